@@ -69,11 +69,22 @@ TEST_F(RtbLifecycle, LibraryVariantsAndFailures) {
         const char* line;     // logged
         bool bound;           // a table stays after init
     } const cases[] = {
+        {"rtb-noinit", -22, "loadlibrary: find rtbInitialize error", false},
+        {"rtb-noversion", -22, "loadlibrary: find rtbGetVersion error", false},
+        {"rtb-nologlevel", -22, "loadlibrary: find rtbSetLogLevel error", false},
+        {"rtb-nocalib", -22, "loadlibrary: find rtbSetCalibData error", false},
+        {"rtb-noimageinfo", -22, "loadlibrary: find rtbSetCameraImageInfo error", false},
+        {"rtb-norotation", -22, "loadlibrary: find rtbSetInputRotation error", false},
+        {"rtb-noeffect", -22, "loadlibrary: find rtbdvAridoEffect error", false},
+        {"rtb-nodeinit", -22, "loadlibrary: find rtbdeInitialize error", false},
         {"rtb-noocclusion", -22, "loadlibrary: find rtbOcclusionDetect error", false},
         {"rtb-v1", -22, "loadlibrary: find rtbSetCalibDataType error", false},
         {"rtb-norotdeg", 0, "loadlibrary: find rtbSetInputRotationDegree error", true},
         {"rtb-tsonly", 0, "rtb init rc = 0", true},
         {"rtb-noquick", 0, "loadlibrary:  can't find rtbQuickProcess", true},
+        {"rtb-noois", 0, "loadlibrary:  can't find rtbSetOISValue", true},
+        {"rtb-oissingle", 0, "loadlibrary:  can't find rtbSetOISMultiValue", true},
+        {"rtb-noratio", 0, "loadlibrary:  can't find rtbSetFrameRatio", true},
         {"", -22, "LoadLibrary failed, result = -22", false},
     };
     for (const Case& c : cases) {

@@ -85,6 +85,14 @@ TEST_F(RtbV1Lifecycle, LibraryVariantsAndFailures) {
         int rc;
         const char* line;
     } const cases[] = {
+        {"rtb-noinit", -22, "loadlibrary: find rtbInitialize error"},
+        {"rtb-noversion", -22, "loadlibrary: find rtbGetVersion error"},
+        {"rtb-nologlevel", -22, "loadlibrary: find rtbSetLogLevel error"},
+        {"rtb-nocalib", -22, "loadlibrary: find rtbSetCalibData error"},
+        {"rtb-noimageinfo", -22, "loadlibrary: find rtbSetCameraImageInfo error"},
+        {"rtb-norotation", -22, "loadlibrary: find rtbSetInputRotation error"},
+        {"rtb-tsonly", -22, "loadlibrary: find rtbdvAridoEffect error"},
+        {"rtb-nodeinit", -22, "loadlibrary: find rtbdeInitialize error"},
         {"rtb-v1-noreset", -22, "loadlibrary: find rtbRest error"},
         {"staged", -22, "loadlibrary: find rtbRest error"},
         {"rtb-v1-nosat", 0, "loadlibrary: find rtbSetBackgroundSaturation error"},
@@ -104,6 +112,13 @@ TEST_F(RtbV1Lifecycle, LibraryVariantsAndFailures) {
         EXPECT_EQ(node->doInit(&frame.data), c.rc);
         const auto lines = messages();
         EXPECT_TRUE(has(lines, c.line));
+        if (c.rc != 0 && std::string(c.line).rfind("loadlibrary:", 0) == 0) {
+            // A required entry ends the binding: nothing is looked up after it.
+            std::string last;
+            for (const std::string& l : lines)
+                if (l.rfind("loadlibrary:", 0) == 0) last = l;
+            EXPECT_EQ(last, c.line);
+        }
         // A failed load keeps neither the library nor its table.
         EXPECT_EQ(node->m_funcTable != nullptr, c.rc == 0);
         RtbFrame next(1);
