@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "RtbV1Fixture.h"
+#include "TraceCounters.h"
 
 namespace {
 
@@ -236,6 +237,40 @@ TEST_F(RtbV1Lifecycle, TuningGroupsAndBuiltInValues) {
         EXPECT_TRUE(has(lines, std::string("focusDistanceThresholdFallingFace:") + c.focus));
         release();
     }
+}
+
+TEST_F(RtbV1Lifecycle, InitFrameAndUninitRunInTheirTraceSections) {
+    const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+    g_dizInterfaceLogInfo.traceSwitch = 1;
+    APSRTBNodeV1* node = make();
+    RtbFrame init(0, 80, 48);
+    {
+        TraceCounters trace;
+        ASSERT_EQ(node->doInit(&init.data), 0);
+        // The load drops any earlier table first.
+        EXPECT_EQ(trace.sections(), "DIZ RTBV1 doInit,doUnloadLibrary,),)");
+    }
+    std::vector<std::string> scopes;
+    for (const std::string& l : messages())
+        if (l.rfind("mem: ", 0) == 0) scopes.push_back(l.substr(0, l.find(' ', 5)));
+    // The whole init runs in one memory scope.
+    EXPECT_EQ(scopes, std::vector<std::string>{"mem: rtbV1Node"});
+    node->m_lastBokehMsg = 1;
+    node->m_filterMeteDataFrameNumber = 11;
+    RtbFrame frame(7, 80, 48);
+    pipeline.forget(&frame.data);
+    {
+        TraceCounters trace;
+        EXPECT_EQ(node->doProcess(&frame.data), 0);
+        EXPECT_EQ(frame.data.processDataResult.previewResult.result, 1);
+        EXPECT_EQ(trace.sections(), "DIZ RTBV1 doProcess,DIZ RTB configRTBMsg,),RTB doRTBProcess,),)");
+    }
+    {
+        TraceCounters trace;
+        EXPECT_EQ(node->doUninit(&frame.data), 0);
+        EXPECT_EQ(trace.sections(), "DIZ RTBV1 doUninit,doUnloadLibrary,),)");
+    }
+    g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
 }
 
 }  // namespace
