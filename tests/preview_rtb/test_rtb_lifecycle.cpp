@@ -5,6 +5,7 @@
 #include "DIZCmdThread.h"
 #include "DIZHostUtils.h"
 #include "RtbFixture.h"
+#include "TraceCounters.h"
 #include "dizandroid/PropertyTable.h"
 
 namespace {
@@ -106,6 +107,34 @@ TEST_F(RtbLifecycle, LibraryVariantsAndFailures) {
         release();
         root->restore(kRtbFile);
     }
+}
+
+TEST_F(RtbLifecycle, InitFrameAndUninitRunInTheirTraceSections) {
+    const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+    g_dizInterfaceLogInfo.traceSwitch = 1;
+    APSRTBNode* node = make();
+    RtbFrame init(0, 80, 48);
+    {
+        TraceCounters trace;
+        ASSERT_EQ(node->doInit(&init.data), 0);
+        // The load releases a table left behind first.
+        EXPECT_EQ(trace.sections(), "doLoadLibrary,doUnloadLibrary,),),DIZ RTB doInit,)");
+    }
+    node->m_lastBokehMsg = 1;
+    node->m_frameNeedToSkip = 0;
+    RtbFrame frame(7, 80, 48);
+    {
+        TraceCounters trace;
+        EXPECT_EQ(node->doProcess(&frame.data), 0);
+        EXPECT_EQ(frame.data.processDataResult.previewResult.result, 1);
+        EXPECT_EQ(trace.sections(), "DIZ RTB doProcess,DIZ RTB configRTBMsg,),RTB doRTBProcess,),)");
+    }
+    {
+        TraceCounters trace;
+        EXPECT_EQ(node->doUninit(&frame.data), 0);
+        EXPECT_EQ(trace.sections(), "DIZ RTB doUninit,),doUnloadLibrary,)");
+    }
+    g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
 }
 
 TEST_F(RtbLifecycle, InitStepFailuresLeaveTheNodeUninitialisedAndReleaseTheInstance) {
