@@ -607,6 +607,34 @@ TEST_F(AsdFixture, DebugTextDumpAndOverlay) {
     EXPECT_EQ(overlay[1].key, "textProportion");
 }
 
+// The overlay names the frame's sub-view scene when the frame carries a non-empty one.
+TEST_F(AsdFixture, TheOverlayNamesTheSubViewSceneTheFrameCarries) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("cam.diz.asd.show.allscene", "1");
+    DIZJsonParser::setJsonValue("com.tavro.asd.libv2.support", "1");
+    auto f0 = frame(0, brightOverDark);
+    start(*f0);
+    run(*f0);
+    for (const char* sub : {"sunset", ""}) {
+        SCOPED_TRACE(sub);
+        android::DIZAlgoVisual::clearExtensionVector();
+        auto f = frame(12, brightOverDark);
+        params_key_value_t carried;
+        carried.key = "ASD_result_cls_name_sub";
+        carried.value = sub;
+        f->data.params176.push_back(carried);
+        run(*f);
+        const auto overlay = android::DIZAlgoVisual::extensionVector();
+        ASSERT_EQ(overlay.size(), sub[0] != '\0' ? 3u : 2u);
+        EXPECT_EQ(overlay[0].key, "aiScenes");
+        EXPECT_EQ(overlay[1].key, "textProportion");
+        if (sub[0] != '\0') {
+            EXPECT_EQ(overlay[2].key, "SubAIScene");
+            EXPECT_EQ(overlay[2].value, sub);
+        }
+    }
+}
+
 // A parameter folder that is a file: the frame goes on without its parameter file.
 TEST_F(AsdFixture, AParameterFileThatCannotBeOpened) {
     g_PropEnableFlag = true;
@@ -672,6 +700,40 @@ TEST_F(AsdFixture, AlgoResultPropertyLogsTheLibraryResult) {
                            "scnDet->detOut->coordinate[2]:ymax : 0.600000",
                            "scnDet->detOut->coordinate[3]:xmax : 0.700000", "scnDet->scnNum : 2",
                            "scnDet->portraitNum : 1", "pureColor : 8", "microspur : 1", "moire : 1"}));
+}
+
+// Each pure colour's name in the readable result and its debug line.
+TEST_F(AsdFixture, PureColourNamesInTheTextAndTheLog) {
+    const std::pair<const char*, const char*> names[] = {
+        {" P_C_NONE", "PURE_COLOR_NONE"},
+        {" P_C_YELLOW", "PURE_COLOR_YELLOW"},
+        {" P_C_GREEN", "PURE_COLOR_GREEN"},
+        {" P_C_YELLOW_GREEN", "PURE_COLOR_YELLOW_GREEN"},
+        {" P_C_BLUE", "PURE_COLOR_BLUE"},
+        {" P_C_YELLOW_BLUE", "PURE_COLOR_YELLOW_BLUE"},
+        {" P_C_GREEN_BLUE", "PURE_COLOR_GREEN_BLUE"},
+        {" P_C_YELLOW_GREEN_BLUE", "PURE_COLOR_YELLOW_GREEN_BLUE"},
+    };
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("vendor.diz.asd.printInfo", "1");
+    DIZJsonParser::setJsonValue("com.tavro.asd.libv2.support", "1");
+    for (int colour = 0; colour < 8; ++colour) {
+        SCOPED_TRACE(colour);
+        const std::string entry = "{\"pure_color\": " + std::to_string(colour) + "}";
+        script("[" + entry + ", " + entry + "]");
+        auto f0 = frame(0, brightOverDark);
+        start(*f0);
+        run(*f0);
+        auto f = frame(12, brightOverDark);
+        log.take();
+        run(*f);
+        const auto lines = log.take();
+        EXPECT_EQ(linesAt(lines, "DEBUG", names[colour].second), 1u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "ERROR!!!PURE_COLOR"), 0u);
+        const std::string& text = f->data.processDataResult.asdPipelineResult.text;
+        EXPECT_NE(text.find(std::string(" scene") + names[colour].first + " focusDistance: "), std::string::npos) << text;
+        stop();
+    }
 }
 
 // The readable result's names: pure colours, scene classes (at most two listed) and detection
