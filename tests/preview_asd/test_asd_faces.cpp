@@ -106,6 +106,11 @@ TEST_F(AsdFixture, GroupClassifierThatDoesNotLoad) {
     root->restore("libTZAlgoCamGroupClassifier.so");
     const auto lines = log.take();
     EXPECT_EQ(linesAt(lines, "ERROR", "m_groupDetectionHandle dlopen libTZAlgoCamGroupClassifier.so failed ", false), 1u);
+    // The loader names the classifier by its algorithm name.
+    EXPECT_EQ(linesAt(lines, "ERROR",
+                      "algo: groupClassifier loadlibrary: /odm/lib64/libTZAlgoCamGroupClassifier.so failed reason = ",
+                      false),
+              1u);
     EXPECT_EQ(linesAt(lines, "INFO", "do Load Lib sucessfully!"), 0u);
     EXPECT_EQ(NodeTestRoot::countCalls("libTZAlgoCamGroupClassifier", "algoInitHandle"), 0u);
 }

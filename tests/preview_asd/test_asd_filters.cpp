@@ -70,6 +70,23 @@ TEST_F(AsdFixture, SceneLineCarriesTheFramesValues) {
               3u);
 }
 
+// Without "gsensor_z" the gravity comes from "g_sensor_z"; with both, "gsensor_z" wins.
+TEST_F(AsdFixture, GravityFromEitherParameter) {
+    script("[" + repeat(entry(2), 2) + "]");
+    runIcons(2, [](PreviewTestFrame& f) {
+        f.setParam("g_sensor_z", "-2.5");
+        if (f.data.frameNumber == 101) f.setParam("gsensor_z", "4.0");
+    });
+    const auto lines = log.take();
+    for (const char* z : {"gSensorZ:-2.500000", "gSensorZ:4.000000"})
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          std::string("aiSceneType: 2, currIcon: 0, portrait num: 0, facenum: 0, isovalue: 0, exposure "
+                                      "time: 0,currentZoomRatio:1.000000, ") +
+                              z + ", GroupPhotoEnable:0, AIPerception type:0, score:0.000000"),
+                  1u)
+            << z;
+}
+
 TEST_F(AsdFixture, WhileTheIconHoldsTheSavedBlockIsPublished) {
     script("[" + repeat("{\"cls\": 2, \"precision\": 0.6}", 10) + ", " + entry(15) + "]");
     runIcons(11);
@@ -387,6 +404,43 @@ TEST_F(AsdFixture, FirstFilterRulesByFacesIsoAndLux) {
 
 // The second filter's portrait rule: the library's first class and detection move to the second
 // place (the second detection keeps its box) and faces take the first.
+// Moon classes at a high zoom survive only while the device does not face up, unless the gravity
+// check is switched off (a switch read only while property reads are on).
+TEST_F(AsdFixture, MoonClassesNeedTheGravityCheckOrADeviceFacingDown) {
+    struct Case {
+        float gravity;
+        bool properties;
+        const char* check;  // nullptr: unset
+        bool survives;
+    } const cases[] = {
+        {9.5f, true, nullptr, false}, {9.5f, true, "0", true},   {9.5f, false, "0", false},
+        {9.5f, true, "1", false},     {-1.0f, true, nullptr, true}, {0.0f, true, nullptr, true},
+    };
+    auto f = frame(0, grey);
+    start(*f);
+    auto p = probe();
+    p.setStatics();
+    p.statics().supportAiMoon = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.gravity) + " " + (c.check != nullptr ? c.check : "unset") +
+                     (c.properties ? "" : " without property reads"));
+        dizandroid::clearProperties();
+        if (c.check != nullptr) dizandroid::setProperty("cam.diz.asd.gsensorz.value.enable", c.check);
+        g_PropEnableFlag = c.properties;
+        p.gravity() = c.gravity;
+        android::ai_scene_result_t in{};
+        in.clsNum = 1;
+        in.clsOut[0] = {29, 0.7f};
+        in.detNum = 1;
+        in.detOut[0] = {0.8f, 29, {0.1f, 0.2f, 0.3f, 0.4f}, 0.04f};
+        android::ai_scene_result_t out{};
+        node->filterAISceneDataV2(&in, &out, 12.0f, &f->data);
+        EXPECT_EQ(out.clsOut[0].cls, c.survives ? 29 : 0);
+        EXPECT_EQ(out.detOut[0].cls, c.survives ? 29 : 0);
+    }
+    g_PropEnableFlag = false;
+}
+
 TEST_F(AsdFixture, SecondFilterPutsFacesFirst) {
     struct Case {
         int faces;
