@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "DIZDump.h"
 #include "DIZTimeCalculater.h"
 #include "FourPlaneView.h"
+#include "TraceCounters.h"
 
 namespace {
 
@@ -197,6 +199,75 @@ TEST_F(AIColorNode, SavedBitmapsPadTheirRowsBottomUp) {
     EXPECT_EQ(bytes.substr(54 + 1533, 3), std::string(3, '\0'));
     EXPECT_EQ(uint8_t(bytes[54 + 1536]), pixels[0]);
     ::remove(path.c_str());
+}
+
+// The save switch writes both loaded tables back to the dump folder at init; the rows go bottom-up,
+// so each file holds its source bitmap's pixels in their own order.
+TEST_F(AIColorNode, TheSaveSwitchWritesBothTablesIntoTheDumpFolder) {
+    struct Case {
+        bool properties;
+        const char* value;
+        bool saved;
+    } const cases[] = {{true, "1", true}, {true, "0", false}, {false, "1", false}};
+    const std::string fg = rtbDumpFolder() + "fgmap.bmp", bg = rtbDumpFolder() + "bgmap.bmp";
+    const size_t full = 54 + android::aicolor::kTableBytes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.value) + (c.properties ? "" : " without property reads"));
+        ::remove(fg.c_str()), ::remove(bg.c_str());
+        dizandroid::clearProperties();
+        dizandroid::setProperty("vendor.diz.saveBitmap.enable", c.value);
+        g_PropEnableFlag = c.properties;
+        APSAIColorNode* node = make();
+        RtbFrame frame(0, 80, 48);
+        ASSERT_EQ(node->doInit(&frame.data), 0);
+        g_PropEnableFlag = false;
+        const std::string portrait = fileText(fg), background = fileText(bg);
+        if (!c.saved) {
+            EXPECT_EQ(::access(fg.c_str(), F_OK), -1);
+            EXPECT_EQ(::access(bg.c_str(), F_OK), -1);
+        } else {
+            ASSERT_EQ(portrait.size(), full);
+            ASSERT_EQ(background.size(), full);
+            EXPECT_EQ(portrait.substr(0, 2), "BM");
+            EXPECT_EQ(portrait.substr(54), fileText(tablePath("duallut_portrait.bmp")).substr(54));
+            EXPECT_EQ(background.substr(54), fileText(tablePath("duallut_background.bmp")).substr(54));
+            EXPECT_TRUE(has(messages(), "saveBitmap finish, fileName: " + android::DIZDump::getDumpPath() + "bgmap.bmp"));
+        }
+        release();
+    }
+    ::remove(fg.c_str()), ::remove(bg.c_str());
+}
+
+TEST_F(AIColorNode, InitFrameAndUninitRunInTheirTraceSections) {
+    const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+    g_dizInterfaceLogInfo.traceSwitch = 1;
+    APSAIColorNode* node = make();
+    RtbFrame init(0, 80, 48);
+    {
+        TraceCounters trace;
+        ASSERT_EQ(node->doInit(&init.data), 0);
+        // What an earlier node left is released before the load.
+        EXPECT_EQ(trace.sections(),
+                  "DIZ AIColor doInit,DIZ AIColor doUninit,doUnloadLibrary,),),doAIColorLoadLibrary,),)");
+    }
+    std::vector<std::string> scopes;
+    for (const std::string& l : messages())
+        if (l.rfind("mem: ", 0) == 0) scopes.push_back(l.substr(0, l.find(' ', 5)));
+    EXPECT_EQ(scopes, std::vector<std::string>{"mem: aicolorNode"});
+    RtbFrame frame(1, 80, 48);
+    slaveEntry(frame);
+    frame.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", std::vector<uint8_t>(12072, 0).data(), 12072);
+    {
+        TraceCounters trace;
+        ASSERT_EQ(node->doProcess(&frame.data), 0);
+        EXPECT_EQ(trace.sections(), "DIZ AIColor doProcess,DIZ RTB configRTBMsg,),aicolorProcess,),)");
+    }
+    {
+        TraceCounters trace;
+        EXPECT_EQ(node->doUninit(&frame.data), 0);
+        EXPECT_EQ(trace.sections(), "DIZ AIColor doUninit,doUnloadLibrary,),)");
+    }
+    g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
 }
 
 TEST_F(AIColorNode, EnableDecisionAndTheResetAfterTheEffectWasOff) {

@@ -64,6 +64,7 @@ public:
     void runGyroRule() const { node->gyroMotionRule(); }
     void setStatics() const { node->m_statics = asdFileStatics(); }
     ASDFileStatics& statics() const { return node->m_statics; }
+    float& gravity() const { return node->gSensorZ; }
     AiSceneOut& saved() const { return node->savedAiSceneOut; }
     PlatformFaceROIInfo& faces() const { return node->m_platformFaceInfo; }
     bool subInited() const { return node->m_isSubASDInited; }

@@ -1,5 +1,6 @@
 // The scene node's configuration from JSON and frame parameters, its enable and accept tests.
 #include "asd_fixture.h"
+#include "TraceCounters.h"
 
 #include <cstdio>
 
@@ -54,6 +55,46 @@ TEST_F(AsdFixture, DefaultsWithoutJsonParameters) {
     EXPECT_EQ(s.colorSensorLuxThreshold, 0);
     const float row0[12] = {14, 60, 20, 40, 1600, 0.9f, 0.9f, 0.3f, 0, 0.3f, 0, 1.0f};
     for (int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(s.hdrParams[0][i], row0[i]) << i;
+}
+
+// The first frame's initialisation: in its memory scope, the scene library's load and init in
+// their trace sections; the perception log level and the HDR and motion switch from properties.
+TEST_F(AsdFixture, InitialisationSwitchesScopeAndTraceSections) {
+    struct Case {
+        const char* logLevel;   // "persist.ai.perception.log.level"; nullptr: unset
+        const char* disableHdr; // "vendor.diz.asd.isDisableHdrAndMotion"
+        const char* showLog;
+        size_t hdrInits;
+    } const cases[] = {{nullptr, nullptr, "AIPerceptionSceneDetectShowLog(5)", 1},
+                       {"2", "1", "AIPerceptionSceneDetectShowLog(2)", 0},
+                       {nullptr, "0", "AIPerceptionSceneDetectShowLog(5)", 1}};
+    const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+    g_dizInterfaceLogInfo.traceSwitch = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.logLevel != nullptr ? c.logLevel : "-") + " " + (c.disableHdr != nullptr ? c.disableHdr : "-"));
+        dizandroid::clearProperties();
+        g_PropEnableFlag = true;
+        if (c.logLevel != nullptr) dizandroid::setProperty("persist.ai.perception.log.level", c.logLevel);
+        if (c.disableHdr != nullptr) dizandroid::setProperty("vendor.diz.asd.isDisableHdrAndMotion", c.disableHdr);
+        for (const char* lib : kLibs) standin_journal_clear(lib);
+        auto f0 = frame(0, grey);
+        start(*f0);
+        log.take();
+        std::string sections;
+        {
+            TraceCounters trace;
+            run(*f0);
+            sections = trace.sections();
+        }
+        EXPECT_NE(sections.find("APSASDNode::loadasdlib,),APSASDNode::inittavrolib,)"), std::string::npos) << sections;
+        size_t scopes = 0;
+        for (const LogLine& l : log.take()) scopes += NodeLogSwitch::message(l.text).rfind("mem: asdNode ", 0) == 0;
+        EXPECT_EQ(scopes, 1u);
+        EXPECT_EQ(NodeTestRoot::countCalls("libai_perception_scene_detect", c.showLog), 1u);
+        EXPECT_EQ(NodeTestRoot::countCalls("libHDRDetection", "HDRDetection_Initialize"), c.hdrInits);
+        stop();
+    }
+    g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
 }
 
 TEST_F(AsdFixture, SceneUpdateListsSetTheFlagOrThePairs) {

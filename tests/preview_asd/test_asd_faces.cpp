@@ -1,6 +1,7 @@
 // The scene node's preview faces and group photos, and the AI scene calls on the preview and
 // sub-view buffers.
 #include "asd_fixture.h"
+#include "TraceCounters.h"
 
 #include <algorithm>
 
@@ -105,6 +106,11 @@ TEST_F(AsdFixture, GroupClassifierThatDoesNotLoad) {
     root->restore("libTZAlgoCamGroupClassifier.so");
     const auto lines = log.take();
     EXPECT_EQ(linesAt(lines, "ERROR", "m_groupDetectionHandle dlopen libTZAlgoCamGroupClassifier.so failed ", false), 1u);
+    // The loader names the classifier by its algorithm name.
+    EXPECT_EQ(linesAt(lines, "ERROR",
+                      "algo: groupClassifier loadlibrary: /odm/lib64/libTZAlgoCamGroupClassifier.so failed reason = ",
+                      false),
+              1u);
     EXPECT_EQ(linesAt(lines, "INFO", "do Load Lib sucessfully!"), 0u);
     EXPECT_EQ(NodeTestRoot::countCalls("libTZAlgoCamGroupClassifier", "algoInitHandle"), 0u);
 }
@@ -299,6 +305,38 @@ TEST_F(AsdFixture, SubViewLibraryOncePerStream) {
                   usable ? 6u : 0u);
     }
     root->restore("libaisd_fullfov.so");
+}
+
+// The debug class overrides of the main and the sub-view result, read only while property reads
+// are on; the scene calls run in their trace section, the sub-view's first load in its own inside.
+TEST_F(AsdFixture, DebugClassOverridesAndTheSceneTraceSections) {
+    DIZJsonParser::setJsonValue("com.tavro.asd.libv2.support", "1");
+    root->writeControl("libaisd_fullfov", "{\"scenes\": [{\"cls\": 15, \"names\": \"sunset\", \"det\": 4}]}");
+    const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+    g_dizInterfaceLogInfo.traceSwitch = 1;
+    dizandroid::setProperty("tavro.camera.preview.clsout", "9");
+    dizandroid::setProperty("tavro.camera.subview.clsout", "11");
+    for (const bool properties : {true, false}) {
+        SCOPED_TRACE(properties ? "property reads on" : "property reads off");
+        g_PropEnableFlag = properties;
+        auto f0 = frame(0, grey);
+        start(*f0);
+        run(*f0);
+        for (int i = 1; i <= 2; ++i) {
+            auto f = frame(i, grey);
+            f->addInput(DIZ_FMT_NV21, 40, 24, 18, grey, 48, 30);
+            TraceCounters trace;
+            run(*f);
+            const std::string sections = trace.sections();
+            const std::string scene = i == 1 ? "APSASDNode::aisceneexcute,APSASDNode::initSubAISD,),)"
+                                             : "APSASDNode::aisceneexcute,)";
+            EXPECT_NE(sections.find(scene), std::string::npos) << sections;
+            EXPECT_EQ(probe().result().curr_scnRes.clsOut[0].cls, properties ? 9 : 0);
+            EXPECT_EQ(probe().subResult().curr_scnRes.clsOut[0].cls, properties ? 11 : 15);
+        }
+        stop();
+    }
+    g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
 }
 
 }  // namespace

@@ -70,6 +70,23 @@ TEST_F(AsdFixture, SceneLineCarriesTheFramesValues) {
               3u);
 }
 
+// Without "gsensor_z" the gravity comes from "g_sensor_z"; with both, "gsensor_z" wins.
+TEST_F(AsdFixture, GravityFromEitherParameter) {
+    script("[" + repeat(entry(2), 2) + "]");
+    runIcons(2, [](PreviewTestFrame& f) {
+        f.setParam("g_sensor_z", "-2.5");
+        if (f.data.frameNumber == 101) f.setParam("gsensor_z", "4.0");
+    });
+    const auto lines = log.take();
+    for (const char* z : {"gSensorZ:-2.500000", "gSensorZ:4.000000"})
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          std::string("aiSceneType: 2, currIcon: 0, portrait num: 0, facenum: 0, isovalue: 0, exposure "
+                                      "time: 0,currentZoomRatio:1.000000, ") +
+                              z + ", GroupPhotoEnable:0, AIPerception type:0, score:0.000000"),
+                  1u)
+            << z;
+}
+
 TEST_F(AsdFixture, WhileTheIconHoldsTheSavedBlockIsPublished) {
     script("[" + repeat("{\"cls\": 2, \"precision\": 0.6}", 10) + ", " + entry(15) + "]");
     runIcons(11);
@@ -406,6 +423,43 @@ TEST_F(AsdFixture, FirstFilterRulesByFacesIsoAndLux) {
 
 // The second filter's portrait rule: the library's first class and detection move to the second
 // place (the second detection keeps its box) and faces take the first.
+// Moon classes at a high zoom survive only while the device does not face up, unless the gravity
+// check is switched off (a switch read only while property reads are on).
+TEST_F(AsdFixture, MoonClassesNeedTheGravityCheckOrADeviceFacingDown) {
+    struct Case {
+        float gravity;
+        bool properties;
+        const char* check;  // nullptr: unset
+        bool survives;
+    } const cases[] = {
+        {9.5f, true, nullptr, false}, {9.5f, true, "0", true},   {9.5f, false, "0", false},
+        {9.5f, true, "1", false},     {-1.0f, true, nullptr, true}, {0.0f, true, nullptr, true},
+    };
+    auto f = frame(0, grey);
+    start(*f);
+    auto p = probe();
+    p.setStatics();
+    p.statics().supportAiMoon = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.gravity) + " " + (c.check != nullptr ? c.check : "unset") +
+                     (c.properties ? "" : " without property reads"));
+        dizandroid::clearProperties();
+        if (c.check != nullptr) dizandroid::setProperty("cam.diz.asd.gsensorz.value.enable", c.check);
+        g_PropEnableFlag = c.properties;
+        p.gravity() = c.gravity;
+        android::ai_scene_result_t in{};
+        in.clsNum = 1;
+        in.clsOut[0] = {29, 0.7f};
+        in.detNum = 1;
+        in.detOut[0] = {0.8f, 29, {0.1f, 0.2f, 0.3f, 0.4f}, 0.04f};
+        android::ai_scene_result_t out{};
+        node->filterAISceneDataV2(&in, &out, 12.0f, &f->data);
+        EXPECT_EQ(out.clsOut[0].cls, c.survives ? 29 : 0);
+        EXPECT_EQ(out.detOut[0].cls, c.survives ? 29 : 0);
+    }
+    g_PropEnableFlag = false;
+}
+
 TEST_F(AsdFixture, SecondFilterPutsFacesFirst) {
     struct Case {
         int faces;
@@ -670,6 +724,34 @@ TEST_F(AsdFixture, DebugTextDumpAndOverlay) {
     EXPECT_EQ(overlay[1].key, "textProportion");
 }
 
+// The overlay names the frame's sub-view scene when the frame carries a non-empty one.
+TEST_F(AsdFixture, TheOverlayNamesTheSubViewSceneTheFrameCarries) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("cam.diz.asd.show.allscene", "1");
+    DIZJsonParser::setJsonValue("com.tavro.asd.libv2.support", "1");
+    auto f0 = frame(0, brightOverDark);
+    start(*f0);
+    run(*f0);
+    for (const char* sub : {"sunset", ""}) {
+        SCOPED_TRACE(sub);
+        android::DIZAlgoVisual::clearExtensionVector();
+        auto f = frame(12, brightOverDark);
+        params_key_value_t carried;
+        carried.key = "ASD_result_cls_name_sub";
+        carried.value = sub;
+        f->data.params176.push_back(carried);
+        run(*f);
+        const auto overlay = android::DIZAlgoVisual::extensionVector();
+        ASSERT_EQ(overlay.size(), sub[0] != '\0' ? 3u : 2u);
+        EXPECT_EQ(overlay[0].key, "aiScenes");
+        EXPECT_EQ(overlay[1].key, "textProportion");
+        if (sub[0] != '\0') {
+            EXPECT_EQ(overlay[2].key, "SubAIScene");
+            EXPECT_EQ(overlay[2].value, sub);
+        }
+    }
+}
+
 // A parameter folder that is a file: the frame goes on without its parameter file.
 TEST_F(AsdFixture, AParameterFileThatCannotBeOpened) {
     g_PropEnableFlag = true;
@@ -735,6 +817,40 @@ TEST_F(AsdFixture, AlgoResultPropertyLogsTheLibraryResult) {
                            "scnDet->detOut->coordinate[2]:ymax : 0.600000",
                            "scnDet->detOut->coordinate[3]:xmax : 0.700000", "scnDet->scnNum : 2",
                            "scnDet->portraitNum : 1", "pureColor : 8", "microspur : 1", "moire : 1"}));
+}
+
+// Each pure colour's name in the readable result and its debug line.
+TEST_F(AsdFixture, PureColourNamesInTheTextAndTheLog) {
+    const std::pair<const char*, const char*> names[] = {
+        {" P_C_NONE", "PURE_COLOR_NONE"},
+        {" P_C_YELLOW", "PURE_COLOR_YELLOW"},
+        {" P_C_GREEN", "PURE_COLOR_GREEN"},
+        {" P_C_YELLOW_GREEN", "PURE_COLOR_YELLOW_GREEN"},
+        {" P_C_BLUE", "PURE_COLOR_BLUE"},
+        {" P_C_YELLOW_BLUE", "PURE_COLOR_YELLOW_BLUE"},
+        {" P_C_GREEN_BLUE", "PURE_COLOR_GREEN_BLUE"},
+        {" P_C_YELLOW_GREEN_BLUE", "PURE_COLOR_YELLOW_GREEN_BLUE"},
+    };
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("vendor.diz.asd.printInfo", "1");
+    DIZJsonParser::setJsonValue("com.tavro.asd.libv2.support", "1");
+    for (int colour = 0; colour < 8; ++colour) {
+        SCOPED_TRACE(colour);
+        const std::string entry = "{\"pure_color\": " + std::to_string(colour) + "}";
+        script("[" + entry + ", " + entry + "]");
+        auto f0 = frame(0, brightOverDark);
+        start(*f0);
+        run(*f0);
+        auto f = frame(12, brightOverDark);
+        log.take();
+        run(*f);
+        const auto lines = log.take();
+        EXPECT_EQ(linesAt(lines, "DEBUG", names[colour].second), 1u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "ERROR!!!PURE_COLOR"), 0u);
+        const std::string& text = f->data.processDataResult.asdPipelineResult.text;
+        EXPECT_NE(text.find(std::string(" scene") + names[colour].first + " focusDistance: "), std::string::npos) << text;
+        stop();
+    }
 }
 
 // The readable result's names: pure colours, scene classes (at most two listed) and detection

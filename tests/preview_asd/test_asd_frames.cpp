@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "asd_fixture.h"
+#include "TraceCounters.h"
 
 namespace {
 
@@ -314,6 +315,58 @@ size_t readLines(const std::vector<LogLine>& lines, const std::string& tag, cons
         n += text.find("[" + tag + "]") != std::string::npos && text.size() > end.size() &&
              text.compare(text.size() - end.size(), end.size(), end) == 0;
     return n;
+}
+
+// The HDR debug switch, read while property reads are on: 0 leaves the HDR detector out.
+TEST_F(AsdFixture, TheHdrDebugSwitchLeavesTheDetectorOut) {
+    struct Case {
+        bool properties;
+        const char* value;
+        size_t hdrCalls;
+    } const cases[] = {{true, "0", 0}, {false, "0", 1}, {true, "1", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.value) + (c.properties ? "" : " without property reads"));
+        dizandroid::clearProperties();
+        dizandroid::setProperty("tavro.diz.algo.asd.enablehdr", c.value);
+        g_PropEnableFlag = c.properties;
+        standin_journal_clear("libHDRDetection");
+        auto f0 = frame(0, brightOverDark, 64, 48, DIZ_FMT_NV21, 80, 56);
+        start(*f0);
+        run(*f0);
+        auto f1 = frame(1, brightOverDark, 64, 48, DIZ_FMT_NV21, 80, 56);
+        log.take();
+        run(*f1);
+        EXPECT_EQ(NodeTestRoot::countCalls("libHDRDetection", "HDRDetection_Process"), c.hdrCalls);
+        EXPECT_EQ(linesAt(log.take(), "DEBUG", " asd process is false"), c.hdrCalls == 0 ? 1u : 0u);
+        stop();
+    }
+}
+
+// A frame runs in its trace section, the re-initialisation after the application's switch-off in
+// its own, and the uninit in its own.
+TEST_F(AsdFixture, FrameReinitAndUninitRunInTheirTraceSections) {
+    const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+    g_dizInterfaceLogInfo.traceSwitch = 1;
+    auto f0 = frame(0, grey);
+    start(*f0);
+    run(*f0);
+    const auto sectionsOf = [&](const std::function<void()>& step) {
+        TraceCounters trace;
+        step();
+        return trace.sections();
+    };
+    auto f1 = frame(1, grey);
+    const std::string frameSections = sectionsOf([&] { run(*f1); });
+    EXPECT_EQ(frameSections.find("APSASDNode::doprocess,"), 0u) << frameSections;
+    EXPECT_EQ(frameSections.find("APSASDNode::reinitTavroLib"), std::string::npos) << frameSections;
+    auto off = frame(2, grey);
+    off->setTag(0, "com.tavro.ai.scene.app.enable", std::vector<int32_t>{0});
+    off->setTag(0, "com.tavro.auto.hdr.enable", std::vector<int32_t>{1});  // the frame is still analysed
+    const std::string offSections = sectionsOf([&] { run(*off); });
+    EXPECT_NE(offSections.find("APSASDNode::reinitTavroLib,)"), std::string::npos) << offSections;
+    const std::string uninit = sectionsOf([&] { stop(); });
+    EXPECT_EQ(uninit.find("DIZ ASD doUninit,"), 0u) << uninit;
+    g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
 }
 
 // The application's scene switch: any non-zero value switches AI scenes on, and the value read

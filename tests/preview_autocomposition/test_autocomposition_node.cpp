@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <memory>
 #include <string>
@@ -15,6 +18,7 @@
 
 #include "DIZAlgoPipeline.h"
 #include "DIZCmdThread.h"
+#include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
@@ -24,6 +28,7 @@
 #include "NodeLogSwitch.h"
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
+#include "TraceCounters.h"
 #include "autocomposition/DIZAutoCompositionNode.h"
 #include "dizandroid/PropertyTable.h"
 #include "NodeStream.h"
@@ -211,6 +216,87 @@ TEST_F(AutoCompositionNode, TapGivesTheCropOnALaterFrame) {
         }
         EXPECT_EQ(runs(), 1u);
         stream.stop();
+    }
+}
+
+// The pass's dumps, read only while property reads are on: the frame's picture as it came and the
+// upright RGB picture, into the auto zoom folder; with the draw switch the box is outlined in red.
+TEST_F(AutoCompositionNode, ThePassDumpsItsPicturesWhenAsked) {
+    struct Case {
+        bool properties;
+        const char* dump;
+        const char* draw;
+        bool dumped;
+        bool drawn;
+    } const cases[] = {{true, "1", "1", true, true}, {true, "1", "0", true, false}, {false, "1", "1", false, false}};
+    const std::filesystem::path dir = dizfs::devicePath("/sdcard/Android/data/com.tavro.camera/files/spdebug/autozoom");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dump) + c.draw + (c.properties ? "" : " without property reads"));
+        std::filesystem::remove_all(dir);
+        dizandroid::clearProperties();
+        dizandroid::setProperty("persist.camera.autozoom.dump", c.dump);
+        dizandroid::setProperty("persist.camera.autozoom.draw.rect", c.draw);
+        g_PropEnableFlag = c.properties;
+        ASSERT_TRUE(stream.start());
+        ASSERT_TRUE(stream.untilReady());
+        EXPECT_EQ(stream.untilPublished(30, 28), "22,20,38,36");
+        stream.stop();
+        g_PropEnableFlag = false;
+        std::string input, rgb;
+        if (std::filesystem::exists(dir)) {
+            for (const auto& e : std::filesystem::directory_iterator(dir)) {
+                const std::string name = e.path().filename().string();
+                std::ifstream in(e.path(), std::ios::binary);
+                const std::string bytes(std::istreambuf_iterator<char>(in), {});
+                if (std::regex_match(name, std::regex("Img_\\d{14}_64x48_input\\.yuv"))) input = bytes;
+                else if (std::regex_match(name, std::regex("Img_RGB_\\d{14}_48x64_input\\.yuv"))) rgb = bytes;
+                else ADD_FAILURE() << name;
+            }
+        }
+        std::filesystem::remove_all(dir);
+        if (!c.dumped) {
+            EXPECT_TRUE(input.empty() && rgb.empty());
+            continue;
+        }
+        EXPECT_EQ(input.size(), 64u * 48 * 3 / 2);
+        EXPECT_EQ(uint8_t(input[0]), 20);  // the dark corner's luma
+        ASSERT_EQ(rgb.size(), 48u * 64 * 3);
+        // The box's top left corner, (22, 20) of the 48-wide picture.
+        const size_t at = 3 * (20 * 48 + 22);
+        const bool red = uint8_t(rgb[at]) == 255 && rgb[at + 1] == 0 && rgb[at + 2] == 0;
+        EXPECT_EQ(red, c.drawn);
+    }
+}
+
+// The init priority from the tuning holds only for the init and is given back; init, the library
+// thread and uninit run in their trace sections.
+TEST_F(AutoCompositionNode, InitPriorityAndTraceSections) {
+    for (const bool tuned : {true, false}) {
+        SCOPED_TRACE(tuned ? "tuned priority" : "no tuning");
+        DIZJsonParser::clearJsonValues();
+        if (tuned) DIZJsonParser::setJsonInts("com.tavro.diz.autocomposition.init.thread.priority", {5});
+        const int previous = android::DIZCmdThread::getPriority();
+        android::DIZCmdThread::clearJournal();
+        const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+        g_dizInterfaceLogInfo.traceSwitch = 1;
+        std::string sections;
+        {
+            TraceCounters trace;
+            ASSERT_TRUE(stream.start());
+            std::vector<std::string> priorities;
+            for (const std::string& l : android::DIZCmdThread::journal())
+                if (l.rfind("setPriority(", 0) == 0) priorities.push_back(l.substr(0, l.find(')') + 1));
+            EXPECT_EQ(priorities, tuned ? (std::vector<std::string>{"setPriority(5)",
+                                                                    "setPriority(" + std::to_string(previous) + ")"})
+                                        : std::vector<std::string>{});
+            ASSERT_TRUE(stream.untilReady());
+            stream.stop();
+            sections = trace.sections();
+        }
+        g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
+        EXPECT_EQ(sections.rfind("DIZAutoCompositionNode::doInit,),", 0), 0u) << sections;
+        EXPECT_NE(sections.find("DIZAutoCompositionNode::DIZAutoCompositionNodeInit,"), std::string::npos) << sections;
+        EXPECT_NE(sections.find("DIZAutoCompositionNode::doUninit,"), std::string::npos) << sections;
     }
 }
 

@@ -107,6 +107,10 @@ TEST_F(AvatoonNode, AvatarTextDrivesLoadsAndRendering) {
         for (LogLine& l : log.take()) initLines.push_back(l);
         return avLines(initLines, "INFO", "avatoon Init time: ", false) == 1;
     }));
+    // The init ran in the node's memory scope.
+    size_t scopes = 0;
+    for (const LogLine& l : initLines) scopes += NodeLogSwitch::message(l.text).rfind("mem: avatoonNode ", 0) == 0;
+    EXPECT_EQ(scopes, 1u);
     struct Step {
         const char* avatar;
         int32_t status;

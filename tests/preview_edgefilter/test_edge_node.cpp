@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DIZAlgoPipeline.h"
+#include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZNodeDriver.h"
@@ -20,6 +21,7 @@
 #include "LogCapture.h"
 #include "NodeLogSwitch.h"
 #include "PreviewTestFrame.h"
+#include "TraceCounters.h"
 #include "dizandroid/PropertyTable.h"
 #include "edgefilter/DIZEdgeFilterNode.h"
 #include "edgefilter/inc/feature_edge.h"
@@ -158,6 +160,67 @@ TEST_F(EdgeNode, MarksTheChromaOfBlocksAboveTheThresholdWithEitherKernel) {
             stop();
         }
     }
+}
+
+// The timing switch, read whatever the property switch says: off, the frame's times stay 0; on
+// (the default), a 640 x 480 frame's gradient and overlay take measurable time.
+TEST_F(EdgeNode, TheTimingSwitchTakesThePerFrameTimes) {
+    struct Case {
+        bool properties;
+        const char* value;  // nullptr: unset
+        bool timed;
+    } const cases[] = {{true, "0", false}, {false, "0", false}, {true, nullptr, true}, {true, "3", true}};
+    const std::regex line(R"(\[EDGE_FILTER\]\[ *(\d+)\] sobel:\[ *(\d+)\]us maskApply:\[ *(\d+)\]us Total:\[ *(\d+)\]us avg:\[ *(\d+)\]us)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.value != nullptr ? c.value : "unset") + (c.properties ? "" : " without property reads"));
+        dizandroid::clearProperties();
+        if (c.value != nullptr) dizandroid::setProperty("persist.vendor.camera.edge.log", c.value);
+        g_PropEnableFlag = c.properties;
+        LogCapture log;
+        for (int i = 0; i < 2; ++i) {
+            auto f = stepFrame(DIZ_FMT_NV21, 100, 640, 480);
+            if (i == 0) start(*f);
+            EXPECT_EQ(stream.driver->runFrame(&f->data).status, 0);
+        }
+        stop();
+        g_PropEnableFlag = false;
+        std::vector<std::smatch> times;
+        const auto messages = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_TZXEDGE");
+        for (const std::string& m : messages) {
+            std::smatch t;
+            if (std::regex_match(m, t, line)) times.push_back(t);
+        }
+        ASSERT_EQ(times.size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(std::stoul(times[i][1]), i + 1);
+            EXPECT_EQ(std::stoul(times[i][4]) > 0, c.timed) << times[i][0];
+            if (!c.timed) EXPECT_EQ(times[i][0], "[EDGE_FILTER][   " + std::to_string(i + 1) +
+                                                      "] sobel:[   0]us maskApply:[   0]us Total:[   0]us avg:[   0]us");
+        }
+    }
+}
+
+// Init runs in its trace section; a frame in a trace section and a timing scope of its name.
+TEST_F(EdgeNode, InitAndFrameRunInTheirTraceSections) {
+    const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+    g_dizInterfaceLogInfo.traceSwitch = 1;
+    auto f = stepFrame(DIZ_FMT_NV21, 62, 32, 16, 48);
+    {
+        TraceCounters trace;
+        start(*f);
+        EXPECT_EQ(trace.sections(), "DIZEdgeFilterNode::doInit,)");
+    }
+    LogCapture log;
+    {
+        TraceCounters trace;
+        EXPECT_EQ(stream.driver->runFrame(&f->data).status, 0);
+        EXPECT_EQ(trace.sections(), "DIZEdgeFilterNode::doProcess,)");
+    }
+    size_t scopes = 0;
+    for (const LogLine& l : log.take())
+        scopes += NodeLogSwitch::message(l.text).rfind("time: DIZEdgeFilterNode::doProcess ", 0) == 0;
+    EXPECT_EQ(scopes, 1u);
+    g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
 }
 
 TEST_F(EdgeNode, ApplicationColourFollowsTheFirstFrameOfEachGeometry) {

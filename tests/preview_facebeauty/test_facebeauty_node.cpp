@@ -27,6 +27,7 @@
 #include "LogCapture.h"
 #include "NodeLogSwitch.h"
 #include "PfbLog.h"
+#include "TraceCounters.h"
 #include "NodeStream.h"
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
@@ -225,6 +226,37 @@ TEST_F(FaceBeautyNode, OwnPathBeautifiesInPlaceAndRepublishesTheFaces) {
 }
 
 // doInit and the adapter's init log the settings they start from.
+// Init runs in its memory scope and trace section, a frame and the uninit in their sections.
+TEST_F(FaceBeautyNode, InitFrameAndUninitRunInTheirTraceSections) {
+    const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+    g_dizInterfaceLogInfo.traceSwitch = 1;
+    log.take();
+    std::string sections;
+    {
+        TraceCounters trace;
+        ASSERT_NE(start(1), nullptr);
+        sections = trace.sections();
+    }
+    EXPECT_NE(sections.find("DIZ PFB doInit,"), std::string::npos) << sections;
+    size_t scopes = 0;
+    for (const LogLine& l : log.take()) scopes += NodeLogSwitch::message(l.text).rfind("mem: faceBeautyNode ", 0) == 0;
+    EXPECT_EQ(scopes, 1u);
+    auto f = frame(1, 1, 50, 1, true);
+    {
+        TraceCounters trace;
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        sections = trace.sections();
+    }
+    EXPECT_NE(sections.find("DIZ PFB doProcess,"), std::string::npos) << sections;
+    {
+        TraceCounters trace;
+        EXPECT_EQ(stream.stop(), 0);
+        sections = trace.sections();
+    }
+    EXPECT_EQ(sections.rfind("DIZ PFB doUninit,", 0), 0u) << sections;
+    g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
+}
+
 TEST_F(FaceBeautyNode, InitLogsTheSettingsItStartsFrom) {
     writeDefaults(2);
     dizandroid::setProperty("persist.sys.locale", "en-US");

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "DIZBufferAccess.h"
+#include "DIZHostUtils.h"
 #include "DIZNodeUtils.h"
 #include "LogCapture.h"
 #include "NodeLogSwitch.h"
 #include "PfbLog.h"
 #include "PreviewTestFrame.h"
+#include "dizandroid/PropertyTable.h"
 #include "facebeauty/DIZFaceBeautyNode.h"
 #include "facebeauty/faceBeautyPreview.h"
 #include "facebeauty/v0/AiFaceBeauty/FbDefaultSets.h"
@@ -260,6 +262,36 @@ TEST(FaceBeautyRules, LibraryStartOptions) {
         const int want[6] = {c.soften, c.soften2, c.whiten, c.platform, c.flag, c.cache};
         for (int k = 0; k < 6; ++k) EXPECT_EQ(got[k], want[k]) << (&c - cases) << " field " << k;
     }
+    // The debug settings replace the soften type and the platform below 4, while property reads
+    // are on; the platform's flags follow it, and platforms 1 and 3 set their own soften type.
+    struct Override {
+        bool properties;
+        const char* soften;
+        const char* platform;
+        int wantSoften, wantPlatform, wantFlag;
+    } const overrides[] = {
+        {true, "1", "0", 1, 0, 168}, {true, "4", "4", 3, 1, 40}, {false, "1", "0", 3, 1, 40},
+        {true, "0", "3", 2, 3, 80},  {true, "1", "2", 1, 2, 40},
+    };
+    for (const Override& c : overrides) {
+        SCOPED_TRACE(std::string(c.soften) + "/" + c.platform + (c.properties ? "" : " without property reads"));
+        dizandroid::clearProperties();
+        dizandroid::setProperty("tavro.camera.softentype", c.soften);
+        dizandroid::setProperty("tavro.camera.pfb.platform", c.platform);
+        g_PropEnableFlag = c.properties;
+        android::fb_init_param_t in{};
+        in.width = 1920;
+        in.height = 1080;
+        in.versionId = 12;
+        in.wechatPlatform = 1;
+        in.frontCamera = true;
+        const android::PfbStartOptions o = android::pfbStartOptions(in);
+        EXPECT_EQ(o.skinsoftenType, c.wantSoften);
+        EXPECT_EQ(o.pfbPlatform, c.wantPlatform);
+        EXPECT_EQ(o.featureFlag, c.wantFlag);
+    }
+    g_PropEnableFlag = false;
+    dizandroid::clearProperties();
 }
 
 TEST(FaceBeautyRules, OutsideAppText) {

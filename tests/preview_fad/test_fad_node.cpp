@@ -24,6 +24,7 @@
 #include "NodeLogSwitch.h"
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
+#include "TraceCounters.h"
 #include "dizandroid/PropertyTable.h"
 #include "fad/APSFADNode.h"
 #include "NodeStream.h"
@@ -129,6 +130,36 @@ protected:
     NodeLogSwitch logSwitch;
     LogCapture log;
 };
+
+// The init thread runs in a memory scope and a trace section of its own; each frame in its section.
+TEST_F(FadNode, InitAndFrameRunInTheirTraceSections) {
+    const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+    g_dizInterfaceLogInfo.traceSwitch = 1;
+    auto f0 = frame(0, {{16, 16, 24}});
+    log.take();
+    {
+        TraceCounters trace;
+        start(*f0);
+        for (int i = 0; i < 200 && !node->getEnable(&f0->data); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(node->getEnable(&f0->data));
+        // The thread closes its section and scope right after it marks the engine ready.
+        size_t scopes = 0;
+        for (int i = 0; i < 200 && scopes == 0; ++i) {
+            for (const LogLine& l : log.take()) scopes += NodeLogSwitch::message(l.text).rfind("mem: fadNode ", 0) == 0;
+            if (scopes == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(scopes, 1u);
+        EXPECT_EQ(trace.sections(), "DIZ FAD doInit,)");
+    }
+    driver->runFrame(&f0->data);  // the first accepted frame after doInit is refused
+    auto f1 = frame(1, {{16, 16, 24}});
+    {
+        TraceCounters trace;
+        EXPECT_EQ(driver->runFrame(&f1->data).status, 0);
+        EXPECT_EQ(trace.sections(), "DIZ FAD doProcess,)");
+    }
+    g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
+}
 
 // The tracker's orientation code from the preview orientation (90 and 270 swapped first) and the
 // camera: the boundary angles 45, 135, 225 and 315 differ between front and rear.
@@ -483,6 +514,9 @@ TEST_F(FadNode, LibraryFailuresEndReadyWithoutFaces) {
          -1, false},
         {"no reset (optional)", [&] { root->useVariant("cvface-noreset", "libcvface_api.so"); },
          "dlsym cv_face_reset_tracker failed", 0, true},
+        {"no detector result release (optional)",
+         [&] { root->useVariant("cvface-nodetectrelease", "libcvface_api.so"); },
+         "dlsym cv_face_release_detector_result failed", 0, true},
     };
     for (const Case& c : cases) {
         c.setUp();

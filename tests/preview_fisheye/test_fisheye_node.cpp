@@ -17,6 +17,7 @@
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
 #include "fisheye/DIZFisheyeNode.h"
+#include "TraceCounters.h"
 #include "standin_fisheye.h"
 
 namespace {
@@ -71,6 +72,43 @@ TEST_F(FisheyeNode, InitAndUninitLines) {
     stop();
     lines = log.take();
     for (const char* text : {"fisheye doUninit E", "fisheye doUninit X"}) EXPECT_EQ(linesAt(lines, "INFO", text), 1u) << text;
+}
+
+// Init, a frame and uninit each in their trace section; init's object in its memory scope, the
+// frame in its timing scope.
+TEST_F(FisheyeNode, InitFrameAndUninitRunInTheirSectionsAndScopes) {
+    const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+    g_dizInterfaceLogInfo.traceSwitch = 1;
+    const auto scoped = [](const std::vector<LogLine>& lines, const std::string& head) {
+        size_t n = 0;
+        for (const LogLine& l : lines) n += NodeLogSwitch::message(l.text).rfind(head, 0) == 0;
+        return n;
+    };
+    // The step's section holds the algorithm's own sections.
+    const auto outer = [](const std::string& sections, const std::string& name) {
+        return sections.rfind(name + ",", 0) == 0 && sections.size() > name.size() + 2 &&
+               sections.compare(sections.size() - 2, 2, ",)") == 0;
+    };
+    log.take();
+    {
+        TraceCounters trace;
+        ASSERT_EQ(start(), 0);
+        EXPECT_TRUE(outer(trace.sections(), "DIZ Fisheye doInit")) << trace.sections();
+    }
+    EXPECT_EQ(scoped(log.take(), "mem: fishEyeNode "), 1u);
+    auto f = frame();
+    {
+        TraceCounters trace;
+        EXPECT_EQ(stream.driver->runFrame(&f->data).status, 0);
+        EXPECT_TRUE(outer(trace.sections(), "DIZ Fisheye doProcess")) << trace.sections();
+    }
+    EXPECT_EQ(scoped(log.take(), "time: DIZFisheye::doProcess() "), 1u);
+    {
+        TraceCounters trace;
+        stop();
+        EXPECT_TRUE(outer(trace.sections(), "DIZ fisheye doUninit")) << trace.sections();
+    }
+    g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
 }
 
 TEST_F(FisheyeNode, EnabledOnlyByItsParameter) {

@@ -18,6 +18,7 @@
 #include "NodeStream.h"
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
+#include "TraceCounters.h"
 #include "dizandroid/PropertyTable.h"
 #include "flowingwater/DIZFlowingWaterNode.h"
 
@@ -105,6 +106,32 @@ TEST_F(FlowingWaterNode, LibraryByTheExposureProperty) {
         EXPECT_EQ(fwLines(log.take(), "INFO", std::string("algo: ") + c.name + " release_function: ", " algoHandle: "),
                   1u);
     }
+}
+
+TEST_F(FlowingWaterNode, InitFrameAndUninitRunInTheirTraceSections) {
+    const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+    g_dizInterfaceLogInfo.traceSwitch = 1;
+    {
+        TraceCounters trace;
+        log.take();
+        ASSERT_NE(start(), nullptr);
+        EXPECT_EQ(trace.sections(), "DIZ FW doInit,)");
+        size_t scopes = 0;
+        for (const LogLine& l : log.take()) scopes += NodeLogSwitch::message(l.text).rfind("mem: flowingWaterNode ", 0) == 0;
+        EXPECT_EQ(scopes, 1u);
+    }
+    auto last = frame(90, true);
+    {
+        TraceCounters trace;
+        EXPECT_EQ(stream.driver->runFrame(&last->data).fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(trace.sections(), "DIZ FW doProcess,)");
+    }
+    {
+        TraceCounters trace;
+        stream.stop();
+        EXPECT_EQ(trace.sections(), "DIZ FW doUninit,)");
+    }
+    g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
 }
 
 // A table without its entries: each missing one is named; without a handle the release is refused.

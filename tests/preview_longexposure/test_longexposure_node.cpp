@@ -17,6 +17,7 @@
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "LongExposureFixture.h"
+#include "TraceCounters.h"
 #include "longexposure/LongExposure.h"
 
 namespace {
@@ -62,6 +63,43 @@ TEST_F(LongExposureTest, PreviewShowsTheRunningMeanUntilTheLastFrame) {
     // A frame without the sequence switch is declined.
     auto idle = frame(9, 50, false);
     EXPECT_EQ(stream.driver->runFrame(&idle->data).fate, DIZFrameFate::Refused);
+}
+
+// Init, a frame and uninit each run in a trace section and a timing scope of their name; init also
+// in a memory scope.
+TEST_F(LongExposureTest, InitFrameAndUninitRunInTheirTraceSectionsAndScopes) {
+    const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+    g_dizInterfaceLogInfo.traceSwitch = 1;
+    const auto scopes = [](const std::vector<LogLine>& lines) {
+        std::vector<std::string> out;
+        for (const LogLine& l : lines) {
+            const std::string m = NodeLogSwitch::message(l.text);
+            if (m.rfind("mem: ", 0) == 0 || m.rfind("time: ", 0) == 0) out.push_back(m.substr(0, m.find(' ', 6)));
+        }
+        return out;
+    };
+    log.take();
+    {
+        TraceCounters trace;
+        ASSERT_NE(start(preview), nullptr);
+        EXPECT_EQ(trace.sections(), "DIZLongExposureNode::doInit,)");
+    }
+    EXPECT_EQ(scopes(log.take()),
+              (std::vector<std::string>{"time: DIZLongExposureNode::doInit", "mem: longExposureNode"}));
+    auto f = frame(1, 40, true, false);
+    {
+        TraceCounters trace;
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(trace.sections(), "DIZLongExposureNode::doProcess,)");
+    }
+    EXPECT_EQ(scopes(log.take()), std::vector<std::string>{"time: DIZLongExposureNode::doProcess"});
+    {
+        TraceCounters trace;
+        stream.stop();
+        EXPECT_EQ(trace.sections(), "DIZLongExposureNode::doUninit,)");
+    }
+    EXPECT_EQ(scopes(log.take()), std::vector<std::string>{"time: DIZLongExposureNode::doUninit"});
+    g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
 }
 
 TEST_F(LongExposureTest, CaptureSkipsItsFramesAndTakesTheResultOnTheLast) {
@@ -179,6 +217,61 @@ TEST_F(LongExposureTest, PreviewDumpIsNamedByTheLumaPlane) {
     std::sort(tails.begin(), tails.end());
     EXPECT_EQ(tails, (std::vector<std::string>{"Preview_24x10_Input1.yuv", "Preview_24x10_Output1.yuv",
                                                "Preview_24x10_Params1.txt"}));
+}
+
+// The preview dump: each frame's input and output buffer and its parameter text under the long
+// exposure folder, named by the first plane's stride and scan lines and the frame index; nothing
+// with the switch off.
+TEST_F(LongExposureTest, PreviewDumpWritesInputOutputAndParametersPerFrame) {
+    g_PropEnableFlag = true;
+    const std::filesystem::path dir = dizfs::devicePath("/data/vendor/camera_dump/long_exposure");
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "dump on" : "dump off");
+        dizandroid::clearProperties();
+        if (on) dizandroid::setProperty("com.tavro.diz.long.exposure.dump.preview", "1");
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        ASSERT_NE(start(preview), nullptr);
+        size_t bufferSize = 0;
+        for (int i = 1; i <= 2; ++i) {
+            // 16 x 8 with rows of 32 bytes and 10 scan lines.
+            PreviewTestFrame f(i);
+            f.addInput(DIZ_FMT_NV21, 16, 8, 0, [i](int, int) { return uint8_t(40 * i); }, 32, 10);
+            f.setParam("long_exposure_capture_enable", "true");
+            f.setTag<float>(0, "com.tavro.gyroSqrCutom", {0.001f});
+            DizHostBufferLayout layout{};
+            ASSERT_TRUE(DizHostBuffers::layout(f.data.inputImages[0].imageBuffer, &layout));
+            bufferSize = layout.size;
+            EXPECT_EQ(stream.driver->runFrame(&f.data).fate, DIZFrameFate::Delivered);
+        }
+        stream.stop();
+        std::map<std::string, std::string> files;  // file name tail -> contents
+        for (const auto& e : std::filesystem::directory_iterator(dir)) {
+            const std::string name = e.path().filename().string();
+            const size_t at = name.find("_Preview_");
+            EXPECT_EQ(name.rfind("IMG", 0), 0u) << name;
+            if (at == std::string::npos) continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            files[name.substr(at + 1)] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        std::filesystem::remove_all(dir);
+        if (!on) {
+            EXPECT_TRUE(files.empty());
+            continue;
+        }
+        ASSERT_EQ(files.size(), 6u);
+        for (int i = 1; i <= 2; ++i) {
+            SCOPED_TRACE(i);
+            const std::string n = std::to_string(i);
+            EXPECT_EQ(files["Preview_32x10_Input" + n + ".yuv"].size(), bufferSize);
+            EXPECT_EQ(files["Preview_32x10_Output" + n + ".yuv"].size(), bufferSize);
+            const std::string& text = files["Preview_32x10_Params" + n + ".txt"];
+            EXPECT_EQ(text.compare(0, 8, "version:"), 0);
+            EXPECT_NE(text.find("\nformat:2050\nsize:16x8\n"), std::string::npos) << text;
+        }
+        // The input file holds the frame as it came: frame 2's luma 80 at its first byte.
+        EXPECT_EQ(uint8_t(files["Preview_32x10_Input2.yuv"][0]), 80);
+    }
 }
 
 // The bypass switches: the frame goes on without reaching the engine, with "bypass process"

@@ -107,12 +107,16 @@ TEST_F(CaptureFill, BayerPatternGivesFormatAndBlackLevelScale) {
         int32_t pattern;  // -100: not configured
         uint32_t format;
         int32_t black0;   // dynamic black level 2.0 scaled by the OB coefficient
-    } const cases[] = {{-100, 3337, 32}, {0, 3337, 32}, {1, 3340, 32}, {4, 3347, 8}, {7, 3348, 8}, {9, 3339, 2}, {-1, 3339, 2}};
+        int32_t obCoeff;  // the sensor's own coefficient; -100: not configured
+    } const cases[] = {{-100, 3337, 32, -100}, {0, 3337, 32, -100}, {1, 3340, 32, -100}, {4, 3347, 8, -100},
+                       {7, 3348, 8, -100},     {9, 3339, 2, -100},  {-1, 3339, 2, -100},  {4, 3347, 6, 3},
+                       {-100, 3337, 10, 5}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.pattern);
+        SCOPED_TRACE(std::to_string(c.pattern) + " " + std::to_string(c.obCoeff));
         DIZJsonParser::clearJsonValues();
         DIZJsonParser::setJsonInts("LONG_EXPOSURE_PURE_RAW", {1}, "imx586");
         if (c.pattern != -100) DIZJsonParser::setJsonInts("NIGHT_SCENE_SENSOR_BAYER_PATTERN", {c.pattern}, "imx586");
+        if (c.obCoeff != -100) DIZJsonParser::setJsonInts("LONG_EXPOSURE_SENSOR_OBCOEFF", {c.obCoeff}, "imx586");
         PreviewTestFrame f(1);
         f.addInput(DIZ_FMT_NV21, 16, 8);
         f.setAndroidTag<float>(0, ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, {2.0f, 2.0f, 2.0f, 2.0f});

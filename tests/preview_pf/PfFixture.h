@@ -65,6 +65,17 @@ protected:
         return r;
     }
 
+    // Whether the init thread's memory scope has ended (logged "mem: <name> ..."), waiting at most
+    // a second: the thread marks the node ready just before it leaves the scope.
+    bool memoryScopeEnded(const std::string& name) {
+        for (int i = 0; i < 1000; ++i) {
+            for (const LogLine& l : log.take())
+                if (NodeLogSwitch::message(l.text).rfind("mem: " + name + " ", 0) == 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
     android::DIZPfNode* v1() const { return dynamic_cast<android::DIZPfNode*>(stream.node); }
     android::DIZPfNodeV2* v2() const { return dynamic_cast<android::DIZPfNodeV2*>(stream.node); }
     bool ready() const { return v1() != nullptr ? v1()->initialised() : v2() != nullptr && v2()->initialised(); }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "PfFixture.h"
+#include "TraceCounters.h"
 #include "pf/DIZPfNodeInterface.h"
 
 namespace {
@@ -138,6 +139,28 @@ TEST_F(PfNodeTest, PassesFramesUntilLoadedThenTonemapsInPlace) {
     EXPECT_EQ(lumaAt(*f, 0, 0), 100);
     EXPECT_EQ(pipeline.deliveries(&f->data), 1);
     EXPECT_EQ(NodeLogSwitch::count(log.take(), "skip process frame: 3, tonemapID: -1"), 1u);
+}
+
+// The init thread runs in its memory scope; the tonemap of a frame in its timing scope and trace
+// section.
+TEST_F(PfNodeTest, InitScopeAndTheTonemapsTraceSection) {
+    start();
+    log.take();
+    startLoading();
+    EXPECT_TRUE(memoryScopeEnded("pfV1Node"));
+    const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+    g_dizInterfaceLogInfo.traceSwitch = 1;
+    auto f = frame(2, 6);
+    {
+        TraceCounters trace;
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(trace.sections(), "DIZ PFV1 doProcess,)");
+    }
+    g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
+    size_t scopes = 0;
+    for (const LogLine& l : log.take())
+        scopes += NodeLogSwitch::message(l.text).rfind("time: DIZPfNode::tonemapProcess ", 0) == 0;
+    EXPECT_EQ(scopes, 1u);
 }
 
 // A frame with padded rows: the library gets its width and height, and its row stride and

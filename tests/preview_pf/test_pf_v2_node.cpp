@@ -162,6 +162,15 @@ TEST_F(PfV2Node, InitialisesWithTheSetOfTheFrameThenGrades) {
     }
 }
 
+// The init thread runs in its memory scope.
+TEST_F(PfV2Node, TheInitThreadRunsInItsMemoryScope) {
+    tuning(0, 1);
+    start();
+    log.take();
+    EXPECT_GE(untilReady([] { return v2Frame(1, 0); }), 0);
+    EXPECT_TRUE(memoryScopeEnded("pfV2Node"));
+}
+
 // The init block takes width, height, row stride and scanline of the locked frame; the mask words
 // stay zero.
 TEST_F(PfV2Node, TheInitBlockTakesTheGeometryOfAPaddedFrame) {

@@ -13,6 +13,7 @@
 #include "DIZAlgoPipeline.h"
 #include "DIZCmdThread.h"
 #include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
@@ -23,6 +24,7 @@
 #include "FusionRecords.h"
 #include "rectify/DIZRectifyNode.h"
 #include "rectify/arcsoft/VimoRectify.h"
+#include "dizandroid/PropertyTable.h"
 #include "standin_root.h"
 #include "standin_rt.h"
 #include "NodeStream.h"
@@ -411,6 +413,53 @@ TEST_F(RectifyNode, FirstFrameWaitsForRegistration) {
     log.clear();
     stop();
     EXPECT_EQ(log.count("rectifyUnregister E"), 1u);
+}
+
+// The enable switch, read while property reads are on: 0 keeps every frame from the node. The
+// registration takes its thread priority and the own engine's map mode from the tuning.
+TEST_F(RectifyNode, EnableSwitchMapModeAndRegisterPriority) {
+    const Pixels& bent = bentGrid();
+    struct Case {
+        bool properties;
+        const char* enable;
+        std::vector<int32_t> mapMode, priority;  // empty: not tuned
+        DIZFrameFate fate;
+        const char* init;
+    } const cases[] = {
+        {true, "0", {}, {}, DIZFrameFate::Skipped, "DC_APIInit(ptr, 1)"},
+        {false, "0", {3}, {}, DIZFrameFate::Delivered, "DC_APIInit(ptr, 3)"},
+        {true, "1", {}, {4}, DIZFrameFate::Delivered, "DC_APIInit(ptr, 1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.enable) + (c.properties ? "" : " without property reads"));
+        useRoot();
+        DIZJsonParser::clearJsonValues();
+        useEngine(0);
+        if (!c.mapMode.empty()) DIZJsonParser::setJsonInts("com.tavro.diz.params.preview.rectify.mapmode", c.mapMode);
+        if (!c.priority.empty()) DIZJsonParser::setJsonInts("com.tavro.diz.params.rectify.registerPriority", c.priority);
+        dizandroid::clearProperties();
+        dizandroid::setProperty("vendor.diz.rectify.enable", c.enable);
+        g_PropEnableFlag = c.properties;
+        android::DIZCmdThread::clearJournal();
+        auto first = rectifyFrame(0, bent, 2, {});
+        log.clear();
+        ASSERT_TRUE(start(*first));
+        for (int i = 1; i <= 2; ++i) {
+            auto f = rectifyFrame(i, bent, 2, {});
+            EXPECT_EQ(driver->runFrame(&f->data).fate, c.fate) << i;
+        }
+        g_PropEnableFlag = false;
+        // The registration's thread is joined by the stop.
+        stop();
+        const auto journal = rectifytest::journal(kOwnLib);
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), std::string(c.init)), 1) << c.init;
+        size_t priorities = 0;
+        for (const std::string& l : android::DIZCmdThread::journal())
+            priorities += !c.priority.empty() && l.rfind("setPriority(" + std::to_string(c.priority[0]) + ")", 0) == 0;
+        EXPECT_EQ(priorities, c.priority.empty() ? 0u : 1u);
+        EXPECT_EQ(log.count("rectify register thread priority: 4"), c.priority.empty() ? 0u : 1u);
+    }
+    dizandroid::clearProperties();
 }
 
 TEST_F(RectifyNode, OtherCamerasAndFailedRegistrationsPassUnchanged) {

@@ -1,6 +1,7 @@
 // The generation-0 node's debug dumps: image files by the count and the switches, the Y8 slave's
 // size, and the parameter text of a frame.
 #include <algorithm>
+#include <cstring>
 #include <regex>
 
 #include "DIZDump.h"
@@ -63,6 +64,44 @@ TEST_F(RtbDump, ImageDumpsFollowTheCountAndTheSwitches) {
         removeRtbDumps("VID");
         dizandroid::clearProperties();
         android::DIZDump::mDebugUIPreviewDumpOpen = false;
+    }
+}
+
+// The animation switch dumps the images (index 0) and the parameter text of frames whose zoom
+// changed, and nothing of the others; without the switch a zoom change dumps nothing.
+TEST_F(RtbDump, TheAnimationSwitchDumpsFramesOfAZoomChange) {
+    float zoom = 2.0f;
+    int32_t zoomWord = 0;
+    std::memcpy(&zoomWord, &zoom, sizeof(zoomWord));
+    g_PropEnableFlag = true;
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "switch on" : "switch off");
+        dizandroid::clearProperties();
+        if (on) dizandroid::setProperty("persist.camera.diz.rtb.dumpAnimaEnable", "1");
+        APSRTBNode* node = make();
+        RtbFrame init(0);
+        ASSERT_EQ(node->doInit(&init.data), 0);
+        RtbFrame zoomed(31);
+        zoomed.setTag(0, "com.tavro.bokeh.crop.size", std::vector<int32_t>{0, 0, 30, 20, 0, 0, 32, 22, zoomWord});
+        zoomed.setParam("zoom_ratio", "1.0");
+        EXPECT_EQ(node->doProcess(&zoomed.data), 0);
+        RtbFrame still(32);
+        still.setTag(0, "com.tavro.bokeh.crop.size", std::vector<int32_t>{0, 0, 30, 20, 0, 0, 32, 22, zoomWord});
+        still.setParam("zoom_ratio", "2.0");
+        EXPECT_EQ(node->doProcess(&still.data), 0);
+        for (const char* image : {"RTB_master", "RTB_slave", "RTB_output"}) {
+            EXPECT_EQ(rtbDumpIndexes(31, image), on ? std::vector<int>{0} : std::vector<int>{}) << image;
+            EXPECT_EQ(rtbDumpIndexes(32, image), std::vector<int>{}) << image;
+        }
+        size_t texts = 0;
+        for (const std::string& n : rtbDumpFiles("IMG")) {
+            if (n.find("_Bokeh_PreviewParams_frameID") == std::string::npos) continue;
+            ++texts;
+            EXPECT_NE(n.find("_Bokeh_PreviewParams_frameID31.txt"), std::string::npos) << n;
+        }
+        EXPECT_EQ(texts, on ? 1u : 0u);
+        release();
+        removeRtbDumps("IMG");
     }
 }
 

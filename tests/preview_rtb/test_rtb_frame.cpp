@@ -252,6 +252,32 @@ TEST_F(RtbFrameStep, RefusedLibraryStepsAreLoggedAndTheEffectIsCalled) {
     root->clearControls();
 }
 
+// The unface-blur switch is read on every frame, with property reads off as well, and handed to
+// the face blur.
+TEST_F(RtbFrameStep, TheUnfaceBlurSwitchReachesEveryFaceBlur) {
+    struct Case {
+        bool properties;
+        const char* unface;  // nullptr: unset
+        int value;
+    } const cases[] = {{true, nullptr, 0}, {true, "3", 3}, {false, "5", 5}};
+    APSRTBNode* node = started();
+    node->m_lastBokehMsg = 1;
+    int number = 7;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        dizandroid::clearProperties();
+        if (c.unface != nullptr) dizandroid::setProperty("persist.camera.bokeh.Unfaceblur", c.unface);
+        g_PropEnableFlag = c.properties;
+        RtbFrame frame(number++, kW, kH);
+        standin_journal_clear(kRtbLib);
+        ASSERT_EQ(node->doProcess(&frame.data), 0);
+        EXPECT_EQ(journalWith("rtbdoblurBesidesFace("),
+                  std::vector<std::string>{"rtbdoblurBesidesFace(ptr, ptr, " + std::to_string(c.value) + ")"});
+    }
+    g_PropEnableFlag = false;
+    dizandroid::clearProperties();
+}
+
 TEST_F(RtbFrameStep, MonoPortraitTakesTheMetadataEntriesByPosition) {
     // Entry 0 gives the slave's lux index and the numerator of the exposure ratio, entry 1 the
     // master's and the denominator, whichever of them names the master camera.

@@ -5,6 +5,7 @@
 #include "DIZCmdThread.h"
 #include "DIZHostUtils.h"
 #include "RtbFixture.h"
+#include "TraceCounters.h"
 #include "dizandroid/PropertyTable.h"
 
 namespace {
@@ -69,11 +70,22 @@ TEST_F(RtbLifecycle, LibraryVariantsAndFailures) {
         const char* line;     // logged
         bool bound;           // a table stays after init
     } const cases[] = {
+        {"rtb-noinit", -22, "loadlibrary: find rtbInitialize error", false},
+        {"rtb-noversion", -22, "loadlibrary: find rtbGetVersion error", false},
+        {"rtb-nologlevel", -22, "loadlibrary: find rtbSetLogLevel error", false},
+        {"rtb-nocalib", -22, "loadlibrary: find rtbSetCalibData error", false},
+        {"rtb-noimageinfo", -22, "loadlibrary: find rtbSetCameraImageInfo error", false},
+        {"rtb-norotation", -22, "loadlibrary: find rtbSetInputRotation error", false},
+        {"rtb-noeffect", -22, "loadlibrary: find rtbdvAridoEffect error", false},
+        {"rtb-nodeinit", -22, "loadlibrary: find rtbdeInitialize error", false},
         {"rtb-noocclusion", -22, "loadlibrary: find rtbOcclusionDetect error", false},
         {"rtb-v1", -22, "loadlibrary: find rtbSetCalibDataType error", false},
         {"rtb-norotdeg", 0, "loadlibrary: find rtbSetInputRotationDegree error", true},
         {"rtb-tsonly", 0, "rtb init rc = 0", true},
         {"rtb-noquick", 0, "loadlibrary:  can't find rtbQuickProcess", true},
+        {"rtb-noois", 0, "loadlibrary:  can't find rtbSetOISValue", true},
+        {"rtb-oissingle", 0, "loadlibrary:  can't find rtbSetOISMultiValue", true},
+        {"rtb-noratio", 0, "loadlibrary:  can't find rtbSetFrameRatio", true},
         {"", -22, "LoadLibrary failed, result = -22", false},
     };
     for (const Case& c : cases) {
@@ -95,6 +107,34 @@ TEST_F(RtbLifecycle, LibraryVariantsAndFailures) {
         release();
         root->restore(kRtbFile);
     }
+}
+
+TEST_F(RtbLifecycle, InitFrameAndUninitRunInTheirTraceSections) {
+    const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+    g_dizInterfaceLogInfo.traceSwitch = 1;
+    APSRTBNode* node = make();
+    RtbFrame init(0, 80, 48);
+    {
+        TraceCounters trace;
+        ASSERT_EQ(node->doInit(&init.data), 0);
+        // The load releases a table left behind first.
+        EXPECT_EQ(trace.sections(), "doLoadLibrary,doUnloadLibrary,),),DIZ RTB doInit,)");
+    }
+    node->m_lastBokehMsg = 1;
+    node->m_frameNeedToSkip = 0;
+    RtbFrame frame(7, 80, 48);
+    {
+        TraceCounters trace;
+        EXPECT_EQ(node->doProcess(&frame.data), 0);
+        EXPECT_EQ(frame.data.processDataResult.previewResult.result, 1);
+        EXPECT_EQ(trace.sections(), "DIZ RTB doProcess,DIZ RTB configRTBMsg,),RTB doRTBProcess,),)");
+    }
+    {
+        TraceCounters trace;
+        EXPECT_EQ(node->doUninit(&frame.data), 0);
+        EXPECT_EQ(trace.sections(), "DIZ RTB doUninit,),doUnloadLibrary,)");
+    }
+    g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
 }
 
 TEST_F(RtbLifecycle, InitStepFailuresLeaveTheNodeUninitialisedAndReleaseTheInstance) {

@@ -247,9 +247,22 @@ TEST_F(RtbMotion, SampleFilesStayInsideTheirBuffersAndRefuseWithoutFiles) {
     messages();
     EXPECT_EQ(files.dumpFrameSample(1000000, dac, 5, 6), 0);
     EXPECT_TRUE(has(messages(), "frame buffer overflow ***************************"));
+    // The slave's hall samples past its 6 MiB: the slave's own overflow line, once; the master's
+    // file still takes its samples.
+    const size_t hallHeader = strlen("TimeStamp , Hall_x , Hall_y \n");
+    const size_t hallLine = strlen("0.000000, 0.000000, 0.000000 \n");
+    const size_t hallFits = (RtbSampleFiles::capacity(RtbSampleFiles::OisSlaveAll) - hallHeader - 1 - 1) / hallLine;
+    const std::vector<float> hall(hallFits + 5, 0.0f);
+    const std::vector<uint64_t> stamps(hallFits + 5, 0);
+    messages();
+    EXPECT_EQ(files.dumpOISSamplesAll(unsigned(hall.size()), hall.data(), hall.data(), stamps.data(), true), 0);
+    EXPECT_EQ(files.dumpOISSamplesAll(1, hall.data(), hall.data(), stamps.data(), false), 0);
+    EXPECT_EQ(messages(), std::vector<std::string>{"OIS slave buffer overflow ***************************"});
     files.closeDumpFiles();
     const std::string text = fileText(folder + "/VIDfull_frame.txt");
     EXPECT_EQ(text.size(), header + fits * line + 1);
+    EXPECT_EQ(fileText(folder + "/VIDfull_ois_slave_all.txt").size(), hallHeader + 1 + hallFits * hallLine);
+    EXPECT_EQ(fileText(folder + "/VIDfull_ois_all.txt"), "TimeStamp , Hall_x , Hall_y \n\n0.000000, 0.000000, 0.000000 \n");
 }
 
 }  // namespace

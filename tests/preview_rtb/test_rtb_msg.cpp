@@ -266,6 +266,8 @@ TEST_F(RtbMsg, BlurIntensityFromTheTables) {
          0, 50, 0, 33},
         {R"({"diz.params.rtb.blus.param.85mm": [0, 10, 0, 33], "diz.params.rtb.blus.param": [0, 10, 0, 44]})", 0, 35,
          0, 50, 0, 44},
+        {R"({"diz.params.rtb.blus.param.35mm": [0, 10, 0, 55], "diz.params.rtb.blus.param": [0, 10, 0, 44]})", 0, 35,
+         0, 50, 0, 55},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.select) + " " + std::to_string(c.scene) + " " + std::to_string(c.width));
@@ -275,6 +277,17 @@ TEST_F(RtbMsg, BlurIntensityFromTheTables) {
         node->m_zoomFocalLength = c.focal;
         EXPECT_EQ(node->getBlurIntensity(c.scene, c.width, c.distance), c.intensity);
     }
+    // The izoom blur table's key comes before the focal length's.
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::loadJsonString(R"({"diz.params.rtb.blus.param.izoom": [0, 10, 0, 66],
+                                      "diz.params.rtb.blus.param.85mm": [0, 10, 0, 33]})");
+    node->m_zoomFocalLength = 85;
+    node->m_izoomBlurTable = 1;
+    EXPECT_EQ(node->getBlurIntensity(0, 50, 0), 66);
+    node->m_izoomBlurTable = 0;
+    EXPECT_EQ(node->getBlurIntensity(0, 50, 0), 33);
+    node->m_zoomFocalLength = 0;
+    DIZJsonParser::clearJsonValues();
     // A tuned table longer than the storage is cut; once loaded it stands for table 3.
     std::string longTable = R"({"diz.params.rtb.blus.param": [0, 0, 0, 61)";
     for (int i = 4; i < 400; ++i) longTable += ", 7";

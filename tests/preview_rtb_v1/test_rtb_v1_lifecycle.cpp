@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "RtbV1Fixture.h"
+#include "TraceCounters.h"
 
 namespace {
 
@@ -85,6 +86,14 @@ TEST_F(RtbV1Lifecycle, LibraryVariantsAndFailures) {
         int rc;
         const char* line;
     } const cases[] = {
+        {"rtb-noinit", -22, "loadlibrary: find rtbInitialize error"},
+        {"rtb-noversion", -22, "loadlibrary: find rtbGetVersion error"},
+        {"rtb-nologlevel", -22, "loadlibrary: find rtbSetLogLevel error"},
+        {"rtb-nocalib", -22, "loadlibrary: find rtbSetCalibData error"},
+        {"rtb-noimageinfo", -22, "loadlibrary: find rtbSetCameraImageInfo error"},
+        {"rtb-norotation", -22, "loadlibrary: find rtbSetInputRotation error"},
+        {"rtb-tsonly", -22, "loadlibrary: find rtbdvAridoEffect error"},
+        {"rtb-nodeinit", -22, "loadlibrary: find rtbdeInitialize error"},
         {"rtb-v1-noreset", -22, "loadlibrary: find rtbRest error"},
         {"staged", -22, "loadlibrary: find rtbRest error"},
         {"rtb-v1-nosat", 0, "loadlibrary: find rtbSetBackgroundSaturation error"},
@@ -104,6 +113,13 @@ TEST_F(RtbV1Lifecycle, LibraryVariantsAndFailures) {
         EXPECT_EQ(node->doInit(&frame.data), c.rc);
         const auto lines = messages();
         EXPECT_TRUE(has(lines, c.line));
+        if (c.rc != 0 && std::string(c.line).rfind("loadlibrary:", 0) == 0) {
+            // A required entry ends the binding: nothing is looked up after it.
+            std::string last;
+            for (const std::string& l : lines)
+                if (l.rfind("loadlibrary:", 0) == 0) last = l;
+            EXPECT_EQ(last, c.line);
+        }
         // A failed load keeps neither the library nor its table.
         EXPECT_EQ(node->m_funcTable != nullptr, c.rc == 0);
         RtbFrame next(1);
@@ -221,6 +237,40 @@ TEST_F(RtbV1Lifecycle, TuningGroupsAndBuiltInValues) {
         EXPECT_TRUE(has(lines, std::string("focusDistanceThresholdFallingFace:") + c.focus));
         release();
     }
+}
+
+TEST_F(RtbV1Lifecycle, InitFrameAndUninitRunInTheirTraceSections) {
+    const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+    g_dizInterfaceLogInfo.traceSwitch = 1;
+    APSRTBNodeV1* node = make();
+    RtbFrame init(0, 80, 48);
+    {
+        TraceCounters trace;
+        ASSERT_EQ(node->doInit(&init.data), 0);
+        // The load drops any earlier table first.
+        EXPECT_EQ(trace.sections(), "DIZ RTBV1 doInit,doUnloadLibrary,),)");
+    }
+    std::vector<std::string> scopes;
+    for (const std::string& l : messages())
+        if (l.rfind("mem: ", 0) == 0) scopes.push_back(l.substr(0, l.find(' ', 5)));
+    // The whole init runs in one memory scope.
+    EXPECT_EQ(scopes, std::vector<std::string>{"mem: rtbV1Node"});
+    node->m_lastBokehMsg = 1;
+    node->m_filterMeteDataFrameNumber = 11;
+    RtbFrame frame(7, 80, 48);
+    pipeline.forget(&frame.data);
+    {
+        TraceCounters trace;
+        EXPECT_EQ(node->doProcess(&frame.data), 0);
+        EXPECT_EQ(frame.data.processDataResult.previewResult.result, 1);
+        EXPECT_EQ(trace.sections(), "DIZ RTBV1 doProcess,DIZ RTB configRTBMsg,),RTB doRTBProcess,),)");
+    }
+    {
+        TraceCounters trace;
+        EXPECT_EQ(node->doUninit(&frame.data), 0);
+        EXPECT_EQ(trace.sections(), "DIZ RTBV1 doUninit,doUnloadLibrary,),)");
+    }
+    g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
 }
 
 }  // namespace

@@ -84,6 +84,15 @@ TEST_F(RtbV2Blur, ATuningArrayOverwritesTheFrontOfTheSharedTable) {
     // Without the array the default table; the tunable one keeps what was written.
     EXPECT_EQ(node.getBlurIntensity(0, 120, 0), 90);
     EXPECT_EQ(android::g_rtbV2BlurTable[0][6], 22);
+    // In izoom mode only the izoom array counts.
+    DIZJsonParser::setJsonInts("diz.params.rtb.blus.param", {0, 200, 0, 11, 100, 0, 22, 50, 0, 33});
+    DIZJsonParser::setJsonInts("diz.params.rtb.blus.param.izoom", {0, 200, 0, 44, 100, 0, 55, 50, 0, 66});
+    node.m_isIzoomMode = 1;
+    EXPECT_EQ(node.getBlurIntensity(0, 120, 0), 55);
+    EXPECT_EQ(node.getBlurIntensity(0, 60, 0), 66);
+    node.m_isIzoomMode = 0;
+    EXPECT_EQ(node.getBlurIntensity(0, 120, 0), 22);
+    DIZJsonParser::clearJsonValues();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "DIZAlgoImageV2.h"
 #include "DIZHostUtils.h"
 #include "RtbV2Fixture.h"
+#include "TraceCounters.h"
 #include "dizandroid/PropertyTable.h"
 
 namespace {
@@ -262,6 +263,46 @@ TEST_F(RtbV2Frame, ACoveredCameraIsCheckedEveryThirdFrameAndStaysReported) {
     RtbFrame frame(9, kV2W, kV2H);
     EXPECT_EQ(node->doProcess(&frame.data), 0);
     EXPECT_TRUE(has(messages(), "rtbdvAridoEffect failed, rc = 65541"));
+}
+
+// The unface-blur switch is read on every rendered frame, with property reads off as well, and
+// handed to the effect call; the message and the library calls run in their trace sections.
+TEST_F(RtbV2Frame, TheUnfaceBlurSwitchReachesEveryEffectCall) {
+    struct Case {
+        bool properties;
+        const char* unface;  // nullptr: unset
+        const char* journal;
+        bool occlusion;  // the third frame with a slave image runs the occlusion check
+    } const cases[] = {
+        {true, nullptr, "unface=0", false},
+        {true, "3", "unface=3", false},
+        {false, "5", "unface=5", true},
+    };
+    const std::string call = "DIZAlgoBase_V2::processImage,),";
+    const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+    g_dizInterfaceLogInfo.traceSwitch = 1;
+    APSRTBNodeV2* node = started();
+    node->m_lastBokehMsg = 1;
+    int number = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.journal);
+        dizandroid::clearProperties();
+        if (c.unface != nullptr) dizandroid::setProperty("persist.camera.bokeh.Unfaceblur", c.unface);
+        g_PropEnableFlag = c.properties;
+        RtbFrame frame(number++, kV2W, kV2H);
+        pipeline.forget(&frame.data);
+        standin_journal_clear(kRtbV2Lib);
+        TraceCounters trace;
+        EXPECT_EQ(node->doProcess(&frame.data), 0);
+        EXPECT_EQ(frame.data.processDataResult.previewResult.result, 1);
+        const auto effect = journalWith("process type=1");
+        ASSERT_EQ(effect.size(), 1u);
+        EXPECT_NE(effect[0].find(std::string(" ") + c.journal + " "), std::string::npos) << effect[0];
+        // The depth and the effect call inside the library step.
+        EXPECT_EQ(trace.sections(), "DIZ RTB doProcess,DIZ RTB configRTBMsg," + (c.occlusion ? call : "") +
+                                        "),RTB doRTBProcess," + call + call + "),)");
+    }
+    g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
 }
 
 TEST_F(RtbV2Frame, PassThroughChoicesAndTheRefusedFrame) {

@@ -37,6 +37,8 @@ TEST_F(RtbV2Lifecycle, InitHandsTheRecordAndReportsTheWorkerThreads) {
     const auto lines = messages();
     EXPECT_TRUE(has(lines, "getCalibData failed, rc = -1"));
     EXPECT_TRUE(has(lines, "loadAlgoAPI success!"));
+    EXPECT_TRUE(has(lines, "algo: TAVRO_BOKEH_PREVIEW loadlibrary:dlopen in "
+                           "/odm/lib64/libTZAlgoCamPreviewDualPortrait.so sucessed"));
     EXPECT_TRUE(has(lines, "initAlgo success."));
     EXPECT_TRUE(has(lines, "rtb init rc = 0"));
     EXPECT_TRUE(has(lines, "rtb report ux tid: 7000, ux prop: 5"));

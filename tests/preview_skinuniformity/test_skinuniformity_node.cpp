@@ -13,6 +13,7 @@
 
 #include "DIZAlgoPipeline.h"
 #include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZNodeDriver.h"
@@ -21,6 +22,7 @@
 #include "NodeStream.h"
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
+#include "TraceCounters.h"
 #include "dizandroid/PropertyTable.h"
 #include "skinuniformity/DIZSkinUniformityNode.h"
 
@@ -275,6 +277,40 @@ TEST_F(SkinUniformityNode, FacesGetTheTargetOfTheFrameInPlace) {
     const auto down = at(log.take(), "INFO");
     EXPECT_EQ(has(down, "DIZSkinUniformityNode douninit"), 1u);
     EXPECT_EQ(has(down, "uninit result:0"), 1u);
+}
+
+// The dump level handed to the library, read only while property reads are on; init runs in its
+// memory scope and a frame in its trace section.
+TEST_F(SkinUniformityNode, DumpLevelScopeAndTraceSection) {
+    struct Case {
+        bool properties;
+        const char* level;  // nullptr: unset
+        const char* handed;
+    } const cases[] = {{true, "2", "dump 2"}, {false, "2", "dump 0"}, {true, nullptr, "dump 0"}};
+    const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+    g_dizInterfaceLogInfo.traceSwitch = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.handed + std::string(c.properties ? "" : " without property reads"));
+        dizandroid::clearProperties();
+        if (c.level != nullptr) dizandroid::setProperty("vendor.tavro.skinuniformity.dump", c.level);
+        g_PropEnableFlag = c.properties;
+        log.take();
+        ASSERT_NE(start(), nullptr);
+        size_t scopes = 0;
+        for (const LogLine& l : log.take()) scopes += NodeLogSwitch::message(l.text).rfind("mem: skinUniformityNode ", 0) == 0;
+        EXPECT_EQ(scopes, 1u);
+        standin_journal_clear(kSu);
+        auto f = frame(1);
+        {
+            TraceCounters trace;
+            EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+            EXPECT_EQ(trace.sections(), "DIZSkinUniformityNode::doProcess,)");
+        }
+        EXPECT_EQ(journalCount(std::string("orientation 90 p198 77 ") + c.handed), 1u);
+        EXPECT_EQ(stream.stop(), 0);
+        g_PropEnableFlag = false;
+    }
+    g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
 }
 
 TEST_F(SkinUniformityNode, InitWithoutLensFacingTakesTheFrontCamera) {

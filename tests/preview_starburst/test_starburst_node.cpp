@@ -151,6 +151,29 @@ TEST_F(StarburstNode, HandleKeepsTheFirstFramesSizeAndTheThresholdsLowByte) {
     }
 }
 
+// The library's log status comes from its setting at each init, whatever the property switch says.
+TEST_F(StarburstNode, TheLogStatusSettingGoesToTheLibrary) {
+    struct Case {
+        bool properties;
+        const char* value;  // nullptr: unset
+        const char* call;
+    } const cases[] = {{false, nullptr, "starburstPreviewLogStatus(0)"},
+                       {false, "3", "starburstPreviewLogStatus(3)"},
+                       {true, "2", "starburstPreviewLogStatus(2)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        dizandroid::clearProperties();
+        if (c.value != nullptr) dizandroid::setProperty("persist.vendor.camera.starburst.snapshot.logStatus", c.value);
+        g_PropEnableFlag = c.properties;
+        standin_journal_clear(kSb);
+        ASSERT_EQ(start(), 0);
+        EXPECT_EQ(NodeTestRoot::countCalls(kSb, "starburstPreviewLogStatus("), 1u);
+        EXPECT_EQ(NodeTestRoot::countCalls(kSb, c.call), 1u);
+        stream.stop();
+        g_PropEnableFlag = false;
+    }
+}
+
 TEST_F(StarburstNode, DumpsEachFrameTwiceWhenAsked) {
     dizandroid::setProperty("persist.vendor.camera.starburst.preview.enableDumps", "1");
     const std::string dir = "/sdcard/Android/data/com.tavro.camera/files/spdebug/starBurstDump";

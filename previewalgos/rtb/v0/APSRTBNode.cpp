@@ -119,6 +119,7 @@ bool APSRTBNode::getEnable(AlgoPreviewProcessData* frame) {
 }
 
 int APSRTBNode::doLoadLibrary(AlgoPreviewProcessData* frame) {
+    DIZTraceScope trace("doLoadLibrary");
     DIZ_LOGI(ALGO_RTB, "E");
     const int select = nodeDebugProperty("persist.camera.bokeh.selectp", -1);
     if (select != -1) m_bokehSelect = uint32_t(select);
@@ -154,6 +155,7 @@ int APSRTBNode::doLoadLibrary(AlgoPreviewProcessData* frame) {
 }
 
 int APSRTBNode::doUnloadLibrary() {
+    DIZTraceScope trace("doUnloadLibrary");
     rtbCloseTable(m_funcRTBHandle, kFile, __LINE__);
     return 0;
 }
@@ -213,6 +215,7 @@ void APSRTBNode::readInitTail(bool sampleFiles, bool priorityUnderRectify) {
 }
 
 int APSRTBNode::doRTBDeInit() {
+    DIZTraceScope trace("DIZ RTB doUninit");
     DIZ_LOGI(ALGO_RTB, "DIZ RTB DeInit E");
     int rc = 0;
     if (m_funcRTBHandle != nullptr && m_funcRTBHandle->rtbdeInitialize != nullptr && m_algoHandle != nullptr) {

@@ -106,6 +106,7 @@ RTBTuningRows rtbPickRows(const int32_t (&tuning)[kTuningSize], const RTBModeFac
 }
 
 int APSRTBNode::doRTBInit(AlgoPreviewProcessData* frame) {
+    DIZTraceScope trace("DIZ RTB doInit");
     DIZ_LOGI(ALGO_RTB, "E");
     RTBFuncTable* f = m_funcRTBHandle;
     if (f == nullptr || frame == nullptr) return -1;

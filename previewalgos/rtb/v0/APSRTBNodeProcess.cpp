@@ -168,6 +168,7 @@ int32_t APSRTBNode::monoCompare(DizBufferPlanes* planes, const BokehMetaData& me
 }
 
 int APSRTBNode::doRTBProcess(rtb::rtb_process_params_t* params) {
+    DIZTraceScope trace("RTB doRTBProcess");
     RTBFuncTable* f = m_funcRTBHandle;
     if (f == nullptr || params == nullptr) return 0;
     const int unfaceBlur = nodeProperty("persist.camera.bokeh.Unfaceblur", 0);
@@ -216,6 +217,7 @@ int APSRTBNode::doRTBProcess(rtb::rtb_process_params_t* params) {
 }
 
 int APSRTBNode::doProcess(AlgoPreviewProcessData* frame) {
+    DIZTraceScope trace("DIZ RTB doProcess");
     m_confidence = 0;
     if (frame == nullptr) {
         DIZ_LOGE(ALGO_RTB, "input param is NULL, should not happen!");
