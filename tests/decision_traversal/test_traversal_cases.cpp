@@ -85,6 +85,10 @@ TEST_F(TraversalCases, ConditionWalk) {
          grp("and", {grp("or", {grp("and", {leaf("v", "eq", 1), leaf("w", "eq", 1)}), leaf("v", "eq", 2)}),
                      leaf("v", "eq", 2)}),
          false, {}, 0},
+        {"a last alternative that holds clears the failures before it",
+         grp("and", {grp("or", {leaf("v", "eq", 1), leaf("v", "eq", 3)}), grp("or", {leaf("v", "eq", 3), leaf("w", "eq", 3)}),
+                     leaf("w", "eq", 4)}),
+         false, {}, 0},
     };
     for (const Case& c : cases) {
         size_t left = 99;

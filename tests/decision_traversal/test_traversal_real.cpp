@@ -127,9 +127,13 @@ TEST_F(TraversalReal, PlansExcludeEarlierPlansAndTheDefaultExcludesAll) {
     AlgoTraversalConditionNode* s0 = road("s", 0);
     single[0][0] = plan(s0);
     single[0][1] = plan(road("s", 1));
+    // A plan without condition has nothing to exclude.
+    single[1][0] = plan(nullptr);
+    single[1][1] = plan(road("u", 1));
     t().getPlanRealCondition(single, 1);
     EXPECT_EQ(s0, single[0][0].load()->conditions);
     EXPECT_EQ("((((s eq 1)))&&!(((s eq 0))))", render(single[0][1].load()->conditions));
+    EXPECT_EQ("((((u eq 1))))", render(single[1][1].load()->conditions));
 }
 
 }  // namespace

@@ -455,6 +455,14 @@ TEST_F(CapRules, RearSingleAndNight) {
              gDizPd.parse.sFwkLuxIdx = 351;
          },
          {9, 3, 0}, "AIHighPixelEnable 1, rawSREnable 0"},
+        {"MFNR-HDR replaces the HDR result", [](DizMetadataDecision& m) {
+             gDizPd.tuning.sMFNRHDRSupport = true;
+             m.parserMetadata.isHDRmode = 2;
+             m.parserMetadata.aecHdrDecisionValid = 1;
+             m.parserMetadata.aecHdrEnable = 1;
+             m.parserMetadata.aecHdrDecision = 1;
+         },
+         {23, 27, 17}, "AIHighPixelEnable 0, rawSREnable 0"},
     };
     for (const Row& r : single) {
         SetUp();

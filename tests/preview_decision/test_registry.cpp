@@ -91,6 +91,25 @@ TEST_F(PreviewTest, CaptureModeRuleObjectIsReplacedOnModeChangesOnly) {
     }
 }
 
+// A rear rule that counts its live objects.
+struct CountedRearRule : DizCapModeRearNormal {
+    CountedRearRule() { ++alive; }
+    ~CountedRearRule() override { --alive; }
+    static int alive;
+};
+int CountedRearRule::alive = 0;
+
+TEST_F(PreviewTest, DecisionDeletesItsCaptureModeRuleObject) {
+    makeDecision(0);
+    static FeatureRegister<DizCapMode, CountedRearRule> counted(0, 0);
+    decision->init(request.get(), android::DIZ_CAPMODE_REAR_NORMAL, vendorTags);
+    ASSERT_EQ(frame(defaultScene()), 0);
+    EXPECT_EQ(CountedRearRule::alive, 1);
+    decision.reset();
+    EXPECT_EQ(CountedRearRule::alive, 0);
+    static FeatureRegister<DizCapMode, DizCapModeRearNormal> restore(0, 0);
+}
+
 TEST_F(PreviewTest, ModeWithoutARuleObjectLogsEveryFrameAndStillPlans) {
     makeDecision(20);
     const FrameMeta meta = defaultScene();

@@ -379,6 +379,17 @@ TEST_F(MtkDecision, CoupleHdrThresholdOverBrightness) {
         d().parserMetadata.aiSceneValue = r.ai;
         EXPECT_EQ(mtk().coupleHdrOeThreshold(), r.thr) << r.what;
     }
+    {
+        // bv 1 is already between the anchors 0 and 30: 29/30 of 1000 and 1/30 of 3100.
+        const int saved = gDizMtk.sCoupleHdrOeTrigger[1];
+        gDizMtk.sCoupleHdrOeTrigger[1] = 3100;
+        d().parserMetadata.currentbv = 1;
+        d().parserMetadata.faceCnt = 0;
+        d().parserMetadata.isHDRmode = 0;
+        d().parserMetadata.aiSceneValue = 0;
+        EXPECT_EQ(mtk().coupleHdrOeThreshold(), 1070);
+        gDizMtk.sCoupleHdrOeTrigger[1] = saved;
+    }
 
     struct Need {
         const char* what;

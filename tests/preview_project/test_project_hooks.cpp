@@ -127,6 +127,20 @@ TEST_F(ProjectHooks, BeforeCaptureTurnsTheConditionTraceOn) {
 }
 
 TEST_F(ProjectHooks, QuickShotsWithFullQbcAndThe25MegapixelWindow) {
+    {
+        // Before any init the count and the last capture time both start at 0.
+        ProjectRig fresh("51327");
+        auto* f = dynamic_cast<DizPreviewDecision51327*>(fresh.rig.decision);
+        ASSERT_NE(f, nullptr);
+        gClockMs = 2000;
+        android::DIZParamsHolder params;
+        params.setValue("capture_feature_type", "73");
+        LogMasksOn masks;
+        LogCapture cap;
+        f->beforeCapture(&params);
+        EXPECT_EQ(linesAt(cap.take(), "INFO", "featureType[73], captureNumsOf25M: 1"), 1u);
+        EXPECT_EQ(f->mCaptureNumsOf25M.load(), 1);
+    }
     ProjectRig r("51327");
     gClockMs = 100000;
     r.init(0);

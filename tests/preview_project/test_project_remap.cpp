@@ -174,6 +174,20 @@ TEST_F(ProjectRemap, MasterModeSingleFrameKeepsItsList51327) {
     }
 }
 
+TEST_F(ProjectRemap, NoRequestOrNoParametersIsLeftAlone) {
+    for (const char* code : {"51203", "51327"}) {
+        ProjectRig r(code);
+        r.init(0);
+        RemapRequest q({DIZ_ALGO_TURBO_HDR}, 0, {{0, 1, true, 6}}, {});
+        q.request.pParamsHolder = nullptr;
+        LogMasksOn masks;
+        LogCapture cap;
+        r.rig.decision->remapInputImages(nullptr);
+        r.rig.decision->remapInputImages(&q.request);
+        EXPECT_TRUE(cap.take().empty()) << code;
+    }
+}
+
 TEST_F(ProjectRemap, ListBuiltOncePerRequest) {
     for (const char* code : {"51203", "51327"}) {
         ProjectRig r(code);

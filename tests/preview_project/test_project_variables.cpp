@@ -311,9 +311,12 @@ TEST_F(ProjectVariables, HqRawLimitersOnBothSidesOfTheirPairs) {
         else
             r.set("currentIso", static_cast<int32_t>(c.iso));
         r.set("fwkLuxIdx", c.lux);
-        Tree::mCommonParam.prevHqRawIsoLimiter = c.prevIso;
-        Tree::mCommonParam.prevHqRawLuxLimiter = c.prevLux;
-        Tree::mCommonParam.prevHqRawNightLuxLimiter = c.prevNight;
+        // Row 0 runs on the states init left (all off).
+        if (i > 0) {
+            Tree::mCommonParam.prevHqRawIsoLimiter = c.prevIso;
+            Tree::mCommonParam.prevHqRawLuxLimiter = c.prevLux;
+            Tree::mCommonParam.prevHqRawNightLuxLimiter = c.prevNight;
+        }
         bool night = false;
         EXPECT_FALSE(r.ask("hqRawNightLuxLimiter", night)) << "only after a sibling was asked";
         EXPECT_EQ(r.askBool("hqRawIsoLimiter"), c.isoLimiter) << at(p, i);
