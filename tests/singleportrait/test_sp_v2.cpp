@@ -87,6 +87,8 @@ TEST_F(SinglePortraitV2, RegisterBindsBothLibrariesAndUnregisterReleasesThem) {
         const std::vector<LogLine> lines = log.take();
         EXPECT_EQ(linesAt(lines, "INFO", "singleportrait parallel version"), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "load library: /odm/lib64/libTZAlgoCamSinglePortrait.so"), 1u);
+        // The adapter logs under the library's algorithm name.
+        EXPECT_GE(linesAt(lines, "INFO", "algo: gSinglePortraitBokehProc version:", false), 1u);
     }
     // An adapter already in place is not loaded over.
     VimoSinglePortraitBokeh* held = ctx->mBokehAlgoHandle;
