@@ -173,6 +173,45 @@ TEST_F(MaskRefineTest, BokehUpscaleCropIsTheIspCropOverTheDownScale) {
     }
 }
 
+// With the mask debug switch each step dumps the mask it works on: "<tag>_<time>_<w>x<h>.raw".
+TEST_F(MaskRefineTest, DebugSwitchDumpsTheMaskAtEachStep) {
+    const std::string dir = root.root() + "/data/vendor/camera_dump";
+    ASSERT_EQ(system(("mkdir -p " + dir).c_str()), 0);
+    g_PropEnableFlag = true;
+    property_set("tavro.diz.debug.maskrefine", "1");
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    struct Case {
+        int mode;
+        std::vector<std::string> dumps;  // tag and size of each file
+    } cases[] = {
+        // Rear bokeh: the uncropped mask copy.
+        {2, {"srcLinearMaskBuf 8x4"}},
+        // Front: the crop packed by the turn, the copy at the output size, the copy's distortion
+        // restore and the single-portrait replay on the 4 x 2 crop.
+        {3, {"rotation-in 8x4", "rotation-out 4x2", "srcLinearMaskBuf 4x2", "distortion-src-in 4x2",
+             "distortion-src-out 4x2", "obkeh-in 4x2", "obkeh-out 4x2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_EQ(system(("rm -f " + dir + "/*.raw").c_str()), 0);
+        AlgoProcessData* r = capture(0, 0, c.mode);
+        ASSERT_EQ(android::refineProcess(r), 0);
+        std::vector<std::string> seen;
+        if (DIR* d = opendir(dir.c_str())) {
+            while (dirent* e = readdir(d)) {
+                const std::string name = e->d_name;
+                if (name.size() < 4 || name.compare(name.size() - 4, 4, ".raw") != 0) continue;
+                const size_t tag = name.find('_'), size = name.rfind('_');
+                seen.push_back(name.substr(0, tag) + " " + name.substr(size + 1, name.size() - size - 5));
+            }
+            closedir(d);
+        }
+        for (const std::string& dump : c.dumps)
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), dump), 1) << dump << " in " << ::testing::PrintToString(seen);
+    }
+    property_set("tavro.diz.debug.maskrefine", "");
+}
+
 TEST_F(MaskRefineTest, LocalHdrValuesVersionAndDump) {
     g_PropEnableFlag = true;
     property_set("tavro.diz.debug.localhdr", "1");
