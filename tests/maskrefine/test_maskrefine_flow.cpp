@@ -212,6 +212,24 @@ TEST_F(MaskRefineTest, DebugSwitchDumpsTheMaskAtEachStep) {
     property_set("tavro.diz.debug.maskrefine", "");
 }
 
+// The debug force scale replaces the mask's scale from 1.0 up; below that it is left alone.
+TEST_F(MaskRefineTest, DebugForceScaleFromOneUp) {
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    AlgoProcessData* plain = capture();
+    ASSERT_EQ(android::refineProcess(plain), 0);
+    const float unforced = plain->pLocalHDRMeta->imForceScale;
+    ASSERT_NE(unforced, 2.0f);
+    g_PropEnableFlag = true;
+    for (const auto& [value, want] : std::vector<std::pair<const char*, float>>{{"2", 2.0f}, {"0.5", unforced}, {"1", 1.0f}}) {
+        SCOPED_TRACE(value);
+        property_set("tavro.diz.debug.edrForceScale", value);
+        AlgoProcessData* r = capture();
+        ASSERT_EQ(android::refineProcess(r), 0);
+        EXPECT_FLOAT_EQ(r->pLocalHDRMeta->imForceScale, want);
+    }
+    property_set("tavro.diz.debug.edrForceScale", "");
+}
+
 TEST_F(MaskRefineTest, LocalHdrValuesVersionAndDump) {
     g_PropEnableFlag = true;
     property_set("tavro.diz.debug.localhdr", "1");
