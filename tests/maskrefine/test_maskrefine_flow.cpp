@@ -183,6 +183,7 @@ TEST_F(MaskRefineTest, DebugSwitchDumpsTheMaskAtEachStep) {
     struct Case {
         int mode;
         std::vector<std::string> dumps;  // tag and size of each file
+        bool cropByUpscale = false;
     } cases[] = {
         // Rear bokeh: the uncropped mask copy.
         {2, {"srcLinearMaskBuf 8x4"}},
@@ -190,11 +191,17 @@ TEST_F(MaskRefineTest, DebugSwitchDumpsTheMaskAtEachStep) {
         // restore and the single-portrait replay on the 4 x 2 crop.
         {3, {"rotation-in 8x4", "rotation-out 4x2", "srcLinearMaskBuf 4x2", "distortion-src-in 4x2",
              "distortion-src-out 4x2", "obkeh-in 4x2", "obkeh-out 4x2"}},
+        // Rear bokeh cropped for the upscale: the ISP crop's two rows in the mask's rows of 8.
+        {2, {"crop4upscale 8x2"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         ASSERT_EQ(system(("rm -f " + dir + "/*.raw").c_str()), 0);
         AlgoProcessData* r = capture(0, 0, c.mode);
+        if (c.cropByUpscale) {
+            r->pParamsHolder->set<int>("crop_stage", 16);
+            r->pParamsHolder->set<bool>("bokeh_crop_by_upscale", true);
+        }
         ASSERT_EQ(android::refineProcess(r), 0);
         std::vector<std::string> seen;
         if (DIR* d = opendir(dir.c_str())) {
