@@ -542,10 +542,18 @@ TEST_F(MaskRefineTest, RegistrationAndMissingLibraries) {
         int result;
         const char* line;
         const char* also = nullptr;
+        int unbound = -1;  // the ISP function printed unbound, in binding order
     } cases[] = {
         {"no ISP pre-processing library", nullptr, "libisp_pre.so", -1, "libisp_pre.so load failed"},
         {"ISP library without one function", "isppre-noresize", "libisp_pre.so", 0, "gamma/resize/crop/flip/clip/rotate",
-         "dlsym library: /odm/lib64/libisp_pre.so link failed reason = "},
+         "dlsym library: /odm/lib64/libisp_pre.so link failed reason = ", 5},
+        {"ISP library without gamma", "isppre-nogamma", "libisp_pre.so", 0, "gamma/resize/crop/flip/clip/rotate", nullptr, 0},
+        {"ISP library without clip", "isppre-noclip", "libisp_pre.so", 0, "gamma/resize/crop/flip/clip/rotate", nullptr, 1},
+        {"ISP library without crop", "isppre-nocrop", "libisp_pre.so", 0, "gamma/resize/crop/flip/clip/rotate", nullptr, 2},
+        {"ISP library without flip", "isppre-noflip", "libisp_pre.so", 0, "gamma/resize/crop/flip/clip/rotate", nullptr, 3},
+        {"ISP library without rotate", "isppre-norotate", "libisp_pre.so", 0, "gamma/resize/crop/flip/clip/rotate", nullptr,
+         4},
+        {"rectify without the map wrap is dropped", "rectify-nowrapmap", "lib_rectify.so", 0, "lib_rectify.so dlsym failed!"},
         {"rectify without the sensor size is accepted", "rectify-nosensorsize", "lib_rectify.so", 0, "link ok rectify_dlPtr"},
         {"rectify without uninit is dropped", "rectify-nouninit", "lib_rectify.so", 0, "lib_rectify.so dlsym failed!"},
         {"no image warp library", nullptr, "libImageWarpMask.so", 0, "libImageWarpMask.so load failed"},
@@ -564,11 +572,39 @@ TEST_F(MaskRefineTest, RegistrationAndMissingLibraries) {
         EXPECT_EQ(android::refineRegister(nullptr), c.result);
         EXPECT_TRUE(saw(c.line));
         if (c.also != nullptr) EXPECT_TRUE(saw(c.also));
-        if (std::string(c.name).find("uninit") != std::string::npos) EXPECT_EQ(android::mOperatorInstance.gRectifydata, nullptr);
+        if (c.unbound >= 0) {
+            std::string listed;
+            for (const std::string& l : lines)
+                if (const auto m = messageAt(l, "ERROR"); m && m->rfind("gamma/resize/crop/flip/clip/rotate:", 0) == 0)
+                    listed = m->substr(35);
+            std::vector<std::string> pointers;
+            for (size_t at = 0, slash; (slash = listed.find('/', at)) != std::string::npos; at = slash + 1)
+                pointers.push_back(listed.substr(at, slash - at));
+            ASSERT_EQ(pointers.size(), 6u) << listed;
+            for (int i = 0; i < 6; ++i)
+                EXPECT_EQ(pointers[size_t(i)] == "(nil)" || pointers[size_t(i)] == "0x0", i == c.unbound) << i << " " << listed;
+        }
+        if (std::string(c.name).find("dropped") != std::string::npos) EXPECT_EQ(android::mOperatorInstance.gRectifydata, nullptr);
         if (std::string(c.name).find("sensor") != std::string::npos) EXPECT_NE(android::mOperatorInstance.gRectifydata, nullptr);
         android::refineUnregister(nullptr);
         EXPECT_EQ(android::mOperatorInstance.localHdrVersion, 0);
         dizfs::setDeviceRoot(root.root());
+    }
+    // A distortion record that cannot be made ends the registration.
+    for (const auto& refused : std::vector<std::pair<int, std::string>>{
+             {1, "mOperatorInstance.gRectifydata DIZ_MEM_MALLOC failed"},
+             {2, "mOperatorInstance.gFaceRectifydata DIZ_MEM_MALLOC failed"}}) {
+        const int nth = refused.first;
+        const std::string& line = refused.second;
+        SCOPED_TRACE(line);
+        lines.clear();
+        DIZMemTrace::failNthAllocation(nth, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(android::refineRegister(nullptr), -1);
+        DIZMemTrace::clearFaults();
+        saw("");
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return messageAt(l, "ERROR") == line; }),
+                  1);
+        android::refineUnregister(nullptr);
     }
     // Both distortion libraries open, each logged with its path (the optical one with the dump switch).
     lines.clear();
@@ -665,6 +701,8 @@ TEST_F(MaskRefineTest, ProMistLiftsTheMasksBlacks) {
         {"rendered", nullptr, "param lut=0", {{255, 255, 24, 24}, {255, 24, 24, 24}}},
         {"library without the render call", "msfilter-norender", "dlsym MsRender failed.",
          {{255, 255, 0, 0}, {255, 0, 0, 0}}},
+        {"library without the core's release", "msfilter-nodestroycore", "dlsym mMsDestroyRenderCore failed.",
+         {{255, 255, 0, 0}, {255, 0, 0, 0}}},
     };
     DIZJsonParser::setJsonValue("com.tavro.diz.jpegr.enable", "1");
     for (const Case& c : cases) {
@@ -697,6 +735,14 @@ TEST_F(MaskRefineTest, ProMistLiftsTheMasksBlacks) {
         }
         android::refineUnregister(nullptr);
         EXPECT_FALSE(android::renderInitiated());
+        // Init, the render and the release each run in their timing scope.
+        saw("");
+        for (const char* scope : {"time: proMistInit ", "time: proMistProcess ", "time: proMistUninit "}) {
+            if (c.variant != nullptr && std::string(scope) != "time: proMistInit ") continue;
+            EXPECT_GE(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(scope, 0) == 0; }),
+                      1)
+                << scope;
+        }
         dizfs::setDeviceRoot(root.root());
     }
 }
