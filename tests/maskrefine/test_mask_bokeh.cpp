@@ -406,6 +406,8 @@ TEST_F(MaskBokehTest, SinglePortraitRunsOnEveryFrontMask) {
                              "setAIResultToMask ret:0", "beforeProcess X ret:0", "singlePortraitProcess E",
                              "singlePortraitProcess X, ret:0"})
         EXPECT_TRUE(log.has(line)) << line;
+    // The adapter logs under the library's algorithm name.
+    EXPECT_TRUE(log.has("algo: gSinglePortraitBokehProc version:"));
     // A library that gives no handle: the adapter answers 1, logged, and the mask run stops.
     root.writeControl(kSingle, R"({"fail_init_type": 6})");
     standin_control_reload(kSingle);

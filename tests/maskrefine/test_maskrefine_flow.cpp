@@ -27,6 +27,7 @@
 #include "maskrefine/VimoMaskRefine.h"
 #include "MaskCapture.h"
 #include "StandinJournal.h"
+#include "TraceCounters.h"
 #include "standin_root.h"
 
 namespace {
@@ -849,8 +850,18 @@ TEST_F(MaskRefineTest, BokehSplitIsKeyedByItsRequest) {
     EXPECT_EQ(bits(first->pLocalHDRMeta->gainMapBuffer, 2, 4), bits(whole->pLocalHDRMeta->gainMapBuffer, 2, 4));
     EXPECT_EQ(android::refineProcessitf(first), -1);  // consumed
     setType(second, 44);
-    ASSERT_EQ(android::refineProcessitf(second), 0);
+    std::string sections;
+    {
+        TraceCounters counters;
+        const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+        g_dizInterfaceLogInfo.traceSwitch = 1;
+        ASSERT_EQ(android::refineProcessitf(second), 0);
+        g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
+        sections = counters.sections();
+    }
     EXPECT_EQ(second->pLocalHDRMeta->linearMaskWidth, 4);
+    // The second half runs in its own trace section.
+    EXPECT_EQ(sections.rfind("maskAfterBokehProcess,", 0), 0u) << sections;
 }
 
 TEST_F(MaskRefineTest, GetInfoEstimate) {
