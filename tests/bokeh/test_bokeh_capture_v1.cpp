@@ -13,6 +13,7 @@
 #include "DIZErrorCode.h"
 #include "DIZMemTrace.h"
 #include "GlueScenario.h"
+#include "TraceCounters.h"
 #include "ImageRecordCheck.h"
 #include "LogMasks.h"
 #include "bokeh/VimvAridoCapture.h"
@@ -55,6 +56,7 @@ Fixture control(const std::string& json, Fixture f = v1Fixture()) {
 struct Options {
     bool front = false;
     std::function<void(StereoCapture&)> before;  // after register, before the capture
+    bool trace = false;                          // note the trace sections the process opened
 };
 
 // Registers the side on the capture's request, runs one capture and notes the status, the
@@ -65,7 +67,23 @@ int capture(Session& s, StereoCapture& c, const Options& run = {}) {
     if (run.before) run.before(c);
     const char* lib = run.front ? kFrontLib : kRearLib;
     const size_t mark = standin_journal_count(lib);
-    const int rc = run.front ? doFrontBokehProcessV1(c.get()) : dvAridoProcessV1(c.get());
+    std::string sections;
+    int rc = 0;
+    {
+        const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+        if (run.trace) g_dizInterfaceLogInfo.traceSwitch = 1;
+        TraceCounters trace;
+        rc = run.front ? doFrontBokehProcessV1(c.get()) : dvAridoProcessV1(c.get());
+        sections = trace.sections();
+        g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
+    }
+    if (run.trace) {
+        // The side's process section, the capture's own inside it.
+        const std::string side = run.front ? "frontBokehProcessV1," : "bokehProcessV1,";
+        const size_t outer = sections.rfind(side, 0) == 0 ? 0 : std::string::npos;
+        const size_t inner = sections.find(",bokehDoProcess,");
+        s.note(std::string("sections ") + (outer == 0 ? side : "-") + (inner != std::string::npos ? " bokehDoProcess" : " -"));
+    }
     s.note("register " + std::to_string(reg) + ", process " + std::to_string(rc) + ", locks " +
            std::to_string(c.locks()));
     s.note(bokehtest::standinJournal(lib, mark));
@@ -118,20 +136,25 @@ TEST(BokehCaptureV1, TwoFramesSharpInsideTheFocusBlurredOutside) {
                    std::to_string(s.loggedLine("bokeh proc done, copy output frame")) + " done lines");
         };
     };
+    Options traced;
+    traced.trace = true;
     Options front;
     front.front = true;
+    front.trace = true;
     Options retention;
     retention.before = [](StereoCapture& c) {
         c.meta().set("retention_enable", "2");
         v1::g_pBokeh->aiColorSupported = 1;
     };
     std::vector<Row> rows = {
-        {"rear, two stereo frames, state 1", v1Fixture(), rendered({}),
-         {"glue picks generation 1", "register 0, process 0, locks 0", kRender, "blocks left 0",
+        {"rear, two stereo frames, state 1", v1Fixture(), rendered(traced),
+         {"glue picks generation 1", "sections bokehProcessV1, bokehDoProcess", "register 0, process 0, locks 0",
+          kRender, "blocks left 0",
           "subject pixels changed 0, background blurred", "1 time lines",
           "1 sensor, 0 colour, 1 done lines"}},
         {"front", v1Fixture(), rendered(front),
-         {"glue picks generation 1", "register 0, process 0, locks 0", kRender, "blocks left 0",
+         {"glue picks generation 1", "sections frontBokehProcessV1, bokehDoProcess", "register 0, process 0, locks 0",
+          kRender, "blocks left 0",
           "subject pixels changed 0, background blurred", "1 time lines",
           "1 sensor, 0 colour, 1 done lines"}},
         {"AI colour: the effect value before the blur", v1Fixture(), rendered(retention),

@@ -284,8 +284,12 @@ TEST(BokehRules, MasterTypeByPlatformAndGeneration) {
     EXPECT_EQ(masterTypeVimoTvAridoV1(0), 1);
     EXPECT_EQ(masterTypeVimoTvAridoV1(1), 0);
     EXPECT_EQ(masterTypeVimoTvAridoV1(-1), 0);
-    EXPECT_STREQ(TAVRO_BOKEH_DEBUG_MAP[5], "bypass");
-    EXPECT_STREQ(TAVRO_BOKEH_DEBUG_MAP_V1[9], "invalid");
+    // The debug-mode names of both generations, by mode.
+    const std::vector<std::string> names = {"no",     "dump_input",           "dump_input_ouput", "blur_simulate_yuv",
+                                            "blur_simulate_yuvs", "bypass", "denoise_simulate_yuvs", "dump_upscale",
+                                            "dump_all", "invalid"};
+    EXPECT_EQ(std::vector<std::string>(TAVRO_BOKEH_DEBUG_MAP, TAVRO_BOKEH_DEBUG_MAP + 10), names);
+    EXPECT_EQ(std::vector<std::string>(TAVRO_BOKEH_DEBUG_MAP_V1, TAVRO_BOKEH_DEBUG_MAP_V1 + 10), names);
 }
 
 TEST(BokehRules, GenerationOneInputMetadataOnlyWhole) {

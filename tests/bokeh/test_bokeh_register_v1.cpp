@@ -12,6 +12,7 @@
 #include "BokehRegisterRows.h"
 #include "DIZMemTrace.h"
 #include "GlueScenario.h"
+#include "TraceCounters.h"
 #include "bokeh/VimvAridoInterface.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
 #include "bokeh/v1/bokeh/VimvAridoV1.h"
@@ -182,6 +183,38 @@ TEST(BokehRegisterV1, VendorInitialisation) {
          },
          {"register 0, lib loaded, instance yes, calibState 0, ai colour 1, tables 0", "tele tag asked 1",
           "after unregister: tables 0, blocks left 0", "bokehInitialize(ptr, 0, 1)"}},
+        {"each side's register and unregister in its own trace section and memory meter",
+         v1Fixture(),
+         [](Session& s) {
+             const size_t before = nativeBlocks();
+             const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+             g_dizInterfaceLogInfo.traceSwitch = 1;
+             std::string sections;
+             {
+                 TraceCounters trace;
+                 registerSide(s, false);
+                 registerSide(s, true);
+                 dvAridoUnregisterV1(nullptr);
+                 doFrontBokehUnregisterV1(nullptr);
+                 sections = trace.sections();
+             }
+             g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
+             std::string opened;
+             for (const char* name : {"bokehRegisterV1,", "frontBokehRegisterV1,", "bokehUnregisterV1,",
+                                      "frontBokehUnregisterV1,"})
+                 opened += std::string(name) + (sections.find(std::string(",") + name) != std::string::npos ||
+                                                        sections.rfind(name, 0) == 0
+                                                    ? "yes "
+                                                    : "no ");
+             s.note("sections " + opened);
+             s.note("meters rear " + std::to_string(s.logged("mem: bokehV1 ")) + ", front " +
+                    std::to_string(s.logged("mem: frontBokehV1 ")));
+             s.note("blocks left " + std::to_string(nativeBlocks() - before));
+         },
+         {"register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 1",
+          "register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 2",
+          "sections bokehRegisterV1,yes frontBokehRegisterV1,yes bokehUnregisterV1,yes frontBokehUnregisterV1,yes ",
+          "meters rear 1, front 1", "blocks left 0"}},
     };
     gluetest::runRows(rows);
 }

@@ -27,7 +27,17 @@
 #include "bokeh/ipu/VimvAridoGallery.h"
 #include "standin_root.h"
 
+
 namespace gallerytest {
+
+// The gallery's side-data keys, as the host builds them from their four parts.
+inline std::string galleryKey(const char* phase, const char* name, const char* type) {
+    return android::buildParamKey("back_blur", phase, name, type);
+}
+inline std::string depthDataKey() { return galleryKey("init", "depth_image_data", "BYTE_BASIC_ARRAY"); }
+inline std::string linearMaskKey() { return galleryKey("init", "linear_mask_image_data", "BITMAP_OBJECT"); }
+inline std::string spotlightKey() { return galleryKey("init", "spotlight_image_data", "BYTE_BASIC_ARRAY"); }
+inline std::string maskResultKey() { return galleryKey("process", "linear_mask_result", "BITMAP_OBJECT"); }
 
 constexpr int kW = 40, kH = 30;
 constexpr const char* kVendorLib = "libarcsoft_dualcam_bokeh_api";
@@ -70,7 +80,7 @@ protected:
         set("depth_image_width", kW);
         set("depth_image_height", kH);
         set("depth_image_length", kW * kH);
-        set(android::gallery::depthDataKey(), address(depth.data()));
+        set(depthDataKey(), address(depth.data()));
         for (const char* k : {"input_image_width", "output_image_width"}) set(k, kW);
         for (const char* k : {"input_image_height", "output_image_height"}) set(k, kH);
     }
@@ -128,7 +138,7 @@ protected:
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) bytes[size_t(y) * stride + x] = uint8_t(x + y);
         const long id = DizAppBitmaps::add(uint32_t(w), uint32_t(h), 1, uint32_t(stride), bytes);
-        set(android::gallery::linearMaskKey(), std::to_string(id));
+        set(linearMaskKey(), std::to_string(id));
         return id;
     }
     static std::vector<std::string> calls(const char* lib, const std::string& prefix) {

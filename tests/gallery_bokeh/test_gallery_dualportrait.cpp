@@ -80,7 +80,7 @@ TEST_F(GalleryDualTest, RegisterAndEditLogTheirValues) {
     set("focus_roi_type", 2);
     set("spotlight_image_length", 8);
     std::vector<uint8_t> spot(8, 9);
-    set(android::gallery::spotlightKey(), address(spot.data()));
+    set(gallerytest::spotlightKey(), address(spot.data()));
     LogCapture log;
     ASSERT_EQ(android::ipuBokehRegister(holder), 0);
     std::vector<LogLine> lines = log.take();
@@ -241,7 +241,7 @@ TEST_F(GalleryDualTest, MaskPassAtHalfSizePublishesTheBlurredMask) {
     ASSERT_EQ(android::ipuBokehProcess(holder), 0);
     EXPECT_EQ(calls(kDualLib, "param 3"), (std::vector<std::string>{"param 3 half=0", "param 3 half=1"}));
     EXPECT_FALSE(calls(kDualLib, "process value=7").empty());
-    const long id = std::stol(holder->getValue(android::gallery::maskResultKey()));
+    const long id = std::stol(holder->getValue(gallerytest::maskResultKey()));
     EXPECT_NE(id, bitmap);
     std::vector<uint8_t> mask(size_t(kW) * kH);
     for (int y = 0; y < kH; ++y)
@@ -254,12 +254,12 @@ TEST_F(GalleryDualTest, MaskPassAtHalfSizePublishesTheBlurredMask) {
 
     // A refused half size fails the mask pass alone.
     root->writeControl(kDualLib, "{\"fail_half_size\": -2}");
-    holder->removeValue(android::gallery::maskResultKey());
+    holder->removeValue(gallerytest::maskResultKey());
     set("need_algo_reinit", "0");
     standintest::KeptLog log;
     EXPECT_EQ(android::ipuBokehProcess(holder), 0);
     EXPECT_TRUE(log.has("do bokeh halfSize failed!"));
-    EXPECT_TRUE(holder->getValue(android::gallery::maskResultKey()).empty());
+    EXPECT_TRUE(holder->getValue(gallerytest::maskResultKey()).empty());
 
     // A result bitmap that cannot be read fails the mask pass alone.
     root->writeControl(kDualLib, "{}");
@@ -268,7 +268,7 @@ TEST_F(GalleryDualTest, MaskPassAtHalfSizePublishesTheBlurredMask) {
     EXPECT_EQ(android::ipuBokehProcess(holder), 0);
     DizAppBitmaps::failNthGet(0);
     EXPECT_EQ(unread.at("ERROR", "get result bitmap info failed!"), 1u);
-    EXPECT_TRUE(holder->getValue(android::gallery::maskResultKey()).empty());
+    EXPECT_TRUE(holder->getValue(gallerytest::maskResultKey()).empty());
 }
 
 TEST_F(GalleryDualTest, FailedInitialisationStopsTheEditWithoutCallingTheLibrary) {

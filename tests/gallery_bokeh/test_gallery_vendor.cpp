@@ -38,7 +38,7 @@ TEST_F(GalleryVendorTest, EditBlursTheBackgroundIntoTheOutputAndKeepsTheSubject)
     set("spotlight_image_height", 2);
     set("spotlight_image_length", 8);
     std::vector<uint8_t> spot(8, 9);
-    set(android::gallery::spotlightKey(), address(spot.data()));
+    set(gallerytest::spotlightKey(), address(spot.data()));
     ASSERT_EQ(android::ipuBokehProcess(holder), 0);
     const std::vector<uint8_t> in = luma(input), out = luma(output);
     bool backgroundBlurred = false;
@@ -84,7 +84,7 @@ TEST_F(GalleryVendorTest, RegisterAndEditLogTheirValues) {
     set("spotlight_image_height", 2);
     set("spotlight_image_length", 8);
     std::vector<uint8_t> spot(8, 9);
-    set(android::gallery::spotlightKey(), address(spot.data()));
+    set(gallerytest::spotlightKey(), address(spot.data()));
     LogCapture log;
     ASSERT_EQ(android::ipuBokehRegister(holder), 0);
     EXPECT_EQ(linesAt(log.take(), "INFO", "initMasterType: 1"), 1u);
@@ -114,7 +114,7 @@ TEST_F(GalleryVendorTest, LibraryRefusalsAreLogged) {
     };
     std::vector<uint8_t> spot(8, 9);
     set("spotlight_image_length", 8);
-    set(android::gallery::spotlightKey(), address(spot.data()));
+    set(gallerytest::spotlightKey(), address(spot.data()));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.symbol);
         root->writeControl(kVendorLib, std::string("{\"status\": {\"") + c.symbol + "\": -1}}");
@@ -200,7 +200,7 @@ TEST_F(GalleryVendorTest, MaskPassRunsAtHalfSizeWithAHalvedFocusAndPublishesTheB
     EXPECT_TRUE(standintest::journalHas(kVendorLib, "refocus rect 1,1 5x10"));
     const std::vector<std::string> half = calls(kVendorLib, "bokehSetHalfsize");
     EXPECT_EQ(half, (std::vector<std::string>{"bokehSetHalfsize(ptr, 0)", "bokehSetHalfsize(ptr, 1)"}));
-    const std::string result = holder->getValue(android::gallery::maskResultKey());
+    const std::string result = holder->getValue(gallerytest::maskResultKey());
     ASSERT_FALSE(result.empty());
     const long id = std::stol(result);
     EXPECT_NE(id, bitmap);
@@ -221,7 +221,7 @@ TEST_F(GalleryVendorTest, MaskPassWithoutAMaskFailsAloneAndTheEditSucceeds) {
     standintest::KeptLog log;
     EXPECT_EQ(android::ipuBokehProcess(holder), 0);
     EXPECT_TRUE(log.has("linear_mask_image_data is"));
-    EXPECT_TRUE(holder->getValue(android::gallery::maskResultKey()).empty());
+    EXPECT_TRUE(holder->getValue(gallerytest::maskResultKey()).empty());
 }
 
 TEST_F(GalleryVendorTest, LibraryRowFollowsTheSelectionProperty) {

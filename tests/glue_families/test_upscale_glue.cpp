@@ -205,6 +205,7 @@ TEST_F(UpscaleRef, WhichCropRuns) {
         bool replaced;     // a new buffer took the reference's place
         int corner;        // expected luma at (0, 0) of the result
         const char* error; // an error line expected, or null
+        bool fromPreview = true;  // "ref_frame_from_preview"
     };
     const Case cases[] = {
         {"same size, nothing asked: untouched", 64, 48, {}, false, {}, {}, false, 0, nullptr},
@@ -216,6 +217,11 @@ TEST_F(UpscaleRef, WhichCropRuns) {
          {0.5f, 0.0f, 1.5f, 1.0f}, true, 2, "out of range, ratio crop skipped"},
         {"far edge before the near one: skipped", 32, 24, {}, false, {}, {0.75f, 0.1f, 0.25f, 0.9f}, true, 0,
          "out of range, ratio crop skipped"},
+        {"composition ratios of a preview frame", 32, 24, {}, false, {}, {0.75f, 0.5f, 1, 1}, true, 2, nullptr},
+        {"composition ratios of a capture frame are ignored", 32, 24, {}, false, {}, {0.75f, 0.5f, 1, 1}, true, 0,
+         nullptr, false},
+        {"a capture frame with auto composition takes the upscale ratios", 32, 24, {}, true, {0.5f, 0.5f, 1, 1},
+         {0.75f, 0.5f, 1, 1}, true, 1, nullptr, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -227,6 +233,7 @@ TEST_F(UpscaleRef, WhichCropRuns) {
         request->refCropRect.right = c.app.right;
         request->refCropRect.bottom = c.app.bottom;
         params().set<bool>("auto_composition_enable", c.autoComposition);
+        if (!c.fromPreview) params().set<bool>("ref_frame_from_preview", false);
         ratios("upscale_crop", c.upscale[0], c.upscale[1], c.upscale[2], c.upscale[3]);
         ratios("composition_crop", c.composition[0], c.composition[1], c.composition[2], c.composition[3]);
         EXPECT_EQ(android::upScaleRefProcess(request.get()), 0);

@@ -2,6 +2,9 @@
 // the JSON switch), the engine kept per master type, faces and refocus halved, failures leaving
 // the mask; the front single portrait initialised per mask and handed the capture's AI result.
 #include <gtest/gtest.h>
+#include <cutils/properties.h>
+#include <sys/stat.h>
+#include <dirent.h>
 
 #include <memory>
 #include <string>
@@ -131,6 +134,48 @@ TEST_F(MaskBokehTest, DualCameraBokehBlursTheMaskWithOneEnginePerMasterType) {
     android::image_data_t image{};
     EXPECT_EQ(android::arcBokehProcess(&invalid, &image), 22);
     EXPECT_TRUE(log.has("bokehProcess X, param invalid!"));
+}
+
+// With the bokeh debug switch the replay dumps the gray mask before and after the bokeh
+// ("<tag>_<time>_<stride>x<height>.gray") and appends the bokeh's input, gray plane and chroma,
+// to "beforBokehInput_<time>_<stride>x<height>.yuv".
+TEST_F(MaskBokehTest, BokehDebugSwitchDumpsTheReplay) {
+    const std::string dir = root.root() + "/data/vendor/camera_dump";
+    ASSERT_EQ(system(("mkdir -p " + dir).c_str()), 0);
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    g_PropEnableFlag = true;
+    property_set("tavro.diz.debug.bokeh", "1");
+    BokehHandOff handOff(1, {{-5, 7, 9, 11}});
+    rear(&handOff);
+    property_set("tavro.diz.debug.bokeh", "");
+    g_PropEnableFlag = false;
+    std::vector<std::pair<std::string, size_t>> files;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            struct stat st {};
+            if (name[0] != '.' && ::stat((dir + "/" + name).c_str(), &st) == 0) files.emplace_back(name, size_t(st.st_size));
+        }
+        closedir(d);
+    }
+    // The 8 x 4 rear mask in rows of 8.
+    const struct {
+        const char* head;
+        const char* tail;
+        size_t bytes;
+    } want[] = {{"beforeBokeh_", "_8x4.gray", 32}, {"afterBokeh_", "_8x4.gray", 32}, {"beforBokehInput_", "_8x4.yuv", 48}};
+    for (const auto& w : want) {
+        SCOPED_TRACE(w.head);
+        const std::string tail = w.tail;
+        size_t n = 0;
+        for (const auto& [name, bytes] : files)
+            if (name.rfind(w.head, 0) == 0 && name.size() > tail.size() &&
+                name.compare(name.size() - tail.size(), tail.size(), tail) == 0) {
+                ++n;
+                EXPECT_EQ(bytes, w.bytes) << name;
+            }
+        EXPECT_EQ(n, 1u);
+    }
 }
 
 // Failures of the optional calls go on to the blur; a refused release of the engine ends the run.
@@ -368,6 +413,8 @@ TEST_F(MaskBokehTest, SinglePortraitRunsOnEveryFrontMask) {
     front(true, &three);
     EXPECT_EQ(log.at("ERROR", "failed to do singlePortraitUninit! rc: -3"), 1u);
     EXPECT_EQ(standin_handles_release(kSingle), 1);
+    // The adapter logs under the library's algorithm name.
+    EXPECT_TRUE(log.has("algo: gSinglePortraitBokehProc version:"));
     // A library that gives no handle: the adapter answers 1, logged, and the mask run stops.
     root.writeControl(kSingle, R"({"fail_init_type": 6})");
     standin_control_reload(kSingle);

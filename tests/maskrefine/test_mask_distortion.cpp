@@ -4,6 +4,10 @@
 // not be had turns the rectification off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <dirent.h>
+
 #include <cutils/properties.h>
 #include <system/camera_metadata.h>
 
@@ -52,6 +56,21 @@ int recordWord(const char* lib, const std::string& name, size_t offset) {
         value = int(v);
     }
     return value;
+}
+
+// The bytes of the last journalled record of that name, as text.
+std::string recordText(const char* lib, const std::string& name) {
+    const std::string head = "record " + name + " ";
+    std::string text;
+    for (const std::string& line : standintest::journal(lib)) {
+        const size_t at = line.find(head);
+        if (at == std::string::npos) continue;
+        const std::string rest = line.substr(at + head.size());
+        const std::string hex = rest.substr(rest.find(' ') + 1);
+        text.clear();
+        for (size_t i = 0; i + 1 < hex.size(); i += 2) text += char(std::stoul(hex.substr(i, 2), nullptr, 16));
+    }
+    return text;
 }
 
 void* meshAt(float dx, float dy, size_t bytes) {
@@ -193,6 +212,20 @@ TEST_F(MaskDistortionTest, FaceWarpsMoveTheMaskAsTheImage) {
         EXPECT_GE(log.at("INFO", "FaceRectify previewFaceNum: 3"), 1u);
         if (!c.gain.empty()) EXPECT_EQ(maskcap::bits(h.gainMapBuffer, 4, 2), c.gain);
         EXPECT_EQ(recordWord(kFdc, "FdcProcess", 8), c.procType);
+        // The warp's named entries: the HDR switch, then the result mesh and crop-sensor block,
+        // or the fusion's difference buffer.
+        if (c.procType == 2)
+            EXPECT_TRUE(standintest::journalHas(kFdc, "fdc entries 0:HDRWARP:1 1:setFDCResultMesh:66360 2:setFDCropSensor:8"));
+        if (c.procType == 4 || c.procType == 5)
+            EXPECT_TRUE(standintest::journalHas(kFdc, "fdc entries 0:HDRWARP:1 7:fdc_diff_buffer:"));
+        if (c.procType != -1) {
+            // Initialised with the one HDR-warp entry {1, size 1} and the configuration folder.
+            EXPECT_EQ(recordWord(kFdc, "FdcInit", 0), 1);
+            EXPECT_EQ(recordWord(kFdc, "FdcInit", 4), 1);
+            EXPECT_EQ(recordWord(kFdc, "FdcInit", 8), 1);
+            EXPECT_EQ(recordWord(kFdc, "FdcInit", 12), 1);
+            EXPECT_EQ(recordText(kFdc, "HDRWARP"), "/odm/etc/camera/");
+        }
         EXPECT_TRUE(log.has(c.line)) << c.line;
         if (c.faceRectify.on)
             EXPECT_GE(log.at("INFO", c.fusion ? "E, isFDCFusionProc:1 \n" : "E, isFDCFusionProc:0 \n"), 1u);
@@ -212,6 +245,41 @@ TEST_F(MaskDistortionTest, FaceWarpsMoveTheMaskAsTheImage) {
         }
         android::refineUnregister(nullptr);
     }
+}
+
+// With the mask debug switch the face-rectify warp dumps the mask before and after it:
+// "<tag>_<time>_<stride>x<height>_w<width>.raw".
+TEST_F(MaskDistortionTest, DebugSwitchDumpsTheMaskAroundTheFaceWarp) {
+    const std::string dir = root.root() + "/data/vendor/camera_dump";
+    ASSERT_EQ(system(("mkdir -p " + dir).c_str()), 0);
+    g_PropEnableFlag = true;
+    property_set("tavro.diz.debug.maskrefine", "1");
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    property_set("tavro.diz.debug.maskrefine", "");
+    AlgoProcessData* r = capture();
+    LocalHDRData& h = *r->pLocalHDRMeta;
+    h.faceGrid = meshAt(1, 0, 66360);
+    h.fdcCropSensor = meshAt(0, 0, 16);
+    property_set("tavro.diz.debug.maskrefine", "1");
+    ASSERT_EQ(android::refineProcess(r), 0);
+    property_set("tavro.diz.debug.maskrefine", "");
+    g_PropEnableFlag = false;
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) names.emplace_back(e->d_name);
+        closedir(d);
+    }
+    for (const char* tag : {"FDCHDRWrapIn_", "FDCHDRWrapOut_"}) {
+        SCOPED_TRACE(tag);
+        // The 4 x 2 crop of the mask in its rows of 8.
+        EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                                [&](const std::string& n) {
+                                    return n.rfind(tag, 0) == 0 && n.size() > 11 && n.compare(n.size() - 11, 11, "_8x2_w4.raw") == 0;
+                                }),
+                  1)
+            << ::testing::PrintToString(names);
+    }
+    android::refineUnregister(nullptr);
 }
 
 // A refused face-rectify call: no table leaves the mask; a refused warp still releases the engine.

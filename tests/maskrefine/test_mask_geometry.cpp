@@ -12,6 +12,8 @@
 
 #include <system/camera_metadata.h>
 
+#include <cstring>
+
 #include <memory>
 
 #include "DIZCropUtils.h"
@@ -394,10 +396,11 @@ MetaValues offlineMeta(std::vector<std::string> drop = {}, MetaValues extra = {}
 }
 
 // ISP crop (10, 8)-(350, 270) on a 200 x 150 mask.
+// A sensor name, when given, goes into frame 0's "com.tavro.SensorName".
 std::unique_ptr<AlgoProcessData> offlineCapture(DIZVendorTagMap& tags, const MetaValues& meta, int ipeWidth,
                                                 const char* sensor = nullptr) {
     for (const auto& e : meta) DIZVendorTags::registerTag(e.first, TYPE_INT32);
-    if (sensor != nullptr) DIZVendorTags::registerTag("com.tavro.SensorName", TYPE_BYTE);
+    const uint32_t sensorTag = sensor != nullptr ? DIZVendorTags::registerTag("com.tavro.SensorName", TYPE_BYTE) : 0;
     DIZVendorTags::fillVendorTagMap(tags);
     auto r = std::make_unique<AlgoProcessData>();
     r->vendorTagMap = &tags;
@@ -410,7 +413,7 @@ std::unique_ptr<AlgoProcessData> offlineCapture(DIZVendorTagMap& tags, const Met
     h->ispCropLeft = 10, h->ispCropTop = 8, h->ispCropRight = 350, h->ispCropBottom = 270;
     camera_metadata* m = allocate_camera_metadata(8, 512);
     for (const auto& e : meta) DIZMetadata::setMetadata(m, tags, e.first, e.second.data(), int(e.second.size()));
-    if (sensor != nullptr) DIZMetadata::setMetadata(m, tags, "com.tavro.SensorName", sensor, int(std::strlen(sensor) + 1));
+    if (sensor != nullptr) add_camera_metadata_entry(m, sensorTag, sensor, std::strlen(sensor) + 1);
     r->logicMeta[0] = DIZMetadata::copyMetadata(m);
     free_camera_metadata(m);
     r->frameNum = 1;
@@ -522,6 +525,7 @@ TEST(MaskCropTest, OfflineIpeRows) {
         int result, status;
         const char* level;
         const char* line;
+        int32_t qcfa = 0;  // the sensor's "com.tavro.qcfafactor.override" (0: none)
     } cases[] = {
         {"snapshot narrower than the ISP crop", {"com.tavro.ainight.snapshot.size"},
          {{"com.tavro.ainight.snapshot.size", {300, 280}}}, 800, 0, 22, 3, "ERROR", "no need to crop!"},
@@ -537,11 +541,18 @@ TEST(MaskCropTest, OfflineIpeRows) {
         {"margins against the sensor", {"com.tavro.snapshot.outputshift", "com.qti.cropregions.crop_regions"},
          {{"com.tavro.snapshot.outputshift", {30, 6}}, {"com.qti.cropregions.crop_regions", sensorRegions}}, 800, 1,
          0, 0, "INFO", "ZoomToSensorMargin: [80, 56, 0, 0], cropMargin: [20, 16, 20, 20]"},
+        // The sensor's factor 1: the 360 x 280 snapshot spans 360 x 280 of the sensor, centred at
+        // (230, 170), inside the crop on every side; the ISP margins count once.
+        {"margins with the sensor's own factor", {"com.tavro.snapshot.outputshift", "com.qti.cropregions.crop_regions"},
+         {{"com.tavro.snapshot.outputshift", {30, 6}}, {"com.qti.cropregions.crop_regions", sensorRegions}}, 800, 1,
+         0, 0, "INFO", "ZoomToSensorMargin: [0, 0, 0, 0], cropMargin: [10, 8, 10, 10]", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DIZVendorTagMap tags;
-        auto r = offlineCapture(tags, offlineMeta(c.drop, c.extra), c.ipeWidth);
+        DIZJsonParser::clearJsonValues();
+        if (c.qcfa != 0) DIZJsonParser::setJsonInts("com.tavro.qcfafactor.override", {c.qcfa}, "IMX_QCFA");
+        auto r = offlineCapture(tags, offlineMeta(c.drop, c.extra), c.ipeWidth, "IMX_QCFA");
         MaskInfo info;
         info.right = info.width = 200;
         info.bottom = info.height = 150;
@@ -555,7 +566,9 @@ TEST(MaskCropTest, OfflineIpeRows) {
         const std::vector<LogLine> lines = log.take();
         EXPECT_EQ(linesAt(lines, c.level, c.line), 1u);
         EXPECT_EQ(linesAt(lines, "ERROR", "invalid param"), c.result == 22 ? 1u : 0u);
+        if (c.qcfa != 0) EXPECT_EQ(linesAt(lines, "INFO", "sensorName_const: IMX_QCFA, qcfaFactor: 1"), 1u);
     }
+    DIZJsonParser::clearJsonValues();
 }
 
 // Whether the upscale step crops the mask: the rear-self mode always; the small front size in

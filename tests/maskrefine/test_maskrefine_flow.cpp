@@ -27,6 +27,7 @@
 #include "maskrefine/VimoMaskRefine.h"
 #include "MaskCapture.h"
 #include "StandinJournal.h"
+#include "TraceCounters.h"
 #include "standin_root.h"
 
 namespace {
@@ -182,6 +183,70 @@ TEST_F(MaskRefineTest, BokehUpscaleCropIsTheIspCropOverTheDownScale) {
         ASSERT_EQ(android::refineProcess(r), 0);
         EXPECT_EQ(linesAt(log.take(), "INFO", c.rect), 1u);
     }
+}
+
+// With the mask debug switch each step dumps the mask it works on: "<tag>_<time>_<w>x<h>.raw".
+TEST_F(MaskRefineTest, DebugSwitchDumpsTheMaskAtEachStep) {
+    const std::string dir = root.root() + "/data/vendor/camera_dump";
+    ASSERT_EQ(system(("mkdir -p " + dir).c_str()), 0);
+    g_PropEnableFlag = true;
+    property_set("tavro.diz.debug.maskrefine", "1");
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    struct Case {
+        int mode;
+        std::vector<std::string> dumps;  // tag and size of each file
+        bool cropByUpscale = false;
+    } cases[] = {
+        // Rear bokeh: the uncropped mask copy.
+        {2, {"srcLinearMaskBuf 8x4"}},
+        // Front: the crop packed by the turn, the copy at the output size, the copy's distortion
+        // restore and the single-portrait replay on the 4 x 2 crop.
+        {3, {"rotation-in 8x4", "rotation-out 4x2", "srcLinearMaskBuf 4x2", "distortion-src-in 4x2",
+             "distortion-src-out 4x2", "obkeh-in 4x2", "obkeh-out 4x2"}},
+        // Rear bokeh cropped for the upscale: the ISP crop's two rows in the mask's rows of 8.
+        {2, {"crop4upscale 8x2"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_EQ(system(("rm -f " + dir + "/*.raw").c_str()), 0);
+        AlgoProcessData* r = capture(0, 0, c.mode);
+        if (c.cropByUpscale) {
+            r->pParamsHolder->set<int>("crop_stage", 16);
+            r->pParamsHolder->set<bool>("bokeh_crop_by_upscale", true);
+        }
+        ASSERT_EQ(android::refineProcess(r), 0);
+        std::vector<std::string> seen;
+        if (DIR* d = opendir(dir.c_str())) {
+            while (dirent* e = readdir(d)) {
+                const std::string name = e->d_name;
+                if (name.size() < 4 || name.compare(name.size() - 4, 4, ".raw") != 0) continue;
+                const size_t tag = name.find('_'), size = name.rfind('_');
+                seen.push_back(name.substr(0, tag) + " " + name.substr(size + 1, name.size() - size - 5));
+            }
+            closedir(d);
+        }
+        for (const std::string& dump : c.dumps)
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), dump), 1) << dump << " in " << ::testing::PrintToString(seen);
+    }
+    property_set("tavro.diz.debug.maskrefine", "");
+}
+
+// The debug force scale replaces the mask's scale from 1.0 up; below that it is left alone.
+TEST_F(MaskRefineTest, DebugForceScaleFromOneUp) {
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    AlgoProcessData* plain = capture();
+    ASSERT_EQ(android::refineProcess(plain), 0);
+    const float unforced = plain->pLocalHDRMeta->imForceScale;
+    ASSERT_NE(unforced, 2.0f);
+    g_PropEnableFlag = true;
+    for (const auto& [value, want] : std::vector<std::pair<const char*, float>>{{"2", 2.0f}, {"0.5", unforced}, {"1", 1.0f}}) {
+        SCOPED_TRACE(value);
+        property_set("tavro.diz.debug.edrForceScale", value);
+        AlgoProcessData* r = capture();
+        ASSERT_EQ(android::refineProcess(r), 0);
+        EXPECT_FLOAT_EQ(r->pLocalHDRMeta->imForceScale, want);
+    }
+    property_set("tavro.diz.debug.edrForceScale", "");
 }
 
 TEST_F(MaskRefineTest, LocalHdrValuesVersionAndDump) {
@@ -489,10 +554,18 @@ TEST_F(MaskRefineTest, RegistrationAndMissingLibraries) {
         int result;
         const char* line;
         const char* also = nullptr;
+        int unbound = -1;  // the ISP function printed unbound, in binding order
     } cases[] = {
         {"no ISP pre-processing library", nullptr, "libisp_pre.so", -1, "libisp_pre.so load failed"},
         {"ISP library without one function", "isppre-noresize", "libisp_pre.so", 0, "gamma/resize/crop/flip/clip/rotate",
-         "dlsym library: /odm/lib64/libisp_pre.so link failed reason = "},
+         "dlsym library: /odm/lib64/libisp_pre.so link failed reason = ", 5},
+        {"ISP library without gamma", "isppre-nogamma", "libisp_pre.so", 0, "gamma/resize/crop/flip/clip/rotate", nullptr, 0},
+        {"ISP library without clip", "isppre-noclip", "libisp_pre.so", 0, "gamma/resize/crop/flip/clip/rotate", nullptr, 1},
+        {"ISP library without crop", "isppre-nocrop", "libisp_pre.so", 0, "gamma/resize/crop/flip/clip/rotate", nullptr, 2},
+        {"ISP library without flip", "isppre-noflip", "libisp_pre.so", 0, "gamma/resize/crop/flip/clip/rotate", nullptr, 3},
+        {"ISP library without rotate", "isppre-norotate", "libisp_pre.so", 0, "gamma/resize/crop/flip/clip/rotate", nullptr,
+         4},
+        {"rectify without the map wrap is dropped", "rectify-nowrapmap", "lib_rectify.so", 0, "lib_rectify.so dlsym failed!"},
         {"rectify without the sensor size is accepted", "rectify-nosensorsize", "lib_rectify.so", 0, "link ok rectify_dlPtr"},
         {"rectify without uninit is dropped", "rectify-nouninit", "lib_rectify.so", 0, "lib_rectify.so dlsym failed!"},
         {"no image warp library", nullptr, "libImageWarpMask.so", 0, "libImageWarpMask.so load failed"},
@@ -511,11 +584,39 @@ TEST_F(MaskRefineTest, RegistrationAndMissingLibraries) {
         EXPECT_EQ(android::refineRegister(nullptr), c.result);
         EXPECT_TRUE(saw(c.line));
         if (c.also != nullptr) EXPECT_TRUE(saw(c.also));
-        if (std::string(c.name).find("uninit") != std::string::npos) EXPECT_EQ(android::mOperatorInstance.gRectifydata, nullptr);
+        if (c.unbound >= 0) {
+            std::string listed;
+            for (const std::string& l : lines)
+                if (const auto m = messageAt(l, "ERROR"); m && m->rfind("gamma/resize/crop/flip/clip/rotate:", 0) == 0)
+                    listed = m->substr(35);
+            std::vector<std::string> pointers;
+            for (size_t at = 0, slash; (slash = listed.find('/', at)) != std::string::npos; at = slash + 1)
+                pointers.push_back(listed.substr(at, slash - at));
+            ASSERT_EQ(pointers.size(), 6u) << listed;
+            for (int i = 0; i < 6; ++i)
+                EXPECT_EQ(pointers[size_t(i)] == "(nil)" || pointers[size_t(i)] == "0x0", i == c.unbound) << i << " " << listed;
+        }
+        if (std::string(c.name).find("dropped") != std::string::npos) EXPECT_EQ(android::mOperatorInstance.gRectifydata, nullptr);
         if (std::string(c.name).find("sensor") != std::string::npos) EXPECT_NE(android::mOperatorInstance.gRectifydata, nullptr);
         android::refineUnregister(nullptr);
         EXPECT_EQ(android::mOperatorInstance.localHdrVersion, 0);
         dizfs::setDeviceRoot(root.root());
+    }
+    // A distortion record that cannot be made ends the registration.
+    for (const auto& refused : std::vector<std::pair<int, std::string>>{
+             {1, "mOperatorInstance.gRectifydata DIZ_MEM_MALLOC failed"},
+             {2, "mOperatorInstance.gFaceRectifydata DIZ_MEM_MALLOC failed"}}) {
+        const int nth = refused.first;
+        const std::string& line = refused.second;
+        SCOPED_TRACE(line);
+        lines.clear();
+        DIZMemTrace::failNthAllocation(nth, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(android::refineRegister(nullptr), -1);
+        DIZMemTrace::clearFaults();
+        saw("");
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return messageAt(l, "ERROR") == line; }),
+                  1);
+        android::refineUnregister(nullptr);
     }
     // Both distortion libraries open, each logged with its path (the optical one with the dump switch).
     lines.clear();
@@ -612,6 +713,8 @@ TEST_F(MaskRefineTest, ProMistLiftsTheMasksBlacks) {
         {"rendered", nullptr, "param lut=0", {{255, 255, 24, 24}, {255, 24, 24, 24}}},
         {"library without the render call", "msfilter-norender", "dlsym MsRender failed.",
          {{255, 255, 0, 0}, {255, 0, 0, 0}}},
+        {"library without the core's release", "msfilter-nodestroycore", "dlsym mMsDestroyRenderCore failed.",
+         {{255, 255, 0, 0}, {255, 0, 0, 0}}},
     };
     DIZJsonParser::setJsonValue("com.tavro.diz.jpegr.enable", "1");
     for (const Case& c : cases) {
@@ -644,6 +747,14 @@ TEST_F(MaskRefineTest, ProMistLiftsTheMasksBlacks) {
         }
         android::refineUnregister(nullptr);
         EXPECT_FALSE(android::renderInitiated());
+        // Init, the render and the release each run in their timing scope.
+        saw("");
+        for (const char* scope : {"time: proMistInit ", "time: proMistProcess ", "time: proMistUninit "}) {
+            if (c.variant != nullptr && std::string(scope) != "time: proMistInit ") continue;
+            EXPECT_GE(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(scope, 0) == 0; }),
+                      1)
+                << scope;
+        }
         dizfs::setDeviceRoot(root.root());
     }
 }
@@ -750,8 +861,18 @@ TEST_F(MaskRefineTest, BokehSplitIsKeyedByItsRequest) {
     EXPECT_EQ(bits(first->pLocalHDRMeta->gainMapBuffer, 2, 4), bits(whole->pLocalHDRMeta->gainMapBuffer, 2, 4));
     EXPECT_EQ(android::refineProcessitf(first), -1);  // consumed
     setType(second, 44);
-    ASSERT_EQ(android::refineProcessitf(second), 0);
+    std::string sections;
+    {
+        TraceCounters counters;
+        const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+        g_dizInterfaceLogInfo.traceSwitch = 1;
+        ASSERT_EQ(android::refineProcessitf(second), 0);
+        g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
+        sections = counters.sections();
+    }
     EXPECT_EQ(second->pLocalHDRMeta->linearMaskWidth, 4);
+    // The second half runs in its own trace section.
+    EXPECT_EQ(sections.rfind("maskAfterBokehProcess,", 0), 0u) << sections;
 }
 
 TEST_F(MaskRefineTest, GetInfoEstimate) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "DIZAppBitmaps.h"
@@ -127,6 +128,63 @@ TEST_F(SinglePortraitIpu, RendersTheInputIntoTheOutputFromTheSideImages) {
     EXPECT_EQ(faces[0][1], 4);
     EXPECT_EQ(faces[2][0], 10);
     EXPECT_EQ(faces[3][1], 5);
+}
+
+// The side images and the EV- switch reach the library's record from their holder keys, each
+// image's address from its data key (an absent one stays null).
+TEST_F(SinglePortraitIpu, SideImageKeysFillTheDepthOutputBlock) {
+    std::vector<uint8_t> depth(4), hair(4), matte(4), negEv(4);
+    const std::vector<std::pair<const char*, std::string>> keys = {
+        {"negevimg_enable", "1"}, {"negevimg_image_width", "14"}, {"negevimg_image_height", "9"},
+        {"depth_image_width", "6"}, {"depth_image_height", "5"},
+        {"front_blur:init:depth_image_data:BYTE_BASIC_ARRAY", address(depth.data())},
+        {"hairmask_image_width", "10"}, {"hairmask_image_height", "7"},
+        {"front_blur:init:hairmask_image_data:BYTE_BASIC_ARRAY", address(hair.data())},
+        {"matte_image_start_x_src", "2"}, {"matte_image_start_y_src", "3"}, {"matte_image_width_src", "20"},
+        {"matte_image_height_src", "11"}, {"matte_image_width", "16"}, {"matte_image_height", "12"},
+        {"front_blur:init:matte_image_data:BYTE_BASIC_ARRAY", address(matte.data())},
+        {"front_blur:init:negevimg_image_data:BYTE_BASIC_ARRAY", address(negEv.data())},
+    };
+    for (const auto& kv : keys) holder_->setValue(kv.first, kv.second);
+    ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
+    android::SinglePortraitIpuContext* c = android::spipu::context(holder_.get());
+    ASSERT_NE(c, nullptr);
+    const auto* bp = *reinterpret_cast<android::BokehParams* const*>(
+        reinterpret_cast<const uint8_t*>(&c->spCreateParam) + 32);
+    ASSERT_NE(bp, nullptr);
+    EXPECT_EQ(bp->isNegEVImgEnable, 1);
+    EXPECT_EQ(bp->mInputNegWidth, 14);
+    EXPECT_EQ(bp->mInputNegHeight, 9);
+    const auto* d = static_cast<const android::DepthOutput*>(bp->depthOutput);
+    ASSERT_NE(d, nullptr);
+    auto map = [](const android::DepthOutput::Map& m) {
+        return std::make_tuple(m.width, m.height, static_cast<const void*>(m.data));
+    };
+    EXPECT_EQ(map(d->depth), std::make_tuple(6, 5, static_cast<const void*>(depth.data())));
+    EXPECT_EQ(map(d->segment), std::make_tuple(8, 6, static_cast<const void*>(segment_.data())));
+    EXPECT_EQ(map(d->hairMask), std::make_tuple(10, 7, static_cast<const void*>(hair.data())));
+    EXPECT_EQ(map(d->negEv), std::make_tuple(14, 9, static_cast<const void*>(negEv.data())));
+    EXPECT_EQ(std::vector<int32_t>({d->startXSrc, d->startYSrc, d->widthSrc, d->heightSrc, d->matteWidth, d->matteHeight}),
+              std::vector<int32_t>({2, 3, 20, 11, 16, 12}));
+    EXPECT_EQ(static_cast<const void*>(d->matteImg), static_cast<const void*>(matte.data()));
+    EXPECT_EQ(android::ipuSinglePortraitUnregister(holder_), 0);
+
+    // Without the data keys the addresses stay null; the switch off is 0.
+    for (const char* k : {"front_blur:init:depth_image_data:BYTE_BASIC_ARRAY",
+                          "front_blur:init:hairmask_image_data:BYTE_BASIC_ARRAY",
+                          "front_blur:init:matte_image_data:BYTE_BASIC_ARRAY",
+                          "front_blur:init:negevimg_image_data:BYTE_BASIC_ARRAY"})
+        holder_->removeValue(k);
+    holder_->setValue("negevimg_enable", "0");
+    ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
+    c = android::spipu::context(holder_.get());
+    bp = *reinterpret_cast<android::BokehParams* const*>(reinterpret_cast<const uint8_t*>(&c->spCreateParam) + 32);
+    d = static_cast<const android::DepthOutput*>(bp->depthOutput);
+    EXPECT_EQ(bp->isNegEVImgEnable, 0);
+    EXPECT_EQ(d->depth.data, nullptr);
+    EXPECT_EQ(d->hairMask.data, nullptr);
+    EXPECT_EQ(d->matteImg, nullptr);
+    EXPECT_EQ(d->negEv.data, nullptr);
 }
 
 // "dump_type" 2 logs the records under the caller's label at register and at process, and dumps

@@ -59,6 +59,10 @@ TEST_F(RefBench, BlurKeepsThePersonAndBlursTheRestIntoTheSpareTexture) {
     EXPECT_EQ(count("libBokehPre", "param id=6 value=0"), 1);
     EXPECT_EQ(count("libBokehPre", "param id=0 value=0.4"), 1);
     EXPECT_EQ(count("libBokehPre", "init size=48x36 mask=192x192"), 1);
+    // The segmentation is initialised with its model and configuration files at the reference size.
+    EXPECT_EQ(count("libaiseg", "init model=/odm/etc/camera/singleblur/personseg.bin size=48x36 "
+                                "config=/odm/etc/camera/singleblur/preview_seg.json "),
+              1);
     // The detection frame is twice the image: the face is halved; NV21 at the reference size.
     EXPECT_NE(first("libaiseg", "execute format=0 size=48x36 orientation=0 switch=0 faces=1 face0=-1,16,8,16,20"), "");
     EXPECT_EQ(count("libBokehPre", "maskTexture size=192x192"), 1);

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -22,6 +24,7 @@
 #include "LogMasks.h"
 #include "PointerText.h"
 #include "PortraitFixture.h"
+#include "TraceCounters.h"
 #include "singleportrait/VimoSinglePortraitInterface.h"
 #include "singleportrait/v1/VimoSinglePortrait_V1.h"
 #include "standin_gray_blur.h"
@@ -155,6 +158,55 @@ TEST_F(SinglePortraitV1Test, CapturesRenderTheMergedFrameZeroOutsideTheSubject) 
     }
 }
 
+// The chain's two library stages run in their own trace sections; with the dump switch frame 0 is
+// written before and after the render ("selfbokeh/IMG<time>_<stride>x<scanline>_<name>.yuv").
+TEST_F(SinglePortraitV1Test, RenderStagesAreTracedAndDumpedAroundTheRender) {
+    StandinRoot::mkdirs(root_.root() + "/data/vendor/camera_dump/selfbokeh");
+    g_PropEnableFlag = true;
+    property_set("persist.camera.diz.single.portrait.dumpenable", "1");
+    auto c = sptest::capture();
+    c->param("capture_feature_type", "0");
+    const std::vector<uint8_t> before = sptest::frameBytes(c->pd(), 0);
+    std::string sections;
+    lines_.clear();
+    {
+        TraceCounters counters;
+        const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+        g_dizInterfaceLogInfo.traceSwitch = 1;
+        EXPECT_EQ(capture(*c), 0);
+        g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
+        sections = counters.sections();
+    }
+    property_set("persist.camera.diz.single.portrait.dumpenable", "");
+    const size_t segment = sections.find(",singlePortraitSegment PROCESS,),");
+    const size_t render = sections.find(",singlePortraitDvArido PROCESS,),");
+    ASSERT_NE(segment, std::string::npos) << sections;
+    ASSERT_NE(render, std::string::npos) << sections;
+    EXPECT_LT(segment, render);
+    const std::vector<uint8_t> after = sptest::frameBytes(c->pd(), 0);
+    ASSERT_NE(after, before);
+    for (LogLine& l : log_.take()) lines_.push_back(std::move(l));
+    const std::vector<std::string> names = bodiesAt(lines_, "INFO", "dump file name: ");
+    ASSERT_EQ(names.size(), 2u);
+    // 64 x 48 frames of row stride 80 and 56 scan lines.
+    const char* tails[] = {"_80x56_portrait_effect_input.yuv", "_80x56_portrait_effect_output.yuv"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(tails[i]);
+        const std::string file = names[size_t(i)].substr(std::string("dump file name: ").size());
+        const std::string tail = tails[i];
+        ASSERT_GT(file.size(), tail.size());
+        EXPECT_EQ(file.substr(file.size() - tail.size()), tail);
+        EXPECT_EQ(file.rfind("/data/vendor/camera_dump/selfbokeh/IMG", 0), 0u) << file;
+        std::ifstream in(dizfs::devicePath(file), std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GE(bytes.size(), size_t(80 * 47 + 64));
+        const std::vector<uint8_t>& want = i == 0 ? before : after;
+        for (int y = 0; y < 48; ++y)
+            ASSERT_TRUE(std::equal(want.begin() + y * 64, want.begin() + y * 64 + 64, bytes.begin() + y * 80)) << y;
+        ::remove(dizfs::devicePath(file).c_str());
+    }
+}
+
 // A five-frame portrait burst (feature 46) is put in order before the frames are taken: the
 // library gets request frames 0, 4, 2, 3, 1 and the exposure list with its entries 0 and 3
 // exchanged, then made relative to its first value.
@@ -232,16 +284,22 @@ TEST_F(SinglePortraitV1Test, EachStepOfACaptureWritesItsLine) {
     }
     // A chain that cannot allocate its face arrays: the process says so (the base-frame copy is
     // the one allocation before them).
-    auto c = sptest::capture();
-    c->param("capture_feature_type", "0");
-    ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
-    lines_.clear();
-    DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native);
-    EXPECT_EQ(singlePortraitProcess(&c->pd()), -1);
-    DIZMemTrace::clearFaults();
-    EXPECT_EQ(at("ERROR", "faceLeft malloc fail!"), 1u);
-    EXPECT_EQ(at("ERROR", "singlePortraitDoProcess fail!"), 1u);
-    EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
+    // Each of the five arrays in turn.
+    const char* arrays[] = {"faceLeft malloc fail!", "faceTop malloc fail!", "faceWidth malloc fail!",
+                            "faceHeight malloc fail!", "faceYaw malloc fail!"};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(arrays[i]);
+        auto c = sptest::capture();
+        c->param("capture_feature_type", "0");
+        ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
+        lines_.clear();
+        DIZMemTrace::failNthAllocation(2 + i, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(singlePortraitProcess(&c->pd()), -1);
+        DIZMemTrace::clearFaults();
+        for (int j = 0; j < 5; ++j) EXPECT_EQ(at("ERROR", arrays[j]), i == j ? 1u : 0u) << arrays[j];
+        EXPECT_EQ(at("ERROR", "singlePortraitDoProcess fail!"), 1u);
+        EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
+    }
     // The resource release is not implemented.
     EXPECT_EQ(singlePortraitReleaseResource_V1(nullptr), 0);
     EXPECT_EQ(at("ERROR", "NOT IMPLEMENT!"), 1u);

@@ -18,6 +18,7 @@
 #include "LogMasks.h"
 #include "PointerText.h"
 #include "PortraitFixture.h"
+#include "TraceCounters.h"
 #include "dizcommon/DIZThreadManager.h"
 #include "glue/DIZGlueEntries.h"
 #include "singleportrait/SinglePortraitAdapter.h"
@@ -87,6 +88,8 @@ TEST_F(SinglePortraitV2, RegisterBindsBothLibrariesAndUnregisterReleasesThem) {
         const std::vector<LogLine> lines = log.take();
         EXPECT_EQ(linesAt(lines, "INFO", "singleportrait parallel version"), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "load library: /odm/lib64/libTZAlgoCamSinglePortrait.so"), 1u);
+        // The adapter logs under the library's algorithm name.
+        EXPECT_GE(linesAt(lines, "INFO", "algo: gSinglePortraitBokehProc version:", false), 1u);
     }
     // An adapter already in place is not loaded over.
     VimoSinglePortraitBokeh* held = ctx->mBokehAlgoHandle;
@@ -506,6 +509,36 @@ TEST_P(SinglePortraitV2Capture, BlursFrameZeroOutsideTheSubjectWithTheStagesInOr
     const size_t rows = k.table == 2 ? 7 : k.table == 3 ? 8 : 6;
     EXPECT_EQ(matching(log, "[Parallel PipelineInfo] [").size(), rows);
     EXPECT_EQ(matching(log, "delete thread ").size(), rows);
+    // Each pipeline with its steps by name, each bound to a function ("!" marks an unbound one).
+    std::vector<std::string> lists;
+    for (const std::string& line : matching(log, "[Parallel PipelineInfo] [")) {
+        const size_t name = line.find("pipelineName: ") + 14;
+        std::string row = line.substr(name, line.find(", state: ") - name) + ":";
+        const size_t open = line.find("procAlgoList: {"), close = line.find("}, dependency");
+        for (size_t at = line.find("[ ", open); at != std::string::npos && at < close; at = line.find("[ ", at + 2)) {
+            const size_t comma = line.find(", ", at), end = line.find(" ]", at);
+            const std::string address = line.substr(comma + 2, end - comma - 2);
+            row += " " + line.substr(at + 2, comma - at - 2) + (address == "(nil)" || address == "0x0" ? "!" : "");
+        }
+        lists.push_back(row);
+    }
+    const std::vector<std::string> common = {"render: bokeh_dofmask bokeh_render", "fb1: facebeauty1",
+                                             "refine: bokeh_refine fb_makeup"};
+    std::vector<std::string> want;
+    switch (k.table) {
+        case 1: want = {"r2y: r2y_process bokeh_segment", "ffd: ffd_process", "blurmap: bokeh_blurmap"}; break;
+        case 2:
+            want = {"hdr: r2y_process hdr_process", "segment: bokeh_segment", "ffd: ffd_process", "blurmap: bokeh_blurmap"};
+            break;
+        case 3:
+            want = {"r2y: r2y_process", "ffd: ffd_process", "hdr: hdr_process", "segment: bokeh_segment",
+                    "blurmap: bokeh_blurmap"};
+            break;
+        case 4: want = {"segment: bokeh_segment", "ffd: ffd_process", "blurmap: bokeh_blurmap"}; break;
+        default: want = {"hdr: ffd_process hdr_process", "segment: bokeh_segment", "blurmap: bokeh_blurmap"}; break;
+    }
+    want.insert(want.end(), common.begin(), common.end());
+    EXPECT_EQ(lists, want);
     EXPECT_EQ(c->pd().dofMaskData, nullptr);
     EXPECT_EQ(c->pd().pThreadManager, nullptr);
     // The mask record and segmentation parameters the library was handed.
@@ -783,7 +816,24 @@ TEST(SinglePortraitV2Scheduler, DependencyChecksLogWhatTheyExamineAndRelease) {
 TEST_F(SinglePortraitV2, TablePrintsPipelinesWithTheirStates) {
     auto c = capture();
     LogCapture log;
-    EXPECT_EQ(run(*c), 0);
+    std::string sections;
+    {
+        TraceCounters counters;
+        const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+        g_dizInterfaceLogInfo.traceSwitch = 1;
+        EXPECT_EQ(run(*c), 0);
+        g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
+        sections = counters.sections();
+    }
+    // The capture's run in its section, each of the six pipelines' workers in its own.
+    EXPECT_NE(sections.find("doALLProcess,"), std::string::npos) << sections;
+    size_t workers = 0;
+    for (size_t at = sections.find("preprocPipelineRoutine,"); at != std::string::npos;
+         at = sections.find("preprocPipelineRoutine,", at + 1))
+        ++workers;
+    EXPECT_EQ(workers, 6u) << sections;
+    // The run's timing scope carries the same name.
+    EXPECT_TRUE(logged(log, "time: doALLProcess "));
     const std::vector<std::string> printed = matching(log, "[Parallel PipelineInfo] [");
     ASSERT_EQ(printed.size(), 6u);
     const char* const names[] = {"segment", "ffd", "blurmap", "render", "fb1", "refine"};

@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 #include <cutils/properties.h>
 
+#include <cutils/properties.h>
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <dirent.h>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "DIZFileSystem.h"
@@ -15,6 +20,7 @@
 #include "dizcommon/DIZThreadManager.h"
 #include "LogMasks.h"
 #include "PortraitFixture.h"
+#include "TraceCounters.h"
 #include "singleportrait/v2/SinglePortraitScheduler_V2.h"
 #include "singleportrait/v2/VimoSinglePortrait_V2.h"
 
@@ -337,6 +343,57 @@ TEST_F(SinglePortraitV2Hdr, LowLightMergeOrFrameTwoReachesFrameZero) {
     EXPECT_EQ(linesAt(lines_, "INFO", "Dump LLHDR txt to save debug info"), 1u);
 }
 
+// The HDR sub-engines' steps in their trace sections (the couple merge's set-up too); with the
+// dump switch the low-light engine writes its parameter text, its blocks between their markers.
+TEST_F(SinglePortraitV2Hdr, HdrEnginesAreTracedAndTheLowLightTextIsDumped) {
+    const std::string dir = root_.root() + "/data/vendor/camera_dump/selfbokeh";
+    StandinRoot::mkdirs(dir);
+    g_PropEnableFlag = true;
+    property_set("persist.camera.diz.single.portrait.dumpenable", "1");
+    struct Row {
+        const char* feature;
+        int frames;
+        std::vector<std::string> sections;
+    } rows[] = {
+        {"24", 3, {"prepareParam,", "singlePortraitCHdr PROCESS,"}},
+        {"8", 5, {"singlePortraitLLHdr PROCESS,"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.feature);
+        sptest::Scene s;
+        s.frames = row.frames;
+        auto c = sptest::capture(s);
+        sptest::brighten(c->pd(), 20);
+        c->param("capture_feature_type", row.feature);
+        c->param("input_ev_list:", "[-2, 0, 2, 0, 0]");
+        std::string sections;
+        {
+            TraceCounters counters;
+            const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+            g_dizInterfaceLogInfo.traceSwitch = 1;
+            frameZeroAtBlur(*c);
+            g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
+            sections = counters.sections();
+        }
+        for (const std::string& name : row.sections) EXPECT_NE(sections.find("," + name), std::string::npos) << name;
+    }
+    property_set("persist.camera.diz.single.portrait.dumpenable", "");
+    g_PropEnableFlag = false;
+    std::string text;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d))
+            if (std::string(e->d_name).rfind("LLHDR_Params_", 0) == 0) {
+                std::ifstream in(dir + "/" + e->d_name);
+                text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+        ::closedir(d);
+    }
+    EXPECT_NE(text.find("========== Face Info End ==========\n\n========== LLHDR Parameters Start ==========\n"
+                        "i32Intensity"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\n========== LLHDR Parameters End ==========\n\nSDK Version : "), std::string::npos) << text;
+}
 
 // Face detection that has not finished within the thread manager's wait limit (couple HDR runs
 // beside it): the HDR routine gives up without writing frame 0 (no merge, no crop) and the

@@ -22,6 +22,7 @@
 #include "LogMasks.h"
 #include "PointerText.h"
 #include "PortraitFixture.h"
+#include "TraceCounters.h"
 #include "glue/DIZGlueCommon.h"
 #include "glue/DIZGlueEntries.h"
 #include "VimoAlgoTestManager.h"
@@ -99,9 +100,9 @@ TEST_F(SinglePortraitV3, SelectorWithoutAnswerTakesTheBaseFrameIndex) {
     uninit(*c);
 }
 
-// The mask stage's scene dump holds its input list and its mask record; a failed call renames
-// both with the stage's failure suffix.
-TEST_F(SinglePortraitV3, DofMaskSceneDumpKeepsTheListAndTheMaskRecord) {
+// Each library stage's scene dump holds its input list (the mask stage also its mask record); a
+// failed call renames them with the stage's failure suffix.
+TEST_F(SinglePortraitV3, StageSceneDumpsKeepTheirRecordsUnderTheFailure) {
     const std::string folder = "/data/vendor/camera_dump/spscene";
     StandinRoot::mkdirs(root_.root() + folder);
     SceneDump& dump = v3::sceneDump();
@@ -109,30 +110,143 @@ TEST_F(SinglePortraitV3, DofMaskSceneDumpKeepsTheListAndTheMaskRecord) {
     const std::string path = dump.mDumpPath;
     dump.mDumpLevel = 1;
     dump.resetDumpPath(folder.c_str());
-    auto c = capture();
-    for (int t = 17; t <= 21; ++t) EXPECT_EQ(step(*c, t), 0) << t;
-    for (int t = 22; t <= 24; ++t) EXPECT_EQ(step(*c, t), 0) << t;
-    dump.eraseDump();
-    root_.writeControl(sptest::kLib, R"({"status": {"processImage": -4}})");
-    EXPECT_NE(step(*c, 25), 0);
-    root_.writeControl(sptest::kLib, "{}");
-    std::vector<std::string> names;
-    if (DIR* d = dizfs::opendir(folder.c_str())) {
-        while (const dirent* e = readdir(d))
-            if (e->d_name[0] != '.') names.emplace_back(e->d_name);
-        closedir(d);
+    const struct {
+        int type;
+        std::vector<std::string> records;
+        const char* suffix;
+    } stages[] = {
+        {24, {"dvAridoBlurmapProcess__pAlgoParam_listImage"}, "dvAridoBlurmapProcessFailed"},
+        {25, {"dvAridoDofmaskProcess__pAlgoParam_listImage", "dvAridoDofmaskProcess__pAlgoParam_outDofImage"},
+         "dvAridoDofmaskProcessFailed"},
+        {26, {"dvAridoRenderProcess__pAlgoParam_listImage"}, "dvAridoRenderProcessFailed"},
+        {27, {"dvAridoRefineProcess__pAlgoParam_listImage"}, "dvAridoRefineProcessFailed"},
+    };
+    for (const auto& stage : stages) {
+        SCOPED_TRACE(stage.suffix);
+        auto c = capture();
+        for (int t = 17; t <= 21; ++t) EXPECT_EQ(step(*c, t), 0) << t;
+        for (int t = 22; t < stage.type; ++t) EXPECT_EQ(step(*c, t), 0) << t;
+        dump.eraseDump();
+        auto names = [&]() {
+            std::vector<std::string> out;
+            if (DIR* d = dizfs::opendir(folder.c_str())) {
+                while (const dirent* e = readdir(d))
+                    if (e->d_name[0] != '.') out.emplace_back(e->d_name);
+                closedir(d);
+            }
+            return out;
+        };
+        for (const std::string& n : names()) dizfs::remove((folder + "/" + n).c_str());
+        root_.writeControl(sptest::kLib, R"({"status": {"processImage": -4}})");
+        EXPECT_NE(step(*c, stage.type), 0);
+        root_.writeControl(sptest::kLib, "{}");
+        const std::vector<std::string> kept = names();
+        EXPECT_EQ(kept.size(), stage.records.size()) << ::testing::PrintToString(kept);
+        for (const std::string& record : stage.records) {
+            const std::string tail = "__[" + record + "]__[" + stage.suffix + "]";
+            EXPECT_EQ(std::count_if(kept.begin(), kept.end(),
+                                    [&](const std::string& n) {
+                                        return n.size() > tail.size() &&
+                                               n.compare(n.size() - tail.size(), tail.size(), tail) == 0;
+                                    }),
+                      1)
+                << record;
+        }
+        uninit(*c);
     }
     dump.mDumpLevel = level;
     std::snprintf(dump.mDumpPath, sizeof(dump.mDumpPath), "%s", path.c_str());
-    for (const char* record : {"listImage", "outDofImage"}) {
-        const std::string tail = std::string("__[dvAridoDofmaskProcess__pAlgoParam_") + record +
-                                 "]__[dvAridoDofmaskProcessFailed]";
+}
+
+// A stage initialisation the library refuses keeps its scene dump under the failure's name.
+TEST_F(SinglePortraitV3, RefusedStageInitKeepsItsSceneDump) {
+    const std::string folder = "/data/vendor/camera_dump/spscene";
+    StandinRoot::mkdirs(root_.root() + folder);
+    SceneDump& dump = v3::sceneDump();
+    const int32_t level = dump.mDumpLevel;
+    const std::string path = dump.mDumpPath;
+    dump.mDumpLevel = 1;
+    dump.resetDumpPath(folder.c_str());
+    const struct {
+        int step, type;
+        const char* kept;
+    } rows[] = {
+        {18, 1, "__[dvAridoCommonInit]__[dvAridoCommonInitFailed]"},
+        {19, 2, "__[dvAridoSegInit]__[dvAridoSegInitFailed]"},
+        {20, 3, "__[dvAridoDepthInit]__[dvAridoDepthInitFailed]"},
+        {21, 4, "__[dvAridoMattingInitInit]__[dvAridoMattingInitInitFailed]"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.kept);
+        auto c = capture();
+        for (int t = 17; t < row.step; ++t) EXPECT_EQ(step(*c, t), 0) << t;
+        std::vector<std::string> names;
+        auto list = [&]() {
+            names.clear();
+            if (DIR* d = dizfs::opendir(folder.c_str())) {
+                while (const dirent* e = readdir(d))
+                    if (e->d_name[0] != '.') names.emplace_back(e->d_name);
+                closedir(d);
+            }
+        };
+        list();
+        for (const std::string& n : names) dizfs::remove((folder + "/" + n).c_str());
+        root_.writeControl(sptest::kLib, "{\"fail_init_type\": " + std::to_string(row.type) + "}");
+        EXPECT_NE(step(*c, row.step), 0);
+        root_.writeControl(sptest::kLib, "{}");
+        list();
+        ASSERT_EQ(names.size(), 1u) << ::testing::PrintToString(names);
+        const std::string tail = row.kept;
+        EXPECT_GT(names[0].size(), tail.size());
+        EXPECT_EQ(names[0].substr(names[0].size() - std::min(names[0].size(), tail.size())), tail);
+        uninit(*c);
+    }
+    dump.mDumpLevel = level;
+    std::snprintf(dump.mDumpPath, sizeof(dump.mDumpPath), "%s", path.c_str());
+}
+
+// Register's library load and the input step's preparation and set-up open their trace
+// sections; the preparation and the EV- copy run in their timing scopes.
+TEST_F(SinglePortraitV3, LoadAndInputStepsAreTraced) {
+    auto c = capture();
+    LogCapture log;
+    std::string sections;
+    {
+        TraceCounters counters;
+        const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+        g_dizInterfaceLogInfo.traceSwitch = 1;
+        for (int t = 17; t <= 22; ++t) EXPECT_EQ(step(*c, t), 0) << t;
+        g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
+        sections = counters.sections();
+    }
+    for (const char* name : {"singlePortraitLoadAndInitLib_V3,", "singlePortraitPreProcess_V3,",
+                             "singlePortraitSetupParameters_V3,"})
+        EXPECT_NE(sections.find(name), std::string::npos) << name << " in " << sections;
+    EXPECT_TRUE(logged(log, "time: singlePortraitPreProcess_V3 "));
+    EXPECT_TRUE(logged(log, "time: doCopyNagtiveEvFrame "));
+    uninit(*c);
+}
+
+// With the dump switch the blur map and refine stages write frame 0 under their names.
+TEST_F(SinglePortraitV3, BlurmapAndRefineDumpFrameZero) {
+    StandinRoot::mkdirs(root_.root() + "/data/vendor/camera_dump/selfbokeh");
+    auto c = capture();
+    LogCapture log;
+    // The switch is read at the stage initialisations: set once they ran.
+    EXPECT_EQ(capture27(*c, [](int t) { if (t == 22) v3::setDumpEnable(1); }), std::vector<int>(6, 0));
+    v3::setDumpEnable(0);
+    std::vector<std::string> names;
+    for (const std::string& m : bodiesAt(log.take(), "INFO", "dump file name: ")) names.push_back(m.substr(16));
+    for (const char* tail : {"_BokehBlurmap_input.yuv", "_BokehRefine_input.yuv"}) {
+        SCOPED_TRACE(tail);
+        const std::string t = tail;
         EXPECT_EQ(std::count_if(names.begin(), names.end(),
                                 [&](const std::string& n) {
-                                    return n.size() > tail.size() && n.compare(n.size() - tail.size(), tail.size(), tail) == 0;
+                                    return n.size() > t.size() && n.compare(n.size() - t.size(), t.size(), t) == 0 &&
+                                           n.rfind("/data/vendor/camera_dump/selfbokeh/IMG", 0) == 0;
                                 }),
                   1)
-            << record;
+            << ::testing::PrintToString(names);
     }
     uninit(*c);
 }
@@ -733,6 +847,24 @@ TEST_F(SinglePortraitV3Spotlight, CropStageRegionByPlatform) {
     step(*c, 23);
     EXPECT_EQ(linesAt(log.take(), "ERROR", "getInputCropRegion failed"), 1u);
     uninit(*c);
+    // With the ISP's own interface the host's regions are not asked: the request's crop is taken.
+    for (int p : {1, 2}) {
+        SCOPED_TRACE(p);
+        setPlatform(p);
+        auto q = capture();
+        q->pd().spotlightImgo = spotlight(64, 48);
+        q->pd().enabledAlgoList.push_back(static_cast<AlgoType>(65));
+        q->pd().cropRect = {8, 6, 40, 30, {}};
+        q->param("qcom_isp_aidl", "1");
+        q->param("crop_stage", "1");
+        q->param("host_crop_region", "[40, 30, 60, 40]");
+        q->param("host_input_crop_region", "[4, 2, 40, 30]");
+        for (int t = 17; t <= 22; ++t) EXPECT_EQ(step(*q, t), 0);
+        LogCapture qlog;
+        EXPECT_EQ(step(*q, 23), 0);
+        EXPECT_EQ(linesAt(qlog.take(), "INFO", "crop [8, 6, 40, 30] from [64, 48] and resize to [64, 48]"), 1u);
+        uninit(*q);
+    }
     setPlatform(platform);
 }
 

@@ -13,6 +13,7 @@
 #include "LogMasks.h"
 #include "PointerText.h"
 #include "PortraitFixture.h"
+#include "TraceCounters.h"
 #include "glue/DIZGlueCommon.h"
 #include "glue/DIZGlueEntries.h"
 #include "singleportrait/v3/SinglePortraitV3Internal.h"
@@ -306,6 +307,27 @@ TEST_F(SinglePortraitV3Chdr, RefusedRunsKeepFrameZeroAndReleaseEverything) {
         root_.removeControl(kCoupleLib);
     }
     EXPECT_EQ(doChdrProcess(nullptr), -1);
+}
+
+// The couple merge's set-up and its library run each open their trace section.
+TEST_F(SinglePortraitV3Chdr, SetupAndRunAreTraced) {
+    auto c = prepared(sptest::Scene(), false);
+    std::string sections;
+    {
+        TraceCounters counters;
+        const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+        g_dizInterfaceLogInfo.traceSwitch = 1;
+        EXPECT_EQ(doChdrInitItf_sp(&c->pd()), 0);
+        EXPECT_EQ(doChdrProcessItf_sp(&c->pd()), 0);
+        g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
+        sections = counters.sections();
+    }
+    const size_t setup = sections.find("prepareParam,");
+    const size_t run = sections.find("singlePortraitCHdr PROCESS,)");
+    EXPECT_NE(setup, std::string::npos) << sections;
+    EXPECT_NE(run, std::string::npos) << sections;
+    EXPECT_LT(setup, run) << sections;
+    finish(*c);
 }
 
 TEST_F(SinglePortraitV3Chdr, DumpsTheInputsTheResultAndTheParameterText) {

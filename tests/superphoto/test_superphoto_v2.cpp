@@ -244,6 +244,51 @@ TEST_F(SuperphotoV2, AMissingSensorNameIsLogged) {
     }
 }
 
+// On an izoom snapshot one non-zero low-resolution value names the sensor "<name>LowResinsensor"
+// for the tuning lookup; zero, another count or no izoom snapshot keeps the plain name.
+TEST_F(SuperphotoV2, LowResolutionInSensorZoomRenamesTheTuningSensor) {
+    const char* lowRes = "com.tavro.diz.params.superphoto.izoomparam.lowResInSensor";
+    std::vector<float> set(2406, 0.0f);  // every block and entry: noise reduction 4321
+    set[0] = 12;
+    for (int k = 0; k < 5; ++k) {
+        set[1 + k * 481] = 100.0f;
+        for (int r = 0; r < 12; ++r) set[1 + k * 481 + 1 + r * 40 + 1] = 4321.0f;
+    }
+    struct Case {
+        const char* name;
+        int izoom;
+        std::vector<int32_t> value;  // empty: absent
+        bool renamed;
+        bool notUsed;
+    } cases[] = {
+        {"izoom, low resolution", 1, {1}, true, false},
+        {"izoom, value 0", 1, {0}, false, false},
+        {"izoom, two values", 1, {1, 1}, false, true},
+        {"izoom, absent", 1, {}, false, true},
+        {"no izoom snapshot", 0, {1}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::setJsonFloats("com.tavro.diz.params.superphoto.noface", set, sensor_ + "LowResinsensor");
+        if (!c.value.empty()) DIZJsonParser::setJsonInts(lowRes, c.value);
+        std::vector<Entry> meta = isoEntries();
+        meta.push_back(blurlesstest::vendorInt("com.tavro.IZOOMsnapshot", c.izoom));
+        AlgoProcessData& pd = request(2, meta);
+        ASSERT_EQ(android::superphotoRegisterV2(&pd), 0);
+        log_.clear();
+        ASSERT_EQ(android::superphotoProcessV2(&pd), 0);
+        const float nr = last<SuperPhotoV2ProcessParams>("SuperPhotoV2ProcessParams").noiseReduction[0];
+        if (c.renamed)
+            EXPECT_FLOAT_EQ(nr, 4321.0f);
+        else
+            EXPECT_NE(nr, 4321.0f);
+        EXPECT_EQ(log_.exact(std::string("tag:") + lowRes + " not used"), c.notUsed ? 1u : 0u);
+        unload();
+    }
+    DIZJsonParser::clearJsonValues();
+}
+
 TEST_F(SuperphotoV2, BindingAndRequestRefusals) {
     AlgoProcessData& pd = request(2, isoEntries());
     EXPECT_EQ(android::superphotoRegisterV2(nullptr), -1);
@@ -259,6 +304,41 @@ TEST_F(SuperphotoV2, BindingAndRequestRefusals) {
     EXPECT_EQ(log_.count("superphotoRegisterV2 fail!"), 1u);
     EXPECT_EQ(android::superphotoProcessV2(&pd), -1);
     EXPECT_EQ(rectifytest::calls(kLib, "VDInitializeSuperPhotoWithCores"), 0u);
+}
+
+// Each required entry missing: its own line, -1, and the library is not used.
+TEST_F(SuperphotoV2, EachMissingRequiredEntryIsRefusedByName) {
+    const struct {
+        const char* variant;
+        const char* line;
+    } cases[] = {
+        {"superphoto-v2-noinit", "loadlibrary: find VDInitializeSuperPhotoWithCores failed"},
+        {"superphoto-v2-noaddframe", "loadlibrary: find VDSuperPhoto_AddFrame failed"},
+        {"superphoto-v2-noaddplanar", "loadlibrary: find VDSuperPhoto_AddFramePlanar failed"},
+        {"superphoto-v2-nooutplanes", "loadlibrary: find VDSuperPhoto_AddOutputBufferPlanes failed"},
+        {"superphoto-v2-nooutbuffer", "loadlibrary: find VDSuperPhoto_AddOutputBuffer failed"},
+        {"superphoto-v2-noprocess", "loadlibrary: find VDSuperPhoto_Process failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variant);
+        {
+            // A root of its own per variant: the library stays loaded under its path.
+            StandinRoot own;
+            dizfs::setDeviceRoot(own.root());
+            own.useVariant(c.variant, kFile);
+            AlgoProcessData& pd = request(2, isoEntries());
+            log_.clear();
+            EXPECT_EQ(android::superphotoRegisterV2(&pd), -1);
+            EXPECT_EQ(log_.exact(c.line), 1u);
+            EXPECT_EQ(log_.count("loadlibrary: find "), 1u);
+            EXPECT_EQ(android::superphotoProcessV2(&pd), -1);
+            EXPECT_EQ(rectifytest::calls(kLib, "VDInitializeSuperPhotoWithCores"), 0u);
+            unload();
+        }
+        dizfs::setDeviceRoot(root_.root());
+        setenv("QUORVEL_DEVICE_ROOT", root_.root().c_str(), 1);
+        standin_rt_reset(root_.root().c_str());
+    }
 }
 
 // Without the base-frame entry the choice is only skipped.

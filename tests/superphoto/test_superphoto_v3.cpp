@@ -6,10 +6,12 @@
 
 #include <system/camera_metadata_tags.h>
 
+#include <algorithm>
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "ImageRecordCheck.h"
+#include "SceneDump.h"
 #include "FusionTestSupport.h"
 #include "aisr/VimoAISR.h"
 #include "superphoto/v3/SuperphotoV3Library.h"
@@ -192,6 +195,30 @@ TEST_F(SuperphotoV3, BurstMergesIntoFrameZeroWithTheCaptureStrengths) {
     EXPECT_EQ(info.runTimeMemSize, 103);
 }
 
+// The global keys that override the init and process defaults; the HDR-scope boost switched off.
+TEST_F(SuperphotoV3, GlobalKeysOverrideInitAndProcessDefaults) {
+    std::vector<Entry> meta = isoEntries(1.0f, 1.0f, 1.0f);
+    meta.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
+    AlgoProcessData& pd = request(2, meta);
+    pd.processDataResult.asdPipelineResult.hdrScope = 2;
+    DIZJsonParser::setJsonInts("com.tavro.hvx", {0});
+    DIZJsonParser::setJsonInts("com.tavro.superphoto.blurLength", {3});
+    DIZJsonParser::setJsonInts("com.tavro.superphoto.processmode", {2});
+    DIZJsonParser::setJsonInts("com.tavro.superphoto.lowIntensityBoost.by.hdrscope", {0});
+    DIZJsonParser::setJsonInts("com.tavro.superphoto.numberOfNLMNeighbors", {7});
+    ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
+    ASSERT_EQ(android::superphotoProcessV3(&pd), 0);
+    const auto init = last<sp3::VDSuperPhotoInitParameters_s>("VDSuperPhotoInitParameters_s");
+    EXPECT_EQ(init.hvx, 0);
+    EXPECT_FLOAT_EQ(init.blurLength, 3.0f);
+    EXPECT_EQ(init.processMode, 2);
+    EXPECT_EQ(log_.exact("processMode: 2"), 1u);
+    const auto pr = last<sp3::VDSuperPhotoProcessParameters_s>("VDSuperPhotoProcessParameters_s");
+    EXPECT_EQ(pr.lowIntensityBoost, 0);
+    EXPECT_EQ(log_.exact("hdrscope:2, lowIntensityBoostByhdrscope:0\n"), 1u);
+    EXPECT_EQ(pr.numberOfNLMNeighbors, 7);
+}
+
 TEST_F(SuperphotoV3, AisrShrinksTheOutputAndHandsTheMaskOver) {
     DIZJsonParser::setJsonInts("com.tavro.params.aisr", {1, 2, 0, 10, 5, 40});  // 1.0 <= z < 4.0: scale 0.5
     std::vector<Entry> meta = isoEntries();
@@ -318,6 +345,23 @@ TEST_F(SuperphotoV3, DebugSwitchDumpsFramesResultAndParameters) {
     EXPECT_NE(text.find("\neffectiveFrames:2,\n"), std::string::npos);
     EXPECT_NE(text.find("\nzoomFactor:1,\nblurLength:1,\nROIxmin:0,\nROIymin:0,\nROIxmax:64,\nROIymax:48,\n"),
               std::string::npos);
+    // Every item by its name, in order, after the version line.
+    std::vector<std::string> items;
+    std::istringstream lines(text);
+    std::getline(lines, text);
+    for (std::string line; std::getline(lines, line);) items.push_back(line.substr(0, line.find(':')));
+    EXPECT_EQ(items, std::vector<std::string>({"Algo Ret", "Use Frame", "luminanceNoiseReduction",
+                                               "brightnessNoiseReductionAdjustments", "chromaNoiseReduction", "sharpen",
+                                               "contrastStretching", "isoValue", "dynamicRangeBoost", "lowIntensityBoost",
+                                               "numBezierLuminancePoints", "bezierInputLuminancePoints",
+                                               "bezierOutputLuminancePoints", "colorBoost", "deghostingStrength",
+                                               "movingPixelRatioRejectionThreshold", "movingObjectNoiseRemoval",
+                                               "effectiveFrames", "inputSharpnessThreshold", "faceNoiseReductionStrength",
+                                               "skinNoiseReductionStrength", "faceSharpeningStrength", "baseFrame",
+                                               "enableUVSectorScaling", "alphaBlendingWeight", "alphaBlendingStep",
+                                               "numberOfNLMNeighbors", "preSharpenStrength", "lanczosFilterBlurSize",
+                                               "postProcessAddNoiseSigma", "zoomFactor", "blurLength", "ROIxmin",
+                                               "ROIymin", "ROIxmax", "ROIymax"}));
 }
 
 // The AISR size rule: intervals of the list, the scale, multiples of 64, the input bound.
@@ -447,20 +491,41 @@ TEST_F(SuperphotoV3, FailuresKeepFrameZeroAndHoldNothing) {
         bool closed;
         bool noOutput;
         const char* line;
+        const char* kept;  // the scene dump kept under the failure's name, or none
     } cases[] = {
-        {"switch property at 0", nullptr, true, false, "tets no to superphotoProcessV3"},
+        {"switch property at 0", nullptr, true, false, "tets no to superphotoProcessV3", nullptr},
         {"init defaults", R"({"status": {"VDSuperPhoto_GetDefaultInitParameters": -4}})", false, false,
-         "getDefaultInitParameters: -4"},
-        {"engine init", R"({"fail_init": -3})", false, false, "initSuperPhoto: -3"},
-        {"no engine handle", R"({"null_handle": 1})", false, false, "initSuperPhoto: -1"},
+         "getDefaultInitParameters: -4", nullptr},
+        {"engine init", R"({"fail_init": -3})", false, false, "initSuperPhoto: -3",
+         "__[initSuperPhoto]__[initSuperPhotoFailed]"},
+        {"no engine handle", R"({"null_handle": 1})", false, false, "initSuperPhoto: -1", nullptr},
         {"process defaults", R"({"status": {"VDSuperPhotoEngine_GetDefaultProcessParametersForRearCamera": -6}})",
-         false, false, "getDefaultProcessParametersForRearCamera: -6"},
-        {"set images", R"({"status": {"VDSuperPhotoEngine_SetImages": -7}})", false, false, "setImages: -7"},
-        {"merge", R"({"fail_process": -5})", false, false, "VDSuperPhotoEngine_Process: -5"},
-        {"no output buffer", nullptr, false, true, "alloc output buffer 64x48 failed, frames kept"},
+         false, false, "getDefaultProcessParametersForRearCamera: -6",
+         "__[getDefaultProcessParametersForRearCamera]__[getDefaultProcessParametersForRearCameraFailed]"},
+        {"set images", R"({"status": {"VDSuperPhotoEngine_SetImages": -7}})", false, false, "setImages: -7", nullptr},
+        {"merge", R"({"fail_process": -5})", false, false, "VDSuperPhotoEngine_Process: -5",
+         "__[VDSuperPhotoEngine_Process]__[VDSuperPhotoEngine_ProcessFailed]"},
+        {"no output buffer", nullptr, false, true, "alloc output buffer 64x48 failed, frames kept", nullptr},
+    };
+    const std::string folder = "/data/spd";  // short: the composed names are cut to 127 characters
+    StandinRoot::mkdirs(root_.root() + folder);
+    SceneDump& dump = sp3::sceneDump();
+    const int32_t level = dump.mDumpLevel;
+    const std::string path = dump.mDumpPath;
+    dump.mDumpLevel = 1;
+    dump.resetDumpPath(folder.c_str());
+    auto files = [&]() {
+        std::vector<std::string> names;
+        if (DIR* d = dizfs::opendir(folder.c_str())) {
+            while (const dirent* e = readdir(d))
+                if (e->d_name[0] != '.') names.emplace_back(e->d_name);
+            closedir(d);
+        }
+        return names;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        for (const std::string& f : files()) dizfs::remove((folder + "/" + f).c_str());
         std::vector<Entry> meta = isoEntries();
         meta.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
         AlgoProcessData& pd = request(3, meta);
@@ -480,7 +545,17 @@ TEST_F(SuperphotoV3, FailuresKeepFrameZeroAndHoldNothing) {
         for (int i = 0; i < 3; ++i) EXPECT_EQ(DizHostBuffers::lockCount(pd.dizInputBuff[i].imageBuffer), 0) << i;
         EXPECT_EQ(standin_handle_count(kLib), 0);
         g_PropEnableFlag = false;
+        const std::vector<std::string> names = files();
+        EXPECT_EQ(names.size(), c.kept != nullptr ? 1u : 0u);
+        if (c.kept != nullptr && names.size() == 1) {
+            const std::string tail = c.kept;
+            EXPECT_GT(names[0].size(), tail.size());
+            EXPECT_EQ(names[0].substr(names[0].size() - std::min(names[0].size(), tail.size())), tail);
+        }
     }
+    dump.eraseDump();
+    dump.mDumpLevel = level;
+    std::snprintf(dump.mDumpPath, sizeof(dump.mDumpPath), "%s", path.c_str());
 }
 
 // The optional entries may be missing (the library stays loaded once opened: a variant per test).
@@ -492,6 +567,7 @@ TEST_F(SuperphotoV3, MissingOptionalEntriesStillBindAndMerge) {
     EXPECT_EQ(android::g_diz_superphoto_lib_v3->VDSuperPhotoEngine_GetOutputImage, nullptr);
     EXPECT_EQ(android::g_diz_superphoto_lib_v3->VDSuperPhotoEngine_GetMotionFilteringMask, nullptr);
     EXPECT_EQ(log_.count("loadlibrary: find getMotionFilteringMask failed, not support AISR"), 1u);
+    EXPECT_EQ(log_.count("loadlibrary: find getOutputImage failed, not support AISR"), 1u);
     // AISR without the mask entry still merges.
     DIZJsonParser::setJsonInts("com.tavro.params.aisr", {1, 2, 0, 10, 5, 40});
     android::superphotoRegisterV3(&pd);
@@ -518,6 +594,66 @@ TEST_F(SuperphotoV3, MissingRequiredEntryFailsEveryRegister) {
     EXPECT_EQ(android::g_diz_superphoto_lib_v3->handle, nullptr);
     EXPECT_EQ(android::superphotoProcessV3(&again), -1);
     EXPECT_EQ(rectifytest::calls(kLib, "VDSuperPhoto_Initialize"), 0u);
+}
+
+// Each required entry missing: its own line and -1 (a root per variant, as the library stays
+// loaded under its path).
+TEST_F(SuperphotoV3, EachMissingRequiredEntryIsRefusedByName) {
+    const struct {
+        const char* variant;
+        const char* line;
+    } cases[] = {
+        {"superphoto-v3-noinit", "loadlibrary: find initSuperPhoto failed"},
+        {"superphoto-v3-nodefaultinit", "loadlibrary: find H_VDSuperPhoto_GetDefaultInitParameters failed"},
+        {"superphoto-v3-nofront", "loadlibrary: find getDefaultProcessParametersForFrontCamera failed"},
+        {"superphoto-v3-norear", "loadlibrary: find getDefaultProcessParametersForRearCamera failed"},
+        {"superphoto-v3-noimages", "loadlibrary: find setImages failed"},
+        {"superphoto-v3-noprocess", "loadlibrary: find process failed"},
+        {"superphoto-v3-nocancel", "loadlibrary: find cancelRequest failed"},
+        {"superphoto-v3-noreference", "loadlibrary: find getReferenceFrameIndex failed"},
+        {"superphoto-v3-norelease", "loadlibrary: find Release failed"},
+        {"superphoto-v3-noerrorstring", "loadlibrary: find errorString failed"},
+        {"superphoto-v3-noversion", "loadlibrary: find getVersion failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variant);
+        {
+            StandinRoot own;
+            dizfs::setDeviceRoot(own.root());
+            own.useVariant(c.variant, kFile);
+            AlgoProcessData& pd = request(2, isoEntries());
+            log_.clear();
+            EXPECT_EQ(android::superphotoRegisterV3(&pd), -1);
+            EXPECT_EQ(log_.exact(c.line), 1u);
+            EXPECT_EQ(log_.count("loadlibrary: find "), 1u);
+            EXPECT_EQ(log_.exact("superphotoRegisterV3 fail!"), 1u);
+            ASSERT_NE(android::g_diz_superphoto_lib_v3, nullptr);
+            EXPECT_EQ(android::g_diz_superphoto_lib_v3->handle, nullptr);
+            EXPECT_EQ(android::superphotoProcessV3(&pd), -1);
+            unload();
+        }
+        dizfs::setDeviceRoot(root_.root());
+        setenv("QUORVEL_DEVICE_ROOT", root_.root().c_str(), 1);
+        standin_rt_reset(root_.root().c_str());
+    }
+}
+
+// The record or its scratch block refused: the line, -1 and no record; the register runs in the
+// "superPhotoV3" memory meter.
+TEST_F(SuperphotoV3, RecordAllocationFailureAndTheMemoryMeter) {
+    AlgoProcessData& pd = request(2, isoEntries());
+    for (int nth : {1, 2}) {
+        SCOPED_TRACE(nth);
+        log_.clear();
+        DIZMemTrace::failNthAllocation(nth, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(android::superphotoRegisterV3(&pd), -1);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(log_.exact("g_diz_superphoto_lib_v3 DIZ_MEM_MALLOC fail!"), 1u);
+        EXPECT_EQ(android::g_diz_superphoto_lib_v3, nullptr);
+    }
+    log_.clear();
+    ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
+    EXPECT_EQ(log_.count("mem: superPhotoV3 "), 1u);
 }
 
 }  // namespace

@@ -136,6 +136,7 @@ TEST_F(SuperphotoV3Rules, SetKeysFallbacksAndSelection) {
         {"no face", 0, 0, 0, 0, false, "com.tavro.diz.params.superphoto.noface.v3"},
         {"face, izoom", 1, 0, 0, 0, true, "com.tavro.diz.params.superphoto.haveface.v3.izoom"},
         {"face, ultra HD", 2, 14, 0, 0, true, "com.tavro.diz.params.ultraHighDefinition.haveface.v3"},
+        {"no face, ultra HD", 0, 14, 0, 0, true, "com.tavro.diz.params.ultraHighDefinition.noface.v3"},
         {"motion bracket", 1, 0, 11, 0, false, "com.tavro.diz.params.superphoto.havemotion.v3"},
         {"motion bracket, izoom", 1, 0, 1, 0, true, "com.tavro.diz.params.superphoto.noface.v3.izoom"},
         {"motion bracket, ultra HD", 0, 14, 1, 0, false, "com.tavro.diz.params.ultraHighDefinition.motion.v3"},
@@ -146,8 +147,26 @@ TEST_F(SuperphotoV3Rules, SetKeysFallbacksAndSelection) {
         SCOPED_TRACE(c.name);
         EXPECT_STREQ(sp3::setKey(c.faces, c.mode, c.izoom, c.bracket, c.feature), c.key);
     }
-    EXPECT_STREQ(sp3::brightKey(0, 0, true, 0), "com.tavro.diz.params.superphoto.noface.BrightnessNR.izoom");
-    EXPECT_STREQ(sp3::brightKey(1, 14, false, 11), "com.tavro.diz.params.ultraHighDefinition.motion.brightnessNR");
+    const struct {
+        int faces, mode;
+        bool izoom;
+        int bracket;
+        const char* key;
+    } bright[] = {
+        {0, 0, true, 0, "com.tavro.diz.params.superphoto.noface.BrightnessNR.izoom"},
+        {0, 0, false, 0, "com.tavro.diz.params.superphoto.noface.brightnessNR"},
+        {0, 14, true, 0, "com.tavro.diz.params.ultraHighDefinition.noface.brightnessNR"},
+        {1, 0, false, 0, "com.tavro.diz.params.superphoto.haveface.brightnessNR"},
+        {1, 0, true, 0, "com.tavro.diz.params.superphoto.haveface.BrightnessNR.izoom"},
+        {2, 14, true, 0, "com.tavro.diz.params.ultraHighDefinition.haveface.brightnessNR"},
+        {1, 14, false, 11, "com.tavro.diz.params.ultraHighDefinition.motion.brightnessNR"},
+        {1, 0, false, 1, "com.tavro.diz.params.superphoto.havemotion.brightnessNR"},
+        {1, 0, true, 11, "com.tavro.diz.params.superphoto.noface.BrightnessNR.izoom"},
+    };
+    for (const auto& c : bright) {
+        SCOPED_TRACE(c.key);
+        EXPECT_STREQ(sp3::brightKey(c.faces, c.mode, c.izoom, c.bracket), c.key);
+    }
 
     int result = 0;
     // Nothing stored: the built-in table, -1; zoom past every limit: block 0; negative ISO: entry 0.
@@ -171,6 +190,12 @@ TEST_F(SuperphotoV3Rules, SetKeysFallbacksAndSelection) {
     EXPECT_EQ(log_.exact("SuperPhotoV3 param iso:900 nf:1006.0 0.0 0.0 0.0 0.0 0.0, cf:0.0 0.0 0.0 0.0 0.0 0.0, sh:0.0 "
                          "0.0 0.0 0.0 0.0 0.0, dg:0 st:0 mo:3"),
               1u);
+    // The ultra-HD no-face set missing: the no-face set too.
+    log_.clear();
+    p = tuned(1.2f, 900, 0, 14, 0, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_FLOAT_EQ(p.luminanceNoiseReduction[0], 1006.0f);
+    EXPECT_EQ(log_.exact(viaBase), 1u);
     // Zoom HDR never falls back to the no-face set.
     p = tuned(1.2f, 900, 0, 0, 57, &result);
     EXPECT_EQ(result, -1);
@@ -231,6 +256,11 @@ TEST_F(SuperphotoV3Rules, PrintedSetNamesCountAndZoomLimits) {
     android::printJsonDataV3(*json);
     EXPECT_EQ(log_.exact("isoZoneNumber: 7"), 1u);
     EXPECT_EQ(log_.count("()  max_zoom: "), 5u);
+    // Twelve entries per block, each with its three labelled rows.
+    for (const char* label : {"noiseReductionStrength: ", "colorFilterStrength: ", "sharpen: "})
+        EXPECT_EQ(log_.count(std::string("()  ") + label), 60u) << label;
+    EXPECT_EQ(log_.exact("index[2][1], iso: 7000.00"), 1u);
+    EXPECT_EQ(log_.exact("noiseReductionStrength: 1201.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00, 0.00"), 1u);
     for (const char* limit : {"1.50", "3.00", "4.00", "10.00", "100.00"})
         EXPECT_EQ(log_.exact(std::string("max_zoom: ") + limit), 1u) << limit;
 }
@@ -386,6 +416,35 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
                  vendorInt("com.tavro.remosaic.type", 4), rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {32, 24, 64, 48})},
                 1, {0, 0, 128, 96}, {{"zoom_ratio", "2.5"}});
     EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), std::vector<int>({22, 18, 86, 66}));
+
+    // Without double support the sensor's abnormal ratio 3 decides: a zoom of 4.5 beyond it is
+    // zoom 1.5 without a crop, 2.5 below it keeps the doubled crop; a ratio stored for another
+    // sensor is not read.
+    DIZJsonParser::removeJsonValue("com.tavro.diz.inSensorZoom.Xin1");
+    DIZJsonParser::setJsonInts("com.tavro.double.insensorzoom.support", {0});
+    struct Abnormal {
+        const char* zoom;
+        std::string sensor;
+        std::vector<int> crop;
+        float ratio;
+    } abnormal[] = {
+        {"4.5", blurlesstest::kSensor, {-1, -1, -1, -1}, 1.5f},
+        {"2.5", blurlesstest::kSensor, {0, 0, 64, 48}, 1.0f},
+        {"4.5", "IMX_OTHER", {0, 0, 64, 48}, 1.0f},
+    };
+    for (const Abnormal& c : abnormal) {
+        SCOPED_TRACE(std::string(c.zoom) + " " + c.sensor);
+        for (const char* s : {blurlesstest::kSensor, "IMX_OTHER"})
+            DIZJsonParser::removeJsonValue("com.tavro.diz.inSensorZoom.abnormalRatio", s);
+        DIZJsonParser::setJsonFloats("com.tavro.diz.inSensorZoom.abnormalRatio", {3.0f}, c.sensor);
+        log_.clear();
+        p = summary({rectifytest::vendorInts("com.tavro.sensor.mode.list", {2, 0}),
+                     rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {32, 24, 64, 48})},
+                    1, {0, 0, 128, 96}, {{"zoom_ratio", c.zoom}});
+        EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), c.crop);
+        EXPECT_FLOAT_EQ(p.zoomRatio, c.ratio);
+        EXPECT_EQ(log_.exact("get abNormalInSensorZoomBasicRatio failed!"), c.sensor == blurlesstest::kSensor ? 0u : 1u);
+    }
 }
 
 // The multi-camera zoom record: the entries by camera and master id, and a record without a

@@ -83,6 +83,12 @@ INSTANTIATE_TEST_SUITE_P(
              "Upscale process img inputFormat: 8",
              "scaleRuntimeParam: noiseReductionStrength 0.000000,colorNoiseReductionStrength 0.000000,sharpen 1.60,"
              "numberOfProcessingThreads 4,activeCPUMask -1"}},
+        Row{"third_output_width_sharpened", DIZ_FMT_NV21, 400, 300,
+            {{"output_width", "720"}, {"output_height", "540"}, {"crop_stage", "1"}, {"crop_type", "1"}}, 0,
+            {{"com.tavro.diz.upscale.outputWidthHpic", 720}}, 0, 720, 540, "window 0,0,400,300 sharpen 1.60 threads 4"},
+        Row{"other_output_width_not_sharpened", DIZ_FMT_NV21, 400, 300,
+            {{"output_width", "720"}, {"output_height", "540"}, {"crop_stage", "1"}, {"crop_type", "1"}}, 0,
+            {{"com.tavro.diz.upscale.outputWidthHpic", 1000}}, 0, 720, 540, "window 0,0,400,300 sharpen 0.00 threads 4"},
         Row{"chdr_crop_to_input_size", DIZ_FMT_NV21, 400, 300,
             {{"chdr_crop_enable", "1"}, {"output_width", "0"}, {"crop_stage", "1"}, {"crop_type", "1"}}, 0, {}, 0, 400,
             300, "window 20,10,220,160", {"cropRect in upscale(20, 220, 10, 160)"}},
@@ -235,6 +241,31 @@ TEST_F(UpscaleV1, GetInfoRegisterAndAMissingLibrary) {
     EXPECT_EQ(upScaleLoadlibV1(), 0);
     EXPECT_EQ(linesAt(log.take(), "ERROR", "g_diz_upscale_lib is null !"), 1u);
     EXPECT_EQ(g_diz_upscale_lib, nullptr);
+
+    // The record refused, then the library missing.
+    upScaleUnregisterV1(nullptr);
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(upScaleRegisterV1(request.get()), 1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(linesAt(log.take(), "ERROR", " g_diz_upscale_lib malloc fail!"), 1u);
+    EXPECT_EQ(g_diz_upscale_lib, nullptr);
+    root.reset();
+    root = std::make_unique<StandinRoot>();
+    dizfs::setDeviceRoot(root->root());
+    ::remove(root->lib64("libVDUpScale.so").c_str());
+    EXPECT_EQ(upScaleRegisterV1(request.get()), 1);
+    const std::vector<LogLine> missing = log.take();
+    EXPECT_EQ(linesAt(missing, "ERROR", "open libVDUpScale.so fail!"), 1u);
+    EXPECT_EQ(linesAt(missing, "ERROR", "upScaleRegister fail!"), 1u);
+    upScaleUnregisterV1(nullptr);
+
+    root.reset();
+    root = std::make_unique<StandinRoot>();
+    dizfs::setDeviceRoot(root->root());
+    root->useVariant("vdupscale-v1-noscale", "libVDUpScale.so");
+    EXPECT_EQ(upScaleRegisterV1(request.get()), 1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "loadlibrary: find VDUpScale_ScaleImage failed"), 1u);
+    upScaleUnregisterV1(nullptr);
 
     root.reset();
     root = std::make_unique<StandinRoot>();

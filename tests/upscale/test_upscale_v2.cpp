@@ -236,6 +236,42 @@ TEST_F(UpscaleV2, DebugSwitchDumpsBothImagesOnEitherPath) {
     expectDebugDumps(upScaleProcessV2);
 }
 
+// The parameter text of a debug run, line by line from the records handed over and the
+// request's crop rectangle; the P010 path in its own trace section.
+TEST_F(UpscaleV2, DebugRunWritesTheParameterTextInItsTraceSection) {
+    ASSERT_EQ(upScaleRegisterV2(request.get()), 0);
+    const int32_t tuned[7] = {250, 50, 3, 2500, 16777216, 400, 6000};  // 400 wide: sharpen 2.5
+    std::copy(tuned, tuned + 7, g_upscalev2_params);
+    struct Case {
+        uint32_t format, stride;
+        const char* section;
+        int shift;  // the P010 records count 16-bit samples
+    };
+    for (const Case& c : {Case{DIZ_FMT_NV21, 256, "upScaleProcess", 0}, Case{DIZ_FMT_P010, 512, "upScaleProcessP010", 1}}) {
+        SCOPED_TRACE(c.section);
+        request->cropRect = {3, 5, 120, 90, {}};
+        const DebugRun run = debugRun(upScaleProcessV2, c.format, c.stride, "_upscale_v2_para_output.txt");
+        EXPECT_EQ(run.sections.rfind(std::string(c.section) + ",", 0), 0u) << run.sections;
+        const std::string want = "VDUpScale:\nAlgo Ret:0,\nInputwidth:200,\nInputheight:150,\nInputyRowStride:" +
+                                 std::to_string(c.stride >> c.shift) + ",\nInputyColumnStride:160,\nOutputwidth:400,\n"
+                                 "Outputheight:300,\nOutputyRowStride:" +
+                                 std::to_string(run.out.planes[0].rowStride >> c.shift) + ",\nOutputyColumnStride:" +
+                                 std::to_string(run.out.planes[0].scanline) +
+                                 ",\nnoiseReductionStrength:0,\ncolorNoiseReductionStrength:0,\nsharpen:2.5,\n"
+                                 "cHDRCropEnable:0,\ncropRectleft:3,\ncropRecttop:5,\ncropRectright:120,\n"
+                                 "cropRectbottom:90,\n";
+        EXPECT_EQ(run.text, want);
+    }
+}
+
+TEST_F(UpscaleV2, RecordLibraryAndEntryRefusals) {
+    expectRegisterRefusals(upScaleRegisterV2, upScaleUnregisterV2, g_diz_upscalev2_lib, "libVDUpScale.so",
+                           "g_diz_upscalev2_lib malloc fail!", "upscaleV2",
+                           {{nullptr, "open libVDUpScale.so fail!"},
+                            {"vdupscale-noscale", "loadlibrary: find VDUpScale_ScaleImage failed"},
+                            {"vdupscale-noroi", "loadlibrary: find UpScale_ScaleImageFromROI failed"}});
+}
+
 TEST_F(UpscaleV2, RegisterTakesTheParameterSetsAndGetInfoFollows) {
     DIZJsonParser::setJsonInts("com.tavro.diz.params.upscale", {1, 2, 3, 4, 5, 6});
     DIZJsonParser::setJsonInts("com.tavro.diz.params.ultrawide.upscale", {3, 100, 20});

@@ -305,6 +305,44 @@ TEST_F(UpscaleV3, AllocationOrLockFailuresLeaveTheFrame) {
     }
 }
 
+TEST_F(UpscaleV3, RecordLibraryAndEntryRefusals) {
+    expectRegisterRefusals(upScaleRegisterV3, upScaleUnregisterV3, g_diz_upscalev3_lib, "libUpScale.so",
+                           " g_diz_upscalev3_lib malloc fail!", "upscaleV3",
+                           {{nullptr, "open libUpScale.so fail!"},
+                            {"upscale-noscale", "loadlibrary: find UpScaleImage failed"},
+                            {"upscale-noroi", "loadlibrary: find UpScaleImageFromROI failed"}});
+}
+
+// The parameter text of a debug run, line by line from the records handed over and the
+// request's crop rectangle; the P010 path in its own trace section.
+TEST_F(UpscaleV3, DebugRunWritesTheParameterTextInItsTraceSection) {
+    ASSERT_EQ(upScaleRegisterV3(request.get()), 0);
+    int32_t saved[9];
+    std::copy(g_upscalev3_params, g_upscalev3_params + 9, saved);
+    const int32_t tuned[9] = {250, 50, 3, 2600, 16777216, 400, 6000, 2, 5};  // 400 wide: sharpen 2
+    std::copy(tuned, tuned + 9, g_upscalev3_params);
+    struct Case {
+        uint32_t format, stride;
+        const char* section;
+        int method;
+    };
+    for (const Case& c : {Case{DIZ_FMT_NV21, 256, "upScaleProcess", 2}, Case{DIZ_FMT_P010, 512, "upScaleProcessP010", 5}}) {
+        SCOPED_TRACE(c.section);
+        request->cropRect = {3, 5, 120, 90, {}};
+        const DebugRun run = debugRun(upScaleProcessV3, c.format, c.stride, "_upscale_v3_para_output.txt");
+        EXPECT_EQ(run.sections.rfind(std::string(c.section) + ",", 0), 0u) << run.sections;
+        const std::string want = "UpScale:\nAlgo Ret:0,\nInputwidth:200,\nInputheight:150,\nInputyRowStride:" +
+                                 std::to_string(c.stride) + ",\nInputyColumnStride:160,\nOutputwidth:400,\n"
+                                 "Outputheight:300,\nOutputyRowStride:" + std::to_string(run.out.planes[0].rowStride) +
+                                 ",\nOutputyColumnStride:" + std::to_string(run.out.planes[0].scanline) +
+                                 ",\nnumThreads:3,\nscaleMethod:" + std::to_string(c.method) +
+                                 ",\nsharpen:2,\ncHDRCropEnable:0,\ncropRectleft:3,\ncropRecttop:5,\n"
+                                 "cropRectright:120,\ncropRectbottom:90,\n";
+        EXPECT_EQ(run.text, want);
+    }
+    std::copy(saved, saved + 9, g_upscalev3_params);
+}
+
 TEST_F(UpscaleV3, RegisterReadsTheArraysAndRetriesAFailedLoad) {
     DIZJsonParser::setJsonInts("com.tavro.diz.params.upscale", {100, 60, 3});
     DIZJsonParser::setJsonInts("com.tavro.diz.params.front.upscale", {5, 1, 2, 3, 4, 5, 6});

@@ -9,6 +9,8 @@
 #include <system/camera_metadata.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <regex>
 
 #include <cstring>
@@ -27,6 +29,7 @@
 #include "DIZMetadata.h"
 #include "DIZParamsAccess.h"
 #include "LogCapture.h"
+#include "TraceCounters.h"
 #include "standin_root.h"
 
 class UpscaleRequest : public ::testing::Test {
@@ -194,6 +197,89 @@ public:
             EXPECT_EQ(after, 1u) << ::testing::PrintToString(dumpNames());
         }
         property_set("persist.camera.swmf.debug", "");
+    }
+
+    // A 200 x 150 frame of the format (plane-0 stride, 160 scan lines) scaled to 400 x 300 with
+    // the debug switch and tracing on: the trace sections, the parameter text of the file whose
+    // name ends with suffix, and the output's layout.
+    struct DebugRun {
+        std::string sections;
+        std::string text;
+        DizHostBufferLayout out;
+    };
+    DebugRun debugRun(int (*process)(android::AlgoProcessData*), uint32_t format, uint32_t stride,
+                      const std::string& suffix) {
+        DebugRun run;
+        g_PropEnableFlag = true;
+        property_set("persist.camera.swmf.debug", "1");
+        clearDumps();
+        android::createDumpDirectory(android::DIZDump::getDumpPath());
+        if (request->dizInputBuff[0].imageBuffer != nullptr)
+            DIZMemTrace::HardwareBuff::release(request->dizInputBuff[0].imageBuffer, __FILE__, __LINE__);
+        makeFrame(format, 200, 150, stride, 160);
+        params().setValue("output_width", "400");
+        params().setValue("output_height", "300");
+        params().setValue("crop_stage", "1");
+        params().setValue("crop_type", "1");
+        {
+            TraceCounters counters;
+            const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+            g_dizInterfaceLogInfo.traceSwitch = 1;
+            EXPECT_EQ(process(request.get()), 0);
+            g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
+            run.sections = counters.sections();
+        }
+        property_set("persist.camera.swmf.debug", "");
+        DizHostBuffers::layout(request->dizInputBuff[0].imageBuffer, &run.out);
+        size_t files = 0;
+        for (const std::string& n : dumpNames()) {
+            if (n.size() <= suffix.size() || n.compare(n.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
+            ++files;
+            std::ifstream f(dizfs::devicePath(android::DIZDump::getDumpPath() + n));
+            run.text.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+        }
+        EXPECT_EQ(files, 1u) << ::testing::PrintToString(dumpNames());
+        return run;
+    }
+
+    // Register refusals of a generation: the record refused (no record left), the library
+    // missing, then each entry missing from a variant, each on a fresh root (the loader keeps a
+    // library under its path). Every refusal returns 1 with its error line; the meter line of
+    // the register's memory scope names the generation.
+    struct Refusal {
+        const char* variant;  // null: the library file removed
+        const char* line;
+    };
+    template <typename Lib>
+    void expectRegisterRefusals(int (*reg)(android::AlgoProcessData*), int (*unreg)(android::AlgoProcessData*),
+                                Lib*& record, const char* file, const char* allocLine, const char* meter,
+                                const std::vector<Refusal>& rows) {
+        unreg(nullptr);
+        log.take();
+        DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(reg(request.get()), 1);
+        DIZMemTrace::clearFaults();
+        const std::vector<LogLine> refused = log.take();
+        EXPECT_EQ(linesAt(refused, "ERROR", allocLine), 1u);
+        EXPECT_EQ(std::count_if(refused.begin(), refused.end(),
+                                [&](const LogLine& l) { return l.text.rfind(std::string("mem: ") + meter + " ", 0) == 0; }),
+                  1);
+        EXPECT_EQ(record, nullptr);
+        for (const Refusal& r : rows) {
+            SCOPED_TRACE(r.line);
+            root.reset();
+            root = std::make_unique<StandinRoot>();
+            dizfs::setDeviceRoot(root->root());
+            if (r.variant == nullptr) ::remove(root->lib64(file).c_str());
+            else root->useVariant(r.variant, file);
+            EXPECT_EQ(reg(request.get()), 1);
+            const std::vector<LogLine> seen = log.take();
+            EXPECT_EQ(linesAt(seen, "ERROR", r.line), 1u);
+            EXPECT_EQ(linesAt(seen, "ERROR", "upScaleRegister fail!"), 1u);
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(record->handle, nullptr);
+            unreg(nullptr);
+        }
     }
 
     bool logged(const std::string& text) {

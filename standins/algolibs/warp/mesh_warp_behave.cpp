@@ -3,6 +3,7 @@
 // The init and process records are journalled with their addresses zeroed.
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "fdc_v3_behave.h"
@@ -79,6 +80,12 @@ int behave_fdcProcessImage(void* h, InputImage* in, Image* out, void* extra1, vo
     FdcProcess seen = proc;
     for (NamedParam& e : seen.entries) e.name = nullptr, e.value = nullptr;
     standin_journal_record(standin_self(), "FdcProcess", &seen, sizeof(seen));
+    // The named entries by slot: "slot:name:size" for each one that carries a name.
+    std::string named = "fdc entries";
+    for (int i = 0; i < maskwarp::kFdcEntries; ++i)
+        if (proc.entries[i].name != nullptr)
+            named += " " + std::to_string(i) + ":" + proc.entries[i].name + ":" + std::to_string(proc.entries[i].size);
+    standin_journal(standin_self(), "%s", named.c_str());
     const NamedParam& mesh = proc.procType == 2 ? proc.entries[1] : proc.entries[7];
     if (in->image->planes[0].data != out->planes[0].data) return STANDIN_ALGO_BAD_PARAM;
     return shiftByMesh(out, mesh.value);
