@@ -214,6 +214,7 @@ int doDenoise(multiframeDenoiseEngine* e, BokehMdParam* param, const PlatformFac
                  static_cast<void*>(param), static_cast<const void*>(meta));
         return -1;
     }
+    // An empty burst stops here: the steps below would read frame records it does not have.
     if (!isBokehMdLibraryLoaded(e) || param->input == nullptr || param->frame_count < 1) {
         DIZ_LOGE(ALGO_BOKEH, "denoise engine is not loaded or the burst is empty");
         return -1;
