@@ -190,6 +190,14 @@ TEST_F(FaceRegistration, RegisterSettingsAndInfoReport) {
     EXPECT_EQ(s.bindCpuMask, cores);
     EXPECT_EQ(s.groupFaceNum, 30);
     android::faceInfoUnregisterV0(request.get());
+    // Generation 1's line has one space less.
+    log.take();
+    ASSERT_EQ(android::faceInfoRegisterV1(request.get()), 0);
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "get faceinfo group face num param failed, use default param"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "get faceinfo  group face num param failed, use default param"), 0u);
+    EXPECT_EQ(faceinfo::statics(1).groupFaceNum, 30);
+    android::faceInfoUnregisterV1(request.get());
     DIZJsonParser::setJsonValue("com.tavro.diz.params.faceInfo.bindCpuMask", "3");
     DIZJsonParser::setJsonValue("com.tavro.diz.params.faceInfo.groupfacenum", "50");
     ASSERT_EQ(android::faceInfoRegisterV0(request.get()), 0);
