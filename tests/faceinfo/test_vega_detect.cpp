@@ -7,8 +7,14 @@
 #include <vector>
 
 #include "DIZMemTrace.h"
+#include "DIZInterfaceLog.h"
 #include "LogCapture.h"
+#include "TraceCounters.h"
+#include "faceinfo/v0/FaceInfoFactory.h"
+#include "faceinfo/v0/ffd/FaceSdkBinding.h"
+#include "faceinfo/v1/skindetect/SkinDetectV3.h"
 #include "faceinfo/v0/ffd/FaceSlotTable.h"
+#include "faceinfo/v1/FaceInfoFactoryV1.h"
 #include "vega_fixture.h"
 
 using namespace facetest;
@@ -388,6 +394,92 @@ TEST_F(VegaDetect, VariantsWithoutOptionalEntries) {
         EXPECT_TRUE(seen) << r.line;
         android::faceInfoUnLoadlibV1();
     }
+}
+
+// A stage built without an image object says so, has no handle and does nothing.
+TEST(VegaStages, WithoutAnImageObject) {
+    LogCapture log;
+    FaceInfoDecratorFDFA fdfa(nullptr);
+    FaceInfoDecratorSD sd(nullptr);
+    FaceInfoDecratorSDParalel parallel(nullptr);
+    const std::vector<LogLine> lines = log.take();
+    const char* texts[] = {"FaceInfoDecratorFDFA Create failed!!!", "FaceInfoDecratorSD Create failed!!!",
+                           "FaceInfoDecratorSDParalel Create failed!!!"};
+    ASSERT_EQ(lines.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(lines[i].priority, ANDROID_LOG_ERROR);
+        const std::string tail = std::string("]: ") + texts[i];
+        EXPECT_TRUE(lines[i].text.size() > tail.size() &&
+                    lines[i].text.compare(lines[i].text.size() - tail.size(), tail.size(), tail) == 0)
+            << lines[i].text;
+    }
+    EXPECT_EQ(fdfa.handle(), nullptr);
+    EXPECT_EQ(sd.handle(), nullptr);
+    EXPECT_EQ(parallel.handle(), nullptr);
+    fdfa.doProcess();
+    sd.doProcess();
+    parallel.doProcess();
+    EXPECT_FALSE(parallel.join());
+}
+
+// The handles' initialisations run inside their trace sections, on their init threads.
+class HandleInitSections : public VegaRoot {
+protected:
+    void SetUp() override {
+        VegaRoot::SetUp();
+        root.write(root.camera("fb_model/beauty_body.bin"), "MODEL");
+        g_dizInterfaceLogInfo.traceSwitch = 1;
+    }
+    void TearDown() override {
+        g_dizInterfaceLogInfo.traceSwitch = 0;
+        android::skinDetectUnregisterV3();
+        VegaRoot::TearDown();
+    }
+    static size_t count(const std::string& sections, const std::string& name) {
+        const std::string all = "," + sections + ",";
+        size_t n = 0;
+        for (size_t at = all.find("," + name + ","); at != std::string::npos; at = all.find("," + name + ",", at + 1)) ++n;
+        return n;
+    }
+};
+
+TEST_F(HandleInitSections, SecondGeneration) {
+    standin_journal_clear("libvega_common");
+    bind();
+    TraceCounters trace;
+    {
+        faceinfov1::FaceInfoParam_t p{};
+        p.modelPath = "/odm/etc/camera/";
+        p.faceInfoMode = 7;
+        p.debugLevel = 4;
+        FaceInfoFactoryV1 factory(&p);
+    }
+    const std::string sections = trace.sections();
+    EXPECT_EQ(count(sections, "FaceDetctInit"), 1u) << sections;
+    EXPECT_EQ(count(sections, "SdHandleInit"), 1u) << sections;
+    // Thread names keep their first 15 characters.
+    EXPECT_GE(countContaining(journal("libvega_common"), ", thread StSnapShotFaceD"), 1);
+}
+
+TEST_F(HandleInitSections, FirstGeneration) {
+    root.fbDefault(2, 0, 0, 0);
+    standin_journal_clear("libstface_fd_api");
+    ASSERT_EQ(android::faceInfoLoadlib(request.get()), 0);
+    TraceCounters trace;
+    {
+        FaceInfoParam_t p{};
+        p.modelPath = "/odm/etc/camera/";
+        p.faceInfoMode = 22;  // the new detector, attributes and skin
+        p.debugLevel = 4;
+        FaceInfoFactory factory(&p);
+    }
+    android::faceInfoUnLoadlib();
+    const std::string sections = trace.sections();
+    EXPECT_EQ(count(sections, "FaceDetctInit"), 1u) << sections;
+    EXPECT_EQ(count(sections, "FaceAttrInit"), 1u) << sections;
+    EXPECT_EQ(count(sections, "SdHandleInit"), 1u) << sections;
+    EXPECT_EQ(countContaining(journal("libstface_fd_api"), "thread StSnapShotFaceD"), 1);
+    EXPECT_EQ(countContaining(journal("libstface_fd_api"), "thread StSnapShotFaceA"), 1);
 }
 
 }  // namespace
