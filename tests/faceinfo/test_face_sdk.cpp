@@ -85,6 +85,8 @@ TEST(FaceSdkBinding, RequiredSymbolsByFaceInfoVersion) {
         {"stface-no-detect-ex", 3, 0, false, nullptr},
         {"stface-no-detect-ex", 1, -3, false, "loadlibrary: find cv_face_detect_ex failed"},
         {"stface-no-detect", 0, -3, false, "loadlibrary: find cv_face_detect failed"},
+        {"stface-no-detect-nv21", 0, -3, false, "loadlibrary: find cv_face_detect_nv21 failed"},
+        {"stface-no-release-result", 0, -3, false, "loadlibrary: find cv_face_release_detector_result failed"},
         {"stface-no-mainface", 0, 0, false,
          "loadlibrary: find cv_face_detect_set_mainface_config failed, need st_face sdk version >= v1_5_24_7!"},
         {"stface-no-set-mode", 2, 0, true,
