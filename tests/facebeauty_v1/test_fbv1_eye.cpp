@@ -3,6 +3,7 @@
 // pass and the strategies that carry the stage (and the AI deblemish stage).
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 #include <cutils/properties.h>
@@ -12,6 +13,7 @@
 #include "facebeauty/v1/AiFaceBeauty/AiDeblemishProcessV1.h"
 #include "facebeauty/v1/AiFaceBeauty/BeautyStrategiesV1.h"
 #include "facebeauty/v1/AiFaceBeauty/EyeRetouchProcessV1.h"
+#include "TraceCounters.h"
 #include "fbv1_fixture.h"
 
 namespace {
@@ -326,6 +328,66 @@ TEST_F(EyeStage, InitFailureAndBlurEditPass) {
     DizHostBuffers::clearLockFaults();
     EXPECT_EQ(journalCount("eyeRetouch level="), 1);
     EXPECT_EQ(logged("no blur-edit pass"), 1);
+}
+
+// The parallel strategy's init and process, each in its trace section around its stages' own.
+TEST_F(EyeStage, ParallelStrategyTraceSections) {
+    android::DIZParamsHolder params;
+    params.setValue("facebeauty_feature_flag_value", "268435456");
+    configParam_t config{"fb", 1, 0};
+    fbv1::ProcessFactoryV1 factory(&config, 17, &params);
+    fbv1::faceBeautyParam_init_t init{};
+    init.snapshot_init_param.versionId = 12;
+    fbv1::faceBeautyParam_process_t process{};
+    process.snapshotProcessParam = record_;
+    process.snapshotProcessParam.parallelStrategy = 1;
+    auto named = [](const std::string& sections) {
+        std::vector<std::string> out;
+        std::string item;
+        for (char c : sections + ",") {
+            if (c != ',') {
+                item += c;
+                continue;
+            }
+            if (item != ")") out.push_back(item);
+            item.clear();
+        }
+        return out;
+    };
+    auto order = [](const std::vector<std::string>& all, std::vector<std::string> wanted) {
+        std::vector<std::string> seen;
+        for (const std::string& n : all)
+            if (std::find(wanted.begin(), wanted.end(), n) != wanted.end()) seen.push_back(n);
+        return seen == wanted;
+    };
+    g_dizInterfaceLogInfo.traceSwitch = 1;
+    std::vector<std::string> inits, processes;
+    {
+        TraceCounters trace;
+        factory.init(&init);
+        inits = named(trace.sections());
+    }
+    {
+        TraceCounters trace;
+        factory.process(&process);
+        processes = named(trace.sections());
+    }
+    g_dizInterfaceLogInfo.traceSwitch = 0;
+    ASSERT_FALSE(inits.empty());
+    EXPECT_EQ(inits.front(), "DIZParallelProcessStrateryV1::init");
+    EXPECT_TRUE(order(inits, {"DIZParallelProcessStrateryV1::init", "mAiDeblemish::init", "mEyeRetouch::init",
+                              "mDIZBeauty::init"}))
+        << ::testing::PrintToString(inits);
+    ASSERT_FALSE(processes.empty());
+    EXPECT_EQ(processes.front(), "DIZParallelProcessStrateryV1::process");
+    EXPECT_TRUE(order(processes, {"DIZParallelProcessStrateryV1::process", "mAiDeblemish::process",
+                                  "mEyeRetouch::process", "mDIZBeauty::process"}))
+        << ::testing::PrintToString(processes);
+    // Without the image: refused before any stage.
+    process.snapshotProcessParam.pImgOut = nullptr;
+    log_.take();
+    factory.process(&process);
+    EXPECT_EQ(fbtest::countLogged(lines_ = log_.take(), "fbCommand or pImgOut is NULL!!!"), 1);
 }
 
 TEST(FbV1EyeStrategies, WhichStrategiesCarryTheStage) {
