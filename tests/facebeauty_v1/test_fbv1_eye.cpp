@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <vector>
 
 #include <cutils/properties.h>
@@ -153,6 +154,25 @@ TEST_F(EyeStage, DebugPropertiesLogLevelAndBoxes) {
         property_set("vendor.tavro.EyeRetouch.drawRect", "");
         // The left eye's box is [2, 8, 58, 92]: its top edge, 8 rows thick, runs through (30, 10).
         EXPECT_EQ(luma()[10 * kW + 30] == 255, r.drawn);
+        stage_.reset();
+    }
+}
+
+// The shipped model cache is copied to the camera's data folder once, when that has none.
+TEST_F(EyeStage, ShippedModelCacheCopiedOnce) {
+    StandinRoot::mkdirs(root_.camera("fb_cache/eyeretouch"));
+    root_.write(root_.camera("fb_cache/eyeretouch/a.bin"), "shipped");
+    const std::string copy = root_.root() + "/data/data/com.tavro.camera/fb_cache/eyeretouch/a.bin";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 1) root_.write(root_.camera("fb_cache/eyeretouch/a.bin"), "newer");
+        log_.take();
+        init();
+        EXPECT_EQ(fbv1test::exactLines(lines_ = log_.take(), "copy fb_cache"), round == 0 ? 1u : 0u);
+        std::ifstream in(copy);
+        std::string text;
+        std::getline(in, text);
+        EXPECT_EQ(text, "shipped");
         stage_.reset();
     }
 }
