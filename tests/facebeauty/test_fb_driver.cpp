@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "DIZCmdThread.h"
+#include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "HostFaultCheck.h"
 #include "facebeauty/v0/AiFaceBeauty/BeautyStrategies.h"
@@ -586,6 +587,15 @@ TEST(FbLipColour, SamplesAreMidpointsOfTheirPairs) {
     EXPECT_EQ(hsv[0], 0);
     EXPECT_EQ(hsv[1], 0);
     EXPECT_EQ(hsv[2], 43);
+    EXPECT_EQ(luma[10 * stride + 20], 100);
+    // With the debug switch and the property, the landmarks are marked white in the image.
+    property_set("vendor.tavro.diz.lip.points", "1");
+    g_PropEnableFlag = true;
+    ASSERT_EQ(android::calcuLipColor(planes, faces.data(), 1, hsv), 0);
+    g_PropEnableFlag = false;
+    property_set("vendor.tavro.diz.lip.points", "");
+    EXPECT_EQ(luma[10 * stride + 20], 255);  // landmark 202
+    EXPECT_EQ(luma[14 * stride + 30], 255);  // landmark 220
 }
 
 }  // namespace
