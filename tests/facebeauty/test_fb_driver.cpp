@@ -1,6 +1,7 @@
 // The strategies and the process driver of the first face-beauty generation: mode choice, stage
 // order, skips, the cached handle, the pixels of a run, and the faults the driver guards against.
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <regex>
@@ -258,6 +259,36 @@ TEST_F(FbDriver, DriversRefuseMissingPointers) {
     LogCapture log;
     EXPECT_EQ(android::faceBeautyProcessV0(nullptr), -1);
     EXPECT_EQ(matching(log.take(), "AlgoProcessData is null, return"), 1);
+}
+
+// Another application's frame: with the debug switch and the dump property, the input before the
+// beauty and the result after it, named with the frame's width and height.
+TEST_F(FbDriver, OtherApplicationInputAndResultDumps) {
+    registerWith(paramFile(12));
+    DriverRequest req(false, 1, DIZ_FMT_NV21, 120, 72);
+    req.addFace(20, 10, 60, 50);
+    StandinRoot::mkdirs(root_.root() + "/data/misc/cameraserver");
+    const std::string before = root_.root() + "/data/misc/cameraserver/fb_before_120x72.nv21";
+    const std::string after = root_.root() + "/data/misc/cameraserver/fb_after_120x72.nv21";
+    int levels[8] = {};
+    struct stat st{};
+    for (const bool enabled : {false, true}) {
+        SCOPED_TRACE(enabled);
+        faceBeauty_processParam_t p{};
+        p.modelPath = "/odm/etc/camera/";
+        p.appBeautyParam = levels;
+        p.appBeautyParamCount = 8;
+        p.language = p.version = p.region = "";
+        p.is3rdApp = true;
+        property_set("vendor.tavro.diz.singlejpeg.dump", "1");
+        g_PropEnableFlag = enabled;
+        const int status = android::faceBeauty_process3rd(req.get(), &p);
+        g_PropEnableFlag = false;
+        property_set("vendor.tavro.diz.singlejpeg.dump", "");
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(::stat(before.c_str(), &st) == 0, enabled);
+        EXPECT_EQ(::stat(after.c_str(), &st) == 0, enabled);
+    }
 }
 
 // A rear capture's colour facts, its region level and its make-up style in the driver's lines.
