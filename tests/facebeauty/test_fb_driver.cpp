@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <typeinfo>
 
 #include "DIZCmdThread.h"
+#include "DIZDump.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "HostFaultCheck.h"
@@ -289,6 +292,45 @@ TEST_F(FbDriver, OtherApplicationInputAndResultDumps) {
         EXPECT_EQ(::stat(before.c_str(), &st) == 0, enabled);
         EXPECT_EQ(::stat(after.c_str(), &st) == 0, enabled);
     }
+}
+
+// With the debug switch and bit 0 of the debug property, the run's parameters are written out.
+TEST_F(FbDriver, ParameterDumpUnderTheDebugProperty) {
+    registerWith(paramFile(12));
+    DriverRequest req(false, 1);
+    req.capture(3, "imx", -1);
+    req.addFace(20, 10, 60, 50);
+    const std::string folder = root_.root() + android::DIZDump::getDumpPath();
+    StandinRoot::mkdirs(folder);
+    auto dumps = [&folder] {
+        std::vector<std::string> out;
+        const std::string suffix = "_facebeauty_v0_para_output.txt";
+        if (DIR* d = opendir(folder.c_str())) {
+            while (dirent* e = readdir(d)) {
+                const std::string n = e->d_name;
+                if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
+                    out.push_back(folder + "/" + n);
+            }
+            closedir(d);
+        }
+        return out;
+    };
+    property_set("persist.camera.facebeauty.debug", "1");
+    ASSERT_EQ(android::faceBeautyProcessV0(req.get()), 0);  // the switch off
+    EXPECT_TRUE(dumps().empty());
+    g_PropEnableFlag = true;
+    ASSERT_EQ(android::faceBeautyProcessV0(req.get()), 0);
+    g_PropEnableFlag = false;
+    property_set("persist.camera.facebeauty.debug", "");
+    const std::vector<std::string> files = dumps();
+    ASSERT_EQ(files.size(), 1u);
+    std::ifstream in(files[0]);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    for (const char* part : {"FaceBeauty:\n***********************FaceBeautyParam Init***********************\n",
+                             "***********************FaceBeautyParam Process***********************\n",
+                             "\nskinwhiten_colortemperature_flag_enable:", "\nskinwhiten_colortemperature_flag_value:",
+                             "\naiDeblemishFunctionFlag_enable:", "\naiDeblemishFunctionFlag_value:"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
 }
 
 // A rear capture's colour facts, its region level and its make-up style in the driver's lines.
