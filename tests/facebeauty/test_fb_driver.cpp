@@ -1,12 +1,17 @@
 // The strategies and the process driver of the first face-beauty generation: mode choice, stage
 // order, skips, the cached handle, the pixels of a run, and the faults the driver guards against.
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <typeinfo>
 
 #include "DIZCmdThread.h"
+#include "DIZDump.h"
+#include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "HostFaultCheck.h"
 #include "facebeauty/v0/AiFaceBeauty/BeautyStrategies.h"
@@ -257,6 +262,75 @@ TEST_F(FbDriver, DriversRefuseMissingPointers) {
     LogCapture log;
     EXPECT_EQ(android::faceBeautyProcessV0(nullptr), -1);
     EXPECT_EQ(matching(log.take(), "AlgoProcessData is null, return"), 1);
+}
+
+// Another application's frame: with the debug switch and the dump property, the input before the
+// beauty and the result after it, named with the frame's width and height.
+TEST_F(FbDriver, OtherApplicationInputAndResultDumps) {
+    registerWith(paramFile(12));
+    DriverRequest req(false, 1, DIZ_FMT_NV21, 120, 72);
+    req.addFace(20, 10, 60, 50);
+    StandinRoot::mkdirs(root_.root() + "/data/misc/cameraserver");
+    const std::string before = root_.root() + "/data/misc/cameraserver/fb_before_120x72.nv21";
+    const std::string after = root_.root() + "/data/misc/cameraserver/fb_after_120x72.nv21";
+    int levels[8] = {};
+    struct stat st{};
+    for (const bool enabled : {false, true}) {
+        SCOPED_TRACE(enabled);
+        faceBeauty_processParam_t p{};
+        p.modelPath = "/odm/etc/camera/";
+        p.appBeautyParam = levels;
+        p.appBeautyParamCount = 8;
+        p.language = p.version = p.region = "";
+        p.is3rdApp = true;
+        property_set("vendor.tavro.diz.singlejpeg.dump", "1");
+        g_PropEnableFlag = enabled;
+        const int status = android::faceBeauty_process3rd(req.get(), &p);
+        g_PropEnableFlag = false;
+        property_set("vendor.tavro.diz.singlejpeg.dump", "");
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(::stat(before.c_str(), &st) == 0, enabled);
+        EXPECT_EQ(::stat(after.c_str(), &st) == 0, enabled);
+    }
+}
+
+// With the debug switch and bit 0 of the debug property, the run's parameters are written out.
+TEST_F(FbDriver, ParameterDumpUnderTheDebugProperty) {
+    registerWith(paramFile(12));
+    DriverRequest req(false, 1);
+    req.capture(3, "imx", -1);
+    req.addFace(20, 10, 60, 50);
+    const std::string folder = root_.root() + android::DIZDump::getDumpPath();
+    StandinRoot::mkdirs(folder);
+    auto dumps = [&folder] {
+        std::vector<std::string> out;
+        const std::string suffix = "_facebeauty_v0_para_output.txt";
+        if (DIR* d = opendir(folder.c_str())) {
+            while (dirent* e = readdir(d)) {
+                const std::string n = e->d_name;
+                if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
+                    out.push_back(folder + "/" + n);
+            }
+            closedir(d);
+        }
+        return out;
+    };
+    property_set("persist.camera.facebeauty.debug", "1");
+    ASSERT_EQ(android::faceBeautyProcessV0(req.get()), 0);  // the switch off
+    EXPECT_TRUE(dumps().empty());
+    g_PropEnableFlag = true;
+    ASSERT_EQ(android::faceBeautyProcessV0(req.get()), 0);
+    g_PropEnableFlag = false;
+    property_set("persist.camera.facebeauty.debug", "");
+    const std::vector<std::string> files = dumps();
+    ASSERT_EQ(files.size(), 1u);
+    std::ifstream in(files[0]);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    for (const char* part : {"FaceBeauty:\n***********************FaceBeautyParam Init***********************\n",
+                             "***********************FaceBeautyParam Process***********************\n",
+                             "\nskinwhiten_colortemperature_flag_enable:", "\nskinwhiten_colortemperature_flag_value:",
+                             "\naiDeblemishFunctionFlag_enable:", "\naiDeblemishFunctionFlag_value:"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
 }
 
 // A rear capture's colour facts, its region level and its make-up style in the driver's lines.
@@ -586,6 +660,15 @@ TEST(FbLipColour, SamplesAreMidpointsOfTheirPairs) {
     EXPECT_EQ(hsv[0], 0);
     EXPECT_EQ(hsv[1], 0);
     EXPECT_EQ(hsv[2], 43);
+    EXPECT_EQ(luma[10 * stride + 20], 100);
+    // With the debug switch and the property, the landmarks are marked white in the image.
+    property_set("vendor.tavro.diz.lip.points", "1");
+    g_PropEnableFlag = true;
+    ASSERT_EQ(android::calcuLipColor(planes, faces.data(), 1, hsv), 0);
+    g_PropEnableFlag = false;
+    property_set("vendor.tavro.diz.lip.points", "");
+    EXPECT_EQ(luma[10 * stride + 20], 255);  // landmark 202
+    EXPECT_EQ(luma[14 * stride + 30], 255);  // landmark 220
 }
 
 }  // namespace

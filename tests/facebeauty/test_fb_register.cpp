@@ -172,7 +172,12 @@ TEST_F(FbRegister, RegisterReadsTheThreadMaskAndTheBindMask) {
     {
         LogCapture log;
         ASSERT_EQ(registerOnce(), 0);
-        EXPECT_EQ(exactLines(log.take(), "get faceBeauty bindCpuMask param failed, use default param"), 1);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(exactLines(lines, "get faceBeauty bindCpuMask param failed, use default param"), 1);
+        // The registration's memory scope, reported by the host when it ends.
+        size_t scopes = 0;
+        for (const LogLine& l : lines) scopes += l.text.rfind("mem: faceBeautyV0 ", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(scopes, 1u);
     }
     EXPECT_EQ(facebeauty::entryState().bindCpuMask, facebeauty::entryState().lastCpuMask);
     EXPECT_EQ(facebeauty::entryState().lastCpuMask, android::DIZCmdThread::getCpuCores());

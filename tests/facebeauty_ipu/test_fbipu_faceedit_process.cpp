@@ -68,9 +68,9 @@ TEST_F(FaceEdit, FaceInformationRunFindsAFaceTurnedBy180) {
     root().removeControl("libstface_fd_api");
     EXPECT_EQ(holder_->getValue("jpeg_real_orientation"), "180");
     EXPECT_EQ(result("processImage", "has_face"), "1");
-    EXPECT_EQ(logged("faceInfoProcess deviceOrientation=0 faceNum=0"), 1);
-    EXPECT_EQ(logged("faceInfoProcess deviceOrientation=90 faceNum=0"), 1);
-    EXPECT_EQ(logged("faceInfoProcess deviceOrientation=180 faceNum=1"), 1);
+    EXPECT_EQ(exact("faceInfoProcess deviceOrientation=0 faceNum=0"), 1);
+    EXPECT_EQ(exact("faceInfoProcess deviceOrientation=90 faceNum=0"), 1);
+    EXPECT_EQ(exact("faceInfoProcess deviceOrientation=180 faceNum=1"), 1);
     EXPECT_EQ(logged("deviceOrientation=270"), 0);
 }
 
@@ -85,8 +85,10 @@ TEST_F(FaceEdit, FaceInformationRunWithoutFacesEndsAt270) {
     EXPECT_EQ(process(0), 0);
     EXPECT_EQ(holder_->getValue("jpeg_real_orientation"), "270");
     EXPECT_FALSE(holder_->hasValue(android::faceedit::resultKey("processImage", "has_face")));
-    for (const char* o : {"0", "90", "180", "270"})
-        EXPECT_EQ(logged(std::string("faceInfoProcess deviceOrientation=") + o + " faceNum=0"), 1) << o;
+    for (const char* line : {"faceInfoProcess deviceOrientation=0 faceNum=0", "faceInfoProcess deviceOrientation=90 faceNum=0",
+                             "faceInfoProcess deviceOrientation=180 faceNum=0",
+                             "faceInfoProcess deviceOrientation=270 faceNum=0"})
+        EXPECT_EQ(exact(line), 1) << line;
     android::ipuFaceEditUnregister(holder_);
 }
 

@@ -1,6 +1,7 @@
 // Registration and unregistration of the gallery-edit face edit.
 #include <fstream>
 
+#include "DIZHostUtils.h"
 #include "faceedit_fixture.h"
 
 namespace faceedittest {
@@ -30,6 +31,7 @@ TEST_F(FaceEdit, RegisterWithoutSensorNameWritesEveryDefault) {
     };
     for (const auto& k : keys) EXPECT_EQ(holder_->getValue(k.first), k.second) << k.first;
     EXPECT_EQ(result("algoinit"), "0");
+    EXPECT_EQ(holder_->getValue(android::buildParamKey("", "algoinit", "result", "INT_BASIC")), "0");
     EXPECT_EQ(gl_algoProcessData.capMode, 1);
     EXPECT_EQ(gl_algoProcessData.cameraId, 1);
     EXPECT_EQ(gl_algoProcessData.dizInputBuff[0].imageBuffer, image_.buffer);

@@ -250,7 +250,11 @@ TEST_F(FbRefParams, BackPortraitTruncatesAndRefusesLargeNodes) {
     root_.writeCamera("fb_default", "{\"back_portrait\": {\"snapshot\": {\"ISO\": 1, \"SkinSoften\": 1, "
                                     "\"SkinWhiten\": 1, \"SkinStyle\": 1, \"a\": 1, \"b\": 1}}}");
     SetUp();
-    EXPECT_EQ(read(refChoice("imx", 2)), -1);
+    {
+        LogCapture log;
+        EXPECT_EQ(read(refChoice("imx", 2)), -1);
+        EXPECT_EQ(fbtest::countLogged(log.take(), "]: parseParams failed!"), 1);
+    }
     EXPECT_TRUE(untouched());
     // Five keys are still read.
     root_.writeCamera("fb_default", "{\"back_portrait\": {\"snapshot\": {\"ISO\": 1, \"SkinSoften\": 1, "

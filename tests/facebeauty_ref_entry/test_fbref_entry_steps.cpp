@@ -100,6 +100,26 @@ TEST_F(FbRefSwitches, SimulationFileDisablesAndSetsTheLevel) {
     fbref::g_refLogLevel = 2;
 }
 
+// Without a simulation file face beauty stays on; the level property sets the entries' level; the
+// library's load is timed.
+TEST_F(FbRefSwitches, NoSimulationFileLevelPropertyAndLoadTimer) {
+    FaceInfoTag t;
+    t.faces(kOneFace);
+    tag(t);
+    property_set("tavro.camera.facebeautyref.logLevel", "3");
+    lines_.clear();
+    EXPECT_EQ(run(), 0);
+    property_set("tavro.camera.facebeautyref.logLevel", "");
+    EXPECT_EQ(fbref::g_refLogLevel, 3);
+    EXPECT_TRUE(logged("]: pfb simulation file is not exited"));
+    EXPECT_TRUE(logged("ffddump set 0, g_logLevel set 3"));
+    EXPECT_EQ(r()->refTextureIn, out_);
+    size_t timed = 0;
+    for (const LogLine& l : lines_) timed += l.text.rfind("time: refFaceBeautyLoadlib ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(timed, 1u);
+    fbref::g_refLogLevel = 2;
+}
+
 TEST_F(FbRefSwitches, DumpsOfTheTexturesAndLandmarks) {
     std::vector<int> v(27, 0);
     v[2] = 1;   // fbenable

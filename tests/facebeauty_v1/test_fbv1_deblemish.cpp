@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include <cutils/properties.h>
+
 #include "DIZHostUtils.h"
 #include "SceneDump.h"
 #include "facebeauty/v1/AiFaceBeauty/AiDeblemishProcessV1.h"
@@ -180,6 +182,37 @@ TEST_F(DeblemishStage, LevelsAndBoxes) {
         EXPECT_EQ((std::vector<int>{info.boxes[0].left, info.boxes[0].top, info.boxes[0].right, info.boxes[0].bottom}),
                   (std::vector<int>{r.box0.left, r.box0.top, r.box0.right, r.box0.bottom}))
             << r.function;
+        stage_.reset();
+    }
+}
+
+// The debug properties, read only while the host allows it: the library's log level (1 otherwise)
+// and the face boxes drawn into the capture; a second init keeps the handle it has.
+TEST_F(DeblemishStage, DebugPropertiesLogLevelAndBoxes) {
+    struct Row {
+        bool enabled;
+        const char* call;
+        bool drawn;
+    };
+    for (const Row& r : {Row{false, "setLogStatus(1)", false}, Row{true, "setLogStatus(5)", true}}) {
+        SCOPED_TRACE(r.enabled);
+        property_set("vendor.tavro.aideblemish.loglevel", "5");
+        property_set("vendor.tavro.aideblemish.drawRect", "1");
+        g_PropEnableFlag = r.enabled;
+        mark();
+        init();
+        EXPECT_EQ(journalCount("setLogStatus("), 1);
+        EXPECT_EQ(journalCount(r.call), 1);
+        log_.take();
+        init();
+        EXPECT_EQ(fbtest::countLogged(lines_ = log_.take(), "mDIZHandle not NULL"), 1);
+        EXPECT_EQ(journalCount("algoInitHandle"), 1);
+        stage_->getParameters(&record_);
+        g_PropEnableFlag = false;
+        property_set("vendor.tavro.aideblemish.loglevel", "");
+        property_set("vendor.tavro.aideblemish.drawRect", "");
+        // Face 0's box is [8, 8, 32, 38]: its top edge, 8 rows thick, runs through (20, 9).
+        EXPECT_EQ(luma()[9 * kW + 20] == 255, r.drawn);
         stage_.reset();
     }
 }
@@ -402,6 +435,11 @@ TEST_F(DeblemishStage, SceneDumpsRemainOnlyAfterFailures) {
     root_.writeControl(kRetouchLib, "{\"fail_process\": 7}");
     stage_->process(&record_);
     EXPECT_EQ(files("processFailed"), 6);
+    for (const char* name : {"AiDeblemish__processImage__pInputParam", "AiDeblemish__processImage__pInputParam_faceInfo",
+                             "AiDeblemish__processImage__pInputImage", "AiDeblemish__processImage__pInputImage_image",
+                             "AiDeblemish__processImage__pInputImage_image_planes0_data",
+                             "AiDeblemish__processImage__pInputImage_image_planes1_data"})
+        EXPECT_EQ(files(std::string("__[") + name + "]__[processFailed]"), 1) << name;
     // Each plane at its own size (luma stride x scanline, chroma half of it).
     auto bytes = [&folder](const std::string& part) -> long long {
         if (DIR* d = opendir(folder.c_str())) {
@@ -418,6 +456,13 @@ TEST_F(DeblemishStage, SceneDumpsRemainOnlyAfterFailures) {
     };
     EXPECT_EQ(bytes("planes0_data"), frame_.stride * frame_.scanline);
     EXPECT_EQ(bytes("planes1_data"), frame_.stride * frame_.scanline / 2);
+    // With a face-warp block, its 168 bytes as the third plane.
+    tz_AIfaceWarp_data_t warp[kFaceWarpElements] = {};
+    record_.AIfaceWarpData = warp;
+    stage_->process(&record_);
+    record_.AIfaceWarpData = nullptr;
+    EXPECT_EQ(files("__[AiDeblemish__processImage__pInputImage_image_planes2_data]__[processFailed]"), 1);
+    EXPECT_EQ(bytes("planes2_data"), 168);
     root_.removeControl(kRetouchLib);
     stage_.reset();
     root_.writeControl(kRetouchLib, "{\"fail_init\": 3}");

@@ -3,13 +3,18 @@
 // pass and the strategies that carry the stage (and the AI deblemish stage).
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
 #include <vector>
+
+#include <cutils/properties.h>
 
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "facebeauty/v1/AiFaceBeauty/AiDeblemishProcessV1.h"
 #include "facebeauty/v1/AiFaceBeauty/BeautyStrategiesV1.h"
 #include "facebeauty/v1/AiFaceBeauty/EyeRetouchProcessV1.h"
+#include "TraceCounters.h"
 #include "fbv1_fixture.h"
 
 namespace {
@@ -119,6 +124,56 @@ TEST_F(EyeStage, OpenEyesAndTheirBoxes) {
         EXPECT_EQ((std::vector<int>{b.left, b.top, b.right, b.bottom}),
                   (std::vector<int>{r.box0.left, r.box0.top, r.box0.right, r.box0.bottom}))
             << r.left.width << "x" << r.left.height;
+    }
+}
+
+// The debug properties, read only while the host allows it: the library's log level (1 otherwise)
+// and the eye boxes drawn into the capture; a second init keeps the handle it has.
+TEST_F(EyeStage, DebugPropertiesLogLevelAndBoxes) {
+    struct Row {
+        bool enabled;
+        const char* call;
+        bool drawn;
+    };
+    for (const Row& r : {Row{false, "setLogStatus(1)", false}, Row{true, "setLogStatus(6)", true}}) {
+        SCOPED_TRACE(r.enabled);
+        property_set("vendor.tavro.eyeRetouch.loglevel", "6");
+        property_set("vendor.tavro.EyeRetouch.drawRect", "1");
+        g_PropEnableFlag = r.enabled;
+        mark();
+        init();
+        EXPECT_EQ(journalCount("setLogStatus("), 1);
+        EXPECT_EQ(journalCount(r.call), 1);
+        log_.take();
+        init();
+        EXPECT_EQ(fbtest::countLogged(lines_ = log_.take(), "mDIZHandle not NULL"), 1);
+        EXPECT_EQ(journalCount("algoInitHandle"), 1);
+        stage_->getParameters(&record_);
+        g_PropEnableFlag = false;
+        property_set("vendor.tavro.eyeRetouch.loglevel", "");
+        property_set("vendor.tavro.EyeRetouch.drawRect", "");
+        // The left eye's box is [2, 8, 58, 92]: its top edge, 8 rows thick, runs through (30, 10).
+        EXPECT_EQ(luma()[10 * kW + 30] == 255, r.drawn);
+        stage_.reset();
+    }
+}
+
+// The shipped model cache is copied to the camera's data folder once, when that has none.
+TEST_F(EyeStage, ShippedModelCacheCopiedOnce) {
+    StandinRoot::mkdirs(root_.camera("fb_cache/eyeretouch"));
+    root_.write(root_.camera("fb_cache/eyeretouch/a.bin"), "shipped");
+    const std::string copy = root_.root() + "/data/data/com.tavro.camera/fb_cache/eyeretouch/a.bin";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 1) root_.write(root_.camera("fb_cache/eyeretouch/a.bin"), "newer");
+        log_.take();
+        init();
+        EXPECT_EQ(fbv1test::exactLines(lines_ = log_.take(), "copy fb_cache"), round == 0 ? 1u : 0u);
+        std::ifstream in(copy);
+        std::string text;
+        std::getline(in, text);
+        EXPECT_EQ(text, "shipped");
+        stage_.reset();
     }
 }
 
@@ -293,6 +348,66 @@ TEST_F(EyeStage, InitFailureAndBlurEditPass) {
     DizHostBuffers::clearLockFaults();
     EXPECT_EQ(journalCount("eyeRetouch level="), 1);
     EXPECT_EQ(logged("no blur-edit pass"), 1);
+}
+
+// The parallel strategy's init and process, each in its trace section around its stages' own.
+TEST_F(EyeStage, ParallelStrategyTraceSections) {
+    android::DIZParamsHolder params;
+    params.setValue("facebeauty_feature_flag_value", "268435456");
+    configParam_t config{"fb", 1, 0};
+    fbv1::ProcessFactoryV1 factory(&config, 17, &params);
+    fbv1::faceBeautyParam_init_t init{};
+    init.snapshot_init_param.versionId = 12;
+    fbv1::faceBeautyParam_process_t process{};
+    process.snapshotProcessParam = record_;
+    process.snapshotProcessParam.parallelStrategy = 1;
+    auto named = [](const std::string& sections) {
+        std::vector<std::string> out;
+        std::string item;
+        for (char c : sections + ",") {
+            if (c != ',') {
+                item += c;
+                continue;
+            }
+            if (item != ")") out.push_back(item);
+            item.clear();
+        }
+        return out;
+    };
+    auto order = [](const std::vector<std::string>& all, std::vector<std::string> wanted) {
+        std::vector<std::string> seen;
+        for (const std::string& n : all)
+            if (std::find(wanted.begin(), wanted.end(), n) != wanted.end()) seen.push_back(n);
+        return seen == wanted;
+    };
+    g_dizInterfaceLogInfo.traceSwitch = 1;
+    std::vector<std::string> inits, processes;
+    {
+        TraceCounters trace;
+        factory.init(&init);
+        inits = named(trace.sections());
+    }
+    {
+        TraceCounters trace;
+        factory.process(&process);
+        processes = named(trace.sections());
+    }
+    g_dizInterfaceLogInfo.traceSwitch = 0;
+    ASSERT_FALSE(inits.empty());
+    EXPECT_EQ(inits.front(), "DIZParallelProcessStrateryV1::init");
+    EXPECT_TRUE(order(inits, {"DIZParallelProcessStrateryV1::init", "mAiDeblemish::init", "mEyeRetouch::init",
+                              "mDIZBeauty::init"}))
+        << ::testing::PrintToString(inits);
+    ASSERT_FALSE(processes.empty());
+    EXPECT_EQ(processes.front(), "DIZParallelProcessStrateryV1::process");
+    EXPECT_TRUE(order(processes, {"DIZParallelProcessStrateryV1::process", "mAiDeblemish::process",
+                                  "mEyeRetouch::process", "mDIZBeauty::process"}))
+        << ::testing::PrintToString(processes);
+    // Without the image: refused before any stage.
+    process.snapshotProcessParam.pImgOut = nullptr;
+    log_.take();
+    factory.process(&process);
+    EXPECT_EQ(fbtest::countLogged(lines_ = log_.take(), "fbCommand or pImgOut is NULL!!!"), 1);
 }
 
 TEST(FbV1EyeStrategies, WhichStrategiesCarryTheStage) {

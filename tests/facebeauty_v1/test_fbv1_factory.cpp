@@ -214,7 +214,10 @@ TEST_F(FactoryBench, OtherApplicationSetReadOnceOverItsDefault) {
     std::snprintf(info.fb_param_xml_path, sizeof info.fb_param_xml_path, "/no/such/folder/");
     info.camera_type = 3;
     info.stream_type = 1;
+    // The reader logs under its own tag.
+    log.take();
     EXPECT_EQ(factory->getParamFromFile3rd(&param, &info), 0);
+    EXPECT_FALSE(log.withTag("snapshot_wechat_debug").empty());
     EXPECT_FALSE(param.set3rdToRead);
     fbv1::FaceBeautyParam_t values{};
     values.skinSoften = 30;

@@ -1,5 +1,8 @@
 // The parallel stage on the stand-in library: each run's feature bits and face count, the skin and
 // depth-of-field masks before the run, the AI soften mask of run 1, the blur-edit pass of runs 2 and 3.
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <vector>
 
 #include <cutils/properties.h>
@@ -217,6 +220,31 @@ TEST_F(ParallelStage, BlurEditPassOnlyInRunsTwoAndThree) {
     StandinRoot::mkdirs(root_.root() + "/data/vendor/camera_dump/fbdump/");
     run(2);
     fbv1test::expectBlurEditDumps(root_.root(), 8765, src.size(), "DIZ-makeup-paralle_withoutbokeh_");
+}
+
+// The output dump of each run is tagged with the run's name.
+TEST_F(ParallelStage, OutputDumpTaggedByTheRun) {
+    initWith();
+    command_.dumpEnable = 1;
+    command_.fbdump = 1;
+    std::snprintf(command_.currentTime, sizeof(command_.currentTime), "%s", "T7");
+    const std::string folder = root_.root() + "/data/vendor/camera_dump/fbdump/";
+    StandinRoot::mkdirs(folder);
+    const fbv1::FbImageData& img = *record_.pImgOut;
+    const std::string head = folder + "IMGT7_" + std::to_string(img.width) + "x" + std::to_string(img.height) + "_" +
+                             std::to_string(img.stride) + "x" + std::to_string(img.scanline) + "_270_";
+    struct Row {
+        int strategy;
+        const char* tag;
+    };
+    for (const Row& r : {Row{1, "DIZ-fb"}, Row{2, "DIZ-makeup"}, Row{3, "DIZ-retouch"}, Row{4, "DIZ-withoutmorph"},
+                         Row{5, "DIZ-morph"}, Row{6, "DIZ"}}) {
+        const std::string name = head + r.tag + "-snap-out.yuv";
+        run(r.strategy);
+        struct stat st{};
+        EXPECT_EQ(::stat(name.c_str(), &st), 0) << name;
+        ::remove(name.c_str());
+    }
 }
 
 // The depth mask's debug dump: only with the property switch and "tavro.diz.debug.dofmask".

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "LogCapture.h"
 #include "fb_fixture.h"
 #include "facebeauty/v1/AiFaceBeauty/BeautyParamsParseV1.h"
 
@@ -20,9 +21,11 @@ std::string file(int version, const std::string& nodes, int modeFlag = 0) {
 
 std::string node(const std::string& name, int soften, int featureValue) {
     return "\"" + name + "\": {\"snapshot\": {\"default_params\": {\"SkinSoften\": \"" + std::to_string(soften) +
-           ",2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20\", \"AiDeFacialShine\": \"9\"}, \"feature_flag\": "
-           "{\"enable\": 1, \"value\": " +
-           std::to_string(featureValue) + "}, \"morphType_flag\": {\"enable\": 1, \"value\": 2}}}";
+           ",2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20\", \"AiDeFacialShine\": \"9\", \"AiFaceShadow\": \"13\"}, "
+           "\"feature_flag\": {\"enable\": 1, \"value\": " +
+           std::to_string(featureValue) +
+           "}, \"morphType_flag\": {\"enable\": 1, \"value\": 2}, \"eyeRetouchRatio_flag\": {\"enable\": 1, "
+           "\"value\": 3}, \"morphRefineType_flag\": {\"enable\": 1, \"value\": 5}}}";
 }
 
 fileParseInfo_t choice(const char* sensor, int camera, int capMode = 0) {
@@ -64,6 +67,11 @@ TEST_F(FbV1Params, ReadsTopKeysLevelColumnsAndFlagPairs) {
     EXPECT_EQ(set_.featureFlag.enable, 1);
     EXPECT_EQ(set_.featureFlag.value, 0x30000000);
     EXPECT_EQ(set_.morphType_flag.value, 2);
+    EXPECT_FLOAT_EQ(set_.originFbParam.aiFaceShadow, 13.0f);
+    EXPECT_EQ(set_.eyeRetouchRatio_flag.enable, 1);
+    EXPECT_EQ(set_.eyeRetouchRatio_flag.value, 3);
+    EXPECT_EQ(set_.morphRefineType_flag.enable, 1);
+    EXPECT_EQ(set_.morphRefineType_flag.value, 5);
     ASSERT_EQ(read(choice("imx", 1), &set_), 0);
     EXPECT_FLOAT_EQ(set_.originFbParam.skinSoften, 40.0f);
     EXPECT_EQ(set_.featureFlag.value, 7);
@@ -397,15 +405,24 @@ TEST_F(FbV1Params, OtherApplicationSetOfSixteenKeys) {
     struct Row {
         int camera;
         int result, platform;
+        const char* line;  // the refusal's last line
     };
-    for (const Row& r : {Row{3, 0, 3}, Row{4, 0, 6}, Row{1, -1, 0}, Row{2, -1, 0}}) {
+    for (const Row& r : {Row{3, 0, 3, nullptr}, Row{4, 0, 6, nullptr}, Row{1, -1, 0, "parseParams failed!"},
+                         Row{2, -1, 0, "parse PlatFormId failed!"}}) {
         FaceBeautyParamSet3rd set;
         std::memset(&set, 0x11, sizeof set);
         const FaceBeautyParamSet3rd before = set;
         fileParseInfo_t info = choice("imx", r.camera);
         configParam_t config{"facebeauty_debug", 2, 0};
         BeautyParamsParseV1 parser(&info, &config);
+        LogCapture log;
         ASSERT_EQ(parser.getPreFaceBeautyParam3rd(&set), r.result) << r.camera;
+        size_t said = 0;
+        for (const LogLine& l : log.withTag("facebeauty_debug")) {
+            const size_t at = l.text.find("]: ");
+            said += at != std::string::npos && l.text.compare(at + 3, std::string::npos, r.line ? r.line : "") == 0;
+        }
+        EXPECT_EQ(said, r.line != nullptr ? 1u : 0u) << r.camera;
         if (r.result != 0) {
             EXPECT_EQ(std::memcmp(&set, &before, sizeof set), 0) << r.camera;
             continue;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <iterator>
 #include <vector>
 #include <cutils/properties.h>
 
@@ -67,6 +68,10 @@ TEST_F(V1Paths, StepsLogTheRequestTheyPrepare) {
     EXPECT_EQ(fbv1test::exactLines(lines, preInit), 1u);
     EXPECT_EQ(fbv1test::exactLines(lines, own), 0u);
     EXPECT_EQ(fbv1test::exactLines(lines, "use region 2 beauty lut"), 1u);
+    // The registration's memory scope, reported by the host when it ends.
+    size_t scopes = 0;
+    for (const LogLine& l : lines) scopes += l.text.rfind("mem: faceBeautyV1 ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(scopes, 1u);
 
     fbtest::DriverRequest second(false, 0, DIZ_FMT_NV21, 120, 72);  // rows of 144, 80 rows
     twoFaces(second);
@@ -350,6 +355,44 @@ TEST_F(V1Paths, ImageDumps) {
     EXPECT_EQ(DumpMask(mask.data(), 8, 5, &noFolder[0]), 0);
     EXPECT_EQ(logged("[ERROR][ ALGO_PF_V1 ]"), 1);
     EXPECT_EQ(fbtest::countLogged(lines_, "DumpMask()  failed to write dump, rc: 0 "), 1);
+}
+
+// Another application's frame: with the debug switch and the dump property, the input before the
+// beauty and the result after it, named with the rows' stride and count.
+TEST_F(V1Paths, OtherApplicationInputAndResultDumps) {
+    writeParams(paramFile(12));
+    fbtest::DriverRequest req(false, 0, DIZ_FMT_NV21, 120, 72);  // rows of 144, 80 rows
+    twoFaces(req);
+    ASSERT_EQ(android::faceBeautyRegisterV1(req.get()), 0);
+    StandinRoot::mkdirs(root_.root() + "/data/misc/cameraserver");
+    const std::string before = root_.root() + "/data/misc/cameraserver/fb_before_144x80.nv21";
+    const std::string after = root_.root() + "/data/misc/cameraserver/fb_after_144x80.nv21";
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    struct stat st{};
+    for (const bool enabled : {false, true}) {
+        SCOPED_TRACE(enabled);
+        const std::vector<uint8_t> luma = req.luma();
+        fbv1::face_beauty_meta_t meta{};
+        fbv1::faceBeauty_processParam_t p{};
+        fbv1::fillProcessParam(req.get(), meta, &p);
+        property_set("vendor.tavro.diz.singlejpeg.dump", "1");
+        g_PropEnableFlag = enabled;
+        const int status = fbv1::faceBeauty_process3rd_V1(req.get(), &p);
+        g_PropEnableFlag = false;
+        property_set("vendor.tavro.diz.singlejpeg.dump", "");
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(::stat(before.c_str(), &st) == 0, enabled);
+        EXPECT_EQ(::stat(after.c_str(), &st) == 0, enabled);
+        if (!enabled) continue;
+        // The input's first row, as it was before the beauty ran.
+        const std::string in = read(before);
+        ASSERT_GE(in.size(), 144u * 80);
+        EXPECT_EQ(in.compare(0, 120, std::string(luma.begin(), luma.begin() + 120)), 0);
+        EXPECT_EQ(read(after).size(), in.size());
+    }
 }
 
 TEST_F(V1Paths, OfflineNames) {

@@ -1,8 +1,10 @@
 // The full-feature stage on the stand-in library: its init rule and feature bits, the run's
 // parameter record, the blur-edit pass, the scene dumps of failed library calls; the rules of the
 // mode choice.
+#include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <vector>
 
 #include "DIZHostUtils.h"
@@ -480,6 +482,12 @@ TEST_F(V1Stage, SceneDumpsRemainOnlyAfterFailures) {
     root_.writeControl(fbv1test::kLib, "{\"fail_process\": 7}");
     stage_->process(&record_);
     EXPECT_EQ(files("processFailed"), 9);
+    for (const char* name : {"RiveDezoduZur__processImage__pInputImage", "RiveDezoduZur__processImage__pInputImage_image",
+                             "RiveDezoduZur__processImage__pInputImage_image_planes",
+                             "RiveDezoduZur__processImage__pInputParam", "RiveDezoduZur__processImage__pInputParam_param",
+                             "RiveDezoduZur__processImage__pInputParam_ffdpoints",
+                             "RiveDezoduZur__processImage__pInputParam_regionRatio"})
+        EXPECT_EQ(files(std::string("__[") + name + "]__[processFailed]"), 1) << name;
     // The per-face arrays of the two faces: one 32-bit value a face for gender and race.
     auto bytesOf = [&folder](const std::string& name) -> long long {
         long long size = -1;
@@ -505,11 +513,14 @@ TEST_F(V1Stage, SceneDumpsRemainOnlyAfterFailures) {
     init(p);
     stage_->process(&record_);
     EXPECT_EQ(files("setParamFailed"), 2);
+    for (const char* name : {"RiveDezoduZur__setParameters__param", "RiveDezoduZur__setParameters__param_pBuffer"})
+        EXPECT_EQ(files(std::string("__[") + name + "]__[setParamFailed]"), 1) << name;
     root_.writeControl(fbv1test::kLib, "{\"fail_init\": 3}");
     p.initModeKey = 2;
     init(p);
     EXPECT_FALSE(stage_->initialised());
     EXPECT_EQ(files("initFailed"), 1);
+    EXPECT_EQ(files("__[RiveDezoduZur__algoInitHandle__param]__[initFailed]"), 1);
     root_.removeControl(fbv1test::kLib);
     dump.mDumpLevel = savedLevel;
     std::memcpy(dump.mDumpPath, savedPath, sizeof(savedPath));

@@ -181,6 +181,27 @@ TEST_F(StrategyBench, SetChoiceAndRefusals) {
     EXPECT_EQ(fbtest::countLogged(lines, "Param is NULL!!!"), 1);
 }
 
+// The set each snapshot mode takes, named at debug level.
+TEST_F(StrategyBench, SnapSetByMode) {
+    struct Row {
+        int mode;
+        const char* line;
+        bool original;
+    };
+    const configParam_t debug{"fbtest", 3, 0};
+    for (const Row& r : {Row{0, "Use default Snap Prarm", false}, Row{1, "Use classic Snap Prarm", false},
+                         Row{2, "Use original Snap Prarm", true}}) {
+        log.take();
+        EXPECT_EQ(fbv1::chooseSnapSet(&param, r.mode, debug), r.original ? param.mOriginalSet : param.mClassicSet);
+        size_t said = 0;
+        for (const LogLine& l : log.take()) {
+            const std::string tail = std::string("]: ") + r.line;
+            said += l.text.size() > tail.size() && l.text.compare(l.text.size() - tail.size(), tail.size(), tail) == 0;
+        }
+        EXPECT_EQ(said, 1u) << r.line;
+    }
+}
+
 TEST(FbV1Strategy, CurveAndOtherApplicationLevels) {
     LogMasksOn masks;
     LogCapture log;

@@ -10,6 +10,7 @@
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
 #include "face_fixture.h"
+#include "faceinfo/FaceShared.h"
 #include "faceinfo/v0/ffd/TzFaceInfo.h"
 #include "faceinfo/v0/utils/CountryRegion.h"
 #include "faceinfo/v0/utils/FaceDebugDraw.h"
@@ -301,6 +302,28 @@ TEST(FaceHelpers, ImageObjectBuffersAndExif) {
     TzFaceInfo broken(&param);
     DIZMemTrace::clearFaults();
     EXPECT_FALSE(broken.valid());
+}
+
+// The defaults of the request keys a gallery request may lack; a name the tables lack gives 0.
+TEST(FaceHelpers, DefaultTablesByName) {
+    const std::pair<const char*, int32_t> ints[] = {
+        {"default_isGallry", 0},         {"default_algo_initType", 0},   {"default_algo_processType", 0},
+        {"default_capMode", 1},          {"default_cameraID", 1},        {"default_logicCameraID", 1},
+        {"default_fbStrategy", 0},       {"default_iso", 1000},          {"default_cct", 4500},
+        {"default_orientation", 0},      {"default_faceBeauty_level", 1}, {"default_aiMakeup_state", 0},
+        {"default_faceBeauty_type", 0},  {"default_faceLuma", 0},        {"default_falsh_state", 0},
+        {"default_funtion_type", 0},     {"default_parallel_model", 1},  {"default_group_photo", 0},
+        {"default_faceinfo_serial_process", 0}, {"default_copied_baseFrameId", 0},
+        {"default_deferJob_L1Boost_enable", 0}, {"default_jpegFrom_3rdAPP", 0}, {"default_picture_mirror", 0},
+        {"default_10bit_enable", 0},     {"default_UHDR_enable", 0},     {"default_rear_self_mode", 0},
+        {"default_flash_state", 0},      {"default_stride_need_align", 0}, {"default_FB_index", 0},
+        {"default_FB_enable", 1},        {"default_support_maskup", 0},  {"default_makeup_value", 0},
+        {"default_makeup_type", 1},      {"default_capmode", 0},         {"default_zoomRation", 0},
+    };
+    for (const auto& row : ints) EXPECT_EQ(faceinfo::defaultInt(row.first), row.second) << row.first;
+    EXPECT_FLOAT_EQ(faceinfo::defaultFloat("default_zoomRation"), 1.0f);
+    EXPECT_FLOAT_EQ(faceinfo::defaultFloat("default_zoomRatio"), 0.0f);
+    EXPECT_FLOAT_EQ(faceinfo::defaultFloat("default_capMode"), 0.0f);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // stand-ins' geometry predicts.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "PointerText.h"
+#include "TraceCounters.h"
 #include "dizandroid/PropertyTable.h"
 #include "face_request.h"
 #include "vega_fixture.h"
@@ -499,6 +501,79 @@ TEST_F(FaceProcess, PixelFormatLines) {
         const std::vector<LogLine> lines = log.take();
         EXPECT_EQ(linesAt(lines, row.level, row.line), 1u);
         EXPECT_EQ(linesAt(lines, "", "inImageData.pixel_format is ", false), 1u);
+        if (row.generation == 0) android::faceInfoUnregisterV0(r.get());
+        else android::faceInfoUnregisterV1(r.get());
+    }
+}
+
+// A gallery request without its keys takes the defaults: orientation 0, ISO 1000, colour
+// temperature 4500, face luma ratio 1.0 and zoom 1, as the input dump's name shows.
+TEST_F(FaceProcess, GalleryRequestWithoutKeysTakesTheDefaults) {
+    root.write(root.camera("config/fbparam.txt"), "FaceInfoParams:\nfbdumpMode\n1\n");
+    dizfs::mkdir("/data", 0771);
+    FaceRequest r(1, 320, 240);
+    r.get()->cameraId = 0;
+    twoFaces(r);
+    r.set("input_is_gallery", "1");
+    ASSERT_EQ(android::faceInfoRegisterV0(r.get()), 0);
+    ASSERT_EQ(android::faceInfoProcessV0(r.get()), 0);
+    const std::string dir = root.root() + "/data/vendor/camera_dump/fbdump";
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (const dirent* e = ::readdir(d))
+            if (std::strstr(e->d_name, ".yuv") != nullptr) names.push_back(e->d_name);
+        ::closedir(d);
+    }
+    ASSERT_EQ(names.size(), 1u);
+    const std::string sizes = "_320x240_" + std::to_string(r.size().stride) + "x" + std::to_string(r.size().scanline);
+    EXPECT_NE(names[0].find(sizes + "_0-1000-4500-100-0-1_"), std::string::npos) << names[0];
+}
+
+// The inner step of each generation: its null parameter record line, the trace section around the
+// factory's run, and the parallel mask copy that cannot be had.
+TEST_F(FaceProcess, InnerStepRefusalTraceAndMaskCopyFailure) {
+    writeVegaModels(root);
+    root.fbDefault(0, 0, 0, 0);
+    struct Row {
+        int generation;
+        const char* nullParam;
+        const char* maskFail;
+    };
+    const Row rows[] = {{0, "faceinfo_processParam_ptr is null, return", "skinMaskData->Y alloc fail!"},
+                        {1, "faceinfoProcessParamPtr is null, return", "skinMaskData->Y ALLOC fail!"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.generation);
+        FaceRequest r(1, 320, 240);
+        twoFaces(r);
+        ASSERT_EQ(row.generation == 0 ? android::faceInfoRegisterV0(r.get()) : android::faceInfoRegisterV1(r.get()), 0);
+        auto run = [&] {
+            return row.generation == 0 ? android::faceInfoProcessV0(r.get()) : android::faceInfoProcessV1(r.get());
+        };
+        DizBufferPlanes planes{};
+        {
+            LogCapture log;
+            const int status = row.generation == 0 ? android::faceInfo_process(r.get(), nullptr, planes)
+                                                   : android::faceInfoProcessV1(r.get(), nullptr, planes);
+            EXPECT_EQ(status, -4);
+            EXPECT_EQ(linesAt(log.take(), "ERROR", row.nullParam), 1u);
+        }
+        {
+            g_dizInterfaceLogInfo.traceSwitch = 1;
+            TraceCounters trace;
+            const int status = run();
+            g_dizInterfaceLogInfo.traceSwitch = 0;
+            ASSERT_EQ(status, 0);
+            const std::string sections = "," + trace.sections() + ",";
+            EXPECT_NE(sections.find(",faceInfoFactoryProcess,"), std::string::npos) << sections;
+        }
+        r.set("is_diz_parallel_mode", "1");
+        SkinMaskData* mask = row.generation == 0 ? faceinfo::handleV0()->faceInfoFactoryPtr->getSkinMask()
+                                                 : faceinfo::handleV1()->faceInfoFactoryPtr->getSkinMask();
+        mask->width = 0;
+        LogCapture log;
+        EXPECT_NE(run(), 0);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", row.maskFail), 1u);
+        EXPECT_EQ(r.block().skinMaskData, nullptr);
         if (row.generation == 0) android::faceInfoUnregisterV0(r.get());
         else android::faceInfoUnregisterV1(r.get());
     }

@@ -2,6 +2,8 @@
 // register-time settings and the info report, both generations.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include "DIZCmdThread.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
@@ -190,6 +192,14 @@ TEST_F(FaceRegistration, RegisterSettingsAndInfoReport) {
     EXPECT_EQ(s.bindCpuMask, cores);
     EXPECT_EQ(s.groupFaceNum, 30);
     android::faceInfoUnregisterV0(request.get());
+    // Generation 1's line has one space less.
+    log.take();
+    ASSERT_EQ(android::faceInfoRegisterV1(request.get()), 0);
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "get faceinfo group face num param failed, use default param"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "get faceinfo  group face num param failed, use default param"), 0u);
+    EXPECT_EQ(faceinfo::statics(1).groupFaceNum, 30);
+    android::faceInfoUnregisterV1(request.get());
     DIZJsonParser::setJsonValue("com.tavro.diz.params.faceInfo.bindCpuMask", "3");
     DIZJsonParser::setJsonValue("com.tavro.diz.params.faceInfo.groupfacenum", "50");
     ASSERT_EQ(android::faceInfoRegisterV0(request.get()), 0);
@@ -324,7 +334,24 @@ TEST_F(FaceRegistration, VegaBindingAndItsLogSwitch) {
     }
     ASSERT_NE(g_vega_common_detect_lib, nullptr);
     EXPECT_NE(g_vega_common_detect_lib->handle, nullptr);
-    for (void* entry : g_vega_common_detect_lib->entries) EXPECT_NE(entry, nullptr);
+    // One entry per symbol, in this order.
+    const char* const names[] = {
+        "vega_common_get_version", "vega_common_set_debug", "vega_common_get_model_version",
+        "vega_common_release_permanent_resources", "vega_common_release_result", "vega_common_create_detector",
+        "vega_common_destroy_detector", "vega_common_detect", "vega_common_detect_set_threshold_for_detect",
+        "vega_common_create_attribute_handle", "vega_common_destroy_attribute_handle", "vega_common_attribute_detect",
+        "vega_common_attribute_detect_by_single", "vega_common_attribute_reset", "vega_common_ret_get_flag",
+        "vega_common_ret_get_objects_cnt", "vega_common_ret_get_object_at", "vega_common_ret_get_object_rect",
+        "vega_common_ret_get_object_evaluation", "vega_common_ret_get_object_points_cnt",
+        "vega_common_ret_get_object_points_buf_size", "vega_common_ret_get_object_points",
+        "vega_common_ret_get_object_occlusions", "vega_common_ret_get_face_euler_angle",
+        "vega_common_ret_get_face_eye_dist", "vega_common_ret_get_face_attribute", "vega_common_result_to_vega_face",
+        "vega_face_to_vega_common_result", "vega_common_release_vega_face"};
+    static_assert(sizeof(names) / sizeof(names[0]) == VegaCommonDetectLib::kSymbols, "one entry per symbol");
+    for (int i = 0; i < VegaCommonDetectLib::kSymbols; ++i) {
+        EXPECT_NE(g_vega_common_detect_lib->entries[i], nullptr) << names[i];
+        EXPECT_EQ(g_vega_common_detect_lib->entries[i], dlsym(g_vega_common_detect_lib->handle, names[i])) << names[i];
+    }
     EXPECT_EQ(countContaining(journal("libvega_common"), "vega_common_set_debug(1)"), 1);
     EXPECT_TRUE(faceinfo::handleV1()->faceInfoFactoryPtr->hasStrategy());
     android::faceInfoUnregisterV1(request.get());

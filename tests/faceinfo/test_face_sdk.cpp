@@ -1,6 +1,7 @@
 // The face SDK binding and the exported detection interface, against the stand-in SDK.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -39,6 +40,13 @@ img_info frameInfo(Frame& f, int32_t* orientation, int32_t format = VERID_PIX_FM
     info.scanline = f.scanline;
     info.orientation = orientation;
     return info;
+}
+
+// The lines of the detection wrapper, in order.
+std::vector<std::string> veridLines(LogCapture& log) {
+    std::vector<std::string> out;
+    for (const LogLine& l : log.withTag("aifb_debug_log")) out.push_back(l.text);
+    return out;
 }
 
 struct Detector {
@@ -85,6 +93,8 @@ TEST(FaceSdkBinding, RequiredSymbolsByFaceInfoVersion) {
         {"stface-no-detect-ex", 3, 0, false, nullptr},
         {"stface-no-detect-ex", 1, -3, false, "loadlibrary: find cv_face_detect_ex failed"},
         {"stface-no-detect", 0, -3, false, "loadlibrary: find cv_face_detect failed"},
+        {"stface-no-detect-nv21", 0, -3, false, "loadlibrary: find cv_face_detect_nv21 failed"},
+        {"stface-no-release-result", 0, -3, false, "loadlibrary: find cv_face_release_detector_result failed"},
         {"stface-no-mainface", 0, 0, false,
          "loadlibrary: find cv_face_detect_set_mainface_config failed, need st_face sdk version >= v1_5_24_7!"},
         {"stface-no-set-mode", 2, 0, true,
@@ -208,27 +218,84 @@ TEST_F(FaceSdk, DetectionArgumentsAreCheckedInOrder) {
         FfdResultWithFaceNum* result;
         int detect;
         int detectNew;
+        const char* line;     // of the detection (null: none)
+        const char* lineNew;  // of the new detection
     };
     const Row rows[] = {
-        {"frame", d.handle, nullptr, nullptr, nullptr, -1, -1},
-        {"luma plane, before the configuration", d.handle, &noLuma, nullptr, &d.result, -1, -1},
-        {"holder", d.handle, &info, &d.config, nullptr, -2, -2},
-        {"config", d.handle, &info, nullptr, &d.result, -4, 65281},
-        {"size", d.handle, &small, &d.config, &d.result, -3, -3},
-        {"handle", nullptr, &info, &d.config, &d.result, 65281, 65281},
-        {"40 x 40", d.handle, &edge, &d.config, &d.result, 0, 0},
+        {"frame", d.handle, nullptr, nullptr, nullptr, -1, -1, "detect imag is null", "detect imag is null"},
+        {"luma plane, before the configuration", d.handle, &noLuma, nullptr, &d.result, -1, -1,
+         "detect imag is null", "detect imag is null"},
+        {"holder", d.handle, &info, &d.config, nullptr, -2, -2, "detect imag is null", "detect imag is null"},
+        {"config", d.handle, &info, nullptr, &d.result, -4, 65281, "p_fd_config is nullptr", "pFdConfig is null"},
+        {"size", d.handle, &small, &d.config, &d.result, -3, -3, "detect image size too small",
+         "detect image size too small"},
+        {"handle", nullptr, &info, &d.config, &d.result, 65281, 65281, "detect handle is null", "detect handle is null"},
+        {"40 x 40", d.handle, &edge, &d.config, &d.result, 0, 0, nullptr, nullptr},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
+        LogCapture log;
         EXPECT_EQ(VERID_face_detect(r.handle, r.frame, r.config, r.result), r.detect);
+        std::vector<std::string> lines = veridLines(log);
+        if (r.line != nullptr) EXPECT_EQ(lines, std::vector<std::string>{r.line});
         EXPECT_EQ(veridFaceDetectNew(r.handle, r.frame, r.config, r.result), r.detectNew);
+        lines = veridLines(log);
+        if (r.lineNew != nullptr) EXPECT_EQ(lines, std::vector<std::string>{r.lineNew});
     }
     FaceDetectLib* bound = g_ai_face_detect_lib;
     g_ai_face_detect_lib = nullptr;
-    EXPECT_EQ(VERID_face_detect(d.handle, &info, &d.config, &d.result), -5);
-    EXPECT_EQ(veridFaceDetectNew(d.handle, &info, &d.config, &d.result), -4);
-    EXPECT_EQ(VERID_face_detect_ex_set_mode(d.handle, 1), -1);
+    {
+        LogCapture log;
+        EXPECT_EQ(VERID_face_detect(d.handle, &info, &d.config, &d.result), -5);
+        EXPECT_EQ(veridFaceDetectNew(d.handle, &info, &d.config, &d.result), -4);
+        EXPECT_EQ(VERID_face_detect_ex_set_mode(d.handle, 1), -1);
+        cv_handle_t none = nullptr;
+        EXPECT_NE(VERID_face_create_detector(&none, nullptr), 0);
+        VERID_face_destroy_detector(d.handle, nullptr);
+        EXPECT_NE(VERID_face_create_attribute_detector(&none, nullptr), 0);
+        int32_t out[32] = {};
+        EXPECT_EQ(VERID_face_attribute_detect(d.handle, &info, &d.faces[0], out), -1);
+        VERID_face_destroy_attribute_detector(d.handle);
+        const std::string table = "g_ai_face_detect_lib is NULL!";
+        const std::vector<std::string> lines = veridLines(log);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), table), 8) << ::testing::PrintToString(lines);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "VERID_face_destroy_attribute_detector start"), 1);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "VERID_face_destroy_attribute_detector end"), 0);
+    }
     g_ai_face_detect_lib = bound;
+    {
+        // Bound: the attribute detector's destruction ends with its line; a null handle and a null
+        // frame are said.
+        LogCapture log;
+        cv_handle_t attr = nullptr;
+        char model[] = "/odm/etc/camera/gasryuv_1.2_wp.model";
+        ASSERT_EQ(VERID_face_create_attribute_detector(&attr, model), 0);
+        int32_t out[32] = {};
+        EXPECT_EQ(VERID_face_attribute_detect(attr, nullptr, &d.faces[0], out), -1);
+        VERID_face_destroy_attribute_detector(attr);
+        EXPECT_EQ(VERID_face_detect_ex_set_mode(nullptr, 1), -1);
+        const std::vector<std::string> lines = veridLines(log);
+        EXPECT_EQ(lines, (std::vector<std::string>{"detect imag is null", "VERID_face_destroy_attribute_detector start",
+                                                   "VERID_face_destroy_attribute_detector end",
+                                                   "handle_t is NULL!"}));
+    }
+    {
+        // Unbound mode and main-face entries are named with the version they need.
+        LogCapture log;
+        auto mode = g_ai_face_detect_lib->cv_face_detect_ex_set_mode;
+        auto mainface = g_ai_face_detect_lib->cv_face_detect_set_mainface_config;
+        g_ai_face_detect_lib->cv_face_detect_ex_set_mode = nullptr;
+        g_ai_face_detect_lib->cv_face_detect_set_mainface_config = nullptr;
+        FaceMainfaceConfig config{};
+        EXPECT_EQ(VERID_face_detect_ex_set_mode(d.handle, 1), -1);
+        EXPECT_EQ(VERID_face_detect_set_mainface_config(d.handle, &config), -1);
+        g_ai_face_detect_lib->cv_face_detect_ex_set_mode = mode;
+        g_ai_face_detect_lib->cv_face_detect_set_mainface_config = mainface;
+        EXPECT_EQ(veridLines(log),
+                  (std::vector<std::string>{
+                      "cv_face_detect_ex_set_mode is NULL!, Need st_face version >= st_face_1_5_11_26!!",
+                      "cv_face_detect_set_mainface_config is NULL!, Need st_face version >= st_face_1_5_24_7!!"}));
+    }
     // Without cv_face_detect_ex the new detection refuses instead of calling through null.
     auto saved = g_ai_face_detect_lib->cv_face_detect_ex;
     g_ai_face_detect_lib->cv_face_detect_ex = nullptr;
@@ -358,12 +425,29 @@ TEST_F(FaceSdk, SplitPlanesAreDetectedOnAContiguousCopy) {
     const FfdFace expected = d.faces[0];
     d.reset();
     split.planes[1] = chroma.data();
-    ASSERT_EQ(VERID_face_detect(d.handle, &split, &d.config, &d.result), 0);
+    {
+        // Each face's attribute points are copied between two lines.
+        LogCapture log;
+        ASSERT_EQ(VERID_face_detect(d.handle, &split, &d.config, &d.result), 0);
+        const std::vector<std::string> lines = veridLines(log);
+        const auto start = std::find(lines.begin(), lines.end(), "verid copy attr points start");
+        ASSERT_NE(start, lines.end());
+        EXPECT_EQ(std::find(start, lines.end(), "verid copy attr points end") - start, 1);
+    }
     ASSERT_EQ(d.result.faceNum, 1);
     EXPECT_EQ(d.faces[0].left, expected.left);
     EXPECT_EQ(d.faces[0].top, expected.top);
     EXPECT_EQ(d.faces[0].right, expected.right);
     EXPECT_EQ(d.faces[0].bottom, expected.bottom);
+    // No copy to be had: the detection ends with -1.
+    {
+        LogCapture log;
+        DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(VERID_face_detect(d.handle, &split, &d.config, &d.result), -1);
+        DIZMemTrace::clearFaults();
+        const std::vector<std::string> lines = veridLines(log);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "mergedImage is NULL!"), 1);
+    }
     EXPECT_EQ(DIZMemTrace::nativeMemTotal(), 0);
 }
 
@@ -439,7 +523,14 @@ TEST_F(FaceSdk, DetectorConfigurationAndThreshold) {
         VERID_face_destroy_detector(h, nullptr);
     }
     cv_handle_t h = nullptr;
-    ASSERT_EQ(VERID_face_create_detector(&h, nullptr), 0);
+    {
+        LogCapture log;
+        ASSERT_EQ(VERID_face_create_detector(&h, nullptr), 0);
+        const std::vector<std::string> lines = veridLines(log);
+        const auto said = std::find(lines.begin(), lines.end(), "faceInfoParamPtr:" + pointerText(nullptr));
+        ASSERT_NE(said, lines.end());
+        EXPECT_NE(std::find(said, lines.end(), "faceInfoParamPtr is nullptr"), lines.end());
+    }
     VERID_face_destroy_detector(h, nullptr);
     root.writeControl(kSdk, "{\"status\": {\"cv_face_create_detector\": -7}}");
     h = nullptr;

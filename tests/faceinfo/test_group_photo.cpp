@@ -5,6 +5,7 @@
 #include "DIZJsonParser.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "dizandroid/PropertyTable.h"
 #include "face_request.h"
 #include "faceinfo/FaceGroupPhoto.h"
 
@@ -119,7 +120,15 @@ TEST(GroupPhoto, FocusRectangleDeviceRecordAndPreferredOutput) {
     int32_t attrs[32] = {};
     std::vector<std::pair<int, int>> ranked = {{0, 0}};
     faceinfov1::faceInfo_processParam_t param{};
+    dizandroid::setProperty("ro.product.model", "QV-2207");
+    std::memset(r.device.productModel, 'x', sizeof(r.device.productModel));
     android::fillGroupPhotoInfoV1(r.get(), faces.data(), attrs, ranked, 4000, 3000, 1, &param);
+    EXPECT_STREQ(r.device.productModel, "QV-2207");
+    for (size_t i = 8; i < sizeof(r.device.productModel); ++i) EXPECT_EQ(r.device.productModel[i], 0) << i;
+    // Unset: the model is empty.
+    dizandroid::clearProperties();
+    android::fillGroupPhotoInfoV1(r.get(), faces.data(), attrs, ranked, 4000, 3000, 1, &param);
+    EXPECT_STREQ(r.device.productModel, "");
     EXPECT_EQ(r.group.focusRect[0], 800);
     EXPECT_EQ(r.group.focusRect[1], 600);
     EXPECT_EQ(r.group.focusRect[2], 800);

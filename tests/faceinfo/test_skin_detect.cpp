@@ -3,6 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <fstream>
 
 #include "DIZHostUtils.h"
@@ -14,6 +17,7 @@
 #include "face_fixture.h"
 #include "faceinfo/v0/ffd/FaceHandles.h"
 #include "faceinfo/v0/skindetect/SkinDetect.h"
+#include "faceinfo/v0/skindetect/SkinDetectFlow.h"
 
 using namespace facetest;
 
@@ -156,8 +160,95 @@ TEST_F(SkinDetect, OlderLibraryAndTheIndianChoice) {
     dizandroid::setProperty("persist.sys.tavro.region", "IN");
     root.write(root.camera("fb_default"), R"({"facebeauty_version_id": 4, "use_beautyBodyLib_IN": 1})");
     ASSERT_EQ(android::skinDetectRegister(nullptr), 0);
-    EXPECT_EQ(countContaining(journal(kIn), "beauty_body_indian.dla size 6"), 1);
+    EXPECT_EQ(countContaining(journal(kIn), "model /odm/etc/camera/fb_model/beauty_body_indian.dla size 6"), 1);
     EXPECT_EQ(countContaining(journal(kIn), "versionId 4"), 1);
+}
+
+// The library's log level: 1, or the debug property's value when property reading is on.
+TEST_F(SkinDetect, LibraryLogLevelFromTheDebugProperty) {
+    struct Row {
+        bool enabled;
+        const char* value;  // null: unset
+        const char* call;
+    } rows[] = {{false, "4", "setLogStatus(1)"}, {true, "4", "setLogStatus(4)"}, {true, nullptr, "setLogStatus(1)"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.call);
+        dizandroid::clearProperties();
+        if (r.value != nullptr) dizandroid::setProperty("vendor.tavro.skindetect.loglevel", r.value);
+        g_PropEnableFlag = r.enabled;
+        standin_journal_clear(kV2);
+        ASSERT_EQ(android::skinDetectRegister(nullptr), 0);
+        g_PropEnableFlag = false;
+        const auto lines = journal(kV2);
+        EXPECT_EQ(countContaining(lines, "setLogStatus("), 1);
+        EXPECT_EQ(countContaining(lines, r.call), 1);
+        android::skinDetectUnregister();
+    }
+}
+
+// The records handed to the library in the scene dump: erased after a call that succeeds, kept
+// under the failure's suffix otherwise.
+TEST_F(SkinDetect, SceneDumpOfTheLibraryRecords) {
+    const char* folder = "/data/vendor/camera_dump/skinscene";
+    for (const char* d : {"/data", "/data/vendor", "/data/vendor/camera_dump"}) dizfs::mkdir(d, 0771);
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.scenedump.enable", "1");
+    SceneDump dump(folder);
+    g_PropEnableFlag = false;
+    // name of each file in the folder after its time stamp, sorted, with its size
+    auto files = [&] {
+        std::vector<std::pair<std::string, size_t>> out;
+        if (DIR* d = dizfs::opendir(folder)) {
+            while (dirent* e = readdir(d)) {
+                const std::string name = e->d_name;
+                if (name[0] == '.') continue;
+                struct stat st {};
+                ::stat((dizfs::devicePath(folder) + "/" + name).c_str(), &st);
+                out.emplace_back(name.substr(name.find("__[")), static_cast<size_t>(st.st_size));
+            }
+            closedir(d);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    using Files = std::vector<std::pair<std::string, size_t>>;
+    faceinfo::SkinModel model{};
+    faceinfo::dumpInitRecords(dump, model);
+    EXPECT_EQ(files(), (Files{{"__[SkinDetect__algoInitHandle__param]", sizeof(model.init)},
+                              {"__[SkinDetect__algoInitHandle__param_config]", sizeof(model.config)}}));
+    faceinfo::settleSceneDump(dump, 0, "initFailed");
+    EXPECT_TRUE(files().empty());
+    faceinfo::dumpInitRecords(dump, model);
+    faceinfo::settleSceneDump(dump, -3, "initFailed");
+    EXPECT_EQ(files(), (Files{{"__[SkinDetect__algoInitHandle__param]__[initFailed]", sizeof(model.init)},
+                              {"__[SkinDetect__algoInitHandle__param_config]__[initFailed]", sizeof(model.config)}}));
+
+    // A process that fails: its four records stay under "processFailed"; the plane bytes are the
+    // luma and chroma of a contiguous frame, at most the size given.
+    struct Failing {
+        int processImage(::InputImage*, ::Image*, void*, void*, void*, int) { return -5; }
+    };
+    Frame f(96, 64);
+    ::Image in{};
+    in.imageWidth = f.width;
+    in.imageHeight = f.height;
+    in.planes[0].stride = f.stride;
+    in.planes[0].scanline = f.scanline;
+    in.planes[0].data = f.luma();
+    in.planes[1].data = f.chroma();
+    ::Image out{};
+    Failing failing;
+    const size_t planeBytes = static_cast<size_t>(f.width) * f.height * 3 / 2;
+    EXPECT_EQ(faceinfo::processImageV2WithDump(&failing, dump, &in, &out, planeBytes), -5);
+    const Files kept = files();
+    EXPECT_EQ(kept.size(), 6u);  // with the two kept records of the registration
+    const auto has = [&](const std::string& name, size_t size) {
+        return std::count(kept.begin(), kept.end(), std::make_pair(name, size)) == 1;
+    };
+    EXPECT_TRUE(has("__[SkinDetect__processImage__pInputImage]__[processFailed]", sizeof(::InputImage)));
+    EXPECT_TRUE(has("__[SkinDetect__processImage__pInputImage_image]__[processFailed]", sizeof(::Image)));
+    EXPECT_TRUE(has("__[SkinDetect__processImage__pInputImage_image_planes0_data]__[processFailed]", planeBytes));
+    EXPECT_TRUE(has("__[SkinDetect__processImage__pOutImage]__[processFailed]", sizeof(::Image)));
 }
 
 TEST_F(SkinDetect, FailedRegistrationsHoldNothing) {

@@ -3,12 +3,19 @@
 // library's faults and missing entries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "DIZMemTrace.h"
+#include "DIZInterfaceLog.h"
 #include "LogCapture.h"
+#include "TraceCounters.h"
+#include "faceinfo/v0/FaceInfoFactory.h"
+#include "faceinfo/v0/ffd/FaceSdkBinding.h"
+#include "faceinfo/v1/skindetect/SkinDetectV3.h"
 #include "faceinfo/v0/ffd/FaceSlotTable.h"
+#include "faceinfo/v1/FaceInfoFactoryV1.h"
 #include "vega_fixture.h"
 
 using namespace facetest;
@@ -50,12 +57,34 @@ protected:
     FfdResultWithFaceNum result{};
 };
 
+// The lines of the Vega calls, in order.
+std::vector<std::string> vegaLines(LogCapture& log) {
+    std::vector<std::string> out;
+    for (const LogLine& l : log.withTag("faceinfo_debug")) out.push_back(l.text);
+    return out;
+}
+
+size_t countLine(const std::vector<std::string>& lines, const std::string& text) {
+    return static_cast<size_t>(std::count(lines.begin(), lines.end(), text));
+}
+
 TEST_F(VegaDetect, ArgumentsAreCheckedBeforeTheLibrary) {
     faceinfov1::img_info image = imageOf(frame, &degrees);
     result = {0, 0, faces};
-    EXPECT_EQ(VEGA_face_detect(1, 1, &image, &config, &result, attrs), kVegaNotBound);  // not bound
-    uint64_t h = 0;
-    EXPECT_EQ(VEGA_face_create_detector(&h, nullptr, nullptr), kVegaFailed);
+    {
+        // Not bound: each call says so.
+        LogCapture log;
+        EXPECT_EQ(VEGA_face_detect(1, 1, &image, &config, &result, attrs), kVegaNotBound);
+        uint64_t h = 0;
+        EXPECT_EQ(VEGA_face_create_detector(&h, nullptr, nullptr), kVegaFailed);
+        VEGA_face_destroy_detector(1, 1, nullptr);
+        char version[100] = {};
+        VEGA_face_get_version(version);
+        EXPECT_EQ(vegaLines(log), (std::vector<std::string>{"g_vega_common_detect_lib is NULL!",
+                                                            "g_vega_common_detect_lib is NULL!",
+                                                            "g_vega_common_detect_lib is NULL!",
+                                                            "g_vega_common_detect_lib or vega_common_get_version_t is null"}));
+    }
     create();
     standin_journal_clear(kVega);
     faceinfov1::img_info narrow = image;
@@ -68,20 +97,26 @@ TEST_F(VegaDetect, ArgumentsAreCheckedBeforeTheLibrary) {
         bool result;
         uint64_t handle;
         int status;
-    } rows[] = {{nullptr, true, true, detectHandle, kVegaBadArgument},
-                {&image, true, false, detectHandle, kVegaBadArgument},
-                {&narrow, true, true, detectHandle, kVegaBadArgument},
-                {&low, true, true, detectHandle, kVegaBadArgument},
-                {&image, false, true, detectHandle, kVegaBadArgument},
-                {&image, true, true, 0, kVegaNotBound}};
+        const char* line;
+    } rows[] = {{nullptr, true, true, detectHandle, kVegaBadArgument, "detect image is null"},
+                {&image, true, false, detectHandle, kVegaBadArgument, "detect result is null"},
+                {&narrow, true, true, detectHandle, kVegaBadArgument, "detect image size too small"},
+                {&low, true, true, detectHandle, kVegaBadArgument, "detect image size too small"},
+                {&image, false, true, detectHandle, kVegaBadArgument, "pFdConfig is nullptr"},
+                {&image, true, true, 0, kVegaNotBound, "face detect handle is 0"}};
     for (const Row& r : rows) {
         result = {-7, 0, faces};
+        LogCapture log;
         EXPECT_EQ(VEGA_face_detect(r.handle, attributeHandle, r.image, r.config ? &config : nullptr,
                                    r.result ? &result : nullptr, attrs),
                   r.status);
+        EXPECT_EQ(vegaLines(log), std::vector<std::string>{r.line});
     }
     EXPECT_TRUE(journal(kVega).empty());
+    LogCapture log;
     EXPECT_EQ(VEGA_face_create_detector(nullptr, nullptr, nullptr), kVegaNotBound);
+    VEGA_face_get_version(nullptr);
+    EXPECT_EQ(vegaLines(log), (std::vector<std::string>{"g_vega_common_detect_lib is NULL!", "p_version_str is null"}));
 }
 
 TEST_F(VegaDetect, TwoFacesWithLandmarksAttributesAndTheLibraryRecords) {
@@ -254,9 +289,19 @@ TEST_F(VegaDetect, PreviewFacesReachTheLibraryOnlyForOneToThree) {
         const auto lines = journal(kVega);
         EXPECT_EQ(countContaining(lines, "vega_face_to_vega_common_result: face "), r.handed ? r.count : 0);
         EXPECT_EQ(countContaining(lines, r.handed ? "preview " + std::to_string(r.count) : "preview -1"), 1);
+        const std::vector<std::string> texts = vegaLines(log);
         bool force = false;
-        for (const LogLine& l : log.take()) force = force || l.text.find("set FORCE_DETECT") != std::string::npos;
+        for (const std::string& t : texts) force = force || t.find("set FORCE_DETECT") != std::string::npos;
         EXPECT_EQ(force, !r.handed) << r.count;
+        // The converted faces are logged between their two lines.
+        const auto start = std::find(texts.begin(), texts.end(), "==========read preFaceInfo start===========");
+        const auto end = std::find(texts.begin(), texts.end(), "==========read preFaceInfo end===========");
+        EXPECT_EQ(start != texts.end(), r.handed) << r.count;
+        EXPECT_EQ(end != texts.end(), r.handed) << r.count;
+        if (r.handed && start != texts.end() && end != texts.end()) {
+            EXPECT_EQ(std::count_if(start, end, [](const std::string& t) { return t.rfind("object id: ", 0) == 0; }),
+                      r.count);
+        }
         EXPECT_EQ(result.faceNum, 2);
         EXPECT_EQ(standin_counter_get(kVega, "live_results"), 0);
     }
@@ -280,6 +325,11 @@ TEST_F(VegaDetect, LibraryFaultsKeepTheRecordsWritten) {
         {R"({"object_count": 40})", 0, 30, "verid faces Count: 40"},
         {R"({"status": {"vega_common_ret_get_object_rect": -3}})", -3, 0,
          "vega_common_ret_get_object_rect failed, ret: -3"},
+        {R"({"status": {"vega_common_ret_get_object_at": -4}})", -4, 0, "vega_common_ret_get_object_at failed, ret: -4"},
+        {R"({"status": {"vega_common_ret_get_object_evaluation": -7}})", -7, 0,
+         "vega_common_ret_get_object_evaluation failed, ret: -7"},
+        {R"({"status": {"vega_common_ret_get_object_points_buf_size": -11}})", -11, 0,
+         "vega_common_ret_get_object_points_buf_size failed, ret: -11"},
         {R"({"status": {"vega_common_ret_get_object_occlusions": -5}})", -5, 0,
          "vega_common_ret_get_object_occlusions failed, ret: -5"},
         {R"({"status": {"vega_common_detect": -9}})", -9, 0, "vega_common_detect_t yuv failed, ret: -9"},
@@ -356,15 +406,107 @@ TEST_F(VegaDetect, NoObjectsStillWritesTheWordsAndReleases) {
     EXPECT_EQ(version[100], 0x55);
 }
 
+// A failing query over the converted preview faces only logs; the same query fails the walk after it.
+TEST_F(VegaDetect, PreviewQueriesThatFailOnlyLog) {
+    create();
+    faceinfov1::vega_face_t preview[1] = {};
+    preview[0] = {};
+    faceinfov1::PreFaceInfo pre{1, preview};
+    config.mPreFaceInfo = &pre;
+    struct Row {
+        const char* control;
+        int status;
+        const char* line;
+        size_t count;  // the preview walk's line and, for the object query, the capture walk's
+    } rows[] = {{R"({"status": {"vega_common_ret_get_objects_cnt": -6}})", -6,
+                 "vega_common_ret_get_objects_cnt failed, ret: -6", 1},
+                {R"({"status": {"vega_common_ret_get_object_at": -4}})", -4, "vega_common_ret_get_object_at failed, ret: -4", 2}};
+    for (const Row& r : rows) {
+        root.writeControl(kVega, r.control);
+        faceinfov1::img_info image = imageOf(frame, &degrees);
+        LogCapture log;
+        EXPECT_EQ(detect(&image), r.status) << r.control;
+        const std::vector<std::string> texts = vegaLines(log);
+        EXPECT_EQ(countLine(texts, r.line), r.count) << r.control;
+        EXPECT_EQ(countLine(texts, "==========read preFaceInfo end==========="), 1u) << r.control;
+    }
+}
+
+// The points and occlusion buffers and the merged copy come from the tracked allocator: a refusal
+// ends the call with -1 and holds nothing.
+TEST_F(VegaDetect, AllocationRefusalsEndTheCall) {
+    create();
+    const size_t held = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+    std::vector<uint8_t> chroma(frame.chroma(), frame.chroma() + frame.stride * frame.scanline / 2);
+    struct Row {
+        bool split;
+        int nth;
+        const char* line;
+    } rows[] = {{false, 1, "points.buf is NULL,failed!!!"},
+                {false, 2, "occlusions is NULL, MEM MALLOC failed!!!"},
+                {true, 1, "mergedImage is NULL!"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        faceinfov1::img_info image = imageOf(frame, &degrees);
+        if (r.split) image.planeUV = chroma.data();
+        LogCapture log;
+        DIZMemTrace::failNthAllocation(r.nth, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(detect(&image), -1);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(countLine(vegaLines(log), r.line), 1u);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, held);
+        EXPECT_EQ(standin_counter_get(kVega, "live_results"), 0);
+    }
+}
+
+// Creation and destruction: the steps' lines, with and without an attribute handle.
+TEST_F(VegaDetect, CreateAndDestroyLines) {
+    bind();
+    LogCapture log;
+    uint64_t d = 0, at = 0;
+    ASSERT_EQ(VEGA_face_create_detector(&d, &at, nullptr), 0);
+    VEGA_face_destroy_detector(d, at, nullptr);
+    std::vector<std::string> texts = vegaLines(log);
+    auto at_ = [&](const std::string& t) { return std::find(texts.begin(), texts.end(), t) - texts.begin(); };
+    const char* order[] = {"vega common resize image to 1280W", "vega_common_create_detector_t start!",
+                           "vega_common_create_attribute_handle_t start!",
+                           "vega_common_detect_set_threshold_for_detect_t start!",
+                           "vega_common_destroy_detector detectHandle!", "vega_common_destroy_detector attributeHandle!"};
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(countLine(texts, order[i]), 1u) << order[i];
+        if (i > 0) EXPECT_LT(at_(order[i - 1]), at_(order[i])) << order[i];
+    }
+    EXPECT_EQ(countLine(texts, "vega_common_create_attribute_handle_t error, attributeHandle is nullptr!"), 0u);
+    // Without an attribute handle: said, and the detector is still made; only it is destroyed.
+    d = 0;
+    ASSERT_EQ(VEGA_face_create_detector(&d, nullptr, nullptr), 0);
+    ASSERT_NE(d, 0u);
+    faceinfov1::img_info image = imageOf(frame, &degrees);
+    result = {-7, 0, faces};
+    EXPECT_EQ(VEGA_face_detect(d, 0, &image, &config, &result, attrs), 0);
+    EXPECT_EQ(result.faceNum, 2);
+    VEGA_face_destroy_detector(d, 0, nullptr);
+    texts = vegaLines(log);
+    EXPECT_EQ(countLine(texts, "vega_common_create_attribute_handle_t error, attributeHandle is nullptr!"), 1u);
+    EXPECT_EQ(countLine(texts, "vega_common_create_attribute_handle_t start!"), 0u);
+    EXPECT_EQ(countLine(texts, "attr detect handle is 0"), 1u);
+    EXPECT_EQ(countLine(texts, "vega_common_destroy_detector detectHandle!"), 1u);
+    EXPECT_EQ(countLine(texts, "vega_common_destroy_detector attributeHandle!"), 0u);
+}
+
 TEST_F(VegaDetect, VariantsWithoutOptionalEntries) {
     struct Row {
         const char* variant;
         int status;
         int32_t independent;
         const char* line;
-    } rows[] = {{"vega-no-flag-release-convert", 0, 1, "vega_common_ret_get_flag_t is nullptr"},
-                {"vega-no-eye-dist", kVegaFailed, 0, "vega_common_ret_get_face_eye_dist failed, ret: -10001"},
-                {"vega-no-threshold", 0, 0, "isDetectIndependent flag is: 0"}};
+        const char* absent;  // a line that does not come (null: none)
+    } rows[] = {{"vega-no-flag-release-convert", 0, 1, "vega_common_ret_get_flag_t is nullptr", nullptr},
+                {"vega-no-flag-release-convert", 0, 1, "vega_common_release_permanent_resources is null", nullptr},
+                {"vega-no-eye-dist", kVegaFailed, 0, "vega_common_ret_get_face_eye_dist failed, ret: -10001",
+                 "vega_common_release_permanent_resources is null"},
+                {"vega-no-threshold", 0, 0, "isDetectIndependent flag is: 0",
+                 "vega_common_detect_set_threshold_for_detect_t start!"}};
     for (const Row& r : rows) {
         FaceRoot other;
         writeVegaModels(other);
@@ -383,11 +525,134 @@ TEST_F(VegaDetect, VariantsWithoutOptionalEntries) {
         EXPECT_EQ(VEGA_face_detect(d, at, &image, &config, &result, attrs), r.status) << r.variant;
         EXPECT_EQ(config.isDetectIndependent, r.independent) << r.variant;
         VEGA_face_destroy_detector(d, at, nullptr);
+        const std::vector<LogLine> lines = log.take();
         bool seen = false;
-        for (const LogLine& l : log.take()) seen = seen || l.text.find(r.line) != std::string::npos;
+        bool unwanted = false;
+        for (const LogLine& l : lines) {
+            seen = seen || l.text == r.line || l.text.rfind(std::string(r.line) + ": ", 0) == 0;
+            unwanted = unwanted || (r.absent != nullptr && l.text == r.absent);
+        }
         EXPECT_TRUE(seen) << r.line;
+        EXPECT_FALSE(unwanted) << r.absent;
         android::faceInfoUnLoadlibV1();
     }
+}
+
+// Without the detector's or the attribute handle's entries nothing is created or detected.
+TEST_F(VegaDetect, VariantsWithoutTheDetectorEntries) {
+    struct Row {
+        const char* variant;
+        const char* create;
+        const char* detect;
+    } rows[] = {{"vega-no-detector", "vega_common_create_detector_t is NULL!", "vega_common_detect_t is NULL!"},
+                {"vega-no-attribute", "vega_common_create_attribute_handle_t is NULL!",
+                 "vega_common_attribute_detect_t is NULL!"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.variant);
+        FaceRoot other;
+        writeVegaModels(other);
+        other.fbDefault(0, 0, 0, 0);
+        other.useVariant(r.variant, "libvega_common.so");
+        android::faceInfoUnLoadlibV1();
+        standin_journal_clear(kVega);
+        ASSERT_EQ(android::faceInfoLoadlibV1(request.get()), 0);
+        LogCapture log;
+        uint64_t d = 0, at = 0;
+        EXPECT_EQ(VEGA_face_create_detector(&d, &at, nullptr), kVegaFailed);
+        EXPECT_EQ(d, 0u);
+        faceinfov1::img_info image = imageOf(frame, &degrees);
+        result = {-7, 0, faces};
+        EXPECT_EQ(VEGA_face_detect(1, 0, &image, &config, &result, attrs), kVegaFailed);
+        EXPECT_EQ(vegaLines(log), (std::vector<std::string>{r.create, r.detect}));
+        EXPECT_EQ(countContaining(journal(kVega), "vega_common_create"), 0);
+        android::faceInfoUnLoadlibV1();
+    }
+}
+
+// A stage built without an image object says so, has no handle and does nothing.
+TEST(VegaStages, WithoutAnImageObject) {
+    LogCapture log;
+    FaceInfoDecratorFDFA fdfa(nullptr);
+    FaceInfoDecratorSD sd(nullptr);
+    FaceInfoDecratorSDParalel parallel(nullptr);
+    const std::vector<LogLine> lines = log.take();
+    const char* texts[] = {"FaceInfoDecratorFDFA Create failed!!!", "FaceInfoDecratorSD Create failed!!!",
+                           "FaceInfoDecratorSDParalel Create failed!!!"};
+    ASSERT_EQ(lines.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(lines[i].priority, ANDROID_LOG_ERROR);
+        const std::string tail = std::string("]: ") + texts[i];
+        EXPECT_TRUE(lines[i].text.size() > tail.size() &&
+                    lines[i].text.compare(lines[i].text.size() - tail.size(), tail.size(), tail) == 0)
+            << lines[i].text;
+    }
+    EXPECT_EQ(fdfa.handle(), nullptr);
+    EXPECT_EQ(sd.handle(), nullptr);
+    EXPECT_EQ(parallel.handle(), nullptr);
+    fdfa.doProcess();
+    sd.doProcess();
+    parallel.doProcess();
+    EXPECT_FALSE(parallel.join());
+}
+
+// The handles' initialisations run inside their trace sections, on their init threads.
+class HandleInitSections : public VegaRoot {
+protected:
+    void SetUp() override {
+        VegaRoot::SetUp();
+        root.write(root.camera("fb_model/beauty_body.bin"), "MODEL");
+        g_dizInterfaceLogInfo.traceSwitch = 1;
+    }
+    void TearDown() override {
+        g_dizInterfaceLogInfo.traceSwitch = 0;
+        android::skinDetectUnregisterV3();
+        VegaRoot::TearDown();
+    }
+    static size_t count(const std::string& sections, const std::string& name) {
+        const std::string all = "," + sections + ",";
+        size_t n = 0;
+        for (size_t at = all.find("," + name + ","); at != std::string::npos; at = all.find("," + name + ",", at + 1)) ++n;
+        return n;
+    }
+};
+
+TEST_F(HandleInitSections, SecondGeneration) {
+    standin_journal_clear("libvega_common");
+    bind();
+    TraceCounters trace;
+    {
+        faceinfov1::FaceInfoParam_t p{};
+        p.modelPath = "/odm/etc/camera/";
+        p.faceInfoMode = 7;
+        p.debugLevel = 4;
+        FaceInfoFactoryV1 factory(&p);
+    }
+    const std::string sections = trace.sections();
+    EXPECT_EQ(count(sections, "FaceDetctInit"), 1u) << sections;
+    EXPECT_EQ(count(sections, "SdHandleInit"), 1u) << sections;
+    // Thread names keep their first 15 characters.
+    EXPECT_GE(countContaining(journal("libvega_common"), ", thread StSnapShotFaceD"), 1);
+}
+
+TEST_F(HandleInitSections, FirstGeneration) {
+    root.fbDefault(2, 0, 0, 0);
+    standin_journal_clear("libstface_fd_api");
+    ASSERT_EQ(android::faceInfoLoadlib(request.get()), 0);
+    TraceCounters trace;
+    {
+        FaceInfoParam_t p{};
+        p.modelPath = "/odm/etc/camera/";
+        p.faceInfoMode = 22;  // the new detector, attributes and skin
+        p.debugLevel = 4;
+        FaceInfoFactory factory(&p);
+    }
+    android::faceInfoUnLoadlib();
+    const std::string sections = trace.sections();
+    EXPECT_EQ(count(sections, "FaceDetctInit"), 1u) << sections;
+    EXPECT_EQ(count(sections, "FaceAttrInit"), 1u) << sections;
+    EXPECT_EQ(count(sections, "SdHandleInit"), 1u) << sections;
+    EXPECT_EQ(countContaining(journal("libstface_fd_api"), "thread StSnapShotFaceD"), 1);
+    EXPECT_EQ(countContaining(journal("libstface_fd_api"), "thread StSnapShotFaceA"), 1);
 }
 
 }  // namespace
