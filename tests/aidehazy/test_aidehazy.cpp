@@ -216,6 +216,33 @@ TEST_F(DehazeTest, RegistrationFailuresFreeTheRecord) {
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, baseline.native) << DIZMemTrace::report();
     }
     restoreRoot();
+    // Without a record the load is refused; a record that cannot be allocated fails the register;
+    // register runs in its memory scope.
+    {
+        standintest::KeptLog log;
+        android::VimoArcAIDeHaze capture;
+        EXPECT_EQ(capture.aideHazyLoadLibV1(), -1);
+        EXPECT_EQ(log.at("ERROR", "gDIZDehazeLib is null!"), 1u);
+        EXPECT_EQ(android::ipuAiDeHazyLoadLib(), -1);
+        EXPECT_EQ(log.at("ERROR", "gDIZDehazeIPULib is null!"), 1u);
+    }
+    {
+        standintest::KeptLog log;
+        DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(android::aiDeHazyRegister(request.get()), -1);
+        DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(android::ipuArcDeHazyRegister(nullptr), -1);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(log.at("ERROR", "gDIZDehazeLib is null."), 1u);
+        EXPECT_EQ(log.at("ERROR", "gDIZDehazeIPULib is null."), 1u);
+        EXPECT_EQ(android::gDIZDehazeIPULib, nullptr);
+    }
+    {
+        standintest::KeptLog log;
+        ASSERT_EQ(android::aiDeHazyRegister(request.get()), 0);
+        EXPECT_TRUE(log.has("mem: aiDehaze ")) << "register's memory scope";
+        android::aiDeHazyUnregister(nullptr);
+    }
 }
 
 class DehazeGalleryTest : public DehazeTest {

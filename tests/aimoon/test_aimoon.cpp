@@ -4,13 +4,17 @@
 
 #include <cutils/properties.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include <system/camera_metadata.h>
 
 #include "ArcImageTest.h"
 #include "DIZAlgoEntries.h"
+#include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZMetadata.h"
@@ -85,6 +89,35 @@ TEST_F(AIMoonTest, StretchesTheDiscIntoANewFrame) {
     EXPECT_EQ(linesAt(gone, "WARN", "AIMoonEngine is null !!"), 1u);
     EXPECT_EQ(android::AIMoon::getInstance().loadLib(), -1);
     EXPECT_EQ(linesAt(log.take(), "ERROR", "mAIMoonEngine AIMoon not register."), 1u);
+}
+
+// Debug type 1 writes the input, the output and a text of the version and orientation into the
+// dump folder, named by the picture title and the rows' stride and count.
+TEST_F(AIMoonTest, DebugTypeOneDumpsTheFramesAndTheVersion) {
+    const DizHostLayoutConfig layout = DizHostBuffers::defaultLayout();
+    DizHostBuffers::setDefaultLayout({64, 1, 0});
+    input(DIZ_FMT_NV21);
+    jpegOrientation(270);
+    params().setValue("picture_title", "MOON1");
+    const std::string folder = dizfs::devicePath(android::DIZDump::getDumpPath() + "aimoondump");
+    std::filesystem::create_directories(folder);
+    g_PropEnableFlag = true;
+    property_set("persist.camera.AIMoon.debug", "1");
+    ASSERT_EQ(android::aimoonRegister(request.get()), 0);
+    ASSERT_EQ(android::aimoonProcess(request.get()), 0);
+    DizHostBuffers::setDefaultLayout(layout);
+    g_PropEnableFlag = false;
+    auto read = [&](const std::string& name) {
+        std::ifstream f(folder + "/" + name, std::ios::binary);
+        std::stringstream text;
+        text << f.rdbuf();
+        return text.str();
+    };
+    // 64-byte rows, 32 luma and 16 chroma rows.
+    EXPECT_EQ(read("MOON1_64x32_input.yuv").size(), 64u * 48u);
+    EXPECT_EQ(read("MOON1_64x32_output.yuv").size(), 64u * 48u);
+    EXPECT_EQ(read("MOON1_64x32.txt"), "AlgoVersion: ArcSoft AI moon stand-in 1.0.0\norientation: 270");
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(AIMoonTest, OrientationCodesAndFormats) {

@@ -12,6 +12,8 @@
 #include "BasicToneTest.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "StandinJournal.h"
+#include "TraceCounters.h"
 
 namespace {
 
@@ -242,6 +244,7 @@ TEST_F(BasicToneV0Test, LmtValuesFromTheFrameMetadata) {
         for (const char* k : {"capture_feature_type", "ref_frame_index", "input_ev_list:"}) params().removeValue(k);
         r.set(*this);
         setParam("master_mode_saturation", "4");
+        setParam("master_mode_contrast", "6");
         LogMasksOn masks;
         LogCapture logs;
         ASSERT_EQ(android::basicToneRegisterV0(request.get()), 0);
@@ -260,8 +263,29 @@ TEST_F(BasicToneV0Test, LmtValuesFromTheFrameMetadata) {
         EXPECT_FLOAT_EQ(p.fDrcGain, r.drc);
         EXPECT_FLOAT_EQ(p.fFaceLumaRatio, r.faceLuma);
         EXPECT_EQ(p.iSaturation, 4);
+        EXPECT_EQ(p.iContrast, 6);
         android::basicToneUnregisterV0(request.get());
     }
+}
+
+// Each frame runs in its trace section and timer; the lmt and odt pass is bracketed by its lines.
+TEST_F(BasicToneV0Test, FrameSectionTimerAndTheLmtOdtLines) {
+    input(DIZ_FMT_NV21);
+    ASSERT_EQ(android::basicToneRegisterV0(request.get()), 0);
+    standintest::KeptLog log;
+    std::string sections;
+    {
+        TraceCounters trace;
+        g_dizInterfaceLogInfo.traceSwitch = 1;
+        EXPECT_EQ(android::basicToneLmtOdtProcessV0(request.get()), 0);
+        g_dizInterfaceLogInfo.traceSwitch = 0;
+        sections = trace.sections();
+    }
+    EXPECT_TRUE(log.has("time: doBasicToneProcess "));
+    EXPECT_EQ(log.at("INFO", "lmt+odt E"), 1u);
+    EXPECT_EQ(log.at("INFO", "lmt+odt X"), 1u);
+    EXPECT_NE(sections.find("doBasicToneProcess,"), std::string::npos) << sections;
+    android::basicToneUnregisterV0(request.get());
 }
 
 TEST_F(BasicToneV0Test, FailuresKeepTheInputSlot) {

@@ -3,6 +3,7 @@
 // hand-off on the request, the Dolby ultra-HDR images, and the dump suffix.
 #include <gtest/gtest.h>
 
+#include <cutils/properties.h>
 #include <dirent.h>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include "BasicToneTest.h"
 #include "DIZJsonParser.h"
 #include "LogCapture.h"
+#include "StandinJournal.h"
+#include "TraceCounters.h"
 
 namespace {
 
@@ -61,7 +64,7 @@ TEST_F(BasicToneV1Test, StagesFlagsAndOutputFormat) {
         // 10-bit, ultra HDR, 8-bit odt/vig output, capture P010, reference P010, P010 output.
         const char outputFlags[7] = "000000";
     };
-    const std::map<std::string, std::string> master = {{"master_mode_saturation", "4"}};
+    const std::map<std::string, std::string> master = {{"master_mode_saturation", "4"}, {"master_mode_contrast", "6"}};
     auto cap = android::basicToneProcessV1;
     auto ref = android::basicToneRefProcessV1;
     const Row rows[] = {
@@ -116,12 +119,13 @@ TEST_F(BasicToneV1Test, StagesFlagsAndOutputFormat) {
             EXPECT_EQ(slot0(), before);
         } else {
             const std::string saturation = r.params.count("master_mode_saturation") != 0 ? "4" : "0";
+            const std::string contrast = r.params.count("master_mode_contrast") != 0 ? "6" : "0";
             auto d = [](int v) { return std::to_string(v); };
             const std::string procParam =
                 "sizeof(procParam) 312 [emCamMode " + d(r.camMode) + "] [emPhysicId 2] [lmtFlag " + d(r.lmt) +
                 "] [colorSpaceLmtFlag " + d(r.colorSpace) + "] [tuneLmtFlag " + d(r.tune) + "] [odtFlag " +
                 d(r.odt) + "] [vigFlag " + d(r.vig) + "] [iCyMa 0] [iCoWa 0] [iSaturation " + saturation +
-                "] [iContrast 0] [fAvgLuma 0.000000] [fBrightLuma 0.000000] [fDarkLuma 0.000000] [iLux 0] [iCCT 0]";
+                "] [iContrast " + contrast + "] [fAvgLuma 0.000000] [fBrightLuma 0.000000] [fDarkLuma 0.000000] [iLux 0] [iCCT 0]";
             EXPECT_EQ(linesAt(lines, "INFO", procParam), 1u) << procParam;
             const char* f = r.outputFlags;
             const std::string output = std::string("10bit_enable: ") + f[0] + ", ultra_hdr_enable: " + f[1] +
@@ -141,6 +145,37 @@ TEST_F(BasicToneV1Test, StagesFlagsAndOutputFormat) {
         android::basicToneUnregisterV1(request.get());
         for (const auto& [k, v] : r.params) params().removeValue(k);
     }
+}
+
+// Register runs in its memory scope and trace section and hands the log level property (debug
+// properties on) to the library; each frame runs in its trace section and timer; the lmt and odt
+// pass is bracketed by its lines.
+TEST_F(BasicToneV1Test, ScopesSectionsAndTheLogLevel) {
+    request->capMode = static_cast<android::DIZCapMode>(2);
+    input(DIZ_FMT_NV21);
+    g_PropEnableFlag = true;
+    property_set("persist.vendor.tavro.basic.tone.loglevel", "3");
+    standin_journal_clear(kLib);
+    standintest::KeptLog log;
+    std::string sections;
+    {
+        TraceCounters trace;
+        g_dizInterfaceLogInfo.traceSwitch = 1;
+        EXPECT_EQ(android::basicToneRegisterV1(request.get()), 0);
+        EXPECT_EQ(android::basicToneLmtOdtProcessV1(request.get()), 0);
+        g_dizInterfaceLogInfo.traceSwitch = 0;
+        sections = trace.sections();
+    }
+    property_set("persist.vendor.tavro.basic.tone.loglevel", "");
+    g_PropEnableFlag = false;
+    EXPECT_TRUE(standintest::journalHas(kLib, "setLogStatus(3)")) << testing::PrintToString(standintest::journal(kLib));
+    EXPECT_TRUE(log.has("mem: basictone Register "));
+    EXPECT_TRUE(log.has("time: doBasicToneProcess "));
+    EXPECT_EQ(log.at("INFO", "lmt+odt E"), 1u);
+    EXPECT_EQ(log.at("INFO", "lmt+odt X"), 1u);
+    EXPECT_NE(sections.find("doBasicToneRegister,"), std::string::npos) << sections;
+    EXPECT_NE(sections.find("doBasicToneProcess,"), std::string::npos) << sections;
+    android::basicToneUnregisterV1(request.get());
 }
 
 TEST_F(BasicToneV1Test, RegisterPassesUpAFailedInit) {

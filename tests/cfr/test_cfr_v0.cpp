@@ -2,6 +2,11 @@
 // the run on frame 0 with its faces and zoom window, the release flag, the dump and get-info.
 #include <dirent.h>
 
+#include <fstream>
+#include <sstream>
+
+
+#include "TraceCounters.h"
 #include "cfr_fixture.h"
 
 namespace {
@@ -311,7 +316,15 @@ TEST_F(CfrTest, RegisterReadsTheJsonValues) {
         "com.tavro.diz.OffIzoomCropRegion": 0, "com.tavro.diz.cfr.release.resource": 1}})");
     burst({50});
     attach();
-    ASSERT_EQ(android::doCfrRegister(request.get()), 0);
+    {
+        // The library is bound inside its own trace section.
+        TraceCounters trace;
+        g_dizInterfaceLogInfo.traceSwitch = 1;
+        const int status = android::doCfrRegister(request.get());
+        g_dizInterfaceLogInfo.traceSwitch = 0;
+        ASSERT_EQ(status, 0);
+        EXPECT_NE(trace.sections().find("dlopen pLibPath,)"), std::string::npos) << trace.sections();
+    }
     EXPECT_EQ(android::cfr0::superPhotoParams()[3], 120);
     EXPECT_EQ(android::cfr0::superPhotoParams()[4], 130);
     EXPECT_EQ(android::cfr0::superPhotoParams()[5], 150);
@@ -344,6 +357,46 @@ TEST_F(CfrTest, ParameterDumpOnlyAfterASuccessfulRun) {
     EXPECT_EQ(android::doCfrProcess(request.get()), 0);
     EXPECT_EQ(dumps(), 1);
     property_set("persist.camera.cfr.debug", "");
+    // The face window the engine was handed, field by field.
+    std::string text;
+    if (DIR* d = ::opendir((root->root() + "/data/vendor/camera_dump").c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string n = e->d_name;
+            if (n.find("_cfr_v0_para_output.txt") == std::string::npos) continue;
+            std::ifstream f(root->root() + "/data/vendor/camera_dump/" + n);
+            std::stringstream ss;
+            ss << f.rdbuf();
+            text = ss.str();
+        }
+        closedir(d);
+    }
+    EXPECT_NE(text.find("m_dFaceInfoCount:1,\nm_tFaceInfoWOI[0].m_wLeft:4,\nm_tFaceInfoWOI[0].m_wTop:10,\n"
+                        "m_tFaceInfoWOI[0].m_wWidth:15,\nm_tFaceInfoWOI[0].m_wHeight:20,\n"),
+              std::string::npos)
+        << text;
+}
+
+// With debug properties on, the drawing switch outlines each face window in white on plane 0.
+TEST_F(CfrTest, DrawingSwitchOutlinesTheFaces) {
+    for (bool drawing : {false, true}) {
+        SCOPED_TRACE(drawing);
+        g_PropEnableFlag = true;
+        property_set("vendor.tavro.cfr.roi.drawing", drawing ? "1" : "0");
+        burst({50}, 64, 48);
+        faces("com.tavro.PlatformFaceROIInfoDIZ", 1, 4, 10, 15, 20, 64, 48);
+        attach();
+        ASSERT_EQ(android::doCfrRegister(request.get()), 0);
+        EXPECT_EQ(android::doCfrProcess(request.get()), 0);
+        // The outline is drawn before the engine runs, so the engine's output shows it: the top row
+        // over columns 4 to 18, the bottom row 30, columns 4 and 19 between; far away the grey stays.
+        for (const std::pair<int, int>& at : std::vector<std::pair<int, int>>{{4, 10}, {18, 10}, {10, 30}, {4, 20}, {19, 29}})
+            EXPECT_EQ(luma(0, at.first, at.second) != 50, drawing) << at.first << "," << at.second;
+        EXPECT_EQ(luma(0, 40, 40), 50);
+        property_set("vendor.tavro.cfr.roi.drawing", "");
+        g_PropEnableFlag = false;
+        android::doCfrUnregister(nullptr);
+        request.reset();
+    }
 }
 
 TEST_F(CfrTest, GetInfoAndUnregisterWithoutRegister) {

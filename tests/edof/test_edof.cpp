@@ -20,6 +20,7 @@
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
+#include "TraceCounters.h"
 #include "edof/VimoEdof.h"
 
 namespace {
@@ -89,7 +90,17 @@ TEST_F(EdofTest, PairsNearestFocusFirstFusedIntoOneSharpFrame) {
     LogCapture capture;
     burst(6, {2.0f, 10.0f, 5.0f});
     ASSERT_EQ(android::edofRegister(request.get()), 0);
-    ASSERT_EQ(android::edofProcess(request.get()), 0);
+    {
+        TraceCounters trace;
+        g_dizInterfaceLogInfo.traceSwitch = 1;
+        const int status = android::edofProcess(request.get());
+        g_dizInterfaceLogInfo.traceSwitch = 0;
+        ASSERT_EQ(status, 0);
+        // The library's run in its own section inside the step's.
+        const std::string sections = trace.sections();
+        EXPECT_EQ(sections.rfind("edofProcess,", 0), 0u) << sections;
+        EXPECT_NE(sections.find(",edofAlgoProcess,),"), std::string::npos) << sections;
+    }
     std::vector<LogLine> lines = capture.take();
     EXPECT_EQ(linesAt(lines, "INFO", "successfully end"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "get edof lib version : Macro focus stand-in 1.0.0\n"), 1u);
@@ -188,6 +199,16 @@ TEST_F(EdofTest, DumpsOnlyWithTheSwitch) {
         const std::vector<LogLine> lines = capture.take();
         EXPECT_EQ(linesAt(lines, "DEBUG", "edof RAW input format:32"), on ? 4u : 0u);
         EXPECT_EQ(linesAt(lines, "INFO", "edof YUV input format:0x23"), on ? 2u : 0u);
+        // A failed pair conversion dumps the frame converted alone.
+        request->releaseInputBuffer(0);
+        burst(3, {1.0f});
+        request->pParamsHolder->setValue("picture_title", "T8");
+        android::b2y::setFail(true);
+        ASSERT_EQ(android::edofRegister(request.get()), 0);
+        EXPECT_EQ(android::edofProcess(request.get()), -1);
+        android::edofUnregister(nullptr);
+        android::b2y::setFail(false);
+        EXPECT_EQ(dumped("_edofB2YOutput_T8_"), on ? 1u : 0u);
     }
     property_set("persist.vendor.tavro.edof.dump", "");
     g_PropEnableFlag = false;

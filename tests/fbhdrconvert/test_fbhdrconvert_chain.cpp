@@ -198,6 +198,7 @@ struct Dispatch {
     const char* name;
     int type;
     const char* line;
+    const char* typeName;  // the type's own line; nullptr for an unknown type
 };
 
 class DispatchRows : public FbHdrConvertTest, public ::testing::WithParamInterface<Dispatch> {};
@@ -212,6 +213,8 @@ TEST_P(DispatchRows, BypassAndUnknownTypesReturnZeroAndTouchNothing) {
     }
     EXPECT_EQ(run(r, d.type), 0);
     EXPECT_TRUE(logged(d.line));
+    if (d.typeName != nullptr) EXPECT_EQ(linesAt(seen, "INFO", d.typeName), 1u);
+    EXPECT_EQ(linesAt(seen, "INFO", "PROCESS_FB_HDR_CONVERT_", false), d.typeName != nullptr ? 1u : 0u);
     // The entry closes with its time line and "X", after the stage's own lines.
     ASSERT_GE(seen.size(), 2u);
     EXPECT_EQ(linesAt({seen[seen.size() - 2]}, "INFO", "fbHdrConvertProcessItf timecost: ", false), 1u);
@@ -222,12 +225,13 @@ TEST_P(DispatchRows, BypassAndUnknownTypesReturnZeroAndTouchNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Types, DispatchRows,
-    ::testing::Values(Dispatch{"unknown", 77, "processflag: 77, not support!"},
-                      Dispatch{"h2s", 78, "fbHdrConvertProcessHDR2SDR bypass"},
-                      Dispatch{"s2h", 79, "fbHdrConvertProcessSDR2HDR bypass"},
-                      Dispatch{"s2hCopy", 80, "fbHdrConvertProcessSDR2HDR bypass"},
-                      Dispatch{"y2r", 81, "fbHdrConvertProcessYUV2RGB bypass"},
-                      Dispatch{"r2y", 82, "fbHdrConvertProcessRGB2YUV bypass"}),
+    ::testing::Values(Dispatch{"unknown", 77, "processflag: 77, not support!", nullptr},
+                      Dispatch{"h2s", 78, "fbHdrConvertProcessHDR2SDR bypass", "PROCESS_FB_HDR_CONVERT_HDR2SDR"},
+                      Dispatch{"s2h", 79, "fbHdrConvertProcessSDR2HDR bypass", "PROCESS_FB_HDR_CONVERT_SDR2HDR"},
+                      Dispatch{"s2hCopy", 80, "fbHdrConvertProcessSDR2HDR bypass",
+                               "PROCESS_FB_HDR_CONVERT_SDR2HDR_COPY_ULTRAHDR"},
+                      Dispatch{"y2r", 81, "fbHdrConvertProcessYUV2RGB bypass", "PROCESS_FB_HDR_CONVERT_YUV2RGB"},
+                      Dispatch{"r2y", 82, "fbHdrConvertProcessRGB2YUV bypass", "PROCESS_FB_HDR_CONVERT_RGB2YUV"}),
     [](const ::testing::TestParamInfo<Dispatch>& i) { return std::string(i.param.name); });
 
 // The init record of the HDR-to-SDR stage and the flag the release hands back.

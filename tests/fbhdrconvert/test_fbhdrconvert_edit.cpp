@@ -98,6 +98,26 @@ TEST_F(GalleryEdit, DirectionZeroThenOneHandsBackDirectionZerosTables) {
     EXPECT_EQ(ipuHdrConvertUnregister(holder), 0);
 }
 
+// The gamma and sharpening switches of the request reach both the init and the process records.
+TEST_F(GalleryEdit, GammaAndSharpeningSwitchesReachInitAndProcess) {
+    for (const char* on : {"1", "0"}) {
+        SCOPED_TRACE(on);
+        holder->setValue("ipu_hdrtransform_gamma_enable", on);
+        holder->setValue("ipu_hdrtransform_sharpen_enable", on);
+        ASSERT_EQ(ipuHdrConvertRegister(holder), 0);
+        holder->setValue("ipu_hdrtransform_srgbgamma_table", list(257, 8));
+        ASSERT_EQ(process(0), 0);
+        EXPECT_EQ(field("init ", "GammaEnable"), on);
+        EXPECT_EQ(field("init ", "SharpenEnable"), on);
+        EXPECT_EQ(field("init ", "LutEnable"), "0");
+        EXPECT_EQ(field("process ", "GammaEnable"), on);
+        EXPECT_EQ(field("process ", "SharpenEnable"), on);
+        EXPECT_EQ(field("process ", "LutEnable"), "0");
+        EXPECT_EQ(ipuHdrConvertUnregister(holder), 0);
+        standin_journal_clear(kPortraitLib);
+    }
+}
+
 TEST_F(GalleryEdit, DumpTypeTwoWritesInputTextAndOutputThreeNothing) {
     const std::string dir = root.root() + "/gallery_dump/";
     ::mkdir(dir.c_str(), 0755);

@@ -2,6 +2,7 @@
 #include <json-c/json.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -136,6 +137,35 @@ TEST_F(PresetGamma, FilesAndSetsByModeAndCamera) {
     EXPECT_EQ(dst[0], 16);
     EXPECT_EQ(run(0, 5, 0, 1, 6), 0);
     EXPECT_EQ(dst[0], 6);
+    // The preview and quick files by mode; the tele and ultra-tele sets by camera.
+    const struct {
+        const char* file;
+        int mode;
+    } modes[] = {{"gamma_preview_sdr_conf", 2}, {"gamma_preview_hdr_conf", 3}, {"gamma_quick_sdr_conf", 4},
+                 {"gamma_quick_hdr_conf", 5}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.file);
+        file(m.file, set("TeleGammaSet", {noface(0, 10, table(40 + m.mode, 1, 1))}, {}) + ", " +
+                         set("UteleGammaSet", {noface(0, 10, table(80 + m.mode, 1, 1))}, {}));
+        EXPECT_EQ(run(0, 5, 0, 4, m.mode), 0);
+        EXPECT_EQ(dst[0], 40 + m.mode);
+        EXPECT_EQ(run(0, 5, 0, 8, m.mode), 0);
+        EXPECT_EQ(dst[0], 80 + m.mode);
+        ::remove((root.root() + "/odm/etc/camera/" + m.file + ".json").c_str());
+    }
+    // A null set is refused by both parsers with its line.
+    logs.take();
+    std::vector<NofaceGammaParams> n;
+    std::vector<FaceGammaParams> f;
+    EXPECT_EQ(GammaConfigParams::getInstance()->parseNofaceGammaParams(nullptr, n), -1);
+    EXPECT_EQ(GammaConfigParams::getInstance()->parseFaceGammaParams(nullptr, f), -1);
+    GammaConfigParams::release();
+    const std::vector<LogLine> lines = logs.take();
+    for (const char* text : {"[GammaConfigParams] json object is NULL in NofaceGamma params parser!!!",
+                             "[GammaConfigParams] json object is NULL in FaceGamma params parser!!!"})
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const LogLine& l) { return l.text.find(text) != std::string::npos; }),
+                  1)
+            << text;
 }
 
 struct ReaderCase {

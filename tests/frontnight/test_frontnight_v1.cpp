@@ -163,6 +163,28 @@ TEST_F(FrontNightV1Test, BurstMergedIntoTheFirstFrameInPlace) {
     }
     EXPECT_EQ(linesAt(lines, "INFO", "ARC_PSN_addOneInputInfo start"), 8u);
     EXPECT_EQ(linesAt(lines, "INFO", "ARC_PSN_addOneInputInfo process_time ", false), 8u);
+    // The other engine calls under their labels.
+    for (const char* call : {"ARC_PSN_getVersion", "ARC_PSN_preProcess", "ARC_PSN_postProcess",
+                             "ARC_PSN::prepare rawInfo & add one input"}) {
+        EXPECT_EQ(linesAt(lines, "INFO", std::string(call) + " start"), 1u) << call;
+        EXPECT_EQ(linesAt(lines, "INFO", std::string(call) + " process_time ", false), 1u) << call;
+    }
+    EXPECT_TRUE(log.has("mem: frontNightV1 ")) << "register's memory scope";
+}
+
+// Frames without a sensor name are tuned as the default front sensor.
+TEST_F(FrontNightV1Test, WithoutASensorNameTheDefaultSensorIsTuned) {
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::loadJsonString(R"({"sensors": {"s5kgh1": {"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 1,
+                                      "NIGHT_SCENE_CAMERA_MODE": 6}}})");
+    BurstSpec s = spec(8);
+    s.sensor = "";
+    Burst b(s);
+    llhdrtest::Logged log;
+    EXPECT_EQ(run(b), 0);
+    EXPECT_TRUE(log.has("getAiNightAlgoMetaData SensorName is null"));
+    EXPECT_TRUE(log.has("setGlobalInputParams, input_num:8, src_w:64 src_h:48, camera_mode:6, camera_state:2 scene_mode:3"));
+    EXPECT_TRUE(journalHas("mode=6 size=64x48", kPsn));
 }
 
 TEST_F(FrontNightV1Test, BayerCodes) {

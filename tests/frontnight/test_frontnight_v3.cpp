@@ -149,6 +149,12 @@ TEST_F(FrontNightV3Test, BurstMergedIntoANewFirstBuffer) {
         EXPECT_EQ(linesAt(lines, "INFO", l), 1u) << l;
     EXPECT_EQ(linesAt(lines, "INFO", "ANDROID_STATISTICS_LENS_SHADING_MAP count: 884"), 8u) << "one per frame handed over";
     EXPECT_EQ(linesAt(lines, "INFO", "end, process_time: ", false), 1u);
+    // The engine calls under their labels.
+    for (const char* call : {"ARC_PSN_getVersion", "ARC_PSN_preProcess", "ARC_PSN_postProcess",
+                             "ARC_PSN::prepare rawInfo & add one input"}) {
+        EXPECT_EQ(linesAt(lines, "INFO", std::string(call) + " start"), 1u) << call;
+        EXPECT_EQ(linesAt(lines, "INFO", std::string(call) + " process_time ", false), 1u) << call;
+    }
 }
 
 // A face count whose 16-byte rectangles make a negative 32-bit size: the run goes on without faces.

@@ -107,12 +107,16 @@ protected:
 
 TEST_F(FrontNightV7Test, BurstFusedIntoP010AndTheEngineKept) {
     root.writeControl(kLib, R"({"crop": [2, 4, 60, 44]})");
+    // The engine's log level, read only with debug properties on.
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.vendor.tavro.turbo.fusion.log", "3");
     {
         llhdrtest::Logged log;
         ASSERT_EQ(frontNightRegisterV7(nullptr), 0);
         EXPECT_EQ(linesAt(log.lines(), "INFO",
                           "ARC_TFRPSN_GetVersion Version=ArcSoft turbo fusion raw portrait super night stand-in 7.2.0\n"),
                   1u);
+        EXPECT_TRUE(log.has("mem: frontNightV7 ")) << "register's memory scope";
     }
     // The second capture on platform 2, whose P010 is format 54.
     for (int run = 0; run < 2; ++run) {
@@ -131,6 +135,10 @@ TEST_F(FrontNightV7Test, BurstFusedIntoP010AndTheEngineKept) {
         EXPECT_EQ(linesAt(lines, "INFO", "PSN::ARC_PSN_Process end, i32RefIndex: 5, exposureComposition: 0, return=0"), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "end, process_time: ", false), 1u);
         EXPECT_EQ(linesAt(lines, "ERROR", "com.tavro.diz.params.sn.skelname not config"), 1u);
+        // The engine is prepared by the first capture only; every capture hands its frames.
+        EXPECT_EQ(linesAt(lines, "INFO", "ARC_PSN_preProcess start"), run == 0 ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "INFO", "ARC_PSN::prepare rawInfo & add one input start"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "ARC_PSN::prepare rawInfo & add one input process_time ", false), 1u);
         EXPECT_NE(b.pd().dizInputBuff[0].imageBuffer, first);
         expectP010Of(b, planes, run == 0 ? 0x7FA30C0Au : 54u);
         EXPECT_EQ(b.pd().frameNum, 1);
@@ -143,13 +151,15 @@ TEST_F(FrontNightV7Test, BurstFusedIntoP010AndTheEngineKept) {
         EXPECT_EQ(stepwords::secondIpePass(b.pd()), 1);
     }
     EXPECT_EQ(gCallbacks, 2);
+    g_PropEnableFlag = false;
     // One engine for both captures; the library receives the request's reference index.
-    EXPECT_EQ(journalCount("init mode=4 state=2 size=64x48", kLib), 1u) << journalText(kLib);
+    EXPECT_EQ(journalCount("init mode=4 state=2 size=64x48 log=3", kLib), 1u) << journalText(kLib);
     EXPECT_EQ(journalCount("frames=8 scene=3 reserved=null composition=0 orientation=0 ref=5", kLib), 2u);
     EXPECT_NE(fnv7::state().hHandle, nullptr);
     llhdrtest::Logged log;
     EXPECT_EQ(frontNightUnregisterV7(nullptr), 0);
     EXPECT_EQ(linesAt(log.lines(), "INFO", "PSN::ARC_PSN_PostProcess::nRet = 0 \n"), 1u) << "the kept engine ends";
+    EXPECT_EQ(linesAt(log.lines(), "INFO", "ARC_PSN_postProcess start"), 1u);
 }
 
 TEST_F(FrontNightV7Test, TimeOutEndsInTheCorrectedReferenceCopy) {

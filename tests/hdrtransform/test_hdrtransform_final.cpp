@@ -129,7 +129,8 @@ class FinalModes : public FinalStage, public ::testing::WithParamInterface<ModeC
 TEST_P(FinalModes, MasterModesSwitchFlagsAndDropTheMatrices) {
     const ModeCase c = GetParam();
     DIZJsonParser::loadJsonString(R"({"sensors": {"IMX_TEST": {"HDR_TRANSFORM_CCM": [2.0, 0.0, 0.0, 0.0, 2.0,
-        0.0, 0.0, 0.0, 2.0], "HDR_TRANSFORM_INVERSE_CCM": [0.5, 0.0, 0.0, 0.0, 0.5, 0.0, 0.0, 0.0, 0.5]}}})");
+        0.0, 0.0, 0.0, 2.0], "HDR_TRANSFORM_INVERSE_CCM": [0.5, 0.0, 0.0, 0.0, 0.5, 0.0, 0.0, 0.0, 0.5],
+        "MASTER_MODE_SHARPENING_KERNEL_SIZE": [5], "MASTER_MODE_SHARPENING_SIGMA": [2.5]}}})");
     Request r(16, 8);
     UltraHDRInfo& out = r.output();
     r.pd().capMode = c.mode;
@@ -142,6 +143,9 @@ TEST_P(FinalModes, MasterModesSwitchFlagsAndDropTheMatrices) {
                               journalField("process ", "SharpenEnable");
     EXPECT_EQ(flags, c.flags);
     EXPECT_EQ(journalField("process ", "ccm"), c.ccm);
+    // The sensor's sharpening tuning in every mode.
+    EXPECT_EQ(journalField("process ", "kernelSize"), "5");
+    EXPECT_EQ(journalField("process ", "sigma"), "2.5");
     ASSERT_NE(out.pHdrTransformData, nullptr);
     EXPECT_FLOAT_EQ(out.pHdrTransformData->ccmData[0], c.dataCcm0);
     const std::vector<LogLine> all = logs.take();

@@ -6,15 +6,21 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
 #include "DIZParamsHolder.h"
 #include "DIZPresetGamma.h"
 #include "HdrTransformFixture.h"
 #include "dizcommon/DIZRecordRelease.h"
 #include "hdrtransform/DIZThreadPoolA.h"
 #include "hdrtransform/HdrTransformRef.h"
+#include "dizandroid/PropertyTable.h"
 #include "standin_root.h"
 #include "standin_rt.h"
 
@@ -134,7 +140,7 @@ TEST_F(ReferencePath, SrgbInThenHlgInPassesTheTablesOnAndClearsThem) {
 // with both "filter_enable" and "blacksoft_enable" false.
 TEST_F(ReferencePath, FlagsAndColourMatrixByDirectionAndMode) {
     DIZJsonParser::loadJsonString(R"({"sensors": {"IMX_TEST": {"HDR_TRANSFORM_CCM": [2.0, 0.0, 0.0, 0.0, 2.0,
-        0.0, 0.0, 0.0, 2.0]}}})");
+        0.0, 0.0, 0.0, 2.0], "MASTER_MODE_SHARPENING_KERNEL_SIZE": [5], "MASTER_MODE_SHARPENING_SIGMA": [2.5]}}})");
     const std::string none = "-1,-1,-1,-1,-1,-1,-1,-1,-1";
     struct Case {
         DIZCapMode mode;
@@ -176,6 +182,11 @@ TEST_F(ReferencePath, FlagsAndColourMatrixByDirectionAndMode) {
         EXPECT_EQ(journalField("process ", "ccm", 0, kQuick), none) << "no matrix for an sRGB-in run";
         EXPECT_EQ(flags(1), c.hlgFlags);
         EXPECT_EQ(journalField("process ", "ccm", 1, kQuick), c.hlgCcm);
+        // The sensor's sharpening tuning in both directions.
+        for (size_t n : {0u, 1u}) {
+            EXPECT_EQ(journalField("process ", "kernelSize", n, kQuick), "5") << n;
+            EXPECT_EQ(journalField("process ", "sigma", n, kQuick), "2.5") << n;
+        }
     }
 }
 
@@ -208,6 +219,100 @@ TEST_F(ReferencePath, CoupleHdrSrgbInRunsReadTheSecondFrame) {
     // Slot 1 holds metadata only, beyond the frame count: released here.
     first->pd().releaseInputBuffer(1);
     second->pd().releaseInputBuffer(1);
+}
+
+// "com.tavro.b2y.direct" on a bokeh capture takes the frame's physical metadata, in both directions.
+TEST_F(ReferencePath, DirectBayerConversionOfABokehCaptureReadsThePhysicalMetadata) {
+    struct Case {
+        bool direct;
+        DIZCapMode mode;
+        bool physical;  // the physical metadata is read
+    } cases[] = {
+        {true, DIZ_CAPMODE_REAR_BOKEH, true},
+        {false, DIZ_CAPMODE_REAR_BOKEH, false},
+        {true, DIZ_CAPMODE_REAR_NORMAL, false},
+    };
+    auto reads = [&](const std::string& sensor) {
+        logged("");
+        size_t n = 0;
+        for (const LogLine& l : seen) n += l.text.find("com.tavro.SensorName: " + sensor) != std::string::npos;
+        return n;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + (c.direct ? " direct" : ""));
+        DIZJsonParser::clearJsonValues();
+        if (c.direct) DIZJsonParser::setJsonInts("com.tavro.b2y.direct", {1});
+        Request srgb(32, 16), hlg(32, 16);
+        hlg.output();
+        hdrtest::Meta physical = hdrtest::Meta::typical();
+        const std::string name = "IMX_PHYSICAL";
+        physical.bytes[0].second.assign(name.c_str(), name.c_str() + name.size() + 1);
+        for (Request* r : {&srgb, &hlg}) {
+            r->param("ultra_hdr_enable", "true");
+            r->pd().capMode = c.mode;
+            r->pd().physicMeta[0] = hdrtest::buildMetadata(physical);
+        }
+        srgb.param("hdr_trans_srgb_in", "true");
+        logs.take();
+        seen.clear();
+        ASSERT_EQ(hdrTransformRefProcess(&srgb.pd()), 0);
+        for (const char* key : {"refHdrTransformHLGGamma", "refHdrTransformSRGBGamma"}) {
+            hlg.param(key, srgb.pd().pParamsHolder->getValue(key));
+            srgb.pd().pParamsHolder->removeValue(key);
+        }
+        ASSERT_EQ(hdrTransformRefProcess(&hlg.pd()), 0);
+        EXPECT_EQ(reads("IMX_PHYSICAL"), c.physical ? 2u : 0u);
+        EXPECT_EQ(reads(hdrtest::kSensor), c.physical ? 0u : 2u);
+    }
+}
+
+// With dumps on, each direction writes its input and output buffers and its parameter text under
+// the dump folder; the colour matrix is written only by the HLG-in run that has one.
+TEST_F(ReferencePath, DumpsNameTheDirection) {
+    DIZJsonParser::loadJsonString(R"({"sensors": {"IMX_TEST": {"HDR_TRANSFORM_CCM": [2.0, 0.0, 0.0, 0.0, 2.0,
+        0.0, 0.0, 0.0, 2.0]}}})");
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.hdrtrans.debug", "1");
+    const std::string folder = dizfs::devicePath(DIZDump::getDumpPath()) + "hdrTransformDump/";
+    DIZDump::createDumpDirectory(DIZDump::getDumpPath());
+    DIZDump::createDumpDirectory(DIZDump::getDumpPath() + "hdrTransformDump");
+    Request srgb(32, 16), hlg(32, 16);
+    hlg.output();
+    for (Request* r : {&srgb, &hlg}) {
+        r->param("ultra_hdr_enable", "true");
+        r->param("picture_title", "T2");
+        r->param("filter_enable", "false");
+        r->param("blacksoft_enable", "false");
+    }
+    srgb.param("hdr_trans_srgb_in", "true");
+    ASSERT_EQ(hdrTransformRefProcess(&srgb.pd()), 0);
+    for (const char* key : {"refHdrTransformHLGGamma", "refHdrTransformSRGBGamma"}) {
+        hlg.param(key, srgb.pd().pParamsHolder->getValue(key));
+        srgb.pd().pParamsHolder->removeValue(key);
+    }
+    ASSERT_EQ(hdrTransformRefProcess(&hlg.pd()), 0);
+    auto read = [&](const std::string& name) {
+        std::ifstream f(folder + name, std::ios::binary);
+        std::stringstream s;
+        s << f.rdbuf();
+        return std::make_pair(f.is_open(), s.str());
+    };
+    // A 32 x 16 P010 frame of 64-byte rows: 64 x 16 x 3 / 2 bytes.
+    const std::string frame = "T2_rawdump_64x16_" + std::to_string(srgb.pd().dizInputBuff[0].frameId) + "_hdrtrans_ref_";
+    const auto in = read(frame + "srgb_to_hlg_p010_in.yuv");
+    EXPECT_TRUE(in.first);
+    EXPECT_EQ(in.second.size(), 1536u);
+    EXPECT_TRUE(read(frame + "srgb_to_hlg_p010_out.yuv").first);
+    const auto srgbText = read("T2_rawdump_32x16_ref_srgb_to_hlg_p010.txt");
+    EXPECT_TRUE(srgbText.first);
+    EXPECT_EQ(srgbText.second.find("ccmData:"), std::string::npos);
+    const auto hlgText = read("T2_rawdump_32x16_ref_hlg_to_srgb_nv21.txt");
+    EXPECT_TRUE(hlgText.first);
+    EXPECT_NE(hlgText.second.find("\nccmData:2.000000 ,0.000000 ,0.000000 ,0.000000 ,2.000000 ,0.000000 ,0.000000 ,0.000000 "
+                                  ",2.000000 \nhlgGammaTableLength:"),
+              std::string::npos)
+        << hlgText.second.substr(0, 600);
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(ReferencePath, ASecondSrgbInRunKeepsItsHandleAndReplacesItsTables) {

@@ -121,6 +121,7 @@ struct GammaCase {
     const char* hlg256;   // entry 256 of the HLG table the library got
     const char* srgb256;
     const char* hlgCheck;
+    const char* srgbCheck;  // nullptr: not checked
     std::vector<int> presetModes;
 };
 
@@ -161,6 +162,7 @@ TEST_P(SourceGamma, TakesTheFirstSourceThatApplies) {
     EXPECT_EQ(journalField("process ", "srgb256"), c.srgb256);
     EXPECT_EQ(journalField("process ", "transTypeFlag"), c.lightUpMode2 ? "4" : "0");
     EXPECT_TRUE(logged(c.hlgCheck));
+    if (c.srgbCheck != nullptr) EXPECT_TRUE(logged(c.srgbCheck));
     std::vector<int> modes;
     for (const std::string& line : GetPresetGammaFP32::journal())
         modes.push_back(line.back() - '0');
@@ -186,18 +188,24 @@ void nothing(hdrtest::Meta&) {}
 INSTANTIATE_TEST_SUITE_P(
     Sources, SourceGamma,
     ::testing::Values(
-        GammaCase{"published", nothing, true, false, "1024", "0", "GammaCheck_hlg interpolation: gam[1] = 4,", {}},
-        GammaCase{"publishedLightUp", nothing, true, true, "0", "1024", "GammaCheck_hlg interpolation: gam[1] = 1016,", {}},
+        GammaCase{"published", nothing, true, false, "1024", "0", "GammaCheck_hlg interpolation: gam[1] = 4,", nullptr, {}},
+        GammaCase{"publishedLightUp", nothing, true, true, "0", "1024", "GammaCheck_hlg interpolation: gam[1] = 1016,", nullptr, {}},
         // 3.9 x 256 = 998.4, whole part 998.
-        GammaCase{"isp", isp, false, false, "998", "1024", "GammaCheck_hlg from IPE: gam[1] = 3, gam[50] = 195,", {0}},
-        GammaCase{"ispZeroAt50", ispZero, false, false, "1025", "1024", "GammaCheck_hlg interpolation: gam[1] = 5,", {1, 0}},
+        GammaCase{"isp", isp, false, false, "998", "1024", "GammaCheck_hlg from IPE: gam[1] = 3, gam[50] = 195,",
+                  "GammaCheck_srgb from interpolation: gam[1] = ", {0}},
+        GammaCase{"ispZeroAt50", ispZero, false, false, "1025", "1024", "GammaCheck_hlg interpolation: gam[1] = 5,",
+                  "GammaCheck_srgb interpolation: gam[1] = ", {1, 0}},
         // 0.0005 is not below 0.00001: the table is the ISP's.
-        GammaCase{"ispSmallAt50", ispSmall, false, false, "998", "1024", "GammaCheck_hlg from IPE: gam[1] = 3, gam[50] = 0,", {0}},
-        GammaCase{"ispShort", ispShort, false, false, "1025", "1024", "get meta gamma failed!!!", {1, 0}},
+        GammaCase{"ispSmallAt50", ispSmall, false, false, "998", "1024", "GammaCheck_hlg from IPE: gam[1] = 3, gam[50] = 0,",
+                  "GammaCheck_srgb from interpolation: gam[1] = ", {0}},
+        GammaCase{"ispShort", ispShort, false, false, "1025", "1024", "get meta gamma failed!!! get preset gamma from config",
+                  "GammaCheck_srgb interpolation: gam[1] = ", {1, 0}},
         // 1020 + (1020 - 1000) is above 1023.
-        GammaCase{"toneCurve", curve, false, false, "1023", "1024", "GammaCheck_hlg from IPE: gam[1] = 3,", {0}},
-        GammaCase{"toneCurveShort", curveShort, false, false, "1025", "1024", "get meta gamma failed!!!", {1, 0}},
-        GammaCase{"preset", nothing, false, false, "1025", "1024", "GammaCheck_srgb interpolation: gam[1] = 4,", {1, 0}}),
+        GammaCase{"toneCurve", curve, false, false, "1023", "1024", "GammaCheck_hlg from IPE: gam[1] = 3,",
+                  "GammaCheck_srgb from interpolation: gam[1] = ", {0}},
+        GammaCase{"toneCurveShort", curveShort, false, false, "1025", "1024", "get meta gamma failed!!! get preset gamma from config",
+                  "GammaCheck_srgb interpolation: gam[1] = ", {1, 0}},
+        GammaCase{"preset", nothing, false, false, "1025", "1024", "GammaCheck_srgb interpolation: gam[1] = 4,", nullptr, {1, 0}}),
     [](const ::testing::TestParamInfo<GammaCase>& i) { return std::string(i.param.name); });
 
 TEST_F(SourceStage, UsesTheHandedOffSummaryWithoutFreeingIt) {

@@ -35,17 +35,17 @@ TEST_F(MicroscopeTest, EachFilterNameReachesTheLibrary) {
         const char* colour;
     };
     const Case cases[] = {
-        {"ixo_filtert_kaleidoscope", 0, "blue_pink_3.png"},
-        {"ixo_filtert_hexagon", 1, "blue_pink_3.png"},
-        {"ixo_filtert_spiral", 2, "blue_pink_3.png"},
-        {"ixo_filtert_concentric_circles", 3, "blue_pink_3.png"},
-        {"ixo_filtert_polyspin", 4, "blue_pink_3.png"},
-        {"ixo_filtert_cell_gradientcolor", 5, "yellow_green_1.png"},
-        {"ixo_filtert_cell_greenorange", 6, "green_orange_2.png"},
-        {"ixo_filtert_cell_bluepink", 7, "blue_pink_3.png"},
-        {"IXO_FILTERT_SPIRAL", 0, "blue_pink_3.png"},
-        {"", 0, "blue_pink_3.png"},
-        {nullptr, 0, "blue_pink_3.png"},
+        {"ixo_filtert_kaleidoscope", 0, "/odm/etc/camera/micFilter/blue_pink_3.png"},
+        {"ixo_filtert_hexagon", 1, "/odm/etc/camera/micFilter/blue_pink_3.png"},
+        {"ixo_filtert_spiral", 2, "/odm/etc/camera/micFilter/blue_pink_3.png"},
+        {"ixo_filtert_concentric_circles", 3, "/odm/etc/camera/micFilter/blue_pink_3.png"},
+        {"ixo_filtert_polyspin", 4, "/odm/etc/camera/micFilter/blue_pink_3.png"},
+        {"ixo_filtert_cell_gradientcolor", 5, "/odm/etc/camera/micFilter/yellow_green_1.png"},
+        {"ixo_filtert_cell_greenorange", 6, "/odm/etc/camera/micFilter/green_orange_2.png"},
+        {"ixo_filtert_cell_bluepink", 7, "/odm/etc/camera/micFilter/blue_pink_3.png"},
+        {"IXO_FILTERT_SPIRAL", 0, "/odm/etc/camera/micFilter/blue_pink_3.png"},
+        {"", 0, "/odm/etc/camera/micFilter/blue_pink_3.png"},
+        {nullptr, 0, "/odm/etc/camera/micFilter/blue_pink_3.png"},
     };
     LogCapture log;
     ASSERT_EQ(android::microscopeRegister(nullptr), 0);
@@ -68,8 +68,7 @@ TEST_F(MicroscopeTest, EachFilterNameReachesTheLibrary) {
                   1u);
         EXPECT_EQ(frame().bytes, want.bytes);
         const std::string config = "index=" + std::to_string(c.index) +
-                                   " word40=0 curve=/odm/etc/camera/micFilter/curve_0.png 512x512 colour=/odm/etc/camera/micFilter/" +
-                                   c.colour + " 1152x864 word112=1";
+                                   " word40=0 curve=/odm/etc/camera/micFilter/curve_0.png 512x512 colour=" + c.colour + " 1152x864 word112=1";
         EXPECT_TRUE(standintest::journalHas(kMicLib, "set " + config)) << testing::PrintToString(standintest::journal(kMicLib));
         EXPECT_TRUE(standintest::journalHas(kMicLib, "image 40x30 stride=48 scanline=30 size=2160 rotation=90 index=" +
                                                          std::to_string(c.index)));
@@ -107,6 +106,7 @@ TEST_F(MicroscopeTest, RegisterOnceFailuresAndRefusals) {
     ASSERT_EQ(android::microscopeRegister(nullptr), 0);
     EXPECT_EQ(android::microscopeApi, api);
     EXPECT_TRUE(log.has("microscopeRegister out"));
+    EXPECT_TRUE(log.has("mem: microScope ")) << "register's memory scope";
     EXPECT_EQ(android::microscopeUnregister(nullptr), 0);
     EXPECT_EQ(android::microscopeConfig, nullptr);
     EXPECT_EQ(android::ixo_microscope_filter_lib, nullptr);

@@ -2,10 +2,18 @@
 // parameter record and tuning values, frames left alone, set-up failures and get-info.
 #include <gtest/gtest.h>
 
+#include <cutils/properties.h>
+
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
+#include "DIZInterfaceLog.h"
 #include "PersonFrameFixture.h"
+#include "TraceCounters.h"
 #include "motionblur/MotionBlur.h"
 #include "standin_motionblur.h"
 #include "standin_photo3d.h"
@@ -87,6 +95,42 @@ TEST_F(MotionBlurTest, BlursOnlyOutsideThePersonAndReusesTheEngine) {
     EXPECT_TRUE(standintest::journalHas(kMbLib, "orientation 0 10"));
     EXPECT_EQ(android::motionBlurUnregister(nullptr), 0);
     EXPECT_TRUE(standintest::journalHas(kMbLib, "mbdeInitialize("));
+}
+
+// Register, process and unregister each in their trace section. With debug properties on, the
+// segmentation gets the log level property and the dump switch writes the input, the mask and
+// the output under the dump folder, named by stride, scan lines and frame id.
+TEST_F(MotionBlurTest, DebugSwitchesAndTraceSections) {
+    const std::string folder = dizfs::devicePath("/sdcard/Android/data/com.tavro.camera/files/spdebug/motionblurdump/");
+    std::filesystem::create_directories(folder);
+    faces(1);
+    request->dizInputBuff[0].frameId = 77;
+    g_PropEnableFlag = true;
+    property_set("cam.diz.motionblur.ixolog", "3");
+    property_set("cam.diz.motionblur.dump", "1");
+    std::string sections;
+    {
+        TraceCounters trace;
+        g_dizInterfaceLogInfo.traceSwitch = 1;
+        EXPECT_EQ(android::motionBlurRegister(nullptr), 0);
+        EXPECT_EQ(android::motionBlurProcess(request.get()), 0);
+        EXPECT_EQ(android::motionBlurUnregister(nullptr), 0);
+        g_dizInterfaceLogInfo.traceSwitch = 0;
+        sections = trace.sections();
+    }
+    property_set("cam.diz.motionblur.ixolog", "");
+    property_set("cam.diz.motionblur.dump", "");
+    g_PropEnableFlag = false;
+    EXPECT_EQ(sections.rfind("mbRegister,", 0), 0u) << sections;
+    const size_t process = sections.find(",mbProcess,");
+    const size_t unregister = sections.find(",mbUnregister,");
+    EXPECT_NE(process, std::string::npos) << sections;
+    EXPECT_NE(unregister, std::string::npos) << sections;
+    EXPECT_LT(process, unregister) << sections;
+    EXPECT_TRUE(standintest::journalHas(kSegLib, "segbase_set_log_level(3)"));
+    for (const char* stage : {"input", "gray", "output"})
+        EXPECT_TRUE(std::filesystem::exists(folder + "mb_" + stage + "_48x30_77.yuv")) << stage;
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(MotionBlurTest, TuningValuesNeedExactlyThirteen) {

@@ -444,6 +444,42 @@ TEST_F(PfTest, DebugPropertiesOnlyWithThePropertyFlag) {
         property_set((std::string("vendor.tavro.camera.debug.pi.") + k).c_str(), "");
 }
 
+// Each debug property sets its own field; unset ones keep their defaults.
+TEST(PfDebugParams, EachPropertySetsItsField) {
+    struct Field {
+        const char* suffix;
+        int32_t android::pf_param_t::*field;
+        int32_t unset, set;
+    };
+    using P = android::pf_param_t;
+    const Field fields[] = {
+        {"bUseAutomaticStrengthSelection", &P::bUseAutomaticStrengthSelection, 1, 0},
+        {"eAggressiveness", &P::eAggressiveness, 1, 2},
+        {"iMaxStrength", &P::iMaxStrength, 100, 61},
+        {"bUseFAE", &P::bUseFAE, 1, 0},
+        {"bVibrancy", &P::bVibrancy, 1, 0},
+        {"iVibrancy", &P::iVibrancy, 39, 17},
+        {"iBlackEnhancement", &P::iBlackEnhancement, 12, 5},
+        {"bContrast", &P::bContrast, 1, 0},
+        {"iContrast", &P::iContrast, 93, 44},
+        {"eContrastMode", &P::eContrastMode, 0, 3},
+        {"bSharpen", &P::bSharpen, 1, 0},
+        {"iStrength", &P::iStrength, 100, 33},
+        {"bDynamicRange", &P::bDynamicRange, 1, 0},
+        {"bColorVibrancy", &P::bColorVibrancy, 0, 1},
+        {"iColorVibrancy", &P::iColorVibrancy, 1, 9},
+    };
+    android::scenetype_param_t row{};
+    for (bool set : {false, true}) {
+        for (const Field& f : fields)
+            property_set((std::string("vendor.tavro.camera.debug.pi.") + f.suffix).c_str(), set ? std::to_string(f.set).c_str() : "");
+        android::pf_param_t p{};
+        android::pf::debugParams(p, row);
+        for (const Field& f : fields) EXPECT_EQ(p.*f.field, set ? f.set : f.unset) << f.suffix << " " << set;
+    }
+    for (const Field& f : fields) property_set((std::string("vendor.tavro.camera.debug.pi.") + f.suffix).c_str(), "");
+}
+
 TEST_F(PfTest, LockFailureNeitherMeasuresNorCorrects) {
     AlgoProcessData& pd = request({});
     ASSERT_EQ(android::pfRegister(&pd), 0);

@@ -15,6 +15,7 @@
 #include "DirFiles.h"
 #include "LogCapture.h"
 #include "PfFixture.h"
+#include "TraceCounters.h"
 #include "perfectlyclear/VimoPerfectlyClearInterface.h"
 
 namespace {
@@ -114,6 +115,28 @@ TEST_F(PfV1Test, DebugPropertiesKeepOnlyTheirSixFields) {
     }
     for (const char* k : {"debug_on", "iMaxStrength", "iContrast", "bEnabled"})
         property_set((std::string("vendor.tavro.camera.debug.pi.") + k).c_str(), "");
+}
+
+// Register, process and unregister each in their trace section.
+TEST_F(PfV1Test, TraceSections) {
+    android::AlgoProcessData& pd = request({}, 20);
+    std::string sections;
+    {
+        TraceCounters trace;
+        g_dizInterfaceLogInfo.traceSwitch = 1;
+        EXPECT_TRUE(runV1(pd));
+        EXPECT_EQ(android::pfUnregister_V1(&pd), 0);
+        g_dizInterfaceLogInfo.traceSwitch = 0;
+        sections = trace.sections();
+    }
+    const size_t reg = sections.find("pfRegisterV1,");
+    const size_t process = sections.find("pfProcessV1,");
+    const size_t unreg = sections.find("pfUnregisterV1,");
+    EXPECT_NE(reg, std::string::npos) << sections;
+    EXPECT_NE(process, std::string::npos) << sections;
+    EXPECT_NE(unreg, std::string::npos) << sections;
+    EXPECT_LT(reg, process) << sections;
+    EXPECT_LT(process, unreg) << sections;
 }
 
 TEST_F(PfV1Test, GetInfoEstimateAndMemoryBound) {

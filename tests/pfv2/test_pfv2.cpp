@@ -26,6 +26,7 @@
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "StandinJournal.h"
+#include "TraceCounters.h"
 #include "pfv2/VimoPfV2.h"
 #include "standin_root.h"
 
@@ -391,6 +392,31 @@ TEST_F(PfV2Test, DumpsOfOnePortraitCall) {
             EXPECT_EQ(st.st_size, kW * kH);
         }
     EXPECT_EQ(android::pfDumpMaskV2(nullptr, 4, 4, "/no/such/folder/mask"), 0);
+}
+
+// Register, process and unregister each in their trace section; the process is timed.
+TEST_F(PfV2Test, TraceSectionsAndTheProcessTimer) {
+    AlgoProcessData& pd = request(16, 0, {});
+    standintest::KeptLog log;
+    std::string sections;
+    {
+        TraceCounters trace;
+        g_dizInterfaceLogInfo.traceSwitch = 1;
+        EXPECT_EQ(android::perfectlyClearRegisterV2(&pd), 0);
+        EXPECT_EQ(android::perfectlyClearProcessV2(&pd), 0);
+        EXPECT_EQ(android::perfectlyClearUnregisterV2(&pd), 0);
+        g_dizInterfaceLogInfo.traceSwitch = 0;
+        sections = trace.sections();
+    }
+    const size_t reg = sections.find("pfRegisterV2,");
+    const size_t process = sections.find("pfProcess_V2,");
+    const size_t unreg = sections.find("pfUnregisterV2,");
+    EXPECT_NE(reg, std::string::npos) << sections;
+    EXPECT_NE(process, std::string::npos) << sections;
+    EXPECT_NE(unreg, std::string::npos) << sections;
+    EXPECT_LT(reg, process) << sections;
+    EXPECT_LT(process, unreg) << sections;
+    EXPECT_TRUE(log.has("time: pfProcessV2 "));
 }
 
 TEST_F(PfV2Test, UnregisterBypassAndGetInfo) {

@@ -2,8 +2,12 @@
 // failure, the faces handed over, the frame cap, registration failures and the scheduler figures.
 #include <gtest/gtest.h>
 #include <system/camera_metadata.h>
+#include <cutils/properties.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +15,7 @@
 #include "DIZAlgoBaseParams.h"
 #include "DIZBufferAccess.h"
 #include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
@@ -192,6 +197,40 @@ TEST_F(PicBestTest, FacesScaledClampedAndOriented) {
     for (const Row& r : {Row{45, 1}, Row{46, 2}, Row{135, 2}, Row{136, 4}, Row{225, 4}, Row{226, 3}, Row{315, 3},
                          Row{316, 1}, Row{-90, 1}})
         EXPECT_EQ(android::convertToArcsoftOrientation(r.roll), r.code) << r.roll;
+}
+
+// The debug property (debug properties on) dumps every input, the chosen output and the
+// parameter text, whose face section ends before the version line.
+TEST_F(PicBestTest, DebugDumpsTheFramesAndTheParameterText) {
+    const std::string folder = dizfs::devicePath("/sdcard/Android/data/com.tavro.camera/files/spdebug/PicBest");
+    std::filesystem::create_directories(folder);
+    burst(2, 1);
+    face(0, 10, 5, 20, 10, 32, 24, 46.0f);
+    g_PropEnableFlag = true;
+    property_set("persist.camera.picbest.debug", "1");
+    ASSERT_EQ(android::picBestRegister(request.get()), 0);
+    EXPECT_EQ(android::picBestProcess(request.get()), 0);
+    property_set("persist.camera.picbest.debug", "");
+    g_PropEnableFlag = false;
+    size_t inputs = 0, outputs = 0;
+    std::string text;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        const std::string n = e.path().filename().string();
+        inputs += n.rfind("pb_in_", 0) == 0 && n.size() > 11 && n.substr(n.size() - 11) == "_64x48.nv21";
+        outputs += n.rfind("pb_out_", 0) == 0 && n.size() > 11 && n.substr(n.size() - 11) == "_64x48.nv21";
+        if (n.rfind("picbest_params_dump_", 0) == 0) {
+            std::ifstream f(e.path());
+            std::stringstream ss;
+            ss << f.rdbuf();
+            text = ss.str();
+        }
+    }
+    EXPECT_EQ(inputs, 2u);
+    EXPECT_EQ(outputs, 1u);
+    EXPECT_EQ(text.rfind("========== face Info Start ==========\n", 0), 0u) << text;
+    EXPECT_NE(text.find("lFaceOrient[0]             : 2\n\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("========== face Info End ============\n\nPicBestVersion:"), std::string::npos) << text;
+    std::filesystem::remove_all(folder);
 }
 
 // Scaled edges that land exactly on the image's width and height are pulled inside it as well.

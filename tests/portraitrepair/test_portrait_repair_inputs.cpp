@@ -1,6 +1,7 @@
 // Portrait repair inputs: the ISO and its tuning row, the fixed record and its refresh rule, the
 // settings each table kind sends, and the faces of each source mapped into the image.
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -321,6 +322,7 @@ TEST_F(PortraitRepairTest, RealFaceRectThroughTheCropAndFieldOfView) {
         std::vector<Entry> meta;
         _stm_rect expected;
         std::string fov;
+        float gate = 0;  // "com.tavro.diz.sat.telelen.zoom.gate"; 0: absent (1.99)
     };
     const Entry scaler = [] {
         std::vector<int32_t> v = {1000, 750, 2000, 1500};
@@ -331,6 +333,10 @@ TEST_F(PortraitRepairTest, RealFaceRectThroughTheCropAndFieldOfView) {
     const Case cases[] = {
         {"bokeh scaler", 2, 2, 0, {scaler}, {1000, 1000, 1400, 1400}, "fovRect<0:0> inputSize<4000:3000>"},
         {"bokeh below gate", 2, 1, 0, {scaler}, {1500, 1250, 1700, 1450}, "fovRect<0:0> inputSize<4000:3000>"},
+        {"bokeh below a configured gate", 2, 2, 0, {scaler}, {1500, 1250, 1700, 1450}, "fovRect<0:0> inputSize<4000:3000>",
+         2.5f},
+        {"bokeh above a configured gate", 2, 2, 0, {scaler}, {1000, 1000, 1400, 1400}, "fovRect<0:0> inputSize<4000:3000>",
+         1.5f},
         {"bokeh no scaler", 2, 2, 0, {}, {0, 0, 0, 0}, "fovRect<0:0> inputSize<4000:3000>"},
         {"fov offset", 0, 1, 0, {zoomRecord({0, 0, 4000, 3000}, {0, 0, 4200, 3100})}, {1400, 1200, 1600, 1400},
          "fovRect<4200:3100> inputSize<4000:3000>"},
@@ -345,6 +351,7 @@ TEST_F(PortraitRepairTest, RealFaceRectThroughTheCropAndFieldOfView) {
         SCOPED_TRACE(c.name);
         AlgoProcessData& pd = request(c.meta);
         pd.capMode = static_cast<android::DIZCapMode>(c.mode);
+        if (c.gate != 0) DIZJsonParser::setJsonFloats("com.tavro.diz.sat.telelen.zoom.gate", {c.gate});
         _yuv_image img{4000, 3000, 1, 4000, 4000, 0, nullptr, nullptr};
         _stm_rect in{1500, 1250, 1700, 1450};
         LogCapture log;
@@ -352,7 +359,10 @@ TEST_F(PortraitRepairTest, RealFaceRectThroughTheCropAndFieldOfView) {
         EXPECT_EQ(std::vector<int>({r.left, r.top, r.right, r.bottom}),
                   std::vector<int>({c.expected.left, c.expected.top, c.expected.right, c.expected.bottom}));
         const std::vector<LogLine> lines = log.take();
-        EXPECT_EQ(linesAt(lines, "", "current telelen.zoom.gate = 1.990000"), 1u);
+        char gateLine[64];
+        std::snprintf(gateLine, sizeof(gateLine), "current telelen.zoom.gate = %f", c.gate != 0 ? double(c.gate) : 1.99);
+        EXPECT_EQ(linesAt(lines, "", gateLine), 1u);
+        DIZJsonParser::clearJsonValues();
         EXPECT_EQ(linesAt(lines, "", c.fov), 1u) << c.fov;
         EXPECT_EQ(linesAt(lines, "ERROR", "get metadata scalerCropRegion: fail"), std::string(c.name) == "bokeh no scaler");
     }

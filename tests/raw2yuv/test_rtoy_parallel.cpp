@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "RtoyRequest.h"
+#include "TraceCounters.h"
 
 namespace {
 
@@ -62,7 +63,16 @@ TEST_F(RtoyParallelTest, ProcessTypesInAndOutOfBokehMode) {
         set("copied_base_frame_index", std::to_string(c.base));
         set(typeKey(), std::to_string(c.type));
         LogCapture log;
+        TraceCounters trace;
+        g_dizInterfaceLogInfo.traceSwitch = 1;
         EXPECT_EQ(android::rtoyProcessParallel(request.get()), c.status);
+        g_dizInterfaceLogInfo.traceSwitch = 0;
+        // The master-only and slave-only runs each in their own trace section.
+        const std::string sections = trace.sections();
+        EXPECT_EQ(sections.find(",rtoyProcessParallelBokehMaster,),") != std::string::npos, std::string(c.name) == "master")
+            << sections;
+        EXPECT_EQ(sections.find(",rtoyProcessParallelBokehSlave,),") != std::string::npos, std::string(c.name) == "slave")
+            << sections;
         const std::vector<LogLine> lines = log.take();
         EXPECT_EQ(linesAt(lines, "INFO",
                           "get processType: " + typeKey() + ", " + std::to_string(c.type) +

@@ -1,5 +1,13 @@
 // rtoyProcess: which slots, crop and frame count reach the host conversion; the DNG path's
 // raw scaling, Bayer pattern and ownership.
+#include <cutils/properties.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
 #include "RtoyRequest.h"
 
 #include "DIZHostUtils.h"
@@ -87,8 +95,21 @@ TEST_F(RtoyTest, DngScalesTheRawIntoTheRequestAndConvertsWithTheZoomCrop) {
     set("output_height", "24");
     set(DIZCropUtils::kCropRegionKey, "[0, 0, 128, 96]");
     set(android::kQcfaFactorKey, "[2]");
+    // With debug properties on, the dump switch writes the scaled raw under the picture title.
+    set("picture_title", "R1");
+    const std::string folder = dizfs::devicePath(android::DIZDump::getDumpPath() + "R2YDump");
+    std::filesystem::create_directories(folder);
+    g_PropEnableFlag = true;
+    property_set("vendor.camera.offlineR2Y.debug", "1");
     LogCapture log;
     EXPECT_EQ(android::rtoyProcess(request.get()), 0);
+    property_set("vendor.camera.offlineR2Y.debug", "");
+    g_PropEnableFlag = false;
+    std::ifstream dumped(folder + "/R1_rawdump_32x24_scaleOutputBayer.raw", std::ios::binary);
+    std::stringstream bytes;
+    bytes << dumped.rdbuf();
+    EXPECT_EQ(bytes.str().size(), 32u * 24u * 2u);
+    std::filesystem::remove_all(folder);
     const std::vector<LogLine> lines = log.take();
     EXPECT_EQ(linesAt(lines, "INFO", "cropRegion (l: 0, t: 0, w: 128, h: 96)"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "get SensorName:imx_r2y"), 1u);

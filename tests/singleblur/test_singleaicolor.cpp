@@ -113,7 +113,11 @@ TEST_F(AiColorTest, LibraryNotReadyOrNoMetadataCallsNothing) {
 TEST_F(AiColorTest, EstimateKeyFeedsBothStepsEachInItsOwnState) {
     android::singleblur::estimate() = android::captureblur::Estimate{};
     ASSERT_EQ(0, DIZJsonParser::setJsonInts(android::captureblur::kEstimateKey, {300, 70}));
-    ASSERT_EQ(android::singleAIColorRegister(request.get()), 0);
+    {
+        standintest::KeptLog registered;
+        ASSERT_EQ(android::singleAIColorRegister(request.get()), 0);
+        EXPECT_TRUE(registered.has("mem: singleAicolor ")) << "register's memory scope";
+    }
     android::AlgoInfoData info;
     android::singleaicolor::estimate().lastMs = 100;
     EXPECT_EQ(android::singleAIColorGetInfoFunc(&info), 0);

@@ -3,7 +3,10 @@
 // tuning's length rule, the sub-algorithm row and the scheduler's figures.
 #include <gtest/gtest.h>
 
+#include <cutils/properties.h>
+
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,10 +14,12 @@
 #include "FaceToneTest.h"
 #include "DIZBufferAccess.h"
 #include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "dizcommon/SubAlgoInfo.h"
 #include "LogCapture.h"
+#include "TraceCounters.h"
 #include "skinuniformity/VimoSkinUniformity.h"
 
 namespace {
@@ -112,9 +117,28 @@ TEST_F(SkinUniformityTest, FacesRepairedWithTheTargetAndTheEngineKeptPerGeometry
     EXPECT_EQ(calls("tz_su_init"), 2u);
     EXPECT_EQ(calls("tz_su_uninit"), 1u);
     EXPECT_EQ(android::skinuniformity::state().tuning.lux[2], 0);
-    // Unregister ends with its line, with or without a binding.
+    // The dump level, with debug properties on, reaches the library with the dump folder, which
+    // is made.
+    const std::string sudump = "/sdcard/Android/data/com.tavro.camera/files/spdebug/sudump/";
+    std::filesystem::remove_all(dizfs::devicePath(sudump));
+    g_PropEnableFlag = true;
+    property_set("vendor.tavro.skinuniformity.dump", "2");
+    pd = &request(meta, 64, 32);
+    ASSERT_EQ(android::skinUniformityProcess(pd), 0);
+    property_set("vendor.tavro.skinuniformity.dump", "");
+    g_PropEnableFlag = false;
+    EXPECT_TRUE(has("word 0 dump 2 " + sudump)) << testing::PrintToString(journal());
+    EXPECT_TRUE(std::filesystem::is_directory(dizfs::devicePath(sudump)));
+    std::filesystem::remove_all(dizfs::devicePath(sudump));
+    // Unregister ends with its line, with or without a binding, in its trace section.
     LogCapture log;
-    EXPECT_EQ(android::skinUniformityUnregister(pd), 0);
+    {
+        TraceCounters trace;
+        g_dizInterfaceLogInfo.traceSwitch = 1;
+        EXPECT_EQ(android::skinUniformityUnregister(pd), 0);
+        g_dizInterfaceLogInfo.traceSwitch = 0;
+        EXPECT_EQ(trace.sections(), "skinUniformityUnregister E,)");
+    }
     EXPECT_EQ(android::skinUniformityUnregister(pd), 0);
     EXPECT_EQ(linesAt(log.take(), "INFO", "skinUniformityUnregister X!"), 2u);
     EXPECT_EQ(calls("tz_su_uninit"), 2u);
@@ -145,6 +169,15 @@ TEST_F(SkinUniformityTest, NoFacesNoRun) {
     AlgoProcessData& many = request({faces(1, 32, 24, 40)});
     ASSERT_EQ(android::skinUniformityProcess(&many), 0);
     EXPECT_TRUE(has("faces 10 gender 1"));
+    // The face rectangles cannot be allocated: the run stops before the library.
+    AlgoProcessData& refused = request({faces(1, 32, 24, 2)});
+    standin_journal_clear(kLib);
+    LogCapture log;
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(android::skinUniformityProcess(&refused), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "face_rect invalid!"), 1u);
+    EXPECT_EQ(calls("tz_su_process"), 0u);
 }
 
 TEST_F(SkinUniformityTest, RowAndSchedulerFigures) {

@@ -57,6 +57,7 @@ protected:
         EXPECT_EQ(standin_handle_count(kLib), 0);
         property_set(kThreshold, "");
         property_set("persist.vendor.camera.starburst.snapshot.enableDumps", "");
+        property_set("persist.vendor.camera.starburst.snapshot.logStatus", "");
         finish();
     }
     void tag(size_t values) {
@@ -184,7 +185,9 @@ TEST_F(StarburstTest, DumpsBeforeAndAfterAndEstimates) {
     const std::string folder = root->root() + "/sdcard/Android/data/com.tavro.camera/files/spdebug/starBurstDump";
     ASSERT_EQ(std::system(("mkdir -p " + folder).c_str()), 0);
     property_set("persist.vendor.camera.starburst.snapshot.enableDumps", "1");
+    property_set("persist.vendor.camera.starburst.snapshot.logStatus", "3");
     ASSERT_EQ(android::starburstRegister(request.get()), 0);
+    EXPECT_TRUE(standintest::journalHas(kLib, "setLogStatus(3)")) << "the log status property reaches the library";
     tag(standin_starburst::kInfoValues);
     standintest::KeptLog log;
     EXPECT_EQ(android::starburstProcess(request.get()), 0);

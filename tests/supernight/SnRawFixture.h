@@ -43,14 +43,15 @@ struct Generation {
     int (*processFn)(AlgoProcessData*);
     int (*getInfoFn)(AlgoInfoData*);
     snraw::State& (*state)();
+    const char* memScope;  // the host memory scope register runs in
     const char* lib = kSnLib;  // the stand-in answering the generation
 };
 inline const Generation kV3{3, superNightRegisterV3, superNightUnregisterV3, superNightProcessV3, superNightGetInfoV3,
-                            snv3::state};
+                            snv3::state, "superNightV3"};
 inline const Generation kV6{6, superNightRegisterV6, superNightUnregisterV6, superNightProcessV6, superNightGetInfoV6,
-                            snv6::state};
+                            snv6::state, "superNightV6"};
 // The SE engine's stand-in answers in the sixth generation's call form (its run in slices).
-inline const Generation kSE{6, SNSERegister, SNSEUnregister, SNSEProcess, SNSEGetInfo, snse::state,
+inline const Generation kSE{6, SNSERegister, SNSEUnregister, SNSEProcess, SNSEGetInfo, snse::state, "superNightSe",
                             "libarcsoft_super_night_se_raw"};
 
 class SnRawTest : public ::testing::Test {
@@ -116,6 +117,13 @@ protected:
         EXPECT_TRUE(log.has(line));
         EXPECT_TRUE(log.has(loadFail));
         EXPECT_EQ(gen.state().lib, nullptr);
+    }
+    // Register runs in the host memory scope of the generation's name.
+    void expectRegisterMemScope() const {
+        llhdrtest::Logged log;
+        ASSERT_EQ(gen.registerFn(nullptr), 0);
+        EXPECT_TRUE(log.has(std::string("mem: ") + gen.memScope + " ")) << gen.memScope;
+        gen.unregisterFn(nullptr);
     }
     // A failed fusion without a base copy moves the frame chosen by the EV list into slot 0.
     void expectFallbackFrame(const char* evs, int chosen, const char* processSymbol) {

@@ -130,6 +130,8 @@ TEST_F(SuperNightSETest, EngineCallsLogTheirResultsAndDurations) {
                                 {"INFO", "ALGO_SUPERNIGHT_SE", "ARC_SN_Init process_time "},
                                 {"INFO", "ALGO_SUPERNIGHT_SE", "SN::ARC_SN_init::nRet = 0 \n"},
                                 {"INFO", "ALGO_SUPERNIGHT_SE", "SN::ARC_SN_PreProcess::g_hHandle = 0x"},
+                                {"INFO", "ALGO_SUPERNIGHT_SE", "ARC_SN_preProcess start"},
+                                {"INFO", "ALGO_SUPERNIGHT_SE", "ARC_SN_preProcess process_time "},
                                 {"INFO", "ALGO_SUPERNIGHT_SE", "SN::ARC_SN_PreProcess::nRet = 0 \n"},
                                 {"INFO", "ALGO_SUPERNIGHT_SE", "ARC_SN::prepare rawInfo & add one input start"},
                                 {"INFO", "ALGO_SUPERNIGHT_SE", "ARC_SN_addOneInputInfo process_time "},
@@ -436,6 +438,7 @@ TEST_F(SuperNightSETest, RegisterFailuresAndGetInfo) {
     for (const Case& k : cases) expectRegisterFails(k.variant, "libarcsoft_super_night_se_raw.so", k.line, "SNSELoadlib fail");
     dizfs::setDeviceRoot(root.root());
     standin_rt_reset(root.root().c_str());
+    expectRegisterMemScope();
     {
         DIZJsonParser::setJsonText("com.tavro.diz.params.qnn.libpath", "../evil.so");
         llhdrtest::Logged log;

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <sys/time.h>
 
+#include <algorithm>
 #include <iterator>
 #include <set>
 #include <string>
@@ -196,6 +197,7 @@ TEST_F(SuperNightV1Test, RegisterAndRunLinesFollowTheTags) {
           {"DEBUG", "get tavro fADRCGain: 1.000000", 6},
           {"INFO", "get tavro iShutter: 33333332.000000", 5},
           {"INFO", "get tavro iShutter: 50000000.000000", 1},
+          {"INFO", "ARC_SN_preProcess start", 1},
           {"INFO", "ARC_SN_AddOneInputInfo nRet:0", 6}}},
         {"no sensor name, no lux, no sensitivity",
          "",
@@ -223,6 +225,8 @@ TEST_F(SuperNightV1Test, RegisterAndRunLinesFollowTheTags) {
         EXPECT_EQ(run(b), 0);
         const std::vector<LogLine> lines = log.take();
         for (const Line& l : k.lines) EXPECT_EQ(linesAt(lines, l.level, l.text), l.count) << l.text;
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const LogLine& l) { return l.text.rfind("mem: superNightV1 ", 0) == 0; }))
+            << "register's memory scope";
     }
 }
 

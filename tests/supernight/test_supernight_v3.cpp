@@ -113,8 +113,10 @@ TEST_F(SuperNightV3Test, ParameterLinesFollowTheSensorKeys) {
         const char* tuning;
         std::vector<Line> lines;
     } cases[] = {
-        {"configured", R"("NIGHT_SCENE_CAMERA_MODE": 4, "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0)",
+        {"configured", R"("NIGHT_SCENE_CAMERA_MODE": 4, "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0, "NIGHT_SCENE_SCENE_MODE": 5)",
          {{"ERROR", "getHDRAlgoMetaData ainight.snapshot.size is null, use the size of input image", 1},
+          {"WARN", "sensor IMX_NIGHT : scene mode not config,use default !!!", 0},
+          {"INFO", "setGlobalInputParams, input_num:6,src_w:64 src_h:48  camera_mode:4 camera_state:2 scene_mode:5", 1},
           {"INFO", "superNight ob is fixed by json", 1},
           {"WARN", "sensor IMX_NIGHT : camera mode not config !!!", 0},
           {"INFO", "superNight get android.sensor.dynamicBlackLevel error", 0},
@@ -123,6 +125,7 @@ TEST_F(SuperNightV3Test, ParameterLinesFollowTheSensorKeys) {
          R"("SENSOR_RAW_SIZE": [40, 30], "NIGHT_AI_PURERAW_ENABLE_LSC": 1)",
          {{"INFO", "reconfig by SENSOR_RAW_SIZE w 40 h 30", 1},
           {"WARN", "sensor IMX_NIGHT : camera mode not config !!!", 1},
+          {"WARN", "sensor IMX_NIGHT : scene mode not config,use default !!!", 1},
           {"INFO", "sensor IMX_NIGHT : use pure raw", 1},
           {"ERROR", "superNight get android.sensor.dynamicBlackLevel error", 1},
           {"INFO", "superNight ob is fixed by json", 0}}},
@@ -331,6 +334,7 @@ TEST_F(SuperNightV3Test, RegisterBindsTheLibraryAndTheBinFile) {
     for (const Case& k : cases) expectRegisterFails(k.variant, "libarcsoft_super_night_raw.so", k.line, "superNightLoadlib fail");
     dizfs::setDeviceRoot(root.root());
     standin_rt_reset(root.root().c_str());
+    expectRegisterMemScope();
     // A QNN runtime named outside the library folder is refused before the engine is opened.
     {
         DIZJsonParser::setJsonText("com.tavro.diz.params.qnn.libpath", "../evil.so");
@@ -393,6 +397,17 @@ TEST_F(SuperNightV3Test, TextDumpHoldsEveryFrameAndOneShadingSection) {
     ASSERT_NE(r, std::string::npos);
     const size_t rowStart = r + std::string(" =======LSC Table R=======\n").size();
     EXPECT_EQ(text.find('\n', rowStart) - rowStart, 511u);
+    // The Gb table holds the third value of each map point, seventeen points a row, before the B table.
+    std::string gb = " =======LSC Table Gb=======\n";
+    for (size_t row = 0; row < 2; ++row) {
+        for (size_t col = 0; col < 17; ++col) {
+            char v[32];
+            std::snprintf(v, sizeof(v), "%f, ", static_cast<double>(map[4 * (17 * row + col) + 2]));
+            gb += v;
+        }
+        gb += "\n";
+    }
+    EXPECT_EQ(count(gb + " =======LSC Table B=======\n"), 1u) << text.substr(text.find(" =======LSC Table Gb"), 300);
 
     // 24 frames: twenty reach the engine and the text, and the last frame, which closes the text
     // with the shading section, is not among them.

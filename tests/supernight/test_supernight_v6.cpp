@@ -290,6 +290,7 @@ TEST_F(SuperNightV6Test, RegisterFailuresAndGetInfo) {
     }
     dizfs::setDeviceRoot(root.root());
     standin_rt_reset(root.root().c_str());
+    expectRegisterMemScope();
     // The memory trace sees the library record; a failed allocation fails the register.
     DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
     {

@@ -5,6 +5,7 @@
 
 #include <system/camera_metadata_tags.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <chrono>
@@ -125,12 +126,15 @@ TEST_F(SuperNightV7Test, TimeOutEndsTheRunByTheFallBack) {
 }
 
 TEST_F(SuperNightV7Test, EngineStaysPreparedPerCamera) {
+    // The engine's log level is read only with debug properties on.
+    dizandroid::setProperty("com.tavro.turbo.fusion.log", "3");
     ASSERT_EQ(superNightRegisterV7(nullptr), 0);
     for (int i = 0; i < 2; ++i) {
         Burst b(eight());
         EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
     }
-    EXPECT_EQ(journalCount("init mode=4 state=2 size=64x48", kV7Lib), 1u);
+    EXPECT_EQ(journalCount("init mode=4 state=2 size=64x48 log=0", kV7Lib), 1u);
+    g_PropEnableFlag = true;
     // The engine kept prepared fuses each capture's own frames.
     EXPECT_EQ(journalCount("frames=8 scene=", kV7Lib), 2u);
     // A camera-state change prepares again.
@@ -139,7 +143,8 @@ TEST_F(SuperNightV7Test, EngineStaysPreparedPerCamera) {
         Burst b(eight());
         EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
     }
-    EXPECT_EQ(journalCount("init mode=4 state=1", kV7Lib), 1u);
+    EXPECT_EQ(journalCount("init mode=4 state=1 size=64x48 log=3", kV7Lib), 1u);
+    g_PropEnableFlag = false;
     // A failed run prepares again.
     root.writeControl(kV7Lib, R"({"status": {"ARC_TFRSN_Process": -5}})");
     {
@@ -235,6 +240,8 @@ TEST_F(SuperNightV7Test, LifecycleLines) {
         for (const char* line : {"superNightRegisterV7  in", "supernight_loadlib E", "super_night_loadlib out",
                                  "ARC_SN_GetVersion Version=TurboNight 7.1.0\n", "superNightRegisterV7 out"})
             EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const LogLine& l) { return l.text.rfind("mem: superNightV7 ", 0) == 0; }))
+            << "register's memory scope";
         EXPECT_EQ(linesAt(lines, "DEBUG", "sn use logicmeta"), 1u);
         EXPECT_EQ(linesAt(lines, "DEBUG", "sn use physicmeta"), 0u);
     }
@@ -242,7 +249,10 @@ TEST_F(SuperNightV7Test, LifecycleLines) {
         Burst b(eight());
         LogCapture log;
         EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
-        EXPECT_EQ(linesAt(log.take(), "INFO", "do camera id 0 prepare"), 1u);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "do camera id 0 prepare"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "ARC_SN_preProcess start"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "ARC_SN_preProcess process_time ", false), 1u);
     }
     {
         AlgoInfoData info{};
@@ -450,7 +460,7 @@ TEST_F(SuperNightV7Test, ParameterLinesFollowTheTagsAndKeys) {
     } cases[] = {
         {"keys and tags given",
          R"("NIGHT_SCENE_CAMERA_MODE_V7": 4, "NIGHT_AI_PURERAW_ENABLE_LSC": 1, "SENSOR_PHYSICAL_ID": 2,
-            "SUPER_NIGHT_CCM": [0.5, 0, 0, 0, 0.5, 0, 0, 0, 0.25])",
+            "SUPER_NIGHT_CCM": [0.5, 0, 0, 0, 0.5, 0, 0, 0, 0.25], "NIGHT_SCENE_SCENE_MODE": 5)",
          true,
          {{"ERROR", "getHDRAlgoMetaData supernight.snapshot.size is null, use the size of input image", 1},
           {"INFO", "sensorName_const = IMX_NIGHT", 1},
@@ -460,7 +470,8 @@ TEST_F(SuperNightV7Test, ParameterLinesFollowTheTagsAndKeys) {
           {"INFO", "superNight dynamicBlackLevel is 64.000000, 64.500000, 65.000000, 66.000000, count is 4, gDynamicObEnable is 1",
            1},
           {"INFO", "sensor IMX_NIGHT :   physical id :2", 1},
-          {"INFO", "setGlobalInputParams, input_num:8,src_w:64 src_h:48  camera_mode:4 camera_state:2 scene_mode:3", 1},
+          {"WARN", "sensor IMX_NIGHT : scene mode not config,use default !!!", 0},
+          {"INFO", "setGlobalInputParams, input_num:8,src_w:64 src_h:48  camera_mode:4 camera_state:2 scene_mode:5", 1},
           {"INFO", "get g_SNRAWInfo.i32EV[1]: -6", 1},
           {"INFO", "get g_SNRAWInfo.i32EV[2]: 6", 1},
           {"DEBUG", "get CCM[0]: 1.500000", 1},
@@ -473,6 +484,7 @@ TEST_F(SuperNightV7Test, ParameterLinesFollowTheTagsAndKeys) {
           {"ERROR", "getRawSRAlgoMetaData ccm is null", 0}}},
         {"keys and tags absent", R"("SENSOR_BLACK_LEVEL_ISDYNAMIC": 0)", false,
          {{"WARN", "sensor IMX_NIGHT : camera mode not config !!!", 1},
+          {"WARN", "sensor IMX_NIGHT : scene mode not config,use default !!!", 1},
           {"INFO", "superNight ob is fixed by json", 1},
           {"ERROR", "getRawSRAlgoMetaData ccm is null", 1},
           {"ERROR", "TAG SUPER_NIGHT_CCM is null", 1}}},

@@ -166,7 +166,13 @@ TEST_F(SuperNightV7DumpTest, TextDumpWritesEveryFramesArguments) {
     std::string row;
     for (int c = 0; c < 17; ++c) row += "1.500000, ";
     EXPECT_EQ(count(text, row + "\n"), 8u * 4u * 13u);
-    EXPECT_EQ(count(text, " =======LSC Table B=======\n"), 8u);
+    // The four tables in the order R, Gr, Gb, B, each under its heading with its thirteen rows.
+    std::string tables;
+    for (const char* channel : {"R", "Gr", "Gb", "B"}) {
+        tables += std::string(" =======LSC Table ") + channel + "=======\n";
+        for (int r = 0; r < 13; ++r) tables += row + "\n";
+    }
+    EXPECT_EQ(count(text, "lsc_height:13\n\n" + tables), 8u);
     // The last frame alone closes with the tables and the reference frame setting.
     EXPECT_EQ(count(text, "gamma_table_len:"), 1u);
     EXPECT_EQ(count(text, "ipe_gamma_table_y="), 1u);

@@ -1,5 +1,6 @@
 // RAW super resolution: six RAW16 frames merged into frame 0 by the stand-in SuperRAW library,
 // the DNG outputs (scaled raw, YUV slot 0), the input crop rule and the refusals.
+#include <filesystem>
 #include <vector>
 
 #include "DIZBayerToYuv.h"
@@ -8,6 +9,7 @@
 #include "StandinJournal.h"
 #include "standin_root.h"
 #include "DIZFileSystem.h"
+#include "dizandroid/PropertyTable.h"
 #include "superraw/VimoSuperRaw.h"
 
 namespace {
@@ -102,6 +104,45 @@ TEST_F(SuperRawTest, SixFramesMergedIntoFrameZero) {
     EXPECT_EQ(info.runTimeMemSize, 160);
     EXPECT_EQ(android::superRawGetInfoFunc(nullptr), 0);
     EXPECT_EQ(android::superRawCancel(request.get()), 0);
+}
+
+// With debug properties on, the debug switch dumps every input and the merged frame into the
+// debug folder, and the log level property reaches the library.
+TEST_F(SuperRawTest, DebugPropertiesDumpTheFramesAndSetTheLogLevel) {
+    frames(6, DIZ_FMT_RAW16, kW, kH);
+    metadata("imx_sr", false);
+    const std::string folder = dizfs::devicePath("/sdcard/Android/data/com.tavro.camera/files/spdebug/superRaw");
+    std::filesystem::create_directories(folder);
+    struct Case {
+        bool enabled;
+        const char* level;  // the log level the library is handed
+        size_t inputs, outputs;
+    } cases[] = {{false, "setLogStatus(2)", 0, 0}, {true, "setLogStatus(5)", 6, 1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.enabled);
+        g_PropEnableFlag = k.enabled;
+        dizandroid::setProperty("vendor.camera.superRaw.debug", "1");
+        dizandroid::setProperty("vendor.camera.superRaw.loglevel", "5");
+        ASSERT_EQ(android::superRawRegister(request.get()), 0);
+        standin_journal_clear(kLib);
+        EXPECT_EQ(android::superRawProcess(request.get()), 0);
+        android::superRawUnregister(request.get());
+        EXPECT_TRUE(standintest::journalHas(kLib, k.level));
+        size_t inputs = 0, outputs = 0;
+        for (const auto& e : std::filesystem::directory_iterator(folder)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("IMG", 0) != 0 || name.find("_SuperRAW_20x12_") == std::string::npos) continue;
+            for (int i = 0; i < 6; ++i) inputs += name.find("_" + std::to_string(i) + "_in") != std::string::npos;
+            outputs += name.find("_0_out") != std::string::npos;
+        }
+        EXPECT_EQ(inputs, k.inputs);
+        EXPECT_EQ(outputs, k.outputs);
+        dizandroid::clearProperties();
+        g_PropEnableFlag = false;
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(SuperRawTest, RefusedRequestsKeepTheirFrames) {

@@ -7,6 +7,7 @@
 #include <system/camera_metadata_tags.h>
 #include <cutils/properties.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -161,6 +162,8 @@ TEST_F(SupersensorTest, BurstFusedIntoFrameZero) {
                                  "supersensor_setLogLevel on, loglevel: 0.", "log_switch:1. supersensor_setLogLevel on.",
                                  "supersensorRegister end."})
             EXPECT_EQ(exactly(lines, line), 1u) << line;
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("mem: superSensor ", 0) == 0; }))
+            << "register's memory scope";
     }
     EXPECT_TRUE(standintest::journalHas(kLib, "supersensor_setLogLevel(0)"));
     const std::vector<uint8_t> frame1 = bytes(request->dizInputBuff[1].imageBuffer);

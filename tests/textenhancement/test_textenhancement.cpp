@@ -17,6 +17,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
+#include "TraceCounters.h"
 #include "StandinJournal.h"
 #include "dizcommon/DIZAlgoWrapper.h"
 #include "standin_root.h"
@@ -127,7 +128,15 @@ protected:
 TEST_F(TextEnhanceTest, FrameEnhancedInPlaceWithOneEngine) {
     frame(2112, 1568);
     LogCapture log;
-    ASSERT_EQ(android::textEnhanceRegister(request.get()), 0);
+    {
+        // The library is opened inside its own trace section.
+        TraceCounters trace;
+        g_dizInterfaceLogInfo.traceSwitch = 1;
+        const int status = android::textEnhanceRegister(request.get());
+        g_dizInterfaceLogInfo.traceSwitch = 0;
+        ASSERT_EQ(status, 0);
+        EXPECT_NE(trace.sections().find("dlopen pLibPath,)"), std::string::npos) << trace.sections();
+    }
     EXPECT_TRUE(saw(log, "QNNPath not config, load default libs"));
     EXPECT_TRUE(saw(log, "parse lib:/odm/lib64/libwrapper_te.so OK!"));
     EXPECT_EQ(android::textEnhanceProcess(request.get()), 0);
@@ -149,7 +158,15 @@ TEST_F(TextEnhanceTest, FrameEnhancedInPlaceWithOneEngine) {
     EXPECT_EQ(android::textEnhanceProcess(request.get()), 0);
     EXPECT_EQ(journalCount("call_te_creat("), 1);
     EXPECT_EQ(rows().inverted, 0);
-    EXPECT_EQ(android::textEnhanceUnregister(request.get()), 0);
+    {
+        // The engine is released inside the uninit section.
+        TraceCounters trace;
+        g_dizInterfaceLogInfo.traceSwitch = 1;
+        const int status = android::textEnhanceUnregister(request.get());
+        g_dizInterfaceLogInfo.traceSwitch = 0;
+        EXPECT_EQ(status, 0);
+        EXPECT_NE(trace.sections().find("textEnhanceUninit,"), std::string::npos) << trace.sections();
+    }
     const std::vector<std::string> j = standintest::journal(kLib);
     ASSERT_GE(j.size(), 2u);
     EXPECT_NE(j[j.size() - 2].find("tavro_te_release("), std::string::npos);

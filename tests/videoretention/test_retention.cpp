@@ -1,7 +1,13 @@
 // Colour retention, both generations: the config, look-up images and image records the library
 // gets, the person kept and the background greyed in packed and gapped frames and in the other
 // chroma order, the register failures and the time estimate.
+#include <cutils/properties.h>
+#include <dirent.h>
+
+#include <filesystem>
+
 #include "CaptureBlurFixture.h"
+#include "DIZDump.h"
 #include "standin_retention.h"
 #include "videoretention/v1/VimoVideoRetentionCapture.h"
 #include "videoretention/v2/VimoVideoRetentionCaptureV2.h"
@@ -151,6 +157,49 @@ TEST_F(RetentionTest, RegisterFailuresAndProcessWithoutAHandle) {
 // Without model data the first generation takes create status 5 ("create_handle failed"), the
 // second does not; an empty file is one that opened but gave no data. Only the first logs the
 // create's status.
+// Register runs in the generation's memory scope. With debug properties on, the dump property
+// writes the frame before and after the run into the dump folder, and the second generation's
+// library log level follows its property (the first always gets 4).
+TEST_F(RetentionTest, MemoryScopesDumpsAndLogLevel) {
+    const struct {
+        const char* scope;
+        const char* level;
+    } expected[] = {{"mem: vedioRetention ", "retain_set_log_level(4)"}, {"mem: videoRetentionV2 ", "retain_set_log_level(5)"}};
+    const std::string folder = dizfs::devicePath(android::DIZDump::getDumpPath());
+    auto dumps = [&](const std::string& part) {
+        size_t n = 0;
+        if (DIR* d = opendir(folder.c_str())) {
+            while (dirent* e = readdir(d)) n += std::string(e->d_name).find(part) != std::string::npos;
+            closedir(d);
+        }
+        return n;
+    };
+    for (const Gen& g : kGens) {
+        SCOPED_TRACE(g.number);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        fresh(DIZ_FMT_NV21, 0);
+        sensor();
+        g_PropEnableFlag = true;
+        property_set("vendor.tavro.videoretention.loglevel", "5");
+        property_set("vendor.tavro.videoretetion.dump", "1");
+        standin_journal_clear(g.lib);
+        standintest::KeptLog log;
+        ASSERT_EQ(g.reg(request.get()), 0);
+        EXPECT_EQ(g.process(request.get()), 0);
+        property_set("vendor.tavro.videoretention.loglevel", "");
+        property_set("vendor.tavro.videoretetion.dump", "");
+        g_PropEnableFlag = false;
+        const auto& e = expected[g.number - 1];
+        EXPECT_TRUE(log.has(e.scope)) << "register's memory scope";
+        EXPECT_TRUE(standintest::journalHas(g.lib, e.level)) << testing::PrintToString(standintest::journal(g.lib));
+        EXPECT_EQ(dumps("_videoretention_dump_w[40]_h[30]_oritation["), 1u);
+        EXPECT_EQ(dumps("_videoretention_after_dump_w[40]_h[30]_oritation["), 1u);
+        EXPECT_EQ(g.unreg(request.get()), 0);
+    }
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(RetentionTest, ModelAndCreateLines) {
     constexpr const char* kInfo = "[INFO][ ALGO_VIDEORETENTION ]";
     constexpr const char* kError = "[ERROR][ ALGO_VIDEORETENTION ]";
@@ -256,7 +305,7 @@ TEST_F(RetentionTest, EstimateFromJsonAndTheLastRun) {
             SCOPED_TRACE(std::to_string(g.number) + " " + std::to_string(c.json.size()));
             g.state().estimate = android::captureblur::Estimate{270, 200, 270, 270};
             DIZJsonParser::removeJsonValue(android::retention::kEstimateKey);
-            if (!c.json.empty()) DIZJsonParser::setJsonInts(android::retention::kEstimateKey, c.json);
+            if (!c.json.empty()) DIZJsonParser::setJsonInts("com.tavro.diz.params.videoretention", c.json);
             ASSERT_EQ(g.reg(request.get()), 0);
             android::AlgoInfoData info;
             EXPECT_EQ(g.info(&info), 0);

@@ -9,6 +9,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -131,6 +132,7 @@ TEST_F(Yuvsr, FiveFramesLeaveOneWithTheMeanAndTheBlocksInOrder) {
     }
     ASSERT_EQ(android::yuvsrRegister(&pd), 0);
     EXPECT_EQ(log_.count("yuvsr Version=StandinSR 2.3.0"), 1u);
+    EXPECT_EQ(log_.count("mem: superResolution "), 1u) << "register's memory scope";
     EXPECT_EQ(log_.exact("current skipRegister = 0"), 1u);
     void* before = pd.dizInputBuff[0].imageBuffer;
     const std::vector<Frame> frames = framesOf(pd);
@@ -184,6 +186,7 @@ TEST_F(Yuvsr, FiveFramesLeaveOneWithTheMeanAndTheBlocksInOrder) {
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].action, 4);
     EXPECT_EQ(calls[0].durationMs, 2000);
+    EXPECT_EQ(calls[0].client->owner(), "mergeyuvsr");
     EXPECT_EQ(calls[1].op, "release");
 
     android::yuvsr::state().timeEstimate = 2500;
@@ -193,6 +196,50 @@ TEST_F(Yuvsr, FiveFramesLeaveOneWithTheMeanAndTheBlocksInOrder) {
     EXPECT_EQ(info.processTimeEstimate, 2000);
     EXPECT_EQ(info.runTimeMemSize, 400);
     EXPECT_EQ(android::yuvsrGetInfoFunc(nullptr), 0);
+}
+
+// "com.tavro.diz.params.yuvsr.2ipe" other than 1 turns the second IPE pass off; the debug
+// property "vendor.tavro.yuvsr.imgRefIdx" (debug properties on, not negative) overrides the
+// request's "sr_ref_frame_index".
+TEST_F(Yuvsr, SecondIpeSwitchAndTheReferenceOverride) {
+    struct Case {
+        const char* name;
+        std::vector<int32_t> twoIpe;  // empty: absent
+        bool debug;
+        const char* refProperty;  // nullptr: unset
+        int need2Ipe, reference;
+    } cases[] = {
+        {"absent", {}, false, nullptr, 1, 1},
+        {"off", {0}, false, nullptr, 0, 1},
+        {"on", {1}, false, nullptr, 1, 1},
+        {"two", {2}, false, nullptr, 0, 1},
+        {"reference property", {}, true, "3", 1, 3},
+        {"reference property without debug", {}, false, "3", 1, 1},
+        {"negative reference property", {}, true, "-1", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DIZJsonParser::clearJsonValues();
+        if (!c.twoIpe.empty()) DIZJsonParser::setJsonInts("com.tavro.diz.params.yuvsr.2ipe", c.twoIpe);
+        g_PropEnableFlag = c.debug;
+        if (c.refProperty != nullptr) property_set("vendor.tavro.yuvsr.imgRefIdx", c.refProperty);
+        AlgoProcessData& pd = request(4);
+        burst_->param("sr_ref_frame_index", "1");
+        ASSERT_EQ(android::yuvsrRegister(&pd), 0);
+        standin_journal_clear(kLib);
+        EXPECT_EQ(android::yuvsrProcess(&pd), 0);
+        EXPECT_EQ(pd.need2IPE, c.need2Ipe);
+        EXPECT_EQ(log_.exact("yuvsr+2ipe is " + std::to_string(c.need2Ipe)), 1u);
+        size_t runs = 0;
+        for (const std::string& line : rectifytest::journal(kLib))
+            runs += line.rfind("run count 4 reference " + std::to_string(c.reference) + " ", 0) == 0;
+        EXPECT_EQ(runs, 1u);
+        EXPECT_EQ(android::yuvsrUnregister(&pd), 0);
+        property_set("vendor.tavro.yuvsr.imgRefIdx", "");
+        g_PropEnableFlag = false;
+        log_.clear();
+    }
+    DIZJsonParser::clearJsonValues();
 }
 
 // Each input slot's accelerometer and magnetometer samples reach the library's IMU block at the
@@ -368,6 +415,26 @@ TEST_F(Yuvsr, BindingRefusalsAndTheReferencePath) {
     EXPECT_EQ(log_.count("g_pYuvsrEngine is nullptr"), 1u);
     EXPECT_EQ(android::YuvsrLoadlib(), -1);
     EXPECT_EQ(log_.count("g_pYuvsrEngine  not register"), 1u);
+    // Every entry is needed. The library stays loaded once opened, so each variant is tried in a
+    // child of its own.
+    struct Missing {
+        const char* variant;
+        const char* symbol;
+    } missing[] = {{"sdk-sr-noversion", "sr_getversion"}, {"sdk-sr-nocreate", "sr_create_ex"},
+                   {"sdk-sr-nosetptr", "sr_set_extention_ptr"}, {"sdk-sr-noset", "sr_set_extention"},
+                   {"sdk-sr-norun", "sr_run_ex"},           {"sdk-sr-norunscale", "sr_run_scale_ex"}};
+    for (const Missing& m : missing) {
+        EXPECT_EXIT(
+            {
+                root_.useVariant(m.variant, "libsdk_sr.so");
+                const bool refused = android::yuvsrRegister(&pd) == -1 &&
+                                     log_.count(std::string("loadlibrary: load ") + m.symbol + " failed") == 1 &&
+                                     log_.count("YuvsrLoadlib fail!, ret: -1") == 1 && android::yuvsr::g_pYuvsrEngine == nullptr;
+                std::_Exit(refused ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << m.symbol;
+    }
     root_.useVariant("sdk-sr-nodestroy", "libsdk_sr.so");
     EXPECT_EQ(android::yuvsrRegister(&pd), -1);
     EXPECT_EQ(log_.count("loadlibrary: load sr_destroy failed"), 1u);
