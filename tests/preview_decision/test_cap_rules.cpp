@@ -514,6 +514,31 @@ TEST_F(CapRules, RearSingleAndNight) {
                       r.want.type, r.want.scene, r.lux);
         EXPECT_EQ(linesAt(lines, "DEBUG", text), 1u) << r.lux << " " << r.zoom;
     }
+    // Dark with super ISO: the dark plan unless a readable night-state property says 0.
+    const struct {
+        bool props;
+        const char* state;
+        Expect want;
+        int nightScene;
+    } dark[] = {{false, "0", {16, 13, 9}, 5}, {true, "1", {16, 13, 9}, 5}, {true, "0", {2, 2, 4}, 0}};
+    for (const auto& r : dark) {
+        SCOPED_TRACE(std::string("night state ") + r.state + (r.props ? " read" : " not read"));
+        SetUp();
+        resetDizPreviewStatics();
+        gDizPd.tuning.sIsSIDSupport = true;
+        md.inputParam.captureMode = 4;
+        gDizPd.parse.sFwkLuxIdx = 450;
+        g_PropEnableFlag = r.props;
+        dizandroid::setProperty("tavro.debug.night.state", r.state);
+        DizCapModeRearNight rule;
+        EXPECT_EQ(rule.superNightConfigDecision(md), 1);
+        EXPECT_EQ(scene(), r.want.scene);
+        EXPECT_EQ(type(), r.want.type);
+        EXPECT_EQ(bracket(), r.want.bracket);
+        EXPECT_EQ(md.superNight.superNightScene, r.nightScene);
+        dizandroid::setProperty("tavro.debug.night.state", "");
+        g_PropEnableFlag = false;
+    }
     // The debug switch of the AI night support.
     for (const char* value : {"1", "2"}) {
         SetUp();
@@ -1080,6 +1105,31 @@ TEST_F(CapRules, AisStateFromAinrSupportMotionAndBracket) {
     dizresult::plain(md);
     rule.aisCapModeConfigDecision(md);
     EXPECT_EQ(linesAt(log->take(), "DEBUG", "sNumberofKeepHdrScene = 1, delayShowHdrIcon = 5."), 1u);
+
+    // The debug AIS state, when properties may be read and it is at least 1, replaces the decided
+    // one: state 4 turns an HDR decision into (2, 2).
+    dizresult::hdr(md);
+    rule.aisCapModeConfigDecision(md);
+    const int decided = md.tempResult.aisState;
+    ASSERT_NE(decided, 4);
+    const struct {
+        bool props;
+        const char* value;
+        int ais;
+    } dbg[] = {{true, "4", 4}, {true, "0", decided}, {false, "4", decided}};
+    for (const auto& r : dbg) {
+        dizresult::hdr(md);
+        g_PropEnableFlag = r.props;
+        dizandroid::setProperty("persist.camera.ais.state.debug", r.value);
+        rule.aisCapModeConfigDecision(md);
+        EXPECT_EQ(md.tempResult.aisState, r.ais) << r.props << r.value;
+        if (r.ais == 4) {
+            EXPECT_EQ(scene(), 2);
+            EXPECT_EQ(type(), 2);
+        }
+    }
+    g_PropEnableFlag = false;
+    dizandroid::setProperty("persist.camera.ais.state.debug", "");
 }
 
 TEST_F(CapRules, TurboRawPlans) {
