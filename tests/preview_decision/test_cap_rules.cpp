@@ -853,6 +853,8 @@ TEST_F(CapRules, CaptureRemap) {
         int remapped, cause, scene, type;
         int burstAfter;
         std::vector<std::string> lines;  // info lines besides the low-light one
+        const char* mfnrLimit = nullptr;  // "persist.camera.mfnr.fastmode.burstnum"
+        bool props = true;                // properties may be read
     };
     const char* const reset = "reset sBurstCaptureNums while thermalLevel:-1 < 4";
     const std::vector<Row> rows = {
@@ -860,6 +862,10 @@ TEST_F(CapRules, CaptureRemap) {
         {"platform 1", 10, 6, 0, 1, 0, 0, 1, 1, 9, 3, 6, {"sBurstCaptureNums: 6 > 6, switch MFNR"}},
         {"platform 1, 50 MFNR bursts: single frame", 10, 6, 50, 1, 0, 0, 1, 1, 0, 1, 6,
          {"sMFNRBurstCaptureNums: 50 > 50, switch single frame"}},
+        {"platform 1, 20 MFNR bursts at a debug limit of 20", 10, 6, 20, 1, 0, 0, 1, 1, 0, 1, 6,
+         {"sMFNRBurstCaptureNums: 20 > 20, switch single frame"}, "20"},
+        {"platform 1, 20 MFNR bursts, the debug limit unread", 10, 6, 20, 1, 0, 0, 1, 1, 9, 3, 6,
+         {"sBurstCaptureNums: 6 > 6, switch MFNR"}, "20", false},
         {"thermal 3 resets the bursts", 3, 20, 0, 1, 0, 0, 0, 0, 34, 0, 0,
          {"reset sBurstCaptureNums while thermalLevel:3 < 4"}},
         {"thermal 12: limit -1", 12, 0, 0, 1, 0, 0, 1, 1, 9, 3, 0, {"sBurstCaptureNums: 0 > -1, switch MFNR"}},
@@ -881,9 +887,13 @@ TEST_F(CapRules, CaptureRemap) {
         md.inputParam.captureMode = r.mode;
         tr().decisionSceneMode = 34;
         tr().sensorMode = 3;
+        g_PropEnableFlag = r.props;
+        if (r.mfnrLimit != nullptr) dizandroid::setProperty("persist.camera.mfnr.fastmode.burstnum", r.mfnrLimit);
         DizCapMode rule;
         log->take();
         rule.captureRemapDecision(md);
+        dizandroid::setProperty("persist.camera.mfnr.fastmode.burstnum", "");
+        g_PropEnableFlag = false;
         const std::vector<LogLine> lines = log->take();
         EXPECT_EQ(linesAt(lines, "INFO", "isRemapLowLight: 0, isoThreshold: 6400"), 1u) << r.what;
         for (const std::string& l : r.lines) EXPECT_EQ(linesAt(lines, "INFO", l), 1u) << r.what << ": " << l;
@@ -1180,6 +1190,28 @@ TEST_F(CapRules, TurboRawPlans) {
     EXPECT_EQ(linesAt(lines, "INFO", "turboRawSceneDebug: 2, turboRawmotionStateDebug : 5, aisBracket: -1"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "sIsTHDRSupportMotionScene[1] :1, aisBracket: -1, isStable: 0, aishutExistMotion: 0"),
               1u);
+
+    // Every debug field from its own property; unset ones keep their defaults, and without
+    // property reading all are off.
+    auto fields = [](const DizTurboRawDecisionDebug& d) {
+        return std::vector<int>{d.enable, d.sceneDebug, d.motionStateDebug, d.zslFrameCntDebug, d.pslFrameCntDebug,
+                                d.izoomEnableDebug, d.dolEnableDebug};
+    };
+    DizTurboRawDecisionDebug dbg;
+    rule.turboRawDecisionDebug(md, dbg);
+    EXPECT_EQ(fields(dbg), (std::vector<int>{1, 2, 5, -1, -1, -1, -1}));
+    dizandroid::setProperty("persist.camera.turboraw.zslframeCnt.debug", "7");
+    dizandroid::setProperty("persist.camera.turboraw.pslframeCnt.debug", "3");
+    dizandroid::setProperty("persist.camera.turboraw.IZoomEnable.debug", "4");
+    dizandroid::setProperty("persist.camera.turboraw.2DolEnable.debug", "6");
+    rule.turboRawDecisionDebug(md, dbg);
+    EXPECT_EQ(fields(dbg), (std::vector<int>{1, 2, 5, 7, 3, 4, 6}));
+    g_PropEnableFlag = false;
+    rule.turboRawDecisionDebug(md, dbg);
+    EXPECT_EQ(fields(dbg), (std::vector<int>{0, -1, -1, -1, -1, -1, -1}));
+    for (const char* p : {"debug", "motion.state.debug", "scene.debug", "zslframeCnt.debug", "pslframeCnt.debug",
+                          "IZoomEnable.debug", "2DolEnable.debug"})
+        dizandroid::setProperty(std::string("persist.camera.turboraw.") + p, "");
 }
 
 // The HDR plans under the night limiter: capture mode, motion state and the debug overrides.
