@@ -96,6 +96,9 @@ TEST_F(TreeApply, LevelsIntoMembersAndParameters) {
     // The walk: each plan list, each plan with its condition, the test-assist lists at the end.
     const std::pair<std::string, size_t> walk[] = {
         {"outIndex: [1-1]", 2},
+        // Nodes without a condition of their own hold: the algorithm node (kind 2), the parameter node (3).
+        {"[pass] |__m, true<null>", 1},
+        {"[pass] |___p, true<null>", 1},
         {"|__[pass], innIndex: [1-1], path: true<paramsHolder->plan->0->int32-I32:1==1>", 1},
         {"|__[fail], innIndex: [1-3], path: false<paramsHolder->frames->0->int32-I32:0==1>", 1},
         {"|__[fail], innIndex: [2-3], path: false<paramsHolder->frames->0->int32-I32:0>=2>", 1},
@@ -119,6 +122,14 @@ TEST_F(TreeApply, LevelsIntoMembersAndParameters) {
         {"get [name: paramsHolder->frames->0->int32, resData: 0, dataType: int32, source from paramsHolder] true", 3},
     };
     for (const auto& [text, n] : walk) EXPECT_EQ(linesAt(lines, "INFO", text), n) << text;
+    // The frame's variable dumps, before and after, one line per table.
+    for (const char* title : {"handlerPreviewMetaArrived begin", "handlerPreviewMetaArrived end"}) {
+        for (const char* table : {" [boolVar]: ", " [int32Val]: ", " [int64Var]: ", " [floatVar]: "}) {
+            size_t n = 0;
+            for (const std::string& b : bodiesAt(lines, "INFO")) n += b.rfind(std::string(title) + table, 0) == 0;
+            EXPECT_EQ(n, 1u) << title << table;
+        }
+    }
     // The computed variables once their flags were cleared: each with flag 0 and its function.
     size_t computed = 0;
     for (const LogLine& l : lines) {

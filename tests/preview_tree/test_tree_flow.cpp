@@ -292,6 +292,19 @@ TEST_F(TreeFlow, StableWithAtMostFifteenMovingGyroSamples) {
 }
 
 // The frame's variables from metadata and request parameters, each with its default.
+// With the ahead zoom ratio on, the frame's zoom is the request's target zoom.
+TEST_F(TreeFlow, AheadZoomRatioFromTheRequest) {
+    for (const bool ahead : {true, false}) {
+        DIZJsonParser::setJsonValue("com.tavro.sat.use.ahead.zoomratio", ahead ? "[1]" : "[0]");
+        TreeRig rig("params_sample.json", "config_sample.json");
+        rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+        rig.input.mZoomRatio = 1.5f;
+        rig.frame(FrameMeta(), {{"zoom_ratio_target", "2.75"}});
+        EXPECT_FLOAT_EQ(rig.input.mZoomRatio, ahead ? 2.75f : 1.5f) << ahead;
+        DIZJsonParser::removeJsonValue("com.tavro.sat.use.ahead.zoomratio");
+    }
+}
+
 TEST_F(TreeFlow, FrameVariablesOfMetadataAndRequest) {
     TreeRig rig("params_sample.json", "config_sample.json");
     rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
