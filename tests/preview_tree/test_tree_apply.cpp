@@ -123,7 +123,7 @@ TEST_F(TreeApply, LevelsIntoMembersAndParameters) {
     };
     for (const auto& [text, n] : walk) EXPECT_EQ(linesAt(lines, "INFO", text), n) << text;
     // The frame's variable dumps, before and after, one line per table.
-    for (const char* title : {"handlerPreviewMetaArrived begin", "handlerPreviewMetaArrived end"}) {
+    for (const char* title : {"handlerPreviewMetaArrived begin", "before clear variables flag", "handlerPreviewMetaArrived end"}) {
         for (const char* table : {" [boolVar]: ", " [int32Val]: ", " [int64Var]: ", " [floatVar]: "}) {
             size_t n = 0;
             for (const std::string& b : bodiesAt(lines, "INFO")) n += b.rfind(std::string(title) + table, 0) == 0;

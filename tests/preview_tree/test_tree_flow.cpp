@@ -378,6 +378,35 @@ TEST_F(TreeFlow, FrameVariablesOfMetadataAndRequest) {
         }
         EXPECT_DOUBLE_EQ(got, r.value) << r.what;
     }
+    // Computed variables, asked during the frame: the dark boost gain of the metadata and the
+    // sensor's remosaic thresholds, each from its own key.
+    DIZJsonParser::setJsonFloats("RMSC_MFNR_GAIN_THRESH", {3.5f}, "IMX766");
+    DIZJsonParser::setJsonInts("RMSC_MFNR_LUX_THRESH", {420}, "IMX766");
+    DIZJsonParser::setJsonFloats("RMSC_MFNR_DRAK_BOOST_THRESH", {1.25f}, "IMX766");
+    DIZJsonParser::setJsonFloats("RMSC_MFNR_DRC_THRESH", {0.75f}, "IMX766");
+    DIZJsonParser::setJsonInts("RMSC_MFNR_DRC_ISO_THRESH", {900}, "IMX766");
+    {
+        FrameMeta m = defaultScene();
+        m.f32("com.qti.stats_control.dark_boost_gain", {2.5f});
+        rig.frame(m);
+        camera_metadata* meta = m.build();
+        const std::pair<const char*, float> floats[] = {{"currentdarkBoostGain", 2.5f},
+                                                        {"remosaicMFNRGainThresh", 3.5f},
+                                                        {"remosaicMFNRdarkBoostThresh", 1.25f},
+                                                        {"remosaicMFNRDrcThresh", 0.75f}};
+        for (const auto& [name, want] : floats) {
+            float v = -999;
+            EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<float>(name, v, rig.input, meta)) << name;
+            EXPECT_FLOAT_EQ(v, want) << name;
+        }
+        const std::pair<const char*, int> ints[] = {{"remosaicMFNRLuxIdxThresh", 420}, {"remosaicMFNRDrcIsoThresh", 900}};
+        for (const auto& [name, want] : ints) {
+            int32_t v = -999;
+            EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>(name, v, rig.input, meta)) << name;
+            EXPECT_EQ(v, want) << name;
+        }
+        free_camera_metadata(meta);
+    }
     // Captures in flight by algorithm type: each count from its type's entry, the entry number plus 100.
     auto& inFlight = DizPreviewDecisionTree::mAlgoFlagCnt;
     for (size_t t = 0; t < std::size(inFlight); ++t) inFlight[t].store(static_cast<int>(t) + 100);
