@@ -78,6 +78,24 @@ TEST_F(TreeApply, LevelsIntoMembersAndParameters) {
     EXPECT_EQ(first(r, "previewdecision_sensor_mode"), "2");
     EXPECT_EQ(first(r, "previewdecision_sensor_mode_list"), "-1,-1,2,-1,-1,-1,-1,-1");
     EXPECT_EQ(r.resultVector[r.resultVector.size() - 2].key, "previewdecision_trigger_night_se");
+    // The fixed parameters close the list, in their order.
+    const std::vector<std::string> fixed = {"previewdecision_capture_surface",
+                                            "previewdecision_capture_interval",
+                                            "previewdecision_sensor_mode",
+                                            "camera_is_stable",
+                                            "previewdecision_interpolate_frame_camera_mode",
+                                            "algo_remapping_capture_mfnr_cnt",
+                                            "algo_remapping_capture_turboraw_cnt",
+                                            "algo_remapping_is_counter_reset",
+                                            "previewdecision_thermal_algo_mask",
+                                            "previewdecision_recording_capture",
+                                            "previewdecision_sensor_mode_list",
+                                            "previewdecision_trigger_night_se",
+                                            "previewdecision_exposure_time_from_app"};
+    ASSERT_GE(r.resultVector.size(), fixed.size());
+    std::vector<std::string> tail;
+    for (size_t i = r.resultVector.size() - fixed.size(); i < r.resultVector.size(); ++i) tail.push_back(r.resultVector[i].key);
+    EXPECT_EQ(tail, fixed);
     // A text naming no variable leaves the number member alone.
     EXPECT_EQ(r.mNightTotalExpTime, 0);
     bool line = false;

@@ -174,6 +174,9 @@ TEST_F(TreeFlow, BurstStartSwitchesByDeferJobsLeftAndThermalLevel) {
         const char* queue;  // "ref_frame_proc_queue_size"
         int ftAfter;
         const char* line;  // the switch's line, nullptr: none
+        const char* max = nullptr;    // "com.tavro.diz.burst.defer.job.mainalgo.max", nullptr: absent
+        int threshold = 200;
+        const char* state = nullptr;  // "burst_capture_state", nullptr: absent
     } const cases[] = {
         {"190", 0, "20000000000", "0", 3, "defer job amount = 190, switch to mfnr when start multi-burst-shot"},
         {"189", 0, "20000000000", "0", 56, nullptr},
@@ -182,9 +185,15 @@ TEST_F(TreeFlow, BurstStartSwitchesByDeferJobsLeftAndThermalLevel) {
          "refFrameProcQSize: 51 limit: 50, exceeding the ref frame proc queue limit results in capture forbidden!"},
         {"0", 10, "10737418239", "50", 3,
          "freeStorage = 10737418239,  storage not Enough, switch to mfnr when start multi-burst-shot"},
+        // The host's threshold of 100: 90 jobs leave 10.
+        {"90", 0, "20000000000", "0", 3, "defer job amount = 90, switch to mfnr when start multi-burst-shot", "[100]", 100},
+        {"89", 0, "20000000000", "0", 56, nullptr, "[100]", 100},
+        // A burst already running keeps what its start chose (nothing yet): no new switch.
+        {"190", 0, "20000000000", "0", 56, nullptr, nullptr, 200, "2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("amount ") + c.amount + " thermal " + std::to_string(c.thermal));
+        if (c.max != nullptr) DIZJsonParser::setJsonValue("com.tavro.diz.burst.defer.job.mainalgo.max", c.max);
         TreeRig rig("params_sample.json", "config_sample.json");
         rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
         LogMasksOn masks;
@@ -194,6 +203,7 @@ TEST_F(TreeFlow, BurstStartSwitchesByDeferJobsLeftAndThermalLevel) {
         holder.setValue("available_storage", c.storage);
         holder.setValue("ref_frame_proc_queue_size", c.queue);
         holder.setValue("burst_defer_job_amount", c.amount);
+        if (c.state != nullptr) holder.setValue("burst_capture_state", c.state);
         rig.input.mParamsHolder = &holder;
         rig.input.mAvailableMemory = 8LL << 30;
         DizPreviewDecisionTree::mInt32Var.set("thermalLevel", c.thermal, 0);
@@ -209,12 +219,15 @@ TEST_F(TreeFlow, BurstStartSwitchesByDeferJobsLeftAndThermalLevel) {
         rig.input.mParamsHolder = nullptr;
         EXPECT_EQ(r.mDizDecisionFeatureType, c.ftAfter);
         const std::vector<LogLine> lines = cap.take();
-        EXPECT_EQ(linesAt(lines, "INFO", std::string("burstDeferJobThreshold: 200, burstDeferJobAmount: ") + c.amount), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "burstDeferJobThreshold: " + std::to_string(c.threshold) + ", burstDeferJobAmount: " + c.amount),
+                  1u);
         size_t switches = 0;
         for (const char* part : {"defer job amount = ", "thermalLevel = ", "freeStorage = ", "refFrameProcQSize: "})
             switches += linesAt(lines, "INFO", part, false);
         EXPECT_EQ(switches, c.line != nullptr ? 1u : 0u);
         if (c.line != nullptr) EXPECT_EQ(linesAt(lines, "INFO", c.line), 1u) << c.line;
+        DIZJsonParser::removeJsonValue("com.tavro.diz.burst.defer.job.mainalgo.max");
     }
 }
 
