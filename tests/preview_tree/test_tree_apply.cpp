@@ -142,7 +142,8 @@ TEST_F(TreeApply, LevelsIntoMembersAndParameters) {
     for (const auto& [text, n] : walk) EXPECT_EQ(linesAt(lines, "INFO", text), n) << text;
     // The frame's variable dumps, before and after, one line per table.
     for (const char* title : {"handlerPreviewMetaArrived begin", "before clear variables flag", "handlerPreviewMetaArrived end"}) {
-        for (const char* table : {" [boolVar]: ", " [int32Val]: ", " [int64Var]: ", " [floatVar]: "}) {
+        for (const char* table : {" [boolVar]: ", " [int32Val]: ", " [int64Var]: ", " [floatVar]: ", " [doubleVar]: ",
+                                  " [stringVar]: "}) {
             size_t n = 0;
             for (const std::string& b : bodiesAt(lines, "INFO")) n += b.rfind(std::string(title) + table, 0) == 0;
             EXPECT_EQ(n, 1u) << title << table;

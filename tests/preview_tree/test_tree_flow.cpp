@@ -61,6 +61,12 @@ TEST_F(TreeFlow, ThresholdsOfConstructionAndInit) {
     EXPECT_EQ(d.mQuickShotInfo.thresholdTempHigh, 8);
     EXPECT_EQ(d.mDeferJobMainAlgoMax, 150);
     EXPECT_EQ(d.mTurboHdrLimitThreshold, 5);
+    {
+        DIZJsonParser::setJsonValue("com.tavro.diz.turbohdr.limit.threshold", "[7]");
+        TreeRig limited("params_sample.json", "config_sample.json");
+        EXPECT_EQ(limited.decision->mTurboHdrLimitThreshold, 7);
+        DIZJsonParser::removeJsonValue("com.tavro.diz.turbohdr.limit.threshold");
+    }
     DIZJsonParser::setJsonValue("com.tavro.diz.capture.remapThreshold.level", "[4, 6]");
     DIZJsonParser::setJsonValue("com.tavro.diz.params.availmemory.trigger", "[700, 300]");
     {
@@ -399,21 +405,23 @@ TEST_F(TreeFlow, FrameVariablesOfMetadataAndRequest) {
     DIZJsonParser::setJsonFloats("RMSC_MFNR_DRC_THRESH", {0.75f}, "IMX766");
     DIZJsonParser::setJsonInts("RMSC_MFNR_DRC_ISO_THRESH", {900}, "IMX766");
     {
+        // Each name asked first in a frame of its own: each computes its group by itself.
         FrameMeta m = defaultScene();
         m.f32("com.qti.stats_control.dark_boost_gain", {2.5f});
-        rig.frame(m);
         camera_metadata* meta = m.build();
         const std::pair<const char*, float> floats[] = {{"currentdarkBoostGain", 2.5f},
                                                         {"remosaicMFNRGainThresh", 3.5f},
                                                         {"remosaicMFNRdarkBoostThresh", 1.25f},
                                                         {"remosaicMFNRDrcThresh", 0.75f}};
         for (const auto& [name, want] : floats) {
+            rig.frame(m);
             float v = -999;
             EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<float>(name, v, rig.input, meta)) << name;
             EXPECT_FLOAT_EQ(v, want) << name;
         }
         const std::pair<const char*, int> ints[] = {{"remosaicMFNRLuxIdxThresh", 420}, {"remosaicMFNRDrcIsoThresh", 900}};
         for (const auto& [name, want] : ints) {
+            rig.frame(m);
             int32_t v = -999;
             EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>(name, v, rig.input, meta)) << name;
             EXPECT_EQ(v, want) << name;
