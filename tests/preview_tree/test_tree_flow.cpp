@@ -312,6 +312,34 @@ TEST_F(TreeFlow, StableWithAtMostFifteenMovingGyroSamples) {
 
 // The frame's variables from metadata and request parameters, each with its default.
 // With the ahead zoom ratio on, the frame's zoom is the request's target zoom.
+// The request's algorithms and two of its parameters as the init-time variables, and two input
+// fields as frame variables.
+TEST_F(TreeFlow, AlgorithmSwitchesAndInputFields) {
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, {static_cast<AlgoType>(65), static_cast<AlgoType>(11), static_cast<AlgoType>(69)},
+             {{"10bits_enable", "1"}, {"is_torch_flash_support", "1"}});
+    rig.input.mUltraHighResEnable = 1;
+    rig.input.mFilterEnable = 1;
+    rig.frame(defaultScene());
+    const std::pair<const char*, bool> switches[] = {{"isTurboHdrEnable", true},   {"isMfllEnable", false},
+                                                     {"isAinrEnable", false},      {"isSuperNightEnable", true},
+                                                     {"isFrontNightEnable", false}, {"isHybridRawEnable", true},
+                                                     {"isPortraitrepairEnable", false}};
+    for (const auto& [name, on] : switches) {
+        bool v = !on;
+        EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<bool>(name, v)) << name;
+        EXPECT_EQ(v, on) << name;
+    }
+    bool torch = false;
+    EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<bool>("isTorchFlashSupport", torch));
+    EXPECT_TRUE(torch);
+    for (const char* name : {"isEnable10bit", "ultraHighResEnable", "filterEnable"}) {
+        int32_t v = -1;
+        EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>(name, v)) << name;
+        EXPECT_EQ(v, 1) << name;
+    }
+}
+
 TEST_F(TreeFlow, AheadZoomRatioFromTheRequest) {
     for (const bool ahead : {true, false}) {
         DIZJsonParser::setJsonValue("com.tavro.sat.use.ahead.zoomratio", ahead ? "[1]" : "[0]");
