@@ -21,6 +21,7 @@
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "dizcommon/DIZDecisionRecords.h"
+#include "dizandroid/PropertyTable.h"
 #include "traversal_fixture.h"
 
 using namespace traversal_test;
@@ -96,6 +97,15 @@ TEST_F(TraversalEntry, ListBuiltOnceAndReusedWhileUpToDate) {
     EXPECT_TRUE(DizAlgoTraversal::algoListChecked());
     EXPECT_EQ("0", t().mFeatureOpen);
     EXPECT_EQ("", t().mDecisionJsonCreateTime);  // no configuration file: empty change time
+    // The feature switch from its property, only when properties may be read.
+    dizandroid::setProperty("persist.vendor.camera.algoListFeatureOpen", "3");
+    for (const bool props : {false, true}) {
+        g_PropEnableFlag = props;
+        t().isNeedCreateAlgolist();
+        EXPECT_EQ(props ? "3" : "0", t().mFeatureOpen) << props;
+    }
+    g_PropEnableFlag = false;
+    dizandroid::setProperty("persist.vendor.camera.algoListFeatureOpen", "");
 
     // With a traversal configuration: its rule lists live for the build only, and its change
     // time is the ctime text without the newline.
