@@ -112,7 +112,8 @@ TEST_F(TraversalEntry, ListBuiltOnceAndReusedWhileUpToDate) {
     newProcess();
     std::string folder = root.path();
     for (const char* part : {"/odm", "/etc", "/camera", "/config"}) ::mkdir((folder += part).c_str(), 0755);
-    std::ofstream(dizfs::devicePath(DizAlgoTraversal::kTraversalConfigPath))
+    const char* const config = "/odm/etc/camera/config/tavro_camera_algo_traversal_config.json";
+    std::ofstream(dizfs::devicePath(config))
         << R"({"algoTraversalRely": {"rely": [{"relyId": 1}], "conditionalFilter": [{"filterResult": true}],
                "conditionalBranch": [{}]}})";
     DizAlgoTraversal configured;
@@ -123,7 +124,15 @@ TEST_F(TraversalEntry, ListBuiltOnceAndReusedWhileUpToDate) {
     }
     EXPECT_EQ(24u, configured.mTraversalConfigCreateTime.size()) << configured.mTraversalConfigCreateTime;
     EXPECT_EQ(std::string::npos, configured.mTraversalConfigCreateTime.find('\n'));
-    ASSERT_EQ(0, ::remove(dizfs::devicePath(DizAlgoTraversal::kTraversalConfigPath).c_str()));
+    ASSERT_EQ(0, ::remove(dizfs::devicePath(config).c_str()));
+    // The library's change time, from its file.
+    EXPECT_EQ("", configured.mInterfaceCreateTime);
+    ::mkdir((root.path() + "/odm/lib64").c_str(), 0755);
+    const char* const library = "/odm/lib64/libQuorvel.so";
+    std::ofstream(dizfs::devicePath(library)) << "x";
+    configured.isNeedCreateAlgolist();
+    EXPECT_EQ(24u, configured.mInterfaceCreateTime.size()) << configured.mInterfaceCreateTime;
+    ASSERT_EQ(0, ::remove(dizfs::devicePath(library).c_str()));
 
     // A list file written with the current state texts (missing files, switch unset).
     newProcess();
