@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "DizCapDecisionMode.h"
@@ -231,9 +232,13 @@ void expectMatrix(DizCaptureDecision& d, const TableFixture& fixture, const Buil
         const bool group = c.group && c.groupSupport != 0 && c.groupVersion >= 1.5f;
         int status = 0;
         std::vector<std::string> failures;
+        std::map<std::string, int> removalLines;  // per checked line, the removals that log it
+        for (const TestBlock& b : shape.blocks)
+            if (!b.line.empty()) removalLines[b.line] = 0;
         auto removals = [&] {
             for (const TestBlock& b : shape.blocks) {
                 if (c.burst || (b.keptInGroupPhoto && group) || std::any_of(b.whenOff.begin(), b.whenOff.end(), on)) continue;
+                if (!b.line.empty()) ++removalLines[b.line];
                 for (const std::string& stage : b.stages) {
                     status = shape.firstStepOnly ? base.removeAlgo(stage, 0, e.data(), e.count)
                                                  : base.removePipeline(stage, e.data(), e.count);
@@ -267,6 +272,11 @@ void expectMatrix(DizCaptureDecision& d, const TableFixture& fixture, const Buil
                 for (const LogLine& l : actual->lines) seen = seen || message(l) == text;
                 EXPECT_EQ(seen, logged) << where << ": " << text;
             }
+        }
+        for (const auto& [text, times] : removalLines) {
+            int seen = 0;
+            for (const LogLine& l : actual->lines) seen += message(l) == text;
+            EXPECT_EQ(seen, times) << where << ": " << text;
         }
         EXPECT_EQ(actual->count, e.count) << where;
         EXPECT_EQ(stageListDiff(std::vector<ProcPipelineC>(e.records.begin(), e.records.begin() + e.count), actual->stages.data(),

@@ -46,6 +46,7 @@ struct TestBlock {
     std::vector<std::string> stages;
     bool keptInGroupPhoto = false;
     std::string failName;  // the error line's name, when not the stage's
+    std::string line;      // the builder's line when it removes the block ("": not checked)
 };
 
 struct MatrixRow;

@@ -37,13 +37,15 @@ const dizscenes::RearNormalTables& rearNormalOf(Project p) {
 
 std::vector<TestBlock> faceBlocks() {
     return {
-        {{kFb}, {"faceBeautyInit", "faceBeauty", "faceBeautyUninit"}},
-        {{kFbr}, {"faceBaseRetouchInit", "faceBaseRetouchProcess", "faceBaseRetouchUninit"}},
-        {{kRestore}, {"facerestoreInit", "facerestorePreProcess", "facerestoreProcess", "facerestoreUninit"}},
-        {{kFb, kFbr, kRestore}, {"faceinfoinit", "faceInfoModule", "faceInfoUninit"}, true},
-        {{DIZ_ALGO_PORTRAITREPAIR}, {"portraitrepairinit", "portraitrepair", "portraitrepairUninit"}},
-        {{DIZ_ALGO_TEXT_ENHANCE}, {"teInit", "teProcess", "teUninit"}},
-        {{DIZ_ALGO_AIMOON}, {"AIMoonInit", "AIMoonProcess", "AIMoonUninit"}},
+        {{kFb}, {"faceBeautyInit", "faceBeauty", "faceBeautyUninit"}, false, "", "remove facebeauty"},
+        {{kFbr}, {"faceBaseRetouchInit", "faceBaseRetouchProcess", "faceBaseRetouchUninit"}, false, "", "remove facebaseretouch"},
+        {{kRestore}, {"facerestoreInit", "facerestorePreProcess", "facerestoreProcess", "facerestoreUninit"}, false, "",
+         "remove facerestore"},
+        {{kFb, kFbr, kRestore}, {"faceinfoinit", "faceInfoModule", "faceInfoUninit"}, true, "", "remove faceinfo"},
+        {{DIZ_ALGO_PORTRAITREPAIR}, {"portraitrepairinit", "portraitrepair", "portraitrepairUninit"}, false, "",
+         "remove portraitrepair"},
+        {{DIZ_ALGO_TEXT_ENHANCE}, {"teInit", "teProcess", "teUninit"}, false, "", "remove textenhance"},
+        {{DIZ_ALGO_AIMOON}, {"AIMoonInit", "AIMoonProcess", "AIMoonUninit"}, false, "", "remove aimoon"},
     };
 }
 
@@ -88,7 +90,7 @@ std::vector<std::pair<std::string, dizstage::TableSpec>> projectTables(Project p
 BuilderShape rearNormalShape(Project p) {
     BuilderShape s;
     s.prefix = "rear normal: ";
-    if (p != Project::P51516) s.blocks.push_back({{DIZ_ALGO_PF_V1}, {"pfV1Init", "pfV1Process", "pfV1Uninit"}});
+    if (p != Project::P51516) s.blocks.push_back({{DIZ_ALGO_PF_V1}, {"pfV1Init", "pfV1Process", "pfV1Uninit"}, false, "", "remove pf_v1"});
     for (TestBlock& b : faceBlocks()) s.blocks.push_back(b);
     if (p == Project::P51516) s.blocks.push_back({{kRect}, {"rectifyInit", "rectifyModule", "rectifyUninit"}});
     // Names the tables give without a stage of theirs.
@@ -125,11 +127,14 @@ BuilderShape frontBokehShape() {
 BuilderShape rearBokehShape() {
     BuilderShape s;
     s.prefix = "rear bokeh: ";
-    s.blocks = {{{kFb, kFbr, kRestore}, {"faceinfoinit", "faceinfoproc"}},
-                {{DIZ_ALGO_MASK_REFINE}, {"maskrefine"}, false, "maskRefine"},
-                {{kFb}, {"facebeautyInit", "facebeautyWithoutMorph", "facebeautyMorph", "facebeautyunit"}},
-                {{kFbr}, {"faceBaseRetouchInit", "faceBaseRetouchProcess", "faceBaseRetouchUninit"}},
-                {{DIZ_ALGO_PORTRAITREPAIR}, {"portraitrepairinit", "portraitrepair", "portraitrepairUninit"}}};
+    s.blocks = {{{kFb, kFbr, kRestore}, {"faceinfoinit", "faceinfoproc"}, false, "", "remove faceinfo"},
+                {{DIZ_ALGO_MASK_REFINE}, {"maskrefine"}, false, "maskRefine", "remove maskRefine"},
+                {{kFb}, {"facebeautyInit", "facebeautyWithoutMorph", "facebeautyMorph", "facebeautyunit"}, false, "",
+                 "remove facebeauty"},
+                {{kFbr}, {"faceBaseRetouchInit", "faceBaseRetouchProcess", "faceBaseRetouchUninit"}, false, "",
+                 "remove facebaseretouch"},
+                {{DIZ_ALGO_PORTRAITREPAIR}, {"portraitrepairinit", "portraitrepair", "portraitrepairUninit"}, false, "",
+                 "remove portraitrepair"}};
     s.removalsAfterCommon = true;
     s.passedOn = {"maskrefine"};
     s.flagSection = "turbo-raw bokeh";

@@ -13,6 +13,7 @@
 #include "DizCapDecisionMode.h"
 #include "DizCaptureDecision.h"
 #include "DizFeatureFactory.h"
+#include "TraceCounters.h"
 
 using namespace dectest;
 using android::pipeline::ProcPipeline;
@@ -205,6 +206,27 @@ TEST_F(CaptureDecisionTest, AutomaticRoadBuildsOneHostStagePerUnit) {
     const auto lines = log.take();
     EXPECT_EQ(count(lines, "final subAlgoFlag  [0/2] : diz_subalgo_hdr  [1/2] : diz_subalgo_post_process"), 1u);
     EXPECT_EQ(count(lines, "setFrameNum algoFuncName: hdrProcess, frameNum: 3"), 1u);
+
+    // With the trace switch on, the call is one trace section, also when no builder is found;
+    // a missing request opens none, and with the switch off nothing is traced.
+    const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+    auto unknown = request({}, 6);
+    const struct {
+        AlgoProcessData* req;
+        uint64_t on;
+        const char* sections;
+    } rows[] = {{req.get(), 1, "captureDecisionCost,)"},
+                {unknown.get(), 1, "captureDecisionCost,)"},
+                {nullptr, 1, "-"},
+                {req.get(), 0, "-"}};
+    for (const auto& r : rows) {
+        g_dizInterfaceLogInfo.traceSwitch = r.on;
+        TraceCounters trace;
+        out.clear();
+        d->captureDecision(r.req, out);
+        EXPECT_EQ(trace.sections(), r.sections) << (r.req == nullptr ? "none" : r.req == req.get() ? "hdr" : "unknown") << r.on;
+    }
+    g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
     delete d;
 }
 

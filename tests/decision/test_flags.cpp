@@ -195,6 +195,15 @@ TEST_F(FlagsTest, FrameNumbersSplitBetweenTheMfnrUnitsAndTheRest) {
     for (const auto& u : frameNumbers(*req, {"diz_subalgo_blurless", "diz_subalgo_hdr"})) EXPECT_EQ(u.second, 8) << u.first;
     EXPECT_EQ(req->captureMfnrNum, 0);
 
+    // The other two multi-frame noise reductions keep the split as well.
+    for (const char* first : {"diz_subalgo_mfll", "diz_subalgo_ainr"}) {
+        req->captureMfnrNum = 6;
+        const auto rest = frameNumbers(*req, {first, "diz_subalgo_hdr"});
+        ASSERT_EQ(rest.size(), 1u) << first;
+        EXPECT_EQ(rest[0], (std::pair<std::string, int>{"hdrProcess", 4})) << first;
+        EXPECT_EQ(req->captureMfnrNum, 6) << first;
+    }
+
     // A first flag that is no multi-frame noise reduction clears it too.
     req->captureMfnrNum = 6;
     for (const auto& u : frameNumbers(*req, {"diz_subalgo_hdr"})) EXPECT_EQ(u.second, 8) << u.first;

@@ -531,6 +531,35 @@ constexpr AlgoType HR = DIZ_ALGO_HYBRIDRAW, TH = DIZ_ALGO_TURBO_HDR, MF = DIZ_AL
                    WM = DIZ_ALGO_WATERMARK, MR = DIZ_ALGO_MASK_REFINE, BK = DIZ_ALGO_BOKEH;
 const std::vector<std::pair<std::string, std::string>> kUhdr = {{"ultra_hdr_enable", "1"}};
 
+// The lines of the removal groups, in the builders' orders, when no optional algorithm is on.
+TEST_F(Pipelines51327, RemovalGroupLines) {
+    const struct {
+        const char* what;
+        RearCase c;
+        Names lines;
+    } rows[] = {
+        {"rear normal", request51327({HR}, 0),
+         {"remove pf_v1", "remove faceBeauty", "remove facebaseretouch", "remove facerestore", "remove faceinfo",
+          "remove fbHdrConvertProcessYUV2RGB", "remove portraitrepair", "remove textenhance", "remove aimoon", "remove cfr",
+          "remove maskrefine"}},
+        {"rear night", request51327({HR}, 4),
+         {"remove faceBeauty", "remove facebaseretouch", "remove facerestore", "remove faceinfo",
+          "remove fbHdrConvertProcessYUV2RGB", "remove portraitrepair", "remove textenhance", "remove aimoon", "remove cfr",
+          "remove maskrefine"}},
+        {"master", request51327({HR}, 33), {"remove rectify", "remove cfr"}},
+        {"rear bokeh", request51327({BK, HR}, 2),
+         {"remove faceinfo", "remove maskRefine", "remove faceBeauty", "remove facebaseretouch", "remove fbHdrConvertProcess",
+          "remove portraitrepair"}},
+    };
+    for (const auto& row : rows) {
+        auto r = runRear(*decision, row.c);
+        Names lines;
+        for (const std::string& b : bodiesAt(r->lines, "INFO"))
+            if (b.rfind("remove ", 0) == 0 && b.find(' ', 7) == std::string::npos) lines.push_back(b);
+        EXPECT_EQ(lines, row.lines) << row.what;
+    }
+}
+
 TEST_F(Pipelines51327, RearNormalCaptures) {
     const RearCase cases[] = {
         request51327({HR, FR, RE, DIZ_ALGO_CFR, FB}, 0),

@@ -100,10 +100,11 @@ TEST_F(Project51609Test, BuildersByCaptureMode) {
 TEST_F(Project51609Test, RearNormalMatrix) {
     BuilderShape shape;
     shape.prefix = "rear normal: ";
-    shape.blocks = {{{kFb}, {"faceBeautyInit", "faceBeauty", "faceBeautyUninit"}},
-                    {{kFb}, {"faceinfoinit", "faceInfoModule", "faceInfoUninit"}},
-                    {{kFbr}, {"faceBaseRetouchInit", "faceBaseRetouchProcess", "faceBaseRetouchUninit"}},
-                    {{kRect}, {"rectifyInit", "rectifyModule", "rectifyUninit"}, false, "rectify"}};
+    shape.blocks = {{{kFb}, {"faceBeautyInit", "faceBeauty", "faceBeautyUninit"}, false, "", "remove facebeauty"},
+                    {{kFb}, {"faceinfoinit", "faceInfoModule", "faceInfoUninit"}, false, "", "remove faceinfo"},
+                    {{kFbr}, {"faceBaseRetouchInit", "faceBaseRetouchProcess", "faceBaseRetouchUninit"}, false, "",
+                     "remove facebaseretouch"},
+                    {{kRect}, {"rectifyInit", "rectifyModule", "rectifyUninit"}, false, "rectify", "remove rectify"}};
     shape.addsDefinite = true;
     shape.lines = [](const MatrixRow& row) {
         const RearCase& c = row.c;
@@ -150,7 +151,7 @@ TEST_F(Project51609Test, RearNormalMatrix) {
 TEST_F(Project51609Test, FrontNormalMatrix) {
     BuilderShape shape;
     shape.prefix = "front normal: ";
-    shape.blocks = {{{kFb}, {"facebeautyInit", "facebeautyProcess", "facebeautyUninit"}},
+    shape.blocks = {{{kFb}, {"facebeautyInit", "facebeautyProcess", "facebeautyUninit"}, false, "", "remove facebeautyProcess"},
                     {{kFb, kFbr, kRestore}, {"faceinfoInit", "faceinfoProcess", "faceinfoUninit"}}};
     shape.passedOn = {"faceInfoModule", "facebeautyProcess"};
     shape.lines = [](const MatrixRow&) { return std::vector<std::pair<std::string, bool>>{{"DizCapDecisionFrontNormal 51609", true}}; };

@@ -149,6 +149,7 @@ TEST_F(Project52813Test, RemovalsAndTheMaskDependency) {
         bool maskWait;
         std::vector<std::string> missing = {};  // stages of removed groups the table lacks
         bool failed = false;                    // the last removal found no stage
+        std::vector<std::string> groups = {};   // the removal groups' lines, when checked
     } cases[] = {
         // Front single frame, face beauty and face info off: facebeauty* and faceinfo* go.
         {{{}, kFront}, {"facebeautyInit", "facebeautyProcess", "facebeautyUninit", "faceinfoInit", "faceInfoModule", "faceinfoUninit"}, {"fR_init"}, false},
@@ -162,7 +163,9 @@ TEST_F(Project52813Test, RemovalsAndTheMaskDependency) {
         // Rear night turbo HDR, face beauty off: its pre-process stage goes with it.
         // No rear night table has text-enhance or AI-moon stages; AI moon is removed last.
         {{{DIZ_ALGO_TURBO_HDR}, kRearNight}, {"faceBeautyPreprocess", "faceBeauty", "faceInfoModule"}, {"turboHDRProc"}, true,
-         {"teInit", "teProcess", "teUninit", "AIMoonInit", "AIMoonProcess", "AIMoonUninit"}, true},
+         {"teInit", "teProcess", "teUninit", "AIMoonInit", "AIMoonProcess", "AIMoonUninit"}, true,
+         {"remove facebeauty", "remove facebaseretouch", "remove facerestore", "remove faceinfo", "remove textenhance",
+          "remove aimoon"}},
         // Rear normal turbo HDR, face beauty off; the table has no portrait-repair stages.
         {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}, kRear}, {"faceBeauty", "faceBeautyInit"}, {"faceInfoModule", "fRProcessRemap"}, true,
          {"portraitrepairinit", "portraitrepair", "portraitrepairUninit"}},
@@ -182,6 +185,15 @@ TEST_F(Project52813Test, RemovalsAndTheMaskDependency) {
             if (at != std::string::npos && end != std::string::npos) missing.push_back(l.text.substr(at + 7, end - at - 7));
         }
         EXPECT_EQ(missing, k.missing) << where;
+        if (!k.groups.empty()) {
+            std::vector<std::string> groups;
+            for (const LogLine& l : r->lines) {
+                const size_t at = l.text.find("()  remove ");
+                if (l.priority != ANDROID_LOG_ERROR && at != std::string::npos && l.text.find(' ', at + 11) == std::string::npos)
+                    groups.push_back(l.text.substr(at + 4));
+            }
+            EXPECT_EQ(groups, k.groups) << where;
+        }
         for (const auto& n : k.missing) EXPECT_TRUE(r->logged("can't find pipeline: " + n, ANDROID_LOG_ERROR)) << where << " " << n;
         EXPECT_EQ(r->logged("update pipeline error !"), k.failed) << where;
         EXPECT_EQ(stageListProblem(r->stages.data(), r->count, true), "") << where;

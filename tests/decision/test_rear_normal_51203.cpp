@@ -29,6 +29,19 @@ protected:
 };
 DizCaptureDecision* Rear51203Test::decision = nullptr;
 
+// The lines of the removal groups a call ran, in order: "remove " and the group's one word
+// (the failures and the stage operations' own lines left out).
+Names groupLines(const RearResult& r) {
+    Names out;
+    for (const LogLine& l : r.lines) {
+        const size_t at = l.text.find("()  remove ");
+        if (l.priority == ANDROID_LOG_ERROR || at == std::string::npos) continue;
+        const std::string text = l.text.substr(at + 4);
+        if (text.find(' ', 7) == std::string::npos) out.push_back(text);
+    }
+    return out;
+}
+
 TEST_F(Rear51203Test, ProjectTableIsReadOnceAndPicksTheProjectClass) {
     ASSERT_NE(decision, nullptr);
     LogCapture log;
@@ -120,10 +133,14 @@ TEST_F(Rear51203Test, RemovalsFollowTheDisabledAlgorithms) {
     EXPECT_NE(bare->stages.find("maskrefine"), nullptr);
     EXPECT_EQ(deps(*bare->stages.find("postprocess")).back(), "maskrefine");
     EXPECT_EQ(stageListProblem(bare->stages.data(), bare->count), "");
+    EXPECT_EQ(groupLines(*bare), (Names{"remove pf_v1", "remove facebeauty", "remove facebaseretouch", "remove facerestore",
+                                        "remove faceinfo", "remove portraitrepair", "remove textenhance", "remove aimoon"}));
 
     // Face restoration alone keeps the face information stages.
     auto restore = runRear(*decision, {{DIZ_ALGO_MFNR, DIZ_ALGO_FACE_RESTORE}});
     EXPECT_NE(restore->stages.find("faceInfoModule"), nullptr);
+    EXPECT_EQ(groupLines(*restore), (Names{"remove pf_v1", "remove facebeauty", "remove facebaseretouch",
+                                           "remove portraitrepair", "remove textenhance", "remove aimoon"}));
     // The MFNR tables hold no AI-moon stages: its removals fail, the result is -1, the stages are used.
     EXPECT_TRUE(restore->logged("remove AIMoonUninit pipeline failed !!!, ret: -1 ", ANDROID_LOG_ERROR));
     EXPECT_TRUE(restore->logged("update pipeline error !", ANDROID_LOG_ERROR));
@@ -416,6 +433,10 @@ TEST_F(Rear51203Test, RearBokehRemovalGroups) {
         }
         EXPECT_EQ(errors, k.errors);
         EXPECT_EQ(notFound, k.notFound);
+        if (k.c.algos.empty()) {
+            EXPECT_EQ(groupLines(*r), (Names{"remove faceinfo", "remove maskRefine", "remove facebeauty",
+                                             "remove facebaseretouch", "remove portraitrepair"}));
+        }
         EXPECT_EQ(r->count, k.count);
         EXPECT_EQ(r->logged("update pipeline error !"), k.failed);
         EXPECT_EQ(stageListProblem(r->stages.data(), r->count, true), "");

@@ -21,6 +21,7 @@
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "dizcommon/DIZDecisionRecords.h"
+#include "dizandroid/PropertyTable.h"
 #include "traversal_fixture.h"
 
 using namespace traversal_test;
@@ -96,13 +97,23 @@ TEST_F(TraversalEntry, ListBuiltOnceAndReusedWhileUpToDate) {
     EXPECT_TRUE(DizAlgoTraversal::algoListChecked());
     EXPECT_EQ("0", t().mFeatureOpen);
     EXPECT_EQ("", t().mDecisionJsonCreateTime);  // no configuration file: empty change time
+    // The feature switch from its property, only when properties may be read.
+    dizandroid::setProperty("persist.vendor.camera.algoListFeatureOpen", "3");
+    for (const bool props : {false, true}) {
+        g_PropEnableFlag = props;
+        t().isNeedCreateAlgolist();
+        EXPECT_EQ(props ? "3" : "0", t().mFeatureOpen) << props;
+    }
+    g_PropEnableFlag = false;
+    dizandroid::setProperty("persist.vendor.camera.algoListFeatureOpen", "");
 
     // With a traversal configuration: its rule lists live for the build only, and its change
     // time is the ctime text without the newline.
     newProcess();
     std::string folder = root.path();
     for (const char* part : {"/odm", "/etc", "/camera", "/config"}) ::mkdir((folder += part).c_str(), 0755);
-    std::ofstream(dizfs::devicePath(DizAlgoTraversal::kTraversalConfigPath))
+    const char* const config = "/odm/etc/camera/config/tavro_camera_algo_traversal_config.json";
+    std::ofstream(dizfs::devicePath(config))
         << R"({"algoTraversalRely": {"rely": [{"relyId": 1}], "conditionalFilter": [{"filterResult": true}],
                "conditionalBranch": [{}]}})";
     DizAlgoTraversal configured;
@@ -113,7 +124,15 @@ TEST_F(TraversalEntry, ListBuiltOnceAndReusedWhileUpToDate) {
     }
     EXPECT_EQ(24u, configured.mTraversalConfigCreateTime.size()) << configured.mTraversalConfigCreateTime;
     EXPECT_EQ(std::string::npos, configured.mTraversalConfigCreateTime.find('\n'));
-    ASSERT_EQ(0, ::remove(dizfs::devicePath(DizAlgoTraversal::kTraversalConfigPath).c_str()));
+    ASSERT_EQ(0, ::remove(dizfs::devicePath(config).c_str()));
+    // The library's change time, from its file.
+    EXPECT_EQ("", configured.mInterfaceCreateTime);
+    ::mkdir((root.path() + "/odm/lib64").c_str(), 0755);
+    const char* const library = "/odm/lib64/libQuorvel.so";
+    std::ofstream(dizfs::devicePath(library)) << "x";
+    configured.isNeedCreateAlgolist();
+    EXPECT_EQ(24u, configured.mInterfaceCreateTime.size()) << configured.mInterfaceCreateTime;
+    ASSERT_EQ(0, ::remove(dizfs::devicePath(library).c_str()));
 
     // A list file written with the current state texts (missing files, switch unset).
     newProcess();

@@ -8,6 +8,7 @@
 #include "DIZHostUtils.h"
 #include "DizAlgoTraversal.h"
 #include "DizTraversalMemory.h"
+#include "dizandroid/PropertyTable.h"
 #include "traversal_fixture.h"
 
 using namespace traversal_test;
@@ -155,6 +156,24 @@ TEST_F(TraversalMulti, BracketModeOfTheMultiAlgorithmPlan) {
     ASSERT_EQ(1u, cases.count(0));
     EXPECT_EQ("bracket_b", cases[0]->decisionResult.bracketMode);
     EXPECT_NE(std::string::npos, render(cases[0]->conditions).find("(bracketMode eq 1)"));
+}
+
+// The single-algorithm debug switch: 1 unless a readable property says otherwise.
+TEST_F(TraversalMulti, NoSingleAlgoDebugFromItsProperty) {
+    const struct {
+        bool props;
+        const char* value;
+        int taken;
+    } rows[] = {{false, "0", 1}, {true, "0", 0}, {true, "", 1}};
+    for (const auto& r : rows) {
+        g_PropEnableFlag = r.props;
+        dizandroid::setProperty("persist.vendor.camera.debugNoSingleAlgo", r.value);
+        t().mDebugNoSingleAlgo = -1;
+        t().getMultiAlgoCase();
+        EXPECT_EQ(t().mDebugNoSingleAlgo, r.taken) << r.props << " '" << r.value << "'";
+    }
+    g_PropEnableFlag = false;
+    dizandroid::setProperty("persist.vendor.camera.debugNoSingleAlgo", "");
 }
 
 TEST_F(TraversalMulti, ZoomRatioEntersTheKeyWhileTheFeatureSwitchHoldsAOne) {

@@ -522,6 +522,31 @@ TEST_F(CapRules, RearSingleAndNight) {
                       r.want.type, r.want.scene, r.lux);
         EXPECT_EQ(linesAt(lines, "DEBUG", text), 1u) << r.lux << " " << r.zoom;
     }
+    // Dark with super ISO: the dark plan unless a readable night-state property says 0.
+    const struct {
+        bool props;
+        const char* state;
+        Expect want;
+        int nightScene;
+    } dark[] = {{false, "0", {16, 13, 9}, 5}, {true, "1", {16, 13, 9}, 5}, {true, "0", {2, 2, 4}, 0}};
+    for (const auto& r : dark) {
+        SCOPED_TRACE(std::string("night state ") + r.state + (r.props ? " read" : " not read"));
+        SetUp();
+        resetDizPreviewStatics();
+        gDizPd.tuning.sIsSIDSupport = true;
+        md.inputParam.captureMode = 4;
+        gDizPd.parse.sFwkLuxIdx = 450;
+        g_PropEnableFlag = r.props;
+        dizandroid::setProperty("tavro.debug.night.state", r.state);
+        DizCapModeRearNight rule;
+        EXPECT_EQ(rule.superNightConfigDecision(md), 1);
+        EXPECT_EQ(scene(), r.want.scene);
+        EXPECT_EQ(type(), r.want.type);
+        EXPECT_EQ(bracket(), r.want.bracket);
+        EXPECT_EQ(md.superNight.superNightScene, r.nightScene);
+        dizandroid::setProperty("tavro.debug.night.state", "");
+        g_PropEnableFlag = false;
+    }
     // The debug switch of the AI night support.
     for (const char* value : {"1", "2"}) {
         SetUp();
@@ -836,6 +861,8 @@ TEST_F(CapRules, CaptureRemap) {
         int remapped, cause, scene, type;
         int burstAfter;
         std::vector<std::string> lines;  // info lines besides the low-light one
+        const char* mfnrLimit = nullptr;  // "persist.camera.mfnr.fastmode.burstnum"
+        bool props = true;                // properties may be read
     };
     const char* const reset = "reset sBurstCaptureNums while thermalLevel:-1 < 4";
     const std::vector<Row> rows = {
@@ -843,6 +870,10 @@ TEST_F(CapRules, CaptureRemap) {
         {"platform 1", 10, 6, 0, 1, 0, 0, 1, 1, 9, 3, 6, {"sBurstCaptureNums: 6 > 6, switch MFNR"}},
         {"platform 1, 50 MFNR bursts: single frame", 10, 6, 50, 1, 0, 0, 1, 1, 0, 1, 6,
          {"sMFNRBurstCaptureNums: 50 > 50, switch single frame"}},
+        {"platform 1, 20 MFNR bursts at a debug limit of 20", 10, 6, 20, 1, 0, 0, 1, 1, 0, 1, 6,
+         {"sMFNRBurstCaptureNums: 20 > 20, switch single frame"}, "20"},
+        {"platform 1, 20 MFNR bursts, the debug limit unread", 10, 6, 20, 1, 0, 0, 1, 1, 9, 3, 6,
+         {"sBurstCaptureNums: 6 > 6, switch MFNR"}, "20", false},
         {"thermal 3 resets the bursts", 3, 20, 0, 1, 0, 0, 0, 0, 34, 0, 0,
          {"reset sBurstCaptureNums while thermalLevel:3 < 4"}},
         {"thermal 12: limit -1", 12, 0, 0, 1, 0, 0, 1, 1, 9, 3, 0, {"sBurstCaptureNums: 0 > -1, switch MFNR"}},
@@ -864,9 +895,13 @@ TEST_F(CapRules, CaptureRemap) {
         md.inputParam.captureMode = r.mode;
         tr().decisionSceneMode = 34;
         tr().sensorMode = 3;
+        g_PropEnableFlag = r.props;
+        if (r.mfnrLimit != nullptr) dizandroid::setProperty("persist.camera.mfnr.fastmode.burstnum", r.mfnrLimit);
         DizCapMode rule;
         log->take();
         rule.captureRemapDecision(md);
+        dizandroid::setProperty("persist.camera.mfnr.fastmode.burstnum", "");
+        g_PropEnableFlag = false;
         const std::vector<LogLine> lines = log->take();
         EXPECT_EQ(linesAt(lines, "INFO", "isRemapLowLight: 0, isoThreshold: 6400"), 1u) << r.what;
         for (const std::string& l : r.lines) EXPECT_EQ(linesAt(lines, "INFO", l), 1u) << r.what << ": " << l;
@@ -1088,6 +1123,31 @@ TEST_F(CapRules, AisStateFromAinrSupportMotionAndBracket) {
     dizresult::plain(md);
     rule.aisCapModeConfigDecision(md);
     EXPECT_EQ(linesAt(log->take(), "DEBUG", "sNumberofKeepHdrScene = 1, delayShowHdrIcon = 5."), 1u);
+
+    // The debug AIS state, when properties may be read and it is at least 1, replaces the decided
+    // one: state 4 turns an HDR decision into (2, 2).
+    dizresult::hdr(md);
+    rule.aisCapModeConfigDecision(md);
+    const int decided = md.tempResult.aisState;
+    ASSERT_NE(decided, 4);
+    const struct {
+        bool props;
+        const char* value;
+        int ais;
+    } dbg[] = {{true, "4", 4}, {true, "0", decided}, {false, "4", decided}};
+    for (const auto& r : dbg) {
+        dizresult::hdr(md);
+        g_PropEnableFlag = r.props;
+        dizandroid::setProperty("persist.camera.ais.state.debug", r.value);
+        rule.aisCapModeConfigDecision(md);
+        EXPECT_EQ(md.tempResult.aisState, r.ais) << r.props << r.value;
+        if (r.ais == 4) {
+            EXPECT_EQ(scene(), 2);
+            EXPECT_EQ(type(), 2);
+        }
+    }
+    g_PropEnableFlag = false;
+    dizandroid::setProperty("persist.camera.ais.state.debug", "");
 }
 
 TEST_F(CapRules, TurboRawPlans) {
@@ -1138,6 +1198,28 @@ TEST_F(CapRules, TurboRawPlans) {
     EXPECT_EQ(linesAt(lines, "INFO", "turboRawSceneDebug: 2, turboRawmotionStateDebug : 5, aisBracket: -1"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "sIsTHDRSupportMotionScene[1] :1, aisBracket: -1, isStable: 0, aishutExistMotion: 0"),
               1u);
+
+    // Every debug field from its own property; unset ones keep their defaults, and without
+    // property reading all are off.
+    auto fields = [](const DizTurboRawDecisionDebug& d) {
+        return std::vector<int>{d.enable, d.sceneDebug, d.motionStateDebug, d.zslFrameCntDebug, d.pslFrameCntDebug,
+                                d.izoomEnableDebug, d.dolEnableDebug};
+    };
+    DizTurboRawDecisionDebug dbg;
+    rule.turboRawDecisionDebug(md, dbg);
+    EXPECT_EQ(fields(dbg), (std::vector<int>{1, 2, 5, -1, -1, -1, -1}));
+    dizandroid::setProperty("persist.camera.turboraw.zslframeCnt.debug", "7");
+    dizandroid::setProperty("persist.camera.turboraw.pslframeCnt.debug", "3");
+    dizandroid::setProperty("persist.camera.turboraw.IZoomEnable.debug", "4");
+    dizandroid::setProperty("persist.camera.turboraw.2DolEnable.debug", "6");
+    rule.turboRawDecisionDebug(md, dbg);
+    EXPECT_EQ(fields(dbg), (std::vector<int>{1, 2, 5, 7, 3, 4, 6}));
+    g_PropEnableFlag = false;
+    rule.turboRawDecisionDebug(md, dbg);
+    EXPECT_EQ(fields(dbg), (std::vector<int>{0, -1, -1, -1, -1, -1, -1}));
+    for (const char* p : {"debug", "motion.state.debug", "scene.debug", "zslframeCnt.debug", "pslframeCnt.debug",
+                          "IZoomEnable.debug", "2DolEnable.debug"})
+        dizandroid::setProperty(std::string("persist.camera.turboraw.") + p, "");
 }
 
 // The HDR plans under the night limiter: capture mode, motion state and the debug overrides.

@@ -6,6 +6,7 @@
 
 #include "DIZJsonParser.h"
 #include "DizPreviewStatics.h"
+#include "dizandroid/PropertyTable.h"
 #include "preview_fixture.h"
 
 namespace {
@@ -266,6 +267,26 @@ TEST_F(Flags, SceneDetectionText) {
     decision->dizResultDataParse("ASD_hdr_scope;x;");
     EXPECT_EQ(d().parserMetadata.aiSceneValue, 12);
     EXPECT_EQ(d().parserMetadata.hdrScene, 2);
+    // The super-resolution scene: the scene icon, then the property when properties may be read.
+    const struct {
+        const char* text;
+        bool props;
+        const char* prop;
+        bool scene;
+    } aisr[] = {{"ASD_scene_icon;x;12;", true, "1", true},
+                {"ASD_scene_icon;x;8;", true, "0", false},
+                {"ASD_scene_icon;x;12;", false, "1", false},
+                {"ASD_scene_icon;x;8;", false, "0", true}};
+    for (const auto& r : aisr) {
+        gDizPd.rules.sIsAISRScene = !r.scene;
+        g_PropEnableFlag = r.props;
+        dizandroid::setProperty("tavro.diz.AISRScene.enable", r.prop);
+        decision->dizResultDataParse(r.text);
+        EXPECT_EQ(gDizPd.rules.sIsAISRScene, r.scene) << r.text << r.props;
+    }
+    g_PropEnableFlag = false;
+    dizandroid::setProperty("tavro.diz.AISRScene.enable", "");
+    gDizPd.rules.sIsAISRScene = false;
 }
 
 TEST_F(Flags, ApplicationSwitches) {
@@ -304,6 +325,24 @@ TEST_F(Flags, ApplicationSwitches) {
     EXPECT_EQ(linesAt(log->take(), "INFO", "Adjust maskrefine sequence"), 0u);  // none to move
     EXPECT_EQ(burst, (Names{"diz_algo_rotate_mirror"}));
     EXPECT_EQ(list.back(), "diz_algo_aicut");
+
+    // The other spellings of four rows: each alone still yields its algorithm.
+    android::DIZParamsHolder other;
+    d().inputParam.paramsHolder = &other;
+    for (const auto& kv : std::vector<std::pair<const char*, const char*>>{{"makeup_type", "none"},
+                                                                           {"singlebluralgo_name", "diz_algo_single_blur"},
+                                                                           {"videoneon_open", "1"},
+                                                                           {"filter_open", "1"},
+                                                                           {"capture_mode", "microscopeVideo"},
+                                                                           {"video_capture", "1"}})
+        other.setValue(kv.first, kv.second);
+    list.clear();
+    burst.clear();
+    decision->appAlgoflagDecision(list, burst);
+    EXPECT_EQ(list, (Names{"diz_algo_single_blur", "diz_algo_video_blur", "diz_algo_filter_microscope",
+                           "diz_algo_rotate_mirror"}));
+    EXPECT_EQ(burst, (Names{"diz_algo_rotate_mirror"}));
+    d().inputParam.paramsHolder = &frameParams;
 }
 
 TEST_F(Flags, FaceRectificationNeedAndMakeup) {
@@ -385,6 +424,24 @@ TEST_F(Flags, SceneQueries) {
     EXPECT_FALSE(decision->isCFRScene());
     m.parserMetadata.hdrScope = 151;
     EXPECT_TRUE(decision->isCFRScene());
+    // Neither trigger holds: the debug property decides, when properties may be read.
+    m.parserMetadata.hdrScope = 150;
+    const struct {
+        bool props;
+        const char* value;
+        bool cfr;
+    } dbg[] = {{true, "1", true}, {true, "0", false}, {false, "1", false}};
+    for (const auto& r : dbg) {
+        g_PropEnableFlag = r.props;
+        dizandroid::setProperty("tavro.vendor.camera.setCfrDebugMode", r.value);
+        EXPECT_EQ(decision->isCFRScene(), r.cfr) << r.props << r.value;
+    }
+    m.tempResult.decisionSceneMode = 17;
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("tavro.vendor.camera.setCfrDebugMode", "1");
+    EXPECT_FALSE(decision->isCFRScene());
+    g_PropEnableFlag = false;
+    dizandroid::setProperty("tavro.vendor.camera.setCfrDebugMode", "");
 }
 
 }  // namespace

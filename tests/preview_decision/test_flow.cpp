@@ -56,8 +56,9 @@ TEST_F(PreviewTest, ReusedResultKeepsOneEntryPerParameter) {
     const std::vector<std::string> keys = {"previewdecision_show_hdr_icon", "previewdecision_capture_intent",
                                            "previewdecision_capture_interval", "previewdecision_quick_jpeg",
                                            "previewdecision_sensor_mode", "algo_remapping_is_counter_reset",
-                                           "previewdecision_recording_capture"};
-    const std::vector<std::string> values = {"0", "-1", "500", "-1", "-1", "1", "0"};
+                                           "previewdecision_recording_capture", "previewdecision_capture_surface",
+                                           "previewdecision_thermal_algo_mask"};
+    const std::vector<std::string> values = {"0", "-1", "500", "-1", "-1", "1", "0", "-1", "0"};
     for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(param(keys[i]), values[i]) << keys[i];
     EXPECT_EQ(count("previewdecision_sensor_mode_list"), 0);  // every entry -1
 
@@ -137,6 +138,12 @@ TEST_F(PreviewTest, DebugOverridesAndRequestFormat) {
         {"[23, 95, 1]", {"diz_algo_mfll"}, 34},
         {"[22, 1]", {"diz_algo_raw2yuv", "diz_algo_blurless"}, 34},
         {"[29, 1]", {"diz_algo_ainr", "diz_algo_blurless"}, 34},
+        {"[9, 1]", {"diz_algo_ai_night", "diz_algo_blurless"}, 32},
+        {"[64, 1]", {"diz_algo_upc_photo", "diz_algo_blurless"}, 32},
+        {"[21, 1]", {"diz_algo_darksight", "diz_algo_blurless"}, 32},
+        {"[53, 1]", {"diz_algo_supernight_se", "diz_algo_blurless"}, 32},
+        {"[57, 1]", {"diz_algo_raw_sr", "diz_algo_blurless"}, 32},
+        {"[38, 1]", {"diz_algo_aihdr", "diz_algo_blurless"}, 34},
         {"[4, 8]", {"diz_algo_hdr", "diz_algo_fusion"}, 35},
         {"[4]", {"diz_algo_none"}, 35},  // no separator: nothing read, the list is emptied
     };

@@ -199,6 +199,15 @@ TEST_F(Hooks, EarlyHandOverOfMainImages) {
     req->imageInfoList.resize(1);
     req->capMode = android::DIZ_CAPMODE_REAR_NORMAL;
     EXPECT_FALSE(decision->isPreSendFrame2Algo(req.get()));  // not supported
+    // The debug property supports it as well, but only when properties may be read.
+    dizandroid::setProperty("vendor.tavro.preSendFrame.support", "1");
+    decision->onStartCapture(req.get());
+    EXPECT_FALSE(decision->isPreSendFrame2Algo(req.get()));
+    g_PropEnableFlag = true;
+    EXPECT_TRUE(decision->isPreSendFrame2Algo(req.get()));
+    EXPECT_EQ(req->pParamsHolder->getValue("cur_addmainimage_idx"), "0");
+    g_PropEnableFlag = false;
+    dizandroid::setProperty("vendor.tavro.preSendFrame.support", "");
     DIZJsonParser::setJsonInts("com.tavro.diz.preSendFrame.support", {1});
     decision->onStartCapture(req.get());
     const bool wants[] = {true, true, false};  // -12 < 1, 0 < 1, 6 is not

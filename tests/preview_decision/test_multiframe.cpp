@@ -247,6 +247,37 @@ TEST_F(MultiFrame, ThresholdTablesAndFrameCounts) {
              dizandroid::setProperty("persist.vendor.camera.supernight.framecount", "12");
          },
          9, -1},
+        {"dark sight", night, [](DizMetadataDecision& m) { m.tempResult.decisionSceneMode = 16; }, 6, -1},
+        {"dark sight, frame-number debug with a count of 3", night,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 16;
+             g_PropEnableFlag = true;
+             dizandroid::setProperty("vendor.tavro.framenum.debug", "1");
+             dizandroid::setProperty("vendor.tavro.mult.framenum", "3");
+         },
+         3, -1},
+        {"dark sight, frame-number debug without a count", night,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 16;
+             g_PropEnableFlag = true;
+             dizandroid::setProperty("vendor.tavro.framenum.debug", "1");
+         },
+         5, -1},
+        {"dark sight, frame-number debug 0", night,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 16;
+             g_PropEnableFlag = true;
+             dizandroid::setProperty("vendor.tavro.framenum.debug", "0");
+             dizandroid::setProperty("vendor.tavro.mult.framenum", "3");
+         },
+         6, -1},
+        {"dark sight, frame-number debug without property reading", night,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 16;
+             dizandroid::setProperty("vendor.tavro.framenum.debug", "1");
+             dizandroid::setProperty("vendor.tavro.mult.framenum", "3");
+         },
+         6, -1},
         {"star mode", night, [](DizMetadataDecision& m) { m.tempResult.decisionSceneMode = 29; }, 15, -1},
         {"portrait night", night, [](DizMetadataDecision& m) { m.tempResult.decisionSceneMode = 17; }, 8, -1},
         {"AI night at ISO 6399", night,
@@ -368,6 +399,51 @@ TEST_F(MultiFrame, ExposureLists) {
          },
          {0, -12, 0, -18, 0}, -99,
          {{"INFO", "[LLHDR] Still HDR night EV[0, -12, 0, -18, 0], hdrscope:0"}}},
+        {"low-light HDR, debug under-exposures after ec", hdr,
+         [](DizMetadataDecision& m) {
+             g_PropEnableFlag = true;
+             dizandroid::setProperty("persist.vendor.camera.lowev0", "-7");
+             dizandroid::setProperty("persist.vendor.camera.lowev1", "-9");
+             m.tempResult.decisionSceneMode = 11;
+             m.finalResult.multiFrameCount = 5;
+             m.parserMetadata.nightEVMinus = -18.0f;
+             m.parserMetadata.exposureCompensation = 2;
+         },
+         {2, -7, 2, -9, 2}, -99,
+         {{"INFO", "[LLHDR] Still HDR night EV[2, -7, 2, -9, 2], hdrscope:0"}}},
+        {"low-light HDR, debug under-exposures unread", hdr,
+         [](DizMetadataDecision& m) {
+             dizandroid::setProperty("persist.vendor.camera.lowev0", "-7");
+             dizandroid::setProperty("persist.vendor.camera.lowev1", "-9");
+             m.tempResult.decisionSceneMode = 11;
+             m.finalResult.multiFrameCount = 5;
+             m.parserMetadata.nightEVMinus = -18.0f;
+             m.parserMetadata.exposureCompensation = 2;
+         },
+         {2, -10, 2, -16, 2}, -99},
+        {"bokeh low-light HDR, debug under-exposures before ec", hdr,
+         [](DizMetadataDecision& m) {
+             g_PropEnableFlag = true;
+             dizandroid::setProperty("persist.vendor.camera.lowev0", "-7");
+             dizandroid::setProperty("persist.vendor.camera.lowev1", "-9");
+             m.tempResult.decisionSceneMode = 13;
+             m.finalResult.multiFrameCount = 5;
+             m.parserMetadata.nightEVMinus = -18.0f;
+             m.parserMetadata.exposureCompensation = 2;
+         },
+         {2, -5, 2, -7, 2}, -99, each("INFO", "[BokehLLHDR] Still HDR night EV", {0, -7, 0, -9, 0})},
+        {"front low-light HDR, debug under-exposures before ec", hdr,
+         [](DizMetadataDecision& m) {
+             g_PropEnableFlag = true;
+             dizandroid::setProperty("persist.vendor.camera.lowev0", "-7");
+             dizandroid::setProperty("persist.vendor.camera.lowev1", "-9");
+             m.inputParam.cameraId = 1;
+             m.tempResult.decisionSceneMode = 11;
+             m.finalResult.multiFrameCount = 5;
+             m.parserMetadata.nightEVMinus = -18.0f;
+             m.parserMetadata.exposureCompensation = 2;
+         },
+         {2, -5, 2, -7, 2}, -99, each("VERBOSE", "[LLHDR] Still HDR night EV", {0, -7, 0, -9, 0})},
         {"low-light HDR, night EV -8 (rear)", hdr,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 11;

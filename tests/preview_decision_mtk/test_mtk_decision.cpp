@@ -514,6 +514,18 @@ TEST_F(MtkDecision, PerSensorTuningShortAndLongArrays) {
     ASSERT_EQ(frame(defaultScene()), 0);
     EXPECT_EQ(std::vector<int>(gDizMtk.sFrontOpenHdrFiveOutDoorLuxLowEv, gDizMtk.sFrontOpenHdrFiveOutDoorLuxLowEv + 5),
               std::vector<int>({1, 2, 3, -27, -36}));
+    // The three-entry lists take their five-frame keys, each into its own list.
+    const struct {
+        const char* key;
+        const int* list;
+        std::vector<int> values;
+    } five[] = {{"FRONT_FIVE_AUTO_HDR_OUTDOOR_LUX_HIGH_EV", gDizPd.tuning.sFrontAutoHdrOutDoorLuxHighEv, {-1, -2, -3}},
+                {"FRONT_FIVE_AUTO_HDR_OUTDOOR_LUX_OTHER_EV", gDizPd.tuning.sFrontAutoHdrOutDoorLuxOtherEv, {-4, -5, -6}},
+                {"FRONT_FIVE_OPEN_HDR_OUTDOOR_LUX_HIGH_EV", gDizPd.tuning.sFrontOpenHdrOutDoorLuxHighEv, {-7, -8, -9}},
+                {"FRONT_FIVE_OPEN_HDR_OUTDOOR_LUX_OTHER_EV", gDizPd.tuning.sFrontOpenHdrOutDoorLuxOtherEv, {-10, -11, -12}}};
+    for (const auto& f : five) DIZJsonParser::setJsonInts(f.key, f.values, "IMX766");
+    ASSERT_EQ(frame(defaultScene()), 0);
+    for (const auto& f : five) EXPECT_EQ(std::vector<int>(f.list, f.list + 3), f.values) << f.key;
 
     // Without the sensor-name tag nothing is read.
     DIZJsonParser::setJsonInts("NORMAL_AINR_AIS_ISO", {7000}, "IMX766");
@@ -537,6 +549,15 @@ TEST_F(MtkDecision, InitReadsTheGlobalSettings) {
     EXPECT_TRUE(gDizMtk.g_IsSupportBokehMFLL);
     EXPECT_FALSE(gDizMtk.g_IsSupportBokehAINR);
     EXPECT_FALSE(gDizMtk.sArcsoftSuperNightSupport);
+    EXPECT_FALSE(gDizMtk.gIsCustomAeAlgoEnable);
+    // The two support keys, each on its own flag.
+    for (const bool arcsoft : {true, false}) {
+        DIZJsonParser::setJsonInts("com.tavro.feature.supernight.arcsoft.support", {arcsoft ? 1 : 0});
+        DIZJsonParser::setJsonInts("com.tavro.custom.ae.support", {arcsoft ? 0 : 2});
+        makeMtk(2, {2, 23});
+        EXPECT_EQ(gDizMtk.sArcsoftSuperNightSupport, arcsoft);
+        EXPECT_EQ(gDizMtk.gIsCustomAeAlgoEnable, !arcsoft);
+    }
 }
 
 TEST_F(MtkDecision, FrameworkValueOverridesNeedTheSwitch) {
@@ -544,13 +565,17 @@ TEST_F(MtkDecision, FrameworkValueOverridesNeedTheSwitch) {
     dizandroid::setProperty("tavro.camera.debug.fwkparams.drc", "77");
     dizandroid::setProperty("tavro.camera.debug.fwkparams.shortiso", "0");  // 0 replaces nothing
     dizandroid::setProperty("tavro.camera.debug.fwkparams.luxidx", "333");
+    dizandroid::setProperty("tavro.camera.debug.fwkparams.drciso", "4321");
     FrameMeta m = defaultScene();
     m.f32("com.qti.stats_control.aec_short_gain", {2.0f});
     ASSERT_EQ(frame(m), 0);
     EXPECT_NE(d().tempResult.fwkDrc, 77);
+    EXPECT_EQ(d().tempResult.fwkDrcIso, d().parserMetadata.currentIso);
+    EXPECT_NE(d().parserMetadata.currentIso, 4321);
     g_PropEnableFlag = true;
     ASSERT_EQ(frame(m), 0);
     EXPECT_EQ(d().tempResult.fwkDrc, 77);
+    EXPECT_EQ(d().tempResult.fwkDrcIso, 4321);
     EXPECT_EQ(d().tempResult.fwkLuxIdx, 333);
     EXPECT_EQ(d().tempResult.fwkShortIso, 200);
     EXPECT_EQ(gDizPd.parse.sFwkLuxIdx, 333) << "copied after the hook";

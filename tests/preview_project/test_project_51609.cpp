@@ -601,6 +601,47 @@ TEST_F(Project51609, AddFrameAndProcessingHints) {
     }
 }
 
+// The debug CPU threshold replaces the default 86 when properties may be read and it is not 0.
+TEST_F(Project51609, DebugCpuThresholdReplacesTheDefault) {
+    const struct {
+        bool props;
+        const char* value;
+        const char* threshold;
+        int action;
+    } rows[] = {{false, "75", "86", 5}, {true, "75", "75", 0}, {true, "0", "86", 5}};
+    for (const auto& row : rows) {
+        const std::string at = std::string(row.value) + (row.props ? " read" : " not read");
+        ProjectRig r("51609", R"({"com.tavro.diz.params.availmemory.trigger": [2048, 2048]})");
+        r.init(0, {{"total_memory", "1048576"}});
+        android::DIZTunelo client("request");
+        android::DIZParamsHolder holder;
+        holder.setValue("vrms_ptr", addressOf51609(&client));
+        holder.setValue("cpu_loading", "80");
+        holder.setValue("ais_state", "3");
+        holder.setValue("decision_ptr", "1");
+        android::AlgoProcessData request;
+        request.pParamsHolder = &holder;
+        android::DIZTunelo::clearCalls();
+        g_PropEnableFlag = row.props;
+        dizandroid::setProperty("vendor.camera.beforeProcess.heavy.cpuThreshold", row.value);
+        LogMasksOn masks;
+        LogCapture cap;
+        r.rig.decision->beforeProcess(&request);
+        const std::vector<LogLine> lines = cap.take();
+        g_PropEnableFlag = false;
+        dizandroid::setProperty("vendor.camera.beforeProcess.heavy.cpuThreshold", "");
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          std::string("docapture cpuLoading: 80, isIOPressureHigh: -1, cpuThreshold:[") + row.threshold + "]"),
+                  1u)
+            << at;
+        const auto calls = android::DIZTunelo::calls();
+        ASSERT_EQ(calls.size(), 1u) << at;
+        EXPECT_EQ(calls[0].action, row.action) << at;
+        r.rig.decision->afterProcess(&request);
+        request.pParamsHolder = nullptr;
+    }
+}
+
 TEST_F(Project51609, InitReadsTheQuickShotKeyOfTheModeAndRawValue) {
     const char* keys = R"({"global": {
         "com.tavro.diz.params.quickshot.threshold": [1, 1, 1, 1, 1],

@@ -137,6 +137,32 @@ TEST_F(ProjectParams, DelaySwitchesFrameAfterFrame) {
     }
 }
 
+// The three pairs from their sensor keys: on at or below the first bound, off above the second,
+// kept between.
+TEST_F(ProjectParams, DelaySwitchPairsFromTheSensorKeys) {
+    const char* tuning = R"({"NORMAL_SCENE_HR2_TRIGGER1_DELAY_SWITCH": [500, 520],
+                             "NORMAL_SCENE_HR2_TRIGGER2_DELAY_SWITCH": [600, 620],
+                             "NORMAL_SCENE_HR2_10X_TRIGGER_DELAY_SWITCH": [700, 720],
+                             "NORMAL_SCENE_HR2_10X_SUPPORT": 1})";
+    struct Step {
+        int lux;
+        bool limiter1, limiter2, limiter10x;
+    };
+    const Step steps[] = {{500, true, true, true}, {610, false, true, true}, {710, false, false, true}, {721, false, false, false}};
+    for (int p = 0; p < kProjects; ++p) {
+        ProjectRig r(kProjectCodes[p], tuning);
+        r.init(0);
+        for (size_t i = 0; i < std::size(steps); ++i) {
+            r.frame();
+            r.set("fwkLuxIdx", steps[i].lux);
+            runParams(r);
+            EXPECT_EQ(paramVar<bool>("hybridrawLuxLimiter1"), steps[i].limiter1) << rowAt(p, i);
+            EXPECT_EQ(paramVar<bool>("hybridrawLuxLimiter2"), steps[i].limiter2) << rowAt(p, i);
+            EXPECT_EQ(paramVar<bool>("hybridraw10XLimiter"), steps[i].limiter10x) << rowAt(p, i);
+        }
+    }
+}
+
 // Only 51327 has the spotlight bounds and the 10X support switch: the other projects keep both
 // limiters on at lux 250, whatever the scene value and the two keys.
 TEST_F(ProjectParams, SpotlightBoundsAndThe10XSupportOnlyIn51327) {
@@ -190,6 +216,19 @@ TEST_F(ProjectParams, BinningTriggerLatchesOnTheLux) {
         }
         EXPECT_EQ(paramVar<int32_t>("iZoomBinningLuxLowThresh"), 400);
         EXPECT_EQ(paramVar<int32_t>("iZoomBinningLuxHighThresh"), 450);
+    }
+    // The sensor's region replaces both bounds: lux 360 is above its upper one.
+    for (int p = 0; p < kProjects; ++p) {
+        DIZJsonParser::clearJsonValues();
+        ProjectRig r(kProjectCodes[p], R"({"IZOOM_BINNING_TRIGGER_REGION": [300, 350]})");
+        r.init(0);
+        r.frame();
+        r.set("fwkLuxIdx", 360);
+        r.rig.input.mZoomRatio = 2.0f;
+        runParams(r);
+        EXPECT_EQ(paramVar<int32_t>("iZoomBinningLuxLowThresh"), 300) << kProjectCodes[p];
+        EXPECT_EQ(paramVar<int32_t>("iZoomBinningLuxHighThresh"), 350) << kProjectCodes[p];
+        if (p != 1) EXPECT_EQ(paramVar<int32_t>("iZoomBinningTrigger"), 1) << kProjectCodes[p];
     }
 }
 
@@ -321,6 +360,22 @@ TEST_F(ProjectParams, TwoDolSupportAndTheSensorModeList) {
     }
 }
 
+// 51327's portrait mode (2) supports 2-DOL only when the sensor enables two exposures there.
+TEST_F(ProjectParams, PortraitTwoExposuresOf51327) {
+    for (const int enable : {1, 2, 0}) {
+        DIZJsonParser::clearJsonValues();
+        ProjectRig r("51327", (std::string(R"({"IS_SUPPORT_2DOL": 1, "PORTRAIT_2EXP_ENABLE": )") + std::to_string(enable) + "}").c_str());
+        r.init(0);
+        r.frame(FrameMeta().i32("com.tavro.aec.dol.states", {2, 2, 1, -1, 2}));
+        r.set("captureMode", 2);
+        r.set("highPicSizeEnable", 0);
+        r.setBool("isFromMainMenu", true);
+        r.rig.input.mPhysicCameraId = 0;
+        runParams(r);
+        EXPECT_EQ(paramVar<bool>("isSupportTurboRaw2Dol"), enable == 1) << enable;
+    }
+}
+
 TEST_F(ProjectParams, FrameWithoutDolStatesKeepsTheListAnd51327ReadsIt) {
     for (int p = 0; p < kProjects; ++p) {
         ProjectRig r(kProjectCodes[p], R"({"IS_SUPPORT_2DOL": 1})");
@@ -420,6 +475,36 @@ TEST_F(ProjectParams, TuningAndRequestValuesWithTheirDefaults) {
             const auto* entry = Tree::mBoolVar.find(name);
             ASSERT_EQ(entry != nullptr, reads) << at << " " << name;
             if (entry != nullptr) EXPECT_EQ(entry->lifeCycle, 0) << at << " " << name;
+        }
+    }
+}
+
+// Each debug variable from its own property, and its default without property reading.
+TEST_F(ProjectParams, DebugVariablesOf51327FromTheirProperties) {
+    const struct {
+        const char* property;
+        const char* variable;
+        int unset;
+    } rows[] = {{"persist.camera.turboraw.debug", "turboRaweDebug", 0},
+                {"persist.camera.turboraw.scene.debug", "turboRawSceneDebug", -1},
+                {"persist.camera.turboraw.motion.state.debug", "turboRawmotionStateDebug", -1},
+                {"persist.camera.turboraw.zslframeCnt.debug", "turboRawZSLFrameCntDebug", -1},
+                {"persist.camera.turboraw.pslframeCnt.debug", "turboRawPSLFrameCntDebug", -1},
+                {"persist.camera.turboraw.IZoomEnable.debug", "turboRawIZoomEnableDebug", -1},
+                {"persist.camera.turboraw.2DolEnable.debug", "turboRaw2DolEnableDebug", -1},
+                {"persist.camera.turboraw.re.debug", "turborawREDebug", -1},
+                {"persist.camera.manualSpotDebug.debug", "manualSpotDebug", 1}};
+    ProjectRig r("51327");
+    r.init(0);
+    for (size_t i = 0; i < std::size(rows); ++i) dizandroid::setProperty(rows[i].property, std::to_string(20 + i));
+    for (const bool props : {true, false}) {
+        g_PropEnableFlag = props;
+        r.frame();
+        runParams(r);
+        for (size_t i = 0; i < std::size(rows); ++i) {
+            EXPECT_TRUE(paramHasInt(rows[i].variable)) << rows[i].variable;
+            EXPECT_EQ(paramVar<int32_t>(rows[i].variable), props ? static_cast<int>(20 + i) : rows[i].unset)
+                << rows[i].variable << " " << props;
         }
     }
 }

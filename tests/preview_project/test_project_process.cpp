@@ -111,6 +111,42 @@ TEST_F(ProjectProcess, RealtimeBoostActionByRule) {
     }
 }
 
+// The debug CPU threshold, when properties may be read and it is not 0, replaces the default 86:
+// at a load of 80 a threshold of 75 takes the light action 0 before the AIS state's 5.
+TEST_F(ProjectProcess, DebugCpuThresholdReplacesTheDefault) {
+    const struct {
+        bool props;
+        const char* value;
+        const char* threshold;
+        int action;
+    } rows[] = {{false, "75", "86", 5}, {true, "75", "75", 0}, {true, "0", "86", 5}};
+    for (int p = 0; p < kProjects; ++p) {
+        for (const auto& row : rows) {
+            const std::string at = std::string(kProjectCodes[p]) + " " + row.value + (row.props ? " read" : " not read");
+            ProjectRig r(kProjectCodes[p], kTriggers);
+            r.init(0, {{"total_memory", "1048576"}});
+            ProcessRequest q(0, {{"cpu_loading", "80"}, {"ais_state", "3"}});
+            g_PropEnableFlag = row.props;
+            dizandroid::setProperty("vendor.camera.beforeProcess.heavy.cpuThreshold", row.value);
+            android::DIZTunelo::clearCalls();
+            LogMasksOn masks;
+            LogCapture cap;
+            r.rig.decision->beforeProcess(&q.request);
+            const std::vector<LogLine> lines = cap.take();
+            g_PropEnableFlag = false;
+            dizandroid::setProperty("vendor.camera.beforeProcess.heavy.cpuThreshold", "");
+            EXPECT_EQ(linesAt(lines, "INFO",
+                              std::string("docapture cpuLoading: 80, isIOPressureHigh: -1, cpuThreshold:[") + row.threshold + "]"),
+                      1u)
+                << at;
+            const auto calls = android::DIZTunelo::calls();
+            ASSERT_EQ(calls.size(), 1u) << at;
+            EXPECT_EQ(calls[0].action, row.action) << at;
+            r.rig.decision->afterProcess(&q.request);
+        }
+    }
+}
+
 TEST_F(ProjectProcess, DeferredJobEventsAndTheirRelease) {
     struct Case {
         int mode, level, featureType;

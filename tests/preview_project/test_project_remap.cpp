@@ -86,12 +86,30 @@ std::vector<int> evs(std::initializer_list<int> head) {
 
 // The feature type remapInputImages leaves for a hybrid-raw capture whose physical camera 2 ran
 // in sensorMode.
-int remappedType(ProjectRig& r, int featureType, int sensorMode, bool turboHdr) {
+// The info lines of the feature-type corrections a call logged.
+std::vector<std::string> mismatchLines(const std::vector<LogLine>& lines) {
+    std::vector<std::string> out;
+    for (const LogLine& l : lines) {
+        const size_t at = l.text.find("()  FeatureType mismatch!");
+        if (l.priority == ANDROID_LOG_INFO && at != std::string::npos) out.push_back(l.text.substr(at + 4));
+    }
+    return out;
+}
+
+std::vector<std::string> linesOf(const char* line) {
+    return *line == '\0' ? std::vector<std::string>{} : std::vector<std::string>{std::string("FeatureType mismatch! ") + line};
+}
+
+// The feature type after the correction, and the correction's lines.
+int remappedType(ProjectRig& r, int featureType, int sensorMode, bool turboHdr, std::vector<std::string>* lines = nullptr) {
     std::vector<AlgoType> algos = {DIZ_ALGO_HYBRIDRAW};
     if (turboHdr) algos.push_back(DIZ_ALGO_TURBO_HDR);
     RemapRequest q(algos, 0, {{0, 1, false, 0}}, {9, 9, sensorMode, 9}, 2);
     q.holder.setValue("capture_feature_type", std::to_string(featureType));
+    LogMasksOn masks;
+    LogCapture cap;
     r.rig.decision->remapInputImages(&q.request);
+    if (lines != nullptr) *lines = mismatchLines(cap.take());
     return q.holder.get<int>("capture_feature_type", 0);
 }
 
@@ -228,16 +246,32 @@ TEST_F(ProjectRemap, FeatureTypeToTheSensorMode51203) {
         int featureType, sensorMode;
         bool turboHdr;
         int after;
+        const char* line;  // after "FeatureType mismatch! ", "" none
     };
-    const Case cases[] = {{49, 1, true, 49}, {49, 0, true, 48}, {66, 4, true, 66}, {66, 0, false, 50},
-                          {65, 5, true, 65}, {65, 1, true, 48}, {64, 2, true, 63}, {50, 3, true, 50},
-                          {73, 3, true, 73}, {62, 3, true, 50}, {62, 7, true, 74}, {74, 7, true, 74},
-                          {62, 0, true, 48}, {62, 0, false, 62}, {75, 0, true, 75}, {62, 2, true, 62}};
+    const Case cases[] = {{49, 1, true, 49, ""},
+                          {49, 0, true, 48, "force change IZOOM to Binning"},
+                          {66, 4, true, 66, ""},
+                          {66, 0, false, 50, "force change IZOOM 2exp to 2exp"},
+                          {65, 5, true, 65, ""},
+                          {65, 1, true, 48, "force change IZOOM QBC to Binning"},
+                          {64, 2, true, 63, "force change IZOOM QBC to Binning"},
+                          {50, 3, true, 50, ""},
+                          {73, 3, true, 73, ""},
+                          {62, 3, true, 50, "force change 2dol"},
+                          {62, 7, true, 74, "force change izoom 2dol qbc"},
+                          {74, 7, true, 74, ""},
+                          {62, 0, true, 48, "force change to turboRaw Binning"},
+                          {62, 0, false, 62, ""},
+                          {75, 0, true, 75, ""},
+                          {62, 2, true, 62, ""}};
     ProjectRig r("51203");
     r.init(0);
-    for (const Case& c : cases)
-        EXPECT_EQ(remappedType(r, c.featureType, c.sensorMode, c.turboHdr), c.after)
+    for (const Case& c : cases) {
+        std::vector<std::string> lines;
+        EXPECT_EQ(remappedType(r, c.featureType, c.sensorMode, c.turboHdr, &lines), c.after)
             << c.featureType << " mode " << c.sensorMode;
+        EXPECT_EQ(lines, linesOf(c.line)) << c.featureType << " mode " << c.sensorMode;
+    }
 }
 
 TEST_F(ProjectRemap, FeatureTypeRemappedAndOperationMode51327) {
@@ -249,18 +283,19 @@ TEST_F(ProjectRemap, FeatureTypeRemappedAndOperationMode51327) {
         int after;
         bool remapped, evMinusGamma;
         int operationAfter;  // -1 not written
+        const char* line = "";  // after "FeatureType mismatch! ", "" none
     };
     const Case cases[] = {
-        {DIZ_ALGO_HYBRIDRAW, 33, 62, 5, "hq_raw", -1, 56, true, false, -1},
-        {DIZ_ALGO_HYBRIDRAW, 33, 62, 5, "jpg_max", -1, 56, true, false, -1},
-        {DIZ_ALGO_HYBRIDRAW, 33, 62, 5, "none", -1, 64, true, false, -1},
-        {DIZ_ALGO_HYBRIDRAW, 0, 62, 5, "hq_raw", -1, 64, true, false, -1},
+        {DIZ_ALGO_HYBRIDRAW, 33, 62, 5, "hq_raw", -1, 56, true, false, -1, "force change IZOOM QBC: 56"},
+        {DIZ_ALGO_HYBRIDRAW, 33, 62, 5, "jpg_max", -1, 56, true, false, -1, "force change IZOOM QBC: 56"},
+        {DIZ_ALGO_HYBRIDRAW, 33, 62, 5, "none", -1, 64, true, false, -1, "force change IZOOM QBC: 64"},
+        {DIZ_ALGO_HYBRIDRAW, 0, 62, 5, "hq_raw", -1, 64, true, false, -1, "force change IZOOM QBC: 64"},
         {DIZ_ALGO_HYBRIDRAW, 0, 64, 5, "", -1, 64, false, false, -1},
-        {DIZ_ALGO_HYBRIDRAW, 0, 64, 0, "", -1, 63, true, false, -1},
-        {DIZ_ALGO_HYBRIDRAW, 33, 56, 0, "", -1, 63, true, true, -1},
-        {DIZ_ALGO_HYBRIDRAW, 0, 78, 1, "", -1, 61, true, false, -1},
+        {DIZ_ALGO_HYBRIDRAW, 0, 64, 0, "", -1, 63, true, false, -1, "force change IZOOM QBC to binning"},
+        {DIZ_ALGO_HYBRIDRAW, 33, 56, 0, "", -1, 63, true, true, -1, "force change IZOOM QBC to binning"},
+        {DIZ_ALGO_HYBRIDRAW, 0, 78, 1, "", -1, 61, true, false, -1, "force change IZOOM QBC LBMF to 2exp"},
         {DIZ_ALGO_HYBRIDRAW, 0, 78, 7, "", -1, 78, false, false, -1},
-        {DIZ_ALGO_HYBRIDRAW, 0, 62, 7, "", -1, 78, true, false, -1},
+        {DIZ_ALGO_HYBRIDRAW, 0, 62, 7, "", -1, 78, true, false, -1, "force change izoom 2dol qbc"},
         {DIZ_ALGO_TURBO_HDR, 0, 64, 0, "", -1, 64, false, false, -1},
         {DIZ_ALGO_TURBO_HDR, 2, 48, 5, "", -1, 48, false, false, 32816},
         {DIZ_ALGO_TURBO_HDR, 2, 48, 0, "", -1, 48, false, false, -1},
@@ -286,6 +321,7 @@ TEST_F(ProjectRemap, FeatureTypeRemappedAndOperationMode51327) {
         const bool qbc = c.first == DIZ_ALGO_HYBRIDRAW && c.sensorMode == 5 && c.remapped;
         EXPECT_EQ(linesAt(lines, "INFO", "FeatureType mismatch! force change IZOOM QBC: " + std::to_string(c.after)), qbc ? 1u : 0u)
             << "row " << i;
+        EXPECT_EQ(mismatchLines(lines), linesOf(c.line)) << "row " << i;
         EXPECT_EQ(linesAt(lines, "INFO", "operationMode remapped !"), c.operationAfter == 32816 ? 1u : 0u) << "row " << i;
         EXPECT_EQ(q.holder.get<int>("capture_feature_type", 0), c.after) << "row " << i;
         EXPECT_EQ(q.holder.get<bool>("capture_feature_remapped", false), c.remapped) << "row " << i;
@@ -365,23 +401,41 @@ TEST_F(ProjectRemap, FeatureTypeToTheSensorMode52813And51406) {
     struct Case {
         int featureType, sensorMode;
         bool turboHdr;
-        int after[2];  // 52813, 51406
+        int after[2];         // 52813, 51406
+        const char* line[2];  // after "FeatureType mismatch! ", "" none
     };
+    const char* const binning = "force change IZOOM QBC to Binning";
     const Case cases[] = {
-        {49, 1, true, {49, 49}}, {49, 0, false, {48, 48}}, {66, 4, true, {66, 66}}, {66, 0, false, {50, 50}},
-        {65, 1, true, {48, 48}}, {64, 2, true, {63, 63}},
+        {49, 1, true, {49, 49}, {"", ""}},
+        {49, 0, false, {48, 48}, {"force change IZOOM to Binning", "force change IZOOM to Binning"}},
+        {66, 4, true, {66, 66}, {"", ""}},
+        {66, 0, false, {50, 50}, {"force change IZOOM 2exp to 2exp", "force change IZOOM 2exp to 2exp"}},
+        {65, 1, true, {48, 48}, {binning, binning}},
+        {64, 2, true, {63, 63}, {binning, binning}},
         // Sensor mode 5 with both algorithms enabled: only 52813 has the two QBC rows.
-        {65, 5, true, {64, 65}}, {64, 5, true, {65, 64}}, {0, 5, true, {65, 0}}, {0, 5, false, {64, 0}},
-        {0, 3, true, {50, 50}},  {50, 3, true, {50, 50}}, {73, 3, true, {73, 73}}, {0, 7, true, {74, 74}},
-        {74, 7, true, {74, 74}}, {0, 0, true, {48, 48}},  {0, 0, false, {0, 0}},   {75, 0, true, {75, 75}},
+        {65, 5, true, {64, 65}, {"force change to HR IZOOM QBC", ""}},
+        {64, 5, true, {65, 64}, {"force change to TR IZOOM QBC", ""}},
+        {0, 5, true, {65, 0}, {"force change to TR IZOOM QBC", ""}},
+        {0, 5, false, {64, 0}, {"force change to HR IZOOM QBC", ""}},
+        {0, 3, true, {50, 50}, {"force change 2dol", "force change 2dol"}},
+        {50, 3, true, {50, 50}, {"", ""}},
+        {73, 3, true, {73, 73}, {"", ""}},
+        {0, 7, true, {74, 74}, {"force change izoom 2dol qbc", "force change izoom 2dol qbc"}},
+        {74, 7, true, {74, 74}, {"", ""}},
+        {0, 0, true, {48, 48}, {"force change to turboRaw Binning", "force change to turboRaw Binning"}},
+        {0, 0, false, {0, 0}, {"", ""}},
+        {75, 0, true, {75, 75}, {"", ""}},
     };
     const char* codes[] = {"52813", "51406"};
     for (int p = 0; p < 2; ++p) {
         ProjectRig r(codes[p]);
         r.init(0);
-        for (const Case& c : cases)
-            EXPECT_EQ(remappedType(r, c.featureType, c.sensorMode, c.turboHdr), c.after[p])
+        for (const Case& c : cases) {
+            std::vector<std::string> lines;
+            EXPECT_EQ(remappedType(r, c.featureType, c.sensorMode, c.turboHdr, &lines), c.after[p])
                 << codes[p] << " " << c.featureType << " mode " << c.sensorMode;
+            EXPECT_EQ(lines, linesOf(c.line[p])) << codes[p] << " " << c.featureType << " mode " << c.sensorMode;
+        }
     }
 }
 

@@ -327,6 +327,34 @@ TEST_F(ProjectVariables, HqRawLimitersOnBothSidesOfTheirPairs) {
     });
 }
 
+// The sensor's pairs replace the defaults of both limiters.
+TEST_F(ProjectVariables, HqRawLimitersOnTheSensorsPairs) {
+    struct Case {
+        float iso;
+        int32_t lux;
+        bool prev;
+        bool isoLimiter, luxLimiter;
+    };
+    const Case cases[] = {{2000, 600, false, true, true}, {2050, 610, true, true, true}, {2101, 621, true, false, false},
+                          {2050, 590, false, false, true}};
+    eachProject(
+        cases,
+        [&](ProjectRig& r, int p, int i) {
+            const Case& c = cases[i];
+            r.frame();
+            if (p == 1)
+                r.setFloat("currentAecShortGain", c.iso / 100.0f);
+            else
+                r.set("currentIso", static_cast<int32_t>(c.iso));
+            r.set("fwkLuxIdx", c.lux);
+            Tree::mCommonParam.prevHqRawIsoLimiter = c.prev;
+            Tree::mCommonParam.prevHqRawLuxLimiter = c.prev;
+            EXPECT_EQ(r.askBool("hqRawIsoLimiter"), c.isoLimiter) << at(p, i);
+            EXPECT_EQ(r.askBool("hqRawLuxLimiter"), c.luxLimiter) << at(p, i);
+        },
+        R"({"HQRAW_ISO_DELAY_SWITCH": [2000, 2100], "HQRAW_LUX_DELAY_SWITCH": [600, 620]})");
+}
+
 TEST_F(ProjectVariables, HqRawIsoFromTheShortGainAndTheDrcLimiter) {
     ProjectRig r("51327");
     r.init(0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <json.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "DIZFileSystem.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "PreviewDecisionLevel.h"
@@ -275,6 +277,26 @@ TEST_F(ParamFile, SampleLoadsOnceAndPrintsGolden) {
     L::loadParamFile("/nonexistent/params.json");
     EXPECT_FALSE(logged(cap, "unable to open"));
     EXPECT_EQ(L::multiAlgoResultMap.size(), 3u);
+}
+
+// A decision level reads the device's parameter file.
+TEST_F(ParamFile, ALevelLoadsTheDeviceParameterFile) {
+    const std::string saved = dizfs::deviceRoot();
+    char tmpl[] = "/tmp/param_root_XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::string root = tmpl;
+    dizfs::setDeviceRoot(root);
+    std::string folder = root;
+    for (const char* part : {"/odm", "/etc", "/camera", "/config"}) ::mkdir((folder += part).c_str(), 0755);
+    {
+        std::ifstream sample(QUORVEL_SOURCE_DIR "/tests/fixtures/preview_tree/params_sample.json");
+        std::ofstream(dizfs::devicePath("/odm/etc/camera/config/tavro_preview_decision_params.json")) << sample.rdbuf();
+    }
+    { L level; }
+    dizfs::setDeviceRoot(saved);
+    std::system(("rm -rf '" + root + "'").c_str());
+    EXPECT_EQ(L::multiAlgoResultMap.size(), 3u);
+    EXPECT_EQ(L::hashInt2StrMap.at(h("diz_algo_mfnr")), "diz_algo_mfnr");
 }
 
 TEST_F(ParamFile, UnreadableFilesLeaveTablesEmpty) {

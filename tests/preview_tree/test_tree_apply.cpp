@@ -78,6 +78,24 @@ TEST_F(TreeApply, LevelsIntoMembersAndParameters) {
     EXPECT_EQ(first(r, "previewdecision_sensor_mode"), "2");
     EXPECT_EQ(first(r, "previewdecision_sensor_mode_list"), "-1,-1,2,-1,-1,-1,-1,-1");
     EXPECT_EQ(r.resultVector[r.resultVector.size() - 2].key, "previewdecision_trigger_night_se");
+    // The fixed parameters close the list, in their order.
+    const std::vector<std::string> fixed = {"previewdecision_capture_surface",
+                                            "previewdecision_capture_interval",
+                                            "previewdecision_sensor_mode",
+                                            "camera_is_stable",
+                                            "previewdecision_interpolate_frame_camera_mode",
+                                            "algo_remapping_capture_mfnr_cnt",
+                                            "algo_remapping_capture_turboraw_cnt",
+                                            "algo_remapping_is_counter_reset",
+                                            "previewdecision_thermal_algo_mask",
+                                            "previewdecision_recording_capture",
+                                            "previewdecision_sensor_mode_list",
+                                            "previewdecision_trigger_night_se",
+                                            "previewdecision_exposure_time_from_app"};
+    ASSERT_GE(r.resultVector.size(), fixed.size());
+    std::vector<std::string> tail;
+    for (size_t i = r.resultVector.size() - fixed.size(); i < r.resultVector.size(); ++i) tail.push_back(r.resultVector[i].key);
+    EXPECT_EQ(tail, fixed);
     // A text naming no variable leaves the number member alone.
     EXPECT_EQ(r.mNightTotalExpTime, 0);
     bool line = false;
@@ -96,6 +114,9 @@ TEST_F(TreeApply, LevelsIntoMembersAndParameters) {
     // The walk: each plan list, each plan with its condition, the test-assist lists at the end.
     const std::pair<std::string, size_t> walk[] = {
         {"outIndex: [1-1]", 2},
+        // Nodes without a condition of their own hold: the algorithm node (kind 2), the parameter node (3).
+        {"[pass] |__m, true<null>", 1},
+        {"[pass] |___p, true<null>", 1},
         {"|__[pass], innIndex: [1-1], path: true<paramsHolder->plan->0->int32-I32:1==1>", 1},
         {"|__[fail], innIndex: [1-3], path: false<paramsHolder->frames->0->int32-I32:0==1>", 1},
         {"|__[fail], innIndex: [2-3], path: false<paramsHolder->frames->0->int32-I32:0>=2>", 1},
@@ -119,6 +140,15 @@ TEST_F(TreeApply, LevelsIntoMembersAndParameters) {
         {"get [name: paramsHolder->frames->0->int32, resData: 0, dataType: int32, source from paramsHolder] true", 3},
     };
     for (const auto& [text, n] : walk) EXPECT_EQ(linesAt(lines, "INFO", text), n) << text;
+    // The frame's variable dumps, before and after, one line per table.
+    for (const char* title : {"handlerPreviewMetaArrived begin", "before clear variables flag", "handlerPreviewMetaArrived end"}) {
+        for (const char* table : {" [boolVar]: ", " [int32Val]: ", " [int64Var]: ", " [floatVar]: ", " [doubleVar]: ",
+                                  " [stringVar]: "}) {
+            size_t n = 0;
+            for (const std::string& b : bodiesAt(lines, "INFO")) n += b.rfind(std::string(title) + table, 0) == 0;
+            EXPECT_EQ(n, 1u) << title << table;
+        }
+    }
     // The computed variables once their flags were cleared: each with flag 0 and its function.
     size_t computed = 0;
     for (const LogLine& l : lines) {

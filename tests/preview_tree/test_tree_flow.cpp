@@ -61,6 +61,12 @@ TEST_F(TreeFlow, ThresholdsOfConstructionAndInit) {
     EXPECT_EQ(d.mQuickShotInfo.thresholdTempHigh, 8);
     EXPECT_EQ(d.mDeferJobMainAlgoMax, 150);
     EXPECT_EQ(d.mTurboHdrLimitThreshold, 5);
+    {
+        DIZJsonParser::setJsonValue("com.tavro.diz.turbohdr.limit.threshold", "[7]");
+        TreeRig limited("params_sample.json", "config_sample.json");
+        EXPECT_EQ(limited.decision->mTurboHdrLimitThreshold, 7);
+        DIZJsonParser::removeJsonValue("com.tavro.diz.turbohdr.limit.threshold");
+    }
     DIZJsonParser::setJsonValue("com.tavro.diz.capture.remapThreshold.level", "[4, 6]");
     DIZJsonParser::setJsonValue("com.tavro.diz.params.availmemory.trigger", "[700, 300]");
     {
@@ -174,6 +180,9 @@ TEST_F(TreeFlow, BurstStartSwitchesByDeferJobsLeftAndThermalLevel) {
         const char* queue;  // "ref_frame_proc_queue_size"
         int ftAfter;
         const char* line;  // the switch's line, nullptr: none
+        const char* max = nullptr;    // "com.tavro.diz.burst.defer.job.mainalgo.max", nullptr: absent
+        int threshold = 200;
+        const char* state = nullptr;  // "burst_capture_state", nullptr: absent
     } const cases[] = {
         {"190", 0, "20000000000", "0", 3, "defer job amount = 190, switch to mfnr when start multi-burst-shot"},
         {"189", 0, "20000000000", "0", 56, nullptr},
@@ -182,9 +191,15 @@ TEST_F(TreeFlow, BurstStartSwitchesByDeferJobsLeftAndThermalLevel) {
          "refFrameProcQSize: 51 limit: 50, exceeding the ref frame proc queue limit results in capture forbidden!"},
         {"0", 10, "10737418239", "50", 3,
          "freeStorage = 10737418239,  storage not Enough, switch to mfnr when start multi-burst-shot"},
+        // The host's threshold of 100: 90 jobs leave 10.
+        {"90", 0, "20000000000", "0", 3, "defer job amount = 90, switch to mfnr when start multi-burst-shot", "[100]", 100},
+        {"89", 0, "20000000000", "0", 56, nullptr, "[100]", 100},
+        // A burst already running keeps what its start chose (nothing yet): no new switch.
+        {"190", 0, "20000000000", "0", 56, nullptr, nullptr, 200, "2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("amount ") + c.amount + " thermal " + std::to_string(c.thermal));
+        if (c.max != nullptr) DIZJsonParser::setJsonValue("com.tavro.diz.burst.defer.job.mainalgo.max", c.max);
         TreeRig rig("params_sample.json", "config_sample.json");
         rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
         LogMasksOn masks;
@@ -194,6 +209,7 @@ TEST_F(TreeFlow, BurstStartSwitchesByDeferJobsLeftAndThermalLevel) {
         holder.setValue("available_storage", c.storage);
         holder.setValue("ref_frame_proc_queue_size", c.queue);
         holder.setValue("burst_defer_job_amount", c.amount);
+        if (c.state != nullptr) holder.setValue("burst_capture_state", c.state);
         rig.input.mParamsHolder = &holder;
         rig.input.mAvailableMemory = 8LL << 30;
         DizPreviewDecisionTree::mInt32Var.set("thermalLevel", c.thermal, 0);
@@ -209,12 +225,15 @@ TEST_F(TreeFlow, BurstStartSwitchesByDeferJobsLeftAndThermalLevel) {
         rig.input.mParamsHolder = nullptr;
         EXPECT_EQ(r.mDizDecisionFeatureType, c.ftAfter);
         const std::vector<LogLine> lines = cap.take();
-        EXPECT_EQ(linesAt(lines, "INFO", std::string("burstDeferJobThreshold: 200, burstDeferJobAmount: ") + c.amount), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "burstDeferJobThreshold: " + std::to_string(c.threshold) + ", burstDeferJobAmount: " + c.amount),
+                  1u);
         size_t switches = 0;
         for (const char* part : {"defer job amount = ", "thermalLevel = ", "freeStorage = ", "refFrameProcQSize: "})
             switches += linesAt(lines, "INFO", part, false);
         EXPECT_EQ(switches, c.line != nullptr ? 1u : 0u);
         if (c.line != nullptr) EXPECT_EQ(linesAt(lines, "INFO", c.line), 1u) << c.line;
+        DIZJsonParser::removeJsonValue("com.tavro.diz.burst.defer.job.mainalgo.max");
     }
 }
 
@@ -292,6 +311,47 @@ TEST_F(TreeFlow, StableWithAtMostFifteenMovingGyroSamples) {
 }
 
 // The frame's variables from metadata and request parameters, each with its default.
+// With the ahead zoom ratio on, the frame's zoom is the request's target zoom.
+// The request's algorithms and two of its parameters as the init-time variables, and two input
+// fields as frame variables.
+TEST_F(TreeFlow, AlgorithmSwitchesAndInputFields) {
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, {static_cast<AlgoType>(65), static_cast<AlgoType>(11), static_cast<AlgoType>(69)},
+             {{"10bits_enable", "1"}, {"is_torch_flash_support", "1"}});
+    rig.input.mUltraHighResEnable = 1;
+    rig.input.mFilterEnable = 1;
+    rig.frame(defaultScene());
+    const std::pair<const char*, bool> switches[] = {{"isTurboHdrEnable", true},   {"isMfllEnable", false},
+                                                     {"isAinrEnable", false},      {"isSuperNightEnable", true},
+                                                     {"isFrontNightEnable", false}, {"isHybridRawEnable", true},
+                                                     {"isPortraitrepairEnable", false}};
+    for (const auto& [name, on] : switches) {
+        bool v = !on;
+        EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<bool>(name, v)) << name;
+        EXPECT_EQ(v, on) << name;
+    }
+    bool torch = false;
+    EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<bool>("isTorchFlashSupport", torch));
+    EXPECT_TRUE(torch);
+    for (const char* name : {"isEnable10bit", "ultraHighResEnable", "filterEnable"}) {
+        int32_t v = -1;
+        EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>(name, v)) << name;
+        EXPECT_EQ(v, 1) << name;
+    }
+}
+
+TEST_F(TreeFlow, AheadZoomRatioFromTheRequest) {
+    for (const bool ahead : {true, false}) {
+        DIZJsonParser::setJsonValue("com.tavro.sat.use.ahead.zoomratio", ahead ? "[1]" : "[0]");
+        TreeRig rig("params_sample.json", "config_sample.json");
+        rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+        rig.input.mZoomRatio = 1.5f;
+        rig.frame(FrameMeta(), {{"zoom_ratio_target", "2.75"}});
+        EXPECT_FLOAT_EQ(rig.input.mZoomRatio, ahead ? 2.75f : 1.5f) << ahead;
+        DIZJsonParser::removeJsonValue("com.tavro.sat.use.ahead.zoomratio");
+    }
+}
+
 TEST_F(TreeFlow, FrameVariablesOfMetadataAndRequest) {
     TreeRig rig("params_sample.json", "config_sample.json");
     rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
@@ -364,6 +424,37 @@ TEST_F(TreeFlow, FrameVariablesOfMetadataAndRequest) {
             got = v;
         }
         EXPECT_DOUBLE_EQ(got, r.value) << r.what;
+    }
+    // Computed variables, asked during the frame: the dark boost gain of the metadata and the
+    // sensor's remosaic thresholds, each from its own key.
+    DIZJsonParser::setJsonFloats("RMSC_MFNR_GAIN_THRESH", {3.5f}, "IMX766");
+    DIZJsonParser::setJsonInts("RMSC_MFNR_LUX_THRESH", {420}, "IMX766");
+    DIZJsonParser::setJsonFloats("RMSC_MFNR_DRAK_BOOST_THRESH", {1.25f}, "IMX766");
+    DIZJsonParser::setJsonFloats("RMSC_MFNR_DRC_THRESH", {0.75f}, "IMX766");
+    DIZJsonParser::setJsonInts("RMSC_MFNR_DRC_ISO_THRESH", {900}, "IMX766");
+    {
+        // Each name asked first in a frame of its own: each computes its group by itself.
+        FrameMeta m = defaultScene();
+        m.f32("com.qti.stats_control.dark_boost_gain", {2.5f});
+        camera_metadata* meta = m.build();
+        const std::pair<const char*, float> floats[] = {{"currentdarkBoostGain", 2.5f},
+                                                        {"remosaicMFNRGainThresh", 3.5f},
+                                                        {"remosaicMFNRdarkBoostThresh", 1.25f},
+                                                        {"remosaicMFNRDrcThresh", 0.75f}};
+        for (const auto& [name, want] : floats) {
+            rig.frame(m);
+            float v = -999;
+            EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<float>(name, v, rig.input, meta)) << name;
+            EXPECT_FLOAT_EQ(v, want) << name;
+        }
+        const std::pair<const char*, int> ints[] = {{"remosaicMFNRLuxIdxThresh", 420}, {"remosaicMFNRDrcIsoThresh", 900}};
+        for (const auto& [name, want] : ints) {
+            rig.frame(m);
+            int32_t v = -999;
+            EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>(name, v, rig.input, meta)) << name;
+            EXPECT_EQ(v, want) << name;
+        }
+        free_camera_metadata(meta);
     }
     // Captures in flight by algorithm type: each count from its type's entry, the entry number plus 100.
     auto& inFlight = DizPreviewDecisionTree::mAlgoFlagCnt;

@@ -338,6 +338,40 @@ TEST_F(TriggerManagerTest, NodeSetUpMarksTheNamedStepsAndPrintsThePolicies) {
     logs.clear();
     none.printAlgoNodeInfoLock(one);
     EXPECT_EQ(logs.count("[Capture AlgoNodeInfo] [0: 1] { 'pipelineName': C,"), 1u);
+    // The whole line of a step with two wake-up steps and one resume step.
+    auto step = [](const char* name, int sub, int func, int proc) {
+        AlgoNode n;
+        n.pipelineName = name;
+        n.subAlgoType = static_cast<SubAlgoType>(sub);
+        n.funcType = static_cast<AlgoFuncType>(func);
+        n.processType = proc;
+        return n;
+    };
+    auto texts = [](int sub, int func, int proc) {
+        return std::string(", 'subAlgoName': ") + android::subAlgoType2String(static_cast<SubAlgoType>(sub)) +
+               ", 'funcType': " + android::funcType2String(static_cast<AlgoFuncType>(func)) +
+               ", 'processType': " + android::processType2String(proc);
+    };
+    std::vector<AlgoNode> two{step("P", 1064, 3, 0), step("Q", 1047, 1, 1)};
+    two[1].startWaitType = 2;
+    two[1].wakeUpType = 3;
+    two[1].pauseJob = 1;
+    two[1].wakeUpByNodeList = {step("u", 1001, 0, 1), step("v", 2119, 3, 0)};
+    two[1].resumeByNodeList = {step("r", 1064, 1, 0)};
+    logs.clear();
+    none.printAlgoNodeInfoLock(two);
+    EXPECT_EQ(linesAt(logs.all(), "INFO",
+                      "[Capture AlgoNodeInfo] [0: 2] { 'pipelineName': P" + texts(1064, 3, 0) +
+                          ", 'startWaitType': 0, 'wakeUpByNodeList': { }, 'wakeUpType': 0, 'pauseJob': 0, "
+                          "'resumeByNodeList': {},"),
+              1u);
+    EXPECT_EQ(linesAt(logs.all(), "INFO",
+                      "[Capture AlgoNodeInfo] [1: 2] { 'pipelineName': Q" + texts(1047, 1, 1) +
+                          ", 'startWaitType': 2, 'wakeUpByNodeList': { { 'pipelineName': u" + texts(1001, 0, 1) +
+                          " }, { 'pipelineName': v" + texts(2119, 3, 0) +
+                          " } }, 'wakeUpType': 3, 'pauseJob': 1, 'resumeByNodeList': { { 'pipelineName': r" +
+                          texts(1064, 1, 0) + " }},"),
+              1u);
     delete none.mJob;
     none.mJob = nullptr;
 }
