@@ -253,6 +253,16 @@ TEST(BlurlessProcess, Versions4To6LogTheirSteps) {
            "lowFrequencyNoiseReduction:1.00 1.00 1.00 1.00 1.00 1.00,sharpen:0.00 0.30 0.40 0.40 0.40 0.40, "
            "movingObject=1, openId:0 previewiso:400"},
           {unsimulated, 1, ANDROID_LOG_ERROR}, {"blurless setImageFaces", 5}}},
+        // Failed hand-overs: version 4 on all frames ors the results, 2 | 4 | ... = 6; else the
+        // faces' result replaces the images'.
+        {"v4 hand-overs fail", 4, {}, {{kLib, R"({"setimages_ret": 2, "faces_ret": 4})"}},
+         {{"blurless  setImages ret 2"}, {"blurless setImageFaces ret 4"}, {"blurless setImageFaces"}}},
+        {"v4 hand-overs fail on all frames", 4, {{allFrames, "[1]"}}, {{kLib, R"({"setimages_ret": 2, "faces_ret": 4})"}},
+         {{"blurless  setImages ret 2"}, {"blurless setImageFaces ret 6"}, {"blurless setImageFaces ret 4", 0}}},
+        {"v5 hand-overs fail", 5, {}, {{kLib, R"({"setimages_ret": 2, "faces_ret": 4})"}},
+         {{"blurless setImages ret 2"}, {"blurless setImageFaces ret 4"}, {"blurless setImageFaces"}}},
+        {"v6 hand-overs fail", 6, {}, {{kLib, R"({"setimages_ret": 2, "faces_ret": 4})"}},
+         {{"blurless setImages ret 2"}, {"blurless setImageFaces ret 4", 5}, {"blurless setImageFaces", 5}}},
         {"v6 no frame used", 6, {}, {{kLib, R"({"used_frames": 0})"}},
          {{"blurless process ret 0, use[0] frames for blending, stride=64 scanLine=48"}, {"blurless process success", 0}}},
         {"v5 no frame used", 5, {}, {{kLib, R"({"used_frames": 0})"}},
@@ -262,7 +272,7 @@ TEST(BlurlessProcess, Versions4To6LogTheirSteps) {
         SCOPED_TRACE(c.what);
         Fixture f = versionFixture(c.version, c.controls);
         f.json = c.json;
-        const bool noneUsed = !c.controls.empty();
+        const bool noneUsed = !c.controls.empty() && c.controls[0].second.find("used_frames") != std::string::npos;
         const auto lines = gluetest::runIsolated(f, [&](Session& s) {
             android::DIZCmdThread::bindCpuCores(0x3);
             android::blurlessRegister(&s.request());
