@@ -758,11 +758,15 @@ TEST(BlurlessProcess, Version4PreludeResetsTheBaseIndex) {
         bool selector;
         std::string refAfter;
         int frames;
+        std::vector<std::string> told;  // the prelude's lines
     };
-    for (const Case& c : std::vector<Case>{{"a best frame", 1, "6", false, "0", 6},
-                                           {"the selector's choice on four frames", 2, "5", true, "2", 4},
-                                           {"a base below 4", 2, "3", true, "3", 6},
-                                           {"a stale selector address", 2, "5", false, "5", 6}}) {
+    for (const Case& c : std::vector<Case>{
+             {"a best frame", 1, "6", false, "0", 6, {"picbest ok! set fusionBaseIndex to baseframe"}},
+             {"the selector's choice on four frames", 2, "5", true, "2", 4,
+              {"picbest failled! reset baseIdx: 2, picBestProcessFlag: 2"}},
+             {"a base below 4", 2, "3", true, "3", 6, {}},
+             {"a stale selector address", 2, "5", false, "5", 6,
+              {"picbest failled! reset baseIdx: 5, picBestProcessFlag: 2"}}}) {
         SCOPED_TRACE(c.what);
         const auto lines = inVersion(4, [&](Session& s) {
             const size_t before = buffersOutstanding();
@@ -780,12 +784,15 @@ TEST(BlurlessProcess, Version4PreludeResetsTheBaseIndex) {
                 s.note("ref " + burst->pd().pParamsHolder->getValue("ref_frame_index") + " frames " +
                        std::to_string(burst->pd().frameNum));
                 s.note("base " + std::to_string(params.empty() ? -99 : word(params[0], offsetof(android::VDBlurlessProcessParameters_v4_s, baseFrame) / 4)));
+                for (const std::string& line : s.messagesMatching("picbest.*", ANDROID_LOG_INFO)) s.note(line);
             }
             s.note(std::to_string(buffersOutstanding() - before) + " buffers left");
         });
         const std::string base = c.flag == 1 ? "0" : c.refAfter;
-        EXPECT_EQ(lines, (std::vector<std::string>{"ref " + c.refAfter + " frames " + std::to_string(c.frames),
-                                                   "base " + base, "0 buffers left"}));
+        std::vector<std::string> expected{"ref " + c.refAfter + " frames " + std::to_string(c.frames), "base " + base};
+        expected.insert(expected.end(), c.told.begin(), c.told.end());
+        expected.push_back("0 buffers left");
+        EXPECT_EQ(lines, expected);
     }
 }
 
