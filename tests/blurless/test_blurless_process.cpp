@@ -217,7 +217,9 @@ TEST(BlurlessProcess, Versions4To6LogTheirSteps) {
         gluetest::Pairs json;
         std::vector<std::pair<std::string, std::string>> controls;
         std::vector<Told> lines;  // besides the callback's "baseframe = <sharpest>" unless no frame is used
+        bool widerOutput = false;  // the output allocated in rows of 128 bytes
     };
+    const std::string differs = "output buffer size differs with input buffer, this may cause crash in subsequent process!";
     const std::string geometry = "wxh_{60x44}_DovuvScan_{64x48}_outwxouth_{60x44}";
     const std::string allFrames = "com.tavro.diz.params.blurless.face.allframes.enable";
     const std::string summary = "m_SensorName: IMX_BLUR,preview_iso: 400, frameNum: 5 blurless_param_index: 0,raito_3hdr: "
@@ -229,7 +231,10 @@ TEST(BlurlessProcess, Versions4To6LogTheirSteps) {
           {"DIZ thread lastCpuMask:0x3"}, {geometry}, {"inputImageFormat 11"}, {"baseframe:-1"},
           {"get bracketMode:0, set effectFrames:10"},
           {summary + "0 bracktMode: 0 ispPreProcessingUsed: 0,keepFOV: 0, baseFrame: -1, processMode: 0, picBestProcessFlag:0"},
-          {"get Blurless json param " + allFrames + " failed, use default param"}, {"blurless setImageFaces"}}},
+          {"get Blurless json param " + allFrames + " failed, use default param"}, {"blurless setImageFaces"},
+          {differs, 0, ANDROID_LOG_ERROR}}},
+        {"v4 output rows wider than the frames'", 4, {}, {}, {{differs, 1, ANDROID_LOG_ERROR}}, true},
+        {"v5 output rows wider than the frames'", 5, {}, {}, {{differs, 0, ANDROID_LOG_ERROR}}, true},
         {"v4 faces on all frames", 4, {{allFrames, "[1]"}}, {},
          {{"get Blurless json param " + allFrames + " success, set all frames face enable"}, {"blurless setImageFaces"},
           {"get Blurless json param " + allFrames + " failed, use default param", 0}}},
@@ -282,6 +287,7 @@ TEST(BlurlessProcess, Versions4To6LogTheirSteps) {
                                        {vendorFloat("com.qti.stats_control.aec_3hdr_ratio", 1.5f),
                                         vendorFloat("com.tavro.aec.roiAdjustRatio", 0.75f),
                                         vendorBytes("com.tavro.PlatformFaceROIInfoDIZ", faceRecord({{10, 8, 12, 10}}, 60, 44))});
+            if (c.widerOutput) DizHostBuffers::setDefaultLayout({128, 8, 0});
             android::blurlessProcess(&burst->pd());
             int sharpest = -1;
             fusion(inputs, nullptr, &sharpest);
