@@ -217,7 +217,9 @@ TEST(BlurlessProcess, Versions4To6LogTheirSteps) {
         gluetest::Pairs json;
         std::vector<std::pair<std::string, std::string>> controls;
         std::vector<Told> lines;  // besides the callback's "baseframe = <sharpest>" unless no frame is used
+        bool widerOutput = false;  // the output allocated in rows of 128 bytes
     };
+    const std::string differs = "output buffer size differs with input buffer, this may cause crash in subsequent process!";
     const std::string geometry = "wxh_{60x44}_DovuvScan_{64x48}_outwxouth_{60x44}";
     const std::string allFrames = "com.tavro.diz.params.blurless.face.allframes.enable";
     const std::string summary = "m_SensorName: IMX_BLUR,preview_iso: 400, frameNum: 5 blurless_param_index: 0,raito_3hdr: "
@@ -229,7 +231,10 @@ TEST(BlurlessProcess, Versions4To6LogTheirSteps) {
           {"DIZ thread lastCpuMask:0x3"}, {geometry}, {"inputImageFormat 11"}, {"baseframe:-1"},
           {"get bracketMode:0, set effectFrames:10"},
           {summary + "0 bracktMode: 0 ispPreProcessingUsed: 0,keepFOV: 0, baseFrame: -1, processMode: 0, picBestProcessFlag:0"},
-          {"get Blurless json param " + allFrames + " failed, use default param"}, {"blurless setImageFaces"}}},
+          {"get Blurless json param " + allFrames + " failed, use default param"}, {"blurless setImageFaces"},
+          {differs, 0, ANDROID_LOG_ERROR}}},
+        {"v4 output rows wider than the frames'", 4, {}, {}, {{differs, 1, ANDROID_LOG_ERROR}}, true},
+        {"v5 output rows wider than the frames'", 5, {}, {}, {{differs, 0, ANDROID_LOG_ERROR}}, true},
         {"v4 faces on all frames", 4, {{allFrames, "[1]"}}, {},
          {{"get Blurless json param " + allFrames + " success, set all frames face enable"}, {"blurless setImageFaces"},
           {"get Blurless json param " + allFrames + " failed, use default param", 0}}},
@@ -253,6 +258,16 @@ TEST(BlurlessProcess, Versions4To6LogTheirSteps) {
            "lowFrequencyNoiseReduction:1.00 1.00 1.00 1.00 1.00 1.00,sharpen:0.00 0.30 0.40 0.40 0.40 0.40, "
            "movingObject=1, openId:0 previewiso:400"},
           {unsimulated, 1, ANDROID_LOG_ERROR}, {"blurless setImageFaces", 5}}},
+        // Failed hand-overs: version 4 on all frames ors the results, 2 | 4 | ... = 6; else the
+        // faces' result replaces the images'.
+        {"v4 hand-overs fail", 4, {}, {{kLib, R"({"setimages_ret": 2, "faces_ret": 4})"}},
+         {{"blurless  setImages ret 2"}, {"blurless setImageFaces ret 4"}, {"blurless setImageFaces"}}},
+        {"v4 hand-overs fail on all frames", 4, {{allFrames, "[1]"}}, {{kLib, R"({"setimages_ret": 2, "faces_ret": 4})"}},
+         {{"blurless  setImages ret 2"}, {"blurless setImageFaces ret 6"}, {"blurless setImageFaces ret 4", 0}}},
+        {"v5 hand-overs fail", 5, {}, {{kLib, R"({"setimages_ret": 2, "faces_ret": 4})"}},
+         {{"blurless setImages ret 2"}, {"blurless setImageFaces ret 4"}, {"blurless setImageFaces"}}},
+        {"v6 hand-overs fail", 6, {}, {{kLib, R"({"setimages_ret": 2, "faces_ret": 4})"}},
+         {{"blurless setImages ret 2"}, {"blurless setImageFaces ret 4", 5}, {"blurless setImageFaces", 5}}},
         {"v6 no frame used", 6, {}, {{kLib, R"({"used_frames": 0})"}},
          {{"blurless process ret 0, use[0] frames for blending, stride=64 scanLine=48"}, {"blurless process success", 0}}},
         {"v5 no frame used", 5, {}, {{kLib, R"({"used_frames": 0})"}},
@@ -262,7 +277,7 @@ TEST(BlurlessProcess, Versions4To6LogTheirSteps) {
         SCOPED_TRACE(c.what);
         Fixture f = versionFixture(c.version, c.controls);
         f.json = c.json;
-        const bool noneUsed = !c.controls.empty();
+        const bool noneUsed = !c.controls.empty() && c.controls[0].second.find("used_frames") != std::string::npos;
         const auto lines = gluetest::runIsolated(f, [&](Session& s) {
             android::DIZCmdThread::bindCpuCores(0x3);
             android::blurlessRegister(&s.request());
@@ -272,6 +287,7 @@ TEST(BlurlessProcess, Versions4To6LogTheirSteps) {
                                        {vendorFloat("com.qti.stats_control.aec_3hdr_ratio", 1.5f),
                                         vendorFloat("com.tavro.aec.roiAdjustRatio", 0.75f),
                                         vendorBytes("com.tavro.PlatformFaceROIInfoDIZ", faceRecord({{10, 8, 12, 10}}, 60, 44))});
+            if (c.widerOutput) DizHostBuffers::setDefaultLayout({128, 8, 0});
             android::blurlessProcess(&burst->pd());
             int sharpest = -1;
             fusion(inputs, nullptr, &sharpest);
@@ -748,11 +764,15 @@ TEST(BlurlessProcess, Version4PreludeResetsTheBaseIndex) {
         bool selector;
         std::string refAfter;
         int frames;
+        std::vector<std::string> told;  // the prelude's lines
     };
-    for (const Case& c : std::vector<Case>{{"a best frame", 1, "6", false, "0", 6},
-                                           {"the selector's choice on four frames", 2, "5", true, "2", 4},
-                                           {"a base below 4", 2, "3", true, "3", 6},
-                                           {"a stale selector address", 2, "5", false, "5", 6}}) {
+    for (const Case& c : std::vector<Case>{
+             {"a best frame", 1, "6", false, "0", 6, {"picbest ok! set fusionBaseIndex to baseframe"}},
+             {"the selector's choice on four frames", 2, "5", true, "2", 4,
+              {"picbest failled! reset baseIdx: 2, picBestProcessFlag: 2"}},
+             {"a base below 4", 2, "3", true, "3", 6, {}},
+             {"a stale selector address", 2, "5", false, "5", 6,
+              {"picbest failled! reset baseIdx: 5, picBestProcessFlag: 2"}}}) {
         SCOPED_TRACE(c.what);
         const auto lines = inVersion(4, [&](Session& s) {
             const size_t before = buffersOutstanding();
@@ -770,12 +790,15 @@ TEST(BlurlessProcess, Version4PreludeResetsTheBaseIndex) {
                 s.note("ref " + burst->pd().pParamsHolder->getValue("ref_frame_index") + " frames " +
                        std::to_string(burst->pd().frameNum));
                 s.note("base " + std::to_string(params.empty() ? -99 : word(params[0], offsetof(android::VDBlurlessProcessParameters_v4_s, baseFrame) / 4)));
+                for (const std::string& line : s.messagesMatching("picbest.*", ANDROID_LOG_INFO)) s.note(line);
             }
             s.note(std::to_string(buffersOutstanding() - before) + " buffers left");
         });
         const std::string base = c.flag == 1 ? "0" : c.refAfter;
-        EXPECT_EQ(lines, (std::vector<std::string>{"ref " + c.refAfter + " frames " + std::to_string(c.frames),
-                                                   "base " + base, "0 buffers left"}));
+        std::vector<std::string> expected{"ref " + c.refAfter + " frames " + std::to_string(c.frames), "base " + base};
+        expected.insert(expected.end(), c.told.begin(), c.told.end());
+        expected.push_back("0 buffers left");
+        EXPECT_EQ(lines, expected);
     }
 }
 

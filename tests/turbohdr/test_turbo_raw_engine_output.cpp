@@ -16,6 +16,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
+#include "LogMasks.h"
 #include "TurboRequest.h"
 #include "TurboTest.h"
 #include "turbohdr/TurboHdrHandBack.h"
@@ -187,6 +188,62 @@ TEST(TurboRawEngineOutput, CropTypeAndStage) {
     }
     engine()->cropStatus = 0;
     engine()->frontZoomCropInUpscale = false;
+}
+
+// Rear bokeh with the zoom crop: the output rectangle becomes margins inside the 2000 x 1200 crop,
+// scaled from the 3200 x 2400 zoom rectangle at (400, 300) of a 4000 x 3000 output.
+TEST(TurboRawEngineOutput, BokehZoomCropMapsTheRectangleIntoTheCrop) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        int32_t rect[4];
+        std::vector<std::string> lines;
+        rect_info_t crop;
+        const char* byUpscale;
+    };
+    const std::string zoom = "zoomCropRect: [400 300 3600 2700]";
+    const Case cases[] = {
+        // Margins 0.625 x 400, 0.5 x 300, 0.625 x 200, 0.5 x 100.
+        {"inside the zoom rectangle", {800, 600, 3400, 2600},
+         {zoom, "margin: [250 150 125 50], widthRatio:0.625000, heightRatio:0.500000",
+          "update pOutImgRect: [250 150 1875 1150]"},
+         {250, 150, 1875, 1150}, "1"},
+        {"the zoom rectangle itself", {400, 300, 3600, 2700},
+         {zoom, "margin: [0 0 0 0], widthRatio:0.625000, heightRatio:0.500000", "update pOutImgRect: [0 0 2000 1200]",
+          "turbo bokeh no need to crop"},
+         {0, 0, 2000, 1200}, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        trtest::Request r(4, 16, 8, {}, {});
+        r.get()->capMode = DIZ_CAPMODE_REAR_BOKEH;
+        r.params().setValue("portrait_support_zoom_crop", "true");
+        r.params().setValue("crop_width", "2000");
+        r.params().setValue("crop_height", "1200");
+        TurboRaw* e = engine();
+        e->mArea.output.images[0].width = 4000;
+        e->mArea.output.images[0].height = 3000;
+        e->mArea.zoomCropRect = APSRECT{400, 300, 3200, 2400};
+        std::memcpy(e->mArea.pOutImgRect, c.rect, sizeof(c.rect));
+        std::vector<std::string> lines;
+        {
+            LogMasksOn masks;
+            LogCapture log;
+            e->cropAfterRun(r.get());
+            for (const std::string& m : bodiesAt(log.take(), "INFO"))
+                if (std::find(c.lines.begin(), c.lines.end(), m) != c.lines.end() || m.rfind("turbo bokeh", 0) == 0)
+                    lines.push_back(m);
+        }
+        EXPECT_EQ(lines, c.lines);
+        const rect_info_t& got = r.get()->cropRect;
+        EXPECT_EQ(std::vector<int64_t>({got.left, got.top, got.right, got.bottom}),
+                  std::vector<int64_t>({c.crop.left, c.crop.top, c.crop.right, c.crop.bottom}));
+        EXPECT_EQ(r.params().getValue("bokeh_crop_by_upscale"), c.byUpscale);
+    }
+    TurboRaw* e = engine();
+    e->mArea.output.images[0].width = e->mArea.output.images[0].height = 0;
+    e->mArea.zoomCropRect = APSRECT{};
+    std::memset(e->mArea.pOutImgRect, 0, sizeof(e->mArea.pOutImgRect));
 }
 
 TEST(TurboRawEngineOutput, OpticalZoomRecordIsReadWithinItsBytes) {

@@ -474,6 +474,51 @@ TEST(TurboHdrAssembly, ShortEntriesCountAsAbsent) {
     EXPECT_EQ(linesAt(lines, "INFO", "fill Face CCM: with global CCM"), 0u);
 }
 
+// A snapshot size of 0 x 0 with the tele size selection on takes the size from the tuning of the
+// sensor registered for the camera, not the request's, when it is configured and fits the 64 x 48 buffer.
+TEST(TurboHdrAssembly, ZeroSnapshotSizeFromTheRegisteredSensor) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> tuning;  // under "imx709"
+        int width, height, stride;
+        std::vector<std::pair<const char*, std::string>> lines;
+    };
+    const std::vector<Case> cases = {
+        {"configured", {{"TURBO_HDR_RAW_WIDTH", "40"}, {"TURBO_HDR_RAW_HEIGHT", "30"}}, 40, 30, 80,
+         {{"INFO", "enter for choose size WIDTH!"}, {"INFO", "enter for choose size HEIGHT"},
+          {"INFO", "iWidth = 40 iHeight = 30"}}},
+        {"not configured", {}, 64, 48, 128,
+         {{"WARN", "sensor imx709 : TURBO_HDR_RAW_WIDTH not config,use default !!!"},
+          {"WARN", "sensor imx709 : TURBO_HDR_RAW_HEIGHT not config,use default !!!"},
+          {"ERROR", "do not get right size, use the size of input image"}}},
+    };
+    char (&registered)[turbohdr::SensorNameTable::kNameBytes] = turbohdr1::state().settings.sensorNames.names[2];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fullTuning();
+        sensorJson("imx709", c.tuning);
+        std::strcpy(registered, "imx709");
+        Request r(2, 64, 48, {text("com.tavro.SensorName", "imx766"), ints("com.tavro.ainight.snapshot.size", {0, 0})},
+                  statics());
+        r.get()->cameraId = 2;
+        gTurboHdrParam = TurboHdrParam{};
+        std::vector<LogLine> lines;
+        {
+            LogMasksOn masks;
+            LogCapture log;
+            ASSERT_EQ(parseTurboHdrInfo(r.get(), nullptr, nullptr), 0);
+            lines = log.take();
+        }
+        registered[0] = '\0';
+        EXPECT_EQ(gTurboHdrParam.src_w, c.width);
+        EXPECT_EQ(gTurboHdrParam.src_h, c.height);
+        EXPECT_EQ(gTurboHdrParam.src_stride, c.stride);
+        for (const auto& [level, line] : c.lines) EXPECT_EQ(linesAt(lines, level, line), 1u) << line;
+    }
+    DIZJsonParser::clearJsonValues();
+}
+
 TEST(TurboHdrAssembly, FaceRecordsReplaceAndFreeTheirRectangles) {
     using namespace android;
     struct Case {

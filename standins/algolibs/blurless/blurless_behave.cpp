@@ -5,7 +5,8 @@
 //
 // Control keys: "used_frames" (reported instead of the kept count, for instance 0), "use_dsp"
 // (the DSP flag the version-2 initialisation writes back, default 0), "mask_width" and
-// "mask_height" (the mask size reported, default a quarter of the image in each direction).
+// "mask_height" (the mask size reported, default a quarter of the image in each direction),
+// "setimages_ret" and "faces_ret" (the results of the image and face hand-overs, default 0).
 // The counter "busy_us" adds up the time spent inside the process and mask entries.
 #include <time.h>
 
@@ -201,7 +202,7 @@ int behave_SetImages(void* engine, int count, void* inputs, void* output) {
     e->output = *out;
     e->count = count;
     e->imagesSet = 1;
-    return 0;
+    return static_cast<int>(standin_control_int(self(), "setimages_ret", 0));
 }
 
 int behave_SetImageFaces(void* engine, int frame, int count, void* rects) {
@@ -214,7 +215,8 @@ int behave_SetImageFaces(void* engine, int frame, int count, void* rects) {
         text += item;
     }
     standin_journal(self(), "%s", text.c_str());
-    return rects == nullptr && count > 0 ? kBadParam : 0;
+    if (rects == nullptr && count > 0) return kBadParam;
+    return static_cast<int>(standin_control_int(self(), "faces_ret", 0));
 }
 
 int behave_v4_Process(void* engine, void* params, void (*callback)(int), int* usedFrames) {
