@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "bokeh/dualportrait/TavrvAridoRecords.h"
 #include "DIZBufferAccess.h"
@@ -809,17 +810,28 @@ TEST(HybridRawV3Post, PublishesTheCropForTheStagesAfterIt) {
         const char* refCrop;  // "ref_frame_crop_info", null: absent
         const char* zoom;     // "zoom_ratio", null: absent
         std::string expected;
+        std::vector<std::string> refLines;  // the reference crop's lines
         bool faceRestore = false;
     };
     const Case cases[] = {
-        {nullptr, nullptr, "ref - rect 0,0,64,48 tag 8,4,48,36 restore 0 adjust 1"},
-        {nullptr, nullptr, "ref - rect 0,0,64,48 tag 8,4,48,36 restore copy 64x48 block adjust 1", true},
-        {"[10, 6, 30, 20]", nullptr, "ref 1 rect 2,2,22,16 tag 8,4,48,36 restore 0 adjust 1"},
-        {"[0, 0, 100, 20]", nullptr, "ref 0 rect 0,0,64,48 tag 8,4,48,36 restore 0 adjust 1"},
-        {"[10, 6, 30, 20]", "0", "ref 1 rect 2,2,22,16 tag 8,4,48,36 restore 0 adjust 1"},  // zoom 0 is none
-        {"[10, 6, 30, 20]", "4", "ref 0 rect 0,0,64,48 tag 8,4,48,36 restore 0 adjust 1"},
+        {nullptr, nullptr, "ref - rect 0,0,64,48 tag 8,4,48,36 restore 0 adjust 1", {}},
+        {nullptr, nullptr, "ref - rect 0,0,64,48 tag 8,4,48,36 restore copy 64x48 block adjust 1", {}, true},
+        {"[10, 6, 30, 20]", nullptr, "ref 1 rect 2,2,22,16 tag 8,4,48,36 restore 0 adjust 1",
+         {"at post process stage cropRect by RefLib: [10 6 30 20]", "zoom size [32, 24]",
+          "after update cropRect [2, 2, 22, 16]"}},
+        {"[0, 0, 100, 20]", nullptr, "ref 0 rect 0,0,64,48 tag 8,4,48,36 restore 0 adjust 1",
+         {"at post process stage cropRect by RefLib: [0 0 100 20]", "zoom size [32, 24]",
+          "after update cropRect [0, 0, 64, 48]"}},
+        {"[10, 6, 30, 20]", "0", "ref 1 rect 2,2,22,16 tag 8,4,48,36 restore 0 adjust 1",  // zoom 0 is none
+         {"at post process stage cropRect by RefLib: [10 6 30 20]", "zoom size [32, 24]",
+          "after update cropRect [2, 2, 22, 16]"}},
+        {"[10, 6, 30, 20]", "4", "ref 0 rect 0,0,64,48 tag 8,4,48,36 restore 0 adjust 1",
+         {"at post process stage cropRect by RefLib: [10 6 30 20]", "zoom size [8, 6]",
+          "after update cropRect [0, 0, 64, 48]"}},
         // Exactly the zoomed size of frame 0's 32 x 24 buffer at zoom 2 (16 x 12): kept.
-        {"[10, 6, 26, 18]", "2", "ref 1 rect 2,2,18,14 tag 8,4,48,36 restore 0 adjust 1"},
+        {"[10, 6, 26, 18]", "2", "ref 1 rect 2,2,18,14 tag 8,4,48,36 restore 0 adjust 1",
+         {"at post process stage cropRect by RefLib: [10 6 26 18]", "zoom size [16, 12]",
+          "after update cropRect [2, 2, 18, 14]"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.refCrop ? c.refCrop : "-") + " zoom " + (c.zoom ? c.zoom : "-"));
@@ -846,6 +858,9 @@ TEST(HybridRawV3Post, PublishesTheCropForTheStagesAfterIt) {
             r->pAlgoInterface = &host;
             r.params().setValue("total_memory", "12000000000");
             hybridRawProcessItf(r.get());
+            for (const std::string& m : s.messagesMatching("( post process outputWidth|metadata\\.croprect|RT croprect|at "
+                                                           "post process stage|zoom size|after update cropRect).*"))
+                s.note(m);
             const rect_info_t& rect = r->cropRect;
             const hybridraw::TagValue tag = hybridraw::standardTag(r->logicMeta[0], ANDROID_SCALER_CROP_REGION);
             std::string t;
@@ -866,7 +881,13 @@ TEST(HybridRawV3Post, PublishesTheCropForTheStagesAfterIt) {
                 static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
             hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
         });
-        EXPECT_EQ(lines, std::vector<std::string>{c.expected});
+        // The staged crop (8, 4, 48 x 40) fitted to the 32 x 24 output keeps the width: 48 x 36.
+        std::vector<std::string> expected = {" post process outputWidth 32, outputHeight: 24",
+                                             "metadata.croprect width/height:48/40, left/top:8/4",
+                                             "RT croprect width/height:48/36, left/top:8/4"};
+        expected.insert(expected.end(), c.refLines.begin(), c.refLines.end());
+        expected.push_back(c.expected);
+        EXPECT_EQ(lines, expected);
     }
 }
 
