@@ -842,17 +842,29 @@ TEST(HybridRawV3Params, CaptureModeAndBracketCodes) {
             else
                 r.params().set<bool>(c.extra, true);
         }
+        LogMasksOn masks;
+        LogCapture log;
         EXPECT_EQ(hybridrawGetCaptureModeV3(r.get()), c.captureCode);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "HRupderWaterMode captureMode:12!!!"), c.captureCode == 12 ? 1u : 0u);
         EXPECT_EQ(hybridRawGetBracketModeV3(r.get(), c.bracket), c.bracketCode);
     }
-    EXPECT_EQ(hybridRawGetBracketModeProfV3(nullptr, 33), 14);
-    EXPECT_EQ(hybridRawGetBracketModeProfV3(nullptr, 38), 0);
-    EXPECT_EQ(hybridRawGetBracketModeProfV3(nullptr, 40), 15);
+    // The professional code, also logged.
+    const auto prof = [](AlgoProcessData* data, int bracket, int code) {
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(hybridRawGetBracketModeProfV3(data, bracket), code) << bracket;
+        EXPECT_EQ(linesAt(log.take(), "INFO", "hybridRawGetBracketModeProfV3 inputMode: " + std::to_string(code)), 1u)
+            << bracket;
+    };
+    prof(nullptr, 33, 14);
+    prof(nullptr, 38, 0);
+    prof(nullptr, 40, 15);
     // Below 33: 10 for bracket 0 or 12 with feature 61, 62 or 78, else 15.
     for (const auto& [bracket, feature, code] : {std::tuple{0, 78, 10}, {12, 62, 10}, {12, 60, 15}, {5, 61, 15}}) {
         Request r(1);
         r.params().set<int>("capture_feature_type", feature);
-        EXPECT_EQ(hybridRawGetBracketModeProfV3(r.get(), bracket), code) << bracket << "/" << feature;
+        SCOPED_TRACE(feature);
+        prof(r.get(), bracket, code);
     }
     EXPECT_EQ(hybridrawGetCaptureModeV3(nullptr), 0);
 }
@@ -882,6 +894,8 @@ TEST(HybridRawV3Params, FillingTheFramesAndTheTwoDolEvList) {
         r.params().setValue("input_ev_list:", c.evs);
         r.params().set<int>("motion_capture_enable", 1);
         r.params().set<int>("livephoto_enable", 1);
+        r.params().set<int>("size_mode", 2);
+        r.params().setValue("zoom_display_ratio", "1.5");
         hybridraw3::staged().isHR2Dol = 1;
         {
             LogMasksOn masks;
@@ -889,6 +903,10 @@ TEST(HybridRawV3Params, FillingTheFramesAndTheTwoDolEvList) {
             ASSERT_EQ(hybridRawSetProcessParamV3(r.get()), 0);
             const std::vector<LogLine> all = log.take();
             EXPECT_EQ(linesAt(all, "INFO", "get com.tavro.MicroDistance fallbackEnable: 1"), 1u);
+            // Once per frame: capture mode 0 is code 1, the live photo 2; the frames' own size.
+            EXPECT_EQ(linesAt(all, "INFO", "hybridrawGetCaptureModeV3: 1 livephotoMode:2"), 3u);
+            EXPECT_EQ(linesAt(all, "INFO", "ui zoom ratio:1.500000"), 3u);
+            EXPECT_EQ(linesAt(all, "INFO", "aspectMode: 2 aspectWidth: 64 aspectHeight: 48"), 3u);
             // Mode 3 is no local correction: the last frame's shading table.
             EXPECT_EQ(linesAt(all, "INFO", "baseIdx 0 lscTableIndex 2 "), 1u);
         }
@@ -917,6 +935,17 @@ TEST(HybridRawV3Params, FillingTheFramesAndTheTwoDolEvList) {
         const std::vector<LogLine> all = log.take();
         EXPECT_EQ(linesAt(all, "ERROR", "get com.tavro.MicroDistance null"), 1u);
         EXPECT_EQ(linesAt(all, "INFO", "baseIdx 0 lscTableIndex 0 "), 1u);
+    }
+    // A portrait capture takes the host's 6x fallback in place of the micro distance.
+    for (const bool fallback : {false, true}) {
+        Staged pz(1);
+        pz.r->capMode = static_cast<DIZCapMode>(2);
+        pz.r.params().set<int>("crop_width", 0);
+        pz.r.params().set<bool>("portrait_6x_fallback", fallback);
+        LogCapture log;
+        EXPECT_EQ(hybridRawSetProcessParamV3(pz.r.get()), -1);
+        EXPECT_EQ(linesAt(log.take(), "INFO", std::string("get fallbackEnable: ") + (fallback ? "1" : "0")), 1u);
+        EXPECT_EQ(pz.params->fallbackEnable, fallback ? 1 : 0);
     }
     // No request, no process record, no sensor name.
     Staged named(1);
@@ -976,6 +1005,21 @@ TEST(HybridRawV3Params, RawTypeIsAStepOfItsOwn) {
     const std::vector<LogLine> all = log.take();
     EXPECT_EQ(linesAt(all, "ERROR", "hybridRawGetIPEGamma param is nullptr!"), 1u);
     EXPECT_EQ(linesAt(all, "ERROR", "pParam->staticMetadata:(nil), meta is NULL, return"), 1u);
+}
+
+// A per-frame step with an index outside the frames says so and leaves the records alone.
+TEST(HybridRawV3Params, PerFrameStepsRefuseAnIndexOutsideTheFrames) {
+    LogMasksOn masks;
+    Staged s(2);
+    for (int i = 0; i < 2; ++i) s.params->metaDatas[i]->raw_format = 12;
+    for (const int index : {-1, 2, 5}) {
+        SCOPED_TRACE(index);
+        LogCapture log;
+        EXPECT_EQ(hybridrawGetPatternType(s.r.get(), index), -1);
+        EXPECT_EQ(hybridrawGetAISceneMode(s.r.get(), index), -1);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "index:" + std::to_string(index) + ", pParam->frameNum:2"), 2u);
+    }
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(s.params->metaDatas[i]->pattern_type, 0);
 }
 
 TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) {
