@@ -781,14 +781,45 @@ TEST(HybridRawV3Capture, ThePlainCallRunsTheUnitsInOrder) {
         r->pAlgoInterface = &host;
         // Stage-one init answers -1 on a device of 10^10 bytes or less; raw align initialises.
         r.params().setValue("total_memory", "12000000000");
-        s.note("ret " + std::to_string(hybridRawProcessItf(r.get())) + " slot0 " +
+        const int ret = hybridRawProcessItf(r.get());
+        for (const std::string& m :
+             s.messagesMatching("hybridRaw\\w+ [EX] ?|hybridRawProcessStagePost .*|hybridRaw post processImage .*"))
+            s.note(m);
+        s.note("ret " + std::to_string(ret) + " slot0 " +
                hrtest::slotText(r->dizInputBuff[0].imageBuffer) + " frames " + std::to_string(r->frameNum) +
                " status " + keyOr(r.params(), "hybridraw_status_flag") + " ipe " + std::to_string(host.calls().size()));
         DIZMemTrace::Native::free(reinterpret_cast<void*>(
             static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0LL))));
         hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
     });
-    EXPECT_EQ(lines, std::vector<std::string>{"ret 0 slot0 17 32x24 uniform Y=107 frames 1 status 2 ipe 1"});
+    // Each unit's entry and exit, in order; the post pass sees stage one's 64 x 48 frames.
+    const std::vector<std::string> expected = {
+        "hybridRawProcStageOneInit E",
+        "hybridRawProcStageOneInit X",
+        "hybridRawProcessStageOnePreprocess E ",
+        "hybridRawPreProcessV3 E",
+        "hybridRawPreProcessV3 X",
+        "hybridRawProcessStageOneRawAlign E",
+        "hybridRawProcessStageOneRawAlign X",
+        "hybridRawProcess X",
+        "hybridRawProcStageOneUninit E",
+        "hybridRawProcStageOneUninit X",
+        "hybridRawProcessStageIPE E",
+        "hybridRawProcessStageIPE X",
+        "hybridRawProcessStagePostInit E",
+        "hybridRawProcessStagePostInit X",
+        "hybridRawProcessStagePost E",
+        "hybridRawPostProcess E",
+        "hybridRaw post processImage inputImageWidthStageOne:64 inputImageHeightStageOne:48,ret:0 sunsetStatus:0 "
+        "AITeleAlgoTag:0",
+        "hybridRawPostProcess X",
+        "hybridRawProcessStagePost ret:0",
+        "hybridRawProcessStagePost  isAlgoEnabled DIZ_ALGO_FACE_INFO 0",
+        "hybridRawProcessStagePost X",
+        "hybridRawProcessStagePostUninit X",
+        "ret 0 slot0 17 32x24 uniform Y=107 frames 1 status 2 ipe 1",
+    };
+    EXPECT_EQ(lines, expected);
 }
 
 }  // namespace
