@@ -941,7 +941,10 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
         std::string expected;
         const char* qbcSize = nullptr;  // the sensor's JSON value, or null
         bool words = false;             // show the request words of the record and frame 0's input mode
+        std::vector<std::string> logs = {};  // lines raw align logs once
     };
+    const std::string zeros = ", [0.000000], [0.000000], [0.000000], [0.000000], [0.000000], [0.000000], [0.000000], "
+                              "[0.000000], [0.000000], [0.000000] ";
     const Case cases[] = {
         {"plain", false, nullptr, {}, "align 0 format 17 crop 32x24 offset 0,0,0,0"},
         {"type 72 10X QBC", false, nullptr, {{"capture_feature_type", "72"}},
@@ -960,18 +963,23 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
          {{"capture_feature_type", "77"}, {"pref_output_width", "40"}, {"pref_output_height", "30"}},
          "align 0 format 17 crop 32x24 offset 0,0,0,0"},
         {"offset", false, nullptr, {{"original_ref_lib_offset", "[4, 8, -12, 16]"}},
-         "align 0 format 17 crop 32x24 offset 4,8,-12,16"},
+         "align 0 format 17 crop 32x24 offset 4,8,-12,16", nullptr, false,
+         {"offset rect: left:4, top:8, right:-12, bottom:16"}},
         {"short offset", false, nullptr, {{"original_ref_lib_offset", "[4, 8]"}},
-         "align 0 format 17 crop 32x24 offset 4,8,0,0"},
+         "align 0 format 17 crop 32x24 offset 4,8,0,0", nullptr, false, {"offset rect: left:4, top:8, right:0, bottom:0"}},
         {"request words", false, nullptr,
          {{"hybridraw_gyro_drop_ev0", "3"}, {"hybridraw_ref_ev0_sbaseId", "2"}, {"hybridraw_ref_burst_motion_type", "1"},
           {"capture_feature_remapped", "1"}, {"capture_use_evminusgamma", "1"}, {"sharpness_value", "[0.5, 1.5]"},
           {"capture_feature_type", "61"}, {"decision_bracket_mode", "25"}},
          "align 0 format 17 crop 32x24 offset 0,0,0,0 words 3,2,1,1,1 sharpness 0.50,1.50,0.00 input mode 11",
-         nullptr, true},
+         nullptr, true,
+         {"hybridRawProcess remapped 1", "frameNum:4, Sharpness:[0.500000], [1.500000]" + zeros +
+                                             "gyroDropEv0:3, ev0SBaseId:2, brustFlickerMotionType:1"}},
         {"request words absent", false, nullptr, {},
          "align 0 format 17 crop 32x24 offset 0,0,0,0 words -1,-1,-1,0,0 sharpness 0.00,0.00,0.00 input mode 2",
-         nullptr, true},
+         nullptr, true,
+         {"hybridRawProcess remapped 0", "frameNum:4, Sharpness:[0.000000], [0.000000]" + zeros +
+                                             "gyroDropEv0:-1, ev0SBaseId:-1, brustFlickerMotionType:-1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -994,6 +1002,8 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
                 unit(r.get(), 76);
                 unit(r.get(), 86);
                 const int align = unit(r.get(), 85);
+                for (const std::string& l : c.logs)
+                    if (s.loggedLine(l) != 1) s.note("not logged once: " + l);
                 // The record of raw align's pass (process type 4).
                 std::string rec, meta0;
                 for (int n = 0; n < 8 && rec.empty(); ++n) {
