@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <tuple>
 
 #include "DIZAlgoBaseParams.h"
@@ -909,6 +910,15 @@ TEST(HybridRawV3Params, FillingTheFramesAndTheTwoDolEvList) {
             EXPECT_EQ(linesAt(all, "INFO", "aspectMode: 2 aspectWidth: 64 aspectHeight: 48"), 3u);
             // Mode 3 is no local correction: the last frame's shading table.
             EXPECT_EQ(linesAt(all, "INFO", "baseIdx 0 lscTableIndex 2 "), 1u);
+            // The one negative value, and the rewritten list entry by entry.
+            EXPECT_EQ(linesAt(all, "INFO", "current capture psl ev-- val:-6"), 1u);
+            std::istringstream evs(c.expected);
+            int ev = 0;
+            for (int i = 0; evs >> ev; ++i)
+                EXPECT_EQ(linesAt(all, "INFO",
+                                  "decision evlist during hr process[" + std::to_string(i) + "]: " + std::to_string(ev)),
+                          1u)
+                    << i;
         }
         std::string evs;
         for (int i = 0; i < 3; ++i) evs += (i ? " " : "") + std::to_string(hybridraw3::staged().evList[i]);
@@ -1032,6 +1042,7 @@ TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) 
         const char* expected;
         int faces = 0;
         bool evZero = false;  // frames carry an EV zero of -6: a factor of 0.5 on the gain with faces
+        bool motion = false;  // a motion capture: the list as the rewriting left it
     };
     const Case cases[] = {
         {"pairs", 62, {1, 1, 2, 3, 3}, "[0, -6, 0, 0, 0]", false, "0 0 -6 0 0 -1 | 1"},
@@ -1042,6 +1053,7 @@ TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) 
         // -6 x log2(0.5 x 0.5) = 12 with a face; without one the EV zero does not count.
         {"short frames with a face", 62, {1, 2}, "[0, 0]", true, "12 12 -1 | 1", 1, true},
         {"short frames without a face", 62, {1, 2}, "[0, 0]", true, "6 6 -1 | 1", 0, true},
+        {"short frames of a motion capture", 62, {1, 2}, "[0, 0]", true, "0 0 -1 | 1", 0, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1059,9 +1071,13 @@ TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) 
             }
             if (c.evZero) r.vendor<float>(i, "com.qti.stats_control.hdr_EV_Zero", {-6.0f});
         }
+        if (c.motion) r.params().set<int>("motion_capture_enable", 1);
         int list[20];
         for (int& v : list) v = -1;
+        LogMasksOn masks;
+        LogCapture log;
         ASSERT_EQ(hybridRawGetPreprocessEvlist(r.get(), list, 20, c.faces), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "no change fo ev"), c.motion ? 2u : 0u);
         std::string got;
         for (int i = 0; i <= n; ++i) got += std::to_string(list[i]) + " ";
         EXPECT_EQ(got + "| " + std::to_string(hybridraw3::staged().isHR2Dol), c.expected);
