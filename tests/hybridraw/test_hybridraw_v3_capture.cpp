@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -1158,6 +1159,12 @@ TEST(HybridRawV3Segmentation, MasksReachTheLibraryAtRawAlignInModeSixteenElseAtS
         std::string expected;
         int capMode = 0;
     };
+    // The step's lines, once, in the pass that takes the masks.
+    const std::string converted = "convert SegResult portraitSeg, convert SegResult hairSeg, convert SegResult petSeg, ";
+    const std::string logs[] = {converted + "SegResult cropInfo: doCrop: 1, seg_cameraMode:16",
+                                converted + "SegResult cropInfo: doCrop: 1, seg_cameraMode:2",
+                                converted + "SegResult cropInfo: doCrop: 1, seg_cameraMode:0",
+                                "pSegResult is nullptr!, seg_cameraMode:16", ""};
     const Case cases[] = {
         {"camera mode 16", "[16]", true,
          "align: seg 1 doCrop 1 portrait 8x6/8x6 hair 4x3/4x3 pet 2x2/2x2 | stage one: seg 1 doCrop 1 portrait -"},
@@ -1172,7 +1179,8 @@ TEST(HybridRawV3Segmentation, MasksReachTheLibraryAtRawAlignInModeSixteenElseAtS
         {"professional, camera mode 16", "[16]", true,
          "align: seg 0 doCrop 0 portrait - | stage one: seg 0 doCrop 0 portrait -", 33},
     };
-    for (const Case& c : cases) {
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        const Case& c = cases[n];
         SCOPED_TRACE(c.what);
         gluetest::Fixture f;
         f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
@@ -1240,6 +1248,11 @@ TEST(HybridRawV3Segmentation, MasksReachTheLibraryAtRawAlignInModeSixteenElseAtS
                 unit(r.get(), 64);
                 line += " | stage one: " + passWords(5);
                 s.note(line + images());
+                std::string stepLines;
+                for (const std::string& m :
+                     s.messagesMatching("convert SegResult \\w+|SegResult cropInfo: .*|seg_cameraMode:.*|pSegResult .*"))
+                    stepLines += (stepLines.empty() ? "" : ", ") + m;
+                s.note(stepLines);
                 unit(r.get(), 77);
                 DIZMemTrace::Native::free(reinterpret_cast<void*>(
                     static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0LL))));
@@ -1247,7 +1260,7 @@ TEST(HybridRawV3Segmentation, MasksReachTheLibraryAtRawAlignInModeSixteenElseAtS
             }
             hybridRawUnregisterItf(&s.request());
         });
-        EXPECT_EQ(lines, std::vector<std::string>{c.expected});
+        EXPECT_EQ(lines, (std::vector<std::string>{c.expected, logs[n]}));
     }
 }
 
