@@ -523,17 +523,25 @@ TEST(HybridRawV3Capture, LightUpNeedsEverySwitchAndANegativeIndexIsAbsent) {
         const char* sunset;
         int capMode;
         const char* expected;
+        const char* switches;  // the decision's closing line, after "X, "
     };
-    // "ipe_type": 1 below a sunset status of 1, else 3.
-    const Case cases[] = {{"0", 0, "1 ipe_type 1"}, {"1", 0, "1 ipe_type 3"}, {"-1", 0, "0 ipe_type 1"},
-                          {"0", 1, "0 ipe_type 1"}};
+    // "ipe_type": 1 below a sunset status of 1, else 3. Capture mode 1 has no entry of its own.
+#define HR_LIGHTUP(e, s, t, m)                                                                                   \
+    "lightupEnable: " #e ", lightupSceneEnable: " #s ", lightupTMCEnable: " #t ", currentCapModeSupportLightup: " #m
+    const Case cases[] = {{"0", 0, "1 ipe_type 1", HR_LIGHTUP(1, 1, 1, 1)},
+                          {"1", 0, "1 ipe_type 3", HR_LIGHTUP(1, 1, 1, 1)},
+                          {"-1", 0, "0 ipe_type 1", HR_LIGHTUP(1, 1, 0, 1)},
+                          {"0", 1, "0 ipe_type 1", HR_LIGHTUP(0, 1, 1, 1)}};
+#undef HR_LIGHTUP
+    const char* threshold = "com.tavro.diz.params.hdrtransform.lightup.bokeh.luxindex.threshold";
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.sunset) + " mode " + std::to_string(c.capMode));
         gluetest::Fixture f;
         f.json = {{"com.tavro.diz.hybridraw.support.version", "3"},
                   {"com.tavro.diz.params.hdrtransform.lightup.enable", "[1]"},
                   {"com.tavro.diz.params.hdrtransform.lightup.scene.enable", "[1]"},
-                  {"com.tavro.diz.params.hdrtransform.lightup.tmcmode.enable", "[1, 1]"}};
+                  {"com.tavro.diz.params.hdrtransform.lightup.tmcmode.enable", "[1, 1]"},
+                  {threshold, "[250]"}};
         // The sunset status the library reports.
         f.controls = {{"libTZAlgoCamHybridRaw", std::string("{\"sunset_status\": ") + c.sunset + "}"}};
         const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
@@ -543,11 +551,14 @@ TEST(HybridRawV3Capture, LightUpNeedsEverySwitchAndANegativeIndexIsAbsent) {
             fillFrames(r);
             for (int type : {76, 85, 64}) unit(r.get(), type);
             s.note(keyOr(r.params(), "hdrtransform_lightup") + " ipe_type " + keyOr(r.params(), "ipe_type"));
+            for (const std::string& m : s.messagesMatching("X, lightupEnable: .*|get json data " + std::string(threshold) + ".*"))
+                s.note(m);
             DIZMemTrace::Native::free(reinterpret_cast<void*>(
                 static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0LL))));
             hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
         });
-        EXPECT_EQ(lines, std::vector<std::string>{c.expected});
+        EXPECT_EQ(lines, (std::vector<std::string>{c.expected, std::string("get json data ") + threshold + ", dataArray[0] = 250",
+                                                   std::string("X, ") + c.switches}));
     }
 }
 
