@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -551,14 +552,22 @@ TEST(HybridRawV3Capture, LightUpNeedsEverySwitchAndANegativeIndexIsAbsent) {
             fillFrames(r);
             for (int type : {76, 85, 64}) unit(r.get(), type);
             s.note(keyOr(r.params(), "hdrtransform_lightup") + " ipe_type " + keyOr(r.params(), "ipe_type"));
-            for (const std::string& m : s.messagesMatching("X, lightupEnable: .*|get json data " + std::string(threshold) + ".*"))
+            for (const std::string& m :
+                 s.messagesMatching("X, lightupEnable: .*|get json data " + std::string(threshold) +
+                                    ".*|hybridRawProcess lightUpEnable: .*|all steps one hybridRawProcStageOneRet:.*"))
                 s.note(m);
             DIZMemTrace::Native::free(reinterpret_cast<void*>(
                 static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0LL))));
             hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{c.expected, std::string("get json data ") + threshold + ", dataArray[0] = 250",
-                                                   std::string("X, ") + c.switches}));
+        ASSERT_EQ(lines.size(), 5u);
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
+                  (std::vector<std::string>{c.expected, std::string("get json data ") + threshold + ", dataArray[0] = 250",
+                                            std::string("X, ") + c.switches,
+                                            std::string("hybridRawProcess lightUpEnable: ") + c.expected[0]}));
+        // The time is the machine's.
+        EXPECT_TRUE(std::regex_match(lines[4], std::regex("all steps one hybridRawProcStageOneRet:1, process_time: [0-9]+")))
+            << lines[4];
     }
 }
 
