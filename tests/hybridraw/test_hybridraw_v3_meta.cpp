@@ -946,6 +946,17 @@ TEST(HybridRawV3Params, FillingTheFramesAndTheTwoDolEvList) {
         EXPECT_EQ(linesAt(all, "ERROR", "get com.tavro.MicroDistance null"), 1u);
         EXPECT_EQ(linesAt(all, "INFO", "baseIdx 0 lscTableIndex 0 "), 1u);
     }
+    // Without static metadata the sensor's tuning values are missing: the filling goes on.
+    {
+        Staged t(1);
+        t.r.params().set<int>("crop_width", 0);
+        t.r.dropStatic();
+        LogCapture log;
+        EXPECT_EQ(hybridRawSetProcessParamV3(t.r.get()), -1);
+        const std::vector<LogLine> all = log.take();
+        EXPECT_EQ(linesAt(all, "ERROR", "hybridRawGetSensorJsonDataV3 failed!"), 1u);
+        EXPECT_EQ(linesAt(all, "ERROR", "cropWidth: 0, cropHeight: 48"), 1u);
+    }
     // A portrait capture takes the host's 6x fallback in place of the micro distance.
     for (const bool fallback : {false, true}) {
         Staged pz(1);
