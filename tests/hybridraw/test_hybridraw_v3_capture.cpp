@@ -967,11 +967,14 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
     const std::string zeros = ", [0.000000], [0.000000], [0.000000], [0.000000], [0.000000], [0.000000], [0.000000], "
                               "[0.000000], [0.000000], [0.000000] ";
     const Case cases[] = {
-        {"plain", false, nullptr, {}, "align 0 format 17 crop 32x24 offset 0,0,0,0"},
+        {"plain", false, nullptr, {}, "align 0 format 17 crop 32x24 offset 0,0,0,0", nullptr, false,
+         {" 25M defaultAspectSize width:64, height:48"}},
         {"type 72 10X QBC", false, nullptr, {{"capture_feature_type", "72"}},
-         "align 0 format 17 crop 32x24 offset 0,0,0,0 record 64x48 p010 48x36", "[48, 36]"},
+         "align 0 format 17 crop 32x24 offset 0,0,0,0 record 64x48 p010 48x36", "[48, 36]", false,
+         {" 25M defaultAspectSize width:48, height:36"}},
         {"type 72 without a QBC size", false, nullptr, {{"capture_feature_type", "72"}},
-         "align 0 format 17 crop 32x24 offset 0,0,0,0 record 64x48 p010 64x48"},
+         "align 0 format 17 crop 32x24 offset 0,0,0,0 record 64x48 p010 64x48", nullptr, false,
+         {" 25M defaultAspectSize width:64, height:48"}},
         {"QBC size of another feature type", false, nullptr, {{"capture_feature_type", "61"}},
          "align 0 format 17 crop 32x24 offset 0,0,0,0 record 64x48 p010 64x48", "[48, 36]"},
         {"basic tone", true, nullptr, {}, "align 0 format 2141391882 crop 32x24 offset 0,0,0,0"},
