@@ -10,7 +10,10 @@
 #include <unistd.h>
 
 #include <functional>
+#include <iterator>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "bokeh/dualportrait/TavrvAridoRecords.h"
 #include "DIZBufferAccess.h"
@@ -521,17 +524,25 @@ TEST(HybridRawV3Capture, LightUpNeedsEverySwitchAndANegativeIndexIsAbsent) {
         const char* sunset;
         int capMode;
         const char* expected;
+        const char* switches;  // the decision's closing line, after "X, "
     };
-    // "ipe_type": 1 below a sunset status of 1, else 3.
-    const Case cases[] = {{"0", 0, "1 ipe_type 1"}, {"1", 0, "1 ipe_type 3"}, {"-1", 0, "0 ipe_type 1"},
-                          {"0", 1, "0 ipe_type 1"}};
+    // "ipe_type": 1 below a sunset status of 1, else 3. Capture mode 1 has no entry of its own.
+#define HR_LIGHTUP(e, s, t, m)                                                                                   \
+    "lightupEnable: " #e ", lightupSceneEnable: " #s ", lightupTMCEnable: " #t ", currentCapModeSupportLightup: " #m
+    const Case cases[] = {{"0", 0, "1 ipe_type 1", HR_LIGHTUP(1, 1, 1, 1)},
+                          {"1", 0, "1 ipe_type 3", HR_LIGHTUP(1, 1, 1, 1)},
+                          {"-1", 0, "0 ipe_type 1", HR_LIGHTUP(1, 1, 0, 1)},
+                          {"0", 1, "0 ipe_type 1", HR_LIGHTUP(0, 1, 1, 1)}};
+#undef HR_LIGHTUP
+    const char* threshold = "com.tavro.diz.params.hdrtransform.lightup.bokeh.luxindex.threshold";
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.sunset) + " mode " + std::to_string(c.capMode));
         gluetest::Fixture f;
         f.json = {{"com.tavro.diz.hybridraw.support.version", "3"},
                   {"com.tavro.diz.params.hdrtransform.lightup.enable", "[1]"},
                   {"com.tavro.diz.params.hdrtransform.lightup.scene.enable", "[1]"},
-                  {"com.tavro.diz.params.hdrtransform.lightup.tmcmode.enable", "[1, 1]"}};
+                  {"com.tavro.diz.params.hdrtransform.lightup.tmcmode.enable", "[1, 1]"},
+                  {threshold, "[250]"}};
         // The sunset status the library reports.
         f.controls = {{"libTZAlgoCamHybridRaw", std::string("{\"sunset_status\": ") + c.sunset + "}"}};
         const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
@@ -541,11 +552,22 @@ TEST(HybridRawV3Capture, LightUpNeedsEverySwitchAndANegativeIndexIsAbsent) {
             fillFrames(r);
             for (int type : {76, 85, 64}) unit(r.get(), type);
             s.note(keyOr(r.params(), "hdrtransform_lightup") + " ipe_type " + keyOr(r.params(), "ipe_type"));
+            for (const std::string& m :
+                 s.messagesMatching("X, lightupEnable: .*|get json data " + std::string(threshold) +
+                                    ".*|hybridRawProcess lightUpEnable: .*|all steps one hybridRawProcStageOneRet:.*"))
+                s.note(m);
             DIZMemTrace::Native::free(reinterpret_cast<void*>(
                 static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0LL))));
             hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
         });
-        EXPECT_EQ(lines, std::vector<std::string>{c.expected});
+        ASSERT_EQ(lines.size(), 5u);
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
+                  (std::vector<std::string>{c.expected, std::string("get json data ") + threshold + ", dataArray[0] = 250",
+                                            std::string("X, ") + c.switches,
+                                            std::string("hybridRawProcess lightUpEnable: ") + c.expected[0]}));
+        // The time is the machine's.
+        EXPECT_TRUE(std::regex_match(lines[4], std::regex("all steps one hybridRawProcStageOneRet:1, process_time: [0-9]+")))
+            << lines[4];
     }
 }
 
@@ -780,14 +802,45 @@ TEST(HybridRawV3Capture, ThePlainCallRunsTheUnitsInOrder) {
         r->pAlgoInterface = &host;
         // Stage-one init answers -1 on a device of 10^10 bytes or less; raw align initialises.
         r.params().setValue("total_memory", "12000000000");
-        s.note("ret " + std::to_string(hybridRawProcessItf(r.get())) + " slot0 " +
+        const int ret = hybridRawProcessItf(r.get());
+        for (const std::string& m :
+             s.messagesMatching("hybridRaw\\w+ [EX] ?|hybridRawProcessStagePost .*|hybridRaw post processImage .*"))
+            s.note(m);
+        s.note("ret " + std::to_string(ret) + " slot0 " +
                hrtest::slotText(r->dizInputBuff[0].imageBuffer) + " frames " + std::to_string(r->frameNum) +
                " status " + keyOr(r.params(), "hybridraw_status_flag") + " ipe " + std::to_string(host.calls().size()));
         DIZMemTrace::Native::free(reinterpret_cast<void*>(
             static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0LL))));
         hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
     });
-    EXPECT_EQ(lines, std::vector<std::string>{"ret 0 slot0 17 32x24 uniform Y=107 frames 1 status 2 ipe 1"});
+    // Each unit's entry and exit, in order; the post pass sees stage one's 64 x 48 frames.
+    const std::vector<std::string> expected = {
+        "hybridRawProcStageOneInit E",
+        "hybridRawProcStageOneInit X",
+        "hybridRawProcessStageOnePreprocess E ",
+        "hybridRawPreProcessV3 E",
+        "hybridRawPreProcessV3 X",
+        "hybridRawProcessStageOneRawAlign E",
+        "hybridRawProcessStageOneRawAlign X",
+        "hybridRawProcess X",
+        "hybridRawProcStageOneUninit E",
+        "hybridRawProcStageOneUninit X",
+        "hybridRawProcessStageIPE E",
+        "hybridRawProcessStageIPE X",
+        "hybridRawProcessStagePostInit E",
+        "hybridRawProcessStagePostInit X",
+        "hybridRawProcessStagePost E",
+        "hybridRawPostProcess E",
+        "hybridRaw post processImage inputImageWidthStageOne:64 inputImageHeightStageOne:48,ret:0 sunsetStatus:0 "
+        "AITeleAlgoTag:0",
+        "hybridRawPostProcess X",
+        "hybridRawProcessStagePost ret:0",
+        "hybridRawProcessStagePost  isAlgoEnabled DIZ_ALGO_FACE_INFO 0",
+        "hybridRawProcessStagePost X",
+        "hybridRawProcessStagePostUninit X",
+        "ret 0 slot0 17 32x24 uniform Y=107 frames 1 status 2 ipe 1",
+    };
+    EXPECT_EQ(lines, expected);
 }
 
 }  // namespace
@@ -809,17 +862,28 @@ TEST(HybridRawV3Post, PublishesTheCropForTheStagesAfterIt) {
         const char* refCrop;  // "ref_frame_crop_info", null: absent
         const char* zoom;     // "zoom_ratio", null: absent
         std::string expected;
+        std::vector<std::string> refLines;  // the reference crop's lines
         bool faceRestore = false;
     };
     const Case cases[] = {
-        {nullptr, nullptr, "ref - rect 0,0,64,48 tag 8,4,48,36 restore 0 adjust 1"},
-        {nullptr, nullptr, "ref - rect 0,0,64,48 tag 8,4,48,36 restore copy 64x48 block adjust 1", true},
-        {"[10, 6, 30, 20]", nullptr, "ref 1 rect 2,2,22,16 tag 8,4,48,36 restore 0 adjust 1"},
-        {"[0, 0, 100, 20]", nullptr, "ref 0 rect 0,0,64,48 tag 8,4,48,36 restore 0 adjust 1"},
-        {"[10, 6, 30, 20]", "0", "ref 1 rect 2,2,22,16 tag 8,4,48,36 restore 0 adjust 1"},  // zoom 0 is none
-        {"[10, 6, 30, 20]", "4", "ref 0 rect 0,0,64,48 tag 8,4,48,36 restore 0 adjust 1"},
+        {nullptr, nullptr, "ref - rect 0,0,64,48 tag 8,4,48,36 restore 0 adjust 1", {}},
+        {nullptr, nullptr, "ref - rect 0,0,64,48 tag 8,4,48,36 restore copy 64x48 block adjust 1", {}, true},
+        {"[10, 6, 30, 20]", nullptr, "ref 1 rect 2,2,22,16 tag 8,4,48,36 restore 0 adjust 1",
+         {"at post process stage cropRect by RefLib: [10 6 30 20]", "zoom size [32, 24]",
+          "after update cropRect [2, 2, 22, 16]"}},
+        {"[0, 0, 100, 20]", nullptr, "ref 0 rect 0,0,64,48 tag 8,4,48,36 restore 0 adjust 1",
+         {"at post process stage cropRect by RefLib: [0 0 100 20]", "zoom size [32, 24]",
+          "after update cropRect [0, 0, 64, 48]"}},
+        {"[10, 6, 30, 20]", "0", "ref 1 rect 2,2,22,16 tag 8,4,48,36 restore 0 adjust 1",  // zoom 0 is none
+         {"at post process stage cropRect by RefLib: [10 6 30 20]", "zoom size [32, 24]",
+          "after update cropRect [2, 2, 22, 16]"}},
+        {"[10, 6, 30, 20]", "4", "ref 0 rect 0,0,64,48 tag 8,4,48,36 restore 0 adjust 1",
+         {"at post process stage cropRect by RefLib: [10 6 30 20]", "zoom size [8, 6]",
+          "after update cropRect [0, 0, 64, 48]"}},
         // Exactly the zoomed size of frame 0's 32 x 24 buffer at zoom 2 (16 x 12): kept.
-        {"[10, 6, 26, 18]", "2", "ref 1 rect 2,2,18,14 tag 8,4,48,36 restore 0 adjust 1"},
+        {"[10, 6, 26, 18]", "2", "ref 1 rect 2,2,18,14 tag 8,4,48,36 restore 0 adjust 1",
+         {"at post process stage cropRect by RefLib: [10 6 26 18]", "zoom size [16, 12]",
+          "after update cropRect [2, 2, 18, 14]"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.refCrop ? c.refCrop : "-") + " zoom " + (c.zoom ? c.zoom : "-"));
@@ -846,6 +910,9 @@ TEST(HybridRawV3Post, PublishesTheCropForTheStagesAfterIt) {
             r->pAlgoInterface = &host;
             r.params().setValue("total_memory", "12000000000");
             hybridRawProcessItf(r.get());
+            for (const std::string& m : s.messagesMatching("( post process outputWidth|metadata\\.croprect|RT croprect|at "
+                                                           "post process stage|zoom size|after update cropRect).*"))
+                s.note(m);
             const rect_info_t& rect = r->cropRect;
             const hybridraw::TagValue tag = hybridraw::standardTag(r->logicMeta[0], ANDROID_SCALER_CROP_REGION);
             std::string t;
@@ -866,7 +933,13 @@ TEST(HybridRawV3Post, PublishesTheCropForTheStagesAfterIt) {
                 static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
             hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
         });
-        EXPECT_EQ(lines, std::vector<std::string>{c.expected});
+        // The staged crop (8, 4, 48 x 40) fitted to the 32 x 24 output keeps the width: 48 x 36.
+        std::vector<std::string> expected = {" post process outputWidth 32, outputHeight: 24",
+                                             "metadata.croprect width/height:48/40, left/top:8/4",
+                                             "RT croprect width/height:48/36, left/top:8/4"};
+        expected.insert(expected.end(), c.refLines.begin(), c.refLines.end());
+        expected.push_back(c.expected);
+        EXPECT_EQ(lines, expected);
     }
 }
 
@@ -889,13 +962,19 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
         std::string expected;
         const char* qbcSize = nullptr;  // the sensor's JSON value, or null
         bool words = false;             // show the request words of the record and frame 0's input mode
+        std::vector<std::string> logs = {};  // lines raw align logs once
     };
+    const std::string zeros = ", [0.000000], [0.000000], [0.000000], [0.000000], [0.000000], [0.000000], [0.000000], "
+                              "[0.000000], [0.000000], [0.000000] ";
     const Case cases[] = {
-        {"plain", false, nullptr, {}, "align 0 format 17 crop 32x24 offset 0,0,0,0"},
+        {"plain", false, nullptr, {}, "align 0 format 17 crop 32x24 offset 0,0,0,0", nullptr, false,
+         {" 25M defaultAspectSize width:64, height:48"}},
         {"type 72 10X QBC", false, nullptr, {{"capture_feature_type", "72"}},
-         "align 0 format 17 crop 32x24 offset 0,0,0,0 record 64x48 p010 48x36", "[48, 36]"},
+         "align 0 format 17 crop 32x24 offset 0,0,0,0 record 64x48 p010 48x36", "[48, 36]", false,
+         {" 25M defaultAspectSize width:48, height:36"}},
         {"type 72 without a QBC size", false, nullptr, {{"capture_feature_type", "72"}},
-         "align 0 format 17 crop 32x24 offset 0,0,0,0 record 64x48 p010 64x48"},
+         "align 0 format 17 crop 32x24 offset 0,0,0,0 record 64x48 p010 64x48", nullptr, false,
+         {" 25M defaultAspectSize width:64, height:48"}},
         {"QBC size of another feature type", false, nullptr, {{"capture_feature_type", "61"}},
          "align 0 format 17 crop 32x24 offset 0,0,0,0 record 64x48 p010 64x48", "[48, 36]"},
         {"basic tone", true, nullptr, {}, "align 0 format 2141391882 crop 32x24 offset 0,0,0,0"},
@@ -908,18 +987,23 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
          {{"capture_feature_type", "77"}, {"pref_output_width", "40"}, {"pref_output_height", "30"}},
          "align 0 format 17 crop 32x24 offset 0,0,0,0"},
         {"offset", false, nullptr, {{"original_ref_lib_offset", "[4, 8, -12, 16]"}},
-         "align 0 format 17 crop 32x24 offset 4,8,-12,16"},
+         "align 0 format 17 crop 32x24 offset 4,8,-12,16", nullptr, false,
+         {"offset rect: left:4, top:8, right:-12, bottom:16"}},
         {"short offset", false, nullptr, {{"original_ref_lib_offset", "[4, 8]"}},
-         "align 0 format 17 crop 32x24 offset 4,8,0,0"},
+         "align 0 format 17 crop 32x24 offset 4,8,0,0", nullptr, false, {"offset rect: left:4, top:8, right:0, bottom:0"}},
         {"request words", false, nullptr,
          {{"hybridraw_gyro_drop_ev0", "3"}, {"hybridraw_ref_ev0_sbaseId", "2"}, {"hybridraw_ref_burst_motion_type", "1"},
           {"capture_feature_remapped", "1"}, {"capture_use_evminusgamma", "1"}, {"sharpness_value", "[0.5, 1.5]"},
           {"capture_feature_type", "61"}, {"decision_bracket_mode", "25"}},
          "align 0 format 17 crop 32x24 offset 0,0,0,0 words 3,2,1,1,1 sharpness 0.50,1.50,0.00 input mode 11",
-         nullptr, true},
+         nullptr, true,
+         {"hybridRawProcess remapped 1", "frameNum:4, Sharpness:[0.500000], [1.500000]" + zeros +
+                                             "gyroDropEv0:3, ev0SBaseId:2, brustFlickerMotionType:1"}},
         {"request words absent", false, nullptr, {},
          "align 0 format 17 crop 32x24 offset 0,0,0,0 words -1,-1,-1,0,0 sharpness 0.00,0.00,0.00 input mode 2",
-         nullptr, true},
+         nullptr, true,
+         {"hybridRawProcess remapped 0", "frameNum:4, Sharpness:[0.000000], [0.000000]" + zeros +
+                                             "gyroDropEv0:-1, ev0SBaseId:-1, brustFlickerMotionType:-1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -942,6 +1026,8 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
                 unit(r.get(), 76);
                 unit(r.get(), 86);
                 const int align = unit(r.get(), 85);
+                for (const std::string& l : c.logs)
+                    if (s.loggedLine(l) != 1) s.note("not logged once: " + l);
                 // The record of raw align's pass (process type 4).
                 std::string rec, meta0;
                 for (int n = 0; n < 8 && rec.empty(); ++n) {
@@ -1096,6 +1182,12 @@ TEST(HybridRawV3Segmentation, MasksReachTheLibraryAtRawAlignInModeSixteenElseAtS
         std::string expected;
         int capMode = 0;
     };
+    // The step's lines, once, in the pass that takes the masks.
+    const std::string converted = "convert SegResult portraitSeg, convert SegResult hairSeg, convert SegResult petSeg, ";
+    const std::string logs[] = {converted + "SegResult cropInfo: doCrop: 1, seg_cameraMode:16",
+                                converted + "SegResult cropInfo: doCrop: 1, seg_cameraMode:2",
+                                converted + "SegResult cropInfo: doCrop: 1, seg_cameraMode:0",
+                                "pSegResult is nullptr!, seg_cameraMode:16", ""};
     const Case cases[] = {
         {"camera mode 16", "[16]", true,
          "align: seg 1 doCrop 1 portrait 8x6/8x6 hair 4x3/4x3 pet 2x2/2x2 | stage one: seg 1 doCrop 1 portrait -"},
@@ -1110,7 +1202,8 @@ TEST(HybridRawV3Segmentation, MasksReachTheLibraryAtRawAlignInModeSixteenElseAtS
         {"professional, camera mode 16", "[16]", true,
          "align: seg 0 doCrop 0 portrait - | stage one: seg 0 doCrop 0 portrait -", 33},
     };
-    for (const Case& c : cases) {
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        const Case& c = cases[n];
         SCOPED_TRACE(c.what);
         gluetest::Fixture f;
         f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
@@ -1178,6 +1271,11 @@ TEST(HybridRawV3Segmentation, MasksReachTheLibraryAtRawAlignInModeSixteenElseAtS
                 unit(r.get(), 64);
                 line += " | stage one: " + passWords(5);
                 s.note(line + images());
+                std::string stepLines;
+                for (const std::string& m :
+                     s.messagesMatching("convert SegResult \\w+|SegResult cropInfo: .*|seg_cameraMode:.*|pSegResult .*"))
+                    stepLines += (stepLines.empty() ? "" : ", ") + m;
+                s.note(stepLines);
                 unit(r.get(), 77);
                 DIZMemTrace::Native::free(reinterpret_cast<void*>(
                     static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0LL))));
@@ -1185,7 +1283,7 @@ TEST(HybridRawV3Segmentation, MasksReachTheLibraryAtRawAlignInModeSixteenElseAtS
             }
             hybridRawUnregisterItf(&s.request());
         });
-        EXPECT_EQ(lines, std::vector<std::string>{c.expected});
+        EXPECT_EQ(lines, (std::vector<std::string>{c.expected, logs[n]}));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <tuple>
 
 #include "DIZAlgoBaseParams.h"
@@ -842,17 +843,29 @@ TEST(HybridRawV3Params, CaptureModeAndBracketCodes) {
             else
                 r.params().set<bool>(c.extra, true);
         }
+        LogMasksOn masks;
+        LogCapture log;
         EXPECT_EQ(hybridrawGetCaptureModeV3(r.get()), c.captureCode);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "HRupderWaterMode captureMode:12!!!"), c.captureCode == 12 ? 1u : 0u);
         EXPECT_EQ(hybridRawGetBracketModeV3(r.get(), c.bracket), c.bracketCode);
     }
-    EXPECT_EQ(hybridRawGetBracketModeProfV3(nullptr, 33), 14);
-    EXPECT_EQ(hybridRawGetBracketModeProfV3(nullptr, 38), 0);
-    EXPECT_EQ(hybridRawGetBracketModeProfV3(nullptr, 40), 15);
+    // The professional code, also logged.
+    const auto prof = [](AlgoProcessData* data, int bracket, int code) {
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(hybridRawGetBracketModeProfV3(data, bracket), code) << bracket;
+        EXPECT_EQ(linesAt(log.take(), "INFO", "hybridRawGetBracketModeProfV3 inputMode: " + std::to_string(code)), 1u)
+            << bracket;
+    };
+    prof(nullptr, 33, 14);
+    prof(nullptr, 38, 0);
+    prof(nullptr, 40, 15);
     // Below 33: 10 for bracket 0 or 12 with feature 61, 62 or 78, else 15.
     for (const auto& [bracket, feature, code] : {std::tuple{0, 78, 10}, {12, 62, 10}, {12, 60, 15}, {5, 61, 15}}) {
         Request r(1);
         r.params().set<int>("capture_feature_type", feature);
-        EXPECT_EQ(hybridRawGetBracketModeProfV3(r.get(), bracket), code) << bracket << "/" << feature;
+        SCOPED_TRACE(feature);
+        prof(r.get(), bracket, code);
     }
     EXPECT_EQ(hybridrawGetCaptureModeV3(nullptr), 0);
 }
@@ -882,6 +895,8 @@ TEST(HybridRawV3Params, FillingTheFramesAndTheTwoDolEvList) {
         r.params().setValue("input_ev_list:", c.evs);
         r.params().set<int>("motion_capture_enable", 1);
         r.params().set<int>("livephoto_enable", 1);
+        r.params().set<int>("size_mode", 2);
+        r.params().setValue("zoom_display_ratio", "1.5");
         hybridraw3::staged().isHR2Dol = 1;
         {
             LogMasksOn masks;
@@ -889,8 +904,21 @@ TEST(HybridRawV3Params, FillingTheFramesAndTheTwoDolEvList) {
             ASSERT_EQ(hybridRawSetProcessParamV3(r.get()), 0);
             const std::vector<LogLine> all = log.take();
             EXPECT_EQ(linesAt(all, "INFO", "get com.tavro.MicroDistance fallbackEnable: 1"), 1u);
+            // Once per frame: capture mode 0 is code 1, the live photo 2; the frames' own size.
+            EXPECT_EQ(linesAt(all, "INFO", "hybridrawGetCaptureModeV3: 1 livephotoMode:2"), 3u);
+            EXPECT_EQ(linesAt(all, "INFO", "ui zoom ratio:1.500000"), 3u);
+            EXPECT_EQ(linesAt(all, "INFO", "aspectMode: 2 aspectWidth: 64 aspectHeight: 48"), 3u);
             // Mode 3 is no local correction: the last frame's shading table.
             EXPECT_EQ(linesAt(all, "INFO", "baseIdx 0 lscTableIndex 2 "), 1u);
+            // The one negative value, and the rewritten list entry by entry.
+            EXPECT_EQ(linesAt(all, "INFO", "current capture psl ev-- val:-6"), 1u);
+            std::istringstream evs(c.expected);
+            int ev = 0;
+            for (int i = 0; evs >> ev; ++i)
+                EXPECT_EQ(linesAt(all, "INFO",
+                                  "decision evlist during hr process[" + std::to_string(i) + "]: " + std::to_string(ev)),
+                          1u)
+                    << i;
         }
         std::string evs;
         for (int i = 0; i < 3; ++i) evs += (i ? " " : "") + std::to_string(hybridraw3::staged().evList[i]);
@@ -917,6 +945,28 @@ TEST(HybridRawV3Params, FillingTheFramesAndTheTwoDolEvList) {
         const std::vector<LogLine> all = log.take();
         EXPECT_EQ(linesAt(all, "ERROR", "get com.tavro.MicroDistance null"), 1u);
         EXPECT_EQ(linesAt(all, "INFO", "baseIdx 0 lscTableIndex 0 "), 1u);
+    }
+    // Without static metadata the sensor's tuning values are missing: the filling goes on.
+    {
+        Staged t(1);
+        t.r.params().set<int>("crop_width", 0);
+        t.r.dropStatic();
+        LogCapture log;
+        EXPECT_EQ(hybridRawSetProcessParamV3(t.r.get()), -1);
+        const std::vector<LogLine> all = log.take();
+        EXPECT_EQ(linesAt(all, "ERROR", "hybridRawGetSensorJsonDataV3 failed!"), 1u);
+        EXPECT_EQ(linesAt(all, "ERROR", "cropWidth: 0, cropHeight: 48"), 1u);
+    }
+    // A portrait capture takes the host's 6x fallback in place of the micro distance.
+    for (const bool fallback : {false, true}) {
+        Staged pz(1);
+        pz.r->capMode = static_cast<DIZCapMode>(2);
+        pz.r.params().set<int>("crop_width", 0);
+        pz.r.params().set<bool>("portrait_6x_fallback", fallback);
+        LogCapture log;
+        EXPECT_EQ(hybridRawSetProcessParamV3(pz.r.get()), -1);
+        EXPECT_EQ(linesAt(log.take(), "INFO", std::string("get fallbackEnable: ") + (fallback ? "1" : "0")), 1u);
+        EXPECT_EQ(pz.params->fallbackEnable, fallback ? 1 : 0);
     }
     // No request, no process record, no sensor name.
     Staged named(1);
@@ -978,6 +1028,21 @@ TEST(HybridRawV3Params, RawTypeIsAStepOfItsOwn) {
     EXPECT_EQ(linesAt(all, "ERROR", "pParam->staticMetadata:(nil), meta is NULL, return"), 1u);
 }
 
+// A per-frame step with an index outside the frames says so and leaves the records alone.
+TEST(HybridRawV3Params, PerFrameStepsRefuseAnIndexOutsideTheFrames) {
+    LogMasksOn masks;
+    Staged s(2);
+    for (int i = 0; i < 2; ++i) s.params->metaDatas[i]->raw_format = 12;
+    for (const int index : {-1, 2, 5}) {
+        SCOPED_TRACE(index);
+        LogCapture log;
+        EXPECT_EQ(hybridrawGetPatternType(s.r.get(), index), -1);
+        EXPECT_EQ(hybridrawGetAISceneMode(s.r.get(), index), -1);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "index:" + std::to_string(index) + ", pParam->frameNum:2"), 2u);
+    }
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(s.params->metaDatas[i]->pattern_type, 0);
+}
+
 TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) {
     struct Case {
         const char* name;
@@ -988,6 +1053,7 @@ TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) 
         const char* expected;
         int faces = 0;
         bool evZero = false;  // frames carry an EV zero of -6: a factor of 0.5 on the gain with faces
+        bool motion = false;  // a motion capture: the list as the rewriting left it
     };
     const Case cases[] = {
         {"pairs", 62, {1, 1, 2, 3, 3}, "[0, -6, 0, 0, 0]", false, "0 0 -6 0 0 -1 | 1"},
@@ -998,6 +1064,7 @@ TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) 
         // -6 x log2(0.5 x 0.5) = 12 with a face; without one the EV zero does not count.
         {"short frames with a face", 62, {1, 2}, "[0, 0]", true, "12 12 -1 | 1", 1, true},
         {"short frames without a face", 62, {1, 2}, "[0, 0]", true, "6 6 -1 | 1", 0, true},
+        {"short frames of a motion capture", 62, {1, 2}, "[0, 0]", true, "0 0 -1 | 1", 0, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1015,9 +1082,13 @@ TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) 
             }
             if (c.evZero) r.vendor<float>(i, "com.qti.stats_control.hdr_EV_Zero", {-6.0f});
         }
+        if (c.motion) r.params().set<int>("motion_capture_enable", 1);
         int list[20];
         for (int& v : list) v = -1;
+        LogMasksOn masks;
+        LogCapture log;
         ASSERT_EQ(hybridRawGetPreprocessEvlist(r.get(), list, 20, c.faces), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "no change fo ev"), c.motion ? 2u : 0u);
         std::string got;
         for (int i = 0; i <= n; ++i) got += std::to_string(list[i]) + " ";
         EXPECT_EQ(got + "| " + std::to_string(hybridraw3::staged().isHR2Dol), c.expected);

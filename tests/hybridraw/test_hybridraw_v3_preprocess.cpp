@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
@@ -56,11 +57,32 @@ TEST(HybridRawV3PreProcess, CameraModeUnderTheStagedCurrentSensorName) {
                 r.params().setValue("total_memory", "12000000000");
                 // The model's motion type, logged at error level.
                 r.params().set<int>("hybridraw_ref_motion_type_model", 3);
+                r.params().set<int>("capture_thermal_level", 2);
+                r.params().set<int>("is_ref_frame_align_failed", 1);
                 LogMasksOn masks;
                 LogCapture log;
                 hrtest::unit(r.get(), 76);
                 hrtest::unit(r.get(), 86);
-                const size_t motionLines = linesAt(log.take(), "ERROR", "preprocParam motionType: 3");
+                // Done once: a second pre-process leaves the library alone.
+                hrtest::unit(r.get(), 86);
+                const std::vector<LogLine> all = log.take();
+                const size_t motionLines = linesAt(all, "ERROR", "preprocParam motionType: 3");
+                struct Line {
+                    const char* level;
+                    const char* text;
+                    size_t count;  // over both calls
+                };
+                const Line expected[] = {
+                    {"INFO", "hybridRawPreProcessV3 E", 2},
+                    {"INFO", "PreProcess thermal level:2 baseFrameIndex:-1 frameNum:4 processType: 0", 1},
+                    {"INFO", "is ref frame align failed :1", 1},
+                    {"INFO", "highTemp0: 0, hybridRawPreProcessV3 isPreprocess:1 ret:0", 1},
+                    {"INFO", "hybridRawPreProcessV3 X", 1},
+                    {"ERROR", "isPreprocess is OK no preoprocess!", 1},
+                    {"ERROR", "hybridRawProcessStageOnePreprocess ret:0 isPreprocess:1 X", 2},
+                };
+                for (const Line& l : expected)
+                    if (linesAt(all, l.level, l.text) != l.count) s.note(std::string("not as often as it runs: ") + l.text);
                 const std::string pre = hrtest::readFile(s.root() + "/standin/libTZAlgoCamHybridRaw.pre");
                 s.note("lux " + hrtest::recordWords(pre, {0}) + " camera mode " + hrtest::recordWords(pre, {16}) +
                        " motion lines " + std::to_string(motionLines));

@@ -2,6 +2,7 @@
 // stand-in library, over frames whose rows are padded and whose crop is smaller than the frame.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
 #include "DIZBufferAccess.h"
@@ -148,6 +149,10 @@ TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
                 unit(r.get(), 64);
                 g_dizInterfaceLogInfo.traceSwitch = 0;
                 s.note("cancel counter " + counters.values("HRV3_CANCEL"));
+                for (const std::string& m : s.messagesMatching(
+                         "hybridRawProcessProfStageOne\\w* (E|X).*|highTemp Prof Align: .*|offset rect: .*|"
+                         "hybridRawProcessProfStageOneRawAlign process_time: .*"))
+                    s.note(std::regex_replace(m, std::regex("process_time: [0-9]+$"), "process_time: N"));  // the machine's time
             }
             s.note("keys " + keyOr(p, "ipe_crop") + " " + keyOr(p, "crop_type") + " " + keyOr(p, "crop_stage"));
             // type, base, job level, gyro drop, align failed, offset rectangle
@@ -159,7 +164,11 @@ TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
             hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
         }
     });
-    EXPECT_EQ(lines, (std::vector<std::string>{"cancel counter 1,0,0", "keys 0 5 256", "pass 4,1,5,-1,1,1,2,3,4",
+    // The high temperature is what the pre-process before the professional raw align stored.
+    EXPECT_EQ(lines, (std::vector<std::string>{"cancel counter 1,0,0", "hybridRawProcessProfStageOneRawAlign E",
+                                               "highTemp Prof Align: 0", "offset rect: left:1, top:2, right:3,bottom:4",
+                                               "hybridRawProcessProfStageOneRawAlign process_time: N",
+                                               "hybridRawProcessProfStageOne X process_time: N", "keys 0 5 256", "pass 4,1,5,-1,1,1,2,3,4",
                                                "pass 5,1,5,-1,1,1,2,3,4"}));
 }
 

@@ -18,6 +18,7 @@
 #include "HybridRawRequest.h"
 #include "HybridRawUnits.h"
 #include "LogCapture.h"
+#include "LogMasks.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 
@@ -54,6 +55,9 @@ TEST(HybridRawV3PostAndSharpening, SharpeningRecordTakesItsFramesSizeAndTheTeleT
                 // The last record the library received is the sharpening's.
                 const std::vector<std::string> records = hrtest::receivedRecords(s.root());
                 const std::string last = records.empty() ? std::string() : records.back();
+                for (const std::string& m : s.messagesMatching(
+                         "hybridRawProcessStageSharpening [EX]|hybridRaw stage3 sharpening process ret: .*"))
+                    s.note(m);
                 for (const char* stage : {"IPE", "Post", "Sharpening"})
                     s.note(std::string(stage) + " time scopes " +
                            std::to_string(s.logged(std::string("time: hybridRawProcessStage") + stage + " ")));
@@ -66,16 +70,20 @@ TEST(HybridRawV3PostAndSharpening, SharpeningRecordTakesItsFramesSizeAndTheTeleT
                 hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
             }
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{"IPE time scopes 1", "Post time scopes 1", "Sharpening time scopes 1",
+        EXPECT_EQ(lines, (std::vector<std::string>{"hybridRawProcessStageSharpening E",
+                                                   "hybridRaw stage3 sharpening process ret: 0",
+                                                   "hybridRawProcessStageSharpening X", "IPE time scopes 1", "Post time scopes 1", "Sharpening time scopes 1",
                                                    std::string("units 0000000 slot0 40x30 record 40x30 "
                                                                "frames 1 pass 1 aigc ") +
                                                        c.aigc}));
     }
 }
 
-// Without a request, or a request without its parameter holder, the post stages refuse with -1
-// and the line of their refusal (none for the sharpening stage).
+// Without a request, or a request without its parameter holder, or before the stages they follow,
+// the post stages refuse with -1 and the line of their refusal (none for the sharpening stage).
 TEST(HybridRawV3PostAndSharpening, StagesRefuseAMissingRequestOrHolder) {
+    LogMasksOn masks;
+    hrtest::Request early(2, 60, 44);
     auto bare = std::make_unique<AlgoProcessData>();
     bare->pParamsHolder = nullptr;
     char nullPointer[32];
@@ -91,6 +99,9 @@ TEST(HybridRawV3PostAndSharpening, StagesRefuseAMissingRequestOrHolder) {
         {"post, no request", hybridRawProcessStagePost, nullptr,
          "param: pParamsHolder " + pointer + " param is NULL return"},
         {"post, no holder", hybridRawProcessStagePost, bare.get(), "param: pParamsHolder " + pointer + " is NULL return"},
+        {"IPE before stage one", hybridRawProcessStageIPE, early.get(), "hybridRawProcStageOneRet:0 "},
+        {"post before stage one and IPE", hybridRawProcessStagePost, early.get(),
+         "hybridRawProcStageOneRet:0  hybridRawProcStageIPE:0"},
         {"sharpening, no request", hybridRawProcessStageSharpening, nullptr, ""},
         {"sharpening, no holder", hybridRawProcessStageSharpening, bare.get(), ""},
     };
