@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <cutils/properties.h>
+
+#include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
@@ -119,6 +122,33 @@ protected:
         return n;
     }
     int logged(const std::string& text) { return fbtest::countLogged(lines_ = log_.take(), text); }
+    // A stage's debug properties, read only while the host allows it: the library's log level (1
+    // otherwise) and the boxes drawn into the capture (`drawn` looks at one edge pixel); a second
+    // init keeps the handle it has.
+    template <typename Init, typename Params, typename Drawn, typename Reset>
+    void expectDebugProperties(const char* levelKey, int level, const char* drawKey, Init init, Params params,
+                               Drawn drawn, Reset reset) {
+        for (bool enabled : {false, true}) {
+            SCOPED_TRACE(enabled);
+            property_set(levelKey, std::to_string(level).c_str());
+            property_set(drawKey, "1");
+            g_PropEnableFlag = enabled;
+            mark();
+            init();
+            EXPECT_EQ(journalCount("setLogStatus("), 1);
+            EXPECT_EQ(journalCount("setLogStatus(" + std::to_string(enabled ? level : 1) + ")"), 1);
+            log_.take();
+            init();
+            EXPECT_EQ(fbtest::countLogged(lines_ = log_.take(), "mDIZHandle not NULL"), 1);
+            EXPECT_EQ(journalCount("algoInitHandle"), 1);
+            params();
+            g_PropEnableFlag = false;
+            property_set(levelKey, "");
+            property_set(drawKey, "");
+            EXPECT_EQ(drawn(), enabled);
+            reset();
+        }
+    }
 
     fbtest::FbRoot root_;
     LogMasksOn masks_;

@@ -186,35 +186,11 @@ TEST_F(DeblemishStage, LevelsAndBoxes) {
     }
 }
 
-// The debug properties, read only while the host allows it: the library's log level (1 otherwise)
-// and the face boxes drawn into the capture; a second init keeps the handle it has.
 TEST_F(DeblemishStage, DebugPropertiesLogLevelAndBoxes) {
-    struct Row {
-        bool enabled;
-        const char* call;
-        bool drawn;
-    };
-    for (const Row& r : {Row{false, "setLogStatus(1)", false}, Row{true, "setLogStatus(5)", true}}) {
-        SCOPED_TRACE(r.enabled);
-        property_set("vendor.tavro.aideblemish.loglevel", "5");
-        property_set("vendor.tavro.aideblemish.drawRect", "1");
-        g_PropEnableFlag = r.enabled;
-        mark();
-        init();
-        EXPECT_EQ(journalCount("setLogStatus("), 1);
-        EXPECT_EQ(journalCount(r.call), 1);
-        log_.take();
-        init();
-        EXPECT_EQ(fbtest::countLogged(lines_ = log_.take(), "mDIZHandle not NULL"), 1);
-        EXPECT_EQ(journalCount("algoInitHandle"), 1);
-        stage_->getParameters(&record_);
-        g_PropEnableFlag = false;
-        property_set("vendor.tavro.aideblemish.loglevel", "");
-        property_set("vendor.tavro.aideblemish.drawRect", "");
-        // Face 0's box is [8, 8, 32, 38]: its top edge, 8 rows thick, runs through (20, 9).
-        EXPECT_EQ(luma()[9 * kW + 20] == 255, r.drawn);
-        stage_.reset();
-    }
+    // Face 0's box is [8, 8, 32, 38]: its top edge, 8 rows thick, runs through (20, 9).
+    expectDebugProperties(
+        "vendor.tavro.aideblemish.loglevel", 5, "vendor.tavro.aideblemish.drawRect", [&] { init(); },
+        [&] { stage_->getParameters(&record_); }, [&] { return luma()[9 * kW + 20] == 255; }, [&] { stage_.reset(); });
 }
 
 TEST_F(DeblemishStage, LibraryRetouchesInsideTheFacesOnly) {

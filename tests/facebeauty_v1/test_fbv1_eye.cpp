@@ -127,35 +127,11 @@ TEST_F(EyeStage, OpenEyesAndTheirBoxes) {
     }
 }
 
-// The debug properties, read only while the host allows it: the library's log level (1 otherwise)
-// and the eye boxes drawn into the capture; a second init keeps the handle it has.
 TEST_F(EyeStage, DebugPropertiesLogLevelAndBoxes) {
-    struct Row {
-        bool enabled;
-        const char* call;
-        bool drawn;
-    };
-    for (const Row& r : {Row{false, "setLogStatus(1)", false}, Row{true, "setLogStatus(6)", true}}) {
-        SCOPED_TRACE(r.enabled);
-        property_set("vendor.tavro.eyeRetouch.loglevel", "6");
-        property_set("vendor.tavro.EyeRetouch.drawRect", "1");
-        g_PropEnableFlag = r.enabled;
-        mark();
-        init();
-        EXPECT_EQ(journalCount("setLogStatus("), 1);
-        EXPECT_EQ(journalCount(r.call), 1);
-        log_.take();
-        init();
-        EXPECT_EQ(fbtest::countLogged(lines_ = log_.take(), "mDIZHandle not NULL"), 1);
-        EXPECT_EQ(journalCount("algoInitHandle"), 1);
-        stage_->getParameters(&record_);
-        g_PropEnableFlag = false;
-        property_set("vendor.tavro.eyeRetouch.loglevel", "");
-        property_set("vendor.tavro.EyeRetouch.drawRect", "");
-        // The left eye's box is [2, 8, 58, 92]: its top edge, 8 rows thick, runs through (30, 10).
-        EXPECT_EQ(luma()[10 * kW + 30] == 255, r.drawn);
-        stage_.reset();
-    }
+    // The left eye's box is [2, 8, 58, 92]: its top edge, 8 rows thick, runs through (30, 10).
+    expectDebugProperties(
+        "vendor.tavro.eyeRetouch.loglevel", 6, "vendor.tavro.EyeRetouch.drawRect", [&] { init(); },
+        [&] { stage_->getParameters(&record_); }, [&] { return luma()[10 * kW + 30] == 255; }, [&] { stage_.reset(); });
 }
 
 // The shipped model cache is copied to the camera's data folder once, when that has none.
