@@ -64,6 +64,21 @@ protected:
     // n textured frames (frame 1 blurred) of the given format, sensor sensor_ (empty: no sensor name
     // tag), camera 1 when front.
     AlgoProcessData& burst(int n, std::vector<Entry> extra = isoEntries(), bool front = false, uint32_t format = 17);
+    // Runs `body` with the stand-in variant installed as `file` in a device root of its own (a
+    // library stays loaded under its path), unloads, and points the host back at root_.
+    template <typename Body>
+    void inVariantRoot(const char* variant, const char* file, Body body) {
+        {
+            StandinRoot own;
+            dizfs::setDeviceRoot(own.root());
+            own.useVariant(variant, file);
+            body();
+            unload();
+        }
+        dizfs::setDeviceRoot(root_.root());
+        setenv("QUORVEL_DEVICE_ROOT", root_.root().c_str(), 1);
+        standin_rt_reset(root_.root().c_str());
+    }
 
     StandinRoot root_;
     std::unique_ptr<blurlesstest::Burst> burst_;

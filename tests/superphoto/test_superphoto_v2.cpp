@@ -321,11 +321,7 @@ TEST_F(SuperphotoV2, EachMissingRequiredEntryIsRefusedByName) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.variant);
-        {
-            // A root of its own per variant: the library stays loaded under its path.
-            StandinRoot own;
-            dizfs::setDeviceRoot(own.root());
-            own.useVariant(c.variant, kFile);
+        inVariantRoot(c.variant, kFile, [&] {
             AlgoProcessData& pd = request(2, isoEntries());
             log_.clear();
             EXPECT_EQ(android::superphotoRegisterV2(&pd), -1);
@@ -333,11 +329,7 @@ TEST_F(SuperphotoV2, EachMissingRequiredEntryIsRefusedByName) {
             EXPECT_EQ(log_.count("loadlibrary: find "), 1u);
             EXPECT_EQ(android::superphotoProcessV2(&pd), -1);
             EXPECT_EQ(rectifytest::calls(kLib, "VDInitializeSuperPhotoWithCores"), 0u);
-            unload();
-        }
-        dizfs::setDeviceRoot(root_.root());
-        setenv("QUORVEL_DEVICE_ROOT", root_.root().c_str(), 1);
-        standin_rt_reset(root_.root().c_str());
+        });
     }
 }
 

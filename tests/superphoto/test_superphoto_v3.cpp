@@ -617,10 +617,7 @@ TEST_F(SuperphotoV3, EachMissingRequiredEntryIsRefusedByName) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.variant);
-        {
-            StandinRoot own;
-            dizfs::setDeviceRoot(own.root());
-            own.useVariant(c.variant, kFile);
+        inVariantRoot(c.variant, kFile, [&] {
             AlgoProcessData& pd = request(2, isoEntries());
             log_.clear();
             EXPECT_EQ(android::superphotoRegisterV3(&pd), -1);
@@ -630,11 +627,7 @@ TEST_F(SuperphotoV3, EachMissingRequiredEntryIsRefusedByName) {
             ASSERT_NE(android::g_diz_superphoto_lib_v3, nullptr);
             EXPECT_EQ(android::g_diz_superphoto_lib_v3->handle, nullptr);
             EXPECT_EQ(android::superphotoProcessV3(&pd), -1);
-            unload();
-        }
-        dizfs::setDeviceRoot(root_.root());
-        setenv("QUORVEL_DEVICE_ROOT", root_.root().c_str(), 1);
-        standin_rt_reset(root_.root().c_str());
+        });
     }
 }
 
