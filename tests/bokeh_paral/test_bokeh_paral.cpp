@@ -641,6 +641,27 @@ TEST(BokehParal, MasterTypeOfTheExtendedCreationInTheZoomMode) {
     gluetest::runRows(rows);
 }
 
+// The set-up unit hands the request the master type kept from the last creation, before it
+// creates the instance: a process's first request gets the initial type 1, the next one the type
+// of the ultra-tele creation (3). Rows are forked from a parent that never created an instance.
+TEST(BokehParal, TheRequestGetsTheMasterTypeKeptBeforeTheCreation) {
+    gluetest::runRows({
+        {"first request, then the next", paraltest::fixture(),
+         [](Session& s) {
+             Capture cap(4, {bokehtest::bytesTag("com.tavro.ultratele.calibration", bokehtest::packet().data(),
+                                                 bokehtest::packet().size())});
+             cap.set("operation_mode", "32817");
+             cap.rear.initMasterType = -1;
+             initBokehProcessParam(cap.get());
+             s.note("first " + std::to_string(cap.rear.initMasterType));
+             initBokehProcessParam(cap.get());
+             s.note("next " + std::to_string(cap.rear.initMasterType));
+             dvAridoUinit(nullptr);
+         },
+         {"first 1", "next 3"}},
+    });
+}
+
 // In a dump mode the depth unit writes its inputs only once the colour-retention call took
 // them: a refused call returns its code at once, with the master's depth input written before
 // it but no input files.

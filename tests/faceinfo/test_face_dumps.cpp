@@ -260,6 +260,8 @@ TEST_F(FaceSimulation, DebugSwitchesReadUnsigned) {
     own.face(40, 40, 100, 120);
     run(debug);
     EXPECT_FALSE(file("/data/vendor/camera_dump/fbdump/IMGSIM_320x240_352X248_snap_out.txt").empty());
+    // No attribute switch: no attribute text, whatever the face count.
+    EXPECT_FALSE(std::ifstream(root.root() + "/data/vendor/camera_dump/fbdump/IMGSIM_320x240_352X248_snap_out_attr.txt"));
     EXPECT_EQ(file("/data/vendor/camera_dump/fbdump/SIM_320x240_352x248_fd-snap-out.yuv").size(), 352u * 248 * 3 / 2);
 }
 

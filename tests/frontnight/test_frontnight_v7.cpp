@@ -657,6 +657,10 @@ TEST_F(FrontNightV7Test, ColourTablesHeldToTheirRecords) {
         EXPECT_EQ(frontNightProcessV7(&b.pd()), 0);
         const std::vector<LogLine>& lines = log.lines();
         EXPECT_EQ(linesAt(lines, "INFO", "get ccm is null"), 1u);
+        // A list of another length is refused with its count.
+        EXPECT_EQ(linesAt(lines, "ERROR",
+                          "SUPER_NIGHT_CCM holds " + std::to_string(k.ccmValues) + " values, 9 needed: ignored"),
+                  k.ccmTaken ? 0u : 1u);
         for (int i = 0; i < 9; ++i)
             EXPECT_EQ(linesAt(lines, "INFO", "get CCM[" + std::to_string(i) + "]: 0.500000 from json config"),
                       k.ccmTaken ? 1u : 0u);

@@ -4,6 +4,8 @@
 // overrides of the library's levels.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <regex>
 #include <string>
@@ -190,8 +192,9 @@ TEST_F(MergeHdrDumpTest, DebugTypeTwoReadsTheSimulationInputInSlotOrder) {
         bool debugProperties;
         const char* scene;
         int want;
+        bool stdinClosed = false;  // the first file opened gets descriptor 0
     } cases[] = {{"scene type unset", true, "", 2}, {"scene type 1000", true, "1000", 2}, {"scene type 3", true, "3", 3},
-                 {"debug properties off", false, "3", 2}};
+                 {"debug properties off", false, "3", 2}, {"descriptor 0 free", true, "", 2, true}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         g_PropEnableFlag = k.debugProperties;
@@ -209,7 +212,14 @@ TEST_F(MergeHdrDumpTest, DebugTypeTwoReadsTheSimulationInputInSlotOrder) {
         p.scanline = 4;  // 8 x 4 x 3 / 2 = 48 bytes a frame
         other.i32SceneType = 2;
         lines.clear();
+        const int savedStdin = k.stdinClosed ? ::dup(0) : -1;
+        if (savedStdin >= 0) ::close(0);
         EXPECT_EQ(hdr.dump(&pd, &p, &frames, 2, 1), 0);  // reversed, but read in slot order
+        if (savedStdin >= 0) {
+            ::dup2(savedStdin, 0);
+            ::close(savedStdin);
+        }
+        EXPECT_FALSE(logged("open /data/vendor/camera_dump/hdrdump/hdrin0.yuv failed."));
         EXPECT_EQ(f[0], std::string(48, '\x11'));
         EXPECT_EQ(f[1], std::string(48, '\x22'));
         EXPECT_EQ(f[2], std::string(48, '\xee'));  // no file: made empty, the frame keeps its bytes

@@ -61,6 +61,10 @@ TEST_F(SingleBokehTest, BackgroundBlurredOutsideTheScaledFacesAndCopiedBack) {
         EXPECT_EQ(log.at("INFO", "singleBokehProcess X, cost time ", false), 1u);
         EXPECT_TRUE(log.has("()  singleBokehProcess X, cost time ", " ms"));
         EXPECT_TRUE(log.has("blurValue:50"));
+        // The input and output records, each with the frame's format and size.
+        for (const char* record : {"input", "output"})
+            EXPECT_EQ(log.at("INFO", std::string(record) + ": format " + (c.format_word + 7) + " 40x30 planes ", false), 1u)
+                << record;
         const std::string line = std::string("process ") + c.format_word + " 40x30";
         EXPECT_TRUE(journalled(kCapture, line)) << testing::PrintToString(standintest::journal(kCapture));
         EXPECT_TRUE(journalled(kCapture, "words=-1,-1,2,0,0 level=50 faces=" + std::to_string(c.faces) +

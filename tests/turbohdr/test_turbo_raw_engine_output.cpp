@@ -121,7 +121,13 @@ TEST(TurboRawEngineOutput, ImagesDescribedToTheSdk) {
         EXPECT_EQ(images(e->mArea.output), c.expected);
         EXPECT_EQ(b.backupBuffer != nullptr, c.backup);
         EXPECT_EQ(d->spotlightImgo != nullptr, c.spotlight || (c.frontSpotlight && !c.localHdr));
+        // The run's own buffers are locked with usage 51.
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(b.outputBuffer), 51u);
+        if (d->spotlightImgo != nullptr) EXPECT_EQ(DizHostBuffers::lastLockUsage(d->spotlightImgo), 51u);
+        if (d->pLocalHDRMeta != nullptr && d->pLocalHDRMeta->hwBuffer72 != nullptr)
+            EXPECT_EQ(DizHostBuffers::lastLockUsage(d->pLocalHDRMeta->hwBuffer72), 51u);
         if (b.backupBuffer != nullptr) {
+            EXPECT_EQ(DizHostBuffers::lastLockUsage(b.backupBuffer), 51u);
             EXPECT_EQ(b.backupFrameIndex, c.backupFrame);
             // The copied frame's rows, as many as both hold; the backup's other rows untouched.
             const DizBufferPlanes& from = b.inputBufferPlanes[static_cast<size_t>(c.backupFrame)];
