@@ -140,6 +140,15 @@ protected:
         }
         return n;
     }
+    // Lines of the module's own logger ("[function][line]: text") whose text is exactly text.
+    int refExactly(const std::string& text) const {
+        int n = 0;
+        for (const LogLine& l : lines_) {
+            const size_t body = l.text.find("]: ");
+            n += l.text[0] == '[' && body != std::string::npos && l.text.compare(body + 3, std::string::npos, text) == 0;
+        }
+        return n;
+    }
     void takeLog() {
         for (LogLine& l : log_.take()) lines_.push_back(l);
     }

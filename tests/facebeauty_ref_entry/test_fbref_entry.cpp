@@ -130,6 +130,7 @@ struct LibraryRow {
     const char* line;     // expected in the log
     bool processCalled;
     bool exchanged;
+    bool unloadedAtInit;  // registration found no usable library
 };
 
 class FbRefLibrary : public fbreftest::RefEntryBench, public ::testing::WithParamInterface<LibraryRow> {};
@@ -147,6 +148,7 @@ TEST_P(FbRefLibrary, WhatTheLibraryAnswersDecidesTheIds) {
     const DIZMemTrace::Usage before = DIZMemTrace::outstanding();
     ASSERT_EQ(run(), 0);
     EXPECT_TRUE(logged(row.line)) << row.line;
+    EXPECT_EQ(refExactly("load Slender2D failed while Slender2D_init!!!"), row.unloadedAtInit ? 1 : 0);
     EXPECT_EQ(r()->refTextureIn, row.exchanged ? out_ : in_);
     EXPECT_EQ(r()->refTextureOut, row.exchanged ? in_ : out_);
     EXPECT_EQ(journalCount("Slender2D_process("), row.processCalled ? 1 : 0) << ::testing::PrintToString(journal());
@@ -157,15 +159,16 @@ TEST_P(FbRefLibrary, WhatTheLibraryAnswersDecidesTheIds) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, FbRefLibrary,
     ::testing::Values(
-        LibraryRow{"result 0", "", R"({"fail_process": 0})", "Slender2D_process faild!!! ret = 0", true, false},
-        LibraryRow{"result 2", "", R"({"fail_process": 2})", "Slender2D_process faild!!! ret = 2", true, false},
+        LibraryRow{"result 0", "", R"({"fail_process": 0})", "Slender2D_process faild!!! ret = 0", true, false, false},
+        LibraryRow{"result 2", "", R"({"fail_process": 2})", "Slender2D_process faild!!! ret = 2", true, false, false},
         LibraryRow{"null handle", "", R"({"status": {"Slender2D_init": 0}})", "Slender2D_init failed!!!", false,
-                   false},
-        LibraryRow{"no init", "slender2d-noinit", "", "loadlibrary: find Slender2D_init failed", false, false},
+                   false, false},
+        LibraryRow{"no init", "slender2d-noinit", "", "loadlibrary: find Slender2D_init failed", false, false, true},
         LibraryRow{"no process", "slender2d-noprocess", "", "loadlibrary: find Slender2D_process failed", false,
-                   false},
+                   false, true},
         // Without the destroy entry a handle could not be released: the library is not used.
-        LibraryRow{"no destroy", "slender2d-nodestory", "", "loadlibrary: find Slender2D_destory failed", false, false},
-        LibraryRow{"no library", "-", "", "loadlibrary lib2DSlender failed reason = ", false, false}));
+        LibraryRow{"no destroy", "slender2d-nodestory", "", "loadlibrary: find Slender2D_destory failed", false, false,
+                   true},
+        LibraryRow{"no library", "-", "", "loadlibrary lib2DSlender failed reason = ", false, false, true}));
 
 }  // namespace

@@ -128,6 +128,7 @@ TEST_F(GalleryEdit, DumpTypeTwoWritesInputTextAndOutputThreeNothing) {
     ASSERT_EQ(process(0), 0);
     EXPECT_TRUE(files().empty());
     holder->setValue("dump_type", "2");
+    holder->setValue("ipu_hdrtransform_image_coeff", "[1.5,2,3,4,5]");
     ASSERT_EQ(process(0), 0);
     const std::vector<std::string> names = files();
     ASSERT_EQ(names.size(), 3u);
@@ -146,7 +147,9 @@ TEST_F(GalleryEdit, DumpTypeTwoWritesInputTextAndOutputThreeNothing) {
     std::ifstream in(dir + txt);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.rfind("transTypeFlag:0\nrenderMode:0\nAPIType:3\n", 0), 0u) << text;
-    EXPECT_NE(text.find("hlgGammaTableLength:257\n"), std::string::npos);
+    EXPECT_NE(text.find("\nimageCoeff:1.500000 ,2.000000 ,3.000000 ,4.000000 ,5.000000 \nhlgGammaTableLength:257\n"),
+              std::string::npos)
+        << text;
     for (const std::string& n : names) ::remove((dir + n).c_str());
     ::rmdir(dir.c_str());
 }

@@ -191,10 +191,14 @@ TEST_F(HdrV1Test, MissingLibraryOrSymbolFailsRegisterAndTheNextRegisterLoadsAgai
         ::remove(lib.c_str());
         EXPECT_EQ(hdrRegister_v1(&c.pd()), -1);
         EXPECT_TRUE(logged(log, "loadlibrary: /odm/lib64/libarcsoft_hdr_denoise_api.so load fileed reason = "));
+        EXPECT_EQ(linesAt(lines, "INFO", "hdr_v1_loadlib E"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "hdr_v1_loadlib out"), 0u);
         EXPECT_EQ(hdrProcess_v1(&c.pd()), -1);  // nothing registered: no entry is called
         ASSERT_EQ(0, symlink((std::string(QUORVEL_DEVICE_DIR) + "/odm/lib64/libarcsoft_hdr_denoise_api.so").c_str(),
                              lib.c_str()));
         EXPECT_EQ(hdrRegister_v1(&c.pd()), 0);  // the failed load left no record behind
+        logged(log, "");
+        EXPECT_EQ(linesAt(lines, "INFO", "hdr_v1_loadlib out"), 1u);
         EXPECT_EQ(hdrUnregister_v1(&c.pd()), 0);
     }
     {

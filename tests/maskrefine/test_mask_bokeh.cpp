@@ -136,6 +136,21 @@ TEST_F(MaskBokehTest, DualCameraBokehBlursTheMaskWithOneEnginePerMasterType) {
     EXPECT_TRUE(log.has("bokehProcess X, param invalid!"));
 }
 
+// Registering again first frees the record in place, with its engine.
+TEST_F(MaskBokehTest, RegisteringAgainFreesTheEarlierRecord) {
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    const Rows plain = rear(nullptr);
+    BokehHandOff first(1, {});
+    EXPECT_NE(rear(&first), plain);
+    const size_t natives = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+    EXPECT_EQ(android::arcBokehRegister(), 0);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, natives);
+    EXPECT_EQ(count(kArc, "bokehdeInitialize("), 1);
+    BokehHandOff again(1, {});
+    EXPECT_NE(rear(&again), plain);
+    EXPECT_EQ(count(kArc, "bokehInitializeEx("), 2);  // the new record has no engine yet
+}
+
 // With the bokeh debug switch the replay dumps the gray mask before and after the bokeh
 // ("<tag>_<time>_<stride>x<height>.gray") and appends the bokeh's input, gray plane and chroma,
 // to "beforBokehInput_<time>_<stride>x<height>.yuv".

@@ -544,6 +544,34 @@ TEST_F(MergeHdrSetupTest, FacesAreClippedToTheFrameWithOrientationCodes) {
     EXPECT_EQ(r.other.i32EnableFD, 0);
 }
 
+TEST_F(MergeHdrSetupTest, SimulatedFaceReplacesTheRequestFaces) {
+    const struct {
+        const char* orient;
+        int faces, orient0, left0, imgOri;
+    } cases[] = {{"", 0, 2, 10, 270}, {"10000", 0, 2, 10, 270}, {"180", 1, 180, 7, 180}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.orient);
+        g_PropEnableFlag = true;
+        dizandroid::setProperty("persist.camera.ashdr.debug", "2");
+        dizandroid::setProperty("persist.camera.hdr.faceorient", k.orient);
+        dizandroid::setProperty("persist.camera.hdr.faceleft", k.faces == 1 ? "7" : "");
+        Meta m = Meta::typical();
+        m.standard.push_back({ANDROID_JPEG_ORIENTATION, 270});
+        Capture c = capture({0, 0, 0}, 64, 48, m);
+        p.face_num = 2;
+        for (int i = 0; i < 2; ++i) {
+            const int32_t rect[4] = {10 + 20 * i, 6, 12, 9};
+            std::memcpy(p.faceRect[i], rect, sizeof(rect));
+            p.faceAngle[i] = 90;
+        }
+        setUp(c, 7);
+        EXPECT_EQ(r.faces.nFace, k.faces);
+        EXPECT_EQ(r.orients[0], k.orient0);
+        EXPECT_EQ(r.rects[0].left, k.left0);
+        EXPECT_EQ(r.other.iImgOri, k.imgOri);
+    }
+}
+
 TEST_F(MergeHdrSetupTest, InputModeOrientationAndLowLightValues) {
     struct Case {
         int mode, frames, platform, inputMode;
