@@ -277,6 +277,22 @@ TYPED_TEST(BaseParams, MissingTagsKeepValuesOrTakeDefaults) {
     EXPECT_EQ(3, f.totalGain);
 }
 
+// A first input frame without a buffer: one error line, the frame's own tags still read.
+TYPED_TEST(BaseParams, FirstFrameWithoutBufferIsLogged) {
+    Request req;
+    req.get()->frameNum = 1;
+    req.add<int32_t>(0, ANDROID_SENSOR_SENSITIVITY, {320});
+    req.get()->dizInputBuff[0].imageBuffer = nullptr;
+    auto base = sentinelRecord();
+    this->algo.name("night");
+    this->log.take();
+    ASSERT_EQ(0, this->algo.getAlgoBaseParameters(req.get(), base.get()));
+    const auto lines = this->log.take();
+    EXPECT_TRUE(AdapterLog::hasLine(lines, "algo: night the first input frame has no buffer"));
+    EXPECT_EQ(1, AdapterLog::count(lines, "first input frame"));
+    EXPECT_FLOAT_EQ(3.2f, base->frames[0].sensorGain);
+}
+
 TYPED_TEST(BaseParams, ShortEntriesAreSkipped) {
     Request req;
     req.get()->frameNum = 1;

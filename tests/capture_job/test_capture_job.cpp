@@ -446,6 +446,10 @@ TEST_F(CaptureJobTest, ListLookupsAndDirectResume) {
     EXPECT_TRUE(b.isResumeNodeExistLock(n2, &b));
     EXPECT_FALSE(b.isWakeUpNodeExistLock(n1, nullptr));
     EXPECT_FALSE(a.isResumeNodeExistLock(n2, &a));  // a has no previous job
+    DIZCaptureJob empty;  // holds no nodes
+    EXPECT_FALSE(b.isResumeNodeExistLock(n2, nullptr));
+    EXPECT_FALSE(b.isResumeNodeExistLock(nullptr, &b));
+    EXPECT_FALSE(b.isResumeNodeExistLock(n2, &empty));
 
     // Every equal entry goes, the rest keep their order.
     DIZCaptureJob::removeWakeUpByNode(n1, x);

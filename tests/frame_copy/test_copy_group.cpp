@@ -128,11 +128,20 @@ TEST_F(CopyGroup, StaysInsideTheSlots) {
         int frameNum;
         int start;
         std::vector<int> selected;  // ref 0: the farthest frames first
+        std::vector<std::string> errors;  // the default maximum of 3 against the room left
     };
-    for (const Case& c : {Case{-2, 0, {}}, Case{21, 23, {20}}, Case{22, 24, {}}, Case{23, 25, {}}}) {
+    for (const Case& c : {Case{-2, 0, {}, {}},
+                          Case{21, 23, {20}, {"group photo: 3 frame(s) asked, room for 1 from slot 23"}},
+                          Case{22, 24, {}, {"group photo: 3 frame(s) asked, room for 0 from slot 24"}},
+                          Case{23, 25, {}, {"group photo: 3 frame(s) asked, room for 0 from slot 25"}}}) {
         SCOPED_TRACE(c.frameNum);
         frames(c.frameNum);
-        ASSERT_EQ(runStepWithHangDetector(doCopyGroupItf, &req()), 0);
+        {
+            LogMasksOn masks;
+            LogCapture log;
+            ASSERT_EQ(runStepWithHangDetector(doCopyGroupItf, &req()), 0);
+            EXPECT_EQ(bodiesAt(log.take(), "ERROR", "group photo: "), c.errors);
+        }
         EXPECT_EQ(params().get<int>("group_photo_start_index", -1), c.start);
         if (!c.selected.empty()) expectCopies(c.start, c.selected);
         EXPECT_EQ(params().get<int>("group_photo_end_index", -1), c.start + static_cast<int>(c.selected.size()));

@@ -212,6 +212,29 @@ TEST(CopyBufferPlanes, SameLayoutBlockCopyIsTheDestinationSize) {
     EXPECT_EQ(std::count(dst.begin() + d.size, dst.end(), 0xEE), 16) << "written past the destination's size";
 }
 
+TEST(CopyBufferPlanes, SameLayoutWithAPlaneGapCopiesEachPlane) {
+    // Luma 32 x 8, then a 48-byte gap, then chroma 32 x 4, in one block each: every row of both
+    // planes arrives.
+    constexpr size_t kGap = 48;
+    constexpr size_t kChroma = 32 * 8 + kGap;
+    constexpr size_t kTotal = kChroma + 32 * 4;
+    std::vector<uint8_t> src(kTotal), dst(kTotal, 0xEE);
+    for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint8_t>(i * 5 + 1);
+    DizBufferPlanes s, d;
+    for (auto [v, mem] : {std::pair{&s, &src}, std::pair{&d, &dst}}) {
+        v->planeCount = 2;
+        v->planes[0].data = mem->data();
+        v->planes[1].data = mem->data() + kChroma;
+        for (int p : {0, 1}) v->planes[p].rowStride = 32;
+        v->planes[0].scanline = 8;
+        v->planes[1].scanline = 4;
+        v->size = kTotal;
+    }
+    copyBufferPlanes(s, d);
+    EXPECT_TRUE(std::equal(src.begin(), src.begin() + 32 * 8, dst.begin())) << "luma";
+    EXPECT_TRUE(std::equal(src.begin() + kChroma, src.end(), dst.begin() + kChroma)) << "chroma";
+}
+
 TEST(CopyBufferPlanes, SkipsPlanesWithoutRowsAndEmptyViews) {
     View src = makeView({{16, 4}, {16, 2}}, 0);
     pattern(src);
@@ -221,6 +244,11 @@ TEST(CopyBufferPlanes, SkipsPlanesWithoutRowsAndEmptyViews) {
     copyBufferPlanes(src.v, dst.v);
     EXPECT_TRUE(std::equal(src.planes[0].begin(), src.planes[0].end(), dst.planes[0].begin()));
     EXPECT_EQ(std::count(dst.planes[1].begin(), dst.planes[1].end(), 0xEE), 32);
+
+    View noPlane0 = makeView({{16, 4}, {16, 2}}, 0xEE);
+    noPlane0.v.planes[0].data = nullptr;  // no image to copy into: nothing is written
+    copyBufferPlanes(src.v, noPlane0.v);
+    EXPECT_EQ(std::count(noPlane0.planes[1].begin(), noPlane0.planes[1].end(), 0xEE), 32);
 
     View none = makeView({{16, 4}}, 0xEE);
     none.v.planeCount = 0;

@@ -1296,6 +1296,13 @@ TEST_F(CapRules, FusionTriggerPlanAndOfflineMfnr) {
               1u);
     EXPECT_EQ(linesAt(lines, "DEBUG", "FaceROISize:[100, 200], isFaceRoiLarge 1"), 1u);
     EXPECT_EQ(linesAt(lines, "DEBUG", "FaceROISize:[50, 60], isFaceRoiLarge 0"), 1u);
+    // Near focus, no face above 15000 pixels (one at it exactly): the candidate.
+    const std::vector<uint8_t> small = faceBlock({{300, 200, 100, 150}, {900, 700, 50, 60}}, 4000, 3000, 2);
+    pm().faceInfo.assign(small.data(), small.size());
+    EXPECT_TRUE(rule.fusionTriggered(md));
+    lines = log->take();
+    EXPECT_EQ(linesAt(lines, "DEBUG", "FaceROISize:[100, 150], isFaceRoiLarge 0"), 1u);
+    EXPECT_EQ(linesAt(lines, "DEBUG", "FaceROISize:[50, 60], isFaceRoiLarge 0"), 1u);
 
     // The plan: the wide sensor below zoom 1, the tele sensor from it, with the main one.
     struct Row {

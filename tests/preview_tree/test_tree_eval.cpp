@@ -463,6 +463,12 @@ TEST_F(TreeEval, IsoVariablesFromTheExposureTags) {
         camera_metadata* m = f.build();
         T::clearValueInKeyValuePairTableFlag(KeyValueVariableLifeCycle{0});
         T::clearValueInKeyValuePairTableFlag(&T::mComplexParams);
+        // The frame start drops the whole group of the frame before.
+        for (const char* name : {"currentIspGain", "sensorIso", "currentIso", "fwkShortIso", "fwkDrc", "fwkLongIso",
+                                 "fwkDrcIso", "fwkLuxIdx"}) {
+            int32_t v = -7;
+            EXPECT_FALSE(T::findValueByKeyInKeyValuePairTable<int32_t>(name, v)) << name << " " << c.boost;
+        }
         auto askInt = [&](const char* name) {
             int32_t v = -7;
             EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<int32_t>(name, v, rig->input, m)) << name;
@@ -590,6 +596,29 @@ TEST_F(TreeEval, TuningReadersBySection) {
                                    "get [ " + std::to_string(ANDROID_SENSOR_SENSITIVITY) +
                                        " type: camera_metadata_tag] from metadata failed"})
         EXPECT_NE(all.find(line), std::string::npos) << line;
+}
+
+// The vendor text reader: the text up to its zero; an absent tag gives the empty text, reported in
+// debug mode 1 only.
+TEST_F(TreeEval, VendorTextReader) {
+    const char* kName = "com.tavro.diz.result.data";
+    FrameMeta f;
+    f.bytes(kName, {'k', ';', '7', 0, 'x', 0});
+    camera_metadata* present = f.build();
+    camera_metadata* absent = FrameMeta().build();
+    LogMasksOn masks;
+    LogCapture cap;
+    for (const int mode : {0, 1}) {
+        g_debugPreviewDecisionJsonTreeMode = mode;
+        EXPECT_EQ(T::getTavroStringMetaData(present, kName), "k;7") << mode;
+        EXPECT_EQ(T::getTavroStringMetaData(absent, kName), "") << mode;
+        g_debugPreviewDecisionJsonTreeMode = 0;
+        const std::vector<LogLine> lines = cap.take();
+        EXPECT_EQ(linesAt(lines, "INFO", std::string("get ") + kName + " failed"), mode == 1 ? 1u : 0u) << mode;
+        EXPECT_EQ(countMessages(lines, "", [](const std::string&) { return true; }), mode == 1 ? 1u : 0u) << mode;
+    }
+    free_camera_metadata(present);
+    free_camera_metadata(absent);
 }
 
 // Names given as text: a writable text is followed by what it holds now, never by the address it

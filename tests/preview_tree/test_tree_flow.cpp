@@ -114,6 +114,7 @@ TEST_F(TreeFlow, QuickShotRuleRows) {
     };
     const Case cases[] = {
         {"two in flight after a switch", 10, 35, 1, 2, true, {}, nullptr, "[T 2/3, M 0/5]", 10},
+        {"two in flight without a switch", 10, 35, 1, 2, false, {}, nullptr, "[T 2/5, M 0/5]", 10},
         {"RAW16, six frames, type 60", 60, 32, 6, 0, false, {}, nullptr, "[nextShot 576 + ", 60},
         {"burst with unreported storage", 56, 35, 1, 0, false,
          {{"current_burst_capture_type", "2"}, {"available_storage", "-1"}}, nullptr, "", 56},
@@ -453,6 +454,21 @@ TEST_F(TreeFlow, FrameVariablesOfMetadataAndRequest) {
             int32_t v = -999;
             EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>(name, v, rig.input, meta)) << name;
             EXPECT_EQ(v, want) << name;
+        }
+        // A sensor without these keys: 0 each.
+        for (const char* key : {"RMSC_MFNR_GAIN_THRESH", "RMSC_MFNR_LUX_THRESH", "RMSC_MFNR_DRAK_BOOST_THRESH",
+                                "RMSC_MFNR_DRC_THRESH", "RMSC_MFNR_DRC_ISO_THRESH"})
+            DIZJsonParser::removeJsonValue(key, "IMX766");
+        rig.frame(m);
+        for (const char* name : {"remosaicMFNRGainThresh", "remosaicMFNRdarkBoostThresh", "remosaicMFNRDrcThresh"}) {
+            float v = -999;
+            EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<float>(name, v, rig.input, meta)) << name;
+            EXPECT_EQ(v, 0.0f) << name;
+        }
+        for (const char* name : {"remosaicMFNRLuxIdxThresh", "remosaicMFNRDrcIsoThresh"}) {
+            int32_t v = -999;
+            EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>(name, v, rig.input, meta)) << name;
+            EXPECT_EQ(v, 0) << name;
         }
         free_camera_metadata(meta);
     }
