@@ -282,7 +282,7 @@ TEST_F(StarburstNode, UninitReleasesTheHandleAndTheLibrary) {
     EXPECT_EQ(node(), nullptr);
 }
 
-// A reopen that fails leaves no entry of the closed library to call, handle or not.
+// A reopen that fails leaves no entry of the closed library to call; its handle is left behind.
 TEST_F(StarburstNode, AFailedReopenCallsNothingOfTheClosedLibrary) {
     ASSERT_EQ(start(), 0);
     auto first = frame(1, true);
