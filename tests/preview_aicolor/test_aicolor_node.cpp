@@ -169,6 +169,7 @@ TEST_F(AIColorNode, ATruncatedBitmapLeavesTheTopOfTheTableZero) {
     EXPECT_EQ(table[412 * 1536], aicTableByte(99 * 1536, 1));
     EXPECT_EQ(table[511 * 1536 + 5], aicTableByte(5, 1));
     EXPECT_EQ(APSAIColorNode::loadBitmap(table.data(), "/odm/etc/camera/aicolor/none.bmp"), -1);
+    EXPECT_TRUE(has(messages(), "fopen failed!!!"));
     EXPECT_EQ(APSAIColorNode::loadBitmap(nullptr, "x"), -1);
     EXPECT_TRUE(has(messages(), "loadBitmap param null!"));
 }

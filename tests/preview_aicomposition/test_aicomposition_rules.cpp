@@ -161,6 +161,18 @@ TEST_F(AiCompositionRules, WindowByObjectTypeAndOrientation) {
         EXPECT_EQ(node.compositionResultRect(f.data(), &s, c.o, &rect, c.wholeBody), c.result);
         EXPECT_EQ(text(rect), c.rect);
     }
+    // A missing frame or rectangle: result 3 and one error line.
+    Frame f(1);
+    APSAICompositionNode node;
+    const auto o = object(1, 4, 300, 200, 40, 40);
+    SingleSubject s = subjectOf("1", 4, {o}, 0);
+    RectCoordinate_t rect;
+    for (bool noData : {true, false}) {
+        SCOPED_TRACE(noData ? "no frame" : "no rectangle");
+        LogCapture log;
+        EXPECT_EQ(node.compositionResultRect(noData ? nullptr : f.data(), &s, o, noData ? &rect : nullptr, false), 3u);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "input param is NULL"), 1u);
+    }
 }
 
 // The steps of two windows as logged: an upright face built by height, and the same face at 90

@@ -358,6 +358,15 @@ TEST_F(AsdFixture, LowMemoryDevicesSkipTheFirstFrames) {
     f->data.cameraId = 3;
     EXPECT_TRUE(node->tryProcess(&f->data));
     EXPECT_TRUE(node->tryProcess(nullptr));
+    // Total or available memory at its limit: the first frame is not skipped either.
+    f->data.cameraId = 0;
+    for (const auto& [total, avail] : {std::pair{"8000000000", "1"}, std::pair{"10000000000", "0"}}) {
+        stop();
+        f->setParam("total_memory", total);
+        f->setParam("avai_memory", avail);
+        start(*f);
+        EXPECT_TRUE(node->tryProcess(&f->data)) << total << " " << avail;
+    }
 }
 
 TEST_F(AsdFixture, PiControlDecidesTheInitialisation) {

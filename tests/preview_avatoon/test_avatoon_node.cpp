@@ -187,6 +187,25 @@ TEST_F(AvatoonNode, MetadataTextGivesTheFlags) {
     }
 }
 
+// The text the parameter reading takes goes to the library with the next hand-over.
+TEST_F(AvatoonNode, MetadataTextGoesWithTheNextHandOver) {
+    auto* node = start();
+    ASSERT_NE(node, nullptr);
+    run(node, 1, "{\"a\":1}");  // loaded
+    run(node, 2, "{\"a\":1}");  // drawn, the text already handed over
+    auto meta = frame(3, "{\"b\":22}");
+    EXPECT_EQ(node->getAlgoMetaData(&meta->data), 0);
+    standin_journal_clear(kNama);
+    run(node, 3, "{\"a\":1}");
+    size_t inputs = 0;
+    for (const std::string& line : NodeTestRoot::journal(kNama)) {
+        if (line.rfind("FuWrapperInput orientation", 0) != 0) continue;
+        ++inputs;
+        EXPECT_NE(line.find(", json 8 bytes,"), std::string::npos) << line;
+    }
+    EXPECT_EQ(inputs, 1u);
+}
+
 TEST_F(AvatoonNode, PreloadRunsOnceAndFramesPassWhileItLoads) {
     auto* node = start();
     ASSERT_NE(node, nullptr);

@@ -644,7 +644,10 @@ TEST_F(FrcNode, StopsWithoutFullQueuesDropEverythingAndEndTheVideo) {
         EXPECT_EQ(linesAt(lines, "INFO", "create thread succeed"), c.records > 0 || !c.nullCancel ? 1u : 0u);
         EXPECT_EQ(calls("notifyNodeFinish").size(), c.lastFrames);
         EXPECT_TRUE(calls("returnSurfaceOutBuffer").empty());
-        for (PreviewTestFrame* f : kept) EXPECT_TRUE(pipeline.wasDropped(&f->data));
+        for (PreviewTestFrame* f : kept) {
+            EXPECT_TRUE(pipeline.wasDropped(&f->data));
+            EXPECT_EQ(f->data.carryWord, 0) << "the carry taken on arrival";
+        }
         const auto errors = NodeLogSwitch::messages(lines, "ERROR", "ALGO_FRC");
         EXPECT_EQ(std::find(errors.begin(), errors.end(), "buff number error") != errors.end(), c.lastFrames == 1);
         // The failure end: the queues released, then its own closing line.

@@ -458,19 +458,33 @@ TEST_F(LongExposureTest, MissingLibraryPassesEveryFrame) {
         dlclose(loaded);
         GTEST_SKIP() << "the library is loaded in this process already";
     }
-    root->removeLibrary("libarcsoft_long_exposure_preview.so");
-    log.take();
-    ASSERT_NE(start(preview), nullptr);
-    auto f = frame(1, 40);
-    const auto r = stream.driver->runFrame(&f->data);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
-    EXPECT_EQ(luma(*f), 40);
-    stream.stop();
-    root->restore("libarcsoft_long_exposure_preview.so");
-    const std::vector<LogLine> lines = log.take();
-    EXPECT_EQ(NodeLogSwitch::count(lines, "failed to load lib, error msg: "), 1u);
-    EXPECT_GE(NodeLogSwitch::count(lines, "mAlgoLibPtr is null"), 2u);
+    // In this order: the library stays loaded once opened.
+    struct Case {
+        const char* variant;  // nullptr: no library file
+        const char* line;
+        bool whole;
+    } const cases[] = {
+        {nullptr, "failed to load lib, error msg: ", false},
+        {"lepreview-noinit", "find ARC_PT_Init failed!", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        if (c.variant != nullptr) root->useVariant(c.variant, "libarcsoft_long_exposure_preview.so");
+        else root->removeLibrary("libarcsoft_long_exposure_preview.so");
+        log.take();
+        ASSERT_NE(start(preview), nullptr);
+        auto f = frame(1, 40);
+        const auto r = stream.driver->runFrame(&f->data);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(luma(*f), 40);
+        stream.stop();
+        root->restore("libarcsoft_long_exposure_preview.so");
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(leLines(lines, "ERROR", c.line, c.whole), 1u);
+        EXPECT_EQ(leLines(lines, "ERROR", "find ", false), c.variant != nullptr ? 1u : 0u) << "only the first missing";
+        EXPECT_GE(NodeLogSwitch::count(lines, "mAlgoLibPtr is null"), 2u);
+    }
 }
 
 TEST_F(LongExposureTest, NullRecordsAreRefused) {

@@ -211,26 +211,39 @@ TEST_F(RectifyNode, BothEnginesStraightenTheGrid) {
 TEST_F(RectifyNode, CropRegionGivesZoomAndCrop) {
     struct Case {
         std::vector<int32_t> crop;
+        std::vector<int32_t> sensorCrop;  // the sensor's "PREVIEW_RECTIFY_CROP_SIZE"; empty: no sensor name
+        bool fromSensor;
+        int32_t w, h;                      // crop size
         const char* factor;
         std::vector<int32_t> ownCrop;
     } const cases[] = {
-        {{0, 0, kWidth, kHeight}, "1.0000", {0, 0, kWidth, kHeight}},
-        {{80, 60, 160, 120}, "2.0000", {80, 60, 240, 180}},
-        {{0, 0, 160, 80}, "2.0000", {0, 0, 160, 80}},  // the smaller of 2 and 3
+        {{0, 0, kWidth, kHeight}, {}, false, kWidth, kHeight, "1.0000", {0, 0, kWidth, kHeight}},
+        {{80, 60, 160, 120}, {}, false, 160, 120, "2.0000", {80, 60, 240, 180}},
+        {{0, 0, 160, 80}, {}, false, 160, 80, "2.0000", {0, 0, 160, 80}},  // the smaller of 2 and 3
+        // The sensor's own crop size replaces the region; with a zero in it the region counts.
+        {{0, 0, kWidth, kHeight}, {160, 80}, true, 160, 80, "2.0000", {0, 0, 160, 80}},
+        {{80, 60, 160, 120}, {0, 2000}, false, 160, 120, "2.0000", {80, 60, 240, 180}},
     };
     const Pixels& flat = straightGrid();
+    android::DIZVendorTags::registerTag("com.tavro.SensorName", TYPE_BYTE);
     for (int arc : {1, 0}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(arc ? "ArcSoft " : "own ") + c.factor);
+            SCOPED_TRACE(std::string(arc ? "ArcSoft " : "own ") + c.factor + " " + std::to_string(c.w));
             useRoot();
+            DIZJsonParser::clearJsonValues();
             useEngine(arc);
             auto first = rectifyFrame(0, flat, 2, {});
             ASSERT_TRUE(start(*first));
             auto f = rectifyFrame(1, flat, 2, {}, c.crop);
+            if (!c.sensorCrop.empty()) {
+                f->setText(0, "com.tavro.SensorName", "IMX766");
+                DIZJsonParser::setJsonInts("PREVIEW_RECTIFY_CROP_SIZE", c.sensorCrop, "IMX766");
+            }
             log.clear();
             EXPECT_EQ(driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
-            EXPECT_EQ(log.exact("rectify crop size (" + std::to_string(double(c.crop[2])) + ", " +
-                                std::to_string(double(c.crop[3])) + "), sensor size: (320.000000, 240.000000)"),
+            EXPECT_EQ(log.exact("sensor name: IMX766 cropWith: 160 cropHight: 80"), c.fromSensor ? 1u : 0u);
+            EXPECT_EQ(log.exact("rectify crop size (" + std::to_string(double(c.w)) + ", " + std::to_string(double(c.h)) +
+                                "), sensor size: (320.000000, 240.000000)"),
                       1u);
             if (arc) {
                 std::vector<std::string> factors;

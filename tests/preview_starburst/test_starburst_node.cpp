@@ -269,13 +269,33 @@ TEST_F(StarburstNode, UninitReleasesTheHandleAndTheLibrary) {
     auto f = frame(1, false);
     stream.driver->runFrame(&f->data);
     EXPECT_TRUE(node()->hasHandle());
+    int baseUninits = android::DIZAlgoNode::baseUninits();
     EXPECT_EQ(stream.stop(), 0);
     EXPECT_EQ(NodeTestRoot::countCalls(kSb, "starburstPreviewDestroy("), 1u);
+    EXPECT_EQ(android::DIZAlgoNode::baseUninits() - baseUninits, 1);
     // Without a handle the uninit only warns.
     ASSERT_EQ(start(), 0);
+    baseUninits = android::DIZAlgoNode::baseUninits();
     EXPECT_EQ(stream.stop(), 0);
+    EXPECT_EQ(android::DIZAlgoNode::baseUninits() - baseUninits, 1);
     EXPECT_EQ(NodeLogSwitch::count(log.take(), "Handle is already destroyed"), 1u);
     EXPECT_EQ(node(), nullptr);
+}
+
+// A reopen that fails leaves no entry of the closed library to call; its handle is left behind.
+TEST_F(StarburstNode, AFailedReopenCallsNothingOfTheClosedLibrary) {
+    ASSERT_EQ(start(), 0);
+    auto first = frame(1, true);
+    stream.driver->runFrame(&first->data);
+    ASSERT_TRUE(node()->hasHandle());
+    root->removeLibrary(kSbFile);
+    EXPECT_EQ(node()->doInit(&first->data), -1);
+    standin_journal_clear(kSb);
+    auto second = frame(2, true);
+    stream.driver->runFrame(&second->data);
+    EXPECT_EQ(stream.stop(), 0);
+    EXPECT_EQ(NodeTestRoot::journal(kSb), std::vector<std::string>{});
+    EXPECT_EQ(standin_handles_release(kSb), 1) << "the handle of the closed library";
 }
 
 // A second doInit closes the library it holds before it opens it again.

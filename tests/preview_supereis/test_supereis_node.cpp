@@ -331,11 +331,15 @@ TEST_F(SuperEis, CameraRecordsThatCannotBeMade) {
         }
         writeConfig(text);
         PreviewTestFrame& init = frame(0, 9);
+        standin_journal_clear(kEis);
         DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
         LogCapture log;
         ASSERT_NE(stream.open("preview_supereis", pipeline, &init.data), nullptr);
         DIZMemTrace::clearFaults();
         EXPECT_EQ(linesAt(log.take(), "ERROR", c.line), 1u);
+        // The engine gets a zeroed record: no camera records to walk.
+        EXPECT_EQ(lineStarting(journal(kEis), "create("),
+                  "create(flags=0x0 camera=0 cams=0 frame=0x0 out=0x0 crop=0.0000,0.0000 count=0 layout=none lag0=0)");
         stream.stop();
     }
 }
