@@ -213,6 +213,10 @@ TEST_F(CaptureJobTest, StartWithNothingToWaitForReturns) {
             auto done = std::async(std::launch::async, [&] { b.nodeStartWaitIfNeed(n, req.get()); });
             awaitOrDie(done, r.what);
             if (r.line != nullptr) EXPECT_TRUE(log.has(r.line, ANDROID_LOG_INFO, from)) << r.what;
+            // Past the wait type, the job names itself with the request's identity.
+            EXPECT_EQ(log.has("this=" + pointerText(&b) + ", identity=2, pPreJob=", ANDROID_LOG_INFO, from),
+                      r.node.startWaitType != 0)
+                << r.what;
             EXPECT_EQ(log.hasLine("not found algoNode in job=" + pointerText(&a) + ", identity=11", ANDROID_LOG_INFO, from),
                       r.notFound)
                 << r.what;

@@ -138,7 +138,14 @@ TEST_F(BuilderTest, RecordConversion) {
         EXPECT_EQ(n, i == 4 ? 3 : i == 0 ? 2 : 1) << line;
     }
 
+    // No record array for a count: told, and read as no record.
+    log.take();
+    EXPECT_EQ(builder.parsePipelineInfoC(nullptr, &out, 3), 0);
+    EXPECT_EQ(out.size(), 7u);
+    EXPECT_TRUE(has(lines(), "null stage records, count 3", ANDROID_LOG_ERROR));
+
     // No record: the walk over the caller's stages still runs.
+    log.take();
     EXPECT_EQ(builder.parsePipelineInfoC(nullptr, &out, 0), 0);
     EXPECT_EQ(out.size(), 7u);
     EXPECT_EQ(out[0].copyTarget, std::vector<std::string>{});
