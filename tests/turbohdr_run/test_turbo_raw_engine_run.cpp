@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -289,16 +290,20 @@ TEST(TurboRawEngineRun, AssemblyStoppedEarlyKeepsTheStartSwitches) {
 
 TEST(TurboRawEngineRun, BokehRunWaitsForTheSdksCompletion) {
     using namespace android;
-    auto row = [](const char* what, const char* mode, std::vector<std::string> expected) {
+    using Params = std::vector<std::pair<std::string, std::string>>;
+    auto row = [](const char* what, const char* mode, std::vector<std::string> expected, const char* crop = nullptr,
+                  Params params = {}) {
         Fixture f;
-        f.controls = {{trtest::kSdk, std::string(R"({"bokeh_done": ")") + mode + R"(", "bokeh_done_ms": 20})"}};
+        f.controls = {{trtest::kSdk, std::string(R"({"bokeh_done": ")") + mode + R"(", "bokeh_done_ms": 20)" +
+                                         (crop != nullptr ? std::string(R"(, "crop": )") + crop : "") + "}"}};
         f.json = {{"com.tavro.diz.turbvarido.support", "[1, 1]"},
                   {"com.tavro.diz.turbohdr.process.canceltime", "[1500]"}};
-        return Row{what, f, [](Session& s) {
+        return Row{what, f, [params](Session& s) {
             setPlatform(2);
             tuning();
             auto r = trburst::burst({0, 0, -6, 6});
             r->get()->capMode = DIZ_CAPMODE_REAR_BOKEH;
+            for (const auto& [k, v] : params) r->params().setValue(k, v);
             void* own = r->get()->dizInputBuff[0].imageBuffer;
             start(r->get());
             const uint64_t depth = bokehlink::notifyCalls();
@@ -311,21 +316,47 @@ TEST(TurboRawEngineRun, BokehRunWaitsForTheSdksCompletion) {
                    (r->get()->dizInputBuff[0].imageBuffer == own ? "own" : "new") + ", corrected " +
                    std::to_string(s.logged("doCorrectImage nRet = 0")) + ", waited " +
                    (ms >= 1400 ? "the time-out" : "less"));
+            const std::string changed = r->params().getValue("ref_frame_changed_flag");
             r.reset();
             // A late report after the run is harmless.
             std::this_thread::sleep_for(std::chrono::milliseconds(60));
             // The run's start and its completion report (a late second one may or may not be in yet).
             s.note("bokeh lines " + std::to_string(s.loggedLine("turboRawBokehProcess start", ANDROID_LOG_INFO)) + " " +
                    std::to_string(std::min<size_t>(s.loggedLine("Bokeh TR Process Success !", ANDROID_LOG_INFO), 1)));
+            // No "ref_frame_index" (-1) against the reference index of such a request (-2), then the
+            // run's end with its result (6 once the wait timed out).
+            std::string end;
+            for (const std::string& m : s.messagesMatching("turboRawBokehProcess end, .*", ANDROID_LOG_INFO))
+                end += std::regex_replace(m, std::regex("mTRHandle:[^,]+, (.*), isDvArido:[0-9]+, "), "$1, ");
+            s.note("reference changed " + std::to_string(s.loggedLine("RefIndex changed! before -2 after -1", ANDROID_LOG_INFO)) +
+                   " " + std::to_string(s.loggedMatching("RefFrame changed! .*", ANDROID_LOG_INFO)) + ", flag " +
+                   (changed.empty() ? "-" : changed) + ", " + end);
+            if (!params.empty())
+                s.note("frame line " + std::to_string(s.loggedLine("RefFrame changed! cropRegion [1 1 14 10] cropRect [3 2 13 10]",
+                                                                   ANDROID_LOG_INFO)));
             turboHdrUnregisterV2(&s.request());
         }, expected};
     };
     gluetest::runRows({
         row("completion reported once", "once",
-            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 0, waited less", "bokeh lines 1 1"}),
+            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 0, waited less", "bokeh lines 1 1",
+             "reference changed 1 0, flag 1, turboRawBokehProcess end, i32RefIndex: -2, exposureComposition: 0, return=0"}),
         row("completion reported twice", "twice",
-            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 0, waited less", "bokeh lines 1 1"}),
+            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 0, waited less", "bokeh lines 1 1",
+             "reference changed 1 0, flag 1, turboRawBokehProcess end, i32RefIndex: -2, exposureComposition: 0, return=0"}),
         row("completion never reported", "never",
-            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 1, waited the time-out", "bokeh lines 1 0"}),
+            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 1, waited the time-out", "bokeh lines 1 0",
+             "reference changed 1 0, flag 1, turboRawBokehProcess end, i32RefIndex: -2, exposureComposition: 0, return=6"}),
+        // The reference frame kept (0, the base), the run's crop past the host's region: the frame changed.
+        row("reference frame kept, crop past the region", "once",
+            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 0, waited less", "bokeh lines 1 1",
+             "reference changed 0 1, flag 1, turboRawBokehProcess end, i32RefIndex: 0, exposureComposition: 0, return=0",
+             "frame line 1"},
+            "[3, 2, 13, 10]", Params{{"ref_frame_index", "0"}, {"host_crop_region", "[1, 1, 14, 10]"}}),
+        row("reference frame kept, crop inside the region", "once",
+            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 0, waited less", "bokeh lines 1 1",
+             "reference changed 0 0, flag -, turboRawBokehProcess end, i32RefIndex: 0, exposureComposition: 0, return=0",
+             "frame line 0"},
+            "[1, 1, 15, 11]", Params{{"ref_frame_index", "0"}, {"host_crop_region", "[1, 1, 14, 10]"}}),
     });
 }
