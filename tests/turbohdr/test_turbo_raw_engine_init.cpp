@@ -247,6 +247,7 @@ TEST(TurboRawEnginePreSend, RefusalsAndTheFramesItAdds) {
             rec.imagePtr = d->dizInputBuff[i].imageBuffer;
             rec.logicMetadata = d->logicMeta[i];
             rec.slotIndex = i == 5 ? 20 : i;
+            rec.frameId = 100 + i;
             d->preSendFrameInfos.push_back(rec);
         }
         // The capture owns the engine from its register on; the engine is not initialised yet.
@@ -271,11 +272,19 @@ TEST(TurboRawEnginePreSend, RefusalsAndTheFramesItAdds) {
         s.note(marks + " added " + std::to_string(s.standinCalls(trtest::kSdk, "ARC_Turbo_RAW_AddOneInputInfo")) +
                " lines " + std::to_string(refusals) + "," +
                std::to_string(s.logged("pre-sent frame index 20 outside 0..19, refused")));
+        // Each record past the refusals is told, with its frame id (the one at index 20 before its refusal).
+        std::string told;
+        for (const char* id : {"100", "102", "105"})
+            told += std::to_string(s.loggedMatching(
+                std::string("param:[^,]+, imageBuffer:[^,]+, logicMetadata:[^,]+, physicMetadata:[^,]+, frameId:") + id,
+                ANDROID_LOG_INFO));
+        s.note("records told " + told + " of " + std::to_string(s.loggedMatching("param:[^,]+, imageBuffer:.*", ANDROID_LOG_INFO)));
         d->cameraId = 3;
         s.note("camera 3 not initialised " + send(2));
         turboHdrUnregisterV2(d);
     }, {"no request -1, before init -1", "number 0 -1, past the list -1, no image -1, index 20 -1",
-        "frames 1 and 3 0,0", "101000000000000000000000 added 2 lines 4,1", "camera 3 not initialised -1"}}});
+        "frames 1 and 3 0,0", "101000000000000000000000 added 2 lines 4,1", "records told 111 of 3",
+        "camera 3 not initialised -1"}}});
 }
 
 TEST(TurboRawEnginePreSend, InputCheckLocksAndReleases) {
