@@ -122,6 +122,7 @@ TEST(TurboRawEngineRun, OutcomesOfARun) {
         const char* line = nullptr;          // a log line the row counts
         const char* variant = nullptr;       // the SDK stand-in built without a symbol
         const char* exitLine = nullptr;      // a line of the exit the row counts too
+        const char* stepLine = nullptr;      // ... and one of the process step itself
     };
     const std::string slow = R"({"frame_sleep_ms": 80})";
     const std::string failing = R"({"status": {"ARC_Turbo_RAW_Process": 3}})";
@@ -166,11 +167,17 @@ TEST(TurboRawEngineRun, OutcomesOfARun) {
          {"process 0, counter 1,1,0", "frames 1, slot 0 own, engine ended, mask none, status 90",
           "corrected 0, reports 92:0,0:6, deferred mark -", "line 1, correct calls 0"},
          {{"turboraw_resolution_enhance", "1"}}, nullptr, "TROut", "outputBuffer error, Allocate failed"},
+        {"re-allocated mask fails: corrected without a mask", slow, {}, 6, kCancelOwn, false,
+         {"process 0, counter 1,1,0", "frames 1, slot 0 new, engine kept, mask none, status 90",
+          "corrected 1, reports 92:0,0:6, deferred mark -", "exit line 1"},
+         {{"turboraw_resolution_enhance", "1"}}, nullptr, "LinearMask", nullptr, nullptr,
+         "linearMaskBuffer error, Allocate failed"},
         {"output never allocated: no correction, own frame, engine ended", "{}", {}, 6, kNone, false,
          {"process 0, counter 0",
           "frames 1, slot 0 own, engine ended, mask none, status 90", "corrected 0, reports -, deferred mark -",
-          "line 1, correct calls 0", "exit line 1"},
-         {}, "TROut", nullptr, "outputBuffer error, camDizBufferAllocate failed", nullptr, "release output buffer, nRet = -1"},
+          "line 1, correct calls 0", "exit line 1", "step line 1"},
+         {}, "TROut", nullptr, "outputBuffer error, camDizBufferAllocate failed", nullptr, "release output buffer, nRet = -1",
+         "camDizBufferAllocate outputBuffer failed"},
         {"cropped mask fails: the full mask kept", failing, {}, 6, kNone, false,
          {"process 0, counter 0", "frames 1, slot 0 new, engine kept, mask set 8x6, status 90",
           "corrected 1, reports -, deferred mark -", "line 1, correct calls 1"},
@@ -249,6 +256,7 @@ TEST(TurboRawEngineRun, OutcomesOfARun) {
                 s.note("line " + std::to_string(s.logged(k.line)) + ", correct calls " +
                        std::to_string(s.standinCalls(trtest::kSdk, "ARC_Turbo_RAW_CorrectImage")));
             if (k.exitLine != nullptr) s.note("exit line " + std::to_string(s.loggedLine(k.exitLine)));
+            if (k.stepLine != nullptr) s.note("step line " + std::to_string(s.loggedLine(k.stepLine, ANDROID_LOG_ERROR)));
             r.reset();
             other.reset();
             turboHdrUnregisterV2(&s.request());
