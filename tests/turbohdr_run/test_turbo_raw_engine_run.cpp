@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DIZBufferAccess.h"
+#include "DIZCropUtils.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
@@ -66,14 +67,22 @@ TEST(TurboRawEngineRun, SixFramesThreePreSentMergeIntoSlotZero) {
         tuning();
         const std::vector<int> evs = {0, 0, 0, -6, -12, 6};
         {
-            auto r = trburst::burst(evs);
+            // A backlight case without faces (a fog scene, 10) and a resolution-enhance scene whose input
+            // crop is 12 x 10 at (2, 1).
+            auto r = trburst::burst(evs, 0.0, {trtest::ints("com.tavro.aec.isbigbacklightcase", {10})});
+            r->params().setValue(DIZCropUtils::kTurboRawReSceneKey, "1");
+            r->params().setValue(DIZCropUtils::kInputCropRegionKey, "[2, 1, 12, 10]");
             const size_t clippedEv0 = trburst::clipped(r->get()->dizInputBuff[0].imageBuffer, 1023);
             start(r->get());
             s.note("pre-send " + trburst::preSend(*r, 3, turbohdrPreSendFrameV2));
             const uint64_t depth = bokehlink::notifyCalls();
             s.note("process " + std::to_string(turboHdrProcessV2(r->get())));
             s.note("plain run lines " + std::to_string(s.loggedLine("turboRawProcess start", ANDROID_LOG_INFO)) +
-                   std::to_string(s.loggedMatching("turboRawProcess process_time [0-9]+ ms", ANDROID_LOG_INFO)));
+                   std::to_string(s.loggedMatching("turboRawProcess process_time [0-9]+ ms", ANDROID_LOG_INFO)) +
+                   std::to_string(s.loggedLine("isFoggingScene:10 sent to arc", ANDROID_LOG_INFO)) +
+                   std::to_string(s.loggedLine("zoom crop isHighResolution:1, isTRMoonScene:0, rect:[2, 1, 14, 11], "
+                                               "width:12, height:10",
+                                               ANDROID_LOG_INFO)));
             AlgoProcessData& d = *r->get();
             s.note("frames " + std::to_string(d.frameNum) + ", base " + std::to_string(d.baseFrameIndex) + ", added " +
                    trburst::added() + ", depth notices " + std::to_string(bokehlink::notifyCalls() - depth));
@@ -100,7 +109,7 @@ TEST(TurboRawEngineRun, SixFramesThreePreSentMergeIntoSlotZero) {
         }
         turboHdrUnregisterV2(&s.request());
         s.note(std::to_string(trburst::outstandingBuffers()) + " buffers outstanding");
-    }, {"pre-send 0,0,0", "process 0", "plain run lines 11", "frames 1, base 0, added 0,1,2,3,4,5, depth notices 0",
+    }, {"pre-send 0,0,0", "process 0", "plain run lines 1111", "frames 1, base 0, added 0,1,2,3,4,5, depth notices 0",
         "slot 0 format 54 16x12, status 90", "rows differing from the reference merge 0", "fewer clipped than EV 0: yes",
         "local HDR valid 1, mask set 8x6, ref 0, crop type 0, stage 0", "0 buffers outstanding"}}});
 }
