@@ -308,11 +308,11 @@ TEST(TurboRawEngineRun, AssemblyStoppedEarlyKeepsTheStartSwitches) {
 TEST(TurboRawEngineRun, BokehRunWaitsForTheSdksCompletion) {
     using namespace android;
     using Params = std::vector<std::pair<std::string, std::string>>;
-    auto row = [](const char* what, const char* mode, std::vector<std::string> expected, const char* crop = nullptr,
+    auto row = [](const char* what, const char* mode, std::vector<std::string> expected, const char* more = nullptr,
                   Params params = {}) {
         Fixture f;
         f.controls = {{trtest::kSdk, std::string(R"({"bokeh_done": ")") + mode + R"(", "bokeh_done_ms": 20)" +
-                                         (crop != nullptr ? std::string(R"(, "crop": )") + crop : "") + "}"}};
+                                         (more != nullptr ? std::string(", ") + more : "") + "}"}};
         f.json = {{"com.tavro.diz.turbvarido.support", "[1, 1]"},
                   {"com.tavro.diz.turbohdr.process.canceltime", "[1500]"}};
         return Row{what, f, [params](Session& s) {
@@ -348,6 +348,7 @@ TEST(TurboRawEngineRun, BokehRunWaitsForTheSdksCompletion) {
             s.note("reference changed " + std::to_string(s.loggedLine("RefIndex changed! before -2 after -1", ANDROID_LOG_INFO)) +
                    " " + std::to_string(s.loggedMatching("RefFrame changed! .*", ANDROID_LOG_INFO)) + ", flag " +
                    (changed.empty() ? "-" : changed) + ", " + end);
+            if (s.loggedLine("doTRProcess failed", ANDROID_LOG_INFO) > 0) s.note("failure line 1");
             if (!params.empty())
                 s.note("frame line " + std::to_string(s.loggedLine("RefFrame changed! cropRegion [1 1 14 10] cropRect [3 2 13 10]",
                                                                    ANDROID_LOG_INFO)));
@@ -369,11 +370,17 @@ TEST(TurboRawEngineRun, BokehRunWaitsForTheSdksCompletion) {
             {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 0, waited less", "bokeh lines 1 1",
              "reference changed 0 1, flag 1, turboRawBokehProcess end, i32RefIndex: 0, exposureComposition: 0, return=0",
              "frame line 1"},
-            "[3, 2, 13, 10]", Params{{"ref_frame_index", "0"}, {"host_crop_region", "[1, 1, 14, 10]"}}),
+            R"("crop": [3, 2, 13, 10])", Params{{"ref_frame_index", "0"}, {"host_crop_region", "[1, 1, 14, 10]"}}),
         row("reference frame kept, crop inside the region", "once",
             {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 0, waited less", "bokeh lines 1 1",
              "reference changed 0 0, flag -, turboRawBokehProcess end, i32RefIndex: 0, exposureComposition: 0, return=0",
              "frame line 0"},
-            "[1, 1, 15, 11]", Params{{"ref_frame_index", "0"}, {"host_crop_region", "[1, 1, 14, 10]"}}),
+            R"("crop": [1, 1, 15, 11])", Params{{"ref_frame_index", "0"}, {"host_crop_region", "[1, 1, 14, 10]"}}),
+        // A failing bokeh run (the stand-in merges, reporting status 90, then fails) ends at once: no
+        // wait, no reference check, no end line; the exit corrects.
+        row("bokeh run fails", "once",
+            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 1, waited less", "bokeh lines 1 0",
+             "reference changed 0 0, flag -, ", "failure line 1"},
+            R"("status": {"ARC_Turbo_RAW_Bokeh_Process": 3})"),
     });
 }
