@@ -105,7 +105,7 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
         "slot0 2141391882 64x48 Y=128",
         "frames 1 meta of frame 1",
         "lhdr valid mask 16x12",
-        "skin 640x480 centre 1 corner 0, lines 1111",
+        "skin 640x480 centre 1 corner 0, lines 111111",
         "ipe 0 post 0,0,0 sharpen 0 crop_width=0 crop_height=0 hr_shift_face_num=1 slot0 17 32x24 uniform Y=107",
         "post meta 1 0",
         "keys status 2 faces 0 coeff [0.500000, 1.000000, 1.500000, 2.000000, 2.500000] bokeh set result 1 case 7",
@@ -181,13 +181,19 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
                     const SkinMaskData* m = face->skinMaskData;
                     // The copy's lines: its switch, the library's 640 x 480 gray image told (a Y8 image has no
                     // library format: the zeroed record's 0), the copy in use.
+                    // Then the library's report: its skin flag, and the tags it left as given (0) beside its case 7.
                     std::string told;
-                    for (const char* line : {"hybridraw  skinMaskApply: 1, count: 1",
-                                             "skinMaskForFaceInfo imageWidth640 imageHeight480 numPlane1 imageSize307200 "
-                                             "imageBufferSize307200",
-                                             "skinMaskForFaceInfo orientation0 format0 width640 height480 stride640 scanLine 480",
-                                             "useHybridrawSkinMask: 1"})
-                        told += std::to_string(s.loggedLine(line, ANDROID_LOG_INFO));
+                    for (const auto& [line, level] : std::vector<std::pair<const char*, int>>{
+                             {"hybridraw  skinMaskApply: 1, count: 1", ANDROID_LOG_INFO},
+                             {"skinMaskForFaceInfo imageWidth640 imageHeight480 numPlane1 imageSize307200 "
+                              "imageBufferSize307200",
+                              ANDROID_LOG_INFO},
+                             {"skinMaskForFaceInfo orientation0 format0 width640 height480 stride640 scanLine 480",
+                              ANDROID_LOG_INFO},
+                             {"useHybridrawSkinMask: 1", ANDROID_LOG_INFO},
+                             {"skinMaskForFaceInfoFlag 1", ANDROID_LOG_ERROR},
+                             {"AITeleAlgoTag: 0, aiFusionFlag: 0, cvtmStatus: 0 hybridrawModelCaseId: 7", ANDROID_LOG_INFO}})
+                        told += std::to_string(s.loggedLine(line, level));
                     s.note("skin " + std::to_string(m->width) + "x" + std::to_string(m->height) + " centre " +
                            std::to_string(m->Y[240 * m->stride + 320]) + " corner " + std::to_string(m->Y[0]) + ", lines " +
                            told);
