@@ -137,6 +137,7 @@ TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
             p.set<int>("ref_frame_index", 1);
             p.set<int>("is_ref_frame_align_failed", 1);
             p.setValue("original_ref_lib_offset", "[1, 2, 3, 4]");
+            p.setValue("picture_title", "prof");
             {
                 // A cancel left from before: raw align clears it at its start, then the professional raw align.
                 TraceCounters counters;
@@ -153,6 +154,11 @@ TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
                          "hybridRawProcessProfStageOne\\w* (E|X).*|highTemp Prof Align: .*|offset rect: .*|"
                          "hybridRawProcessProfStageOneRawAlign process_time: .*"))
                     s.note(std::regex_replace(m, std::regex("process_time: [0-9]+$"), "process_time: N"));  // the machine's time
+                // Its settings, the title handed to the library and what the library reported (no DNG
+                // exposure or sunset given, its case 7).
+                for (const std::string& m : s.messagesMatching(
+                         "captureFeatureType:[0-9]+, prof .*|gHybridRawProcParam pictureTitle:.*|outputParams dngBaselineExposure: .*"))
+                    s.note(m);
             }
             s.note("keys " + keyOr(p, "ipe_crop") + " " + keyOr(p, "crop_type") + " " + keyOr(p, "crop_stage"));
             // type, base, job level, gyro drop, align failed, offset rectangle
@@ -168,7 +174,13 @@ TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
     EXPECT_EQ(lines, (std::vector<std::string>{"cancel counter 1,0,0", "hybridRawProcessProfStageOneRawAlign E",
                                                "highTemp Prof Align: 0", "offset rect: left:1, top:2, right:3,bottom:4",
                                                "hybridRawProcessProfStageOneRawAlign process_time: N",
-                                               "hybridRawProcessProfStageOne X process_time: N", "keys 0 5 256", "pass 4,1,5,-1,1,1,2,3,4",
+                                               "hybridRawProcessProfStageOne X process_time: N",
+                                               "captureFeatureType:0, prof basicToneEnable:0y, use8bitBasicTone: 0",
+                                               "gHybridRawProcParam pictureTitle:prof",
+                                               "outputParams dngBaselineExposure: 0.000000",
+                                               "outputParams dngBaselineExposure: 0.000000, sunsetStatus: 0, cvtmStatus: 0 "
+                                               "hybridrawModelCaseId: 7",
+                                               "keys 0 5 256", "pass 4,1,5,-1,1,1,2,3,4",
                                                "pass 5,1,5,-1,1,1,2,3,4"}));
 }
 
