@@ -1014,12 +1014,14 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
          "align 0 format 17 crop 32x24 offset 0,0,0,0 words 3,2,1,1,1 sharpness 0.50,1.50,0.00 input mode 11",
          nullptr, true,
          {"hybridRawProcess remapped 1", "frameNum:4, Sharpness:[0.500000], [1.500000]" + zeros +
-                                             "gyroDropEv0:3, ev0SBaseId:2, brustFlickerMotionType:1"}},
+                                             "gyroDropEv0:3, ev0SBaseId:2, brustFlickerMotionType:1",
+          "base frame:-1 isHdrDisplay:0, thermal level: -1 jobLevel:5,captureFeatureRemaped:1, switchSDToGanEnable:0"}},
         {"request words absent", false, nullptr, {},
          "align 0 format 17 crop 32x24 offset 0,0,0,0 words -1,-1,-1,0,0 sharpness 0.00,0.00,0.00 input mode 2",
          nullptr, true,
          {"hybridRawProcess remapped 0", "frameNum:4, Sharpness:[0.000000], [0.000000]" + zeros +
-                                             "gyroDropEv0:-1, ev0SBaseId:-1, brustFlickerMotionType:-1"}},
+                                             "gyroDropEv0:-1, ev0SBaseId:-1, brustFlickerMotionType:-1",
+          "base frame:-1 isHdrDisplay:0, thermal level: -1 jobLevel:5,captureFeatureRemaped:0, switchSDToGanEnable:0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1044,6 +1046,8 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
                 const int align = unit(r.get(), 85);
                 for (const std::string& l : c.logs)
                     if (s.loggedLine(l) != 1) s.note("not logged once: " + l);
+                if (s.loggedMatching(" hybridRawProcStageOneRawAlign:1, process_time: [0-9]+") != (align == 0 ? 1u : 0u))
+                    s.note("raw align's end not logged once");
                 // The record of raw align's pass (process type 4).
                 std::string rec, meta0;
                 for (int n = 0; n < 8 && rec.empty(); ++n) {
