@@ -819,9 +819,12 @@ TEST(HybridRawV3Capture, ThePlainCallRunsTheUnitsInOrder) {
         // Stage-one init answers -1 on a device of 10^10 bytes or less; raw align initialises.
         r.params().setValue("total_memory", "12000000000");
         const int ret = hybridRawProcessItf(r.get());
+        // The init's time and the post object's address told as N and ptr.
         for (const std::string& m :
-             s.messagesMatching("hybridRaw\\w+ [EX] ?|hybridRawProcessStagePost .*|hybridRaw post processImage .*"))
-            s.note(m);
+             s.messagesMatching("hybridRaw\\w+ [EX] ?|hybridRawProcessStagePost .*|hybridRaw post processImage .*|"
+                                "hybridRawProcStageOneInit time = [0-9]+ ms|hybridRawProcessStagePostUninit E .*"))
+            s.note(std::regex_replace(std::regex_replace(m, std::regex("time = [0-9]+ ms$"), "time = N ms"),
+                                      std::regex("gHybridRawPostProcObj:.+$"), "gHybridRawPostProcObj:ptr"));
         s.note("ret " + std::to_string(ret) + " slot0 " +
                hrtest::slotText(r->dizInputBuff[0].imageBuffer) + " frames " + std::to_string(r->frameNum) +
                " status " + keyOr(r.params(), "hybridraw_status_flag") + " ipe " + std::to_string(host.calls().size()));
@@ -832,6 +835,7 @@ TEST(HybridRawV3Capture, ThePlainCallRunsTheUnitsInOrder) {
     // Each unit's entry and exit, in order; the post pass sees stage one's 64 x 48 frames.
     const std::vector<std::string> expected = {
         "hybridRawProcStageOneInit E",
+        "hybridRawProcStageOneInit time = N ms",
         "hybridRawProcStageOneInit X",
         "hybridRawProcessStageOnePreprocess E ",
         "hybridRawPreProcessV3 E",
@@ -853,6 +857,7 @@ TEST(HybridRawV3Capture, ThePlainCallRunsTheUnitsInOrder) {
         "hybridRawProcessStagePost ret:0",
         "hybridRawProcessStagePost  isAlgoEnabled DIZ_ALGO_FACE_INFO 0",
         "hybridRawProcessStagePost X",
+        "hybridRawProcessStagePostUninit E gHybridRawPostProcObj:ptr",
         "hybridRawProcessStagePostUninit X",
         "ret 0 slot0 17 32x24 uniform Y=107 frames 1 status 2 ipe 1",
     };
