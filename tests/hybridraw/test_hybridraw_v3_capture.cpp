@@ -932,7 +932,7 @@ TEST(HybridRawV3Post, PublishesTheCropForTheStagesAfterIt) {
             r.params().setValue("total_memory", "12000000000");
             hybridRawProcessItf(r.get());
             for (const std::string& m : s.messagesMatching("( post process outputWidth|metadata\\.croprect|RT croprect|at "
-                                                           "post process stage|zoom size|after update cropRect).*"))
+                                                           "post process stage|zoom size|after update cropRect|P010 croprect).*"))
                 s.note(m);
             const rect_info_t& rect = r->cropRect;
             const hybridraw::TagValue tag = hybridraw::standardTag(r->logicMeta[0], ANDROID_SCALER_CROP_REGION);
@@ -958,6 +958,9 @@ TEST(HybridRawV3Post, PublishesTheCropForTheStagesAfterIt) {
         std::vector<std::string> expected = {" post process outputWidth 32, outputHeight: 24",
                                              "metadata.croprect width/height:48/40, left/top:8/4",
                                              "RT croprect width/height:48/36, left/top:8/4"};
+        // The face-restore block comes first, from the P010 crop rectangle that the stand-in leaves as
+        // the pass cleared it.
+        if (c.faceRestore) expected.insert(expected.begin() + 1, "P010 croprect width/height:0/0, left/top:0/0");
         expected.insert(expected.end(), c.refLines.begin(), c.refLines.end());
         expected.push_back(c.expected);
         EXPECT_EQ(lines, expected);
