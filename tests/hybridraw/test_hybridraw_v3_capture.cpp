@@ -689,9 +689,14 @@ TEST(HybridRawV3Capture, RearBokehLightsUpOnlyABrightFaceWithBothDarkerFrames) {
             fillFrames(r);
             for (int type : {76, 85, 64}) unit(r.get(), type);
             s.note(keyOr(r.params(), "hdrtransform_lightup"));
+            // The decision's inputs as told: the base frame's lux index and faces, the hand-off's images.
+            s.note("told " + std::to_string(s.loggedMatching(
+                                 "luxIndex: " + std::to_string(static_cast<int>(c.lux)) + ", fusionFrameStatus: 0, faceNum: " +
+                                     std::to_string(c.faces) + ", ev12: 0x[0-9a-f]+, ev24: 0x[0-9a-f]+",
+                                 ANDROID_LOG_INFO)));
             endRequest(r, true);
         });
-        EXPECT_EQ(lines, std::vector<std::string>{c.expected});
+        EXPECT_EQ(lines, (std::vector<std::string>{c.expected, "told 1"}));
     }
 }
 
