@@ -1127,12 +1127,12 @@ TEST(HybridRawV3RawAlign, ProcessBypassConvertsTheBaseFrameOrFallsBack) {
     const Case cases[] = {
         {"software", "1", nullptr,
          "align 0 slot0 2141391882 64x48 luma 564 chroma 512 mask 32x24 valid 0 coeff [0.000000, 0.000000, "
-         "0.000000, 0.000000, 0.000000] blocks 0"},
+         "0.000000, 0.000000, 0.000000] blocks 0 post 0 10"},
         {"software without mask", "1", "0",
-         "align 0 slot0 2141391882 64x48 luma 564 chroma 512 mask - coeff - blocks 0"},
+         "align 0 slot0 2141391882 64x48 luma 564 chroma 512 mask - coeff - blocks 0 post 0 10"},
         // The fallback's records (frame size, metadata, crop) are filled, so it converts the base frame;
         // the metadata blocks are freed again.
-        {"no software conversion", "0", nullptr, "align -1 slot0 17 128x96 mask - coeff - blocks 0"},
+        {"no software conversion", "0", nullptr, "align -1 slot0 17 128x96 mask - coeff - blocks 0 post -1 01"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1188,6 +1188,11 @@ TEST(HybridRawV3RawAlign, ProcessBypassConvertsTheBaseFrameOrFallsBack) {
                 text += " mask -";
             text += " coeff " + keyOr(r.params(), "light_up_coeff");
             text += " blocks " + std::to_string(blocks);
+            // With both debug properties the post stage passes at once; otherwise it finds no stage one.
+            const int post = unit(r.get(), 66);
+            text += " post " + std::to_string(post) + " " +
+                    std::to_string(s.loggedLine("bypass all HR process, use swRaw2P010Gray, only for debug.", ANDROID_LOG_INFO)) +
+                    std::to_string(s.loggedLine("hybridRawProcStageOneRet:0  hybridRawProcStageIPE:0", ANDROID_LOG_INFO));
             s.note(text);
             if (h->hwBuffer72 != nullptr) DIZMemTrace::HardwareBuff::release(r->pLocalHDRMeta->hwBuffer72, __FILE__, __LINE__);
             r->pLocalHDRMeta->hwBuffer72 = nullptr;
