@@ -44,6 +44,7 @@ TEST(HybridRawV3Professional, SizesFromTheCropAndAFailedFillLeavesTheFrames) {
         bool ultraHdr;
         std::string expected;
         bool priorMask = false;  // the local-HDR record already holds a mask
+        std::vector<std::pair<int, std::string>> lines = {};  // lines (level, whole text pattern) told once
     };
     const Case cases[] = {
         // The request's "sunsetStatus" is not the library's: the output record starts cleared.
@@ -66,11 +67,16 @@ TEST(HybridRawV3Professional, SizesFromTheCropAndAFailedFillLeavesTheFrames) {
         // height in proportion), the Bayer output destroyed; stage one refuses.
         {"a failed first pass", 33, R"({"fail_align": 3})", false, false,
          "align 0 one -1 | slot0 128x80 fmt 17 frames 4 | raw none | mask none | ipe_type - sunset 2 dng - "
-         "format 17 | flag 1"},
+         "format 17 | flag 1",
+         false,
+         {{ANDROID_LOG_ERROR, "ret:3 goto HR_EXIT"}, {ANDROID_LOG_INFO, "failed process_time: [0-9]+"},
+          {ANDROID_LOG_INFO, "hybridRawProcessProfStageOneRawAlign X"}, {ANDROID_LOG_ERROR, "hybridRawProcStageOneRawAlign:0"}}},
         // No fallback: frame 0 and the burst stay as they were; stage one refuses.
         {"a failed parameter fill", 33, "{}", true, false,
          "align 0 one -1 | slot0 60x44 fmt 32 frames 4 | raw none | mask none | ipe_type - sunset 2 dng - "
-         "format 17 | flag 0"},
+         "format 17 | flag 0",
+         false,
+         {{ANDROID_LOG_ERROR, "hybridRawSetProcessParamV3 failed!"}, {ANDROID_LOG_ERROR, "hybridRawProcStageOneRawAlign:0"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -113,6 +119,8 @@ TEST(HybridRawV3Professional, SizesFromTheCropAndAFailedFillLeavesTheFrames) {
                        keyOr(p, "ipe_type") + " sunset " + keyOr(p, "sunsetStatus") + " dng " +
                        keyOr(p, "dng_baseline_exposure") + " format " + keyOr(p, "ipe_output_buffer_format") +
                        " | flag " + keyOr(p, "hybridraw_status_flag"));
+                for (const auto& [level, pattern] : c.lines)
+                    if (s.loggedMatching(pattern, level) != 1) s.note("not told once: " + pattern);
                 DIZMemTrace::Native::free(reinterpret_cast<void*>(
                     static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
                 hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
