@@ -99,7 +99,7 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
         int timeoutMs;
         bool cancel;  // cancelled after raw align
         std::vector<std::string> expected;
-        const char* stageOneLine = nullptr;  // an error line of stage one the case counts
+        std::vector<std::pair<int, std::string>> told = {};  // lines (level, whole text pattern) the case counts
     };
     const std::vector<std::string> fused = {
         "init -1 pre 0 align 0 one 0 uninit 0",
@@ -117,8 +117,8 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
         {"failing fusion", R"({"fail_status": 5})", 2000, false,
          {"init -1 pre 0 align 0 one 5 uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
           "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - bokeh set result 0 case -",
-          "buffers 0 native 0 errors 0 locks 0", "stage one line 1"},
-         "processImage ret: 5, process img failed raw to yuv"},
+          "buffers 0 native 0 errors 0 locks 0", "told 1"},
+         {{ANDROID_LOG_ERROR, "processImage ret: 5, process img failed raw to yuv"}}},
         {"never posts", R"({"callback": "never"})", 50, false,
          {"init -1 pre 0 align 0 one -1 uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
           "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - bokeh - result 1 case -",
@@ -126,8 +126,9 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
         {"failing align", R"({"fail_align": 3})", 2000, false,
          {"init -1 pre 0 align 3 one -1 uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
           "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - bokeh - result 1 case -",
-          "buffers 0 native 0 errors 0 locks 0", "stage one line 1"},
-         "hybridRawProcStageOneRawAlign:0"},
+          "buffers 0 native 0 errors 0 locks 0", "told 111"},
+         {{ANDROID_LOG_ERROR, "ret:3 goto HR_EXIT"}, {ANDROID_LOG_INFO, "failed process_time: [0-9]+"},
+          {ANDROID_LOG_ERROR, "hybridRawProcStageOneRawAlign:0"}}},
         // The library polls at once, reports the error and stops; the cancelled request gets no fallback.
         {"cancel before stage one", R"({"stall_ms": 3})", 2000, true,
          {"init -1 pre 0 align 0 one -1 uninit 0", "slot0 32 64x48 Y=144", "frames 4 meta own", "lhdr none",
@@ -247,8 +248,11 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
                    " native " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count - native) +
                    " errors " + std::to_string(DIZMemTrace::errorCount() - errors) + " locks " +
                    std::to_string(DizHostBuffers::errorCount() - lockErrors));
-            if (c.stageOneLine != nullptr)
-                s.note("stage one line " + std::to_string(s.loggedLine(c.stageOneLine, ANDROID_LOG_ERROR)));
+            if (!c.told.empty()) {
+                std::string counts;
+                for (const auto& [level, pattern] : c.told) counts += std::to_string(s.loggedMatching(pattern, level));
+                s.note("told " + counts);
+            }
             hybridRawUnregisterItf(&s.request());
         });
         EXPECT_EQ(lines, c.expected);
