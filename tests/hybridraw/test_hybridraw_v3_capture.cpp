@@ -836,9 +836,10 @@ TEST(HybridRawV3Capture, ThePlainCallRunsTheUnitsInOrder) {
         // The init's time and the post object's address told as N and ptr.
         for (const std::string& m :
              s.messagesMatching("hybridRaw\\w+ [EX] ?|hybridRawProcessStagePost .*|hybridRaw post processImage .*|"
-                                "hybridRawProcStageOneInit time = [0-9]+ ms|hybridRawProcessStagePostUninit E .*"))
+                                "hybridRawProcStageOneInit time = [0-9]+ ms|hybridRawProcessStagePostUninit E .*|"
+                                "totalMemory: .*"))
             s.note(std::regex_replace(std::regex_replace(m, std::regex("time = [0-9]+ ms$"), "time = N ms"),
-                                      std::regex("gHybridRawPostProcObj:.+$"), "gHybridRawPostProcObj:ptr"));
+                                      std::regex("(gHybridRawPostProcObj|gAlgoProcessData):.+$"), "$1:ptr"));
         s.note("ret " + std::to_string(ret) + " slot0 " +
                hrtest::slotText(r->dizInputBuff[0].imageBuffer) + " frames " + std::to_string(r->frameNum) +
                " status " + keyOr(r.params(), "hybridraw_status_flag") + " ipe " + std::to_string(host.calls().size()));
@@ -849,6 +850,7 @@ TEST(HybridRawV3Capture, ThePlainCallRunsTheUnitsInOrder) {
     // Each unit's entry and exit, in order; the post pass sees stage one's 64 x 48 frames.
     const std::vector<std::string> expected = {
         "hybridRawProcStageOneInit E",
+        "totalMemory: 12000000000 gAlgoProcessData:ptr",
         "hybridRawProcStageOneInit time = N ms",
         "hybridRawProcStageOneInit X",
         "hybridRawProcessStageOnePreprocess E ",
