@@ -394,15 +394,19 @@ TEST(HybridRawCaptureV2, ProfessionalRunWritesItsOwnLines) {
                     const size_t body = l.text.find("()  ");
                     if (body == std::string::npos) continue;
                     const std::string text = l.text.substr(body + 4);
-                    if (text.rfind("base frame:", 0) == 0 || text.rfind(" process desc width", 0) == 0 ||
-                        text.find("prof basicToneEnable") != std::string::npos)
+                    if (text.find("prof basicToneEnable") != std::string::npos) {
+                        s.note(text);
+                    } else if (text.rfind("base frame:", 0) == 0 || text.rfind(" process desc width", 0) == 0) {
                         s.note(text.substr(0, text.find(',') == std::string::npos ? text.size() : text.find(',')));
+                    }
                 }
             }
             android::hybridRawUnregisterItf(&s.request());
         });
         const std::vector<std::string> normal = {"base frame:1", " process desc width:64"};
-        const std::vector<std::string> professional = {"captureFeatureType:0", "base frame:1"};
+        // No basic tone in the request's algorithms, no 8-bit switch.
+        const std::vector<std::string> professional = {"captureFeatureType:0, prof basicToneEnable:0y, use8bitBasicTone: 0",
+                                                       "base frame:1"};
         EXPECT_EQ(lines, capMode == 0 ? normal : professional);
     }
 }

@@ -99,13 +99,14 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
         int timeoutMs;
         bool cancel;  // cancelled after raw align
         std::vector<std::string> expected;
+        std::vector<std::pair<int, std::string>> told = {};  // lines (level, whole text pattern) the case counts
     };
     const std::vector<std::string> fused = {
         "init -1 pre 0 align 0 one 0 uninit 0",
         "slot0 2141391882 64x48 Y=128",
         "frames 1 meta of frame 1",
         "lhdr valid mask 16x12",
-        "skin 640x480 centre 1 corner 0",
+        "skin 640x480 centre 1 corner 0, lines 111111",
         "ipe 0 post 0,0,0 sharpen 0 crop_width=0 crop_height=0 hr_shift_face_num=1 slot0 17 32x24 uniform Y=107",
         "post meta 1 0",
         "keys status 2 faces 0 coeff [0.500000, 1.000000, 1.500000, 2.000000, 2.500000] bokeh set result 1 case 7",
@@ -116,7 +117,8 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
         {"failing fusion", R"({"fail_status": 5})", 2000, false,
          {"init -1 pre 0 align 0 one 5 uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
           "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - bokeh set result 0 case -",
-          "buffers 0 native 0 errors 0 locks 0"}},
+          "buffers 0 native 0 errors 0 locks 0", "told 1"},
+         {{ANDROID_LOG_ERROR, "processImage ret: 5, process img failed raw to yuv"}}},
         {"never posts", R"({"callback": "never"})", 50, false,
          {"init -1 pre 0 align 0 one -1 uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
           "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - bokeh - result 1 case -",
@@ -124,7 +126,9 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
         {"failing align", R"({"fail_align": 3})", 2000, false,
          {"init -1 pre 0 align 3 one -1 uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
           "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - bokeh - result 1 case -",
-          "buffers 0 native 0 errors 0 locks 0"}},
+          "buffers 0 native 0 errors 0 locks 0", "told 111"},
+         {{ANDROID_LOG_ERROR, "ret:3 goto HR_EXIT"}, {ANDROID_LOG_INFO, "failed process_time: [0-9]+"},
+          {ANDROID_LOG_ERROR, "hybridRawProcStageOneRawAlign:0"}}},
         // The library polls at once, reports the error and stops; the cancelled request gets no fallback.
         {"cancel before stage one", R"({"stall_ms": 3})", 2000, true,
          {"init -1 pre 0 align 0 one -1 uninit 0", "slot0 32 64x48 Y=144", "frames 4 meta own", "lhdr none",
@@ -179,8 +183,24 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
                 const SnapFaceInfo* face = r->pSnapFaceInfo;
                 if (face->useHybridrawSkinMask != 0 && face->skinMaskData != nullptr) {
                     const SkinMaskData* m = face->skinMaskData;
+                    // The copy's lines: its switch, the library's 640 x 480 gray image told (a Y8 image has no
+                    // library format: the zeroed record's 0), the copy in use.
+                    // Then the library's report: its skin flag, and the tags it left as given (0) beside its case 7.
+                    std::string told;
+                    for (const auto& [line, level] : std::vector<std::pair<const char*, int>>{
+                             {"hybridraw  skinMaskApply: 1, count: 1", ANDROID_LOG_INFO},
+                             {"skinMaskForFaceInfo imageWidth640 imageHeight480 numPlane1 imageSize307200 "
+                              "imageBufferSize307200",
+                              ANDROID_LOG_INFO},
+                             {"skinMaskForFaceInfo orientation0 format0 width640 height480 stride640 scanLine 480",
+                              ANDROID_LOG_INFO},
+                             {"useHybridrawSkinMask: 1", ANDROID_LOG_INFO},
+                             {"skinMaskForFaceInfoFlag 1", ANDROID_LOG_ERROR},
+                             {"AITeleAlgoTag: 0, aiFusionFlag: 0, cvtmStatus: 0 hybridrawModelCaseId: 7", ANDROID_LOG_INFO}})
+                        told += std::to_string(s.loggedLine(line, level));
                     s.note("skin " + std::to_string(m->width) + "x" + std::to_string(m->height) + " centre " +
-                           std::to_string(m->Y[240 * m->stride + 320]) + " corner " + std::to_string(m->Y[0]));
+                           std::to_string(m->Y[240 * m->stride + 320]) + " corner " + std::to_string(m->Y[0]) + ", lines " +
+                           told);
                 } else {
                     s.note("skin none");
                 }
@@ -228,6 +248,11 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
                    " native " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count - native) +
                    " errors " + std::to_string(DIZMemTrace::errorCount() - errors) + " locks " +
                    std::to_string(DizHostBuffers::errorCount() - lockErrors));
+            if (!c.told.empty()) {
+                std::string counts;
+                for (const auto& [level, pattern] : c.told) counts += std::to_string(s.loggedMatching(pattern, level));
+                s.note("told " + counts);
+            }
             hybridRawUnregisterItf(&s.request());
         });
         EXPECT_EQ(lines, c.expected);
@@ -673,9 +698,14 @@ TEST(HybridRawV3Capture, RearBokehLightsUpOnlyABrightFaceWithBothDarkerFrames) {
             fillFrames(r);
             for (int type : {76, 85, 64}) unit(r.get(), type);
             s.note(keyOr(r.params(), "hdrtransform_lightup"));
+            // The decision's inputs as told: the base frame's lux index and faces, the hand-off's images.
+            s.note("told " + std::to_string(s.loggedMatching(
+                                 "luxIndex: " + std::to_string(static_cast<int>(c.lux)) + ", fusionFrameStatus: 0, faceNum: " +
+                                     std::to_string(c.faces) + ", ev12: 0x[0-9a-f]+, ev24: 0x[0-9a-f]+",
+                                 ANDROID_LOG_INFO)));
             endRequest(r, true);
         });
-        EXPECT_EQ(lines, std::vector<std::string>{c.expected});
+        EXPECT_EQ(lines, (std::vector<std::string>{c.expected, "told 1"}));
     }
 }
 
@@ -803,9 +833,13 @@ TEST(HybridRawV3Capture, ThePlainCallRunsTheUnitsInOrder) {
         // Stage-one init answers -1 on a device of 10^10 bytes or less; raw align initialises.
         r.params().setValue("total_memory", "12000000000");
         const int ret = hybridRawProcessItf(r.get());
+        // The init's time and the post object's address told as N and ptr.
         for (const std::string& m :
-             s.messagesMatching("hybridRaw\\w+ [EX] ?|hybridRawProcessStagePost .*|hybridRaw post processImage .*"))
-            s.note(m);
+             s.messagesMatching("hybridRaw\\w+ [EX] ?|hybridRawProcessStagePost .*|hybridRaw post processImage .*|"
+                                "hybridRawProcStageOneInit time = [0-9]+ ms|hybridRawProcessStagePostUninit E .*|"
+                                "totalMemory: .*"))
+            s.note(std::regex_replace(std::regex_replace(m, std::regex("time = [0-9]+ ms$"), "time = N ms"),
+                                      std::regex("(gHybridRawPostProcObj|gAlgoProcessData):.+$"), "$1:ptr"));
         s.note("ret " + std::to_string(ret) + " slot0 " +
                hrtest::slotText(r->dizInputBuff[0].imageBuffer) + " frames " + std::to_string(r->frameNum) +
                " status " + keyOr(r.params(), "hybridraw_status_flag") + " ipe " + std::to_string(host.calls().size()));
@@ -816,6 +850,8 @@ TEST(HybridRawV3Capture, ThePlainCallRunsTheUnitsInOrder) {
     // Each unit's entry and exit, in order; the post pass sees stage one's 64 x 48 frames.
     const std::vector<std::string> expected = {
         "hybridRawProcStageOneInit E",
+        "totalMemory: 12000000000 gAlgoProcessData:ptr",
+        "hybridRawProcStageOneInit time = N ms",
         "hybridRawProcStageOneInit X",
         "hybridRawProcessStageOnePreprocess E ",
         "hybridRawPreProcessV3 E",
@@ -837,6 +873,7 @@ TEST(HybridRawV3Capture, ThePlainCallRunsTheUnitsInOrder) {
         "hybridRawProcessStagePost ret:0",
         "hybridRawProcessStagePost  isAlgoEnabled DIZ_ALGO_FACE_INFO 0",
         "hybridRawProcessStagePost X",
+        "hybridRawProcessStagePostUninit E gHybridRawPostProcObj:ptr",
         "hybridRawProcessStagePostUninit X",
         "ret 0 slot0 17 32x24 uniform Y=107 frames 1 status 2 ipe 1",
     };
@@ -911,7 +948,7 @@ TEST(HybridRawV3Post, PublishesTheCropForTheStagesAfterIt) {
             r.params().setValue("total_memory", "12000000000");
             hybridRawProcessItf(r.get());
             for (const std::string& m : s.messagesMatching("( post process outputWidth|metadata\\.croprect|RT croprect|at "
-                                                           "post process stage|zoom size|after update cropRect).*"))
+                                                           "post process stage|zoom size|after update cropRect|P010 croprect).*"))
                 s.note(m);
             const rect_info_t& rect = r->cropRect;
             const hybridraw::TagValue tag = hybridraw::standardTag(r->logicMeta[0], ANDROID_SCALER_CROP_REGION);
@@ -937,6 +974,9 @@ TEST(HybridRawV3Post, PublishesTheCropForTheStagesAfterIt) {
         std::vector<std::string> expected = {" post process outputWidth 32, outputHeight: 24",
                                              "metadata.croprect width/height:48/40, left/top:8/4",
                                              "RT croprect width/height:48/36, left/top:8/4"};
+        // The face-restore block comes first, from the P010 crop rectangle that the stand-in leaves as
+        // the pass cleared it.
+        if (c.faceRestore) expected.insert(expected.begin() + 1, "P010 croprect width/height:0/0, left/top:0/0");
         expected.insert(expected.end(), c.refLines.begin(), c.refLines.end());
         expected.push_back(c.expected);
         EXPECT_EQ(lines, expected);
@@ -998,12 +1038,14 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
          "align 0 format 17 crop 32x24 offset 0,0,0,0 words 3,2,1,1,1 sharpness 0.50,1.50,0.00 input mode 11",
          nullptr, true,
          {"hybridRawProcess remapped 1", "frameNum:4, Sharpness:[0.500000], [1.500000]" + zeros +
-                                             "gyroDropEv0:3, ev0SBaseId:2, brustFlickerMotionType:1"}},
+                                             "gyroDropEv0:3, ev0SBaseId:2, brustFlickerMotionType:1",
+          "base frame:-1 isHdrDisplay:0, thermal level: -1 jobLevel:5,captureFeatureRemaped:1, switchSDToGanEnable:0"}},
         {"request words absent", false, nullptr, {},
          "align 0 format 17 crop 32x24 offset 0,0,0,0 words -1,-1,-1,0,0 sharpness 0.00,0.00,0.00 input mode 2",
          nullptr, true,
          {"hybridRawProcess remapped 0", "frameNum:4, Sharpness:[0.000000], [0.000000]" + zeros +
-                                             "gyroDropEv0:-1, ev0SBaseId:-1, brustFlickerMotionType:-1"}},
+                                             "gyroDropEv0:-1, ev0SBaseId:-1, brustFlickerMotionType:-1",
+          "base frame:-1 isHdrDisplay:0, thermal level: -1 jobLevel:5,captureFeatureRemaped:0, switchSDToGanEnable:0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1028,6 +1070,8 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
                 const int align = unit(r.get(), 85);
                 for (const std::string& l : c.logs)
                     if (s.loggedLine(l) != 1) s.note("not logged once: " + l);
+                if (s.loggedMatching(" hybridRawProcStageOneRawAlign:1, process_time: [0-9]+") != (align == 0 ? 1u : 0u))
+                    s.note("raw align's end not logged once");
                 // The record of raw align's pass (process type 4).
                 std::string rec, meta0;
                 for (int n = 0; n < 8 && rec.empty(); ++n) {
@@ -1094,12 +1138,12 @@ TEST(HybridRawV3RawAlign, ProcessBypassConvertsTheBaseFrameOrFallsBack) {
     const Case cases[] = {
         {"software", "1", nullptr,
          "align 0 slot0 2141391882 64x48 luma 564 chroma 512 mask 32x24 valid 0 coeff [0.000000, 0.000000, "
-         "0.000000, 0.000000, 0.000000] blocks 0"},
+         "0.000000, 0.000000, 0.000000] blocks 0 post 0 10"},
         {"software without mask", "1", "0",
-         "align 0 slot0 2141391882 64x48 luma 564 chroma 512 mask - coeff - blocks 0"},
+         "align 0 slot0 2141391882 64x48 luma 564 chroma 512 mask - coeff - blocks 0 post 0 10"},
         // The fallback's records (frame size, metadata, crop) are filled, so it converts the base frame;
         // the metadata blocks are freed again.
-        {"no software conversion", "0", nullptr, "align -1 slot0 17 128x96 mask - coeff - blocks 0"},
+        {"no software conversion", "0", nullptr, "align -1 slot0 17 128x96 mask - coeff - blocks 0 post -1 01"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1155,6 +1199,11 @@ TEST(HybridRawV3RawAlign, ProcessBypassConvertsTheBaseFrameOrFallsBack) {
                 text += " mask -";
             text += " coeff " + keyOr(r.params(), "light_up_coeff");
             text += " blocks " + std::to_string(blocks);
+            // With both debug properties the post stage passes at once; otherwise it finds no stage one.
+            const int post = unit(r.get(), 66);
+            text += " post " + std::to_string(post) + " " +
+                    std::to_string(s.loggedLine("bypass all HR process, use swRaw2P010Gray, only for debug.", ANDROID_LOG_INFO)) +
+                    std::to_string(s.loggedLine("hybridRawProcStageOneRet:0  hybridRawProcStageIPE:0", ANDROID_LOG_INFO));
             s.note(text);
             if (h->hwBuffer72 != nullptr) DIZMemTrace::HardwareBuff::release(r->pLocalHDRMeta->hwBuffer72, __FILE__, __LINE__);
             r->pLocalHDRMeta->hwBuffer72 = nullptr;

@@ -914,11 +914,17 @@ TEST(HybridRawV3Params, FillingTheFramesAndTheTwoDolEvList) {
             EXPECT_EQ(linesAt(all, "INFO", "current capture psl ev-- val:-6"), 1u);
             std::istringstream evs(c.expected);
             int ev = 0;
-            for (int i = 0; evs >> ev; ++i)
+            for (int i = 0; evs >> ev; ++i) {
                 EXPECT_EQ(linesAt(all, "INFO",
                                   "decision evlist during hr process[" + std::to_string(i) + "]: " + std::to_string(ev)),
                           1u)
                     << i;
+                // No exposure compensation tag (metadata EV 0); shutter lag 0 outside feature type 77.
+                EXPECT_EQ(linesAt(all, "INFO",
+                                  "index:" + std::to_string(i) + ", ev:" + std::to_string(ev) + ", metaEV:0, shutterLag 0"),
+                          1u)
+                    << i;
+            }
         }
         std::string evs;
         for (int i = 0; i < 3; ++i) evs += (i ? " " : "") + std::to_string(hybridraw3::staged().evList[i]);

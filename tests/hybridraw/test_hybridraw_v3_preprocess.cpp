@@ -2,6 +2,8 @@
 // mode from the sensor's "HR_SUPPROT_CAMERA_MODE" under the staged current sensor name.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <string>
 #include <vector>
 
@@ -32,10 +34,12 @@ TEST(HybridRawV3PreProcess, CameraModeUnderTheStagedCurrentSensorName) {
         bool named;
         float ispLux, aecLux;  // negative: absent
         const char* expected;
+        const char* lux;
+        const char* cameraMode;
     };
-    const Case cases[] = {{"frame 0 names imx_hr", true, 20.7f, 30.6f, "lux 20 camera mode 16 motion lines 1"},
-                          {"the AEC's lux", true, -1.0f, 10.6f, "lux 11 camera mode 16 motion lines 1"},
-                          {"frame 0 names no sensor", false, -1.0f, -1.0f, "lux 0 camera mode 3 motion lines 1"}};
+    const Case cases[] = {{"frame 0 names imx_hr", true, 20.7f, 30.6f, "lux 20 camera mode 16 motion lines 1", "20", "16"},
+                          {"the AEC's lux", true, -1.0f, 10.6f, "lux 11 camera mode 16 motion lines 1", "11", "16"},
+                          {"frame 0 names no sensor", false, -1.0f, -1.0f, "lux 0 camera mode 3 motion lines 1", "0", "3"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto lines = hrtest::runV3Session("{}", [&](gluetest::Session& s) {
@@ -83,6 +87,21 @@ TEST(HybridRawV3PreProcess, CameraModeUnderTheStagedCurrentSensorName) {
                 };
                 for (const Line& l : expected)
                     if (linesAt(all, l.level, l.text) != l.count) s.note(std::string("not as often as it runs: ") + l.text);
+                // The record as told: no sensor gain or zoom given (0, -1), the motion type, a rear normal
+                // capture (code 1) without burst type; one shutter-lag entry per frame (no PSL frame), -1 beyond.
+                const size_t told =
+                    countMessages(all, "INFO", [&](const std::string& m) {
+                        return std::regex_match(
+                            m, std::regex(std::string("prepross process luxIndex: ") + c.lux +
+                                          ", inputMode:-?[0-9]+, sensorMode:-?[0-9]+, cameraMode:" + c.cameraMode +
+                                          " sensorGain:0\\.000000,uiZoomFactor:-1\\.000000, motionType:3, captureMode:1, "
+                                          "burstCaptureType:-1 featureType:0 captureFeatureType:0"));
+                    }) +
+                    countMessages(all, "INFO", [](const std::string& m) {
+                        return std::regex_match(m, std::regex("prepross_process_evlist: \\[(-?[0-9]+, ){9}-?[0-9]+\\]"
+                                                              "shutterLag:\\[1, 1, 1, 1, -1, -1, -1, -1, -1, -1\\]"));
+                    });
+                if (told != 2) s.note("record lines " + std::to_string(told));
                 const std::string pre = hrtest::readFile(s.root() + "/standin/libTZAlgoCamHybridRaw.pre");
                 s.note("lux " + hrtest::recordWords(pre, {0}) + " camera mode " + hrtest::recordWords(pre, {16}) +
                        " motion lines " + std::to_string(motionLines));

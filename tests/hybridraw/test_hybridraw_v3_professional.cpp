@@ -44,6 +44,7 @@ TEST(HybridRawV3Professional, SizesFromTheCropAndAFailedFillLeavesTheFrames) {
         bool ultraHdr;
         std::string expected;
         bool priorMask = false;  // the local-HDR record already holds a mask
+        std::vector<std::pair<int, std::string>> lines = {};  // lines (level, whole text pattern) told once
     };
     const Case cases[] = {
         // The request's "sunsetStatus" is not the library's: the output record starts cleared.
@@ -66,11 +67,16 @@ TEST(HybridRawV3Professional, SizesFromTheCropAndAFailedFillLeavesTheFrames) {
         // height in proportion), the Bayer output destroyed; stage one refuses.
         {"a failed first pass", 33, R"({"fail_align": 3})", false, false,
          "align 0 one -1 | slot0 128x80 fmt 17 frames 4 | raw none | mask none | ipe_type - sunset 2 dng - "
-         "format 17 | flag 1"},
+         "format 17 | flag 1",
+         false,
+         {{ANDROID_LOG_ERROR, "ret:3 goto HR_EXIT"}, {ANDROID_LOG_INFO, "failed process_time: [0-9]+"},
+          {ANDROID_LOG_INFO, "hybridRawProcessProfStageOneRawAlign X"}, {ANDROID_LOG_ERROR, "hybridRawProcStageOneRawAlign:0"}}},
         // No fallback: frame 0 and the burst stay as they were; stage one refuses.
         {"a failed parameter fill", 33, "{}", true, false,
          "align 0 one -1 | slot0 60x44 fmt 32 frames 4 | raw none | mask none | ipe_type - sunset 2 dng - "
-         "format 17 | flag 0"},
+         "format 17 | flag 0",
+         false,
+         {{ANDROID_LOG_ERROR, "hybridRawSetProcessParamV3 failed!"}, {ANDROID_LOG_ERROR, "hybridRawProcStageOneRawAlign:0"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -113,6 +119,8 @@ TEST(HybridRawV3Professional, SizesFromTheCropAndAFailedFillLeavesTheFrames) {
                        keyOr(p, "ipe_type") + " sunset " + keyOr(p, "sunsetStatus") + " dng " +
                        keyOr(p, "dng_baseline_exposure") + " format " + keyOr(p, "ipe_output_buffer_format") +
                        " | flag " + keyOr(p, "hybridraw_status_flag"));
+                for (const auto& [level, pattern] : c.lines)
+                    if (s.loggedMatching(pattern, level) != 1) s.note("not told once: " + pattern);
                 DIZMemTrace::Native::free(reinterpret_cast<void*>(
                     static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
                 hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
@@ -137,6 +145,7 @@ TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
             p.set<int>("ref_frame_index", 1);
             p.set<int>("is_ref_frame_align_failed", 1);
             p.setValue("original_ref_lib_offset", "[1, 2, 3, 4]");
+            p.setValue("picture_title", "prof");
             {
                 // A cancel left from before: raw align clears it at its start, then the professional raw align.
                 TraceCounters counters;
@@ -153,6 +162,11 @@ TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
                          "hybridRawProcessProfStageOne\\w* (E|X).*|highTemp Prof Align: .*|offset rect: .*|"
                          "hybridRawProcessProfStageOneRawAlign process_time: .*"))
                     s.note(std::regex_replace(m, std::regex("process_time: [0-9]+$"), "process_time: N"));  // the machine's time
+                // Its settings, the title handed to the library and what the library reported (no DNG
+                // exposure or sunset given, its case 7).
+                for (const std::string& m : s.messagesMatching(
+                         "captureFeatureType:[0-9]+, prof .*|gHybridRawProcParam pictureTitle:.*|outputParams dngBaselineExposure: .*"))
+                    s.note(m);
             }
             s.note("keys " + keyOr(p, "ipe_crop") + " " + keyOr(p, "crop_type") + " " + keyOr(p, "crop_stage"));
             // type, base, job level, gyro drop, align failed, offset rectangle
@@ -168,7 +182,13 @@ TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
     EXPECT_EQ(lines, (std::vector<std::string>{"cancel counter 1,0,0", "hybridRawProcessProfStageOneRawAlign E",
                                                "highTemp Prof Align: 0", "offset rect: left:1, top:2, right:3,bottom:4",
                                                "hybridRawProcessProfStageOneRawAlign process_time: N",
-                                               "hybridRawProcessProfStageOne X process_time: N", "keys 0 5 256", "pass 4,1,5,-1,1,1,2,3,4",
+                                               "hybridRawProcessProfStageOne X process_time: N",
+                                               "captureFeatureType:0, prof basicToneEnable:0y, use8bitBasicTone: 0",
+                                               "gHybridRawProcParam pictureTitle:prof",
+                                               "outputParams dngBaselineExposure: 0.000000",
+                                               "outputParams dngBaselineExposure: 0.000000, sunsetStatus: 0, cvtmStatus: 0 "
+                                               "hybridrawModelCaseId: 7",
+                                               "keys 0 5 256", "pass 4,1,5,-1,1,1,2,3,4",
                                                "pass 5,1,5,-1,1,1,2,3,4"}));
 }
 

@@ -18,6 +18,7 @@
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
 #include "DIZInterfaceLog.h"
 #include "HybridRawBytes.h"
 #include "HybridRawRequest.h"
@@ -826,6 +827,59 @@ TEST(HybridRawV3Lifecycle, InitTypeByCaptureModeAndCameraModeByPhysicalCamera) {
         });
         EXPECT_EQ(lines, std::vector<std::string>{c.expected});
     }
+}
+
+}  // namespace
+
+namespace android {
+void hybridRawSetSkinMaskData(AlgoProcessData* data, ::Image* skin);
+}  // namespace android
+
+namespace {
+
+using namespace android;
+
+// The skin-mask copy stops at its switch: without the JSON array, or with 0, the face record
+// gets no copy.
+TEST(HybridRawV3SkinMask, SwitchAbsentOrOffCopiesNothing) {
+    struct Case {
+        const char* json;  // null: absent
+        std::vector<std::pair<const char*, std::string>> lines;
+    };
+    const Case cases[] = {
+        {nullptr, {{"ERROR", "com.tavro.diz.use.hybridraw.skinMask is null"}}},
+        {"[0]",
+         {{"INFO", "hybridraw  skinMaskApply: 0, count: 1"}, {"INFO", "com.tavro.diz.use.hybridraw.skinMask is 0  return"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json != nullptr ? c.json : "absent");
+        if (c.json != nullptr)
+            DIZJsonParser::setJsonValue("com.tavro.diz.use.hybridraw.skinMask", c.json);
+        else
+            DIZJsonParser::removeJsonValue("com.tavro.diz.use.hybridraw.skinMask");
+        auto r = newRequest();
+        SnapFaceInfo face{};
+        r->pSnapFaceInfo = &face;
+        uint8_t pixels[6 * 4] = {};
+        ::Image skin{};
+        skin.imageWidth = 6;
+        skin.imageHeight = 4;
+        skin.numPlane = 1;
+        skin.planes[0] = {6, 4, 6, 4, 24, 0, pixels};
+        std::vector<LogLine> all;
+        {
+            LogMasksOn masks;
+            LogCapture log;
+            hybridRawSetSkinMaskData(r.get(), &skin);
+            all = log.take();
+        }
+        for (const auto& [level, text] : c.lines) EXPECT_EQ(linesAt(all, level, text), 1u) << text;
+        EXPECT_EQ(countMessages(all, "", [](const std::string& m) { return m.rfind("skinMaskForFaceInfo ", 0) == 0; }), 0u);
+        EXPECT_EQ(face.useHybridrawSkinMask, 0);
+        EXPECT_EQ(face.skinMaskData, nullptr);
+        r->pSnapFaceInfo = nullptr;
+    }
+    DIZJsonParser::removeJsonValue("com.tavro.diz.use.hybridraw.skinMask");
 }
 
 }  // namespace

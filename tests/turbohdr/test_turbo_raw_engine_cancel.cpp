@@ -39,6 +39,11 @@ TEST(TurboRawEngineCancel, CancelBeforeTheRunIsDroppedOneDuringItStops) {
         f.controls = {{trtest::kSdk, during ? R"({"stop_wait_ms": 60000})" : "{}"}};
         f.json = {{"com.tavro.diz.turboCancel.supportCancel", "[1, 1, 1, 1, 1]"},
                   {"com.tavro.diz.turbohdr.process.canceltime", "[120000]"}};
+        // The cancel-timing test (its time-out well past the cancel) marks the first stop seen.
+        if (during) {
+            f.properties = {{"com.tavro.diz.tr.cancel.timing", "60000"}};
+            f.propEnable = true;
+        }
         return Row{what, f, [during](Session& s) {
             setPlatform(2);
             trburst::tuning();
@@ -49,6 +54,7 @@ TEST(TurboRawEngineCancel, CancelBeforeTheRunIsDroppedOneDuringItStops) {
             engine()->checkAndInitBeforeProcess(d);
             r->params().setValue("algo_cancel_status", "true");
             turboHdrCancelV2(d);
+            r->params().setValue("fake_psl_num", "3");
             s.note(std::string("cancel before the run ") + (engine()->mOwner.cancelled(d) ? "set" : "clear"));
             std::thread canceller;
             if (during) {
@@ -64,6 +70,11 @@ TEST(TurboRawEngineCancel, CancelBeforeTheRunIsDroppedOneDuringItStops) {
             s.note("reports " + std::to_string(sdkLines("progress ")) + ", stopped " + std::to_string(sdkLines("answer 6")) +
                    ", merged " + std::to_string(sdkLines("status 90 answer 0")) + ", stop wait " +
                    std::to_string(sdkLines("stop wait stopped")));
+            s.note("fake PSL line " + std::to_string(s.loggedLine("setTRParam when process, fakePslNum: 3", ANDROID_LOG_INFO)) +
+                   ", first stop lines " +
+                   std::to_string(s.loggedLine("[TR Cancel Delay Test] first detected", ANDROID_LOG_INFO)) +
+                   ", stop answers logged " +
+                   (s.loggedLine("turboHdrProcess Callback  MERR_USER_CANCEL ", ANDROID_LOG_INFO) > 0 ? "yes" : "no"));
             s.note(std::string("slot 0 ") + (d->dizInputBuff[0].imageBuffer == own ? "own" : "new") + ", corrected " +
                    std::to_string(s.logged("doCorrectImage nRet = 0")) + ", status " + std::to_string(gTurboHdrStatus.load()));
             r.reset();
@@ -73,9 +84,9 @@ TEST(TurboRawEngineCancel, CancelBeforeTheRunIsDroppedOneDuringItStops) {
     gluetest::runRows({
         row("cancel before the run: dropped, a normal merge", false,
             {"cancel before the run set", "process 0", "reports 7, stopped 0, merged 1, stop wait 0",
-             "slot 0 new, corrected 0, status 90"}),
+             "fake PSL line 1, first stop lines 0, stop answers logged no", "slot 0 new, corrected 0, status 90"}),
         row("cancel before the run and another during it: stopped", true,
             {"cancel before the run set", "process 0", "reports 6, stopped 0, merged 0, stop wait 1",
-             "slot 0 new, corrected 1, status 90"}),
+             "fake PSL line 1, first stop lines 1, stop answers logged yes", "slot 0 new, corrected 1, status 90"}),
     });
 }

@@ -110,10 +110,19 @@ TEST(TurboRawEngineInit, KeyDecidesReuseOrReinitialisation) {
             s.note(std::string(what) + ": " + std::to_string(r) + " " + initCalls(from) + " [" +
                    std::to_string(s.logged("same sensor, no need to init again")) + "]");
         };
+        // The key as logged: the current values against those of the engine's last initialisation.
+        auto key = [&](const char* camera, const char* size) {
+            return "enableTRBokeh: 1, isHDRMode: [cur 1, last 1], isIZoomMode: [cur 0, last 0], cameraIndex: " +
+                   std::string(camera) + ", CurSnapshotSize: " + size +
+                   ", LastCapInitSize: [400, 300], CapMode: [cur 0, last 0], algoMode: [cur 0, last 0], "
+                   "sizeMode: [cur 0, last 0]";
+        };
         step("first");
         step("same key");
         d.cameraId = 1;
         step("camera 1");
+        s.note("key lines " + std::to_string(s.loggedLine(key("[cur 0, last 0]", "[400, 300]"), ANDROID_LOG_INFO)) + " " +
+               std::to_string(s.loggedLine(key("[cur 1, last 0]", "[4096, 3072]"), ANDROID_LOG_INFO)));
         d.cameraId = 0;
         step("camera 0 again");
         s.note(std::string("flags ") + (turbohdr2::state().engineInited[0] ? "1" : "0") +
@@ -145,6 +154,7 @@ TEST(TurboRawEngineInit, KeyDecidesReuseOrReinitialisation) {
         "first: 0 ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 400, 300, 0, 0, 0, 0) | param 33 [0]",
         "same key: 0 param 33 [1]",
         "camera 1: 0 ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 0, 1, 4096, 3072, 0, 0, 0, 0) | param 33 [1]",
+        "key lines 1 1",
         "camera 0 again: 0 ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 400, 300, 0, 0, 0, 0) | param 33 [1]",
         "flags 10",
         "feature 75: 0 ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 400, 300, 0, 5, 0, 0) | param 33 [1]",
@@ -237,6 +247,7 @@ TEST(TurboRawEnginePreSend, RefusalsAndTheFramesItAdds) {
             rec.imagePtr = d->dizInputBuff[i].imageBuffer;
             rec.logicMetadata = d->logicMeta[i];
             rec.slotIndex = i == 5 ? 20 : i;
+            rec.frameId = 100 + i;
             d->preSendFrameInfos.push_back(rec);
         }
         // The capture owns the engine from its register on; the engine is not initialised yet.
@@ -261,11 +272,19 @@ TEST(TurboRawEnginePreSend, RefusalsAndTheFramesItAdds) {
         s.note(marks + " added " + std::to_string(s.standinCalls(trtest::kSdk, "ARC_Turbo_RAW_AddOneInputInfo")) +
                " lines " + std::to_string(refusals) + "," +
                std::to_string(s.logged("pre-sent frame index 20 outside 0..19, refused")));
+        // Each record past the refusals is told, with its frame id (the one at index 20 before its refusal).
+        std::string told;
+        for (const char* id : {"100", "102", "105"})
+            told += std::to_string(s.loggedMatching(
+                std::string("param:[^,]+, imageBuffer:[^,]+, logicMetadata:[^,]+, physicMetadata:[^,]+, frameId:") + id,
+                ANDROID_LOG_INFO));
+        s.note("records told " + told + " of " + std::to_string(s.loggedMatching("param:[^,]+, imageBuffer:.*", ANDROID_LOG_INFO)));
         d->cameraId = 3;
         s.note("camera 3 not initialised " + send(2));
         turboHdrUnregisterV2(d);
     }, {"no request -1, before init -1", "number 0 -1, past the list -1, no image -1, index 20 -1",
-        "frames 1 and 3 0,0", "101000000000000000000000 added 2 lines 4,1", "camera 3 not initialised -1"}}});
+        "frames 1 and 3 0,0", "101000000000000000000000 added 2 lines 4,1", "records told 111 of 3",
+        "camera 3 not initialised -1"}}});
 }
 
 TEST(TurboRawEnginePreSend, InputCheckLocksAndReleases) {

@@ -117,8 +117,24 @@ TEST(TurboRawEngineOutput, ImagesDescribedToTheSdk) {
             const DizBufferPlanes& p = b.inputBufferPlanes[i];
             std::memset(p.planes[0].data, static_cast<int>(i + 1), static_cast<size_t>(p.planes[0].rowStride) * p.height);
         }
+        LogMasksOn masks;
+        LogCapture log;
         EXPECT_EQ(e->fillOutputBufferInfo(d, b), 0);
         EXPECT_EQ(images(e->mArea.output), c.expected);
+        // A side image 1 (mask or front spotlight) is logged with its byte size: 16-bit samples, rows unpadded.
+        std::vector<std::string> side;
+        const size_t at = c.expected.find(" 3747 ");
+        if (at != std::string::npos) {
+            const int w = std::stoi(c.expected.substr(at + 6)), h = std::stoi(c.expected.substr(c.expected.find('x', at) + 1));
+            const std::string bytes = std::to_string(w * h * 2);
+            side.push_back(c.frontSpotlight && !c.localHdr ? "singleSpotlightImgPlanes.size: " + bytes
+                                                           : "linearMaskWidth: " + std::to_string(w) + ", linearMaskHeight: " +
+                                                                 std::to_string(h) + ", linearMaskBufferPlanes.size: " + bytes);
+        }
+        std::vector<std::string> logged;
+        for (const std::string& m : bodiesAt(log.take(), "INFO"))
+            if (m.rfind("linearMaskWidth: ", 0) == 0 || m.rfind("singleSpotlightImgPlanes.size: ", 0) == 0) logged.push_back(m);
+        EXPECT_EQ(logged, side);
         EXPECT_EQ(b.backupBuffer != nullptr, c.backup);
         EXPECT_EQ(d->spotlightImgo != nullptr, c.spotlight || (c.frontSpotlight && !c.localHdr));
         // The run's own buffers are locked with usage 51.
@@ -408,4 +424,54 @@ TEST(TurboRawEngineOutput, LinearMaskCroppedAtTheExit) {
         }
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, 0u);
     }
+}
+
+// A resolution-enhance run takes the sensor's output size and the preferred size, and the optical
+// zoom entries of frame 0 scaled to the output; each entry logs the last region set (none yet: 0).
+TEST(TurboRawEngineOutput, ResolutionEnhanceSizesAndZoomRegions) {
+    using namespace android;
+    setPlatform(2);
+    std::vector<uint8_t> zoom(8 + 136 * 2, 0);
+    zoom[4] = 2;
+    auto put = [&](size_t at, int32_t v) { std::memcpy(zoom.data() + at, &v, 4); };
+    put(8 + 4, 1);  // entry 0 does not apply
+    put(8 + 12, 2);
+    put(8 + 32, 3);
+    put(8 + 136 + 4, 7);  // entry 1 applies: left 10, top 6, 40 x 30 at the snapshot's scale
+    put(8 + 136 + 12, 7);
+    put(8 + 136 + 32, 10);
+    put(8 + 136 + 36, 6);
+    put(8 + 136 + 40, 40);
+    put(8 + 136 + 44, 30);
+    trtest::Request r(4, 64, 48, {trtest::bytes("com.tavro.diz.optical.zoom.param", zoom)}, {});
+    AlgoProcessData* d = r.get();
+    r.params().setValue("turboraw_resolution_enhance", "true");
+    r.params().setValue("full_bining_qbc_open", "true");
+    r.params().setValue("pref_output_width", "100");
+    r.params().setValue("pref_output_height", "75");
+    TurboRaw* e = engine();
+    trtest::sensorJson(e->sensorName, {{"TR_2DOL_QBC_4_3_OUTPUT_SIZE", "[128, 96]"}});
+    e->snapshotWidth = 64;
+    e->snapshotHeight = 48;
+    e->localHdrEnable = false;
+    e->spotlightEnable = false;
+    e->singlePortraitSpotlightEnable = false;
+    e->mArea = TRProcessArea{};
+    TRBufferInfo b;
+    ASSERT_EQ(e->checkInputFrameInfo(d, b), 0);
+    LogMasksOn masks;
+    LogCapture log;
+    EXPECT_EQ(e->fillOutputBufferInfo(d, b), 0);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(images(e->mArea.output), "1: 3842 128x96");
+    EXPECT_EQ(linesAt(lines, "INFO", "re TR out size: <128, 96>, pref size:<100, 75>, mImage size:<64, 48>"), 1u);
+    EXPECT_EQ(bodiesAt(lines, "INFO", "vendtag cropRsegion: "),
+              (std::vector<std::string>{"vendtag cropRsegion: <0, 0, 0, 0>", "vendtag cropRsegion: <20, 12, 80, 60>"}));
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"crop_width", "100"}, {"output_width", "100"}, {"crop_height", "75"}, {"output_height", "75"},
+             {"crop_region_left", "20"}, {"crop_region_top", "12"}, {"crop_region_width", "80"}, {"crop_region_height", "60"}})
+        EXPECT_EQ(r.params().getValue(key), value) << key;
+    for (int i = 0; i < 4; ++i) camDizBufferUnlock(d->dizInputBuff[i].imageBuffer);
+    drop(d, b);
+    DIZJsonParser::removeJsonValue("TR_2DOL_QBC_4_3_OUTPUT_SIZE", e->sensorName);
 }

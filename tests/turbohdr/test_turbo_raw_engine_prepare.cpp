@@ -4,6 +4,7 @@
 
 #include <system/camera_metadata.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -138,7 +139,17 @@ TEST(TurboRawEnginePrepare, ReferenceStateZoomAndFaces) {
                           {platformFaces(15, 1000, 750, {100, 100, 50, 50}),
                            trtest::ints("com.tavro.aec.isbigbacklightcase", {1})},
                           {});
+        void* entry = nullptr;
+        DIZMetadata::getMetadata(r.get()->logicMeta[0], *r.get()->vendorTagMap, "com.tavro.PlatformFaceROIInfoDIZ", &entry);
+        char address[32];
+        std::snprintf(address, sizeof(address), "%p", entry);
+        LogMasksOn masks;
+        LogCapture log;
         const Prepared p = prepare(r);
+        const std::vector<LogLine> lines = log.take();
+        // Dump level 0: no per-frame sets, each frame told; the main set from the platform entry.
+        EXPECT_EQ(linesAt(lines, "INFO", "MutipleFrameInfo get meta 'capture.HalInputFaceROI' fail"), 2u);
+        EXPECT_EQ(linesAt(lines, "INFO", std::string("Meta 'PlatformFaceROIInfoDIZ' ") + address + " 12072 "), 1u);
         EXPECT_EQ(p.faces, 10);
         EXPECT_EQ(p.face0, "400,400,600,600");
         EXPECT_EQ(p.fog, 1);
@@ -250,6 +261,19 @@ TEST(TurboRawEnginePrepare, SceneCodesAndColourMatrix) {
     trtest::Request r(2, 16, 8, {transform}, {});
     prepare(r);
     EXPECT_EQ(engine()->mArea.colour.pCcm, engine()->ccm);
+    // Without a face matrix in the metadata the face matrix is a copy of the one in use.
+    const bool faceCcm = engine()->supportSetFaceCcm;
+    engine()->supportSetFaceCcm = true;
+    std::fill(std::begin(engine()->faceCcm), std::end(engine()->faceCcm), -1.0f);
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        prepare(r);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "fill Face CCM with global CCM"), 1u);
+    }
+    EXPECT_EQ(std::vector<float>(engine()->faceCcm, engine()->faceCcm + 9),
+              std::vector<float>(engine()->mArea.colour.pCcm, engine()->mArea.colour.pCcm + 9));
+    engine()->supportSetFaceCcm = faceCcm;
 }
 
 TEST(TurboRawEnginePrepare, BokehCropRecordsHandedToTheSdk) {
@@ -326,22 +350,40 @@ TEST(TurboRawEnginePrepare, SecondCropRecordAndTheOperationModeCondition) {
         bool bokehRecord;
         bool izoom;
         const char* expected;  // flag | rectangle | main, sub sizes | fallback | main crop | sub crop, or "none"
+        std::vector<std::string> lines;  // the second record's line, then the first's (the host finds no input crop: -1)
+    };
+    // The two lines of a request without a bokeh record.
+    auto plain = [](int need, const std::string& rect, const std::string& floats) {
+        return std::vector<std::string>{
+            "i32NeedCrop:" + std::to_string(need) + ", i32NeedFallback:0, cropRect: [" + floats +
+                "], recMainCaliCrop: [0.000000, 0.000000, 0.000000, 0.000000], recSubCaliCrop:[0.000000, 0.000000, "
+                "0.000000, 0.000000], MainInputSize: [0, 0], SubInputSize:[0, 0]",
+            "trbokeh i32NeedCrop:" + std::to_string(need) + ", cropRect: " + rect +
+                ", MainInputSize: [0, 0], SubInputSize:[0, 0], InputCropRet: -1"};
     };
     const std::vector<Case> cases = {
         {"bokeh record: its sizes, fallback and calibration crops", 2,
          {{"bokeh_need_crop", "1"}, {DIZCropUtils::kCropRegionKey, "[100, 50, 2000, 1500]"}}, true, false,
-         "1 | 100 50 2100 1550 | 4000x3000 3264x2448 | 1 | 1.5 2 3 4 | 5 6 7 8.25"},
+         "1 | 100 50 2100 1550 | 4000x3000 3264x2448 | 1 | 1.5 2 3 4 | 5 6 7 8.25",
+         {"i32NeedCrop:1, i32NeedFallback:1, cropRect: [100.000000, 50.000000, 2100.000000, 1550.000000], recMainCaliCrop: "
+          "[1.500000, 2.000000, 3.000000, 4.000000], recSubCaliCrop:[5.000000, 6.000000, 7.000000, 8.250000], "
+          "MainInputSize: [4000, 3000], SubInputSize:[3264, 2448]",
+          "trbokeh i32NeedCrop:1, cropRect: 100, 50, 2100, 1550, MainInputSize: [4000, 3000], SubInputSize:[3264, 2448], "
+          "InputCropRet: -1"}},
         {"no bokeh record: those fields 0", 2,
          {{"bokeh_need_crop", "1"}, {DIZCropUtils::kCropRegionKey, "[100, 50, 2000, 1500]"}}, false, false,
-         "1 | 100 50 2100 1550 | 0x0 0x0 | 0 | 0 0 0 0 | 0 0 0 0"},
+         "1 | 100 50 2100 1550 | 0x0 0x0 | 0 | 0 0 0 0 | 0 0 0 0",
+         plain(1, "100, 50, 2100, 1550", "100.000000, 50.000000, 2100.000000, 1550.000000")},
         {"size mode 1 without zoom crop: the rectangle as given", 2,
          {{"bokeh_need_crop", "1"}, {"size_mode", "1"}, {DIZCropUtils::kCropRegionKey, "[10, 20, 2001, 1499]"}}, false,
-         false, "1 | 10 20 2011 1519 | 0x0 0x0 | 0 | 0 0 0 0 | 0 0 0 0"},
+         false, "1 | 10 20 2011 1519 | 0x0 0x0 | 0 | 0 0 0 0 | 0 0 0 0",
+         plain(1, "10, 20, 2011, 1519", "10.000000, 20.000000, 2011.000000, 1519.000000")},
         {"operation mode 32816, non-iZoom initialisation: prepared", 0,
          {{"operation_mode", "32816"}, {DIZCropUtils::kCropRegionKey, "[0, 0, 4000, 3000]"}}, false, false,
-         "0 | 0 0 4000 3000 | 0x0 0x0 | 0 | 0 0 0 0 | 0 0 0 0"},
+         "0 | 0 0 4000 3000 | 0x0 0x0 | 0 | 0 0 0 0 | 0 0 0 0",
+         plain(0, "0, 0, 4000, 3000", "0.000000, 0.000000, 4000.000000, 3000.000000")},
         {"operation mode 32816, iZoom initialisation: nothing", 0,
-         {{"operation_mode", "32816"}, {DIZCropUtils::kCropRegionKey, "[0, 0, 4000, 3000]"}}, false, true, "none"},
+         {{"operation_mode", "32816"}, {DIZCropUtils::kCropRegionKey, "[0, 0, 4000, 3000]"}}, false, true, "none", {}},
     };
     std::vector<gluetest::Row> rows;
     for (const Case& c : cases) {
@@ -387,9 +429,17 @@ TEST(TurboRawEnginePrepare, SecondCropRecordAndTheOperationModeCondition) {
                                  std::to_string(v.SubInputSize[0]) + "x" + std::to_string(v.SubInputSize[1]) + " | " +
                                  std::to_string(v.i32NeedFallback) + " | " + four(v.recMainCaliCrop) + " | " +
                                  four(v.recSubCaliCrop));
+            std::string lines;
+            for (const std::string& m : s.messagesMatching("(trbokeh )?i32NeedCrop:.*", ANDROID_LOG_INFO))
+                lines += (lines.empty() ? "" : " / ") + m;
+            s.note(lines);
             turbohdr2::state().lastIZoomMode = false;
             e->turboRawUnInit();
-        }, {c.expected}});
+        }, {c.expected, [&] {
+            std::string l;
+            for (const std::string& m : c.lines) l += (l.empty() ? "" : " / ") + m;
+            return l;
+        }()}});
     }
     gluetest::runRows(rows);
 }

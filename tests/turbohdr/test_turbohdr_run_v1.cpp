@@ -53,6 +53,26 @@ TEST(TurboHdrRunV1, SixFramesThreePreSentMergeIntoSlotZero) {
             const size_t clippedEv0 = clipped(first, 1023);
             s.note("register " + std::to_string(turboHdrRegisterV1(r->get())));
             s.note("pre-send " + preSend(*r, 3));
+            // Each pre-sent frame's lines: the record (frame ids 100 + slot), its values without
+            // exposure metadata (ISP and DRC gains 1, no exposure product, EV 0) and the SDK's answer.
+            std::string sent;
+            for (int k = 0; k < 3; ++k) {
+                const std::string i = std::to_string(k);
+                for (const std::string& line :
+                     {"param:[^,]+, preSendFrameNum:" + i + ", idx in all: " + i +
+                          ", imageBuffer:[^,]+, logicMeta:[^,]+, physicMeta:[^,]+, frameId:10" + i,
+                      "\\[InputFrameIndex:" + i + "\\], set inputMode: -?[0-9]+, gTurboHdrParam\\.fAdrcGain: 1\\.000000, "
+                          "g_SNRAWInfo\\.fAdrcGain: [^,]+, gMaxExposure: 0\\.000000, gTurboHdrParam\\.fExposure\\[i\\]: "
+                          "0\\.000000, g_SNRAWInfo\\.i32EV\\[i\\]_evgain: 1\\.000000"})
+                    sent += std::to_string(s.loggedMatching(line));
+            }
+            sent += " " + std::to_string(s.loggedMatching("i32ImgNum:0, fShutter:0\\.000000, fSensorGain:0\\.000000, "
+                                                          "fISPGain:1\\.000000, fAdrcGain:1\\.000000, i32BlackLevel:[0-9]+"));
+            sent += " " + std::to_string(s.loggedMatching("nRet:0, i32RawType:[0-9]+, fSensorGain:0\\.000000, fShutter:0\\.000000, "
+                                                          "fISPGain:1\\.000000, fTotalGain:[^,]+,         i32LuxIndex:-?[0-9]+, "
+                                                          "i32ExpIndex:100, fAdrcGain:[^,]+, fDarkBoostGain:1\\.000000, "
+                                                          "fCCT:[^,]+, bEnableLSC:[0-9]+"));
+            s.note("pre-send lines " + sent);
             s.note("process " + std::to_string(turboHdrProcessV1(r->get())));
             // The run's lines: its switches, the SDK call around the merge, the mask it made.
             std::string counts;
@@ -94,7 +114,7 @@ TEST(TurboHdrRunV1, SixFramesThreePreSentMergeIntoSlotZero) {
         }
         s.note("unregister " + std::to_string(turboHdrUnregisterV1(&s.request())));
         s.note(std::to_string(outstandingBuffers()) + " buffers outstanding");
-    }, {"register 0", "pre-send 0,0,0", "process 0", "lines 1111111111", "time, then end", "frames 1, base 0, added 0,1,2,3,4,5",
+    }, {"register 0", "pre-send 0,0,0", "pre-send lines 111111 3 3", "process 0", "lines 1111111111", "time, then end", "frames 1, base 0, added 0,1,2,3,4,5",
         "slot 0 format 54 16x12, status 90", "rows differing from the reference merge 0", "fewer clipped than EV 0: yes",
         "local HDR valid 1, mask set 8x6, ref 0", "unregister 0", "0 buffers outstanding"}}});
 }
@@ -485,20 +505,21 @@ TEST(TurboHdrRunV1, ImagesDescribedToTheSdk) {
         std::vector<std::pair<std::string, std::string>> json;
         bool tiltShift;
         const char* expected;
+        std::string sizeLine;  // image 1's byte size (16-bit samples, unpadded rows), empty for none
     };
     const std::vector<Case> cases = {
-        {"rear normal with local HDR", 0, {}, false, "2: 3842 16x12, 3747 8x6"},
-        {"front, full-size mask", 1, {}, false, "2: 3842 16x12, 3747 16x12"},
+        {"rear normal with local HDR", 0, {}, false, "2: 3842 16x12, 3747 8x6", "turbohdr, linearMaskBufferPlanes.size: 96"},
+        {"front, full-size mask", 1, {}, false, "2: 3842 16x12, 3747 16x12", "turbohdr, linearMaskBufferPlanes.size: 384"},
         {"front, small mask", 1, {{"com.tavro.diz.localhdr.smallfrontsize.support", "[1]"}}, false,
-         "2: 3842 16x12, 3747 8x6"},
-        {"no local HDR", 0, {}, true, "1: 3842 16x12"},
+         "2: 3842 16x12, 3747 8x6", "turbohdr, linearMaskBufferPlanes.size: 96"},
+        {"no local HDR", 0, {}, true, "1: 3842 16x12", ""},
         {"rear bokeh spotlight without local HDR", 2, {{"com.tavro.diz.spotlight.enable", "[1]"}}, false,
-         "3: 3842 16x12, 3713 16x12"},
+         "3: 3842 16x12, 3713 16x12", ""},
         {"rear bokeh spotlight with local HDR", 2,
          {{"com.tavro.diz.spotlight.enable", "[1]"}, {"com.tavro.diz.bokeh.localhdr.enable", "[1]"}}, false,
-         "3: 3842 16x12, 3747 8x6, 3713 16x12"},
+         "3: 3842 16x12, 3747 8x6, 3713 16x12", "turbohdr, linearMaskBufferPlanes.size: 96"},
         {"front single-portrait spotlight", 3, {{"com.tavro.diz.singleportrait.spotlight.enable", "[1]"}}, false,
-         "2: 3842 16x12, 3747 16x12"},
+         "2: 3842 16x12, 3747 16x12", "turbohdr, spotlightImgPlanes.size: 384"},
     };
     std::vector<Row> rows;
     for (const Case& c : cases) {
@@ -528,10 +549,15 @@ TEST(TurboHdrRunV1, ImagesDescribedToTheSdk) {
             // The run logs the count it hands over (the expectation's number before its colon).
             const std::string count(k.expected, std::strchr(k.expected, ':'));
             s.note("count lines " + std::to_string(s.logged("turbohdr, i32ImgNum: " + count, ANDROID_LOG_INFO)));
+            std::string sizes;
+            for (const std::string& m :
+                 s.messagesMatching("turbohdr, (linearMaskBufferPlanes|spotlightImgPlanes)\\.size: .*", ANDROID_LOG_INFO))
+                sizes += m;
+            s.note("size line " + sizes);
             r.reset();
             turboHdrUnregisterV1(&s.request());
             if (outstandingBuffers() != 0) s.note(std::to_string(outstandingBuffers()) + " buffers outstanding");
-        }, {"process 0", c.expected, "count lines 1"}});
+        }, {"process 0", c.expected, "count lines 1", "size line " + c.sizeLine}});
     }
     gluetest::runRows(rows);
 }

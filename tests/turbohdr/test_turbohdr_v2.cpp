@@ -120,14 +120,16 @@ TEST(TurboRawEngine, RegisterSettings) {
              engine()->deBugAndDump(&s.request());
              engine()->parseJsonParams(&s.request());
              s.note(summary(engine()));
+             s.note("appSet lines " + std::to_string(s.loggedMatching("\\[TR Cancel Delay Test\\] appSet = .*")));
          },
-         {"500,500,500,500 timeout 15000+0 prio 0/16000000 bokeh 00 cancel 00 switches 000 imx766_uw"}},
+         {"500,500,500,500 timeout 15000+0 prio 0/16000000 bokeh 00 cancel 00 switches 000 imx766_uw", "appSet lines 0"}},
         {"every key, thermal level 11, cancel timing", full,
          [&](Session& s) {
              s.params().setValue("thermal_level", "11");
              engine()->deBugAndDump(&s.request());
              engine()->parseJsonParams(&s.request());
              s.note(summary(engine()));
+             s.note("appSet line " + std::to_string(s.loggedLine("[TR Cancel Delay Test] appSet = 2500 ms", ANDROID_LOG_INFO)));
              // A second register without the keys keeps what is kept and turns the switches off.
              for (const char* k : {"com.tavro.diz.turbohdr.runtime.memsize", "com.tavro.diz.spotlight.enable",
                                    "com.tavro.diz.turboraw.tmccallback.enable", "com.tavro.diz.upscale.frontzoomsupport",
@@ -137,9 +139,11 @@ TEST(TurboRawEngine, RegisterSettings) {
              engine()->deBugAndDump(&s.request());
              engine()->parseJsonParams(&s.request());
              s.note(summary(engine()));
+             s.note("appSet lines " + std::to_string(s.loggedMatching("\\[TR Cancel Delay Test\\] appSet = .*")));
          },
-         {"700,500,500,700 timeout 2500+500000000 prio -2/16000000 bokeh 00 cancel 11 switches 111 c",
-          "700,500,500,700 timeout 40000+500000000 prio -2/16000000 bokeh 00 cancel 00 switches 000 imx766_uw"}},
+         {"700,500,500,700 timeout 2500+500000000 prio -2/16000000 bokeh 00 cancel 11 switches 111 c", "appSet line 1",
+          "700,500,500,700 timeout 40000+500000000 prio -2/16000000 bokeh 00 cancel 00 switches 000 imx766_uw",
+          "appSet lines 1"}},
         {"cancel timing of 1 ms", [] {
              Fixture f;
              f.properties = {{"com.tavro.diz.tr.cancel.timing", "1"}};
@@ -150,8 +154,9 @@ TEST(TurboRawEngine, RegisterSettings) {
              engine()->deBugAndDump(&s.request());
              engine()->parseJsonParams(&s.request());
              s.note(summary(engine()));
+             s.note("appSet line " + std::to_string(s.loggedLine("[TR Cancel Delay Test] appSet = 1 ms", ANDROID_LOG_INFO)));
          },
-         {"500,500,500,500 timeout 1+1000000 prio 0/16000000 bokeh 00 cancel 00 switches 000 imx766_uw"}},
+         {"500,500,500,500 timeout 1+1000000 prio 0/16000000 bokeh 00 cancel 00 switches 000 imx766_uw", "appSet line 1"}},
         {"short lists replace the leading entries", Fixture{},
          [&](Session& s) {
              s.setJson("com.tavro.diz.turboCancel.supportCancel", "[1, 1, 1, 1, 1]");

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "DIZBufferAccess.h"
+#include "DIZCropUtils.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
@@ -65,14 +67,22 @@ TEST(TurboRawEngineRun, SixFramesThreePreSentMergeIntoSlotZero) {
         tuning();
         const std::vector<int> evs = {0, 0, 0, -6, -12, 6};
         {
-            auto r = trburst::burst(evs);
+            // A backlight case without faces (a fog scene, 10) and a resolution-enhance scene whose input
+            // crop is 12 x 10 at (2, 1).
+            auto r = trburst::burst(evs, 0.0, {trtest::ints("com.tavro.aec.isbigbacklightcase", {10})});
+            r->params().setValue(DIZCropUtils::kTurboRawReSceneKey, "1");
+            r->params().setValue(DIZCropUtils::kInputCropRegionKey, "[2, 1, 12, 10]");
             const size_t clippedEv0 = trburst::clipped(r->get()->dizInputBuff[0].imageBuffer, 1023);
             start(r->get());
             s.note("pre-send " + trburst::preSend(*r, 3, turbohdrPreSendFrameV2));
             const uint64_t depth = bokehlink::notifyCalls();
             s.note("process " + std::to_string(turboHdrProcessV2(r->get())));
             s.note("plain run lines " + std::to_string(s.loggedLine("turboRawProcess start", ANDROID_LOG_INFO)) +
-                   std::to_string(s.loggedMatching("turboRawProcess process_time [0-9]+ ms", ANDROID_LOG_INFO)));
+                   std::to_string(s.loggedMatching("turboRawProcess process_time [0-9]+ ms", ANDROID_LOG_INFO)) +
+                   std::to_string(s.loggedLine("isFoggingScene:10 sent to arc", ANDROID_LOG_INFO)) +
+                   std::to_string(s.loggedLine("zoom crop isHighResolution:1, isTRMoonScene:0, rect:[2, 1, 14, 11], "
+                                               "width:12, height:10",
+                                               ANDROID_LOG_INFO)));
             AlgoProcessData& d = *r->get();
             s.note("frames " + std::to_string(d.frameNum) + ", base " + std::to_string(d.baseFrameIndex) + ", added " +
                    trburst::added() + ", depth notices " + std::to_string(bokehlink::notifyCalls() - depth));
@@ -99,7 +109,7 @@ TEST(TurboRawEngineRun, SixFramesThreePreSentMergeIntoSlotZero) {
         }
         turboHdrUnregisterV2(&s.request());
         s.note(std::to_string(trburst::outstandingBuffers()) + " buffers outstanding");
-    }, {"pre-send 0,0,0", "process 0", "plain run lines 11", "frames 1, base 0, added 0,1,2,3,4,5, depth notices 0",
+    }, {"pre-send 0,0,0", "process 0", "plain run lines 1111", "frames 1, base 0, added 0,1,2,3,4,5, depth notices 0",
         "slot 0 format 54 16x12, status 90", "rows differing from the reference merge 0", "fewer clipped than EV 0: yes",
         "local HDR valid 1, mask set 8x6, ref 0, crop type 0, stage 0", "0 buffers outstanding"}}});
 }
@@ -121,6 +131,7 @@ TEST(TurboRawEngineRun, OutcomesOfARun) {
         const char* line = nullptr;          // a log line the row counts
         const char* variant = nullptr;       // the SDK stand-in built without a symbol
         const char* exitLine = nullptr;      // a line of the exit the row counts too
+        const char* stepLine = nullptr;      // ... and one of the process step itself
     };
     const std::string slow = R"({"frame_sleep_ms": 80})";
     const std::string failing = R"({"status": {"ARC_Turbo_RAW_Process": 3}})";
@@ -165,11 +176,17 @@ TEST(TurboRawEngineRun, OutcomesOfARun) {
          {"process 0, counter 1,1,0", "frames 1, slot 0 own, engine ended, mask none, status 90",
           "corrected 0, reports 92:0,0:6, deferred mark -", "line 1, correct calls 0"},
          {{"turboraw_resolution_enhance", "1"}}, nullptr, "TROut", "outputBuffer error, Allocate failed"},
+        {"re-allocated mask fails: corrected without a mask", slow, {}, 6, kCancelOwn, false,
+         {"process 0, counter 1,1,0", "frames 1, slot 0 new, engine kept, mask none, status 90",
+          "corrected 1, reports 92:0,0:6, deferred mark -", "exit line 1"},
+         {{"turboraw_resolution_enhance", "1"}}, nullptr, "LinearMask", nullptr, nullptr,
+         "linearMaskBuffer error, Allocate failed"},
         {"output never allocated: no correction, own frame, engine ended", "{}", {}, 6, kNone, false,
          {"process 0, counter 0",
           "frames 1, slot 0 own, engine ended, mask none, status 90", "corrected 0, reports -, deferred mark -",
-          "line 1, correct calls 0", "exit line 1"},
-         {}, "TROut", nullptr, "outputBuffer error, camDizBufferAllocate failed", nullptr, "release output buffer, nRet = -1"},
+          "line 1, correct calls 0", "exit line 1", "step line 1"},
+         {}, "TROut", nullptr, "outputBuffer error, camDizBufferAllocate failed", nullptr, "release output buffer, nRet = -1",
+         "camDizBufferAllocate outputBuffer failed"},
         {"cropped mask fails: the full mask kept", failing, {}, 6, kNone, false,
          {"process 0, counter 0", "frames 1, slot 0 new, engine kept, mask set 8x6, status 90",
           "corrected 1, reports -, deferred mark -", "line 1, correct calls 1"},
@@ -248,6 +265,7 @@ TEST(TurboRawEngineRun, OutcomesOfARun) {
                 s.note("line " + std::to_string(s.logged(k.line)) + ", correct calls " +
                        std::to_string(s.standinCalls(trtest::kSdk, "ARC_Turbo_RAW_CorrectImage")));
             if (k.exitLine != nullptr) s.note("exit line " + std::to_string(s.loggedLine(k.exitLine)));
+            if (k.stepLine != nullptr) s.note("step line " + std::to_string(s.loggedLine(k.stepLine, ANDROID_LOG_ERROR)));
             r.reset();
             other.reset();
             turboHdrUnregisterV2(&s.request());
@@ -289,16 +307,20 @@ TEST(TurboRawEngineRun, AssemblyStoppedEarlyKeepsTheStartSwitches) {
 
 TEST(TurboRawEngineRun, BokehRunWaitsForTheSdksCompletion) {
     using namespace android;
-    auto row = [](const char* what, const char* mode, std::vector<std::string> expected) {
+    using Params = std::vector<std::pair<std::string, std::string>>;
+    auto row = [](const char* what, const char* mode, std::vector<std::string> expected, const char* more = nullptr,
+                  Params params = {}) {
         Fixture f;
-        f.controls = {{trtest::kSdk, std::string(R"({"bokeh_done": ")") + mode + R"(", "bokeh_done_ms": 20})"}};
+        f.controls = {{trtest::kSdk, std::string(R"({"bokeh_done": ")") + mode + R"(", "bokeh_done_ms": 20)" +
+                                         (more != nullptr ? std::string(", ") + more : "") + "}"}};
         f.json = {{"com.tavro.diz.turbvarido.support", "[1, 1]"},
                   {"com.tavro.diz.turbohdr.process.canceltime", "[1500]"}};
-        return Row{what, f, [](Session& s) {
+        return Row{what, f, [params](Session& s) {
             setPlatform(2);
             tuning();
             auto r = trburst::burst({0, 0, -6, 6});
             r->get()->capMode = DIZ_CAPMODE_REAR_BOKEH;
+            for (const auto& [k, v] : params) r->params().setValue(k, v);
             void* own = r->get()->dizInputBuff[0].imageBuffer;
             start(r->get());
             const uint64_t depth = bokehlink::notifyCalls();
@@ -311,21 +333,54 @@ TEST(TurboRawEngineRun, BokehRunWaitsForTheSdksCompletion) {
                    (r->get()->dizInputBuff[0].imageBuffer == own ? "own" : "new") + ", corrected " +
                    std::to_string(s.logged("doCorrectImage nRet = 0")) + ", waited " +
                    (ms >= 1400 ? "the time-out" : "less"));
+            const std::string changed = r->params().getValue("ref_frame_changed_flag");
             r.reset();
             // A late report after the run is harmless.
             std::this_thread::sleep_for(std::chrono::milliseconds(60));
             // The run's start and its completion report (a late second one may or may not be in yet).
             s.note("bokeh lines " + std::to_string(s.loggedLine("turboRawBokehProcess start", ANDROID_LOG_INFO)) + " " +
                    std::to_string(std::min<size_t>(s.loggedLine("Bokeh TR Process Success !", ANDROID_LOG_INFO), 1)));
+            // No "ref_frame_index" (-1) against the reference index of such a request (-2), then the
+            // run's end with its result (6 once the wait timed out).
+            std::string end;
+            for (const std::string& m : s.messagesMatching("turboRawBokehProcess end, .*", ANDROID_LOG_INFO))
+                end += std::regex_replace(m, std::regex("mTRHandle:[^,]+, (.*), isDvArido:[0-9]+, "), "$1, ");
+            s.note("reference changed " + std::to_string(s.loggedLine("RefIndex changed! before -2 after -1", ANDROID_LOG_INFO)) +
+                   " " + std::to_string(s.loggedMatching("RefFrame changed! .*", ANDROID_LOG_INFO)) + ", flag " +
+                   (changed.empty() ? "-" : changed) + ", " + end);
+            if (s.loggedLine("doTRProcess failed", ANDROID_LOG_INFO) > 0) s.note("failure line 1");
+            if (!params.empty())
+                s.note("frame line " + std::to_string(s.loggedLine("RefFrame changed! cropRegion [1 1 14 10] cropRect [3 2 13 10]",
+                                                                   ANDROID_LOG_INFO)));
             turboHdrUnregisterV2(&s.request());
         }, expected};
     };
     gluetest::runRows({
         row("completion reported once", "once",
-            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 0, waited less", "bokeh lines 1 1"}),
+            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 0, waited less", "bokeh lines 1 1",
+             "reference changed 1 0, flag 1, turboRawBokehProcess end, i32RefIndex: -2, exposureComposition: 0, return=0"}),
         row("completion reported twice", "twice",
-            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 0, waited less", "bokeh lines 1 1"}),
+            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 0, waited less", "bokeh lines 1 1",
+             "reference changed 1 0, flag 1, turboRawBokehProcess end, i32RefIndex: -2, exposureComposition: 0, return=0"}),
         row("completion never reported", "never",
-            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 1, waited the time-out", "bokeh lines 1 0"}),
+            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 1, waited the time-out", "bokeh lines 1 0",
+             "reference changed 1 0, flag 1, turboRawBokehProcess end, i32RefIndex: -2, exposureComposition: 0, return=6"}),
+        // The reference frame kept (0, the base), the run's crop past the host's region: the frame changed.
+        row("reference frame kept, crop past the region", "once",
+            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 0, waited less", "bokeh lines 1 1",
+             "reference changed 0 1, flag 1, turboRawBokehProcess end, i32RefIndex: 0, exposureComposition: 0, return=0",
+             "frame line 1"},
+            R"("crop": [3, 2, 13, 10])", Params{{"ref_frame_index", "0"}, {"host_crop_region", "[1, 1, 14, 10]"}}),
+        row("reference frame kept, crop inside the region", "once",
+            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 0, waited less", "bokeh lines 1 1",
+             "reference changed 0 0, flag -, turboRawBokehProcess end, i32RefIndex: 0, exposureComposition: 0, return=0",
+             "frame line 0"},
+            R"("crop": [1, 1, 15, 11])", Params{{"ref_frame_index", "0"}, {"host_crop_region", "[1, 1, 14, 10]"}}),
+        // A failing bokeh run (the stand-in merges, reporting status 90, then fails) ends at once: no
+        // wait, no reference check, no end line; the exit corrects.
+        row("bokeh run fails", "once",
+            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 1, waited less", "bokeh lines 1 0",
+             "reference changed 0 0, flag -, ", "failure line 1"},
+            R"("status": {"ARC_Turbo_RAW_Bokeh_Process": 3})"),
     });
 }

@@ -209,6 +209,13 @@ void hybridRawSetSkinMaskData(AlgoProcessData* data, ::Image* skin) {
         DIZ_LOGI(ALGO_HYBRIDRAW, "com.tavro.diz.use.hybridraw.skinMask is 0  return");
         return;
     }
+    if (skin != nullptr) {
+        DIZ_LOGI(ALGO_HYBRIDRAW, "skinMaskForFaceInfo imageWidth%d imageHeight%d numPlane%d imageSize%d imageBufferSize%d",
+                 skin->imageWidth, skin->imageHeight, skin->numPlane, skin->imageSize, skin->imageBufferSize);
+        DIZ_LOGI(ALGO_HYBRIDRAW, "skinMaskForFaceInfo orientation%d format%d width%d height%d stride%d scanLine %d",
+                 skin->orientation, skin->format, skin->planes[0].width, skin->planes[0].height, skin->planes[0].stride,
+                 skin->planes[0].scanline);
+    }
     SnapFaceInfo* face = data->pSnapFaceInfo;
     if (skin == nullptr || face == nullptr || skin->planes[0].data == nullptr) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "skinMaskData: no face information or skin image");
