@@ -20,6 +20,7 @@
 #include "DIZNodeDriver.h"
 #include "DIZNodeFactory.h"
 #include "PreviewTestFrame.h"
+#include "TraceCounters.h"
 #include "RectifyTestSupport.h"
 #include "FusionRecords.h"
 #include "rectify/DIZRectifyNode.h"
@@ -213,25 +214,35 @@ TEST_F(RectifyNode, CropRegionGivesZoomAndCrop) {
         std::vector<int32_t> crop;
         const char* factor;
         std::vector<int32_t> ownCrop;
+        std::vector<int32_t> sensorCrop;  // the sensor's own crop size in the JSON store (empty: none)
+        int32_t cropW, cropH;
     } const cases[] = {
-        {{0, 0, kWidth, kHeight}, "1.0000", {0, 0, kWidth, kHeight}},
-        {{80, 60, 160, 120}, "2.0000", {80, 60, 240, 180}},
-        {{0, 0, 160, 80}, "2.0000", {0, 0, 160, 80}},  // the smaller of 2 and 3
+        {{0, 0, kWidth, kHeight}, "1.0000", {0, 0, kWidth, kHeight}, {}, kWidth, kHeight},
+        {{80, 60, 160, 120}, "2.0000", {80, 60, 240, 180}, {}, 160, 120},
+        {{0, 0, 160, 80}, "2.0000", {0, 0, 160, 80}, {}, 160, 80},  // the smaller of 2 and 3
+        // The sensor's own size replaces the crop region and crops from the corner.
+        {{0, 0, kWidth, kHeight}, "2.0000", {0, 0, 160, 80}, {160, 80}, 160, 80},
+        {{80, 60, 160, 120}, "2.0000", {80, 60, 240, 180}, {0, 120}, 160, 120},
+        {{80, 60, 160, 120}, "2.0000", {80, 60, 240, 180}, {64, 48, 5}, 160, 120},
     };
     const Pixels& flat = straightGrid();
     for (int arc : {1, 0}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(arc ? "ArcSoft " : "own ") + c.factor);
+            SCOPED_TRACE(std::string(arc ? "ArcSoft " : "own ") + std::to_string(&c - cases));
             useRoot();
             useEngine(arc);
+            if (!c.sensorCrop.empty()) DIZJsonParser::setJsonInts("PREVIEW_RECTIFY_CROP_SIZE", c.sensorCrop, "imx766");
             auto first = rectifyFrame(0, flat, 2, {});
             ASSERT_TRUE(start(*first));
             auto f = rectifyFrame(1, flat, 2, {}, c.crop);
+            f->setText(0, "com.tavro.SensorName", "imx766");
             log.clear();
             EXPECT_EQ(driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
-            EXPECT_EQ(log.exact("rectify crop size (" + std::to_string(double(c.crop[2])) + ", " +
-                                std::to_string(double(c.crop[3])) + "), sensor size: (320.000000, 240.000000)"),
+            EXPECT_EQ(log.exact("rectify crop size (" + std::to_string(double(c.cropW)) + ", " +
+                                std::to_string(double(c.cropH)) + "), sensor size: (320.000000, 240.000000)"),
                       1u);
+            const bool ownSize = c.sensorCrop == std::vector<int32_t>{160, 80};
+            EXPECT_EQ(log.exact("sensor name: imx766 cropWith: 160 cropHight: 80"), ownSize ? 1u : 0u);
             if (arc) {
                 std::vector<std::string> factors;
                 for (const std::string& l : rectifytest::journal(kArcLib))
@@ -242,8 +253,40 @@ TEST_F(RectifyNode, CropRegionGivesZoomAndCrop) {
                 EXPECT_EQ(rectifytest::lastRect(kOwnLib, "crop"), c.ownCrop);
             }
             stop();
+            DIZJsonParser::clearJsonValues();
         }
     }
+}
+
+// Init, a frame and the uninit run in their trace sections (the registration thread opens its own
+// ones once init has opened its section); the registration runs in its memory scope.
+TEST_F(RectifyNode, InitFrameAndUninitRunInTheirTraceSections) {
+    const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+    g_dizInterfaceLogInfo.traceSwitch = 1;
+    useEngine(1);
+    const Pixels& flat = straightGrid();
+    auto first = rectifyFrame(0, flat, 2, {});
+    auto second = rectifyFrame(1, flat, 2, {});
+    {
+        TraceCounters trace;
+        log.clear();
+        ASSERT_TRUE(start(*first));
+        EXPECT_EQ(trace.sections().rfind("DIZ Rectify doInit,", 0), 0u) << trace.sections();
+        // The first frame waits for the registration.
+        EXPECT_EQ(driver->runFrame(&first->data).fate, DIZFrameFate::Delivered);
+    }
+    EXPECT_EQ(log.count("mem: rectifyNode "), 1u);
+    {
+        TraceCounters trace;
+        EXPECT_EQ(driver->runFrame(&second->data).fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(trace.sections(), "DIZ Rectify doProcess,)");
+    }
+    {
+        TraceCounters trace;
+        stop();
+        EXPECT_EQ(trace.sections(), "DIZ Rectify doUninit,)");
+    }
+    g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
 }
 
 // The multi-camera logical camera streaming from its ultra-wide member: the lowest-numbered
