@@ -171,9 +171,17 @@ TEST_F(SuperEis, CreationRecordLibrariesAndConfigurationFollowTheStream) {
         bool video, hyperlapse, v2;
         size_t hyperlapseCreates;
         const char* create;  // the engine's configuration as the stand-in journals it
+        std::vector<std::pair<const char*, const char*>> properties = {};
     } const cases[] = {
         {"preview_supereis", nullptr, false, false, false, 0,
          "create(flags=0xD0 camera=0 cams=1 frame=16x8 out=1920x1080 crop=1.2000,1.2000 count=0 layout=new lag0=0)"},
+        // Without the user buffer, without persistent samples.
+        {"preview_supereis", nullptr, false, false, false, 0,
+         "create(flags=0xC0 camera=0 cams=1 frame=16x8 out=1920x1080 crop=1.2000,1.2000 count=0 layout=new lag0=0)",
+         {{"fotonation.userGrbuf", "0"}}},
+        {"preview_supereis", nullptr, false, false, false, 0,
+         "create(flags=0x50 camera=0 cams=1 frame=16x8 out=1920x1080 crop=1.2000,1.2000 count=0 layout=new lag0=0)",
+         {{"foto.persistentSamples", "false"}}},
         {"preview_video_supereis", nullptr, true, false, false, 1,
          "create(flags=0xD2 camera=0 cams=1 frame=16x8 out=1920x1080 crop=1.2000,1.1000 count=30 layout=new lag0=0)"},
         {"preview_video_hyperlapse", nullptr, true, true, false, 1,
@@ -189,8 +197,10 @@ TEST_F(SuperEis, CreationRecordLibrariesAndConfigurationFollowTheStream) {
         standin_journal_clear(kHyper);
         DIZJsonParser::clearJsonValues();
         if (c.version != nullptr) DIZJsonParser::setJsonValue("com.tavro.hyperlapse.video.version", c.version);
+        for (const auto& [name, value] : c.properties) property_set(name, value);
         LogCapture log;
         DIZSuperEISNode* node = open(c.name, 9);
+        for (const auto& [name, value] : c.properties) property_set(name, "");
         ASSERT_NE(node, nullptr);
         const auto lines = log.take();
         const auto info = NodeLogSwitch::messages(lines, "INFO", "ALGO_SUPEREIS");
