@@ -445,20 +445,33 @@ TEST_F(SuperEis, TheLagCoefficientsCorrectTheGyroTimestamps) {
     struct Case {
         const char* lag;
         const char* imu;
+        const char* secondGyro = nullptr;  // the second gyro's lags, with the static flag set
     } const cases[] = {
         {"[1.0, 0, 0, 100]", "ts0=18446744073709551516 "},  // 1000000 - 1000100 in 64 unsigned bits
         {"[-1.0, 0, 0, 100]", "ts0=1999900 "},
         {"[2000.0, 0, 0, 500]", "ts0=998000 "},
         {"[2000.0, 0, 30.0, 500]", "ts0=996500 "},
+        // A second gyro's four lags replace the camera's; any other count leaves them.
+        {"[1.0, 0, 0, 100]", "ts0=1999900 ", "[-1.0, 0, 0, 100]"},
+        {"[1.0, 0, 0, 100]", "ts0=18446744073709551516 ", "[-1.0, 0, 100]"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.lag);
+        SCOPED_TRACE(std::string(c.lag) + (c.secondGyro != nullptr ? c.secondGyro : ""));
         std::string text = fixtureText();
         const std::string from = "\"lagCoeffs\": [0.5, 0, 0, 100]";
         text.replace(text.find(from), from.size(), std::string("\"lagCoeffs\": ") + c.lag);
         writeConfig(text);
         standin_journal_clear(kEis);
-        ASSERT_NE(open("preview_supereis", 9), nullptr);
+        DIZJsonParser::clearJsonValues();
+        PreviewTestFrame& first = frame(0, 9);
+        if (c.secondGyro != nullptr) {
+            ASSERT_TRUE(first.setTag<uint8_t>(-1, "com.tavro.isGyroSecondName", {1}));
+            DIZJsonParser::setJsonValue("com.tavro.diz.params.superEis.secondGyro", c.secondGyro);
+        }
+        LogCapture log;
+        ASSERT_NE(stream.open("preview_supereis", pipeline, &first.data), nullptr);
+        const auto infos = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_SUPEREIS");
+        EXPECT_EQ(std::count(infos.begin(), infos.end(), "get hal isGyroSecondName 1"), c.secondGyro != nullptr ? 1 : 0);
         run(frame(1, 9));
         EXPECT_NE(lineStarting(journal(kEis), "imu(").find(c.imu), std::string::npos) << lineStarting(journal(kEis), "imu(");
         stream.stop();
