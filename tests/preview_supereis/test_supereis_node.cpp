@@ -1384,8 +1384,9 @@ TEST_F(SuperEis, DumpWriterGathersLinesAndWritesThemAtTheEnd) {
     frame.ispCrop = {1, 2, 3, 4};
     frame.zoomFactor = 1.0f;
     EXPECT_EQ(dump->dumpFrameSample(&frame, 7), 0);
-    EXPECT_NE(std::string(dump->frameText()).find("\n7, 2.000000, 0.000000, 0.000000, 1.000000, 1, 2, 3, 4\n"),
-              std::string::npos);
+    EXPECT_EQ(std::string(dump->frameText()),
+              "FrameID , TimeStamp , Exposure Time , Readout Time , Zoom Factor , ISPCropX , ISPCropY , ISPCropW , "
+              "ISPCropH \n7, 2.000000, 0.000000, 0.000000, 1.000000, 1, 2, 3, 4\n");
     // A full text keeps what fits and reports the overflow once.
     dump->limitTexts(gyro.size() + 10, 2097152, 6291456);
     LogCapture log;
