@@ -35,6 +35,7 @@
 #include "NodeStream.h"
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
+#include "TraceCounters.h"
 #include "supereis/DIZSuperEISDump.h"
 #include "supereis/DIZSuperEISNode.h"
 #include "supereis/SuperEISSamples.h"
@@ -217,6 +218,9 @@ TEST_F(SuperEis, CreationRecordLibrariesAndConfigurationFollowTheStream) {
         EXPECT_EQ(timed(info, "load lib time: "), 1u);
         EXPECT_EQ(timed(info, "createEngTime time: "), 1u);
         EXPECT_EQ(NodeLogSwitch::count(lines, "m_hyperlapseCfg.speed"), c.hyperlapseCreates);
+        // The engine's set-up, and the hyperlapse library's load, each in its memory scope.
+        EXPECT_EQ(NodeLogSwitch::count(lines, "mem: superEisNode "), 1u);
+        EXPECT_EQ(NodeLogSwitch::count(lines, "mem: superEisHyperNode "), c.hyperlapseCreates);
         const auto debug = NodeLogSwitch::messages(lines, "DEBUG", "ALGO_SUPEREIS");
         EXPECT_EQ(std::count(debug.begin(), debug.end(),
                              "get 'com.tavro.hyperlapse.v2.support' is null, use default isSupportHyperlapseV2: 0"),
@@ -237,6 +241,28 @@ TEST_F(SuperEis, CreationRecordLibrariesAndConfigurationFollowTheStream) {
         EXPECT_EQ(count(kEis, "destroy()"), 1u);
         EXPECT_EQ(count(kHyper, "destroy()"), c.hyperlapseCreates);
     }
+}
+
+// Init, a frame and the uninit run in their trace sections.
+TEST_F(SuperEis, InitFrameAndUninitRunInTheirTraceSections) {
+    const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+    g_dizInterfaceLogInfo.traceSwitch = 1;
+    {
+        TraceCounters trace;
+        ASSERT_NE(open("preview_supereis", 9), nullptr);
+        EXPECT_EQ(trace.sections().rfind("DIZ SuperEIS doInit,", 0), 0u) << trace.sections();
+    }
+    {
+        TraceCounters trace;
+        run(frame(1, 9));
+        EXPECT_EQ(trace.sections().rfind("DIZ SuperEIS doProcess,", 0), 0u) << trace.sections();
+    }
+    {
+        TraceCounters trace;
+        stream.stop();
+        EXPECT_EQ(trace.sections().rfind("DIZ SuperEIS doUninit,", 0), 0u) << trace.sections();
+    }
+    g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
 }
 
 TEST_F(SuperEis, ConfigurationVersionPicksLayoutAndHallConversion) {
