@@ -187,6 +187,8 @@ TEST_F(SuperEis, CreationRecordLibrariesAndConfigurationFollowTheStream) {
          "create(flags=0xD2 camera=0 cams=1 frame=16x8 out=1920x1080 crop=1.2000,1.1000 count=30 layout=new lag0=0)"},
         {"preview_video_hyperlapse", nullptr, true, true, false, 1,
          "create(flags=0x1D2 camera=0 cams=1 frame=16x8 out=1920x1080 crop=1.2000,1.1000 count=30 layout=new lag0=0)"},
+        {"preview_hyperlapse", nullptr, false, true, false, 0,
+         "create(flags=0xD0 camera=0 cams=1 frame=16x8 out=1920x1080 crop=1.3000,1.2500 count=0 layout=new lag0=0)"},
         {"preview_video_supereis", "2", true, false, true, 0,
          "create(flags=0xD2 camera=0 cams=1 frame=16x8 out=1920x1080 crop=1.2000,1.1000 count=20 layout=new lag0=0)"},
         {"preview_video_supereis", "1", true, false, false, 1,
