@@ -201,6 +201,11 @@ TEST_F(TreeEval, LookupsReportedInDebugMode) {
                       "[nightTripodModeTotalExpTime] requires secondary parsing, after parsing, [type: I32 value: 1000]"),
               1u);
     EXPECT_EQ(linesAt(compared, "INFO", "abc do not require secondary parsing, [type: S value: abc]"), 1u);
+    // The computed variable comes from the night function registered under its name.
+    EXPECT_EQ(linesAt(compared, "INFO",
+                      "find nightTripodModeTotalExpTime in the complex parameter table, and successfully execute "
+                      "DizPreviewDecisionTree::nightParameters"),
+              1u);
     for (const char* text : {"ret: 1, [key: i, type: I32]", "ret: 1, [key: s, conditionVal type: S, conditionVal: abc]",
                              "find isPfEnable in the complex parameter table, and successfully execute "
                              "DizPreviewDecisionTree::isPfEnable",
