@@ -158,6 +158,10 @@ TEST_F(TraversalConfig, SwitchFileByModeAndCamera) {
         const std::vector<std::string> done = bodiesAt(lines, "INFO", "X readRet: ");
         ASSERT_EQ(1u, done.size());
         EXPECT_TRUE(std::regex_match(done[0], std::regex("X readRet: 1, readAndParseJsonTotalTime: [0-9]+ us"))) << done[0];
+        // The parse runs in the host's timing scope.
+        size_t timed = 0;
+        for (const LogLine& l : lines) timed += l.text.find("time: PreviewDecisionTotalParseAlgoSwitchJson ") != std::string::npos;
+        EXPECT_EQ(timed, 1u);
         EXPECT_EQ((std::vector<std::string>{"AlgoSwitchPrint mode: common", "AlgoSwitchPrint mode: portrait"}),
                   bodiesAt(lines, "DEBUG", "AlgoSwitchPrint mode: "));
         EXPECT_EQ((std::vector<std::string>{"AlgoSwitchPrint output common_0", "AlgoSwitchPrint output common_1",

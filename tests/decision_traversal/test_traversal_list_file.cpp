@@ -447,6 +447,12 @@ TEST_F(TraversalListFile, ResultMembersTakeNumbersOfEveryJsonKind) {
         {R"({"cameraId": "-3", "multiFrameCnt": "12"})",
          [](const AlgoTraversalAllResult& r) { return r.algoSwitch.cameraId == -3 && r.decisionResult.multiFrameCnt == 12; },
          {{"cameraId", "\"-3\""}, {"multiFrameCnt", "\"12\""}}},
+        // Every digit is a digit of a number's text.
+        {R"({"cameraId": "-9876", "multiFrameCnt": "4500"})",
+         [](const AlgoTraversalAllResult& r) {
+             return r.algoSwitch.cameraId == -9876 && r.decisionResult.multiFrameCnt == 4500;
+         },
+         {{"cameraId", "\"-9876\""}, {"multiFrameCnt", "\"4500\""}}},
         {R"({"cameraId": "3a", "zoomRatio": null, "rawValue": 5})",
          [](const AlgoTraversalAllResult& r) {
              return r.algoSwitch.cameraId == 0 && r.algoSwitch.zoomRatio == 1.0f && r.algoSwitch.rawValue.empty();

@@ -309,6 +309,29 @@ TEST_F(EisConfig, EachKeyTakesOnlyItsKind) {
          false, false, nullptr},
         {"LUT with an integer", {{"cameraModel", R"({"forwardProjLength": 2, "forwardProjLUT": [1.0, 2]})"}}, false, false,
          nullptr},
+        {"the other named keys",
+         {{"exposureThresholdMin", "3"}, {"exposureThresholdMax", "9"}, {"gravityInterval", "4"},
+          {"fullFrameSize", "[4000, 3000]"}, {"oisEnabled", "2"}, {"oisExposureFactor", "0.75"}, {"oisLag", "-3"},
+          {"oisCoeffsX", "[1, 2, 3, 4]"}, {"oisCoeffsY", "[5, 6, 7, 8]"}, {"oisMergeCoeffsY", "[9, 10]"},
+          {"cameraModel", R"({"opticalCenterX": 1.5, "opticalCenterY": 2.5, "focalLengthY": 3.5})"}},
+         true, true,
+         [](auto& g, auto* n, auto& c) {
+             EXPECT_EQ(g.exposureThresholdMin, 3u);
+             EXPECT_EQ(g.exposureThresholdMax, 9u);
+             EXPECT_EQ(g.gravityInterval, 4u);
+             EXPECT_EQ(c.fullFrameSize[0], 4000u);
+             EXPECT_EQ(c.fullFrameSize[1], 3000u);
+             EXPECT_EQ(c.oisExposureFactor, 0.75f);
+             EXPECT_EQ(c.oisLag, -3);
+             EXPECT_EQ(c.oisCoeffsX[3], 4.0f);
+             EXPECT_EQ(c.oisCoeffsY[0], 5.0f);
+             EXPECT_EQ(c.oisCoeffsY[3], 8.0f);
+             EXPECT_EQ(n->oisMergeCoeffsY[0], 9.0f);
+             EXPECT_EQ(n->oisMergeCoeffsY[1], 10.0f);
+             EXPECT_EQ(c.opticalCenterX, 1.5f);
+             EXPECT_EQ(c.opticalCenterY, 2.5f);
+             EXPECT_EQ(c.focalLengthY, 3.5f);
+         }},
         {"orientation always allocated", {{"GyroOrientation", "[1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0]"}}, false, true,
          [](auto&, auto*, auto& c) {
              ASSERT_NE(c.gyroOrientation, nullptr);

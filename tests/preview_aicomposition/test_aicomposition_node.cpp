@@ -22,6 +22,7 @@
 #include "NodeLogSwitch.h"
 #include "NodeStream.h"
 #include "NodeTestRoot.h"
+#include "TraceCounters.h"
 #include "dizandroid/PropertyTable.h"
 
 namespace {
@@ -93,6 +94,52 @@ TEST_F(AiCompositionNode, OneFaceIsFramedEveryFrameInApplicationCoordinates) {
             EXPECT_EQ(aicomp::logged(lines, "DEBUG", std::string("ai compositionRectsStr: ") + c.appRect), 1u)
                 << "frame " << i;
         }
+        stream.stop();
+    }
+}
+
+// The face-size ratio of the looking room comes from its property (0.06 when unset or unreadable):
+// an upright 40-pixel face counts as facing a direction when wider than the ratio of the 480-row
+// height.
+TEST_F(AiCompositionNode, FaceDirectionRatioFromItsProperty) {
+    struct Case {
+        const char* ratio;  // nullptr: unset
+        const char* line;   // the ratio's debug line (nullptr: none)
+        int direction;
+    } const cases[] = {
+        {nullptr, "faceDirectionRatio = 0.060000", 1},
+        {"0.08", "faceDirectionRatio = 0.080000", 1},  // 38 rows
+        {"0.1", "faceDirectionRatio = 0.100000", 0},   // 48 rows
+        {"none", nullptr, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ratio != nullptr ? c.ratio : "unset");
+        dizandroid::clearProperties();
+        if (c.ratio != nullptr) dizandroid::setProperty("persist.vendor.camera.fd.direction.ratio", c.ratio);
+        ASSERT_NE(start(), nullptr);
+        NodeLogSwitch logs;
+        LogCapture log;
+        std::vector<LogLine> lines;
+        for (int i = 1; i <= 7; ++i) {
+            Frame f(i);
+            f.open().orientation(0).objects(aicomp::record({object(1, 4, 300, 200, 40, 40)}));
+            f.f->setAndroidTag<int32_t>(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, {0, 0, 640, 480});
+            f.f->setParam("zoom_ratio", "1.0");
+            log.take();
+            run(f);
+            lines = log.take();
+            if (c.line != nullptr) EXPECT_EQ(aicomp::logged(lines, "DEBUG", c.line), 1u) << "frame " << i;
+        }
+        size_t windows = 0, directed = 0;
+        const std::string tail = ", faceDirection: " + std::to_string(c.direction);
+        for (const std::string& m : NodeLogSwitch::messages(lines, "DEBUG", "ALGO_AI_COMPOSITION")) {
+            if (c.line == nullptr) EXPECT_NE(m.rfind("faceDirectionRatio = ", 0), 0u) << m;
+            if (m.rfind("image: [640, 480], rect: ", 0) != 0) continue;
+            ++windows;
+            directed += m.size() > tail.size() && m.compare(m.size() - tail.size(), tail.size(), tail) == 0;
+        }
+        EXPECT_GT(windows, 0u);
+        EXPECT_EQ(directed, windows);
         stream.stop();
     }
 }
@@ -177,7 +224,18 @@ TEST_F(AiCompositionNode, ClosedCompositionOnlyExchangesTheEntries) {
     EXPECT_FALSE(node->getEnable(f.data()));
     void* input = f.f->data.inputImages[0].imageBuffer;
     void* output = f.f->data.outputImages[0].imageBuffer;
-    EXPECT_EQ(node->doProcess(f.data()), 0);
+    // The frame runs in its trace section and memory scope.
+    const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+    g_dizInterfaceLogInfo.traceSwitch = 1;
+    {
+        NodeLogSwitch logs;
+        LogCapture log;
+        TraceCounters trace;
+        EXPECT_EQ(node->doProcess(f.data()), 0);
+        EXPECT_EQ(trace.sections(), "APSAICompositionNode::doProcess,)");
+        EXPECT_EQ(NodeLogSwitch::count(log.take(), "mem: aiCompositionProcess "), 1u);
+    }
+    g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
     EXPECT_EQ(f.appRect(), "(none)");
     EXPECT_EQ(f.f->data.outputImages[0].imageBuffer, input);
     EXPECT_EQ(f.f->data.inputImages[0].imageBuffer, output);

@@ -23,6 +23,7 @@
 #include "NodeStream.h"
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
+#include "TraceCounters.h"
 #include "airectify/APSAIRectifyNode.h"
 
 namespace {
@@ -369,6 +370,34 @@ TEST_F(AIRectifyNode, RegistrationAndTeardownLines) {
     EXPECT_EQ(has(at(lines, "INFO", "ALGO_BLOCK"), "aiRectify doUninit E"), 1u);
     EXPECT_EQ(has(at(lines, "INFO", "ALGO_BLOCK"), "aiRectify doUninit X"), 1u);
     EXPECT_EQ(NodeLogSwitch::count(lines, "ARC_HLC_Uninit error"), 0u);
+}
+
+// Init, the registration's library init, a frame and the uninit run in their trace sections (the
+// registration thread's may open inside init's); the registration in its memory scope.
+TEST_F(AIRectifyNode, InitFrameAndUninitRunInTheirTraceSections) {
+    const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+    g_dizInterfaceLogInfo.traceSwitch = 1;
+    log.take();
+    {
+        TraceCounters trace;
+        ASSERT_NE(start(), nullptr);
+        const std::string sections = trace.sections();
+        EXPECT_EQ(sections.rfind("DIZ Rectify doInit,", 0), 0u) << sections;
+        EXPECT_NE(sections.find("DIZ AI Rectify doInit,)"), std::string::npos) << sections;
+    }
+    auto f = frame(1, "[0,9.8,0,0]");
+    {
+        TraceCounters trace;
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(trace.sections(), "DIZ aiRectify doProcess,)");
+    }
+    {
+        TraceCounters trace;
+        EXPECT_EQ(stream.stop(), 0);
+        EXPECT_EQ(trace.sections(), "DIZ aiRectify doUninit,)");
+    }
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "mem: aiRectifyNode "), 1u);
+    g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
 }
 
 // Calls of the library that fail, each with its line; registration fails only with the init.

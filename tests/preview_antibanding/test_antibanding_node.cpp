@@ -22,6 +22,7 @@
 #include "FourPlaneView.h"
 #include "LogCapture.h"
 #include "NodeLogSwitch.h"
+#include "TraceCounters.h"
 #include "NodeStream.h"
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
@@ -330,6 +331,34 @@ TEST_F(AntibandingNode, ProcessesInPlaceAndTakesTheLibrarysTimestamp) {
         stream.stop();
         root->restore(kAbSo);
     }
+}
+
+// Init, a frame and the uninit run in their trace sections; the loader in its memory scope, the
+// frame in its timing scope.
+TEST_F(AntibandingNode, InitFrameAndUninitRunInTheirTraceSections) {
+    const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+    g_dizInterfaceLogInfo.traceSwitch = 1;
+    {
+        TraceCounters trace;
+        log.take();
+        ASSERT_NE(start(), nullptr);
+        EXPECT_EQ(trace.sections(), "DIZ Antibanding doInit,)");
+    }
+    auto f = frame(1);
+    {
+        TraceCounters trace;
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(trace.sections(), "DIZ Antibanding doProcess,)");
+    }
+    {
+        TraceCounters trace;
+        stream.stop();  // joins the loader
+        EXPECT_EQ(trace.sections(), "DIZ Antibanding doUninit,)");
+    }
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(NodeLogSwitch::count(lines, "mem: antiBandingNode "), 1u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "time: Antibanding::doProcess() "), 1u);
+    g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
 }
 
 TEST_F(AntibandingNode, EngineErrorIsReturnedAfterTheHandBack) {

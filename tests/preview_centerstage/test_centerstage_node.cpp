@@ -25,6 +25,7 @@
 #include "NodeStream.h"
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
+#include "TraceCounters.h"
 #include "centerstage/DIZCenterStageNode.h"
 #include "dizandroid/PropertyTable.h"
 #include "standin_rt.h"
@@ -229,6 +230,99 @@ TEST_F(CenterStageNode, OutputHoldsTheScaledSubjectCrop) {
         EXPECT_TRUE(has(messages(), "DIZCenterStageNode douninit"));
         standin_journal_clear(kStageLib);
     }
+}
+
+// The draw switches: the touch box (centre (20, 30), from the left and top edges) goes into the
+// input before the library reads it, the mapped boxes into the output after it wrote it.
+TEST_F(CenterStageNode, DrawSwitchesMarkTheInputAndTheOutput) {
+    struct Case {
+        const char* drawInput;   // nullptr: unset
+        const char* drawOutput;  // nullptr: unset
+        size_t draws;
+    } const cases[] = {
+        {"1", nullptr, 1},
+        {nullptr, "1", 1},
+        {"1", "1", 2},
+        {nullptr, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        dizandroid::clearProperties();
+        g_PropEnableFlag = true;
+        dizandroid::setProperty("vendor.diz.centerstage.touchpointx", "20");
+        dizandroid::setProperty("vendor.diz.centerstage.touchpointy", "30");
+        if (c.drawInput != nullptr) dizandroid::setProperty("vendor.diz.centerstage.drawInput", c.drawInput);
+        if (c.drawOutput != nullptr) dizandroid::setProperty("vendor.diz.centerstage.drawOutput", c.drawOutput);
+        ASSERT_NE(start(), nullptr);
+        auto f = frame(1);
+        log.take();
+        EXPECT_EQ(run(*f).status, 0);
+        size_t draws = 0;
+        for (const std::string& m : messages()) draws += m.rfind("drawCount ", 0) == 0;
+        EXPECT_EQ(draws, c.draws);
+        // The top edge of the touch box, five rows thick.
+        void* in = f->data.inputImages[0].imageBuffer;
+        EXPECT_EQ(px(in, 0, 10, 2), c.drawInput != nullptr ? 255 : stageLuma(10, 2));
+        EXPECT_EQ(px(in, 0, 10, 6), stageLuma(10, 6));
+        stream.stop();
+    }
+    g_PropEnableFlag = false;
+    dizandroid::clearProperties();
+}
+
+// The library's log level: the property, read only while property reads are allowed, else 3.
+TEST_F(CenterStageNode, LibraryLogLevelFromItsProperty) {
+    struct Case {
+        bool properties;
+        const char* level;  // nullptr: unset
+        const char* call;
+    } const cases[] = {
+        {true, "5", "CenterStageSetLogLevel(ptr, 5)"},
+        {true, nullptr, "CenterStageSetLogLevel(ptr, 3)"},
+        {false, "5", "CenterStageSetLogLevel(ptr, 3)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        dizandroid::clearProperties();
+        g_PropEnableFlag = c.properties;
+        if (c.level != nullptr) dizandroid::setProperty("vendor.diz.centerstage.logLevel", c.level);
+        ASSERT_NE(start(), nullptr);
+        standin_journal_clear(kStageLib);
+        auto f = frame(1);
+        EXPECT_EQ(run(*f).status, 0);
+        EXPECT_EQ(NodeTestRoot::countCalls(kStageLib, "CenterStageSetLogLevel("), 1u);
+        EXPECT_EQ(NodeTestRoot::countCalls(kStageLib, c.call), 1u);
+        stream.stop();
+    }
+    g_PropEnableFlag = false;
+    dizandroid::clearProperties();
+}
+
+// Init runs in its memory scope; a frame in its trace section and timing scope, and a copy of the
+// input into the output in its own timing scope.
+TEST_F(CenterStageNode, InitAndFrameRunInTheirScopes) {
+    log.take();
+    ASSERT_NE(start(), nullptr);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "mem: centerStageNode "), 1u);
+    const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+    g_dizInterfaceLogInfo.traceSwitch = 1;
+    auto f = frame(1);
+    {
+        TraceCounters trace;
+        EXPECT_EQ(run(*f).status, 0);
+        EXPECT_EQ(trace.sections().rfind("DIZCenterStageNode::doProcess,", 0), 0u) << trace.sections();
+    }
+    g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "time: DIZCenterStageNode::doProcess "), 1u);
+    DizBufferPlanes src = {}, dst = {};
+    void* in = f->data.inputImages[0].imageBuffer;
+    void* out = f->data.outputImages[0].imageBuffer;
+    ASSERT_EQ(camDizBufferLockPlanes(in, &src, 0x33, -1, nullptr), 0);
+    ASSERT_EQ(camDizBufferLockPlanes(out, &dst, 0x33, -1, nullptr), 0);
+    stream.node->copyBufferToOutput(&src, &dst);
+    camDizBufferUnlock(in, nullptr);
+    camDizBufferUnlock(out, nullptr);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "time: DIZCenterStageNode::copyBufferToOutput "), 1u);
 }
 
 TEST_F(CenterStageNode, OrientationCodeGoesToTheLibraryWhenItChanges) {

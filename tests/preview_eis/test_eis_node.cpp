@@ -17,6 +17,7 @@
 #include "NodeLogSwitch.h"
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
+#include "TraceCounters.h"
 #include "eis/APSEISNode.h"
 #include "NodeStream.h"
 
@@ -120,6 +121,26 @@ TEST_F(EisNode, PreviewFramesAreStabilisedInPlaceAndUnlocked) {
     EXPECT_NE(calls[0].find("rec=1"), std::string::npos);
     EXPECT_EQ(NodeTestRoot::countCalls(kEisLib, "initialise(video=0)"), 1u);
     EXPECT_EQ(NodeTestRoot::countCalls(kEisLib, "getEisQueueCount"), 0u);
+}
+
+// Init runs in its memory scope and trace section, a frame in its trace section.
+TEST_F(EisNode, InitAndFrameRunInTheirTraceSections) {
+    const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+    g_dizInterfaceLogInfo.traceSwitch = 1;
+    LogCapture log;
+    {
+        TraceCounters trace;
+        ASSERT_EQ(start("preview_eis"), 0);
+        EXPECT_EQ(trace.sections(), "DIZ EIS doInit,)");
+    }
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "mem: eisNode "), 1u);
+    PreviewTestFrame& f = frame(1);
+    {
+        TraceCounters trace;
+        EXPECT_EQ(run(f), 0);
+        EXPECT_EQ(trace.sections(), "DIZ EIS doProcess,)");
+    }
+    g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
 }
 
 TEST_F(EisNode, TheProcessRecordCarriesTheImageEntriesWords) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <system/camera_metadata.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -18,7 +21,11 @@
 #include "NodeLogSwitch.h"
 #include "NodeStream.h"
 #include "NodeTestRoot.h"
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
+#include "DirFiles.h"
 #include "PreviewTestFrame.h"
+#include "TraceCounters.h"
 #include "dizandroid/PropertyTable.h"
 #include "dizcommon/DIZPreviewFaceRecords.h"
 #include "eyeenhance/DIZEyeEnhanceNode.h"
@@ -264,6 +271,83 @@ TEST_F(EyeEnhanceNode, LibraryLogLevelFromItsProperty) {
         EXPECT_EQ(stream.stop(), 0);
         g_PropEnableFlag = false;
     }
+}
+
+// The dump switch: with property reads allowed, the property non-zero and a frame index divisible
+// by 10, the processed frame is dumped twice, as input and as output, under the algorithm's name.
+TEST_F(EyeEnhanceNode, DumpPropertyWritesTheTenthFrames) {
+    struct Case {
+        bool properties;
+        const char* dump;
+        int index;
+        bool dumps;
+    } const cases[] = {
+        {true, "1", 10, true},
+        {true, "1", 11, false},
+        {true, "0", 10, false},
+        {false, "1", 20, false},
+    };
+    const std::string folder = dizfs::devicePath(android::DIZDump::getDumpPath() + "eedumpPre/");
+    ::mkdir(dizfs::devicePath(android::DIZDump::getDumpPath()).c_str(), 0755);
+    ::mkdir(folder.c_str(), 0755);
+    const auto clean = [&folder] {
+        for (const std::string& n : testutil::dirFiles(folder)) ::remove((folder + n).c_str());
+    };
+    clean();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        dizandroid::clearProperties();
+        dizandroid::setProperty("vendor.camera.eyeenhance.dumpPre", c.dump);
+        g_PropEnableFlag = c.properties;
+        ASSERT_NE(start(), nullptr);
+        auto f = frame(c.index, 1, 1, 48);  // padded rows
+        EXPECT_EQ(stream.driver->runFrame(&f->data).status, 0);
+        std::vector<std::string> dumps = testutil::dirFiles(folder);
+        std::sort(dumps.begin(), dumps.end(), [](const std::string& a, const std::string& b) {
+            return a.substr(a.rfind('_')) < b.substr(b.rfind('_'));
+        });
+        ASSERT_EQ(dumps.size(), c.dumps ? 2u : 0u);
+        if (c.dumps) {
+            // Width x height, then stride x scanline, then the frame index.
+            const std::string name = "_EyeTunePreview_32x16_48x16_" + std::to_string(c.index);
+            EXPECT_EQ(dumps[0].rfind("IMG", 0), 0u) << dumps[0];
+            EXPECT_NE(dumps[0].find(name + "_in"), std::string::npos) << dumps[0];
+            EXPECT_NE(dumps[1].find(name + "_out"), std::string::npos) << dumps[1];
+        }
+        clean();
+        EXPECT_EQ(stream.stop(), 0);
+    }
+    g_PropEnableFlag = false;
+    dizandroid::clearProperties();
+    ::rmdir(folder.c_str());
+}
+
+// Init, a frame and the uninit run in their trace sections (the adapter's own ones inside them);
+// init in its memory scope and the frame in its timing scope.
+TEST_F(EyeEnhanceNode, InitFrameAndUninitRunInTheirTraceSections) {
+    const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+    g_dizInterfaceLogInfo.traceSwitch = 1;
+    log.take();
+    {
+        TraceCounters trace;
+        ASSERT_NE(start(), nullptr);
+        EXPECT_EQ(trace.sections(), "DIZ EyeEnhance doInit,)");
+    }
+    auto f = frame(1, 1, 1);
+    {
+        TraceCounters trace;
+        EXPECT_EQ(stream.driver->runFrame(&f->data).status, 0);
+        EXPECT_EQ(trace.sections().rfind("DIZ eyeenhance doProcess,", 0), 0u) << trace.sections();
+    }
+    {
+        TraceCounters trace;
+        EXPECT_EQ(stream.stop(), 0);
+        EXPECT_EQ(trace.sections().rfind("DIZ eyeenhance doUninit,", 0), 0u) << trace.sections();
+    }
+    g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(NodeLogSwitch::count(lines, "mem: eyeEnhanceNode "), 1u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "time: eyeenhance::doProcess() "), 1u);
 }
 
 TEST_F(EyeEnhanceNode, NullRecords) {

@@ -66,6 +66,13 @@ std::string defaultFile(int platform) {
            ", \"front\": " + group + ", \"back\": " + group + "}";
 }
 
+// Lines under the parameter parser's tag that announce its construction.
+size_t parserLines(const std::vector<LogLine>& lines, const std::string& tag) {
+    size_t n = 0;
+    for (const LogLine& l : lines) n += l.tag == tag && l.text.find("construct BeautyParamsParse, ") != std::string::npos;
+    return n;
+}
+
 class FaceBeautyNode : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -395,6 +402,49 @@ TEST_F(FaceBeautyNode, PointModelOfTheHeldBack296PointRecord) {
     EXPECT_EQ(lipValue(*frames[2]), 31);
 }
 
+// The 296-point landmarks are drawn over the output only when property reads are allowed and the
+// debug property is non-zero: visible points in luma 0, hidden ones in luma 255.
+TEST_F(FaceBeautyNode, DebugPropertyDrawsThe296PointLandmarks) {
+    struct Case {
+        bool propSwitch;
+        const char* draw;  // nullptr: unset
+        bool drawn;
+    } const cases[] = {
+        {true, "1", true},
+        {true, "0", false},
+        {true, nullptr, false},
+        {false, "1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        dizandroid::clearProperties();
+        g_PropEnableFlag = c.propSwitch;
+        if (c.draw != nullptr) dizandroid::setProperty("vendor.tavro.diz.preview.drawFFD", c.draw);
+        ASSERT_NE(start(1), nullptr);
+        auto f = frame(1, 1, 50, 1, true);
+        auto ffd = std::make_unique<android::FfdPreviewAppData>();
+        ffd->pointCount = 296;
+        // Point 0 visible, point 1 hidden; the rest sit in the corner, outside the drawable area.
+        ffd->faces[0].x[0] = 12;
+        ffd->faces[0].y[0] = 9;
+        ffd->faces[0].flag[0] = 1;
+        ffd->faces[0].x[1] = 24;
+        ffd->faces[0].y[1] = 6;
+        std::vector<int32_t> words(sizeof(*ffd) / 4);
+        std::memcpy(words.data(), ffd.get(), sizeof(*ffd));
+        ASSERT_TRUE(f->setTag<int32_t>(0, "com.tavro.preview.ffd", words));
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        const uint8_t plain = luma(*f, 3, 3);
+        EXPECT_NE(plain, 0);
+        EXPECT_NE(plain, 255);
+        EXPECT_EQ(luma(*f, 12, 9), c.drawn ? 0 : plain);
+        EXPECT_EQ(luma(*f, 24, 6), c.drawn ? 255 : plain);
+        stream.stop();
+    }
+    dizandroid::clearProperties();
+    g_PropEnableFlag = false;
+}
+
 // Without an active face attribute node each frame's face record is queued: the first frame
 // republishes its own faces, every later frame those of the frame before it.
 TEST_F(FaceBeautyNode, InactiveFaceAttributesDelayTheFaceRecordByOneFrame) {
@@ -528,7 +578,11 @@ TEST_F(FaceBeautyNode, ParameterFileFollowsTheFramesSensorName) {
         if (c.sensor != nullptr) f->setTagBytes(0, "com.tavro.SensorName", c.sensor, std::strlen(c.sensor) + 1);
         log.take();
         stream.driver->runFrame(&f->data);
-        EXPECT_EQ(NodeLogSwitch::count(log.take(), c.expected), 1u) << (c.sensor != nullptr ? c.sensor : "(none)");
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(NodeLogSwitch::count(lines, c.expected), 1u) << (c.sensor != nullptr ? c.sensor : "(none)");
+        // The own path's parser logs under its own tag.
+        EXPECT_EQ(parserLines(lines, "pfb_debug"), 1u);
+        EXPECT_EQ(parserLines(lines, "pfb_wechat_debug"), 0u);
         stream.stop();
     }
 }
@@ -651,6 +705,8 @@ TEST_F(FaceBeautyNode, OutsideAppFramesUseThePlatformRectangles) {
                                "SmallFace: 40\n"),
               1u);
     EXPECT_EQ(logged(lines, "DEBUG", "paramData, face_num: 1, skinLutType: 0"), 1u);
+    EXPECT_EQ(parserLines(lines, "pfb_wechat_debug"), 1u);
+    EXPECT_EQ(parserLines(lines, "pfb_debug"), 0u);
     // Built-in outside-app set, a female face (no gender in the platform record): soften 48,
     // whiten 40 on its curve 12, slim face 40.
     EXPECT_EQ(calls("faces 1 soften 48 whiten 12 slim 40 small 40 sharp 0 lut 0 rect 1").size(), 1u)

@@ -33,6 +33,7 @@
 #include "NodeLogSwitch.h"
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
+#include "TraceCounters.h"
 #include "dizandroid/PropertyTable.h"
 #include "frc/APSFRCNode.h"
 #include "NodeStream.h"
@@ -287,6 +288,30 @@ TEST_F(FrcNode, LibrarySetUpAndItsFailures) {
     DIZJsonParser::removeJsonValue("com.tavro.diz.params.frc");
 }
 
+// Init runs in its memory scope with the library set-up and load in their trace sections; a frame
+// in its timing scope; the uninit around the engine end and the unload in theirs.
+TEST_F(FrcNode, InitFrameAndUninitRunInTheirScopes) {
+    const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+    g_dizInterfaceLogInfo.traceSwitch = 1;
+    LogCapture log;
+    {
+        TraceCounters trace;
+        ASSERT_EQ(start(), 0);
+        EXPECT_EQ(trace.sections(), "DIZ FRC doInit,doLoadLibrary,),)");
+    }
+    PreviewTestFrame& f = frame(1);
+    EXPECT_EQ(run(f), -1024);
+    {
+        TraceCounters trace;
+        stop();
+        EXPECT_EQ(trace.sections(), "DIZ FRC doUninit,FRC DeInit,doUnloadLibrary,),),)");
+    }
+    g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
+    const auto lines = log.take();
+    EXPECT_EQ(NodeLogSwitch::count(lines, "mem: frcNode "), 1u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "time: APSFRCNode::doProcess "), 1u);
+}
+
 TEST_F(FrcNode, RecordsTheNodeCannotQueueAreRefusedOrPassedOn) {
     ASSERT_EQ(start(), 0);
     EXPECT_EQ(node->doProcess(nullptr), -22);
@@ -340,6 +365,16 @@ TEST_F(FrcNode, QueuesFillToTheirLimitsWithMarkersThenFramesPass) {
     EXPECT_EQ(frc()->frontSize(), 33u);
     EXPECT_EQ(frc()->backSize(), 33u);
     for (const auto& f : frames) EXPECT_FALSE(pipeline.wasDropped(&f->data));
+    // Uninit empties both queues, one error line a record, and drops every queued record.
+    LogCapture log;
+    stop();
+    const auto errors = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_FRC");
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), "front buff Q is not empty"), 33);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), "back buff Q is not empty"), 33);
+    for (const auto& f : frames) {
+        const int r = f->data.frameNumber;
+        EXPECT_EQ(pipeline.wasDropped(&f->data), r >= 1 && r <= 66) << r;
+    }
 }
 
 TEST_F(FrcNode, SingleFrameBuffersKeepOnlyEveryDivisorthFrameAfterTheWindow) {
@@ -415,9 +450,13 @@ TEST_F(FrcNode, TheMotionCheckFollowsTheSensorAndFindsTheMovingSquare) {
         const char* sensorLine;  // nullptr: the sensor is not asked
         const char* control = nullptr;
         const char* statusLine = nullptr;  // the sensor status's line, when asked
+        const char* sensorDelay = nullptr;  // the delay property (nullptr: unset)
+        const char* threshold = "0.8";      // the delay handed to the engine
     } const cases[] = {
         {"still device, square moves", 1, "0,0,9.8", true, "sensor data [0.000000], [0.000000], [9.800000]", nullptr,
          "sensor status get succeed cameraStatus 0"},
+        {"still device, the sensor delay set", 1, "0,0,9.8", true, "sensor data [0.000000], [0.000000], [9.800000]",
+         nullptr, "sensor status get succeed cameraStatus 0", "1.25", "1.25"},
         {"device moving", 1, "3,3,9.8", false, "sensor data [3.000000], [3.000000], [9.800000]", nullptr,
          "sensor status get succeed cameraStatus -1"},
         {"accelerometer unused", 0, "0,0,9.8", false, nullptr},
@@ -430,6 +469,8 @@ TEST_F(FrcNode, TheMotionCheckFollowsTheSensorAndFindsTheMovingSquare) {
         SCOPED_TRACE(c.what);
         standin_journal_clear(kFrcLib);
         if (c.control != nullptr) root->writeControl(kFrcLib, c.control);
+        dizandroid::clearProperties();
+        if (c.sensorDelay != nullptr) dizandroid::setProperty("persist.camera.frc.sensorDelay", c.sensorDelay);
         android::APSFRCNode::setMotionCheckIntervalMs(1);
         ASSERT_EQ(start(), 0);
         FrcSetting s;
@@ -450,8 +491,11 @@ TEST_F(FrcNode, TheMotionCheckFollowsTheSensorAndFindsTheMovingSquare) {
         }
         EXPECT_EQ(frc()->movingObject(), c.moves);
         EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, "AFRC_DetectMovingObject") > 0, c.moves);
-        EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, "AFRC_SetThresholdForSensor(ptr, 1, 0.8)") > 0,
-                  c.accelerometerUse == 1);
+        const std::string threshold = std::string("AFRC_SetThresholdForSensor(ptr, 1, ") + c.threshold + ")";
+        EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, threshold) > 0, c.accelerometerUse == 1);
+        // Every call hands over that delay.
+        EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, "AFRC_SetThresholdForSensor("),
+                  NodeTestRoot::countCalls(kFrcLib, threshold));
         if (c.moves) {
             // Seen on record 2: the engine ends, the motion check leaves, record 3 was queued unseen.
             EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, "AFRC_UnInit"), 1u);
@@ -518,10 +562,18 @@ TEST_F(FrcNode, TheConversionWritesTheWindowFourTimesOverAtTheRecordingRate) {
                            std::chrono::steady_clock::now().time_since_epoch())
                            .count());
     };
+    const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+    g_dizInterfaceLogInfo.traceSwitch = 1;
+    std::string sections;
     const int64_t stopAt = monotonicNs();
-    EXPECT_EQ(node->doCancel(nullptr), 0);
-    frc()->waitConversion();
+    {
+        TraceCounters trace;
+        EXPECT_EQ(node->doCancel(nullptr), 0);
+        frc()->waitConversion();
+        sections = trace.sections();
+    }
     const int64_t doneAt = monotonicNs();
+    g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
     const auto writes = calls("returnSurfaceOutBuffer");
     ASSERT_EQ(writes.size(), size_t(kWrites));
     // The written frames are stamped from the monotonic clock at the conversion's start.
@@ -546,6 +598,11 @@ TEST_F(FrcNode, TheConversionWritesTheWindowFourTimesOverAtTheRecordingRate) {
     EXPECT_EQ(processing[1], "afrc processing 30 frame ");
     EXPECT_EQ(processing[2], "afrc processing 34 frame ");  // after three interpolated frames and the source
     EXPECT_EQ(timed, 64u);
+    // Each interpolation in its trace section and timing scope.
+    size_t traced = 0;
+    for (size_t at = 0; (at = sections.find("DIZ FRC doProcess,)", at)) != std::string::npos; ++at) ++traced;
+    EXPECT_EQ(traced, 64u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "time: APSFRCNode::doFRCProcess "), 64u);
     // The window's records: four from the front queue (its size falling from 3), four from the back.
     std::vector<std::string> indexes;
     for (const std::string& m : NodeLogSwitch::messages(lines, "DEBUG", "ALGO_FRC"))

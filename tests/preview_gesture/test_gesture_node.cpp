@@ -15,6 +15,7 @@
 #include "DIZNodeDriver.h"
 #include "DIZNodeFactory.h"
 #include "LogCapture.h"
+#include "TraceCounters.h"
 #include "NodeLogSwitch.h"
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
@@ -180,12 +181,23 @@ TEST_F(GestureNode, PassesUntilReadyThenWritesTheGesture) {
 // One stream: init, frames passed while the init thread runs, the join, a detected frame, cancel
 // and teardown.
 TEST_F(GestureNode, StreamLinesFromStartToTeardown) {
+    const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+    g_dizInterfaceLogInfo.traceSwitch = 1;
+    std::string sections;
     log.take();
     start();
     EXPECT_EQ(has(at(log.take(), "INFO"), "X, init no process, init Run only on the first frame"), 1u);
     std::vector<DIZFrameFate> passed;
-    auto ready = untilReady(discs({{20, 20}}), &passed);
+    std::unique_ptr<PreviewTestFrame> ready;
+    {
+        TraceCounters trace;
+        ready = untilReady(discs({{20, 20}}), &passed);
+        sections = trace.sections();
+    }
+    g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
     ASSERT_NE(ready, nullptr);
+    // The init thread (started by the first frame) runs in its trace section and memory scope.
+    EXPECT_NE(sections.find("DIZGestureNode::doGestureInit,"), std::string::npos) << sections;
     const int k = ready->data.frameNumber;
     ASSERT_EQ(size_t(k), passed.size());
     auto g = frame(900, discs({{20, 20}}));
@@ -200,6 +212,7 @@ TEST_F(GestureNode, StreamLinesFromStartToTeardown) {
     EXPECT_EQ(has(info, "DIZGestureNode is not inited, bypass"), passed.size());
     EXPECT_EQ(has(info, "Gesture loadLibrary E"), 1u);
     EXPECT_EQ(has(info, "INIT E"), 1u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "mem: gestureNode "), 1u);
     EXPECT_EQ(has(debug, "com.tavro.diz.params.gesture.skip.frame is not config"), 1u);
     for (const char* model : {"/odm/etc/camera/gesture/tt_hand_kp_v6.0.model", "/odm/etc/camera/gesture/tt_hand_lr_v3.0.model",
                               "/odm/etc/camera/gesture/tt_hand_shouxinbei_v1.0.model"})

@@ -10,6 +10,10 @@
 
 #include "DIZAlgoPipeline.h"
 #include "DIZBufferAccess.h"
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
+#include "DirFiles.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZNodeDriver.h"
@@ -18,7 +22,9 @@
 #include "NodeLogSwitch.h"
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
+#include "TraceCounters.h"
 #include "NodeStream.h"
+#include "dizandroid/PropertyTable.h"
 
 namespace {
 
@@ -131,6 +137,80 @@ TEST_F(LsdNode, StartsAfterItsFramesAndGivesAVerdict) {
         stop();
         standin_journal_clear("libarcsoft_lensstaindetection");
     }
+}
+
+// The dump switch: with property reads allowed and the property non-zero, each analysed frame's
+// plane 0 goes to a file named by its stride, scanline, index, the library's verdict and the word.
+TEST_F(LsdNode, DumpPropertyWritesEachAnalysedImage) {
+    struct Case {
+        bool propSwitch;
+        const char* dump;
+        bool dumps;
+    } const cases[] = {{true, "1", true}, {true, "0", false}, {false, "1", false}};
+    const std::string folder = dizfs::devicePath(android::DIZDump::getDumpPath());
+    const auto lsdDumps = [&folder] {
+        std::vector<std::string> out;
+        for (const std::string& n : testutil::dirFiles(folder))
+            if (n.rfind("IMG", 0) == 0 && n.find("_lsdIsDirty") != std::string::npos) out.push_back(n);
+        return out;
+    };
+    for (const std::string& n : lsdDumps()) ::remove((folder + n).c_str());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        dizandroid::clearProperties();
+        g_PropEnableFlag = c.propSwitch;
+        dizandroid::setProperty("cam.diz.lsd.dump", c.dump);
+        start();
+        const int taken = offerUntilTaken(flat);
+        ASSERT_GT(taken, 0);
+        const std::vector<std::string> dumps = lsdDumps();
+        ASSERT_EQ(dumps.size(), c.dumps ? 1u : 0u);
+        if (c.dumps) {
+            // A flat frame is dirty to the library; the run's word stays 0 before its verdict.
+            const std::string& n = dumps[0];
+            const std::string mid = "_48x24_idx_" + std::to_string(taken) + "_confidence";
+            EXPECT_NE(n.find(mid), std::string::npos) << n;
+            const std::string tail = "_IsDirty1_lsdIsDirty0.yuv";
+            ASSERT_GT(n.size(), tail.size());
+            EXPECT_EQ(n.substr(n.size() - tail.size()), tail) << n;
+            FILE* file = dizfs::fopen((android::DIZDump::getDumpPath() + n).c_str(), "rb");
+            ASSERT_NE(file, nullptr);
+            uint8_t first[48] = {};
+            EXPECT_EQ(std::fread(first, 1, sizeof(first), file), sizeof(first));
+            std::fclose(file);
+            EXPECT_EQ(first[0], 90);
+            EXPECT_EQ(first[31], 90);
+            ::remove((folder + n).c_str());
+        }
+        stop();
+    }
+    dizandroid::clearProperties();
+    g_PropEnableFlag = false;
+}
+
+// The init thread runs in its memory scope and trace section, an analysed frame and the uninit in
+// theirs.
+TEST_F(LsdNode, InitFrameAndUninitRunInTheirTraceSections) {
+    const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+    g_dizInterfaceLogInfo.traceSwitch = 1;
+    start();
+    log.take();
+    {
+        TraceCounters trace;
+        ASSERT_GT(offerUntilTaken(flat), 0);
+        const std::string sections = trace.sections();
+        EXPECT_NE(sections.find("DIZ LSD doInit,"), std::string::npos) << sections;
+        const std::string frameSection = "DIZ LSD doProcess,)";
+        ASSERT_GT(sections.size(), frameSection.size());
+        EXPECT_EQ(sections.substr(sections.size() - frameSection.size()), frameSection) << sections;
+    }
+    {
+        TraceCounters trace;
+        stop();  // joins the init thread
+        EXPECT_EQ(trace.sections(), "DIZ LSD doUninit,)");
+    }
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "mem: lsdNode "), 1u);
+    g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
 }
 
 // The lines of a run from the start to the dirty verdict.

@@ -106,9 +106,12 @@ TEST_F(NightVisionTest, AFrameThatCannotBeLockedIsHandedOnUntouched) {
 }
 
 TEST_F(NightVisionTest, InitAndUninitReachBothLibrariesOnce) {
+    log.take();
     auto* node = start();
     ASSERT_NE(node, nullptr);
     EXPECT_TRUE(node->librariesLoaded());
+    // The libraries are loaded inside the node's memory scope.
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "mem: nightVisionNode "), 1u);
     EXPECT_EQ(NodeTestRoot::journal(kNvLib), (std::vector<std::string>{"nvInit(ptr)", "init 64 x 8"}));
     EXPECT_EQ(NodeTestRoot::journal(kDhLib), (std::vector<std::string>{"dhInit(64, 8, 48, 0.001)"}));
     stream.stop();

@@ -223,6 +223,7 @@ TEST_F(RectifyNode, CropRegionGivesZoomAndCrop) {
         // The sensor's own crop size replaces the region; with a zero in it the region counts.
         {{0, 0, kWidth, kHeight}, {160, 80}, true, 160, 80, "2.0000", {0, 0, 160, 80}},
         {{80, 60, 160, 120}, {0, 2000}, false, 160, 120, "2.0000", {80, 60, 240, 180}},
+        {{80, 60, 160, 120}, {64, 48, 5}, false, 160, 120, "2.0000", {80, 60, 240, 180}},  // not two values
     };
     const Pixels& flat = straightGrid();
     android::DIZVendorTags::registerTag("com.tavro.SensorName", TYPE_BYTE);

@@ -35,6 +35,7 @@
 #include "NodeStream.h"
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
+#include "TraceCounters.h"
 #include "supereis/DIZSuperEISDump.h"
 #include "supereis/DIZSuperEISNode.h"
 #include "supereis/SuperEISSamples.h"
@@ -171,13 +172,23 @@ TEST_F(SuperEis, CreationRecordLibrariesAndConfigurationFollowTheStream) {
         bool video, hyperlapse, v2;
         size_t hyperlapseCreates;
         const char* create;  // the engine's configuration as the stand-in journals it
+        std::vector<std::pair<const char*, const char*>> properties = {};
     } const cases[] = {
         {"preview_supereis", nullptr, false, false, false, 0,
          "create(flags=0xD0 camera=0 cams=1 frame=16x8 out=1920x1080 crop=1.2000,1.2000 count=0 layout=new lag0=0)"},
+        // Without the user buffer, without persistent samples.
+        {"preview_supereis", nullptr, false, false, false, 0,
+         "create(flags=0xC0 camera=0 cams=1 frame=16x8 out=1920x1080 crop=1.2000,1.2000 count=0 layout=new lag0=0)",
+         {{"fotonation.userGrbuf", "0"}}},
+        {"preview_supereis", nullptr, false, false, false, 0,
+         "create(flags=0x50 camera=0 cams=1 frame=16x8 out=1920x1080 crop=1.2000,1.2000 count=0 layout=new lag0=0)",
+         {{"foto.persistentSamples", "false"}}},
         {"preview_video_supereis", nullptr, true, false, false, 1,
          "create(flags=0xD2 camera=0 cams=1 frame=16x8 out=1920x1080 crop=1.2000,1.1000 count=30 layout=new lag0=0)"},
         {"preview_video_hyperlapse", nullptr, true, true, false, 1,
          "create(flags=0x1D2 camera=0 cams=1 frame=16x8 out=1920x1080 crop=1.2000,1.1000 count=30 layout=new lag0=0)"},
+        {"preview_hyperlapse", nullptr, false, true, false, 0,
+         "create(flags=0xD0 camera=0 cams=1 frame=16x8 out=1920x1080 crop=1.3000,1.2500 count=0 layout=new lag0=0)"},
         {"preview_video_supereis", "2", true, false, true, 0,
          "create(flags=0xD2 camera=0 cams=1 frame=16x8 out=1920x1080 crop=1.2000,1.1000 count=20 layout=new lag0=0)"},
         {"preview_video_supereis", "1", true, false, false, 1,
@@ -189,8 +200,10 @@ TEST_F(SuperEis, CreationRecordLibrariesAndConfigurationFollowTheStream) {
         standin_journal_clear(kHyper);
         DIZJsonParser::clearJsonValues();
         if (c.version != nullptr) DIZJsonParser::setJsonValue("com.tavro.hyperlapse.video.version", c.version);
+        for (const auto& [name, value] : c.properties) property_set(name, value);
         LogCapture log;
         DIZSuperEISNode* node = open(c.name, 9);
+        for (const auto& [name, value] : c.properties) property_set(name, "");
         ASSERT_NE(node, nullptr);
         const auto lines = log.take();
         const auto info = NodeLogSwitch::messages(lines, "INFO", "ALGO_SUPEREIS");
@@ -207,6 +220,9 @@ TEST_F(SuperEis, CreationRecordLibrariesAndConfigurationFollowTheStream) {
         EXPECT_EQ(timed(info, "load lib time: "), 1u);
         EXPECT_EQ(timed(info, "createEngTime time: "), 1u);
         EXPECT_EQ(NodeLogSwitch::count(lines, "m_hyperlapseCfg.speed"), c.hyperlapseCreates);
+        // The engine's set-up, and the hyperlapse library's load, each in its memory scope.
+        EXPECT_EQ(NodeLogSwitch::count(lines, "mem: superEisNode "), 1u);
+        EXPECT_EQ(NodeLogSwitch::count(lines, "mem: superEisHyperNode "), c.hyperlapseCreates);
         const auto debug = NodeLogSwitch::messages(lines, "DEBUG", "ALGO_SUPEREIS");
         EXPECT_EQ(std::count(debug.begin(), debug.end(),
                              "get 'com.tavro.hyperlapse.v2.support' is null, use default isSupportHyperlapseV2: 0"),
@@ -227,6 +243,28 @@ TEST_F(SuperEis, CreationRecordLibrariesAndConfigurationFollowTheStream) {
         EXPECT_EQ(count(kEis, "destroy()"), 1u);
         EXPECT_EQ(count(kHyper, "destroy()"), c.hyperlapseCreates);
     }
+}
+
+// Init, a frame and the uninit run in their trace sections.
+TEST_F(SuperEis, InitFrameAndUninitRunInTheirTraceSections) {
+    const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+    g_dizInterfaceLogInfo.traceSwitch = 1;
+    {
+        TraceCounters trace;
+        ASSERT_NE(open("preview_supereis", 9), nullptr);
+        EXPECT_EQ(trace.sections().rfind("DIZ SuperEIS doInit,", 0), 0u) << trace.sections();
+    }
+    {
+        TraceCounters trace;
+        run(frame(1, 9));
+        EXPECT_EQ(trace.sections().rfind("DIZ SuperEIS doProcess,", 0), 0u) << trace.sections();
+    }
+    {
+        TraceCounters trace;
+        stream.stop();
+        EXPECT_EQ(trace.sections().rfind("DIZ SuperEIS doUninit,", 0), 0u) << trace.sections();
+    }
+    g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
 }
 
 TEST_F(SuperEis, ConfigurationVersionPicksLayoutAndHallConversion) {
@@ -439,20 +477,33 @@ TEST_F(SuperEis, TheLagCoefficientsCorrectTheGyroTimestamps) {
     struct Case {
         const char* lag;
         const char* imu;
+        const char* secondGyro = nullptr;  // the second gyro's lags, with the static flag set
     } const cases[] = {
         {"[1.0, 0, 0, 100]", "ts0=18446744073709551516 "},  // 1000000 - 1000100 in 64 unsigned bits
         {"[-1.0, 0, 0, 100]", "ts0=1999900 "},
         {"[2000.0, 0, 0, 500]", "ts0=998000 "},
         {"[2000.0, 0, 30.0, 500]", "ts0=996500 "},
+        // A second gyro's four lags replace the camera's; any other count leaves them.
+        {"[1.0, 0, 0, 100]", "ts0=1999900 ", "[-1.0, 0, 0, 100]"},
+        {"[1.0, 0, 0, 100]", "ts0=18446744073709551516 ", "[-1.0, 0, 100]"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.lag);
+        SCOPED_TRACE(std::string(c.lag) + (c.secondGyro != nullptr ? c.secondGyro : ""));
         std::string text = fixtureText();
         const std::string from = "\"lagCoeffs\": [0.5, 0, 0, 100]";
         text.replace(text.find(from), from.size(), std::string("\"lagCoeffs\": ") + c.lag);
         writeConfig(text);
         standin_journal_clear(kEis);
-        ASSERT_NE(open("preview_supereis", 9), nullptr);
+        DIZJsonParser::clearJsonValues();
+        PreviewTestFrame& first = frame(0, 9);
+        if (c.secondGyro != nullptr) {
+            ASSERT_TRUE(first.setTag<uint8_t>(-1, "com.tavro.isGyroSecondName", {1}));
+            DIZJsonParser::setJsonValue("com.tavro.diz.params.superEis.secondGyro", c.secondGyro);
+        }
+        LogCapture log;
+        ASSERT_NE(stream.open("preview_supereis", pipeline, &first.data), nullptr);
+        const auto infos = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_SUPEREIS");
+        EXPECT_EQ(std::count(infos.begin(), infos.end(), "get hal isGyroSecondName 1"), c.secondGyro != nullptr ? 1 : 0);
         run(frame(1, 9));
         EXPECT_NE(lineStarting(journal(kEis), "imu(").find(c.imu), std::string::npos) << lineStarting(journal(kEis), "imu(");
         stream.stop();
@@ -1365,8 +1416,9 @@ TEST_F(SuperEis, DumpWriterGathersLinesAndWritesThemAtTheEnd) {
     frame.ispCrop = {1, 2, 3, 4};
     frame.zoomFactor = 1.0f;
     EXPECT_EQ(dump->dumpFrameSample(&frame, 7), 0);
-    EXPECT_NE(std::string(dump->frameText()).find("\n7, 2.000000, 0.000000, 0.000000, 1.000000, 1, 2, 3, 4\n"),
-              std::string::npos);
+    EXPECT_EQ(std::string(dump->frameText()),
+              "FrameID , TimeStamp , Exposure Time , Readout Time , Zoom Factor , ISPCropX , ISPCropY , ISPCropW , "
+              "ISPCropH \n7, 2.000000, 0.000000, 0.000000, 1.000000, 1, 2, 3, 4\n");
     // A full text keeps what fits and reports the overflow once.
     dump->limitTexts(gyro.size() + 10, 2097152, 6291456);
     LogCapture log;

@@ -606,6 +606,29 @@ TEST(TreeResultKeys, PublishedUnderTheirKeys) {
     }
 }
 
+// Result names of the common result block, each at its position in the block; the members the
+// results never name have no row.
+TEST(TreeResultKeys, CommonBlockNamesToTheirPositions) {
+    const std::pair<const char*, int32_t> rows[] = {
+        {"isShowHDRIcon", 0},        {"decisionCaptureIntent", 1}, {"decisionCaptureSurface", 2},
+        {"supportQuickJpeg", 3},     {"captureInterval", 4},       {"aisState", 5},
+        {"remapType", 6},            {"originalType", 7},          {"isRemapped", 8},
+        {"remapCause", 9},           {"captureTurboRawCnt", 10},   {"captureMFNRCnt", 11},
+        {"turboRawCntCounterReset", 12}, {"motionScene", 13},      {"isHdrFusion", 14},
+        {"sensorMode", 16},          {"thermalDisableMask", 18},   {"zslFrameCnt", 29},
+        {"nightSeTrigger", 30},      {"isPortraitFallback", 32},   {"isPortraitPreFallback", 33},
+    };
+    const auto& map = dizpdtables::commonResultOffsetMap();
+    EXPECT_EQ(map.size(), std::size(rows));
+    for (const auto& [name, position] : rows) {
+        const auto it = map.find(name);
+        ASSERT_NE(it, map.end()) << name;
+        EXPECT_EQ(it->second, position) << name;
+    }
+    for (const char* none : {"isStable", "cameraMode", "lastSensorMode", "isSwitchToMfnr"})
+        EXPECT_EQ(map.count(none), 0u) << none;
+}
+
 // Result names resolved to the result record's members: through the routing table, else as
 // member names; the flash-type list and names only published have no member.
 TEST(TreeResultKeys, ResultNamesToMembers) {

@@ -48,6 +48,22 @@ protected:
     }
 };
 
+// The configuration's key words by key type; no word outside the table.
+TEST(TreeConfigKeyWords, EachKeyTypeHasItsWord) {
+    const char* const words[] = {"multiAlgo",     "singleAlgo",         "prerequisites",    "algo",
+                                 "algoParam",     "mode",               "condition",        "nextMode",
+                                 "childMode",     "plan",               "planCondition",    "planResult",
+                                 "defaultResult", "prerequisiteResult", "algoResult",       "algoParamsResult",
+                                 "singleAlgoResult", "conditionParams"};
+    for (int k = 0; k < int(std::size(words)); ++k) {
+        const char* word = dizDecisionJsonKeyWord(k);
+        ASSERT_NE(word, nullptr) << k;
+        EXPECT_STREQ(word, words[k]) << k;
+    }
+    EXPECT_EQ(dizDecisionJsonKeyWord(-1), nullptr);
+    EXPECT_EQ(dizDecisionJsonKeyWord(18), nullptr);
+}
+
 TEST_F(TreeConfig, SamplePrintsReviewedGolden) {
     TreeRig rig("params_sample.json", "config_sample.json");
     const DizPreviewDecisionJson* p = DizPreviewDecisionTreeInstance::getInstance().parser();

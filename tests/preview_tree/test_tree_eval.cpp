@@ -12,6 +12,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DizMetadataDecision.h"
+#include "DIZHostUtils.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "TreeRig.h"
@@ -201,6 +202,11 @@ TEST_F(TreeEval, LookupsReportedInDebugMode) {
                       "[nightTripodModeTotalExpTime] requires secondary parsing, after parsing, [type: I32 value: 1000]"),
               1u);
     EXPECT_EQ(linesAt(compared, "INFO", "abc do not require secondary parsing, [type: S value: abc]"), 1u);
+    // The computed variable comes from the night function registered under its name.
+    EXPECT_EQ(linesAt(compared, "INFO",
+                      "find nightTripodModeTotalExpTime in the complex parameter table, and successfully execute "
+                      "DizPreviewDecisionTree::nightParameters"),
+              1u);
     for (const char* text : {"ret: 1, [key: i, type: I32]", "ret: 1, [key: s, conditionVal type: S, conditionVal: abc]",
                              "find isPfEnable in the complex parameter table, and successfully execute "
                              "DizPreviewDecisionTree::isPfEnable",
@@ -400,6 +406,40 @@ TEST_F(TreeEval, ExposureListEntriesInDebugMode) {
     EXPECT_EQ(linesAt(lines, "ERROR", "no successfully parsed field from noSuchFloat, please check config"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "[index:2, isEnable: 1, inputIntEv:0, inputStringEv:{noSuchFloat:[0,6]}, outputEv: 5]"),
               1u);
+}
+
+// On platform 1 a level's frame tables set the counts: the MFSR table its own count (and the
+// multi-frame count when MFNR is selected), the software multi-frame table the multi-frame count.
+TEST_F(TreeEval, FrameTablesOfALevelSetTheCounts) {
+    const std::vector<int32_t> table = {12, 100, 400, 800, 1, 4, 6, 8, 3, 6, 8, 10};
+    struct Case {
+        int platform;
+        const char* list;
+        bool mfnr;
+        int mfsr, multi;  // the counts after the level (the record starts at 2 and 3)
+    } const cases[] = {
+        {1, "swmfFrametable", false, 2, 6},
+        {1, "swmfFrametable", true, 2, 6},
+        {2, "swmfFrametable", false, 2, 3},
+        {1, "mfsrFrametable", false, 6, 3},
+        {1, "mfsrFrametable", true, 6, 6},
+    };
+    T::mInt32Var.set("fwkShortIso", 500, 0);
+    T::mInt32Var.set("fwkDrc", 2, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        android::setPlatform(c.platform);
+        AlgoParamsLevel level;
+        level.intArrResultMap[c.list].first = table;
+        decisionResult_info_t result;
+        result.mMFSRFrameCount = 2;
+        result.mMultiFrameCount = 3;
+        result.mIsMfnrSelected = c.mfnr;
+        rig->decision->updateArrParamByMap(level, rig->input, result, nullptr);
+        EXPECT_EQ(result.mMFSRFrameCount, c.mfsr);
+        EXPECT_EQ(result.mMultiFrameCount, c.multi);
+    }
+    android::setPlatform(1);
 }
 
 TEST_F(TreeEval, MfsrTableCells) {

@@ -102,6 +102,25 @@ TEST_F(TreeFlow, ThresholdsOfConstructionAndInit) {
 
 // The base quick-shot rule: the in-flight threshold after a switch, the next shot's memory by
 // format, an unreported storage, the fast-burst property, and the parameters of the switch.
+// The simulation-dump switch: the property's value while property reads are allowed, else 0.
+TEST_F(TreeFlow, SimulationDumpSwitchFromItsProperty) {
+    struct Case {
+        bool properties;
+        const char* dump;  // nullptr: unset
+        int expected;
+    } const cases[] = {{true, "1", 1}, {true, nullptr, 0}, {false, "1", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        dizandroid::clearProperties();
+        g_PropEnableFlag = c.properties;
+        if (c.dump != nullptr) dizandroid::setProperty("persist.vendor.camera.isNeedDumpSimulationParameters", c.dump);
+        TreeRig rig("params_sample.json", "config_sample.json");
+        g_PropEnableFlag = false;
+        dizandroid::clearProperties();
+        EXPECT_EQ(rig.decision->mIsNeedDumpSimulationParameters, c.expected);
+    }
+}
+
 TEST_F(TreeFlow, QuickShotRuleRows) {
     struct Case {
         const char* what;

@@ -7,6 +7,7 @@
 #include "RtbFixture.h"
 #include "dizandroid/PropertyTable.h"
 #include "videoaicolor/DIZVideoAIColorNode.h"
+#include "TraceCounters.h"
 
 namespace {
 
@@ -158,6 +159,57 @@ TEST_F(VideoAIColor, EnableDecision) {
     // A frame without the face record is not processed.
     android::AlgoPreviewProcessData bare;
     EXPECT_FALSE(node->getEnable(&bare));
+}
+
+// The debug properties replace the effect mode and the intensity handed to the library.
+TEST_F(VideoAIColor, DebugPropertiesSetTheEffectModeAndIntensity) {
+    struct Case {
+        const char* mode;       // nullptr: unset
+        const char* intensity;  // nullptr: unset
+        const char* effect;
+    } const cases[] = {
+        {"12", "55", "effect 12 55 focus 20 20 ori 1 faces 2"},
+        {"12", nullptr, "effect 12 100 focus 20 20 ori 1 faces 2"},
+        {nullptr, "55", "effect 37 55 focus 20 20 ori 1 faces 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        dizandroid::clearProperties();
+        if (c.mode != nullptr) dizandroid::setProperty("vendor.tavro.camera.videoaicolor.debug.effectmode", c.mode);
+        if (c.intensity != nullptr) dizandroid::setProperty("vendor.tavro.camera.videoaicolor.debug.intensity", c.intensity);
+        DIZVideoAIColorNode* node = make();
+        VideoFrame frame({{10, 5, 20, 30}, {40, 10, 8, 8}});
+        ASSERT_EQ(node->doInit(&frame.data), 0);
+        standin_journal_clear(kVacName);
+        EXPECT_EQ(node->doProcess(&frame.data), 0);
+        EXPECT_EQ(journalOf(kVacName, "effect "), std::vector<std::string>{c.effect});
+    }
+    dizandroid::clearProperties();
+}
+
+// The load, a frame with its processing step, and the unload run in their trace sections.
+TEST_F(VideoAIColor, LoadFrameAndUnloadRunInTheirTraceSections) {
+    const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+    g_dizInterfaceLogInfo.traceSwitch = 1;
+    DIZVideoAIColorNode* node = make();
+    VideoFrame frame({{10, 5, 20, 30}});
+    {
+        TraceCounters trace;
+        ASSERT_EQ(node->doInit(&frame.data), 0);
+        EXPECT_EQ(trace.sections().rfind("VideoAIColo:doLoadLibrary,", 0), 0u) << trace.sections();
+    }
+    {
+        TraceCounters trace;
+        EXPECT_EQ(node->doProcess(&frame.data), 0);
+        EXPECT_EQ(trace.sections(), "DIZ VideoAIColor doProcess,doVideoAIColorProcess,),)");
+    }
+    {
+        TraceCounters trace;
+        android::AlgoPreviewProcessData empty;
+        node->doUninit(&empty);
+        EXPECT_NE(trace.sections().find("VideoAIColo:doUnloadLibrary,)"), std::string::npos) << trace.sections();
+    }
+    g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
 }
 
 TEST_F(VideoAIColor, DebugOutlinesAndAnUnsupportedOutput) {

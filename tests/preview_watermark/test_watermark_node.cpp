@@ -21,6 +21,7 @@
 #include "NodeStream.h"
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
+#include "TraceCounters.h"
 #include "dizandroid/PropertyTable.h"
 #include "watermark/DIZWaterMarkNode.h"
 
@@ -172,6 +173,43 @@ TEST_F(WaterMarkNode, PositionAndEnableSwitch) {
         EXPECT_FALSE(node->getEnable(&f->data));
         stream.stop();
     }
+}
+
+// The node's process-queue length: the JSON key's value, else 8.
+TEST_F(WaterMarkNode, ProcessQueueLengthFromItsJsonKey) {
+    struct Case {
+        std::vector<int32_t> length;  // empty: the key is absent
+        int expected;
+    } const cases[] = {{{}, 8}, {{3}, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        DIZJsonParser::clearJsonValues();
+        if (!c.length.empty()) DIZJsonParser::setJsonInts("com.tavro.diz.waterwark.pq.length", c.length);
+        DIZWaterMarkNode* node = start();
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->getProcessQueueMaxLength(), c.expected);
+        stream.stop();
+    }
+}
+
+// Init loads the library under the algorithm's name in its memory scope; a frame runs in the
+// trace section named with its identity.
+TEST_F(WaterMarkNode, InitScopeAndTheFramesTraceSection) {
+    const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+    g_dizInterfaceLogInfo.traceSwitch = 1;
+    log.take();
+    ASSERT_NE(start(), nullptr);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(NodeLogSwitch::count(lines, "mem: watermarkNode "), 1u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "algo: gVideoWaterMark loadlibrary:dlopen in /odm/lib64/libWaterMark.so sucessed"),
+              1u);
+    auto f = frame(4);
+    {
+        TraceCounters trace;
+        stream.driver->runFrame(&f->data);
+        EXPECT_EQ(trace.sections().rfind("DIZ WaterMark doProcess_7004,", 0), 0u) << trace.sections();
+    }
+    g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
 }
 
 TEST_F(WaterMarkNode, CpuPathDrawsInPlaceAtTheBordersAndExchanges) {
