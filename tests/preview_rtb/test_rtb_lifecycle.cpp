@@ -233,6 +233,43 @@ TEST(RtbTuningRows, TheModeAndOverridesPickTheRows) {
     }
 }
 
+// A preview frame of a rear 1.5x or 3.7x bokeh takes that kind's tuning rows and picture size
+// (1.5x first), over the mode's.
+TEST_F(RtbLifecycle, RearBokehKindsOfTheFramePickRowsAndPictureSize) {
+    struct Case {
+        const char* kind;
+        bool x15, x37;
+        int32_t entry1, width;  // rtbParams[1]; the picture width
+    } const cases[] = {
+        {"none", false, false, 0, 1},
+        {"1.5x", true, false, 199, 15},
+        {"3.7x", false, true, 231, 37},
+        {"both", true, true, 199, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        // Only the two kinds' rows are numbered; their entry 20 stays 0 (the wide calibration).
+        std::vector<int32_t> tuning(326, 0);
+        for (int i = 198; i < 262; ++i) tuning[size_t(i)] = i;
+        tuning[218] = tuning[250] = 0;
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb", tuning);
+        const std::pair<const char*, int32_t> sizes[] = {{"1x", 1}, {"1.5x", 15}, {"3.7x", 37}};
+        for (const auto& [key, w] : sizes)
+            DIZJsonParser::setJsonInts(std::string("com.tavro.bokeh.picture.size.") + key, {w, 10 * w});
+        APSRTBNode* node = make();
+        RtbFrame frame(0, 80, 48, false, true, 96);
+        frame.setParam("operation_mode", "32785");
+        if (c.x15) frame.setParam("rear_bokeh_1_5x", "1");
+        if (c.x37) frame.setParam("rear_bokeh_3_7x", "1");
+        EXPECT_EQ(node->doInit(&frame.data), 0);
+        EXPECT_EQ(node->m_rtbParams[1], c.entry1);
+        EXPECT_EQ(node->m_pictureSize[0], c.width);
+        EXPECT_EQ(node->m_pictureSize[1], 10 * c.width);
+        release();
+        DIZJsonParser::clearJsonValues();
+    }
+}
+
 TEST_F(RtbLifecycle, TuningArraysReachTheThresholds) {
     struct Case {
         int values;

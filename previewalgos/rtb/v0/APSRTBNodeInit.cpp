@@ -170,8 +170,8 @@ int APSRTBNode::doRTBInit(AlgoPreviewProcessData* frame) {
     if (param<int64_t>(frame, "total_memory", 0) <= 4294967296LL && !copyTuning("com.tavro.diz.params.rtb.4G", tuning))
         DIZ_LOGE(ALGO_RTB, "rtb json para get failed !!!");
 
-    RTBModeFacts facts{mode, frame->cameraId, izoom, DIZUtils::isRearBokeh_1_5X(nullptr),
-                       DIZUtils::isRearBokeh_3_7X(nullptr), isPortrait3xFallback(frame->pParamsHolder)};
+    RTBModeFacts facts{mode, frame->cameraId, izoom, DIZUtils::isRearBokeh_1_5X(nullptr, frame),
+                       DIZUtils::isRearBokeh_3_7X(nullptr, frame), isPortrait3xFallback(frame->pParamsHolder)};
     bool izoomBlur = false;
     const RTBTuningRows rows = rtbPickRows(tuning, facts, &izoomBlur);
     if (izoomBlur) m_izoomBlurTable = 1;

@@ -365,10 +365,10 @@ int rtbBlurTableIntensity(const int32_t (*table)[28], int scene, int width, int 
 
 void APSRTBNode::getConfigHalCoeffData(AlgoPreviewProcessData* frame, paral::ConfigHalCoeff& coefficients,
                                        std::string key) {
-    const bool rear1_5x = DIZUtils::isRearBokeh_1_5X(nullptr);
+    const bool rear1_5x = DIZUtils::isRearBokeh_1_5X(nullptr, frame);
     coefficients = paral::pickHalCoeff(
         key.c_str(), {param<int>(frame, "operation_mode", 32785), isPortrait2xIZOOM(frame), rear1_5x,
-                      !rear1_5x && DIZUtils::isRearBokeh_3_7X(nullptr), isPortrait3xFallback(frame->pParamsHolder), 4});
+                      !rear1_5x && DIZUtils::isRearBokeh_3_7X(nullptr, frame), isPortrait3xFallback(frame->pParamsHolder), 4});
 }
 
 }  // namespace android

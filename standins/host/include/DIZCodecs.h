@@ -38,11 +38,12 @@ public:
     // True when the request is a master-mode high-resolution capture: the stand-in answers what
     // DizHostAnswers::setMasterModeHighResolution set (false by default), whatever the request.
     static bool isMasterModeHighResolution(AlgoProcessData* request);
-    // Rear bokeh kinds and the bokeh crop of a request; the stand-in answers the request's
-    // parameters "rear_bokeh_1_5x", "rear_bokeh_3_7x" and "bokeh_need_crop" (bool, default
-    // false; false without a request or holder). The base frame index is accepted and ignored.
-    static bool isRearBokeh_1_5X(AlgoProcessData* request);
-    static bool isRearBokeh_3_7X(AlgoProcessData* request);
+    // Rear bokeh kinds and the bokeh crop of a capture request or, without one, of a preview
+    // frame; the stand-in answers the parameters "rear_bokeh_1_5x", "rear_bokeh_3_7x" and
+    // "bokeh_need_crop" (bool, default false; false without a record or holder). The base frame
+    // index is accepted and ignored.
+    static bool isRearBokeh_1_5X(AlgoProcessData* request, AlgoPreviewProcessData* frame = nullptr);
+    static bool isRearBokeh_3_7X(AlgoProcessData* request, AlgoPreviewProcessData* frame = nullptr);
     // True for the rear 2x portrait with OIS (the request's parameter "rear_bokeh_2x_ois"); the
     // coefficients are then replaced by the parameters "rear_bokeh_2x_ois_xcoeff", "_ycoeff" and
     // "_zcoeff" (float) that are set, the others kept. The last argument is accepted and ignored.

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "DIZCodecs.h"
+#include "dizcommon/AlgoPreviewProcessData.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "DIZHostEvStep.h"
 #include "DIZHostUtils.h"
@@ -56,8 +57,14 @@ bool requestSwitch(AlgoProcessData* request, const char* key) {
 
 int DIZUtils::compareFloat(float a, float b) { return std::fabs(a - b) > 1e-6f ? 1 : 0; }
 
-bool DIZUtils::isRearBokeh_1_5X(AlgoProcessData* request) { return requestSwitch(request, "rear_bokeh_1_5x"); }
-bool DIZUtils::isRearBokeh_3_7X(AlgoProcessData* request) { return requestSwitch(request, "rear_bokeh_3_7x"); }
+bool DIZUtils::isRearBokeh_1_5X(AlgoProcessData* request, AlgoPreviewProcessData* frame) {
+    return request != nullptr ? requestSwitch(request, "rear_bokeh_1_5x")
+                              : frame != nullptr && holderSwitch(frame->pParamsHolder, "rear_bokeh_1_5x");
+}
+bool DIZUtils::isRearBokeh_3_7X(AlgoProcessData* request, AlgoPreviewProcessData* frame) {
+    return request != nullptr ? requestSwitch(request, "rear_bokeh_3_7x")
+                              : frame != nullptr && holderSwitch(frame->pParamsHolder, "rear_bokeh_3_7x");
+}
 bool DIZUtils::isRearBokeh_2X_OIS(AlgoProcessData* request, float* x, float* y, float* z, void* /*reserved*/) {
     if (!requestSwitch(request, "rear_bokeh_2x_ois")) return false;
     const std::pair<const char*, float*> coeffs[] = {
