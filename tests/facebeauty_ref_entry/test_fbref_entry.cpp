@@ -130,6 +130,7 @@ struct LibraryRow {
     const char* line;     // expected in the log
     bool processCalled;
     bool exchanged;
+    bool loaded = true;  // every entry found
 };
 
 class FbRefLibrary : public fbreftest::RefEntryBench, public ::testing::WithParamInterface<LibraryRow> {};
@@ -147,6 +148,8 @@ TEST_P(FbRefLibrary, WhatTheLibraryAnswersDecidesTheIds) {
     const DIZMemTrace::Usage before = DIZMemTrace::outstanding();
     ASSERT_EQ(run(), 0);
     EXPECT_TRUE(logged(row.line)) << row.line;
+    // A library that did not load whole is not asked for a handle.
+    EXPECT_EQ(logged("load Slender2D failed while Slender2D_init!!!"), !row.loaded);
     EXPECT_EQ(r()->refTextureIn, row.exchanged ? out_ : in_);
     EXPECT_EQ(r()->refTextureOut, row.exchanged ? in_ : out_);
     EXPECT_EQ(journalCount("Slender2D_process("), row.processCalled ? 1 : 0) << ::testing::PrintToString(journal());
@@ -161,11 +164,14 @@ INSTANTIATE_TEST_SUITE_P(
         LibraryRow{"result 2", "", R"({"fail_process": 2})", "Slender2D_process faild!!! ret = 2", true, false},
         LibraryRow{"null handle", "", R"({"status": {"Slender2D_init": 0}})", "Slender2D_init failed!!!", false,
                    false},
-        LibraryRow{"no init", "slender2d-noinit", "", "loadlibrary: find Slender2D_init failed", false, false},
-        LibraryRow{"no process", "slender2d-noprocess", "", "loadlibrary: find Slender2D_process failed", false,
+        LibraryRow{"no init", "slender2d-noinit", "", "loadlibrary: find Slender2D_init failed", false, false,
                    false},
+        LibraryRow{"no process", "slender2d-noprocess", "", "loadlibrary: find Slender2D_process failed", false,
+                   false, false},
         // Without the destroy entry a handle could not be released: the library is not used.
-        LibraryRow{"no destroy", "slender2d-nodestory", "", "loadlibrary: find Slender2D_destory failed", false, false},
-        LibraryRow{"no library", "-", "", "loadlibrary lib2DSlender failed reason = ", false, false}));
+        LibraryRow{"no destroy", "slender2d-nodestory", "", "loadlibrary: find Slender2D_destory failed", false, false,
+                   false},
+        LibraryRow{"no library", "-", "", "loadlibrary lib2DSlender failed reason = ", false, false,
+                   false}));
 
 }  // namespace
