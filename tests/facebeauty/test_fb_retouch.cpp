@@ -4,6 +4,7 @@
 #include "facebeauty/v0/AiFaceBeauty/AIRetouch.h"
 #include "facebeauty/v0/AiFaceBeauty/BeautyStrategies.h"
 #include "facebeauty/v0/AiFaceBeauty/stages/AiDeblemishStages.h"
+#include "TraceCounters.h"
 #include "fb_stage_fixture.h"
 
 namespace {
@@ -176,24 +177,46 @@ TEST_F(FbRetouch, IndianStageLevelsBoxesAndFailure) {
     EXPECT_EQ(countLogged(log.take(), "processImagef failed! ret = -5"), 1);
 }
 
+// With tracing on, init, each pass and the retouch calls run in their named sections.
 TEST_F(FbRetouch, SplitPortraitRetouchesInTheFirstPassOnly) {
     addFace(8, 8, 40, 40);
     params[0].value[kFbSkinSoften] = 20;
     cfg.isFrontCamera = true;
-    ProcessFactory factory(&config, 17);
-    faceBeautyParam_init_t init{};
-    init.snapshot = initRecord();
-    factory.init(&init);
-    for (int pass : {1, 2, 3}) {
-        standin_journal_clear(kDirect);
-        standin_journal_clear("libRiveDezoduZur");
-        faceBeautyParam_process_t proc{};
-        proc.snapshot = this->proc();
-        proc.snapshot.parallelStrategy = pass;
-        factory.process(&proc);
-        EXPECT_EQ(countContaining(fbtest::journal(kDirect), "retouch level="), pass == 1 ? 1 : 0) << pass;
-        EXPECT_EQ(countContaining(fbtest::journal("libRiveDezoduZur"), "process face_num=1"), 1) << pass;
+    std::vector<std::string> sections;
+    {
+        TraceCounters trace;
+        g_dizInterfaceLogInfo.traceSwitch = 1;
+        {
+            ProcessFactory factory(&config, 17);
+            faceBeautyParam_init_t init{};
+            init.snapshot = initRecord();
+            factory.init(&init);
+            sections.push_back(trace.sections());
+            for (int pass : {1, 2, 3}) {
+                standin_journal_clear(kDirect);
+                standin_journal_clear("libRiveDezoduZur");
+                faceBeautyParam_process_t proc{};
+                proc.snapshot = this->proc();
+                proc.snapshot.parallelStrategy = pass;
+                factory.process(&proc);
+                EXPECT_EQ(countContaining(fbtest::journal(kDirect), "retouch level="), pass == 1 ? 1 : 0) << pass;
+                EXPECT_EQ(countContaining(fbtest::journal("libRiveDezoduZur"), "process face_num=1"), 1) << pass;
+                sections.push_back(trace.sections());
+            }
+        }
+        sections.push_back(trace.sections());
+        g_dizInterfaceLogInfo.traceSwitch = 0;
     }
+    // Each step's sections after those of the steps before it.
+    const std::string init = "DIZParallelProcessStratery::init,AiDeblemish::init,AIRetouch::initAlgo,),),Slender3D_init,),)";
+    const std::string first = ",DIZParallelProcessStratery::process,AiDeblemish::init,DIZAiDeblemishProcessCn::process,"
+                              "AIRetouch::processImage,),),),Slender3D_process,),)";
+    const std::string later = ",DIZParallelProcessStratery::process,Slender3D_process,),)";
+    ASSERT_EQ(sections.size(), 5u);
+    EXPECT_EQ(sections[0], init);
+    EXPECT_EQ(sections[1], init + first);
+    EXPECT_EQ(sections[3], init + first + later + later);
+    EXPECT_EQ(sections[4], init + first + later + later + ",AIRetouch::uninitAlgo,)") << "the stage's release";
 }
 
 TEST_F(FbRetouch, NoModelNoAdapter) {
