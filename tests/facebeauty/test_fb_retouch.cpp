@@ -1,6 +1,9 @@
 // The AI deblemish stages and the AI retouch adapter over the stand-in retouch libraries: which
 // library is bound, the strengths and face boxes handed over, the neck extension, and a failing
 // retouch that leaves the image.
+#include <fstream>
+#include <iterator>
+
 #include "facebeauty/v0/AiFaceBeauty/AIRetouch.h"
 #include "facebeauty/v0/AiFaceBeauty/BeautyStrategies.h"
 #include "facebeauty/v0/AiFaceBeauty/stages/AiDeblemishStages.h"
@@ -158,7 +161,9 @@ TEST_F(FbRetouch, IndianStageLevelsBoxesAndFailure) {
     EXPECT_EQ(stage.faces()[1].right, 38);
     const auto j = fbtest::journal(kDirect);  // the direct library serves the Indian stage too
     EXPECT_GE(countContaining(j, "mask=null size=0 width=0 height=0"), 1);
-    EXPECT_EQ(countContaining(fbtest::journal(kDirect), "init model_size=18"), 1);
+    EXPECT_EQ(countContaining(fbtest::journal(kDirect),
+                             "init model_size=18 cache=/data/data/com.tavro.camera/fb_cache/faceretouch-in"),
+              1);
 
     // The retouched face moves toward its mean; a failing retouch leaves every byte.
     cfg.ParamLevel = 3;
@@ -217,6 +222,26 @@ TEST_F(FbRetouch, SplitPortraitRetouchesInTheFirstPassOnly) {
     EXPECT_EQ(sections[1], init + first);
     EXPECT_EQ(sections[3], init + first + later + later);
     EXPECT_EQ(sections[4], init + first + later + later + ",AIRetouch::uninitAlgo,)") << "the stage's release";
+}
+
+// The vendor's model cache is copied whole into the application's folder when that is missing,
+// and left alone once it exists.
+TEST_F(FbRetouch, VendorCacheCopiedOnceIntoTheApplicationFolder) {
+    fbtest::FbRoot::mkdirs(root_.camera("fb_cache/faceretouch-cn"));
+    root_.writeCamera("fb_cache/faceretouch-cn/a.bin", "shipped");
+    const std::string copy = root_.root() + "/data/data/com.tavro.camera/fb_cache/faceretouch-cn/a.bin";
+    addFace(8, 8, 40, 40);
+    params[0].value[kFbSkinSoften] = 20;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 1) root_.writeCamera("fb_cache/faceretouch-cn/a.bin", "newer");
+        DIZAiDeblemishProcessCn stage(&config);
+        LogCapture log;
+        run(stage);
+        EXPECT_EQ(countLogged(log.take(), "copy fb_cache"), round == 0 ? 1 : 0);
+        std::ifstream in(copy);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "shipped");
+    }
 }
 
 TEST_F(FbRetouch, NoModelNoAdapter) {
