@@ -180,6 +180,15 @@ TEST_F(FbRetouch, IndianStageLevelsBoxesAndFailure) {
     root_.writeControl(kDirect, "{}");
     EXPECT_EQ(frame.data, before);
     EXPECT_EQ(countLogged(log.take(), "processImagef failed! ret = -5"), 1);
+    // Without the output block the call is not made and the image stays.
+    standin_journal_clear(kDirect);
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    snapshotProcessParam_t p = proc();
+    stage.process(&p);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(frame.data, before);
+    EXPECT_EQ(countLogged(log.take(), "outputData is NULL!!!"), 1);
+    EXPECT_EQ(countContaining(fbtest::journal(kDirect), "retouch level="), 0);
 }
 
 // With tracing on, init, each pass and the retouch calls run in their named sections.
