@@ -65,6 +65,21 @@ TEST_F(FbStages, ArcWordsCarryFromCallToCallInOneRun) {
     const auto j = runOnce<ArcSoftenWhitenProcess>(kArcLib);
     EXPECT_EQ(countContaining(j, "bright words=10,30,50,30 face=0"), 1);
     EXPECT_EQ(countContaining(j, "soften words=33,20,50,30 face=0"), 1);
+    // Failing calls are each reported and the run goes on.
+    root_.writeControl(kArcLib, R"({"status": {"VERID_IMAGE_ProcessSkinSoften": 3, "VERID_IMAGE_ProcessSkinBright": 4}})");
+    {
+        LogCapture log;
+        runOnce<ArcSoftenWhitenProcess>(kArcLib);
+        const auto lines = log.take();
+        EXPECT_EQ(countLogged(lines, "VERID_IMAGE_ProcessSkinSoften failed!!!"), 1);
+        EXPECT_EQ(countLogged(lines, "VERID_IMAGE_ProcessSkinBright failed!!!"), 1);
+    }
+    root_.writeControl(kArcLib, "{}");
+    // The command's switch off: no call at all.
+    command.arcFbEnable = 0;
+    LogCapture log;
+    EXPECT_EQ(countContaining(runOnce<ArcSoftenWhitenProcess>(kArcLib), "VERID_IMAGE_ProcessSkin"), 0);
+    EXPECT_EQ(countLogged(log.take(), "arcFbEnable is 0, return!"), 1);
 }
 
 TEST_F(FbStages, ArcWithoutFacesUsesTheRemapAndTheWholeImage) {
@@ -104,7 +119,11 @@ TEST_F(FbStages, ArcEngineIsKeptPerSizeAndFormat) {
     quorvel_test::expectImageRecord(lines(kArcLib), "descriptor format=0x802 width={w} height={h} pitches={s},{s},0,0",
                                     frame.size());
     init.imageFormat = 2;  // the same size in NV12
-    stage.init(&init);
+    {
+        LogCapture log;
+        stage.init(&init);
+        EXPECT_EQ(countLogged(log.take(), "arc handle uninit finish"), 1) << "the engine of the old format released";
+    }
     init.imageFormat = 1;
     stage.init(&init);
     EXPECT_EQ(countContaining(lines(kArcLib), "descriptor format=0x801"), 1);
@@ -113,8 +132,12 @@ TEST_F(FbStages, ArcEngineIsKeptPerSizeAndFormat) {
     // A failed engine is not retried for the same size; the run ends with its line.
     ArcSoftenProcess failing(&config);
     root_.writeControl(kArcLib, R"({"status": {"VERID_IMAGE_Init": 0}})");
-    failing.init(&init);
-    failing.init(&init);
+    {
+        LogCapture log;
+        failing.init(&init);
+        failing.init(&init);
+        EXPECT_EQ(countLogged(log.take(), "VERID_IMAGE_Init failed!!!"), 1);
+    }
     root_.writeControl(kArcLib, "{}");
     snapshotProcessParam_t p = proc();
     LogCapture log;
