@@ -164,6 +164,28 @@ TEST_F(RectifyArc, MapAndBlobPathsStraightenTheGrid) {
     }
 }
 
+// The distortion map is computed with the first value of "com.tavro.diz.params.dcRatio", 1 without it.
+TEST_F(RectifyArc, MapRatioFromItsJsonKey) {
+    const LensCalibration m = lens();
+    for (const int32_t ratio : {0, 3}) {
+        SCOPED_TRACE(ratio);
+        if (ratio != 0) DIZJsonParser::setJsonInts("com.tavro.diz.params.dcRatio", {ratio, 9});
+        const int32_t want = ratio != 0 ? ratio : 1;
+        AlgoProcessData& pd = request(grid(&m), {0, 0, kWidth, kHeight}, false);
+        VimoRectify arc;
+        ASSERT_EQ(arc.arcRectifyRegister(&pd), 0);
+        standin_journal_clear("lib_rectify");
+        log_.clear();
+        EXPECT_EQ(arc.arcRectifyProcess(&pd), 0);
+        EXPECT_EQ(log_.count("()  dcRatio " + std::to_string(want)), 1u);
+        const std::vector<std::string> j = rectifytest::journal("lib_rectify");
+        EXPECT_EQ(std::count(j.begin(), j.end(), "map mode 0 ratio " + std::to_string(want)), 1)
+            << testing::PrintToString(j);
+        arc.arcRectifyUnregister(&pd);
+        req_.reset();
+    }
+}
+
 TEST_F(RectifyArc, CentreCropNeedsTheZoomFactor) {
     const LensCalibration m = lens();
     struct Case {
