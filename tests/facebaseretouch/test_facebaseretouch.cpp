@@ -139,6 +139,28 @@ TEST_F(FaceBaseRetouchTest, CaptureFaceSmoothedWithTheNeckBelow) {
     EXPECT_FLOAT_EQ(param.scale1, 1.0f);
 }
 
+// The debug property outlines the capture face's final rectangle [19, 9, 37, 31] in luma 255
+// (the checkerboard and its smoothing never reach 255); nothing is drawn outside it or in its middle.
+TEST_F(FaceBaseRetouchTest, DebugPropertyOutlinesTheCaptureFace) {
+    g_PropEnableFlag = true;
+    property_set("persist.camera.facebaseretouch.debug", "1");
+    ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
+    captureFace(28, 26);
+    EXPECT_EQ(android::faceBaseRetouchPreProcess(request.get()), 0);
+    EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
+    property_set("persist.camera.facebaseretouch.debug", "");
+    g_PropEnableFlag = false;
+    size_t inside = 0, outside = 0;
+    for (uint32_t y = 0; y < kH; ++y)
+        for (uint32_t x = 0; x < kW; ++x) {
+            if (luma(slot0(), x, y) != 255) continue;
+            (x >= 16 && x <= 37 && y >= 8 && y <= 31 ? inside : outside) += 1;
+        }
+    EXPECT_GT(inside, 0u);
+    EXPECT_EQ(outside, 0u);
+    EXPECT_NE(luma(slot0(), 28, 20), 255) << "the middle stays";
+}
+
 // Point 18 at the centre of [19, 9, 37, 27] is equally far from every corner: it counts as the
 // top-left and bottom-left corners, so the left side moves to 37 - 1.25 x 18 = 14.5, cut to 14.
 TEST_F(FaceBaseRetouchTest, NeckPointEquallyFarFromEveryCornerStretchesTheLeft) {
