@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cutils/properties.h>
+
+#include <iterator>
 #include <system/camera_metadata.h>
 
 
@@ -137,6 +139,23 @@ TEST_F(FaceBaseRetouchTest, CaptureFaceSmoothedWithTheNeckBelow) {
     EXPECT_EQ(param.buffer, slot0());
     EXPECT_FLOAT_EQ(param.scale0, 1.0f);
     EXPECT_FLOAT_EQ(param.scale1, 1.0f);
+}
+
+// The vendor's model cache is copied whole into the application's folder at the first register
+// while that folder is missing; an existing folder is left alone.
+TEST_F(FaceBaseRetouchTest, VendorCacheCopiedWhileTheApplicationFolderIsMissing) {
+    writeFile("/odm/etc/camera/fb_cache/faceretouch-cn/a.bin", "shipped");
+    const std::string copy = root->root() + "/data/data/com.tavro.camera/fb_cache/faceretouch-cn/a.bin";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 1) writeFile("/odm/etc/camera/fb_cache/faceretouch-cn/a.bin", "newer");
+        standintest::KeptLog log;
+        ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
+        EXPECT_EQ(log.at("INFO", "copy fb_cache"), round == 0 ? 1u : 0u);
+        std::ifstream in(copy);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "shipped");
+        android::faceBaseRetouchUnregister(nullptr);
+    }
 }
 
 // The debug property outlines the capture face's final rectangle [19, 9, 37, 31] in luma 255
