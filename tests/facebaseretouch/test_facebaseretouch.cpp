@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cutils/properties.h>
-
-#include <iterator>
 #include <system/camera_metadata.h>
 
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 
