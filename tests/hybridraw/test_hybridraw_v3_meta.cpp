@@ -3,6 +3,8 @@
 // copy, the crop steps and the process parameter step's codes and EV list.
 #include <gtest/gtest.h>
 
+#include <cutils/properties.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -904,7 +906,14 @@ TEST(HybridRawV3Params, FillingTheFramesAndTheTwoDolEvList) {
         {
             LogMasksOn masks;
             LogCapture log;
+            // The second case with the bypass debug property on.
+            const bool bypass = &c != cases;
+            g_PropEnableFlag = bypass;
+            property_set("vendor.camera.hybridraw.bypass", bypass ? "1" : "");
             ASSERT_EQ(hybridRawSetProcessParamV3(r.get()), 0);
+            property_set("vendor.camera.hybridraw.bypass", "");
+            g_PropEnableFlag = false;
+            EXPECT_EQ(s.params->bypass, bypass ? 1 : 0);
             const std::vector<LogLine> all = log.take();
             EXPECT_EQ(linesAt(all, "INFO", "get com.tavro.MicroDistance fallbackEnable: 1"), 1u);
             // Once per frame: capture mode 0 is code 1, the live photo 2; the frames' own size.
