@@ -1132,6 +1132,27 @@ TEST_F(FaceRectifyV3Steps, ScreenModeAsksForTheFlipInTheModesThatTakeIt) {
     DIZJsonParser::removeJsonValue("com.tavro.diz.facerectify.supportWideExecMode");
 }
 
+// The zero-copy switch of a new object: "vendor.tavro.facerectify.debug.zerocopy" while debug
+// properties are read, else 1.
+TEST_F(FaceRectifyV3Steps, ZeroCopyFromItsDebugProperty) {
+    struct Case {
+        bool flag;
+        const char* value;
+        int zeroCopy;
+    } cases[] = {{true, "0", 0}, {true, "", 1}, {false, "0", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.flag) + " '" + c.value + "'");
+        g_PropEnableFlag = c.flag;
+        property_set("vendor.tavro.facerectify.debug.zerocopy", c.value);
+        {
+            VimoFaceRectifyV3 fresh;
+            EXPECT_EQ(fresh.mZeroCopy, c.zeroCopy);
+        }
+        property_set("vendor.tavro.facerectify.debug.zerocopy", "");
+        g_PropEnableFlag = false;
+    }
+}
+
 TEST_F(FaceRectifyV3Steps, StepsRefuseAndReportWhatTheyMiss) {
     // A rear selfie asks the library to flip; no lens facing is logged as such.
     AlgoProcessData* r = another();
