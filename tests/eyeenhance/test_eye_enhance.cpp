@@ -5,11 +5,15 @@
 
 #include <cutils/properties.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "DIZBufferAccess.h"
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZMemTrace.h"
 #include "DIZTimeCalculater.h"
@@ -130,6 +134,44 @@ TEST_F(EyeEnhanceTest, PaddedBufferGivesTheLumaPlanesStrideAndScanline) {
     EXPECT_TRUE(standintest::logged(
         log, "EyeTune params width: 64, height: 48, stride: 80, scanline: 52 format: 17, faceNum: 0"));
     EXPECT_TRUE(has("process 64x48 stride 80 scanline 52 nv21 1 faces 0")) << testing::PrintToString(journal());
+}
+
+// The library's log level: 4, or "vendor.camera.EyeTune.loglevel" while debug properties are read.
+TEST_F(EyeEnhanceTest, LibraryLogLevelFromItsDebugProperty) {
+    property_set("vendor.camera.EyeTune.loglevel", "6");
+    for (const bool flag : {false, true}) {
+        SCOPED_TRACE(flag);
+        AlgoProcessData& pd = request({});
+        ASSERT_EQ(android::eyeEnhanceRegister(&pd), 0);
+        standin_journal_clear(kLib);
+        g_PropEnableFlag = flag;
+        EXPECT_EQ(android::eyeEnhanceProcess(&pd), 0);
+        g_PropEnableFlag = false;
+        EXPECT_TRUE(has(flag ? "eyetune_setLogStatus(6)" : "eyetune_setLogStatus(4)")) << testing::PrintToString(journal());
+        android::eyeEnhanceUnregister(&pd);
+    }
+    property_set("vendor.camera.EyeTune.loglevel", "");
+}
+
+// "vendor.camera.eyeenhance.dump" writes the image before and after the run into "eedumpCap/" of
+// the dump folder.
+TEST_F(EyeEnhanceTest, DumpPropertyWritesTheInputAndOutput) {
+    const std::string folder = dizfs::devicePath(android::DIZDump::getDumpPath() + "eedumpCap");
+    std::filesystem::create_directories(folder);
+    AlgoProcessData& pd = request({});
+    ASSERT_EQ(android::eyeEnhanceRegister(&pd), 0);
+    g_PropEnableFlag = true;
+    property_set("vendor.camera.eyeenhance.dump", "1");
+    EXPECT_EQ(android::eyeEnhanceProcess(&pd), 0);
+    property_set("vendor.camera.eyeenhance.dump", "");
+    g_PropEnableFlag = false;
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_NE(names[0].find("_64x48_64x48_0_in"), std::string::npos) << names[0];
+    EXPECT_NE(names[1].find("_64x48_64x48_0_out"), std::string::npos) << names[1];
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(EyeEnhanceTest, BypassAndNoEngineLeaveTheImage) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 
@@ -137,6 +138,45 @@ TEST_F(FaceBaseRetouchTest, CaptureFaceSmoothedWithTheNeckBelow) {
     EXPECT_EQ(param.buffer, slot0());
     EXPECT_FLOAT_EQ(param.scale0, 1.0f);
     EXPECT_FLOAT_EQ(param.scale1, 1.0f);
+}
+
+// The vendor's model cache is copied whole into the application's folder at the first register
+// while that folder is missing; an existing folder is left alone.
+TEST_F(FaceBaseRetouchTest, VendorCacheCopiedWhileTheApplicationFolderIsMissing) {
+    writeFile("/odm/etc/camera/fb_cache/faceretouch-cn/a.bin", "shipped");
+    const std::string copy = root->root() + "/data/data/com.tavro.camera/fb_cache/faceretouch-cn/a.bin";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 1) writeFile("/odm/etc/camera/fb_cache/faceretouch-cn/a.bin", "newer");
+        standintest::KeptLog log;
+        ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
+        EXPECT_EQ(log.at("INFO", "copy fb_cache"), round == 0 ? 1u : 0u);
+        std::ifstream in(copy);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "shipped");
+        android::faceBaseRetouchUnregister(nullptr);
+    }
+}
+
+// The debug property outlines the capture face's final rectangle [19, 9, 37, 31] in luma 255
+// (the checkerboard and its smoothing never reach 255); nothing is drawn outside it or in its middle.
+TEST_F(FaceBaseRetouchTest, DebugPropertyOutlinesTheCaptureFace) {
+    g_PropEnableFlag = true;
+    property_set("persist.camera.facebaseretouch.debug", "1");
+    ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
+    captureFace(28, 26);
+    EXPECT_EQ(android::faceBaseRetouchPreProcess(request.get()), 0);
+    EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
+    property_set("persist.camera.facebaseretouch.debug", "");
+    g_PropEnableFlag = false;
+    size_t inside = 0, outside = 0;
+    for (uint32_t y = 0; y < kH; ++y)
+        for (uint32_t x = 0; x < kW; ++x) {
+            if (luma(slot0(), x, y) != 255) continue;
+            (x >= 16 && x <= 37 && y >= 8 && y <= 31 ? inside : outside) += 1;
+        }
+    EXPECT_GT(inside, 0u);
+    EXPECT_EQ(outside, 0u);
+    EXPECT_NE(luma(slot0(), 28, 20), 255) << "the middle stays";
 }
 
 // Point 18 at the centre of [19, 9, 37, 27] is equally far from every corner: it counts as the

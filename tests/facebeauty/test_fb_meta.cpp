@@ -33,8 +33,11 @@ TEST(FbParsers, IntegerListsStyleNamesAndOtherAppRequests) {
     }
     EXPECT_EQ(parseFBList(nullptr, "1", 1), 0);
 
-    const std::pair<const char*, int> styles[] = {{"reset", 1}, {"snowflake", 14}, {"Snow", 0}, {"new_year", 15},
-                                                  {"smokey_eyes", 11}, {"", 0}};
+    const std::pair<const char*, int> styles[] = {
+        {"reset", 1},          {"rosy_nude", 2},       {"unique_eyes", 3}, {"orange_crush", 4}, {"peach_pink", 5},
+        {"red_velvet", 6},     {"first_love", 7},      {"midnight", 8},    {"sparkling_sea", 9}, {"violet_shimmer", 10},
+        {"groomed", 12},       {"dream", 13},          {"snowflake", 14},  {"Snow", 0},         {"new_year", 15},
+        {"smokey_eyes", 11},   {"", 0},                {"rosy", 0}};
     for (const auto& [text, id] : styles) {
         int type = -1;
         parseMakeUpParam(text, &type);

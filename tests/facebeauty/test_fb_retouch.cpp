@@ -1,9 +1,13 @@
 // The AI deblemish stages and the AI retouch adapter over the stand-in retouch libraries: which
 // library is bound, the strengths and face boxes handed over, the neck extension, and a failing
 // retouch that leaves the image.
+#include <fstream>
+#include <iterator>
+
 #include "facebeauty/v0/AiFaceBeauty/AIRetouch.h"
 #include "facebeauty/v0/AiFaceBeauty/BeautyStrategies.h"
 #include "facebeauty/v0/AiFaceBeauty/stages/AiDeblemishStages.h"
+#include "TraceCounters.h"
 #include "fb_stage_fixture.h"
 
 namespace {
@@ -157,7 +161,9 @@ TEST_F(FbRetouch, IndianStageLevelsBoxesAndFailure) {
     EXPECT_EQ(stage.faces()[1].right, 38);
     const auto j = fbtest::journal(kDirect);  // the direct library serves the Indian stage too
     EXPECT_GE(countContaining(j, "mask=null size=0 width=0 height=0"), 1);
-    EXPECT_EQ(countContaining(fbtest::journal(kDirect), "init model_size=18"), 1);
+    EXPECT_EQ(countContaining(fbtest::journal(kDirect),
+                             "init model_size=18 cache=/data/data/com.tavro.camera/fb_cache/faceretouch-in"),
+              1);
 
     // The retouched face moves toward its mean; a failing retouch leaves every byte.
     cfg.ParamLevel = 3;
@@ -174,25 +180,76 @@ TEST_F(FbRetouch, IndianStageLevelsBoxesAndFailure) {
     root_.writeControl(kDirect, "{}");
     EXPECT_EQ(frame.data, before);
     EXPECT_EQ(countLogged(log.take(), "processImagef failed! ret = -5"), 1);
+    // Without the output block the call is not made and the image stays.
+    standin_journal_clear(kDirect);
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    snapshotProcessParam_t p = proc();
+    stage.process(&p);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(frame.data, before);
+    EXPECT_EQ(countLogged(log.take(), "outputData is NULL!!!"), 1);
+    EXPECT_EQ(countContaining(fbtest::journal(kDirect), "retouch level="), 0);
 }
 
+// With tracing on, init, each pass and the retouch calls run in their named sections.
 TEST_F(FbRetouch, SplitPortraitRetouchesInTheFirstPassOnly) {
     addFace(8, 8, 40, 40);
     params[0].value[kFbSkinSoften] = 20;
     cfg.isFrontCamera = true;
-    ProcessFactory factory(&config, 17);
-    faceBeautyParam_init_t init{};
-    init.snapshot = initRecord();
-    factory.init(&init);
-    for (int pass : {1, 2, 3}) {
-        standin_journal_clear(kDirect);
-        standin_journal_clear("libRiveDezoduZur");
-        faceBeautyParam_process_t proc{};
-        proc.snapshot = this->proc();
-        proc.snapshot.parallelStrategy = pass;
-        factory.process(&proc);
-        EXPECT_EQ(countContaining(fbtest::journal(kDirect), "retouch level="), pass == 1 ? 1 : 0) << pass;
-        EXPECT_EQ(countContaining(fbtest::journal("libRiveDezoduZur"), "process face_num=1"), 1) << pass;
+    std::vector<std::string> sections;
+    {
+        TraceCounters trace;
+        g_dizInterfaceLogInfo.traceSwitch = 1;
+        {
+            ProcessFactory factory(&config, 17);
+            faceBeautyParam_init_t init{};
+            init.snapshot = initRecord();
+            factory.init(&init);
+            sections.push_back(trace.sections());
+            for (int pass : {1, 2, 3}) {
+                standin_journal_clear(kDirect);
+                standin_journal_clear("libRiveDezoduZur");
+                faceBeautyParam_process_t proc{};
+                proc.snapshot = this->proc();
+                proc.snapshot.parallelStrategy = pass;
+                factory.process(&proc);
+                EXPECT_EQ(countContaining(fbtest::journal(kDirect), "retouch level="), pass == 1 ? 1 : 0) << pass;
+                EXPECT_EQ(countContaining(fbtest::journal("libRiveDezoduZur"), "process face_num=1"), 1) << pass;
+                sections.push_back(trace.sections());
+            }
+        }
+        sections.push_back(trace.sections());
+        g_dizInterfaceLogInfo.traceSwitch = 0;
+    }
+    // Each step's sections after those of the steps before it.
+    const std::string init = "DIZParallelProcessStratery::init,AiDeblemish::init,AIRetouch::initAlgo,),),Slender3D_init,),)";
+    const std::string first = ",DIZParallelProcessStratery::process,AiDeblemish::init,DIZAiDeblemishProcessCn::process,"
+                              "AIRetouch::processImage,),),),Slender3D_process,),)";
+    const std::string later = ",DIZParallelProcessStratery::process,Slender3D_process,),)";
+    ASSERT_EQ(sections.size(), 5u);
+    EXPECT_EQ(sections[0], init);
+    EXPECT_EQ(sections[1], init + first);
+    EXPECT_EQ(sections[3], init + first + later + later);
+    EXPECT_EQ(sections[4], init + first + later + later + ",AIRetouch::uninitAlgo,)") << "the stage's release";
+}
+
+// The vendor's model cache is copied whole into the application's folder when that is missing,
+// and left alone once it exists.
+TEST_F(FbRetouch, VendorCacheCopiedOnceIntoTheApplicationFolder) {
+    fbtest::FbRoot::mkdirs(root_.camera("fb_cache/faceretouch-cn"));
+    root_.writeCamera("fb_cache/faceretouch-cn/a.bin", "shipped");
+    const std::string copy = root_.root() + "/data/data/com.tavro.camera/fb_cache/faceretouch-cn/a.bin";
+    addFace(8, 8, 40, 40);
+    params[0].value[kFbSkinSoften] = 20;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 1) root_.writeCamera("fb_cache/faceretouch-cn/a.bin", "newer");
+        DIZAiDeblemishProcessCn stage(&config);
+        LogCapture log;
+        run(stage);
+        EXPECT_EQ(countLogged(log.take(), "copy fb_cache"), round == 0 ? 1 : 0);
+        std::ifstream in(copy);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "shipped");
     }
 }
 

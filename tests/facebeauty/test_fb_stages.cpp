@@ -65,6 +65,21 @@ TEST_F(FbStages, ArcWordsCarryFromCallToCallInOneRun) {
     const auto j = runOnce<ArcSoftenWhitenProcess>(kArcLib);
     EXPECT_EQ(countContaining(j, "bright words=10,30,50,30 face=0"), 1);
     EXPECT_EQ(countContaining(j, "soften words=33,20,50,30 face=0"), 1);
+    // Failing calls are each reported and the run goes on.
+    root_.writeControl(kArcLib, R"({"status": {"VERID_IMAGE_ProcessSkinSoften": 3, "VERID_IMAGE_ProcessSkinBright": 4}})");
+    {
+        LogCapture log;
+        runOnce<ArcSoftenWhitenProcess>(kArcLib);
+        const auto lines = log.take();
+        EXPECT_EQ(countLogged(lines, "VERID_IMAGE_ProcessSkinSoften failed!!!"), 1);
+        EXPECT_EQ(countLogged(lines, "VERID_IMAGE_ProcessSkinBright failed!!!"), 1);
+    }
+    root_.writeControl(kArcLib, "{}");
+    // The command's switch off: no call at all.
+    command.arcFbEnable = 0;
+    LogCapture log;
+    EXPECT_EQ(countContaining(runOnce<ArcSoftenWhitenProcess>(kArcLib), "VERID_IMAGE_ProcessSkin"), 0);
+    EXPECT_EQ(countLogged(log.take(), "arcFbEnable is 0, return!"), 1);
 }
 
 TEST_F(FbStages, ArcWithoutFacesUsesTheRemapAndTheWholeImage) {
@@ -104,7 +119,11 @@ TEST_F(FbStages, ArcEngineIsKeptPerSizeAndFormat) {
     quorvel_test::expectImageRecord(lines(kArcLib), "descriptor format=0x802 width={w} height={h} pitches={s},{s},0,0",
                                     frame.size());
     init.imageFormat = 2;  // the same size in NV12
-    stage.init(&init);
+    {
+        LogCapture log;
+        stage.init(&init);
+        EXPECT_EQ(countLogged(log.take(), "arc handle uninit finish"), 1) << "the engine of the old format released";
+    }
     init.imageFormat = 1;
     stage.init(&init);
     EXPECT_EQ(countContaining(lines(kArcLib), "descriptor format=0x801"), 1);
@@ -113,8 +132,12 @@ TEST_F(FbStages, ArcEngineIsKeptPerSizeAndFormat) {
     // A failed engine is not retried for the same size; the run ends with its line.
     ArcSoftenProcess failing(&config);
     root_.writeControl(kArcLib, R"({"status": {"VERID_IMAGE_Init": 0}})");
-    failing.init(&init);
-    failing.init(&init);
+    {
+        LogCapture log;
+        failing.init(&init);
+        failing.init(&init);
+        EXPECT_EQ(countLogged(log.take(), "VERID_IMAGE_Init failed!!!"), 1);
+    }
     root_.writeControl(kArcLib, "{}");
     snapshotProcessParam_t p = proc();
     LogCapture log;
@@ -145,6 +168,39 @@ TEST_F(FbStages, UnboundEntriesSkipTheStageWithALine) {
     g_ai_face_beauty_lib->VERID_IMAGE_VD_ProcessEyeBright = eye;
     EXPECT_EQ(countLogged(log.take(), "the eye library is not bound"), 1);
     EXPECT_EQ(frame.data, before);
+
+    // The 3D engine with one entry unbound: init, process and uninit each stop with the line.
+    {
+        DIZBeautySoftenWhiten s3d(&config);
+        FaceBeautyLib* lib = g_ai_face_beauty_lib;
+        const auto initFn = lib->Slender3D_init;
+        lib->Slender3D_init = nullptr;
+        s3d.init(&init);
+        lib->Slender3D_init = initFn;
+        EXPECT_EQ(countLogged(log.take(), "g_ai_face_beauty_lib is NULL!!!"), 1) << "init";
+        s3d.init(&init);
+        standin_journal_clear(k3DLib);
+        const auto processFn = lib->Slender3D_process;
+        lib->Slender3D_process = nullptr;
+        s3d.process(&p);
+        lib->Slender3D_process = processFn;
+        EXPECT_EQ(countLogged(log.take(), "g_ai_face_beauty_lib is NULL!!!"), 1) << "process";
+        EXPECT_EQ(frame.data, before);
+        DIZBeautySoftenWhiten other(&config);
+        other.init(&init);
+        const auto destroyFn = lib->Slender3D_destory;
+        lib->Slender3D_destory = nullptr;
+        other.uninit();
+        lib->Slender3D_destory = destroyFn;
+        EXPECT_EQ(countLogged(log.take(), "g_ai_face_beauty_lib is NULL!!!"), 1) << "uninit";
+        EXPECT_EQ(countContaining(lines(k3DLib), "Slender3D_destory("), 0);
+        standin_handles_release(k3DLib);
+    }
+    {
+        VisidonBeautyProcess gone(&config);
+        log.take();
+    }
+    EXPECT_EQ(countLogged(log.take(), "destroy VisidonBeautyProcess"), 1);
 }
 
 TEST_F(FbStages, EyeRecordAndZeroLevels) {
@@ -570,6 +626,32 @@ TEST_F(FbParallel, MasksWithTheirTypesWhenTheFlagAsksForThem) {
                   1);
     }
     EXPECT_EQ(countContaining(run(1), "mask type="), 0);  // the computed flag has neither bit
+}
+
+}  // namespace
+
+namespace {
+
+// The parallel stage runs without a face even when its gender or race block could not be taken,
+// and says which one.
+TEST_F(FbStages, ParallelStageWithoutFacesGoesOnWithoutGenderOrRace) {
+    params[0].value[kFbSkinSoften] = 20;
+    for (const auto& [nth, line] : {std::pair<int, const char*>{3, "gender malloc fail!"}, {4, "race malloc fail!"}}) {
+        SCOPED_TRACE(line);
+        standin_journal_clear(k3DLib);
+        DIZBeautyParallelProcess stage(&config);
+        snapshotInitParam_t init = initRecord();
+        stage.init(&init);
+        snapshotProcessParam_t p = proc();
+        LogCapture log;
+        DIZMemTrace::failNthAllocation(nth, DIZMemTrace::Kind::Native);
+        stage.process(&p);
+        DIZMemTrace::clearFaults();
+        const auto lines = log.take();
+        EXPECT_EQ(countLogged(lines, line), 1);
+        EXPECT_EQ(countLogged(lines, "DIZ_MEM_MALLOC failed!!!"), 0);
+        EXPECT_EQ(countContaining(this->lines(k3DLib), "process face_num=0"), 1);
+    }
 }
 
 }  // namespace

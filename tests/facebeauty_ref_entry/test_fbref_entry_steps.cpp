@@ -223,6 +223,12 @@ TEST_F(FbRefSwitches, FaultsTheEntriesSurvive) {
     EXPECT_EQ(DIZMemTrace::outstanding().count, once.count);
     EXPECT_EQ(journalCount("Slender2D_destory("), 1);
     android::faceBeautyRefUnregister(r());
+    // A process after the unregister finds no module and leaves the request alone.
+    standin_journal_clear("lib2DSlender");
+    EXPECT_EQ(android::faceBeautyRefProcess(r()), 0);
+    takeLog();
+    EXPECT_TRUE(logged("g_pFaceBeautyHandle is NULL!!!"));
+    EXPECT_EQ(journalCount("Slender2D_process("), 0);
 
     // A face tag one byte short counts as missing: no faces from it.
     req_ = std::make_unique<facetest::FaceRequest>(1, 64, 48);

@@ -125,7 +125,7 @@ TEST_F(FaceEngine, EveryMaskRunsItsStagesAndJoinsItsThreads) {
         }
         const auto sdk = journal(kSdk);
         EXPECT_EQ(countContaining(sdk, r.detect), 1);
-        EXPECT_EQ(countContaining(sdk, "cv_face_create_detector: config 1028, model null, thread StSnapShotFace"), 1);
+        EXPECT_EQ(countContaining(sdk, "cv_face_create_detector: config 1028, model null, thread StSnapShotFaceD"), 1);
         EXPECT_EQ(countContaining(sdk, "thread StSnapShotFaceA"), (r.mode & 2) ? 1 : 0);
         EXPECT_EQ(countContaining(sdk, "cv_face_destroy_detector("), 1);
         const auto skin = journal(kSkin);

@@ -454,7 +454,12 @@ TEST_F(FaceRectifyLite, RegisterRulesBypassAndMissingLibrary) {
                        android::faceRectifyRefProcessLite, android::faceRectifyUnregisterLite})
         EXPECT_EQ(entry(request.get()), 0);
     EXPECT_TRUE(lines("").empty());
-    EXPECT_TRUE(standintest::logged(log, "FDCRefProcessLite node bypass"));
+    {
+        const std::vector<LogLine> bypassed = log.take();
+        for (const char* l : {"FDCLite init node bypass", "FDCLite process node bypass", "FDCRefProcessLite node bypass",
+                              "FDCLite uinit node bypass"})
+            EXPECT_EQ(linesAt(bypassed, "INFO", l), 1u) << l;
+    }
     property_set("persist.camera.fdclite.bypass", "");
     g_PropEnableFlag = false;
 

@@ -249,7 +249,12 @@ TEST_F(FaceRectifyV2, ParameterDumpAtDebugLevelOne) {
     const std::vector<std::string> texts = dumps();
     ASSERT_EQ(texts.size(), 1u);
     const std::string& t = texts[0];
-    EXPECT_EQ(t.rfind("FaceRectify:\nAlgo Ret:0,\nstZoomCropRegionleft:", 0), 0u) << t;
+    // Not the physical camera 2: the zoom crop keeps its zeros; no lux tag: 0.
+    EXPECT_EQ(t.rfind("FaceRectify:\nAlgo Ret:0,\nstZoomCropRegionleft:0,\nstZoomCropRegiontop:0,\n"
+                      "stZoomCropRegionright:0,\nstZoomCropRegionbottom:0,\nenvLux:0,\nnMode:",
+                      0),
+              0u)
+        << t;
     const std::string tail =
         "microModeRectleft:1000,\nmicroModeRecttop:750,\nmicroModeRectright:3000,\nmicroModeRectbottom:2250,\n"
         "orientation:270,\n";

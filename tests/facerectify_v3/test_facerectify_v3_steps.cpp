@@ -1090,6 +1090,69 @@ TEST_F(FaceRectifyV3Steps, EachStepLogsItsLines) {
     EXPECT_EQ(matching(capture.take(), "ERROR", "handle is nullptr!, pParam=0x[0-9a-f]+, captureSequenceId=9"), 1u);
 }
 
+// The flip request (slot 0 "ExecMode", the value 4) for a rear selfie or screen mode 1 in mode 0,
+// or in mode 1 when "com.tavro.diz.facerectify.supportWideExecMode" allows it; otherwise slot 0 is empty.
+TEST_F(FaceRectifyV3Steps, ScreenModeAsksForTheFlipInTheModesThatTakeIt) {
+    struct Case {
+        const char* what;
+        int screen;   // "screen_mode_type", -1: unset
+        int phy;      // physical camera 2 makes capture mode 0 mode 1
+        int capMode;
+        int wide;     // the JSON value, -1: absent
+        bool flip;
+    } cases[] = {
+        {"screen mode 1, mode 0", 1, 0, 0, -1, true},
+        {"screen mode 0", 0, 0, 0, -1, false},
+        {"unset", -1, 0, 0, -1, false},
+        {"mode 1 without the wide switch", 1, 2, 0, -1, false},
+        {"mode 1, wide switch 0", 1, 2, 0, 0, false},
+        {"mode 1, wide switch on", 1, 2, 0, 1, true},
+        {"mode 3", 1, 0, 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DIZJsonParser::removeJsonValue("com.tavro.diz.facerectify.supportWideExecMode");
+        if (c.wide >= 0) DIZJsonParser::setJsonInts("com.tavro.diz.facerectify.supportWideExecMode", {c.wide});
+        AlgoProcessData* r = another();
+        if (c.screen >= 0) r->pParamsHolder->set<int>("screen_mode_type", c.screen);
+        r->capMode = static_cast<android::DIZCapMode>(c.capMode);
+        ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+        VimoFaceRectifyV3* self = bound(r);
+        ASSERT_NE(self, nullptr);
+        self->mPhyCameraId = c.phy;
+        LogCapture capture;
+        self->doScreenTypeFlip(r);
+        const android::FDCProcessParams& p = self->mFDCProcessParams;
+        EXPECT_EQ(p.reseverdDataTag[0] != nullptr ? std::string(p.reseverdDataTag[0]) : "", c.flip ? "ExecMode" : "");
+        EXPECT_EQ(p.reseverdDataSize[0], c.flip ? 1 : 0);
+        EXPECT_EQ(p.reseverdData[0] != nullptr, c.flip);
+        if (c.flip && p.reseverdData[0] != nullptr) EXPECT_EQ(*static_cast<const int32_t*>(p.reseverdData[0]), 4);
+        EXPECT_EQ(linesAt(capture.take(), "INFO", "not need to flip type"), c.flip ? 0u : 1u);
+    }
+    DIZJsonParser::removeJsonValue("com.tavro.diz.facerectify.supportWideExecMode");
+}
+
+// The zero-copy switch of a new object: "vendor.tavro.facerectify.debug.zerocopy" while debug
+// properties are read, else 1.
+TEST_F(FaceRectifyV3Steps, ZeroCopyFromItsDebugProperty) {
+    struct Case {
+        bool flag;
+        const char* value;
+        int zeroCopy;
+    } cases[] = {{true, "0", 0}, {true, "", 1}, {false, "0", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.flag) + " '" + c.value + "'");
+        g_PropEnableFlag = c.flag;
+        property_set("vendor.tavro.facerectify.debug.zerocopy", c.value);
+        {
+            VimoFaceRectifyV3 fresh;
+            EXPECT_EQ(fresh.mZeroCopy, c.zeroCopy);
+        }
+        property_set("vendor.tavro.facerectify.debug.zerocopy", "");
+        g_PropEnableFlag = false;
+    }
+}
+
 TEST_F(FaceRectifyV3Steps, StepsRefuseAndReportWhatTheyMiss) {
     // A rear selfie asks the library to flip; no lens facing is logged as such.
     AlgoProcessData* r = another();

@@ -153,7 +153,12 @@ TEST_F(FaceRestoreV1, InitRecordTakesThresholdsFromTheFileThePropertiesOrDefault
         int32_t iso[4];
         float alpha4;
         std::vector<const char*> errors;  // of the alpha-fusion arrays
+        std::vector<const char*> props;   // the five threshold properties in order, "" unset
     };
+    const char* const thresholds[5] = {"persist.camera.facerestore.slightblurth", "persist.camera.facerestore.severeblurth",
+                                       "persist.camera.facerestore.slightmotionblurth",
+                                       "persist.camera.facerestore.severemotionblurth",
+                                       "persist.camera.facerestore.minmotionth"};
     const Row rows[] = {
         {"full", kFullConfig, false, {5, 20, 7, 8, 9}, {100, 200, 300, 400}, 0.25f, {}},
         {"short arrays", R"({"alphaFusionISOThreshold": [1, 2, 3], "alphaFusion": [0.5, 0.5, 0.5]})", false,
@@ -166,7 +171,9 @@ TEST_F(FaceRestoreV1, InitRecordTakesThresholdsFromTheFileThePropertiesOrDefault
          {"alphaFusionISOArray is nullptr"}},
         {"broken", "{\"slightBlurThreshold\": ", false, {0, 0, 0, 0, 0}, {400, 6400, 12800, 19000}, 0.6f, {}},
         {"no file", nullptr, false, {0, 0, 0, 0, 0}, {400, 6400, 12800, 19000}, 0.6f, {}},
-        {"properties", kFullConfig, true, {33, 220, 20, 220, 102}, {100, 200, 300, 400}, 0.25f, {}},
+        {"properties", kFullConfig, true, {33, 220, 20, 220, 102}, {100, 200, 300, 400}, 0.25f, {}, {"33", "", "", "", ""}},
+        {"every property", kFullConfig, true, {31, 32, 34, 35, 36}, {100, 200, 300, 400}, 0.25f, {},
+         {"31", "32", "34", "35", "36"}},
     };
     LogMasksOn masks;
     for (const Row& r : rows) {
@@ -177,7 +184,7 @@ TEST_F(FaceRestoreV1, InitRecordTakesThresholdsFromTheFileThePropertiesOrDefault
             ::remove(path("/odm/etc/camera/FaceRestoreConfig.json").c_str());
         g_PropEnableFlag = r.byProperty;
         property_set("persist.camera.facerestore.setblurthbyprop", r.byProperty ? "1" : "");
-        property_set("persist.camera.facerestore.slightblurth", r.byProperty ? "33" : "");
+        for (size_t i = 0; i < r.props.size(); ++i) property_set(thresholds[i], r.props[i]);
         ASSERT_EQ(fr1::faceRestoreRegisterV1(request.get()), 0) << r.name;
         const fr1::FaceRestoreInitParam_t init = lastInit();
         const int32_t blur[5] = {init.blurThreshold.slightBlurThreshold, init.blurThreshold.severeBlurThreshold,
@@ -196,6 +203,7 @@ TEST_F(FaceRestoreV1, InitRecordTakesThresholdsFromTheFileThePropertiesOrDefault
         EXPECT_EQ(arrays, r.errors.size()) << r.name;
         for (const char* e : r.errors) EXPECT_EQ(log.at("ERROR", e), 1u) << r.name << ": " << e;
         EXPECT_EQ(log.at("INFO", "faceRestoreRegisterV1 time = ", false), 1u) << r.name;
+        for (const char* t : thresholds) property_set(t, "");
     }
     EXPECT_EQ(standin_handle_count(kFrLib), 1) << "each register gave the previous object back";
 }

@@ -319,6 +319,33 @@ TEST_F(FaceRestoreV2Conditions, CandidPhotoRecordOnlyForEnabledModesInAThermally
             EXPECT_FLOAT_EQ(record.totalGain[1], 2.5f);
         }
     }
+    // Each list from its own key, a missing one reported by name.
+    struct Lists {
+        bool total, drc, shutter;
+    };
+    for (const Lists& l : {Lists{false, true, true}, Lists{true, false, false}}) {
+        AlgoProcessData* r = another();
+        r->capMode = static_cast<android::DIZCapMode>(4);
+        r->pParamsHolder->set<int>("capture_feature_type", 66);
+        float total[2] = {1.5f, 2.5f}, drc[2] = {0.5f, 0.75f}, shutter[3] = {10.0f, 20.0f, 33.0f};
+        if (l.total) r->pParamsHolder->setArray<float>("fr_total_gain", total, 2);
+        if (l.drc) r->pParamsHolder->setArray<float>("fr_adrc_gain", drc, 2);
+        if (l.shutter) r->pParamsHolder->setArray<float>("ft_shutter", shutter, 3);
+        frameTags(r, 0, {vendorInt(kMotion, 2)}, map);
+        fr::sFaceRestoreCandidPhotoParam record{};
+        LogCapture log;
+        EXPECT_EQ(fr::faceRestoreSetCandidPhotoParam(r, &record), 0);
+        const std::vector<LogLine> all = log.take();
+        EXPECT_FLOAT_EQ(record.totalGain[1], l.total ? 2.5f : 0.0f);
+        EXPECT_FLOAT_EQ(record.drcGain[1], l.drc ? 0.75f : 0.0f);
+        EXPECT_FLOAT_EQ(record.expTime[2], l.shutter ? 33.0f : 0.0f);
+        EXPECT_EQ(linesAt(all, "ERROR", "get total gain null"), l.total ? 0u : 1u);
+        EXPECT_EQ(linesAt(all, "ERROR", "get drc gain null"), l.drc ? 0u : 1u);
+        EXPECT_EQ(linesAt(all, "ERROR", "get shutter null"), l.shutter ? 0u : 1u);
+        EXPECT_EQ(linesAt(all, "INFO", "drcGain: ", false), l.drc ? 1u : 0u);
+        EXPECT_EQ(linesAt(all, "INFO", "shutter: ", false), l.shutter ? 1u : 0u);
+    }
+    property_set("persist.camera.facerestore.candid.photo.debug", "");
     LogCapture log;
     EXPECT_EQ(fr::faceRestoreSetCandidPhotoParam(another(), nullptr), -1);
     EXPECT_EQ(linesAt(log.take(), "ERROR", "candidPhotoParam is null!"), 1u);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "FaceRestoreV2Capture.h"
@@ -197,6 +198,18 @@ TEST_F(FaceRestoreV2Dumps, PreProcessBackupKeepsItsOwnMotionMapAndAtMostTenFaces
     EXPECT_NE(text.find("============motionMaps:\nbuf:9,8,7,6\nwidth:2\nheight:2\n"), std::string::npos) << text;
     EXPECT_NE(text.find("============faces[9]:\nfaceID:109\n"), std::string::npos);
     EXPECT_EQ(text.find("faces[10]"), std::string::npos);
+    // The backup's record in its pre-process form, its faces and candid block under their headers.
+    EXPECT_TRUE(std::regex_search(text, std::regex("\n====sFaceRestoreInputParam\nzoomValue:[-0-9.]+\nisoValue:-?[0-9]+\n"
+                                                   "isPreprocess:1\nisGroupPhoto:[01]\nrawBaseMode:-?[0-9]+\nisShutter:[01]\n"
+                                                   "preInitModelDeblur:-?[0-9]+\nluxindex:[-0-9.]+\n"
+                                                   "========faceInfo:\nfaceNum:10\n")))
+        << text;
+    EXPECT_NE(text.find("========candidPhotoParam:\nmotionMode:"), std::string::npos);
+    // The call's own record, all zero without faces or candid parameters: only the two headers.
+    EXPECT_NE(text.find("\n====sFaceRestoreInputParam\nzoomValue:0.000000\nisoValue:0\naccessMask:0\ninputImgTag:null\n"
+                        "isPreprocess:0\nisGroupPhoto:0\ncropAttr:0,0,0,0,0\nrawBaseMode:0\nisShutter:0\n"
+                        "isThermalLimit:0\nluxindex:0.000000\n========faceInfo:\n========candidPhotoParam:\n"),
+              std::string::npos);
 }
 
 }  // namespace

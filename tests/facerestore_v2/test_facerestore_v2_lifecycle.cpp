@@ -27,6 +27,8 @@ TEST_F(FaceRestoreV2Lifecycle, LaterRequestsReuseTheInitialisedLibraryAndInFligh
     ASSERT_EQ(fr::faceRestoreRegisterV2(request.get()), 0);
     fr::FaceRestoreGlobalObject* first = bound(request.get());
     ASSERT_NE(first, nullptr);
+    EXPECT_EQ(request->pParamsHolder->getValue("face_restore_object"), std::to_string(reinterpret_cast<uintptr_t>(first)))
+        << "bound through the request's parameters";
     ASSERT_NE(first->pFaceRestoreV2, nullptr);
     EXPECT_EQ(first->pFaceRestoreV2->mInitCameraId, 0);
     const auto init = arcimagetest::lastRecord<fr::sFaceRestoreInitParam>(kFrLib, "FrInit");

@@ -224,19 +224,22 @@ TEST_F(FisheyeTest, InitRecordFromDefaultsOrDebugProperties) {
         bool debug;
         const char* record;
         bool coefficientLine;
+        const char* level;
     };
     property_set("vendor.camera.Fisheye.forward", "2");
     property_set("vendor.camera.Fisheye.backward", "3");
     property_set("vendor.camera.Fisheye.k1", "0.3");
+    property_set("vendor.camera.Fisheye.k2", "0.5");
+    property_set("vendor.camera.Fisheye.loglevel", "6");
     const Case cases[] = {
         {false,
          "init f=1781 width=40 height=30 sensorWidth=4000 sensorHeight=3000 processMode=1 forwardType=6 backward=15 "
          "k1=1.20000005 k2=1",
-         true},
+         true, "setLogStatus(4)"},
         {true,
          "init f=1781 width=40 height=30 sensorWidth=4000 sensorHeight=3000 processMode=1 forwardType=2 backward=3 "
-         "k1=0.300000012 k2=1",
-         false},
+         "k1=0.300000012 k2=0.5",
+         false, "setLogStatus(6)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.record);
@@ -249,13 +252,15 @@ TEST_F(FisheyeTest, InitRecordFromDefaultsOrDebugProperties) {
         ASSERT_EQ(android::fisheyeRegister(request.get()), 0);
         EXPECT_EQ(android::fisheyeProcess(request.get()), 0);
         EXPECT_TRUE(standintest::journalHas(kLib, c.record)) << testing::PrintToString(standintest::journal(kLib));
-        EXPECT_TRUE(standintest::journalHas(kLib, "setLogStatus(4)"));
+        EXPECT_TRUE(standintest::journalHas(kLib, c.level));
         EXPECT_EQ(log.has("k1:1.200000, k2:1.000000"), c.coefficientLine);
         android::fisheyeUnregister(request.get());
     }
     property_set("vendor.camera.Fisheye.forward", "");
     property_set("vendor.camera.Fisheye.backward", "");
     property_set("vendor.camera.Fisheye.k1", "");
+    property_set("vendor.camera.Fisheye.k2", "");
+    property_set("vendor.camera.Fisheye.loglevel", "");
 }
 
 TEST_F(FisheyeTest, ObjectSidesAndUninitBypass) {

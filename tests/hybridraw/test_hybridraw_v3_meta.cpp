@@ -3,6 +3,8 @@
 // copy, the crop steps and the process parameter step's codes and EV list.
 #include <gtest/gtest.h>
 
+#include <cutils/properties.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -829,6 +831,7 @@ TEST(HybridRawV3Params, CaptureModeAndBracketCodes) {
         {34, 60, nullptr, 1, 11, 2}, {3, 77, "full_bining_qbc_open", 1, 8, 16},
         {0, 77, "ais_state", 1, 1, 16}, {0, 61, nullptr, 25, 1, 11}, {0, 0, "motion_capture_enable", 1, 1, 9},
         {0, 0, "under_water_status", 1, 12, 2}, {99, 0, nullptr, 1, 0, 2},
+        {0, 0, "burst_capture_is_flicker", 1, 1, 10},  // a motion capture under flicker
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.capMode) + " " + std::to_string(c.feature) + " " + (c.extra ? c.extra : ""));
@@ -840,6 +843,8 @@ TEST(HybridRawV3Params, CaptureModeAndBracketCodes) {
                 r.params().set<int>("ais_state", 3);
             else if (std::string(c.extra) == "motion_capture_enable")
                 r.params().set<int>(c.extra, 1);
+            else if (std::string(c.extra) == "burst_capture_is_flicker")
+                r.params().set<int>("motion_capture_enable", 1), r.params().set<int>(c.extra, 1);
             else
                 r.params().set<bool>(c.extra, true);
         }
@@ -901,7 +906,14 @@ TEST(HybridRawV3Params, FillingTheFramesAndTheTwoDolEvList) {
         {
             LogMasksOn masks;
             LogCapture log;
+            // The second case with the bypass debug property on.
+            const bool bypass = &c != cases;
+            g_PropEnableFlag = bypass;
+            property_set("vendor.camera.hybridraw.bypass", bypass ? "1" : "");
             ASSERT_EQ(hybridRawSetProcessParamV3(r.get()), 0);
+            property_set("vendor.camera.hybridraw.bypass", "");
+            g_PropEnableFlag = false;
+            EXPECT_EQ(s.params->bypass, bypass ? 1 : 0);
             const std::vector<LogLine> all = log.take();
             EXPECT_EQ(linesAt(all, "INFO", "get com.tavro.MicroDistance fallbackEnable: 1"), 1u);
             // Once per frame: capture mode 0 is code 1, the live photo 2; the frames' own size.
@@ -935,7 +947,18 @@ TEST(HybridRawV3Params, FillingTheFramesAndTheTwoDolEvList) {
         EXPECT_EQ(s.params->aspectWidth, 64);
         EXPECT_EQ(s.meta(1).head.pattern_type, 3);
         EXPECT_EQ(s.meta(1).head.raw_format, 14);
-        EXPECT_FALSE(r.params().getValue("fr_total_gain").empty());
+        // Each frame's gains and shutter in the lists the face restoration reads.
+        float total[kHybridRawMaxFrames] = {}, adrc[kHybridRawMaxFrames] = {}, shutter[kHybridRawMaxFrames] = {};
+        r.params().getArray<float>("fr_total_gain", total, kHybridRawMaxFrames);
+        r.params().getArray<float>("fr_adrc_gain", adrc, kHybridRawMaxFrames);
+        r.params().getArray<float>("ft_shutter", shutter, kHybridRawMaxFrames);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_FLOAT_EQ(total[i], s.params->metaDatas[i]->totalGain) << i;
+            EXPECT_FLOAT_EQ(adrc[i], s.params->metaDatas[i]->adrc_gain) << i;
+            EXPECT_FLOAT_EQ(shutter[i], s.params->metaDatas[i]->shutter) << i;
+        }
+        for (const char* key : {"fr_total_gain", "fr_adrc_gain", "ft_shutter"})
+            EXPECT_FALSE(r.params().getValue(key).empty()) << key;
         EXPECT_NE(r.params().get<long long>("hybridRawMetadata", 0), 0);
         DIZMemTrace::Native::free(
             reinterpret_cast<void*>(static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0))));

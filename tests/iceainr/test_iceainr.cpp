@@ -2,17 +2,23 @@
 // run record, the memory estimate, when the library is initialised, and failures that keep
 // frame 0.
 #include <gtest/gtest.h>
+
+#include <cutils/properties.h>
 #include <system/camera_metadata.h>
 #include <system/camera_metadata_tags.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "DIZBufferAccess.h"
+#include "DIZDump.h"
 #include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
@@ -195,6 +201,27 @@ TEST_F(IceAinrTest, RunRecordCarriesIsoExposureNoiseAndModel) {
     EXPECT_EQ(android::iceAinrProcess(request.get()), 0);
     EXPECT_TRUE(journalHas(
         "ainr sensor 0 noiseback 0.75 model /odm/etc/camera/libiceainr_model.dlc iso 1600 exposure 50000000 images 1"));
+}
+
+// "persist.camera.iceainr.debug" writes the input and the output of the run into "iceAinrdump/".
+TEST_F(IceAinrTest, DebugPropertyDumpsTheInputAndOutput) {
+    const std::string folder = dizfs::devicePath(android::DIZDump::getDumpPath() + "iceAinrdump");
+    std::filesystem::create_directories(folder);
+    fresh(13);
+    metadata(1600, 100, 50000000);
+    ASSERT_EQ(android::iceAinrRegister(request.get()), 0);
+    g_PropEnableFlag = true;
+    property_set("persist.camera.iceainr.debug", "1");
+    EXPECT_EQ(android::iceAinrProcess(request.get()), 0);
+    property_set("persist.camera.iceainr.debug", "");
+    g_PropEnableFlag = false;
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 2u) << testing::PrintToString(names);
+    EXPECT_NE(names[0].find("_0_in"), std::string::npos) << names[0];
+    EXPECT_NE(names[1].find("_0_out"), std::string::npos) << names[1];
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(IceAinrTest, ForcedNv12OutputOnlyForNv21Input) {

@@ -98,7 +98,10 @@ TEST(PfScene, PresetFromSceneFaceAndLight) {
         EXPECT_EQ(pf_scene_detect(c.scene, c.area, c.hdr, c.lux, c.cct), c.v0);
         EXPECT_EQ(android::pf::sceneDetect(c.scene, c.area, c.hdr, c.lux, c.cct, android::pf::kV1Limits), c.v1);
     }
-    EXPECT_STREQ(android::pf::presetName(11), "low_colortemperature");
+    // The names the dumps carry, one per preset; any other value is "normal".
+    const char* const names[] = {"normal", "lowlight", "backlight", "portrait", "sunset", "night", "lowlight_portrait",
+                                 "backlight_portrait", "flower", "plant", "gourmet", "low_colortemperature", "bluesky"};
+    for (int p = 0; p < 13; ++p) EXPECT_STREQ(android::pf::presetName(p), names[p]) << p;
     EXPECT_STREQ(android::pf::presetName(13), "normal");
     EXPECT_STREQ(android::pf::presetName(-1), "normal");
 }
@@ -356,6 +359,9 @@ TEST_F(PfTest, TuningRecordAndSensorNamesChooseTheRow) {
                           "PF count: " + std::to_string(c.words) + ", (sizeof(JsonParamsPF) / sizeof(int32)): 2908"),
                   1u);
         EXPECT_EQ(linesAt(lines, "INFO", "  pfRegister end!"), 1u);
+        // The record's print names the automatic set and the default set once each.
+        EXPECT_EQ(linesAt(lines, "INFO", "default cfg delta", false), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "default cfg", false), 2u);
         android::AlgoInfoData info;
         info.width = 4000;
         info.height = 3000;
@@ -442,6 +448,48 @@ TEST_F(PfTest, DebugPropertiesOnlyWithThePropertyFlag) {
     }
     for (const char* k : {"debug_on", "bEnabled", "iContrast"})
         property_set((std::string("vendor.tavro.camera.debug.pi.") + k).c_str(), "");
+}
+
+// With the property flag and "vendor.tavro.camera.pf.face" non-zero, the first face's border (8
+// wide, on the box rounded down to multiples of 4) is painted 255 into the luma the engine gets,
+// row pitch taken as the width. A padded 56 x 40 capture, one face on a 28 x 20 frame at
+// (6, 4) 14 x 12: box (12, 8)-(40, 32) on the capture.
+TEST_F(PfTest, FacePropertyPaintsTheFirstFaceBorder) {
+    DizHostLayoutConfig padded;
+    padded.strideAlign = 64;
+    const DizHostLayoutConfig layout = DizHostBuffers::defaultLayout();
+    const blurlesstest::Pixels pixels = pftest::ramp(56, 40);
+    auto run = [&](bool flag, const char* face) {
+        g_PropEnableFlag = flag;
+        property_set("vendor.tavro.camera.pf.face", face);
+        DizHostBuffers::setDefaultLayout(padded);
+        AlgoProcessData& pd = request({pfFaces({{6, 4, 14, 12}}, 28, 20)}, 0, &pixels);
+        DizHostBuffers::setDefaultLayout(layout);
+        EXPECT_EQ(android::pfRegister(&pd), 0);
+        EXPECT_EQ(android::pfProcess(&pd), 0);
+        property_set("vendor.tavro.camera.pf.face", "");
+        return burst_->read(0).y;
+    };
+    const std::vector<uint16_t> plain = run(false, "");
+    ASSERT_EQ(plain.size(), 56u * 40u);
+    struct Case {
+        bool flag;
+        const char* face;
+        bool drawn;
+    };
+    const Case cases[] = {{true, "1", true}, {true, "3", true}, {true, "0", false}, {false, "1", false}};
+    for (const Case& c : cases) {
+        const std::vector<uint16_t> y = run(c.flag, c.face);
+        size_t wrong = 0;
+        for (int row = 0; row < 40; ++row)
+            for (int col = 0; col < 56; ++col) {
+                const bool box = row >= 8 && row < 32 && col >= 12 && col < 40;
+                const bool inner = row >= 16 && row < 26 && col >= 20 && col < 34;
+                const size_t at = size_t(row) * 56 + col;
+                wrong += y[at] != (c.drawn && box && !inner ? 255 : plain[at]);
+            }
+        EXPECT_EQ(wrong, 0u) << c.flag << " " << c.face;
+    }
 }
 
 // Each debug property sets its own field; unset ones keep their defaults.

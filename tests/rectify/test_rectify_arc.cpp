@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <iterator>
+#include <filesystem>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -164,6 +166,28 @@ TEST_F(RectifyArc, MapAndBlobPathsStraightenTheGrid) {
     }
 }
 
+// The distortion map is computed with the first value of "com.tavro.diz.params.dcRatio", 1 without it.
+TEST_F(RectifyArc, MapRatioFromItsJsonKey) {
+    const LensCalibration m = lens();
+    for (const int32_t ratio : {0, 3}) {
+        SCOPED_TRACE(ratio);
+        if (ratio != 0) DIZJsonParser::setJsonInts("com.tavro.diz.params.dcRatio", {ratio, 9});
+        const int32_t want = ratio != 0 ? ratio : 1;
+        AlgoProcessData& pd = request(grid(&m), {0, 0, kWidth, kHeight}, false);
+        VimoRectify arc;
+        ASSERT_EQ(arc.arcRectifyRegister(&pd), 0);
+        standin_journal_clear("lib_rectify");
+        log_.clear();
+        EXPECT_EQ(arc.arcRectifyProcess(&pd), 0);
+        EXPECT_EQ(log_.count("()  dcRatio " + std::to_string(want)), 1u);
+        const std::vector<std::string> j = rectifytest::journal("lib_rectify");
+        EXPECT_EQ(std::count(j.begin(), j.end(), "map mode 0 ratio " + std::to_string(want)), 1)
+            << testing::PrintToString(j);
+        arc.arcRectifyUnregister(&pd);
+        req_.reset();
+    }
+}
+
 TEST_F(RectifyArc, CentreCropNeedsTheZoomFactor) {
     const LensCalibration m = lens();
     struct Case {
@@ -299,6 +323,23 @@ TEST_F(RectifyArc, MapDumpIsWrittenOnce) {
         struct stat st {};
         ASSERT_EQ(::stat(path.c_str(), &st), 0);
         EXPECT_EQ(static_cast<size_t>(st.st_size), round == 0 ? 2u * kWidth * kHeight * sizeof(float) : 3u);
+        // Each correction also writes its parameter text, one "name:value," line per parameter.
+        const std::string folder = root_.root() + "/data/vendor/camera_dump";
+        std::vector<std::string> texts;
+        for (const auto& e : std::filesystem::directory_iterator(folder)) {
+            const std::string name = e.path().filename().string();
+            const std::string tail = "_rectify_arcsoft_para_output.txt";
+            if (name.size() <= tail.size() || name.compare(name.size() - tail.size(), tail.size(), tail) != 0) continue;
+            std::ifstream in(e.path());
+            texts.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            std::filesystem::remove(e.path());
+        }
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].rfind("Rectify:\nAlgo Ret:0,\nCropLeft:", 0), 0u) << texts[0];
+        EXPECT_NE(texts[0].find("\nMapSizeW:" + std::to_string(kWidth) + ",\nMapSizeH:" + std::to_string(kHeight) +
+                                ",\nsensorWidth:"),
+                  std::string::npos)
+            << texts[0];
         if (round == 0) std::ofstream(path, std::ios::trunc) << "old";
         arc.arcRectifyUnregister(&pd);
         req_.reset();

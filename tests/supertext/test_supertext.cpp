@@ -3,15 +3,21 @@
 // that choose the page, the pass-through copy, the library binding and the model.
 #include <gtest/gtest.h>
 
+#include <cutils/properties.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "DIZBufferAccess.h"
+#include "DIZDump.h"
 #include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
@@ -202,6 +208,41 @@ TEST_F(SuperTextTest, PageRectifiedAndEnhancedIntoTheOutputSlot) {
         EXPECT_EQ(linesAt(log.take(), "INFO", "supertextUnregister X"), 1u);
         lines.clear();
     }
+}
+
+// With the property switch and "persist.camera.superText.dump" on, the converted frame, the
+// rectified page and the enhanced page are written as BGR files named by tag, columns and rows.
+TEST_F(SuperTextTest, DumpPropertyWritesTheThreeBgrImages) {
+    const std::string folder = dizfs::devicePath(android::DIZDump::getDumpPath() + "superText");
+    for (const bool flag : {false, true}) {
+        SCOPED_TRACE(flag);
+        std::filesystem::remove_all(folder);
+        capture();
+        vertices("[0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25, 0.75]");
+        g_PropEnableFlag = flag;
+        property_set("persist.camera.superText.dump", "1");
+        ASSERT_EQ(android::superTextRegister(request.get()), 0);
+        EXPECT_EQ(afterProcess(request.get()), 0);
+        property_set("persist.camera.superText.dump", "");
+        g_PropEnableFlag = false;
+        std::vector<std::pair<std::string, uintmax_t>> files;
+        if (std::filesystem::exists(folder))
+            for (const auto& e : std::filesystem::directory_iterator(folder)) {
+                const std::string name = e.path().filename().string();
+                // "IMG<time>_<tag>_<cols>_<rows>.bgr": the part after the time.
+                size_t at = name.size();
+                for (int i = 0; i < 3 && at != std::string::npos && at > 0; ++i) at = name.rfind('_', at - 1);
+                files.emplace_back(at != std::string::npos ? name.substr(at + 1) : name, e.file_size());
+                EXPECT_EQ(name.rfind("IMG", 0), 0u) << name;
+            }
+        std::sort(files.begin(), files.end());
+        using Files = std::vector<std::pair<std::string, uintmax_t>>;
+        const Files want = {{"Enhance_16_8.bgr", 16 * 8 * 3}, {"Rectify_16_8.bgr", 16 * 8 * 3},
+                            {"YUV2BRR_32_16.bgr", 32 * 16 * 3}};
+        EXPECT_EQ(files, flag ? want : Files());
+        android::superTextUnregister(request.get());
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(SuperTextTest, PassThroughCopyAndRefusals) {

@@ -4,12 +4,18 @@
 #include <cutils/properties.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 
 #include "CaptureBlurFixture.h"
+#include "DIZDump.h"
+#include "DirFiles.h"
 #include "standin_retention.h"
 #include "standin_stblur.h"
 #include "standin_videvarido.h"
+#include "videoblurcapture/v2/VimoVideoBlurCaptureV2.h"
 #include "videoblurcapture/v3/VimoVideoBlurCaptureV3.h"
 #include "videoblurcapture/v4/VimoVideoBlurCaptureV4.h"
 
@@ -297,6 +303,77 @@ TEST_F(VideoBlurV34Test, RegisterFailuresLeaveTheFrameAndEstimates) {
     EXPECT_TRUE(log.has("videoBlurCapture process failed, status: 6"));
     EXPECT_TRUE(log.has("set IXO_HUM_VIDEVARIDOV4_F_NUMBER failed, error:2"));
     EXPECT_TRUE(log.has("set IXO_HUM_VIDEVARIDOV4_HIGHLIGHT_FACTOR failed, error:2"));
+}
+
+// With the property flag and "vendor.tavro.videoblur.dump" non-zero, each generation writes the
+// frame before and after the run (and the third its mono-depth image) into the dump folder, named by
+// the time, the size and the orientation (the second's records are the packed copy of the gapped
+// frame); register runs in the generation's memory scope and names
+// the generation in its cache-folder line.
+TEST_F(VideoBlurV34Test, DumpsMemoryScopesAndCacheLinesPerGeneration) {
+    using Fn = int (*)(android::AlgoProcessData*);
+    struct Generation {
+        const char* name;
+        Fn reg, process, unreg;
+        uint32_t rowStride;
+        bool mono;
+        const char* scope;
+        const char* cacheLine;
+    };
+    const Generation generations[] = {
+        {"second", android::videoBlurCaptureRegisterV2, android::videoBlurCaptureProcessV2,
+         android::videoBlurCaptureUnregisterV2, 48, false, "mem: videoBlurV2 ",
+         "videoBlurCaptureAlgoInit cache fold already exist"},
+        {"third", android::videoBlurCaptureRegisterV3, android::videoBlurCaptureProcessV3,
+         android::videoBlurCaptureUnregisterV3, 0, true, "mem: videoBlurV3 ",
+         "videoBlurCaptureAlgoInitV3 cache fold already exist"},
+        {"fourth", android::videoBlurCaptureRegisterV4, android::videoBlurCaptureProcessV4,
+         android::videoBlurCaptureUnregisterV4, 0, false, "mem: videoBlurV4 ",
+         "videoBlurCaptureAlgoInitV4 cache fold already exist"},
+    };
+    const std::string folder = dizfs::devicePath(android::DIZDump::getDumpPath());
+    const std::string cache = root->root() + "/sdcard/Android/data/com.tavro.camera/ixo/cache77";
+    ASSERT_EQ(0, system(("mkdir -p " + cache).c_str()));
+    // The one file of the folder whose name ends with tail, its bytes; "" when none or several.
+    auto dumped = [&](const std::string& tail) {
+        std::vector<std::string> hits;
+        for (const std::string& f : testutil::dirFiles(folder))
+            if (f.size() > tail.size() && f.compare(f.size() - tail.size(), tail.size(), tail) == 0) hits.push_back(f);
+        if (hits.size() != 1) return std::string();
+        std::ifstream in(folder + "/" + hits[0], std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto bytes = [](const blurtest::Planes& p) {
+        std::string s(p.y.begin(), p.y.end());
+        return s.append(p.vu.begin(), p.vu.end());
+    };
+    for (const Generation& g : generations) {
+        for (const char* value : {"1", "0"}) {
+            SCOPED_TRACE(std::string(g.name) + " dump " + value);
+            std::filesystem::remove_all(folder);
+            std::filesystem::create_directories(folder);
+            fresh(DIZ_FMT_NV21, g.rowStride);
+            if (g.mono) monoDepth();
+            g_PropEnableFlag = true;
+            property_set("vendor.tavro.videoblur.dump", value);
+            standintest::KeptLog log;
+            ASSERT_EQ(g.reg(request.get()), 0);
+            EXPECT_EQ(g.process(request.get()), 0);
+            property_set("vendor.tavro.videoblur.dump", "");
+            g_PropEnableFlag = false;
+            EXPECT_TRUE(log.has(g.scope));
+            EXPECT_EQ(log.at("INFO", g.cacheLine), 1u);
+            const bool on = value[0] == '1';
+            EXPECT_EQ(testutil::dirFiles(folder).size(), on ? (g.mono ? 3u : 2u) : 0u);
+            if (on) {
+                EXPECT_EQ(dumped("_videoblur_dump_w[40]_h[30]_oritation[90].yuv"), bytes(original()));
+                EXPECT_EQ(dumped("_videoblur_after_dump_w[40]_h[30]_oritation[90].yuv"), bytes(planes()));
+                if (g.mono) EXPECT_EQ(dumped("_videoblur_monodepth_dump_w[40]_h[30]_oritation[90].yuv").size(), 1800u);
+            }
+            EXPECT_EQ(g.unreg(request.get()), 0);
+        }
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

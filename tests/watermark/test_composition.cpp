@@ -55,7 +55,14 @@ TEST_F(Composition, AnswerSwapsInTheFinalPictureAndTheGainMap) {
     a.bgWidth = 64;
     a.bgHeight = 48;
     a.slogans = {slogan(20, 10, 3, 4, 1)};
+    // Every numbered answer under its own key, each with its own value.
+    const std::vector<std::pair<std::string, std::string>> numbered = {
+        {"watermark.device.size", "4097"},     {"watermark.params.addr", "4098"},  {"watermark.params.size", "4099"},
+        {"watermark.custominfo.addr", "4100"}, {"watermark.custominfo.size", "4101"},
+        {"watermark.filter.addr", "4102"},     {"watermark.filter.size", "8589934592"},
+        {"watermark.director.addr", "4104"},   {"watermark.director.size", "4105"}};
     a.reserves = {{"watermark_border_x", "12"}, {"watermark.device.addr", "4096"}, {"watermark_style_id", "ai_7"}};
+    for (const auto& [key, v] : numbered) a.reserves.push_back({key, v});
     a.finalBuffer = DizWatermarkApp::FinalBuffer::Compose;
     a.gainMap = DizWatermarkApp::GainMap::Return;
     a.gainWidth = 20;
@@ -103,6 +110,7 @@ TEST_F(Composition, AnswerSwapsInTheFinalPictureAndTheGainMap) {
     EXPECT_EQ("12", params().getValue("watermark_border_x"));
     EXPECT_EQ("0", params().getValue("watermark_border_Y"));
     EXPECT_EQ("4096", params().getValue("watermark.device.addr"));
+    for (const auto& [key, v] : numbered) EXPECT_EQ(v, params().getValue(key)) << key;
     EXPECT_EQ("ai_7", params().getValue("watermark_style_id"));
     EXPECT_EQ("", params().getValue("watermark_background_path"));
     EXPECT_EQ("1", params().getValue("watermark_edit_enable"));

@@ -1,9 +1,11 @@
 // Edit information: the overlap crop by orientation, the ordinary and AI-master extenders.
 #include <algorithm>
+#include <cstring>
 #include <png.h>
 
 #include "DIZCropUtils.h"
 #include "DIZFormatConverter.h"
+#include "DIZJsonParser.h"
 #include "WaterMarkEdit.h"
 #include "wm_fixture.h"
 
@@ -38,6 +40,37 @@ std::vector<uint8_t> decodePng(const DIZBuffer& png, uint32_t* w, uint32_t* h) {
     *w = image.width;
     *h = image.height;
     return rgba;
+}
+
+// An NV12 photo's crop buffer takes the usage of "com.tavro.diz.watermark.convertusage" when it is
+// non-zero; NV21 keeps 0x20003.
+TEST_F(Edit, CropUsageOfAnNv12PhotoFromItsJsonKey) {
+    struct Case {
+        uint32_t format;
+        int usage;  // the JSON value, 0: absent
+        const char* tail;
+    } cases[] = {{35, 0x30003, "] usage:0x30003"}, {35, 0, "] usage:0x20003"}, {17, 0x30003, "] usage:0x20003"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tail);
+        DIZJsonParser::clearJsonValues();
+        if (c.usage != 0) DIZJsonParser::setJsonInts("com.tavro.diz.watermark.convertusage", {c.usage});
+        Image source(c.format, 400, 300);
+        slogan_info_v block;
+        block.bgWidth = 400;
+        block.bgHeight = 340;
+        block.slogans = {wmtest::makeSlogan(120, 40, 10, 30, 0)};
+        void* out = nullptr;
+        RectangleCoordinate rect;
+        waterMarkWriteOverlapImage(source.planes(), out, 0, block, 0, 0, rect);
+        const std::vector<std::string> logged = lines();
+        EXPECT_EQ(1, std::count_if(logged.begin(), logged.end(), [&](const std::string& l) {
+                      return l.rfind("orientation: 0, bgSize: [400, 340], crop size: [", 0) == 0 &&
+                             l.size() > std::strlen(c.tail) &&
+                             l.compare(l.size() - std::strlen(c.tail), std::strlen(c.tail), c.tail) == 0;
+                  }));
+        if (out != nullptr) Image owned(out, true);
+    }
+    DIZJsonParser::clearJsonValues();
 }
 
 TEST_F(Edit, OverlapCropByOrientation) {
@@ -192,6 +225,8 @@ TEST_F(Edit, AiMasterElementsWithDisplayRectsCompositeInfoAndGainMapCrop) {
     slogan_info_t overlay = wmtest::makeSlogan(120, 40, 10, 30, wmtest::makeBitmap(120, 40));
     overlay.KV.push_back({"watermark_overlay_composite_info", "[3,7]"});
     overlay.KV.push_back({"watermark_elements_num", "4"});
+    overlay.KV.push_back({"watermark_elements_len", "9"});
+    overlay.KV.push_back({"watermark_elements", "12345"});
     slogan_info_t border = wmtest::makeSlogan(60, 20, 300, 5, 0);
     border.sloganAddr = 0;
     slogan_info_t noBitmap = wmtest::makeSlogan(60, 20, 300, 100, 0);
@@ -211,6 +246,8 @@ TEST_F(Edit, AiMasterElementsWithDisplayRectsCompositeInfoAndGainMapCrop) {
     ASSERT_EQ(2u, ai.elementList.size()) << "the slogan without pixels and the empty one are skipped";
     const AiMasterWatermarkElement& e = ai.elementList[0];
     EXPECT_EQ(4, e.elementsNum);
+    EXPECT_EQ(9, e.elementsLen);
+    EXPECT_EQ(12345u, e.elements);
     EXPECT_EQ(10.0f, e.left);
     EXPECT_EQ(270.0f, e.top);
     EXPECT_EQ(130.0f, e.right);

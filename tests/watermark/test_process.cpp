@@ -279,6 +279,15 @@ TEST_F(Process, MicroscopeVignetteOnEightBitOnly) {
         EXPECT_EQ(centre, img.at(0, 32, 24));
     }
     EXPECT_TRUE(has(lines(), "microscope vignette is for 8-bit photos, format 54 left as it is"));
+    // The request's preview state switched off: no vignette.
+    fresh();
+    request->capMode = DIZCapMode(19);
+    request->pParamsHolder->set<int>("microscope_capture_preview_state", 0);
+    void* input = putPhoto(17, 64, 48);
+    Image img(input, false);
+    const int corner = img.at(0, 0, 0);
+    ASSERT_EQ(0, watermarkProcess(request.get()));
+    EXPECT_EQ(corner, img.at(0, 0, 0));
 }
 
 TEST_F(Process, EditInformationByCaller) {

@@ -82,11 +82,10 @@ int behave_getWideSingleCalibrationData(void* input, void* result) {
 }
 
 int behave_WideAngleDistortionProcessFast(void* input, int a1, int a2, void* a3, void* maps) {
-    (void)a1;
-    (void)a2;
     (void)a3;
     auto* in = static_cast<const WideCalibInput*>(input);
     auto* m = static_cast<DistortionMapXY*>(maps);
+    standin_journal(self(), "map mode %d ratio %d", a1, a2);
     standin_journal_record(self(), "DistortionMapXY", m, m != nullptr ? sizeof(*m) : 0);
     LensCalibration c;
     if (!readCalibration(in, &c) || m == nullptr || m->mapX == nullptr || m->mapY == nullptr || m->width <= 0 ||
