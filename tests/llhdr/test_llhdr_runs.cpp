@@ -420,6 +420,43 @@ TEST_F(LlhdrRunTest, DebugLevelDumpsSimulatesAndOverridesUnderEachVersionsFolder
     dizandroid::setProperty("persist.camera.llhdr.sintensity", "");
 }
 
+TEST_F(LlhdrRunTest, DebugPropertiesSimulateTheFirstFaceAndOverrideTheTuning) {
+    g_PropEnableFlag = true;
+    // Faces and tuning, no dumps. The first two tuning names end with a blank.
+    const std::vector<std::pair<std::string, std::string>> props = {
+        {"persist.camera.asllhdr.debug", "6"},         {"persist.camera.llhdr.faceorient", "270"},
+        {"persist.camera.llhdr.faceleft", "12"},       {"persist.camera.llhdr.facetop", "7"},
+        {"persist.camera.llhdr.faceright", "41"},      {"persist.camera.llhdr.facebottom", "33"},
+        {"persist.camera.llhdr.intensity ", "61"},     {"persist.camera.llhdr.lintensity ", "62"},
+        {"persist.camera.llhdr.saturation", "63"},     {"persist.camera.llhdr.yintensity", "64"},
+        {"persist.camera.llhdr.uvintensity", "65"},
+    };
+    for (const auto& p : props) dizandroid::setProperty(p.first.c_str(), p.second.c_str());
+    for (const Version* v : {&kV1, &kV2}) {
+        SCOPED_TRACE(v->number);
+        clearJournal(kLib);
+        Capture c = darkCapture(5, v == &kV1 ? 1 : 0);
+        EXPECT_EQ(run(*v, c), 0);
+        EXPECT_TRUE(journalHas("faces n=1 [12,7,41,33/270]", kLib));
+        EXPECT_TRUE(journalHas("intensity 61 light 62 saturation 63 sharpen ", kLib));
+        EXPECT_TRUE(journalHas(" y 64 uv 65 fdInside ", kLib));
+        EXPECT_TRUE(journalHas(" ori=270 ", kLib));
+    }
+    // A value of 10000 leaves the field alone: the orientation alone makes the one face.
+    for (const auto& p : props)
+        if (p.first != "persist.camera.asllhdr.debug" && p.first != "persist.camera.llhdr.faceorient")
+            dizandroid::setProperty(p.first.c_str(), "10000");
+    clearJournal(kLib);
+    Capture c = darkCapture(5, 0);
+    EXPECT_EQ(run(kV2, c), 0);
+    EXPECT_TRUE(journalHas("faces n=1 [", kLib));
+    EXPECT_FALSE(journalHas("intensity 61", kLib));
+    EXPECT_FALSE(journalHas("[12,7,41,33/270]", kLib));
+    for (const auto& p : props) dizandroid::setProperty(p.first.c_str(), "");
+    for (const char* folder : {"/data/vendor/camera_dump/hdrdump/", "/sdcard/Android/data/com.tavro.camera/files/spdebug/hdrdump/"})
+        EXPECT_EQ(std::system(("rm -rf '" + root.root() + folder + "'").c_str()), 0);
+}
+
 TEST_F(LlhdrRunTest, GlueTakesTheFirstVersionForCameraOneAndTheSecondElsewhere) {
     const struct {
         int cameraId;
