@@ -23,6 +23,7 @@
 #include "GlueScenario.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "TraceCounters.h"
 #include "blurless/VimoBlurlessInterface.h"
 #include "blurless/common/BlurlessDump.h"
 #include "blurless/common/BlurlessProcess.h"
@@ -146,6 +147,27 @@ TEST(BlurlessProcess, EachVersionFusesTheBurstAndDropsTheBlurredFrame) {
 
 // Versions 1 and 2 log the library's version at register and each step of the run with its
 // result; version 2 closes at error level.
+// A run is one trace section named after its version, opened first and closed last.
+TEST(BlurlessProcess, EachVersionRunsInItsOwnTraceSection) {
+    const std::vector<std::pair<int, std::string>> cases = {{1, "blurlessProcess"}, {2, "blurlessProcessV2"},
+                                                            {4, "blurlessProcessV4"}, {5, "blurlessProcessV5"},
+                                                            {6, "blurlessProcessV6"}};
+    for (const auto& [version, name] : cases) {
+        SCOPED_TRACE(name);
+        const auto lines = inVersion(version, [&](Session& s) {
+            auto burst = texturedBurst(5, kW, kH, DIZ_FMT_NV21, 2);
+            TraceCounters trace;
+            g_dizInterfaceLogInfo.traceSwitch = 1;
+            android::blurlessProcess(&burst->pd());
+            g_dizInterfaceLogInfo.traceSwitch = 0;
+            const std::string sections = trace.sections();
+            const size_t comma = sections.find(',');
+            s.note(sections.substr(0, comma) + " first, " + (sections.back() == ')' ? "closed last" : "open"));
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{name + " first, closed last"});
+    }
+}
+
 TEST(BlurlessProcess, Versions1And2LogTheirSteps) {
     struct Case {
         int version;
@@ -851,6 +873,8 @@ TEST(BlurlessProcess, DebugWordDumpsAndOverrides) {
         bool hostAllows;
         std::string expected;
         std::string told = "";  // the overrides' line: first values of built-in row 0
+        std::vector<std::pair<const char*, const char*>> props = {};  // further debug properties
+        std::string overridden = "";  // then: contrast, low-pass blend (version 5) and the ISO shown
     };
     const std::vector<Case> cases = {
         {1, "1", true, "5 inputs 1 output"},
@@ -861,12 +885,31 @@ TEST(BlurlessProcess, DebugWordDumpsAndOverrides) {
          "set debug mode, nf=0.00 cf=1.50 sh=0.00 ef=3 lfnf=1.00"},
         {6, "3", false, "5 inputs 1 output effective 8 lce 4 lcs 2.0",
          "set debug mode, nf=0.00 cf=1.50 sh=0.00 ef=8 lfnf=1.00"},
+        // Versions 1 and 4 take the ISO override without the debug bit.
+        {1, "0", true, "0 inputs 0 output", "", {{"vendor.diz.override.preview.iso", "777"}}, "iso 777"},
+        {4, "0", true, "0 inputs 0 output effective 10", "", {{"vendor.diz.override.preview.iso", "777"}}, "iso 777"},
+        {5, "0", true, "0 inputs 0 output effective 8 lce 0 lcs 1.5", "", {{"vendor.diz.override.preview.iso", "777"}},
+         "ce 0.00 blp 0.20 iso kept"},
+        {5, "2", true, "0 inputs 0 output effective 3 lce 6 lcs 3.5", "set debug mode, nf=1.25 cf=2.75 sh=0.50 ef=3",
+         {{"persist.camera.swmf.debug.nf", "1.25"}, {"persist.camera.swmf.debug.cf", "2.75"},
+          {"persist.camera.swmf.debug.sh", "0.5"}, {"persist.camera.blurless.ce", "0.75"},
+          {"persist.camera.blurless.lce", "6"}, {"persist.camera.blurless.lcs", "3.5"},
+          {"persist.camera.blurless.blp", "0.4"}, {"vendor.diz.override.preview.iso", "777"}},
+         "ce 0.75 blp 0.40 iso 777"},
+        {6, "2", true, "0 inputs 0 output effective 3 lce 7 lcs 1.5",
+         "set debug mode, nf=1.25 cf=2.75 sh=0.50 ef=3 lfnf=2.25",
+         {{"persist.camera.swmf.debug.nf", "1.25"}, {"persist.camera.swmf.debug.cf", "2.75"},
+          {"persist.camera.swmf.debug.sh", "0.5"}, {"persist.camera.swmf.debug.lfnf", "2.25"},
+          {"persist.camera.blurless.ce", "0.25"}, {"persist.camera.blurless.lce", "7"},
+          {"persist.camera.blurless.lcs", "1.5"}, {"vendor.diz.override.preview.iso", "777"}},
+         "ce 0.25 iso 777"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("v" + std::to_string(c.version) + " word " + c.word);
         const auto lines = inVersion(c.version, [&](Session& s) {
             dizandroid::setProperty("persist.camera.swmf.debug", c.word);
             dizandroid::setProperty("persist.camera.swmf.debug.ef", "3");
+            for (const auto& [name, value] : c.props) dizandroid::setProperty(name, value);
             g_PropEnableFlag = c.hostAllows;
             // The host library keeps the device root it saw first, so the folders are made here, as
             // a device has them; only what this run adds is counted.
@@ -905,9 +948,26 @@ TEST(BlurlessProcess, DebugWordDumpsAndOverrides) {
             }
             s.note(line);
             for (const std::string& m : s.messagesMatching("set debug mode.*", ANDROID_LOG_INFO)) s.note(m);
+            if (!c.props.empty()) {
+                char text[64] = "";
+                if (c.version == 5 && !params.empty()) {
+                    std::snprintf(text, sizeof(text), "ce %.2f blp %.2f ",
+                                  static_cast<double>(fword(params[0], offsetof(android::VDBlurlessProcessParameters_v5_s,
+                                                                                contrastEnhancement) / 4)),
+                                  static_cast<double>(fword(params[0], offsetof(android::VDBlurlessProcessParameters_v5_s,
+                                                                                blendingStrengthForLowPassFilter) / 4)));
+                } else if (c.version == 6 && !params.empty()) {
+                    std::snprintf(text, sizeof(text), "ce %.2f ",
+                                  static_cast<double>(fword(params[0], offsetof(android::VDBlurlessProcessParameters_v6_s,
+                                                                                contrastEnhancement) / 4)));
+                }
+                const char* iso = c.version == 1 ? "preview_iso = 777," : ",preview_iso: 777, ";
+                s.note(std::string(text) + (s.logged(iso, ANDROID_LOG_INFO) == 1 ? "iso 777" : "iso kept"));
+            }
         });
         std::vector<std::string> expected = {c.expected};
         if (!c.told.empty()) expected.push_back(c.told);
+        if (!c.overridden.empty()) expected.push_back(c.overridden);
         EXPECT_EQ(lines, expected);
     }
 }
