@@ -386,6 +386,7 @@ TEST(BlurlessProcess, TheParameterRecordCarriesTheChosenRow) {
         std::string ref;  // "ref_frame_index", "" for none
         std::string expected;
         std::vector<int> isos = {100, 400, 800};  // the table's rows
+        bool rowBase = false;  // "com.tavro.diz.params.blurless.baseframe" 1: the base frame of the row
     };
     const std::vector<Case> cases = {
         {4, {}, "", "base -1 effective 10 lnr 4.0"},
@@ -394,6 +395,10 @@ TEST(BlurlessProcess, TheParameterRecordCarriesTheChosenRow) {
         {6, {}, "", "base -1 effective 8 lnr 4.0"},
         // Every row above the capture's ISO 400: the row at the starting index, 0.
         {4, {}, "", "base -1 effective 10 lnr 8.0", {800, 1600, 3200}},
+        // The row's base frame (its values from the fourth on are ISO / 100); version 5 keeps "ref_frame_index".
+        {4, {}, "2", "base 4 effective 10 lnr 4.0", {100, 400, 800}, true},
+        {5, {}, "3", "base 3 effective 8 lnr 4.0", {100, 400, 800}, true},
+        {6, {}, "2", "base 4 effective 8 lnr 4.0", {100, 400, 800}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("v" + std::to_string(c.version));
@@ -407,6 +412,7 @@ TEST(BlurlessProcess, TheParameterRecordCarriesTheChosenRow) {
             table += "]";
             for (const char* key : {"", ".motion"})
                 DIZJsonParser::setJsonValue(std::string(android::kBlurlessTuningKey) + key, table, kSensor);
+            if (c.rowBase) DIZJsonParser::setJsonInts("com.tavro.diz.params.blurless.baseframe", {1});
             auto burst = texturedBurst(5, kW, kH, DIZ_FMT_NV21, 2, c.extra);
             if (!c.ref.empty()) burst->param("ref_frame_index", c.ref);
             android::blurlessProcess(&burst->pd());

@@ -293,14 +293,18 @@ TEST(BlurlessRegister, EngineValuesComeFromJsonAtTheFirstRegister) {
     const auto lines = gluetest::runIsolated({}, [](Session& s) {
         s.setJson("com.tavro.diz.params.blurless.engine", "[2, 0, 1, 10, 20, 30, 40, 50, 60, 70]");
         s.setJson("com.tavro.diz.aheadhdr.need.inverse", "257");
+        s.setJson("com.tavro.diz.params.blurless.distinguish", "258");  // its first byte
         doBlurlessRegister_v4(&s.request());
         const BlurlessEngineParams& e4 = blurless::state_v4().engine;
         s.note("v4 " + std::to_string(e4.numberOfCores) + " " + std::to_string(e4.enableHexagonHVX) + " " +
                std::to_string(e4.enableVPU) + " " + std::to_string(e4.dspTimeout) + " " +
                std::to_string(e4.processMode) + " " + std::to_string(e4.cpuCoresMask) + " inverse " +
-               std::to_string(blurless::state_v4().aheadHdrNeedInverse));
+               std::to_string(blurless::state_v4().aheadHdrNeedInverse) + " distinguish " +
+               std::to_string(blurless::state_v4().blurlessDistinguish));
         s.setJson("com.tavro.diz.params.blurless.engine", "[3, 0, 1]");
+        s.setJson("com.tavro.diz.params.blurless.distinguish", "3");
         doBlurlessRegister_v6(&s.request());
+        s.note("v6 distinguish " + std::to_string(blurless::state_v6().blurlessDistinguish));
         const BlurlessEngineSettings& e6 = blurless::state_v6().engineV6;
         s.note("v6 " + std::to_string(e6.numberOfCores) + " " + std::to_string(e6.enableHexagonHVX) + " " +
                std::to_string(e6.enableVPU) + " " + std::to_string(e6.enableGPU) + " " +
@@ -313,7 +317,8 @@ TEST(BlurlessRegister, EngineValuesComeFromJsonAtTheFirstRegister) {
         doBlurlessUnregister_v4(&s.request());
         doBlurlessUnregister_v6(&s.request());
     });
-    EXPECT_EQ(lines, (std::vector<std::string>{"v4 2 0 1 10 20 30 inverse 1", "v6 3 0 1 0 1000 1 255", "again 3"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"v4 2 0 1 10 20 30 inverse 1 distinguish 2", "v6 distinguish 3",
+                                               "v6 3 0 1 0 1000 1 255", "again 3"}));
 }
 
 }  // namespace
