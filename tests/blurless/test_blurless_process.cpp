@@ -23,6 +23,7 @@
 #include "GlueScenario.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "SceneDump.h"
 #include "TraceCounters.h"
 #include "blurless/VimoBlurlessInterface.h"
 #include "blurless/common/BlurlessDump.h"
@@ -591,6 +592,55 @@ TEST(BlurlessProcess, FailuresKeepTheInputs) {
 }
 
 // A run the library reports with one used frame is a fused run: frame 0 holds the fusion.
+// Version 5's scene dump: the init record (20 bytes) and the parameter record (1020 bytes) are
+// kept, renamed with the failure suffix, only when their call fails. The renamed path is cut to 127
+// characters, so only the suffix's beginning is there.
+TEST(BlurlessProcess, Version5SceneDumpKeepsTheRecordOfAFailedCall) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> controls;
+        std::string name, suffix;  // "" for no file left
+        size_t size;
+    };
+    const std::vector<Case> cases = {
+        {"success", {}, "", "", 0},
+        {"init fails", {{kLib, R"({"fail_init": -3})"}}, "blurlessProcess_v5___init___params",
+         "blurlessProcess_v5___init___paramsFailed]", 20},
+        {"process fails", {{kLib, R"({"fail_process": -5})"}}, "blurlessProcess_v5__process__bRuntimeParameters",
+         "blurlessProcess_v5__process__bRuntimeParametersFailed]", 1020},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto lines = inVersion(5, [&](Session& s) {
+            const std::string folder = dizfs::devicePath(SceneDump::kDefaultDumpPath);
+            std::error_code ec;
+            std::filesystem::create_directories(folder, ec);
+            SceneDump& dump = android::blurless::sceneDump_v5();
+            dump.mDumpLevel = 1;
+            dump.resetDumpPath(SceneDump::kDefaultDumpPath);
+            auto burst = texturedBurst(5, kW, kH, DIZ_FMT_NV21, 2);
+            android::blurlessProcess(&burst->pd());
+            dump.mDumpLevel = 0;
+            for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+                const std::string file = e.path().filename().string();
+                const std::string head = "__[" + c.name + "]__[";
+                const size_t at = file.find(head);
+                const std::string tail = at == std::string::npos ? "" : file.substr(at + head.size());
+                const bool renamed = !tail.empty() && c.suffix.rfind(tail, 0) == 0;
+                s.note(std::string(renamed ? "renamed " : "other ") + file + " " +
+                       std::to_string(std::filesystem::file_size(e.path(), ec)));
+            }
+        }, c.controls);
+        if (c.name.empty()) {
+            EXPECT_EQ(lines, std::vector<std::string>{});
+        } else {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].rfind("renamed ", 0), 0u) << lines[0];
+            EXPECT_EQ(lines[0].substr(lines[0].rfind(' ') + 1), std::to_string(c.size));
+        }
+    }
+}
+
 TEST(BlurlessProcess, OneUsedFrameIsAFusedRun) {
     struct Case {
         int version;
