@@ -116,7 +116,7 @@ TEST_F(HdrV1Test, FusedFrameHasFewerClippedAndCrushedPixelsAndTheEngineSawTheTun
 
 TEST_F(HdrV1Test, EngineFailureDeliversTheFrameNearestEvZeroAndReturnsItsStatus) {
     root.writeControl(kEngineLib, R"({"status": {"hdrApiProcess": 24}})");
-    Capture c({-2, 0, 2});
+    Capture c({-2, 0, 2}, 64, 48, withFaces());
     const auto evZero = c.luma(1);
     DIZDump::mDumpEnable = true;
     EXPECT_EQ(run(c), 24);
@@ -136,6 +136,14 @@ TEST_F(HdrV1Test, EngineFailureDeliversTheFrameNearestEvZeroAndReturnsItsStatus)
     EXPECT_NE(text.find("status: 24"), std::string::npos);
     EXPECT_NE(text.find("SDK VersionArcSoft_HDR_Denoise_Standin_1.0"), std::string::npos);
     EXPECT_NE(text.find("i32ToneLength  :15,"), std::string::npos);
+    // Each face: its index, edges and orientation code.
+    EXPECT_NE(text.find("========== Face Info Start ==========\n"
+                        "face count   :0,\nrcFace.left  :20,\nrcFace.top   :8,\nrcFace.right :32,\nrcFace.bottom:24,\n"
+                        "lFaceOrient  :2,\n"
+                        "face count   :1,\nrcFace.left  :2,\nrcFace.top   :4,\nrcFace.right :8,\nrcFace.bottom:12,\n"
+                        "lFaceOrient  :1,\n========== Face Info End"),
+              std::string::npos)
+        << text;
 }
 
 TEST_F(HdrV1Test, RefusedRunsLeaveTheFramesAndReportAFailure) {

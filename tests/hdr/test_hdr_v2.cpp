@@ -189,7 +189,10 @@ TEST_F(HdrV2Test, EngineFailureDeliversTheFirstFrameAndItsStatus) {
         SCOPED_TRACE(flag);
         reuse(flag);
         root.writeControl(kV4Lib, R"({"status": {"hdrApiProcess": 135}})");
-        Capture c = capture();
+        Meta m = Meta::typical();
+        m.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ", faceBlock({{10, 4, 6, 8, 100.0f}}, 64, 48)});
+        Capture c({-2, 0, 2, 0}, 64, 48, m);
+        c.pd().cameraId = 0;
         const auto firstPixels = c.luma(0);
         LogCapture log;
         lines.clear();
@@ -214,6 +217,10 @@ TEST_F(HdrV2Test, EngineFailureDeliversTheFirstFrameAndItsStatus) {
     EXPECT_NE(text.find("status: 135"), std::string::npos);
     EXPECT_NE(text.find("inputMode     :3"), std::string::npos);
     EXPECT_NE(text.find("bEnableDenoise      :1"), std::string::npos);
+    EXPECT_NE(text.find("========== Face Info Start ==========\nrcFace       :0,\nrcFace.left  :10,\nrcFace.top   :4,\n"
+                        "rcFace.right :16,\nrcFace.bottom:12,\nlFaceOrient  :2,\n========== Face Info End"),
+              std::string::npos)
+        << text;
 }
 
 TEST_F(HdrV2Test, RefusedRunsLeaveTheRequestAndReportAFailure) {
