@@ -19,6 +19,7 @@
 #include "ImageRecordCheck.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "TraceCounters.h"
 #include "dizandroid/PropertyTable.h"
 #include "hdr/VimoHdrInterface.h"
 #include "hdr/v1/VimoHdrV1.h"
@@ -475,6 +476,41 @@ TEST_F(HdrV1Test, SimulatedSceneTypeAppliesWhenOneFrameIsMerged) {
     }
     dizandroid::setProperty("persist.camera.hdr.scenetype", "");
     dizandroid::setProperty("persist.camera.ashdr.debug", "");
+}
+
+
+// The denoise switch is read at every register; without the key it keeps its last value.
+TEST_F(HdrV1Test, DenoiseSwitchFromJsonKeepsItsValueWhenTheKeyIsGone) {
+    const struct {
+        const char* json;  // nullptr: the key is absent
+        const char* engine;
+    } steps[] = {{"0", "denoise=0"}, {nullptr, "denoise=0"}, {"7", "denoise=1"}, {nullptr, "denoise=1"}};
+    for (const auto& k : steps) {
+        SCOPED_TRACE(k.json != nullptr ? k.json : "absent");
+        tuning();
+        if (k.json != nullptr) DIZJsonParser::setJsonInts("com.tavro.diz.params.hdr.denoise", {std::atoi(k.json)});
+        clearJournal();
+        Capture c({-2, 0, 2});
+        EXPECT_EQ(run(c), 0);
+        EXPECT_TRUE(journalHas(k.engine));
+    }
+}
+
+// Register and process each run in the version's trace section; the register under its memory scope.
+TEST_F(HdrV1Test, RegisterAndProcessRunInTheVersionsTraceSections) {
+    Capture c({-2, 0, 2});
+    std::string sections;
+    LogCapture log;
+    {
+        TraceCounters trace;
+        g_dizInterfaceLogInfo.traceSwitch = 1;
+        EXPECT_EQ(run(c), 0);
+        g_dizInterfaceLogInfo.traceSwitch = 0;
+        sections = trace.sections();
+    }
+    EXPECT_EQ(sections.rfind("hdrRegisterV1,", 0), 0u) << sections;
+    EXPECT_NE(sections.find(",hdrProcessV1,"), std::string::npos) << sections;
+    EXPECT_TRUE(logged(log, "mem: hdrV1 "));
 }
 
 }  // namespace

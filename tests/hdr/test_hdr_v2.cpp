@@ -20,6 +20,7 @@
 #include "ImageRecordCheck.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "TraceCounters.h"
 #include "dizandroid/PropertyTable.h"
 #include "hdr/VimoHdrInterface.h"
 #include "hdr/VimoHdrSupport.h"
@@ -478,6 +479,24 @@ TEST_F(HdrV2Test, DebugLevelDumpsFramesTextAndResultUnderTheApplicationFolder) {
     EXPECT_NE(text.find("EV[3]                : -2\n"), std::string::npos);
     EXPECT_NE(text.find("bEnableDenoise       : 1\niso                  : 1200\n"), std::string::npos);
     EXPECT_NE(text.find("SDK Version : ArcSoft HDR denoise v4 stand-in 4.0.0"), std::string::npos);
+}
+
+
+// Register and process each run in the version's trace section; the register under its memory scope.
+TEST_F(HdrV2Test, RegisterAndProcessRunInTheVersionsTraceSections) {
+    Capture c = capture();
+    std::string sections;
+    LogCapture log;
+    {
+        TraceCounters trace;
+        g_dizInterfaceLogInfo.traceSwitch = 1;
+        EXPECT_EQ(run(c), 0);
+        g_dizInterfaceLogInfo.traceSwitch = 0;
+        sections = trace.sections();
+    }
+    EXPECT_EQ(sections.rfind("hdrRegisterV2,", 0), 0u) << sections;
+    EXPECT_NE(sections.find(",hdrProcessV2,"), std::string::npos) << sections;
+    EXPECT_TRUE(logged(log, "mem: hdrV2 "));
 }
 
 }  // namespace
