@@ -41,6 +41,9 @@ std::vector<File> files(const std::string& deviceFolder) {
     return out;
 }
 
+// Version 4's fixed dump folder.
+constexpr const char* kV4Folder = "/sdcard/Android/data/com.tavro.camera/files/spdebug/blurlessdump/";
+
 std::string read(const std::string& deviceFolder, const File& f) {
     std::ifstream in(dizfs::devicePath(deviceFolder) + "/" + f.name);
     std::stringstream s;
@@ -56,7 +59,7 @@ void clear(const std::string& deviceFolder) {
 gluetest::Session& root() {
     static gluetest::Session session({});
     clear(DIZDump::getDumpPath());
-    clear(kBlurlessV4DumpFolder);
+    clear(kV4Folder);
     return session;
 }
 
@@ -99,14 +102,14 @@ TEST(BlurlessDump, ImageDumpsOfEachVersion) {
         }
     }
     EXPECT_EQ(matched, 3);
-    const std::vector<File> v4 = files(kBlurlessV4DumpFolder);
+    const std::vector<File> v4 = files(kV4Folder);
     ASSERT_EQ(v4.size(), 1u);
     EXPECT_TRUE(endsWith(v4[0].name, "_id15_64x48_output.yuv")) << v4[0].name;
 
     // A folder that is a plain file: the dump cannot open, writes nothing and logs the name with 0.
-    std::string v4dir = dizfs::devicePath(kBlurlessV4DumpFolder);
+    std::string v4dir = dizfs::devicePath(kV4Folder);
     v4dir.pop_back();  // the folder's trailing '/'
-    clear(kBlurlessV4DumpFolder);
+    clear(kV4Folder);
     ASSERT_EQ(::rmdir(v4dir.c_str()), 0);
     std::ofstream(v4dir) << "x";
     {
@@ -114,7 +117,7 @@ TEST(BlurlessDump, ImageDumpsOfEachVersion) {
         LogCapture log;
         EXPECT_EQ(diz_dump_v4(luma.data(), chroma.data(), 15, 64, 48, "output"), 0);
         const std::vector<LogLine> lines = log.take();
-        const std::string head = std::string("failed to write dump to :") + kBlurlessV4DumpFolder;
+        const std::string head = std::string("failed to write dump to :") + kV4Folder;
         ASSERT_EQ(linesAt(lines, "ERROR", head, false), 1u);
         for (const LogLine& l : lines) {
             if (l.text.find(head) != std::string::npos)
@@ -197,10 +200,22 @@ TEST(BlurlessDump, ParameterSummaryAndListing) {
     EXPECT_NE(l6.find("\nsaveFilteringWeightMask:1,\nisMDHdr:1,\nbracketMode:2,\nCapExposureTime:60000000,\n"), std::string::npos) << l6;
     EXPECT_EQ(l6.find("adrc_gain"), std::string::npos);
 
+    // Each version's listing goes to the host under its own suffix.
+    dumpVDBlurlessProcessParameters_v4(v4, 3, -1, &p);
+    dumpVDBlurlessProcessParameters_v5(v5, 4, 0, &p);
     dumpVDBlurlessProcessParameters_v6(v6, 3, 0, &p);
-    size_t listed = 0;
-    for (const File& f : files(DIZDump::getDumpPath())) listed += endsWith(f.name, "_blurless_v6_para_output.txt");
-    EXPECT_EQ(listed, 1u);
+    const std::vector<std::pair<const char*, std::string>> suffixes = {
+        {"_blurless_v4_para_output.txt", l4}, {"_blurless_v5_para_output.txt", listing}, {"_blurless_v6_para_output.txt", l6}};
+    for (const auto& [suffix, text] : suffixes) {
+        SCOPED_TRACE(suffix);
+        size_t listed = 0;
+        for (const File& f : files(DIZDump::getDumpPath())) {
+            if (!endsWith(f.name, suffix)) continue;
+            ++listed;
+            EXPECT_EQ(read(DIZDump::getDumpPath(), f), text);
+        }
+        EXPECT_EQ(listed, 1u);
+    }
 }
 
 }  // namespace

@@ -23,6 +23,8 @@
 #include "GlueScenario.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "SceneDump.h"
+#include "TraceCounters.h"
 #include "blurless/VimoBlurlessInterface.h"
 #include "blurless/common/BlurlessDump.h"
 #include "blurless/common/BlurlessProcess.h"
@@ -146,6 +148,27 @@ TEST(BlurlessProcess, EachVersionFusesTheBurstAndDropsTheBlurredFrame) {
 
 // Versions 1 and 2 log the library's version at register and each step of the run with its
 // result; version 2 closes at error level.
+// A run is one trace section named after its version, opened first and closed last.
+TEST(BlurlessProcess, EachVersionRunsInItsOwnTraceSection) {
+    const std::vector<std::pair<int, std::string>> cases = {{1, "blurlessProcess"}, {2, "blurlessProcessV2"},
+                                                            {4, "blurlessProcessV4"}, {5, "blurlessProcessV5"},
+                                                            {6, "blurlessProcessV6"}};
+    for (const auto& [version, name] : cases) {
+        SCOPED_TRACE(name);
+        const auto lines = inVersion(version, [&](Session& s) {
+            auto burst = texturedBurst(5, kW, kH, DIZ_FMT_NV21, 2);
+            TraceCounters trace;
+            g_dizInterfaceLogInfo.traceSwitch = 1;
+            android::blurlessProcess(&burst->pd());
+            g_dizInterfaceLogInfo.traceSwitch = 0;
+            const std::string sections = trace.sections();
+            const size_t comma = sections.find(',');
+            s.note(sections.substr(0, comma) + " first, " + (sections.back() == ')' ? "closed last" : "open"));
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{name + " first, closed last"});
+    }
+}
+
 TEST(BlurlessProcess, Versions1And2LogTheirSteps) {
     struct Case {
         int version;
@@ -364,6 +387,7 @@ TEST(BlurlessProcess, TheParameterRecordCarriesTheChosenRow) {
         std::string ref;  // "ref_frame_index", "" for none
         std::string expected;
         std::vector<int> isos = {100, 400, 800};  // the table's rows
+        bool rowBase = false;  // "com.tavro.diz.params.blurless.baseframe" 1: the base frame of the row
     };
     const std::vector<Case> cases = {
         {4, {}, "", "base -1 effective 10 lnr 4.0"},
@@ -372,6 +396,10 @@ TEST(BlurlessProcess, TheParameterRecordCarriesTheChosenRow) {
         {6, {}, "", "base -1 effective 8 lnr 4.0"},
         // Every row above the capture's ISO 400: the row at the starting index, 0.
         {4, {}, "", "base -1 effective 10 lnr 8.0", {800, 1600, 3200}},
+        // The row's base frame (its values from the fourth on are ISO / 100); version 5 keeps "ref_frame_index".
+        {4, {}, "2", "base 4 effective 10 lnr 4.0", {100, 400, 800}, true},
+        {5, {}, "3", "base 3 effective 8 lnr 4.0", {100, 400, 800}, true},
+        {6, {}, "2", "base 4 effective 8 lnr 4.0", {100, 400, 800}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("v" + std::to_string(c.version));
@@ -385,6 +413,7 @@ TEST(BlurlessProcess, TheParameterRecordCarriesTheChosenRow) {
             table += "]";
             for (const char* key : {"", ".motion"})
                 DIZJsonParser::setJsonValue(std::string(android::kBlurlessTuningKey) + key, table, kSensor);
+            if (c.rowBase) DIZJsonParser::setJsonInts("com.tavro.diz.params.blurless.baseframe", {1});
             auto burst = texturedBurst(5, kW, kH, DIZ_FMT_NV21, 2, c.extra);
             if (!c.ref.empty()) burst->param("ref_frame_index", c.ref);
             android::blurlessProcess(&burst->pd());
@@ -563,6 +592,55 @@ TEST(BlurlessProcess, FailuresKeepTheInputs) {
 }
 
 // A run the library reports with one used frame is a fused run: frame 0 holds the fusion.
+// Version 5's scene dump: the init record (20 bytes) and the parameter record (1020 bytes) are
+// kept, renamed with the failure suffix, only when their call fails. The renamed path is cut to 127
+// characters, so only the suffix's beginning is there.
+TEST(BlurlessProcess, Version5SceneDumpKeepsTheRecordOfAFailedCall) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> controls;
+        std::string name, suffix;  // "" for no file left
+        size_t size;
+    };
+    const std::vector<Case> cases = {
+        {"success", {}, "", "", 0},
+        {"init fails", {{kLib, R"({"fail_init": -3})"}}, "blurlessProcess_v5___init___params",
+         "blurlessProcess_v5___init___paramsFailed]", 20},
+        {"process fails", {{kLib, R"({"fail_process": -5})"}}, "blurlessProcess_v5__process__bRuntimeParameters",
+         "blurlessProcess_v5__process__bRuntimeParametersFailed]", 1020},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto lines = inVersion(5, [&](Session& s) {
+            const std::string folder = dizfs::devicePath(SceneDump::kDefaultDumpPath);
+            std::error_code ec;
+            std::filesystem::create_directories(folder, ec);
+            SceneDump& dump = android::blurless::sceneDump_v5();
+            dump.mDumpLevel = 1;
+            dump.resetDumpPath(SceneDump::kDefaultDumpPath);
+            auto burst = texturedBurst(5, kW, kH, DIZ_FMT_NV21, 2);
+            android::blurlessProcess(&burst->pd());
+            dump.mDumpLevel = 0;
+            for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+                const std::string file = e.path().filename().string();
+                const std::string head = "__[" + c.name + "]__[";
+                const size_t at = file.find(head);
+                const std::string tail = at == std::string::npos ? "" : file.substr(at + head.size());
+                const bool renamed = !tail.empty() && c.suffix.rfind(tail, 0) == 0;
+                s.note(std::string(renamed ? "renamed " : "other ") + file + " " +
+                       std::to_string(std::filesystem::file_size(e.path(), ec)));
+            }
+        }, c.controls);
+        if (c.name.empty()) {
+            EXPECT_EQ(lines, std::vector<std::string>{});
+        } else {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].rfind("renamed ", 0), 0u) << lines[0];
+            EXPECT_EQ(lines[0].substr(lines[0].rfind(' ') + 1), std::to_string(c.size));
+        }
+    }
+}
+
 TEST(BlurlessProcess, OneUsedFrameIsAFusedRun) {
     struct Case {
         int version;
@@ -851,6 +929,8 @@ TEST(BlurlessProcess, DebugWordDumpsAndOverrides) {
         bool hostAllows;
         std::string expected;
         std::string told = "";  // the overrides' line: first values of built-in row 0
+        std::vector<std::pair<const char*, const char*>> props = {};  // further debug properties
+        std::string overridden = "";  // then: contrast, low-pass blend (version 5) and the ISO shown
     };
     const std::vector<Case> cases = {
         {1, "1", true, "5 inputs 1 output"},
@@ -861,12 +941,31 @@ TEST(BlurlessProcess, DebugWordDumpsAndOverrides) {
          "set debug mode, nf=0.00 cf=1.50 sh=0.00 ef=3 lfnf=1.00"},
         {6, "3", false, "5 inputs 1 output effective 8 lce 4 lcs 2.0",
          "set debug mode, nf=0.00 cf=1.50 sh=0.00 ef=8 lfnf=1.00"},
+        // Versions 1 and 4 take the ISO override without the debug bit.
+        {1, "0", true, "0 inputs 0 output", "", {{"vendor.diz.override.preview.iso", "777"}}, "iso 777"},
+        {4, "0", true, "0 inputs 0 output effective 10", "", {{"vendor.diz.override.preview.iso", "777"}}, "iso 777"},
+        {5, "0", true, "0 inputs 0 output effective 8 lce 0 lcs 1.5", "", {{"vendor.diz.override.preview.iso", "777"}},
+         "ce 0.00 blp 0.20 iso kept"},
+        {5, "2", true, "0 inputs 0 output effective 3 lce 6 lcs 3.5", "set debug mode, nf=1.25 cf=2.75 sh=0.50 ef=3",
+         {{"persist.camera.swmf.debug.nf", "1.25"}, {"persist.camera.swmf.debug.cf", "2.75"},
+          {"persist.camera.swmf.debug.sh", "0.5"}, {"persist.camera.blurless.ce", "0.75"},
+          {"persist.camera.blurless.lce", "6"}, {"persist.camera.blurless.lcs", "3.5"},
+          {"persist.camera.blurless.blp", "0.4"}, {"vendor.diz.override.preview.iso", "777"}},
+         "ce 0.75 blp 0.40 iso 777"},
+        {6, "2", true, "0 inputs 0 output effective 3 lce 7 lcs 1.5",
+         "set debug mode, nf=1.25 cf=2.75 sh=0.50 ef=3 lfnf=2.25",
+         {{"persist.camera.swmf.debug.nf", "1.25"}, {"persist.camera.swmf.debug.cf", "2.75"},
+          {"persist.camera.swmf.debug.sh", "0.5"}, {"persist.camera.swmf.debug.lfnf", "2.25"},
+          {"persist.camera.blurless.ce", "0.25"}, {"persist.camera.blurless.lce", "7"},
+          {"persist.camera.blurless.lcs", "1.5"}, {"vendor.diz.override.preview.iso", "777"}},
+         "ce 0.25 iso 777"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("v" + std::to_string(c.version) + " word " + c.word);
         const auto lines = inVersion(c.version, [&](Session& s) {
             dizandroid::setProperty("persist.camera.swmf.debug", c.word);
             dizandroid::setProperty("persist.camera.swmf.debug.ef", "3");
+            for (const auto& [name, value] : c.props) dizandroid::setProperty(name, value);
             g_PropEnableFlag = c.hostAllows;
             // The host library keeps the device root it saw first, so the folders are made here, as
             // a device has them; only what this run adds is counted.
@@ -905,9 +1004,26 @@ TEST(BlurlessProcess, DebugWordDumpsAndOverrides) {
             }
             s.note(line);
             for (const std::string& m : s.messagesMatching("set debug mode.*", ANDROID_LOG_INFO)) s.note(m);
+            if (!c.props.empty()) {
+                char text[64] = "";
+                if (c.version == 5 && !params.empty()) {
+                    std::snprintf(text, sizeof(text), "ce %.2f blp %.2f ",
+                                  static_cast<double>(fword(params[0], offsetof(android::VDBlurlessProcessParameters_v5_s,
+                                                                                contrastEnhancement) / 4)),
+                                  static_cast<double>(fword(params[0], offsetof(android::VDBlurlessProcessParameters_v5_s,
+                                                                                blendingStrengthForLowPassFilter) / 4)));
+                } else if (c.version == 6 && !params.empty()) {
+                    std::snprintf(text, sizeof(text), "ce %.2f ",
+                                  static_cast<double>(fword(params[0], offsetof(android::VDBlurlessProcessParameters_v6_s,
+                                                                                contrastEnhancement) / 4)));
+                }
+                const char* iso = c.version == 1 ? "preview_iso = 777," : ",preview_iso: 777, ";
+                s.note(std::string(text) + (s.logged(iso, ANDROID_LOG_INFO) == 1 ? "iso 777" : "iso kept"));
+            }
         });
         std::vector<std::string> expected = {c.expected};
         if (!c.told.empty()) expected.push_back(c.told);
+        if (!c.overridden.empty()) expected.push_back(c.overridden);
         EXPECT_EQ(lines, expected);
     }
 }

@@ -3,8 +3,10 @@
 // a failed load, reports its estimates, and reads its start-up values.
 #include <gtest/gtest.h>
 
+#include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "GlueScenario.h"
+#include "TraceCounters.h"
 #include "blurless/VimoBlurlessInterface.h"
 #include "blurless/common/BlurlessVersions.h"
 
@@ -180,6 +182,72 @@ TEST(BlurlessRegister, AFailedLoadLoadsAgainAndALoadedLibraryIsKept) {
     }
 }
 
+// Each version's own texts: the memory scope and trace sections of register and unregister, the
+// finished line, the line of a failed context allocation and of a failed load.
+TEST(BlurlessRegister, EachVersionLogsAndTracesUnderItsOwnNames) {
+    using namespace android;
+    struct Case {
+        const char* variant;
+        int (*reg)(AlgoProcessData*);
+        int (*unreg)(AlgoProcessData*);
+        const char* mem;
+        const char* regTrace;
+        const char* unregTrace;
+        const char* mallocFailed;
+        const char* failed;
+        const char* finished;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"blurless-v1", doBlurlessRegister_v1, doBlurlessUnregister_v1, "blurless", "blurlessRegister",
+              "blurlessUnregister", "g_diz_blurless_lib malloc fail!", "blurlessRegister fail!", "blurlessRegister finished!"},
+             {"blurless-v2", doBlurlessRegister_v2, doBlurlessUnregister_v2, "blurlessV2", "blurlessRegisterV2",
+              "blurlessUnregisterV2", "g_diz_blurless_lib_v2 malloc fail!", "blurlessRegister_v2 fail!",
+              "blurlessRegister_v2 finished!"},
+             {"blurless-v4", doBlurlessRegister_v4, doBlurlessUnregister_v4, "blurlessV4", "blurlessRegisterV4",
+              "blurlessUnregisterV4", "g_diz_blurless_lib_v4 malloc fail!", "blurlessRegister fail!",
+              "blurlessRegister finished!"},
+             {"blurless-v5", doBlurlessRegister_v5, doBlurlessUnregister_v5, "blurlessV5", "blurlessRegisterV5",
+              "blurlessUnregisterV5", "g_diz_blurless_lib_v5 malloc fail!", "blurlessRegister fail!",
+              "blurlessRegister finished!"},
+             {"", doBlurlessRegister_v6, doBlurlessUnregister_v6, "blurlessV6", "blurlessRegisterV6",
+              "blurlessUnregisterV6", "g_diz_blurless_lib_v6 malloc fail!", "blurlessRegister fail!",
+              "blurlessRegister finished!"},
+         }) {
+        SCOPED_TRACE(c.regTrace);
+        Fixture f;
+        f.absent = {kFile};
+        const auto lines = gluetest::runIsolated(f, [&](Session& s) {
+            s.note("no library " + std::to_string(c.reg(&s.request())) + " " +
+                   std::to_string(s.loggedLine(c.failed, ANDROID_LOG_ERROR)));
+            c.unreg(&s.request());
+            if (*c.variant != '\0') {
+                ::symlink((std::string(QUORVEL_BINARY_DIR) + "/standin-variants/" + c.variant + "/odm/lib64/" + kFile).c_str(),
+                          (s.root() + "/odm/lib64/" + kFile).c_str());
+            } else {
+                s.restoreLibrary(kFile);
+            }
+            {
+                TraceCounters trace;
+                g_dizInterfaceLogInfo.traceSwitch = 1;
+                const int reg = c.reg(&s.request());
+                const int unreg = c.unreg(&s.request());
+                g_dizInterfaceLogInfo.traceSwitch = 0;
+                s.note(std::to_string(reg) + " " + std::to_string(unreg) + " " + trace.sections());
+            }
+            // Each of the two registers so far had its memory scope.
+            s.note(std::to_string(s.loggedLine(c.finished, ANDROID_LOG_INFO)) + " finished, " +
+                   std::to_string(s.logged(std::string("mem: ") + c.mem + " ")) + " scope");
+            DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+            s.note("no context " + std::to_string(c.reg(&s.request())) + " " +
+                   std::to_string(s.loggedLine(c.mallocFailed, ANDROID_LOG_ERROR)));
+            DIZMemTrace::clearFaults();
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{"no library -1 1",
+                                                   "0 0 " + std::string(c.regTrace) + ",)," + c.unregTrace + ",)",
+                                                   "1 finished, 2 scope", "no context -1 1"}));
+    }
+}
+
 TEST(BlurlessRegister, GetInfoHalvesTheEstimateAndReportsTheBurstMemory) {
     using namespace android;
     struct Version {
@@ -225,14 +293,18 @@ TEST(BlurlessRegister, EngineValuesComeFromJsonAtTheFirstRegister) {
     const auto lines = gluetest::runIsolated({}, [](Session& s) {
         s.setJson("com.tavro.diz.params.blurless.engine", "[2, 0, 1, 10, 20, 30, 40, 50, 60, 70]");
         s.setJson("com.tavro.diz.aheadhdr.need.inverse", "257");
+        s.setJson("com.tavro.diz.params.blurless.distinguish", "258");  // its first byte
         doBlurlessRegister_v4(&s.request());
         const BlurlessEngineParams& e4 = blurless::state_v4().engine;
         s.note("v4 " + std::to_string(e4.numberOfCores) + " " + std::to_string(e4.enableHexagonHVX) + " " +
                std::to_string(e4.enableVPU) + " " + std::to_string(e4.dspTimeout) + " " +
                std::to_string(e4.processMode) + " " + std::to_string(e4.cpuCoresMask) + " inverse " +
-               std::to_string(blurless::state_v4().aheadHdrNeedInverse));
+               std::to_string(blurless::state_v4().aheadHdrNeedInverse) + " distinguish " +
+               std::to_string(blurless::state_v4().blurlessDistinguish));
         s.setJson("com.tavro.diz.params.blurless.engine", "[3, 0, 1]");
+        s.setJson("com.tavro.diz.params.blurless.distinguish", "3");
         doBlurlessRegister_v6(&s.request());
+        s.note("v6 distinguish " + std::to_string(blurless::state_v6().blurlessDistinguish));
         const BlurlessEngineSettings& e6 = blurless::state_v6().engineV6;
         s.note("v6 " + std::to_string(e6.numberOfCores) + " " + std::to_string(e6.enableHexagonHVX) + " " +
                std::to_string(e6.enableVPU) + " " + std::to_string(e6.enableGPU) + " " +
@@ -245,7 +317,8 @@ TEST(BlurlessRegister, EngineValuesComeFromJsonAtTheFirstRegister) {
         doBlurlessUnregister_v4(&s.request());
         doBlurlessUnregister_v6(&s.request());
     });
-    EXPECT_EQ(lines, (std::vector<std::string>{"v4 2 0 1 10 20 30 inverse 1", "v6 3 0 1 0 1000 1 255", "again 3"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"v4 2 0 1 10 20 30 inverse 1 distinguish 2", "v6 distinguish 3",
+                                               "v6 3 0 1 0 1000 1 255", "again 3"}));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // the per-capture switches.
 #include <gtest/gtest.h>
 
+#include <cutils/properties.h>
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -225,6 +227,16 @@ TEST_F(BokehPrepare, CaptureSwitchesFromTheFeatureType) {
     EXPECT_EQ(ctx.param.bokehZoomRatio, 2);
     EXPECT_EQ(ctx.param.depthMapSize[0], 900);
     EXPECT_EQ(ctx.param.depthMapSize[1], 1200);
+    EXPECT_EQ((std::vector<int>{ctx.param.bBright, ctx.param.unfaceBlur}), (std::vector<int>{0, 0}));
+    // The debug properties, while the host allows them.
+    g_PropEnableFlag = true;
+    property_set("persist.camera.bokeh.Bbright", "3");
+    property_set("persist.camera.bokeh.UnfaceBlur", "4");
+    bokehSetupParameters(&ctx, c.get(), &meta);
+    property_set("persist.camera.bokeh.Bbright", "");
+    property_set("persist.camera.bokeh.UnfaceBlur", "");
+    g_PropEnableFlag = false;
+    EXPECT_EQ((std::vector<int>{ctx.param.bBright, ctx.param.unfaceBlur}), (std::vector<int>{3, 4}));
 }
 
 TEST_F(BokehPrepare, FocusRegionMappedIntoTheImage) {

@@ -408,6 +408,25 @@ TEST(BokehParal, HdrOutputDumpName) {
                        row("1 in mode 9 too", "1", 9, "IMG7_VDHdrOutput.yuv 4"), row("2: no file", "2", 2, "none")});
 }
 
+// The debug properties of the per-request parameters, read while the host allows them.
+TEST(BokehParal, DebugPropertiesOfTheRequestParameters) {
+    auto row = [](const char* what, bool allowed, const char* expected) {
+        Fixture f = paraltest::fixture();
+        f.propEnable = allowed;
+        f.properties = {{"persist.camera.bokeh.Bbright", "3"}, {"persist.camera.bokeh.UnfaceBlur", "4"}};
+        return Row{what, f,
+                   [](Session& s) {
+                       auto ctx = std::make_unique<paral::Vbokeh>();
+                       auto meta = std::make_unique<paral::BokehMetaData>();
+                       paral::bokehSetupParametersParal(ctx.get(), &s.request(), meta.get());
+                       s.note("bright " + std::to_string(ctx->bokehParam.Bbright) + " unfaced blur " +
+                              std::to_string(ctx->bokehParam.unfaceBlur));
+                   },
+                   {expected}};
+    };
+    gluetest::runRows({row("allowed", true, "bright 3 unfaced blur 4"), row("not allowed", false, "bright 0 unfaced blur 0")});
+}
+
 // The relight input of a context: the output image, its 320-byte record (image bytes, depth
 // map, type, header length, fourth size, time stamp) and the record's text.
 TEST(BokehParal, RelightInputDump) {

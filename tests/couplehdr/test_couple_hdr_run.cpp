@@ -1,6 +1,7 @@
 // Couple HDR runs on the stand-ins: slot order, the result in slot 0 (in place for generation 4,
 // a new buffer for generation 2), the refused inputs, the tuning rows and the face regions.
 #include "CoupleHdrFixture.h"
+#include "TraceCounters.h"
 
 namespace {
 
@@ -285,7 +286,7 @@ TEST_F(CoupleHdrRun, SimulationOverridesOfDebugBitOne) {
         {"80", "10000", {"sensorName:, iso:1200, iso index:5", "chdr simulation input, ISO:1200"}},
         {"1600", "2",
          {"sensorName:, iso:1600, iso index:4", "get json param diz.params.snapshot.couplehdr.face failed, try to get no face params",
-          "chdr simulation input, ISO:1600"}},
+          "chdr simulation input, ISO:1600, ev:[-3,5], fLux:300.500000"}},
     };
     g_PropEnableFlag = true;
     const int platform = getPlatform();
@@ -296,19 +297,27 @@ TEST_F(CoupleHdrRun, SimulationOverridesOfDebugBitOne) {
         property_set("persist.camera.chdr.iso", c.iso);
         property_set("persist.camera.chdr.faceorient", c.orient);
         property_set("persist.camera.chdr.faceleft", "100");
+        // Taken only with the face: EVs, lux and the other three edges.
+        const bool oneFace = std::string(c.orient) == "2";
+        for (const auto& [name, value] : std::vector<std::pair<const char*, const char*>>{
+                 {"persist.camera.chdr.ev0", "-3"}, {"persist.camera.chdr.ev1", "5"}, {"persist.camera.chdr.lux", "300.5"},
+                 {"persist.camera.chdr.facetop", "7"}, {"persist.camera.chdr.faceright", "141"},
+                 {"persist.camera.chdr.facebottom", "33"}})
+            property_set(name, oneFace ? value : "");
         ASSERT_EQ(0, coupleHdrRegister_v2(nullptr));
         fresh({100, 200}, {1, 2}, {0, 0});
         EXPECT_EQ(0, coupleHdrProcess_v2(request_.get()));
         for (const std::string& l : c.lines) EXPECT_EQ(1u, logged(l)) << l;
         const std::vector<std::string> j = journalLines("libarcsoft_hdr_couple_api_V2");
-        const bool oneFace = std::string(c.orient) == "2";
-        EXPECT_EQ(oneFace, j.end() != std::find(j.begin(), j.end(), "face 0 100 0 0 0 orientation=2"));
+        EXPECT_EQ(oneFace, j.end() != std::find(j.begin(), j.end(), "face 0 100 7 141 33 orientation=2"));
         request_.reset();
         coupleHdrUnregister_v2(nullptr);
         lines_.clear();
     }
     for (const char* p : {"persist.camera.aschdr.debug", "persist.camera.chdr.iso", "persist.camera.chdr.faceorient",
-                          "persist.camera.chdr.faceleft"})
+                          "persist.camera.chdr.faceleft", "persist.camera.chdr.ev0", "persist.camera.chdr.ev1",
+                          "persist.camera.chdr.lux", "persist.camera.chdr.facetop", "persist.camera.chdr.faceright",
+                          "persist.camera.chdr.facebottom"})
         property_set(p, "");
     setPlatform(platform);
     g_PropEnableFlag = false;
@@ -446,6 +455,53 @@ TEST_F(CoupleHdrRun, GenerationFourMetadataLines) {
 }  // namespace
 
 namespace {
+
+// The extension debug property holds the motion flag at 0, so a camera-extension capture with a
+// moving object is merged; without the property switch it is bypassed.
+TEST_F(CoupleHdrRun, ExtensionDebugPropertyHoldsTheMotionFlag) {
+    const int platform = getPlatform();
+    setPlatform(0);
+    property_set("vendor.camera.extension.debug", "1");
+    for (bool allowed : {true, false}) {
+        SCOPED_TRACE(allowed);
+        g_PropEnableFlag = allowed;
+        ASSERT_EQ(0, coupleHdrRegister_v2(nullptr));
+        fresh({90, 60}, {1, 2}, {0, -2});
+        request_->pParamsHolder->setValue("is_from_camera_extension", "1");
+        request_->pParamsHolder->setValue("asd_moving_object", "1");
+        lines_.clear();
+        log_.take();
+        EXPECT_EQ(0, coupleHdrProcess_v2(request_.get()));
+        EXPECT_EQ(1u, logged(allowed ? "()  motion: 0, extension:1" : "()  motion: 1, extension:1"));
+        EXPECT_EQ(allowed ? 0u : 1u, logged("()  coupleHdrProcess bypass"));
+        request_.reset();
+        coupleHdrUnregister_v2(nullptr);
+    }
+    property_set("vendor.camera.extension.debug", "");
+    g_PropEnableFlag = false;
+    setPlatform(platform);
+}
+
+// The first generation-2 register binds the library in the "coupleHdrInit" scope and section;
+// generation 4's register has its own memory scope.
+TEST_F(CoupleHdrRun, RegistersOpenTheirMemoryScopesAndTraceSections) {
+    std::string sections;
+    lines_.clear();
+    log_.take();
+    {
+        TraceCounters trace;
+        g_dizInterfaceLogInfo.traceSwitch = 1;
+        ASSERT_EQ(0, coupleHdrRegister_v2(nullptr));
+        g_dizInterfaceLogInfo.traceSwitch = 0;
+        sections = trace.sections();
+    }
+    coupleHdrUnregister_v2(nullptr);
+    EXPECT_NE(sections.find("coupleHdrInit,"), std::string::npos) << sections;
+    EXPECT_EQ(1u, logged("mem: coupleHdrInit "));
+    ASSERT_EQ(0, coupleHdrRegister_v4(nullptr));
+    coupleHdrUnregister_v4(nullptr);
+    EXPECT_EQ(1u, logged("mem: couplehdrV4 "));
+}
 
 // Generation 2 runs that end early keep input 0 and say why.
 TEST_F(CoupleHdrRun, GenerationTwoEarlyEnds) {

@@ -2,6 +2,8 @@
 // copied base frame, its exposure, and the faces of both cameras, as the context holds them.
 #include <gtest/gtest.h>
 
+#include <cutils/properties.h>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -394,6 +396,7 @@ TEST(DualPortraitMeta, ReferenceRefocusRecordCarriesTheBlurShown) {
 
 }  // namespace
 
+#include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
@@ -562,6 +565,20 @@ TEST(DualPortraitMeta, PerRequestParameters) {
         // The debug properties are unset (and not allowed): each value is 0.
         EXPECT_EQ((std::vector<int>{p.hdr_select, p.Bbright, p.UnfaceBlur}), (std::vector<int>{0, 0, 0})) << c.name;
     }
+    // Allowed and set, each takes its property.
+    bokehtest::MetaRequest r({}, DIZ_CAPMODE_REAR_BOKEH);
+    r.get()->frameNum = 1;
+    auto context = std::make_unique<tavrv::Tavrvarido>();
+    std::memset(static_cast<void*>(context.get()), 0, sizeof(tavrv::Tavrvarido));
+    g_PropEnableFlag = true;
+    const std::pair<const char*, const char*> props[] = {
+        {"persist.camera.bokeh.hdr_select", "2"}, {"persist.camera.bokeh.Bbright", "3"}, {"persist.camera.bokeh.UnfaceBlur", "4"}};
+    for (const auto& [name, value] : props) property_set(name, value);
+    tavrv::bokehSetupParametersParal(context.get(), r.get(), &context->meta);
+    for (const auto& pr : props) property_set(pr.first, "");
+    g_PropEnableFlag = false;
+    const tavrv::BokehParam& p = context->param;
+    EXPECT_EQ((std::vector<int>{p.hdr_select, p.Bbright, p.UnfaceBlur}), (std::vector<int>{2, 3, 4}));
 }
 
 }  // namespace

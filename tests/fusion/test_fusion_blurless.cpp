@@ -314,6 +314,8 @@ TEST_F(FusionBlurless, LoadFailuresAreReportedEveryRegister) {
         {"missing library", nullptr, "loadlibrary: /odm/lib64/libVDBlurlessAPI_v2.so load failed reason = "},
         {"missing front entry", "fusionblurless-nofront", "loadlibrary: find VDblurless_ProcessFront_YUVPlanar failed"},
         {"missing version entry", "fusionblurless-noversion", "loadlibrary: find VDBlurless_GetVersion failed"},
+        {"missing release entry", "fusionblurless-norelease", "loadlibrary: find VDReleaseBlurless failed"},
+        {"missing sharpness entry", "fusionblurless-nosharpness", "loadlibrary: find VDblurless_GetSharpness failed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

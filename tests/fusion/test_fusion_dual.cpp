@@ -404,17 +404,27 @@ TEST_F(DualFusion, RegisterFailures) {
 
 // On a root of its own: the loader keeps a library opened under the same path.
 TEST_F(DualFusion, AMissingSymbolFailsEveryRegister) {
-    StandinRoot root;
-    dizfs::setDeviceRoot(root.root());
-    root.useVariant("dcioz-noconvert", kFile);
-    AlgoProcessData& pd = request(4);
-    log_.clear();
-    for (int attempt = 0; attempt < 2; ++attempt) EXPECT_EQ(android::dualFusionRegister(&pd), -1);
-    EXPECT_EQ(log_.count("ARC_DCIOZ_ConvertImageShiftFromActiveRangeToFectchWin failed: "), 2u);
-    EXPECT_EQ(android::dualFusionProcess(&pd), 0);
-    EXPECT_EQ(blurlesstest::distance(burst_->read(0), frames_[0]), 0u);
-    EXPECT_EQ(log_.count("couple hdr on 2 frames"), 1u);
-    dizfs::setDeviceRoot(root_.root());
+    const std::pair<const char*, const char*> cases[] = {
+        {"dcioz-noconvert", "ARC_DCIOZ_ConvertImageShiftFromActiveRangeToFectchWin failed: "},
+        {"dcioz-noversion", "ARC_DCIOZ_GetVersion failed: "},
+        {"dcioz-nozoomval", "ARC_DCIOZ_GetZoomVal failed: "},
+        {"dcioz-nomappedfov", "ARC_DCIOZ_SetMappedFOVRatio failed: "},
+        {"dcioz-nometadata", "ARC_DCIOZ_GetMetaData failed: "},
+    };
+    for (const auto& [variant, line] : cases) {
+        SCOPED_TRACE(variant);
+        StandinRoot root;
+        dizfs::setDeviceRoot(root.root());
+        root.useVariant(variant, kFile);
+        AlgoProcessData& pd = request(4);
+        log_.clear();
+        for (int attempt = 0; attempt < 2; ++attempt) EXPECT_EQ(android::dualFusionRegister(&pd), -1);
+        EXPECT_EQ(log_.count(line), 2u);
+        EXPECT_EQ(android::dualFusionProcess(&pd), 0);
+        EXPECT_EQ(blurlesstest::distance(burst_->read(0), frames_[0]), 0u);
+        EXPECT_EQ(log_.count("couple hdr on 2 frames"), 1u);
+        dizfs::setDeviceRoot(root_.root());
+    }
 }
 
 TEST_F(DualFusion, AShortCalibrationZeroFillsAndJsonTakesOnlyTwentyFourValues) {

@@ -297,6 +297,8 @@ TEST_F(FusionSuperphoto, TuningSetsByScene) {
          true},
         {"izoom noface", R"({"com.tavro.diz.params.fusion.superphoto.izoom.noface": )" + set(30) + "}", 0, 1, 1.0f, 3000, 0, 0,
          30.0f},
+        {"izoom haveface", R"({"com.tavro.diz.params.fusion.superphoto.izoom.haveface": )" + set(40) + "}", 1, 1, 1.0f, 2500, 0,
+         1, 41.0f},
         {"below every row: row 3, all zero", R"({"com.tavro.diz.params.fusion.superphoto.noface": )" + set(20) + "}", 0, 0,
          1.0f, 100, 0, 3, 0.0f},
         {"threshold 2.9 becomes 2", R"({"com.tavro.diz.params.fusion.superphoto.noface": )" + set(20) + "}", 0, 0, 2.0f,
@@ -325,7 +327,8 @@ TEST_F(FusionSuperphoto, TuningSetsByScene) {
         EXPECT_FLOAT_EQ(rt.noiseReduction[0], c.noiseReduction);
         // The first read names its key; the fall-back read has a line of its own.
         const std::string first = std::string("get supersensor json param ") +
-                                  (c.scene == 1 ? "com.tavro.diz.params.fusion.superphoto.haveface , pData: "
+                                  (c.scene == 1 ? (c.izoom == 1 ? "com.tavro.diz.params.fusion.superphoto.izoom.haveface , pData: "
+                                                                : "com.tavro.diz.params.fusion.superphoto.haveface , pData: ")
                                                 : c.izoom == 1 ? "com.tavro.diz.params.fusion.superphoto.izoom.noface , pData: "
                                                                : "com.tavro.diz.params.fusion.superphoto.noface , pData: ");
         EXPECT_EQ(log_.count(first), 1u);

@@ -174,9 +174,16 @@ TEST_F(FusionV1, RegisterHandsTheEngineTheInitRecordAndBothCalibrations) {
     EXPECT_EQ(log_.count("[ARC_TCF] lCodebase: 2, lMajor: 4, lMinor: 0, lBuild: 31"), 1u);
     EXPECT_EQ(log_.count("fusionRegisterV1 E"), 1u);
     EXPECT_EQ(log_.count("fusionregisterV1 X"), 1u);
-    // A second register ends the first engine and its blocks.
+    // A second register ends the first engine and its blocks; it takes the dump level of the property.
     const size_t native = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("vendor.arcsoft.camera.fusion.dump", "3");
     ASSERT_EQ(android::fusionRegisterV1(&pd), 0);
+    dizandroid::setProperty("vendor.arcsoft.camera.fusion.dump", "");
+    g_PropEnableFlag = false;
+    const std::vector<std::string> again = rectifytest::journal(kLib);
+    EXPECT_EQ(std::count(again.begin(), again.end(), "ARC_TCOZ_SetDump(ptr, 3, \"/data/vendor/camera_dump/fusionblurless/\")"), 1);
+    EXPECT_EQ(log_.count("fusion setDump enabled:3"), 1u);
     EXPECT_EQ(standin_handle_count(kLib), 1);
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, native);
     EXPECT_EQ(rectifytest::calls(kLib, "ARC_TCIOZ_Uninit"), 1u);
@@ -502,20 +509,34 @@ TEST_F(FusionV1, FallbacksKeepTheFrames) {
     EXPECT_EQ(rectifytest::calls(kLib, "ARC_TCIOZ_Process"), 0u);
 }
 
-TEST_F(FusionV1, HalfHalfViewPutsTheAuxiliaryInTheTopLeftQuarter) {
+TEST_F(FusionV1, DebugViewsShowTheMasterTheAuxiliaryOrBothHalves) {
+    struct Case {
+        const char* view;
+        const char* line;
+        bool auxTopLeft, auxBottomRight;  // whose luma lands there
+    } cases[] = {{"1", "[ARC_TCF]:SHOW_MASTER_ONLY", false, false},
+                 {"2", "[ARC_TCF]:SHOW_AUX_ONLY", true, true},
+                 {"3", "[ARC_TCF]:SHOW_HALF_HALF", true, false}};
     g_PropEnableFlag = true;
-    dizandroid::setProperty("vendor.camera.arcsoft.fusion.debugview", "3");
-    AlgoProcessData& pd = request(3);
-    ASSERT_EQ(android::fusionRegisterV1(&pd), 0);
-    log_.clear();
-    EXPECT_EQ(android::fusionProcessV1(&pd), 0);
-    EXPECT_EQ(log_.count("[ARC_TCF] (OUT) m_nViewCtrl=3"), 1u);
-    EXPECT_EQ(log_.count("[ARC_TCF]:SHOW_HALF_HALF"), 1u);
-    EXPECT_EQ(rectifytest::calls(kLib, "ARC_TCIOZ_Process"), 0u);
-    const Pixels out = burst_->read(0);
-    EXPECT_EQ(out.y[static_cast<size_t>(5) * kW + 5], kAuxY);
-    EXPECT_EQ(out.y[static_cast<size_t>(kH / 2 + 3) * kW + kW / 2 + 3], frames_[0].y[static_cast<size_t>(kH / 2 + 3) * kW + kW / 2 + 3]);
-    EXPECT_EQ(out.uv[static_cast<size_t>(3) * kW + 4], 100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.view);
+        dizandroid::setProperty("vendor.camera.arcsoft.fusion.debugview", c.view);
+        AlgoProcessData& pd = request(3);
+        ASSERT_EQ(android::fusionRegisterV1(&pd), 0);
+        log_.clear();
+        standin_journal_clear(kLib);
+        EXPECT_EQ(android::fusionProcessV1(&pd), 0);
+        EXPECT_EQ(log_.count(std::string("[ARC_TCF] (OUT) m_nViewCtrl=") + c.view), 1u);
+        EXPECT_EQ(log_.count(c.line), 1u);
+        EXPECT_EQ(rectifytest::calls(kLib, "ARC_TCIOZ_Process"), 0u);
+        const Pixels out = burst_->read(0);
+        const size_t topLeft = static_cast<size_t>(5) * kW + 5;
+        const size_t bottomRight = static_cast<size_t>(kH / 2 + 3) * kW + kW / 2 + 3;
+        EXPECT_EQ(out.y[topLeft], c.auxTopLeft ? kAuxY : frames_[0].y[topLeft]);
+        EXPECT_EQ(out.y[bottomRight], c.auxBottomRight ? kAuxY : frames_[0].y[bottomRight]);
+        if (std::string(c.view) == "3") EXPECT_EQ(out.uv[static_cast<size_t>(3) * kW + 4], 100);
+        EXPECT_EQ(android::fusionUnregisterV1(&pd), 0);
+    }
 }
 
 // CopyImage between images of unequal size or pitch: each plane gets the rows and bytes both

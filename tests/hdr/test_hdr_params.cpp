@@ -75,7 +75,7 @@ TEST(HdrMetadata, MissingValuesAreLogged) {
     EXPECT_FLOAT_EQ(p.faceLumaRatio, 0.35f);
     EXPECT_EQ(log.at("INFO", "getHDRAlgoMetaData faceLumaRatio 0.350000"), 1u);
     for (const char* line : {"getHDRAlgoMetaData preview_iso is null", "getHDRAlgoMetaData preview_isp_dgain is null",
-                             "getHDRAlgoMetaData aiSceneID is null"})
+                             "getHDRAlgoMetaData aiSceneID is null", "getHDRAlgoMetaData roiAdjustRatio is null"})
         EXPECT_EQ(log.at("ERROR", line), 1u) << line;
     hdr_param_v2_t v2;
     v2.width = c.width();

@@ -125,6 +125,45 @@ TEST(HdrSupport, SimulationPropertiesAndTheirSentinels) {
     g_PropEnableFlag = false;
 }
 
+// The fourth EV of version 2, the simulated first face (each edge unless 10000) and the contrast
+// override that only version 1 takes.
+TEST(HdrSupport, FourthEvFirstFaceAndContrastProperties) {
+    g_PropEnableFlag = true;
+    const std::vector<std::pair<const char*, const char*>> props = {
+        {"persist.camera.hdr.ev3", "5"},          {"persist.camera.hdr.faceorient", "270"},
+        {"persist.camera.hdr.faceleft", "12"},    {"persist.camera.hdr.facetop", "7"},
+        {"persist.camera.hdr.faceright", "10000"}, {"persist.camera.hdr.facebottom", "33"},
+        {"persist.camera.hdr.contrast", "55"},
+    };
+    for (const auto& p : props) dizandroid::setProperty(p.first, p.second);
+    int32_t iso = 1200, faceNum = 0;
+    int32_t ev[4] = {-2, 0, 2, 4};
+    float lux = 240.0f;
+    hdrApplySimulation(iso, ev, 4, faceNum, lux);
+    EXPECT_EQ(std::vector<int32_t>(ev, ev + 4), (std::vector<int32_t>{-2, 0, 2, 5}));
+    HdrFaceRect rects[kHdrMaxFaces];
+    rects[0] = {1, 2, 40, 4};
+    int32_t orients[kHdrMaxFaces] = {};
+    HdrFaceInfo faces;
+    faces.nFace = 3;
+    faces.rcFace = rects;
+    faces.lFaceOrient = orients;
+    hdrApplyFaceProperties(faces);
+    EXPECT_EQ(faces.nFace, 1);
+    EXPECT_EQ(orients[0], 270);
+    EXPECT_EQ((std::vector<int32_t>{rects[0].left, rects[0].top, rects[0].right, rects[0].bottom}),
+              (std::vector<int32_t>{12, 7, 40, 33}));
+    for (bool withContrast : {true, false}) {
+        HdrEngineParam engine;
+        engine.i32Contrast = 3;
+        HdrDenoiseParam denoise;
+        hdrApplyTuningProperties(engine, denoise, withContrast);
+        EXPECT_EQ(engine.i32Contrast, withContrast ? 55 : 3);
+    }
+    for (const auto& p : props) dizandroid::setProperty(p.first, "");
+    g_PropEnableFlag = false;
+}
+
 TEST(HdrSupport, CameraModeAndFormatTest) {
     AlgoProcessData pd;
     struct Case {

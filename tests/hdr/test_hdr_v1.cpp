@@ -19,6 +19,7 @@
 #include "ImageRecordCheck.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "TraceCounters.h"
 #include "dizandroid/PropertyTable.h"
 #include "hdr/VimoHdrInterface.h"
 #include "hdr/v1/VimoHdrV1.h"
@@ -116,7 +117,7 @@ TEST_F(HdrV1Test, FusedFrameHasFewerClippedAndCrushedPixelsAndTheEngineSawTheTun
 
 TEST_F(HdrV1Test, EngineFailureDeliversTheFrameNearestEvZeroAndReturnsItsStatus) {
     root.writeControl(kEngineLib, R"({"status": {"hdrApiProcess": 24}})");
-    Capture c({-2, 0, 2});
+    Capture c({-2, 0, 2}, 64, 48, withFaces());
     const auto evZero = c.luma(1);
     DIZDump::mDumpEnable = true;
     EXPECT_EQ(run(c), 24);
@@ -136,6 +137,14 @@ TEST_F(HdrV1Test, EngineFailureDeliversTheFrameNearestEvZeroAndReturnsItsStatus)
     EXPECT_NE(text.find("status: 24"), std::string::npos);
     EXPECT_NE(text.find("SDK VersionArcSoft_HDR_Denoise_Standin_1.0"), std::string::npos);
     EXPECT_NE(text.find("i32ToneLength  :15,"), std::string::npos);
+    // Each face: its index, edges and orientation code.
+    EXPECT_NE(text.find("========== Face Info Start ==========\n"
+                        "face count   :0,\nrcFace.left  :20,\nrcFace.top   :8,\nrcFace.right :32,\nrcFace.bottom:24,\n"
+                        "lFaceOrient  :2,\n"
+                        "face count   :1,\nrcFace.left  :2,\nrcFace.top   :4,\nrcFace.right :8,\nrcFace.bottom:12,\n"
+                        "lFaceOrient  :1,\n========== Face Info End"),
+              std::string::npos)
+        << text;
 }
 
 TEST_F(HdrV1Test, RefusedRunsLeaveTheFramesAndReportAFailure) {
@@ -471,6 +480,41 @@ TEST_F(HdrV1Test, SimulatedSceneTypeAppliesWhenOneFrameIsMerged) {
     }
     dizandroid::setProperty("persist.camera.hdr.scenetype", "");
     dizandroid::setProperty("persist.camera.ashdr.debug", "");
+}
+
+
+// The denoise switch is read at every register; without the key it keeps its last value.
+TEST_F(HdrV1Test, DenoiseSwitchFromJsonKeepsItsValueWhenTheKeyIsGone) {
+    const struct {
+        const char* json;  // nullptr: the key is absent
+        const char* engine;
+    } steps[] = {{"0", "denoise=0"}, {nullptr, "denoise=0"}, {"7", "denoise=1"}, {nullptr, "denoise=1"}};
+    for (const auto& k : steps) {
+        SCOPED_TRACE(k.json != nullptr ? k.json : "absent");
+        tuning();
+        if (k.json != nullptr) DIZJsonParser::setJsonInts("com.tavro.diz.params.hdr.denoise", {std::atoi(k.json)});
+        clearJournal();
+        Capture c({-2, 0, 2});
+        EXPECT_EQ(run(c), 0);
+        EXPECT_TRUE(journalHas(k.engine));
+    }
+}
+
+// Register and process each run in the version's trace section; the register under its memory scope.
+TEST_F(HdrV1Test, RegisterAndProcessRunInTheVersionsTraceSections) {
+    Capture c({-2, 0, 2});
+    std::string sections;
+    LogCapture log;
+    {
+        TraceCounters trace;
+        g_dizInterfaceLogInfo.traceSwitch = 1;
+        EXPECT_EQ(run(c), 0);
+        g_dizInterfaceLogInfo.traceSwitch = 0;
+        sections = trace.sections();
+    }
+    EXPECT_EQ(sections.rfind("hdrRegisterV1,", 0), 0u) << sections;
+    EXPECT_NE(sections.find(",hdrProcessV1,"), std::string::npos) << sections;
+    EXPECT_TRUE(logged(log, "mem: hdrV1 "));
 }
 
 }  // namespace

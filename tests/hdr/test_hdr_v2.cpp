@@ -20,6 +20,7 @@
 #include "ImageRecordCheck.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "TraceCounters.h"
 #include "dizandroid/PropertyTable.h"
 #include "hdr/VimoHdrInterface.h"
 #include "hdr/VimoHdrSupport.h"
@@ -189,7 +190,10 @@ TEST_F(HdrV2Test, EngineFailureDeliversTheFirstFrameAndItsStatus) {
         SCOPED_TRACE(flag);
         reuse(flag);
         root.writeControl(kV4Lib, R"({"status": {"hdrApiProcess": 135}})");
-        Capture c = capture();
+        Meta m = Meta::typical();
+        m.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ", faceBlock({{10, 4, 6, 8, 100.0f}}, 64, 48)});
+        Capture c({-2, 0, 2, 0}, 64, 48, m);
+        c.pd().cameraId = 0;
         const auto firstPixels = c.luma(0);
         LogCapture log;
         lines.clear();
@@ -214,6 +218,10 @@ TEST_F(HdrV2Test, EngineFailureDeliversTheFirstFrameAndItsStatus) {
     EXPECT_NE(text.find("status: 135"), std::string::npos);
     EXPECT_NE(text.find("inputMode     :3"), std::string::npos);
     EXPECT_NE(text.find("bEnableDenoise      :1"), std::string::npos);
+    EXPECT_NE(text.find("========== Face Info Start ==========\nrcFace       :0,\nrcFace.left  :10,\nrcFace.top   :4,\n"
+                        "rcFace.right :16,\nrcFace.bottom:12,\nlFaceOrient  :2,\n========== Face Info End"),
+              std::string::npos)
+        << text;
 }
 
 TEST_F(HdrV2Test, RefusedRunsLeaveTheRequestAndReportAFailure) {
@@ -471,6 +479,24 @@ TEST_F(HdrV2Test, DebugLevelDumpsFramesTextAndResultUnderTheApplicationFolder) {
     EXPECT_NE(text.find("EV[3]                : -2\n"), std::string::npos);
     EXPECT_NE(text.find("bEnableDenoise       : 1\niso                  : 1200\n"), std::string::npos);
     EXPECT_NE(text.find("SDK Version : ArcSoft HDR denoise v4 stand-in 4.0.0"), std::string::npos);
+}
+
+
+// Register and process each run in the version's trace section; the register under its memory scope.
+TEST_F(HdrV2Test, RegisterAndProcessRunInTheVersionsTraceSections) {
+    Capture c = capture();
+    std::string sections;
+    LogCapture log;
+    {
+        TraceCounters trace;
+        g_dizInterfaceLogInfo.traceSwitch = 1;
+        EXPECT_EQ(run(c), 0);
+        g_dizInterfaceLogInfo.traceSwitch = 0;
+        sections = trace.sections();
+    }
+    EXPECT_EQ(sections.rfind("hdrRegisterV2,", 0), 0u) << sections;
+    EXPECT_NE(sections.find(",hdrProcessV2,"), std::string::npos) << sections;
+    EXPECT_TRUE(logged(log, "mem: hdrV2 "));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "HdrTestUtil.h"
 #include "LlhdrTestUtil.h"
 #include "LogMasks.h"
+#include "TraceCounters.h"
 #include "dizandroid/PropertyTable.h"
 #include "hdr/VimoHdrInterface.h"
 #include "llhdr/LlhdrRun.h"
@@ -213,15 +214,27 @@ TEST_F(LlhdrRunTest, OldEngineLoadsAndSkipsTheExposureStep) {
 }
 
 TEST_F(LlhdrRunTest, EngineFailureKeepsTheSourceAndReturnsItsStatus) {
+    Meta m = Meta::typical();
+    m.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ", faceBlock({{10, 4, 6, 8, 100.0f}}, 64, 48)});
     const struct {
         const Version& v;
         int cameraId;
+        int position;
         const char* line;
-    } cases[] = {{kV1, 1, "llhdr process error 23,"}, {kV2, 0, "llhdr process error 23, return source image"}};
+        const char* faces;  // the face block of the error record's text, per version's labels
+    } cases[] = {{kV1, 1, 1, "llhdr process error 23,",
+                  "cnt              :0,\nrcFace.left      :10,\nrcFace.top       :4,\nrcFace.right     :16,\n"
+                  "rcFace.bottom    :12,\nlFaceOrient      :90,\n========== Face Info End"},
+                 {kV2, 0, 2, "llhdr process error 23, return source image",
+                  "rcFace       :0,\nrcFace.left  :10,\nrcFace.top   :4,\nrcFace.right :16,\nrcFace.bottom:12,\n"
+                  "lFaceOrient  :90,\n========== Face Info End"}};
+    const std::string folder = root.root() + "/data/vendor/camera_dump/algoerror/";
     for (const auto& k : cases) {
         SCOPED_TRACE(k.v.number);
+        EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
         root.writeControl(kLib, R"({"status": {"ARC_LLHDR_Process": 23}})");
-        Capture c = darkCapture(5, k.cameraId);
+        Capture c = darkCapture(5, k.cameraId, m);
+        c.pd().logicCameraId = k.position;
         const auto source = c.luma(0);
         Logged log;
         DIZDump::mDumpEnable = true;
@@ -230,19 +243,24 @@ TEST_F(LlhdrRunTest, EngineFailureKeepsTheSourceAndReturnsItsStatus) {
         EXPECT_EQ(c.luma(0), source);
         EXPECT_TRUE(log.has(k.line));
         for (int i = 0; i < 5; ++i) EXPECT_EQ(DizHostBuffers::lockCount(c.pd().dizInputBuff[i].imageBuffer), 0);
-    }
-    // The error record reached the host's dump with the engine's status and the run's values.
-    std::string text;
-    const std::string folder = root.root() + "/data/vendor/camera_dump/algoerror/";
-    for (const std::string& n : files(folder)) {
-        if (n.size() > 4 && n.substr(n.size() - 4) == ".txt") {
-            std::ifstream in(folder + n);
-            text.assign(std::istreambuf_iterator<char>(in), {});
+        // The error record reached the host's dump with the engine's status and the run's values.
+        std::string text;
+        for (const std::string& n : files(folder)) {
+            if (n.size() > 4 && n.substr(n.size() - 4) == ".txt") {
+                std::ifstream in(folder + n);
+                text.assign(std::istreambuf_iterator<char>(in), {});
+            }
         }
+        EXPECT_NE(text.find("diz_algo_lowlight_hdr"), std::string::npos);
+        EXPECT_NE(text.find("status: 23"), std::string::npos);
+        EXPECT_NE(text.find("nISO                :1200,\n"), std::string::npos) << text;
+        EXPECT_NE(text.find(k.faces), std::string::npos);
+        EXPECT_NE(text.find("nCamreaType         :" + std::to_string(k.position) + ",\n"), std::string::npos);
+        // DRC gain 2, ISP gain 1.5, the orientation of the one face, the first EV as read.
+        EXPECT_NE(text.find("drcGain             :2,\nispGain             :1.5,\nimgOri              :90,\n"
+                            "originEv0Value      :0,\n"),
+                  std::string::npos);
     }
-    EXPECT_NE(text.find("diz_algo_lowlight_hdr"), std::string::npos);
-    EXPECT_NE(text.find("status: 23"), std::string::npos);
-    EXPECT_NE(text.find("nISO                "), std::string::npos);
 }
 
 TEST_F(LlhdrRunTest, RefusedRequestsDoNothingAndFail) {
@@ -418,6 +436,75 @@ TEST_F(LlhdrRunTest, DebugLevelDumpsSimulatesAndOverridesUnderEachVersionsFolder
     }
     dizandroid::setProperty("persist.camera.asllhdr.debug", "");
     dizandroid::setProperty("persist.camera.llhdr.sintensity", "");
+}
+
+TEST_F(LlhdrRunTest, DebugPropertiesSimulateTheFirstFaceAndOverrideTheTuning) {
+    g_PropEnableFlag = true;
+    // Faces and tuning, no dumps. The first two tuning names end with a blank.
+    const std::vector<std::pair<std::string, std::string>> props = {
+        {"persist.camera.asllhdr.debug", "6"},         {"persist.camera.llhdr.faceorient", "270"},
+        {"persist.camera.llhdr.faceleft", "12"},       {"persist.camera.llhdr.facetop", "7"},
+        {"persist.camera.llhdr.faceright", "41"},      {"persist.camera.llhdr.facebottom", "33"},
+        {"persist.camera.llhdr.intensity ", "61"},     {"persist.camera.llhdr.lintensity ", "62"},
+        {"persist.camera.llhdr.saturation", "63"},     {"persist.camera.llhdr.yintensity", "64"},
+        {"persist.camera.llhdr.uvintensity", "65"},
+    };
+    for (const auto& p : props) dizandroid::setProperty(p.first.c_str(), p.second.c_str());
+    for (const Version* v : {&kV1, &kV2}) {
+        SCOPED_TRACE(v->number);
+        clearJournal(kLib);
+        Capture c = darkCapture(5, v == &kV1 ? 1 : 0);
+        EXPECT_EQ(run(*v, c), 0);
+        EXPECT_TRUE(journalHas("faces n=1 [12,7,41,33/270]", kLib));
+        EXPECT_TRUE(journalHas("intensity 61 light 62 saturation 63 sharpen ", kLib));
+        EXPECT_TRUE(journalHas(" y 64 uv 65 fdInside ", kLib));
+        EXPECT_TRUE(journalHas(" ori=270 ", kLib));
+    }
+    // A value of 10000 leaves the field alone: the orientation alone makes the one face.
+    for (const auto& p : props)
+        if (p.first != "persist.camera.asllhdr.debug" && p.first != "persist.camera.llhdr.faceorient")
+            dizandroid::setProperty(p.first.c_str(), "10000");
+    clearJournal(kLib);
+    Capture c = darkCapture(5, 0);
+    EXPECT_EQ(run(kV2, c), 0);
+    EXPECT_TRUE(journalHas("faces n=1 [", kLib));
+    EXPECT_FALSE(journalHas("intensity 61", kLib));
+    EXPECT_FALSE(journalHas("[12,7,41,33/270]", kLib));
+    for (const auto& p : props) dizandroid::setProperty(p.first.c_str(), "");
+    for (const char* folder : {"/data/vendor/camera_dump/hdrdump/", "/sdcard/Android/data/com.tavro.camera/files/spdebug/hdrdump/"})
+        EXPECT_EQ(std::system(("rm -rf '" + root.root() + folder + "'").c_str()), 0);
+}
+
+TEST_F(LlhdrRunTest, EachVersionTracesItsEntriesAndNamesItsMemoryScope) {
+    const struct {
+        const Version& v;
+        int cameraId;
+        const char* reg;
+        const char* process;
+        const char* unreg;
+        const char* mem;
+    } cases[] = {{kV1, 1, "llhdrRegisterV1", "llhdrProcessV1", "llhdrUnregisterV1", "mem: llhdrV1 "},
+                 {kV2, 0, "llhdrRegisterV2", "llhdrProcessV2", "llhdrUnregisterV2", "mem: llhdrV2 "}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.v.number);
+        Capture c = darkCapture(5, k.cameraId);
+        std::string sections;
+        Logged log;
+        {
+            TraceCounters trace;
+            g_dizInterfaceLogInfo.traceSwitch = 1;
+            EXPECT_EQ(run(k.v, c), 0);
+            g_dizInterfaceLogInfo.traceSwitch = 0;
+            sections = trace.sections();
+        }
+        const std::string reg = std::string(k.reg) + ",),";
+        const std::string unreg = std::string(",") + k.unreg + ",)";
+        EXPECT_EQ(sections.rfind(reg, 0), 0u) << sections;
+        EXPECT_NE(sections.find(std::string(",") + k.process + ","), std::string::npos) << sections;
+        ASSERT_GE(sections.size(), unreg.size());
+        EXPECT_EQ(sections.substr(sections.size() - unreg.size()), unreg) << sections;
+        EXPECT_TRUE(log.has(k.mem));
+    }
 }
 
 TEST_F(LlhdrRunTest, GlueTakesTheFirstVersionForCameraOneAndTheSecondElsewhere) {

@@ -11,6 +11,7 @@
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "MergeHdrFixture.h"
+#include "TraceCounters.h"
 #include "dizandroid/PropertyTable.h"
 #include "standin_rt.h"
 
@@ -201,6 +202,28 @@ TEST_F(MergeHdrCoupleTest, TheCoupleRunSetsTheBaseFrameToZeroWithoutExchangingMe
     EXPECT_EQ(c.pd().logicMeta[0], resultMeta);
     EXPECT_EQ(c.pd().baseFrameIndex, 0);
     EXPECT_EQ(c.pd().metaIndex, 0);
+}
+
+// The couple run is timed as "mergeChdrpostProcess" and traced as "chdrProcess", with an empty
+// "chdrR2y" section inside.
+TEST_F(MergeHdrCoupleTest, TheCoupleRunIsTimedAndTraced) {
+    Capture c = coupleCapture(4.0f);
+    c.param("HDR5_COPYFRAME_SLOT", "");
+    ASSERT_EQ(mergeHdrRegister(&c.pd()), 0);
+    EXPECT_EQ(mergeHdrProcess(&c.pd()), 0);
+    c.param("HDR5_COPYFRAME_SLOT", "5");
+    std::string sections;
+    lines.clear();
+    {
+        TraceCounters trace;
+        g_dizInterfaceLogInfo.traceSwitch = 1;
+        EXPECT_EQ(hdr.mChdrProcess(&c.pd()), 0);
+        g_dizInterfaceLogInfo.traceSwitch = 0;
+        sections = trace.sections();
+    }
+    EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
+    EXPECT_EQ(sections, "chdrProcess,chdrR2y,),)");
+    EXPECT_TRUE(logged("time: mergeChdrpostProcess "));
 }
 
 TEST_F(MergeHdrCoupleTest, ACopyFrameOfAnotherSizeIsRefusedWithTheFramesUnlocked) {

@@ -311,6 +311,34 @@ protected:
     MergeHdrParam p{};
 };
 
+// Bit 1 simulates the library's first face: the orientation makes one face and sets the image
+// orientation, each edge is taken unless 10000.
+TEST_F(MergeHdrSetupTest, SimulatedFirstFaceOfTheLibraryRecord) {
+    g_PropEnableFlag = true;
+    const std::vector<std::pair<const char*, const char*>> props = {
+        {"persist.camera.hdr.faceorient", "270"}, {"persist.camera.hdr.faceleft", "12"},
+        {"persist.camera.hdr.facetop", "7"},      {"persist.camera.hdr.faceright", "10000"},
+        {"persist.camera.hdr.facebottom", "33"},
+    };
+    for (const auto& pr : props) dizandroid::setProperty(pr.first, pr.second);
+    for (int debugType : {2, 1}) {
+        SCOPED_TRACE(debugType);
+        r.faces.nFace = 3;
+        r.rects[0] = {1, 2, 40, 4};
+        r.orients[0] = 1;
+        r.other.iImgOri = 90;
+        EXPECT_EQ(hdr.overrideMergeHdrParam(&engine, debugType), 0);
+        const bool on = debugType == 2;
+        EXPECT_EQ(r.faces.nFace, on ? 1 : 3);
+        EXPECT_EQ(r.orients[0], on ? 270 : 1);
+        EXPECT_EQ(r.other.iImgOri, on ? 270 : 90);
+        EXPECT_EQ((std::vector<int32_t>{r.rects[0].left, r.rects[0].top, r.rects[0].right, r.rects[0].bottom}),
+                  on ? (std::vector<int32_t>{12, 7, 40, 33}) : (std::vector<int32_t>{1, 2, 40, 4}));
+    }
+    for (const auto& pr : props) dizandroid::setProperty(pr.first, "");
+    g_PropEnableFlag = false;
+}
+
 TEST_F(MergeHdrSetupTest, TuningKeyByModeFramesFacesAndPosition) {
     struct Case {
         int mode, frames, faces, position;

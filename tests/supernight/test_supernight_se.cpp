@@ -431,7 +431,11 @@ TEST_F(SuperNightSETest, RegisterFailuresAndGetInfo) {
     } cases[] = {
         {nullptr, "loadlibrary: /odm/lib64/libarcsoft_super_night_se_raw.so load failed reason = "},
         {"supernightse-noinit", "loadlibrary: find ARC_SN_Init failed!"},
+        {"supernightse-nouninit", "loadlibrary: find ARC_SN_Uninit failed!"},
+        {"supernightse-nopreprocess", "loadlibrary: find ARC_SN_PreProcess failed!"},
+        {"supernightse-noaddoneinputinfo", "loadlibrary: find ARC_SN_AddOneInputInfo failed!"},
         {"supernightse-noprocess", "loadlibrary: find ARC_SN_Process failed!"},
+        {"supernightse-nopostprocess", "loadlibrary: find ARC_SN_PostProcess failed!"},
         {"supernightse-nocorrectimage", "loadlibrary: find ARC_SN_CorrectImage failed!"},
         {"supernightse-nogetversion", "loadlibrary: find ARC_SN_GetVersion failed!"},
     };

@@ -9,6 +9,7 @@
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "TurboRequest.h"
+#include "dizandroid/PropertyTable.h"
 #include "turbohdr/TurboHdrInputMode.h"
 #include "turbohdr/v1/VimoTurboHdrParams.h"
 #include "turbohdr/v2/VimoTurboHdrV2.h"
@@ -207,6 +208,31 @@ TEST(TurboInputMode, FirstGenerationReadsRequestAndTable) {
         for (const LogLine& l : log.take()) found += l.text.find(line) != std::string::npos;
         EXPECT_EQ(found, 1u) << line;
     }
+    // The debug properties: the night SE switched off stands for "night_se_enable" 0 (mode 1 of the
+    // table, a night scene: 18); the bokeh switch takes the bokeh rules in any mode (night: 14).
+    g_PropEnableFlag = true;
+    req.params().setValue("night_se_enable", "1");
+    req.get()->capMode = static_cast<android::DIZCapMode>(1);
+    for (const char* off : {"", "1"}) {
+        SCOPED_TRACE(off);
+        dizandroid::setProperty("com.tavro.diz.night.se.disable", off);
+        p.exposureComposition = 0;
+        android::parseInputMode(req.get());
+        EXPECT_EQ(p.inputMode, *off != '\0' ? 18 : 2);
+    }
+    dizandroid::setProperty("com.tavro.diz.night.se.disable", "");
+    req.get()->capMode = static_cast<android::DIZCapMode>(0);
+    for (const char* bokeh : {"", "1"}) {
+        SCOPED_TRACE(bokeh);
+        dizandroid::setProperty("persist.vendor.tavro.turbohdr.bokeh.debug", bokeh);
+        p.adrcForced = false;
+        android::parseInputMode(req.get());
+        EXPECT_EQ(p.inputMode, *bokeh != '\0' ? 14 : 2);
+        EXPECT_EQ(p.adrcForced, *bokeh != '\0');
+    }
+    dizandroid::setProperty("persist.vendor.tavro.turbohdr.bokeh.debug", "");
+    g_PropEnableFlag = false;
+    req.params().setValue("night_se_enable", "0");
     DIZJsonParser::removeJsonValue("com.tavro.diz.support.disableNightSeTrigger.inputMode", "");
     req.get()->capMode = static_cast<android::DIZCapMode>(1);
     {
@@ -270,6 +296,28 @@ TEST(TurboInputMode, SecondGenerationReadsFrameZeroTags) {
     const std::vector<LogLine> lines = log.take();
     EXPECT_EQ(linesAt(lines, "INFO", "flickerIntensity: 4"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "flickerMode: 2"), 0u);
+    // Bracket 0 with motion: the burst-shot support makes it 24; a burst of type 2 is 24, or 25 when
+    // it flickers in a 2-DOL feature (type 50).
+    struct Burst {
+        const char* support;
+        const char* type;
+        const char* flicker;
+        const char* feature;
+        int inputMode;
+    };
+    for (const Burst& b : {Burst{"0", "-1", "0", "0", 15}, Burst{"1", "-1", "0", "0", 24}, Burst{"0", "2", "0", "50", 24},
+                           Burst{"0", "2", "1", "0", 24}, Burst{"0", "2", "1", "50", 25}}) {
+        SCOPED_TRACE(::testing::Message() << b.support << " " << b.type << " " << b.flicker << " " << b.feature);
+        trtest::Request q(2, 8, 8, {}, {});
+        q.params().setValue("decision_bracket_mode", "0");
+        q.params().setValue("motion_capture_enable", "1");
+        q.params().setValue("multi_frame_burst_shot_support", b.support);
+        q.params().setValue("burst_capture_type", b.type);
+        q.params().setValue("burst_capture_is_flicker", b.flicker);
+        q.params().setValue("capture_feature_type", b.feature);
+        e->setProcessInputMode(q.get());
+        EXPECT_EQ(e->inputMode, b.inputMode);
+    }
 }
 
 }  // namespace

@@ -349,6 +349,14 @@ TEST(TurboHdrParamText, LinesInOrderAndListStyles) {
     const float ccm[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     turbohdr::ParamTextEngineTail engine;
     engine.hasZoom = true;
+    engine.trBokehCameraID = 3;
+    engine.isNeedCrop = 1;
+    engine.mainInputWidth = 4000;
+    engine.mainInputHeight = 3000;
+    engine.subInputWidth = 2000;
+    engine.subInputHeight = 1500;
+    engine.needFallback = 1;
+    engine.fakePslNum = 2;
     const std::vector<std::string> frame1 = {
         "", "[InputFrameIndex", "redGain", "blueGain", "totalGain", "sensorGain", "ispGain", "EV[0]", "MetaEV[0]",
         "ISO", "bFlashUsed", "CCM", "shutter", "luxIndex", "expIndex", "blackLevel[0]", "blackLevel[1]",
@@ -383,7 +391,18 @@ TEST(TurboHdrParamText, LinesInOrderAndListStyles) {
         p.deleteFrames = "2,5";
         p.faceCcm = ccm;
         p.engine = generation == 2 ? &engine : nullptr;
+        p.algMode = 5;
+        p.fogScene = 1;
+        p.flickerMode = 6;
         const std::string t = turbohdr::paramText(p);
+        EXPECT_EQ(t.rfind("TR Version:sdk\nTR Algo Version:alg\n", 0), 0u);
+        if (generation == 2) {
+            for (const char* line : {"\nalgMode:5\n", "\nisFoggingScene:1\nflickerMode:6\n", "\ntrBokehCameraID:3\nisNeedCrop:1\n",
+                                     "\nmainInputWidth:4000\nmainInputHeight:3000\nsubInputWidth:2000\nsubInputHeight:1500\n"
+                                     "needFallback:1\n",
+                                     "\nfakepslnum:2\n", "\ngrf_flickermode:6\n"})
+                EXPECT_NE(t.find(line), std::string::npos) << line;
+        }
         std::vector<std::string> want = {"TR Version", "TR Algo Version", "ArcsoftArgs TurboRaw Algorithm, identity"};
         std::vector<std::string> frame = frame1;
         if (generation == 2) {

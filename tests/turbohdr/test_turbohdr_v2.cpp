@@ -11,6 +11,7 @@
 #include "DIZMemTrace.h"
 #include "GlueScenario.h"
 #include "TurboTest.h"
+#include "dizandroid/PropertyTable.h"
 #include "turbohdr/v2/VimoTurboHdrV2.h"
 
 using gluetest::Fixture;
@@ -233,10 +234,20 @@ TEST(TurboRawEngine, GetInfoAndDebugSettings) {
         e->deBugAndDump(&s.request());
         s.note("log " + std::to_string(e->sdkLogLevel) + " lpnr " + std::to_string(e->lpnrEnable) + " dump " +
                std::to_string(e->dumpLevel));
+        // The debug properties, read while the host allows them.
+        g_PropEnableFlag = true;
+        for (const auto& [name, value] : std::vector<std::pair<const char*, const char*>>{
+                 {"persist.vendor.tavro.turbo.hdr.log", "3"}, {"persist.vendor.tavro.turbohdr.bokeh.debug", "1"},
+                 {"persist.diz.turbohdr.lpnr.enable", "0"}, {"com.tavro.diz.night.se.disable", "1"}})
+            dizandroid::setProperty(name, value);
+        e->deBugAndDump(&s.request());
+        s.note("log " + std::to_string(e->sdkLogLevel) + " lpnr " + std::to_string(e->lpnrEnable) + " bokeh " +
+               std::to_string(e->bokehDebug) + " night SE off " + std::to_string(e->nightSeDisable));
         EXPECT_EQ(e->turboHdrGetInfo(nullptr), 0);
     });
     EXPECT_EQ(lines, (std::vector<std::string>{"2500/500", "3000/600", "3250/900", "3375/700",
-                                              "3375/600 3375/600 3375/600 3375/700 ", "log 2 lpnr 1 dump 0"}));
+                                              "3375/600 3375/600 3375/600 3375/700 ", "log 2 lpnr 1 dump 0",
+                                              "log 3 lpnr 0 bokeh 1 night SE off 1"}));
 }
 
 // The engine serves one capture at a time, through the free entries and the methods the

@@ -196,7 +196,15 @@ TEST_F(TurboMoonTest, RegisterPreparesEarlyOnlyWhenAsked) {
         if (&k == &cases[0]) EXPECT_TRUE(journalHas("init mode=6 size=128x96 reserved=null log=3"));
         EXPECT_EQ(tmoon::state().initMask[0], k.result == 0 && k.inits == 1);
         if (k.line != nullptr) EXPECT_TRUE(log.has(k.line));
+        // The engine's pre-process is timed under its label.
+        if (&k == &cases[0])
+            for (const char* line : {"ARC_TFM_preProcess start", "ARC_TFM_preProcess process_time "})
+                EXPECT_TRUE(log.has(line)) << line;
         EXPECT_EQ(turboMoonUnregister(nullptr), 0);
+        // An engine that was created is destroyed under its timed label.
+        if (k.inits == 1 && k.result != -3 && k.result != -1)
+            for (const char* line : {"ARC_TFM_Uninit start", "ARC_TFM_Uninit process_time "})
+                EXPECT_TRUE(log.has(line)) << line;
     }
 }
 

@@ -30,15 +30,21 @@ struct SideCase {
     const char* file;
     const char* variant;  // variant prefix
     const char* loadFail;
+    const char* mallocFail;
+    const char* notRegistered;
+    int (*load)();
 };
 
 const SideCase kSides[] = {
     {"rear", android::rearYuvNightRegister, android::rearYuvNightUnregister, android::rearYuvNightGetInfo,
      android::g_rear_diz_yuv_night_lib, android::g_rearYNTimeEstimate, android::g_rearYNLastTime,
-     "libarcsoft_supernight.so", "yuvsn", "RearYuvNightLoadlib fail"},
+     "libarcsoft_supernight.so", "yuvsn", "RearYuvNightLoadlib fail", "g_rear_diz_yuv_night_lib DIZ_MEM_MALLOC fail!",
+     "g_rear_diz_yuv_night_lib yuvnight not register.", android::rearYuvNightLoadlib},
     {"front", android::frontYuvNightRegister, android::frontYuvNightUnregister, android::frontYuvNightGetInfo,
      android::g_portrait_diz_yuv_night_lib, android::g_frontYNTimeEstimate, android::g_frontYNLastTime,
-     "libarcsoft_portraitsupernight.so", "portraitsn", "frontYuvNightLoadlib fail"},
+     "libarcsoft_portraitsupernight.so", "portraitsn", "frontYuvNightLoadlib fail",
+     "g_portrait_diz_yuv_night_lib DIZ_MEM_MALLOC fail!", "g_portrait_diz_yuv_night_lib frontYuvNight not register.",
+     android::frontYuvNightLoadlib},
 };
 
 class YuvNightLibTest : public ::testing::Test {
@@ -91,8 +97,18 @@ TEST_F(YuvNightLibTest, RegisterBindsOnceAndUnregisterFreesTheRecord) {
         EXPECT_EQ(s.unreg(nullptr), 0);
         EXPECT_EQ(s.record, nullptr);
     }
-    EXPECT_EQ(android::rearYuvNightLoadlib(), -1);
-    EXPECT_EQ(android::frontYuvNightLoadlib(), -1);
+    // Without a record the load refuses; a record that cannot be allocated fails the register.
+    for (const SideCase& s : kSides) {
+        SCOPED_TRACE(s.name);
+        standintest::KeptLog log;
+        EXPECT_EQ(s.load(), -1);
+        EXPECT_TRUE(log.has(s.notRegistered));
+        DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(s.reg(nullptr), -1);
+        DIZMemTrace::clearFaults();
+        EXPECT_TRUE(log.has(s.mallocFail));
+        EXPECT_EQ(s.record, nullptr);
+    }
 }
 
 TEST_F(YuvNightLibTest, RearTimeoutKeyIsReadOnEveryRegister) {

@@ -30,13 +30,15 @@ struct Side {
     android::YuvNightInputImages& in;
     int defaultMode;
     const char* notConfigured;
+    const char* ispMissing;  // a frame without the ISP gain
 };
 const Side kSides[] = {
     {"rear", android::RearPrepareYNParaInfo, android::RearPrepareYNInputInfo, android::RearParseJsonParamsYN,
-     android::g_rearYNGlobalParams, android::g_rearYNInputImages, 0, "ARC_YUVSN_BACK_WIDE_CAMERA"},
+     android::g_rearYNGlobalParams, android::g_rearYNInputImages, 0, "ARC_YUVSN_BACK_WIDE_CAMERA",
+     "prepareInputInfo ISP digital gain is null,use default value"},
     {"front", android::frontYuvNightPrepareYNParaInfo, android::frontYuvNightPrepareYNInputInfo,
      android::frontYuvNightParseJsonParamsYN, android::g_frontYNGlobalParams, android::g_frontYNInputImages, 1,
-     "ASN_SN_FRONT_CAMERA1"},
+     "ASN_SN_FRONT_CAMERA1", "prepareInputInfo ISP digital gain is null, use default value"},
 };
 
 constexpr uint32_t kW = 16, kH = 8;
@@ -262,6 +264,7 @@ TEST_F(YuvNightParamsTest, TuningZoneByTheFramesIso) {
             EXPECT_EQ(log.at("ERROR", "arcsoft_param_ptr is NULL!!!"), c.tuned ? 0u : 2u);
             EXPECT_EQ(log.at("INFO", "ARC_SN::prepare yuvInfo & add one input cost time ", false), 1u);
             if (c.boost < 0) EXPECT_FLOAT_EQ(s.g.pParam.fISPGain, 1.0f);
+            EXPECT_EQ(log.at("ERROR", s.ispMissing) > 0, c.boost < 0);
             unlock();
         }
     }

@@ -41,12 +41,16 @@ struct Side {
     const char* lib;
     const char* exitLine;
     android::YuvNightInputImages& held;
+    const char* processEnd;    // after the engine's process call
+    const char* paramsFailed;  // the parameter step refused the run
 };
 const Side kSides[] = {
     {"rear", android::rearYuvNightRegister, android::rearYuvNightUnregister, android::rearYuvNightProcess,
-     "libarcsoft_supernight", "YN_EXIT copy input to output", android::g_rearYNInputImages},
+     "libarcsoft_supernight", "YN_EXIT copy input to output", android::g_rearYNInputImages,
+     "g_rear_diz_yuv_night_lib->process end", "RearPrepareYNParaInfo failed"},
     {"front", android::frontYuvNightRegister, android::frontYuvNightUnregister, android::frontYuvNightProcess,
-     "libarcsoft_portraitsupernight", "YN_EXIT copy input to output", android::g_frontYNInputImages},
+     "libarcsoft_portraitsupernight", "YN_EXIT copy input to output", android::g_frontYNInputImages,
+     "g_portrait_diz_yuv_night_lib->process end", "frontYuvNightPrepareYNParaInfo failed"},
 };
 
 constexpr uint32_t kW = 16, kH = 8;
@@ -144,6 +148,7 @@ TEST_F(YuvNightRunTest, SixFramesFuseIntoANewSlotZeroBuffer) {
         // Only the rear run has a timer to call back.
         EXPECT_EQ(log.at("INFO", "ARC_YUVSN_SetCallback end, return=0 \n"), s.name == std::string("rear") ? 1u : 0u);
         EXPECT_EQ(log.at("INFO", "free outputImageBuffer"), 1u);
+        EXPECT_EQ(log.at("", s.processEnd), 1u);
         void* out = request->dizInputBuff[0].imageBuffer;
         EXPECT_NE(out, slots[0]);
         for (size_t i = 1; i < slots.size(); ++i) EXPECT_EQ(request->dizInputBuff[i].imageBuffer, slots[i]);
@@ -222,6 +227,8 @@ TEST_F(YuvNightRunTest, UnfusedRunsLeaveTheFrameNearestEvZero) {
             EXPECT_EQ(request->dizInputBuff[chosen].imageBuffer, slots[0]);
             EXPECT_EQ(log.has(s.exitLine) || log.has("YN_else copy input to output"), c.chosen >= 0);
             if (c.line != nullptr) EXPECT_TRUE(c.whole ? log.at("", c.line) == 1u : log.has(c.line)) << c.line;
+            // P010 is refused by the parameter step.
+            EXPECT_EQ(log.at("", s.paramsFailed), c.format == DIZ_FMT_P010 ? 1u : 0u);
             expectUnlocked();
             EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hwBefore + c.evs.size());
             EXPECT_EQ(s.name == std::string("rear") ? android::g_rearYNHandle : android::g_frontYNHandle, nullptr);
