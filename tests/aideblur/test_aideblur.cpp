@@ -118,15 +118,7 @@ TEST_F(DeblurTest, MapsThenTheFrameAndTheOutputInPlaceOfFrameZero) {
             EXPECT_EQ(linesAt(lines, "", line), 1u) << line;
     }
     EXPECT_NE(request->dizInputBuff[0].imageBuffer, before);
-    {
-        // The output is a new buffer of usage 0x20003, locked with usage 48.
-        void* out = request->dizInputBuff[0].imageBuffer;
-        DizBufferDesc desc;
-        desc.reset();
-        ASSERT_EQ(camDizBufferDesc(out, desc), 0);
-        EXPECT_EQ(desc.usage, 0x20003u);
-        EXPECT_EQ(DizHostBuffers::lastLockUsage(out), 48u);
-    }
+    expectOutputInFrameZero(48);  // a new buffer, written through a lock of usage 48
     EXPECT_EQ(luma(), 255 - 60);
     EXPECT_EQ(request->pParamsHolder->getValue("aideblur_process_state"), "1");
     EXPECT_TRUE(journalHas("deblur images 3 faces 5 orientation 90 iso 1200 tuning 1 165"));

@@ -102,15 +102,7 @@ TEST_F(AisrTest, OutputReplacesFrameZero) {
     }
     EXPECT_NE(request->dizInputBuff[0].imageBuffer, before);
     EXPECT_FALSE(DIZMemTrace::isAllocated(before));
-    {
-        // The output is a new buffer of usage 0x20003, locked with usage 48.
-        void* out = request->dizInputBuff[0].imageBuffer;
-        DizBufferDesc desc;
-        desc.reset();
-        ASSERT_EQ(camDizBufferDesc(out, desc), 0);
-        EXPECT_EQ(desc.usage, 0x20003u);
-        EXPECT_EQ(DizHostBuffers::lastLockUsage(out), 48u);
-    }
+    expectOutputInFrameZero(48);  // a new buffer, written through a lock of usage 48
     EXPECT_EQ(luma(request->dizInputBuff[0].imageBuffer), 255 - 40);
     EXPECT_EQ(luma(request->dizInputBuff[1].imageBuffer), 41);
     EXPECT_EQ(request->pParamsHolder->getValue("aisr"), "1");

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "DIZInterfaceLog.h"
+
 class TraceCounters {
 public:
     TraceCounters();
@@ -23,3 +25,14 @@ public:
     // ")" when one closes, comma-separated ("a,b,),)": b inside a; "-" when none).
     std::string sections() const;
 };
+
+// The trace sections `body` opens and closes with the library's trace switch on.
+template <typename Body>
+std::string sectionsOf(Body body) {
+    TraceCounters trace;
+    const uint64_t saved = g_dizInterfaceLogInfo.traceSwitch;
+    g_dizInterfaceLogInfo.traceSwitch = 1;
+    body();
+    g_dizInterfaceLogInfo.traceSwitch = saved;
+    return trace.sections();
+}

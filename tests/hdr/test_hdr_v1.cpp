@@ -503,15 +503,8 @@ TEST_F(HdrV1Test, DenoiseSwitchFromJsonKeepsItsValueWhenTheKeyIsGone) {
 // Register and process each run in the version's trace section; the register under its memory scope.
 TEST_F(HdrV1Test, RegisterAndProcessRunInTheVersionsTraceSections) {
     Capture c({-2, 0, 2});
-    std::string sections;
     LogCapture log;
-    {
-        TraceCounters trace;
-        g_dizInterfaceLogInfo.traceSwitch = 1;
-        EXPECT_EQ(run(c), 0);
-        g_dizInterfaceLogInfo.traceSwitch = 0;
-        sections = trace.sections();
-    }
+    const std::string sections = sectionsOf([&] { EXPECT_EQ(run(c), 0); });
     EXPECT_EQ(sections.rfind("hdrRegisterV1,", 0), 0u) << sections;
     EXPECT_NE(sections.find(",hdrProcessV1,"), std::string::npos) << sections;
     EXPECT_TRUE(logged(log, "mem: hdrV1 "));

@@ -485,15 +485,8 @@ TEST_F(HdrV2Test, DebugLevelDumpsFramesTextAndResultUnderTheApplicationFolder) {
 // Register and process each run in the version's trace section; the register under its memory scope.
 TEST_F(HdrV2Test, RegisterAndProcessRunInTheVersionsTraceSections) {
     Capture c = capture();
-    std::string sections;
     LogCapture log;
-    {
-        TraceCounters trace;
-        g_dizInterfaceLogInfo.traceSwitch = 1;
-        EXPECT_EQ(run(c), 0);
-        g_dizInterfaceLogInfo.traceSwitch = 0;
-        sections = trace.sections();
-    }
+    const std::string sections = sectionsOf([&] { EXPECT_EQ(run(c), 0); });
     EXPECT_EQ(sections.rfind("hdrRegisterV2,", 0), 0u) << sections;
     EXPECT_NE(sections.find(",hdrProcessV2,"), std::string::npos) << sections;
     EXPECT_TRUE(logged(log, "mem: hdrV2 "));

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "DIZBufferAccess.h"
 #include "DIZFileSystem.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
@@ -60,6 +61,17 @@ protected:
         request->pParamsHolder = new android::DIZParamsHolder();
         DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(android::DIZParamsHolder)));
         request->vendorTagMap = &tags;
+    }
+
+    // Frame 0 after a run that put its output there: a buffer of usage 0x20003, locked with
+    // lockUsage.
+    void expectOutputInFrameZero(uint64_t lockUsage) const {
+        void* out = request->dizInputBuff[0].imageBuffer;
+        DizBufferDesc desc;
+        desc.reset();
+        ASSERT_EQ(camDizBufferDesc(out, desc), 0);
+        EXPECT_EQ(desc.usage, 0x20003u);
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(out), lockUsage);
     }
 
     android::DIZVendorTagMap tags;
