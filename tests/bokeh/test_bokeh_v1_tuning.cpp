@@ -129,7 +129,7 @@ TEST_F(BokehV1, FacesAndFocusRectangle) {
     camera.ifeAppliedCrop = {0, 0, 4000, 3000};
     WeightedRegion region{100, 100, 400, 220, 1};
     bokeh_rect_t r{};
-    bokehFillAfInfoV1(&camera, &region, &r, 0);  // doubled, then halved about the centre
+    EXPECT_EQ(bokehFillAfInfoV1(&camera, &region, &r, 0), 0);  // doubled, then halved about the centre
     EXPECT_EQ(r.left, 350);
     EXPECT_EQ(r.top, 260);
     EXPECT_EQ(r.width, 300);

@@ -195,6 +195,11 @@ TEST(HybridRawParams, CropCorrections) {
          {"qpan scaleX:4.000000, scaleY:3.000000", "qpan croprect width:40, height:22",
           "qpan croprect left:12, top:13 width:40, height:30",
           "correct index:0, cropRegion: left: 12, top: 12, width: 40, height: 30 "}},
+        // Scales 3 and 4: the width of the crop 120 / 4, centred in the frame.
+        {"qpan higher than wide", {8, 6, 40, 30}, 64, 48, 120, 120, 0, 0, 0, "16 8 56 38", nullptr,
+         {"qpan scaleX:3.000000, scaleY:4.000000", "qpan croprect width:30, height:30",
+          "qpan croprect left:17, top:9 width:40, height:30",
+          "correct index:0, cropRegion: left: 16, top: 8, width: 40, height: 30 "}},
         // Left 0 and top 0 inside the 1 % margin (4, 3): 98 % of the frame, then the ratio.
         {"master-mode margin", {0, 0, 400, 300}, 400, 300, 400, 300, 0, 7, 0, "4 0 397 295", nullptr,
          {"zoomFactor 1.000000, cropWidth400 x cropHeight300 dw400*dh300 cw400xch300",

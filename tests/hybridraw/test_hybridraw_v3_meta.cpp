@@ -271,7 +271,16 @@ TEST(HybridRawV3Gather, GyroAndOisCountsComparedSignedWithTheirBounds) {
             std::memcpy(ois.data() + 8 + 16 * i, &sample, sizeof(sample));
         }
         s.r.bytes(0, "com.tavro.camera.ois.value.oistoeis", ois.data(), ois.size());
-        ASSERT_EQ(s.gather(0), 0);
+        std::vector<LogLine> lines;
+        {
+            LogMasksOn masks;
+            LogCapture log;
+            ASSERT_EQ(s.gather(0), 0);
+            lines = log.take();
+        }
+        // The blob's count as it comes, where it is within the bound.
+        if (g.activeNum == static_cast<int32_t>(g.blobCount))
+            EXPECT_EQ(linesAt(lines, "INFO", "activeNum: " + std::to_string(g.activeNum) + ", frame_sof: 777"), 1u);
         const HybridRawMetadataV3& m = s.meta(0);
         EXPECT_EQ(m.gyroActiveNum, g.activeNum);
         EXPECT_EQ(m.frame_sof, 777u);
