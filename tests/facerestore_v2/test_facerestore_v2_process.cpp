@@ -13,6 +13,26 @@
 #include "dizcommon/DIZAttachedRecords.h"
 #include "dizcommon/DIZFaceRecords.h"
 
+#include <atomic>
+#include <new>
+
+namespace {
+
+// A non-zero size: the next non-throwing array allocation of exactly that many bytes fails.
+std::atomic<size_t> gFailArrayBytes{0};
+
+}  // namespace
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    size_t armed = gFailArrayBytes.load();
+    if (armed != 0 && size == armed && gFailArrayBytes.compare_exchange_strong(armed, 0)) return nullptr;
+    try {
+        return ::operator new[](size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 namespace {
 
 using namespace frv2test;
@@ -343,6 +363,7 @@ TEST_F(FaceRestoreV2Process, FailuresReleaseEverythingAndLeaveThePictureAlone) {
         int status;
         std::vector<const char*> lines;  // errors, in order
         bool blindBase = false;          // the base frame has no metadata
+        size_t failArrayBytes = 0;       // a tracked array of this size cannot be made
     };
     const Row rows[] = {
         {"no capture face block", false, "{}", 22,
@@ -351,6 +372,10 @@ TEST_F(FaceRestoreV2Process, FailuresReleaseEverythingAndLeaveThePictureAlone) {
         {"library failure", true, "{\"fail_process\": -5}", -1, {"processImage failed! ret = -5"}},
         {"candid photo without the base frame's metadata", true, "{}", 22,
          {"faceRestoreSetCandidPhotoParam failed!", "faceRestorePrepareInputParam failed!"}, true},
+        {"capture landmarks without memory", true, "{}", 22,
+         {"DIZ_NEW faceInfo->faces[i].keypointX failed!", "getCaptureFaceInfo failed!",
+          "faceRestorePrepareFaceInfo failed!", "faceRestorePrepareInputParam failed!"},
+         false, 296 * sizeof(int32_t)},
     };
     LogMasksOn masks;
     for (const Row& row : rows) {
@@ -372,7 +397,9 @@ TEST_F(FaceRestoreV2Process, FailuresReleaseEverythingAndLeaveThePictureAlone) {
         r->imageBufferP010 = arcimagetest::frame(DIZ_FMT_P010, kW, kH, stripes);
         void* frame = r->dizInputBuff[0].imageBuffer;
         LogCapture log;
+        gFailArrayBytes = row.failArrayBytes;
         EXPECT_EQ(fr::faceRestoreProcessV2(r), row.status);
+        EXPECT_EQ(gFailArrayBytes.exchange(0), 0u) << "the allocation was not made";
         const std::vector<std::string> errors = bodiesAt(log.take(), "ERROR");
         size_t at = 0;
         for (const char* line : row.lines) {

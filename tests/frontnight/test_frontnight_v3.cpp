@@ -106,6 +106,7 @@ TEST_F(FrontNightV3Test, BurstMergedIntoANewFirstBuffer) {
     const auto before = all(b);
     std::vector<void*> handles;
     for (int i = 0; i < 8; ++i) handles.push_back(b.pd().dizInputBuff[i].imageBuffer);
+    root.writeControl(kPsn, R"({"raw_bytes": 16568, "crop": [2, 4, 60, 44]})");
     ASSERT_EQ(frontNightRegisterV3(&b.pd()), 0);
     standin_journal_clear(kPsn);
     llhdrtest::Logged log;
@@ -115,6 +116,8 @@ TEST_F(FrontNightV3Test, BurstMergedIntoANewFirstBuffer) {
     for (int i = 1; i < 8; ++i) EXPECT_EQ(b.pd().dizInputBuff[i].imageBuffer, handles[size_t(i)]) << i;
     EXPECT_EQ(b.samples(0), mean(before));
     EXPECT_EQ(b.pd().frameNum, 8);
+    const rect_info_t& crop = b.pd().cropRect;
+    EXPECT_EQ(std::vector<int>({crop.left, crop.top, crop.right, crop.bottom}), std::vector<int>({2, 4, 60, 44}));
     expectUnlocked(b);
     // Pattern 9 is 3339 here; the dynamic black level truncated; 33,333,333 ns as whole
     // milliseconds; a 17 x 13 map gives 221 values per channel.
@@ -145,7 +148,7 @@ TEST_F(FrontNightV3Test, BurstMergedIntoANewFirstBuffer) {
                           "sceneMode:3",
                           "ARC_PSN_GetVersion Version=ArcSoft portrait super night raw stand-in 7.0.0\n",
                           "PSN::ARC_PSN_Process end, return=0 \n",
-                          "PSN::ARC_PSN_PostProcess::nRet = 0 \n"})
+                          "PSN::ARC_PSN_PostProcess::nRet = 0 \n", "crop rect: <2 4 60 44>"})
         EXPECT_EQ(linesAt(lines, "INFO", l), 1u) << l;
     EXPECT_EQ(linesAt(lines, "INFO", "ANDROID_STATISTICS_LENS_SHADING_MAP count: 884"), 8u) << "one per frame handed over";
     EXPECT_EQ(linesAt(lines, "INFO", "end, process_time: ", false), 1u);

@@ -608,6 +608,7 @@ TEST(HybridRawV3Lifecycle, RegisterTwiceBypassConfigurationAndEstimates) {
         hybridRawReleaseResourceV3(&s.request());
         hybridRawUnregisterV3(&s.request());
         s.note("config without object " + std::to_string(hybridrawParseConfigV3(&s.request())));
+        s.note("init without object " + std::to_string(hybridRawInitV3(&s.request())));
         for (const auto& [text, times] : std::vector<std::pair<std::string, int>>{
                  {"com.tavro.diz.inner.hybridraw.vrms.params is null", 1},
                  {"hybridRawRegister time = ", 2},
@@ -631,7 +632,7 @@ TEST(HybridRawV3Lifecycle, RegisterTwiceBypassConfigurationAndEstimates) {
     });
     std::vector<std::string> want = {"first 0", "second -1 kept 1", "vrms 1 450", "info 1000",
                                      "info without object 1000 800", "check creates 0 loaded", "init 0 again 0",
-                                     "config without object -1"};
+                                     "config without object -1", "init without object -1"};
     for (const char* text : {"com.tavro.diz.inner.hybridraw.vrms.params is null", "hybridRawRegister time = ",
                              "isInited:0", "isInited:1", "initAlgo has been done!", "gHybridRawObj core thread: 7002",
                              "gHybridRawObj core thread: 0", "hybridRawCancelV3 hybridRawReleaseResourceV3 E",

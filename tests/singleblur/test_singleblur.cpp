@@ -1,5 +1,7 @@
 // Single blur: the background outside the scaled faces blurred by the stand-in's box, the skips
 // that leave the frame alone, the library and model failures, the model choice.
+#include <dlfcn.h>
+
 #include "CaptureBlurFixture.h"
 #include "singleblur/VimoSingleBlur.h"
 #include "standin_stblur.h"
@@ -126,9 +128,18 @@ TEST_F(SingleBlurTest, RegisterFailuresAndTheirProcess) {
         if (c.control != nullptr) root->writeControl(kLib, c.control);
         fresh();
         faces(1, {{2, 2, 5, 5}});
+        // A missing library: the line ends with the loader's own reason.
+        std::string reason;
+        if (c.variant == nullptr) {
+            EXPECT_EQ(dizfs::dlopen("/odm/lib64/libstblur_capture_api.so", RTLD_LAZY | RTLD_NODELETE), nullptr);
+            const char* text = dlerror();
+            reason = text != nullptr ? text : "";
+            EXPECT_NE(reason, "");
+        }
         standintest::KeptLog log;
         EXPECT_EQ(android::singleBlurRegister(request.get()), c.registerStatus);
         EXPECT_TRUE(log.has(c.line));
+        if (c.variant == nullptr) EXPECT_EQ(log.at("ERROR", c.line + reason), 1u);
         // The entries bound before a failure stay, but no library handle: nothing is called.
         EXPECT_EQ(android::singleBlurProcess(request.get()), -1);
         EXPECT_FALSE(standintest::journalHas(kLib, "captureFaceBlur("));

@@ -388,6 +388,12 @@ TEST_F(SinglePortraitIpu, TheLinearMaskIsRefinedAndHandedBackAsABitmap) {
               1u);
     EXPECT_EQ(log_.at("INFO", "init create params successful"), 1u);
     EXPECT_EQ(reinterpret_cast<const uint8_t*>(&c->localHdrCreateParam)[40], 1);  // half the photo
+    // The mask handle's own parameters: render mode 3 at the mask's size.
+    const auto* hp = *reinterpret_cast<android::BokehParams* const*>(
+        reinterpret_cast<const uint8_t*>(&c->localHdrCreateParam) + 32);
+    ASSERT_NE(hp, nullptr);
+    EXPECT_EQ(std::vector<int32_t>({hp->mRenderMode, hp->width, hp->height, hp->widthPadding, hp->heightPadding}),
+              std::vector<int32_t>({3, 12, 8, 12, 8}));
     // The copy took each row at the bitmap's stride.
     for (int r = 0; r < 8; ++r) EXPECT_EQ(c->maskData[r * 12 + 11], r + 1);
     ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
