@@ -127,20 +127,37 @@ TEST_F(DeblurTest, MapsThenTheFrameAndTheOutputInPlaceOfFrameZero) {
     EXPECT_TRUE(journalHas("deblur map 1 8x4 sum 64"));
 }
 
+// The record's four map slots: a full record is taken as it is, a larger count is cut to it.
 TEST_F(DeblurTest, MapCountHeldToTheRecord) {
-    metadata(0, 0, 0, 100, 100);
-    uint8_t map[4] = {1, 1, 1, 1};
-    auto face = std::make_unique<SnapFaceInfo>();
-    std::memset(face.get(), 0, sizeof(SnapFaceInfo));
-    face->mapNum = 9;
-    face->mapWidth = 2;
-    face->mapHeight = 2;
-    for (auto& m : face->maps) m = map;
-    request->pSnapFaceInfo = face.get();
-    ASSERT_EQ(android::deblurRegister(request.get()), 0);
-    EXPECT_EQ(android::deblurProcess(request.get()), 0);
-    request->pSnapFaceInfo = nullptr;
-    EXPECT_TRUE(journalHas("deblur images 5 faces 0"));
+    struct Case {
+        int mapNum;
+        size_t cutLines;
+    };
+    for (const Case c : {Case{4, 0}, Case{9, 1}}) {
+        SCOPED_TRACE(c.mapNum);
+        fresh();
+        standin_journal_clear(kLib);
+        metadata(0, 0, 0, 100, 100);
+        uint8_t map[4] = {1, 1, 1, 1};
+        auto face = std::make_unique<SnapFaceInfo>();
+        std::memset(face.get(), 0, sizeof(SnapFaceInfo));
+        face->mapNum = c.mapNum;
+        face->mapWidth = 2;
+        face->mapHeight = 2;
+        for (auto& m : face->maps) m = map;
+        request->pSnapFaceInfo = face.get();
+        ASSERT_EQ(android::deblurRegister(request.get()), 0);
+        LogCapture log;
+        EXPECT_EQ(android::deblurProcess(request.get()), 0);
+        request->pSnapFaceInfo = nullptr;
+        const std::vector<LogLine> lines = log.take();
+        char last[96];
+        std::snprintf(last, sizeof(last), "[4/5], maps: %p, WxH: 2x2", static_cast<void*>(map));
+        EXPECT_EQ(linesAt(lines, "INFO", last), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "mapNum", false), c.cutLines);
+        EXPECT_TRUE(journalHas("deblur images 5 faces 0"));
+        EXPECT_EQ(android::deblurUnregister(request.get()), 0);
+    }
 }
 
 TEST_F(DeblurTest, FacesScaledAndIsoByCaptureMode) {

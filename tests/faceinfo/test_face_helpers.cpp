@@ -106,6 +106,16 @@ TEST(FaceHelpers, TextIsClippedAndUnknownBytesAreBlank) {
         for (int r = 0; r < 16; ++r)
             for (int c = 0; c < 8; ++c) EXPECT_EQ(mir[r * w + x0 + c], ((glyph[r] >> (7 - c)) & 1) ? 1 : 0);
     EXPECT_EQ(mir[24], 7);
+    // One box from a given glyph at (36, 3), cut at the right edge; nothing from x = width on.
+    std::vector<uint8_t> one(w * h, 7), box(w * h, 7);
+    for (int r = 0; r < 16 && 3 + r < h; ++r)
+        for (int c = 0; c < 8 && 36 + c < w; ++c) box[(3 + r) * w + 36 + c] = ((glyph[r] >> c) & 1) ? 1 : 0;
+    show_char_FD(1, 0, one.data(), glyph, 36, 3, w, h);
+    EXPECT_EQ(one, box);
+    const std::vector<uint8_t> untouched = one;
+    show_char_FD(1, 0, one.data(), glyph, w, 3, w, h);
+    show_char_FD(1, 0, one.data(), glyph, 0, h, w, h);
+    EXPECT_EQ(one, untouched);
 }
 
 TEST(FaceHelpers, FrameFiles) {

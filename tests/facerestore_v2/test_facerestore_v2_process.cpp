@@ -627,35 +627,56 @@ TEST_F(FaceRestoreV2Process, SecondPlatformCropsRearFacesByTheMasterInputsPipeli
 
 // The first platform's crop of a rear burst from the optical-zoom record of the base frame: the
 // snapshot crop of the first entry whose camera is the master, scaled from the active array to the
-// reference buffer and moved by the record's shift.
+// reference buffer and moved by the record's shift. Without a master entry 0 serves, unshifted.
 TEST_F(FaceRestoreV2Process, FirstPlatformCropsRearFacesByTheMasterEntrysSnapshotCrop) {
     constexpr const char* kZoom = "com.tavro.InputMetadataOpticalZoomDIZ";
-    android::DIZVendorTags::registerTag(kZoom, TYPE_BYTE);
-    android::DIZVendorTags::fillVendorTagMap(tagMap());
-    AlgoProcessData* r = capture({}, 0);
-    std::vector<uint8_t> zoom(20 + 4 * 13896, 0);
-    auto put = [&zoom](size_t at, int32_t v) { std::memcpy(&zoom[at], &v, 4); };
-    put(8, 20), put(12, 10);  // horizontal and vertical shift
-    put(20 + 0, 2), put(20 + 4, 3);  // entry 0: not the master
-    const size_t e = 20 + 13896;     // entry 1: the tele master
-    put(e + 0, 3), put(e + 4, 3);
-    put(e + 164, 192), put(e + 168, 128);                                    // active array
-    put(e + 376, 40), put(e + 380, 24), put(e + 384, 96), put(e + 388, 64);  // snapshot crop
-    camera_metadata_t* plain = allocate_camera_metadata(4, zoom.size() + 64);
-    ASSERT_EQ(android::DIZMetadata::setMetadata(plain, tagMap(), kZoom, zoom.data(), static_cast<int>(zoom.size())), 0);
-    r->logicMeta[1] = android::DIZMetadata::copyMetadata(plain);
-    free_camera_metadata(plain);
-    r->frameNum = 2;
-    r->pParamsHolder->set<int>("crop_width", 96);
-    r->pParamsHolder->set<int>("crop_height", 32);
-    LogMasksOn masks;
-    standintest::KeptLog log;
-    ASSERT_EQ(fr::faceRestorePreProcess(r), 0);
-    // 96 x 64 over 192 x 128 halves the crop: left 20 + 40 / 2, top 10 + 24 / 2.
-    EXPECT_TRUE(log.has("tele cropRegion: left:40,top:22,width:48,height:32"));
-    EXPECT_EQ(log.at("INFO", "cropRegion ltwh(40, 22, 48, 32)"), 1u);
-    // A 3:1 output keeps the width: height 48 / 3, centred.
-    EXPECT_EQ(log.at("INFO", "cropRegion after adjust ltwh(40, 30, 48, 16)"), 1u);
+    struct Row {
+        const char* what;
+        int32_t masterOf1;
+        const char* crop;
+        const char* region;
+        const char* adjusted;
+    };
+    const Row rows[] = {
+        // 96 x 64 over 192 x 128 halves the crop: left 20 + 40 / 2, top 10 + 24 / 2; a 3:1 output
+        // keeps the width: height 48 / 3, centred.
+        {"entry 1 is the master", 3, "tele cropRegion: left:40,top:22,width:48,height:32", "cropRegion ltwh(40, 22, 48, 32)",
+         "cropRegion after adjust ltwh(40, 30, 48, 16)"},
+        // Entry 0 over 384 x 256: a quarter of (80, 40, 192, 128), no shift without a frame dimension.
+        {"no master", 2, "wide cropRegion: left:20,top:10,width:48,height:32", "cropRegion ltwh(20, 10, 48, 32)",
+         "cropRegion after adjust ltwh(20, 18, 48, 16)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        android::DIZVendorTags::registerTag(kZoom, TYPE_BYTE);
+        android::DIZVendorTags::fillVendorTagMap(tagMap());
+        AlgoProcessData* r = capture({}, 0);
+        std::vector<uint8_t> zoom(20 + 4 * 13896, 0);
+        auto put = [&zoom](size_t at, int32_t v) { std::memcpy(&zoom[at], &v, 4); };
+        put(8, 20), put(12, 10);  // horizontal and vertical shift
+        put(20 + 0, 2), put(20 + 4, 3);  // entry 0: wide, not the master
+        put(20 + 164, 384), put(20 + 168, 256);
+        put(20 + 376, 80), put(20 + 380, 40), put(20 + 384, 192), put(20 + 388, 128);
+        const size_t e = 20 + 13896;  // entry 1: tele
+        put(e + 0, 3), put(e + 4, row.masterOf1);
+        put(e + 164, 192), put(e + 168, 128);                                    // active array
+        put(e + 376, 40), put(e + 380, 24), put(e + 384, 96), put(e + 388, 64);  // snapshot crop
+        put(e + 13896 + 4, 3), put(e + 2 * 13896 + 4, 3);                     // entries 2, 3: camera 0 on 3
+        camera_metadata_t* plain = allocate_camera_metadata(4, zoom.size() + 64);
+        ASSERT_EQ(android::DIZMetadata::setMetadata(plain, tagMap(), kZoom, zoom.data(), static_cast<int>(zoom.size())),
+                  0);
+        r->logicMeta[1] = android::DIZMetadata::copyMetadata(plain);
+        free_camera_metadata(plain);
+        r->frameNum = 2;
+        r->pParamsHolder->set<int>("crop_width", 96);
+        r->pParamsHolder->set<int>("crop_height", 32);
+        LogMasksOn masks;
+        standintest::KeptLog log;
+        ASSERT_EQ(fr::faceRestorePreProcess(r), 0);
+        EXPECT_TRUE(log.has(row.crop));
+        EXPECT_EQ(log.at("INFO", row.region), 1u);
+        EXPECT_EQ(log.at("INFO", row.adjusted), 1u);
+    }
 }
 
 }  // namespace

@@ -173,7 +173,7 @@ TEST_F(RawHdrTest, TwoExposuresMergeIntoANewFirstBufferWithTheCropRectangle) {
     EXPECT_EQ((std::vector<int>{crop.left, crop.top, crop.right, crop.bottom}), (std::vector<int>{4, 4, 60, 44}));
     EXPECT_TRUE(log.has("cropRect: <4, 4, 60, 44>"));
     // 64 x 48 RAW16: rows of 128 bytes, 48 of them; two frames.
-    for (const char* line : {"rawhdrLoadlib E", "hdr_loadlib out", "input image info[64-48-128-48-2]",
+    for (const char* line : {"rawhdrLoadlib E", "hdr_loadlib out", "start", "input image info[64-48-128-48-2]",
                              "enableDumpFlag = 0", "hdr_unregister in", "hdr_unregister out"})
         EXPECT_EQ(linesAt(log.lines(), "INFO", line), 1u) << line;
     expectUnlocked(c);

@@ -718,18 +718,37 @@ TEST(TRBokeh, DcirFaceListInTheZoomCrop) {
     gluetest::runRows(rows);
 }
 
-// A target flatter than the input: the change of ratio is logged with both ratios.
-TEST(TRBokeh, DcirFaceListToAFlatterTarget) {
+// A target of another ratio than the 128 x 96 input: all four values times one factor, then the
+// face moved by half the overhang; the flatter target logs the change with both ratios.
+TEST(TRBokeh, DcirFaceListToAnotherRatio) {
+    struct Case {
+        const char* what;
+        int tw, th;
+        std::array<int32_t, 4> rect;
+        std::vector<std::string> ratioLines;
+    };
+    const Case cases[] = {
+        // x 96 / 128: (30, 22, 15, 12); top less (72 - 48) / 2.
+        {"flatter", 96, 48, {30, 10, 45, 22}, {"picture should change ratio(height/width):0.750000 -> 0.500000"}},
+        // x 72 / 96: (30, 22, 15, 12); left less (96 - 48) / 2.
+        {"taller", 48, 72, {6, 22, 21, 34}, {}},
+    };
     std::vector<uint8_t> record(android::trb::kFaceRecordBytes, 0);
     const int32_t count = 1, face[4] = {40, 30, 20, 16};
     std::memcpy(record.data() + 8, &count, 4);
     std::memcpy(record.data() + 260, face, sizeof(face));
-    LogMasksOn masks;
-    LogCapture log;
-    android::trb::TRBFaceList list;
-    android::trb::buildDcirFaceList(record.data(), record.size(), APSRECT{0, 0, 128, 96}, 128, 96, 128, 64, list);
-    EXPECT_EQ(bodiesAt(log.take(), "INFO", "picture should change ratio"),
-              std::vector<std::string>{"picture should change ratio(height/width):0.750000 -> 0.500000"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogMasksOn masks;
+        LogCapture log;
+        android::trb::TRBFaceList list;
+        EXPECT_EQ(android::trb::buildDcirFaceList(record.data(), record.size(), APSRECT{0, 0, 128, 96}, 128, 96, c.tw,
+                                                  c.th, list),
+                  1);
+        EXPECT_EQ((std::array<int32_t, 4>{list.rects[0][0], list.rects[0][1], list.rects[0][2], list.rects[0][3]}),
+                  c.rect);
+        EXPECT_EQ(bodiesAt(log.take(), "INFO", "picture should change ratio"), c.ratioLines);
+    }
 }
 
 // The DCIR scene mode: night (3) only when the ISO (aec long gain x 100) is above the threshold.
