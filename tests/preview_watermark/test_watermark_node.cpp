@@ -495,9 +495,11 @@ TEST_F(WaterMarkNode, FailuresLeaveTheFrameUndrawnButHandedOver) {
         const char* control;
         int status;
         const char* line;
+        bool noImageRecord = false;  // the input image record cannot be allocated
     } const cases[] = {
         {"init fails", "{\"fail_init\": -4}", 0, nullptr},
         {"process fails", "{\"fail_process\": -5}", -1, "process water mark failed!"},
+        {"no image record", "{}", -1, "input process water mark image failed!", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -507,12 +509,16 @@ TEST_F(WaterMarkNode, FailuresLeaveTheFrameUndrawnButHandedOver) {
         ASSERT_NE(start(), nullptr);
         auto f = frame(1);
         void* in = f->data.inputImages[0].imageBuffer;
+        if (c.noImageRecord) DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::Native);
         const auto r = stream.driver->runFrame(&f->data);
+        DIZMemTrace::clearFaults();
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.fate, DIZFrameFate::Exchanged);
         if (c.status == 0) EXPECT_EQ(luma(in, 3, 5, 1)[0], kBack);
         EXPECT_EQ(DizHostBuffers::lockCount(in), 0);
-        if (c.line != nullptr) EXPECT_EQ(NodeLogSwitch::count(log.take(), c.line), 1u);
+        const auto lines = log.take();
+        if (c.line != nullptr) EXPECT_EQ(NodeLogSwitch::count(lines, c.line), 1u);
+        if (c.noImageRecord) EXPECT_EQ(NodeLogSwitch::count(lines, "input image allocation failed!"), 1u);
         stream.stop();
     }
 }
