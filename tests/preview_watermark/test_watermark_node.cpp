@@ -489,6 +489,26 @@ TEST_F(WaterMarkNode, SurfaceBufferReceivesTheDrawnFrame) {
     }
 }
 
+// The swapped-chroma watermark format leaves a P010 frame's chroma as it is in the surface.
+TEST_F(WaterMarkNode, P010ChromaIsCopiedUnswapped) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.video.watermark", {1, 0x11});
+    ASSERT_NE(start(), nullptr);
+    auto f = frame(1, DIZ_FMT_P010, false);
+    for (uint32_t y = 0; y < 8; ++y) {
+        uint8_t* row = DizHostBuffers::planeRow(f->data.inputImages[0].imageBuffer, 1, y);
+        for (int x = 0; x < 64; x += 2) row[x] = 10, row[x + 1] = 20;
+    }
+    void* surface = f->makeBuffer(DIZ_FMT_P010, 32, 16);
+    android::DizSurfaceBufScript::push(surface);
+    f->data.outputBufferSupplier = reinterpret_cast<void*>(&android::DizSurfaceBufScript::supply);
+    const auto r = stream.driver->runFrame(&f->data);
+    EXPECT_EQ(r.status, 0);
+    ASSERT_EQ(f->data.outputImages[0].imageBuffer, surface);
+    const uint8_t* chroma = DizHostBuffers::planeRow(surface, 1, 7);
+    EXPECT_EQ(chroma[0], 10);
+    EXPECT_EQ(chroma[1], 20);
+}
+
 TEST_F(WaterMarkNode, FailuresLeaveTheFrameUndrawnButHandedOver) {
     struct Case {
         const char* name;
