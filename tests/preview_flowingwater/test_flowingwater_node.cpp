@@ -247,7 +247,7 @@ TEST_F(FlowingWaterNode, LastFramesRunTheLibraryOthersPassWithTheSkipFlag) {
     }
     EXPECT_EQ(NodeTestRoot::countCalls("libWaterMode", "fwStartProcess("), 2u);
     EXPECT_EQ(NodeTestRoot::countCalls("libWaterMode", "fwStopProcess("), 2u);
-    EXPECT_EQ(NodeTestRoot::countCalls("libWaterMode", "process 16x8 planes 2 format 4 stride 32"), 2u);
+    EXPECT_EQ(NodeTestRoot::countCalls("libWaterMode", "process 16x8 planes 2 format 4 stride 32 frame 0 0 16 8"), 2u);
 }
 
 TEST_F(FlowingWaterNode, ImageRecordsByFormat) {
