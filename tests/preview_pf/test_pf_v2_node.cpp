@@ -345,6 +345,28 @@ TEST_F(PfV2Node, FailedInitPassesFramesUntilTheNextChange) {
     EXPECT_TRUE(v2()->initialised());
 }
 
+// A stream that ends after a failed init keeps the size it tried: the same node tries again only
+// on the next portrait or size change.
+TEST_F(PfV2Node, AfterAFailedInitOnlyAChangeTriesAgain) {
+    root->writeControl(kPc, "{\"fail_init\": -3}");
+    tuning(0, 0);
+    start();
+    auto f = v2Frame(1, 0);
+    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
+    while (v2()->initRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    android::AlgoPreviewProcessData empty;
+    EXPECT_EQ(stream.driver->stopStream(&empty), 0);
+    root->clearControls();
+    for (int i = 0; i < 3; ++i) {
+        auto same = v2Frame(2 + i, 0);
+        EXPECT_EQ(stream.driver->runFrame(&same->data).fate, DIZFrameFate::Exchanged) << i;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(NodeTestRoot::countCalls(kPc, "pc_algoInitHandle("), 1u);
+    EXPECT_GE(untilReady([] { return v2Frame(6, 0, 0, DIZ_FMT_NV21, 48); }), 1);
+    EXPECT_TRUE(v2()->initialised());
+}
+
 // The locks a buffer holds when the node logs that it passes the frame uninitialised.
 struct LocksAtTheBypass {
     static void*& watched() {
