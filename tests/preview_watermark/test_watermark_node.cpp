@@ -337,6 +337,12 @@ TEST_F(WaterMarkNode, SettingsReadAtInitAndFromTheFrame) {
         EXPECT_EQ(stream.driver->runFrame(&f->data).status, 0);
         EXPECT_EQ(node->config().isFront, c.isFront);
         EXPECT_EQ(node->config().mirrored, c.mirrored);
+        // The 4 x 2 bitmap's image record: two planes, no total size.
+        const auto* wm = static_cast<const Image*>(node->initRecord().watermark);
+        ASSERT_NE(wm, nullptr);
+        EXPECT_EQ(wm->imageSize, 4 * 2 * 3 / 2);
+        EXPECT_EQ(wm->numPlane, 2);
+        EXPECT_EQ(wm->imageBufferSize, 0);
         const auto calls = android::DizSurfaceBufScript::calls();
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].encoder, c.encoder);
