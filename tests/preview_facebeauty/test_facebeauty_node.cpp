@@ -300,6 +300,13 @@ TEST_F(FaceBeautyNode, InitLogsTheSettingsItStartsFrom) {
     EXPECT_EQ(logged(log.take(), "INFO", "DIZFaceBeautyNode docancel"), 1u);
 }
 
+// Without the node's JSON pair no frame without a face is allowed.
+TEST_F(FaceBeautyNode, WithoutTheNodeKeyNoFacelessFrameIsAllowed) {
+    DIZFaceBeautyNode* node = start(1);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->maxNofaceFrames(), 0);
+}
+
 // The own path logs the face record it reads (or, without one, the platform record), the scene
 // values, and the face record it writes back.
 TEST_F(FaceBeautyNode, OwnPathLogsTheRecordsItReadsAndWrites) {

@@ -87,6 +87,7 @@ TEST_F(FlowingWaterNode, LibraryByTheExposureProperty) {
         {true, nullptr, "flowing_water", "libWaterMode"},
         {true, "0", "flowing_water", "libWaterMode"},
         {true, "2000", "flowing_traffic", "libTrafficMode"},
+        {true, "-1", "flowing_traffic", "libTrafficMode"},
         {false, "2000", "flowing_water", "libWaterMode"},
     };
     for (const Case& c : cases) {
@@ -97,6 +98,7 @@ TEST_F(FlowingWaterNode, LibraryByTheExposureProperty) {
         standin_journal_clear(c.lib);
         DIZFlowingWaterNode* node = start();
         ASSERT_NE(node, nullptr);
+        EXPECT_TRUE(node->isProcessOnInputMem());
         EXPECT_STREQ(node->algoName(), c.name);
         EXPECT_EQ(NodeTestRoot::countCalls(c.lib, "fwInitHandle("), 1u);
         EXPECT_EQ(NodeTestRoot::countCalls(c.lib, "fwSetLogStatus(1)"), 1u);
@@ -106,6 +108,51 @@ TEST_F(FlowingWaterNode, LibraryByTheExposureProperty) {
         EXPECT_EQ(fwLines(log.take(), "INFO", std::string("algo: ") + c.name + " release_function: ", " algoHandle: "),
                   1u);
     }
+}
+
+// The answers of the loader, the init, the stop and the image calls, with and without a library.
+TEST_F(FlowingWaterNode, AnswersOfTheOperations) {
+    auto f = frame(10, true);
+    int rc = -1;
+    auto* node = static_cast<DIZFlowingWaterNode*>(stream.open("preview_flowing_water", pipeline, &f->data, true, &rc));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(node->stopProcess(), 0);
+    EXPECT_EQ(node->doInit(nullptr), -22);
+    android::AlgoPreviewProcessData empty;
+    EXPECT_EQ(stream.driver->stopStream(&empty), 0);  // released and closed
+    log.take();
+    EXPECT_EQ(node->doLoadlib(nullptr, "/odm/lib64/libWaterMode.so"), -22);
+    EXPECT_EQ(fwLines(log.take(), "ERROR", "algoFunName "), 1u);
+    EXPECT_EQ(node->doLoadlib("flowing_water_get_API", "/odm/lib64/libNoSuchMode.so"), -1);
+    EXPECT_EQ(fwLines(log.take(), "ERROR", "loadlibrary: /odm/lib64/libNoSuchMode.so failed reason = "), 1u);
+    EXPECT_EQ(node->doLoadlib("no_such_get_API", "/odm/lib64/libWaterMode.so"), -1);
+    EXPECT_EQ(fwLines(log.take(), "ERROR", "loadlibrary:find image_algo_get_api failed!"), 1u);
+    root->writeControl("libWaterMode", "{\"status\": {\"flowing_water_get_API\": 5}}");
+    EXPECT_EQ(node->doLoadlib("flowing_water_get_API", "/odm/lib64/libWaterMode.so"), -1);
+    EXPECT_EQ(fwLines(log.take(), "ERROR", "loadlibrary:find image_algo_get_api failed!"), 1u);
+    root->clearControls();
+    // Without a table every call is refused.
+    EXPECT_EQ(node->stopProcess(), -22);
+    EXPECT_EQ(node->singleProcessImage(&f->data), -22);
+    EXPECT_EQ(node->getResultProcessImage(&f->data), -22);
+    EXPECT_EQ(node->doProcess(nullptr), -22);
+    EXPECT_EQ(node->doFlowingwaterInit(1, "flowing_water"), 0);  // only logs the missing entries
+    EXPECT_EQ(node->doLoadlib("flowing_water_get_API", "/odm/lib64/libWaterMode.so"), 0);
+    EXPECT_EQ(node->stopProcess(), -22);  // a table, but no handle
+    EXPECT_EQ(fwLines(log.take(), "INFO", "loadlibrary:dlopen in /odm/lib64/libWaterMode.so sucessed"), 1u);
+}
+
+// doUninit answers the release function's result; without a handle it answers 0.
+TEST_F(FlowingWaterNode, UninitAnswersTheRelease) {
+    ASSERT_NE(start(), nullptr);
+    root->writeControl("libWaterMode", "{\"status\": {\"fwRelease\": 3}}");
+    EXPECT_EQ(stream.stop(), 3);
+    root->clearControls();
+    standin_handles_release("libWaterMode");
+    root->removeLibrary("libWaterMode.so");
+    ASSERT_NE(start(), nullptr);
+    EXPECT_EQ(stream.stop(), 0);
 }
 
 TEST_F(FlowingWaterNode, InitFrameAndUninitRunInTheirTraceSections) {
@@ -200,7 +247,7 @@ TEST_F(FlowingWaterNode, LastFramesRunTheLibraryOthersPassWithTheSkipFlag) {
     }
     EXPECT_EQ(NodeTestRoot::countCalls("libWaterMode", "fwStartProcess("), 2u);
     EXPECT_EQ(NodeTestRoot::countCalls("libWaterMode", "fwStopProcess("), 2u);
-    EXPECT_EQ(NodeTestRoot::countCalls("libWaterMode", "process 16x8 planes 2 format 4 stride 32"), 2u);
+    EXPECT_EQ(NodeTestRoot::countCalls("libWaterMode", "process 16x8 planes 2 format 4 stride 32 frame 0 0 16 8"), 2u);
 }
 
 TEST_F(FlowingWaterNode, ImageRecordsByFormat) {

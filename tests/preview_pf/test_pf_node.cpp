@@ -46,7 +46,9 @@ TEST_F(PfNodeTest, VersionByTheKeyElseByThePerfectColorLibrary) {
     DIZJsonParser::clearJsonValues();
     DIZJsonParser::setJsonInts("com.tavro.diz.params.pf.version", {1});
     start();
-    EXPECT_NE(v1(), nullptr);
+    ASSERT_NE(v1(), nullptr);
+    EXPECT_TRUE(stream.node->isProcessOnInputMem());
+    EXPECT_EQ(stream.node->getPriority(), -2);
 }
 
 TEST_F(PfNodeTest, SceneTablesGiveTheTonemapAndItsStrength) {
@@ -100,11 +102,25 @@ TEST_F(PfNodeTest, SkipsTheFirstFramesThenAnswersByScene) {
     for (int i = 0; i < 4; ++i) EXPECT_FALSE(stream.node->tryProcess(&tonemapped->data)) << i;
     EXPECT_TRUE(stream.node->tryProcess(&tonemapped->data));
     EXPECT_FALSE(stream.node->tryProcess(&untouched->data));
+    // Each doInit reads the key again: only a single value counts.
+    struct Case {
+        std::vector<int32_t> key;  // empty: absent
+        int32_t skip;
+    } const cases[] = {{{}, 0}, {{3}, 3}, {{3, 4}, 0}, {{5}, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.size());
+        DIZJsonParser::clearJsonValues();
+        if (!c.key.empty()) DIZJsonParser::setJsonInts("com.tavro.diz.params.pf.skipFrameNum", c.key);
+        EXPECT_EQ(stream.node->doInit(&tonemapped->data), 0);
+        EXPECT_EQ(v1()->skipFrames(), c.skip);
+    }
 }
 
 TEST_F(PfNodeTest, PassesFramesUntilLoadedThenTonemapsInPlace) {
     start();
-    EXPECT_EQ(startLoading().fate, DIZFrameFate::Exchanged);
+    const auto passed = startLoading();
+    EXPECT_EQ(passed.fate, DIZFrameFate::Exchanged);
+    EXPECT_EQ(passed.status, 0);
     EXPECT_EQ(NodeLogSwitch::count(log.take(), "DIZPfNode is not inited, bypass"), 1u);
     struct Case {
         int32_t scene;
@@ -122,6 +138,7 @@ TEST_F(PfNodeTest, PassesFramesUntilLoadedThenTonemapsInPlace) {
         void* in = f->data.inputImages[0].imageBuffer;
         const auto r = stream.driver->runFrame(&f->data);
         EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.deliveries, 1);
         EXPECT_EQ(f->data.inputImages[0].imageBuffer, in);
         EXPECT_EQ(lumaAt(*f, 0, 0), c.luma);
@@ -187,6 +204,7 @@ TEST_F(PfNodeTest, TuningBlockReachesTheLibraryOnlyWithNineValues) {
     } const cases[] = {
         {{7, 0, 11, 12, 0, 66, 99, 0, 0}, "scene 10 highlight 11 shadow 12 lce 66 strength 60"},
         {{7, 0, 11, 12, 0, 66, 99, 0}, "scene 10 highlight 0 shadow 0 lce 50 strength 60"},
+        {{7, 0, 11, 12, 0, 66, 99, 0, 0, 0}, "scene 10 highlight 0 shadow 0 lce 50 strength 60"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.values.size());
@@ -203,7 +221,7 @@ TEST_F(PfNodeTest, TuningBlockReachesTheLibraryOnlyWithNineValues) {
         EXPECT_TRUE(found) << c.journal;
         stop();
     }
-    EXPECT_EQ(NodeLogSwitch::count(log.take(), "get com.tavro.diz.params.pf.preview failed"), 1u);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "get com.tavro.diz.params.pf.preview failed"), 2u);
 }
 
 TEST_F(PfNodeTest, UninitReleasesAndTheNextStreamLoadsAgain) {
@@ -219,21 +237,43 @@ TEST_F(PfNodeTest, UninitReleasesAndTheNextStreamLoadsAgain) {
     EXPECT_EQ(NodeTestRoot::countCalls("libCRuvLceTonemapAPI", "PF_Preview_Release("), 2u);
 }
 
+// doUninit leaves the node as new: the next frame passes and starts the init thread again, which
+// finds no preview size until a doInit gives one.
+TEST_F(PfNodeTest, AfterUninitTheNodeStartsOver) {
+    start();
+    startLoading();
+    android::AlgoPreviewProcessData empty;
+    EXPECT_EQ(stream.driver->stopStream(&empty), 0);
+    EXPECT_FALSE(v1()->initialised());
+    EXPECT_EQ(NodeTestRoot::countCalls("libCRuvLceTonemapAPI", "PF_Preview_Release("), 1u);
+    log.take();
+    auto f = frame(2, 6);
+    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
+    EXPECT_EQ(stream.driver->stopStream(&empty), 0);  // joins the init thread
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "initTonemap fail, width = 0, height = 0"), 1u);
+    EXPECT_EQ(NodeTestRoot::countCalls("libCRuvLceTonemapAPI", "PF_Preview_Init("), 1u);
+}
+
 TEST_F(PfNodeTest, ALoadThatFailsLeavesFramesPassing) {
     struct Case {
         const char* name;
         int32_t width, height;
         const char* control;  // of the library, or nullptr
         const char* line;
+        bool noMemory = false;  // native allocations fail while the thread runs
     } const cases[] = {
         {"no preview size", 0, 0, nullptr, "initTonemap fail, width = 0, height = 0"},
+        {"no width", 0, 16, nullptr, "initTonemap fail, width = 0, height = 16"},
+        {"no height", 32, 0, nullptr, "initTonemap fail, width = 32, height = 0"},
         {"null context", 32, 16, "{\"status\": {\"PF_Preview_Init\": 1}}", "initTonemap fail, width = 32, height = 16"},
+        {"no handle record", 32, 16, nullptr, "tonemapRegister malloc DizPfLibHandle failed!", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         root->clearControls();
         if (c.control != nullptr) root->writeControl("libCRuvLceTonemapAPI", c.control);
         start(c.width, c.height);
+        if (c.noMemory) DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::Native);
         EXPECT_EQ(startLoading(false).fate, DIZFrameFate::Exchanged);
         std::vector<LogLine> lines;
         for (int i = 0; i < 2000 && NodeLogSwitch::count(lines, c.line) == 0; ++i) {
@@ -248,6 +288,7 @@ TEST_F(PfNodeTest, ALoadThatFailsLeavesFramesPassing) {
         EXPECT_EQ(DizHostBuffers::planeRow(in, 0, 0)[0], 100);
         EXPECT_FALSE(v1()->initialised());
         stop();
+        DIZMemTrace::clearFaults();
     }
 }
 

@@ -74,6 +74,10 @@ TEST_F(PfV2Node, EnableAndFrameRules) {
         {"1", 0, 1, 10, 20, 0, true, true},    // its sub-scene 20
         {"1", 0, 1, 16, 17, 0, true, false},   {"1", 0, 0, 16, 0, 0, true, true},
         {"1", 0, 1, 19, 0, 0, true, false},
+        {"1", 0, 2, 6, 0, 2, true, false},     // portrait rules only with the value 1
+        {"1", 0, 1, 16, 0, 0, true, false},    // portrait scene 16 kept: faces refused
+        {"1", 0, 0, 18, 0, 0, true, false},    {"1", 0, 0, 21, 0, 0, true, false},
+        {"1", 0, 0, -1, 0, 0, true, false},
         {"1", 0, 0, 0, 0, 0, false, true, true},  // switched off: neither switch enables it
         {"0", 1, 0, 0, 0, 0, false, true, true},
     };
@@ -104,6 +108,65 @@ TEST_F(PfV2Node, SkipsTheFirstFrames) {
     EXPECT_FALSE(stream.node->tryProcess(&f->data));
     EXPECT_FALSE(stream.node->tryProcess(&f->data));
     EXPECT_TRUE(stream.node->tryProcess(&f->data));
+    stop();
+    // Ten values are not the nine: no skip, and the warning.
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.pf.preview", {0, 0, 0, 0, 0, 50, 0, 2, 0, 0});
+    log.take();
+    start();
+    EXPECT_TRUE(stream.node->tryProcess(&f->data));
+    EXPECT_EQ(linesAt(log.take(), "WARN", "get com.tavro.diz.params.pf.preview failed"), 1u);
+}
+
+// The forced colour map is read again by each doInit, only from exactly two values.
+TEST_F(PfV2Node, ForcedColourMapNeedsTwoValues) {
+    start();
+    struct Case {
+        std::vector<int32_t> key;  // empty: absent
+        const char* line;
+    } const cases[] = {
+        {{4, 1}, "isForceColorMap: [4, 1]"}, {{4, 1, 1}, "isForceColorMap: [0, 0]"},
+        {{4, 1}, "isForceColorMap: [4, 1]"}, {{}, "isForceColorMap: [0, 0]"},
+    };
+    auto f = v2Frame(1, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        DIZJsonParser::clearJsonValues();
+        if (!c.key.empty()) DIZJsonParser::setJsonInts("com.tavro.diz.params.pf.force.colormap", c.key);
+        log.take();
+        EXPECT_EQ(stream.node->doInit(&f->data), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", c.line), 1u);
+    }
+}
+
+// The scene of a frame: 35 and above count as 0; the portrait scenes 10, 16 and 17 take the
+// sub-scene only with isSuppotPortrait 1.
+TEST_F(PfV2Node, SceneOfAFrame) {
+    struct Case {
+        int32_t portraitRules, scene, subScene;
+        int32_t used;
+        bool portrait;
+    } const cases[] = {
+        {0, 35, 0, 0, false},  {0, 34, 0, 34, false}, {1, 16, 5, 5, true},  {1, 17, 6, 6, true},
+        {1, 15, 6, 15, false}, {1, 18, 6, 18, false}, {1, 10, 35, 0, true}, {2, 10, 3, 10, false},
+        {0, 10, 3, 10, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        tuning(0, c.portraitRules);
+        start();
+        auto f = v2Frame(1, c.scene, c.subScene);
+        bool portrait = !c.portrait;
+        EXPECT_EQ(v2()->frameScene(&f->data, &portrait), c.used);
+        EXPECT_EQ(portrait, c.portrait);
+        stop();
+    }
+    // The first frame of a stream follows no portrait frame.
+    tuning(0, 1);
+    start();
+    auto f = v2Frame(1, 10, 3);
+    log.take();
+    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "aiScene: 3, isPortrait: 1, lastIsPortrait: 0"), 1u);
 }
 
 TEST_F(PfV2Node, InitialisesWithTheSetOfTheFrameThenGrades) {
@@ -120,6 +183,8 @@ TEST_F(PfV2Node, InitialisesWithTheSetOfTheFrameThenGrades) {
         {"portrait", DIZ_FMT_NV21, "1", 0, 10, 3, "init scene 3 bits 8 mode 0 set /odm/etc/camera/pf/PerfectColorSet/portrait", 130},
         {"colormap", DIZ_FMT_NV21, "0", 1, 0, 0, "set /odm/etc/camera/pf/PerfectColorSet/colormap", 120},
         {"ten bits", DIZ_FMT_P010, "1", 0, 0, 0, "init scene 0 bits 10 mode 0", 25600 + 40},
+        {"ten bits QC", DIZ_FMT_P010_QC, "1", 0, 0, 0, "init scene 0 bits 10 mode 0", 25600 + 40},
+        {"YCbCr 420", DIZ_FMT_YCBCR_420_888, "1", 0, 0, 0, "init scene 0 bits 8 mode 0", 110},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,6 +207,7 @@ TEST_F(PfV2Node, InitialisesWithTheSetOfTheFrameThenGrades) {
         void* in = f->data.inputImages[0].imageBuffer;
         const auto r = stream.driver->runFrame(&f->data);
         EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(r.status, 0);
         // The scene and portrait state of the frame (a portrait scene 10 with its sub-scene), and its end.
         const auto lines = log.take();
         const bool portrait = c.scene == 10;
@@ -155,7 +221,7 @@ TEST_F(PfV2Node, InitialisesWithTheSetOfTheFrameThenGrades) {
         EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [&](const std::string& t) { return std::regex_match(t, end); }),
                   1);
         const uint8_t* row = DizHostBuffers::planeRow(in, 0, 3);
-        const int sample = c.format == DIZ_FMT_P010 ? row[0] | (row[1] << 8) : row[0];
+        const int sample = c.format == DIZ_FMT_NV21 || c.format == DIZ_FMT_YCBCR_420_888 ? row[0] : row[0] | (row[1] << 8);
         EXPECT_EQ(sample, c.sample);
         EXPECT_EQ(DizHostBuffers::lockCount(in), 0);
         stop();
@@ -192,13 +258,69 @@ TEST_F(PfV2Node, PortraitOrSizeChangeInitialisesAgain) {
     auto normal = [] { return v2Frame(2, 0); };
     auto wider = [] { return v2Frame(3, 0, 0, DIZ_FMT_NV21, 48); };
     ASSERT_GE(untilReady(portrait), 0);
-    EXPECT_GE(untilReady(normal), 0);
+    // The frame that changes the state is passed while the engine starts again.
+    EXPECT_GE(untilReady(normal), 1);
     EXPECT_STREQ(v2()->modeText(), "normal");
-    EXPECT_GE(untilReady(wider), 0);
+    EXPECT_GE(untilReady(wider), 1);
     EXPECT_EQ(v2()->block().width, 48);
     EXPECT_EQ(NodeTestRoot::countCalls(kPc, "pc_algoInitHandle("), 3u);
     EXPECT_EQ(journalled("set /odm/etc/camera/pf/PerfectColorSet/portrait"), 1u);
     EXPECT_EQ(journalled("set /odm/etc/camera/pf/PerfectColorSet/normal"), 2u);
+    auto taller = [] {
+        auto f = v2Frame(4, 0, 0, DIZ_FMT_NV21, 48);
+        f->data.inputImages[0].imageBuffer = f->makeBuffer(DIZ_FMT_NV21, 48, 24, 48, 24);
+        return f;
+    };
+    EXPECT_GE(untilReady(taller), 1);
+    EXPECT_EQ(v2()->block().height, 24);
+}
+
+// Each graded frame hands the library its own scene; the set stays the one of the start.
+TEST_F(PfV2Node, EachFrameGradesWithItsScene) {
+    tuning(0, 0);
+    start();
+    ASSERT_GE(untilReady([] { return v2Frame(1, 0); }), 0);
+    for (int32_t scene : {6, 22}) {
+        SCOPED_TRACE(scene);
+        auto f = v2Frame(2, scene);
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        const std::string tail = " scene " + std::to_string(scene);
+        size_t graded = 0;
+        for (const std::string& line : NodeTestRoot::journal(kPc))
+            graded += line.rfind("grade ", 0) == 0 && line.size() > tail.size() &&
+                      line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+        EXPECT_EQ(graded, 1u);
+    }
+    EXPECT_EQ(NodeTestRoot::countCalls(kPc, "pc_algoInitHandle("), 1u);
+}
+
+// A change while the engine is still starting waits for the next frame after the start.
+TEST_F(PfV2Node, NoNewStartWhileOneRuns) {
+    root->writeControl(kPc, "{\"sleep_ms\": {\"pc_algoInitHandle\": 100}}");
+    tuning(0, 0);
+    start();
+    auto narrow = v2Frame(1, 0);
+    auto wide = v2Frame(2, 0, 0, DIZ_FMT_NV21, 48);
+    log.take();
+    EXPECT_EQ(stream.driver->runFrame(&narrow->data).fate, DIZFrameFate::Exchanged);
+    EXPECT_EQ(stream.driver->runFrame(&wide->data).fate, DIZFrameFate::Exchanged);
+    EXPECT_EQ(v2()->block().width, 32);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "do DIZPfNodeV2 initAlgo"), 1u);
+    root->clearControls();
+}
+
+// After doUninit the node starts from nothing: the next frames bring the engine up again.
+TEST_F(PfV2Node, AfterUninitTheNextFramesStartAgain) {
+    tuning(0, 0);
+    start();
+    auto make = [] { return v2Frame(1, 0); };
+    ASSERT_GE(untilReady(make), 0);
+    android::AlgoPreviewProcessData empty;
+    EXPECT_EQ(stream.driver->stopStream(&empty), 0);
+    EXPECT_FALSE(v2()->initialised());
+    EXPECT_GE(untilReady(make), 1);
+    EXPECT_TRUE(v2()->initialised());
+    EXPECT_EQ(NodeTestRoot::countCalls(kPc, "pc_algoInitHandle("), 2u);
 }
 
 TEST_F(PfV2Node, FailedInitPassesFramesUntilTheNextChange) {
@@ -220,6 +342,28 @@ TEST_F(PfV2Node, FailedInitPassesFramesUntilTheNextChange) {
     start();
     auto make = [] { return v2Frame(5, 0); };
     EXPECT_GE(untilReady(make), 0);
+    EXPECT_TRUE(v2()->initialised());
+}
+
+// A stream that ends after a failed init keeps the size it tried: the same node tries again only
+// on the next portrait or size change.
+TEST_F(PfV2Node, AfterAFailedInitOnlyAChangeTriesAgain) {
+    root->writeControl(kPc, "{\"fail_init\": -3}");
+    tuning(0, 0);
+    start();
+    auto f = v2Frame(1, 0);
+    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
+    while (v2()->initRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    android::AlgoPreviewProcessData empty;
+    EXPECT_EQ(stream.driver->stopStream(&empty), 0);
+    root->clearControls();
+    for (int i = 0; i < 3; ++i) {
+        auto same = v2Frame(2 + i, 0);
+        EXPECT_EQ(stream.driver->runFrame(&same->data).fate, DIZFrameFate::Exchanged) << i;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(NodeTestRoot::countCalls(kPc, "pc_algoInitHandle("), 1u);
+    EXPECT_GE(untilReady([] { return v2Frame(6, 0, 0, DIZ_FMT_NV21, 48); }), 1);
     EXPECT_TRUE(v2()->initialised());
 }
 

@@ -332,6 +332,127 @@ TEST_F(WaterMarkNode, OrientationChangeReinitialisesOnce) {
     EXPECT_EQ(NodeTestRoot::countCalls(kWm, "wmReleaseHandle("), 2u);
     EXPECT_EQ(NodeTestRoot::countCalls(kWm, "wmProcessImage("), 5u);
     EXPECT_EQ(journalCount("process orientation 90 "), 2u);
+    // Each initialisation starts at the orientation of its frame.
+    std::vector<std::string> inits;
+    for (const std::string& line : NodeTestRoot::journal(kWm))
+        if (line.rfind("init path ", 0) == 0) inits.push_back(line.substr(line.rfind(" orientation ") + 1));
+    EXPECT_EQ(inits, (std::vector<std::string>{"orientation 0", "orientation 90", "orientation 0"}));
+}
+
+// What doInit reads: the front camera, the mirror switch and format (only from two values), the
+// often switch and the queue length; the mirror and 10-bit switches count only at 1.
+TEST_F(WaterMarkNode, SettingsReadAtInitAndFromTheFrame) {
+    struct Case {
+        int cameraId;
+        std::vector<int32_t> params, often, queue;  // JSON values; empty: absent
+        const char* mirroredParam;
+        const char* tenBit;
+        uint8_t isFront, mirrored;
+        const char* oftenLine;
+        int encoder, queueLength;
+    } const cases[] = {
+        {1, {}, {}, {}, "1", "1", 1, 1, "watermark oftenEnable false", 1, 8},
+        {2, {0}, {2}, {5}, "1", "2", 0, 1, "watermark oftenEnable true", 0, 5},
+        {0, {1, 35}, {0}, {}, "2", "0", 0, 0, "watermark oftenEnable false", 0, 8},
+        {0, {0, 35}, {}, {}, "1", "1", 0, 0, "watermark oftenEnable false", 1, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        DIZJsonParser::clearJsonValues();
+        if (!c.params.empty()) DIZJsonParser::setJsonInts("com.tavro.diz.params.video.watermark", c.params);
+        if (!c.often.empty()) DIZJsonParser::setJsonInts("com.tavro.diz.params.video.watermark.often", c.often);
+        if (!c.queue.empty()) DIZJsonParser::setJsonInts("com.tavro.diz.waterwark.pq.length", c.queue);
+        android::DizSurfaceBufScript::reset();
+        log.take();
+        DIZWaterMarkNode* node = start("video_watermark_process_on_input", c.cameraId);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(wmLines(log.take(), "INFO", c.oftenLine), 1u);
+        EXPECT_EQ(node->getProcessQueueMaxLength(), c.queueLength);
+        auto f = frame(1);
+        f->setParam("video_is_mirrored", c.mirroredParam);
+        f->setParam("video_3hdr_10bit", c.tenBit);
+        f->data.outputBufferSupplier = reinterpret_cast<void*>(&android::DizSurfaceBufScript::supply);
+        EXPECT_EQ(stream.driver->runFrame(&f->data).status, 0);
+        EXPECT_EQ(node->config().isFront, c.isFront);
+        EXPECT_EQ(node->config().mirrored, c.mirrored);
+        // The 4 x 2 bitmap's image record: two planes, no total size.
+        const auto* wm = static_cast<const Image*>(node->initRecord().watermark);
+        ASSERT_NE(wm, nullptr);
+        EXPECT_EQ(wm->imageSize, 4 * 2 * 3 / 2);
+        EXPECT_EQ(wm->numPlane, 2);
+        EXPECT_EQ(wm->imageBufferSize, 0);
+        const auto calls = android::DizSurfaceBufScript::calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].encoder, c.encoder);
+        auto again = frame(2);
+        EXPECT_EQ(node->doInit(&again->data), 0);
+        EXPECT_EQ(stream.stop(), 0);
+    }
+}
+
+// The image record from locked planes: three half-size chroma planes for library format 2, else
+// one interleaved chroma plane; the sizes of the planes add up.
+TEST_F(WaterMarkNode, ImageRecordOfLockedPlanes) {
+    DIZWaterMarkNode* node = start();
+    ASSERT_NE(node, nullptr);
+    uint8_t bytes[64 * 48 * 2] = {};
+    DizBufferPlanes planes;
+    planes.width = 40;
+    planes.height = 24;
+    for (int i = 0; i < 3; ++i) {
+        planes.planes[i].data = bytes + i * 1024;
+        planes.planes[i].rowStride = i == 0 ? 64 : 32;
+        planes.planes[i].scanline = i == 0 ? 32 : 16;
+    }
+    struct Case {
+        int format;
+        int numPlane, w1, h1, size2, total;
+    } const cases[] = {{2, 3, 20, 12, 512, 2048 + 512 + 512}, {6, 2, 40, 12, 0, 2048 + 512}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        Image image;
+        node->prepareWaterMarkImage(&image, ImageFormatType(c.format), &planes);
+        EXPECT_EQ(image.imageWidth, 40);
+        EXPECT_EQ(image.imageHeight, 24);
+        EXPECT_EQ(image.imageSize, 40 * 24 * 3 / 2);
+        EXPECT_EQ(image.numPlane, c.numPlane);
+        EXPECT_EQ(image.planes[1].width, c.w1);
+        EXPECT_EQ(image.planes[1].height, c.h1);
+        EXPECT_EQ(image.planes[2].plane_size, c.size2);
+        EXPECT_EQ(image.imageBufferSize, c.total);
+    }
+}
+
+// doUninit runs the base's, answers 0 and leaves no library behind.
+TEST_F(WaterMarkNode, UninitReleasesTheLibrary) {
+    DIZWaterMarkNode* node = start();
+    ASSERT_NE(node, nullptr);
+    auto f = frame(1);
+    EXPECT_EQ(stream.driver->runFrame(&f->data).status, 0);
+    EXPECT_TRUE(node->libraryInitialised());
+    const int base = android::DIZAlgoNode::baseUninits();
+    android::AlgoPreviewProcessData empty;
+    EXPECT_EQ(stream.driver->stopStream(&empty), 0);
+    EXPECT_EQ(android::DIZAlgoNode::baseUninits(), base + 1);
+    EXPECT_FALSE(node->libraryInitialised());
+}
+
+// The hint is for 3840 x 2160 only.
+TEST_F(WaterMarkNode, NoHintForOtherSizes) {
+    android::setPlatform(2);
+    for (const auto& size : {std::pair<uint32_t, uint32_t>{3856, 2160}, {3840, 2176}}) {
+        SCOPED_TRACE(size.first);
+        DIZWaterMarkNode* node = start();
+        ASSERT_NE(node, nullptr);
+        auto f = frame(1, DIZ_FMT_P010, true, size.first, size.second);
+        f->setParam("dolby_enable", "1");
+        f->setParam("video_fps", "video_60fps");
+        EXPECT_EQ(stream.driver->runFrame(&f->data).status, 0);
+        EXPECT_TRUE(node->libraryInitialised());
+        EXPECT_EQ(node->qmvHandle(), -1);
+        stream.stop();
+    }
+    EXPECT_TRUE(android::DIZQmv::getInstance()->journal().empty());
 }
 
 TEST_F(WaterMarkNode, FourKSixtyDolbyHoldsOneHintPerInitialisation) {
@@ -412,15 +533,37 @@ TEST_F(WaterMarkNode, SurfaceBufferReceivesTheDrawnFrame) {
     }
 }
 
+// The swapped-chroma watermark format leaves a P010 frame's chroma as it is in the surface.
+TEST_F(WaterMarkNode, P010ChromaIsCopiedUnswapped) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.video.watermark", {1, 0x11});
+    ASSERT_NE(start(), nullptr);
+    auto f = frame(1, DIZ_FMT_P010, false);
+    for (uint32_t y = 0; y < 8; ++y) {
+        uint8_t* row = DizHostBuffers::planeRow(f->data.inputImages[0].imageBuffer, 1, y);
+        for (int x = 0; x < 64; x += 2) row[x] = 10, row[x + 1] = 20;
+    }
+    void* surface = f->makeBuffer(DIZ_FMT_P010, 32, 16);
+    android::DizSurfaceBufScript::push(surface);
+    f->data.outputBufferSupplier = reinterpret_cast<void*>(&android::DizSurfaceBufScript::supply);
+    const auto r = stream.driver->runFrame(&f->data);
+    EXPECT_EQ(r.status, 0);
+    ASSERT_EQ(f->data.outputImages[0].imageBuffer, surface);
+    const uint8_t* chroma = DizHostBuffers::planeRow(surface, 1, 7);
+    EXPECT_EQ(chroma[0], 10);
+    EXPECT_EQ(chroma[1], 20);
+}
+
 TEST_F(WaterMarkNode, FailuresLeaveTheFrameUndrawnButHandedOver) {
     struct Case {
         const char* name;
         const char* control;
         int status;
         const char* line;
+        bool noImageRecord = false;  // the input image record cannot be allocated
     } const cases[] = {
         {"init fails", "{\"fail_init\": -4}", 0, nullptr},
         {"process fails", "{\"fail_process\": -5}", -1, "process water mark failed!"},
+        {"no image record", "{}", -1, "input process water mark image failed!", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -430,12 +573,16 @@ TEST_F(WaterMarkNode, FailuresLeaveTheFrameUndrawnButHandedOver) {
         ASSERT_NE(start(), nullptr);
         auto f = frame(1);
         void* in = f->data.inputImages[0].imageBuffer;
+        if (c.noImageRecord) DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::Native);
         const auto r = stream.driver->runFrame(&f->data);
+        DIZMemTrace::clearFaults();
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.fate, DIZFrameFate::Exchanged);
         if (c.status == 0) EXPECT_EQ(luma(in, 3, 5, 1)[0], kBack);
         EXPECT_EQ(DizHostBuffers::lockCount(in), 0);
-        if (c.line != nullptr) EXPECT_EQ(NodeLogSwitch::count(log.take(), c.line), 1u);
+        const auto lines = log.take();
+        if (c.line != nullptr) EXPECT_EQ(NodeLogSwitch::count(lines, c.line), 1u);
+        if (c.noImageRecord) EXPECT_EQ(NodeLogSwitch::count(lines, "input image allocation failed!"), 1u);
         stream.stop();
     }
 }

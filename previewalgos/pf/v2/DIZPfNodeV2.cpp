@@ -214,11 +214,12 @@ int DIZPfNodeV2::doProcess(AlgoPreviewProcessData* frame) {
 int DIZPfNodeV2::doUninit(AlgoPreviewProcessData* frame) {
     if (pfNullRecord(frame)) return -22;
     if (m_initThread.joinable()) m_initThread.join();
-    if (m_lastWidth != 0 && m_lastHeight != 0 && m_init.load() && m_pAlgo != nullptr) m_pAlgo->uninitAlog(nullptr);
-    // Forgotten whatever the init's outcome, so the next stream initialises again.
-    m_lastWidth = 0;
-    m_lastHeight = 0;
-    m_init.store(false);
+    if (m_lastWidth != 0 && m_lastHeight != 0 && m_init.load()) {
+        if (m_pAlgo != nullptr) m_pAlgo->uninitAlog(nullptr);
+        m_lastWidth = 0;
+        m_lastHeight = 0;
+        m_init.store(false);
+    }
     releaseAdapter();
     return 0;
 }

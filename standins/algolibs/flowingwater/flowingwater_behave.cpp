@@ -26,8 +26,10 @@ int behave_fwProcessImage(void* h, void* image, void* frame) {
     if (image == nullptr || frame == nullptr) return -1;
     android::FlowingWaterImage im;
     std::memcpy(&im, image, sizeof(im));
-    standin_journal(standin_self(), "process %ux%u planes %u format %u stride %u", im.width, im.height, im.planeCount,
-                    im.format, im.planes[0].stride);
+    uint32_t record[4];
+    std::memcpy(record, frame, sizeof(record));
+    standin_journal(standin_self(), "process %ux%u planes %u format %u stride %u frame %u %u %u %u", im.width, im.height,
+                    im.planeCount, im.format, im.planes[0].stride, record[0], record[1], record[2], record[3]);
     if (im.planes[0].data == nullptr || im.width == 0 || im.height == 0) return -1;
     const size_t n = size_t(im.width) * im.height;
     if (gFlowSum.size() != n) {

@@ -73,8 +73,8 @@ int behave_pc_singleProcessImage(void* h, algov1::Image* image, void* extra1, vo
     android::PerfectColorInit r;
     std::memcpy(&r, extra1, sizeof(r));
     const Curve c = curveOf(r.lutSet);
-    standin_journal(standin_self(), "grade %dx%d format %d set %s luma %+d chroma %+d mask %s", image->imageWidth,
-                    image->imageHeight, image->format, standin_str(r.lutSet), c.luma, c.chroma, standin_ptr(r.mask));
+    standin_journal(standin_self(), "grade %dx%d format %d set %s luma %+d chroma %+d mask %s scene %d", image->imageWidth,
+                    image->imageHeight, image->format, standin_str(r.lutSet), c.luma, c.chroma, standin_ptr(r.mask), r.scene);
     const int w = image->imageWidth, hgt = image->imageHeight;
     if (w <= 0 || hgt <= 0) return -2;
     if (r.pixelFormat == 10) {

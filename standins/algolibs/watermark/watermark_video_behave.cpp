@@ -70,8 +70,11 @@ int behave_wmInitHandle(void** handle, void* param) {
     seen.config = nullptr;
     seen.watermark = nullptr;
     standin_journal_record(standin_self(), "WaterMarkInit", &seen, sizeof(seen));
-    standin_journal(standin_self(), "init path %u format %d bitmap %dx%d word %u dolby %u", init.path,
-                    kept.bitmap.format, kept.bitmap.imageWidth, kept.bitmap.imageHeight, init.bitmapWord, init.dolby);
+    WaterMarkConfig config;
+    std::memcpy(&config, init.config, sizeof(config));
+    standin_journal(standin_self(), "init path %u format %d bitmap %dx%d word %u dolby %u orientation %u", init.path,
+                    kept.bitmap.format, kept.bitmap.imageWidth, kept.bitmap.imageHeight, init.bitmapWord, init.dolby,
+                    config.orientation);
     *handle = standin_handle_new(standin_self(), sizeof(WmHandle));
     if (*handle == nullptr) return -1;
     std::memcpy(*handle, &kept, sizeof(kept));
