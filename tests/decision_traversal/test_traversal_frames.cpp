@@ -66,6 +66,8 @@ TEST_F(TraversalFrames, FlagsReachTheHostAndTheEntry) {
         {"no flags", nullptr, nullptr, -1, -1, {}, false},
         {"traversal without simulation", nullptr, "3", -1, -1, {}, true},
         {"other traversal flag", nullptr, "2", -1, -1, {}, false},
+        {"traversal flag above 3", nullptr, "4", -1, -1, {}, false},
+        {"negative simulation state", "-1", "3", -1, -1, {-1, 3}, true},
         {"simulation hands both flags", "1", "3", -1, -1, {1, 3}, true},
         {"host switches traversal on", "2", "0", -1, 3, {2, 0}, true},
         {"host switches traversal off", "1", "3", -1, 0, {1, 3}, false},

@@ -159,6 +159,8 @@ TEST_F(TreeApply, LevelsIntoMembersAndParameters) {
     EXPECT_EQ(computed, 1u);
     // The first frame has no gyro history position yet.
     EXPECT_EQ(linesAt(lines, "WARN", "unsupported type from gyroValuesIndex, please check!!!"), 1u);
+    // Only the algorithm list of a level becomes booleans; its other integer arrays are no algorithms.
+    EXPECT_EQ(linesAt(lines, "ERROR", "enumInt:", false), 0u);
     // The test-assist records: the result's fields in their order, the EV list as applied above.
     char text[1024];
     std::snprintf(text, sizeof text,

@@ -167,6 +167,49 @@ TEST_F(TreeEval, AlgorithmNumberOutsideItsNameMap) {
     EXPECT_EQ(linesAt(lines, "ERROR", "enumInt:4 in not in hashInt2EnumIntMap", false), 0u);
 }
 
+// Plans of a node: a plan without a condition is never chosen, the first that holds wins unless the
+// simulation dump is on (any value but 0), and only multi-algorithm and parameter kinds take plans.
+TEST_F(TreeEval, FirstHoldingPlanWinsAndPlansWithoutConditionNeverDo) {
+    Cond holds(R"({"eq": ["i", 5]})");
+    Cond fails(R"({"eq": ["i", 4]})");
+    DecisionConditionResultNode head, bare, failing, second, third;
+    head.planNum = 4;
+    head.next = &bare;
+    bare.next = &failing;
+    failing.planCondition = fails.root;
+    failing.next = &second;
+    second.planCondition = holds.root;
+    second.next = &third;
+    third.planCondition = holds.root;
+    const std::vector<DecisionConditionResultNode*> plans{&head};
+    struct Row {
+        DIZPreviewDecisionType kind;
+        int dump;
+        std::vector<DecisionConditionResultNode*> chosen;
+    } rows[] = {
+        {DIZ_PREVIEW_DECISION_TYPE_MULTI_ALGO, 0, {&second}},
+        {DIZ_PREVIEW_DECISION_TYPE_ALGO_PARAMS, 0, {&second}},
+        {DIZ_PREVIEW_DECISION_TYPE_MULTI_ALGO, -1, {&second, &third}},
+        {DIZ_PREVIEW_DECISION_TYPE_SINGLE_ALGO, 0, {}},
+        {DIZ_PREVIEW_DECISION_TYPE_PREREQUISITES, 0, {}},
+    };
+    for (const Row& row : rows) {
+        AllDecisionResult all;
+        rig->decision->mIsNeedDumpSimulationParameters = row.dump;
+        rig->decision->handlePlanConditions(&all, plans, row.kind, rig->input, nullptr);
+        rig->decision->mIsNeedDumpSimulationParameters = 0;
+        std::vector<const void*> want, got;
+        for (DecisionConditionResultNode* p : row.chosen)
+            want.push_back(row.kind == DIZ_PREVIEW_DECISION_TYPE_MULTI_ALGO
+                               ? static_cast<const void*>(&p->planResult.multiAlgoLevel)
+                               : static_cast<const void*>(&p->planResult.algoParamsLevel));
+        got.insert(got.end(), all.multiAlgoLevelList.begin(), all.multiAlgoLevelList.end());
+        got.insert(got.end(), all.algoParamsLevelList.begin(), all.algoParamsLevelList.end());
+        got.insert(got.end(), all.singleAlgoLevelList.begin(), all.singleAlgoLevelList.end());
+        EXPECT_EQ(got, want) << row.kind << " dump " << row.dump;
+    }
+}
+
 // Look-ups in debug mode 1: plain hits and misses, any type, computed variables, and the empty
 // key, which is refused in every mode.
 TEST_F(TreeEval, LookupsReportedInDebugMode) {
