@@ -171,6 +171,24 @@ TEST_F(TraversalFrames, KeyValueReplacementLastsUntilTheNextInit) {
     EXPECT_FALSE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable("isoForced", iso));
 }
 
+// A frame that does not ask for traversal while a case is still selected replaces the values once,
+// after the input initialisation.
+TEST_F(TraversalFrames, ActiveCaseWithoutTheFlagReplacesOncePerFrame) {
+    makeRig();
+    caseOf(5, {relation("isoForced", "eq", 1600)});
+    traversal().mCaseKey = "case_5";
+    traversal().mCaseSelected = 1;
+    LogMasksOn masks;
+    LogCapture cap;
+    frame({});
+    traversal().mCaseSelected = 0;
+    EXPECT_EQ(1u, linesAt(cap.take(), "INFO", "fieldName:isoForced, fieldSource:key-value, conditionValType:0, val:1600, "
+                                              "ret :1, opt:eq"));
+    int32_t iso = 0;
+    EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable("isoForced", iso));
+    EXPECT_EQ(1600, iso);
+}
+
 // Each source writes its own target, and every entry leaves its line.
 TEST_F(TraversalFrames, CaseValuesGoWhereTheirSourceSays) {
     makeRig();
