@@ -459,7 +459,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ExprCase{"2*-3", true, -3}, ExprCase{" 6 + 2 ", true, 8}, ExprCase{"", true, 0},
                       ExprCase{"2147483647+1", true, INT32_MIN},
                       ExprCase{"2+a", false, 0}, ExprCase{"((2", false, 0}, ExprCase{"2)", false, 0},
-                      ExprCase{"99999999999", false, 0},
+                      ExprCase{"99999999999", false, 0}, ExprCase{"21474836470", false, 0},
+                      ExprCase{"2147483647", true, INT32_MAX}, ExprCase{"\t2\r\n+\v3\f", true, 5},
+                      ExprCase{"+", true, 0},  // both operands missing count as 0
                       ExprCase{"1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1", true, 25},
                       // Operators and parentheses pending past any fixed depth.
                       ExprCase{nested(128, "1+2"), true, 3}, ExprCase{nested(129, "7") + "*3", true, 21},
@@ -529,6 +531,30 @@ TEST_F(TreeEval, ExposureListEntriesInDebugMode) {
     EXPECT_EQ(linesAt(lines, "ERROR", "no successfully parsed field from noSuchFloat, please check config"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "[index:2, isEnable: 1, inputIntEv:0, inputStringEv:{noSuchFloat:[0,6]}, outputEv: 5]"),
               1u);
+}
+
+// The count of entries: the level's own when above 0, else the result's; all 20 entries can be
+// computed; a count beyond either list writes nothing.
+TEST_F(TreeEval, ExposureListCount) {
+    struct Row {
+        int levelCount, resultCount;
+        size_t fixed, dynamic;
+        int written;  // entries written from the static list, -1 none
+    } rows[] = {{0, 3, 4, 4, 3}, {-1, 2, 4, 4, 2}, {20, 0, 20, 20, 20}, {3, 0, 2, 4, -1}, {3, 0, 4, 2, -1}};
+    for (const Row& row : rows) {
+        decisionResult_info_t result;
+        std::fill(std::begin(result.mCaptureEVList), std::end(result.mCaptureEVList), 99);
+        result.mMultiFrameCount = row.resultCount;
+        AlgoParamsLevel level;
+        level.intResultMap["multiFrameCnt"] = {row.levelCount, {}};
+        std::vector<int32_t> fixed;
+        for (size_t i = 0; i < row.fixed; ++i) fixed.push_back(static_cast<int32_t>(i) - 10);
+        level.intArrResultMap["captureEVList"] = {fixed, {}};
+        level.dynamicEvLists.assign(row.dynamic, DynamicEvList{});
+        rig->decision->handleEvlist(rig->input, nullptr, level, result);
+        for (int i = 0; i < 20; ++i)
+            EXPECT_EQ(result.mCaptureEVList[i], i < row.written ? i - 10 : 99) << row.levelCount << " entry " << i;
+    }
 }
 
 TEST_F(TreeEval, MfsrTableCells) {
