@@ -3,9 +3,12 @@
 // the exposure compensation and the capture hooks' counters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <map>
 
+#include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
@@ -631,6 +634,101 @@ TEST(TreeResultKeys, ResultNamesToMembers) {
     for (const char* none : {"flashTypeList", "mFlashTypeList", "algoList", "captureInterval", "mIsMfnrSelected",
                              "mCaptureTurboRawCnt"})
         EXPECT_EQ(dizpdtables::resultMemberOf(none), nullptr) << none;
+}
+
+}  // namespace
+
+namespace {
+
+// The array parameters of a parameter level: the format list on platform 2 only, the frame tables
+// on platform 1 only, the sensor-mode list on every platform.
+TEST_F(TreeApply, ParameterArraysByPlatform) {
+    const std::array<int32_t, 12> mfsr = {12, 100, 400, 800, 1, 4, 6, 8, 3, 6, 8, 10};
+    DizPreviewDecisionTree::mInt32Var.set("fwkShortIso", 500, 0);
+    DizPreviewDecisionTree::mInt32Var.set("fwkDrc", 2, 0);
+    struct Row {
+        int platform;
+        std::vector<int32_t> mfsrTable, swmfTable;
+        bool mfnr;
+        int format0, mfsrCount, frames;
+    } rows[] = {
+        {2, {5}, {}, false, 7, 42, 9},
+        {1, {5}, {}, false, -1, 0, 9},
+        {3, {5}, {}, false, -1, 42, 9},
+        {1, {mfsr.begin(), mfsr.end()}, {}, true, -1, 6, 6},
+        {1, {mfsr.begin(), mfsr.end()}, {}, false, -1, 6, 9},
+        {1, {}, {}, true, -1, 42, 9},
+        {1, {}, {mfsr.begin(), mfsr.end()}, false, -1, 42, 6},
+    };
+    const int before = android::getPlatform();
+    for (const Row& row : rows) {
+        AlgoParamsLevel level;
+        level.intArrResultMap.clear();
+        level.intArrResultMap["requestFormatList"] = {{7, 8}, {}};
+        level.intArrResultMap["mfsrFrametable"] = {row.mfsrTable, {}};
+        level.intArrResultMap["swmfFrametable"] = {row.swmfTable, {}};
+        level.intArrResultMap["requestSensorModeList"] = {{3}, {}};
+        decisionResult_info_t r;
+        std::fill(std::begin(r.mRequestFormatList), std::end(r.mRequestFormatList), -1);
+        std::fill(std::begin(r.mRequestSensorModeList), std::end(r.mRequestSensorModeList), -1);
+        r.mMFSRFrameCount = 42;
+        r.mMultiFrameCount = 9;
+        r.mIsMfnrSelected = row.mfnr;
+        android::setPlatform(row.platform);
+        rig->decision->updateArrParamByMap(level, rig->input, r, nullptr);
+        android::setPlatform(before);
+        SCOPED_TRACE(row.platform);
+        EXPECT_EQ(r.mRequestFormatList[0], row.format0);
+        EXPECT_EQ(r.mRequestFormatList[1], row.format0 == 7 ? 8 : -1);
+        EXPECT_EQ(r.mRequestFormatList[2], -1);
+        EXPECT_EQ(r.mMFSRFrameCount, row.mfsrCount);
+        EXPECT_EQ(r.mMultiFrameCount, row.frames);
+        EXPECT_EQ(r.mRequestSensorModeList[0], 3);
+        EXPECT_EQ(r.mRequestSensorModeList[1], -1);
+    }
+    // Lists of 20 numbers fill their members to the last entry.
+    std::vector<int32_t> twenty(20);
+    for (int i = 0; i < 20; ++i) twenty[i] = i + 1;
+    AlgoParamsLevel level;
+    level.intArrResultMap.clear();
+    for (const char* name : {"requestFormatList", "requestSensorModeList", "flashTypeList"})
+        level.intArrResultMap[name] = {twenty, {}};
+    decisionResult_info_t r;
+    android::setPlatform(2);
+    rig->decision->updateArrParamByMap(level, rig->input, r, nullptr);
+    android::setPlatform(before);
+    EXPECT_EQ(std::vector<int32_t>(r.mRequestFormatList, r.mRequestFormatList + 20), twenty);
+    EXPECT_EQ(std::vector<int32_t>(r.mRequestSensorModeList, r.mRequestSensorModeList + 20), twenty);
+    EXPECT_EQ(std::vector<int32_t>(r.mFlashTypeList, r.mFlashTypeList + 20), twenty);
+}
+
+// Burst names and the MFNR mark by level kind; the application starts from empty name lists.
+TEST_F(TreeApply, AlgorithmListsByLevelKind) {
+    std::vector<int32_t>& enabled = DizPreviewDecisionTree::mCommonParam.algoList;
+    const std::vector<int32_t> kept = enabled;
+    enabled = {10, 14, 16, 19, 74};
+    const std::vector<int32_t> all = {74, 14, 16, 19, 10};
+    MultiAlgoLevel multi;
+    multi.intArrResultMap["algoList"] = {all, {}};
+    SingleAlgoLevel single;
+    single.intArrResultMap["algoList"] = {all, {}};
+    decisionResult_info_t r;
+    r.mDizAlgoFlag = {"stale"};
+    r.mDizBurstAlgoFlag = {"stale"};
+    rig->decision->mAllDecisionResult.clear();
+    rig->decision->updateParamByDecisionResult(rig->input, r, nullptr);
+    EXPECT_TRUE(r.mDizAlgoFlag.empty());
+    EXPECT_TRUE(r.mDizBurstAlgoFlag.empty());
+    rig->decision->updateArrParamByMap(single, rig->input, r, nullptr);
+    EXPECT_FALSE(r.mIsMfnrSelected);
+    EXPECT_EQ(r.mDizBurstAlgoFlag, (std::vector<std::string>{"diz_algo_watermark", "diz_algo_rotate_mirror",
+                                                             "diz_algo_upscale", "diz_algo_rectify"}));
+    r.mDizBurstAlgoFlag.clear();
+    rig->decision->updateArrParamByMap(multi, rig->input, r, nullptr);
+    EXPECT_TRUE(r.mIsMfnrSelected);
+    EXPECT_EQ(r.mDizBurstAlgoFlag, (std::vector<std::string>{"diz_algo_rectify"}));
+    EXPECT_EQ(r.mDizAlgoFlag.size(), 10u);
+    enabled = kept;
 }
 
 }  // namespace
