@@ -702,6 +702,57 @@ TEST_F(TreeApply, ParameterArraysByPlatform) {
     EXPECT_EQ(std::vector<int32_t>(r.mFlashTypeList, r.mFlashTypeList + 20), twenty);
 }
 
+// Texts name variables: an int, a bool and a float variable each reach an int32 member; a text
+// with a common block row is published as it is; the base level skips its total-exposure text
+// when it is the default. A number into a bool member stores whether it is non-zero.
+TEST_F(TreeApply, TextsRouteVariablesIntoMembers) {
+    using T = DizPreviewDecisionTree;
+    JsonParamResult def;
+    def.paramName = "turboFusionNightTotalExpTime";
+    def.strParam.first = "tfDefault";
+    PreviewDecisionLevel::multiAlgoResultMap[def.paramName] = def;
+    T::mInt32Var.set("tfDefault", 1200, 0);
+    T::mBoolVar.set("flagVar", true, 0);
+    T::mFloatVar.set("floatVar", 7.9f, 0);
+    ParamKeyVec baseKeys;
+    MultiAlgoLevel base;
+    base.keys = &baseKeys;
+    base.strResultMap["turboFusionNightTotalExpTime"] = {"tfDefault", {}};
+    base.strResultMap["mNightTotalExpTime"] = {"flagVar", {}};
+    base.strResultMap["captureInterval"] = {"650", {}};
+    base.intResultMap["mRequestMixedFormat"] = {2, {}};
+    ParamKeyVec overrideKeys;
+    overrideKeys.strKeyVec = {"mNightTotalExpTime"};
+    MultiAlgoLevel over;
+    over.keys = &overrideKeys;
+    over.strResultMap["mNightTotalExpTime"] = {"floatVar", {}};
+    MultiAlgoLevel unindexed;  // no index entry: not applied
+    unindexed.strResultMap["mNightTotalExpTime"] = {"tfDefault", {}};
+    unindexed.intResultMap["mRequestMixedFormat"] = {0, {}};
+    AllDecisionResult& all = rig->decision->mAllDecisionResult;
+    all.clear();
+    decisionResult_info_t r;
+    r.mTurboFusionNightTotalExpTime = 5;
+    r.mRequestMixedFormat = false;
+    params_key_value_t longer;  // a key that only begins with the published one
+    longer.key = "previewdecision_capture_interval_x";
+    longer.value = "1";
+    r.resultVector.push_back(longer);
+    for (const bool withOverride : {false, true}) {
+        all.multiAlgoLevelList = {&base};
+        if (withOverride) all.multiAlgoLevelList.insert(all.multiAlgoLevelList.end(), {&over, &unindexed});
+        rig->decision->updateParamByDecisionResult(rig->input, r, nullptr);
+        EXPECT_EQ(r.mNightTotalExpTime, withOverride ? 7 : 1) << withOverride;
+        EXPECT_EQ(r.mTurboFusionNightTotalExpTime, 5) << withOverride;
+        EXPECT_TRUE(r.mRequestMixedFormat) << withOverride;
+        EXPECT_EQ(resultParam(r, "previewdecision_capture_interval"), "650") << withOverride;
+        ASSERT_EQ(r.resultVector.size(), 2u) << withOverride;  // replaced in place the second time
+        EXPECT_EQ(r.resultVector[0].value, "1");
+    }
+    all.clear();
+    PreviewDecisionLevel::multiAlgoResultMap.erase(def.paramName);
+}
+
 // Burst names and the MFNR mark by level kind; the application starts from empty name lists.
 TEST_F(TreeApply, AlgorithmListsByLevelKind) {
     std::vector<int32_t>& enabled = DizPreviewDecisionTree::mCommonParam.algoList;
