@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -780,6 +781,73 @@ TEST_F(TreeApply, AlgorithmListsByLevelKind) {
     EXPECT_EQ(r.mDizBurstAlgoFlag, (std::vector<std::string>{"diz_algo_rectify"}));
     EXPECT_EQ(r.mDizAlgoFlag.size(), 10u);
     enabled = kept;
+}
+
+}  // namespace
+
+namespace {
+
+// The compensation of a parameter level: off with "isECEnable" 0; taken on preview frames (an
+// absent tag counts as 0), kept on capture frames; added to all 20 entries; no clamping without
+// the sensor's limits.
+TEST_F(TreeApply, CompensationByIntentAndCount) {
+    using T = DizPreviewDecisionTree;
+    DIZJsonParser::clearJsonValues();  // no "EXPOSURE_LIMIT"
+    AlgoParamsLevel level;
+    level.intResultMap.clear();
+    std::vector<AlgoParamsLevel*>& chosen = rig->decision->mAllDecisionResult.algoParamsLevelList;
+    const std::vector<AlgoParamsLevel*> kept = chosen;
+    chosen = {&level};
+    FrameMeta preview3 = defaultScene(), capture6 = defaultScene(), noCompensation;
+    preview3.tag(ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION, {3}).tag(ANDROID_CONTROL_CAPTURE_INTENT, {1});
+    capture6.tag(ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION, {6}).tag(ANDROID_CONTROL_CAPTURE_INTENT, {2});
+    noCompensation.tag(ANDROID_CONTROL_CAPTURE_INTENT, {1});
+    const int zero = static_cast<int>(std::lround(android::adjustEvValue(0.0f)));
+    struct Row {
+        const char* what;
+        int enable;
+        const FrameMeta& meta;
+        int frames;
+        int added;  // to each of the first frames entries
+        int stored;
+    } rows[] = {
+        {"preview frame", 1, preview3, 20, 3, 3},
+        {"switch off", 0, capture6, 20, 0, 3},
+        {"capture frame keeps the preview's", 1, capture6, 2, 3, 3},
+        {"no compensation tag", 1, noCompensation, 3, zero, zero},
+    };
+    for (const Row& row : rows) {
+        level.intResultMap["isECEnable"] = {row.enable, {}};
+        decisionResult_info_t r;
+        for (int i = 0; i < 20; ++i) r.mCaptureEVList[i] = 15 + i;
+        r.mMultiFrameCount = row.frames;
+        camera_metadata* m = row.meta.build();
+        rig->decision->handleExposureCompenstation(r, m);
+        free_camera_metadata(m);
+        for (int i = 0; i < 20; ++i)
+            EXPECT_EQ(r.mCaptureEVList[i], 15 + i + (i < row.frames ? row.added : 0)) << row.what << " " << i;
+        EXPECT_EQ(T::mExposureCompensation.load(), row.stored) << row.what;
+    }
+    chosen = kept;
+}
+
+// The sensor-mode list keeps any mode but -1, and is published once one entry is 0 or more.
+TEST_F(TreeApply, SensorModeListFromModeZero) {
+    CommonParam& c = DizPreviewDecisionTree::mCommonParam;
+    const int physical = g_physicalId;
+    const std::pair<int, const char*> rows[] = {{0, "-1,-1,0,-1,-1,-1,-1,-1"}, {-2, "-1,-1,-2,-1,-1,-1,1,-1"}};
+    for (const auto& [mode, list] : rows) {
+        for (int i = 0; i < 8; ++i) c.block[kCpLastSensorMode + i] = -1;
+        if (mode < 0) c.block[kCpLastSensorMode + 6] = 1;
+        c[kCpSensorMode] = mode;
+        g_physicalId = 2;
+        decisionResult_info_t r;
+        rig->decision->updateResultVectorParams(rig->input, r, nullptr);
+        EXPECT_EQ(resultParam(r, "previewdecision_sensor_mode_list"), list) << mode;
+    }
+    g_physicalId = physical;
+    for (int i = 0; i < 8; ++i) c.block[kCpLastSensorMode + i] = -1;
+    c[kCpSensorMode] = -1;
 }
 
 }  // namespace
