@@ -399,6 +399,14 @@ TEST_F(TreeConfig, NameLookupsOfOtherKindsNullAndEmptyNames) {
     EXPECT_FALSE(J::getJsonObjectByNameJsonType(&found, src, std::string(), json_type_string));
     EXPECT_EQ(found, nullptr);
     json_object_put(src);
+    // By key: the last word is "conditionParams"; no key past it, nor below the first, has one.
+    src = parse(R"({"conditionParams": {}})");
+    EXPECT_TRUE(J::getJsonObjectByNameJsonType(&found, src, DIZ_JSON_KEY_CONDITION_PARAMS, json_type_object));
+    for (int key : {-1, static_cast<int>(DIZ_JSON_KEY_COUNT)})
+        EXPECT_FALSE(J::getJsonObjectByNameJsonType(&found, src, static_cast<DizDecisionJsonKeyType>(key),
+                                                    json_type_object))
+            << key;
+    json_object_put(src);
     const std::vector<LogLine> lines = cap.take();
     EXPECT_EQ(linesAt(lines, "ERROR", "get [mode] failed, the type [string, int] is inconsistent, please check!!!"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "get [", false), 1u);
