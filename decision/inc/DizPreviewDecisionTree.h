@@ -251,7 +251,8 @@ public:
 
     // Traversal mode: the host's case hook and the traversal entry of a frame; the selected case's
     // chosen values written by their sources (key "<text>_<case number>").
-    void enterTraversal(android::decisionInput_info_t& input);
+    // Whether the frame asks for traversal (flag 3); the traversal is then initialised.
+    bool enterTraversal(android::decisionInput_info_t& input);
     void replaceParams(const std::string& caseKey, const void* metadata, android::decisionInput_info_t& input);
     // One value of a case by its source: "" the variable tables (until the next init), "meta" an
     // Android tag, "tavroMeta" a vendor tag, "paramsHolder" the request parameter; false only

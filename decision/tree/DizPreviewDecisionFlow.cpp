@@ -66,10 +66,10 @@ int DizPreviewDecisionTree::handlerPreviewMetaArrived(decisionResult_info_t& res
         debugAllKeyValuePairTable("handlerPreviewMetaArrived begin");
     }
     if (mIsUseAheadZoomRatio.load()) input.mZoomRatio = param<float>(input.mParamsHolder, "zoom_ratio_target", 0.0f);
-    enterTraversal(input);
+    const bool entered = enterTraversal(input);
+    if (entered && mAlgoTraversal->isActive()) replaceParams(mAlgoTraversal->mCaseKey, metadata, input);
     const bool timed = debugMode() == 3 || debugMode() == 4;
     const uint64_t t0 = stamp(timed);
-    if (mAlgoTraversal->isActive()) replaceParams(mAlgoTraversal->mCaseKey, metadata, input);
     initParams(input, result, metadata);
     if (mAlgoTraversal->isActive()) replaceParams(mAlgoTraversal->mCaseKey, metadata, input);
     const uint64_t t1 = stamp(timed);

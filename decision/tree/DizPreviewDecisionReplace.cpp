@@ -66,16 +66,17 @@ void applyCase(DizPreviewDecisionTree& d, const AlgoTraversalConditionNode* tree
 
 }  // namespace
 
-void DizPreviewDecisionTree::enterTraversal(android::decisionInput_info_t& input) {
+bool DizPreviewDecisionTree::enterTraversal(android::decisionInput_info_t& input) {
     int traversalFlag = dizpd::param<int>(input.mParamsHolder, "algoTraversalFlag", 0);
     int simulationState = dizpd::param<int>(input.mParamsHolder, "simulationStateFlag", 0);
     if (simulationState != 0) DIZSimulation::DIZSimulationCaseIdChange(input, simulationState, traversalFlag);
-    if (traversalFlag != 3) return;
+    if (traversalFlag != 3) return false;
     mAlgoTraversal->algoTraversalInit(input, simulationState, traversalFlag, multiAlgoResMapIndex,
                                       algoParamResMapIndex, singleAlgoResMapIndex, PreviewDecisionLevel::hashInt2StrMap,
                                       &DizPreviewDecisionJson::constructConditionTree,
                                       &DizPreviewDecisionJson::getArrayStrBySplitField, mMultiAlgoHeadNode,
                                       mSingleAlgoHeadNode);
+    return true;
 }
 
 void DizPreviewDecisionTree::replaceParams(const std::string& caseKey, const void* metadata,

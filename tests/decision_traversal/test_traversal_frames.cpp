@@ -66,6 +66,8 @@ TEST_F(TraversalFrames, FlagsReachTheHostAndTheEntry) {
         {"no flags", nullptr, nullptr, -1, -1, {}, false},
         {"traversal without simulation", nullptr, "3", -1, -1, {}, true},
         {"other traversal flag", nullptr, "2", -1, -1, {}, false},
+        {"traversal flag above 3", nullptr, "4", -1, -1, {}, false},
+        {"negative simulation state", "-1", "3", -1, -1, {-1, 3}, true},
         {"simulation hands both flags", "1", "3", -1, -1, {1, 3}, true},
         {"host switches traversal on", "2", "0", -1, 3, {2, 0}, true},
         {"host switches traversal off", "1", "3", -1, 0, {1, 3}, false},
@@ -167,6 +169,24 @@ TEST_F(TraversalFrames, KeyValueReplacementLastsUntilTheNextInit) {
     rig->init(android::DIZ_CAPMODE_REAR_NORMAL, kFrameAlgos);
     int32_t iso = 0;
     EXPECT_FALSE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable("isoForced", iso));
+}
+
+// A frame that does not ask for traversal while a case is still selected replaces the values once,
+// after the input initialisation.
+TEST_F(TraversalFrames, ActiveCaseWithoutTheFlagReplacesOncePerFrame) {
+    makeRig();
+    caseOf(5, {relation("isoForced", "eq", 1600)});
+    traversal().mCaseKey = "case_5";
+    traversal().mCaseSelected = 1;
+    LogMasksOn masks;
+    LogCapture cap;
+    frame({});
+    traversal().mCaseSelected = 0;
+    EXPECT_EQ(1u, linesAt(cap.take(), "INFO", "fieldName:isoForced, fieldSource:key-value, conditionValType:0, val:1600, "
+                                              "ret :1, opt:eq"));
+    int32_t iso = 0;
+    EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable("isoForced", iso));
+    EXPECT_EQ(1600, iso);
 }
 
 // Each source writes its own target, and every entry leaves its line.

@@ -3,9 +3,13 @@
 // the exposure compensation and the capture hooks' counters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <map>
 
+#include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
@@ -159,6 +163,8 @@ TEST_F(TreeApply, LevelsIntoMembersAndParameters) {
     EXPECT_EQ(computed, 1u);
     // The first frame has no gyro history position yet.
     EXPECT_EQ(linesAt(lines, "WARN", "unsupported type from gyroValuesIndex, please check!!!"), 1u);
+    // Only the algorithm list of a level becomes booleans; its other integer arrays are no algorithms.
+    EXPECT_EQ(linesAt(lines, "ERROR", "enumInt:", false), 0u);
     // The test-assist records: the result's fields in their order, the EV list as applied above.
     char text[1024];
     std::snprintf(text, sizeof text,
@@ -652,6 +658,219 @@ TEST(TreeResultKeys, ResultNamesToMembers) {
     for (const char* none : {"flashTypeList", "mFlashTypeList", "algoList", "captureInterval", "mIsMfnrSelected",
                              "mCaptureTurboRawCnt"})
         EXPECT_EQ(dizpdtables::resultMemberOf(none), nullptr) << none;
+}
+
+}  // namespace
+
+namespace {
+
+// The array parameters of a parameter level: the format list on platform 2 only, the frame tables
+// on platform 1 only, the sensor-mode list on every platform.
+TEST_F(TreeApply, ParameterArraysByPlatform) {
+    const std::array<int32_t, 12> mfsr = {12, 100, 400, 800, 1, 4, 6, 8, 3, 6, 8, 10};
+    DizPreviewDecisionTree::mInt32Var.set("fwkShortIso", 500, 0);
+    DizPreviewDecisionTree::mInt32Var.set("fwkDrc", 2, 0);
+    struct Row {
+        int platform;
+        std::vector<int32_t> mfsrTable, swmfTable;
+        bool mfnr;
+        int format0, mfsrCount, frames;
+    } rows[] = {
+        {2, {5}, {}, false, 7, 42, 9},
+        {1, {5}, {}, false, -1, 0, 9},
+        {3, {5}, {}, false, -1, 42, 9},
+        {1, {mfsr.begin(), mfsr.end()}, {}, true, -1, 6, 6},
+        {1, {mfsr.begin(), mfsr.end()}, {}, false, -1, 6, 9},
+        {1, {}, {}, true, -1, 42, 9},
+        {1, {}, {mfsr.begin(), mfsr.end()}, false, -1, 42, 6},
+    };
+    const int before = android::getPlatform();
+    for (const Row& row : rows) {
+        AlgoParamsLevel level;
+        level.intArrResultMap.clear();
+        level.intArrResultMap["requestFormatList"] = {{7, 8}, {}};
+        level.intArrResultMap["mfsrFrametable"] = {row.mfsrTable, {}};
+        level.intArrResultMap["swmfFrametable"] = {row.swmfTable, {}};
+        level.intArrResultMap["requestSensorModeList"] = {{3}, {}};
+        decisionResult_info_t r;
+        std::fill(std::begin(r.mRequestFormatList), std::end(r.mRequestFormatList), -1);
+        std::fill(std::begin(r.mRequestSensorModeList), std::end(r.mRequestSensorModeList), -1);
+        r.mMFSRFrameCount = 42;
+        r.mMultiFrameCount = 9;
+        r.mIsMfnrSelected = row.mfnr;
+        android::setPlatform(row.platform);
+        rig->decision->updateArrParamByMap(level, rig->input, r, nullptr);
+        android::setPlatform(before);
+        SCOPED_TRACE(row.platform);
+        EXPECT_EQ(r.mRequestFormatList[0], row.format0);
+        EXPECT_EQ(r.mRequestFormatList[1], row.format0 == 7 ? 8 : -1);
+        EXPECT_EQ(r.mRequestFormatList[2], -1);
+        EXPECT_EQ(r.mMFSRFrameCount, row.mfsrCount);
+        EXPECT_EQ(r.mMultiFrameCount, row.frames);
+        EXPECT_EQ(r.mRequestSensorModeList[0], 3);
+        EXPECT_EQ(r.mRequestSensorModeList[1], -1);
+    }
+    // Lists of 20 numbers fill their members to the last entry.
+    std::vector<int32_t> twenty(20);
+    for (int i = 0; i < 20; ++i) twenty[i] = i + 1;
+    AlgoParamsLevel level;
+    level.intArrResultMap.clear();
+    for (const char* name : {"requestFormatList", "requestSensorModeList", "flashTypeList"})
+        level.intArrResultMap[name] = {twenty, {}};
+    decisionResult_info_t r;
+    android::setPlatform(2);
+    rig->decision->updateArrParamByMap(level, rig->input, r, nullptr);
+    android::setPlatform(before);
+    EXPECT_EQ(std::vector<int32_t>(r.mRequestFormatList, r.mRequestFormatList + 20), twenty);
+    EXPECT_EQ(std::vector<int32_t>(r.mRequestSensorModeList, r.mRequestSensorModeList + 20), twenty);
+    EXPECT_EQ(std::vector<int32_t>(r.mFlashTypeList, r.mFlashTypeList + 20), twenty);
+}
+
+// Texts name variables: an int, a bool and a float variable each reach an int32 member; a text
+// with a common block row is published as it is; the base level skips its total-exposure text
+// when it is the default. A number into a bool member stores whether it is non-zero.
+TEST_F(TreeApply, TextsRouteVariablesIntoMembers) {
+    using T = DizPreviewDecisionTree;
+    JsonParamResult def;
+    def.paramName = "turboFusionNightTotalExpTime";
+    def.strParam.first = "tfDefault";
+    PreviewDecisionLevel::multiAlgoResultMap[def.paramName] = def;
+    T::mInt32Var.set("tfDefault", 1200, 0);
+    T::mBoolVar.set("flagVar", true, 0);
+    T::mFloatVar.set("floatVar", 7.9f, 0);
+    ParamKeyVec baseKeys;
+    MultiAlgoLevel base;
+    base.keys = &baseKeys;
+    base.strResultMap["turboFusionNightTotalExpTime"] = {"tfDefault", {}};
+    base.strResultMap["mNightTotalExpTime"] = {"flagVar", {}};
+    base.strResultMap["captureInterval"] = {"650", {}};
+    base.intResultMap["mRequestMixedFormat"] = {2, {}};
+    ParamKeyVec overrideKeys;
+    overrideKeys.strKeyVec = {"mNightTotalExpTime"};
+    MultiAlgoLevel over;
+    over.keys = &overrideKeys;
+    over.strResultMap["mNightTotalExpTime"] = {"floatVar", {}};
+    MultiAlgoLevel unindexed;  // no index entry: not applied
+    unindexed.strResultMap["mNightTotalExpTime"] = {"tfDefault", {}};
+    unindexed.intResultMap["mRequestMixedFormat"] = {0, {}};
+    AllDecisionResult& all = rig->decision->mAllDecisionResult;
+    all.clear();
+    decisionResult_info_t r;
+    r.mTurboFusionNightTotalExpTime = 5;
+    r.mRequestMixedFormat = false;
+    params_key_value_t longer;  // a key that only begins with the published one
+    longer.key = "previewdecision_capture_interval_x";
+    longer.value = "1";
+    r.resultVector.push_back(longer);
+    for (const bool withOverride : {false, true}) {
+        all.multiAlgoLevelList = {&base};
+        if (withOverride) all.multiAlgoLevelList.insert(all.multiAlgoLevelList.end(), {&over, &unindexed});
+        rig->decision->updateParamByDecisionResult(rig->input, r, nullptr);
+        EXPECT_EQ(r.mNightTotalExpTime, withOverride ? 7 : 1) << withOverride;
+        EXPECT_EQ(r.mTurboFusionNightTotalExpTime, 5) << withOverride;
+        EXPECT_TRUE(r.mRequestMixedFormat) << withOverride;
+        EXPECT_EQ(resultParam(r, "previewdecision_capture_interval"), "650") << withOverride;
+        ASSERT_EQ(r.resultVector.size(), 2u) << withOverride;  // replaced in place the second time
+        EXPECT_EQ(r.resultVector[0].value, "1");
+    }
+    all.clear();
+    PreviewDecisionLevel::multiAlgoResultMap.erase(def.paramName);
+}
+
+// Burst names and the MFNR mark by level kind; the application starts from empty name lists.
+TEST_F(TreeApply, AlgorithmListsByLevelKind) {
+    std::vector<int32_t>& enabled = DizPreviewDecisionTree::mCommonParam.algoList;
+    const std::vector<int32_t> kept = enabled;
+    enabled = {10, 14, 16, 19, 74};
+    const std::vector<int32_t> all = {74, 14, 16, 19, 10};
+    MultiAlgoLevel multi;
+    multi.intArrResultMap["algoList"] = {all, {}};
+    SingleAlgoLevel single;
+    single.intArrResultMap["algoList"] = {all, {}};
+    decisionResult_info_t r;
+    r.mDizAlgoFlag = {"stale"};
+    r.mDizBurstAlgoFlag = {"stale"};
+    rig->decision->mAllDecisionResult.clear();
+    rig->decision->updateParamByDecisionResult(rig->input, r, nullptr);
+    EXPECT_TRUE(r.mDizAlgoFlag.empty());
+    EXPECT_TRUE(r.mDizBurstAlgoFlag.empty());
+    rig->decision->updateArrParamByMap(single, rig->input, r, nullptr);
+    EXPECT_FALSE(r.mIsMfnrSelected);
+    EXPECT_EQ(r.mDizBurstAlgoFlag, (std::vector<std::string>{"diz_algo_watermark", "diz_algo_rotate_mirror",
+                                                             "diz_algo_upscale", "diz_algo_rectify"}));
+    r.mDizBurstAlgoFlag.clear();
+    rig->decision->updateArrParamByMap(multi, rig->input, r, nullptr);
+    EXPECT_TRUE(r.mIsMfnrSelected);
+    EXPECT_EQ(r.mDizBurstAlgoFlag, (std::vector<std::string>{"diz_algo_rectify"}));
+    EXPECT_EQ(r.mDizAlgoFlag.size(), 10u);
+    enabled = kept;
+}
+
+}  // namespace
+
+namespace {
+
+// The compensation of a parameter level: off with "isECEnable" 0; taken on preview frames (an
+// absent tag counts as 0), kept on capture frames; added to all 20 entries; no clamping without
+// the sensor's limits.
+TEST_F(TreeApply, CompensationByIntentAndCount) {
+    using T = DizPreviewDecisionTree;
+    DIZJsonParser::clearJsonValues();  // no "EXPOSURE_LIMIT"
+    AlgoParamsLevel level;
+    level.intResultMap.clear();
+    std::vector<AlgoParamsLevel*>& chosen = rig->decision->mAllDecisionResult.algoParamsLevelList;
+    const std::vector<AlgoParamsLevel*> kept = chosen;
+    chosen = {&level};
+    FrameMeta preview3 = defaultScene(), capture6 = defaultScene(), noCompensation;
+    preview3.tag(ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION, {3}).tag(ANDROID_CONTROL_CAPTURE_INTENT, {1});
+    capture6.tag(ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION, {6}).tag(ANDROID_CONTROL_CAPTURE_INTENT, {2});
+    noCompensation.tag(ANDROID_CONTROL_CAPTURE_INTENT, {1});
+    const int zero = static_cast<int>(std::lround(android::adjustEvValue(0.0f)));
+    struct Row {
+        const char* what;
+        int enable;
+        const FrameMeta& meta;
+        int frames;
+        int added;  // to each of the first frames entries
+        int stored;
+    } rows[] = {
+        {"preview frame", 1, preview3, 20, 3, 3},
+        {"switch off", 0, capture6, 20, 0, 3},
+        {"capture frame keeps the preview's", 1, capture6, 2, 3, 3},
+        {"no compensation tag", 1, noCompensation, 3, zero, zero},
+    };
+    for (const Row& row : rows) {
+        level.intResultMap["isECEnable"] = {row.enable, {}};
+        decisionResult_info_t r;
+        for (int i = 0; i < 20; ++i) r.mCaptureEVList[i] = 15 + i;
+        r.mMultiFrameCount = row.frames;
+        camera_metadata* m = row.meta.build();
+        rig->decision->handleExposureCompenstation(r, m);
+        free_camera_metadata(m);
+        for (int i = 0; i < 20; ++i)
+            EXPECT_EQ(r.mCaptureEVList[i], 15 + i + (i < row.frames ? row.added : 0)) << row.what << " " << i;
+        EXPECT_EQ(T::mExposureCompensation.load(), row.stored) << row.what;
+    }
+    chosen = kept;
+}
+
+// The sensor-mode list keeps any mode but -1, and is published once one entry is 0 or more.
+TEST_F(TreeApply, SensorModeListFromModeZero) {
+    CommonParam& c = DizPreviewDecisionTree::mCommonParam;
+    const int physical = g_physicalId;
+    const std::pair<int, const char*> rows[] = {{0, "-1,-1,0,-1,-1,-1,-1,-1"}, {-2, "-1,-1,-2,-1,-1,-1,1,-1"}};
+    for (const auto& [mode, list] : rows) {
+        for (int i = 0; i < 8; ++i) c.block[kCpLastSensorMode + i] = -1;
+        if (mode < 0) c.block[kCpLastSensorMode + 6] = 1;
+        c[kCpSensorMode] = mode;
+        g_physicalId = 2;
+        decisionResult_info_t r;
+        rig->decision->updateResultVectorParams(rig->input, r, nullptr);
+        EXPECT_EQ(resultParam(r, "previewdecision_sensor_mode_list"), list) << mode;
+    }
+    g_physicalId = physical;
+    for (int i = 0; i < 8; ++i) c.block[kCpLastSensorMode + i] = -1;
+    c[kCpSensorMode] = -1;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "DizPreviewDecisionJson.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "ProcessTempDir.h"
 #include "TreeRig.h"
 
 namespace {
@@ -400,6 +401,49 @@ TEST_F(TreeConfig, ListElementsReportedAsRead) {
     EXPECT_EQ(linesAt(lines, "INFO", "[traverse index: 0 jso: ", false), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "[traverse index: 2 jso: ", false), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "[traverse index: 1 jso: ", false), 0u);
+}
+
+// A lookup by name: a member of another kind fails with the type line, a JSON null and an empty
+// name fail silently.
+TEST_F(TreeConfig, NameLookupsOfOtherKindsNullAndEmptyNames) {
+    LogMasksOn masks;
+    LogCapture cap;
+    json_object* src = parse(R"({"mode": 5, "nextMode": null, "": "unnamed"})");
+    json_object* found = nullptr;
+    EXPECT_FALSE(J::getJsonObjectByNameJsonType(&found, src, std::string("mode"), json_type_string));
+    EXPECT_FALSE(J::getJsonObjectByNameJsonType(&found, src, std::string("nextMode"), json_type_string));
+    EXPECT_FALSE(J::getJsonObjectByNameJsonType(&found, src, std::string(), json_type_string));
+    EXPECT_EQ(found, nullptr);
+    json_object_put(src);
+    // By key: the last word is "conditionParams"; no key past it, nor below the first, has one.
+    src = parse(R"({"conditionParams": {}})");
+    EXPECT_TRUE(J::getJsonObjectByNameJsonType(&found, src, DIZ_JSON_KEY_CONDITION_PARAMS, json_type_object));
+    for (int key : {-1, static_cast<int>(DIZ_JSON_KEY_COUNT)})
+        EXPECT_FALSE(J::getJsonObjectByNameJsonType(&found, src, static_cast<DizDecisionJsonKeyType>(key),
+                                                    json_type_object))
+            << key;
+    json_object_put(src);
+    const std::vector<LogLine> lines = cap.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "get [mode] failed, the type [string, int] is inconsistent, please check!!!"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "get [", false), 1u);
+}
+
+// Reading the file is timed in debug modes 3 and 4.
+TEST_F(TreeConfig, FileReadTimedInModesThreeAndFour) {
+    const std::string path = testutil::processTempDir() + "tree_timed_read.json";
+    std::ofstream(path) << R"({"multiAlgo": {"prerequisites": [], "algo": [], "algoParam": []}, "singleAlgo": {"algo": []}})";
+    for (unsigned mode : {0u, 3u, 4u}) {
+        LogMasksOn masks;
+        LogCapture cap;
+        g_debugPreviewDecisionJsonTreeMode = mode;
+        J parser;
+        parser.readAndParseJson(path.c_str());
+        g_debugPreviewDecisionJsonTreeMode = 0;
+        size_t timed = 0;
+        for (const std::string& b : bodiesAt(cap.take(), "INFO", "[time stat]: "))
+            timed += b.size() > 3 && b.compare(b.size() - 3, 3, " us") == 0 && b.find(',') == std::string::npos;
+        EXPECT_EQ(timed, mode == 0 ? 0u : 1u) << mode;
+    }
 }
 
 // A comparison's constant: the field's type part first, then the third element, then the JSON

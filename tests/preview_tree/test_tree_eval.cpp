@@ -11,6 +11,7 @@
 
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
+#include "DizAlgoTraversal.h"
 #include "DizMetadataDecision.h"
 #include "DIZHostUtils.h"
 #include "LogCapture.h"
@@ -85,6 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
                       OpCase{R"({"eq": ["b", true]})", true}, OpCase{R"({"gt": ["b", false]})", false},
                       OpCase{R"({"eq": ["s", "abc"]})", true}, OpCase{R"({"eq": ["s", "abcd"]})", false},
                       OpCase{R"({"ne": ["i", 5]})", false},
+                      // Strict and non-strict bounds at equality.
+                      OpCase{R"({"gt": ["i", 5]})", false}, OpCase{R"({"lt": ["i", 5]})", false},
+                      OpCase{R"({"elt": ["i", 5]})", true}, OpCase{R"({"gt": ["f", 2.5]})", false},
+                      OpCase{R"({"lt": ["f", 2.5]})", false},
+                      OpCase{R"({"not_eq": ["s", "abc"]})", false}, OpCase{R"({"not_eq": ["b", false]})", true},
                       // The enumeration value name of a condition parameter compares as its number.
                       OpCase{R"({"eq": ["captureMode", "rear_normal"]})", true},
                       // A computed variable named by the constant takes its place.
@@ -115,12 +121,86 @@ TEST_F(TreeEval, AndStopsAtTheFirstFalseChild) {
     int v = 0;
     EXPECT_FALSE(T::findValueByKeyInKeyValuePairTable<int32_t>("never_read", v));
     EXPECT_EQ(text, "(false<i-I32:5==4>)");
-    // With the simulation dump on, every child is evaluated and written; the answer stays.
-    rig->decision->mIsNeedDumpSimulationParameters = 1;
-    EXPECT_FALSE(eval(R"({"and": {"eq": ["i", 4], "eq1": ["paramsHolder->never_read->1->int32", 1]}})", &text));
-    EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<int32_t>("never_read", v));
-    EXPECT_EQ(text, "(false<i-I32:5==4>&&true<paramsHolder->never_read->1->int32-I32:1==1>)");
-    rig->decision->mIsNeedDumpSimulationParameters = 0;
+    // With the simulation dump on (any value but 0), every child is evaluated and written; the answer stays.
+    for (int dump : {1, -1}) {
+        T::clearAllValueInKeyValuePairTable();
+        T::mInt32Var.set("i", 5, 0);
+        rig->decision->mIsNeedDumpSimulationParameters = dump;
+        EXPECT_FALSE(eval(R"({"and": {"eq": ["i", 4], "eq1": ["paramsHolder->never_read->1->int32", 1]}})", &text));
+        rig->decision->mIsNeedDumpSimulationParameters = 0;
+        EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<int32_t>("never_read", v)) << dump;
+        EXPECT_EQ(text, "(false<i-I32:5==4>&&true<paramsHolder->never_read->1->int32-I32:1==1>)") << dump;
+    }
+}
+
+// A group's closing bracket is written while two characters of room remain; a piece that does not
+// fit is dropped whole and the answer stays.
+TEST_F(TreeEval, GroupTextCutAtItsCapacity) {
+    Cond c(R"({"and": {"eq": ["i", 5]}})");
+    const std::pair<uint64_t, const char*> rows[] = {
+        {20, "(true<i-I32:5==5>)"}, {19, "(true<i-I32:5==5>"}, {18, "()"}};
+    for (const auto& [capacity, want] : rows) {
+        char buf[32] = {};
+        charArrayPtrAddress t;
+        t.reset(buf, capacity);
+        EXPECT_TRUE(rig->decision->handleCondition(rig->input, nullptr, c.root->firstChild, &t)) << capacity;
+        EXPECT_STREQ(buf, want) << capacity;
+    }
+}
+
+// Only groups with members are evaluated as groups; a root is no condition.
+TEST_F(TreeEval, GroupsWithoutMembersAndRootsAreFalse) {
+    Cond empty(R"({"and": {}})");
+    Cond plain(R"({"eq": ["i", 5]})");
+    for (const ConditionTreeNode* n : {empty.root->firstChild, plain.root->firstChild, plain.root}) {
+        char buf[64] = {};
+        charArrayPtrAddress t;
+        t.reset(buf, sizeof buf);
+        EXPECT_FALSE(rig->decision->handleConditionByLogOpt(rig->input, nullptr, n, &t));
+        EXPECT_STREQ(buf, "");
+    }
+    EXPECT_FALSE(rig->decision->handleCondition(rig->input, nullptr, plain.root, nullptr));
+}
+
+// A node the traversal selected passes unevaluated while its case's replacement failed; a root still does not.
+TEST_F(TreeEval, TraversalSelectionBypassesTheCondition) {
+    Cond fails(R"({"eq": ["i", 4]})");
+    DizAlgoTraversal& tr = *rig->decision->mAlgoTraversal;
+    const struct {
+        bool forcePass, replaced;
+        bool answer;
+    } rows[] = {{true, false, true}, {true, true, false}, {false, false, false}};
+    for (const auto& row : rows) {
+        tr.mForcePass = row.forcePass;
+        tr.mReplaceResult = row.replaced;
+        EXPECT_EQ(rig->decision->handleCondition(rig->input, nullptr, fails.root->firstChild, nullptr), row.answer)
+            << row.forcePass << row.replaced;
+    }
+    tr.mForcePass = true;
+    tr.mReplaceResult = false;
+    EXPECT_FALSE(rig->decision->handleCondition(rig->input, nullptr, fails.root, nullptr));
+    tr.mForcePass = false;
+}
+
+// Debug mode 2 logs the text of a top-level comparison and a failed read, not the display lines of
+// a group; mode 3 logs none of them.
+TEST_F(TreeEval, ConditionLinesOfDebugModeTwo) {
+    for (unsigned mode : {2u, 3u}) {
+        LogMasksOn masks;
+        LogCapture cap;
+        g_debugPreviewDecisionJsonTreeMode = mode;
+        std::string text;
+        EXPECT_TRUE(eval(R"({"eq": ["i", 5]})", &text));
+        EXPECT_TRUE(eval(R"({"and": {"eq": ["i", 5], "gt": ["f", 1.0]}})"));
+        eval(R"({"eq": ["noSuchVariable", 3]})");
+        g_debugPreviewDecisionJsonTreeMode = 0;
+        const std::vector<LogLine> lines = cap.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "condition exp: true<i-I32:5==5>"), mode == 2 ? 1u : 0u) << mode;
+        EXPECT_EQ(linesAt(lines, "INFO", "condition exp: ", false), mode == 2 ? 2u : 0u) << mode;
+        EXPECT_EQ(linesAt(lines, "WARN", "no success parsed noSuchVariable, Maybe it's a config error"),
+                  mode == 2 ? 1u : 0u)
+            << mode;
+    }
 }
 
 TEST_F(TreeEval, TypeMismatchAndUnknownOperatorAreLogged) {
@@ -129,8 +209,14 @@ TEST_F(TreeEval, TypeMismatchAndUnknownOperatorAreLogged) {
     EXPECT_FALSE(eval(R"({"egt": ["f", 2.0]})"));
     EXPECT_FALSE(eval(R"({"ne": ["i", 5]})"));
     EXPECT_FALSE(eval(R"({"eq": ["i"]})"));
+    // A comparison of the seventh type supports nothing; its letters are those of int32.
+    Cond c(R"({"eq": ["i", 5]})");
+    ConditionData other = c.root->firstChild->data;
+    other.relation.constant.type = CONDITION_VAL_OTHER;
+    EXPECT_FALSE(rig->decision->handleConditionByRetOpt(rig->input, nullptr, other, nullptr));
     std::string all;
     for (const LogLine& l : cap.take()) all += l.text + "\n";
+    EXPECT_NE(all.find("[i-I32] does not support [eq] operation"), std::string::npos);
     EXPECT_NE(all.find("[f-F] does not support [egt] operation"), std::string::npos);
     EXPECT_NE(all.find("The [ne] logical operator is currently not supported, please adapt"), std::string::npos);
     EXPECT_NE(all.find("condition eq has no variable to compare, answered false"), std::string::npos);
@@ -166,6 +252,49 @@ TEST_F(TreeEval, AlgorithmNumberOutsideItsNameMap) {
     const std::vector<LogLine> lines = cap.take();
     EXPECT_EQ(linesAt(lines, "ERROR", "enumInt:99 in not in hashInt2EnumIntMap, please check hashInt2EnumIntMap"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "enumInt:4 in not in hashInt2EnumIntMap", false), 0u);
+}
+
+// Plans of a node: a plan without a condition is never chosen, the first that holds wins unless the
+// simulation dump is on (any value but 0), and only multi-algorithm and parameter kinds take plans.
+TEST_F(TreeEval, FirstHoldingPlanWinsAndPlansWithoutConditionNeverDo) {
+    Cond holds(R"({"eq": ["i", 5]})");
+    Cond fails(R"({"eq": ["i", 4]})");
+    DecisionConditionResultNode head, bare, failing, second, third;
+    head.planNum = 4;
+    head.next = &bare;
+    bare.next = &failing;
+    failing.planCondition = fails.root;
+    failing.next = &second;
+    second.planCondition = holds.root;
+    second.next = &third;
+    third.planCondition = holds.root;
+    const std::vector<DecisionConditionResultNode*> plans{&head};
+    struct Row {
+        DIZPreviewDecisionType kind;
+        int dump;
+        std::vector<DecisionConditionResultNode*> chosen;
+    } rows[] = {
+        {DIZ_PREVIEW_DECISION_TYPE_MULTI_ALGO, 0, {&second}},
+        {DIZ_PREVIEW_DECISION_TYPE_ALGO_PARAMS, 0, {&second}},
+        {DIZ_PREVIEW_DECISION_TYPE_MULTI_ALGO, -1, {&second, &third}},
+        {DIZ_PREVIEW_DECISION_TYPE_SINGLE_ALGO, 0, {}},
+        {DIZ_PREVIEW_DECISION_TYPE_PREREQUISITES, 0, {}},
+    };
+    for (const Row& row : rows) {
+        AllDecisionResult all;
+        rig->decision->mIsNeedDumpSimulationParameters = row.dump;
+        rig->decision->handlePlanConditions(&all, plans, row.kind, rig->input, nullptr);
+        rig->decision->mIsNeedDumpSimulationParameters = 0;
+        std::vector<const void*> want, got;
+        for (DecisionConditionResultNode* p : row.chosen)
+            want.push_back(row.kind == DIZ_PREVIEW_DECISION_TYPE_MULTI_ALGO
+                               ? static_cast<const void*>(&p->planResult.multiAlgoLevel)
+                               : static_cast<const void*>(&p->planResult.algoParamsLevel));
+        got.insert(got.end(), all.multiAlgoLevelList.begin(), all.multiAlgoLevelList.end());
+        got.insert(got.end(), all.algoParamsLevelList.begin(), all.algoParamsLevelList.end());
+        got.insert(got.end(), all.singleAlgoLevelList.begin(), all.singleAlgoLevelList.end());
+        EXPECT_EQ(got, want) << row.kind << " dump " << row.dump;
+    }
 }
 
 // Look-ups in debug mode 1: plain hits and misses, any type, computed variables, and the empty
@@ -336,7 +465,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ExprCase{"2*-3", true, -3}, ExprCase{" 6 + 2 ", true, 8}, ExprCase{"", true, 0},
                       ExprCase{"2147483647+1", true, INT32_MIN},
                       ExprCase{"2+a", false, 0}, ExprCase{"((2", false, 0}, ExprCase{"2)", false, 0},
-                      ExprCase{"99999999999", false, 0},
+                      ExprCase{"99999999999", false, 0}, ExprCase{"21474836470", false, 0},
+                      ExprCase{"2147483647", true, INT32_MAX}, ExprCase{"\t2\r\n+\v3\f", true, 5},
+                      ExprCase{"+", true, 0},  // both operands missing count as 0
                       ExprCase{"1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1", true, 25},
                       // Operators and parentheses pending past any fixed depth.
                       ExprCase{nested(128, "1+2"), true, 3}, ExprCase{nested(129, "7") + "*3", true, 21},
@@ -440,6 +571,30 @@ TEST_F(TreeEval, FrameTablesOfALevelSetTheCounts) {
         EXPECT_EQ(result.mMultiFrameCount, c.multi);
     }
     android::setPlatform(1);
+}
+
+// The count of entries: the level's own when above 0, else the result's; all 20 entries can be
+// computed; a count beyond either list writes nothing.
+TEST_F(TreeEval, ExposureListCount) {
+    struct Row {
+        int levelCount, resultCount;
+        size_t fixed, dynamic;
+        int written;  // entries written from the static list, -1 none
+    } rows[] = {{0, 3, 4, 4, 3}, {-1, 2, 4, 4, 2}, {20, 0, 20, 20, 20}, {3, 0, 2, 4, -1}, {3, 0, 4, 2, -1}};
+    for (const Row& row : rows) {
+        decisionResult_info_t result;
+        std::fill(std::begin(result.mCaptureEVList), std::end(result.mCaptureEVList), 99);
+        result.mMultiFrameCount = row.resultCount;
+        AlgoParamsLevel level;
+        level.intResultMap["multiFrameCnt"] = {row.levelCount, {}};
+        std::vector<int32_t> fixed;
+        for (size_t i = 0; i < row.fixed; ++i) fixed.push_back(static_cast<int32_t>(i) - 10);
+        level.intArrResultMap["captureEVList"] = {fixed, {}};
+        level.dynamicEvLists.assign(row.dynamic, DynamicEvList{});
+        rig->decision->handleEvlist(rig->input, nullptr, level, result);
+        for (int i = 0; i < 20; ++i)
+            EXPECT_EQ(result.mCaptureEVList[i], i < row.written ? i - 10 : 99) << row.levelCount << " entry " << i;
+    }
 }
 
 TEST_F(TreeEval, MfsrTableCells) {

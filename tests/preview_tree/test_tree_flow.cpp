@@ -19,6 +19,7 @@
 #include <iterator>
 
 #include "DIZDump.h"
+#include "DizAlgoTraversal.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZMetadata.h"
@@ -368,6 +369,10 @@ TEST_F(TreeFlow, AheadZoomRatioFromTheRequest) {
         rig.input.mZoomRatio = 1.5f;
         rig.frame(FrameMeta(), {{"zoom_ratio_target", "2.75"}});
         EXPECT_FLOAT_EQ(rig.input.mZoomRatio, ahead ? 2.75f : 1.5f) << ahead;
+        // A request without the target zooms to 0 ahead.
+        rig.input.mZoomRatio = 1.5f;
+        rig.frame(FrameMeta());
+        EXPECT_FLOAT_EQ(rig.input.mZoomRatio, ahead ? 0.0f : 1.5f) << ahead;
         DIZJsonParser::removeJsonValue("com.tavro.sat.use.ahead.zoomratio");
     }
 }
@@ -825,7 +830,7 @@ TEST_F(TreeFlow, SimulationDumpFiles) {
         EXPECT_EQ(linesAt(cap.take(), "ERROR", "FAIL: unable to open " + path + " No such file or directory"), 1u);
     }
     dizfs::mkdir(folder.c_str(), 0700);
-    rig.decision->mIsNeedDumpSimulationParameters = 1;
+    rig.decision->mIsNeedDumpSimulationParameters = -1;  // any value but 0 dumps
     rig.frame(defaultScene());
     rig.decision->mIsNeedDumpSimulationParameters = 0;
     EXPECT_EQ(listed(), (std::vector<int>{numbers[1] + 2}));
@@ -974,24 +979,41 @@ TEST_F(TreeFlow, LevelsAreDroppedEveryFrame) {
     EXPECT_FALSE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<bool>("diz_algo_merge_hdr", mergeHdr));
 }
 
-// The level tables are printed in debug mode 1 only.
+// The level tables are printed in debug mode 1 only; the test-assist lines in modes 1 and 2.
 TEST_F(TreeFlow, LevelTablesArePrintedInDebugModeOneOnly) {
     TreeRig rig("params_sample.json", "config_sample.json");
     rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
-    for (unsigned mode : {0u, 2u, 1u}) {
+    for (unsigned mode : {0u, 2u, 1u, 3u}) {
         SCOPED_TRACE(mode);
         LogMasksOn masks;
         LogCapture cap;
         g_debugPreviewDecisionJsonTreeMode = mode;
         rig.frame(hdrScene(-12.0f, 2.5f), {{"merge_hdr_enable", "1"}});
         g_debugPreviewDecisionJsonTreeMode = 0;
+        const std::vector<LogLine> lines = cap.take();
         size_t tables = 0;
-        for (const LogLine& l : cap.take()) tables += l.text.find("()  key-value: ") != std::string::npos;
+        for (const LogLine& l : lines) tables += l.text.find("()  key-value: ") != std::string::npos;
         if (mode == 1)
             EXPECT_GT(tables, 0u);
         else
             EXPECT_EQ(tables, 0u);
+        EXPECT_EQ(linesAt(lines, "INFO", "current decision requestSensorModeList:[", false), mode == 1 || mode == 2 ? 1u : 0u);
     }
+}
+
+// In traversal mode the computed variables are looked up for single-algorithm nodes only.
+TEST_F(TreeFlow, TraversalComputesVariablesForSingleNodesOnly) {
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.decision->mAlgoTraversal->mCaseSelected = 1;
+    for (int kind = 1; kind <= 4; ++kind) {
+        PreviewDecisionJsonNode node;
+        node.previewDecisionType = static_cast<DIZPreviewDecisionType>(kind);
+        DizPreviewDecisionTree::notNeedFindComplexParams = kind == 4;
+        rig.decision->traverseRunAlgo(rig.input, rig.result, nullptr, &node);
+        EXPECT_EQ(DizPreviewDecisionTree::notNeedFindComplexParams.load(), kind != 4) << kind;
+    }
+    rig.decision->mAlgoTraversal->mCaseSelected = 0;
+    DizPreviewDecisionTree::notNeedFindComplexParams = false;
 }
 
 struct RefusedCase {
@@ -1215,13 +1237,17 @@ TEST_F(TreeFlow, UnreadableConfigurationsAreRefused) {
         rig.frame(defaultScene());
         EXPECT_EQ(linesAt(cap.take(), "ERROR", "header node does not exist!!!"), 2u) << path;
     }
-    // A node of no kind stops the walk of its list.
+    // A node of no kind, or of a kind past the single-algorithm one, stops the walk of its list.
     LogMasksOn masks;
     LogCapture cap;
     TreeRig rig("params_sample.json", "config_sample.json");
-    PreviewDecisionJsonNode none;
-    rig.decision->traverseRunAlgo(rig.input, rig.result, nullptr, &none);
-    EXPECT_EQ(linesAt(cap.take(), "ERROR", "decision node type is invalid!!!"), 1u);
+    for (int kind : {0, 5}) {
+        PreviewDecisionJsonNode node;
+        node.previewDecisionType = static_cast<DIZPreviewDecisionType>(kind);
+        rig.decision->traverseRunAlgo(rig.input, rig.result, nullptr, &node);
+        EXPECT_EQ(linesAt(cap.take(), "ERROR", "decision node type is invalid!!!"), 1u) << kind;
+        EXPECT_TRUE(rig.decision->mAllDecisionResult.singleAlgoLevelList.empty()) << kind;
+    }
 }
 
 }  // namespace
