@@ -48,7 +48,7 @@ constexpr uint32_t kH = 8;
 uint8_t frcLuma(int r, int j, int batch) { return uint8_t(100 + (((r - 1) * batch + j) % 32) * 4); }
 
 struct FrcSetting {
-    int fps = 240;
+    int fps = 240;  // 0: the record has no rate
     int batch = 8;
     int opened = 0;
     int accelerometerUse = 0;
@@ -110,7 +110,7 @@ protected:
         f->data.identity = 1000 + r;
         f->data.carryWord = 500 + r;
         f->data.outputBufferSupplier = reinterpret_cast<void*>(&android::DizSurfaceBufScript::supply);
-        f->setParam("intelligent_fps_range", std::to_string(s.fps));
+        if (s.fps != 0) f->setParam("intelligent_fps_range", std::to_string(s.fps));  // 0: left unset
         f->setParam("intelligent_opened", std::to_string(s.opened));
         f->setParam("accelerometer_use", std::to_string(s.accelerometerUse));
         f->setParam("accelerometer_data", s.accelerometer);
@@ -218,6 +218,10 @@ TEST(FrcFrame, PlanesOfAPackedFrame) {
         EXPECT_EQ(image.planes[2], nullptr);
         EXPECT_EQ(image.pitch[2], 0);
     }
+    view.format = 0x32315659;  // "YV12"
+    android::FrcOffscreen yv12;
+    android::APSFRCNode::createFrcFrame(view, &yv12, 0);
+    EXPECT_EQ(yv12.pixelFormat, 0x605u);
     NodeLogSwitch logSwitch;
     LogCapture log;
     android::APSFRCNode::createFrcFrame(view, nullptr, 0);
@@ -253,10 +257,18 @@ TEST_F(FrcNode, LibrarySetUpAndItsFailures) {
         LogCapture log;
         EXPECT_EQ(start(), c.status);
         EXPECT_EQ(frc()->actionLevel(), 0);
+        EXPECT_EQ(node->getProcessQueueMaxLength(), 8);
+        const int baseUninits = android::DIZAlgoNode::baseUninits();
         stop();
+        EXPECT_EQ(android::DIZAlgoNode::baseUninits() - baseUninits, 1);
         const auto lines = log.take();
         const auto errors = NodeLogSwitch::messages(lines, "ERROR", "ALGO_FRC");
         EXPECT_NE(std::find(errors.begin(), errors.end(), c.error), errors.end()) << ::testing::PrintToString(errors);
+        // The loader's own text follows the path when the library does not open.
+        const std::string opening = "dlopen /odm/lib64/libarcsoft_frc.so failed! dlerror:";
+        EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                                [&](const std::string& m) { return m.rfind(opening, 0) == 0 && m.size() > opening.size(); }),
+                  c.variant != nullptr && c.variant[0] == '\0' ? 1 : 0);
         streamLines(lines, c.status);
         root->restore(kFrcSo);
     }
@@ -275,6 +287,9 @@ TEST_F(FrcNode, LibrarySetUpAndItsFailures) {
         const auto lines = log.take();
         EXPECT_EQ(linesAt(lines, "INFO", "APSFRCNode initialize preivew"), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "APSFRCNode initialize video "), 0u);
+        // The host's init decides whether the node is made.
+        android::DIZAlgoNode::failNextInits(1);
+        EXPECT_EQ(android::APSFRCNode::create(&info), nullptr);
     }
     DIZJsonParser::setJsonInts("com.tavro.diz.params.frc", {3, 7});
     LogCapture log;
@@ -388,6 +403,7 @@ TEST_F(FrcNode, TheRingDropsTheOldestButDelaysAReservedDetectFrame) {
     stop();
     EXPECT_TRUE(pipeline.wasDropped(&first.data));
     EXPECT_EQ(first.data.carryWord, 0);
+    EXPECT_EQ(first.data.pParamsHolder->getValue("intelligent_delay_drop"), "0");
     const auto stopInfos = NodeLogSwitch::messages(stopLog.take(), "INFO", "ALGO_FRC");
     EXPECT_NE(std::find(stopInfos.begin(), stopInfos.end(), "delay to drop"), stopInfos.end());
 }
@@ -404,6 +420,10 @@ TEST_F(FrcNode, TheFirstRingRecordAfterPlainOnesStartsTheMotionCheck) {
     EXPECT_EQ(run(f), -1024);
     EXPECT_EQ(frc()->frontSize(), 3u);
     EXPECT_TRUE(waitFor([&f] { return f.data.pParamsHolder->getValue("intelligent_detected") == "0"; }));
+    // The stop's conversion stops the motion check for good.
+    EXPECT_EQ(node->doCancel(nullptr), 0);
+    frc()->waitConversion();
+    EXPECT_EQ(frc()->motionState(), 2u);
 }
 
 TEST_F(FrcNode, TheMotionCheckFollowsTheSensorAndFindsTheMovingSquare) {
@@ -433,6 +453,7 @@ TEST_F(FrcNode, TheMotionCheckFollowsTheSensorAndFindsTheMovingSquare) {
         android::APSFRCNode::setMotionCheckIntervalMs(1);
         ASSERT_EQ(start(), 0);
         FrcSetting s;
+        s.fps = 0;  // the engine starts at the default rate
         s.opened = 1;
         s.accelerometerUse = c.accelerometerUse;
         s.accelerometer = c.accelerometer;
@@ -467,6 +488,18 @@ TEST_F(FrcNode, TheMotionCheckFollowsTheSensorAndFindsTheMovingSquare) {
             }));
         stop();
         root->clearControls();
+        if (c.accelerometerUse == 1)
+            EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, "init(format=0x801 width=16 height=8 fps=240 frames=4)"), 1u);
+        if (c.moves) {
+            // The engine ended with the motion found is not ended again at uninit.
+            const auto journal = NodeTestRoot::journal(kFrcLib);
+            EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, "AFRC_UnInit"), 1u) << ::testing::PrintToString(journal);
+            EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                                    [](const std::string& l) {
+                                        return l.rfind("detect(", 0) == 0 && l.find(" sensitivity=6) = ") != std::string::npos;
+                                    }),
+                      2);
+        }
         for (LogLine& l : log.take()) lines.push_back(std::move(l));
         const auto infos = NodeLogSwitch::messages(lines, "INFO", "ALGO_FRC");
         const bool deviceMoving = std::find(infos.begin(), infos.end(), "device is moving") != infos.end();
