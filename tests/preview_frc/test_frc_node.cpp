@@ -283,6 +283,7 @@ TEST_F(FrcNode, LibrarySetUpAndItsFailures) {
         info.streamKind = 1;
         android::APSFRCNode* preview = android::APSFRCNode::create(&info);
         ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->doProcess(&frame(1).data), -1024) << "a preview stream's frame is taken";
         android::releaseAlgoNode(preview);
         const auto lines = log.take();
         EXPECT_EQ(linesAt(lines, "INFO", "APSFRCNode initialize preivew"), 1u);
@@ -334,7 +335,8 @@ TEST_F(FrcNode, RecordsTheNodeCannotQueueAreRefusedOrPassedOn) {
 
 TEST_F(FrcNode, QueuesFillToTheirLimitsWithMarkersThenFramesPass) {
     ASSERT_EQ(start(), 0);
-    const FrcSetting s;  // 240 fps, 8 frames a buffer, slow motion off
+    FrcSetting s;  // 8 frames a buffer, slow motion off
+    s.fps = 0;     // no rate: 240
     feed(1, 33, s, -1024);
     EXPECT_EQ(frc()->frontLimit(), 33u);
     EXPECT_EQ(frc()->backLimit(), 33u);
@@ -533,7 +535,8 @@ TEST_F(FrcNode, TheConversionWritesTheWindowFourTimesOverAtTheRecordingRate) {
     DIZJsonParser::setJsonInts("com.tavro.diz.params.frc", {1});
     ASSERT_EQ(start(), 0);
     DIZJsonParser::removeJsonValue("com.tavro.diz.params.frc");
-    const FrcSetting s;
+    FrcSetting s;
+    s.fps = 0;  // records without a rate: 240
     LogCapture feedLog;
     const auto kept = feed(1, 66, s, -1024);
     // The front queue's size before records 12 and 24 (it holds 33 at 240 fps in batches of 8).
@@ -606,11 +609,17 @@ TEST_F(FrcNode, TheConversionWritesTheWindowFourTimesOverAtTheRecordingRate) {
     for (const std::string& n : dumps) {
         // "IMG<date>_<time>_<ms>_<name>_<frame>_16x8_3.yuv"
         ASSERT_EQ(n.rfind("IMG", 0), 0u) << n;
+        EXPECT_EQ(n.compare(n.size() - 11, 11, "_16x8_3.yuv"), 0) << n;
         dumped.insert(n.substr(23, n.find('_', 23) - 23));
     }
     EXPECT_EQ(dumped, dumpNames);
     for (size_t i = 1; i < writes.size(); ++i) ASSERT_EQ(writes[i].timestamp - writes[i - 1].timestamp, 4166666) << i;
-    for (const auto& w : writes) EXPECT_EQ(w.node, "preview_video_frc");
+    for (const auto& w : writes) {
+        EXPECT_EQ(w.node, "preview_video_frc");
+        EXPECT_EQ(w.flag, 1);
+    }
+    // The engine made for the conversion ends with it.
+    EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, "AFRC_UnInit"), 1u);
     EXPECT_EQ(lumaAt(encoder[0]), frcLuma(1, 0, 8));
     EXPECT_EQ(lumaAt(encoder[28]), frcLuma(29, 0, 8));
     EXPECT_EQ(lumaAt(encoder[29]), frcLuma(30, 0, 8)) << "the window's first frame: the source only";
@@ -689,6 +698,8 @@ TEST_F(FrcNode, StopsWithoutFullQueuesDropEverythingAndEndTheVideo) {
         EXPECT_EQ(linesAt(lines, "ERROR", "release buff X"), failed);
         EXPECT_EQ(linesAt(lines, "INFO", "doVideoStop error X"), failed);
         EXPECT_EQ(linesAt(lines, "INFO", "doVideoStop E "), failed);
+        EXPECT_FALSE(frc()->running());
+        EXPECT_TRUE(node->mayHoldInput());
         stop();
         frames.clear();
     }
@@ -706,7 +717,7 @@ TEST_F(FrcNode, TheQueueDumpNamesItself) {
 TEST_F(FrcNode, EncoderBuffersRunOutInsideTheWindow) {
     ASSERT_EQ(start(), 0);
     feed(1, 66, FrcSetting(), -1024);
-    root->writeControl(kFrcLib, R"({"status": {"AFRC_Interpolation": 3}})");
+    root->writeControl(kFrcLib, R"({"status": {"AFRC_Interpolation": -3}})");
     // 29 before the window, the window's first frame, the first interpolated frame of the next.
     encoderBuffers(29 + 1 + 1);
     LogCapture log;
@@ -716,7 +727,7 @@ TEST_F(FrcNode, EncoderBuffersRunOutInsideTheWindow) {
     EXPECT_EQ(linesAt(lines, "ERROR", "get video encodec buffer failed"), 1u);
     // The last two interpolated frames and the source frame of the same step.
     EXPECT_EQ(linesAt(lines, "ERROR", "pParams is NULL or not running"), 2u);
-    EXPECT_EQ(linesAt(lines, "ERROR", "interpolation error 3"), 2u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "interpolation error -3"), 2u);
     EXPECT_EQ(calls("returnSurfaceOutBuffer").size(), 31u);
     EXPECT_EQ(calls("notifyNodeFinish").size(), 1u);
     root->clearControls();
@@ -726,22 +737,35 @@ TEST_F(FrcNode, EncoderBuffersRunOutInsideTheWindow) {
 // Frames of a format the interpolation frames are not made for: the allocation says so, with the
 // frames' size and row stride.
 TEST_F(FrcNode, InterpolationFramesOfAnotherFormat) {
-    ASSERT_EQ(start(), 0);
-    FrcSetting s;
-    s.format = DIZ_FMT_P010;
-    const auto kept = feed(1, 66, s, -1024);
-    DizBufferDesc desc;
-    ASSERT_EQ(camDizBufferDesc(kept[0]->data.inputImages[0].imageBuffer, &desc), 0);
-    encoderBuffers(29);  // the frames before the window
-    LogCapture log;
-    EXPECT_EQ(node->doCancel(nullptr), 0);
-    frc()->waitConversion();
-    char line[128];
-    std::snprintf(line, sizeof(line), " allocate frame type is wrong %d buffersize is 16 x 8 expend %d", DIZ_FMT_P010,
-                  int(desc.rowStride));
-    // The three interpolation frames of the window.
-    EXPECT_EQ(linesAt(log.take(), "ERROR", line), 3u) << line;
-    stop();
+    struct Case {
+        uint32_t format;
+        size_t lines;  // one for each of the window's three interpolation frames, or none
+    } const cases[] = {{DIZ_FMT_P010, 3}, {DIZ_FMT_NV21, 0}, {DIZ_FMT_YCBCR_420_888, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        ASSERT_EQ(start(), 0);
+        FrcSetting s;
+        s.format = c.format;
+        const auto kept = feed(1, 66, s, -1024);
+        DizBufferDesc desc;
+        ASSERT_EQ(camDizBufferDesc(kept[0]->data.inputImages[0].imageBuffer, &desc), 0);
+        encoderBuffers(29);  // the frames before the window
+        LogCapture log;
+        EXPECT_EQ(node->doCancel(nullptr), 0);
+        frc()->waitConversion();
+        char line[128];
+        std::snprintf(line, sizeof(line), " allocate frame type is wrong %d buffersize is 16 x 8 expend %d",
+                      int(c.format), int(desc.rowStride));
+        const auto lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", line), c.lines) << line;
+        size_t any = 0;
+        for (const std::string& m : NodeLogSwitch::messages(lines, "ERROR", "ALGO_FRC"))
+            any += m.rfind(" allocate frame type is wrong ", 0) == 0;
+        EXPECT_EQ(any, c.lines);
+        stop();
+        frames.clear();
+        android::DizSurfaceBufScript::reset();
+    }
 }
 
 TEST_F(FrcNode, EncoderBufferFaultsStopTheCopy) {
