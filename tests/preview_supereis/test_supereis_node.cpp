@@ -223,10 +223,21 @@ TEST_F(SuperEis, CreationRecordLibrariesAndConfigurationFollowTheStream) {
         if (c.hyperlapseCreates != 0) EXPECT_EQ(node->hyperlapseSpeed(), c.hyperlapse ? 10u : 1u);
         // The engine is made with zero lag coefficients; the node keeps them.
         EXPECT_EQ(lineStarting(journal(kEis), "create("), c.create);
+        // Uninit runs the base's, ends both engines and leaves the node not ready.
+        const int baseUninits = android::DIZAlgoNode::baseUninits();
+        android::AlgoPreviewProcessData none;
+        EXPECT_EQ(node->doUninit(&none), 0);
+        EXPECT_EQ(android::DIZAlgoNode::baseUninits() - baseUninits, 1);
+        EXPECT_FALSE(node->ready());
+        EXPECT_FALSE(node->hasHyperlapseEngine());
+        EXPECT_EQ(count(kHyper, "destroy()"), c.hyperlapseCreates);
         stream.stop();
         EXPECT_EQ(count(kEis, "destroy()"), 1u);
         EXPECT_EQ(count(kHyper, "destroy()"), c.hyperlapseCreates);
     }
+    // The host's init decides whether the node is made.
+    android::DIZAlgoNode::failNextInits(1);
+    EXPECT_EQ(createNode("preview_supereis", &pipeline, &frame(0, 9).data), nullptr);
 }
 
 TEST_F(SuperEis, ConfigurationVersionPicksLayoutAndHallConversion) {
@@ -569,6 +580,7 @@ TEST_F(SuperEis, FramesBeforeTheNodeIsReadyAreRefused) {
         auto* node = open(c.node, 0);
         ASSERT_NE(node, nullptr);
         ASSERT_FALSE(node->ready());
+        EXPECT_EQ(node->doInit(nullptr), -22);
         LogCapture log;
         EXPECT_EQ(node->doProcess(nullptr), -22);
         PreviewTestFrame& f = frame(1, 9);
@@ -597,6 +609,8 @@ TEST_F(SuperEis, ARecordWithoutAnInputImageIsRefused) {
     EXPECT_EQ(count(kEis, "frame("), 0u);
     EXPECT_EQ(pipeline.deliveries(&f.data), 0);
     EXPECT_EQ(stream.node->processedFrames(), 1u);
+    EXPECT_EQ(stream.node->doUninit(&f.data), 0);
+    EXPECT_EQ(stream.node->processedFrames(), 0u) << "uninit clears the count";
 }
 
 // The image format: 10-bit when "video_3hdr_10bit" is 1 or "ultra_hdr_enable" is true.
@@ -623,8 +637,15 @@ TEST_F(SuperEis, HyperlapseVersionDecidesTheReset) {
         SCOPED_TRACE(version);
         root->writeControl(kHyper, std::string(R"({"version_text": ")") + version + "\"}");
         LogCapture log;
-        ASSERT_NE(open("preview_video_hyperlapse", 10), nullptr);
+        DIZSuperEISNode* node = open("preview_video_hyperlapse", 10);
+        ASSERT_NE(node, nullptr);
         EXPECT_EQ(DIZSuperEISNode::resetSupported(), reset);
+        // A reset reaches the hyperlapse engine only when its library can take it.
+        standin_journal_clear(kHyper);
+        standin_journal_clear(kEis);
+        node->reset();
+        EXPECT_EQ(count(kHyper, "reset()"), reset ? 1u : 0u);
+        EXPECT_EQ(count(kEis, "reset()"), 1u);
         std::string dashed = version;
         std::replace(dashed.begin(), dashed.end(), '.', '-');
         const std::string line = "m_hyperlapseLib version: " + dashed + ", sResetSupported: " + (reset ? "1" : "0");
@@ -670,6 +691,10 @@ TEST_F(SuperEis, CropValueAndCancelLines) {
     PreviewTestFrame& f = frame(1, 9);
     EXPECT_EQ(stream.driver->cancel(&f.data), 0);
     EXPECT_EQ(linesAt(log.take(), "INFO", "m_processedFrame:0"), 1u);
+    run(frame(2, 9));
+    EXPECT_EQ(stream.driver->cancel(&f.data), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "m_processedFrame:1"), 1u);
+    EXPECT_EQ(node->processedFrames(), 0u) << "a cancel clears the count";
 }
 
 TEST_F(SuperEis, PreviewLeavesOneFrameLateAndTheSameTimeBypasses) {
