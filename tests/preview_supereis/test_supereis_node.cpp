@@ -386,6 +386,8 @@ TEST_F(SuperEis, TheStreamSizeAndCropFollowTheApplicationInput) {
         // The video sections have no OIS: m_useOisSamples 0 throughout.
         {"preview_video_hyperlapse", 1920, 2160, nullptr, "frame=1920x2160 out=1920x2160 crop=1.2000,1.1000",
          "isvideo:1 camera0 inputW:1920 inputH:2160 outputW:1920 outputH:2160            cropFactorH:1.200000 cropFactorV:1.100000, m_useOisSamples:0"},
+        {"preview_video_hyperlapse", 3839, 2159, nullptr, "frame=3839x2159 out=1920x1080 crop=1.2000,1.1000",
+         "isvideo:1 camera0 inputW:3839 inputH:2159 outputW:1920 outputH:1080            cropFactorH:1.200000 cropFactorV:1.100000, m_useOisSamples:0"},
         {"preview_video_hyperlapse", 3840, 1080, nullptr, "frame=3840x1080 out=3840x1080 crop=1.2000,1.1000",
          "isvideo:1 camera0 inputW:3840 inputH:1080 outputW:3840 outputH:1080            cropFactorH:1.200000 cropFactorV:1.100000, m_useOisSamples:0"},
         {"preview_video_hyperlapse", 1920, 1080, "3840x2160", "frame=1920x1080 out=3840x2160 crop=1.1000,1.1000",
@@ -409,6 +411,95 @@ TEST_F(SuperEis, TheStreamSizeAndCropFollowTheApplicationInput) {
         EXPECT_NE(lineStarting(journal(kEis), "create(").find(c.create), std::string::npos)
             << lineStarting(journal(kEis), "create(");
         EXPECT_EQ(linesAt(log.take(), "INFO", c.info), 1u);
+        stream.stop();
+    }
+}
+
+// Against a 4:3 element whose crop factors differ, only an input of 16:9 within 0.001 takes the
+// horizontal factor for the vertical one.
+TEST_F(SuperEis, TheVerticalCropTakesTheHorizontalOneAtSixteenByNine) {
+    std::string text = fixtureText();
+    const auto replaceFirst = [&text](const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    replaceFirst(R"("calibModle": "Realt", "frameSize": [1920, 1080])", R"("calibModle": "Realt", "frameSize": [4000, 3000])");
+    replaceFirst(R"("cropFactor": [1.2, 1.2])", R"("cropFactor": [1.2, 1.0])");
+    writeConfig(text);
+    struct Case {
+        int32_t width, height;
+        const char* crop;
+        size_t cropLines;  // "cropFactorH is:..."
+    } const cases[] = {{1920, 1080, "crop=1.2000,1.2000", 1}, {1778, 1000, "crop=1.2000,1.2000", 1},
+                       {2000, 1120, "crop=1.2000,1.0000", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        standin_journal_clear(kEis);
+        PreviewTestFrame& init = frame(0, 9);
+        init.data.streamGeometry[0] = c.width;
+        init.data.streamGeometry[1] = c.height;
+        LogCapture log;
+        ASSERT_NE(stream.open("preview_supereis", pipeline, &init.data), nullptr);
+        EXPECT_NE(lineStarting(journal(kEis), "create(").find(c.crop), std::string::npos)
+            << lineStarting(journal(kEis), "create(");
+        const auto warnings = NodeLogSwitch::messages(log.take(), "WARN", "ALGO_SUPEREIS");
+        EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                                [](const std::string& m) { return m.rfind("inputRatio is:", 0) == 0; }),
+                  1);
+        EXPECT_EQ(size_t(std::count(warnings.begin(), warnings.end(), "cropFactorH is:1.200000, cropFactorV is:1.000000")),
+                  c.cropLines);
+        stream.stop();
+    }
+}
+
+// The reset-map and ring-buffer bits: a JSON parameter of exactly one value, 1.
+TEST_F(SuperEis, ResetMapAndRingBufferFlagsTakeOneValueOfOne) {
+    struct Case {
+        const char* key;
+        const char* value;
+        uint32_t flags;
+        const char* line;  // null: none
+    } const cases[] = {
+        {"com.tavro.diz.params.supereis.resetmap", "[1]", 0xD0 | 0x800, "resetmap"},
+        {"com.tavro.diz.params.supereis.ringbuffermode", "[1]", 0xD0 | 0x400, "ringbuffer mode"},
+        {"com.tavro.diz.params.supereis.resetmap", "[1, 1]", 0xD0, nullptr},
+        {"com.tavro.diz.params.supereis.ringbuffermode", "[2]", 0xD0, nullptr},
+        {"com.tavro.diz.params.supereis.resetmap", "[0]", 0xD0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.value);
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::setJsonValue(c.key, c.value);
+        LogCapture log;
+        DIZSuperEISNode* node = open("preview_supereis", 9);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->config().flags, c.flags);
+        const auto lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "resetmap") + linesAt(lines, "INFO", "ringbuffer mode"), c.line ? 1u : 0u);
+        if (c.line != nullptr) EXPECT_EQ(linesAt(lines, "INFO", c.line), 1u);
+        stream.stop();
+    }
+}
+
+// The engine's camera: 0 for the hyperlapse V2 element (mode word 10, second mode word 0),
+// else the record's camera.
+TEST_F(SuperEis, HyperlapseVersionTwoTakesCameraZero) {
+    DIZJsonParser::setJsonValue("com.tavro.hyperlapse.video.version", "2");
+    struct Case {
+        const char* name;
+        int32_t mode, second;
+        uint32_t camera;
+    } const cases[] = {{"preview_video_hyperlapse", 10, 0, 0}, {"preview_video_hyperlapse", 10, 1, 2},
+                       {"preview_video_hyperlapse", 9, 0, 2}, {"preview_hyperlapse", 10, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.mode) + "/" + std::to_string(c.second));
+        PreviewTestFrame& init = frame(0, c.mode);
+        init.data.physicCameraId = 2;
+        init.data.cameraId = c.second;
+        DIZSuperEISNode* node = stream.open(c.name, pipeline, &init.data);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->config().cameraId, c.camera);
         stream.stop();
     }
 }
