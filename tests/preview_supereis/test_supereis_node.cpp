@@ -453,6 +453,31 @@ TEST_F(SuperEis, TheVerticalCropTakesTheHorizontalOneAtSixteenByNine) {
     }
 }
 
+// A frame whose device has a second gyro takes the lag coefficients of exactly four JSON values
+// for its first camera record.
+TEST_F(SuperEis, TheSecondGyroReplacesTheFirstRecordsLagCoefficients) {
+    struct Case {
+        uint8_t flag;
+        std::vector<float> values;
+        float lag[4];
+    } const cases[] = {{1, {0.25f, 1, 2, 3}, {0.25f, 1, 2, 3}},
+                       {0, {0.25f, 1, 2, 3}, {0.5f, 0, 0, 100}},
+                       {1, {0.25f, 1, 2, 3, 4}, {0.5f, 0, 0, 100}},
+                       {1, {0.25f, 1, 2}, {0.5f, 0, 0, 100}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.flag) + " " + std::to_string(c.values.size()));
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::setJsonFloats("com.tavro.diz.params.superEis.secondGyro", c.values);
+        PreviewTestFrame& init = frame(0, 9);
+        init.setTag<uint8_t>(-1, "com.tavro.isGyroSecondName", {c.flag});
+        auto* node = stream.open("preview_supereis", pipeline, &init.data);
+        ASSERT_NE(node, nullptr);
+        ASSERT_NE(node->config().camNewCfg, nullptr);
+        for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(node->config().camNewCfg[0].head.lagCoeffs[k], c.lag[k]) << k;
+        stream.stop();
+    }
+}
+
 // The reset-map and ring-buffer bits: a JSON parameter of exactly one value, 1.
 TEST_F(SuperEis, ResetMapAndRingBufferFlagsTakeOneValueOfOne) {
     struct Case {
