@@ -1886,6 +1886,8 @@ TEST_F(SuperEisVideo, StopRowsEmptyQueueTooFewFramesAndBudget) {
     EXPECT_EQ(backs[0].lastFrame, 1);
     EXPECT_NE(backs[0].outputBuffer, nullptr);
     EXPECT_EQ(backs[1].outputBuffer, nullptr);
+    EXPECT_EQ(backs[0].frame->dropOutput, 0);
+    for (size_t i = 1; i < backs.size(); ++i) EXPECT_EQ(backs[i].frame->dropOutput, 1) << i;
     EXPECT_EQ(count(kEis, "frame("), 0u);
     EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS")[0],
               "video mode size: 20 and [2/3] not enough, so we drop all frame");
@@ -1899,6 +1901,7 @@ TEST_F(SuperEisVideo, StopRowsEmptyQueueTooFewFramesAndBudget) {
         android::DizSurfaceBufScript::push(last.back()->makeBuffer(DIZ_FMT_NV21, kW, kH));
         run(*last.back());
     }
+    for (PreviewTestFrame* f : last) f->data.carryWord = 77;
     root->writeControl(kEis, R"({"frame_sleep_ms": 350})");
     log.take();
     backs = stop();
@@ -1914,6 +1917,23 @@ TEST_F(SuperEisVideo, StopRowsEmptyQueueTooFewFramesAndBudget) {
     // The third held record (frame 1's, carrying frame 4) is dropped.
     EXPECT_TRUE(pipeline.wasDropped(&last[0]->data));
     EXPECT_EQ(last[0]->data.frameNumber, 4);
+    EXPECT_EQ(last[0]->data.carryWord, 0) << "dropped with its carry cleared";
+    pipeline.clearHandBacks();
+
+    // Nothing selected and no end: each record loses its output, and a new record ends the video.
+    ASSERT_NE(openVideo("preview_video_supereis", "3"), nullptr);
+    for (int i = 1; i <= 4; ++i) run(frame(i, 10));
+    root->writeControl(kHyper, R"({"stop_selected": 0})");
+    backs = stop();
+    root->writeControl(kHyper, "{}");
+    ASSERT_EQ(backs.size(), 4u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(backs[i].outputBuffer, nullptr) << i;
+        EXPECT_EQ(backs[i].frame->dropOutput, 1) << i;
+    }
+    EXPECT_EQ(backs[2].lastFrame, 1);
+    EXPECT_EQ(backs[3].frameNumber, -1);
+    EXPECT_EQ(backs[3].lastFrame, 1);
 }
 
 TEST_F(SuperEisVideo, HyperlapseKeepsEveryTenthFrameAtThirtyFramesASecond) {
