@@ -196,6 +196,10 @@ TEST_F(EisConfig, TheModeAndCameraPickTheElements) {
          {0, 2}},
         {"hyperlapse: no match", section({tagged(0, "Realt", 0)}), android::EIS_MODE_SAT_HYPERLAPSE,
          android::EIS_OUTPUT_OTHER, 0, "Hyperlapse_Defer", 3, false, 0, 0, {}, {}},
+        {"hyperlapse: no capacity", section({tagged(0, "Hyperlapse_Defer", 0)}), android::EIS_MODE_SAT_HYPERLAPSE,
+         android::EIS_OUTPUT_OTHER, 0, "Hyperlapse_Defer", 0, false, 0, 0, {}, {}},
+        {"sat group above the third", section(six), android::EIS_MODE_SAT, android::EISOutput(3), 0, "Realt", 1,
+         false, 0, 0, {}, {}},
     };
     const char* names[] = {"SuperEIS", "SAT_EIS", "SAT_Hyperlapse_EIS"};
     for (const Case& c : cases) {
@@ -248,6 +252,10 @@ TEST_F(EisConfig, EachKeyTakesOnlyItsKind) {
         {"strength without a fraction", {{"strength", "1"}}, false, false, nullptr},
         {"strength with one", {{"strength", "1.0"}}, false, true, [](auto& g, auto*, auto&) { EXPECT_EQ(g.strength, 1.0f); }},
         {"strength beyond float", {{"strength", "1e39"}}, false, false, nullptr},
+        {"strength at the float limit", {{"strength", "3.4028234e38"}}, false, true,
+         [](auto& g, auto*, auto&) { EXPECT_EQ(g.strength, 3.4028234e38f); }},
+        {"strength at the negative limit", {{"strength", "-3.4028234e38"}}, false, true,
+         [](auto& g, auto*, auto&) { EXPECT_EQ(g.strength, -3.4028234e38f); }},
         // Long runs of zeros are still plain numbers: their value, never a stray one or a crash.
         {"strength 0. and 75 zeros", {{"strength", "0." + std::string(75, '0')}}, false, true,
          [](auto& g, auto*, auto&) { EXPECT_EQ(g.strength, 0.0f); }},
@@ -385,6 +393,12 @@ TEST_F(EisConfig, UnreadableFilesAndTheVersion) {
         EXPECT_EQ(linesAt(lines, "INFO", std::string("Configuration Version: ") + c.versionText), c.version ? 1u : 0u);
         if (c.text != nullptr && !c.version && std::string(c.what) != "number")
             EXPECT_EQ(NodeLogSwitch::count(lines, "Failed to load configuration"), 2u);
+        // Both calls say it: the version's and the configuration's.
+        if (c.directory) EXPECT_EQ(linesAt(lines, "ERROR", "the file name was directory " + dir), 2u);
+        if (c.text == nullptr && !c.directory) {
+            EXPECT_EQ(linesAt(lines, "ERROR", "can not open the file: " + path), 2u);
+            EXPECT_EQ(linesAt(lines, "ERROR", "Failed to load configuration"), 2u);
+        }
         ::remove(path.c_str());
     }
 }

@@ -265,11 +265,23 @@ TEST_F(EisNode, NullCancelFlushesTheHeldFramesOnItsThread) {
         EXPECT_EQ(lumaAt(record->outputImages[0].imageBuffer), lumaOf(int(b.identity - 1000)));
         EXPECT_EQ(DizHostBuffers::lockCount(record->outputImages[0].imageBuffer), 0);
     }
+    for (const auto& b : backs)
+        EXPECT_EQ(b.frame->outputImages[0].bufferPtr[2], nullptr) << "context word cleared, " << b.identity;
     const auto lines = log.take();
     EXPECT_EQ(NodeLogSwitch::count(lines, "[videoEIS] last frame set recording false"), 1u);
     const auto debug = NodeLogSwitch::messages(lines, "DEBUG", "ALGO_EIS");
     EXPECT_EQ(std::count(debug.begin(), debug.end(), "doProcessVideoStop start queue size 3"), 1);
     EXPECT_EQ(NodeLogSwitch::count(lines, "doProcessVideoStop send isVideoLastFrame ***"), 1u);
+}
+
+TEST_F(EisNode, ANullCancelWithTheCounterAtZeroFlushesNothing) {
+    // A second doInit zeroes the counter and leaves the two held records where they are.
+    ASSERT_EQ(start("preview_video_eis"), 0);
+    for (int i = 1; i <= 2; ++i) EXPECT_EQ(run(frame(i)), -1024);
+    ASSERT_EQ(driver->startStream(&frames.front()->data), 0);
+    EXPECT_EQ(driver->cancel(nullptr), 0);
+    stop();
+    EXPECT_TRUE(pipeline.handBacks().empty());
 }
 
 TEST_F(EisNode, SkippedStartUpFramesCountAndAnEmptyQueueHoldsAgain) {
@@ -320,7 +332,9 @@ TEST_F(EisNode, WithoutAnEngineFramesAreRefused) {
         LogCapture log;
         EXPECT_EQ(start("preview_video_eis"), 0);
         const auto errors = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_EIS");
-        ASSERT_FALSE(errors.empty());
+        // Only a library that does not open adds the loader's own text.
+        ASSERT_EQ(errors.size(), c.missing ? 2u : 1u);
+        if (c.missing) EXPECT_NE(errors[0].find("libarc_sateis.so"), std::string::npos) << errors[0];
         EXPECT_EQ(errors.back(), "PFN_GetArcEis is NULL !!!");
         EXPECT_EQ(run(frame(1)), -22);
         stop();
@@ -333,6 +347,30 @@ TEST_F(EisNode, WithoutAnEngineFramesAreRefused) {
     PreviewTestFrame& bare = frame(1, false);
     bare.data.inputImages.clear();
     EXPECT_EQ(run(bare), -22) << "a record without an input image";
+}
+
+// The stream kind fixes the mode and a first look-ahead before doInit; the host's init decides
+// whether the node is made; uninit runs the base's.
+TEST_F(EisNode, CreationFixesTheModeAndTheHostsInitDecides) {
+    struct Case {
+        const char* name;
+        bool video;
+        uint64_t count;
+    } const cases[] = {{"preview_eis", false, 0}, {"preview_video_eis", true, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* eis = static_cast<android::APSEISNode*>(stream.open(c.name, pipeline, &frame(0).data, false));
+        ASSERT_NE(eis, nullptr);
+        EXPECT_EQ(eis->isVideo(), c.video);
+        EXPECT_EQ(eis->queueCount(), c.count);
+        const int baseUninits = android::DIZAlgoNode::baseUninits();
+        EXPECT_EQ(stream.stop(), 0);
+        EXPECT_EQ(android::DIZAlgoNode::baseUninits() - baseUninits, 1);
+        const size_t held = DIZMemTrace::outstanding().count;
+        android::DIZAlgoNode::failNextInits(1);
+        EXPECT_EQ(createNode(c.name, &pipeline, &frames.back()->data), nullptr);
+        EXPECT_EQ(DIZMemTrace::outstanding().count, held);
+    }
 }
 
 TEST(EisSwap, ExchangesTheContentMembersOnly) {

@@ -49,7 +49,7 @@ constexpr uint32_t kH = 8;
 uint8_t frcLuma(int r, int j, int batch) { return uint8_t(100 + (((r - 1) * batch + j) % 32) * 4); }
 
 struct FrcSetting {
-    int fps = 240;
+    int fps = 240;  // 0: the record has no rate
     int batch = 8;
     int opened = 0;
     int accelerometerUse = 0;
@@ -111,7 +111,7 @@ protected:
         f->data.identity = 1000 + r;
         f->data.carryWord = 500 + r;
         f->data.outputBufferSupplier = reinterpret_cast<void*>(&android::DizSurfaceBufScript::supply);
-        f->setParam("intelligent_fps_range", std::to_string(s.fps));
+        if (s.fps != 0) f->setParam("intelligent_fps_range", std::to_string(s.fps));  // 0: left unset
         f->setParam("intelligent_opened", std::to_string(s.opened));
         f->setParam("accelerometer_use", std::to_string(s.accelerometerUse));
         f->setParam("accelerometer_data", s.accelerometer);
@@ -219,6 +219,10 @@ TEST(FrcFrame, PlanesOfAPackedFrame) {
         EXPECT_EQ(image.planes[2], nullptr);
         EXPECT_EQ(image.pitch[2], 0);
     }
+    view.format = 0x32315659;  // "YV12"
+    android::FrcOffscreen yv12;
+    android::APSFRCNode::createFrcFrame(view, &yv12, 0);
+    EXPECT_EQ(yv12.pixelFormat, 0x605u);
     NodeLogSwitch logSwitch;
     LogCapture log;
     android::APSFRCNode::createFrcFrame(view, nullptr, 0);
@@ -254,10 +258,18 @@ TEST_F(FrcNode, LibrarySetUpAndItsFailures) {
         LogCapture log;
         EXPECT_EQ(start(), c.status);
         EXPECT_EQ(frc()->actionLevel(), 0);
+        EXPECT_EQ(node->getProcessQueueMaxLength(), 8);
+        const int baseUninits = android::DIZAlgoNode::baseUninits();
         stop();
+        EXPECT_EQ(android::DIZAlgoNode::baseUninits() - baseUninits, 1);
         const auto lines = log.take();
         const auto errors = NodeLogSwitch::messages(lines, "ERROR", "ALGO_FRC");
         EXPECT_NE(std::find(errors.begin(), errors.end(), c.error), errors.end()) << ::testing::PrintToString(errors);
+        // The loader's own text follows the path when the library does not open.
+        const std::string opening = "dlopen /odm/lib64/libarcsoft_frc.so failed! dlerror:";
+        EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                                [&](const std::string& m) { return m.rfind(opening, 0) == 0 && m.size() > opening.size(); }),
+                  c.variant != nullptr && c.variant[0] == '\0' ? 1 : 0);
         streamLines(lines, c.status);
         root->restore(kFrcSo);
     }
@@ -272,10 +284,14 @@ TEST_F(FrcNode, LibrarySetUpAndItsFailures) {
         info.streamKind = 1;
         android::APSFRCNode* preview = android::APSFRCNode::create(&info);
         ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->doProcess(&frame(1).data), -1024) << "a preview stream's frame is taken";
         android::releaseAlgoNode(preview);
         const auto lines = log.take();
         EXPECT_EQ(linesAt(lines, "INFO", "APSFRCNode initialize preivew"), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "APSFRCNode initialize video "), 0u);
+        // The host's init decides whether the node is made.
+        android::DIZAlgoNode::failNextInits(1);
+        EXPECT_EQ(android::APSFRCNode::create(&info), nullptr);
     }
     DIZJsonParser::setJsonInts("com.tavro.diz.params.frc", {3, 7});
     LogCapture log;
@@ -344,7 +360,8 @@ TEST_F(FrcNode, RecordsTheNodeCannotQueueAreRefusedOrPassedOn) {
 
 TEST_F(FrcNode, QueuesFillToTheirLimitsWithMarkersThenFramesPass) {
     ASSERT_EQ(start(), 0);
-    const FrcSetting s;  // 240 fps, 8 frames a buffer, slow motion off
+    FrcSetting s;  // 8 frames a buffer, slow motion off
+    s.fps = 0;     // no rate: 240
     feed(1, 33, s, -1024);
     EXPECT_EQ(frc()->frontLimit(), 33u);
     EXPECT_EQ(frc()->backLimit(), 33u);
@@ -423,6 +440,7 @@ TEST_F(FrcNode, TheRingDropsTheOldestButDelaysAReservedDetectFrame) {
     stop();
     EXPECT_TRUE(pipeline.wasDropped(&first.data));
     EXPECT_EQ(first.data.carryWord, 0);
+    EXPECT_EQ(first.data.pParamsHolder->getValue("intelligent_delay_drop"), "0");
     const auto stopInfos = NodeLogSwitch::messages(stopLog.take(), "INFO", "ALGO_FRC");
     EXPECT_NE(std::find(stopInfos.begin(), stopInfos.end(), "delay to drop"), stopInfos.end());
 }
@@ -439,6 +457,10 @@ TEST_F(FrcNode, TheFirstRingRecordAfterPlainOnesStartsTheMotionCheck) {
     EXPECT_EQ(run(f), -1024);
     EXPECT_EQ(frc()->frontSize(), 3u);
     EXPECT_TRUE(waitFor([&f] { return f.data.pParamsHolder->getValue("intelligent_detected") == "0"; }));
+    // The stop's conversion stops the motion check for good.
+    EXPECT_EQ(node->doCancel(nullptr), 0);
+    frc()->waitConversion();
+    EXPECT_EQ(frc()->motionState(), 2u);
 }
 
 TEST_F(FrcNode, TheMotionCheckFollowsTheSensorAndFindsTheMovingSquare) {
@@ -474,6 +496,7 @@ TEST_F(FrcNode, TheMotionCheckFollowsTheSensorAndFindsTheMovingSquare) {
         android::APSFRCNode::setMotionCheckIntervalMs(1);
         ASSERT_EQ(start(), 0);
         FrcSetting s;
+        s.fps = 0;  // the engine starts at the default rate
         s.opened = 1;
         s.accelerometerUse = c.accelerometerUse;
         s.accelerometer = c.accelerometer;
@@ -511,6 +534,18 @@ TEST_F(FrcNode, TheMotionCheckFollowsTheSensorAndFindsTheMovingSquare) {
             }));
         stop();
         root->clearControls();
+        if (c.accelerometerUse == 1)
+            EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, "init(format=0x801 width=16 height=8 fps=240 frames=4)"), 1u);
+        if (c.moves) {
+            // The engine ended with the motion found is not ended again at uninit.
+            const auto journal = NodeTestRoot::journal(kFrcLib);
+            EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, "AFRC_UnInit"), 1u) << ::testing::PrintToString(journal);
+            EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                                    [](const std::string& l) {
+                                        return l.rfind("detect(", 0) == 0 && l.find(" sensitivity=6) = ") != std::string::npos;
+                                    }),
+                      2);
+        }
         for (LogLine& l : log.take()) lines.push_back(std::move(l));
         const auto infos = NodeLogSwitch::messages(lines, "INFO", "ALGO_FRC");
         const bool deviceMoving = std::find(infos.begin(), infos.end(), "device is moving") != infos.end();
@@ -544,7 +579,8 @@ TEST_F(FrcNode, TheConversionWritesTheWindowFourTimesOverAtTheRecordingRate) {
     DIZJsonParser::setJsonInts("com.tavro.diz.params.frc", {1});
     ASSERT_EQ(start(), 0);
     DIZJsonParser::removeJsonValue("com.tavro.diz.params.frc");
-    const FrcSetting s;
+    FrcSetting s;
+    s.fps = 0;  // records without a rate: 240
     LogCapture feedLog;
     const auto kept = feed(1, 66, s, -1024);
     // The front queue's size before records 12 and 24 (it holds 33 at 240 fps in batches of 8).
@@ -630,11 +666,17 @@ TEST_F(FrcNode, TheConversionWritesTheWindowFourTimesOverAtTheRecordingRate) {
     for (const std::string& n : dumps) {
         // "IMG<date>_<time>_<ms>_<name>_<frame>_16x8_3.yuv"
         ASSERT_EQ(n.rfind("IMG", 0), 0u) << n;
+        EXPECT_EQ(n.compare(n.size() - 11, 11, "_16x8_3.yuv"), 0) << n;
         dumped.insert(n.substr(23, n.find('_', 23) - 23));
     }
     EXPECT_EQ(dumped, dumpNames);
     for (size_t i = 1; i < writes.size(); ++i) ASSERT_EQ(writes[i].timestamp - writes[i - 1].timestamp, 4166666) << i;
-    for (const auto& w : writes) EXPECT_EQ(w.node, "preview_video_frc");
+    for (const auto& w : writes) {
+        EXPECT_EQ(w.node, "preview_video_frc");
+        EXPECT_EQ(w.flag, 1);
+    }
+    // The engine made for the conversion ends with it.
+    EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, "AFRC_UnInit"), 1u);
     EXPECT_EQ(lumaAt(encoder[0]), frcLuma(1, 0, 8));
     EXPECT_EQ(lumaAt(encoder[28]), frcLuma(29, 0, 8));
     EXPECT_EQ(lumaAt(encoder[29]), frcLuma(30, 0, 8)) << "the window's first frame: the source only";
@@ -713,6 +755,8 @@ TEST_F(FrcNode, StopsWithoutFullQueuesDropEverythingAndEndTheVideo) {
         EXPECT_EQ(linesAt(lines, "ERROR", "release buff X"), failed);
         EXPECT_EQ(linesAt(lines, "INFO", "doVideoStop error X"), failed);
         EXPECT_EQ(linesAt(lines, "INFO", "doVideoStop E "), failed);
+        EXPECT_FALSE(frc()->running());
+        EXPECT_TRUE(node->mayHoldInput());
         stop();
         frames.clear();
     }
@@ -730,7 +774,7 @@ TEST_F(FrcNode, TheQueueDumpNamesItself) {
 TEST_F(FrcNode, EncoderBuffersRunOutInsideTheWindow) {
     ASSERT_EQ(start(), 0);
     feed(1, 66, FrcSetting(), -1024);
-    root->writeControl(kFrcLib, R"({"status": {"AFRC_Interpolation": 3}})");
+    root->writeControl(kFrcLib, R"({"status": {"AFRC_Interpolation": -3}})");
     // 29 before the window, the window's first frame, the first interpolated frame of the next.
     encoderBuffers(29 + 1 + 1);
     LogCapture log;
@@ -740,7 +784,7 @@ TEST_F(FrcNode, EncoderBuffersRunOutInsideTheWindow) {
     EXPECT_EQ(linesAt(lines, "ERROR", "get video encodec buffer failed"), 1u);
     // The last two interpolated frames and the source frame of the same step.
     EXPECT_EQ(linesAt(lines, "ERROR", "pParams is NULL or not running"), 2u);
-    EXPECT_EQ(linesAt(lines, "ERROR", "interpolation error 3"), 2u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "interpolation error -3"), 2u);
     EXPECT_EQ(calls("returnSurfaceOutBuffer").size(), 31u);
     EXPECT_EQ(calls("notifyNodeFinish").size(), 1u);
     root->clearControls();
@@ -750,22 +794,35 @@ TEST_F(FrcNode, EncoderBuffersRunOutInsideTheWindow) {
 // Frames of a format the interpolation frames are not made for: the allocation says so, with the
 // frames' size and row stride.
 TEST_F(FrcNode, InterpolationFramesOfAnotherFormat) {
-    ASSERT_EQ(start(), 0);
-    FrcSetting s;
-    s.format = DIZ_FMT_P010;
-    const auto kept = feed(1, 66, s, -1024);
-    DizBufferDesc desc;
-    ASSERT_EQ(camDizBufferDesc(kept[0]->data.inputImages[0].imageBuffer, &desc), 0);
-    encoderBuffers(29);  // the frames before the window
-    LogCapture log;
-    EXPECT_EQ(node->doCancel(nullptr), 0);
-    frc()->waitConversion();
-    char line[128];
-    std::snprintf(line, sizeof(line), " allocate frame type is wrong %d buffersize is 16 x 8 expend %d", DIZ_FMT_P010,
-                  int(desc.rowStride));
-    // The three interpolation frames of the window.
-    EXPECT_EQ(linesAt(log.take(), "ERROR", line), 3u) << line;
-    stop();
+    struct Case {
+        uint32_t format;
+        size_t lines;  // one for each of the window's three interpolation frames, or none
+    } const cases[] = {{DIZ_FMT_P010, 3}, {DIZ_FMT_NV21, 0}, {DIZ_FMT_YCBCR_420_888, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        ASSERT_EQ(start(), 0);
+        FrcSetting s;
+        s.format = c.format;
+        const auto kept = feed(1, 66, s, -1024);
+        DizBufferDesc desc;
+        ASSERT_EQ(camDizBufferDesc(kept[0]->data.inputImages[0].imageBuffer, &desc), 0);
+        encoderBuffers(29);  // the frames before the window
+        LogCapture log;
+        EXPECT_EQ(node->doCancel(nullptr), 0);
+        frc()->waitConversion();
+        char line[128];
+        std::snprintf(line, sizeof(line), " allocate frame type is wrong %d buffersize is 16 x 8 expend %d",
+                      int(c.format), int(desc.rowStride));
+        const auto lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", line), c.lines) << line;
+        size_t any = 0;
+        for (const std::string& m : NodeLogSwitch::messages(lines, "ERROR", "ALGO_FRC"))
+            any += m.rfind(" allocate frame type is wrong ", 0) == 0;
+        EXPECT_EQ(any, c.lines);
+        stop();
+        frames.clear();
+        android::DizSurfaceBufScript::reset();
+    }
 }
 
 TEST_F(FrcNode, EncoderBufferFaultsStopTheCopy) {

@@ -239,10 +239,21 @@ TEST_F(SuperEis, CreationRecordLibrariesAndConfigurationFollowTheStream) {
         if (c.hyperlapseCreates != 0) EXPECT_EQ(node->hyperlapseSpeed(), c.hyperlapse ? 10u : 1u);
         // The engine is made with zero lag coefficients; the node keeps them.
         EXPECT_EQ(lineStarting(journal(kEis), "create("), c.create);
+        // Uninit runs the base's, ends both engines and leaves the node not ready.
+        const int baseUninits = android::DIZAlgoNode::baseUninits();
+        android::AlgoPreviewProcessData none;
+        EXPECT_EQ(node->doUninit(&none), 0);
+        EXPECT_EQ(android::DIZAlgoNode::baseUninits() - baseUninits, 1);
+        EXPECT_FALSE(node->ready());
+        EXPECT_FALSE(node->hasHyperlapseEngine());
+        EXPECT_EQ(count(kHyper, "destroy()"), c.hyperlapseCreates);
         stream.stop();
         EXPECT_EQ(count(kEis, "destroy()"), 1u);
         EXPECT_EQ(count(kHyper, "destroy()"), c.hyperlapseCreates);
     }
+    // The host's init decides whether the node is made.
+    android::DIZAlgoNode::failNextInits(1);
+    EXPECT_EQ(createNode("preview_supereis", &pipeline, &frame(0, 9).data), nullptr);
 }
 
 // Init, a frame and the uninit run in their trace sections.
@@ -413,6 +424,8 @@ TEST_F(SuperEis, TheStreamSizeAndCropFollowTheApplicationInput) {
         // The video sections have no OIS: m_useOisSamples 0 throughout.
         {"preview_video_hyperlapse", 1920, 2160, nullptr, "frame=1920x2160 out=1920x2160 crop=1.2000,1.1000",
          "isvideo:1 camera0 inputW:1920 inputH:2160 outputW:1920 outputH:2160            cropFactorH:1.200000 cropFactorV:1.100000, m_useOisSamples:0"},
+        {"preview_video_hyperlapse", 3839, 2159, nullptr, "frame=3839x2159 out=1920x1080 crop=1.2000,1.1000",
+         "isvideo:1 camera0 inputW:3839 inputH:2159 outputW:1920 outputH:1080            cropFactorH:1.200000 cropFactorV:1.100000, m_useOisSamples:0"},
         {"preview_video_hyperlapse", 3840, 1080, nullptr, "frame=3840x1080 out=3840x1080 crop=1.2000,1.1000",
          "isvideo:1 camera0 inputW:3840 inputH:1080 outputW:3840 outputH:1080            cropFactorH:1.200000 cropFactorV:1.100000, m_useOisSamples:0"},
         {"preview_video_hyperlapse", 1920, 1080, "3840x2160", "frame=1920x1080 out=3840x2160 crop=1.1000,1.1000",
@@ -436,6 +449,120 @@ TEST_F(SuperEis, TheStreamSizeAndCropFollowTheApplicationInput) {
         EXPECT_NE(lineStarting(journal(kEis), "create(").find(c.create), std::string::npos)
             << lineStarting(journal(kEis), "create(");
         EXPECT_EQ(linesAt(log.take(), "INFO", c.info), 1u);
+        stream.stop();
+    }
+}
+
+// Against a 4:3 element whose crop factors differ, only an input of 16:9 within 0.001 takes the
+// horizontal factor for the vertical one.
+TEST_F(SuperEis, TheVerticalCropTakesTheHorizontalOneAtSixteenByNine) {
+    std::string text = fixtureText();
+    const auto replaceFirst = [&text](const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    replaceFirst(R"("calibModle": "Realt", "frameSize": [1920, 1080])", R"("calibModle": "Realt", "frameSize": [4000, 3000])");
+    replaceFirst(R"("cropFactor": [1.2, 1.2])", R"("cropFactor": [1.2, 1.0])");
+    writeConfig(text);
+    struct Case {
+        int32_t width, height;
+        const char* crop;
+        size_t cropLines;  // "cropFactorH is:..."
+    } const cases[] = {{1920, 1080, "crop=1.2000,1.2000", 1}, {1778, 1000, "crop=1.2000,1.2000", 1},
+                       {2000, 1120, "crop=1.2000,1.0000", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        standin_journal_clear(kEis);
+        PreviewTestFrame& init = frame(0, 9);
+        init.data.streamGeometry[0] = c.width;
+        init.data.streamGeometry[1] = c.height;
+        LogCapture log;
+        ASSERT_NE(stream.open("preview_supereis", pipeline, &init.data), nullptr);
+        EXPECT_NE(lineStarting(journal(kEis), "create(").find(c.crop), std::string::npos)
+            << lineStarting(journal(kEis), "create(");
+        const auto warnings = NodeLogSwitch::messages(log.take(), "WARN", "ALGO_SUPEREIS");
+        EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                                [](const std::string& m) { return m.rfind("inputRatio is:", 0) == 0; }),
+                  1);
+        EXPECT_EQ(size_t(std::count(warnings.begin(), warnings.end(), "cropFactorH is:1.200000, cropFactorV is:1.000000")),
+                  c.cropLines);
+        stream.stop();
+    }
+}
+
+// A frame whose device has a second gyro takes the lag coefficients of exactly four JSON values
+// for its first camera record.
+TEST_F(SuperEis, TheSecondGyroReplacesTheFirstRecordsLagCoefficients) {
+    struct Case {
+        uint8_t flag;
+        std::vector<float> values;
+        float lag[4];
+    } const cases[] = {{1, {0.25f, 1, 2, 3}, {0.25f, 1, 2, 3}},
+                       {0, {0.25f, 1, 2, 3}, {0.5f, 0, 0, 100}},
+                       {1, {0.25f, 1, 2, 3, 4}, {0.5f, 0, 0, 100}},
+                       {1, {0.25f, 1, 2}, {0.5f, 0, 0, 100}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.flag) + " " + std::to_string(c.values.size()));
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::setJsonFloats("com.tavro.diz.params.superEis.secondGyro", c.values);
+        PreviewTestFrame& init = frame(0, 9);
+        init.setTag<uint8_t>(-1, "com.tavro.isGyroSecondName", {c.flag});
+        auto* node = stream.open("preview_supereis", pipeline, &init.data);
+        ASSERT_NE(node, nullptr);
+        ASSERT_NE(node->config().camNewCfg, nullptr);
+        for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(node->config().camNewCfg[0].head.lagCoeffs[k], c.lag[k]) << k;
+        stream.stop();
+    }
+}
+
+// The reset-map and ring-buffer bits: a JSON parameter of exactly one value, 1.
+TEST_F(SuperEis, ResetMapAndRingBufferFlagsTakeOneValueOfOne) {
+    struct Case {
+        const char* key;
+        const char* value;
+        uint32_t flags;
+        const char* line;  // null: none
+    } const cases[] = {
+        {"com.tavro.diz.params.supereis.resetmap", "[1]", 0xD0 | 0x800, "resetmap"},
+        {"com.tavro.diz.params.supereis.ringbuffermode", "[1]", 0xD0 | 0x400, "ringbuffer mode"},
+        {"com.tavro.diz.params.supereis.resetmap", "[1, 1]", 0xD0, nullptr},
+        {"com.tavro.diz.params.supereis.ringbuffermode", "[2]", 0xD0, nullptr},
+        {"com.tavro.diz.params.supereis.resetmap", "[0]", 0xD0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.value);
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::setJsonValue(c.key, c.value);
+        LogCapture log;
+        DIZSuperEISNode* node = open("preview_supereis", 9);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->config().flags, c.flags);
+        const auto lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "resetmap") + linesAt(lines, "INFO", "ringbuffer mode"), c.line ? 1u : 0u);
+        if (c.line != nullptr) EXPECT_EQ(linesAt(lines, "INFO", c.line), 1u);
+        stream.stop();
+    }
+}
+
+// The engine's camera: 0 for the hyperlapse V2 element (mode word 10, second mode word 0),
+// else the record's camera.
+TEST_F(SuperEis, HyperlapseVersionTwoTakesCameraZero) {
+    DIZJsonParser::setJsonValue("com.tavro.hyperlapse.video.version", "2");
+    struct Case {
+        const char* name;
+        int32_t mode, second;
+        uint32_t camera;
+    } const cases[] = {{"preview_video_hyperlapse", 10, 0, 0}, {"preview_video_hyperlapse", 10, 1, 2},
+                       {"preview_video_hyperlapse", 9, 0, 2}, {"preview_hyperlapse", 10, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.mode) + "/" + std::to_string(c.second));
+        PreviewTestFrame& init = frame(0, c.mode);
+        init.data.physicCameraId = 2;
+        init.data.cameraId = c.second;
+        DIZSuperEISNode* node = stream.open(c.name, pipeline, &init.data);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->config().cameraId, c.camera);
         stream.stop();
     }
 }
@@ -620,6 +747,7 @@ TEST_F(SuperEis, FramesBeforeTheNodeIsReadyAreRefused) {
         auto* node = open(c.node, 0);
         ASSERT_NE(node, nullptr);
         ASSERT_FALSE(node->ready());
+        EXPECT_EQ(node->doInit(nullptr), -22);
         LogCapture log;
         EXPECT_EQ(node->doProcess(nullptr), -22);
         PreviewTestFrame& f = frame(1, 9);
@@ -648,6 +776,8 @@ TEST_F(SuperEis, ARecordWithoutAnInputImageIsRefused) {
     EXPECT_EQ(count(kEis, "frame("), 0u);
     EXPECT_EQ(pipeline.deliveries(&f.data), 0);
     EXPECT_EQ(stream.node->processedFrames(), 1u);
+    EXPECT_EQ(stream.node->doUninit(&f.data), 0);
+    EXPECT_EQ(stream.node->processedFrames(), 0u) << "uninit clears the count";
 }
 
 // The image format: 10-bit when "video_3hdr_10bit" is 1 or "ultra_hdr_enable" is true.
@@ -674,8 +804,15 @@ TEST_F(SuperEis, HyperlapseVersionDecidesTheReset) {
         SCOPED_TRACE(version);
         root->writeControl(kHyper, std::string(R"({"version_text": ")") + version + "\"}");
         LogCapture log;
-        ASSERT_NE(open("preview_video_hyperlapse", 10), nullptr);
+        DIZSuperEISNode* node = open("preview_video_hyperlapse", 10);
+        ASSERT_NE(node, nullptr);
         EXPECT_EQ(DIZSuperEISNode::resetSupported(), reset);
+        // A reset reaches the hyperlapse engine only when its library can take it.
+        standin_journal_clear(kHyper);
+        standin_journal_clear(kEis);
+        node->reset();
+        EXPECT_EQ(count(kHyper, "reset()"), reset ? 1u : 0u);
+        EXPECT_EQ(count(kEis, "reset()"), 1u);
         std::string dashed = version;
         std::replace(dashed.begin(), dashed.end(), '.', '-');
         const std::string line = "m_hyperlapseLib version: " + dashed + ", sResetSupported: " + (reset ? "1" : "0");
@@ -721,6 +858,10 @@ TEST_F(SuperEis, CropValueAndCancelLines) {
     PreviewTestFrame& f = frame(1, 9);
     EXPECT_EQ(stream.driver->cancel(&f.data), 0);
     EXPECT_EQ(linesAt(log.take(), "INFO", "m_processedFrame:0"), 1u);
+    run(frame(2, 9));
+    EXPECT_EQ(stream.driver->cancel(&f.data), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "m_processedFrame:1"), 1u);
+    EXPECT_EQ(node->processedFrames(), 0u) << "a cancel clears the count";
 }
 
 TEST_F(SuperEis, PreviewLeavesOneFrameLateAndTheSameTimeBypasses) {
@@ -1797,6 +1938,8 @@ TEST_F(SuperEisVideo, StopRowsEmptyQueueTooFewFramesAndBudget) {
     EXPECT_EQ(backs[0].lastFrame, 1);
     EXPECT_NE(backs[0].outputBuffer, nullptr);
     EXPECT_EQ(backs[1].outputBuffer, nullptr);
+    EXPECT_EQ(backs[0].frame->dropOutput, 0);
+    for (size_t i = 1; i < backs.size(); ++i) EXPECT_EQ(backs[i].frame->dropOutput, 1) << i;
     EXPECT_EQ(count(kEis, "frame("), 0u);
     EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS")[0],
               "video mode size: 20 and [2/3] not enough, so we drop all frame");
@@ -1810,6 +1953,7 @@ TEST_F(SuperEisVideo, StopRowsEmptyQueueTooFewFramesAndBudget) {
         android::DizSurfaceBufScript::push(last.back()->makeBuffer(DIZ_FMT_NV21, kW, kH));
         run(*last.back());
     }
+    for (PreviewTestFrame* f : last) f->data.carryWord = 77;
     root->writeControl(kEis, R"({"frame_sleep_ms": 350})");
     log.take();
     backs = stop();
@@ -1825,6 +1969,23 @@ TEST_F(SuperEisVideo, StopRowsEmptyQueueTooFewFramesAndBudget) {
     // The third held record (frame 1's, carrying frame 4) is dropped.
     EXPECT_TRUE(pipeline.wasDropped(&last[0]->data));
     EXPECT_EQ(last[0]->data.frameNumber, 4);
+    EXPECT_EQ(last[0]->data.carryWord, 0) << "dropped with its carry cleared";
+    pipeline.clearHandBacks();
+
+    // Nothing selected and no end: each record loses its output, and a new record ends the video.
+    ASSERT_NE(openVideo("preview_video_supereis", "3"), nullptr);
+    for (int i = 1; i <= 4; ++i) run(frame(i, 10));
+    root->writeControl(kHyper, R"({"stop_selected": 0})");
+    backs = stop();
+    root->writeControl(kHyper, "{}");
+    ASSERT_EQ(backs.size(), 4u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(backs[i].outputBuffer, nullptr) << i;
+        EXPECT_EQ(backs[i].frame->dropOutput, 1) << i;
+    }
+    EXPECT_EQ(backs[2].lastFrame, 1);
+    EXPECT_EQ(backs[3].frameNumber, -1);
+    EXPECT_EQ(backs[3].lastFrame, 1);
 }
 
 TEST_F(SuperEisVideo, HyperlapseKeepsEveryTenthFrameAtThirtyFramesASecond) {

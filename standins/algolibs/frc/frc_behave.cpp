@@ -100,8 +100,8 @@ int behave_AFRC_DetectMovingObject(void* handle, android::FrcOffscreen* image, a
         s.cx = cx;
         s.cy = cy;
     }
-    standin_journal(standin_self(), "detect(crop=%d,%d,%d,%d bright=%d pitch=%d) = %d", params->left, params->top,
-                    params->right, params->bottom, int(n), image->pitch[0], *result);
+    standin_journal(standin_self(), "detect(crop=%d,%d,%d,%d bright=%d pitch=%d sensitivity=%g) = %d", params->left,
+                    params->top, params->right, params->bottom, int(n), image->pitch[0], params->sensitivity, *result);
     return 0;
 }
 
