@@ -118,6 +118,8 @@ TEST_F(FlagsTest, BokehClassesReorderTheFaceFlags) {
          {"diz_subalgo_pre_single_portrait", "diz_subalgo_single_portrait_chdr", "diz_subalgo_single_portrait",
           "diz_subalgo_face_info", "diz_subalgo_face_beauty_fb", "diz_subalgo_face_beauty_makeup"}},
         {true, 26, 1, {"diz_subalgo_single_portrait"}, {"diz_subalgo_pre_single_portrait", "diz_subalgo_single_portrait"}},
+        {true, 26, 2, {"diz_subalgo_single_portrait"},
+         {"diz_subalgo_pre_single_portrait", "diz_subalgo_single_portrait_chdr", "diz_subalgo_single_portrait"}},
         {true, 0, 4, {"diz_subalgo_face_info", "diz_subalgo_single_portrait"},
          {"diz_subalgo_pre_single_portrait", "diz_subalgo_single_portrait"}},
     };
