@@ -225,6 +225,7 @@ TEST_F(Rear51203Test, FrontNormalScenesAndRemovals) {
         {{{DIZ_ALGO_TURBO_HDR}, kFront, 3, true}, "turboHDR scene", 27, {}, {"faceBeauty", "faceInfoModule"}},
         {{{DIZ_ALGO_FACE_RESTORE}, kFront}, "1 frame", 21, {"facebeautyInit"}, {"faceinfoInit"}},
         {{{}, kFront, 2}, "default serial path", 3, {}, {"serialprocess"}},
+        {{{}, kFront, 0}, "default serial path", 3, {}, {"serialprocess"}},  // only 1 frame is the single path
         // Group photo with the support switch: the MFNR pair waits for faceInfoModule.
         {{{DIZ_ALGO_MFNR, DIZ_ALGO_FACEBEAUTY}, kFront, 1, false, false, true}, "offline mfnr scene", 26, {}, {"procGroupFrame"}},
     };
