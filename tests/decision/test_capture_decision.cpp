@@ -68,6 +68,25 @@ TEST_F(CaptureDecisionTest, WithoutATableEveryCallAsksTheHostAndUsesTheGenericCl
     EXPECT_EQ(DIZJsonParser::getLookupCount(), 0u);
 }
 
+// The count chooses only whether the host is asked again, not the class.
+TEST_F(CaptureDecisionTest, ATableWithoutEntriesStillNamesItsProjectAndIsAskedForAgain) {
+    const DecisionProjectTable kept = DizCaptureDecisionFactory::sDecisionProjects;
+    DizCaptureDecisionFactory::sDecisionProjects = DecisionProjectTable{};
+    std::vector<int32_t> words(1025, 0);
+    std::memcpy(reinterpret_cast<char*>(words.data()) + 4, "51203", 5);
+    DIZJsonParser::setJsonRawWords("com.tavro.diz.decision.override", words);
+    for (int i = 0; i < 2; ++i) {
+        DIZJsonParser::resetLookupCount();
+        DizCaptureDecision* d = captureCreateClient();
+        EXPECT_EQ(DIZJsonParser::getLookupCount(), 1u) << i;
+        const auto lines = log.take();
+        EXPECT_EQ(count(lines, "using class: DizCaptureDecision51203"), 1u) << i;
+        EXPECT_EQ(count(lines, "using default class"), 0u) << i;
+        delete d;
+    }
+    DizCaptureDecisionFactory::sDecisionProjects = kept;
+}
+
 TEST(ProjectTable, CopiesOnlyWhatTheHostReportedAndTerminatesEveryEntry) {
     std::vector<unsigned char> host(4100, 0);
     const uint32_t zero = 0;
@@ -150,6 +169,42 @@ TEST_F(CaptureDecisionTest, ACountOutsideTheRecordsGivesNoStages) {
     delete d;
 }
 
+// A builder that reports a result and a count for the records, and builds no host objects.
+template <int Result, int Left>
+class ResultBuilder : public DizCapDecisionMode {
+public:
+    int updatePipelines(android::AlgoProcessData*, ProcPipelineC*, int& count) override {
+        count = Left;
+        return Result;
+    }
+    int updatePipelines(android::AlgoProcessData*, std::vector<ProcPipeline>&, int&) override { return 0; }
+};
+
+// A builder's error or an empty host list is only logged: the count goes back as it is.
+TEST_F(CaptureDecisionTest, ABuildersErrorIsLoggedAndItsCountKept) {
+    static FeatureRegister<DizCapDecisionMode, ResultBuilder<-1, 2>> failing(kFeatureSlotCapDecisionMode, 63);
+    static FeatureRegister<DizCapDecisionMode, ResultBuilder<0, 2>> fine(kFeatureSlotCapDecisionMode, 64);
+    DizCaptureDecision* d = captureCreateClient();
+    const struct {
+        int mode;
+        size_t errors;
+    } rows[] = {{63, 1}, {64, 0}};
+    for (const auto& r : rows) {
+        auto req = request({DIZ_ALGO_HDR}, r.mode);
+        StageArray a;
+        log.take();
+        EXPECT_EQ(d->captureDecision(req.get(), a.data()), 2) << r.mode;
+        const auto lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "update pipeline error !"), r.errors) << r.mode;
+        EXPECT_EQ(linesAt(lines, "INFO", "captureDecision X"), 1u) << r.mode;
+        // The host-object road: nothing appended, so 0 and the error line.
+        std::vector<ProcPipeline> out;
+        EXPECT_EQ(d->captureDecision(req.get(), out), 0) << r.mode;
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "update pipeline error !"), 1u) << r.mode;
+    }
+    delete d;
+}
+
 TEST_F(CaptureDecisionTest, EachCallReleasesItsBuilderAndLogsOnlyRealAlgorithms) {
     // The stage-array and pre-processor entries log one line per algorithm, the host-object
     // entry one line for the list.
@@ -157,22 +212,26 @@ TEST_F(CaptureDecisionTest, EachCallReleasesItsBuilderAndLogsOnlyRealAlgorithms)
         const char* what;
         std::function<void(DizCaptureDecision*, AlgoProcessData*)> call;
         const char* line;
+        const char* second;  // the line of the last entry, when each entry has its own
         bool closes;  // "captureDecision X" (the pre-processor entry has its own closing line)
     };
     const Entry entries[] = {
         {"stage array", [](DizCaptureDecision* d, AlgoProcessData* r) { StageArray a; d->captureDecision(r, a.data()); },
-         "algoList for capture decision [1/3] 4: diz_algo_hdr", true},
+         "algoList for capture decision [1/4] 4: diz_algo_hdr", "algoList for capture decision [3/4] 94: diz_algo_ai_rectify",
+         true},
         {"host objects",
          [](DizCaptureDecision* d, AlgoProcessData* r) {
              std::vector<ProcPipeline> out;
              d->captureDecision(r, out);
          },
-         "algoList for capture decision  [1/3] 4: diz_algo_hdr", true},
+         "algoList for capture decision  [1/4] 4: diz_algo_hdr  [3/4] 94: diz_algo_ai_rectify", nullptr, true},
         {"pre-processor", [](DizCaptureDecision* d, AlgoProcessData* r) { d->preProcessorCaptureDecision(r); },
-         "algoList for capture decision [1/3] 4: diz_algo_hdr", false},
+         "algoList for capture decision [1/4] 4: diz_algo_hdr", "algoList for capture decision [3/4] 94: diz_algo_ai_rectify",
+         false},
     };
     DizCaptureDecision* d = captureCreateClient();
-    auto req = request({DIZ_ALGO_NONE, DIZ_ALGO_HDR, DIZ_ALGO_MAX}, 0);
+    // 0 and 95 lie outside the algorithm types and are not logged; 94 is the last one.
+    auto req = request({DIZ_ALGO_NONE, DIZ_ALGO_HDR, DIZ_ALGO_MAX, DIZ_ALGO_AI_RECTIFY}, 0);
     req->frameNum = 7;
     for (const Entry& e : entries) {
         const auto before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Object);
@@ -182,11 +241,12 @@ TEST_F(CaptureDecisionTest, EachCallReleasesItsBuilderAndLogsOnlyRealAlgorithms)
         EXPECT_EQ(after.count, before.count) << e.what;
         const auto lines = log.take();
         EXPECT_EQ(linesAt(lines, "INFO", e.line), 3u) << e.what;
-        EXPECT_EQ(linesAt(lines, "INFO", "algoList for capture decision", false), 3u) << e.what;
+        if (e.second != nullptr) EXPECT_EQ(linesAt(lines, "INFO", e.second), 3u) << e.what;
+        EXPECT_EQ(linesAt(lines, "INFO", "algoList for capture decision", false), e.second != nullptr ? 6u : 3u) << e.what;
         EXPECT_EQ(linesAt(lines, "INFO", "captureDecision E"), 3u) << e.what;
         EXPECT_EQ(linesAt(lines, "INFO", "capture framenum: 7"), 3u) << e.what;
         if (e.closes) EXPECT_EQ(linesAt(lines, "INFO", "captureDecision X"), 3u) << e.what;
-        EXPECT_EQ(req->enabledAlgoList.size(), 3u);
+        EXPECT_EQ(req->enabledAlgoList.size(), 4u);
     }
     delete d;
 }

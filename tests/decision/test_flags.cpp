@@ -118,6 +118,8 @@ TEST_F(FlagsTest, BokehClassesReorderTheFaceFlags) {
          {"diz_subalgo_pre_single_portrait", "diz_subalgo_single_portrait_chdr", "diz_subalgo_single_portrait",
           "diz_subalgo_face_info", "diz_subalgo_face_beauty_fb", "diz_subalgo_face_beauty_makeup"}},
         {true, 26, 1, {"diz_subalgo_single_portrait"}, {"diz_subalgo_pre_single_portrait", "diz_subalgo_single_portrait"}},
+        {true, 26, 2, {"diz_subalgo_single_portrait"},
+         {"diz_subalgo_pre_single_portrait", "diz_subalgo_single_portrait_chdr", "diz_subalgo_single_portrait"}},
         {true, 0, 4, {"diz_subalgo_face_info", "diz_subalgo_single_portrait"},
          {"diz_subalgo_pre_single_portrait", "diz_subalgo_single_portrait"}},
     };
@@ -217,6 +219,57 @@ TEST_F(FlagsTest, FrameNumbersSplitBetweenTheMfnrUnitsAndTheRest) {
     const auto group = frameNumbers(*req, {"diz_subalgo_hdr", "diz_subalgo_blurless"});
     ASSERT_EQ(group.size(), 2u);
     for (const auto& u : group) EXPECT_EQ(u.second, u.first == "hdrProcess" ? 6 : 3) << u.first;
+
+    // Group photo needs both: the switch alone (version 1.0 by default) or the version alone
+    // (switch off by default) clears the MFNR count.
+    for (bool versionSet : {false, true}) {
+        DIZJsonParser::clearJsonValues();
+        auto plain = request({}, 0, 8);
+        if (versionSet) {
+            DIZJsonParser::setJsonFloats("com.tavro.diz.group.photo.version", {1.5f});
+        } else {
+            setParam(*plain, "group_photo_on_off", "1");
+        }
+        plain->captureMfnrNum = 6;
+        for (const auto& u : frameNumbers(*plain, {"diz_subalgo_hdr", "diz_subalgo_blurless"})) {
+            EXPECT_EQ(u.second, 8) << u.first << versionSet;
+        }
+        EXPECT_EQ(plain->captureMfnrNum, 0) << versionSet;
+    }
+}
+
+// The end of the capture waits for data type 4 with a split; without one, for the last numbered
+// unit's type (2 for a unit without a type). A unit that has its number keeps it.
+TEST_F(FlagsTest, FrameNumbersSetTheEndOfCaptureDataType) {
+    const struct {
+        int mfnr;
+        android::DataType lastType;
+        android::DataType end;
+    } rows[] = {{6, android::DIZ_DATA_TYPE_1, android::DIZ_DATA_TYPE_4},
+                {0, android::DIZ_DATA_TYPE_1, android::DIZ_DATA_TYPE_1},
+                {0, android::DIZ_DATA_TYPE_NONE, android::DIZ_DATA_TYPE_2}};
+    for (const auto& r : rows) {
+        auto req = request({}, 0, 8);
+        req->captureMfnrNum = r.mfnr;
+        Names flags = {"diz_subalgo_blurless", "diz_subalgo_hdr"};
+        android::pipeline::PipelineConstructor pc(flags, req.get());
+        std::vector<std::shared_ptr<android::pipeline::AlgoUnit>> units;
+        for (const std::string& f : flags)
+            for (auto& u : pc.getAlgoUnitSpListBySubAlgoName(f))
+                if (u->needFrameNum) units.push_back(u);
+        ASSERT_EQ(units.size(), 2u);
+        units[0]->dataType = android::DIZ_DATA_TYPE_5;
+        units[1]->dataType = r.lastType;
+        // A third unit numbered already: not renumbered and its type not used.
+        auto preset = std::make_shared<android::pipeline::AlgoUnit>(*units[1]);
+        preset->frameNum = 5;
+        preset->dataType = android::DIZ_DATA_TYPE_3;
+        pc.getAlgoUnitSpListBySubAlgoName(flags[1]).push_back(preset);
+        DizCapDecisionMode mode;
+        mode.setDependencyFrameNum(&pc, req.get());
+        EXPECT_EQ(pc.getEndCaptureDataType(), r.end) << r.mfnr << " " << r.lastType;
+        EXPECT_EQ(preset->frameNum, 5) << r.mfnr;
+    }
 }
 
 }  // namespace

@@ -98,7 +98,11 @@ TEST_F(Project52813Test, SceneChoice) {
         auto r = runRear(*decision, k.c);
         EXPECT_TRUE(r->logged(k.line)) << k.line;
         if (k.c.capMode == kRear) EXPECT_TRUE(r->logged("DizCapDecisionRearNormal 52813")) << k.line;
-        if (k.c.capMode == kRearNight) EXPECT_TRUE(r->logged("DizCapDecisionRearNight 52813")) << k.line;
+        if (k.c.capMode == kRearNight) {
+            EXPECT_TRUE(r->logged("DizCapDecisionRearNight 52813")) << k.line;
+            // No "capture_feature_type" in the request: 0.
+            EXPECT_TRUE(r->logged("feature type:0, framenum: " + std::to_string(k.c.frameNum))) << k.line;
+        }
         if (std::string(k.line) == "edof pipeline") EXPECT_TRUE(r->logged("algo DIZ_ALGO_EDOF pipelineNum: 3")) << k.line;
         if (k.firstStage != nullptr) {
             ASSERT_GT(r->count, 0) << k.line;

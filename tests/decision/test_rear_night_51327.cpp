@@ -169,6 +169,10 @@ TEST_F(RearNight51327Test, PostprocessWaits) {
     auto burst = run({{HR, FI}, 4, true, false, 0, true});
     EXPECT_EQ(burst->stages.find("maskrefine"), nullptr);
     EXPECT_EQ(burst->depsOf("postprocess"), (Names{E, "filterUninit", "maskrefine", "jpegrSrcCodec"}));
+    // The filter without "ultra_hdr_enable" (off by default): the one stage "filter", no codec.
+    auto plain = run({{HR, FI}, 4, true});
+    EXPECT_EQ(plain->depsOf("postprocess"), (Names{E, "filter", "maskrefine"}));
+    EXPECT_TRUE(plain->logged("feature type:0, framenum: 4"));  // "capture_feature_type" absent
     auto bare = run({{TH}, 4, true});
     EXPECT_EQ(bare->depsOf("postprocess"), (Names{E, "maskrefine"}));
     EXPECT_EQ(bare->count, 1);

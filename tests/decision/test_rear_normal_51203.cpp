@@ -86,6 +86,7 @@ TEST_F(Rear51203Test, SceneChoice) {
         const char* firstStage;
     } cases[] = {
         {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}}, "turboHDR scene, fr scene1", "turboHDRinit"},
+        {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}, 0, 1, false, false, false, 1}, "turboHDR scene, fr scene1", "turboHDRinit"},
         {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY}, 0, 1, false, false, false, 2}, "turboHDR scene, fr2", "turboHDRinit"},
         {{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY, DIZ_ALGO_RECTIFY}}, "turboHDR scene, fr2", "turboHDRinit"},
         {{{DIZ_ALGO_TURBO_HDR}}, "no face rectify", "turboHDRinit"},
@@ -94,6 +95,7 @@ TEST_F(Rear51203Test, SceneChoice) {
         {{{DIZ_ALGO_HYBRIDRAW, DIZ_ALGO_TURBO_HDR}}, "hybrid raw pipeline", "hybridrawinit"},
         {{{DIZ_ALGO_TURBO_MOON}}, "normal and no faceRectify", "rectifyInit"},  // no turbo-moon scene here
         {{{DIZ_ALGO_FACE_RECTIFY}, 0, 1, false, true}, "normal and faceRectify path", "rectifyInit"},
+        {{{DIZ_ALGO_FACE_RECTIFY}}, "normal and no faceRectify", "rectifyInit"},  // no face detected
         {{{DIZ_ALGO_HDR}, 0, 2}, "default serial path", "serialinit"},
     };
     for (const Case& k : cases) {
@@ -153,13 +155,15 @@ TEST_F(Rear51203Test, GroupPhotoEditsTheTurboHdrAndMfnrScenes) {
         float version;
         bool support;
         bool edited;
-    } versions[] = {{1.5f, true, true}, {1.49f, true, false}, {1.5f, false, false}};
+        bool supportSet;  // false: "group_photo_support" absent (0)
+    } versions[] = {{1.5f, true, true, true}, {1.49f, true, false, true}, {1.5f, false, false, true},
+                    {1.5f, false, false, false}};
     LogCapture log;
     for (const auto& v : versions) {
         DIZJsonParser::setJsonFloats("com.tavro.diz.group.photo.version", {v.version});
         auto req = request(with({DIZ_ALGO_TURBO_HDR, DIZ_ALGO_WATERMARK, DIZ_ALGO_CFR}));
         setParam(*req, "group_photo_on_off", "1");
-        setParam(*req, "group_photo_support", v.support ? "1" : "0");
+        if (v.supportSet) setParam(*req, "group_photo_support", v.support ? "1" : "0");
         StageArray a;
         log.take();
         a.count = decision->captureDecision(req.get(), a.data());
@@ -180,6 +184,11 @@ TEST_F(Rear51203Test, GroupPhotoEditsTheTurboHdrAndMfnrScenes) {
         EXPECT_EQ(deps(*a.find("turboHDRProc")), (Names{"turboHDRinit", "unpack", "copyGroupFrame"}));
         EXPECT_EQ(stageListProblem(a.data(), a.count), "");
     }
+    // A group photo keeps the face information stages without any face algorithm.
+    DIZJsonParser::setJsonFloats("com.tavro.diz.group.photo.version", {1.5f});
+    auto bare = runRear(*decision, {{DIZ_ALGO_TURBO_HDR}, 0, 1, false, false, true});
+    EXPECT_NE(bare->stages.find("faceInfoModule"), nullptr);
+    EXPECT_FALSE(bare->logged("remove faceinfo"));
     DIZJsonParser::removeJsonValue("com.tavro.diz.group.photo.version");
 }
 
@@ -216,6 +225,7 @@ TEST_F(Rear51203Test, FrontNormalScenesAndRemovals) {
         {{{DIZ_ALGO_TURBO_HDR}, kFront, 3, true}, "turboHDR scene", 27, {}, {"faceBeauty", "faceInfoModule"}},
         {{{DIZ_ALGO_FACE_RESTORE}, kFront}, "1 frame", 21, {"facebeautyInit"}, {"faceinfoInit"}},
         {{{}, kFront, 2}, "default serial path", 3, {}, {"serialprocess"}},
+        {{{}, kFront, 0}, "default serial path", 3, {}, {"serialprocess"}},  // only 1 frame is the single path
         // Group photo with the support switch: the MFNR pair waits for faceInfoModule.
         {{{DIZ_ALGO_MFNR, DIZ_ALGO_FACEBEAUTY}, kFront, 1, false, false, true}, "offline mfnr scene", 26, {}, {"procGroupFrame"}},
     };

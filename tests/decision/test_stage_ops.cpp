@@ -148,6 +148,14 @@ TEST_F(StageOpsTest, RemoveAlgoShiftsTheLaterSteps) {
         EXPECT_EQ(linesAt(lines, "INFO", "after remove common algos pipeline number 1"), 1u) << c.index;
     }
     EXPECT_EQ(a.count, 1);
+
+    // A stage with every step used: the last step is empty after the shift.
+    std::vector<int> full(100, 1001);
+    full[99] = 1002;
+    a.add("F", {}, full);
+    EXPECT_EQ(mode.removeAlgo("F", 0, a.data(), a.count), 0);
+    EXPECT_EQ(a.find("F")->procAlgoList[98].subAlgo, 1002);
+    EXPECT_EQ(a.find("F")->procAlgoList[99].subAlgo, 0);
 }
 
 TEST_F(StageOpsTest, DefiniteStageWaitsForTheCaptureAndEveryEarlierStage) {
@@ -224,6 +232,7 @@ TEST_F(StageOpsTest, CommonTailFollowsTheEnabledAlgorithms) {
         {{DIZ_ALGO_RECTIFY}, {{"burst_shot", "1"}}, {"rectify", "postprocess"}},
         {{DIZ_ALGO_FILTER}, {{"filter_enable", "0"}, {"blacksoft_enable", "0"}}, {"postprocess"}},
         {{DIZ_ALGO_FILTER}, {{"filter_enable", "0"}}, {"filter", "postprocess"}},
+        {{DIZ_ALGO_FILTER}, {{"blacksoft_enable", "0"}}, {"filter", "postprocess"}},
         {{DIZ_ALGO_AICUT, DIZ_ALGO_WATERMARK, DIZ_ALGO_UPSCALE, DIZ_ALGO_ROTATE_MIRROR, DIZ_ALGO_SINGLE_BOKEH,
           DIZ_ALGO_AI_RECTIFY, DIZ_ALGO_AI_DE_HAZY, DIZ_ALGO_TILT_SHIFT},
          {},
@@ -275,6 +284,22 @@ TEST_F(StageOpsTest, PreSendFramesFormAChainThatTheTargetWaitsFor) {
     EXPECT_EQ(a.records[4].procAlgoList[1].funcType, ALGO_FUNC_PREPROCESS);
     EXPECT_EQ(a.records[4].procAlgoList[1].processType, 3);
     EXPECT_EQ(deps(a.records[0]), (Names{"turboHDRinit", "preUnpackAndSendFrame2"}));
+
+    // No frame: nothing added. One frame without unpacking: the step is the pre-process of frame 1,
+    // and a target with only its last dependency slot free takes the stage's name there.
+    a.clear();
+    ProcPipelineC& target = a.add("T");
+    for (int d = 0; d < 99; ++d) snprintf(target.dependency[d], sizeof(target.dependency[d]), "d%d", d);
+    mode.addPreSendFramePipeline(a.data(), req.get(), a.count, 0, "T", "T", static_cast<SubAlgoType>(1064), false);
+    EXPECT_EQ(a.count, 1);
+    mode.addPreSendFramePipeline(a.data(), req.get(), a.count, 1, "T", "T", static_cast<SubAlgoType>(1064), false);
+    ASSERT_EQ(a.names(), (Names{"T", "preUnpackAndSendFrame0"}));
+    const auto& step = a.records[1].procAlgoList;
+    EXPECT_EQ(step[0].subAlgo, 1064);
+    EXPECT_EQ(step[0].funcType, ALGO_FUNC_PREPROCESS);
+    EXPECT_EQ(step[0].processType, 1);
+    EXPECT_EQ(step[1].subAlgo, 0);
+    EXPECT_STREQ(a.records[0].dependency[99], "preUnpackAndSendFrame0");
 }
 
 TEST_F(StageOpsTest, InsertReplaceAndDependencyEdits) {
@@ -286,6 +311,15 @@ TEST_F(StageOpsTest, InsertReplaceAndDependencyEdits) {
     ASSERT_TRUE(mode.insertPipeline(a.data(), "A", a.count, n));
     EXPECT_EQ(a.names(), (Names{"A", "N", "B"}));
     EXPECT_FALSE(mode.insertPipeline(a.data(), "missing", a.count, n));
+    {
+        StageArray big;
+        for (int i = 0; i < 98; ++i) big.add("s" + std::to_string(i));
+        EXPECT_TRUE(mode.insertPipeline(big.data(), "s0", big.count, n));
+        EXPECT_EQ(big.count, 99);
+        EXPECT_STREQ(big.records[1].pipelineName, "N");
+        EXPECT_FALSE(mode.insertPipeline(big.data(), "s0", big.count, n));
+        EXPECT_EQ(big.count, 99);
+    }
 
     std::strcpy(n.dependency[0], "A");
     n.state = 1;

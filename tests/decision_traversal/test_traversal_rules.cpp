@@ -199,6 +199,21 @@ TEST_F(TraversalRules, DefaultValues) {
              for (int i = 0; i < 19; ++i) n.int32ValList.push_back(i);
          },
          {19}, false, "20"},
+        {"not_eq: 18 fails, 19 is still tried", relation("v", "not_eq", 0),
+         [](AlgoTraversalConditionNode& n) {
+             for (int i = 0; i < 18; ++i) n.int32ValList.push_back(i);
+         },
+         {18}, false, "19"},
+        {"gt: twenty excluded values skipped", relation("v", "gt", 5),
+         [](AlgoTraversalConditionNode& n) {
+             for (int i = 6; i < 26; ++i) n.excludeValList.push_back(i);
+         },
+         {}, false, "26"},
+        {"gt: no more than twenty passes", relation("v", "gt", 5),
+         [](AlgoTraversalConditionNode& n) {
+             for (int i = 6; i < 28; ++i) n.excludeValList.push_back(i);
+         },
+         {}, false, "26"},  // the final evaluation does not look at the exclusions
         {"int64 not_eq list", [] { ConditionData d = relation("v", "not_eq", 0); d.relation.constant.type = CONDITION_VAL_INT64; return d; }(),
          [](AlgoTraversalConditionNode& n) { n.int64ValList = {0, 1, 2}; }, {}, false, "3"},
         {"float gt rounded", relationF("v", "gt", 5.26f), nullptr, {}, false, "5.400000"},
@@ -240,15 +255,19 @@ TEST_F(TraversalRules, DefaultValuesOfOtherTypesAndOutsideAMap) {
     struct Case {
         ConditionData condition;
         std::string value;
+        std::vector<int32_t> values;  // the node's value list
     } cases[] = {
         {[] { ConditionData d = relation("b", "not_eq", 0); d.relation.constant.type = CONDITION_VAL_BOOL; d.relation.constant.boolVal = true; return d; }(), "0"},
         {[] { ConditionData d = relation("b", "eq", 0); d.relation.constant.type = CONDITION_VAL_BOOL; d.relation.constant.boolVal = true; return d; }(), "1"},
         {[] { ConditionData d = relation("s", "not_eq", 0); d.relation.constant.type = CONDITION_VAL_STRING; d.relation.constant.stringVal = "abc"; return d; }(), "abcnot_eq"},
         {[] { ConditionData d = relation("s", "gt", 0); d.relation.constant.type = CONDITION_VAL_STRING; d.relation.constant.stringVal = "abc"; return d; }(), "abc"},
         {relationF("v", "eq", 5.26f), "5.260000"},  // an empty map: not rounded
+        // Every not-equal candidate excluded: 20 is kept although the search gives up.
+        {relation("v", "not_eq", 0), "20", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
     };
     for (const Case& c : cases) {
         AlgoTraversalConditionNode n(c.condition, {});
+        n.int32ValList = c.values;
         AlgoTraversalConditionNode* p = &n;
         AlgoTraversalConditionMap empty;
         t().getConditionDefaultValue(p, empty);

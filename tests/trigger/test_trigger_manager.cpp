@@ -431,10 +431,37 @@ TEST_F(TriggerManagerTest, EveryFacadeOperationReachesTheManagerOperationOfItsNa
 TEST_F(TriggerManagerTest, StepsWithoutAModeRunUnordered) {
     Capture plain(300, {DIZ_ALGO_HDR});
     plain.add();
+    // No "job_level" parameter: the executing job keeps level 5.
+    ASSERT_EQ(mgr()->mExecuteJobList.size(), 1u);
+    EXPECT_EQ(mgr()->mExecuteJobList.back()->jobLevel, 5);
     logs.clear();
     plain.run("postprocess");
     EXPECT_EQ(logs.count("captureAlgoTriggerMode is nullptr!"), 2u);
     plain.remove();
+}
+
+// With asynchronous processing off nothing is queued and the steps are not looked up.
+TEST_F(TriggerManagerTest, WithoutAsynchronousProcessingNothingIsKept) {
+    Capture turbo(310, {DIZ_ALGO_TURBO_HDR});
+    android::setAsyncProcessEnable(false);
+    logs.clear();
+    facade()->addReadyJob({{"identity", "1"}}, {DIZ_ALGO_TURBO_HDR});
+    turbo.add();
+    turbo.run("postprocess");
+    const bool nothing = mgr()->mReadyJobList.empty() && mgr()->mExecuteJobList.empty();
+    const size_t unfound = logs.count("captureAlgoTriggerMode is nullptr!");
+    android::setAsyncProcessEnable(true);
+    EXPECT_TRUE(nothing);
+    // The node set-up does not ask for the switch; the two steps do.
+    EXPECT_EQ(unfound, 1u);
+    facade()->clearReadyJob();
+    turbo.remove();
+}
+
+TEST(TriggerManagerAlgos, TypeZeroCountsAsEnabled) {
+    EXPECT_TRUE(DIZCaptureAlgoTriggerMgr::isMainAlgoEnabled({}, DIZ_ALGO_NONE));
+    EXPECT_FALSE(DIZCaptureAlgoTriggerMgr::isMainAlgoEnabled({}, DIZ_ALGO_HDR));
+    EXPECT_TRUE(DIZCaptureAlgoTriggerMgr::isMainAlgoEnabled({DIZ_ALGO_TURBO_HDR, DIZ_ALGO_HDR}, DIZ_ALGO_HDR));
 }
 
 }  // namespace

@@ -28,7 +28,9 @@ TEST_F(TriggerPolicyTest, SecondCapturePausesAfterItsTurboHdrStepUntilTheFirstEn
     Capture second(2, {DIZ_ALGO_TURBO_HDR});
     first.add();
     second.add();
-    first.run("turboHDRinit");
+    logs.clear();
+    first.run("turboHDRinit");  // a step without a policy: no policy line
+    EXPECT_EQ(logs.framed("INFO", "captureStrategy=", ", captureSeqId=1"), 0u);
     second.run("turboHDRinit");
     std::atomic<bool> paused{true};
     auto proc = std::async(std::launch::async, [&] {
@@ -49,6 +51,8 @@ TEST_F(TriggerPolicyTest, SecondCapturePausesAfterItsTurboHdrStepUntilTheFirstEn
     awaitOrDie(beauty, "faceBeauty of the second capture");
     EXPECT_FALSE(paused.load());
     EXPECT_EQ(logs.count("resume nextJob=2"), 1u);
+    // After the pause the second job runs again (status 0, not left at resumed).
+    EXPECT_EQ(DIZCaptureAlgoTriggerMgr::getInstance()->mCaptureAlgoTriggerModeMap.at(2u)->mJob->jobStatus, 0);
     // The wait is reported once, in whole milliseconds.
     EXPECT_EQ(logs.framed("INFO", "job=2, wait pause time=", "ms"), 1u);
     second.run("postprocess");
