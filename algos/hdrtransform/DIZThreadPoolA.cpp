@@ -20,6 +20,10 @@ DIZThreadPoolA::~DIZThreadPoolA() {
         for (std::thread& t : mWorkers) kept->push_back(std::move(t));
         return;
     }
+    // Running is read by the workers' wait under the task lock: passing through that lock after
+    // the store means no worker is between its test and its wait when the wake goes out (else it
+    // would sleep through it and the join below would never end).
+    { std::lock_guard<std::mutex> lock(mTaskMutex); }
     mTaskSignal->notify_all();
     std::vector<std::thread> workers;
     {
