@@ -94,6 +94,7 @@ int DIZFlowingWaterNode::doInit(AlgoPreviewProcessData* frame) {
         DIZ_LOGE(ALGO_FLOWING_WATER, "input param is NULL");
         return -22;
     }
+    DIZAlgoNode::doInit(frame);
     const bool traffic = nodeDebugProperty("ro.tavro.exposure.time", 0) != 0;
     const char* name = traffic ? "flowing_traffic" : "flowing_water";
     closeLibrary();  // a second doInit loads afresh
@@ -224,8 +225,9 @@ int DIZFlowingWaterNode::doProcess(AlgoPreviewProcessData* frame) {
     return 0;
 }
 
-int DIZFlowingWaterNode::doUninit(AlgoPreviewProcessData*) {
+int DIZFlowingWaterNode::doUninit(AlgoPreviewProcessData* frame) {
     DIZTraceScope trace("DIZ FW doUninit");
+    DIZAlgoNode::doUninit(frame);
     if (algoState_ == 1) {
         DIZ_LOGI(ALGO_FLOWING_WATER, "api.stop_process to reset algo state");
         stopProcess();

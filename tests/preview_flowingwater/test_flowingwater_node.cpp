@@ -145,9 +145,12 @@ TEST_F(FlowingWaterNode, AnswersOfTheOperations) {
 
 // doUninit answers the release function's result; without a handle it answers 0.
 TEST_F(FlowingWaterNode, UninitAnswersTheRelease) {
+    const int inits = android::DIZAlgoNode::baseInits(), uninits = android::DIZAlgoNode::baseUninits();
     ASSERT_NE(start(), nullptr);
+    EXPECT_EQ(android::DIZAlgoNode::baseInits(), inits + 1);  // the base's first
     root->writeControl("libWaterMode", "{\"status\": {\"fwRelease\": 3}}");
     EXPECT_EQ(stream.stop(), 3);
+    EXPECT_EQ(android::DIZAlgoNode::baseUninits(), uninits + 1);
     root->clearControls();
     standin_handles_release("libWaterMode");
     root->removeLibrary("libWaterMode.so");

@@ -240,10 +240,13 @@ TEST_F(PfNodeTest, UninitReleasesAndTheNextStreamLoadsAgain) {
 // doUninit leaves the node as new: the next frame passes and starts the init thread again, which
 // finds no preview size until a doInit gives one.
 TEST_F(PfNodeTest, AfterUninitTheNodeStartsOver) {
+    const int inits = android::DIZAlgoNode::baseInits(), uninits = android::DIZAlgoNode::baseUninits();
     start();
+    EXPECT_EQ(android::DIZAlgoNode::baseInits(), inits + 1);  // the base's first
     startLoading();
     android::AlgoPreviewProcessData empty;
     EXPECT_EQ(stream.driver->stopStream(&empty), 0);
+    EXPECT_EQ(android::DIZAlgoNode::baseUninits(), uninits + 1);
     EXPECT_FALSE(v1()->initialised());
     EXPECT_EQ(NodeTestRoot::countCalls("libCRuvLceTonemapAPI", "PF_Preview_Release("), 1u);
     log.take();

@@ -350,12 +350,15 @@ TEST_F(PfV2Node, FailedInitPassesFramesUntilTheNextChange) {
 TEST_F(PfV2Node, AfterAFailedInitOnlyAChangeTriesAgain) {
     root->writeControl(kPc, "{\"fail_init\": -3}");
     tuning(0, 0);
+    const int inits = android::DIZAlgoNode::baseInits(), uninits = android::DIZAlgoNode::baseUninits();
     start();
+    EXPECT_EQ(android::DIZAlgoNode::baseInits(), inits + 1);  // the base's first
     auto f = v2Frame(1, 0);
     EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
     while (v2()->initRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     android::AlgoPreviewProcessData empty;
     EXPECT_EQ(stream.driver->stopStream(&empty), 0);
+    EXPECT_EQ(android::DIZAlgoNode::baseUninits(), uninits + 1);
     root->clearControls();
     for (int i = 0; i < 3; ++i) {
         auto same = v2Frame(2 + i, 0);

@@ -87,6 +87,7 @@ bool DIZPfNode::tryProcess(AlgoPreviewProcessData* frame) {
 
 int DIZPfNode::doInit(AlgoPreviewProcessData* frame) {
     if (pfNullRecord(frame)) return -22;
+    DIZAlgoNode::doInit(frame);
     m_width = frame->streamGeometry[0];
     m_height = frame->streamGeometry[1];
     // Read here, on the command thread that reads it in tryProcess.
@@ -218,6 +219,7 @@ int DIZPfNode::doProcess(AlgoPreviewProcessData* frame) {
 
 int DIZPfNode::doUninit(AlgoPreviewProcessData* frame) {
     if (pfNullRecord(frame)) return -22;
+    DIZAlgoNode::doUninit(frame);
     if (m_initThread.joinable()) m_initThread.join();
     m_width = 0;
     m_height = 0;

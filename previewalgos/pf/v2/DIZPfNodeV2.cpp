@@ -114,6 +114,7 @@ bool DIZPfNodeV2::tryProcess(AlgoPreviewProcessData* frame) {
 
 int DIZPfNodeV2::doInit(AlgoPreviewProcessData* frame) {
     if (pfNullRecord(frame)) return -22;
+    DIZAlgoNode::doInit(frame);
     if (!pfV2Ints("com.tavro.diz.params.pf.force.colormap", m_forceColorMap, 2)) {
         m_forceColorMap[0] = 0;
         m_forceColorMap[1] = 0;
@@ -213,6 +214,7 @@ int DIZPfNodeV2::doProcess(AlgoPreviewProcessData* frame) {
 
 int DIZPfNodeV2::doUninit(AlgoPreviewProcessData* frame) {
     if (pfNullRecord(frame)) return -22;
+    DIZAlgoNode::doUninit(frame);
     if (m_initThread.joinable()) m_initThread.join();
     if (m_lastWidth != 0 && m_lastHeight != 0 && m_init.load()) {
         if (m_pAlgo != nullptr) m_pAlgo->uninitAlog(nullptr);

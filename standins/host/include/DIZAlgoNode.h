@@ -74,7 +74,8 @@ public:
     static void failNextInits(int n);
     // Nodes constructed and not yet destroyed.
     static int liveNodes();
-    // Calls of the base's doUninit so far, by any node.
+    // Calls of the base's doInit and doUninit so far, by any node.
+    static int baseInits();
     static int baseUninits();
 
 protected:

@@ -14,6 +14,7 @@ namespace {
 std::atomic<int> gFailInits{0};
 std::atomic<int> gLiveNodes{0};
 std::atomic<int> gBaseUninits{0};
+std::atomic<int> gBaseInits{0};
 
 }  // namespace
 
@@ -26,7 +27,10 @@ int DIZAlgoNode::getPriority() { return 0; }
 bool DIZAlgoNode::mayHoldInput() { return false; }
 bool DIZAlgoNode::getEnable(AlgoPreviewProcessData*) { return mEnable.load(); }
 bool DIZAlgoNode::tryProcess(AlgoPreviewProcessData*) { return true; }
-int DIZAlgoNode::doInit(AlgoPreviewProcessData*) { return 0; }
+int DIZAlgoNode::doInit(AlgoPreviewProcessData*) {
+    ++gBaseInits;
+    return 0;
+}
 int DIZAlgoNode::doProcess(AlgoPreviewProcessData*) { return 0; }
 int DIZAlgoNode::doUninit(AlgoPreviewProcessData*) {
     ++gBaseUninits;
@@ -131,6 +135,7 @@ void DIZAlgoNode::failNextInits(int n) { gFailInits.store(n > 0 ? n : 0); }
 int DIZAlgoNode::liveNodes() { return gLiveNodes.load(); }
 
 int DIZAlgoNode::baseUninits() { return gBaseUninits.load(); }
+int DIZAlgoNode::baseInits() { return gBaseInits.load(); }
 
 void releaseAlgoNode(DIZAlgoNode* node) {
     if (node == nullptr) return;
