@@ -97,7 +97,11 @@ int DIZFlowingWaterNode::doInit(AlgoPreviewProcessData* frame) {
     DIZAlgoNode::doInit(frame);
     const bool traffic = nodeDebugProperty("ro.tavro.exposure.time", 0) != 0;
     const char* name = traffic ? "flowing_traffic" : "flowing_water";
-    closeLibrary();  // a second doInit loads afresh
+    // A second doInit loads afresh; the handle of the first is released before its library closes
+    // (it would otherwise be lost with the library).
+    if (mApi.release != nullptr && mAlgoHandle != nullptr) mApi.release(mAlgoHandle);
+    mAlgoHandle = nullptr;
+    closeLibrary();
     if (traffic) {
         doLoadlib("flowing_traffic_get_API", "/odm/lib64/libTrafficMode.so");
     } else {

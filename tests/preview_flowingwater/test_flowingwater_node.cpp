@@ -158,6 +158,18 @@ TEST_F(FlowingWaterNode, UninitAnswersTheRelease) {
     EXPECT_EQ(stream.stop(), 0);
 }
 
+// A second init releases the first handle before it loads the library again.
+TEST_F(FlowingWaterNode, ASecondInitReleasesTheFirstHandle) {
+    DIZFlowingWaterNode* node = start();
+    ASSERT_NE(node, nullptr);
+    auto f = frame(0, false);
+    EXPECT_EQ(node->doInit(&f->data), 0);
+    EXPECT_EQ(NodeTestRoot::countCalls("libWaterMode", "fwInitHandle("), 2u);
+    EXPECT_EQ(NodeTestRoot::countCalls("libWaterMode", "fwRelease("), 1u);
+    EXPECT_EQ(stream.stop(), 0);
+    EXPECT_EQ(NodeTestRoot::countCalls("libWaterMode", "fwRelease("), 2u);
+}
+
 TEST_F(FlowingWaterNode, InitFrameAndUninitRunInTheirTraceSections) {
     const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
     g_dizInterfaceLogInfo.traceSwitch = 1;
