@@ -244,6 +244,33 @@ TEST_F(AiCompositionRules, WindowStepsAreLogged) {
     EXPECT_EQ(window, 1u);
 }
 
+// A wide upper half in landscape keeps its width 232 (zoom limit); its side margins 0.33 and 0.12 of
+// it put the larger one on the side the body lies to, as seen from the head.
+TEST_F(AiCompositionRules, WideUpperHalfMarginsFollowTheHead) {
+    dizandroid::setProperty("persist.vendor.camera.face.smooth", "0");
+    struct Case {
+        uint32_t bodyLeft;
+        const char* margins;
+    } const cases[] = {{320, "leftMargin: 76, rightMargin: 27, "}, {280, "leftMargin: 27, rightMargin: 76, "}};
+    NodeLogSwitch logs;
+    LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bodyLeft);
+        Frame f(1);
+        APSAICompositionNode node;
+        const auto o = object(1, 10, 250, 180, 120, 80);
+        SingleSubject s = subjectOf("1", 10, {o, object(1, 3, 300, 170, 50, 40), object(1, 2, c.bodyLeft, 200, 60, 200)});
+        RectCoordinate_t rect;
+        log.take();
+        node.compositionResultRect(f.data(), &s, o, &rect, false);
+        size_t found = 0;
+        for (const std::string& m : NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_AI_COMPOSITION"))
+            found += m.rfind(std::string("rect: [250, 180, 120, 80], ") + c.margins, 0) == 0 &&
+                     m.find("horizontalSubject: 0, horizontalSpecialSubject: 1, orientation: 0") != std::string::npos;
+        EXPECT_EQ(found, 1u);
+    }
+}
+
 TEST_F(AiCompositionRules, LookingRoomFollowsTheYaw) {
     dizandroid::setProperty("persist.vendor.camera.face.smooth", "0");
     // yaw 45 over a window 266 wide: a shift of 159 / 6 = 26 pixels; the face of another id none.

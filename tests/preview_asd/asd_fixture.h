@@ -47,6 +47,7 @@ public:
     int& lastIcon() const { return node->lastSceneIcon; }
     int& vdNewLib() const { return node->m_isVDNewLib; }
     float& maxGyro() const { return node->maxGyroValue; }
+    float& focusDistance() const { return node->m_focusDistance; }
     int motionThreshold() const { return node->motionThreshold; }
     int motionState() const { return node->m_motionState; }
     float* gyroHistory() const { return node->gyroHistory; }

@@ -588,6 +588,18 @@ TEST_F(AsdFixture, ThirdFilterLetsFacesDecideTheDetection) {
         node->filterAISceneDataV3(&in, &out, 1.0f, &f->data);
         EXPECT_EQ(out.clsOut[0].cls, want) << "class " << cls;
     }
+    // A focus distance beyond the table's threshold clears a near class; one within it keeps it.
+    p.table()->asd_focus_distance_threshold = 2.0f;
+    for (const auto& [focus, want] : {std::pair<float, int>{1.5f, 11}, {2.0f, 11}, {2.5f, 0}}) {
+        p.focusDistance() = focus;
+        android::ai_scene_result_t in{};
+        in.clsNum = 1;
+        in.clsOut[0] = {11, 0.7f};
+        android::ai_scene_result_t out{};
+        node->filterAISceneDataV3(&in, &out, 1.0f, &f->data);
+        EXPECT_EQ(out.clsOut[0].cls, want) << "focus " << focus;
+    }
+    p.focusDistance() = 0.0f;
     // A dog long after the last portrait stays from a score of 0.63.
     p.param().face_num = 0;
     for (const auto& [score, want] : {std::pair<float, int>{0.63f, 5}, {0.62f, 0}}) {

@@ -120,10 +120,17 @@ TEST_F(AsdFixture, AnalysedFrameLines) {
     run(*f0);
     auto f1 = prepared(1, false);
     log.take();
+    const int count = probe().gyroCount();
+    ASSERT_LT(count, 18);
     run(*f1);
     EXPECT_EQ(linesAt(log.take(), "WARN", "get meta data gyro data fail"), 1u);
+    // Each frame writes its sample at the count, then counts it: 1.0 without gyro data, else the largest |axis|.
+    EXPECT_EQ(probe().gyroCount(), count + 1);
+    EXPECT_FLOAT_EQ(probe().gyroHistory()[count], 1.0f);
     auto f2 = prepared(2, true);
     run(*f2);
+    EXPECT_EQ(probe().gyroCount(), count + 2);
+    EXPECT_FLOAT_EQ(probe().gyroHistory()[count + 1], 0.3f);
     const auto lines = log.take();
     const auto& out = f2->data.processDataResult.asdPipelineResult;
     const std::string icon = std::to_string(out.sceneIcon);

@@ -756,7 +756,8 @@ TEST_F(FaceBeautyNode, OutsideAppFaceRecordNeedsBothDimensions) {
     };
     for (const Case& c : cases) {
         standin_journal_clear(kPfb);
-        ASSERT_NE(start(1, text), nullptr);
+        DIZFaceBeautyNode* node = start(1, text);
+        ASSERT_NE(node, nullptr);
         auto f = frame(1, 1, 0, 1, true);
         f->setParam("diz_facebeauty_params", text);
         if (c.faceId != 0) f->setAndroidTag<int32_t>(0, ANDROID_STATISTICS_FACE_IDS, {c.faceId});
@@ -780,6 +781,14 @@ TEST_F(FaceBeautyNode, OutsideAppFaceRecordNeedsBothDimensions) {
         for (const std::string& m : NodeLogSwitch::messages(lines, "INFO", kTag))
             if (m.rfind("face info", 0) == 0 || m == "com.tavro.fb.face.info is NULL!") logs.push_back(m);
         EXPECT_EQ(logs, c.logs) << c.dimA << "x" << c.dimB;
+        if (&c == cases) {
+            // The face's 137 points fill its own slot only; the next slot stays empty.
+            const auto& landmarks = node->thirdPartyFaces().landmarks;
+            EXPECT_EQ(landmarks[0][136].x, 6 + 136 % 8);
+            EXPECT_EQ(landmarks[0][136].y, 4 + 136 % 6);
+            EXPECT_EQ(landmarks[1][0].x, 0);
+            EXPECT_EQ(landmarks[1][0].y, 0);
+        }
         stream.stop();
     }
 }

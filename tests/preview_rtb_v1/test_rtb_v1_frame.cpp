@@ -309,6 +309,20 @@ TEST_F(RtbV1Frame, SaturationAndOutOfRangeIntensity) {
     EXPECT_TRUE(has(lines, "doRTBProcess rc =8 m_confidence:63"));
     EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbdvAridoEffect("), 2u);
     root->clearControls();
+    // A held change runs the effect again only after a failed process.
+    node->m_lastBokehMsg = 1;
+    for (int rc : {0, 5}) {
+        SCOPED_TRACE(rc);
+        node->m_filterMeteDataFrameNumber = 0;
+        int32_t msg = 3;
+        const size_t calls = NodeTestRoot::countCalls(kRtbLib, "rtbdvAridoEffect(");
+        EXPECT_EQ(node->filterMsg(rc, &msg, &p), 0);
+        EXPECT_EQ(msg, 1);
+        lines = messages();
+        EXPECT_EQ(has(lines, "doRTBProcess again when process failed, rc = " + std::to_string(rc)), rc != 0);
+        EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbdvAridoEffect(") - calls, rc != 0 ? 1u : 0u);
+        EXPECT_TRUE(has(lines, "m_filterMeteDataFrameNumber: 1, rtbMsg: 1"));
+    }
 }
 
 // 1 and 100 are blur intensities of their own; 0 and 101 take the substitute.
