@@ -332,7 +332,13 @@ TEST_P(SortHandBack, HandsBackTheFirstImages) {
                        pointerText(reinterpret_cast<void*>(0x6000 + i)) + " " +
                        pointerText(reinterpret_cast<void*>(0x8000 + i)));
     }
-    EXPECT_EQ(taggedLines(log.take(), "[INFO][ LOGIC ]", "rest appInputImagebuff "), rest);
+    const auto lines = log.take();
+    EXPECT_EQ(taggedLines(lines, "[INFO][ LOGIC ]", "rest appInputImagebuff "), rest);
+    // Fewer images than two per MFNR frame: the shortfall is told.
+    EXPECT_EQ(taggedLines(lines, "[ERROR][ LOGIC ]", "only "),
+              withCallback && appImages < 12
+                  ? std::vector<std::string>{"only " + std::to_string(appImages) + " of 12 application images to hand back"}
+                  : std::vector<std::string>{});
     if (!withCallback) {
         EXPECT_EQ(gHandBack.calls, 0);
         EXPECT_EQ(request->imageInfoList.size(), static_cast<size_t>(appImages));

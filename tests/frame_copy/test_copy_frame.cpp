@@ -251,6 +251,32 @@ TEST_F(CopyFrame, LegacyStepCopiesToFirstFreeSlotAndReleaseFreesOnlyTheCopy) {
     EXPECT_FALSE(params().hasValue("copied_base_frame_index"));
 }
 
+// A legacy copy that fails is told, and its slot gets no metadata.
+TEST_F(CopyFrame, LegacyStepWithAFailedCopyCopiesNoMetadata) {
+    req().frameNum = 3;
+    for (int i : {0, 1, 2, 3, 4, 6}) putFrame(i, kNv21Frame, i == 1);
+    params().set<int>("ref_frame_index", 1);
+    std::vector<LogLine> lines;
+    {
+        LogMasksOn masks;
+        LogCapture copyLog;
+        DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+        doCopyFrameItf(&req());
+        DIZMemTrace::clearFaults();
+        lines = copyLog.take();
+    }
+    size_t told = 0;
+    for (const LogLine& l : lines) {
+        const std::string m = l.text.substr(l.text.find("()  ") == std::string::npos ? 0 : l.text.find("()  ") + 4);
+        told += l.priority == ANDROID_LOG_ERROR && m.rfind("copy of frame 1 to slot 5 failed: ", 0) == 0 &&
+                m.size() > 21 && m.compare(m.size() - 21, 21, ", metadata not copied") == 0;
+    }
+    EXPECT_EQ(told, 1u);
+    EXPECT_EQ(slot(5).imageBuffer, nullptr);
+    EXPECT_EQ(req().logicMeta[5], nullptr);
+    EXPECT_EQ(req().physicMeta[5], nullptr);
+}
+
 TEST_F(CopyFrame, ReleaseFreesListedCopiesOnly) {
     struct Case {
         const char* what;

@@ -138,6 +138,11 @@ TEST_F(BuilderTest, RecordConversion) {
         EXPECT_EQ(n, i == 4 ? 3 : i == 0 ? 2 : 1) << line;
     }
 
+    // No list to fill: told, nothing added.
+    log.take();
+    EXPECT_EQ(builder.parsePipelineInfoC(records.data(), nullptr, 5), 0);
+    EXPECT_TRUE(has(lines(), "null pipeline list", ANDROID_LOG_ERROR));
+
     // No record array for a count: told, and read as no record.
     log.take();
     EXPECT_EQ(builder.parsePipelineInfoC(nullptr, &out, 3), 0);
