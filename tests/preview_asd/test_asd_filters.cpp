@@ -829,6 +829,21 @@ TEST_F(AsdFixture, AlgoResultPropertyLogsTheLibraryResult) {
                            "scnDet->detOut->coordinate[2]:ymax : 0.600000",
                            "scnDet->detOut->coordinate[3]:xmax : 0.700000", "scnDet->scnNum : 2",
                            "scnDet->portraitNum : 1", "pureColor : 8", "microspur : 1", "moire : 1"}));
+    // Nothing is printed unless both lists exist.
+    android::ClassOutput_t cls{};
+    android::DetectOutput_t det{};
+    android::SceneClassResult clsList{};
+    android::SceneDetectResult detList{};
+    clsList.clsOut = &cls;
+    detList.detOut = &det;
+    for (const bool withClasses : {true, false}) {
+        android::SceneResult_t one{};
+        one.scnCls = withClasses ? &clsList : nullptr;
+        one.scnDet = withClasses ? nullptr : &detList;
+        log.take();
+        node->printAIDetecetResult(one);
+        EXPECT_TRUE(NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_ASD").empty()) << withClasses;
+    }
 }
 
 // Each pure colour's name in the readable result and its debug line.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "DIZBufferAccess.h"
@@ -227,6 +228,23 @@ TEST(FaceBeautyRules, OwnStrengthsFollowTheFeatureMask) {
                 ", skinWhiten: " + std::to_string(c.whiten) + ", skinLutType: " + std::to_string(c.lut),
         };
         EXPECT_EQ(NodeLogSwitch::messages(log.take(), "INFO", kTag), want) << (&c - cases);
+    }
+    // Only a front camera from version 12 on votes for the skin table.
+    set.featureFlag.value = 0x50;
+    for (const auto& [version, front, votes] : {std::tuple{12, true, 1}, {13, true, 1}, {11, true, 0}, {12, false, 0}}) {
+        auto m = meta(1, 0, 60);
+        m->versionId = version;
+        m->isBackCamera = front ? 0 : 1;
+        m->colorTemperature = 4800;
+        m->faceLumaRatio = 0.45f;
+        android::fb_process_param_t q{};
+        q.faceNum = 1;
+        log.take();
+        ASSERT_EQ(android::adjustPfbParam(m.get(), &set, &q), 0);
+        int voted = 0;
+        for (const std::string& msg : NodeLogSwitch::messages(log.take(), "DEBUG", kTag))
+            voted += msg.rfind("*paramValue: ", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(voted, votes) << "version " << version << (front ? " front" : " back");
     }
     android::fb_process_param_t p{};
     log.take();

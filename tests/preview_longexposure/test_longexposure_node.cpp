@@ -436,7 +436,10 @@ TEST_F(LongExposureTest, FailedInstanceStopsTheFrameAndTheNextTriesAgain) {
     root->writeControl(kLePreview, R"({"status": {"ARC_PT_AddFrame": -4, "ARC_PT_GetPreview": -5}})");
     auto h = frame(3, 40);
     log.take();
-    EXPECT_EQ(stream.driver->runFrame(&h->data).fate, DIZFrameFate::Delivered);
+    const android::DIZNodeFrameRecord refused = stream.driver->runFrame(&h->data);
+    EXPECT_EQ(refused.fate, DIZFrameFate::Delivered);
+    // The preview status is the one of the preview call.
+    EXPECT_EQ(refused.status, -5);
     std::vector<LogLine> lines = log.take();
     EXPECT_EQ(leLines(lines, "ERROR", "ARC_PT_AddFrame failed! result: -4(0xfffffffc)"), 1u);
     EXPECT_EQ(leLines(lines, "ERROR", "ARC_PT_GetPreview failed! result: -5(0xfffffffb)"), 1u);

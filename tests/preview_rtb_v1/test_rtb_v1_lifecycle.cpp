@@ -230,6 +230,9 @@ TEST_F(RtbV1Lifecycle, TuningGroupsAndBuiltInValues) {
         EXPECT_EQ(node->rtbDistanceThres[1], c.distanceNear);
         EXPECT_EQ(node->rtbLowLightTriggerIso[0], c.isoHigh);
         EXPECT_FLOAT_EQ(node->m_coveredLuxThresh, c.coveredLux);
+        // Every row's entries 1 and 2 are non-zero; entry 0 is 0 in the built-in rows.
+        EXPECT_EQ(node->m_paramsV1.flagA, 1);
+        EXPECT_EQ(node->m_paramsV1.flagB, 1);
         const auto lines = messages();
         EXPECT_EQ(has(lines, "rtb json para get failed !!!"), c.jsonFailed);
         EXPECT_TRUE(has(lines, std::string("rtbParams: ") + c.params));
