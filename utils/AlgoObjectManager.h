@@ -86,8 +86,6 @@ public:
         return mFree.size();
     }
 
-    const std::string& name() const { return mName; }
-
 private:
     std::mutex mLock;
     std::vector<T*> mFree;
