@@ -116,6 +116,8 @@ TEST_F(Flags, SceneAndBokehTables) {
              m.tempResult.decisionSceneMode = 15;
          },
          {"diz_algo_supernight", "diz_algo_rectify"}, {"diz_algo_rectify"}},
+        {"super night SE scene", [](DizMetadataDecision& m) { m.tempResult.decisionSceneMode = 31; },
+         {"diz_algo_supernight_se"}, {}},
         {"AI moon scene", [](DizMetadataDecision& m) {
              gDizPd.settings.g_isSupportAIMoon = true;
              m.parserMetadata.aiSceneValue = 29;
@@ -184,6 +186,16 @@ TEST_F(Flags, RearSuperClearPortraitByFaceWidthZoomAndIso) {
     const std::vector<LogLine> lines = log->take();
     EXPECT_EQ(linesAt(lines, "INFO", "SCP: facemin=0 "), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "SCP: w_", false), 0u);
+    // No face narrower than 4032: the narrowest is 0 too, and no portrait.
+    SetUp();
+    d().inputParam.scpEnable = 1;
+    faces({{300, 200, 4100, 2600}, {500, 400, 4500, 2800}}, 6000, 4500);
+    log->take();
+    EXPECT_EQ(flags().first, Names{"diz_algo_none"});
+    const std::vector<LogLine> wide = log->take();
+    EXPECT_EQ(linesAt(wide, "INFO", "SCP: w_4100 "), 1u);
+    EXPECT_EQ(linesAt(wide, "INFO", "SCP: w_4500 "), 1u);
+    EXPECT_EQ(linesAt(wide, "INFO", "SCP: facemin=0 "), 1u);
 }
 
 // The rectify step says why it is skipped: video and recording captures, and fusion.
@@ -341,6 +353,14 @@ TEST_F(Flags, ApplicationSwitches) {
     decision->appAlgoflagDecision(list, burst);
     EXPECT_EQ(list, (Names{"diz_algo_single_blur", "diz_algo_video_blur", "diz_algo_filter_microscope",
                            "diz_algo_rotate_mirror"}));
+    EXPECT_EQ(burst, (Names{"diz_algo_rotate_mirror"}));
+    // Candidates the decision does not enable are dropped.
+    makeDecision(0, {16, 39});  // rotate-mirror and the microscope filter
+    d().inputParam.paramsHolder = &other;
+    list.clear();
+    burst.clear();
+    decision->appAlgoflagDecision(list, burst);
+    EXPECT_EQ(list, (Names{"diz_algo_filter_microscope", "diz_algo_rotate_mirror"}));
     EXPECT_EQ(burst, (Names{"diz_algo_rotate_mirror"}));
     d().inputParam.paramsHolder = &frameParams;
 }

@@ -50,6 +50,7 @@ TEST_F(MtkCapRules, BracketRuleByCamera) {
         {"cam 2, ISO 210", 2, 0, 210, 0, 1, 0, 0, false, 0, -1},
         {"cam 1, ISO 4001", 1, 0, 4001, 0, 1, 0, 0, false, -5, 16},
         {"cam 1, ISO 4001, couple HDR: limit 6400", 1, 0, 4001, 0, 1, 0, 0, true, -5, 15},
+        {"cam 1, ISO 6401, couple HDR", 1, 0, 6401, 0, 1, 0, 0, true, -5, 16},
         {"cam 1, ISO 401 on the front", 1, 1, 401, 0, 1, 0, 0, false, 0, -1},
         {"cam 0, HDR scene", 0, 0, 99999, 0, 0, 0, 0, false, 1, 2},
         {"cam 0, no HDR scene", 0, 0, 99999, 0, 1, 0, 0, false, 0, -1},
@@ -425,6 +426,21 @@ TEST_F(MtkCapRules, FrontTurboNightAndFrontHdr) {
         rule.frontSingleCapmodeDecision(d());
         EXPECT_EQ(sceneType(), std::make_pair(r.scene, r.type)) << r.what;
         EXPECT_EQ(tr().zoomFeature, r.zoomFeature) << r.what;
+    }
+    // Outside the main application an HDR frame falls back to the plain extended types.
+    const std::pair<int, int> extensions[] = {{7, 5}, {6, 4}, {3, 3}};
+    d().inputParam.isFromMainMenuApp = 0;
+    gDizMtk.sCoupleHdrSupported = false;
+    for (const auto& [before, after] : extensions) {
+        pm().currentIso = 100;
+        pm().autoHdr = 1;
+        pm().controlSceneMode = 0;
+        tr().bracketMode = 2;
+        tr().decisionAiShutterEnable = 1;
+        d().finalResult.hdrExtendtionType = before;
+        rule.frontSingleCapmodeDecision(d());
+        EXPECT_EQ(d().finalResult.hdrExtendtionType, after) << before;
+        EXPECT_EQ(tr().decisionAiShutterEnable, 0) << before;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "DizPreviewDecision51406.h"
 #include "DizPreviewDecision51609.h"
 #include "DizPreviewDecisionFactory.h"
+#include "DizPreviewStatics.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "ProjectRig.h"
@@ -599,6 +600,19 @@ TEST_F(Project51609, AddFrameAndProcessingHints) {
         EXPECT_EQ(android::DIZTunelo::activeHints(), 0u) << at;
         request.pParamsHolder = nullptr;
     }
+    // No rule-based decision initialised yet: the printed total memory is its load value 0.
+    resetDizPreviewStatics();
+    ProjectRig r("51609", triggers);
+    r.init(0, {{"total_memory", "1048576"}});
+    android::DIZParamsHolder holder;
+    android::AlgoProcessData request;
+    request.pParamsHolder = &holder;
+    LogMasksOn masks;
+    LogCapture cap;
+    r.rig.decision->beforeProcess(&request);
+    EXPECT_EQ(linesAt(cap.take(), "INFO", "isUseTHDRAction:0, availMem 0, totalMem:0, availMemSizeTrigger:2147483648"), 1u);
+    r.rig.decision->afterProcess(&request);
+    request.pParamsHolder = nullptr;
 }
 
 // The debug CPU threshold replaces the default 86 when properties may be read and it is not 0.

@@ -293,6 +293,7 @@ TEST_F(ProjectRemap, FeatureTypeRemappedAndOperationMode51327) {
         {DIZ_ALGO_HYBRIDRAW, 0, 64, 5, "", -1, 64, false, false, -1},
         {DIZ_ALGO_HYBRIDRAW, 0, 64, 0, "", -1, 63, true, false, -1, "force change IZOOM QBC to binning"},
         {DIZ_ALGO_HYBRIDRAW, 33, 56, 0, "", -1, 63, true, true, -1, "force change IZOOM QBC to binning"},
+        {DIZ_ALGO_HYBRIDRAW, 0, 56, 6, "", -1, 63, true, false, -1, "force change IZOOM QBC to binning"},
         {DIZ_ALGO_HYBRIDRAW, 0, 78, 1, "", -1, 61, true, false, -1, "force change IZOOM QBC LBMF to 2exp"},
         {DIZ_ALGO_HYBRIDRAW, 0, 78, 7, "", -1, 78, false, false, -1},
         {DIZ_ALGO_HYBRIDRAW, 0, 62, 7, "", -1, 78, true, false, -1, "force change izoom 2dol qbc"},

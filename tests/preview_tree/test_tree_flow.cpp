@@ -816,6 +816,21 @@ TEST_F(TreeFlow, SimulationDumpFiles) {
     EXPECT_EQ(text.back(), ']');
     EXPECT_EQ(text.find(' '), std::string::npos);
     EXPECT_EQ(text.find('"'), std::string::npos);
+    // The frame's key/value pairs, in order.
+    json_object* pairs = nullptr;
+    ASSERT_TRUE(json_object_object_get_ex(results, "resultVector", &pairs));
+    ASSERT_TRUE(json_object_is_type(pairs, json_type_array));
+    const std::vector<params_key_value_t>& sent = rig.result.resultVector;
+    ASSERT_FALSE(sent.empty());
+    ASSERT_EQ(json_object_array_length(pairs), sent.size());
+    for (size_t i = 0; i < sent.size(); ++i) {
+        json_object* kv = json_object_array_get_idx(pairs, i);
+        json_object* key = nullptr;
+        json_object* value = nullptr;
+        ASSERT_TRUE(json_object_object_get_ex(kv, "key", &key) && json_object_object_get_ex(kv, "value", &value)) << i;
+        EXPECT_EQ(json_object_get_string(key), sent[i].key) << i;
+        EXPECT_EQ(json_object_get_string(value), sent[i].value) << i;
+    }
     json_object_put(root);
     for (int n : numbers) dizfs::remove((folder + "/json" + std::to_string(n) + ".json").c_str());
     // Without the folder the dump is refused, and its number is still used up.
