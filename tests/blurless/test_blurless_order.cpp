@@ -64,6 +64,7 @@ TEST(BlurlessOrder, SortBringsTheReferenceExposureForward) {
         std::vector<int> ids;
         int refAfter;  // -99: not written
         bool acted = true;  // the version sorts for the type
+        int frames = -1;    // -1: one frame per EV entry
     };
     const std::vector<Case> cases = {
         {"v1 last ev first", kV1, {-6, 0, 0, 0}, 24, 2, "[0, 0, 0, -6]", {1, 2, 3, 0}, -99},
@@ -79,10 +80,12 @@ TEST(BlurlessOrder, SortBringsTheReferenceExposureForward) {
         {"v6 type 30: frames and index stay", kV6, {0, -2, 0, 2, 0}, 30, 2, "[0, 0, 0, -2, 2]", {0, 1, 2, 3, 4}, 2},
         {"v6 type 34: frames stay, index adjusted", kV6, {0, -2, 0, 2, 0}, 34, 2, "[0, 0, 0, -2, 2]", {0, 1, 2, 3, 4}, 1},
         {"v6 type 32 is not sorted", kV6, {0, -2, 0, 2, 0}, 32, 2, "[0, -2, 0, 2, 0]", {0, 1, 2, 3, 4}, 2, false},
+        // Frames past the list's end read EV 0, the comparison value here; only two entries go back.
+        {"v4 a list shorter than the burst", kV4, {-6, 0}, 24, 2, "[0, 0]", {1, 2, 3, 0}, 1, true, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Request r(c.evs);
+        Request r(c.evs, c.frames);
         r.param("ref_frame_index", c.ref);
         if (c.refAfter == -99) r.pd->pParamsHolder->removeValue("ref_frame_index");
         LogMasksOn masks;

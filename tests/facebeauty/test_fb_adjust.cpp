@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "DIZMemTrace.h"
+#include "LogCapture.h"
 #include "facebeauty/v0/AiFaceBeauty/FbDefaultSets.h"
 #include "facebeauty/v0/AiFaceBeauty/ParamAdjust.h"
 #include "facebeauty/v0/AiFaceBeauty/ParamAdjustFactory.h"
@@ -452,16 +453,27 @@ TEST_F(FbAdjust, OtherAppMapping) {
     struct Row {
         float soften, whiten, softenOut, whitenOut;
         int region;
+        std::vector<std::string> mapped;  // the mapped values logged, before the ratios (float quotients)
     };
-    for (const Row& r : {Row{20, 20, 20.0f * 40 / 30, 20.0f * 10 / 30, 0}, Row{100, 100, 70, 30, 0},
-                         Row{0, 0, 0, 0, 0}, Row{20, 20, 20.0f * 40 / 30 * 0.5f, 20.0f * 10 / 30 * 0.5f, 2}}) {
+    const std::vector<std::string> low = {"26.666668", "6.666667"};
+    for (const Row& r : {Row{20, 20, 20.0f * 40 / 30, 20.0f * 10 / 30, 0, low},
+                         Row{100, 100, 70, 30, 0, {"70.000000", "30.000000"}}, Row{0, 0, 0, 0, 0, {}},
+                         Row{20, 20, 20.0f * 40 / 30 * 0.5f, 20.0f * 10 / 30 * 0.5f, 2, low}}) {
         FaceBeautyParam_t record{};
         record.value[kFbSkinSoften] = r.soften;
         record.value[kFbSkinWhiten] = r.whiten;
         param_->countryRegion = r.region;
+        LogCapture log;
         updateParameters3rd(param_.get(), &record);
         EXPECT_NEAR(record.value[kFbSkinSoften], r.softenOut, 1e-3) << r.soften;
         EXPECT_NEAR(record.value[kFbSkinWhiten], r.whitenOut, 1e-3) << r.whiten;
+        std::vector<std::string> mapped;
+        const std::string head = "]: mapping curve input adjust: ";
+        for (const LogLine& l : log.withTag("snapshot_wechat_debug")) {
+            const size_t at = l.text.find(head);
+            if (at != std::string::npos && l.priority == ANDROID_LOG_INFO) mapped.push_back(l.text.substr(at + head.size()));
+        }
+        EXPECT_EQ(mapped, r.mapped) << r.soften;
     }
 }
 

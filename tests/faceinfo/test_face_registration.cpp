@@ -4,6 +4,8 @@
 
 #include <dlfcn.h>
 
+#include <functional>
+
 #include "DIZCmdThread.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
@@ -17,7 +19,27 @@
 #include "faceinfo/FaceInfoEntries.h"
 #include "faceinfo/v0/ffd/FaceSdkBinding.h"
 
+#include <atomic>
+#include <new>
+
 using namespace facetest;
+
+namespace {
+
+// A non-zero size: the next non-throwing allocation of exactly that many bytes fails.
+std::atomic<size_t> gFailBytes{0};
+
+}  // namespace
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    size_t armed = gFailBytes.load();
+    if (armed != 0 && size == armed && gFailBytes.compare_exchange_strong(armed, 0)) return nullptr;
+    try {
+        return ::operator new(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
 
 namespace {
 
@@ -137,6 +159,36 @@ TEST_F(FaceRegistration, FailuresAndASecondRegister) {
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, withRequest);
     request.r.reset();
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, objects);
+}
+
+// A handle that cannot be created fails the register with -3 and leaves no handle, both generations.
+TEST_F(FaceRegistration, AHandleThatCannotBeCreated) {
+    root.fbDefault(0, 0, 0, 0);
+    struct Row {
+        const char* name;
+        size_t bytes;
+        int (*reg)(android::AlgoProcessData*);
+        int (*unreg)(android::AlgoProcessData*);
+        std::function<bool()> noHandle;
+    };
+    const Row rows[] = {
+        {"generation 0", sizeof(faceinfo::FaceInfoHandle), android::faceInfoRegisterV0, android::faceInfoUnregisterV0,
+         [] { return faceinfo::handleV0() == nullptr; }},
+        {"generation 1", sizeof(faceinfo::FaceInfoHandleV1), android::faceInfoRegisterV1, android::faceInfoUnregisterV1,
+         [] { return faceinfo::handleV1() == nullptr; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FaceRequest request;
+        LogCapture log;
+        gFailBytes = row.bytes;
+        EXPECT_EQ(row.reg(request.get()), -3);
+        EXPECT_EQ(gFailBytes.load(), 0u);
+        gFailBytes = 0;
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "mFaceInfoHandle is null, memory alloc failed, return"), 1u);
+        EXPECT_TRUE(row.noHandle());
+        row.unreg(request.get());
+    }
 }
 
 TEST_F(FaceRegistration, DebugSwitchFile) {

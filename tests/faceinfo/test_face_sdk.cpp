@@ -149,6 +149,15 @@ TEST(FaceSdkBinding, TableAllocationAndTheVegaHandle) {
     lines = log.take();
     EXPECT_EQ(linesAt(lines, "ERROR", "faceInfoLoadlibV1: dlPrePtr is " + pointerText(g_vega_common_detect_lib->handle)),
               1u);
+    // Framed by its entry and exit lines under the module's tag.
+    std::vector<LogLine> info;
+    for (const LogLine& l : lines)
+        if (messageAt(l.text, "INFO")) info.push_back(l);
+    ASSERT_FALSE(info.empty());
+    EXPECT_EQ(info.front().text.rfind("[INFO][ ALGO_FACEINFO ] ", 0), 0u);
+    EXPECT_EQ(messageAt(info.front().text), "E");
+    EXPECT_EQ(info.back().text.rfind("[INFO][ ALGO_FACEINFO ] ", 0), 0u);
+    EXPECT_EQ(messageAt(info.back().text), "X");
     android::faceInfoUnLoadlibV1();
 }
 

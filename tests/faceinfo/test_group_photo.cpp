@@ -156,7 +156,7 @@ TEST(GroupPhoto, FillLogsRectanglesAndFocus) {
         bool tags;
         android::DIZFaceRect face;
         std::vector<std::pair<const char*, const char*>> lines;  // level, message
-        const char* rect;                                          // head of the debug line
+        const char* rect;  // the debug line (its head when cropped; without a crop the window is empty)
         bool cropped;
     };
     const Row rows[] = {
@@ -173,7 +173,7 @@ TEST(GroupPhoto, FillLogsRectanglesAndFocus) {
           {"ERROR", "get focus params fail"},
           {"INFO", "origin focus rect:[0, 0, 0, 0],sensorCropRatio:[1.000000,1.000000]"},
           {"INFO", "after focus rect:[800, 0, 0, 0]"}},
-         "fillGroupPhotoInfo rect: [550, 100, 750, 300], cropRect: [", false},
+         "fillGroupPhotoInfo rect: [550, 100, 750, 300], cropRect: [0, 0, 0, 0]", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -199,7 +199,7 @@ TEST(GroupPhoto, FillLogsRectanglesAndFocus) {
         android::fillGroupPhotoInfo(r.get(), faces.data(), attrs, ranked, row.W, row.H, 1, &param);
         const std::vector<LogLine> lines = log.take();
         for (const auto& l : row.lines) EXPECT_EQ(linesAt(lines, l.first, l.second), 1u) << l.second;
-        EXPECT_EQ(linesAt(lines, "DEBUG", row.rect, false), 1u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", row.rect, !row.cropped), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "rect after crop: ", false), row.cropped ? 1u : 0u);
         const std::vector<std::string> info = bodiesAt(lines, "INFO");
         ASSERT_FALSE(info.empty());

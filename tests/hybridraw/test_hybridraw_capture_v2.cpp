@@ -129,8 +129,8 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
         return [name](hrtest::Request&) { DIZMemTrace::failAllocationsNamed(name); };
     };
     const Case cases[] = {
-        // Five sharpness values for four frames: the fifth is not read.
-        {"fusion", 0, "{}", 2000, 0,
+        // Five sharpness values for four frames: the fifth is not read. The library's motion crop is logged.
+        {"fusion", 0, "{\"motion_crop\": [2, 4, 30, 22]}", 2000, 0,
          {{"picture_title", "IMG_fused"}, {"capture_thermal_level", "3"},
           {"sharpness_value", "[0.5, 1.25, 2, 3.75, 9]"}},
          fused},
@@ -215,7 +215,7 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
           // Registered above 10^10 bytes: initialised for the rear normal type already.
           {"algoType:1, gLastInitAlgoType:1, capMode:0", 1},
           {"process img frame num:4  w h:64 48, processType:1, idx:1 bypass:0!", 1},
-          {"hybridRaw processImage 0 rect: left:", 1},
+          {"hybridRaw processImage 0 rect: left:2, top:4, right:30,bottom:22", 1},
           {"outputParams grayImage data: ", 1},  // the mask's address, then its 16 x 12 size
           {",  wxh:16x12", 1}}},
         // A failed pass goes to the fallback; a run stopped before the pass gives back its mask.

@@ -363,14 +363,27 @@ TEST_F(SinglePortraitIpu, LibraryFailuresAreReported) {
     holder_->setValue("input_image_height", "99");
     EXPECT_NE(android::ipuSinglePortraitProcess(holder_), 0);
     EXPECT_TRUE(logged("input 32x99 does not fit its buffer (stride 32, scanline 24), not handed on"));
-    // A re-initialisation without an input buffer hands on no earlier input's address.
+    auto params = [this] {
+        return *reinterpret_cast<android::BokehParams* const*>(
+            reinterpret_cast<const uint8_t*>(&android::spipu::context(holder_.get())->spCreateParam) + 32);
+    };
+    // A width of 0 is reported, and the buffer is still handed on at that size.
     holder_->setValue("input_image_height", "24");
+    holder_->setValue("input_image_width", "0");
+    android::ipuSinglePortraitProcess(holder_);
+    EXPECT_TRUE(logged("get input image params failed! please check data:" + address(in_) +
+                       ", width:0, height:24, format:17,"));
+    EXPECT_EQ(log_.at("ERROR", "input 0x24 does not fit its buffer", false), 0u);
+    EXPECT_NE(params()->inputImage, nullptr);
+    EXPECT_EQ(params()->width, 0);
+    EXPECT_EQ(params()->height, 24);
+    // A re-initialisation without an input buffer hands on no earlier input's address.
+    holder_->setValue("input_image_width", "32");
     ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
     holder_->removeValue("input_image_data");
     EXPECT_NE(android::ipuSinglePortraitProcess(holder_), 0);
     EXPECT_TRUE(logged("get input image params failed! please check data:0, width:32, height:24, format:17,"));
-    const auto* bp = *reinterpret_cast<android::BokehParams* const*>(
-        reinterpret_cast<const uint8_t*>(&android::spipu::context(holder_.get())->spCreateParam) + 32);
+    const auto* bp = params();
     EXPECT_EQ(bp->inputImage, nullptr);
     EXPECT_EQ(bp->inputImageFB, nullptr);
 }

@@ -1,8 +1,8 @@
 // Second-version outputs of the stand-in hybrid raw library's fusion, beside the P010: the linear
 // mask (each pixel the mean of one merged Bayer cell), the face mask (255 inside the base frame's
-// faces), the motion crop (the base frame's crop region), the shifted faces (the base frame's,
-// with a count the control key "shift_face_num" may replace) and, for a professional capture,
-// the merged mosaic of the crop. getParameters reports "dng_baseline_exposure" and "aigc_flag"
+// faces), the motion crop (the base frame's crop region, or the four values of the control key
+// "motion_crop"), the shifted faces (the base frame's, with a count the control key
+// "shift_face_num" may replace) and, for a professional capture, the merged mosaic of the crop. getParameters reports "dng_baseline_exposure" and "aigc_flag"
 // of the control file.
 #include <algorithm>
 #include <cstring>
@@ -102,6 +102,10 @@ void writeOutputsV2(standin_lib* lib, const void* record, void* out, const std::
     const void* base = baseFrameRecord(record, frames);
     int32_t crop[4] = {};
     if (base != nullptr) std::memcpy(crop, static_cast<const uint8_t*>(base) + kCrop, sizeof(crop));
+    if (standin_control_array_len(lib, "motion_crop") == 4) {
+        for (int k = 0; k < 4; ++k)
+            crop[k] = static_cast<int32_t>(standin_control_item_double(lib, "motion_crop", k, nullptr, 0));
+    }
     writeAt(out, kOutMotion, crop);
     int faces = base != nullptr ? std::min(5, std::max(0, readAt<int32_t>(base, kFaceCount))) : 0;
     if (base != nullptr) std::memcpy(static_cast<uint8_t*>(out) + kOutFaces, static_cast<const uint8_t*>(base) + kFaces, 80);
