@@ -274,7 +274,11 @@ TEST_F(AdapterV1, InitEdges) {
 
     // A second load while a handle is held is refused; after uninit it replaces the library.
     ASSERT_EQ(0, algo.initAlgo(nullptr, 0));
+    log.take();
     EXPECT_EQ(1, algo.loadAlgoAPI(kLibV1, "gainV1"));
+    EXPECT_EQ(std::vector<std::string>{"algo: gainV1 handle " + ptr(algo.mAlgoHandle) +
+                                       " still held: uninitAlog before loading /odm/lib64/libdiz_standin_algo_v1.so"},
+              log.take());
     EXPECT_EQ(0, algo.uninitAlog(nullptr));
     EXPECT_EQ(0, algo.loadAlgoAPI(kLibV1, "gainV1"));
     EXPECT_NE(nullptr, algo.mLibHandle);

@@ -232,7 +232,11 @@ TEST_F(AdapterV2, SecondInitReleasesTheHeldHandle) {
     void* held = algo.mAlgoHandle;
     auto releaseEntry = algo.mAlgoApi.releaseHandle;
     algo.mAlgoApi.releaseHandle = nullptr;
+    log.take();
     EXPECT_EQ(1, algo.initAlgo(nullptr, 0));
+    EXPECT_EQ((std::vector<std::string>{"E", "algo: portrait handle " + ptr(held) +
+                                                 " held and no releaseHandle: refusing a second init"}),
+              log.take());
     EXPECT_EQ(held, algo.mAlgoHandle);
     algo.mAlgoApi.releaseHandle = releaseEntry;
     EXPECT_EQ(0, algo.uninitAlgo(nullptr));

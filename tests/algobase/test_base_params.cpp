@@ -277,20 +277,33 @@ TYPED_TEST(BaseParams, MissingTagsKeepValuesOrTakeDefaults) {
     EXPECT_EQ(3, f.totalGain);
 }
 
-// A first input frame without a buffer: one error line, the frame's own tags still read.
+// A first input frame without a buffer, or one that cannot be locked: one error line, the
+// frame's own tags still read.
 TYPED_TEST(BaseParams, FirstFrameWithoutBufferIsLogged) {
-    Request req;
-    req.get()->frameNum = 1;
-    req.add<int32_t>(0, ANDROID_SENSOR_SENSITIVITY, {320});
-    req.get()->dizInputBuff[0].imageBuffer = nullptr;
-    auto base = sentinelRecord();
-    this->algo.name("night");
-    this->log.take();
-    ASSERT_EQ(0, this->algo.getAlgoBaseParameters(req.get(), base.get()));
-    const auto lines = this->log.take();
-    EXPECT_TRUE(AdapterLog::hasLine(lines, "algo: night the first input frame has no buffer"));
-    EXPECT_EQ(1, AdapterLog::count(lines, "first input frame"));
-    EXPECT_FLOAT_EQ(3.2f, base->frames[0].sensorGain);
+    const struct {
+        bool noBuffer;
+        const char* line;  // after "algo: night ", with %p for the buffer
+    } cases[] = {{true, "the first input frame has no buffer"},
+                 {false, "lock of the first input frame %p failed"}};
+    for (const auto& c : cases) {
+        Request req;
+        req.get()->frameNum = 1;
+        req.add<int32_t>(0, ANDROID_SENSOR_SENSITIVITY, {320});
+        void* buffer = req.get()->dizInputBuff[0].imageBuffer;
+        if (c.noBuffer) req.get()->dizInputBuff[0].imageBuffer = nullptr;
+        else DizHostBuffers::failNthLock(1);
+        auto base = sentinelRecord();
+        this->algo.name("night");
+        this->log.take();
+        ASSERT_EQ(0, this->algo.getAlgoBaseParameters(req.get(), base.get())) << c.line;
+        DizHostBuffers::clearLockFaults();
+        const auto lines = this->log.take();
+        std::string line = std::string("algo: night ") + c.line;
+        if (const size_t at = line.find("%p"); at != std::string::npos) line.replace(at, 2, ptr(buffer));
+        EXPECT_TRUE(AdapterLog::hasLine(lines, line)) << line;
+        EXPECT_EQ(1, AdapterLog::count(lines, "first input frame")) << c.line;
+        EXPECT_FLOAT_EQ(3.2f, base->frames[0].sensorGain) << c.line;
+    }
 }
 
 TYPED_TEST(BaseParams, ShortEntriesAreSkipped) {

@@ -318,6 +318,34 @@ TEST_F(CaptureJobTest, StepHeldTwiceReleasesOnItsLastRemoval) {
     removeBoth(a, b);
 }
 
+// Without the watchdog a wait ends only when it is woken: the removal that empties the list
+// must wake it, also when the finished step's end woke nobody.
+TEST_F(CaptureJobTest, RemovalWakesAPlainWait) {
+    DIZCaptureJob::setWaitWatchdogMs(0);
+    auto reqA = request(1);
+    auto reqB = request(2);
+    DIZCaptureJob a, b;
+    b.setPreJob(&a);
+    addNode(a, finisher(kX, 0));
+    AlgoNode* p = addNode(b, waiter(1, {kX}));
+    ActiveAlgoNode* act = locked([&] { return b.activeNodeList.front(); });
+
+    const size_t from = log.mark();
+    auto done = std::async(std::launch::async, [&] { stepBegin(b, kP, reqB.get()); });
+    ASSERT_TRUE(log.waitFor({"this=" + pointerText(&b) + ", identity=2,"}, from)) << "hang";
+    stepEnd(a, kX, reqA.get());
+    if (done.wait_for(kHangLimit) != std::future_status::ready) {
+        ADD_FAILURE() << "the emptied wait was never woken";
+        std::lock_guard<std::mutex> g(act->mutex);
+        act->cond.notify_all();
+    }
+    done.get();
+    EXPECT_TRUE(log.has("wakeUp waitNode=" + pointerText(p) + ", actNode=" + pointerText(act) +
+                            ", wakeUp by removed node of job=",
+                        ANDROID_LOG_INFO, from));
+    removeBoth(a, b);
+}
+
 TEST_F(CaptureJobTest, NodeWithoutWaitPointIsStillRemoved) {
     auto reqB = request(2);
     DIZCaptureJob a, b;

@@ -245,6 +245,24 @@ TEST(CopyBufferPlanes, SkipsPlanesWithoutRowsAndEmptyViews) {
     EXPECT_TRUE(std::equal(src.planes[0].begin(), src.planes[0].end(), dst.planes[0].begin()));
     EXPECT_EQ(std::count(dst.planes[1].begin(), dst.planes[1].end(), 0xEE), 32);
 
+    // A destination plane without an address gets nothing, though the image's size covers it.
+    std::vector<uint8_t> from(16 * 4 + 16 * 2), to(from.size(), 0xEE);
+    for (size_t i = 0; i < from.size(); ++i) from[i] = static_cast<uint8_t>(i + 1);
+    DizBufferPlanes s, d;
+    for (auto [v, mem] : {std::pair{&s, &from}, std::pair{&d, &to}}) {
+        v->planeCount = 2;
+        v->planes[0].data = mem->data();
+        v->planes[1].data = mem->data() + 16 * 4;
+        for (int p : {0, 1}) v->planes[p].rowStride = 16;
+        v->planes[0].scanline = 4;
+        v->planes[1].scanline = 2;
+        v->size = static_cast<uint32_t>(mem->size());
+    }
+    d.planes[1].data = nullptr;
+    copyBufferPlanes(s, d);
+    EXPECT_TRUE(std::equal(from.begin(), from.begin() + 16 * 4, to.begin()));
+    EXPECT_EQ(std::count(to.begin() + 16 * 4, to.end(), 0xEE), 32) << "written where no plane is";
+
     View noPlane0 = makeView({{16, 4}, {16, 2}}, 0xEE);
     noPlane0.v.planes[0].data = nullptr;  // no image to copy into: nothing is written
     copyBufferPlanes(src.v, noPlane0.v);
