@@ -227,7 +227,9 @@ TEST_F(CenterStageNode, OutputHoldsTheScaledSubjectCrop) {
         EXPECT_EQ(NodeTestRoot::countCalls(kStageLib, "CenterStageProcess("), 2u);
         log.take();
         stream.stop();
-        EXPECT_TRUE(has(messages(), "DIZCenterStageNode douninit"));
+        const auto teardown = messages();
+        EXPECT_TRUE(has(teardown, "DIZCenterStageNode douninit"));
+        EXPECT_TRUE(has(teardown, "dlclose finished"));
         standin_journal_clear(kStageLib);
     }
 }

@@ -184,26 +184,30 @@ TEST(FaceBeautyRules, OwnStrengthsFollowTheFeatureMask) {
     android::fillDefaultPfbParamSet(&set);
     set.originFbParam.value[22] = 20;     // soften sharpness
     set.inputFbParamScale[22] = 0.5f;
+    set.countryRegionRatio[2][7] = 0.5f;  // soften
+    set.countryRegionRatio[2][8] = 0.5f;  // whiten
     // Back camera: no vote, the table type stays 0. Region 1 has the default ratios 1.
     struct Case {
+        int region;
         int32_t mask;
         int gender;
         int custom;
         int adjustedSoften, adjustedWhiten;  // before the feature mask applies them
         int soften, sharp, whiten, lut;
     } const cases[] = {
-        {0x50, 0, 60, 60, 30, 60, 10, 30, 0},    // female: ratios 1
-        {0x50, 100, 60, 30, 24, 30, 10, 24, 0},  // male: soften 0.5, whiten 0.8
-        {0x10, 100, 60, 30, 24, 30, 10, -1, -1},
-        {0x40, 100, 60, 30, 24, -1, -1, 24, 0},
-        {0, 0, 60, 60, 30, -1, -1, -1, -1},
-        {0x50, 0, 100, 100, 30, 100, 10, 30, 0},  // the built-in curves are the identity up to their end
+        {1, 0x50, 0, 60, 60, 30, 60, 10, 30, 0},    // female: ratios 1
+        {1, 0x50, 100, 60, 30, 24, 30, 10, 24, 0},  // male: soften 0.5, whiten 0.8
+        {1, 0x10, 100, 60, 30, 24, 30, 10, -1, -1},
+        {1, 0x40, 100, 60, 30, 24, -1, -1, 24, 0},
+        {1, 0, 0, 60, 60, 30, -1, -1, -1, -1},
+        {1, 0x50, 0, 100, 100, 30, 100, 10, 30, 0},  // the built-in curves are the identity up to their end
+        {2, 0x50, 0, 60, 30, 15, 30, 10, 15, 0},     // region ratios 0.5 after the curves
     };
     NodeLogSwitch logSwitch;
     LogCapture log;
     for (const Case& c : cases) {
         set.featureFlag.value = c.mask;
-        auto m = meta(1, c.gender, c.custom);
+        auto m = meta(c.region, c.gender, c.custom);
         m->versionId = 12;
         m->colorTemperature = 4800;
         m->faceLumaRatio = 0.45f;
@@ -219,7 +223,7 @@ TEST(FaceBeautyRules, OwnStrengthsFollowTheFeatureMask) {
         EXPECT_EQ(p.skinLutType, c.lut) << (&c - cases);
         const std::string female = c.gender == 0 ? "1" : "0";
         const std::vector<std::string> want = {
-            "versionId: 12, countryRegion: 1, colorTemperature: 4800, faceLumaRatio: 0.45, isFrontCamera: 0, "
+            "versionId: 12, countryRegion: " + std::to_string(c.region) + ", colorTemperature: 4800, faceLumaRatio: 0.45, isFrontCamera: 0, "
             "existFemale: " + female,
             "before adjust, soften:" + std::to_string(c.custom) + ", softenSharpness:20, skinWhiten:30, skinLutType: 0",
             "after adjust, soften:" + std::to_string(c.adjustedSoften) + ", softenSharpness:10, skinWhiten:" +

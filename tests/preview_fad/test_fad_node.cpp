@@ -267,6 +267,45 @@ TEST_F(FadNode, PublishedRecordMatchesTheDrawnFacesCachedNumFramesLate) {
     g_PropEnableFlag = false;
 }
 
+// A refusal while the beauty node waits for the next result stops the flow: that frame gets no tag.
+android::DIZAlgoNode* gRefusingNode = nullptr;
+std::vector<std::string> gWaitLines;
+void refuseOnWait(const struct __android_logger_data*, const char* message) {
+    const auto text = messageAt(message != nullptr ? message : "", "INFO");
+    if (!text || text->find("wait for fad processing done") == std::string::npos) return;
+    gWaitLines.push_back(*text);
+    android::AlgoPreviewProcessData noInput;  // no input image: refused
+    if (gWaitLines.size() == 1) gRefusingNode->tryProcess(&noInput);
+}
+
+TEST_F(FadNode, ARefusalDuringTheWaitLeavesTheFrameUntagged) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.params.fad", "3");
+    auto f0 = frame(0, {});
+    start(*f0);
+    waitReady(*f0);
+    for (int i = 1; i <= 5; ++i) {
+        auto f = frame(i, {});
+        driver->runFrame(&f->data);
+    }
+    // Frame 7 takes frame 4's result and leaves frames 4 and 5 queued: no more than the cached 3.
+    auto taken = frame(7, {});
+    EXPECT_EQ(android::APSFADNode::fillFaceData(&taken->data), 0);
+    face_data_app_new_t got{};
+    EXPECT_TRUE(published(*taken, &got));
+    EXPECT_EQ(android::APSFADNode::queueSize(), 2u);
+    auto waiting = frame(8, {});
+    gRefusingNode = node;
+    gWaitLines.clear();
+    __android_log_set_logger(&refuseOnWait);
+    const int answer = android::APSFADNode::fillFaceData(&waiting->data);
+    LogCapture again;  // back to capturing
+    EXPECT_EQ(gWaitLines,
+              std::vector<std::string>{"frameIndex: 8, m_fadResultQueue.size: 2, wait for fad processing done ..."});
+    EXPECT_EQ(answer, -22);
+    EXPECT_FALSE(published(*waiting, &got));
+    stop();
+}
+
 TEST_F(FadNode, AgesAndGendersAfterTheAttributePass) {
     root->writeControl("libcvface_api", "{\"faces\": [{\"age\": 31.7, \"gender\": 1}]}");
     auto f0 = frame(0, {{16, 16, 24}});

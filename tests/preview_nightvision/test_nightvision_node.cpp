@@ -114,7 +114,9 @@ TEST_F(NightVisionTest, InitAndUninitReachBothLibrariesOnce) {
     EXPECT_EQ(NodeLogSwitch::count(log.take(), "mem: nightVisionNode "), 1u);
     EXPECT_EQ(NodeTestRoot::journal(kNvLib), (std::vector<std::string>{"nvInit(ptr)", "init 64 x 8"}));
     EXPECT_EQ(NodeTestRoot::journal(kDhLib), (std::vector<std::string>{"dhInit(64, 8, 48, 0.001)"}));
+    const int baseUninits = android::DIZAlgoNode::baseUninits();
     stream.stop();
+    EXPECT_EQ(android::DIZAlgoNode::baseUninits() - baseUninits, 1);  // the base's teardown runs too
     EXPECT_EQ(NodeTestRoot::countCalls(kNvLib, "nvDeinit("), 1u);
     EXPECT_EQ(NodeTestRoot::countCalls(kDhLib, "dhDeinit("), 1u);
 }
