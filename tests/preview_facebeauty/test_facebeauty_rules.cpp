@@ -33,6 +33,10 @@ TEST(FaceBeautyRules, MappingCurves) {
     const PfbCurvePoint falling[3] = {{0, 0}, {30, 70}, {100, 40}};
     const PfbCurvePoint identity[3] = {{0, 0}, {30, 30}, {100, 100}};
     const PfbCurvePoint flatStart[3] = {{0, 0}, {0, 40}, {100, 70}};
+    const PfbCurvePoint zeroOutput[3] = {{0, 0}, {30, 0}, {100, 70}};
+    const PfbCurvePoint upright[3] = {{0, 0}, {30, 40}, {30, 70}};
+    const PfbCurvePoint lateStart[3] = {{30, 0}, {30, 40}, {100, 70}};
+    const PfbCurvePoint level[3] = {{0, 0}, {30, 40}, {100, 40}};
     struct Case {
         const PfbCurvePoint* curve;
         bool morph;
@@ -50,6 +54,12 @@ TEST(FaceBeautyRules, MappingCurves) {
         {rising, true, 50, 55, "face mapping curve input adjust:55.00"},
         {falling, true, 50, 50, nullptr},
         {identity, true, 50, 50, nullptr},
+        {zeroOutput, false, 15, 15, nullptr},
+        {upright, false, 30, 40, "mapping curve input adjust: 40.000000"},  // the first point at least 30
+        {lateStart, false, 15, 15, nullptr},  // found point's input equals the one before
+        {flatStart, true, 50, 50, nullptr},
+        {zeroOutput, true, 50, 50, nullptr},
+        {level, true, 50, 50, nullptr},  // point 1's output not below point 2's
     };
     NodeLogSwitch logSwitch;
     LogCapture log;
@@ -99,21 +109,41 @@ TEST(FaceBeautyRules, SkinTableVoteDecidesEveryTwentyOneFrames) {
     android::resetPfbLutVote();
     for (int frame = 1; frame <= 22; ++frame) android::adjustSkinLutType(0.3f, 5000, &lut);
     ASSERT_EQ(lut, 1);
+    // A window's first frames vote with (ratio, temperature), the rest of its 21 with the second pair.
     const struct {
         float ratio;
         int32_t temperature;
         int32_t type;
-    } windows[] = {{0.8f, 5000, 2}, {0.8f, 3000, 3}, {0.8f, 4000, 0}, {0.3f, 4000, 1}, {0.8f, 4000, 0}};
+        int first = 21;
+        float ratio2 = 0;
+        int32_t temperature2 = 0;
+    } windows[] = {{0.8f, 5000, 2},
+                   {0.8f, 3000, 3},
+                   {0.8f, 4000, 0},
+                   {0.3f, 4000, 1},
+                   {0.8f, 4000, 0},
+                   {0.3f, 4000, 1, 11, 0.8f, 4000},  // 11 dark face, 10 neutral
+                   {0.8f, 4000, 0, 11, 0.3f, 4000},  // 11 neutral, 10 dark face
+                   {0.8f, 5000, 2, 11, 0.8f, 4000},  // 11 high, 10 neutral
+                   {0.8f, 3000, 3, 11, 0.8f, 5000},  // 11 low, 10 high
+                   {0.8f, 3200, 0},                  // neither below 3200
+                   {0.8f, 4500, 0}};                 // nor above 4500
     int32_t before = 1;
     for (const auto& w : windows) {
-        for (int frame = 1; frame <= 20; ++frame) {
-            android::adjustSkinLutType(w.ratio, w.temperature, &lut);
-            ASSERT_EQ(lut, before) << w.type << " frame " << frame;
+        for (int frame = 1; frame <= 21; ++frame) {
+            const bool first = frame <= w.first;
+            android::adjustSkinLutType(first ? w.ratio : w.ratio2, first ? w.temperature : w.temperature2, &lut);
+            if (frame < 21) ASSERT_EQ(lut, before) << w.type << " frame " << frame;
         }
-        android::adjustSkinLutType(w.ratio, w.temperature, &lut);
-        EXPECT_EQ(lut, w.type);
+        EXPECT_EQ(lut, w.type) << (&w - windows);
         before = lut;
     }
+    // A node's construction clears the counters too: earlier votes do not count.
+    android::resetPfbLutVote();
+    for (int frame = 1; frame <= 21; ++frame) android::adjustSkinLutType(0.3f, 4000, &lut);
+    android::resetPfbLutVote();
+    for (int frame = 1; frame <= 22; ++frame) android::adjustSkinLutType(0.8f, frame <= 11 ? 5000 : 3000, &lut);
+    EXPECT_EQ(lut, 2);  // 11 high, 11 low: high comes first
     android::resetPfbLutVote();
 }
 
@@ -191,6 +221,7 @@ TEST(FaceBeautyRules, OwnStrengthsFollowTheFeatureMask) {
         int custom;
         int adjustedSoften, adjustedWhiten;  // before the feature mask applies them
         int soften, sharp, whiten, lut;
+        float region = 1.0f;  // the region's soften and whiten ratios
     } const cases[] = {
         {0x50, 0, 60, 60, 30, 60, 10, 30, 0},    // female: ratios 1
         {0x50, 100, 60, 30, 24, 30, 10, 24, 0},  // male: soften 0.5, whiten 0.8
@@ -198,11 +229,13 @@ TEST(FaceBeautyRules, OwnStrengthsFollowTheFeatureMask) {
         {0x40, 100, 60, 30, 24, -1, -1, 24, 0},
         {0, 0, 60, 60, 30, -1, -1, -1, -1},
         {0x50, 0, 100, 100, 30, 100, 10, 30, 0},  // the built-in curves are the identity up to their end
+        {0x50, 0, 60, 30, 15, 30, 10, 15, 0, 0.5f},  // region ratios 0.5
     };
     NodeLogSwitch logSwitch;
     LogCapture log;
     for (const Case& c : cases) {
         set.featureFlag.value = c.mask;
+        set.countryRegionRatio[1][7] = set.countryRegionRatio[1][8] = c.region;
         auto m = meta(1, c.gender, c.custom);
         m->versionId = 12;
         m->colorTemperature = 4800;
@@ -344,6 +377,13 @@ TEST(FaceBeautyRules, OutsideAppText) {
         EXPECT_EQ(n[1], c.second) << c.text;
         EXPECT_EQ(n[8], c.ninth) << c.text;
         EXPECT_EQ(n[9], -1) << c.text;
+    }
+    // Up to n pieces; none for n below 1.
+    for (const auto& [count, first] : {std::pair{1, 7}, {0, -1}}) {
+        int32_t n[2] = {-1, -1};
+        android::DIZFaceBeautyNode::str2nums("7,8", n, count);
+        EXPECT_EQ(n[0], first) << count;
+        EXPECT_EQ(n[1], -1) << count;
     }
 }
 
