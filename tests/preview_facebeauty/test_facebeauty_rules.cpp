@@ -416,6 +416,10 @@ TEST(FaceBeautyRules, LipColour) {
         {DIZ_FMT_YCBCR_420_888, 100, 110, 180, 0, 60, 67, "Y: 100, U: 110, V: 180", "R: 171, G: 69, B: 68"},
         {DIZ_FMT_YCBCR_420_888, 100, 150, 100, 200, 55, 54, "Y: 100, U: 150, V: 100", "R: 61, G: 112, B: 138"},
         {DIZ_FMT_NV21, 100, 160, 140, 320, 48, 56, "Y: 100, U: 140, V: 160", "R: 143, G: 73, B: 120"},
+        // Ties for the maximum: R with G counts as R, R with B as R, G with B as B.
+        {DIZ_FMT_NV21, 60, 133, 97, 59, 90, 25, "Y: 60, U: 97, V: 133", "R: 66, G: 66, B: 6"},
+        {DIZ_FMT_NV21, 60, 129, 129, 301, 4, 23, "Y: 60, U: 129, V: 129", "R: 61, G: 58, B: 61"},
+        {DIZ_FMT_NV21, 60, 127, 128, 180, 3, 23, "Y: 60, U: 128, V: 127", "R: 58, G: 60, B: 60"},
     };
     NodeLogSwitch logSwitch;
     LogCapture log;
@@ -451,6 +455,42 @@ TEST(FaceBeautyRules, LipColour) {
     LipFrame f(DIZ_FMT_NV21, 128, 128, 128);
     android::NodeBufferLock lock(f.frame.data.inputImages[0].imageBuffer, 0x33);
     EXPECT_EQ(android::calcuLipColor(lock.planes(), nullptr, false), -22);
+    log.take();
+    EXPECT_EQ(android::printDebugInfo(lock.planes(), nullptr), -22);
+    EXPECT_EQ(logged(log.take(), "ERROR", "input param is NULL!"), 1u);
+    EXPECT_EQ(android::printDebugInfo(lock.planes(), meta(0, 0).get()), 0);
+}
+
+// Landmarks are clamped into the image before sampling: bright pixels lie only in column 1, the
+// last column and the last row of a dark frame. At most four faces are measured.
+TEST(FaceBeautyRules, LipSamplesClampToTheImage) {
+    LipFrame f(DIZ_FMT_NV21, 0, 128, 128);
+    void* b = f.frame.data.inputImages[0].imageBuffer;
+    for (uint32_t row = 0; row < 16; ++row)
+        for (int x = 0; x < 32; ++x) DizHostBuffers::planeRow(b, 0, row)[x] = x == 1 || x == 31 || row == 15 ? 200 : 0;
+    android::NodeBufferLock lock(b, 0x33);
+    ASSERT_TRUE(lock.ok());
+    auto m = meta(0, 0);
+    m->imageWidth = 32;
+    m->imageHeight = 16;
+    const struct {
+        float x, y;
+        int value;  // Y 200 gives value 78, Y 0 value 0
+    } faces[] = {{1, 6, 78}, {40, 6, 78}, {20, 400, 78}, {20, 6, 0}, {1, 6, -1}};
+    m->faceROI.ROICount = 5;
+    for (int i = 0; i < 5; ++i)
+        for (int k = 0; k < 137; ++k) {
+            m->faceROI.landmarks[i].x[k] = faces[i].x;
+            m->faceROI.landmarks[i].y[k] = faces[i].y;
+        }
+    NodeLogSwitch logSwitch;
+    LogCapture log;
+    ASSERT_EQ(android::calcuLipColor(lock.planes(), m.get(), false), 0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(m->lipHSV[i][2], faces[i].value) << i;
+    size_t measured = 0;
+    for (const std::string& msg : NodeLogSwitch::messages(log.take(), "DEBUG", kTag)) measured += msg.rfind("LIP_HSV[", 0) == 0;
+    EXPECT_EQ(measured, 4u);
+    EXPECT_EQ(m->fbParam[0], 50);  // the field after the four colours is untouched
 }
 
 TEST(FaceBeautyRules, LandmarkSquaresStayInsideTheImage) {
@@ -472,6 +512,32 @@ TEST(FaceBeautyRules, LandmarkSquaresStayInsideTheImage) {
     EXPECT_EQ(DizHostBuffers::planeRow(b, 0, 11)[8], 200);
     EXPECT_EQ(DizHostBuffers::planeRow(b, 1, 2)[4], 1);
     EXPECT_EQ(DizHostBuffers::planeRow(b, 1, 2)[5], 2);
+    // At the edges (size 6: three each way, and one more column and row for the 2 x 2 blocks).
+    const int stride = int(lock.planes().planes[0].rowStride);
+    const int scanline = int(lock.planes().planes[0].scanline);
+    const struct {
+        int x, y;
+        int probeX, probeY;
+        bool drawn;
+    } edges[] = {{3, 8, 3, 8, true},
+                 {10, 3, 10, 3, true},
+                 {stride - 5, 8, stride - 5, 8, true},
+                 {stride - 4, 8, stride - 4, 8, false},
+                 {10, scanline - 5, 10, scanline - 5, true},
+                 {10, scanline - 4, 10, scanline - 4, false},
+                 {10, 10, 10, 4, true}};  // rows start at 7 truncated to a multiple of 4
+    NodeLogSwitch logSwitch;
+    LogCapture log;
+    for (const auto& e : edges) {
+        SCOPED_TRACE(std::to_string(e.x) + "," + std::to_string(e.y));
+        LipFrame g(DIZ_FMT_NV21, 10, 128, 128);
+        void* gb = g.frame.data.inputImages[0].imageBuffer;
+        android::NodeBufferLock gl(gb, 0x33);
+        log.take();
+        android::drawPointFfd296(gl.planes(), {e.x, e.y}, 6, colour);
+        EXPECT_EQ(DizHostBuffers::planeRow(gb, 0, uint32_t(e.probeY))[e.probeX], e.drawn ? 200 : 10);
+        EXPECT_EQ(logged(log.take(), "INFO", "point out of image!"), e.drawn ? 0u : 1u);
+    }
 }
 
 TEST(FaceBeautyRules, PlatformRectanglesScaleToTheImage) {
