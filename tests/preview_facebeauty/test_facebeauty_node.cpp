@@ -1043,6 +1043,46 @@ TEST_F(FaceBeautyNode, AdapterRefusesWhatItCannotServe) {
         EXPECT_EQ(logged(log.take(), "DEBUG", "m_fbenable is false!"), 1u);
         p.uninit();
     }
+    {
+        // Every second frame dumped, counted from frame 0; without the setting none.
+        root->clearControls();
+        dizandroid::setProperty("tavro.camera.vd.fbenable", "1");
+        dizandroid::setProperty("tavro.camera.diz3.pfbdump", "2");
+        FaceBeautyPreview p;
+        ASSERT_EQ(p.init(&init), 0);
+        log.take();
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(p.process(&image, &param), 0);
+        EXPECT_EQ(errors(), (Lines{"open file error! file: /data/vendor/camera_dump/fbdump/0_80x24__pin.yuv",
+                                   "open file error! file: /data/vendor/camera_dump/fbdump/0_80x24_pout.yuv",
+                                   "open file error! file: /data/vendor/camera_dump/fbdump/2_80x24__pin.yuv",
+                                   "open file error! file: /data/vendor/camera_dump/fbdump/2_80x24_pout.yuv"}));
+        dizandroid::clearProperties();
+        EXPECT_EQ(p.process(&image, &param), 0);
+        EXPECT_EQ(errors(), Lines{});
+        // After uninit the next init opens a new instance; a second uninit finds nothing to release.
+        standin_journal_clear(kPfb);
+        p.uninit();
+        ASSERT_EQ(p.init(&init), 0);
+        EXPECT_EQ(calls("init 64x20 ").size(), 1u);
+        p.uninit();
+        log.take();
+        p.uninit();
+        EXPECT_EQ(errors(), Lines{unloaded});
+    }
+    {
+        // A library instance that could not be made: the adapter stays loaded and refuses frames.
+        root->writeControl(kPfb, "{\"fail_init\": -1}");
+        FaceBeautyPreview p;
+        log.take();
+        EXPECT_EQ(p.init(&init), 0);
+        EXPECT_EQ(errors(), Lines{"pfb_init failed!"});
+        EXPECT_EQ(p.process(&image, &param), -1);
+        EXPECT_EQ(errors(), Lines{"pfb_init failed!"});
+        p.reset();
+        EXPECT_EQ(errors(), Lines{"pfb_init failed!"});
+        p.uninit();
+        root->clearControls();
+    }
     g_PropEnableFlag = false;
 }
 

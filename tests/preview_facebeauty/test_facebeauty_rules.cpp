@@ -298,6 +298,13 @@ TEST(FaceBeautyRules, LibraryStartOptions) {
         {1920, 1080, 12, 3, true, true, 0, 1, 1, 3, 80, 0},
         {1920, 1080, 8, 0, true, false, 3, 1, 2, 0, 168, 0},
         {640, 700, 5, -1, false, false, 0, 0, 0, 1, 40, 1},
+        {699, 1080, 12, 5, false, false, 0, 0, 2, 1, 40, 1},  // the smaller side not above 699
+        {700, 1080, 12, 5, false, false, 0, 1, 2, 1, 40, 1},
+        {1920, 1080, 6, 0, false, false, 0, 1, 2, 0, 168, 0},
+        {1920, 1080, 11, 0, true, false, 3, 1, 2, 0, 168, 0},
+        {641, 480, 12, 5, false, false, 0, 0, 2, 1, 40, 1},  // wider than 640: no longer small
+        {640, 481, 12, 5, false, false, 0, 0, 2, 1, 40, 1},  // higher than 480
+        {1920, 1080, 12, 4, false, false, 0, 1, 2, 1, 40, 1},
     };
     for (const Case& c : cases) {
         android::fb_init_param_t in{};
