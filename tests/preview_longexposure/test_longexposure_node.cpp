@@ -149,6 +149,14 @@ TEST_F(LongExposureTest, CaptureSkipsItsFramesAndTakesTheResultOnTheLast) {
         size_t applied = 0;
         for (const auto& call : android::DIZTunelo::calls()) applied += call.op == "apply" && call.durationMs == 500;
         EXPECT_EQ(applied, c.boost ? 1u : 0u);
+        // Every capture frame releases its hint: -1 when none was asked for, else the boost's handle.
+        int64_t given = -1;
+        std::vector<int64_t> released;
+        for (const auto& call : android::DIZTunelo::calls()) {
+            if (call.op == "apply") given = call.handle;
+            if (call.op == "release") released.push_back(call.handle);
+        }
+        EXPECT_EQ(released, (std::vector<int64_t>{-1, -1, c.boost ? given : -1}));
         EXPECT_EQ(NodeTestRoot::countCalls(kLeCapture, "ARC_PT_GetResult("), 1u);
         EXPECT_EQ(NodeTestRoot::countCalls(kLeCapture, "ARC_PT_AddFrame("), 2u);
         stream.stop();
