@@ -173,6 +173,7 @@ TEST_F(AntibandingNode, EnableDecisionOfOneFrame) {
         long memory = 4000000;
         bool enabled;
         const char* memoryParams = "[\"1\", \"2000\"]";  // nullptr: not configured
+        bool window = true;  // false: no exposure window parameter, the built-in 2 to 9 ms and no skip
     } const cases[] = {
         {"window low end", 2000000, DIZ_FMT_NV21, 5, nullptr, nullptr, nullptr, -1, -1, false, 4000000, true},
         {"window high end", 9000000, DIZ_FMT_NV21, 5, nullptr, nullptr, nullptr, -1, -1, false, 4000000, true},
@@ -193,11 +194,21 @@ TEST_F(AntibandingNode, EnableDecisionOfOneFrame) {
         {"no memory, default threshold", 5000000, DIZ_FMT_NV21, 5, nullptr, nullptr, nullptr, -1, -1, false, 0, true, nullptr},
         {"2DOL short exposure", 20000000, DIZ_FMT_NV21, 5, nullptr, "capture_feature_type", "50", -1, -1, false, 4000000, true},
         {"no 2DOL", 20000000, DIZ_FMT_NV21, 5, nullptr, "capture_feature_type", "49", -1, -1, false, 4000000, false},
+        {"property reads on, force unset", 5000000, DIZ_FMT_NV21, 5, "", nullptr, nullptr, -1, -1, false, 4000000, true},
+        {"three memory texts", 5000000, DIZ_FMT_NV21, 5, nullptr, nullptr, nullptr, -1, -1, false, 1000, true,
+         "[\"1\", \"2000\", \"3\"]"},
+        {"format 0x7FA30C0A", 5000000, 0x7FA30C0Au, 5, nullptr, nullptr, nullptr, -1, -1, false, 4000000, false},
+        {"built-in window low end", 2000000, DIZ_FMT_NV21, 0, nullptr, nullptr, nullptr, -1, -1, false, 4000000, true,
+         "[\"1\", \"2000\"]", false},
+        {"built-in window high end", 9000000, DIZ_FMT_NV21, 0, nullptr, nullptr, nullptr, -1, -1, false, 4000000, true,
+         "[\"1\", \"2000\"]", false},
+        {"above the built-in window", 9000001, DIZ_FMT_NV21, 0, nullptr, nullptr, nullptr, -1, -1, false, 4000000,
+         false, "[\"1\", \"2000\"]", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DIZJsonParser::clearJsonValues();
-        DIZJsonParser::setJsonInts("com.tavro.diz.params.antibanding", {2000000, 9000000, 3});
+        if (c.window) DIZJsonParser::setJsonInts("com.tavro.diz.params.antibanding", {2000000, 9000000, 3});
         if (c.memoryParams != nullptr) DIZJsonParser::setJsonValue("com.tavro.antibanding.low.memory.params", c.memoryParams);
         if (c.halFlicker) DIZJsonParser::setJsonInts("com.tavro.antibanding.hal.detect.flicker", {1});
         DizHostAnswers::setSystemMemInfo("MemAvailable", c.memory);
@@ -242,11 +253,20 @@ TEST_F(AntibandingNode, SixtyHertzModeKeepsTheExposureAnswer) {
         int64_t exposure;
         uint8_t aeMode;
         bool enabled;
-    } const steps[] = {{5000000, 1, true}, {20000000, 2, true}, {20000000, 1, false}, {5000000, 2, false}, {5000000, 3, true}};
+        bool dol = false;  // a 2DOL capture whose short exposure (4 ms) lies in the window
+    } const steps[] = {{5000000, 1, true},  {20000000, 2, true}, {20000000, 1, false}, {5000000, 2, false},
+                       {5000000, 3, true},  {20000000, 1, false}, {20000000, 2, false, true}, {20000000, 1, true, true}};
     for (const Step& s : steps) {
         SCOPED_TRACE(std::to_string(&s - steps));
         auto f = frame(5, s.exposure);
         f->setAndroidTag<uint8_t>(0, ANDROID_CONTROL_AE_ANTIBANDING_MODE, {s.aeMode});
+        if (s.dol) {
+            f->setParam("capture_feature_type", "50");
+            std::vector<uint8_t> info(48, 0);
+            const int64_t shortExp = 4000000;
+            std::memcpy(info.data() + 40, &shortExp, 8);
+            f->setTagBytes(0, "com.tavro.DolExposureInfo", info.data(), info.size());
+        }
         EXPECT_EQ(node->getEnable(&f->data), s.enabled);
     }
 }
@@ -497,10 +517,17 @@ TEST_F(AntibandingNode, LibraryFailuresLeaveEveryFramePassing) {
 }
 
 TEST_F(AntibandingNode, UninitWithoutARecordLeavesNothingBehind) {
+    const int baseInits = android::DIZAlgoNode::baseInits();
     auto* node = start();
     ASSERT_NE(node, nullptr);
+    EXPECT_EQ(android::DIZAlgoNode::baseInits() - baseInits, 1);  // init runs the base's first
     log.take();
+    EXPECT_EQ(node->doInit(nullptr), -22);
+    EXPECT_EQ(node->doProcess(nullptr), -22);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "input param is NULL"), 2u);
+    const int baseUninits = android::DIZAlgoNode::baseUninits();
     EXPECT_EQ(node->doUninit(nullptr), 0);
+    EXPECT_EQ(android::DIZAlgoNode::baseUninits() - baseUninits, 1);  // the base's teardown runs with no record too
     EXPECT_EQ(NodeLogSwitch::count(log.take(), "input param is NULL"), 1u);
     EXPECT_FALSE(node->initDone());
     EXPECT_EQ(standin_handle_count(kAb), 1);  // the engine was not released

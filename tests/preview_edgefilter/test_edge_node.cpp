@@ -233,6 +233,8 @@ TEST_F(EdgeNode, ApplicationColourFollowsTheFirstFrameOfEachGeometry) {
         {DIZ_FMT_NV21, 32, "10", "20", 186, 75},      // configured: the default colour wins
         {DIZ_FMT_NV21, 32, "10", "20", 10, 20},       // then the application's
         {DIZ_FMT_NV21, 32, "30", nullptr, 10, 20},    // v absent: colours kept
+        {DIZ_FMT_NV21, 32, nullptr, "40", 10, 20},    // u absent: colours kept
+        {DIZ_FMT_NV21, 32, "50", "0", 50, 0},         // 0 is a colour
         {DIZ_FMT_NV21, 40, "10", "20", 186, 75},      // new size: default again
         {DIZ_FMT_P010, 40, "0", "255", 75 << 8, 186 << 8},
         {DIZ_FMT_P010, 40, "0", "255", 65280, 0},     // 16-bit: scaled by 256
@@ -359,6 +361,9 @@ TEST_F(EdgeNode, NullRecordsAreRefused) {
     EXPECT_EQ(stream.node->doProcess(nullptr), -22);
     EXPECT_EQ(NodeLogSwitch::count(log.take(), "input param is NULL"), 2u);
     EXPECT_EQ(stream.node->doCancel(nullptr), 0);
+    const int baseUninits = android::DIZAlgoNode::baseUninits();
+    stop();
+    EXPECT_EQ(android::DIZAlgoNode::baseUninits() - baseUninits, 1);  // the base's teardown runs too
 }
 
 }  // namespace

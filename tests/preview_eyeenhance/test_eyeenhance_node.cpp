@@ -229,7 +229,9 @@ TEST_F(EyeEnhanceNode, FailedInitialisationIsTriedAgainOnTheNextFrame) {
         EXPECT_EQ(lumaAt(*f, 4, 4), kGrey + 40);
     }
     EXPECT_EQ(NodeTestRoot::countCalls(kEe, "eyetune_algoInitHandle("), 2u);
+    const int baseUninits = android::DIZAlgoNode::baseUninits();
     EXPECT_EQ(stream.stop(), 0);
+    EXPECT_EQ(android::DIZAlgoNode::baseUninits() - baseUninits, 1);  // the base's teardown runs too
     EXPECT_EQ(NodeTestRoot::countCalls(kEe, "eyetune_releaseHandle("), 1u);
 }
 
@@ -284,6 +286,7 @@ TEST_F(EyeEnhanceNode, DumpPropertyWritesTheTenthFrames) {
     } const cases[] = {
         {true, "1", 10, true},
         {true, "1", 11, false},
+        {true, "1", 5, false},
         {true, "0", 10, false},
         {false, "1", 20, false},
     };
@@ -348,6 +351,37 @@ TEST_F(EyeEnhanceNode, InitFrameAndUninitRunInTheirTraceSections) {
     const std::vector<LogLine> lines = log.take();
     EXPECT_EQ(NodeLogSwitch::count(lines, "mem: eyeEnhanceNode "), 1u);
     EXPECT_EQ(NodeLogSwitch::count(lines, "time: eyeenhance::doProcess() "), 1u);
+}
+
+// The face records read by themselves: 0 with the landmark record, -1 without it; a platform
+// record of any size but 12072 bytes is logged and not used.
+TEST_F(EyeEnhanceNode, FaceRecordsReadByThemselves) {
+    DIZEyeEnhanceNode* node = start();
+    ASSERT_NE(node, nullptr);
+    const struct {
+        int ffdFaces;        // < 0: no landmark record
+        size_t platform;     // bytes of the platform record; 0: none
+        int result;
+        size_t sizeLines;    // "get face meta data fail"
+    } cases[] = {{1, sizeof(PlatformFaceROIInfo), 0, 0}, {1, sizeof(PlatformFaceROIInfo) + 4, 0, 1}, {1, 0, 0, 1},
+                 {-1, sizeof(PlatformFaceROIInfo), -1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        auto f = frame(7, 2, c.ffdFaces);
+        if (c.platform != 0) {
+            std::vector<uint8_t> bytes(c.platform, 0);
+            f->setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", bytes.data(), bytes.size());
+        }
+        android::eyeTunePreviewParams params{};
+        log.take();
+        EXPECT_EQ(node->getInputMetadata(&f->data, &params), c.result);
+        EXPECT_EQ(params.faceNum, 2);
+        EXPECT_EQ(NodeLogSwitch::count(log.take(), "get face meta data fail"), c.sizeLines);
+        if (params.faces != nullptr) {
+            EXPECT_EQ(params.frameIndex, 7);
+            DIZMemTrace::Native::free(params.faces, "DIZEyeEnhanceNode.cpp", __LINE__);
+        }
+    }
 }
 
 TEST_F(EyeEnhanceNode, NullRecords) {

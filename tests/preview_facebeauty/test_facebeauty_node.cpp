@@ -370,6 +370,101 @@ TEST_F(FaceBeautyNode, OwnPathLogsTheRecordsItReadsAndWrites) {
     EXPECT_EQ(logged(log.take(), "ERROR", "input param invalid!"), 1u);
     EXPECT_EQ(node->updataInputMetaData296(nullptr, meta.get()), -22);
     EXPECT_EQ(logged(log.take(), "ERROR", "input param invalid!"), 1u);
+    // A frame without any tag: absent factors count 0; all three succeed.
+    PreviewTestFrame bare(4);
+    bare.addInput(DIZ_FMT_NV21, 32, 16, 0, [](int, int) { return uint8_t(80); });
+    android::FfdPreviewAppData ffd{};
+    meta->ffd296 = &ffd;
+    EXPECT_EQ(node->getInputMetaData(&bare.data, meta.get()), 0);
+    EXPECT_EQ(node->updataInputMetaData(&bare.data, meta.get()), 0);
+    EXPECT_EQ(node->updataInputMetaData296(&bare.data, meta.get()), 0);
+    lines = log.take();
+    EXPECT_EQ(logged(lines, "INFO", "ANDROID_SENSOR_SENSITIVITY is NULL!"), 1u);
+    EXPECT_EQ(logged(lines, "INFO", "ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST is NULL!"), 1u);
+    EXPECT_EQ(logged(lines, "INFO", "sensitivity: 0, boost: 0, iso: 0"), 1u);
+}
+
+// The platform record is taken only at its exact size, and then rescaled to the locked image.
+TEST_F(FaceBeautyNode, OwnPathTakesThePlatformRecordOfItsSizeOnly) {
+    DIZFaceBeautyNode* node = start(1);
+    ASSERT_NE(node, nullptr);
+    auto f = frame(1, 1, 50, 1);
+    log.take();
+    stream.driver->runFrame(&f->data);
+    // The rectangle (8, 4, 16, 12) of a 64 x 32 detection space on the 32 x 16 image.
+    const android::FaceROIData& face = node->meta()->faceROI.faces[0];
+    EXPECT_EQ(std::vector<uint32_t>({face.left, face.top, face.width, face.height}),
+              std::vector<uint32_t>({4, 2, 8, 6}));
+    std::vector<uint8_t> longer(sizeof(PlatformFaceROIInfo) + 4, 0);
+    auto g = frame(2, 1, 50, -1);
+    g->setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", longer.data(), longer.size());
+    log.take();
+    stream.driver->runFrame(&g->data);
+    EXPECT_EQ(logged(log.take(), "ERROR", "get meta data [com.tavro.PlatformFaceROIInfoDIZ] entryCount:12076 fail"), 1u);
+    EXPECT_EQ(node->meta()->faceROI.faces[0].width, 8u);  // the record read before stays
+}
+
+// The republished record is rebuilt whole: a face of an earlier frame leaves nothing behind.
+TEST_F(FaceBeautyNode, RepublishedRecordKeepsNoFaceOfAnEarlierFrame) {
+    ASSERT_NE(start(1), nullptr);
+    auto two = frame(1, 1, 50, 1, true);
+    void* data = nullptr;
+    size_t count = 0;
+    ASSERT_EQ(android::DIZMetadata::getMetadata(two->data.inputImages[0].metadata, two->tags(), "com.tavro.fb.face.info",
+                                                &data, &count),
+              0);
+    auto d = std::make_unique<face_data_app_new_t>();
+    std::memcpy(d.get(), data, sizeof(*d));
+    d->face_num = 2;
+    for (int k = 0; k < 137; ++k) d->ffd_data[1].x[k] = d->ffd_data[1].y[k] = 3;
+    std::vector<int32_t> words(sizeof(*d) / 4);
+    std::memcpy(words.data(), d.get(), sizeof(*d));
+    two->setTag<int32_t>(0, "com.tavro.fb.face.info", words);
+    stream.driver->runFrame(&two->data);
+    ASSERT_EQ(android::DIZMetadata::getMetadata(two->data.inputImages[0].metadata, two->tags(), "com.tavro.fb.face.info",
+                                                &data, &count),
+              0);
+    EXPECT_EQ(static_cast<const face_data_app_new_t*>(data)->ffd_data[1].x[0], 3);
+    auto one = frame(2, 1, 50, 1);  // the platform record's single face
+    stream.driver->runFrame(&one->data);
+    ASSERT_EQ(android::DIZMetadata::getMetadata(one->data.inputImages[0].metadata, one->tags(), "com.tavro.fb.face.info",
+                                                &data, &count),
+              0);
+    const auto* out = static_cast<const face_data_app_new_t*>(data);
+    EXPECT_EQ(out->face_num, 1);
+    EXPECT_EQ(out->ffd_data[1].x[0], 0);
+    EXPECT_EQ(out->ffd_data[1].y[136], 0);
+}
+
+// More than four faces, in the face record or the platform record: four are republished.
+TEST_F(FaceBeautyNode, OwnPathTakesAtMostFourFaces) {
+    for (const bool record : {true, false}) {
+        SCOPED_TRACE(record ? "face record" : "platform record");
+        ASSERT_NE(start(1), nullptr);
+        auto f = frame(1, 1, 50, 5, record);
+        if (record) {
+            void* data = nullptr;
+            size_t count = 0;
+            ASSERT_EQ(android::DIZMetadata::getMetadata(f->data.inputImages[0].metadata, f->tags(),
+                                                        "com.tavro.fb.face.info", &data, &count),
+                      0);
+            std::vector<int32_t> words(count);
+            std::memcpy(words.data(), data, count * 4);
+            words[1] = 5;
+            f->setTag<int32_t>(0, "com.tavro.fb.face.info", words);
+        }
+        log.take();
+        stream.driver->runFrame(&f->data);
+        const std::vector<LogLine> lines = log.take();
+        if (record) EXPECT_EQ(loggedAround(lines, "INFO", "com.tavro.fb.face.info, faceData, face number:4, ", ""), 1u);
+        void* data = nullptr;
+        size_t count = 0;
+        ASSERT_EQ(android::DIZMetadata::getMetadata(f->data.inputImages[0].metadata, f->tags(), "com.tavro.fb.face.info",
+                                                    &data, &count),
+                  0);
+        EXPECT_EQ(static_cast<const face_data_app_new_t*>(data)->face_num, 4);
+        stream.stop();
+    }
 }
 
 // The 296-point queue holds one frame back: a frame's point model is read from the queue's front
@@ -501,6 +596,16 @@ TEST_F(FaceBeautyNode, RepublishedRecordsCarryTheSceneValuesAndThe296PointRecord
         f.setTag<float>(0, "com.tavro.aec.faceLumaRatio", {ratio});
         f.setTag<float>(0, "com.tavro.aec.faceLuma", {faceLuma});
         f.setTag<int32_t>(0, "com.tavro.pf.colortemperature", {cct});
+        // The 296-point model measures no lip colour: the incoming record's colour goes on.
+        void* info = nullptr;
+        size_t infoCount = 0;
+        ASSERT_EQ(android::DIZMetadata::getMetadata(f.data.inputImages[0].metadata, f.tags(), "com.tavro.fb.face.info",
+                                                    &info, &infoCount),
+                  0);
+        std::vector<int32_t> record(infoCount);
+        std::memcpy(record.data(), info, infoCount * 4);
+        for (int k = 0; k < 3; ++k) record[6696 / 4 + k] = 10 * (k + 1);
+        ASSERT_TRUE(f.setTag<int32_t>(0, "com.tavro.fb.face.info", record));
         auto ffd = std::make_unique<android::FfdPreviewAppData>();
         ffd->pointCount = 296;
         ffd->faces[0].x[0] = 300 + i;
@@ -521,6 +626,9 @@ TEST_F(FaceBeautyNode, RepublishedRecordsCarryTheSceneValuesAndThe296PointRecord
         EXPECT_EQ(out->faceLuma[0], 87) << i;
         EXPECT_EQ(out->faceLumaRatio, 456) << i;
         EXPECT_EQ(out->colorTemperature, 5100 + i) << i;
+        EXPECT_EQ(std::vector<int32_t>({out->lip_HSV[0][0], out->lip_HSV[0][1], out->lip_HSV[0][2]}),
+                  std::vector<int32_t>({10, 20, 30}))
+            << i;
         ASSERT_EQ(android::DIZMetadata::getMetadata(f.data.inputImages[0].metadata, f.tags(), "com.tavro.preview.ffd",
                                                     &data, &count),
                   0);
@@ -591,6 +699,25 @@ TEST_F(FaceBeautyNode, ParameterFileFollowsTheFramesSensorName) {
         EXPECT_EQ(parserLines(lines, "pfb_debug"), 1u);
         EXPECT_EQ(parserLines(lines, "pfb_wechat_debug"), 0u);
         stream.stop();
+    }
+}
+
+// The frame's sensor name: at most 63 characters, always terminated, whether or not the tag
+// carries its terminator.
+TEST_F(FaceBeautyNode, SensorNameIsCutAndTerminated) {
+    DIZFaceBeautyNode* node = start(1);
+    ASSERT_NE(node, nullptr);
+    const std::string longName(70, 's');
+    struct Case {
+        std::string tag;  // without the terminator
+        std::string kept;
+    } const cases[] = {{"imx766", "imx766"}, {"s5k", "s5k"}, {longName, longName.substr(0, 63)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        auto f = frame(1, 1, 50, 1);
+        f->setTagBytes(0, "com.tavro.SensorName", c.tag.data(), c.tag.size());
+        stream.driver->runFrame(&f->data);
+        EXPECT_EQ(std::string(node->meta()->sensorName, strnlen(node->meta()->sensorName, 64)), c.kept);
     }
 }
 
@@ -749,17 +876,36 @@ TEST_F(FaceBeautyNode, OutsideAppFaceRecordNeedsBothDimensions) {
         const char* mode;
         int32_t faceId;  // ANDROID_STATISTICS_FACE_IDS, none when 0
         std::vector<std::string> logs;  // "[ERROR]" marks an error line
+        int32_t faces = 1;              // in the face record and the platform record
+        uint32_t fdWidth = 64;          // the platform record's detection width (0: rectangles unscaled)
+        const char* face0 = nullptr;    // the library's first rectangle
     } cases[] = {
-        {64, 32, "rect 0", 42, {"face info faceNum : 1, X:6, Y:4"}},
-        {64, 0, "rect 1", 42, {"face info num : 1", "face info[0] id : 42"}},
-        {0, 32, "rect 1", 0, {"[ERROR]getMetadataFaceInfo faceid[i] null", "face info num : 1"}},
+        {64, 32, "rect 0 model", 42, {"face info faceNum : 1, X:6, Y:4"}},
+        {64, 1, "rect 0 model", 42, {"face info faceNum : 1, X:6, Y:4"}},
+        {64, 0, "rect 1 model", 42, {"face info num : 1", "face info[0] id : 42"}, 1, 64, "face 0 rect 4 2 8 6"},
+        {0, 32, "rect 1 model", 0, {"[ERROR]getMetadataFaceInfo faceid[i] null", "face info num : 1"}},
+        {0, 32, "rect 1 model", 0, {"[ERROR]getMetadataFaceInfo faceid[i] null", "face info num : 1"}, 1, 0,
+         "face 0 rect 8 4 16 12"},
+        {64, 32, "faces 4 ", 42, {"face info faceNum : 4, X:6, Y:4"}, 5},
+        {64, 0, "faces 4 ", 42, {"face info num : 4", "face info[0] id : 42"}, 5},
     };
     for (const Case& c : cases) {
         standin_journal_clear(kPfb);
         DIZFaceBeautyNode* node = start(1, text);
         ASSERT_NE(node, nullptr);
-        auto f = frame(1, 1, 0, 1, true);
+        auto f = frame(1, 1, 0, c.faces, true);
         f->setParam("diz_facebeauty_params", text);
+        if (c.fdWidth != 64) {
+            void* platform = nullptr;
+            size_t bytes = 0;
+            ASSERT_EQ(android::DIZMetadata::getMetadata(f->data.inputImages[0].metadata, f->tags(),
+                                                        "com.tavro.PlatformFaceROIInfoDIZ", &platform, &bytes),
+                      0);
+            auto r = std::make_unique<PlatformFaceROIInfo>();
+            std::memcpy(r.get(), platform, sizeof(*r));
+            r->fdDimensionW = c.fdWidth;
+            f->setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", r.get(), sizeof(*r));
+        }
         if (c.faceId != 0) f->setAndroidTag<int32_t>(0, ANDROID_STATISTICS_FACE_IDS, {c.faceId});
         std::vector<int32_t> words(sizeof(face_data_app_new_t) / 4);
         void* data = nullptr;
@@ -770,10 +916,12 @@ TEST_F(FaceBeautyNode, OutsideAppFaceRecordNeedsBothDimensions) {
         std::memcpy(words.data(), data, words.size() * 4);
         words[6844 / 4] = c.dimA;  // the record's two face-dimension words
         words[6848 / 4] = c.dimB;
+        words[1] = c.faces;
         f->setTag<int32_t>(0, "com.tavro.fb.face.info", words);
         log.take();
         stream.driver->runFrame(&f->data);
         EXPECT_EQ(calls(c.mode).size(), 1u) << c.dimA << "x" << c.dimB << ": " << NodeTestRoot::journal(kPfb).back();
+        if (c.face0 != nullptr) EXPECT_EQ(calls(c.face0).size(), 1u) << c.face0;
         const std::vector<LogLine> lines = log.take();
         std::vector<std::string> logs;
         for (const std::string& m : NodeLogSwitch::messages(lines, "ERROR", kTag))
@@ -894,6 +1042,46 @@ TEST_F(FaceBeautyNode, AdapterRefusesWhatItCannotServe) {
         EXPECT_EQ(p.process(&image, &param), -1);
         EXPECT_EQ(logged(log.take(), "DEBUG", "m_fbenable is false!"), 1u);
         p.uninit();
+    }
+    {
+        // Every second frame dumped, counted from frame 0; without the setting none.
+        root->clearControls();
+        dizandroid::setProperty("tavro.camera.vd.fbenable", "1");
+        dizandroid::setProperty("tavro.camera.diz3.pfbdump", "2");
+        FaceBeautyPreview p;
+        ASSERT_EQ(p.init(&init), 0);
+        log.take();
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(p.process(&image, &param), 0);
+        EXPECT_EQ(errors(), (Lines{"open file error! file: /data/vendor/camera_dump/fbdump/0_80x24__pin.yuv",
+                                   "open file error! file: /data/vendor/camera_dump/fbdump/0_80x24_pout.yuv",
+                                   "open file error! file: /data/vendor/camera_dump/fbdump/2_80x24__pin.yuv",
+                                   "open file error! file: /data/vendor/camera_dump/fbdump/2_80x24_pout.yuv"}));
+        dizandroid::clearProperties();
+        EXPECT_EQ(p.process(&image, &param), 0);
+        EXPECT_EQ(errors(), Lines{});
+        // After uninit the next init opens a new instance; a second uninit finds nothing to release.
+        standin_journal_clear(kPfb);
+        p.uninit();
+        ASSERT_EQ(p.init(&init), 0);
+        EXPECT_EQ(calls("init 64x20 ").size(), 1u);
+        p.uninit();
+        log.take();
+        p.uninit();
+        EXPECT_EQ(errors(), Lines{unloaded});
+    }
+    {
+        // A library instance that could not be made: the adapter stays loaded and refuses frames.
+        root->writeControl(kPfb, "{\"fail_init\": -1}");
+        FaceBeautyPreview p;
+        log.take();
+        EXPECT_EQ(p.init(&init), 0);
+        EXPECT_EQ(errors(), Lines{"pfb_init failed!"});
+        EXPECT_EQ(p.process(&image, &param), -1);
+        EXPECT_EQ(errors(), Lines{"pfb_init failed!"});
+        p.reset();
+        EXPECT_EQ(errors(), Lines{"pfb_init failed!"});
+        p.uninit();
+        root->clearControls();
     }
     g_PropEnableFlag = false;
 }

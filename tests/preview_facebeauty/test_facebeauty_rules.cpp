@@ -33,6 +33,10 @@ TEST(FaceBeautyRules, MappingCurves) {
     const PfbCurvePoint falling[3] = {{0, 0}, {30, 70}, {100, 40}};
     const PfbCurvePoint identity[3] = {{0, 0}, {30, 30}, {100, 100}};
     const PfbCurvePoint flatStart[3] = {{0, 0}, {0, 40}, {100, 70}};
+    const PfbCurvePoint zeroOutput[3] = {{0, 0}, {30, 0}, {100, 70}};
+    const PfbCurvePoint upright[3] = {{0, 0}, {30, 40}, {30, 70}};
+    const PfbCurvePoint lateStart[3] = {{30, 0}, {30, 40}, {100, 70}};
+    const PfbCurvePoint level[3] = {{0, 0}, {30, 40}, {100, 40}};
     struct Case {
         const PfbCurvePoint* curve;
         bool morph;
@@ -50,6 +54,12 @@ TEST(FaceBeautyRules, MappingCurves) {
         {rising, true, 50, 55, "face mapping curve input adjust:55.00"},
         {falling, true, 50, 50, nullptr},
         {identity, true, 50, 50, nullptr},
+        {zeroOutput, false, 15, 15, nullptr},
+        {upright, false, 30, 40, "mapping curve input adjust: 40.000000"},  // the first point at least 30
+        {lateStart, false, 15, 15, nullptr},  // found point's input equals the one before
+        {flatStart, true, 50, 50, nullptr},
+        {zeroOutput, true, 50, 50, nullptr},
+        {level, true, 50, 50, nullptr},  // point 1's output not below point 2's
     };
     NodeLogSwitch logSwitch;
     LogCapture log;
@@ -99,21 +109,41 @@ TEST(FaceBeautyRules, SkinTableVoteDecidesEveryTwentyOneFrames) {
     android::resetPfbLutVote();
     for (int frame = 1; frame <= 22; ++frame) android::adjustSkinLutType(0.3f, 5000, &lut);
     ASSERT_EQ(lut, 1);
+    // A window's first frames vote with (ratio, temperature), the rest of its 21 with the second pair.
     const struct {
         float ratio;
         int32_t temperature;
         int32_t type;
-    } windows[] = {{0.8f, 5000, 2}, {0.8f, 3000, 3}, {0.8f, 4000, 0}, {0.3f, 4000, 1}, {0.8f, 4000, 0}};
+        int first = 21;
+        float ratio2 = 0;
+        int32_t temperature2 = 0;
+    } windows[] = {{0.8f, 5000, 2},
+                   {0.8f, 3000, 3},
+                   {0.8f, 4000, 0},
+                   {0.3f, 4000, 1},
+                   {0.8f, 4000, 0},
+                   {0.3f, 4000, 1, 11, 0.8f, 4000},  // 11 dark face, 10 neutral
+                   {0.8f, 4000, 0, 11, 0.3f, 4000},  // 11 neutral, 10 dark face
+                   {0.8f, 5000, 2, 11, 0.8f, 4000},  // 11 high, 10 neutral
+                   {0.8f, 3000, 3, 11, 0.8f, 5000},  // 11 low, 10 high
+                   {0.8f, 3200, 0},                  // neither below 3200
+                   {0.8f, 4500, 0}};                 // nor above 4500
     int32_t before = 1;
     for (const auto& w : windows) {
-        for (int frame = 1; frame <= 20; ++frame) {
-            android::adjustSkinLutType(w.ratio, w.temperature, &lut);
-            ASSERT_EQ(lut, before) << w.type << " frame " << frame;
+        for (int frame = 1; frame <= 21; ++frame) {
+            const bool first = frame <= w.first;
+            android::adjustSkinLutType(first ? w.ratio : w.ratio2, first ? w.temperature : w.temperature2, &lut);
+            if (frame < 21) ASSERT_EQ(lut, before) << w.type << " frame " << frame;
         }
-        android::adjustSkinLutType(w.ratio, w.temperature, &lut);
-        EXPECT_EQ(lut, w.type);
+        EXPECT_EQ(lut, w.type) << (&w - windows);
         before = lut;
     }
+    // A node's construction clears the counters too: earlier votes do not count.
+    android::resetPfbLutVote();
+    for (int frame = 1; frame <= 21; ++frame) android::adjustSkinLutType(0.3f, 4000, &lut);
+    android::resetPfbLutVote();
+    for (int frame = 1; frame <= 22; ++frame) android::adjustSkinLutType(0.8f, frame <= 11 ? 5000 : 3000, &lut);
+    EXPECT_EQ(lut, 2);  // 11 high, 11 low: high comes first
     android::resetPfbLutVote();
 }
 
@@ -269,6 +299,13 @@ TEST(FaceBeautyRules, LibraryStartOptions) {
         {1920, 1080, 12, 3, true, true, 0, 1, 1, 3, 80, 0},
         {1920, 1080, 8, 0, true, false, 3, 1, 2, 0, 168, 0},
         {640, 700, 5, -1, false, false, 0, 0, 0, 1, 40, 1},
+        {699, 1080, 12, 5, false, false, 0, 0, 2, 1, 40, 1},  // the smaller side not above 699
+        {700, 1080, 12, 5, false, false, 0, 1, 2, 1, 40, 1},
+        {1920, 1080, 6, 0, false, false, 0, 1, 2, 0, 168, 0},
+        {1920, 1080, 11, 0, true, false, 3, 1, 2, 0, 168, 0},
+        {641, 480, 12, 5, false, false, 0, 0, 2, 1, 40, 1},  // wider than 640: no longer small
+        {640, 481, 12, 5, false, false, 0, 0, 2, 1, 40, 1},  // higher than 480
+        {1920, 1080, 12, 4, false, false, 0, 1, 2, 1, 40, 1},
     };
     for (const Case& c : cases) {
         android::fb_init_param_t in{};
@@ -349,6 +386,13 @@ TEST(FaceBeautyRules, OutsideAppText) {
         EXPECT_EQ(n[8], c.ninth) << c.text;
         EXPECT_EQ(n[9], -1) << c.text;
     }
+    // Up to n pieces; none for n below 1.
+    for (const auto& [count, first] : {std::pair{1, 7}, {0, -1}}) {
+        int32_t n[2] = {-1, -1};
+        android::DIZFaceBeautyNode::str2nums("7,8", n, count);
+        EXPECT_EQ(n[0], first) << count;
+        EXPECT_EQ(n[1], -1) << count;
+    }
 }
 
 // A 32 x 16 frame of one luma value and one chroma pair (bytes in memory order).
@@ -380,6 +424,10 @@ TEST(FaceBeautyRules, LipColour) {
         {DIZ_FMT_YCBCR_420_888, 100, 110, 180, 0, 60, 67, "Y: 100, U: 110, V: 180", "R: 171, G: 69, B: 68"},
         {DIZ_FMT_YCBCR_420_888, 100, 150, 100, 200, 55, 54, "Y: 100, U: 150, V: 100", "R: 61, G: 112, B: 138"},
         {DIZ_FMT_NV21, 100, 160, 140, 320, 48, 56, "Y: 100, U: 140, V: 160", "R: 143, G: 73, B: 120"},
+        // Ties for the maximum: R with G counts as R, R with B as R, G with B as B.
+        {DIZ_FMT_NV21, 60, 133, 97, 59, 90, 25, "Y: 60, U: 97, V: 133", "R: 66, G: 66, B: 6"},
+        {DIZ_FMT_NV21, 60, 129, 129, 301, 4, 23, "Y: 60, U: 129, V: 129", "R: 61, G: 58, B: 61"},
+        {DIZ_FMT_NV21, 60, 127, 128, 180, 3, 23, "Y: 60, U: 128, V: 127", "R: 58, G: 60, B: 60"},
     };
     NodeLogSwitch logSwitch;
     LogCapture log;
@@ -415,6 +463,42 @@ TEST(FaceBeautyRules, LipColour) {
     LipFrame f(DIZ_FMT_NV21, 128, 128, 128);
     android::NodeBufferLock lock(f.frame.data.inputImages[0].imageBuffer, 0x33);
     EXPECT_EQ(android::calcuLipColor(lock.planes(), nullptr, false), -22);
+    log.take();
+    EXPECT_EQ(android::printDebugInfo(lock.planes(), nullptr), -22);
+    EXPECT_EQ(logged(log.take(), "ERROR", "input param is NULL!"), 1u);
+    EXPECT_EQ(android::printDebugInfo(lock.planes(), meta(0, 0).get()), 0);
+}
+
+// Landmarks are clamped into the image before sampling: bright pixels lie only in column 1, the
+// last column and the last row of a dark frame. At most four faces are measured.
+TEST(FaceBeautyRules, LipSamplesClampToTheImage) {
+    LipFrame f(DIZ_FMT_NV21, 0, 128, 128);
+    void* b = f.frame.data.inputImages[0].imageBuffer;
+    for (uint32_t row = 0; row < 16; ++row)
+        for (int x = 0; x < 32; ++x) DizHostBuffers::planeRow(b, 0, row)[x] = x == 1 || x == 31 || row == 15 ? 200 : 0;
+    android::NodeBufferLock lock(b, 0x33);
+    ASSERT_TRUE(lock.ok());
+    auto m = meta(0, 0);
+    m->imageWidth = 32;
+    m->imageHeight = 16;
+    const struct {
+        float x, y;
+        int value;  // Y 200 gives value 78, Y 0 value 0
+    } faces[] = {{1, 6, 78}, {40, 6, 78}, {20, 400, 78}, {20, 6, 0}, {1, 6, -1}};
+    m->faceROI.ROICount = 5;
+    for (int i = 0; i < 5; ++i)
+        for (int k = 0; k < 137; ++k) {
+            m->faceROI.landmarks[i].x[k] = faces[i].x;
+            m->faceROI.landmarks[i].y[k] = faces[i].y;
+        }
+    NodeLogSwitch logSwitch;
+    LogCapture log;
+    ASSERT_EQ(android::calcuLipColor(lock.planes(), m.get(), false), 0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(m->lipHSV[i][2], faces[i].value) << i;
+    size_t measured = 0;
+    for (const std::string& msg : NodeLogSwitch::messages(log.take(), "DEBUG", kTag)) measured += msg.rfind("LIP_HSV[", 0) == 0;
+    EXPECT_EQ(measured, 4u);
+    EXPECT_EQ(m->fbParam[0], 50);  // the field after the four colours is untouched
 }
 
 TEST(FaceBeautyRules, LandmarkSquaresStayInsideTheImage) {
@@ -436,6 +520,32 @@ TEST(FaceBeautyRules, LandmarkSquaresStayInsideTheImage) {
     EXPECT_EQ(DizHostBuffers::planeRow(b, 0, 11)[8], 200);
     EXPECT_EQ(DizHostBuffers::planeRow(b, 1, 2)[4], 1);
     EXPECT_EQ(DizHostBuffers::planeRow(b, 1, 2)[5], 2);
+    // At the edges (size 6: three each way, and one more column and row for the 2 x 2 blocks).
+    const int stride = int(lock.planes().planes[0].rowStride);
+    const int scanline = int(lock.planes().planes[0].scanline);
+    const struct {
+        int x, y;
+        int probeX, probeY;
+        bool drawn;
+    } edges[] = {{3, 8, 3, 8, true},
+                 {10, 3, 10, 3, true},
+                 {stride - 5, 8, stride - 5, 8, true},
+                 {stride - 4, 8, stride - 4, 8, false},
+                 {10, scanline - 5, 10, scanline - 5, true},
+                 {10, scanline - 4, 10, scanline - 4, false},
+                 {10, 10, 10, 4, true}};  // rows start at 7 truncated to a multiple of 4
+    NodeLogSwitch logSwitch;
+    LogCapture log;
+    for (const auto& e : edges) {
+        SCOPED_TRACE(std::to_string(e.x) + "," + std::to_string(e.y));
+        LipFrame g(DIZ_FMT_NV21, 10, 128, 128);
+        void* gb = g.frame.data.inputImages[0].imageBuffer;
+        android::NodeBufferLock gl(gb, 0x33);
+        log.take();
+        android::drawPointFfd296(gl.planes(), {e.x, e.y}, 6, colour);
+        EXPECT_EQ(DizHostBuffers::planeRow(gb, 0, uint32_t(e.probeY))[e.probeX], e.drawn ? 200 : 10);
+        EXPECT_EQ(logged(log.take(), "INFO", "point out of image!"), e.drawn ? 0u : 1u);
+    }
 }
 
 TEST(FaceBeautyRules, PlatformRectanglesScaleToTheImage) {

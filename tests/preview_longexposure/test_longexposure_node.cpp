@@ -38,6 +38,7 @@ TEST_F(LongExposureTest, PreviewShowsTheRunningMeanUntilTheLastFrame) {
     auto* node = start(preview);
     ASSERT_NE(node, nullptr);
     EXPECT_FALSE(node->isCaptureNode());
+    EXPECT_TRUE(node->isProcessOnInputMem());  // it works in place on the first input buffer
     struct Step {
         uint8_t in;
         bool last;
@@ -148,10 +149,36 @@ TEST_F(LongExposureTest, CaptureSkipsItsFramesAndTakesTheResultOnTheLast) {
         size_t applied = 0;
         for (const auto& call : android::DIZTunelo::calls()) applied += call.op == "apply" && call.durationMs == 500;
         EXPECT_EQ(applied, c.boost ? 1u : 0u);
+        // Every capture frame releases its hint: -1 when none was asked for, else the boost's handle.
+        int64_t given = -1;
+        std::vector<int64_t> released;
+        for (const auto& call : android::DIZTunelo::calls()) {
+            if (call.op == "apply") given = call.handle;
+            if (call.op == "release") released.push_back(call.handle);
+        }
+        EXPECT_EQ(released, (std::vector<int64_t>{-1, -1, c.boost ? given : -1}));
         EXPECT_EQ(NodeTestRoot::countCalls(kLeCapture, "ARC_PT_GetResult("), 1u);
         EXPECT_EQ(NodeTestRoot::countCalls(kLeCapture, "ARC_PT_AddFrame("), 2u);
         stream.stop();
         standin_journal_clear(kLeCapture);
+    }
+}
+
+// The crop keys are written when every value is at least 1: a 2 x 2 image's crop is 1 1 1 1.
+TEST_F(LongExposureTest, ACropOfOnesIsWritten) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("com.tavro.diz.long.exposure.crop", "1");
+    ASSERT_NE(start(capture), nullptr);
+    for (int i = 1; i <= 2; ++i) {
+        auto f = std::make_unique<PreviewTestFrame>(i);
+        f->addInput(DIZ_FMT_NV21, 2, 2, 0, [](int, int) { return uint8_t(60); });
+        f->setParam("long_exposure_capture_enable", "true");
+        if (i == 2) f->setParam("capture_last_frame", "true");
+        log.take();
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(leLines(log.take(), "INFO", "[pipeline_capture] crop info: [1 1 1 1]"), i == 2 ? 1u : 0u);
+        for (const char* key : {"crop_left", "crop_top", "crop_right", "crop_bottom"})
+            EXPECT_EQ(f->data.pParamsHolder->getValue(key), i == 2 ? "1" : "") << key;
     }
 }
 
@@ -345,6 +372,54 @@ TEST_F(LongExposureTest, GyroDecidesTheHandHeldState) {
     stream.stop();
     ASSERT_NE(start(preview), nullptr);
     EXPECT_EQ(DIZLongExposureNode::mIsHandFramesWhilePreview.load(), 12);
+    // Hand-held (camera state 1) means a counter above 6.
+    const struct {
+        int32_t counter;
+        const char* init;
+    } states[] = {{6, "ARC_PT_Init(ptr, 0, 0, 16, 8)"}, {7, "ARC_PT_Init(ptr, 0, 1, 16, 8)"}};
+    for (const auto& c : states) {
+        SCOPED_TRACE(c.counter);
+        ASSERT_NE(start(preview), nullptr);
+        standin_journal_clear(kLePreview);
+        DIZLongExposureNode::mIsHandFramesWhilePreview.store(c.counter);
+        auto g = frame(1, 10);
+        EXPECT_EQ(stream.driver->runFrame(&g->data).fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(NodeTestRoot::countCalls(kLePreview, c.init), 1u);
+    }
+}
+
+// Shaking frames (the shake count above 6) are not added; the count starts at 0 with the instance.
+TEST_F(LongExposureTest, ShakingFramesAreNotAdded) {
+    ASSERT_NE(start(preview), nullptr);
+    for (int i = 1; i <= 9; ++i) {
+        SCOPED_TRACE(i);
+        auto f = frame(i, 40, true, false, 0.5f);
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        // The opening frame's count is 0, each later frame one more: the eighth is the first at 7.
+        EXPECT_EQ(NodeTestRoot::countCalls(kLePreview, "ARC_PT_AddFrame("), size_t(std::min(i, 7)));
+    }
+}
+
+// A second stream on the same node: the base's teardown runs, the instance is closed with the
+// engine, and the next stream's first frame opens a new one.
+TEST_F(LongExposureTest, ASecondStreamOnTheSameNodeOpensANewInstance) {
+    auto* node = start(preview);
+    ASSERT_NE(node, nullptr);
+    auto f = frame(1, 40);
+    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+    EXPECT_TRUE(node->instanceOpen());
+    const int baseUninits = android::DIZAlgoNode::baseUninits();
+    android::AlgoPreviewProcessData empty;
+    EXPECT_EQ(stream.driver->stopStream(&empty), 0);
+    EXPECT_EQ(android::DIZAlgoNode::baseUninits() - baseUninits, 1);
+    EXPECT_FALSE(node->instanceOpen());
+    auto again = frame(0, 0, false);
+    ASSERT_EQ(stream.driver->startStream(&again->data), 0);
+    auto g = frame(1, 80);
+    EXPECT_EQ(stream.driver->runFrame(&g->data).fate, DIZFrameFate::Delivered);
+    EXPECT_TRUE(node->instanceOpen());
+    EXPECT_EQ(NodeTestRoot::countCalls(kLePreview, "ARC_PT_Init("), 2u);
+    EXPECT_EQ(luma(*g), 80);  // the new instance's first frame, not a mean with the first stream's
 }
 
 TEST_F(LongExposureTest, SubModeAndStrengthOfANewInstance) {
@@ -355,11 +430,16 @@ TEST_F(LongExposureTest, SubModeAndStrengthOfANewInstance) {
         int32_t custom;
         const char* table;  // "LONG_EXPOSURE_HDR_PLUS_CUSTOM"; nullptr: none
         const char* journal;  // "param sub mode <mode> ..."
+        bool bare = false;    // neither "LONG_EXPOSURE_HDR_PLUS" nor "LONG_EXPOSURE_IS_CUSTOM_PARAM"
     } const cases[] = {
         {-1, 500, false, 0, nullptr, "param sub mode 0 crop 0 hdr plus 1.5"},
         {1, 350, true, 0, nullptr, "param sub mode 3 crop 0 hdr plus 1.5"},
         {1, 350, true, 1, nullptr, "param sub mode 0 crop 0 hdr plus 1.5"},
         {1, 350, false, 0, nullptr, "param sub mode 1 crop 0 hdr plus 1.5"},
+        {1, 330, true, 0, nullptr, "param sub mode 0 crop 0 hdr plus 1.5"},
+        {1, 331, true, 0, nullptr, "param sub mode 3 crop 0 hdr plus 1.5"},
+        {5, 401, true, 1, nullptr, "param sub mode 3 crop 0 hdr plus 1.5"},
+        {2, 301, false, 0, nullptr, "param sub mode 2 crop 0 hdr plus 0", true},
         {2, 300, false, 0, nullptr, "param sub mode 1 crop 0 hdr plus 1.5"},
         {2, 301, false, 0, nullptr, "param sub mode 2 crop 0 hdr plus 1.5"},
         {4, 401, false, 1, nullptr, "param sub mode 4 crop 0 hdr plus 1.5"},
@@ -375,8 +455,10 @@ TEST_F(LongExposureTest, SubModeAndStrengthOfANewInstance) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(&c - cases));
         DIZJsonParser::clearJsonValues();
-        DIZJsonParser::setJsonFloats("LONG_EXPOSURE_HDR_PLUS", {1.5f}, "imx586");
-        DIZJsonParser::setJsonInts("LONG_EXPOSURE_IS_CUSTOM_PARAM", {c.custom}, "imx586");
+        if (!c.bare) {
+            DIZJsonParser::setJsonFloats("LONG_EXPOSURE_HDR_PLUS", {1.5f}, "imx586");
+            DIZJsonParser::setJsonInts("LONG_EXPOSURE_IS_CUSTOM_PARAM", {c.custom}, "imx586");
+        }
         if (c.table != nullptr) DIZJsonParser::setJsonValue("LONG_EXPOSURE_HDR_PLUS_CUSTOM", c.table, "imx586");
         ASSERT_NE(start(preview), nullptr);
         standin_journal_clear(kLePreview);
@@ -500,6 +582,8 @@ TEST_F(LongExposureTest, NullRecordsAreRefused) {
     EXPECT_EQ(node->doProcess(nullptr), -22);
     EXPECT_EQ(linesAt(log.take(), "ERROR", "input params nullptr"), 2u);
     EXPECT_EQ(node->doCancel(nullptr), -22);
+    auto f = frame(1, 40);
+    EXPECT_EQ(node->doCancel(&f->data), 0);
 }
 
 // The capture parameter file: every value of the capture record, then each shading channel's map

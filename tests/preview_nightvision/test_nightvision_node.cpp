@@ -186,12 +186,17 @@ TEST_F(NightVisionTest, FrameRecordCarriesExposureLensAndGyro) {
         if (c.announced == -2) {
             EXPECT_EQ(r.gyroTimestamps, nullptr);
             EXPECT_EQ(r.gyroX, nullptr);
+            EXPECT_EQ(r.gyroY, nullptr);
+            EXPECT_EQ(r.gyroZ, nullptr);
             for (const char* l : {"get gyro failed", "ANDROID_SENSOR_SENSITIVITY is NULL!",
                                   "ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST is NULL!", "ANDROID_LENS_FOCAL_LENGTH is NULL!",
                                   "current drcGain is null"})
                 EXPECT_EQ(NodeLogSwitch::count(lines, l), 1u) << l;
-        } else if (c.count > 0) {
+        } else {
+            // The buffers are cleared first: nothing of the earlier frame's samples is left.
             ASSERT_NE(r.gyroX, nullptr);
+            if (c.count < 120) EXPECT_FLOAT_EQ(r.gyroX[c.count], 0.0f);
+            if (c.count == 0) continue;
             EXPECT_FLOAT_EQ(r.gyroX[0], 0.25f);
             EXPECT_FLOAT_EQ(r.gyroZ[0], 2.0f);
             const int64_t lastWritten = c.samples >= c.count ? 1000 + c.count - 1 : 0;
@@ -204,6 +209,25 @@ TEST_F(NightVisionTest, FrameRecordCarriesExposureLensAndGyro) {
               1u);
     EXPECT_EQ(NodeTestRoot::countCalls(kNvLib, "image 64 x "), 5u);
     EXPECT_EQ(NodeTestRoot::countCalls(kNvLib, "image 64 x 8 chroma follows"), 5u);
+    // One of the two ISO factors absent: it counts as 0, so the ISO is 0.
+    struct Half {
+        bool sensitivity;
+        const char* line;
+    } const halves[] = {{true, "ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST is NULL!"},
+                        {false, "ANDROID_SENSOR_SENSITIVITY is NULL!"}};
+    for (const Half& h : halves) {
+        SCOPED_TRACE(h.line);
+        auto f = frame(1, 400.0f);
+        if (h.sensitivity) {
+            f->setAndroidTag<int32_t>(0, ANDROID_SENSOR_SENSITIVITY, {401});
+        } else {
+            f->setAndroidTag<int32_t>(0, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, {150});
+        }
+        log.take();
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(node->frameRecord().iso, 0);
+        EXPECT_EQ(NodeLogSwitch::count(log.take(), h.line), 1u);
+    }
 }
 
 TEST_F(NightVisionTest, ThePaddedPictureReachesTheLibraryWithItsStrideAndScanline) {
@@ -270,10 +294,47 @@ TEST_F(NightVisionTest, DehazeTuningBuiltInOrFromTheFile) {
         EXPECT_EQ(NodeTestRoot::countCalls(kDhLib, c.journal), 1u);
         const std::vector<LogLine> lines = log.take();
         if (c.line != nullptr) EXPECT_EQ(NodeLogSwitch::count(lines, c.line), 1u);
+        const bool shortRead = c.line != nullptr && std::strcmp(c.line, "Reading error in fscanf") == 0;
+        EXPECT_EQ(NodeLogSwitch::count(lines, "Reading error in fscanf"), shortRead ? 1u : 0u);
         EXPECT_EQ(NodeLogSwitch::count(lines, "[TZ_NV] dehaze tuning parameters,inputDeHazeWeight = "),
                   c.fromFile && c.text != nullptr ? 1u : 0u);
     }
     ::remove(path.c_str());
+}
+
+// A second stream on the same node: the libraries are loaded again, and the frame record and the
+// dehaze tuning start from zero, not from the first stream's frames.
+TEST_F(NightVisionTest, ASecondStreamOnTheSameNodeStartsFromZero) {
+    const std::string path = tuningPath(*root);
+    std::ofstream(path) << "a = 0.25\nb = 60\nc = 30\nd = 700\ne = 0.1\nf = 0.2\ng = 0.3\nh = 400\ni = 300\n"
+                           "j = 200\nk = 9\nl = 8\nm = 7\nn = 2.5\no = 20\n";
+    dizandroid::setProperty("persist.camera.dehaze.tunning", "1");
+    ASSERT_NE(start(), nullptr);
+    auto* node = stream.node;
+    auto first = frame(1, 400.0f);
+    first->setAndroidTag<int64_t>(0, ANDROID_SENSOR_EXPOSURE_TIME, {5000000});
+    first->setTag<float>(0, "com.qti.stats_control.drc_gain", {2.5f});
+    EXPECT_EQ(stream.driver->runFrame(&first->data).fate, DIZFrameFate::Delivered);
+    EXPECT_EQ(node->frameRecord().exposureUs, 5000);
+    EXPECT_EQ(NodeTestRoot::countCalls(kDhLib, "config weight 0.25 mean 60 "), 1u);
+    EXPECT_EQ(stream.driver->cancel(&first->data), 0);
+
+    const int baseUninits = android::DIZAlgoNode::baseUninits();
+    android::AlgoPreviewProcessData empty;
+    EXPECT_EQ(stream.driver->stopStream(&empty), 0);
+    EXPECT_EQ(android::DIZAlgoNode::baseUninits() - baseUninits, 1);  // the base's teardown runs too
+    EXPECT_EQ(NodeTestRoot::countCalls(kNvLib, "nvDeinit("), 1u);
+    ::remove(path.c_str());
+    auto again = frame(0, 0);
+    ASSERT_EQ(stream.driver->startStream(&again->data), 0);
+    EXPECT_TRUE(node->librariesLoaded());
+    EXPECT_EQ(NodeTestRoot::countCalls(kNvLib, "nvInit("), 2u);
+    standin_journal_clear(kDhLib);
+    auto second = frame(1, 400.0f);
+    EXPECT_EQ(stream.driver->runFrame(&second->data).fate, DIZFrameFate::Delivered);
+    EXPECT_EQ(node->frameRecord().exposureUs, 0);
+    EXPECT_FLOAT_EQ(node->frameRecord().drcGain, 0.0f);
+    EXPECT_EQ(NodeTestRoot::countCalls(kDhLib, "config weight 0 mean 0 gamma 0 scale 0 lists 0 0 0 unnamed 0 0 0 0"), 1u);
 }
 
 TEST_F(NightVisionTest, DumpFlagWritesThreeImagesPerProcessedFrame) {
@@ -307,6 +368,23 @@ TEST_F(NightVisionTest, DumpFlagWritesThreeImagesPerProcessedFrame) {
         in.seekg(0);
         EXPECT_EQ(uint8_t(in.get()), s.first) << s.name;
         in.close();
+        ::remove(name.c_str());
+    }
+    // A dump file that cannot be opened (a folder stands at its name) is skipped without a word.
+    const std::string blocked =
+        dizfs::devicePath(android::DIZDump::getDumpPath() + "NightVision_204_" + size + "_before_nv12.yuv");
+    ASSERT_EQ(::mkdir(blocked.c_str(), 0755), 0) << blocked;
+    auto four = frame(4, 500.0f);
+    log.take();
+    g_PropEnableFlag = true;
+    EXPECT_EQ(stream.driver->runFrame(&four->data).fate, DIZFrameFate::Delivered);
+    g_PropEnableFlag = false;
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "NightVision_204_"), 0u);
+    ::rmdir(blocked.c_str());
+    for (const char* stage : {"after", "dehaze"}) {
+        const std::string name = dizfs::devicePath(android::DIZDump::getDumpPath() + "NightVision_204_" + size + "_" +
+                                                   stage + "_nv12.yuv");
+        EXPECT_EQ(::access(name.c_str(), F_OK), 0) << name;
         ::remove(name.c_str());
     }
     // A bright frame writes nothing.

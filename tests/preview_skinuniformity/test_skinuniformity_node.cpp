@@ -99,11 +99,13 @@ TEST(SkinUniformityRules, FacesCoverThePreviewCentred) {
         float x0, y0;             // its first landmark, at (100, 500)
         const char* level;         // the line of a record left as it is
         const char* line;
+        float ratioH = 0;          // 0: as ratio
     } const cases[] = {
         {1920, 1080, 0.5f, 1000, 1000, 192, 540, 384, 192.0f, 540.0f, nullptr, nullptr},
         {1080, 1920, 0.5f, 1000, 1000, uint32_t(192 - 420), 960, 384, 192.0f - 420.0f, 960.0f, nullptr, nullptr},
         {1920, 1080, 1.0f, 1000, 1000, 100, 500, 200, 100.0f, 500.0f, "DEBUG", "ratioW is 1.0"},
         {1920, 1080, 0.5f, 0, 1000, 100, 500, 200, 100.0f, 500.0f, "ERROR", "fdDimension is 0!"},
+        {1920, 1080, 1.0f, 1000, 1000, 192, 540, 384, 192.0f, 540.0f, nullptr, nullptr, 0.5f},  // only one ratio 1.0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(&c - cases));
@@ -111,6 +113,7 @@ TEST(SkinUniformityRules, FacesCoverThePreviewCentred) {
         auto faces = std::make_unique<PlatformFaceROIInfo>();
         faces->ROICount = 1;
         faces->previewScaleRatioW = faces->previewScaleRatioH = c.ratio;
+        if (c.ratioH != 0) faces->previewScaleRatioH = c.ratioH;
         faces->fdDimensionW = c.fdW;
         faces->fdDimensionH = c.fdH;
         faces->faces[0] = {1, 0, 100, 500, 200, 200};
@@ -273,7 +276,9 @@ TEST_F(SkinUniformityNode, FacesGetTheTargetOfTheFrameInPlace) {
     EXPECT_EQ(journalCount("orientation 0 p198 77"), 1u);
     EXPECT_EQ(stream.driver->cancel(&g->data), 0);
     EXPECT_EQ(has(at(log.take(), "INFO"), "DIZSkinUniformityNode docancel"), 1u);
+    const int baseUninits = android::DIZAlgoNode::baseUninits();
     EXPECT_EQ(stream.stop(), 0);
+    EXPECT_EQ(android::DIZAlgoNode::baseUninits() - baseUninits, 1);  // the base's teardown runs too
     const auto down = at(log.take(), "INFO");
     EXPECT_EQ(has(down, "DIZSkinUniformityNode douninit"), 1u);
     EXPECT_EQ(has(down, "uninit result:0"), 1u);
@@ -411,6 +416,58 @@ TEST_F(SkinUniformityNode, EnableByCameraFaceBeautyAndFacesArmsTheSharedReset) {
     EXPECT_EQ(NodeTestRoot::countCalls(kSu, "tz_psu_reset("), 1u);
     EXPECT_FALSE(DIZSkinUniformityNode::resetPending());
     other.stop();
+    // A node's creation clears a pending request: its first frame is not reset.
+    EXPECT_FALSE(first->getEnable(&off->data));
+    stream.stop();
+    ASSERT_NE(start(), nullptr);
+    standin_journal_clear(kSu);
+    auto fresh = frame(1);
+    EXPECT_EQ(stream.driver->runFrame(&fresh->data).deliveries, 1);
+    EXPECT_EQ(NodeTestRoot::countCalls(kSu, "tz_psu_reset("), 0u);
+}
+
+// The colour target when the scene tags are missing or zero. Table cell i holds i + 16 t for table t
+// (gender non-zero); the default is cell 0 with 5000 K and lux 320.
+TEST_F(SkinUniformityNode, ColourTargetFallsBackOnMissingOrZeroSceneValues) {
+    struct Case {
+        int cct;      // < 0: no tag
+        float lux;    // < 0: no tag
+        bool orientation;
+        const char* handed;
+        const char* line;
+    } const cases[] = {
+        {-1, 250, true, "cct 5000 lux 320 target 0 16 range 32 48 limit 64 80 orientation 0",
+         "com.tavro.pf.colortemperature is null"},
+        {0, 250, true, "cct 6500 lux 250 target 7 23 range 39 55 limit 71 87 orientation 90", nullptr},
+        {5000, -1, true, "cct 5000 lux 320 target 0 16 range 32 48 limit 64 80 orientation 0",
+         "com.qti.chi.statsaec.AecLux is null"},
+        {5000, 0.3f, true, "cct 5000 lux 150 target 10 26 range 42 58 limit 74 90 orientation 90", nullptr},
+        {5000, 0.5f, true, "cct 5000 lux 1 target 14 30 range 46 62 limit 78 94 orientation 90", nullptr},
+    };
+    ASSERT_NE(start(1), nullptr);  // rear camera: runs only with face beauty off
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        auto f = std::make_unique<PreviewTestFrame>(1);
+        f->addInput(DIZ_FMT_NV21, 32, 16, 0, [](int, int) { return uint8_t(80); }, 48);
+        auto r = std::make_unique<PlatformFaceROIInfo>();
+        r->ROICount = 1;
+        r->previewScaleRatioW = r->previewScaleRatioH = 1.0f;
+        r->fdDimensionW = 32;
+        r->fdDimensionH = 16;
+        r->faces[0] = {1, 0, 4, 2, 8, 6};
+        r->gender[0] = 1;
+        f->setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", r.get(), sizeof(*r));
+        if (c.cct >= 0) f->setTag<int32_t>(0, "com.tavro.pf.colortemperature", {c.cct});
+        if (c.lux >= 0) f->setTag<float>(0, "com.qti.chi.statsaec.AecLux", {c.lux});
+        f->setTag<int32_t>(0, "com.tavro.preview.orientation", {90});
+        standin_journal_clear(kSu);
+        log.take();
+        // No face beauty level tag: it counts as 0.
+        EXPECT_TRUE(stream.node->getEnable(&f->data));
+        EXPECT_EQ(stream.driver->runFrame(&f->data).deliveries, 1);
+        EXPECT_EQ(journalCount(std::string("faces 1 ") + c.handed + " p198 77"), 1u);
+        if (c.line != nullptr) EXPECT_EQ(has(at(log.take(), "ERROR"), c.line), 1u);
+    }
 }
 
 TEST_F(SkinUniformityNode, FirstFrontFrameNeedsTheFaceRecord) {
@@ -419,6 +476,10 @@ TEST_F(SkinUniformityNode, FirstFrontFrameNeedsTheFaceRecord) {
     auto bare = frame(1, -1);
     EXPECT_FALSE(node->tryProcess(&bare->data));
     EXPECT_TRUE(node->tryProcess(&bare->data));
+    stream.stop();
+    node = start(0);
+    PreviewTestFrame empty(1);  // no input entry
+    EXPECT_FALSE(node->tryProcess(&empty.data));
     stream.stop();
     node = start(1);
     EXPECT_TRUE(node->tryProcess(&bare->data));

@@ -273,6 +273,27 @@ TEST_F(StarburstNode, UninitReleasesTheHandleAndTheLibrary) {
     EXPECT_EQ(stream.stop(), 0);
     EXPECT_EQ(NodeTestRoot::countCalls(kSb, "starburstPreviewDestroy("), 1u);
     EXPECT_EQ(android::DIZAlgoNode::baseUninits() - baseUninits, 1);
+    // A second stream on the same node: the result buffer went with the handle, the library was
+    // closed (the next init has none to close), and the first frame makes a new handle.
+    ASSERT_EQ(start(), 0);
+    auto g = frame(1, false);
+    stream.driver->runFrame(&g->data);
+    android::AlgoPreviewProcessData empty;
+    EXPECT_EQ(stream.driver->stopStream(&empty), 0);
+    EXPECT_FALSE(node()->hasHandle());
+    size_t results = 0;
+    for (const DIZMemTrace::Allocation& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Native))
+        results += a.file == "DIZStarburstNode.cpp" && a.size == 12024;
+    EXPECT_EQ(results, 0u);
+    log.take();
+    auto again = frame(0, false);
+    EXPECT_EQ(stream.driver->startStream(&again->data), 0);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "m_DlPtr is already created!"), 0u);
+    standin_journal_clear(kSb);
+    auto h = frame(2, false);
+    stream.driver->runFrame(&h->data);
+    EXPECT_EQ(NodeTestRoot::countCalls(kSb, "starburstPreviewCreate("), 1u);
+    stream.stop();
     // Without a handle the uninit only warns.
     ASSERT_EQ(start(), 0);
     baseUninits = android::DIZAlgoNode::baseUninits();
