@@ -377,6 +377,49 @@ TEST_F(AutoCompositionNode, NoTapOrAnEmptyBoxPublishesNothing) {
     EXPECT_EQ(runs(), 1u);
 }
 
+// A tap counts when either coordinate is off the origin; before any tap none is stored.
+TEST_F(AutoCompositionNode, FirstTapOffTheOriginStartsAPass) {
+    for (const auto& [x, y] : {std::pair{1, 0}, {0, 1}}) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        standin_journal_clear(kCropLib);
+        ASSERT_TRUE(stream.start());
+        ASSERT_TRUE(stream.untilReady());
+        auto tap = stream.frame(x, y);
+        EXPECT_EQ(stream.driver->runFrame(&tap->data).fate, DIZFrameFate::Exchanged);
+        for (int i = 0; i < 200 && runs() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(runs(), 1u);
+        stream.stop();
+    }
+}
+
+// A null record is refused by init and by the frame path; cancel has nothing to stop.
+TEST_F(AutoCompositionNode, NullRecordIsRefusedAndCancelAnswersZero) {
+    ASSERT_TRUE(stream.start());
+    log.take();
+    EXPECT_EQ(stream.node->doInit(nullptr), -22);
+    EXPECT_EQ(stream.node->doProcess(nullptr), -22);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "input param is NULL"), 2u);
+    PreviewTestFrame f;
+    EXPECT_EQ(stream.node->doCancel(&f.data), 0);
+}
+
+// A stream started again on the same node loads the library again, its frames passing until
+// then; each stop runs the base's teardown.
+TEST_F(AutoCompositionNode, RestartedStreamLoadsTheLibraryAgain) {
+    ASSERT_TRUE(stream.start());
+    ASSERT_TRUE(stream.untilReady());
+    const int uninits = android::DIZAlgoNode::baseUninits();
+    PreviewTestFrame empty;
+    EXPECT_EQ(stream.driver->stopStream(&empty.data), 0);
+    EXPECT_EQ(android::DIZAlgoNode::baseUninits(), uninits + 1);
+    root->writeControl(kCropLib, "{\"sleep_ms\": {\"AutoFocusCrop_init\": 50}}");
+    ASSERT_EQ(stream.driver->startStream(&empty.data), 0);
+    auto f = stream.frame(30, 28);
+    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Refused);
+    ASSERT_TRUE(stream.untilReady());
+    EXPECT_EQ(stream.untilPublished(30, 28), "22,20,38,36");
+}
+
 TEST_F(AutoCompositionNode, BusyWorkerDelaysNoFrame) {
     root->writeControl(kCropLib, "{\"sleep_ms\": {\"AutoFocusCrop_run\": 300}}");
     ASSERT_TRUE(stream.start());
