@@ -408,16 +408,64 @@ TEST_F(AutoCompositionNode, NullRecordIsRefusedAndCancelAnswersZero) {
 TEST_F(AutoCompositionNode, RestartedStreamLoadsTheLibraryAgain) {
     ASSERT_TRUE(stream.start());
     ASSERT_TRUE(stream.untilReady());
+    // A box found but not yet published when the stream stops ends with the worker.
+    auto tap = stream.frame(30, 28);
+    stream.driver->runFrame(&tap->data);
+    for (int i = 0; i < 200 && NodeTestRoot::countCalls(kCropLib, "box ") == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(NodeTestRoot::countCalls(kCropLib, "box "), 1u);
     const int uninits = android::DIZAlgoNode::baseUninits();
     PreviewTestFrame empty;
     EXPECT_EQ(stream.driver->stopStream(&empty.data), 0);
     EXPECT_EQ(android::DIZAlgoNode::baseUninits(), uninits + 1);
     root->writeControl(kCropLib, "{\"sleep_ms\": {\"AutoFocusCrop_init\": 50}}");
     ASSERT_EQ(stream.driver->startStream(&empty.data), 0);
-    auto f = stream.frame(30, 28);
+    auto f = stream.frame(0, 0);
     EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Refused);
+    int passed = 0;
+    for (int i = 0; i < 500 && passed < 3; ++i) {
+        auto next = stream.frame(0, 0);
+        if (stream.driver->runFrame(&next->data).fate == DIZFrameFate::Refused) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        ++passed;
+        EXPECT_FALSE(next->result("composition_app_rect"));
+    }
+    ASSERT_EQ(passed, 3);
+    EXPECT_EQ(stream.untilPublished(31, 28), "22,20,38,36");
+}
+
+// The tap handed to the library is held to the picture (48 x 64 upright).
+TEST_F(AutoCompositionNode, TapIsHeldToThePicture) {
+    for (const auto& [x, y, want] : {std::tuple{100, 100, "47, 63"}, {-5, -5, "0, 0"}}) {
+        SCOPED_TRACE(want);
+        standin_journal_clear(kCropLib);
+        ASSERT_TRUE(stream.start());
+        ASSERT_TRUE(stream.untilReady());
+        auto f = stream.frame(x, y);
+        stream.driver->runFrame(&f->data);
+        for (int i = 0; i < 200 && runs() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(NodeTestRoot::countCalls(kCropLib, std::string("AutoFocusCrop_run(ptr, ptr, 64, 48, ptr, ") + want + ")"),
+                  1u);
+        stream.stop();
+    }
+}
+
+// Without the cores tuning the worker keeps its cores; the routine run on a node whose library
+// is not ready ends at once.
+TEST_F(AutoCompositionNode, WorkerWithoutTuningAndBeforeTheLibrary) {
+    ASSERT_TRUE(stream.start());
+    log.take();
+    EXPECT_EQ(android::DIZAutoCompositionNode::doProcessing(stream.node), 0);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "m_isUninit is true"), 1u);
     ASSERT_TRUE(stream.untilReady());
-    EXPECT_EQ(stream.untilPublished(30, 28), "22,20,38,36");
+    stream.stop();
+    const auto lines = log.take();
+    EXPECT_EQ(NodeLogSwitch::count(lines, "start m_processThread"), 1u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "exit m_processThread"), 1u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "bindCpuCores thread"), 0u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "resetCpuCores thread"), 0u);
 }
 
 TEST_F(AutoCompositionNode, BusyWorkerDelaysNoFrame) {
