@@ -240,10 +240,19 @@ TEST_F(AiCompositionNode, ClosedCompositionOnlyExchangesTheEntries) {
     EXPECT_EQ(f.f->data.outputImages[0].imageBuffer, input);
     EXPECT_EQ(f.f->data.inputImages[0].imageBuffer, output);
     EXPECT_TRUE(node->cachedSubjects().empty()) << "no state touched";
-    EXPECT_EQ(node->doProcess(nullptr), -22);
-    EXPECT_EQ(node->doInit(nullptr), -22);
+    {
+        NodeLogSwitch logs;
+        LogCapture log;
+        EXPECT_EQ(node->doProcess(nullptr), -22);
+        EXPECT_EQ(node->doInit(nullptr), -22);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "input param is NULL"), 2u);
+    }
+    EXPECT_EQ(node->doCancel(f.data()), 0);
     Frame on(2);
     EXPECT_TRUE(node->getEnable(on.open().data()));
+    const int uninits = android::DIZAlgoNode::baseUninits();
+    EXPECT_EQ(stream.stop(), 0);
+    EXPECT_EQ(android::DIZAlgoNode::baseUninits(), uninits + 1);
 }
 
 TEST_F(AiCompositionNode, OutcomesWithoutAnAcceptedWindow) {
@@ -298,6 +307,11 @@ TEST_F(AiCompositionNode, MalformedDetectorRecords) {
     ASSERT_NE(node, nullptr);
     NodeLogSwitch logs;
     LogCapture log;
+    // No entry: composed with no objects.
+    Frame none(0);
+    none.open().orientation(0);
+    EXPECT_EQ(run(none), "(none)");
+    EXPECT_EQ(linesAt(log.take(), "DEBUG", "get meta data [com.tavro.multiobjects.objectinfo] entryCount:0 fail"), 1u);
     // Shorter than the record: no objects, so no subject and nothing published.
     Frame shortEntry(1);
     shortEntry.open().orientation(0).objects(aicomp::record({object(1, 4, 300, 200, 40, 40)}), 600);
@@ -323,7 +337,7 @@ TEST_F(AiCompositionNode, DebugModesDrawIntoTheFrame) {
     struct Case {
         const char* mode;
         uint8_t object, window;
-    } const cases[] = {{"0", 20, 20}, {"1", 20, 255}, {"3", 51, 255}};
+    } const cases[] = {{"0", 20, 20}, {"1", 20, 255}, {"3", 51, 255}, {"4", 20, 255}};  // objects only in 3
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         dizandroid::setProperty("persist.camera.ai.composition.debug.mode", c.mode);

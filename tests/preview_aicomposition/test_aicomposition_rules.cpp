@@ -71,13 +71,31 @@ TEST_F(AiCompositionRules, ActiveArrayRectanglesBecomeImagePixels) {
         {"zoom 2", 160, 120, 4000, 3000, "2", object(1, 4, 2000, 1500, 250, 125), "80,60,20,10",
          "inputImageWidth: 160 inputImageHeight: 120, zoomDimension.width: 2000 zoomDimension.height: 1500, "
          "aspectRatio: 1.333333, cropAspectRatio: 1.333333, ratio: 12.500000, currentZoom: 2.000000"},
+        // No active array: 4096 x 3072, zoomH 2304, ratio 32 / 15, offY 384.
+        {"no active array", 1920, 1080, -1, -1, "1.0", object(1, 4, 2064, 384, 400, 304), "967,0,187,142",
+         "inputImageWidth: 1920 inputImageHeight: 1080, zoomDimension.width: 4096 zoomDimension.height: 2304, "
+         "aspectRatio: 1.777778, cropAspectRatio: 1.333333, ratio: 2.133333, currentZoom: 1.000000"},
+        // Equal aspects take the height's side: zoomH 3001 loses its lowest bit, ratio 3000 / 3001.
+        {"equal aspects", 4002, 3001, 4002, 3001, "1.0", object(1, 4, 0, 0, 4500, 4500), "0,0,4501,4501",
+         "inputImageWidth: 4002 inputImageHeight: 3001, zoomDimension.width: 4002 zoomDimension.height: 3000, "
+         "aspectRatio: 1.333555, cropAspectRatio: 1.333555, ratio: 0.999667, currentZoom: 1.000000"},
+        // A narrower image: zoomW 2999 loses its lowest bit, ratio 2998 / 2999, offX 501.
+        {"narrow image", 2999, 3000, 4000, 3001, "1.0", object(1, 4, 1000, 0, 1000, 1000), "499,0,1000,1000",
+         "inputImageWidth: 2999 inputImageHeight: 3000, zoomDimension.width: 2998 zoomDimension.height: 3001, "
+         "aspectRatio: 0.999667, cropAspectRatio: 1.332889, ratio: 0.999667, currentZoom: 1.000000"},
     };
     NodeLogSwitch logs;
     LogCapture log;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Frame f(0, 64, 48);  // the conversion takes the image size it is given
-        f.f->setAndroidTag<int32_t>(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, {0, 0, c.activeW, c.activeH});
+        if (c.activeW > 0) {
+            f.f->setAndroidTag<int32_t>(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, {0, 0, c.activeW, c.activeH});
+        } else {
+            camera_metadata_entry_t entry;
+            ASSERT_EQ(find_camera_metadata_entry(f.data()->metadata, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, &entry), 0);
+            ASSERT_EQ(delete_camera_metadata_entry(f.data()->metadata, entry.index), 0);
+        }
         f.f->setParam("zoom_ratio", c.zoom);
         APSAICompositionNode node;
         android::ROIData in = c.in;
@@ -88,6 +106,8 @@ TEST_F(AiCompositionRules, ActiveArrayRectanglesBecomeImagePixels) {
         EXPECT_EQ(text(r.objects[0].rect), c.out);
         const std::vector<LogLine> lines = log.take();
         EXPECT_EQ(aicomp::logged(lines, "DEBUG", c.crop), 1u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "GetMetaData 'android.sensor.info.activeArraySize' failed"),
+                  c.activeW > 0 ? 0u : 1u);
         // Each entry is logged as it came from the detector, before the conversion.
         const std::string before = "before convert count[0], requestId: 7, id: 1, type: 4, confidence: 70, "
                                    "evaluationScore: 85, rect: [" +
@@ -120,6 +140,25 @@ TEST_F(AiCompositionRules, SimulatedRequestIdsFollowTheDetector) {
     auto empty = aicomp::record({}, 20);
     node.convertMultiObjInfo(&empty, f.data(), 64, 48);
     EXPECT_EQ(node.requestId(), 9u) << "an empty record is not converted";
+    // The detector repeating the last adopted id keeps counting on.
+    seen.clear();
+    for (uint64_t id : {9, 9}) {
+        auto r = aicomp::record({object(1, 4, 10, 10, 8, 8)}, id);
+        node.convertMultiObjInfo(&r, f.data(), 64, 48);
+        seen.push_back(node.requestId());
+    }
+    EXPECT_EQ(seen, (std::vector<uint64_t>{10, 11}));
+    // A new node has adopted no id: 0 is not newer, so the counter moves on to 1; the first 1
+    // meets the counter and passes it, the next 1 is adopted.
+    APSAICompositionNode fresh;
+    ASSERT_EQ(fresh.doInit(f.data()), 0);
+    seen.clear();
+    for (uint64_t id : {0, 1, 1}) {
+        auto r = aicomp::record({object(1, 4, 10, 10, 8, 8)}, id);
+        fresh.convertMultiObjInfo(&r, f.data(), 64, 48);
+        seen.push_back(fresh.requestId());
+    }
+    EXPECT_EQ(seen, (std::vector<uint64_t>{1, 2, 1}));
 }
 
 // The windows in a 640 x 480 frame, worked out from the margin and zoom rules by hand.
