@@ -428,6 +428,73 @@ TEST_F(AiCompositionNode, FacesAppearOnTheSeventhFrameWithTheirYawFadedIn) {
     EXPECT_EQ(linesAt(lines, "DEBUG", "isSmoothing: 1 last ROICount", false), 0u);
 }
 
+// One face over a run of frame indices (each with its yaw); the list the last frame gets.
+TEST_F(AiCompositionNode, FaceSmoothingBounds) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, float>> frames;
+        int faceNum;
+        float yaw;
+    };
+    auto run = [](int from, int to, float yaw) {
+        std::vector<std::pair<int, float>> v;
+        for (int i = from; i <= to; ++i) v.push_back({i, yaw});
+        return v;
+    };
+    auto join = [](std::vector<std::pair<int, float>> a, const std::vector<std::pair<int, float>>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Case cases[] = {
+        // Engaged on frame 7 (count 1); frame 12 is the sixth averaged one: (6 y + p) / 7.
+        {"count 6 still averages", run(1, 12, 35.0f), 1, 34.785805f},
+        // Count 7 on frame 13: the jump keeps the cached yaw with no reduction, so frame 14 (count 8)
+        // weighs the new yaw in: (6 p + y) / 7.
+        {"a jump at count 7", join(run(1, 12, 35.0f), run(13, 14, -35.0f)), 1, 24.816404f},
+        // The count stops at 14, where a jump takes the new yaw whole.
+        {"a jump at count 14", join(run(1, 20, 35.0f), run(21, 21, -35.0f)), 1, -35.0f},
+        // 10 cached, 60 measured at count 2: exactly 50 apart is no jump: (2 y + 5 p) / 7.
+        {"a difference of 50", join(run(1, 7, 70.0f), run(8, 8, 60.0f)), 1, 170.0f / 7.0f},
+        // Three frames counted, a gap of 14 keeps the count: the fourth frame after it engages.
+        {"a gap of 14", join(run(1, 3, 35.0f), run(17, 21, 35.0f)), 1, 5.0f},
+        // Engaged, then two gaps of 2: the count falls to 0 and the list is emptied.
+        {"disengaged", join(run(1, 7, 70.0f), {{9, 70.0f}, {11, 70.0f}}), 0, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        APSAICompositionNode node;
+        android::GPFaceInfo faces = {};
+        for (const auto& [index, yaw] : c.frames) {
+            Frame f(index, 64, 48);
+            f.faces({{3, yaw}});
+            faces = {};
+            node.getPreviewFaceInfo(f.data(), faces);
+        }
+        EXPECT_EQ(faces.faceNum, c.faceNum);
+        EXPECT_NEAR(faces.faces[0].yaw, c.yaw, 1e-4);
+    }
+}
+
+// Without the host record the list is empty; without a frame record nothing is read or changed.
+TEST_F(AiCompositionNode, FaceListWithoutItsRecords) {
+    dizandroid::setProperty("persist.vendor.camera.face.smooth", "0");
+    APSAICompositionNode node;
+    NodeLogSwitch logs;
+    LogCapture log;
+    Frame f(1);
+    f.f->setAndroidTag<int32_t>(0, ANDROID_STATISTICS_FACE_RECTANGLES, std::vector<int32_t>(4, 1));
+    android::GPFaceInfo faces = {};
+    node.getPreviewFaceInfo(f.data(), faces);
+    EXPECT_EQ(faces.faceNum, 0);
+    EXPECT_EQ(linesAt(log.take(), "DEBUG", "get meta data [com.tavro.PlatformFaceROIInfoDIZ] fail"), 1u);
+    faces.faceNum = 3;
+    node.getPreviewFaceInfo(nullptr, faces);
+    node.smoothFaceInfo(nullptr, &faces);
+    node.smoothFaceInfo(f.data(), nullptr);
+    EXPECT_EQ(faces.faceNum, 3);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "input param is NULL"), 3u);
+}
+
 TEST_F(AiCompositionNode, RawFaceListFromTheHostRecord) {
     dizandroid::setProperty("persist.vendor.camera.face.smooth", "0");
     struct Case {
@@ -438,6 +505,7 @@ TEST_F(AiCompositionNode, RawFaceListFromTheHostRecord) {
     } const cases[] = {
         {"fewer camera rectangles", 3, 2, 2},
         {"fewer record faces", 2, 5, 2},
+        {"four camera rectangles", 5, 4, 4},
         {"no rectangle entry", 2, -1, 0},
         {"twelve faces: ten records", 12, 12, 10},
     };
