@@ -283,6 +283,93 @@ TEST_F(AiCompositionRules, WindowStepsAreLogged) {
     EXPECT_EQ(window, 1u);
 }
 
+// The sides and the window choice where their tests meet their bounds, as logged.
+TEST_F(AiCompositionRules, WindowChoiceAtItsBounds) {
+    dizandroid::setProperty("persist.vendor.camera.face.smooth", "0");
+    struct Case {
+        const char* what;
+        android::ROIData o;
+        int orientation;
+        const char* line;
+    } const cases[] = {
+        // Height 200 gives the aspect width 266, equal to 240 / 0.9: not a horizontal subject.
+        {"aspect width at w / 0.9", object(1, 4, 300, 200, 240, 40), 0,
+         "rect: [300, 200, 240, 40], leftMargin: 444, rightMargin: 516, topMargin: 74, bottomMargin: 86, "
+         "refactorWidth: 1200, refactorHeight: 200, horizontalScreen: 1, horizontalSubject: 0, "
+         "horizontalSpecialSubject: 0, orientation: 0"},
+        // 330 = 1.1 x 300: special; with neither head nor body the foot-side share is on the left.
+        {"upper half 1.1 times as wide", object(1, 10, 100, 100, 330, 300), 0,
+         "rect: [100, 100, 330, 300], leftMargin: 71, rightMargin: 198, topMargin: 179, bottomMargin: 65, "
+         "refactorWidth: 600, refactorHeight: 545, horizontalScreen: 1, horizontalSubject: 0, "
+         "horizontalSpecialSubject: 1, orientation: 0"},
+        {"upper half 1.1 times as tall at 90", object(1, 10, 100, 100, 300, 330), 90,
+         "rect: [100, 100, 300, 330], leftMargin: 179, rightMargin: 65, topMargin: 71, bottomMargin: 198, "
+         "refactorWidth: 545, refactorHeight: 600, horizontalScreen: 0, horizontalSubject: 0, "
+         "horizontalSpecialSubject: 1, orientation: 90"},
+    };
+    NodeLogSwitch logs;
+    LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Frame f(1);
+        APSAICompositionNode node;
+        SingleSubject s = subjectOf("1", c.o.type, {c.o}, c.orientation);
+        RectCoordinate_t rect;
+        log.take();
+        node.compositionResultRect(f.data(), &s, c.o, &rect, false);
+        EXPECT_EQ(aicomp::logged(log.take(), "DEBUG", c.line), 1u);
+    }
+}
+
+// The grade at the ends of both scale bands and at the far border edges (640 x 480 unless given).
+TEST_F(AiCompositionRules, GradeAtItsBounds) {
+    Frame f(1);
+    struct Step {
+        RectCoordinate_t rect;
+        int width, height;  // the image, 0 for the frame's
+        uint32_t result;
+        bool meet;
+    };
+    const std::vector<std::vector<Step>> runs = {
+        // 145 / 100 = 1.45 and 280 / 100 = 2.8 in the narrow band, 370 / 100 and 126 / 100 in the wide one.
+        {{{22, 450, 100, 100}, 145, 1000, 0, true},
+         {{22, 450, 100, 100}, 370, 1000, 0, true},
+         {{22, 450, 100, 100}, 126, 1000, 0, true},
+         {{22, 450, 100, 100}, 125, 1000, 1, false},
+         {{22, 450, 100, 100}, 280, 1000, 0, true}},
+        // Centres on the right and bottom border edges (630, 470) are inside: scale 4.8.
+        {{{580, 190, 100, 100}, 0, 0, 2, false}},
+        {{{270, 420, 100, 100}, 0, 0, 2, false}},
+    };
+    for (const auto& steps : runs) {
+        APSAICompositionNode node;
+        for (const Step& s : steps) {
+            RectCoordinate_t r = s.rect;
+            EXPECT_EQ(node.getCompositionResult(f.data(), &r, s.width, s.height), s.result) << text(s.rect) << " in "
+                                                                                             << s.width;
+            EXPECT_EQ(node.meetScale(), s.meet) << text(s.rect) << " in " << s.width;
+        }
+    }
+}
+
+// Null inputs: grade 3, no whole body, no special subject, no window; each with its error line.
+TEST_F(AiCompositionRules, NullInputsAreRefused) {
+    Frame f(1);
+    APSAICompositionNode node;
+    NodeLogSwitch logs;
+    LogCapture log;
+    RectCoordinate_t r{10, 10, 100, 100};
+    SingleSubject s = subjectOf("1", 10, {}, 0);
+    EXPECT_EQ(node.getCompositionResult(nullptr, &r, 0, 0), 3u);
+    EXPECT_EQ(node.getCompositionResult(f.data(), nullptr, 0, 0), 3u);
+    EXPECT_FALSE(node.wholeBodyComposition(nullptr, &s, r));
+    EXPECT_FALSE(node.isHorizontalSpecialSubject(nullptr, &s, object(1, 10, 0, 0, 300, 200)));
+    const android::GPFaceInfo faces = {};
+    node.calculateRectByWidth(640, 480, nullptr, 100, 100, 0, 0, 0, 0, 0, 0, false, false, faces, &s);
+    node.calculateRectByHeight(640, 480, nullptr, 100, 100, 0, 0, 0, 0, 0, 0, false, false, faces, &s);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "input param is NULL"), 6u);
+}
+
 // A wide upper half in landscape keeps its width 232 (zoom limit); its side margins 0.33 and 0.12 of
 // it put the larger one on the side the body lies to, as seen from the head.
 TEST_F(AiCompositionRules, WideUpperHalfMarginsFollowTheHead) {
@@ -324,6 +411,9 @@ TEST_F(AiCompositionRules, LookingRoomFollowsTheYaw) {
         {1, 45.0f, 0, "161,126,266,200", "yaw: 45, pitch: 0, leftMargin: 139, rightMargin: 87"},
         {1, -45.0f, 0, "213,126,266,200", "yaw: -45, pitch: 0, leftMargin: 87, rightMargin: 139"},
         {2, 45.0f, 0, "187,126,266,200", nullptr},
+        // Past 75 degrees the yaw counts as 75: 266 / 6 = 44.
+        {1, 90.0f, 0, "143,126,266,200", "yaw: 90, pitch: 0, leftMargin: 157, rightMargin: 69"},
+        {1, -90.0f, 0, "231,126,266,200", "yaw: -90, pitch: 0, leftMargin: 69, rightMargin: 157"},
         {1, 45.0f, 90, "210,150,232,174", "yaw: 45, pitch: 0, topMargin: 50, bottomMargin: 84"},
     };
     NodeLogSwitch logs;
