@@ -381,6 +381,14 @@ TEST_F(AiCompositionNode, DebugModeTwoDumpsTheDrawnFrame) {
     EXPECT_EQ(uint8_t(bytes[124 * 640 + 184]), 255) << "the composition rectangle";
     EXPECT_EQ(uint8_t(bytes[124 * 640 + 184]), f.luma(184, 124, true));
     ::remove((folder + names[0]).c_str());
+    // Mode 3 draws but dumps nothing.
+    stream.stop();
+    dizandroid::setProperty("persist.camera.ai.composition.debug.mode", "3");
+    ASSERT_NE(start(), nullptr);
+    Frame g(1);
+    g.open().orientation(0).objects(aicomp::record({object(1, 4, 300, 200, 40, 40)}));
+    EXPECT_EQ(run(g), "154,187,354,453");
+    EXPECT_TRUE(dumps().empty());
 }
 
 TEST_F(AiCompositionNode, FacesAppearOnTheSeventhFrameWithTheirYawFadedIn) {

@@ -530,6 +530,7 @@ TEST_F(AiCompositionRules, HistorySteadiesAfterFiveResults) {
         {{110, 100, 420, 310}, "113,100,400,300"},  // growth within 10 %: the size is held
         {{100, 100, 380, 300}, "106,100,390,300"},  // a shrinking side is averaged
         {{100, 100, 500, 300}, "103,100,445,300"},  // growth past 10 %: averaged
+        {{103, 100, 445, 310}, "103,100,445,300"},  // the same width with a grown height: held
     };
     for (const Step& s : steps) {
         RectCoordinate_t r = s.in;
@@ -560,6 +561,14 @@ TEST_F(AiCompositionRules, AcceptedRectangleTurnsIntoApplicationTexts) {
               1u);
     // Turned in the 480 rows: left 480 - (50 + 150).
     EXPECT_EQ(aicomp::logged(lines, "DEBUG", "rectLeft: 280, rectTop: 100, rectWidth: 150, rectHeight: 200"), 1u);
+    // No frame record or no rectangle: nothing appended or turned.
+    node.cacheResultRect(nullptr, {}, {100, 50, 200, 150}, texts, 0);
+    RectCoordinate_t r{1, 2, 3, 4};
+    node.convertCompositionRect(nullptr, &r);
+    node.convertCompositionRect(f.data(), nullptr);
+    EXPECT_EQ(texts.size(), 4u);
+    EXPECT_EQ(text(r), "1,2,3,4");
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "input param is NULL"), 3u);
 }
 
 TEST_F(AiCompositionRules, ObjectsThatMayBeComposed) {
