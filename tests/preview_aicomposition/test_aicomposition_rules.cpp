@@ -582,12 +582,42 @@ TEST_F(AiCompositionRules, ObjectsThatMayBeComposed) {
         {object(1, 4, 0, 500, 50, 50), false},    {object(1, 8, 90, 90, 200, 200), false},
         {object(1, 4, 90, 90, 200, 200), true},   {object(1, 8, 90, 120, 200, 200), true},
         {object(1, 2, 1, 1, 1000, 1000), false},
+        // a side or corner coordinate of 0, the centre inside the band
+        {object(1, 4, 0, 500, 300, 50), false},   {object(1, 4, 500, 0, 50, 300), false},
+        {object(1, 4, 500, 500, 0, 50), false},   {object(1, 4, 500, 500, 50, 0), false},
+        // centres on the band's four edges (100 and 900)
+        {object(1, 4, 75, 500, 50, 50), true},    {object(1, 4, 875, 500, 50, 50), true},
+        {object(1, 4, 500, 75, 50, 50), true},    {object(1, 4, 500, 875, 50, 50), true},
+        // the second family with its left or top on the band's edge
+        {object(1, 8, 100, 90, 200, 200), false}, {object(1, 8, 90, 100, 200, 200), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(node.validMultiObject(f.data(), c.o), c.valid) << c.o.type << " " << text(c.o.rect);
     EXPECT_DOUBLE_EQ(node.calculateRectArea(f.data(), {450, 450, 100, 100}), 12000.0);
     EXPECT_DOUBLE_EQ(node.calculateRectArea(f.data(), {0, 450, 100, 100}), 5000.0);
     EXPECT_DOUBLE_EQ(node.calculateRectArea(f.data(), {200, 450, 100, 100}), 10000.0);
+    // Centres on the edges of the central region (350, 650) are outside it; those on the border
+    // band's edges (100, 900) are in the band.
+    struct Weight {
+        RectCoordinate_t rect;
+        double weight;
+    } const weights[] = {
+        {{300, 450, 100, 100}, 10000.0}, {{600, 450, 100, 100}, 10000.0},
+        {{450, 300, 100, 100}, 10000.0}, {{450, 600, 100, 100}, 10000.0},
+        {{50, 450, 100, 100}, 5000.0},   {{850, 450, 100, 100}, 5000.0},
+        {{450, 50, 100, 100}, 5000.0},   {{450, 850, 100, 100}, 5000.0},
+    };
+    for (const Weight& w : weights) EXPECT_DOUBLE_EQ(node.calculateRectArea(f.data(), w.rect), w.weight) << text(w.rect);
+    // No frame record.
+    NodeLogSwitch logs;
+    LogCapture log;
+    SingleSubject s = subjectOf("1", 4, {}, 90);
+    EXPECT_FALSE(node.validMultiObject(nullptr, object(1, 4, 100, 100, 50, 50)));
+    EXPECT_DOUBLE_EQ(node.calculateRectArea(nullptr, {450, 450, 100, 100}), 0.0);
+    node.getJpegOrientation(nullptr, &s);
+    node.getJpegOrientation(f.data(), nullptr);
+    EXPECT_EQ(s.orientation, 90);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "input param is NULL"), 4u);
 }
 
 TEST_F(AiCompositionRules, OverlapAndLikenessOfSubjects) {
