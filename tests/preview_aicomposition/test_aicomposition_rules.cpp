@@ -655,12 +655,28 @@ TEST_F(AiCompositionRules, OverlapAndLikenessOfSubjects) {
     RectCoordinate_t u{300, 10, 50, 50};
     APSAICompositionNode::stitchingSubjectRect({100, 100, 50, 50}, &u);
     EXPECT_EQ(text(u), "100,10,250,140");
+    // At the bounds: radii of 50 (60 x 80 objects) with centres 100 apart, faces 200 apart, overlap;
+    // corners 50 apart in left or in distance from the origin are not alike; exactly a fifth is not
+    // smaller; a point on an edge is outside.
+    EXPECT_TRUE(APSAICompositionNode::areCirclesIntersecting(object(1, 2, 0, 0, 60, 80), object(2, 2, 100, 0, 60, 80)));
+    EXPECT_TRUE(APSAICompositionNode::areCirclesIntersecting(object(1, 4, 0, 0, 60, 80), object(2, 4, 200, 0, 60, 80)));
+    EXPECT_FALSE(APSAICompositionNode::similarSubject({100, 100, 50, 50}, {150, 0, 50, 50}));
+    EXPECT_FALSE(APSAICompositionNode::similarSubject({30, 40, 50, 50}, {60, 80, 50, 50}));
+    EXPECT_FALSE(APSAICompositionNode::smallerSubject({0, 0, 100, 100}, {0, 0, 40, 50}));
+    for (const auto& [x, y] : {std::pair{10, 15}, {30, 15}, {20, 10}, {20, 20}})
+        EXPECT_FALSE(APSAICompositionNode::isPointInsideRect(x, y, 10, 10, 30, 20)) << x << "," << y;
+    EXPECT_TRUE(APSAICompositionNode::isPointInsideRect(20, 15, 10, 10, 30, 20));
 }
 
 TEST_F(AiCompositionRules, HeldSubjectAgainstFlicker) {
     const SingleSubject followed = subjectOf("1", 4, {object(1, 4, 100, 100, 50, 50)});
-    // Absent: held while the count is at most 7, followed empty on the eighth frame.
+    // The same subject again takes the frame's copy with the count reset.
     SingleSubject cache = followed;
+    cache.fluctuationCount = 3;
+    SingleSubject same = followed;
+    APSAICompositionNode::smoothSingleSubject(same, cache);
+    EXPECT_EQ(cache.fluctuationCount, 0);
+    // Absent: held while the count is at most 7, followed empty on the eighth frame.
     for (int frame = 1; frame <= 8; ++frame) {
         SingleSubject absent = subjectOf("1", 0, {});
         APSAICompositionNode::smoothSingleSubject(absent, cache);
