@@ -698,6 +698,18 @@ TEST_F(AiCompositionNode, BodySmoothingHoldsTheUpperBody) {
             EXPECT_EQ(aicomp::logged(lines, "DEBUG", "modify " + entry + spaced(u)), written ? 1u : 0u) << frame;
         }
     }
+    // No frame record or no record of objects: nothing done.
+    Frame none(11);
+    android::CompositionMultiObject objects;
+    android::PersonData persons;
+    android::ROIInfo info;
+    log.take();
+    node.smoothBodyInfo(nullptr, &objects);
+    node.smoothBodyInfo(none.data(), nullptr);
+    node.sortBodyInfo(nullptr, &objects, &persons);
+    node.updateRect(none.data(), nullptr, &info);
+    EXPECT_EQ(persons.num, 0);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "input param is NULL"), 4u);
     // The same frame index again gets that frame's smoothed objects.
     Frame repeat(10);
     android::CompositionMultiObject empty;
@@ -743,12 +755,30 @@ TEST_F(AiCompositionNode, BodySmoothingCountersAndSwitch) {
         {"one person in both frames is matched whatever its id",
          {{1, 8, 1, 4, face, upper, "1"}, {9, 9, 2, 4, face, grown, "1"}},
          "100,100,142,142"},
+        {"unset: off", {{1, 8, 1, 4, face, upper, nullptr}, {9, 9, 1, 4, face, grown, nullptr}}, "100,100,200,200"},
+        // Exactly 10 % is no resize: the size is held.
+        {"a change of 10 %", {{1, 8, 1, 4, face, upper, "1"}, {9, 9, 1, 4, face, {100, 100, 110, 110}, "1"}},
+         "100,100,100,100"},
+        // A jump of exactly seven keeps the slot held: 3/7 of the way on frame 15, 4/7 on 16.
+        {"a jump of seven frames",
+         {{1, 8, 1, 4, face, upper, "1"}, {15, 15, 1, 4, face, grown, "1"},
+          {16, 16, 1, 4, face, {100, 100, 400, 400}, "1"}},
+         "100,100,289,289"},
+        // Resizes on frames 9 to 13 move 3/7 to 7/7 of the way; frame 14 starts again at 1/7.
+        {"the resize weight after 7/7",
+         {{1, 8, 1, 4, face, upper, "1"}, {9, 9, 1, 4, face, grown, "1"}, {10, 10, 1, 4, face, upper, "1"},
+          {11, 11, 1, 4, face, grown, "1"}, {12, 12, 1, 4, face, upper, "1"}, {13, 13, 1, 4, face, grown, "1"},
+          {14, 14, 1, 4, face, upper, "1"}},
+         "100,100,185,185"},
     };
     for (const Case& c : cases) {
         APSAICompositionNode node;
         std::string got;
         for (const Run& r : c.runs) {
-            dizandroid::setProperty("persist.vendor.camera.body.smooth", r.property);
+            if (r.property != nullptr)
+                dizandroid::setProperty("persist.vendor.camera.body.smooth", r.property);
+            else
+                dizandroid::clearProperties();
             for (int frame = r.from; frame <= r.to; ++frame) {
                 Frame f(frame);
                 auto rec = aicomp::record({object(r.id, r.guideType, r.guide.left, r.guide.top, r.guide.width,
