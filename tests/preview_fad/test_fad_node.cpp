@@ -81,7 +81,9 @@ protected:
         DIZJsonParser::clearJsonValues();
         EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
     }
-    std::unique_ptr<PreviewTestFrame> frame(int index, const std::vector<Square>& faces, int32_t cameraId = 0) {
+    // tagged: with the colour temperature, the sensitivity and its boost.
+    std::unique_ptr<PreviewTestFrame> frame(int index, const std::vector<Square>& faces, int32_t cameraId = 0,
+                                            bool tagged = true) {
         auto f = std::make_unique<PreviewTestFrame>(index);
         f->data.cameraId = cameraId;
         f->addInput(DIZ_FMT_NV21, kW, kH, 0, [&faces](int x, int y) {
@@ -91,6 +93,7 @@ protected:
         });
         f->addOutput(DIZ_FMT_NV21, kW, kH);
         f->setTag(0, "com.tavro.facebeauty.level", std::vector<int32_t>{3});
+        if (!tagged) return f;
         f->setTag(0, "com.tavro.pf.colortemperature", std::vector<int32_t>{5000});
         f->setAndroidTag(0, ANDROID_SENSOR_SENSITIVITY, std::vector<int32_t>{400});
         f->setAndroidTag(0, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, std::vector<int32_t>{150});
@@ -265,6 +268,40 @@ TEST_F(FadNode, PublishedRecordMatchesTheDrawnFacesCachedNumFramesLate) {
         stop();
     }
     g_PropEnableFlag = false;
+}
+
+// Frames without their tags: the sensitivity counts as 0 and its boost as 100, the colour
+// temperature as 0, each missing tag logged; a null frame gets nothing.
+TEST_F(FadNode, MissingTagsGiveTheDefaults) {
+    struct Case {
+        bool sensitivity;
+        int32_t iso;
+    } const cases[] = {{false, 0}, {true, 400}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.iso);
+        auto f0 = frame(0, {});
+        start(*f0);
+        waitReady(*f0);
+        log.take();
+        face_data_app_new_t got{};
+        bool found = false;
+        for (int i = 1; i <= 6; ++i) {
+            auto f = frame(i, {}, 0, false);
+            if (c.sensitivity) f->setAndroidTag(0, ANDROID_SENSOR_SENSITIVITY, std::vector<int32_t>{400});
+            EXPECT_EQ(driver->runFrame(&f->data).fate, android::DIZFrameFate::Delivered) << i;
+            android::APSFADNode::fillFaceData(&f->data);
+            found = published(*f, &got);
+        }
+        ASSERT_TRUE(found);
+        EXPECT_EQ(got.iso, c.iso);
+        EXPECT_EQ(got.colorTemperature, 0);
+        const auto lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "ANDROID_SENSOR_SENSITIVITY is NULL!"), c.sensitivity ? 0u : 6u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "com.tavro.pf.colortemperature is null"), 6u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "get meta data [com.tavro.preview.orientation] fail"), 6u);
+        stop();
+    }
+    EXPECT_EQ(android::APSFADNode::fillFaceData(nullptr), -22);
 }
 
 TEST_F(FadNode, AgesAndGendersAfterTheAttributePass) {
