@@ -304,6 +304,27 @@ TEST_F(FadNode, MissingTagsGiveTheDefaults) {
     EXPECT_EQ(android::APSFADNode::fillFaceData(nullptr), -22);
 }
 
+// A tracker that finds five faces (its limit of 4 refused): the record holds the first four.
+TEST_F(FadNode, RecordHoldsAtMostFourFaces) {
+    root->writeControl("libcvface_api",
+                       R"({"default_face_limit": 5, "status": {"cv_face_track_set_detect_face_cnt_limit": 3}})");
+    const std::vector<Square> five = {{4, 24, 16}, {28, 24, 16}, {52, 24, 16}, {76, 24, 16}, {100, 24, 16}};
+    auto f0 = frame(0, five);
+    start(*f0);
+    waitReady(*f0);
+    face_data_app_new_t got{};
+    bool found = false;
+    for (int i = 1; i <= 6; ++i) {
+        auto f = frame(i, five);
+        driver->runFrame(&f->data);
+        android::APSFADNode::fillFaceData(&f->data);
+        found = published(*f, &got);
+    }
+    ASSERT_TRUE(found);
+    EXPECT_EQ(got.face_num, 4);
+    EXPECT_NE(got.ffd_data[3].x[0], 0);
+}
+
 TEST_F(FadNode, AgesAndGendersAfterTheAttributePass) {
     root->writeControl("libcvface_api", "{\"faces\": [{\"age\": 31.7, \"gender\": 1}]}");
     auto f0 = frame(0, {{16, 16, 24}});
