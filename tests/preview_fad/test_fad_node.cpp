@@ -362,37 +362,44 @@ TEST_F(FadNode, AgesAndGendersAfterTheAttributePass) {
 // The tracker's detect interval follows whether faces are seen: asked again only on a change, and
 // again after a refusal.
 TEST_F(FadNode, DetectIntervalFollowsTheFaces) {
-    auto f0 = frame(0, {});
-    start(*f0);
-    waitReady(*f0);
-    struct Step {
-        bool face;
-        const char* control;
-        const char* call;  // the interval asked, or none
-        bool refused;
-    } const steps[] = {
-        {true, nullptr, "cv_face_track_set_detect_interval(ptr, 25, ptr)", false},
-        {true, nullptr, nullptr, false},
-        {false, R"({"status": {"cv_face_track_set_detect_interval": 5}})", "cv_face_track_set_detect_interval(ptr, 6, ptr)",
-         true},
-        {false, "{}", "cv_face_track_set_detect_interval(ptr, 6, ptr)", false},
-        {false, nullptr, nullptr, false},
-    };
-    int i = 1;
-    for (const Step& st : steps) {
-        SCOPED_TRACE(i);
-        if (st.control != nullptr) root->writeControl("libcvface_api", st.control);
-        standin_journal_clear("libcvface_api");
-        log.take();
-        auto f = frame(i++, st.face ? std::vector<Square>{{16, 16, 24}} : std::vector<Square>{});
-        driver->runFrame(&f->data);
-        std::vector<std::string> calls;
-        for (const std::string& l : NodeTestRoot::journal("libcvface_api"))
-            if (l.rfind("cv_face_track_set_detect_interval(", 0) == 0) calls.push_back(l);
-        EXPECT_EQ(calls, st.call != nullptr ? std::vector<std::string>{st.call} : std::vector<std::string>{});
-        const auto lines = log.take();
-        EXPECT_EQ(linesAt(lines, "INFO", "do cv_face_track_set_detect_interval"), st.call != nullptr ? 1u : 0u);
-        EXPECT_EQ(linesAt(lines, "ERROR", "cv_face_track_set_detect_interval error: 5"), st.refused ? 1u : 0u);
+    // Back camera 25 frames with faces and 6 without; the front camera (id 1) 20 and 3.
+    for (const auto& [camera, withFaces, without] : {std::tuple{0, 25, 6}, {1, 20, 3}}) {
+        SCOPED_TRACE(camera);
+        root->clearControls();
+        auto f0 = frame(0, {}, camera);
+        start(*f0);
+        waitReady(*f0);
+        const std::string asked = "cv_face_track_set_detect_interval(ptr, ";
+        struct Step {
+            bool face;
+            const char* control;
+            std::string call;  // the interval asked, or none
+            bool refused;
+        } const steps[] = {
+            {true, nullptr, asked + std::to_string(withFaces) + ", ptr)", false},
+            {true, nullptr, "", false},
+            {false, R"({"status": {"cv_face_track_set_detect_interval": 5}})",
+             asked + std::to_string(without) + ", ptr)", true},
+            {false, "{}", asked + std::to_string(without) + ", ptr)", false},
+            {false, nullptr, "", false},
+        };
+        int i = 1;
+        for (const Step& st : steps) {
+            SCOPED_TRACE(i);
+            if (st.control != nullptr) root->writeControl("libcvface_api", st.control);
+            standin_journal_clear("libcvface_api");
+            log.take();
+            auto f = frame(i++, st.face ? std::vector<Square>{{16, 16, 24}} : std::vector<Square>{}, camera);
+            driver->runFrame(&f->data);
+            std::vector<std::string> calls;
+            for (const std::string& l : NodeTestRoot::journal("libcvface_api"))
+                if (l.rfind("cv_face_track_set_detect_interval(", 0) == 0) calls.push_back(l);
+            EXPECT_EQ(calls, !st.call.empty() ? std::vector<std::string>{st.call} : std::vector<std::string>{});
+            const auto lines = log.take();
+            EXPECT_EQ(linesAt(lines, "INFO", "do cv_face_track_set_detect_interval"), !st.call.empty() ? 1u : 0u);
+            EXPECT_EQ(linesAt(lines, "ERROR", "cv_face_track_set_detect_interval error: 5"), st.refused ? 1u : 0u);
+        }
+        stop();
     }
 }
 
