@@ -240,10 +240,19 @@ TEST_F(AiCompositionNode, ClosedCompositionOnlyExchangesTheEntries) {
     EXPECT_EQ(f.f->data.outputImages[0].imageBuffer, input);
     EXPECT_EQ(f.f->data.inputImages[0].imageBuffer, output);
     EXPECT_TRUE(node->cachedSubjects().empty()) << "no state touched";
-    EXPECT_EQ(node->doProcess(nullptr), -22);
-    EXPECT_EQ(node->doInit(nullptr), -22);
+    {
+        NodeLogSwitch logs;
+        LogCapture log;
+        EXPECT_EQ(node->doProcess(nullptr), -22);
+        EXPECT_EQ(node->doInit(nullptr), -22);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "input param is NULL"), 2u);
+    }
+    EXPECT_EQ(node->doCancel(f.data()), 0);
     Frame on(2);
     EXPECT_TRUE(node->getEnable(on.open().data()));
+    const int uninits = android::DIZAlgoNode::baseUninits();
+    EXPECT_EQ(stream.stop(), 0);
+    EXPECT_EQ(android::DIZAlgoNode::baseUninits(), uninits + 1);
 }
 
 TEST_F(AiCompositionNode, OutcomesWithoutAnAcceptedWindow) {
@@ -298,6 +307,11 @@ TEST_F(AiCompositionNode, MalformedDetectorRecords) {
     ASSERT_NE(node, nullptr);
     NodeLogSwitch logs;
     LogCapture log;
+    // No entry: composed with no objects.
+    Frame none(0);
+    none.open().orientation(0);
+    EXPECT_EQ(run(none), "(none)");
+    EXPECT_EQ(linesAt(log.take(), "DEBUG", "get meta data [com.tavro.multiobjects.objectinfo] entryCount:0 fail"), 1u);
     // Shorter than the record: no objects, so no subject and nothing published.
     Frame shortEntry(1);
     shortEntry.open().orientation(0).objects(aicomp::record({object(1, 4, 300, 200, 40, 40)}), 600);
@@ -323,7 +337,7 @@ TEST_F(AiCompositionNode, DebugModesDrawIntoTheFrame) {
     struct Case {
         const char* mode;
         uint8_t object, window;
-    } const cases[] = {{"0", 20, 20}, {"1", 20, 255}, {"3", 51, 255}};
+    } const cases[] = {{"0", 20, 20}, {"1", 20, 255}, {"3", 51, 255}, {"4", 20, 255}};  // objects only in 3
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         dizandroid::setProperty("persist.camera.ai.composition.debug.mode", c.mode);
@@ -367,6 +381,14 @@ TEST_F(AiCompositionNode, DebugModeTwoDumpsTheDrawnFrame) {
     EXPECT_EQ(uint8_t(bytes[124 * 640 + 184]), 255) << "the composition rectangle";
     EXPECT_EQ(uint8_t(bytes[124 * 640 + 184]), f.luma(184, 124, true));
     ::remove((folder + names[0]).c_str());
+    // Mode 3 draws but dumps nothing.
+    stream.stop();
+    dizandroid::setProperty("persist.camera.ai.composition.debug.mode", "3");
+    ASSERT_NE(start(), nullptr);
+    Frame g(1);
+    g.open().orientation(0).objects(aicomp::record({object(1, 4, 300, 200, 40, 40)}));
+    EXPECT_EQ(run(g), "154,187,354,453");
+    EXPECT_TRUE(dumps().empty());
 }
 
 TEST_F(AiCompositionNode, FacesAppearOnTheSeventhFrameWithTheirYawFadedIn) {
@@ -414,6 +436,73 @@ TEST_F(AiCompositionNode, FacesAppearOnTheSeventhFrameWithTheirYawFadedIn) {
     EXPECT_EQ(linesAt(lines, "DEBUG", "isSmoothing: 1 last ROICount", false), 0u);
 }
 
+// One face over a run of frame indices (each with its yaw); the list the last frame gets.
+TEST_F(AiCompositionNode, FaceSmoothingBounds) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, float>> frames;
+        int faceNum;
+        float yaw;
+    };
+    auto run = [](int from, int to, float yaw) {
+        std::vector<std::pair<int, float>> v;
+        for (int i = from; i <= to; ++i) v.push_back({i, yaw});
+        return v;
+    };
+    auto join = [](std::vector<std::pair<int, float>> a, const std::vector<std::pair<int, float>>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Case cases[] = {
+        // Engaged on frame 7 (count 1); frame 12 is the sixth averaged one: (6 y + p) / 7.
+        {"count 6 still averages", run(1, 12, 35.0f), 1, 34.785805f},
+        // Count 7 on frame 13: the jump keeps the cached yaw with no reduction, so frame 14 (count 8)
+        // weighs the new yaw in: (6 p + y) / 7.
+        {"a jump at count 7", join(run(1, 12, 35.0f), run(13, 14, -35.0f)), 1, 24.816404f},
+        // The count stops at 14, where a jump takes the new yaw whole.
+        {"a jump at count 14", join(run(1, 20, 35.0f), run(21, 21, -35.0f)), 1, -35.0f},
+        // 10 cached, 60 measured at count 2: exactly 50 apart is no jump: (2 y + 5 p) / 7.
+        {"a difference of 50", join(run(1, 7, 70.0f), run(8, 8, 60.0f)), 1, 170.0f / 7.0f},
+        // Three frames counted, a gap of 14 keeps the count: the fourth frame after it engages.
+        {"a gap of 14", join(run(1, 3, 35.0f), run(17, 21, 35.0f)), 1, 5.0f},
+        // Engaged, then two gaps of 2: the count falls to 0 and the list is emptied.
+        {"disengaged", join(run(1, 7, 70.0f), {{9, 70.0f}, {11, 70.0f}}), 0, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        APSAICompositionNode node;
+        android::GPFaceInfo faces = {};
+        for (const auto& [index, yaw] : c.frames) {
+            Frame f(index, 64, 48);
+            f.faces({{3, yaw}});
+            faces = {};
+            node.getPreviewFaceInfo(f.data(), faces);
+        }
+        EXPECT_EQ(faces.faceNum, c.faceNum);
+        EXPECT_NEAR(faces.faces[0].yaw, c.yaw, 1e-4);
+    }
+}
+
+// Without the host record the list is empty; without a frame record nothing is read or changed.
+TEST_F(AiCompositionNode, FaceListWithoutItsRecords) {
+    dizandroid::setProperty("persist.vendor.camera.face.smooth", "0");
+    APSAICompositionNode node;
+    NodeLogSwitch logs;
+    LogCapture log;
+    Frame f(1);
+    f.f->setAndroidTag<int32_t>(0, ANDROID_STATISTICS_FACE_RECTANGLES, std::vector<int32_t>(4, 1));
+    android::GPFaceInfo faces = {};
+    node.getPreviewFaceInfo(f.data(), faces);
+    EXPECT_EQ(faces.faceNum, 0);
+    EXPECT_EQ(linesAt(log.take(), "DEBUG", "get meta data [com.tavro.PlatformFaceROIInfoDIZ] fail"), 1u);
+    faces.faceNum = 3;
+    node.getPreviewFaceInfo(nullptr, faces);
+    node.smoothFaceInfo(nullptr, &faces);
+    node.smoothFaceInfo(f.data(), nullptr);
+    EXPECT_EQ(faces.faceNum, 3);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "input param is NULL"), 3u);
+}
+
 TEST_F(AiCompositionNode, RawFaceListFromTheHostRecord) {
     dizandroid::setProperty("persist.vendor.camera.face.smooth", "0");
     struct Case {
@@ -424,6 +513,7 @@ TEST_F(AiCompositionNode, RawFaceListFromTheHostRecord) {
     } const cases[] = {
         {"fewer camera rectangles", 3, 2, 2},
         {"fewer record faces", 2, 5, 2},
+        {"four camera rectangles", 5, 4, 4},
         {"no rectangle entry", 2, -1, 0},
         {"twelve faces: ten records", 12, 12, 10},
     };
@@ -608,6 +698,18 @@ TEST_F(AiCompositionNode, BodySmoothingHoldsTheUpperBody) {
             EXPECT_EQ(aicomp::logged(lines, "DEBUG", "modify " + entry + spaced(u)), written ? 1u : 0u) << frame;
         }
     }
+    // No frame record or no record of objects: nothing done.
+    Frame none(11);
+    android::CompositionMultiObject objects;
+    android::PersonData persons;
+    android::ROIInfo info;
+    log.take();
+    node.smoothBodyInfo(nullptr, &objects);
+    node.smoothBodyInfo(none.data(), nullptr);
+    node.sortBodyInfo(nullptr, &objects, &persons);
+    node.updateRect(none.data(), nullptr, &info);
+    EXPECT_EQ(persons.num, 0);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "input param is NULL"), 4u);
     // The same frame index again gets that frame's smoothed objects.
     Frame repeat(10);
     android::CompositionMultiObject empty;
@@ -653,12 +755,30 @@ TEST_F(AiCompositionNode, BodySmoothingCountersAndSwitch) {
         {"one person in both frames is matched whatever its id",
          {{1, 8, 1, 4, face, upper, "1"}, {9, 9, 2, 4, face, grown, "1"}},
          "100,100,142,142"},
+        {"unset: off", {{1, 8, 1, 4, face, upper, nullptr}, {9, 9, 1, 4, face, grown, nullptr}}, "100,100,200,200"},
+        // Exactly 10 % is no resize: the size is held.
+        {"a change of 10 %", {{1, 8, 1, 4, face, upper, "1"}, {9, 9, 1, 4, face, {100, 100, 110, 110}, "1"}},
+         "100,100,100,100"},
+        // A jump of exactly seven keeps the slot held: 3/7 of the way on frame 15, 4/7 on 16.
+        {"a jump of seven frames",
+         {{1, 8, 1, 4, face, upper, "1"}, {15, 15, 1, 4, face, grown, "1"},
+          {16, 16, 1, 4, face, {100, 100, 400, 400}, "1"}},
+         "100,100,289,289"},
+        // Resizes on frames 9 to 13 move 3/7 to 7/7 of the way; frame 14 starts again at 1/7.
+        {"the resize weight after 7/7",
+         {{1, 8, 1, 4, face, upper, "1"}, {9, 9, 1, 4, face, grown, "1"}, {10, 10, 1, 4, face, upper, "1"},
+          {11, 11, 1, 4, face, grown, "1"}, {12, 12, 1, 4, face, upper, "1"}, {13, 13, 1, 4, face, grown, "1"},
+          {14, 14, 1, 4, face, upper, "1"}},
+         "100,100,185,185"},
     };
     for (const Case& c : cases) {
         APSAICompositionNode node;
         std::string got;
         for (const Run& r : c.runs) {
-            dizandroid::setProperty("persist.vendor.camera.body.smooth", r.property);
+            if (r.property != nullptr)
+                dizandroid::setProperty("persist.vendor.camera.body.smooth", r.property);
+            else
+                dizandroid::clearProperties();
             for (int frame = r.from; frame <= r.to; ++frame) {
                 Frame f(frame);
                 auto rec = aicomp::record({object(r.id, r.guideType, r.guide.left, r.guide.top, r.guide.width,

@@ -71,13 +71,31 @@ TEST_F(AiCompositionRules, ActiveArrayRectanglesBecomeImagePixels) {
         {"zoom 2", 160, 120, 4000, 3000, "2", object(1, 4, 2000, 1500, 250, 125), "80,60,20,10",
          "inputImageWidth: 160 inputImageHeight: 120, zoomDimension.width: 2000 zoomDimension.height: 1500, "
          "aspectRatio: 1.333333, cropAspectRatio: 1.333333, ratio: 12.500000, currentZoom: 2.000000"},
+        // No active array: 4096 x 3072, zoomH 2304, ratio 32 / 15, offY 384.
+        {"no active array", 1920, 1080, -1, -1, "1.0", object(1, 4, 2064, 384, 400, 304), "967,0,187,142",
+         "inputImageWidth: 1920 inputImageHeight: 1080, zoomDimension.width: 4096 zoomDimension.height: 2304, "
+         "aspectRatio: 1.777778, cropAspectRatio: 1.333333, ratio: 2.133333, currentZoom: 1.000000"},
+        // Equal aspects take the height's side: zoomH 3001 loses its lowest bit, ratio 3000 / 3001.
+        {"equal aspects", 4002, 3001, 4002, 3001, "1.0", object(1, 4, 0, 0, 4500, 4500), "0,0,4501,4501",
+         "inputImageWidth: 4002 inputImageHeight: 3001, zoomDimension.width: 4002 zoomDimension.height: 3000, "
+         "aspectRatio: 1.333555, cropAspectRatio: 1.333555, ratio: 0.999667, currentZoom: 1.000000"},
+        // A narrower image: zoomW 2999 loses its lowest bit, ratio 2998 / 2999, offX 501.
+        {"narrow image", 2999, 3000, 4000, 3001, "1.0", object(1, 4, 1000, 0, 1000, 1000), "499,0,1000,1000",
+         "inputImageWidth: 2999 inputImageHeight: 3000, zoomDimension.width: 2998 zoomDimension.height: 3001, "
+         "aspectRatio: 0.999667, cropAspectRatio: 1.332889, ratio: 0.999667, currentZoom: 1.000000"},
     };
     NodeLogSwitch logs;
     LogCapture log;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Frame f(0, 64, 48);  // the conversion takes the image size it is given
-        f.f->setAndroidTag<int32_t>(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, {0, 0, c.activeW, c.activeH});
+        if (c.activeW > 0) {
+            f.f->setAndroidTag<int32_t>(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, {0, 0, c.activeW, c.activeH});
+        } else {
+            camera_metadata_entry_t entry;
+            ASSERT_EQ(find_camera_metadata_entry(f.data()->metadata, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, &entry), 0);
+            ASSERT_EQ(delete_camera_metadata_entry(f.data()->metadata, entry.index), 0);
+        }
         f.f->setParam("zoom_ratio", c.zoom);
         APSAICompositionNode node;
         android::ROIData in = c.in;
@@ -88,6 +106,8 @@ TEST_F(AiCompositionRules, ActiveArrayRectanglesBecomeImagePixels) {
         EXPECT_EQ(text(r.objects[0].rect), c.out);
         const std::vector<LogLine> lines = log.take();
         EXPECT_EQ(aicomp::logged(lines, "DEBUG", c.crop), 1u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "GetMetaData 'android.sensor.info.activeArraySize' failed"),
+                  c.activeW > 0 ? 0u : 1u);
         // Each entry is logged as it came from the detector, before the conversion.
         const std::string before = "before convert count[0], requestId: 7, id: 1, type: 4, confidence: 70, "
                                    "evaluationScore: 85, rect: [" +
@@ -120,6 +140,25 @@ TEST_F(AiCompositionRules, SimulatedRequestIdsFollowTheDetector) {
     auto empty = aicomp::record({}, 20);
     node.convertMultiObjInfo(&empty, f.data(), 64, 48);
     EXPECT_EQ(node.requestId(), 9u) << "an empty record is not converted";
+    // The detector repeating the last adopted id keeps counting on.
+    seen.clear();
+    for (uint64_t id : {9, 9}) {
+        auto r = aicomp::record({object(1, 4, 10, 10, 8, 8)}, id);
+        node.convertMultiObjInfo(&r, f.data(), 64, 48);
+        seen.push_back(node.requestId());
+    }
+    EXPECT_EQ(seen, (std::vector<uint64_t>{10, 11}));
+    // A new node has adopted no id: 0 is not newer, so the counter moves on to 1; the first 1
+    // meets the counter and passes it, the next 1 is adopted.
+    APSAICompositionNode fresh;
+    ASSERT_EQ(fresh.doInit(f.data()), 0);
+    seen.clear();
+    for (uint64_t id : {0, 1, 1}) {
+        auto r = aicomp::record({object(1, 4, 10, 10, 8, 8)}, id);
+        fresh.convertMultiObjInfo(&r, f.data(), 64, 48);
+        seen.push_back(fresh.requestId());
+    }
+    EXPECT_EQ(seen, (std::vector<uint64_t>{1, 2, 1}));
 }
 
 // The windows in a 640 x 480 frame, worked out from the margin and zoom rules by hand.
@@ -244,6 +283,93 @@ TEST_F(AiCompositionRules, WindowStepsAreLogged) {
     EXPECT_EQ(window, 1u);
 }
 
+// The sides and the window choice where their tests meet their bounds, as logged.
+TEST_F(AiCompositionRules, WindowChoiceAtItsBounds) {
+    dizandroid::setProperty("persist.vendor.camera.face.smooth", "0");
+    struct Case {
+        const char* what;
+        android::ROIData o;
+        int orientation;
+        const char* line;
+    } const cases[] = {
+        // Height 200 gives the aspect width 266, equal to 240 / 0.9: not a horizontal subject.
+        {"aspect width at w / 0.9", object(1, 4, 300, 200, 240, 40), 0,
+         "rect: [300, 200, 240, 40], leftMargin: 444, rightMargin: 516, topMargin: 74, bottomMargin: 86, "
+         "refactorWidth: 1200, refactorHeight: 200, horizontalScreen: 1, horizontalSubject: 0, "
+         "horizontalSpecialSubject: 0, orientation: 0"},
+        // 330 = 1.1 x 300: special; with neither head nor body the foot-side share is on the left.
+        {"upper half 1.1 times as wide", object(1, 10, 100, 100, 330, 300), 0,
+         "rect: [100, 100, 330, 300], leftMargin: 71, rightMargin: 198, topMargin: 179, bottomMargin: 65, "
+         "refactorWidth: 600, refactorHeight: 545, horizontalScreen: 1, horizontalSubject: 0, "
+         "horizontalSpecialSubject: 1, orientation: 0"},
+        {"upper half 1.1 times as tall at 90", object(1, 10, 100, 100, 300, 330), 90,
+         "rect: [100, 100, 300, 330], leftMargin: 179, rightMargin: 65, topMargin: 71, bottomMargin: 198, "
+         "refactorWidth: 545, refactorHeight: 600, horizontalScreen: 0, horizontalSubject: 0, "
+         "horizontalSpecialSubject: 1, orientation: 90"},
+    };
+    NodeLogSwitch logs;
+    LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Frame f(1);
+        APSAICompositionNode node;
+        SingleSubject s = subjectOf("1", c.o.type, {c.o}, c.orientation);
+        RectCoordinate_t rect;
+        log.take();
+        node.compositionResultRect(f.data(), &s, c.o, &rect, false);
+        EXPECT_EQ(aicomp::logged(log.take(), "DEBUG", c.line), 1u);
+    }
+}
+
+// The grade at the ends of both scale bands and at the far border edges (640 x 480 unless given).
+TEST_F(AiCompositionRules, GradeAtItsBounds) {
+    Frame f(1);
+    struct Step {
+        RectCoordinate_t rect;
+        int width, height;  // the image, 0 for the frame's
+        uint32_t result;
+        bool meet;
+    };
+    const std::vector<std::vector<Step>> runs = {
+        // 145 / 100 = 1.45 and 280 / 100 = 2.8 in the narrow band, 370 / 100 and 126 / 100 in the wide one.
+        {{{22, 450, 100, 100}, 145, 1000, 0, true},
+         {{22, 450, 100, 100}, 370, 1000, 0, true},
+         {{22, 450, 100, 100}, 126, 1000, 0, true},
+         {{22, 450, 100, 100}, 125, 1000, 1, false},
+         {{22, 450, 100, 100}, 280, 1000, 0, true}},
+        // Centres on the right and bottom border edges (630, 470) are inside: scale 4.8.
+        {{{580, 190, 100, 100}, 0, 0, 2, false}},
+        {{{270, 420, 100, 100}, 0, 0, 2, false}},
+    };
+    for (const auto& steps : runs) {
+        APSAICompositionNode node;
+        for (const Step& s : steps) {
+            RectCoordinate_t r = s.rect;
+            EXPECT_EQ(node.getCompositionResult(f.data(), &r, s.width, s.height), s.result) << text(s.rect) << " in "
+                                                                                             << s.width;
+            EXPECT_EQ(node.meetScale(), s.meet) << text(s.rect) << " in " << s.width;
+        }
+    }
+}
+
+// Null inputs: grade 3, no whole body, no special subject, no window; each with its error line.
+TEST_F(AiCompositionRules, NullInputsAreRefused) {
+    Frame f(1);
+    APSAICompositionNode node;
+    NodeLogSwitch logs;
+    LogCapture log;
+    RectCoordinate_t r{10, 10, 100, 100};
+    SingleSubject s = subjectOf("1", 10, {}, 0);
+    EXPECT_EQ(node.getCompositionResult(nullptr, &r, 0, 0), 3u);
+    EXPECT_EQ(node.getCompositionResult(f.data(), nullptr, 0, 0), 3u);
+    EXPECT_FALSE(node.wholeBodyComposition(nullptr, &s, r));
+    EXPECT_FALSE(node.isHorizontalSpecialSubject(nullptr, &s, object(1, 10, 0, 0, 300, 200)));
+    const android::GPFaceInfo faces = {};
+    node.calculateRectByWidth(640, 480, nullptr, 100, 100, 0, 0, 0, 0, 0, 0, false, false, faces, &s);
+    node.calculateRectByHeight(640, 480, nullptr, 100, 100, 0, 0, 0, 0, 0, 0, false, false, faces, &s);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "input param is NULL"), 6u);
+}
+
 // A wide upper half in landscape keeps its width 232 (zoom limit); its side margins 0.33 and 0.12 of
 // it put the larger one on the side the body lies to, as seen from the head.
 TEST_F(AiCompositionRules, WideUpperHalfMarginsFollowTheHead) {
@@ -285,6 +411,9 @@ TEST_F(AiCompositionRules, LookingRoomFollowsTheYaw) {
         {1, 45.0f, 0, "161,126,266,200", "yaw: 45, pitch: 0, leftMargin: 139, rightMargin: 87"},
         {1, -45.0f, 0, "213,126,266,200", "yaw: -45, pitch: 0, leftMargin: 87, rightMargin: 139"},
         {2, 45.0f, 0, "187,126,266,200", nullptr},
+        // Past 75 degrees the yaw counts as 75: 266 / 6 = 44.
+        {1, 90.0f, 0, "143,126,266,200", "yaw: 90, pitch: 0, leftMargin: 157, rightMargin: 69"},
+        {1, -90.0f, 0, "231,126,266,200", "yaw: -90, pitch: 0, leftMargin: 69, rightMargin: 157"},
         {1, 45.0f, 90, "210,150,232,174", "yaw: 45, pitch: 0, topMargin: 50, bottomMargin: 84"},
     };
     NodeLogSwitch logs;
@@ -401,6 +530,7 @@ TEST_F(AiCompositionRules, HistorySteadiesAfterFiveResults) {
         {{110, 100, 420, 310}, "113,100,400,300"},  // growth within 10 %: the size is held
         {{100, 100, 380, 300}, "106,100,390,300"},  // a shrinking side is averaged
         {{100, 100, 500, 300}, "103,100,445,300"},  // growth past 10 %: averaged
+        {{103, 100, 445, 310}, "103,100,445,300"},  // the same width with a grown height: held
     };
     for (const Step& s : steps) {
         RectCoordinate_t r = s.in;
@@ -431,6 +561,14 @@ TEST_F(AiCompositionRules, AcceptedRectangleTurnsIntoApplicationTexts) {
               1u);
     // Turned in the 480 rows: left 480 - (50 + 150).
     EXPECT_EQ(aicomp::logged(lines, "DEBUG", "rectLeft: 280, rectTop: 100, rectWidth: 150, rectHeight: 200"), 1u);
+    // No frame record or no rectangle: nothing appended or turned.
+    node.cacheResultRect(nullptr, {}, {100, 50, 200, 150}, texts, 0);
+    RectCoordinate_t r{1, 2, 3, 4};
+    node.convertCompositionRect(nullptr, &r);
+    node.convertCompositionRect(f.data(), nullptr);
+    EXPECT_EQ(texts.size(), 4u);
+    EXPECT_EQ(text(r), "1,2,3,4");
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "input param is NULL"), 3u);
 }
 
 TEST_F(AiCompositionRules, ObjectsThatMayBeComposed) {
@@ -444,12 +582,42 @@ TEST_F(AiCompositionRules, ObjectsThatMayBeComposed) {
         {object(1, 4, 0, 500, 50, 50), false},    {object(1, 8, 90, 90, 200, 200), false},
         {object(1, 4, 90, 90, 200, 200), true},   {object(1, 8, 90, 120, 200, 200), true},
         {object(1, 2, 1, 1, 1000, 1000), false},
+        // a side or corner coordinate of 0, the centre inside the band
+        {object(1, 4, 0, 500, 300, 50), false},   {object(1, 4, 500, 0, 50, 300), false},
+        {object(1, 4, 500, 500, 0, 50), false},   {object(1, 4, 500, 500, 50, 0), false},
+        // centres on the band's four edges (100 and 900)
+        {object(1, 4, 75, 500, 50, 50), true},    {object(1, 4, 875, 500, 50, 50), true},
+        {object(1, 4, 500, 75, 50, 50), true},    {object(1, 4, 500, 875, 50, 50), true},
+        // the second family with its left or top on the band's edge
+        {object(1, 8, 100, 90, 200, 200), false}, {object(1, 8, 90, 100, 200, 200), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(node.validMultiObject(f.data(), c.o), c.valid) << c.o.type << " " << text(c.o.rect);
     EXPECT_DOUBLE_EQ(node.calculateRectArea(f.data(), {450, 450, 100, 100}), 12000.0);
     EXPECT_DOUBLE_EQ(node.calculateRectArea(f.data(), {0, 450, 100, 100}), 5000.0);
     EXPECT_DOUBLE_EQ(node.calculateRectArea(f.data(), {200, 450, 100, 100}), 10000.0);
+    // Centres on the edges of the central region (350, 650) are outside it; those on the border
+    // band's edges (100, 900) are in the band.
+    struct Weight {
+        RectCoordinate_t rect;
+        double weight;
+    } const weights[] = {
+        {{300, 450, 100, 100}, 10000.0}, {{600, 450, 100, 100}, 10000.0},
+        {{450, 300, 100, 100}, 10000.0}, {{450, 600, 100, 100}, 10000.0},
+        {{50, 450, 100, 100}, 5000.0},   {{850, 450, 100, 100}, 5000.0},
+        {{450, 50, 100, 100}, 5000.0},   {{450, 850, 100, 100}, 5000.0},
+    };
+    for (const Weight& w : weights) EXPECT_DOUBLE_EQ(node.calculateRectArea(f.data(), w.rect), w.weight) << text(w.rect);
+    // No frame record.
+    NodeLogSwitch logs;
+    LogCapture log;
+    SingleSubject s = subjectOf("1", 4, {}, 90);
+    EXPECT_FALSE(node.validMultiObject(nullptr, object(1, 4, 100, 100, 50, 50)));
+    EXPECT_DOUBLE_EQ(node.calculateRectArea(nullptr, {450, 450, 100, 100}), 0.0);
+    node.getJpegOrientation(nullptr, &s);
+    node.getJpegOrientation(f.data(), nullptr);
+    EXPECT_EQ(s.orientation, 90);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "input param is NULL"), 4u);
 }
 
 TEST_F(AiCompositionRules, OverlapAndLikenessOfSubjects) {
@@ -487,12 +655,28 @@ TEST_F(AiCompositionRules, OverlapAndLikenessOfSubjects) {
     RectCoordinate_t u{300, 10, 50, 50};
     APSAICompositionNode::stitchingSubjectRect({100, 100, 50, 50}, &u);
     EXPECT_EQ(text(u), "100,10,250,140");
+    // At the bounds: radii of 50 (60 x 80 objects) with centres 100 apart, faces 200 apart, overlap;
+    // corners 50 apart in left or in distance from the origin are not alike; exactly a fifth is not
+    // smaller; a point on an edge is outside.
+    EXPECT_TRUE(APSAICompositionNode::areCirclesIntersecting(object(1, 2, 0, 0, 60, 80), object(2, 2, 100, 0, 60, 80)));
+    EXPECT_TRUE(APSAICompositionNode::areCirclesIntersecting(object(1, 4, 0, 0, 60, 80), object(2, 4, 200, 0, 60, 80)));
+    EXPECT_FALSE(APSAICompositionNode::similarSubject({100, 100, 50, 50}, {150, 0, 50, 50}));
+    EXPECT_FALSE(APSAICompositionNode::similarSubject({30, 40, 50, 50}, {60, 80, 50, 50}));
+    EXPECT_FALSE(APSAICompositionNode::smallerSubject({0, 0, 100, 100}, {0, 0, 40, 50}));
+    for (const auto& [x, y] : {std::pair{10, 15}, {30, 15}, {20, 10}, {20, 20}})
+        EXPECT_FALSE(APSAICompositionNode::isPointInsideRect(x, y, 10, 10, 30, 20)) << x << "," << y;
+    EXPECT_TRUE(APSAICompositionNode::isPointInsideRect(20, 15, 10, 10, 30, 20));
 }
 
 TEST_F(AiCompositionRules, HeldSubjectAgainstFlicker) {
     const SingleSubject followed = subjectOf("1", 4, {object(1, 4, 100, 100, 50, 50)});
-    // Absent: held while the count is at most 7, followed empty on the eighth frame.
+    // The same subject again takes the frame's copy with the count reset.
     SingleSubject cache = followed;
+    cache.fluctuationCount = 3;
+    SingleSubject same = followed;
+    APSAICompositionNode::smoothSingleSubject(same, cache);
+    EXPECT_EQ(cache.fluctuationCount, 0);
+    // Absent: held while the count is at most 7, followed empty on the eighth frame.
     for (int frame = 1; frame <= 8; ++frame) {
         SingleSubject absent = subjectOf("1", 0, {});
         APSAICompositionNode::smoothSingleSubject(absent, cache);

@@ -123,6 +123,10 @@ TEST(AutoCompositionGeometry, RecompositionZoomAspectAndBorder) {
         {1080, 1920, {440, 860, 200, 300}, true, {394, 751, 292, 519}},   // zoom 5.4 capped at 3.7
         {1000, 1000, {100, 100, 800, 800}, true, {166, 166, 667, 667}},   // zoom 1.25 raised to 1.5
         {1000, 1000, {80, 480, 40, 40}, true, {0, 365, 270, 270}},        // moved back inside
+        // centres on the border's other three edges are inside
+        {1000, 1000, {880, 480, 40, 40}, true, {730, 365, 270, 270}},
+        {1000, 1000, {480, 80, 40, 40}, true, {365, 0, 270, 270}},
+        {1000, 1000, {480, 880, 40, 40}, true, {365, 730, 270, 270}},
         {1000, 1000, {0, 480, 40, 40}, false, {0, 480, 40, 40},  // centre in the left tenth
          "invalid rect: [0, 480, 40, 40], border: (100, 100, 900, 900), centerPoint: [20, 500], rgbImg: [1000, 1000]"},
         {1080, 1920, {400, 1800, 100, 100}, false, {400, 1800, 100, 100},  // bottom tenth
@@ -152,6 +156,24 @@ TEST(AutoCompositionGeometry, OutlineIsClippedToThePicture) {
         std::string row;
         for (int x = 0; x < 6; ++x) row += rgb[size_t(3 * (y * 6 + x))] == 255 ? '#' : '.';
         EXPECT_EQ(row, want[y]) << "row " << y;
+    }
+}
+
+TEST(AutoCompositionGeometry, PixelsOnlyInsideTheImage) {
+    struct Case {
+        int channels, x, y;
+        int at;  // first byte written, -1 for none
+    } const cases[] = {
+        {3, 0, 0, 0}, {3, 3, 2, 33}, {4, 1, 1, 20}, {3, 4, 0, -1}, {3, 0, 3, -1}, {3, -1, 0, -1}, {3, 0, -1, -1},
+    };
+    const int colour[3] = {7, 8, 9};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        std::vector<unsigned char> image(16 + 4 * 4 * 4, 0);  // room before and past the 4 x 3 image
+        android::setPixel(image.data() + 16, 4, 3, c.channels, c.x, c.y, colour);
+        std::vector<unsigned char> want(image.size(), 0);
+        if (c.at >= 0) want[size_t(16 + c.at)] = 7, want[size_t(16 + c.at) + 1] = 8, want[size_t(16 + c.at) + 2] = 9;
+        EXPECT_EQ(image, want);
     }
 }
 

@@ -377,6 +377,97 @@ TEST_F(AutoCompositionNode, NoTapOrAnEmptyBoxPublishesNothing) {
     EXPECT_EQ(runs(), 1u);
 }
 
+// A tap counts when either coordinate is off the origin; before any tap none is stored.
+TEST_F(AutoCompositionNode, FirstTapOffTheOriginStartsAPass) {
+    for (const auto& [x, y] : {std::pair{1, 0}, {0, 1}}) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        standin_journal_clear(kCropLib);
+        ASSERT_TRUE(stream.start());
+        ASSERT_TRUE(stream.untilReady());
+        auto tap = stream.frame(x, y);
+        EXPECT_EQ(stream.driver->runFrame(&tap->data).fate, DIZFrameFate::Exchanged);
+        for (int i = 0; i < 200 && runs() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(runs(), 1u);
+        stream.stop();
+    }
+}
+
+// A null record is refused by init and by the frame path; cancel has nothing to stop.
+TEST_F(AutoCompositionNode, NullRecordIsRefusedAndCancelAnswersZero) {
+    ASSERT_TRUE(stream.start());
+    log.take();
+    EXPECT_EQ(stream.node->doInit(nullptr), -22);
+    EXPECT_EQ(stream.node->doProcess(nullptr), -22);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "input param is NULL"), 2u);
+    PreviewTestFrame f;
+    EXPECT_EQ(stream.node->doCancel(&f.data), 0);
+}
+
+// A stream started again on the same node loads the library again, its frames passing until
+// then; each stop runs the base's teardown.
+TEST_F(AutoCompositionNode, RestartedStreamLoadsTheLibraryAgain) {
+    ASSERT_TRUE(stream.start());
+    ASSERT_TRUE(stream.untilReady());
+    // A box found but not yet published when the stream stops ends with the worker.
+    auto tap = stream.frame(30, 28);
+    stream.driver->runFrame(&tap->data);
+    for (int i = 0; i < 200 && NodeTestRoot::countCalls(kCropLib, "box ") == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(NodeTestRoot::countCalls(kCropLib, "box "), 1u);
+    const int uninits = android::DIZAlgoNode::baseUninits();
+    PreviewTestFrame empty;
+    EXPECT_EQ(stream.driver->stopStream(&empty.data), 0);
+    EXPECT_EQ(android::DIZAlgoNode::baseUninits(), uninits + 1);
+    root->writeControl(kCropLib, "{\"sleep_ms\": {\"AutoFocusCrop_init\": 50}}");
+    ASSERT_EQ(stream.driver->startStream(&empty.data), 0);
+    auto f = stream.frame(0, 0);
+    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Refused);
+    int passed = 0;
+    for (int i = 0; i < 500 && passed < 3; ++i) {
+        auto next = stream.frame(0, 0);
+        if (stream.driver->runFrame(&next->data).fate == DIZFrameFate::Refused) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        ++passed;
+        EXPECT_FALSE(next->result("composition_app_rect"));
+    }
+    ASSERT_EQ(passed, 3);
+    EXPECT_EQ(stream.untilPublished(31, 28), "22,20,38,36");
+}
+
+// The tap handed to the library is held to the picture (48 x 64 upright).
+TEST_F(AutoCompositionNode, TapIsHeldToThePicture) {
+    for (const auto& [x, y, want] : {std::tuple{100, 100, "47, 63"}, {-5, -5, "0, 0"}}) {
+        SCOPED_TRACE(want);
+        standin_journal_clear(kCropLib);
+        ASSERT_TRUE(stream.start());
+        ASSERT_TRUE(stream.untilReady());
+        auto f = stream.frame(x, y);
+        stream.driver->runFrame(&f->data);
+        for (int i = 0; i < 200 && runs() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(NodeTestRoot::countCalls(kCropLib, std::string("AutoFocusCrop_run(ptr, ptr, 64, 48, ptr, ") + want + ")"),
+                  1u);
+        stream.stop();
+    }
+}
+
+// Without the cores tuning the worker keeps its cores; the routine run on a node whose library
+// is not ready ends at once.
+TEST_F(AutoCompositionNode, WorkerWithoutTuningAndBeforeTheLibrary) {
+    ASSERT_TRUE(stream.start());
+    log.take();
+    EXPECT_EQ(android::DIZAutoCompositionNode::doProcessing(stream.node), 0);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "m_isUninit is true"), 1u);
+    ASSERT_TRUE(stream.untilReady());
+    stream.stop();
+    const auto lines = log.take();
+    EXPECT_EQ(NodeLogSwitch::count(lines, "start m_processThread"), 1u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "exit m_processThread"), 1u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "bindCpuCores thread"), 0u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "resetCpuCores thread"), 0u);
+}
+
 TEST_F(AutoCompositionNode, BusyWorkerDelaysNoFrame) {
     root->writeControl(kCropLib, "{\"sleep_ms\": {\"AutoFocusCrop_run\": 300}}");
     ASSERT_TRUE(stream.start());

@@ -81,7 +81,9 @@ protected:
         DIZJsonParser::clearJsonValues();
         EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
     }
-    std::unique_ptr<PreviewTestFrame> frame(int index, const std::vector<Square>& faces, int32_t cameraId = 0) {
+    // tagged: with the colour temperature, the sensitivity and its boost.
+    std::unique_ptr<PreviewTestFrame> frame(int index, const std::vector<Square>& faces, int32_t cameraId = 0,
+                                            bool tagged = true) {
         auto f = std::make_unique<PreviewTestFrame>(index);
         f->data.cameraId = cameraId;
         f->addInput(DIZ_FMT_NV21, kW, kH, 0, [&faces](int x, int y) {
@@ -91,6 +93,7 @@ protected:
         });
         f->addOutput(DIZ_FMT_NV21, kW, kH);
         f->setTag(0, "com.tavro.facebeauty.level", std::vector<int32_t>{3});
+        if (!tagged) return f;
         f->setTag(0, "com.tavro.pf.colortemperature", std::vector<int32_t>{5000});
         f->setAndroidTag(0, ANDROID_SENSOR_SENSITIVITY, std::vector<int32_t>{400});
         f->setAndroidTag(0, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, std::vector<int32_t>{150});
@@ -306,6 +309,61 @@ TEST_F(FadNode, ARefusalDuringTheWaitLeavesTheFrameUntagged) {
     stop();
 }
 
+// Frames without their tags: the sensitivity counts as 0 and its boost as 100, the colour
+// temperature as 0, each missing tag logged; a null frame gets nothing.
+TEST_F(FadNode, MissingTagsGiveTheDefaults) {
+    struct Case {
+        bool sensitivity;
+        int32_t iso;
+    } const cases[] = {{false, 0}, {true, 400}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.iso);
+        auto f0 = frame(0, {});
+        start(*f0);
+        waitReady(*f0);
+        log.take();
+        face_data_app_new_t got{};
+        bool found = false;
+        for (int i = 1; i <= 6; ++i) {
+            auto f = frame(i, {}, 0, false);
+            if (c.sensitivity) f->setAndroidTag(0, ANDROID_SENSOR_SENSITIVITY, std::vector<int32_t>{400});
+            EXPECT_EQ(driver->runFrame(&f->data).fate, android::DIZFrameFate::Delivered) << i;
+            android::APSFADNode::fillFaceData(&f->data);
+            found = published(*f, &got);
+        }
+        ASSERT_TRUE(found);
+        EXPECT_EQ(got.iso, c.iso);
+        EXPECT_EQ(got.colorTemperature, 0);
+        const auto lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "ANDROID_SENSOR_SENSITIVITY is NULL!"), c.sensitivity ? 0u : 6u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "com.tavro.pf.colortemperature is null"), 6u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "get meta data [com.tavro.preview.orientation] fail"), 6u);
+        stop();
+    }
+    EXPECT_EQ(android::APSFADNode::fillFaceData(nullptr), -22);
+}
+
+// A tracker that finds five faces (its limit of 4 refused): the record holds the first four.
+TEST_F(FadNode, RecordHoldsAtMostFourFaces) {
+    root->writeControl("libcvface_api",
+                       R"({"default_face_limit": 5, "status": {"cv_face_track_set_detect_face_cnt_limit": 3}})");
+    const std::vector<Square> five = {{4, 24, 16}, {28, 24, 16}, {52, 24, 16}, {76, 24, 16}, {100, 24, 16}};
+    auto f0 = frame(0, five);
+    start(*f0);
+    waitReady(*f0);
+    face_data_app_new_t got{};
+    bool found = false;
+    for (int i = 1; i <= 6; ++i) {
+        auto f = frame(i, five);
+        driver->runFrame(&f->data);
+        android::APSFADNode::fillFaceData(&f->data);
+        found = published(*f, &got);
+    }
+    ASSERT_TRUE(found);
+    EXPECT_EQ(got.face_num, 4);
+    EXPECT_NE(got.ffd_data[3].x[0], 0);
+}
+
 TEST_F(FadNode, AgesAndGendersAfterTheAttributePass) {
     root->writeControl("libcvface_api", "{\"faces\": [{\"age\": 31.7, \"gender\": 1}]}");
     auto f0 = frame(0, {{16, 16, 24}});
@@ -343,37 +401,44 @@ TEST_F(FadNode, AgesAndGendersAfterTheAttributePass) {
 // The tracker's detect interval follows whether faces are seen: asked again only on a change, and
 // again after a refusal.
 TEST_F(FadNode, DetectIntervalFollowsTheFaces) {
-    auto f0 = frame(0, {});
-    start(*f0);
-    waitReady(*f0);
-    struct Step {
-        bool face;
-        const char* control;
-        const char* call;  // the interval asked, or none
-        bool refused;
-    } const steps[] = {
-        {true, nullptr, "cv_face_track_set_detect_interval(ptr, 25, ptr)", false},
-        {true, nullptr, nullptr, false},
-        {false, R"({"status": {"cv_face_track_set_detect_interval": 5}})", "cv_face_track_set_detect_interval(ptr, 6, ptr)",
-         true},
-        {false, "{}", "cv_face_track_set_detect_interval(ptr, 6, ptr)", false},
-        {false, nullptr, nullptr, false},
-    };
-    int i = 1;
-    for (const Step& st : steps) {
-        SCOPED_TRACE(i);
-        if (st.control != nullptr) root->writeControl("libcvface_api", st.control);
-        standin_journal_clear("libcvface_api");
-        log.take();
-        auto f = frame(i++, st.face ? std::vector<Square>{{16, 16, 24}} : std::vector<Square>{});
-        driver->runFrame(&f->data);
-        std::vector<std::string> calls;
-        for (const std::string& l : NodeTestRoot::journal("libcvface_api"))
-            if (l.rfind("cv_face_track_set_detect_interval(", 0) == 0) calls.push_back(l);
-        EXPECT_EQ(calls, st.call != nullptr ? std::vector<std::string>{st.call} : std::vector<std::string>{});
-        const auto lines = log.take();
-        EXPECT_EQ(linesAt(lines, "INFO", "do cv_face_track_set_detect_interval"), st.call != nullptr ? 1u : 0u);
-        EXPECT_EQ(linesAt(lines, "ERROR", "cv_face_track_set_detect_interval error: 5"), st.refused ? 1u : 0u);
+    // Back camera 25 frames with faces and 6 without; the front camera (id 1) 20 and 3.
+    for (const auto& [camera, withFaces, without] : {std::tuple{0, 25, 6}, {1, 20, 3}}) {
+        SCOPED_TRACE(camera);
+        root->clearControls();
+        auto f0 = frame(0, {}, camera);
+        start(*f0);
+        waitReady(*f0);
+        const std::string asked = "cv_face_track_set_detect_interval(ptr, ";
+        struct Step {
+            bool face;
+            const char* control;
+            std::string call;  // the interval asked, or none
+            bool refused;
+        } const steps[] = {
+            {true, nullptr, asked + std::to_string(withFaces) + ", ptr)", false},
+            {true, nullptr, "", false},
+            {false, R"({"status": {"cv_face_track_set_detect_interval": 5}})",
+             asked + std::to_string(without) + ", ptr)", true},
+            {false, "{}", asked + std::to_string(without) + ", ptr)", false},
+            {false, nullptr, "", false},
+        };
+        int i = 1;
+        for (const Step& st : steps) {
+            SCOPED_TRACE(i);
+            if (st.control != nullptr) root->writeControl("libcvface_api", st.control);
+            standin_journal_clear("libcvface_api");
+            log.take();
+            auto f = frame(i++, st.face ? std::vector<Square>{{16, 16, 24}} : std::vector<Square>{}, camera);
+            driver->runFrame(&f->data);
+            std::vector<std::string> calls;
+            for (const std::string& l : NodeTestRoot::journal("libcvface_api"))
+                if (l.rfind("cv_face_track_set_detect_interval(", 0) == 0) calls.push_back(l);
+            EXPECT_EQ(calls, !st.call.empty() ? std::vector<std::string>{st.call} : std::vector<std::string>{});
+            const auto lines = log.take();
+            EXPECT_EQ(linesAt(lines, "INFO", "do cv_face_track_set_detect_interval"), !st.call.empty() ? 1u : 0u);
+            EXPECT_EQ(linesAt(lines, "ERROR", "cv_face_track_set_detect_interval error: 5"), st.refused ? 1u : 0u);
+        }
+        stop();
     }
 }
 

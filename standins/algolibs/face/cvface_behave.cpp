@@ -125,6 +125,9 @@ int behave_cv_face_create_tracker(void** handle, const char* model, unsigned con
     void* h = standin_handle_new(standin_self(), sizeof(Tracker));
     if (h == nullptr) return kBad;
     new (h) Tracker();
+    // The limit before any set call (a refused set call leaves it).
+    static_cast<Tracker*>(h)->limit =
+        int(std::clamp<long long>(standin_control_int(standin_self(), "default_face_limit", 4), 1, 8));
     return scriptedCreation("tracker", h, handle);
 }
 
