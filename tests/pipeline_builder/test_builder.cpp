@@ -447,6 +447,10 @@ TEST_F(BuilderTest, CaptureFrameNumber) {
         if (c.requestNum) req.holder.setValue("capture_request_num", c.requestNum);
         EXPECT_EQ(builder.getCaptureFrameNum(req.get()), c.expected);
     }
+    // Without a holder both reads give their defaults: no flag and no requests.
+    Request req({}, 0, 5);
+    req.data->pParamsHolder = nullptr;
+    EXPECT_EQ(builder.getCaptureFrameNum(req.get()), 0);
 }
 
 TEST(FrameDataCompareTest, OrdersByDescendingKey) {
