@@ -235,6 +235,12 @@ TEST_F(CopyFrame, LegacyStepCopiesToFirstFreeSlotAndReleaseFreesOnlyTheCopy) {
     EXPECT_EQ(metaValue(req().logicMeta[5]), 101);
     EXPECT_EQ(metaValue(req().physicMeta[5]), 201);
     EXPECT_NE(req().logicMeta[5], req().logicMeta[1]) << "a copy, not the source's block";
+    // New buffers: software read often plus camera write.
+    for (void* copy : {slot(5).imageBuffer, slot(5).tdataBuffer}) {
+        DizBufferDesc desc;
+        ASSERT_EQ(camDizBufferDesc(copy, &desc), 0);
+        EXPECT_EQ(desc.usage, 0x20003u);
+    }
 
     void* copied = slot(5).imageBuffer;
     void* next = slot(6).imageBuffer;
