@@ -83,9 +83,10 @@ TEST_F(AdapterV1, NewAdapterOnReusedMemoryHasAnEmptyTable) {
     ProbeV1* algo = new (storage) ProbeV1;
     ASSERT_TRUE(algo->tableEmpty());
     EXPECT_EQ(0, algo->initAlgo(nullptr, 0));
-    EXPECT_EQ(1, algo->dumpImageFromAlgo("/data/x", 0));
     auto lines = log.take();
-    EXPECT_TRUE(AdapterLog::hasLine(lines, "algo:  function: algoInitHandle is nullptr"));
+    EXPECT_EQ((std::vector<std::string>{"E", "algo:  function: algoInitHandle is nullptr", "X"}), lines);
+    EXPECT_EQ(1, algo->dumpImageFromAlgo("/data/x", 0));
+    lines = log.take();
     EXPECT_TRUE(AdapterLog::hasLine(lines, "algo:  handle " + ptr(nullptr) + " dumpImage " + ptr(nullptr) + " "));
     algo->~ProbeV1();
 }
@@ -168,6 +169,10 @@ TEST_F(AdapterV1, RunsTheLibraryWithItsHandle) {
     EXPECT_EQ(0, standin_handle_count(kNameV1));
     EXPECT_EQ(0, algo.unLoadAlgoApi());
     EXPECT_EQ(nullptr, algo.mLibHandle);
+    // Unloaded, the adapter is empty again: an init asks the library nothing.
+    EXPECT_EQ(0, algo.initAlgo(nullptr, 0));
+    EXPECT_EQ(nullptr, algo.mAlgoHandle);
+    EXPECT_EQ(1, calls("algoInitHandle"));
     // Every call above carried the live handle (the stand-in answers -1 to any other).
     EXPECT_EQ(2, calls("processImage"));
     EXPECT_EQ(1, calls("multiProcessImage"));
@@ -186,7 +191,25 @@ TEST_F(AdapterV1, LibraryFailuresComeBack) {
     ASSERT_EQ(0, algo.initAlgo(nullptr, 0));
     DIZAlgoBase::Image a, b;
     EXPECT_EQ(-5, algo.processImage(&a, &b, nullptr, nullptr));
-    EXPECT_EQ(0, algo.uninitAlog(nullptr));
+
+    // debug_mode's result is not passed on; a refused release comes back and the handle is dropped.
+    root.standins().writeControl(kNameV1, R"({"status": {"debug_mode": 5, "releaseHandle": 4}})");
+    EXPECT_EQ(0, algo.debugMode(1));
+    EXPECT_EQ(4, algo.uninitAlog(nullptr));
+    EXPECT_EQ(nullptr, algo.mAlgoHandle);
+    EXPECT_EQ(1, standin_handles_release(kNameV1));  // the refused handle
+
+    // A library that makes a handle but reports a status: the status comes back.
+    auto real = algo.mAlgoApi.algoInitHandle;
+    algo.mAlgoApi.algoInitHandle = [](void** h, void*) {
+        static int made;
+        *h = &made;
+        return 6;
+    };
+    EXPECT_EQ(6, algo.initAlgo(nullptr, 0));
+    EXPECT_NE(nullptr, algo.mAlgoHandle);
+    algo.mAlgoApi.algoInitHandle = real;
+    algo.mAlgoHandle = nullptr;  // not the library's
     algo.unLoadAlgoApi();
 }
 
@@ -326,6 +349,10 @@ TEST_F(AdapterV1, TimingStatisticsRunWithoutLists) {
 
     algo.calculateTimeVariance(1.0, static_cast<android::TimeFlag>(7), android::TIME_PROCESS_NONE);
     EXPECT_TRUE(log.take().empty());
+    dizandroid::setProperty("cam.algo.diz.algobase.debug", "-1");  // any value but 0 records
+    algo.calculateTimeVariance(1.0, android::TIME_FLAG_PROCESS, android::TIME_PROCESS_NONE);
+    EXPECT_EQ(4u, algo.mProcessTimes.count);
+    dizandroid::setProperty("cam.algo.diz.algobase.debug", "1");
     algo.calculateTimeVariance(1.0, android::TIME_FLAG_INIT, android::TIME_PROCESS_NONE);
     algo.calculateTimeVariance(2.0, android::TIME_FLAG_UNINIT, android::TIME_PROCESS_NONE);
     EXPECT_EQ(1u, algo.mInitTimes.count);
@@ -336,7 +363,14 @@ TEST_F(AdapterV1, TimingStatisticsRunWithoutLists) {
     ASSERT_EQ(0, algo.initAlgo(nullptr, 0));
     EXPECT_EQ(0u, algo.mProcessTimes.count);
     EXPECT_EQ(2u, algo.mInitTimes.count);
+    // A processing call records a process sample under its label.
+    DIZAlgoBase::Image a, b;
+    log.take();
+    algo.processImage(&a, &b, nullptr, nullptr, android::TIME_PROCESS_1);
+    EXPECT_EQ(1u, algo.mProcessTimes.count);
+    EXPECT_TRUE(AdapterLog::has(log.take(), "flag: 2, algo: gainV1Process time consuming: "));
     algo.uninitAlog(nullptr);
+    EXPECT_EQ(0u, algo.mProcessTimes.count);
     EXPECT_EQ(2u, algo.mUninitTimes.count);
     algo.unLoadAlgoApi();
 }
@@ -397,6 +431,19 @@ TEST_F(AdapterV1, DumpsWritePlaneByPlane) {
     closedir(d);
     EXPECT_EQ(std::string(80 * 50, 'Y') + std::string(10, 'C'), readAll(bounded));
 
+    // Only isOutput 1 names an output dump.
+    StandinRoot::mkdirs(root.path() + "/data/vendor/camera_dump/two");
+    ASSERT_EQ(0, algo.dumpAlgoImage("/data/vendor/camera_dump/two", &image, 2, 3));
+    d = dizfs::opendir("/data/vendor/camera_dump/two");
+    ASSERT_NE(nullptr, d);
+    std::string two;
+    while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') two = e->d_name;
+    closedir(d);
+    const std::string inTail = "_gainV1_64x48_80x50_3_in.nv21";
+    ASSERT_GE(two.size(), inTail.size());
+    EXPECT_EQ(inTail, two.substr(two.size() - inTail.size())) << two;
+
     const std::string raw = "/data/vendor/camera_dump/raw.bin";
     ASSERT_EQ(0, algo.dumpBuffer(raw.c_str(), luma.data(), 4000));
     // A shorter dump over an existing file leaves no old tail.
@@ -419,6 +466,9 @@ TEST_F(AdapterV1, DumpsWritePlaneByPlane) {
                                                 std::strerror(ENOSPC) + ")"));
     failNextWrites({});
     EXPECT_EQ(65535, algo.dumpBuffer(raw.c_str(), nullptr, 10));
+    log.take();
+    EXPECT_EQ(65535, algo.dumpBuffer(nullptr, luma.data(), 10));
+    EXPECT_TRUE(AdapterLog::has(log.take(), "algo: gainV1 not find "));
     // A name longer than 127 characters would be cut: refused.
     std::string deep = "/data/vendor/camera_dump/" + std::string(100, 'd');
     log.take();

@@ -67,12 +67,14 @@ TEST_F(AdapterV2, FailedLoadsHoldNothing) {
         bool variant;  // the build without the entry symbol, linked in before any open of the path
         const char* path;
         const char* line;
+        int closes;  // a library that opened is closed again by the load, the version query and the probe
     } cases[] = {
-        {true, kLibV2, "loadlibrary:find getAlgoAPI is nullptr! reason = "},
-        {false, "/odm/lib64/libdiz_standin_missing.so", "cannot open shared object file"},
+        {true, kLibV2, "loadlibrary:find getAlgoAPI is nullptr! reason = ", 3},
+        {false, "/odm/lib64/libdiz_standin_missing.so", "cannot open shared object file", 0},
     };
     for (const Case& c : cases) {
         if (c.variant) root.standins().useVariant("diz-algo-v2-notable", "libdiz_standin_algo_v2.so");
+        const int closesBefore = productCloses();
         ProbeV2 algo;
         EXPECT_EQ(1, algo.loadAlgoAPI(c.path, "portrait"));
         EXPECT_TRUE(AdapterLog::has(log.take(), c.line)) << c.line;
@@ -80,6 +82,7 @@ TEST_F(AdapterV2, FailedLoadsHoldNothing) {
         EXPECT_TRUE(algo.tableEmpty());
         EXPECT_EQ(nullptr, DIZAlgoBase_V2::getVersion(c.path));
         EXPECT_FALSE(DIZAlgoBase_V2::isSupportAlgoAPI(c.path, nullptr));
+        EXPECT_EQ(c.closes, productCloses() - closesBefore) << c.line;
     }
     EXPECT_EQ(nullptr, DIZAlgoBase_V2::getVersion(nullptr));
 }
@@ -99,6 +102,7 @@ TEST_F(AdapterV2, EntryThatFails) {
 }
 
 TEST_F(AdapterV2, VersionQuery) {
+    const int closesBefore = productCloses();
     EXPECT_EQ(nullptr, DIZAlgoBase_V2::getVersion("/odm/lib64/libdiz_standin_missing.so"));
     EXPECT_TRUE(AdapterLog::has(log.take(), ",but doesn't affect program operation"));
     log.take();
@@ -120,6 +124,8 @@ TEST_F(AdapterV2, VersionQuery) {
     EXPECT_EQ(std::vector<std::string>{"loadlibrary:dlopen in /odm/lib64/libdiz_standin_algo_v2.so sucessed"},
               log.take());
     EXPECT_FALSE(DIZAlgoBase_V2::isSupportAlgoAPI(kLibV2, "get_algo_api"));
+    // Each query and probe that opened the library closed it before answering.
+    EXPECT_EQ(5, productCloses() - closesBefore);
 }
 
 const char* staleVersion() { return "stale"; }
@@ -198,8 +204,10 @@ TEST_F(AdapterV2, RunsTheLibraryOnAnInputList) {
         }
     EXPECT_EQ(227, out.row(1, 0)[0]);  // mean of 100 and 201 is 151; 151 x 1.5 = 226.5 -> 227
     EXPECT_STREQ("STANDIN_BAD_PARAM", algo.convertStatusToString(kLibBadParam));
+    log.take();
     algo.setLogLevel(4);
     EXPECT_EQ(2, calls("setLogStatus"));  // initAlgo, then setLogLevel
+    EXPECT_EQ(0, AdapterLog::count(log.take(), "function: setLogLevel"));
     // The library's own refusal comes back unchanged.
     input.imageNum = 0;
     EXPECT_EQ(kLibBadParam, algo.processImage(&input, &outImage, nullptr, nullptr, nullptr));
@@ -267,6 +275,10 @@ TEST_F(AdapterV2, CallsBeforeInit) {
           "algo: portrait handle " + handle + ", function: setInitParameters " + ptr(api.setInitParameters),
           "algo: portrait handle " + handle + ", function: getParameters " + ptr(api.getParameters)})
         EXPECT_TRUE(AdapterLog::hasLine(lines, line)) << line;
+    EXPECT_EQ(1, algo.processImage(nullptr, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ((std::vector<std::string>{"E", "algo: portrait handle " + handle + " processImage " + ptr(api.processImage),
+                                        "X"}),
+              log.take());
     EXPECT_EQ(std::vector<std::string>{"getAlgoAPI"}, symbols());
     EXPECT_EQ(0, algo.uninitAlgo(nullptr));
     EXPECT_EQ((std::vector<std::string>{"E", "algo: portrait function: releaseHandle is nullptr", "X"}), log.take());
@@ -332,6 +344,10 @@ TEST_F(AdapterV2, TimingLabels) {
         ASSERT_EQ(1u, lines.size());
         EXPECT_TRUE(AdapterLog::has(lines, c.text)) << lines[0];
     }
+    EXPECT_EQ(5u, algo.mProcessTimes.count);
+    // A time flag other than init, uninit or process records nothing.
+    algo.calculateTimeVariance(1.0, static_cast<android::TimeFlag>(7), android::TIME_PROCESS_NONE);
+    EXPECT_TRUE(log.take().empty());
     EXPECT_EQ(5u, algo.mProcessTimes.count);
 }
 

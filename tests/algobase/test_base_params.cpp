@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include <system/camera_metadata.h>
@@ -330,6 +331,14 @@ TYPED_TEST(BaseParams, ShortEntriesAreSkipped) {
     EXPECT_EQ(0, std::memcmp(wb, f.wbGain, sizeof(wb)));
     EXPECT_FLOAT_EQ(1.40625f, f.ccm[0]);
     for (float b : f.blackLevel) EXPECT_EQ(64.0f, b);
+
+    // One byte short of the face record is short too.
+    Request oneShort;
+    oneShort.addFaces(0, info, 12071);
+    auto faces = sentinelRecord();
+    ASSERT_EQ(0, this->algo.getAlgoBaseParameters(oneShort.get(), faces.get()));
+    EXPECT_TRUE(AdapterLog::has(this->log.take(), "holds 12071 bytes, 12072 needed: skipped"));
+    EXPECT_TRUE(untouched(faces->faces));
 }
 
 TYPED_TEST(BaseParams, FrameCounts) {
@@ -337,7 +346,7 @@ TYPED_TEST(BaseParams, FrameCounts) {
         int frameNum;
         int nullFrame;  // slot left without metadata, or -1
         int written;    // blocks expected written
-    } cases[] = {{0, -1, 0}, {3, 1, 3}, {25, -1, 20}};
+    } cases[] = {{0, -1, 0}, {3, 1, 3}, {19, -1, 19}, {25, -1, 20}};
     for (const Case& c : cases) {
         Request req(64, 48);
         req.get()->frameNum = c.frameNum;
@@ -384,6 +393,8 @@ TYPED_TEST(BaseParams, FaceScaling) {
         {"seven faces", 7, 1000, 750, false, 5, {400, 800, 600, 1040}},
         {"no detection width", 1, 0, 750, false, 1, {100, 200, 150, 260}},
         {"image size unknown", 1, 1000, 750, true, 1, {100, 200, 150, 260}},
+        {"detection width 1", 1, 1, 750, false, 1, {400000, 800, 600000, 1040}},
+        {"detection height 1", 1, 1000, 1, false, 1, {400, 600000, 600, 780000}},
     };
     Request req;
     req.get()->frameNum = 0;
@@ -429,6 +440,25 @@ TYPED_TEST(BaseParams, RequestMetadataIsTheOneAtMetaIndex) {
     EXPECT_EQ(270, orientation);
 }
 
+// The stored orientation starts at 0 and is what a first-generation record takes; the second
+// generation reads a request's orientation into the record it prepares.
+TYPED_TEST(BaseParams, StoredOrientationIntoPreparedRecords) {
+    EXPECT_EQ(0, this->algo.mOrientation);
+    DizBufferPlanes view = viewOf(DIZ_FMT_NV21, 64, 48, 80, 50);
+    typename TypeParam::Image image;
+    image.orientation = 45;
+    if constexpr (std::is_same_v<TypeParam, android::DIZAlgoBase>) {
+        ASSERT_EQ(0, this->algo.prepareImage(&view, &image, 0));
+        EXPECT_EQ(0, image.orientation);
+    } else {
+        Request req(64, 48);
+        req.add<int32_t>(0, ANDROID_JPEG_ORIENTATION, {90});
+        ASSERT_EQ(0, this->algo.prepareImage(&view, &image, req.get(), 0));
+        EXPECT_EQ(90, image.orientation);
+        EXPECT_EQ(90, this->algo.mOrientation);
+    }
+}
+
 // Without the request's metadata, one error line each, as the host's logs expect them.
 TYPED_TEST(BaseParams, MissingMetadataLinesAreExact) {
     Request req(64, 48);
@@ -465,9 +495,21 @@ TYPED_TEST(BaseParams, MissingRequestFieldsOrMetadata) {
     EXPECT_EQ(0, this->algo.getOrientation(req.get(), orientation));  // tag missing
     EXPECT_EQ(77, orientation);
     req.add<int32_t>(0, ANDROID_JPEG_ORIENTATION, {180});
-    req.get()->metaIndex = 30;  // outside the 24 slots
-    EXPECT_EQ(1, this->algo.getOrientation(req.get(), orientation));
-    EXPECT_EQ(1, this->algo.getAlgoBaseParameters(req.get(), base.get()));
+    // Metadata right before and after the 24 slots is not the request's.
+    camera_metadata* neighbour = allocate_camera_metadata(8, 256);
+    int32_t ninety = 90;
+    ASSERT_EQ(0, DIZMetadata::setMetadata(neighbour, ANDROID_JPEG_ORIENTATION, &ninety, 1));
+    req.get()->staticMetadata = neighbour;
+    req.get()->physicMeta[0] = neighbour;
+    for (int outside : {30, AlgoProcessData::kMaxBuffers, -1}) {  // outside the 24 slots
+        req.get()->metaIndex = outside;
+        EXPECT_EQ(1, this->algo.getOrientation(req.get(), orientation)) << outside;
+        EXPECT_EQ(1, this->algo.getAlgoBaseParameters(req.get(), base.get())) << outside;
+    }
+    EXPECT_EQ(77, orientation);
+    req.get()->staticMetadata = nullptr;
+    req.get()->physicMeta[0] = nullptr;
+    free_camera_metadata(neighbour);
     req.get()->metaIndex = 0;
     EXPECT_EQ(0, this->algo.getOrientation(req.get(), orientation));
     EXPECT_EQ(180, orientation);

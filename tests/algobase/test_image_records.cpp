@@ -301,6 +301,20 @@ TYPED_TEST(Copies, CopyImageBounds) {
     src.planes[2] = src.planes[3] = src.planes[1];
     EXPECT_EQ(0, this->algo.copyImage(&src, &dst));
 
+    // A record onto itself is a copy that succeeds.
+    EXPECT_EQ(0, this->algo.copyImage(&src, &src));
+    EXPECT_EQ(std::vector<uint8_t>(128, 1), s0);
+
+    // A negative plane count walks no plane: the header only, the planes as they were.
+    ImageT planeless;
+    describe(&planeless, none, none);
+    planeless.numPlane = -1;
+    ImageT header;
+    describe(&header, d0, d1);
+    EXPECT_EQ(0, this->algo.copyImage(&planeless, &header));
+    EXPECT_EQ(-1, header.numPlane);
+    EXPECT_EQ(128, header.planes[0].plane_size);
+
     this->log.take();
     EXPECT_EQ(1, this->algo.copyImage(nullptr, &dst));
     EXPECT_EQ(1, this->algo.copyImage(&src, nullptr));

@@ -235,6 +235,12 @@ TEST_F(CopyFrame, LegacyStepCopiesToFirstFreeSlotAndReleaseFreesOnlyTheCopy) {
     EXPECT_EQ(metaValue(req().logicMeta[5]), 101);
     EXPECT_EQ(metaValue(req().physicMeta[5]), 201);
     EXPECT_NE(req().logicMeta[5], req().logicMeta[1]) << "a copy, not the source's block";
+    // New buffers: software read often plus camera write.
+    for (void* copy : {slot(5).imageBuffer, slot(5).tdataBuffer}) {
+        DizBufferDesc desc;
+        ASSERT_EQ(camDizBufferDesc(copy, &desc), 0);
+        EXPECT_EQ(desc.usage, 0x20003u);
+    }
 
     void* copied = slot(5).imageBuffer;
     void* next = slot(6).imageBuffer;
@@ -419,6 +425,13 @@ TEST_F(CopyFrame, PreProcessorKeyFalseDoesNotReadTheJobFlag) {
         TearDown();
         SetUp();
     }
+    // A true key without a job flag reads the flag as 0: the copy is made.
+    req().frameNum = 1;
+    putFrame(0, kNv21Frame);
+    params().set<int>("process_type" + std::to_string(gettid()), 2);
+    params().set<bool>("support_pre_processor10332", true);
+    EXPECT_EQ(doCopyFrameItf(&req()), 0);
+    EXPECT_NE(slot(1).imageBuffer, nullptr);
 }
 
 TEST_F(CopyFrame, NewMethodCopiesIntoTheCopyRecord) {
@@ -662,6 +675,7 @@ TEST_F(CopyFrame, LegacySourceSlotRule) {
     const Case cases[] = {
         {"reference frame", -2, 2, {}, 2},
         {"depth base frame before the reference", 1, 2, {}, 1},
+        {"depth base frame 0 before the reference", 0, 2, {}, 0},
         {"negative depth base frame falls back to the reference", -1, 2, {}, 2},
         {"no keys: slot 0", -2, -2, {}, 0},
         {"negative reference raised to 0", -2, -3, {}, 0},
@@ -693,12 +707,14 @@ TEST_F(CopyFrame, TeleDownsizeNeedsWidthAndHeight) {
         bool newMethod;  // new method with bokeh: the copy record's holder gets the sizes
         int width;       // -1: not written
         int height;
+        bool tele = true;  // operation mode 0x8010 set
     };
     const Case cases[] = {
         {"[1280, 960]", false, 1280, 960},
         {"[1280]", false, -1, -1},
         {"[1280, 960]", true, 1280, 960},
         {"[1280]", true, -1, -1},
+        {"[1280, 960]", false, -1, -1, false},  // operation mode unset: 0x8011
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.json) + (c.newMethod ? " new method" : " legacy"));
@@ -707,7 +723,7 @@ TEST_F(CopyFrame, TeleDownsizeNeedsWidthAndHeight) {
         if (c.newMethod) req().enabledAlgoList = {DIZ_ALGO_BOKEH};
         for (int i = 0; i < req().frameNum; ++i) putFrame(i, kNv21Frame, false, false);
         DIZParamsHolder& target = c.newMethod ? copyParams() : params();
-        target.set<int>("operation_mode", 0x8010);
+        if (c.tele) target.set<int>("operation_mode", 0x8010);
         ASSERT_EQ(DIZJsonParser::setJsonValue("com.tavro.diz.params.bokeh.tele.downsize", c.json), 0);
         EXPECT_EQ(doCopyFrameItf(&req()), 0);
         EXPECT_EQ(target.get<int>("crop_width", -1), c.width);
@@ -715,4 +731,11 @@ TEST_F(CopyFrame, TeleDownsizeNeedsWidthAndHeight) {
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(CopyFrame, NotifyStepCopiesNothing) {
+    putFrame(0, kNv21Frame);
+    const size_t buffers = outstandingBuffers();
+    EXPECT_EQ(notifyProcess(&req()), 0);
+    EXPECT_EQ(outstandingBuffers(), buffers);
 }

@@ -165,6 +165,16 @@ TEST_F(CopyGroup, OccupiedDestinationKeepsItsFrameAndMetadata) {
     EXPECT_EQ(params().get<int>("group_photo_end_index", -1), 10);
 }
 
+TEST_F(CopyGroup, UnsetSwitchIsOff) {
+    req().frameNum = 3;
+    for (int i = 0; i < 3; ++i) putFrame(i, kNv21Frame);
+    const size_t buffers = outstandingBuffers();
+    EXPECT_EQ(doCopyGroupItf(&req()), 0);
+    EXPECT_FALSE(params().hasValue("group_photo_start_index"));
+    EXPECT_FALSE(params().hasValue("group_photo_end_index"));
+    EXPECT_EQ(outstandingBuffers(), buffers);
+}
+
 TEST_F(CopyGroup, SwitchedOffWritesNothingAndListsTheSlots) {
     frames(3);
     params().set<bool>("group_photo_on_off", false);

@@ -85,6 +85,12 @@ inline std::vector<SubAlgoInfo>& rows() {
         (*t)[1].stepCount[ALGO_FUNC_PROCESS] = 1;
         (*t)[1].stepSlots[ALGO_FUNC_PROCESS][0].processType = 30;
         (*t)[1].stepSlots[ALGO_FUNC_PROCESS][0].dependencies = {step(1019, ALGO_FUNC_PROCESS, 0)};
+        // Init 30 waits for the same step; the uninit slot lies beyond the slots in use.
+        (*t)[1].stepCount[ALGO_FUNC_INIT] = 1;
+        (*t)[1].stepSlots[ALGO_FUNC_INIT][0].processType = 30;
+        (*t)[1].stepSlots[ALGO_FUNC_INIT][0].dependencies = {step(1019, ALGO_FUNC_PROCESS, 0)};
+        (*t)[1].stepSlots[ALGO_FUNC_UNINIT][0].processType = 30;
+        (*t)[1].stepSlots[ALGO_FUNC_UNINIT][0].dependencies = {step(1019, ALGO_FUNC_PROCESS, 0)};
         set((*t)[2], 1029, "hdr");
         set((*t)[3], 1057, "mhdr");
         return t;

@@ -102,6 +102,37 @@ TEST_F(BuilderTest, RecordsBecomeHostStagesWithTheFittingHdr) {
     }
 }
 
+// A stage of 100 steps: the 100th is a step too, and a dropped placeholder leaves no copy behind.
+TEST_F(BuilderTest, FullStepListsKeepTheirLastStep) {
+    struct Case {
+        std::vector<AlgoType> algos;
+        std::vector<int> expected;
+    } cases[] = {
+        {{DIZ_ALGO_HDR}, std::vector<int>(100, 1029)},
+        {{}, {}},
+    };
+    for (const Case& c : cases) {
+        FakeDecision decision;
+        decision.add("full", std::vector<int>(100, 1032));
+        builder.setDecisionHook(&decision);
+        Request req(c.algos);
+        Stages out;
+        builder.getPipelinesList(req.get(), &out);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(stepIds(out[0]), c.expected);
+    }
+    FakeDecision decision;
+    std::vector<int> ids(100, 1019);
+    ids[0] = 1032;
+    decision.add("tail", ids);
+    builder.setDecisionHook(&decision);
+    Request req({});
+    Stages out;
+    builder.getPipelinesList(req.get(), &out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(stepIds(out[0]), std::vector<int>(99, 1019));
+}
+
 // A step named by basic tone's algorithm type (78) runs as the basictone row.
 TEST_F(BuilderTest, BasicToneAlgorithmTypeBecomesItsStepRow) {
     FakeDecision decision;
@@ -294,6 +325,19 @@ TEST_F(BuilderTest, AutoPipelineStagesStayAsTheDecisionBuiltThem) {
     EXPECT_FALSE(has(ls, "5.0"));
 
     EXPECT_EQ(builder.autoPipelineSwitch(), 0);  // key absent
+
+    // Any value but 0 selects the auto path.
+    ASSERT_EQ(DIZJsonParser::setJsonInts("com.tavro.diz.autoPipeline", {-1}), 0);
+    DIZProcPipeline negative;
+    DIZJsonParser::removeJsonValue("com.tavro.diz.autoPipeline");
+    negative.setSubAlgoLookup(&fakeLookup);
+    FakeDecision other;
+    other.stages = {stage("A", {}, {step(1032)})};
+    negative.setDecisionHook(&other);
+    Stages more;
+    negative.getPipelinesList(req.get(), &more);
+    EXPECT_EQ(stepIds(more.at(0)), std::vector<int>{1032});
+    EXPECT_TRUE(has(lines(), "5.1"));
 }
 
 TEST_F(BuilderTest, CheckRunsOnlyWhenSwitchedOn) {
@@ -312,6 +356,7 @@ TEST_F(BuilderTest, CheckRunsOnlyWhenSwitchedOn) {
         {true, "1", true, 0, "checkPipelineInfo pass", "checkPipelineSwitch:1 capmode: 2, frameNum:7"},
         {true, "1", false, 3, "checkPipelineInfo no pass", "checkPipelineSwitch:1 capmode: 2, frameNum:7"},
         {true, "3", false, 0, "checkPipelineInfo pass", "checkPipelineSwitch:3 capmode: 2, frameNum:7"},
+        {true, "-1", false, 0, "checkPipelineInfo pass", "checkPipelineSwitch:-1 capmode: 2, frameNum:7"},
     };
     const bool savedFlag = g_PropEnableFlag;
     for (const Case& c : cases) {
@@ -402,6 +447,10 @@ TEST_F(BuilderTest, CaptureFrameNumber) {
         if (c.requestNum) req.holder.setValue("capture_request_num", c.requestNum);
         EXPECT_EQ(builder.getCaptureFrameNum(req.get()), c.expected);
     }
+    // Without a holder both reads give their defaults: no flag and no requests.
+    Request req({}, 0, 5);
+    req.data->pParamsHolder = nullptr;
+    EXPECT_EQ(builder.getCaptureFrameNum(req.get()), 0);
 }
 
 TEST(FrameDataCompareTest, OrdersByDescendingKey) {

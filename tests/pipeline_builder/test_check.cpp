@@ -98,7 +98,7 @@ TEST_F(BuilderTest, CheckLogsEachStageItTakes) {
 }
 
 TEST_F(BuilderTest, CheckFollowsStepDependenciesOfTheTable) {
-    // 1020 process 30 waits for 1019 process 0; ids without a row pass.
+    // 1020 process 30 and init 30 wait for 1019 process 0; ids without a row pass.
     struct Case {
         std::vector<algolistKeyValueS> steps;
         bool pass;
@@ -107,6 +107,8 @@ TEST_F(BuilderTest, CheckFollowsStepDependenciesOfTheTable) {
         {{step(1020, ALGO_FUNC_PROCESS, 30), step(1019)}, false},
         {{step(1020, ALGO_FUNC_PROCESS, 31)}, true},
         {{step(1020, ALGO_FUNC_UNINIT, 30)}, true},
+        {{step(1020, ALGO_FUNC_INIT, 30)}, false},
+        {{step(1019), step(1020, ALGO_FUNC_INIT, 30)}, true},
         {{step(1050), step(1020, ALGO_FUNC_PROCESS, 30)}, false},
     };
     for (const Case& c : cases) {

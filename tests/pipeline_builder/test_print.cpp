@@ -115,6 +115,8 @@ TEST_F(BuilderTest, RecordConversion) {
     EXPECT_EQ(out[4].dependencyNum, 2);
     EXPECT_EQ(out[4].data[1].count, 2);
     EXPECT_EQ(out[4].satisfyingNum, 0);
+    EXPECT_EQ(out[4].reserved112, 0);
+    EXPECT_TRUE(out[4].dependency.empty());  // B's names do not carry over
     EXPECT_EQ(out[6].dependencyNum, 24);
     const std::vector<std::string> targets{"A", "D"};
     for (const ProcPipeline& p : out) {
@@ -137,6 +139,14 @@ TEST_F(BuilderTest, RecordConversion) {
         });
         EXPECT_EQ(n, i == 4 ? 3 : i == 0 ? 2 : 1) << line;
     }
+
+    // A full list of 100 steps is taken whole.
+    std::vector<ProcPipelineC> full(1);
+    fillRecord(full[0], "F", std::vector<int>(100, 1019));
+    Stages fullOut;
+    EXPECT_EQ(builder.parsePipelineInfoC(full.data(), &fullOut, 1), 0);
+    ASSERT_EQ(fullOut.size(), 1u);
+    EXPECT_EQ(stepIds(fullOut[0]), std::vector<int>(100, 1019));
 
     // No list to fill: told, nothing added.
     log.take();
