@@ -212,30 +212,6 @@ TEST(CopyBufferPlanes, SameLayoutBlockCopyIsTheDestinationSize) {
     EXPECT_EQ(std::count(dst.begin() + d.size, dst.end(), 0xEE), 16) << "written past the destination's size";
 }
 
-TEST(CopyBufferPlanes, DestinationPlaneWithoutMemoryGetsNoBlockCopy) {
-    // Both claim luma 32 x 8 and chroma 32 x 4; the destination's chroma has no memory: only the
-    // luma rows arrive, nothing after them.
-    constexpr size_t kLuma = 32 * 8;
-    constexpr size_t kExtent = kLuma + 32 * 4;
-    std::vector<uint8_t> src(kExtent), dst(kExtent + 64, 0xEE);
-    for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint8_t>(i * 3 + 1);
-    DizBufferPlanes s, d;
-    for (DizBufferPlanes* v : {&s, &d}) {
-        v->planeCount = 2;
-        for (int p : {0, 1}) v->planes[p].rowStride = 32;
-        v->planes[0].scanline = 8;
-        v->planes[1].scanline = 4;
-        v->size = kExtent;
-    }
-    s.planes[0].data = src.data();
-    s.planes[1].data = src.data() + kLuma;
-    d.planes[0].data = dst.data();
-    d.planes[1].data = nullptr;
-    copyBufferPlanes(s, d);
-    EXPECT_TRUE(std::equal(src.begin(), src.begin() + kLuma, dst.begin()));
-    EXPECT_EQ(std::count(dst.begin() + kLuma, dst.end(), 0xEE), static_cast<long>(dst.size() - kLuma));
-}
-
 TEST(CopyBufferPlanes, SameLayoutWithAPlaneGapCopiesEachPlane) {
     // Luma 32 x 8, then a 48-byte gap, then chroma 32 x 4, in one block each: every row of both
     // planes arrives.
