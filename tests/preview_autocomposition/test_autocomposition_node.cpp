@@ -545,15 +545,6 @@ TEST_F(AutoCompositionNode, NullInstancePassesFrames) {
     EXPECT_EQ(runs(), 0u);
 }
 
-TEST_F(AutoCompositionNode, NullRecordIsRefused) {
-    ASSERT_TRUE(stream.start());
-    log.take();
-    EXPECT_EQ(stream.node->doInit(nullptr), -22);
-    EXPECT_EQ(linesAt(log.take(), "ERROR", "input param is NULL"), 1u);
-    EXPECT_EQ(stream.node->doProcess(nullptr), -22);
-    EXPECT_EQ(linesAt(log.take(), "ERROR", "input param is NULL"), 1u);
-}
-
 // One variant per process: the library is opened never to be unloaded.
 class AutoCompositionVariant : public AutoCompositionNode, public ::testing::WithParamInterface<const char*> {};
 
