@@ -169,6 +169,61 @@ TEST_F(MtkCapRules, RearHdrModeBranches) {
              t.pm().hdrScope = 10;
          },
          {2, 2}},
+        // The bounds: each limit itself stays on the normal side.
+        {"cam 1, S at the MFNR ISO: low light", [&](MtkCapRules& t) {
+             base(t);
+             t.d().inputParam.logicCameraId = 1;
+             t.pm().currentAecShortGain = 40.0f;
+         },
+         {11, 8}},
+        {"bv at R5", [&](MtkCapRules& t) { base(t); t.pm().currentbv = -1000; }, {1, 4}},
+        {"S at the YUV HDR ISO", [&](MtkCapRules& t) { base(t); t.pm().currentAecShortGain = 8.1f; }, {1, 4}},
+        {"bv at R4", [&](MtkCapRules& t) {
+             base(t);
+             gDizMtk.sMtkHdrTriggerRegion[4] = -500;
+             t.pm().currentbv = -500;
+         },
+         {1, 4}},
+        {"cam 0 scope 8, b2d 6599: fallback", [&](MtkCapRules& t) {
+             base(t);
+             t.pm().hdrScope = 8;
+             t.pm().currentdrb2d = 6599;
+         },
+         {2, 2}},
+        {"cam 2 lux index 800", [&](MtkCapRules& t) {
+             base(t);
+             t.d().inputParam.logicCameraId = 2;
+             t.pm().lumaIndex = 800.0f;
+         },
+         {1, 4}},
+        {"cam 2 S 251, lux index 600.5: low light", [&](MtkCapRules& t) {
+             base(t);
+             t.d().inputParam.logicCameraId = 2;
+             t.pm().currentAecShortGain = 2.51f;
+             t.pm().lumaIndex = 600.5f;
+         },
+         {11, 8}},
+        {"cam 2 S 251, lux index 600", [&](MtkCapRules& t) {
+             base(t);
+             t.d().inputParam.logicCameraId = 2;
+             t.pm().currentAecShortGain = 2.51f;
+             t.pm().lumaIndex = 600.0f;
+         },
+         {1, 4}},
+        {"cam 2 lux index 600, scope 11", [&](MtkCapRules& t) {
+             base(t);
+             t.d().inputParam.logicCameraId = 2;
+             t.pm().lumaIndex = 600.0f;
+             t.pm().hdrScope = 11;
+         },
+         {1, 4}},
+        {"cam 2 lux index 600.5, scope 12", [&](MtkCapRules& t) {
+             base(t);
+             t.d().inputParam.logicCameraId = 2;
+             t.pm().lumaIndex = 600.5f;
+             t.pm().hdrScope = 12;
+         },
+         {1, 4}},
     };
     for (const Row& r : rows) {
         TearDown();
@@ -214,6 +269,10 @@ TEST_F(MtkCapRules, AiNightLuxHysteresis) {
         EXPECT_EQ(rule.isSupportAinight(d()), s.night) << "step " << i << " lux " << s.lux;
         ++i;
     }
+    // The lux counts rounded: 340.5 is 341, above the threshold 340 after a pass.
+    aiNightFrame(rule, 340);
+    pm().aecLux = 340.5f;
+    EXPECT_TRUE(rule.isSupportAinight(d()));
 
     struct Gate {
         const char* what;
@@ -244,6 +303,12 @@ TEST_F(MtkCapRules, AiNightLuxHysteresis) {
     aiNightFrame(rule, 100);
     pm().aiSceneValue = 12;
     EXPECT_TRUE(rule.isSupportAinight(d())) << "night scene whatever the lux";
+    TearDown();
+    SetUp();
+    aiNightFrame(rule, 400);
+    pm().lumaIndex = 340.0f;
+    pm().aiSceneValue = 9;
+    EXPECT_TRUE(rule.isSupportAinight(d())) << "food scene at the indoor lux index";
     // The debug switch answers yes before any test, and says so.
     TearDown();
     SetUp();
@@ -272,6 +337,20 @@ TEST_F(MtkCapRules, NightPlansAndThermalFallback) {
         {"night mode, lux 420, faces", [&](MtkCapRules& t) { night(t); t.pm().faceCnt = 1; }, 1, 15, 11, 8, 4},
         {"night mode, lux 460", [&](MtkCapRules& t) { night(t); t.pm().lumaIndex = 460.0f; }, 1, 15, 13, 8, 4},
         {"night mode, lux 399: default", [&](MtkCapRules& t) { night(t); t.pm().lumaIndex = 399.0f; }, 1, 2, 2, 6, 1},
+        {"night mode, lux 400", [&](MtkCapRules& t) { night(t); t.pm().lumaIndex = 400.0f; }, 1, 15, 10, 8, 4},
+        {"night mode, lux 450", [&](MtkCapRules& t) { night(t); t.pm().lumaIndex = 450.0f; }, 1, 15, 13, 8, 4},
+        {"tripod, lux 400", [&](MtkCapRules& t) {
+             night(t);
+             t.d().inputParam.tripodEnable = 1;
+             t.pm().lumaIndex = 400.0f;
+         },
+         1, 15, 9, 9, 9},
+        {"night mode, lux 400, thermal at its limit", [&](MtkCapRules& t) {
+             night(t);
+             t.pm().lumaIndex = 400.0f;
+             t.frameParams.setValue("thermal_level", "20");
+         },
+         1, 2, 18, 6, 1},
         // Indoor is below the indoor lux, without HDR: at it the night set stays, just below it not.
         {"night mode, no HDR, lux at the indoor lux 420", [&](MtkCapRules& t) {
              night(t);
@@ -326,6 +405,13 @@ TEST_F(MtkCapRules, NightPlansAndThermalFallback) {
         // Zoom from 4 drops the night scene; up to 6 the normal night, beyond it the zoom frame.
         {"night mode, zoom 5", [&](MtkCapRules& t) { night(t); t.d().inputParam.zoomRatio = 5.0f; }, 1, 2, 2, 6, 1},
         {"night mode, zoom 7", [&](MtkCapRules& t) { night(t); t.d().inputParam.zoomRatio = 7.0f; }, 1, 3, 6, 8, 1, 1},
+        {"night mode, zoom 4", [&](MtkCapRules& t) { night(t); t.d().inputParam.zoomRatio = 4.0f; }, 1, 2, 2, 6, 1},
+        {"night mode, zoom 6", [&](MtkCapRules& t) { night(t); t.d().inputParam.zoomRatio = 6.0f; }, 1, 2, 2, 6, 1},
+        {"night mode, zoom limit 0", [&](MtkCapRules& t) {
+             night(t);
+             DIZJsonParser::superNightRangeMaxZoomRatio = 0.0f;
+         },
+         1, 2, 2, 6, 1},
     };
     for (const Row& r : rows) {
         TearDown();
@@ -494,6 +580,19 @@ TEST_F(MtkCapRules, RearSingleCameraBranches) {
          },
          {2, 3}},
         {"zoom type 1 otherwise: super photo", [](MtkCapRules& t) { t.tr().captureZoomType = 1; }, {3, 6}},
+        {"zoom type 1, super-clear portrait at zoom 1.5", [](MtkCapRules& t) {
+             t.tr().captureZoomType = 1;
+             t.d().inputParam.scpEnable = 1;
+             t.d().inputParam.zoomRatio = 1.5f;
+         },
+         {3, 6}},
+        {"zoom type 1, HDR mode 2 at zoom 2", [](MtkCapRules& t) {
+             t.tr().captureZoomType = 1;
+             t.pm().isHDRmode = 2;
+             t.pm().hdrScope = 50;
+             t.d().inputParam.zoomRatio = 2.0f;
+         },
+         {3, 6}},
         {"control scene 11", [](MtkCapRules& t) { t.pm().controlSceneMode = 11; }, {2, 2}},
         {"HDR mode 2", [](MtkCapRules& t) {
              t.pm().isHDRmode = 2;
@@ -518,6 +617,12 @@ TEST_F(MtkCapRules, RearSingleCameraBranches) {
              t.pm().currentdrcGain = 1.5f;
          },
          {7, 5}},
+        {"high picture size, ISO 201", [](MtkCapRules& t) {
+             t.d().inputParam.highPicSizeEnable = 1;
+             t.pm().currentIso = 201;
+             t.pm().currentdrcGain = 1.0f;
+         },
+         {2, 2}},
         {"high picture size, DRC above 150", [](MtkCapRules& t) {
              t.d().inputParam.highPicSizeEnable = 1;
              t.pm().currentIso = 200;
@@ -571,8 +676,10 @@ TEST_F(MtkCapRules, RearSingleCameraBranches) {
                               std::to_string(pm().isFlashSnapshot) + ", decisionSceneMode: " + std::to_string(r.result.first)),
                   1u)
             << r.what;
-        EXPECT_EQ(linesAt(lines, "INFO", "Insensorzoom decision result: SuperPhoto, zoomratio: 1.000000"),
-                  r.result == std::make_pair(3, 6) ? 1u : 0u)
+        char zoomLine[80];
+        std::snprintf(zoomLine, sizeof zoomLine, "Insensorzoom decision result: SuperPhoto, zoomratio: %f",
+                      static_cast<double>(d().inputParam.zoomRatio));
+        EXPECT_EQ(linesAt(lines, "INFO", zoomLine), r.result == std::make_pair(3, 6) ? 1u : 0u)
             << r.what;
     }
     // Outside the main application an HDR frame falls back to the plain extended types.
@@ -586,6 +693,13 @@ TEST_F(MtkCapRules, RearSingleCameraBranches) {
     rule.rearSingleCapmodeDecision(d());
     EXPECT_EQ(d().finalResult.hdrExtendtionType, 5);
     EXPECT_EQ(tr().decisionAiShutterEnable, 0);
+    // Only below zoom 2.
+    d().inputParam.zoomRatio = 2.0f;
+    d().finalResult.hdrExtendtionType = 7;
+    tr().decisionAiShutterEnable = 1;
+    rule.rearSingleCapmodeDecision(d());
+    EXPECT_EQ(d().finalResult.hdrExtendtionType, 7);
+    EXPECT_EQ(tr().decisionAiShutterEnable, 1);
 }
 
 TEST_F(MtkCapRules, HdrIconDelayAndAisStateAndCommonModes) {
@@ -622,6 +736,18 @@ TEST_F(MtkCapRules, HdrIconDelayAndAisStateAndCommonModes) {
     EXPECT_EQ(tr().aisState, 1);
     EXPECT_EQ(sceneType(), std::make_pair(9, 3));
     clearParams();
+    // AIS states 3 to 6 (here from the debug property) give (2, 2).
+    g_PropEnableFlag = true;
+    for (const int st : {3, 6}) {
+        dizandroid::setProperty("persist.camera.ais.state.debug", std::to_string(st));
+        tr().decisionSceneMode = 0;
+        d().finalResult.decisionFeatureType = 1;
+        rule.aisCapModeConfigDecision(d());
+        EXPECT_EQ(tr().aisState, st);
+        EXPECT_EQ(sceneType(), std::make_pair(2, 2)) << st;
+    }
+    dizandroid::setProperty("persist.camera.ais.state.debug", "");
+    g_PropEnableFlag = false;
 
     DizCapModeCommonMTK common;
     d().inputParam.captureMode = 24;
