@@ -1,6 +1,7 @@
 // The second platform's capture-mode rules: the bracket rule, rear and front HDR modes, AI night
 // with its lux hysteresis, the night plans and thermal fallback, night exposure times, the front
 // turbo night and the bokeh decision.
+#include <climits>
 #include <cstdio>
 #include <functional>
 
@@ -51,6 +52,10 @@ TEST_F(MtkCapRules, BracketRuleByCamera) {
         {"cam 1, ISO 4001", 1, 0, 4001, 0, 1, 0, 0, false, -5, 16},
         {"cam 1, ISO 4001, couple HDR: limit 6400", 1, 0, 4001, 0, 1, 0, 0, true, -5, 15},
         {"cam 1, ISO 401 on the front", 1, 1, 401, 0, 1, 0, 0, false, 0, -1},
+        {"cam 1, ISO 401, rear", 1, 0, 401, 0, 1, 0, 0, false, -5, 15},
+        {"cam 1, ISO 400, rear", 1, 0, 400, 0, 1, 0, 0, false, 0, -1},
+        {"cam 0, ISO 100001", 0, 0, 100001, 0, 1, 0, 0, false, -5, 16},
+        {"cam 0, ISO 100000, rear", 0, 0, 100000, 0, 1, 0, 0, false, 0, -1},
         {"cam 0, HDR scene", 0, 0, 99999, 0, 0, 0, 0, false, 1, 2},
         {"cam 0, no HDR scene", 0, 0, 99999, 0, 1, 0, 0, false, 0, -1},
         {"cam 0, beauty in mode 1", 0, 0, 99999, 0, 1, 1, 1, false, 0, 15},
@@ -483,11 +488,38 @@ TEST_F(MtkCapRules, FrontTurboNightAndFrontHdr) {
         EXPECT_EQ(frameParams.getValue(key), "-1") << key;
     }
 
+    // The turbo night's gates at their bounds: the plain front result instead.
+    const struct {
+        const char* what;
+        float lux;
+        const char* thermal;
+        int turboRaw;
+        bool turbo;
+    } gates[] = {{"lux 400.5 rounds above the trigger", 400.5f, nullptr, 0, true},
+                 {"lux at the trigger", 400.0f, nullptr, 0, false},
+                 {"thermal at its limit", 401.0f, "20", 0, false},
+                 {"turbo-raw captures at the limit", 401.0f, nullptr, 3, false}};
+    for (const auto& g : gates) {
+        clearParams();
+        if (g.thermal != nullptr) frameParams.setValue("thermal_level", g.thermal);
+        gDizMtk.sTurboRawProcessTimesLimit = 3;
+        DizPreviewDecisionMTK::turboRawTimes.store(g.turboRaw);
+        pm().aecLux = g.lux;
+        pm().currentIso = 0;
+        tr().decisionSceneMode = -1;
+        rule.frontSingleCapmodeDecision(d());
+        EXPECT_EQ(sceneType(), g.turbo ? std::make_pair(17, 11) : std::make_pair(0, 5)) << g.what;
+    }
+    DizPreviewDecisionMTK::turboRawTimes.store(0);
+    gDizMtk.sTurboRawProcessTimesLimit = INT_MAX;
+    clearParams();
+
     struct Row {
         const char* what;
         int iso, autoHdr, control, bracket, hdrDetected, faces;
         bool couple;
         int scene, type, zoomFeature;
+        int filter = 0, faceBlur = 0;
     };
     const std::vector<Row> rows = {
         {"auto HDR", 100, 1, 0, 2, 0, 0, false, 1, 4, 4},
@@ -498,6 +530,10 @@ TEST_F(MtkCapRules, FrontTurboNightAndFrontHdr) {
         {"plain, faces above 110", 111, 0, 0, 0, 0, 1, false, 2, 2, 1},
         {"plain, no faces at 300", 300, 0, 0, 0, 0, 0, false, 0, 5, 0},
         {"plain, no faces above 300", 301, 0, 0, 0, 0, 0, false, 2, 2, 1},
+        {"plain, faces at 110", 110, 0, 0, 0, 0, 1, false, 0, 5, 0},
+        {"plain, filter", 100, 0, 0, 0, 0, 0, false, 0, 5, 5, 1, 0},
+        {"plain, face blur", 100, 0, 0, 0, 0, 0, false, 0, 5, 5, 0, 1},
+        {"auto HDR above 6400 with couple HDR", 6401, 1, 0, 2, 0, 0, true, 2, 2, 1},
     };
     for (const Row& r : rows) {
         pm().aecLux = 100.0f;
@@ -507,10 +543,50 @@ TEST_F(MtkCapRules, FrontTurboNightAndFrontHdr) {
         pm().isHdrDetected = r.hdrDetected;
         pm().faceCnt = r.faces;
         tr().bracketMode = r.bracket;
+        pm().filterMode = r.filter;
+        pm().faceBlurEnable = r.faceBlur;
         gDizMtk.sCoupleHdrSupported = r.couple;
         rule.frontSingleCapmodeDecision(d());
         EXPECT_EQ(sceneType(), std::make_pair(r.scene, r.type)) << r.what;
         EXPECT_EQ(tr().zoomFeature, r.zoomFeature) << r.what;
+    }
+}
+
+// The front HDR mode alone: five-frame HDR below lux index 410 (with a scope above 60 in the
+// auto case), and the quad-CFA ISO bounds outside the HDR cases.
+TEST_F(MtkCapRules, FrontHdrModeBounds) {
+    struct Row {
+        const char* what;
+        int iso, autoHdr, control, bracket, faces, scope;
+        float luma;
+        int scene, zoomFeature, five;
+    };
+    const std::vector<Row> rows = {
+        {"auto HDR, lux index 409, scope 61: five frames", 100, 1, 0, 2, 0, 61, 409.0f, 1, 4, 1},
+        {"auto HDR, lux index 410", 100, 1, 0, 2, 0, 61, 410.0f, 1, 4, 0},
+        {"auto HDR, scope 60", 100, 1, 0, 2, 0, 60, 409.0f, 1, 4, 0},
+        {"HDR scene mode, scope 0: five frames", 100, 0, 18, 0, 0, 0, 409.0f, 1, 4, 1},
+        {"ISO 110 with a face", 110, 0, 0, 0, 1, 0, 0.0f, 0, 0, 0},
+        {"ISO 300 without faces", 300, 0, 0, 0, 0, 0, 0.0f, 0, 0, 0},
+    };
+    DizCapModeFrontNormalMTK rule;
+    for (const Row& r : rows) {
+        gDizMtk.sEnableFiveHDR = 1;
+        pm().currentIso = r.iso;
+        pm().autoHdr = r.autoHdr;
+        pm().controlSceneMode = r.control;
+        pm().isHdrDetected = 1;
+        pm().faceCnt = r.faces;
+        pm().hdrScope = r.scope;
+        pm().lumaIndex = r.luma;
+        tr().bracketMode = r.bracket;
+        tr().frontFiveHdr = 1;
+        tr().decisionSceneMode = -1;
+        tr().zoomFeature = -1;
+        rule.hdrModeDecision(0, d());
+        EXPECT_EQ(tr().decisionSceneMode, r.scene) << r.what;
+        EXPECT_EQ(tr().zoomFeature, r.zoomFeature) << r.what;
+        EXPECT_EQ(tr().frontFiveHdr, r.five) << r.what;
     }
 }
 
@@ -525,6 +601,7 @@ TEST_F(MtkCapRules, RearBokehDecision) {
         {"third-party app", [](MtkCapRules& t) { t.d().inputParam.isFromMainMenuApp = 0; }, 4, 0, 1},
         {"MFLL bokeh", [](MtkCapRules&) { gDizMtk.g_IsSupportBokehMFLL = true; }, 36, 1, 2},
         {"wide scope", [](MtkCapRules& t) { t.pm().hdrScope = 41; }, 30, 4, 30},
+        {"scope at the threshold", [](MtkCapRules& t) { t.pm().hdrScope = 40; }, 4, 0, 1},
         {"ISO 101", [](MtkCapRules& t) { t.pm().currentIso = 101; }, 4, 1, 2},
         {"ISO 100", [](MtkCapRules& t) { t.pm().currentIso = 100; }, 4, 0, 1},
         {"property 1", [](MtkCapRules&) { dizandroid::setProperty("vendor.tavro.camera.bokehmdhdr.mode", "1"); }, 12, 2, 4},
