@@ -78,11 +78,16 @@ TEST_F(MtkCapRules, BracketRuleByCamera) {
     }
     // The platform's bokeh and front classes end their bracket step with it.
     DizCapModeFrontNormalMTK front;
-    d().inputParam.logicCameraId = 2;
-    pm().currentIso = 3201;
-    pm().isMotionDetected = 0;
-    front.bracketModeDecisionExt(d());
-    EXPECT_EQ(tr().bracketMode, 16);
+    DizCapModeRearBokehMTK rearBokeh;
+    DizCapModeFrontBokehMTK frontBokeh;
+    for (DizCapMode* rule : std::initializer_list<DizCapMode*>{&front, &rearBokeh, &frontBokeh}) {
+        d().inputParam.logicCameraId = 2;
+        pm().currentIso = 3201;
+        pm().isMotionDetected = 0;
+        tr().bracketMode = -9;
+        rule->bracketModeDecisionExt(d());
+        EXPECT_EQ(tr().bracketMode, 16);
+    }
 }
 
 TEST_F(MtkCapRules, RearHdrModeBranches) {
@@ -446,6 +451,17 @@ TEST_F(MtkCapRules, NightPlansAndThermalFallback) {
         EXPECT_EQ(d().finalResult.metaIndex, r.meta) << r.what;
         EXPECT_EQ(d().superNight.superNightZoomFrame, r.zoomFrame) << r.what;
     }
+}
+
+// The rear night class runs the night decision alone.
+TEST_F(MtkCapRules, RearNightModeRunsTheNightDecision) {
+    d().inputParam.captureMode = 4;
+    pm().lumaIndex = 420.0f;
+    pm().isHdrDetected = 1;
+    DizCapModeRearNightMTK rule;
+    rule.capModeConfigDecision(d());
+    EXPECT_EQ(sceneType(), std::make_pair(15, 10));
+    EXPECT_EQ(d().finalResult.multiFrameCount, 8);
 }
 
 TEST_F(MtkCapRules, NightTotalExposureTimes) {
