@@ -231,6 +231,129 @@ TEST_F(MtkLists, RearHdrLists) {
               1u);
 }
 
+// The main camera's low-light HDR lists (scene 11) at their lux, gain and scope bounds.
+TEST_F(MtkLists, MainCameraLowLightHdrBounds) {
+    struct Row {
+        const char* what;
+        int faces;
+        float drc, luma, ratio;
+        int scope;
+        std::vector<int> out;
+    };
+    const std::vector<Row> rows = {
+        // No faces: D 100 (below 211) or D 220.
+        {"D 100, lux index 365", 0, 1.0f, 365.0f, 0.0f, 50, {2, 2, 2, 2, -22}},
+        {"D 100, lux index 325", 0, 1.0f, 325.0f, 0.0f, 50, {1, 1, 1, 1, -22}},
+        {"D 100, lux index 315", 0, 1.0f, 315.0f, 0.0f, 50, {0, 0, 0, 0, -24}},
+        {"D 100, lux index 305", 0, 1.0f, 305.0f, 0.0f, 50, {0, 0, 0, 0, -26}},
+        {"D 220, lux index 390", 0, 2.2f, 390.0f, 0.0f, 50, {2, 2, 2, 2, -22}},
+        {"D 220, lux index 365", 0, 2.2f, 365.0f, 0.0f, 50, {3, 3, 3, 3, -22}},
+        {"D 220, lux index 325", 0, 2.2f, 325.0f, 0.0f, 50, {2, 2, 2, 2, -22}},
+        {"D 220, lux index 300, scope 111", 0, 2.2f, 300.0f, 0.0f, 111, {-1, -1, -1, -1, -28}},
+        {"D 220, lux index 300, scope 81", 0, 2.2f, 300.0f, 0.0f, 81, {0, 0, 0, 0, -28}},
+        // Faces: the dark-face lists below ratio 0.35 and lux index 390.
+        {"faces, ratio 0.2, lux index 305", 1, 1.0f, 305.0f, 0.2f, 50, {1, 1, 1, 1, -27}},
+        {"faces, ratio 0.2, lux index 365", 1, 1.0f, 365.0f, 0.2f, 50, {2, 2, 2, 2, -24}},
+        {"faces, ratio 0.35", 1, 1.0f, 300.0f, 0.35f, 50, {1, 1, 1, 1, -26}},
+        {"faces, ratio 0.2, lux index 390", 1, 1.0f, 390.0f, 0.2f, 50, {1, 1, 1, 1, -26}},
+        {"faces, ratio 0", 1, 1.0f, 300.0f, 0.0f, 50, {1, 1, 1, 1, -26}},
+    };
+    for (const Row& r : rows) {
+        TearDown();
+        SetUp();
+        clearList(0);
+        d().inputParam.logicCameraId = 0;
+        d().tempResult.decisionSceneMode = 11;
+        pm().faceCnt = r.faces;
+        pm().currentdrcGain = r.drc;
+        pm().darkBoostGain = 1.0f;
+        pm().lumaIndex = r.luma;
+        pm().faceLumaRatio = r.ratio;
+        pm().hdrScope = r.scope;
+        H rule;
+        rule.rearHdrAEDecision(ev, 20, d());
+        EXPECT_EQ(list(5), r.out) << r.what;
+    }
+}
+
+// The bokeh HDR short frames at their brightness and scope bounds, and the face lists of scene 12.
+TEST_F(MtkLists, BokehHdrBounds) {
+    struct Row {
+        const char* what;
+        int scene, faces, bv, scope;
+        float shortGain, ratio, luma;
+        std::vector<int> out;
+    };
+    const std::vector<Row> rows = {
+        {"no faces, bv 79", 30, 0, 79, 2, 0.0f, 0.0f, 0.0f, {0, 0, 0, 0, -12}},
+        {"no faces, bv 50", 30, 0, 50, 2, 0.0f, 0.0f, 0.0f, {0, 0, 0, 0, -12}},
+        {"faces, bv 49, scope 13", 30, 1, 49, 13, 0.0f, 0.0f, 0.0f, {0, 0, 0, 0, -16}},
+        {"faces, bv 49, scope 14", 30, 1, 49, 14, 0.0f, 0.0f, 0.0f, {0, 0, 0, 0, -18}},
+        {"faces, bv 60, scope 14", 35, 1, 60, 14, 0.0f, 0.0f, 0.0f, {0, 0, 0, 0, -18}},
+        {"faces, bv 119, scope 31", 30, 1, 119, 31, 0.0f, 0.0f, 0.0f, {0, 0, 0, 0, -18}},
+        // Scene 12 indoors (S 500): the scope bands start at 10, 24, 76 and 120.
+        {"scene 12, scope 10", 12, 1, 0, 10, 5.0f, 0.5f, 200.0f, {1, -19}},
+        {"scene 12, scope 24", 12, 1, 0, 24, 5.0f, 0.5f, 200.0f, {1, -25}},
+        {"scene 12, scope 76", 12, 1, 0, 76, 5.0f, 0.5f, 200.0f, {-2, -28}},
+        {"scene 12, scope 120", 12, 1, 0, 120, 5.0f, 0.5f, 200.0f, {-1, -25}},
+        // Outdoor faces (S 300): the bump for dark faces.
+        {"scene 12 outdoor, ratio 0.25, lux index 100", 12, 1, 0, 0, 3.0f, 0.25f, 100.0f, {-1, -17}},
+        {"scene 12 outdoor, ratio 0.2, lux index 190", 12, 1, 0, 0, 3.0f, 0.2f, 190.0f, {-1, -17}},
+        {"scene 12 outdoor, ratio 0.4, lux index 300", 12, 1, 0, 0, 3.0f, 0.4f, 300.0f, {-1, -17}},
+        {"scene 12 outdoor, ratio 0.3, lux index 230", 12, 1, 0, 0, 3.0f, 0.3f, 230.0f, {-1, -17}},
+        {"scene 12 outdoor, ratio 0.3, lux index 231", 12, 1, 0, 0, 3.0f, 0.3f, 231.0f, {0, -17}},
+    };
+    for (const Row& r : rows) {
+        TearDown();
+        SetUp();
+        clearList(0);
+        d().tempResult.decisionSceneMode = r.scene;
+        pm().faceCnt = r.faces;
+        pm().currentbv = r.bv;
+        pm().hdrScope = r.scope;
+        pm().currentAecShortGain = r.shortGain;
+        pm().faceLumaRatio = r.ratio;
+        pm().lumaIndex = r.luma;
+        H rule;
+        rule.rearBokehHdrAEDecision(ev, 20, d());
+        EXPECT_EQ(list(static_cast<int>(r.out.size())), r.out) << r.what;
+    }
+}
+
+// The front HDR list choice at its lux index and scope bounds.
+TEST_F(MtkLists, FrontHdrListBounds) {
+    struct Row {
+        const char* what;
+        int fiveOn, five, detected, scope;
+        float luma;
+        std::vector<int> out;
+    };
+    const std::vector<Row> rows = {
+        {"five-frame tuning, open, lux index 430: high", 1, 0, 1, 0, 430.0f, {0, -12, -24}},
+        {"five-frame tuning, open, lux index 430.5: low", 1, 0, 1, 0, 430.5f, {0, -15, -24}},
+        {"five-frame tuning, open, scope 61: low", 1, 0, 1, 61, 300.0f, {0, -15, -24}},
+        {"five-frame tuning, open, scope 60: high", 1, 0, 1, 60, 300.0f, {0, -12, -24}},
+        {"five frames, auto, scope 61: the five-frame list", 1, 1, 0, 61, 300.0f, {0, -3, -18, -27, -36}},
+        {"five frames, auto, scope 60: other", 1, 1, 0, 60, 300.0f, {0, -15, -24}},
+        {"three frames, auto, lux index 180: low", 0, 0, 0, 0, 180.0f, {0, -12, -24}},
+    };
+    for (const Row& r : rows) {
+        TearDown();
+        SetUp();
+        clearList(0);
+        d().inputParam.cameraId = 1;
+        d().tempResult.decisionSceneMode = 1;
+        gDizMtk.sEnableFiveHDR = r.fiveOn;
+        d().tempResult.frontFiveHdr = static_cast<uint8_t>(r.five);
+        pm().isHdrDetected = r.detected;
+        pm().hdrScope = r.scope;
+        pm().lumaIndex = r.luma;
+        H rule;
+        rule.frontHdrQCFAAEDecision(ev, 20, d());
+        EXPECT_EQ(list(static_cast<int>(r.out.size())), r.out) << r.what;
+    }
+}
+
 TEST_F(MtkLists, TableCellsAtTheirBreakpoints) {
     // On an axis breakpoint the lookup is the cell itself; drc gain 1 gives no gain steps.
     struct Row {
