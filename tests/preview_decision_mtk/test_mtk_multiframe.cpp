@@ -276,6 +276,92 @@ TEST_F(MtkLists, MainCameraLowLightHdrBounds) {
     }
 }
 
+// The third camera's low-light HDR lists (scene 11) at their scope and lux index bounds.
+TEST_F(MtkLists, ThirdCameraLowLightHdrBounds) {
+    struct Row {
+        int faces, scope;
+        float luma;
+        std::vector<int> out;
+    };
+    const std::vector<Row> rows = {
+        // No faces.
+        {0, 30, 315.0f, {2, 2, 2, 2, -25}},
+        {0, 23, 320.0f, {3, 3, 3, 3, -24}},
+        {0, 10, 325.0f, {3, 3, 3, 3, -24}},
+        {0, 60, 295.0f, {2, 2, 2, 2, -24}},
+        {0, 10, 230.0f, {0, 0, 0, 0, -20}},
+        {0, 11, 200.0f, {1, 1, 1, 1, -18}},
+        {0, 60, 280.0f, {2, 2, 2, 2, -24}},
+        {0, 68, 250.0f, {1, 1, 1, 1, -24}},
+        {0, 58, 250.0f, {0, 0, 0, 0, -24}},
+        {0, 50, 274.0f, {0, 0, 0, 0, -24}},
+        {0, 14, 250.0f, {0, 0, 0, 0, -24}},
+        // Faces.
+        {1, 40, 238.0f, {0, 0, 0, 0, -25}},
+        {1, 50, 250.0f, {0, 0, 0, 0, -21}},
+        {1, 60, 260.0f, {2, 2, 2, 2, -21}},
+        {1, 99, 250.0f, {0, 0, 0, 0, -21}},
+        {1, 58, 270.0f, {2, 2, 2, 2, -21}},
+        {1, 60, 285.0f, {3, 3, 3, 3, -22}},
+        {1, 32, 300.0f, {2, 2, 2, 2, -28}},
+        {1, 20, 316.0f, {2, 2, 2, 2, -28}},
+        {1, 33, 330.0f, {2, 2, 2, 2, -22}},
+        {1, 40, 320.0f, {2, 2, 2, 2, -28}},
+        {1, 58, 330.0f, {2, 2, 2, 2, -22}},
+        {1, 40, 290.0f, {0, 0, 0, 0, -25}},
+    };
+    for (const Row& r : rows) {
+        TearDown();
+        SetUp();
+        clearList(0);
+        d().inputParam.logicCameraId = 2;
+        d().tempResult.decisionSceneMode = 11;
+        pm().faceCnt = r.faces;
+        pm().currentdrcGain = 1.0f;
+        pm().hdrScope = r.scope;
+        pm().lumaIndex = r.luma;
+        H rule;
+        rule.rearHdrAEDecision(ev, 20, d());
+        EXPECT_EQ(list(5), r.out) << "faces " << r.faces << " scope " << r.scope << " lux index " << r.luma;
+    }
+}
+
+// Night lists at their band edges: the tripod bands, the faces that drop the DRC offset, and the
+// front flash list of the last hand-held band before 501.
+TEST_F(MtkLists, NightListBandEdges) {
+    struct Row {
+        const char* what;
+        int scene, faces, camera, flashMode;
+        float luma;
+        std::vector<int> out;
+    };
+    const std::vector<Row> rows = {
+        // Tripod, DRC gain 1 (no DRC band: R -3, halved to -1).
+        {"tripod, lux index 436: band 1", 1, 0, 0, 0, 436.0f, {-35, -29, -23, -17, -11, -5, 1, 7, 13}},
+        {"tripod, lux index 440: band 1", 1, 0, 0, 0, 440.0f, {-35, -29, -23, -17, -11, -5, 1, 7, 13}},
+        {"tripod, lux index 436, a face: no DRC offset", 1, 1, 0, 0, 436.0f, {-34, -28, -22, -16, -10, -4, 2, 8, 14}},
+        {"front with flash, lux index 496", 2, 0, 1, 3, 496.0f, {-22, -14, -4, -4, -4, -4, -4, -4}},
+    };
+    for (const Row& r : rows) {
+        TearDown();
+        SetUp();
+        clearList(0);
+        d().superNight.superNightScene = r.scene;
+        pm().faceCnt = r.faces;
+        d().inputParam.cameraId = r.camera;
+        pm().flashMode = r.flashMode;
+        pm().currentdrcGain = 1.0f;
+        pm().lumaIndex = r.luma;
+        DizMultiFeatureNightMTK rule;
+        rule.superNightAEDecision(ev, 20, d());
+        EXPECT_EQ(list(static_cast<int>(r.out.size())), r.out) << r.what;
+    }
+    // The nearest index: the last i with a[i] < v <= a[i + 1].
+    const int a[] = {1, 5, 9};
+    EXPECT_EQ(DizMultiFeatureNightMTK::getNearestIndexFromArrary(a, 3, 5), 0);
+    EXPECT_EQ(DizMultiFeatureNightMTK::getNearestIndexFromArrary(a, 3, 6), 1);
+}
+
 // The bokeh HDR short frames at their brightness and scope bounds, and the face lists of scene 12.
 TEST_F(MtkLists, BokehHdrBounds) {
     struct Row {
