@@ -61,6 +61,7 @@ TEST_F(MtkLists, EvLookupAtBreakpointsAndBeyondTheEnds) {
     const int t3[3] = {5, 7, 9};
     EXPECT_EQ(H::getEvValue(t3, 3, flat, 5.0f, 1, one, 0), 7);
     EXPECT_EQ(H::getEvValue(halves, 2, two, std::numeric_limits<float>::quiet_NaN(), 1, one, 0), -1);
+    EXPECT_EQ(H::getEvValue(ups, 1, one, 3.0f, 2, two, 1.0f), 2);  // one column, the second row
 }
 
 TEST_F(MtkLists, RearHdrLists) {
@@ -107,6 +108,13 @@ TEST_F(MtkLists, RearHdrLists) {
         {"NaN gain counts as no gain", [&](MtkLists& t) {
              at(0, 1, 0, 0)(t);
              t.pm().currentdrcGain = std::numeric_limits<float>::quiet_NaN();
+             t.pm().hdrScope = 8;
+             t.pm().lumaIndex = 350.0f;
+         },
+         {0, -14, 7}},
+        {"zero gain counts as no gain", [&](MtkLists& t) {
+             at(0, 1, 0, 0)(t);
+             t.pm().currentdrcGain = 0.0f;
              t.pm().hdrScope = 8;
              t.pm().lumaIndex = 350.0f;
          },
@@ -209,6 +217,16 @@ TEST_F(MtkLists, RearHdrLists) {
         rule.rearHdrAEDecision(ev, 20, d());
         EXPECT_EQ(list(static_cast<int>(r.out.size())), r.out) << r.what;
     }
+    // A shorter list than the rule's: nothing is written past it.
+    TearDown();
+    SetUp();
+    clearList(5);
+    at(0, 23, 0, 0)(*this);
+    {
+        H rule;
+        rule.rearHdrAEDecision(ev, 3, d());
+    }
+    EXPECT_EQ(list(4), std::vector<int>({0, 0, 0, 5}));
     // The line after the clamp: the inputs, the first five entries and the rounded gains.
     TearDown();
     SetUp();
@@ -437,6 +455,42 @@ TEST_F(MtkLists, FrontHdrListBounds) {
         H rule;
         rule.frontHdrQCFAAEDecision(ev, 20, d());
         EXPECT_EQ(list(static_cast<int>(r.out.size())), r.out) << r.what;
+    }
+}
+
+// The quick capture at its bounds: the night lux index of the MFLL end, the rear zoom that keeps
+// MFLL, and the AINR ISO limit of the AI shutter switch.
+TEST_F(MtkLists, QuickCaptureBounds) {
+    struct Row {
+        const char* what;
+        int flashMode, iso, aiShutter, aiShutterIso;
+        float zoom, luma;
+        int type, frames, aiShutterEnable;
+    };
+    const std::vector<Row> rows = {
+        {"flash off, lux index 450: dark MFLL", 0, 100, 0, 0, 1.0f, 450.0f, 17, 6, 0},
+        {"auto flash, ISO 2000, zoom 1.001: MFLL", 1, 2000, 0, 0, 1.001f, 0.0f, 3, 6, 0},
+        {"AI shutter, ISO at the AINR limit 8000", 1, 8000, 1, 2400, 1.0f, 0.0f, 19, 6, 0},
+        {"AI shutter, ISO below the AINR limit", 1, 7999, 1, 2400, 1.0f, 0.0f, 18, 6, 1},
+    };
+    for (const Row& r : rows) {
+        TearDown();
+        SetUp();
+        clearList(0);
+        d().tempResult.decisionSceneMode = 0;
+        pm().flashMode = r.flashMode;
+        pm().currentIso = r.iso;
+        pm().aishutterEnable = r.aiShutter;
+        pm().aishutExistMotion = r.aiShutter;
+        pm().aishutterIso = r.aiShutterIso;
+        d().inputParam.zoomRatio = r.zoom;
+        pm().lumaIndex = r.luma;
+        d().tempResult.decisionAiShutterEnable = 0;
+        DizMultiFeatureBlurMTK rule;
+        rule.aeConfigDecision(ev, 20, d());
+        EXPECT_EQ(d().finalResult.decisionFeatureType, r.type) << r.what;
+        EXPECT_EQ(d().finalResult.multiFrameCount, r.frames) << r.what;
+        EXPECT_EQ(d().tempResult.decisionAiShutterEnable, r.aiShutterEnable) << r.what;
     }
 }
 
