@@ -374,6 +374,16 @@ TEST_F(MtkLists, NightListBandEdges) {
         rule.superNightAEDecision(ev, 20, d());
         EXPECT_EQ(list(static_cast<int>(r.out.size())), r.out) << r.what;
     }
+    // Eight night frames only for the tripod type 9 of night version 7.
+    DizMultiFeatureNightMTK night;
+    const struct {
+        int version, type, frames;
+    } counts[] = {{7, 9, 8}, {7, 10, 0}, {6, 9, 0}};
+    for (const auto& c : counts) {
+        gDizPd.settings.sSuperNightVersion = c.version;
+        d().finalResult.decisionFeatureType = c.type;
+        EXPECT_EQ(night.getSupernightNumInputExt(d()), c.frames) << c.version << "/" << c.type;
+    }
     // The nearest index: the last i with a[i] < v <= a[i + 1].
     const int a[] = {1, 5, 9};
     EXPECT_EQ(DizMultiFeatureNightMTK::getNearestIndexFromArrary(a, 3, 5), 0);
@@ -827,7 +837,9 @@ TEST_F(MtkLists, HdrFrameCounts) {
     };
     const std::vector<Row> rows = {{1, 0, false, 3}, {1, 0, true, 5},  {12, 0, false, 2}, {23, 0, false, 6},
                                    {23, 0, true, 5}, {33, 2, false, 4}, {33, 7, false, 10}, {33, 1, false, -1},
-                                   {38, 0, false, 7}, {99, 0, false, 3}};
+                                   {38, 0, false, 7}, {99, 0, false, 3}, {11, 0, false, 5}, {13, 0, false, 5},
+                                   {30, 0, false, 5}, {14, 0, false, 2}, {22, 0, false, 5}, {27, 0, false, 5},
+                                   {36, 0, false, 4}};
     for (const Row& r : rows) {
         d().tempResult.decisionSceneMode = r.scene;
         d().finalResult.hdrExtendtionType = r.ext;
@@ -853,6 +865,16 @@ TEST_F(MtkLists, HdrFrameCounts) {
     rule.aeConfigDecision(ev, 20, d());
     EXPECT_EQ(linesAt(log->take(), "INFO", "Unsupport scenemode: 99"), 1u);
     EXPECT_EQ(list(3), std::vector<int>({7, 7, 7}));
+    // The quick capture: six frames, four (and four MFSR frames) in scene 36.
+    for (const int scene : {0, 36}) {
+        d().tempResult.decisionSceneMode = scene;
+        d().finalResult.multiFrameCount = -1;
+        d().finalResult.mfsrFrameCount = -1;
+        DizMultiFeatureBlurMTK blur;
+        blur.multiframeConfigDecision(d());
+        EXPECT_EQ(d().finalResult.multiFrameCount, scene == 36 ? 4 : 6) << scene;
+        EXPECT_EQ(d().finalResult.mfsrFrameCount, scene == 36 ? 4 : -1) << scene;
+    }
 }
 
 TEST_F(MtkLists, NightListDebugOffsetsNeedTheSwitch) {
