@@ -336,6 +336,20 @@ TEST_F(InitSettings, KeysOneByOne) {
              EXPECT_FLOAT_EQ(gDizPd.settings.sAISRRatioRange[0], 2.0f);
              EXPECT_FLOAT_EQ(gDizPd.settings.sAISRRatioRange[1], 6.0f);
          }},
+        {"AISR with four values", {{"com.tavro.params.aisr", {1, 0, 250, 20}}}, all,
+         [](DizPreviewDecision&) {
+             EXPECT_TRUE(gDizPd.settings.sIsAISRSupport);
+             EXPECT_FLOAT_EQ(gDizPd.settings.sAISRRatioRange[1], 2.0f);
+         }},
+        {"burst limits: one value", {{"com.tavro.diz.params.turboraw.thermallevel", {5}}}, all,
+         [](DizPreviewDecision&) { EXPECT_EQ(gDizPd.settings.sBurstThermalThreshold[0], 5); }},
+        {"one default sensor mode", {{"com.tavro.diz.params.default.sensor.mode", {3}}}, all,
+         [](DizPreviewDecision&) { EXPECT_EQ(gDizPd.settings.mDefaultSensorMode, std::vector<int>({3})); }},
+        {"available memory with two values", {{"com.tavro.diz.params.availmemory.trigger", {3000, 2000}}}, all,
+         [](DizPreviewDecision&) {
+             EXPECT_EQ(gDizPd.settings.sAvailMemSizeTrigger[0], 3000);
+             EXPECT_EQ(gDizPd.settings.sAvailMemSizeTrigger[1], 2000);
+         }},
         {"AISR with three values stays off", {{"com.tavro.params.aisr", {1, 0, 250}}}, all,
          [](DizPreviewDecision&) { EXPECT_FALSE(gDizPd.settings.sIsAISRSupport); }},
         {"available memory with one value", {{"com.tavro.diz.params.availmemory.trigger", {3000}}}, all,
