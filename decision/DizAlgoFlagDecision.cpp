@@ -307,6 +307,9 @@ int parseInt(std::string_view v) {
     return static_cast<int>(std::strtol(buf, nullptr, 10));
 }
 
+// The text parse's lines name the step, not its string-view worker.
+constexpr const char* kParseFunc = "dizResultDataParse";
+
 }  // namespace
 
 void DizPreviewDecision::dizResultDataParseView(std::string_view text) {
@@ -341,33 +344,41 @@ void DizPreviewDecision::dizResultDataParseView(std::string_view text) {
         }
         gDizPd.rules.sIsAISRScene = aisrScene;
     } else {
-        DIZ_LOGI(ALGO_PREVIEWDECISION, "get ASD_scene_icon(%.*s) fail!", static_cast<int>(value.size()), value.data());
+        DIZPD_LOG_TABLE(DIZ_LOG_INFO, ALGO_PREVIEWDECISION, kParseFunc, "get ASD_scene_icon(%.*s) fail!",
+                        static_cast<int>(value.size()), value.data());
     }
     if (read("ASD_hdr_scope", 0, v, value)) {
         pm.hdrScope = v;
-        DIZ_LOGD(ALGO_PREVIEWDECISION, "get HDR scope from preview asd result : %d ", pm.hdrScope);
+        DIZPD_LOG_TABLE(DIZ_LOG_DEBUG, ALGO_PREVIEWDECISION, kParseFunc, "get HDR scope from preview asd result : %d ",
+                        pm.hdrScope);
     } else {
-        DIZ_LOGI(ALGO_PREVIEWDECISION, "get ASD_hdr_scope(%.*s) fail!", static_cast<int>(value.size()), value.data());
+        DIZPD_LOG_TABLE(DIZ_LOG_INFO, ALGO_PREVIEWDECISION, kParseFunc, "get ASD_hdr_scope(%.*s) fail!",
+                        static_cast<int>(value.size()), value.data());
     }
     if (read("ASD_hdr_scene", 2, v, value)) {
         pm.hdrScene = v;
         pm.isHdrDetected = (in.cameraId == 1 && pm.hdrScene == 0) ? 1 : 0;
-        DIZ_LOGD(ALGO_PREVIEWDECISION, "get current HDR scene from preview asd result : %d ", pm.hdrScene);
+        DIZPD_LOG_TABLE(DIZ_LOG_DEBUG, ALGO_PREVIEWDECISION, kParseFunc,
+                        "get current HDR scene from preview asd result : %d ", pm.hdrScene);
     } else {
         pm.hdrScene = 2;
-        DIZ_LOGI(ALGO_PREVIEWDECISION, "get ASD_hdr_scene(%.*s) fail!set defaut value : %d",
-                 static_cast<int>(value.size()), value.data(), pm.hdrScene);
+        DIZPD_LOG_TABLE(DIZ_LOG_INFO, ALGO_PREVIEWDECISION, kParseFunc,
+                        "get ASD_hdr_scene(%.*s) fail!set defaut value : %d", static_cast<int>(value.size()),
+                        value.data(), pm.hdrScene);
     }
     if (read("ASD_capture_scene", 0, v, value)) {
         pm.aiSceneOut = v;
     } else {
-        DIZ_LOGI(ALGO_PREVIEWDECISION, "get ASD_capture_scene(%.*s) fail!", static_cast<int>(value.size()), value.data());
+        DIZPD_LOG_TABLE(DIZ_LOG_INFO, ALGO_PREVIEWDECISION, kParseFunc, "get ASD_capture_scene(%.*s) fail!",
+                        static_cast<int>(value.size()), value.data());
     }
     if (read("star_video_enable", 0, v, value)) {
         pm.starVideoEnable = v;
-        DIZ_LOGD(ALGO_PREVIEWDECISION, "get starVideoEnable from app setting : %d ", pm.starVideoEnable);
+        DIZPD_LOG_TABLE(DIZ_LOG_DEBUG, ALGO_PREVIEWDECISION, kParseFunc, "get starVideoEnable from app setting : %d ",
+                        pm.starVideoEnable);
     } else {
-        DIZ_LOGI(ALGO_PREVIEWDECISION, "get star_video_enable(%.*s) fail!", static_cast<int>(value.size()), value.data());
+        DIZPD_LOG_TABLE(DIZ_LOG_INFO, ALGO_PREVIEWDECISION, kParseFunc, "get star_video_enable(%.*s) fail!",
+                        static_cast<int>(value.size()), value.data());
     }
 }
 

@@ -65,6 +65,27 @@ TEST_F(Flags, SceneAndBokehTables) {
              m.tempResult.decisionSceneMode = 3;
          },
          {"diz_algo_rectify", "diz_algo_superphoto", "diz_algo_ai_sr"}, {"diz_algo_rectify"}},
+        // The zoom range ends before its upper bound, and the lux must stay below the trigger.
+        {"super photo, zoom at the AISR range's end", [](DizMetadataDecision& m) {
+             gDizPd.settings.sIsAISRSupport = true;
+             gDizPd.settings.sAISRRatioRange[0] = 0.5f;
+             gDizPd.settings.sAISRRatioRange[1] = 1.0f;
+             gDizPd.rules.sIsAISRScene = true;
+             m.parserMetadata.pipeline = 2;
+             m.tempResult.decisionSceneMode = 3;
+         },
+         {"diz_algo_superphoto"}, {}},
+        {"super photo, lux at the AISR trigger", [](DizMetadataDecision& m) {
+             gDizPd.settings.sIsAISRSupport = true;
+             gDizPd.settings.sAISRRatioRange[0] = 1.0f;
+             gDizPd.settings.sAISRRatioRange[1] = 3.0f;
+             gDizPd.settings.sAISRLuxTrigger = 250;
+             gDizPd.rules.sIsAISRScene = true;
+             m.parserMetadata.pipeline = 2;
+             m.parserMetadata.aecLux = 250.0f;
+             m.tempResult.decisionSceneMode = 3;
+         },
+         {"diz_algo_superphoto"}, {}},
         // Scene modes 1 and 33 always add CFR.
         {"HDR scene", [](DizMetadataDecision& m) { m.tempResult.decisionSceneMode = 1; }, {"diz_algo_hdr", "diz_algo_cfr"}, {}},
         {"motion HDR, 6 frames: blurless first", [](DizMetadataDecision& m) {
@@ -124,6 +145,15 @@ TEST_F(Flags, SceneAndBokehTables) {
              m.tempResult.decisionSceneMode = 9;
          },
          {"diz_algo_none", "diz_algo_aimoon"}, {}},
+        {"text scene, no rear selfie setting: text enhance", [](DizMetadataDecision& m) {
+             m.parserMetadata.aiSceneValue = 4;
+         },
+         {"diz_algo_none", "diz_algo_text_enhance"}, {}},
+        {"text scene in rear selfie", [](DizMetadataDecision& m) {
+             m.parserMetadata.aiSceneValue = 4;
+             m.inputParam.paramsHolder->setValue("rearSelfMode", "1");
+         },
+         {"diz_algo_none"}, {}},
     };
     for (const Row& r : rows) {
         SetUp();
@@ -145,27 +175,33 @@ TEST_F(Flags, SceneAndBokehTables) {
     EXPECT_EQ(d().tempResult.bracketMode, 23);
 }
 
-// Rear super-clear portrait: the narrowest face against the zoom bands and the ISO limit.
-TEST_F(Flags, RearSuperClearPortraitByFaceWidthZoomAndIso) {
+// Super-clear portrait: the narrowest face against the zoom bands and the ISO limit (rear), and
+// against the front camera's width.
+TEST_F(Flags, SuperClearPortraitByFaceWidthZoomAndIso) {
     struct Row {
         int32_t faceWidth;
         float zoom;
         int iso;
         bool scp;
+        int mode = 0;
     } const rows[] = {
         {11, 1.0f, 100, true},   {10, 1.0f, 100, false},  {21, 1.5f, 100, true},  {20, 1.5f, 100, false},
         {25, 19.9f, 100, true},  {25, 20.0f, 100, false}, {25, 1.0f, 29999, true}, {25, 1.0f, 30000, false},
+        {26, 1.0f, 30000, true, 1}, {25, 1.0f, 100, false, 1},
     };
     for (const Row& r : rows) {
         SetUp();
         resetDizPreviewStatics();
+        d().inputParam.captureMode = r.mode;
         d().inputParam.scpEnable = 1;
         d().inputParam.zoomRatio = r.zoom;
         d().parserMetadata.currentIso = r.iso;
         faces({{1500, 1200, r.faceWidth, 40}, {2200, 900, 60, 60}});
-        const Names expected = r.scp ? Names{"diz_algo_none", "diz_algo_scportrait"} : Names{"diz_algo_none"};
+        Names expected = r.scp ? Names{"diz_algo_none", "diz_algo_scportrait"} : Names{"diz_algo_none"};
+        if (r.mode == 1) expected.push_back("diz_algo_ai_deblur");  // the front photo mode
         log->take();
-        EXPECT_EQ(flags().first, expected) << "face " << r.faceWidth << " zoom " << r.zoom << " iso " << r.iso;
+        EXPECT_EQ(flags().first, expected) << "mode " << r.mode << " face " << r.faceWidth << " zoom " << r.zoom
+                                           << " iso " << r.iso;
         // Each width, then the narrowest.
         const std::vector<LogLine> lines = log->take();
         EXPECT_EQ(linesAt(lines, "INFO", "SCP: w_" + std::to_string(r.faceWidth) + " "), 1u) << r.faceWidth;
@@ -255,10 +291,11 @@ TEST_F(Flags, SceneDetectionText) {
         const char* key;
         const char* value;
         int bracket;
-    } rows[] = {{"one", "three", 0}, {"two", "", 17}, {"five", "", 0}, {"", "three", 0}};
+        const char* text = "one;two;three;four";
+    } rows[] = {{"one", "three", 0}, {"two", "", 17}, {"five", "", 0}, {"", "three", 0}, {"one", "", 17, "one;two;;four"}};
     for (const auto& r : rows) {
         d().tempResult.bracketMode = 0;
-        EXPECT_EQ(decision->getStringValue("one;two;three;four", r.key), r.value) << r.key;
+        EXPECT_EQ(decision->getStringValue(r.text, r.key), r.value) << r.key;
         EXPECT_EQ(d().tempResult.bracketMode, r.bracket) << r.key;
     }
     for (int camera : {1, 0}) {
@@ -279,6 +316,41 @@ TEST_F(Flags, SceneDetectionText) {
     decision->dizResultDataParse("ASD_hdr_scope;x;");
     EXPECT_EQ(d().parserMetadata.aiSceneValue, 12);
     EXPECT_EQ(d().parserMetadata.hdrScene, 2);
+    // A holder value that is no number reads as the key's default.
+    using PM = DizMetadataDecision::ParserMetadata;
+    const struct {
+        const char* key;
+        int PM::*field;
+        int def;
+    } defaults[] = {{"ASD_scene_icon", &PM::aiSceneValue, 0},
+                    {"ASD_hdr_scope", &PM::hdrScope, 0},
+                    {"ASD_hdr_scene", &PM::hdrScene, 2},
+                    {"ASD_capture_scene", &PM::aiSceneOut, 0},
+                    {"star_video_enable", &PM::starVideoEnable, 0}};
+    for (const auto& r : defaults) {
+        android::DIZParamsHolder holder;
+        holder.setValue(r.key, "x");
+        d().inputParam.paramsHolder = &holder;
+        d().parserMetadata.*r.field = 9;
+        decision->dizResultDataParse("");
+        EXPECT_EQ(d().parserMetadata.*r.field, r.def) << r.key;
+    }
+    // In neither source: one failure line per key, the scene icon kept.
+    android::DIZParamsHolder empty;
+    d().inputParam.paramsHolder = &empty;
+    d().parserMetadata.aiSceneValue = 5;
+    log->take();
+    decision->dizResultDataParse("");
+    const std::vector<LogLine> failed = log->take();
+    for (const char* line : {"get ASD_scene_icon() fail!", "get ASD_hdr_scope() fail!",
+                             "get ASD_hdr_scene() fail!set defaut value : 2", "get ASD_capture_scene() fail!",
+                             "get star_video_enable() fail!"})
+        EXPECT_EQ(linesAt(failed, "INFO", line), 1u) << line;
+    EXPECT_EQ(d().parserMetadata.aiSceneValue, 5);
+    size_t named = 0;
+    for (const LogLine& l : failed) named += l.text.find(" dizResultDataParse()  get ") != std::string::npos;
+    EXPECT_EQ(named, 5u);  // the lines name the step
+    d().inputParam.paramsHolder = &frameParams;
     // The super-resolution scene: the scene icon, then the property when properties may be read.
     const struct {
         const char* text;

@@ -255,6 +255,19 @@ TEST_F(Hooks, QuickShotAndSwitchToMfnr) {
          "[T 3, M 0][nextShot 120 + singleCap 2100 + dizCache 1300] = 3520 MB, [3500], [toMFNR 0, forbidden 1]"},
         {"hot, six raw 10-bit frames at 20 MB: exactly the limit", 3, 0, 2, 0, 6, 37, 0, 9, 4000, 1280, false, false,
          "[T 3, M 0][nextShot 120 + singleCap 2100 + dizCache 1280] = 3500 MB, [3500], [toMFNR 0, forbidden 0]"},
+        // The bounds: free memory at the trigger keeps the higher limit, T 4 is not busy without
+        // MFNR captures, busy at exactly the limit or with five MFNR captures is allowed, and
+        // thermal level 8 is hot.
+        {"free memory at the trigger", 3, 0, 2, 0, 6, 37, 0, -1, 4403, 0, false, false,
+         "[T 3, M 0][nextShot 120 + singleCap 2100 + dizCache 0] = 2220 MB, [3800], [toMFNR 0, forbidden 0]"},
+        {"T 4 without MFNR captures: not busy", 4, 0, 2, 0, 6, 37, 0, -1, 5000, 0, false, false,
+         "[T 4, M 0][nextShot 120 + singleCap 2100 + dizCache 0] = 2220 MB, [3800], [toMFNR 0, forbidden 0]"},
+        {"busy at exactly the limit", 4, 1, 34, 3, 8, 32, -1, -1, 5000, 1444, false, false,
+         "[T 4, M 1][nextShot 256 + singleCap 2100 + dizCache 1444] = 3800 MB, [3800], [toMFNR 0, forbidden 0]"},
+        {"busy with five MFNR captures", 4, 5, 34, 3, 8, 32, -1, -1, 5000, 0, false, false,
+         "[T 4, M 5][nextShot 256 + singleCap 2100 + dizCache 0] = 2356 MB, [3800], [toMFNR 0, forbidden 0]"},
+        {"thermal level 8 is hot", 3, 0, 2, 0, 6, 37, 0, 8, 4000, 1300, true, false,
+         "[T 3, M 0][nextShot 120 + singleCap 2100 + dizCache 1300] = 3520 MB, [3500], [toMFNR 0, forbidden 1]"},
     };
     for (const Row& r : rows) {
         resetDizPreviewStatics();

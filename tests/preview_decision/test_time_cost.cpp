@@ -43,6 +43,8 @@ TEST_F(PreviewTest, CostStatisticsFollowTheSwitchAndRestartOnReset) {
         if (!c.counts) {
             EXPECT_EQ(stats.mProcCnt, 0u);
             EXPECT_EQ(stats.mTotalCost, 0u);
+            EXPECT_EQ(stats.mMaxCost, 0u);
+            EXPECT_EQ(stats.mAverageCost, 0u);
             EXPECT_TRUE(lines.empty());
             continue;
         }

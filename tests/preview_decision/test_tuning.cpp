@@ -125,6 +125,28 @@ TEST_F(Tuning, PortraitTurboNightAndMotionSwitchFollowTheDecision) {
     EXPECT_EQ(gDizPd.tuning.sNormalNightLuxIndexEnd, 330);
 }
 
+// Short night switch values set what they hold: the start alone, the portrait switch alone.
+TEST_F(Tuning, ShortNightSwitchValues) {
+    const struct {
+        int mode;
+        const char* key;
+        std::vector<int32_t> values;
+        int start, end, portrait;
+    } rows[] = {{0, "NORMAL_SCENE_NIGHT_DELAY_SWITCH", {333}, 333, 350, 0},
+                {2, "PORTRAIT_TURBO_NIGHT_ENABLE", {1}, 340, 350, 1},
+                {2, "PORTRAIT_TURBO_NIGHT_ENABLE", {1, 300}, 300, 350, 1}};
+    for (const auto& r : rows) {
+        DIZJsonParser::clearJsonValues();
+        resetDizPreviewStatics();
+        DIZJsonParser::setJsonInts(r.key, r.values, "IMX766");
+        makeDecision(r.mode);
+        frameOf("IMX766");
+        EXPECT_EQ(gDizPd.tuning.sNormalNightLuxIndexStart, r.start) << r.key << r.values.size();
+        EXPECT_EQ(gDizPd.tuning.sNormalNightLuxIndexEnd, r.end) << r.key << r.values.size();
+        EXPECT_EQ(gDizPd.tuning.sIsPortraitModeTurboNightEnable, r.portrait) << r.key << r.values.size();
+    }
+}
+
 TEST_F(Tuning, MergeHdrVersionWithOneValueLogsWhatIsThere) {
     DIZJsonParser::clearJsonValues();
     DIZJsonParser::setJsonInts("MERGE_HDR_VERSION_SUPPORT", {5}, "IMX766");
@@ -215,6 +237,7 @@ TEST_F(Tuning, LoadLogsStoredValuesAndAbsentKeys) {
         {"DEBUG", "MOTION_BRACKET_SUPPORT is supported"},
         {"DEBUG", "FRONT_BOKEH_MFNR_SUPPORT is not enable"},
         {"INFO", "MERGE_HDR_SUPPORT is not enable"},
+        {"INFO", "MERGE_HDR_VERSION_SUPPORT is null"},
     };
     for (const Line& e : absent) EXPECT_EQ(linesAt(lines, e.level, e.text), 1u) << e.text;
 }
@@ -335,6 +358,20 @@ TEST_F(InitSettings, KeysOneByOne) {
              EXPECT_EQ(gDizPd.settings.sAISRLuxTrigger, 250);
              EXPECT_FLOAT_EQ(gDizPd.settings.sAISRRatioRange[0], 2.0f);
              EXPECT_FLOAT_EQ(gDizPd.settings.sAISRRatioRange[1], 6.0f);
+         }},
+        {"AISR with four values", {{"com.tavro.params.aisr", {1, 0, 250, 20}}}, all,
+         [](DizPreviewDecision&) {
+             EXPECT_TRUE(gDizPd.settings.sIsAISRSupport);
+             EXPECT_FLOAT_EQ(gDizPd.settings.sAISRRatioRange[1], 2.0f);
+         }},
+        {"burst limits: one value", {{"com.tavro.diz.params.turboraw.thermallevel", {5}}}, all,
+         [](DizPreviewDecision&) { EXPECT_EQ(gDizPd.settings.sBurstThermalThreshold[0], 5); }},
+        {"one default sensor mode", {{"com.tavro.diz.params.default.sensor.mode", {3}}}, all,
+         [](DizPreviewDecision&) { EXPECT_EQ(gDizPd.settings.mDefaultSensorMode, std::vector<int>({3})); }},
+        {"available memory with two values", {{"com.tavro.diz.params.availmemory.trigger", {3000, 2000}}}, all,
+         [](DizPreviewDecision&) {
+             EXPECT_EQ(gDizPd.settings.sAvailMemSizeTrigger[0], 3000);
+             EXPECT_EQ(gDizPd.settings.sAvailMemSizeTrigger[1], 2000);
          }},
         {"AISR with three values stays off", {{"com.tavro.params.aisr", {1, 0, 250}}}, all,
          [](DizPreviewDecision&) { EXPECT_FALSE(gDizPd.settings.sIsAISRSupport); }},

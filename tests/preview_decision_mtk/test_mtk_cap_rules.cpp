@@ -1,6 +1,7 @@
 // The second platform's capture-mode rules: the bracket rule, rear and front HDR modes, AI night
 // with its lux hysteresis, the night plans and thermal fallback, night exposure times, the front
 // turbo night and the bokeh decision.
+#include <climits>
 #include <cstdio>
 #include <functional>
 
@@ -52,6 +53,10 @@ TEST_F(MtkCapRules, BracketRuleByCamera) {
         {"cam 1, ISO 4001, couple HDR: limit 6400", 1, 0, 4001, 0, 1, 0, 0, true, -5, 15},
         {"cam 1, ISO 6401, couple HDR", 1, 0, 6401, 0, 1, 0, 0, true, -5, 16},
         {"cam 1, ISO 401 on the front", 1, 1, 401, 0, 1, 0, 0, false, 0, -1},
+        {"cam 1, ISO 401, rear", 1, 0, 401, 0, 1, 0, 0, false, -5, 15},
+        {"cam 1, ISO 400, rear", 1, 0, 400, 0, 1, 0, 0, false, 0, -1},
+        {"cam 0, ISO 100001", 0, 0, 100001, 0, 1, 0, 0, false, -5, 16},
+        {"cam 0, ISO 100000, rear", 0, 0, 100000, 0, 1, 0, 0, false, 0, -1},
         {"cam 0, HDR scene", 0, 0, 99999, 0, 0, 0, 0, false, 1, 2},
         {"cam 0, no HDR scene", 0, 0, 99999, 0, 1, 0, 0, false, 0, -1},
         {"cam 0, beauty in mode 1", 0, 0, 99999, 0, 1, 1, 1, false, 0, 15},
@@ -74,11 +79,16 @@ TEST_F(MtkCapRules, BracketRuleByCamera) {
     }
     // The platform's bokeh and front classes end their bracket step with it.
     DizCapModeFrontNormalMTK front;
-    d().inputParam.logicCameraId = 2;
-    pm().currentIso = 3201;
-    pm().isMotionDetected = 0;
-    front.bracketModeDecisionExt(d());
-    EXPECT_EQ(tr().bracketMode, 16);
+    DizCapModeRearBokehMTK rearBokeh;
+    DizCapModeFrontBokehMTK frontBokeh;
+    for (DizCapMode* rule : std::initializer_list<DizCapMode*>{&front, &rearBokeh, &frontBokeh}) {
+        d().inputParam.logicCameraId = 2;
+        pm().currentIso = 3201;
+        pm().isMotionDetected = 0;
+        tr().bracketMode = -9;
+        rule->bracketModeDecisionExt(d());
+        EXPECT_EQ(tr().bracketMode, 16);
+    }
 }
 
 TEST_F(MtkCapRules, RearHdrModeBranches) {
@@ -170,6 +180,61 @@ TEST_F(MtkCapRules, RearHdrModeBranches) {
              t.pm().hdrScope = 10;
          },
          {2, 2}},
+        // The bounds: each limit itself stays on the normal side.
+        {"cam 1, S at the MFNR ISO: low light", [&](MtkCapRules& t) {
+             base(t);
+             t.d().inputParam.logicCameraId = 1;
+             t.pm().currentAecShortGain = 40.0f;
+         },
+         {11, 8}},
+        {"bv at R5", [&](MtkCapRules& t) { base(t); t.pm().currentbv = -1000; }, {1, 4}},
+        {"S at the YUV HDR ISO", [&](MtkCapRules& t) { base(t); t.pm().currentAecShortGain = 8.1f; }, {1, 4}},
+        {"bv at R4", [&](MtkCapRules& t) {
+             base(t);
+             gDizMtk.sMtkHdrTriggerRegion[4] = -500;
+             t.pm().currentbv = -500;
+         },
+         {1, 4}},
+        {"cam 0 scope 8, b2d 6599: fallback", [&](MtkCapRules& t) {
+             base(t);
+             t.pm().hdrScope = 8;
+             t.pm().currentdrb2d = 6599;
+         },
+         {2, 2}},
+        {"cam 2 lux index 800", [&](MtkCapRules& t) {
+             base(t);
+             t.d().inputParam.logicCameraId = 2;
+             t.pm().lumaIndex = 800.0f;
+         },
+         {1, 4}},
+        {"cam 2 S 251, lux index 600.5: low light", [&](MtkCapRules& t) {
+             base(t);
+             t.d().inputParam.logicCameraId = 2;
+             t.pm().currentAecShortGain = 2.51f;
+             t.pm().lumaIndex = 600.5f;
+         },
+         {11, 8}},
+        {"cam 2 S 251, lux index 600", [&](MtkCapRules& t) {
+             base(t);
+             t.d().inputParam.logicCameraId = 2;
+             t.pm().currentAecShortGain = 2.51f;
+             t.pm().lumaIndex = 600.0f;
+         },
+         {1, 4}},
+        {"cam 2 lux index 600, scope 11", [&](MtkCapRules& t) {
+             base(t);
+             t.d().inputParam.logicCameraId = 2;
+             t.pm().lumaIndex = 600.0f;
+             t.pm().hdrScope = 11;
+         },
+         {1, 4}},
+        {"cam 2 lux index 600.5, scope 12", [&](MtkCapRules& t) {
+             base(t);
+             t.d().inputParam.logicCameraId = 2;
+             t.pm().lumaIndex = 600.5f;
+             t.pm().hdrScope = 12;
+         },
+         {1, 4}},
     };
     for (const Row& r : rows) {
         TearDown();
@@ -215,6 +280,10 @@ TEST_F(MtkCapRules, AiNightLuxHysteresis) {
         EXPECT_EQ(rule.isSupportAinight(d()), s.night) << "step " << i << " lux " << s.lux;
         ++i;
     }
+    // The lux counts rounded: 340.5 is 341, above the threshold 340 after a pass.
+    aiNightFrame(rule, 340);
+    pm().aecLux = 340.5f;
+    EXPECT_TRUE(rule.isSupportAinight(d()));
 
     struct Gate {
         const char* what;
@@ -245,6 +314,12 @@ TEST_F(MtkCapRules, AiNightLuxHysteresis) {
     aiNightFrame(rule, 100);
     pm().aiSceneValue = 12;
     EXPECT_TRUE(rule.isSupportAinight(d())) << "night scene whatever the lux";
+    TearDown();
+    SetUp();
+    aiNightFrame(rule, 400);
+    pm().lumaIndex = 340.0f;
+    pm().aiSceneValue = 9;
+    EXPECT_TRUE(rule.isSupportAinight(d())) << "food scene at the indoor lux index";
     // The debug switch answers yes before any test, and says so.
     TearDown();
     SetUp();
@@ -273,6 +348,20 @@ TEST_F(MtkCapRules, NightPlansAndThermalFallback) {
         {"night mode, lux 420, faces", [&](MtkCapRules& t) { night(t); t.pm().faceCnt = 1; }, 1, 15, 11, 8, 4},
         {"night mode, lux 460", [&](MtkCapRules& t) { night(t); t.pm().lumaIndex = 460.0f; }, 1, 15, 13, 8, 4},
         {"night mode, lux 399: default", [&](MtkCapRules& t) { night(t); t.pm().lumaIndex = 399.0f; }, 1, 2, 2, 6, 1},
+        {"night mode, lux 400", [&](MtkCapRules& t) { night(t); t.pm().lumaIndex = 400.0f; }, 1, 15, 10, 8, 4},
+        {"night mode, lux 450", [&](MtkCapRules& t) { night(t); t.pm().lumaIndex = 450.0f; }, 1, 15, 13, 8, 4},
+        {"tripod, lux 400", [&](MtkCapRules& t) {
+             night(t);
+             t.d().inputParam.tripodEnable = 1;
+             t.pm().lumaIndex = 400.0f;
+         },
+         1, 15, 9, 9, 9},
+        {"night mode, lux 400, thermal at its limit", [&](MtkCapRules& t) {
+             night(t);
+             t.pm().lumaIndex = 400.0f;
+             t.frameParams.setValue("thermal_level", "20");
+         },
+         1, 2, 18, 6, 1},
         // Indoor is below the indoor lux, without HDR: at it the night set stays, just below it not.
         {"night mode, no HDR, lux at the indoor lux 420", [&](MtkCapRules& t) {
              night(t);
@@ -327,6 +416,13 @@ TEST_F(MtkCapRules, NightPlansAndThermalFallback) {
         // Zoom from 4 drops the night scene; up to 6 the normal night, beyond it the zoom frame.
         {"night mode, zoom 5", [&](MtkCapRules& t) { night(t); t.d().inputParam.zoomRatio = 5.0f; }, 1, 2, 2, 6, 1},
         {"night mode, zoom 7", [&](MtkCapRules& t) { night(t); t.d().inputParam.zoomRatio = 7.0f; }, 1, 3, 6, 8, 1, 1},
+        {"night mode, zoom 4", [&](MtkCapRules& t) { night(t); t.d().inputParam.zoomRatio = 4.0f; }, 1, 2, 2, 6, 1},
+        {"night mode, zoom 6", [&](MtkCapRules& t) { night(t); t.d().inputParam.zoomRatio = 6.0f; }, 1, 2, 2, 6, 1},
+        {"night mode, zoom limit 0", [&](MtkCapRules& t) {
+             night(t);
+             DIZJsonParser::superNightRangeMaxZoomRatio = 0.0f;
+         },
+         1, 2, 2, 6, 1},
     };
     for (const Row& r : rows) {
         TearDown();
@@ -356,6 +452,17 @@ TEST_F(MtkCapRules, NightPlansAndThermalFallback) {
         EXPECT_EQ(d().finalResult.metaIndex, r.meta) << r.what;
         EXPECT_EQ(d().superNight.superNightZoomFrame, r.zoomFrame) << r.what;
     }
+}
+
+// The rear night class runs the night decision alone.
+TEST_F(MtkCapRules, RearNightModeRunsTheNightDecision) {
+    d().inputParam.captureMode = 4;
+    pm().lumaIndex = 420.0f;
+    pm().isHdrDetected = 1;
+    DizCapModeRearNightMTK rule;
+    rule.capModeConfigDecision(d());
+    EXPECT_EQ(sceneType(), std::make_pair(15, 10));
+    EXPECT_EQ(d().finalResult.multiFrameCount, 8);
 }
 
 TEST_F(MtkCapRules, NightTotalExposureTimes) {
@@ -398,11 +505,38 @@ TEST_F(MtkCapRules, FrontTurboNightAndFrontHdr) {
         EXPECT_EQ(frameParams.getValue(key), "-1") << key;
     }
 
+    // The turbo night's gates at their bounds: the plain front result instead.
+    const struct {
+        const char* what;
+        float lux;
+        const char* thermal;
+        int turboRaw;
+        bool turbo;
+    } gates[] = {{"lux 400.5 rounds above the trigger", 400.5f, nullptr, 0, true},
+                 {"lux at the trigger", 400.0f, nullptr, 0, false},
+                 {"thermal at its limit", 401.0f, "20", 0, false},
+                 {"turbo-raw captures at the limit", 401.0f, nullptr, 3, false}};
+    for (const auto& g : gates) {
+        clearParams();
+        if (g.thermal != nullptr) frameParams.setValue("thermal_level", g.thermal);
+        gDizMtk.sTurboRawProcessTimesLimit = 3;
+        DizPreviewDecisionMTK::turboRawTimes.store(g.turboRaw);
+        pm().aecLux = g.lux;
+        pm().currentIso = 0;
+        tr().decisionSceneMode = -1;
+        rule.frontSingleCapmodeDecision(d());
+        EXPECT_EQ(sceneType(), g.turbo ? std::make_pair(17, 11) : std::make_pair(0, 5)) << g.what;
+    }
+    DizPreviewDecisionMTK::turboRawTimes.store(0);
+    gDizMtk.sTurboRawProcessTimesLimit = INT_MAX;
+    clearParams();
+
     struct Row {
         const char* what;
         int iso, autoHdr, control, bracket, hdrDetected, faces;
         bool couple;
         int scene, type, zoomFeature;
+        int filter = 0, faceBlur = 0;
     };
     const std::vector<Row> rows = {
         {"auto HDR", 100, 1, 0, 2, 0, 0, false, 1, 4, 4},
@@ -413,6 +547,10 @@ TEST_F(MtkCapRules, FrontTurboNightAndFrontHdr) {
         {"plain, faces above 110", 111, 0, 0, 0, 0, 1, false, 2, 2, 1},
         {"plain, no faces at 300", 300, 0, 0, 0, 0, 0, false, 0, 5, 0},
         {"plain, no faces above 300", 301, 0, 0, 0, 0, 0, false, 2, 2, 1},
+        {"plain, faces at 110", 110, 0, 0, 0, 0, 1, false, 0, 5, 0},
+        {"plain, filter", 100, 0, 0, 0, 0, 0, false, 0, 5, 5, 1, 0},
+        {"plain, face blur", 100, 0, 0, 0, 0, 0, false, 0, 5, 5, 0, 1},
+        {"auto HDR above 6400 with couple HDR", 6401, 1, 0, 2, 0, 0, true, 2, 2, 1},
     };
     for (const Row& r : rows) {
         pm().aecLux = 100.0f;
@@ -422,6 +560,8 @@ TEST_F(MtkCapRules, FrontTurboNightAndFrontHdr) {
         pm().isHdrDetected = r.hdrDetected;
         pm().faceCnt = r.faces;
         tr().bracketMode = r.bracket;
+        pm().filterMode = r.filter;
+        pm().faceBlurEnable = r.faceBlur;
         gDizMtk.sCoupleHdrSupported = r.couple;
         rule.frontSingleCapmodeDecision(d());
         EXPECT_EQ(sceneType(), std::make_pair(r.scene, r.type)) << r.what;
@@ -444,6 +584,44 @@ TEST_F(MtkCapRules, FrontTurboNightAndFrontHdr) {
     }
 }
 
+// The front HDR mode alone: five-frame HDR below lux index 410 (with a scope above 60 in the
+// auto case), and the quad-CFA ISO bounds outside the HDR cases.
+TEST_F(MtkCapRules, FrontHdrModeBounds) {
+    struct Row {
+        const char* what;
+        int iso, autoHdr, control, bracket, faces, scope;
+        float luma;
+        int scene, zoomFeature, five;
+    };
+    const std::vector<Row> rows = {
+        {"auto HDR, lux index 409, scope 61: five frames", 100, 1, 0, 2, 0, 61, 409.0f, 1, 4, 1},
+        {"auto HDR, lux index 410", 100, 1, 0, 2, 0, 61, 410.0f, 1, 4, 0},
+        {"auto HDR, scope 60", 100, 1, 0, 2, 0, 60, 409.0f, 1, 4, 0},
+        {"HDR scene mode, scope 0: five frames", 100, 0, 18, 0, 0, 0, 409.0f, 1, 4, 1},
+        {"ISO 110 with a face", 110, 0, 0, 0, 1, 0, 0.0f, 0, 0, 0},
+        {"ISO 300 without faces", 300, 0, 0, 0, 0, 0, 0.0f, 0, 0, 0},
+    };
+    DizCapModeFrontNormalMTK rule;
+    for (const Row& r : rows) {
+        gDizMtk.sEnableFiveHDR = 1;
+        pm().currentIso = r.iso;
+        pm().autoHdr = r.autoHdr;
+        pm().controlSceneMode = r.control;
+        pm().isHdrDetected = 1;
+        pm().faceCnt = r.faces;
+        pm().hdrScope = r.scope;
+        pm().lumaIndex = r.luma;
+        tr().bracketMode = r.bracket;
+        tr().frontFiveHdr = 1;
+        tr().decisionSceneMode = -1;
+        tr().zoomFeature = -1;
+        rule.hdrModeDecision(0, d());
+        EXPECT_EQ(tr().decisionSceneMode, r.scene) << r.what;
+        EXPECT_EQ(tr().zoomFeature, r.zoomFeature) << r.what;
+        EXPECT_EQ(tr().frontFiveHdr, r.five) << r.what;
+    }
+}
+
 TEST_F(MtkCapRules, RearBokehDecision) {
     struct Row {
         const char* what;
@@ -455,6 +633,7 @@ TEST_F(MtkCapRules, RearBokehDecision) {
         {"third-party app", [](MtkCapRules& t) { t.d().inputParam.isFromMainMenuApp = 0; }, 4, 0, 1},
         {"MFLL bokeh", [](MtkCapRules&) { gDizMtk.g_IsSupportBokehMFLL = true; }, 36, 1, 2},
         {"wide scope", [](MtkCapRules& t) { t.pm().hdrScope = 41; }, 30, 4, 30},
+        {"scope at the threshold", [](MtkCapRules& t) { t.pm().hdrScope = 40; }, 4, 0, 1},
         {"ISO 101", [](MtkCapRules& t) { t.pm().currentIso = 101; }, 4, 1, 2},
         {"ISO 100", [](MtkCapRules& t) { t.pm().currentIso = 100; }, 4, 0, 1},
         {"property 1", [](MtkCapRules&) { dizandroid::setProperty("vendor.tavro.camera.bokehmdhdr.mode", "1"); }, 12, 2, 4},
@@ -510,6 +689,19 @@ TEST_F(MtkCapRules, RearSingleCameraBranches) {
          },
          {2, 3}},
         {"zoom type 1 otherwise: super photo", [](MtkCapRules& t) { t.tr().captureZoomType = 1; }, {3, 6}},
+        {"zoom type 1, super-clear portrait at zoom 1.5", [](MtkCapRules& t) {
+             t.tr().captureZoomType = 1;
+             t.d().inputParam.scpEnable = 1;
+             t.d().inputParam.zoomRatio = 1.5f;
+         },
+         {3, 6}},
+        {"zoom type 1, HDR mode 2 at zoom 2", [](MtkCapRules& t) {
+             t.tr().captureZoomType = 1;
+             t.pm().isHDRmode = 2;
+             t.pm().hdrScope = 50;
+             t.d().inputParam.zoomRatio = 2.0f;
+         },
+         {3, 6}},
         {"control scene 11", [](MtkCapRules& t) { t.pm().controlSceneMode = 11; }, {2, 2}},
         {"HDR mode 2", [](MtkCapRules& t) {
              t.pm().isHDRmode = 2;
@@ -534,6 +726,12 @@ TEST_F(MtkCapRules, RearSingleCameraBranches) {
              t.pm().currentdrcGain = 1.5f;
          },
          {7, 5}},
+        {"high picture size, ISO 201", [](MtkCapRules& t) {
+             t.d().inputParam.highPicSizeEnable = 1;
+             t.pm().currentIso = 201;
+             t.pm().currentdrcGain = 1.0f;
+         },
+         {2, 2}},
         {"high picture size, DRC above 150", [](MtkCapRules& t) {
              t.d().inputParam.highPicSizeEnable = 1;
              t.pm().currentIso = 200;
@@ -587,8 +785,10 @@ TEST_F(MtkCapRules, RearSingleCameraBranches) {
                               std::to_string(pm().isFlashSnapshot) + ", decisionSceneMode: " + std::to_string(r.result.first)),
                   1u)
             << r.what;
-        EXPECT_EQ(linesAt(lines, "INFO", "Insensorzoom decision result: SuperPhoto, zoomratio: 1.000000"),
-                  r.result == std::make_pair(3, 6) ? 1u : 0u)
+        char zoomLine[80];
+        std::snprintf(zoomLine, sizeof zoomLine, "Insensorzoom decision result: SuperPhoto, zoomratio: %f",
+                      static_cast<double>(d().inputParam.zoomRatio));
+        EXPECT_EQ(linesAt(lines, "INFO", zoomLine), r.result == std::make_pair(3, 6) ? 1u : 0u)
             << r.what;
     }
     // Outside the main application an HDR frame falls back to the plain extended types.
@@ -602,6 +802,13 @@ TEST_F(MtkCapRules, RearSingleCameraBranches) {
     rule.rearSingleCapmodeDecision(d());
     EXPECT_EQ(d().finalResult.hdrExtendtionType, 5);
     EXPECT_EQ(tr().decisionAiShutterEnable, 0);
+    // Only below zoom 2.
+    d().inputParam.zoomRatio = 2.0f;
+    d().finalResult.hdrExtendtionType = 7;
+    tr().decisionAiShutterEnable = 1;
+    rule.rearSingleCapmodeDecision(d());
+    EXPECT_EQ(d().finalResult.hdrExtendtionType, 7);
+    EXPECT_EQ(tr().decisionAiShutterEnable, 1);
 }
 
 TEST_F(MtkCapRules, HdrIconDelayAndAisStateAndCommonModes) {
@@ -638,6 +845,18 @@ TEST_F(MtkCapRules, HdrIconDelayAndAisStateAndCommonModes) {
     EXPECT_EQ(tr().aisState, 1);
     EXPECT_EQ(sceneType(), std::make_pair(9, 3));
     clearParams();
+    // AIS states 3 to 6 (here from the debug property) give (2, 2).
+    g_PropEnableFlag = true;
+    for (const int st : {3, 6}) {
+        dizandroid::setProperty("persist.camera.ais.state.debug", std::to_string(st));
+        tr().decisionSceneMode = 0;
+        d().finalResult.decisionFeatureType = 1;
+        rule.aisCapModeConfigDecision(d());
+        EXPECT_EQ(tr().aisState, st);
+        EXPECT_EQ(sceneType(), std::make_pair(2, 2)) << st;
+    }
+    dizandroid::setProperty("persist.camera.ais.state.debug", "");
+    g_PropEnableFlag = false;
 
     DizCapModeCommonMTK common;
     d().inputParam.captureMode = 24;

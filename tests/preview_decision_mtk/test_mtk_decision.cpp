@@ -214,6 +214,7 @@ TEST_F(MtkDecision, PortraitRepairBoundsAndFullList) {
         {"face restore on the second camera", 3200, 2, {{"face_restore_enable", "1"}, {"camera_id", "1"}}, false},
         {"face restore in rear selfie", 3200, 2, {{"face_restore_enable", "1"}, {"rearSelfMode", "1"}}, false},
         {"face restore alone", 3200, 2, {{"face_restore_enable", "1"}}, true},
+        {"second camera without face restore", 3200, 2, {{"camera_id", "1"}}, true},
     };
     for (const Row& r : rows) {
         gDizPd.tuning.sPortraitRepairEnable[0] = 1;
@@ -298,6 +299,10 @@ TEST_F(MtkDecision, AinrVariantsAndFlash) {
          },
          {29}, 18, "Aishutter Decision, algo/featureType 29/18, cur iso/aishutterISO: 2000/0, aishutterEnable:0"},
         {"zoomed rear: MFLL", [](MtkDecision& t) { t.d().inputParam.zoomRatio = 2.0f; }, {23}, 3, ""},
+        {"rear zoom 1.001: MFLL", [](MtkDecision& t) { t.d().inputParam.zoomRatio = 1.001f; }, {23}, 3, ""},
+        {"ISO at the AINR trigger", [](MtkDecision& t) { t.d().parserMetadata.currentIso = 1600; }, {29}, 18,
+         "Aishutter Decision, algo/featureType 29/18, cur iso/aishutterISO: 1600/0, aishutterEnable:0"},
+        {"ISO below the AINR trigger: MFLL", [](MtkDecision& t) { t.d().parserMetadata.currentIso = 1599; }, {23}, 3, ""},
         {"flash snapshot: MFLL", [](MtkDecision& t) { t.d().parserMetadata.isFlashSnapshot = 1; }, {23}, 3, ""},
         {"flash on: MFLL", [](MtkDecision& t) { t.mtk().mFlashMode = 2; }, {23}, 3, ""},
         {"dark MFLL", [](MtkDecision& t) {
@@ -402,6 +407,7 @@ TEST_F(MtkDecision, CoupleHdrThresholdOverBrightness) {
         {"at the threshold", 1100, 0, 100, 0, false, false},
         {"scope test", 801, 11, 100, 0, false, true},
         {"scope at its floor", 801, 10, 100, 0, false, false},
+        {"over-exposure at the scope test's floor", 800, 11, 100, 0, false, false},
         {"AINR ISO", 1200, 0, 1600, 0, false, false},
         {"motion", 1200, 0, 100, 1, false, false},
         {"motion, over-exposure trigger on", 1200, 0, 1600, 1, true, true},
@@ -507,6 +513,16 @@ TEST_F(MtkDecision, PerSensorTuningShortAndLongArrays) {
               std::vector<int>({5, -12, -24}));
     EXPECT_EQ(gDizPd.tuning.sTriggerQuadcfaIso, 222);
     EXPECT_EQ(gDizMtk.sRearNormalAinrAisIso, 9000);
+    // A longer couple-HDR region is cut to its 15 entries; a three-entry list takes all three.
+    std::vector<int> region;
+    for (int i = 0; i < 16; ++i) region.push_back(100 + i);
+    DIZJsonParser::setJsonInts("COUPLEHDR_TRIGGER_REGION", region, "IMX766");
+    DIZJsonParser::setJsonInts("FRONT_OPEN_HDR_OUTDOOR_LUX_LOW_EV", {1, 2, 3}, "IMX766");
+    ASSERT_EQ(frame(defaultScene()), 0);
+    EXPECT_EQ(std::vector<int>(gDizMtk.sCoupleHdrOeTrigger, gDizMtk.sCoupleHdrOeTrigger + 15),
+              std::vector<int>(region.begin(), region.begin() + 15));
+    EXPECT_EQ(std::vector<int>(gDizPd.tuning.sFrontOpenHdrOutDoorLuxLowEv, gDizPd.tuning.sFrontOpenHdrOutDoorLuxLowEv + 3),
+              std::vector<int>({1, 2, 3}));
 
     // Five-frame front HDR: the five-entry list from a three-value key keeps its last two.
     DIZJsonParser::setJsonInts("FRONT_FIVE_HDR_ENABLE", {1}, "IMX766");
@@ -536,6 +552,41 @@ TEST_F(MtkDecision, PerSensorTuningShortAndLongArrays) {
     EXPECT_EQ(linesWith("sensorName is null metadataPtr:"), 2);  // the base tuning step and this one
 }
 
+// A decision made and a frame run without any of the platform's keys: every process-wide value
+// holds its built-in value.
+TEST_F(MtkDecision, StaticsStartAtTheirBuiltInValues) {
+    ASSERT_EQ(frame(defaultScene()), 0);
+    const DizMtkStatics& s = gDizMtk;
+    const struct {
+        const char* what;
+        int value, want;
+    } ints[] = {
+        {"sTurboRawPrecollectNum", s.sTurboRawPrecollectNum, 0},
+        {"sTurboRawProcessTimesLimit", s.sTurboRawProcessTimesLimit, 2147483647},
+        {"sBokehHdrScopeThreshold", s.sBokehHdrScopeThreshold, 40},
+        {"sQuickSnapAinrThreshold", s.sQuickSnapAinrThreshold, 2},
+        {"sEnableFiveHDR", s.sEnableFiveHDR, 0},
+        {"sAishutterSceneIsoAinrTrrigger", s.sAishutterSceneIsoAinrTrrigger, 2400},
+        {"sRearNormalAinrAisIso", s.sRearNormalAinrAisIso, 12000},
+        {"g_TriggerQuadcfaDrc", s.g_TriggerQuadcfaDrc, 150},
+        {"g_RearBokehIsoAinrTrrigger", s.g_RearBokehIsoAinrTrrigger, 6400},
+        {"gCapMixedFormatRequestSupport", s.gCapMixedFormatRequestSupport, 0},
+        {"g_IsSupportBokehMFLL", s.g_IsSupportBokehMFLL, 0},
+        {"g_IsSupportBokehAINR", s.g_IsSupportBokehAINR, 0},
+        {"gIsCustomAeAlgoEnable", s.gIsCustomAeAlgoEnable, 0},
+        {"sArcsoftSuperNightSupport", s.sArcsoftSuperNightSupport, 0},
+        {"sIsCustomAeAlgoEnable", s.sIsCustomAeAlgoEnable, 0},
+        {"sUseOeTriggerHdr", s.sUseOeTriggerHdr, 0},
+    };
+    for (const auto& r : ints) EXPECT_EQ(r.value, r.want) << r.what;
+    EXPECT_EQ(std::vector<int>(s.sMtkHdrTriggerRegion, s.sMtkHdrTriggerRegion + 6),
+              std::vector<int>({8, 35, 10, 45, -1000, -1000}));
+    EXPECT_EQ(std::vector<int>(s.sCoupleHdrOeTrigger, s.sCoupleHdrOeTrigger + 15),
+              std::vector<int>({1000, 1000, 1200, 1400, 1200, 2000, 2000, 2500, 2500, 2000, 5000, 100, 400, 800, 10}));
+    for (const int* five : {s.sFrontAutoHdrFiveOutDoorLuxLowEv, s.sFrontOpenHdrFiveOutDoorLuxLowEv})
+        EXPECT_EQ(std::vector<int>(five, five + 5), std::vector<int>({0, -3, -18, -27, -36}));
+}
+
 TEST_F(MtkDecision, InitReadsTheGlobalSettings) {
     DIZJsonParser::setJsonInts("com.tavro.bokeh.hdr.scope.threshold", {55});
     DIZJsonParser::setJsonInts("com.tavro.feature.turboraw.precollect.num", {3});
@@ -554,13 +605,19 @@ TEST_F(MtkDecision, InitReadsTheGlobalSettings) {
     for (const bool arcsoft : {true, false}) {
         DIZJsonParser::setJsonInts("com.tavro.feature.supernight.arcsoft.support", {arcsoft ? 1 : 0});
         DIZJsonParser::setJsonInts("com.tavro.custom.ae.support", {arcsoft ? 0 : 2});
+        DIZJsonParser::setJsonInts("com.tavro.mixedformat.featuresupport", {arcsoft ? 0 : 3});
         makeMtk(2, {2, 23});
         EXPECT_EQ(gDizMtk.sArcsoftSuperNightSupport, arcsoft);
         EXPECT_EQ(gDizMtk.gIsCustomAeAlgoEnable, !arcsoft);
+        EXPECT_EQ(gDizMtk.gCapMixedFormatRequestSupport, !arcsoft);
     }
 }
 
 TEST_F(MtkDecision, FrameworkValueOverridesNeedTheSwitch) {
+    FrameMeta g = defaultScene();
+    g.f32("com.qti.stats_control.aec_short_gain", {1.2375f});
+    ASSERT_EQ(frame(g), 0);
+    EXPECT_EQ(d().tempResult.fwkShortIso, 124);  // 123.75 rounded
     dizandroid::setProperty("tavro.camera.debug.fwkparams", "1");
     dizandroid::setProperty("tavro.camera.debug.fwkparams.drc", "77");
     dizandroid::setProperty("tavro.camera.debug.fwkparams.shortiso", "0");  // 0 replaces nothing
@@ -579,6 +636,83 @@ TEST_F(MtkDecision, FrameworkValueOverridesNeedTheSwitch) {
     EXPECT_EQ(d().tempResult.fwkLuxIdx, 333);
     EXPECT_EQ(d().tempResult.fwkShortIso, 200);
     EXPECT_EQ(gDizPd.parse.sFwkLuxIdx, 333) << "copied after the hook";
+}
+
+// The HDR detection after the platform's tags: from the HDR scene without the custom AE and the
+// over-exposure trigger, else kept on when either detection is positive.
+TEST_F(MtkDecision, HdrDetectedByHdrSceneOrEitherDetection) {
+    struct Row {
+        bool customAe, useOe;
+        int hdrScene, before, couple;
+        int want;
+    } const rows[] = {
+        {false, false, 0, 0, 0, 1}, {false, false, 2, 1, 1, 0}, {true, false, 0, 0, 0, 0},
+        {true, false, 2, 0, 1, 1},  {true, false, 2, 1, 0, 1},
+    };
+    for (const Row& r : rows) {
+        gDizMtk.sIsCustomAeAlgoEnable = r.customAe;
+        gDizMtk.sUseOeTriggerHdr = r.useOe;
+        d().parserMetadata.hdrScene = r.hdrScene;
+        d().parserMetadata.isHdrDetected = r.before;
+        d().parserMetadata.isCoupleHDRDetected = r.couple;
+        mtk().dizPreviewMetadataParseExt(nullptr);
+        EXPECT_EQ(d().parserMetadata.isHdrDetected, r.want)
+            << r.customAe << r.useOe << " scene " << r.hdrScene << " before " << r.before << " couple " << r.couple;
+    }
+}
+
+// Night captures ask for the night request format; the AI-shutter and flash results follow the digest.
+TEST_F(MtkDecision, ResultFormatAndSwitchesAfterTheFrame) {
+    const struct {
+        std::vector<std::string> names;
+        int format;
+    } rows[] = {{{"diz_algo_supernight", "diz_algo_hdr"}, 36},
+                {{"diz_algo_portrait_supernight"}, 36},
+                {{"diz_algo_hdr", "diz_algo_supernight"}, 7},
+                {{}, 7}};
+    for (const auto& r : rows) {
+        decisionResult_info_t res;
+        res.mDizAlgoFlag = r.names;
+        res.mRequestFormat = 7;
+        d().tempResult.decisionAiShutterEnable = 1;
+        d().tempResult.flashNeed = 2;
+        mtk().handlerPreviewMetaArrivedExt(res, nullptr, input);
+        EXPECT_EQ(res.mRequestFormat, r.format) << (r.names.empty() ? "none" : r.names[0]);
+        EXPECT_EQ(res.mAiShutterEnable, 1);
+        EXPECT_EQ(res.mIsNeedFlash, 2);
+    }
+}
+
+// The MFNR frame count: three frames with the flash on a rear camera (auto flash once it fired),
+// else four for the HDR-like scenes and six.
+TEST_F(MtkDecision, MfnrFrameCountByFlashAndScene) {
+    struct Row {
+        const char* what;
+        int flashMode, trigger, camera, scene;
+        int frames, flashNeed, thumbnail;
+    };
+    const std::vector<Row> rows = {
+        {"flash on, rear", 3, 0, 0, 0, 3, 1, 2},
+        {"flash on, front", 3, 0, 1, 0, 6, 2, 0},
+        {"auto flash not fired", 2, 0, 0, 0, 6, 2, 0},
+        {"auto flash fires", 2, 4, 0, 0, 3, 1, 2},
+        {"auto flash still fired", 2, 0, 0, 0, 3, 1, 2},
+        {"auto flash off again, scene 22", 2, 2, 0, 22, 4, 2, 0},
+        {"scene 23", 0, 0, 0, 23, 4, 2, 0},
+        {"scene 27", 0, 0, 0, 27, 4, 2, 0},
+        {"scene 21", 0, 0, 0, 21, 6, 2, 0},
+    };
+    for (const Row& r : rows) {
+        d().parserMetadata.flashMode = r.flashMode;
+        d().parserMetadata.autoFlashTrigger = r.trigger;
+        d().inputParam.cameraId = r.camera;
+        d().tempResult.decisionSceneMode = r.scene;
+        d().tempResult.flashNeed = 0;
+        d().finalResult.thumbnailIndex = 0;
+        EXPECT_EQ(mtk().getMfnrNumInput(), r.frames) << r.what;
+        EXPECT_EQ(d().tempResult.flashNeed, r.flashNeed) << r.what;
+        EXPECT_EQ(d().finalResult.thumbnailIndex, r.thumbnail) << r.what;
+    }
 }
 
 class MtkHooks : public MtkTest {
@@ -622,12 +756,13 @@ TEST_F(MtkHooks, BoostsAroundCapturesAndProcessing) {
         {"scene 4", 4, 0, 2, 600},
         {"two bokeh captures in flight", 12, 2, -1, 0},
         {"other scene", 0, 0, -1, 0},
+        {"no scene given", -1, 0, -1, 0},
     };
     for (const Row& r : rows) {
         android::DIZTunelo::clearCalls();
         DizPreviewDecision::mAlgoFlagCnt[DIZ_ALGO_BOKEH].store(r.bokehInFlight);
         android::DIZParamsHolder params;
-        params.setValue("capture_scene", std::to_string(r.scene));
+        if (r.scene >= 0) params.setValue("capture_scene", std::to_string(r.scene));
         params.setValue("vrms_ptr", address);
         const int handle = decision->beforeCapture(&params);
         const auto calls = android::DIZTunelo::calls();
@@ -655,6 +790,16 @@ TEST_F(MtkHooks, BoostsAroundCapturesAndProcessing) {
     EXPECT_EQ(calls[0].durationMs, 8000);
     EXPECT_EQ(calls[0].handle, h);
     EXPECT_EQ(req->pParamsHolder->getValue("capture_request"), std::to_string(h));
+    // Any other capture: the base hint, action 0 for 8 s.
+    android::DIZTunelo::clearCalls();
+    auto plain = capture({4});
+    const int64_t hp = decision->beforeProcess(plain.get());
+    calls = android::DIZTunelo::calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].action, 0);
+    EXPECT_EQ(calls[0].durationMs, 8000);
+    EXPECT_EQ(calls[0].handle, hp);
+    EXPECT_EQ(plain->pParamsHolder->getValue("capture_request"), std::to_string(hp));
 
     // The property names the action instead, before capture and before processing.
     dizandroid::setProperty("persist.camera.diz.vrms.action.beforeCapture", "camera_boost");
@@ -676,6 +821,7 @@ TEST_F(MtkHooks, BoostsAroundCapturesAndProcessing) {
     EXPECT_EQ(req2->pParamsHolder->getValue("capture_request"), std::to_string(h2));
     decision->afterProcess(req.get());
     decision->afterProcess(req2.get());
+    decision->afterProcess(plain.get());
 }
 
 TEST_F(MtkHooks, TurboRawCapturesCounted) {

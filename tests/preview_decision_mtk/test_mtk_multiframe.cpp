@@ -61,6 +61,7 @@ TEST_F(MtkLists, EvLookupAtBreakpointsAndBeyondTheEnds) {
     const int t3[3] = {5, 7, 9};
     EXPECT_EQ(H::getEvValue(t3, 3, flat, 5.0f, 1, one, 0), 7);
     EXPECT_EQ(H::getEvValue(halves, 2, two, std::numeric_limits<float>::quiet_NaN(), 1, one, 0), -1);
+    EXPECT_EQ(H::getEvValue(ups, 1, one, 3.0f, 2, two, 1.0f), 2);  // one column, the second row
 }
 
 TEST_F(MtkLists, RearHdrLists) {
@@ -107,6 +108,13 @@ TEST_F(MtkLists, RearHdrLists) {
         {"NaN gain counts as no gain", [&](MtkLists& t) {
              at(0, 1, 0, 0)(t);
              t.pm().currentdrcGain = std::numeric_limits<float>::quiet_NaN();
+             t.pm().hdrScope = 8;
+             t.pm().lumaIndex = 350.0f;
+         },
+         {0, -14, 7}},
+        {"zero gain counts as no gain", [&](MtkLists& t) {
+             at(0, 1, 0, 0)(t);
+             t.pm().currentdrcGain = 0.0f;
              t.pm().hdrScope = 8;
              t.pm().lumaIndex = 350.0f;
          },
@@ -209,6 +217,16 @@ TEST_F(MtkLists, RearHdrLists) {
         rule.rearHdrAEDecision(ev, 20, d());
         EXPECT_EQ(list(static_cast<int>(r.out.size())), r.out) << r.what;
     }
+    // A shorter list than the rule's: nothing is written past it.
+    TearDown();
+    SetUp();
+    clearList(5);
+    at(0, 23, 0, 0)(*this);
+    {
+        H rule;
+        rule.rearHdrAEDecision(ev, 3, d());
+    }
+    EXPECT_EQ(list(4), std::vector<int>({0, 0, 0, 5}));
     // The line after the clamp: the inputs, the first five entries and the rounded gains.
     TearDown();
     SetUp();
@@ -229,6 +247,261 @@ TEST_F(MtkLists, RearHdrLists) {
                       "scope 12 faceSize:0.250000, faceLumaRatio:0.500000, luxIdx:300.000000, EV(3 -21 9 0 0), shortGain:123, "
                       "drcGain:300, currentb2d:7"),
               1u);
+}
+
+// The main camera's low-light HDR lists (scene 11) at their lux, gain and scope bounds.
+TEST_F(MtkLists, MainCameraLowLightHdrBounds) {
+    struct Row {
+        const char* what;
+        int faces;
+        float drc, luma, ratio;
+        int scope;
+        std::vector<int> out;
+    };
+    const std::vector<Row> rows = {
+        // No faces: D 100 (below 211) or D 220.
+        {"D 100, lux index 365", 0, 1.0f, 365.0f, 0.0f, 50, {2, 2, 2, 2, -22}},
+        {"D 100, lux index 325", 0, 1.0f, 325.0f, 0.0f, 50, {1, 1, 1, 1, -22}},
+        {"D 100, lux index 315", 0, 1.0f, 315.0f, 0.0f, 50, {0, 0, 0, 0, -24}},
+        {"D 100, lux index 305", 0, 1.0f, 305.0f, 0.0f, 50, {0, 0, 0, 0, -26}},
+        {"D 220, lux index 390", 0, 2.2f, 390.0f, 0.0f, 50, {2, 2, 2, 2, -22}},
+        {"D 220, lux index 365", 0, 2.2f, 365.0f, 0.0f, 50, {3, 3, 3, 3, -22}},
+        {"D 220, lux index 325", 0, 2.2f, 325.0f, 0.0f, 50, {2, 2, 2, 2, -22}},
+        {"D 220, lux index 300, scope 111", 0, 2.2f, 300.0f, 0.0f, 111, {-1, -1, -1, -1, -28}},
+        {"D 220, lux index 300, scope 81", 0, 2.2f, 300.0f, 0.0f, 81, {0, 0, 0, 0, -28}},
+        // Faces: the dark-face lists below ratio 0.35 and lux index 390.
+        {"faces, ratio 0.2, lux index 305", 1, 1.0f, 305.0f, 0.2f, 50, {1, 1, 1, 1, -27}},
+        {"faces, ratio 0.2, lux index 365", 1, 1.0f, 365.0f, 0.2f, 50, {2, 2, 2, 2, -24}},
+        {"faces, ratio 0.35", 1, 1.0f, 300.0f, 0.35f, 50, {1, 1, 1, 1, -26}},
+        {"faces, ratio 0.2, lux index 390", 1, 1.0f, 390.0f, 0.2f, 50, {1, 1, 1, 1, -26}},
+        {"faces, ratio 0", 1, 1.0f, 300.0f, 0.0f, 50, {1, 1, 1, 1, -26}},
+    };
+    for (const Row& r : rows) {
+        TearDown();
+        SetUp();
+        clearList(0);
+        d().inputParam.logicCameraId = 0;
+        d().tempResult.decisionSceneMode = 11;
+        pm().faceCnt = r.faces;
+        pm().currentdrcGain = r.drc;
+        pm().darkBoostGain = 1.0f;
+        pm().lumaIndex = r.luma;
+        pm().faceLumaRatio = r.ratio;
+        pm().hdrScope = r.scope;
+        H rule;
+        rule.rearHdrAEDecision(ev, 20, d());
+        EXPECT_EQ(list(5), r.out) << r.what;
+    }
+}
+
+// The third camera's low-light HDR lists (scene 11) at their scope and lux index bounds.
+TEST_F(MtkLists, ThirdCameraLowLightHdrBounds) {
+    struct Row {
+        int faces, scope;
+        float luma;
+        std::vector<int> out;
+    };
+    const std::vector<Row> rows = {
+        // No faces.
+        {0, 30, 315.0f, {2, 2, 2, 2, -25}},
+        {0, 23, 320.0f, {3, 3, 3, 3, -24}},
+        {0, 10, 325.0f, {3, 3, 3, 3, -24}},
+        {0, 60, 295.0f, {2, 2, 2, 2, -24}},
+        {0, 10, 230.0f, {0, 0, 0, 0, -20}},
+        {0, 11, 200.0f, {1, 1, 1, 1, -18}},
+        {0, 60, 280.0f, {2, 2, 2, 2, -24}},
+        {0, 68, 250.0f, {1, 1, 1, 1, -24}},
+        {0, 58, 250.0f, {0, 0, 0, 0, -24}},
+        {0, 50, 274.0f, {0, 0, 0, 0, -24}},
+        {0, 14, 250.0f, {0, 0, 0, 0, -24}},
+        // Faces.
+        {1, 40, 238.0f, {0, 0, 0, 0, -25}},
+        {1, 50, 250.0f, {0, 0, 0, 0, -21}},
+        {1, 60, 260.0f, {2, 2, 2, 2, -21}},
+        {1, 99, 250.0f, {0, 0, 0, 0, -21}},
+        {1, 58, 270.0f, {2, 2, 2, 2, -21}},
+        {1, 60, 285.0f, {3, 3, 3, 3, -22}},
+        {1, 32, 300.0f, {2, 2, 2, 2, -28}},
+        {1, 20, 316.0f, {2, 2, 2, 2, -28}},
+        {1, 33, 330.0f, {2, 2, 2, 2, -22}},
+        {1, 40, 320.0f, {2, 2, 2, 2, -28}},
+        {1, 58, 330.0f, {2, 2, 2, 2, -22}},
+        {1, 40, 290.0f, {0, 0, 0, 0, -25}},
+    };
+    for (const Row& r : rows) {
+        TearDown();
+        SetUp();
+        clearList(0);
+        d().inputParam.logicCameraId = 2;
+        d().tempResult.decisionSceneMode = 11;
+        pm().faceCnt = r.faces;
+        pm().currentdrcGain = 1.0f;
+        pm().hdrScope = r.scope;
+        pm().lumaIndex = r.luma;
+        H rule;
+        rule.rearHdrAEDecision(ev, 20, d());
+        EXPECT_EQ(list(5), r.out) << "faces " << r.faces << " scope " << r.scope << " lux index " << r.luma;
+    }
+}
+
+// Night lists at their band edges: the tripod bands, the faces that drop the DRC offset, and the
+// front flash list of the last hand-held band before 501.
+TEST_F(MtkLists, NightListBandEdges) {
+    struct Row {
+        const char* what;
+        int scene, faces, camera, flashMode;
+        float luma;
+        std::vector<int> out;
+    };
+    const std::vector<Row> rows = {
+        // Tripod, DRC gain 1 (no DRC band: R -3, halved to -1).
+        {"tripod, lux index 436: band 1", 1, 0, 0, 0, 436.0f, {-35, -29, -23, -17, -11, -5, 1, 7, 13}},
+        {"tripod, lux index 440: band 1", 1, 0, 0, 0, 440.0f, {-35, -29, -23, -17, -11, -5, 1, 7, 13}},
+        {"tripod, lux index 436, a face: no DRC offset", 1, 1, 0, 0, 436.0f, {-34, -28, -22, -16, -10, -4, 2, 8, 14}},
+        {"front with flash, lux index 496", 2, 0, 1, 3, 496.0f, {-22, -14, -4, -4, -4, -4, -4, -4}},
+    };
+    for (const Row& r : rows) {
+        TearDown();
+        SetUp();
+        clearList(0);
+        d().superNight.superNightScene = r.scene;
+        pm().faceCnt = r.faces;
+        d().inputParam.cameraId = r.camera;
+        pm().flashMode = r.flashMode;
+        pm().currentdrcGain = 1.0f;
+        pm().lumaIndex = r.luma;
+        DizMultiFeatureNightMTK rule;
+        rule.superNightAEDecision(ev, 20, d());
+        EXPECT_EQ(list(static_cast<int>(r.out.size())), r.out) << r.what;
+    }
+    // Eight night frames only for the tripod type 9 of night version 7.
+    DizMultiFeatureNightMTK night;
+    const struct {
+        int version, type, frames;
+    } counts[] = {{7, 9, 8}, {7, 10, 0}, {6, 9, 0}};
+    for (const auto& c : counts) {
+        gDizPd.settings.sSuperNightVersion = c.version;
+        d().finalResult.decisionFeatureType = c.type;
+        EXPECT_EQ(night.getSupernightNumInputExt(d()), c.frames) << c.version << "/" << c.type;
+    }
+    // The nearest index: the last i with a[i] < v <= a[i + 1].
+    const int a[] = {1, 5, 9};
+    EXPECT_EQ(DizMultiFeatureNightMTK::getNearestIndexFromArrary(a, 3, 5), 0);
+    EXPECT_EQ(DizMultiFeatureNightMTK::getNearestIndexFromArrary(a, 3, 6), 1);
+}
+
+// The bokeh HDR short frames at their brightness and scope bounds, and the face lists of scene 12.
+TEST_F(MtkLists, BokehHdrBounds) {
+    struct Row {
+        const char* what;
+        int scene, faces, bv, scope;
+        float shortGain, ratio, luma;
+        std::vector<int> out;
+    };
+    const std::vector<Row> rows = {
+        {"no faces, bv 79", 30, 0, 79, 2, 0.0f, 0.0f, 0.0f, {0, 0, 0, 0, -12}},
+        {"no faces, bv 50", 30, 0, 50, 2, 0.0f, 0.0f, 0.0f, {0, 0, 0, 0, -12}},
+        {"faces, bv 49, scope 13", 30, 1, 49, 13, 0.0f, 0.0f, 0.0f, {0, 0, 0, 0, -16}},
+        {"faces, bv 49, scope 14", 30, 1, 49, 14, 0.0f, 0.0f, 0.0f, {0, 0, 0, 0, -18}},
+        {"faces, bv 60, scope 14", 35, 1, 60, 14, 0.0f, 0.0f, 0.0f, {0, 0, 0, 0, -18}},
+        {"faces, bv 119, scope 31", 30, 1, 119, 31, 0.0f, 0.0f, 0.0f, {0, 0, 0, 0, -18}},
+        // Scene 12 indoors (S 500): the scope bands start at 10, 24, 76 and 120.
+        {"scene 12, scope 10", 12, 1, 0, 10, 5.0f, 0.5f, 200.0f, {1, -19}},
+        {"scene 12, scope 24", 12, 1, 0, 24, 5.0f, 0.5f, 200.0f, {1, -25}},
+        {"scene 12, scope 76", 12, 1, 0, 76, 5.0f, 0.5f, 200.0f, {-2, -28}},
+        {"scene 12, scope 120", 12, 1, 0, 120, 5.0f, 0.5f, 200.0f, {-1, -25}},
+        // Outdoor faces (S 300): the bump for dark faces.
+        {"scene 12 outdoor, ratio 0.25, lux index 100", 12, 1, 0, 0, 3.0f, 0.25f, 100.0f, {-1, -17}},
+        {"scene 12 outdoor, ratio 0.2, lux index 190", 12, 1, 0, 0, 3.0f, 0.2f, 190.0f, {-1, -17}},
+        {"scene 12 outdoor, ratio 0.4, lux index 300", 12, 1, 0, 0, 3.0f, 0.4f, 300.0f, {-1, -17}},
+        {"scene 12 outdoor, ratio 0.3, lux index 230", 12, 1, 0, 0, 3.0f, 0.3f, 230.0f, {-1, -17}},
+        {"scene 12 outdoor, ratio 0.3, lux index 231", 12, 1, 0, 0, 3.0f, 0.3f, 231.0f, {0, -17}},
+    };
+    for (const Row& r : rows) {
+        TearDown();
+        SetUp();
+        clearList(0);
+        d().tempResult.decisionSceneMode = r.scene;
+        pm().faceCnt = r.faces;
+        pm().currentbv = r.bv;
+        pm().hdrScope = r.scope;
+        pm().currentAecShortGain = r.shortGain;
+        pm().faceLumaRatio = r.ratio;
+        pm().lumaIndex = r.luma;
+        H rule;
+        rule.rearBokehHdrAEDecision(ev, 20, d());
+        EXPECT_EQ(list(static_cast<int>(r.out.size())), r.out) << r.what;
+    }
+}
+
+// The front HDR list choice at its lux index and scope bounds.
+TEST_F(MtkLists, FrontHdrListBounds) {
+    struct Row {
+        const char* what;
+        int fiveOn, five, detected, scope;
+        float luma;
+        std::vector<int> out;
+    };
+    const std::vector<Row> rows = {
+        {"five-frame tuning, open, lux index 430: high", 1, 0, 1, 0, 430.0f, {0, -12, -24}},
+        {"five-frame tuning, open, lux index 430.5: low", 1, 0, 1, 0, 430.5f, {0, -15, -24}},
+        {"five-frame tuning, open, scope 61: low", 1, 0, 1, 61, 300.0f, {0, -15, -24}},
+        {"five-frame tuning, open, scope 60: high", 1, 0, 1, 60, 300.0f, {0, -12, -24}},
+        {"five frames, auto, scope 61: the five-frame list", 1, 1, 0, 61, 300.0f, {0, -3, -18, -27, -36}},
+        {"five frames, auto, scope 60: other", 1, 1, 0, 60, 300.0f, {0, -15, -24}},
+        {"three frames, auto, lux index 180: low", 0, 0, 0, 0, 180.0f, {0, -12, -24}},
+    };
+    for (const Row& r : rows) {
+        TearDown();
+        SetUp();
+        clearList(0);
+        d().inputParam.cameraId = 1;
+        d().tempResult.decisionSceneMode = 1;
+        gDizMtk.sEnableFiveHDR = r.fiveOn;
+        d().tempResult.frontFiveHdr = static_cast<uint8_t>(r.five);
+        pm().isHdrDetected = r.detected;
+        pm().hdrScope = r.scope;
+        pm().lumaIndex = r.luma;
+        H rule;
+        rule.frontHdrQCFAAEDecision(ev, 20, d());
+        EXPECT_EQ(list(static_cast<int>(r.out.size())), r.out) << r.what;
+    }
+}
+
+// The quick capture at its bounds: the night lux index of the MFLL end, the rear zoom that keeps
+// MFLL, and the AINR ISO limit of the AI shutter switch.
+TEST_F(MtkLists, QuickCaptureBounds) {
+    struct Row {
+        const char* what;
+        int flashMode, iso, aiShutter, aiShutterIso;
+        float zoom, luma;
+        int type, frames, aiShutterEnable;
+    };
+    const std::vector<Row> rows = {
+        {"flash off, lux index 450: dark MFLL", 0, 100, 0, 0, 1.0f, 450.0f, 17, 6, 0},
+        {"auto flash, ISO 2000, zoom 1.001: MFLL", 1, 2000, 0, 0, 1.001f, 0.0f, 3, 6, 0},
+        {"AI shutter, ISO at the AINR limit 8000", 1, 8000, 1, 2400, 1.0f, 0.0f, 19, 6, 0},
+        {"AI shutter, ISO below the AINR limit", 1, 7999, 1, 2400, 1.0f, 0.0f, 18, 6, 1},
+    };
+    for (const Row& r : rows) {
+        TearDown();
+        SetUp();
+        clearList(0);
+        d().tempResult.decisionSceneMode = 0;
+        pm().flashMode = r.flashMode;
+        pm().currentIso = r.iso;
+        pm().aishutterEnable = r.aiShutter;
+        pm().aishutExistMotion = r.aiShutter;
+        pm().aishutterIso = r.aiShutterIso;
+        d().inputParam.zoomRatio = r.zoom;
+        pm().lumaIndex = r.luma;
+        d().tempResult.decisionAiShutterEnable = 0;
+        DizMultiFeatureBlurMTK rule;
+        rule.aeConfigDecision(ev, 20, d());
+        EXPECT_EQ(d().finalResult.decisionFeatureType, r.type) << r.what;
+        EXPECT_EQ(d().finalResult.multiFrameCount, r.frames) << r.what;
+        EXPECT_EQ(d().tempResult.decisionAiShutterEnable, r.aiShutterEnable) << r.what;
+    }
 }
 
 TEST_F(MtkLists, TableCellsAtTheirBreakpoints) {
@@ -564,7 +837,9 @@ TEST_F(MtkLists, HdrFrameCounts) {
     };
     const std::vector<Row> rows = {{1, 0, false, 3}, {1, 0, true, 5},  {12, 0, false, 2}, {23, 0, false, 6},
                                    {23, 0, true, 5}, {33, 2, false, 4}, {33, 7, false, 10}, {33, 1, false, -1},
-                                   {38, 0, false, 7}, {99, 0, false, 3}};
+                                   {38, 0, false, 7}, {99, 0, false, 3}, {11, 0, false, 5}, {13, 0, false, 5},
+                                   {30, 0, false, 5}, {14, 0, false, 2}, {22, 0, false, 5}, {27, 0, false, 5},
+                                   {36, 0, false, 4}};
     for (const Row& r : rows) {
         d().tempResult.decisionSceneMode = r.scene;
         d().finalResult.hdrExtendtionType = r.ext;
@@ -590,6 +865,16 @@ TEST_F(MtkLists, HdrFrameCounts) {
     rule.aeConfigDecision(ev, 20, d());
     EXPECT_EQ(linesAt(log->take(), "INFO", "Unsupport scenemode: 99"), 1u);
     EXPECT_EQ(list(3), std::vector<int>({7, 7, 7}));
+    // The quick capture: six frames, four (and four MFSR frames) in scene 36.
+    for (const int scene : {0, 36}) {
+        d().tempResult.decisionSceneMode = scene;
+        d().finalResult.multiFrameCount = -1;
+        d().finalResult.mfsrFrameCount = -1;
+        DizMultiFeatureBlurMTK blur;
+        blur.multiframeConfigDecision(d());
+        EXPECT_EQ(d().finalResult.multiFrameCount, scene == 36 ? 4 : 6) << scene;
+        EXPECT_EQ(d().finalResult.mfsrFrameCount, scene == 36 ? 4 : -1) << scene;
+    }
 }
 
 TEST_F(MtkLists, NightListDebugOffsetsNeedTheSwitch) {
