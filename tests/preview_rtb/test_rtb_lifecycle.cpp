@@ -7,6 +7,7 @@
 #include "RtbFixture.h"
 #include "TraceCounters.h"
 #include "dizandroid/PropertyTable.h"
+#include "rtb/APSRTBNodeInterface.h"
 
 namespace {
 
@@ -199,6 +200,17 @@ TEST_F(RtbLifecycle, CaptureRenderGoesThroughTheSharedInstance) {
     EXPECT_EQ(APSRTBNode::rtbQuickProcess(&master, refocus, 77, &output), 0);
     EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "quick timestamp 77"), 1u);
     EXPECT_EQ(out[20 * 64 + 30], in[20 * 64 + 30]);  // inside the focus rectangle
+    // Through the interface: generation 1 answers -1 without reaching the instance; 0, 2 and an
+    // unmade choice pass the call on.
+    const int32_t keptVersion = g_rtbVersion.load();
+    for (const auto& [version, rc] : {std::pair{1, -1}, {0, 0}, {2, 0}, {-1, 0}}) {
+        SCOPED_TRACE(version);
+        g_rtbVersion.store(version);
+        standin_journal_clear(kRtbLib);
+        EXPECT_EQ(android::APSRTBNodeInterface::rtbQuickProcess(&master, refocus, 79, &output), rc);
+        EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "quick timestamp 79"), rc == 0 ? 1u : 0u);
+    }
+    g_rtbVersion.store(keptVersion);
     node->doUninit(&frame.data);
     EXPECT_EQ(APSRTBNode::rtbQuickProcess(&master, refocus, 78, &output), -1);
     EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "quick timestamp 78"), 0u);
