@@ -518,13 +518,21 @@ TEST_F(RtbLifecycle, RotationEntryOfTheDegree) {
 // The exits without a frame record: init refuses, uninit still releases the library.
 TEST_F(RtbLifecycle, NoFrameRecord) {
     APSRTBNode* node = make();
+    const int inits = android::DIZAlgoNode::baseInits();
     EXPECT_EQ(node->doInit(nullptr), -22);
+    EXPECT_EQ(android::DIZAlgoNode::baseInits(), inits);
     EXPECT_EQ(APSRTBNode::m_funcRTBHandle, nullptr);
     EXPECT_TRUE(has(messages(), "input param is NULL"));
+    EXPECT_EQ(node->doCancel(nullptr), -1);
+    EXPECT_TRUE(has(messages(), "input param is NULL"));
     RtbFrame frame(0, 80, 48, false, true, 96);
+    EXPECT_EQ(node->doCancel(&frame.data), 0);
     ASSERT_EQ(node->doInit(&frame.data), 0);
+    EXPECT_EQ(android::DIZAlgoNode::baseInits(), inits + 1);
     messages();
+    const int uninits = android::DIZAlgoNode::baseUninits();
     EXPECT_EQ(node->doUninit(nullptr), 0);
+    EXPECT_EQ(android::DIZAlgoNode::baseUninits(), uninits + 1);
     EXPECT_TRUE(has(messages(), "input param is NULL"));
     EXPECT_EQ(APSRTBNode::m_funcRTBHandle, nullptr);
     EXPECT_EQ(APSRTBNode::m_algoHandle, nullptr);
@@ -559,10 +567,18 @@ namespace {
 
 TEST_F(RtbLifecycle, EnableFollowsRtbEnableAndResetsAfterAiColour) {
     struct Case {
-        bool bound;  // the library is bound (its timestamped effect entry with it)
+        bool bound;           // the library is bound (its timestamped effect entry with it)
+        const char* aiColor;  // of the frame after the colour frame; nullptr: absent
+        const char* rtb;
         uint8_t reset;
-    } const cases[] = {{true, 1}, {false, 0}};
+    } const cases[] = {
+        {true, "0", "1", 1},
+        {false, "0", "1", 0},
+        {true, nullptr, "1", 1},  // an absent "aicolor_enable" reads 0
+        {true, "0", nullptr, 0},  // an absent "rtb_enable" reads 0 for the reset
+    };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.aiColor ? c.aiColor : "-") + (c.rtb ? c.rtb : "-"));
         APSRTBNode* node = make();
         RtbFrame init(0);
         if (c.bound) ASSERT_EQ(node->doInit(&init.data), 0);
@@ -573,20 +589,44 @@ TEST_F(RtbLifecycle, EnableFollowsRtbEnableAndResetsAfterAiColour) {
         colour.setParam("rtb_enable", "0");
         EXPECT_FALSE(node->getEnable(&colour.data));
         RtbFrame blur(3);
-        blur.setParam("aicolor_enable", "0");
-        blur.setParam("rtb_enable", "1");
+        if (c.aiColor != nullptr) blur.setParam("aicolor_enable", c.aiColor);
+        if (c.rtb != nullptr) blur.setParam("rtb_enable", c.rtb);
         messages();
         EXPECT_TRUE(node->getEnable(&blur.data));
         EXPECT_EQ(node->m_rtbNeedReset, c.reset) << c.bound;
-        EXPECT_EQ(has(messages(), "from aicolor to blur, set rtbneedreset!"), c.bound);
-        if (c.bound) {
+        EXPECT_EQ(has(messages(), "from aicolor to blur, set rtbneedreset!"), c.reset == 1);
+        if (c.reset == 1) {
             // The reset hands the next frame on itself.
+            const int delivered = pipeline.deliveries(&blur.data);
             EXPECT_EQ(node->doProcess(&blur.data), 0);
-            EXPECT_EQ(pipeline.deliveries(&blur.data), 1);
+            EXPECT_EQ(pipeline.deliveries(&blur.data), delivered + 1);
             EXPECT_EQ(node->m_rtbNeedReset, 0);
         }
         release();
     }
+}
+
+TEST_F(RtbLifecycle, ASecondInitRereadsItsSettings) {
+    APSRTBNode* node = make();
+    RtbFrame frame(0);
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.bokeh.selectp", "3");
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb.skipFrameNum", {5});
+    android::g_rtbFallbackChanged = 1;
+    ASSERT_EQ(node->doInit(&frame.data), 0);
+    EXPECT_EQ(node->m_bokehSelect, 3u);
+    EXPECT_EQ(node->m_frameNeedToSkip, 5);
+    EXPECT_EQ(android::g_rtbFallbackChanged, 0);
+    android::g_rtbFallbackChanged = 1;
+    node->doUninit(&frame.data);
+    EXPECT_EQ(android::g_rtbFallbackChanged, 0);
+    // Unset, the selector keeps what it had; an absent skip count is 0.
+    dizandroid::clearProperties();
+    DIZJsonParser::clearJsonValues();
+    ASSERT_EQ(node->doInit(&frame.data), 0);
+    EXPECT_EQ(node->m_bokehSelect, 3u);
+    EXPECT_EQ(node->m_frameNeedToSkip, 0);
+    g_PropEnableFlag = false;
 }
 
 TEST_F(RtbLifecycle, PriorityComesFromTheNodesJsonKey) {
