@@ -436,6 +436,40 @@ TEST_F(RtbFrameStep, FourMovingFramesBypassAndFourStillFramesReturn) {
     }
 }
 
+// The motion test on its own: a step must exceed the threshold (60 by default), the flag turns on
+// the fourth frame of the other kind and that kind's counter starts again; fewer than three
+// values decide nothing.
+TEST_F(RtbFrameStep, MotionSamplesDecideTheMovingFlag) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<float>> samples;  // x, y, z of each frame (x only moves)
+        bool moving;
+        int32_t movingCount, stillCount;
+        uint32_t prevX;
+    } const cases[] = {
+        {"steps of exactly the threshold", {{0.6f, 0, 0}, {0, 0, 0}, {0.6f, 0, 0}, {0, 0, 0}}, false, 0, 0, 0},
+        {"three steps over it", {{2, 0, 0}, {0, 0, 0}, {2, 0, 0}}, false, 3, 0, 200},
+        {"four steps over it", {{2, 0, 0}, {0, 0, 0}, {2, 0, 0}, {0, 0, 0}}, true, 0, 0, 0},
+        {"a still frame after four steps", {{2, 0, 0}, {0, 0, 0}, {2, 0, 0}, {0, 0, 0}, {0, 0, 0}}, true, 0, 1, 0},
+        {"two values only", {{2, 0}}, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        APSRTBNode node;
+        bool result = false;
+        for (std::vector<float> v : c.samples) {
+            RtbFrame frame(3);
+            frame.data.pParamsHolder->setArray<float>("accelerometer_data", v.data(), int(v.size()));
+            result = node.skipProcessInMoving(&frame.data);
+        }
+        EXPECT_EQ(result, c.moving);
+        EXPECT_EQ(node.m_moving, c.moving ? 1 : 0);
+        EXPECT_EQ(node.m_movingCount, c.movingCount);
+        EXPECT_EQ(node.m_stillCount, c.stillCount);
+        EXPECT_EQ(node.m_prevAccel[0], c.prevX);
+    }
+}
+
 TEST_F(RtbFrameStep, CopyImageStaysInsideTheDestination) {
     APSRTBNode* node = make();
     struct Case {
