@@ -100,6 +100,12 @@ TEST_F(RtbCalib, ReleaseOfARecordWithoutDataAndTheReleaseLine) {
         EXPECT_EQ(calib.data, nullptr);
         EXPECT_EQ(calib.size, 0u);
         EXPECT_EQ(has(messages(), "calibData DIZ_MEM_FREE"), n == &v2);
+        // A record that holds a buffer is emptied when the tag is absent.
+        ASSERT_EQ(n->getCalibData(&frame.data, &calib, 0), 0);
+        RtbFrame noTag(1, 64, 48, false, false);
+        EXPECT_EQ(n->getCalibData(&noTag.data, &calib, 0), -1);
+        EXPECT_EQ(calib.data, nullptr);
+        EXPECT_EQ(calib.size, 0u);
     }
 }
 
