@@ -159,6 +159,15 @@ TEST_F(RtbMeta, ShortTagsCountAsAbsent) {
     EXPECT_EQ(node->m_params.cameraImageInfo[1].sensorCropHeight, 22);
     EXPECT_EQ(node->m_zoomChanged, 1);
     EXPECT_FLOAT_EQ(node->m_params.halZoomRatio, 2.0f);
+    // The flag is the frame's own: a frame without the crop tag, or with a zoom of 0, clears it.
+    RtbFrame plain(3);
+    read(plain);
+    EXPECT_EQ(node->m_zoomChanged, 0);
+    node->m_zoomChanged = 1;
+    RtbFrame noZoom(4);
+    noZoom.setTag(0, "com.tavro.bokeh.crop.size", std::vector<int32_t>{0, 0, 30, 20, 0, 0, 32, 22, 0});
+    read(noZoom);
+    EXPECT_EQ(node->m_zoomChanged, 0);
 }
 
 // New crop sizes go to the library; its refusal is only logged.
