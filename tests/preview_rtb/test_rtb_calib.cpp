@@ -39,6 +39,7 @@ TEST_F(RtbCalib, HeaderCasesAndFixedSizes) {
         {"ruvi", calibBlob("ruvi", 300, 1), 0, 0, 0, 1, 300, 128},
         {"tavro", calibBlob("tavro", 300, 2), 0, 0, 0, 1, 300, 128},
         {"tavr-", calibBlob("tavrx", 2400, 3), 0, 0, 0, 0, 2048, 0},
+        {"ruv-", calibBlob("ruvx", 2400, 12), 0, 0, 0, 0, 2048, 0},
         {"checksum+1", calibBlob("ruvi", 2400, 4, 1), 0, 0, 0, 0, 2048, 0},
         {"type 1", calibBlob("none", 3200, 5), 1, 0, 0, 0, 3102, 0},
         {"type 1 tele", calibBlob("none", 3200, 6), 1, 1, 0, 0, 2450, 0},
@@ -99,6 +100,12 @@ TEST_F(RtbCalib, ReleaseOfARecordWithoutDataAndTheReleaseLine) {
         EXPECT_EQ(calib.data, nullptr);
         EXPECT_EQ(calib.size, 0u);
         EXPECT_EQ(has(messages(), "calibData DIZ_MEM_FREE"), n == &v2);
+        // A record that holds a buffer is emptied when the tag is absent.
+        ASSERT_EQ(n->getCalibData(&frame.data, &calib, 0), 0);
+        RtbFrame noTag(1, 64, 48, false, false);
+        EXPECT_EQ(n->getCalibData(&noTag.data, &calib, 0), -1);
+        EXPECT_EQ(calib.data, nullptr);
+        EXPECT_EQ(calib.size, 0u);
     }
 }
 
@@ -278,6 +285,16 @@ TEST_F(RtbCalib, PrintingSkipsFieldsPastTheBytesHeld) {
     EXPECT_EQ(node->printCalibdata(&calib, "default"), 0);
     lines = messages();
     EXPECT_EQ(lines.size(), 2u);  // yaw and shift lines only
+    calib.size = 202;  // errY ends at the last byte held
+    EXPECT_EQ(node->printCalibdata(&calib, "default"), 0);
+    lines = messages();
+    EXPECT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(has(lines, "default pCalibdata, errY:2.000000"));
+    calib.size = 184;  // the shifts end at the last byte held
+    EXPECT_EQ(node->printCalibdata(&calib, "default"), 0);
+    lines = messages();
+    EXPECT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(has(lines, "default pCalibdata, xShift:1.500000, ySshift:-2.250000, zShift:3.000000"));
     calib.size = 172;  // the three angles end at the last byte held
     EXPECT_EQ(node->printCalibdata(&calib, "default"), 0);
     lines = messages();

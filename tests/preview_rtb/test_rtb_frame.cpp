@@ -64,6 +64,9 @@ TEST_F(RtbFrameStep, FrameCasesGiveTheirFateMessageAndCopy) {
          {"doRTBProcess rc =0 m_confidence:100"}},
         {"below skipFrameNum", [](RtbFrame& f) { f.data.frameNumber = 3; }, nullptr,
          R"({"com.tavro.diz.params.rtb.skipFrameNum": 5})", nullptr, false, 1, 0, 0, 0, Shows::Master},
+        {"at skipFrameNum", [](RtbFrame& f) { f.data.frameNumber = 5; }, nullptr,
+         R"({"com.tavro.diz.params.rtb.skipFrameNum": 5})", nullptr, false, 1, 0, 1, 0, Shows::Effect,
+         {"doRTBProcess rc =0 m_confidence:100"}},
         {"preview switch 1", {}, "cam.diz.preview_switch=1", nullptr, nullptr, false, 1, 0, 0, 0, Shows::Master,
          {"switch for thermal disable mask: 0", "spreview switch, copy master to output, m_masterIndex:0, bufferSize: @"}},
         {"preview switch 2", {}, "cam.diz.preview_switch=2", nullptr, nullptr, false, 1, 0, 0, 0, Shows::Slave,
@@ -106,6 +109,7 @@ TEST_F(RtbFrameStep, FrameCasesGiveTheirFateMessageAndCopy) {
         RtbFrame frame(7, kW, kH, c.y8);
         pipeline.forget(&frame.data);  // a record at an earlier case's address
         if (c.setup) c.setup(frame);
+        node->m_params.portrait_mode = 5;  // left by an earlier frame
         DizHostBufferLayout outLayout{};
         ASSERT_TRUE(DizHostBuffers::layout(frame.data.outputImages[0].imageBuffer, &outLayout));
         DizBufferPlanes slavePlanes;
@@ -122,6 +126,11 @@ TEST_F(RtbFrameStep, FrameCasesGiveTheirFateMessageAndCopy) {
             EXPECT_TRUE(has(lines, line)) << line;
         }
         EXPECT_EQ(frame.data.processDataResult.previewResult.result, c.rc == -1024 ? 0 : c.message);
+        if (c.rc == 0 && node->m_params.slave.pY != nullptr) {
+            // A frame that fills the records: a Y8 slave is format 3, the portrait mode is written 0.
+            EXPECT_EQ(node->m_params.slave.format, c.y8 ? 3 : 0);
+            EXPECT_EQ(node->m_params.portrait_mode, 0);
+        }
         EXPECT_EQ(pipeline.deliveries(&frame.data), c.delivered);
         EXPECT_EQ(pipeline.wasDropped(&frame.data), c.rc == -1024);
         const auto out = frame.luma(-1), master = frame.luma(0), slave = frame.luma(1);
@@ -436,11 +445,180 @@ TEST_F(RtbFrameStep, FourMovingFramesBypassAndFourStillFramesReturn) {
     }
 }
 
+// The motion test on its own: a step must exceed the threshold (60 by default), the flag turns on
+// the fourth frame of the other kind and that kind's counter starts again; fewer than three
+// values decide nothing.
+TEST_F(RtbFrameStep, MotionSamplesDecideTheMovingFlag) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<float>> samples;  // x, y, z of each frame (x only moves)
+        bool moving;
+        int32_t movingCount, stillCount;
+        uint32_t prevX;
+    } const cases[] = {
+        {"steps of exactly the threshold", {{0.6f, 0, 0}, {0, 0, 0}, {0.6f, 0, 0}, {0, 0, 0}}, false, 0, 0, 0},
+        {"three steps over it", {{2, 0, 0}, {0, 0, 0}, {2, 0, 0}}, false, 3, 0, 200},
+        {"four steps over it", {{2, 0, 0}, {0, 0, 0}, {2, 0, 0}, {0, 0, 0}}, true, 0, 0, 0},
+        {"a still frame after four steps", {{2, 0, 0}, {0, 0, 0}, {2, 0, 0}, {0, 0, 0}, {0, 0, 0}}, true, 0, 1, 0},
+        {"two values only", {{2, 0}}, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        APSRTBNode node;
+        bool result = false;
+        for (std::vector<float> v : c.samples) {
+            RtbFrame frame(3);
+            frame.data.pParamsHolder->setArray<float>("accelerometer_data", v.data(), int(v.size()));
+            result = node.skipProcessInMoving(&frame.data);
+        }
+        EXPECT_EQ(result, c.moving);
+        EXPECT_EQ(node.m_moving, c.moving ? 1 : 0);
+        EXPECT_EQ(node.m_movingCount, c.movingCount);
+        EXPECT_EQ(node.m_stillCount, c.stillCount);
+        EXPECT_EQ(node.m_prevAccel[0], c.prevX);
+    }
+}
+
+// A change of the 3x fallback re-creates the instance once, and only in operation mode 32784.
+TEST_F(RtbFrameStep, AFallbackChangeReinitsInTwoTimesModeOnly) {
+    loadRtbTuning();
+    APSRTBNode* node = started();
+    struct Step {
+        const char* mode;  // "operation_mode" (nullptr: absent)
+        const char* fallback;
+        size_t reinits;    // rtbdeInitialize calls so far
+        uint8_t flag;      // the fallback-change flag after the frame
+    } const steps[] = {
+        {"32784", "1", 1, 1},
+        {"32784", "1", 1, 1},
+        {nullptr, "0", 1, 0},
+        {"32785", "1", 1, 1},
+        {"32784", "0", 2, 0},
+    };
+    standin_journal_clear(kRtbLib);
+    int32_t number = 20;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(number);
+        RtbFrame frame(number++);
+        pipeline.forget(&frame.data);
+        if (s.mode != nullptr) frame.setParam("operation_mode", s.mode);
+        frame.setParam("portrait_3x_fallback", s.fallback);
+        EXPECT_EQ(node->doProcess(&frame.data), 0);
+        EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbdeInitialize("), s.reinits);
+        EXPECT_EQ(android::g_rtbFallbackChanged, s.flag);
+    }
+    android::g_rtbFallbackChanged = 0;
+}
+
+// The effect call's intensity: 1 to 100 stand, anything else takes the default (100, or the
+// debug property); the effect's confidence is kept, and the next frame starts at 0.
+TEST_F(RtbFrameStep, BlurIntensityOutsideItsRangeTakesTheDefault) {
+    struct Case {
+        int32_t intensity;
+        const char* property;  // "cam.diz.bokeh.blur_preview"
+        int32_t used;
+    } const cases[] = {{1, nullptr, 1}, {100, nullptr, 100}, {0, nullptr, 100}, {101, nullptr, 100}, {0, "40", 40}};
+    loadRtbTuning();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.intensity);
+        dizandroid::clearProperties();
+        if (c.property != nullptr) dizandroid::setProperty("cam.diz.bokeh.blur_preview", c.property);
+        APSRTBNode* node = started();
+        node->m_params.blurIntensity = c.intensity;
+        node->m_lastConfidence = -5;
+        messages();
+        EXPECT_EQ(node->doRTBProcess(&node->m_params), 0);
+        const auto lines = messages();
+        EXPECT_EQ(node->m_params.blurIntensity, c.used);
+        EXPECT_TRUE(has(lines, "blurIntensity:" + std::to_string(c.used)));
+        EXPECT_EQ(has(lines, "blurIntensity: " + std::to_string(c.intensity) + " is invalid, use default value: " +
+                                 std::to_string(c.used)),
+                  c.used != c.intensity);
+        EXPECT_EQ(node->m_lastConfidence, node->m_confidence);
+        node->m_confidence = 100;
+        RtbFrame bypass(30);
+        pipeline.forget(&bypass.data);
+        bypass.setParam("thermal_algo_mask", "8");
+        EXPECT_EQ(node->doProcess(&bypass.data), 0);
+        EXPECT_EQ(node->m_confidence, 0);
+        release();
+    }
+}
+
+// Mono frames: the first ten are only counted, the count then stays at ten.
+TEST_F(RtbFrameStep, MonoFramesCountToTen) {
+    loadRtbTuning();
+    APSRTBNode* node = started();
+    for (int32_t i = 1; i <= 12; ++i) {
+        RtbFrame frame(i);
+        pipeline.forget(&frame.data);
+        frame.setParam("mono_portrait", "1");
+        EXPECT_EQ(node->doProcess(&frame.data), 0);
+        EXPECT_EQ(node->m_monoCompareCount, std::min(i, 10)) << i;
+        if (i <= 10) EXPECT_EQ(frame.data.processDataResult.previewResult.result, 0) << i;
+    }
+}
+
+// Preview switch 2 shows the slave only while the frame has one: the slave record is cleared
+// before each frame fills it.
+TEST_F(RtbFrameStep, TheSlaveSwitchNeedsTheFramesSlave) {
+    dizandroid::setProperty("cam.diz.preview_switch", "2");
+    loadRtbTuning();
+    APSRTBNode* node = started();
+    RtbFrame both(40);
+    pipeline.forget(&both.data);
+    messages();
+    EXPECT_EQ(node->doProcess(&both.data), 0);
+    const std::string slaveLine = "spreview switch, copy slave to output, m_slaveIndex:1";
+    auto slaveCopied = [&](const std::vector<std::string>& lines) {
+        for (const std::string& l : lines)
+            if (l.rfind(slaveLine, 0) == 0) return true;
+        return false;
+    };
+    EXPECT_TRUE(slaveCopied(messages()));
+    RtbFrame masterOnly(41);
+    pipeline.forget(&masterOnly.data);
+    auto kept = masterOnly.data.inputImages;
+    masterOnly.data.inputImages.resize(1);
+    EXPECT_EQ(node->doProcess(&masterOnly.data), 0);
+    masterOnly.data.inputImages = kept;
+    EXPECT_FALSE(slaveCopied(messages()));
+    EXPECT_EQ(node->m_params.slave.pY, nullptr);
+}
+
+// The mono path's low-light state against the trigger pair: above the high value it is on, above
+// the low value it keeps the previous state, otherwise off; on, it turns covered into low light.
+TEST_F(RtbFrameStep, MonoLowLightStateOfTheGain) {
+    struct Case {
+        float gain;
+        int32_t previous, message, filter;
+        int32_t state, after;
+    } const cases[] = {
+        {6001, 0, 7, 0, 1, 4}, {6000, 0, 7, 0, 0, 7}, {5801, 1, 7, 0, 1, 4}, {5801, 0, 7, 0, 0, 7},
+        {5800, 1, 7, 0, 0, 7}, {6001, 0, 1, 0, 1, 1}, {6001, 0, 1, 1, 1, 4}, {5000, 0, 1, 1, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.gain) + " " + std::to_string(c.previous));
+        APSRTBNode node;
+        node.rtbLowLightTriggerIso[0] = 6000;
+        node.rtbLowLightTriggerIso[1] = 5800;
+        node.m_params.master.freal_gain = c.gain;
+        node.m_preLowlightState = c.previous;
+        node.m_currentMsg = c.message;
+        node.m_lowLightFilterPortrait = c.filter;
+        node.monoLowLight();
+        EXPECT_EQ(node.m_lowLightState, c.state);
+        EXPECT_EQ(node.m_preLowlightState, c.state);
+        EXPECT_EQ(node.m_currentMsg, c.after);
+    }
+}
+
 TEST_F(RtbFrameStep, CopyImageStaysInsideTheDestination) {
     APSRTBNode* node = make();
     struct Case {
         int dStride, dScan, sStride, sScan;
-    } const cases[] = {{64, 48, 64, 48}, {64, 48, 64, 96}, {64, 48, 128, 48}, {128, 48, 64, 48}, {64, 48, 128, 1}};
+    } const cases[] = {{64, 48, 64, 48}, {64, 48, 64, 96}, {64, 48, 128, 48}, {128, 48, 64, 48}, {64, 48, 128, 1},
+                       {64, 48, 128, 2}};
     for (const Case& c : cases) {
         std::vector<uint8_t> src(size_t(c.sStride) * c.sScan * 3 / 2 + 1, 7);
         std::vector<uint8_t> dst(size_t(c.dStride) * c.dScan * 3 / 2 + 16, 0);
@@ -460,6 +638,8 @@ TEST_F(RtbFrameStep, CopyImageStaysInsideTheDestination) {
         // The guard bytes past stride x scanline x 3/2 stay untouched.
         for (size_t i = size_t(c.dStride) * c.dScan * 3 / 2; i < dst.size(); ++i) ASSERT_EQ(dst[i], 0) << c.sScan;
         EXPECT_EQ(dst[0], 7);
+        // Different strides copy chroma rows only from a source of two or more rows.
+        EXPECT_EQ(dst[size_t(c.dStride) * c.dScan], c.sScan >= 2 ? 7 : 0) << c.sScan;
     }
     image_data_t empty{};
     EXPECT_EQ(node->copyImage(&empty, &empty), -22);

@@ -1,12 +1,14 @@
 // The generation-0 preview bokeh node's library binding, init and release: the entry table, its
 // failures, the init steps' failures, instances held across nodes, and the capture side's render.
 #include <algorithm>
+#include <functional>
 
 #include "DIZCmdThread.h"
 #include "DIZHostUtils.h"
 #include "RtbFixture.h"
 #include "TraceCounters.h"
 #include "dizandroid/PropertyTable.h"
+#include "rtb/APSRTBNodeInterface.h"
 
 namespace {
 
@@ -29,6 +31,7 @@ TEST_F(RtbLifecycle, InitBindsTheLibraryAndHandsTheCalibrationOver) {
     EXPECT_EQ(journalWith("calibration "), std::vector<std::string>{"calibration 2048 bytes, checksum " + std::to_string(sum)});
     EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbSetCalibDataType("), 1u);
     EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbSetInputRotation("), 1u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbSetFrameRatio("), 0u);  // no slave frame rate configured
     // All info tags on: log level 2.
     EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbSetLogLevel(ptr, 2)"), 1u);
     const auto lines = messages();
@@ -144,11 +147,15 @@ TEST_F(RtbLifecycle, InitStepFailuresLeaveTheNodeUninitialisedAndReleaseTheInsta
         bool calibration;
         int rc;
         const char* line;
+        uint32_t initialised = 0;  // a refused camera information still counts as initialised
     } const cases[] = {
         {R"({"fail_init": -3})", nullptr, true, -3, "algo init failed, m_algoHandle: (nil), rc = -3"},
         {R"({"status": {"rtbSetLogLevel": 5}})", nullptr, true, 5, "bokehSetLogLevel failed, rc = 5"},
         {R"({"status": {"rtbSetFrameRatio": 6}})", R"({"com.tavro.diz.preview_rtb.slave.frame.fps": 15})", true, 6,
          "rtbSetFrameRatio failed, rc = 6"},
+        {R"({"status": {"rtbSetFrameRatio": 6}})", R"({"com.tavro.diz.preview_rtb.slave.frame.fps": 1})", true, 6,
+         "rtbSetFrameRatio failed, rc = 6"},
+        {R"({"status": {"rtbSetCameraImageInfo": 8}})", nullptr, true, 8, "rtbSetCameraImageInfo failed, rc = 8", 1},
         {"{}", nullptr, false, -1, "getCalibData failed, rc = -1"},
         {R"({"status": {"rtbSetCalibData": 4}})", nullptr, true, -1, "algo set calibration failed, rc = 4"},
     };
@@ -158,7 +165,7 @@ TEST_F(RtbLifecycle, InitStepFailuresLeaveTheNodeUninitialisedAndReleaseTheInsta
         APSRTBNode* node = make();
         RtbFrame frame(0, 64, 48, false, c.calibration);
         EXPECT_EQ(node->doInit(&frame.data), c.rc) << c.line;
-        EXPECT_EQ(node->m_rtbInitialized, 0u) << c.line;
+        EXPECT_EQ(node->m_rtbInitialized, c.initialised) << c.line;
         EXPECT_TRUE(has(messages(), c.line)) << c.line;
         // The instance made before the failing step goes with the uninit.
         node->doUninit(&frame.data);
@@ -199,6 +206,17 @@ TEST_F(RtbLifecycle, CaptureRenderGoesThroughTheSharedInstance) {
     EXPECT_EQ(APSRTBNode::rtbQuickProcess(&master, refocus, 77, &output), 0);
     EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "quick timestamp 77"), 1u);
     EXPECT_EQ(out[20 * 64 + 30], in[20 * 64 + 30]);  // inside the focus rectangle
+    // Through the interface: generation 1 answers -1 without reaching the instance; 0, 2 and an
+    // unmade choice pass the call on.
+    const int32_t keptVersion = g_rtbVersion.load();
+    for (const auto& [version, rc] : {std::pair{1, -1}, {0, 0}, {2, 0}, {-1, 0}}) {
+        SCOPED_TRACE(version);
+        g_rtbVersion.store(version);
+        standin_journal_clear(kRtbLib);
+        EXPECT_EQ(android::APSRTBNodeInterface::rtbQuickProcess(&master, refocus, 79, &output), rc);
+        EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "quick timestamp 79"), rc == 0 ? 1u : 0u);
+    }
+    g_rtbVersion.store(keptVersion);
     node->doUninit(&frame.data);
     EXPECT_EQ(APSRTBNode::rtbQuickProcess(&master, refocus, 78, &output), -1);
     EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "quick timestamp 78"), 0u);
@@ -273,7 +291,7 @@ TEST_F(RtbLifecycle, RearBokehKindsOfTheFramePickRowsAndPictureSize) {
 TEST_F(RtbLifecycle, TuningArraysReachTheThresholds) {
     struct Case {
         int values;
-        const char* memory;  // "total_memory"
+        const char* memory;  // "total_memory" (nullptr: absent)
         bool use4G;
         int farThreshold;    // rtbDistanceThres[0] from the default row's entry 6
         const char* thresholds;  // entries 6 to 9 of the row, 67 and 68 of the tuning
@@ -282,6 +300,8 @@ TEST_F(RtbLifecycle, TuningArraysReachTheThresholds) {
         {327, "0", false, 0, "[0, 0], rtbLowLightTriggerIso: [0, 0], m_blurSlope: 0. m_blurIntercept: 0"},
         {326, "0", true, 1006, "[1006, 0], rtbLowLightTriggerIso: [0, 0], m_blurSlope: 67. m_blurIntercept: 68"},
         {326, "8589934592", true, 6, "[6, 7], rtbLowLightTriggerIso: [8, 9], m_blurSlope: 67. m_blurIntercept: 68"},
+        {326, "4294967296", true, 1006, "[1006, 0], rtbLowLightTriggerIso: [0, 0], m_blurSlope: 67. m_blurIntercept: 68"},
+        {326, nullptr, true, 1006, "[1006, 0], rtbLowLightTriggerIso: [0, 0], m_blurSlope: 67. m_blurIntercept: 68"},
     };
     for (const Case& c : cases) {
         std::vector<int32_t> v(size_t(c.values));
@@ -295,12 +315,13 @@ TEST_F(RtbLifecycle, TuningArraysReachTheThresholds) {
         }
         APSRTBNode* node = make();
         RtbFrame frame(0);
-        frame.setParam("total_memory", c.memory);
+        if (c.memory != nullptr) frame.setParam("total_memory", c.memory);
+        const std::string memory = c.memory != nullptr ? c.memory : "absent";
         node->doInit(&frame.data);
-        EXPECT_EQ(node->rtbDistanceThres[0], c.farThreshold) << c.values << " " << c.memory;
+        EXPECT_EQ(node->rtbDistanceThres[0], c.farThreshold) << c.values << " " << memory;
         const auto lines = messages();
         EXPECT_EQ(has(lines, "rtb json para get failed !!!"), c.values > 326 || !c.use4G) << c.values;
-        EXPECT_TRUE(has(lines, std::string("rtbDistanceThres: ") + c.thresholds)) << c.values << " " << c.memory;
+        EXPECT_TRUE(has(lines, std::string("rtbDistanceThres: ") + c.thresholds)) << c.values << " " << memory;
         release();
         DIZJsonParser::clearJsonValues();
     }
@@ -331,6 +352,7 @@ TEST_F(RtbLifecycle, InitChoosesThePairThresholdAndPictureSizeOfTheMode) {
         {"another mode", 32800, 0, 10, true, false, false, false, 10, 11, 100, 0, true},
         {"no arrays: tuning entries", 32785, 0, 0, false, false, false, false, 70, 71, 0, 1, true},
         {"an eleven-value face array: tuning entries", 32785, 0, 11, true, false, false, false, 70, 71, 100, 1, true},
+        {"an eight-value face array keeps the last default pair", 32818, 0, 8, true, false, false, false, 76, 80, 100, 4, true},
         {"the frame's size tag", 32784, 0, 10, true, 2, false, false, 30, 31, 102, 7, true},
         {"a size tag of one value counts as none", 32784, 0, 10, true, 1, false, false, 30, 31, 102, 2, true},
         {"platform depth", 32785, 0, 10, true, false, true, false, 10, 11, 100, 1, false},
@@ -376,13 +398,14 @@ TEST_F(RtbLifecycle, InitChoosesThePairThresholdAndPictureSizeOfTheMode) {
             EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbSetCalibDataType("), c.calibration ? 1u : 0u);
         const auto lines = messages();
         EXPECT_EQ(has(lines, "lowlight.rtbmsg.thresh get failed !!!"), !c.msgArray);
-        EXPECT_EQ(has(lines, "'com.tavro.rtb.facesize.distance.threshold' json para get failed !!!"), c.faceValues != 10);
+        EXPECT_EQ(has(lines, "'com.tavro.rtb.facesize.distance.threshold' json para get failed !!!"),
+                  c.faceValues == 0 || c.faceValues > 10);
         EXPECT_EQ(has(lines, "MTK hw-depth support"), c.platformDepth && !c.arcsoftDepth);
         EXPECT_EQ(has(lines, "m_lowLightRtbMsgThresh: " + std::to_string(c.msgThresh)), c.msgArray);
         // The pair chosen from the array, and the thresholds stored, both logged.
         const std::string pair = "focusDistanceThresholdFallingFace:" + std::to_string(c.falling) +
                                  ". focusDistanceThresholdRisingFace:" + std::to_string(c.rising);
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), pair), c.faceValues == 10 ? 2 : 1) << pair;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), pair), c.faceValues > 0 && c.faceValues <= 10 ? 2 : 1) << pair;
         release();
         DIZJsonParser::clearJsonValues();
     }
@@ -506,13 +529,21 @@ TEST_F(RtbLifecycle, RotationEntryOfTheDegree) {
 // The exits without a frame record: init refuses, uninit still releases the library.
 TEST_F(RtbLifecycle, NoFrameRecord) {
     APSRTBNode* node = make();
+    const int inits = android::DIZAlgoNode::baseInits();
     EXPECT_EQ(node->doInit(nullptr), -22);
+    EXPECT_EQ(android::DIZAlgoNode::baseInits(), inits);
     EXPECT_EQ(APSRTBNode::m_funcRTBHandle, nullptr);
     EXPECT_TRUE(has(messages(), "input param is NULL"));
+    EXPECT_EQ(node->doCancel(nullptr), -1);
+    EXPECT_TRUE(has(messages(), "input param is NULL"));
     RtbFrame frame(0, 80, 48, false, true, 96);
+    EXPECT_EQ(node->doCancel(&frame.data), 0);
     ASSERT_EQ(node->doInit(&frame.data), 0);
+    EXPECT_EQ(android::DIZAlgoNode::baseInits(), inits + 1);
     messages();
+    const int uninits = android::DIZAlgoNode::baseUninits();
     EXPECT_EQ(node->doUninit(nullptr), 0);
+    EXPECT_EQ(android::DIZAlgoNode::baseUninits(), uninits + 1);
     EXPECT_TRUE(has(messages(), "input param is NULL"));
     EXPECT_EQ(APSRTBNode::m_funcRTBHandle, nullptr);
     EXPECT_EQ(APSRTBNode::m_algoHandle, nullptr);
@@ -547,10 +578,18 @@ namespace {
 
 TEST_F(RtbLifecycle, EnableFollowsRtbEnableAndResetsAfterAiColour) {
     struct Case {
-        bool bound;  // the library is bound (its timestamped effect entry with it)
+        bool bound;           // the library is bound (its timestamped effect entry with it)
+        const char* aiColor;  // of the frame after the colour frame; nullptr: absent
+        const char* rtb;
         uint8_t reset;
-    } const cases[] = {{true, 1}, {false, 0}};
+    } const cases[] = {
+        {true, "0", "1", 1},
+        {false, "0", "1", 0},
+        {true, nullptr, "1", 1},  // an absent "aicolor_enable" reads 0
+        {true, "0", nullptr, 0},  // an absent "rtb_enable" reads 0 for the reset
+    };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.aiColor ? c.aiColor : "-") + (c.rtb ? c.rtb : "-"));
         APSRTBNode* node = make();
         RtbFrame init(0);
         if (c.bound) ASSERT_EQ(node->doInit(&init.data), 0);
@@ -561,20 +600,129 @@ TEST_F(RtbLifecycle, EnableFollowsRtbEnableAndResetsAfterAiColour) {
         colour.setParam("rtb_enable", "0");
         EXPECT_FALSE(node->getEnable(&colour.data));
         RtbFrame blur(3);
-        blur.setParam("aicolor_enable", "0");
-        blur.setParam("rtb_enable", "1");
+        if (c.aiColor != nullptr) blur.setParam("aicolor_enable", c.aiColor);
+        if (c.rtb != nullptr) blur.setParam("rtb_enable", c.rtb);
         messages();
         EXPECT_TRUE(node->getEnable(&blur.data));
         EXPECT_EQ(node->m_rtbNeedReset, c.reset) << c.bound;
-        EXPECT_EQ(has(messages(), "from aicolor to blur, set rtbneedreset!"), c.bound);
-        if (c.bound) {
+        EXPECT_EQ(has(messages(), "from aicolor to blur, set rtbneedreset!"), c.reset == 1);
+        if (c.reset == 1) {
             // The reset hands the next frame on itself.
+            const int delivered = pipeline.deliveries(&blur.data);
             EXPECT_EQ(node->doProcess(&blur.data), 0);
-            EXPECT_EQ(pipeline.deliveries(&blur.data), 1);
+            EXPECT_EQ(pipeline.deliveries(&blur.data), delivered + 1);
             EXPECT_EQ(node->m_rtbNeedReset, 0);
         }
         release();
     }
+}
+
+// Init's JSON values that count only with the stated number of entries, and the tuning row's
+// entries as the process parameters hold them.
+TEST_F(RtbLifecycle, InitJsonValuesOfTheirCount) {
+    struct Case {
+        const char* name;
+        const char* json;
+        int mode;
+        std::function<bool(const APSRTBNode&)> holds;
+        const char* line;  // nullptr: none
+        bool logged;
+    } const cases[] = {
+        {"cores 255 are not bound", R"({"com.tavro.diz.rtb.bindCpuCores": [255]})", 32785, nullptr,
+         "DIZ RTB doProcess bindCpuMask: 255", true},
+        {"one low-light filter value", R"({"com.tavro.diz.params.rtb.lowlight.filter.portrait": [3]})", 32785,
+         [](const APSRTBNode& n) { return n.m_lowLightFilterPortrait == 3; }, "lowlight.filter.portrait get failed !!!", false},
+        {"two low-light filter values", R"({"com.tavro.diz.params.rtb.lowlight.filter.portrait": [3, 4]})", 32785,
+         [](const APSRTBNode& n) { return n.m_lowLightFilterPortrait == 0; }, "lowlight.filter.portrait get failed !!!", true},
+        {"one 2x blur slope", R"({"com.tavro.diz.params.rtb.2xblurslope": [9]})", 32784,
+         [](const APSRTBNode& n) { return n.m_blurSlope == 9; }, "rtb json para get  2xblurslope failed !!!", false},
+        {"two 2x blur slopes", R"({"com.tavro.diz.params.rtb.2xblurslope": [9, 9]})", 32784,
+         [](const APSRTBNode& n) { return n.m_blurSlope == 5; }, "rtb json para get  2xblurslope failed !!!", true},
+        {"izoom switch of one value", R"({"com.tavro.diz.params.bokeh.izoom": [1]})", 32785,
+         [](const APSRTBNode& n) { return n.m_izoomSupport == 1; }, nullptr, false},
+        {"no izoom switch", "{}", 32785, [](const APSRTBNode& n) { return n.m_izoomSupport == 0; }, nullptr, false},
+        {"row flags and tenths", R"({"com.tavro.diz.params.rtb": [0, 7, 0, 3, 4, 25]})", 32785,
+         [](const APSRTBNode& n) {
+             return n.m_params.flag1 == 1 && n.m_params.flag2 == 0 && n.m_params.value3 == 3 && n.m_params.value4 == 4 &&
+                    n.m_params.value5 == 2.5f;
+         },
+         nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int32_t> tuning(326, 0);
+        tuning[67] = 5;
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb", tuning);
+        DIZJsonParser::loadJsonString(c.json);
+        android::DIZCmdThread::clearJournal();
+        APSRTBNode* node = make();
+        RtbFrame frame(0);
+        frame.setParam("operation_mode", std::to_string(c.mode));
+        messages();
+        ASSERT_EQ(node->doInit(&frame.data), 0);
+        if (c.holds) EXPECT_TRUE(c.holds(*node));
+        if (c.line != nullptr) EXPECT_EQ(has(messages(), c.line), c.logged);
+        for (const std::string& l : android::DIZCmdThread::journal()) EXPECT_NE(l.rfind("bindCpuCores(", 0), 0u) << l;
+        release();
+        DIZJsonParser::clearJsonValues();
+    }
+}
+
+TEST_F(RtbLifecycle, TwoTimesInSensorZoomOfTheDefaultMode) {
+    struct Case {
+        const char* name;
+        bool inputs;
+        const char* zoom;              // "zoom_ratio" (nullptr: absent)
+        std::vector<int32_t> result;   // "com.tavro.sensor.mode.list.result" (empty: absent)
+        std::vector<int32_t> list;     // "com.tavro.sensor.mode.list"
+        bool expected;
+    } const cases[] = {
+        {"init at zoom 2", false, "2.0", {}, {}, true},
+        {"init without a zoom", false, nullptr, {}, {}, false},
+        {"init at zoom 1.99", false, "1.99", {}, {}, false},
+        {"a frame at zoom 2 follows the sensor", true, "2.0", {}, {0}, false},
+        {"sensor mode 5 of camera 0", true, nullptr, {}, {5}, true},
+        {"sensor mode 7", true, nullptr, {}, {7}, true},
+        {"sensor mode 2", true, nullptr, {}, {2}, false},
+        {"the result list comes first", true, nullptr, {1}, {0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        APSRTBNode* node = make();
+        RtbFrame frame(0);
+        if (!c.result.empty()) frame.setTag(0, "com.tavro.sensor.mode.list.result", c.result);
+        if (!c.list.empty()) frame.setTag(0, "com.tavro.sensor.mode.list", c.list);
+        if (c.zoom != nullptr) frame.setParam("zoom_ratio", c.zoom);
+        frame.data.physicCameraId = 0;
+        auto images = frame.data.inputImages;
+        if (!c.inputs) frame.data.inputImages.clear();
+        EXPECT_EQ(node->isPortrait2xIZOOM(&frame.data), c.expected);
+        frame.data.inputImages = images;
+        release();
+    }
+}
+
+TEST_F(RtbLifecycle, ASecondInitRereadsItsSettings) {
+    APSRTBNode* node = make();
+    RtbFrame frame(0);
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.bokeh.selectp", "3");
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb.skipFrameNum", {5});
+    android::g_rtbFallbackChanged = 1;
+    ASSERT_EQ(node->doInit(&frame.data), 0);
+    EXPECT_EQ(node->m_bokehSelect, 3u);
+    EXPECT_EQ(node->m_frameNeedToSkip, 5);
+    EXPECT_EQ(android::g_rtbFallbackChanged, 0);
+    android::g_rtbFallbackChanged = 1;
+    node->doUninit(&frame.data);
+    EXPECT_EQ(android::g_rtbFallbackChanged, 0);
+    // Unset, the selector keeps what it had; an absent skip count is 0.
+    dizandroid::clearProperties();
+    DIZJsonParser::clearJsonValues();
+    ASSERT_EQ(node->doInit(&frame.data), 0);
+    EXPECT_EQ(node->m_bokehSelect, 3u);
+    EXPECT_EQ(node->m_frameNeedToSkip, 0);
+    g_PropEnableFlag = false;
 }
 
 TEST_F(RtbLifecycle, PriorityComesFromTheNodesJsonKey) {

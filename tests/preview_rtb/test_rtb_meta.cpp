@@ -159,6 +159,15 @@ TEST_F(RtbMeta, ShortTagsCountAsAbsent) {
     EXPECT_EQ(node->m_params.cameraImageInfo[1].sensorCropHeight, 22);
     EXPECT_EQ(node->m_zoomChanged, 1);
     EXPECT_FLOAT_EQ(node->m_params.halZoomRatio, 2.0f);
+    // The flag is the frame's own: a frame without the crop tag, or with a zoom of 0, clears it.
+    RtbFrame plain(3);
+    read(plain);
+    EXPECT_EQ(node->m_zoomChanged, 0);
+    node->m_zoomChanged = 1;
+    RtbFrame noZoom(4);
+    noZoom.setTag(0, "com.tavro.bokeh.crop.size", std::vector<int32_t>{0, 0, 30, 20, 0, 0, 32, 22, 0});
+    read(noZoom);
+    EXPECT_EQ(node->m_zoomChanged, 0);
 }
 
 // New crop sizes go to the library; its refusal is only logged.
@@ -200,6 +209,7 @@ TEST_F(RtbMeta, SensorTuningOfTheGain) {
         {"not configured", false, true, 100.0f, {"sensor imx800 : ispGainEnable not config !!!"}},
         {"on, boost 250", true, true, 250.0f, {"g_maxframenumber is 6 ", "ISPgain is 2.500000"}},
         {"on, no boost tag", true, false, 100.0f, {"g_maxframenumber is 6 ", "getMetadata ISP digital gain is null"}},
+        {"not configured after on", false, true, 100.0f, {"sensor imx800 : ispGainEnable not config !!!"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -333,7 +343,7 @@ TEST_F(RtbMeta, CameraImageInformationRows) {
         bool header;
         int p20;
         const char* mode;
-        bool override;
+        int override;      // entry 0 of the override block
         const char* json;  // a JSON switch set to 1
         std::vector<int32_t> master, slave;  // calibOut, sensorCrop, sensorOut, ispOut pairs, tail
         const char* line = nullptr;          // the switch's line
@@ -342,6 +352,8 @@ TEST_F(RtbMeta, CameraImageInformationRows) {
          {16, 17, 16, 17, 16, 17, 10, 11, 12, 13}, {18, 19, 18, 19, 18, 19, 10, 11, 14, 15}},
         {"no header, override", false, 0, "32785", true, nullptr,
          {16, 17, 3, 4, 1, 2, 10, 11, 12, 13}, {18, 19, 7, 8, 5, 6, 9, 10, 14, 15}},
+        {"no header, override entry 2 is off", false, 0, "32785", 2, nullptr,
+         {16, 17, 16, 17, 16, 17, 10, 11, 12, 13}, {18, 19, 18, 19, 18, 19, 10, 11, 14, 15}},
         {"header", true, 1, "32784", false, nullptr,
          {4000, 3000, 4000, 3000, 4000, 3000, 10, 11, 12, 13}, {2000, 1500, 2000, 1500, 2000, 1500, 10, 11, 14, 15}},
         {"header, 2x halves", true, 0, "32784", false, nullptr,
@@ -357,7 +369,7 @@ TEST_F(RtbMeta, CameraImageInformationRows) {
         for (int i = 0; i < 21; ++i) g_rtbParams[i] = i;
         g_rtbParams[20] = c.p20;
         for (int i = 0; i < 11; ++i) g_rtbImageOverride[i] = i;
-        g_rtbImageOverride[0] = c.override ? 1 : 0;
+        g_rtbImageOverride[0] = c.override;
         DIZJsonParser::clearJsonValues();
         if (c.json != nullptr) DIZJsonParser::setJsonInts(c.json, {1});
         node->m_packetHeaderValid = c.header ? 1 : 0;

@@ -81,6 +81,12 @@ TEST_F(RtbMsg, LowLightHoldsThroughItsCountdown) {
         {6500, 4, 5, high + "6500.000000 ,", "m_lowLightSkipCnt ~= 0 ,5"},
         {5900, 4, 5, held + "5900.000000 ,", "m_lowLightSkipCnt ~= 0 ,5"},
     };
+    // The bounds: a gain equal to a threshold is not above it.
+    const std::remove_extent_t<decltype(frames)> boundFrames[] = {
+        {5600, 4, 4, low + "5600.000000 ,", "m_lowLightSkipCnt ~= 0 ,4"},
+        {6000, 4, 3, between + "6000.000000 ,", "m_lowLightSkipCnt ~= 0 ,3"},
+    };
+    bool bounds = false;
     for (const auto& f : frames) {
         SCOPED_TRACE(f.gain);
         params.master.freal_gain = f.gain;
@@ -90,8 +96,29 @@ TEST_F(RtbMsg, LowLightHoldsThroughItsCountdown) {
         ASSERT_EQ(lines.size(), f.countdown.empty() ? 1u : 2u);
         EXPECT_EQ(lines[0].rfind(f.rule, 0), 0u) << lines[0];
         if (!f.countdown.empty()) EXPECT_EQ(lines[1], f.countdown);
+        if (!bounds && &f == &frames[std::size(frames) - 1]) {
+            EXPECT_EQ(node->m_lowLightState, 1);
+            bounds = true;
+            for (const auto& b : boundFrames) {
+                SCOPED_TRACE("bound");
+                params.master.freal_gain = b.gain;
+                EXPECT_EQ(msg(), b.message);
+                EXPECT_EQ(node->m_lowLightSkipCnt, b.lowLightCount);
+                const auto bl = linesBeginning({high.c_str(), low.c_str(), between.c_str(), held.c_str(), "m_lowLightSkipCnt "});
+                ASSERT_EQ(bl.size(), 2u);
+                EXPECT_EQ(bl[0].rfind(b.rule, 0), 0u) << bl[0];
+                EXPECT_EQ(bl[1], b.countdown);
+            }
+        }
     }
-    EXPECT_EQ(node->m_lowLightState, 1);
+    // After a success the normal countdown comes first and clears the low-light one.
+    node->m_lastBokehMsg = 1;
+    node->m_normalSkipCnt = 1;
+    params.master.freal_gain = 6500;
+    EXPECT_EQ(msg(), 4);
+    EXPECT_EQ(node->m_normalSkipCnt, 0);
+    EXPECT_EQ(node->m_lowLightSkipCnt, 0);
+    EXPECT_EQ(linesBeginning({"m_normalSkipCnt:"}), std::vector<std::string>{"m_normalSkipCnt:0 ,m_lowLightSkipCnt0"});
 
     EXPECT_EQ(node->configRTBMsg(nullptr, &params, nullptr), -22);
     EXPECT_TRUE(has(messages(), "invalid input data"));
@@ -114,11 +141,17 @@ TEST_F(RtbMsg, DistanceAndFaceRules) {
         {"far, slave near, rule off", 0, 0, 1, 450, 20, 0, 0, 3},
         {"near", 0, 0, 1, 20, 100, 0, 0, 2},
         {"in between", 0, 0, 1, 200, 100, 0, 0, 1},
+        {"at the far value", 0, 0, 1, 400, 100, 0, 0, 1},
+        {"at the near value", 0, 0, 1, 30, 100, 0, 0, 1},
+        {"far, slave at the near value", 0, 0, 1, 450, 30, 1, 0, 3},
         {"face 78 after success (76)", 1, 78, 1, 200, 100, 0, 0, 1},
+        {"face 76 after success (76)", 1, 76, 1, 200, 100, 0, 0, 1},
         {"face 78 after too far (80)", 1, 78, 3, 200, 100, 0, 0, 3},
         {"close-up, no face", 0, 0, 1, 200, 100, 0, 3, 0},
         {"close-up, small face (140)", 1, 100, 1, 200, 100, 0, 6, 3},
         {"close-up, face as wide as the threshold", 1, 140, 1, 200, 100, 0, 6, 1},
+        {"close-up, face 142 after another message (142)", 1, 142, 3, 200, 100, 0, 6, 1},
+        {"close-up, face 141 after another message", 1, 141, 3, 200, 100, 0, 6, 3},
         {"close-up, large face", 1, 150, 1, 200, 100, 0, 8, 1},
         {"close-up, two faces", 2, 150, 1, 200, 100, 0, 3, 9},
     };
@@ -147,7 +180,7 @@ TEST_F(RtbMsg, DistanceAndFaceRules) {
         EXPECT_TRUE(has(lines, closing)) << closing;
         // After a success the normal countdown runs from 5.
         EXPECT_EQ(has(lines, "m_normalSkipCnt:4 ,m_lowLightSkipCnt0"), c.last == 1);
-        EXPECT_EQ(has(lines, "master objectdistance  450 error ! slave distance 20"), c.slaveRule == 1);
+        EXPECT_EQ(has(lines, "master objectdistance  450 error ! slave distance 20"), c.slaveRule == 1 && c.message == 2);
     }
     // A face the focus rectangle does not touch (overlap 0.3 or less) is not judged.
     std::memset(&params, 0, sizeof(params));
@@ -158,6 +191,21 @@ TEST_F(RtbMsg, DistanceAndFaceRules) {
     EXPECT_EQ(msg(), 1);
     params.rtFocus[2] = 22;
     EXPECT_EQ(msg(), 3);
+    // Far only while the gain is below the low-light message threshold.
+    std::memset(&params, 0, sizeof(params));
+    params.master.object_distance = 450;
+    params.master.freal_gain = 100;
+    node->m_lastBokehMsg = 1;
+    node->m_lowLightRtbMsgThresh = 100;
+    EXPECT_EQ(msg(), 1);
+    params.master.freal_gain = 99;
+    EXPECT_EQ(msg(), 3);
+}
+
+TEST_F(RtbMsg, FaceOrientationOfTheRoll) {
+    const std::pair<float, int> cases[] = {{0, 0},     {45, 0},     {45.5f, 90}, {135, 90}, {135.5f, 180},
+                                           {225, 180}, {225.5f, 270}, {315, 270}, {315.5f, 0}, {-90, 0}};
+    for (const auto& [angle, orientation] : cases) EXPECT_EQ(node->getFaceOri(angle), orientation) << angle;
 }
 
 TEST_F(RtbMsg, OcclusionOnEveryNinthFrameAndItsCountdown) {
@@ -171,6 +219,7 @@ TEST_F(RtbMsg, OcclusionOnEveryNinthFrameAndItsCountdown) {
     EXPECT_EQ(msg(8), 1);  // not a checked frame
     EXPECT_EQ(msg(9), 7);
     EXPECT_EQ(node->m_blockingSkipCnt, 8);
+    EXPECT_EQ(node->m_normalSkipCnt, 0);  // cleared with the low-light count
     root->clearControls();
     EXPECT_EQ(msg(10), 7);  // the result stands until the next check
     EXPECT_EQ(msg(18), 7);  // checked: none; the countdown goes on
@@ -183,6 +232,8 @@ TEST_F(RtbMsg, OcclusionOnEveryNinthFrameAndItsCountdown) {
     }
     EXPECT_EQ(msg(25), 0);
     EXPECT_EQ(linesBeginning({"m_blockingSkipCnt "}), std::vector<std::string>{"m_blockingSkipCnt == 0 ,0"});
+    int32_t m = 0;
+    EXPECT_EQ(node->configRTBMsg(nullptr, &params, &m), 0);  // no frame record: frame 1, not checked
     EXPECT_EQ(journalWith("occlusion").size(), 2u);
 }
 
@@ -196,6 +247,9 @@ TEST_F(RtbMsg, ConfidenceCorrectsTheMessage) {
         {10, 0, 0, 0, 1, 1, 0},   // below 22
         {23, 0, 0, 0, 3, 1, 0},   // below 25 after another message
         {30, 0, 0, 0, 1, 1, 1},
+        {22, 0, 0, 0, 1, 1, 1},   // at the threshold after success
+        {25, 0, 0, 0, 3, 1, 1},   // at the threshold after another message
+        {1, 0, 0, 0, 1, 1, 0},
         {10, 1, 0, 0, 1, 1, 1},   // a face without touch focus
         {10, 1, 2, 7, 1, 1, 0},   // touch focus
         {10, 0, 0, 3, 1, 1, 1},   // close-up mode shows none
@@ -235,6 +289,7 @@ TEST_F(RtbMsg, AChangeIsHeldBackElevenFrames) {
     node->filterMsg(0, &m, &params);
     EXPECT_EQ(m, 3);
     EXPECT_EQ(node->m_lastBokehMsg, 3);
+    EXPECT_EQ(node->m_filterMeteDataFrameNumber, 0u);
     const std::string accepted = "masterMetadata.aec_status ||CAM_RTB_MSG_LOW_LIGHT||CAM_RTB_MSG_CAMERA_COVERED,";
     EXPECT_EQ(linesBeginning({accepted.c_str()}), std::vector<std::string>{accepted + "0, 3"});
     // While the exposure moves an accepted change passes without being kept, except covered.
@@ -249,6 +304,13 @@ TEST_F(RtbMsg, AChangeIsHeldBackElevenFrames) {
     node->filterMsg(0, &m, &params);
     EXPECT_EQ(node->m_lastBokehMsg, 7);
     EXPECT_EQ(linesBeginning({accepted.c_str()}), std::vector<std::string>{accepted + "1, 7"});
+    EXPECT_EQ(node->m_filterMeteDataFrameNumber, 0u);
+    // The accepted message again ends a hold-back.
+    node->m_filterMeteDataFrameNumber = 4;
+    m = 7;
+    node->filterMsg(0, &m, &params);
+    EXPECT_EQ(m, 7);
+    EXPECT_EQ(node->m_filterMeteDataFrameNumber, 0u);
 }
 
 TEST_F(RtbMsg, BlurIntensityFromTheTables) {

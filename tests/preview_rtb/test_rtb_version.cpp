@@ -96,7 +96,7 @@ void runCase(const Case& c) {
         if (l.compare(0, 7, "DIZ RTB") == 0 || l.compare(0, 6, "dlopen") == 0 || l.compare(0, 8, "rtb node") == 0)
             rtbLines.push_back(l);
     run.check(rtbLines == c.logged, "lines: " + (rtbLines.empty() ? std::string("none") : rtbLines.front()));
-    if (c.version == 2) run.check(!loaded(file), "nothing opened");
+    run.check(!loaded(file), "nothing left open");  // generation 2 opens nothing, a probe closes its library
     if (c.version == 1) run.check(APSRTBNodeInterface::rtbQuickProcess(nullptr, nullptr, 0, nullptr) == -1, "quick -1");
     // A second creation: a made choice reads nothing, a failed probe probes again.
     const size_t lookups = DIZJsonParser::getLookupCount();
