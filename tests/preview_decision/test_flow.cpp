@@ -288,6 +288,37 @@ TEST_F(PreviewTest, PortraitHdrTypeOfTheVisualisation) {
     EXPECT_EQ(frameParams.getValue("algo_visualization_hdr_type"), "2");  // 4 frames of the bokeh plan
 }
 
+// A new object's members before init, and the small hooks of the default class.
+TEST_F(PreviewTest, NewObjectAndItsSmallHooks) {
+    DizPreviewDecision d;
+    EXPECT_EQ(d.switchNewQuickShot, 0);
+    EXPECT_EQ(std::vector<int>(d.quickShotThreshold, d.quickShotThreshold + 5), (std::vector<int>{5, 5, 2400, 3800, 3500}));
+    EXPECT_EQ(d.thresholdTempHigh, 8);
+    EXPECT_EQ(d.lastCapMode, 37);
+    EXPECT_EQ(d.lastCapModePtr, nullptr);
+    EXPECT_FALSE(d.mAutoFlashFired);
+    EXPECT_FALSE(d.mIsSupport2Dol);
+    EXPECT_FALSE(d.mRemapLowLight);
+    EXPECT_EQ(d.mIsoThreshold, 6400);
+    EXPECT_FALSE(d.mLastBurstIsMFNR.load());
+    EXPECT_FALSE(d.useDecisionByTree());
+    DizPreviewDecision::mCurAddMainImageIdx.store(3);
+    EXPECT_EQ(d.onStartCapture(nullptr), 0);
+    EXPECT_EQ(DizPreviewDecision::mCurAddMainImageIdx.load(), -1);
+
+    // Quick JPEG is switched on by the stagger state only outside a recording capture.
+    struct Row {
+        int stagger, recording, quickJpeg;
+    };
+    for (const Row& r : std::vector<Row>{{1, 0, 1}, {1, 1, -1}, {0, 0, -1}, {2, 0, -1}}) {
+        gDizPd.parse.g_DolIsStaggerState = r.stagger;
+        d.mDizDecision.inputParam.recordingCapture = r.recording;
+        d.mDizDecision.finalResult.supportQuickJpeg = -1;
+        d.handlerPreviewMetaArrivedExt(result, nullptr, input);
+        EXPECT_EQ(d.mDizDecision.finalResult.supportQuickJpeg, r.quickJpeg) << r.stagger << " " << r.recording;
+    }
+}
+
 // The per-frame reset of the digest: the values each field starts a frame with, the input copied,
 // the kept fields left as the previous frame wrote them.
 TEST(DigestReset, ValuesAtTheStartOfAFrame) {
