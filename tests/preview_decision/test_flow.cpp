@@ -76,8 +76,10 @@ TEST_F(PreviewTest, ReusedResultKeepsOneEntryPerParameter) {
 TEST_F(PreviewTest, FlowingWaterAndTestPatternOverrides) {
     makeDecision(0);
     input.mFlowingWaterEnable = 1;
+    result.mRequestMixedFormat = 1;  // cleared by every plan
     log->take();
     ASSERT_EQ(frame(defaultScene()), 0);
+    EXPECT_EQ(result.mRequestMixedFormat, 0);
     std::vector<LogLine> lines = log->take();
     EXPECT_EQ(linesAt(lines, "INFO", "FlowingWaterEnable:1, clear algo vector"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "use default requestFormat"), 1u);
@@ -219,6 +221,12 @@ TEST_F(PreviewTest, TimingOfDebugMode4) {
     EXPECT_EQ(linesWith(log->take(), "[time stat] total time: "), 3u);
     EXPECT_EQ(decision->mTimeCostStatistics->mProcCnt, 3u);
     EXPECT_GT(decision->mTimeCostStatistics->mTotalCost, 0u);
+    dizandroid::setProperty("persist.vendor.camera.debugPreviewDecisionMode", "3");  // times frames as well
+    makeDecision(0);
+    log->take();
+    ASSERT_EQ(frame(defaultScene()), 0);
+    EXPECT_EQ(linesWith(log->take(), "[time stat] total time: "), 1u);
+    EXPECT_EQ(decision->mTimeCostStatistics->mProcCnt, 1u);
 }
 
 // After the rules: feature type 42 takes bracket 22 only with six frames; capture modes 9 to 11
@@ -237,7 +245,8 @@ TEST_F(PreviewTest, CorrectionsAfterTheRulesByFeatureTypeAndCaptureMode) {
     struct Row {
         int mode;
         int type, bracket, mfsr;
-    } const rows[] = {{0, 3, 7, 4}, {11, 0, 0, 0}, {10, 0, 0, 0}, {9, 0, 7, 4}, {22, 3, 0, 0}, {12, 3, 7, 4}};
+    } const rows[] = {{0, 3, 7, 4}, {11, 0, 0, 0}, {10, 0, 0, 0}, {9, 0, 7, 4}, {22, 3, 0, 0}, {12, 3, 7, 4},
+                      {6, 3, 0, 0}, {8, 3, 0, 0}};
     for (const Row& r : rows) {
         makeDecision(r.mode);
         captureModeName = android::getDIZCapModeString(r.mode);
@@ -283,6 +292,8 @@ TEST_F(PreviewTest, PortraitHdrTypeOfTheVisualisation) {
         EXPECT_EQ(decision->getPortraitHDRFeature(res), r.want) << r.camera << " " << r.type << " " << r.frames;
     }
     captureModeName = "portrait";
+    ASSERT_EQ(frame(defaultScene()), 0);
+    EXPECT_EQ(frameParams.getValue("algo_visualization_hdr_type"), "");  // the switch is off when absent
     frameParams.setValue("algo_visualization_enable", "true");
     ASSERT_EQ(frame(defaultScene()), 0);
     EXPECT_EQ(frameParams.getValue("algo_visualization_hdr_type"), "2");  // 4 frames of the bokeh plan
