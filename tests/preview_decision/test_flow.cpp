@@ -183,15 +183,26 @@ TEST_F(PreviewTest, DebugOverridesAndRequestFormat) {
         ASSERT_EQ(frame(meta), 0);
         EXPECT_EQ(param("previewdecision_show_hdr_icon"), icon) << scene;
     }
-    // Scene 24 with HDR detected shows it only where the couple-HDR icon is supported.
+    // Scenes 22 and 24 with HDR detected show it only where the couple-HDR icon is supported.
     input.mMultiCameraMode = 1;
     FrameMeta hdr = defaultScene();
     hdr.i32("com.qti.stats_control.hdr_detected", {1});
-    dizandroid::setProperty("tavro.diz.decision.others", "[3, 24, -1, 99, 4]");
-    for (const auto& [support, icon] : {std::pair<bool, const char*>{true, "1"}, {false, "0"}}) {
-        gDizPd.tuning.sChdrIconSupport = support;
+    for (const char* scene : {"22", "24"}) {
+        dizandroid::setProperty("tavro.diz.decision.others", std::string("[3, ") + scene + ", -1, 99, 4]");
+        for (const auto& [support, icon] : {std::pair<bool, const char*>{true, "1"}, {false, "0"}}) {
+            gDizPd.tuning.sChdrIconSupport = support;
+            ASSERT_EQ(frame(hdr), 0);
+            EXPECT_EQ(param("previewdecision_show_hdr_icon"), icon) << scene << " " << support;
+        }
+    }
+    // Scene 34, and 33 with the icon decision off, follow the detection.
+    gDizPd.tuning.sHDRIconDecision = false;
+    for (const char* scene : {"33", "34"}) {
+        dizandroid::setProperty("tavro.diz.decision.others", std::string("[3, ") + scene + ", -1, 99, 4]");
         ASSERT_EQ(frame(hdr), 0);
-        EXPECT_EQ(param("previewdecision_show_hdr_icon"), icon) << support;
+        EXPECT_EQ(param("previewdecision_show_hdr_icon"), "1") << scene;
+        ASSERT_EQ(frame(meta), 0);
+        EXPECT_EQ(param("previewdecision_show_hdr_icon"), "0") << scene;
     }
 }
 
