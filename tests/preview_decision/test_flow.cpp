@@ -377,7 +377,22 @@ TEST(DigestReset, ValuesAtTheStartOfAFrame) {
     in.mRecordingCapture = 1;
     in.mPhysicCameraId = 3;
     in.mAvailableMemory = 5LL << 30;
+    // The switches copied as they come, each with its own value.
+    const std::vector<std::pair<int32_t android::decisionInput_info_t::*, int DizMetadataDecision::InputParam::*>> copies = {
+        {&android::decisionInput_info_t::mLogicCameraId, &DizMetadataDecision::InputParam::logicCameraId},
+        {&android::decisionInput_info_t::mPiEnable, &DizMetadataDecision::InputParam::piEnable},
+        {&android::decisionInput_info_t::mTripodEnable, &DizMetadataDecision::InputParam::tripodEnable},
+        {&android::decisionInput_info_t::mUltraHighResEnable, &DizMetadataDecision::InputParam::ultraHighResEnable},
+        {&android::decisionInput_info_t::mSCPEnable, &DizMetadataDecision::InputParam::scpEnable},
+        {&android::decisionInput_info_t::mFilterEnable, &DizMetadataDecision::InputParam::filterEnable},
+        {&android::decisionInput_info_t::mNeonEnable, &DizMetadataDecision::InputParam::neonEnable},
+        {&android::decisionInput_info_t::mFaceBeautyEnable, &DizMetadataDecision::InputParam::faceBeautyEnable},
+        {&android::decisionInput_info_t::mSuperRawEnable, &DizMetadataDecision::InputParam::superRawEnable},
+        {&android::decisionInput_info_t::mMotionBlurEnable, &DizMetadataDecision::InputParam::motionBlurEnable},
+    };
+    for (size_t i = 0; i < copies.size(); ++i) in.*copies[i].first = static_cast<int32_t>(i + 2);
     md.resetForFrame(in, 1, 1);
+    for (size_t i = 0; i < copies.size(); ++i) EXPECT_EQ(md.inputParam.*copies[i].second, static_cast<int>(i + 2)) << i;
 
     EXPECT_EQ(md.inputParam.captureMode, 7);
     EXPECT_EQ(md.inputParam.highPicSizeEnable, 1);
