@@ -71,6 +71,17 @@ TEST_F(MetaParse, StepRules) {
                     [](const DizMetadataDecision& md) { EXPECT_EQ(md.superNight.nightTotalExpTime, 2000); }});
     rows.push_back({"count-down of 2001 ms stays", FrameMeta().i64("com.tavro.count.down.estimator", {2001000000}),
                     [](const DizMetadataDecision& md) { EXPECT_EQ(md.superNight.nightTotalExpTime, 2001); }});
+    rows.push_back({"count-down of one millisecond is raised", FrameMeta().i64("com.tavro.count.down.estimator", {1000000}),
+                    [](const DizMetadataDecision& md) { EXPECT_EQ(md.superNight.nightTotalExpTime, 2000); }});
+    rows.push_back({"night sensitivity 1 is the pro mode", FrameMeta().i32("com.tavro.sensor.night.sensitivity", {1}),
+                    [](const DizMetadataDecision& md) { EXPECT_EQ(md.parserMetadata.isNightProMode, 1); }});
+    rows.push_back({"HAL HDR value 0 above the scope threshold",
+                    FrameMeta().i32("com.qti.stats_control.hdr_detected", {0})
+                        .text("com.tavro.diz.result.data", "ASD_scene_icon;x;3;ASD_hdr_scope;y;99;ASD_hdr_scene;z;0;"),
+                    [](const DizMetadataDecision& md) {
+                        EXPECT_EQ(md.parserMetadata.hdrScope, 99);
+                        EXPECT_EQ(md.parserMetadata.isHdrDetected, 0);
+                    }});
     rows.push_back({"count-down below one millisecond is not", FrameMeta().i64("com.tavro.count.down.estimator", {999999}),
                     [](const DizMetadataDecision& md) { EXPECT_EQ(md.superNight.nightTotalExpTime, 0); }});
     rows.push_back({"HDR scene mode", FrameMeta().i32("com.tavro.auto.hdr.enable", {0}).tag(ANDROID_CONTROL_SCENE_MODE, {18}),
