@@ -101,7 +101,7 @@ TEST_F(Hooks, CapturesInFlightAndTheHintInOrder) {
     auto* client = new android::DIZTunelo("request");
     char address[32];
     std::snprintf(address, sizeof address, "%lld", static_cast<long long>(reinterpret_cast<intptr_t>(client)));
-    auto req = capture({65, 74, 65, 120, -3}, {{"decision_ptr", "1"}, {"vrms_ptr", address}});
+    auto req = capture({65, 74, 65, 120, -3, 95}, {{"decision_ptr", "1"}, {"vrms_ptr", address}});
 
     const int64_t h = decision->beforeProcess(req.get());
     EXPECT_GT(h, 0);
@@ -112,7 +112,7 @@ TEST_F(Hooks, CapturesInFlightAndTheHintInOrder) {
     EXPECT_EQ(D::mAlgoFlagCnt[74].load(), 1);
     int skipped = 0;
     for (const LogLine& l : log->take()) skipped += l.text.find("outside 0..94, not counted") != std::string::npos;
-    EXPECT_EQ(skipped, 2);
+    EXPECT_EQ(skipped, 3);  // 120, -3 and 95: the counters are 0..94
     EXPECT_FALSE(req->pParamsHolder->hasValue("capture_request"));
 
     // The flow hands the counts in flight to the host.
