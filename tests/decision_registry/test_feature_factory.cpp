@@ -67,6 +67,15 @@ TEST(FeatureSlots, LaterRegistrationWinsAndLookupsNeverInsert) {
     EXPECT_EQ(lines[0].priority, ANDROID_LOG_ERROR);
 }
 
+TEST(FeatureSlots, FirstRegistrationIntoAnEmptySlotIsKept) {
+    SlotReset reset(1);
+    static FeatureRegister<Rule, RuleA> only(1, 5);
+    Rule* rule = GetFactory<Rule>(1, 5);
+    ASSERT_NE(rule, nullptr);
+    EXPECT_EQ(rule->kind(), 1);
+    delete rule;
+}
+
 TEST(PreviewDecisionCounters, ZeroAtLoad) {
     for (const auto& c : DizPreviewDecision::mAlgoFlagCnt) EXPECT_EQ(c.load(), 0);
 }

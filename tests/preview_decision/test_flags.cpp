@@ -536,4 +536,71 @@ TEST_F(Flags, SceneQueries) {
     dizandroid::setProperty("tavro.vendor.camera.setCfrDebugMode", "");
 }
 
+TEST_F(Flags, SceneQueriesAtTheirBounds) {
+    DizMetadataDecision& m = d();
+    for (int s : {1, 11, 22, 23, 24, 33, 0, 2, 10, 12, 21, 25, 32, 34, -1}) {
+        m.tempResult.decisionSceneMode = s;
+        const bool hdr = s == 1 || s == 11 || s == 22 || s == 23 || s == 24 || s == 33;
+        EXPECT_EQ(decision->isHdrScene(), hdr) << s;
+    }
+    const struct {
+        int recording, mode;
+        bool wanted;
+        int night;
+        bool skip;
+    } skips[] = {{0, 0, true, 0, true}, {0, 0, true, 1, false}, {0, 0, false, 0, false}, {1, 0, false, 1, true},
+                 {0, 8, false, 0, false}};
+    for (const auto& r : skips) {
+        m.inputParam.recordingCapture = r.recording;
+        m.inputParam.captureMode = r.mode;
+        m.superNight.superNightScene = r.night;
+        EXPECT_EQ(decision->isSkipDIZ(r.wanted), r.skip) << r.recording << " " << r.mode << " " << r.night;
+    }
+    m.inputParam.recordingCapture = 0;
+    // CFR with the default triggers: ISO below 400 and DRC gain above 1.5.
+    m.tempResult.decisionSceneMode = 2;
+    m.parserMetadata.hdrScope = 150;
+    const struct {
+        int iso;
+        float drc;
+        bool cfr;
+    } cfr[] = {{399, 1.6f, true}, {400, 1.6f, false}, {399, 1.5f, false}};
+    for (const auto& r : cfr) {
+        m.parserMetadata.currentIso = r.iso;
+        m.parserMetadata.currentdrcGain = r.drc;
+        EXPECT_EQ(decision->isCFRScene(), r.cfr) << r.iso << " " << r.drc;
+    }
+}
+
+// The debug decision values: each within its bound (as unsigned) replaces its field; missing
+// values count as 0.
+TEST_F(Flags, DebugDecisionValuesWithinTheirBounds) {
+    DizMetadataDecision& m = d();
+    const struct {
+        const char* others;
+        int type, scene, night, bracket, mfsr;
+    } rows[] = {
+        {"[81, 46, 13, 40, 4]", 81, 46, 13, 40, 4},
+        {"[82, 47, 14, 41, 4]", 7, 7, 7, 7, 4},
+        {"[-1, -1, -1, -1, -1]", 7, 7, 7, 7, -1},
+        {"[5, 3]", 5, 3, 0, 0, 0},
+    };
+    for (const auto& r : rows) {
+        m.finalResult.decisionFeatureType = 7;
+        m.tempResult.decisionSceneMode = 7;
+        m.superNight.superNightScene = 7;
+        m.tempResult.bracketMode = 7;
+        m.finalResult.mfsrFrameCount = 7;
+        dizandroid::setProperty("tavro.diz.decision.others", r.others);
+        decisionResult_info_t res;
+        decision->debugDizAlgoFlag(res);
+        EXPECT_EQ(m.finalResult.decisionFeatureType, r.type) << r.others;
+        EXPECT_EQ(m.tempResult.decisionSceneMode, r.scene) << r.others;
+        EXPECT_EQ(m.superNight.superNightScene, r.night) << r.others;
+        EXPECT_EQ(m.tempResult.bracketMode, r.bracket) << r.others;
+        EXPECT_EQ(m.finalResult.mfsrFrameCount, r.mfsr) << r.others;
+    }
+    dizandroid::setProperty("tavro.diz.decision.others", "");
+}
+
 }  // namespace

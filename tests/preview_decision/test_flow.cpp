@@ -76,8 +76,10 @@ TEST_F(PreviewTest, ReusedResultKeepsOneEntryPerParameter) {
 TEST_F(PreviewTest, FlowingWaterAndTestPatternOverrides) {
     makeDecision(0);
     input.mFlowingWaterEnable = 1;
+    result.mRequestMixedFormat = 1;  // cleared by every plan
     log->take();
     ASSERT_EQ(frame(defaultScene()), 0);
+    EXPECT_EQ(result.mRequestMixedFormat, 0);
     std::vector<LogLine> lines = log->take();
     EXPECT_EQ(linesAt(lines, "INFO", "FlowingWaterEnable:1, clear algo vector"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "use default requestFormat"), 1u);
@@ -181,15 +183,26 @@ TEST_F(PreviewTest, DebugOverridesAndRequestFormat) {
         ASSERT_EQ(frame(meta), 0);
         EXPECT_EQ(param("previewdecision_show_hdr_icon"), icon) << scene;
     }
-    // Scene 24 with HDR detected shows it only where the couple-HDR icon is supported.
+    // Scenes 22 and 24 with HDR detected show it only where the couple-HDR icon is supported.
     input.mMultiCameraMode = 1;
     FrameMeta hdr = defaultScene();
     hdr.i32("com.qti.stats_control.hdr_detected", {1});
-    dizandroid::setProperty("tavro.diz.decision.others", "[3, 24, -1, 99, 4]");
-    for (const auto& [support, icon] : {std::pair<bool, const char*>{true, "1"}, {false, "0"}}) {
-        gDizPd.tuning.sChdrIconSupport = support;
+    for (const char* scene : {"22", "24"}) {
+        dizandroid::setProperty("tavro.diz.decision.others", std::string("[3, ") + scene + ", -1, 99, 4]");
+        for (const auto& [support, icon] : {std::pair<bool, const char*>{true, "1"}, {false, "0"}}) {
+            gDizPd.tuning.sChdrIconSupport = support;
+            ASSERT_EQ(frame(hdr), 0);
+            EXPECT_EQ(param("previewdecision_show_hdr_icon"), icon) << scene << " " << support;
+        }
+    }
+    // Scene 34, and 33 with the icon decision off, follow the detection.
+    gDizPd.tuning.sHDRIconDecision = false;
+    for (const char* scene : {"33", "34"}) {
+        dizandroid::setProperty("tavro.diz.decision.others", std::string("[3, ") + scene + ", -1, 99, 4]");
         ASSERT_EQ(frame(hdr), 0);
-        EXPECT_EQ(param("previewdecision_show_hdr_icon"), icon) << support;
+        EXPECT_EQ(param("previewdecision_show_hdr_icon"), "1") << scene;
+        ASSERT_EQ(frame(meta), 0);
+        EXPECT_EQ(param("previewdecision_show_hdr_icon"), "0") << scene;
     }
 }
 
@@ -219,6 +232,12 @@ TEST_F(PreviewTest, TimingOfDebugMode4) {
     EXPECT_EQ(linesWith(log->take(), "[time stat] total time: "), 3u);
     EXPECT_EQ(decision->mTimeCostStatistics->mProcCnt, 3u);
     EXPECT_GT(decision->mTimeCostStatistics->mTotalCost, 0u);
+    dizandroid::setProperty("persist.vendor.camera.debugPreviewDecisionMode", "3");  // times frames as well
+    makeDecision(0);
+    log->take();
+    ASSERT_EQ(frame(defaultScene()), 0);
+    EXPECT_EQ(linesWith(log->take(), "[time stat] total time: "), 1u);
+    EXPECT_EQ(decision->mTimeCostStatistics->mProcCnt, 1u);
 }
 
 // After the rules: feature type 42 takes bracket 22 only with six frames; capture modes 9 to 11
@@ -237,7 +256,8 @@ TEST_F(PreviewTest, CorrectionsAfterTheRulesByFeatureTypeAndCaptureMode) {
     struct Row {
         int mode;
         int type, bracket, mfsr;
-    } const rows[] = {{0, 3, 7, 4}, {11, 0, 0, 0}, {10, 0, 0, 0}, {9, 0, 7, 4}, {22, 3, 0, 0}, {12, 3, 7, 4}};
+    } const rows[] = {{0, 3, 7, 4}, {11, 0, 0, 0}, {10, 0, 0, 0}, {9, 0, 7, 4}, {22, 3, 0, 0}, {12, 3, 7, 4},
+                      {6, 3, 0, 0}, {8, 3, 0, 0}};
     for (const Row& r : rows) {
         makeDecision(r.mode);
         captureModeName = android::getDIZCapModeString(r.mode);
@@ -283,9 +303,42 @@ TEST_F(PreviewTest, PortraitHdrTypeOfTheVisualisation) {
         EXPECT_EQ(decision->getPortraitHDRFeature(res), r.want) << r.camera << " " << r.type << " " << r.frames;
     }
     captureModeName = "portrait";
+    ASSERT_EQ(frame(defaultScene()), 0);
+    EXPECT_EQ(frameParams.getValue("algo_visualization_hdr_type"), "");  // the switch is off when absent
     frameParams.setValue("algo_visualization_enable", "true");
     ASSERT_EQ(frame(defaultScene()), 0);
     EXPECT_EQ(frameParams.getValue("algo_visualization_hdr_type"), "2");  // 4 frames of the bokeh plan
+}
+
+// A new object's members before init, and the small hooks of the default class.
+TEST_F(PreviewTest, NewObjectAndItsSmallHooks) {
+    DizPreviewDecision d;
+    EXPECT_EQ(d.switchNewQuickShot, 0);
+    EXPECT_EQ(std::vector<int>(d.quickShotThreshold, d.quickShotThreshold + 5), (std::vector<int>{5, 5, 2400, 3800, 3500}));
+    EXPECT_EQ(d.thresholdTempHigh, 8);
+    EXPECT_EQ(d.lastCapMode, 37);
+    EXPECT_EQ(d.lastCapModePtr, nullptr);
+    EXPECT_FALSE(d.mAutoFlashFired);
+    EXPECT_FALSE(d.mIsSupport2Dol);
+    EXPECT_FALSE(d.mRemapLowLight);
+    EXPECT_EQ(d.mIsoThreshold, 6400);
+    EXPECT_FALSE(d.mLastBurstIsMFNR.load());
+    EXPECT_FALSE(d.useDecisionByTree());
+    DizPreviewDecision::mCurAddMainImageIdx.store(3);
+    EXPECT_EQ(d.onStartCapture(nullptr), 0);
+    EXPECT_EQ(DizPreviewDecision::mCurAddMainImageIdx.load(), -1);
+
+    // Quick JPEG is switched on by the stagger state only outside a recording capture.
+    struct Row {
+        int stagger, recording, quickJpeg;
+    };
+    for (const Row& r : std::vector<Row>{{1, 0, 1}, {1, 1, -1}, {0, 0, -1}, {2, 0, -1}}) {
+        gDizPd.parse.g_DolIsStaggerState = r.stagger;
+        d.mDizDecision.inputParam.recordingCapture = r.recording;
+        d.mDizDecision.finalResult.supportQuickJpeg = -1;
+        d.handlerPreviewMetaArrivedExt(result, nullptr, input);
+        EXPECT_EQ(d.mDizDecision.finalResult.supportQuickJpeg, r.quickJpeg) << r.stagger << " " << r.recording;
+    }
 }
 
 // The per-frame reset of the digest: the values each field starts a frame with, the input copied,
@@ -324,7 +377,22 @@ TEST(DigestReset, ValuesAtTheStartOfAFrame) {
     in.mRecordingCapture = 1;
     in.mPhysicCameraId = 3;
     in.mAvailableMemory = 5LL << 30;
+    // The switches copied as they come, each with its own value.
+    const std::vector<std::pair<int32_t android::decisionInput_info_t::*, int DizMetadataDecision::InputParam::*>> copies = {
+        {&android::decisionInput_info_t::mLogicCameraId, &DizMetadataDecision::InputParam::logicCameraId},
+        {&android::decisionInput_info_t::mPiEnable, &DizMetadataDecision::InputParam::piEnable},
+        {&android::decisionInput_info_t::mTripodEnable, &DizMetadataDecision::InputParam::tripodEnable},
+        {&android::decisionInput_info_t::mUltraHighResEnable, &DizMetadataDecision::InputParam::ultraHighResEnable},
+        {&android::decisionInput_info_t::mSCPEnable, &DizMetadataDecision::InputParam::scpEnable},
+        {&android::decisionInput_info_t::mFilterEnable, &DizMetadataDecision::InputParam::filterEnable},
+        {&android::decisionInput_info_t::mNeonEnable, &DizMetadataDecision::InputParam::neonEnable},
+        {&android::decisionInput_info_t::mFaceBeautyEnable, &DizMetadataDecision::InputParam::faceBeautyEnable},
+        {&android::decisionInput_info_t::mSuperRawEnable, &DizMetadataDecision::InputParam::superRawEnable},
+        {&android::decisionInput_info_t::mMotionBlurEnable, &DizMetadataDecision::InputParam::motionBlurEnable},
+    };
+    for (size_t i = 0; i < copies.size(); ++i) in.*copies[i].first = static_cast<int32_t>(i + 2);
     md.resetForFrame(in, 1, 1);
+    for (size_t i = 0; i < copies.size(); ++i) EXPECT_EQ(md.inputParam.*copies[i].second, static_cast<int>(i + 2)) << i;
 
     EXPECT_EQ(md.inputParam.captureMode, 7);
     EXPECT_EQ(md.inputParam.highPicSizeEnable, 1);

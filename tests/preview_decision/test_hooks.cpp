@@ -52,7 +52,8 @@ TEST_F(Hooks, BeforeCaptureSequences) {
          {{{{"capture_feature_type", "3"}}, {0, 0, 0, 1}},
           {{{"capture_feature_type", "3"}}, {0, 0, 0, 2}},
           {{{"capture_feature_type", "3"}}, {0, 0, 0, 3}},
-          {{{"capture_feature_type", "48"}}, {1, 1, 1, 0}}}},
+          {{{"capture_feature_type", "48"}}, {1, 1, 1, 0}},
+          {{{"capture_feature_type", "48"}}, {2, 2, 2, 0}}}},
         {"fusion by name counts; type 10 alone does not",
          {{{{"capture_feature_type", "10"}}, {0, 0, 0, 0}},
           {{{"capture_feature_type", "10"}, {"capture_algo_list", "diz_algo_hdr,diz_algo_fusion"}}, {1, 1, 1, 0}}}},
@@ -100,7 +101,7 @@ TEST_F(Hooks, CapturesInFlightAndTheHintInOrder) {
     auto* client = new android::DIZTunelo("request");
     char address[32];
     std::snprintf(address, sizeof address, "%lld", static_cast<long long>(reinterpret_cast<intptr_t>(client)));
-    auto req = capture({65, 74, 65, 120, -3}, {{"decision_ptr", "1"}, {"vrms_ptr", address}});
+    auto req = capture({65, 74, 65, 120, -3, 95}, {{"decision_ptr", "1"}, {"vrms_ptr", address}});
 
     const int64_t h = decision->beforeProcess(req.get());
     EXPECT_GT(h, 0);
@@ -111,7 +112,7 @@ TEST_F(Hooks, CapturesInFlightAndTheHintInOrder) {
     EXPECT_EQ(D::mAlgoFlagCnt[74].load(), 1);
     int skipped = 0;
     for (const LogLine& l : log->take()) skipped += l.text.find("outside 0..94, not counted") != std::string::npos;
-    EXPECT_EQ(skipped, 2);
+    EXPECT_EQ(skipped, 3);  // 120, -3 and 95: the counters are 0..94
     EXPECT_FALSE(req->pParamsHolder->hasValue("capture_request"));
 
     // The flow hands the counts in flight to the host.
@@ -229,6 +230,30 @@ TEST_F(Hooks, EarlyHandOverOfMainImages) {
     EXPECT_FALSE(decision->isPreSendFrame2Algo(req.get()));
     decision->onStartCapture(req.get());
     EXPECT_EQ(D::mCurAddMainImageIdx.load(), -1);
+}
+
+// Early hand-over by the capture mode and the first image's type, the turbo-raw scene and the EV
+// entry against the app's total.
+TEST_F(Hooks, EarlyHandOverByModeTypeSceneAndEv) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.preSendFrame.support", {1});
+    const struct {
+        int mode, role;
+        const char* scene;
+        const char* evs;
+        bool want;
+    } rows[] = {
+        {3, 1, "0", "[0]", true},  {3, 0, "0", "[0]", false}, {2, 0, "0", "[0]", true},  {2, 1, "0", "[0]", false},
+        {0, 3, "0", "[0]", true},  {0, 4, "0", "[0]", false}, {0, 8, "0", "[0]", true},  {0, 0, "2", "[0]", false},
+        {0, 0, "3", "[0]", false}, {0, 0, "1", "[0]", true},  {0, 0, "0", "[1]", false},
+    };
+    for (const auto& r : rows) {
+        auto req = capture({65}, {{"input_ev_list:", r.evs}, {"exposure_composition_from_app", "1"}, {"turbo_raw_sence", r.scene}});
+        req->imageInfoList.resize(1);
+        req->imageInfoList[0].role = r.role;
+        req->capMode = static_cast<android::DIZCapMode>(r.mode);
+        decision->onStartCapture(req.get());
+        EXPECT_EQ(decision->isPreSendFrame2Algo(req.get()), r.want) << r.mode << " " << r.role << " " << r.scene << " " << r.evs;
+    }
 }
 
 // The quick-shot rule on a planned capture.

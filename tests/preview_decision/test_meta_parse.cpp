@@ -71,6 +71,17 @@ TEST_F(MetaParse, StepRules) {
                     [](const DizMetadataDecision& md) { EXPECT_EQ(md.superNight.nightTotalExpTime, 2000); }});
     rows.push_back({"count-down of 2001 ms stays", FrameMeta().i64("com.tavro.count.down.estimator", {2001000000}),
                     [](const DizMetadataDecision& md) { EXPECT_EQ(md.superNight.nightTotalExpTime, 2001); }});
+    rows.push_back({"count-down of one millisecond is raised", FrameMeta().i64("com.tavro.count.down.estimator", {1000000}),
+                    [](const DizMetadataDecision& md) { EXPECT_EQ(md.superNight.nightTotalExpTime, 2000); }});
+    rows.push_back({"night sensitivity 1 is the pro mode", FrameMeta().i32("com.tavro.sensor.night.sensitivity", {1}),
+                    [](const DizMetadataDecision& md) { EXPECT_EQ(md.parserMetadata.isNightProMode, 1); }});
+    rows.push_back({"HAL HDR value 0 above the scope threshold",
+                    FrameMeta().i32("com.qti.stats_control.hdr_detected", {0})
+                        .text("com.tavro.diz.result.data", "ASD_scene_icon;x;3;ASD_hdr_scope;y;99;ASD_hdr_scene;z;0;"),
+                    [](const DizMetadataDecision& md) {
+                        EXPECT_EQ(md.parserMetadata.hdrScope, 99);
+                        EXPECT_EQ(md.parserMetadata.isHdrDetected, 0);
+                    }});
     rows.push_back({"count-down below one millisecond is not", FrameMeta().i64("com.tavro.count.down.estimator", {999999}),
                     [](const DizMetadataDecision& md) { EXPECT_EQ(md.superNight.nightTotalExpTime, 0); }});
     rows.push_back({"HDR scene mode", FrameMeta().i32("com.tavro.auto.hdr.enable", {0}).tag(ANDROID_CONTROL_SCENE_MODE, {18}),
@@ -276,8 +287,10 @@ TEST_F(MetaParse, PipelineIndexHysteresisAndGyroWindow) {
         if (p.pipeline >= 0) m.i32("com.tavro.diz.sat.snapshot.master.pipeline", {p.pipeline});
         EXPECT_EQ(parse(m).parserMetadata.pipelineIndex, p.index) << p.pipeline;
     }
-    makeDecision(2, allAlgos(), {{"operation_mode", "32784"}});
-    EXPECT_EQ(parse(FrameMeta()).parserMetadata.pipeline, 2);  // bokeh without the entry
+    for (const auto& [op, pipeline] : {std::pair<const char*, int>{"32784", 2}, {"32785", 1}}) {
+        makeDecision(2, allAlgos(), {{"operation_mode", op}});
+        EXPECT_EQ(parse(FrameMeta()).parserMetadata.pipeline, pipeline) << op;  // bokeh without the entry
+    }
 
     // Lux-index limiter: on at 340, held up to 350, off above it.
     resetDizPreviewStatics();
@@ -299,6 +312,20 @@ TEST_F(MetaParse, PipelineIndexHysteresisAndGyroWindow) {
         parse(FrameMeta().f32("com.qti.stats_control.drc_gain", {1.0f}).tag(ANDROID_SENSOR_SENSITIVITY, {d.iso}));
         EXPECT_EQ(gDizPd.parse.sIsIZoomDrcISOTrigger, d.on) << d.iso;
     }
+    // In-sensor zoom lux trigger: on at 320, held up to 350, off above it.
+    resetDizPreviewStatics();
+    const struct {
+        float lux;
+        bool on;
+    } zoomLux[] = {{321, false}, {320, true}, {350, true}, {351, false}, {335, false}};
+    for (const auto& l : zoomLux) {
+        parse(FrameMeta().f32("com.qti.chi.statsaec.AecLux", {l.lux}));
+        EXPECT_EQ(gDizPd.parse.sIsIZoomLuxIdxTrigger, l.on) << l.lux;
+    }
+    // A frame without the sensor properties clears the focal length of an earlier one.
+    gDizPd.parse.g_focusLenth35mm = 26.0f;
+    parse(FrameMeta());
+    EXPECT_EQ(gDizPd.parse.g_focusLenth35mm, 0.0f);
     resetDizPreviewStatics();
     for (int i = 0; i < 21; ++i) parse(FrameMeta().f32("com.tavro.gyro.data", {0.0f, 0.5f, 0.0f}));
     EXPECT_EQ(gDizPd.parse.sGyroValuesIndex, 21);

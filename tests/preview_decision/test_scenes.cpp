@@ -159,6 +159,7 @@ TEST_F(PreviewTest, FrontBokehTurboRawFollowsTheGyroWindow) {
         .text("com.tavro.diz.result.data", "ASD_scene_icon;x;3;ASD_hdr_scope;y;30;ASD_hdr_scene;z;0;");
     for (const auto& [others, fusion] : {std::pair<const char*, const char*>{"", "1"},
                                          {"[50, 34, -1, 25, 0]", "1"},
+                                         {"[49, 34, -1, 25, 0]", "1"},
                                          {"[3, 34, -1, 25, 0]", "0"}}) {
         dizandroid::setProperty("tavro.diz.decision.others", others);
         ASSERT_EQ(frame(hdr), 0);

@@ -137,8 +137,18 @@ TEST_F(CreateClient, CountBeyondTheEntriesUsesEntryZeroAndEntriesStopAt127Charac
                         [&](Library& l) {
                             (*l.creators)["51203"] = creator51203;
                             (*l.creators)[std::string(127, 'A')] = creator51203;
-                            l.expect(l.classFor(35) == "51203", "mode 35 takes entry 0");
+                            for (int mode : {32, 35})
+                                l.expect(l.classFor(mode) == "51203", "mode " + std::to_string(mode) + " takes entry 0");
                             l.expect(l.classFor(1) == "51203", "entry 1 read as its first 127 characters");
+                        }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(CreateClient, EntriesAtOrPastTheCountAreNotRead) {
+    EXPECT_EXIT(runCase(false, [] { rawTable(1, {{1, "51203"}}); },
+                        [](Library& l) {
+                            (*l.creators)["51203"] = creator51203;
+                            l.expect(l.classFor(1) == "default", "mode 1 equals the count: entry 0");
                         }),
                 ::testing::ExitedWithCode(0), "");
 }
