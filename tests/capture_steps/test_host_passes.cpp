@@ -177,6 +177,7 @@ TEST_P(Sleep, SleepsTheProcessTypeInMilliseconds) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Sleep,
     ::testing::Values(SleepCase{"HundredMs", 100, true, 100000},
+                      SleepCase{"OneMs", 1, true, 1000},
                       SleepCase{"Zero", 0, true, 0},
                       SleepCase{"Negative", -5, true, 0},
                       SleepCase{"Absent", std::nullopt, true, 0},
