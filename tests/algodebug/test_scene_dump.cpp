@@ -107,6 +107,12 @@ TEST_F(SceneDumpTest, SwitchedOffWritesAndRecordsNothing) {
         EXPECT_TRUE(log.take().empty());
         dump.renameDumpSuffix("paramsFailed");
         EXPECT_EQ(texts(log.take()), std::vector<std::string>{"E"});
+        dump.dumpTexture(1, 64, 48, "texture");
+        EXPECT_EQ(texts(log.take()), std::vector<std::string>{"E"});
+        dump.dumpHardwareBuffer(nullptr, "input");
+        EXPECT_EQ(texts(log.take()), std::vector<std::string>{"E"});
+        dump.resetDumpPath(kFolder);
+        EXPECT_STREQ(dump.mDumpPath, "");
         EXPECT_FALSE(dizfs::access(kFolder, F_OK) == 0);
     }
 }
@@ -136,12 +142,15 @@ TEST_F(SceneDumpTest, DumpsAreErasedOnSuccessAndKeptWithASuffixOnFailure) {
     log.take();
     dump.eraseDump();  // nothing recorded any more
     EXPECT_EQ(texts(log.take()), (std::vector<std::string>{"E", "X"}));
+    dump.dumpTexture(1, 64, 48, "texture");  // writes nothing
+    EXPECT_EQ(texts(log.take()), (std::vector<std::string>{"E", "X"}));
     EXPECT_EQ(filesIn(kFolder).size(), 2u);
 
     // A successful call: its dumps are deleted.
     dump.dumpData(first, sizeof(first), "init");
     const std::string kept = dump.mDumpFiles[0];
     dump.eraseDump();
+    EXPECT_TRUE(dump.mDumpFiles.empty() && dump.mDumpNames.empty());
     EXPECT_EQ(filesIn(kFolder).size(), 2u);
     EXPECT_NE(dizfs::access(kept.c_str(), F_OK), 0);
     dump.renameDumpSuffix("late");  // touches no file
@@ -171,6 +180,19 @@ TEST_F(SceneDumpTest, FailedRenameAndEraseAreLoggedAndForgotten) {
     ASSERT_EQ(renamed.size(), 3u);
     EXPECT_EQ(renamed[1], "rename " + path + " failed! ret = -1");
     EXPECT_TRUE(dump.mDumpNames.empty());
+
+    // A file that cannot be created is logged and still recorded.
+    ASSERT_EQ(::rmdir(dizfs::devicePath(kFolder).c_str()), 0);
+    log.take();
+    dump.dumpData(&block, sizeof(block), "d");
+    ASSERT_EQ(dump.mDumpFiles.size(), 1u);
+    const std::string lost = dump.mDumpFiles[0];
+    size_t errors = 0;
+    for (const LogLine& l : log.take())
+        if (l.text.find("create " + lost + " failed!") != std::string::npos && l.text.find("[ERROR]") == 0) ++errors;
+    EXPECT_EQ(errors, 1u);
+    dump.eraseDump();
+    EXPECT_EQ(texts(log.take()), (std::vector<std::string>{"E", "remove failed! ret = -1", "X"}));
 }
 
 TEST_F(SceneDumpTest, LongPathsAreCutTo127CharactersAlike) {

@@ -76,6 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BaseFrameCase{"SharpestEarliestWins", {0.5f, 0.9f, 0.9f, 0.1f}, 0, std::nullopt, 1},
         BaseFrameCase{"NoPositiveSharpness", {0.0f, -1.0f, 0.0f, -0.5f}, 0, std::nullopt, 0},
+        BaseFrameCase{"RisingNegativeSharpness", {-0.9f, -0.5f, -0.1f}, 0, std::nullopt, 0},
         BaseFrameCase{"NoFrames", {}, 0, std::nullopt, 0},
         BaseFrameCase{"Feature45UsesMfnr", k8Sharp, 45, 6, 5},
         BaseFrameCase{"Feature47UsesMfnr", k8Sharp, 47, 6, 5},
@@ -186,7 +187,7 @@ struct SortCase {
     int frames;
     int mfnr;
     int algo;
-    bool homologous;
+    std::optional<bool> homologous;  // absent: not set
     std::vector<int> order;
     std::string evText;
     const char* pathLine;        // "has none useless buffer" (info), the unsupported error, or null
@@ -205,7 +206,7 @@ TEST_P(SortFrame, PutsTheBurstIntoSlotOrder) {
     makeBurst(std::vector<int>(kEvs8.begin(), kEvs8.begin() + c.frames));
     params().set<int>("capture_mfnr_num", c.mfnr);
     params().set<int>("specific_diz_process_algo", c.algo);
-    params().set<bool>("homologous_raw_before_yuv", c.homologous);
+    if (c.homologous) params().set<bool>("homologous_raw_before_yuv", *c.homologous);
 
     EXPECT_EQ(sortFrame(request.get()), 0);
     EXPECT_EQ(slotOrder(), c.order);
@@ -222,7 +223,7 @@ TEST_P(SortFrame, PutsTheBurstIntoSlotOrder) {
     size_t hdrLines = 0;
     for (const LogLine& l : lines) {
         hdrLines += l.text.rfind("[ERROR][ ALGO_HDR ]", 0) == 0 &&
-                    linesAt({l}, "ERROR", std::string("homologousRawBeforeYuv: ") + (c.homologous ? "1" : "0")) == 1;
+                    linesAt({l}, "ERROR", std::string("homologousRawBeforeYuv: ") + (c.homologous.value_or(false) ? "1" : "0")) == 1;
     }
     EXPECT_EQ(hdrLines, c.algo == 0 ? 0u : 1u);
 
@@ -257,6 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
                  kUnsupported, false, {}},
         SortCase{"HomologousKeepsSlots12", 4, 6, 1, true, {0, 2, 3, 1}, "[0, -6, -12, 6]", kNoneUseless, false, {}},
         SortCase{"FourFramesRotate", 4, 6, 1, false, {0, 1, 3, 2}, "[0, -6, -12, 6]", kNoneUseless, false, {}},
+        SortCase{"HomologousAbsentSwapsSlots", 4, 6, 1, std::nullopt, {0, 1, 3, 2}, "[0, -6, -12, 6]", kNoneUseless,
+                 false, {}},
         // Too few frames left for the rotation (and for exchanging slots 1 and 2): kept.
         SortCase{"TwoLeftAfterTrim", 3, 2, 5, false, {0, 2}, "[0, -12]", nullptr, true, {1}},
         SortCase{"ThreeFramesNoRotation", 3, 6, 1, false, {0, 2, 1}, "[0, -6, -12]", kNoneUseless, false, {}},

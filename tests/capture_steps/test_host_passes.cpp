@@ -1,7 +1,9 @@
 // IPE, serial and post-process passes, the sleep step and the copy-group release step.
 #include <optional>
 
+#include "DIZCaptureSteps.h"
 #include "DIZHostPasses.h"
+#include "TraceCounters.h"
 #include "steps_fixture.h"
 
 using namespace android;
@@ -175,6 +177,7 @@ TEST_P(Sleep, SleepsTheProcessTypeInMilliseconds) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Sleep,
     ::testing::Values(SleepCase{"HundredMs", 100, true, 100000},
+                      SleepCase{"OneMs", 1, true, 1000},
                       SleepCase{"Zero", 0, true, 0},
                       SleepCase{"Negative", -5, true, 0},
                       SleepCase{"Absent", std::nullopt, true, 0},
@@ -204,5 +207,55 @@ TEST_F(StepsFixture, ReleaseCopyGroupTouchesNothing) {
     EXPECT_EQ(params().dumpValues(), before);
     EXPECT_TRUE(releasedFrames().empty());
 }
+
+// ---------------------------------------------------------------- scopes
+
+// The timing scope each step closes (name and its two integers) and the trace section it
+// brackets its work in, when tracing is on; with the request's defaults, on whichever return.
+struct ScopeCase {
+    const char* name;
+    int (*step)(AlgoProcessData*);
+    const char* timer;     // the two integers, nullptr: no timing scope
+    const char* sections;  // "-": none; nullptr: not checked
+};
+void PrintTo(const ScopeCase& c, std::ostream* os) { *os << c.name; }
+
+class Scopes : public HostPasses, public ::testing::WithParamInterface<ScopeCase> {};
+
+TEST_P(Scopes, EachStepOpensItsOwnScopes) {
+    const ScopeCase& c = GetParam();
+    setStepSleepFunction(recordSleep);
+    const std::string sections = sectionsOf([&] { c.step(request.get()); });
+    setStepSleepFunction(nullptr);
+    if (c.sections != nullptr) EXPECT_EQ(sections, c.sections);
+    std::vector<std::string> timers;
+    for (const LogLine& l : log.take())
+        if (l.text.rfind("time: ", 0) == 0) timers.push_back(l.text);
+    if (c.timer == nullptr) {
+        EXPECT_TRUE(timers.empty());
+        return;
+    }
+    ASSERT_EQ(timers.size(), 1u);
+    const std::string head = std::string("time: ") + c.name + " ";
+    const std::string tail = std::string(" ms ") + c.timer;
+    EXPECT_EQ(timers[0].rfind(head, 0), 0u) << timers[0];
+    ASSERT_GE(timers[0].size(), tail.size());
+    EXPECT_EQ(timers[0].substr(timers[0].size() - tail.size()), tail);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Scopes,
+    ::testing::Values(ScopeCase{"doHDRUnionInitItf", doHDRUnionInitItf, "(20, 0)", "-"},
+                      ScopeCase{"doHDRUnionProcessItf", doHDRUnionProcessItf, "(20, 0)", "-"},
+                      ScopeCase{"doHDRUnionUninitItf", doHDRUnionUninitItf, "(20, 0)", "-"},
+                      ScopeCase{"doReleaseCopyGroupItf", doReleaseCopyGroupItf, "(0, 0)", "doReleaseCopyGroupItf,)"},
+                      ScopeCase{"doGetBaseFrameItf", doGetBaseFrameItf, "(0, 0)", nullptr},
+                      ScopeCase{"ipeProcess", ipeProcess, "(20, 0)", "ipeProcess,)"},
+                      ScopeCase{"postProcess", postProcess, "(20, 0)", "postProcess,)"},
+                      ScopeCase{"serialInit", serialInit, "(20, 0)", "serialInit,)"},
+                      ScopeCase{"serialProcess", serialProcess, "(20, 0)", "serialProcess,)"},
+                      ScopeCase{"serialUninit", serialUninit, "(20, 0)", "serialUninit,)"},
+                      ScopeCase{"sleepItf", sleepItf, nullptr, "-"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -285,4 +285,41 @@ INSTANTIATE_TEST_SUITE_P(
                       FaceRectifyCase{"Negative", -1, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Each step closes one host timing scope under its own name with its own two arguments,
+// on every return.
+TEST_F(StageDispatch, EachStepClosesOneTimingScopeUnderItsName) {
+    struct Case {
+        const char* name;
+        int (*step)(AlgoProcessData*);
+        const char* args;
+    };
+    const Case cases[] = {
+        {"dvAridoProcessItf", dvAridoProcessItf, "(20, 0)"},
+        {"doTRBokehProcessItf", doTRBokehProcessItf, "(20, 0)"},
+        {"doTavrvAridoProcessItf", doTavrvAridoProcessItf, "(20, 0)"},
+        {"doMdProcessItf", doMdProcessItf, "(20, 0)"},
+        {"dvAridoHdrProcessItf", dvAridoHdrProcessItf, "(20, 0)"},
+        {"doCopyUltraHDRInfoP010", doCopyUltraHDRInfoP010, "(20, 0)"},
+        {"doFaceRectifyProcessItf", doFaceRectifyProcessItf, "(0, 0)"},
+        {"doJpegrSrcCodecProcessItf", doJpegrSrcCodecProcessItf, "(20, 0)"},
+        {"doJpegSrcCodecProcessItf", doJpegSrcCodecProcessItf, "(20, 0)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        (void)log.take();
+        c.step(request.get());
+        size_t scopes = 0;
+        for (const LogLine& l : log.withTag("DIZ_HOST")) {
+            const std::string head = std::string("time: ") + c.name + " ";
+            const std::string tail = std::string(" ms ") + c.args;
+            if (l.text.rfind("time: ", 0) != 0) continue;
+            ++scopes;
+            EXPECT_TRUE(l.text.rfind(head, 0) == 0 && l.text.size() >= tail.size() &&
+                        l.text.compare(l.text.size() - tail.size(), tail.size(), tail) == 0)
+                << l.text;
+        }
+        EXPECT_EQ(scopes, 1u);
+    }
+}
+
 }  // namespace

@@ -91,6 +91,35 @@ TEST_F(SubAlgoLookup, ByMainAlgo) {
     }
 }
 
+// The bounds answer before the table is read: a row relabelled with an id of 1000 or a main
+// algorithm of 1000 is not found, one with main algorithm 999 is.
+TEST_F(SubAlgoLookup, BoundsAnswerWithoutReadingTheTable) {
+    SubAlgoInfo* row = getSubAlgoInfoById(static_cast<SubAlgoType>(1001));
+    ASSERT_NE(row, nullptr);
+    const SubAlgoType id = row->subAlgo;
+    const AlgoType mainAlgo = row->mainAlgo;
+    struct Case {
+        int id;
+        int mainAlgo;
+        bool byId;    // found by its id
+        bool byMain;  // found by its main algorithm
+    } const cases[] = {
+        {1000, 1000, false, false},
+        {1001, 999, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        row->subAlgo = static_cast<SubAlgoType>(c.id);
+        row->mainAlgo = static_cast<AlgoType>(c.mainAlgo);
+        const SubAlgoInfo* byId = getSubAlgoInfoById(static_cast<SubAlgoType>(c.id));
+        const SubAlgoInfo* byMain = getSubAlgoInfoByMainAlgo(static_cast<AlgoType>(c.mainAlgo));
+        row->subAlgo = id;
+        row->mainAlgo = mainAlgo;
+        EXPECT_EQ(byId, c.byId ? row : nullptr);
+        EXPECT_EQ(byMain, c.byMain ? row : nullptr);
+    }
+}
+
 int foreignUninit(android::AlgoProcessData*) { return 0; }
 
 TEST_F(SubAlgoLookup, EachUninitFillsOneEntryPerRowAndKeepsOthers) {
