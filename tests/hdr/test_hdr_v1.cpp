@@ -256,6 +256,7 @@ TEST_F(HdrV1Test, CameraModeSectionAndSceneTypeFollowPositionFacesLabelsAndSetti
         {"label 43 beside 42", 0, {-2, 0, 2}, {42, 0.95f, 43, 0.95f}, false, 240, {}, -1, 0x0, 0, 0, 15, 3},
         {"second label 44", 0, {-2, 0, 2}, {3, 0.2f, 44, 0.95f}, false, 240, {}, -1, 0x0, 0, 2, 15, 3},
         {"confidence 0.9 does not count", 0, {-2, 0, 2}, {43, 0.9f, 61, 0.95f}, false, 240, {}, -1, 0x0, 0, 1, 15, 3},
+        {"second confidence 0.9 does not count", 0, {-2, 0, 2}, {3, 0.2f, 43, 0.9f}, false, 240, {}, -1, 0x0, 0, 0, 15, 3},
         {"rules skipped", 0, {-2, 0, 2}, {61, 0.95f, 3, 0.2f}, false, 240,
          {{"com.tavro.diz.hdr.skip.configscenetype", 1}}, -1, 0x0, 0, 0, 15, 3},
         {"scene type by lux", 0, {-2, 0, 2}, {61, 0.95f, 3, 0.2f}, false, 600,
