@@ -63,16 +63,33 @@ TEST(HdrMetadata, ExposureIsoSceneAndSensor) {
     EXPECT_EQ(p.m_EV[0], -2);
     EXPECT_EQ(p.m_EV[2], 2);
     EXPECT_EQ(p.faceNum, 0);  // no face block
+
+    // With the optical-zoom tag the position is the first slot's camera.
+    Meta zoom = Meta::typical();
+    zoom.ints.push_back({"com.tavro.InputMetadataOpticalZoomDIZ", {1}});
+    Capture z({-2, 0, 2}, 64, 48, zoom);
+    z.pd().logicCameraId = 3;
+    z.pd().dizInputBuff[0].role = 5;
+    EXPECT_EQ(readV1(z).position, 5);
+    // A sensor name is cut to 127 characters.
+    Meta longName = Meta::typical();
+    for (auto& b : longName.bytes)
+        if (b.first == "com.tavro.SensorName") b.second = std::vector<uint8_t>(200, 'S');
+    Capture n({-2, 0, 2}, 64, 48, longName);
+    EXPECT_EQ(std::string(readV1(n).sensorName), std::string(127, 'S'));
 }
 
 // Values missing from the metadata: errors in version 1, warnings for the scene in version 2.
 TEST(HdrMetadata, MissingValuesAreLogged) {
     Meta m;
     m.floats.push_back({"com.tavro.aec.faceLumaRatio", {0.35f}});
+    m.floats.push_back({"com.qti.stats_control.aec_long_gain", {12.0055f}});
     Capture c({-2, 0, 2}, 64, 48, m);
     Logged log;
     const hdr_param_t p = readV1(c);
     EXPECT_FLOAT_EQ(p.faceLumaRatio, 0.35f);
+    EXPECT_EQ(p.iso, 1201);  // gain x 100, rounded half up, and no sensitivity to replace it
+    EXPECT_EQ(log.at("ERROR", "getHDRAlgoMetaData SensorName is null"), 1u);
     EXPECT_EQ(log.at("INFO", "getHDRAlgoMetaData faceLumaRatio 0.350000"), 1u);
     for (const char* line : {"getHDRAlgoMetaData preview_iso is null", "getHDRAlgoMetaData preview_isp_dgain is null",
                              "getHDRAlgoMetaData aiSceneID is null", "getHDRAlgoMetaData roiAdjustRatio is null"})
@@ -83,6 +100,8 @@ TEST(HdrMetadata, MissingValuesAreLogged) {
     getHDRAlgoMetaDataV2(&v2, &c.pd());
     EXPECT_EQ(log.at("WARN", "getHDRAlgoMetaData aiSceneID is null"), 1u);
     EXPECT_EQ(log.at("ERROR", "getHDRAlgoMetaData aiSceneID is null"), 1u);  // version 1's only
+    EXPECT_EQ(log.at("INFO", "ENABLE_HDR_2IPE not find, hdr+2ipe is disabled"), 1u);
+    hdrset2IPEenable_v2(nullptr, &c.pd());  // no record: nothing read
 }
 
 TEST(HdrMetadata, ExposureRatiosOfBothVersions) {
@@ -111,6 +130,7 @@ TEST(HdrMetadata, FacesAreScaledIntoTheFrameAndBounded) {
         {32, 24, kFacesGiven, 2, 20, 8},  // scale 2
         {32, 32, kFacesGiven, 2, 20, 8},  // 2 across, 1.5 down: the larger, 2, both ways
         {0, 0, kFacesGiven, 2, 10, 4},    // no coordinate space: unscaled
+        {32, 0, kFacesGiven, 2, 10, 4},   // nor with one side of it 0
         {32, 24, 40, 10, 20, 8},  // a count past the block's ten faces is cut to ten
         {32, 24, -5, 0, 0, 0},
     };
@@ -161,15 +181,18 @@ TEST(HdrMetadata, EvListsOfBothVersions) {
     // Feature type 30 with a last EV of 0 rotates the three values right; otherwise they stay.
     const struct {
         std::vector<double> evs;
-        const char* featureType;
+        const char* featureType;  // null: key absent
         std::vector<int32_t> ev;
-    } v1Cases[] = {{{-4, 4, 0}, "30", {0, -4, 4}}, {{-4, 4, 2}, "30", {-4, 4, 2}}, {{-4, 4, 0}, "24", {-4, 4, 0}}};
+    } v1Cases[] = {{{-4, 4, 0}, "30", {0, -4, 4}},
+                   {{-4, 4, 2}, "30", {-4, 4, 2}},
+                   {{-4, 4, 0}, "24", {-4, 4, 0}},
+                   {{-4, 4, 0}, nullptr, {-4, 4, 0}}};
     for (const auto& k : v1Cases) {
         Capture ahead(k.evs);
-        ahead.param("capture_feature_type", k.featureType);
+        if (k.featureType != nullptr) ahead.param("capture_feature_type", k.featureType);
         Logged log;
         const hdr_param_t p = readV1(ahead);
-        EXPECT_EQ(std::vector<int32_t>(p.m_EV, p.m_EV + 3), k.ev) << k.featureType;
+        EXPECT_EQ(std::vector<int32_t>(p.m_EV, p.m_EV + 3), k.ev) << (k.featureType != nullptr ? k.featureType : "none");
         const bool rotated = k.ev[0] != static_cast<int32_t>(k.evs[0]);
         EXPECT_EQ(log.at("INFO", "Enabled AheadHdr before swap evlist:[-4, 4, 0]"), rotated ? 1u : 0u);
         EXPECT_EQ(log.at("INFO", "Enabled AheadHdr after swap evlist:[0, -4, 4]"), rotated ? 1u : 0u);
@@ -186,9 +209,11 @@ TEST(HdrMetadata, EvListsOfBothVersions) {
         {"[-2147483648, 2147483647, 0, 1]", 4, {INT32_MIN, 2147483646, -1, 1}},  // offsets held to the range
         {"[2147483647, 0, 0, -1]", 4, {INT32_MAX, 1, 1, -1}},
         {"[-2, 2]", 4, {-4, 0, -2, 0}},  // entries below the frame count less one are offset, listed or not
+        {"[2]", 4, {0, -2, -2, 0}},      // one value is its own reference
+        {"[-2, 0, 2, 0, 1]", 5, {-3, -1, 1, -1}},
     };
     for (const Case& k : cases) {
-        Capture c({0, 0, 0, 0});
+        Capture c(std::vector<double>(static_cast<size_t>(k.frames), 0.0));
         c.param("input_ev_list:", k.list);
         hdr_param_v2_t v2;
         v2.width = c.width();
