@@ -253,6 +253,7 @@ TEST_F(HdrTuningTest, RowsOfTenCarryContrastRowsOfNineDoNot) {
         {table(20, 10), 15, true, 0},                   // at most 15 rows
         {table(3, 10, 1.0f, 9.0f), 3, false, 0, false},  // more rows declared than read: rows of 9, no more than read
         {table(3, 10, 1.0f, 0.0f), 0, false, -1},        // no row
+        {{1, -1, 1000, 1, 2, 3, 4, 5, 6, 7, 0, 9}, 0, false, -1},  // a negative row count: no row
     };
     for (const Case& k : cases) {
         DIZJsonParser::setJsonFloats("diz.params.snapshot.hdr", k.values, kSensor);
@@ -286,6 +287,33 @@ TEST_F(HdrTuningTest, FaceSectionFallsBackAndRowsFollowTheIso) {
     } cases[] = {{700, 6}, {-1, 0}, {6400, 0}, {0, 9}, {99999, 0}};
     for (const Case& k : cases) EXPECT_EQ(hdrChooseIsoRow(builtIn, 15, k.iso), k.row) << k.iso;
     EXPECT_EQ(builtIn.rows[6][0], 640);
+    EXPECT_EQ(builtIn.needNcf, 1);
+}
+
+// Version 2 reads rows of ten only; a missing section, no usable row or a missing argument fail
+// and leave the table as it was; the conversions always answer 0.
+TEST_F(HdrTuningTest, SecondVersionTablesAndRefusals) {
+    DIZJsonParser::setJsonFloats("diz.params.snapshot.hdr", table(3, 10), kSensor);
+    DIZJsonParser::setJsonFloats("diz.params.snapshot.hdr.none", table(3, 10, 1.0f, 0.0f), kSensor);
+    arcsoft_hdr_sensor_param_t t;
+    int count = 0;
+    EXPECT_EQ(parseJsonParams_v2("diz.params.snapshot.hdr", kSensor, &t, count), 0);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(t.rows[1][9], 19);
+    for (const char* section : {"diz.params.snapshot.hdr.missing", "diz.params.snapshot.hdr.none"}) {
+        count = 7;
+        EXPECT_EQ(parseJsonParams_v2(section, kSensor, &t, count), -1) << section;
+        EXPECT_EQ(count, 7) << section;
+        EXPECT_EQ(t.rows[1][0], 900) << section;
+    }
+    EXPECT_EQ(parseJsonParams_v1(nullptr, kSensor, &t, count), -1);
+    EXPECT_EQ(parseJsonParams_v2(nullptr, kSensor, &t, count), -1);
+    JsonParamsHDR raw;
+    JsonParamsHDR2 raw2;
+    EXPECT_EQ(populateJsonToDIZData_v1(raw, raw2, &t), 0);
+    EXPECT_EQ(populateJsonToDIZData_v2(raw, &t), 0);
+    EXPECT_EQ(populateJsonToDIZData_v1(raw, raw2, nullptr), 0);
+    EXPECT_EQ(populateJsonToDIZData_v2(raw, nullptr), 0);
 }
 
 TEST_F(HdrTuningTest, LuxTableNeedsExactlyTwelveValues) {
@@ -297,6 +325,10 @@ TEST_F(HdrTuningTest, LuxTableNeedsExactlyTwelveValues) {
     hdrLoadLuxTable(kSensor, rows);
     EXPECT_EQ(rows[0].lux, 900);
     DIZJsonParser::setJsonInts("diz.params.snapshot.hdr.scenetype.lux.table", {900, 3}, kSensor);
+    hdrLoadLuxTable(kSensor, rows);
+    EXPECT_EQ(rows[0].lux, 550);
+    DIZJsonParser::setJsonInts("diz.params.snapshot.hdr.scenetype.lux.table",
+                               {900, 3, 800, 3, 700, 2, 600, 2, 500, 1, 400, 0, 300, 0}, kSensor);
     hdrLoadLuxTable(kSensor, rows);
     EXPECT_EQ(rows[0].lux, 550);
 }
@@ -331,9 +363,9 @@ TEST_F(NoisePackTest, TableByFrameSizeThenIso) {
                                              {100, 640, 480}, {800, 640, 480}, {3200, 640, 480}}));
     struct Case {
         int w, h, iso, entry;
-    } cases[] = {{64, 48, 1000, 2}, {64, 48, 50, 1}, {64, 48, 6400, 3}, {64, 48, 800, 2},
+    } cases[] = {{64, 48, 1000, 2}, {64, 48, 50, 1}, {64, 48, 6400, 3}, {64, 48, 800, 2}, {64, 48, 3200, 3},
                  {640, 480, 1000, 5}, {640, 480, 6400, 6},
-                 {32, 24, 1000, 2}};  // no such size: the whole pack by ISO
+                 {32, 24, 1000, 2}, {32, 24, 50, 1}};  // no such size: the whole pack by ISO
     for (const Case& k : cases) EXPECT_EQ(pick(kSensor, k.w, k.h, k.iso), k.entry) << k.w << "x" << k.h << " " << k.iso;
     // The whole pack read: its header and six tables; the start entry's ISO.
     Logged log;
@@ -370,6 +402,14 @@ TEST_F(NoisePackTest, MissingOrShortPacksClearTheSwitch) {
     need = 1;
     EXPECT_EQ(pick(kSensor, 64, 48, 500, &need), 0);
     EXPECT_EQ(need, 0);
+    {
+        write("ncf_pack.ncf", std::vector<uint8_t>(264, 0));  // a size that is read, without an entry
+        Logged small;
+        need = 1;
+        EXPECT_EQ(pick(kSensor, 64, 48, 500, &need), 0);
+        EXPECT_EQ(small.at("ERROR", "can not find ncf for 64x48 iso 500"), 1u);
+        EXPECT_EQ(small.at("ERROR", "invalid file size 264"), 0u);
+    }
     write("ncf_pack.ncf", std::vector<uint8_t>(200, 0));  // not even the header
     Logged log;
     need = 1;
