@@ -89,6 +89,19 @@ TEST_F(LlhdrTuning, FaceKeyFallsBackToTheKeyWithoutFacesAndAMissingKeyFails) {
     EXPECT_EQ(rows, 42);
     EXPECT_EQ(untouched.rows[0][0], 99);
     EXPECT_TRUE(log.has("get json param diz.params.snapshot.bokehllhdr failed, use default params"));
+
+    // Without a key or a table nothing is read; without a sensor name the global key is.
+    EXPECT_EQ(parseJsonParamsLLHDR_v1(nullptr, kSensor, &untouched, rows), -1);
+    EXPECT_EQ(parseJsonParamsLLHDR_v2(kKey, kSensor, nullptr, rows), -1);
+    DIZJsonParser::setJsonFloats(kKey, {1, 0, 11, 12, 13, 14, 15, 16}, "");
+    EXPECT_EQ(parseJsonParamsLLHDR_v2(kKey, nullptr, &table, rows), 0);
+    EXPECT_EQ(table.rows[0][1], 11);
+    // The conversions always answer 0.
+    JsonParamsLLHDR raw;
+    EXPECT_EQ(populateJsonToDIZDataLLHDR_v1(raw, &table), 0);
+    EXPECT_EQ(populateJsonToDIZDataLLHDR_v2(raw, &table), 0);
+    EXPECT_EQ(populateJsonToDIZDataLLHDR_v1(raw, nullptr), 0);
+    EXPECT_EQ(populateJsonToDIZDataLLHDR_v2(raw, nullptr), 0);
 }
 
 TEST_F(LlhdrTuning, RowChoiceByIso) {
@@ -228,6 +241,8 @@ TEST(LlhdrMetadata, SecondIpeSwitchOfTheSecondVersion) {
     EXPECT_EQ(c.pd().need2IPE, 1);
     c.pd().need2IPE = 0;
     read(c, false);  // the first version has no switch
+    EXPECT_EQ(c.pd().need2IPE, 0);
+    llhdrset2IPEenable_v2(nullptr, &c.pd());  // no record: nothing read
     EXPECT_EQ(c.pd().need2IPE, 0);
     DIZJsonParser::clearJsonValues();
 }
