@@ -267,6 +267,8 @@ TEST(LlhdrSimulation, PropertiesReplaceTheCaptureValuesUnlessAtTheirSentinel) {
          {{"persist.camera.llhdr.ev0", "-2"}, {"persist.camera.llhdr.ev1", "1"}, {"persist.camera.llhdr.ev2", "3"},
           {"persist.camera.llhdr.drc", "2.5"}, {"persist.camera.llhdr.ispgain", "1.25"}},
          10000, {-2, 1, -2, 3, -2}, 2.5f, 1.25f},
+        {"gains of 0 are not taken", {{"persist.camera.llhdr.drc", "0"}, {"persist.camera.llhdr.ispgain", "0"}}, 10000,
+         {10000, 10000, 10000, 10000, 10000}, 2.0f, 1.5f},
     };
     g_PropEnableFlag = true;
     const char* names[] = {"persist.camera.llhdr.iso", "persist.camera.llhdr.ev0", "persist.camera.llhdr.ev1",
@@ -287,7 +289,22 @@ TEST(LlhdrSimulation, PropertiesReplaceTheCaptureValuesUnlessAtTheirSentinel) {
         EXPECT_FLOAT_EQ(p.ispGain, k.isp) << k.name;
     }
     for (const char* n : names) dizandroid::setProperty(n, "");
+    // The face record's faces are dropped; without a face property none is set.
+    HdrFaceRect rects[kLlhdrMaxFaces] = {};
+    int32_t orients[kLlhdrMaxFaces] = {};
+    HdrFaceInfo faces;
+    faces.nFace = 2;
+    faces.rcFace = rects;
+    faces.lFaceOrient = orients;
+    int32_t orientation = 90;
+    llhdrSimulateFaces(faces, orientation);
+    EXPECT_EQ(faces.nFace, 0);
+    EXPECT_EQ(orientation, 90);
     g_PropEnableFlag = false;
+    // The debug level is read only while debug properties are allowed.
+    dizandroid::setProperty("persist.camera.asllhdr.debug", "7");
+    EXPECT_EQ(llhdrDebugLevel(), 0);
+    dizandroid::setProperty("persist.camera.asllhdr.debug", "");
 }
 
 }  // namespace
