@@ -289,6 +289,15 @@ TEST_F(RawHdrTest, RefusedRequestsLeaveTheRequestUntouched) {
     DIZMemTrace::clearFaults();
     EXPECT_EQ(linesAt(log.lines(), "ERROR", "g_raw_hdr_lib malloc fail!"), 1u);
     EXPECT_EQ(linesAt(log.lines(), "INFO", "rawhdrLoadlib E"), loads);
+    EXPECT_EQ(rawhdrLoadlib(), -1);  // no record to load into
+    // No frame to hand over: the engine is not called.
+    c.pd().frameNum = 0;
+    EXPECT_EQ(rawhdr_addframe(&c.pd(), nullptr, {nullptr}), 0);
+    c.pd().frameNum = 2;
+    // The silent unload frees a loaded record.
+    ASSERT_EQ(rawhdrRegister(&c.pd()), 0);
+    EXPECT_EQ(rawhdrUnloadlib(), 0);
+    EXPECT_EQ(rawhdrLoadlib(), -1);
 }
 
 TEST_F(RawHdrTest, MissingLibraryOrSymbolFailsRegisterAndTheNextRegisterLoadsAgain) {
