@@ -327,6 +327,18 @@ TEST_F(LlhdrRunTest, RefusedRequestsDoNothingAndFail) {
     Capture c = darkCapture(5, 1);
     EXPECT_EQ(llhdrProcess_v1(&c.pd()), -1);  // never registered
     EXPECT_TRUE(log.has("g_diz_hdr_lib llhdr not register."));
+    // No scratch image: nothing merged, the first frame kept and every lock ended.
+    const auto pixels = c.luma(0);
+    ASSERT_EQ(llhdrRegister_v1(&c.pd()), 0);
+    root.writeControl("libmpbase", R"({"fail_alloc_min": 256})");
+    standin_control_reload("libmpbase");
+    EXPECT_EQ(llhdrProcess_v1(&c.pd()), -1);
+    root.removeControl("libmpbase");
+    standin_control_reload("libmpbase");
+    EXPECT_TRUE(log.has("LLHDR output image of 4608 bytes cannot be made"));
+    EXPECT_EQ(c.luma(0), pixels);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(DizHostBuffers::lockCount(c.pd().dizInputBuff[i].imageBuffer), 0) << i;
+    EXPECT_EQ(llhdrUnregister_v1(&c.pd()), 0);
 }
 
 TEST_F(LlhdrRunTest, MoreThanEightFramesMergeTheFirstEight) {
