@@ -63,16 +63,33 @@ TEST(HdrMetadata, ExposureIsoSceneAndSensor) {
     EXPECT_EQ(p.m_EV[0], -2);
     EXPECT_EQ(p.m_EV[2], 2);
     EXPECT_EQ(p.faceNum, 0);  // no face block
+
+    // With the optical-zoom tag the position is the first slot's camera.
+    Meta zoom = Meta::typical();
+    zoom.ints.push_back({"com.tavro.InputMetadataOpticalZoomDIZ", {1}});
+    Capture z({-2, 0, 2}, 64, 48, zoom);
+    z.pd().logicCameraId = 3;
+    z.pd().dizInputBuff[0].role = 5;
+    EXPECT_EQ(readV1(z).position, 5);
+    // A sensor name is cut to 127 characters.
+    Meta longName = Meta::typical();
+    for (auto& b : longName.bytes)
+        if (b.first == "com.tavro.SensorName") b.second = std::vector<uint8_t>(200, 'S');
+    Capture n({-2, 0, 2}, 64, 48, longName);
+    EXPECT_EQ(std::string(readV1(n).sensorName), std::string(127, 'S'));
 }
 
 // Values missing from the metadata: errors in version 1, warnings for the scene in version 2.
 TEST(HdrMetadata, MissingValuesAreLogged) {
     Meta m;
     m.floats.push_back({"com.tavro.aec.faceLumaRatio", {0.35f}});
+    m.floats.push_back({"com.qti.stats_control.aec_long_gain", {12.0055f}});
     Capture c({-2, 0, 2}, 64, 48, m);
     Logged log;
     const hdr_param_t p = readV1(c);
     EXPECT_FLOAT_EQ(p.faceLumaRatio, 0.35f);
+    EXPECT_EQ(p.iso, 1201);  // gain x 100, rounded half up, and no sensitivity to replace it
+    EXPECT_EQ(log.at("ERROR", "getHDRAlgoMetaData SensorName is null"), 1u);
     EXPECT_EQ(log.at("INFO", "getHDRAlgoMetaData faceLumaRatio 0.350000"), 1u);
     for (const char* line : {"getHDRAlgoMetaData preview_iso is null", "getHDRAlgoMetaData preview_isp_dgain is null",
                              "getHDRAlgoMetaData aiSceneID is null", "getHDRAlgoMetaData roiAdjustRatio is null"})
@@ -83,6 +100,8 @@ TEST(HdrMetadata, MissingValuesAreLogged) {
     getHDRAlgoMetaDataV2(&v2, &c.pd());
     EXPECT_EQ(log.at("WARN", "getHDRAlgoMetaData aiSceneID is null"), 1u);
     EXPECT_EQ(log.at("ERROR", "getHDRAlgoMetaData aiSceneID is null"), 1u);  // version 1's only
+    EXPECT_EQ(log.at("INFO", "ENABLE_HDR_2IPE not find, hdr+2ipe is disabled"), 1u);
+    hdrset2IPEenable_v2(nullptr, &c.pd());  // no record: nothing read
 }
 
 TEST(HdrMetadata, ExposureRatiosOfBothVersions) {
@@ -111,6 +130,7 @@ TEST(HdrMetadata, FacesAreScaledIntoTheFrameAndBounded) {
         {32, 24, kFacesGiven, 2, 20, 8},  // scale 2
         {32, 32, kFacesGiven, 2, 20, 8},  // 2 across, 1.5 down: the larger, 2, both ways
         {0, 0, kFacesGiven, 2, 10, 4},    // no coordinate space: unscaled
+        {32, 0, kFacesGiven, 2, 10, 4},   // nor with one side of it 0
         {32, 24, 40, 10, 20, 8},  // a count past the block's ten faces is cut to ten
         {32, 24, -5, 0, 0, 0},
     };
@@ -161,15 +181,18 @@ TEST(HdrMetadata, EvListsOfBothVersions) {
     // Feature type 30 with a last EV of 0 rotates the three values right; otherwise they stay.
     const struct {
         std::vector<double> evs;
-        const char* featureType;
+        const char* featureType;  // null: key absent
         std::vector<int32_t> ev;
-    } v1Cases[] = {{{-4, 4, 0}, "30", {0, -4, 4}}, {{-4, 4, 2}, "30", {-4, 4, 2}}, {{-4, 4, 0}, "24", {-4, 4, 0}}};
+    } v1Cases[] = {{{-4, 4, 0}, "30", {0, -4, 4}},
+                   {{-4, 4, 2}, "30", {-4, 4, 2}},
+                   {{-4, 4, 0}, "24", {-4, 4, 0}},
+                   {{-4, 4, 0}, nullptr, {-4, 4, 0}}};
     for (const auto& k : v1Cases) {
         Capture ahead(k.evs);
-        ahead.param("capture_feature_type", k.featureType);
+        if (k.featureType != nullptr) ahead.param("capture_feature_type", k.featureType);
         Logged log;
         const hdr_param_t p = readV1(ahead);
-        EXPECT_EQ(std::vector<int32_t>(p.m_EV, p.m_EV + 3), k.ev) << k.featureType;
+        EXPECT_EQ(std::vector<int32_t>(p.m_EV, p.m_EV + 3), k.ev) << (k.featureType != nullptr ? k.featureType : "none");
         const bool rotated = k.ev[0] != static_cast<int32_t>(k.evs[0]);
         EXPECT_EQ(log.at("INFO", "Enabled AheadHdr before swap evlist:[-4, 4, 0]"), rotated ? 1u : 0u);
         EXPECT_EQ(log.at("INFO", "Enabled AheadHdr after swap evlist:[0, -4, 4]"), rotated ? 1u : 0u);
@@ -186,9 +209,11 @@ TEST(HdrMetadata, EvListsOfBothVersions) {
         {"[-2147483648, 2147483647, 0, 1]", 4, {INT32_MIN, 2147483646, -1, 1}},  // offsets held to the range
         {"[2147483647, 0, 0, -1]", 4, {INT32_MAX, 1, 1, -1}},
         {"[-2, 2]", 4, {-4, 0, -2, 0}},  // entries below the frame count less one are offset, listed or not
+        {"[2]", 4, {0, -2, -2, 0}},      // one value is its own reference
+        {"[-2, 0, 2, 0, 1]", 5, {-3, -1, 1, -1}},
     };
     for (const Case& k : cases) {
-        Capture c({0, 0, 0, 0});
+        Capture c(std::vector<double>(static_cast<size_t>(k.frames), 0.0));
         c.param("input_ev_list:", k.list);
         hdr_param_v2_t v2;
         v2.width = c.width();
@@ -228,6 +253,7 @@ TEST_F(HdrTuningTest, RowsOfTenCarryContrastRowsOfNineDoNot) {
         {table(20, 10), 15, true, 0},                   // at most 15 rows
         {table(3, 10, 1.0f, 9.0f), 3, false, 0, false},  // more rows declared than read: rows of 9, no more than read
         {table(3, 10, 1.0f, 0.0f), 0, false, -1},        // no row
+        {{1, -1, 1000, 1, 2, 3, 4, 5, 6, 7, 0, 9}, 0, false, -1},  // a negative row count: no row
     };
     for (const Case& k : cases) {
         DIZJsonParser::setJsonFloats("diz.params.snapshot.hdr", k.values, kSensor);
@@ -261,6 +287,33 @@ TEST_F(HdrTuningTest, FaceSectionFallsBackAndRowsFollowTheIso) {
     } cases[] = {{700, 6}, {-1, 0}, {6400, 0}, {0, 9}, {99999, 0}};
     for (const Case& k : cases) EXPECT_EQ(hdrChooseIsoRow(builtIn, 15, k.iso), k.row) << k.iso;
     EXPECT_EQ(builtIn.rows[6][0], 640);
+    EXPECT_EQ(builtIn.needNcf, 1);
+}
+
+// Version 2 reads rows of ten only; a missing section, no usable row or a missing argument fail
+// and leave the table as it was; the conversions always answer 0.
+TEST_F(HdrTuningTest, SecondVersionTablesAndRefusals) {
+    DIZJsonParser::setJsonFloats("diz.params.snapshot.hdr", table(3, 10), kSensor);
+    DIZJsonParser::setJsonFloats("diz.params.snapshot.hdr.none", table(3, 10, 1.0f, 0.0f), kSensor);
+    arcsoft_hdr_sensor_param_t t;
+    int count = 0;
+    EXPECT_EQ(parseJsonParams_v2("diz.params.snapshot.hdr", kSensor, &t, count), 0);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(t.rows[1][9], 19);
+    for (const char* section : {"diz.params.snapshot.hdr.missing", "diz.params.snapshot.hdr.none"}) {
+        count = 7;
+        EXPECT_EQ(parseJsonParams_v2(section, kSensor, &t, count), -1) << section;
+        EXPECT_EQ(count, 7) << section;
+        EXPECT_EQ(t.rows[1][0], 900) << section;
+    }
+    EXPECT_EQ(parseJsonParams_v1(nullptr, kSensor, &t, count), -1);
+    EXPECT_EQ(parseJsonParams_v2(nullptr, kSensor, &t, count), -1);
+    JsonParamsHDR raw;
+    JsonParamsHDR2 raw2;
+    EXPECT_EQ(populateJsonToDIZData_v1(raw, raw2, &t), 0);
+    EXPECT_EQ(populateJsonToDIZData_v2(raw, &t), 0);
+    EXPECT_EQ(populateJsonToDIZData_v1(raw, raw2, nullptr), 0);
+    EXPECT_EQ(populateJsonToDIZData_v2(raw, nullptr), 0);
 }
 
 TEST_F(HdrTuningTest, LuxTableNeedsExactlyTwelveValues) {
@@ -272,6 +325,10 @@ TEST_F(HdrTuningTest, LuxTableNeedsExactlyTwelveValues) {
     hdrLoadLuxTable(kSensor, rows);
     EXPECT_EQ(rows[0].lux, 900);
     DIZJsonParser::setJsonInts("diz.params.snapshot.hdr.scenetype.lux.table", {900, 3}, kSensor);
+    hdrLoadLuxTable(kSensor, rows);
+    EXPECT_EQ(rows[0].lux, 550);
+    DIZJsonParser::setJsonInts("diz.params.snapshot.hdr.scenetype.lux.table",
+                               {900, 3, 800, 3, 700, 2, 600, 2, 500, 1, 400, 0, 300, 0}, kSensor);
     hdrLoadLuxTable(kSensor, rows);
     EXPECT_EQ(rows[0].lux, 550);
 }
@@ -306,9 +363,9 @@ TEST_F(NoisePackTest, TableByFrameSizeThenIso) {
                                              {100, 640, 480}, {800, 640, 480}, {3200, 640, 480}}));
     struct Case {
         int w, h, iso, entry;
-    } cases[] = {{64, 48, 1000, 2}, {64, 48, 50, 1}, {64, 48, 6400, 3}, {64, 48, 800, 2},
+    } cases[] = {{64, 48, 1000, 2}, {64, 48, 50, 1}, {64, 48, 6400, 3}, {64, 48, 800, 2}, {64, 48, 3200, 3},
                  {640, 480, 1000, 5}, {640, 480, 6400, 6},
-                 {32, 24, 1000, 2}};  // no such size: the whole pack by ISO
+                 {32, 24, 1000, 2}, {32, 24, 50, 1}};  // no such size: the whole pack by ISO
     for (const Case& k : cases) EXPECT_EQ(pick(kSensor, k.w, k.h, k.iso), k.entry) << k.w << "x" << k.h << " " << k.iso;
     // The whole pack read: its header and six tables; the start entry's ISO.
     Logged log;
@@ -345,6 +402,14 @@ TEST_F(NoisePackTest, MissingOrShortPacksClearTheSwitch) {
     need = 1;
     EXPECT_EQ(pick(kSensor, 64, 48, 500, &need), 0);
     EXPECT_EQ(need, 0);
+    {
+        write("ncf_pack.ncf", std::vector<uint8_t>(264, 0));  // a size that is read, without an entry
+        Logged small;
+        need = 1;
+        EXPECT_EQ(pick(kSensor, 64, 48, 500, &need), 0);
+        EXPECT_EQ(small.at("ERROR", "can not find ncf for 64x48 iso 500"), 1u);
+        EXPECT_EQ(small.at("ERROR", "invalid file size 264"), 0u);
+    }
     write("ncf_pack.ncf", std::vector<uint8_t>(200, 0));  // not even the header
     Logged log;
     need = 1;

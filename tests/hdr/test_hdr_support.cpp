@@ -1,7 +1,11 @@
 // Support functions of the YUV HDR captures and the library's part of the error record.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,7 +54,7 @@ TEST(HdrSupport, SceneTypeByLux) {
         int lux;
         int count;
         int scene;
-    } cases[] = {{240, 6, 1}, {100, 6, 0}, {600, 6, 2}, {165, 6, 0}, {240, 0, 0}, {240, -1, 0}};
+    } cases[] = {{240, 6, 1}, {100, 6, 0}, {600, 6, 2}, {165, 6, 0}, {300, 6, 2}, {240, 0, 0}, {240, -1, 0}};
     for (const Case& c : cases) EXPECT_EQ(getSceneTypeByLux(table, c.count, c.lux), c.scene) << c.lux;
     EXPECT_EQ(getSceneTypeByLux(nullptr, 6, 240), 0);
 }
@@ -192,10 +196,29 @@ TEST(HdrSupport, FrameDumpWritesTheLumaAndChromaBytes) {
     dizfs::setDeviceRoot(root.root());
     ASSERT_EQ(DIZDump::createDumpDirectory(DIZDump::getDumpPath() + "hdrdump/"), 0);
     std::vector<uint8_t> frame(64 * 48 * 3 / 2, 7);
+    const std::string path = root.root() + "/data/vendor/camera_dump/hdrdump/hdr_x_0_64x48.yuv";
+    ::remove(path.c_str());
+    const mode_t mask = umask(0);
     EXPECT_EQ(vimo_dump_v1(frame.data(), 64, 48, "hdr_x_0"), 64 * 48 * 3 / 2);
-    std::ifstream in(root.root() + "/data/vendor/camera_dump/hdrdump/hdr_x_0_64x48.yuv", std::ios::binary | std::ios::ate);
-    EXPECT_EQ(static_cast<long>(in.tellg()), 64 * 48 * 3 / 2);
+    umask(mask);
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0777u);  // made with mode 0777
+    EXPECT_EQ(st.st_size, 64 * 48 * 3 / 2);
+    // A longer file is written over, not truncated.
+    std::vector<uint8_t> small(16 * 8 * 3 / 2, 9);
+    std::rename(path.c_str(), (root.root() + "/data/vendor/camera_dump/hdrdump/hdr_y_0_16x8.yuv").c_str());
+    EXPECT_EQ(vimo_dump_v1(small.data(), 16, 8, "hdr_y_0"), 16 * 8 * 3 / 2);
+    std::ifstream in(root.root() + "/data/vendor/camera_dump/hdrdump/hdr_y_0_16x8.yuv", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_EQ(bytes.size(), frame.size());
+    EXPECT_EQ(bytes[16 * 8 * 3 / 2 - 1], 9);
+    EXPECT_EQ(bytes[16 * 8 * 3 / 2], 7);
     EXPECT_EQ(vimo_dump_v1(frame.data(), 64, 48, "missing/folder/x"), 0);
+    LogMasksOn masks;
+    LogCapture log;
+    EXPECT_EQ(vimo_dump_v2(frame.data(), 64, 48, "missing/folder/x"), 0);
+    EXPECT_EQ(linesAt(log.take(), "WARN", "failed to write dump, length:0 "), 1u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 #include <fstream>
 #include <set>
@@ -255,6 +256,7 @@ TEST_F(HdrV1Test, CameraModeSectionAndSceneTypeFollowPositionFacesLabelsAndSetti
         {"label 43 beside 42", 0, {-2, 0, 2}, {42, 0.95f, 43, 0.95f}, false, 240, {}, -1, 0x0, 0, 0, 15, 3},
         {"second label 44", 0, {-2, 0, 2}, {3, 0.2f, 44, 0.95f}, false, 240, {}, -1, 0x0, 0, 2, 15, 3},
         {"confidence 0.9 does not count", 0, {-2, 0, 2}, {43, 0.9f, 61, 0.95f}, false, 240, {}, -1, 0x0, 0, 1, 15, 3},
+        {"second confidence 0.9 does not count", 0, {-2, 0, 2}, {3, 0.2f, 43, 0.9f}, false, 240, {}, -1, 0x0, 0, 0, 15, 3},
         {"rules skipped", 0, {-2, 0, 2}, {61, 0.95f, 3, 0.2f}, false, 240,
          {{"com.tavro.diz.hdr.skip.configscenetype", 1}}, -1, 0x0, 0, 0, 15, 3},
         {"scene type by lux", 0, {-2, 0, 2}, {61, 0.95f, 3, 0.2f}, false, 600,
@@ -267,6 +269,10 @@ TEST_F(HdrV1Test, CameraModeSectionAndSceneTypeFollowPositionFacesLabelsAndSetti
         {"rear five frames", 0, {-2, 0, 2, -2, 2}, {3, 0.2f, 3, 0.2f}, false, 240, {}, -1, 0x0, 0, 0, 15, 5},
         {"forced frame count", 0, {-2, 0, 2, 2}, {3, 0.2f, 3, 0.2f}, false, 240,
          {{"com.tavro.diz.params.hdrframenum", 3}}, -1, 0x0, 0, 0, 15, 3},
+        {"first and third EV 0: not below 0", 0, {0, -2, 0}, {3, 0.2f, 3, 0.2f}, false, 240, {}, -1, 0x0, 0, 0, 15, 3},
+        {"front eight frames", 1, {-2, 0, 2, -2, 2, 0, 0, 0}, {3, 0.2f, 3, 0.2f}, false, 240, {}, -1, 0x200, 1, 0, 55, 5},
+        {"frame limit equal to the count", 0, {-2, 0, 2}, {3, 0.2f, 3, 0.2f}, false, 240,
+         {{"com.tavro.diz.hdr.maxsupportedframe", 3}}, -1, 0x0, 0, 0, 15, 3},
     };
     quorvel_test::PaddedHostFrames padded;  // 72x40 frames in rows of 256 bytes, 56 luma rows
     for (const Case& k : cases) {
@@ -351,6 +357,10 @@ TEST_F(HdrV1Test, EngineFailureFallsBackToTheFrameNearestEvZero) {
     root.writeControl(kEngineLib, R"({"status": {"hdrApiProcess": 23}})");
     for (const Case& k : cases) {
         Capture c(k.evs, 72, 40);
+        // A chroma plane of its own per frame, so the whole chroma copy shows.
+        for (int i = 0; i < c.pd().frameNum; ++i)
+            for (uint32_t y = 0; y < 20; ++y)
+                std::memset(DizHostBuffers::planeRow(c.pd().dizInputBuff[i].imageBuffer, 1, y), 60 + 20 * i, 72);
         const auto expected = c.luma(k.delivered);
         const auto expectedChroma = c.chroma(k.delivered);
         EXPECT_EQ(run(c), 23) << k.delivered;
@@ -362,11 +372,44 @@ TEST_F(HdrV1Test, EngineFailureFallsBackToTheFrameNearestEvZero) {
 TEST_F(HdrV1Test, TimeEstimateFollowsTheLastRun) {
     AlgoInfoData info;
     EXPECT_EQ(hdrGetInfoFunc_v1(nullptr), 0);
+    root.writeControl(kEngineLib, R"({"sleep_ms": {"hdrApiProcess": 30}})");
     Capture c({-2, 0, 2});
+    LogCapture log;
     EXPECT_EQ(run(c), 0);
+    unsigned long long us = 0;
+    for (const LogLine& l : log.take()) {
+        const size_t at = l.text.find("process_time = ");
+        if (at != std::string::npos) us = std::stoull(l.text.substr(at + 15));
+    }
+    ASSERT_GE(us, 30000u);
+    const int32_t ms = static_cast<int32_t>(us / 1000);
     EXPECT_EQ(hdrGetInfoFunc_v1(&info), 0);
     EXPECT_EQ(info.runTimeMemSize, 160);
-    EXPECT_GE(info.processTimeEstimate, 0);
+    const int32_t first = info.processTimeEstimate;
+    // Each query halves the way from the last estimate to the last run's time.
+    EXPECT_EQ(hdrGetInfoFunc_v1(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, (first + ms) / 2);
+    EXPECT_EQ(hdrGetInfoFunc_v1(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, ((first + ms) / 2 + ms) / 2);
+}
+
+// A run ends its locks (taken for CPU read and write, usage 51), uninitialises the engine and
+// clears its handle; the record stays until unregister, which the silent unload also does.
+TEST_F(HdrV1Test, RunReleasesTheEngineAndTheLocks) {
+    Capture c({-2, 0, 2});
+    ASSERT_EQ(hdrRegister_v1(&c.pd()), 0);
+    EXPECT_EQ(hdrProcess_v1(&c.pd()), 0);
+    ASSERT_NE(g_diz_hdr_lib, nullptr);
+    EXPECT_EQ(g_diz_hdr_lib->engine, nullptr);
+    EXPECT_TRUE(journalHas("hdrApiUninit"));
+    for (int i = 0; i < 3; ++i) {
+        void* buffer = c.pd().dizInputBuff[i].imageBuffer;
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(buffer), 51u) << i;
+        EXPECT_EQ(DizHostBuffers::lockCount(buffer), 0) << i;
+        EXPECT_EQ(DizHostBuffers::totalUnlocks(buffer), 1) << i;
+    }
+    EXPECT_EQ(hdrUnloadlib_v1(), 0);
+    EXPECT_EQ(g_diz_hdr_lib, nullptr);
 }
 
 TEST_F(HdrV1Test, DebugLevelDumpsTheFramesTheTextAndTheResult) {

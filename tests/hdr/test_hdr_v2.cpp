@@ -115,6 +115,8 @@ TEST_F(HdrV2Test, FourFramesFuseIntoANewFirstBufferForEachFormat) {
         DizHostBufferLayout l;
         ASSERT_TRUE(DizHostBuffers::layout(now, &l));
         EXPECT_EQ(l.format, k.outFormat);
+        EXPECT_EQ(l.usage, 0x20003u);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(DizHostBuffers::lastLockUsage(c.pd().dizInputBuff[i].imageBuffer), 51u) << i;
         const auto fused = c.luma(0);
         EXPECT_LT(countAtLeast(fused, 250), countAtLeast(over, 250));
         EXPECT_LT(countAtMost(fused, 5), countAtMost(under, 5));
@@ -157,14 +159,17 @@ TEST_F(HdrV2Test, BufferReuseExchangesTheFirstAndLastBuffers) {
 TEST_F(HdrV2Test, MixedFormatRequestsReachTheEngineReordered) {
     struct Case {
         const char* name;
-        bool mixed, parallel;
-        int jsonEnable;  // -1: key absent
+        const char* mixed;     // null: key absent
+        const char* parallel;  // null: key absent
+        int jsonEnable;        // -1: key absent
         int order[4];
     } cases[] = {
-        {"mixed, parallel", true, true, -1, {0, 2, 3, 1}},
-        {"mixed, enabled by JSON", true, false, 1, {0, 2, 3, 1}},
-        {"mixed, JSON off", true, false, 0, {0, 1, 2, 3}},
-        {"not mixed", false, true, 1, {0, 1, 2, 3}},
+        {"mixed, parallel", "true", "true", -1, {0, 2, 3, 1}},
+        {"mixed, enabled by JSON", "true", "false", 1, {0, 2, 3, 1}},
+        {"mixed, JSON off", "true", "false", 0, {0, 1, 2, 3}},
+        {"not mixed", "false", "true", 1, {0, 1, 2, 3}},
+        {"mixed key absent", nullptr, "true", 1, {0, 1, 2, 3}},
+        {"mixed, parallel key and JSON key absent", "true", nullptr, -1, {0, 1, 2, 3}},
     };
     reuse(1);  // the slots keep their buffers until delivery
     for (const Case& k : cases) {
@@ -173,8 +178,8 @@ TEST_F(HdrV2Test, MixedFormatRequestsReachTheEngineReordered) {
         DIZJsonParser::removeJsonValue("com.tavro.diz.params.hdrv4.enable");
         if (k.jsonEnable >= 0) DIZJsonParser::setJsonInts("com.tavro.diz.params.hdrv4.enable", {k.jsonEnable});
         Capture c = capture();
-        c.param("previewdecision_request_mixed_format", k.mixed ? "true" : "false");
-        c.param("is_diz_parallel_mode", k.parallel ? "true" : "false");
+        if (k.mixed != nullptr) c.param("previewdecision_request_mixed_format", k.mixed);
+        if (k.parallel != nullptr) c.param("is_diz_parallel_mode", k.parallel);
         int fds[4];
         for (int i = 0; i < 4; ++i) fds[i] = camDizBufferGetFd(c.pd().dizInputBuff[i].imageBuffer);
         EXPECT_EQ(run(c), 0);
@@ -194,13 +199,14 @@ TEST_F(HdrV2Test, EngineFailureDeliversTheFirstFrameAndItsStatus) {
         m.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ", faceBlock({{10, 4, 6, 8, 100.0f}}, 64, 48)});
         Capture c({-2, 0, 2, 0}, 64, 48, m);
         c.pd().cameraId = 0;
-        const auto firstPixels = c.luma(0);
+        const auto firstPixels = c.luma(0), firstChroma = c.chroma(0);
         LogCapture log;
         lines.clear();
         DIZDump::mDumpEnable = true;
         EXPECT_EQ(run(c), 135);
         DIZDump::mDumpEnable = false;
         EXPECT_EQ(c.luma(0), firstPixels);
+        EXPECT_EQ(c.chroma(0), firstChroma);
         EXPECT_TRUE(logged(log, "hdr process error 135,"));
     }
     // The error record reached the host's dump with version 2's parameter text.
@@ -275,6 +281,12 @@ TEST_F(HdrV2Test, EngineLivesFromRegisterToUnregisterAndAFailedInitIsRetriedByTh
     EXPECT_EQ(standin_handle_count(kV4Lib), 1);
     EXPECT_EQ(hdrUnregister_v2(&c.pd()), 0);
     EXPECT_EQ(standin_handle_count(kV4Lib), 0);
+    // The silent unload frees the record without an engine to end.
+    root.writeControl(kV4Lib, R"({"fail_init": -3})");
+    EXPECT_EQ(hdrRegister_v2(&c.pd()), 0);
+    EXPECT_EQ(hdrUnloadlib_v2(), 0);
+    EXPECT_EQ(g_diz_hdr_lib_v2, nullptr);
+    root.removeControl(kV4Lib);
 
     root.writeControl(kV4Lib, R"({"fail_init": -3})");
     LogCapture log;
@@ -293,8 +305,8 @@ TEST_F(HdrV2Test, EngineLivesFromRegisterToUnregisterAndAFailedInitIsRetriedByTh
 TEST_F(HdrV2Test, AllocationFailuresFailTheRunAndKeepTheFirstBuffer) {
     struct Case {
         const char* name;
-        bool output;  // the output buffer, else the image list
-    } cases[] = {{"output buffer", true}, {"image list", false}};
+        int fault;  // 0: the image list, 1: the output buffer, 2: its lock
+    } cases[] = {{"output buffer", 1}, {"image list", 0}, {"output buffer lock", 2}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         Capture c = capture();
@@ -303,18 +315,24 @@ TEST_F(HdrV2Test, AllocationFailuresFailTheRunAndKeepTheFirstBuffer) {
         EXPECT_EQ(hdrRegister_v2(&c.pd()), 0);
         LogCapture log;
         lines.clear();
-        if (k.output) {
+        const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        if (k.fault == 1) {
             DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+        } else if (k.fault == 2) {
+            DizHostBuffers::failNthLock(5);  // the four inputs, then the output
         } else {
             root.writeControl("libmpbase", R"({"fail_alloc_min": 256})");
             standin_control_reload("libmpbase");
         }
         EXPECT_EQ(hdrProcess_v2(&c.pd()), -1);
         DIZMemTrace::clearFaults();
+        DizHostBuffers::clearLockFaults();
         root.removeControl("libmpbase");
         standin_control_reload("libmpbase");
-        EXPECT_TRUE(logged(log, k.output ? "outputBuffer error, DIZ_MEM_HARDWARE_ALLOCATE failed"
-                                         : "hdrInput.pInputImages malloc failed!"));
+        EXPECT_TRUE(logged(log, k.fault == 1   ? "outputBuffer error, DIZ_MEM_HARDWARE_ALLOCATE failed"
+                                : k.fault == 2 ? "outputBuffer error, the output buffer cannot be locked"
+                                               : "hdrInput.pInputImages malloc failed!"));
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, buffers);  // no output left behind
         EXPECT_EQ(c.pd().dizInputBuff[0].imageBuffer, first);
         EXPECT_EQ(c.luma(0), pixels);
         for (int i = 0; i < 4; ++i) EXPECT_EQ(DizHostBuffers::lockCount(c.pd().dizInputBuff[i].imageBuffer), 0);
@@ -389,6 +407,7 @@ TEST_F(HdrV2Test, CameraModeFaceSectionAndSceneTypeOfTheRequest) {
         {"front capture: no scene rules", 0, 1, false, {-2, 0, 2, 0}, 61, 3, 0x200, 1, 7, 15},
         {"front face: face section", 0, 1, true, {-2, 0, 2, 0}, 3, 3, 0x200, 1, 7, 45},
         {"face, first and third EV equal below 0", 0, 0, true, {-2, 0, -2, 0}, 61, 3, 0x0, 0, 4, 45},
+        {"face, first and third EV 0: not below 0", 0, 0, true, {0, -2, 0, 0}, 3, 3, 0x0, 0, 7, 45},
         {"no face, first and third EV equal", 0, 0, false, {-2, 0, -2, 0}, 3, 3, 0x0, 0, 7, 15},
         {"label 43", 0, 0, false, {-2, 0, 2, 0}, 43, 3, 0x0, 0, 0, 15},
         {"label 43 beside 42", 0, 0, false, {-2, 0, 2, 0}, 42, 43, 0x0, 0, 7, 15},
@@ -434,17 +453,27 @@ TEST_F(HdrV2Test, SecondIpeSwitchAndTimeEstimate) {
         EXPECT_EQ(linesAt(log.take(), "INFO", "HDRV2 com.tavro.diz.params.hdr.v2 JsonMeta is null"), 1u);
     }
     DIZJsonParser::setJsonInts("com.tavro.diz.params.hdr.v2", {300, 222, 0});
+    root.writeControl(kV4Lib, R"({"sleep_ms": {"hdrApiProcess": 30}})");
     Capture c = capture();
     LogCapture log;
     EXPECT_EQ(run(c), 0);
     const std::vector<LogLine> lines = log.take();
+    unsigned long long us = 0;
+    for (const LogLine& l : lines) {
+        const size_t at = l.text.find("process_time = ");
+        if (at != std::string::npos) us = std::stoull(l.text.substr(at + 15));
+    }
+    ASSERT_GE(us, 30000u);
+    const int32_t ms = static_cast<int32_t>(us / 1000);
     EXPECT_EQ(linesAt(lines, "INFO", "HDRV2, estimateTime: 300, runTimeMemSize: 222, bufferReuseFlag: 0"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "HDRV2 com.tavro.diz.params.hdr.v2 JsonMeta is null"), 0u);
     EXPECT_EQ(c.pd().need2IPE, 1);
     AlgoInfoData info;
     EXPECT_EQ(hdrGetInfoFunc_v2(&info), 0);
     EXPECT_EQ(info.runTimeMemSize, 222);
-    EXPECT_GE(info.processTimeEstimate, 0);
+    const int32_t estimate = info.processTimeEstimate;
+    EXPECT_EQ(hdrGetInfoFunc_v2(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, (estimate + ms) / 2);  // halfway to the last run's time
     EXPECT_EQ(hdrGetInfoFunc_v2(nullptr), 0);
     EXPECT_EQ(isHDRSupportFormat(17), 0);
 }

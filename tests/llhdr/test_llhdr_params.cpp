@@ -89,6 +89,19 @@ TEST_F(LlhdrTuning, FaceKeyFallsBackToTheKeyWithoutFacesAndAMissingKeyFails) {
     EXPECT_EQ(rows, 42);
     EXPECT_EQ(untouched.rows[0][0], 99);
     EXPECT_TRUE(log.has("get json param diz.params.snapshot.bokehllhdr failed, use default params"));
+
+    // Without a key or a table nothing is read; without a sensor name the global key is.
+    EXPECT_EQ(parseJsonParamsLLHDR_v1(nullptr, kSensor, &untouched, rows), -1);
+    EXPECT_EQ(parseJsonParamsLLHDR_v2(kKey, kSensor, nullptr, rows), -1);
+    DIZJsonParser::setJsonFloats(kKey, {1, 0, 11, 12, 13, 14, 15, 16}, "");
+    EXPECT_EQ(parseJsonParamsLLHDR_v2(kKey, nullptr, &table, rows), 0);
+    EXPECT_EQ(table.rows[0][1], 11);
+    // The conversions always answer 0.
+    JsonParamsLLHDR raw;
+    EXPECT_EQ(populateJsonToDIZDataLLHDR_v1(raw, &table), 0);
+    EXPECT_EQ(populateJsonToDIZDataLLHDR_v2(raw, &table), 0);
+    EXPECT_EQ(populateJsonToDIZDataLLHDR_v1(raw, nullptr), 0);
+    EXPECT_EQ(populateJsonToDIZDataLLHDR_v2(raw, nullptr), 0);
 }
 
 TEST_F(LlhdrTuning, RowChoiceByIso) {
@@ -229,6 +242,8 @@ TEST(LlhdrMetadata, SecondIpeSwitchOfTheSecondVersion) {
     c.pd().need2IPE = 0;
     read(c, false);  // the first version has no switch
     EXPECT_EQ(c.pd().need2IPE, 0);
+    llhdrset2IPEenable_v2(nullptr, &c.pd());  // no record: nothing read
+    EXPECT_EQ(c.pd().need2IPE, 0);
     DIZJsonParser::clearJsonValues();
 }
 
@@ -252,6 +267,8 @@ TEST(LlhdrSimulation, PropertiesReplaceTheCaptureValuesUnlessAtTheirSentinel) {
          {{"persist.camera.llhdr.ev0", "-2"}, {"persist.camera.llhdr.ev1", "1"}, {"persist.camera.llhdr.ev2", "3"},
           {"persist.camera.llhdr.drc", "2.5"}, {"persist.camera.llhdr.ispgain", "1.25"}},
          10000, {-2, 1, -2, 3, -2}, 2.5f, 1.25f},
+        {"gains of 0 are not taken", {{"persist.camera.llhdr.drc", "0"}, {"persist.camera.llhdr.ispgain", "0"}}, 10000,
+         {10000, 10000, 10000, 10000, 10000}, 2.0f, 1.5f},
     };
     g_PropEnableFlag = true;
     const char* names[] = {"persist.camera.llhdr.iso", "persist.camera.llhdr.ev0", "persist.camera.llhdr.ev1",
@@ -272,7 +289,22 @@ TEST(LlhdrSimulation, PropertiesReplaceTheCaptureValuesUnlessAtTheirSentinel) {
         EXPECT_FLOAT_EQ(p.ispGain, k.isp) << k.name;
     }
     for (const char* n : names) dizandroid::setProperty(n, "");
+    // The face record's faces are dropped; without a face property none is set.
+    HdrFaceRect rects[kLlhdrMaxFaces] = {};
+    int32_t orients[kLlhdrMaxFaces] = {};
+    HdrFaceInfo faces;
+    faces.nFace = 2;
+    faces.rcFace = rects;
+    faces.lFaceOrient = orients;
+    int32_t orientation = 90;
+    llhdrSimulateFaces(faces, orientation);
+    EXPECT_EQ(faces.nFace, 0);
+    EXPECT_EQ(orientation, 90);
     g_PropEnableFlag = false;
+    // The debug level is read only while debug properties are allowed.
+    dizandroid::setProperty("persist.camera.asllhdr.debug", "7");
+    EXPECT_EQ(llhdrDebugLevel(), 0);
+    dizandroid::setProperty("persist.camera.asllhdr.debug", "");
 }
 
 }  // namespace

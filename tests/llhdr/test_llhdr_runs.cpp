@@ -115,7 +115,10 @@ TEST_F(LlhdrRunTest, NoisyDarkBurstBecomesABrighterQuieterFirstFrame) {
         EXPECT_NEAR(merged.mean, 3.0 * one.mean, 3.0);
         const double expected = 3.0 * one.sigma / std::sqrt(static_cast<double>(k.images));
         EXPECT_NEAR(merged.sigma, expected, 0.25 * expected);
-        for (int i = 0; i < k.frames; ++i) EXPECT_EQ(DizHostBuffers::lockCount(c.pd().dizInputBuff[i].imageBuffer), 0) << i;
+        for (int i = 0; i < k.frames; ++i) {
+            EXPECT_EQ(DizHostBuffers::lockCount(c.pd().dizInputBuff[i].imageBuffer), 0) << i;
+            EXPECT_EQ(DizHostBuffers::lastLockUsage(c.pd().dizInputBuff[i].imageBuffer), 51u) << i;
+        }
 
         EXPECT_TRUE(journalHas("images=" + std::to_string(k.images) + " format=2050 size=64x48", kLib));
         EXPECT_TRUE(journalHas(std::string("iso=1200 ") + k.cameraType, kLib));
@@ -148,6 +151,10 @@ TEST_F(LlhdrRunTest, TuningRowsCameraTypeAndFacesReachTheEngine) {
         Logged log;
         EXPECT_EQ(run(k.v, c), 0);
         EXPECT_TRUE(journalHas(k.cameraType, kLib));
+        EXPECT_EQ(countMessages(log.lines(), "INFO", [&](const std::string& l) {
+                      return l == std::string("nRetIndex 0, nISO 1200, nCamreaType ") + (k.v.number == 1 ? "7" : "2");
+                  }),
+                  1u);
         // The run's lines: images, faces, the engine's version and settings, the row's intensities.
         const std::vector<LogLine>& lines = log.lines();
         for (const char* line : {"LLHDR SrcInput.i32ImgNum:5 !!!", "LLHDR p_param->face_data.num_faces 2",
@@ -169,6 +176,20 @@ TEST_F(LlhdrRunTest, TuningRowsCameraTypeAndFacesReachTheEngine) {
         // The run's faces, not the engine's default face; the image takes the last face's orientation.
         EXPECT_TRUE(journalHas("faces n=2 [10,4,16,12/90] [1,1,3,3/270]", kLib));
         EXPECT_TRUE(journalHas("ori=270", kLib));
+    }
+    // One face takes the face key too; ISO 150 without a base key takes the built-in table's
+    // last row (ISO 0).
+    Meta one = Meta::typical();
+    one.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ", faceBlock({{10, 4, 6, 8, 100.0f}}, 64, 48)});
+    Meta low = Meta::typical();
+    for (auto& e : low.standard)
+        if (e.first == ANDROID_SENSOR_SENSITIVITY) e.second = 100;  // raised by the boost of 150
+    for (const auto& [meta, tuning] : {std::pair<Meta, const char*>{one, "intensity 31 light 32 saturation 33 sharpen 34 y 35 uv 36"},
+                                       std::pair<Meta, const char*>{low, "intensity 8 light 0 saturation 60 sharpen 35 y 50 uv 20"}}) {
+        clearJournal(kLib);
+        Capture c = darkCapture(5, 1, meta);
+        EXPECT_EQ(run(kV1, c), 0);
+        EXPECT_TRUE(journalHas(tuning, kLib)) << tuning;
     }
 }
 
@@ -306,6 +327,18 @@ TEST_F(LlhdrRunTest, RefusedRequestsDoNothingAndFail) {
     Capture c = darkCapture(5, 1);
     EXPECT_EQ(llhdrProcess_v1(&c.pd()), -1);  // never registered
     EXPECT_TRUE(log.has("g_diz_hdr_lib llhdr not register."));
+    // No scratch image: nothing merged, the first frame kept and every lock ended.
+    const auto pixels = c.luma(0);
+    ASSERT_EQ(llhdrRegister_v1(&c.pd()), 0);
+    root.writeControl("libmpbase", R"({"fail_alloc_min": 256})");
+    standin_control_reload("libmpbase");
+    EXPECT_EQ(llhdrProcess_v1(&c.pd()), -1);
+    root.removeControl("libmpbase");
+    standin_control_reload("libmpbase");
+    EXPECT_TRUE(log.has("LLHDR output image of 4608 bytes cannot be made"));
+    EXPECT_EQ(c.luma(0), pixels);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(DizHostBuffers::lockCount(c.pd().dizInputBuff[i].imageBuffer), 0) << i;
+    EXPECT_EQ(llhdrUnregister_v1(&c.pd()), 0);
 }
 
 TEST_F(LlhdrRunTest, MoreThanEightFramesMergeTheFirstEight) {
@@ -328,6 +361,13 @@ TEST_F(LlhdrRunTest, RegisterWithoutItsLibraryRecordFails) {
         EXPECT_EQ(linesAt(log.lines(), "ERROR", "g_diz_llhdr_lib malloc fail!"), 1u);
         EXPECT_EQ(v->unreg(&c.pd()), 0);
     }
+    // No record to load into; the silent unload frees a loaded one.
+    Logged log;
+    EXPECT_EQ(llhdrLoadlib_v1(), -1);
+    EXPECT_EQ(linesAt(log.lines(), "ERROR", "g_diz_hdr_lib llhdr not register."), 1u);
+    ASSERT_EQ(llhdrRegister_v1(&c.pd()), 0);
+    EXPECT_EQ(llhdrUnloadlib_v1(), 0);
+    EXPECT_EQ(llhdrLoadlib_v1(), -1);  // the record is gone
 }
 
 TEST_F(LlhdrRunTest, MissingLibraryOrSymbolFailsRegisterAndTheNextRegisterLoadsAgain) {

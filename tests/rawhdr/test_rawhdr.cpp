@@ -289,6 +289,15 @@ TEST_F(RawHdrTest, RefusedRequestsLeaveTheRequestUntouched) {
     DIZMemTrace::clearFaults();
     EXPECT_EQ(linesAt(log.lines(), "ERROR", "g_raw_hdr_lib malloc fail!"), 1u);
     EXPECT_EQ(linesAt(log.lines(), "INFO", "rawhdrLoadlib E"), loads);
+    EXPECT_EQ(rawhdrLoadlib(), -1);  // no record to load into
+    // No frame to hand over: the engine is not called.
+    c.pd().frameNum = 0;
+    EXPECT_EQ(rawhdr_addframe(&c.pd(), nullptr, {nullptr}), 0);
+    c.pd().frameNum = 2;
+    // The silent unload frees a loaded record.
+    ASSERT_EQ(rawhdrRegister(&c.pd()), 0);
+    EXPECT_EQ(rawhdrUnloadlib(), 0);
+    EXPECT_EQ(rawhdrLoadlib(), -1);
 }
 
 TEST_F(RawHdrTest, MissingLibraryOrSymbolFailsRegisterAndTheNextRegisterLoadsAgain) {
@@ -481,6 +490,31 @@ TEST_F(RawHdrTest, CaptureRecordDefaultsAndPersistentValues) {
     EXPECT_EQ(linesAt(log.lines(), "INFO", "bayer pattern: 5"), 1u);
     getrawhdrVDParam(p, kW, kH, 0);
     EXPECT_EQ(p.pattern, 0);  // only 1, 2 and 3 reach the engine
+    for (const auto& [pattern, engine] : {std::pair<int, int>{0, 0}, {1, 1}, {3, 3}, {4, 0}}) {
+        bayerpattern = pattern;
+        getrawhdrVDParam(p, kW, kH, 0);
+        EXPECT_EQ(p.pattern, engine) << pattern;
+    }
+    bayerpattern = 1;
+    // One matrix entry read is enough to take the read matrix; none gives matrix B.
+    r.ccmCount = 1;
+    r.CCMGain[0] = 0.25f;
+    getrawhdrVDParam(p, kW, kH, 0);
+    EXPECT_FLOAT_EQ(p.ccm[0], 0.25f);
+    r.ccmCount = 0;
+    getrawhdrVDParam(p, kW, kH, 0);
+    EXPECT_FLOAT_EQ(p.ccm[0], 1.345703f);
+    // A face starting left of the image starts at 0.
+    r.face_num = 1;
+    const int32_t left = -5;
+    std::memcpy(&r.faceRect[0][0], &left, sizeof(left));
+    r.faceRect[0][1] = 2;
+    r.faceRect[0][2] = 10;
+    r.faceRect[0][3] = 10;
+    getrawhdrVDParam(p, kW, kH, 0);
+    EXPECT_EQ(p.faces[0].left, 0);
+    EXPECT_EQ(p.faces[0].right, 5);
+    r = rawhdr_param_t();
 }
 
 TEST_F(RawHdrTest, FacesScaledClampedAndRotatedByCamera) {
