@@ -106,7 +106,8 @@ TEST_F(AsdFixture, InitialisationSwitchesScopeAndTraceSections) {
         size_t hdrInits;
     } const cases[] = {{nullptr, nullptr, "AIPerceptionSceneDetectShowLog(5)", 1},
                        {"2", "1", "AIPerceptionSceneDetectShowLog(2)", 0},
-                       {nullptr, "0", "AIPerceptionSceneDetectShowLog(5)", 1}};
+                       {nullptr, "0", "AIPerceptionSceneDetectShowLog(5)", 1},
+                       {nullptr, "-1", "AIPerceptionSceneDetectShowLog(5)", 1}};  // only above 0 switches off
     const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
     g_dizInterfaceLogInfo.traceSwitch = 1;
     for (const Case& c : cases) {
