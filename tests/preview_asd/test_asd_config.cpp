@@ -43,6 +43,7 @@ TEST_F(AsdFixture, DefaultsWithoutJsonParameters) {
         {"DEBUG", "set no scene update immediately"},
     };
     for (const auto& [level, text] : expected) EXPECT_EQ(linesAt(lines, level, text), 1u) << text;
+    EXPECT_EQ(node->getProcessQueueMaxLength(), 1);
     // No sensor rows: no table print.
     EXPECT_EQ(linesAt(lines, "DEBUG", "asd_focus_distance_threshold: ", false), 0u);
     EXPECT_FALSE(p.supportUninit());
@@ -57,6 +58,44 @@ TEST_F(AsdFixture, DefaultsWithoutJsonParameters) {
     for (int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(s.hdrParams[0][i], row0[i]) << i;
 }
 
+// A key that an earlier read found and the next one does not: its default again.
+TEST_F(AsdFixture, KeysGoneByTheNextReadGiveTheirDefaults) {
+    const std::pair<const char*, const char*> keys[] = {
+        {"com.tavro.diz.params.asd.vdlibneed.sensorname", "[\"imx766\"]"},
+        {"com.tavro.asd.portrait.filter.enable", "0"},
+        {"com.tavro.asd.skipframe.cnt", "5"},
+        {"com.tavro.asd.uninit.support", "1"},
+        {"com.tavro.asd.support.aimoon", "1"},
+        {"com.tavro.asd.support.moon.lowzoomratio", "1"},
+        {"com.tavro.color.sensor.lux.params", "[1, 300]"},
+        {"com.tavro.asd.hdrfilter.enable", "0"},
+        {"com.tavro.asd.skipresult.cnt", "4"},
+        {"com.tavro.asd.noskip.cameraid", "2"},
+    };
+    for (const auto& [key, value] : keys) DIZJsonParser::setJsonValue(key, value);
+    auto f = frame(0, grey);
+    start(*f);
+    ASSERT_EQ(probe().sensorTypeNum(), 1);
+    EXPECT_EQ(linesAt(log.take(), "DEBUG", "index : 0"), 1u);  // one sensor: one row printed
+    ASSERT_EQ(probe().skipFrameCnt(), 5);
+    ASSERT_EQ(android::asdFileStatics().noSkipCameraId, 2);
+    DIZJsonParser::clearJsonValues();
+    node->parseJsonParams(&f->data);
+    auto p = probe();
+    EXPECT_EQ(p.sensorTypeNum(), 0);
+    EXPECT_TRUE(p.portraitFilter());
+    EXPECT_EQ(p.skipFrameCnt(), 2);
+    EXPECT_FALSE(p.supportUninit());
+    EXPECT_EQ(p.hdrFilter(), 1);
+    EXPECT_EQ(p.skipResultCnt(), 16);
+    const ASDFileStatics st = android::asdFileStatics();
+    EXPECT_FALSE(st.supportAiMoon);
+    EXPECT_FALSE(st.supportMoonLowZoomRatio);
+    EXPECT_EQ(st.colorSensorLuxEnable, 0);
+    EXPECT_EQ(st.colorSensorLuxThreshold, 0);
+    EXPECT_EQ(st.noSkipCameraId, -1);
+}
+
 // The first frame's initialisation: in its memory scope, the scene library's load and init in
 // their trace sections; the perception log level and the HDR and motion switch from properties.
 TEST_F(AsdFixture, InitialisationSwitchesScopeAndTraceSections) {
@@ -67,7 +106,8 @@ TEST_F(AsdFixture, InitialisationSwitchesScopeAndTraceSections) {
         size_t hdrInits;
     } const cases[] = {{nullptr, nullptr, "AIPerceptionSceneDetectShowLog(5)", 1},
                        {"2", "1", "AIPerceptionSceneDetectShowLog(2)", 0},
-                       {nullptr, "0", "AIPerceptionSceneDetectShowLog(5)", 1}};
+                       {nullptr, "0", "AIPerceptionSceneDetectShowLog(5)", 1},
+                       {nullptr, "-1", "AIPerceptionSceneDetectShowLog(5)", 1}};  // only above 0 switches off
     const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
     g_dizInterfaceLogInfo.traceSwitch = 1;
     for (const Case& c : cases) {
@@ -107,6 +147,12 @@ TEST_F(AsdFixture, SceneUpdateListsSetTheFlagOrThePairs) {
         {"[35]", false, {}},               // one value is no pair: emptied
         {"[5, 3, 40, 2]", false, {{5, 3}}},  // scene 40 skipped
         {"[5, 3, 7]", false, {{5, 3}}},    // an odd value left over
+        {"[34, 6, 35, 2]", false, {{34, 6}}},  // 34 is the last scene id taken
+        // 72 values: pairs 0 to 34 are read (scene 30 + i), pair 35 is beyond the 70 taken.
+        {"[30, 1, 40, 0, 40, 0, 40, 0, 40, 0, 40, 0, 40, 0, 40, 0, 40, 0, 40, 0, 40, 0, 40, 0, 40, 0, 40, 0, 40, "
+         "0, 40, 0, 40, 0, 40, 0, 40, 0, 40, 0, 40, 0, 40, 0, 40, 0, 40, 0, 40, 0, 40, 0, 40, 0, 40, 0, 40, 0, "
+         "40, 0, 40, 0, 40, 0, 40, 0, 40, 0, 31, 2, 32, 3]",
+         false, {{30, 1}, {31, 2}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -216,6 +262,10 @@ TEST_F(AsdFixture, GroupPhotoSwitchByCaptureModeFromTheSystemCamera) {
     } const cases[] = {
         {"[0, 1, 0]", 1, true, true},  {"[0, 1, 0]", 0, true, false}, {"[0, 1, 1]", 4, true, false},
         {"[0, 1, 1]", 1, false, false}, {"[1]", -1, true, false},
+        {"[0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1]",
+         36, true, true},  // 37 values: modes 0 to 36
+        {"[0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1]",
+         37, true, false},  // the 38th value is not taken
     };
     for (const Case& c : cases) {
         DIZJsonParser::clearJsonValues();
@@ -253,6 +303,11 @@ TEST_F(AsdFixture, RefusedListsKeepEarlierValues) {
     EXPECT_EQ(s.lowMemSkipFrameNum, 5);
     EXPECT_EQ(s.lowMemoryThreshold, 3000000000LL);
     EXPECT_FLOAT_EQ(s.hdrParams[0][0], 14.0f);
+    // A list of three: refused as well.
+    DIZJsonParser::setJsonValue("com.tavro.asd.low.memory.params", "[\"9\", \"1\", \"2\"]");
+    node->parseJsonParams(&f->data);
+    EXPECT_EQ(android::asdFileStatics().lowMemSkipFrameNum, 5);
+    EXPECT_EQ(android::asdFileStatics().lowMemoryThreshold, 3000000000LL);
 }
 
 // More than 32 sensor names keep 32; the names stay within their slots.
@@ -262,8 +317,13 @@ TEST_F(AsdFixture, SensorNamesAreCappedAndBounded) {
     list += "]";
     DIZJsonParser::setJsonValue("com.tavro.diz.params.asd.vdlibneed.sensorname", list);
     auto f = frame(0, grey);
+    log.take();
     start(*f);
     EXPECT_EQ(probe().sensorTypeNum(), 32);
+    // The table has 13 rows: rows 0 to 12 are printed.
+    const auto lines = log.take();
+    EXPECT_EQ(linesAt(lines, "DEBUG", "index : 12"), 1u);
+    EXPECT_EQ(linesAt(lines, "DEBUG", "index : 13"), 0u);
     const ASDFileStatics s = android::asdFileStatics();
     EXPECT_STREQ(s.sensorNames[31], "sensor31");
 }
@@ -280,6 +340,7 @@ TEST_F(AsdFixture, EnableByCaptureModeAndSceneSwitches) {
         {12, true, 1, 0, 0, true, false},   // capture mode 12: never
         {3, true, 0, 0, 0, true, true},     // modes 2 and up: the base answer
         {3, false, 1, 0, 0, true, false},
+        {2, true, 0, 0, 0, true, true},     // mode 2 is among them
         {0, true, 1, 0, 0, true, true},     // AI scenes switched on
         {0, true, 0, 0, 18, true, true},    // HDR scene mode
         {0, true, 0, 0, 18, false, false},  // no VD detection
@@ -307,6 +368,15 @@ TEST_F(AsdFixture, EnableByCaptureModeAndSceneSwitches) {
                       c.sceneDetect, c.autoHdr, c.sceneMode, c.vdSupport ? 1 : 0);
         EXPECT_EQ(linesAt(log.take(), "DEBUG", line), 1u) << line;
         stop();
+    }
+    // Before doInit the node is not in continuous mode.
+    {
+        PreviewTestFrame plain;
+        plain.addInput(DIZ_FMT_NV21, 32, 16, 19);
+        android::DIZAlgoNode* made = createNode("preview_asd", &pipeline, &plain.data);
+        ASSERT_NE(made, nullptr);
+        EXPECT_FALSE(made->getEnable(&plain.data));
+        android::releaseAlgoNode(made);
     }
     // "asd_default_state" keeps the node on in capture mode 0 until doUninit clears it.
     DIZJsonParser::clearJsonValues();
@@ -360,12 +430,16 @@ TEST_F(AsdFixture, LowMemoryDevicesSkipTheFirstFrames) {
     EXPECT_TRUE(node->tryProcess(nullptr));
     // Total or available memory at its limit: the first frame is not skipped either.
     f->data.cameraId = 0;
-    for (const auto& [total, avail] : {std::pair{"8000000000", "1"}, std::pair{"10000000000", "0"}}) {
+    // Absent: total memory 10000000000 (at the limit), available memory the threshold.
+    for (const auto& [total, avail] : {std::pair{"8000000000", "1"}, std::pair{"10000000000", "0"},
+                                       std::pair<const char*, const char*>{nullptr, "0"}, {"8000000000", nullptr}}) {
         stop();
-        f->setParam("total_memory", total);
-        f->setParam("avai_memory", avail);
+        f->data.pParamsHolder->removeValue("total_memory");
+        f->data.pParamsHolder->removeValue("avai_memory");
+        if (total != nullptr) f->setParam("total_memory", total);
+        if (avail != nullptr) f->setParam("avai_memory", avail);
         start(*f);
-        EXPECT_TRUE(node->tryProcess(&f->data)) << total << " " << avail;
+        EXPECT_TRUE(node->tryProcess(&f->data)) << (total ? total : "-") << " " << (avail ? avail : "-");
     }
 }
 
@@ -400,6 +474,18 @@ TEST_F(AsdFixture, VendorMaskByCaptureMode) {
         EXPECT_EQ(linesAt(log.take(), "INFO", line), 1u) << line;
         stop();
     }
+    // The last entry of image type 19 is read, locked for software reads (usage 2).
+    {
+        PreviewTestFrame two;
+        two.addInput(DIZ_FMT_NV21, 32, 16, 19);
+        two.addInput(DIZ_FMT_NV21, 48, 32, 0);
+        two.addInput(DIZ_FMT_NV21, 64, 48, 19);
+        start(two);
+        EXPECT_EQ(node->getASDConfig(&two.data), 0);
+        EXPECT_EQ(probe().config().width, 64);
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(two.data.inputImages[2].imageBuffer), 2u);
+        stop();
+    }
     // Without an input image the frame record's preview size is taken.
     auto f = frame(0, grey, 48, 32);
     start(*f);
@@ -418,9 +504,11 @@ TEST_F(AsdFixture, SecondUninitOnlyLogs) {
     start(*f);
     run(*f);
     log.take();
+    const int baseUninits = android::DIZAlgoNode::baseUninits();
     EXPECT_EQ(node->doUninit(&f->data), 0);
     EXPECT_EQ(linesAt(log.take(), "INFO", "AIPerception_DeInit"), 1u);
     EXPECT_EQ(node->doUninit(&f->data), 0);
+    EXPECT_EQ(android::DIZAlgoNode::baseUninits() - baseUninits, 2);
     const auto infos = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_ASD");
     EXPECT_EQ(infos, (std::vector<std::string>{"ASD initflag:0 E", "ASD initflag:0 X"}));
 }

@@ -40,7 +40,13 @@ TEST_F(AsdFixture, FrontFacesOutsideTheZoomedViewAreDropped) {
          "bufferW-bufferH 4000-3000 displayW-displayH 2000-1500 displayZoomRatio 0.000000 basicZoomRatio 2.000000 "
          "displayRect [1000 3000 750 2250]"},
         {"rear camera", 0, "2.0", 1000, {{100, 200, 100, 100}, {240, 200, 20, 100}}, {1, 2}},
-        {"zoom 0 is 1.0", 1, "0", 1000, {{0, 0, 10, 10}, {990, 740, 10, 10}}, {1, 2}},
+        {"camera id 2", 2, "2.0", 1000, {{100, 200, 100, 100}, {240, 200, 20, 100}}, {1, 2}},  // only id 1 is front
+        {"zoom 0 is 1.0", 1, "0", 1000, {{0, 0, 10, 10}, {990, 740, 10, 10}}, {1, 2},
+         "bufferW-bufferH 4000-3000 displayW-displayH 4000-3000 displayZoomRatio 0.000000 basicZoomRatio 1.000000 "
+         "displayRect [0 4000 0 3000]"},
+        {"no zoom ratio is 1.0", 1, nullptr, 1000, {{0, 0, 10, 10}, {990, 740, 10, 10}}, {1, 2},
+         "bufferW-bufferH 4000-3000 displayW-displayH 4000-3000 displayZoomRatio 0.000000 basicZoomRatio 1.000000 "
+         "displayRect [0 4000 0 3000]"},
         {"no detection size", 1, "2.0", 0, {{1000, 750, 10, 10}}, {1}},
         {"only the second", 1, "2.0", 1000, {{0, 0, 10, 10}, {250, 190, 20, 20}, {900, 700, 10, 10}}, {2}},
         {"width past the int range", 1, "2.0", 1000, {{100, 200, INT32_MAX, 100}, {240, 200, 20, 100}}, {1, 2}},
@@ -56,7 +62,8 @@ TEST_F(AsdFixture, FrontFacesOutsideTheZoomedViewAreDropped) {
     auto f = frame(0, grey);
     start(*f);
     for (const Case& c : cases) {
-        f->setParam("zoom_ratio", c.zoom);
+        f->data.pParamsHolder->removeValue("zoom_ratio");
+        if (c.zoom != nullptr) f->setParam("zoom_ratio", c.zoom);
         f->data.cameraId = c.cameraId;
         android::PreviewGroupInfo g = groupOf(c.cameraId, 4000, 3000, c.fdW, c.fdW * 3 / 4, c.rects);
         log.take();
@@ -113,6 +120,33 @@ TEST_F(AsdFixture, GroupClassifierThatDoesNotLoad) {
               1u);
     EXPECT_EQ(linesAt(lines, "INFO", "do Load Lib sucessfully!"), 0u);
     EXPECT_EQ(NodeTestRoot::countCalls("libTZAlgoCamGroupClassifier", "algoInitHandle"), 0u);
+}
+
+// Capture mode 0: group detection only while the zoom lies strictly between 0.59 and 3.1 (the
+// display zoom, or the zoom ratio when that is 0 or less).
+TEST_F(AsdFixture, GroupDetectionInCaptureMode0ByZoom) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.group.photo.enable", "[1, 1]");
+    struct Case {
+        const char* display;  // "zoom_display_ratio"; nullptr: absent
+        const char* zoom;     // "zoom_ratio"; nullptr: absent
+        bool runs;
+    } const cases[] = {
+        {"1.0", nullptr, true},  {"3.1", nullptr, false}, {"0.59", nullptr, false}, {"0", "0.5", false},
+        {"0", "1.0", true},      {nullptr, nullptr, true}, {nullptr, "0.5", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.display ? c.display : "-") + " " + (c.zoom ? c.zoom : "-"));
+        auto f0 = frame(0, grey);
+        f0->setParam("is_from_system_camera", "true");
+        start(*f0);
+        run(*f0);
+        auto f = frame(1, grey);
+        if (c.display != nullptr) f->setParam("zoom_display_ratio", c.display);
+        if (c.zoom != nullptr) f->setParam("zoom_ratio", c.zoom);
+        run(*f);
+        EXPECT_EQ(f->result("group_photo_enable"), c.runs);
+        stop();
+    }
 }
 
 TEST_F(AsdFixture, GroupPhotoFromTheKeptFaces) {

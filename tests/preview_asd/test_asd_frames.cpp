@@ -747,6 +747,7 @@ TEST_F(AsdFixture, InitialisationLinesByGeneration) {
         {"capture mode 9", true, true, 9,
          {{"ERROR", "ASD init load vdlib failed!"}, {"INFO", "initialized mask: 16"}},
          {"ASD init open TAVROlib successed !"}},
+        {"NV12 frames", true, true, 0, {{"DEBUG", "asd init  successed"}}, {}, DIZ_FMT_YCBCR_420_888},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -763,10 +764,27 @@ TEST_F(AsdFixture, InitialisationLinesByGeneration) {
         f0->data.streamKind = c.mode;
         start(*f0);
         log.take();
+        for (const char* lib : kLibs) standin_journal_clear(lib);
         run(*f0);
         const auto lines = log.take();
         ASSERT_NE(probe().table(), nullptr);
         const android::ASDLibInfo& t = *probe().table();
+        // What the libraries were handed: the net mask, the skip count, the own detectors' blocks
+        // (HDR: 1, the generation-2 flag, the HDR interval; motion: the interval and the format code).
+        const auto journalHas = [](const char* lib, const std::string& line) {
+            const auto j = NodeTestRoot::journal(lib);
+            return std::count(j.begin(), j.end(), line);
+        };
+        EXPECT_EQ(journalHas("libaisd", "AISceneInit(3)"), 1);
+        EXPECT_EQ(journalHas("libaisd", "AISceneSetFramNum(5)"), 1);
+        const bool own = c.hdrLib && c.mode != 9;
+        EXPECT_EQ(journalHas("libHDRDetection", std::string("init word0=1 generation=") + (c.motionLib ? "0" : "1") +
+                                                    " interval=1"),
+                  own ? 1 : 0);
+        const std::map<uint32_t, int> codes = {{DIZ_FMT_NV21, 10}, {DIZ_FMT_YCBCR_420_888, 11}};
+        if (own && c.motionLib && codes.count(c.format) != 0)
+            EXPECT_EQ(journalHas("libTAVROMotionDetection", "init interval=1 fmt=" + std::to_string(codes.at(c.format))),
+                      1);
         Lines expected = c.lines;
         expected.insert(expected.end(),
                         {{"INFO", "need to clear the exsited asdlib info"},
@@ -812,6 +830,15 @@ TEST_F(AsdFixture, InitialisationLinesByGeneration) {
         root->restore("libHDRDetection.so");
         root->clearControls();
     }
+}
+
+TEST_F(AsdFixture, InitialisationRefusesANullFrame) {
+    auto f0 = frame(0, grey);
+    start(*f0);
+    log.take();
+    EXPECT_EQ(node->doASDInit(nullptr), -22);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "input param is NULL"), 1u);
+    EXPECT_FALSE(probe().inited());
 }
 
 // No memory for the library table: no library is loaded, the frame passes.
@@ -1075,6 +1102,10 @@ TEST_F(AsdFixture, GenerationVersionAndThresholdProperties) {
         {"HDR library only", false, true, "[1.0, 1.0, 1.0]", "2_AISD", nullptr, nullptr, 2, 1, 20, 110, false},
         {"posture flag set", false, false, "[1.0, 1.0, 1.0]", "1_AISD", nullptr, nullptr, 1, 0, 20, 110, false},
         {"posture flag clear", false, false, "[1.0, 1.0, 0.0]", "AISD_3", nullptr, nullptr, 0, 0, 20, 110, false},
+        // The flag is taken toward zero: 0.5 reads 0, -1 is non-zero.
+        {"posture flag a half", false, false, "[1.0, 1.0, 0.5]", "3_AISD", nullptr, nullptr, 0, 2, 20, 110, false},
+        {"posture flag negative", false, false, "[1.0, 1.0, -1.0]", "3_AISD", nullptr, nullptr, 1, 2, 20, 110, false},
+        {"thresholds of 1", true, true, "[1.0, 1.0, 0.0]", "3_AISD", "1", "1", 3, 2, 1, 1, true},
         {"first threshold alone", true, true, "[1.0, 1.0, 0.0]", "3_AISD", "30", nullptr, 3, 2, 30, 110, false},
         {"face threshold", true, true, "[1.0, 1.0, 0.0]", "3_AISD", "0", "90", 3, 2, 20, 90, true},
         {"version without an underscore", true, true, "[1.0, 1.0, 0.0]", "4.2.20240305", nullptr, nullptr, 3, 2, 20,

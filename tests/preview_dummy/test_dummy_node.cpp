@@ -80,6 +80,23 @@ TEST_F(DummyNode, EnabledOnlyByItsPropertyWhileDebugPropertiesAreRead) {
     }
 }
 
+// Before doInit the node's switch reads 0, and the base's own switch gates it as well.
+TEST_F(DummyNode, OffBeforeInitAndWhileTheBaseSwitchIsOff) {
+    PreviewTestFrame f;
+    f.addInput(DIZ_FMT_NV21, 16, 8, 0, pattern);
+    f.addOutput(DIZ_FMT_NV21, 16, 8);
+    android::DIZAlgoNode* node = createNode("preview_default", &pipeline, &f.data);
+    ASSERT_NE(node, nullptr);
+    EXPECT_FALSE(node->getEnable(&f.data));
+    android::DIZNodeDriver driver(node, &pipeline);
+    driver.startStream(&f.data);
+    EXPECT_TRUE(node->getEnable(&f.data));
+    node->setEnable(false);
+    EXPECT_FALSE(node->getEnable(&f.data));
+    driver.stopStream(&f.data);
+    android::releaseAlgoNode(node);
+}
+
 // The node's lines over one stream: its switches at init, each frame, a cancel and the end.
 TEST_F(DummyNode, TheLinesOfAStream) {
     dizandroid::setProperty("vendor.diz.algo.dummy.copytype", "3");
@@ -90,11 +107,11 @@ TEST_F(DummyNode, TheLinesOfAStream) {
     android::DIZAlgoNode* node = createNode("preview_default", &pipeline, &f.data);
     ASSERT_NE(node, nullptr);
     android::DIZNodeDriver driver(node, &pipeline);
-    driver.startStream(&f.data);
+    EXPECT_EQ(driver.startStream(&f.data), 0);
     driver.runFrame(&f.data);
     EXPECT_EQ(node->doCancel(&f.data), 0);
     const int baseUninits = android::DIZAlgoNode::baseUninits();
-    driver.stopStream(&f.data);
+    EXPECT_EQ(driver.stopStream(&f.data), 0);
     EXPECT_EQ(android::DIZAlgoNode::baseUninits() - baseUninits, 1);  // the node's teardown calls the base's
     android::releaseAlgoNode(node);
     char frame[32];
@@ -130,6 +147,8 @@ TEST_F(DummyNode, CopiesWithinBothBuffersWhateverTheStrides) {
         for (uint32_t y = 0; y < c.outH / 2; ++y) EXPECT_EQ(row(out, 1, y, rowBytes), row(in, 1, y, rowBytes)) << y;
         EXPECT_EQ(DizHostBuffers::lockCount(in), 0);
         EXPECT_EQ(DizHostBuffers::lockCount(out), 0);
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(in), 0x33u);  // frequent software reads and writes
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(out), 0x33u);
     }
 }
 
@@ -172,6 +191,12 @@ TEST_F(DummyNode, ChromaShiftStaysInsideBothBuffers) {
             EXPECT_EQ(outUv[10], 8);
             EXPECT_EQ(outUv[0], DizHostBuffers::planeRow(in, 0, 7)[14]);
         }
+        if (shift == -2) {
+            // Moved two bytes towards the start: output chroma byte k = input byte k + 2.
+            const uint8_t* outUv = DizHostBuffers::planeRow(f.data.outputImages[0].imageBuffer, 1, 0);
+            EXPECT_EQ(outUv[0], 2);
+            EXPECT_EQ(outUv[10], 12);
+        }
     }
 }
 
@@ -185,8 +210,10 @@ TEST_F(DummyNode, DrawsThePublishedFacePointsWhenAsked) {
         faces.ffd_data[0].y[p] = 4;
     }
     faces.ffd_data[0].x[136] = 1000;  // outside: clipped
-    for (bool draw : {false, true}) {
-        dizandroid::setProperty("vendor.diz.algo.dummy.preview.drawmarks", draw ? "1" : "0");
+    for (const char* value : {"0", "1", "-1"}) {
+        SCOPED_TRACE(value);
+        const bool draw = std::string(value) != "0";
+        dizandroid::setProperty("vendor.diz.algo.dummy.preview.drawmarks", value);
         PreviewTestFrame f(5);
         f.addInput(DIZ_FMT_NV21, 32, 16, 0, [](int, int) { return uint8_t(20); });
         f.addOutput(DIZ_FMT_NV21, 32, 16);
@@ -243,18 +270,21 @@ TEST_F(DummyNode, AFailedLockSkipsTheCopyAndTheUnlock) {
 }
 
 TEST_F(DummyNode, LoadsTheInputFromTheHostsFileFirst) {
-    dizandroid::setProperty("vendor.diz.algo.dummy.usefile", "1");
     const std::string path = android::DIZDump::getDumpPath() + "preview_input.yuv";
     FILE* fp = dizfs::fopen(path.c_str(), "wb");
     ASSERT_NE(fp, nullptr);
     const std::vector<uint8_t> bytes(16 * 8 * 3 / 2, 201);
     fwrite(bytes.data(), 1, bytes.size(), fp);
     fclose(fp);
-    PreviewTestFrame f;
-    f.addInput(DIZ_FMT_NV21, 16, 8, 0, pattern);
-    f.addOutput(DIZ_FMT_NV21, 16, 8);
-    runOne(f);
-    EXPECT_EQ(DizHostBuffers::planeRow(f.data.outputImages[0].imageBuffer, 0, 7)[15], 201);
+    for (const char* value : {"1", "-1"}) {  // any non-zero value
+        SCOPED_TRACE(value);
+        dizandroid::setProperty("vendor.diz.algo.dummy.usefile", value);
+        PreviewTestFrame f;
+        f.addInput(DIZ_FMT_NV21, 16, 8, 0, pattern);
+        f.addOutput(DIZ_FMT_NV21, 16, 8);
+        runOne(f);
+        EXPECT_EQ(DizHostBuffers::planeRow(f.data.outputImages[0].imageBuffer, 0, 7)[15], 201);
+    }
     dizfs::remove(path.c_str());
 }
 

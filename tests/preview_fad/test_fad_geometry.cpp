@@ -89,6 +89,15 @@ TEST(FadGeometry, KeyPointPlusSignsStayInsideThePlane) {
     for (uint8_t v : luma) marked += v != 0;
     EXPECT_EQ(marked, 9);
     android::fadDrawKeyPoints(luma.data(), 8, 6, nullptr, 1, &colour);
+    // The last pixel: the sign's right and lower arms fall at or past the plane's size.
+    std::vector<uint8_t> edge(8 * 6 + 1, 0);  // one byte past the plane, never written
+    roi.landmarks[0].x[0] = 7;
+    roi.landmarks[0].y[0] = 5;
+    android::fadDrawKeyPoints(edge.data(), 8, 6, &roi, 1, &colour);
+    EXPECT_EQ(edge[8 * 6], 0);
+    marked = 0;
+    for (uint8_t v : edge) marked += v != 0;
+    EXPECT_EQ(marked, 5);  // (7, 3), (7, 4), (5, 5), (6, 5), (7, 5)
 }
 
 }  // namespace

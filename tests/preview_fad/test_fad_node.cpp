@@ -597,6 +597,17 @@ TEST_F(FadNode, LifecycleOneNodeAtATime) {
     waitReady(*f0);
     EXPECT_EQ(android::APSFADNode::cachedNum(), 2);
     EXPECT_EQ(linesAt(log.take(), "INFO", "set FAD cached num 2"), 1u);
+    node->setEnable(false);  // the base's switch gates the node
+    EXPECT_FALSE(node->getEnable(&f0->data));
+    node->setEnable(true);
+    // After doUninit (which runs the base's) the node is disabled and the next doInit
+    // initialises afresh.
+    const int baseUninits = android::DIZAlgoNode::baseUninits();
+    EXPECT_EQ(driver->stopStream(&f0->data), 0);
+    EXPECT_EQ(android::DIZAlgoNode::baseUninits() - baseUninits, 1);
+    EXPECT_FALSE(node->getEnable(&f0->data));
+    EXPECT_EQ(driver->startStream(&f0->data), 0);
+    waitReady(*f0);
     stop();
     auto f1 = frame(1, {});
     f1->data.inputImages[0].metadata = nullptr;

@@ -202,6 +202,7 @@ TEST_F(GestureNode, StreamLinesFromStartToTeardown) {
     ASSERT_EQ(size_t(k), passed.size());
     auto g = frame(900, discs({{20, 20}}));
     EXPECT_EQ(driver->runFrame(&g->data).fate, DIZFrameFate::Forwarded);
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(g->data.inputImages[0].imageBuffer), 0x33u);  // software read/write often
     android::AlgoPreviewProcessData empty;
     EXPECT_EQ(driver->cancel(&empty), 0);
     const auto lines = log.take();
@@ -249,22 +250,29 @@ TEST_F(GestureNode, FailingModelAndParameterCallsAreLogged) {
     EXPECT_EQ(around(at(lines, "INFO"), "INIT X, ret = 0, mHandle = 0x", ", mInitStatus = 1"), 1u);
     stop();
 
-    root->writeControl("libeffect_custom", "{\"status\": {\"bef_effect_ai_hand_detect_setparam\": 9}}");
-    start();
-    size_t done = 0;
-    for (int i = 0; i < 500 && done == 0; ++i) {
-        auto f = frame(i, discs({{20, 20}}));
+    for (const int status : {9, -9}) {  // any non-zero answer
+        const std::string ret = std::to_string(status);
+        SCOPED_TRACE(ret);
+        root->writeControl("libeffect_custom",
+                           "{\"status\": {\"bef_effect_ai_hand_detect_setparam\": " + ret + "}}");
+        start();
+        lines.clear();
+        size_t done = 0;
+        for (int i = 0; i < 500 && done == 0; ++i) {
+            auto f = frame(i, discs({{20, 20}}));
+            EXPECT_EQ(driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
+            const auto more = log.take();
+            lines.insert(lines.end(), more.begin(), more.end());
+            done = around(at(more, "INFO"), "INIT X, ret = " + ret + ", mHandle = 0x", ", mInitStatus = 0");
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(done, 1u);
+        EXPECT_EQ(has(at(lines, "ERROR"), "hand_detect_setparam fail ret = " + ret), 1u);
+        EXPECT_EQ(has(at(lines, "DEBUG"), "mFuncDetectSetparam BEF_HAND_IS_USE_DOUBLE_GESTURE ret = " + ret), 1u);
+        auto f = frame(600, discs({{20, 20}}));
         EXPECT_EQ(driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
-        const auto more = log.take();
-        lines.insert(lines.end(), more.begin(), more.end());
-        done = around(at(more, "INFO"), "INIT X, ret = 9, mHandle = 0x", ", mInitStatus = 0");
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        stop();
     }
-    ASSERT_EQ(done, 1u);
-    EXPECT_EQ(has(at(lines, "ERROR"), "hand_detect_setparam fail ret = 9"), 1u);
-    EXPECT_EQ(has(at(lines, "DEBUG"), "mFuncDetectSetparam BEF_HAND_IS_USE_DOUBLE_GESTURE ret = 9"), 1u);
-    auto f = frame(600, discs({{20, 20}}));
-    EXPECT_EQ(driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
 }
 
 TEST_F(GestureNode, ModelsAndParametersAreSetByTypeInOrder) {
@@ -365,6 +373,45 @@ TEST_F(GestureNode, ConfiguredLuxThresholdReplacesTheDefault) {
     }
 }
 
+// The thinning period and threshold as configured: none (period 0, the lux tag never read), a
+// period alone (threshold 350), both. The base's own switch gates every frame.
+TEST_F(GestureNode, ThinningAsConfigured) {
+    struct Case {
+        const char* json;  // nullptr: not configured
+        int period, threshold;
+        float lux;  // nullptr json: no lux tag at all
+        std::vector<bool> enabled;
+    } const cases[] = {
+        {nullptr, 0, 350, 0.0f, std::vector<bool>(4, true)},
+        {"[3]", 3, 350, 349.4f, {true, false, false, true}},
+        {"[3]", 3, 350, 349.5f, std::vector<bool>(4, true)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json != nullptr ? c.json : "(none)");
+        if (c.json != nullptr) DIZJsonParser::setJsonValue("com.tavro.diz.params.gesture.skip.frame", c.json);
+        start();
+        EXPECT_EQ(node->skipFrameNum(), 0);
+        EXPECT_EQ(node->luxThreshold(), 350);
+        untilReady(discs({}), nullptr);
+        EXPECT_EQ(node->skipFrameNum(), c.period);
+        EXPECT_EQ(node->luxThreshold(), c.threshold);
+        log.take();
+        for (int i = 0; i < 4; ++i) {
+            auto f = frame(i, discs({}));
+            if (c.json != nullptr) f->setTag(0, "com.qti.chi.statsaec.AecLux", std::vector<float>{c.lux});
+            EXPECT_EQ(node->getEnable(&f->data), c.enabled[size_t(i)]) << c.lux << " frame " << i;
+        }
+        EXPECT_EQ(NodeLogSwitch::count(log.take(), "get meta com.qti.chi.statsaec.AecLux is null"), 0u);
+        auto f = frame(0, discs({}));
+        f->setTag(0, "com.qti.chi.statsaec.AecLux", std::vector<float>{1000.0f});
+        node->setEnable(false);
+        EXPECT_FALSE(node->getEnable(&f->data));
+        node->setEnable(true);
+        stop();
+        DIZJsonParser::clearJsonValues();
+    }
+}
+
 TEST_F(GestureNode, ParametersAreConvertedByTheirStoredType) {
     struct Case {
         const char* json;
@@ -384,9 +431,15 @@ TEST_F(GestureNode, ParametersAreConvertedByTheirStoredType) {
          "count: 2, maxHandNum = 3.000000, clsSmoothFactor = 1.000000, narutoGesture = 1.000000, detectionFreq: "
          "2.000000, delayFrameCount = 4.000000, scaling: 3.000000",
          nullptr},
+        {"[1.0, 0.25, 1.0, 2.0, 4.0, 3.0, -8.0]", {1.0f, 0.25f, 1.0f, 2.0f, 4.0f, 3.0f, -8.0f},  // any non-zero side
+         "count: 7, maxHandNum = 1.000000, clsSmoothFactor = 0.250000, narutoGesture = 1.000000, detectionFreq: "
+         "2.000000, delayFrameCount = 4.000000, scaling: 3.000000",
+         "detectionMaxSide -8.000000"},
+        {nullptr, {2.0f, 0.75f, 1.0f, 2.0f, 4.0f, 3.0f, 0.0f}, "get com.tavro.diz.params.gesture failed", nullptr},
     };
     for (const auto& c : cases) {
-        DIZJsonParser::setJsonValue("com.tavro.diz.params.gesture", c.json);
+        if (c.json != nullptr) DIZJsonParser::setJsonValue("com.tavro.diz.params.gesture", c.json);
+        else DIZJsonParser::clearJsonValues();
         log.take();
         start();
         untilReady(discs({}), nullptr);
@@ -421,7 +474,7 @@ TEST_F(GestureNode, DetectorIntArgumentsHeldToTheirRange) {
 TEST_F(GestureNode, OrientationByCameraAndDegrees) {
     start();
     for (const auto& [camera, degrees, code] :
-         {std::tuple{0, 90, 1}, {1, 270, 3}, {0, 45, 1}, {1, 45, 3}, {0, -1, 3}, {1, 180, 2}}) {
+         {std::tuple{0, 90, 1}, {1, 270, 3}, {0, 45, 1}, {1, 45, 3}, {2, 45, 1}, {0, -1, 3}, {1, 180, 2}}) {
         auto f = frame(0, discs({}));
         f->data.cameraId = camera;
         if (degrees >= 0) f->setAndroidTag(0, ANDROID_JPEG_ORIENTATION, std::vector<int32_t>{degrees});
@@ -450,6 +503,7 @@ TEST_F(GestureNode, TenBitFramesAreConvertedAndAFailedBufferSkipsDetection) {
     EXPECT_EQ(gesture(*f), "2");
     const auto journal = NodeTestRoot::journal("libeffect_custom");
     EXPECT_EQ(journal.back(), "detect fmt=7 96x56 orientation=3 config=271 hands=1");
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(f->data.inputImages[0].imageBuffer), 0x33u);
     const auto info = at(log.take(), "INFO");
     EXPECT_EQ(has(info, "nv21 stride 96, scanline 56 ,bufferPlanes.width 64 , bufferPlanes.height 48"), 1u);
     EXPECT_EQ(has(info, "10 bit to 8-bit conversion successful"), 1u);
@@ -468,6 +522,18 @@ TEST_F(GestureNode, TenBitFramesAreConvertedAndAFailedBufferSkipsDetection) {
     DizHostBuffers::clearLockFaults();
     EXPECT_EQ(gesture(*h), "(none)");
     EXPECT_EQ(NodeTestRoot::countCalls("libeffect_custom", "detect "), detects);
+}
+
+TEST_F(GestureNode, AnUnsupportedFormatIsRefused) {
+    root->writeControl("libeffect_custom", "{\"actions\": [2]}");
+    start();
+    ASSERT_NE(untilReady(discs({}), nullptr), nullptr);
+    auto f = frame(20, discs({{30, 24}}), DIZ_FMT_RGBA_8888);
+    log.take();
+    EXPECT_EQ(driver->runFrame(&f->data).status, -22);
+    EXPECT_EQ(has(at(log.take(), "INFO"), "buffer format (0x1) is not supported!"), 1u);
+    EXPECT_EQ(gesture(*f), "(none)");
+    EXPECT_EQ(DizHostBuffers::lockCount(f->data.inputImages[0].imageBuffer), 0);
 }
 
 // A create that fails but hands back a handle: frames pass for the node's life and the

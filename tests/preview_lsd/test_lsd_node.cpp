@@ -456,10 +456,48 @@ TEST_F(LsdNode, SwitchesAndParameters) {
         f->setParam(key, value);
         EXPECT_FALSE(node->getEnable(&f->data)) << key;
     }
-    offerUntilTaken(flat);
+    // The base's switch gates the node; a frame of another camera switches it on again.
+    {
+        auto f = frame(1, flat);
+        node->setEnable(false);
+        EXPECT_FALSE(node->getEnable(&f->data));
+        auto other = frame(1, flat, 3);
+        EXPECT_TRUE(node->getEnable(&other->data));
+        EXPECT_TRUE(node->getEnable(&f->data));  // and back: camera 0 counts anew
+    }
+    ASSERT_GT(offerUntilTaken(flat), 0);
     EXPECT_EQ(NodeLogSwitch::count(log.take(), "get com.tavro.diz.params.lsd failed"), 1u);
+    // The library's limits keep their defaults: frame num 5, confidence 0.8.
+    EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "ARC_LSD_SetLimitationIn(ptr, 5, 0.8)"), 1u);
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(last->data.inputImages[0].imageBuffer), 0x33u);  // read/write often
     std::string word;
     EXPECT_EQ(analyseToVerdict(flat, &word), 10);  // the defaults stay
+}
+
+// The 60th offered frame (frame_skip_cnt 0) starts the init thread, the 59th does not.
+TEST_F(LsdNode, TheSixtiethOfferStartsTheEngine) {
+    start();
+    for (int i = 1; i <= 60; ++i) {
+        if (i == 60) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "ARC_LSD_Init"), 0u);
+        }
+        auto f = frame(i, flat);
+        EXPECT_FALSE(driver->runFrame(&f->data).processed) << i;
+    }
+    for (int wait = 0; wait < 200 && NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "ARC_LSD_Init") == 0;
+         ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "ARC_LSD_Init"), 1u);
+}
+
+TEST_F(LsdNode, CancelRefusesANullFrame) {
+    start();
+    auto f = frame(1, flat);
+    EXPECT_EQ(node->doCancel(&f->data), 0);
+    log.take();
+    EXPECT_EQ(node->doCancel(nullptr), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "input param is NULL"), 1u);
 }
 
 }  // namespace
