@@ -343,6 +343,7 @@ int APSASDNode::doTavroASDInit() {
             t.MotionDetection_GetDefaultProcessParameters(&m_motionProcessParam, m_motionHandle);
         }
     }
+    // Bit 0 only for a detector that initialised: a failed one was released above and must not run.
     if (hdrReady) t.init_mask |= 1;
     return rc;
 }
