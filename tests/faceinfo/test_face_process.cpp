@@ -360,7 +360,9 @@ TEST_F(FaceProcess, PreviewGendersUnderTheVersionTwoConditions) {
                         {2, 0.9f, 3000, false}, {2, 0.6f, 100, false},  {2, 0.9f, 2400, false},
                         // thresholds on the ends of their ranges stay; one outside becomes 0 or 8000
                         {2, 0.9f, 1500, false, "0.6", "1000"}, {2, 0.9f, 100, false, "1.0", "2400"},
-                        {2, 0.9f, 3000, true, "0.6", "900"},   {2, 0.1f, 100, true, "1.5", "2400"}};
+                        {2, 0.9f, 3000, true, "0.6", "900"},   {2, 0.1f, 100, true, "1.5", "2400"},
+                        {2, 0.9f, 7500, true, "0.6", "8000"},  {2, 0.9f, 7500, true, "0.6", "9000"},
+                        {2, 0.1f, 100, true, "-0.5", "2400"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.lumaThreshold) + " " + row.isoThreshold);
         root.fbDefault(2, 0, 0, 0, std::string("\"genderFaceLumaRatioThreshold\": \"") + row.lumaThreshold +
@@ -556,6 +558,12 @@ TEST_F(FaceProcess, InnerStepRefusalTraceAndMaskCopyFailure) {
                                                    : android::faceInfoProcessV1(r.get(), nullptr, planes);
             EXPECT_EQ(status, -4);
             EXPECT_EQ(linesAt(log.take(), "ERROR", row.nullParam), 1u);
+            android::faceInfo_processParam_t p0{};
+            faceinfov1::faceInfo_processParam_t p1{};
+            EXPECT_EQ(row.generation == 0 ? android::faceInfo_process(nullptr, &p0, planes)
+                                          : android::faceInfoProcessV1(nullptr, &p1, planes),
+                      -4);
+            EXPECT_EQ(linesAt(log.take(), "ERROR", "param is null, return"), 1u);
         }
         {
             g_dizInterfaceLogInfo.traceSwitch = 1;
@@ -576,6 +584,11 @@ TEST_F(FaceProcess, InnerStepRefusalTraceAndMaskCopyFailure) {
         EXPECT_EQ(r.block().skinMaskData, nullptr);
         if (row.generation == 0) android::faceInfoUnregisterV0(r.get());
         else android::faceInfoUnregisterV1(r.get());
+        // Without a handle the inner step refuses first.
+        const int status = row.generation == 0 ? android::faceInfo_process(r.get(), nullptr, planes)
+                                               : android::faceInfoProcessV1(r.get(), nullptr, planes);
+        EXPECT_EQ(status, -2);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "g_faceInfoHandle is null, return"), 1u);
     }
 }
 
