@@ -177,6 +177,13 @@ TEST_F(FaceProcess, SkipsRefusalsAndDynamicBypass) {
                   return framedBy(m, "buffer addr0: ", ", hardwareBuffer: " + slot0 + ", faceinfoFrameIdx: 0");
               }),
               1u);
+    // No face found and the process done: slot 0 is analysed again.
+    ASSERT_EQ(r.params().getValue("faceinfo_process_done"), "1");
+    b.snapFaceFFdData.faceNum = 0;
+    EXPECT_EQ(android::faceInfoProcessV0(r.get()), 0);
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "reprocess"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "copyImageBuffer: " + slot0), 1u);
     // A RAW16 frame: 0, nothing written.
     FaceRequest raw(1, 64, 48, DIZ_FMT_RAW16);
     raw.block().snapFaceFFdData.faceNum = 7;
@@ -533,6 +540,27 @@ TEST_F(FaceProcess, GalleryRequestWithoutKeysTakesTheDefaults) {
 
 // The inner step of each generation: its null parameter record line, the trace section around the
 // factory's run, and the parallel mask copy that cannot be had.
+// A single JPEG from another application takes "jpeg_real_orientation", 270 without it.
+TEST_F(FaceProcess, SingleJpegFromAnotherApplicationOrientation) {
+    struct Row {
+        const char* orientation;
+        const char* line;
+    };
+    for (const Row& row : {Row{nullptr, "deviceOrientation: 270, frontCameraFlag: 0, faceBeautyLevel: 0"},
+                           Row{"90", "deviceOrientation: 90, frontCameraFlag: 0, faceBeautyLevel: 0"}}) {
+        FaceRequest r(1, 320, 240);
+        r.get()->cameraId = 0;
+        twoFaces(r);
+        r.set("is_single_jpeg_from_3rd_app", "1");
+        if (row.orientation != nullptr) r.set("jpeg_real_orientation", row.orientation);
+        ASSERT_EQ(android::faceInfoRegisterV0(r.get()), 0);
+        LogCapture log;
+        ASSERT_EQ(android::faceInfoProcessV0(r.get()), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", row.line), 1u);
+        android::faceInfoUnregisterV0(r.get());
+    }
+}
+
 TEST_F(FaceProcess, InnerStepRefusalTraceAndMaskCopyFailure) {
     writeVegaModels(root);
     root.fbDefault(0, 0, 0, 0);
