@@ -86,6 +86,15 @@ TEST(FaceMetadata, ValuesFromTheMetadata) {
     n.request.add<int32_t>(ANDROID_SENSOR_SENSITIVITY, {800});
     ASSERT_EQ(n.run(), 0);
     EXPECT_EQ(n.param.iso, 800);
+    // Without "zoom_ratio" the zoom is 1.0; without "face_beauty_type" the type is 0.
+    EXPECT_EQ(n.param.zoomRatio, 100);
+    ASSERT_EQ(n.runV1(), 0);
+    EXPECT_EQ(n.paramV1.faceBeautyType, 0);
+    // Without the sensitivity tag it is 0.
+    Meta b;
+    b.request.add<int32_t>(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, {150});
+    ASSERT_EQ(b.run(), 0);
+    EXPECT_EQ(b.param.iso, 0);
     DIZMemTrace::Native::free(n.request.get()->logicMeta[0]);
     n.request.get()->logicMeta[0] = nullptr;
     EXPECT_EQ(n.run(), -2);
@@ -112,6 +121,12 @@ TEST(FaceMetadata, PlatformAndCaptureTags) {
     platform.genderScore[0] = 80;
     platform.genderClass[1] = 100;  // class 100 counts as 1 in generation 1 only (gen 0: "face_data" only)
     platform.genderScore[1] = 70;
+    {
+        Meta nine;
+        nine.request.addFaceTag("com.tavro.PlatformFaceROIInfoDIZ", platformFaces(9, 640, 480));
+        ASSERT_EQ(nine.run(), 0);
+        EXPECT_EQ(nine.param.preFaceNum, 9);
+    }
     m.request.addFaceTag("com.tavro.PlatformFaceROIInfoDIZ", platform);
     LogMasksOn masks;
     LogCapture log;
@@ -291,6 +306,35 @@ TEST(FaceMetadata, FaceDataLengthDecides) {
             EXPECT_EQ(m.param.preFaceNum, 1);
         }
     }
+    // A text of exactly 1001 characters is parsed (too short to hold the face-detection size).
+    {
+        Meta cut;
+        cut.request.addFaceTag("com.tavro.PlatformFaceROIInfoDIZ", platformFaces(1, 4000, 3000));
+        cut.faceData(1, 1000, 750, {{{100, 100, 50, 50}}});
+        const std::string text = cut.request.params().getValue("face_data").substr(0, 1001);
+        cut.request.set("face_data", text);
+        log.take();
+        ASSERT_EQ(cut.run(), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "KEY_FACE_DATA: length: 1001, data: " + text.substr(0, 100) + " ......"), 1u);
+        EXPECT_EQ(cut.param.preFaceNum, 1);
+        EXPECT_EQ(faceinfo::previewGenderAvailable(0), 0);
+    }
+    // A face whose coordinates sum to 0 falls back to the tags; a negative face count takes no face.
+    struct Counted {
+        int count;
+        std::vector<std::array<int, 4>> boxes;
+        uint8_t available;
+    };
+    for (const Counted& c : {Counted{1, {{{0, 0, 0, 0}}}, 0}, Counted{-1, {}, 1}}) {
+        Meta d;
+        d.faceData(c.count, 1000, 750, c.boxes);
+        log.take();
+        ASSERT_EQ(d.run(), 0);
+        EXPECT_EQ(d.param.preFaceNum, 0) << c.count;
+        EXPECT_EQ(faceinfo::previewGenderAvailable(0), c.available) << c.count;
+        EXPECT_EQ(linesAt(log.take(), "INFO", "Use KEY_FACE_DATA data! keyFaceData.length ", false), c.available)
+            << c.count;
+    }
     // A face of zero coordinates, or a face-detection width under 101, falls back to the tags.
     Meta m;
     m.faceData(1, 100, 75, {{{10, 10, 10, 10}}});
@@ -320,6 +364,27 @@ TEST(FaceMetadata, RearSelfieMirrorAndFrontZoom) {
     EXPECT_EQ(m.faces[0].rect[2], 700);
     EXPECT_EQ(m.faces[0].rect[3], 350);
     DIZJsonParser::clearJsonValues();
+    // The mirror needs both the rear-selfie mode and the mirror switch: each alone leaves the face.
+    struct Mirror {
+        bool mode, mirror;
+    };
+    for (const Mirror& r : {Mirror{false, true}, Mirror{true, false}}) {
+        Meta u(1000, 800);
+        if (r.mirror) DIZJsonParser::setJsonValue("com.tavro.rear.self.mirror", "[1]");
+        if (r.mode) u.request.set("rearSelfMode", "1");
+        u.request.set(DIZCropUtils::kRearRealZoomKey, "2.0");
+        u.faceData(1, 1000, 800, {{{100, 200, 100, 40}}});
+        LogMasksOn masks;
+        LogCapture log;
+        ASSERT_EQ(u.run(), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "get com.tavro.rear.self.mirror fail"), r.mirror ? 0u : 1u);
+        ASSERT_EQ(u.param.preFaceNum, 1);
+        EXPECT_EQ(u.faces[0].rect[0], 100) << r.mode;
+        EXPECT_EQ(u.faces[0].rect[1], 200) << r.mode;
+        EXPECT_EQ(u.faces[0].rect[2], 200) << r.mode;
+        EXPECT_EQ(u.faces[0].rect[3], 240) << r.mode;
+        DIZJsonParser::clearJsonValues();
+    }
 
     DizBufferPlanes planes;
     planes.width = 1000;
@@ -334,6 +399,22 @@ TEST(FaceMetadata, RearSelfieMirrorAndFrontZoom) {
     EXPECT_EQ(f[0].rect[2], 999);
     EXPECT_EQ(f[0].rect[1], 0);
     EXPECT_EQ(f[0].rect[3], 600);
+    // Results of -1 become 0, results of exactly W or H become W - 1 or H - 1.
+    struct Edge {
+        uint32_t w, h;
+        int32_t in[4], out[4];
+    };
+    const Edge edges[] = {{1000, 800, {250, 199, 750, 600}, {0, 0, 999, 799}},
+                          {1002, 802, {250, 200, 300, 300}, {0, 0, 99, 199}}};
+    for (const Edge& e : edges) {
+        DizBufferPlanes p;
+        p.width = e.w;
+        p.height = e.h;
+        cv_face_t g[1] = {};
+        std::memcpy(g[0].rect, e.in, sizeof(e.in));
+        EXPECT_EQ(android::faceInfoFrontZoom(g, 1, 2.0f, &p), 0);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(g[0].rect[k], e.out[k]) << e.w << " edge " << k;
+    }
     int v = 300;
     EXPECT_EQ(android::centerTransformValueForZoom(v, 500, 2.0f), 400);
     // Beyond int32 the value saturates (a zoom of 0 or a huge distance).
@@ -347,16 +428,18 @@ TEST(FaceMetadata, RearSelfieMirrorAndFrontZoom) {
         const char* cropStage;
         bool zoomed;
     };
-    for (const Row& r : {Row{"1.0009", "0", false}, Row{"1.001", "0", true}, Row{"2", "16", false}}) {
+    // A null text leaves the parameter out.
+    for (const Row& r : {Row{"1.0009", "0", false}, Row{"1.001", "0", true}, Row{"2", "16", false},
+                         Row{nullptr, "0", false}, Row{"2", nullptr, true}}) {
         Meta z(1000, 800);
         z.request.get()->cameraId = 1;
-        z.request.set("zoom_ratio", r.zoom);
-        z.request.set("crop_stage", r.cropStage);
+        if (r.zoom != nullptr) z.request.set("zoom_ratio", r.zoom);
+        if (r.cropStage != nullptr) z.request.set("crop_stage", r.cropStage);
         PlatformFaceROIInfo platform = platformFaces(1, 1000, 800);
         platform.faces[0] = {300, 100, 600, 400, {}};
         z.request.addFaceTag("com.tavro.PlatformFaceROIInfoDIZ", platform);
         ASSERT_EQ(z.run(), 0);
-        EXPECT_EQ(z.faces[0].rect[0] != 300, r.zoomed) << r.zoom;
+        EXPECT_EQ(z.faces[0].rect[0] != 300, r.zoomed) << (r.zoom != nullptr ? r.zoom : "-");
     }
 }
 

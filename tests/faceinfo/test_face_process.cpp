@@ -177,6 +177,13 @@ TEST_F(FaceProcess, SkipsRefusalsAndDynamicBypass) {
                   return framedBy(m, "buffer addr0: ", ", hardwareBuffer: " + slot0 + ", faceinfoFrameIdx: 0");
               }),
               1u);
+    // No face found and the process done: slot 0 is analysed again.
+    ASSERT_EQ(r.params().getValue("faceinfo_process_done"), "1");
+    b.snapFaceFFdData.faceNum = 0;
+    EXPECT_EQ(android::faceInfoProcessV0(r.get()), 0);
+    lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "reprocess"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "copyImageBuffer: " + slot0), 1u);
     // A RAW16 frame: 0, nothing written.
     FaceRequest raw(1, 64, 48, DIZ_FMT_RAW16);
     raw.block().snapFaceFFdData.faceNum = 7;
@@ -360,7 +367,9 @@ TEST_F(FaceProcess, PreviewGendersUnderTheVersionTwoConditions) {
                         {2, 0.9f, 3000, false}, {2, 0.6f, 100, false},  {2, 0.9f, 2400, false},
                         // thresholds on the ends of their ranges stay; one outside becomes 0 or 8000
                         {2, 0.9f, 1500, false, "0.6", "1000"}, {2, 0.9f, 100, false, "1.0", "2400"},
-                        {2, 0.9f, 3000, true, "0.6", "900"},   {2, 0.1f, 100, true, "1.5", "2400"}};
+                        {2, 0.9f, 3000, true, "0.6", "900"},   {2, 0.1f, 100, true, "1.5", "2400"},
+                        {2, 0.9f, 7500, true, "0.6", "8000"},  {2, 0.9f, 7500, true, "0.6", "9000"},
+                        {2, 0.1f, 100, true, "-0.5", "2400"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.lumaThreshold) + " " + row.isoThreshold);
         root.fbDefault(2, 0, 0, 0, std::string("\"genderFaceLumaRatioThreshold\": \"") + row.lumaThreshold +
@@ -531,6 +540,27 @@ TEST_F(FaceProcess, GalleryRequestWithoutKeysTakesTheDefaults) {
 
 // The inner step of each generation: its null parameter record line, the trace section around the
 // factory's run, and the parallel mask copy that cannot be had.
+// A single JPEG from another application takes "jpeg_real_orientation", 270 without it.
+TEST_F(FaceProcess, SingleJpegFromAnotherApplicationOrientation) {
+    struct Row {
+        const char* orientation;
+        const char* line;
+    };
+    for (const Row& row : {Row{nullptr, "deviceOrientation: 270, frontCameraFlag: 0, faceBeautyLevel: 0"},
+                           Row{"90", "deviceOrientation: 90, frontCameraFlag: 0, faceBeautyLevel: 0"}}) {
+        FaceRequest r(1, 320, 240);
+        r.get()->cameraId = 0;
+        twoFaces(r);
+        r.set("is_single_jpeg_from_3rd_app", "1");
+        if (row.orientation != nullptr) r.set("jpeg_real_orientation", row.orientation);
+        ASSERT_EQ(android::faceInfoRegisterV0(r.get()), 0);
+        LogCapture log;
+        ASSERT_EQ(android::faceInfoProcessV0(r.get()), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", row.line), 1u);
+        android::faceInfoUnregisterV0(r.get());
+    }
+}
+
 TEST_F(FaceProcess, InnerStepRefusalTraceAndMaskCopyFailure) {
     writeVegaModels(root);
     root.fbDefault(0, 0, 0, 0);
@@ -556,6 +586,12 @@ TEST_F(FaceProcess, InnerStepRefusalTraceAndMaskCopyFailure) {
                                                    : android::faceInfoProcessV1(r.get(), nullptr, planes);
             EXPECT_EQ(status, -4);
             EXPECT_EQ(linesAt(log.take(), "ERROR", row.nullParam), 1u);
+            android::faceInfo_processParam_t p0{};
+            faceinfov1::faceInfo_processParam_t p1{};
+            EXPECT_EQ(row.generation == 0 ? android::faceInfo_process(nullptr, &p0, planes)
+                                          : android::faceInfoProcessV1(nullptr, &p1, planes),
+                      -4);
+            EXPECT_EQ(linesAt(log.take(), "ERROR", "param is null, return"), 1u);
         }
         {
             g_dizInterfaceLogInfo.traceSwitch = 1;
@@ -576,6 +612,11 @@ TEST_F(FaceProcess, InnerStepRefusalTraceAndMaskCopyFailure) {
         EXPECT_EQ(r.block().skinMaskData, nullptr);
         if (row.generation == 0) android::faceInfoUnregisterV0(r.get());
         else android::faceInfoUnregisterV1(r.get());
+        // Without a handle the inner step refuses first.
+        const int status = row.generation == 0 ? android::faceInfo_process(r.get(), nullptr, planes)
+                                               : android::faceInfoProcessV1(r.get(), nullptr, planes);
+        EXPECT_EQ(status, -2);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "g_faceInfoHandle is null, return"), 1u);
     }
 }
 

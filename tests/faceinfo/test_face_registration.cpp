@@ -130,6 +130,11 @@ TEST_F(FaceRegistration, FailuresAndASecondRegister) {
     FaceRequest request;
     const size_t withRequest = DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count;
     EXPECT_EQ(android::faceInfoRegisterV0(nullptr), -2);
+    for (int (*init)(android::AlgoProcessData*) : {android::faceInfo_init, android::faceInfoInitV1}) {
+        LogCapture nullLog;
+        EXPECT_EQ(init(nullptr), -2);
+        EXPECT_EQ(linesAt(nullLog.take(), "ERROR", "param is null, return"), 1u);
+    }
     ASSERT_EQ(android::faceInfoRegisterV0(request.get()), 0);
     faceinfo::FaceInfoHandle* first = faceinfo::handleV0();
     LogCapture log;
@@ -200,20 +205,23 @@ TEST_F(FaceRegistration, DebugSwitchFile) {
         const char* text;
         int status;
         int fbdump, dumpFlag, snapOut, orientation, exMode;
+        int drawRect = 0, drawAttr = 0;
     };
     const Row rows[] = {
         {nullptr, -1, 0, 0, 0, 0, -1},
         {"header only\n", 0, 0, 0, 0, 0, -1},
+        {"FaceInfoParams:\n", 0, 0, 0, 0, 0, -1},
         {"x\nFaceInfoParams:\na\n1\nb\n2\nc\n0\nd\n0\ne\n4\nf\n90\ng\n0\nh\n0\ni\n2\n", 0, 1, 2, 4, 90, 2},
         {"FaceInfoParams:\na\n1\nb\n1\nc\n0\nd\n0\ne\n0\nf\n0\ng\n0\nh\n0\ni\n5\n", 0, 1, 1, 0, 0, -1},
         {"FaceInfoParams:\na\n0\nb\n0\nc\n0\nd\n0\ne\n0\nf\n0\ng\n0\nh\n0\ni\n3\n", 0, 0, 0, 0, 0, -1},
         {"FaceInfoParams:\na\n0\nb\n0\nc\n0\nd\n0\ne\n0\nf\n0\ng\n0\nh\n0\ni\n0\n", 0, 0, 0, 0, 0, 0},
         {"FaceInfoParams:\na\n3\nFbParams:\nmode\n7\n", 0, 3, 0, 0, 0, -1},
+        {"FaceInfoParams:\na\n0\nb\n0\nc\n5\nd\n6\n", 0, 0, 0, 0, 0, -1, 5, 6},
     };
     for (const Row& r : rows) {
         if (r.text != nullptr) root.write(root.camera("config/fbparam.txt"), r.text);
         else ::remove(root.camera("config/fbparam.txt").c_str());
-        d.snapOutFlag = 9;
+        d.fbdumpMode = d.dumpFlag = d.drawRectFlag = d.drawAttrFlag = d.snapOutFlag = 9;
         LogMasksOn masks;
         LogCapture log;
         EXPECT_EQ(android::faceInfo_debug(), r.status);
@@ -222,6 +230,8 @@ TEST_F(FaceRegistration, DebugSwitchFile) {
         EXPECT_EQ(d.dumpFlag, r.dumpFlag);
         EXPECT_EQ(d.snapOutFlag, r.snapOut);
         EXPECT_EQ(d.detectExMode, r.exMode);
+        EXPECT_EQ(d.drawRectFlag, r.drawRect);
+        EXPECT_EQ(d.drawAttrFlag, r.drawAttr);
         if (r.status == 0) {
             EXPECT_EQ(d.deviceOrientation, r.orientation);
             EXPECT_NE(d.currentTime[0], '\0');
@@ -406,6 +416,19 @@ TEST_F(FaceRegistration, VegaBindingAndItsLogSwitch) {
     }
     EXPECT_EQ(countContaining(journal("libvega_common"), "vega_common_set_debug(1)"), 1);
     EXPECT_TRUE(faceinfo::handleV1()->faceInfoFactoryPtr->hasStrategy());
+    // The SDK log follows a dump mode above 0 or a dump flag of 1 or more.
+    struct Switch {
+        const char* text;
+        int calls;
+    };
+    for (const Switch& sw : {Switch{"FaceInfoParams:\nfbdumpMode\n0\ndumpFlag\n1\n", 1},
+                             Switch{"FaceInfoParams:\nfbdumpMode\n0\ndumpFlag\n0\n", 0}}) {
+        SCOPED_TRACE(sw.text);
+        root.write(root.camera("config/fbparam.txt"), sw.text);
+        standin_journal_clear("libvega_common");
+        EXPECT_EQ(android::faceInfoDebugV1(), 0);
+        EXPECT_EQ(countContaining(journal("libvega_common"), "vega_common_set_debug(1)"), sw.calls);
+    }
     android::faceInfoUnregisterV1(request.get());
     EXPECT_EQ(g_vega_common_detect_lib, nullptr);
     // Every symbol is optional: a missing one is named and left null.

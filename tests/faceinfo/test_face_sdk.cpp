@@ -117,6 +117,8 @@ TEST(FaceSdkBinding, RequiredSymbolsByFaceInfoVersion) {
         ASSERT_NE(g_ai_face_detect_lib, nullptr);
         EXPECT_EQ(g_ai_face_detect_lib->handle != nullptr, row.status == 0);
         EXPECT_EQ(g_ai_face_detect_lib->cv_face_detect_ex != nullptr, row.detectEx);
+        // A closed library leaves no entry in the table to call into.
+        if (row.status != 0) EXPECT_EQ(g_ai_face_detect_lib->cv_face_create_detector, nullptr);
         const std::vector<LogLine> lines = log.take();
         EXPECT_EQ(linesAt(lines, "INFO", "ALLOC g_ai_face_detect_lib " + pointerText(g_ai_face_detect_lib)), 1u);
         if (row.log != nullptr) EXPECT_EQ(linesAt(lines, "ERROR", row.log, !noLibrary), 1u) << row.log;
@@ -158,7 +160,19 @@ TEST(FaceSdkBinding, TableAllocationAndTheVegaHandle) {
     EXPECT_EQ(messageAt(info.front().text), "E");
     EXPECT_EQ(info.back().text.rfind("[INFO][ ALGO_FACEINFO ] ", 0), 0u);
     EXPECT_EQ(messageAt(info.back().text), "X");
+    // The beauty-file parser logs at level 1: its level-2 construction line stays out.
+    for (const LogLine& l : lines) EXPECT_EQ(l.text.find("construct BeautyParamsParse"), std::string::npos);
     android::faceInfoUnLoadlibV1();
+    // No request, and a library that cannot be opened.
+    for (int (*load)(android::AlgoProcessData*) : {android::faceInfoLoadlib, android::faceInfoLoadlibV1}) {
+        EXPECT_EQ(load(nullptr), -2);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "param is null, return"), 1u);
+    }
+    FaceRoot none;
+    none.removeLib("libvega_common.so");
+    EXPECT_EQ(android::faceInfoLoadlibV1(&request), -3);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "loadlibrary: /odm/lib64/libvega_common.so load failed reason = ", false), 1u);
+    EXPECT_EQ(g_vega_common_detect_lib, nullptr);
 }
 
 // The binding reads the beauty file's node of the request's capture mode and camera.
