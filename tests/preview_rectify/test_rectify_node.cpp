@@ -408,6 +408,10 @@ TEST_F(RectifyNode, FirstFrameWaitsForRegistration) {
         if (round == 0) {
             ASSERT_TRUE(start(*frames[0]));
         } else {
+            // A stream stopped before its first frame leaves no completion behind for the next.
+            ASSERT_EQ(driver->startStream(&frames[0]->data), 0);
+            android::AlgoPreviewProcessData idle;
+            ASSERT_EQ(driver->stopStream(&idle), 0);
             ASSERT_EQ(driver->startStream(&frames[0]->data), 0);  // a new stream after doUninit
         }
         log.clear();
@@ -661,6 +665,44 @@ TEST(RectifyNodeRules, EntryRule) {
     }
 }
 
+// The enable answer joins the entry rule, the base's switch and the rectify switch (any non-zero
+// value enables, 1 before doInit); null records are refused after the base's teardown.
+TEST(RectifyNodeRules, EnableAnswerAndNullRecords) {
+    rectifytest::Log log;
+    android::AlgoPreviewProcessData f;
+    f.logicCameraId = 2;
+    f.inputImages.resize(1);  // role 0 on the ultra-wide camera
+    android::DIZRectifyNode fresh;
+    EXPECT_TRUE(fresh.getEnable(&f));
+    fresh.setEnable(false);
+    EXPECT_FALSE(fresh.getEnable(&f));
+    struct Case {
+        const char* property;
+        bool want;
+    } const cases[] = {{"-1", true}, {"0", false}, {"2", true}};
+    android::AlgoPreviewProcessData other;  // the main camera: no init thread
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.property);
+        dizandroid::clearProperties();
+        dizandroid::setProperty("vendor.diz.rectify.enable", c.property);
+        g_PropEnableFlag = true;
+        android::DIZRectifyNode n;
+        ASSERT_EQ(n.doInit(&other), 0);
+        g_PropEnableFlag = false;
+        EXPECT_EQ(n.getProcessQueueMaxLength(), 8);
+        EXPECT_EQ(n.getEnable(&f), c.want);
+        EXPECT_EQ(n.doUninit(&other), 0);
+    }
+    dizandroid::clearProperties();
+    android::DIZRectifyNode n;
+    log.clear();
+    EXPECT_EQ(n.doProcess(nullptr), -22);
+    const int uninits = android::DIZAlgoNode::baseUninits();
+    EXPECT_EQ(n.doUninit(nullptr), -22);
+    EXPECT_EQ(android::DIZAlgoNode::baseUninits() - uninits, 1);
+    EXPECT_EQ(log.exact("input param is NULL"), 2u);
+}
+
 }  // namespace
 
 namespace {
@@ -680,17 +722,18 @@ TEST(RectifyNodeRules, InitKeys) {
         bool bound, satUltraWide;   // bindCpuCores called; SAT main entry from the ultra-wide rectified
     } const cases[] = {
         {{7, 2, 5, 100, 60, 300, 0, 0}, 255, 1, {7, 2, 5, 100, 60, 300, 0, 0}, false, true},
+        {{7, 2, 5, 100, 60, 300, 0, 0}, 255, -3, {7, 2, 5, 100, 60, 300, 0, 0}, false, true},
         {{7, 2, 5, 100, 60, 300, 0}, mask, -1, {7, 2, -1, 3441, 50, 210, 1, 1}, true, false},
         {{7, 2, 5, 100, 60, 300, 0, 0, 9}, 255, 0, {7, 2, -1, 3441, 50, 210, 1, 1}, false, false},
     };
     rectifytest::Log log;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.config.size());
+        SCOPED_TRACE(std::to_string(c.config.size()) + " values, SAT rectify " + std::to_string(c.satRectify));
         log.clear();
         DIZJsonParser::clearJsonValues();
         DIZJsonParser::setJsonInts("com.tavro.diz.params.rectify", c.config);
         DIZJsonParser::setJsonInts("com.tavro.diz.rectify.bindCpuCores", {c.cores});
-        if (c.satRectify >= 0) DIZJsonParser::setJsonInts("com.tavro.diz.satrectify.enable", {c.satRectify});
+        if (c.satRectify != -1) DIZJsonParser::setJsonInts("com.tavro.diz.satrectify.enable", {c.satRectify});
         android::DIZCmdThread::clearJournal();
         android::DIZRectifyNode n;
         android::AlgoPreviewProcessData f;
