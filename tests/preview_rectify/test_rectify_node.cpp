@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <system/camera_metadata.h>
 
+#include <dlfcn.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -182,6 +184,14 @@ TEST_F(RectifyNode, BothEnginesStraightenTheGrid) {
         else
             EXPECT_EQ(log.exact("Rectify Lib Version: Rectify 3.2.0"), 1u);
         const bool maps = c.statics.distortion;
+        if (c.arc) {
+            // The ArcSoft engine is made in mode 5; the raw calibration comes with a 3264 x 2448 crop.
+            const auto j = rectifytest::journal(kArcLib);
+            EXPECT_EQ(std::count(j.begin(), j.end(), std::string("ARC_DC_Init(ptr, 5)")), 1);
+            const std::vector<int32_t> crop = maps ? std::vector<int32_t>{0, 0, kWidth, kHeight}
+                                                   : std::vector<int32_t>{0, 0, 3264, 2448};
+            EXPECT_EQ(rectifytest::lastRect(kArcLib, "crop"), crop);
+        }
         EXPECT_EQ(log.exact("Read DualCam Calibration data error!"), maps ? 1u : 0u);
         EXPECT_EQ(log.exact("rectifyPrepareParam X"), maps ? 1u : 0u);
         EXPECT_EQ(log.exact("rectifyRegister rectifyPrepareParam failed: -22, try to rectifyPrepareArcsoftParam!"),
@@ -554,18 +564,23 @@ TEST_F(RectifyNode, RegistrationFailuresAndPaths) {
         {"dual packet tavrx is an older blob", 1, {true, false, dualPacket("tavrx", 16, 16)}, "", "", 0,
          {"Read RectifyPacketHeader error, could be old calibration bin!"}},
         {"dual packet length 0", 1, {true, true, dualPacket("ruvi", 0, 16)}, "", "", 0,
-         {"pCaliData is NULL", "try to rectifyPrepareArcsoftParam!"}},
+         {"pCaliData is NULL", "=rectifyRegister rectifyPrepareParam failed: -1, try to rectifyPrepareArcsoftParam!"}},
         {"dual packet length past its end", 1, {true, true, dualPacket("ruvi", 17, 16)}, "", "", 0,
          {"pCaliData is NULL", "try to rectifyPrepareArcsoftParam!"}},
         {"calibration refused", 1, {true, true, {}}, "lib_rectify:{\"status\": {\"getWideSingleCalibrationData\": -5}}", "", 0,
-         {"Get calibration data failed, ret -5", "m_asSetCalib success 0"}},
+         {"Get calibration data failed, ret -5", "=rectifyRegister rectifyPrepareParam failed: -1, try to rectifyPrepareArcsoftParam!", "m_asSetCalib success 0"}},
         {"maps refused", 1, {true, false, {}}, "lib_rectify:{\"status\": {\"WideAngleDistortionProcessFast\": -6}}", "",
-         -22, {"WideAngleDistortionProcessFast failed -6"}},
+         -22, {"WideAngleDistortionProcessFast failed -6", "=rectifyRegister rectifyPrepareParam failed: -1, try to rectifyPrepareArcsoftParam!"}},
         {"ArcSoft engine creation", 1, {}, "libarcsoft_distortion_correction:{\"fail_init\": -3}", "", -3,
          {"ARC_DC_Init failed, ret -3", "rectifyRegister init failed: -3"}},
         {"own engine creation", 0, {}, "lib_rectify:{\"fail_init\": -4}", "", -4, {"DC_APIInit failed, ret -4"}},
         {"crop size refused", 1, {}, "libarcsoft_distortion_correction:{\"status\": {\"ARC_DC_SET_CropSize\": -7}}", "",
-         -1, {"ARC_DC_SET_CropSize failed -7"}},
+         -1, {"ARC_DC_SET_CropSize failed -7", "=rectifyRegister init failed: -1"}},
+        {"raw calibration refused", 1, {false, true, {}},
+         "libarcsoft_distortion_correction:{\"status\": {\"ARC_DC_SET_CaliData\": -8}}", "", -1,
+         {"m_asSetCalib failed -8", "=rectifyRegister init failed: -1"}},
+        {"map info refused", 1, {}, "libarcsoft_distortion_correction:{\"status\": {\"ARC_DC_SET_MapInfo\": -9}}", "",
+         -1, {"ARC_DC_SET_MapInfo failed -9", "=rectifyRegister init failed: -1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -589,6 +604,45 @@ TEST_F(RectifyNode, RegistrationFailuresAndPaths) {
         for (const char* line : c.lines)
             EXPECT_GE(line[0] == '=' ? log.exact(line + 1) : log.count(line), 1u) << line;
         stop();
+    }
+}
+
+// Each loader answers -1 for a library that cannot be opened or lacks an entry point, and
+// leaves none of them open.
+TEST_F(RectifyNode, LoadersRefuseMissingLibrariesAndSymbols) {
+    struct Case {
+        const char* what;
+        bool arc;               // the ArcSoft loader, else the own one
+        std::string variant;    // "-": remove the library
+        const char* library;
+        const char* line;
+    } const cases[] = {
+        {"ArcSoft loader, no own library", true, "-", "lib_rectify.so", "dlopen /odm/lib64/lib_rectify.so failed, "},
+        {"ArcSoft loader, no ArcSoft library", true, "-", "libarcsoft_distortion_correction.so", "dlopen failed "},
+        {"ArcSoft loader, no calibration symbol", true, "arcdc-nocalidata", "libarcsoft_distortion_correction.so",
+         "dlsym m_asSetCalib failed "},
+        {"own loader, no library", false, "-", "lib_rectify.so", "dlopen failed "},
+        {"own loader, no uninit", false, "rectify-nouninit", "lib_rectify.so", "loadlibrary: find DC_APIUninit failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        useRoot();
+        if (c.variant == "-")
+            ::remove(root->lib64(c.library).c_str());
+        else
+            root->useVariant(c.variant, c.library);
+        android::DIZRectifyNode n;
+        android::DizRectifyLibHandle handle{};
+        log.clear();
+        EXPECT_EQ(c.arc ? n.rectifyLoadLibArc(&handle) : n.rectifyLoadLibTavro(), -1);
+        EXPECT_GE(log.count(c.line), 1u) << c.line;
+        // The own library stays open (never unloaded) when the ArcSoft one is the one missing.
+        if (handle.ownHandle != nullptr) dlclose(handle.ownHandle);
+        EXPECT_EQ(handle.arcHandle, nullptr);
+        android::AlgoPreviewProcessData empty;
+        EXPECT_EQ(n.rectifyUnregister(&empty), 0);
+        EXPECT_EQ(standin_handle_count(kOwnLib), 0);
+        EXPECT_EQ(standin_handle_count(kArcLib), 0);
     }
 }
 
@@ -623,6 +677,11 @@ TEST(RectifyNodeRules, SetUpStepsWithoutRecords) {
     EXPECT_EQ(log.exact("rectifyRegister NULL param!"), 1u);
     EXPECT_EQ(n.rectifyLoadLibArc(nullptr), -1);
     EXPECT_EQ(log.exact("pLibHandle is NULL"), 1u);
+    EXPECT_EQ(n.rectifyUnregister(nullptr), -1);
+    auto* record = static_cast<android::RectifyParam*>(
+        DIZMemTrace::Native::calloc(1, sizeof(android::RectifyParam), "test_rectify_node.cpp", __LINE__));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(android::DIZRectifyNode::rectifyDestroyParam(record), 0);
     // Without a registered library the frame is refused (the two addresses are logged).
     EXPECT_EQ(n.rectifyProcess(&frame), -1);
     EXPECT_EQ(log.around("param: ", " is NULL return"), 1u);
