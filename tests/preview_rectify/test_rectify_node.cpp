@@ -348,6 +348,8 @@ TEST_F(RectifyNode, FramesWithoutTheirSizesAreNotHandedBack) {
         EXPECT_EQ(driver->runFrame(&f->data).fate, DIZFrameFate::Forwarded);
         EXPECT_EQ(log.exact(c.line), 1u);
         EXPECT_EQ(log.count("rectifyProcess X"), 0u);
+        EXPECT_EQ(node->rectifyProcess(&f->data), -1);
+        EXPECT_EQ(log.count("rectifyProcess X"), 0u);
         stop();
     }
 }
@@ -514,10 +516,14 @@ TEST_F(RectifyNode, OtherCamerasAndFailedRegistrationsPassUnchanged) {
         log.clear();
         for (int i = 1; i <= 2; ++i) {
             auto f = rectifyFrame(i, bent, c.camera, c.statics);
+            log.clear();
             const auto r = driver->runFrame(&f->data);
             // The enable answer comes before the wait: a first frame may still meet registration
             // in progress and be handed back unchanged.
             if (i == 2 || r.fate != DIZFrameFate::Delivered) EXPECT_EQ(r.fate, c.fate);
+            // No entry corrected: the frame's status is 0.
+            if (r.fate == DIZFrameFate::Delivered)
+                EXPECT_EQ(log.around("rectifyProcess X, ret: 0, process_time: ", " ms"), 1u);
             EXPECT_EQ(readLuma(f->data.inputImages[0].imageBuffer, kWidth, kHeight).y, bent.y);
         }
         EXPECT_EQ(node->registrationResult(), c.result);
@@ -703,6 +709,29 @@ TEST(RectifyNodeRules, OrientationCodes) {
     const int32_t cases[][2] = {{0, 1},   {45, 1},  {46, 2},  {135, 2}, {136, 4}, {225, 4},
                                 {226, 3}, {315, 3}, {316, 1}, {359, 1}, {-90, 1}};
     for (const auto& c : cases) EXPECT_EQ(android::DIZRectifyNode::convertToArcsoftOrientation(c[0]), c[1]) << c[0];
+}
+
+// Buffer format to engine image format: NV21 and YUV420 alike in both records, any other
+// (P010 here) by engine.
+TEST(RectifyNodeRules, ImageFormats) {
+    struct Case {
+        uint32_t buffer, arc, own;
+    } const cases[] = {{17, 0x802, 0x802}, {35, 0x801, 0x801}, {54, 0xF02, 0x200}};
+    android::DIZRectifyNode n;
+    for (const Case& c : cases) {
+        DizBufferPlanes planes;
+        planes.format = c.buffer;
+        planes.width = 64;
+        planes.height = 48;
+        android::fusion::ASVLOffscreen arc{};
+        dcshot::WDCImage own{};
+        n.rectifyPrepareImage(planes, arc);
+        n.rectifyPrepareImage(planes, own);
+        EXPECT_EQ(arc.u32PixelArrayFormat, c.arc) << c.buffer;
+        EXPECT_EQ(uint32_t(own.format), c.own) << c.buffer;
+        EXPECT_EQ(arc.i32Width, 64);
+        EXPECT_EQ(own.height, 48);
+    }
 }
 
 TEST(RectifyNodeRules, EntryRule) {
