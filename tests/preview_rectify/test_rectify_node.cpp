@@ -585,6 +585,8 @@ TEST_F(RectifyNode, RegistrationFailuresAndPaths) {
         {"raw calibration refused", 1, {false, true, {}},
          "libarcsoft_distortion_correction:{\"status\": {\"ARC_DC_SET_CaliData\": -8}}", "", -1,
          {"m_asSetCalib failed -8", "=rectifyRegister init failed: -1"}},
+        {"frame refused by the engine", 1, {}, "libarcsoft_distortion_correction:{\"status\": {\"ARC_DC_Process\": -4}}",
+         "", 0, {"rectifyProcess X, ret: -4, process_time: "}},
         {"map info refused", 1, {}, "libarcsoft_distortion_correction:{\"status\": {\"ARC_DC_SET_MapInfo\": -9}}", "",
          -1, {"ARC_DC_SET_MapInfo failed -9", "=rectifyRegister init failed: -1"}},
     };
