@@ -289,8 +289,17 @@ TEST_F(AIRectifyNode, FramesBeforeRegistrationAreDeclinedOrWait) {
     EXPECT_TRUE(node->getEnable(&later->data));
     later->setParam("ai_rectify_enable", "false");
     EXPECT_FALSE(node->getEnable(&later->data));
-    // The registration's opening and closing lines, once each.
+    // A frame without the switch is off, and so is the node while the base's switch is off.
+    PreviewTestFrame bare(3);
+    EXPECT_FALSE(node->getEnable(&bare.data));
+    later->setParam("ai_rectify_enable", "true");
+    node->setEnable(false);
+    EXPECT_FALSE(node->getEnable(&later->data));
+    node->setEnable(true);
+    // The registration's opening and closing lines, once each; the base's teardown runs too.
+    const int uninits = android::DIZAlgoNode::baseUninits();
     EXPECT_EQ(stream.stop(), 0);
+    EXPECT_EQ(android::DIZAlgoNode::baseUninits() - uninits, 1);
     size_t opened = 0, closed = 0;
     const auto lines = log.take();
     EXPECT_EQ(has(at(lines, "INFO"), "wait until ai rectifyRegister done"), 1u);
