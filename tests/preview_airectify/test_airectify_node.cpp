@@ -103,6 +103,18 @@ protected:
                    m.find_first_not_of("0123456789", head.size()) == std::string::npos;
         }));
     }
+    // The bytes of the last record of a name the library was handed.
+    static std::vector<uint8_t> lastRecord(const std::string& name) {
+        std::vector<uint8_t> out;
+        const std::string head = "record " + name + " ";
+        for (const std::string& l : NodeTestRoot::journal(kHlc)) {
+            if (l.compare(0, head.size(), head) != 0) continue;
+            const std::string hex = l.substr(l.find(' ', head.size()) + 1);
+            out.clear();
+            for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(uint8_t(std::stoi(hex.substr(i, 2), nullptr, 16)));
+        }
+        return out;
+    }
     static std::string key(PreviewTestFrame& f) {
         std::string v;
         return f.result("ai_rectify_rect", &v) ? v : "(absent)";
@@ -202,6 +214,19 @@ TEST_F(AIRectifyNode, CropKeyIsWrittenBeforeTheHandBack) {
         EXPECT_FALSE(pipeline.lockedAtHandBack[0]);
         EXPECT_EQ(NodeTestRoot::countCalls(kHlc, "ARC_HLC_Process("), c.processCalls);
         EXPECT_EQ(NodeTestRoot::countCalls(kHlc, "ARC_HLC_SetSensorData("), c.processCalls);
+        if (c.processCalls != 0) {
+            // Gravity sensor type 9, the entry's timestamp, four values.
+            const std::vector<uint8_t> sensor = lastRecord("SensorData");
+            ASSERT_EQ(sensor.size(), 104u);
+            int32_t type = 0, count = 0;
+            int64_t stamp = 0;
+            std::memcpy(&type, sensor.data(), 4);
+            std::memcpy(&stamp, sensor.data() + 8, 8);
+            std::memcpy(&count, sensor.data() + 16, 4);
+            EXPECT_EQ(type, 9);
+            EXPECT_EQ(stamp, 7001);
+            EXPECT_EQ(count, 4);
+        }
     }
 }
 
