@@ -389,7 +389,8 @@ TEST_F(AIRectifyNode, RegistrationAndTeardownLines) {
     DIZJsonParser::setJsonValue("com.tavro.diz.ai.rectify.priority", "[3]");
     DIZJsonParser::setJsonValue("com.tavro.diz.params.ai.rectify.registerPriority", "[4]");
     log.take();
-    ASSERT_NE(start(), nullptr);
+    APSAIRectifyNode* node = start();
+    ASSERT_NE(node, nullptr);
     auto lines = log.take();
     const auto info = at(lines, "INFO");
     for (const char* want : {"create ai rectify create node successed ", "ai rectify thread priority: 3",
@@ -399,6 +400,11 @@ TEST_F(AIRectifyNode, RegistrationAndTeardownLines) {
     const auto block = at(lines, "INFO", "ALGO_BLOCK");
     EXPECT_EQ(has(block, "rectifyInitArc E"), 1u);
     EXPECT_EQ(has(block, "rectifyInitArc X"), 1u);
+    // The engine is made in mode 1; a second registration on the registered node loads nothing.
+    auto again = frame(1, nullptr);
+    EXPECT_EQ(node->rectifyRegister(&again->data), -1);
+    EXPECT_EQ(NodeTestRoot::countCalls(kHlc, "ARC_HLC_Init("), 1u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kHlc, "ARC_HLC_Init(ptr, 1)"), 1u);
     EXPECT_EQ(stream.stop(), 0);
     lines = log.take();
     EXPECT_EQ(has(at(lines, "INFO", "ALGO_BLOCK"), "aiRectify doUninit E"), 1u);
