@@ -103,6 +103,18 @@ protected:
                    m.find_first_not_of("0123456789", head.size()) == std::string::npos;
         }));
     }
+    // The bytes of the last record of a name the library was handed.
+    static std::vector<uint8_t> lastRecord(const std::string& name) {
+        std::vector<uint8_t> out;
+        const std::string head = "record " + name + " ";
+        for (const std::string& l : NodeTestRoot::journal(kHlc)) {
+            if (l.compare(0, head.size(), head) != 0) continue;
+            const std::string hex = l.substr(l.find(' ', head.size()) + 1);
+            out.clear();
+            for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(uint8_t(std::stoi(hex.substr(i, 2), nullptr, 16)));
+        }
+        return out;
+    }
     static std::string key(PreviewTestFrame& f) {
         std::string v;
         return f.result("ai_rectify_rect", &v) ? v : "(absent)";
@@ -202,6 +214,19 @@ TEST_F(AIRectifyNode, CropKeyIsWrittenBeforeTheHandBack) {
         EXPECT_FALSE(pipeline.lockedAtHandBack[0]);
         EXPECT_EQ(NodeTestRoot::countCalls(kHlc, "ARC_HLC_Process("), c.processCalls);
         EXPECT_EQ(NodeTestRoot::countCalls(kHlc, "ARC_HLC_SetSensorData("), c.processCalls);
+        if (c.processCalls != 0) {
+            // Gravity sensor type 9, the entry's timestamp, four values.
+            const std::vector<uint8_t> sensor = lastRecord("SensorData");
+            ASSERT_EQ(sensor.size(), 104u);
+            int32_t type = 0, count = 0;
+            int64_t stamp = 0;
+            std::memcpy(&type, sensor.data(), 4);
+            std::memcpy(&stamp, sensor.data() + 8, 8);
+            std::memcpy(&count, sensor.data() + 16, 4);
+            EXPECT_EQ(type, 9);
+            EXPECT_EQ(stamp, 7001);
+            EXPECT_EQ(count, 4);
+        }
     }
 }
 
@@ -289,8 +314,17 @@ TEST_F(AIRectifyNode, FramesBeforeRegistrationAreDeclinedOrWait) {
     EXPECT_TRUE(node->getEnable(&later->data));
     later->setParam("ai_rectify_enable", "false");
     EXPECT_FALSE(node->getEnable(&later->data));
-    // The registration's opening and closing lines, once each.
+    // A frame without the switch is off, and so is the node while the base's switch is off.
+    PreviewTestFrame bare(3);
+    EXPECT_FALSE(node->getEnable(&bare.data));
+    later->setParam("ai_rectify_enable", "true");
+    node->setEnable(false);
+    EXPECT_FALSE(node->getEnable(&later->data));
+    node->setEnable(true);
+    // The registration's opening and closing lines, once each; the base's teardown runs too.
+    const int uninits = android::DIZAlgoNode::baseUninits();
     EXPECT_EQ(stream.stop(), 0);
+    EXPECT_EQ(android::DIZAlgoNode::baseUninits() - uninits, 1);
     size_t opened = 0, closed = 0;
     const auto lines = log.take();
     EXPECT_EQ(has(at(lines, "INFO"), "wait until ai rectifyRegister done"), 1u);
@@ -355,7 +389,8 @@ TEST_F(AIRectifyNode, RegistrationAndTeardownLines) {
     DIZJsonParser::setJsonValue("com.tavro.diz.ai.rectify.priority", "[3]");
     DIZJsonParser::setJsonValue("com.tavro.diz.params.ai.rectify.registerPriority", "[4]");
     log.take();
-    ASSERT_NE(start(), nullptr);
+    APSAIRectifyNode* node = start();
+    ASSERT_NE(node, nullptr);
     auto lines = log.take();
     const auto info = at(lines, "INFO");
     for (const char* want : {"create ai rectify create node successed ", "ai rectify thread priority: 3",
@@ -365,6 +400,11 @@ TEST_F(AIRectifyNode, RegistrationAndTeardownLines) {
     const auto block = at(lines, "INFO", "ALGO_BLOCK");
     EXPECT_EQ(has(block, "rectifyInitArc E"), 1u);
     EXPECT_EQ(has(block, "rectifyInitArc X"), 1u);
+    // The engine is made in mode 1; a second registration on the registered node loads nothing.
+    auto again = frame(1, nullptr);
+    EXPECT_EQ(node->rectifyRegister(&again->data), -1);
+    EXPECT_EQ(NodeTestRoot::countCalls(kHlc, "ARC_HLC_Init("), 1u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kHlc, "ARC_HLC_Init(ptr, 1)"), 1u);
     EXPECT_EQ(stream.stop(), 0);
     lines = log.take();
     EXPECT_EQ(has(at(lines, "INFO", "ALGO_BLOCK"), "aiRectify doUninit E"), 1u);

@@ -118,6 +118,15 @@ TEST_F(FisheyeNode, EnabledOnlyByItsParameter) {
         f->setParam("fisheye_enable", value);
         EXPECT_EQ(stream.node->getEnable(&f->data), std::string(value) == "1" || std::string(value) == "2") << value;
     }
+    // The base's switch joins the parameter; stopping runs the base's teardown once.
+    auto f = frame();
+    f->setParam("fisheye_enable", "1");
+    stream.node->setEnable(false);
+    EXPECT_FALSE(stream.node->getEnable(&f->data));
+    stream.node->setEnable(true);
+    const int uninits = android::DIZAlgoNode::baseUninits();
+    stop();
+    EXPECT_EQ(android::DIZAlgoNode::baseUninits() - uninits, 1);
 }
 
 TEST_F(FisheyeNode, WarpsNv21FramesInPlaceAndDeliversEveryFrame) {

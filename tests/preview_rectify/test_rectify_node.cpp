@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <system/camera_metadata.h>
 
+#include <dlfcn.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -182,6 +184,14 @@ TEST_F(RectifyNode, BothEnginesStraightenTheGrid) {
         else
             EXPECT_EQ(log.exact("Rectify Lib Version: Rectify 3.2.0"), 1u);
         const bool maps = c.statics.distortion;
+        if (c.arc) {
+            // The ArcSoft engine is made in mode 5; the raw calibration comes with a 3264 x 2448 crop.
+            const auto j = rectifytest::journal(kArcLib);
+            EXPECT_EQ(std::count(j.begin(), j.end(), std::string("ARC_DC_Init(ptr, 5)")), 1);
+            const std::vector<int32_t> crop = maps ? std::vector<int32_t>{0, 0, kWidth, kHeight}
+                                                   : std::vector<int32_t>{0, 0, 3264, 2448};
+            EXPECT_EQ(rectifytest::lastRect(kArcLib, "crop"), crop);
+        }
         EXPECT_EQ(log.exact("Read DualCam Calibration data error!"), maps ? 1u : 0u);
         EXPECT_EQ(log.exact("rectifyPrepareParam X"), maps ? 1u : 0u);
         EXPECT_EQ(log.exact("rectifyRegister rectifyPrepareParam failed: -22, try to rectifyPrepareArcsoftParam!"),
@@ -338,6 +348,8 @@ TEST_F(RectifyNode, FramesWithoutTheirSizesAreNotHandedBack) {
         EXPECT_EQ(driver->runFrame(&f->data).fate, DIZFrameFate::Forwarded);
         EXPECT_EQ(log.exact(c.line), 1u);
         EXPECT_EQ(log.count("rectifyProcess X"), 0u);
+        EXPECT_EQ(node->rectifyProcess(&f->data), -1);
+        EXPECT_EQ(log.count("rectifyProcess X"), 0u);
         stop();
     }
 }
@@ -408,6 +420,10 @@ TEST_F(RectifyNode, FirstFrameWaitsForRegistration) {
         if (round == 0) {
             ASSERT_TRUE(start(*frames[0]));
         } else {
+            // A stream stopped before its first frame leaves no completion behind for the next.
+            ASSERT_EQ(driver->startStream(&frames[0]->data), 0);
+            android::AlgoPreviewProcessData idle;
+            ASSERT_EQ(driver->stopStream(&idle), 0);
             ASSERT_EQ(driver->startStream(&frames[0]->data), 0);  // a new stream after doUninit
         }
         log.clear();
@@ -500,10 +516,14 @@ TEST_F(RectifyNode, OtherCamerasAndFailedRegistrationsPassUnchanged) {
         log.clear();
         for (int i = 1; i <= 2; ++i) {
             auto f = rectifyFrame(i, bent, c.camera, c.statics);
+            log.clear();
             const auto r = driver->runFrame(&f->data);
             // The enable answer comes before the wait: a first frame may still meet registration
             // in progress and be handed back unchanged.
             if (i == 2 || r.fate != DIZFrameFate::Delivered) EXPECT_EQ(r.fate, c.fate);
+            // No entry corrected: the frame's status is 0.
+            if (r.fate == DIZFrameFate::Delivered)
+                EXPECT_EQ(log.around("rectifyProcess X, ret: 0, process_time: ", " ms"), 1u);
             EXPECT_EQ(readLuma(f->data.inputImages[0].imageBuffer, kWidth, kHeight).y, bent.y);
         }
         EXPECT_EQ(node->registrationResult(), c.result);
@@ -550,18 +570,25 @@ TEST_F(RectifyNode, RegistrationFailuresAndPaths) {
         {"dual packet tavrx is an older blob", 1, {true, false, dualPacket("tavrx", 16, 16)}, "", "", 0,
          {"Read RectifyPacketHeader error, could be old calibration bin!"}},
         {"dual packet length 0", 1, {true, true, dualPacket("ruvi", 0, 16)}, "", "", 0,
-         {"pCaliData is NULL", "try to rectifyPrepareArcsoftParam!"}},
+         {"pCaliData is NULL", "=rectifyRegister rectifyPrepareParam failed: -1, try to rectifyPrepareArcsoftParam!"}},
         {"dual packet length past its end", 1, {true, true, dualPacket("ruvi", 17, 16)}, "", "", 0,
          {"pCaliData is NULL", "try to rectifyPrepareArcsoftParam!"}},
         {"calibration refused", 1, {true, true, {}}, "lib_rectify:{\"status\": {\"getWideSingleCalibrationData\": -5}}", "", 0,
-         {"Get calibration data failed, ret -5", "m_asSetCalib success 0"}},
+         {"Get calibration data failed, ret -5", "=rectifyRegister rectifyPrepareParam failed: -1, try to rectifyPrepareArcsoftParam!", "m_asSetCalib success 0"}},
         {"maps refused", 1, {true, false, {}}, "lib_rectify:{\"status\": {\"WideAngleDistortionProcessFast\": -6}}", "",
-         -22, {"WideAngleDistortionProcessFast failed -6"}},
+         -22, {"WideAngleDistortionProcessFast failed -6", "=rectifyRegister rectifyPrepareParam failed: -1, try to rectifyPrepareArcsoftParam!"}},
         {"ArcSoft engine creation", 1, {}, "libarcsoft_distortion_correction:{\"fail_init\": -3}", "", -3,
          {"ARC_DC_Init failed, ret -3", "rectifyRegister init failed: -3"}},
         {"own engine creation", 0, {}, "lib_rectify:{\"fail_init\": -4}", "", -4, {"DC_APIInit failed, ret -4"}},
         {"crop size refused", 1, {}, "libarcsoft_distortion_correction:{\"status\": {\"ARC_DC_SET_CropSize\": -7}}", "",
-         -1, {"ARC_DC_SET_CropSize failed -7"}},
+         -1, {"ARC_DC_SET_CropSize failed -7", "=rectifyRegister init failed: -1"}},
+        {"raw calibration refused", 1, {false, true, {}},
+         "libarcsoft_distortion_correction:{\"status\": {\"ARC_DC_SET_CaliData\": -8}}", "", -1,
+         {"m_asSetCalib failed -8", "=rectifyRegister init failed: -1"}},
+        {"frame refused by the engine", 1, {}, "libarcsoft_distortion_correction:{\"status\": {\"ARC_DC_Process\": -4}}",
+         "", 0, {"rectifyProcess X, ret: -4, process_time: "}},
+        {"map info refused", 1, {}, "libarcsoft_distortion_correction:{\"status\": {\"ARC_DC_SET_MapInfo\": -9}}", "",
+         -1, {"ARC_DC_SET_MapInfo failed -9", "=rectifyRegister init failed: -1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -585,6 +612,45 @@ TEST_F(RectifyNode, RegistrationFailuresAndPaths) {
         for (const char* line : c.lines)
             EXPECT_GE(line[0] == '=' ? log.exact(line + 1) : log.count(line), 1u) << line;
         stop();
+    }
+}
+
+// Each loader answers -1 for a library that cannot be opened or lacks an entry point, and
+// leaves none of them open.
+TEST_F(RectifyNode, LoadersRefuseMissingLibrariesAndSymbols) {
+    struct Case {
+        const char* what;
+        bool arc;               // the ArcSoft loader, else the own one
+        std::string variant;    // "-": remove the library
+        const char* library;
+        const char* line;
+    } const cases[] = {
+        {"ArcSoft loader, no own library", true, "-", "lib_rectify.so", "dlopen /odm/lib64/lib_rectify.so failed, "},
+        {"ArcSoft loader, no ArcSoft library", true, "-", "libarcsoft_distortion_correction.so", "dlopen failed "},
+        {"ArcSoft loader, no calibration symbol", true, "arcdc-nocalidata", "libarcsoft_distortion_correction.so",
+         "dlsym m_asSetCalib failed "},
+        {"own loader, no library", false, "-", "lib_rectify.so", "dlopen failed "},
+        {"own loader, no uninit", false, "rectify-nouninit", "lib_rectify.so", "loadlibrary: find DC_APIUninit failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        useRoot();
+        if (c.variant == "-")
+            ::remove(root->lib64(c.library).c_str());
+        else
+            root->useVariant(c.variant, c.library);
+        android::DIZRectifyNode n;
+        android::DizRectifyLibHandle handle{};
+        log.clear();
+        EXPECT_EQ(c.arc ? n.rectifyLoadLibArc(&handle) : n.rectifyLoadLibTavro(), -1);
+        EXPECT_GE(log.count(c.line), 1u) << c.line;
+        // The own library stays open (never unloaded) when the ArcSoft one is the one missing.
+        if (handle.ownHandle != nullptr) dlclose(handle.ownHandle);
+        EXPECT_EQ(handle.arcHandle, nullptr);
+        android::AlgoPreviewProcessData empty;
+        EXPECT_EQ(n.rectifyUnregister(&empty), 0);
+        EXPECT_EQ(standin_handle_count(kOwnLib), 0);
+        EXPECT_EQ(standin_handle_count(kArcLib), 0);
     }
 }
 
@@ -619,6 +685,11 @@ TEST(RectifyNodeRules, SetUpStepsWithoutRecords) {
     EXPECT_EQ(log.exact("rectifyRegister NULL param!"), 1u);
     EXPECT_EQ(n.rectifyLoadLibArc(nullptr), -1);
     EXPECT_EQ(log.exact("pLibHandle is NULL"), 1u);
+    EXPECT_EQ(n.rectifyUnregister(nullptr), -1);
+    auto* record = static_cast<android::RectifyParam*>(
+        DIZMemTrace::Native::calloc(1, sizeof(android::RectifyParam), "test_rectify_node.cpp", __LINE__));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(android::DIZRectifyNode::rectifyDestroyParam(record), 0);
     // Without a registered library the frame is refused (the two addresses are logged).
     EXPECT_EQ(n.rectifyProcess(&frame), -1);
     EXPECT_EQ(log.around("param: ", " is NULL return"), 1u);
@@ -642,6 +713,29 @@ TEST(RectifyNodeRules, OrientationCodes) {
     for (const auto& c : cases) EXPECT_EQ(android::DIZRectifyNode::convertToArcsoftOrientation(c[0]), c[1]) << c[0];
 }
 
+// Buffer format to engine image format: NV21 and YUV420 alike in both records, any other
+// (P010 here) by engine.
+TEST(RectifyNodeRules, ImageFormats) {
+    struct Case {
+        uint32_t buffer, arc, own;
+    } const cases[] = {{17, 0x802, 0x802}, {35, 0x801, 0x801}, {54, 0xF02, 0x200}};
+    android::DIZRectifyNode n;
+    for (const Case& c : cases) {
+        DizBufferPlanes planes;
+        planes.format = c.buffer;
+        planes.width = 64;
+        planes.height = 48;
+        android::fusion::ASVLOffscreen arc{};
+        dcshot::WDCImage own{};
+        n.rectifyPrepareImage(planes, arc);
+        n.rectifyPrepareImage(planes, own);
+        EXPECT_EQ(arc.u32PixelArrayFormat, c.arc) << c.buffer;
+        EXPECT_EQ(uint32_t(own.format), c.own) << c.buffer;
+        EXPECT_EQ(arc.i32Width, 64);
+        EXPECT_EQ(own.height, 48);
+    }
+}
+
 TEST(RectifyNodeRules, EntryRule) {
     android::DIZRectifyNode n;  // SAT 7, ultra-wide 2, front ultra-wide -1, SAT rectify off
     struct Case {
@@ -659,6 +753,44 @@ TEST(RectifyNodeRules, EntryRule) {
         f.inputImages[0].role = c.role;
         EXPECT_EQ(n.isNeedRectify(&f, 0), c.want) << c.camera << " " << c.role;
     }
+}
+
+// The enable answer joins the entry rule, the base's switch and the rectify switch (any non-zero
+// value enables, 1 before doInit); null records are refused after the base's teardown.
+TEST(RectifyNodeRules, EnableAnswerAndNullRecords) {
+    rectifytest::Log log;
+    android::AlgoPreviewProcessData f;
+    f.logicCameraId = 2;
+    f.inputImages.resize(1);  // role 0 on the ultra-wide camera
+    android::DIZRectifyNode fresh;
+    EXPECT_TRUE(fresh.getEnable(&f));
+    fresh.setEnable(false);
+    EXPECT_FALSE(fresh.getEnable(&f));
+    struct Case {
+        const char* property;
+        bool want;
+    } const cases[] = {{"-1", true}, {"0", false}, {"2", true}};
+    android::AlgoPreviewProcessData other;  // the main camera: no init thread
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.property);
+        dizandroid::clearProperties();
+        dizandroid::setProperty("vendor.diz.rectify.enable", c.property);
+        g_PropEnableFlag = true;
+        android::DIZRectifyNode n;
+        ASSERT_EQ(n.doInit(&other), 0);
+        g_PropEnableFlag = false;
+        EXPECT_EQ(n.getProcessQueueMaxLength(), 8);
+        EXPECT_EQ(n.getEnable(&f), c.want);
+        EXPECT_EQ(n.doUninit(&other), 0);
+    }
+    dizandroid::clearProperties();
+    android::DIZRectifyNode n;
+    log.clear();
+    EXPECT_EQ(n.doProcess(nullptr), -22);
+    const int uninits = android::DIZAlgoNode::baseUninits();
+    EXPECT_EQ(n.doUninit(nullptr), -22);
+    EXPECT_EQ(android::DIZAlgoNode::baseUninits() - uninits, 1);
+    EXPECT_EQ(log.exact("input param is NULL"), 2u);
 }
 
 }  // namespace
@@ -680,17 +812,18 @@ TEST(RectifyNodeRules, InitKeys) {
         bool bound, satUltraWide;   // bindCpuCores called; SAT main entry from the ultra-wide rectified
     } const cases[] = {
         {{7, 2, 5, 100, 60, 300, 0, 0}, 255, 1, {7, 2, 5, 100, 60, 300, 0, 0}, false, true},
+        {{7, 2, 5, 100, 60, 300, 0, 0}, 255, -3, {7, 2, 5, 100, 60, 300, 0, 0}, false, true},
         {{7, 2, 5, 100, 60, 300, 0}, mask, -1, {7, 2, -1, 3441, 50, 210, 1, 1}, true, false},
         {{7, 2, 5, 100, 60, 300, 0, 0, 9}, 255, 0, {7, 2, -1, 3441, 50, 210, 1, 1}, false, false},
     };
     rectifytest::Log log;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.config.size());
+        SCOPED_TRACE(std::to_string(c.config.size()) + " values, SAT rectify " + std::to_string(c.satRectify));
         log.clear();
         DIZJsonParser::clearJsonValues();
         DIZJsonParser::setJsonInts("com.tavro.diz.params.rectify", c.config);
         DIZJsonParser::setJsonInts("com.tavro.diz.rectify.bindCpuCores", {c.cores});
-        if (c.satRectify >= 0) DIZJsonParser::setJsonInts("com.tavro.diz.satrectify.enable", {c.satRectify});
+        if (c.satRectify != -1) DIZJsonParser::setJsonInts("com.tavro.diz.satrectify.enable", {c.satRectify});
         android::DIZCmdThread::clearJournal();
         android::DIZRectifyNode n;
         android::AlgoPreviewProcessData f;
