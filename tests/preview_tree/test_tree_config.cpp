@@ -370,6 +370,8 @@ TEST_F(TreeConfig, ListElementsReportedAsRead) {
     PreviewDecisionJsonNode* nodePtr = &node;
     parser.parseJsonParamsByMode(odd, &nodePtr, static_cast<DIZPreviewDecisionType>(5));
     parser.parseConditionJson2ConditionTree(odd, nullptr);
+    parser.parseConditionJson2ConditionTree(nullptr, &nodePtr);
+    EXPECT_EQ(node.conditionTree, nullptr);
     J::constructConditionTree(list, nullptr);
     parser.parseDefaultResultPlan(list, DIZ_PREVIEW_DECISION_TYPE_MULTI_ALGO, nullptr);
     EXPECT_FALSE(parser.parseJsonData(nullptr));
@@ -390,7 +392,7 @@ TEST_F(TreeConfig, ListElementsReportedAsRead) {
         {"INFO", "PrerequisiteLevel currentNode:[rear], nextNode:[front], childNode:[hdr]", 1},
         {"ERROR", "invalid field name from a->b->c->d->e, please check config", 1},
         {"INFO", "[source: p, variable: v, default value: 3, default valueType: int64, str: p->v->3->int64]", 1},
-        {"ERROR", "invalid condition json object", 1},
+        {"ERROR", "invalid condition json object", 2},
         {"ERROR", "maybe the json object type is wrong", 2},  // a condition tree, a plan list
         {"INFO", "get [mode] successfully, type: [string] destJso: \"rear\"", 1},
         {"INFO", "srcJso: \"odd\"", 1},
@@ -535,7 +537,12 @@ TEST_F(TreeConfig, ConditionTreeShape) {
     }
     EXPECT_EQ(order[3]->data.relation.fieldParts[1], "y");
     EXPECT_EQ(order[3]->data.relation.constant.int32Val, 2);
+    ConditionTreeNode* const built = root;
     J::freeConditionTree(&root);
+    EXPECT_EQ(root, built);  // the holder's pointer is left as it was
+    ConditionTreeNode* none = nullptr;
+    J::freeConditionTree(&none);
+    J::freeConditionTree(nullptr);
 }
 
 struct SplitCase {
