@@ -277,7 +277,13 @@ TEST_P(TreeDynamicEv, Parses) {
     J::parseDynamicEvList(c.text, &e);
     EXPECT_EQ(e.isValid, c.valid);
     EXPECT_EQ(linesAt(cap.take(), "ERROR", "can't match normal EV list"), c.valid ? 0u : 1u);
-    if (!c.valid) return;
+    if (!c.valid) {  // the entry stays as a fresh one
+        EXPECT_EQ(e.braceStart, -1);
+        EXPECT_EQ(e.braceLength, -1);
+        EXPECT_EQ(e.range, std::make_pair(-36, 36));
+        EXPECT_EQ(e.evText, "");
+        return;
+    }
     EXPECT_EQ(e.range, std::make_pair(c.low, c.high));
     EXPECT_EQ(e.fieldParts[1], c.variable);
     EXPECT_EQ(e.truncateFunc != nullptr, c.clamps);
