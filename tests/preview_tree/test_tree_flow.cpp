@@ -361,6 +361,29 @@ TEST_F(TreeFlow, AlgorithmSwitchesAndInputFields) {
     }
 }
 
+// Init-time variables of request parameters the request leaves out hold their defaults.
+TEST_F(TreeFlow, InitTimeVariableDefaults) {
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+    const std::pair<const char*, int32_t> numbers[] = {{"highPicSizeEnable", 0}, {"motionCaptureEnable", 0},
+                                                       {"bokehOperationMode", 32785}, {"sizeMode", 0},
+                                                       {"isEnable10bit", 0}};
+    for (const auto& [name, want] : numbers) {
+        int32_t v = -1;
+        EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>(name, v)) << name;
+        EXPECT_EQ(v, want) << name;
+    }
+    const std::pair<const char*, bool> flags[] = {{"isFromMainMenu", true},
+                                                  {"isFromSystemCamera", true},
+                                                  {"isTorchFlashSupport", false},
+                                                  {"isFromExtension", false}};
+    for (const auto& [name, want] : flags) {
+        bool v = !want;
+        EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<bool>(name, v)) << name;
+        EXPECT_EQ(v, want) << name;
+    }
+}
+
 TEST_F(TreeFlow, AheadZoomRatioFromTheRequest) {
     for (const bool ahead : {true, false}) {
         DIZJsonParser::setJsonValue("com.tavro.sat.use.ahead.zoomratio", ahead ? "[1]" : "[0]");
