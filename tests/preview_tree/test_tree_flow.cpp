@@ -359,6 +359,19 @@ TEST_F(TreeFlow, AlgorithmSwitchesAndInputFields) {
         EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>(name, v)) << name;
         EXPECT_EQ(v, 1) << name;
     }
+    // Each switch asks for its own algorithm: all eight on when exactly those are enabled.
+    const std::pair<const char*, int> algos[] = {{"isTurboHdrEnable", 65},  {"isMfllEnable", 23},
+                                                 {"isAinrEnable", 29},      {"isFusionEnable", 8},
+                                                 {"isSuperNightEnable", 11}, {"isFrontNightEnable", 24},
+                                                 {"isHybridRawEnable", 69},  {"isPortraitrepairEnable", 60}};
+    std::vector<AlgoType> enabled;
+    for (const auto& a : algos) enabled.push_back(static_cast<AlgoType>(a.second));
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, enabled);
+    for (const auto& a : algos) {
+        bool v = false;
+        EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<bool>(a.first, v)) << a.first;
+        EXPECT_TRUE(v) << a.first;
+    }
 }
 
 // Init-time variables of request parameters the request leaves out hold their defaults.
