@@ -74,6 +74,7 @@ TEST(ParamHash, KnownTexts) {
     EXPECT_EQ(L::bkdrHash("abc", 0), 1677554u);
     EXPECT_EQ(L::bkdrHash("", 0), 0u);
     EXPECT_EQ(L::bkdrHash("on", 0), 14651u);
+    EXPECT_EQ(L::bkdrHash("a", 1), 228u);  // the seed is the start value: 1 * 131 + 97
     // Bytes above 127 count as unsigned; the top bit is always cleared.
     EXPECT_EQ(L::bkdrHash("\xff", 0), 255u);
 }
@@ -104,6 +105,10 @@ TEST_F(ParamFile, DefinitionsParseOrAreDropped) {
          true, 'i', 1, {{10, 10}, {1, 1}}, 0, {}, "", {}, nullptr},
         {"int three takes last", R"({"paramName":"p","valueType":"int","dataType":"value","valueRange":[3,1,2]})",
          true, 'i', 2, {{3, 3}, {1, 1}, {2, 2}}, 0, {}, "", {}, nullptr},
+        {"int equal pair takes last", R"({"paramName":"p","valueType":"int","dataType":"value","valueRange":[3,3,7]})",
+         true, 'i', 7, {{3, 3}, {3, 3}, {7, 7}}, 0, {}, "", {}, nullptr},
+        {"int first key at the name threshold gives 0", R"({"paramName":"p","valueType":"int","dataType":"value","valueRange":[1000000,5]})",
+         true, 'i', 0, {{1000000, 1000000}, {5, 5}}, 0, {}, "", {}, nullptr},
         {"int names give 0", R"({"paramName":"p","valueType":"int","dataType":"value","valueRange":["low","mid","high"]})",
          true, 'i', 0, {{h("low"), 0}, {h("mid"), 1}, {h("high"), 2}}, 0, {}, "", {}, nullptr},
         {"int short name hashes low", R"({"paramName":"p","valueType":"int","dataType":"value","valueRange":["off","on"]})",
@@ -113,6 +118,9 @@ TEST_F(ParamFile, DefinitionsParseOrAreDropped) {
          "()  please check paramName:p in param json, valueRange:3 - enumIntValueRange:2 have diff lengths"},
         // With custom numbers every range element is a name, a number by its JSON text; the
         // short text's hash lies below the name threshold, so the default is the smaller number.
+        {"int custom numbers, shorter names win", R"({"paramName":"p","valueType":"int","dataType":"array","valueRange":["aaa","bbb"],"enumIntValueRange":[10,20,30]})",
+         true, 'i', kDizParamIntArray, {{h("aaa"), 10}, {h("bbb"), 20}}, 0, {}, "", {},
+         "()  please check paramName:p in param json, valueRange:2 - enumIntValueRange:3 have diff lengths"},
         {"int custom numbers name numbers too", R"({"paramName":"p","valueType":"int","dataType":"value","valueRange":[5,"bbb"],"enumIntValueRange":[10,20]})",
          true, 'i', 10, {{h("5"), 10}, {h("bbb"), 20}}, 0, {}, "", {}, nullptr},
         {"int custom number not an integer skips the name", R"({"paramName":"p","valueType":"int","dataType":"array","valueRange":["aaa","bbb"],"enumIntValueRange":[1,"x"]})",
@@ -133,6 +141,8 @@ TEST_F(ParamFile, DefinitionsParseOrAreDropped) {
          false, 'i', 0, {}, 0, {}, "", {}, "get param p initVal failed! please check valueType and initValue"},
         {"int null range element dropped", R"({"paramName":"p","valueType":"int","dataType":"value","valueRange":[1,null]})",
          false, 'i', 0, {}, 0, {}, "", {}, "get param p failed! valueRange index:1 is missing"},
+        {"int null range element dropped despite init", R"({"paramName":"p","valueType":"int","dataType":"value","valueRange":[1,null],"initValue":0})",
+         false, 'i', 0, {}, 0, {}, "", {}, "get param p failed! valueRange index:1 is missing"},
         {"no dataType dropped", R"({"paramName":"p","valueType":"int","valueRange":[0,1]})",
          false, 'i', 0, {}, 0, {}, "", {}, "get param p failed! please check dataType exist"},
         {"unknown dataType dropped", R"({"paramName":"p","valueType":"float","dataType":"list","valueRange":[0.5,1.5]})",
@@ -149,6 +159,8 @@ TEST_F(ParamFile, DefinitionsParseOrAreDropped) {
          false, 's', 0, {}, 0, {}, "", {}, "get param p failed! valueRange index:1 is missing"},
         {"float ascending pair", R"({"paramName":"p","valueType":"float","dataType":"value","valueRange":[0.5,2.0]})",
          true, 'f', 0, {}, 0.5f, {0.5f, 2.0f}, "", {}, nullptr},
+        {"float equal pair takes last", R"({"paramName":"p","valueType":"float","dataType":"value","valueRange":[0.5,0.5,2.0]})",
+         true, 'f', 0, {}, 2.0f, {0.5f, 0.5f, 2.0f}, "", {}, nullptr},
         {"float single entry dropped", R"({"paramName":"p","valueType":"float","dataType":"value","valueRange":[0.5]})",
          false, 'f', 0, {}, 0, {}, "", {}, "get param p failed, when no initVal, initFloatVal failed!"},
         {"float array marker", R"({"paramName":"p","valueType":"float","dataType":"array","valueRange":[0.5,1.5]})",
@@ -183,15 +195,20 @@ TEST_F(ParamFile, DefinitionsParseOrAreDropped) {
 }
 
 TEST_F(ParamFile, SectionReadingOrder) {
-    // A repeated name keeps the first; an element without a name ends the section; non-objects
-    // are skipped.
+    // A repeated name keeps the first; an element without a name ends the section; non-objects,
+    // elements without or with an unknown value type and refused definitions are skipped.
     const DizParamResultMap t = parseSection(
         R"(7, {"paramName":"a","valueType":"int","dataType":"value","initValue":1},
            {"paramName":"a","valueType":"int","dataType":"value","initValue":2},
+           {"paramName":"c","dataType":"value","initValue":1},
+           {"paramName":"d","valueType":"bool","dataType":"value","initValue":1},
+           {"paramName":"e","valueType":"int","dataType":"list","initValue":1},
+           {"paramName":"f","valueType":"int","dataType":"value","initValue":5},
            {"valueType":"int","dataType":"value","initValue":3},
            {"paramName":"b","valueType":"int","dataType":"value","initValue":4})");
-    ASSERT_EQ(t.size(), 1u);
+    ASSERT_EQ(t.size(), 2u);
     EXPECT_EQ(t.at("a").intParam.first, 1);
+    EXPECT_EQ(t.at("f").intParam.first, 5);
     // A table that holds entries is not read again; a null document is a failure.
     DizParamResultMap full = t;
     json_object* root = json_tokener_parse(R"({"algoResult":[{"paramName":"z","valueType":"int","dataType":"value","initValue":1}]})");
@@ -277,6 +294,16 @@ TEST_F(ParamFile, SampleLoadsOnceAndPrintsGolden) {
     L::loadParamFile("/nonexistent/params.json");
     EXPECT_FALSE(logged(cap, "unable to open"));
     EXPECT_EQ(L::multiAlgoResultMap.size(), 3u);
+    // Any one table holding an entry is enough to skip the load.
+    for (DizParamResultMap* only :
+         {&L::multiAlgoResultMap, &L::algoParamResultMap, &L::singleAlgoResultMap, &L::conditionParamMap}) {
+        L::clearParamTables();
+        (*only)["x"] = JsonParamResult();
+        L::loadParamFile(path);
+        EXPECT_EQ(L::multiAlgoResultMap.size() + L::algoParamResultMap.size() + L::singleAlgoResultMap.size() +
+                      L::conditionParamMap.size(),
+                  1u);
+    }
 }
 
 // A decision level reads the device's parameter file.
@@ -317,6 +344,8 @@ TEST_F(ParamFile, UnreadableFilesLeaveTablesEmpty) {
 
 TEST_F(ParamFile, EnumLookupPrefersConditionsThenSections) {
     L::loadParamFile(QUORVEL_SOURCE_DIR "/tests/fixtures/preview_tree/params_sample.json");
+    // Keys from 1,000,000 up are names and give their number; smaller keys give themselves.
+    L::conditionParamMap["edge"].intParam.second = {{1000000, 4}, {999999, 6}};
     // "algoList" is in two sections; the multi-algorithm one comes first.
     struct Case {
         const char* name;
@@ -330,6 +359,8 @@ TEST_F(ParamFile, EnumLookupPrefersConditionsThenSections) {
         {"algoList", h("diz_algo_upscale"), false, 0, nullptr},  // only in the single-algorithm section
         {"sceneMode", 50, true, 50, nullptr},                    // plain number returned as it is
         {"sceneMode", 7, false, 0, nullptr},                     // not a key
+        {"edge", 1000000, true, 4, nullptr},
+        {"edge", 999999, true, 999999, nullptr},
         {"captureEVList", 0, false, 0, "param captureEVList have no range"},
         {"nosuch", 0, false, 0, "can't find param: nosuch"},
     };

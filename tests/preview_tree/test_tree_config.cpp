@@ -83,6 +83,7 @@ struct AllowedCase {
     const char* kind;    // Any, Interval or Table
     std::vector<std::pair<int32_t, int32_t>> accepted;  // written -> stored
     std::vector<int32_t> refused;
+    size_t entries;  // numbers the map allows
 };
 
 class TreeAllowed : public TreeConfig, public ::testing::WithParamInterface<AllowedCase> {};
@@ -105,25 +106,30 @@ TEST_P(TreeAllowed, IntegerAllowedValues) {
         int32_t stored = -1;
         EXPECT_FALSE(a.lookup(r, stored)) << r;
     }
+    EXPECT_EQ(a.size(), c.entries);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ranges, TreeAllowed,
     ::testing::Values(
-        AllowedCase{"no range", "\"x\": 0", "Any", {{-5, -5}, {7, 7}}, {}},
-        AllowedCase{"interval", "\"valueRange\": [1, 5]", "Interval", {{1, 1}, {3, 3}, {5, 5}}, {0, 6}},
+        AllowedCase{"no range", "\"x\": 0", "Any", {{-5, -5}, {7, 7}}, {}, 0},
+        AllowedCase{"interval", "\"valueRange\": [1, 5]", "Interval", {{1, 1}, {3, 3}, {5, 5}}, {0, 6}, 5},
         AllowedCase{"huge interval kept as bounds", "\"valueRange\": [0, 1000000]", "Interval",
-                    {{0, 0}, {1000000, 1000000}}, {-1, 1000001}},
-        AllowedCase{"descending pair", "\"valueRange\": [5, 1]", "Table", {{5, 5}, {1, 1}}, {3}},
-        AllowedCase{"three numbers", "\"valueRange\": [1, 5, 9]", "Table", {{9, 9}}, {2}},
+                    {{0, 0}, {1000000, 1000000}}, {-1, 1000001}, 1000001},
+        AllowedCase{"descending pair", "\"valueRange\": [5, 1]", "Table", {{5, 5}, {1, 1}}, {3}, 2},
+        AllowedCase{"equal pair", "\"valueRange\": [3, 3]", "Table", {{3, 3}}, {2, 4}, 1},
+        AllowedCase{"three numbers", "\"valueRange\": [1, 5, 9]", "Table", {{9, 9}}, {2}, 3},
         AllowedCase{"names", "\"valueRange\": [\"low\", \"mid\", \"high\"]", "Table",
-                    {{h("low"), 0}, {h("mid"), 1}, {h("high"), 2}}, {0}},
+                    {{h("low"), 0}, {h("mid"), 1}, {h("high"), 2}}, {0}, 3},
         AllowedCase{"names with numbers", "\"valueRange\": [\"low\", \"mid\", \"high\"], \"enumIntValueRange\": [4, 8, 16]",
-                    "Table", {{h("mid"), 8}}, {1}},
+                    "Table", {{h("mid"), 8}}, {1}, 3},
         AllowedCase{"two names stay names", "\"valueRange\": [\"off\", \"on\"]", "Table",
-                    {{h("off"), 0}, {h("on"), 1}}, {0, 1}},
+                    {{h("off"), 0}, {h("on"), 1}}, {0, 1}, 2},
+        // ":#M" hashes to exactly 1000000, the first key taken for a name.
+        AllowedCase{"name at the hash threshold", "\"valueRange\": [\":#M\", \"low\", \"x\"]", "Table",
+                    {{1000000, 0}, {h("low"), 1}}, {0, 2}, 3},
         AllowedCase{"short names read as numbers", "\"valueRange\": [\"on\", \"off\", \"auto\"]", "Table",
-                    {{0, 0}, {2, 2}}, {h("on")}}),
+                    {{0, 0}, {2, 2}}, {h("on")}, 3}),
     [](const ::testing::TestParamInfo<AllowedCase>& i) {
         std::string n = i.param.what;
         for (char& c : n)
@@ -257,6 +263,11 @@ TEST_F(TreeConfig, LevelsOfAnEmptyParameterFile) {
                              "init algoParam AlgoParamsLevel failed! please check parse process and param json",
                              "init singleAlgo SingleAlgoLevel failed! please check parse process and param json"})
         EXPECT_EQ(linesAt(lines, "ERROR", text), 1u) << text;
+    // Laying an empty section does nothing, not even the debug texts of mode 1.
+    g_debugPreviewDecisionJsonTreeMode = 1;
+    multi.initStructVal(DizParamResultMap(), "multiAlgo");
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    EXPECT_TRUE(cap.take().empty());
 }
 
 struct EvCase {
@@ -277,7 +288,13 @@ TEST_P(TreeDynamicEv, Parses) {
     J::parseDynamicEvList(c.text, &e);
     EXPECT_EQ(e.isValid, c.valid);
     EXPECT_EQ(linesAt(cap.take(), "ERROR", "can't match normal EV list"), c.valid ? 0u : 1u);
-    if (!c.valid) return;
+    if (!c.valid) {  // the entry stays as a fresh one
+        EXPECT_EQ(e.braceStart, -1);
+        EXPECT_EQ(e.braceLength, -1);
+        EXPECT_EQ(e.range, std::make_pair(-36, 36));
+        EXPECT_EQ(e.evText, "");
+        return;
+    }
     EXPECT_EQ(e.range, std::make_pair(c.low, c.high));
     EXPECT_EQ(e.fieldParts[1], c.variable);
     EXPECT_EQ(e.truncateFunc != nullptr, c.clamps);
@@ -370,6 +387,8 @@ TEST_F(TreeConfig, ListElementsReportedAsRead) {
     PreviewDecisionJsonNode* nodePtr = &node;
     parser.parseJsonParamsByMode(odd, &nodePtr, static_cast<DIZPreviewDecisionType>(5));
     parser.parseConditionJson2ConditionTree(odd, nullptr);
+    parser.parseConditionJson2ConditionTree(nullptr, &nodePtr);
+    EXPECT_EQ(node.conditionTree, nullptr);
     J::constructConditionTree(list, nullptr);
     parser.parseDefaultResultPlan(list, DIZ_PREVIEW_DECISION_TYPE_MULTI_ALGO, nullptr);
     EXPECT_FALSE(parser.parseJsonData(nullptr));
@@ -390,7 +409,7 @@ TEST_F(TreeConfig, ListElementsReportedAsRead) {
         {"INFO", "PrerequisiteLevel currentNode:[rear], nextNode:[front], childNode:[hdr]", 1},
         {"ERROR", "invalid field name from a->b->c->d->e, please check config", 1},
         {"INFO", "[source: p, variable: v, default value: 3, default valueType: int64, str: p->v->3->int64]", 1},
-        {"ERROR", "invalid condition json object", 1},
+        {"ERROR", "invalid condition json object", 2},
         {"ERROR", "maybe the json object type is wrong", 2},  // a condition tree, a plan list
         {"INFO", "get [mode] successfully, type: [string] destJso: \"rear\"", 1},
         {"INFO", "srcJso: \"odd\"", 1},
@@ -535,7 +554,12 @@ TEST_F(TreeConfig, ConditionTreeShape) {
     }
     EXPECT_EQ(order[3]->data.relation.fieldParts[1], "y");
     EXPECT_EQ(order[3]->data.relation.constant.int32Val, 2);
+    ConditionTreeNode* const built = root;
     J::freeConditionTree(&root);
+    EXPECT_EQ(root, built);  // the holder's pointer is left as it was
+    ConditionTreeNode* none = nullptr;
+    J::freeConditionTree(&none);
+    J::freeConditionTree(nullptr);
 }
 
 struct SplitCase {

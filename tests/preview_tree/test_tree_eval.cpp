@@ -39,6 +39,17 @@ struct Cond {
     ConditionTreeNode* root;
 };
 
+// A fresh common record: every block member 0 except the intent, surface, quick-jpeg, stable,
+// sensor-mode, eight last-sensor-mode and portrait pre-fallback members, which start at -1.
+TEST(TreeCommonParam, FreshRecordStartValues) {
+    const CommonParam cp;
+    const std::vector<int> minusOne = {1, 2, 3, 15, 16, 21, 22, 23, 24, 25, 26, 27, 28, 33};
+    for (int i = 0; i < 34; ++i) {
+        const bool unset = std::find(minusOne.begin(), minusOne.end(), i) != minusOne.end();
+        EXPECT_EQ(cp.block[i], unset ? -1 : 0) << i;
+    }
+}
+
 class TreeEval : public ::testing::Test {
 protected:
     void SetUp() override {

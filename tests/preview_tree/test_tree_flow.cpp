@@ -359,6 +359,42 @@ TEST_F(TreeFlow, AlgorithmSwitchesAndInputFields) {
         EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>(name, v)) << name;
         EXPECT_EQ(v, 1) << name;
     }
+    // Each switch asks for its own algorithm: all eight on when exactly those are enabled.
+    const std::pair<const char*, int> algos[] = {{"isTurboHdrEnable", 65},  {"isMfllEnable", 23},
+                                                 {"isAinrEnable", 29},      {"isFusionEnable", 8},
+                                                 {"isSuperNightEnable", 11}, {"isFrontNightEnable", 24},
+                                                 {"isHybridRawEnable", 69},  {"isPortraitrepairEnable", 60}};
+    std::vector<AlgoType> enabled;
+    for (const auto& a : algos) enabled.push_back(static_cast<AlgoType>(a.second));
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, enabled);
+    for (const auto& a : algos) {
+        bool v = false;
+        EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<bool>(a.first, v)) << a.first;
+        EXPECT_TRUE(v) << a.first;
+    }
+}
+
+// Init-time variables of request parameters the request leaves out hold their defaults.
+TEST_F(TreeFlow, InitTimeVariableDefaults) {
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+    const std::pair<const char*, int32_t> numbers[] = {{"highPicSizeEnable", 0}, {"motionCaptureEnable", 0},
+                                                       {"bokehOperationMode", 32785}, {"sizeMode", 0},
+                                                       {"isEnable10bit", 0}};
+    for (const auto& [name, want] : numbers) {
+        int32_t v = -1;
+        EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>(name, v)) << name;
+        EXPECT_EQ(v, want) << name;
+    }
+    const std::pair<const char*, bool> flags[] = {{"isFromMainMenu", true},
+                                                  {"isFromSystemCamera", true},
+                                                  {"isTorchFlashSupport", false},
+                                                  {"isFromExtension", false}};
+    for (const auto& [name, want] : flags) {
+        bool v = !want;
+        EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<bool>(name, v)) << name;
+        EXPECT_EQ(v, want) << name;
+    }
 }
 
 TEST_F(TreeFlow, AheadZoomRatioFromTheRequest) {
