@@ -286,7 +286,7 @@ bool DizPreviewDecisionJson::getJsonObjectByNameJsonType(json_object** out, json
 
 bool DizPreviewDecisionJson::getJsonObjectByJsonKey(json_object*& out, json_object* src, const std::string& key,
                                                     int type) {
-    // The level tables never hold an empty name (skipped at load) and the result object is never null.
+    // json-c refuses a null source, and the level tables never hold an empty name (skipped at load).
     if (src != nullptr && !key.empty()) {
         const std::string pointer = "/" + key;
         json_object* found = nullptr;

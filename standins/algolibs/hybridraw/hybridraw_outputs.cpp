@@ -2,8 +2,8 @@
 // mask (each pixel the mean of one merged Bayer cell), the face mask (255 inside the base frame's
 // faces), the motion crop (the base frame's crop region, or the four values of the control key
 // "motion_crop"), the shifted faces (the base frame's, with a count the control key
-// "shift_face_num" may replace) and, for a professional capture, the merged mosaic of the crop. getParameters reports "dng_baseline_exposure" and "aigc_flag"
-// of the control file.
+// "shift_face_num" may replace) and, for a professional capture, the merged mosaic of the crop.
+// getParameters reports "dng_baseline_exposure" and "aigc_flag" of the control file.
 #include <algorithm>
 #include <cstring>
 #include <vector>
