@@ -95,6 +95,8 @@ TEST_F(Master51327Test, Scenes) {
         for (const char* line : {"Master ultra hdr pipeline", "single channel hdr pipeline", "Master MFNR ultra hdr scene",
                                  "Master MFNR single channel hdr scene", "ultra hdr single frame scene"})
             EXPECT_EQ(r->logged(line), k.line != nullptr && std::string(line) == k.line) << k.label << ": " << line;
+        const bool hybridRaw = std::find(k.c.algos.begin(), k.c.algos.end(), HR) != k.c.algos.end();
+        EXPECT_EQ(linesAt(r->lines, "INFO", "hybrid raw pipeline"), hybridRaw ? 1u : 0u) << k.label;
         EXPECT_EQ(r->errors(), k.failures) << k.label;
         EXPECT_EQ(r->logged("update pipeline error !"), k.status != 0) << k.label;
         EXPECT_EQ(r->logged("total pipelineNum: "), !k.post.empty()) << k.label;

@@ -62,6 +62,7 @@ TEST_F(ProjectProcess, RealtimeBoostActionByRule) {
         {0, {{"cpu_loading", "94"}, {"ais_state", "3"}, {"capture_feature_type", "61"}}, {5, 5, 5, 5, 5, 5}},
         {2, {{"capture_feature_type", "60"}}, {7, 8, 7, 7, 7, 7}},
         {0, {{"capture_feature_type", "60"}}, {7, 7, 7, 7, 7, 7}},
+        {0, {{"capture_feature_type", "63"}}, {7, 7, 7, 7, 7, 7}},
         {0, {{"capture_feature_type", "77"}}, {0, 7, 0, 0, 0, 0}},  // 51203: no rule, the base's action 0
         {2, {{"avai_memory", kEnough}, {"super_night_scene", "4"}}, {8, 8, 8, 8, 8, 8}},
         {0, {{"avai_memory", kEnough}, {"super_night_scene", "1"}}, {7, 7, 7, 7, 7, 7}},
@@ -94,7 +95,7 @@ TEST_F(ProjectProcess, RealtimeBoostActionByRule) {
                       1u)
                 << at;
             // The rear bokeh mode and the turbo-HDR types (77 in 51327 only) take 95.
-            const bool heavy = c.mode == 2 || ft == "56" || ft == "60" || ft == "61" || (ft == "77" && p == 1);
+            const bool heavy = c.mode == 2 || ft == "56" || ft == "60" || ft == "61" || ft == "63" || (ft == "77" && p == 1);
             EXPECT_EQ(linesAt(lines, "INFO", "docapture cpuLoading: " + value("cpu_loading", "-1") + ", isIOPressureHigh: " +
                                                  value("is_io_pressure_high", "-1") + ", cpuThreshold:[" + (heavy ? "95" : "86") + "]"),
                       1u)

@@ -197,7 +197,7 @@ TEST_F(TreeFlow, BurstStartSwitchesByDeferJobsLeftAndThermalLevel) {
     struct Case {
         const char* amount;
         int thermal;
-        const char* storage;
+        const char* storage;  // "available_storage", nullptr: absent
         const char* queue;  // "ref_frame_proc_queue_size"
         int ftAfter;
         const char* line;  // the switch's line, nullptr: none
@@ -212,6 +212,8 @@ TEST_F(TreeFlow, BurstStartSwitchesByDeferJobsLeftAndThermalLevel) {
          "refFrameProcQSize: 51 limit: 50, exceeding the ref frame proc queue limit results in capture forbidden!"},
         {"0", 10, "10737418239", "50", 3,
          "freeStorage = 10737418239,  storage not Enough, switch to mfnr when start multi-burst-shot"},
+        // No storage reported: -1 taken as unsigned is plenty.
+        {"0", 10, nullptr, "0", 56, nullptr},
         // The host's threshold of 100: 90 jobs leave 10.
         {"90", 0, "20000000000", "0", 3, "defer job amount = 90, switch to mfnr when start multi-burst-shot", "[100]", 100},
         {"89", 0, "20000000000", "0", 56, nullptr, "[100]", 100},
@@ -227,7 +229,7 @@ TEST_F(TreeFlow, BurstStartSwitchesByDeferJobsLeftAndThermalLevel) {
         LogCapture cap;
         android::DIZParamsHolder holder;
         holder.setValue("current_burst_capture_type", "2");
-        holder.setValue("available_storage", c.storage);
+        if (c.storage != nullptr) holder.setValue("available_storage", c.storage);
         holder.setValue("ref_frame_proc_queue_size", c.queue);
         holder.setValue("burst_defer_job_amount", c.amount);
         if (c.state != nullptr) holder.setValue("burst_capture_state", c.state);
