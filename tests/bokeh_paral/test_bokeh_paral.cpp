@@ -323,11 +323,20 @@ TEST(BokehParal, DumpsOfTheUnitsByDebugMode) {
                 if (name == "P_idx_w0_t0_params.txt") {
                     std::ifstream in(e.path());
                     // The text's frame of lines, the calibration block's first line and the status.
+                    std::string all;
                     for (std::string line; std::getline(in, line);) {
+                        all += line + "\n";
                         if (std::regex_search(line, std::regex("^(PARAMS|--calibDataSize|CalibrationData|  +--version|"
                                                                "--Gsensor|--bokeh algo|    matting)")))
                             text.push_back("  " + line);
                     }
+                    // The text's own line gives its characters, those before the appended status.
+                    const size_t own = std::min(all.find("--bokeh algo status"), all.size());
+                    text.push_back("  text size logged " +
+                                   std::to_string(s.loggedLine("dumped file: /data/vendor/camera_dump/bokehdump/" +
+                                                                   e.path().filename().string() +
+                                                                   " size:" + std::to_string(own),
+                                                               ANDROID_LOG_INFO)));
                 }
                 if (name == "P_idx_w0_t0_params.bin") {
                     // The record's refocus block and ISO as the file holds them.
@@ -366,7 +375,8 @@ TEST(BokehParal, DumpsOfTheUnitsByDebugMode) {
           "  PARAMS: start", "  --calibDataSize: 3946", "  CalibrationData==>",
           "                      --version = 0.000000 ",
           "  --GsensorParams:  GsensorX=0.000000, GsensorY=0.000000, GsensorZ=0.000000",
-          "  --bokeh algo status: ", "      matting: 0, BigFace: -1, Pethair: -1", "  PARAMS: end"}},
+          "  --bokeh algo status: ", "      matting: 0, BigFace: -1, Pethair: -1", "  PARAMS: end",
+          "  text size logged 1"}},
         {"calibration capture: the frames on the card, the parameters in the folder",
          [] {
              Fixture f = paraltest::fixture();

@@ -121,6 +121,31 @@ TEST(BokehParalLogs, ParameterSetUpWithoutKeys) {
     req.get()->frameNum = 1;
 }
 
+// The smallest EV counts 0 and the request's frames only: none of the counted EVs below 0 gives 0.
+TEST(BokehParalLogs, MinimumEvIsAtMostZero) {
+    struct Row {
+        const char* what;
+        const char* evs;
+        int frames;
+    };
+    const Row rows[] = {{"all positive", "[2, 4, 6]", 3}, {"a negative one past the frames", "[3, 5, -4]", 2}};
+    JsonScope json(R"({})");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        bokehtest::MetaRequest req({});
+        req.set("input_ev_list:", row.evs);
+        req.get()->frameNum = row.frames;
+        auto ctx = logContext();
+        LogMasksOn masks;
+        LogCapture log;
+        paral::initBokehParametersParal(ctx.get(), req.get());
+        paral::bokehSetupParametersParal(ctx.get(), req.get(), &ctx->bokehMetaData);
+        req.get()->frameNum = 1;
+        EXPECT_EQ(ctx->bokehParam.cameraExtension.minEV, 0);
+        EXPECT_EQ(matching(logMessages(log), "imageExtension info,refIndex: -1, refIndexEV: 0, minEV: 0 ,EVlist: "), 1u);
+    }
+}
+
 // The AF mapping's line, the focus rule's debug line before the face choice, and the night test's
 // ISO threshold line even when a lux threshold decides.
 TEST(BokehParalLogs, RefocusAndNightLines) {

@@ -130,18 +130,39 @@ TEST_F(CoupleHdrDebug, DebugValueTwoReplacesInputsFromFiles) {
         const char* name;
         bool folder;
         bool files;
+        uint32_t chromaStride;  // of input 0 (0: its luma stride); the files then run past the image
     };
     property_set("persist.camera.aschdr.debug", "2");
-    for (const Case& c : {Case{"no dump folder", false, false}, Case{"replacement files", true, true}}) {
+    for (const Case& c : {Case{"no dump folder", false, false, 0}, Case{"replacement files", true, true, 0},
+                          Case{"wider chroma rows, longer files", true, true, 3 * kW}}) {
         SCOPED_TRACE(c.name);
         lines_.clear();
         fresh({100, 200}, {1, 2}, {0, 0});
+        if (c.chromaStride != 0) {
+            DizHostBufferSpec spec;
+            spec.format = DIZ_FMT_NV21;
+            spec.width = kW;
+            spec.height = kH;
+            spec.chromaRowStride = c.chromaStride;
+            void*& slot = request_->dizInputBuff[0].imageBuffer;
+            DIZMemTrace::HardwareBuff::release(slot);
+            slot = DizHostBuffers::create(spec);
+            ASSERT_NE(slot, nullptr);
+            DizBufferPlanes p;
+            ASSERT_EQ(camDizBufferLockPlanes(slot, p, 51, -1), 0);
+            std::memset(p.planes[0].data, 100, size_t(p.planes[0].rowStride) * p.planes[0].scanline);
+            camDizBufferUnlock(slot, 0);
+        }
         const std::string g = geometry();
-        if (c.folder) mkdir(kFolderV4);
+        if (c.folder) {
+            ASSERT_EQ(0, std::system(("rm -rf '" + dir(kFolderV4) + "'").c_str()));  // a case's own folder
+            mkdir(kFolderV4);
+        }
         const size_t image = size_t(stride_) * scan_ * 3 / 2;
         if (c.files)
             for (const char* f : {"chdrin0.yuv", "chdrin1.yuv"})
-                std::ofstream(dir(kFolderV4) + f, std::ios::binary) << std::string(image, char(30));
+                std::ofstream(dir(kFolderV4) + f, std::ios::binary)
+                    << std::string(c.chromaStride != 0 ? 2 * image : image, char(30));
         EXPECT_EQ(0, coupleHdrRegister_v4(nullptr));
         EXPECT_EQ(0, coupleHdrProcess_v4(request_.get()));
         const uint8_t y = luma(0);
@@ -158,7 +179,9 @@ TEST_F(CoupleHdrDebug, DebugValueTwoReplacesInputsFromFiles) {
         ASSERT_EQ(3u, files.size());
         EXPECT_NE(std::string::npos, files[0].find("_out_" + g + "_iso1200_" + g + ".nv21")) << files[0];
         EXPECT_EQ(30, y);
-        EXPECT_EQ(1u, logged("hdrdump/chdrin1.yuv with length " + std::to_string(image)));
+        // The luma stride alone sizes the read: stride x scanline x 3 / 2.
+        for (const char* f : {"chdrin0.yuv", "chdrin1.yuv"})
+            EXPECT_EQ(1u, logged(std::string("read ") + kFolderV4 + f + " with length " + std::to_string(image)));
     }
 }
 

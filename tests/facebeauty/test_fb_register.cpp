@@ -165,6 +165,9 @@ TEST_F(FbRegister, NullRequestBindsNothing) {
     EXPECT_EQ(android::faceBeautyRegisterV0(nullptr), -2);
     EXPECT_EQ(g_ai_face_beauty_lib, nullptr);
     EXPECT_FALSE(android::hasRegisteredV0());
+    // Both masks keep their load values, so a run binds nothing.
+    EXPECT_EQ(facebeauty::entryState().lastCpuMask, 255);
+    EXPECT_EQ(facebeauty::entryState().bindCpuMask, 255);
     EXPECT_EQ(android::faceBeautyCancelV0(nullptr), 0);
 }
 

@@ -14,6 +14,7 @@ namespace fr = android::facerestorev2;
 
 constexpr const char* kLux = "com.tavro.rawhdr.isp.luxindex";
 constexpr const char* kMotion = "com.qti.stats_control.motion_detected";
+constexpr const char* kMotionMtk = "com.mediatek.3afeature.aishutExistMotion";
 
 class FaceRestoreV2Conditions : public FaceRestoreV2Test {};
 
@@ -84,6 +85,7 @@ TEST_F(FaceRestoreV2Conditions, CameraModeLines) {
         const char* darkDebug;
         int32_t expected;
         std::vector<std::string> lines;
+        int platform = 1;  // 2: the motion comes from the AI-shutter tag
     };
     const std::vector<int32_t> limits = {100, 300, 50, 80};
     const Row rows[] = {
@@ -97,6 +99,8 @@ TEST_F(FaceRestoreV2Conditions, CameraModeLines) {
         {"rear bright without the motion tag", 0, 8.0f, 400, -1, {}, {}, {}, -1, "", 3, {"motion TAG is null"}},
         {"rear dark, too hot", 0, 2.0f, 200, 0, {}, {}, {3, 1}, 5, "", 2,
          {"motionMode = 0", "frThermalData[1] = 1", "isThermalControlEnable: 1, thermalLevel: 5, thermalLimit: 3"}},
+        {"second platform, rear bright zoom 8 with AI-shutter motion", 0, 8.0f, 400, 1, {}, {}, {3, 0}, 5, "", 2,
+         {"motionMode = 1"}, 2},
     };
     g_PropEnableFlag = true;
     LogMasksOn masks;
@@ -115,10 +119,12 @@ TEST_F(FaceRestoreV2Conditions, CameraModeLines) {
         r->pParamsHolder->set<float>("zoom_ratio", row.zoom);
         r->pParamsHolder->set<int>("capture_thermal_level", row.thermalLevel);
         std::vector<Tag> tags = {vendorFloat(kLux, row.lux)};
-        if (row.motion >= 0) tags.push_back(vendorInt(kMotion, row.motion));
+        if (row.motion >= 0) tags.push_back(vendorInt(row.platform == 2 ? kMotionMtk : kMotion, row.motion));
         frameTags(r, 0, tags);
+        android::setPlatform(row.platform);
         LogCapture log;
         EXPECT_EQ(fr::getFaceRestoreCapMode(r), row.expected);
+        android::setPlatform(1);
         const std::vector<LogLine> all = log.take();
         for (const std::string& line : row.lines) EXPECT_EQ(countMessages(all, "", [&](const std::string& m) {
                                                                  return m == line;
