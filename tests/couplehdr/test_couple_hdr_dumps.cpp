@@ -1,6 +1,7 @@
 // Couple HDR's debug value: the image dumps and the parameter text of both generations, the input
 // files that replace the frames, the picture title as a file name only, and generation 4's AI
 // scene type.
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -155,7 +156,7 @@ TEST_F(CoupleHdrDebug, DebugValueTwoReplacesInputsFromFiles) {
         }
         const std::string g = geometry();
         if (c.folder) {
-            ASSERT_EQ(0, std::system(("rm -rf '" + dir(kFolderV4) + "'").c_str()));  // a case's own folder
+            std::filesystem::remove_all(dir(kFolderV4));  // a case's own folder
             mkdir(kFolderV4);
         }
         const size_t image = size_t(stride_) * scan_ * 3 / 2;
