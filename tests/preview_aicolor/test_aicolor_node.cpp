@@ -113,6 +113,7 @@ TEST_F(AIColorNode, InitFailuresReleaseWhatWasMade) {
         int rc;
         const char* line;
         bool initialised;
+        bool calibration = true;  // the frame carries its calibration tag
     };
     const Case cases[] = {
         {"no background bitmap", [](AIColorTest&) { ::remove(tablePath("duallut_background.bmp").c_str()); }, -1,
@@ -123,6 +124,7 @@ TEST_F(AIColorNode, InitFailuresReleaseWhatWasMade) {
          "LoadLibrary failed, rc = -1", false},
         {"init refused", [](AIColorTest&) { NodeTestRoot::get().writeControl(kAicLibName, R"({"fail_init": -4})"); }, -4,
          "algo init failed, m_algoHandle: (nil), rc = -4", false},
+        {"no calibration", [](AIColorTest&) {}, -1, "getCalibData failed, rc = -1", false, false},
         {"calibration refused",
          [](AIColorTest&) { NodeTestRoot::get().writeControl(kAicLibName, R"({"status": {"ARC_DCPLV_SetCaliData": 3}})"); }, -1,
          "algo set calibration failed, rc = 3", false},
@@ -135,7 +137,7 @@ TEST_F(AIColorNode, InitFailuresReleaseWhatWasMade) {
         SCOPED_TRACE(c.name);
         c.setup(*this);
         APSAIColorNode* node = make();
-        RtbFrame frame(0);
+        RtbFrame frame(0, 64, 48, false, c.calibration);
         EXPECT_EQ(node->doInit(&frame.data), c.rc);
         EXPECT_TRUE(has(messages(), c.line));
         EXPECT_EQ(node->m_rtbInitialized, c.initialised ? 1u : 0u);

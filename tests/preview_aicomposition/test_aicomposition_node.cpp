@@ -302,6 +302,19 @@ TEST_F(AiCompositionNode, WatchingReportsAnAbsenceAfterFifteenFrames) {
     EXPECT_EQ(run(idle), "(none)");
 }
 
+TEST_F(AiCompositionNode, AMissingSubjectIsHeldForSevenFrames) {
+    ASSERT_NE(start(), nullptr);
+    Frame seen(1);
+    seen.open().orientation(0).objects(aicomp::record({object(1, 4, 300, 200, 40, 40)}));
+    EXPECT_EQ(run(seen), "154,187,354,453");
+    // Frames without the face keep framing the kept subject; the eighth lets it go.
+    for (int i = 2; i <= 9; ++i) {
+        Frame f(i);
+        f.open().orientation(0);
+        EXPECT_EQ(run(f), i <= 8 ? "154,187,354,453" : "(none)") << i;
+    }
+}
+
 TEST_F(AiCompositionNode, MalformedDetectorRecords) {
     auto* node = start();
     ASSERT_NE(node, nullptr);

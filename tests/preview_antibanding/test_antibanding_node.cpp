@@ -477,7 +477,9 @@ TEST_F(AntibandingNode, VideoStreamAsksForTheOutputBuffer) {
         }
         const bool got = c.calls == 1 && c.supplied;
         EXPECT_EQ(f->data.outputTimeStamp, got ? 5001 : 0);
-        EXPECT_EQ(NodeLogSwitch::count(log.take(), "[video DIZAntibanding] get buffer fail"),
+        const auto lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "[video DIZAntibanding] get buffer"), c.calls);
+        EXPECT_EQ(NodeLogSwitch::count(lines, "[video DIZAntibanding] get buffer fail"),
                   c.calls == 1 && !c.supplied ? 1u : 0u);
         stream.stop();
     }

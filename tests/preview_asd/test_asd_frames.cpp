@@ -1060,6 +1060,8 @@ TEST_F(AsdFixture, SecondPostureInterfaceRunsWhatTheFeatureTypeAsks) {
                                    ", hdr_scope from library=" + std::to_string(w.hdr_scope);
         EXPECT_EQ(linesAt(frameLines, "DEBUG", output), 1u) << output;
         stop();
+        // A release that answers 0 logs nothing.
+        EXPECT_EQ(linesAt(log.take(), "DEBUG", "dlVD_PostureDetectRelease failed"), 0u);
     }
     // Grey frames and a release that answers non-zero: both only log.
     g_PropEnableFlag = false;

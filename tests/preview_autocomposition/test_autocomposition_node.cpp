@@ -385,7 +385,9 @@ TEST_F(AutoCompositionNode, FirstTapOffTheOriginStartsAPass) {
         ASSERT_TRUE(stream.start());
         ASSERT_TRUE(stream.untilReady());
         auto tap = stream.frame(x, y);
-        EXPECT_EQ(stream.driver->runFrame(&tap->data).fate, DIZFrameFate::Exchanged);
+        const auto r = stream.driver->runFrame(&tap->data);
+        EXPECT_EQ(r.fate, DIZFrameFate::Exchanged);
+        EXPECT_EQ(r.status, 0);
         for (int i = 0; i < 200 && runs() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_EQ(runs(), 1u);
         stream.stop();

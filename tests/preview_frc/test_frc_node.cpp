@@ -174,7 +174,8 @@ protected:
 };
 
 // The library's image of frame i of a packed buffer: frame 0 from the main planes, frame i from
-// the view's further entries 4 i + p; an index the view has no entries for gives no planes.
+// the view's further entries 4 i + p; an index the view has no entries for gives no planes, and
+// entries past the plane count are left out.
 TEST(FrcFrame, PlanesOfAPackedFrame) {
     DizBufferPlanes view;
     view.format = DIZ_FMT_NV21;
@@ -189,9 +190,11 @@ TEST(FrcFrame, PlanesOfAPackedFrame) {
     };
     place(view.planes[0], 0, 0);
     place(view.planes[1], 0, 1);
+    place(view.planes[2], 0, 2);  // past the plane count: a stale entry, not taken
     for (int i = 1; i < 16; ++i) {
         place(view.extraPlanes[4 * i], i, 0);
         place(view.extraPlanes[4 * i + 1], i, 1);
+        place(view.extraPlanes[4 * i + 2], i, 2);
     }
     struct Case {
         int index;

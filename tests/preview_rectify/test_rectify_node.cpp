@@ -786,6 +786,7 @@ TEST(RectifyNodeRules, EnableAnswerAndNullRecords) {
     dizandroid::clearProperties();
     android::DIZRectifyNode n;
     log.clear();
+    EXPECT_FALSE(n.getEnable(nullptr));
     EXPECT_EQ(n.doProcess(nullptr), -22);
     const int uninits = android::DIZAlgoNode::baseUninits();
     EXPECT_EQ(n.doUninit(nullptr), -22);

@@ -58,12 +58,15 @@ TEST_F(RtbMeta, NegativeFaceCountsAreNoFaces) {
     frame.writeMeta();
     setFaces(frame, 0xFFFFFFFFu, {});
     std::fill(&node->m_params.master.faceROI[0][0], &node->m_params.master.faceROI[0][0] + 40, 9);
+    std::fill(&node->m_params.slave.faceROI[0][0], &node->m_params.slave.faceROI[0][0] + 40, 9);
     read(frame);
     EXPECT_EQ(node->m_params.master.face_num, -1);
     EXPECT_EQ(node->m_params.master.faceROI[0][2], 0);
     EXPECT_EQ(node->m_params.master.faceROI[9][3], 0);
     EXPECT_EQ(node->m_params.blurIntensity, 0);
     EXPECT_EQ(node->m_params.slave.face_num, -1);
+    EXPECT_EQ(node->m_params.slave.faceROI[0][2], 0);
+    EXPECT_EQ(node->m_params.slave.faceROI[9][3], 0);
 }
 
 TEST_F(RtbMeta, RolesEntriesAndExposure) {

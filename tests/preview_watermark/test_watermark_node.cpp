@@ -274,6 +274,8 @@ TEST_F(WaterMarkNode, CpuPathDrawsInPlaceAtTheBordersAndExchanges) {
         EXPECT_EQ(cfg.borderX, 5);
         EXPECT_EQ(cfg.borderY, 3);
         EXPECT_EQ(journalCount("init path 0 format 6 bitmap 4x2 word 77 dolby 0"), 1u);
+        // The input's descriptor goes with its luma plane.
+        EXPECT_EQ(journalCount(" fd yes "), 1u);
         stream.stop();
         standin_journal_clear(kWm);
     }
