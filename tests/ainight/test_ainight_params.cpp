@@ -148,7 +148,7 @@ TEST_F(AiNightTest, FrameValuesLoggedOrTheirFallbacks) {
             b.pd().logicMeta[0] = hdrtest::buildMetadata(hdrtest::Meta{});
         }
         LogCapture log;
-        paramOf(b);
+        const ainight::AiNightParam p = paramOf(b);
         const std::vector<LogLine> lines = log.take();
         for (const std::vector<Line>* list : {&read, &fallbacks})
             for (const Line& l : *list) {
@@ -162,6 +162,9 @@ TEST_F(AiNightTest, FrameValuesLoggedOrTheirFallbacks) {
         // The defaults of a missing matrix and black level are taken in both.
         EXPECT_EQ(linesAt(lines, "INFO", "getAiNightAlgoMetaData ccm is null"), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "getAiNightAlgoMetaData  night.sensor.blacklevel is null"), 1u);
+        EXPECT_EQ(std::vector<float>(p.ccm, p.ccm + 9),
+                  std::vector<float>({1.40625f, -0.367188f, -0.039062f, -0.546875f, 1.507812f, 0.039062f, -0.382812f,
+                                      -0.265625f, 1.648438f}));
     }
 }
 

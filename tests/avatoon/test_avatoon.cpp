@@ -122,6 +122,8 @@ TEST_F(AvatoonTest, DrawsAtTheStoredOrientationWithTheRequestsRecords) {
 
 TEST_F(AvatoonTest, InitOncePerRegistrationAndNeverUndone) {
     ASSERT_EQ(android::avatoonRegister(request.get()), 0);
+    // Lazy binding, and the library stays mapped after its handle is closed.
+    EXPECT_TRUE(standintest::journalHas(kLib, "dlopen(mode=" + std::to_string(RTLD_LAZY | RTLD_NODELETE) + ")"));
     standintest::KeptLog firstRuns;
     EXPECT_EQ(android::avatoonProcess(request.get()), 0);
     EXPECT_EQ(firstRuns.at("INFO", "return success"), 1u);

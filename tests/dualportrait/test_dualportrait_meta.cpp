@@ -264,6 +264,8 @@ TEST(DualPortraitMeta, FacesOfBothCameras) {
         std::vector<int32_t> crop;  // the crop tag's two rectangles
         std::vector<std::string> expect;
     };
+    PlatformFaceROIInfo noHeight = faceRecord(1, {{10, 20, 200, 100}});
+    noHeight.fdDimensionH = 0;
     const std::vector<Case> cases = {
         {"capture tag: stabilized rectangles unscaled, slave by the crop ratio", "com.tavro.diz.capture.HalInputFaceROI",
          faceRecord(2, {{10, 20, 30, 40}, {50, 60, 70, 80}}), {0, 0, 2000, 1500, 0, 0, 1000, 750},
@@ -277,6 +279,9 @@ TEST(DualPortraitMeta, FacesOfBothCameras) {
          {"faces 1/1/1", "master 0 120,40,200,200 angle 270", "slave 0 60,20,100,100 angle 270",
           "record result 0 60,20,100,100 yaw 1.0 fd 1000x750 angle 270",
           "logged get meta com.tavro.diz.capture.HalInputFaceROI fail, entryCount:0"}},
+        // No face-detection height: the vertical sides have no scale, the horizontal ones keep theirs.
+        {"platform tag without a face-detection height", "com.tavro.PlatformFaceROIInfoDIZ", noHeight,
+         {0, 0, 2000, 1500, 0, 0, 1000, 750}, {"faces 1/1/1", "master 0 120,0,200,0 angle 270"}},
         // The auxiliary crop is half as wide and a fifth as high: each side scales by its own ratio.
         {"slave rectangles scale by the width and the height ratio apart", "com.tavro.diz.capture.HalInputFaceROI",
          faceRecord(1, {{10, 20, 30, 40}}), {0, 0, 2000, 1500, 0, 0, 1000, 300},

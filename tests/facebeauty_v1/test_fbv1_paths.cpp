@@ -101,6 +101,10 @@ TEST_F(V1Paths, StepsLogTheRequestTheyPrepare) {
     second.set("portrait_beauty_param", "10,20,30,40,-1");
     ASSERT_EQ(android::faceBeautyProcessV1(second.get()), 0);
     EXPECT_EQ(fbtest::countLogged(log_.take(), "beauty lut"), 0);
+    // Level 0 is a region of its own.
+    second.set("portrait_beauty_param", "10,20,30,40,0");
+    ASSERT_EQ(android::faceBeautyProcessV1(second.get()), 0);
+    EXPECT_EQ(fbv1test::exactLines(log_.take(), "use region 0 beauty lut"), 1u);
 }
 
 // Either path called without a request or a record, or with a pointer of the record missing.

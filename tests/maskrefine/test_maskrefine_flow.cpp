@@ -805,6 +805,12 @@ TEST_F(MaskRefineTest, DispatchAndRefusals) {
     big->pLocalHDRMeta->linearMaskHeight = 40;
     EXPECT_EQ(android::refineProcess(big), 0);
     EXPECT_TRUE(saw("linear mask 64x40 does not fit its"));
+    // An empty one fits any buffer.
+    AlgoProcessData* empty = capture();
+    empty->pLocalHDRMeta->linearMaskHeight = 0;
+    lines.clear();
+    android::refineProcess(empty);
+    EXPECT_FALSE(saw("does not fit its"));
     // Platform 1 without the offline buffer data has no crop: the mask geometry fails.
     android::setPlatform(1);
     lines.clear();

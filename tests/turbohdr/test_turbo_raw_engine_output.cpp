@@ -222,6 +222,7 @@ TEST(TurboRawEngineOutput, BokehZoomCropMapsTheRectangleIntoTheCrop) {
         std::vector<std::string> lines;
         rect_info_t crop;
         const char* byUpscale;
+        bool zoomCrop = true;
     };
     const std::string zoom = "zoomCropRect: [400 300 3600 2700]";
     const Case cases[] = {
@@ -234,12 +235,14 @@ TEST(TurboRawEngineOutput, BokehZoomCropMapsTheRectangleIntoTheCrop) {
          {zoom, "margin: [0 0 0 0], widthRatio:0.625000, heightRatio:0.500000", "update pOutImgRect: [0 0 2000 1200]",
           "turbo bokeh no need to crop"},
          {0, 0, 2000, 1200}, "0"},
+        // The switch defaults to off: the rectangle goes to the host as it is.
+        {"zoom crop not asked", {800, 600, 3400, 2600}, {}, {800, 600, 3400, 2600}, "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         trtest::Request r(4, 16, 8, {}, {});
         r.get()->capMode = DIZ_CAPMODE_REAR_BOKEH;
-        r.params().setValue("portrait_support_zoom_crop", "true");
+        if (c.zoomCrop) r.params().setValue("portrait_support_zoom_crop", "true");
         r.params().setValue("crop_width", "2000");
         r.params().setValue("crop_height", "1200");
         TurboRaw* e = engine();

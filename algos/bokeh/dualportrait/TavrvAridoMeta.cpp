@@ -378,6 +378,7 @@ void initFaceROIInfo(AlgoProcessData* data, BokehMetaData* meta, image_metadata_
     const int n = static_cast<int>(std::min<uint32_t>(rec.faceNum, kMaxFaces));
     master->face_num = slave->face_num = faces->count = n;
     const zoom_ratio_t* masterZoom = context != nullptr ? &context->param.masterZoomRatioParam : nullptr;
+    // A zero face-detection side scales by 0 rather than by an infinite ratio.
     const float sx = masterZoom != nullptr && rec.fdDimensionW != 0
                          ? static_cast<float>(masterZoom->crop[2]) / static_cast<float>(rec.fdDimensionW)
                          : 0.0f;
