@@ -470,6 +470,10 @@ TEST(BokehRegister, DepthBufferGrowsAndReleases) {
     unsigned char* b = getDepthmapDataBuffer(&ctx, 200);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(ctx.depthBufSize, 200);
+    // The relight registration succeeds and leaves the context as it is.
+    EXPECT_EQ(bokehRelightRegister(&ctx), 0);
+    EXPECT_EQ(ctx.depthBuf, b);
+    EXPECT_EQ(ctx.depthBufSize, 200);
     EXPECT_EQ(getDepthmapDataBuffer(&ctx, 0), nullptr);
     EXPECT_EQ(ctx.depthBuf, nullptr);
     EXPECT_EQ(ctx.depthBufSize, 0);

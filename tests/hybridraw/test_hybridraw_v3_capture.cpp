@@ -1127,7 +1127,7 @@ using namespace android;
 
 // The process bypass: with the software conversion the base frame's samples become P010 luma
 // (low ten bits) over neutral chroma in slot 0, and the linear mask option adds a full-weight
-// mask; without it raw align fails into the raw-to-YUV fallback.
+// mask; without it raw align fails into the raw-to-YUV fallback. Either way the bypass is logged.
 TEST(HybridRawV3RawAlign, ProcessBypassConvertsTheBaseFrameOrFallsBack) {
     struct Case {
         const char* what;
@@ -1137,13 +1137,13 @@ TEST(HybridRawV3RawAlign, ProcessBypassConvertsTheBaseFrameOrFallsBack) {
     };
     const Case cases[] = {
         {"software", "1", nullptr,
-         "align 0 slot0 2141391882 64x48 luma 564 chroma 512 mask 32x24 valid 0 coeff [0.000000, 0.000000, "
+         "align 0 bypass line 1 slot0 2141391882 64x48 luma 564 chroma 512 mask 32x24 valid 0 coeff [0.000000, 0.000000, "
          "0.000000, 0.000000, 0.000000] blocks 0 post 0 10"},
         {"software without mask", "1", "0",
-         "align 0 slot0 2141391882 64x48 luma 564 chroma 512 mask - coeff - blocks 0 post 0 10"},
+         "align 0 bypass line 1 slot0 2141391882 64x48 luma 564 chroma 512 mask - coeff - blocks 0 post 0 10"},
         // The fallback's records (frame size, metadata, crop) are filled, so it converts the base frame;
         // the metadata blocks are freed again.
-        {"no software conversion", "0", nullptr, "align -1 slot0 17 128x96 mask - coeff - blocks 0 post -1 01"},
+        {"no software conversion", "0", nullptr, "align -1 bypass line 1 slot0 17 128x96 mask - coeff - blocks 0 post -1 01"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1175,7 +1175,8 @@ TEST(HybridRawV3RawAlign, ProcessBypassConvertsTheBaseFrameOrFallsBack) {
             size_t blocks = 0;
             for (const auto& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Native))
                 blocks += a.serial > before && a.size == 53504;
-            std::string text = "align " + std::to_string(align) + " slot0 ";
+            std::string text = "align " + std::to_string(align) + " bypass line " +
+                               std::to_string(s.loggedLine("hybridRawProcess bypass")) + " slot0 ";
             void* slot0 = r->dizInputBuff[0].imageBuffer;
             DizBufferPlanes planes;
             if (camDizBufferLockPlanes(slot0, &planes, 0x30, -1) == 0) {

@@ -1,5 +1,5 @@
-// rtoyProcessParallel by process type and bokeh mode, the master/slave pair, the refused slave
-// slot, two worker threads of one request, and the reference-frame session.
+// rtoyProcessParallel by process type and bokeh mode, the master/slave pair, the refused slots,
+// two worker threads of one request, and the reference-frame session.
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -107,7 +107,7 @@ TEST_F(RtoyParallelTest, PairFailuresAreLoggedOnly) {
     EXPECT_EQ(android::rtoyProcessParallelAll(request.get()), -1);  // the slave's status
 }
 
-TEST_F(RtoyParallelTest, SlaveSlotOutsideTheRequestIsRefused) {
+TEST_F(RtoyParallelTest, SlotsOutsideTheRequestAreRefused) {
     frames(24);
     LogCapture log;
     set("copied_base_frame_index", "23");
@@ -117,6 +117,12 @@ TEST_F(RtoyParallelTest, SlaveSlotOutsideTheRequestIsRefused) {
     enable({2, 74});
     set("copied_base_frame_index", "23");
     set(typeKey(), "56");
+    EXPECT_EQ(android::rtoyProcessParallel(request.get()), 0);
+    EXPECT_TRUE(b2yJournal().empty());
+    // A master slot past the last is no frame, also with per-frame entries (held right after the slots).
+    request->frameExtInfos.resize(2);
+    set("copied_base_frame_index", "24");
+    set(typeKey(), "55");
     EXPECT_EQ(android::rtoyProcessParallel(request.get()), 0);
     EXPECT_TRUE(b2yJournal().empty());
     int refusals = 0;

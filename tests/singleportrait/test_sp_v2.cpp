@@ -712,10 +712,19 @@ TEST_F(SinglePortraitV2, ACaptureWritesTheLinesOfEachStep) {
         EXPECT_EQ(count("cmdThreadV size: [0-9]+, \\*iter: (0x[0-9a-f]+), pCmd: \\1"), size_t(row.pipelines));
         EXPECT_EQ(count("cmdThreadV size: [0-9]+"), size_t(row.pipelines) + 1);
         if (std::string(row.what) == "table 4") {
-            const std::pair<const char*, int> pipelines[] = {{"segment", 1}, {"ffd", 1},  {"blurmap", 1},
-                                                             {"render", 2},  {"fb1", 1},  {"refine", 2}};
-            for (const auto& [name, steps] : pipelines) {
+            const std::pair<const char*, std::vector<std::string>> pipelines[] = {
+                {"segment", {"bokeh_segment"}},
+                {"ffd", {"ffd_process"}},
+                {"blurmap", {"bokeh_blurmap"}},
+                {"render", {"bokeh_dofmask", "bokeh_render"}},
+                {"fb1", {"facebeauty1"}},
+                {"refine", {"bokeh_refine", "fb_makeup"}}};
+            for (const auto& [name, algos] : pipelines) {
                 const std::string named = name;
+                const size_t steps = algos.size();
+                for (const std::string& algo : algos)
+                    EXPECT_EQ(matchingAt(lines, "INFO", "pipelineName: " + named + " algoName: " + algo + ", pFunc: P@"), 1u)
+                        << algo;
                 EXPECT_EQ(matchingAt(lines, "INFO", "trigger new thread, procPipeline: P@, start pipelineName: " + named + " E"),
                           1u) << name;
                 EXPECT_EQ(linesAt(lines, "INFO",

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -291,6 +293,22 @@ TEST(TurboRawEngineOutput, OpticalZoomRecordIsReadWithinItsBytes) {
     EXPECT_EQ(std::vector<int32_t>(z.region[0], z.region[0] + 4), (std::vector<int32_t>{150, 75, 3000, 2250}));
     EXPECT_EQ(std::vector<int32_t>(z.last[1], z.last[1] + 4), (std::vector<int32_t>{150, 75, 3000, 2250}));
     EXPECT_EQ(android::turbohdr::opticalZoomEntries(rec.data(), 7, 1.0f).entries, 0u);
+    // A full record (255 entries, the count byte's most) is read to its last entry and nothing is
+    // written past the result.
+    struct Guarded {
+        android::turbohdr::ZoomRegions z;
+        int32_t after = -1;
+    };
+    std::vector<uint8_t> full(8 + 136 * 255, 0);
+    full[4] = 255;
+    const size_t lastEntry = 8 + 136 * 254;
+    const int32_t region[4] = {10, 20, 300, 200};
+    std::memcpy(full.data() + lastEntry + 32, region, sizeof(region));
+    auto g = std::make_unique<Guarded>();
+    new (&g->z) android::turbohdr::ZoomRegions(android::turbohdr::opticalZoomEntries(full.data(), full.size(), 2.0f));
+    EXPECT_EQ(g->z.entries, 255u);
+    EXPECT_EQ(std::vector<int32_t>(g->z.last[254], g->z.last[254] + 4), (std::vector<int32_t>{20, 40, 600, 400}));
+    EXPECT_EQ(g->after, -1);
 }
 
 TEST(TurboRawEnginePrepare, ColourTransformAndFlashList) {

@@ -389,7 +389,7 @@ TEST(TurboHdrLocalHdr, InnerHintsInOrder) {
 }
 
 // The face-restore copy by capture mode from the list [0, 1]: a mode past it, a mode it turns off,
-// a mode it turns on (face restore enabled, the run failed: no copy).
+// a mode it turns on (face restore enabled, the run failed: no copy; then two successful runs).
 TEST(TurboHdrHandBack, FaceRestoreCopyByCaptureMode) {
     using namespace android;
     DIZJsonParser::clearJsonValues();
@@ -411,6 +411,12 @@ TEST(TurboHdrHandBack, FaceRestoreCopyByCaptureMode) {
         EXPECT_EQ(exactLines(lines, "Copy p010 for facerestore"), row.copyLine ? 1 : 0) << row.mode;
         EXPECT_EQ(r.get()->hwBuffer33928, nullptr);
     }
+    // After a successful run the field holds a copy of slot 0; a later copy replaces it and the
+    // request owns only the last one.
+    const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+    for (int run = 0; run < 2; ++run) turbohdr::faceRestoreCopy(r.get(), 1, true, diztag::ALGO_TURBO_HDR, false);
+    EXPECT_TRUE(DIZMemTrace::isAllocated(r.get()->hwBuffer33928, DIZMemTrace::Kind::HardwareBuff));
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, before + 1);
     DIZJsonParser::clearJsonValues();
 }
 

@@ -127,7 +127,9 @@ TEST_F(Frames, MicroscopeKeepsTheCentralDisc) {
         for (uint32_t x = 0; x < 200; ++x) img.set(0, x, y, 200);
     for (uint32_t y = 0; y < 50; ++y)
         for (uint32_t x = 0; x < 200; ++x) img.set(1, x, y, 60);
+    img.set(0, 53, 50, 40);  // a dark spot 47 from the centre: on the ring's inner edge
     watermarkMicroscopeProcess(img.planes());
+    EXPECT_EQ(183, img.at(0, 53, 50)) << "the inner edge takes the mean of its neighbours";
     EXPECT_EQ(200, img.at(0, 100, 50));
     EXPECT_EQ(200, img.at(0, 100, 10)) << "40 from the centre";
     EXPECT_EQ(200, img.at(0, 146, 50)) << "46 from the centre, inside the ring";
