@@ -178,6 +178,8 @@ TEST_F(EisConfig, TheModeAndCameraPickTheElements) {
          android::EIS_MODE_SUPER, android::EIS_OUTPUT_OTHER, 3, "Defer", 2, false, 0, 0, {}, {}},
         {"super: position beyond the section", section({tagged(0, "Realt", 0)}),
          android::EIS_MODE_SUPER, android::EIS_OUTPUT_OTHER, 3, "Defer", 3, false, 0, 0, {}, {}},
+        {"super: position just past the section", section({tagged(0, "Realt", 0), tagged(0, "Realt", 1)}),
+         android::EIS_MODE_SUPER, android::EIS_OUTPUT_OTHER, 3, "Defer", 3, false, 0, 0, {}, {}},
         {"sat normal", section(std::vector<std::string>(six.begin(), six.begin() + 3)), android::EIS_MODE_SAT,
          android::EIS_OUTPUT_4K, 0, "Normal", 3, true, 3, 100, {0, 1, 2}, {0, 2, 3}},
         {"sat by group", section(std::vector<std::string>(six.begin(), six.begin() + 6)), android::EIS_MODE_SAT,

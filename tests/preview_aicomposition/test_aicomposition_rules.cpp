@@ -866,19 +866,21 @@ TEST_F(AiCompositionRules, FirstMotionThresholdIsThirtyPixelsPerSecond) {
 }
 
 // The two-subject motion test against a previous subject stamped long ago (dt 33 ms): a shift of
-// 30 pixels smoothed to 6 is 182 pixels per second; one of 2 pixels (12 per second) is none.
+// 30 pixels smoothed to 6 is 182 pixels per second; one of 2 pixels (12 per second) is none. The
+// smoothed shift is kept on the previous subject.
 TEST_F(AiCompositionRules, MotionBetweenTwoSubjects) {
     struct Case {
         uint32_t left;
         bool moving;
+        float smoothedX;
         std::vector<std::string> logs;
     } const cases[] = {
-        {130, true,
+        {130, true, 6.0f,
          {"preRectData rect: [100, 100, 50, 50], rectData rect: [130, 100, 50, 50], prevCoordinate[125.000000, "
           "125.000000], currentCoordinate[155.000000, 125.000000], dx: 30.000000, dy: 0.000000, dt: 0.033000",
           "velocity: 181.818176, widthChange: 0.000000, heightChange: 0.000000, dx: 6.000000, dy: 0.000000",
           "motionFlag: 1"}},
-        {102, false,
+        {102, false, 0.4f,
          {"preRectData rect: [100, 100, 50, 50], rectData rect: [102, 100, 50, 50], prevCoordinate[125.000000, "
           "125.000000], currentCoordinate[127.000000, 125.000000], dx: 2.000000, dy: 0.000000, dt: 0.033000",
           "velocity: 12.121212, widthChange: 0.000000, heightChange: 0.000000, dx: 0.400000, dy: 0.000000",
@@ -892,6 +894,8 @@ TEST_F(AiCompositionRules, MotionBetweenTwoSubjects) {
         SingleSubject current = subjectOf("1", 4, {object(1, 4, c.left, 100, 50, 50)});
         log.take();
         EXPECT_EQ(APSAICompositionNode::detectMotion(&current, &previous), c.moving) << c.left;
+        EXPECT_FLOAT_EQ(previous.smoothedShift[0], c.smoothedX) << c.left;
+        EXPECT_FLOAT_EQ(previous.smoothedShift[1], 0.0f) << c.left;
         const std::vector<LogLine> lines = log.take();
         for (const std::string& line : c.logs) EXPECT_EQ(aicomp::logged(lines, "DEBUG", line), 1u) << line;
     }

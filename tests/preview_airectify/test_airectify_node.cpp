@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DIZAlgoPipeline.h"
+#include "DIZCmdThread.h"
 #include "DIZFileSystem.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
@@ -389,8 +390,14 @@ TEST_F(AIRectifyNode, RegistrationAndTeardownLines) {
     DIZJsonParser::setJsonValue("com.tavro.diz.ai.rectify.priority", "[3]");
     DIZJsonParser::setJsonValue("com.tavro.diz.params.ai.rectify.registerPriority", "[4]");
     log.take();
+    android::DIZCmdThread::clearJournal();
     APSAIRectifyNode* node = start();
     ASSERT_NE(node, nullptr);
+    // The registration sets its own thread's priority.
+    std::vector<std::string> priorities;
+    for (const std::string& l : android::DIZCmdThread::journal())
+        if (l.rfind("setPriority(", 0) == 0) priorities.push_back(l.substr(0, l.find(')') + 1));
+    EXPECT_EQ(std::count(priorities.begin(), priorities.end(), "setPriority(4)"), 1);
     auto lines = log.take();
     const auto info = at(lines, "INFO");
     for (const char* want : {"create ai rectify create node successed ", "ai rectify thread priority: 3",

@@ -38,6 +38,7 @@ public:
     int version() const { return node->aiSceneVersion; }
     int initMask() const { return node->m_pASDLibInfo != nullptr ? node->m_pASDLibInfo->init_mask : -1; }
     ASDLibInfo* table() const { return node->m_pASDLibInfo; }
+    void* postureLib() const { return node->m_pVdASDdl; }
     ASDConfig& config() const { return *node->m_pASDConfig; }
     ASDParam& param() const { return *node->asdParam; }
     ASDProcessUtilData& work() const { return *node->m_pASDProcessUtilData; }

@@ -152,6 +152,11 @@ TEST_F(AsdFixture, PublishedBlockTakesTheFilteredLibraryResult) {
     EXPECT_EQ(r.portraitNum, 10);
     EXPECT_EQ(outs[7].outScene, 4);  // this library version takes the detection's type
     EXPECT_EQ(outs[7].detNum, 10);
+    // Every detection keeps the box the stand-in library gives (ymin, xmin, ymax, xmax).
+    for (int i : {0, 9})
+        EXPECT_EQ(std::vector<float>(outs[7].detOut[i].coordinate, outs[7].detOut[i].coordinate + 4),
+                  (std::vector<float>{0.1f, 0.2f, 0.6f, 0.7f}))
+            << i;
 }
 
 TEST_F(AsdFixture, HdrSceneIsSmoothedThenOverridden) {
@@ -306,6 +311,31 @@ TEST_F(AsdFixture, SunsetWithABodyBecomesItsOwnScene) {
     android::ai_scene_result_t out{};
     node->filterAISceneData(&in, &out, 1.0f, &f->data);
     EXPECT_EQ(out.clsOut[0].cls, 15);
+    stop();
+    // Without a preview height the faces' tops and heights scale to 0 (a face as tall as the
+    // face-detection space, looked at straight on).
+    auto tall = frame(0, grey);
+    tall->setParam("ai_enhancement_preset_asd_enable", "true");
+    tall->setParam("preview_width", "600");
+    tall->setTag(0, "com.tavro.aec.isbigbacklightcase", std::vector<int32_t>{3});
+    tall->setTagBytes(0, "com.tavro.multiobjects.objectinfo", &objects, sizeof(objects));
+    record.fdDimensionW = 320;
+    record.fdDimensionH = 256;
+    record.faces[0].left = 120;
+    record.faces[0].width = 80;
+    record.faces[0].top = 0;
+    record.faces[0].height = 256;
+    record.yaw[0] = 0.0f;
+    tall->setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", &record, sizeof(record));
+    start(*tall);
+    in = {};
+    in.clsOut[0] = {15, 0.9f};
+    log.take();
+    node->filterAISceneData(&in, &out, 1.0f, &tall->data);
+    EXPECT_EQ(out.clsOut[0].cls, 15);
+    EXPECT_EQ(linesAt(log.take(), "DEBUG",
+                      "confidence:90, yaw:0, face height:0, (previewWidth / 3):200, (previewHeight / 5):0"),
+              1u);
     stop();
 }
 

@@ -991,6 +991,9 @@ TEST_F(AsdFixture, AFailedDetectorInitIsReleasedWithTheTable) {
         EXPECT_EQ(linesAt(log.take(), "ERROR", c.line), 1u);
         EXPECT_EQ(NodeTestRoot::countCalls(c.lib, c.neverRun), 0u);
         if (c.stillRun != nullptr) EXPECT_GT(NodeTestRoot::countCalls("libHDRDetection", c.stillRun), 0u);
+        android::AlgoPreviewProcessData empty;
+        driver->stopStream(&empty);
+        EXPECT_EQ(probe().postureLib(), nullptr) << "the posture library is closed with its table";
         stop();
         EXPECT_EQ(NodeTestRoot::countCalls(c.lib, c.release), 1u);
         EXPECT_EQ(standin_handle_count(c.lib), 0);

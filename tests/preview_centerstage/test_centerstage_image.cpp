@@ -236,13 +236,17 @@ TEST_F(CenterStagePieces, DrawingMarksTheRegions) {
         EXPECT_EQ(std::count(small.begin(), small.end(), 90), 256) << x;
     }
     // The mapped touch box comes only with both mapped coordinates non-zero: a touch at
-    // (40, y) halved by resizeRect maps to (20, y / 2).
+    // (40, y) halved by resizeRect maps to (20, y / 2); the matrix scales back by 2.
     for (const auto& [y, boxes] : {std::pair{"1", 1}, {"2", 2}, {"3", 2}}) {
         android::releaseAlgoNode(node);
         dizandroid::setProperty("vendor.diz.centerstage.touchpointx", "40");
         dizandroid::setProperty("vendor.diz.centerstage.touchpointy", y);
         ASSERT_NE(make(), nullptr);
+        log.take();
         node->resizeRect(320, 240, 160, 120);
+        EXPECT_EQ(linesAt(log.take(), "DEBUG", "out/in preview ratio 0.500000, unit matrix ratio 2.000000"), 1u);
+        const float* matrix = node->mappingState().matrix;
+        EXPECT_EQ(std::vector<float>(matrix, matrix + 9), (std::vector<float>{2, 0, 0, 0, 2, 0, 0, 0, 1})) << y;
         std::vector<uint8_t> picture(size_t(kW) * kH, 90);
         log.take();
         node->drawRoi(picture.data(), kW, kW, kH, false);

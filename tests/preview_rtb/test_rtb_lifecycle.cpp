@@ -71,25 +71,26 @@ TEST_F(RtbLifecycle, LibraryVariantsAndFailures) {
         const char* variant;  // nullptr: the staged library; "" removed
         int rc;
         const char* line;     // logged
+        const char* level;    // of the line ("" any)
         bool bound;           // a table stays after init
     } const cases[] = {
-        {"rtb-noinit", -22, "loadlibrary: find rtbInitialize error", false},
-        {"rtb-noversion", -22, "loadlibrary: find rtbGetVersion error", false},
-        {"rtb-nologlevel", -22, "loadlibrary: find rtbSetLogLevel error", false},
-        {"rtb-nocalib", -22, "loadlibrary: find rtbSetCalibData error", false},
-        {"rtb-noimageinfo", -22, "loadlibrary: find rtbSetCameraImageInfo error", false},
-        {"rtb-norotation", -22, "loadlibrary: find rtbSetInputRotation error", false},
-        {"rtb-noeffect", -22, "loadlibrary: find rtbdvAridoEffect error", false},
-        {"rtb-nodeinit", -22, "loadlibrary: find rtbdeInitialize error", false},
-        {"rtb-noocclusion", -22, "loadlibrary: find rtbOcclusionDetect error", false},
-        {"rtb-v1", -22, "loadlibrary: find rtbSetCalibDataType error", false},
-        {"rtb-norotdeg", 0, "loadlibrary: find rtbSetInputRotationDegree error", true},
-        {"rtb-tsonly", 0, "rtb init rc = 0", true},
-        {"rtb-noquick", 0, "loadlibrary:  can't find rtbQuickProcess", true},
-        {"rtb-noois", 0, "loadlibrary:  can't find rtbSetOISValue", true},
-        {"rtb-oissingle", 0, "loadlibrary:  can't find rtbSetOISMultiValue", true},
-        {"rtb-noratio", 0, "loadlibrary:  can't find rtbSetFrameRatio", true},
-        {"", -22, "LoadLibrary failed, result = -22", false},
+        {"rtb-noinit", -22, "loadlibrary: find rtbInitialize error", "ERROR", false},
+        {"rtb-noversion", -22, "loadlibrary: find rtbGetVersion error", "ERROR", false},
+        {"rtb-nologlevel", -22, "loadlibrary: find rtbSetLogLevel error", "ERROR", false},
+        {"rtb-nocalib", -22, "loadlibrary: find rtbSetCalibData error", "ERROR", false},
+        {"rtb-noimageinfo", -22, "loadlibrary: find rtbSetCameraImageInfo error", "ERROR", false},
+        {"rtb-norotation", -22, "loadlibrary: find rtbSetInputRotation error", "ERROR", false},
+        {"rtb-noeffect", -22, "loadlibrary: find rtbdvAridoEffect error", "ERROR", false},
+        {"rtb-nodeinit", -22, "loadlibrary: find rtbdeInitialize error", "ERROR", false},
+        {"rtb-noocclusion", -22, "loadlibrary: find rtbOcclusionDetect error", "ERROR", false},
+        {"rtb-v1", -22, "loadlibrary: find rtbSetCalibDataType error", "ERROR", false},
+        {"rtb-norotdeg", 0, "loadlibrary: find rtbSetInputRotationDegree error", "ERROR", true},
+        {"rtb-tsonly", 0, "rtb init rc = 0", "", true},
+        {"rtb-noquick", 0, "loadlibrary:  can't find rtbQuickProcess", "INFO", true},
+        {"rtb-noois", 0, "loadlibrary:  can't find rtbSetOISValue", "INFO", true},
+        {"rtb-oissingle", 0, "loadlibrary:  can't find rtbSetOISMultiValue", "INFO", true},
+        {"rtb-noratio", 0, "loadlibrary:  can't find rtbSetFrameRatio", "INFO", true},
+        {"", -22, "LoadLibrary failed, result = -22", "ERROR", false},
     };
     for (const Case& c : cases) {
         if (c.variant[0] == '\0') {
@@ -100,7 +101,8 @@ TEST_F(RtbLifecycle, LibraryVariantsAndFailures) {
         APSRTBNode* node = make();
         RtbFrame frame(0);
         EXPECT_EQ(node->doInit(&frame.data), c.rc) << c.variant;
-        EXPECT_TRUE(has(messages(), c.line)) << c.variant;
+        EXPECT_EQ(countMessages(log.take(), c.level, [&](const std::string& m) { return m == c.line; }), 1u)
+            << c.variant;
         EXPECT_EQ(APSRTBNode::m_funcRTBHandle != nullptr, c.bound) << c.variant;
         // Frames of an unbound node pass as the master, with no dump switch on.
         removeRtbDumps("IMG");

@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,8 +113,9 @@ TEST_F(StarburstNode, DrawsRaysOnlyWhenEnabledAndPublishesTheResult) {
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
         EXPECT_EQ(pipeline.locksAtDelivery, std::vector<int>{0}) << "unlocked before it is handed on";
-        // The frame's time, then its exit line.
+        // The frame's plane-0 stride and scanline (32 x 16 NV21, rows of 48); its time, then its exit line.
         const std::vector<std::string> lines = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_STARBURST");
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "FrameId 1, rowStride 48, colStride 16 w 32 h 16 size 1152"), 1);
         ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines[lines.size() - 2].rfind("starburst preview process_time ", 0), 0u) << lines[lines.size() - 2];
         EXPECT_EQ(lines.back(), "X");
