@@ -230,6 +230,7 @@ TEST_F(Project51327Test, FrontNormalScenes) {
         auto r = runRear(*decision, k.c);
         EXPECT_TRUE(r->logged(k.line)) << k.label;
         EXPECT_TRUE(r->logged("before remove and add common pipelineNum: " + std::to_string(k.scene))) << k.label;
+        EXPECT_EQ(linesAt(r->lines, "INFO", "add common pipelines"), 1u) << k.label;
         EXPECT_EQ(r->count, k.total) << k.label;
         EXPECT_EQ(errors(*r), k.errorLines) << k.label;
         EXPECT_EQ(fdcFusion(*r), k.fusion) << k.label;

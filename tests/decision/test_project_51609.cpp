@@ -154,7 +154,17 @@ TEST_F(Project51609Test, FrontNormalMatrix) {
     shape.blocks = {{{kFb}, {"facebeautyInit", "facebeautyProcess", "facebeautyUninit"}, false, "", "remove facebeautyProcess"},
                     {{kFb, kFbr, kRestore}, {"faceinfoInit", "faceinfoProcess", "faceinfoUninit"}}};
     shape.passedOn = {"faceInfoModule", "facebeautyProcess"};
-    shape.lines = [](const MatrixRow&) { return std::vector<std::pair<std::string, bool>>{{"DizCapDecisionFrontNormal 51609", true}}; };
+    // The count after each table placed; a table's label carries its size, CFR has three stages.
+    shape.lines = [](const MatrixRow& row) {
+        std::vector<std::pair<std::string, bool>> out{{"DizCapDecisionFrontNormal 51609", true}};
+        int count = 0;
+        if (row.line == "default serial path") out.emplace_back("algo pipelineNum: 0", true);
+        for (const std::string& s : row.sections) {
+            count += s == "CFR" ? 3 : std::stoi(s.substr(1));
+            out.emplace_back("algo pipelineNum: " + std::to_string(count), true);
+        }
+        return out;
+    };
     constexpr int kFront = 1;
     const std::vector<MatrixRow> rows = {
         {Case({kBlurless, kHdr, kFr, kMfnr}, kFront, 5), "blurless and hdr", {"A25"}},

@@ -3,6 +3,7 @@
 // burst and serial captures, the removal groups with their status and the waits of postprocess.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 
 #include "Capture51327.h"
@@ -205,6 +206,15 @@ TEST_F(RearNight51327Test, FaceBeautyPreprocessGoesWithFaceBeauty) {
         auto r = run(k.c);
         EXPECT_EQ(r->stages.find("faceBeautyPreprocess") != nullptr, k.kept) << k.label;
         EXPECT_EQ(r->stages.find("faceBeauty") != nullptr, k.kept) << k.label;
+    }
+    // The group removes init, process and uninit in that order.
+    for (const NightCase& c : {NightCase{{TH}}, NightCase{{HR, FR}}, NightCase{{MF}}}) {
+        Names removed;
+        for (const std::string& m : bodiesAt(run(c)->lines, "INFO", "remove pipeline faceBeauty")) {
+            const std::string name = m.substr(std::strlen("remove pipeline "), m.find(", index: ") - std::strlen("remove pipeline "));
+            if (name != "faceBeautyPreprocess") removed.push_back(name);
+        }
+        EXPECT_EQ(removed, (Names{"faceBeautyInit", "faceBeauty", "faceBeautyUninit"})) << c.algos.front();
     }
 }
 

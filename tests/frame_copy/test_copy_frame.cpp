@@ -202,6 +202,20 @@ TEST_F(CopyFrame, QuadBayerRawIsBinnedOnceDecided) {
         TearDown();
         SetUp();
     }
+    // The copy into the copy record bins by the host's answer alone, on either platform.
+    for (int platform : {1, 2}) {
+        SCOPED_TRACE("copy record, platform " + std::to_string(platform));
+        params().setValue(DIZCropUtils::kQuadToBinningKey, "1");
+        setPlatform(platform);
+        putFrame(0, {"RAW16", DIZ_FMT_RAW16, 32, 16, 80, 18, 0}, true, false);
+        ASSERT_EQ(copyFrame(&req(), 0, 0), 0);
+        void* out = copyRec().dizInputBuff[0].imageBuffer;
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(widthOf(out), 16u);
+        EXPECT_EQ(DizHostBuffers::name(out), "QBCCopy");
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(CopyFrame, LegacyStepCopiesToFirstFreeSlotAndReleaseFreesOnlyTheCopy) {

@@ -173,6 +173,7 @@ TEST_F(Tuning, LoadLogsStoredValuesAndAbsentKeys) {
     DIZJsonParser::setJsonInts("LOWLIGHT_BYPASSHDR_ISO", {4500}, "IMX766");
     DIZJsonParser::setJsonInts("INSENSOR_ZOOM_TRIGGER", {1500, 330}, "IMX766");
     DIZJsonParser::setJsonInts("IS_SUPPORT_2DOL", {1}, "IMX766");
+    DIZJsonParser::setJsonInts("INSENSORZOOM_SUPPORT", {2, 0, 1}, "IMX766");
     DIZJsonParser::setJsonInts("REMAP_LOW_LIGHT_PARAMS", {1, 5000}, "IMX766");
     DIZJsonParser::setJsonInts("REMAP_LOW_LIGHT_PARAMS", {1}, "OV64B");  // one value: invalid
     makeDecision(0);
@@ -194,6 +195,9 @@ TEST_F(Tuning, LoadLogsStoredValuesAndAbsentKeys) {
         {"DEBUG", "CHDR_ICON_SUPPORT is not enable"},
         {"DEBUG", "InsensorZoomTrigger[0,1,2,3] is [1500, 330, 1500, 330]"},
         {"INFO", "get IS_SUPPORT_2DOL, mIsSupport2Dol: 1"},
+        {"DEBUG", "sIsInsensorZoom[0] is 1"},
+        {"DEBUG", "sIsInsensorZoom[1] is 0"},
+        {"DEBUG", "sIsInsensorZoom[2] is 1"},
         {"INFO", "mRemapLowLight: 1, mIsoThreshold: 5000"},
         {"DEBUG", "sIZoomTriggerRatioRange is not enable"},
     };

@@ -119,6 +119,7 @@ TEST_F(ProjectMfnr, SwitchToMfnrByProject) {
         {"51425", {64}, {}, "", true, "0", 1, 0, 23, 37},
         {"51425", {65, 34, 4}, {}, "", true, "4", 0},
         {"51425", {74, 34, 4}, {}, "", true, "4", 7, 1},
+        {"51425", {61}, {{"raw_value", "none"}}, "", true, "4", 7},
         // 51516: the exposure test gives way to scene 34; 74's sensor mode by the master pipeline.
         {"51516", {62, 34, 4}, {{"raw_value", "none"}, {"exposure_time_from_app", "66666667"}}, "", true, "4", 7},
         {"51516", {62, 33, 4}, {{"raw_value", "none"}, {"exposure_time_from_app", "66666667"}}, "", false, "", 7},
@@ -361,6 +362,7 @@ TEST_F(ProjectMfnr, PeakLineOfAConsideredSwitchWithoutTarget) {
         ProjectRig p(c.code);
         p.init(0);
         prepare(p, {c.ft}, {{"quick_shot_mode", "1"}, {"runtime_hal_memory_size", "1"}});
+        p.rig.input.mAvailableMemory = 8LL << 30;
         g_debugPreviewDecisionJsonTreeMode = 1;
         LogMasksOn masks;
         LogCapture cap;
@@ -378,6 +380,12 @@ TEST_F(ProjectMfnr, PeakLineOfAConsideredSwitchWithoutTarget) {
             sums += l.text.find("()  " + head) != std::string::npos && l.text.size() >= tail.size() &&
                     l.text.compare(l.text.size() - tail.size(), tail.size(), tail) == 0;
         EXPECT_EQ(sums, 1u) << c.code;
+        // Eight 18 MB frames, the 500 MB algorithm peak and the 600 MB reserve of plenty of memory.
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "[halMem 0] + [dizCacheMem 0] + [algoMaxMem 500] + [reqMem 144] +[reserveMem 600] = 1244 MB, "
+                          "isQuickShot:1, forceQucikMFNR:0, " + std::string(c.isTarget)),
+                  1u)
+            << c.code;
         for (const LogLine& l : lines) {
             if (l.text.find("reach the peek of memory, switch MFNR, bigger than [maxAvailableMem 4396]") !=
                 std::string::npos)
