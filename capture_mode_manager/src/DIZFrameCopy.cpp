@@ -369,17 +369,17 @@ int copyFrame(AlgoProcessData* data, int dstIdx, int srcIdx) {
         return kFrameCopyFailed;
     }
     DIZBufferInfo& src = data->dizInputBuff[srcIdx];
-    // Without a source frame the copy record keeps what it holds (no slot words, metadata or tdata).
+    // Without a source frame the slot words, metadata and tdata are still copied; the result is -1.
+    void* image = nullptr;
+    int result = kFrameCopyFailed;
     if (src.imageBuffer == nullptr) {
         DIZ_LOGE(LOGIC, "copy failed srcframe[%d] is empty of dstframe[%d] is not empty", srcIdx, dstIdx);
-        return kFrameCopyFailed;
+    } else {
+        DIZ_LOGI(LOGIC, "copy imagebuffer[%d] to imagebuffer[%d]", srcIdx, dstIdx);
+        result = copySlotBuffer(SlotBuffer::Image, src.imageBuffer, &image, data, false, kUsageReadWrite,
+                                kUsageReadWrite, srcIdx, dstIdx);
+        if (result != 0 || image == nullptr) return result != 0 ? result : kFrameCopyFailed;
     }
-
-    DIZ_LOGI(LOGIC, "copy imagebuffer[%d] to imagebuffer[%d]", srcIdx, dstIdx);
-    void* image = nullptr;
-    const int result = copySlotBuffer(SlotBuffer::Image, src.imageBuffer, &image, data, false, kUsageReadWrite,
-                                      kUsageReadWrite, srcIdx, dstIdx);
-    if (result != 0 || image == nullptr) return result != 0 ? result : kFrameCopyFailed;
 
     // Whatever an earlier copy left in the record's slot 0 goes first.
     releaseSlot(copy, 0);

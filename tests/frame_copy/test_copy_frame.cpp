@@ -514,11 +514,18 @@ TEST_F(CopyFrame, NewMethodRepeatedReleasesTheEarlierCopy) {
     EXPECT_EQ(twice.bytes, once.bytes);
 }
 
-TEST_F(CopyFrame, NewMethodWithoutSourceLeavesTheCopyRecordAlone) {
+// An empty source still gives the copy record its slot words, metadata and tdata; only the image
+// is missing, and the copy fails.
+TEST_F(CopyFrame, NewMethodWithoutSourceCopiesAllButTheImage) {
     useNewMethod(true);
-    req().frameNum = 3;
+    req().frameNum = 4;
     putFrame(1, kNv21Frame, true);
+    putFrame(3, kNv21Frame, true);  // the pair's odd member holds the tdata of feature type 61
+    params().set<int>("capture_feature_type", 61);
     params().set<int>("ref_frame_index", 2);
+    req().logicMeta[2] = makeMeta(77);
+    slot(2).frameId = 9;
+    slot(2).timestamp = 654321;
     std::vector<LogLine> lines;
     {
         LogMasksOn masks;
@@ -530,10 +537,26 @@ TEST_F(CopyFrame, NewMethodWithoutSourceLeavesTheCopyRecordAlone) {
     EXPECT_EQ(linesAt(lines, "INFO", "srcFrameIndex: 2 imageBuffer:", false), 0u);
     EXPECT_EQ(linesAt(lines, "INFO", "useNewCopyMethod, srcFrameIndex: 2, dstFrameIndex: 0"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "copy failed srcframe[2] is empty of dstframe[0] is not empty"), 1u);
-    EXPECT_EQ(copyRec().dizInputBuff[0].imageBuffer, nullptr);
-    EXPECT_EQ(copyRec().dizInputBuff[0].tdataBuffer, nullptr);
-    EXPECT_EQ(copyRec().logicMeta[0], nullptr);
-    EXPECT_EQ(copyRec().frameNum, 0);
+    EXPECT_EQ(linesAt(lines, "INFO", "copy imagebuffer[2] to imagebuffer[0]"), 0u);
+    EXPECT_EQ(linesAt(lines, "INFO", "copy tdataBuffer[3] to tdataBuffer[0]"), 1u);
+    const DIZBufferInfo& out = copyRec().dizInputBuff[0];
+    EXPECT_EQ(out.imageBuffer, nullptr);
+    ASSERT_NE(out.tdataBuffer, nullptr);
+    EXPECT_NE(out.tdataBuffer, slot(3).tdataBuffer);
+    EXPECT_TRUE(rowsEqual(slot(3).tdataBuffer, out.tdataBuffer));
+    EXPECT_EQ(out.frameId, 9);
+    EXPECT_EQ(out.timestamp, 654321);
+    ASSERT_NE(copyRec().logicMeta[0], nullptr);
+    EXPECT_NE(copyRec().logicMeta[0], req().logicMeta[2]);
+    EXPECT_EQ(metaValue(copyRec().logicMeta[0]), 77);
+    EXPECT_EQ(copyRec().physicMeta[0], nullptr);
+    EXPECT_EQ(copyRec().frameNum, 1);
+    EXPECT_EQ(copyRec().metaIndex, 0);
+    EXPECT_EQ(linesAt(lines, "INFO",
+                      "copy imageBuffer[" + pointerText(nullptr) + "], tdataBuffer[" + pointerText(out.tdataBuffer) +
+                          "], logicalMeta[" + pointerText(copyRec().logicMeta[0]) + "], physicalMeta[" +
+                          pointerText(nullptr) + "]"),
+              1u);
 }
 
 TEST_F(CopyFrame, NewMethodWithoutTheCaptureRecordFailsAndCopiesNothing) {
