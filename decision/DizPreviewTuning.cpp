@@ -363,7 +363,9 @@ void loadRow(DizPreviewDecision& d, const TuningKey& k, const char* sensor, cons
         if (k.log == TLog::Scalar || k.log == TLog::Whole) {
             logValues(k.level, k, k.presentFmt, base, func);
         } else if (k.log == TLog::Each) {
-            for (int i = 0; i < n; ++i) {
+            // A row filled from the built-in values first has every element defined: all are logged.
+            const int logged = k.fillFirst ? static_cast<int>(k.n) : n;
+            for (int i = 0; i < logged; ++i) {
                 if (k.type == TType::Float) {
                     DIZPD_LOG_TABLE(k.level, ALGO_PREVIEWDECISION, func, k.presentFmt, i, elementValue(k, base, i));
                 } else {

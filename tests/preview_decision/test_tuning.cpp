@@ -174,6 +174,7 @@ TEST_F(Tuning, LoadLogsStoredValuesAndAbsentKeys) {
     DIZJsonParser::setJsonInts("INSENSOR_ZOOM_TRIGGER", {1500, 330}, "IMX766");
     DIZJsonParser::setJsonInts("IS_SUPPORT_2DOL", {1}, "IMX766");
     DIZJsonParser::setJsonInts("INSENSORZOOM_SUPPORT", {2, 0, 1}, "IMX766");
+    DIZJsonParser::setJsonInts("TURBOERAW_SUPPORT_MOTION_SCENE", {0}, "IMX766");
     DIZJsonParser::setJsonInts("REMAP_LOW_LIGHT_PARAMS", {1, 5000}, "IMX766");
     DIZJsonParser::setJsonInts("REMAP_LOW_LIGHT_PARAMS", {1}, "OV64B");  // one value: invalid
     makeDecision(0);
@@ -198,6 +199,10 @@ TEST_F(Tuning, LoadLogsStoredValuesAndAbsentKeys) {
         {"DEBUG", "sIsInsensorZoom[0] is 1"},
         {"DEBUG", "sIsInsensorZoom[1] is 0"},
         {"DEBUG", "sIsInsensorZoom[2] is 1"},
+        // One value: every element is logged, those it lacks as 1.
+        {"DEBUG", "sIsTHDRSupportMotionScene[0] is 0"},
+        {"DEBUG", "sIsTHDRSupportMotionScene[1] is 1"},
+        {"DEBUG", "sIsTHDRSupportMotionScene[2] is 1"},
         {"INFO", "mRemapLowLight: 1, mIsoThreshold: 5000"},
         {"DEBUG", "sIZoomTriggerRatioRange is not enable"},
     };
