@@ -66,10 +66,14 @@ protected:
     void TearDown() override { DIZCaptureJob::setWaitWatchdogMs(-1); }
 
     size_t liveObjects() { return DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count - baseline_; }
-    // Removes both jobs, earlier first; nothing they held stays allocated.
+    // Removes both jobs, earlier first; both are left empty and nothing they held stays allocated.
     void removeBoth(DIZCaptureJob& a, DIZCaptureJob& b) {
         a.removeJob();
         b.removeJob();
+        for (DIZCaptureJob* job : {&a, &b}) {
+            EXPECT_TRUE(job->activeNodeList.empty()) << "job " << job->identity;
+            EXPECT_TRUE(job->algoNodeList.empty()) << "job " << job->identity;
+        }
         EXPECT_EQ(liveObjects(), 0u);
     }
 

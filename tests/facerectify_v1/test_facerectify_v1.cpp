@@ -333,6 +333,7 @@ TEST_F(FaceRectifyV1, RequestsTheProcessCannotTake) {
              free_camera_metadata(plain);
          },
          "getMetaData SensorName is null"},
+        {"no vendor tag map", [&] { request->vendorTagMap = nullptr; }, "getMetaData SensorName is null"},
         {"wide sensor without crop region", [&] { DIZJsonParser::setJsonInts("SENSOR_PHYSICAL_ID", {2}, "wide"); },
          "GetMetaData 'android.scaler.cropRegion' failed"},
         {"ten-bit frame",
@@ -342,16 +343,19 @@ TEST_F(FaceRectifyV1, RequestsTheProcessCannotTake) {
          },
          "format:54 not support"},
     };
+    auto* const tagMap = request->vendorTagMap;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         DIZJsonParser::clearJsonValues();
         faces(border());
         freshFrame();
+        request->vendorTagMap = tagMap;
         row.set();
         LogCapture log;
         EXPECT_EQ(android::faceRectifyProcessV1(request.get()), -1);
         EXPECT_TRUE(standintest::logged(log, row.line)) << row.line;
     }
+    request->vendorTagMap = tagMap;
     LogCapture log;
     EXPECT_EQ(android::faceRectifyRegisterV1(nullptr), -1);
     EXPECT_TRUE(standintest::logged(log, "faceRectifyRegister NULL param!"));

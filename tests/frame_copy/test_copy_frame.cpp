@@ -377,6 +377,12 @@ TEST_F(CopyFrame, StepEndsEarlyWithItsStatus) {
         {"depth base frame above 23",
          [](FrameCopyFixture& f) { f.params().set<int>("depth_base_frame_index", 24); },
          -1, "Out-of-bounds", true},
+        {"reference frame above 23, new method",
+         [](FrameCopyFixture& f) {
+             f.useNewMethod(true);
+             f.params().set<int>("ref_frame_index", 30);
+         },
+         -1, "Out-of-bounds", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -399,6 +405,43 @@ TEST_F(CopyFrame, StepEndsEarlyWithItsStatus) {
         if (c.slotLines) EXPECT_EQ(DizHostBuffers::lastDescAttributes(slot(0).imageBuffer), 1);
         g_PropEnableFlag = false;
         dizandroid::setProperty("vendor.camera.debug.capture.copyframe", "");
+        TearDown();
+        SetUp();
+    }
+}
+
+// Each step closes one host timing scope under its own name, with the arguments 0 and 0.
+TEST_F(CopyFrame, EachStepClosesOneTimingScopeUnderItsName) {
+    struct Case {
+        const char* name;
+        int (*step)(AlgoProcessData*);
+    };
+    const Case cases[] = {
+        {"doCopyFrameItf", doCopyFrameItf},
+        {"doCopyGroupItf", doCopyGroupItf},
+        {"doReleaseCopyFrameItf", doReleaseCopyFrameItf},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        req().frameNum = 1;
+        putFrame(0, kNv21Frame, true);
+        std::vector<LogLine> lines;
+        {
+            LogCapture log;
+            c.step(&req());
+            lines = log.withTag("DIZ_HOST");
+        }
+        const std::string head = std::string("time: ") + c.name + " ";
+        const std::string tail = " ms (0, 0)";
+        size_t scopes = 0;
+        for (const LogLine& l : lines) {
+            if (l.text.rfind("time: ", 0) != 0) continue;
+            ++scopes;
+            EXPECT_TRUE(l.text.rfind(head, 0) == 0 && l.text.size() >= tail.size() &&
+                        l.text.compare(l.text.size() - tail.size(), tail.size(), tail) == 0)
+                << l.text;
+        }
+        EXPECT_EQ(scopes, 1u);
         TearDown();
         SetUp();
     }

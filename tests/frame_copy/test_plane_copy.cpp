@@ -141,16 +141,19 @@ TEST(CopyBufferPlanes, EachPlaneFromItsOwnAddressWithinBothImages) {
         const char* what;
         std::initializer_list<std::pair<uint32_t, uint32_t>> src;
         std::initializer_list<std::pair<uint32_t, uint32_t>> dst;
+        uint32_t srcCount = 0;  // 0: every plane of src counts
     };
     const Case cases[] = {
         {"wider destination", {{32, 8}, {32, 4}}, {{64, 16}, {64, 8}}},
         {"narrower destination", {{64, 16}, {64, 8}}, {{32, 8}, {32, 4}}},
         {"more destination planes", {{32, 8}}, {{32, 8}, {32, 4}}},
+        {"source counts fewer planes than it holds", {{32, 8}, {32, 4}}, {{48, 8}, {48, 4}}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         View src = makeView(c.src, 0);
         pattern(src);
+        if (c.srcCount != 0) src.v.planeCount = c.srcCount;
         View dst = makeView(c.dst, 0xEE);
         copyBufferPlanes(src.v, dst.v);
         for (uint32_t p = 0; p < dst.v.planeCount; ++p) {

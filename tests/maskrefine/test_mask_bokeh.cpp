@@ -138,17 +138,34 @@ TEST_F(MaskBokehTest, DualCameraBokehBlursTheMaskWithOneEnginePerMasterType) {
 
 // Registering again first frees the record in place, with its engine.
 TEST_F(MaskBokehTest, RegisteringAgainFreesTheEarlierRecord) {
-    ASSERT_EQ(android::refineRegister(nullptr), 0);
-    const Rows plain = rear(nullptr);
-    BokehHandOff first(1, {});
-    EXPECT_NE(rear(&first), plain);
-    const size_t natives = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
-    EXPECT_EQ(android::arcBokehRegister(), 0);
-    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, natives);
-    EXPECT_EQ(count(kArc, "bokehdeInitialize("), 1);
-    BokehHandOff again(1, {});
-    EXPECT_NE(rear(&again), plain);
-    EXPECT_EQ(count(kArc, "bokehInitializeEx("), 2);  // the new record has no engine yet
+    struct Case {
+        const char* lib;
+        bool dualPortrait;  // the JSON switch
+        int (*reg)();
+        const char* release;
+        const char* init;
+    };
+    const Case cases[] = {
+        {kArc, false, android::arcBokehRegister, "bokehdeInitialize(", "bokehInitializeEx("},
+        {kDual, true, android::tavrvAridoRegister, "releaseHandle(", "init masterType=1 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lib);
+        if (c.dualPortrait) DIZJsonParser::setJsonValue("com.tavro.diz.tavro.bokeh.support", "1");
+        ASSERT_EQ(android::refineRegister(nullptr), 0);
+        const Rows plain = rear(nullptr);
+        BokehHandOff first(1, {});
+        EXPECT_NE(rear(&first), plain);
+        const size_t natives = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        EXPECT_EQ(c.reg(), 0);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, natives);
+        EXPECT_EQ(count(c.lib, c.release), 1);
+        BokehHandOff again(1, {});
+        EXPECT_NE(rear(&again), plain);
+        EXPECT_EQ(count(c.lib, c.init), 2);  // the new record has no engine yet
+        TearDown();
+        SetUp();
+    }
 }
 
 // With the bokeh debug switch the replay dumps the gray mask before and after the bokeh

@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "DIZFileSystem.h"
+#include "StandinJournal.h"
+#include "standin_root.h"
 
 namespace {
 
@@ -74,6 +76,30 @@ TEST_F(DeviceRoot, DlopenAddsNowToABareNodeleteMode) {
     void* h = dizfs::dlopen("libm.so.6", RTLD_NODELETE);
     ASSERT_NE(h, nullptr);
     EXPECT_NE(dlsym(h, "cos"), nullptr);
+    dlclose(h);
+}
+
+// A library's loader hook hears of a symbol lookup only while a device root is set; with an
+// empty root (a device) the layer is the plain loader.
+TEST_F(DeviceRoot, LookupHookIsCalledOnlyUnderADeviceRoot) {
+    constexpr const char* kLib = "libarcsoft_beautyshot";
+    constexpr const char* kSymbol = "VERID_IMAGE_ProcessFaceContour";
+    const std::string line = std::string("dlsym(") + kSymbol + ") found";
+    auto heard = [&] {
+        int n = 0;
+        for (const std::string& l : standintest::journal(kLib)) n += l.find(line) != std::string::npos;
+        return n;
+    };
+    StandinRoot root;
+    dizfs::setDeviceRoot(root.root());
+    void* h = dizfs::dlopen("/odm/lib64/libarcsoft_beautyshot.so", RTLD_NOW);
+    ASSERT_NE(h, nullptr) << dlerror();
+    standin_journal_clear(kLib);
+    EXPECT_NE(dizfs::dlsym(h, kSymbol), nullptr);
+    EXPECT_EQ(heard(), 1);
+    dizfs::setDeviceRoot("");
+    EXPECT_NE(dizfs::dlsym(h, kSymbol), nullptr);
+    EXPECT_EQ(heard(), 1);
     dlclose(h);
 }
 
