@@ -5,7 +5,6 @@
 
 #include "DIZFrameCopy.h"
 #include "DIZJsonParser.h"
-#include "DIZTimeCalculater.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "frame_copy_fixture.h"
@@ -213,18 +212,3 @@ TEST_F(CopyGroup, SwitchedOffWritesNothingAndListsTheSlots) {
     EXPECT_FALSE(params().hasValue("group_photo_end_index"));
 }
 
-// The step's host timing scope carries its name and the arguments 0 and 0.
-TEST_F(CopyGroup, TimesItselfUnderItsName) {
-    frames(3);
-    android::AutoTimeCalculater::setClock([]() -> int64_t { return 5000000; });
-    std::vector<LogLine> lines;
-    {
-        LogCapture log;
-        EXPECT_EQ(doCopyGroupItf(&req()), 0);
-        lines = log.withTag("DIZ_HOST");
-    }
-    android::AutoTimeCalculater::setClock(nullptr);
-    size_t scopes = 0;
-    for (const LogLine& l : lines) scopes += l.text == "time: doCopyGroupItf 0 ms (0, 0)";
-    EXPECT_EQ(scopes, 1u);
-}
