@@ -32,7 +32,6 @@ public:
     // The leading frames whose camera role is the first frame's ("this role %d is not the master"
     // at the first other one): the frames handed to the engine.
     int walkRoles();
-    int given() const { return mGiven; }
 
     // Image records of the frames handed over. fromView: version 4's sample steps of each frame's
     // view and its plane 2; otherwise the fixed steps and the chroma address + 1 (+ 2 for P010).
