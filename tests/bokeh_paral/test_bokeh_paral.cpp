@@ -603,11 +603,14 @@ TEST(BokehParal, HalfPortraitOnTheTeleMasterHalvesTheCameraSizes) {
         s.note("select " + std::to_string(paral::sSelectMasterType) + ", portrait " +
                std::to_string(paral::g_pBokeh->bokehParam.portraitMode) + ", lines " +
                std::to_string(s.loggedMatching("caminfo \\[.*", ANDROID_LOG_INFO)) + " " +
-               std::to_string(s.loggedLine("caminfo [2000 1500 1000 750 ]", ANDROID_LOG_INFO)));
+               std::to_string(s.loggedLine("caminfo [2000 1500 1000 750 ]", ANDROID_LOG_INFO)) +
+               // No operation mode given: the wide one, not a tele calibration mode.
+               ", tele calibration " + std::to_string(s.loggedLine("start get meta data tele.calibration!!!")));
         dvAridoUinit(nullptr);
     };
-    gluetest::runRows({{"tele master", with(1), run, {"select 0, portrait 1, lines 1 1"}},
-                       {"wide master: sizes as they are", with(0), run, {"select 1, portrait 1, lines 0 0"}}});
+    gluetest::runRows({{"tele master", with(1), run, {"select 0, portrait 1, lines 1 1, tele calibration 0"}},
+                       {"wide master: sizes as they are", with(0), run,
+                        {"select 1, portrait 1, lines 0 0, tele calibration 0"}}});
 }
 
 TEST(BokehParal, AnotherOperationModeReinitialisesTheLibraryTheSameDoesNot) {
@@ -765,6 +768,16 @@ TEST(BokehParal, LibraryVariants) {
              dvAridoUinit(nullptr);
          },
          {"register 0", "version 255 bytes, lines 1, longer 0"}},
+        {"bound, then unbound: no longer loaded", paraltest::fixture(),
+         [](Session& s) {
+             std::unique_ptr<paral::Vbokeh, void (*)(void*)> ctx(
+                 static_cast<paral::Vbokeh*>(std::calloc(1, sizeof(paral::Vbokeh))), std::free);
+             s.note("load " + std::to_string(paral::bokehLoadLibraryParal(ctx.get(),
+                                                                          "/odm/lib64/libarcsoft_dualcam_bokeh_api.so")));
+             s.note("unload " + std::to_string(paral::bokehUnloadLibraryParal(ctx.get())) + ", loaded " +
+                    (paral::isBokehLibraryLoadedParal(ctx.get()) ? "yes" : "no"));
+         },
+         {"load 0", "unload 0, loaded no"}},
     };
     gluetest::runRows(rows);
 }
@@ -1134,6 +1147,8 @@ TEST(BokehParal, CalibrationRanges) {
                    "[\"com.tavro.bokeh.dual.calibration\", \"com.tavro.calib.near\"]"}};
         return f;
     };
+    Fixture tableOf17 = fixture(1);
+    tableOf17.json[0].second = "[1, 1, 0, 100, 200, 300, 400, 500, 1, 1, 0, 100, 200, 300, 400, 500, 0]";
     // Registers, then checks the range of a master focus distance (none: loads the given range).
     auto run = [kNear](float distance, bool nearTag, int load = -1) {
         return [=](Session& s) {
@@ -1162,6 +1177,26 @@ TEST(BokehParal, CalibrationRanges) {
          {"range 0", "distance: 150.000000, in range[1]:[100, 200]", "Dual Calibration data error!",
           "reload calibration failed!"}},
         {"load range 6", fixture(0), run(50, false, 6), {"rc 22", "range 0", "rangeIndex out of Range: 6"}},
+        {"load range 1 without its tag", fixture(0), run(50, false, 1),
+         {"rc -1", "range 0", "Dual Calibration data error!"}},
+        // The bounds: above b0, up to b1 inclusive; outside every range: range 0.
+        {"at b0: no range matched", fixture(0), run(0, false), {"range 0", "range no change, no need reset calibration"}},
+        {"at b1: range 0", fixture(0), run(100, false),
+         {"range 0", "distance: 100.000000, in range[0]:[0, 100]", "range no change, no need reset calibration"}},
+        {"above b5: range 0", fixture(1), run(600, false),
+         {"range 0", "reset calib index 0: com.tavro.bokeh.dual.calibration"}},
+        {"a table of 17 entries is not taken", tableOf17, run(150, true), {"range -1"}},
+        {"load without a request", fixture(0),
+         [](Session& s) {
+             auto meta = std::make_unique<paral::BokehMetaData>();
+             s.note("rc " + std::to_string(paral::bokehLoadCalibrationParal(nullptr, meta.get(), 0)) + ", lines " +
+                    std::to_string(s.loggedLine("params is NULL", ANDROID_LOG_ERROR)));
+         },
+         {"rc 22, lines 1"}},
+        // No range taken before the first request: its range is loaded, range 0 included.
+        {"default range 7 refused, then range 0", fixture(7), run(50, false),
+         {"range 0", "rangeIndex out of Range: 7", "distance: 50.000000, in range[0]:[0, 100]",
+          "reset calib index 0: com.tavro.bokeh.dual.calibration"}},
         // Operation mode 0x8031 initialises the ultra-tele master, calibrated from its own tag.
         {"ultra-tele master", paraltest::fixture(),
          [](Session& s) {
@@ -1174,6 +1209,16 @@ TEST(BokehParal, CalibrationRanges) {
              dvAridoUinit(nullptr);
          },
          {"start get meta data ultratele.calibration!!! 1", "Dual Calibration data OK! 1"}},
+        // The default range is taken at registration and forgotten at uninit.
+        {"uninit forgets the range", fixture(1),
+         [](Session& s) {
+             Capture cap(4, {paraltest::calibTag()});
+             dvAridoRegisterparal(cap.get());
+             s.note("range " + std::to_string(paral::gCalibRangeIndex));
+             dvAridoUinit(nullptr);
+             s.note("range " + std::to_string(paral::gCalibRangeIndex));
+         },
+         {"range 1", "range -1"}},
     });
 }
 

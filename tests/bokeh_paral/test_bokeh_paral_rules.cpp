@@ -182,6 +182,7 @@ TEST(BokehParalRules, DepthBuffer) {
     EXPECT_EQ(ctx->depthMapBufferSize, 200);
     EXPECT_EQ(paral::getDepthmapDataBufferParal(ctx.get(), 0), nullptr) << "0 bytes: freed";
     EXPECT_EQ(ctx->depthMapBufferSize, 0);
+    EXPECT_EQ(ctx->depthMapBuffer, nullptr);
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, before);
 }
 
