@@ -355,18 +355,21 @@ TEST(BokehParal, DumpsOfTheUnitsByDebugMode) {
             for (const std::string& line : text) s.note(line);
         };
     };
+    // The units' dumps of a capture without HDR: modes 1 and 8 (all dumps) alike.
+    const std::vector<std::string> allDumps = {
+        "units 0 0 0 0", "P_144x104_idx0_after_dvAridoEffect.yuv 22464", "P_144x104_idx0_before_dvAridoEffect.yuv 22464",
+        "P_144x104_idx0_master.yuv 22464", "P_144x104_idx0_master_depth_input.yuv 22464", "P_144x104_idx0_slave.yuv 22464",
+        "P_gyro.txt 45", "P_id_size_900x1200header0stride900_T_type_depthmap_after_calcDepthMap.gray 1080000",
+        "P_id_size_900x1200header0stride900_T_type_depthmap_before_dvAridoEffect.gray 1080000",
+        // The record and a 3946-byte calibration block; the text, then the status appended.
+        "P_idx_w0_t0_params.bin 265090", "P_idx_w0_t0_params.txt 2212", "  bin focus 56,42 16x12 iso 100",
+        "  PARAMS: start", "  --calibDataSize: 3946", "  CalibrationData==>",
+        "                      --version = 0.000000 ",
+        "  --GsensorParams:  GsensorX=0.000000, GsensorY=0.000000, GsensorZ=0.000000",
+        "  --bokeh algo status: ", "      matting: 0, BigFace: -1, Pethair: -1", "  PARAMS: end"};
     std::vector<Row> rows = {
-        {"mode 1", paraltest::fixture(), run(1),
-         {"units 0 0 0 0", "P_144x104_idx0_after_dvAridoEffect.yuv 22464", "P_144x104_idx0_before_dvAridoEffect.yuv 22464",
-          "P_144x104_idx0_master.yuv 22464", "P_144x104_idx0_master_depth_input.yuv 22464", "P_144x104_idx0_slave.yuv 22464",
-          "P_gyro.txt 45", "P_id_size_900x1200header0stride900_T_type_depthmap_after_calcDepthMap.gray 1080000",
-          "P_id_size_900x1200header0stride900_T_type_depthmap_before_dvAridoEffect.gray 1080000",
-          // The record and a 3946-byte calibration block; the text, then the status appended.
-          "P_idx_w0_t0_params.bin 265090", "P_idx_w0_t0_params.txt 2212", "  bin focus 56,42 16x12 iso 100",
-          "  PARAMS: start", "  --calibDataSize: 3946", "  CalibrationData==>",
-          "                      --version = 0.000000 ",
-          "  --GsensorParams:  GsensorX=0.000000, GsensorY=0.000000, GsensorZ=0.000000",
-          "  --bokeh algo status: ", "      matting: 0, BigFace: -1, Pethair: -1", "  PARAMS: end"}},
+        {"mode 1", paraltest::fixture(), run(1), allDumps},
+        {"mode 8", paraltest::fixture(), run(8), allDumps},
         {"calibration capture: the frames on the card, the parameters in the folder",
          [] {
              Fixture f = paraltest::fixture();
@@ -778,6 +781,31 @@ TEST(BokehParal, LibraryVariants) {
                     (paral::isBokehLibraryLoadedParal(ctx.get()) ? "yes" : "no"));
          },
          {"load 0", "unload 0, loaded no"}},
+        {"no size mode given: 0 kept", paraltest::fixture(),
+         [](Session& s) {
+             Capture cap;
+             dvAridoRegisterparal(cap.get());
+             s.note("size mode " + std::to_string(paral::gLastSizeMode) + ", lines " +
+                    std::to_string(s.loggedMatching("init OK, pAlgoHandle: 0x[0-9a-f]+, gLastSizeMode:0")));
+             dvAridoUinit(nullptr);
+         },
+         {"size mode 0, lines 1"}},
+        {"debug mode 5: bound, no instance",
+         [] {
+             Fixture f = paraltest::fixture();
+             f.propEnable = true;
+             f.properties.push_back({"persist.camera.bokeh.debugcap", "5"});
+             return f;
+         }(),
+         [](Session& s) {
+             Capture cap;
+             dvAridoRegisterparal(cap.get());
+             s.note(std::string("loaded ") + (paral::isBokehLibraryLoadedParal(paral::g_pBokeh) ? "yes" : "no") +
+                    ", instance " + (paral::g_pBokeh->pAlgoHandle != nullptr ? "yes" : "no") + ", lines " +
+                    std::to_string(s.loggedLine("debug bypass mode, skip init", ANDROID_LOG_ERROR)));
+             dvAridoUinit(nullptr);
+         },
+         {"loaded yes, instance no, lines 1"}},
     };
     gluetest::runRows(rows);
 }

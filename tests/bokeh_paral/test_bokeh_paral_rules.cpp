@@ -119,6 +119,8 @@ TEST(BokehParalRules, CameraBlockAndExtraEffectsByMode) {
     const std::vector<Case> cases = {
         {"32785", 21, 0, 1}, {"32784", 21, 20, 2}, {"32784", 3, 20, 1}, {"32816", 21, 30, 3},
         {"32816", 6, 30, 1}, {"32817", 21, 40, 4}, {"32818", 21, 50, 5},
+        // Just enough values for the mode's triple.
+        {"32784", 4, 20, 2}, {"32816", 7, 30, 3}, {"32817", 10, 40, 4}, {"32818", 13, 50, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " with " + std::to_string(c.count) + " effect values");
@@ -135,10 +137,44 @@ TEST(BokehParalRules, CameraBlockAndExtraEffectsByMode) {
         bokehtest::MetaRequest req({});
         req.set("operation_mode", c.mode);
         auto ctx = context();
+        // Left set by an earlier request: each request sets both again.
+        ctx->bokehParam.izoomMode = 1;
+        ctx->bokehParam.noBinning = 1;
+        ctx->bokehParam.extraValue = 0x12;
         paral::initBokehParametersParal(ctx.get(), req.get());
+        EXPECT_EQ(ctx->bokehParam.extraValue, 0);
+        EXPECT_EQ(ctx->bokehParam.zoomFocalLength, 0) << "no zoom focal length given";
         EXPECT_EQ(ctx->bokehParam.rotation, c.rotation);
         EXPECT_EQ(ctx->bokehParam.isBigfaceEnable, c.bigface);
         EXPECT_EQ(ctx->bokehParam.izoomMode, std::string(c.mode) == "32816" ? 1 : 0);
+        EXPECT_EQ(ctx->bokehParam.noBinning, std::string(c.mode) == "32816" || std::string(c.mode) == "32818" ? 1 : 0);
+    }
+    DIZJsonParser::clearJsonValues();
+}
+
+// In-sensor zoom (0x8030): binning is kept only where the JSON switch allows it and the
+// preview's sensor mode is 0 or 3.
+TEST(BokehParalRules, NoBinningOfTheInSensorZoom) {
+    struct Case {
+        const char* binning;     // "com.tavro.diz.support.bokeh2x.binning", or none
+        const char* sensorMode;  // "previewdecision_sensor_mode", or none
+        int noBinning;
+    };
+    const std::vector<Case> cases = {
+        {"1", "3", 0}, {"1", "0", 0}, {"1", "1", 1}, {"1", nullptr, 1}, {nullptr, "0", 1}, {"0", "3", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.binning ? c.binning : "-") + " " + (c.sensorMode ? c.sensorMode : "-"));
+        DIZJsonParser::clearJsonValues();
+        if (c.binning != nullptr)
+            DIZJsonParser::loadJsonString(std::string("{\"com.tavro.diz.support.bokeh2x.binning\": [") + c.binning + "]}");
+        bokehtest::MetaRequest req({});
+        req.set("operation_mode", "32816");
+        if (c.sensorMode != nullptr) req.set("previewdecision_sensor_mode", c.sensorMode);
+        auto ctx = context();
+        paral::initBokehParametersParal(ctx.get(), req.get());
+        EXPECT_EQ(ctx->bokehParam.izoomMode, 1);
+        EXPECT_EQ(ctx->bokehParam.noBinning, c.noBinning);
     }
     DIZJsonParser::clearJsonValues();
 }
@@ -634,6 +670,11 @@ TEST(BokehParalRules, FocusRectangle) {
          2, 2, false, {1000, 1000, 400, 400}, 0},
         {"V1 rear, touch, platform 2: the overlap rule", false, {{10, 10, 50, 60}, {1100, 1100, 100, 100}}, 1, 2, 2,
          false, {1100, 1100, 100, 100}, 0, 2},
+        {"V1, one overlapping face, touch: the face", false, {{1100, 1100, 100, 100}}, 1, 2, 2, false,
+         {1100, 1100, 100, 100}, 0},
+        // V1 writes no rectangle when the scale is negative; 0 counts as 1 (no shrink).
+        {"V1, focus scale -1: invalid", false, {}, 0, 2, 2, false, {0, 0, 0, 0}, 0, 1, "-1"},
+        {"focus scale 0: as 1", false, {}, 0, 2, 2, false, {1000, 1000, 400, 400}, 1, 1, "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -668,6 +709,11 @@ TEST(BokehParalRules, FocusRectangle) {
         EXPECT_EQ((std::array<int32_t, 4>{r.focus_rect[0], r.focus_rect[1], r.focus_rect[2], r.focus_rect[3]}), c.rect);
         EXPECT_EQ(r.focus_rect_valid, c.valid);
         EXPECT_EQ(r.refocus_mode, 1);
+        const auto& l = p.refocusParam.light;
+        EXPECT_EQ((std::array<int32_t, 6>{l.setDepthLowTh1, l.depthLowTh1BlurStrength, l.setDepthLowTh2,
+                                          l.depthLowTh2BlurStrength, l.spotSharpenAmount, l.spotSharpenRadius}),
+                  (std::array<int32_t, 6>{1, 0, 4, 10, 150, 1}))
+            << "light-spot shape defaults";
     }
     g_PropEnableFlag = false;
     dizandroid::clearProperties();
