@@ -278,6 +278,9 @@ TEST(BokehParal, OisValuesOfTheMasterFrame) {
         {"gyroscope activeNum 0", paraltest::fixture(), row(none, false, 0),
          {"valid 1 0, hall -1 -32767, gyro 0 0 0, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1",
           "pBokehGyroData->gyro_data.activeNum is 0", "bokehSetMultiOISValue success"}},
+        {"gyroscope activeNum 1: its one sample", paraltest::fixture(), row(none, false, 1),
+         {"valid 1 0, hall -1 -32767, gyro 1 2 3, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1",
+          "bokehSetMultiOISValue success"}},
         {"the library refuses the record", paraltest::fixture(R"({"parallel": 1, "status": {"bokehSetMultiOISValue": 4}})"),
          row(none, false), {"slave line 1", "bokehSetMultiOISValue failed, rc = 4"}},
         // A library without the multi-camera entry takes the master's Hall record alone.

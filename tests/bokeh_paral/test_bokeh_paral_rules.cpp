@@ -269,8 +269,12 @@ TEST(BokehParalRules, HallWordsAndNearestSamples) {
         uint64_t target;
         uint32_t index;
     };
-    for (const Case& c : std::vector<Case>{{24, 1}, {25, 2}, {5, 0}, {40, 2}, {10, 0}})
+    for (const Case& c : std::vector<Case>{{24, 1}, {25, 2}, {5, 0}, {40, 2}, {10, 0}, {20, 1}})
         EXPECT_EQ(paral::getSimilarSamples(3, t, c.target), c.index) << "target " << c.target;
+    const uint64_t same[] = {10, 10, 30};
+    EXPECT_EQ(paral::getSimilarSamples(3, same, 10), 0u) << "the first sample at the target";
+    const uint64_t sameLast[] = {10, 20, 20};
+    EXPECT_EQ(paral::getSimilarSamples(3, sameLast, 20), 1u) << "the first of the samples at the target";
 }
 
 TEST(BokehParalRules, HallCoefficientTriples) {
@@ -284,6 +288,9 @@ TEST(BokehParalRules, HallCoefficientTriples) {
         {"32785", 21, false, false, 1}, {"32784", 21, false, false, 2}, {"32816", 5, false, false, 1},
         {"32816", 21, false, false, 3}, {"32818", 21, false, false, 5}, {"32785", 2, false, false, 1},
         {"32785", 0, false, false, -0.086896069347858429f},
+        // Just enough values for the mode's triple.
+        {"32784", 4, false, false, 2}, {"32784", 3, false, false, 1}, {"32816", 7, false, false, 3},
+        {"32817", 10, false, false, 4}, {"32818", 13, false, false, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " with " + std::to_string(c.count));
@@ -474,6 +481,9 @@ TEST(BokehParalRules, BlurStrength) {
         std::vector<float> ratio;   // empty: no ratio key
         int32_t intensity;
         std::vector<std::string> lines;  // the ratio and result lines after the sensor line
+        int32_t mode = 0x8011;
+        std::vector<int32_t> izoomEnable = {};  // "com.diz.params.bokehlevel.izoom.enable", empty: none
+        bool izoomLevels = false;               // the level table under its ".izoom" key
     };
     const std::vector<Case> cases = {
         // temp = trunc(bv / 10 x 50); intensity = trunc(ratio x temp x bv / 10)
@@ -497,11 +507,24 @@ TEST(BokehParalRules, BlurStrength) {
         {"no table, no ratio key: 0.48", "imx999", 2, 1, 0, 100, {}, {}, 48,
          {"sensor imx999 : BLUR_LEVEL_RATIO use defalut 0.480000!!!"}},
         {"no table, ratio key", "imx999", 2, 1, 0, 100, {}, {0.3f}, 30, {}},
+        // Operation mode 0x8010 takes the ".izoom" level table when its enable value is not 0.
+        {"0x8010, izoom levels enabled", "imx999", 2, 1, 0, 70, {80, 1.0f, 40, 0.8f}, {}, 1960,
+         {"tempblurIntensity param: blurlevelRatio:70.000000, count:1, blurlevelRatio:0.800000",
+          "tempblurIntensity is 350, blur_value is 70, blurlevelRatio is 0.800000, blurIntensity is 1960"},
+         0x8010, {1}, true},
+        {"0x8010, izoom levels enable 0: the plain table", "imx999", 2, 1, 0, 70, {80, 1.0f, 40, 0.8f}, {}, 1960,
+         {"tempblurIntensity param: blurlevelRatio:70.000000, count:1, blurlevelRatio:0.800000",
+          "tempblurIntensity is 350, blur_value is 70, blurlevelRatio is 0.800000, blurIntensity is 1960"},
+         0x8010, {0}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DIZJsonParser::clearJsonValues();
-        if (!c.levels.empty()) DIZJsonParser::setJsonFloats("com.diz.params.bokehLevel", c.levels, c.sensor);
+        if (!c.levels.empty())
+            DIZJsonParser::setJsonFloats(c.izoomLevels ? "com.diz.params.bokehLevel.izoom" : "com.diz.params.bokehLevel",
+                                         c.levels, c.sensor);
+        if (!c.izoomEnable.empty())
+            DIZJsonParser::setJsonInts("com.diz.params.bokehlevel.izoom.enable", c.izoomEnable, c.sensor);
         if (!c.ratio.empty()) DIZJsonParser::setJsonFloats("diz.params.bokeh.blurlevel.ratio", c.ratio, c.sensor);
         auto ctx = context();
         auto& p = ctx->bokehParam;
@@ -509,6 +532,7 @@ TEST(BokehParalRules, BlurStrength) {
         p.portraitMode = c.portraitMode;
         p.isAppSetBlurintensity = c.appSets;
         p.zoomFocalLength = c.focal;
+        p.registerOperationMode = c.mode;
         ctx->bokehLibRow = &row;
         LogMasksOn masks;
         LogCapture log;
