@@ -180,8 +180,9 @@ TEST(BokehParal, OisValuesOfTheMasterFrame) {
     // Two gyroscope samples (start of frame 150) and three Hall samples; setup(cap) runs before
     // the register.
     // gyroCount: the packet's activeNum (the entry holds two samples whatever it says).
-    auto row = [](std::function<void(Capture&)> setup, bool dump, int32_t gyroCount = 2, uint64_t sof = 150) {
-        return [setup, dump, gyroCount, sof](Session& s) {
+    auto row = [](std::function<void(Capture&)> setup, bool dump, int32_t gyroCount = 2, uint64_t sof = 150,
+                  int32_t hallCount = 3) {
+        return [setup, dump, gyroCount, sof, hallCount](Session& s) {
             std::string gyro(16 + 24 * 2, '\0');
             const int32_t two = gyroCount;
             const uint64_t t0 = 100, t1 = 200;
@@ -193,7 +194,7 @@ TEST(BokehParal, OisValuesOfTheMasterFrame) {
             std::memcpy(&gyro[40], r1, 12);
             std::memcpy(&gyro[56], &t1, 8);
             std::string ois(1608, '\0');
-            const int32_t three = 3;
+            const int32_t three = hallCount;
             const uint32_t words[3][2] = {{1, 2}, {0xFFFF, 0x8001}, {5, 6}};
             const uint64_t times[3] = {100, 160, 300};
             std::memcpy(&ois[0], &three, 4);
@@ -278,6 +279,9 @@ TEST(BokehParal, OisValuesOfTheMasterFrame) {
         {"gyroscope activeNum 0", paraltest::fixture(), row(none, false, 0),
          {"valid 1 0, hall -1 -32767, gyro 0 0 0, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1",
           "pBokehGyroData->gyro_data.activeNum is 0", "bokehSetMultiOISValue success"}},
+        {"Hall activeNum 1: its one sample", paraltest::fixture(), row(none, false, 2, 150, 1),
+         {"valid 1 0, hall 1 2, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1",
+          "bokehSetMultiOISValue success"}},
         {"gyroscope activeNum 1: its one sample", paraltest::fixture(), row(none, false, 1),
          {"valid 1 0, hall -1 -32767, gyro 1 2 3, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1",
           "bokehSetMultiOISValue success"}},
