@@ -180,8 +180,9 @@ TEST(BokehParal, OisValuesOfTheMasterFrame) {
     // Two gyroscope samples (start of frame 150) and three Hall samples; setup(cap) runs before
     // the register.
     // gyroCount: the packet's activeNum (the entry holds two samples whatever it says).
-    auto row = [](std::function<void(Capture&)> setup, bool dump, int32_t gyroCount = 2, uint64_t sof = 150) {
-        return [setup, dump, gyroCount, sof](Session& s) {
+    auto row = [](std::function<void(Capture&)> setup, bool dump, int32_t gyroCount = 2, uint64_t sof = 150,
+                  int32_t hallCount = 3) {
+        return [setup, dump, gyroCount, sof, hallCount](Session& s) {
             std::string gyro(16 + 24 * 2, '\0');
             const int32_t two = gyroCount;
             const uint64_t t0 = 100, t1 = 200;
@@ -193,7 +194,7 @@ TEST(BokehParal, OisValuesOfTheMasterFrame) {
             std::memcpy(&gyro[40], r1, 12);
             std::memcpy(&gyro[56], &t1, 8);
             std::string ois(1608, '\0');
-            const int32_t three = 3;
+            const int32_t three = hallCount;
             const uint32_t words[3][2] = {{1, 2}, {0xFFFF, 0x8001}, {5, 6}};
             const uint64_t times[3] = {100, 160, 300};
             std::memcpy(&ois[0], &three, 4);
@@ -278,6 +279,12 @@ TEST(BokehParal, OisValuesOfTheMasterFrame) {
         {"gyroscope activeNum 0", paraltest::fixture(), row(none, false, 0),
          {"valid 1 0, hall -1 -32767, gyro 0 0 0, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1",
           "pBokehGyroData->gyro_data.activeNum is 0", "bokehSetMultiOISValue success"}},
+        {"Hall activeNum 1: its one sample", paraltest::fixture(), row(none, false, 2, 150, 1),
+         {"valid 1 0, hall 1 2, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1",
+          "bokehSetMultiOISValue success"}},
+        {"gyroscope activeNum 1: its one sample", paraltest::fixture(), row(none, false, 1),
+         {"valid 1 0, hall -1 -32767, gyro 1 2 3, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1",
+          "bokehSetMultiOISValue success"}},
         {"the library refuses the record", paraltest::fixture(R"({"parallel": 1, "status": {"bokehSetMultiOISValue": 4}})"),
          row(none, false), {"slave line 1", "bokehSetMultiOISValue failed, rc = 4"}},
         // A library without the multi-camera entry takes the master's Hall record alone.
@@ -364,19 +371,22 @@ TEST(BokehParal, DumpsOfTheUnitsByDebugMode) {
             for (const std::string& line : text) s.note(line);
         };
     };
+    // The units' dumps of a capture without HDR: modes 1 and 8 (all dumps) alike.
+    const std::vector<std::string> allDumps = {
+        "units 0 0 0 0", "P_144x104_idx0_after_dvAridoEffect.yuv 22464", "P_144x104_idx0_before_dvAridoEffect.yuv 22464",
+        "P_144x104_idx0_master.yuv 22464", "P_144x104_idx0_master_depth_input.yuv 22464", "P_144x104_idx0_slave.yuv 22464",
+        "P_gyro.txt 45", "P_id_size_900x1200header0stride900_T_type_depthmap_after_calcDepthMap.gray 1080000",
+        "P_id_size_900x1200header0stride900_T_type_depthmap_before_dvAridoEffect.gray 1080000",
+        // The record and a 3946-byte calibration block; the text, then the status appended.
+        "P_idx_w0_t0_params.bin 265090", "P_idx_w0_t0_params.txt 2212", "  bin focus 56,42 16x12 iso 100",
+        "  PARAMS: start", "  --calibDataSize: 3946", "  CalibrationData==>",
+        "                      --version = 0.000000 ",
+        "  --GsensorParams:  GsensorX=0.000000, GsensorY=0.000000, GsensorZ=0.000000",
+        "  --bokeh algo status: ", "      matting: 0, BigFace: -1, Pethair: -1", "  PARAMS: end",
+        "  text size logged 1"};
     std::vector<Row> rows = {
-        {"mode 1", paraltest::fixture(), run(1),
-         {"units 0 0 0 0", "P_144x104_idx0_after_dvAridoEffect.yuv 22464", "P_144x104_idx0_before_dvAridoEffect.yuv 22464",
-          "P_144x104_idx0_master.yuv 22464", "P_144x104_idx0_master_depth_input.yuv 22464", "P_144x104_idx0_slave.yuv 22464",
-          "P_gyro.txt 45", "P_id_size_900x1200header0stride900_T_type_depthmap_after_calcDepthMap.gray 1080000",
-          "P_id_size_900x1200header0stride900_T_type_depthmap_before_dvAridoEffect.gray 1080000",
-          // The record and a 3946-byte calibration block; the text, then the status appended.
-          "P_idx_w0_t0_params.bin 265090", "P_idx_w0_t0_params.txt 2212", "  bin focus 56,42 16x12 iso 100",
-          "  PARAMS: start", "  --calibDataSize: 3946", "  CalibrationData==>",
-          "                      --version = 0.000000 ",
-          "  --GsensorParams:  GsensorX=0.000000, GsensorY=0.000000, GsensorZ=0.000000",
-          "  --bokeh algo status: ", "      matting: 0, BigFace: -1, Pethair: -1", "  PARAMS: end",
-          "  text size logged 1"}},
+        {"mode 1", paraltest::fixture(), run(1), allDumps},
+        {"mode 8", paraltest::fixture(), run(8), allDumps},
         {"calibration capture: the frames on the card, the parameters in the folder",
          [] {
              Fixture f = paraltest::fixture();
@@ -613,11 +623,14 @@ TEST(BokehParal, HalfPortraitOnTheTeleMasterHalvesTheCameraSizes) {
         s.note("select " + std::to_string(paral::sSelectMasterType) + ", portrait " +
                std::to_string(paral::g_pBokeh->bokehParam.portraitMode) + ", lines " +
                std::to_string(s.loggedMatching("caminfo \\[.*", ANDROID_LOG_INFO)) + " " +
-               std::to_string(s.loggedLine("caminfo [2000 1500 1000 750 ]", ANDROID_LOG_INFO)));
+               std::to_string(s.loggedLine("caminfo [2000 1500 1000 750 ]", ANDROID_LOG_INFO)) +
+               // No operation mode given: the wide one, not a tele calibration mode.
+               ", tele calibration " + std::to_string(s.loggedLine("start get meta data tele.calibration!!!")));
         dvAridoUinit(nullptr);
     };
-    gluetest::runRows({{"tele master", with(1), run, {"select 0, portrait 1, lines 1 1"}},
-                       {"wide master: sizes as they are", with(0), run, {"select 1, portrait 1, lines 0 0"}}});
+    gluetest::runRows({{"tele master", with(1), run, {"select 0, portrait 1, lines 1 1, tele calibration 0"}},
+                       {"wide master: sizes as they are", with(0), run,
+                        {"select 1, portrait 1, lines 0 0, tele calibration 0"}}});
 }
 
 TEST(BokehParal, AnotherOperationModeReinitialisesTheLibraryTheSameDoesNot) {
@@ -775,6 +788,41 @@ TEST(BokehParal, LibraryVariants) {
              dvAridoUinit(nullptr);
          },
          {"register 0", "version 255 bytes, lines 1, longer 0"}},
+        {"bound, then unbound: no longer loaded", paraltest::fixture(),
+         [](Session& s) {
+             std::unique_ptr<paral::Vbokeh, void (*)(void*)> ctx(
+                 static_cast<paral::Vbokeh*>(std::calloc(1, sizeof(paral::Vbokeh))), std::free);
+             s.note("load " + std::to_string(paral::bokehLoadLibraryParal(ctx.get(),
+                                                                          "/odm/lib64/libarcsoft_dualcam_bokeh_api.so")));
+             s.note("unload " + std::to_string(paral::bokehUnloadLibraryParal(ctx.get())) + ", loaded " +
+                    (paral::isBokehLibraryLoadedParal(ctx.get()) ? "yes" : "no"));
+         },
+         {"load 0", "unload 0, loaded no"}},
+        {"no size mode given: 0 kept", paraltest::fixture(),
+         [](Session& s) {
+             Capture cap;
+             dvAridoRegisterparal(cap.get());
+             s.note("size mode " + std::to_string(paral::gLastSizeMode) + ", lines " +
+                    std::to_string(s.loggedMatching("init OK, pAlgoHandle: 0x[0-9a-f]+, gLastSizeMode:0")));
+             dvAridoUinit(nullptr);
+         },
+         {"size mode 0, lines 1"}},
+        {"debug mode 5: bound, no instance",
+         [] {
+             Fixture f = paraltest::fixture();
+             f.propEnable = true;
+             f.properties.push_back({"persist.camera.bokeh.debugcap", "5"});
+             return f;
+         }(),
+         [](Session& s) {
+             Capture cap;
+             dvAridoRegisterparal(cap.get());
+             s.note(std::string("loaded ") + (paral::isBokehLibraryLoadedParal(paral::g_pBokeh) ? "yes" : "no") +
+                    ", instance " + (paral::g_pBokeh->pAlgoHandle != nullptr ? "yes" : "no") + ", lines " +
+                    std::to_string(s.loggedLine("debug bypass mode, skip init", ANDROID_LOG_ERROR)));
+             dvAridoUinit(nullptr);
+         },
+         {"loaded yes, instance no, lines 1"}},
     };
     gluetest::runRows(rows);
 }
@@ -1144,6 +1192,8 @@ TEST(BokehParal, CalibrationRanges) {
                    "[\"com.tavro.bokeh.dual.calibration\", \"com.tavro.calib.near\"]"}};
         return f;
     };
+    Fixture tableOf17 = fixture(1);
+    tableOf17.json[0].second = "[1, 1, 0, 100, 200, 300, 400, 500, 1, 1, 0, 100, 200, 300, 400, 500, 0]";
     // Registers, then checks the range of a master focus distance (none: loads the given range).
     auto run = [kNear](float distance, bool nearTag, int load = -1) {
         return [=](Session& s) {
@@ -1172,6 +1222,26 @@ TEST(BokehParal, CalibrationRanges) {
          {"range 0", "distance: 150.000000, in range[1]:[100, 200]", "Dual Calibration data error!",
           "reload calibration failed!"}},
         {"load range 6", fixture(0), run(50, false, 6), {"rc 22", "range 0", "rangeIndex out of Range: 6"}},
+        {"load range 1 without its tag", fixture(0), run(50, false, 1),
+         {"rc -1", "range 0", "Dual Calibration data error!"}},
+        // The bounds: above b0, up to b1 inclusive; outside every range: range 0.
+        {"at b0: no range matched", fixture(0), run(0, false), {"range 0", "range no change, no need reset calibration"}},
+        {"at b1: range 0", fixture(0), run(100, false),
+         {"range 0", "distance: 100.000000, in range[0]:[0, 100]", "range no change, no need reset calibration"}},
+        {"above b5: range 0", fixture(1), run(600, false),
+         {"range 0", "reset calib index 0: com.tavro.bokeh.dual.calibration"}},
+        {"a table of 17 entries is not taken", tableOf17, run(150, true), {"range -1"}},
+        {"load without a request", fixture(0),
+         [](Session& s) {
+             auto meta = std::make_unique<paral::BokehMetaData>();
+             s.note("rc " + std::to_string(paral::bokehLoadCalibrationParal(nullptr, meta.get(), 0)) + ", lines " +
+                    std::to_string(s.loggedLine("params is NULL", ANDROID_LOG_ERROR)));
+         },
+         {"rc 22, lines 1"}},
+        // No range taken before the first request: its range is loaded, range 0 included.
+        {"default range 7 refused, then range 0", fixture(7), run(50, false),
+         {"range 0", "rangeIndex out of Range: 7", "distance: 50.000000, in range[0]:[0, 100]",
+          "reset calib index 0: com.tavro.bokeh.dual.calibration"}},
         // Operation mode 0x8031 initialises the ultra-tele master, calibrated from its own tag.
         {"ultra-tele master", paraltest::fixture(),
          [](Session& s) {
@@ -1184,6 +1254,16 @@ TEST(BokehParal, CalibrationRanges) {
              dvAridoUinit(nullptr);
          },
          {"start get meta data ultratele.calibration!!! 1", "Dual Calibration data OK! 1"}},
+        // The default range is taken at registration and forgotten at uninit.
+        {"uninit forgets the range", fixture(1),
+         [](Session& s) {
+             Capture cap(4, {paraltest::calibTag()});
+             dvAridoRegisterparal(cap.get());
+             s.note("range " + std::to_string(paral::gCalibRangeIndex));
+             dvAridoUinit(nullptr);
+             s.note("range " + std::to_string(paral::gCalibRangeIndex));
+         },
+         {"range 1", "range -1"}},
     });
 }
 

@@ -105,12 +105,25 @@ TEST(BokehParalLogs, ParameterSetUpWithoutKeys) {
     bokehtest::MetaRequest req({});
     req.get()->frameNum = 2;
     req.get()->enabledAlgoList.push_back(static_cast<AlgoType>(1));
+    req.set("input_ev_list:", "[2, 4]");
     auto ctx = logContext();
+    // Left by an earlier request: cleared again.
+    paral::BokehParam& p = ctx->bokehParam;
+    p.hdrEnable = p.mdhdrEnable = p.llhdrEnable = 1;
+    p.clearedWord = 5;
+    p.relightType = 3;
+    p.isTouch = 1;
     LogMasksOn masks;
     LogCapture log;
     paral::initBokehParametersParal(ctx.get(), req.get());
     paral::bokehSetupParametersParal(ctx.get(), req.get(), &ctx->bokehMetaData);
     const std::vector<LogLine> all = log.take();
+    EXPECT_EQ(std::vector<int>({p.mdEnable, p.hdrEnable, p.mdhdrEnable, p.llhdrEnable, p.clearedWord, p.relightType}),
+              std::vector<int>({1, 0, 0, 0, 0, 0}));
+    // No reference frame: EV 0; the smallest EV is at most 0.
+    EXPECT_EQ(linesAt(all, "INFO", "imageExtension info,refIndex: -1, refIndexEV: 0, minEV: 0 ,EVlist: "), 1u);
+    EXPECT_EQ(p.blurValue, 0);
+    EXPECT_EQ(p.cameraExtension.blurShow, 16.0f);
     EXPECT_EQ(linesAt(all, "DEBUG",
                       "get json param com.tavro.diz.rearself.halfportrait.configportraitmode fail json count 0"),
               1u);

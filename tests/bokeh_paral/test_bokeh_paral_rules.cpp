@@ -119,6 +119,8 @@ TEST(BokehParalRules, CameraBlockAndExtraEffectsByMode) {
     const std::vector<Case> cases = {
         {"32785", 21, 0, 1}, {"32784", 21, 20, 2}, {"32784", 3, 20, 1}, {"32816", 21, 30, 3},
         {"32816", 6, 30, 1}, {"32817", 21, 40, 4}, {"32818", 21, 50, 5},
+        // Just enough values for the mode's triple.
+        {"32784", 4, 20, 2}, {"32816", 7, 30, 3}, {"32817", 10, 40, 4}, {"32818", 13, 50, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " with " + std::to_string(c.count) + " effect values");
@@ -135,10 +137,44 @@ TEST(BokehParalRules, CameraBlockAndExtraEffectsByMode) {
         bokehtest::MetaRequest req({});
         req.set("operation_mode", c.mode);
         auto ctx = context();
+        // Left set by an earlier request: each request sets both again.
+        ctx->bokehParam.izoomMode = 1;
+        ctx->bokehParam.noBinning = 1;
+        ctx->bokehParam.extraValue = 0x12;
         paral::initBokehParametersParal(ctx.get(), req.get());
+        EXPECT_EQ(ctx->bokehParam.extraValue, 0);
+        EXPECT_EQ(ctx->bokehParam.zoomFocalLength, 0) << "no zoom focal length given";
         EXPECT_EQ(ctx->bokehParam.rotation, c.rotation);
         EXPECT_EQ(ctx->bokehParam.isBigfaceEnable, c.bigface);
         EXPECT_EQ(ctx->bokehParam.izoomMode, std::string(c.mode) == "32816" ? 1 : 0);
+        EXPECT_EQ(ctx->bokehParam.noBinning, std::string(c.mode) == "32816" || std::string(c.mode) == "32818" ? 1 : 0);
+    }
+    DIZJsonParser::clearJsonValues();
+}
+
+// In-sensor zoom (0x8030): binning is kept only where the JSON switch allows it and the
+// preview's sensor mode is 0 or 3.
+TEST(BokehParalRules, NoBinningOfTheInSensorZoom) {
+    struct Case {
+        const char* binning;     // "com.tavro.diz.support.bokeh2x.binning", or none
+        const char* sensorMode;  // "previewdecision_sensor_mode", or none
+        int noBinning;
+    };
+    const std::vector<Case> cases = {
+        {"1", "3", 0}, {"1", "0", 0}, {"1", "1", 1}, {"1", nullptr, 1}, {nullptr, "0", 1}, {"0", "3", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.binning ? c.binning : "-") + " " + (c.sensorMode ? c.sensorMode : "-"));
+        DIZJsonParser::clearJsonValues();
+        if (c.binning != nullptr)
+            DIZJsonParser::loadJsonString(std::string("{\"com.tavro.diz.support.bokeh2x.binning\": [") + c.binning + "]}");
+        bokehtest::MetaRequest req({});
+        req.set("operation_mode", "32816");
+        if (c.sensorMode != nullptr) req.set("previewdecision_sensor_mode", c.sensorMode);
+        auto ctx = context();
+        paral::initBokehParametersParal(ctx.get(), req.get());
+        EXPECT_EQ(ctx->bokehParam.izoomMode, 1);
+        EXPECT_EQ(ctx->bokehParam.noBinning, c.noBinning);
     }
     DIZJsonParser::clearJsonValues();
 }
@@ -182,6 +218,7 @@ TEST(BokehParalRules, DepthBuffer) {
     EXPECT_EQ(ctx->depthMapBufferSize, 200);
     EXPECT_EQ(paral::getDepthmapDataBufferParal(ctx.get(), 0), nullptr) << "0 bytes: freed";
     EXPECT_EQ(ctx->depthMapBufferSize, 0);
+    EXPECT_EQ(ctx->depthMapBuffer, nullptr);
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, before);
 }
 
@@ -232,8 +269,12 @@ TEST(BokehParalRules, HallWordsAndNearestSamples) {
         uint64_t target;
         uint32_t index;
     };
-    for (const Case& c : std::vector<Case>{{24, 1}, {25, 2}, {5, 0}, {40, 2}, {10, 0}})
+    for (const Case& c : std::vector<Case>{{24, 1}, {25, 2}, {5, 0}, {40, 2}, {10, 0}, {20, 1}})
         EXPECT_EQ(paral::getSimilarSamples(3, t, c.target), c.index) << "target " << c.target;
+    const uint64_t same[] = {10, 10, 30};
+    EXPECT_EQ(paral::getSimilarSamples(3, same, 10), 0u) << "the first sample at the target";
+    const uint64_t sameLast[] = {10, 20, 20};
+    EXPECT_EQ(paral::getSimilarSamples(3, sameLast, 20), 1u) << "the first of the samples at the target";
 }
 
 TEST(BokehParalRules, HallCoefficientTriples) {
@@ -247,6 +288,9 @@ TEST(BokehParalRules, HallCoefficientTriples) {
         {"32785", 21, false, false, 1}, {"32784", 21, false, false, 2}, {"32816", 5, false, false, 1},
         {"32816", 21, false, false, 3}, {"32818", 21, false, false, 5}, {"32785", 2, false, false, 1},
         {"32785", 0, false, false, -0.086896069347858429f},
+        // Just enough values for the mode's triple.
+        {"32784", 4, false, false, 2}, {"32784", 3, false, false, 1}, {"32816", 7, false, false, 3},
+        {"32817", 10, false, false, 4}, {"32818", 13, false, false, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " with " + std::to_string(c.count));
@@ -437,6 +481,9 @@ TEST(BokehParalRules, BlurStrength) {
         std::vector<float> ratio;   // empty: no ratio key
         int32_t intensity;
         std::vector<std::string> lines;  // the ratio and result lines after the sensor line
+        int32_t mode = 0x8011;
+        std::vector<int32_t> izoomEnable = {};  // "com.diz.params.bokehlevel.izoom.enable", empty: none
+        bool izoomLevels = false;               // the level table under its ".izoom" key
     };
     const std::vector<Case> cases = {
         // temp = trunc(bv / 10 x 50); intensity = trunc(ratio x temp x bv / 10)
@@ -460,11 +507,24 @@ TEST(BokehParalRules, BlurStrength) {
         {"no table, no ratio key: 0.48", "imx999", 2, 1, 0, 100, {}, {}, 48,
          {"sensor imx999 : BLUR_LEVEL_RATIO use defalut 0.480000!!!"}},
         {"no table, ratio key", "imx999", 2, 1, 0, 100, {}, {0.3f}, 30, {}},
+        // Operation mode 0x8010 takes the ".izoom" level table when its enable value is not 0.
+        {"0x8010, izoom levels enabled", "imx999", 2, 1, 0, 70, {80, 1.0f, 40, 0.8f}, {}, 1960,
+         {"tempblurIntensity param: blurlevelRatio:70.000000, count:1, blurlevelRatio:0.800000",
+          "tempblurIntensity is 350, blur_value is 70, blurlevelRatio is 0.800000, blurIntensity is 1960"},
+         0x8010, {1}, true},
+        {"0x8010, izoom levels enable 0: the plain table", "imx999", 2, 1, 0, 70, {80, 1.0f, 40, 0.8f}, {}, 1960,
+         {"tempblurIntensity param: blurlevelRatio:70.000000, count:1, blurlevelRatio:0.800000",
+          "tempblurIntensity is 350, blur_value is 70, blurlevelRatio is 0.800000, blurIntensity is 1960"},
+         0x8010, {0}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DIZJsonParser::clearJsonValues();
-        if (!c.levels.empty()) DIZJsonParser::setJsonFloats("com.diz.params.bokehLevel", c.levels, c.sensor);
+        if (!c.levels.empty())
+            DIZJsonParser::setJsonFloats(c.izoomLevels ? "com.diz.params.bokehLevel.izoom" : "com.diz.params.bokehLevel",
+                                         c.levels, c.sensor);
+        if (!c.izoomEnable.empty())
+            DIZJsonParser::setJsonInts("com.diz.params.bokehlevel.izoom.enable", c.izoomEnable, c.sensor);
         if (!c.ratio.empty()) DIZJsonParser::setJsonFloats("diz.params.bokeh.blurlevel.ratio", c.ratio, c.sensor);
         auto ctx = context();
         auto& p = ctx->bokehParam;
@@ -472,6 +532,7 @@ TEST(BokehParalRules, BlurStrength) {
         p.portraitMode = c.portraitMode;
         p.isAppSetBlurintensity = c.appSets;
         p.zoomFocalLength = c.focal;
+        p.registerOperationMode = c.mode;
         ctx->bokehLibRow = &row;
         LogMasksOn masks;
         LogCapture log;
@@ -633,6 +694,11 @@ TEST(BokehParalRules, FocusRectangle) {
          2, 2, false, {1000, 1000, 400, 400}, 0},
         {"V1 rear, touch, platform 2: the overlap rule", false, {{10, 10, 50, 60}, {1100, 1100, 100, 100}}, 1, 2, 2,
          false, {1100, 1100, 100, 100}, 0, 2},
+        {"V1, one overlapping face, touch: the face", false, {{1100, 1100, 100, 100}}, 1, 2, 2, false,
+         {1100, 1100, 100, 100}, 0},
+        // V1 writes no rectangle when the scale is negative; 0 counts as 1 (no shrink).
+        {"V1, focus scale -1: invalid", false, {}, 0, 2, 2, false, {0, 0, 0, 0}, 0, 1, "-1"},
+        {"focus scale 0: as 1", false, {}, 0, 2, 2, false, {1000, 1000, 400, 400}, 1, 1, "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -667,6 +733,11 @@ TEST(BokehParalRules, FocusRectangle) {
         EXPECT_EQ((std::array<int32_t, 4>{r.focus_rect[0], r.focus_rect[1], r.focus_rect[2], r.focus_rect[3]}), c.rect);
         EXPECT_EQ(r.focus_rect_valid, c.valid);
         EXPECT_EQ(r.refocus_mode, 1);
+        const auto& l = p.refocusParam.light;
+        EXPECT_EQ((std::array<int32_t, 6>{l.setDepthLowTh1, l.depthLowTh1BlurStrength, l.setDepthLowTh2,
+                                          l.depthLowTh2BlurStrength, l.spotSharpenAmount, l.spotSharpenRadius}),
+                  (std::array<int32_t, 6>{1, 0, 4, 10, 150, 1}))
+            << "light-spot shape defaults";
     }
     g_PropEnableFlag = false;
     dizandroid::clearProperties();
