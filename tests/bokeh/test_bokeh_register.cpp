@@ -278,6 +278,20 @@ TEST(BokehRegister, LibraryVariantsAndFailures) {
         {"lookup tables refused", tableFails, body("failed to do bokehSetAIColorLUPTable, rc: -5"),
          {"register 0, lib loaded, instance yes, calibState 2, copy 3946, master type 1, ai colour 1, tables 0",
           "1 lines", after}},
+        // The second table buffer fails: the first is freed again and the init gives up with 0.
+        {"lookup tables not allocated", {},
+         [](Session& s) {
+             auto ctx = std::make_unique<Vbokeh>();
+             const size_t before = nativeBlocks();
+             DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native);
+             const int rc = bokehInit(ctx.get(), &s.request());
+             DIZMemTrace::clearFaults();
+             s.note("init " + std::to_string(rc) + ", tables " + std::to_string(gLUTableCount) + ", holds " +
+                    std::to_string(ctx->lutHolds) + ", blocks left " + std::to_string(nativeBlocks() - before) +
+                    ", lines " + std::to_string(s.loggedLine("malloc g_bgBuffer failed!!!", ANDROID_LOG_ERROR)) +
+                    std::to_string(s.loggedLine("init failed!!", ANDROID_LOG_ERROR)));
+         },
+         {"init 0, tables 0, holds 0, blocks left 0, lines 11"}},
     };
     gluetest::runRows(rows);
 }
@@ -328,9 +342,10 @@ TEST(BokehRegister, CalibrationSourcesInOrder) {
              gluetest::setMode(s, 2, 0);
              dvAridoRegister(&s.request());
              state(s);
-             s.note(std::to_string(s.logged("failed to get calib data")) + " " + std::to_string(s.logged("init failed!!")));
+             s.note(std::to_string(s.logged("failed to get calib data")) + " " + std::to_string(s.logged("init failed!!")) +
+                    ", init fail lines " + std::to_string(s.loggedMatching("bokehInit fail, rc: .*")));
          },
-         {"calibState 2, copy 0, first byte -1", "1 1"}},
+         {"calibState 2, copy 0, first byte -1", "1 1, init fail lines 0"}},
         {"the dual tag, header taken off", {},
          [&](Session& s) {
              gluetest::setMode(s, 2, 0);
@@ -352,9 +367,10 @@ TEST(BokehRegister, CalibrationSourcesInOrder) {
              gluetest::setMode(s, 2, 0);
              dvAridoRegister(&s.request());
              state(s);
-             s.note(std::to_string(s.logged("Dual Calibration data error!")));
+             s.note(std::to_string(s.logged("Dual Calibration data error!")) + ", init fail lines " +
+                    std::to_string(s.loggedMatching("bokehInit fail, rc: .*")));
          },
-         {"calibState 0, copy 0, first byte -1", "1"}},
+         {"calibState 0, copy 0, first byte -1", "1, init fail lines 0"}},
         {"tele master at 0x8010 reads only the tele tag", tele,
          [&](Session& s) {
              gluetest::setMode(s, 2, 0);
@@ -422,15 +438,19 @@ TEST(BokehRegister, GetInfoHalvesTheEstimateAndReportsMemory) {
     std::string zeros = "[";
     for (int i = 0; i < 54; ++i) zeros += (i ? ", " : "") + std::string(i == 27 + 6 ? "0" : (i % 27 == 6 ? "800" : "1"));
     frontZero.json = {{"com.tavro.diz.params.bokeh", zeros + "]"}};
+    Fixture rearZero = withCalib();
+    std::string rearZeros = "[";
+    for (int i = 0; i < 54; ++i) rearZeros += (i ? ", " : "") + std::string(i == 6 ? "0" : (i % 27 == 6 ? "800" : "1"));
+    rearZero.json = {{"com.tavro.diz.params.bokeh", rearZeros + "]"}};
     std::vector<Row> rows = {
         {"no context", {},
          [&](Session& s) {
              info(s, dvAridoGetInfoFunc);
              info(s, dvAridoGetInfoFunc);
              info(s, doFrontBokehGetInfoFunc);
-             s.note(std::to_string(dvAridoGetInfoFunc(nullptr)));
+             s.note(std::to_string(dvAridoGetInfoFunc(nullptr)) + " " + std::to_string(doFrontBokehGetInfoFunc(nullptr)));
          },
-         {"245 ms, 800 MB", "122 ms, 800 MB", "245 ms, 800 MB", "0"}},
+         {"245 ms, 800 MB", "122 ms, 800 MB", "245 ms, 800 MB", "0 0"}},
         {"large memory", large,
          [&](Session& s) {
              gluetest::setMode(s, 2, 0);
@@ -449,6 +469,24 @@ TEST(BokehRegister, GetInfoHalvesTheEstimateAndReportsMemory) {
              info(s, dvAridoGetInfoFunc);
          },
          {"245 ms, 800 MB"}},
+        {"large memory needs more than 10000000000 bytes", large,
+         [&](Session& s) {
+             gluetest::setMode(s, 2, 0);
+             dvAridoRegister(&s.request());  // no total memory given
+             info(s, dvAridoGetInfoFunc);
+             s.params().setValue("total_memory", "10000000000");
+             dvAridoRegister(&s.request());
+             info(s, dvAridoGetInfoFunc);
+         },
+         {"245 ms, 800 MB", "122 ms, 800 MB"}},
+        {"rear context without a memory size falls back", rearZero,
+         [&](Session& s) {
+             gluetest::setMode(s, 2, 0);
+             dvAridoRegister(&s.request());
+             info(s, dvAridoGetInfoFunc);
+             s.note(std::to_string(s.logged("g_pBokeh is NULL!")));
+         },
+         {"245 ms, 800 MB", "1"}},
         {"front context reports its own size, 0 too", frontZero,
          [&](Session& s) {
              gluetest::setMode(s, 3, 1);
@@ -470,6 +508,12 @@ TEST(BokehRegister, DepthBufferGrowsAndReleases) {
     unsigned char* b = getDepthmapDataBuffer(&ctx, 200);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(ctx.depthBufSize, 200);
+    // A size it holds allocates nothing; a failed allocation leaves no capacity.
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(getDepthmapDataBuffer(&ctx, 200), b);
+    EXPECT_EQ(getDepthmapDataBuffer(&ctx, 300), nullptr);
+    EXPECT_EQ(ctx.depthBufSize, 0);
+    DIZMemTrace::clearFaults();
     EXPECT_EQ(getDepthmapDataBuffer(&ctx, 0), nullptr);
     EXPECT_EQ(ctx.depthBuf, nullptr);
     EXPECT_EQ(ctx.depthBufSize, 0);
