@@ -198,6 +198,34 @@ TEST(BokehRegister, LoadWithoutContextOrPath) {
     EXPECT_EQ(bodiesAt(log.take(), "ERROR"), expected(nullptr, path));
 }
 
+// Load, unload and the loaded test called directly: results and the handles left.
+TEST(BokehRegister, LoadAndUnloadResults) {
+    constexpr const char* path = "/odm/lib64/libarcsoft_dualcam_bokeh_api.so";
+    auto cycle = [path](Session& s) {
+        auto ctx = std::make_unique<Vbokeh>();
+        const int rc = bokehLoadLibrary(ctx.get(), path);
+        s.note("load " + std::to_string(rc) + ", loaded " + std::to_string(isBokehLibraryLoaded(ctx.get())) + ", qnn " +
+               (ctx->qnnHandle ? "yes" : "no"));
+        const int un = bokehUnloadLibrary(ctx.get());
+        s.note("unload " + std::to_string(un) + ", loaded " + std::to_string(isBokehLibraryLoaded(ctx.get())) +
+               ", qnn " + (ctx->qnnHandle ? "yes" : "no") + ", no context " +
+               std::to_string(isBokehLibraryLoaded(nullptr)));
+    };
+    auto qnn = [](const char* name) {
+        Fixture f;
+        f.json.push_back({"com.tavro.diz.params.qnn.libpath", std::string("\"") + name + "\""});
+        return f;
+    };
+    std::vector<Row> rows = {
+        {"library alone", {}, cycle, {"load 0, loaded 1, qnn no", "unload 0, loaded 0, qnn no, no context 0"}},
+        {"with a QNN runtime", qnn("libarcsoft_dualcam_bokeh_frt_api.so"), cycle,
+         {"load 0, loaded 1, qnn yes", "unload 0, loaded 0, qnn no, no context 0"}},
+        {"QNN runtime missing", qnn("libQnnHtp.so"), cycle,
+         {"load -1, loaded 0, qnn no", "unload 0, loaded 0, qnn no, no context 0"}},
+    };
+    gluetest::runRows(rows);
+}
+
 TEST(BokehRegister, LibraryVariantsAndFailures) {
     auto body = [](const char* text) {
         return [text](Session& s) {
