@@ -59,16 +59,16 @@ TEST_F(BokehTables, BitmapRowsAreFlippedAndShortFilesPadded) {
 }
 
 TEST_F(BokehTables, BitmapFailures) {
-    Table t(kBokehLutBytes, 0);
+    Table t(kBokehLutBytes, 7);  // a failed load leaves it as it was
     EXPECT_EQ(loadBitmap(nullptr, "/odm/etc/camera/aicolor/t.bmp"), -1);
     EXPECT_EQ(loadBitmap(t.data(), nullptr), -1);
     EXPECT_EQ(logged("loadBitmap param null!"), 2u);
     EXPECT_EQ(loadBitmap(t.data(), "/odm/etc/camera/aicolor/none.bmp"), -1);
     EXPECT_EQ(logged("fopen failed!!!"), 1u);
-    ::mkdir(hostPath("/odm/etc/camera/aicolor").c_str(), 0755);
+    writeFile("/odm/etc/camera/aicolor/t.bmp", bitmap());  // makes the folders too
     ::mkdir(hostPath("/odm/etc/camera/aicolor/dir.bmp").c_str(), 0755);
     EXPECT_EQ(loadBitmap(t.data(), "/odm/etc/camera/aicolor/dir.bmp"), -1);  // opens, cannot be read
-    writeFile("/odm/etc/camera/aicolor/t.bmp", bitmap());
+    EXPECT_EQ(loggedLine("fread failed! length : 0"), 1u);
     // A pipe opens (a writer holds it) but cannot be positioned at the pixel rows.
     const std::string pipe = hostPath("/odm/etc/camera/aicolor/pipe.bmp");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0) << pipe << ": " << std::strerror(errno);
@@ -78,13 +78,13 @@ TEST_F(BokehTables, BitmapFailures) {
     ::close(writer);
     ::unlink(pipe.c_str());
     EXPECT_EQ(loggedLine("fseek failed!!!"), 1u);
-    EXPECT_EQ(t, Table(kBokehLutBytes, 0));
+    EXPECT_EQ(t, Table(kBokehLutBytes, 7));
     // A whole file whose work buffer cannot be had leaves the table as it was.
     DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
     EXPECT_EQ(loadBitmap(t.data(), "/odm/etc/camera/aicolor/t.bmp"), -1);
     DIZMemTrace::clearFaults();
     EXPECT_EQ(logged("malloc failed!!!"), 1u);
-    EXPECT_EQ(t, Table(kBokehLutBytes, 0));
+    EXPECT_EQ(t, Table(kBokehLutBytes, 7));
     EXPECT_EQ(logged("loadBitmap end"), 0u);
 }
 

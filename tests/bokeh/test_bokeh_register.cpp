@@ -4,6 +4,7 @@
 // in a child process of its own on a private device root.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -272,6 +273,20 @@ TEST(BokehRegister, LibraryVariantsAndFailures) {
         {"no AI colour", variant("bokeh-noaicolor"), body("AIColor not support"),
          {"register 0, lib loaded, instance yes, calibState 2, copy 3946, master type 1, ai colour 0, tables 1",
           "1 lines", after}},
+        {"no AI colour: the tables are still taken, zeroed", variant("bokeh-noaicolor"),
+         [](Session& s) {
+             const size_t before = nativeBlocks();
+             registerSide(s, false);
+             auto zero = [](const void* p, size_t n) {
+                 const auto* b = static_cast<const unsigned char*>(p);
+                 return p != nullptr && std::all_of(b, b + n, [](unsigned char c) { return c == 0; });
+             };
+             s.note(std::string("zeroed ") + (zero(g_fgBuffer, 786432) && zero(g_bgBuffer, 786432) ? "tables" : "no") +
+                    (zero(g_foreground, sizeof(image_data_t)) && zero(g_background, sizeof(image_data_t)) ? ", images" : ""));
+             unregisterAll(s, before);
+         },
+         {"register 0, lib loaded, instance yes, calibState 2, copy 3946, master type 1, ai colour 0, tables 1",
+          "zeroed tables, images", after}},
         {"AI colour without its table", variant("bokeh-nolut"), body("bokehSetAIColorLUPTable failed!! dlerror:"),
          {none, "1 lines", after}},
         {"no depth data", variant("bokeh-nodepthdata"), body("bokehGetDepthData"), {none, "2 lines", after}},
