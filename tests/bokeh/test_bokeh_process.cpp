@@ -13,8 +13,10 @@
 #include "DIZMemTrace.h"
 #include "GlueScenario.h"
 #include "ImageRecordCheck.h"
+#include "LogCapture.h"
 #include "LogMasks.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
+#include "bokeh/v0/bokeh/VimvAridoCalib.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
 #include "standin_rt.h"
 
@@ -529,6 +531,15 @@ TEST(BokehProcess, FlowFailureLinesOfEachSide) {
     });
 }
 
+// Rewrites the rear library's control file: what it answers from the next call on.
+void controlLater(const Session& s, const std::string& json) {
+    const std::string path = s.root() + "/standin/" + kRearLib + ".json";
+    FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr) << path;
+    std::fputs(json.c_str(), f);
+    std::fclose(f);
+}
+
 TEST(BokehProcess, FailuresGiveTheirStatusAndLine) {
     auto failing = [](const char* line, std::function<void(StereoCapture&)> setup = nullptr, int frames = 2) {
         return [line, setup, frames](Session& s) {
@@ -543,7 +554,40 @@ TEST(BokehProcess, FailuresGiveTheirStatusAndLine) {
     };
     Fixture noData = withCalib();
     noData.variants.push_back({"bokeh-nodepthdata", kRearFile});
+    // A capture whose library answers json from the capture on (the register saw none of it).
+    auto refusedLater = [&failing](const char* line, const std::string& json) {
+        return [line, json, &failing](Session& s) {
+            failing(line, [&s, json](StereoCapture&) { controlLater(s, json); })(s);
+        };
+    };
+    Fixture colour = withCalib();
+    for (const auto& file : bokehtest::colourTableFiles()) colour.files.push_back(file);
+    const std::string upToGravity = kImageInfo + kRender.substr(0, kRender.find(" | bokehCalcDepthMap"));
+    const std::string upToLength = kImageInfo + kRender.substr(0, kRender.find(" | bokehGetDepthData"));
     std::vector<Row> rows = {
+        {"camera image info refused at the capture", withCalib(),
+         refusedLater("failed to set camera image info, rc:11", R"({"status": {"bokehSetCameraImageInfo": 11}})"),
+         {"register 0, process 11, locks 0", "bokehSetCameraImageInfo(ptr, ptr)", "blocks left 0",
+          "11: 1 lines, frame 0 unchanged"}},
+        {"AI colour effect refused", colour,
+         refusedLater("failed to do AIColor effect", R"({"status": {"bokehSetAIColorEffect": 12}})"),
+         {"register 0, process 12, locks 0", upToGravity + " | bokehSetAIColorEffect(ptr, 0)", "blocks left 0",
+          "12: 1 lines, frame 0 unchanged"}},
+        {"depth length refused", withCalib(),
+         refusedLater("failed to get depthmap buf len, rc=13", R"({"status": {"bokehGetDepthMapBufLen": 13}})"),
+         {"register 0, process 13, locks 0", upToLength, "blocks left 0", "13: 1 lines, frame 0 unchanged"}},
+        {"depth data refused", withCalib(),
+         refusedLater("failed to get depthmap data", R"({"status": {"bokehGetDepthData": 14}})"),
+         {"register 0, process 14, locks 0", kImageInfo + kRender.substr(0, kRender.find(" | bokehsetBackGroundBright")),
+          "blocks left 0", "14: 1 lines, frame 0 unchanged"}},
+        // The depth buffer is the capture's first tracked allocation.
+        {"no depth buffer", withCalib(),
+         failing("failed to get depthmap data buffer",
+                 [](StereoCapture&) { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native); }),
+         {"register 0, process 0, locks 0", upToLength, "blocks left 0", "0: 1 lines, frame 0 unchanged"}},
+        {"no calibration copy", withCalib(),
+         failing("NO calibdata, skip bokeh depth calc", [](StereoCapture&) { freeCalibdata(&g_pBokeh->param.calibCopy); }),
+         {"register 0, process 0, locks 0", upToGravity, "blocks left 0", "0: 1 lines, frame 0 unchanged"}},
         {"depth failure", control(R"({"status": {"bokehCalcDepthMap": 5}})"), failing("failed to calc depthmap, rc=5"),
          {"register 0, process 5, locks 0", kImageInfo +
               " | bokehSetDepthMapSize(ptr, 900, 1200) | bokehSetGSensorInfo(ptr, 0, 0, 0) | "
@@ -640,6 +684,14 @@ TEST(BokehProcess, FailuresGiveTheirStatusAndLine) {
     gluetest::runRows(rows);
 }
 
+TEST(BokehProcess, NoContext) {
+    LogMasksOn masks;
+    LogCapture log;
+    bokehtest::MetaRequest req({});
+    EXPECT_EQ(bokehAlgoProcess(nullptr, req.get()), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "input param is NULL"), 1u);
+}
+
 TEST(BokehProcess, HdrCropKeepsTheAspectRatio) {
     struct Case {
         int32_t area[4];
@@ -650,6 +702,7 @@ TEST(BokehProcess, HdrCropKeepsTheAspectRatio) {
         {{20, 10, 3980, 2990}, 4000, 3000, true, {20, 14, 3980, 2986}},
         {{10, 20, 3970, 2992}, 4000, 3000, true, {30, 22, 3970, 2978}},
         {{0, 40, 4000, 2960}, 4000, 3000, true, {52, 40, 3948, 2960}},
+        {{30, 15, 3970, 1985}, 4000, 2000, true, {30, 14, 3970, 1986}},  // r x vm equal to hm
         {{20, 10, 0, 2990}, 4000, 3000, false, {0, 0, 0, 0}},
         {{20, 10, 3980, 2990}, 4000, 0, false, {0, 0, 0, 0}},
     };
