@@ -260,6 +260,29 @@ TEST(BokehProcess, ThermalMaskSwitchesTheExtraEffects) {
           "mask 0: 0 ptr, 1, 1 ptr, 2, 1 ptr, 3, 1", "blocks left 0", "thermalDisableMask: 0x1, bokehExtraMask 0x1: 1",
           "thermalDisableMask: 0x9, bokehExtraMask 0x1: 1",
           "thermalDisableMask: 0x6, bokehExtraMask 0x6: 1", "thermalDisableMask: 0x0, bokehExtraMask 0x0: 1"}},
+        // An effect whose bit is not in the mask keeps only its lowest bit.
+        {"mask 2 on configured 3, 1, 0",
+         [] {
+             Fixture g = withCalib();
+             g.json = {{"com.tavro.diz.bokeh.set.extra.effects", "[3, 1, 0]"}};
+             return g;
+         }(),
+         [](Session& s) {
+             StereoCapture c;
+             dvAridoRegister(c.get());
+             c.meta().set("thermal_algo_mask", "2");
+             const size_t mark = standin_journal_count(kRearLib);
+             dvAridoProcess(c.get());
+             const std::string j = journal(kRearLib, mark);
+             std::string calls;
+             for (size_t at = j.find("bokehSetExtraEffects"); at != std::string::npos;
+                  at = j.find("bokehSetExtraEffects", at + 1)) {
+                 calls += " " + j.substr(at + 21, j.find(')', at) - at - 21);
+             }
+             s.note("calls" + calls);
+             dvAridoUnregister(nullptr);
+         },
+         {"calls ptr, 1, 1 ptr, 2, 0 ptr, 3, 0"}},
     };
     gluetest::runRows(rows);
 }
