@@ -338,6 +338,19 @@ TEST(BokehProcess, ImageRecordsCarryTheFrameGeometry) {
         {"rear, 128 x 96 in rows of 144 over 104 lines", images, run(false, {}), asTheFrame},
         {"rear, 200 x 150 in rows of 256 over 160 lines", images, run(false, wide), asTheFrame},
         {"front", images, run(true, {}), asTheFrame},
+        // Each capture starts from frame 0, whatever the last one chose.
+        {"a frame select left from an earlier capture", withCalib(),
+         [](Session& s) {
+             LogMasksOn masks;
+             StereoCapture c(2);
+             dvAridoRegister(c.get());
+             g_pBokeh->param.frameSelect = 1;
+             const int rc = dvAridoProcess(c.get());
+             dvAridoUnregister(nullptr);
+             s.note("process " + std::to_string(rc) + ", lines " +
+                    std::to_string(s.loggedLine("masterInputBuffIndex:0, slaveInputBuffIndex:1", ANDROID_LOG_DEBUG)));
+         },
+         {"process 0, lines 1"}},
     });
 }
 
