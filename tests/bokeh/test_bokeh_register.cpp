@@ -433,7 +433,9 @@ TEST(BokehRegister, MissingRequestAndTableSelection) {
     auto selected = [](Session& s) {
         gluetest::setMode(s, 2, 0);
         const int rc = dvAridoRegister(&s.request());
-        s.note("register " + std::to_string(rc) + ", context " + (g_pBokeh ? g_pBokeh->bokehLib->libPath : "none"));
+        s.note("register " + std::to_string(rc) + ", context " +
+               (g_pBokeh ? g_pBokeh->bokehLib->libPath + std::string(", row ") + std::to_string(g_pBokeh->bokehLib->id)
+                         : "none"));
     };
     // A refused selection: its status and how often its line was logged.
     auto refused = [&](const char* line) {
@@ -458,13 +460,13 @@ TEST(BokehRegister, MissingRequestAndTableSelection) {
         {"a failed context allocation, rear and front", {},
          bokehtest::failedContextAllocation(dvAridoRegister, doFrontBokehRegister, g_pBokeh, g_pFrontBokeh),
          {"register -1, -1, contexts none, lines 22, blocks left 0"}},
-        {"selection 0", prop("0"), selected, {"register 0, context /odm/lib/libSTDualCamCaptureBokeh.so"}},
-        {"selection 4", prop("4"), selected, {"register 0, context /odm/lib64/libarcsoft_dualcam_bokeh_api.so"}},
+        {"selection 0", prop("0"), selected, {"register 0, context /odm/lib/libSTDualCamCaptureBokeh.so, row 0"}},
+        {"selection 4", prop("4"), selected, {"register 0, context /odm/lib64/libarcsoft_dualcam_bokeh_api.so, row 4"}},
         {"selection 2", prop("2"), refused("lib id mismatch,id:2, bokehLibSelect:1"), {"register -1, context none", "1"}},
         {"selection 3", prop("3"), refused("lib id mismatch,id:3, bokehLibSelect:1"), {"register -1, context none", "1"}},
         {"selection 7", prop("7"), refused("lib select 7 out of range 0..5"), {"register -1, context none", "1"}},
         {"selection ignored without the switch", [] { Fixture f; f.properties = {{"persist.camera.bokeh.selectc", "2"}}; return f; }(),
-         selected, {"register 0, context /odm/lib64/libarcsoft_dualcam_bokeh_api.so"}},
+         selected, {"register 0, context /odm/lib64/libarcsoft_dualcam_bokeh_api.so, row 1"}},
     };
     gluetest::runRows(rows);
 }
