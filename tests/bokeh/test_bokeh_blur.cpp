@@ -144,6 +144,7 @@ TEST(BokehBlur, BiggestFace) {
         {"wider or taller replaces", faces({{100, 50}, {80, 60}}), 80},
         {"wider", faces({{100, 300}, {200, 100}}), 200},
         {"taller after wider", faces({{200, 100}, {100, 300}}), 100},
+        {"an equal width does not replace", faces({{100, 60}, {100, 40}, {90, 50}}), 100},
         {"negative count: face 0", faces({{70, 10}, {500, 500}}, -1), 70},
         {"ten faces at most", faces(twelve, 12), 10},
     };
@@ -166,6 +167,13 @@ TEST(BokehBlur, TableIntensityOfTheLibraryRecord) {
     for (auto& r : objectsOnly) r.sceneType = static_cast<BokehSceneType>(9);
     objectsOnly[0] = (*full)[1];
     objectsOnly[0].param[0].blurIntensity = 77;
+    // Object row whose points step by 100 cm, intensity k + 1 at point k.
+    BokehBlurParam steps{};
+    steps[0].sceneType = static_cast<BokehSceneType>(1);
+    for (int k = 0; k < 9; ++k) {
+        steps[0].param[k].objectDistance = 100 * (k + 1);
+        steps[0].param[k].blurIntensity = k + 1;
+    }
     struct Case {
         const char* what;
         int type, width, distance;
@@ -183,6 +191,7 @@ TEST(BokehBlur, TableIntensityOfTheLibraryRecord) {
         {"record 2 half, no face at 150: first distance >= 150 is 160", 1, 0, 150, half2, 35},
         {"no row of the type: row 0", 0, 400, 0, &objectsOnly, 77},
         {"another type: point 0", 5, 0, 0, full, 40},
+        {"a distance equal to a point's takes it", 1, 0, 200, &steps, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
