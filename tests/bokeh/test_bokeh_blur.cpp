@@ -59,16 +59,16 @@ TEST_F(BokehTables, BitmapRowsAreFlippedAndShortFilesPadded) {
 }
 
 TEST_F(BokehTables, BitmapFailures) {
-    Table t(kBokehLutBytes, 0);
+    Table t(kBokehLutBytes, 7);  // a failed load leaves it as it was
     EXPECT_EQ(loadBitmap(nullptr, "/odm/etc/camera/aicolor/t.bmp"), -1);
     EXPECT_EQ(loadBitmap(t.data(), nullptr), -1);
     EXPECT_EQ(logged("loadBitmap param null!"), 2u);
     EXPECT_EQ(loadBitmap(t.data(), "/odm/etc/camera/aicolor/none.bmp"), -1);
     EXPECT_EQ(logged("fopen failed!!!"), 1u);
-    ::mkdir(hostPath("/odm/etc/camera/aicolor").c_str(), 0755);
+    writeFile("/odm/etc/camera/aicolor/t.bmp", bitmap());  // makes the folders too
     ::mkdir(hostPath("/odm/etc/camera/aicolor/dir.bmp").c_str(), 0755);
     EXPECT_EQ(loadBitmap(t.data(), "/odm/etc/camera/aicolor/dir.bmp"), -1);  // opens, cannot be read
-    writeFile("/odm/etc/camera/aicolor/t.bmp", bitmap());
+    EXPECT_EQ(loggedLine("fread failed! length : 0"), 1u);
     // A pipe opens (a writer holds it) but cannot be positioned at the pixel rows.
     const std::string pipe = hostPath("/odm/etc/camera/aicolor/pipe.bmp");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0) << pipe << ": " << std::strerror(errno);
@@ -78,13 +78,13 @@ TEST_F(BokehTables, BitmapFailures) {
     ::close(writer);
     ::unlink(pipe.c_str());
     EXPECT_EQ(loggedLine("fseek failed!!!"), 1u);
-    EXPECT_EQ(t, Table(kBokehLutBytes, 0));
+    EXPECT_EQ(t, Table(kBokehLutBytes, 7));
     // A whole file whose work buffer cannot be had leaves the table as it was.
     DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
     EXPECT_EQ(loadBitmap(t.data(), "/odm/etc/camera/aicolor/t.bmp"), -1);
     DIZMemTrace::clearFaults();
     EXPECT_EQ(logged("malloc failed!!!"), 1u);
-    EXPECT_EQ(t, Table(kBokehLutBytes, 0));
+    EXPECT_EQ(t, Table(kBokehLutBytes, 7));
     EXPECT_EQ(logged("loadBitmap end"), 0u);
 }
 
@@ -144,6 +144,7 @@ TEST(BokehBlur, BiggestFace) {
         {"wider or taller replaces", faces({{100, 50}, {80, 60}}), 80},
         {"wider", faces({{100, 300}, {200, 100}}), 200},
         {"taller after wider", faces({{200, 100}, {100, 300}}), 100},
+        {"an equal width does not replace", faces({{100, 60}, {100, 40}, {90, 50}}), 100},
         {"negative count: face 0", faces({{70, 10}, {500, 500}}, -1), 70},
         {"ten faces at most", faces(twelve, 12), 10},
     };
@@ -166,6 +167,13 @@ TEST(BokehBlur, TableIntensityOfTheLibraryRecord) {
     for (auto& r : objectsOnly) r.sceneType = static_cast<BokehSceneType>(9);
     objectsOnly[0] = (*full)[1];
     objectsOnly[0].param[0].blurIntensity = 77;
+    // Object row whose points step by 100 cm, intensity k + 1 at point k.
+    BokehBlurParam steps{};
+    steps[0].sceneType = static_cast<BokehSceneType>(1);
+    for (int k = 0; k < 9; ++k) {
+        steps[0].param[k].objectDistance = 100 * (k + 1);
+        steps[0].param[k].blurIntensity = k + 1;
+    }
     struct Case {
         const char* what;
         int type, width, distance;
@@ -183,6 +191,7 @@ TEST(BokehBlur, TableIntensityOfTheLibraryRecord) {
         {"record 2 half, no face at 150: first distance >= 150 is 160", 1, 0, 150, half2, 35},
         {"no row of the type: row 0", 0, 400, 0, &objectsOnly, 77},
         {"another type: point 0", 5, 0, 0, full, 40},
+        {"a distance equal to a point's takes it", 1, 0, 200, &steps, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -107,7 +107,8 @@ TEST_F(CalibFile, ReaderTakesThePayloadOfAnAcceptedHeaderAndHoldsSizesToTheFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
-        calibData_t calib{};
+        // A stale record: the reader sets both fields.
+        calibData_t calib{reinterpret_cast<uint8_t*>(0x1), 7, 0};
         LogMasksOn masks;
         LogCapture log;
         EXPECT_EQ(allocGetCalibdata(write(c.file).c_str(), &calib), 2);
@@ -120,8 +121,10 @@ TEST_F(CalibFile, ReaderTakesThePayloadOfAnAcceptedHeaderAndHoldsSizesToTheFile)
         ASSERT_EQ(calib.size, c.expected.size());
         EXPECT_EQ(isCalibdataValid(&calib), !c.expected.empty());
         if (!c.expected.empty()) EXPECT_EQ(std::string(reinterpret_cast<char*>(calib.data), calib.size), c.expected);
+        if (c.expected.empty()) EXPECT_EQ(calib.data, nullptr);
         freeCalibdata(&calib);
         EXPECT_EQ(calib.data, nullptr);
+        EXPECT_EQ(calib.size, 0u);
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, before);
     }
 }
@@ -152,6 +155,7 @@ TEST(BokehCalib, TagPayloadIsBoundedByTheTag) {
         {"header claims more", longHeader, 128, 3},
         {"no header", bokehtest::payload(300), 0, 300},
         {"shorter than a header", "abc", 0, 3},
+        {"a header alone", bokehtest::header("tavro", 5), 128, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -167,6 +171,21 @@ TEST(BokehCalib, TagPayloadIsBoundedByTheTag) {
     EXPECT_FALSE(calibPayload(nullptr, 10, &payload, &length));
 }
 
+// Valid only with data and a size; a missing record is accepted by the test and by the release.
+TEST(BokehCalib, ValidityAndRelease) {
+    uint8_t byte = 0;
+    calibData_t noData{nullptr, 5, 0};
+    calibData_t noSize{&byte, 0, 0};
+    calibData_t one{&byte, 1, 0};
+    EXPECT_FALSE(isCalibdataValid(nullptr));
+    EXPECT_FALSE(isCalibdataValid(&noData));
+    EXPECT_FALSE(isCalibdataValid(&noSize));
+    EXPECT_TRUE(isCalibdataValid(&one));
+    freeCalibdata(nullptr);
+    freeCalibdata(&noData);
+    EXPECT_EQ(noData.size, 0u);
+}
+
 TEST(BokehCalib, PrintoutInDegreesAndPixels) {
     LogMasksOn masks;
     LogCapture log;
@@ -178,11 +197,14 @@ TEST(BokehCalib, PrintoutInDegreesAndPixels) {
     calibData_t calib{reinterpret_cast<uint8_t*>(&bytes[0]), static_cast<uint32_t>(bytes.size()), 0};
     printCalibdata(&calib, "default");
     printCalibdata(nullptr, "default");
+    calibData_t empty{nullptr, 0, 0};
+    printCalibdata(&empty, "default");
+    const std::vector<LogLine> lines = log.take();
     std::string all;
-    for (const LogLine& l : log.take()) all += l.text + "\n";
+    for (const LogLine& l : lines) all += l.text + "\n";
     EXPECT_NE(all.find("default pCalibdata, errY:-1.000000"), std::string::npos) << all;
     EXPECT_NE(all.find("default pCalibdata, yaw:1.0000"), std::string::npos) << all;
-    EXPECT_NE(all.find("No calib data found"), std::string::npos) << all;
+    EXPECT_EQ(linesAt(lines, "INFO", "No calib data found"), 2u) << all;
 }
 
 }  // namespace

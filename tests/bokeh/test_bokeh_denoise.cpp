@@ -227,6 +227,21 @@ TEST_F(BokehReports, DepthFailureWithoutDumps) {
     EXPECT_EQ(w.text.substr(w.text.find("parameter:\n")), "parameter:\n");
 }
 
+// Without the dump switch the effect report files its status and hint only, and no error code.
+TEST_F(BokehReports, EffectFailureWithoutDumps) {
+    DIZErrorCode::clearJournal();
+    DIZDump::mDumpEnable = false;
+    auto ctx = std::make_unique<Vbokeh>();
+    AlgoProcessData request;
+    bokehEffectFailureReport(ctx.get(), &request, ctx->master, ctx->output, 65543);
+    EXPECT_TRUE(DIZErrorCode::journal().empty());
+    const Written w = written(root_);
+    ASSERT_EQ(w.names.size(), 1u);
+    EXPECT_TRUE(endsWithSome(w.names, "_bokehDvAridoEffect.txt"));
+    EXPECT_NE(w.text.find("status: 65543\n"), std::string::npos);
+    EXPECT_EQ(w.text.substr(w.text.find("parameter:\n")), "parameter:\n");
+}
+
 TEST_F(BokehReports, EffectFailureWithDumpsAndTwoFaces) {
     DIZErrorCode::clearJournal();
     DIZDump::mDumpEnable = true;

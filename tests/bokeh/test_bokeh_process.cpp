@@ -13,8 +13,10 @@
 #include "DIZMemTrace.h"
 #include "GlueScenario.h"
 #include "ImageRecordCheck.h"
+#include "LogCapture.h"
 #include "LogMasks.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
+#include "bokeh/v0/bokeh/VimvAridoCalib.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
 #include "standin_rt.h"
 
@@ -258,6 +260,29 @@ TEST(BokehProcess, ThermalMaskSwitchesTheExtraEffects) {
           "mask 0: 0 ptr, 1, 1 ptr, 2, 1 ptr, 3, 1", "blocks left 0", "thermalDisableMask: 0x1, bokehExtraMask 0x1: 1",
           "thermalDisableMask: 0x9, bokehExtraMask 0x1: 1",
           "thermalDisableMask: 0x6, bokehExtraMask 0x6: 1", "thermalDisableMask: 0x0, bokehExtraMask 0x0: 1"}},
+        // An effect whose bit is not in the mask keeps only its lowest bit.
+        {"mask 2 on configured 3, 1, 0",
+         [] {
+             Fixture g = withCalib();
+             g.json = {{"com.tavro.diz.bokeh.set.extra.effects", "[3, 1, 0]"}};
+             return g;
+         }(),
+         [](Session& s) {
+             StereoCapture c;
+             dvAridoRegister(c.get());
+             c.meta().set("thermal_algo_mask", "2");
+             const size_t mark = standin_journal_count(kRearLib);
+             dvAridoProcess(c.get());
+             const std::string j = journal(kRearLib, mark);
+             std::string calls;
+             for (size_t at = j.find("bokehSetExtraEffects"); at != std::string::npos;
+                  at = j.find("bokehSetExtraEffects", at + 1)) {
+                 calls += " " + j.substr(at + 21, j.find(')', at) - at - 21);
+             }
+             s.note("calls" + calls);
+             dvAridoUnregister(nullptr);
+         },
+         {"calls ptr, 1, 1 ptr, 2, 0 ptr, 3, 0"}},
     };
     gluetest::runRows(rows);
 }
@@ -313,6 +338,19 @@ TEST(BokehProcess, ImageRecordsCarryTheFrameGeometry) {
         {"rear, 128 x 96 in rows of 144 over 104 lines", images, run(false, {}), asTheFrame},
         {"rear, 200 x 150 in rows of 256 over 160 lines", images, run(false, wide), asTheFrame},
         {"front", images, run(true, {}), asTheFrame},
+        // Each capture starts from frame 0, whatever the last one chose.
+        {"a frame select left from an earlier capture", withCalib(),
+         [](Session& s) {
+             LogMasksOn masks;
+             StereoCapture c(2);
+             dvAridoRegister(c.get());
+             g_pBokeh->param.frameSelect = 1;
+             const int rc = dvAridoProcess(c.get());
+             dvAridoUnregister(nullptr);
+             s.note("process " + std::to_string(rc) + ", lines " +
+                    std::to_string(s.loggedLine("masterInputBuffIndex:0, slaveInputBuffIndex:1", ANDROID_LOG_DEBUG)));
+         },
+         {"process 0, lines 1"}},
     });
 }
 
@@ -529,6 +567,15 @@ TEST(BokehProcess, FlowFailureLinesOfEachSide) {
     });
 }
 
+// Rewrites the rear library's control file: what it answers from the next call on.
+void controlLater(const Session& s, const std::string& json) {
+    const std::string path = s.root() + "/standin/" + kRearLib + ".json";
+    FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr) << path;
+    std::fputs(json.c_str(), f);
+    std::fclose(f);
+}
+
 TEST(BokehProcess, FailuresGiveTheirStatusAndLine) {
     auto failing = [](const char* line, std::function<void(StereoCapture&)> setup = nullptr, int frames = 2) {
         return [line, setup, frames](Session& s) {
@@ -543,7 +590,40 @@ TEST(BokehProcess, FailuresGiveTheirStatusAndLine) {
     };
     Fixture noData = withCalib();
     noData.variants.push_back({"bokeh-nodepthdata", kRearFile});
+    // A capture whose library answers json from the capture on (the register saw none of it).
+    auto refusedLater = [&failing](const char* line, const std::string& json) {
+        return [line, json, &failing](Session& s) {
+            failing(line, [&s, json](StereoCapture&) { controlLater(s, json); })(s);
+        };
+    };
+    Fixture colour = withCalib();
+    for (const auto& file : bokehtest::colourTableFiles()) colour.files.push_back(file);
+    const std::string upToGravity = kImageInfo + kRender.substr(0, kRender.find(" | bokehCalcDepthMap"));
+    const std::string upToLength = kImageInfo + kRender.substr(0, kRender.find(" | bokehGetDepthData"));
     std::vector<Row> rows = {
+        {"camera image info refused at the capture", withCalib(),
+         refusedLater("failed to set camera image info, rc:11", R"({"status": {"bokehSetCameraImageInfo": 11}})"),
+         {"register 0, process 11, locks 0", "bokehSetCameraImageInfo(ptr, ptr)", "blocks left 0",
+          "11: 1 lines, frame 0 unchanged"}},
+        {"AI colour effect refused", colour,
+         refusedLater("failed to do AIColor effect", R"({"status": {"bokehSetAIColorEffect": 12}})"),
+         {"register 0, process 12, locks 0", upToGravity + " | bokehSetAIColorEffect(ptr, 0)", "blocks left 0",
+          "12: 1 lines, frame 0 unchanged"}},
+        {"depth length refused", withCalib(),
+         refusedLater("failed to get depthmap buf len, rc=13", R"({"status": {"bokehGetDepthMapBufLen": 13}})"),
+         {"register 0, process 13, locks 0", upToLength, "blocks left 0", "13: 1 lines, frame 0 unchanged"}},
+        {"depth data refused", withCalib(),
+         refusedLater("failed to get depthmap data", R"({"status": {"bokehGetDepthData": 14}})"),
+         {"register 0, process 14, locks 0", kImageInfo + kRender.substr(0, kRender.find(" | bokehsetBackGroundBright")),
+          "blocks left 0", "14: 1 lines, frame 0 unchanged"}},
+        // The depth buffer is the capture's first tracked allocation.
+        {"no depth buffer", withCalib(),
+         failing("failed to get depthmap data buffer",
+                 [](StereoCapture&) { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native); }),
+         {"register 0, process 0, locks 0", upToLength, "blocks left 0", "0: 1 lines, frame 0 unchanged"}},
+        {"no calibration copy", withCalib(),
+         failing("NO calibdata, skip bokeh depth calc", [](StereoCapture&) { freeCalibdata(&g_pBokeh->param.calibCopy); }),
+         {"register 0, process 0, locks 0", upToGravity, "blocks left 0", "0: 1 lines, frame 0 unchanged"}},
         {"depth failure", control(R"({"status": {"bokehCalcDepthMap": 5}})"), failing("failed to calc depthmap, rc=5"),
          {"register 0, process 5, locks 0", kImageInfo +
               " | bokehSetDepthMapSize(ptr, 900, 1200) | bokehSetGSensorInfo(ptr, 0, 0, 0) | "
@@ -640,6 +720,14 @@ TEST(BokehProcess, FailuresGiveTheirStatusAndLine) {
     gluetest::runRows(rows);
 }
 
+TEST(BokehProcess, NoContext) {
+    LogMasksOn masks;
+    LogCapture log;
+    bokehtest::MetaRequest req({});
+    EXPECT_EQ(bokehAlgoProcess(nullptr, req.get()), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "input param is NULL"), 1u);
+}
+
 TEST(BokehProcess, HdrCropKeepsTheAspectRatio) {
     struct Case {
         int32_t area[4];
@@ -650,6 +738,7 @@ TEST(BokehProcess, HdrCropKeepsTheAspectRatio) {
         {{20, 10, 3980, 2990}, 4000, 3000, true, {20, 14, 3980, 2986}},
         {{10, 20, 3970, 2992}, 4000, 3000, true, {30, 22, 3970, 2978}},
         {{0, 40, 4000, 2960}, 4000, 3000, true, {52, 40, 3948, 2960}},
+        {{30, 15, 3970, 1985}, 4000, 2000, true, {30, 14, 3970, 1986}},  // r x vm equal to hm
         {{20, 10, 0, 2990}, 4000, 3000, false, {0, 0, 0, 0}},
         {{20, 10, 3980, 2990}, 4000, 0, false, {0, 0, 0, 0}},
     };

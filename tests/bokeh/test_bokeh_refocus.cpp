@@ -99,6 +99,11 @@ TEST_F(BokehRefocus, PathListEntries) {
     uint32_t n = 0;
     std::memcpy(list.data(), &n, 4);
     EXPECT_FALSE(bokehLastListEntry(list.data(), 1, out));
+    n = 1;  // a single entry is the last one
+    std::memcpy(list.data(), &n, 4);
+    std::memcpy(list.data() + 4, "/odm/lib64/one.so", 18);
+    ASSERT_TRUE(bokehLastListEntry(list.data(), 1, out));
+    EXPECT_STREQ(out, "/odm/lib64/one.so");
     n = 40;  // more than the 32 entries a list holds
     std::memcpy(list.data(), &n, 4);
     std::memset(list.data() + 4 + 31 * 128, 'x', 128);  // no terminator

@@ -4,6 +4,7 @@
 // in a child process of its own on a private device root.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -198,6 +199,34 @@ TEST(BokehRegister, LoadWithoutContextOrPath) {
     EXPECT_EQ(bodiesAt(log.take(), "ERROR"), expected(nullptr, path));
 }
 
+// Load, unload and the loaded test called directly: results and the handles left.
+TEST(BokehRegister, LoadAndUnloadResults) {
+    constexpr const char* path = "/odm/lib64/libarcsoft_dualcam_bokeh_api.so";
+    auto cycle = [path](Session& s) {
+        auto ctx = std::make_unique<Vbokeh>();
+        const int rc = bokehLoadLibrary(ctx.get(), path);
+        s.note("load " + std::to_string(rc) + ", loaded " + std::to_string(isBokehLibraryLoaded(ctx.get())) + ", qnn " +
+               (ctx->qnnHandle ? "yes" : "no"));
+        const int un = bokehUnloadLibrary(ctx.get());
+        s.note("unload " + std::to_string(un) + ", loaded " + std::to_string(isBokehLibraryLoaded(ctx.get())) +
+               ", qnn " + (ctx->qnnHandle ? "yes" : "no") + ", no context " +
+               std::to_string(isBokehLibraryLoaded(nullptr)));
+    };
+    auto qnn = [](const char* name) {
+        Fixture f;
+        f.json.push_back({"com.tavro.diz.params.qnn.libpath", std::string("\"") + name + "\""});
+        return f;
+    };
+    std::vector<Row> rows = {
+        {"library alone", {}, cycle, {"load 0, loaded 1, qnn no", "unload 0, loaded 0, qnn no, no context 0"}},
+        {"with a QNN runtime", qnn("libarcsoft_dualcam_bokeh_frt_api.so"), cycle,
+         {"load 0, loaded 1, qnn yes", "unload 0, loaded 0, qnn no, no context 0"}},
+        {"QNN runtime missing", qnn("libQnnHtp.so"), cycle,
+         {"load -1, loaded 0, qnn no", "unload 0, loaded 0, qnn no, no context 0"}},
+    };
+    gluetest::runRows(rows);
+}
+
 TEST(BokehRegister, LibraryVariantsAndFailures) {
     auto body = [](const char* text) {
         return [text](Session& s) {
@@ -244,6 +273,20 @@ TEST(BokehRegister, LibraryVariantsAndFailures) {
         {"no AI colour", variant("bokeh-noaicolor"), body("AIColor not support"),
          {"register 0, lib loaded, instance yes, calibState 2, copy 3946, master type 1, ai colour 0, tables 1",
           "1 lines", after}},
+        {"no AI colour: the tables are still taken, zeroed", variant("bokeh-noaicolor"),
+         [](Session& s) {
+             const size_t before = nativeBlocks();
+             registerSide(s, false);
+             auto zero = [](const void* p, size_t n) {
+                 const auto* b = static_cast<const unsigned char*>(p);
+                 return p != nullptr && std::all_of(b, b + n, [](unsigned char c) { return c == 0; });
+             };
+             s.note(std::string("zeroed ") + (zero(g_fgBuffer, 786432) && zero(g_bgBuffer, 786432) ? "tables" : "no") +
+                    (zero(g_foreground, sizeof(image_data_t)) && zero(g_background, sizeof(image_data_t)) ? ", images" : ""));
+             unregisterAll(s, before);
+         },
+         {"register 0, lib loaded, instance yes, calibState 2, copy 3946, master type 1, ai colour 0, tables 1",
+          "zeroed tables, images", after}},
         {"AI colour without its table", variant("bokeh-nolut"), body("bokehSetAIColorLUPTable failed!! dlerror:"),
          {none, "1 lines", after}},
         {"no depth data", variant("bokeh-nodepthdata"), body("bokehGetDepthData"), {none, "2 lines", after}},
@@ -278,6 +321,20 @@ TEST(BokehRegister, LibraryVariantsAndFailures) {
         {"lookup tables refused", tableFails, body("failed to do bokehSetAIColorLUPTable, rc: -5"),
          {"register 0, lib loaded, instance yes, calibState 2, copy 3946, master type 1, ai colour 1, tables 0",
           "1 lines", after}},
+        // The second table buffer fails: the first is freed again and the init gives up with 0.
+        {"lookup tables not allocated", {},
+         [](Session& s) {
+             auto ctx = std::make_unique<Vbokeh>();
+             const size_t before = nativeBlocks();
+             DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native);
+             const int rc = bokehInit(ctx.get(), &s.request());
+             DIZMemTrace::clearFaults();
+             s.note("init " + std::to_string(rc) + ", tables " + std::to_string(gLUTableCount) + ", holds " +
+                    std::to_string(ctx->lutHolds) + ", blocks left " + std::to_string(nativeBlocks() - before) +
+                    ", lines " + std::to_string(s.loggedLine("malloc g_bgBuffer failed!!!", ANDROID_LOG_ERROR)) +
+                    std::to_string(s.loggedLine("init failed!!", ANDROID_LOG_ERROR)));
+         },
+         {"init 0, tables 0, holds 0, blocks left 0, lines 11"}},
     };
     gluetest::runRows(rows);
 }
@@ -328,9 +385,10 @@ TEST(BokehRegister, CalibrationSourcesInOrder) {
              gluetest::setMode(s, 2, 0);
              dvAridoRegister(&s.request());
              state(s);
-             s.note(std::to_string(s.logged("failed to get calib data")) + " " + std::to_string(s.logged("init failed!!")));
+             s.note(std::to_string(s.logged("failed to get calib data")) + " " + std::to_string(s.logged("init failed!!")) +
+                    ", init fail lines " + std::to_string(s.loggedMatching("bokehInit fail, rc: .*")));
          },
-         {"calibState 2, copy 0, first byte -1", "1 1"}},
+         {"calibState 2, copy 0, first byte -1", "1 1, init fail lines 0"}},
         {"the dual tag, header taken off", {},
          [&](Session& s) {
              gluetest::setMode(s, 2, 0);
@@ -352,9 +410,10 @@ TEST(BokehRegister, CalibrationSourcesInOrder) {
              gluetest::setMode(s, 2, 0);
              dvAridoRegister(&s.request());
              state(s);
-             s.note(std::to_string(s.logged("Dual Calibration data error!")));
+             s.note(std::to_string(s.logged("Dual Calibration data error!")) + ", init fail lines " +
+                    std::to_string(s.loggedMatching("bokehInit fail, rc: .*")));
          },
-         {"calibState 0, copy 0, first byte -1", "1"}},
+         {"calibState 0, copy 0, first byte -1", "1, init fail lines 0"}},
         {"tele master at 0x8010 reads only the tele tag", tele,
          [&](Session& s) {
              gluetest::setMode(s, 2, 0);
@@ -374,7 +433,9 @@ TEST(BokehRegister, MissingRequestAndTableSelection) {
     auto selected = [](Session& s) {
         gluetest::setMode(s, 2, 0);
         const int rc = dvAridoRegister(&s.request());
-        s.note("register " + std::to_string(rc) + ", context " + (g_pBokeh ? g_pBokeh->bokehLib->libPath : "none"));
+        s.note("register " + std::to_string(rc) + ", context " +
+               (g_pBokeh ? g_pBokeh->bokehLib->libPath + std::string(", row ") + std::to_string(g_pBokeh->bokehLib->id)
+                         : "none"));
     };
     // A refused selection: its status and how often its line was logged.
     auto refused = [&](const char* line) {
@@ -399,13 +460,13 @@ TEST(BokehRegister, MissingRequestAndTableSelection) {
         {"a failed context allocation, rear and front", {},
          bokehtest::failedContextAllocation(dvAridoRegister, doFrontBokehRegister, g_pBokeh, g_pFrontBokeh),
          {"register -1, -1, contexts none, lines 22, blocks left 0"}},
-        {"selection 0", prop("0"), selected, {"register 0, context /odm/lib/libSTDualCamCaptureBokeh.so"}},
-        {"selection 4", prop("4"), selected, {"register 0, context /odm/lib64/libarcsoft_dualcam_bokeh_api.so"}},
+        {"selection 0", prop("0"), selected, {"register 0, context /odm/lib/libSTDualCamCaptureBokeh.so, row 0"}},
+        {"selection 4", prop("4"), selected, {"register 0, context /odm/lib64/libarcsoft_dualcam_bokeh_api.so, row 4"}},
         {"selection 2", prop("2"), refused("lib id mismatch,id:2, bokehLibSelect:1"), {"register -1, context none", "1"}},
         {"selection 3", prop("3"), refused("lib id mismatch,id:3, bokehLibSelect:1"), {"register -1, context none", "1"}},
         {"selection 7", prop("7"), refused("lib select 7 out of range 0..5"), {"register -1, context none", "1"}},
         {"selection ignored without the switch", [] { Fixture f; f.properties = {{"persist.camera.bokeh.selectc", "2"}}; return f; }(),
-         selected, {"register 0, context /odm/lib64/libarcsoft_dualcam_bokeh_api.so"}},
+         selected, {"register 0, context /odm/lib64/libarcsoft_dualcam_bokeh_api.so, row 1"}},
     };
     gluetest::runRows(rows);
 }
@@ -422,15 +483,19 @@ TEST(BokehRegister, GetInfoHalvesTheEstimateAndReportsMemory) {
     std::string zeros = "[";
     for (int i = 0; i < 54; ++i) zeros += (i ? ", " : "") + std::string(i == 27 + 6 ? "0" : (i % 27 == 6 ? "800" : "1"));
     frontZero.json = {{"com.tavro.diz.params.bokeh", zeros + "]"}};
+    Fixture rearZero = withCalib();
+    std::string rearZeros = "[";
+    for (int i = 0; i < 54; ++i) rearZeros += (i ? ", " : "") + std::string(i == 6 ? "0" : (i % 27 == 6 ? "800" : "1"));
+    rearZero.json = {{"com.tavro.diz.params.bokeh", rearZeros + "]"}};
     std::vector<Row> rows = {
         {"no context", {},
          [&](Session& s) {
              info(s, dvAridoGetInfoFunc);
              info(s, dvAridoGetInfoFunc);
              info(s, doFrontBokehGetInfoFunc);
-             s.note(std::to_string(dvAridoGetInfoFunc(nullptr)));
+             s.note(std::to_string(dvAridoGetInfoFunc(nullptr)) + " " + std::to_string(doFrontBokehGetInfoFunc(nullptr)));
          },
-         {"245 ms, 800 MB", "122 ms, 800 MB", "245 ms, 800 MB", "0"}},
+         {"245 ms, 800 MB", "122 ms, 800 MB", "245 ms, 800 MB", "0 0"}},
         {"large memory", large,
          [&](Session& s) {
              gluetest::setMode(s, 2, 0);
@@ -449,6 +514,24 @@ TEST(BokehRegister, GetInfoHalvesTheEstimateAndReportsMemory) {
              info(s, dvAridoGetInfoFunc);
          },
          {"245 ms, 800 MB"}},
+        {"large memory needs more than 10000000000 bytes", large,
+         [&](Session& s) {
+             gluetest::setMode(s, 2, 0);
+             dvAridoRegister(&s.request());  // no total memory given
+             info(s, dvAridoGetInfoFunc);
+             s.params().setValue("total_memory", "10000000000");
+             dvAridoRegister(&s.request());
+             info(s, dvAridoGetInfoFunc);
+         },
+         {"245 ms, 800 MB", "122 ms, 800 MB"}},
+        {"rear context without a memory size falls back", rearZero,
+         [&](Session& s) {
+             gluetest::setMode(s, 2, 0);
+             dvAridoRegister(&s.request());
+             info(s, dvAridoGetInfoFunc);
+             s.note(std::to_string(s.logged("g_pBokeh is NULL!")));
+         },
+         {"245 ms, 800 MB", "1"}},
         {"front context reports its own size, 0 too", frontZero,
          [&](Session& s) {
              gluetest::setMode(s, 3, 1);
@@ -474,6 +557,12 @@ TEST(BokehRegister, DepthBufferGrowsAndReleases) {
     EXPECT_EQ(bokehRelightRegister(&ctx), 0);
     EXPECT_EQ(ctx.depthBuf, b);
     EXPECT_EQ(ctx.depthBufSize, 200);
+    // A size it holds allocates nothing; a failed allocation leaves no capacity.
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(getDepthmapDataBuffer(&ctx, 200), b);
+    EXPECT_EQ(getDepthmapDataBuffer(&ctx, 300), nullptr);
+    EXPECT_EQ(ctx.depthBufSize, 0);
+    DIZMemTrace::clearFaults();
     EXPECT_EQ(getDepthmapDataBuffer(&ctx, 0), nullptr);
     EXPECT_EQ(ctx.depthBuf, nullptr);
     EXPECT_EQ(ctx.depthBufSize, 0);
