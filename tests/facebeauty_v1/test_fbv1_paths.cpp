@@ -189,7 +189,8 @@ TEST_F(V1Paths, FaceCounts) {
         int faces;
     };
     for (const Row& r : {Row{3, 2, false, false, 2}, Row{6, -1, false, false, 4}, Row{6, 2, false, true, 4},
-                         Row{12, -1, true, false, 12}, Row{-3, -1, false, false, 0}}) {
+                         Row{12, -1, true, false, 12}, Row{-3, -1, false, false, 0},
+                         Row{3, 0, false, false, 0}}) {
         facetest::FaceRequest req(1, 96, 64);
         req.block().snapFaceFFdData.faceNum = r.detected;
         GroupSnapFaceFfdData group{};
