@@ -52,6 +52,39 @@ TEST_F(V1Entries, ModesOfTheHandleAndWhatTheyDoToTheFaces) {
     }
 }
 
+// The process entry leaves raw captures and rear captures without faces alone, passes on a
+// face-block failure, and measures a run.
+TEST_F(V1Entries, ProcessEntryStopsAndMeasures) {
+    writeParams(paramFile(12));
+    for (const uint32_t format : {DIZ_FMT_RAW10, DIZ_FMT_RAW16}) {
+        fbtest::DriverRequest raw(false, 0, format);
+        log_.take();
+        EXPECT_EQ(android::faceBeautyProcessV1(raw.get()), 0) << format;
+        EXPECT_EQ(fbv1test::exactLines(log_.take(), "current format is raw and return"), 1u) << format;
+    }
+    fbtest::DriverRequest empty(false, 0);
+    empty.capture(1, "imx586", 0);
+    ASSERT_EQ(android::faceBeautyRegisterV1(empty.get()), 0);
+    log_.take();
+    EXPECT_EQ(android::faceBeautyProcessV1(empty.get()), 0);
+    EXPECT_EQ(fbv1test::exactLines(log_.take(), "no need do process, return"), 1u);
+
+    fbtest::DriverRequest req(true, 0);
+    twoFaces(req);
+    req.set("is_single_jpeg_from_3rd_app", "1");
+    log_.take();
+    ASSERT_EQ(android::faceBeautyProcessV1(req.get()), 0);
+    lines_ = log_.take();
+    EXPECT_EQ(fbv1test::exactLines(lines_, "previewFaceNum = -1, faceNum = 2, orientation = 270"), 1u);
+    EXPECT_GT(fbv1::entryState().lastProcessTimeUs, 0);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "process_time:" + std::to_string(fbv1::entryState().lastProcessTimeUs)),
+              1u);
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    const int status = android::faceBeautyProcessV1(req.get());
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(status, -3);
+}
+
 TEST_F(V1Entries, OneParameterReadPerHandleAndARebuildOnAnotherCamera) {
     writeParams(paramFile(12));
     fbtest::DriverRequest front(true, 0);
@@ -304,6 +337,26 @@ TEST_F(V1TenBit, AnInitVersionTakesTheTenBitFlagFromEitherParameter) {
         android::faceBeautyUnregisterV1(req.get());
     }
     DIZJsonParser::clearJsonValues();
+}
+
+// The init record carries the library's code of the capture's format.
+TEST_F(V1TenBit, TheInitRecordTakesTheLibraryFormatCode) {
+    writeParams(fbv1test::paramFile(12));
+    struct Row {
+        uint32_t format;
+        const char* code;
+    };
+    for (const Row& r : {Row{DIZ_FMT_YCBCR_420_888, "format=6 "}, Row{DIZ_FMT_P010, "format=9 "},
+                         Row{DIZ_FMT_P010_QC, "format=9 "}, Row{DIZ_FMT_Y8, "format=0 "}}) {
+        SCOPED_TRACE(r.format);
+        fbv1::resetEntryState();
+        fbtest::DriverRequest req(false, 0, r.format);
+        fbv1test::twoFaces(req);
+        mark();
+        ASSERT_EQ(android::faceBeautyRegisterV1(req.get()), 0);
+        EXPECT_EQ(journalCount(r.code), 1) << ::testing::PrintToString(journal());
+        android::faceBeautyUnregisterV1(req.get());
+    }
 }
 
 TEST_F(V1TenBit, ATenBitCaptureWithoutUltraHdrTakesModeThree) {
