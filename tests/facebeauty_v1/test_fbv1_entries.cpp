@@ -72,10 +72,18 @@ TEST_F(V1Entries, ProcessEntryStopsAndMeasures) {
     fbtest::DriverRequest req(true, 0);
     twoFaces(req);
     req.set("is_single_jpeg_from_3rd_app", "1");
+    ASSERT_EQ(android::faceBeautyRegisterV1(req.get()), 0);
+    ASSERT_NE(fbv1::beautyHandle(), nullptr);
+    EXPECT_EQ(fbv1::beautyHandle()->fbCommand.processStarted, 1);
+    EXPECT_EQ(fbv1::beautyHandle()->fbCommand.dump_time, 0);  // no debug file
     log_.take();
     ASSERT_EQ(android::faceBeautyProcessV1(req.get()), 0);
     lines_ = log_.take();
     EXPECT_EQ(fbv1test::exactLines(lines_, "previewFaceNum = -1, faceNum = 2, orientation = 270"), 1u);
+    // The process path, not the pre-initialisation, stamps the command's dump time.
+    EXPECT_EQ(fbv1::beautyHandle()->fbCommand.processStarted, 1);
+    EXPECT_GT(fbv1::beautyHandle()->fbCommand.dump_time, 0);
+    EXPECT_NE(fbv1::beautyHandle()->fbCommand.currentTime[0], '\0');
     EXPECT_GT(fbv1::entryState().lastProcessTimeUs, 0);
     EXPECT_EQ(fbv1test::exactLines(lines_, "process_time:" + std::to_string(fbv1::entryState().lastProcessTimeUs)),
               1u);
