@@ -78,6 +78,7 @@ TEST(FbV1Analysis, FaceSizeAndShareOfThePicture) {
         {320, 320, 4000, 3000, false, 0.25f, 320.0f * 320 / 12e6f},
         {400, 400, 4000, 3000, false, 1.0f, 400.0f * 400 / 12e6f},
         {400, 400, 0, 3000, false, 1.0f, 0.0f},  // no picture width: no share
+        {400, 400, 4000, 0, false, 1.0f, 0.0f},  // nor without its height
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.width << "x" << r.height << " in " << r.picW);
