@@ -234,6 +234,20 @@ TEST_F(RuleBench, MiddleAgedBlend) {
     float zero = 0;
     fbv1::UpdateParamsDecratorByMiddleAgedV1(&gConfig).updateParamByRatio(&zero, &face, &config, 9.0f, &set);
     EXPECT_EQ(zero, 0);
+    // Only ages 41 to 49 blend, also for an adult type at 50.
+    set.ageGenderRegionAdjustRatio[2][fbv1::kAiFaceRetouchLevel] = 0.8f;
+    for (const Row& r : {Row{40, 30, 40}, Row{41, 30, 40 * 0.77f}, Row{50, 30, 40}}) {
+        SCOPED_TRACE(r.age);
+        Face f;
+        f.attr.age = r.age;
+        f.attr.gender = r.gender;
+        face = FaceInfoAnalyseV1();
+        f.analyse(face);
+        face.setHumanType(static_cast<HumanType_t>(2));
+        float v = 40;
+        fbv1::UpdateParamsDecratorByMiddleAgedV1(&gConfig).updateParamByRatio(&v, &face, &config, 9.0f, &set);
+        EXPECT_NEAR(v, r.out, 1e-4);
+    }
 }
 
 // ---- feature rules -------------------------------------------------------------------------
