@@ -306,6 +306,7 @@ TEST(FbV1Features, FeatureRules) {
         {"soften small-face ratio 0.5", soften, 30, 30, 0, 0, 250, 3000, none, 40, 20},
         {"AI face warp age 61", warp, 61, 30, 0, 0, 1000, 4000, none, 40, 0},
         {"AI face warp age 60", warp, 60, 30, 0, 0, 1000, 4000, none, 40, 40},
+        {"AI face warp age 9", warp, 9, 30, 0, 0, 1000, 4000, none, 40, 0},
         {"enlarge eyes flash rear", enlarge, 30, 30, 0, 0, 1000, 4000, [](P::Cfg& c) { c.isFlashOn = 1; }, 40, 0},
         {"neck soften small face", neck, 30, 30, 0, 0, 140, 4000, none, 40, 0},
         {"neck soften in video", neck, 30, 30, 0, 0, 1000, 4000, [](P::Cfg& c) { c.isVideoMode = 1; }, 40, 40},
@@ -382,6 +383,14 @@ TEST(FbV1Features, LipSaturationAndMissingFaces) {
         float v = 40;
         adjust.adjustLipPink(nullptr, &v, 0, &face, &config);
         EXPECT_NEAR(v, r.out, 1e-4);
+    }
+    {
+        fbv1::FaceBeautyConfigParam_t config{};
+        config.fbVersionID = 12;
+        config.lip_HSV[0][1] = 10;
+        float v = 100;  // 117 before the clamp
+        adjust.adjustLipPink(nullptr, &v, 0, &face, &config);
+        EXPECT_EQ(v, 100);
     }
     LogCapture log;
     fbv1::FaceBeautyConfigParam_t config{};
