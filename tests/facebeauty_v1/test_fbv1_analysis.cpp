@@ -78,6 +78,7 @@ TEST(FbV1Analysis, FaceSizeAndShareOfThePicture) {
         {320, 320, 4000, 3000, false, 0.25f, 320.0f * 320 / 12e6f},
         {400, 400, 4000, 3000, false, 1.0f, 400.0f * 400 / 12e6f},
         {400, 400, 0, 3000, false, 1.0f, 0.0f},  // no picture width: no share
+        {400, 400, 4000, 0, false, 1.0f, 0.0f},  // nor without its height
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.width << "x" << r.height << " in " << r.picW);
@@ -233,6 +234,20 @@ TEST_F(RuleBench, MiddleAgedBlend) {
     float zero = 0;
     fbv1::UpdateParamsDecratorByMiddleAgedV1(&gConfig).updateParamByRatio(&zero, &face, &config, 9.0f, &set);
     EXPECT_EQ(zero, 0);
+    // Only ages 41 to 49 blend, also for an adult type at 50.
+    set.ageGenderRegionAdjustRatio[2][fbv1::kAiFaceRetouchLevel] = 0.8f;
+    for (const Row& r : {Row{40, 30, 40}, Row{41, 30, 40 * 0.77f}, Row{50, 30, 40}}) {
+        SCOPED_TRACE(r.age);
+        Face f;
+        f.attr.age = r.age;
+        f.attr.gender = r.gender;
+        face = FaceInfoAnalyseV1();
+        f.analyse(face);
+        face.setHumanType(static_cast<HumanType_t>(2));
+        float v = 40;
+        fbv1::UpdateParamsDecratorByMiddleAgedV1(&gConfig).updateParamByRatio(&v, &face, &config, 9.0f, &set);
+        EXPECT_NEAR(v, r.out, 1e-4);
+    }
 }
 
 // ---- feature rules -------------------------------------------------------------------------
@@ -291,6 +306,7 @@ TEST(FbV1Features, FeatureRules) {
         {"soften small-face ratio 0.5", soften, 30, 30, 0, 0, 250, 3000, none, 40, 20},
         {"AI face warp age 61", warp, 61, 30, 0, 0, 1000, 4000, none, 40, 0},
         {"AI face warp age 60", warp, 60, 30, 0, 0, 1000, 4000, none, 40, 40},
+        {"AI face warp age 9", warp, 9, 30, 0, 0, 1000, 4000, none, 40, 0},
         {"enlarge eyes flash rear", enlarge, 30, 30, 0, 0, 1000, 4000, [](P::Cfg& c) { c.isFlashOn = 1; }, 40, 0},
         {"neck soften small face", neck, 30, 30, 0, 0, 140, 4000, none, 40, 0},
         {"neck soften in video", neck, 30, 30, 0, 0, 1000, 4000, [](P::Cfg& c) { c.isVideoMode = 1; }, 40, 40},
@@ -367,6 +383,14 @@ TEST(FbV1Features, LipSaturationAndMissingFaces) {
         float v = 40;
         adjust.adjustLipPink(nullptr, &v, 0, &face, &config);
         EXPECT_NEAR(v, r.out, 1e-4);
+    }
+    {
+        fbv1::FaceBeautyConfigParam_t config{};
+        config.fbVersionID = 12;
+        config.lip_HSV[0][1] = 10;
+        float v = 100;  // 117 before the clamp
+        adjust.adjustLipPink(nullptr, &v, 0, &face, &config);
+        EXPECT_EQ(v, 100);
     }
     LogCapture log;
     fbv1::FaceBeautyConfigParam_t config{};

@@ -2,6 +2,8 @@
 // the run on the faces, the rebuild rules, unregister, and the entries' errors.
 #include "fbv1_fixture.h"
 
+#include "DIZHostPasses.h"
+
 namespace {
 
 using fbv1test::changedInsideFacesOnly;
@@ -48,6 +50,47 @@ TEST_F(V1Entries, ModesOfTheHandleAndWhatTheyDoToTheFaces) {
         }
         android::faceBeautyUnregisterV1(req.get());
     }
+}
+
+// The process entry leaves raw captures and rear captures without faces alone, passes on a
+// face-block failure, and measures a run.
+TEST_F(V1Entries, ProcessEntryStopsAndMeasures) {
+    writeParams(paramFile(12));
+    for (const uint32_t format : {DIZ_FMT_RAW10, DIZ_FMT_RAW16}) {
+        fbtest::DriverRequest raw(false, 0, format);
+        log_.take();
+        EXPECT_EQ(android::faceBeautyProcessV1(raw.get()), 0) << format;
+        EXPECT_EQ(fbv1test::exactLines(log_.take(), "current format is raw and return"), 1u) << format;
+    }
+    fbtest::DriverRequest empty(false, 0);
+    empty.capture(1, "imx586", 0);
+    ASSERT_EQ(android::faceBeautyRegisterV1(empty.get()), 0);
+    log_.take();
+    EXPECT_EQ(android::faceBeautyProcessV1(empty.get()), 0);
+    EXPECT_EQ(fbv1test::exactLines(log_.take(), "no need do process, return"), 1u);
+
+    fbtest::DriverRequest req(true, 0);
+    twoFaces(req);
+    req.set("is_single_jpeg_from_3rd_app", "1");
+    ASSERT_EQ(android::faceBeautyRegisterV1(req.get()), 0);
+    ASSERT_NE(fbv1::beautyHandle(), nullptr);
+    EXPECT_EQ(fbv1::beautyHandle()->fbCommand.processStarted, 1);
+    EXPECT_EQ(fbv1::beautyHandle()->fbCommand.dump_time, 0);  // no debug file
+    log_.take();
+    ASSERT_EQ(android::faceBeautyProcessV1(req.get()), 0);
+    lines_ = log_.take();
+    EXPECT_EQ(fbv1test::exactLines(lines_, "previewFaceNum = -1, faceNum = 2, orientation = 270"), 1u);
+    // The process path, not the pre-initialisation, stamps the command's dump time.
+    EXPECT_EQ(fbv1::beautyHandle()->fbCommand.processStarted, 1);
+    EXPECT_GT(fbv1::beautyHandle()->fbCommand.dump_time, 0);
+    EXPECT_NE(fbv1::beautyHandle()->fbCommand.currentTime[0], '\0');
+    EXPECT_GT(fbv1::entryState().lastProcessTimeUs, 0);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "process_time:" + std::to_string(fbv1::entryState().lastProcessTimeUs)),
+              1u);
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    const int status = android::faceBeautyProcessV1(req.get());
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(status, -3);
 }
 
 TEST_F(V1Entries, OneParameterReadPerHandleAndARebuildOnAnotherCamera) {
@@ -98,6 +141,62 @@ TEST_F(V1Entries, RegisterFailuresAndALibraryFlagWithoutTheBeautyBit) {
     EXPECT_FALSE(android::hasRegisteredV1());
 }
 
+// Register and the handle's release forget the capture mode and camera, so the next
+// initialisation builds a new handle; both clear the initialised flag.
+TEST_F(V1Entries, RegisterAndReleaseForgetTheCaptureOfTheHandle) {
+    // A file without the library flag keeps its start value 7, which binds the library.
+    std::string noFlag = fbtest::paramFile(12);
+    const std::string flag = "\"facebeauty_algo_lib_flag\": 7,";
+    for (size_t at; (at = noFlag.find(flag)) != std::string::npos;) noFlag.erase(at, flag.size());
+    writeParams(noFlag);
+    fbtest::DriverRequest req(true, 0);
+    twoFaces(req);
+    const std::string forgotten = "fb capMode: 0, g_lastCapMode: 37, cameraId: 1, g_lastCameraId: -1";
+    log_.take();
+    ASSERT_EQ(fbv1::facebeauty_algo_init_V1(req.get()), 0);
+    EXPECT_EQ(fbv1test::exactLines(log_.take(), forgotten), 1u);
+    ASSERT_EQ(android::faceBeautyRegisterV1(req.get()), 0);
+    log_.take();
+    ASSERT_EQ(android::faceBeautyRegisterV1(req.get()), 0);
+    lines_ = log_.take();
+    EXPECT_EQ(fbv1test::exactLines(lines_, forgotten), 1u);
+    EXPECT_EQ(fbv1test::matchingLines(lines_, "free g_faceBeautyHandle 0x[0-9a-f]+"), 1u);
+    EXPECT_NE(gTzRiveDezoduZur, nullptr);
+    // A failed register clears the flag a successful one set.
+    EXPECT_EQ(android::faceBeautyRegisterV1(nullptr), -2);
+    EXPECT_FALSE(android::hasRegisteredV1());
+    ASSERT_TRUE(fbv1::entryState().algoInitDone);
+    EXPECT_EQ(fbv1::faceBeauty_uninit_V1(), 0);
+    EXPECT_FALSE(fbv1::entryState().algoInitDone);
+    log_.take();
+    ASSERT_EQ(fbv1::facebeauty_algo_init_V1(req.get()), 0);
+    EXPECT_EQ(fbv1test::exactLines(log_.take(), forgotten), 1u);
+    // A raw capture stops the initialisation with 0, and register leaves the flag clear.
+    fbtest::DriverRequest raw(true, 0, DIZ_FMT_RAW16);
+    twoFaces(raw);
+    ASSERT_TRUE(fbv1::entryState().algoInitDone);
+    EXPECT_EQ(fbv1::facebeauty_algo_init_V1(raw.get()), 0);
+    EXPECT_EQ(android::faceBeautyRegisterV1(raw.get()), 0);
+    EXPECT_EQ(fbv1test::exactLines(log_.take(), "current format is raw and return"), 2u);
+    EXPECT_FALSE(fbv1::entryState().algoInitDone);
+}
+
+// With the alignment parameter the initialisation rounds stride and scanline up to 64.
+TEST_F(V1Entries, TheStrideAlignmentRoundsUpToSixtyFour) {
+    writeParams(paramFile(12));
+    fbtest::DriverRequest req(true, 0, DIZ_FMT_NV21, 65, 65);
+    twoFaces(req);
+    req.set("is_fb_stride_need_aligment", "1");
+    DizBufferPlanes planes;
+    ASSERT_EQ(android::DIZBufferManager::getLockPlanes(req.get()->dizInputBuff[0].imageBuffer, &planes, 51, -1), 0);
+    ASSERT_EQ(planes.planes[0].rowStride, 96u);  // the host's row pitch
+    ASSERT_EQ(planes.planes[0].scanline, 72u);
+    ASSERT_EQ(android::faceBeautyRegisterV1(req.get()), 0);
+    EXPECT_EQ(fbv1::entryState().lastInitStride, 128);
+    EXPECT_EQ(fbv1::entryState().lastInitScanline, 128);
+    EXPECT_EQ(fbv1::entryState().lastInitWidth, 65);
+}
+
 TEST_F(V1Entries, RegisterWithAnInitVersionAndUltraHdrOffInitialisesTheFixedGeometry) {
     writeParams(paramFile(12));
     DIZJsonParser::setJsonInts("com.tavro.diz.params.fb.fbinitversion", {2});
@@ -124,6 +223,8 @@ TEST_F(V1Entries, PreInitialisationAndHandleUsersStopWithoutWhatTheyNeed) {
     EXPECT_EQ(fbv1::facebeauty_algo_init_V1(req.get()), -2);
     EXPECT_EQ(fbv1test::exactLines(lines_ = log_.take(), "no buffer info, return X"), 1u);
     EXPECT_EQ(fbv1test::exactLines(lines_, "fbinitversion is 0"), 1u);
+    EXPECT_EQ(fbv1::facebeauty_algo_init_V1(nullptr), -1);
+    EXPECT_EQ(fbv1test::matchingLines(log_.take(), "param : .* is nullptr"), 1u);
     req.get()->dizInputBuff[0].imageBuffer = buffer;
     DizHostBuffers::failAllLocks(true);
     EXPECT_EQ(fbv1::facebeauty_algo_init_V1(req.get()), -2);
@@ -165,6 +266,10 @@ TEST_F(V1Entries, TimeAndMemoryEstimate) {
     android::faceBeautyGetInfoFuncV1(&info);
     EXPECT_EQ(info.processTimeEstimate, 120);
     EXPECT_EQ(info.runTimeMemSize, 114);
+    info.width = 0xFFFFFF;  // the largest image still estimated
+    info.height = 1;
+    android::faceBeautyGetInfoFuncV1(&info);
+    EXPECT_EQ(info.runTimeMemSize, 159);
     EXPECT_EQ(android::faceBeautyGetInfoFuncV1(nullptr), 0);
     EXPECT_EQ(android::faceBeautyCancelV1(nullptr), 0);
 }
@@ -176,7 +281,8 @@ TEST_F(V1Entries, DebugFile) {
     EXPECT_EQ(fbv1test::exactLines(log_.take(), "fb simulation file is not exited, not do simulation!!!"), 1u);
     for (int k = 6; k <= 9; ++k) EXPECT_EQ(fbv1test::commandWord(c, k), 1) << k;
     EXPECT_EQ(fbv1::entryState().debugLevel, 2);
-    root_.write(root_.camera("config/fbparam.txt"), "nothing here\n");
+    // The marker wants its colon as the ninth character.
+    root_.write(root_.camera("config/fbparam.txt"), "FbParams-\nname0\n5\nname1\n6\n");
     EXPECT_EQ(fbv1::faceBeauty_debug_V1(&c), 0);
     EXPECT_EQ(c.DIZFbEnable, 0);
     EXPECT_EQ(fbv1::entryState().debugLevel, 0);
@@ -239,6 +345,26 @@ TEST_F(V1TenBit, AnInitVersionTakesTheTenBitFlagFromEitherParameter) {
         android::faceBeautyUnregisterV1(req.get());
     }
     DIZJsonParser::clearJsonValues();
+}
+
+// The init record carries the library's code of the capture's format.
+TEST_F(V1TenBit, TheInitRecordTakesTheLibraryFormatCode) {
+    writeParams(fbv1test::paramFile(12));
+    struct Row {
+        uint32_t format;
+        const char* code;
+    };
+    for (const Row& r : {Row{DIZ_FMT_YCBCR_420_888, "format=6 "}, Row{DIZ_FMT_P010, "format=9 "},
+                         Row{DIZ_FMT_P010_QC, "format=9 "}, Row{DIZ_FMT_Y8, "format=0 "}}) {
+        SCOPED_TRACE(r.format);
+        fbv1::resetEntryState();
+        fbtest::DriverRequest req(false, 0, r.format);
+        fbv1test::twoFaces(req);
+        mark();
+        ASSERT_EQ(android::faceBeautyRegisterV1(req.get()), 0);
+        EXPECT_EQ(journalCount(r.code), 1) << ::testing::PrintToString(journal());
+        android::faceBeautyUnregisterV1(req.get());
+    }
 }
 
 TEST_F(V1TenBit, ATenBitCaptureWithoutUltraHdrTakesModeThree) {

@@ -90,6 +90,7 @@ TEST_F(EyeStage, OpenEyesAndTheirBoxes) {
     const fbv1::RetouchBox_t right{92, 8, 148, 92};
     for (const Row& r : {Row{{10, 20, 40, 60}, 2, {2, 8, 58, 92}, "0.666667"},     // open
                          Row{{10, 20, 40, 49}, 1, right, "0.816327"},              // too low, whatever its ratio
+                         Row{{10, 20, 40, 50}, 2, {2, 10, 58, 80}, "0.800000"},    // 50 high: open
                          Row{{10, 20, 6, 60}, 1, right, "0.100000"},               // ratio 0.1: closed
                          Row{{10, 20, 20, 100}, 2, {6, 0, 34, 140}, "0.200000"},   // ratio 0.2 exactly: open, top clamped
                          Row{{2, 100, 40, 80}, 2, {0, 84, 50, 160}, "0.500000"}}) { // past the left and bottom edges

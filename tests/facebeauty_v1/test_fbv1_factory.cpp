@@ -116,6 +116,14 @@ TEST_F(FactoryBench, AppLevelsAndTheRearCamera) {
         EXPECT_EQ(v.shadow, r.shadow);
         EXPECT_EQ(v.aiFaceRetouch, r.num >= 8 ? 60 : 90);
     }
+    // One portrait level is enough to take them.
+    config.isFrontLogic = true;
+    app.customParamNum = 8;
+    app.proSelfieParams = pro;
+    app.proSelfieParamNum = 1;
+    analyse(1, 100);
+    factory->updateOriginParam(&param, &app, faces, &config);
+    EXPECT_EQ(record(0).levels.skinSoften, 70);
 }
 
 TEST_F(FactoryBench, DebugOverrideKeepsValuesWithoutARow) {
@@ -244,6 +252,11 @@ TEST_F(FactoryBench, ClassicSetAloneReadOnce) {
     EXPECT_EQ(factory->getClassicAndOriginalModeParamFromFile(&param, &info), 0);  // read before
     EXPECT_EQ(param.mOriginalSet->versionId, 77);
     EXPECT_EQ(factory->getClassicAndOriginalModeParamFromFile(&param, nullptr), -4);
+    // Both sets read without files: the built-in set is in force in each.
+    param.setsToRead = true;
+    EXPECT_EQ(factory->getClassicAndOriginalModeParamFromFile(&param, &info), 0);
+    EXPECT_EQ(param.mOriginalSet->versionId, 12);
+    EXPECT_EQ(param.mOriginalSet->originFbParam.deblemish, 70);
 }
 
 TEST(FbV1DefaultSet, AgeGenderRowsAsTranscribed) {

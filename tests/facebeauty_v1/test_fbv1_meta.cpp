@@ -33,6 +33,8 @@ TEST_F(V1Meta, AdditionalAndPortraitLevels) {
     EXPECT_EQ(m.stretchFace, 0);
     EXPECT_EQ(m.skinWhiten, -1);
     EXPECT_FALSE(m.portraitParamEnable);
+    EXPECT_EQ(m.faceBeautyVersion, 0);
+    EXPECT_EQ(m.faceBeautyType, 0);
     EXPECT_EQ(line("portraitParaEnable:0, data: -1"), 1u);
     EXPECT_EQ(line("facebeauty fail to get additional params"), 1u);  // eight levels only
     EXPECT_EQ(line("don't have support_makeup"), 1u);
@@ -100,6 +102,58 @@ TEST_F(V1Meta, IsoAndGalleryDefaults) {
     EXPECT_STREQ(m.sensorName, "marshfront");
     EXPECT_EQ(m.hdrSceneState, 9);
     EXPECT_EQ(m.previewFaceNum, -1);
+    // The version goes to the request; a capture without metadata stops with -2.
+    facetest::FaceRequest bare(1, 64, 48);
+    bare.set("face_beauty_version", "3");
+    EXPECT_EQ(read(bare).faceBeautyVersion, 3);
+    EXPECT_EQ(bare.get()->faceBeautyVersion, 3);
+    bare.get()->metaIndex = 5;  // a slot without metadata
+    fbv1::face_beauty_meta_t none{};
+    log_.take();
+    EXPECT_EQ(fbv1::getAlgoMetaData_V1(&none, bare.get()), -2);
+    EXPECT_EQ(fbtest::countLogged(log_.take(), "metaAddr is NULL!", ANDROID_LOG_ERROR), 1);
+    EXPECT_EQ(fbv1::getAlgoMetaData_V1(&none, nullptr), -2);
+}
+
+// The process record: capture-mode flags, the fixed members and the portrait and other-app values.
+TEST_F(V1Meta, TheProcessRecordFromTheRequest) {
+    struct Row {
+        int capMode;
+        int video, sticker, portrait, night, idPhoto;
+    };
+    for (const Row& r : {Row{0, 0, 0, 0, 0, 0}, Row{2, 0, 0, 1, 0, 0}, Row{3, 0, 0, 1, 0, 0}, Row{4, 0, 0, 0, 1, 0},
+                         Row{5, 0, 0, 0, 1, 0}, Row{8, 0, 1, 0, 0, 0}, Row{9, 1, 0, 0, 0, 0}, Row{24, 0, 0, 0, 0, 1}}) {
+        facetest::FaceRequest req(1, 64, 48);
+        req.get()->capMode = static_cast<android::DIZCapMode>(r.capMode);
+        fbv1::face_beauty_meta_t m{};
+        fbv1::faceBeauty_processParam_t p{};
+        fbv1::fillProcessParam(req.get(), m, &p);
+        EXPECT_EQ(p.videoMode, r.video) << r.capMode;
+        EXPECT_EQ(p.stickerMode, r.sticker) << r.capMode;
+        EXPECT_EQ(p.portraitMode, r.portrait) << r.capMode;
+        EXPECT_EQ(p.nightMode, r.night) << r.capMode;
+        EXPECT_EQ(p.idPhotoMode, r.idPhoto) << r.capMode;
+    }
+    facetest::FaceRequest req(1, 64, 48);
+    req.get()->cameraId = 0;
+    req.set("diz_facebeauty_params", R"({"fbParam": "1,2"})");
+    fbv1::face_beauty_meta_t m{};
+    fbv1::faceBeauty_processParam_t p{};
+    fbv1::fillProcessParam(req.get(), m, &p);
+    EXPECT_EQ(p.flashState, 0);
+    EXPECT_EQ(p.snapshotFlag, 1);
+    EXPECT_STREQ(p.modelPath, "/odm/etc/camera/");
+    EXPECT_EQ(p.portraitParamNum, 0);
+    EXPECT_EQ(p.portraitParam, nullptr);
+    EXPECT_FALSE(p.isFrontLogic);
+    EXPECT_EQ(p.thirdParty, 0);  // no "isOpen"
+    EXPECT_EQ(p.thirdPartyParam[1], 2);
+    req.set("rearSelfMode", "1");
+    m.portraitParamEnable = true;
+    fbv1::fillProcessParam(req.get(), m, &p);
+    EXPECT_TRUE(p.isFrontLogic);
+    EXPECT_EQ(p.portraitParamNum, 5);
+    EXPECT_EQ(p.portraitParam, m.portraitBeautyParam);
 }
 
 TEST(FbV1Texts, ExportedHelpers) {

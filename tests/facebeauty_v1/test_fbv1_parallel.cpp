@@ -363,6 +363,24 @@ TEST_F(ThreeStageStrategy, ParallelStageNumberChoosesStagesAndDumps) {
     EXPECT_EQ(fbv1test::exactLines(log_.take(), "featureFlagEnable: 0, featureFlagValue: 268435456"), 1u);
 }
 
+// Only debug level 2 takes the simulation image's geometry into the init record.
+TEST_F(ThreeStageStrategy, OnlyLevelTwoTakesTheSimulationGeometry) {
+    make(14);
+    for (const int level : {1, 2, 3}) {
+        SCOPED_TRACE(level);
+        fbv1::FbCommand command{};
+        command.fbdump = level;
+        command.simWidth = 40;
+        command.simHeight = 20;
+        fbv1::faceBeautyParam_init_t p{};
+        p.snapshot_init_param = initRecord(true, 11);
+        p.snapshot_init_param.fbCommand = &command;
+        factory_->init(&p);
+        EXPECT_EQ(p.snapshot_init_param.width, level == 2 ? 40 : fbv1test::kWidth);
+        EXPECT_EQ(p.snapshot_init_param.scanline, level == 2 ? 20 : fbv1test::kScanline);
+    }
+}
+
 TEST_F(ThreeStageStrategy, DeblemishLineSkipsDeblemishOnlyAtNumberFive) {
     make(14);
     init(1);
@@ -408,8 +426,18 @@ TEST_F(ThreeStageStrategy, FaceWarpBlockOnlyForBitsZeroAndOne) {
         EXPECT_EQ(fbtest::countLogged(lines_, nth == 1 ? "malloc AIfacewarpData failed, return"
                                                        : "malloc AIfacewarpData[1].pBuffer failed, return"),
                   1);
+        // The plane failure frees what it made under its own line.
+        EXPECT_EQ(fbv1test::exactLines(lines_, "release AIfacewarpData success!"), nth == 1 ? 0u : 1u);
+        EXPECT_EQ(fbv1test::exactLines(lines_, "release pAIfacewarpData success!"), 0u);
         EXPECT_FALSE(process(1).warpHanded);
         EXPECT_EQ(fbtest::countLogged(lines_, "AIfacewarpData: (nil), so don't facewarp"), 1);
+    }
+    for (int nth : {1, 2}) {
+        tz_AIfaceWarp_data_t* data = nullptr;
+        DIZMemTrace::failNthAllocation(nth, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(fbv1::mallocFaceWarpBuffer(&data), -1) << nth;
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(data, nullptr);
     }
 }
 

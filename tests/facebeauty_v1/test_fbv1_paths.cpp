@@ -116,7 +116,7 @@ TEST_F(V1Paths, PathsRefuseMissingPointers) {
     using Path = int (*)(android::AlgoProcessData*, fbv1::faceBeauty_processParam_t*);
     struct Row {
         bool otherApp;
-        int missing;  // 0 the request, 1 the record, 2 the model folder, 3 the app levels
+        int missing;  // 0 the request, 1 the record, 2 the model folder, 3 the app levels, 4..6 the texts
         int status;
         const char* line;
     };
@@ -124,16 +124,24 @@ TEST_F(V1Paths, PathsRefuseMissingPointers) {
                          Row{false, 1, -4, "faceBeauty_param_ptr is null, return"},
                          Row{false, 2, -8, "faceBeauty_param_ptr->modelPath is null, return"},
                          Row{false, 3, -9, "appBeautyParam is null, return"},
+                         Row{false, 4, -10, "faceBeauty_param_ptr->language, return"},
+                         Row{false, 5, -11, "faceBeauty_param_ptr->version, return"},
+                         Row{false, 6, -12, "faceBeauty_param_ptr->region, return"},
                          Row{true, 0, -4, "AlgoProcessData is null, return"},
                          Row{true, 1, -4, "faceBeautyParamPtr is null, return"},
                          Row{true, 2, -8, "faceBeautyParamPtr->modelPath is null, return"},
-                         Row{true, 3, -9, "appBeautyParam is null, return"}}) {
+                         Row{true, 3, -9, "appBeautyParam is null, return"},
+                         Row{true, 5, -11, "faceBeautyParamPtr->version, return"},
+                         Row{true, 6, -12, "faceBeautyParamPtr->region, return"}}) {
         const Path path = r.otherApp ? fbv1::faceBeauty_process3rd_V1 : fbv1::faceBeauty_process_V1;
         fbv1::face_beauty_meta_t meta{};
         fbv1::faceBeauty_processParam_t p{};
         fbv1::fillProcessParam(req.get(), meta, &p);
         if (r.missing == 2) p.modelPath = nullptr;
         if (r.missing == 3) p.appBeautyParam = nullptr;
+        if (r.missing == 4) p.language = nullptr;
+        if (r.missing == 5) p.version = nullptr;
+        if (r.missing == 6) p.region = nullptr;
         log_.take();
         EXPECT_EQ(path(r.missing == 0 ? nullptr : req.get(), r.missing == 1 ? nullptr : &p), r.status) << r.line;
         EXPECT_EQ(fbv1test::exactLines(lines_ = log_.take(), r.line), 1u) << r.otherApp << " " << r.line;
@@ -181,7 +189,8 @@ TEST_F(V1Paths, FaceCounts) {
         int faces;
     };
     for (const Row& r : {Row{3, 2, false, false, 2}, Row{6, -1, false, false, 4}, Row{6, 2, false, true, 4},
-                         Row{12, -1, true, false, 12}, Row{-3, -1, false, false, 0}}) {
+                         Row{12, -1, true, false, 12}, Row{-3, -1, false, false, 0},
+                         Row{3, 0, false, false, 0}}) {
         facetest::FaceRequest req(1, 96, 64);
         req.block().snapFaceFFdData.faceNum = r.detected;
         GroupSnapFaceFfdData group{};

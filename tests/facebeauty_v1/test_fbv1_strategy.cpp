@@ -106,6 +106,16 @@ TEST_F(StrategyBench, ColourTemperatureWhitening) {
         strategy.updateParameters(&param, faces, &config);
         EXPECT_EQ(out(0).skinWhiten, r.whiten);
     }
+    // Every digit group of the packed value: reduce 1, high reduce 23, threshold 45678.
+    config.skinwhiten_colortemperature_flag = {1, 12345678};
+    for (const Row& r : {Row{30, 45677, 29}, Row{30, 45678, 6}}) {
+        SCOPED_TRACE(r.colourTemperature);
+        const int genders[1] = {r.gender};
+        analyse(1, nullptr, genders);
+        config.colorTemperature = r.colourTemperature;
+        strategy.updateParameters(&param, faces, &config);
+        EXPECT_EQ(out(0).skinWhiten, r.whiten);
+    }
 }
 
 TEST_F(StrategyBench, GroupPhotoDropsSmallFaces) {
@@ -147,6 +157,15 @@ TEST_F(StrategyBench, GroupPhotoDropsSmallFaces) {
     strategy.updateParameters(&param, faces, &config);
     EXPECT_EQ(out(0).skinWhiten, 0.0f);
     EXPECT_NE(out(0).skinSoften, 0.0f);
+    // Gender 50 counts as male (0.008 dropped), 49 as female (0.0037 dropped).
+    const int edgeSizes[2] = {300, 200};
+    const int edgeGenders[2] = {50, 49};
+    analyse(2, edgeSizes, edgeGenders);
+    strategy.updateParameters(&param, faces, &config);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(out(i).skinWhiten, 0.0f) << i;
+        EXPECT_NE(out(i).skinSoften, 0.0f) << i;
+    }
 }
 
 TEST_F(StrategyBench, NeckSoftenStartsFromTheFacesSkinSoften) {
@@ -225,6 +244,15 @@ TEST(FbV1Strategy, CurveAndOtherApplicationLevels) {
         else
             EXPECT_EQ(fbtest::countLogged(lines, "mapping curve"), 0) << r.in;
     }
+    // Two points are enough; a second point with y 0 maps nothing.
+    KeyPonit_t two[2] = {{0, 0}, {50, 25}};
+    float half = 20;
+    fbv1::updateParamByCurveV1(&half, two, 2);
+    EXPECT_NEAR(half, 10, 1e-4);
+    KeyPonit_t flat[3] = {{0, 0}, {30, 0}, {100, 70}};
+    float kept = 50;
+    fbv1::updateParamByCurveV1(&kept, flat, 3);
+    EXPECT_EQ(kept, 50);
     KeyPonit_t identity[3] = {{0, 0}, {30, 30}, {100, 100}};
     float v = 50;
     fbv1::updateParamByCurveV1(&v, identity, 3);

@@ -295,7 +295,9 @@ int mallocFaceWarpBuffer(tz_AIfaceWarp_data_t** out) {
         d[i].pBuffer = static_cast<uint8_t*>(DIZMemTrace::Native::calloc(1, kFaceWarpBytes, __FILE__, __LINE__));
         if (d[i].pBuffer == nullptr) {
             DIZ_LOGE(ALGO_FACEBEAUTY, "malloc AIfacewarpData[%d].pBuffer failed, return", i);
-            releaseFaceWarpBuffer(&d);
+            for (int k = 0; k < i; ++k) DIZMemTrace::Native::free(d[k].pBuffer, __FILE__, __LINE__);
+            DIZMemTrace::Native::free(d, __FILE__, __LINE__);
+            DIZ_LOGD(ALGO_FACEBEAUTY, "release AIfacewarpData success!");
             return -1;
         }
         d[i].width = kFaceWarpWidth;
