@@ -99,6 +99,7 @@ int allocGetCalibdata(const char* path, calibData_t* calib) {
     const long length = fileLength(file);
     size_t offset = 0;
     size_t size = static_cast<size_t>(length);
+    // A file shorter than a header is all payload: what follows a header would be a negative size.
     if (headerRead == kHeaderSize && isCalibHeaderAccepted(header)) {
         // The header's size, held to what the file holds after it.
         offset = kHeaderSize;
