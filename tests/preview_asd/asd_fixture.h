@@ -50,7 +50,7 @@ public:
     float& maxGyro() const { return node->maxGyroValue; }
     float& focusDistance() const { return node->m_focusDistance; }
     int motionThreshold() const { return node->motionThreshold; }
-    int motionState() const { return node->m_motionState; }
+    int& motionState() const { return node->m_motionState; }
     float* gyroHistory() const { return node->gyroHistory; }
     int& gyroCount() const { return node->gyroSampleCount; }
     bool vdThresholdFromProp() const { return node->m_isVdThresholdFromProp; }
@@ -64,6 +64,7 @@ public:
     const std::unordered_map<int, std::pair<int, int>>& thresholds() const { return node->sceneSwitchThresholds; }
     int sensorTypeNum() const { return node->m_sensorTypeNum; }
     void runGyroRule() const { node->gyroMotionRule(); }
+    void runThresholdRules() const { node->applyThresholdRules(); }
     void setStatics() const { node->m_statics = asdFileStatics(); }
     ASDFileStatics& statics() const { return node->m_statics; }
     float& gravity() const { return node->gSensorZ; }
