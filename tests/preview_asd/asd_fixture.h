@@ -52,6 +52,7 @@ public:
     int motionThreshold() const { return node->motionThreshold; }
     int& motionState() const { return node->m_motionState; }
     float* gyroHistory() const { return node->gyroHistory; }
+    int32_t* sceneHistory() const { return node->sceneHistory; }
     int& gyroCount() const { return node->gyroSampleCount; }
     bool vdThresholdFromProp() const { return node->m_isVdThresholdFromProp; }
     int skipFrameCnt() const { return node->m_skipFrameCnt; }
