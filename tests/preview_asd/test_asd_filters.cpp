@@ -240,6 +240,12 @@ TEST_F(AsdFixture, HdrSceneIsSmoothedThenOverridden) {
         {"gain rounded past the limit", [](PreviewTestFrame& f) { f.setTag(0, "com.qti.stats_control.aec_short_gain", std::vector<float>{40.006f}); }, 2},
         {"motion frames",
          [](PreviewTestFrame& f) { f.setTag(0, "com.tavro.motion_detected_frames", std::vector<int32_t>{13}); }, 2},
+        {"motion frames past the limit of imx586 on the default tuning",
+         [](PreviewTestFrame& f) {
+             f.setText(0, "com.tavro.ChromatixName", "default");
+             f.setText(0, "com.tavro.SensorName", "imx586");
+             f.setTag(0, "com.tavro.motion_detected_frames", std::vector<int32_t>{4});
+         }, 2},
         {"motion frames at the limit",
          [](PreviewTestFrame& f) { f.setTag(0, "com.tavro.motion_detected_frames", std::vector<int32_t>{12}); }, 0},
         {"platform says no", [](PreviewTestFrame& f) {
@@ -328,6 +334,23 @@ TEST_F(AsdFixture, MoonlikeSceneNeedsASteadyDevice) {
     int icon = 3;
     node->keepMoonlikeScene(&icon);
     EXPECT_EQ(icon, 3);
+    // Samples of 0.1 are steady; the oldest of the fifteen looked at, (10 - 14) mod 30, counts too.
+    struct Shaky {
+        int interval, count, position;
+        int expected;
+    } const shaky[] = {{1, 10, -1, 30}, {1, 10, 26, 3}, {1, 10, 25, 30},
+                       // interval 2: window 29 / 2 + 1 = 15, eight samples looked at, (15 - 1) mod 15 among them
+                       {2, 15, 14, 3}};
+    for (const Shaky& c : shaky) {
+        p.interval() = c.interval;
+        std::fill(p.gyroHistory(), p.gyroHistory() + android::APSASDNode::kGyroRing, 0.1f);
+        if (c.position >= 0) p.gyroHistory()[c.position] = 0.5f;
+        p.gyroCount() = c.count;
+        int moonlike = 3;
+        node->keepMoonlikeScene(&moonlike);
+        EXPECT_EQ(moonlike, c.expected) << c.interval << " " << c.position;
+    }
+    p.interval() = 1;
 }
 
 TEST_F(AsdFixture, SunsetWithABodyBecomesItsOwnScene) {
@@ -442,6 +465,7 @@ TEST_F(AsdFixture, SunsetFaceTestByConfidenceAndYaw) {
         {90, -75.0f, 199, 3, true}, {90, 71.0f, 200, 3, false}, {90, 70.0f, 50, 3, false},
         {90, 70.9f, 50, 3, false}, {90, 69.9f, 150, 3, false}, {90, 69.9f, 99, 3, true},
         {40, 0.0f, 99, 3, true},  // a confidence of 40 is not low
+        {39, 0.0f, 150, 10, true},
     };
     auto f = frame(0, grey);
     f->setParam("preview_width", "600");
@@ -464,6 +488,19 @@ TEST_F(AsdFixture, SunsetFaceTestByConfidenceAndYaw) {
                       c.confidence, int(std::fabs(c.yaw)), c.height);
         EXPECT_EQ(linesAt(log.take(), "DEBUG", line), 1u) << line;
     }
+    // Without the preview size both limits are 0.
+    auto bare = frame(1, grey);
+    android::GPFaceInfo faces{};
+    faces.faceNum = 1;
+    faces.faces[0].height = 1;
+    android::CommonMultiObjects objects{};
+    objects.objectNum = 1;
+    objects.objects[0].confidence = 90;
+    log.take();
+    EXPECT_FALSE(node->sunSetFaceJudge(&bare->data, faces, objects, 3, 0));
+    EXPECT_EQ(linesAt(log.take(), "DEBUG",
+                      "confidence:90, yaw:0, face height:1, (previewWidth / 3):0, (previewHeight / 5):0"),
+              1u);
     stop();
 }
 
@@ -729,6 +766,57 @@ TEST_F(AsdFixture, ThirdFilterLetsFacesDecideTheDetection) {
         node->filterAISceneDataV3(&in, &out, 1.0f, &f->data);
         EXPECT_EQ(out.clsOut[0].cls, want) << "iso " << iso;
     }
+    // Bounds of the third filter's sensitivity and light rules (beach counter full for snow).
+    const struct {
+        int cls, iso;
+        float lux;
+        int want;
+    } bounds[] = {{8, 3601, 300, 0}, {8, 3600, 300, 8},  {9, 400, 240, 9},  {9, 400, 500, 9}, {12, 199, 300, 0},
+                  {12, 200, 300, 12}, {19, 400, 400, 19}, {19, 400, 401, 0}, {13, 400, 112, 13}, {13, 400, 113, 0}};
+    for (const auto& b : bounds) {
+        android::resetAsdDelayCounters();
+        p.param().face_num = 0;
+        p.param().iso_value = b.iso;
+        p.param().luxIndex = b.lux;
+        android::ai_scene_result_t in{};
+        in.clsNum = 1;
+        in.clsOut[0] = {b.cls, 0.7f};
+        android::ai_scene_result_t out{};
+        node->filterAISceneDataV3(&in, &out, 1.0f, &f->data);
+        EXPECT_EQ(out.clsOut[0].cls, b.want) << b.cls << " iso " << b.iso << " lux " << b.lux;
+    }
+    p.param().luxIndex = 300;
+    // One face on an infant aged below 5: a portrait detection becomes the infant, no detection stays none.
+    for (const auto& [det, age, want] : {std::tuple{16, 4, 10}, std::tuple{0, 4, 0}, std::tuple{0, 5, 16}}) {
+        p.param().face_num = 1;
+        p.faces().age[0] = age;
+        android::ai_scene_result_t in{};
+        in.clsNum = 1;
+        in.clsOut[0] = {10, 0.7f};
+        in.detNum = 1;
+        in.detOut[0] = {0.8f, det, {0.1f, 0.2f, 0.3f, 0.4f}, 0.04f};
+        android::ai_scene_result_t out{};
+        node->filterAISceneDataV3(&in, &out, 1.0f, &f->data);
+        EXPECT_EQ(out.detOut[0].cls, want) << det << " aged " << age;
+    }
+    p.faces().age[0] = 0;
+    // Orientation 0 on platform 1 keeps only some classes and detections; on another platform all.
+    for (const int platform : {1, 2}) {
+        android::setPlatform(platform);
+        p.param().face_num = 0;
+        p.param().orientation = 0;
+        android::ai_scene_result_t in{};
+        in.clsNum = 1;
+        in.clsOut[0] = {11, 0.7f};
+        in.detNum = 1;
+        in.detOut[0] = {0.8f, 22, {0.1f, 0.2f, 0.3f, 0.4f}, 0.04f};
+        android::ai_scene_result_t out{};
+        node->filterAISceneDataV3(&in, &out, 1.0f, &f->data);
+        EXPECT_EQ(out.clsOut[0].cls, platform == 1 ? 0 : 11) << platform;
+        EXPECT_EQ(out.detOut[0].cls, platform == 1 ? 0 : 22) << platform;
+    }
+    android::setPlatform(1);
+    p.param().orientation = 90;
     // Without faces a portrait class is cleared; another class stays.
     for (const auto& [cls, want] : {std::pair<int, int>{10, 0}, {11, 11}}) {
         p.param().face_num = 0;
@@ -824,6 +912,13 @@ TEST_F(AsdFixture, HighIsoBacklightIconAndDebugOverrides) {
     EXPECT_EQ(g->data.processDataResult.asdPipelineResult.sceneIcon, 5);
     EXPECT_EQ(g->data.processDataResult.asdPipelineResult.sceneOut.outScene, 5);
     EXPECT_EQ(g->data.processDataResult.asdPipelineResult.sceneOut.clsOut[0].cls, 7);
+    dizandroid::setProperty("cam.diz.asd.asdicon", "0");
+    dizandroid::setProperty("cam.diz.asd.clsout", "0");
+    auto zero = frame(202, grey);
+    run(*zero);
+    EXPECT_EQ(zero->data.processDataResult.asdPipelineResult.sceneIcon, 0);
+    EXPECT_EQ(zero->data.processDataResult.asdPipelineResult.sceneOut.outScene, 0);
+    EXPECT_EQ(zero->data.processDataResult.asdPipelineResult.sceneOut.clsOut[0].cls, 0);
 }
 
 TEST_F(AsdFixture, ClassNamesAndTextProportionKeys) {
