@@ -72,12 +72,13 @@ TEST_F(AsdFixture, SceneLineCarriesTheFramesValues) {
 }
 
 // Without "gsensor_z" the gravity comes from "g_sensor_z"; with both, "gsensor_z" wins; with
-// neither it is -1.
+// neither, or with a "gsensor_z" that is no number, it is -1.
 TEST_F(AsdFixture, GravityFromEitherParameter) {
-    script("[" + repeat(entry(2), 3) + "]");
-    runIcons(3, [](PreviewTestFrame& f) {
+    script("[" + repeat(entry(2), 4) + "]");
+    runIcons(4, [](PreviewTestFrame& f) {
         if (f.data.frameNumber < 102) f.setParam("g_sensor_z", "-2.5");
         if (f.data.frameNumber == 101) f.setParam("gsensor_z", "4.0");
+        if (f.data.frameNumber == 103) f.setParam("gsensor_z", "none");
     });
     const auto lines = log.take();
     for (const char* z : {"gSensorZ:-2.500000", "gSensorZ:4.000000", "gSensorZ:-1.000000"})
@@ -85,7 +86,7 @@ TEST_F(AsdFixture, GravityFromEitherParameter) {
                           std::string("aiSceneType: 2, currIcon: 0, portrait num: 0, facenum: 0, isovalue: 0, exposure "
                                       "time: 0,currentZoomRatio:1.000000, ") +
                               z + ", GroupPhotoEnable:0, AIPerception type:0, score:0.000000"),
-                  1u)
+                  std::string(z) == "gSensorZ:-1.000000" ? 2u : 1u)  // absent, and a "gsensor_z" that is no number
             << z;
 }
 
@@ -179,6 +180,16 @@ TEST_F(AsdFixture, GourmetAndMoonIconsLeaveAtTheirOwnThresholds) {
         EXPECT_EQ(icons[size_t(c.published)], c.next);
         stop();
     }
+    // With moon support, from zoom 10 a steady device leaving the moon icon gets the moon-like one.
+    DIZJsonParser::setJsonValue("com.tavro.asd.support.aimoon", "1");
+    script("[" + repeat(entry(29), 30) + ", " + repeat(entry(0), 20) + "]");
+    const std::vector<int> icons = runIcons(50, [](PreviewTestFrame& f) {
+        f.setTag(0, "com.tavro.gyro.data", std::vector<float>{0.01f, 0.0f, 0.0f});
+        if (f.data.frameNumber >= 130) f.setParam("zoom_ratio", "10.0");
+    });
+    ASSERT_EQ(icons[29], 29);
+    EXPECT_EQ(icons[30 + 14], 29);  // at zoom 10 nothing needs 15 frames
+    EXPECT_EQ(icons[30 + 15], 30);
 }
 
 // With the application's scenes off (and no continuous detection) nothing is published and the
