@@ -1043,6 +1043,21 @@ TEST_F(AsdFixture, TheOverlayNamesTheSubViewSceneTheFrameCarries) {
             EXPECT_EQ(overlay[2].value, sub);
         }
     }
+    // An unpublished front camera frame carries no scene keys: no names, a proportion of 0.
+    android::DIZAlgoVisual::clearExtensionVector();
+    auto front = frame(1, brightOverDark);
+    front->setAndroidTag(-1, ANDROID_LENS_FACING, std::vector<uint8_t>{0});
+    run(*front);
+    const auto overlay = android::DIZAlgoVisual::extensionVector();
+    ASSERT_EQ(overlay.size(), 2u);
+    EXPECT_EQ(overlay[0].value, "");
+    EXPECT_EQ(overlay[1].value, "0.000000");
+    // Without the property there is no list.
+    dizandroid::clearProperties();
+    android::DIZAlgoVisual::clearExtensionVector();
+    auto plain = frame(13, brightOverDark);
+    run(*plain);
+    EXPECT_TRUE(android::DIZAlgoVisual::extensionVector().empty());
 }
 
 // A parameter folder that is a file: the frame goes on without its parameter file.
@@ -1168,7 +1183,8 @@ TEST_F(AsdFixture, DebugTextNamesOfTheResult) {
         const char* scene;  // the script entry
         std::vector<std::string> present, absent;
     } const cases[] = {
-        {R"("pure_color": 0)", {" P_C_NONE focusDistance: "}, {"\nclsNum: 1"}},
+        {R"("pure_color": 0)", {" P_C_NONE focusDistance: ", " exp: 25 iso: "}, {"\nclsNum: 1"}},
+        {R"("cls": 0)", {"\nclsNum: 0 Normal, score: "}, {}},
         {R"("pure_color": 5)", {" P_C_YELLOW_BLUE focusDistance: "}, {}},
         {R"("pure_color": 7)", {" P_C_YELLOW_GREEN_BLUE focusDistance: "}, {}},
         {R"("microspur": 1, "moire": 1)", {"\nMacro & Moire scene P_C_NONE"}, {"non Macro"}},
@@ -1194,6 +1210,7 @@ TEST_F(AsdFixture, DebugTextNamesOfTheResult) {
         start(*f0);
         run(*f0);
         auto f = frame(12, brightOverDark);
+        f->setAndroidTag(0, ANDROID_SENSOR_EXPOSURE_TIME, std::vector<int64_t>{25999999});  // whole milliseconds
         log.take();
         run(*f);
         const auto lines = log.take();
