@@ -1193,6 +1193,7 @@ TEST_F(AsdFixture, DebugTextNamesOfTheResult) {
         {R"("cls": 1, "cls1": 23, "precision1": 0.5, "cls_num": 3)",
          {"\nclsNum: 0 Beach, score: 0.900000 \nclsNum: 1 Plant, score: 0.500000 "}, {"\nclsNum: 2"}},
         {R"("cls_num": 0)", {}, {"\nclsNum: "}},
+        {R"("cls": 1, "cls1": 23, "cls_num": 2)", {"\nclsNum: 1 Plant, score: "}, {}},
         {R"("det": 0)", {"\ndetNum: 0cls Normal, score: 0.900000 (x, y, xMax, yMax): ("}, {}},
         {R"("det": 3)", {"\ndetNum: 0cls Cat, score: "}, {}},
         {R"("det": 5)", {"\ndetNum: 0cls Dog, score: "}, {}},
