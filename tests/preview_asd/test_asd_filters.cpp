@@ -1140,6 +1140,29 @@ TEST_F(AsdFixture, AlgoResultPropertyLogsTheLibraryResult) {
         node->printAIDetecetResult(one);
         EXPECT_TRUE(NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_ASD").empty()) << withClasses;
     }
+    // Without the property nothing is printed.
+    dizandroid::clearProperties();
+    auto g = frame(13, brightOverDark);
+    log.take();
+    run(*g);
+    for (const std::string& m : NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_ASD"))
+        EXPECT_NE(m.rfind(p, 0), 0u) << m;
+}
+
+// Each library result replaces the node's whole result: outputs past the new counts are cleared.
+TEST_F(AsdFixture, EachLibraryResultStartsFromAClearedRecord) {
+    DIZJsonParser::setJsonValue("com.tavro.asd.libv2.support", "1");
+    script(R"([{"cls": 1, "cls1": 23, "cls_num": 2, "det": 4, "det_num": 2},)"
+           R"( {"cls": 2, "cls_num": 1, "det": 4, "det_num": 1}])");
+    runIcons(2);
+    const android::ai_scene_result_t& r = probe().result().curr_scnRes;
+    EXPECT_EQ(r.clsNum, 1);
+    EXPECT_EQ(r.clsOut[0].cls, 2);
+    EXPECT_EQ(r.clsOut[1].cls, 0);
+    EXPECT_FLOAT_EQ(r.clsOut[1].precision, 0.0f);
+    EXPECT_EQ(r.detNum, 1);
+    EXPECT_EQ(r.detOut[1].cls, 0);
+    EXPECT_FLOAT_EQ(r.detOut[1].score, 0.0f);
 }
 
 // Each pure colour's name in the readable result and its debug line.
