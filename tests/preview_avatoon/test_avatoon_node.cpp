@@ -265,6 +265,19 @@ TEST_F(AvatoonNode, QueueOfTwoSkipsTheFrame) {
     node->setQueueState(0, false);
 }
 
+// A null record is refused by each operation with -22; the node keeps at most four queued frames.
+TEST_F(AvatoonNode, NullRecordsAndTheQueueLength) {
+    DIZAvatoonNode* node = start();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->getProcessQueueMaxLength(), 4);
+    log.take();
+    EXPECT_EQ(node->doInit(nullptr), -22);
+    EXPECT_EQ(node->doProcess(nullptr), -22);
+    EXPECT_EQ(node->getAlgoMetaData(nullptr), -22);
+    EXPECT_EQ(node->doUninit(nullptr), -22);
+    EXPECT_EQ(avLines(log.take(), "ERROR", "input param is NULL"), 3u);
+}
+
 TEST_F(AvatoonNode, CancelOnlyLogs) {
     auto* node = start();
     ASSERT_NE(node, nullptr);
