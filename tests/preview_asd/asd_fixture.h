@@ -50,8 +50,9 @@ public:
     float& maxGyro() const { return node->maxGyroValue; }
     float& focusDistance() const { return node->m_focusDistance; }
     int motionThreshold() const { return node->motionThreshold; }
-    int motionState() const { return node->m_motionState; }
+    int& motionState() const { return node->m_motionState; }
     float* gyroHistory() const { return node->gyroHistory; }
+    int32_t* sceneHistory() const { return node->sceneHistory; }
     int& gyroCount() const { return node->gyroSampleCount; }
     bool vdThresholdFromProp() const { return node->m_isVdThresholdFromProp; }
     int skipFrameCnt() const { return node->m_skipFrameCnt; }
@@ -64,6 +65,7 @@ public:
     const std::unordered_map<int, std::pair<int, int>>& thresholds() const { return node->sceneSwitchThresholds; }
     int sensorTypeNum() const { return node->m_sensorTypeNum; }
     void runGyroRule() const { node->gyroMotionRule(); }
+    void runThresholdRules() const { node->applyThresholdRules(); }
     void setStatics() const { node->m_statics = asdFileStatics(); }
     ASDFileStatics& statics() const { return node->m_statics; }
     float& gravity() const { return node->gSensorZ; }

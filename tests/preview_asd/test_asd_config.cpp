@@ -367,6 +367,11 @@ TEST_F(AsdFixture, EnableByCaptureModeAndSceneSwitches) {
                       "isASDSupportVDDetection: %d",
                       c.sceneDetect, c.autoHdr, c.sceneMode, c.vdSupport ? 1 : 0);
         EXPECT_EQ(linesAt(log.take(), "DEBUG", line), 1u) << line;
+        if (!c.baseEnable) {
+            // Switched off, a frame handed over all the same is passed: 0, not used for initialisation.
+            EXPECT_EQ(node->doProcess(&f.data), 0) << "mode " << c.mode;
+            EXPECT_FALSE(probe().inited());
+        }
         stop();
     }
     // Before doInit the node is not in continuous mode.

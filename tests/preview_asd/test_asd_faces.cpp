@@ -258,6 +258,32 @@ TEST_F(AsdFixture, SceneImageDescriptorsByFormat) {
     }
 }
 
+// The scene library's orientation code by the preview orientation, on either platform family.
+TEST_F(AsdFixture, SceneOrientationCodes) {
+    DIZJsonParser::setJsonValue("com.tavro.asd.libv2.support", "1");
+    struct Case {
+        int platform, degrees, code;
+    } const cases[] = {{1, 90, 1}, {1, 270, 2}, {1, 0, 3}, {1, 180, 0}, {1, 45, 3}, {2, 0, 0}, {2, 180, 3}, {2, 90, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.platform) + " " + std::to_string(c.degrees));
+        android::setPlatform(c.platform);
+        standin_journal_clear("libaisd");
+        auto f0 = frame(0, grey);
+        start(*f0);
+        run(*f0);
+        auto f = frame(1, grey);
+        f->setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{c.degrees});
+        run(*f);
+        const auto journal = NodeTestRoot::journal("libaisd");
+        const std::string code = " orientation=" + std::to_string(c.code) + " ";
+        EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                                [&](const std::string& l) { return l.rfind("segcls ", 0) == 0 && l.find(code) != std::string::npos; }),
+                  1);
+        stop();
+    }
+    android::setPlatform(1);
+}
+
 // The debug bypass of the main library call (1) or of the sub-view (2).
 TEST_F(AsdFixture, DebugBypassOfTheSceneCalls) {
     DIZJsonParser::setJsonValue("com.tavro.asd.libv2.support", "1");
@@ -370,6 +396,16 @@ TEST_F(AsdFixture, DebugClassOverridesAndTheSceneTraceSections) {
         }
         stop();
     }
+    // A forced class of 1 is taken like any other non-zero value.
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("tavro.camera.preview.clsout", "1");
+    auto f0 = frame(0, grey);
+    start(*f0);
+    run(*f0);
+    auto f = frame(1, grey);
+    run(*f);
+    EXPECT_EQ(probe().result().curr_scnRes.clsOut[0].cls, 1);
+    stop();
     g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
 }
 

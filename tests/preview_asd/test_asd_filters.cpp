@@ -37,6 +37,7 @@ TEST_F(AsdFixture, IconSwitchesAtItsThresholdAndIsRepublishedEveryThirtyFrames) 
     for (size_t i = 0; i < flags.size(); ++i)
         if (flags[i]) published.push_back(int(i));
     EXPECT_EQ(published, (std::vector<int>{7, 23, 53}));
+    for (int i : published) EXPECT_EQ(flags[size_t(i)], 1) << i;
     // The switches and the re-publication, each with its line.
     for (const char* line : {"set current icon a stable value from aiscenehistory: 0 => 16, thres: 7",
                              "set current icon a stable value from aiscenehistory: 16 => 2, thres: 15",
@@ -70,20 +71,22 @@ TEST_F(AsdFixture, SceneLineCarriesTheFramesValues) {
               3u);
 }
 
-// Without "gsensor_z" the gravity comes from "g_sensor_z"; with both, "gsensor_z" wins.
+// Without "gsensor_z" the gravity comes from "g_sensor_z"; with both, "gsensor_z" wins; with
+// neither, or with a "gsensor_z" that is no number, it is -1.
 TEST_F(AsdFixture, GravityFromEitherParameter) {
-    script("[" + repeat(entry(2), 2) + "]");
-    runIcons(2, [](PreviewTestFrame& f) {
-        f.setParam("g_sensor_z", "-2.5");
+    script("[" + repeat(entry(2), 4) + "]");
+    runIcons(4, [](PreviewTestFrame& f) {
+        if (f.data.frameNumber < 102) f.setParam("g_sensor_z", "-2.5");
         if (f.data.frameNumber == 101) f.setParam("gsensor_z", "4.0");
+        if (f.data.frameNumber == 103) f.setParam("gsensor_z", "none");
     });
     const auto lines = log.take();
-    for (const char* z : {"gSensorZ:-2.500000", "gSensorZ:4.000000"})
+    for (const char* z : {"gSensorZ:-2.500000", "gSensorZ:4.000000", "gSensorZ:-1.000000"})
         EXPECT_EQ(linesAt(lines, "INFO",
                           std::string("aiSceneType: 2, currIcon: 0, portrait num: 0, facenum: 0, isovalue: 0, exposure "
                                       "time: 0,currentZoomRatio:1.000000, ") +
                               z + ", GroupPhotoEnable:0, AIPerception type:0, score:0.000000"),
-                  1u)
+                  std::string(z) == "gSensorZ:-1.000000" ? 2u : 1u)  // absent, and a "gsensor_z" that is no number
             << z;
 }
 
@@ -125,20 +128,92 @@ TEST_F(AsdFixture, IntervalAndImmediateUpdatesChangeTheThreshold) {
 // With neither a class nor a detection: moire gives 21, macro 18, a pure colour of all three bits 20;
 // any other pure colour leaves the type 0.
 TEST_F(AsdFixture, FlagsGiveTheTypeOfAnEmptyResult) {
+    // The published block's scene: 20 for an icon of 0 or 16 with any pure colour.
     const struct {
         const char* entry;
-        int icon;
+        int icon, outScene;
     } cases[] = {
-        {"{\"cls\": 0, \"pure_color\": 7}", 20}, {"{\"cls\": 0, \"pure_color\": 2}", 0},
-        {"{\"cls\": 0}", 0},                        {"{\"cls\": 0, \"microspur\": 1, \"pure_color\": 7}", 18},
-        {"{\"cls\": 0, \"moire\": 1}", 21},
+        {"{\"cls\": 0, \"pure_color\": 7}", 20, 20}, {"{\"cls\": 0, \"pure_color\": 2}", 0, 20},
+        {"{\"cls\": 0}", 0, 0},                        {"{\"cls\": 0, \"microspur\": 1, \"pure_color\": 7}", 18, 18},
+        {"{\"cls\": 0, \"moire\": 1}", 21, 21},     {"{\"cls\": 0, \"pure_color\": 1}", 0, 20},
     };
     for (const auto& c : cases) {
         script("[" + repeat(c.entry, 8) + "]");
         const std::vector<int> icons = runIcons(8);
         EXPECT_EQ(icons.back(), c.icon) << c.entry;
+        EXPECT_EQ(outs.back().outScene, c.outScene) << c.entry;
+        outs.clear();
         stop();
     }
+}
+
+// Leaving Gourmet takes 29 frames; leaving a moon icon for the moon or for nothing below zoom 10
+// takes 30 / 8 frames at interval 1 and 30 / (2 x interval) from interval 2; other cases 30 / 2.
+TEST_F(AsdFixture, GourmetAndMoonIconsLeaveAtTheirOwnThresholds) {
+    struct Case {
+        const char* what;
+        const char* skip;  // "frame_skip_cnt"
+        int first, count;  // the first icon and its frames, then Bluesky or nothing
+        int next;
+        const char* zoom;  // of the frames after the first icon's
+        int published;     // index of the frame that publishes the next icon
+    } const cases[] = {
+        {"gourmet", "0", 7, 8, 2, "1.0", 8 + 29},
+        // the moon fills the window (29 frames, 15 at interval 2) to push out the history's zeros
+        {"moon to nothing", "0", 29, 30, 0, "1.0", 30 + 3},
+        {"moon to nothing at zoom 10", "0", 29, 30, 0, "10.0", 30 + 15},
+        {"moon to nothing, interval 2", "1", 29, 16, 0, "1.0", 16 + 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        script("[" + repeat(entry(c.first), c.count) + ", " + repeat(entry(c.next), 40) + "]");
+        auto f0 = frame(0, grey);
+        f0->setParam("frame_skip_cnt", c.skip);
+        start(*f0);
+        const int count = c.count;
+        const char* zoom = c.zoom;
+        const std::vector<int> icons = runIcons(c.count + 40, [count, zoom](PreviewTestFrame& f) {
+            if (f.data.frameNumber >= 100 + count) f.setParam("zoom_ratio", zoom);
+        });
+        ASSERT_EQ(icons[size_t(c.count - 1)], c.first);
+        EXPECT_EQ(icons[size_t(c.published - 1)], c.first);
+        EXPECT_EQ(icons[size_t(c.published)], c.next);
+        stop();
+    }
+    // With moon support, from zoom 10 a steady device leaving the moon icon gets the moon-like one.
+    DIZJsonParser::setJsonValue("com.tavro.asd.support.aimoon", "1");
+    script("[" + repeat(entry(29), 30) + ", " + repeat(entry(0), 20) + "]");
+    const std::vector<int> icons = runIcons(50, [](PreviewTestFrame& f) {
+        f.setTag(0, "com.tavro.gyro.data", std::vector<float>{0.01f, 0.0f, 0.0f});
+        if (f.data.frameNumber >= 130) f.setParam("zoom_ratio", "10.0");
+    });
+    ASSERT_EQ(icons[29], 29);
+    EXPECT_EQ(icons[30 + 14], 29);  // at zoom 10 nothing needs 15 frames
+    EXPECT_EQ(icons[30 + 15], 30);
+}
+
+// With the application's scenes off (and no continuous detection) nothing is published and the
+// scene history is forgotten.
+TEST_F(AsdFixture, SwitchedOffScenesPublishNothingAndForgetTheirHistory) {
+    script("[" + repeat(entry(2), 12) + "]");
+    const std::vector<int> icons = runIcons(8);
+    ASSERT_EQ(icons.back(), 2);
+    ASSERT_EQ(probe().sceneHistory()[0], 2);
+    auto f = frame(200, grey);
+    f->setTag(0, "com.tavro.ai.scene.app.enable", std::vector<int32_t>{0});
+    f->setTag(0, "com.tavro.auto.hdr.enable", std::vector<int32_t>{1});  // keeps the node on
+    auto& out = f->data.processDataResult.asdPipelineResult;
+    out.sceneIcon = 5;
+    out.sceneOut.outScene = 5;
+    out.sceneOut.clsNum = 2;
+    out.sceneOut.clsOut[0].cls = 5;
+    ASSERT_TRUE(run(*f).processed);
+    EXPECT_EQ(out.sceneIcon, 0);
+    EXPECT_EQ(out.sceneOut.outScene, 0);
+    EXPECT_EQ(out.sceneOut.clsNum, 0);
+    EXPECT_EQ(out.sceneOut.clsOut[0].cls, 0);
+    const int32_t* history = probe().sceneHistory();
+    EXPECT_EQ(std::count(history, history + 29, 0), 29);
 }
 
 TEST_F(AsdFixture, PublishedBlockTakesTheFilteredLibraryResult) {
@@ -172,8 +247,18 @@ TEST_F(AsdFixture, HdrSceneIsSmoothedThenOverridden) {
         {"low light gain", [](PreviewTestFrame& f) { f.setTag(0, "com.qti.stats_control.aec_short_gain", std::vector<float>{50.0f}); }, 2},
         // 40 x 100 equals the default limit 4000: not below it.
         {"gain at the limit", [](PreviewTestFrame& f) { f.setTag(0, "com.qti.stats_control.aec_short_gain", std::vector<float>{40.0f}); }, 0},
+        // 40.006 x 100 + 0.5 truncates to 4001, above the limit.
+        {"gain rounded past the limit", [](PreviewTestFrame& f) { f.setTag(0, "com.qti.stats_control.aec_short_gain", std::vector<float>{40.006f}); }, 2},
         {"motion frames",
          [](PreviewTestFrame& f) { f.setTag(0, "com.tavro.motion_detected_frames", std::vector<int32_t>{13}); }, 2},
+        {"motion frames past the limit of imx586 on the default tuning",
+         [](PreviewTestFrame& f) {
+             f.setText(0, "com.tavro.ChromatixName", "default");
+             f.setText(0, "com.tavro.SensorName", "imx586");
+             f.setTag(0, "com.tavro.motion_detected_frames", std::vector<int32_t>{4});
+         }, 2},
+        {"motion frames at the limit",
+         [](PreviewTestFrame& f) { f.setTag(0, "com.tavro.motion_detected_frames", std::vector<int32_t>{12}); }, 0},
         {"platform says no", [](PreviewTestFrame& f) {
              f.setTag(0, "com.qti.stats_control.aec_hdr_decision", std::vector<int32_t>{1, 0, 0});
          }, 2},
@@ -192,6 +277,21 @@ TEST_F(AsdFixture, HdrSceneIsSmoothedThenOverridden) {
         EXPECT_EQ(scenes[9], 2) << c.what;  // nine HDR frames: not yet
         EXPECT_EQ(scenes[10], 0) << c.what;
         EXPECT_EQ(scenes[12], c.expected) << c.what;
+        stop();
+    }
+    // Ten HDR frames stay within the window of 19 for nine frames after them.
+    {
+        auto f0 = frame(0, brightOverDark);
+        start(*f0);
+        run(*f0);
+        std::vector<int> scenes;
+        for (int i = 0; i < 21; ++i) {
+            auto f = frame(1 + i, i < 10 ? brightOverDark : grey);
+            run(*f);
+            scenes.push_back(f->data.processDataResult.asdPipelineResult.hdrScopeAux);
+        }
+        EXPECT_EQ(scenes[19], 0);
+        EXPECT_EQ(scenes[20], 2);
         stop();
     }
     // Without smoothing the raw decision is published: long shot makes it no HDR scene.
@@ -245,6 +345,23 @@ TEST_F(AsdFixture, MoonlikeSceneNeedsASteadyDevice) {
     int icon = 3;
     node->keepMoonlikeScene(&icon);
     EXPECT_EQ(icon, 3);
+    // Samples of 0.1 are steady; the oldest of the fifteen looked at, (10 - 14) mod 30, counts too.
+    struct Shaky {
+        int interval, count, position;
+        int expected;
+    } const shaky[] = {{1, 10, -1, 30}, {1, 10, 26, 3}, {1, 10, 25, 30},
+                       // interval 2: window 29 / 2 + 1 = 15, eight samples looked at, (15 - 1) mod 15 among them
+                       {2, 15, 14, 3}};
+    for (const Shaky& c : shaky) {
+        p.interval() = c.interval;
+        std::fill(p.gyroHistory(), p.gyroHistory() + android::APSASDNode::kGyroRing, 0.1f);
+        if (c.position >= 0) p.gyroHistory()[c.position] = 0.5f;
+        p.gyroCount() = c.count;
+        int moonlike = 3;
+        node->keepMoonlikeScene(&moonlike);
+        EXPECT_EQ(moonlike, c.expected) << c.interval << " " << c.position;
+    }
+    p.interval() = 1;
 }
 
 TEST_F(AsdFixture, SunsetWithABodyBecomesItsOwnScene) {
@@ -253,11 +370,13 @@ TEST_F(AsdFixture, SunsetWithABodyBecomesItsOwnScene) {
         int objects;   // object count byte (more than ten entries are never read)
         uint32_t confidence;  // of the first object
         int expected;
+        bool preset = true;  // "ai_enhancement_preset_asd_enable"; false: absent
     } const cases[] = {{10, 0, 0, 100}, {3, 0, 0, 15}, {-1, 0, 0, 15}, {10, 255, 0, 100},
-                       {3, 1, 90, 15}};  // a confident object but no face: the body case decides
+                       {3, 1, 90, 15},  // a confident object but no face: the body case decides
+                       {10, 0, 0, 15, false}};
     for (const Case& c : cases) {
         auto f = frame(0, grey);
-        f->setParam("ai_enhancement_preset_asd_enable", "true");
+        if (c.preset) f->setParam("ai_enhancement_preset_asd_enable", "true");
         f->setParam("preview_width", "600");
         f->setParam("preview_height", "500");
         if (c.bodyCase >= 0) f->setTag(0, "com.tavro.aec.isbigbacklightcase", std::vector<int32_t>{c.bodyCase});
@@ -274,6 +393,10 @@ TEST_F(AsdFixture, SunsetWithABodyBecomesItsOwnScene) {
         EXPECT_EQ(out.clsOut[0].cls, c.expected) << c.bodyCase << " " << c.objects;
         const auto lines = log.take();
         const int read = std::min(c.objects, 10);
+        if (!c.preset) {
+            stop();
+            continue;
+        }
         EXPECT_EQ(linesAt(lines, "DEBUG", "Not supported main body dection"), c.bodyCase < 0 ? 1u : 0u);
         EXPECT_EQ(linesAt(lines, "DEBUG", "isSegAiHumanBody :" + std::to_string(read) + ", faceCount: 0"),
                   c.bodyCase < 0 ? 0u : 1u);
@@ -353,6 +476,7 @@ TEST_F(AsdFixture, SunsetFaceTestByConfidenceAndYaw) {
         {90, -75.0f, 199, 3, true}, {90, 71.0f, 200, 3, false}, {90, 70.0f, 50, 3, false},
         {90, 70.9f, 50, 3, false}, {90, 69.9f, 150, 3, false}, {90, 69.9f, 99, 3, true},
         {40, 0.0f, 99, 3, true},  // a confidence of 40 is not low
+        {39, 0.0f, 150, 10, true},
     };
     auto f = frame(0, grey);
     f->setParam("preview_width", "600");
@@ -375,6 +499,19 @@ TEST_F(AsdFixture, SunsetFaceTestByConfidenceAndYaw) {
                       c.confidence, int(std::fabs(c.yaw)), c.height);
         EXPECT_EQ(linesAt(log.take(), "DEBUG", line), 1u) << line;
     }
+    // Without the preview size both limits are 0.
+    auto bare = frame(1, grey);
+    android::GPFaceInfo faces{};
+    faces.faceNum = 1;
+    faces.faces[0].height = 1;
+    android::CommonMultiObjects objects{};
+    objects.objectNum = 1;
+    objects.objects[0].confidence = 90;
+    log.take();
+    EXPECT_FALSE(node->sunSetFaceJudge(&bare->data, faces, objects, 3, 0));
+    EXPECT_EQ(linesAt(log.take(), "DEBUG",
+                      "confidence:90, yaw:0, face height:1, (previewWidth / 3):0, (previewHeight / 5):0"),
+              1u);
     stop();
 }
 
@@ -387,6 +524,9 @@ TEST_F(AsdFixture, FirstFilterRulesByFacesIsoAndLux) {
         float zoom;
         int cls0, cls1;
         int want0, want1;
+        int age = 30;
+        float precision1 = -1.0f;  // checked when not negative
+        int clsNum = 2;
     } const cases[] = {
         {"one face", 1, 100, 300, 1, 2, 0, 16, 16},
         {"three faces", 3, 100, 300, 1, 2, 0, 17, 17},
@@ -394,11 +534,20 @@ TEST_F(AsdFixture, FirstFilterRulesByFacesIsoAndLux) {
         {"high zoom keeps text", 0, 100, 300, 8, 4, 2, 4, 0},
         {"grass at high iso", 0, 4000, 300, 1, 8, 0, 0, 0},
         {"indoor in bright light", 0, 400, 600, 1, 9, 0, 0, 0},
-        {"class 1 moves up", 0, 400, 300, 1, 0, 2, 2, 0},
+        {"class 1 moves up", 0, 400, 300, 1, 0, 2, 2, 0, 30, -1.0f, 1},
         {"backlight in low light", 0, 400, 401, 1, 19, 0, 0, 0},
         {"backlight at lux 400 stays", 0, 400, 400, 1, 19, 0, 19, 0},
         {"indoor at iso 150 stays", 0, 150, 300, 1, 9, 0, 9, 0},
         {"indoor at iso 149", 0, 149, 300, 1, 9, 0, 0, 0},
+        {"zoom 7 keeps only text", 0, 100, 300, 7, 2, 4, 4, 0, 30, -1.0f, 1},
+        {"snow at lux 112 stays", 0, 400, 112, 1, 13, 0, 13, 0},
+        {"grass at iso 3601", 0, 3601, 300, 1, 8, 0, 0, 0},
+        {"night at iso 199", 0, 199, 300, 1, 12, 0, 0, 0},
+        {"night at iso 200 stays", 0, 200, 300, 1, 12, 0, 12, 0},
+        {"indoor at lux 240 stays", 0, 400, 240, 1, 9, 0, 9, 0},
+        {"indoor at lux 500 stays", 0, 400, 500, 1, 9, 0, 9, 0},
+        {"one face aged 4, infant second", 1, 100, 300, 1, 16, 10, 10, 10, 4},
+        {"one face aged 3 on an infant, multi-portrait second", 1, 100, 300, 1, 10, 17, 10, 16, 3, 0.8f},
     };
     auto f = frame(0, grey);
     start(*f);
@@ -409,6 +558,7 @@ TEST_F(AsdFixture, FirstFilterRulesByFacesIsoAndLux) {
         p.param().iso_value = c.iso;
         p.param().luxIndex = c.lux;
         p.param().orientation = 90;
+        p.faces().age[0] = c.age;
         android::ai_scene_result_t in{};
         in.clsNum = 2;
         in.clsOut[0] = {c.cls0, 0.7f};
@@ -417,7 +567,10 @@ TEST_F(AsdFixture, FirstFilterRulesByFacesIsoAndLux) {
         node->filterAISceneData(&in, &out, c.zoom, &f->data);
         EXPECT_EQ(out.clsOut[0].cls, c.want0) << c.what;
         EXPECT_EQ(out.clsOut[1].cls, c.want1) << c.what;
+        if (c.precision1 >= 0) EXPECT_FLOAT_EQ(out.clsOut[1].precision, c.precision1) << c.what;
+        EXPECT_EQ(out.clsNum, c.clsNum) << c.what;
     }
+    p.faces().age[0] = 0;
     // Two faces: a group portrait when the first face is above 0.578 and below 1.73 of the second;
     // a second face of width 0 gives no such ratio.
     const struct {
@@ -488,6 +641,22 @@ TEST_F(AsdFixture, MoonClassesNeedTheGravityCheckOrADeviceFacingDown) {
         EXPECT_EQ(out.detOut[0].cls, c.survives ? 29 : 0);
     }
     g_PropEnableFlag = false;
+    // Moon classes from zoom 10; other far classes cleared only above zoom 20.
+    p.gravity() = -1.0f;
+    p.statics().supportMoonLowZoomRatio = false;
+    const struct {
+        int cls;
+        float zoom;
+        int want;
+    } zooms[] = {{29, 10.0f, 29}, {29, 9.5f, 0}, {2, 20.0f, 2}, {2, 20.5f, 0}};
+    for (const auto& z : zooms) {
+        android::ai_scene_result_t in{};
+        in.clsNum = 1;
+        in.clsOut[0] = {z.cls, 0.7f};
+        android::ai_scene_result_t out{};
+        node->filterAISceneDataV2(&in, &out, z.zoom, &f->data);
+        EXPECT_EQ(out.clsOut[0].cls, z.want) << z.cls << " at zoom " << z.zoom;
+    }
 }
 
 TEST_F(AsdFixture, SecondFilterPutsFacesFirst) {
@@ -608,6 +777,57 @@ TEST_F(AsdFixture, ThirdFilterLetsFacesDecideTheDetection) {
         node->filterAISceneDataV3(&in, &out, 1.0f, &f->data);
         EXPECT_EQ(out.clsOut[0].cls, want) << "iso " << iso;
     }
+    // Bounds of the third filter's sensitivity and light rules (beach counter full for snow).
+    const struct {
+        int cls, iso;
+        float lux;
+        int want;
+    } bounds[] = {{8, 3601, 300, 0}, {8, 3600, 300, 8},  {9, 400, 240, 9},  {9, 400, 500, 9}, {12, 199, 300, 0},
+                  {12, 200, 300, 12}, {19, 400, 400, 19}, {19, 400, 401, 0}, {13, 400, 112, 13}, {13, 400, 113, 0}};
+    for (const auto& b : bounds) {
+        android::resetAsdDelayCounters();
+        p.param().face_num = 0;
+        p.param().iso_value = b.iso;
+        p.param().luxIndex = b.lux;
+        android::ai_scene_result_t in{};
+        in.clsNum = 1;
+        in.clsOut[0] = {b.cls, 0.7f};
+        android::ai_scene_result_t out{};
+        node->filterAISceneDataV3(&in, &out, 1.0f, &f->data);
+        EXPECT_EQ(out.clsOut[0].cls, b.want) << b.cls << " iso " << b.iso << " lux " << b.lux;
+    }
+    p.param().luxIndex = 300;
+    // One face on an infant aged below 5: a portrait detection becomes the infant, no detection stays none.
+    for (const auto& [det, age, want] : {std::tuple{16, 4, 10}, std::tuple{0, 4, 0}, std::tuple{0, 5, 16}}) {
+        p.param().face_num = 1;
+        p.faces().age[0] = age;
+        android::ai_scene_result_t in{};
+        in.clsNum = 1;
+        in.clsOut[0] = {10, 0.7f};
+        in.detNum = 1;
+        in.detOut[0] = {0.8f, det, {0.1f, 0.2f, 0.3f, 0.4f}, 0.04f};
+        android::ai_scene_result_t out{};
+        node->filterAISceneDataV3(&in, &out, 1.0f, &f->data);
+        EXPECT_EQ(out.detOut[0].cls, want) << det << " aged " << age;
+    }
+    p.faces().age[0] = 0;
+    // Orientation 0 on platform 1 keeps only some classes and detections; on another platform all.
+    for (const int platform : {1, 2}) {
+        android::setPlatform(platform);
+        p.param().face_num = 0;
+        p.param().orientation = 0;
+        android::ai_scene_result_t in{};
+        in.clsNum = 1;
+        in.clsOut[0] = {11, 0.7f};
+        in.detNum = 1;
+        in.detOut[0] = {0.8f, 22, {0.1f, 0.2f, 0.3f, 0.4f}, 0.04f};
+        android::ai_scene_result_t out{};
+        node->filterAISceneDataV3(&in, &out, 1.0f, &f->data);
+        EXPECT_EQ(out.clsOut[0].cls, platform == 1 ? 0 : 11) << platform;
+        EXPECT_EQ(out.detOut[0].cls, platform == 1 ? 0 : 22) << platform;
+    }
+    android::setPlatform(1);
+    p.param().orientation = 90;
     // Without faces a portrait class is cleared; another class stays.
     for (const auto& [cls, want] : {std::pair<int, int>{10, 0}, {11, 11}}) {
         p.param().face_num = 0;
@@ -641,6 +861,30 @@ TEST_F(AsdFixture, ThirdFilterLetsFacesDecideTheDetection) {
         android::ai_scene_result_t out{};
         node->filterAISceneDataV3(&in, &out, 1.0f, &f->data);
         EXPECT_EQ(out.detOut[0].cls, want) << score;
+    }
+    // Snow after a beach class waits for 200 frames of the beach counter.
+    android::resetAsdDelayCounters();
+    p.param().luxIndex = 100;
+    const auto snowAfter = [&](int cls) {
+        android::ai_scene_result_t in{};
+        in.clsNum = 1;
+        in.clsOut[0] = {cls, 0.7f};
+        android::ai_scene_result_t out{};
+        node->filterAISceneDataV3(&in, &out, 1.0f, &f->data);
+        return out.clsOut[0].cls;
+    };
+    EXPECT_EQ(snowAfter(13), 13);  // the counter starts at 200
+    snowAfter(1);
+    for (int k = 1; k < 200; ++k) ASSERT_EQ(snowAfter(13), 0) << k;
+    EXPECT_EQ(snowAfter(13), 13);
+    // From zoom 7 the first class and detection are cleared unless the detection is text.
+    for (const auto& [zoom, want] : {std::pair<float, int>{7.0f, 0}, {6.9f, 11}}) {
+        android::ai_scene_result_t in{};
+        in.clsNum = 1;
+        in.clsOut[0] = {11, 0.7f};
+        android::ai_scene_result_t out{};
+        node->filterAISceneDataV3(&in, &out, zoom, &f->data);
+        EXPECT_EQ(out.clsOut[0].cls, want) << "zoom " << zoom;
     }
 }
 
@@ -679,6 +923,13 @@ TEST_F(AsdFixture, HighIsoBacklightIconAndDebugOverrides) {
     EXPECT_EQ(g->data.processDataResult.asdPipelineResult.sceneIcon, 5);
     EXPECT_EQ(g->data.processDataResult.asdPipelineResult.sceneOut.outScene, 5);
     EXPECT_EQ(g->data.processDataResult.asdPipelineResult.sceneOut.clsOut[0].cls, 7);
+    dizandroid::setProperty("cam.diz.asd.asdicon", "0");
+    dizandroid::setProperty("cam.diz.asd.clsout", "0");
+    auto zero = frame(202, grey);
+    run(*zero);
+    EXPECT_EQ(zero->data.processDataResult.asdPipelineResult.sceneIcon, 0);
+    EXPECT_EQ(zero->data.processDataResult.asdPipelineResult.sceneOut.outScene, 0);
+    EXPECT_EQ(zero->data.processDataResult.asdPipelineResult.sceneOut.clsOut[0].cls, 0);
 }
 
 TEST_F(AsdFixture, ClassNamesAndTextProportionKeys) {
@@ -792,6 +1043,21 @@ TEST_F(AsdFixture, TheOverlayNamesTheSubViewSceneTheFrameCarries) {
             EXPECT_EQ(overlay[2].value, sub);
         }
     }
+    // An unpublished front camera frame carries no scene keys: no names, a proportion of 0.
+    android::DIZAlgoVisual::clearExtensionVector();
+    auto front = frame(1, brightOverDark);
+    front->setAndroidTag(-1, ANDROID_LENS_FACING, std::vector<uint8_t>{0});
+    run(*front);
+    const auto overlay = android::DIZAlgoVisual::extensionVector();
+    ASSERT_EQ(overlay.size(), 2u);
+    EXPECT_EQ(overlay[0].value, "");
+    EXPECT_EQ(overlay[1].value, "0.000000");
+    // Without the property there is no list.
+    dizandroid::clearProperties();
+    android::DIZAlgoVisual::clearExtensionVector();
+    auto plain = frame(13, brightOverDark);
+    run(*plain);
+    EXPECT_TRUE(android::DIZAlgoVisual::extensionVector().empty());
 }
 
 // A parameter folder that is a file: the frame goes on without its parameter file.
@@ -874,6 +1140,29 @@ TEST_F(AsdFixture, AlgoResultPropertyLogsTheLibraryResult) {
         node->printAIDetecetResult(one);
         EXPECT_TRUE(NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_ASD").empty()) << withClasses;
     }
+    // Without the property nothing is printed.
+    dizandroid::clearProperties();
+    auto g = frame(13, brightOverDark);
+    log.take();
+    run(*g);
+    for (const std::string& m : NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_ASD"))
+        EXPECT_NE(m.rfind(p, 0), 0u) << m;
+}
+
+// Each library result replaces the node's whole result: outputs past the new counts are cleared.
+TEST_F(AsdFixture, EachLibraryResultStartsFromAClearedRecord) {
+    DIZJsonParser::setJsonValue("com.tavro.asd.libv2.support", "1");
+    script(R"([{"cls": 1, "cls1": 23, "cls_num": 2, "det": 4, "det_num": 2},)"
+           R"( {"cls": 2, "cls_num": 1, "det": 4, "det_num": 1}])");
+    runIcons(2);
+    const android::ai_scene_result_t& r = probe().result().curr_scnRes;
+    EXPECT_EQ(r.clsNum, 1);
+    EXPECT_EQ(r.clsOut[0].cls, 2);
+    EXPECT_EQ(r.clsOut[1].cls, 0);
+    EXPECT_FLOAT_EQ(r.clsOut[1].precision, 0.0f);
+    EXPECT_EQ(r.detNum, 1);
+    EXPECT_EQ(r.detOut[1].cls, 0);
+    EXPECT_FLOAT_EQ(r.detOut[1].score, 0.0f);
 }
 
 // Each pure colour's name in the readable result and its debug line.
@@ -917,7 +1206,8 @@ TEST_F(AsdFixture, DebugTextNamesOfTheResult) {
         const char* scene;  // the script entry
         std::vector<std::string> present, absent;
     } const cases[] = {
-        {R"("pure_color": 0)", {" P_C_NONE focusDistance: "}, {"\nclsNum: 1"}},
+        {R"("pure_color": 0)", {" P_C_NONE focusDistance: ", " exp: 25 iso: "}, {"\nclsNum: 1"}},
+        {R"("cls": 0)", {"\nclsNum: 0 Normal, score: "}, {}},
         {R"("pure_color": 5)", {" P_C_YELLOW_BLUE focusDistance: "}, {}},
         {R"("pure_color": 7)", {" P_C_YELLOW_GREEN_BLUE focusDistance: "}, {}},
         {R"("microspur": 1, "moire": 1)", {"\nMacro & Moire scene P_C_NONE"}, {"non Macro"}},
@@ -926,6 +1216,7 @@ TEST_F(AsdFixture, DebugTextNamesOfTheResult) {
         {R"("cls": 1, "cls1": 23, "precision1": 0.5, "cls_num": 3)",
          {"\nclsNum: 0 Beach, score: 0.900000 \nclsNum: 1 Plant, score: 0.500000 "}, {"\nclsNum: 2"}},
         {R"("cls_num": 0)", {}, {"\nclsNum: "}},
+        {R"("cls": 1, "cls1": 23, "cls_num": 2)", {"\nclsNum: 1 Plant, score: "}, {}},
         {R"("det": 0)", {"\ndetNum: 0cls Normal, score: 0.900000 (x, y, xMax, yMax): ("}, {}},
         {R"("det": 3)", {"\ndetNum: 0cls Cat, score: "}, {}},
         {R"("det": 5)", {"\ndetNum: 0cls Dog, score: "}, {}},
@@ -943,6 +1234,7 @@ TEST_F(AsdFixture, DebugTextNamesOfTheResult) {
         start(*f0);
         run(*f0);
         auto f = frame(12, brightOverDark);
+        f->setAndroidTag(0, ANDROID_SENSOR_EXPOSURE_TIME, std::vector<int64_t>{25999999});  // whole milliseconds
         log.take();
         run(*f);
         const auto lines = log.take();

@@ -54,6 +54,7 @@ TEST_F(AsdFixture, HdrThresholdsOfTheFramesSensor) {
     } const cases[] = {
         {100, 200, 0, "1", 100}, {101, 50, 0, "0", 101}, {20, 101, 1, "0", 101},
         {20, 100, 1, "1", 100},  {0, 0, 0, "1", 20},
+        {100, 200, -1, "1", 100},  // a face on the frame before only: none now
     };
     for (const Case& c : cases) {
         DIZJsonParser::clearJsonValues();
@@ -61,7 +62,12 @@ TEST_F(AsdFixture, HdrThresholdsOfTheFramesSensor) {
         auto f0 = frame(0, brightOverDark);
         start(*f0);
         run(*f0);
-        auto f1 = frame(1, brightOverDark);
+        if (c.faces < 0) {
+            auto before = frame(1, brightOverDark);
+            addFaces(*before, {{1, 0, 10, 10, 8, 8}});
+            run(*before);
+        }
+        auto f1 = frame(2, brightOverDark);
         f1->setText(0, "com.tavro.SensorName", "imx766");
         if (c.faces > 0) addFaces(*f1, {{1, 0, 10, 10, 8, 8}});
         run(*f1);
@@ -78,7 +84,8 @@ TEST_F(AsdFixture, HighIsoRowAndFaceLumaCorrection) {
         int iso;
         float faceLuma;
         int threshold, faceThreshold;
-    } const cases[] = {{400, 0, 30, 60}, {1600, 0, 70, 90}, {400, 0.25f, 30, 50}, {1600, 0.25f, 70, 85}};
+    } const cases[] = {{400, 0, 30, 60},       {1600, 0, 70, 90}, {400, 0.25f, 30, 50}, {1600, 0.25f, 70, 85},
+                       {800, 0, 30, 60}};  // the ISO limit itself is low ISO
     for (const Case& c : cases) {
         auto f0 = frame(0, grey);
         start(*f0);
@@ -95,6 +102,17 @@ TEST_F(AsdFixture, HighIsoRowAndFaceLumaCorrection) {
         EXPECT_FLOAT_EQ(probe().table()->asd_focus_distance_threshold, 2.0f);
         stop();
     }
+    // A correction below zero leaves a face threshold of 0: 10 + trunc((0.25 - 0.5) * 100 * 1.0).
+    sensorRows({"imx766"}, {{30, 10, 70, 90, 800, 0, 0, 0.5f, 1.0f, 0.5f, 0.2f, 2.0f}});
+    auto f0 = frame(0, grey);
+    start(*f0);
+    run(*f0);
+    auto f1 = frame(1, grey);
+    f1->setText(0, "com.tavro.SensorName", "imx766");
+    f1->setAndroidTag(0, ANDROID_SENSOR_SENSITIVITY, std::vector<int32_t>{400});
+    f1->setTag(0, "com.tavro.aec.faceLumaRatio", std::vector<float>{0.25f});
+    run(*f1);
+    EXPECT_EQ(probe().table()->vd_hdr_threshold_face, 0);
 }
 
 // The lines of an analysed frame, step by step (HDR detection only, the frame's sensor in row 1).
@@ -150,6 +168,8 @@ TEST_F(AsdFixture, AnalysedFrameLines) {
         {"DEBUG", "frame_idx more than six,asdParam.scene_mask: 1"},
         {"DEBUG", "invocate only hdr addframe"},
         {"DEBUG", "invocate only hdr detection"},
+        {"INFO", "scope 0"},  // the output cleared before the call
+        {"INFO", "scope 100"},
         {"DEBUG", "moving_object:0, hdr_scope:100, over_exposure_ratio:0.500000"},
         {"DEBUG", "hdr_scope in asdresult: 100"},
         {"DEBUG", "asd detected result m_motionState=0, exposureTime=0.020000, current maxGyroValue=0.300000, "
@@ -179,7 +199,10 @@ TEST_F(AsdFixture, UnlistedSensorsTakeTheDefaults) {
         run(*f0);
         auto f1 = frame(1, grey);
         f1->setText(0, "com.tavro.SensorName", sensor);
+        log.take();
         run(*f1);
+        if (std::string(sensor) == "unknown")
+            EXPECT_EQ(linesAt(log.take(), "DEBUG", "m_pASDProcessUtilData->hdr_detection_para_index: 0"), 1u);
         EXPECT_EQ(probe().table()->vd_hdr_threshold, 20) << sensor;
         EXPECT_EQ(probe().table()->vd_hdr_threshold_face, 110) << sensor;
         EXPECT_FLOAT_EQ(probe().table()->asd_focus_distance_threshold, 5.0f) << sensor;
@@ -241,6 +264,13 @@ TEST_F(AsdFixture, NewLibraryFlagGivesTheMotionState) {
     EXPECT_GT(std::stoi(value(*f2, "asd_moving_object")), 0);
     EXPECT_EQ(value(*f2, "MOTION_STATE"), "1");
     EXPECT_EQ(probe().motionThreshold(), 35);  // low light, steady: base 35, factor switch off
+    // The same picture again: nothing moves, and each frame starts from state 0.
+    auto f3 = frame(3, square(320, 240, 160), 640, 480);
+    f3->setAndroidTag(0, ANDROID_SENSOR_EXPOSURE_TIME, std::vector<int64_t>{30000000});
+    f3->setTag(0, "com.tavro.gyro.data", std::vector<float>{0.01f, -0.02f, 0.01f});
+    run(*f3);
+    EXPECT_EQ(value(*f3, "asd_moving_object"), "0");
+    EXPECT_EQ(value(*f3, "MOTION_STATE"), "0");
 }
 
 TEST_F(AsdFixture, GyroRuleByExposureAndShake) {
@@ -280,6 +310,70 @@ TEST_F(AsdFixture, GyroRuleByExposureAndShake) {
         // state stays from the last case unless motion is found
         if (c.threshold >= 0 || c.g > 0.55f) EXPECT_EQ(p.motionState(), c.state) << c.t << " " << c.g;
     }
+    android::updateAsdFileStatics([](android::ASDFileStatics& s) { s.movingObjParams[0] = 0; });
+    p.setStatics();
+    // Daytime bases by shake, each limit strict: at a limit the next column's base applies.
+    const std::pair<float, int> bases[] = {{0.024f, 15}, {0.025f, 20}, {0.049f, 20}, {0.05f, 30}, {0.149f, 30},
+                                           {0.15f, 45},  {0.249f, 45}, {0.25f, 55},  {0.349f, 55}, {0.35f, 70}};
+    for (const auto& [g, base] : bases) {
+        p.param().exposureTime = 0.01f;
+        p.maxGyro() = g;
+        p.work().moving_objects = 200;
+        p.runGyroRule();
+        EXPECT_EQ(p.motionThreshold(), base) << g;
+    }
+    // State bands by exposure, their bounds inclusive; a shake of 0.55 is no dark global motion.
+    struct Band {
+        float t, g;
+        int m, state;
+    } const bands[] = {{0.019999f, 0.01f, 200, 1}, {0.060001f, 0.01f, 200, 1}, {0.009999f, 0.01f, 200, 2},
+                       {0.06f, 0.55f, 0, 0}};
+    for (const Band& b : bands) {
+        p.param().exposureTime = b.t;
+        p.maxGyro() = b.g;
+        p.work().moving_objects = b.m;
+        p.motionState() = 0;
+        p.runGyroRule();
+        EXPECT_EQ(p.motionState(), b.state) << b.t << " " << b.g;
+    }
+}
+
+// Each frame starts the work record from its reset values; the over-exposure ratio is kept. The
+// moving count must pass 900, the HDR scope reach its threshold, and a negative scope becomes 0.
+TEST_F(AsdFixture, WorkRecordResetAndThresholdRules) {
+    auto f = frame(0, grey);
+    start(*f);
+    run(*f);
+    auto p = probe();
+    android::ASDProcessUtilData& w = p.work();
+    w = {7, 7, 7, 7, 7, 0, nullptr, 7, 7.0f, 7.0f, 0.25f, 7, 0};
+    EXPECT_EQ(p.node->getASDProcessUtilData(), 0);
+    EXPECT_EQ(w.moving_objects, 0);
+    EXPECT_EQ(w.hdr_scope, 0);
+    EXPECT_EQ(w.shake, 0);
+    EXPECT_EQ(w.hdr_threshold, 20);
+    EXPECT_EQ(w.moving_threshold, 900);
+    EXPECT_EQ(w.scene_value, 0);
+    EXPECT_FLOAT_EQ(w.under_exposure_factor, 1.0f);
+    EXPECT_FLOAT_EQ(w.over_exposure_factor, 1.0f);
+    EXPECT_FLOAT_EQ(w.over_exposure_ratio, 0.25f);
+    EXPECT_EQ(w.hdr_detection_para_index, 0);
+
+    p.vdNewLib() = 0;
+    p.param().face_num = 0;
+    p.table()->vd_hdr_threshold = 30;
+    struct Case {
+        int moving, scope;
+        int sceneValue, scopeAfter;
+    } const cases[] = {{900, 29, 0, 29}, {901, 30, 3, 30}, {0, -1, 0, 0}};
+    for (const Case& c : cases) {
+        p.node->getASDProcessUtilData();
+        w.moving_objects = c.moving;
+        w.hdr_scope = c.scope;
+        p.runThresholdRules();
+        EXPECT_EQ(w.scene_value, c.sceneValue) << c.moving << " " << c.scope;
+        EXPECT_EQ(w.hdr_scope, c.scopeAfter) << c.scope;
+    }
 }
 
 // Camera 2, from the sixth word of the optical zoom record or else the frame's physical camera,
@@ -291,6 +385,7 @@ TEST_F(AsdFixture, CameraTwoIsNeverAMacroScene) {
         int32_t physical;
         bool macro;
         const char* line;
+        float focus = 10.0f;
     } const cases[] = {
         {"record of six words, camera 2", {1, 1, 1, 1, 1, 2}, 0, false, "cameraID: 2"},
         {"record of six words, camera 1", {2, 2, 2, 2, 2, 1}, 2, true, "cameraID: 1"},
@@ -298,6 +393,7 @@ TEST_F(AsdFixture, CameraTwoIsNeverAMacroScene) {
          "get meta data [com.tavro.InputMetadataOpticalZoomDIZ] fail, use physicCameraId: 2"},
         {"no record, physical camera 0", {}, 0, true,
          "get meta data [com.tavro.InputMetadataOpticalZoomDIZ] fail, use physicCameraId: 0"},
+        {"focus at the macro limit", {2, 2, 2, 2, 2, 1}, 0, true, "cameraID: 1", 8.0f},
     };
     auto f0 = frame(0, grey);
     start(*f0);
@@ -306,11 +402,12 @@ TEST_F(AsdFixture, CameraTwoIsNeverAMacroScene) {
         SCOPED_TRACE(c.what);
         auto f = frame(1, grey, 64, 48, DIZ_FMT_NV21, 80, 56);
         f->data.physicCameraId = c.physical;
-        f->setAndroidTag(0, ANDROID_LENS_FOCUS_DISTANCE, std::vector<float>{10.0f});
+        f->setAndroidTag(0, ANDROID_LENS_FOCUS_DISTANCE, std::vector<float>{c.focus});
         if (!c.zoom.empty()) f->setTag(0, "com.tavro.InputMetadataOpticalZoomDIZ", c.zoom);
         log.take();
         run(*f);
         EXPECT_EQ(probe().param().is_macro != 0, c.macro);
+        EXPECT_FLOAT_EQ(probe().focusDistance(), c.macro ? c.focus : 0.1f);
         EXPECT_EQ(linesAt(log.take(), "DEBUG", c.line), 1u);
     }
 }
@@ -414,6 +511,7 @@ TEST_F(AsdFixture, MetadataReadsAndMissesAreLogged) {
     f->setText(0, "com.tavro.SensorName", "imx766");
     f->setTag(0, "com.tavro.longshot.enable", std::vector<int32_t>{3});
     f->setTag(0, "com.qti.chi.statsaec.AecLux", std::vector<float>{250.5f});
+    f->setTag(0, "com.tavro.color.sensor.lux", std::vector<float>{300.0f});
     f->setAndroidTag(0, ANDROID_SENSOR_SENSITIVITY, std::vector<int32_t>{400});
     f->setAndroidTag(0, ANDROID_LENS_FOCUS_DISTANCE, std::vector<float>{2.5f});
     log.take();
@@ -441,6 +539,9 @@ TEST_F(AsdFixture, MetadataReadsAndMissesAreLogged) {
     const std::vector<LogLine> without = log.take();
     EXPECT_EQ(NodeLogSwitch::count(without, "get meta data [com.tavro.SensorName] fail"), 1u);
     EXPECT_EQ(linesAt(without, "WARN", "get meta data [com.tavro.SensorName] fail"), 1u);
+    // The colour-sensor lux is 0 when absent; other fields keep their older values.
+    EXPECT_FLOAT_EQ(probe().param().colorSensorLux, 0.0f);
+    EXPECT_FLOAT_EQ(probe().param().luxIndex, 250.5f);
 }
 
 TEST_F(AsdFixture, DroppedAndPassedFrames) {
@@ -520,9 +621,14 @@ TEST_F(AsdFixture, FeatureTypesChooseTheDetectors) {
                        {"73", 0, 0, "0", nullptr, "0.5", true},
                        {"73", 0, 1, "0", nullptr, "1.5", true, {}, {1.0f, 2.0f}},
                        {"73", 0, 0, "0", nullptr, "1.5", false, {}, {1.0f, 2.0f}},
-                       {"61", 1, 1, "1", nullptr, "3.0", false, {3.0f}}};
+                       {"61", 1, 1, "1", nullptr, "3.0", false, {3.0f}},
+                       // the QBC range is open at both ends
+                       {"73", 0, 0, "0", nullptr, "1.0", true, {}, {1.0f, 2.0f}},
+                       {"73", 0, 0, "0", nullptr, "2.0", true, {}, {1.0f, 2.0f}},
+                       // no zoom parameter: 1.0, at the limit
+                       {"73", 0, 1, "0", nullptr, nullptr, false, {1.0f}}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.feature) + " zoom " + c.zoom);
+        SCOPED_TRACE(std::string(c.feature) + " zoom " + (c.zoom != nullptr ? c.zoom : "-"));
         root->clearControls();
         DIZJsonParser::removeJsonValue("ASD_BYPASS_ZOOM_RATIO_LIMIT");
         DIZJsonParser::removeJsonValue("ASD_HQ_MOTION_DETECT_ZOOM_RANGE");
@@ -535,7 +641,7 @@ TEST_F(AsdFixture, FeatureTypesChooseTheDetectors) {
         for (const char* lib : kLibs) standin_journal_clear(lib);
         auto f1 = frame(1, brightOverDark);
         f1->setParam("capture_feature_type", c.feature);
-        f1->setParam("zoom_ratio", c.zoom);
+        if (c.zoom != nullptr) f1->setParam("zoom_ratio", c.zoom);
         if (c.qbc) f1->setParam("full_bining_qbc_open", "true");
         log.take();
         run(*f1);
@@ -555,7 +661,7 @@ TEST_F(AsdFixture, FeatureTypesChooseTheDetectors) {
         std::snprintf(rule, sizeof(rule),
                       "featureType: %s, isTHDRSupportMotionScene: 0, bypassZoomRatioLimit: %f, zoomRatio: %f, "
                       "range: [%f %f]",
-                      c.feature, c.limit.empty() ? 1000.0 : double(c.limit[0]), std::stod(c.zoom),
+                      c.feature, c.limit.empty() ? 1000.0 : double(c.limit[0]), c.zoom != nullptr ? std::stod(c.zoom) : 1.0,
                       c.range.empty() ? 0.0 : double(c.range[0]), c.range.empty() ? 0.0 : double(c.range[1]));
         // Off: mask 0; motion alone: mask 2; both: mask 3.
         const int mask = c.hdrCalls + c.motionCalls == 0 ? 0 : (c.hdrCalls == 0 ? 2 : 3);
@@ -569,17 +675,34 @@ TEST_F(AsdFixture, FeatureTypesChooseTheDetectors) {
     }
 }
 
-// The front camera's first frames are analysed but not published.
+// The front camera's first frames are analysed but not published: the frame keeps the HDR scope
+// 0 and HDR scene 2 set before the analysis. A frame without the lens facing counts as front.
 TEST_F(AsdFixture, FrontCameraFirstFramesAreNotPublished) {
-    for (int index : {1, 16, 17}) {
+    struct Case {
+        int index;
+        bool facingTag;
+    } const cases[] = {{1, true}, {16, true}, {17, true}, {1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.index) + (c.facingTag ? "" : " without the facing"));
         auto f0 = frame(0, grey);
         start(*f0);
         run(*f0);
-        auto f = frame(index, grey);
-        f->setAndroidTag(-1, ANDROID_LENS_FACING, std::vector<uint8_t>{0});
+        auto f = std::make_unique<PreviewTestFrame>(c.index);
+        f->addInput(DIZ_FMT_NV21, 64, 48, 19, grey);
+        f->addOutput(DIZ_FMT_NV21, 64, 48);
+        f->setTag(0, "com.tavro.ai.scene.app.enable", std::vector<int32_t>{1});
+        if (c.facingTag) f->setAndroidTag(-1, ANDROID_LENS_FACING, std::vector<uint8_t>{0});
+        auto& out = f->data.processDataResult.asdPipelineResult;
+        out.hdrScope = 7;
+        out.hdrScopeAux = 7;
         run(*f);
         EXPECT_TRUE(f->result("asd_scene_value"));
-        EXPECT_EQ(f->result("ASD_result_cls_names"), index > 16) << index;
+        const bool published = c.index > 16;
+        EXPECT_EQ(f->result("ASD_result_cls_names"), published);
+        if (!published) {
+            EXPECT_EQ(out.hdrScope, 0);
+            EXPECT_EQ(out.hdrScopeAux, 2);
+        }
         stop();
     }
 }
@@ -906,6 +1029,7 @@ TEST_F(AsdFixture, DetectorCallLines) {
         uint32_t format;
         std::vector<const char*> errors;
         std::vector<const char*> debugs;
+        const char* sceneValue = nullptr;  // checked when given
     } const cases[] = {
         {"posture, HDR only", false, "[1.0, 1.0, 0.0]", "libVDPostureDetection", "{}", DIZ_FMT_NV21, {},
          {"need to invocate hdrdetect", "invocate the function named dlVD_HdrDetectGet"}},
@@ -915,7 +1039,7 @@ TEST_F(AsdFixture, DetectorCallLines) {
         {"own motion frame refused", true, "[1.0, 1.0, 1.0]", "libTAVROMotionDetection",
          "{\"status\": {\"MotionDetection_AddFrame\": 5}}", DIZ_FMT_NV21, {"dl_motionAddFrame_FuncPtr failed"}, {}},
         {"grey frames", true, "[1.0, 1.0, 0.0]", "libHDRDetection", "{}", DIZ_FMT_Y8,
-         {"input preview data format is not NV12/NV21/P010, unsupported"}, {}},
+         {"input preview data format is not NV12/NV21/P010, unsupported"}, {}, "0"},  // no threshold rules
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -934,6 +1058,7 @@ TEST_F(AsdFixture, DetectorCallLines) {
         const auto lines = log.take();
         for (const char* line : c.errors) EXPECT_EQ(linesAt(lines, "ERROR", line), 1u) << line;
         for (const char* line : c.debugs) EXPECT_EQ(linesAt(lines, "DEBUG", line), 1u) << line;
+        if (c.sceneValue != nullptr) EXPECT_EQ(value(*f1, "asd_scene_value"), c.sceneValue);
         if (!c.ownLibraries) {
             EXPECT_EQ(probe().generation(), 0);
             const std::string scope = "hdr_scope from library: " + std::to_string(probe().result().hdrScope);
@@ -1189,6 +1314,26 @@ TEST_F(AsdFixture, PerceptionKeysWhenAsked) {
     run(*f);
     EXPECT_EQ(linesAt(log.take(), "ERROR", "AIPerception detect fail"), 1u);
     EXPECT_EQ(value(*f, "AI_perception_type"), "(absent)");
+    stop();
+    // The input's format code: 2 for P010, 1 for the flexible YUV format, 0 for NV21.
+    root->clearControls();
+    for (const auto& [format, code] : {std::pair<uint32_t, int>{DIZ_FMT_P010, 2}, {DIZ_FMT_YCBCR_420_888, 1},
+                                       {DIZ_FMT_NV21, 0}}) {
+        standin_journal_clear("libai_perception_scene_detect");
+        auto g0 = frame(0, grey, 64, 48, format);
+        start(*g0);
+        run(*g0);
+        auto g = frame(1, grey, 64, 48, format);
+        g->setParam("ai_perception_detect_enable", "true");
+        run(*g);
+        const auto journal = NodeTestRoot::journal("libai_perception_scene_detect");
+        const std::string head = "execute fmt=" + std::to_string(code) + " ";
+        EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                                [&](const std::string& l) { return l.rfind(head, 0) == 0; }),
+                  1)
+            << format;
+        stop();
+    }
 }
 
 }  // namespace

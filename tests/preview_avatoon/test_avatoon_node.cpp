@@ -265,6 +265,30 @@ TEST_F(AvatoonNode, QueueOfTwoSkipsTheFrame) {
     node->setQueueState(0, false);
 }
 
+// A null record is refused by each operation with -22; the node keeps at most four queued frames;
+// after an uninit the next init starts the library again.
+TEST_F(AvatoonNode, NullRecordsQueueLengthAndInitAfterUninit) {
+    DIZAvatoonNode* node = start();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->getProcessQueueMaxLength(), 4);
+    log.take();
+    EXPECT_EQ(node->doInit(nullptr), -22);
+    EXPECT_EQ(node->doProcess(nullptr), -22);
+    EXPECT_EQ(node->getAlgoMetaData(nullptr), -22);
+    EXPECT_EQ(node->doUninit(nullptr), -22);
+    EXPECT_EQ(avLines(log.take(), "ERROR", "input param is NULL"), 3u);
+    // A real uninit runs the base one and leaves the initialisation to start again.
+    const int base = android::DIZAlgoNode::baseUninits();
+    auto f = frame(9, nullptr);
+    EXPECT_EQ(node->doUninit(&f->data), 0);
+    EXPECT_EQ(android::DIZAlgoNode::baseUninits(), base + 1);
+    EXPECT_EQ(node->initState(), 0);
+    EXPECT_EQ(node->doInit(&f->data), 0);
+    auto g = frame(10, nullptr);
+    EXPECT_EQ(stream.driver->runFrame(&g->data).fate, DIZFrameFate::Delivered);
+    EXPECT_TRUE(waitFor([node] { return node->initState() == 3; }));
+}
+
 TEST_F(AvatoonNode, CancelOnlyLogs) {
     auto* node = start();
     ASSERT_NE(node, nullptr);

@@ -47,8 +47,19 @@ TEST(LongExposureRecords, FaceBlockFromThePlatformRecord) {
          {0, 1, 3}},
         // A 0 x 0 coordinate space keeps the rectangles unscaled; 316 degrees is upright.
         {{{10, 20, 30, 40, 316.0f}, {1, 1, 2, 2, 200.0f}}, 0, 0, {10, 20, 40, 60, 0, 0, 0, 0}, {0, 2}},
+        // A 1 x 1 coordinate space scales to the image; 225 degrees is still orientation 2.
+        {{{1, 1, 1, 1, 225.0f}}, 1, 1, {100, 80, 200, 160}, {2}},
+        // The largest face is the first whose width or height is greater; 9900 / 3 = 3300: an area of
+        // 3300 or 3960 stays, 1000 is cleared.
+        {{{0, 0, 100, 99, 0.0f}, {0, 0, 100, 33, 0.0f}, {0, 0, 40, 99, 0.0f}, {5, 5, 100, 10, 0.0f}},
+         0,
+         0,
+         {0, 0, 100, 99, 0, 0, 100, 33, 0, 0, 40, 99, 0, 0, 0, 0},
+         {0, 0, 0, 0}},
         {{}, 50, 40, {}, {}},
     };
+    NodeLogSwitch logSwitch;
+    LogCapture log;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(&c - cases));
         const size_t before = DIZMemTrace::outstanding().count;
@@ -63,9 +74,11 @@ TEST(LongExposureRecords, FaceBlockFromThePlatformRecord) {
             info.faces[i].height = c.faces[i].h;
             info.roll[i] = c.faces[i].roll;
         }
+        log.take();
         PtFaceBlock* block = android::ptFacesFromRecord(&info, 100, 80);
         if (c.faces.empty()) {
             EXPECT_EQ(block, nullptr);
+            EXPECT_EQ(leLogged(log.take(), "ERROR", "malloc fail!"), 0u);  // nothing is allocated
             continue;
         }
         ASSERT_NE(block, nullptr);
@@ -110,7 +123,7 @@ TEST_F(CaptureFill, BayerPatternGivesFormatAndBlackLevelScale) {
         int32_t obCoeff;  // the sensor's own coefficient; -100: not configured
     } const cases[] = {{-100, 3337, 32, -100}, {0, 3337, 32, -100}, {1, 3340, 32, -100}, {4, 3347, 8, -100},
                        {7, 3348, 8, -100},     {9, 3339, 2, -100},  {-1, 3339, 2, -100},  {4, 3347, 6, 3},
-                       {-100, 3337, 10, 5}};
+                       {-100, 3337, 10, 5},    {8, 3339, 2, -100}};  // 8: the first value past the table
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.pattern) + " " + std::to_string(c.obCoeff));
         DIZJsonParser::clearJsonValues();
@@ -234,6 +247,44 @@ TEST(LongExposureRecords, BothDescriptorsTakeEveryPlaneOfTheLockedImage) {
     }
 }
 
+// The lux index from either tag (the statistics lux rounded), 0 without both; the face block
+// cleared without a face record; the shake counter by the gyro magnitude.
+TEST(LongExposureRecords, CommonLuxFacesAndShakeCounter) {
+    DizBufferPlanes planes;
+    fourplane::fill(planes, DIZ_FMT_NV21);
+    struct Case {
+        float aecLux;  // < 0: no tag
+        float gyro;    // < 0: no tag
+        int shakeBefore;
+        int32_t lux;
+        int shakeAfter;
+    } const cases[] = {{250.5f, 0.2f, 0, 251, 1},
+                       {250.4f, 0.15f, 3, 250, 4},  // the float 0.15 is above 0.15 in double precision
+                       {-1.0f, 0.1f, 7, 0, 7},
+                       {-1.0f, 0.1f, 6, 0, 0},
+                       {-1.0f, -1.0f, 5, 0, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.aecLux) + " " + std::to_string(c.gyro) + " " + std::to_string(c.shakeBefore));
+        PreviewTestFrame f(3);
+        f.addInput(DIZ_FMT_NV21, 16, 8);
+        if (c.aecLux >= 0) f.setTag<float>(0, "com.qti.chi.statsaec.AecLux", {c.aecLux});
+        if (c.gyro >= 0) f.setTag<float>(0, "com.tavro.gyroSqrCutom", {c.gyro});
+        android::PtImage input{}, output{};
+        android::PtInputInfo in{};
+        in.image = &input;
+        in.i32LuxIndex = 7;
+        PtFaceBlock stale{};
+        in.faces = &stale;
+        android::PtOutputInfo out{nullptr, &output};
+        android::PtFillState state;
+        state.shakeFrames = c.shakeBefore;
+        android::ptFillCommon(&f.data, planes, &in, &out, &state);
+        EXPECT_EQ(in.i32LuxIndex, c.lux);
+        EXPECT_EQ(in.faces, nullptr);
+        EXPECT_EQ(state.shakeFrames, c.shakeAfter);
+    }
+}
+
 TEST(LongExposureRecords, PreviewIsoAndFormat) {
     struct Case {
         float gain;  // < 0: no tag
@@ -242,6 +293,7 @@ TEST(LongExposureRecords, PreviewIsoAndFormat) {
         uint32_t code;
         const char* formatLine;
     } const cases[] = {{1.234f, DIZ_FMT_NV21, 123.0f, 2050, "DIZ_Buffer_format: 0x11 | ASVL_PAF_NV21"},
+                       {1.236f, DIZ_FMT_NV21, 124.0f, 2050, "DIZ_Buffer_format: 0x11 | ASVL_PAF_NV21"},  // rounded
                        {-1.0f, DIZ_FMT_YCBCR_420_888, 100.0f, 2049, "DIZ_Buffer_format: 0x23 | ASVL_PAF_NV12"}};
     NodeLogSwitch logSwitch;
     LogCapture log;
@@ -254,8 +306,10 @@ TEST(LongExposureRecords, PreviewIsoAndFormat) {
         android::PtImage image{};
         android::PtInputInfo in{};
         in.image = &image;
+        in.reserved16464 = &image;
         log.take();
         android::ptFillPreview(&f.data, planes, &in);
+        EXPECT_EQ(in.reserved16464, nullptr);
         EXPECT_FLOAT_EQ(in.iso, c.iso);
         EXPECT_EQ(image.format, c.code);
         const std::vector<LogLine> lines = log.take();
