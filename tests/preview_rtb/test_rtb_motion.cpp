@@ -107,26 +107,96 @@ TEST_F(RtbMotion, NearestSamplesAndCoefficientsGoToTheLibrary) {
     EXPECT_TRUE(has(messages(), "get OIS failed."));
 }
 
+TEST_F(RtbMotion, EmptyShortAndMissingPayloadsKeepNoOldSamples) {
+    APSRTBNode* node = started();
+    const std::string coeff = " coeff -0.0868961 0.0868961 1544";
+    // A first frame leaves samples behind: gyro sample 0 at (5, 0, 0).
+    RtbFrame first(7);
+    auto gyro = rtbGyroPayload(3, 150, {100, 200, 300});
+    const float five = 5.0f;
+    std::memcpy(gyro.data() + 16, &five, 4);
+    first.setTagBytes(0, kGyroTag, gyro.data(), gyro.size());
+    const auto master = rtbOisPayload({{9, 9, 100}});
+    first.setTagBytes(0, kOisTag, master.data(), master.size());
+    const auto slave = rtbOisPayload({{4, 4, 100}});
+    first.setTagBytes(1, kOisTag, slave.data(), slave.size());
+    node->doProcess(&first.data);
+
+    // Payloads with no samples: nothing is chosen and both OIS halves stay off.
+    standin_journal_clear(kRtbLib);
+    messages();
+    RtbFrame empty(9);
+    const auto noGyro = rtbGyroPayload(0, 150, {});
+    empty.setTagBytes(0, kGyroTag, noGyro.data(), noGyro.size());
+    const auto noOis = rtbOisPayload({});
+    empty.setTagBytes(0, kOisTag, noOis.data(), noOis.size());
+    empty.setTagBytes(1, kOisTag, noOis.data(), noOis.size());
+    node->doProcess(&empty.data);
+    EXPECT_EQ(journalWith("gyro"), std::vector<std::string>{"gyro 0 0 0"});
+    EXPECT_EQ(journalWith("ois master"), std::vector<std::string>{"ois master 0 hall 0 0" + coeff});
+    EXPECT_EQ(journalWith("ois slave"), std::vector<std::string>{"ois slave 0 hall 0 0" + coeff});
+    const auto lines = messages();
+    for (const char* line : {"m_ois_data.activeNum is 0", "m_ois_data_slave.activeNum is 0"})
+        EXPECT_TRUE(has(lines, line)) << line;
+
+    // A gyro payload of its header only: the samples past it read as zero.
+    node->doProcess(&first.data);
+    standin_journal_clear(kRtbLib);
+    RtbFrame shortGyro(10);
+    const auto header = rtbGyroPayload(2, 150, {});
+    shortGyro.setTagBytes(0, kGyroTag, header.data(), 16);
+    node->doProcess(&shortGyro.data);
+    EXPECT_EQ(journalWith("gyro"), std::vector<std::string>{"gyro 0 0 0"});
+
+    // An OIS count past the payload's 100 slots uses those: the last is the nearest.
+    standin_journal_clear(kRtbLib);
+    RtbFrame many(11);
+    std::vector<std::array<uint64_t, 3>> samples;
+    for (uint64_t i = 0; i < 100; ++i) samples.push_back({i, i, 100 * (i + 1)});
+    auto full = rtbOisPayload(samples);
+    const int32_t count = 150;
+    std::memcpy(full.data(), &count, 4);
+    many.setTagBytes(0, kOisTag, full.data(), full.size());
+    const auto late = rtbGyroPayload(0, 1000000, {});
+    many.setTagBytes(0, kGyroTag, late.data(), late.size());
+    node->doProcess(&many.data);
+    EXPECT_EQ(journalWith("ois master"), std::vector<std::string>{"ois master 1 hall 99 99" + coeff});
+
+    // A frame of one input image reads no slave samples, even from that image.
+    standin_journal_clear(kRtbLib);
+    RtbFrame single(12);
+    single.data.inputImages.resize(1);
+    single.data.inputImages[0].role = 2;
+    single.setTagBytes(0, kOisTag, master.data(), master.size());
+    node->doProcess(&single.data);
+    EXPECT_EQ(journalWith("ois slave"), std::vector<std::string>{"ois slave 0 hall 0 0" + coeff});
+    EXPECT_TRUE(has(messages(), "get OIS slave failed."));
+}
+
 TEST_F(RtbMotion, EntriesTheLibraryHasAndTheDualOisSwitch) {
     struct Case {
         const char* variant;
-        bool dualOis;
+        const char* dualOis;  // the switch's property, nullptr: unset
         std::vector<std::string> lines;  // ois and gyro journal lines
-        const char* log;
+        std::vector<std::string> logs;
     } const cases[] = {
-        {"rtb-oissingle", true, {"ois master 1 hall 7 8 coeff -0.0868961 0.0868961 1544", "gyro 2 4 6"},
-         "hal coeff: -0.086896, 0.086896, 1544.000000"},
-        {"rtb-noois", true, {}, nullptr},
-        {nullptr, false,
+        {"rtb-oissingle", nullptr, {"ois master 1 hall 7 8 coeff -0.0868961 0.0868961 1544", "gyro 2 4 6"},
+         {"hal coeff: -0.086896, 0.086896, 1544.000000", "rtbSetOISValue success"}},
+        {"rtb-noois", nullptr, {}, {}},
+        {nullptr, "0",
          {"ois master 1 hall 7 8 coeff -0.0868961 0.0868961 1544", "gyro 2 4 6",
           "ois slave 0 hall 0 0 coeff -0.0868961 0.0868961 1544"},
-         "get OIS slave failed."},
+         {"get OIS slave failed."}},
+        {nullptr, "2",  // only 1 turns the slave's samples on
+         {"ois master 1 hall 7 8 coeff -0.0868961 0.0868961 1544", "gyro 2 4 6",
+          "ois slave 0 hall 0 0 coeff -0.0868961 0.0868961 1544"},
+         {"get OIS slave failed."}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.variant ? c.variant : "dual OIS off");
+        SCOPED_TRACE(c.variant ? c.variant : c.dualOis);
         if (c.variant != nullptr) root->useVariant(c.variant, kRtbFile);
-        g_PropEnableFlag = !c.dualOis;
-        if (!c.dualOis) dizandroid::setProperty("cam.diz.bokeh.dualois.enable", "0");
+        g_PropEnableFlag = c.dualOis != nullptr;
+        if (c.dualOis != nullptr) dizandroid::setProperty("cam.diz.bokeh.dualois.enable", c.dualOis);
         APSRTBNode* node = started();
         standin_journal_clear(kRtbLib);
         messages();
@@ -136,7 +206,7 @@ TEST_F(RtbMotion, EntriesTheLibraryHasAndTheDualOisSwitch) {
             if (l.rfind("ois ", 0) == 0 || l.rfind("gyro ", 0) == 0) got.push_back(l);
         EXPECT_EQ(got, c.lines);
         const auto lines = messages();
-        if (c.log != nullptr) EXPECT_TRUE(has(lines, c.log));
+        for (const std::string& l : c.logs) EXPECT_TRUE(has(lines, l)) << l;
         // Without either entry no tag is read.
         EXPECT_EQ(has(lines, "get af dac failed"), false);
         release();
@@ -176,6 +246,9 @@ TEST_F(RtbMotion, ARecordingIsWrittenWhenTheNodeIsReleased) {
     APSRTBNode* node = started();
     EXPECT_TRUE(has(messages(), "rtb eis dump open"));
     run(node, 250);
+    // A frame without its time stamp and AF DAC tags: both are written as zero.
+    RtbFrame bare(8);
+    node->doProcess(&bare.data);
     auto find = [&](const std::string& suffix) {
         for (const std::string& n : rtbDumpFiles("VID"))
             if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0) return folder + n;
@@ -187,7 +260,8 @@ TEST_F(RtbMotion, ARecordingIsWrittenWhenTheNodeIsReleased) {
     release();
     using namespace std::string_literals;
     EXPECT_EQ(fileText(frameFile),
-              "FrameID , TimeStamp , mainAfDac , wideAfDac , teleAfDac, frameTimeStamp \n7, 0.000250, 11, 22, 33, 123456 \n"s +
+              "FrameID , TimeStamp , mainAfDac , wideAfDac , teleAfDac, frameTimeStamp \n7, 0.000250, 11, 22, 33, 123456 \n"
+              "8, 0.000250, 0, 0, 0, 0 \n"s +
                   '\0');
     EXPECT_EQ(fileText(find("_gyro_all.txt")),
               "TimeStamp , RotateX , RotateY , RotateZ \n\n0.000100, 0.000000, 0.000000, 0.000000 \n"
