@@ -3,6 +3,7 @@
 // the blur intensity and the bounded copy.
 #include <system/camera_metadata.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -379,6 +380,7 @@ TEST_F(RtbV1Frame, DumpsOfThisGeneration) {
         std::vector<std::vector<int>> frames;
     } const cases[] = {
         {"count 2", "2", false, {{2}, {1}, {}}},
+        {"count -1", "-1", false, {{-1}, {-2}, {-3}}},  // never reaches 0
         {"debug UI only", nullptr, true, {{}, {}}},
     };
     for (const Case& c : cases) {
@@ -395,6 +397,8 @@ TEST_F(RtbV1Frame, DumpsOfThisGeneration) {
             for (const char* image : {"RTB_master", "RTB_slave", "RTB_output"})
                 EXPECT_EQ(rtbDumpIndexes(int(30 + i), image), c.frames[i]) << image << " frame " << i;
         }
+        // The debug UI's switch writes the parameter text too.
+        EXPECT_EQ(rtbDumpFiles("Bokeh_PreviewParams_frameID30_").size(), c.debugUi ? 1u : 0u);
         android::DIZDump::mDebugUIPreviewDumpOpen = false;
         release();
     }
@@ -428,6 +432,12 @@ TEST_F(RtbV1Frame, DumpsOfThisGeneration) {
                              "--blur info:37\n--Crop info\n  image_metadata_t:cropsize[0 0 88 66]\nPARAMS: end\n";
     EXPECT_EQ(fileText(rtbDumpFolder() + files[0]), want);
     removeRtbDumps("Bokeh_");
+    // Without a folder to write in: no text, no line, and 0.
+    const std::string folder = rtbDumpFolder(), moved = folder.substr(0, folder.size() - 1) + ".away";
+    ASSERT_EQ(::rename(folder.c_str(), moved.c_str()), 0);
+    EXPECT_EQ(node->dumpPreviewParamTxt(&frame.data), 0);
+    ASSERT_EQ(::rename(moved.c_str(), folder.c_str()), 0);
+    for (const std::string& l : messages()) EXPECT_EQ(l.find("dump APSRTBNode output:"), std::string::npos) << l;
 }
 
 }  // namespace
