@@ -3,8 +3,10 @@
 #include <system/camera_metadata.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 
+#include "DIZDump.h"
 #include "DIZMemTrace.h"
 #include "DIZHostUtils.h"
 #include "RtbFixture.h"
@@ -241,6 +243,13 @@ TEST_F(RtbMotion, ARefusedOisEntryIsLogged) {
 TEST_F(RtbMotion, ARecordingIsWrittenWhenTheNodeIsReleased) {
     const std::string folder = rtbDumpFolder();
     removeRtbDumps("VID");
+    // The debug UI's switch alone opens a recording too.
+    android::DIZDump::mDebugUIPreviewDumpOpen = true;
+    started();
+    android::DIZDump::mDebugUIPreviewDumpOpen = false;
+    EXPECT_TRUE(has(messages(), "rtb eis dump open"));
+    release();
+    removeRtbDumps("VID");
     g_PropEnableFlag = true;
     dizandroid::setProperty("cam.diz.rtb.eis.dump", "1");
     APSRTBNode* node = started();
@@ -313,6 +322,15 @@ TEST_F(RtbMotion, SampleFilesStayInsideTheirBuffersAndRefuseWithoutFiles) {
     RtbSampleFiles files;
     ASSERT_EQ(files.initDumpFiles(folder.c_str(), "full"), 0);
     EXPECT_TRUE(has(messages(), "dump eis, path: " + folder + ", timeStr: full"));
+    {
+        // Written lines give 0; a missing sample is refused like a missing file.
+        const float xyz[3] = {1, 2, 3};
+        const uint64_t stamp[1] = {7};
+        EXPECT_EQ(files.dumpGyroSamplesAll(1, xyz, stamp), 0);
+        messages();
+        EXPECT_EQ(files.dumpOISSamples(nullptr, 5, false), -1);
+        EXPECT_EQ(messages(), std::vector<std::string>{"Error writing to ois file, isSlave: 0"});
+    }
     // Fill the 2 MiB frame buffer: a line that does not fit is dropped, later short ones fit.
     const size_t header = strlen("FrameID , TimeStamp , mainAfDac , wideAfDac , teleAfDac, frameTimeStamp \n");
     const size_t line = strlen("1000000, 0.000006, 1, 2, 3, 5 \n");
@@ -334,6 +352,39 @@ TEST_F(RtbMotion, SampleFilesStayInsideTheirBuffersAndRefuseWithoutFiles) {
     EXPECT_EQ(messages(), std::vector<std::string>{"OIS slave buffer overflow ***************************"});
     files.closeDumpFiles();
     const std::string text = fileText(folder + "/VIDfull_frame.txt");
+    {
+        // Room for a line's text but not for its zero byte: the line is dropped.
+        RtbSampleFiles edge;
+        ASSERT_EQ(edge.initDumpFiles(folder.c_str(), "edge"), 0);
+        // A frame line of frame number 10^(d-1) is d + 24 characters long.
+        auto lineLength = [](int frame) {
+            char b[64];
+            return size_t(std::snprintf(b, sizeof(b), "%d, %f, %d, %d, %d, %lld \n", frame, 6 / 1e6, 1, 2, 3, 5LL));
+        };
+        auto frameOf = [](size_t length) {
+            int f = 1;
+            for (size_t d = 25; d < length; ++d) f *= 10;
+            return f;
+        };
+        size_t room = RtbSampleFiles::capacity(RtbSampleFiles::Frame) - header;
+        while (room - lineLength(1000000) >= 200) {
+            ASSERT_EQ(edge.dumpFrameSample(1000000, dac, 5, 6), 0);
+            room -= lineLength(1000000);
+        }
+        // Lines of 25 to 34 characters down to a room of exactly 25.
+        const size_t rest = room - 25, k = (rest + 33) / 34;
+        for (size_t i = 0; i < k; ++i) {
+            const size_t length = rest / k + (i < rest % k ? 1 : 0);
+            ASSERT_EQ(lineLength(frameOf(length)), length);
+            ASSERT_EQ(edge.dumpFrameSample(frameOf(length), dac, 5, 6), 0);
+        }
+        messages();
+        ASSERT_EQ(lineLength(1), 25u);
+        EXPECT_EQ(edge.dumpFrameSample(1, dac, 5, 6), 0);
+        EXPECT_EQ(messages(), std::vector<std::string>{"frame buffer overflow ***************************"});
+        edge.closeDumpFiles();
+        EXPECT_EQ(fileText(folder + "/VIDedge_frame.txt").size(), RtbSampleFiles::capacity(RtbSampleFiles::Frame) - 25 + 1);
+    }
     EXPECT_EQ(text.size(), header + fits * line + 1);
     EXPECT_EQ(fileText(folder + "/VIDfull_ois_slave_all.txt").size(), hallHeader + 1 + hallFits * hallLine);
     EXPECT_EQ(fileText(folder + "/VIDfull_ois_all.txt"), "TimeStamp , Hall_x , Hall_y \n\n0.000000, 0.000000, 0.000000 \n");

@@ -101,6 +101,16 @@ TEST_F(RtbV2Dump, ParameterTextOfAFrame) {
 // arrival order, the sample in use as time stamp and Hall pair; the slave files keep their headers.
 TEST_F(RtbV2Dump, ARecordingHoldsBothCamerasInTheMasterOisFiles) {
     using namespace std::string_literals;
+    {
+        // The debug UI's switch does not open a recording in this generation.
+        android::DIZDump::mDebugUIPreviewDumpOpen = true;
+        android::APSRTBNodeV2* off = make();
+        RtbFrame init(0);
+        ASSERT_EQ(off->doInit(&init.data), 0);
+        android::DIZDump::mDebugUIPreviewDumpOpen = false;
+        EXPECT_FALSE(has(messages(), "rtb eis dump open"));
+        release();
+    }
     dizandroid::setProperty("cam.diz.rtb.eis.dump", "1");
     android::APSRTBNodeV2* node = make();
     RtbFrame init(0);
