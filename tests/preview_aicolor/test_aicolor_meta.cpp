@@ -48,6 +48,9 @@ TEST_F(AIColorMeta, FacesScaledIntoTheLibrarysBlocks) {
     EXPECT_EQ(node->m_faceOris[1], 3);
     EXPECT_EQ(node->m_params.master.faceROI[0][2], 50);
     EXPECT_EQ(node->m_prevFaceCount, 2);
+    EXPECT_EQ(node->m_prevFaceOri, 2);
+    EXPECT_EQ(node->m_prevFaceRects, &node->m_faceRects[0][0]);
+    EXPECT_EQ(node->m_prevFaceOris, node->m_faceOris);
     // No face record: count -1, the remembered faces stay.
     RtbFrame bare(2);
     read(node, bare);
@@ -118,11 +121,83 @@ TEST_F(AIColorMeta, OnlyTheRecordsEightEntriesAreExamined) {
     EXPECT_EQ(node->m_params.master.freal_gain, 100.0f);
 }
 
+// The entry choice when every entry is a master or none is; the master's distance has no
+// fall-back; a Y8 slave is not read; short focus and level tags change nothing.
+TEST_F(AIColorMeta, EntryChoiceAndTagsThatChangeNothing) {
+    APSAIColorNode* node = make();
+    const auto none = faceRecord(0, {}, 32);
+    struct Case {
+        int secondCameraId;  // entry 1's; both entries name master camera 0
+        int firstCameraId;  // entry 0's camera id
+        const char* line;
+    } const cases[] = {
+        {0, 0, "InputMetadata masterIndex: 1, InputMetadata slaveIndex: 0"},
+        {2, 3, "InputMetadata masterIndex: 0, InputMetadata slaveIndex: 1"},
+    };
+    for (const Case& c : cases) {
+        RtbFrame frame(1);
+        frame.meta.cameraMetadata[0].cameraId = c.firstCameraId;
+        frame.meta.cameraMetadata[1].cameraId = c.secondCameraId;
+        frame.writeMeta();
+        frame.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", none.data(), none.size());
+        messages();
+        read(node, frame);
+        EXPECT_TRUE(has(messages(), c.line)) << c.line;
+    }
+
+    // Master entry 0 marked not valid: its own distance still counts. A face-free frame clears the
+    // master's rectangles.
+    RtbFrame invalid(2);
+    invalid.meta.cameraMetadata[1].cameraId = 2;
+    invalid.meta.cameraMetadata[0].isValid = 0;
+    invalid.writeMeta();
+    invalid.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", none.data(), none.size());
+    node->m_params.master.faceROI[0][2] = 9;
+    read(node, invalid);
+    EXPECT_EQ(node->m_params.master.object_distance, 55);
+    EXPECT_EQ(node->m_params.master.faceROI[0][2], 0);
+
+    // A Y8 slave gets no exposure.
+    RtbFrame y8(3, 64, 48, true);
+    y8.meta.cameraMetadata[1].cameraId = 2;
+    y8.meta.cameraMetadata[1].isoSensitivity = 3200;
+    y8.writeMeta();
+    y8.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", none.data(), none.size());
+    node->m_params.slave.freal_gain = 0.0f;
+    read(node, y8);
+    EXPECT_EQ(node->m_slaveIsY8, 1);
+    EXPECT_FLOAT_EQ(node->m_params.slave.freal_gain, 0.0f);
+
+    // A focus tag of 7 values and an empty level tag: the focus type stays 0, the level is kept.
+    RtbFrame tags(4);
+    tags.meta.cameraMetadata[1].cameraId = 2;
+    tags.writeMeta();
+    tags.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", none.data(), none.size());
+    tags.setTag(0, "com.tavro.af.focus.roi", std::vector<int32_t>{1, 10, 10, 20, 20, 1, 1});
+    tags.setTag(0, "com.tavro.bokeh.level", std::vector<float>{});
+    node->m_params.blurIntensity = 42;
+    messages();
+    read(node, tags);
+    EXPECT_EQ(node->m_params.master.focusType, 0);
+    EXPECT_EQ(node->m_params.blurIntensity, 42);
+    EXPECT_TRUE(has(messages(), "get meta data [com.tavro.bokeh.level] fail"));
+
+    // A platform AF tag of five values has no region 2 to 5.
+    RtbFrame mtk(5);
+    mtk.setTag(0, "com.mediatek.3afeature.afroi", std::vector<int32_t>{0, 0, 1, 2, 3});
+    messages();
+    read(node, mtk);
+    const auto lines = messages();
+    EXPECT_TRUE(has(lines, "get meta data [com.tavro.af.focus.roi] fail"));
+    for (const std::string& l : lines) EXPECT_EQ(l.find("MTK replace af roi info"), std::string::npos) << l;
+}
+
 TEST_F(AIColorMeta, OrientationCodes) {
     const struct {
         float angle;
         int code;
-    } cases[] = {{45.0f, 1}, {46.0f, 2}, {180.0f, 4}, {270.0f, 3}, {316.0f, 1}, {__builtin_nanf(""), 2}};
+    } cases[] = {{45.0f, 1}, {46.0f, 2}, {135.0f, 2}, {180.0f, 4}, {225.0f, 4},
+                 {270.0f, 3}, {315.0f, 3}, {316.0f, 1}, {__builtin_nanf(""), 2}};
     for (const auto& c : cases) EXPECT_EQ(APSAIColorNode::getAIColorOri(c.angle), c.code) << c.angle;
 }
 

@@ -73,6 +73,18 @@ TEST_F(AIColorNode, InitHandsTheFlippedTablesAndTheCameraSizesOver) {
                              "get com.tavro.bokeh.picture.size fail! use default"})
         EXPECT_TRUE(has(lines, want)) << want;
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "loadBitmap done"), 2);
+    EXPECT_EQ(NodeTestRoot::countCalls(kAicLibName, "ARC_DCPLV_Init(ptr, 1, 0)"), 1u);
+    // A picture size tag of one value is no size: the 4000 x 3000 stays; the release runs the base's.
+    const int uninits = android::DIZAlgoNode::baseUninits();
+    node->doUninit(&frame.data);
+    EXPECT_EQ(android::DIZAlgoNode::baseUninits(), uninits + 1);
+    RtbFrame one(0);
+    one.setTag(-1, "com.tavro.bokeh.picture.size", std::vector<int32_t>{640});
+    messages();
+    ASSERT_EQ(node->doInit(&one.data), 0);
+    EXPECT_EQ(node->m_pictureSize[0], 4000);
+    EXPECT_EQ(node->m_pictureSize[1], 3000);
+    EXPECT_TRUE(has(messages(), "get com.tavro.bokeh.picture.size fail! use default"));
     EXPECT_EQ(node->doCancel(&frame.data), 0);
     EXPECT_TRUE(has(messages(), "aicolor docancel"));
     node->doUninit(&frame.data);
@@ -285,6 +297,7 @@ TEST_F(AIColorNode, EnableDecisionAndTheResetAfterTheEffectWasOff) {
         {"1", false, true},  // seen before
         {"0", true, false},
         {"1", true, true},
+        {nullptr, true, false},  // "aicolor_enable" defaults to 0 here
     };
     std::vector<int> resets;
     for (const Step& s : steps) {
@@ -303,6 +316,9 @@ TEST_F(AIColorNode, EnableDecisionAndTheResetAfterTheEffectWasOff) {
     EXPECT_EQ(resets, (std::vector<int>{1, 0, 1}));
     const auto lines = messages();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "reset this frame before process"), 2);
+    // ... and to 1 in the second step.
+    RtbFrame bare(2);
+    EXPECT_TRUE(node->tryProcess(&bare.data));
 }
 
 TEST_F(AIColorNode, TheFrameKeepsColourAroundTheFocusPoint) {

@@ -70,13 +70,16 @@ TEST(RtbCompare, CoveredStateSequences) {
     struct Case {
         const char* name;
         std::vector<Step> steps;
+        int32_t count;  // the covered results in a row afterwards, at most 4
     } const cases[] = {
         {"black slave: covered at once, answered from the fourth",
-         {{16, 300, 1, true}, {16, 300, 1, true}, {16, 300, 1, true}, {16, 300, 1, false}, {16, 300, 1, false}}},
+         {{16, 300, 1, true}, {16, 300, 1, true}, {16, 300, 1, true}, {16, 300, 1, false}, {16, 300, 1, false}},
+         4},
         {"lit again: cleared and answered on the same frame",
-         {{16, 300, 1, true}, {16, 300, 1, true}, {16, 300, 1, true}, {16, 300, 1, false}, {16, 79, 0, true}}},
-        {"slave mean 241 stays covered, 244 leaves", {{16, 300, 1, true}, {241, 300, 1, true}, {244, 300, 0, true}}},
-        {"dim slave never enters", {{16, 100, 0, true}, {16, 100, 0, true}}},
+         {{16, 300, 1, true}, {16, 300, 1, true}, {16, 300, 1, true}, {16, 300, 1, false}, {16, 79, 0, true}},
+         0},
+        {"slave mean 241 stays covered, 244 leaves", {{16, 300, 1, true}, {241, 300, 1, true}, {244, 300, 0, true}}, 0},
+        {"dim slave never enters", {{16, 100, 0, true}, {16, 100, 0, true}}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,6 +102,7 @@ TEST(RtbCompare, CoveredStateSequences) {
             EXPECT_EQ(cmp.wrapper(planes, 0, 1, 1.5f, count), s.answer);
             EXPECT_EQ(cmp.m_cmpResult, s.result);
         }
+        EXPECT_EQ(count.load(), c.count);
     }
 }
 
@@ -129,6 +133,66 @@ TEST(RtbCompare, LuxRatioThresholdByMasterBrightness) {
             EXPECT_EQ(cmp.yuvCmp(&master.view, &slave.view, c.coveredLuxThresh), s.result);
         }
     }
+}
+
+// Each bound of entering and staying, met exactly: entering needs more than the bound, staying
+// takes the bound itself.
+TEST(RtbCompare, BoundsOfEnteringAndStaying) {
+    const double stayLux = double(2.5f) - 0.05;
+    struct Case {
+        const char* name;
+        uint8_t state;
+        double smoothDiff, smoothLux;
+        double luxRatio;  // < 0: slave / master
+        uint8_t masterStep, slave;
+        float masterLux, slaveLux;
+        uint8_t result;
+    } const cases[] = {
+        {"gradient ratio 4 does not enter", 0, 4.0, 0.0, -1, 104, 100, 200, 200, 0},
+        {"gradient ratio 3 stays", 1, 3.0, 0.0, -1, 103, 100, 200, 200, 1},
+        {"lux ratio at the threshold does not enter", 0, 0.0, 2.5, 2.5, 0, 100, 200, 500, 0},
+        {"lux ratio at the threshold less 0.05 stays", 1, 0.0, stayLux, stayLux, 0, 100, 200, 500, 1},
+        {"slave lux index 80 stays", 1, 10.0, 0.0, -1, 150, 100, 200, 80, 1},
+        {"slave mean 240 does not enter", 0, 10.0, 0.0, -1, 150, 240, 200, 300, 0},
+        {"slave mean 243 stays", 1, 10.0, 0.0, -1, 150, 243, 200, 300, 1},
+        {"master lux index 120 takes the configured threshold", 0, 0.0, 1.9, 1.9, 0, 100, 120, 228, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RtbFrameCompare cmp;
+        Plane master(100, c.masterStep), slave(c.slave);
+        cmp.m_cmpResult = c.state;
+        cmp.m_smoothDiffRatio = c.smoothDiff;
+        cmp.m_smoothLuxRatio = c.smoothLux;
+        cmp.setLux(c.masterLux, c.slaveLux);
+        if (c.luxRatio >= 0) cmp.m_luxRatio = c.luxRatio;
+        EXPECT_EQ(cmp.yuvCmp(&master.view, &slave.view, 2.5f), c.result);
+    }
+}
+
+// The smoothed ratios are capped at 10 and 3; the hash counts bits above the mean afresh on each
+// frame; a frame of 18 rows has one statistics row.
+TEST(RtbCompare, CapsHashAndTheSmallestGrid) {
+    RtbFrameCompare c;
+    Plane master(100, 150), black(16);
+    c.setLux(100.0f, 1000.0f);
+    c.yuvCmp(&master.view, &black.view, 2.5f);
+    EXPECT_EQ(c.m_smoothDiffRatio, 10.0);  // 0.4 x 50
+    EXPECT_EQ(c.m_smoothLuxRatio, 3.0);    // 0.4 x 10
+
+    // One hash sample (row 0, column 1) at 110 over a mean of 100; the flat master has no bit set.
+    Plane flat(100), raised(100);
+    raised.bytes[2] = 110;
+    c.yuvCmp(&flat.view, &raised.view, 2.5f);
+    EXPECT_EQ(c.m_hash, 1);
+    c.yuvCmp(&flat.view, &flat.view, 2.5f);
+    EXPECT_EQ(c.m_hash, 0);
+
+    Plane low(100), lowSlave(60);
+    low.view.height = lowSlave.view.height = 18;
+    c.yuvCmp(&low.view, &lowSlave.view, 2.5f);
+    EXPECT_EQ(c.m_masterMean, 100.0);
+    EXPECT_EQ(c.m_slaveMean, 60.0);
 }
 
 TEST(RtbCompare, BadViewsAndOtherGeometriesLeaveTheState) {

@@ -1,6 +1,7 @@
 // The generation-0 node's debug dumps: image files by the count and the switches, the Y8 slave's
 // size, and the parameter text of a frame.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <regex>
 
@@ -162,6 +163,12 @@ TEST_F(RtbDump, ParameterTextOfAFrame) {
     EXPECT_TRUE(has(lines, "dump APSRTBNode output:" + android::DIZDump::getPreviewDumpPath() + files[0]));
     EXPECT_TRUE(has(lines, "dumped file: " + android::DIZDump::getPreviewDumpPath() + files[0] +
                                " size: " + std::to_string(want.size())));
+    // Without a folder to write in: no text, no line, and 0.
+    const std::string folder = rtbDumpFolder(), moved = folder.substr(0, folder.size() - 1) + ".away";
+    ASSERT_EQ(::rename(folder.c_str(), moved.c_str()), 0);
+    EXPECT_EQ(node->dumpPreviewParamTxt(&frame.data), 0);
+    ASSERT_EQ(::rename(moved.c_str(), folder.c_str()), 0);
+    for (const std::string& l : messages()) EXPECT_EQ(l.find("dump APSRTBNode output:"), std::string::npos) << l;
 }
 
 // The input metadata lines: entry by entry, an invalid entry flagged first; a missing record.

@@ -3,8 +3,10 @@
 #include <system/camera_metadata.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 
+#include "DIZDump.h"
 #include "DIZMemTrace.h"
 #include "DIZHostUtils.h"
 #include "RtbFixture.h"
@@ -107,26 +109,96 @@ TEST_F(RtbMotion, NearestSamplesAndCoefficientsGoToTheLibrary) {
     EXPECT_TRUE(has(messages(), "get OIS failed."));
 }
 
+TEST_F(RtbMotion, EmptyShortAndMissingPayloadsKeepNoOldSamples) {
+    APSRTBNode* node = started();
+    const std::string coeff = " coeff -0.0868961 0.0868961 1544";
+    // A first frame leaves samples behind: gyro sample 0 at (5, 0, 0).
+    RtbFrame first(7);
+    auto gyro = rtbGyroPayload(3, 150, {100, 200, 300});
+    const float five = 5.0f;
+    std::memcpy(gyro.data() + 16, &five, 4);
+    first.setTagBytes(0, kGyroTag, gyro.data(), gyro.size());
+    const auto master = rtbOisPayload({{9, 9, 100}});
+    first.setTagBytes(0, kOisTag, master.data(), master.size());
+    const auto slave = rtbOisPayload({{4, 4, 100}});
+    first.setTagBytes(1, kOisTag, slave.data(), slave.size());
+    node->doProcess(&first.data);
+
+    // Payloads with no samples: nothing is chosen and both OIS halves stay off.
+    standin_journal_clear(kRtbLib);
+    messages();
+    RtbFrame empty(9);
+    const auto noGyro = rtbGyroPayload(0, 150, {});
+    empty.setTagBytes(0, kGyroTag, noGyro.data(), noGyro.size());
+    const auto noOis = rtbOisPayload({});
+    empty.setTagBytes(0, kOisTag, noOis.data(), noOis.size());
+    empty.setTagBytes(1, kOisTag, noOis.data(), noOis.size());
+    node->doProcess(&empty.data);
+    EXPECT_EQ(journalWith("gyro"), std::vector<std::string>{"gyro 0 0 0"});
+    EXPECT_EQ(journalWith("ois master"), std::vector<std::string>{"ois master 0 hall 0 0" + coeff});
+    EXPECT_EQ(journalWith("ois slave"), std::vector<std::string>{"ois slave 0 hall 0 0" + coeff});
+    const auto lines = messages();
+    for (const char* line : {"m_ois_data.activeNum is 0", "m_ois_data_slave.activeNum is 0"})
+        EXPECT_TRUE(has(lines, line)) << line;
+
+    // A gyro payload of its header only: the samples past it read as zero.
+    node->doProcess(&first.data);
+    standin_journal_clear(kRtbLib);
+    RtbFrame shortGyro(10);
+    const auto header = rtbGyroPayload(2, 150, {});
+    shortGyro.setTagBytes(0, kGyroTag, header.data(), 16);
+    node->doProcess(&shortGyro.data);
+    EXPECT_EQ(journalWith("gyro"), std::vector<std::string>{"gyro 0 0 0"});
+
+    // An OIS count past the payload's 100 slots uses those: the last is the nearest.
+    standin_journal_clear(kRtbLib);
+    RtbFrame many(11);
+    std::vector<std::array<uint64_t, 3>> samples;
+    for (uint64_t i = 0; i < 100; ++i) samples.push_back({i, i, 100 * (i + 1)});
+    auto full = rtbOisPayload(samples);
+    const int32_t count = 150;
+    std::memcpy(full.data(), &count, 4);
+    many.setTagBytes(0, kOisTag, full.data(), full.size());
+    const auto late = rtbGyroPayload(0, 1000000, {});
+    many.setTagBytes(0, kGyroTag, late.data(), late.size());
+    node->doProcess(&many.data);
+    EXPECT_EQ(journalWith("ois master"), std::vector<std::string>{"ois master 1 hall 99 99" + coeff});
+
+    // A frame of one input image reads no slave samples, even from that image.
+    standin_journal_clear(kRtbLib);
+    RtbFrame single(12);
+    single.data.inputImages.resize(1);
+    single.data.inputImages[0].role = 2;
+    single.setTagBytes(0, kOisTag, master.data(), master.size());
+    node->doProcess(&single.data);
+    EXPECT_EQ(journalWith("ois slave"), std::vector<std::string>{"ois slave 0 hall 0 0" + coeff});
+    EXPECT_TRUE(has(messages(), "get OIS slave failed."));
+}
+
 TEST_F(RtbMotion, EntriesTheLibraryHasAndTheDualOisSwitch) {
     struct Case {
         const char* variant;
-        bool dualOis;
+        const char* dualOis;  // the switch's property, nullptr: unset
         std::vector<std::string> lines;  // ois and gyro journal lines
-        const char* log;
+        std::vector<std::string> logs;
     } const cases[] = {
-        {"rtb-oissingle", true, {"ois master 1 hall 7 8 coeff -0.0868961 0.0868961 1544", "gyro 2 4 6"},
-         "hal coeff: -0.086896, 0.086896, 1544.000000"},
-        {"rtb-noois", true, {}, nullptr},
-        {nullptr, false,
+        {"rtb-oissingle", nullptr, {"ois master 1 hall 7 8 coeff -0.0868961 0.0868961 1544", "gyro 2 4 6"},
+         {"hal coeff: -0.086896, 0.086896, 1544.000000", "rtbSetOISValue success"}},
+        {"rtb-noois", nullptr, {}, {}},
+        {nullptr, "0",
          {"ois master 1 hall 7 8 coeff -0.0868961 0.0868961 1544", "gyro 2 4 6",
           "ois slave 0 hall 0 0 coeff -0.0868961 0.0868961 1544"},
-         "get OIS slave failed."},
+         {"get OIS slave failed."}},
+        {nullptr, "2",  // only 1 turns the slave's samples on
+         {"ois master 1 hall 7 8 coeff -0.0868961 0.0868961 1544", "gyro 2 4 6",
+          "ois slave 0 hall 0 0 coeff -0.0868961 0.0868961 1544"},
+         {"get OIS slave failed."}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.variant ? c.variant : "dual OIS off");
+        SCOPED_TRACE(c.variant ? c.variant : c.dualOis);
         if (c.variant != nullptr) root->useVariant(c.variant, kRtbFile);
-        g_PropEnableFlag = !c.dualOis;
-        if (!c.dualOis) dizandroid::setProperty("cam.diz.bokeh.dualois.enable", "0");
+        g_PropEnableFlag = c.dualOis != nullptr;
+        if (c.dualOis != nullptr) dizandroid::setProperty("cam.diz.bokeh.dualois.enable", c.dualOis);
         APSRTBNode* node = started();
         standin_journal_clear(kRtbLib);
         messages();
@@ -136,7 +208,7 @@ TEST_F(RtbMotion, EntriesTheLibraryHasAndTheDualOisSwitch) {
             if (l.rfind("ois ", 0) == 0 || l.rfind("gyro ", 0) == 0) got.push_back(l);
         EXPECT_EQ(got, c.lines);
         const auto lines = messages();
-        if (c.log != nullptr) EXPECT_TRUE(has(lines, c.log));
+        for (const std::string& l : c.logs) EXPECT_TRUE(has(lines, l)) << l;
         // Without either entry no tag is read.
         EXPECT_EQ(has(lines, "get af dac failed"), false);
         release();
@@ -171,11 +243,21 @@ TEST_F(RtbMotion, ARefusedOisEntryIsLogged) {
 TEST_F(RtbMotion, ARecordingIsWrittenWhenTheNodeIsReleased) {
     const std::string folder = rtbDumpFolder();
     removeRtbDumps("VID");
+    // The debug UI's switch alone opens a recording too.
+    android::DIZDump::mDebugUIPreviewDumpOpen = true;
+    started();
+    android::DIZDump::mDebugUIPreviewDumpOpen = false;
+    EXPECT_TRUE(has(messages(), "rtb eis dump open"));
+    release();
+    removeRtbDumps("VID");
     g_PropEnableFlag = true;
     dizandroid::setProperty("cam.diz.rtb.eis.dump", "1");
     APSRTBNode* node = started();
     EXPECT_TRUE(has(messages(), "rtb eis dump open"));
     run(node, 250);
+    // A frame without its time stamp and AF DAC tags: both are written as zero.
+    RtbFrame bare(8);
+    node->doProcess(&bare.data);
     auto find = [&](const std::string& suffix) {
         for (const std::string& n : rtbDumpFiles("VID"))
             if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0) return folder + n;
@@ -187,7 +269,8 @@ TEST_F(RtbMotion, ARecordingIsWrittenWhenTheNodeIsReleased) {
     release();
     using namespace std::string_literals;
     EXPECT_EQ(fileText(frameFile),
-              "FrameID , TimeStamp , mainAfDac , wideAfDac , teleAfDac, frameTimeStamp \n7, 0.000250, 11, 22, 33, 123456 \n"s +
+              "FrameID , TimeStamp , mainAfDac , wideAfDac , teleAfDac, frameTimeStamp \n7, 0.000250, 11, 22, 33, 123456 \n"
+              "8, 0.000250, 0, 0, 0, 0 \n"s +
                   '\0');
     EXPECT_EQ(fileText(find("_gyro_all.txt")),
               "TimeStamp , RotateX , RotateY , RotateZ \n\n0.000100, 0.000000, 0.000000, 0.000000 \n"
@@ -239,6 +322,15 @@ TEST_F(RtbMotion, SampleFilesStayInsideTheirBuffersAndRefuseWithoutFiles) {
     RtbSampleFiles files;
     ASSERT_EQ(files.initDumpFiles(folder.c_str(), "full"), 0);
     EXPECT_TRUE(has(messages(), "dump eis, path: " + folder + ", timeStr: full"));
+    {
+        // Written lines give 0; a missing sample is refused like a missing file.
+        const float xyz[3] = {1, 2, 3};
+        const uint64_t stamp[1] = {7};
+        EXPECT_EQ(files.dumpGyroSamplesAll(1, xyz, stamp), 0);
+        messages();
+        EXPECT_EQ(files.dumpOISSamples(nullptr, 5, false), -1);
+        EXPECT_EQ(messages(), std::vector<std::string>{"Error writing to ois file, isSlave: 0"});
+    }
     // Fill the 2 MiB frame buffer: a line that does not fit is dropped, later short ones fit.
     const size_t header = strlen("FrameID , TimeStamp , mainAfDac , wideAfDac , teleAfDac, frameTimeStamp \n");
     const size_t line = strlen("1000000, 0.000006, 1, 2, 3, 5 \n");
@@ -260,6 +352,39 @@ TEST_F(RtbMotion, SampleFilesStayInsideTheirBuffersAndRefuseWithoutFiles) {
     EXPECT_EQ(messages(), std::vector<std::string>{"OIS slave buffer overflow ***************************"});
     files.closeDumpFiles();
     const std::string text = fileText(folder + "/VIDfull_frame.txt");
+    {
+        // Room for a line's text but not for its zero byte: the line is dropped.
+        RtbSampleFiles edge;
+        ASSERT_EQ(edge.initDumpFiles(folder.c_str(), "edge"), 0);
+        // A frame line of frame number 10^(d-1) is d + 24 characters long.
+        auto lineLength = [](int frame) {
+            char b[64];
+            return size_t(std::snprintf(b, sizeof(b), "%d, %f, %d, %d, %d, %lld \n", frame, 6 / 1e6, 1, 2, 3, 5LL));
+        };
+        auto frameOf = [](size_t length) {
+            int f = 1;
+            for (size_t d = 25; d < length; ++d) f *= 10;
+            return f;
+        };
+        size_t room = RtbSampleFiles::capacity(RtbSampleFiles::Frame) - header;
+        while (room - lineLength(1000000) >= 200) {
+            ASSERT_EQ(edge.dumpFrameSample(1000000, dac, 5, 6), 0);
+            room -= lineLength(1000000);
+        }
+        // Lines of 25 to 34 characters down to a room of exactly 25.
+        const size_t rest = room - 25, k = (rest + 33) / 34;
+        for (size_t i = 0; i < k; ++i) {
+            const size_t length = rest / k + (i < rest % k ? 1 : 0);
+            ASSERT_EQ(lineLength(frameOf(length)), length);
+            ASSERT_EQ(edge.dumpFrameSample(frameOf(length), dac, 5, 6), 0);
+        }
+        messages();
+        ASSERT_EQ(lineLength(1), 25u);
+        EXPECT_EQ(edge.dumpFrameSample(1, dac, 5, 6), 0);
+        EXPECT_EQ(messages(), std::vector<std::string>{"frame buffer overflow ***************************"});
+        edge.closeDumpFiles();
+        EXPECT_EQ(fileText(folder + "/VIDedge_frame.txt").size(), RtbSampleFiles::capacity(RtbSampleFiles::Frame) - 25 + 1);
+    }
     EXPECT_EQ(text.size(), header + fits * line + 1);
     EXPECT_EQ(fileText(folder + "/VIDfull_ois_slave_all.txt").size(), hallHeader + 1 + hallFits * hallLine);
     EXPECT_EQ(fileText(folder + "/VIDfull_ois_all.txt"), "TimeStamp , Hall_x , Hall_y \n\n0.000000, 0.000000, 0.000000 \n");

@@ -3,6 +3,7 @@
 // the blur intensity and the bounded copy.
 #include <system/camera_metadata.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -323,6 +324,40 @@ TEST_F(RtbV1Frame, SaturationAndOutOfRangeIntensity) {
         EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbdvAridoEffect(") - calls, rc != 0 ? 1u : 0u);
         EXPECT_TRUE(has(lines, "m_filterMeteDataFrameNumber: 1, rtbMsg: 1"));
     }
+    // The message the last one was: the hold count starts again.
+    node->m_filterMeteDataFrameNumber = 5;
+    int32_t same = 1;
+    EXPECT_EQ(node->filterMsg(0, &same, &p), 0);
+    EXPECT_EQ(node->m_filterMeteDataFrameNumber, 0u);
+    // Without the saturation property the library gets 0.
+    dizandroid::clearProperties();
+    standin_journal_clear(kRtbLib);
+    EXPECT_EQ(node->doRTBProcess(&p), 0);
+    EXPECT_EQ(journalWith("saturation "), std::vector<std::string>{"saturation 0"});
+    // One face is a face: the intensity is the face row's for that width.
+    p.master.face_num = 1;
+    p.master.faceROI[0][2] = 200;
+    p.masterDistance = 55;
+    node->m_faceIndex = 0;
+    EXPECT_EQ(node->configAlogProcessParams(&p), node->getBlurIntensity(0, 200, 0));
+}
+
+// The frame step clears the confidence first, even without a frame; the portrait mode before the
+// message decision; the quick-capture mark of a mono-portrait frame defaults to off.
+TEST_F(RtbV1Frame, WhatEachFrameStepClears) {
+    APSRTBNodeV1* node = started(kW, kH);
+    node->m_confidence = 5;
+    EXPECT_EQ(node->doProcess(nullptr), -22);
+    EXPECT_EQ(node->m_confidence, 0);
+    node->m_paramsV1.portrait_mode = 3;
+    RtbFrame frame(1, kW, kH);
+    node->doProcess(&frame.data);
+    EXPECT_EQ(node->m_paramsV1.portrait_mode, 0);
+    node->m_quickJpeg = 1;
+    RtbFrame mono(2, kW, kH);
+    mono.setParam("mono_portrait", "1");
+    node->doProcess(&mono.data);
+    EXPECT_EQ(node->m_quickJpeg, 0);
 }
 
 // 1 and 100 are blur intensities of their own; 0 and 101 take the substitute.
@@ -379,6 +414,7 @@ TEST_F(RtbV1Frame, DumpsOfThisGeneration) {
         std::vector<std::vector<int>> frames;
     } const cases[] = {
         {"count 2", "2", false, {{2}, {1}, {}}},
+        {"count -1", "-1", false, {{-1}, {-2}, {-3}}},  // never reaches 0
         {"debug UI only", nullptr, true, {{}, {}}},
     };
     for (const Case& c : cases) {
@@ -395,6 +431,8 @@ TEST_F(RtbV1Frame, DumpsOfThisGeneration) {
             for (const char* image : {"RTB_master", "RTB_slave", "RTB_output"})
                 EXPECT_EQ(rtbDumpIndexes(int(30 + i), image), c.frames[i]) << image << " frame " << i;
         }
+        // The debug UI's switch writes the parameter text too.
+        EXPECT_EQ(rtbDumpFiles("Bokeh_PreviewParams_frameID30_").size(), c.debugUi ? 1u : 0u);
         android::DIZDump::mDebugUIPreviewDumpOpen = false;
         release();
     }
@@ -428,6 +466,12 @@ TEST_F(RtbV1Frame, DumpsOfThisGeneration) {
                              "--blur info:37\n--Crop info\n  image_metadata_t:cropsize[0 0 88 66]\nPARAMS: end\n";
     EXPECT_EQ(fileText(rtbDumpFolder() + files[0]), want);
     removeRtbDumps("Bokeh_");
+    // Without a folder to write in: no text, no line, and 0.
+    const std::string folder = rtbDumpFolder(), moved = folder.substr(0, folder.size() - 1) + ".away";
+    ASSERT_EQ(::rename(folder.c_str(), moved.c_str()), 0);
+    EXPECT_EQ(node->dumpPreviewParamTxt(&frame.data), 0);
+    ASSERT_EQ(::rename(moved.c_str(), folder.c_str()), 0);
+    for (const std::string& l : messages()) EXPECT_EQ(l.find("dump APSRTBNode output:"), std::string::npos) << l;
 }
 
 }  // namespace

@@ -69,6 +69,49 @@ TEST_F(RtbV1Lifecycle, RefusedReleaseIsLoggedAndTheLibraryStillCloses) {
     root->clearControls();
 }
 
+// The enable switch, a missing init frame, the cleared record, the mode flag, the blur-table
+// selector, the picture size and the base release.
+TEST_F(RtbV1Lifecycle, EnableInitInputsAndTheBaseRelease) {
+    APSRTBNodeV1* node = make();
+    RtbFrame absent(1), two(2);
+    two.setParam("rtb_enable", "2");
+    EXPECT_TRUE(node->getEnable(nullptr));
+    EXPECT_TRUE(node->getEnable(&absent.data));  // "rtb_enable" defaults to 1
+    EXPECT_FALSE(node->getEnable(&two.data));
+    messages();
+    EXPECT_EQ(node->doInit(nullptr), -22);
+    EXPECT_TRUE(has(messages(), "input param is NULL"));
+
+    // Tuning entry 20 at 1 turns the mode flag to 0; the record starts cleared.
+    std::vector<int32_t> t(326, 0);
+    t[20] = 1;
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb", t);
+    node->m_paramsV1.blurIntensity = 9;
+    node->m_bokehSelect = 2;  // kept without the property
+    RtbFrame init(0);
+    init.setTag(-1, "com.tavro.bokeh.picture.size", std::vector<int32_t>{640});  // one value: no size
+    std::vector<uint8_t> calib(3102);
+    for (size_t i = 0; i < calib.size(); ++i) calib[i] = uint8_t(i);
+    init.setTag(-1, "com.tavro.tele.calibration", calib);  // the calibration of that mode
+    ASSERT_EQ(node->doInit(&init.data), 0);
+    EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbInitialize(ptr, 0)"), 1u);
+    EXPECT_EQ(node->m_paramsV1.blurIntensity, 0);
+    EXPECT_EQ(node->m_bokehSelect, 2u);
+    EXPECT_EQ(node->m_pictureSize[0], 0);
+    const int uninits = android::DIZAlgoNode::baseUninits();
+    node->doUninit(&init.data);
+    EXPECT_EQ(android::DIZAlgoNode::baseUninits(), uninits + 1);
+
+    loadRtbTuning();
+    dizandroid::setProperty("persist.camera.bokeh.selectp", "0");
+    RtbFrame sized(0);
+    sized.setTag(-1, "com.tavro.bokeh.picture.size", std::vector<int32_t>{640, 480});
+    ASSERT_EQ(node->doInit(&sized.data), 0);
+    EXPECT_EQ(node->m_bokehSelect, 0u);
+    EXPECT_EQ(node->m_pictureSize[0], 640);
+    EXPECT_EQ(node->m_pictureSize[1], 480);
+}
+
 TEST_F(RtbV1Lifecycle, TwoNodesHoldAnInstanceEach) {
     APSRTBNodeV1* first = started();
     APSRTBNodeV1* second = started();

@@ -46,6 +46,7 @@ TEST_F(RtbV1Meta, FocusRectangleFromTheAfRegionWithoutOffsets) {
         std::vector<int32_t> focus;
     } const cases[] = {
         {false, nullptr, {32, 24, 32, 24}},
+        {true, nullptr, {32, 24, 32, 24}},  // no zoom parameter is 1.0
         {true, "1.5", {32, 24, 32, 24}},
         {true, "2.0", {16, 12, 16, 12}},
     };
@@ -86,12 +87,16 @@ TEST_F(RtbV1Meta, RolesOfTheFirstTwoInputs) {
         {1, {5, 1}, 1, 0},
         // Neither is the master: the master index keeps its value.
         {0, {2, 2}, 0, 1},
+        // A third input is not looked at.
+        {0, {0, 2, 2}, 0, 1},
+        {0, {2, 2, 0}, 0, 1},
     };
     for (const Case& c : cases) {
         APSRTBNodeV1* node = make();
         RtbFrame frame(1);
         frame.data.cameraId = c.camera;
-        for (size_t i = 0; i < 2; ++i) frame.data.inputImages[i].role = c.roles[i];
+        while (frame.data.inputImages.size() < c.roles.size()) frame.addInput(DIZ_FMT_NV21, 64, 48);
+        for (size_t i = 0; i < c.roles.size(); ++i) frame.data.inputImages[i].role = c.roles[i];
         messages();
         read(node, frame);
         const std::string line =
@@ -115,6 +120,7 @@ TEST_F(RtbV1Meta, BlurLevelThroughSlopeAndIntercept) {
         float level;  // NaN: no tag
         int intensity;
     } const cases[] = {
+        {0.0f, 1},  // (0 - 1) / 100 truncates to 0, the lowest in range
         {0.5f, 50},
         {1.0f, 100},
         // Outside 1..100 after the slope, or unset: the no-face table (110 at 55 cm).
@@ -142,6 +148,94 @@ TEST_F(RtbV1Meta, NegativeFaceCountIsNoFace) {
     EXPECT_EQ(node->m_paramsV1.master.face_num, -1);
     EXPECT_EQ(node->m_paramsV1.master.faceROI[0][2], 0);
     EXPECT_EQ(node->m_paramsV1.blurIntensity, 0);
+}
+
+// A front camera focuses on its first face and the face is the selected one; without faces the
+// focus rectangle stays as it was.
+TEST_F(RtbV1Meta, FrontCameraFocusesOnTheFirstFace) {
+    APSRTBNodeV1* node = started();
+    auto& p = node->m_paramsV1;
+    RtbFrame face(1);
+    face.data.cameraId = 1;
+    face.data.inputImages[0].role = 1;
+    face.data.inputImages[1].role = 5;
+    face.setFaceRecord(1, {0, 0, 8, 6, 20, 10});
+    node->m_faceIndex = 4;
+    read(node, face);
+    EXPECT_EQ(p.master.face_num, 1);
+    EXPECT_EQ(node->m_focusType, 1u);
+    EXPECT_EQ(node->m_faceIndex, 0u);
+    EXPECT_EQ(std::vector<int32_t>(p.rtFocus, p.rtFocus + 4),
+              std::vector<int32_t>(p.master.faceROI[0], p.master.faceROI[0] + 4));
+    EXPECT_NE(p.rtFocus[2], 0);
+
+    RtbFrame none(2);
+    none.data.cameraId = 1;
+    none.data.inputImages[0].role = 1;
+    none.data.inputImages[1].role = 5;
+    const int32_t kept[4] = {1, 2, 3, 4};
+    std::memcpy(p.rtFocus, kept, sizeof(kept));
+    read(node, none);
+    EXPECT_EQ(node->m_focusType, 0u);
+    EXPECT_EQ(std::vector<int32_t>(p.rtFocus, p.rtFocus + 4), (std::vector<int32_t>{1, 2, 3, 4}));
+}
+
+// A Y8 slave is a depth image: none of the slave's faces or exposure is read.
+TEST_F(RtbV1Meta, AY8SlaveGetsNothingMore) {
+    APSRTBNodeV1* node = started();
+    RtbFrame frame(1, 64, 48, true);
+    frame.meta.cameraMetadata[1].isoSensitivity = 3200;
+    frame.meta.cameraMetadata[1].exposureTime = 20000000;
+    frame.writeMeta();
+    read(node, frame);
+    EXPECT_EQ(node->m_slaveIsY8, 1);
+    EXPECT_FLOAT_EQ(node->m_paramsV1.slaveGain, 0.0f);
+    EXPECT_FLOAT_EQ(node->m_paramsV1.slaveExpTime, 0.0f);
+    // An NV21 slave is read.
+    RtbFrame nv21(2);
+    nv21.meta.cameraMetadata[1].isoSensitivity = 3200;
+    nv21.writeMeta();
+    read(node, nv21);
+    EXPECT_EQ(node->m_slaveIsY8, 0);
+    EXPECT_FLOAT_EQ(node->m_paramsV1.slaveGain, 3200.0f);
+}
+
+// The bracket mode is the tag's first value; an empty tag is an error and keeps the last one.
+TEST_F(RtbV1Meta, BracketModeAndAnEmptyTag) {
+    APSRTBNodeV1* node = started();
+    RtbFrame frame(1);
+    frame.setTag(0, "com.tavro.BracketMode", std::vector<int32_t>{6});
+    read(node, frame);
+    EXPECT_EQ(node->m_bracketmode, 6);
+    RtbFrame empty(2);
+    empty.setTag(0, "com.tavro.BracketMode", std::vector<int32_t>{});
+    messages();
+    read(node, empty);
+    EXPECT_EQ(node->m_bracketmode, 6);
+    EXPECT_TRUE(has(messages(), "get meta data [com.tavro.BracketMode] entryCount:0 fail"));
+}
+
+// Each image record gets format 1, the preview stream's sizes and no planes.
+TEST_F(RtbV1Meta, StreamRecordsOfThePreviewSize) {
+    APSRTBNodeV1* node = make();
+    RtbFrame frame(1);
+    android::rtb::image_data_t_v1 records[3];
+    uint8_t byte = 0;
+    for (auto& r : records) {
+        r.format = 9;
+        r.pY = r.pU = r.pV = &byte;
+    }
+    EXPECT_EQ(node->getCameraStreamInfo(&frame.data, &records[0], &records[1], &records[2]), 0);
+    for (const auto& r : records) {
+        EXPECT_EQ(r.format, 1);
+        EXPECT_EQ(r.width, 64);
+        EXPECT_EQ(r.height, 48);
+        EXPECT_EQ(r.stride, node->m_streamInfo[0].stride);
+        EXPECT_EQ(r.scanline, node->m_streamInfo[0].scanline);
+        EXPECT_EQ(r.pY, nullptr);
+        EXPECT_EQ(r.pU, nullptr);
+        EXPECT_EQ(r.pV, nullptr);
+    }
 }
 
 TEST_F(RtbV1Meta, CameraImageInformationHandedToTheLibrary) {

@@ -13,7 +13,7 @@ class RtbV2Blur : public RtbV2Test {};
 TEST_F(RtbV2Blur, LevelsSlopesAndTablesGiveTheIntensityAndFNumber) {
     struct Case {
         const char* name;
-        float level;  // < 0: no level tag
+        float level;  // < 0: no level tag; -2: a tag of no value
         bool dynamic;
         int32_t slope, intercept;
         int32_t faceWidth;  // 0: no face
@@ -31,6 +31,7 @@ TEST_F(RtbV2Blur, LevelsSlopesAndTablesGiveTheIntensityAndFNumber) {
         {"0 is in range", 0.45f, false, 100, -44, 0, 70, 1, 3.5f},
         {"-1 is out of range", 0.45f, false, 100, -45, 0, 70, 98, 3.5f},
         {"no tag, distance 70", -1.0f, false, 100, 0, 0, 70, 98, 9.9f},
+        {"an empty tag is no tag", -2.0f, false, 100, 0, 0, 70, 98, 9.9f},
         {"no tag, distance 600", -1.0f, false, 100, 0, 0, 600, 120, 9.9f},
         {"no tag, face 120", -1.0f, false, 100, 0, 120, 0, 90, 9.9f},
         {"no tag, face 5", -1.0f, false, 100, 0, 5, 0, 70, 9.9f},
@@ -52,12 +53,14 @@ TEST_F(RtbV2Blur, LevelsSlopesAndTablesGiveTheIntensityAndFNumber) {
         }
         RtbFrame frame(1);
         if (c.level >= 0.0f) frame.setTag(0, "com.tavro.bokeh.level", std::vector<float>{c.level});
+        if (c.level == -2.0f) frame.setTag(0, "com.tavro.bokeh.level", std::vector<float>{});
         messages();
         node.getBlurIntensity(&frame.data);
         EXPECT_EQ(node.m_paramsV2.blurIntensity, c.intensity);
         EXPECT_FLOAT_EQ(node.m_paramsV2.fNumber, c.fnum);
         const auto lines = messages();
         EXPECT_EQ(has(lines, "sensor s5kgw3 : enableDynamicblurIntensity not config !!!"), !c.dynamic);
+        EXPECT_EQ(has(lines, "get meta data [com.tavro.bokeh.level] fail"), c.level < 0.0f);
         // The face-width table gives 90 for a face 120 wide.
         if (c.dynamic)
             EXPECT_TRUE(has(lines, "tempbokehLevel:90, appBokehLevel:0.500000,m_blurSlope:100,m_blurIntercept:0,"

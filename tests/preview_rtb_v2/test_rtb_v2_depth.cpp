@@ -125,6 +125,26 @@ TEST_F(RtbV2Depth, TheMapAndItsParametersReachTheRecordAndTheRender) {
     EXPECT_TRUE(has(refused, "rtbQuickProcess failed, invalid input buffer"));
     EXPECT_EQ(std::count(refused.begin(), refused.end(), "rtbQuickProcess E"), 2);
     EXPECT_FALSE(has(refused, "rtbQuickProcess X"));
+
+    // A depth record without its map, and a render the library refuses, give -1.
+    in.depth = &d;
+    uint8_t* map = d.buffer;
+    d.buffer = nullptr;
+    EXPECT_EQ(APSRTBNodeV2::rtbQuickProcess(in), -1);
+    EXPECT_TRUE(has(messages(), "handle is null"));
+    d.buffer = map;
+    root->writeControl(kRtbV2Lib, R"({"reference_rc": 3})");
+    EXPECT_EQ(APSRTBNodeV2::rtbQuickProcess(in), -1);
+    EXPECT_TRUE(has(messages(), "rtbQuickProcess failed"));
+    root->writeControl(kRtbV2Lib, R"({"depth_zoom": 2})");
+    // Without "blur_show" the render takes 16.
+    RtbFrame plain(2);
+    in.params = plain.data.pParamsHolder;
+    standin_journal_clear(kRtbV2Lib);
+    EXPECT_EQ(APSRTBNodeV2::rtbQuickProcess(in), 0);
+    const auto rendered = journalWith("process type=2");
+    ASSERT_EQ(rendered.size(), 1u);
+    EXPECT_NE(rendered[0].find(" blur_show=16 "), std::string::npos) << rendered[0];
 }
 
 TEST_F(RtbV2Depth, AFailedFetchFreesItsBufferAndLeavesTheRecord) {
@@ -161,7 +181,8 @@ TEST_F(RtbV2Depth, DebugCaptureWritesBothMaps) {
         bool properties;
         const char* debugcap;
         bool files;
-    } const cases[] = {{true, "8", true}, {true, "13", true}, {true, "12", false}, {false, "8", false}};
+    } const cases[] = {{true, "8", true}, {true, "13", true}, {true, "12", false}, {false, "8", false},
+                       {true, nullptr, false}};  // unset is 0
     const std::string folder = rtbDumpFolder() + "bokehdump/";
     ::mkdir(folder.c_str(), 0777);
     auto listed = [&] {
@@ -176,9 +197,11 @@ TEST_F(RtbV2Depth, DebugCaptureWritesBothMaps) {
     };
     started();
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.debugcap) + (c.properties ? "" : " without property reads"));
+        SCOPED_TRACE(std::string(c.debugcap != nullptr ? c.debugcap : "unset") +
+                     (c.properties ? "" : " without property reads"));
         for (const std::string& n : listed()) ::remove((folder + n).c_str());
-        dizandroid::setProperty("persist.camera.bokeh.debugcap", c.debugcap);
+        dizandroid::clearProperties();
+        if (c.debugcap != nullptr) dizandroid::setProperty("persist.camera.bokeh.debugcap", c.debugcap);
         g_PropEnableFlag = c.properties;
         depth_map_data d;
         ASSERT_EQ(APSRTBNodeV2::rtbGetPreviewDepth(&d), 0);

@@ -2,6 +2,8 @@
 // step per frame, below zero while the motion dump is on) and the parameter text of a frame.
 #include <system/camera_metadata.h>
 
+#include <cstdio>
+
 #include "DIZDump.h"
 #include "DIZHostUtils.h"
 #include "RtbV2Fixture.h"
@@ -35,6 +37,7 @@ TEST_F(RtbV2Dump, ImagesFollowTheCountAndTheMotionDump) {
     } const cases[] = {
         {"count 2", {{"cam.diz.bokeh.dumpcount", "2"}}, {{2}, {1}, {}}},
         {"motion dump", {{"cam.diz.rtb.eis.dump", "1"}}, {{0}, {-1}, {-2}}},
+        {"count -1", {{"cam.diz.bokeh.dumpcount", "-1"}}, {{-1}, {-2}, {-3}}},  // never reaches 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,12 +89,28 @@ TEST_F(RtbV2Dump, ParameterTextOfAFrame) {
     EXPECT_TRUE(has(lines, "dump APSRTBNodeV2 output:" + android::DIZDump::getDumpPath() + files[0]));
     EXPECT_TRUE(has(lines, "dumped file: " + android::DIZDump::getDumpPath() + files[0] +
                                " size: " + std::to_string(want.size())));
+    // Without a folder to write in: no text, no line, and 0.
+    const std::string folder = rtbDumpFolder(), moved = folder.substr(0, folder.size() - 1) + ".away";
+    ASSERT_EQ(::rename(folder.c_str(), moved.c_str()), 0);
+    EXPECT_EQ(node->dumpPreviewParamTxt(&frame.data), 0);
+    ASSERT_EQ(::rename(moved.c_str(), folder.c_str()), 0);
+    for (const std::string& l : messages()) EXPECT_EQ(l.find("dump APSRTBNodeV2 output:"), std::string::npos) << l;
 }
 
 // A recording with the motion dump: both cameras' Hall samples go to the master OIS files in
 // arrival order, the sample in use as time stamp and Hall pair; the slave files keep their headers.
 TEST_F(RtbV2Dump, ARecordingHoldsBothCamerasInTheMasterOisFiles) {
     using namespace std::string_literals;
+    {
+        // The debug UI's switch does not open a recording in this generation.
+        android::DIZDump::mDebugUIPreviewDumpOpen = true;
+        android::APSRTBNodeV2* off = make();
+        RtbFrame init(0);
+        ASSERT_EQ(off->doInit(&init.data), 0);
+        android::DIZDump::mDebugUIPreviewDumpOpen = false;
+        EXPECT_FALSE(has(messages(), "rtb eis dump open"));
+        release();
+    }
     dizandroid::setProperty("cam.diz.rtb.eis.dump", "1");
     android::APSRTBNodeV2* node = make();
     RtbFrame init(0);

@@ -152,6 +152,16 @@ TEST_F(RtbV2Lifecycle, NullFramesAndFixedAnswers) {
     EXPECT_TRUE(node->isProcessOnInputMem());
     RtbFrame frame(0);
     EXPECT_EQ(node->doCancel(&frame.data), 0);
+    // Init and release run the base's; init starts both parameter records cleared.
+    node->m_params.blurIntensity = 7;
+    node->m_paramsV2.reserved1444[0] = 7;
+    const int inits = android::DIZAlgoNode::baseInits(), uninits = android::DIZAlgoNode::baseUninits();
+    node->doInit(&frame.data);
+    EXPECT_EQ(android::DIZAlgoNode::baseInits(), inits + 1);
+    EXPECT_EQ(node->m_params.blurIntensity, 0);
+    EXPECT_EQ(node->m_paramsV2.reserved1444[0], 0);
+    node->doUninit(&frame.data);
+    EXPECT_EQ(android::DIZAlgoNode::baseUninits(), uninits + 1);
 }
 
 TEST_F(RtbV2Lifecycle, EnableAndTheSwitchBackFromAiColour) {
@@ -164,6 +174,11 @@ TEST_F(RtbV2Lifecycle, EnableAndTheSwitchBackFromAiColour) {
     } const steps[] = {
         {nullptr, nullptr, true, 0}, {nullptr, "0", false, 0}, {"1", "1", true, 0},
         {"0", "1", true, 1},         {"0", "1", true, 0},
+        {nullptr, "2", false, 0},  // only 1 enables
+        // An unset "aicolor_enable" is 0 here: the switch back happens.
+        {"1", "1", true, 0},         {nullptr, "1", true, 1},
+        // An unset "rtb_enable" is 0 here: no switch back yet.
+        {"1", "1", true, 0},         {"0", nullptr, true, 0},  {"0", "1", true, 1},
     };
     int i = 0;
     for (const Step& s : steps) {

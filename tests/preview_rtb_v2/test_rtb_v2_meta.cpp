@@ -66,6 +66,20 @@ TEST_F(RtbV2Meta, RolesFocusFacesAndExposure) {
     EXPECT_FLOAT_EQ(p.master.fexp_time, 0.01f);
     EXPECT_EQ(p.slave.object_distance, 66);
     EXPECT_EQ(p.master.rotation, 180);  // no orientation tag: 0 turns into 180
+    // The roles are worked out afresh on each frame; a chosen face starts again at the first.
+    const struct {
+        std::vector<int32_t> roles;
+        uint32_t master, slave;
+    } roleCases[] = {{{2, 5, 5}, 0, 2}, {{0, 0, 0}, 2, 1}};
+    for (const auto& c : roleCases) {
+        for (size_t i = 0; i < 3; ++i) frame.data.inputImages[i].role = c.roles[i];
+        node->m_masterIndex = node->m_slaveIndex = 7;
+        node->m_faceIndex = 3;
+        EXPECT_EQ(read(frame), 0);
+        EXPECT_EQ(node->m_masterIndex, c.master);
+        EXPECT_EQ(node->m_slaveIndex, c.slave);
+        EXPECT_EQ(node->m_faceIndex, 0u);
+    }
     // No metadata on the first input: nothing is read.
     frame.data.inputImages[0].metadata = nullptr;
     EXPECT_EQ(read(frame), -1);
@@ -81,6 +95,25 @@ TEST_F(RtbV2Meta, NegativeFaceCountIsNoFace) {
     EXPECT_EQ(node->m_paramsV2.master.face_num, -1);
     EXPECT_EQ(node->m_paramsV2.master.faceROI[0][2], 0);
     EXPECT_EQ(node->m_paramsV2.blurIntensity, 0);
+    // No faces at all: the rectangles are cleared too.
+    RtbFrame none(2);
+    none.setFaceRecord(0, {0, 0, 5, 5, 40, 40});
+    node->m_paramsV2.master.faceROI[9][3] = 9;
+    EXPECT_EQ(read(none), 0);
+    EXPECT_EQ(node->m_paramsV2.master.face_num, 0);
+    EXPECT_EQ(node->m_paramsV2.master.faceROI[9][3], 0);
+}
+
+TEST_F(RtbV2Meta, RotationOfTheOrientation) {
+    const struct {
+        int32_t orientation, rotation;
+    } cases[] = {{0, 180}, {360, 180}, {180, 0}, {90, 90}, {270, 270}};
+    for (const auto& c : cases) {
+        RtbFrame frame(1);
+        frame.setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{c.orientation});
+        read(frame);
+        EXPECT_EQ(node->m_paramsV2.master.rotation, c.rotation) << c.orientation;
+    }
 }
 
 TEST_F(RtbV2Meta, PictureSizeOfTheMode) {
@@ -113,6 +146,9 @@ TEST_F(RtbV2Meta, ZoomCropsSkipSlaveAndObjects) {
     RtbFrame frame(1);
     frame.setParam("zoom_ratio", "1.5");
     node->m_paramsV2.zoom[1].width = 99;  // cleared by every frame
+    node->m_paramsV2.reserved1444[127] = 9;  // the last of the 128 bytes after the skip value
+    node->m_paramsV2.reserved1444[128] = 9;
+    node->m_paramsV2.multiObjects.objectNum = 3;
     node->m_paramsV2.master.width = 64;
     node->m_paramsV2.master.height = 48;
     std::vector<uint8_t> objects(335, 0);
@@ -123,6 +159,9 @@ TEST_F(RtbV2Meta, ZoomCropsSkipSlaveAndObjects) {
     EXPECT_EQ(p.zoom[0].ratio, 0.0f);
     EXPECT_FLOAT_EQ(p.zoomRatio, 1.5f);
     EXPECT_EQ(p.skipSlave, 0);
+    EXPECT_EQ(p.reserved1444[127], 0);
+    EXPECT_EQ(p.reserved1444[128], 9);
+    EXPECT_EQ(p.multiObjects.objectNum, 0);  // a short record is zero-filled
     auto lines = messages();
     EXPECT_TRUE(has(lines, "get meta data [com.tavro.multiobjects.objectinfo] entryCount:335 fail"));
     EXPECT_TRUE(has(lines, "meta 'com.tavro.bokeh.crop.size' is null"));
@@ -154,6 +193,14 @@ TEST_F(RtbV2Meta, ZoomCropsSkipSlaveAndObjects) {
     lines = messages();
     EXPECT_TRUE(has(lines, "zoomRatio :2.500000, cropRect : [5, 6, 70, 80]"));
     EXPECT_FALSE(has(lines, "meta 'com.tavro.rtb.skip.slave.enable' is null"));
+
+    // Without a zoom parameter the stored zoom is 1.0; an empty skip tag has no first byte.
+    RtbFrame plain(3);
+    plain.setTagBytes(0, "com.tavro.rtb.skip.slave.enable", objects.data(), 0);
+    read(plain);
+    EXPECT_FLOAT_EQ(p.zoomRatio, 1.0f);
+    EXPECT_EQ(p.skipSlave, 0);
+    EXPECT_TRUE(has(messages(), "meta 'com.tavro.rtb.skip.slave.enable' is null"));
 }
 
 TEST_F(RtbV2Meta, InSensorZoomDoublesTheAfRectangle) {
@@ -163,13 +210,14 @@ TEST_F(RtbV2Meta, InSensorZoomDoublesTheAfRectangle) {
         std::vector<int32_t> focus;
     } const cases[] = {
         {0, "2.0", {16, 12, 32, 24}},
+        {1, nullptr, {16, 12, 32, 24}},  // no zoom parameter is 1.0
         {1, "1.5", {16, 12, 32, 24}},
         {1, "2.0", {8, 6, 16, 12}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.izoom) + " " + c.zoom);
+        SCOPED_TRACE(std::to_string(c.izoom) + " " + (c.zoom != nullptr ? c.zoom : "-"));
         RtbFrame frame(1);
-        frame.setParam("zoom_ratio", c.zoom);
+        if (c.zoom != nullptr) frame.setParam("zoom_ratio", c.zoom);
         node->m_izoomSupport = c.izoom;
         messages();
         read(frame);

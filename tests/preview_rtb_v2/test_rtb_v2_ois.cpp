@@ -60,7 +60,7 @@ TEST_F(RtbV2Ois, MissingTagsAndSampleCountsLeaveTheirHalvesEmpty) {
         const char* name;
         int32_t masterActive;  // -1: no master tag
         bool slaveTag;
-        bool dualOis;
+        int32_t dualOis;
         const char* masterHalf;
         const char* slaveHalf;
         std::vector<const char*> logs;
@@ -68,18 +68,19 @@ TEST_F(RtbV2Ois, MissingTagsAndSampleCountsLeaveTheirHalvesEmpty) {
     };
     const std::string coeff = kV2Coeff;
     const Case cases[] = {
-        {"no tags", -1, false, true, "n=0", "n=0", {"get gyro failed", "get OIS failed.", "get OIS slave failed.",
+        {"no tags", -1, false, 1, "n=0", "n=0", {"get gyro failed", "get OIS failed.", "get OIS slave failed.",
                                                      "get af dac failed"}},
-        {"no master samples", 0, true, true, "n=0", "n=1", {"m_ois_data.activeNum is 0"}},
+        {"no master samples", 0, true, 1, "n=0", "n=1", {"m_ois_data.activeNum is 0"}},
         // The payload holds 100 samples; a larger count uses those.
-        {"count over the payload", 150, true, true, "n=100", "n=1", {}},
-        {"dual OIS off", 2, true, false, "n=2", "n=0", {"get OIS slave failed."}},
-        {"no slave samples", 2, true, true, "n=2", "n=0", {"m_ois_data_slave.activeNum is 0"}, 0},
+        {"count over the payload", 150, true, 1, "n=100", "n=1", {}},
+        {"dual OIS off", 2, true, 0, "n=2", "n=0", {"get OIS slave failed."}},
+        {"dual OIS 2 is not on", 2, true, 2, "n=2", "n=0", {"get OIS slave failed."}},
+        {"no slave samples", 2, true, 1, "n=2", "n=0", {"m_ois_data_slave.activeNum is 0"}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         APSRTBNodeV2* node = started();
-        node->m_dualOis = c.dualOis ? 1 : 0;
+        node->m_dualOis = c.dualOis;
         RtbFrame frame(4);
         if (c.masterActive >= 0) {
             std::vector<std::array<uint64_t, 3>> samples;
@@ -99,6 +100,29 @@ TEST_F(RtbV2Ois, MissingTagsAndSampleCountsLeaveTheirHalvesEmpty) {
         EXPECT_NE(set.find(std::string("slave=") + (std::string(c.slaveHalf) == "n=0" ? "0" : "1")), std::string::npos);
         const auto lines = messages();
         for (const char* line : c.logs) EXPECT_TRUE(has(lines, line)) << line;
+        release();
+        standin_journal_clear(kRtbV2Lib);
+    }
+    {
+        // The slave's half of one frame is not left for the next; one input image has no slave.
+        APSRTBNodeV2* node = started();
+        RtbFrame both(4);
+        const auto master = rtbOisPayload({{1, 1, 10}, {2, 2, 20}});
+        both.setTagBytes(0, kV2OisTag, master.data(), master.size());
+        const auto slave = rtbOisPayload({{5, 6, 240}});
+        both.setTagBytes(1, kV2OisTag, slave.data(), slave.size());
+        EXPECT_EQ(node->doProcess(&both.data), 0);
+        ASSERT_NE(lastSet().find("slave[n=1 "), std::string::npos) << lastSet();
+        RtbFrame masterOnly(5);
+        masterOnly.setTagBytes(0, kV2OisTag, master.data(), master.size());
+        EXPECT_EQ(node->doProcess(&masterOnly.data), 0);
+        EXPECT_NE(lastSet().find("slave[n=0 "), std::string::npos) << lastSet();
+        RtbFrame single(6);
+        single.data.inputImages.resize(1);
+        single.data.inputImages[0].role = 2;
+        single.setTagBytes(0, kV2OisTag, master.data(), master.size());
+        node->doProcess(&single.data);
+        EXPECT_NE(lastSet().find("slave[n=0 "), std::string::npos) << lastSet();
         release();
         standin_journal_clear(kRtbV2Lib);
     }

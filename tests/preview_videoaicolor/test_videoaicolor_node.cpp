@@ -85,6 +85,7 @@ TEST_F(VideoAIColor, RendersWithTheFirstFaceAsFocusPoint) {
     messages();
     ASSERT_EQ(node->doInit(&frame.data), 0);
     EXPECT_EQ(node->m_state, 1u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kVacName, "ARC_SCPLV_Init(ptr, 0)"), 1u);
     std::vector<std::string> lines = messages();
     for (const char* line : {"videoaicolorRegister E", "videoaicolorRegister X", "videoaicolor init rc = 0",
                              "video aicolor version:aicolor stand-in 1.0.0 "})
@@ -107,6 +108,12 @@ TEST_F(VideoAIColor, RendersWithTheFirstFaceAsFocusPoint) {
         timed += l.rfind("process time:", 0) == 0 && l.size() > tail.size() &&
                  l.compare(l.size() - tail.size(), tail.size(), tail) == 0;
     EXPECT_EQ(timed, 1u);
+    // The release runs the base's; a missing init frame is refused.
+    const int uninits = android::DIZAlgoNode::baseUninits();
+    node->doUninit(&frame.data);
+    EXPECT_EQ(android::DIZAlgoNode::baseUninits(), uninits + 1);
+    EXPECT_EQ(node->doInit(nullptr), -22);
+    EXPECT_TRUE(has(messages(), "input param is NULL"));
 }
 
 TEST_F(VideoAIColor, FaceCountsAndSpaces) {
@@ -134,7 +141,19 @@ TEST_F(VideoAIColor, FaceCountsAndSpaces) {
         }
     }
     EXPECT_EQ(node->m_faceRects[0][2], 12);  // half-size space: (2 + 4) x 2
+    // A frame without a face record after one with faces: the record read is empty.
+    VideoFrame faces({{2, 2, 4, 4}});
+    node->getInputMetaData(&faces.data);
+    ASSERT_EQ(node->m_facenumber, 1u);
+    PreviewTestFrame noRecord(2);
+    noRecord.addInput(DIZ_FMT_NV21, kW, kH, 0);
+    ASSERT_NE(noRecord.data.inputImages[0].metadata, nullptr);
+    messages();
+    node->getInputMetaData(&noRecord.data);
+    EXPECT_EQ(node->m_facenumber, 0u);
+    EXPECT_TRUE(has(messages(), "com.tavro.PlatformFaceROIInfoDIZ is null"));
     // An input entry without metadata: no faces.
+    node->getInputMetaData(&faces.data);
     VideoFrame bare({{2, 2, 4, 4}});
     bare.data.inputImages[0].metadata = nullptr;
     messages();
