@@ -329,6 +329,8 @@ TEST_F(SinglePortraitV1Test, WorkersJoinTheirPredecessorAndTheWaitSaysItWaits) {
     ASSERT_EQ(singlePortraitBlurlessProcess_V1(ctx), 0);
     EXPECT_EQ(at("INFO", "last routnine is still running, wait for it done"), 1u);
     EXPECT_EQ(singlePortraitWaitForRoutineDone_V1(ctx), 1);
+    // That wait may or may not have found its worker still running; the late one is.
+    lines_.clear();
     setSinglePortraitV1ThreadCreate(lateCreate);
     ASSERT_EQ(singlePortraitBlurlessProcess_V1(ctx), 0);
     EXPECT_EQ(singlePortraitWaitForRoutineDone_V1(ctx), 1);
