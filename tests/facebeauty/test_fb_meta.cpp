@@ -190,6 +190,7 @@ TEST_F(FbMeta, CaptureWithoutTagsLogsEachMissingOne) {
     EXPECT_EQ(line("faceLumaRatio: 0.00"), 1);
     EXPECT_EQ(line("faceLuma: 0"), 1);
     EXPECT_EQ(line("facebeauty faceBeauty_enable:0, makeup_type: 0, makeup_value: 0"), 1);
+    EXPECT_EQ(line("facebeauty isGallery:0, algoProcessType:0"), 1);  // both from the default table
 }
 
 TEST_F(FbMeta, PreviewFaceCountFromTheTagAndFaceData) {
