@@ -131,6 +131,46 @@ TEST_F(FbStrategies, FactoryModesAndTheirStages) {
     }
 }
 
+// Missing records: the factory passes none on; a strategy logs and returns.
+TEST_F(FbStrategies, MissingRecordsAreRefused) {
+    EXPECT_EQ(ProcessFactory(nullptr, 5).strategy(), nullptr);
+    LogCapture log;
+    {
+        ProcessFactory factory(&config, 5);
+        factory.init(nullptr);
+        factory.process(nullptr);
+        const auto lines = log.take();
+        EXPECT_EQ(countLogged(lines, "NULL"), 0);
+        EXPECT_EQ(countLogged(lines, "null"), 0);
+    }
+    const struct {
+        int mode;
+        const char* initLine;
+        const char* processLine;
+    } rows[] = {{5, "init param is  null, return, not do fb", "faceBeautyParam_process is NULL!!!"},
+                {0, "init param is NULL!!!", "faceBeautyParam_process is NULL!!!"},
+                {16, "init param is  null, return, not do fb", "faceBeautyParamProcess is NULL!!!"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.mode);
+        ProcessFactory factory(&config, r.mode);
+        ASSERT_NE(factory.strategy(), nullptr);
+        log.take();
+        factory.strategy()->init(nullptr);
+        factory.strategy()->process(nullptr);
+        faceBeautyParam_process_t proc{};
+        proc.snapshot = this->proc();
+        proc.snapshot.pImgOut = nullptr;
+        factory.strategy()->process(&proc);
+        proc.snapshot = this->proc();
+        proc.snapshot.fbCommand = nullptr;
+        factory.strategy()->process(&proc);
+        const auto lines = log.take();
+        EXPECT_EQ(countLogged(lines, r.initLine, ANDROID_LOG_ERROR), 1);
+        EXPECT_EQ(countLogged(lines, r.processLine, ANDROID_LOG_ERROR), 1);
+        EXPECT_EQ(countLogged(lines, "fbCommand or pImgOut is NULL!!!", ANDROID_LOG_ERROR), 2);
+    }
+}
+
 // Sequence number of the first journal line of lib containing text (0 when none).
 unsigned long long seqOf(const char* lib, const std::string& text) {
     const auto lines = fbtest::journal(lib);
