@@ -450,6 +450,20 @@ TEST_F(FbAdjust, OtherAppMapping) {
     file.camera_type = 3;
     file.stream_type = 1;
     factory_->getParamFromFile3rd(param_.get(), &file);
+    {
+        // Both sets are read once per object: later calls keep them as they are.
+        float& x1 = param_->paramSet3rd->inputMappingCurve[0][kFb3rdSkinSoften];
+        float& soften = param_->paramSet->originFbParam.value[kFbSkinSoften];
+        const float keptX1 = x1, keptSoften = soften;
+        x1 = 5;
+        soften = 5;
+        factory_->getParamFromFile3rd(param_.get(), &file);
+        factory_->getParamFromFile(param_.get(), &file);
+        EXPECT_EQ(x1, 5);
+        EXPECT_EQ(soften, 5);
+        x1 = keptX1;
+        soften = keptSoften;
+    }
     struct Row {
         float soften, whiten, softenOut, whitenOut;
         int region;
@@ -475,6 +489,17 @@ TEST_F(FbAdjust, OtherAppMapping) {
         }
         EXPECT_EQ(mapped, r.mapped) << r.soften;
     }
+    // A level at x1 takes the first segment, also when the second one is a step at the same x.
+    float (&curve)[4][kFb3rdFeatures] = param_->paramSet3rd->inputMappingCurve;
+    curve[0][kFb3rdSkinSoften] = curve[2][kFb3rdSkinSoften] = 30;
+    curve[1][kFb3rdSkinSoften] = 40;
+    curve[3][kFb3rdSkinSoften] = 60;
+    FaceBeautyParam_t record{};
+    record.value[kFbSkinSoften] = 30;
+    param_->countryRegion = 0;
+    LogCapture log;
+    updateParameters3rd(param_.get(), &record);
+    EXPECT_EQ(fbtest::countLogged(log.withTag("snapshot_wechat_debug"), "]: mapping curve input adjust: 40.000000"), 1);
 }
 
 TEST(FbParamObject, OwnedRecordsAreTrackedAndReleased) {
