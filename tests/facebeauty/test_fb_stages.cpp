@@ -218,6 +218,7 @@ TEST_F(FbStages, UnboundEntriesSkipTheStageWithALine) {
 TEST_F(FbStages, EyeRecordAndZeroLevels) {
     addFace(8, 8, 40, 40);
     addFace(42, 8, 62, 40);
+    addFace(64, 8, 90, 40);  // all four levels 0: no call either
     params[0].value[kFbPupilContrast] = 2.9f;
     params[0].value[kFbPupilBright] = 1.0f;
     params[0].value[kFbEyeWhiten] = 0.4f;
@@ -231,6 +232,13 @@ TEST_F(FbStages, EyeRecordAndZeroLevels) {
     EXPECT_EQ(countContaining(j, "eye words=2,1,0,0,3 value=4 face=0"), 1);
     EXPECT_EQ(countContaining(j, "VERID_IMAGE_VD_ProcessEyeBright("), 1);
     EXPECT_EQ(faces[1].ID, 1);  // written although the face got no call
+    LogCapture log;
+    stage.process(nullptr);
+    p.ffdResult = nullptr;
+    stage.process(&p);
+    const auto logged = log.take();
+    EXPECT_EQ(countLogged(logged, "snapshotProcessParam is NULL!!!", ANDROID_LOG_ERROR), 1);
+    EXPECT_EQ(countLogged(logged, "ffdResult is NULL!!!", ANDROID_LOG_ERROR), 1);
 }
 
 // Each bit of the feature flag alone: the levels its group enables (bits 0 and 18 up enable none).
