@@ -102,6 +102,74 @@ TEST(FbRules, CurvesAndRatios) {
     EXPECT_EQ(fbtest::countLogged(logs.withTag(""), "curve need two points or more!"), 1);
 }
 
+// The request and face conditions of the ratio rules, and the two rules that also scale a 0.
+TEST(FbRules, RatioConditions) {
+    FaceInfoAnalyse fresh;  // face shape 0 until analysed
+    struct Row {
+        const char* name;
+        std::function<std::unique_ptr<UpdateParamsDecrator>()> rule;
+        int aiMakeupState, iso;
+        bool portrait;
+        float in, out;
+        const char* line;  // the level 4 line, null when the rule returns at once
+    };
+    auto ai = [] { return std::make_unique<UpdateParamsDecratorByAiMakeUpMode>(&gConfig); };
+    auto slim = [] { return std::make_unique<UpdateParamsDecratorBySlimFaceShape>(&gConfig); };
+    auto small = [] { return std::make_unique<UpdateParamsDecratorBySmallFaceShape>(&gConfig); };
+    auto portrait = [] { return std::make_unique<UpdateParamsDecratorByPortraitMode>(&gConfig); };
+    auto iso = [] { return std::make_unique<UpdateParamsDecratorByIso>(&gConfig); };
+    const Row rows[] = {
+        {"ai make-up 1", ai, 1, 0, false, 40, 20, "ai make up mode adjust: 20.00"},
+        {"ai make-up 3", ai, 3, 0, false, 40, 20, "ai make up mode adjust: 20.00"},
+        {"ai make-up 2", ai, 2, 0, false, 40, 40, "ai make up mode adjust: 40.00"},
+        {"slim shape 0", slim, 0, 0, false, 40, 20, "slim face shape adjust: 20.00"},
+        {"small shape 0", small, 0, 0, false, 40, 40, "small face shape : 40.00"},
+        {"portrait 0 strength", portrait, 0, 0, true, 0, 0, "portrait mode adjust: 0.00"},
+        {"iso 1", iso, 0, 1, false, 40, 20, "iso adjust: 20.00"},
+        {"iso 0, 0 strength", iso, 0, 0, false, 0, 0, "iso adjust: 0.00"},
+        {"ai make-up, 0 strength", ai, 1, 0, false, 0, 0, nullptr},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        FaceBeautyConfigParam_t cfg{};
+        cfg.aiMakeupState = r.aiMakeupState;
+        cfg.iso = r.iso;
+        cfg.isPortraitMode = r.portrait;
+        float v = r.in;
+        LogCapture logs;
+        r.rule()->updateParamByRatio(&v, &fresh, &cfg, 0.5f);
+        EXPECT_FLOAT_EQ(v, r.out);
+        const auto lines = logs.withTag("");
+        if (r.line != nullptr)
+            EXPECT_EQ(fbtest::countLogged(lines, std::string("]: ") + r.line), 1);
+        else
+            EXPECT_EQ(lines.size(), 0u);
+    }
+    // A missing strength is refused; a face without race info writes no race line.
+    LogCapture logs;
+    FaceBeautyConfigParam_t cfg{};
+    UpdateParamsDecratorByAiMakeUpMode(&gConfig).updateParamByRatio(nullptr, &fresh, &cfg, 0.5f);
+    float v = 40;
+    UpdateParamsDecratorByRace(&gConfig).updateParamByRatio(&v, &fresh, &cfg, 0.5f);
+    std::vector<LogLine> lines = logs.withTag("");
+    EXPECT_EQ(fbtest::countLogged(lines, "]: pParamValue or faceInfoAnalyse or fbConfigParamPtr is NULL!!!",
+                                  ANDROID_LOG_ERROR),
+              1);
+    EXPECT_EQ(fbtest::countLogged(lines, "race adjust"), 0);
+    // The interpolator leaves a vertical segment alone and refuses a missing point.
+    logs.take();
+    ParamAdjustbyLinearCurve linear(&gConfig);
+    const KeyPonit_t a{30, 10}, b{30, 50}, c{60, 70};
+    float out = 7;
+    linear.updateParam(&out, 30, &a, &b);
+    EXPECT_EQ(out, 7.0f);
+    linear.updateParam(&out, 45, &a, &c);
+    EXPECT_FLOAT_EQ(out, 40.0f);
+    linear.updateParam(&out, 45, &a, nullptr);
+    EXPECT_FLOAT_EQ(out, 40.0f);
+    EXPECT_EQ(fbtest::countLogged(logs.withTag(""), "]: afterParam is null, param not update, afterParam:"), 1);
+}
+
 TEST(FbRules, IsoRowsOfTheBuiltInSet) {
     FaceBeautyParamSet_t set;
     facebeauty::fillDefaultParamSet(&set);
@@ -450,6 +518,20 @@ TEST_F(FbAdjust, OtherAppMapping) {
     file.camera_type = 3;
     file.stream_type = 1;
     factory_->getParamFromFile3rd(param_.get(), &file);
+    {
+        // Both sets are read once per object: later calls keep them as they are.
+        float& x1 = param_->paramSet3rd->inputMappingCurve[0][kFb3rdSkinSoften];
+        float& soften = param_->paramSet->originFbParam.value[kFbSkinSoften];
+        const float keptX1 = x1, keptSoften = soften;
+        x1 = 5;
+        soften = 5;
+        factory_->getParamFromFile3rd(param_.get(), &file);
+        factory_->getParamFromFile(param_.get(), &file);
+        EXPECT_EQ(x1, 5);
+        EXPECT_EQ(soften, 5);
+        x1 = keptX1;
+        soften = keptSoften;
+    }
     struct Row {
         float soften, whiten, softenOut, whitenOut;
         int region;
@@ -475,6 +557,17 @@ TEST_F(FbAdjust, OtherAppMapping) {
         }
         EXPECT_EQ(mapped, r.mapped) << r.soften;
     }
+    // A level at x1 takes the first segment, also when the second one is a step at the same x.
+    float (&curve)[4][kFb3rdFeatures] = param_->paramSet3rd->inputMappingCurve;
+    curve[0][kFb3rdSkinSoften] = curve[2][kFb3rdSkinSoften] = 30;
+    curve[1][kFb3rdSkinSoften] = 40;
+    curve[3][kFb3rdSkinSoften] = 60;
+    FaceBeautyParam_t record{};
+    record.value[kFbSkinSoften] = 30;
+    param_->countryRegion = 0;
+    LogCapture log;
+    updateParameters3rd(param_.get(), &record);
+    EXPECT_EQ(fbtest::countLogged(log.withTag("snapshot_wechat_debug"), "]: mapping curve input adjust: 40.000000"), 1);
 }
 
 TEST(FbParamObject, OwnedRecordsAreTrackedAndReleased) {

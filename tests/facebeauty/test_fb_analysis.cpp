@@ -56,6 +56,7 @@ TEST(FbAnalysis, CoverFlagsAndRegionRatios) {
         int first, count;
         bool eye, face, mouth, nose;
         float leftBrow, leftEye, mouthRatio, full;
+        float rightBrow = 1, rightEye = 1;
     };
     const Row rows[] = {
         {"none", 0, 0, false, false, false, false, 1, 1, 1, 1},
@@ -67,6 +68,15 @@ TEST(FbAnalysis, CoverFlagsAndRegionRatios) {
         {"three brow points", 71, 3, false, false, false, false, 1, 1, 1, 1},
         {"eight mouth points", 194, 8, false, false, true, false, 1, 1, 0, 1},
         {"eight nose points", 186, 8, false, false, false, true, 1, 1, 1, 0},
+        {"seven nose points", 186, 7, false, false, false, false, 1, 1, 1, 0},
+        {"four nose points", 186, 4, false, false, false, false, 1, 1, 1, 0},
+        {"three nose points", 186, 3, false, false, false, false, 1, 1, 1, 1},
+        {"six left eye points", 125, 6, false, false, false, false, 1, 0, 1, 1},
+        {"five left eye points", 125, 5, false, false, false, false, 1, 1, 1, 1},
+        {"six right eye points", 149, 6, false, false, false, false, 1, 1, 1, 1, 1, 0},
+        {"four mouth points", 194, 4, false, false, false, false, 1, 1, 0, 1},
+        {"three mouth points", 194, 3, false, false, false, false, 1, 1, 1, 1},
+        {"four right brow points", 91, 4, false, false, false, false, 1, 1, 1, 1, 0, 1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -82,6 +92,9 @@ TEST(FbAnalysis, CoverFlagsAndRegionRatios) {
         EXPECT_EQ(ratios.leftEyeRatio, r.leftEye);
         EXPECT_EQ(ratios.mouthRatio, r.mouthRatio);
         EXPECT_EQ(ratios.fullFaceRatio, r.full);
+        EXPECT_EQ(ratios.rightEyebrownRatio, r.rightBrow);
+        EXPECT_EQ(ratios.rightEyeRatio, r.rightEye);
+        EXPECT_EQ(ratios.rightPupilRatio, r.rightEye);
         EXPECT_EQ(a->getFaceShape(), 2);
         EXPECT_FALSE(a->isEyeClose());
     }
@@ -90,6 +103,10 @@ TEST(FbAnalysis, CoverFlagsAndRegionRatios) {
     outside.occlude(125, 11);
     for (int k = 125; k < 136; ++k) outside.record.points[k].x = 4000;
     EXPECT_FALSE(outside.analyse()->isEyeCover());
+    Face below;
+    below.occlude(125, 11);
+    for (int k = 125; k < 136; ++k) below.record.points[k].y = 3000;
+    EXPECT_FALSE(below.analyse()->isEyeCover());
 }
 
 // Each face's analysis gets the frame's ISO and the face count; with no face the first object
@@ -165,7 +182,9 @@ TEST(FbAnalysis, EyesAreaPoseRaceAndHumanType) {
         int race;
     };
     for (const Race& r : {Race{{10, 20, 80, 80}, true, 2}, Race{{60, 50, 40, 30}, true, 0},
-                          Race{{-1, 200, 300, 101}, false, 0}, Race{{-5, 10, 75, 0}, true, 2}}) {
+                          Race{{-1, 200, 300, 101}, false, 0}, Race{{-5, 10, 75, 0}, true, 2},
+                          Race{{100, 200, 300, 101}, true, 2}, Race{{0, 200, 300, 101}, true, 2},
+                          Race{{0, 69, 0, 0}, true, 0}}) {
         Face f;
         std::memcpy(&f.attrs[kAttrYellow], r.s, sizeof r.s);
         const auto a = f.analyse();
@@ -186,18 +205,29 @@ TEST(FbAnalysis, EyesAreaPoseRaceAndHumanType) {
         EXPECT_EQ(f.analyse(4000, 3000, r.region)->getHumanType(), r.type) << r.age << " " << r.gender;
     }
     // Region 2 with race 2 (white): 5 for gender 50 or less, 6 above.
-    for (const auto& [gender, type] : {std::pair<int, int>{30, 5}, {70, 6}}) {
+    for (const auto& [gender, type] : {std::pair<int, int>{30, 5}, {50, 5}, {51, 6}, {70, 6}}) {
         Face f;
         f.attrs[kAttrYellow] = 0;
         f.attrs[kAttrWhite] = 90;
         f.attrs[kAttrGender] = gender;
         EXPECT_EQ(f.analyse(4000, 3000, kRegion2)->getHumanType(), type);
     }
-    // Missing records change nothing.
+    // Missing records change nothing; a new object logs errors at its own level 2.
+    LogMasksOn masks;
+    LogCapture log;
     FaceInfoAnalyse none;
     none.process(nullptr, nullptr, 10, 10, kRegion0, kStreamCapture, 296);
+    EXPECT_EQ(fbtest::countLogged(log.take(), "ffdResult or faceAttr is NULL!!!", ANDROID_LOG_ERROR), 1);
     EXPECT_EQ(none.getFrame_count(), 0u);
     EXPECT_EQ(none.getHumanType(), 2);
+    EXPECT_FALSE(none.isEyeClose());
+    EXPECT_EQ(none.getFaceShape(), 0);
+    EXPECT_EQ(none.getMasterFaceIndex(), -1);
+    EXPECT_EQ(none.getRaceInfo(), 0);
+    EXPECT_EQ(none.getCountryRegion(), 0);
+    EXPECT_FLOAT_EQ(none.getSmallFaceRatio(), 0.0f);
+    none.setFaceNum(7);
+    EXPECT_EQ(none.getFaceNum(), 4);
 }
 
 TEST(FbAnalysis, PreviewAdoptsAChangedCoverOnTheTenthFrame) {
@@ -216,6 +246,44 @@ TEST(FbAnalysis, PreviewAdoptsAChangedCoverOnTheTenthFrame) {
     }
     EXPECT_EQ(a.getHumanType(), 2);
     EXPECT_EQ(a.getAge(), 0);
+    EXPECT_FALSE(a.isSmallFace());
+    EXPECT_FALSE(a.isBigDegree());
+    // First frames take the new decisions: seven nose points cover the nose, five left pupil points
+    // leave its ratio 1.
+    Face g;
+    g.occlude(181, 7);
+    g.occlude(256, 5);
+    FaceInfoAnalyse b;
+    b.process(&g.record, g.attrs, 4000, 3000, kRegion0, kStreamPreview, kFaceLandmarkSlots);
+    EXPECT_TRUE(b.isNoseCover());
+    EXPECT_FLOAT_EQ(b.getRegionRatioInfo().leftPupilRatio, 1.0f);
+}
+
+// The short preview layout: its own eye and cover points, no small face, open pupils.
+TEST(FbAnalysis, PreviewShortLayout) {
+    struct Row {
+        const char* name;
+        int first, count;
+        bool eye, nose;
+    };
+    for (const Row& r : {Row{"none", 0, 0, false, false}, Row{"six eye points", 52, 6, true, false},
+                         Row{"five eye points", 52, 5, false, false}, Row{"three nose points", 43, 3, false, true}}) {
+        SCOPED_TRACE(r.name);
+        Face f;
+        f.occlude(r.first, r.count);
+        f.attrs[kAttrGender] = 50;
+        FaceInfoAnalyse a;
+        a.process(&f.record, f.attrs, 4000, 3000, kRegion0, kStreamPreview, 137);
+        EXPECT_FALSE(a.isEyeClose());
+        EXPECT_EQ(a.isEyeCover(), r.eye);
+        EXPECT_EQ(a.isNoseCover(), r.nose);
+        EXPECT_FALSE(a.isSmallFace());
+        EXPECT_FALSE(a.isBigDegree());
+        EXPECT_FLOAT_EQ(a.getSmallFaceRatio(), 1.0f);
+        EXPECT_FLOAT_EQ(a.getRegionRatioInfo().leftPupilRatio, 1.0f);
+        EXPECT_FLOAT_EQ(a.getRegionRatioInfo().rightPupilRatio, 1.0f);
+        EXPECT_EQ(a.getHumanType(), 2);  // gender score 50
+    }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ void expectSame(const FbCommand& got, const FbCommand& want) {
 using fbtest::matching;
 
 TEST(FbDebugCommand, SwitchFileFillsTheRecordAndTheDebugLevel) {
+    EXPECT_EQ(facebeauty::debugLevel(), 2);  // as loaded: every test that changes it puts it back
     LogMasksOn masks;
     LogCapture log;
     FbCommand both = resetRecord();
@@ -46,17 +47,26 @@ TEST(FbDebugCommand, SwitchFileFillsTheRecordAndTheDebugLevel) {
         int result;
         int level;            // the debug level afterwards (set to 2 first)
         FbCommand want;
+        const char* text = nullptr;  // the file's text, in place of a fixture
     };
+    FbCommand headerOnly{};  // every field the file fills is 0, the enable switches too
+    FbCommand firstFour{};
+    firstFour.mode = 2;
+    firstFour.arcDumpLevel = 3;
+    firstFour.aiDumpLevel = 4;
     const Row rows[] = {
         {"no file", nullptr, -13, 2, resetRecord()},
         {"both sections", "fbparam_both.txt", 0, 3, both},
         {"face information only", "fbparam_faceinfo_only.txt", 0, 2, resetRecord()},
         {"20 pairs", "fbparam_20_pairs.txt", 0, 3, twenty},
+        {"header only", nullptr, 0, 0, headerOnly, "FbParams:\n"},
+        {"four values", nullptr, 0, 1, firstFour, "FbParams:\nlevel\n1\nmode\n2\narc\n3\nai\n4\n"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         fbtest::FbRoot root;
         if (r.fixture != nullptr) root.write(root.camera("config/fbparam.txt"), fbtest::fixture(r.fixture));
+        if (r.text != nullptr) root.write(root.camera("config/fbparam.txt"), r.text);
         facebeauty::setDebugLevel(2);
         FbCommand c;
         std::memset(&c, 0x5A, sizeof c);
@@ -71,10 +81,11 @@ TEST(FbDebugCommand, SwitchFileFillsTheRecordAndTheDebugLevel) {
         EXPECT_EQ(matching(lines, "before open file: drawmarks: 0, fbparamFileExisted: 0,countryRegion: 0, "
                                   "dump_time: [0-9]+"),
                   1);
-        EXPECT_EQ(matching(lines, "fb simulation file is not exited, not do simulation!!!"), r.fixture == nullptr ? 1 : 0);
-        const bool section = r.fixture != nullptr && std::string(r.fixture) != "fbparam_faceinfo_only.txt";
+        const bool file = r.fixture != nullptr || r.text != nullptr;
+        EXPECT_EQ(matching(lines, "fb simulation file is not exited, not do simulation!!!"), file ? 0 : 1);
+        const bool section = r.text != nullptr || (r.fixture != nullptr && std::string(r.fixture) != "fbparam_faceinfo_only.txt");
         EXPECT_EQ(matching(lines, "param type:FbParams:\n \n"), section ? 1 : 0);
-        if (r.fixture != nullptr)
+        if (file)
             EXPECT_EQ(matching(lines, "drawmarks: " + std::to_string(r.want.drawmarks) + ", fbparamFileExisted: " +
                                           std::to_string(r.want.fbparamFileExisted) + ",countryRegion: " +
                                           std::to_string(r.want.countryRegion) + ", human_type:" +

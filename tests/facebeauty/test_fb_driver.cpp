@@ -20,6 +20,7 @@
 #include "facebeauty/v0/AiFaceBeauty/stages/DIZBeautyStages.h"
 #include "facebeauty/v0/AiFaceBeauty/stages/DIZPreviewProcess.h"
 #include "facebeauty/v0/AiFaceBeauty/stages/VisidonBeautyProcess.h"
+#include "facebeauty/v0/FaceBeautyRequest.h"
 #include "fb_driver_fixture.h"
 #include "fb_stage_fixture.h"
 
@@ -130,6 +131,46 @@ TEST_F(FbStrategies, FactoryModesAndTheirStages) {
     }
 }
 
+// Missing records: the factory passes none on; a strategy logs and returns.
+TEST_F(FbStrategies, MissingRecordsAreRefused) {
+    EXPECT_EQ(ProcessFactory(nullptr, 5).strategy(), nullptr);
+    LogCapture log;
+    {
+        ProcessFactory factory(&config, 5);
+        factory.init(nullptr);
+        factory.process(nullptr);
+        const auto lines = log.take();
+        EXPECT_EQ(countLogged(lines, "NULL"), 0);
+        EXPECT_EQ(countLogged(lines, "null"), 0);
+    }
+    const struct {
+        int mode;
+        const char* initLine;
+        const char* processLine;
+    } rows[] = {{5, "init param is  null, return, not do fb", "faceBeautyParam_process is NULL!!!"},
+                {0, "init param is NULL!!!", "faceBeautyParam_process is NULL!!!"},
+                {16, "init param is  null, return, not do fb", "faceBeautyParamProcess is NULL!!!"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.mode);
+        ProcessFactory factory(&config, r.mode);
+        ASSERT_NE(factory.strategy(), nullptr);
+        log.take();
+        factory.strategy()->init(nullptr);
+        factory.strategy()->process(nullptr);
+        faceBeautyParam_process_t proc{};
+        proc.snapshot = this->proc();
+        proc.snapshot.pImgOut = nullptr;
+        factory.strategy()->process(&proc);
+        proc.snapshot = this->proc();
+        proc.snapshot.fbCommand = nullptr;
+        factory.strategy()->process(&proc);
+        const auto lines = log.take();
+        EXPECT_EQ(countLogged(lines, r.initLine, ANDROID_LOG_ERROR), 1);
+        EXPECT_EQ(countLogged(lines, r.processLine, ANDROID_LOG_ERROR), 1);
+        EXPECT_EQ(countLogged(lines, "fbCommand or pImgOut is NULL!!!", ANDROID_LOG_ERROR), 2);
+    }
+}
+
 // Sequence number of the first journal line of lib containing text (0 when none).
 unsigned long long seqOf(const char* lib, const std::string& text) {
     const auto lines = fbtest::journal(lib);
@@ -222,6 +263,15 @@ TEST_F(FbStrategies, OfflineSizePureSceneAndDumps) {
 
 class FbDriver : public fbtest::DriverBench {};
 
+// Faces to beautify: at most four of the capture's, and no more than preview saw when it knows.
+TEST(FbFaceCount, CaptureFacesLimitedByPreview) {
+    const struct {
+        int count, preview, faceNum;
+    } rows[] = {{5, 2, 2}, {5, -1, 4}, {3, 0, 0}, {3, 5, 3}, {6, 4, 4}, {-3, -1, 0}};
+    for (const auto& r : rows)
+        EXPECT_EQ(facebeauty::beautyFaceNum(r.count, r.preview), r.faceNum) << r.count << " " << r.preview;
+}
+
 // Either driver called without a request or with a pointer of its record missing.
 TEST_F(FbDriver, DriversRefuseMissingPointers) {
     registerWith(paramFile(12));
@@ -229,7 +279,8 @@ TEST_F(FbDriver, DriversRefuseMissingPointers) {
     int levels[8] = {};
     struct Row {
         bool otherApp;
-        int missing;  // 0 the request, 1 the model folder, 2 the app levels, 3 language, 4 version, 5 region
+        int missing;  // 0 the request, 1 the model folder, 2 the app levels, 3 language, 4 version, 5 region,
+                      // 6 the record
         int status;
         const char* line;
     };
@@ -239,11 +290,13 @@ TEST_F(FbDriver, DriversRefuseMissingPointers) {
                          Row{false, 3, -10, "faceBeauty_param_ptr->language, return"},
                          Row{false, 4, -11, "faceBeauty_param_ptr->version, return"},
                          Row{false, 5, -12, "faceBeauty_param_ptr->region, return"},
+                         Row{false, 6, -4, "faceBeauty_param_ptr is null, return"},
                          Row{true, 0, -4, "AlgoProcessData is null, return"},
                          Row{true, 1, -8, "faceBeautyParamPtr->modelPath is null, return"},
                          Row{true, 3, -10, "faceBeautyParamPtr->language, return"},
                          Row{true, 4, -11, "faceBeautyParamPtr->version, return"},
-                         Row{true, 5, -12, "faceBeautyParamPtr->region, return"}}) {
+                         Row{true, 5, -12, "faceBeautyParamPtr->region, return"},
+                         Row{true, 6, -4, "faceBeautyParamPtr is null, return"}}) {
         faceBeauty_processParam_t p{};
         p.modelPath = "/odm/etc/camera/";
         p.appBeautyParam = levels;
@@ -255,9 +308,43 @@ TEST_F(FbDriver, DriversRefuseMissingPointers) {
         if (r.missing == 5) p.region = nullptr;
         LogCapture log;
         android::AlgoProcessData* data = r.missing == 0 ? nullptr : req.get();
-        EXPECT_EQ(r.otherApp ? android::faceBeauty_process3rd(data, &p) : android::faceBeauty_process(data, &p), r.status)
+        faceBeauty_processParam_t* record = r.missing == 6 ? nullptr : &p;
+        EXPECT_EQ(r.otherApp ? android::faceBeauty_process3rd(data, record) : android::faceBeauty_process(data, record),
+                  r.status)
             << r.line;
         EXPECT_EQ(matching(log.take(), r.line), 1) << r.otherApp << " " << r.line;
+    }
+    // Switched off by the debug property: -1 before anything is read.
+    property_set("vendor.tavro.facebeatuty.open", "0");
+    g_PropEnableFlag = true;
+    for (bool otherApp : {false, true}) {
+        LogCapture log;
+        EXPECT_EQ(otherApp ? android::faceBeauty_process3rd(nullptr, nullptr) : android::faceBeauty_process(nullptr, nullptr),
+                  -1);
+        EXPECT_EQ(countLogged(log.take(), otherApp ? "()  tets no to faceBeauty_process3rd" : "()  tets no to faceBeauty_process"), 1);
+    }
+    property_set("vendor.tavro.facebeatuty.open", "1");
+    {
+        LogCapture log;
+        EXPECT_EQ(android::faceBeauty_process(nullptr, nullptr), -4);  // set, but not 0
+        EXPECT_EQ(countLogged(log.take(), "tets no to"), 0);
+    }
+    g_PropEnableFlag = false;
+    property_set("vendor.tavro.facebeatuty.open", "");
+    // A complete record whose handle cannot be made: the build's -3 comes back.
+    {
+        faceBeauty_processParam_t p{};
+        p.modelPath = "/odm/etc/camera/";
+        p.appBeautyParam = levels;
+        p.language = p.version = p.region = "";
+        p.sensorName = "imx";
+        DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+        LogCapture log;
+        EXPECT_EQ(android::faceBeauty_process(req.get(), &p), -3);
+        DIZMemTrace::clearFaults();
+        const auto logged = log.take();
+        EXPECT_EQ(countLogged(logged, "g_faceBeautyHandle is null, memory alloc failed, return"), 1);
+        EXPECT_EQ(matching(logged, "faceBeauty_init fail, return"), 1);
     }
     LogCapture log;
     EXPECT_EQ(android::faceBeautyProcessV0(nullptr), -1);
@@ -357,14 +444,37 @@ TEST_F(FbDriver, RearCaptureLogsWhatItHandsOn) {
     EXPECT_EQ(matching(lines, "before skinLutType: -?[0-9]+"), 1);
     EXPECT_EQ(matching(lines, "snapshot fbVersionID: 12, featureFlag: \\{0, 0\\}, skinLutType: -?[0-9]+"), 1);
     EXPECT_EQ(matching(lines, "faceBeauty_init time:[0-9]+"), 1);
+    EXPECT_EQ(matching(lines, "previewFaceNum = -1, faceNum = 1, orientation = 0"), 1);
     req.set("portrait_beauty_param", "10,20,30,40,-1");
     ASSERT_EQ(android::faceBeautyProcessV0(req.get()), 0);
     lines = log.take();
     EXPECT_EQ(countLogged(lines, "beauty lut"), 0);
     EXPECT_EQ(countLogged(lines, "faceBeauty_init time:"), 0);  // the same handle
+    // A fifth level of 0 is a region; another app's single JPEG without its orientation is at 270.
+    req.set("portrait_beauty_param", "10,20,30,40,0");
+    req.set("is_single_jpeg_from_3rd_app", "1");
+    ASSERT_EQ(android::faceBeautyProcessV0(req.get()), 0);
+    lines = log.take();
+    EXPECT_EQ(matching(lines, "use region 0 beauty lut"), 1);
+    EXPECT_EQ(matching(lines, "previewFaceNum = -1, faceNum = 1, orientation = 270"), 1);
+    {
+        // A gallery picture knows no preview: the face data's count of 1 does not limit its two faces.
+        DriverRequest gallery(false, 1);
+        gallery.set("input_is_gallery", "1");
+        std::string data = "[0, 1";
+        while (data.size() < 997) data += ", 0";
+        gallery.set("face_data", data.substr(0, 997) + ", 0]");
+        gallery.addFace(10, 10, 40, 40);
+        gallery.addFace(50, 10, 80, 40);
+        ASSERT_EQ(android::faceBeautyProcessV0(gallery.get()), 0);
+        EXPECT_EQ(matching(log.take(), "previewFaceNum = -1, faceNum = 2, orientation = 0"), 1);
+    }
     log.take();
     android::faceBeauty_uninit();
     EXPECT_EQ(matching(log.take(), "free g_faceBeautyHandle 0x[0-9a-f]+"), 1);
+    // The teardown forgets the rear camera's capture mode 1.
+    EXPECT_EQ(facebeauty::entryState().lastCapMode, 37);
+    EXPECT_EQ(facebeauty::entryState().lastCameraId, -1);
     android::faceBeauty_uninit();
     EXPECT_EQ(matching(log.take(), "faceBeautyHandle is null, return"), 1);
 }
@@ -456,6 +566,7 @@ TEST_F(FbDriver, HandleKeptForTheSameModeAndCameraAndRebuiltOnAChange) {
         ASSERT_EQ(android::faceBeautyProcessV0(req.get()), 0);
         const auto logged = log.take();
         parses += countLogged(logged, "construct BeautyParamsParse");
+        EXPECT_EQ(countLogged(logged, "LIP_HSV[0]") != 0, run.front);  // version 12 measures front lips
         EXPECT_EQ(countContaining(fbtest::journal(k3DLib), "Slender3D_init("), run.inits);
         EXPECT_EQ(facebeauty::beautyHandle()->mode, run.mode);
     }

@@ -164,7 +164,9 @@ TEST_F(FbMeta, CaptureTagsAndParameters) {
     request_.add<int32_t>(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, {200});
     request_.addVendor<int32_t>("com.tavro.scenehdr.state", {2});
     request_.set("portrait_beauty_param", "-1");
+    request_.set("custom_beauty_param", "[1, 2, 3, 4, 5, 6, 7, 8, 9]");  // eight levels are read
     const face_beauty_meta_t b = run();
+    EXPECT_EQ(b.customBeautyParam[7], 8);
     EXPECT_EQ(b.iso, 1600);
     EXPECT_EQ(b.hdrSceneState, 2);
     EXPECT_EQ(b.portraitParamEnable, 0);
@@ -176,15 +178,19 @@ TEST_F(FbMeta, CaptureTagsAndParameters) {
 TEST_F(FbMeta, CaptureWithoutTagsLogsEachMissingOne) {
     const face_beauty_meta_t m = run();
     EXPECT_EQ(m.hdrSceneState, 9);
+    EXPECT_EQ(m.supportMakeup, 0);
+    EXPECT_EQ(m.iso, 0);  // no sensitivity: 0 x 100 / 100
     for (const char* missing : {"com.tavro.facebeauty.level is NULL!", "com.tavro.makeup.state is NULL!",
                                 "com.tavro.SensorName is NULL!", "aec.faceLumaRatio is NULL!",
-                                "don't have support_makeup"})
+                                "ANDROID_SENSOR_SENSITIVITY is NULL!",
+                                "ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST is NULL!", "don't have support_makeup"})
         EXPECT_EQ(line(missing), 1) << missing;
     EXPECT_EQ(line("aimakeup state:0"), 1);
     EXPECT_EQ(line("colortemperature: 0"), 1);
     EXPECT_EQ(line("faceLumaRatio: 0.00"), 1);
     EXPECT_EQ(line("faceLuma: 0"), 1);
     EXPECT_EQ(line("facebeauty faceBeauty_enable:0, makeup_type: 0, makeup_value: 0"), 1);
+    EXPECT_EQ(line("facebeauty isGallery:0, algoProcessType:0"), 1);  // both from the default table
 }
 
 TEST_F(FbMeta, PreviewFaceCountFromTheTagAndFaceData) {
@@ -202,6 +208,11 @@ TEST_F(FbMeta, PreviewFaceCountFromTheTagAndFaceData) {
     ASSERT_EQ(request_.params().getValue("face_data").size(), 1001u);
     EXPECT_EQ(run().previewFaceNum, 4);
     EXPECT_EQ(line("KEY_FACE_DATA previewFaceNum: 6, previewFaceNum set 4"), 1);
+    // A second value that is not positive keeps the tag's count.
+    request_.set("face_data", "[0, 0" + data.substr(5, 992) + ", 0]");
+    ASSERT_EQ(request_.params().getValue("face_data").size(), 1001u);
+    EXPECT_EQ(run().previewFaceNum, 2);
+    EXPECT_EQ(line("KEY_FACE_DATA previewFaceNum: 0, previewFaceNum set 2"), 1);
     request_.set("face_data", data.substr(0, 996) + ", 0]");
     EXPECT_EQ(run().previewFaceNum, 2);
     EXPECT_EQ(fbtest::countLogged(lines_, "KEY_FACE_DATA"), 0);

@@ -162,12 +162,16 @@ TEST_F(FbRegister, ARecordThatCannotBeMadeFailsTheRegister) {
 }
 
 TEST_F(FbRegister, NullRequestBindsNothing) {
+    EXPECT_FALSE(android::hasRegisteredV0());  // as loaded
     EXPECT_EQ(android::faceBeautyRegisterV0(nullptr), -2);
     EXPECT_EQ(g_ai_face_beauty_lib, nullptr);
     EXPECT_FALSE(android::hasRegisteredV0());
-    // Both masks keep their load values, so a run binds nothing.
+    // Both masks, the capture mode and the camera id keep their load values, so a run binds
+    // nothing.
     EXPECT_EQ(facebeauty::entryState().lastCpuMask, 255);
     EXPECT_EQ(facebeauty::entryState().bindCpuMask, 255);
+    EXPECT_EQ(facebeauty::entryState().lastCapMode, 37);
+    EXPECT_EQ(facebeauty::entryState().lastCameraId, -1);
     EXPECT_EQ(android::faceBeautyCancelV0(nullptr), 0);
 }
 

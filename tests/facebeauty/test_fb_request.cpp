@@ -33,6 +33,27 @@ TEST(FbRequestFile, CaptureModeNodeAndCamera) {
     }
 }
 
+// The configuration and app records a run hands to the adjustment.
+TEST(FbRequestFile, ConfigurationAndAppRecords) {
+    face_beauty_meta_t meta{};
+    meta.supportMakeup = 1;
+    meta.portraitParamEnable = 1;
+    FaceBeautyParamSet_t set{};
+    const configParam_t config{"facebeauty_debug", 2, 0};
+    facebeauty::RequestFacts facts{true, 1, 96, 64, 128, 72, 3, false};
+    FaceBeautyConfigParam_t cfg;
+    facebeauty::fillConfig(meta, facts, set, 0, config, &cfg);
+    EXPECT_EQ(cfg.skinLutDecisionMode, 1);
+    EXPECT_EQ(cfg.snapshotFlag, 1);
+    for (bool hasKey : {false, true}) {
+        AppFaceBeautyParam_t app;
+        facebeauty::fillApp(meta, hasKey, &app);
+        EXPECT_EQ(app.supportMakeup, hasKey ? 1 : 0);  // only when the holder has "support_makeup"
+        EXPECT_EQ(app.appBeautyParamCount, 8);
+        EXPECT_EQ(app.portraitParamCount, 5);
+    }
+}
+
 using namespace simtest;
 
 std::string fixtureText(const std::string& name) {

@@ -65,6 +65,12 @@ TEST_F(FbStages, ArcWordsCarryFromCallToCallInOneRun) {
     const auto j = runOnce<ArcSoftenWhitenProcess>(kArcLib);
     EXPECT_EQ(countContaining(j, "bright words=10,30,50,30 face=0"), 1);
     EXPECT_EQ(countContaining(j, "soften words=33,20,50,30 face=0"), 1);
+    // One face is enough for the per-face path of the deblemish-depouch stage that softens.
+    params[0].value[kFbSkinSoften] = 50;
+    int perFace = 0;
+    for (const std::string& line : runOnce<ArcSoftenDeblemishDepouchProcess>(kArcLib))
+        perFace += line.find("soften words=50,") != std::string::npos && line.find(" face=0") != std::string::npos;
+    EXPECT_EQ(perFace, 1);
     // Failing calls are each reported and the run goes on.
     root_.writeControl(kArcLib, R"({"status": {"VERID_IMAGE_ProcessSkinSoften": 3, "VERID_IMAGE_ProcessSkinBright": 4}})");
     {
@@ -86,13 +92,19 @@ TEST_F(FbStages, ArcWithoutFacesUsesTheRemapAndTheWholeImage) {
     const struct {
         float soften;
         const char* line;  // null: no soften call
+        const char* remapLine = nullptr;
     } rows[] = {{50, "soften words=44,20,0,0 face=-1 count=-1"}, {100, "soften words=65,20"}, {120, nullptr},
-                {30, "soften words=35,20"}};
+                {30, "soften words=35,20"},
+                {10, "soften words=20,20", "increase soften, soften_before:10, soften_after:20, ratio:2.000000"},
+                {20, "soften words=30,20", "increase soften, soften_before:20, soften_after:30, ratio:1.000000"},
+                {40, "soften words=40,20", "increase soften, soften_before:40, soften_after:40, ratio:0.500000"}};
     for (const auto& r : rows) {
         params[0].value[kFbSkinSoften] = r.soften;
+        LogCapture log;
         const auto j = runOnce<ArcSoftenDeblemishDepouchProcess>(kArcLib);
         EXPECT_EQ(countContaining(j, "VERID_IMAGE_ProcessSkinSoften("), r.line != nullptr ? 1 : 0);
         if (r.line != nullptr) EXPECT_EQ(countContaining(j, r.line), 1) << r.soften;
+        if (r.remapLine != nullptr) EXPECT_EQ(countLogged(log.take(), r.remapLine), 1) << r.soften;
     }
     // The soften-only stage softens the whole image with its level as given.
     params[0].value[kFbSkinSoften] = 50;
@@ -206,6 +218,7 @@ TEST_F(FbStages, UnboundEntriesSkipTheStageWithALine) {
 TEST_F(FbStages, EyeRecordAndZeroLevels) {
     addFace(8, 8, 40, 40);
     addFace(42, 8, 62, 40);
+    addFace(64, 8, 90, 40);  // all four levels 0: no call either
     params[0].value[kFbPupilContrast] = 2.9f;
     params[0].value[kFbPupilBright] = 1.0f;
     params[0].value[kFbEyeWhiten] = 0.4f;
@@ -219,6 +232,13 @@ TEST_F(FbStages, EyeRecordAndZeroLevels) {
     EXPECT_EQ(countContaining(j, "eye words=2,1,0,0,3 value=4 face=0"), 1);
     EXPECT_EQ(countContaining(j, "VERID_IMAGE_VD_ProcessEyeBright("), 1);
     EXPECT_EQ(faces[1].ID, 1);  // written although the face got no call
+    LogCapture log;
+    stage.process(nullptr);
+    p.ffdResult = nullptr;
+    stage.process(&p);
+    const auto logged = log.take();
+    EXPECT_EQ(countLogged(logged, "snapshotProcessParam is NULL!!!", ANDROID_LOG_ERROR), 1);
+    EXPECT_EQ(countLogged(logged, "ffdResult is NULL!!!", ANDROID_LOG_ERROR), 1);
 }
 
 // Each bit of the feature flag alone: the levels its group enables (bits 0 and 18 up enable none).
