@@ -146,6 +146,13 @@ protected:
 
 using SegmentDumps = Segment;
 
+// Whether the node holds its library open.
+struct LibraryOf : DIZAlgoBase_V2 {
+    static bool open(VimoTavroSegment* node) {
+        return node != nullptr && static_cast<DIZAlgoBase_V2*>(node)->*(&LibraryOf::mLibHandle) != nullptr;
+    }
+};
+
 // "%p" of a pointer, as the logger prints it.
 std::string ptr(const void* p) {
     char text[32];
@@ -302,6 +309,36 @@ TEST_F(Segment, NodeEntriesRefuseANullRequest) {
     }
     EXPECT_TRUE(journalWith("run ").empty());
     EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), 0);
+
+    // A node not yet initialised stays in its constructed state.
+    VimoTavroSegment fresh;
+    EXPECT_EQ(fresh.init(nullptr), 22);
+    EXPECT_EQ(fresh.GetInitState(), ALGO_INIT_NONE);
+}
+
+// A library that cannot be bound leaves the node kept: init ends with -1, its state done, the estimates read.
+TEST_F(Segment, ALoadFailureKeepsTheNodeAndEndsItsInit) {
+    hdrtest::hdrRoot().writeControl(kLib, R"({"status": {"getAlgoAPI": -2}})");
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.segment", {80, 300});
+    {
+        Request r;
+        EXPECT_EQ(tavroSegmentRegister(&r.pd()), -1);
+        hdrtest::hdrRoot().removeControl(kLib);
+        DIZJsonParser::removeJsonValue("com.tavro.diz.params.segment");
+        VimoTavroSegment* node = VimoTavroSegmentManager::getInstance()->getVimoSegmentNodeLocked(&r.pd());
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->GetInitState(), ALGO_INIT_DONE);
+        EXPECT_EQ(node->initMode(), 0);  // no init record was prepared
+        EXPECT_EQ(countMessages(logs.take(), "ERROR",
+                                [](const std::string& m) { return m.rfind("loadAlgoAPI failed! ret = ", 0) == 0; }),
+                  1u);
+        AlgoInfoData info;
+        EXPECT_EQ(tavroSegmentGetInfoFunc(&info), 0);
+        EXPECT_EQ(info.processTimeEstimate, 80);
+        EXPECT_EQ(info.runTimeMemSize, 300);
+        tavroSegmentUnRegister(&r.pd());
+    }
+    expectBalanced();
 }
 
 // The run's helpers refuse a missing input, result block, output record or index list with -1.
@@ -504,6 +541,7 @@ TEST_F(Segment, LibraryFailuresEndTheRunWithoutLeaks) {
         bool masks;
         const char* log;
         const char* run;  // the run's own error line, when it has one
+        int unregisterResult = 0;
     };
     const Case cases[] = {
         {R"({"fail_process": -5})", 0, -1, false, "processImage failed! ret = -5", nullptr},
@@ -512,6 +550,7 @@ TEST_F(Segment, LibraryFailuresEndTheRunWithoutLeaks) {
         {R"({"out_count": 2})", 0, 0, false, "getParamType: 0", nullptr},
         {R"({"out_count": 50})", 0, 0, true, "outImageNum 50 outside the 8 output images", nullptr},
         {R"({"fail_init": -3})", -1, -1, false, "initAlgo failed! ret = ", nullptr},
+        {R"({"status": {"releaseHandle": -6}})", 0, 0, true, "uninitAlgo failed! ret = -6", nullptr, -6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
@@ -519,12 +558,16 @@ TEST_F(Segment, LibraryFailuresEndTheRunWithoutLeaks) {
         {
             Request r;
             EXPECT_EQ(tavroSegmentRegister(&r.pd()), c.registerResult);
+            // A failed init unloads the library again; the node stays.
+            EXPECT_EQ(LibraryOf::open(VimoTavroSegmentManager::getInstance()->getVimoSegmentNodeLocked(&r.pd())),
+                      c.registerResult == 0);
             EXPECT_EQ(tavroSegmentProcess(&r.pd()), c.processResult);
             ASSERT_NE(r.pd().pSegResult, nullptr);
             EXPECT_EQ(r.pd().pSegResult->portraitSeg.data != nullptr, c.masks);
+            EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), c.unregisterResult);
             EXPECT_TRUE(logged(c.log));
             if (c.run != nullptr) EXPECT_EQ(linesAt(seen, "ERROR", c.run), 1u);
-            tavroSegmentUnRegister(&r.pd());
+            if (c.unregisterResult != 0) standin_handles_release(kLib);
         }
         hdrtest::hdrRoot().removeControl(kLib);
         expectBalanced();
@@ -561,6 +604,8 @@ TEST_F(Segment, ACaptureModeChangeReinitialisesTheSharedNode) {
         if (l.rfind("init", 0) == 0 || l == "release") lifecycle.push_back(l);
     EXPECT_EQ(lifecycle, (std::vector<std::string>{"init mode=256", "release", "init mode=128", "release",
                                                    "init mode=256"}));
+    // Each init hands the library the log status 31.
+    EXPECT_EQ(journalWith("setLogStatus("), std::vector<std::string>(3, "setLogStatus(31)"));
     EXPECT_TRUE(logged("Same initialization mode 128, no need to reinit!"));
     // Each change logs the old and the new mode, then its time.
     EXPECT_EQ(linesAt(seen, "INFO", "E, initmode: 256, current mode: 128"), 1u);
