@@ -377,6 +377,12 @@ TEST_F(Segment, RunHelpersRefuseWhatTheyLack) {
              return rc;
          },
          "ERROR", "indexList size: 2 < 3!"},
+        {"no result block to deliver into", [&] { return tavroSegDeliverParams(&r.pd(), query, list, 3); }, "ERROR",
+         "DIZ_NEW failed!"},
+        {"stage 0", [&] { return node->segmentProcessPortrait(&r.pd(), static_cast<TavroSegProcessStage>(0)); },
+         "ERROR", "stage: 0, currentMode: -1"},
+        {"stage 4", [&] { return node->segmentProcessPortrait(&r.pd(), static_cast<TavroSegProcessStage>(4)); },
+         "ERROR", "stage: 4, currentMode: -1"},
     };
     for (const Entry& e : entries) {
         SCOPED_TRACE(e.name);
@@ -440,6 +446,7 @@ TEST_F(Segment, ProcessTypesChooseTheRunTheSlotAndWhereMasksGo) {
     const Case cases[] = {
         {0, "1", 256, 1, true, 255, 0, 0, "default", "bokehMasterFrame: 1", 3},
         {42, "-3", 256, 0, true, 255, 0, 0, "default", "bokehMasterFrame: 0", 3},
+        {42, "-1", 256, 0, true, 255, 0, 0, "default", "bokehMasterFrame: 0", 3},
         {73, "2", 129, 2, true, 239, 1, 4, "PROCESS_TAVRO_SEG_STAGE_ONE", "bokehMasterFrame: 2", 4},
         {74, "1", 130, 1, false, 0, 2, 1, "PROCESS_TAVRO_SEG_STAGE_TWO", "bokehMasterFrame: 1", 1},
         {75, "2", 131, 0, false, 0, 3, 1, "PROCESS_TAVRO_SEG_STAGE_THREE", nullptr, 1},
@@ -481,6 +488,10 @@ TEST_F(Segment, ProcessTypesChooseTheRunTheSlotAndWhereMasksGo) {
             ASSERT_EQ(runs.size(), 1u);
             EXPECT_NE(runs[0].find("run mode=" + std::to_string(c.mode) + " pre=0"), std::string::npos) << runs[0];
             EXPECT_NE(runs[0].find("luma0=" + std::to_string(r.capture.luma(c.slot)[0])), std::string::npos) << runs[0];
+            // A staged run names its output record as it names the run.
+            const std::string named = runs[0].substr(runs[0].find(" name=") + 6, runs[0].find(" luma0=") - runs[0].find(" name=") - 6);
+            EXPECT_EQ(journalWith("output name="),
+                      c.stageBlock != 0 ? std::vector<std::string>{"output name=" + named} : std::vector<std::string>{});
             const SegResultInfo* seg = r.pd().pSegResult;
             ASSERT_NE(seg, nullptr);
             if (c.masks) {
@@ -573,6 +584,28 @@ TEST_F(Segment, LibraryFailuresEndTheRunWithoutLeaks) {
         expectBalanced();
     }
     EXPECT_EQ(standin_handle_count(kLib), 0);
+
+    // An output buffer that cannot be allocated (the run's first block), and a slot without a buffer.
+    {
+        Request r;
+        ASSERT_EQ(tavroSegmentRegister(&r.pd()), 0);
+        standin_journal_clear(kLib);
+        logs.take();
+        DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(tavroSegmentProcess(&r.pd()), -1);
+        DIZMemTrace::clearFaults();
+        std::vector<LogLine> lines = logs.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "DIZ_MEM_MALLOC failed!"), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "tavroSegGetOutputInfo failed! ret = -1"), 1u);
+        void* buffer = r.pd().dizInputBuff[0].imageBuffer;
+        r.pd().dizInputBuff[0].imageBuffer = nullptr;
+        EXPECT_EQ(tavroSegmentProcess(&r.pd()), -1);
+        r.pd().dizInputBuff[0].imageBuffer = buffer;
+        EXPECT_EQ(linesAt(logs.take(), "ERROR", "segmentProcess: no buffer to lock in slot 0"), 1u);
+        EXPECT_TRUE(journalWith("run ").empty());
+        EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), 0);
+    }
+    expectBalanced();
 
     // A stage whose copy cannot be allocated (the second block of the run, after its one output).
     {
@@ -819,11 +852,41 @@ TEST_F(Segment, APreProcessingJobsResultReachesTheNextCaptureWithoutARun) {
         EXPECT_EQ(maskAt(seg->portraitSeg, kW / 4, kH / 4), 255);
         EXPECT_EQ(maskAt(seg->petSeg, kW / 4, kH / 4), 223);
 
+        // A store that holds no result for the request: the wait times out; no identity reads as 0.
+        {
+            DIZPreProcessorResult empty;
+            JobCallback waiting;
+            waiting.store = &empty;
+            waiting.seenIdentity = -1;
+            Request late(0, 9);
+            late.processType(0);
+            late.param("support_pre_processor10920", "true");
+            late.param("pre_proc_job_flag", "1");
+            late.param("pre_proc_job_res_cb_ptr", std::to_string(reinterpret_cast<intptr_t>(&waiting)));
+            EXPECT_EQ(tavroSegmentProcess(&late.pd()), 22);
+            EXPECT_EQ(linesAt(logs.take(), "ERROR", "pRes NULL!"), 1u);
+            EXPECT_EQ(waiting.seenIdentity, 0);
+            late.pd().pPreProcessorResult = nullptr;
+        }
+
         // Pre-processor key set but no job flag: the library runs.
         capture.param("pre_proc_job_flag", "0");
         capture.pd().pPreProcessorResult = nullptr;
         ASSERT_EQ(tavroSegmentProcess(&capture.pd()), 0);
         EXPECT_EQ(journalWith("run ").size(), 2u);
+
+        // Without the pre-processor key, or without the job flag, the library runs.
+        {
+            Request keyless(0, 10), flagless(0, 11);
+            keyless.processType(0);
+            keyless.param("pre_proc_job_flag", "1");
+            flagless.processType(0);
+            flagless.param("support_pre_processor10920", "true");
+            const size_t before = journalWith("run ").size();
+            EXPECT_EQ(tavroSegmentProcess(&keyless.pd()), 0);
+            EXPECT_EQ(tavroSegmentProcess(&flagless.pd()), 0);
+            EXPECT_EQ(journalWith("run ").size(), before + 2);
+        }
         EXPECT_EQ(tavroSegmentUnRegister(&job.pd()), 0);
     }
     expectBalanced();
@@ -844,6 +907,10 @@ TEST_F(Segment, PreProcessRunsWithThePreProcessFlagAndNoImage) {
     EXPECT_EQ(runs[0].find("../up"), std::string::npos) << runs[0];  // a title naming no file is not used
     EXPECT_NE(runs[0].find("luma0=-1"), std::string::npos) << runs[0];
     EXPECT_EQ(r.pd().pSegResult, nullptr);
+    // A longer title is cut to 255 characters.
+    r.param("picture_title", std::string(300, 'x'));
+    ASSERT_EQ(tavroSegmentPreProcess(&r.pd()), 0);
+    EXPECT_EQ(linesAt(logs.take(), "INFO", "currentTime: " + std::string(255, 'x')), 1u);
     hdrtest::hdrRoot().writeControl(kLib, R"({"fail_process": -2})");
     EXPECT_EQ(tavroSegmentPreProcess(&r.pd()), -1);
     EXPECT_TRUE(logged("processImage failed! ret = -2"));
@@ -891,6 +958,22 @@ TEST_F(SegmentDumps, DumpsNameInputsOutputsAndParametersAfterTheTitle) {
     EXPECT_EQ(lines[5], "               face: face_num = 0 lens_shift_mm:0.000000");
     EXPECT_EQ(lines[6], "--objectInfo:  requestId=0, count=0");
     EXPECT_EQ(lines.back(), "PARAMS: end");
+
+    // Only the one-shot run and stage 1 write the parameters; nothing is dumped with the host's switch off.
+    const std::string params = dir + "IMG_1_idx_w0_t0_params.txt";
+    ASSERT_EQ(::remove(params.c_str()), 0);
+    ASSERT_EQ(tavroSegmentRegister(&r.pd()), 0);
+    ASSERT_EQ(tavroSegmentProcess(&r.pd()), 0);
+    struct stat none {};
+    EXPECT_NE(stat(params.c_str(), &none), 0);
+    logs.take();
+    g_PropEnableFlag = false;
+    r.processType(0);
+    ASSERT_EQ(tavroSegmentProcess(&r.pd()), 0);
+    g_PropEnableFlag = true;
+    EXPECT_TRUE(bodiesAt(logs.take(), "INFO", "dump ").empty());
+    EXPECT_NE(stat(params.c_str(), &none), 0);
+    EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), 0);
 }
 
 // Registrations, re-initialising captures and pre-process calls from several threads.
