@@ -795,6 +795,85 @@ TEST_F(Segment, InputRecordsCarryFocusZoomFacesAndObjects) {
     }
 }
 
+// The input helpers refuse a null request or a slot without metadata, and leave a list without
+// its tag untouched; a wrongly sized bokeh block gives no focus distance; absent zoom reads as 1.
+TEST_F(Segment, InputHelpersRefuseOrLeaveWhatTheyLack) {
+    Request r;
+    r.param("blur_show", "2.8");
+    std::vector<uint8_t> bokeh(111196);
+    put<float>(bokeh, 196, 42.9f);
+    slotMeta(r.pd(), 0, {{"com.tavro.InputMetadataBokehDIZ", bokeh}});
+    VimoTavroSegment node;
+    RearPortraitParams params;
+    _FaceInfoParam faces;
+    faces.faceNum = 3;
+    TavroMultiObjects objects;
+    objects.count = 3;
+    struct Entry {
+        const char* name;
+        std::function<int()> call;
+        int result;
+        const char* line;
+    };
+    const std::string noMeta = "metaAddr: " + ptr(nullptr) + "  meta is NULL, return";
+    const Entry entries[] = {
+        {"focus, no request", [&] { return node.tavroSegGetFocusDistance(nullptr); }, 0, "param is null!"},
+        {"record, no request", [&] { return node.tavroSegPrepareInputParam(nullptr, params, 0); }, -1, "param is null!"},
+        {"faces, no request", [&] { return node.tavroSegGetPreviewFaceInfo(nullptr, faces, 0); }, 22,
+         "Input param is null!"},
+        {"faces, no tag", [&] { return node.tavroSegGetPreviewFaceInfo(&r.pd(), faces, 0); }, 0,
+         "com.tavro.PlatformFaceROIInfoDIZ is NULL!"},
+        {"objects, no metadata", [&] { return segmentSetMultiObjects(&r.pd(), objects, 5); }, -1, noMeta.c_str()},
+        {"objects, no tag", [&] { return segmentSetMultiObjects(&r.pd(), objects, 0); }, 0, nullptr},
+        {"focus, 111196 bytes", [&] { return node.tavroSegGetFocusDistance(&r.pd()); }, 0,
+         "get meta data 'com.tavro.InputMetadataBokehDIZ' entryCount:111196 fail"},
+    };
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.name);
+        logs.take();
+        EXPECT_EQ(e.call(), e.result);
+        if (e.line != nullptr) EXPECT_EQ(linesAt(logs.take(), "ERROR", e.line), 1u);
+    }
+    EXPECT_EQ(faces.faceNum, 3);
+    EXPECT_EQ(objects.count, 3);
+    ASSERT_EQ(node.tavroSegPrepareInputParam(&r.pd(), params, 0), 0);
+    EXPECT_EQ(params.focus_dist, 0);
+    EXPECT_FLOAT_EQ(params.fNumber, 2.8f);
+    EXPECT_EQ(params.zoomRatio, 1);
+}
+
+// Faces scale only when the detector's frame is at least 1 x 1; otherwise they are empty at 0,0.
+TEST_F(Segment, FacesScaleOnlyFromADetectorFrameOfOneOrMore) {
+    struct Case {
+        int32_t fdW, fdH;
+        uint32_t rect[4];
+        int32_t left, top, width, height;
+    };
+    const Case cases[] = {
+        {1, 1, {0, 0, 1, 1}, 0, 0, kW, kH},
+        {64, 0, {4, 2, 20, 10}, 0, 0, 0, 0},
+        {0, 48, {4, 2, 20, 10}, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fdW) + "x" + std::to_string(c.fdH));
+        Request r;
+        std::vector<uint8_t> block(12072);
+        put<uint32_t>(block, 8, 1);
+        for (int k = 0; k < 4; ++k) put<uint32_t>(block, 11468 + 4 * k, c.rect[k]);
+        put<int32_t>(block, 11740, c.fdW);
+        put<int32_t>(block, 11744, c.fdH);
+        slotMeta(r.pd(), 0, {{"com.tavro.PlatformFaceROIInfoDIZ", block}});
+        VimoTavroSegment node;
+        _FaceInfoParam faces;
+        ASSERT_EQ(node.tavroSegGetPreviewFaceInfo(&r.pd(), faces, 0), 0);
+        ASSERT_EQ(faces.faceNum, 1);
+        EXPECT_EQ(faces.left[0], c.left);
+        EXPECT_EQ(faces.top[0], c.top);
+        EXPECT_EQ(faces.width[0], c.width);
+        EXPECT_EQ(faces.height[0], c.height);
+    }
+}
+
 class JobCallback : public DIZPreProcJobCallback {
 public:
     void onJobResultRequest(int64_t identity, AlgoProcessData* data) override {
@@ -973,6 +1052,16 @@ TEST_F(SegmentDumps, DumpsNameInputsOutputsAndParametersAfterTheTitle) {
     g_PropEnableFlag = true;
     EXPECT_TRUE(bodiesAt(logs.take(), "INFO", "dump ").empty());
     EXPECT_NE(stat(params.c_str(), &none), 0);
+
+    // A parameter file that cannot be opened is logged and left out.
+    const std::string blocked = dir + "IMG_2_idx_w0_t0_params.txt";
+    StandinRoot::mkdirs(blocked);
+    r.param("picture_title", "IMG_2");
+    ASSERT_EQ(tavroSegmentProcess(&r.pd()), 0);
+    EXPECT_EQ(linesAt(logs.take(), "INFO",
+                      "txtPath:/data/vendor/camera_dump/segmentdump/IMG_2_idx_w0_t0_params.txt open failed!"),
+              1u);
+    ::rmdir(blocked.c_str());
     EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), 0);
 }
 
