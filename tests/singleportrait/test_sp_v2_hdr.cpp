@@ -164,6 +164,21 @@ TEST_F(SinglePortraitV2Hdr, CoupleHdrSetupOrdersFiveFramesAndRefusesWhatItCannot
         EXPECT_NE(pp.ouputImage.ppu8Plane[0], nullptr);
         singlePortraitCHdrDestoryEngine_V2(&ctx);
         EXPECT_EQ(ctx.chdrEngine.procParam.ouputImage.ppu8Plane[0], nullptr);
+        EXPECT_EQ(ctx.chdrEngine.outputSize, 0);
+    }
+    {
+        SCOPED_TRACE("five frames, frames 0 and 1 of one ordering value");
+        sptest::Scene s;
+        s.frames = 5;
+        auto c = sptest::capture(s);
+        AlgoProcessData& pd = c->pd();
+        pd.dizInputBuff[0].frameId = pd.dizInputBuff[1].frameId = 20;
+        void* b[5];
+        for (int i = 0; i < 5; ++i) b[i] = pd.dizInputBuff[i].imageBuffer;
+        ASSERT_EQ(singlePortraitCHdrAllocSetupParam_V2(&ctx, &pd), 0);
+        EXPECT_EQ(pd.dizInputBuff[0].imageBuffer, b[0]);
+        EXPECT_EQ(pd.dizInputBuff[1].imageBuffer, b[4]);
+        singlePortraitCHdrDestoryEngine_V2(&ctx);
     }
     {
         SCOPED_TRACE("the last frame larger than frame 0");
@@ -179,6 +194,14 @@ TEST_F(SinglePortraitV2Hdr, CoupleHdrSetupOrdersFiveFramesAndRefusesWhatItCannot
         DIZMemTrace::HardwareBuff::release(larger, "test", __LINE__);
     }
     singlePortraitCHdrUnloadLibrary_V2(&ctx.chdrEngine);
+}
+
+// The low-light library's formats: NV21 for 17, NV12 for 35, NV21 with an error for any other.
+TEST_F(SinglePortraitV2Hdr, HostFormatsMapToTheLibrarysFormats) {
+    EXPECT_EQ(singlePortraitFormatVimoToLLHdr_V2(17), 2050u);
+    EXPECT_EQ(singlePortraitFormatVimoToLLHdr_V2(35), 2049u);
+    EXPECT_EQ(singlePortraitFormatVimoToLLHdr_V2(99), 2050u);
+    EXPECT_TRUE(logged("unknown format:99, set to default nv21"));
 }
 
 TEST_F(SinglePortraitV2Hdr, TuningRowsFollowLuxAndIso) {
