@@ -204,6 +204,20 @@ TEST_F(SinglePortraitV2Hdr, HostFormatsMapToTheLibrarysFormats) {
     EXPECT_TRUE(logged("unknown format:99, set to default nv21"));
 }
 
+// A context without a library or a run: no engine is loaded, destroying leaves its parameters,
+// and a finished wait answers 1.
+TEST_F(SinglePortraitV2Hdr, AnIdleContextLeavesTheEnginesAlone) {
+    EXPECT_FALSE(isSinglePortraitCHdrLibraryLoaded_V2(nullptr));
+    EXPECT_FALSE(isSinglePortraitLLHdrLibraryLoaded_V2(nullptr));
+    SinglePortrait ctx;
+    std::strcpy(ctx.chdrEngine.procParam.sensorName, "kept");
+    singlePortraitCHdrDestoryEngine_V2(&ctx);
+    EXPECT_STREQ(ctx.chdrEngine.procParam.sensorName, "kept");
+    singlePortraitProcessDoneSignal_V2(&ctx);
+    EXPECT_EQ(singlePortraitCHdrWaitForRoutineDone_V2(&ctx), 1);
+    EXPECT_TRUE(logged("engine is not started"));
+}
+
 TEST_F(SinglePortraitV2Hdr, TuningRowsFollowLuxAndIso) {
     // Couple HDR: three zones, thresholds 100, 50, 10 at values 8 + 10 z; denoise at value 2.
     std::vector<float> couple(33, 0.0f);
