@@ -259,6 +259,14 @@ TEST_F(SinglePortraitV2Hdr, TuningRowsFollowLuxAndIso) {
         for (int k = 0; k < 6; ++k) low[2 + 7 * z + k] = float(100 * (z + 1) + k);
     }
     DIZJsonParser::setJsonFloats("diz.params.snapshot.singleportraitllhdr", low, hdrtest::kSensor);
+    // Sixteen zones: only the fifteenth is at most the ISO among the first fifteen.
+    std::vector<float> sixteen(1 + 7 * 16, 0.0f);
+    sixteen[0] = 16;
+    for (int z = 0; z < 16; ++z) {
+        sixteen[1 + 7 * z] = z < 14 ? 99999.0f : (z == 14 ? 100.0f : 50.0f);
+        for (int k = 0; k < 6; ++k) sixteen[2 + 7 * z + k] = float(100 * z + k);
+    }
+    DIZJsonParser::setJsonFloats("diz.params.snapshot.singleportraitllhdr", sixteen, "SIXTEEN");
     struct LowRow {
         int iso;
         uint8_t tuningOn;
@@ -274,6 +282,7 @@ TEST_F(SinglePortraitV2Hdr, TuningRowsFollowLuxAndIso) {
         {4000, 1, hdrtest::kSensor, 0, {100, 101, 102, 103, 104, 105}},
         {2000, 0, hdrtest::kSensor, 0, {40, 0, 50, 0, 20, 10}},
         {2000, 1, "OTHER", -1, {60, 40, 55, 0, 50, 50}},
+        {2000, 1, "SIXTEEN", 0, {1400, 1401, 1402, 1403, 1404, 1405}},
     };
     for (const LowRow& row : lowRows) {
         SCOPED_TRACE(row.iso);
@@ -309,6 +318,7 @@ TEST_F(SinglePortraitV2Hdr, LowLightMergeOrFrameTwoReachesFrameZero) {
         {"init answers 0 without an instance", 5, "{\"status\": {\"ARC_LLHDR_Init\": 0}}", nullptr, kFrameTwo,
          "()  hdrEngine->pAlgoHandle is NULL!"},
         {"result 23 is a merge", 5, "{\"status\": {\"ARC_LLHDR_Process\": 23}}", nullptr, kOutput, "error 23"},
+        {"result 24 is a merge", 5, "{\"status\": {\"ARC_LLHDR_Process\": 24}}", nullptr, kOutput, "error 24"},
         {"four frames", 4, "{}", nullptr, kUnchanged, "frameNum should not less than 5: 4!"},
         {"old library", 5, "{}", "llhdr-neon-old", kMerge, "llhdr use old version: "},
     };
