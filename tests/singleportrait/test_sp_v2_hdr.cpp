@@ -204,18 +204,33 @@ TEST_F(SinglePortraitV2Hdr, HostFormatsMapToTheLibrarysFormats) {
     EXPECT_TRUE(logged("unknown format:99, set to default nv21"));
 }
 
-// A context without a library or a run: no engine is loaded, destroying leaves its parameters,
-// and a finished wait answers 1.
-TEST_F(SinglePortraitV2Hdr, AnIdleContextLeavesTheEnginesAlone) {
+// Without a library no engine is loaded and destroying leaves the engines as they are; a finished
+// wait answers 1; with the library, destroying a prepared run clears it.
+TEST_F(SinglePortraitV2Hdr, DestroyingNeedsTheLibraryAndClearsTheRun) {
     EXPECT_FALSE(isSinglePortraitCHdrLibraryLoaded_V2(nullptr));
     EXPECT_FALSE(isSinglePortraitLLHdrLibraryLoaded_V2(nullptr));
     SinglePortrait ctx;
     std::strcpy(ctx.chdrEngine.procParam.sensorName, "kept");
     singlePortraitCHdrDestoryEngine_V2(&ctx);
     EXPECT_STREQ(ctx.chdrEngine.procParam.sensorName, "kept");
+    ctx.llhdrEngine.outputSize = 7;
+    singlePortraitLLHdrDestoryEngine_V2(&ctx);
+    EXPECT_EQ(ctx.llhdrEngine.outputSize, 7);
     singlePortraitProcessDoneSignal_V2(&ctx);
     EXPECT_EQ(singlePortraitCHdrWaitForRoutineDone_V2(&ctx), 1);
     EXPECT_TRUE(logged("engine is not started"));
+
+    // With the library loaded, destroying a prepared low-light run clears its output size.
+    ctx.llhdrEngine = LLHdrEngine();
+    ASSERT_EQ(singlePortraitLLHdrLoadLibrary_V2(&ctx.llhdrEngine), 0);
+    sptest::Scene s;
+    s.frames = 5;
+    auto c = sptest::capture(s);
+    ASSERT_EQ(singlePortraitLLHdrAllocSetupParam_V2(&ctx, &c->pd()), 0);
+    EXPECT_GT(ctx.llhdrEngine.outputSize, 0);
+    singlePortraitLLHdrDestoryEngine_V2(&ctx);
+    EXPECT_EQ(ctx.llhdrEngine.outputSize, 0);
+    singlePortraitLLHdrUnloadLibrary_V2(&ctx.llhdrEngine);
 }
 
 TEST_F(SinglePortraitV2Hdr, TuningRowsFollowLuxAndIso) {
