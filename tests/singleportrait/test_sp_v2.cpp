@@ -91,6 +91,8 @@ TEST_F(SinglePortraitV2, RegisterBindsBothLibrariesAndUnregisterReleasesThem) {
         // The adapter logs under the library's algorithm name.
         EXPECT_GE(linesAt(lines, "INFO", "algo: gSinglePortraitBokehProc version:", false), 1u);
     }
+    // Both init stages hand the library the log level 7.
+    EXPECT_EQ(sptest::libLines(sptest::kLib, "setLogStatus("), std::vector<std::string>(2, "setLogStatus(7)"));
     // An adapter already in place is not loaded over.
     VimoSinglePortraitBokeh* held = ctx->mBokehAlgoHandle;
     EXPECT_EQ(portrait::loadAdapter(ctx->mBokehAlgoHandle), -1);
