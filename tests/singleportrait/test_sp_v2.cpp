@@ -192,6 +192,19 @@ TEST_F(SinglePortraitV2, CoupleHdrBindingNamesWhatIsMissing) {
     EXPECT_EQ(linesAt(log.take(), "ERROR", "input parameter is NULL!"), 2u);
 }
 
+// The thread status init and deinit each signal done and leave no routine result (-1).
+TEST_F(SinglePortraitV2, ThreadStatusInitAndDeinitSignalDoneWithoutAResult) {
+    for (auto step : {&singlePortraitThreadStatusInit_V2, &singlePortraitThreadStatusDeinit_V2}) {
+        SinglePortrait ctx;
+        ctx.routineDone = 0;
+        ctx.routineStatus = 0;
+        EXPECT_EQ(step(&ctx), 0);
+        EXPECT_EQ(ctx.routineDone, 1);
+        EXPECT_EQ(ctx.routineStatus, -1);
+    }
+    EXPECT_EQ(singlePortraitThreadStatusInit_V2(nullptr), 0);
+}
+
 TEST_F(SinglePortraitV2, GetInfoReportsTheConfiguredEstimate) {
     struct Case {
         std::vector<int32_t> json;
