@@ -617,6 +617,18 @@ TEST_F(SinglePortraitV1Test, SetupRefusesElevenFacesAndScalesTheBlurByTheLevelRa
     }
 }
 
+// The thread status init and deinit each signal done and leave no routine result (-1).
+TEST_F(SinglePortraitV1Test, ThreadStatusInitAndDeinitSignalDoneWithoutAResult) {
+    for (auto step : {&singlePortraitThreadStatusInit_V1, &singlePortraitThreadStatusDeinit_V1}) {
+        SinglePortraitV1 ctx;
+        ctx.routineDone = 0;
+        ctx.routineStatus = 0;
+        EXPECT_EQ(step(&ctx), 0);
+        EXPECT_EQ(ctx.routineDone, 1);
+        EXPECT_EQ(ctx.routineStatus, -1);
+    }
+}
+
 TEST_F(SinglePortraitV1Test, AWorkerThatDoesNotStartEndsTheRunWithAFailure) {
     setSinglePortraitV1ThreadCreate(failingCreate);
     sptest::Scene s;
