@@ -146,6 +146,13 @@ protected:
 
 using SegmentDumps = Segment;
 
+// Whether the node holds its library open.
+struct LibraryOf : DIZAlgoBase_V2 {
+    static bool open(VimoTavroSegment* node) {
+        return node != nullptr && static_cast<DIZAlgoBase_V2*>(node)->*(&LibraryOf::mLibHandle) != nullptr;
+    }
+};
+
 // "%p" of a pointer, as the logger prints it.
 std::string ptr(const void* p) {
     char text[32];
@@ -302,6 +309,36 @@ TEST_F(Segment, NodeEntriesRefuseANullRequest) {
     }
     EXPECT_TRUE(journalWith("run ").empty());
     EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), 0);
+
+    // A node not yet initialised stays in its constructed state.
+    VimoTavroSegment fresh;
+    EXPECT_EQ(fresh.init(nullptr), 22);
+    EXPECT_EQ(fresh.GetInitState(), ALGO_INIT_NONE);
+}
+
+// A library that cannot be bound leaves the node kept: init ends with -1, its state done, the estimates read.
+TEST_F(Segment, ALoadFailureKeepsTheNodeAndEndsItsInit) {
+    hdrtest::hdrRoot().writeControl(kLib, R"({"status": {"getAlgoAPI": -2}})");
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.segment", {80, 300});
+    {
+        Request r;
+        EXPECT_EQ(tavroSegmentRegister(&r.pd()), -1);
+        hdrtest::hdrRoot().removeControl(kLib);
+        DIZJsonParser::removeJsonValue("com.tavro.diz.params.segment");
+        VimoTavroSegment* node = VimoTavroSegmentManager::getInstance()->getVimoSegmentNodeLocked(&r.pd());
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->GetInitState(), ALGO_INIT_DONE);
+        EXPECT_EQ(node->initMode(), 0);  // no init record was prepared
+        EXPECT_EQ(countMessages(logs.take(), "ERROR",
+                                [](const std::string& m) { return m.rfind("loadAlgoAPI failed! ret = ", 0) == 0; }),
+                  1u);
+        AlgoInfoData info;
+        EXPECT_EQ(tavroSegmentGetInfoFunc(&info), 0);
+        EXPECT_EQ(info.processTimeEstimate, 80);
+        EXPECT_EQ(info.runTimeMemSize, 300);
+        tavroSegmentUnRegister(&r.pd());
+    }
+    expectBalanced();
 }
 
 // The run's helpers refuse a missing input, result block, output record or index list with -1.
@@ -340,6 +377,12 @@ TEST_F(Segment, RunHelpersRefuseWhatTheyLack) {
              return rc;
          },
          "ERROR", "indexList size: 2 < 3!"},
+        {"no result block to deliver into", [&] { return tavroSegDeliverParams(&r.pd(), query, list, 3); }, "ERROR",
+         "DIZ_NEW failed!"},
+        {"stage 0", [&] { return node->segmentProcessPortrait(&r.pd(), static_cast<TavroSegProcessStage>(0)); },
+         "ERROR", "stage: 0, currentMode: -1"},
+        {"stage 4", [&] { return node->segmentProcessPortrait(&r.pd(), static_cast<TavroSegProcessStage>(4)); },
+         "ERROR", "stage: 4, currentMode: -1"},
     };
     for (const Entry& e : entries) {
         SCOPED_TRACE(e.name);
@@ -403,6 +446,7 @@ TEST_F(Segment, ProcessTypesChooseTheRunTheSlotAndWhereMasksGo) {
     const Case cases[] = {
         {0, "1", 256, 1, true, 255, 0, 0, "default", "bokehMasterFrame: 1", 3},
         {42, "-3", 256, 0, true, 255, 0, 0, "default", "bokehMasterFrame: 0", 3},
+        {42, "-1", 256, 0, true, 255, 0, 0, "default", "bokehMasterFrame: 0", 3},
         {73, "2", 129, 2, true, 239, 1, 4, "PROCESS_TAVRO_SEG_STAGE_ONE", "bokehMasterFrame: 2", 4},
         {74, "1", 130, 1, false, 0, 2, 1, "PROCESS_TAVRO_SEG_STAGE_TWO", "bokehMasterFrame: 1", 1},
         {75, "2", 131, 0, false, 0, 3, 1, "PROCESS_TAVRO_SEG_STAGE_THREE", nullptr, 1},
@@ -444,6 +488,10 @@ TEST_F(Segment, ProcessTypesChooseTheRunTheSlotAndWhereMasksGo) {
             ASSERT_EQ(runs.size(), 1u);
             EXPECT_NE(runs[0].find("run mode=" + std::to_string(c.mode) + " pre=0"), std::string::npos) << runs[0];
             EXPECT_NE(runs[0].find("luma0=" + std::to_string(r.capture.luma(c.slot)[0])), std::string::npos) << runs[0];
+            // A staged run names its output record as it names the run.
+            const std::string named = runs[0].substr(runs[0].find(" name=") + 6, runs[0].find(" luma0=") - runs[0].find(" name=") - 6);
+            EXPECT_EQ(journalWith("output name="),
+                      c.stageBlock != 0 ? std::vector<std::string>{"output name=" + named} : std::vector<std::string>{});
             const SegResultInfo* seg = r.pd().pSegResult;
             ASSERT_NE(seg, nullptr);
             if (c.masks) {
@@ -504,6 +552,7 @@ TEST_F(Segment, LibraryFailuresEndTheRunWithoutLeaks) {
         bool masks;
         const char* log;
         const char* run;  // the run's own error line, when it has one
+        int unregisterResult = 0;
     };
     const Case cases[] = {
         {R"({"fail_process": -5})", 0, -1, false, "processImage failed! ret = -5", nullptr},
@@ -512,6 +561,7 @@ TEST_F(Segment, LibraryFailuresEndTheRunWithoutLeaks) {
         {R"({"out_count": 2})", 0, 0, false, "getParamType: 0", nullptr},
         {R"({"out_count": 50})", 0, 0, true, "outImageNum 50 outside the 8 output images", nullptr},
         {R"({"fail_init": -3})", -1, -1, false, "initAlgo failed! ret = ", nullptr},
+        {R"({"status": {"releaseHandle": -6}})", 0, 0, true, "uninitAlgo failed! ret = -6", nullptr, -6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
@@ -519,17 +569,43 @@ TEST_F(Segment, LibraryFailuresEndTheRunWithoutLeaks) {
         {
             Request r;
             EXPECT_EQ(tavroSegmentRegister(&r.pd()), c.registerResult);
+            // A failed init unloads the library again; the node stays.
+            EXPECT_EQ(LibraryOf::open(VimoTavroSegmentManager::getInstance()->getVimoSegmentNodeLocked(&r.pd())),
+                      c.registerResult == 0);
             EXPECT_EQ(tavroSegmentProcess(&r.pd()), c.processResult);
             ASSERT_NE(r.pd().pSegResult, nullptr);
             EXPECT_EQ(r.pd().pSegResult->portraitSeg.data != nullptr, c.masks);
+            EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), c.unregisterResult);
             EXPECT_TRUE(logged(c.log));
             if (c.run != nullptr) EXPECT_EQ(linesAt(seen, "ERROR", c.run), 1u);
-            tavroSegmentUnRegister(&r.pd());
+            if (c.unregisterResult != 0) standin_handles_release(kLib);
         }
         hdrtest::hdrRoot().removeControl(kLib);
         expectBalanced();
     }
     EXPECT_EQ(standin_handle_count(kLib), 0);
+
+    // An output buffer that cannot be allocated (the run's first block), and a slot without a buffer.
+    {
+        Request r;
+        ASSERT_EQ(tavroSegmentRegister(&r.pd()), 0);
+        standin_journal_clear(kLib);
+        logs.take();
+        DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(tavroSegmentProcess(&r.pd()), -1);
+        DIZMemTrace::clearFaults();
+        std::vector<LogLine> lines = logs.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "DIZ_MEM_MALLOC failed!"), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "tavroSegGetOutputInfo failed! ret = -1"), 1u);
+        void* buffer = r.pd().dizInputBuff[0].imageBuffer;
+        r.pd().dizInputBuff[0].imageBuffer = nullptr;
+        EXPECT_EQ(tavroSegmentProcess(&r.pd()), -1);
+        r.pd().dizInputBuff[0].imageBuffer = buffer;
+        EXPECT_EQ(linesAt(logs.take(), "ERROR", "segmentProcess: no buffer to lock in slot 0"), 1u);
+        EXPECT_TRUE(journalWith("run ").empty());
+        EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), 0);
+    }
+    expectBalanced();
 
     // A stage whose copy cannot be allocated (the second block of the run, after its one output).
     {
@@ -561,6 +637,8 @@ TEST_F(Segment, ACaptureModeChangeReinitialisesTheSharedNode) {
         if (l.rfind("init", 0) == 0 || l == "release") lifecycle.push_back(l);
     EXPECT_EQ(lifecycle, (std::vector<std::string>{"init mode=256", "release", "init mode=128", "release",
                                                    "init mode=256"}));
+    // Each init hands the library the log status 31.
+    EXPECT_EQ(journalWith("setLogStatus("), std::vector<std::string>(3, "setLogStatus(31)"));
     EXPECT_TRUE(logged("Same initialization mode 128, no need to reinit!"));
     // Each change logs the old and the new mode, then its time.
     EXPECT_EQ(linesAt(seen, "INFO", "E, initmode: 256, current mode: 128"), 1u);
@@ -717,6 +795,85 @@ TEST_F(Segment, InputRecordsCarryFocusZoomFacesAndObjects) {
     }
 }
 
+// The input helpers refuse a null request or a slot without metadata, and leave a list without
+// its tag untouched; a wrongly sized bokeh block gives no focus distance; absent zoom reads as 1.
+TEST_F(Segment, InputHelpersRefuseOrLeaveWhatTheyLack) {
+    Request r;
+    r.param("blur_show", "2.8");
+    std::vector<uint8_t> bokeh(111196);
+    put<float>(bokeh, 196, 42.9f);
+    slotMeta(r.pd(), 0, {{"com.tavro.InputMetadataBokehDIZ", bokeh}});
+    VimoTavroSegment node;
+    RearPortraitParams params;
+    _FaceInfoParam faces;
+    faces.faceNum = 3;
+    TavroMultiObjects objects;
+    objects.count = 3;
+    struct Entry {
+        const char* name;
+        std::function<int()> call;
+        int result;
+        const char* line;
+    };
+    const std::string noMeta = "metaAddr: " + ptr(nullptr) + "  meta is NULL, return";
+    const Entry entries[] = {
+        {"focus, no request", [&] { return node.tavroSegGetFocusDistance(nullptr); }, 0, "param is null!"},
+        {"record, no request", [&] { return node.tavroSegPrepareInputParam(nullptr, params, 0); }, -1, "param is null!"},
+        {"faces, no request", [&] { return node.tavroSegGetPreviewFaceInfo(nullptr, faces, 0); }, 22,
+         "Input param is null!"},
+        {"faces, no tag", [&] { return node.tavroSegGetPreviewFaceInfo(&r.pd(), faces, 0); }, 0,
+         "com.tavro.PlatformFaceROIInfoDIZ is NULL!"},
+        {"objects, no metadata", [&] { return segmentSetMultiObjects(&r.pd(), objects, 5); }, -1, noMeta.c_str()},
+        {"objects, no tag", [&] { return segmentSetMultiObjects(&r.pd(), objects, 0); }, 0, nullptr},
+        {"focus, 111196 bytes", [&] { return node.tavroSegGetFocusDistance(&r.pd()); }, 0,
+         "get meta data 'com.tavro.InputMetadataBokehDIZ' entryCount:111196 fail"},
+    };
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.name);
+        logs.take();
+        EXPECT_EQ(e.call(), e.result);
+        if (e.line != nullptr) EXPECT_EQ(linesAt(logs.take(), "ERROR", e.line), 1u);
+    }
+    EXPECT_EQ(faces.faceNum, 3);
+    EXPECT_EQ(objects.count, 3);
+    ASSERT_EQ(node.tavroSegPrepareInputParam(&r.pd(), params, 0), 0);
+    EXPECT_EQ(params.focus_dist, 0);
+    EXPECT_FLOAT_EQ(params.fNumber, 2.8f);
+    EXPECT_EQ(params.zoomRatio, 1);
+}
+
+// Faces scale only when the detector's frame is at least 1 x 1; otherwise they are empty at 0,0.
+TEST_F(Segment, FacesScaleOnlyFromADetectorFrameOfOneOrMore) {
+    struct Case {
+        int32_t fdW, fdH;
+        uint32_t rect[4];
+        int32_t left, top, width, height;
+    };
+    const Case cases[] = {
+        {1, 1, {0, 0, 1, 1}, 0, 0, kW, kH},
+        {64, 0, {4, 2, 20, 10}, 0, 0, 0, 0},
+        {0, 48, {4, 2, 20, 10}, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fdW) + "x" + std::to_string(c.fdH));
+        Request r;
+        std::vector<uint8_t> block(12072);
+        put<uint32_t>(block, 8, 1);
+        for (int k = 0; k < 4; ++k) put<uint32_t>(block, 11468 + 4 * k, c.rect[k]);
+        put<int32_t>(block, 11740, c.fdW);
+        put<int32_t>(block, 11744, c.fdH);
+        slotMeta(r.pd(), 0, {{"com.tavro.PlatformFaceROIInfoDIZ", block}});
+        VimoTavroSegment node;
+        _FaceInfoParam faces;
+        ASSERT_EQ(node.tavroSegGetPreviewFaceInfo(&r.pd(), faces, 0), 0);
+        ASSERT_EQ(faces.faceNum, 1);
+        EXPECT_EQ(faces.left[0], c.left);
+        EXPECT_EQ(faces.top[0], c.top);
+        EXPECT_EQ(faces.width[0], c.width);
+        EXPECT_EQ(faces.height[0], c.height);
+    }
+}
+
 class JobCallback : public DIZPreProcJobCallback {
 public:
     void onJobResultRequest(int64_t identity, AlgoProcessData* data) override {
@@ -774,11 +931,41 @@ TEST_F(Segment, APreProcessingJobsResultReachesTheNextCaptureWithoutARun) {
         EXPECT_EQ(maskAt(seg->portraitSeg, kW / 4, kH / 4), 255);
         EXPECT_EQ(maskAt(seg->petSeg, kW / 4, kH / 4), 223);
 
+        // A store that holds no result for the request: the wait times out; no identity reads as 0.
+        {
+            DIZPreProcessorResult empty;
+            JobCallback waiting;
+            waiting.store = &empty;
+            waiting.seenIdentity = -1;
+            Request late(0, 9);
+            late.processType(0);
+            late.param("support_pre_processor10920", "true");
+            late.param("pre_proc_job_flag", "1");
+            late.param("pre_proc_job_res_cb_ptr", std::to_string(reinterpret_cast<intptr_t>(&waiting)));
+            EXPECT_EQ(tavroSegmentProcess(&late.pd()), 22);
+            EXPECT_EQ(linesAt(logs.take(), "ERROR", "pRes NULL!"), 1u);
+            EXPECT_EQ(waiting.seenIdentity, 0);
+            late.pd().pPreProcessorResult = nullptr;
+        }
+
         // Pre-processor key set but no job flag: the library runs.
         capture.param("pre_proc_job_flag", "0");
         capture.pd().pPreProcessorResult = nullptr;
         ASSERT_EQ(tavroSegmentProcess(&capture.pd()), 0);
         EXPECT_EQ(journalWith("run ").size(), 2u);
+
+        // Without the pre-processor key, or without the job flag, the library runs.
+        {
+            Request keyless(0, 10), flagless(0, 11);
+            keyless.processType(0);
+            keyless.param("pre_proc_job_flag", "1");
+            flagless.processType(0);
+            flagless.param("support_pre_processor10920", "true");
+            const size_t before = journalWith("run ").size();
+            EXPECT_EQ(tavroSegmentProcess(&keyless.pd()), 0);
+            EXPECT_EQ(tavroSegmentProcess(&flagless.pd()), 0);
+            EXPECT_EQ(journalWith("run ").size(), before + 2);
+        }
         EXPECT_EQ(tavroSegmentUnRegister(&job.pd()), 0);
     }
     expectBalanced();
@@ -799,6 +986,10 @@ TEST_F(Segment, PreProcessRunsWithThePreProcessFlagAndNoImage) {
     EXPECT_EQ(runs[0].find("../up"), std::string::npos) << runs[0];  // a title naming no file is not used
     EXPECT_NE(runs[0].find("luma0=-1"), std::string::npos) << runs[0];
     EXPECT_EQ(r.pd().pSegResult, nullptr);
+    // A longer title is cut to 255 characters.
+    r.param("picture_title", std::string(300, 'x'));
+    ASSERT_EQ(tavroSegmentPreProcess(&r.pd()), 0);
+    EXPECT_EQ(linesAt(logs.take(), "INFO", "currentTime: " + std::string(255, 'x')), 1u);
     hdrtest::hdrRoot().writeControl(kLib, R"({"fail_process": -2})");
     EXPECT_EQ(tavroSegmentPreProcess(&r.pd()), -1);
     EXPECT_TRUE(logged("processImage failed! ret = -2"));
@@ -846,6 +1037,32 @@ TEST_F(SegmentDumps, DumpsNameInputsOutputsAndParametersAfterTheTitle) {
     EXPECT_EQ(lines[5], "               face: face_num = 0 lens_shift_mm:0.000000");
     EXPECT_EQ(lines[6], "--objectInfo:  requestId=0, count=0");
     EXPECT_EQ(lines.back(), "PARAMS: end");
+
+    // Only the one-shot run and stage 1 write the parameters; nothing is dumped with the host's switch off.
+    const std::string params = dir + "IMG_1_idx_w0_t0_params.txt";
+    ASSERT_EQ(::remove(params.c_str()), 0);
+    ASSERT_EQ(tavroSegmentRegister(&r.pd()), 0);
+    ASSERT_EQ(tavroSegmentProcess(&r.pd()), 0);
+    struct stat none {};
+    EXPECT_NE(stat(params.c_str(), &none), 0);
+    logs.take();
+    g_PropEnableFlag = false;
+    r.processType(0);
+    ASSERT_EQ(tavroSegmentProcess(&r.pd()), 0);
+    g_PropEnableFlag = true;
+    EXPECT_TRUE(bodiesAt(logs.take(), "INFO", "dump ").empty());
+    EXPECT_NE(stat(params.c_str(), &none), 0);
+
+    // A parameter file that cannot be opened is logged and left out.
+    const std::string blocked = dir + "IMG_2_idx_w0_t0_params.txt";
+    StandinRoot::mkdirs(blocked);
+    r.param("picture_title", "IMG_2");
+    ASSERT_EQ(tavroSegmentProcess(&r.pd()), 0);
+    EXPECT_EQ(linesAt(logs.take(), "INFO",
+                      "txtPath:/data/vendor/camera_dump/segmentdump/IMG_2_idx_w0_t0_params.txt open failed!"),
+              1u);
+    ::rmdir(blocked.c_str());
+    EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), 0);
 }
 
 // Registrations, re-initialising captures and pre-process calls from several threads.

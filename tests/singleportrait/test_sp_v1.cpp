@@ -237,6 +237,7 @@ TEST_F(SinglePortraitV1Test, EachStepOfACaptureWritesItsLine) {
         const char* feature;
         const char* blurControl;
         Lines lines;
+        const char* coupleControl = "{}";
     } const rows[] = {
         {"couple HDR", 2, "4", "{}",
          {{"INFO", "chdrEnable:1, neonEnable:0/0, mdEnable: 0, mdCHdrEnable: 0, sceneMode: 0, featureType: 4, baseIndex: 0"},
@@ -260,10 +261,14 @@ TEST_F(SinglePortraitV1Test, EachStepOfACaptureWritesItsLine) {
           {"INFO", "frameNum should not less than 4: 1!"},
           {"ERROR", "singlePortraitCHdrAllocSetupParam failed: -1"},
           {"ERROR", "singlePortraitBlurlessCHdrProcess failed!"}}},
+        {"blurless and couple HDR, engine refused", 4, "24", "{}",
+         {{"ERROR", "hdrApiInit error:-5"}, {"ERROR", "singlePortraitBlurlessCHdrProcess failed!"}},
+         R"({"status": {"hdrApiInit": -5}})"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         root_.writeControl(kBlurStandin, row.blurControl);
+        root_.writeControl(kCoupleHdrStandin, row.coupleControl);
         sptest::Scene s;
         s.frames = row.frames;
         auto c = sptest::capture(s);
@@ -281,6 +286,7 @@ TEST_F(SinglePortraitV1Test, EachStepOfACaptureWritesItsLine) {
         });
         EXPECT_EQ(timed, 1u);
         root_.writeControl(kBlurStandin, "{}");
+        root_.writeControl(kCoupleHdrStandin, "{}");
     }
     // A chain that cannot allocate its face arrays: the process says so (the base-frame copy is
     // the one allocation before them).
@@ -610,6 +616,18 @@ TEST_F(SinglePortraitV1Test, SetupRefusesElevenFacesAndScalesTheBlurByTheLevelRa
             EXPECT_EQ(at("ERROR", "singlePortraitSetupParameters fail!"), 1u);
         }
         EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
+    }
+}
+
+// The thread status init and deinit each signal done and leave no routine result (-1).
+TEST_F(SinglePortraitV1Test, ThreadStatusInitAndDeinitSignalDoneWithoutAResult) {
+    for (auto step : {&singlePortraitThreadStatusInit_V1, &singlePortraitThreadStatusDeinit_V1}) {
+        SinglePortraitV1 ctx;
+        ctx.routineDone = 0;
+        ctx.routineStatus = 0;
+        EXPECT_EQ(step(&ctx), 0);
+        EXPECT_EQ(ctx.routineDone, 1);
+        EXPECT_EQ(ctx.routineStatus, -1);
     }
 }
 

@@ -91,6 +91,8 @@ TEST_F(SinglePortraitV2, RegisterBindsBothLibrariesAndUnregisterReleasesThem) {
         // The adapter logs under the library's algorithm name.
         EXPECT_GE(linesAt(lines, "INFO", "algo: gSinglePortraitBokehProc version:", false), 1u);
     }
+    // Both init stages hand the library the log level 7.
+    EXPECT_EQ(sptest::libLines(sptest::kLib, "setLogStatus("), std::vector<std::string>(2, "setLogStatus(7)"));
     // An adapter already in place is not loaded over.
     VimoSinglePortraitBokeh* held = ctx->mBokehAlgoHandle;
     EXPECT_EQ(portrait::loadAdapter(ctx->mBokehAlgoHandle), -1);
@@ -188,6 +190,19 @@ TEST_F(SinglePortraitV2, CoupleHdrBindingNamesWhatIsMissing) {
     EXPECT_EQ(singlePortraitCHdrLoadLibrary_V2(nullptr), -1);
     EXPECT_EQ(singlePortraitLLHdrLoadLibrary_V2(nullptr), -1);
     EXPECT_EQ(linesAt(log.take(), "ERROR", "input parameter is NULL!"), 2u);
+}
+
+// The thread status init and deinit each signal done and leave no routine result (-1).
+TEST_F(SinglePortraitV2, ThreadStatusInitAndDeinitSignalDoneWithoutAResult) {
+    for (auto step : {&singlePortraitThreadStatusInit_V2, &singlePortraitThreadStatusDeinit_V2}) {
+        SinglePortrait ctx;
+        ctx.routineDone = 0;
+        ctx.routineStatus = 0;
+        EXPECT_EQ(step(&ctx), 0);
+        EXPECT_EQ(ctx.routineDone, 1);
+        EXPECT_EQ(ctx.routineStatus, -1);
+    }
+    EXPECT_EQ(singlePortraitThreadStatusInit_V2(nullptr), 0);
 }
 
 TEST_F(SinglePortraitV2, GetInfoReportsTheConfiguredEstimate) {

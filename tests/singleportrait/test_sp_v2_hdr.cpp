@@ -164,6 +164,21 @@ TEST_F(SinglePortraitV2Hdr, CoupleHdrSetupOrdersFiveFramesAndRefusesWhatItCannot
         EXPECT_NE(pp.ouputImage.ppu8Plane[0], nullptr);
         singlePortraitCHdrDestoryEngine_V2(&ctx);
         EXPECT_EQ(ctx.chdrEngine.procParam.ouputImage.ppu8Plane[0], nullptr);
+        EXPECT_EQ(ctx.chdrEngine.outputSize, 0);
+    }
+    {
+        SCOPED_TRACE("five frames, frames 0 and 1 of one ordering value");
+        sptest::Scene s;
+        s.frames = 5;
+        auto c = sptest::capture(s);
+        AlgoProcessData& pd = c->pd();
+        pd.dizInputBuff[0].frameId = pd.dizInputBuff[1].frameId = 20;
+        void* b[5];
+        for (int i = 0; i < 5; ++i) b[i] = pd.dizInputBuff[i].imageBuffer;
+        ASSERT_EQ(singlePortraitCHdrAllocSetupParam_V2(&ctx, &pd), 0);
+        EXPECT_EQ(pd.dizInputBuff[0].imageBuffer, b[0]);
+        EXPECT_EQ(pd.dizInputBuff[1].imageBuffer, b[4]);
+        singlePortraitCHdrDestoryEngine_V2(&ctx);
     }
     {
         SCOPED_TRACE("the last frame larger than frame 0");
@@ -179,6 +194,43 @@ TEST_F(SinglePortraitV2Hdr, CoupleHdrSetupOrdersFiveFramesAndRefusesWhatItCannot
         DIZMemTrace::HardwareBuff::release(larger, "test", __LINE__);
     }
     singlePortraitCHdrUnloadLibrary_V2(&ctx.chdrEngine);
+}
+
+// The low-light library's formats: NV21 for 17, NV12 for 35, NV21 with an error for any other.
+TEST_F(SinglePortraitV2Hdr, HostFormatsMapToTheLibrarysFormats) {
+    EXPECT_EQ(singlePortraitFormatVimoToLLHdr_V2(17), 2050u);
+    EXPECT_EQ(singlePortraitFormatVimoToLLHdr_V2(35), 2049u);
+    EXPECT_EQ(singlePortraitFormatVimoToLLHdr_V2(99), 2050u);
+    EXPECT_TRUE(logged("unknown format:99, set to default nv21"));
+}
+
+// Without a library no engine is loaded and destroying leaves the engines as they are; a finished
+// wait answers 1; with the library, destroying a prepared run clears it.
+TEST_F(SinglePortraitV2Hdr, DestroyingNeedsTheLibraryAndClearsTheRun) {
+    EXPECT_FALSE(isSinglePortraitCHdrLibraryLoaded_V2(nullptr));
+    EXPECT_FALSE(isSinglePortraitLLHdrLibraryLoaded_V2(nullptr));
+    SinglePortrait ctx;
+    std::strcpy(ctx.chdrEngine.procParam.sensorName, "kept");
+    singlePortraitCHdrDestoryEngine_V2(&ctx);
+    EXPECT_STREQ(ctx.chdrEngine.procParam.sensorName, "kept");
+    ctx.llhdrEngine.outputSize = 7;
+    singlePortraitLLHdrDestoryEngine_V2(&ctx);
+    EXPECT_EQ(ctx.llhdrEngine.outputSize, 7);
+    singlePortraitProcessDoneSignal_V2(&ctx);
+    EXPECT_EQ(singlePortraitCHdrWaitForRoutineDone_V2(&ctx), 1);
+    EXPECT_TRUE(logged("engine is not started"));
+
+    // With the library loaded, destroying a prepared low-light run clears its output size.
+    ctx.llhdrEngine = LLHdrEngine();
+    ASSERT_EQ(singlePortraitLLHdrLoadLibrary_V2(&ctx.llhdrEngine), 0);
+    sptest::Scene s;
+    s.frames = 5;
+    auto c = sptest::capture(s);
+    ASSERT_EQ(singlePortraitLLHdrAllocSetupParam_V2(&ctx, &c->pd()), 0);
+    EXPECT_GT(ctx.llhdrEngine.outputSize, 0);
+    singlePortraitLLHdrDestoryEngine_V2(&ctx);
+    EXPECT_EQ(ctx.llhdrEngine.outputSize, 0);
+    singlePortraitLLHdrUnloadLibrary_V2(&ctx.llhdrEngine);
 }
 
 TEST_F(SinglePortraitV2Hdr, TuningRowsFollowLuxAndIso) {
@@ -222,6 +274,14 @@ TEST_F(SinglePortraitV2Hdr, TuningRowsFollowLuxAndIso) {
         for (int k = 0; k < 6; ++k) low[2 + 7 * z + k] = float(100 * (z + 1) + k);
     }
     DIZJsonParser::setJsonFloats("diz.params.snapshot.singleportraitllhdr", low, hdrtest::kSensor);
+    // Sixteen zones: only the fifteenth is at most the ISO among the first fifteen.
+    std::vector<float> sixteen(1 + 7 * 16, 0.0f);
+    sixteen[0] = 16;
+    for (int z = 0; z < 16; ++z) {
+        sixteen[1 + 7 * z] = z < 14 ? 99999.0f : (z == 14 ? 100.0f : 50.0f);
+        for (int k = 0; k < 6; ++k) sixteen[2 + 7 * z + k] = float(100 * z + k);
+    }
+    DIZJsonParser::setJsonFloats("diz.params.snapshot.singleportraitllhdr", sixteen, "SIXTEEN");
     struct LowRow {
         int iso;
         uint8_t tuningOn;
@@ -237,6 +297,7 @@ TEST_F(SinglePortraitV2Hdr, TuningRowsFollowLuxAndIso) {
         {4000, 1, hdrtest::kSensor, 0, {100, 101, 102, 103, 104, 105}},
         {2000, 0, hdrtest::kSensor, 0, {40, 0, 50, 0, 20, 10}},
         {2000, 1, "OTHER", -1, {60, 40, 55, 0, 50, 50}},
+        {2000, 1, "SIXTEEN", 0, {1400, 1401, 1402, 1403, 1404, 1405}},
     };
     for (const LowRow& row : lowRows) {
         SCOPED_TRACE(row.iso);
@@ -272,6 +333,7 @@ TEST_F(SinglePortraitV2Hdr, LowLightMergeOrFrameTwoReachesFrameZero) {
         {"init answers 0 without an instance", 5, "{\"status\": {\"ARC_LLHDR_Init\": 0}}", nullptr, kFrameTwo,
          "()  hdrEngine->pAlgoHandle is NULL!"},
         {"result 23 is a merge", 5, "{\"status\": {\"ARC_LLHDR_Process\": 23}}", nullptr, kOutput, "error 23"},
+        {"result 24 is a merge", 5, "{\"status\": {\"ARC_LLHDR_Process\": 24}}", nullptr, kOutput, "error 24"},
         {"four frames", 4, "{}", nullptr, kUnchanged, "frameNum should not less than 5: 4!"},
         {"old library", 5, "{}", "llhdr-neon-old", kMerge, "llhdr use old version: "},
     };

@@ -229,6 +229,10 @@ TEST_F(SinglePortraitV3Chdr, TuningRowsDenoiseAndFacesReachTheLibrary) {
         if (total > v.size()) v.resize(total, 7.0f);
         return v;
     };
+    // Sixteen rows: only the fifteenth is exceeded among the first fifteen.
+    std::vector<std::vector<float>> sixteen(14, {900, 30, 4, 5});
+    sixteen.push_back({100, 50, 8, 9});
+    sixteen.push_back({50, 60, 1, 2});
     struct Row {
         const char* what;
         std::vector<float> json;  // empty: no table
@@ -246,6 +250,10 @@ TEST_F(SinglePortraitV3Chdr, TuningRowsDenoiseAndFacesReachTheLibrary) {
          "engine mode=0 flags=256", "tuning tone=30 brightness=4 saturation=5"},
         {"a longer table is read up to its rows", table(2, 0, {{400, 30, 4, 5}, {300, 40, 6, 7}}, 400),
          "engine mode=0 flags=256", "tuning tone=40 brightness=6 saturation=7"},
+        {"any non-zero switch turns denoise on", table(1, -1, {{100, 30, 4, 5}}), "engine mode=1 flags=256",
+         "tuning tone=30 brightness=4 saturation=5"},
+        {"the fifteenth row is looked at", table(16, 0, sixteen), "engine mode=0 flags=256",
+         "tuning tone=50 brightness=8 saturation=9"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -97,6 +97,7 @@ int behave_processImage(void* /*h*/, InputImage* in, Image* /*out*/, void* inPar
     const int luma0 = master != nullptr && master->planes[0].data != nullptr ? master->planes[0].data[0] : -1;
     standin_journal(lib, "run mode=%d pre=%d name=%s luma0=%d", mode, pre, standin_str(name), luma0);
     if (portrait != nullptr) standin_journal_record(lib, "portrait", portrait, kPortraitBytes);
+    if (const auto* outName = at<const char*>(outParams, 32)) standin_journal(lib, "output name=%s", standin_str(outName));
     if (pre != 0 || master == nullptr) return 0;
     if (master->imageWidth <= 0 || master->imageHeight <= 0) return STANDIN_ALGO_BAD_PARAM;
     const InputImage* outList = at<const InputImage*>(outParams, 0);
