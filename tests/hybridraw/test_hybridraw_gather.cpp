@@ -232,6 +232,11 @@ TEST(HybridRawGather, EdgeCasesOfTheSecondVersion) {
          [](V2Capture& c) { c.r.block(0, "com.tavro.PlatformFaceROIInfoDIZ", faceBlock(1, 16, 24)); },
          [](const V2Capture& c) { return faces(c.m.faceInfo); }, "1 rot 270 8 6 24 16",
          {"INFO face scalex:4.000000 , scaley:2.000000 "}},
+        // Face-detection dimensions of 1 still scale: x by 64, y by 48.
+        {"faces scaled from a one-pixel detection",
+         [](V2Capture& c) { c.r.block(0, "com.tavro.PlatformFaceROIInfoDIZ", faceBlock(1, 1, 1)); },
+         [](const V2Capture& c) { return faces(c.m.faceInfo); }, "1 rot 270 128 144 384 384",
+         {"INFO face scalex:64.000000 , scaley:48.000000 "}},
         {"a negative face count gives five",
          [](V2Capture& c) { c.r.block(0, "com.tavro.PlatformFaceROIInfoDIZ", faceBlock(uint32_t(-2), 64, 48)); },
          [](const V2Capture& c) { return std::to_string(c.m.faceInfo.face_cnt); }, "5"},
@@ -279,6 +284,16 @@ TEST(HybridRawGather, EdgeCasesOfTheSecondVersion) {
              c.r->capMode = static_cast<DIZCapMode>(2);
          },
          [](const V2Capture& c) { return num(c.m.fBackgroundFixAE); }, "0"},
+        // The first row whose threshold is above the preview lux index 100.
+        {"background row past the preview lux",
+         [](V2Capture& c) {
+             hrtest::sensorJson({{"TURBO_HDR_RAW_BACKGROUND_INFO", "[1, 0.5, 100, 1, 0.75, 101]"}});
+             c.r.block(0, "com.tavro.PlatformFaceROIInfoDIZ", faceBlock(1, 0, 0));
+             c.r.vendor<float>(0, "com.tavro.rawhdr.isp.luxindex", {100.0f});
+             c.r->capMode = static_cast<DIZCapMode>(2);
+         },
+         [](const V2Capture& c) { return num(c.m.fBackgroundFixAE) + " " + std::to_string(c.m.bEnableBackgroundEV); },
+         "0.75 1"},
         {"face curve input past 1024 values is cut",
          [](V2Capture& c) {
              std::string v = "[";
@@ -392,6 +407,10 @@ TEST(HybridRawGather, FailuresAndIndexesPastTheLists) {
         EXPECT_EQ(c.gather(5), -1);   // no metadata
         EXPECT_EQ(c.gather(-1), -1);  // no such slot
         EXPECT_EQ(c.gather(24), -1);
+        // Without "ref_frame_index" the reference is frame 0 (the gathering and its crop step).
+        log.take();
+        ASSERT_EQ(c.gather(1), 0);
+        expectLogged(log.take(), {"INFO hybridraw ref frame index: 0", "INFO hybridraw ref frame index: 0"});
         // No static metadata: -1, the record keeps what was gathered.
         c.r.standard<int32_t>(0, ANDROID_JPEG_ORIENTATION, {180});
         c.r.dropStatic();
