@@ -379,12 +379,16 @@ TEST(HybridRawGather, TwoDolExposuresByFrame) {
                       num(m.adrc_gain) + " " + num(m.ISO),
                   row.want);
     }
-    // Without the flag the block is not looked at.
-    V2Capture c(2);
-    hybridraw2::gInputEV[1] = 0;
-    c.r.block(1, "com.tavro.DolExposureInfo", dol);
-    ASSERT_EQ(c.gather(1), 0);
-    EXPECT_EQ(c.m.sensorGain, 0.0f);
+    // Without the flag at 1 the block is not looked at.
+    for (int32_t flag : {0, 2}) {
+        SCOPED_TRACE(flag);
+        V2Capture c(2);
+        hybridraw2::gIsHR2Dol = flag;
+        hybridraw2::gInputEV[1] = 0;
+        c.r.block(1, "com.tavro.DolExposureInfo", dol);
+        ASSERT_EQ(c.gather(1), 0);
+        EXPECT_EQ(c.m.sensorGain, 0.0f);
+    }
 }
 
 TEST(HybridRawGather, FailuresAndIndexesPastTheLists) {
