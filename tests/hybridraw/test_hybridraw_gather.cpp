@@ -207,6 +207,12 @@ TEST(HybridRawGather, EdgeCasesOfTheSecondVersion) {
          "220/12",
          {"INFO ANDROID_STATISTICS_LENS_SHADING_MAP count: 880",
           "ERROR the length of each row is not int32egral multiple of column!"}},
+        {"18 shading points: one row and the row error",
+         [](V2Capture& c) { c.r.standard<float>(0, ANDROID_STATISTICS_LENS_SHADING_MAP, ramp(72, 0, 1)); },
+         [](const V2Capture&) {
+             return std::to_string(hybridraw2::gSensorInfo.lscPointCount) + "/" + std::to_string(hybridraw2::gLscRows);
+         },
+         "18/1", {"ERROR the length of each row is not int32egral multiple of column!"}},
         {"shading map past 4096 values is cut",
          [](V2Capture& c) { c.r.standard<float>(0, ANDROID_STATISTICS_LENS_SHADING_MAP, ramp(5000, 1, 1)); },
          [](const V2Capture&) {
@@ -264,6 +270,19 @@ TEST(HybridRawGather, EdgeCasesOfTheSecondVersion) {
          [](V2Capture& c) { c.r.vendor<float>(0, "com.tavro.gamma.info", ramp(255, 1, 1)); },
          [](const V2Capture& c) { return std::to_string(c.m.gamma_table_len) + " " + num(c.m.gamma_table_x[256]); },
          "0 0", {"ERROR com.tavro.gamma.info is null"}},
+        {"gamma tag alone: 256 entries",
+         [](V2Capture& c) { c.r.vendor<float>(0, "com.tavro.gamma.info", ramp(256, 1, 1)); },
+         [](const V2Capture& c) { return std::to_string(c.m.gamma_table_len) + " " + num(c.m.gamma_table_y[256]); },
+         "256 1023"},
+        // Any non-zero flip value stores the matrix transposed.
+        {"a negative diagonal flip transposes the transform",
+         [](V2Capture& c) {
+             hrtest::sensorJson({{"com.tavro.ccm.main.diagonal.flip", "[-1]"}});
+             std::vector<camera_metadata_rational_t> t(9, camera_metadata_rational_t{3, 0});
+             t[1] = {3, 4};
+             c.r.standard(0, ANDROID_COLOR_CORRECTION_TRANSFORM, t);
+         },
+         [](const V2Capture& c) { return num(c.m.CCM[1]) + " " + num(c.m.CCM[3]); }, "0 0.75"},
         {"custom CCM of 8 values falls back to the transform",
          [](V2Capture& c) {
              c.r.vendor<float>(0, "com.tavro.custom.ccm.sync.result", ramp(8, 1, 1));
