@@ -207,6 +207,12 @@ TEST(HybridRawGather, EdgeCasesOfTheSecondVersion) {
          "220/12",
          {"INFO ANDROID_STATISTICS_LENS_SHADING_MAP count: 880",
           "ERROR the length of each row is not int32egral multiple of column!"}},
+        {"18 shading points: one row and the row error",
+         [](V2Capture& c) { c.r.standard<float>(0, ANDROID_STATISTICS_LENS_SHADING_MAP, ramp(72, 0, 1)); },
+         [](const V2Capture&) {
+             return std::to_string(hybridraw2::gSensorInfo.lscPointCount) + "/" + std::to_string(hybridraw2::gLscRows);
+         },
+         "18/1", {"ERROR the length of each row is not int32egral multiple of column!"}},
         {"shading map past 4096 values is cut",
          [](V2Capture& c) { c.r.standard<float>(0, ANDROID_STATISTICS_LENS_SHADING_MAP, ramp(5000, 1, 1)); },
          [](const V2Capture&) {
@@ -232,6 +238,11 @@ TEST(HybridRawGather, EdgeCasesOfTheSecondVersion) {
          [](V2Capture& c) { c.r.block(0, "com.tavro.PlatformFaceROIInfoDIZ", faceBlock(1, 16, 24)); },
          [](const V2Capture& c) { return faces(c.m.faceInfo); }, "1 rot 270 8 6 24 16",
          {"INFO face scalex:4.000000 , scaley:2.000000 "}},
+        // Face-detection dimensions of 1 still scale: x by 64, y by 48.
+        {"faces scaled from a one-pixel detection",
+         [](V2Capture& c) { c.r.block(0, "com.tavro.PlatformFaceROIInfoDIZ", faceBlock(1, 1, 1)); },
+         [](const V2Capture& c) { return faces(c.m.faceInfo); }, "1 rot 270 128 144 384 384",
+         {"INFO face scalex:64.000000 , scaley:48.000000 "}},
         {"a negative face count gives five",
          [](V2Capture& c) { c.r.block(0, "com.tavro.PlatformFaceROIInfoDIZ", faceBlock(uint32_t(-2), 64, 48)); },
          [](const V2Capture& c) { return std::to_string(c.m.faceInfo.face_cnt); }, "5"},
@@ -259,6 +270,19 @@ TEST(HybridRawGather, EdgeCasesOfTheSecondVersion) {
          [](V2Capture& c) { c.r.vendor<float>(0, "com.tavro.gamma.info", ramp(255, 1, 1)); },
          [](const V2Capture& c) { return std::to_string(c.m.gamma_table_len) + " " + num(c.m.gamma_table_x[256]); },
          "0 0", {"ERROR com.tavro.gamma.info is null"}},
+        {"gamma tag alone: 256 entries",
+         [](V2Capture& c) { c.r.vendor<float>(0, "com.tavro.gamma.info", ramp(256, 1, 1)); },
+         [](const V2Capture& c) { return std::to_string(c.m.gamma_table_len) + " " + num(c.m.gamma_table_y[256]); },
+         "256 1023"},
+        // Any non-zero flip value stores the matrix transposed.
+        {"a negative diagonal flip transposes the transform",
+         [](V2Capture& c) {
+             hrtest::sensorJson({{"com.tavro.ccm.main.diagonal.flip", "[-1]"}});
+             std::vector<camera_metadata_rational_t> t(9, camera_metadata_rational_t{3, 0});
+             t[1] = {3, 4};
+             c.r.standard(0, ANDROID_COLOR_CORRECTION_TRANSFORM, t);
+         },
+         [](const V2Capture& c) { return num(c.m.CCM[1]) + " " + num(c.m.CCM[3]); }, "0 0.75"},
         {"custom CCM of 8 values falls back to the transform",
          [](V2Capture& c) {
              c.r.vendor<float>(0, "com.tavro.custom.ccm.sync.result", ramp(8, 1, 1));
@@ -279,6 +303,16 @@ TEST(HybridRawGather, EdgeCasesOfTheSecondVersion) {
              c.r->capMode = static_cast<DIZCapMode>(2);
          },
          [](const V2Capture& c) { return num(c.m.fBackgroundFixAE); }, "0"},
+        // The first row whose threshold is above the preview lux index 100.
+        {"background row past the preview lux",
+         [](V2Capture& c) {
+             hrtest::sensorJson({{"TURBO_HDR_RAW_BACKGROUND_INFO", "[1, 0.5, 100, 1, 0.75, 101]"}});
+             c.r.block(0, "com.tavro.PlatformFaceROIInfoDIZ", faceBlock(1, 0, 0));
+             c.r.vendor<float>(0, "com.tavro.rawhdr.isp.luxindex", {100.0f});
+             c.r->capMode = static_cast<DIZCapMode>(2);
+         },
+         [](const V2Capture& c) { return num(c.m.fBackgroundFixAE) + " " + std::to_string(c.m.bEnableBackgroundEV); },
+         "0.75 1"},
         {"face curve input past 1024 values is cut",
          [](V2Capture& c) {
              std::string v = "[";
@@ -364,12 +398,16 @@ TEST(HybridRawGather, TwoDolExposuresByFrame) {
                       num(m.adrc_gain) + " " + num(m.ISO),
                   row.want);
     }
-    // Without the flag the block is not looked at.
-    V2Capture c(2);
-    hybridraw2::gInputEV[1] = 0;
-    c.r.block(1, "com.tavro.DolExposureInfo", dol);
-    ASSERT_EQ(c.gather(1), 0);
-    EXPECT_EQ(c.m.sensorGain, 0.0f);
+    // Without the flag at 1 the block is not looked at.
+    for (int32_t flag : {0, 2}) {
+        SCOPED_TRACE(flag);
+        V2Capture c(2);
+        hybridraw2::gIsHR2Dol = flag;
+        hybridraw2::gInputEV[1] = 0;
+        c.r.block(1, "com.tavro.DolExposureInfo", dol);
+        ASSERT_EQ(c.gather(1), 0);
+        EXPECT_EQ(c.m.sensorGain, 0.0f);
+    }
 }
 
 TEST(HybridRawGather, FailuresAndIndexesPastTheLists) {
@@ -392,6 +430,10 @@ TEST(HybridRawGather, FailuresAndIndexesPastTheLists) {
         EXPECT_EQ(c.gather(5), -1);   // no metadata
         EXPECT_EQ(c.gather(-1), -1);  // no such slot
         EXPECT_EQ(c.gather(24), -1);
+        // Without "ref_frame_index" the reference is frame 0 (the gathering and its crop step).
+        log.take();
+        ASSERT_EQ(c.gather(1), 0);
+        expectLogged(log.take(), {"INFO hybridraw ref frame index: 0", "INFO hybridraw ref frame index: 0"});
         // No static metadata: -1, the record keeps what was gathered.
         c.r.standard<int32_t>(0, ANDROID_JPEG_ORIENTATION, {180});
         c.r.dropStatic();

@@ -90,6 +90,9 @@ TEST(HybridRawLifecycle, RegisterInitialisesAtOnceOnlyAboveTenGigabytes) {
         {"v2 rear normal", 2, 0, false, kLarge, 1}, {"v2 master", 2, 33, false, kLarge, 2},
         {"v2 master high", 2, 33, true, kLarge, 5}, {"v2 front", 2, 1, false, kLarge, 0},
         {"v2 exactly 10^10", 2, 0, false, kSmall, -1},
+        {"v2 rear night", 2, 4, false, kLarge, 1},  {"v2 street 23", 2, 23, false, kLarge, 1},
+        {"v2 street 35", 2, 35, false, kLarge, 1},  {"v2 master 7", 2, 7, false, kLarge, 2},
+        {"v2 master 29 high", 2, 29, true, kLarge, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -98,6 +101,9 @@ TEST(HybridRawLifecycle, RegisterInitialisesAtOnceOnlyAboveTenGigabytes) {
             DizHostAnswers::setMasterModeHighResolution(c.master);
             request(s, c.capMode, c.memory);
             s.note("register " + std::to_string(hybridRawRegisterItf(&s.request())) + ", " + state(c.version));
+            const void* object = c.version == 2 ? static_cast<const void*>(hybridraw2::gHybridRawObj)
+                                                : static_cast<const void*>(hybridraw1::gHybridRawObj);
+            s.note("object " + std::to_string(DIZMemTrace::allocationSize(object)) + " bytes");
             s.note("inits " + joined(journal("init type")));
             s.note("log " + joined(journal("setLogStatus")));
             const void* events = c.version == 2 ? reinterpret_cast<const void*>(&HRAlgoCallbackV2)
@@ -107,6 +113,8 @@ TEST(HybridRawLifecycle, RegisterInitialisesAtOnceOnlyAboveTenGigabytes) {
             s.note(saved.empty() ? "no record"
                                  : (saved == hrtest::initRecord(c.type, events, process) ? "record as expected"
                                                                                           : "record differs"));
+            // Version 1 refuses to initialise an initialised object.
+            if (c.version == 1 && c.type >= 0) s.note("again " + std::to_string(hybridRawInit()));
             if (c.version == 2 && c.type >= 0) {
                 // The type by its log name; a second initialisation is refused as done.
                 static const char* const kNames[] = {"PICK_FRAME", "NORMAL", "PROFESSION", "", "", "RAW_MAX"};
@@ -118,23 +126,26 @@ TEST(HybridRawLifecycle, RegisterInitialisesAtOnceOnlyAboveTenGigabytes) {
                        ", " + std::to_string(s.logged("initAlgo has been done!", ANDROID_LOG_INFO)) + " done line");
             }
             hybridRawUnregisterItf(&s.request());
-            s.note("after unregister " + state(c.version) + ", " + std::to_string(objects()) + " objects");
+            // An initialised library's handle is released before the library is closed.
+            s.note("after unregister " + state(c.version) + ", " + std::to_string(objects()) + " objects, " +
+                   std::to_string(s.standinCalls(kLib, "releaseHandle")) + " release");
             s.note(std::to_string(s.logged("uninitAlgo done.", ANDROID_LOG_INFO)) + " uninit, " +
                    std::to_string(s.logged("hybridRawUnregister time = 0 ms", ANDROID_LOG_INFO)) + " unregister, " +
                    std::to_string(s.logged("hybridRawRegister time = 0 ms", ANDROID_LOG_INFO)) + " register");
         });
         const std::string ptrs = c.version == 2 ? "ptr process=ptr" : "ptr process=null";
+        const std::string bytes = c.version == 2 ? "object 504 bytes" : "object 488 bytes";
         // Only the second version says it uninitialised.
         const std::string uninit = std::string(c.type >= 0 && c.version == 2 ? "1" : "0") + " uninit, 1 unregister, 1 register";
         if (c.type < 0) {
-            EXPECT_EQ(lines, (std::vector<std::string>{"register 0, loaded", "inits none", "log none", "no record",
-                                                       "after unregister none, 1 objects", uninit}));
+            EXPECT_EQ(lines, (std::vector<std::string>{"register 0, loaded", bytes, "inits none", "log none", "no record",
+                                                       "after unregister none, 1 objects, 0 release", uninit}));
         } else {
-            std::vector<std::string> want{"register 0, inited",
+            std::vector<std::string> want{"register 0, inited", bytes,
                                           "inits init type=" + std::to_string(c.type) + " event=" + ptrs,
                                           "log setLogStatus(31)", "record as expected"};
-            if (c.version == 2) want.push_back("1 init line, again 0, 1 done line");
-            want.push_back("after unregister none, 1 objects");
+            want.push_back(c.version == 2 ? "1 init line, again 0, 1 done line" : "again -1");
+            want.push_back("after unregister none, 1 objects, 1 release");
             want.push_back(uninit);
             EXPECT_EQ(lines, want);
         }
@@ -149,29 +160,40 @@ TEST(HybridRawLifecycle, RegisterTwiceKeepsTheObjectAndUnregisterLetsTheNextOneL
         SCOPED_TRACE(v);
         Fixture f = version(v);
         f.json.push_back({"com.tavro.hybrid.raw.param", "[900, 1500, 12]"});
+        f.json.push_back({"com.tavro.diz.hybridraw.thread.priority", "[-3]"});
         const auto lines = gluetest::runIsolated(f, [&](Session& s) {
+            auto priority = [v] {
+                return v == 2 ? hybridraw2::gHybridRawObj->threadPriority : hybridraw1::gHybridRawObj->threadPriority;
+            };
             request(s, 33, kLarge);
             hybridRawRegisterItf(&s.request());
             const void* first = v == 2 ? static_cast<void*>(hybridraw2::gHybridRawObj)
                                        : static_cast<void*>(hybridraw1::gHybridRawObj);
+            const int before = priority();
             s.setJson("com.tavro.hybrid.raw.param", "[700, 2500, 6]");
+            // The key gone, the refreshed priority is 0.
+            s.removeJson("com.tavro.diz.hybridraw.thread.priority");
             const int again = hybridRawRegisterItf(&s.request());
             const void* second = v == 2 ? static_cast<void*>(hybridraw2::gHybridRawObj)
                                         : static_cast<void*>(hybridraw1::gHybridRawObj);
             AlgoInfoData info;
             hybridRawGetInfoItf(&info);
             s.note("second register " + std::to_string(again) + (first == second ? ", same object" : ", new object") +
-                   ", " + std::to_string(info.processTimeEstimate) + " ms");
+                   ", " + std::to_string(info.processTimeEstimate) + " ms, priority " + std::to_string(before) +
+                   " then " + std::to_string(priority()));
             s.note(std::to_string(s.logged("gHybridRawObj is not null", ANDROID_LOG_ERROR)) + " not-null line");
             hybridRawUnregisterItf(&s.request());
+            // Without "total_memory" the device memory is taken as 0.
             request(s, 0, kSmall);
-            s.note("register " + std::to_string(hybridRawRegisterItf(&s.request())) + ", " + state(v));
+            s.params().removeValue("total_memory");
+            s.note("register " + std::to_string(hybridRawRegisterItf(&s.request())) + ", " + state(v) + ", " +
+                   std::to_string(s.loggedLine("totalMemory: 0", ANDROID_LOG_INFO)) + " zero-memory line");
             s.note("loads " + std::to_string(s.standinCalls(kLib, "getAlgoAPI")) + ", last type " +
                    std::to_string(hybridraw2::gLastInitAlgoType));
             hybridRawUnregisterItf(&s.request());
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{"second register -1, same object, 2500 ms", "1 not-null line",
-                                                   "register 0, loaded",
+        EXPECT_EQ(lines, (std::vector<std::string>{"second register -1, same object, 2500 ms, priority -3 then 0",
+                                                   "1 not-null line", "register 0, loaded, 1 zero-memory line",
                                                    std::string("loads 2, last type ") + (v == 2 ? "2" : "0")}));
     }
 }
@@ -207,7 +229,8 @@ TEST(HybridRawLifecycle, ModelSwitchCheckReinitialisesOnlyWhenTheTypeChanges) {
                        }
                        AlgoInfoData info;
                        hybridRawGetInfoItf(&info);
-                       s.note("estimate " + std::to_string(info.processTimeEstimate) + " ms");
+                       s.note("estimate " + std::to_string(info.processTimeEstimate) + " ms, priority " +
+                              std::to_string(hybridraw2::gHybridRawObj->threadPriority));
                        for (const auto& [text, times] : logs)
                            s.note(text + " x" + std::to_string(s.logged(text, ANDROID_LOG_INFO)));
                        hybridRawUnregisterItf(&s.request());
@@ -217,22 +240,23 @@ TEST(HybridRawLifecycle, ModelSwitchCheckReinitialisesOnlyWhenTheTypeChanges) {
     runRows({
         row("same type twice", true, {{0, kLarge}, {0, kLarge}}, false,
             {"check 0: 0 getAlgoAPI=0 algoInitHandle=0 releaseHandle=0, inited, type 1",
-             "check 0: 0 getAlgoAPI=0 algoInitHandle=0 releaseHandle=0, inited, type 1", "estimate 1500 ms"},
+             "check 0: 0 getAlgoAPI=0 algoInitHandle=0 releaseHandle=0, inited, type 1", "estimate 1500 ms, priority 0"},
             {{"algoType:1, gLastInitAlgoType:1, capMode:0", 2}, {"do not need to switch HR algo model.", 2}}),
         row("rear normal then master", true, {{0, kLarge}, {33, kLarge}}, false,
             {"check 0: 0 getAlgoAPI=0 algoInitHandle=0 releaseHandle=0, inited, type 1",
-             "check 33: 0 getAlgoAPI=0 algoInitHandle=1 releaseHandle=1, inited, type 2", "estimate 1500 ms"},
+             "check 33: 0 getAlgoAPI=0 algoInitHandle=1 releaseHandle=1, inited, type 2", "estimate 1500 ms, priority 0"},
             {{"algoType:2, gLastInitAlgoType:1, capMode:33", 1},
              {"need to swich HR algo model, uninit before scene and init current scene.", 1},
-             {"do not need to switch HR algo model.", 1}}),
+             {"do not need to switch HR algo model.", 1},
+             {"released the held handle", 0}}),
         row("rear normal then master high resolution", true, {{0, kLarge}, {33, kLarge}}, true,
             {"check 0: 0 getAlgoAPI=0 algoInitHandle=0 releaseHandle=0, inited, type 1",
-             "check 33: 0 getAlgoAPI=0 algoInitHandle=1 releaseHandle=1, inited, type 5", "estimate 1500 ms"}),
+             "check 33: 0 getAlgoAPI=0 algoInitHandle=1 releaseHandle=1, inited, type 5", "estimate 1500 ms, priority 0"}),
         row("small memory leaves the library alone", true, {{0, kSmall}, {33, kSmall}}, false,
             {"check 0: 0 getAlgoAPI=0 algoInitHandle=0 releaseHandle=0, inited, type 1",
-             "check 33: 0 getAlgoAPI=0 algoInitHandle=0 releaseHandle=0, inited, type 1", "estimate 1500 ms"}),
+             "check 33: 0 getAlgoAPI=0 algoInitHandle=0 releaseHandle=0, inited, type 1", "estimate 1500 ms, priority 0"}),
         row("no object: loaded with its defaults", false, {{33, kLarge}}, false,
-            {"check 33: 0 getAlgoAPI=1 algoInitHandle=0 releaseHandle=0, loaded, type 0", "estimate 1000 ms"}),
+            {"check 33: 0 getAlgoAPI=1 algoInitHandle=0 releaseHandle=0, loaded, type 0", "estimate 1000 ms, priority 0"}),
     });
 }
 
@@ -333,11 +357,15 @@ TEST(HybridRawLifecycle, FailedLoadsAndInitsLeaveNoObjectAndTheNextRegisterWorks
 
 TEST(HybridRawLifecycle, TheInitBypassPropertyRefuses) {
     using namespace android;
-    for (int v : {1, 2}) {
-        SCOPED_TRACE(v);
+    // Any non-zero integer bypasses.
+    for (const std::pair<int, const char*>& row : {std::pair{1, "1"}, std::pair{2, "1"}, std::pair{1, "-1"}, std::pair{2, "-1"}}) {
+        const int v = row.first;
+        const char* value = row.second;
+        SCOPED_TRACE(std::to_string(v) + " " + value);
         Fixture f = version(v);
         f.propEnable = true;
-        f.properties = {{"vendor.camera.hybridraw.init.bypass", "1"}};
+        f.properties = {{"vendor.camera.hybridraw.init.bypass", value}};
+        f.json.push_back({"com.tavro.diz.hybridraw.thread.priority", "[-2]"});
         const auto lines = gluetest::runIsolated(f, [&](Session& s) {
             request(s, 0, kLarge);
             s.note("register " + std::to_string(hybridRawRegisterItf(&s.request())) + ", " + state(v));
@@ -348,15 +376,51 @@ TEST(HybridRawLifecycle, TheInitBypassPropertyRefuses) {
                 s.note("config " + std::to_string(hybridrawParseConfig(&s.request())) + ", " +
                        std::to_string(s.logged("gHybridRawObj is nullptr", ANDROID_LOG_ERROR)) + " no-object line");
             }
-            if (v == 1) s.note("init " + std::to_string(hybridRawInit()));
+            if (v == 1) {
+                // Register stopped before the configuration: the object keeps priority 0.
+                DIZCmdThread::clearJournal();
+                hybridRawSetThreadPriority();
+                size_t calls = 0;
+                for (const std::string& l : DIZCmdThread::journal()) calls += l.rfind("setPriority", 0) == 0;
+                s.note("init " + std::to_string(hybridRawInit()) + ", " + std::to_string(calls) + " priority calls");
+            }
             hybridRawUnregisterItf(&s.request());
         });
         // Version 1 has loaded the library before its initialisation refuses.
         if (v == 1)
-            EXPECT_EQ(lines, (std::vector<std::string>{"register -1, loaded", "1 bypass line", "init -1"}));
+            EXPECT_EQ(lines, (std::vector<std::string>{"register -1, loaded", "1 bypass line", "init -1, 0 priority calls"}));
         else
             EXPECT_EQ(lines, (std::vector<std::string>{"register -1, none", "1 bypass line", "check -1, 1 check line",
                                                        "config -1, 1 no-object line"}));
+    }
+}
+
+// No request: register and the model-switch check refuse and make no object; the type of a
+// missing request is the pick-frame one. Neither version initialises without object.
+TEST(HybridRawLifecycle, AMissingRequestOrObjectIsRefused) {
+    using namespace android;
+    for (int v : {1, 2}) {
+        SCOPED_TRACE(v);
+        const auto lines = gluetest::runIsolated(version(v), [&](Session& s) {
+            request(s, 0, kLarge);
+            const int r = v == 2 ? hybridRawRegisterV2(nullptr) : hybridRawRegister(nullptr);
+            s.note("register " + std::to_string(r) + ", " + state(v) + ", " +
+                   std::to_string(s.loggedLine("pParam is null", ANDROID_LOG_ERROR)) + " line");
+            if (v == 1) {
+                s.note("init " + std::to_string(hybridRawInit()));
+                return;
+            }
+            s.note("check " + std::to_string(hybridRawCheckSwitchModelV2(nullptr)) + ", " + state(v) + ", " +
+                   std::to_string(s.loggedLine("pParam is null", ANDROID_LOG_ERROR)) + " lines");
+            s.note("type " + std::to_string(hybridrawGetInitType(nullptr)) + ", " +
+                   std::to_string(s.loggedMatching("input pParam:(0x0|\\(nil\\))", ANDROID_LOG_ERROR)) + " line");
+            s.note("init " + std::to_string(hybridRawInitV2(&s.request())));
+        });
+        if (v == 1)
+            EXPECT_EQ(lines, (std::vector<std::string>{"register -1, none, 1 line", "init -1"}));
+        else
+            EXPECT_EQ(lines, (std::vector<std::string>{"register -1, none, 1 line", "check -1, none, 2 lines",
+                                                       "type 0, 1 line", "init -1"}));
     }
 }
 
@@ -460,6 +524,7 @@ TEST(HybridRawLifecycle, SdToGanCountsSdCapturesWithinTheTimeWindow) {
         std::vector<std::pair<std::string, int>> lines = {};  // a text and the times it is logged
     };
     static int64_t gNow = 0;
+    constexpr int kNoLevel = INT32_MIN;  // "job_level" absent
     const std::vector<Case> cases = {
         {"three at level 1 switch on the third", "[1, 2, 10000, 5000]", 4000,
          {{1, 1, 100}, {1, 1, 200}, {1, 1, 300}}, "0:1 0:2 1:3",
@@ -470,7 +535,16 @@ TEST(HybridRawLifecycle, SdToGanCountsSdCapturesWithinTheTimeWindow) {
         {"enough memory: no switch", "[1, 2, 10000, 5000]", 6000, {{1, 1, 100}, {1, 1, 200}, {1, 1, 300}},
          "0:1 0:2 0:3", {{"jobLevel=1, gLastL0TimeMs=0, gL0L1Count=3 mem:6000", 1}, {"switch to gan", 0}}},
         {"level 2 and negative levels do not count", "[1, 2, 10000, 5000]", 4000,
-         {{2, 1, 100}, {-1, 1, 200}, {1, 0, 300}}, "0:0 0:0 0:0"},
+         {{2, 1, 100}, {-1, 1, 200}, {1, 0, 300}}, "0:0 0:0 0:0",
+         {{"jobLevel=-1, gLastL0TimeMs=0, gL0L1Count=0 mem:4000", 1}}},
+        {"no job level is level 5", "[1, 2, 10000, 5000]", 4000, {{kNoLevel, 1, 100}}, "0:0",
+         {{"jobLevel=5, gLastL0TimeMs=0, gL0L1Count=0 isOpenSD:1", 1}}},
+        {"memory at the threshold: no switch", "[1, 2, 10000, 5000]", 5000,
+         {{1, 1, 100}, {1, 1, 200}, {1, 1, 300}}, "0:1 0:2 0:3", {{"switch to gan", 0}}},
+        {"the first level-0 capture does not reset", "[1, 2, 10000, 5000]", 4000,
+         {{1, 1, 100}, {1, 1, 200}, {0, 1, 20000}}, "0:1 0:2 1:3"},
+        {"exactly the window apart it adds", "[1, 2, 10000, 5000]", 4000,
+         {{0, 1, 1000}, {0, 1, 2000}, {0, 1, 12000}}, "0:1 0:2 1:3"},
         {"a level-0 capture after the window resets first", "[1, 2, 10000, 5000]", 4000,
          {{0, 1, 1000}, {0, 1, 2000}, {0, 1, 12001}, {0, 1, 13000}}, "0:1 0:2 0:1 0:2",
          {{"now:12001 gLastL0TimeMs:2000", 1},
@@ -492,7 +566,10 @@ TEST(HybridRawLifecycle, SdToGanCountsSdCapturesWithinTheTimeWindow) {
             std::string out;
             for (const Capture& cap : c.captures) {
                 gNow = cap.clock;
-                s.params().setValue("job_level", std::to_string(cap.jobLevel));
+                if (cap.jobLevel == kNoLevel)
+                    s.params().removeValue("job_level");
+                else
+                    s.params().setValue("job_level", std::to_string(cap.jobLevel));
                 const int r = hyrbidrawGetSwitchSDToGANInfo(&s.request(), cap.sd);
                 out += (out.empty() ? "" : " ") + std::to_string(r) + ":" + std::to_string(hybridraw2::gL0L1Count);
             }
