@@ -931,3 +931,104 @@ TEST(BokehParalRules, DumpWriterReplacesTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<int32_t> focusWords(const BokehMetaData& m) {
+    std::vector<int32_t> w(6);
+    std::memcpy(w.data(), &m.focusRoi, sizeof(m.focusRoi));
+    return w;
+}
+
+// What the metadata step falls back to, and where it gives up, on a record filled with stale values.
+TEST(BokehParalRules, MetaDataFallbacksAndFailures) {
+    const InputMetadataBokehDIZ m = bokehtest::inputMeta();
+    InputMetadataBokehDIZ noCrop = m;
+    noCrop.cameraMetadata[0].ifeAppliedCrop.width = 0;
+    const std::string whole(reinterpret_cast<const char*>(&m), sizeof(m));
+    struct Case {
+        const char* what;
+        std::vector<bokehtest::Tag> tags;
+        DIZCapMode mode;
+        int rc;
+        std::vector<std::pair<const char*, std::string>> lines;  // level, text
+        std::vector<int32_t> focus;                             // empty: not checked
+    };
+    const std::vector<Case> cases = {
+        {"input one byte short", {bokehtest::bytesTag("com.tavro.InputMetadataBokehDIZ", whole.data(), whole.size() - 1)},
+         DIZ_CAPMODE_REAR_BOKEH, -1,
+         {{"ERROR", "get meta data [com.tavro.InputMetadataBokehDIZ] entryCount:111191 fail"}}, {}},
+        {"input one byte long",
+         {bokehtest::bytesTag("com.tavro.InputMetadataBokehDIZ", (whole + '\0').data(), whole.size() + 1)},
+         DIZ_CAPMODE_REAR_BOKEH, -1,
+         {{"ERROR", "get meta data [com.tavro.InputMetadataBokehDIZ] entryCount:111193 fail"}}, {}},
+        {"rear without any focus region", {bokehtest::inputTag(m)}, DIZ_CAPMODE_REAR_BOKEH, -1,
+         {{"ERROR", "get meta data [com.mediatek.3afeature.afroi] entryCount:0 fail"}}, {}},
+        {"rear with the platform region", {bokehtest::inputTag(m), bokehtest::intsTag("com.mediatek.3afeature.afroi", {9, 9, 10, 20, 30, 40})},
+         DIZ_CAPMODE_REAR_BOKEH, 0, {{"INFO", "MTK replace af roi info: (10, 20, 30, 40)"}}, {0, 10, 20, 30, 40, 0}},
+        {"focus region of seven values", {bokehtest::inputTag(m), bokehtest::focusTag({1, 100, 200, 300, 400, 1, 5})},
+         DIZ_CAPMODE_REAR_BOKEH, 0, {{"INFO", "get meta data [com.tavro.af.focus.roi] entryCount:7 fail"}}, {0, 0, 0, 0, 0, 0}},
+        {"no names, gain or lux", {bokehtest::inputTag(m), bokehtest::focusTag()}, DIZ_CAPMODE_REAR_BOKEH, 0,
+         {{"ERROR", "get meta data [com.tavro.SensorName] fail"},
+          {"INFO", "get meta data [com.tavro.ChromatixName] fail"},
+          {"INFO", "com.qti.chi.statsaec.AecLux is null"}},
+         {}},
+        {"picture size by the default operation mode",
+         {bokehtest::inputTag(noCrop), bokehtest::focusTag(),
+          bokehtest::intsTag("com.tavro.bokeh.picture.size.1x", {1000, 750, 800, 600})},
+         DIZ_CAPMODE_REAR_BOKEH, 0,
+         {{"INFO", "com.tavro.bokeh.picture.size no data, use meta com.tavro.bokeh.picture.size.1x"}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bokehtest::MetaRequest req(c.tags, c.mode);
+        auto ctx = context();
+        BokehMetaData& meta = ctx->bokehMetaData;
+        if (c.rc == 0 && !c.focus.empty() && c.focus[1] != 0) meta.focusRoi.roiType = 7;
+        std::strcpy(meta.sensorName, "stale");
+        std::strcpy(meta.chromatixName, "stale");
+        meta.lux = 5.0f;
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(paral::bokehInitMetaDataParal(req.get(), &meta), c.rc);
+        const std::vector<LogLine> lines = log.take();
+        for (const auto& l : c.lines) EXPECT_EQ(linesAt(lines, l.first, l.second), 1u) << l.second;
+        if (!c.focus.empty()) EXPECT_EQ(focusWords(meta), c.focus);
+        if (std::string(c.what) == "no names, gain or lux") {
+            EXPECT_EQ(std::string(meta.sensorName, sizeof(meta.sensorName)), std::string(sizeof(meta.sensorName), '\0'));
+            EXPECT_EQ(std::string(meta.chromatixName, sizeof(meta.chromatixName)), std::string(sizeof(meta.chromatixName), '\0'));
+            EXPECT_EQ(meta.iso, 100);
+            EXPECT_EQ(meta.lux, 0.0f);
+        }
+        if (std::string(c.what) == "picture size by the default operation mode") {
+            // Not doubled: the 12m-crop switch is off without its JSON value.
+            const auto& b = meta.inputMetadata.cameraMetadata;
+            EXPECT_EQ(std::vector<int32_t>({b[0].ifeAppliedCrop.width, b[0].ifeAppliedCrop.height, b[1].ifeAppliedCrop.width,
+                                            b[1].ifeAppliedCrop.height, b[0].fovRectIFE.width, b[0].fovRectIFE.height,
+                                            b[1].fovRectIFE.width, b[1].fovRectIFE.height}),
+                      std::vector<int32_t>({1000, 750, 800, 600, 1000, 750, 800, 600}));
+        }
+    }
+}
+
+// A front capture without its focus tag takes a box of region type 0.
+TEST(BokehParalRules, FrontFocusBoxType) {
+    bokehtest::MetaRequest req({bokehtest::inputTag(bokehtest::inputMeta())}, DIZ_CAPMODE_FRONT_BOKEH);
+    auto ctx = context();
+    ctx->bokehMetaData.focusRoi.roiType = 7;
+    EXPECT_EQ(paral::bokehInitMetaDataParal(req.get(), &ctx->bokehMetaData), 0);
+    EXPECT_EQ(ctx->bokehMetaData.focusRoi.roiType, 0);
+}
+
+TEST(BokehParalRules, FormatCodes) {
+    LogMasksOn masks;
+    LogCapture log;
+    EXPECT_EQ(paral::formatVimoTvAridocParal(17), 0);
+    EXPECT_EQ(paral::formatVimoTvAridocParal(35), 1);
+    EXPECT_EQ(paral::formatVimoTvAridocParal(20), 0);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "WARN", "unknown format:20"), 1u);
+    EXPECT_EQ(linesAt(lines, "WARN", "unknown format:17"), 0u);
+}
+
+}  // namespace
