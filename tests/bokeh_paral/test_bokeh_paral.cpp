@@ -651,6 +651,27 @@ TEST(BokehParal, AnotherOperationModeReinitialisesTheLibraryTheSameDoesNot) {
              dvAridoUinit(nullptr);
          },
          {"same: kept", "other: re-initialised"}},
+        // The size mode counts only with the zoom crop switch; both default to off and 0.
+        {"size mode with and without the zoom crop switch", paraltest::fixture(),
+         [](Session& s) {
+             Capture cap;
+             dvAridoRegisterparal(cap.get());
+             auto step = [&](const char* what) {
+                 const size_t mark = standin_journal_count(paraltest::kLib);
+                 initBokehProcessParam(cap.get());
+                 s.note(std::string(what) + ": " + (calls(mark).find("bokehInitialize") == std::string::npos ? "kept" : "again"));
+             };
+             cap.set("portrait_support_zoom_crop", "true");
+             step("zoom crop, no size mode");
+             cap.get()->pParamsHolder->removeValue("portrait_support_zoom_crop");
+             cap.set("size_mode", "2");
+             step("size mode 2 alone");
+             cap.set("portrait_support_zoom_crop", "true");
+             cap.set("size_mode", "3");
+             step("zoom crop, size mode 3");
+             dvAridoUinit(nullptr);
+         },
+         {"zoom crop, no size mode: kept", "size mode 2 alone: kept", "zoom crop, size mode 3: again"}},
     };
     gluetest::runRows(rows);
 }
@@ -694,13 +715,48 @@ TEST(BokehParal, TheRequestGetsTheMasterTypeKeptBeforeTheCreation) {
                                                  bokehtest::packet().size())});
              cap.set("operation_mode", "32817");
              cap.rear.initMasterType = -1;
+             paral::BokehLocalHdrInfo local{};
+             local.initMasterType = -1;
+             cap.get()->pLocalHdrBokehInfo = &local;
              initBokehProcessParam(cap.get());
              s.note("first " + std::to_string(cap.rear.initMasterType));
+             s.note("first local " + std::to_string(local.initMasterType));
              initBokehProcessParam(cap.get());
              s.note("next " + std::to_string(cap.rear.initMasterType));
+             s.note("next local " + std::to_string(local.initMasterType));
+             cap.get()->pLocalHdrBokehInfo = nullptr;
              dvAridoUinit(nullptr);
          },
-         {"first 1", "next 3"}},
+         {"first 1", "first local 1", "next 3", "next local 3"}},
+    });
+}
+
+// The setup's request state: the metadata record cleared before its fill, the real-time state
+// taken from the first frame's tag only when the request brings -1, and the segmentation
+// engine's orientation from the metadata.
+TEST(BokehParal, SetupRefreshesTheRequestState) {
+    auto run = [](int state) {
+        return [state](Session& s) {
+            int32_t degrees = 90;
+            Capture cap(4, {paraltest::calibTag(), bokehtest::intsTag("com.tavro.portrait.bokeh.state", {3}),
+                            {"", ANDROID_JPEG_ORIENTATION, TYPE_INT32, std::string(reinterpret_cast<char*>(&degrees), 4)}});
+            cap.get()->rtBokehOutputMsg = state;
+            dvAridoRegisterparal(cap.get());
+            paral::Vbokeh* ctx = paral::g_pBokeh;
+            for (int32_t& v : ctx->bokehMetaData.teleDownsize) v = 9;
+            ctx->segEngine.orientation = 45;
+            initBokehProcessParam(cap.get());
+            s.note("state " + std::to_string(paral::gRTBOutputMSG) + ", lines " +
+                   std::to_string(s.logged("get RTBOutputMSG from meta data: 3")));
+            const int32_t* t = paral::g_pBokeh->bokehMetaData.teleDownsize;
+            s.note("tele downsize " + std::to_string(t[0]) + " " + std::to_string(t[1]) + " " + std::to_string(t[2]));
+            s.note("orientation " + std::to_string(paral::g_pBokeh->segEngine.orientation));
+            dvAridoUinit(nullptr);
+        };
+    };
+    gluetest::runRows({
+        {"no state in the request", paraltest::fixture(), run(-1), {"state 3, lines 1", "tele downsize 0 0 0", "orientation 90"}},
+        {"state 2 in the request", paraltest::fixture(), run(2), {"state 2, lines 0", "tele downsize 0 0 0", "orientation 90"}},
     });
 }
 
@@ -1295,11 +1351,12 @@ TEST(BokehParal, MendedFaults) {
              one.set("filter_type", "neon-2020.cube.rgb.bin");
              initBokehProcessParam(one.get());
              s.note(std::string("before ") + (before ? "set" : "empty") + ", master " +
-                    (paral::g_pBokeh->masterImage.Y == nullptr ? "empty" : "set") + ", neon " +
+                    (paral::g_pBokeh->masterImage.Y == nullptr ? "empty" : "set") + ", slave " +
+                    (paral::g_pBokeh->slaveImage.Y == nullptr ? "empty" : "set") + ", neon " +
                     std::to_string(paral::g_pBokeh->bokehParam.neonEnable));
              dvAridoUinit(nullptr);
          },
-         {"before set, master empty, neon 1"}},
+         {"before set, master empty, slave empty, neon 1"}},
         // A copied base frame k: the master image from slot k, the slave from k + 1, frame select
         // 0, and the request's base-frame index left as it was.
         {"copied base frame 4 of 6: slots 4 and 5", paraltest::fixture(),
