@@ -54,6 +54,7 @@ TEST(BokehParalRules, BaseFrame) {
         {"denoise-then-HDR, 2 inputs", 2, false, false, true, false, {}, 0},
         {"denoise: the sharpest master, ties keep the earlier", 6, true, false, false, false, {0.4f, 0.7f, 0.7f}, 1},
         {"denoise, one input", 1, true, false, false, false, {0.9f}, 0},
+        {"denoise, two inputs", 2, true, false, false, false, {0.5f}, 0},
         {"HDR", 6, false, true, false, false, {}, 0},
         {"low-light HDR", 6, false, false, false, true, {}, 2},
         {"none", 6, false, false, false, false, {}, 0},
@@ -68,7 +69,11 @@ TEST(BokehParalRules, BaseFrame) {
         ctx->bokehParam.hdrEnable = c.hdr;
         ctx->bokehParam.mdhdrEnable = c.mdhdr;
         ctx->bokehParam.llhdrEnable = c.llhdr;
+        LogMasksOn masks;
+        LogCapture log;
         EXPECT_EQ(paral::getBaseFramIndex(ctx.get(), req.get()), c.base);
+        // The sharpness scan runs from two inputs on.
+        EXPECT_EQ(linesAt(log.take(), "INFO", "baseindex : " + std::to_string(c.base)), c.md && c.frames >= 2 ? 1u : 0u);
         req.get()->frameNum = 1;
     }
 }
@@ -106,6 +111,66 @@ TEST(BokehParalRules, FacesFromTheHalRecordAndThePlatformRecord) {
         EXPECT_EQ(master.faceAngles[9], 90);
         EXPECT_EQ(aux.faceAngles[9], 90);
     }
+}
+
+// No face record at all leaves no faces of the last request; a master crop size of 0 gives aux
+// faces at 0.
+TEST(BokehParalRules, FacesWithoutARecordOrAMasterSize) {
+    {
+        bokehtest::MetaRequest req({});
+        auto ctx = context();
+        BokehMetaData& meta = ctx->bokehMetaData;
+        meta.faceRoi.faceNum = 3;
+        meta.inputMetadata.cameraMetadata[0].ifeAppliedCrop = {0, 0, 4000, 3000};
+        meta.inputMetadata.cameraMetadata[1].ifeAppliedCrop = {0, 0, 2000, 1500};
+        image_metadata_t master{}, aux{};
+        LogMasksOn masks;
+        LogCapture log;
+        paral::getFaceROI(req.get(), &meta, &master, &aux, 0);
+        EXPECT_EQ(master.face_num, 0);
+        EXPECT_EQ(meta.faceRoi.faceNum, 0u);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "get meta com.tavro.diz.capture.HalInputFaceROI fail, entryCount:0"), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "get meta com.tavro.PlatformFaceROIInfoDIZ fail, entryCount:0"), 1u);
+    }
+    ::PlatformFaceROIInfo rec{};
+    rec.faceNum = 1;
+    rec.captureFaces[0] = {10, 20, 100, 60, {}};
+    bokehtest::MetaRequest req({bokehtest::bytesTag("com.tavro.diz.capture.HalInputFaceROI", &rec, sizeof(rec))});
+    auto ctx = context();
+    BokehMetaData& meta = ctx->bokehMetaData;
+    meta.inputMetadata.cameraMetadata[1].ifeAppliedCrop = {0, 0, 2000, 1500};
+    image_metadata_t master{}, aux{};
+    paral::getFaceROI(req.get(), &meta, &master, &aux, 0);
+    ASSERT_EQ(aux.face_num, 1);
+    EXPECT_EQ(std::vector<int32_t>(aux.faces[0], aux.faces[0] + 4), std::vector<int32_t>({0, 0, 0, 0}));
+}
+
+// Local HDR by capture mode: at most 64 entries of the JSON list are used, and only with the
+// turbo HDR algorithm (65) enabled.
+TEST(BokehParalRules, LocalHdrByCaptureMode) {
+    struct Case {
+        const char* what;
+        int entries;
+        int mode;
+        bool turbo;
+        bool on;
+    };
+    for (const Case& c : std::vector<Case>{{"entry 63 of 65", 65, 63, true, true},
+                                           {"entry 64 of 65: beyond the used 64", 65, 64, true, false},
+                                           {"entry 2 of 3", 3, 2, true, true},
+                                           {"mode past the list", 3, 3, true, false},
+                                           {"without turbo HDR", 3, 2, false, false},
+                                           {"no list", 0, 1, true, false}}) {
+        SCOPED_TRACE(c.what);
+        DIZJsonParser::clearJsonValues();
+        if (c.entries > 0) DIZJsonParser::setJsonInts("com.tavro.diz.localhdr.enable", std::vector<int32_t>(c.entries, 1), "");
+        bokehtest::MetaRequest req({});
+        req.get()->capMode = static_cast<DIZCapMode>(c.mode);
+        if (c.turbo) req.get()->enabledAlgoList.push_back(static_cast<AlgoType>(65));
+        EXPECT_EQ(paral::isSupportLocalHdr(req.get()), c.on);
+    }
+    DIZJsonParser::clearJsonValues();
 }
 
 TEST(BokehParalRules, CameraBlockAndExtraEffectsByMode) {
