@@ -1068,6 +1068,12 @@ TEST(BokehParal, BypassAndSkipRows) {
          {{"thermalDisableMask: 0x0, bokehExtraMask 0x0", 1}, {"process_fail, rc:0", 1}, {"bokehDvAridoEffect exit", 1},
           {"monoPortrait: 1, debugMode: 0", 0}},
          "units 0 -1 0 0, debug 0, depth calls 0"},
+        {"thermal 0x14: multi-segmentation off, the other switches cut to their lowest bit", {{"thermal_algo_mask", "20"}},
+         {{"com.tavro.diz.bokeh.set.extra.effects", "[3, 3, 3]"}},
+         {{"thermalDisableMask: 0x14, bokehExtraMask 0x4", 1},
+          {"extraValue: 0x4, isBigfaceEnable: 1, isPetsEnable: 1, isMultisemsegEnable: 0", 1},
+          {"skip bokeh depth calc", 1}},
+         "units 0 -1 0 0, debug 0, depth calls 0"},
     };
     std::vector<Row> rows;
     for (const Case& c : cases) {
