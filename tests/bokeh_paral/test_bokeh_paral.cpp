@@ -24,6 +24,7 @@
 #include "bokeh/diz5/bokeh/VimvAridoParalDump.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalOis.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalRecordLog.h"
+#include "turbohdr/TurboHdrShared.h"
 
 using gluetest::Fixture;
 using gluetest::Row;
@@ -125,6 +126,7 @@ TEST(BokehParal, CaptureRoadKeepsTheSubjectBlursTheBackgroundAndHandsTheDepthOve
                  s.note("spotlight " + std::to_string(cap.rear.rearSpotlight.size) + " " +
                         std::to_string(cap.rear.spotlightWidth) + "x" + std::to_string(cap.rear.spotlightHeight));
                  s.note("spotlight line " + std::to_string(s.loggedMatching("spotlightImage: 0x[0-9a-f]+, size: 12288")));
+                 s.note("default aperture " + std::to_string(cap.rear.defaultAperture));
                  // A second effect releases the first copy before it makes another.
                  dvAridoDoeffect(cap.get());
                  s.note("hardware " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - hw));
@@ -133,7 +135,7 @@ TEST(BokehParal, CaptureRoadKeepsTheSubjectBlursTheBackgroundAndHandsTheDepthOve
              s.note("hardware after " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - hw0));
          },
          {"units 0 0 0 0", "blur edit buffer set", "blur edit format 17 usage 0x20003", "spotlight 12288 128x96", "spotlight line 1",
-          "hardware 1", "hardware after 0"}},
+          "default aperture 2.600000", "hardware 1", "hardware after 0"}},
         // Without memory for the master's in-place copy the effect fails; without memory for the
         // gallery's spotlight work buffer it records no spotlight.
         {"blur edit: the effect's allocations refused",
@@ -728,6 +730,34 @@ TEST(BokehParal, TheRequestGetsTheMasterTypeKeptBeforeTheCreation) {
              dvAridoUinit(nullptr);
          },
          {"first 1", "first local 1", "next 3", "next local 3"}},
+    });
+}
+
+// The depth unit without a copied index reads the faces of frame 0; with the turbo status 0 and
+// no wait property it asks the library to wait (1).
+TEST(BokehParal, DepthUnitFacesAndTurboWait) {
+    gluetest::runRows({
+        {"faces of frame 0, wait 1", paraltest::fixture(),
+         [](Session& s) {
+             ::PlatformFaceROIInfo rec{};
+             rec.faceNum = 1;
+             rec.captureFaces[0] = {10, 20, 100, 60, {}};
+             Capture cap(4, {paraltest::calibTag(),
+                             bokehtest::bytesTag("com.tavro.diz.capture.HalInputFaceROI", &rec, sizeof(rec))});
+             dvAridoRegisterparal(cap.get());
+             initBokehProcessParam(cap.get());
+             const int64_t status = android::gTurboHdrStatus.load();
+             android::gTurboHdrStatus.store(0);
+             s.note("depth " + std::to_string(dvAridoCalDepthMap(cap.get())));
+             android::gTurboHdrStatus.store(status);
+             s.note("faces " + std::to_string(paral::g_pBokeh->masterImage.meta.face_num) + " " +
+                    std::to_string(paral::g_pBokeh->slaveImage.meta.face_num));
+             s.note("wait lines " + std::to_string(s.loggedLine(
+                                        "bokehSetExtraEffects, ARC_BOKEH_SWITCH_CALLBACK, gTurboHdrStatus: 0, val: 1, ret: 0",
+                                        ANDROID_LOG_INFO)));
+             dvAridoUinit(nullptr);
+         },
+         {"depth 0", "faces 1 1", "wait lines 1"}},
     });
 }
 
