@@ -761,6 +761,36 @@ TEST(BokehParal, DepthUnitFacesAndTurboWait) {
     });
 }
 
+// A depth run without extra mask after one with it takes the triple from the JSON list again: an
+// operation mode's own triple needs more entries than the ones before it (here only 3 or 6).
+TEST(BokehParal, ExtraEffectsByModeAfterAThermalMask) {
+    auto run = [](const char* mode) {
+        return [mode](Session& s) {
+            Capture cap;
+            cap.set("operation_mode", mode);
+            dvAridoRegisterparal(cap.get());
+            cap.set("thermal_algo_mask", "17");
+            initBokehProcessParam(cap.get());
+            dvAridoCalDepthMap(cap.get());
+            cap.set("thermal_algo_mask", "16");
+            const char* line = "extraValue: 0x0, isBigfaceEnable: 1, isPetsEnable: 1, isMultisemsegEnable: 1";
+            const size_t before = s.loggedLine(line, ANDROID_LOG_INFO);
+            dvAridoCalDepthMap(cap.get());
+            s.note("lines " + std::to_string(s.loggedLine(line, ANDROID_LOG_INFO) - before));
+            dvAridoUinit(nullptr);
+        };
+    };
+    auto with = [](const char* list) {
+        Fixture f = paraltest::fixture();
+        f.json.push_back({"com.tavro.diz.bokeh.set.extra.effects", list});
+        return f;
+    };
+    gluetest::runRows({
+        {"0x8010 with 3 entries", with("[1, 1, 1]"), run("32784"), {"lines 1"}},
+        {"0x8030 with 6 entries", with("[1, 1, 1, 0, 0, 0]"), run("32816"), {"lines 1"}},
+    });
+}
+
 // The setup's request state: the metadata record cleared before its fill, the real-time state
 // taken from the first frame's tag only when the request brings -1, and the segmentation
 // engine's orientation from the metadata.
