@@ -24,6 +24,7 @@
 #include "bokeh/diz5/bokeh/VimvAridoParalDump.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalOis.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalRecordLog.h"
+#include "turbohdr/TurboHdrShared.h"
 
 using gluetest::Fixture;
 using gluetest::Row;
@@ -125,6 +126,7 @@ TEST(BokehParal, CaptureRoadKeepsTheSubjectBlursTheBackgroundAndHandsTheDepthOve
                  s.note("spotlight " + std::to_string(cap.rear.rearSpotlight.size) + " " +
                         std::to_string(cap.rear.spotlightWidth) + "x" + std::to_string(cap.rear.spotlightHeight));
                  s.note("spotlight line " + std::to_string(s.loggedMatching("spotlightImage: 0x[0-9a-f]+, size: 12288")));
+                 s.note("default aperture " + std::to_string(cap.rear.defaultAperture));
                  // A second effect releases the first copy before it makes another.
                  dvAridoDoeffect(cap.get());
                  s.note("hardware " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - hw));
@@ -133,7 +135,7 @@ TEST(BokehParal, CaptureRoadKeepsTheSubjectBlursTheBackgroundAndHandsTheDepthOve
              s.note("hardware after " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - hw0));
          },
          {"units 0 0 0 0", "blur edit buffer set", "blur edit format 17 usage 0x20003", "spotlight 12288 128x96", "spotlight line 1",
-          "hardware 1", "hardware after 0"}},
+          "default aperture 2.600000", "hardware 1", "hardware after 0"}},
         // Without memory for the master's in-place copy the effect fails; without memory for the
         // gallery's spotlight work buffer it records no spotlight.
         {"blur edit: the effect's allocations refused",
@@ -651,6 +653,27 @@ TEST(BokehParal, AnotherOperationModeReinitialisesTheLibraryTheSameDoesNot) {
              dvAridoUinit(nullptr);
          },
          {"same: kept", "other: re-initialised"}},
+        // The size mode counts only with the zoom crop switch; both default to off and 0.
+        {"size mode with and without the zoom crop switch", paraltest::fixture(),
+         [](Session& s) {
+             Capture cap;
+             dvAridoRegisterparal(cap.get());
+             auto step = [&](const char* what) {
+                 const size_t mark = standin_journal_count(paraltest::kLib);
+                 initBokehProcessParam(cap.get());
+                 s.note(std::string(what) + ": " + (calls(mark).find("bokehInitialize") == std::string::npos ? "kept" : "again"));
+             };
+             cap.set("portrait_support_zoom_crop", "true");
+             step("zoom crop, no size mode");
+             cap.get()->pParamsHolder->removeValue("portrait_support_zoom_crop");
+             cap.set("size_mode", "2");
+             step("size mode 2 alone");
+             cap.set("portrait_support_zoom_crop", "true");
+             cap.set("size_mode", "3");
+             step("zoom crop, size mode 3");
+             dvAridoUinit(nullptr);
+         },
+         {"zoom crop, no size mode: kept", "size mode 2 alone: kept", "zoom crop, size mode 3: again"}},
     };
     gluetest::runRows(rows);
 }
@@ -694,13 +717,106 @@ TEST(BokehParal, TheRequestGetsTheMasterTypeKeptBeforeTheCreation) {
                                                  bokehtest::packet().size())});
              cap.set("operation_mode", "32817");
              cap.rear.initMasterType = -1;
+             paral::BokehLocalHdrInfo local{};
+             local.initMasterType = -1;
+             cap.get()->pLocalHdrBokehInfo = &local;
              initBokehProcessParam(cap.get());
              s.note("first " + std::to_string(cap.rear.initMasterType));
+             s.note("first local " + std::to_string(local.initMasterType));
              initBokehProcessParam(cap.get());
              s.note("next " + std::to_string(cap.rear.initMasterType));
+             s.note("next local " + std::to_string(local.initMasterType));
+             cap.get()->pLocalHdrBokehInfo = nullptr;
              dvAridoUinit(nullptr);
          },
-         {"first 1", "next 3"}},
+         {"first 1", "first local 1", "next 3", "next local 3"}},
+    });
+}
+
+// The depth unit without a copied index reads the faces of frame 0; with the turbo status 0 and
+// no wait property it asks the library to wait (1).
+TEST(BokehParal, DepthUnitFacesAndTurboWait) {
+    gluetest::runRows({
+        {"faces of frame 0, wait 1", paraltest::fixture(),
+         [](Session& s) {
+             ::PlatformFaceROIInfo rec{};
+             rec.faceNum = 1;
+             rec.captureFaces[0] = {10, 20, 100, 60, {}};
+             Capture cap(4, {paraltest::calibTag(),
+                             bokehtest::bytesTag("com.tavro.diz.capture.HalInputFaceROI", &rec, sizeof(rec))});
+             dvAridoRegisterparal(cap.get());
+             initBokehProcessParam(cap.get());
+             const int64_t status = android::gTurboHdrStatus.load();
+             android::gTurboHdrStatus.store(0);
+             s.note("depth " + std::to_string(dvAridoCalDepthMap(cap.get())));
+             android::gTurboHdrStatus.store(status);
+             s.note("faces " + std::to_string(paral::g_pBokeh->masterImage.meta.face_num) + " " +
+                    std::to_string(paral::g_pBokeh->slaveImage.meta.face_num));
+             s.note("wait lines " + std::to_string(s.loggedLine(
+                                        "bokehSetExtraEffects, ARC_BOKEH_SWITCH_CALLBACK, gTurboHdrStatus: 0, val: 1, ret: 0",
+                                        ANDROID_LOG_INFO)));
+             dvAridoUinit(nullptr);
+         },
+         {"depth 0", "faces 1 1", "wait lines 1"}},
+    });
+}
+
+// A depth run without extra mask after one with it takes the triple from the JSON list again: an
+// operation mode's own triple needs more entries than the ones before it (here only 3 or 6).
+TEST(BokehParal, ExtraEffectsByModeAfterAThermalMask) {
+    auto run = [](const char* mode) {
+        return [mode](Session& s) {
+            Capture cap;
+            cap.set("operation_mode", mode);
+            dvAridoRegisterparal(cap.get());
+            cap.set("thermal_algo_mask", "17");
+            initBokehProcessParam(cap.get());
+            dvAridoCalDepthMap(cap.get());
+            cap.set("thermal_algo_mask", "16");
+            const char* line = "extraValue: 0x0, isBigfaceEnable: 1, isPetsEnable: 1, isMultisemsegEnable: 1";
+            const size_t before = s.loggedLine(line, ANDROID_LOG_INFO);
+            dvAridoCalDepthMap(cap.get());
+            s.note("lines " + std::to_string(s.loggedLine(line, ANDROID_LOG_INFO) - before));
+            dvAridoUinit(nullptr);
+        };
+    };
+    auto with = [](const char* list) {
+        Fixture f = paraltest::fixture();
+        f.json.push_back({"com.tavro.diz.bokeh.set.extra.effects", list});
+        return f;
+    };
+    gluetest::runRows({
+        {"0x8010 with 3 entries", with("[1, 1, 1]"), run("32784"), {"lines 1"}},
+        {"0x8030 with 6 entries", with("[1, 1, 1, 0, 0, 0]"), run("32816"), {"lines 1"}},
+    });
+}
+
+// The setup's request state: the metadata record cleared before its fill, the real-time state
+// taken from the first frame's tag only when the request brings -1, and the segmentation
+// engine's orientation from the metadata.
+TEST(BokehParal, SetupRefreshesTheRequestState) {
+    auto run = [](int state) {
+        return [state](Session& s) {
+            int32_t degrees = 90;
+            Capture cap(4, {paraltest::calibTag(), bokehtest::intsTag("com.tavro.portrait.bokeh.state", {3}),
+                            {"", ANDROID_JPEG_ORIENTATION, TYPE_INT32, std::string(reinterpret_cast<char*>(&degrees), 4)}});
+            cap.get()->rtBokehOutputMsg = state;
+            dvAridoRegisterparal(cap.get());
+            paral::Vbokeh* ctx = paral::g_pBokeh;
+            for (int32_t& v : ctx->bokehMetaData.teleDownsize) v = 9;
+            ctx->segEngine.orientation = 45;
+            initBokehProcessParam(cap.get());
+            s.note("state " + std::to_string(paral::gRTBOutputMSG) + ", lines " +
+                   std::to_string(s.logged("get RTBOutputMSG from meta data: 3")));
+            const int32_t* t = paral::g_pBokeh->bokehMetaData.teleDownsize;
+            s.note("tele downsize " + std::to_string(t[0]) + " " + std::to_string(t[1]) + " " + std::to_string(t[2]));
+            s.note("orientation " + std::to_string(paral::g_pBokeh->segEngine.orientation));
+            dvAridoUinit(nullptr);
+        };
+    };
+    gluetest::runRows({
+        {"no state in the request", paraltest::fixture(), run(-1), {"state 3, lines 1", "tele downsize 0 0 0", "orientation 90"}},
+        {"state 2 in the request", paraltest::fixture(), run(2), {"state 2, lines 0", "tele downsize 0 0 0", "orientation 90"}},
     });
 }
 
@@ -1012,6 +1128,12 @@ TEST(BokehParal, BypassAndSkipRows) {
          {{"thermalDisableMask: 0x0, bokehExtraMask 0x0", 1}, {"process_fail, rc:0", 1}, {"bokehDvAridoEffect exit", 1},
           {"monoPortrait: 1, debugMode: 0", 0}},
          "units 0 -1 0 0, debug 0, depth calls 0"},
+        {"thermal 0x14: multi-segmentation off, the other switches cut to their lowest bit", {{"thermal_algo_mask", "20"}},
+         {{"com.tavro.diz.bokeh.set.extra.effects", "[3, 3, 3]"}},
+         {{"thermalDisableMask: 0x14, bokehExtraMask 0x4", 1},
+          {"extraValue: 0x4, isBigfaceEnable: 1, isPetsEnable: 1, isMultisemsegEnable: 0", 1},
+          {"skip bokeh depth calc", 1}},
+         "units 0 -1 0 0, debug 0, depth calls 0"},
     };
     std::vector<Row> rows;
     for (const Case& c : cases) {
@@ -1295,11 +1417,12 @@ TEST(BokehParal, MendedFaults) {
              one.set("filter_type", "neon-2020.cube.rgb.bin");
              initBokehProcessParam(one.get());
              s.note(std::string("before ") + (before ? "set" : "empty") + ", master " +
-                    (paral::g_pBokeh->masterImage.Y == nullptr ? "empty" : "set") + ", neon " +
+                    (paral::g_pBokeh->masterImage.Y == nullptr ? "empty" : "set") + ", slave " +
+                    (paral::g_pBokeh->slaveImage.Y == nullptr ? "empty" : "set") + ", neon " +
                     std::to_string(paral::g_pBokeh->bokehParam.neonEnable));
              dvAridoUinit(nullptr);
          },
-         {"before set, master empty, neon 1"}},
+         {"before set, master empty, slave empty, neon 1"}},
         // A copied base frame k: the master image from slot k, the slave from k + 1, frame select
         // 0, and the request's base-frame index left as it was.
         {"copied base frame 4 of 6: slots 4 and 5", paraltest::fixture(),

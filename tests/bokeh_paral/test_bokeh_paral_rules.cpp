@@ -54,6 +54,7 @@ TEST(BokehParalRules, BaseFrame) {
         {"denoise-then-HDR, 2 inputs", 2, false, false, true, false, {}, 0},
         {"denoise: the sharpest master, ties keep the earlier", 6, true, false, false, false, {0.4f, 0.7f, 0.7f}, 1},
         {"denoise, one input", 1, true, false, false, false, {0.9f}, 0},
+        {"denoise, two inputs", 2, true, false, false, false, {0.5f}, 0},
         {"HDR", 6, false, true, false, false, {}, 0},
         {"low-light HDR", 6, false, false, false, true, {}, 2},
         {"none", 6, false, false, false, false, {}, 0},
@@ -68,7 +69,11 @@ TEST(BokehParalRules, BaseFrame) {
         ctx->bokehParam.hdrEnable = c.hdr;
         ctx->bokehParam.mdhdrEnable = c.mdhdr;
         ctx->bokehParam.llhdrEnable = c.llhdr;
+        LogMasksOn masks;
+        LogCapture log;
         EXPECT_EQ(paral::getBaseFramIndex(ctx.get(), req.get()), c.base);
+        // The sharpness scan runs from two inputs on.
+        EXPECT_EQ(linesAt(log.take(), "INFO", "baseindex : " + std::to_string(c.base)), c.md && c.frames >= 2 ? 1u : 0u);
         req.get()->frameNum = 1;
     }
 }
@@ -106,6 +111,66 @@ TEST(BokehParalRules, FacesFromTheHalRecordAndThePlatformRecord) {
         EXPECT_EQ(master.faceAngles[9], 90);
         EXPECT_EQ(aux.faceAngles[9], 90);
     }
+}
+
+// No face record at all leaves no faces of the last request; a master crop size of 0 gives aux
+// faces at 0.
+TEST(BokehParalRules, FacesWithoutARecordOrAMasterSize) {
+    {
+        bokehtest::MetaRequest req({});
+        auto ctx = context();
+        BokehMetaData& meta = ctx->bokehMetaData;
+        meta.faceRoi.faceNum = 3;
+        meta.inputMetadata.cameraMetadata[0].ifeAppliedCrop = {0, 0, 4000, 3000};
+        meta.inputMetadata.cameraMetadata[1].ifeAppliedCrop = {0, 0, 2000, 1500};
+        image_metadata_t master{}, aux{};
+        LogMasksOn masks;
+        LogCapture log;
+        paral::getFaceROI(req.get(), &meta, &master, &aux, 0);
+        EXPECT_EQ(master.face_num, 0);
+        EXPECT_EQ(meta.faceRoi.faceNum, 0u);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "get meta com.tavro.diz.capture.HalInputFaceROI fail, entryCount:0"), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "get meta com.tavro.PlatformFaceROIInfoDIZ fail, entryCount:0"), 1u);
+    }
+    ::PlatformFaceROIInfo rec{};
+    rec.faceNum = 1;
+    rec.captureFaces[0] = {10, 20, 100, 60, {}};
+    bokehtest::MetaRequest req({bokehtest::bytesTag("com.tavro.diz.capture.HalInputFaceROI", &rec, sizeof(rec))});
+    auto ctx = context();
+    BokehMetaData& meta = ctx->bokehMetaData;
+    meta.inputMetadata.cameraMetadata[1].ifeAppliedCrop = {0, 0, 2000, 1500};
+    image_metadata_t master{}, aux{};
+    paral::getFaceROI(req.get(), &meta, &master, &aux, 0);
+    ASSERT_EQ(aux.face_num, 1);
+    EXPECT_EQ(std::vector<int32_t>(aux.faces[0], aux.faces[0] + 4), std::vector<int32_t>({0, 0, 0, 0}));
+}
+
+// Local HDR by capture mode: at most 64 entries of the JSON list are used, and only with the
+// turbo HDR algorithm (65) enabled.
+TEST(BokehParalRules, LocalHdrByCaptureMode) {
+    struct Case {
+        const char* what;
+        int entries;
+        int mode;
+        bool turbo;
+        bool on;
+    };
+    for (const Case& c : std::vector<Case>{{"entry 63 of 65", 65, 63, true, true},
+                                           {"entry 64 of 65: beyond the used 64", 65, 64, true, false},
+                                           {"entry 2 of 3", 3, 2, true, true},
+                                           {"mode past the list", 3, 3, true, false},
+                                           {"without turbo HDR", 3, 2, false, false},
+                                           {"no list", 0, 1, true, false}}) {
+        SCOPED_TRACE(c.what);
+        DIZJsonParser::clearJsonValues();
+        if (c.entries > 0) DIZJsonParser::setJsonInts("com.tavro.diz.localhdr.enable", std::vector<int32_t>(c.entries, 1), "");
+        bokehtest::MetaRequest req({});
+        req.get()->capMode = static_cast<DIZCapMode>(c.mode);
+        if (c.turbo) req.get()->enabledAlgoList.push_back(static_cast<AlgoType>(65));
+        EXPECT_EQ(paral::isSupportLocalHdr(req.get()), c.on);
+    }
+    DIZJsonParser::clearJsonValues();
 }
 
 TEST(BokehParalRules, CameraBlockAndExtraEffectsByMode) {
@@ -928,6 +993,107 @@ TEST(BokehParalRules, DumpWriterReplacesTheFile) {
     EXPECT_EQ(st.st_mode & 0777, 0644u);
     std::remove(path.c_str());
     rmdir(dir);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<int32_t> focusWords(const BokehMetaData& m) {
+    std::vector<int32_t> w(6);
+    std::memcpy(w.data(), &m.focusRoi, sizeof(m.focusRoi));
+    return w;
+}
+
+// What the metadata step falls back to, and where it gives up, on a record filled with stale values.
+TEST(BokehParalRules, MetaDataFallbacksAndFailures) {
+    const InputMetadataBokehDIZ m = bokehtest::inputMeta();
+    InputMetadataBokehDIZ noCrop = m;
+    noCrop.cameraMetadata[0].ifeAppliedCrop.width = 0;
+    const std::string whole(reinterpret_cast<const char*>(&m), sizeof(m));
+    struct Case {
+        const char* what;
+        std::vector<bokehtest::Tag> tags;
+        DIZCapMode mode;
+        int rc;
+        std::vector<std::pair<const char*, std::string>> lines;  // level, text
+        std::vector<int32_t> focus;                             // empty: not checked
+    };
+    const std::vector<Case> cases = {
+        {"input one byte short", {bokehtest::bytesTag("com.tavro.InputMetadataBokehDIZ", whole.data(), whole.size() - 1)},
+         DIZ_CAPMODE_REAR_BOKEH, -1,
+         {{"ERROR", "get meta data [com.tavro.InputMetadataBokehDIZ] entryCount:111191 fail"}}, {}},
+        {"input one byte long",
+         {bokehtest::bytesTag("com.tavro.InputMetadataBokehDIZ", (whole + '\0').data(), whole.size() + 1)},
+         DIZ_CAPMODE_REAR_BOKEH, -1,
+         {{"ERROR", "get meta data [com.tavro.InputMetadataBokehDIZ] entryCount:111193 fail"}}, {}},
+        {"rear without any focus region", {bokehtest::inputTag(m)}, DIZ_CAPMODE_REAR_BOKEH, -1,
+         {{"ERROR", "get meta data [com.mediatek.3afeature.afroi] entryCount:0 fail"}}, {}},
+        {"rear with the platform region", {bokehtest::inputTag(m), bokehtest::intsTag("com.mediatek.3afeature.afroi", {9, 9, 10, 20, 30, 40})},
+         DIZ_CAPMODE_REAR_BOKEH, 0, {{"INFO", "MTK replace af roi info: (10, 20, 30, 40)"}}, {0, 10, 20, 30, 40, 0}},
+        {"focus region of seven values", {bokehtest::inputTag(m), bokehtest::focusTag({1, 100, 200, 300, 400, 1, 5})},
+         DIZ_CAPMODE_REAR_BOKEH, 0, {{"INFO", "get meta data [com.tavro.af.focus.roi] entryCount:7 fail"}}, {0, 0, 0, 0, 0, 0}},
+        {"no names, gain or lux", {bokehtest::inputTag(m), bokehtest::focusTag()}, DIZ_CAPMODE_REAR_BOKEH, 0,
+         {{"ERROR", "get meta data [com.tavro.SensorName] fail"},
+          {"INFO", "get meta data [com.tavro.ChromatixName] fail"},
+          {"INFO", "com.qti.chi.statsaec.AecLux is null"}},
+         {}},
+        {"picture size by the default operation mode",
+         {bokehtest::inputTag(noCrop), bokehtest::focusTag(),
+          bokehtest::intsTag("com.tavro.bokeh.picture.size.1x", {1000, 750, 800, 600})},
+         DIZ_CAPMODE_REAR_BOKEH, 0,
+         {{"INFO", "com.tavro.bokeh.picture.size no data, use meta com.tavro.bokeh.picture.size.1x"}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bokehtest::MetaRequest req(c.tags, c.mode);
+        auto ctx = context();
+        BokehMetaData& meta = ctx->bokehMetaData;
+        if (c.rc == 0 && !c.focus.empty() && c.focus[1] != 0) meta.focusRoi.roiType = 7;
+        std::strcpy(meta.sensorName, "stale");
+        std::strcpy(meta.chromatixName, "stale");
+        meta.lux = 5.0f;
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(paral::bokehInitMetaDataParal(req.get(), &meta), c.rc);
+        const std::vector<LogLine> lines = log.take();
+        for (const auto& l : c.lines) EXPECT_EQ(linesAt(lines, l.first, l.second), 1u) << l.second;
+        if (!c.focus.empty()) EXPECT_EQ(focusWords(meta), c.focus);
+        if (std::string(c.what) == "no names, gain or lux") {
+            EXPECT_EQ(std::string(meta.sensorName, sizeof(meta.sensorName)), std::string(sizeof(meta.sensorName), '\0'));
+            EXPECT_EQ(std::string(meta.chromatixName, sizeof(meta.chromatixName)), std::string(sizeof(meta.chromatixName), '\0'));
+            EXPECT_EQ(meta.iso, 100);
+            EXPECT_EQ(meta.lux, 0.0f);
+        }
+        if (std::string(c.what) == "picture size by the default operation mode") {
+            // Not doubled: the 12m-crop switch is off without its JSON value.
+            const auto& b = meta.inputMetadata.cameraMetadata;
+            EXPECT_EQ(std::vector<int32_t>({b[0].ifeAppliedCrop.width, b[0].ifeAppliedCrop.height, b[1].ifeAppliedCrop.width,
+                                            b[1].ifeAppliedCrop.height, b[0].fovRectIFE.width, b[0].fovRectIFE.height,
+                                            b[1].fovRectIFE.width, b[1].fovRectIFE.height}),
+                      std::vector<int32_t>({1000, 750, 800, 600, 1000, 750, 800, 600}));
+        }
+    }
+}
+
+// A front capture without its focus tag takes a box of region type 0.
+TEST(BokehParalRules, FrontFocusBoxType) {
+    bokehtest::MetaRequest req({bokehtest::inputTag(bokehtest::inputMeta())}, DIZ_CAPMODE_FRONT_BOKEH);
+    auto ctx = context();
+    ctx->bokehMetaData.focusRoi.roiType = 7;
+    EXPECT_EQ(paral::bokehInitMetaDataParal(req.get(), &ctx->bokehMetaData), 0);
+    EXPECT_EQ(ctx->bokehMetaData.focusRoi.roiType, 0);
+}
+
+TEST(BokehParalRules, FormatCodes) {
+    LogMasksOn masks;
+    LogCapture log;
+    EXPECT_EQ(paral::formatVimoTvAridocParal(17), 0);
+    EXPECT_EQ(paral::formatVimoTvAridocParal(35), 1);
+    EXPECT_EQ(paral::formatVimoTvAridocParal(20), 0);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "WARN", "unknown format:20"), 1u);
+    EXPECT_EQ(linesAt(lines, "WARN", "unknown format:17"), 0u);
 }
 
 }  // namespace

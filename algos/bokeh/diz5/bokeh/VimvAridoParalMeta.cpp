@@ -238,8 +238,13 @@ int bokehInitMetaDataParal(AlgoProcessData* r, BokehMetaData* meta) {
         DIZ_LOGE(ALGO_BOKEH, "debug_bokeh_ISO get meta data [%s] fail\n", "com.qti.stats_control.aec_long_gain");
     }
     const auto* lux = static_cast<const float*>(bokehGetFrameMetaParal(r, b, "com.qti.chi.statsaec.AecLux", &n));
-    meta->lux = lux != nullptr ? *lux : 0.0f;
-    DIZ_LOGI(ALGO_BOKEH, "com.qti.chi.statsaec.AecLux is %f", static_cast<double>(meta->lux));
+    if (lux != nullptr) {
+        meta->lux = *lux;
+        DIZ_LOGI(ALGO_BOKEH, "com.qti.chi.statsaec.AecLux is %f", static_cast<double>(meta->lux));
+    } else {
+        meta->lux = 0.0f;
+        DIZ_LOGI(ALGO_BOKEH, "com.qti.chi.statsaec.AecLux is null");
+    }
     BokehCropInfo crop{};
     const auto* c = static_cast<const int32_t*>(bokehGetFrameMetaParal(r, b, "com.tavro.bokeh.crop.size", &n));
     if (c != nullptr && n >= 9) {
