@@ -198,9 +198,18 @@ TEST_F(BokehPrepare, CaptureSwitchesFromTheFeatureType) {
         BokehMetaData meta{};
         ASSERT_EQ(bokehInitMetaData(c.get(), &meta), 0);
         std::memset(static_cast<void*>(&ctx.param), 0, sizeof(ctx.param));
+        // Left over from an earlier capture: each is rewritten from its default or cleared.
+        ctx.param.hdrSelect = ctx.param.blur_value = ctx.param.bokehZoomRatio = ctx.param.isTouch = 7;
+        ctx.param.reservedAfterMdHdr = ctx.param.reservedAfterPortraitMode = 7;
         bokehSetupParameters(&ctx, c.get(), &meta);
         EXPECT_EQ((std::vector<int>{ctx.param.isMultiFrame, ctx.param.isHdr, ctx.param.isMdHdr, ctx.param.isMdHdrAsHdr}),
                   (std::vector<int>{k.multi, k.hdr, k.mdHdr, k.asHdr}))
+            << k.feature;
+        // No properties, no "blur_value", no AF mode, "operation_mode" 0x8011.
+        EXPECT_EQ((std::vector<int>{ctx.param.hdrSelect, ctx.param.blur_value, ctx.param.bokehZoomRatio,
+                                    ctx.param.isTouch, ctx.param.reservedAfterMdHdr,
+                                    ctx.param.reservedAfterPortraitMode}),
+                  (std::vector<int>{0, 0, 1, 0, 0, 0}))
             << k.feature;
         // A capture with the denoise engine gets its tuning row (every built-in row reduces noise).
         EXPECT_EQ(ctx.param.denoiseParam.lnr != 0, k.multi != 0 || k.mdHdr != 0) << k.feature;
