@@ -2,6 +2,7 @@
 // folder and the parameter-file reader with its calibration hand-over and restore.
 #include <gtest/gtest.h>
 
+#include <cutils/properties.h>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -13,10 +14,13 @@
 #include <vector>
 
 #include "BokehDumpFolder.h"
+#include "DIZHostUtils.h"
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "NodeTestRoot.h"
+#include "bokeh/v0/bokeh/VimvAridoBuffers.h"
+#include "bokeh/v0/bokeh/VimvAridoProcess.h"
 #include "bokeh/v0/bokeh/VimvAridoReplay.h"
 
 namespace {
@@ -171,6 +175,36 @@ int fakeSetCalib(void*, void* calib) {
     gHandedSum = 0;
     for (uint32_t i = 0; i < c->size; ++i) gHandedSum = gHandedSum * 31 + c->data[i];
     return gLibraryStatus;
+}
+
+// Before the loads of a found bundle the relight type follows the property, unless it is -1;
+// a scan that finds nothing leaves it.
+TEST(BokehReplay, RelightTypeFromTheProperty) {
+    struct Case {
+        const char* value;
+        bool bundle;
+        int32_t expected;
+    };
+    const Case cases[] = {{"-1", true, 5}, {"2", true, 2}, {"2", false, 5}};
+    g_PropEnableFlag = true;
+    for (const auto& [value, bundle, expected] : cases) {
+        SCOPED_TRACE(std::string(value) + (bundle ? " with a bundle" : " without"));
+        freshFolder(bundle ? std::vector<std::string>{"1_master.yuv"} : std::vector<std::string>{});
+        property_set("persist.camera.relight.type", value);
+        auto ctx = std::make_unique<Vbokeh>();
+        ctx->relightType = 5;
+        ctx->param.debugMode = 3;
+        auto platform = std::make_unique<bokeh_platform_param_t>();
+        std::memcpy(platform->bytes + kBokehPlatformRelightOffset, &ctx->relightType, sizeof(int32_t));
+        EXPECT_EQ(bokehSimulate(ctx.get(), nullptr, platform.get()), 0);
+        int32_t platformType = 0;
+        std::memcpy(&platformType, platform->bytes + kBokehPlatformRelightOffset, sizeof(platformType));
+        EXPECT_EQ(ctx->relightType, expected);
+        EXPECT_EQ(platformType, expected);
+    }
+    property_set("persist.camera.relight.type", "");
+    g_PropEnableFlag = false;
+    freshFolder({});
 }
 
 TEST(BokehReplay, ParameterFileReader) {
