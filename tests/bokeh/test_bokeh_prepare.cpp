@@ -357,6 +357,19 @@ TEST_F(BokehPrepare, RefocusRectangleSceneAndBlur) {
     EXPECT_EQ(ctx.param.refocusParam.scene, 0);
 }
 
+// The process step refuses a capture of one frame or none before it looks at anything else.
+TEST_F(BokehPrepare, ProcessStepNeedsTwoFrames) {
+    LogMasksOn masks;
+    for (int frames : {0, 1}) {
+        SCOPED_TRACE(frames);
+        AlgoProcessData request;
+        request.frameNum = frames;
+        LogCapture log;
+        EXPECT_EQ(bokehDoProcess(&ctx, &request), -1);
+        EXPECT_EQ(bodiesAt(log.take(), "ERROR"), std::vector<std::string>{"input is not enough"});
+    }
+}
+
 TEST_F(BokehPrepare, ReplayListsAreFreed) {
     const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
     for (int mode : {0, 3, 6, 9, 11}) {
