@@ -66,6 +66,9 @@ TEST_F(BokehDenoise, BuiltInRowsByIso) {
     EXPECT_EQ(bokehDenoiseRowIndex(bokehDefaultBlurless().full[0], 50), 15);
     EXPECT_EQ(logged("debug_boken_ISO_match blurless_param_process_index: 5, ISO: 5000"), 1u);
     EXPECT_EQ(logged("get blurless json param diz.params.bokeh.proc.blurless failed, use default param"), 5u);
+    EXPECT_EQ(logged("sensor_name:imx999, faceCnt:0, process_setting_type:0, iso_value:0, "
+                     "blurless_sensor_index:4294967295"),
+              5u);
 
     meta->halfProcess = 1;
     EXPECT_EQ(select(5000).iso, 4800);

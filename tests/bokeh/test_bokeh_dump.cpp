@@ -216,6 +216,35 @@ TEST(BokehDump, RefusedNamesAndFailedOpens) {
     const std::vector<LogLine> lines = log.take();
     EXPECT_EQ(linesAt(lines, "ERROR", "ftruncate error"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "lseek error"), 1u);
+
+    // Without the folder the parameter and depth writers log their own open failure; a missing
+    // image is refused before anything is written.
+    freshFolder();
+    ASSERT_EQ(::rmdir(dumpDir().c_str()), 0);
+    std::vector<uint8_t> frame(16 * 4 * 3 / 2, 9);
+    image_data_t image{};
+    image.stride = 16;
+    image.scanline = 4;
+    image.Y = frame.data();
+    auto param = std::make_unique<BokehParam>();
+    dumpInputToFile(5, &image, 0, &image, 3, &image, param.get());
+    dumpInputToFile(5, &image, 0, nullptr, 3, &image, param.get());
+    depth_map_data_t depth{};
+    dumpDepthMapToFile(5, &depth, 0, 0);
+    freshFolder();
+    const std::vector<LogLine> failed = log.take();
+    EXPECT_EQ(linesAt(failed, "ERROR", "file:/data/vendor/camera_dump/bokehdump/IMG5_idx_w0_t3_params.bin open failed!"),
+              1u);
+    EXPECT_EQ(linesAt(failed, "ERROR", "file:/data/vendor/camera_dump/bokehdump/IMG5_idx_w0_t3_params.txt open failed!"),
+              1u);
+    EXPECT_EQ(countMessages(failed, "ERROR",
+                            [](const std::string& m) {
+                                return framedBy(m, "file:/data/vendor/camera_dump/bokehdump/IMG5_id_size_0x0header0stride0_",
+                                                "_type_depthmap.gray open failed!");
+                            }),
+              1u);
+    EXPECT_EQ(linesAt(failed, "INFO", "run to  dumpInputToFile"), 1u);
+    EXPECT_EQ(linesAt(failed, "ERROR", "invalid argument"), 1u);
 }
 
 TEST(BokehDump, BeforeDenoiseNames) {
@@ -327,6 +356,15 @@ TEST(BokehDump, InputDumpRecordAndText) {
         {"a size without data", nullptr, 3946, sizeof(BokehInputParams)},
         {"ten bytes", calib, 10, sizeof(BokehInputParams) + 10},
     };
+    // A record built over old bytes: the five light values are written as 0, as is the block's unused tail.
+    auto reused = std::make_unique<BokehInputParams>();
+    std::memset(static_cast<void*>(reused.get()), 0x5A, sizeof(*reused));
+    bokehBuildInputParams(master, slave, master, *param, reused.get());
+    EXPECT_EQ((std::vector<int32_t>{reused->backgroundLightStrength, reused->foregroundLightStrength,
+                                    reused->toneStrength, reused->redStrength, reused->blueStrength}),
+              (std::vector<int32_t>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(std::count(reused->param + kBokehParamBlockUsed, reused->param + kBokehParamBlockSize, 0),
+              static_cast<long>(kBokehParamBlockSize - kBokehParamBlockUsed));
     NodeTestRoot::get();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

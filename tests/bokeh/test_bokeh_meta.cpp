@@ -299,7 +299,13 @@ TEST(BokehRules, GenerationOneInputMetadataOnlyWhole) {
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(got->cameraMetadata[0].masterCameraId, 2);
     MetaRequest cut({bytesTag("com.tavro.InputMetadataBokehDIZ", &m, 1000)});
-    EXPECT_EQ(bokehGetInputMetaDataV1(cut.r->logicMeta[0], cut.r->vendorTagMap), nullptr);
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(bokehGetInputMetaDataV1(cut.r->logicMeta[0], cut.r->vendorTagMap), nullptr);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "get meta data [com.tavro.InputMetadataBokehDIZ] entryCount:1000 fail\n"),
+                  1u);
+    }
     size_t count = 7;
     EXPECT_EQ(bokehGetMetaDataV1(cut.r->logicMeta[0], cut.r->vendorTagMap, "com.tavro.none", &count), nullptr);
     EXPECT_EQ(count, 0u);

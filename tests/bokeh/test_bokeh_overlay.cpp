@@ -135,6 +135,7 @@ TEST(BokehOverlay, StringsColoursAndRefusals) {
         Plane r(64, 40);
         DebugImage e = white(r);
         g.drawString(&e, 64, 0, "x", 1);  // accepted, nothing visible
+        g.drawString(&e, 0, 40, "x", 1);
         EXPECT_EQ(logged(log, "debuginfo invalid str or coordinate!"), 0);
         g.drawString(&e, 65, 0, "x", 1);
         g.drawString(&e, 0, 41, "x", 1);
@@ -194,6 +195,12 @@ TEST(BokehOverlay, OutlinesAndFocusCross) {
         DebugImage none{};
         g.drawAf(&none, &small, 9);
         EXPECT_EQ(logged(log, "failed to draw af roi"), 2);
+        DebugImage narrow = white(s);
+        narrow.width = 0;
+        g.drawAf(&narrow, &small, 9);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "failed to draw af roi"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "draw_rect pRect->width =", false), 0u);
     }
 }
 
@@ -221,14 +228,33 @@ TEST(BokehOverlay, FaceOutlinesStopAtTen) {
             std::memcpy(m0.faces[i], f, sizeof(f));
             std::memcpy(m1.faces[i], f, sizeof(f));
         }
+        // The angles follow the ten faces: read as an eleventh face they would draw at (100, 20).
+        const int32_t past[4] = {100, 20, 8, 8};
+        std::memcpy(m0.faceAngles, past, sizeof(past));
+        std::memcpy(m1.faceAngles, past, sizeof(past));
         drawDebugFaceRoi(&da, &m0, 0);
         bokehv1::drawDebugFaceRoiV1(&db, &m1, 0);
         int drawn = 0;
         for (int i = 0; i < kBokehMaxFaces; ++i) drawn += a.at(2 + 11 * i, 5) == 0;
         EXPECT_EQ(drawn, c.outlines);
+        EXPECT_EQ(a.at(100, 20), kPaper);
         EXPECT_EQ(a.bytes, b.bytes);
         EXPECT_EQ(logged(log, c.line), 2);
     }
+    // A plane of width 0 is refused before the count is looked at.
+    LogMasksOn masks;
+    LogCapture log;
+    Plane a(120, 40);
+    DebugImage narrow = white(a);
+    narrow.width = 0;
+    image_metadata_t m0{};
+    bokehv1::image_metadata_t m1{};
+    m0.face_num = m1.face_num = 3;
+    drawDebugFaceRoi(&narrow, &m0, 0);
+    bokehv1::drawDebugFaceRoiV1(&narrow, &m1, 0);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "failed to draw af roi"), 2u);
+    EXPECT_EQ(linesAt(lines, "DEBUG", "pFaceData->ROICount:3"), 0u);
 }
 
 TEST(BokehOverlay, StatusBlock) {
@@ -285,6 +311,21 @@ TEST(BokehOverlay, StatusBlock) {
         delete v0;
         delete v1;
     }
+    // A plane of height 0 is refused as a whole, before any line is drawn.
+    LogMasksOn masks;
+    LogCapture log;
+    auto* v0 = new Vbokeh();
+    auto* v1 = new bokehv1::Vbokeh();
+    Plane a(400, 240);
+    DebugImage flat = white(a);
+    flat.height = 0;
+    drawDebugInfo(&flat, v0, &v0->param, false, 0);
+    bokehv1::drawDebugInfoV1(&flat, v1, &v1->param, false, 0);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "invalid debug image"), 2u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "debuginfo invalid str or coordinate!"), 0u);
+    delete v0;
+    delete v1;
 }
 
 }  // namespace

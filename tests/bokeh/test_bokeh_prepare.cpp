@@ -198,9 +198,18 @@ TEST_F(BokehPrepare, CaptureSwitchesFromTheFeatureType) {
         BokehMetaData meta{};
         ASSERT_EQ(bokehInitMetaData(c.get(), &meta), 0);
         std::memset(static_cast<void*>(&ctx.param), 0, sizeof(ctx.param));
+        // Left over from an earlier capture: each is rewritten from its default or cleared.
+        ctx.param.hdrSelect = ctx.param.blur_value = ctx.param.bokehZoomRatio = ctx.param.isTouch = 7;
+        ctx.param.reservedAfterMdHdr = ctx.param.reservedAfterPortraitMode = 7;
         bokehSetupParameters(&ctx, c.get(), &meta);
         EXPECT_EQ((std::vector<int>{ctx.param.isMultiFrame, ctx.param.isHdr, ctx.param.isMdHdr, ctx.param.isMdHdrAsHdr}),
                   (std::vector<int>{k.multi, k.hdr, k.mdHdr, k.asHdr}))
+            << k.feature;
+        // No properties, no "blur_value", no AF mode, "operation_mode" 0x8011.
+        EXPECT_EQ((std::vector<int>{ctx.param.hdrSelect, ctx.param.blur_value, ctx.param.bokehZoomRatio,
+                                    ctx.param.isTouch, ctx.param.reservedAfterMdHdr,
+                                    ctx.param.reservedAfterPortraitMode}),
+                  (std::vector<int>{0, 0, 1, 0, 0, 0}))
             << k.feature;
         // A capture with the denoise engine gets its tuning row (every built-in row reduces noise).
         EXPECT_EQ(ctx.param.denoiseParam.lnr != 0, k.multi != 0 || k.mdHdr != 0) << k.feature;
@@ -346,6 +355,19 @@ TEST_F(BokehPrepare, RefocusRectangleSceneAndBlur) {
     ctx.param.iso_value = 1600;
     configRefocusParams(&ctx, &meta);
     EXPECT_EQ(ctx.param.refocusParam.scene, 0);
+}
+
+// The process step refuses a capture of one frame or none before it looks at anything else.
+TEST_F(BokehPrepare, ProcessStepNeedsTwoFrames) {
+    LogMasksOn masks;
+    for (int frames : {0, 1}) {
+        SCOPED_TRACE(frames);
+        AlgoProcessData request;
+        request.frameNum = frames;
+        LogCapture log;
+        EXPECT_EQ(bokehDoProcess(&ctx, &request), -1);
+        EXPECT_EQ(bodiesAt(log.take(), "ERROR"), std::vector<std::string>{"input is not enough"});
+    }
 }
 
 TEST_F(BokehPrepare, ReplayListsAreFreed) {

@@ -2,6 +2,7 @@
 // folder and the parameter-file reader with its calibration hand-over and restore.
 #include <gtest/gtest.h>
 
+#include <cutils/properties.h>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -13,10 +14,13 @@
 #include <vector>
 
 #include "BokehDumpFolder.h"
+#include "DIZHostUtils.h"
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "NodeTestRoot.h"
+#include "bokeh/v0/bokeh/VimvAridoBuffers.h"
+#include "bokeh/v0/bokeh/VimvAridoProcess.h"
 #include "bokeh/v0/bokeh/VimvAridoReplay.h"
 
 namespace {
@@ -173,6 +177,36 @@ int fakeSetCalib(void*, void* calib) {
     return gLibraryStatus;
 }
 
+// Before the loads of a found bundle the relight type follows the property, unless it is -1;
+// a scan that finds nothing leaves it.
+TEST(BokehReplay, RelightTypeFromTheProperty) {
+    struct Case {
+        const char* value;
+        bool bundle;
+        int32_t expected;
+    };
+    const Case cases[] = {{"-1", true, 5}, {"2", true, 2}, {"2", false, 5}};
+    g_PropEnableFlag = true;
+    for (const auto& [value, bundle, expected] : cases) {
+        SCOPED_TRACE(std::string(value) + (bundle ? " with a bundle" : " without"));
+        freshFolder(bundle ? std::vector<std::string>{"1_master.yuv"} : std::vector<std::string>{});
+        property_set("persist.camera.relight.type", value);
+        auto ctx = std::make_unique<Vbokeh>();
+        ctx->relightType = 5;
+        ctx->param.debugMode = 3;
+        auto platform = std::make_unique<bokeh_platform_param_t>();
+        std::memcpy(platform->bytes + kBokehPlatformRelightOffset, &ctx->relightType, sizeof(int32_t));
+        EXPECT_EQ(bokehSimulate(ctx.get(), nullptr, platform.get()), 0);
+        int32_t platformType = 0;
+        std::memcpy(&platformType, platform->bytes + kBokehPlatformRelightOffset, sizeof(platformType));
+        EXPECT_EQ(ctx->relightType, expected);
+        EXPECT_EQ(platformType, expected);
+    }
+    property_set("persist.camera.relight.type", "");
+    g_PropEnableFlag = false;
+    freshFolder({});
+}
+
 TEST(BokehReplay, ParameterFileReader) {
     const std::string calib = [] {
         std::string s(kBokehCalibFileBytes, '\0');
@@ -196,6 +230,7 @@ TEST(BokehReplay, ParameterFileReader) {
         {"expected length", kBokehParamsFileBytes, true, 0, 0, "set calibration data success"},
         {"library refuses", kBokehParamsFileBytes, true, 7, 7, "reset calibdata failed"},
         {"no library", kBokehParamsFileBytes, false, 0, 1, "bokeh algo doesn't work"},
+        {"no calibration buffer", kBokehParamsFileBytes, true, 0, -3, "malloc failed!!"},
     };
     LogMasksOn masks;
     NodeTestRoot::get();
@@ -221,7 +256,10 @@ TEST(BokehReplay, ParameterFileReader) {
         auto record = std::make_unique<BokehInputParams>();
         LogCapture log;
         const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        const bool noMemory = c.rc == -3;
+        if (noMemory) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
         EXPECT_EQ(simulateReadParamsFromFile(ctx.get(), path.c_str(), record.get()), c.rc);
+        DIZMemTrace::clearFaults();
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, before);
         const std::vector<LogLine> lines = log.take();
         EXPECT_EQ(countMessages(lines, "", [&c](const std::string& m) { return m.find(c.line) != std::string::npos; }), 1u);
@@ -232,8 +270,8 @@ TEST(BokehReplay, ParameterFileReader) {
                   whole ? 1u : 0u);
         EXPECT_EQ(linesAt(lines, "INFO",
                           "read calibration data from file:" + path + "  readed lenth:" + std::to_string(kBokehCalibFileBytes)),
-                  whole ? 1u : 0u);
-        if (c.bytes == kBokehParamsFileBytes && c.library) {
+                  whole && !noMemory ? 1u : 0u);
+        if (c.bytes == kBokehParamsFileBytes && c.library && !noMemory) {
             EXPECT_EQ(gHandedSize, kBokehCalibFileBytes);
             EXPECT_EQ(gHandedSum, calibSum);
             EXPECT_EQ(record->iso_value, 0x11111111);
@@ -481,6 +519,20 @@ TEST(BokehReplay, SingleCaptureReads) {
     image_data_t none{};
     EXPECT_EQ(simulateReadDenoiseResultFromFile(nullptr, nullptr, 0), -1);
     EXPECT_EQ(simulateReadDenoiseResultFromFile(&none, nullptr, 0), -1);  // no denoise.yuv
+
+    // A frame of stride x scanline 0x55555555 is not below the bound: nothing is read.
+    freshFolder({});
+    std::ofstream(dumpDir() + "huge.yuv", std::ios::binary) << std::string(8, '\x07');
+    std::vector<uint8_t> plane(8, 0);
+    image_data_t huge{};
+    huge.stride = 0x55555555;
+    huge.scanline = 1;
+    huge.Y = plane.data();
+    char path[] = "/data/vendor/camera_dump/bokehdump/huge.yuv";
+    LogCapture log;
+    EXPECT_EQ(simulateReadInputFromFile(path, &huge), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "read from file:/data/vendor/camera_dump/bokehdump/huge.yuv, size:0"), 1u);
+    EXPECT_EQ(plane, std::vector<uint8_t>(8, 0));
 }
 
 }  // namespace

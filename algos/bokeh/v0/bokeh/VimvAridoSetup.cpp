@@ -73,6 +73,8 @@ void bokehSetupParameters(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData* 
     const bool combined = glue::jsonFirstInt("com.tavro.mdhdr.enable", &mdhdr) && mdhdr == 1;
     p.isMdHdr = combined && inSet(feature, {10, 11});
     p.isMdHdrAsHdr = !combined && inSet(feature, {10, 11});
+    p.reservedAfterMdHdr = 0;
+    p.reservedAfterPortraitMode = 0;
 
     p.aecLuxIdx = meta->lux;
     if (request->pParamsHolder != nullptr) {
