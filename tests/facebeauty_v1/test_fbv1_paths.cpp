@@ -576,6 +576,27 @@ TEST_F(V1PathFaults, ASoftenMaskThatCannotBeMadeKeepsTheImageAndReleasesTheLock)
                                                          "value: 4, faceNum: 2"),
               1u);
     EXPECT_EQ(fbtest::countLogged(lines_, "AIsoftenMaskData is NULL!!!"), 0);
+    // The own path called for the faces: one face gets its mask too; a mask that cannot be made
+    // returns -3.
+    auto direct = [&](int faces, int failAt) {
+        fbv1::face_beauty_meta_t meta{};
+        fbv1::getAlgoMetaData_V1(&meta, req.get());
+        fbv1::faceBeauty_processParam_t p{};
+        int found = 0;
+        fbv1::getFaceData(req.get(), meta, &p, found, &fbv1::beautyHandle()->fbCommand);
+        p.faceNum = faces;
+        fbv1::fillProcessParam(req.get(), meta, &p);
+        if (failAt > 0) DIZMemTrace::failNthAllocation(failAt, DIZMemTrace::Kind::Native);
+        const int status = fbv1::faceBeauty_process_V1(req.get(), &p);
+        DIZMemTrace::clearFaults();
+        fbv1::freeFaceData(&p);
+        return status;
+    };
+    log_.take();
+    EXPECT_EQ(direct(1, 0), 0);
+    EXPECT_EQ(fbtest::countLogged(log_.take(), "AIsoftenMaskData is NULL!!!"), 0);
+    EXPECT_EQ(direct(2, 1), -3);
+    EXPECT_EQ(logged("snapshotProcessParam.AIsoftenMaskData is null,memory alloc failed,return"), 1);
 }
 
 }  // namespace
