@@ -265,6 +265,22 @@ TEST_F(V1Paths, LipColour) {
         {100, 160, 200, 317, 80, 77},
         // RGB 32, 32, 7: R ties with G and stays the maximum, 25 / 25.00001 x 60 gives 59.
         {30, 115, 130, 59, 78, 12},
+        // RGB 32, 11, 32: R ties with B and stays the maximum, -21 / 21.00001 x 60 gives -59, wrapped 301.
+        {20, 135, 137, 301, 65, 12},
+        // RGB 4, 26, 26: G ties with B and counts as the largest, 22 / 22.00001 x 60 + 120 gives 179.
+        {20, 132, 117, 179, 84, 10},
+    };
+    auto planesOf = [](facetest::Frame& frame) {
+        DizBufferPlanes planes;
+        planes.format = 17;
+        planes.width = 64;
+        planes.height = 48;
+        planes.planes[0].data = frame.luma();
+        planes.planes[0].rowStride = static_cast<uint32_t>(frame.stride);
+        planes.planes[0].scanline = static_cast<uint32_t>(frame.scanline);
+        planes.planes[1].data = frame.luma() + static_cast<size_t>(frame.stride) * frame.scanline;
+        planes.planes[1].rowStride = static_cast<uint32_t>(frame.stride);
+        return planes;
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(static_cast<int>(r.y));
@@ -275,15 +291,7 @@ TEST_F(V1Paths, LipColour) {
             chroma[i] = r.v;      // NV21: V first
             chroma[i + 1] = r.u;
         }
-        DizBufferPlanes planes;
-        planes.format = 17;
-        planes.width = 64;
-        planes.height = 48;
-        planes.planes[0].data = frame.luma();
-        planes.planes[0].rowStride = static_cast<uint32_t>(frame.stride);
-        planes.planes[0].scanline = static_cast<uint32_t>(frame.scanline);
-        planes.planes[1].data = chroma;
-        planes.planes[1].rowStride = static_cast<uint32_t>(frame.stride);
+        DizBufferPlanes planes = planesOf(frame);
         std::vector<FfdFace> faces(12);
         for (FfdFace& f : faces)
             for (int k = 198; k <= 250; ++k) f.points[k] = FfdPoint{20 + k % 7, 20 + k % 5, 0, {}};
@@ -295,7 +303,29 @@ TEST_F(V1Paths, LipColour) {
         EXPECT_EQ(hsv[33], r.h);
         EXPECT_EQ(hsv[35], r.val);
         EXPECT_EQ(android::calcuLipColor_V1(planes, nullptr, 1, hsv), -22);
+        EXPECT_EQ(android::calcuLipColor_V1(planes, faces.data(), 1, nullptr), -22);
     }
+    // Points outside the frame are clamped to its border: face 0's at (-5, -5) sample (0, 0), face
+    // 1's at (1000, 1000) sample (63, 47), whose chroma pair starts at x 62 of chroma row 23.
+    facetest::Frame frame(64, 48);
+    const size_t stride = static_cast<size_t>(frame.stride);
+    std::memset(frame.luma(), 128, stride * frame.scanline * 3 / 2);
+    uint8_t* chroma = frame.luma() + stride * frame.scanline;
+    frame.luma()[0] = 76;
+    chroma[0] = 255;
+    chroma[1] = 85;
+    frame.luma()[47 * stride + 63] = 76;
+    chroma[23 * stride + 62] = 255;
+    chroma[23 * stride + 63] = 85;
+    DizBufferPlanes planes = planesOf(frame);
+    std::vector<FfdFace> faces(2);
+    for (int k = 198; k <= 250; ++k) {
+        faces[0].points[k] = FfdPoint{-5, -5, 0, {}};
+        faces[1].points[k] = FfdPoint{1000, 1000, 0, {}};
+    }
+    int hsv[2 * 3] = {};
+    EXPECT_EQ(android::calcuLipColor_V1(planes, faces.data(), 2, hsv), 0);
+    EXPECT_EQ((std::vector<int>(hsv, hsv + 6)), (std::vector<int>{0, 99, 98, 0, 99, 98}));
 }
 
 TEST_F(V1Paths, ImageDumps) {
