@@ -384,6 +384,17 @@ TEST_F(V1Paths, ImageDumps) {
     stage.pBufferUV = nullptr;
     fbdumpV2(stage, &command, "nouv", stagePattern);
     EXPECT_EQ(size("1234_64x48_72x50_270_nouv-all_in.yuv"), -1);
+    // No command, no luma plane or an empty geometry: nothing written.
+    stage.pBufferUV = padded.data() + 72 * 50;
+    fbdumpV2(stage, nullptr, "nocmd", stagePattern);
+    EXPECT_EQ(size("1234_64x48_72x50_270_nocmd-all_in.yuv"), -1);
+    stage.pBufferY = nullptr;
+    fbdumpV2(stage, &command, "noy", stagePattern);
+    EXPECT_EQ(size("1234_64x48_72x50_270_noy-all_in.yuv"), -1);
+    stage.pBufferY = padded.data();
+    stage.stride = 0;
+    fbdumpV2(stage, &command, "empty", stagePattern);
+    EXPECT_EQ(size("1234_64x48_0x50_270_empty-all_in.yuv"), -1);
     // A mask into a longer file overwrites only its beginning.
     std::string maskPath = "/data/fbdump/mask.bin";
     root_.write(root_.root() + maskPath, std::string(100, 'x'));
@@ -393,6 +404,15 @@ TEST_F(V1Paths, ImageDumps) {
     EXPECT_EQ(size("mask.bin"), 100);
     EXPECT_EQ(fbv1test::exactLines(lines_ = log_.take(), "write dump fileName: /data/fbdump/mask.bin, rc: 40 "), 1u);
     EXPECT_EQ(fbtest::countLogged(lines_, "[INFO][ ALGO_PF_V1 ]"), 1);
+    // A mask into a new file creates it, open to all.
+    std::string newPath = "/data/fbdump/newmask.bin";
+    const mode_t umaskWas = ::umask(0);
+    EXPECT_EQ(DumpMask(mask.data(), 8, 5, &newPath[0]), 40);
+    ::umask(umaskWas);
+    EXPECT_EQ(size("newmask.bin"), 40);
+    struct stat st{};
+    ASSERT_EQ(::stat((root_.root() + newPath).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0777u);
     // A mask that cannot be opened: 0, and the error line with rc 0 under the same tag.
     std::string noFolder = "/data/no/such/folder/mask.bin";
     EXPECT_EQ(DumpMask(mask.data(), 8, 5, &noFolder[0]), 0);
