@@ -26,7 +26,7 @@ TEST(FbV1Rules, FeatureBits) {
     };
     for (const Row& r : {Row{false, false, 11, 1, 0, 0, {0, 0}, 0x10}, Row{false, false, 11, 0, 0, 0, {0, 0}, 0x08},
                          Row{true, false, 11, 1, 0, 0, {0, 0}, 0xFBB4}, Row{true, false, 11, 0, 0, 0, {0, 0}, 0xFBAC},
-                         Row{false, false, 12, 0, 0, 0, {0, 0}, 0x28},
+                         Row{false, false, 12, 0, 0, 0, {0, 0}, 0x28}, Row{false, true, 12, 1, 0, 1, {0, 0}, 0x28},
                          Row{false, false, 12, 0, 2, 0, {1, 0x400018}, 0x18},
                          Row{false, false, 12, 0, 1, 0, {1, 0x400018}, 0x400018},
                          Row{false, false, 12, 0, 3, 0, {1, 0x400018}, 0x400018},
@@ -39,6 +39,19 @@ TEST(FbV1Rules, FeatureBits) {
         p.video_allfeature_flag = r.allFeature;
         p.featureFlag = r.feature;
         EXPECT_EQ(fbv1::stageFeatures(p).featureFlag, r.bits) << r.version << " " << r.platform << " " << r.modeKey;
+    }
+    struct Kinds {
+        bool front, video;
+        int version, platform;
+        int soften, whiten;
+    };
+    for (const Kinds& k : {Kinds{true, false, 5, 0, 2, 0}, Kinds{true, false, 6, 1, 1, 2}, Kinds{true, false, 11, 0, 2, 2},
+                           Kinds{false, false, 12, 0, 0, 2}, Kinds{true, true, 12, 0, 0, 1}}) {
+        snapshotInitParam_t p = initRecord(k.front, k.version);
+        p.videoFlag = k.video;
+        p.platFormId = k.platform;
+        EXPECT_EQ(fbv1::stageFeatures(p).softenType, k.soften) << k.front << " " << k.version << " " << k.platform;
+        EXPECT_EQ(fbv1::stageFeatures(p).whitenType, k.whiten) << k.front << " " << k.version << " " << k.platform;
     }
     snapshotInitParam_t p = initRecord(true, 12);
     EXPECT_EQ(fbv1::stageFeatures(p).softenType, 2);
