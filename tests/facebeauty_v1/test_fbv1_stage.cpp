@@ -301,6 +301,28 @@ TEST_F(V1Stage, SkinMaskAndSoftenMaskReachTheLibrary) {
     EXPECT_EQ(fbv1test::exactLines(lines_, "fbAlgoSetMask"), 1u);
     EXPECT_EQ(fbv1test::exactLines(lines_, "Slender3D_setMask success"), 1u);
     EXPECT_EQ(fbv1test::exactLines(lines_, "AIfaceWarpData is NULL!!!"), 1u);
+    // With the stage dumps on, the soften mask is written, named by the dump name or, from debug
+    // level 2, by the simulation name.
+    const fbv1::FbImageData& img = *record_.pImgOut;
+    const std::string folder = root_.root() + "/data/vendor/camera_dump/fbdump/";
+    StandinRoot::mkdirs(folder);
+    const std::string geometry = "_" + std::to_string(img.width) + "x" + std::to_string(img.height) + "_" +
+                                 std::to_string(img.stride) + "x" + std::to_string(img.scanline) + "_270_AIsoftenmask.gray";
+    std::snprintf(command_.currentTime, sizeof(command_.currentTime), "%s", "T9");
+    std::snprintf(command_.simName, sizeof(command_.simName), "%s", "sim");
+    command_.dumpEnable = 1;
+    for (int level : {1, 2}) {
+        command_.fbdump = level;
+        const std::string name = folder + (level == 1 ? "IMGT9" : "sim") + geometry;
+        stage_->process(&record_);
+        struct stat st{};
+        EXPECT_EQ(::stat(name.c_str(), &st), 0) << name;
+        EXPECT_EQ(st.st_size, static_cast<off_t>(img.stride) * img.scanline) << name;
+        ::remove(name.c_str());
+    }
+    command_.dumpEnable = 0;
+    command_.fbdump = 0;
+    log_.take();
     // A mask the library refuses is logged; the run goes on.
     root_.writeControl(fbv1test::kLib, "{\"status\": {\"setInitParameters\": 5}}");
     mark();
@@ -476,6 +498,19 @@ TEST_F(V1Stage, BlurEditRearPassDumpsTheSourceBeforeAndAfter) {
     init();
     stage_->process(&record_);
     fbv1test::expectBlurEditDumps(root_.root(), 4321, src.size(), "DIZ-all_withoutbokeh_");
+    // The frame itself is dumped before and after the main run, tagged "DIZ".
+    std::snprintf(command_.currentTime, sizeof(command_.currentTime), "%s", "T9");
+    const fbv1::FbImageData& img = *record_.pImgOut;
+    const std::string head = root_.root() + "/data/vendor/camera_dump/fbdump/IMGT9_" + std::to_string(img.width) + "x" +
+                             std::to_string(img.height) + "_" + std::to_string(img.stride) + "x" +
+                             std::to_string(img.scanline) + "_270_DIZ-snap-";
+    record_.blurEditEnable = 0;
+    stage_->process(&record_);
+    for (const char* tail : {"in.yuv", "out.yuv"}) {
+        struct stat st{};
+        EXPECT_EQ(::stat((head + tail).c_str(), &st), 0) << head + tail;
+        ::remove((head + tail).c_str());
+    }
 }
 
 TEST_F(V1Stage, SceneDumpsRemainOnlyAfterFailures) {
