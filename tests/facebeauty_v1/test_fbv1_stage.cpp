@@ -191,15 +191,28 @@ TEST_F(V1Stage, InitAndReleaseFailuresAreLogged) {
     EXPECT_EQ(fbv1test::exactLines(log_.take(), "snapshot_init_param is NULL!!!"), 1u);
 }
 
+// Without an adapter the mask and process calls return 1025.
+TEST_F(V1Stage, LibraryCallsWithoutAnAdapter) {
+    log_.take();
+    tz_AIMask_data_t mask{};
+    EXPECT_EQ(fbv1::fbAlgoSetMask(nullptr, &mask), 1025);
+    tz_image_data_t image{};
+    tz_param_data_t param{};
+    EXPECT_EQ(fbv1::fbAlgoProcess(nullptr, &image, &param), 1025);
+    EXPECT_EQ(fbv1test::exactLines(log_.take(), "handle is null!"), 2u);
+}
+
 TEST_F(V1Stage, ShaderFolderWithThreeBinaries) {
     // A file where the folder should be: it cannot be read as a folder.
     StandinRoot::mkdirs(root_.root() + "/mnt/wexa/shader");
     root_.write(root_.root() + "/mnt/wexa/shader/fb_binary", "x");
+    mark();
     log_.take();
     init();
     lines_ = log_.take();
     EXPECT_EQ(fbv1test::exactLines(lines_, "numOfFileInDir"), 1u);
     EXPECT_EQ(fbv1test::exactLines(lines_, "opendir fail: Not a directory"), 1u);
+    EXPECT_EQ(journalCount("shaderPath=/odm/etc/camera/pfb_bin/ "), 1);  // no files counted
     stage_.reset();
     ::remove((root_.root() + "/mnt/wexa/shader/fb_binary").c_str());
     const std::string dir = root_.root() + "/mnt/wexa/shader/fb_binary";
