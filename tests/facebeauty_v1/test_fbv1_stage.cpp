@@ -264,6 +264,7 @@ TEST_F(V1Stage, FacesLevelsAndMakeUp) {
     EXPECT_EQ(fbv1test::exactLines(lines_, "transStructElement"), 1u);
     EXPECT_EQ(fbv1test::exactLines(lines_, "fbAlgoSetMask"), 0u);  // no skin mask
     fbv1test::expectLibraryImage(journal(), frame_);
+    EXPECT_EQ(journalCount("planes 2, format 5; "), 1);  // an NV21 frame
     EXPECT_EQ(journalCount("face_num=2"), 1);
     EXPECT_EQ(journalCount("face 0 levels=40,25,0,0,90 gender=50"), 1) << ::testing::PrintToString(journal());
     EXPECT_EQ(journalCount("face 1 levels=40,25,0,0,10 gender=0"), 1);
