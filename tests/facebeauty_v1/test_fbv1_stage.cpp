@@ -295,6 +295,11 @@ TEST_F(V1Stage, FacesLevelsAndMakeUp) {
     stage_->process(&record_);
     EXPECT_EQ(journalCount("face_num=0"), 1);
     result_.faces = faces_;
+    // Style 11 multiplies the make-up level of face 0 as style 12 does.
+    record_.aiMakeUpStyle = 11;
+    mark();
+    stage_->process(&record_);
+    EXPECT_EQ(journalCount("face 0 levels=40,25,0,0,90 gender=50"), 1) << ::testing::PrintToString(journal());
 }
 
 TEST_F(V1Stage, SkinMaskAndSoftenMaskReachTheLibrary) {
@@ -464,6 +469,7 @@ TEST_F(V1Stage, BlurEditPassRearOverFrontAndNoneAfterAFailedRun) {
     ASSERT_EQ(images.size(), 2u);
     quorvel_test::expectProcessImages({images[0]}, frame_.size());
     quorvel_test::expectProcessImages({images[1]}, src.size());
+    EXPECT_NE(images[1].find("planes 2, format 5; "), std::string::npos) << images[1];  // an NV21 source
     EXPECT_EQ(journalCount("bokeh width=24"), 1);  // the rear pass (the main run has a source image)
     EXPECT_EQ(DizHostBuffers::lockCount(srcBuffer), 0);
     root_.writeControl(fbv1test::kLib, "{\"fail_process\": 7}");
