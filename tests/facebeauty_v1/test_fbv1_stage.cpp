@@ -200,6 +200,14 @@ TEST_F(V1Stage, LibraryCallsWithoutAnAdapter) {
     tz_param_data_t param{};
     EXPECT_EQ(fbv1::fbAlgoProcess(nullptr, &image, &param), 1025);
     EXPECT_EQ(fbv1test::exactLines(log_.take(), "handle is null!"), 2u);
+    // A stage whose library was released has no adapter to run.
+    init();
+    stage_->uninit();
+    mark();
+    log_.take();
+    stage_->process(&record_);
+    EXPECT_EQ(journalCount("processImage"), 0);
+    EXPECT_EQ(logged("mDIZHandle is NULL!!!"), 1);
 }
 
 TEST_F(V1Stage, ShaderFolderWithThreeBinaries) {
@@ -388,6 +396,17 @@ TEST_F(V1Stage, BokehCaptureWithoutLandmarks) {
     stage_->process(&record_);
     EXPECT_EQ(journalCount("processImage"), 0);
     EXPECT_EQ(logged("ffdResult is NULL!!!"), 1);
+    // A selfie, or a capture that is not a bokeh one, stops the same way at level 0.
+    config_.faceBeautyLevel = 0;
+    for (int bokeh : {1, 0}) {
+        config_.isBokehMode = bokeh;
+        config_.isSelfieMode = bokeh;
+        log_.take();
+        mark();
+        stage_->process(&record_);
+        EXPECT_EQ(journalCount("processImage"), 0) << bokeh;
+        EXPECT_EQ(logged("ffdResult is NULL!!!"), 1) << bokeh;
+    }
 }
 
 TEST_F(V1Stage, MissingInputsStopBeforeAnyRun) {
