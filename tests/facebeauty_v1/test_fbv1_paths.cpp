@@ -367,6 +367,11 @@ TEST_F(V1Paths, ImageDumps) {
     DizHostBuffers::failAllLocks(false);
     EXPECT_EQ(DizHostBuffers::lockCount(image.bufferHandle), 0);
     EXPECT_EQ(size("sim_64x48_64x48_270_hw-snap-in.yuv"), -1);
+    // A file that cannot be opened is logged with its error.
+    log_.take();
+    const std::vector<uint8_t> bytes(8 * 2 * 3 / 2, 0);
+    saveDumpDataV1(bytes.data(), "/data/no/such/folder/x.yuv", 8, 2);
+    EXPECT_EQ(logged("open fail errno = 2 reason = No such file or directory \n"), 1);
     fbdumpV1(nullptr, &command, "DIZ", pattern);
     EXPECT_EQ(logged("inImageData or fbCommand is null, not dump"), 1);
 
