@@ -10,9 +10,11 @@
 
 #include <cutils/properties.h>
 
+#include "DIZDump.h"
 #include "DIZHostUtils.h"
 #include "SceneDump.h"
 #include "facebeauty/v1/AiFaceBeauty/AiDeblemishProcessV1.h"
+#include "fbv1_face.h"
 #include "fbv1_fixture.h"
 
 namespace {
@@ -55,15 +57,20 @@ protected:
         V1Bench::TearDown();
     }
     void writeModel(const char* file) const { root_.write(root_.camera(std::string("fb_model/") + file), "model"); }
-    void init(int function = 1, int softenType = 0) {
+    void init(int function = 1, int softenType = 0, bool functionFlag = true) {
         if (!stage_) stage_.reset(new fbv1::DIZAiDeblemishProcessCnV1(nullptr));
         fbv1::snapshotInitParam_t p{};
         p.versionId = 12;
-        p.aiDeblemishFunction_flag = {1, function};
+        p.aiDeblemishFunction_flag = {functionFlag ? 1 : 0, function};
         p.softenType_flag = {1, softenType};
         stage_->init(&p);
     }
     std::vector<uint8_t> luma() const { return frame_.lumaRows(); }
+    void gender(int i, int score) {
+        fbv1test::Face f;
+        f.attr.gender = score;
+        f.analyse(analyses_[i]);
+    }
 
     facetest::Frame frame_{kW, kH};
     FfdFace faces_[31] = {};
@@ -120,6 +127,15 @@ TEST_F(DeblemishStage, FeatureValueAndSoftenTypeChooseTheModels) {
         EXPECT_EQ(fbv1test::exactLines(lines_, "DIZAiDeblemishProcessCnV1::uninit() E"), 1u);
         EXPECT_EQ(fbv1test::exactLines(lines_, "DIZAiDeblemishProcessCnV1::uninit() X"), 1u);
     }
+    // The feature flag left off: the value 1 reads neither the face-warp nor the face-shadow model.
+    log_.take();
+    init(7, 0, false);
+    lines_ = log_.take();
+    EXPECT_EQ(fbv1test::exactLines(lines_, "aiDeblemishFunction : 1, so don't use face warp!"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "aiDeblemishFunction : 1, so don't use face shadow!"), 1u);
+    stage_->uninit();  // releases the library and forgets it
+    EXPECT_FALSE(stage_->loaded());
+    stage_.reset();
     EXPECT_EQ(ownAllocations(), 0u);
 }
 
@@ -156,13 +172,17 @@ TEST_F(DeblemishStage, LevelsAndBoxes) {
     struct Row {
         int function;
         float soften, slim;
+        int gender;
         float level, warp;
         fbv1::RetouchBox_t box0;
     };
-    for (const Row& r : {Row{1, 20, 10, 0.8f, 0.8f, {8, 8, 32, 38}}, Row{1, 30, 0, 1.0f, 0.0f, {8, 8, 32, 38}},
-                         Row{3, 20, 10, 0.8f, 0.8f, {8, 0, 32, 38}}}) {  // grown toward the top corners
+    for (const Row& r : {Row{1, 20, 10, 0, 0.8f, 0.8f, {8, 8, 32, 38}}, Row{1, 30, 0, 0, 1.0f, 0.0f, {8, 8, 32, 38}},
+                         Row{1, 20, 10, 50, 0.8f, 0.8f, {8, 8, 32, 38}}, Row{1, 20, 10, 51, 0.8f, 0.0f, {8, 8, 32, 38}},
+                         Row{2, 20, 10, 0, 0.8f, 0.8f, {8, 0, 32, 38}},
+                         Row{3, 20, 10, 0, 0.8f, 0.8f, {8, 0, 32, 38}}}) {  // grown toward the top corners
         levels_[0].skinSoften = r.soften;
         levels_[0].slimFace = r.slim;
+        gender(0, r.gender);
         init(r.function);
         log_.take();
         stage_->getParameters(&record_);
@@ -184,10 +204,36 @@ TEST_F(DeblemishStage, LevelsAndBoxes) {
             << r.function;
         stage_.reset();
     }
+    // Six faces: the face record counts five and holds four boxes.
+    for (int i = 2; i < 6; ++i) faces_[i] = faces_[i % 2];
+    result_.faceNum = 6;
+    init();
+    stage_->getParameters(&record_);
+    EXPECT_EQ(stage_->faceInfo().faceNum, 5);
+    // Boxes past the image's left and right edges are clamped to 0 and the width.
+    result_.faceNum = 2;
+    for (int k = 0; k < kFaceLandmarkSlots; ++k) {
+        faces_[0].points[k].x -= 10;
+        faces_[1].points[k].x += 23;
+    }
+    log_.take();
+    stage_->getParameters(&record_);
+    lines_ = log_.take();
+    EXPECT_EQ(fbv1test::exactLines(lines_, "mFaceInfo[0]: [left, top, right, bottom] = [0, 8, 22, 38]"), 1u);
+    EXPECT_EQ(fbv1test::exactLines(lines_, "mFaceInfo[1]: [left, top, right, bottom] = [73, 8, 96, 38]"), 1u);
 }
 
 TEST_F(DeblemishStage, DebugPropertiesLogLevelAndBoxes) {
     // Face 0's box is [8, 8, 32, 38]: its top edge, 8 rows thick, runs through (20, 9).
+    // A drawRect value of 0 draws nothing.
+    property_set("vendor.tavro.aideblemish.drawRect", "0");
+    g_PropEnableFlag = true;
+    init();
+    stage_->getParameters(&record_);
+    g_PropEnableFlag = false;
+    property_set("vendor.tavro.aideblemish.drawRect", "");
+    EXPECT_NE(luma()[9 * kW + 20], 255);
+    stage_.reset();
     expectDebugProperties(
         "vendor.tavro.aideblemish.loglevel", 5, "vendor.tavro.aideblemish.drawRect", [&] { init(); },
         [&] { stage_->getParameters(&record_); }, [&] { return luma()[9 * kW + 20] == 255; }, [&] { stage_.reset(); });
@@ -224,6 +270,24 @@ TEST_F(DeblemishStage, LibraryRetouchesInsideTheFacesOnly) {
     EXPECT_EQ(journalCount("processImage"), 1);
     EXPECT_EQ(journalCount("retouch level"), 0);
     EXPECT_EQ(luma(), kept);
+}
+
+// The stage dump switch at 1 writes the image before and after the library call, tagged "AI".
+TEST_F(DeblemishStage, ImageDumpsAroundTheCall) {
+    init();
+    command_.dumpEnable = 1;
+    command_.fbdump = 1;
+    std::snprintf(command_.currentTime, sizeof(command_.currentTime), "%s", "T7");
+    const std::string folder = dizfs::devicePath(android::DIZDump::getDumpPath() + "fbdump/");
+    StandinRoot::mkdirs(folder);
+    const std::string head = folder + "IMGT7_" + std::to_string(kW) + "x" + std::to_string(kH) + "_" +
+                             std::to_string(image_.stride) + "x" + std::to_string(image_.scanline) + "_270_AI-snap-";
+    stage_->process(&record_);
+    for (const char* tail : {"in.yuv", "out.yuv"}) {
+        struct stat st{};
+        EXPECT_EQ(::stat((head + tail).c_str(), &st), 0) << head + tail;
+        ::remove((head + tail).c_str());
+    }
 }
 
 TEST_F(DeblemishStage, GuardsAndBlurEditPass) {
@@ -342,6 +406,11 @@ TEST_F(DeblemishStage, SecondRecordVersionAndGroupSummary) {
     // Twelve faces in a group photo: the summary carries all, the face record the last capture's.
     for (int i = 2; i < 12; ++i) faces_[i] = faces_[i % 2];
     for (int i = 0; i < 12; ++i) levels_[i].skinSoften = static_cast<float>(10 + i);
+    // Face 2 has no slim face, face 3 a gender score of 50: only face 3 gets its face-warp level.
+    levels_[2].aiFaceWarp = 90;
+    levels_[3].aiFaceWarp = 85;
+    levels_[3].slimFace = 10;
+    gender(3, 50);
     result_.faceNum = 12;
     config_.isGroupPhoto = 1;
     for (int version : {2, 1}) {
@@ -353,11 +422,17 @@ TEST_F(DeblemishStage, SecondRecordVersionAndGroupSummary) {
         EXPECT_EQ(fbv1test::exactLines(lines_, "faceNum: 12, deblemishLevel: 0.84, aiDeblemishRatio: 4, "
                                                "aiDeblemishFunction: 1"),
                   1u);
+        EXPECT_EQ(fbv1test::exactLines(lines_, "face: 2, level: 0.48 levelFW: 0.00, levelShadow: 0.00, "
+                                               "levelProtectTilak: 0.00"),
+                  1u);
+        EXPECT_EQ(fbv1test::exactLines(lines_, "face: 3, level: 0.52 levelFW: 0.85, levelShadow: 0.00, "
+                                               "levelProtectTilak: 0.00"),
+                  1u);
         EXPECT_EQ(fbv1test::exactLines(lines_, "faceInfo[0]: [left, top, right, bottom] = [8, 8, 32, 38]"), 1u);
         EXPECT_EQ(fbv1test::exactLines(lines_, "faceInfo[11]: [left, top, right, bottom] = [50, 8, 74, 38]"), 1u);
         EXPECT_EQ(fbtest::countLogged(lines_, "AiDeblemish level: "), version == 1 ? 1 : 0);  // no per-face levels
         EXPECT_EQ(journalCount("retouch summary one=1 faces=12 deblemish=84,40,44,48,52,56,60,64,68,72,76,80,84 "
-                               "warpMax=80 tilakLast=0 dualMax=0"),
+                               "warpMax=85 tilakLast=0 dualMax=0"),
                   version == 2 ? 1 : 0) << ::testing::PrintToString(journal());
         EXPECT_EQ(journalCount(version == 2 ? "retouch2 level=84% modeType=1 faceLevels=0,0,0,0"
                                             : "retouch level=84% format=5 orientation=270 rects= 8,8,32,38 50,8,74,38 0,0,0,0"),

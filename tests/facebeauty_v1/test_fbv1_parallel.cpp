@@ -89,6 +89,10 @@ TEST_F(ParallelStage, RunFeatureBitsAndFaceCount) {
     config_.isVideoMode = 1;
     run(5);
     EXPECT_EQ(journalCount("face_num=0 "), 1);
+    config_.videoAllFeatureFlag = 1;  // a video with all features keeps them
+    run(5);
+    EXPECT_EQ(journalCount("face_num=2 "), 1);
+    config_.videoAllFeatureFlag = 0;
     // The group and beauty-type words stay 0 here.
     config_.isGroupPhoto = 1;
     record_.beautyType = 2;
@@ -155,6 +159,11 @@ TEST_F(ParallelStage, SoftenMaskOnlyInRunOneAndTheDifferenceBuffer) {
         EXPECT_EQ(line("softenMaskData: "), strategy == 1 ? 1 : 0) << strategy;
         EXPECT_EQ(line("FbDiff: "), 1) << strategy;
     }
+    // A buffer not asked for is not handed over.
+    record_.fdcNeedFbDiff = 0;
+    run(1);
+    EXPECT_EQ(line("FbDiff: "), 0);
+    record_.fdcNeedFbDiff = 1;
     // NeckSoften stays 0 with the soften bits.
     levels_[0].neckSoften = levels_[1].neckSoften = 30;
     run(4);

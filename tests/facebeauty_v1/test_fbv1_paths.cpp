@@ -265,6 +265,22 @@ TEST_F(V1Paths, LipColour) {
         {100, 160, 200, 317, 80, 77},
         // RGB 32, 32, 7: R ties with G and stays the maximum, 25 / 25.00001 x 60 gives 59.
         {30, 115, 130, 59, 78, 12},
+        // RGB 32, 11, 32: R ties with B and stays the maximum, -21 / 21.00001 x 60 gives -59, wrapped 301.
+        {20, 135, 137, 301, 65, 12},
+        // RGB 4, 26, 26: G ties with B and counts as the largest, 22 / 22.00001 x 60 + 120 gives 179.
+        {20, 132, 117, 179, 84, 10},
+    };
+    auto planesOf = [](facetest::Frame& frame) {
+        DizBufferPlanes planes;
+        planes.format = 17;
+        planes.width = 64;
+        planes.height = 48;
+        planes.planes[0].data = frame.luma();
+        planes.planes[0].rowStride = static_cast<uint32_t>(frame.stride);
+        planes.planes[0].scanline = static_cast<uint32_t>(frame.scanline);
+        planes.planes[1].data = frame.luma() + static_cast<size_t>(frame.stride) * frame.scanline;
+        planes.planes[1].rowStride = static_cast<uint32_t>(frame.stride);
+        return planes;
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(static_cast<int>(r.y));
@@ -275,15 +291,7 @@ TEST_F(V1Paths, LipColour) {
             chroma[i] = r.v;      // NV21: V first
             chroma[i + 1] = r.u;
         }
-        DizBufferPlanes planes;
-        planes.format = 17;
-        planes.width = 64;
-        planes.height = 48;
-        planes.planes[0].data = frame.luma();
-        planes.planes[0].rowStride = static_cast<uint32_t>(frame.stride);
-        planes.planes[0].scanline = static_cast<uint32_t>(frame.scanline);
-        planes.planes[1].data = chroma;
-        planes.planes[1].rowStride = static_cast<uint32_t>(frame.stride);
+        DizBufferPlanes planes = planesOf(frame);
         std::vector<FfdFace> faces(12);
         for (FfdFace& f : faces)
             for (int k = 198; k <= 250; ++k) f.points[k] = FfdPoint{20 + k % 7, 20 + k % 5, 0, {}};
@@ -295,7 +303,29 @@ TEST_F(V1Paths, LipColour) {
         EXPECT_EQ(hsv[33], r.h);
         EXPECT_EQ(hsv[35], r.val);
         EXPECT_EQ(android::calcuLipColor_V1(planes, nullptr, 1, hsv), -22);
+        EXPECT_EQ(android::calcuLipColor_V1(planes, faces.data(), 1, nullptr), -22);
     }
+    // Points outside the frame are clamped to its border: face 0's at (-5, -5) sample (0, 0), face
+    // 1's at (1000, 1000) sample (63, 47), whose chroma pair starts at x 62 of chroma row 23.
+    facetest::Frame frame(64, 48);
+    const size_t stride = static_cast<size_t>(frame.stride);
+    std::memset(frame.luma(), 128, stride * frame.scanline * 3 / 2);
+    uint8_t* chroma = frame.luma() + stride * frame.scanline;
+    frame.luma()[0] = 76;
+    chroma[0] = 255;
+    chroma[1] = 85;
+    frame.luma()[47 * stride + 63] = 76;
+    chroma[23 * stride + 62] = 255;
+    chroma[23 * stride + 63] = 85;
+    DizBufferPlanes planes = planesOf(frame);
+    std::vector<FfdFace> faces(2);
+    for (int k = 198; k <= 250; ++k) {
+        faces[0].points[k] = FfdPoint{-5, -5, 0, {}};
+        faces[1].points[k] = FfdPoint{1000, 1000, 0, {}};
+    }
+    int hsv[2 * 3] = {};
+    EXPECT_EQ(android::calcuLipColor_V1(planes, faces.data(), 2, hsv), 0);
+    EXPECT_EQ((std::vector<int>(hsv, hsv + 6)), (std::vector<int>{0, 99, 98, 0, 99, 98}));
 }
 
 TEST_F(V1Paths, ImageDumps) {
@@ -337,6 +367,11 @@ TEST_F(V1Paths, ImageDumps) {
     DizHostBuffers::failAllLocks(false);
     EXPECT_EQ(DizHostBuffers::lockCount(image.bufferHandle), 0);
     EXPECT_EQ(size("sim_64x48_64x48_270_hw-snap-in.yuv"), -1);
+    // A file that cannot be opened is logged with its error.
+    log_.take();
+    const std::vector<uint8_t> bytes(8 * 2 * 3 / 2, 0);
+    saveDumpDataV1(bytes.data(), "/data/no/such/folder/x.yuv", 8, 2);
+    EXPECT_EQ(logged("open fail errno = 2 reason = No such file or directory \n"), 1);
     fbdumpV1(nullptr, &command, "DIZ", pattern);
     EXPECT_EQ(logged("inImageData or fbCommand is null, not dump"), 1);
 
@@ -354,6 +389,17 @@ TEST_F(V1Paths, ImageDumps) {
     stage.pBufferUV = nullptr;
     fbdumpV2(stage, &command, "nouv", stagePattern);
     EXPECT_EQ(size("1234_64x48_72x50_270_nouv-all_in.yuv"), -1);
+    // No command, no luma plane or an empty geometry: nothing written.
+    stage.pBufferUV = padded.data() + 72 * 50;
+    fbdumpV2(stage, nullptr, "nocmd", stagePattern);
+    EXPECT_EQ(size("1234_64x48_72x50_270_nocmd-all_in.yuv"), -1);
+    stage.pBufferY = nullptr;
+    fbdumpV2(stage, &command, "noy", stagePattern);
+    EXPECT_EQ(size("1234_64x48_72x50_270_noy-all_in.yuv"), -1);
+    stage.pBufferY = padded.data();
+    stage.stride = 0;
+    fbdumpV2(stage, &command, "empty", stagePattern);
+    EXPECT_EQ(size("1234_64x48_0x50_270_empty-all_in.yuv"), -1);
     // A mask into a longer file overwrites only its beginning.
     std::string maskPath = "/data/fbdump/mask.bin";
     root_.write(root_.root() + maskPath, std::string(100, 'x'));
@@ -363,6 +409,15 @@ TEST_F(V1Paths, ImageDumps) {
     EXPECT_EQ(size("mask.bin"), 100);
     EXPECT_EQ(fbv1test::exactLines(lines_ = log_.take(), "write dump fileName: /data/fbdump/mask.bin, rc: 40 "), 1u);
     EXPECT_EQ(fbtest::countLogged(lines_, "[INFO][ ALGO_PF_V1 ]"), 1);
+    // A mask into a new file creates it, open to all.
+    std::string newPath = "/data/fbdump/newmask.bin";
+    const mode_t umaskWas = ::umask(0);
+    EXPECT_EQ(DumpMask(mask.data(), 8, 5, &newPath[0]), 40);
+    ::umask(umaskWas);
+    EXPECT_EQ(size("newmask.bin"), 40);
+    struct stat st{};
+    ASSERT_EQ(::stat((root_.root() + newPath).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0777u);
     // A mask that cannot be opened: 0, and the error line with rc 0 under the same tag.
     std::string noFolder = "/data/no/such/folder/mask.bin";
     EXPECT_EQ(DumpMask(mask.data(), 8, 5, &noFolder[0]), 0);
@@ -576,6 +631,27 @@ TEST_F(V1PathFaults, ASoftenMaskThatCannotBeMadeKeepsTheImageAndReleasesTheLock)
                                                          "value: 4, faceNum: 2"),
               1u);
     EXPECT_EQ(fbtest::countLogged(lines_, "AIsoftenMaskData is NULL!!!"), 0);
+    // The own path called for the faces: one face gets its mask too; a mask that cannot be made
+    // returns -3.
+    auto direct = [&](int faces, int failAt) {
+        fbv1::face_beauty_meta_t meta{};
+        fbv1::getAlgoMetaData_V1(&meta, req.get());
+        fbv1::faceBeauty_processParam_t p{};
+        int found = 0;
+        fbv1::getFaceData(req.get(), meta, &p, found, &fbv1::beautyHandle()->fbCommand);
+        p.faceNum = faces;
+        fbv1::fillProcessParam(req.get(), meta, &p);
+        if (failAt > 0) DIZMemTrace::failNthAllocation(failAt, DIZMemTrace::Kind::Native);
+        const int status = fbv1::faceBeauty_process_V1(req.get(), &p);
+        DIZMemTrace::clearFaults();
+        fbv1::freeFaceData(&p);
+        return status;
+    };
+    log_.take();
+    EXPECT_EQ(direct(1, 0), 0);
+    EXPECT_EQ(fbtest::countLogged(log_.take(), "AIsoftenMaskData is NULL!!!"), 0);
+    EXPECT_EQ(direct(2, 1), -3);
+    EXPECT_EQ(logged("snapshotProcessParam.AIsoftenMaskData is null,memory alloc failed,return"), 1);
 }
 
 }  // namespace

@@ -95,6 +95,17 @@ TEST_F(ReducedStage, InitRecordPerMember) {
         EXPECT_EQ(journalCount(i == 0 ? "featureFlag=0x18 soften=2 whiten=3 " : "featureFlag=0x50 soften=2 whiten=1 "),
                   1) << i;
     }
+    // In video without all features only the bits of 0x78 stay; with all features every bit stays.
+    for (int all : {0, 1}) {
+        use(0);
+        snapshotInitParam_t p = initRecord();
+        p.videoFlag = 1;
+        p.video_allfeature_flag = all;
+        p.featureFlag = {1, 0xFF};
+        mark();
+        initAs(p);
+        EXPECT_EQ(journalCount(all == 0 ? "featureFlag=0x78 " : "featureFlag=0xFF "), 1) << all;
+    }
 }
 
 // The soften-whiten member's shader folder: the cached binaries once three entries not beginning
@@ -206,6 +217,28 @@ TEST_F(ReducedStage, WordsPerMemberWithAndWithoutFaces) {
     // The soften-whiten member copies by its mask's groups.
     EXPECT_EQ(fbv1::reducedWordsOfMask(0x6 | 0x2000, true), (1u << 13) | (1u << 14) | (1u << 21) | (1u << 16) | (1u << 18) | (1u << 20));
     EXPECT_EQ(fbv1::reducedWordsOfMask(0xFFFFFF, false), 0x3u | (1u << 17));
+}
+
+// With the stage dumps on, every member dumps the frame before and after its run, tagged "DIZ".
+TEST_F(ReducedStage, FrameDumpsAroundTheRun) {
+    command_.dumpEnable = 1;
+    command_.fbdump = 1;
+    std::snprintf(command_.currentTime, sizeof(command_.currentTime), "%s", "T9");
+    const std::string folder = root_.root() + "/data/vendor/camera_dump/fbdump/";
+    StandinRoot::mkdirs(folder);
+    const fbv1::FbImageData& img = *record_.pImgOut;
+    const std::string head = folder + "IMGT9_" + std::to_string(img.width) + "x" + std::to_string(img.height) + "_" +
+                             std::to_string(img.stride) + "x" + std::to_string(img.scanline) + "_270_DIZ-snap-";
+    for (int member : {0, 4}) {
+        use(member);
+        initAs(initRecord());
+        reduced_->process(&record_);
+        for (const char* tail : {"in.yuv", "out.yuv"}) {
+            struct stat st{};
+            EXPECT_EQ(::stat((head + tail).c_str(), &st), 0) << member << " " << head + tail;
+            ::remove((head + tail).c_str());
+        }
+    }
 }
 
 TEST_F(ReducedStage, FaceCountAndFlagByteOfTheRun) {

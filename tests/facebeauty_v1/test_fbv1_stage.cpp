@@ -26,7 +26,7 @@ TEST(FbV1Rules, FeatureBits) {
     };
     for (const Row& r : {Row{false, false, 11, 1, 0, 0, {0, 0}, 0x10}, Row{false, false, 11, 0, 0, 0, {0, 0}, 0x08},
                          Row{true, false, 11, 1, 0, 0, {0, 0}, 0xFBB4}, Row{true, false, 11, 0, 0, 0, {0, 0}, 0xFBAC},
-                         Row{false, false, 12, 0, 0, 0, {0, 0}, 0x28},
+                         Row{false, false, 12, 0, 0, 0, {0, 0}, 0x28}, Row{false, true, 12, 1, 0, 1, {0, 0}, 0x28},
                          Row{false, false, 12, 0, 2, 0, {1, 0x400018}, 0x18},
                          Row{false, false, 12, 0, 1, 0, {1, 0x400018}, 0x400018},
                          Row{false, false, 12, 0, 3, 0, {1, 0x400018}, 0x400018},
@@ -39,6 +39,19 @@ TEST(FbV1Rules, FeatureBits) {
         p.video_allfeature_flag = r.allFeature;
         p.featureFlag = r.feature;
         EXPECT_EQ(fbv1::stageFeatures(p).featureFlag, r.bits) << r.version << " " << r.platform << " " << r.modeKey;
+    }
+    struct Kinds {
+        bool front, video;
+        int version, platform;
+        int soften, whiten;
+    };
+    for (const Kinds& k : {Kinds{true, false, 5, 0, 2, 0}, Kinds{true, false, 6, 1, 1, 2}, Kinds{true, false, 11, 0, 2, 2},
+                           Kinds{false, false, 12, 0, 0, 2}, Kinds{true, true, 12, 0, 0, 1}}) {
+        snapshotInitParam_t p = initRecord(k.front, k.version);
+        p.videoFlag = k.video;
+        p.platFormId = k.platform;
+        EXPECT_EQ(fbv1::stageFeatures(p).softenType, k.soften) << k.front << " " << k.version << " " << k.platform;
+        EXPECT_EQ(fbv1::stageFeatures(p).whitenType, k.whiten) << k.front << " " << k.version << " " << k.platform;
     }
     snapshotInitParam_t p = initRecord(true, 12);
     EXPECT_EQ(fbv1::stageFeatures(p).softenType, 2);
@@ -178,15 +191,36 @@ TEST_F(V1Stage, InitAndReleaseFailuresAreLogged) {
     EXPECT_EQ(fbv1test::exactLines(log_.take(), "snapshot_init_param is NULL!!!"), 1u);
 }
 
+// Without an adapter the mask and process calls return 1025.
+TEST_F(V1Stage, LibraryCallsWithoutAnAdapter) {
+    log_.take();
+    tz_AIMask_data_t mask{};
+    EXPECT_EQ(fbv1::fbAlgoSetMask(nullptr, &mask), 1025);
+    tz_image_data_t image{};
+    tz_param_data_t param{};
+    EXPECT_EQ(fbv1::fbAlgoProcess(nullptr, &image, &param), 1025);
+    EXPECT_EQ(fbv1test::exactLines(log_.take(), "handle is null!"), 2u);
+    // A stage whose library was released has no adapter to run.
+    init();
+    stage_->uninit();
+    mark();
+    log_.take();
+    stage_->process(&record_);
+    EXPECT_EQ(journalCount("processImage"), 0);
+    EXPECT_EQ(logged("mDIZHandle is NULL!!!"), 1);
+}
+
 TEST_F(V1Stage, ShaderFolderWithThreeBinaries) {
     // A file where the folder should be: it cannot be read as a folder.
     StandinRoot::mkdirs(root_.root() + "/mnt/wexa/shader");
     root_.write(root_.root() + "/mnt/wexa/shader/fb_binary", "x");
+    mark();
     log_.take();
     init();
     lines_ = log_.take();
     EXPECT_EQ(fbv1test::exactLines(lines_, "numOfFileInDir"), 1u);
     EXPECT_EQ(fbv1test::exactLines(lines_, "opendir fail: Not a directory"), 1u);
+    EXPECT_EQ(journalCount("shaderPath=/odm/etc/camera/pfb_bin/ "), 1);  // no files counted
     stage_.reset();
     ::remove((root_.root() + "/mnt/wexa/shader/fb_binary").c_str());
     const std::string dir = root_.root() + "/mnt/wexa/shader/fb_binary";
@@ -238,6 +272,7 @@ TEST_F(V1Stage, FacesLevelsAndMakeUp) {
     EXPECT_EQ(fbv1test::exactLines(lines_, "transStructElement"), 1u);
     EXPECT_EQ(fbv1test::exactLines(lines_, "fbAlgoSetMask"), 0u);  // no skin mask
     fbv1test::expectLibraryImage(journal(), frame_);
+    EXPECT_EQ(journalCount("planes 2, format 5; "), 1);  // an NV21 frame
     EXPECT_EQ(journalCount("face_num=2"), 1);
     EXPECT_EQ(journalCount("face 0 levels=40,25,0,0,90 gender=50"), 1) << ::testing::PrintToString(journal());
     EXPECT_EQ(journalCount("face 1 levels=40,25,0,0,10 gender=0"), 1);
@@ -268,6 +303,11 @@ TEST_F(V1Stage, FacesLevelsAndMakeUp) {
     stage_->process(&record_);
     EXPECT_EQ(journalCount("face_num=0"), 1);
     result_.faces = faces_;
+    // Style 11 multiplies the make-up level of face 0 as style 12 does.
+    record_.aiMakeUpStyle = 11;
+    mark();
+    stage_->process(&record_);
+    EXPECT_EQ(journalCount("face 0 levels=40,25,0,0,90 gender=50"), 1) << ::testing::PrintToString(journal());
 }
 
 TEST_F(V1Stage, SkinMaskAndSoftenMaskReachTheLibrary) {
@@ -288,6 +328,28 @@ TEST_F(V1Stage, SkinMaskAndSoftenMaskReachTheLibrary) {
     EXPECT_EQ(fbv1test::exactLines(lines_, "fbAlgoSetMask"), 1u);
     EXPECT_EQ(fbv1test::exactLines(lines_, "Slender3D_setMask success"), 1u);
     EXPECT_EQ(fbv1test::exactLines(lines_, "AIfaceWarpData is NULL!!!"), 1u);
+    // With the stage dumps on, the soften mask is written, named by the dump name or, from debug
+    // level 2, by the simulation name.
+    const fbv1::FbImageData& img = *record_.pImgOut;
+    const std::string folder = root_.root() + "/data/vendor/camera_dump/fbdump/";
+    StandinRoot::mkdirs(folder);
+    const std::string geometry = "_" + std::to_string(img.width) + "x" + std::to_string(img.height) + "_" +
+                                 std::to_string(img.stride) + "x" + std::to_string(img.scanline) + "_270_AIsoftenmask.gray";
+    std::snprintf(command_.currentTime, sizeof(command_.currentTime), "%s", "T9");
+    std::snprintf(command_.simName, sizeof(command_.simName), "%s", "sim");
+    command_.dumpEnable = 1;
+    for (int level : {1, 2}) {
+        command_.fbdump = level;
+        const std::string name = folder + (level == 1 ? "IMGT9" : "sim") + geometry;
+        stage_->process(&record_);
+        struct stat st{};
+        EXPECT_EQ(::stat(name.c_str(), &st), 0) << name;
+        EXPECT_EQ(st.st_size, static_cast<off_t>(img.stride) * img.scanline) << name;
+        ::remove(name.c_str());
+    }
+    command_.dumpEnable = 0;
+    command_.fbdump = 0;
+    log_.take();
     // A mask the library refuses is logged; the run goes on.
     root_.writeControl(fbv1test::kLib, "{\"status\": {\"setInitParameters\": 5}}");
     mark();
@@ -334,6 +396,17 @@ TEST_F(V1Stage, BokehCaptureWithoutLandmarks) {
     stage_->process(&record_);
     EXPECT_EQ(journalCount("processImage"), 0);
     EXPECT_EQ(logged("ffdResult is NULL!!!"), 1);
+    // A selfie, or a capture that is not a bokeh one, stops the same way at level 0.
+    config_.faceBeautyLevel = 0;
+    for (int bokeh : {1, 0}) {
+        config_.isBokehMode = bokeh;
+        config_.isSelfieMode = bokeh;
+        log_.take();
+        mark();
+        stage_->process(&record_);
+        EXPECT_EQ(journalCount("processImage"), 0) << bokeh;
+        EXPECT_EQ(logged("ffdResult is NULL!!!"), 1) << bokeh;
+    }
 }
 
 TEST_F(V1Stage, MissingInputsStopBeforeAnyRun) {
@@ -415,6 +488,7 @@ TEST_F(V1Stage, BlurEditPassRearOverFrontAndNoneAfterAFailedRun) {
     ASSERT_EQ(images.size(), 2u);
     quorvel_test::expectProcessImages({images[0]}, frame_.size());
     quorvel_test::expectProcessImages({images[1]}, src.size());
+    EXPECT_NE(images[1].find("planes 2, format 5; "), std::string::npos) << images[1];  // an NV21 source
     EXPECT_EQ(journalCount("bokeh width=24"), 1);  // the rear pass (the main run has a source image)
     EXPECT_EQ(DizHostBuffers::lockCount(srcBuffer), 0);
     root_.writeControl(fbv1test::kLib, "{\"fail_process\": 7}");
@@ -463,6 +537,19 @@ TEST_F(V1Stage, BlurEditRearPassDumpsTheSourceBeforeAndAfter) {
     init();
     stage_->process(&record_);
     fbv1test::expectBlurEditDumps(root_.root(), 4321, src.size(), "DIZ-all_withoutbokeh_");
+    // The frame itself is dumped before and after the main run, tagged "DIZ".
+    std::snprintf(command_.currentTime, sizeof(command_.currentTime), "%s", "T9");
+    const fbv1::FbImageData& img = *record_.pImgOut;
+    const std::string head = root_.root() + "/data/vendor/camera_dump/fbdump/IMGT9_" + std::to_string(img.width) + "x" +
+                             std::to_string(img.height) + "_" + std::to_string(img.stride) + "x" +
+                             std::to_string(img.scanline) + "_270_DIZ-snap-";
+    record_.blurEditEnable = 0;
+    stage_->process(&record_);
+    for (const char* tail : {"in.yuv", "out.yuv"}) {
+        struct stat st{};
+        EXPECT_EQ(::stat((head + tail).c_str(), &st), 0) << head + tail;
+        ::remove((head + tail).c_str());
+    }
 }
 
 TEST_F(V1Stage, SceneDumpsRemainOnlyAfterFailures) {
