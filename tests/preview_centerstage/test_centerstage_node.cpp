@@ -175,8 +175,11 @@ TEST_F(CenterStageNode, OutputHoldsTheScaledSubjectCrop) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         log.take();
-        DIZCenterStageNode* node = start();
+        int rc = -1;
+        DIZCenterStageNode* node = start("preview_center_stage", &rc);
         ASSERT_NE(node, nullptr);
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(node->getPriority(), -2);
         const auto init = messages();
         // Creation, the library's binding and its version, in order.
         std::vector<std::string> steps;
@@ -215,7 +218,10 @@ TEST_F(CenterStageNode, OutputHoldsTheScaledSubjectCrop) {
             const std::string line = "output wxh " + std::to_string(s.outWidth) + "x" + std::to_string(s.outHeight) +
                                      ", stride " + std::to_string(written.planes[0].rowStride) + ", scanline " +
                                      std::to_string(written.planes[0].scanline) + ", format 1, bufferlocked " + locked;
-            EXPECT_TRUE(has(messages(), line)) << line;
+            const auto lines = messages();
+            EXPECT_TRUE(has(lines, line)) << line;
+            // The first frame initialises the library and hands it code 1 after the starting 15.
+            EXPECT_EQ(has(lines, "orientation 15, 1"), scale == 2u);
             expectCrop(f->data.outputImages[0].imageBuffer, s.outWidth, s.outHeight, 16, 12, 32, 24, c.backup);
             EXPECT_EQ(node->backupBuffer() != nullptr, c.backup);
         }
@@ -226,7 +232,9 @@ TEST_F(CenterStageNode, OutputHoldsTheScaledSubjectCrop) {
                   1u);
         EXPECT_EQ(NodeTestRoot::countCalls(kStageLib, "CenterStageProcess("), 2u);
         log.take();
+        const int baseUninits = android::DIZAlgoNode::baseUninits();
         stream.stop();
+        EXPECT_EQ(android::DIZAlgoNode::baseUninits() - baseUninits, 1);
         const auto teardown = messages();
         EXPECT_TRUE(has(teardown, "DIZCenterStageNode douninit"));
         EXPECT_TRUE(has(teardown, "dlclose finished"));
@@ -626,6 +634,13 @@ TEST_F(CenterStageNode, VideoFramesTakeTheirBufferFromTheHost) {
     expectCrop(surface, 64, 48, 16, 12, 32, 24, false);
     EXPECT_EQ(faces(*f), (std::vector<int32_t>{1000, 600, 1400, 1100})) << "no mapping for video";
     EXPECT_EQ(node->mappingState().faceCount, 0);
+    // Without the 10-bit parameter the host is asked for an 8-bit buffer.
+    auto e = frame(3, s);
+    android::DizSurfaceBufScript::push(e->makeBuffer(DIZ_FMT_NV21, 64, 48));
+    e->data.outputBufferSupplier = reinterpret_cast<void*>(&android::DizSurfaceBufScript::supply);
+    EXPECT_EQ(run(*e).status, 0);
+    ASSERT_EQ(android::DizSurfaceBufScript::calls().size(), 2u);
+    EXPECT_EQ(android::DizSurfaceBufScript::calls()[1].encoder, 0);
     // No buffer and no supplier: the frame goes on untouched.
     auto g = frame(2, s);
     log.take();
@@ -638,12 +653,14 @@ TEST_F(CenterStageNode, NullRecordAndMissingMetadata) {
     ASSERT_NE(node, nullptr);
     log.take();
     EXPECT_EQ(node->doProcess(nullptr), -1);
+    EXPECT_EQ(node->doInit(nullptr), -22);
     auto f = frame(1);
     f->data.inputImages[0].metadata = nullptr;
     EXPECT_EQ(run(*f).status, -1);
     const std::vector<LogLine> lines = log.take();
     EXPECT_EQ(NodeLogSwitch::count(lines, "pParams is NULL!"), 1u);
     EXPECT_EQ(NodeLogSwitch::count(lines, "metadata is NULL!"), 1u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "input param is NULL!"), 1u);
     EXPECT_EQ(px(f->data.outputImages[0].imageBuffer, 0, 10, 10), 0);
 }
 
