@@ -475,6 +475,7 @@ TEST_F(CenterStageNode, SubjectRegionAndResetFlag) {
         {"past the right and bottom edges", {0, 40, 30, 80, 60}, nullptr, {40, 30, 24, 18}, false, 0},
         {"negative corner", {0, -8, -4, 20, 20}, nullptr, {0, 0, 28, 24}, false, 0},
         {"one column wide", {0, 20, 12, 21, 36}, nullptr, {20, 12, 1, 24}, false, 0},
+        {"one row high", {0, 16, 20, 48, 21}, nullptr, {16, 20, 32, 1}, false, 0},
         {"starts right of the picture", {0, 70, 10, 90, 20}, nullptr, {0, 0, 0, 0}, true, 1},
         {"empty region after a reset", {0, 10, 10, 10, 10}, nullptr, {0, 0, 0, 0}, true, 1},
         {"record says reset", {3, 16, 12, 48, 36}, nullptr, {16, 12, 32, 24}, true, 3},
@@ -609,6 +610,26 @@ TEST_F(CenterStageNode, InitWithoutAnInstanceLeavesTheOutputAlone) {
     }
     EXPECT_EQ(NodeTestRoot::countCalls(kStageLib, "CenterStageInit("), 1u);
     EXPECT_EQ(NodeTestRoot::countCalls(kStageLib, "CenterStageProcess("), 0u);
+}
+
+// The teardown forgets the instance: a later start initialises the library again, with no handle
+// left from before.
+TEST_F(CenterStageNode, ARestartInitialisesTheLibraryAgain) {
+    ASSERT_NE(start(), nullptr);
+    auto f = frame(1);
+    EXPECT_EQ(run(*f).status, 0);
+    EXPECT_EQ(stream.driver->stopStream(&f->data), 0);
+    EXPECT_EQ(stream.driver->startStream(&f->data), 0);
+    root->writeControl(kStageLib, R"({"fail_init": -3})");
+    log.take();
+    auto g = frame(2);
+    EXPECT_EQ(run(*g).status, 0);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "center stage init fail, result -3, initHandle (nil)"), 1u);
+    root->clearControls();
+    auto h = frame(3);
+    EXPECT_EQ(run(*h).status, 0);
+    expectCrop(h->data.outputImages[0].imageBuffer, 64, 48, 16, 12, 32, 24, false);
+    EXPECT_EQ(NodeTestRoot::countCalls(kStageLib, "CenterStageInit("), 3u);
 }
 
 TEST_F(CenterStageNode, VideoFramesTakeTheirBufferFromTheHost) {
