@@ -460,6 +460,51 @@ TEST_F(CenterStageNode, RegionsFollowTheReframedPicture) {
     }
 }
 
+// A new metadata block is read afresh: what the previous frame had is gone, a negative body count
+// is none, and a track rectangle needs at least a pixel each way (0.24 pixels per array pixel).
+TEST_F(CenterStageNode, EachFrameReadsItsRegionsAfresh) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> bodies;  // empty: no entry
+        std::vector<int32_t> track;   // empty: no entry
+        int32_t trackFlag;
+        std::vector<int32_t> trackRect;
+    } const cases[] = {
+        {"no entries", {}, {}, 0, {0, 0, 0, 0}},
+        {"negative body count", {-1, 800, 400, 1600, 1200}, {}, 0, {0, 0, 0, 0}},
+        {"track one pixel each way", {}, {800, 400, 805, 405}, 1, {192, 96, 1, 1}},
+        {"track under a pixel wide", {}, {800, 400, 804, 1200}, 0, {0, 0, 0, 0}},
+        {"track under a pixel high", {}, {800, 400, 1600, 404}, 0, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DIZCenterStageNode* node = start();
+        ASSERT_NE(node, nullptr);
+        StageFrameSpec s;
+        s.width = s.outWidth = 960;
+        s.height = s.outHeight = 540;
+        auto f = frame(1, s);
+        f->setAndroidTag<int32_t>(0, ANDROID_STATISTICS_FACE_RECTANGLES, {1000, 600, 1400, 1100});
+        f->setTag<int32_t>(0, kBodies, {1, 800, 400, 1600, 1200});
+        f->setTag<int32_t>(0, kTrack, {800, 400, 1600, 1200});
+        EXPECT_EQ(run(*f).status, 0);
+        auto g = frame(2, s);
+        if (!c.bodies.empty()) g->setTag<int32_t>(0, kBodies, c.bodies);
+        if (!c.track.empty()) g->setTag<int32_t>(0, kTrack, c.track);
+        EXPECT_EQ(run(*g).status, 0);
+        const android::CenterStageMappingState& m = node->mappingState();
+        EXPECT_EQ(m.faceCount, 0);
+        EXPECT_EQ(m.bodyCount, 0);
+        EXPECT_EQ(m.trackFlag, c.trackFlag);
+        EXPECT_EQ((std::vector<int32_t>{m.faces[0].x, m.faces[0].y, m.faces[0].width, m.faces[0].height}),
+                  (std::vector<int32_t>{0, 0, 0, 0}));
+        EXPECT_EQ((std::vector<int32_t>{m.bodies[0].x, m.bodies[0].y, m.bodies[0].width, m.bodies[0].height}),
+                  (std::vector<int32_t>{0, 0, 0, 0}));
+        EXPECT_EQ((std::vector<int32_t>{m.track.x, m.track.y, m.track.width, m.track.height}), c.trackRect);
+        stream.stop();
+    }
+}
+
 TEST_F(CenterStageNode, SubjectRegionAndResetFlag) {
     struct Case {
         const char* what;
