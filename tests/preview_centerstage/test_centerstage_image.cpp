@@ -97,6 +97,7 @@ TEST_F(CenterStagePieces, CropGeometryOfTheActiveArray) {
         {"wide image", {0, 0, 4000, 3000}, 1920, 1080, 0, 375, 0.48f, 0.48f},
         {"square image", {0, 0, 4000, 3000}, 1080, 1080, 500, 0, 0.27f, 0.27f},
         {"no active array", {}, 1920, 1080, 0, 375, 0.48f, 0.48f},
+        {"no active array, square image", {}, 1080, 1080, 500, 0, 0.27f, 0.27f},
         // Inside the 0.01 margin but a little taller than the array: a small signed offset.
         {"almost the array's aspect", {0, 0, 4000, 3000}, 1330, 1000, 0, -4, 0.3325f, 0.3325f},
     };

@@ -469,11 +469,14 @@ TEST_F(CenterStageNode, EachFrameReadsItsRegionsAfresh) {
         std::vector<int32_t> track;   // empty: no entry
         int32_t trackFlag;
         std::vector<int32_t> trackRect;
+        int32_t resetWord = 0;  // of both frames' follow records
     } const cases[] = {
         {"no entries", {}, {}, 0, {0, 0, 0, 0}},
+        {"no entries, reset", {}, {}, 0, {0, 0, 0, 0}, 1},
         {"negative body count", {-1, 800, 400, 1600, 1200}, {}, 0, {0, 0, 0, 0}},
         {"track one pixel each way", {}, {800, 400, 805, 405}, 1, {192, 96, 1, 1}},
         {"track under a pixel wide", {}, {800, 400, 804, 1200}, 0, {0, 0, 0, 0}},
+        {"track under a pixel wide, reset", {}, {800, 400, 804, 1200}, 0, {0, 0, 0, 0}, 1},
         {"track under a pixel high", {}, {800, 400, 1600, 404}, 0, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -483,6 +486,7 @@ TEST_F(CenterStageNode, EachFrameReadsItsRegionsAfresh) {
         StageFrameSpec s;
         s.width = s.outWidth = 960;
         s.height = s.outHeight = 540;
+        s.follow[0] = c.resetWord;
         auto f = frame(1, s);
         f->setAndroidTag<int32_t>(0, ANDROID_STATISTICS_FACE_RECTANGLES, {1000, 600, 1400, 1100});
         f->setTag<int32_t>(0, kBodies, {1, 800, 400, 1600, 1200});
@@ -501,6 +505,52 @@ TEST_F(CenterStageNode, EachFrameReadsItsRegionsAfresh) {
         EXPECT_EQ((std::vector<int32_t>{m.bodies[0].x, m.bodies[0].y, m.bodies[0].width, m.bodies[0].height}),
                   (std::vector<int32_t>{0, 0, 0, 0}));
         EXPECT_EQ((std::vector<int32_t>{m.track.x, m.track.y, m.track.width, m.track.height}), c.trackRect);
+        // No track this frame: the entry is written back empty, whoever mapped it.
+        if (c.trackFlag == 0 && !c.track.empty())
+            EXPECT_EQ(entry<int32_t>(*g, kTrack), (std::vector<int32_t>{0, 0, 0, 0}));
+        // The plain scaling starts from empty mapped regions.
+        if (c.resetWord != 0) {
+            EXPECT_EQ((std::vector<int32_t>{m.mappedFaces[0].x, m.mappedFaces[0].y, m.mappedFaces[0].width,
+                                            m.mappedFaces[0].height}),
+                      (std::vector<int32_t>{0, 0, 0, 0}));
+            EXPECT_EQ((std::vector<int32_t>{m.mappedBodies[0].x, m.mappedBodies[0].y, m.mappedBodies[0].width,
+                                            m.mappedBodies[0].height}),
+                      (std::vector<int32_t>{0, 0, 0, 0}));
+        }
+        stream.stop();
+    }
+}
+
+// Without a follow record the frame is a reset one: each face goes back as its array rectangle.
+// A touch point is scaled only when both its coordinates are set.
+TEST_F(CenterStageNode, NoFollowRecordAndTheTouchPoint) {
+    struct Case {
+        const char* x;
+        const char* y;
+        std::vector<int32_t> mappedTouch;
+    } const cases[] = {
+        {"20", "30", {20, 30}},
+        {"20", nullptr, {0, 0}},
+        {nullptr, "30", {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.x != nullptr ? c.x : "-") + "," + (c.y != nullptr ? c.y : "-"));
+        dizandroid::clearProperties();
+        g_PropEnableFlag = true;
+        if (c.x != nullptr) dizandroid::setProperty("vendor.diz.centerstage.touchpointx", c.x);
+        if (c.y != nullptr) dizandroid::setProperty("vendor.diz.centerstage.touchpointy", c.y);
+        DIZCenterStageNode* node = start();
+        ASSERT_NE(node, nullptr);
+        StageFrameSpec s;
+        s.width = s.outWidth = 960;
+        s.height = s.outHeight = 540;
+        s.follow.clear();
+        auto f = frame(1, s);
+        f->setAndroidTag<int32_t>(0, ANDROID_STATISTICS_FACE_RECTANGLES, {1000, 600, 1400, 1100});
+        EXPECT_EQ(run(*f).status, 0);
+        expectNear(faces(*f), {1000, 600, 1400, 1100}, 2);
+        const android::CenterStageMappingState& m = node->mappingState();
+        EXPECT_EQ((std::vector<int32_t>{m.mappedTouch.x, m.mappedTouch.y}), c.mappedTouch);
         stream.stop();
     }
 }
