@@ -159,6 +159,7 @@ TEST_F(CenterStagePieces, CopyIntoTheOutputConvertsTheChroma) {
         {"NV21 into YV12, other geometry", kNv21, kYv12, 16, 12, 32, 16, 12},
         {"smaller destination stride", kNv21, kNv21, 24, 12, 16, 12, 12},
         {"shorter destination", kNv21, kNv12, 16, 12, 16, 8, 8},
+        {"two rows: one chroma row", kNv21, kNv12, 16, 12, 16, 12, 2},
     };
     ASSERT_NE(make(), nullptr);
     for (const Case& c : cases) {
