@@ -949,8 +949,25 @@ TEST_F(AiCompositionRules, ObjectFramesAndTheCompositionRectangle) {
         EXPECT_EQ(aicomp::logged(log.take(), "ERROR", "the rectangle value is null"), 1u);
     }
     EXPECT_EQ(f.luma(318, 150), 170);
+    // A first object without a value of its own takes 0; an upper half 221. Corners past the
+    // image are held to its last column and row, and the sizes to what is left of it.
+    android::CompositionMultiObject more = aicomp::record(
+        {object(5, 7, 20, 150, 20, 20), object(6, 10, 60, 150, 20, 20), object(7, 4, 400, 300, 10, 10),
+         object(8, 4, 100, 200, 20, 100)});
+    {
+        aicomp::NodeBufferLockView view(f.f->data.inputImages[0].imageBuffer);
+        APSAICompositionNode::drawMultiObjInfo(&more, view.luma, 320, 240, view.stride, DIZ_FMT_NV21);
+    }
+    EXPECT_EQ(f.luma(20, 150), 0);
+    EXPECT_EQ(f.luma(60, 150), 221);
+    EXPECT_EQ(text(more.objects[2].rect), "319,239,0,0");
+    EXPECT_EQ(text(more.objects[3].rect), "100,200,20,39");
 
     APSAICompositionNode node;
+    // One object on its own: a type without a value is drawn with 0, whatever came before.
+    android::ROIData single = object(9, 7, 120, 180, 10, 10);
+    node.drawSingleObjInfo(f.data(), single);
+    EXPECT_EQ(f.luma(120, 180), 0);
     const int magenta[3] = {255, 0, 255};
     node.drawRect(f.data(), {10, 10, 100, 100}, 8, magenta);
     EXPECT_EQ(f.luma(8, 8), 255);
@@ -959,6 +976,10 @@ TEST_F(AiCompositionRules, ObjectFramesAndTheCompositionRectangle) {
     EXPECT_EQ(f.luma(50, 50), 20);
     EXPECT_EQ(f.luma(15, 50), 255) << "the block at x0 + thickness - 2 is frame";
     EXPECT_EQ(f.luma(16, 50), 20) << "the block at x0 + thickness is not";
+    EXPECT_EQ(f.luma(100, 50), 20) << "the block at x1 - thickness is not frame";
+    EXPECT_EQ(f.luma(102, 50), 255) << "the block past x1 - thickness is";
+    EXPECT_EQ(f.luma(50, 100), 20) << "the block row at y1 - thickness is not frame";
+    EXPECT_EQ(f.luma(50, 102), 255) << "the block row past y1 - thickness is";
     EXPECT_EQ(DizHostBuffers::planeRow(f.f->data.inputImages[0].imageBuffer, 1, 4)[8], 0) << "colour[1]";
     EXPECT_EQ(DizHostBuffers::planeRow(f.f->data.inputImages[0].imageBuffer, 1, 4)[9], 255) << "colour[2]";
     NodeLogSwitch logs;
@@ -969,6 +990,11 @@ TEST_F(AiCompositionRules, ObjectFramesAndTheCompositionRectangle) {
     for (const auto& line : log.take())
         logged |= NodeLogSwitch::message(line.text) == "rect (200, 200, 250, 241) out of image! width = 320, height = 240";
     EXPECT_TRUE(logged);
+    // Reaching the image's right or bottom edge exactly is inside it.
+    node.drawRect(f.data(), {200, 200, 40, 40}, 8, magenta);
+    EXPECT_EQ(f.luma(200, 200), 255);
+    node.drawRect(f.data(), {280, 100, 40, 20}, 8, magenta);
+    EXPECT_EQ(f.luma(280, 100), 255);
 }
 
 TEST_F(AiCompositionRules, WideSamplesTakeTheByteTwice) {
