@@ -997,6 +997,33 @@ TEST_F(AiCompositionRules, ObjectFramesAndTheCompositionRectangle) {
     EXPECT_EQ(f.luma(280, 100), 255);
 }
 
+// The three drawings say when they get nothing to draw on, and leave a frame of another format alone.
+TEST_F(AiCompositionRules, DrawingSkipsNullsAndOtherFormats) {
+    APSAICompositionNode node;
+    const int magenta[3] = {255, 0, 255};
+    {
+        NodeLogSwitch logs;
+        LogCapture log;
+        android::ROIData o = object(1, 4, 10, 10, 20, 20);
+        APSAICompositionNode::drawMultiObjInfo(nullptr, nullptr, 64, 48, 64, DIZ_FMT_NV21);
+        node.drawSingleObjInfo(nullptr, o);
+        node.drawRect(nullptr, {8, 8, 20, 20}, 8, magenta);
+        EXPECT_EQ(aicomp::logged(log.take(), "ERROR", "input param is NULL"), 3u);
+    }
+    Frame f(1, 64, 48, DIZ_FMT_RGBA_8888);
+    ASSERT_EQ(f.luma(10, 10), 20);
+    android::CompositionMultiObject r = aicomp::record({object(1, 4, 10, 10, 20, 20)});
+    {
+        aicomp::NodeBufferLockView view(f.f->data.inputImages[0].imageBuffer);
+        APSAICompositionNode::drawMultiObjInfo(&r, view.luma, 64, 48, view.stride, DIZ_FMT_RGBA_8888);
+    }
+    android::ROIData o = object(2, 4, 10, 10, 20, 20);
+    node.drawSingleObjInfo(f.data(), o);
+    node.drawRect(f.data(), {8, 8, 20, 20}, 8, magenta);
+    EXPECT_EQ(f.luma(10, 10), 20);
+    EXPECT_EQ(f.luma(8, 8), 20);
+}
+
 TEST_F(AiCompositionRules, WideSamplesTakeTheByteTwice) {
     Frame f(1, 64, 48, DIZ_FMT_P010);
     android::CompositionMultiObject r = aicomp::record({object(1, 2, 10, 10, 20, 20)});
