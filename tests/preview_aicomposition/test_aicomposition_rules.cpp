@@ -788,6 +788,51 @@ TEST_F(AiCompositionRules, MotionOfTheLeadingRectangle) {
     EXPECT_GE(d.stillCounter, 3);
 }
 
+// The detector's counters at 33 ms steps: a rectangle running 200 pixels a step keeps the motion
+// counter at its cap of 3 and the still counter at 0; one standing still (its smoothed shift below
+// 30 pixels) is moving for two calls and cancelled from the third, when the still counter was 2.
+TEST_F(AiCompositionRules, MotionAndStillCounters) {
+    const auto at = [](long long us, RectCoordinate_t rect) {
+        android::RectCoordinateData r;
+        r.time = {us / 1000000, us % 1000000};
+        r.rect = rect;
+        return r;
+    };
+    android::MotionDetector running;
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(APSAICompositionNode::detectMotion(
+            &running, at(1000000 + 33000 * (i + 1), {uint32_t(100 + 200 * i), 100, 50, 50})));
+        EXPECT_EQ(running.motionCounter, std::min(i + 1, 3));
+        EXPECT_EQ(running.stillCounter, i == 0 ? 1 : 0);
+    }
+    android::MotionDetector standing;
+    const bool moving[] = {true, true, false, false};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(APSAICompositionNode::detectMotion(&standing, at(1000000 + 33000 * (i + 1), {100, 100, 50, 50})),
+                  moving[i]);
+        EXPECT_EQ(standing.stillCounter, i + 1);
+    }
+    EXPECT_EQ(standing.motionCounter, 0);
+    // A gap of exactly 1 s or exactly 1 ms is taken as it is.
+    NodeLogSwitch logs;
+    LogCapture log;
+    android::MotionDetector gaps;
+    const auto dtOf = [&log]() {
+        std::string dt;
+        for (const std::string& m : NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_AI_COMPOSITION"))
+            if (m.rfind("dx_raw: ", 0) == 0) dt = m.substr(m.rfind("dt: ") + 4);
+        return dt;
+    };
+    APSAICompositionNode::detectMotion(&gaps, at(5000000, {100, 100, 50, 50}));
+    log.take();
+    APSAICompositionNode::detectMotion(&gaps, at(6000000, {100, 100, 50, 50}));
+    EXPECT_EQ(dtOf(), "1.000000");
+    APSAICompositionNode::detectMotion(&gaps, at(6001000, {100, 100, 50, 50}));
+    EXPECT_EQ(dtOf(), "0.001000");
+}
+
 // The followed subject's rectangles are counted up to five; later ones replace the oldest.
 TEST_F(AiCompositionRules, RectangleHistoryCountsToFive) {
     APSAICompositionNode node;
