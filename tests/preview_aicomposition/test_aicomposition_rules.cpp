@@ -723,10 +723,18 @@ TEST_F(AiCompositionRules, FollowedSubjectSwitchesOnTheSixteenthFrame) {
         SingleSubject other = subjectOf("2", 4, {object(2, 4, 400, 100, 50, 50)});
         other.isValidSubject = 1;
         other.objectType = 4;
+        other.fluctuationCount = 9;  // a count the subject brings along is not the hold's
         node.updateSingleSubject(other);
         EXPECT_EQ(other.id, frame <= 15 ? "1" : "2") << frame;
     }
     EXPECT_EQ(node.followedSubject().id, "2");
+    EXPECT_EQ(node.followedSubject().fluctuationCount, 0);
+    // The same subject again restarts the count, whatever it brings.
+    SingleSubject again = subjectOf("2", 4, {object(2, 4, 410, 100, 50, 50)});
+    again.isValidSubject = 1;
+    again.objectType = 4;
+    again.fluctuationCount = 7;
+    node.updateSingleSubject(again);
     EXPECT_EQ(node.followedSubject().fluctuationCount, 0);
 }
 
