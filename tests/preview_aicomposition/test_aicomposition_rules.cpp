@@ -838,7 +838,14 @@ TEST_F(AiCompositionRules, MotionAndStillCounters) {
     APSAICompositionNode::detectMotion(&gaps, at(6000000, {100, 100, 50, 50}));
     EXPECT_EQ(dtOf(), "1.000000");
     APSAICompositionNode::detectMotion(&gaps, at(6001000, {100, 100, 50, 50}));
-    EXPECT_EQ(dtOf(), "0.001000");
+    EXPECT_EQ(dtOf(), "0.001000");    // A followed subject seen moving is marked so and loses its face direction (the node's first
+    // rectangle is compared with the zero record).
+    APSAICompositionNode node;
+    SingleSubject subject = subjectOf("1", 4, {object(1, 4, 100, 100, 50, 50)});
+    subject.faceDirection = 2;
+    EXPECT_TRUE(node.detectingSubjectMotion(subject));
+    EXPECT_EQ(subject.isMoving, 1);
+    EXPECT_EQ(subject.faceDirection, 0);
 }
 
 // The followed subject's rectangles are counted up to five; later ones replace the oldest.
