@@ -756,6 +756,7 @@ TEST_F(AiCompositionRules, PairingKeepsTheLongerList) {
     node.smoothMultiSubject(frame);
     EXPECT_EQ(ids(frame), "");
     EXPECT_EQ(ids(node.cachedSubjects()), "1- 2- 3- ");
+    for (const SingleSubject& x : node.cachedSubjects()) EXPECT_EQ(x.orientation, 90) << "a fresh record: " << x.id;
     // Three kept, two now: every kept one stays, the new one is dropped.
     frame = subjects({"1", "4"});
     node.smoothMultiSubject(frame);
