@@ -106,14 +106,17 @@ TEST_F(AiCompositionNode, FaceDirectionRatioFromItsProperty) {
         const char* ratio;  // nullptr: unset
         const char* line;   // the ratio's debug line (nullptr: none)
         int direction;
+        uint32_t face = 40;
     } const cases[] = {
         {nullptr, "faceDirectionRatio = 0.060000", 1},
         {"0.08", "faceDirectionRatio = 0.080000", 1},  // 38 rows
+        {"0.08", "faceDirectionRatio = 0.080000", 0, 38},  // not wider than 38 rows
         {"0.1", "faceDirectionRatio = 0.100000", 0},   // 48 rows
         {"none", nullptr, 1},
+        {"none", nullptr, 1, 30},  // 28 rows
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.ratio != nullptr ? c.ratio : "unset");
+        SCOPED_TRACE(std::string(c.ratio != nullptr ? c.ratio : "unset") + ", face " + std::to_string(c.face));
         dizandroid::clearProperties();
         if (c.ratio != nullptr) dizandroid::setProperty("persist.vendor.camera.fd.direction.ratio", c.ratio);
         ASSERT_NE(start(), nullptr);
@@ -122,7 +125,7 @@ TEST_F(AiCompositionNode, FaceDirectionRatioFromItsProperty) {
         std::vector<LogLine> lines;
         for (int i = 1; i <= 7; ++i) {
             Frame f(i);
-            f.open().orientation(0).objects(aicomp::record({object(1, 4, 300, 200, 40, 40)}));
+            f.open().orientation(0).objects(aicomp::record({object(1, 4, 300, 200, c.face, c.face)}));
             f.f->setAndroidTag<int32_t>(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, {0, 0, 640, 480});
             f.f->setParam("zoom_ratio", "1.0");
             log.take();

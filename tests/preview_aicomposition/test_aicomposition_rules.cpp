@@ -1059,6 +1059,16 @@ TEST_F(AiCompositionRules, ObjectFramesAndTheCompositionRectangle) {
 }
 
 // The three drawings say when they get nothing to draw on, and leave a frame of another format alone.
+// Switching with no subject composes nothing: result 3.
+TEST_F(AiCompositionRules, SwitchingWithoutSubjectsComposesNothing) {
+    APSAICompositionNode node;
+    Frame f(1, 64, 48);
+    std::vector<SingleSubject> none;
+    std::vector<std::string> rects;
+    EXPECT_EQ(node.switchToNextSubject(f.data(), none, rects, 0), 3);
+    EXPECT_TRUE(rects.empty());
+}
+
 TEST_F(AiCompositionRules, DrawingSkipsNullsAndOtherFormats) {
     APSAICompositionNode node;
     const int magenta[3] = {255, 0, 255};
