@@ -664,6 +664,36 @@ TEST_F(AiCompositionNode, LeadingTypesOfASubject) {
         node.processMultiObject(f.data(), &r, 0);
         EXPECT_EQ(linesAt(log.take(), "DEBUG", c.line), 1u);
     }
+    // The bounds of the person rules (portrait, so the widths count): a whole body half the head's
+    // width lets the upper half lead; a head or a face one pixel wide is present.
+    const struct {
+        const char* what;
+        std::vector<android::ROIData> objects;
+        const char* start;
+    } bounds[] = {
+        {"body half the head", {object(4, 3, 300, 100, 50, 70), object(4, 10, 280, 90, 90, 150),
+                                object(4, 2, 290, 80, 25, 300)},
+         "singleSubject id: 4, firstType: 10, secondType: 3, "},
+        {"head one pixel wide", {object(4, 4, 310, 120, 30, 36), object(4, 3, 300, 100, 1, 70)},
+         "singleSubject id: 4, firstType: 3, secondType: 4, "},
+        {"face one pixel wide, beside a type 7", {object(4, 4, 310, 120, 1, 36), object(4, 7, 300, 100, 60, 80)},
+         "singleSubject id: 4, firstType: 4, secondType: 0, "},
+    };
+    for (const auto& c : bounds) {
+        SCOPED_TRACE(c.what);
+        APSAICompositionNode node;
+        Frame f(1);
+        f.orientation(90);
+        android::CompositionMultiObject r = aicomp::record({});
+        for (const android::ROIData& o : c.objects) r.objects[r.count++] = o;
+        NodeLogSwitch logs;
+        LogCapture log;
+        node.processMultiObject(f.data(), &r, 0);
+        size_t n = 0;
+        for (const std::string& m : NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_AI_COMPOSITION"))
+            n += m.rfind(c.start, 0) == 0;
+        EXPECT_EQ(n, 1u) << c.start;
+    }
 }
 
 TEST_F(AiCompositionNode, BodySmoothingHoldsTheUpperBody) {
