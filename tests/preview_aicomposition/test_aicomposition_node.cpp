@@ -106,14 +106,17 @@ TEST_F(AiCompositionNode, FaceDirectionRatioFromItsProperty) {
         const char* ratio;  // nullptr: unset
         const char* line;   // the ratio's debug line (nullptr: none)
         int direction;
+        uint32_t face = 40;
     } const cases[] = {
         {nullptr, "faceDirectionRatio = 0.060000", 1},
         {"0.08", "faceDirectionRatio = 0.080000", 1},  // 38 rows
+        {"0.08", "faceDirectionRatio = 0.080000", 0, 38},  // not wider than 38 rows
         {"0.1", "faceDirectionRatio = 0.100000", 0},   // 48 rows
         {"none", nullptr, 1},
+        {"none", nullptr, 1, 30},  // 28 rows
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.ratio != nullptr ? c.ratio : "unset");
+        SCOPED_TRACE(std::string(c.ratio != nullptr ? c.ratio : "unset") + ", face " + std::to_string(c.face));
         dizandroid::clearProperties();
         if (c.ratio != nullptr) dizandroid::setProperty("persist.vendor.camera.fd.direction.ratio", c.ratio);
         ASSERT_NE(start(), nullptr);
@@ -122,7 +125,7 @@ TEST_F(AiCompositionNode, FaceDirectionRatioFromItsProperty) {
         std::vector<LogLine> lines;
         for (int i = 1; i <= 7; ++i) {
             Frame f(i);
-            f.open().orientation(0).objects(aicomp::record({object(1, 4, 300, 200, 40, 40)}));
+            f.open().orientation(0).objects(aicomp::record({object(1, 4, 300, 200, c.face, c.face)}));
             f.f->setAndroidTag<int32_t>(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, {0, 0, 640, 480});
             f.f->setParam("zoom_ratio", "1.0");
             log.take();
@@ -660,6 +663,36 @@ TEST_F(AiCompositionNode, LeadingTypesOfASubject) {
         LogCapture log;
         node.processMultiObject(f.data(), &r, 0);
         EXPECT_EQ(linesAt(log.take(), "DEBUG", c.line), 1u);
+    }
+    // The bounds of the person rules (portrait, so the widths count): a whole body half the head's
+    // width lets the upper half lead; a head or a face one pixel wide is present.
+    const struct {
+        const char* what;
+        std::vector<android::ROIData> objects;
+        const char* start;
+    } bounds[] = {
+        {"body half the head", {object(4, 3, 300, 100, 50, 70), object(4, 10, 280, 90, 90, 150),
+                                object(4, 2, 290, 80, 25, 300)},
+         "singleSubject id: 4, firstType: 10, secondType: 3, "},
+        {"head one pixel wide", {object(4, 4, 310, 120, 30, 36), object(4, 3, 300, 100, 1, 70)},
+         "singleSubject id: 4, firstType: 3, secondType: 4, "},
+        {"face one pixel wide, beside a type 7", {object(4, 4, 310, 120, 1, 36), object(4, 7, 300, 100, 60, 80)},
+         "singleSubject id: 4, firstType: 4, secondType: 0, "},
+    };
+    for (const auto& c : bounds) {
+        SCOPED_TRACE(c.what);
+        APSAICompositionNode node;
+        Frame f(1);
+        f.orientation(90);
+        android::CompositionMultiObject r = aicomp::record({});
+        for (const android::ROIData& o : c.objects) r.objects[r.count++] = o;
+        NodeLogSwitch logs;
+        LogCapture log;
+        node.processMultiObject(f.data(), &r, 0);
+        size_t n = 0;
+        for (const std::string& m : NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_AI_COMPOSITION"))
+            n += m.rfind(c.start, 0) == 0;
+        EXPECT_EQ(n, 1u) << c.start;
     }
 }
 

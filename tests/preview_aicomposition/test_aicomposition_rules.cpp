@@ -723,10 +723,18 @@ TEST_F(AiCompositionRules, FollowedSubjectSwitchesOnTheSixteenthFrame) {
         SingleSubject other = subjectOf("2", 4, {object(2, 4, 400, 100, 50, 50)});
         other.isValidSubject = 1;
         other.objectType = 4;
+        other.fluctuationCount = 9;  // a count the subject brings along is not the hold's
         node.updateSingleSubject(other);
         EXPECT_EQ(other.id, frame <= 15 ? "1" : "2") << frame;
     }
     EXPECT_EQ(node.followedSubject().id, "2");
+    EXPECT_EQ(node.followedSubject().fluctuationCount, 0);
+    // The same subject again restarts the count, whatever it brings.
+    SingleSubject again = subjectOf("2", 4, {object(2, 4, 410, 100, 50, 50)});
+    again.isValidSubject = 1;
+    again.objectType = 4;
+    again.fluctuationCount = 7;
+    node.updateSingleSubject(again);
     EXPECT_EQ(node.followedSubject().fluctuationCount, 0);
 }
 
@@ -748,6 +756,7 @@ TEST_F(AiCompositionRules, PairingKeepsTheLongerList) {
     node.smoothMultiSubject(frame);
     EXPECT_EQ(ids(frame), "");
     EXPECT_EQ(ids(node.cachedSubjects()), "1- 2- 3- ");
+    for (const SingleSubject& x : node.cachedSubjects()) EXPECT_EQ(x.orientation, 90) << "a fresh record: " << x.id;
     // Three kept, two now: every kept one stays, the new one is dropped.
     frame = subjects({"1", "4"});
     node.smoothMultiSubject(frame);
@@ -786,6 +795,58 @@ TEST_F(AiCompositionRules, MotionOfTheLeadingRectangle) {
     EXPECT_LT(movingSteps, 40);
     EXPECT_EQ(d.motionCounter, 0);
     EXPECT_GE(d.stillCounter, 3);
+}
+
+// The detector's counters at 33 ms steps: a rectangle running 200 pixels a step keeps the motion
+// counter at its cap of 3 and the still counter at 0; one standing still (its smoothed shift below
+// 30 pixels) is moving for two calls and cancelled from the third, when the still counter was 2.
+TEST_F(AiCompositionRules, MotionAndStillCounters) {
+    const auto at = [](long long us, RectCoordinate_t rect) {
+        android::RectCoordinateData r;
+        r.time = {us / 1000000, us % 1000000};
+        r.rect = rect;
+        return r;
+    };
+    android::MotionDetector running;
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(APSAICompositionNode::detectMotion(
+            &running, at(1000000 + 33000 * (i + 1), {uint32_t(100 + 200 * i), 100, 50, 50})));
+        EXPECT_EQ(running.motionCounter, std::min(i + 1, 3));
+        EXPECT_EQ(running.stillCounter, i == 0 ? 1 : 0);
+    }
+    android::MotionDetector standing;
+    const bool moving[] = {true, true, false, false};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(APSAICompositionNode::detectMotion(&standing, at(1000000 + 33000 * (i + 1), {100, 100, 50, 50})),
+                  moving[i]);
+        EXPECT_EQ(standing.stillCounter, i + 1);
+    }
+    EXPECT_EQ(standing.motionCounter, 0);
+    // A gap of exactly 1 s or exactly 1 ms is taken as it is.
+    NodeLogSwitch logs;
+    LogCapture log;
+    android::MotionDetector gaps;
+    const auto dtOf = [&log]() {
+        std::string dt;
+        for (const std::string& m : NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_AI_COMPOSITION"))
+            if (m.rfind("dx_raw: ", 0) == 0) dt = m.substr(m.rfind("dt: ") + 4);
+        return dt;
+    };
+    APSAICompositionNode::detectMotion(&gaps, at(5000000, {100, 100, 50, 50}));
+    log.take();
+    APSAICompositionNode::detectMotion(&gaps, at(6000000, {100, 100, 50, 50}));
+    EXPECT_EQ(dtOf(), "1.000000");
+    APSAICompositionNode::detectMotion(&gaps, at(6001000, {100, 100, 50, 50}));
+    EXPECT_EQ(dtOf(), "0.001000");    // A followed subject seen moving is marked so and loses its face direction (the node's first
+    // rectangle is compared with the zero record).
+    APSAICompositionNode node;
+    SingleSubject subject = subjectOf("1", 4, {object(1, 4, 100, 100, 50, 50)});
+    subject.faceDirection = 2;
+    EXPECT_TRUE(node.detectingSubjectMotion(subject));
+    EXPECT_EQ(subject.isMoving, 1);
+    EXPECT_EQ(subject.faceDirection, 0);
 }
 
 // The followed subject's rectangles are counted up to five; later ones replace the oldest.
@@ -949,8 +1010,25 @@ TEST_F(AiCompositionRules, ObjectFramesAndTheCompositionRectangle) {
         EXPECT_EQ(aicomp::logged(log.take(), "ERROR", "the rectangle value is null"), 1u);
     }
     EXPECT_EQ(f.luma(318, 150), 170);
+    // A first object without a value of its own takes 0; an upper half 221. Corners past the
+    // image are held to its last column and row, and the sizes to what is left of it.
+    android::CompositionMultiObject more = aicomp::record(
+        {object(5, 7, 20, 150, 20, 20), object(6, 10, 60, 150, 20, 20), object(7, 4, 400, 300, 10, 10),
+         object(8, 4, 100, 200, 20, 100)});
+    {
+        aicomp::NodeBufferLockView view(f.f->data.inputImages[0].imageBuffer);
+        APSAICompositionNode::drawMultiObjInfo(&more, view.luma, 320, 240, view.stride, DIZ_FMT_NV21);
+    }
+    EXPECT_EQ(f.luma(20, 150), 0);
+    EXPECT_EQ(f.luma(60, 150), 221);
+    EXPECT_EQ(text(more.objects[2].rect), "319,239,0,0");
+    EXPECT_EQ(text(more.objects[3].rect), "100,200,20,39");
 
     APSAICompositionNode node;
+    // One object on its own: a type without a value is drawn with 0, whatever came before.
+    android::ROIData single = object(9, 7, 120, 180, 10, 10);
+    node.drawSingleObjInfo(f.data(), single);
+    EXPECT_EQ(f.luma(120, 180), 0);
     const int magenta[3] = {255, 0, 255};
     node.drawRect(f.data(), {10, 10, 100, 100}, 8, magenta);
     EXPECT_EQ(f.luma(8, 8), 255);
@@ -959,6 +1037,10 @@ TEST_F(AiCompositionRules, ObjectFramesAndTheCompositionRectangle) {
     EXPECT_EQ(f.luma(50, 50), 20);
     EXPECT_EQ(f.luma(15, 50), 255) << "the block at x0 + thickness - 2 is frame";
     EXPECT_EQ(f.luma(16, 50), 20) << "the block at x0 + thickness is not";
+    EXPECT_EQ(f.luma(100, 50), 20) << "the block at x1 - thickness is not frame";
+    EXPECT_EQ(f.luma(102, 50), 255) << "the block past x1 - thickness is";
+    EXPECT_EQ(f.luma(50, 100), 20) << "the block row at y1 - thickness is not frame";
+    EXPECT_EQ(f.luma(50, 102), 255) << "the block row past y1 - thickness is";
     EXPECT_EQ(DizHostBuffers::planeRow(f.f->data.inputImages[0].imageBuffer, 1, 4)[8], 0) << "colour[1]";
     EXPECT_EQ(DizHostBuffers::planeRow(f.f->data.inputImages[0].imageBuffer, 1, 4)[9], 255) << "colour[2]";
     NodeLogSwitch logs;
@@ -969,6 +1051,48 @@ TEST_F(AiCompositionRules, ObjectFramesAndTheCompositionRectangle) {
     for (const auto& line : log.take())
         logged |= NodeLogSwitch::message(line.text) == "rect (200, 200, 250, 241) out of image! width = 320, height = 240";
     EXPECT_TRUE(logged);
+    // Reaching the image's right or bottom edge exactly is inside it.
+    node.drawRect(f.data(), {200, 200, 40, 40}, 8, magenta);
+    EXPECT_EQ(f.luma(200, 200), 255);
+    node.drawRect(f.data(), {280, 100, 40, 20}, 8, magenta);
+    EXPECT_EQ(f.luma(280, 100), 255);
+}
+
+// The three drawings say when they get nothing to draw on, and leave a frame of another format alone.
+// Switching with no subject composes nothing: result 3.
+TEST_F(AiCompositionRules, SwitchingWithoutSubjectsComposesNothing) {
+    APSAICompositionNode node;
+    Frame f(1, 64, 48);
+    std::vector<SingleSubject> none;
+    std::vector<std::string> rects;
+    EXPECT_EQ(node.switchToNextSubject(f.data(), none, rects, 0), 3);
+    EXPECT_TRUE(rects.empty());
+}
+
+TEST_F(AiCompositionRules, DrawingSkipsNullsAndOtherFormats) {
+    APSAICompositionNode node;
+    const int magenta[3] = {255, 0, 255};
+    {
+        NodeLogSwitch logs;
+        LogCapture log;
+        android::ROIData o = object(1, 4, 10, 10, 20, 20);
+        APSAICompositionNode::drawMultiObjInfo(nullptr, nullptr, 64, 48, 64, DIZ_FMT_NV21);
+        node.drawSingleObjInfo(nullptr, o);
+        node.drawRect(nullptr, {8, 8, 20, 20}, 8, magenta);
+        EXPECT_EQ(aicomp::logged(log.take(), "ERROR", "input param is NULL"), 3u);
+    }
+    Frame f(1, 64, 48, DIZ_FMT_RGBA_8888);
+    ASSERT_EQ(f.luma(10, 10), 20);
+    android::CompositionMultiObject r = aicomp::record({object(1, 4, 10, 10, 20, 20)});
+    {
+        aicomp::NodeBufferLockView view(f.f->data.inputImages[0].imageBuffer);
+        APSAICompositionNode::drawMultiObjInfo(&r, view.luma, 64, 48, view.stride, DIZ_FMT_RGBA_8888);
+    }
+    android::ROIData o = object(2, 4, 10, 10, 20, 20);
+    node.drawSingleObjInfo(f.data(), o);
+    node.drawRect(f.data(), {8, 8, 20, 20}, 8, magenta);
+    EXPECT_EQ(f.luma(10, 10), 20);
+    EXPECT_EQ(f.luma(8, 8), 20);
 }
 
 TEST_F(AiCompositionRules, WideSamplesTakeTheByteTwice) {

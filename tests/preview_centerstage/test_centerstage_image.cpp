@@ -97,6 +97,7 @@ TEST_F(CenterStagePieces, CropGeometryOfTheActiveArray) {
         {"wide image", {0, 0, 4000, 3000}, 1920, 1080, 0, 375, 0.48f, 0.48f},
         {"square image", {0, 0, 4000, 3000}, 1080, 1080, 500, 0, 0.27f, 0.27f},
         {"no active array", {}, 1920, 1080, 0, 375, 0.48f, 0.48f},
+        {"no active array, square image", {}, 1080, 1080, 500, 0, 0.27f, 0.27f},
         // Inside the 0.01 margin but a little taller than the array: a small signed offset.
         {"almost the array's aspect", {0, 0, 4000, 3000}, 1330, 1000, 0, -4, 0.3325f, 0.3325f},
     };
@@ -158,6 +159,7 @@ TEST_F(CenterStagePieces, CopyIntoTheOutputConvertsTheChroma) {
         {"NV21 into YV12, other geometry", kNv21, kYv12, 16, 12, 32, 16, 12},
         {"smaller destination stride", kNv21, kNv21, 24, 12, 16, 12, 12},
         {"shorter destination", kNv21, kNv12, 16, 12, 16, 8, 8},
+        {"two rows: one chroma row", kNv21, kNv12, 16, 12, 16, 12, 2},
     };
     ASSERT_NE(make(), nullptr);
     for (const Case& c : cases) {
@@ -251,6 +253,13 @@ TEST_F(CenterStagePieces, DrawingMarksTheRegions) {
         log.take();
         node->drawRoi(picture.data(), kW, kW, kH, false);
         EXPECT_EQ(linesAt(log.take(), "DEBUG", "drawCount " + std::to_string(boxes)), 1u) << y;
+        // The output is marked with 0; the mapped box (20, y / 2) +- 100 ends at row 101 + 4.
+        EXPECT_EQ(picture[0], 0) << y;
+        if (boxes == 2) {
+            EXPECT_EQ(picture[size_t(101) * kW + 100], 0) << y;
+            EXPECT_EQ(picture[size_t(105) * kW + 100], 0) << y;
+            EXPECT_EQ(picture[size_t(106) * kW + 100], 90) << y;
+        }
     }
     // With the body switch the frame's single body is drawn: (1608, 808)-(3216, 2416) of a
     // 4096 x 3072 array is (100, 50, 100 x 100) in a 256 x 192 picture of padded rows.
@@ -289,6 +298,21 @@ TEST_F(CenterStagePieces, DrawingMarksTheRegions) {
     log.take();
     node->drawRoi(body.data(), kStride, 256, 192, true);
     EXPECT_EQ(linesAt(log.take(), "DEBUG", "faceRect l 100, t 50, r 200, b 150"), 1u);
+    // A frame with neither faces nor bodies but a track: only the track is drawn, switches or not.
+    PreviewTestFrame g(2);
+    g.addInput(DIZ_FMT_NV21, 256, 192);
+    g.setAndroidTag<int32_t>(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, {0, 0, 4096, 3072});
+    g.setTag<int32_t>(0, "com.tavro.sod.track.region", {1608, 808, 3216, 2416});
+    android::releaseAlgoNode(node);
+    dizandroid::setProperty("vendor.diz.centerstage.drawBody", "1");
+    ASSERT_NE(make(), nullptr);
+    node->rememberMetadata(&g.data);
+    ASSERT_EQ(node->prepareMappingInfo(&g.data, 256, 192), 0);
+    std::vector<uint8_t> track(size_t(kStride) * 192, 90);
+    log.take();
+    node->drawRoi(track.data(), kStride, 256, 192, true);
+    EXPECT_EQ(linesAt(log.take(), "DEBUG", "drawCount 1"), 1u);
+    EXPECT_EQ(std::count(track.begin(), track.end(), 255), 1980);
 }
 
 TEST_F(CenterStagePieces, FormatCodesAndCancel) {

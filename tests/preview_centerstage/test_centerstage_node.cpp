@@ -175,8 +175,11 @@ TEST_F(CenterStageNode, OutputHoldsTheScaledSubjectCrop) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         log.take();
-        DIZCenterStageNode* node = start();
+        int rc = -1;
+        DIZCenterStageNode* node = start("preview_center_stage", &rc);
         ASSERT_NE(node, nullptr);
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(node->getPriority(), -2);
         const auto init = messages();
         // Creation, the library's binding and its version, in order.
         std::vector<std::string> steps;
@@ -215,7 +218,10 @@ TEST_F(CenterStageNode, OutputHoldsTheScaledSubjectCrop) {
             const std::string line = "output wxh " + std::to_string(s.outWidth) + "x" + std::to_string(s.outHeight) +
                                      ", stride " + std::to_string(written.planes[0].rowStride) + ", scanline " +
                                      std::to_string(written.planes[0].scanline) + ", format 1, bufferlocked " + locked;
-            EXPECT_TRUE(has(messages(), line)) << line;
+            const auto lines = messages();
+            EXPECT_TRUE(has(lines, line)) << line;
+            // The first frame initialises the library and hands it code 1 after the starting 15.
+            EXPECT_EQ(has(lines, "orientation 15, 1"), scale == 2u);
             expectCrop(f->data.outputImages[0].imageBuffer, s.outWidth, s.outHeight, 16, 12, 32, 24, c.backup);
             EXPECT_EQ(node->backupBuffer() != nullptr, c.backup);
         }
@@ -226,7 +232,9 @@ TEST_F(CenterStageNode, OutputHoldsTheScaledSubjectCrop) {
                   1u);
         EXPECT_EQ(NodeTestRoot::countCalls(kStageLib, "CenterStageProcess("), 2u);
         log.take();
+        const int baseUninits = android::DIZAlgoNode::baseUninits();
         stream.stop();
+        EXPECT_EQ(android::DIZAlgoNode::baseUninits() - baseUninits, 1);
         const auto teardown = messages();
         EXPECT_TRUE(has(teardown, "DIZCenterStageNode douninit"));
         EXPECT_TRUE(has(teardown, "dlclose finished"));
@@ -452,6 +460,101 @@ TEST_F(CenterStageNode, RegionsFollowTheReframedPicture) {
     }
 }
 
+// A new metadata block is read afresh: what the previous frame had is gone, a negative body count
+// is none, and a track rectangle needs at least a pixel each way (0.24 pixels per array pixel).
+TEST_F(CenterStageNode, EachFrameReadsItsRegionsAfresh) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> bodies;  // empty: no entry
+        std::vector<int32_t> track;   // empty: no entry
+        int32_t trackFlag;
+        std::vector<int32_t> trackRect;
+        int32_t resetWord = 0;  // of both frames' follow records
+    } const cases[] = {
+        {"no entries", {}, {}, 0, {0, 0, 0, 0}},
+        {"no entries, reset", {}, {}, 0, {0, 0, 0, 0}, 1},
+        {"negative body count", {-1, 800, 400, 1600, 1200}, {}, 0, {0, 0, 0, 0}},
+        {"track one pixel each way", {}, {800, 400, 805, 405}, 1, {192, 96, 1, 1}},
+        {"track under a pixel wide", {}, {800, 400, 804, 1200}, 0, {0, 0, 0, 0}},
+        {"track under a pixel wide, reset", {}, {800, 400, 804, 1200}, 0, {0, 0, 0, 0}, 1},
+        {"track under a pixel high", {}, {800, 400, 1600, 404}, 0, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DIZCenterStageNode* node = start();
+        ASSERT_NE(node, nullptr);
+        StageFrameSpec s;
+        s.width = s.outWidth = 960;
+        s.height = s.outHeight = 540;
+        s.follow[0] = c.resetWord;
+        auto f = frame(1, s);
+        f->setAndroidTag<int32_t>(0, ANDROID_STATISTICS_FACE_RECTANGLES, {1000, 600, 1400, 1100});
+        f->setTag<int32_t>(0, kBodies, {1, 800, 400, 1600, 1200});
+        f->setTag<int32_t>(0, kTrack, {800, 400, 1600, 1200});
+        EXPECT_EQ(run(*f).status, 0);
+        auto g = frame(2, s);
+        if (!c.bodies.empty()) g->setTag<int32_t>(0, kBodies, c.bodies);
+        if (!c.track.empty()) g->setTag<int32_t>(0, kTrack, c.track);
+        EXPECT_EQ(run(*g).status, 0);
+        const android::CenterStageMappingState& m = node->mappingState();
+        EXPECT_EQ(m.faceCount, 0);
+        EXPECT_EQ(m.bodyCount, 0);
+        EXPECT_EQ(m.trackFlag, c.trackFlag);
+        EXPECT_EQ((std::vector<int32_t>{m.faces[0].x, m.faces[0].y, m.faces[0].width, m.faces[0].height}),
+                  (std::vector<int32_t>{0, 0, 0, 0}));
+        EXPECT_EQ((std::vector<int32_t>{m.bodies[0].x, m.bodies[0].y, m.bodies[0].width, m.bodies[0].height}),
+                  (std::vector<int32_t>{0, 0, 0, 0}));
+        EXPECT_EQ((std::vector<int32_t>{m.track.x, m.track.y, m.track.width, m.track.height}), c.trackRect);
+        // No track this frame: the entry is written back empty, whoever mapped it.
+        if (c.trackFlag == 0 && !c.track.empty())
+            EXPECT_EQ(entry<int32_t>(*g, kTrack), (std::vector<int32_t>{0, 0, 0, 0}));
+        // The plain scaling starts from empty mapped regions.
+        if (c.resetWord != 0) {
+            EXPECT_EQ((std::vector<int32_t>{m.mappedFaces[0].x, m.mappedFaces[0].y, m.mappedFaces[0].width,
+                                            m.mappedFaces[0].height}),
+                      (std::vector<int32_t>{0, 0, 0, 0}));
+            EXPECT_EQ((std::vector<int32_t>{m.mappedBodies[0].x, m.mappedBodies[0].y, m.mappedBodies[0].width,
+                                            m.mappedBodies[0].height}),
+                      (std::vector<int32_t>{0, 0, 0, 0}));
+        }
+        stream.stop();
+    }
+}
+
+// Without a follow record the frame is a reset one: each face goes back as its array rectangle.
+// A touch point is scaled only when both its coordinates are set.
+TEST_F(CenterStageNode, NoFollowRecordAndTheTouchPoint) {
+    struct Case {
+        const char* x;
+        const char* y;
+        std::vector<int32_t> mappedTouch;
+    } const cases[] = {
+        {"20", "30", {20, 30}},
+        {"20", nullptr, {0, 0}},
+        {nullptr, "30", {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.x != nullptr ? c.x : "-") + "," + (c.y != nullptr ? c.y : "-"));
+        dizandroid::clearProperties();
+        g_PropEnableFlag = true;
+        if (c.x != nullptr) dizandroid::setProperty("vendor.diz.centerstage.touchpointx", c.x);
+        if (c.y != nullptr) dizandroid::setProperty("vendor.diz.centerstage.touchpointy", c.y);
+        DIZCenterStageNode* node = start();
+        ASSERT_NE(node, nullptr);
+        StageFrameSpec s;
+        s.width = s.outWidth = 960;
+        s.height = s.outHeight = 540;
+        s.follow.clear();
+        auto f = frame(1, s);
+        f->setAndroidTag<int32_t>(0, ANDROID_STATISTICS_FACE_RECTANGLES, {1000, 600, 1400, 1100});
+        EXPECT_EQ(run(*f).status, 0);
+        expectNear(faces(*f), {1000, 600, 1400, 1100}, 2);
+        const android::CenterStageMappingState& m = node->mappingState();
+        EXPECT_EQ((std::vector<int32_t>{m.mappedTouch.x, m.mappedTouch.y}), c.mappedTouch);
+        stream.stop();
+    }
+}
+
 TEST_F(CenterStageNode, SubjectRegionAndResetFlag) {
     struct Case {
         const char* what;
@@ -467,6 +570,7 @@ TEST_F(CenterStageNode, SubjectRegionAndResetFlag) {
         {"past the right and bottom edges", {0, 40, 30, 80, 60}, nullptr, {40, 30, 24, 18}, false, 0},
         {"negative corner", {0, -8, -4, 20, 20}, nullptr, {0, 0, 28, 24}, false, 0},
         {"one column wide", {0, 20, 12, 21, 36}, nullptr, {20, 12, 1, 24}, false, 0},
+        {"one row high", {0, 16, 20, 48, 21}, nullptr, {16, 20, 32, 1}, false, 0},
         {"starts right of the picture", {0, 70, 10, 90, 20}, nullptr, {0, 0, 0, 0}, true, 1},
         {"empty region after a reset", {0, 10, 10, 10, 10}, nullptr, {0, 0, 0, 0}, true, 1},
         {"record says reset", {3, 16, 12, 48, 36}, nullptr, {16, 12, 32, 24}, true, 3},
@@ -603,6 +707,26 @@ TEST_F(CenterStageNode, InitWithoutAnInstanceLeavesTheOutputAlone) {
     EXPECT_EQ(NodeTestRoot::countCalls(kStageLib, "CenterStageProcess("), 0u);
 }
 
+// The teardown forgets the instance: a later start initialises the library again, with no handle
+// left from before.
+TEST_F(CenterStageNode, ARestartInitialisesTheLibraryAgain) {
+    ASSERT_NE(start(), nullptr);
+    auto f = frame(1);
+    EXPECT_EQ(run(*f).status, 0);
+    EXPECT_EQ(stream.driver->stopStream(&f->data), 0);
+    EXPECT_EQ(stream.driver->startStream(&f->data), 0);
+    root->writeControl(kStageLib, R"({"fail_init": -3})");
+    log.take();
+    auto g = frame(2);
+    EXPECT_EQ(run(*g).status, 0);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "center stage init fail, result -3, initHandle (nil)"), 1u);
+    root->clearControls();
+    auto h = frame(3);
+    EXPECT_EQ(run(*h).status, 0);
+    expectCrop(h->data.outputImages[0].imageBuffer, 64, 48, 16, 12, 32, 24, false);
+    EXPECT_EQ(NodeTestRoot::countCalls(kStageLib, "CenterStageInit("), 3u);
+}
+
 TEST_F(CenterStageNode, VideoFramesTakeTheirBufferFromTheHost) {
     DIZCenterStageNode* node = start("preview_video_center_stage");
     ASSERT_NE(node, nullptr);
@@ -626,6 +750,13 @@ TEST_F(CenterStageNode, VideoFramesTakeTheirBufferFromTheHost) {
     expectCrop(surface, 64, 48, 16, 12, 32, 24, false);
     EXPECT_EQ(faces(*f), (std::vector<int32_t>{1000, 600, 1400, 1100})) << "no mapping for video";
     EXPECT_EQ(node->mappingState().faceCount, 0);
+    // Without the 10-bit parameter the host is asked for an 8-bit buffer.
+    auto e = frame(3, s);
+    android::DizSurfaceBufScript::push(e->makeBuffer(DIZ_FMT_NV21, 64, 48));
+    e->data.outputBufferSupplier = reinterpret_cast<void*>(&android::DizSurfaceBufScript::supply);
+    EXPECT_EQ(run(*e).status, 0);
+    ASSERT_EQ(android::DizSurfaceBufScript::calls().size(), 2u);
+    EXPECT_EQ(android::DizSurfaceBufScript::calls()[1].encoder, 0);
     // No buffer and no supplier: the frame goes on untouched.
     auto g = frame(2, s);
     log.take();
@@ -638,12 +769,14 @@ TEST_F(CenterStageNode, NullRecordAndMissingMetadata) {
     ASSERT_NE(node, nullptr);
     log.take();
     EXPECT_EQ(node->doProcess(nullptr), -1);
+    EXPECT_EQ(node->doInit(nullptr), -22);
     auto f = frame(1);
     f->data.inputImages[0].metadata = nullptr;
     EXPECT_EQ(run(*f).status, -1);
     const std::vector<LogLine> lines = log.take();
     EXPECT_EQ(NodeLogSwitch::count(lines, "pParams is NULL!"), 1u);
     EXPECT_EQ(NodeLogSwitch::count(lines, "metadata is NULL!"), 1u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "input param is NULL!"), 1u);
     EXPECT_EQ(px(f->data.outputImages[0].imageBuffer, 0, 10, 10), 0);
 }
 
