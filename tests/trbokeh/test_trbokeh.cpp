@@ -674,8 +674,9 @@ std::string halFaces(const std::vector<std::array<int32_t, 4>>& faces, int32_t o
 
 TEST(TRBokeh, DcirFaceListInTheZoomCrop) {
     // Crop (32, 24, 64 x 48) of the 128 x 96 input: scale 2, same ratio as the target.
-    auto run = [](const std::vector<std::array<int32_t, 4>>& faceList, const char* crop, bool faceTag = true) {
-        return [faceList, crop, faceTag](Session& s) {
+    auto run = [](const std::vector<std::array<int32_t, 4>>& faceList, const char* crop, bool faceTag = true,
+                  const char* masterActive = nullptr, const char* slaveActive = nullptr) {
+        return [faceList, crop, faceTag, masterActive, slaveActive](Session& s) {
             const std::string faces = halFaces(faceList, 90);
             std::vector<bokehtest::Tag> tags = {bokehtest::bytesTag("com.tavro.SensorName", "imx766", 7)};
             if (faceTag)
@@ -685,6 +686,8 @@ TEST(TRBokeh, DcirFaceListInTheZoomCrop) {
             cap.set("portrait_support_zoom_crop", "true");
             cap.set("host_crop_region", crop);
             cap.set("host_input_crop_region", crop);
+            if (masterActive != nullptr) cap.set("host_active_array.0", masterActive);
+            if (slaveActive != nullptr) cap.set("host_active_array.1", slaveActive);
             doTRBokehRegister(cap.get());
             checkAndInitTRBokeh(cap.get());
             s.note(journal({"param 67"}));
@@ -707,6 +710,12 @@ TEST(TRBokeh, DcirFaceListInTheZoomCrop) {
           "same ratio lines 1, no face lines 0"}},
         {"no face tag: no list", fixture(), run({}, "[32, 24, 48, 36]", false),
          {"", "recMainCaliCrop: [40.000000, 30.000000, 48, 36]", "recSubCaliCrop: [1336.000000, 1000.000000, 48, 36]",
+          "drop face ROI [face 0] 0", "same ratio lines 0, no face lines 1"}},
+        // The master crop moves by the master active-array origin; the slave crop by half the
+        // margin of the 2592 x 1940 slave round its 2400 x 1800 active array, whose origin does not count.
+        {"active arrays move the calibration crops", fixture(),
+         run({}, "[32, 24, 48, 36]", false, "[12, 8, 4000, 3000]", "[5, 7, 2400, 1800]"),
+         {"", "recMainCaliCrop: [52.000000, 38.000000, 48, 36]", "recSubCaliCrop: [136.000000, 100.000000, 48, 36]",
           "drop face ROI [face 0] 0", "same ratio lines 0, no face lines 1"}},
         {"a face wholly outside is dropped, one starting before the crop starts at it, one touching the edge is kept whole",
          fixture(), run({{0, 0, 10, 10}, {28, 30, 20, 20}, {64, 48, 8, 8}, {96, 50, 10, 10}}, "[32, 24, 64, 48]"),

@@ -33,6 +33,10 @@ public:
     // The zoom crop region of a frame (kCropRegionKey): 0, or -1 (region untouched) when the
     // request parameter kCropRegionMissKey is true, the stand-in's scripted miss.
     static int getCropRegion(android::AlgoProcessData* data, APSRECT& region, int frameIndex, bool scaled);
+    // The sensor active array of a frame (left, top, width, height): the stand-in answers
+    // kActiveArrayKey followed by the frame index ("host_active_array.1" for frame 1). 0, or -1
+    // (region untouched) when that key is absent.
+    static int getActiveArray(android::AlgoProcessData* data, APSRECT& region, int frameIndex);
     // The crop region of a rear-camera selfie (kRearSelfCropRegionKey).
     static void getRearSelfCropRegion(android::AlgoProcessData* data, APSRECT& region);
     // The ultra-wide output size of the current size mode (kUWOutputSizeKey, "[width, height]");
@@ -110,6 +114,7 @@ public:
     static constexpr const char* kCropRegionMissKey = "host_crop_region_miss";
     static constexpr const char* kCropRegionHRKey = "host_crop_region_hr";
     static constexpr const char* kInputCropRegionKey = "host_input_crop_region";
+    static constexpr const char* kActiveArrayKey = "host_active_array.";
     static constexpr const char* kRearSelfCropRegionKey = "host_rear_self_crop_region";
     static constexpr const char* kUWOutputSizeKey = "host_uw_output_size";
     static constexpr const char* kTurboRawEdgeCropKey = "host_turbo_raw_edge_crop_by_upscale";

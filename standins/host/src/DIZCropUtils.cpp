@@ -239,6 +239,11 @@ int DIZCropUtils::getCropRegion(android::AlgoProcessData* data, APSRECT& region,
     return 0;
 }
 
+int DIZCropUtils::getActiveArray(android::AlgoProcessData* data, APSRECT& region, int frameIndex) {
+    const std::string key = std::string(kActiveArrayKey) + std::to_string(frameIndex);
+    return hostRegion(data, key.c_str(), region) ? 0 : -1;
+}
+
 void DIZCropUtils::getRearSelfCropRegion(android::AlgoProcessData* data, APSRECT& region) {
     hostRegion(data, kRearSelfCropRegionKey, region);
 }

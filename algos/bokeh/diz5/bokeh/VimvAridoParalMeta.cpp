@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "DIZCodecs.h"
+#include "DIZCropUtils.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
@@ -103,17 +104,31 @@ void updateSensorCropParams(AlgoProcessData* r, Vbokeh* ctx, const BokehCropInfo
     info.slave[3] = crop.slave[3];
     DIZ_LOGI(ALGO_BOKEH, "master cropRegion: [%d, %d, %d, %d], slave cropRegion: [%d, %d, %d, %d]", crop.master[0],
              crop.master[1], crop.master[2], crop.master[3], crop.slave[0], crop.slave[1], crop.slave[2], crop.slave[3]);
-    if (ctx->funcs.bokehSetGetExtraParam == nullptr || ctx->pAlgoHandle == nullptr) return;
+    const int b = param(r, "copied_base_frame_index", -1);
+    APSRECT mainActive{};
+    DIZCropUtils::getActiveArray(r, mainActive, b);
     BokehCaliCrop cali{};
-    cali.fallback = isPortrait3xFallback(r->pParamsHolder) ? 1 : 0;
-    cali.mainCrop[0] = static_cast<float>(crop.master[0]);
-    cali.mainCrop[1] = static_cast<float>(crop.master[1]);
+    cali.mainCrop[0] = static_cast<float>(static_cast<uint32_t>(crop.master[0]) + mainActive.left);
+    cali.mainCrop[1] = static_cast<float>(static_cast<uint32_t>(crop.master[1]) + mainActive.top);
     cali.mainCrop[2] = cali.mainCrop[0] + static_cast<float>(crop.master[2]);
     cali.mainCrop[3] = cali.mainCrop[1] + static_cast<float>(crop.master[3]);
-    cali.subCrop[0] = static_cast<float>(crop.slave[0]);
-    cali.subCrop[1] = static_cast<float>(crop.slave[1]);
+    DIZ_LOGI(ALGO_BOKEH, "recMainCaliCrop: [%f, %f, %f, %f]", static_cast<double>(cali.mainCrop[0]),
+             static_cast<double>(cali.mainCrop[1]), static_cast<double>(cali.mainCrop[2]),
+             static_cast<double>(cali.mainCrop[3]));
+    // The slave crop is centred by the margin of the slave image round its active array.
+    APSRECT subActive{};
+    DIZCropUtils::getActiveArray(r, subActive, b + 1);
+    cali.subCrop[0] = static_cast<float>(static_cast<uint32_t>(crop.slave[0]) +
+                                         (static_cast<uint32_t>(info.slave[0]) - subActive.width) / 2);
+    cali.subCrop[1] = static_cast<float>(static_cast<uint32_t>(crop.slave[1]) +
+                                         (static_cast<uint32_t>(info.slave[1]) - subActive.height) / 2);
     cali.subCrop[2] = cali.subCrop[0] + static_cast<float>(crop.slave[2]);
     cali.subCrop[3] = cali.subCrop[1] + static_cast<float>(crop.slave[3]);
+    DIZ_LOGI(ALGO_BOKEH, "recSubCaliCrop: [%f, %f, %f, %f]", static_cast<double>(cali.subCrop[0]),
+             static_cast<double>(cali.subCrop[1]), static_cast<double>(cali.subCrop[2]),
+             static_cast<double>(cali.subCrop[3]));
+    if (ctx->funcs.bokehSetGetExtraParam == nullptr || ctx->pAlgoHandle == nullptr) return;
+    cali.fallback = isPortrait3xFallback(r->pParamsHolder) ? 1 : 0;
     ctx->funcs.bokehSetGetExtraParam(ctx->pAlgoHandle, 9, &cali);
 }
 

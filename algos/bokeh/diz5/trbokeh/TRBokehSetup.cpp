@@ -94,21 +94,19 @@ int setTRBCameraImageInfo(TRBokeh* ctx, AlgoProcessData* r) {
         p.slave[3] = static_cast<int32_t>(sc.height) * scale;
         p.master[2] = static_cast<int32_t>(mc.width) >> p.downscaleShift;
         p.master[3] = static_cast<int32_t>(mc.height) >> p.downscaleShift;
-        // The active arrays would come from the host's DIZCropUtils::getActiveArray, which its stand-in
-        // lacks; the request block's bokeh record stands for it (read at process type 40, so 0 here).
-        const paral::BokehMetaData& meta = ctx->proc.meta;
-        const CameraMetadataDIZ& mb = meta.inputMetadata.cameraMetadata[meta.masterMetaIndex == 1 ? 1 : 0];
-        const CameraMetadataDIZ& sb = meta.inputMetadata.cameraMetadata[meta.slaveMetaIndex == 1 ? 1 : 0];
-        crop.recMainCaliCrop[0] = static_cast<float>(mc.left + static_cast<uint32_t>(mb.activeArraySize.left));
-        crop.recMainCaliCrop[1] = static_cast<float>(mc.top + static_cast<uint32_t>(mb.activeArraySize.top));
+        APSRECT ma{}, sa{};
+        DIZCropUtils::getActiveArray(r, ma, master);
+        DIZCropUtils::getActiveArray(r, sa, slave);
+        crop.recMainCaliCrop[0] = static_cast<float>(mc.left + ma.left);
+        crop.recMainCaliCrop[1] = static_cast<float>(mc.top + ma.top);
         crop.recMainCaliCrop[2] = crop.recMainCaliCrop[0] + static_cast<float>(p.master[2]);
         crop.recMainCaliCrop[3] = crop.recMainCaliCrop[1] + static_cast<float>(p.master[3]);
         DIZ_LOGI(ALGO_BOKEH, "recMainCaliCrop: [%f, %f, %d, %d]", static_cast<double>(crop.recMainCaliCrop[0]),
                  static_cast<double>(crop.recMainCaliCrop[1]), p.master[2], p.master[3]);
         crop.recSubCaliCrop[0] = static_cast<float>(static_cast<int64_t>(sc.left) * scale) +
-                                 static_cast<float>(p.slave[0] - sb.activeArraySize.width) / 2.0f;
+                                 static_cast<float>(p.slave[0] - static_cast<int32_t>(sa.width)) / 2.0f;
         crop.recSubCaliCrop[1] = static_cast<float>(static_cast<int64_t>(sc.top) * scale) +
-                                 static_cast<float>(p.slave[1] - sb.activeArraySize.height) / 2.0f;
+                                 static_cast<float>(p.slave[1] - static_cast<int32_t>(sa.height)) / 2.0f;
         crop.recSubCaliCrop[2] = crop.recSubCaliCrop[0] + static_cast<float>(p.slave[2]);
         crop.recSubCaliCrop[3] = crop.recSubCaliCrop[1] + static_cast<float>(p.slave[3]);
         DIZ_LOGI(ALGO_BOKEH, "recSubCaliCrop: [%f, %f, %d, %d]", static_cast<double>(crop.recSubCaliCrop[0]),
