@@ -119,7 +119,7 @@ protected:
     }
     // Frame i: mode word `mode`, luma 10 i, frameId i, identity 1000 + i, a gyro blob of two samples
     // whose frame time is 1000 i, exposure 100 us.
-    PreviewTestFrame& frame(int i, int32_t mode, bool output = true) {
+    PreviewTestFrame& frame(int i, int32_t mode, bool output = true, bool withGyro = true) {
         auto f = std::make_unique<PreviewTestFrame>(i);
         f->addInput(DIZ_FMT_NV21, kW, kH, 0, [i](int, int) { return uint8_t(10 * i); });
         f->data.inputImages[0].frameId = i;
@@ -131,7 +131,7 @@ protected:
         gyro.count = 2;
         gyro.frameTime = uint64_t(1000 * i);
         for (int s = 0; s < 2; ++s) gyro.samples[s] = {0.1f * float(i), 0.2f, 0.3f, 0, uint64_t(1000000 + s)};
-        f->setTagBytes(0, "com.tavro.camera.gyro.value.gyrotoeis", &gyro, sizeof(gyro));
+        if (withGyro) f->setTagBytes(0, "com.tavro.camera.gyro.value.gyrotoeis", &gyro, sizeof(gyro));
         f->setAndroidTag(0, ANDROID_SENSOR_EXPOSURE_TIME, std::vector<int64_t>{100000});
         frames.push_back(std::move(f));
         return *frames.back();
@@ -978,6 +978,15 @@ TEST_F(SuperEis, ShortBlobsAreReadOnlyAsFarAsTheyReach) {
     EXPECT_EQ(android::readEisDualOisBlob(bytes.data(), bytes.size(), &dual), 1u);
     android::EisGyroBlob gyro;
     EXPECT_EQ(android::readEisGyroBlob(bytes.data(), 10, &gyro), 0u);
+    // Whole blobs that claim more than they can hold: cut to 100 samples.
+    ois = {};
+    ois.activeNum = 150;
+    android::EisOisBlob oisOut;
+    EXPECT_EQ(android::readEisOisBlob(&ois, sizeof(ois), &oisOut), 100u);
+    dual = {};
+    dual.activeNum = 150;
+    android::EisDualOisBlob dualOut;
+    EXPECT_EQ(android::readEisDualOisBlob(&dual, sizeof(dual), &dualOut), 100u);
     struct Hall {
         uint32_t word;
         int32_t value;
@@ -1099,6 +1108,44 @@ TEST_F(SuperEis, MetadataLinesOfASingleCameraFrame) {
     node->getEISAlgoMetaData(&h.data);
     const auto empty = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS");
     EXPECT_EQ(std::count(empty.begin(), empty.end(), "m_dualOISData.activeNum is 0"), 1);
+
+    // No gyro blob and no OIS blob: nothing is sent.
+    standin_journal_clear(kEis);
+    PreviewTestFrame& none = frame(4, 9, true, false);
+    node->getEISAlgoMetaData(&none.data);
+    const auto missing = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS");
+    EXPECT_EQ(std::count(missing.begin(), missing.end(), "get gyro failed"), 1);
+    EXPECT_EQ(std::count(missing.begin(), missing.end(), "get OIS failed."), 1);
+    EXPECT_EQ(count(kEis, "imu("), 0u);
+    EXPECT_EQ(count(kEis, "ois("), 0u);
+
+    // One gyro sample is sent; an OIS blob without samples is not.
+    PreviewTestFrame& one = frame(5, 9);
+    android::EisGyroBlob single = {};
+    single.count = 1;
+    single.samples[0] = {0.5f, 0, 0, 0, 1000000};
+    one.setTagBytes(0, "com.tavro.camera.gyro.value.gyrotoeis", &single, sizeof(single));
+    ois.activeNum = 0;
+    one.setTagBytes(0, "com.tavro.camera.ois.value.oistoeis", &ois, sizeof(ois));
+    node->getEISAlgoMetaData(&one.data);
+    const auto noOis = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS");
+    EXPECT_EQ(std::count(noOis.begin(), noOis.end(), "m_ois_data.activeNum is 0"), 1);
+    EXPECT_EQ(lineStarting(journal(kEis), "imu("), "imu(type=1 count=1 x0=0.5 ts0=499900 exposure=100)");
+    EXPECT_EQ(count(kEis, "ois("), 0u);
+}
+
+// A camera record whose readout is 0 takes no gyro samples.
+TEST_F(SuperEis, AReadoutOfZeroSendsNoGyroSamples) {
+    std::string text = fixtureText();
+    const std::string readout = "\"Readout\": 10";
+    text.replace(text.find(readout), readout.size(), "\"Readout\": 0");
+    writeConfig(text);
+    auto* node = open("preview_supereis", 9);
+    ASSERT_NE(node, nullptr);
+    standin_journal_clear(kEis);
+    PreviewTestFrame& f = frame(1, 9);
+    node->getEISAlgoMetaData(&f.data);
+    EXPECT_EQ(count(kEis, "imu("), 0u);
 }
 
 // Video frames: without a hyperlapse engine (version 2) and without OIS, then with a record that
@@ -1200,6 +1247,71 @@ TEST_F(SuperEis, MetadataLinesOfAMultiCameraFrame) {
     EXPECT_EQ(std::count(errors.begin(), errors.end(), "m_userCrop fail"), 1);
     const auto restDebug = NodeLogSwitch::messages(rest, "DEBUG", "ALGO_SUPEREIS");
     EXPECT_EQ(std::count(restDebug.begin(), restDebug.end(), "com.tavro.sensor.mode.list is null or cameraId is 1"), 1);
+
+    // The sensor mode is read only at an index inside the list: camera index 3 beyond three
+    // entries has none; camera index 0 takes the first entry.
+    PreviewTestFrame& shortList = frame(5, 0);
+    shortList.data.physicCameraId = 1;
+    shortList.setTag<int32_t>(0, "com.tavro.diz.sat.snapshot.master.pipeline", {2});
+    shortList.setTag<int32_t>(0, "com.tavro.sensor.mode.list.result", {3, 3, 3});
+    node->getEISAlgoMetaData(&shortList.data);
+    const auto beyond = NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_SUPEREIS");
+    EXPECT_EQ(std::count(beyond.begin(), beyond.end(), "com.tavro.sensor.mode.list is null or cameraId is 3"), 1);
+    PreviewTestFrame& firstEntry = frame(6, 0);
+    firstEntry.data.physicCameraId = 1;
+    firstEntry.setTag<int32_t>(0, "com.tavro.diz.sat.snapshot.master.pipeline", {1});
+    firstEntry.setTag<int32_t>(0, "com.tavro.sensor.mode.list", {3});
+    node->getEISAlgoMetaData(&firstEntry.data);
+    const auto atZero = NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_SUPEREIS");
+    EXPECT_NE(lineStarting(atZero, "get master pipeline: 0, srcCamID: 0, ")
+                  .find(", curSensorMode: 3 from com.tavro.sensor.mode.list, cameraId: 1, inSensorZoomEnable: 0, mVhdrMultiExp: 1"),
+              std::string::npos)
+        << lineStarting(atZero, "get master pipeline: 0, srcCamID: 0, ");
+}
+
+// Multi-exposure sensor mode 3 on camera 3: the gravity lag is added when its magnitude is above
+// 1 and the frame's exposure control (float at byte 76) is absent or non-zero.
+TEST_F(SuperEis, TheGravityLagNeedsMoreThanOneAndAnExposingFrame) {
+    const std::vector<uint8_t> still(80, 0);
+    std::vector<uint8_t> exposing(80, 0);
+    const float on = 1.0f;
+    std::memcpy(exposing.data() + 76, &on, sizeof(on));
+    struct Case {
+        int lag;
+        const std::vector<uint8_t>* control;  // null: no tag
+        int lines;                            // gyro samples that get the lag
+    } const cases[] = {
+        {40, nullptr, 2}, {2, nullptr, 2}, {1, nullptr, 0}, {-1, nullptr, 0}, {-2, nullptr, 2},
+        {40, &still, 0},  {40, &exposing, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lag) + (c.control == &still ? " still" : c.control != nullptr ? " exposing" : ""));
+        std::string text = fixtureText();
+        const std::string last = "\"oisEnabled\": 1}";
+        text.replace(text.rfind(last), last.size(),
+                     "\"oisEnabled\": 1, \"gravityLagCoeffs\": [" + std::to_string(c.lag) + ", 0, 0, 0]}");
+        writeConfig(text);
+        auto* node = open("preview_supereis", 0);
+        ASSERT_NE(node, nullptr);
+        PreviewTestFrame& first = frame(1, 0);
+        stream.node->doProcess(&first.data);
+        for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);
+        ASSERT_TRUE(node->ready());
+        // A frame with the control, then one without: the second never sees the first's control.
+        for (const std::vector<uint8_t>* control : {c.control, static_cast<const std::vector<uint8_t>*>(nullptr)}) {
+            PreviewTestFrame& f = frame(2, 0);
+            f.setTag<int32_t>(0, "com.tavro.diz.sat.snapshot.master.pipeline", {2});
+            f.setTag<int32_t>(0, "com.tavro.sensor.mode.list.result", {0, 0, 0, 3});
+            if (control != nullptr) f.setTagBytes(0, "com.qti.stats_control.aec_frame_control", control->data(), control->size());
+            LogCapture log;
+            node->getEISAlgoMetaData(&f.data);
+            const auto debug = NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_SUPEREIS");
+            const int want = control != nullptr ? c.lines : (c.lag > 1 || c.lag < -1 ? 2 : 0);
+            EXPECT_EQ(std::count(debug.begin(), debug.end(), "add gyro lag offset " + std::to_string(c.lag)), want)
+                << (control != nullptr ? "with control" : "without control");
+        }
+        stream.stop();
+    }
 }
 
 // Active array 3840 x 2880, application input 960 x 541, stream 1920 x 1080: into the engine
