@@ -1618,9 +1618,14 @@ TEST_F(SuperEis, QuickCropRampsOnTheEasingAndTheStabilityTagCountsTheRing) {
     LogCapture down_;
     for (int i = 31; i <= 40; ++i) run(frame(i, 0));
     {
-        // Frames 31 to 39 still take the stability test, without a gyro tag.
-        const auto warnings = NodeLogSwitch::messages(down_.take(), "WARN", "ALGO_SUPEREIS");
+        // Frames 31 to 39 still take the stability test, without a gyro tag: each counts as 1.0,
+        // a moving frame, so the ring stays unstable.
+        const auto lines = down_.take();
+        const auto warnings = NodeLogSwitch::messages(lines, "WARN", "ALGO_SUPEREIS");
         EXPECT_EQ(std::count(warnings.begin(), warnings.end(), "com.tavro.gyro.data is null"), 9);
+        const auto debug = NodeLogSwitch::messages(lines, "DEBUG", "ALGO_SUPEREIS");
+        EXPECT_EQ(std::count(debug.begin(), debug.end(), "isStable: 0"), 9);
+        EXPECT_EQ(std::count(debug.begin(), debug.end(), "isStable: 1"), 0);
     }
     const std::vector<std::string> down = cropLines();
     ASSERT_EQ(down.size(), rampUp + 10);
@@ -1920,6 +1925,7 @@ TEST_F(SuperEisVideo, HoldsFrameCountFramesAndHandsOnTheOldestWithItsOutput) {
         held.back()->data.keepWord = 0;
         EXPECT_EQ(run(*held.back()), -1024) << i;
         EXPECT_EQ(held.back()->data.keepWord, 1) << "kept outside hyperlapse";
+        EXPECT_EQ(held.back()->data.outputTimeStamp, 1000 + i) << "its identity outside dump mode";
     }
     PreviewTestFrame& fourth = frame(4, 10);
     fourth.data.carryWord = 1;
@@ -2145,7 +2151,7 @@ TEST_F(SuperEisVideo, HyperlapseV2SpeedAndTheStopsEndFlag) {
     DIZJsonParser::setJsonValue("com.tavro.hyperlapse.video.version", "2");
     ASSERT_NE(openVideo("preview_video_supereis", "2"), nullptr);
     ASSERT_TRUE(stream.node->supportsHyperlapseV2());
-    const char* speeds[] = {nullptr, nullptr, "-3", "4"};
+    const char* speeds[] = {nullptr, "0", "-3", "4"};  // 0 is not negative: kept
     LogCapture log;
     for (int i = 1; i <= 4; ++i) {
         PreviewTestFrame& f = frame(i, 10);
@@ -2153,14 +2159,17 @@ TEST_F(SuperEisVideo, HyperlapseV2SpeedAndTheStopsEndFlag) {
         run(f);
     }
     EXPECT_EQ(count(kEis, "hyperlapseV2(frame=1 speed=15 "), 1u);
+    EXPECT_EQ(count(kEis, "hyperlapseV2(frame=2 speed=0 "), 1u);
     EXPECT_EQ(count(kEis, "hyperlapseV2(frame=3 speed=15 "), 1u);
     EXPECT_EQ(count(kEis, "hyperlapseV2(frame=4 speed=4 "), 1u);
     const auto lines = log.take();
     const auto errors = NodeLogSwitch::messages(lines, "ERROR", "ALGO_SUPEREIS");
     EXPECT_EQ(std::count(errors.begin(), errors.end(), "fast_video_speed is error: -3"), 1);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), "fast_video_speed is error: 0"), 0);
     // The speed as read, before the fall-back.
     const auto debug = NodeLogSwitch::messages(lines, "DEBUG", "ALGO_SUPEREIS");
-    EXPECT_EQ(std::count(debug.begin(), debug.end(), "fast_video_speed: 15"), 2);
+    EXPECT_EQ(std::count(debug.begin(), debug.end(), "fast_video_speed: 15"), 1);
+    EXPECT_EQ(std::count(debug.begin(), debug.end(), "fast_video_speed: 0"), 1);
     EXPECT_EQ(std::count(debug.begin(), debug.end(), "fast_video_speed: -3"), 1);
     EXPECT_EQ(std::count(debug.begin(), debug.end(), "fast_video_speed: 4"), 1);
 
