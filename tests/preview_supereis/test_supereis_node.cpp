@@ -2104,6 +2104,34 @@ TEST_F(SuperEisVideo, StopRowsEmptyQueueTooFewFramesAndBudget) {
     EXPECT_EQ(backs[2].lastFrame, 1);
     EXPECT_EQ(backs[3].frameNumber, -1);
     EXPECT_EQ(backs[3].lastFrame, 1);
+    pipeline.clearHandBacks();
+
+    // Selected records held without an output buffer: without a getSurfaceBufFunc they get the
+    // spare buffer; with one that places none they go to the engine without a buffer.
+    for (const bool supplier : {false, true}) {
+        SCOPED_TRACE(supplier ? "a supplier that places nothing" : "no supplier");
+        android::DizSurfaceBufScript::reset();  // buffers the rows above left unused
+        ASSERT_NE(openVideo("preview_video_supereis", "3"), nullptr);
+        std::vector<PreviewTestFrame*> held;
+        for (int i = 1; i <= 3; ++i) {
+            held.push_back(&frame(i, 10, false));
+            run(*held.back());
+        }
+        android::DizSurfaceBufScript::push(held[0]->makeBuffer(DIZ_FMT_NV21, kW, kH));
+        run(frame(4, 10));
+        if (!supplier)
+            for (PreviewTestFrame* f : held) f->data.outputBufferSupplier = nullptr;
+        standin_journal_clear(kEis);
+        LogCapture log;
+        backs = stop();
+        ASSERT_EQ(backs.size(), 3u);
+        const auto errors = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS");
+        // Frames 2 and 3 are held without a buffer; the third record carries frame 4's.
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), "[videoEIS] get buffer fail"), supplier ? 2 : 0);
+        for (size_t i = 0; i < 2; ++i) EXPECT_EQ(backs[i].outputBuffer != nullptr, !supplier) << i;
+        EXPECT_EQ(count(kEis, "frame("), 3u);
+        pipeline.clearHandBacks();
+    }
 }
 
 TEST_F(SuperEisVideo, HyperlapseKeepsEveryTenthFrameAtThirtyFramesASecond) {
