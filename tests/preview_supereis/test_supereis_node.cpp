@@ -2211,6 +2211,8 @@ TEST_F(SuperEisVideo, HyperlapseV2SpeedAndTheStopsEndFlag) {
     EXPECT_EQ(backs[1].lastFrame, 0);
     EXPECT_EQ(backs[1].outputBuffer, nullptr);
     EXPECT_EQ(count(kEis, "frame(in=-1"), 1u);
+    // The stop's selection runs at speed 1, without a frame.
+    EXPECT_EQ(count(kEis, "hyperlapseV2(frame=-1 speed=1 "), 1u);
 
     // Not selected, with the end flag: the stop drops from there on.
     pipeline.clearHandBacks();
@@ -2218,9 +2220,11 @@ TEST_F(SuperEisVideo, HyperlapseV2SpeedAndTheStopsEndFlag) {
     for (int i = 1; i <= 4; ++i) run(frame(10 + i, 10));
     root->writeControl(kEis, R"({"stop_end_after": 1, "stop_selected": 0})");
     log.take();
-    stop();
+    const auto ended = stop();
     root->writeControl(kEis, "{}");
     EXPECT_EQ(linesAt(log.take(), "ERROR", "selectFlag: 0 endFlag: 1, so we drop frame"), 1u);
+    ASSERT_FALSE(ended.empty());
+    EXPECT_EQ(ended[0].lastFrame, 1) << "the end frame ends the video";
 }
 
 // A stop right after a cancel in dump mode writes every record it hands back through the dump
