@@ -198,6 +198,19 @@ TEST_F(RtbV2Frame, MessageRulesOfOneFrame) {
     int32_t masterRet = 0, slaveRet = 0;
     node.occlusionDetect(&p, nullptr, &masterRet, &slaveRet, false);
     EXPECT_TRUE(has(messages(), "input params unvalid"));
+    // A covered camera from the last check: message 7, the normal and low-light holds cleared.
+    APSRTBNodeV2 covered;
+    covered.m_lastBokehMsg = 1;
+    covered.m_normalSkipCnt = 5;
+    covered.m_lowLightSkipCnt = 5;
+    android::slaveOcclusionRet = 1;
+    p.master.object_distance = 100;
+    EXPECT_EQ(covered.configRTBMsg(nullptr, &p, &msg, nullptr), 0);
+    android::slaveOcclusionRet = 0;
+    EXPECT_EQ(msg, 7);
+    EXPECT_EQ(covered.m_normalSkipCnt, 0);
+    EXPECT_EQ(covered.m_lowLightSkipCnt, 0);
+    EXPECT_EQ(covered.m_blockingSkipCnt, 8);
 }
 
 TEST_F(RtbV2Frame, LowLightHoldsThroughThePreviousStateAndCountsDown) {
