@@ -348,6 +348,23 @@ TEST_F(EisConfig, EachKeyTakesOnlyItsKind) {
              EXPECT_EQ(c.gyroOrientation[4], 1.0f);
          }},
         {"orientation absent", {}, true, true, [](auto&, auto*, auto& c) { ASSERT_NE(c.gyroOrientation, nullptr); }},
+        // Over a record filled with 9s: the optional keys that default to 0 write it.
+        {"zero defaults", {}, true, true,
+         [](auto& g, auto* n, auto& c) {
+             EXPECT_EQ(g.gravityInterval, 0u);
+             EXPECT_EQ(c.oisEnabled, 0u);
+             EXPECT_EQ(c.oisExposureFactor, 0.0f);
+             EXPECT_EQ(c.oisLag, 0);
+             EXPECT_EQ(n->undistortion, 0);
+             EXPECT_EQ(n->gravityEnabled, 0u);
+             EXPECT_EQ(n->panningEnabled, 0);
+             EXPECT_EQ(n->horizontalEnabled, 0);
+             EXPECT_EQ(n->maxHzlCorrectAngle, 0.0f);
+             for (int i = 0; i < 4; ++i) {
+                 EXPECT_EQ(c.lagCoeffs[i], 0.0f) << i;
+                 EXPECT_EQ(n->gravityLagCoeffs[i], 0.0f) << i;
+             }
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -355,6 +372,19 @@ TEST_F(EisConfig, EachKeyTakesOnlyItsKind) {
         records(1, c.newLayout);
         cfg.strengthDeferMin = 7.0f;
         cfg.strengthDeferMax = 8.0f;
+        if (std::string(c.what) == "zero defaults") {
+            cfg.gravityInterval = 9;
+            android::EIS_CAM_NEW_CFG& r = cfg.camNewCfg[0];
+            r.head.oisEnabled = 9;
+            r.head.oisExposureFactor = 9.0f;
+            r.head.oisLag = 9;
+            r.undistortion = 9;
+            r.gravityEnabled = 9;
+            r.panningEnabled = 9;
+            r.horizontalEnabled = 9;
+            r.maxHzlCorrectAngle = 9.0f;
+            for (int i = 0; i < 4; ++i) r.head.lagCoeffs[i] = r.gravityLagCoeffs[i] = 9.0f;
+        }
         EXPECT_EQ(load(android::EIS_MODE_SUPER, android::EIS_OUTPUT_OTHER, 0, "Normal"), c.loaded);
         if (c.check) c.check(cfg, cfg.camNewCfg, cam(0));
     }

@@ -157,6 +157,11 @@ TEST_F(RtbV2Frame, MessageRulesOfOneFrame) {
         {"small face is far", 100.0f, 100, 40, 0, 3},
         {"large face", 100.0f, 100, 120, 0, 1},
         {"large face, subject too close", 100.0f, 20, 120, 0, 2},
+        // The thresholds 400 and 30 and the far-message gain limit are exclusive.
+        {"at the far threshold", 100.0f, 400, 0, 0, 1},
+        {"at the near threshold", 100.0f, 30, 0, 0, 1},
+        {"large face at the near threshold", 100.0f, 30, 120, 0, 1},
+        {"too far at the far-message gain limit", 4000.0f, 500, 0, 4000, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,6 +198,19 @@ TEST_F(RtbV2Frame, MessageRulesOfOneFrame) {
     int32_t masterRet = 0, slaveRet = 0;
     node.occlusionDetect(&p, nullptr, &masterRet, &slaveRet, false);
     EXPECT_TRUE(has(messages(), "input params unvalid"));
+    // A covered camera from the last check: message 7, the normal and low-light holds cleared.
+    APSRTBNodeV2 covered;
+    covered.m_lastBokehMsg = 1;
+    covered.m_normalSkipCnt = 5;
+    covered.m_lowLightSkipCnt = 5;
+    android::slaveOcclusionRet = 1;
+    p.master.object_distance = 100;
+    EXPECT_EQ(covered.configRTBMsg(nullptr, &p, &msg, nullptr), 0);
+    android::slaveOcclusionRet = 0;
+    EXPECT_EQ(msg, 7);
+    EXPECT_EQ(covered.m_normalSkipCnt, 0);
+    EXPECT_EQ(covered.m_lowLightSkipCnt, 0);
+    EXPECT_EQ(covered.m_blockingSkipCnt, 8);
 }
 
 TEST_F(RtbV2Frame, LowLightHoldsThroughThePreviousStateAndCountsDown) {

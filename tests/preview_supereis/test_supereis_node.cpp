@@ -119,7 +119,7 @@ protected:
     }
     // Frame i: mode word `mode`, luma 10 i, frameId i, identity 1000 + i, a gyro blob of two samples
     // whose frame time is 1000 i, exposure 100 us.
-    PreviewTestFrame& frame(int i, int32_t mode, bool output = true) {
+    PreviewTestFrame& frame(int i, int32_t mode, bool output = true, bool withGyro = true) {
         auto f = std::make_unique<PreviewTestFrame>(i);
         f->addInput(DIZ_FMT_NV21, kW, kH, 0, [i](int, int) { return uint8_t(10 * i); });
         f->data.inputImages[0].frameId = i;
@@ -131,7 +131,7 @@ protected:
         gyro.count = 2;
         gyro.frameTime = uint64_t(1000 * i);
         for (int s = 0; s < 2; ++s) gyro.samples[s] = {0.1f * float(i), 0.2f, 0.3f, 0, uint64_t(1000000 + s)};
-        f->setTagBytes(0, "com.tavro.camera.gyro.value.gyrotoeis", &gyro, sizeof(gyro));
+        if (withGyro) f->setTagBytes(0, "com.tavro.camera.gyro.value.gyrotoeis", &gyro, sizeof(gyro));
         f->setAndroidTag(0, ANDROID_SENSOR_EXPOSURE_TIME, std::vector<int64_t>{100000});
         frames.push_back(std::move(f));
         return *frames.back();
@@ -978,6 +978,15 @@ TEST_F(SuperEis, ShortBlobsAreReadOnlyAsFarAsTheyReach) {
     EXPECT_EQ(android::readEisDualOisBlob(bytes.data(), bytes.size(), &dual), 1u);
     android::EisGyroBlob gyro;
     EXPECT_EQ(android::readEisGyroBlob(bytes.data(), 10, &gyro), 0u);
+    // Whole blobs that claim more than they can hold: cut to 100 samples.
+    ois = {};
+    ois.activeNum = 150;
+    android::EisOisBlob oisOut;
+    EXPECT_EQ(android::readEisOisBlob(&ois, sizeof(ois), &oisOut), 100u);
+    dual = {};
+    dual.activeNum = 150;
+    android::EisDualOisBlob dualOut;
+    EXPECT_EQ(android::readEisDualOisBlob(&dual, sizeof(dual), &dualOut), 100u);
     struct Hall {
         uint32_t word;
         int32_t value;
@@ -1099,6 +1108,44 @@ TEST_F(SuperEis, MetadataLinesOfASingleCameraFrame) {
     node->getEISAlgoMetaData(&h.data);
     const auto empty = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS");
     EXPECT_EQ(std::count(empty.begin(), empty.end(), "m_dualOISData.activeNum is 0"), 1);
+
+    // No gyro blob and no OIS blob: nothing is sent.
+    standin_journal_clear(kEis);
+    PreviewTestFrame& none = frame(4, 9, true, false);
+    node->getEISAlgoMetaData(&none.data);
+    const auto missing = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS");
+    EXPECT_EQ(std::count(missing.begin(), missing.end(), "get gyro failed"), 1);
+    EXPECT_EQ(std::count(missing.begin(), missing.end(), "get OIS failed."), 1);
+    EXPECT_EQ(count(kEis, "imu("), 0u);
+    EXPECT_EQ(count(kEis, "ois("), 0u);
+
+    // One gyro sample is sent; an OIS blob without samples is not.
+    PreviewTestFrame& one = frame(5, 9);
+    android::EisGyroBlob single = {};
+    single.count = 1;
+    single.samples[0] = {0.5f, 0, 0, 0, 1000000};
+    one.setTagBytes(0, "com.tavro.camera.gyro.value.gyrotoeis", &single, sizeof(single));
+    ois.activeNum = 0;
+    one.setTagBytes(0, "com.tavro.camera.ois.value.oistoeis", &ois, sizeof(ois));
+    node->getEISAlgoMetaData(&one.data);
+    const auto noOis = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS");
+    EXPECT_EQ(std::count(noOis.begin(), noOis.end(), "m_ois_data.activeNum is 0"), 1);
+    EXPECT_EQ(lineStarting(journal(kEis), "imu("), "imu(type=1 count=1 x0=0.5 ts0=499900 exposure=100)");
+    EXPECT_EQ(count(kEis, "ois("), 0u);
+}
+
+// A camera record whose readout is 0 takes no gyro samples.
+TEST_F(SuperEis, AReadoutOfZeroSendsNoGyroSamples) {
+    std::string text = fixtureText();
+    const std::string readout = "\"Readout\": 10";
+    text.replace(text.find(readout), readout.size(), "\"Readout\": 0");
+    writeConfig(text);
+    auto* node = open("preview_supereis", 9);
+    ASSERT_NE(node, nullptr);
+    standin_journal_clear(kEis);
+    PreviewTestFrame& f = frame(1, 9);
+    node->getEISAlgoMetaData(&f.data);
+    EXPECT_EQ(count(kEis, "imu("), 0u);
 }
 
 // Video frames: without a hyperlapse engine (version 2) and without OIS, then with a record that
@@ -1200,6 +1247,71 @@ TEST_F(SuperEis, MetadataLinesOfAMultiCameraFrame) {
     EXPECT_EQ(std::count(errors.begin(), errors.end(), "m_userCrop fail"), 1);
     const auto restDebug = NodeLogSwitch::messages(rest, "DEBUG", "ALGO_SUPEREIS");
     EXPECT_EQ(std::count(restDebug.begin(), restDebug.end(), "com.tavro.sensor.mode.list is null or cameraId is 1"), 1);
+
+    // The sensor mode is read only at an index inside the list: camera index 3 beyond three
+    // entries has none; camera index 0 takes the first entry.
+    PreviewTestFrame& shortList = frame(5, 0);
+    shortList.data.physicCameraId = 1;
+    shortList.setTag<int32_t>(0, "com.tavro.diz.sat.snapshot.master.pipeline", {2});
+    shortList.setTag<int32_t>(0, "com.tavro.sensor.mode.list.result", {3, 3, 3});
+    node->getEISAlgoMetaData(&shortList.data);
+    const auto beyond = NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_SUPEREIS");
+    EXPECT_EQ(std::count(beyond.begin(), beyond.end(), "com.tavro.sensor.mode.list is null or cameraId is 3"), 1);
+    PreviewTestFrame& firstEntry = frame(6, 0);
+    firstEntry.data.physicCameraId = 1;
+    firstEntry.setTag<int32_t>(0, "com.tavro.diz.sat.snapshot.master.pipeline", {1});
+    firstEntry.setTag<int32_t>(0, "com.tavro.sensor.mode.list", {3});
+    node->getEISAlgoMetaData(&firstEntry.data);
+    const auto atZero = NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_SUPEREIS");
+    EXPECT_NE(lineStarting(atZero, "get master pipeline: 0, srcCamID: 0, ")
+                  .find(", curSensorMode: 3 from com.tavro.sensor.mode.list, cameraId: 1, inSensorZoomEnable: 0, mVhdrMultiExp: 1"),
+              std::string::npos)
+        << lineStarting(atZero, "get master pipeline: 0, srcCamID: 0, ");
+}
+
+// Multi-exposure sensor mode 3 on camera 3: the gravity lag is added when its magnitude is above
+// 1 and the frame's exposure control (float at byte 76) is absent or non-zero.
+TEST_F(SuperEis, TheGravityLagNeedsMoreThanOneAndAnExposingFrame) {
+    const std::vector<uint8_t> still(80, 0);
+    std::vector<uint8_t> exposing(80, 0);
+    const float on = 1.0f;
+    std::memcpy(exposing.data() + 76, &on, sizeof(on));
+    struct Case {
+        int lag;
+        const std::vector<uint8_t>* control;  // null: no tag
+        int lines;                            // gyro samples that get the lag
+    } const cases[] = {
+        {40, nullptr, 2}, {2, nullptr, 2}, {1, nullptr, 0}, {-1, nullptr, 0}, {-2, nullptr, 2},
+        {40, &still, 0},  {40, &exposing, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lag) + (c.control == &still ? " still" : c.control != nullptr ? " exposing" : ""));
+        std::string text = fixtureText();
+        const std::string last = "\"oisEnabled\": 1}";
+        text.replace(text.rfind(last), last.size(),
+                     "\"oisEnabled\": 1, \"gravityLagCoeffs\": [" + std::to_string(c.lag) + ", 0, 0, 0]}");
+        writeConfig(text);
+        auto* node = open("preview_supereis", 0);
+        ASSERT_NE(node, nullptr);
+        PreviewTestFrame& first = frame(1, 0);
+        stream.node->doProcess(&first.data);
+        for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);
+        ASSERT_TRUE(node->ready());
+        // A frame with the control, then one without: the second never sees the first's control.
+        for (const std::vector<uint8_t>* control : {c.control, static_cast<const std::vector<uint8_t>*>(nullptr)}) {
+            PreviewTestFrame& f = frame(2, 0);
+            f.setTag<int32_t>(0, "com.tavro.diz.sat.snapshot.master.pipeline", {2});
+            f.setTag<int32_t>(0, "com.tavro.sensor.mode.list.result", {0, 0, 0, 3});
+            if (control != nullptr) f.setTagBytes(0, "com.qti.stats_control.aec_frame_control", control->data(), control->size());
+            LogCapture log;
+            node->getEISAlgoMetaData(&f.data);
+            const auto debug = NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_SUPEREIS");
+            const int want = control != nullptr ? c.lines : (c.lag > 1 || c.lag < -1 ? 2 : 0);
+            EXPECT_EQ(std::count(debug.begin(), debug.end(), "add gyro lag offset " + std::to_string(c.lag)), want)
+                << (control != nullptr ? "with control" : "without control");
+        }
+        stream.stop();
+    }
 }
 
 // Active array 3840 x 2880, application input 960 x 541, stream 1920 x 1080: into the engine
@@ -1506,9 +1618,14 @@ TEST_F(SuperEis, QuickCropRampsOnTheEasingAndTheStabilityTagCountsTheRing) {
     LogCapture down_;
     for (int i = 31; i <= 40; ++i) run(frame(i, 0));
     {
-        // Frames 31 to 39 still take the stability test, without a gyro tag.
-        const auto warnings = NodeLogSwitch::messages(down_.take(), "WARN", "ALGO_SUPEREIS");
+        // Frames 31 to 39 still take the stability test, without a gyro tag: each counts as 1.0,
+        // a moving frame, so the ring stays unstable.
+        const auto lines = down_.take();
+        const auto warnings = NodeLogSwitch::messages(lines, "WARN", "ALGO_SUPEREIS");
         EXPECT_EQ(std::count(warnings.begin(), warnings.end(), "com.tavro.gyro.data is null"), 9);
+        const auto debug = NodeLogSwitch::messages(lines, "DEBUG", "ALGO_SUPEREIS");
+        EXPECT_EQ(std::count(debug.begin(), debug.end(), "isStable: 0"), 9);
+        EXPECT_EQ(std::count(debug.begin(), debug.end(), "isStable: 1"), 0);
     }
     const std::vector<std::string> down = cropLines();
     ASSERT_EQ(down.size(), rampUp + 10);
@@ -1808,6 +1925,7 @@ TEST_F(SuperEisVideo, HoldsFrameCountFramesAndHandsOnTheOldestWithItsOutput) {
         held.back()->data.keepWord = 0;
         EXPECT_EQ(run(*held.back()), -1024) << i;
         EXPECT_EQ(held.back()->data.keepWord, 1) << "kept outside hyperlapse";
+        EXPECT_EQ(held.back()->data.outputTimeStamp, 1000 + i) << "its identity outside dump mode";
     }
     PreviewTestFrame& fourth = frame(4, 10);
     fourth.data.carryWord = 1;
@@ -1986,6 +2104,34 @@ TEST_F(SuperEisVideo, StopRowsEmptyQueueTooFewFramesAndBudget) {
     EXPECT_EQ(backs[2].lastFrame, 1);
     EXPECT_EQ(backs[3].frameNumber, -1);
     EXPECT_EQ(backs[3].lastFrame, 1);
+    pipeline.clearHandBacks();
+
+    // Selected records held without an output buffer: without a getSurfaceBufFunc they get the
+    // spare buffer; with one that places none they go to the engine without a buffer.
+    for (const bool supplier : {false, true}) {
+        SCOPED_TRACE(supplier ? "a supplier that places nothing" : "no supplier");
+        android::DizSurfaceBufScript::reset();  // buffers the rows above left unused
+        ASSERT_NE(openVideo("preview_video_supereis", "3"), nullptr);
+        std::vector<PreviewTestFrame*> held;
+        for (int i = 1; i <= 3; ++i) {
+            held.push_back(&frame(i, 10, false));
+            run(*held.back());
+        }
+        android::DizSurfaceBufScript::push(held[0]->makeBuffer(DIZ_FMT_NV21, kW, kH));
+        run(frame(4, 10));
+        if (!supplier)
+            for (PreviewTestFrame* f : held) f->data.outputBufferSupplier = nullptr;
+        standin_journal_clear(kEis);
+        LogCapture log;
+        backs = stop();
+        ASSERT_EQ(backs.size(), 3u);
+        const auto errors = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS");
+        // Frames 2 and 3 are held without a buffer; the third record carries frame 4's.
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), "[videoEIS] get buffer fail"), supplier ? 2 : 0);
+        for (size_t i = 0; i < 2; ++i) EXPECT_EQ(backs[i].outputBuffer != nullptr, !supplier) << i;
+        EXPECT_EQ(count(kEis, "frame("), 3u);
+        pipeline.clearHandBacks();
+    }
 }
 
 TEST_F(SuperEisVideo, HyperlapseKeepsEveryTenthFrameAtThirtyFramesASecond) {
@@ -2033,7 +2179,7 @@ TEST_F(SuperEisVideo, HyperlapseV2SpeedAndTheStopsEndFlag) {
     DIZJsonParser::setJsonValue("com.tavro.hyperlapse.video.version", "2");
     ASSERT_NE(openVideo("preview_video_supereis", "2"), nullptr);
     ASSERT_TRUE(stream.node->supportsHyperlapseV2());
-    const char* speeds[] = {nullptr, nullptr, "-3", "4"};
+    const char* speeds[] = {nullptr, "0", "-3", "4"};  // 0 is not negative: kept
     LogCapture log;
     for (int i = 1; i <= 4; ++i) {
         PreviewTestFrame& f = frame(i, 10);
@@ -2041,14 +2187,17 @@ TEST_F(SuperEisVideo, HyperlapseV2SpeedAndTheStopsEndFlag) {
         run(f);
     }
     EXPECT_EQ(count(kEis, "hyperlapseV2(frame=1 speed=15 "), 1u);
+    EXPECT_EQ(count(kEis, "hyperlapseV2(frame=2 speed=0 "), 1u);
     EXPECT_EQ(count(kEis, "hyperlapseV2(frame=3 speed=15 "), 1u);
     EXPECT_EQ(count(kEis, "hyperlapseV2(frame=4 speed=4 "), 1u);
     const auto lines = log.take();
     const auto errors = NodeLogSwitch::messages(lines, "ERROR", "ALGO_SUPEREIS");
     EXPECT_EQ(std::count(errors.begin(), errors.end(), "fast_video_speed is error: -3"), 1);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), "fast_video_speed is error: 0"), 0);
     // The speed as read, before the fall-back.
     const auto debug = NodeLogSwitch::messages(lines, "DEBUG", "ALGO_SUPEREIS");
-    EXPECT_EQ(std::count(debug.begin(), debug.end(), "fast_video_speed: 15"), 2);
+    EXPECT_EQ(std::count(debug.begin(), debug.end(), "fast_video_speed: 15"), 1);
+    EXPECT_EQ(std::count(debug.begin(), debug.end(), "fast_video_speed: 0"), 1);
     EXPECT_EQ(std::count(debug.begin(), debug.end(), "fast_video_speed: -3"), 1);
     EXPECT_EQ(std::count(debug.begin(), debug.end(), "fast_video_speed: 4"), 1);
 
@@ -2062,6 +2211,8 @@ TEST_F(SuperEisVideo, HyperlapseV2SpeedAndTheStopsEndFlag) {
     EXPECT_EQ(backs[1].lastFrame, 0);
     EXPECT_EQ(backs[1].outputBuffer, nullptr);
     EXPECT_EQ(count(kEis, "frame(in=-1"), 1u);
+    // The stop's selection runs at speed 1, without a frame.
+    EXPECT_EQ(count(kEis, "hyperlapseV2(frame=-1 speed=1 "), 1u);
 
     // Not selected, with the end flag: the stop drops from there on.
     pipeline.clearHandBacks();
@@ -2069,9 +2220,11 @@ TEST_F(SuperEisVideo, HyperlapseV2SpeedAndTheStopsEndFlag) {
     for (int i = 1; i <= 4; ++i) run(frame(10 + i, 10));
     root->writeControl(kEis, R"({"stop_end_after": 1, "stop_selected": 0})");
     log.take();
-    stop();
+    const auto ended = stop();
     root->writeControl(kEis, "{}");
     EXPECT_EQ(linesAt(log.take(), "ERROR", "selectFlag: 0 endFlag: 1, so we drop frame"), 1u);
+    ASSERT_FALSE(ended.empty());
+    EXPECT_EQ(ended[0].lastFrame, 1) << "the end frame ends the video";
 }
 
 // A stop right after a cancel in dump mode writes every record it hands back through the dump
