@@ -349,6 +349,10 @@ TEST(HybridRawTuning, TheSensorNameIsAnOwnedCopyAndRequestsWithoutMetadataAreRef
     EXPECT_EQ(hybridRawGetSensorJsonDataV2(c.get()), -1);
     EXPECT_EQ(hybridRawGetSensorJsonData(c.get()), -1);
     c->staticMetadata = allocate_camera_metadata(1, 8);
+    // The first version also needs frame 0's metadata.
+    free_camera_metadata(c->logicMeta[0]);
+    c->logicMeta[0] = nullptr;
+    EXPECT_EQ(hybridRawGetSensorJsonData(c.get()), -1);
 }
 
 }  // namespace
