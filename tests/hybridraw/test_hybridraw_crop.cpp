@@ -169,6 +169,21 @@ TEST(HybridRawCrop, OutputShiftWriteBack) {
             }
         }
     }
+    {
+        // A list of 17 pairs: 16 of them logged, the reference's pair 16 taken all the same.
+        Request r(2);
+        r->metaIndex = 16;
+        std::vector<int32_t> list(34);
+        for (int i = 0; i < 34; ++i) list[i] = i;
+        r.vendor(1, "com.tavro.snapshot.outputshift.list", list);
+        LogCapture log;
+        const int32_t* p = hybridRawUpdatMetaInfo2HAL(r.get(), 1);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(std::to_string(p[0]) + "," + std::to_string(p[1]), "32,33");
+        size_t listed = 0;
+        for (const std::string& l : logged(log.take())) listed += l.rfind("INFO snapshot.outputshift.list ", 0) == 0;
+        EXPECT_EQ(listed, 16u);
+    }
     // A last frame with no room for the writes: the first version says so for both, the second
     // only for the reference index; the shift is taken all the same.
     for (bool v2 : {false, true}) {

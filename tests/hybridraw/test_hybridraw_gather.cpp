@@ -252,6 +252,23 @@ TEST(HybridRawGather, EdgeCasesOfTheSecondVersion) {
              c.r.block(0, "com.tavro.PlatformFaceROIInfoDIZ", faceBlock(4, 32, 24));
          },
          [](const V2Capture& c) { return faces(c.m.faceInfo); }, "2 rot 270 0 7 6 12 10 7 16 12"},
+        {"HAL input faces: seven give five",
+         [](V2Capture& c) { c.r.block(0, "com.tavro.diz.capture.HalInputFaceROI", faceBlock(7, 32, 24)); },
+         [](const V2Capture& c) { return faces(c.m.faceInfo); }, "5 rot 270 0 7 6 12 10 7 16 12"},
+        {"HAL input faces: a negative count gives five",
+         [](V2Capture& c) { c.r.block(0, "com.tavro.diz.capture.HalInputFaceROI", faceBlock(uint32_t(-2), 32, 24)); },
+         [](const V2Capture& c) { return std::to_string(c.m.faceInfo.face_cnt); }, "5"},
+        // The last capture's face block is cleared, so the background table sees no face.
+        {"no face tags clear the kept face block",
+         [](V2Capture& c) {
+             hybridraw2::gFaceBlock.faceNum = 1;
+             hrtest::sensorJson({{"TURBO_HDR_RAW_BACKGROUND_INFO", "[1, 0.5, 100]"}});
+             c.r->capMode = static_cast<DIZCapMode>(2);
+         },
+         [](const V2Capture& c) {
+             return std::to_string(hybridraw2::gFaceBlock.faceNum) + " " + num(c.m.fBackgroundFixAE);
+         },
+         "0 0", {"ERROR get meta 'capture.HalInputFaceROI' fail", "ERROR com.tavro.PlatformFaceROIInfoDIZ is null"}},
         {"a face block of another size is no face block",
          [](V2Capture& c) {
              std::vector<uint8_t> shortBlock(12000, 1);
@@ -329,6 +346,15 @@ TEST(HybridRawGather, EdgeCasesOfTheSecondVersion) {
          "257",
          {"DEBUG get 'TURBO_RAW_FACE_1DLUT_X' is null", "ERROR get 'com.tavro.face.1D.LUT' is null",
           "ERROR get 'com.tavro.bps.gamma.info' is null"}},
+        {"no face curve output clears the kept flag",
+         [](V2Capture&) { hybridraw2::gSensorInfo.faceCurveEnable = 1; },
+         [](const V2Capture&) { return std::to_string(hybridraw2::gSensorInfo.faceCurveEnable); }, "0"},
+        {"colour lux without an array is dropped",
+         [](V2Capture& c) {
+             hybridraw2::gProcessParams.colorLux = nullptr;
+             c.r.vendor<float>(0, "com.tavro.color.sensor.lux", {7.0f});
+         },
+         [](const V2Capture& c) { return num(c.colorLux[0]); }, "0"},
         // The lux index is looked for twice: the frame's and the preview's.
         {"no exposure data keeps the defaults",
          [](V2Capture&) {},
@@ -340,7 +366,8 @@ TEST(HybridRawGather, EdgeCasesOfTheSecondVersion) {
           "INFO com.tavro.rawhdr.isp.luxindex is NULL", "INFO com.qti.chi.statsaec.AecLux is NULL",
           "INFO com.qti.chi.statsaec.AecLux is NULL", "ERROR ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL is NULL",
           "INFO ANDROID_STATISTICS_LENS_SHADING_MAP count: 0", "ERROR ANDROID_STATISTICS_LENS_SHADING_MAP is null",
-          "ERROR com.tavro.custom.ccm.sync.result is null", "ERROR get 'com.tavro.color.sensor.lux' is null"}},
+          "ERROR com.tavro.custom.ccm.sync.result is null", "ERROR get 'com.tavro.color.sensor.lux' is null",
+          "ERROR ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION is null", "ERROR get com.tavro.pf.colortemperature is null"}},
         {"face luma ratio as tagged",
          [](V2Capture& c) { c.r.vendor<float>(0, "com.tavro.aec.faceLumaRatio", {0.25f}); },
          [](const V2Capture& c) { return num(c.m.faceLightRatio); }, "0.25", {"INFO get faceLumaRatio:0.250000 "}},

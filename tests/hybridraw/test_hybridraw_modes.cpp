@@ -45,6 +45,7 @@ TEST(HybridRawModes, CaptureModeCodes) {
         {33, true, {}, 5},   {33, true, {{"capture_feature_type", "60"}}, 4},
         {33, true, {{"capture_feature_type", "72"}}, 5},
         {33, true, {{"livephoto_enable", "1"}}, 7},
+        {0, false, {{"livephoto_enable", "-1"}}, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.capMode);
@@ -53,7 +54,10 @@ TEST(HybridRawModes, CaptureModeCodes) {
         EXPECT_EQ(hybridrawGetCaptureMode(&r.data), c.code);
     }
     DizHostAnswers::reset();
+    LogMasksOn masks;
+    LogCapture log;
     EXPECT_EQ(hybridrawGetCaptureMode(nullptr), 0);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "pParam is nullptr"), 1u);
 }
 
 TEST(HybridRawModes, BracketAndFormatCodes) {

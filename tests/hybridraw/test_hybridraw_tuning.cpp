@@ -143,7 +143,8 @@ TEST(HybridRawTuning, FullyTunedAndUntunedSensors) {
                       "INFO sensor bare_sensor : get SENSOR_ROLE_TYPE fail!!!",
                       "INFO sensor bare_sensor : get OCR_TEXT_AREA_RATIO fail!!!", "INFO TAG HYBRID_RAW_BASE_RATIO is null",
                       "WARN sensor bare_sensor : bayer pattern type not config !!!", "INFO rawType: 14",
-                      "WARN TURBO_RAW_TMC_PARAMETERS is null", "ERROR TAG HYBRID_RAW_IPE_GAMMAY is null"});
+                      "WARN TURBO_RAW_TMC_PARAMETERS is null", "ERROR TAG HYBRID_RAW_IPE_GAMMAY is null",
+                      "ERROR TAG TURBO_RAW_IPE_GAMMAX is null"});
     }
     DIZJsonParser::clearJsonValues();
 }
@@ -188,6 +189,7 @@ TEST(HybridRawTuning, RawTypeFromPatternNightAndColourFilter) {
         int arrangement;  // -1: no colour filter override; -2: the override without the tag
         int raw, night;
         const char* line = nullptr;  // "LEVEL text" of the override
+        const char* filter = "[1]";  // USE_ANDROID_SENSOR_COLOR_FILTER
     };
     const Case cases[] = {
         {"absent pattern", 2, nullptr, "[1]", "56", -1, 14, 0},
@@ -202,6 +204,11 @@ TEST(HybridRawTuning, RawTypeFromPatternNightAndColourFilter) {
         {"override RGGB keeps 11", 2, "[0]", nullptr, "0", 0, 11, 0},
         {"override under night", 2, "[2]", "[1]", "56", 2, 36, 1, "INFO color filter arrangement: 2, rawType: 36"},
         {"arrangement above 3", 2, "[3]", nullptr, "0", 4, 12, 0},
+        {"override BGGR over 12", 2, "[3]", nullptr, "0", 3, 30, 0},
+        {"override switch 2 is off", 2, "[3]", nullptr, "0", 0, 12, 0, nullptr, "[2]"},
+        {"night index 7", 2, "[7]", "[1]", "56", -1, 38, 1},
+        // No pattern leaves 14; the override under night still marks the night pattern.
+        {"override under night without a pattern", 2, nullptr, "[1]", "56", 0, 35, 1},
         {"override GRBG over 12", 2, "[3]", nullptr, "0", 1, 29, 0},
         {"override GBRG over 11 v3", 3, "[0]", nullptr, "0", 2, 28, 0},
         // The staged version's night features: 56, 60, 64, 72 and 78.
@@ -215,7 +222,7 @@ TEST(HybridRawTuning, RawTypeFromPatternNightAndColourFilter) {
         Json json;
         if (c.pattern != nullptr) json.push_back({"NIGHT_SCENE_SENSOR_BAYER_PATTERN", c.pattern});
         if (c.patternType != nullptr) json.push_back({"SENSOR_BAYER_PATTERN_TYPE", c.patternType});
-        if (c.arrangement != -1) json.push_back({"USE_ANDROID_SENSOR_COLOR_FILTER", "[1]"});
+        if (c.arrangement != -1) json.push_back({"USE_ANDROID_SENSOR_COLOR_FILTER", c.filter});
         setJson(json, "imx989");
         Capture cap("imx989", 1, {{"capture_feature_type", c.feature}});
         if (c.arrangement >= 0) cap.arrangement(static_cast<uint8_t>(c.arrangement));
@@ -342,6 +349,10 @@ TEST(HybridRawTuning, TheSensorNameIsAnOwnedCopyAndRequestsWithoutMetadataAreRef
     EXPECT_EQ(hybridRawGetSensorJsonDataV2(c.get()), -1);
     EXPECT_EQ(hybridRawGetSensorJsonData(c.get()), -1);
     c->staticMetadata = allocate_camera_metadata(1, 8);
+    // The first version also needs frame 0's metadata.
+    free_camera_metadata(c->logicMeta[0]);
+    c->logicMeta[0] = nullptr;
+    EXPECT_EQ(hybridRawGetSensorJsonData(c.get()), -1);
 }
 
 }  // namespace

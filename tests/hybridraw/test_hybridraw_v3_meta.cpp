@@ -523,21 +523,28 @@ TEST(HybridRawV3Gather, SensorPncSwitchSaysWhetherItWasFound) {
     struct Case {
         const char* value;  // null: absent
         const char* info;   // the switch's line, or none
+        int kept;           // 1: the PNC fields stay, 0: cleared, -1: not looked at
     };
     const std::string sensor = std::string("sensor ") + hrtest::kSensor;
     const std::string fail = sensor + " : get SENSOR_PNC_CALIBRATION_ENABLE fail!!!";
     const std::string success =
         sensor + " : get SENSOR_PNC_CALIBRATION_ENABLE success, sensorPNCCalibrationEnable  1 ";
-    for (const Case& c : {Case{nullptr, fail.c_str()}, Case{"[1]", success.c_str()}, Case{"[2]", nullptr}}) {
+    for (const Case& c : {Case{nullptr, fail.c_str(), 0}, Case{"[1]", success.c_str(), -1}, Case{"[2]", nullptr, 1}}) {
         SCOPED_TRACE(c.value != nullptr ? c.value : "absent");
         Staged s(1);
         if (c.value != nullptr) hrtest::sensorJson({{"SENSOR_PNC_CALIBRATION_ENABLE", c.value}});
         ASSERT_EQ(getSensorNameV3(s.r.get()), 0);
+        s.params->PNCCalibData_enable = 1;
+        s.params->PNCCalibData_len = 9;
         LogMasksOn masks;
         LogCapture log;
         EXPECT_EQ(hybridRawGetSensorJsonDataV3(s.r.get()), 0);
         EXPECT_EQ(bodiesAt(log.take(), "INFO", sensor + " : get SENSOR_PNC_CALIBRATION_ENABLE"),
                   c.info != nullptr ? std::vector<std::string>{c.info} : std::vector<std::string>{});
+        if (c.kept >= 0) {
+            EXPECT_EQ(s.params->PNCCalibData_enable, c.kept);
+            EXPECT_EQ(s.params->PNCCalibData_len, c.kept * 9);
+        }
     }
 }
 
