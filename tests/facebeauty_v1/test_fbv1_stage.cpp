@@ -311,7 +311,9 @@ TEST_F(V1Stage, FacesLevelsAndMakeUp) {
 }
 
 TEST_F(V1Stage, SkinMaskAndSoftenMaskReachTheLibrary) {
-    std::vector<uint8_t> skin(96 * 64, 2), soften(96 * 64, 0);
+    // The soften mask has the output image's stride and scanlines, as the host allocates it.
+    std::vector<uint8_t> skin(96 * 64, 2),
+        soften(static_cast<size_t>(record_.pImgOut->stride) * record_.pImgOut->scanline, 0);
     SkinMaskData mask{skin.data(), nullptr, 96, 64, 96, 64};
     record_.skinMaskData = &mask;
     record_.AIsoftenMaskData = soften.data();
