@@ -71,6 +71,23 @@ TEST_F(PortraitRepairTest, SettingsChooseTheBuildOnceAtTheLoadThatCreatesTheEngi
         EXPECT_EQ(android::portraitRepairUnregister(&pd), 0);
         EXPECT_EQ(standin_handle_count(c.lib), 0);
     }
+    {
+        // A shorter value leaves the later settings at their load-time 0: the PPL3 OpenCL build
+        // and no hint.
+        android::portraitrepair::state() = android::portraitrepair::State{};
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.repair", {1});
+        AlgoProcessData& pd = request({halFaces({{8, 8, 16, 16}})});
+        standin_journal_clear("libportrait_repair_ppl3_ocl");
+        LogCapture log;
+        ASSERT_EQ(android::portraitRepairRegister(&pd), 0);
+        EXPECT_EQ(linesAt(log.take(), "", "isUsePpl3Model: 1, applyTunelo: 0, useLibVersion: 0"), 1u);
+        android::DIZTunelo::clearCalls();
+        EXPECT_EQ(android::portraitRepairProcess(&pd), 0);
+        EXPECT_TRUE(android::DIZTunelo::calls().empty());
+        EXPECT_TRUE(has(journal("libportrait_repair_ppl3_ocl"), "build libportrait_repair_ppl3_ocl mode 1"))
+            << testing::PrintToString(journal("libportrait_repair_ppl3_ocl"));
+        EXPECT_EQ(android::portraitRepairUnregister(&pd), 0);
+    }
     LogCapture log;
     EXPECT_EQ(android::portraitRepairUnregister(nullptr), -1);
     EXPECT_EQ(bodiesAt(log.take(), "", "portraitRepair"),
@@ -168,11 +185,19 @@ TEST_F(PortraitRepairTest, ModelPathByCameraAndTextsAlwaysTerminated) {
     DIZJsonParser::setJsonText("com.tavro.diz.params.repair.extend", "");
     ASSERT_EQ(android::portraitRepairRegister(&pd), 0);
     EXPECT_STREQ(android::portraitrepair::state().extend, "");
+    // A text from the last register is dropped when the value is gone.
+    DIZJsonParser::setJsonText("com.tavro.diz.params.repair.extend", "mode=fast");
+    ASSERT_EQ(android::portraitRepairRegister(&pd), 0);
+    DIZJsonParser::removeJsonValue("com.tavro.diz.params.repair.extend");
+    ASSERT_EQ(android::portraitRepairRegister(&pd), 0);
+    EXPECT_STREQ(android::portraitrepair::state().extend, "");
 }
 
 TEST_F(PortraitRepairTest, RunSendsTheTuningAndRepairsOnlyInsideTheFaces) {
     const std::vector<Rect> faces = {{6, 6, 14, 14}, {36, 20, 16, 18}};
     DIZJsonParser::setJsonText("com.tavro.diz.params.repair.extend", "mode=fast");
+    // Only a first value of 1 turns on the library's own detection.
+    DIZJsonParser::setJsonInts("com.tavro.diz.portraitrepair.useInternalfacedetect", {2});
     std::vector<Entry> meta = gains(800, 100);
     meta.push_back(halFaces(faces, 90.9f));
     AlgoProcessData& pd = request(meta);
@@ -335,6 +360,10 @@ TEST_F(PortraitRepairTest, UnitsShareTheEngineAndTheInstance) {
 TEST_F(PortraitRepairTest, GetInfoHalvesTowardTheLastRun) {
     AlgoProcessData& pd = request({});
     ASSERT_EQ(android::portraitRepairRegister(&pd), 0);
+    // Before any run both figures are the load-time 300.
+    android::AlgoInfoData first;
+    EXPECT_EQ(android::portraitRepairGetInfoFunc(&first), 0);
+    EXPECT_EQ(first.processTimeEstimate, 300);
     android::setPresentTimeClock(&steppingClock);
     LogCapture log;
     ASSERT_EQ(android::portraitRepairProcess(&pd), 0);
