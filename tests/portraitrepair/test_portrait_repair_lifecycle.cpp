@@ -221,6 +221,14 @@ TEST_F(PortraitRepairTest, RunSendsTheTuningAndRepairsOnlyInsideTheFaces) {
     const Changed c = changed(before, image(), faces);
     EXPECT_GT(c.inside, 100);
     EXPECT_EQ(c.outside, 0);
+    // Without the request's metadata the library gets ISO 200 and no faces.
+    const int metaIndex = pd.metaIndex;
+    pd.metaIndex = 30;
+    standin_journal_clear(kOcl);
+    ASSERT_EQ(android::portraitRepairProcess(&pd), 0);
+    EXPECT_EQ(linesAt(log.take(), "", "isoValue: 200.000000, faceNum: 0, faceAngle: 0"), 1u);
+    EXPECT_TRUE(has(journal(), "faces 0 orientation 0 iso 200")) << testing::PrintToString(journal());
+    pd.metaIndex = metaIndex;
     // A failing library: -1 after the unlock.
     root_->writeControl(kOcl, R"({"fail_process": -5})");
     EXPECT_EQ(android::portraitRepairProcess(&pd), -1);
@@ -263,6 +271,29 @@ TEST_F(PortraitRepairTest, InternalDetectionSendsNoFacesButDrawsAndLogsThem) {
               std::vector<std::string>(
                   {"Detected Face Rect[0]:(left,top,right,bottom) = (4,4,14,14) (w,h) = (10,10), rowStride = 64",
                    "Detected Face Rect[1]:(left,top,right,bottom) = (56,40,90,70) (w,h) = (34,30), rowStride = 64"}));
+}
+
+TEST_F(PortraitRepairTest, FacesDrawnOnlyWithTheDrawingSwitch) {
+    struct Case {
+        const char* drawing;  // "": not set
+        bool drawn;
+    };
+    const Case cases[] = {{"1", true}, {"", false}, {"0", false}};
+    g_PropEnableFlag = true;
+    // The library finds faces itself and leaves the image as it is.
+    DIZJsonParser::setJsonInts("com.tavro.diz.portraitrepair.useInternalfacedetect", {1});
+    const blurlesstest::Pixels plain = blurlesstest::pattern(kW, kH, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drawing);
+        property_set("vendor.tavro.prface.roi.drawing", c.drawing);
+        // A single face is drawn.
+        AlgoProcessData& pd = request({platformFaces({}, 0, 0, 1), androidRects({{4, 4, 14, 14}})});
+        ASSERT_EQ(android::portraitRepairRegister(&pd), 0);
+        ASSERT_EQ(android::portraitRepairProcess(&pd), 0);
+        const blurlesstest::Pixels after = image();
+        EXPECT_EQ(after.y[size_t(4) * kW + 4], c.drawn ? 255 : plain.y[size_t(4) * kW + 4]);
+        EXPECT_EQ(after.y[size_t(9) * kW + 14], c.drawn ? 255 : plain.y[size_t(9) * kW + 14]);
+    }
 }
 
 TEST_F(PortraitRepairTest, DebugSwitchesOnlyWithPropertiesEnabled) {
@@ -314,6 +345,7 @@ TEST_F(PortraitRepairTest, HintFollowsTheJobKindForTheEntryAndAlwaysForTheUnit) 
     };
     const Case cases[] = {
         {"1", "3", false}, {"1", nullptr, true}, {"0", "2", true}, {nullptr, nullptr, true}, {"1", "5", true},
+        {"1", "1", false}, {"1", "4", false}, {"1", "0", true}, {nullptr, "3", true},
     };
     DIZJsonParser::setJsonInts("com.tavro.diz.params.repair", {0, 1});
     for (const Case& c : cases) {
@@ -335,6 +367,19 @@ TEST_F(PortraitRepairTest, HintFollowsTheJobKindForTheEntryAndAlwaysForTheUnit) 
         expected.push_back("release");
         EXPECT_EQ(calls, expected);
     }
+    // A request without its parameters is not a deferred job: the entry asks for the hint.
+    AlgoProcessData& pd = request({});
+    ASSERT_EQ(android::portraitRepairRegister(&pd), 0);
+    android::DIZParamsHolder* holder = pd.pParamsHolder;
+    pd.pParamsHolder = nullptr;
+    android::DIZTunelo::clearCalls();
+    LogCapture log;
+    EXPECT_FALSE(android::isPortraitRepairBypassInnerQmvWhenDeferJob(&pd));
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "pParamsHolder is nullptr!"), 1u);
+    ASSERT_EQ(android::portraitRepairProcess(&pd), 0);
+    pd.pParamsHolder = holder;
+    ASSERT_FALSE(android::DIZTunelo::calls().empty());
+    EXPECT_EQ(android::DIZTunelo::calls()[0].op, "apply");
 }
 
 TEST_F(PortraitRepairTest, UnitsShareTheEngineAndTheInstance) {
