@@ -87,6 +87,8 @@ TEST_F(PortraitRepairTest, TableKindDecidesTheSettingsSent) {
     ASSERT_EQ(android::portraitRepairProcess(&pd), 0);
     EXPECT_EQ(settings(), std::vector<std::string>({"1 31", "4 34", "5 35", "2 32", "6 36", "3 33", "7 37", "9 38",
                                                     "0 640"}));
+    for (int i = android::kPrBlendWeightMouth; i <= android::kPrBlendWeightBorder; ++i)
+        EXPECT_FLOAT_EQ(android::portraitrepair::tuning().param.f[i], 0.0f) << i;
     EXPECT_EQ(linesAt(log.take(), "DEBUG", "iso_thres: 640.000000"), 1u);
 }
 
@@ -134,7 +136,8 @@ TEST_F(PortraitRepairTest, FixedRecordReadOncePerCaptureModeUntilATableIsSeen) {
     refresh(1);
     EXPECT_FLOAT_EQ(p.f[android::kPrAlpha], 0.1f);
     EXPECT_FLOAT_EQ(p.f[android::kPrRunTimeMemSize], 300.0f);
-    EXPECT_FLOAT_EQ(p.f[android::kPrBlendWeightFace], 0.0f);  // nine values switch the blend weights off
+    // Nine values switch the five blend weights off.
+    for (int i = android::kPrBlendWeightMouth; i <= android::kPrBlendWeightBorder; ++i) EXPECT_FLOAT_EQ(p.f[i], 0.0f) << i;
     nine[0] = 0.9f;
     DIZJsonParser::setJsonFloats("diz.params.portrait.repair", nine, kSensor);
     refresh(1);
@@ -151,6 +154,12 @@ TEST_F(PortraitRepairTest, FixedRecordReadOncePerCaptureModeUntilATableIsSeen) {
     refresh(2);
     EXPECT_TRUE(standintest::logged(log, "IMX_PR get diz.params.portrait.repair/night failed"));
     EXPECT_FLOAT_EQ(p.f[android::kPrAlpha], 0.25f);
+    // Front night takes the night record over the plain one.
+    std::vector<float> night = {0.25f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 450.0f};
+    DIZJsonParser::setJsonFloats("diz.params.portrait.repair.night", night, kSensor);
+    refresh(5);
+    EXPECT_FLOAT_EQ(p.f[android::kPrRunTimeMemSize], 450.0f);
+    DIZJsonParser::removeJsonValue("diz.params.portrait.repair.night", kSensor);
     // A table of a wrong count is refused and blocks the fixed record.
     DIZJsonParser::setJsonFloats("diz.params.portrait.repair", nine, kSensor);
     DIZJsonParser::setJsonFloats("diz.params.portrait.repair.byiso", std::vector<float>(50, 1.0f), kSensor);
