@@ -132,6 +132,10 @@ TEST_F(PortraitRepairTest, MissingLibraryOrEntryFailsRegisterAndLeavesNoEngine) 
     LogCapture log;
     EXPECT_EQ(android::portraitRepairRegister(nullptr), -1);
     EXPECT_TRUE(standintest::logged(log, "param is NULl!"));
+    // The register unit ends with the failed register.
+    EXPECT_EQ(android::portraitRepairRegisterParallel(nullptr), -1);
+    EXPECT_EQ(countMessages(log.take(), "", [](const std::string& m) { return m.rfind("stm_portrait_repair_create", 0) == 0; }),
+              0u);
     // The engine record cannot be had: nothing is loaded.
     DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
     EXPECT_EQ(android::portraitRepairRegister(&pd), -1);
