@@ -154,6 +154,15 @@ TEST(PfScene, StatisticsAndTheRulesTheyDrive) {
     chroma[2 * 8 + 4] = 10;  // sample (column 4, second sampled row) outside the neutral bins
     detectColor(&image, &u);
     EXPECT_FLOAT_EQ(u, 0.75f);
+    // The neutral bins are 128 to 132.
+    for (const std::pair<int, float> c : {std::pair<int, float>{127, 0.0f}, {128, 1.0f}, {132, 1.0f}, {133, 0.0f}}) {
+        std::vector<uint8_t> flat(32, uint8_t(c.first));
+        PFCIMAGE plain = image;
+        plain.chroma = flat.data();
+        detectColor(&plain, &u);
+        EXPECT_FLOAT_EQ(u, c.second) << c.first;
+    }
+    detectColor(&image, nullptr);
     image.width = 3;
     detectColor(&image, &u);
     EXPECT_TRUE(std::isnan(u));
