@@ -91,7 +91,7 @@ TEST(PfScene, PresetFromSceneFaceAndLight) {
         {-3, 0, 0, 0.0f, 9000, 0, 0},       {40, 100, 0, 0.0f, 9000, 3, 3},
         // The limits themselves do not pass: lux 340, the bright lux of each generation, 2500 K.
         {0, 0, 12, 340.0f, 5000, 1, 1},     {0, 0, 0, 200.0f, 5000, 0, 0},     {0, 0, 0, 300.0f, 5000, 1, 0},
-        {0, 0, 0, 0.0f, 2500, 0, 11},
+        {0, 0, 0, 0.0f, 2500, 0, 11},       {0, 100, 0, 0.0f, 2500, 3, 11},    {2, 100, 0, 380.0f, 0, 3, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "scene " << c.scene << " area " << c.area << " lux " << c.lux);
@@ -132,6 +132,20 @@ TEST(PfScene, StatisticsAndTheRulesTheyDrive) {
                   (std::vector<std::string>{"delta_threash :0", "delta_threash :80"}));
         EXPECT_EQ(linesAt(lines, "ERROR", "The scene is pure, not do PerfectClear!!!"), 1u);
     }
+    {
+        // A spread of 49 is still pure.
+        LogMasksOn masks;
+        LogCapture log;
+        std::vector<uint8_t> bars(64);
+        for (size_t i = 0; i < bars.size(); ++i) bars[i] = uint8_t(i % 8 < 4 ? 0 : 49);
+        PFCIMAGE barred = image;
+        barred.luma = bars.data();
+        int barDelta = -1, barDark = -1;
+        EXPECT_EQ(detectPureScene(&barred, &barDelta, &barDark), 1);
+        EXPECT_EQ(barDelta, 49);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "The scene is pure, not do PerfectClear!!!"), 1u);
+        EXPECT_EQ(detectPureScene(nullptr, &barDelta, &barDark), 0);
+    }
     EXPECT_EQ(delta, 0);
     EXPECT_EQ(dark, 77);
     float u = 0.0f;
@@ -140,6 +154,15 @@ TEST(PfScene, StatisticsAndTheRulesTheyDrive) {
     chroma[2 * 8 + 4] = 10;  // sample (column 4, second sampled row) outside the neutral bins
     detectColor(&image, &u);
     EXPECT_FLOAT_EQ(u, 0.75f);
+    // The neutral bins are 128 to 132.
+    for (const std::pair<int, float> c : {std::pair<int, float>{127, 0.0f}, {128, 1.0f}, {132, 1.0f}, {133, 0.0f}}) {
+        std::vector<uint8_t> flat(32, uint8_t(c.first));
+        PFCIMAGE plain = image;
+        plain.chroma = flat.data();
+        detectColor(&plain, &u);
+        EXPECT_FLOAT_EQ(u, c.second) << c.first;
+    }
+    detectColor(&image, nullptr);
     image.width = 3;
     detectColor(&image, &u);
     EXPECT_TRUE(std::isnan(u));
@@ -164,6 +187,10 @@ TEST(PfScene, StatisticsAndTheRulesTheyDrive) {
         {2, 120, 40, 1.0f, 0.0f, false, false}, {2, 130, 40, 0.995f, 0.0f, false, true},
         {2, 130, 40, NAN, 0.0f, false, false},  {0, 10, 30, 1.0f, 0.0f, true, false},
         {0, 50, 40, 1.0f, 0.0f, true, false},   // a spread of exactly 50 never avoids
+        // The ends of both spread bands.
+        {0, 51, 40, 0.96f, 0.0f, true, true},   {0, 119, 40, 0.96f, 0.0f, false, true},
+        {2, 121, 40, 0.995f, 0.0f, false, true}, {2, 134, 40, 0.995f, 0.0f, false, true},
+        {2, 135, 40, 0.995f, 0.0f, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "preset " << c.preset << " delta " << c.delta << " dark " << c.dark);

@@ -87,6 +87,8 @@ TEST_F(PortraitRepairTest, TableKindDecidesTheSettingsSent) {
     ASSERT_EQ(android::portraitRepairProcess(&pd), 0);
     EXPECT_EQ(settings(), std::vector<std::string>({"1 31", "4 34", "5 35", "2 32", "6 36", "3 33", "7 37", "9 38",
                                                     "0 640"}));
+    for (int i = android::kPrBlendWeightMouth; i <= android::kPrBlendWeightBorder; ++i)
+        EXPECT_FLOAT_EQ(android::portraitrepair::tuning().param.f[i], 0.0f) << i;
     EXPECT_EQ(linesAt(log.take(), "DEBUG", "iso_thres: 640.000000"), 1u);
 }
 
@@ -134,7 +136,8 @@ TEST_F(PortraitRepairTest, FixedRecordReadOncePerCaptureModeUntilATableIsSeen) {
     refresh(1);
     EXPECT_FLOAT_EQ(p.f[android::kPrAlpha], 0.1f);
     EXPECT_FLOAT_EQ(p.f[android::kPrRunTimeMemSize], 300.0f);
-    EXPECT_FLOAT_EQ(p.f[android::kPrBlendWeightFace], 0.0f);  // nine values switch the blend weights off
+    // Nine values switch the five blend weights off.
+    for (int i = android::kPrBlendWeightMouth; i <= android::kPrBlendWeightBorder; ++i) EXPECT_FLOAT_EQ(p.f[i], 0.0f) << i;
     nine[0] = 0.9f;
     DIZJsonParser::setJsonFloats("diz.params.portrait.repair", nine, kSensor);
     refresh(1);
@@ -151,6 +154,12 @@ TEST_F(PortraitRepairTest, FixedRecordReadOncePerCaptureModeUntilATableIsSeen) {
     refresh(2);
     EXPECT_TRUE(standintest::logged(log, "IMX_PR get diz.params.portrait.repair/night failed"));
     EXPECT_FLOAT_EQ(p.f[android::kPrAlpha], 0.25f);
+    // Front night takes the night record over the plain one.
+    std::vector<float> night = {0.25f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 450.0f};
+    DIZJsonParser::setJsonFloats("diz.params.portrait.repair.night", night, kSensor);
+    refresh(5);
+    EXPECT_FLOAT_EQ(p.f[android::kPrRunTimeMemSize], 450.0f);
+    DIZJsonParser::removeJsonValue("diz.params.portrait.repair.night", kSensor);
     // A table of a wrong count is refused and blocks the fixed record.
     DIZJsonParser::setJsonFloats("diz.params.portrait.repair", nine, kSensor);
     DIZJsonParser::setJsonFloats("diz.params.portrait.repair.byiso", std::vector<float>(50, 1.0f), kSensor);
@@ -210,6 +219,22 @@ TEST_F(PortraitRepairTest, ImageOnlyFromNv21OrNv12) {
     android::prepareImage(planes, &img);
     EXPECT_EQ(linesAt(log.take(), "ERROR", "not supprot format 32"), 1u);
     EXPECT_EQ(img.width, 0);
+    // Both layouts give one luma and one interleaved chroma plane, both at the luma stride.
+    uint8_t luma[4] = {}, chroma[4] = {};
+    for (const std::pair<uint32_t, int> c : {std::pair<uint32_t, int>{35, 0}, {17, 1}}) {
+        SCOPED_TRACE(c.first);
+        planes.format = c.first;
+        planes.planes[0].data = luma;
+        planes.planes[0].rowStride = 80;
+        planes.planes[1].data = chroma;
+        planes.planes[1].rowStride = 96;
+        _yuv_image out{};
+        android::prepareImage(planes, &out);
+        EXPECT_EQ(std::vector<int>({out.width, out.height, out.format, out.stride, out.strideUV}),
+                  std::vector<int>({kW, kH, c.second, 80, 80}));
+        EXPECT_EQ(out.luma, luma);
+        EXPECT_EQ(out.chroma, chroma);
+    }
 }
 
 struct FaceCase {
@@ -273,6 +298,8 @@ TEST_F(PortraitRepairTest, FacesOfEachSourceMappedIntoTheImage) {
           {"", "after convert get [face 0], num: 1, left: 1999, top: 1500, right: 2269, bottom: 1770"}}},
         {"no tele 5.3", {platformFaces({}, 0, 0, 1), androidRects({{2000, 1500, 2100, 1600}})}, {},
          {{"zoom_ratio", "5.3"}, {"capture_feature_type", "52"}}, 2, 1, {{2000, 1499, 2530, 2029}}},
+        {"no feature type at 5.4", {platformFaces({}, 0, 0, 1), androidRects({{2001, 1501, 2101, 1601}})}, {},
+         {{"zoom_ratio", "5.4"}}, 2, 1, {{2005, 1505, 2545, 2045}}},
         {"no platform faces", {androidRects({{10, 10, 20, 30}})}, {}, {}, 1, 0, {{0, 0, 0, 0}},
          {{"ERROR", "get face from meta data fail"}}},
     };
@@ -346,6 +373,9 @@ TEST_F(PortraitRepairTest, RealFaceRectThroughTheCropAndFieldOfView) {
          "fovRect<4000:3000> inputSize<4000:3000>"},
         {"sat outside", 0, 1, 1, {zoomRecord({1600, 1300, 50, 50}, {0, 0, 4000, 3000})}, {0, 0, 4000, 3000},
          "fovRect<4000:3000> inputSize<4000:3000>"},
+        {"sat edges on the crop", 0, 1, 1, {zoomRecord({1500, 1250, 200, 200}, {0, 0, 4200, 3100})}, {0, 0, 4000, 3000},
+         "fovRect<4200:3100> inputSize<4000:3000>"},
+        {"bokeh at the gate", 2, 2, 0, {scaler}, {1500, 1250, 1700, 1450}, "fovRect<0:0> inputSize<4000:3000>", 2.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -369,7 +399,7 @@ TEST_F(PortraitRepairTest, RealFaceRectThroughTheCropAndFieldOfView) {
     _stm_rect in{1, 2, 3, 4};
     LogCapture log;
     const _stm_rect r = android::convertToRealFaceRect(nullptr, in, nullptr, 1, 0);
-    EXPECT_EQ(r.right, 0);
+    EXPECT_EQ(std::vector<int>({r.left, r.top, r.right, r.bottom}), std::vector<int>({0, 0, 0, 0}));
     EXPECT_EQ(linesAt(log.take(), "ERROR", "input Ptr nullptr"), 1u);
 }
 

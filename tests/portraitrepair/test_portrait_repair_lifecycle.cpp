@@ -71,6 +71,23 @@ TEST_F(PortraitRepairTest, SettingsChooseTheBuildOnceAtTheLoadThatCreatesTheEngi
         EXPECT_EQ(android::portraitRepairUnregister(&pd), 0);
         EXPECT_EQ(standin_handle_count(c.lib), 0);
     }
+    {
+        // A shorter value leaves the later settings at their load-time 0: the PPL3 OpenCL build
+        // and no hint.
+        android::portraitrepair::state() = android::portraitrepair::State{};
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.repair", {1});
+        AlgoProcessData& pd = request({halFaces({{8, 8, 16, 16}})});
+        standin_journal_clear("libportrait_repair_ppl3_ocl");
+        LogCapture log;
+        ASSERT_EQ(android::portraitRepairRegister(&pd), 0);
+        EXPECT_EQ(linesAt(log.take(), "", "isUsePpl3Model: 1, applyTunelo: 0, useLibVersion: 0"), 1u);
+        android::DIZTunelo::clearCalls();
+        EXPECT_EQ(android::portraitRepairProcess(&pd), 0);
+        EXPECT_TRUE(android::DIZTunelo::calls().empty());
+        EXPECT_TRUE(has(journal("libportrait_repair_ppl3_ocl"), "build libportrait_repair_ppl3_ocl mode 1"))
+            << testing::PrintToString(journal("libportrait_repair_ppl3_ocl"));
+        EXPECT_EQ(android::portraitRepairUnregister(&pd), 0);
+    }
     LogCapture log;
     EXPECT_EQ(android::portraitRepairUnregister(nullptr), -1);
     EXPECT_EQ(bodiesAt(log.take(), "", "portraitRepair"),
@@ -115,6 +132,10 @@ TEST_F(PortraitRepairTest, MissingLibraryOrEntryFailsRegisterAndLeavesNoEngine) 
     LogCapture log;
     EXPECT_EQ(android::portraitRepairRegister(nullptr), -1);
     EXPECT_TRUE(standintest::logged(log, "param is NULl!"));
+    // The register unit ends with the failed register.
+    EXPECT_EQ(android::portraitRepairRegisterParallel(nullptr), -1);
+    EXPECT_EQ(countMessages(log.take(), "", [](const std::string& m) { return m.rfind("stm_portrait_repair_create", 0) == 0; }),
+              0u);
     // The engine record cannot be had: nothing is loaded.
     DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
     EXPECT_EQ(android::portraitRepairRegister(&pd), -1);
@@ -168,11 +189,19 @@ TEST_F(PortraitRepairTest, ModelPathByCameraAndTextsAlwaysTerminated) {
     DIZJsonParser::setJsonText("com.tavro.diz.params.repair.extend", "");
     ASSERT_EQ(android::portraitRepairRegister(&pd), 0);
     EXPECT_STREQ(android::portraitrepair::state().extend, "");
+    // A text from the last register is dropped when the value is gone.
+    DIZJsonParser::setJsonText("com.tavro.diz.params.repair.extend", "mode=fast");
+    ASSERT_EQ(android::portraitRepairRegister(&pd), 0);
+    DIZJsonParser::removeJsonValue("com.tavro.diz.params.repair.extend");
+    ASSERT_EQ(android::portraitRepairRegister(&pd), 0);
+    EXPECT_STREQ(android::portraitrepair::state().extend, "");
 }
 
 TEST_F(PortraitRepairTest, RunSendsTheTuningAndRepairsOnlyInsideTheFaces) {
     const std::vector<Rect> faces = {{6, 6, 14, 14}, {36, 20, 16, 18}};
     DIZJsonParser::setJsonText("com.tavro.diz.params.repair.extend", "mode=fast");
+    // Only a first value of 1 turns on the library's own detection.
+    DIZJsonParser::setJsonInts("com.tavro.diz.portraitrepair.useInternalfacedetect", {2});
     std::vector<Entry> meta = gains(800, 100);
     meta.push_back(halFaces(faces, 90.9f));
     AlgoProcessData& pd = request(meta);
@@ -196,6 +225,14 @@ TEST_F(PortraitRepairTest, RunSendsTheTuningAndRepairsOnlyInsideTheFaces) {
     const Changed c = changed(before, image(), faces);
     EXPECT_GT(c.inside, 100);
     EXPECT_EQ(c.outside, 0);
+    // Without the request's metadata the library gets ISO 200 and no faces.
+    const int metaIndex = pd.metaIndex;
+    pd.metaIndex = 30;
+    standin_journal_clear(kOcl);
+    ASSERT_EQ(android::portraitRepairProcess(&pd), 0);
+    EXPECT_EQ(linesAt(log.take(), "", "isoValue: 200.000000, faceNum: 0, faceAngle: 0"), 1u);
+    EXPECT_TRUE(has(journal(), "faces 0 orientation 0 iso 200")) << testing::PrintToString(journal());
+    pd.metaIndex = metaIndex;
     // A failing library: -1 after the unlock.
     root_->writeControl(kOcl, R"({"fail_process": -5})");
     EXPECT_EQ(android::portraitRepairProcess(&pd), -1);
@@ -238,6 +275,29 @@ TEST_F(PortraitRepairTest, InternalDetectionSendsNoFacesButDrawsAndLogsThem) {
               std::vector<std::string>(
                   {"Detected Face Rect[0]:(left,top,right,bottom) = (4,4,14,14) (w,h) = (10,10), rowStride = 64",
                    "Detected Face Rect[1]:(left,top,right,bottom) = (56,40,90,70) (w,h) = (34,30), rowStride = 64"}));
+}
+
+TEST_F(PortraitRepairTest, FacesDrawnOnlyWithTheDrawingSwitch) {
+    struct Case {
+        const char* drawing;  // "": not set
+        bool drawn;
+    };
+    const Case cases[] = {{"1", true}, {"", false}, {"0", false}};
+    g_PropEnableFlag = true;
+    // The library finds faces itself and leaves the image as it is.
+    DIZJsonParser::setJsonInts("com.tavro.diz.portraitrepair.useInternalfacedetect", {1});
+    const blurlesstest::Pixels plain = blurlesstest::pattern(kW, kH, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drawing);
+        property_set("vendor.tavro.prface.roi.drawing", c.drawing);
+        // A single face is drawn.
+        AlgoProcessData& pd = request({platformFaces({}, 0, 0, 1), androidRects({{4, 4, 14, 14}})});
+        ASSERT_EQ(android::portraitRepairRegister(&pd), 0);
+        ASSERT_EQ(android::portraitRepairProcess(&pd), 0);
+        const blurlesstest::Pixels after = image();
+        EXPECT_EQ(after.y[size_t(4) * kW + 4], c.drawn ? 255 : plain.y[size_t(4) * kW + 4]);
+        EXPECT_EQ(after.y[size_t(9) * kW + 14], c.drawn ? 255 : plain.y[size_t(9) * kW + 14]);
+    }
 }
 
 TEST_F(PortraitRepairTest, DebugSwitchesOnlyWithPropertiesEnabled) {
@@ -289,6 +349,7 @@ TEST_F(PortraitRepairTest, HintFollowsTheJobKindForTheEntryAndAlwaysForTheUnit) 
     };
     const Case cases[] = {
         {"1", "3", false}, {"1", nullptr, true}, {"0", "2", true}, {nullptr, nullptr, true}, {"1", "5", true},
+        {"1", "1", false}, {"1", "4", false}, {"1", "0", true}, {nullptr, "3", true},
     };
     DIZJsonParser::setJsonInts("com.tavro.diz.params.repair", {0, 1});
     for (const Case& c : cases) {
@@ -310,6 +371,19 @@ TEST_F(PortraitRepairTest, HintFollowsTheJobKindForTheEntryAndAlwaysForTheUnit) 
         expected.push_back("release");
         EXPECT_EQ(calls, expected);
     }
+    // A request without its parameters is not a deferred job: the entry asks for the hint.
+    AlgoProcessData& pd = request({});
+    ASSERT_EQ(android::portraitRepairRegister(&pd), 0);
+    android::DIZParamsHolder* holder = pd.pParamsHolder;
+    pd.pParamsHolder = nullptr;
+    android::DIZTunelo::clearCalls();
+    LogCapture log;
+    EXPECT_FALSE(android::isPortraitRepairBypassInnerQmvWhenDeferJob(&pd));
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "pParamsHolder is nullptr!"), 1u);
+    ASSERT_EQ(android::portraitRepairProcess(&pd), 0);
+    pd.pParamsHolder = holder;
+    ASSERT_FALSE(android::DIZTunelo::calls().empty());
+    EXPECT_EQ(android::DIZTunelo::calls()[0].op, "apply");
 }
 
 TEST_F(PortraitRepairTest, UnitsShareTheEngineAndTheInstance) {
@@ -335,6 +409,10 @@ TEST_F(PortraitRepairTest, UnitsShareTheEngineAndTheInstance) {
 TEST_F(PortraitRepairTest, GetInfoHalvesTowardTheLastRun) {
     AlgoProcessData& pd = request({});
     ASSERT_EQ(android::portraitRepairRegister(&pd), 0);
+    // Before any run both figures are the load-time 300.
+    android::AlgoInfoData first;
+    EXPECT_EQ(android::portraitRepairGetInfoFunc(&first), 0);
+    EXPECT_EQ(first.processTimeEstimate, 300);
     android::setPresentTimeClock(&steppingClock);
     LogCapture log;
     ASSERT_EQ(android::portraitRepairProcess(&pd), 0);
