@@ -304,9 +304,15 @@ TEST(TurboHdrV1, RegisterSettingsAndInitialisationCases) {
             base({{"com.tavro.diz.preinitMode", "[2]"}, {"com.tavro.diz.sat.logicCameraId", "[5]"}}),
             [](Session& s) {
                 gluetest::setMode(s, DIZ_CAPMODE_REAR_BOKEH, 5);
-                state().lastCameraIndex = -1;
+                turbohdr1::resetState();
             },
             counted({"sensor imx766 : physical id not config, reset to gLastCameraIndex for preInit!!!"}), "1"),
+        // Without a logical camera id no physical camera is taken for the logical one.
+        row("pre-init on camera 0, no logical camera id", base({{"com.tavro.diz.preinitMode", "[2]"}}),
+            [](Session& s) { gluetest::setMode(s, DIZ_CAPMODE_REAR_BOKEH, 0); },
+            counted({"sensor imx766 : physical id not config, reset to gLastCameraIndex for preInit!!!",
+                     "switch scene, need to init again"}),
+            "0 1"),
         row("pre-init on the logical camera, last index 3",
             base({{"com.tavro.diz.preinitMode", "[2]"}, {"com.tavro.diz.sat.logicCameraId", "[5]"}}),
             [](Session& s) {
