@@ -109,6 +109,15 @@ TEST(TurboRawBinding, EdgeCasesOfBothGenerations) {
              "v2 load -1, sdk none, qnn none, process null, dcir enable null", "v2 after unload closed",
              "loadlibrary: find ARC_Turbo_RAW_Uninit failed!: 1",
              "find ARC_Turbo_RAW_UnInit failed!! dlerror:: 1"}),
+        row("QNN companion, no library", [] {
+                Fixture f = withQnn(trtest::kQnnFile);
+                f.absent = {trtest::kSdkFile};
+                return f;
+            }(),
+            {"libarcsoft_turbo_raw.so load failed reason", "libarcsoft_turbo_raw.so dlopen failed!!"},
+            {"v1 load -1, sdk none, qnn none, process null, initV2 null", "v1 sdk closed", "v1 record freed",
+             "v2 load -1, sdk none, qnn none, process null, dcir enable null", "v2 after unload closed",
+             "libarcsoft_turbo_raw.so load failed reason: 1", "libarcsoft_turbo_raw.so dlopen failed!!: 1"}),
         row("no library", [] {
                 Fixture f;
                 f.absent = {trtest::kSdkFile};
@@ -130,7 +139,7 @@ TEST(TurboRawBinding, QnnCallsInOrderAndLoadingTwiceOpensOnce) {
              android::turboRawLoadLib(b);
              s.note("again " + std::to_string(android::turboRawLoadLib(b)) + ", " +
                     std::to_string(s.logged("no need do more")) + " line");
-             android::turboRawUnloadLib(b);
+             s.note("unload " + std::to_string(android::turboRawUnloadLib(b)));
              s.note("unload again " + std::to_string(android::turboRawUnloadLib(b)) + ", " +
                     std::to_string(s.logged("no need do more")) + " lines");
              s.note(trtest::joined(trtest::merged()));
@@ -138,7 +147,7 @@ TEST(TurboRawBinding, QnnCallsInOrderAndLoadingTwiceOpensOnce) {
                                       "mTRBokehOps.unInitQNN, ret: 0", "turboHdrUnloadlib out"})
                  s.note(std::string(line) + ": " + std::to_string(s.loggedLine(line)));
          },
-         {"again 0, 1 line", "unload again 0, 2 lines",
+         {"again 0, 1 line", "unload 0", "unload again 0, 2 lines",
           "qnn: dlopen(mode=4097) | sdk: ARC_Turbo_RAW_InitQNN() | sdk: ARC_Turbo_RAW_UnInitQNN()", "loadLib in: 1",
           "mTRBokehOps.initQNN, ret: 0: 1", "loadLib out: 1", "turboHdrUnloadlib in: 1",
           "mTRBokehOps.unInitQNN, ret: 0: 1", "turboHdrUnloadlib out: 1"}},
@@ -147,13 +156,13 @@ TEST(TurboRawBinding, QnnCallsInOrderAndLoadingTwiceOpensOnce) {
              s.note("no record " + std::to_string(android::turboHdrLoadlib()));
              android::turboHdrAllocLib();
              s.note("load " + std::to_string(android::turboHdrLoadlib()));
-             android::turboHdrUnloadlib();
+             s.note("unload " + std::to_string(android::turboHdrUnloadlib()));
              for (const char* line : {"gTurboHdrLib is null !", "turboHdrLoadlib in", "gTurboHdrLib->initQNN, ret: 0",
                                       "turboHdrLoadlib out", "turboHdrUnloadlib in", "gTurboHdrLib->unInitQNN, ret: 0",
                                       "turboHdrUnloadlib out"})
                  s.note(std::string(line) + ": " + std::to_string(s.loggedLine(line)));
          },
-         {"no record -1", "load 0", "gTurboHdrLib is null !: 1", "turboHdrLoadlib in: 2",
+         {"no record -1", "load 0", "unload 0", "gTurboHdrLib is null !: 1", "turboHdrLoadlib in: 2",
           "gTurboHdrLib->initQNN, ret: 0: 1", "turboHdrLoadlib out: 1", "turboHdrUnloadlib in: 1",
           "gTurboHdrLib->unInitQNN, ret: 0: 1", "turboHdrUnloadlib out: 1"}},
         {"without the QNN pair", variant("turboraw-noqnn"),
