@@ -2,6 +2,9 @@
 // QNN companion, and what stays open after a failure. Each row runs in a child process of its own.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include "DIZFileSystem.h"
 #include "DIZInterfaceLog.h"
 #include "GlueScenario.h"
 #include "TurboTest.h"
@@ -39,6 +42,10 @@ void firstLoad(Session& s) {
     } else {
         turboHdrUnloadlib();
     }
+    // A failed load and an unload both leave the SDK library closed.
+    void* still = ::dlopen(dizfs::devicePath(kTurboRawLibPath).c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    s.note(std::string("v1 sdk ") + (still != nullptr ? "still loaded" : "closed"));
+    if (still != nullptr) ::dlclose(still);
     s.note(std::string("v1 record ") + (gTurboHdrLib == nullptr ? "freed" : "kept"));
 }
 
@@ -67,48 +74,57 @@ TEST(TurboRawBinding, EdgeCasesOfBothGenerations) {
     };
     gluetest::runRows({
         row("no QNN path", Fixture{}, {"QNNPath not config, load default libs"},
-            {"v1 load 0, sdk open, qnn none, process bound, initV2 bound", "v1 record freed",
+            {"v1 load 0, sdk open, qnn none, process bound, initV2 bound", "v1 sdk closed", "v1 record freed",
              "v2 load 0, sdk open, qnn none, process bound, dcir enable bound", "v2 after unload closed",
              "QNNPath not config, load default libs: 2"}),
         row("QNN companion", withQnn(trtest::kQnnFile), {"QNNPath /odm/lib64/libQnnTurboStub.so"},
-            {"v1 load 0, sdk open, qnn open, process bound, initV2 bound", "v1 record freed",
+            {"v1 load 0, sdk open, qnn open, process bound, initV2 bound", "v1 sdk closed", "v1 record freed",
              "v2 load 0, sdk open, qnn open, process bound, dcir enable bound", "v2 after unload closed",
              "QNNPath /odm/lib64/libQnnTurboStub.so: 2"}),
         row("QNN path that does not open", withQnn("libMissingQnn.so"), {"libMissingQnn.so load failed reason"},
-            {"v1 load -1, sdk none, qnn none, process null, initV2 null", "v1 record freed",
+            {"v1 load -1, sdk none, qnn none, process null, initV2 null", "v1 sdk closed", "v1 record freed",
              "v2 load 0, sdk open, qnn none, process bound, dcir enable bound", "v2 after unload closed",
              "libMissingQnn.so load failed reason: 2"}),
         row("QNN name naming a path", withQnn("../lib/libQnnTurboStub.so"), {"refused"},
-            {"v1 load -1, sdk none, qnn none, process null, initV2 null", "v1 record freed",
+            {"v1 load -1, sdk none, qnn none, process null, initV2 null", "v1 sdk closed", "v1 record freed",
              "v2 load 0, sdk open, qnn none, process bound, dcir enable bound", "v2 after unload closed",
              "refused: 2"}),
         row("no Process", variant("turboraw-noprocess"),
             {"loadlibrary: find ARC_Turbo_RAW_Process failed!", "find ARC_Turbo_RAW_Process failed!! dlerror:"},
-            {"v1 load -1, sdk none, qnn none, process null, initV2 null", "v1 record freed",
+            {"v1 load -1, sdk none, qnn none, process null, initV2 null", "v1 sdk closed", "v1 record freed",
              "v2 load 0, sdk open, qnn none, process null, dcir enable bound", "v2 after unload closed",
              "loadlibrary: find ARC_Turbo_RAW_Process failed!: 1",
              "find ARC_Turbo_RAW_Process failed!! dlerror:: 1"}),
         row("no InitV2", variant("turboraw-noinitv2"), {"ARC_Turbo_RAW_InitV2 failed"},
-            {"v1 load 0, sdk open, qnn none, process bound, initV2 null", "v1 record freed",
+            {"v1 load 0, sdk open, qnn none, process bound, initV2 null", "v1 sdk closed", "v1 record freed",
              "v2 load 0, sdk open, qnn none, process bound, dcir enable bound", "v2 after unload closed",
              "ARC_Turbo_RAW_InitV2 failed: 2"}),
         row("no SetEnableControl", variant("turboraw-nodcirenable"), {"failed!!", "ARC_TRB_DCIR_SetEnableControl"},
-            {"v1 load 0, sdk open, qnn none, process bound, initV2 bound", "v1 record freed",
+            {"v1 load 0, sdk open, qnn none, process bound, initV2 bound", "v1 sdk closed", "v1 record freed",
              "v2 load 0, sdk open, qnn none, process bound, dcir enable null", "v2 after unload closed",
              "failed!!: 1", "ARC_TRB_DCIR_SetEnableControl: 1"}),
         row("no UnInit", variant("turboraw-nouninit"),
             {"loadlibrary: find ARC_Turbo_RAW_Uninit failed!", "find ARC_Turbo_RAW_UnInit failed!! dlerror:"},
-            {"v1 load -1, sdk none, qnn none, process null, initV2 null", "v1 record freed",
+            {"v1 load -1, sdk none, qnn none, process null, initV2 null", "v1 sdk closed", "v1 record freed",
              "v2 load -1, sdk none, qnn none, process null, dcir enable null", "v2 after unload closed",
              "loadlibrary: find ARC_Turbo_RAW_Uninit failed!: 1",
              "find ARC_Turbo_RAW_UnInit failed!! dlerror:: 1"}),
+        row("QNN companion, no library", [] {
+                Fixture f = withQnn(trtest::kQnnFile);
+                f.absent = {trtest::kSdkFile};
+                return f;
+            }(),
+            {"libarcsoft_turbo_raw.so load failed reason", "libarcsoft_turbo_raw.so dlopen failed!!"},
+            {"v1 load -1, sdk none, qnn none, process null, initV2 null", "v1 sdk closed", "v1 record freed",
+             "v2 load -1, sdk none, qnn none, process null, dcir enable null", "v2 after unload closed",
+             "libarcsoft_turbo_raw.so load failed reason: 1", "libarcsoft_turbo_raw.so dlopen failed!!: 1"}),
         row("no library", [] {
                 Fixture f;
                 f.absent = {trtest::kSdkFile};
                 return f;
             }(),
             {"libarcsoft_turbo_raw.so load failed reason", "libarcsoft_turbo_raw.so dlopen failed!!"},
-            {"v1 load -1, sdk none, qnn none, process null, initV2 null", "v1 record freed",
+            {"v1 load -1, sdk none, qnn none, process null, initV2 null", "v1 sdk closed", "v1 record freed",
              "v2 load -1, sdk none, qnn none, process null, dcir enable null", "v2 after unload closed",
              "libarcsoft_turbo_raw.so load failed reason: 1", "libarcsoft_turbo_raw.so dlopen failed!!: 1"}),
     });
@@ -123,7 +139,7 @@ TEST(TurboRawBinding, QnnCallsInOrderAndLoadingTwiceOpensOnce) {
              android::turboRawLoadLib(b);
              s.note("again " + std::to_string(android::turboRawLoadLib(b)) + ", " +
                     std::to_string(s.logged("no need do more")) + " line");
-             android::turboRawUnloadLib(b);
+             s.note("unload " + std::to_string(android::turboRawUnloadLib(b)));
              s.note("unload again " + std::to_string(android::turboRawUnloadLib(b)) + ", " +
                     std::to_string(s.logged("no need do more")) + " lines");
              s.note(trtest::joined(trtest::merged()));
@@ -131,7 +147,7 @@ TEST(TurboRawBinding, QnnCallsInOrderAndLoadingTwiceOpensOnce) {
                                       "mTRBokehOps.unInitQNN, ret: 0", "turboHdrUnloadlib out"})
                  s.note(std::string(line) + ": " + std::to_string(s.loggedLine(line)));
          },
-         {"again 0, 1 line", "unload again 0, 2 lines",
+         {"again 0, 1 line", "unload 0", "unload again 0, 2 lines",
           "qnn: dlopen(mode=4097) | sdk: ARC_Turbo_RAW_InitQNN() | sdk: ARC_Turbo_RAW_UnInitQNN()", "loadLib in: 1",
           "mTRBokehOps.initQNN, ret: 0: 1", "loadLib out: 1", "turboHdrUnloadlib in: 1",
           "mTRBokehOps.unInitQNN, ret: 0: 1", "turboHdrUnloadlib out: 1"}},
@@ -140,13 +156,13 @@ TEST(TurboRawBinding, QnnCallsInOrderAndLoadingTwiceOpensOnce) {
              s.note("no record " + std::to_string(android::turboHdrLoadlib()));
              android::turboHdrAllocLib();
              s.note("load " + std::to_string(android::turboHdrLoadlib()));
-             android::turboHdrUnloadlib();
+             s.note("unload " + std::to_string(android::turboHdrUnloadlib()));
              for (const char* line : {"gTurboHdrLib is null !", "turboHdrLoadlib in", "gTurboHdrLib->initQNN, ret: 0",
                                       "turboHdrLoadlib out", "turboHdrUnloadlib in", "gTurboHdrLib->unInitQNN, ret: 0",
                                       "turboHdrUnloadlib out"})
                  s.note(std::string(line) + ": " + std::to_string(s.loggedLine(line)));
          },
-         {"no record -1", "load 0", "gTurboHdrLib is null !: 1", "turboHdrLoadlib in: 2",
+         {"no record -1", "load 0", "unload 0", "gTurboHdrLib is null !: 1", "turboHdrLoadlib in: 2",
           "gTurboHdrLib->initQNN, ret: 0: 1", "turboHdrLoadlib out: 1", "turboHdrUnloadlib in: 1",
           "gTurboHdrLib->unInitQNN, ret: 0: 1", "turboHdrUnloadlib out: 1"}},
         {"without the QNN pair", variant("turboraw-noqnn"),

@@ -108,6 +108,19 @@ TEST(TurboHdrV1, CaptureCycleOnBothPlatformKinds) {
         };
     };
     gluetest::runRows({
+        {"Qualcomm, not the system camera: context uninit leaves register's library", base(),
+         [](Session& s) {
+             using namespace android;
+             setPlatform(1);
+             tuning();
+             turboHdrContextInitV1(&s.request());
+             turboHdrRegisterV1(&s.request());
+             turboHdrUnregisterV1(&s.request());
+             turboHdrContextUnInitV1(&s.request());
+             s.note(std::string("loaded ") + (gTurboHdrLib != nullptr ? "yes" : "no"));
+             turboHdrUnloadlib();
+         },
+         {"loaded yes"}},
         {"Qualcomm: the library lives from context init to context uninit", base(), body(1),
          {"context init 0, loaded yes", "register 0", "again 0, 1 same-sensor line", "info 2500 ms 500 MB, pre-sent [0, 0, ",
           "info 3000 ms 500 MB", "cancel set", "unregister 0, loaded yes",
@@ -192,6 +205,44 @@ TEST(TurboHdrV1, RegisterSettingsAndInitialisationCases) {
                      "sensor imx766: bokeh need to reconfigure init size, sensorWith: 3264 sensorHight: 2448",
                      "sensor imx766 : izoom qbc camera mode not config !!!"}),
             "1 1 1 1"),
+        row("raw size not configured, high resolution without a 50M size", base(),
+            [](Session& s) {
+                s.params().setValue("high_pic_size_enable", "1");
+                for (const char* key : {"TURBO_HDR_RAW_WIDTH", "TURBO_HDR_RAW_HEIGHT"})
+                    DIZJsonParser::removeJsonValue(key, "imx766");
+            },
+            inits, "ARC_Turbo_RAW_InitV2(ptr, 3, 1, 4096, 3072, 0, 0)"),
+        row("50M size of zero width: not taken", base(),
+            [](Session& s) {
+                s.params().setValue("high_pic_size_enable", "1");
+                trtest::sensorJson("imx766", {{"TURBO_HDR_RAW_SINGLE_50M_SENSOR_SIZE", "[0, 6144]"}});
+            },
+            inits, "ARC_Turbo_RAW_InitV2(ptr, 3, 1, 4000, 3000, 0, 0)"),
+        row("50M size of zero height: not taken", base(),
+            [](Session& s) {
+                s.params().setValue("high_pic_size_enable", "1");
+                trtest::sensorJson("imx766", {{"TURBO_HDR_RAW_SINGLE_50M_SENSOR_SIZE", "[8192, 0]"}});
+            },
+            inits, "ARC_Turbo_RAW_InitV2(ptr, 3, 1, 4000, 3000, 0, 0)"),
+        row("runtime size without a night size", base({{"com.tavro.diz.turbohdr.runtime.memsize", "600"}}), none,
+            [](Session&) { return "night " + std::to_string(int32_t{state().settings.nightMemSize}) + " MB"; },
+            "night 600 MB"),
+        // The priorities fall back to their defaults when absent; the pre-init flag follows the mode.
+        row("second register without the priorities, outside the pre-init modes",
+            base({{"com.tavro.diz.turbohdr.thread.priority", "[-4, 900]"}, {"com.tavro.diz.preinitMode", "[2]"}}),
+            [](Session& s) {
+                gluetest::setMode(s, DIZ_CAPMODE_REAR_BOKEH, 0);
+                turboHdrRegisterV1(&s.request());
+                turboHdrUnregisterV1(&s.request());
+                DIZJsonParser::removeJsonValue("com.tavro.diz.turbohdr.thread.priority");
+                gluetest::setMode(s, 7, 0);
+            },
+            [](Session&) {
+                return "second: priority " + std::to_string(state().settings.threadPriority) + "/" +
+                       std::to_string(state().settings.lowMemoryThreshold) + " pre-init " +
+                       std::to_string(state().settings.preInit);
+            },
+            "second: priority 0/16000000 pre-init 0"),
         row("initialisation bypassed by the debug property", base(),
             [](Session& s) {
                 s.request().capMode = DIZ_CAPMODE_REAR_BOKEH;
@@ -253,9 +304,15 @@ TEST(TurboHdrV1, RegisterSettingsAndInitialisationCases) {
             base({{"com.tavro.diz.preinitMode", "[2]"}, {"com.tavro.diz.sat.logicCameraId", "[5]"}}),
             [](Session& s) {
                 gluetest::setMode(s, DIZ_CAPMODE_REAR_BOKEH, 5);
-                state().lastCameraIndex = -1;
+                turbohdr1::resetState();
             },
             counted({"sensor imx766 : physical id not config, reset to gLastCameraIndex for preInit!!!"}), "1"),
+        // Without a logical camera id no physical camera is taken for the logical one.
+        row("pre-init on camera 0, no logical camera id", base({{"com.tavro.diz.preinitMode", "[2]"}}),
+            [](Session& s) { gluetest::setMode(s, DIZ_CAPMODE_REAR_BOKEH, 0); },
+            counted({"sensor imx766 : physical id not config, reset to gLastCameraIndex for preInit!!!",
+                     "switch scene, need to init again"}),
+            "0 1"),
         row("pre-init on the logical camera, last index 3",
             base({{"com.tavro.diz.preinitMode", "[2]"}, {"com.tavro.diz.sat.logicCameraId", "[5]"}}),
             [](Session& s) {
@@ -311,6 +368,51 @@ TEST(TurboHdrV1, FailuresLeaveNothingBehind) {
              s.note(prio + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count) + " blocks");
          },
          {"register -1, 1 line", "setPriority(-8) setPriority(0) 0 blocks"}},
+        {"context init: the record not allocated", base(),
+         [](Session& s) {
+             setPlatform(1);
+             s.params().setValue("is_from_system_camera", "true");
+             DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::Native);
+             const int ret = turboHdrContextInitV1(&s.request());
+             DIZMemTrace::clearFaults();
+             s.note("context init " + std::to_string(ret) + ", " +
+                    std::to_string(s.loggedLine("gTurboHdrLib DIZ_MEM_MALLOC fail!", ANDROID_LOG_ERROR)) + " line, loaded " +
+                    (gTurboHdrLib != nullptr ? "yes" : "no"));
+         },
+         {"context init -1, 1 line, loaded no"}},
+        {"context init: missing library", [] {
+             Fixture f = base();
+             f.absent = {trtest::kSdkFile};
+             return f;
+         }(),
+         [](Session& s) {
+             setPlatform(1);
+             s.params().setValue("is_from_system_camera", "true");
+             s.note("context init " + std::to_string(turboHdrContextInitV1(&s.request())) + ", " +
+                    std::to_string(s.loggedLine("turboHdrLoadlib fail", ANDROID_LOG_ERROR)) + " line, loaded " +
+                    (gTurboHdrLib != nullptr ? "yes" : "no") + ", " +
+                    std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count) + " blocks");
+         },
+         {"context init -1, 1 line, loaded no, 0 blocks"}},
+        {"register and unregister clear all five flags", base(),
+         [&](Session& s) {
+             auto flags = [] {
+                 std::string out;
+                 for (bool f : state().engineInited) out += f ? "1" : "0";
+                 return out;
+             };
+             setPlatform(2);
+             tuning();
+             s.params().setValue("is_diz_parallel_mode", "false");
+             for (bool& f : state().engineInited) f = true;
+             turboHdrRegisterV1(&s.request());
+             s.note("after register " + flags());
+             turboHdrPreProcess(&s.request());
+             for (bool& f : state().engineInited) f = true;
+             turboHdrUnregisterV1(&s.request());
+             s.note("after unregister " + flags());
+         },
+         {"after register 00000", "after unregister 00000"}},
         {"camera index outside 0..4", base(),
          [&](Session& s) {
              setPlatform(2);
@@ -330,6 +432,13 @@ TEST(TurboHdrV1, FailuresLeaveNothingBehind) {
              turboHdrUnregisterV1(&s.request());
          },
          {"init -1, flag 0, []"}},
+        {"InitV2 failing: its status", controlled(R"({"status": {"ARC_Turbo_RAW_InitV2": -5}})"),
+         [&](Session& s) {
+             s.note(registerThenInit(s) + ", " +
+                    std::to_string(s.loggedLine("ARC_Turbo_HDR_Init fail, nRet = -5\n", ANDROID_LOG_INFO)) + " line");
+             turboHdrUnregisterV1(&s.request());
+         },
+         {"init -5, flag 0, 1 line"}},
         {"PreProcess failing: PostProcess, flag clear, handle kept",
          controlled(R"({"status": {"ARC_Turbo_RAW_PreProcess": -7}})"),
          [&](Session& s) {
@@ -353,11 +462,22 @@ TEST(TurboHdrV1, FailuresLeaveNothingBehind) {
         {"PostProcess failing at unregister", controlled(R"({"status": {"ARC_Turbo_RAW_PostProcess": -4}})"),
          [&](Session& s) {
              s.note(registerThenInit(s));
-             turboHdrUnregisterV1(&s.request());
+             // The library is unloaded here, so the status is not returned.
+             s.note("unregister " + std::to_string(turboHdrUnregisterV1(&s.request())));
              s.note(std::to_string(s.loggedLine("ARC_Turbo_HDR_PostProcess fail, nRet = -4 \n", ANDROID_LOG_ERROR)) +
                     " failure line, engine " + (state().engine ? "kept" : "none"));
          },
-         {"init 0, flag 1", "1 failure line, engine none"}},
+         {"init 0, flag 1", "unregister 0", "1 failure line, engine none"}},
+        {"PostProcess failing at unregister, library kept: its status returned",
+         controlled(R"({"status": {"ARC_Turbo_RAW_PostProcess": -4}})"),
+         [&](Session& s) {
+             s.note(registerThenInit(s));
+             setPlatform(1);
+             s.note("unregister " + std::to_string(turboHdrUnregisterV1(&s.request())) + ", engine " +
+                    (state().engine ? "kept" : "none"));
+             turboHdrUnloadlib();
+         },
+         {"init 0, flag 1", "unregister -4, engine none"}},
     });
 }
 
@@ -367,8 +487,12 @@ TEST(TurboHdrV1, PerformanceHintAtRegisterSkipsDeferredJobsOfLevelOneToFour) {
         const char* jobType;
         const char* level;
         size_t applies;
+        // The handle released: the one the hint answered, or -1 when the hint was skipped.
+        const char* released;
     };
-    for (const Case& c : {Case{"1", "3", 0}, Case{"1", "5", 1}, Case{"1", nullptr, 1}, Case{"0", "2", 1}}) {
+    for (const Case& c : {Case{"1", "3", 0, "-1"}, Case{"1", "1", 0, "-1"}, Case{"1", "4", 0, "-1"},
+                          Case{"1", "0", 1, "applied"}, Case{"1", "5", 1, "applied"}, Case{"1", nullptr, 1, "applied"},
+                          Case{"0", "2", 1, "applied"}}) {
         SCOPED_TRACE(std::string(c.jobType) + "/" + (c.level ? c.level : "-"));
         const auto lines = gluetest::runIsolated(base({{"com.tavro.diz.turbohdr.initvrms.enable", "1"}}), [&](Session& s) {
             setPlatform(2);
@@ -378,15 +502,25 @@ TEST(TurboHdrV1, PerformanceHintAtRegisterSkipsDeferredJobsOfLevelOneToFour) {
             if (c.level) s.params().setValue("job_level", c.level);
             turboHdrRegisterV1(&s.request());
             size_t applies = 0, releases = 0;
+            int64_t applied = 0, released = 0;
             for (const DIZTunelo::Call& call : DIZTunelo::calls()) {
+                if (call.op == "apply") applied = call.handle;
                 applies += call.op == "apply" && call.action == 0 && call.durationMs == 1000;
                 releases += call.op == "release";
+                if (call.op == "release") released = call.handle;
             }
-            s.note(std::to_string(applies) + " " + std::to_string(releases));
+            s.note(std::to_string(applies) + " " + std::to_string(releases) + " " +
+                   (applies > 0 && released == applied ? "applied" : std::to_string(released)));
             turboHdrUnregisterV1(&s.request());
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{std::to_string(c.applies) + " 1"}));
+        EXPECT_EQ(lines, (std::vector<std::string>{std::to_string(c.applies) + " 1 " + c.released}));
     }
+    // Without a request there is no deferred job to skip.
+    const auto lines = gluetest::runIsolated(base(), [](Session& s) {
+        s.note(std::string(isTbrV1BypassInnerQmvWhenDeferJob(nullptr) ? "bypass" : "no bypass") + ", " +
+               std::to_string(s.loggedLine("pParamsHolder is nullptr!", ANDROID_LOG_ERROR)) + " line");
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"no bypass, 1 line"}));
 }
 
 TEST(TurboHdrV1, ProgressCallbackAnswersAndStatus) {
@@ -472,7 +606,10 @@ TEST(TurboHdrV1, GetInfoMemoryByScene) {
     state().settings.nightMemSize = 900;
     state().settings.izoomMemSize = 700;
     EXPECT_EQ(info(3, 0), "2500 ms 900 MB");
+    EXPECT_EQ(info(2, 0), "2500 ms 900 MB");
+    EXPECT_EQ(info(0, 49), "2500 ms 700 MB");
     EXPECT_EQ(info(0, 65), "2500 ms 700 MB");
+    EXPECT_EQ(info(0, 76), "2500 ms 700 MB");
     EXPECT_EQ(info(0, 50), "2500 ms 500 MB");
     AlgoInfoData none;
     LogMasksOn masks;
