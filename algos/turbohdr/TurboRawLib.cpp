@@ -27,6 +27,7 @@ int qnnPathFromBlock(const void* data, size_t count, size_t bytes, char* out, si
     const char* text = static_cast<const char*>(data) + sizeof(uint32_t);
     size_t n = 0;
     while (n < length && n < room && text[n] != '\0') ++n;
+    // An empty name names no library (its path would be the folder itself): taken as absent.
     if (n == 0) return 0;
     char name[128];
     const size_t copy = n < sizeof(name) - 1 ? n : sizeof(name) - 1;
