@@ -146,6 +146,22 @@ TEST_F(Composition, EditInformationTakesTheBaseFramesOrientation) {
     lines();
     ASSERT_EQ(0, watermarkProcess(request.get()));
     EXPECT_TRUE(has(lines(), "orientation: 90, bgSize: [48, 64]"));
+    EXPECT_EQ("1", params().getValue("watermark_edit_enable"));
+    EXPECT_FALSE(request->watermarkUseBlackBorder) << "a white border unless black is asked";
+}
+
+TEST_F(Composition, NoEditInformationForTheBitmapReferenceOrModeTwentyOne) {
+    putPhoto(17, 64, 48);
+    struct Case {
+        int callerType;
+        int capMode;
+    } cases[] = {{1, 0}, {0, 21}};
+    for (const Case& c : cases) {
+        request->capMode = DIZCapMode(c.capMode);
+        DizWatermarkApp::push(Answer());
+        ASSERT_EQ(0, doWatermarkProcessInAPP(request.get(), c.callerType)) << c.callerType;
+        EXPECT_EQ("", params().getValue("watermark_edit_enable")) << c.callerType << " " << c.capMode;
+    }
 }
 
 TEST_F(Composition, BrokenPromiseAndRefusedAnswersKeepTheRequest) {
