@@ -333,6 +333,15 @@ TEST_F(Edit, EmptyCompositeTextMakesNoCrop) {
     EXPECT_FALSE(request->aiMasterWatermarkInfo.elementList.back().png.engaged);
     logged = lines();
     EXPECT_EQ(1, std::count(logged.begin(), logged.end(), "watermark not overlay with image"));
+    // Images that only touch the slogan's rectangle (10, 270)..(130, 310) do not overlay it.
+    for (const char* rect : {"[0,0,400,270]", "[0,310,400,340]", "[0,0,10,340]", "[130,0,400,340]"}) {
+        params().setValue("watermark_image_display_rect", rect);
+        waterMarkAIMasterExtender(request.get(), photo->planes(), 0, 0);
+        ASSERT_FALSE(request->aiMasterWatermarkInfo.elementList.empty());
+        EXPECT_FALSE(request->aiMasterWatermarkInfo.elementList.back().png.engaged) << rect;
+        logged = lines();
+        EXPECT_EQ(1, std::count(logged.begin(), logged.end(), "watermark not overlay with image")) << rect;
+    }
 }
 
 }  // namespace
