@@ -146,6 +146,22 @@ TEST_F(Composition, EditInformationTakesTheBaseFramesOrientation) {
     lines();
     ASSERT_EQ(0, watermarkProcess(request.get()));
     EXPECT_TRUE(has(lines(), "orientation: 90, bgSize: [48, 64]"));
+    EXPECT_EQ("1", params().getValue("watermark_edit_enable"));
+    EXPECT_FALSE(request->watermarkUseBlackBorder) << "a white border unless black is asked";
+}
+
+TEST_F(Composition, NoEditInformationForTheBitmapReferenceOrModeTwentyOne) {
+    putPhoto(17, 64, 48);
+    struct Case {
+        int callerType;
+        int capMode;
+    } cases[] = {{1, 0}, {0, 21}};
+    for (const Case& c : cases) {
+        request->capMode = DIZCapMode(c.capMode);
+        DizWatermarkApp::push(Answer());
+        ASSERT_EQ(0, doWatermarkProcessInAPP(request.get(), c.callerType)) << c.callerType;
+        EXPECT_EQ("", params().getValue("watermark_edit_enable")) << c.callerType << " " << c.capMode;
+    }
 }
 
 TEST_F(Composition, BrokenPromiseAndRefusedAnswersKeepTheRequest) {
@@ -395,6 +411,7 @@ TEST_F(PreProcess, TimeOutScalesTheLayout) {
     EXPECT_EQ("8000", params().getValue("watermark_makeup_width"));
     EXPECT_EQ("202", params().getValue("watermark_border_x"));
     EXPECT_EQ("6", params().getValue("watermark_border_Y"));
+    EXPECT_EQ("0", params().getValue("watermark_makeup_height")) << "an unset value scales from 0";
     const auto list = DizWatermarkApp::requests().at(0);
     EXPECT_EQ(14u, list.size());
     EXPECT_EQ("8000", value(list, "jpeg_width"));
@@ -405,6 +422,19 @@ TEST_F(PreProcess, TimeOutScalesTheLayout) {
     DizWatermarkApp::push(never);
     EXPECT_EQ(-1, watermarkPreProcess(request.get()));
     EXPECT_EQ("2", params().getValue("watermark_border_x"));
+    // Only the height differs, feature 73: still asked. Unset layout values scale from 0.
+    params().setValue("capture_feature_type", "73");
+    params().setValue("output_width", "4000");
+    params().setValue("output_height", "6000");
+    params().removeValue("watermark_makeup_width");
+    params().removeValue("watermark_border_x");
+    params().removeValue("watermark_border_Y");
+    DizWatermarkApp::push(never);
+    EXPECT_EQ(-1, watermarkPreProcess(request.get()));
+    EXPECT_TRUE(has(lines(), "retrieve WaterMark Param From App time out, above 200ms, still use old watermark"));
+    EXPECT_EQ("0", params().getValue("watermark_makeup_width"));
+    EXPECT_EQ("0", params().getValue("watermark_border_x"));
+    EXPECT_EQ("0", params().getValue("watermark_border_Y"));
 }
 
 TEST_F(PreProcess, WhenNothingIsAsked) {
@@ -419,11 +449,21 @@ TEST_F(PreProcess, WhenNothingIsAsked) {
         {"output_width", "4000", 0, "same size, need not update"},
         {"output_height", "0", -1, "data error, originalOutputWidth:4000, originalOutputHeight:3000, newOutputWidth:8000, newOutputHeight:0"},
         {"jni_custom_data_callback_ptr", "0", -1, "dataCallback is null, so return"},
+        // Unset keys take their defaults.
+        {"capture_feature_type", nullptr, 0, "isHighDefinitionMode:0, bIsDoRE:0, need not update"},
+        {"full_bining_qbc_open", nullptr, 0, "isHighDefinitionMode:0, bIsDoRE:0, need not update"},
+        {"pref_output_width", nullptr, -1, "data error, originalOutputWidth:0, originalOutputHeight:3000, newOutputWidth:8000, newOutputHeight:6000"},
+        {"pref_output_height", nullptr, -1, "data error, originalOutputWidth:4000, originalOutputHeight:0, newOutputWidth:8000, newOutputHeight:6000"},
+        {"output_width", nullptr, -1, "data error, originalOutputWidth:4000, originalOutputHeight:3000, newOutputWidth:0, newOutputHeight:6000"},
+        {"output_height", nullptr, -1, "data error, originalOutputWidth:4000, originalOutputHeight:3000, newOutputWidth:8000, newOutputHeight:0"},
     };
     for (const Case& c : cases) {
         const std::string saved = params().getValue(c.key);
-        params().setValue(c.key, c.value);
-        if (std::string(c.key) == "output_width") params().setValue("output_height", "3000");
+        if (c.value)
+            params().setValue(c.key, c.value);
+        else
+            params().removeValue(c.key);
+        if (std::string(c.key) == "output_width" && c.value) params().setValue("output_height", "3000");
         EXPECT_EQ(c.status, watermarkPreProcess(request.get())) << c.key;
         EXPECT_TRUE(has(lines(), c.line)) << c.key;
         params().setValue(c.key, saved);

@@ -86,6 +86,19 @@ TEST_F(Edit, OverlapCropByOrientation) {
         {0, 400, 340, 120, 40, 10, 5, 0, 0, {10, 295, 120, 5}, 0, 0, "overlay size less than 16, something may be wrong!"},
         {0, 400, 400, 120, 40, 10, 5, 0, 0, {0, 0, 0, 0}, 0, 0,
          "watermark region 0 does not overlap with image thus does not need crop"},
+        // 15 and 16 rows, 15 columns over the photo.
+        {0, 400, 340, 120, 40, 10, 15, 0, 0, {10, 285, 120, 15}, 0, 0, "overlay size less than 16, something may be wrong!"},
+        {0, 400, 340, 120, 40, 10, 16, 0, 0, {10, 284, 120, 16}, 120, 16, "crop rect in src img (10, 284, 120, 16)"},
+        {0, 400, 340, 120, 40, 385, 30, 0, 0, {385, 270, 15, 30}, 0, 0, "overlay size less than 16, something may be wrong!"},
+        // A slogan touching the photo's bottom, right, left or top edge from outside does not overlap.
+        {0, 400, 340, 120, 40, 10, 0, 0, 0, {0, 0, 0, 0}, 0, 0,
+         "watermark region 0 does not overlap with image thus does not need crop"},
+        {0, 520, 340, 120, 40, 400, 30, 0, 0, {0, 0, 0, 0}, 0, 0,
+         "watermark region 0 does not overlap with image thus does not need crop"},
+        {0, 520, 340, 120, 40, 0, 30, 120, 0, {0, 0, 0, 0}, 0, 0,
+         "watermark region 0 does not overlap with image thus does not need crop"},
+        {0, 400, 340, 120, 40, 10, 300, 0, 40, {0, 0, 0, 0}, 0, 0,
+         "watermark region 0 does not overlap with image thus does not need crop"},
         {90, 300, 400, 100, 300, 50, 20, 0, 0, {80, 150, 300, 100}, 100, 300, "crop rect in src img (80, 150, 300, 100)"},
         {180, 400, 340, 120, 40, 10, 5, 0, 40, {270, 5, 120, 40}, 120, 40, "crop rect in src img (270, 5, 120, 40)"},
         {270, 300, 400, 100, 300, 50, 20, 0, 0, {20, 50, 300, 100}, 100, 300, "crop rect in src img (20, 50, 300, 100)"},
@@ -320,6 +333,15 @@ TEST_F(Edit, EmptyCompositeTextMakesNoCrop) {
     EXPECT_FALSE(request->aiMasterWatermarkInfo.elementList.back().png.engaged);
     logged = lines();
     EXPECT_EQ(1, std::count(logged.begin(), logged.end(), "watermark not overlay with image"));
+    // Images that only touch the slogan's rectangle (10, 270)..(130, 310) do not overlay it.
+    for (const char* rect : {"[0,0,400,270]", "[0,310,400,340]", "[0,0,10,340]", "[130,0,400,340]"}) {
+        params().setValue("watermark_image_display_rect", rect);
+        waterMarkAIMasterExtender(request.get(), photo->planes(), 0, 0);
+        ASSERT_FALSE(request->aiMasterWatermarkInfo.elementList.empty());
+        EXPECT_FALSE(request->aiMasterWatermarkInfo.elementList.back().png.engaged) << rect;
+        logged = lines();
+        EXPECT_EQ(1, std::count(logged.begin(), logged.end(), "watermark not overlay with image")) << rect;
+    }
 }
 
 }  // namespace

@@ -36,6 +36,8 @@ TEST_F(Entries, RegisterBindsOneAdapterPerCallerAndUnregisterFreesIt) {
     EXPECT_EQ(0, watermarkRegister(request.get()));
     EXPECT_EQ(first, gWaterMarkAlgoWrapper[0]) << "a held slot is kept";
     EXPECT_TRUE(has(lines(), "pVimoWaterMark is not null"));
+    EXPECT_EQ(0, watermarkCancel(request.get()));
+    EXPECT_EQ(first, gWaterMarkAlgoWrapper[0]) << "cancel does nothing";
     EXPECT_EQ(0, watermarkUnregister(request.get()));
     EXPECT_EQ(nullptr, gWaterMarkAlgoWrapper[0]);
     EXPECT_EQ(0, standin_handle_count(wmtest::kWmLib));
@@ -53,8 +55,11 @@ TEST_F(Entries, ReferenceRegisterCreatesTheBitmapAdapterOnlyWhenAsked) {
         const char* version;
         const char* inDiz;
         bool bitmap;
-    } cases[] = {{nullptr, nullptr, false}, {"2", "false", false}, {"2", "true", true}, {"1", "true", false}};
+    } cases[] = {{nullptr, nullptr, false}, {"2", "false", false}, {"2", "true", true}, {"1", "true", false},
+                 {nullptr, "true", false}, {"2", nullptr, false}};
     for (const Case& c : cases) {
+        params().removeValue("quick_jpeg_version");
+        params().removeValue("quick_jpeg_watermark_process_in_diz");
         if (c.version) params().setValue("quick_jpeg_version", c.version);
         if (c.inDiz) params().setValue("quick_jpeg_watermark_process_in_diz", c.inDiz);
         lines();
@@ -72,8 +77,13 @@ TEST_F(Entries, ReferenceRegisterCreatesTheBitmapAdapterOnlyWhenAsked) {
         EXPECT_EQ(nullptr, gWaterMarkAlgoWrapper[1]);
         EXPECT_EQ(nullptr, gWaterMarkAlgoWrapper[2]);
     }
+    lines();
     EXPECT_EQ(-1, watermarkRefRegister(nullptr));
     EXPECT_EQ(nullptr, gWaterMarkAlgoWrapper[2]);
+    EXPECT_EQ(0u, count(lines(), "doWatermarkRegister start, callerType: 2")) << "a refused bitmap register stops";
+    // Only the two reference types are registered here.
+    EXPECT_EQ(0, doQuickWatermarkRegister(request.get(), 0));
+    EXPECT_EQ(nullptr, gWaterMarkAlgoWrapper[0]);
 }
 
 // A library that does not load or initialise leaves no adapter and reports its status. (A
@@ -110,6 +120,12 @@ TEST_F(Entries, GetInfoReportsTheConfiguredCost) {
     EXPECT_TRUE(has(lines(), "get com.tavro.diz.params.watermark failed"));
     EXPECT_EQ(0, watermarkGetInfoFunc(&info));
     EXPECT_EQ(3, info.processTimeEstimate) << "three values are refused";
+    ASSERT_EQ(0, DIZJsonParser::setJsonValue("com.tavro.diz.params.watermark", "[120]"));
+    ASSERT_EQ(0, watermarkRegister(request.get()));
+    EXPECT_EQ(1u, count(lines(), "get com.tavro.diz.params.watermark failed")) << "one value is refused";
+    EXPECT_EQ(0, watermarkGetInfoFunc(&info));
+    EXPECT_EQ(3, info.processTimeEstimate);
+    EXPECT_EQ(0, info.runTimeMemSize);
 
     ASSERT_EQ(0, DIZJsonParser::setJsonValue("com.tavro.diz.params.watermark", "[120, 300]"));
     ASSERT_EQ(0, watermarkRegister(request.get()));

@@ -175,6 +175,9 @@ TEST_F(Fills, ResizeImageBilinearLumaNearestChroma) {
     GT_IMAGE narrow{0, 3, 4, 0, 3, 0, guard, nullptr, guard};
     EXPECT_EQ(-1, ResizeImage(src, narrow));
     EXPECT_EQ(0xEE, guard[0]);
+    GT_IMAGE shallow{0, 4, 3, 0, 4, 0, guard, nullptr, guard};
+    EXPECT_EQ(-1, ResizeImage(src, shallow)) << "3 rows";
+    EXPECT_EQ(0xEE, guard[0]);
     GT_IMAGE noChroma = src;
     noChroma.chroma = nullptr;
     EXPECT_EQ(-1, ResizeImage(noChroma, dst));

@@ -40,6 +40,12 @@ TEST(WaterMarkLibrary, DizAlgoFuncEntryWritesTypeAndFourEntriesOnly) {
         for (size_t o : offsets) written |= at >= o && at < o + 8;
         if (!written) EXPECT_EQ(0xAA, raw[at]) << "byte " << at;
     }
+    // Freshly loaded, with no register yet: the estimates the library starts with.
+    android::AlgoInfoData info;
+    info.runTimeMemSize = -1;
+    EXPECT_EQ(0, reinterpret_cast<AlgoWrapper*>(raw)->getInfo(&info));
+    EXPECT_EQ(3, info.processTimeEstimate);
+    EXPECT_EQ(0, info.runTimeMemSize);
 }
 
 TEST(WaterMarkLibrary, ImplicitMarkOperationsAreExportedUnderTheirNames) {

@@ -1,6 +1,7 @@
 // The capture process: slogans blended where they are placed, the canvas and its frame, the
 // first failure, refusals, and what stays with the request.
 #include <cutils/properties.h>
+#include <dirent.h>
 
 #include <algorithm>
 
@@ -55,7 +56,8 @@ TEST_F(Process, SlogansAreBlendedAtTheirPlaceInEveryFormat) {
         EXPECT_EQ(input, photo()) << "no canvas: the photo is drawn on";
         const auto lines = calls();
         ASSERT_EQ(2u, lines.size()) << c.format;
-        const std::string fmt = "fmt=" + std::to_string(c.sloganFormat) + " planes=3 border=(3,4) image=64x48";
+        const std::string fmt = "fmt=" + std::to_string(c.sloganFormat) +
+                                " planes=3 border=(3,4) image=64x48 display=64x48";  // no display keys: the image's size
         EXPECT_NE(std::string::npos, lines[0].find(fmt)) << lines[0];
         EXPECT_EQ(64u, request->sloganInfo.bgWidth) << "the canvas size defaults to the photo's";
         ExpectedPicture want(*before);
@@ -126,6 +128,31 @@ TEST_F(Process, DebugLevelOneLogsTheImages) {
         EXPECT_EQ(1, std::count(logged.begin(), logged.end(), line)) << line;
 }
 
+// Debug level 2 dumps each drawn slogan, numbered from 0 in drawing order.
+TEST_F(Process, DebugLevelTwoDumpsTheSlogansInOrder) {
+    g_PropEnableFlag = true;
+    property_set("vendor.tavro.debug.watermark", "2");
+    putPhoto(17, 64, 48);
+    addSlogan(20, 10, 3, 4, 1);
+    addSlogan(12, 6, 30, 2, 2);
+    const int status = watermarkProcess(request.get());
+    property_set("vendor.tavro.debug.watermark", "");
+    g_PropEnableFlag = false;
+    ASSERT_EQ(0, status);
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir((root_.root() + "/data/vendor/camera_dump/watermark").c_str())) {
+        while (dirent* e = ::readdir(d)) names.push_back(e->d_name);
+        ::closedir(d);
+    }
+    for (const char* tail : {"_20x10_0_capture.nv21", "_20x10_0_alpha_capture.gray", "_12x6_1_capture.nv21",
+                             "_12x6_1_alpha_capture.gray"}) {
+        const bool found = std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+            return n.size() > std::strlen(tail) && n.compare(n.size() - std::strlen(tail), std::string::npos, tail) == 0;
+        });
+        EXPECT_TRUE(found) << tail;
+    }
+}
+
 TEST_F(Process, CanvasDecisionAndOrientation) {
     struct Case {
         const char* makeup;
@@ -152,6 +179,10 @@ TEST_F(Process, CanvasDecisionAndOrientation) {
         request->sloganInfo.bgType = 0;
         ASSERT_EQ(0, watermarkProcess(request.get())) << c.bgW;
         EXPECT_EQ(c.canvas, photo() != input) << c.bgW;
+        if (c.canvas && c.makeup) {
+            Image canvas(photo(), false);
+            EXPECT_EQ(255, canvas.at(0, c.bgW - 1, c.bgH - 1)) << "a white frame unless black is asked";
+        }
         EXPECT_EQ(c.wantW, request->sloganInfo.bgWidth);
         EXPECT_EQ(c.wantH, request->sloganInfo.bgHeight);
     }

@@ -15,6 +15,17 @@ slogan_info_t slogan(uint32_t ref, uint32_t h, uint32_t w, uint64_t addr, params
     return s;
 }
 
+TEST(SloganRecord, BuiltBlockHoldsOneEmptySlogan) {
+    const slogan_info_v block;
+    EXPECT_EQ("slogan: [{refWidth: 0, sloganHeight: 0, sloganWidth: 0, sloganAddr: 0},], reserve value: []",
+              block.toStr());
+    EXPECT_EQ(0u, block.bgWidth);
+    EXPECT_EQ(0u, block.bgHeight);
+    EXPECT_EQ(0u, block.bgType);
+    EXPECT_EQ(0, block.makeupX);
+    EXPECT_EQ(0, block.makeupY);
+}
+
 TEST(SloganRecord, TextForm) {
     struct Case {
         std::vector<slogan_info_t> slogans;
@@ -56,8 +67,11 @@ TEST(SloganRecord, CopyNamesTheSamePixelsAndMoveLeavesTheSourceEmpty) {
     b = a;
     EXPECT_EQ(a.toStr(), b.toStr());
     EXPECT_EQ(0x1000u, b.slogans[0].sloganAddr) << "copies name the same block";
+    EXPECT_EQ(4000u, b.bgWidth);
     EXPECT_EQ(3400u, b.bgHeight);
+    EXPECT_EQ(2u, b.bgType);
     EXPECT_EQ(-3, b.makeupX);
+    EXPECT_EQ(5, b.makeupY);
 
     slogan_info_v c;
     c = std::move(a);
