@@ -101,7 +101,21 @@ TEST(BlurlessTuning, JsonRowsConvertPerLayout) {
     EXPECT_EQ(v6[0].cfg.saveFilteringWeightMask, 1);
     EXPECT_EQ(v6[0].cfg.effectiveFrames, 0);  // 0.5 truncated
 
+    // A missing key: -1 and its line under the HDR module, at error level in version 2 only.
+    log.take();
+    const std::string missing = "get blurless json param " + kBase + ".face failed, use default param";
+    auto hdrLines = [&](const std::string& level) {
+        size_t n = 0;
+        for (const LogLine& l : log.take())
+            n += l.text.rfind("[" + level + "][ ALGO_HDR ]", 0) == 0 && messageAt(l.text) == missing ? 1 : 0;
+        return n;
+    };
     EXPECT_EQ(parseJsonParams_v4(kBase + ".face", kSensor, v4, count), -1);
+    EXPECT_EQ(parseJsonParams(kBase + ".face", kSensor, v1, count), -1);
+    EXPECT_EQ(hdrLines("INFO"), 2u);
+    blurless_params_framecnt v2[15] = {};
+    EXPECT_EQ(parseJsonParams_v2(kBase + ".face", kSensor, v2, count), -1);
+    EXPECT_EQ(hdrLines("ERROR"), 1u);
 }
 
 TEST(BlurlessTuning, OutOfRangeCountsAndValuesAreHeld) {
@@ -110,12 +124,22 @@ TEST(BlurlessTuning, OutOfRangeCountsAndValuesAreHeld) {
     std::vector<std::vector<float>> rows;
     for (int i = 0; i < 15; ++i) rows.push_back(row(100 * (i + 1), 46));
     rows[14][2] = 3e12f;
+    rows[14][45] = 5;  // the 691st value, the last one the image takes
+    rows.push_back(row(9900, 46, 9.0f));  // past the image: ignored
     store.set(kBase, table(20, rows));
     blurless_params_framecnt_v4 v4[15] = {};
     int count = 0;
     ASSERT_EQ(parseJsonParams_v4(kBase, kSensor, v4, count), 0);
     EXPECT_EQ(count, 15);
     EXPECT_EQ(v4[14].iso, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(v4[14].cfg.ispPreProcessingUsed, 5);
+    // A count of 2 with one row given: the second row is all zero.
+    store.set(kBase, table(2, {row(100, 46)}));
+    ASSERT_EQ(parseJsonParams_v4(kBase, kSensor, v4, count), 0);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(v4[1].iso, 0);
+    EXPECT_EQ(v4[1].cfg.lnr[0], 0.0f);
+    EXPECT_EQ(v4[1].cfg.faceSharpnessWeight, 0.0f);
     store.set(kBase, table(-3, {row(100, 46)}));
     ASSERT_EQ(parseJsonParams_v4(kBase, kSensor, v4, count), 0);
     EXPECT_EQ(count, 0);
