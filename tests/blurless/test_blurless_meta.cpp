@@ -385,6 +385,28 @@ TEST(BlurlessMeta, SecondIpeDecision) {
         EXPECT_EQ(bodiesAt(log.take(), "INFO", "2IPEBlurlessEn:"), told);
     }
     dizandroid::setProperty("persist.vendor.camera.need2ipe", "0");
+    // The metadata readers hand over -1 without the master pipeline entry: logical camera 0 is eligible.
+    DIZJsonParser::setJsonValue("ENABLE_BLURLESS_2IPE", "1", kSensor);
+    for (int version : {4, 5}) {
+        SCOPED_TRACE(version);
+        auto b = burst({});
+        b->pd().logicCameraId = 0;
+        vd_blurless_param_t p = sized(64, 48);
+        BlurlessFaces faces{};
+        LogMasksOn masks;
+        LogCapture log;
+        if (version == 4) {
+            getAlgoMetaData_v4(&p, &b->pd(), faces);
+        } else {
+            getAlgoMetaData_v5(&p, &b->pd(), 1, faces, 0);
+        }
+        EXPECT_EQ(b->pd().get2IPEBlurlessEn(), 1);
+        size_t minusOne = 0;
+        for (const std::string& body : bodiesAt(log.take(), "INFO", "2IPEBlurlessEn:"))
+            minusOne += body.find("masterPipeline:-1 ") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(minusOne, 1u);
+    }
+    DIZJsonParser::removeJsonValue("ENABLE_BLURLESS_2IPE", kSensor);
 }
 
 }  // namespace
