@@ -958,6 +958,8 @@ TEST(BlurlessProcess, DebugWordDumpsAndOverrides) {
     const std::vector<Case> cases = {
         {1, "1", true, "5 inputs 1 output"},
         {1, "1", false, "0 inputs 0 output"},
+        // Version 1 dumps only for a word of exactly 1.
+        {1, "3", true, "0 inputs 0 output"},
         {4, "1", false, "5 inputs 1 output effective 10"},
         {5, "2", false, "0 inputs 0 output effective 8 lce 4 lcs 2.0", "set debug mode, nf=0.00 cf=1.50 sh=0.00 ef=8"},
         {6, "2", true, "0 inputs 0 output effective 3 lce 4 lcs 2.0",
