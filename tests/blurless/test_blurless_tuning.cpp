@@ -204,14 +204,17 @@ TEST(BlurlessTuning, TheZoneOfTheIso) {
     const std::vector<ZoneCase> cases = {
         {"rear between rows", {100, 400, 800}, false, 500, false, 1, 400},
         {"rear above the last", {100, 400, 800}, false, 900, false, 2, 800},
+        {"rear at a row's iso", {100, 400, 800}, false, 400, false, 1, 400},
         {"rear below the first: the incoming index", {100, 400, 800}, false, 50, false, 0, 100},
         {"rear below the first from index 2", {100, 400, 800}, false, 50, false, 2, 800, 2},
         {"rear table without rows: its zeroed row", {}, true, 500, false, 0, -3},
         {"rear without a table: built-in row 0", {}, false, 5000, false, 0, -1},
         {"front: the first row not above", {100, 400, 800}, false, 500, true, 0, 100},
+        {"front at a row's iso", {200, 400}, false, 200, true, 0, 200, 2},
         {"front finds no zone: nothing changes", {200, 400}, false, 150, true, 2, -2, 2},
         {"front without a table below 100: nothing changes", {}, false, 99, true, 2, -2, 2},
         {"front without a table: front default", {}, false, 100, true, 0, 0},
+        {"front without a table from index 2: index 0", {}, false, 100, true, 0, 0, 2},
     };
     for (const ZoneCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -246,6 +249,22 @@ TEST(BlurlessTuning, TheZoneOfTheIso) {
             EXPECT_FLOAT_EQ(cfg.lnr[0], 0.0f);
         }
     }
+    // Without a table a face capture takes the first built-in row of its frame count with scene 2.
+    Store store;
+    blurless_params_framecnt_v4 builtin[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        builtin[i].frames = 4;
+        builtin[i].cfg.deghostingStrength = 10 + i;
+    }
+    builtin[2].scene = 2;
+    vd_blurless_param_t p{};
+    std::snprintf(p.frameInfo.sensorName, sizeof(p.frameInfo.sensorName), "%s", kSensor);
+    p.frameInfo.hasFace = 1;
+    engine_cfg_v4_t cfg{};
+    int index = 0;
+    dizBlurlessProcessRear_v4(&p, cfg, builtin, 400, 3, 4, &index, 0);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(cfg.deghostingStrength, 12);
 }
 
 // Which key each version reads for a capture: the table under it marks its rows with its lnr.
