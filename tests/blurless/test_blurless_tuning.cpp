@@ -265,6 +265,16 @@ TEST(BlurlessTuning, TheZoneOfTheIso) {
     dizBlurlessProcessRear_v4(&p, cfg, builtin, 400, 3, 4, &index, 0);
     EXPECT_EQ(index, 2);
     EXPECT_EQ(cfg.deghostingStrength, 12);
+    // Versions 1 and 2 read once: no table, the built-in row of frame count 0 (row 0, ISO 100).
+    p.frameInfo.hasFace = 0;
+    for (auto* rear : {dizBlurlessProcessRear, dizBlurlessProcessRear_v2}) {
+        engine_cfg_t early{};
+        int at = 3;
+        rear(&p, early, blurlessBuiltinTable(), 400, 10, 0, &at);
+        EXPECT_EQ(at, 0);
+        EXPECT_FLOAT_EQ(early.lnr[0], 0.8f);
+        EXPECT_EQ(early.inputSharpnessThreshold, 15);
+    }
 }
 
 // Which key each version reads for a capture: the table under it marks its rows with its lnr.
