@@ -110,6 +110,8 @@ TEST(BlurlessMeta, IsoGainsAndSensorOfEveryVersion) {
     auto missing = burst({});
     {
         vd_blurless_param_t none{};
+        none.expTime = 5.0f;  // both preset to 0 before the lookup
+        none.isStableEnough = 5.0f;
         LogMasksOn masks;
         LogCapture log;
         std::vector<int32_t> evs = {-6, 0, 6};
@@ -123,6 +125,8 @@ TEST(BlurlessMeta, IsoGainsAndSensorOfEveryVersion) {
         for (const char* line : {"ptrParam->evList[0]: -6", "ptrParam->evList[1]: 0", "ptrParam->evList[2]: 6"})
             EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
         EXPECT_FLOAT_EQ(none.gyroSqr, std::numeric_limits<float>::max());
+        EXPECT_EQ(none.expTime, 0.0f);
+        EXPECT_EQ(none.isStableEnough, 0.0f);
     }
     vd_blurless_param_t p{};
     // A missing safe exposure time: an info line in version 4, an error line in version 5.
@@ -134,13 +138,21 @@ TEST(BlurlessMeta, IsoGainsAndSensorOfEveryVersion) {
     {
         LogMasksOn masks;
         LogCapture log;
+        faces.faceCount = 3;  // no face record: none
         getAlgoMetaData_v4(&p, &missing->pd(), faces);
-        EXPECT_EQ(exposureLine(log.take()), ANDROID_LOG_INFO);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(exposureLine(lines), ANDROID_LOG_INFO);
+        for (const char* line : {"com.tavro.PlatformFaceROIInfoDIZ is null", "drc_gain is null"})
+            EXPECT_EQ(linesAt(lines, "ERROR", line), 1u) << line;
         vd_blurless_param_t p5{};
         getAlgoMetaData_v5(&p5, &missing->pd(), 1, faces, 0);
         EXPECT_EQ(exposureLine(log.take()), ANDROID_LOG_ERROR);
     }
     EXPECT_EQ(p.frameInfo.iso_value, 100);  // no gain
+    EXPECT_FLOAT_EQ(p.frameInfo.adrc_gain, 1.0f);
+    EXPECT_FLOAT_EQ(p.frameInfo.dark_boost_gain, 1.0f);
+    EXPECT_EQ(faces.faceCount, 0);
+    EXPECT_EQ(p.frameInfo.mask, 2);
     missing->pd().staticMetadata = nullptr;
     vd_blurless_param_t untouched{};
     getAlgoMetaData_v4(&untouched, &missing->pd(), faces);
@@ -163,6 +175,8 @@ TEST(BlurlessMeta, FacesScaledIntoTheImageAndClipped) {
         {"seven faces: five considered", std::vector<FaceRect>(7, FaceRect{1, 1, 2, 2}), 640, 480, -1,
          std::vector<std::vector<int32_t>>(5, {6, 6, 12, 12})},
         {"no detection size: unscaled", {{10, 20, 30, 40}}, 0, 0, -1, {{10, 20, 30, 40}}},
+        {"a detection width of 1 scales", {{0, 16, 0, 32}}, 1, 480, -1, {{0, 100, 0, 200}}},
+        {"a face at the corner is kept", {{0, 0, 32, 32}}, 640, 480, -1, {{0, 0, 200, 200}}},
         {"a count without faces", {}, 640, 480, 0, {}},
     };
     for (const Case& c : cases) {
@@ -194,6 +208,15 @@ TEST(BlurlessMeta, SensorIsoLensShadingAndBaseFrameOfVersion5) {
         BlurlessFaces faces{};
         getAlgoMetaData_v5(&p, &b->pd(), 1, faces, 0);
         EXPECT_EQ(p.sensorIso, c.expected) << c.s << " " << c.boost << " mode " << c.mode;
+    }
+    // A missing sensitivity or boost counts as 0.
+    for (const Entry& only : {stdInt(ANDROID_SENSOR_SENSITIVITY, 400), stdInt(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, 200)}) {
+        auto b = burst({only});
+        vd_blurless_param_t p = sized(64, 48);
+        p.sensorIso = 5;
+        BlurlessFaces faces{};
+        getAlgoMetaData_v5(&p, &b->pd(), 1, faces, 0);
+        EXPECT_EQ(p.sensorIso, 0);
     }
     struct Lsc {
         size_t values;
@@ -227,6 +250,12 @@ TEST(BlurlessMeta, SensorIsoLensShadingAndBaseFrameOfVersion5) {
     std::vector<LogLine> lines = log.take();
     EXPECT_EQ(linesAt(lines, "DEBUG", "get frameIndex = 41"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "com.tavro.hybridHDR.blurlessBaseFrame is null"), 0u);
+    // One frame: it is the last one.
+    auto one = burst({vendorInt("com.tavro.hybridHDR.blurlessBaseFrame", 7)});
+    vd_blurless_param_t single = sized(64, 48);
+    getAlgoMetaData_v5(&single, &one->pd(), 1, faces, 0);
+    EXPECT_EQ(single.blurlessBaseFrame, 7);
+    log.take();
     // A last frame without the entry keeps the value.
     auto without = burst({}, 2);
     getAlgoMetaData_v5(&p, &without->pd(), 2, faces, 1);
@@ -248,6 +277,19 @@ TEST(BlurlessMeta, MultiExposureModesAndKeepFov) {
         EXPECT_EQ(p4.keepFovEnable, mode == 2 ? 1 : 0) << mode;
         EXPECT_EQ(p5.isMDHdr, mode != 5 ? 1 : 0) << mode;
         EXPECT_EQ(p5.keepFovEnable, mode != 5 ? 1 : 0) << mode;
+    }
+    // Capture mode 3 keeps the field of view with one face or more.
+    for (int32_t count : {1, 0}) {
+        SCOPED_TRACE(count);
+        auto b = burst({vendorInt("com.tavro.BracketMode", 5),
+                        vendorBytes("com.tavro.PlatformFaceROIInfoDIZ", faceRecord({{16, 16, 32, 32}}, 640, 480, 90, count))},
+                       1, 3);
+        vd_blurless_param_t p4 = sized(4000, 3000), p5 = sized(4000, 3000);
+        BlurlessFaces faces{};
+        getAlgoMetaData_v4(&p4, &b->pd(), faces);
+        getAlgoMetaData_v5(&p5, &b->pd(), 1, faces, 0);
+        EXPECT_EQ(p4.keepFovEnable, count);
+        EXPECT_EQ(p5.keepFovEnable, count);
     }
     DIZJsonParser::removeJsonValue("IS_NEWBLURLESSLIB_SUPPORTKEEPFOV", kSensor);
 }
@@ -343,6 +385,28 @@ TEST(BlurlessMeta, SecondIpeDecision) {
         EXPECT_EQ(bodiesAt(log.take(), "INFO", "2IPEBlurlessEn:"), told);
     }
     dizandroid::setProperty("persist.vendor.camera.need2ipe", "0");
+    // The metadata readers hand over -1 without the master pipeline entry: logical camera 0 is eligible.
+    DIZJsonParser::setJsonValue("ENABLE_BLURLESS_2IPE", "1", kSensor);
+    for (int version : {4, 5}) {
+        SCOPED_TRACE(version);
+        auto b = burst({});
+        b->pd().logicCameraId = 0;
+        vd_blurless_param_t p = sized(64, 48);
+        BlurlessFaces faces{};
+        LogMasksOn masks;
+        LogCapture log;
+        if (version == 4) {
+            getAlgoMetaData_v4(&p, &b->pd(), faces);
+        } else {
+            getAlgoMetaData_v5(&p, &b->pd(), 1, faces, 0);
+        }
+        EXPECT_EQ(b->pd().get2IPEBlurlessEn(), 1);
+        size_t minusOne = 0;
+        for (const std::string& body : bodiesAt(log.take(), "INFO", "2IPEBlurlessEn:"))
+            minusOne += body.find("masterPipeline:-1 ") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(minusOne, 1u);
+    }
+    DIZJsonParser::removeJsonValue("ENABLE_BLURLESS_2IPE", kSensor);
 }
 
 }  // namespace

@@ -433,6 +433,29 @@ TEST(BlurlessProcess, TheParameterRecordCarriesTheChosenRow) {
     }
 }
 
+// Version 1's runtime record: the early layout's pass-through words at bytes 144, 160, 164 and
+// 176, and the fixed 0 and 0.2 at bytes 168 and 172.
+TEST(BlurlessProcess, TheRuntimeRecordPassesTheRowsWordsOn) {
+    const auto lines = inVersion(1, [&](Session& s) {
+        // One row; from its fourth value on each value is its own index.
+        std::string table = "[1, 0, 0, 100";
+        for (int i = 3; i < 46; ++i) table += ", " + std::to_string(i);
+        table += "]";
+        for (const char* key : {"", ".motion"})
+            DIZJsonParser::setJsonValue(std::string(android::kBlurlessTuningKey) + key, table, kSensor);
+        auto burst = texturedBurst(4, kW, kH, DIZ_FMT_NV21, 2);
+        android::blurlessProcess(&burst->pd());
+        const auto params = records("params");
+        if (params.empty()) return s.note("no params");
+        const std::vector<uint8_t>& b = params[0];
+        char text[96];
+        std::snprintf(text, sizeof(text), "%d %d %d %d %.2f %d", word(b, 144 / 4), word(b, 160 / 4), word(b, 164 / 4),
+                      word(b, 168 / 4), static_cast<double>(fword(b, 172 / 4)), word(b, 176 / 4));
+        s.note(text);
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"39 43 44 0 0.20 45"}));
+}
+
 // Which frames reach the library: the selection in its order, the frames of the first role.
 TEST(BlurlessProcess, SelectionAndRolesChooseTheFrames) {
     struct Case {
@@ -935,6 +958,8 @@ TEST(BlurlessProcess, DebugWordDumpsAndOverrides) {
     const std::vector<Case> cases = {
         {1, "1", true, "5 inputs 1 output"},
         {1, "1", false, "0 inputs 0 output"},
+        // Version 1 dumps only for a word of exactly 1.
+        {1, "3", true, "0 inputs 0 output"},
         {4, "1", false, "5 inputs 1 output effective 10"},
         {5, "2", false, "0 inputs 0 output effective 8 lce 4 lcs 2.0", "set debug mode, nf=0.00 cf=1.50 sh=0.00 ef=8"},
         {6, "2", true, "0 inputs 0 output effective 3 lce 4 lcs 2.0",

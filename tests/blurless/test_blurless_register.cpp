@@ -129,6 +129,36 @@ TEST(BlurlessRegister, AMissingSymbolFailsWithNothingBound) {
     }
 }
 
+// A null request: register fails without making a context, unregister returns 0 and keeps one;
+// an unload without a context returns 0.
+TEST(BlurlessRegister, ANullRequestLeavesTheContextAsItIs) {
+    using namespace android;
+    struct Case {
+        const char* variant;
+        int (*reg)(AlgoProcessData*);
+        int (*unreg)(AlgoProcessData*);
+        int (*unload)();
+    };
+    for (const Case& c :
+         std::vector<Case>{{"blurless-v1", doBlurlessRegister_v1, doBlurlessUnregister_v1, blurlessUnloadlib},
+                           {"blurless-v2", doBlurlessRegister_v2, doBlurlessUnregister_v2, blurlessUnloadlib_v2},
+                           {"blurless-v4", doBlurlessRegister_v4, doBlurlessUnregister_v4, blurlessUnloadlib_v4},
+                           {"blurless-v5", doBlurlessRegister_v5, doBlurlessUnregister_v5, blurlessUnloadlib_v5}}) {
+        SCOPED_TRACE(c.variant);
+        Fixture f;
+        f.variants = {{c.variant, kFile}};
+        const auto lines = gluetest::runIsolated(f, [&](Session& s) {
+            s.note("register null " + std::to_string(c.reg(nullptr)) + ", " + registered());
+            c.reg(&s.request());
+            s.note("unregister null " + std::to_string(c.unreg(nullptr)) + ", " + registered());
+            c.unreg(&s.request());
+            s.note("unload " + registered() + " " + std::to_string(c.unload()));
+        });
+        const std::string v = std::string(c.variant).substr(9);
+        EXPECT_EQ(lines, (std::vector<std::string>{"register null -1, none", "unregister null 0, " + v, "unload none 0"}));
+    }
+}
+
 // A load without its binding record fails with the version's line.
 TEST(BlurlessRegister, ALoadWithoutItsRecordFails) {
     const std::vector<std::pair<int (*)(), std::string>> loads = {
@@ -319,6 +349,16 @@ TEST(BlurlessRegister, EngineValuesComeFromJsonAtTheFirstRegister) {
     });
     EXPECT_EQ(lines, (std::vector<std::string>{"v4 2 0 1 10 20 30 inverse 1 distinguish 2", "v6 distinguish 3",
                                                "v6 3 0 1 0 1000 1 255", "again 3"}));
+    // Without the keys both flags of version 4 are 0, each with its line.
+    const auto unset = gluetest::runIsolated({}, [](Session& s) {
+        doBlurlessRegister_v4(&s.request());
+        s.note("inverse " + std::to_string(blurless::state_v4().aheadHdrNeedInverse) + " distinguish " +
+               std::to_string(blurless::state_v4().blurlessDistinguish));
+        for (const char* key : {"com.tavro.diz.aheadhdr.need.inverse", "com.tavro.diz.params.blurless.distinguish"})
+            s.note(std::to_string(s.loggedLine(std::string("get json param ") + key + " failed json count 0")));
+        doBlurlessUnregister_v4(&s.request());
+    });
+    EXPECT_EQ(unset, (std::vector<std::string>{"inverse 0 distinguish 0", "1", "1"}));
 }
 
 }  // namespace

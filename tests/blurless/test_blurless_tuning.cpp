@@ -101,7 +101,21 @@ TEST(BlurlessTuning, JsonRowsConvertPerLayout) {
     EXPECT_EQ(v6[0].cfg.saveFilteringWeightMask, 1);
     EXPECT_EQ(v6[0].cfg.effectiveFrames, 0);  // 0.5 truncated
 
+    // A missing key: -1 and its line under the HDR module, at error level in version 2 only.
+    log.take();
+    const std::string missing = "get blurless json param " + kBase + ".face failed, use default param";
+    auto hdrLines = [&](const std::string& level) {
+        size_t n = 0;
+        for (const LogLine& l : log.take())
+            n += l.text.rfind("[" + level + "][ ALGO_HDR ]", 0) == 0 && messageAt(l.text) == missing ? 1 : 0;
+        return n;
+    };
     EXPECT_EQ(parseJsonParams_v4(kBase + ".face", kSensor, v4, count), -1);
+    EXPECT_EQ(parseJsonParams(kBase + ".face", kSensor, v1, count), -1);
+    EXPECT_EQ(hdrLines("INFO"), 2u);
+    blurless_params_framecnt v2[15] = {};
+    EXPECT_EQ(parseJsonParams_v2(kBase + ".face", kSensor, v2, count), -1);
+    EXPECT_EQ(hdrLines("ERROR"), 1u);
 }
 
 TEST(BlurlessTuning, OutOfRangeCountsAndValuesAreHeld) {
@@ -110,12 +124,22 @@ TEST(BlurlessTuning, OutOfRangeCountsAndValuesAreHeld) {
     std::vector<std::vector<float>> rows;
     for (int i = 0; i < 15; ++i) rows.push_back(row(100 * (i + 1), 46));
     rows[14][2] = 3e12f;
+    rows[14][45] = 5;  // the 691st value, the last one the image takes
+    rows.push_back(row(9900, 46, 9.0f));  // past the image: ignored
     store.set(kBase, table(20, rows));
     blurless_params_framecnt_v4 v4[15] = {};
     int count = 0;
     ASSERT_EQ(parseJsonParams_v4(kBase, kSensor, v4, count), 0);
     EXPECT_EQ(count, 15);
     EXPECT_EQ(v4[14].iso, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(v4[14].cfg.ispPreProcessingUsed, 5);
+    // A count of 2 with one row given: the second row is all zero.
+    store.set(kBase, table(2, {row(100, 46)}));
+    ASSERT_EQ(parseJsonParams_v4(kBase, kSensor, v4, count), 0);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(v4[1].iso, 0);
+    EXPECT_EQ(v4[1].cfg.lnr[0], 0.0f);
+    EXPECT_EQ(v4[1].cfg.faceSharpnessWeight, 0.0f);
     store.set(kBase, table(-3, {row(100, 46)}));
     ASSERT_EQ(parseJsonParams_v4(kBase, kSensor, v4, count), 0);
     EXPECT_EQ(count, 0);
@@ -180,14 +204,17 @@ TEST(BlurlessTuning, TheZoneOfTheIso) {
     const std::vector<ZoneCase> cases = {
         {"rear between rows", {100, 400, 800}, false, 500, false, 1, 400},
         {"rear above the last", {100, 400, 800}, false, 900, false, 2, 800},
+        {"rear at a row's iso", {100, 400, 800}, false, 400, false, 1, 400},
         {"rear below the first: the incoming index", {100, 400, 800}, false, 50, false, 0, 100},
         {"rear below the first from index 2", {100, 400, 800}, false, 50, false, 2, 800, 2},
         {"rear table without rows: its zeroed row", {}, true, 500, false, 0, -3},
         {"rear without a table: built-in row 0", {}, false, 5000, false, 0, -1},
         {"front: the first row not above", {100, 400, 800}, false, 500, true, 0, 100},
+        {"front at a row's iso", {200, 400}, false, 200, true, 0, 200, 2},
         {"front finds no zone: nothing changes", {200, 400}, false, 150, true, 2, -2, 2},
         {"front without a table below 100: nothing changes", {}, false, 99, true, 2, -2, 2},
         {"front without a table: front default", {}, false, 100, true, 0, 0},
+        {"front without a table from index 2: index 0", {}, false, 100, true, 0, 0, 2},
     };
     for (const ZoneCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -221,6 +248,32 @@ TEST(BlurlessTuning, TheZoneOfTheIso) {
             EXPECT_EQ(cfg.effectiveFrames, 0);
             EXPECT_FLOAT_EQ(cfg.lnr[0], 0.0f);
         }
+    }
+    // Without a table a face capture takes the first built-in row of its frame count with scene 2.
+    Store store;
+    blurless_params_framecnt_v4 builtin[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        builtin[i].frames = 4;
+        builtin[i].cfg.deghostingStrength = 10 + i;
+    }
+    builtin[2].scene = 2;
+    vd_blurless_param_t p{};
+    std::snprintf(p.frameInfo.sensorName, sizeof(p.frameInfo.sensorName), "%s", kSensor);
+    p.frameInfo.hasFace = 1;
+    engine_cfg_v4_t cfg{};
+    int index = 0;
+    dizBlurlessProcessRear_v4(&p, cfg, builtin, 400, 3, 4, &index, 0);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(cfg.deghostingStrength, 12);
+    // Versions 1 and 2 read once: no table, the built-in row of frame count 0 (row 0, ISO 100).
+    p.frameInfo.hasFace = 0;
+    for (auto* rear : {dizBlurlessProcessRear, dizBlurlessProcessRear_v2}) {
+        engine_cfg_t early{};
+        int at = 3;
+        rear(&p, early, blurlessBuiltinTable(), 400, 10, 0, &at);
+        EXPECT_EQ(at, 0);
+        EXPECT_FLOAT_EQ(early.lnr[0], 0.8f);
+        EXPECT_EQ(early.inputSharpnessThreshold, 15);
     }
 }
 
