@@ -38,6 +38,15 @@ std::vector<std::string> logMessages(LogCapture& log) {
     return out;
 }
 
+// Runs the request's two parameter set-ups on the context with every log on; their messages.
+std::vector<std::string> setUpMessages(paral::Vbokeh* ctx, AlgoProcessData* request) {
+    LogMasksOn masks;
+    LogCapture log;
+    paral::initBokehParametersParal(ctx, request);
+    paral::bokehSetupParametersParal(ctx, request, &ctx->bokehMetaData);
+    return logMessages(log);
+}
+
 // How many messages match the pattern whole.
 size_t matching(const std::vector<std::string>& lines, const std::string& pattern) {
     const std::regex re(pattern);
@@ -73,12 +82,8 @@ TEST(BokehParalLogs, ParameterSetUp) {
     req.set("ref_frame_index", "2");
     req.get()->frameNum = 3;
     auto ctx = logContext();
-    LogMasksOn masks;
-    LogCapture log;
-    paral::initBokehParametersParal(ctx.get(), req.get());
-    paral::bokehSetupParametersParal(ctx.get(), req.get(), &ctx->bokehMetaData);
+    const std::vector<std::string> lines = setUpMessages(ctx.get(), req.get());
     req.get()->frameNum = 1;
-    const std::vector<std::string> lines = logMessages(log);
     EXPECT_EQ(matching(lines,
                        "getJsonMetadata, pData: 0x[0-9a-f]+, count: 27, rotation: 90, portraitMode: 2, dualCaliType: 1, "
                        "isTeleMaster: 0, isAppSetBlurintensity: 0, foregroundBlurScale: 8, runTimeMemSize: 800, master: "
@@ -149,13 +154,10 @@ TEST(BokehParalLogs, MinimumEvIsAtMostZero) {
         req.set("input_ev_list:", row.evs);
         req.get()->frameNum = row.frames;
         auto ctx = logContext();
-        LogMasksOn masks;
-        LogCapture log;
-        paral::initBokehParametersParal(ctx.get(), req.get());
-        paral::bokehSetupParametersParal(ctx.get(), req.get(), &ctx->bokehMetaData);
+        const std::vector<std::string> lines = setUpMessages(ctx.get(), req.get());
         req.get()->frameNum = 1;
         EXPECT_EQ(ctx->bokehParam.cameraExtension.minEV, 0);
-        EXPECT_EQ(matching(logMessages(log), "imageExtension info,refIndex: -1, refIndexEV: 0, minEV: 0 ,EVlist: "), 1u);
+        EXPECT_EQ(matching(lines, "imageExtension info,refIndex: -1, refIndexEV: 0, minEV: 0 ,EVlist: "), 1u);
     }
 }
 

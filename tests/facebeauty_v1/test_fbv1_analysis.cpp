@@ -220,16 +220,21 @@ TEST_F(RuleBench, MiddleAgedBlend) {
         int age, gender;
         float out;
     };
-    for (const Row& r : {Row{45, 30, 30}, Row{40, 30, 40}, Row{49, 30, 40 * 0.55f}, Row{50, 30, 40}, Row{45, 70, 0}}) {
-        SCOPED_TRACE(r.age);
+    // A level of 40 after the rule, for a face of the row's age and gender (and human type, when given).
+    auto blended = [&](const Row& r, int humanType) {
         Face f;
         f.attr.age = r.age;
         f.attr.gender = r.gender;
         face = FaceInfoAnalyseV1();
         f.analyse(face);
+        if (humanType >= 0) face.setHumanType(static_cast<HumanType_t>(humanType));
         float v = 40;
         fbv1::UpdateParamsDecratorByMiddleAgedV1(&gConfig).updateParamByRatio(&v, &face, &config, 9.0f, &set);
-        EXPECT_NEAR(v, r.out, 1e-4);
+        return v;
+    };
+    for (const Row& r : {Row{45, 30, 30}, Row{40, 30, 40}, Row{49, 30, 40 * 0.55f}, Row{50, 30, 40}, Row{45, 70, 0}}) {
+        SCOPED_TRACE(r.age);
+        EXPECT_NEAR(blended(r, -1), r.out, 1e-4);
     }
     float zero = 0;
     fbv1::UpdateParamsDecratorByMiddleAgedV1(&gConfig).updateParamByRatio(&zero, &face, &config, 9.0f, &set);
@@ -238,15 +243,7 @@ TEST_F(RuleBench, MiddleAgedBlend) {
     set.ageGenderRegionAdjustRatio[2][fbv1::kAiFaceRetouchLevel] = 0.8f;
     for (const Row& r : {Row{40, 30, 40}, Row{41, 30, 40 * 0.77f}, Row{50, 30, 40}}) {
         SCOPED_TRACE(r.age);
-        Face f;
-        f.attr.age = r.age;
-        f.attr.gender = r.gender;
-        face = FaceInfoAnalyseV1();
-        f.analyse(face);
-        face.setHumanType(static_cast<HumanType_t>(2));
-        float v = 40;
-        fbv1::UpdateParamsDecratorByMiddleAgedV1(&gConfig).updateParamByRatio(&v, &face, &config, 9.0f, &set);
-        EXPECT_NEAR(v, r.out, 1e-4);
+        EXPECT_NEAR(blended(r, 2), r.out, 1e-4);
     }
 }
 
