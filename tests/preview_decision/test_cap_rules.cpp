@@ -492,6 +492,7 @@ TEST_F(CapRules, RearSingleAndNight) {
         {420, 20, 0, {2, 2, 0}, 1},     // too hot
         {300, -1, 100, {2, 2, 0}, 1},   // bright, DRC at the trigger
         {300, -1, 101, {2, 2, 0}, 0},   // bright and low-light HDR, then the HDR follow-up (MFNR here)
+        {300, -1, 100, {3, 6, 0}, 1, 3.0f},          // bright and zoomed: no bracket for the zoom scene
         {300, -1, 100, {2, 2, 0}, 1, 60.0f, true},   // bright beyond the zoom range: MFNR
         {300, -1, 101, {11, 4, 13}, 0, 30.0f, true}, // low-light HDR beyond the zoom range: no change
     };

@@ -522,7 +522,7 @@ TEST_F(Flags, SceneQueries) {
         bool props;
         const char* value;
         bool cfr;
-    } dbg[] = {{true, "1", true}, {true, "0", false}, {false, "1", false}};
+    } dbg[] = {{true, "1", true}, {true, "0", false}, {true, "a", false}, {false, "1", false}};
     for (const auto& r : dbg) {
         g_PropEnableFlag = r.props;
         dizandroid::setProperty("tavro.vendor.camera.setCfrDebugMode", r.value);

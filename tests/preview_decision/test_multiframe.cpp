@@ -217,6 +217,8 @@ TEST_F(MultiFrame, ThresholdTablesAndFrameCounts) {
              m.inputParam.paramsHolder->setValue("2dol_capture_stream_number", "3");
          },
          4, -1},
+        {"HDR rule in a low-light HDR scene: five frames", hdr,
+         [](DizMetadataDecision& m) { m.tempResult.decisionSceneMode = 11; }, 5, -1},
         {"super night, debug 1: ten frames", night,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 15;
@@ -490,6 +492,17 @@ TEST_F(MultiFrame, ExposureLists) {
          },
          {0, 0, 0, -38, -19, 0, 0, 0}, 4,
          each("INFO", "[TURBO HDR] Still HDR EV", {0, 0, 0, -38, -19, 0, 0, 0})},
+        {"2-DOL with AIS state 7: hdrEVMinus after the ZSL frames", hdr,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 34;
+             m.tempResult.aisState = 7;
+             m.finalResult.decisionFeatureType = 50;
+             m.finalResult.multiFrameCount = 6;
+             m.finalResult.turboRawZslFrameCount = 4;
+             m.parserMetadata.hdrEVMinus = -21.0f;
+         },
+         {0, 0, 0, 0, -21, -21}, -99,
+         each("INFO", "[TURBO HDR] Still HDR EV", {0, 0, 0, 0, -21, -21})},
         {"turbo raw 48, limiter off, portrait capture mode 2: the dynamic list", hdr,
          [](DizMetadataDecision& m) {
              m.inputParam.captureMode = 2;
