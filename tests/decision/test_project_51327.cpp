@@ -229,6 +229,9 @@ TEST_F(Project51327Test, FrontNormalScenes) {
     for (const Case& k : cases) {
         auto r = runRear(*decision, k.c);
         EXPECT_TRUE(r->logged(k.line)) << k.label;
+        EXPECT_EQ(bodiesAt(r->lines, "INFO", "algo pipelineNum: "),
+                  std::vector<std::string>{"algo pipelineNum: " + std::to_string(k.scene)})
+            << k.label;
         EXPECT_TRUE(r->logged("before remove and add common pipelineNum: " + std::to_string(k.scene))) << k.label;
         EXPECT_EQ(linesAt(r->lines, "INFO", "add common pipelines"), 1u) << k.label;
         EXPECT_EQ(r->count, k.total) << k.label;
@@ -256,6 +259,7 @@ TEST_F(Project51327Test, FrontNormalScenes) {
         auto s = runRear(*decision, front({}, frames));
         ASSERT_EQ(s->count, 3) << frames;
         EXPECT_TRUE(s->logged("default serial path")) << frames;
+        EXPECT_EQ(linesAt(s->lines, "INFO", "algo pipelineNum: 3"), 1u) << frames;
         EXPECT_EQ(s->stages.records[1].dataDependency.data[0].count, frames);
         EXPECT_FALSE(s->logged("update pipeline error !")) << frames;
     }
