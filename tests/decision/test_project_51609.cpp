@@ -45,6 +45,23 @@ TEST_F(Project51609Test, SerialPathStartsFromNothing) {
     EXPECT_STREQ("postprocess", a.records[0].pipelineName);
 }
 
+// A request without a parameter holder still logs the zoom ratio, at its default of 1.
+TEST_F(Project51609Test, ZoomRatioWithoutParameterHolder) {
+    for (AlgoType algo : {kPhoto, kYuvsr}) {
+        AlgoProcessData req;
+        req.enabledAlgoList = {algo};
+        req.frameNum = 8;
+        DizCapDecisionRearNormal51609 builder;
+        StageArray a;
+        int count = 0;
+        LogCapture capture;
+        builder.updatePipelines(&req, a.data(), count);
+        const std::vector<LogLine> lines = capture.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "zoom ratio: 1.000000"), 1u) << algo;
+        EXPECT_EQ(linesAt(lines, "INFO", "> 1x mode path"), 1u) << algo;
+    }
+}
+
 const char* const kBranches[] = {"rectify-CFR", "face rectify", "plain"};
 const char* const kParts[] = {"first part", "HDR variant", "blurless variant", "blurless-with-merge-HDR variant", "last part"};
 
