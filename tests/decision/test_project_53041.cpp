@@ -105,6 +105,29 @@ TEST_F(Project53041Test, ResultsOfThePaths) {
 
 TEST_F(Project53041Test, BokehFlagRules) { expectBokehFlagRules(false); }
 
+// The offline MFNR scene logs its count once its table (and the group stages) are in.
+TEST_F(Project53041Test, OfflineMfnrLogsItsCount) {
+    RearCase group{{DIZ_ALGO_MFNR}, 0};
+    group.group = true;
+    group.groupVersion = 1.5f;
+    const struct {
+        const char* what;
+        RearCase c;
+        int count;
+    } rows[] = {
+        {"offline MFNR", {{DIZ_ALGO_MFNR}, 0}, 25},
+        {"offline MFNR, face rectify", {{DIZ_ALGO_MFNR, DIZ_ALGO_FACE_RECTIFY}, 0}, 32},
+        {"offline MFNR, group photo", group, 27},
+    };
+    for (const auto& row : rows) {
+        auto r = runRear(*decision, row.c);
+        EXPECT_TRUE(r->logged("offline MFNR scene")) << row.what;
+        EXPECT_EQ(bodiesAt(r->lines, "INFO", "algo pipelineNum: "),
+                  std::vector<std::string>{"algo pipelineNum: " + std::to_string(row.count)})
+            << row.what;
+    }
+}
+
 }  // namespace
 
 namespace {
