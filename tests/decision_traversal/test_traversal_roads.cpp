@@ -169,14 +169,15 @@ TEST_F(TraversalRoads, PlansOfTheFirstYieldingPlan) {
     PreviewDecisionJsonNode* a = node(DIZ_PREVIEW_DECISION_TYPE_ALGO_PARAMS, "a");
     m->childNode = a;
     a->decisionResult.algoParamsLevel.intResultMap["multiFrameCnt"].first = 6;
+    plan(a, {}, "mfsrFrametable");  // no condition result: files nothing, the walk goes on
     plan(a, {{leaf("b", "eq", 1), true}, {leaf("b", "eq", 2), true}}, "mfsrFrametable");
     {
         LogMasksOn masks;
         LogCapture cap;
         t().parseJsonTree(p);
-        // The multi-algorithm node stops at its second plan, the first that files.
+        // Each node stops at its second plan, the first that files.
         EXPECT_EQ((std::vector<std::string>{"[outer index:1, outer length:3]", "[outer index:2, outer length:3]",
-                                            "[outer index:1, outer length:1]"}),
+                                            "[outer index:1, outer length:2]", "[outer index:2, outer length:2]"}),
                   bodiesAt(cap.take(), "INFO", "[outer index:"));
     }
 
@@ -185,7 +186,7 @@ TEST_F(TraversalRoads, PlansOfTheFirstYieldingPlan) {
     const MultiAlgoLevel& level = t().mAlgoPlan[0][1].load()->level;
     EXPECT_EQ(7, level.intResultMap.at("bracketMode").first);
     EXPECT_EQ(5, level.intResultMap.at("x").first);
-    EXPECT_EQ((std::vector<std::string>{"1.0 - ", "1.1 ((b eq 1)) mMfsrFrameCnt1", "1.2 ((b eq 2)) mMfsrFrameCnt2"}),
+    EXPECT_EQ((std::vector<std::string>{"2.0 - ", "2.1 ((b eq 1)) mMfsrFrameCnt1", "2.2 ((b eq 2)) mMfsrFrameCnt2"}),
               planRow(t().mParamPlan[0]));
     EXPECT_EQ(6, t().mParamPlan[0][1].load()->multiFrameCnt);  // the node's own count
 }
