@@ -115,19 +115,22 @@ TEST_F(Project51609, InSensorZoomLatches) {
         EXPECT_EQ(P51609::sLastInZoomIsoOk, steps[i].isoLatch) << i;
         EXPECT_EQ(P51609::sLastInZoomLuxOk, steps[i].luxLatch) << i;
     }
-    // A tuned trigger replaces the defaults.
-    ProjectRig t("51609", R"({"INSENSOR_ZOOM_TRIGGER": [100, 10, 50, 5]})");
-    t.init(0);
-    P51609::sLastInZoomIsoOk = P51609::sLastInZoomLuxOk = false;
-    t.frame();
-    t.set("fwkDrcIso", 50);
-    t.set("fwkLuxIdx", 6);
-    LogMasksOn tunedMasks;
-    LogCapture cap;
-    EXPECT_FALSE(t.askBool("isInZoom"));
-    const std::vector<LogLine> lines = cap.take();
-    EXPECT_EQ(linesAt(lines, "DEBUG", "insensorZoomTrigger: 100 10 50 5 fwkDrcIso: 50 fwkLuxIdx: 6"), 1u);
-    EXPECT_EQ(linesAt(lines, "DEBUG", "isInZoom: 0"), 1u);
+    // A tuned trigger replaces the defaults; only its first four values are read.
+    for (const char* json : {R"({"INSENSOR_ZOOM_TRIGGER": [100, 10, 50, 5]})", R"({"INSENSOR_ZOOM_TRIGGER": [100, 10, 50, 5, 77]})"}) {
+        SCOPED_TRACE(json);
+        ProjectRig t("51609", json);
+        t.init(0);
+        P51609::sLastInZoomIsoOk = P51609::sLastInZoomLuxOk = false;
+        t.frame();
+        t.set("fwkDrcIso", 50);
+        t.set("fwkLuxIdx", 6);
+        LogMasksOn tunedMasks;
+        LogCapture cap;
+        EXPECT_FALSE(t.askBool("isInZoom"));
+        const std::vector<LogLine> lines = cap.take();
+        EXPECT_EQ(linesAt(lines, "DEBUG", "insensorZoomTrigger: 100 10 50 5 fwkDrcIso: 50 fwkLuxIdx: 6"), 1u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "isInZoom: 0"), 1u);
+    }
 }
 
 TEST_F(Project51609, PerformancePlanFromThermalLevelAndFreeMemory) {
