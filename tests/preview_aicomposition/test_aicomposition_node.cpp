@@ -186,17 +186,30 @@ TEST_F(AiCompositionNode, OverlappingSubjectsAreFramedAsOne) {
     EXPECT_EQ(node->followedSubject().mergedSubject, 1);
 }
 
-// The merged subject is ranked by its joined rectangle: face 3 (weight 1600) joins face 1
-// (3600) into (100, 100, 80, 60), weight 4800, and so goes before face 2 (2500).
+// A merged subject is ranked by its joined rectangle: face 3 (weight 1600) joins face 1 (3600)
+// into (100, 100, 80, 60), weight 4800, and so goes before face 2 (2500). When the second and
+// third faces merge instead, only the marked second one goes: their union (450, 300, 80, 50),
+// weight 4000, stays behind face 1 (4900).
 TEST_F(AiCompositionNode, AMergedSubjectIsRankedByItsJoinedRectangle) {
-    auto* node = start();
-    ASSERT_NE(node, nullptr);
-    Frame f(1);
-    f.open().orientation(0).objects(aicomp::record(
-        {object(1, 4, 100, 100, 60, 60), object(2, 4, 450, 300, 50, 50), object(3, 4, 140, 110, 40, 40)}));
-    run(f);
-    EXPECT_EQ(node->followedSubject().id, "3");
-    EXPECT_EQ(node->followedSubject().mergedSubject, 1);
+    struct Case {
+        android::ROIData faces[3];
+        const char* followed;
+        int merged;
+    } const cases[] = {
+        {{object(1, 4, 100, 100, 60, 60), object(2, 4, 450, 300, 50, 50), object(3, 4, 140, 110, 40, 40)}, "3", 1},
+        {{object(1, 4, 100, 100, 70, 70), object(2, 4, 450, 300, 50, 50), object(3, 4, 490, 300, 40, 40)}, "1", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.followed);
+        auto* node = start();
+        ASSERT_NE(node, nullptr);
+        Frame f(1);
+        f.open().orientation(0).objects(aicomp::record({c.faces[0], c.faces[1], c.faces[2]}));
+        run(f);
+        EXPECT_EQ(node->followedSubject().id, c.followed);
+        EXPECT_EQ(node->followedSubject().mergedSubject, c.merged);
+        stream.stop();
+    }
 }
 
 TEST_F(AiCompositionNode, MergedSubjectsJoinTheirSecondObjectsToo) {

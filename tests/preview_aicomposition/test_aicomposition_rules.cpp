@@ -935,6 +935,7 @@ TEST_F(AiCompositionRules, MotionBetweenTwoSubjects) {
         bool moving;
         float smoothedX;
         std::vector<std::string> logs;
+        uint32_t top = 100, height = 50;
     } const cases[] = {
         {130, true, 6.0f,
          {"preRectData rect: [100, 100, 50, 50], rectData rect: [130, 100, 50, 50], prevCoordinate[125.000000, "
@@ -946,13 +947,20 @@ TEST_F(AiCompositionRules, MotionBetweenTwoSubjects) {
           "125.000000], currentCoordinate[127.000000, 125.000000], dx: 2.000000, dy: 0.000000, dt: 0.033000",
           "velocity: 12.121212, widthChange: 0.000000, heightChange: 0.000000, dx: 0.400000, dy: 0.000000",
           "motionFlag: 0"}},
+        // Six rows taller about the same centre: a change of 6 / 50 against the previous height.
+        {100, false, 0.0f,
+         {"preRectData rect: [100, 100, 50, 50], rectData rect: [100, 97, 50, 56], prevCoordinate[125.000000, "
+          "125.000000], currentCoordinate[125.000000, 125.000000], dx: 0.000000, dy: 0.000000, dt: 0.033000",
+          "velocity: 0.000000, widthChange: 0.000000, heightChange: 0.120000, dx: 0.000000, dy: 0.000000",
+          "motionFlag: 0"},
+         97, 56},
     };
     NodeLogSwitch logs;
     LogCapture log;
     for (const Case& c : cases) {
         SingleSubject previous = subjectOf("1", 4, {object(1, 4, 100, 100, 50, 50)});
         previous.createTime = {};
-        SingleSubject current = subjectOf("1", 4, {object(1, 4, c.left, 100, 50, 50)});
+        SingleSubject current = subjectOf("1", 4, {object(1, 4, c.left, c.top, 50, c.height)});
         log.take();
         EXPECT_EQ(APSAICompositionNode::detectMotion(&current, &previous), c.moving) << c.left;
         EXPECT_FLOAT_EQ(previous.smoothedShift[0], c.smoothedX) << c.left;

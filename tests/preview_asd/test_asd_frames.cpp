@@ -1071,6 +1071,54 @@ TEST_F(AsdFixture, DetectorCallLines) {
     }
 }
 
+// What the own HDR and motion libraries are handed: the format code, the luma row stride (the
+// chroma rows are wider here), the chroma addresses from the second plane's start, and the
+// central region of the 64 x 48 frame in the motion parameters.
+TEST_F(AsdFixture, OwnDetectorsAreHandedTheFrameLayout) {
+    struct Case {
+        uint32_t format, stride, chromaStride;
+        int code;
+        long first, second;  // chroma addresses past the second plane's start
+    } const cases[] = {
+        {DIZ_FMT_NV21, 80, 96, 10, 1, 0},
+        {DIZ_FMT_YCBCR_420_888, 80, 96, 11, 0, 1},
+        {DIZ_FMT_P010, 160, 192, 17, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const auto make = [&](int index) {
+            auto f = std::make_unique<PreviewTestFrame>(index);
+            DizHostBufferSpec spec = PreviewTestFrame::bufferSpec(c.format, 64, 48, c.stride, 56);
+            spec.chromaRowStride = c.chromaStride;
+            f->addInput(spec, 19, brightOverDark);
+            f->addOutput(c.format, 64, 48, c.stride, 56);
+            f->setTag(0, "com.tavro.ai.scene.app.enable", std::vector<int32_t>{1});
+            f->setAndroidTag(-1, ANDROID_LENS_FACING, std::vector<uint8_t>{1});
+            return f;
+        };
+        DIZJsonParser::setJsonValue("com.tavro.asd.libv2.params", "[1.0, 1.0, 1.0]");
+        auto f0 = make(0);
+        start(*f0);
+        run(*f0);
+        for (const char* lib : kLibs) standin_journal_clear(lib);
+        auto f1 = make(1);
+        run(*f1);
+        ASSERT_EQ(probe().generation(), 3);
+        const long plane = long(c.stride) * 56;
+        const std::string layout = "fmt=" + std::to_string(c.code) + " 64x48 stride=" + std::to_string(c.stride);
+        const std::string chroma =
+            " chroma=+" + std::to_string(plane + c.first) + "/+" + std::to_string(plane + c.second);
+        const auto journalHas = [](const char* lib, const std::string& line) {
+            const auto j = NodeTestRoot::journal(lib);
+            return std::count(j.begin(), j.end(), line);
+        };
+        EXPECT_EQ(journalHas("libHDRDetection", "frame " + layout + " scanline=56" + chroma), 1);
+        EXPECT_EQ(journalHas("libTAVROMotionDetection", "frame " + layout + " scanline=0" + chroma), 1);
+        EXPECT_EQ(journalHas("libTAVROMotionDetection", "process roi=8,6,56,42"), 1);
+        stop();
+    }
+}
+
 // A detector whose initialisation fails is not run, but what the library handed back is given
 // back at the end of the stream (and a first-interface posture library is released too).
 TEST_F(AsdFixture, AFailedDetectorInitIsReleasedWithTheTable) {

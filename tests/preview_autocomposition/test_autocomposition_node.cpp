@@ -421,6 +421,7 @@ TEST_F(AutoCompositionNode, RestartedStreamLoadsTheLibraryAgain) {
     EXPECT_EQ(stream.driver->stopStream(&empty.data), 0);
     EXPECT_EQ(android::DIZAlgoNode::baseUninits(), uninits + 1);
     root->writeControl(kCropLib, "{\"sleep_ms\": {\"AutoFocusCrop_init\": 50}}");
+    log.take();
     ASSERT_EQ(stream.driver->startStream(&empty.data), 0);
     auto f = stream.frame(0, 0);
     EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Refused);
@@ -436,6 +437,9 @@ TEST_F(AutoCompositionNode, RestartedStreamLoadsTheLibraryAgain) {
     }
     ASSERT_EQ(passed, 3);
     EXPECT_EQ(stream.untilPublished(31, 28), "22,20,38,36");
+    // The new worker ran only the pass of the new tap: the old stream's wake-up did not carry over.
+    EXPECT_EQ(linesAt(log.take(), "ERROR", " m_yuvData NULL"), 0u);
+    EXPECT_EQ(runs(), 2u);
 }
 
 // The tap handed to the library is held to the picture (48 x 64 upright).

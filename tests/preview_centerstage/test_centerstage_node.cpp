@@ -192,13 +192,15 @@ TEST_F(CenterStageNode, OutputHoldsTheScaledSubjectCrop) {
                                                    "DIZCenterStage doinit E", "centerStageLoadLib E",
                                                    "centerStageLoadLib X", "centerstage version CentorStage 2.1.0",
                                                    "DIZCenterStage doinit X"}));
-        // The second frame's output is larger: the backup follows it.
-        for (uint32_t scale : {2u, 3u}) {
+        // Each later output is larger (the third only wider): the backup follows it.
+        const std::pair<uint32_t, uint32_t> sizes[] = {{64, 48}, {96, 72}, {128, 72}};
+        for (int i = 0; i < 3; ++i) {
+            const bool first = i == 0;
             StageFrameSpec s;
             s.outFormat = c.outFormat;
-            s.outWidth = 32 * scale;
-            s.outHeight = 24 * scale;
-            auto f = frame(int(scale), s);
+            s.outWidth = sizes[i].first;
+            s.outHeight = sizes[i].second;
+            auto f = frame(i + 2, s);
             DizHostBufferLayout out{};
             ASSERT_TRUE(DizHostBuffers::layout(f->data.outputImages[0].imageBuffer, &out));
             log.take();
@@ -221,7 +223,7 @@ TEST_F(CenterStageNode, OutputHoldsTheScaledSubjectCrop) {
             const auto lines = messages();
             EXPECT_TRUE(has(lines, line)) << line;
             // The first frame initialises the library and hands it code 1 after the starting 15.
-            EXPECT_EQ(has(lines, "orientation 15, 1"), scale == 2u);
+            EXPECT_EQ(has(lines, "orientation 15, 1"), first);
             expectCrop(f->data.outputImages[0].imageBuffer, s.outWidth, s.outHeight, 16, 12, 32, 24, c.backup);
             EXPECT_EQ(node->backupBuffer() != nullptr, c.backup);
         }
@@ -230,7 +232,7 @@ TEST_F(CenterStageNode, OutputHoldsTheScaledSubjectCrop) {
         // The first frame's sizes, 1280.0, "not NV12", 1, 8 and the logical camera.
         EXPECT_EQ(NodeTestRoot::countCalls(kStageLib, "init in 64x48 out 64x48 base 1280 notNv12 1 words 1 8 camera 0"),
                   1u);
-        EXPECT_EQ(NodeTestRoot::countCalls(kStageLib, "CenterStageProcess("), 2u);
+        EXPECT_EQ(NodeTestRoot::countCalls(kStageLib, "CenterStageProcess("), 3u);
         log.take();
         const int baseUninits = android::DIZAlgoNode::baseUninits();
         stream.stop();

@@ -353,8 +353,8 @@ TEST_F(EyeEnhanceNode, InitFrameAndUninitRunInTheirTraceSections) {
     EXPECT_EQ(NodeLogSwitch::count(lines, "time: eyeenhance::doProcess() "), 1u);
 }
 
-// The face records read by themselves: 0 with the landmark record, -1 without it; a platform
-// record of any size but 12072 bytes is logged and not used.
+// The face records read by themselves: 0 with the landmark record, -1 without it or without
+// memory for the face slots; a platform record of any size but 12072 bytes is logged and not used.
 TEST_F(EyeEnhanceNode, FaceRecordsReadByThemselves) {
     DIZEyeEnhanceNode* node = start();
     ASSERT_NE(node, nullptr);
@@ -363,8 +363,9 @@ TEST_F(EyeEnhanceNode, FaceRecordsReadByThemselves) {
         size_t platform;     // bytes of the platform record; 0: none
         int result;
         size_t sizeLines;    // "get face meta data fail"
+        bool noSlots = false;  // the face slots cannot be allocated
     } cases[] = {{1, sizeof(PlatformFaceROIInfo), 0, 0}, {1, sizeof(PlatformFaceROIInfo) + 4, 0, 1}, {1, 0, 0, 1},
-                 {-1, sizeof(PlatformFaceROIInfo), -1, 0}};
+                 {-1, sizeof(PlatformFaceROIInfo), -1, 0}, {1, sizeof(PlatformFaceROIInfo), -1, 0, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(&c - cases));
         auto f = frame(7, 2, c.ffdFaces);
@@ -374,7 +375,14 @@ TEST_F(EyeEnhanceNode, FaceRecordsReadByThemselves) {
         }
         android::eyeTunePreviewParams params{};
         log.take();
+        if (c.noSlots) DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::Native);
         EXPECT_EQ(node->getInputMetadata(&f->data, &params), c.result);
+        DIZMemTrace::clearFaults();
+        if (c.noSlots) {
+            // Nothing handed back for the library to read.
+            EXPECT_EQ(params.faces, nullptr);
+            continue;
+        }
         EXPECT_EQ(params.faceNum, 2);
         EXPECT_EQ(NodeLogSwitch::count(log.take(), "get face meta data fail"), c.sizeLines);
         if (params.faces != nullptr) {

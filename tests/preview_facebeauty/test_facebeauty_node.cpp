@@ -851,6 +851,11 @@ TEST_F(FaceBeautyNode, OutsideAppFramesUseThePlatformRectangles) {
     EXPECT_EQ(luma(*f, 3, 3), 80);
     EXPECT_EQ(f->data.pParamsHolder->getValue("input_buffer_dataspace"), "142671872");
     DizHostBuffers::setDataspace(f->data.inputImages[0].imageBuffer, 0);
+    // The host still answers true: no reset is asked for again.
+    auto again = frame(6, 1, 0, 1);
+    EXPECT_TRUE(node->getEnable(&again->data));
+    EXPECT_FALSE(DIZFaceBeautyNode::resetPending());
+    EXPECT_EQ(logged(log.take(), "INFO", "Facebeauty Reset at 6 frame!"), 0u);
 
     // Two frames already waiting: the frame is marked skipped and goes on untouched.
     auto queued = frame(2, 1, 0, 1);

@@ -111,6 +111,8 @@ int behave_MotionDetection_Process(void* block, void* output, void* handle) {
     auto* out = static_cast<MotionOutput*>(output);
     MotionDetector* d = scenepx::stateOf<MotionDetector>(handle);
     if (params == nullptr || out == nullptr || d == nullptr) return kBad;
+    standin_journal(standin_self(), "process roi=%d,%d,%d,%d", params->roi[0], params->roi[1], params->roi[2],
+                    params->roi[3]);
     const int threshold = int(standin_control_int(standin_self(), "block_threshold", d->init.blockThreshold));
     out->moving_objects = d->haveFrame ? scenepx::movedBlocks(d->previous, d->current, threshold) : 0;
     return 0;
