@@ -466,8 +466,16 @@ TEST_F(AutoCompositionNode, WorkerWithoutTuningAndBeforeTheLibrary) {
     EXPECT_EQ(android::DIZAutoCompositionNode::doProcessing(stream.node), 0);
     EXPECT_EQ(linesAt(log.take(), "ERROR", "m_isUninit is true"), 1u);
     ASSERT_TRUE(stream.untilReady());
+    // The worker starts just after the node is ready; a stop before it runs would end it unstarted.
+    auto lines = log.take();
+    for (int i = 0; i < 2000 && NodeLogSwitch::count(lines, "start m_processThread") == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const auto more = log.take();
+        lines.insert(lines.end(), more.begin(), more.end());
+    }
     stream.stop();
-    const auto lines = log.take();
+    const auto rest = log.take();
+    lines.insert(lines.end(), rest.begin(), rest.end());
     EXPECT_EQ(NodeLogSwitch::count(lines, "start m_processThread"), 1u);
     EXPECT_EQ(NodeLogSwitch::count(lines, "exit m_processThread"), 1u);
     EXPECT_EQ(NodeLogSwitch::count(lines, "bindCpuCores thread"), 0u);
