@@ -793,9 +793,13 @@ TEST_F(FaceBeautyNode, EnableFollowsLevelFacesAndTheFacelessAllowance) {
     stream.driver->runFrame(&off->data);
     EXPECT_TRUE(DIZFaceBeautyNode::resetPending());
     auto on = frame(21, 0, 50, 1);
+    const int64_t own = on->data.identity;
     stream.driver->runFrame(&on->data);
     EXPECT_FALSE(DIZFaceBeautyNode::resetPending());
     EXPECT_EQ(calls("tz_pfb_reset(").size(), 1u);
+    // After the reset there is no previous frame: the rear frame keeps its own time.
+    EXPECT_EQ(on->data.identity, own);
+    EXPECT_EQ(on->data.secondTimeStamp, own);
 }
 
 TEST_F(FaceBeautyNode, FirstFrontFrameNeedsThePlatformFaces) {

@@ -23,6 +23,7 @@
 #include "NodeTestRoot.h"
 #include "PreviewTestFrame.h"
 #include "TraceCounters.h"
+#include "lsd/APSLSDNode.h"
 #include "NodeStream.h"
 #include "dizandroid/PropertyTable.h"
 
@@ -477,6 +478,10 @@ TEST_F(LsdNode, SwitchesAndParameters) {
 // The 60th offered frame (frame_skip_cnt 0) starts the init thread, the 59th does not.
 TEST_F(LsdNode, TheSixtiethOfferStartsTheEngine) {
     start();
+    // Before the engine's start there are no operations to load the library into.
+    log.take();
+    EXPECT_EQ(static_cast<android::APSLSDNode*>(node)->doLoadLib(), -22);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "lsd doLoadLib error"), 1u);
     for (int i = 1; i <= 60; ++i) {
         if (i == 60) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -234,11 +234,27 @@ TEST_F(NightVisionTest, ThePaddedPictureReachesTheLibraryWithItsStrideAndScanlin
     // The chroma plane follows the luma at stride x scanline, not at width x height.
     dizandroid::setProperty("persist.camera.dehaze.enable", "0");
     ASSERT_NE(start(), nullptr);
-    standin_journal_clear(kNvLib);
-    auto f = frame(1, 400.0f, 50, kNvWidth + 16);
-    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
-    EXPECT_EQ(NodeTestRoot::countCalls(kNvLib, "image 80 x 8 chroma follows"), 1u);
-    EXPECT_EQ(lumaAt(*f, int(kNvWidth) - 1, int(kNvHeight) - 1), 70);
+    // The size is the luma plane's, also when the chroma rows are padded further.
+    for (uint32_t chromaStride : {0u, kNvWidth + 32}) {
+        SCOPED_TRACE(chromaStride);
+        standin_journal_clear(kNvLib);
+        std::unique_ptr<PreviewTestFrame> f;
+        if (chromaStride == 0) {
+            f = frame(1, 400.0f, 50, kNvWidth + 16);
+        } else {
+            f = std::make_unique<PreviewTestFrame>(1);
+            DizHostBufferSpec spec = PreviewTestFrame::bufferSpec(DIZ_FMT_NV21, kNvWidth, kNvHeight, kNvWidth + 16);
+            spec.chromaRowStride = chromaStride;
+            f->addInput(spec, 0, [](int, int) { return uint8_t(50); });
+            f->data.cameraId = 1;
+            f->setTag<float>(0, "com.qti.chi.statsaec.AecLux", {400.0f});
+        }
+        log.take();
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(NodeTestRoot::countCalls(kNvLib, "image 80 x 8 chroma follows"), 1u);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "stride 80, height 8"), 1u);
+        EXPECT_EQ(lumaAt(*f, int(kNvWidth) - 1, int(kNvHeight) - 1), 70);
+    }
 }
 
 // The tuning file under the test's device root (its odm/etc/camera made a folder of its own).

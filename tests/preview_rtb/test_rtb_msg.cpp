@@ -1,7 +1,9 @@
 // The generation-0 node's refocus message rules (low light, occlusion, distance and faces), the
 // correction by the depth confidence, the hold-back of a change, the blur-intensity tables and
 // the Hall coefficients by mode.
+#include <cctype>
 #include <cstring>
+#include <tuple>
 
 #include "DIZHostUtils.h"
 #include "RtbFixture.h"
@@ -268,6 +270,25 @@ TEST_F(RtbMsg, ConfidenceCorrectsTheMessage) {
         EXPECT_EQ(m, c.out);
         EXPECT_EQ(linesBeginning({"m_confidence == ", "m_confidence != "}),
                   c.line != nullptr ? std::vector<std::string>{c.line} : std::vector<std::string>{});
+    }
+    // The threshold a positive confidence is measured against is logged, as the last number of a line.
+    params.master.face_num = 0;
+    params.master.focusType = 0;
+    params.portrait_mode = 4;
+    for (const auto& [confidence, last, threshold] : {std::tuple{30, 1, 22}, {10, 1, 22}, {23, 3, 25}}) {
+        SCOPED_TRACE(confidence);
+        node->m_lastBokehMsg = last;
+        node->m_confidence = confidence;
+        int32_t m = 1;
+        messages();
+        node->fillBokehRetMsg(&m, &params);
+        const std::string number = std::to_string(threshold);
+        size_t carrying = 0;
+        for (const std::string& l : messages())
+            if (l.size() > number.size() && l.compare(l.size() - number.size(), number.size(), number) == 0 &&
+                !std::isdigit(static_cast<unsigned char>(l[l.size() - number.size() - 1])))
+                ++carrying;
+        EXPECT_EQ(carrying, 1u);
     }
 }
 

@@ -391,7 +391,12 @@ TEST_F(RtbV1Frame, CopyStaysInsideBothImages) {
     s.scanline = 6;
     s.pY = src.data();
     APSRTBNodeV1* node = make();
+    log.take();
     ASSERT_EQ(node->copyImage(&d, &s), 0);
+    char line[160];
+    std::snprintf(line, sizeof(line), "pDst: %p, pSrc: %p, dst stridexscanline: 8x4", static_cast<void*>(dst.data()),
+                  static_cast<void*>(src.data()));
+    EXPECT_TRUE(has(messages(), line)) << line;
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 8; ++x) EXPECT_EQ(dst[size_t(y) * 8 + x], x < 4 ? src[size_t(y) * 4 + x] : 0) << x << "," << y;
     for (int y = 0; y < 2; ++y)

@@ -199,6 +199,23 @@ TEST_F(StarburstNode, DumpsEachFrameTwiceWhenAsked) {
         EXPECT_EQ(st.st_size, 48 * 16 * 3 / 2);
         dizfs::remove(name.c_str());
     }
+    // With stdin closed the dump files get descriptor 0, which is a good one.
+    auto z = frame(7, true);
+    const int savedIn = ::dup(0);
+    ASSERT_GE(savedIn, 0);
+    ::close(0);
+    log.take();
+    stream.driver->runFrame(&z->data);
+    ASSERT_EQ(::dup2(savedIn, 0), 0);
+    ::close(savedIn);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "Dump preview yuv file:"), 0u);
+    for (const char* side : {"input", "output"}) {
+        const std::string name = dir + "/tzxStarburst_preview_107_48x16_" + side + ".nv21";
+        struct stat st {};
+        ASSERT_EQ(dizfs::stat(name.c_str(), &st), 0) << name;
+        EXPECT_EQ(st.st_size, 48 * 16 * 3 / 2);
+        dizfs::remove(name.c_str());
+    }
 }
 
 // Loading logs each step and the library's version text (the stand-in's).
@@ -272,7 +289,9 @@ TEST_F(StarburstNode, UninitReleasesTheHandleAndTheLibrary) {
     stream.driver->runFrame(&f->data);
     EXPECT_TRUE(node()->hasHandle());
     int baseUninits = android::DIZAlgoNode::baseUninits();
+    log.take();
     EXPECT_EQ(stream.stop(), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "Destroy handle result : 0"), 1u);
     EXPECT_EQ(NodeTestRoot::countCalls(kSb, "starburstPreviewDestroy("), 1u);
     EXPECT_EQ(android::DIZAlgoNode::baseUninits() - baseUninits, 1);
     // A second stream on the same node: the result buffer went with the handle, the library was

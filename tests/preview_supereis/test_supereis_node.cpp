@@ -586,6 +586,15 @@ TEST_F(SuperEis, DumpModeInVideoOrWithModeWordZeroOnly) {
         ASSERT_TRUE(node->ready());
         EXPECT_EQ(node->videoDump(), c.dump);
         EXPECT_EQ(node->dumpWriter() != nullptr, c.dump);
+        // The writer has its files set up: its gyro text begins with the header line.
+        if (c.dump && node->dumpWriter() != nullptr) {
+            const char* gyro = node->dumpWriter()->gyroText();
+            ASSERT_NE(gyro, nullptr);
+            EXPECT_EQ(std::string(gyro).rfind("TimeStamp , RotateX , RotateY , RotateZ , AccelX , AccelY , AccelZ , "
+                                              "MagnetX , MagnetY , MagnetZ , FSYNC \n",
+                                              0),
+                      0u);
+        }
         // The teardown closes and frees the dump writer.
         android::AlgoPreviewProcessData empty;
         EXPECT_EQ(stream.driver->stopStream(&empty), 0);
@@ -2094,9 +2103,15 @@ TEST_F(SuperEisVideo, StopRowsEmptyQueueTooFewFramesAndBudget) {
     ASSERT_NE(openVideo("preview_video_supereis", "3"), nullptr);
     for (int i = 1; i <= 4; ++i) run(frame(i, 10));
     root->writeControl(kHyper, R"({"stop_selected": 0})");
+    standin_journal_clear(kEis);
     backs = stop();
     root->writeControl(kHyper, "{}");
     ASSERT_EQ(backs.size(), 4u);
+    // The engine writes them into the 1920 x 1080 spare buffer, not into their own.
+    size_t spare = 0;
+    for (const std::string& l : journal(kEis))
+        spare += l.rfind("frame(", 0) == 0 && l.find(" outBuffer=1920x1080)") != std::string::npos;
+    EXPECT_EQ(spare, 3u);
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(backs[i].outputBuffer, nullptr) << i;
         EXPECT_EQ(backs[i].frame->dropOutput, 1) << i;

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "SuperEISEngine.h"
 #include "standin_host_buffers.h"
@@ -43,6 +44,14 @@ int firstByteThroughHandle(void* handle) {
     const int byte = addr != nullptr ? *static_cast<const uint8_t*>(addr) : -1;
     unlock(handle, DizUnlockArg{}, nullptr);
     return byte;
+}
+
+// The width and height of the buffer behind a handle (0 x 0 without one).
+std::pair<unsigned, unsigned> sizeThroughHandle(void* handle) {
+    const auto desc = standin_host::desc();
+    DizBufferDesc d;
+    if (handle == nullptr || desc == nullptr || desc(handle, &d, nullptr) != 0) return {0u, 0u};
+    return {unsigned(d.width), unsigned(d.height)};
 }
 
 int eisDestroy(android::EisEngine* e) {
@@ -90,8 +99,10 @@ int eisFrame(android::EisEngine*, android::EIS_IMAGE_FRAME* in, android::EIS_IMA
     // The first luma byte: the image's size is the application's, not the buffer's.
     if (in != nullptr && in->image != nullptr && in->image->plane0 != 0)
         luma = *reinterpret_cast<const uint8_t*>(in->image->plane0);
+    const auto outBuffer = sizeThroughHandle(out != nullptr ? out->handle : nullptr);
     standin_journal(self,
-                    "frame(in=%lld out=%lld ts=%llu luma=%d fmt=0x%X crop=%d,%d,%d,%d outSize=%ux%u) handleLuma=%d",
+                    "frame(in=%lld out=%lld ts=%llu luma=%d fmt=0x%X crop=%d,%d,%d,%d outSize=%ux%u outBuffer=%ux%u) "
+                    "handleLuma=%d",
                     in != nullptr ? (long long)in->frameId : -1LL, out != nullptr ? (long long)out->frameId : -1LL,
                     in != nullptr ? (unsigned long long)in->timeStamp : 0ULL, luma,
                     in != nullptr && in->image != nullptr ? in->image->format
@@ -100,7 +111,7 @@ int eisFrame(android::EisEngine*, android::EIS_IMAGE_FRAME* in, android::EIS_IMA
                     in != nullptr ? in->ispCrop.x : 0, in != nullptr ? in->ispCrop.y : 0,
                     in != nullptr ? in->ispCrop.width : 0, in != nullptr ? in->ispCrop.height : 0,
                     out != nullptr && out->image != nullptr ? out->image->width : 0u,
-                    out != nullptr && out->image != nullptr ? out->image->height : 0u,
+                    out != nullptr && out->image != nullptr ? out->image->height : 0u, outBuffer.first, outBuffer.second,
                     in != nullptr ? firstByteThroughHandle(in->handle) : -1);
     eisSleepMs(standin_control_int(self, "frame_sleep_ms", 0));
     return int(standin_control_int(self, "frame_status", 0));
