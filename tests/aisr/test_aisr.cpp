@@ -287,7 +287,8 @@ TEST_F(AisrTest, GetInfoHalvesWithoutRunsAndSizesTheMemory) {
         int32_t width, height;
         int32_t memSize;  // 9: left as it was
     };
-    for (const Size& s : {Size{4095, 4097, (3 * 16777215 + 16777215) >> 20}, Size{4096, 4096, 9}, Size{5000, 4000, 9}}) {
+    const Size sizes[] = {{4095, 4097, (3 * 16777215 + 16777215) >> 20}, {4096, 4096, 9}, {5000, 4000, 9}};
+    for (const Size& s : sizes) {
         info.width = s.width;
         info.height = s.height;
         info.runTimeMemSize = 9;

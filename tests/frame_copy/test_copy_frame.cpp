@@ -163,7 +163,8 @@ TEST_F(CopyFrame, IsFormatRawByIndexAndFormat) {
         quorvel_test::ExpectHostFaults unknown({.buffer = 1});
         LogCapture log;
         EXPECT_EQ(isFormatRaw(&req(), 5), -1);
-        EXPECT_EQ(linesAt(log.take(), "ERROR", "slot 5: imageBuffer " + pointerText(&foreign) + " has no description"), 1u);
+        const std::string line = "slot 5: imageBuffer " + pointerText(&foreign) + " has no description";
+        EXPECT_EQ(linesAt(log.take(), "ERROR", line), 1u);
     }
     slot(5).imageBuffer = nullptr;
     ++bufferErrors;  // the host counts the refused description
