@@ -227,17 +227,23 @@ TEST_F(AisrTest, FailuresKeepFrameZero) {
         const char* control;
         int status;
         const char* line;
+        bool emptyFrameZero = false;
     };
     const Case cases[] = {
         {"no sensor", 1, nullptr, nullptr, -1, "sensorName vendorTAG is null"},
         {"no input", 0, "s", nullptr, 1, "failed to prepare Input buff"},
         {"init", 1, "s", R"({"fail_init": -3})", 1, "initAlgo failed: 1"},  // the adapter's answer
+        {"frame 0 empty", 1, "s", nullptr, -1, "outputBuffer error, camDizBufferAllocate failed", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         android::aisrUnregister(nullptr);
         fresh(c.frames == 0 ? 1 : c.frames, c.sensor);
         request->frameNum = c.frames;
+        if (c.emptyFrameZero) {
+            DIZMemTrace::HardwareBuff::release(request->dizInputBuff[0].imageBuffer);
+            request->dizInputBuff[0].imageBuffer = nullptr;
+        }
         if (c.control != nullptr) root->writeControl(kLib, c.control);
         ASSERT_EQ(android::aisrRegister(request.get()), 0);
         void* before = request->dizInputBuff[0].imageBuffer;
@@ -276,11 +282,19 @@ TEST_F(AisrTest, GetInfoHalvesWithoutRunsAndSizesTheMemory) {
     }
     EXPECT_EQ(estimates, std::vector<int>({255, 127, 63, 31, 15}));
     EXPECT_EQ(info.runTimeMemSize, (3 * 12000000 + 12000000) >> 20);
-    info.width = 5000;
-    info.height = 4000;
-    info.runTimeMemSize = 9;
-    android::aisrGetInfo(&info);
-    EXPECT_EQ(info.runTimeMemSize, 9);
+    // Written up to 16,777,215 pixels; from 4096 x 4096 on the field keeps what it had.
+    struct Size {
+        int32_t width, height;
+        int32_t memSize;  // 9: left as it was
+    };
+    const Size sizes[] = {{4095, 4097, (3 * 16777215 + 16777215) >> 20}, {4096, 4096, 9}, {5000, 4000, 9}};
+    for (const Size& s : sizes) {
+        info.width = s.width;
+        info.height = s.height;
+        info.runTimeMemSize = 9;
+        android::aisrGetInfo(&info);
+        EXPECT_EQ(info.runTimeMemSize, s.memSize) << s.width << "x" << s.height;
+    }
     EXPECT_EQ(android::aisrGetInfo(nullptr), 0);
 }
 

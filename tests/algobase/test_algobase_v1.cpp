@@ -464,6 +464,11 @@ TEST_F(AdapterV1, DumpsWritePlaneByPlane) {
     EXPECT_EQ(65535, algo.dumpBuffer(raw.c_str(), chroma.data(), 10));
     EXPECT_TRUE(AdapterLog::has(log.take(), "algo: gainV1 write of " + raw + " failed: 0 of 10 bytes (" +
                                                 std::strerror(ENOSPC) + ")"));
+    // A write that stops part-way counts the bytes it got out.
+    failNextWrites({{4, 0}, {-1, EIO}});
+    EXPECT_EQ(65535, algo.dumpBuffer(raw.c_str(), chroma.data(), 10));
+    EXPECT_TRUE(AdapterLog::has(log.take(), "algo: gainV1 write of " + raw + " failed: 4 of 10 bytes (" +
+                                                std::strerror(EIO) + ")"));
     failNextWrites({});
     EXPECT_EQ(65535, algo.dumpBuffer(raw.c_str(), nullptr, 10));
     log.take();

@@ -95,8 +95,11 @@ TEST_F(AdapterV2, EntryThatFails) {
     EXPECT_TRUE(AdapterLog::has(log.take(), "algo: portrait loadlibrary:find getAlgoAPI failed! status = 4"));
     EXPECT_EQ(nullptr, algo.mLibHandle);
     EXPECT_TRUE(algo.tableEmpty());
+    // The version query and the probe each name the entry that failed.
     EXPECT_EQ(nullptr, DIZAlgoBase_V2::getVersion(kLibV2));
+    EXPECT_EQ(1, AdapterLog::count(log.take(), "loadlibrary:find getAlgoAPI failed!"));
     EXPECT_FALSE(DIZAlgoBase_V2::isSupportAlgoAPI(kLibV2, nullptr));
+    EXPECT_EQ(1, AdapterLog::count(log.take(), "loadlibrary:find getAlgoAPI failed!"));
     EXPECT_EQ(3, calls("getAlgoAPI"));  // opened, asked, closed again each time
     EXPECT_EQ(3, productCloses() - closesBefore);
 }

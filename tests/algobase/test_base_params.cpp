@@ -489,7 +489,9 @@ TYPED_TEST(BaseParams, MissingRequestFieldsOrMetadata) {
               (std::vector<std::string>{"algo:  param = " + ptr(nullptr) + " pBaseParam " + ptr(base.get()),
                                         "algo:  param = " + ptr(req.get()) + " pBaseParam " + ptr(nullptr)}));
     EXPECT_EQ(1, this->algo.getAlgoBaseParameters(req.get(), base.get()));  // no metadata
+    this->log.take();
     EXPECT_EQ(1, this->algo.getOrientation(nullptr, orientation));
+    EXPECT_EQ(this->log.take(), (std::vector<std::string>{"algo:  param = " + ptr(nullptr)}));
     EXPECT_EQ(1, this->algo.getOrientation(req.get(), orientation));
     req.frame(0);
     EXPECT_EQ(0, this->algo.getOrientation(req.get(), orientation));  // tag missing

@@ -189,6 +189,14 @@ TEST(VtestGreenEdge, FirstGreenEdgeInRightLeftBottomTopOrder) {
              return t;
          },
          16},
+        // 30 wide: the top edge samples columns 0, 4, ..., 24 only.
+        {"top row zero at every fourth column",
+         [] {
+             TestImage t = TestImage::nv21(128, 128, 30, 24, 40, 28);
+             for (int x = 0; x < 30; x += 4) t.setLuma(0, x, 0);
+             return t;
+         },
+         16},
         {"narrow: top and bottom have no positions", [] { return TestImage::nv21(128, 128, 4, kH); }, 17},
         {"four rows: left and right have no positions", [] { return TestImage::nv21(128, 128, kW, 4, kW + 8); }, 19},
         {"no luma plane",

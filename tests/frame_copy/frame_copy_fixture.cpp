@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <future>
 #include <thread>
@@ -175,6 +176,22 @@ void FrameCopyFixture::TearDown() {
     DizHostBuffers::clearLockFaults();
     DIZMemTrace::clearFaults();
     DIZJsonParser::clearJsonValues();
+}
+
+std::string FrameCopyFixture::slotListing(int i, const BufferGeometry& g, long long timestamp) {
+    char line[512];
+    std::snprintf(line, sizeof(line),
+                  "[after] %d/%d, frameId: %lld, timestamp: %lld, role %d, format: %d, wxh: %dx%d, stride: %d, "
+                  "logicMeta: %p, physicMeta: %p, imageBuffer: %p, tdataBuffer: %p",
+                  i, request->frameNum, 1000LL + i, timestamp, i % 3, static_cast<int>(g.format),
+                  static_cast<int>(g.width), static_cast<int>(g.height), static_cast<int>(g.rowStride),
+                  static_cast<void*>(request->logicMeta[i]), static_cast<void*>(request->physicMeta[i]),
+                  slot(i).imageBuffer, slot(i).tdataBuffer);
+    return line;
+}
+
+std::vector<std::string> FrameCopyFixture::slotListings(const std::vector<LogLine>& lines) {
+    return bodiesAt(lines, "INFO", "[after] ");
 }
 
 void FrameCopyFixture::putFrame(int i, const BufferGeometry& g, bool tdata, bool meta) {

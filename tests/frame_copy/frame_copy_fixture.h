@@ -14,6 +14,7 @@
 #include "DIZCommon.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsAccess.h"
+#include "LogCapture.h"
 
 struct BufferGeometry {
     const char* name;
@@ -59,6 +60,11 @@ public:
     // request; the checks run at teardown. Further calls do nothing.
     void destroyRecords();
     void useNewMethod(bool on) { info->paralParamMgr->setUseNewCopyMethod(on); }
+    // The steps' "[after]" line of request slot i holding the frame putFrame placed there with
+    // geometry g (frame id 1000 + i, role i % 3) and the given timestamp.
+    std::string slotListing(int i, const BufferGeometry& g, long long timestamp = 0);
+    // The "[after]" lines among the captured ones, in order.
+    static std::vector<std::string> slotListings(const std::vector<LogLine>& lines);
 
     android::AlgoProcessData& req() { return *request; }
     android::AlgoProcessData& copyRec() { return *copy; }

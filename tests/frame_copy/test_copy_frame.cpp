@@ -11,6 +11,7 @@
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
+#include "HostFaultCheck.h"
 #include "DIZMetadata.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
@@ -155,6 +156,18 @@ TEST_F(CopyFrame, IsFormatRawByIndexAndFormat) {
         EXPECT_EQ(isFormatRaw(&req(), c.index), c.expect) << "slot " << c.index;
     }
     EXPECT_EQ(isFormatRaw(nullptr, 0), -1);
+    // A handle the host cannot describe is not taken for a raw image.
+    int foreign = 0;
+    slot(5).imageBuffer = &foreign;
+    {
+        quorvel_test::ExpectHostFaults unknown({.buffer = 1});
+        LogCapture log;
+        EXPECT_EQ(isFormatRaw(&req(), 5), -1);
+        const std::string line = "slot 5: imageBuffer " + pointerText(&foreign) + " has no description";
+        EXPECT_EQ(linesAt(log.take(), "ERROR", line), 1u);
+    }
+    slot(5).imageBuffer = nullptr;
+    ++bufferErrors;  // the host counts the refused description
 }
 
 TEST_F(CopyFrame, QuadBayerRawIsBinnedOnceDecided) {
@@ -326,6 +339,8 @@ TEST_F(CopyFrame, ReleaseFreesListedCopiesOnly) {
         EXPECT_EQ(doReleaseCopyFrameItf(&req()), 0);
         EXPECT_EQ(outstandingBuffers(), c.copyFreed ? buffers - 1 : buffers);
         EXPECT_EQ(slot(5).imageBuffer == nullptr, c.copyFreed);
+        // What the step released leaves the library's list; nothing joins it.
+        EXPECT_EQ(params().getValue(kCopiedFrameSlotsKey), c.copyFreed ? "[]" : "[5]");
         for (int i : {0, 1, 2, 3, 4}) EXPECT_NE(slot(i).imageBuffer, nullptr) << "slot " << i;
         EXPECT_FALSE(params().hasValue("rectify_index"));
         EXPECT_FALSE(params().hasValue("copied_base_frame_index"));
@@ -525,6 +540,9 @@ TEST_F(CopyFrame, NewMethodCopiesIntoTheCopyRecord) {
                   pointerText(copyRec().physicMeta[0]) + "]"}) {
             EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
         }
+        // The request's slots are listed after the copy.
+        EXPECT_EQ(slotListings(lines),
+                  (std::vector<std::string>{slotListing(0, c.geometry, 123456), slotListing(1, c.geometry)}));
         EXPECT_TRUE(rowsEqual(slot(0).imageBuffer, out.imageBuffer));
         ASSERT_NE(out.tdataBuffer, nullptr);
         EXPECT_TRUE(rowsEqual(slot(0).tdataBuffer, out.tdataBuffer));

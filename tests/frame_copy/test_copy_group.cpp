@@ -186,26 +186,10 @@ TEST_F(CopyGroup, SwitchedOffWritesNothingAndListsTheSlots) {
         LogMasksOn masks;  // the slot listing is at info level
         LogCapture log;
         EXPECT_EQ(doCopyGroupItf(&req()), 0);
-        for (const LogLine& l : log.take()) {
-            const size_t body = l.text.find("()  ");
-            if (l.text.rfind("[INFO]", 0) == 0 && body != std::string::npos &&
-                l.text.compare(body + 4, 8, "[after] ") == 0) {
-                listed.push_back(l.text.substr(body + 4));
-            }
-        }
+        listed = slotListings(log.take());
     }
     std::vector<std::string> expected;
-    for (int i : {0, 1, 2, 6}) {
-        char line[512];
-        std::snprintf(line, sizeof(line),
-                      "[after] %d/%d, frameId: %lld, timestamp: %lld, role %d, format: %d, wxh: %dx%d, stride: %d, "
-                      "logicMeta: %p, physicMeta: %p, imageBuffer: %p, tdataBuffer: %p",
-                      i, 3, 1000LL + i, i == 1 ? 5000LL : 0LL, i % 3, static_cast<int>(kNv21Frame.format),
-                      static_cast<int>(kNv21Frame.width), static_cast<int>(kNv21Frame.height),
-                      static_cast<int>(kNv21Frame.rowStride), static_cast<void*>(req().logicMeta[i]),
-                      static_cast<void*>(req().physicMeta[i]), slot(i).imageBuffer, slot(i).tdataBuffer);
-        expected.push_back(line);
-    }
+    for (int i : {0, 1, 2, 6}) expected.push_back(slotListing(i, kNv21Frame, i == 1 ? 5000 : 0));
     EXPECT_EQ(listed, expected);
     EXPECT_EQ(outstandingBuffers(), buffers);
     EXPECT_FALSE(params().hasValue("group_photo_start_index"));

@@ -73,6 +73,21 @@ TEST_F(SlotOwnership, CopyRecordFreesItsCopyAndTheMovedSlaveWithoutTheReleaseSte
     // No release step: both records go through their destructors in the fixture's teardown.
 }
 
+// A slave an earlier call moved stays the copy record's when a later call moves none.
+TEST_F(SlotOwnership, SlaveOfAnEarlierCallIsFreedWithTheCopyRecord) {
+    useNewMethod(true);
+    req().frameNum = 4;
+    req().enabledAlgoList = {DIZ_ALGO_BOKEH};
+    for (int i = 0; i < 4; ++i) putFrame(i, kNv21Frame, true);
+    ASSERT_EQ(doCopyFrameItf(&req()), 0);
+    void* slave = copyRec().dizInputBuff[1].imageBuffer;
+    ASSERT_NE(slave, nullptr);
+    params().set<int>("slave_base_index", 7);  // not an input frame: nothing moves
+    ASSERT_EQ(doCopyFrameItf(&req()), 0);
+    EXPECT_EQ(copyRec().dizInputBuff[1].imageBuffer, slave);
+    // The fixture's teardown shows whether the copy record freed what it holds.
+}
+
 TEST_F(SlotOwnership, GroupCopiesGoWithTheRequestAndAnOccupiedDestinationStaysTheHosts) {
     req().frameNum = 4;
     for (int i = 0; i < 4; ++i) putFrame(i, kNv21Frame);

@@ -305,6 +305,17 @@ TEST_F(RemosaicTest, ShortParameterArrayKeepsThePreviousValues) {
     EXPECT_EQ(android::remosaicRegister(request.get()), 0);
     EXPECT_TRUE(standintest::logged(log, "remosaic json para get failed !!!"));
     EXPECT_EQ(android::gSensorVendor, 2) << "the 57 values read before";
+    // Without the key there are no elements to count.
+    android::remosaicUnregister(request.get());
+    DIZJsonParser::removeJsonValue(kRmKey);
+    log.take();
+    EXPECT_EQ(android::remosaicRegister(request.get()), 0);
+    const std::vector<LogLine> lines = log.take();
+    const std::string none = "json meta count:0, size is 228, int32 size is 4";
+    EXPECT_EQ(bodiesAt(lines, "INFO", "json meta count:"), std::vector<std::string>{none});
+    EXPECT_EQ(bodiesAt(lines, "ERROR", "remosaic json para get failed"),
+              std::vector<std::string>{"remosaic json para get failed !!!"});
+    EXPECT_EQ(android::gSensorVendor, 2);
 }
 
 TEST_F(RemosaicTest, FailuresKeepFrameZero) {
