@@ -95,8 +95,7 @@ int bindLibraryTable(const char* algoName, const char* libPath, const char* entr
     using Entry = int (*)(Table*);
     auto entry = reinterpret_cast<Entry>(dlsym(handle, entrySymbol));
     if (entry == nullptr) {
-        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s loadlibrary:find %s is nullptr! reason = %s", algoName, entrySymbol,
-                 loaderError());
+        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s loadlibrary:find %s is nullptr!", algoName, entrySymbol);
         dlclose(handle);
         return 1;
     }
@@ -104,7 +103,7 @@ int bindLibraryTable(const char* algoName, const char* libPath, const char* entr
     std::memset(&scratch, 0, sizeof(scratch));
     int status = entry(&scratch);
     if (status != 0) {
-        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s loadlibrary:find %s failed! status = %d", algoName, entrySymbol, status);
+        DIZ_LOGE(ALGO_ALGO_BASE, "algo: %s loadlibrary:find %s failed!", algoName, entrySymbol);
         dlclose(handle);
         return 1;
     }

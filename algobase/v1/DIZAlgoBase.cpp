@@ -312,13 +312,11 @@ bool DIZAlgoBase::isSupportAlgoAPI(const char* libPath, const char* symbol) {
     dlerror();
     if (symbol != nullptr) {
         supported = dlsym(lib, symbol) != nullptr;
-        if (!supported)
-            DIZ_LOGE(ALGO_ALGO_BASE, "loadlibrary:find %s failed! reason = %s", symbol, algobase::loaderError());
+        if (!supported) DIZ_LOGE(ALGO_ALGO_BASE, "loadlibrary:find %s failed!", symbol);
     } else {
         auto entry = reinterpret_cast<algov1::GetAlgoApiFunc>(dlsym(lib, kEntrySymbol));
         if (entry == nullptr) {
-            DIZ_LOGE(ALGO_ALGO_BASE, "loadlibrary:find %s is nullptr! reason = %s", kEntrySymbol,
-                     algobase::loaderError());
+            DIZ_LOGE(ALGO_ALGO_BASE, "loadlibrary:find %s is nullptr!", kEntrySymbol);
         } else {
             AlgoApiTable scratch;
             std::memset(&scratch, 0, sizeof(scratch));

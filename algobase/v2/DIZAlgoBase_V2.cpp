@@ -54,15 +54,14 @@ void* bindScratch(const char* libPath, AlgoApiTableV2* scratch) {
     dlerror();
     auto entry = reinterpret_cast<GetAlgoApiV2Func>(dlsym(lib, DIZAlgoBase_V2::kEntrySymbol));
     if (entry == nullptr) {
-        DIZ_LOGE(ALGO_ALGO_BASE, "loadlibrary:find %s is nullptr! reason = %s", DIZAlgoBase_V2::kEntrySymbol,
-                 algobase::loaderError());
+        DIZ_LOGE(ALGO_ALGO_BASE, "loadlibrary:find %s is nullptr!", DIZAlgoBase_V2::kEntrySymbol);
         dlclose(lib);
         return nullptr;
     }
     std::memset(scratch, 0, sizeof(*scratch));
     int status = entry(scratch);
     if (status != 0) {
-        DIZ_LOGE(ALGO_ALGO_BASE, "loadlibrary:find %s failed! status = %d", DIZAlgoBase_V2::kEntrySymbol, status);
+        DIZ_LOGE(ALGO_ALGO_BASE, "loadlibrary:find %s failed!", DIZAlgoBase_V2::kEntrySymbol);
         std::memset(scratch, 0, sizeof(*scratch));
         dlclose(lib);
         return nullptr;
@@ -295,7 +294,7 @@ bool DIZAlgoBase_V2::isSupportAlgoAPI(const char* libPath, const char* symbol) {
     DIZ_LOGI(ALGO_ALGO_BASE, "loadlibrary:dlopen in %s sucessed", libPath);
     dlerror();
     bool supported = dlsym(lib, symbol) != nullptr;
-    if (!supported) DIZ_LOGE(ALGO_ALGO_BASE, "loadlibrary:find %s failed! reason = %s", symbol, algobase::loaderError());
+    if (!supported) DIZ_LOGE(ALGO_ALGO_BASE, "loadlibrary:find %s failed!", symbol);
     dlclose(lib);
     return supported;
 }

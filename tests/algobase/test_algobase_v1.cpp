@@ -53,17 +53,18 @@ TEST_F(AdapterV1, FailedLoadsHoldNothing) {
         const char* path;
         const char* name;
         const char* line;
+        bool whole;  // the line's whole message, else a part of it
     } cases[] = {
-        {nullptr, "algo", "lib_path (nil) pAlgoName"},
-        {kLibV1, nullptr, "pAlgoName (nil)"},
-        {"/odm/lib64/libdiz_standin_missing.so", "algo", "failed reason = "},
-        {kLibV1, "algo", "loadlibrary:find get_algo_api failed! status = 7"},
+        {nullptr, "algo", "lib_path (nil) pAlgoName", false},
+        {kLibV1, nullptr, "pAlgoName (nil)", false},
+        {"/odm/lib64/libdiz_standin_missing.so", "algo", "failed reason = ", false},
+        {kLibV1, "algo", "algo: algo loadlibrary:find get_algo_api failed!", true},
     };
     for (const Case& c : cases) {
         ProbeV1 algo;
         EXPECT_EQ(1, algo.loadAlgoAPI(c.path, c.name)) << c.line;
         auto lines = log.take();
-        EXPECT_TRUE(AdapterLog::has(lines, c.line)) << c.line;
+        EXPECT_TRUE(c.whole ? AdapterLog::hasLine(lines, c.line) : AdapterLog::has(lines, c.line)) << c.line;
         if (c.path == nullptr || c.name == nullptr)
             EXPECT_TRUE(AdapterLog::hasLine(lines, "lib_path " + ptr(c.path) + " pAlgoName " + ptr(c.name)));
         EXPECT_EQ(nullptr, algo.mLibHandle) << c.line;
@@ -97,7 +98,7 @@ TEST_F(AdapterV1, LibraryWithoutTheEntrySymbol) {
     root.standins().useVariant("diz-algo-v1-notable", "libdiz_standin_algo_v1.so");
     ProbeV1 algo;
     EXPECT_EQ(1, algo.loadAlgoAPI(kLibV1, "algo"));
-    EXPECT_TRUE(AdapterLog::has(log.take(), "algo: algo loadlibrary:find get_algo_api is nullptr! reason = "));
+    EXPECT_TRUE(AdapterLog::hasLine(log.take(), "algo: algo loadlibrary:find get_algo_api is nullptr!"));
     EXPECT_EQ(nullptr, algo.mLibHandle);
     EXPECT_TRUE(algo.tableEmpty());
     EXPECT_FALSE(DIZAlgoBase::isSupportAlgoAPI(kLibV1, nullptr));
@@ -318,7 +319,7 @@ TEST_F(AdapterV1, ProbesLibraries) {
         AdapterLog::hasLine(log.take(), "loadlibrary:dlopen in /odm/lib64/libdiz_standin_algo_v1.so sucessed"));
     EXPECT_TRUE(DIZAlgoBase::isSupportAlgoAPI(kLibV1, "get_algo_api"));
     EXPECT_FALSE(DIZAlgoBase::isSupportAlgoAPI(kLibV1, "getAlgoAPI"));
-    EXPECT_TRUE(AdapterLog::has(log.take(), "loadlibrary:find getAlgoAPI failed! reason = "));
+    EXPECT_TRUE(AdapterLog::hasLine(log.take(), "loadlibrary:find getAlgoAPI failed!"));
     root.standins().writeControl(kNameV1, R"({"status": {"get_algo_api": 1}})");
     EXPECT_FALSE(DIZAlgoBase::isSupportAlgoAPI(kLibV1, nullptr));
     EXPECT_EQ(4, productCloses() - closesBefore);  // every library opened is closed before the answer

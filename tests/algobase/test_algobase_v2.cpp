@@ -69,7 +69,7 @@ TEST_F(AdapterV2, FailedLoadsHoldNothing) {
         const char* line;
         int closes;  // a library that opened is closed again by the load, the version query and the probe
     } cases[] = {
-        {true, kLibV2, "loadlibrary:find getAlgoAPI is nullptr! reason = ", 3},
+        {true, kLibV2, "algo: portrait loadlibrary:find getAlgoAPI is nullptr!", 3},
         {false, "/odm/lib64/libdiz_standin_missing.so", "cannot open shared object file", 0},
     };
     for (const Case& c : cases) {
@@ -77,7 +77,8 @@ TEST_F(AdapterV2, FailedLoadsHoldNothing) {
         const int closesBefore = productCloses();
         ProbeV2 algo;
         EXPECT_EQ(1, algo.loadAlgoAPI(c.path, "portrait"));
-        EXPECT_TRUE(AdapterLog::has(log.take(), c.line)) << c.line;
+        const auto lines = log.take();
+        EXPECT_TRUE(c.variant ? AdapterLog::hasLine(lines, c.line) : AdapterLog::has(lines, c.line)) << c.line;
         EXPECT_EQ(nullptr, algo.mLibHandle);
         EXPECT_TRUE(algo.tableEmpty());
         EXPECT_EQ(nullptr, DIZAlgoBase_V2::getVersion(c.path));
@@ -92,14 +93,22 @@ TEST_F(AdapterV2, EntryThatFails) {
     const int closesBefore = productCloses();
     ProbeV2 algo;
     EXPECT_EQ(1, algo.loadAlgoAPI(kLibV2, "portrait"));
-    EXPECT_TRUE(AdapterLog::has(log.take(), "algo: portrait loadlibrary:find getAlgoAPI failed! status = 4"));
+    EXPECT_TRUE(AdapterLog::hasLine(log.take(), "algo: portrait loadlibrary:find getAlgoAPI failed!"));
     EXPECT_EQ(nullptr, algo.mLibHandle);
     EXPECT_TRUE(algo.tableEmpty());
     // The version query and the probe each name the entry that failed.
     EXPECT_EQ(nullptr, DIZAlgoBase_V2::getVersion(kLibV2));
-    EXPECT_EQ(1, AdapterLog::count(log.take(), "loadlibrary:find getAlgoAPI failed!"));
+    {
+        const auto lines = log.take();
+        EXPECT_EQ(1, AdapterLog::count(lines, "loadlibrary:find getAlgoAPI failed!"));
+        EXPECT_TRUE(AdapterLog::hasLine(lines, "loadlibrary:find getAlgoAPI failed!"));
+    }
     EXPECT_FALSE(DIZAlgoBase_V2::isSupportAlgoAPI(kLibV2, nullptr));
-    EXPECT_EQ(1, AdapterLog::count(log.take(), "loadlibrary:find getAlgoAPI failed!"));
+    {
+        const auto lines = log.take();
+        EXPECT_EQ(1, AdapterLog::count(lines, "loadlibrary:find getAlgoAPI failed!"));
+        EXPECT_TRUE(AdapterLog::hasLine(lines, "loadlibrary:find getAlgoAPI failed!"));
+    }
     EXPECT_EQ(3, calls("getAlgoAPI"));  // opened, asked, closed again each time
     EXPECT_EQ(3, productCloses() - closesBefore);
 }
