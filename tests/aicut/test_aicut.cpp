@@ -222,6 +222,16 @@ TEST_F(AICutTest, BitmapAndRegistrationChecks) {
         EXPECT_TRUE(kept.has("aiCutLoadLib fail!"));
     }
     restoreRoot();
+    // No engine instance from the library: the register fails and holds nothing.
+    android::aiCutUnregister(nullptr);
+    root->writeControl(kLib, R"({"fail_init": -3})");
+    {
+        standintest::KeptLog kept;
+        EXPECT_EQ(android::aiCutRegister(request.get()), -1);
+        EXPECT_EQ(kept.at("ERROR", "create fail!"), 1u);
+    }
+    root->writeControl(kLib, "{}");
+    EXPECT_EQ(android::aiCutRegister(request.get()), 0) << "a later register starts afresh";
     android::AlgoInfoData info;
     for (int expected : {550, 525, 512}) {
         EXPECT_EQ(android::aiCutGetInfo(&info), 0);

@@ -1157,7 +1157,8 @@ TEST(BokehParal, BypassAndSkipRows) {
     const std::vector<Case> cases = {
         {"mono portrait", {{"mono_portrait", "1"}}, {},
          {{"monoPortrait: 1, debugMode: 5", 1}, {"thermalDisableMask: 0x0, bokehExtraMask 0x0", 1},
-          {"bypass bokeh cal depthmap ", 1}, {"bypass bokeh effect", 1}, {"monoPortrait: 1, debugMode: 0", 1},
+          {"bypass bokeh cal depthmap ", 1}, {"bypass bokeh effect", 1}, {"process_fail, rc:0", 2},
+          {"monoPortrait: 1, debugMode: 0", 1},
           {"bokehDvAridoEffect exit", 0}},
          "units 0 -1 0 0, debug 0, depth calls 0"},
         {"thermal 0x12: pets off, depth skipped", {{"thermal_algo_mask", "18"}}, {},

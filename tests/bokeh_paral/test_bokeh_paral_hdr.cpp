@@ -88,8 +88,8 @@ constexpr const char* kHdrLines =
 // Units 14, 15, 8, 16: the lines of the row's expectations.
 void hdrUnits(Session& s, HdrRun& run, int ev) {
     const std::string evBefore = run.cap.c.frameBytes(ev);
-    dvAridoHdrInit(run.cap.get());
-    s.note("after init: locks " + std::to_string(run.cap.c.locks()) + ", face_beauty_index '" + run.beautyIndex() +
+    const int init = dvAridoHdrInit(run.cap.get());
+    s.note("after init " + std::to_string(init) + ": locks " + std::to_string(run.cap.c.locks()) + ", face_beauty_index '" + run.beautyIndex() +
            "', ev list " + std::to_string(paral::g_pBokeh->bokehParam.inputEvList[1]) + " " +
            std::to_string(paral::g_pBokeh->bokehParam.inputEvList[ev]));
     dvAridoHdrProcess(run.cap.get());
@@ -147,27 +147,27 @@ TEST(BokehParalHdr, PairMergedOverTheEvFrameAndHandedToTheFirstInput) {
     };
     std::vector<Row> rows = {
         {"eight inputs: frames 0 and 3", paraltest::fixture(), row(8, {4}, 3),
-         withLines({"after init: locks 4, face_beauty_index '3', ev list 6 -2", "EV frame fused",
+         withLines({"after init 0: locks 4, face_beauty_index '3', ev list 6 -2", "EV frame fused",
                     "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0"},
                    3, false, {face, "callbacks 0 message 0 status 0", "blocks left 0"})},
         {"four inputs: frames 0 and 1", paraltest::fixture(), row(4, {4}, 1),
-         withLines({"after init: locks 2, face_beauty_index '1', ev list -2 -2", "EV frame fused",
+         withLines({"after init 0: locks 2, face_beauty_index '1', ev list -2 -2", "EV frame fused",
                     "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0"},
                    1, false, {face, "callbacks 0 message 0 status 0", "blocks left 0"})},
         // The engine's init flags: 256 for camera 1 only; camera 257 (low byte 1) gives 0.
         {"camera 1: init flags 256", paraltest::fixture(), row(4, {4}, 1, 1),
-         withLines({"after init: locks 2, face_beauty_index '1', ev list -2 -2", "EV frame fused",
+         withLines({"after init 0: locks 2, face_beauty_index '1', ev list -2 -2", "EV frame fused",
                     "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0"},
                    1, false,
                    {"engine mode=0 flags=256 | face 0 30 20 90 80 orientation=1", "callbacks 0 message 0 status 0",
                     "blocks left 0"})},
         {"camera 257: init flags 0", paraltest::fixture(), row(4, {4}, 1, 257),
-         withLines({"after init: locks 2, face_beauty_index '1', ev list -2 -2", "EV frame fused",
+         withLines({"after init 0: locks 2, face_beauty_index '1', ev list -2 -2", "EV frame fused",
                     "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0"},
                    1, false, {face, "callbacks 0 message 0 status 0", "blocks left 0"})},
         {"multi-frame low light beside bokeh: the last input, the host called", paraltest::fixture(),
          row(8, {4, 23, 2}, 7),
-         withLines({"after init: locks 8, face_beauty_index '7', ev list 0 -2", "EV frame fused",
+         withLines({"after init 0: locks 8, face_beauty_index '7', ev list 0 -2", "EV frame fused",
                     "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0"},
                    7, true, {face, "callbacks 1 message 6 status 90", "blocks left 0"})},
     };
@@ -192,7 +192,7 @@ TEST(BokehParalHdr, TuningKeyByRearSelfMode) {
         for (auto& p : pairs) f.json.push_back(p);
         return f;
     };
-    const std::vector<std::string> run = {"after init: locks 2, face_beauty_index '1', ev list -2 -2", "EV frame fused",
+    const std::vector<std::string> run = {"after init 0: locks 2, face_beauty_index '1', ev list -2 -2", "EV frame fused",
                                           "first input holds the merge, face_beauty_index '0'",
                                           "locks 0, mpbase blocks 0"};
     auto with = [&run](const char* line) {
@@ -235,17 +235,17 @@ TEST(BokehParalHdr, RequestsThatMergeNothingKeepTheirFrames) {
     noMpbase.absent.push_back("libmpbase.so");
     std::vector<Row> rows = {
         {"two inputs: no pair", paraltest::fixture(), row(2, "EV index 0 of 2 inputs: no HDR pair"),
-         {"after init: locks 0, face_beauty_index '', ev list -2 -2", "EV frame kept", "first input kept, face_beauty_index ''",
+         {"after init 0: locks 0, face_beauty_index '', ev list -2 -2", "EV frame kept", "first input kept, face_beauty_index ''",
           "locks 0, mpbase blocks 0", "logged yes, merges 0"}},
         {"the host adds no frame: the merge stays in the EV frame", paraltest::fixture(),
          row(8, "isNeedAddFrame: 0", false),
-         {"after init: locks 4, face_beauty_index '3', ev list 6 -2", "EV frame fused", "first input kept, face_beauty_index '3'",
+         {"after init 0: locks 4, face_beauty_index '3', ev list 6 -2", "EV frame fused", "first input kept, face_beauty_index '3'",
           "locks 0, mpbase blocks 0", "logged yes, merges 1"}},
         {"couple HDR library absent", noHdr, row(8, "bokehHdrLoadLibraryParal fail, rc: -1"),
-         {"after init: locks 4, face_beauty_index '3', ev list 6 -2", "EV frame kept", "first input kept, face_beauty_index '3'",
+         {"after init 0: locks 4, face_beauty_index '3', ev list 6 -2", "EV frame kept", "first input kept, face_beauty_index '3'",
           "locks 0, mpbase blocks 0", "logged yes, merges 0"}},
         {"base memory library absent", noMpbase, row(8, "bokehMpbaseLoadLibraryParal fail, rc: -1"),
-         {"after init: locks 4, face_beauty_index '3', ev list 6 -2", "EV frame kept", "first input kept, face_beauty_index '3'",
+         {"after init 0: locks 4, face_beauty_index '3', ev list 6 -2", "EV frame kept", "first input kept, face_beauty_index '3'",
           "locks 0, mpbase blocks 0", "logged yes, merges 0"}},
     };
     gluetest::runRows(rows);

@@ -101,6 +101,12 @@ TEST(BokehParalLogs, ParameterSetUp) {
     // The AF mode comes from the request's own (first) metadata block; the other slots hold none.
     EXPECT_EQ(matching(lines, "pBokehParam->isTouch is 4"), 1u);
     EXPECT_EQ(ctx->bokehParam.isTouch, afMode);
+    // An index past the 24-entry list names no entry.
+    req.set("ref_frame_index", "24");
+    req.get()->frameNum = 3;
+    const std::vector<std::string> past = setUpMessages(ctx.get(), req.get());
+    req.get()->frameNum = 1;
+    EXPECT_EQ(matching(past, "imageExtension info,refIndex: 24, refIndexEV: 0, minEV: -6 ,EVlist: -6,0,6"), 1u);
 }
 
 // Without the half-portrait key and the AF mode: their missing lines; a blurless capture's

@@ -166,6 +166,17 @@ TEST_F(CfrTest, GenerationOneFailures) {
     const int64_t last = android::cfr1::statics().lastProcessUs;
     EXPECT_EQ(android::doCfrProcessV1(request.get()), -9);
     EXPECT_EQ(android::cfr1::statics().lastProcessUs, last);
+    // An engine without tuning data: the instance is closed and the step fails.
+    android::VcfrEngine* e = android::cfr1::statics().engine;
+    void* tuningData = e->pCFRTuningData;
+    e->pCFRTuningData = nullptr;
+    lines.clear();
+    EXPECT_EQ(android::doCfrProcessV1(request.get()), -1);
+    e->pCFRTuningData = tuningData;
+    EXPECT_EQ(e->hInstance, nullptr);
+    EXPECT_TRUE(logged("Error: BuildFrame or alCFR_Run pointer:"));
+    EXPECT_TRUE(logged(" is failed/NULL"));
+    EXPECT_TRUE(logged("end! process_time:" + std::to_string(last) + " err:-1"));
 }
 
 }  // namespace

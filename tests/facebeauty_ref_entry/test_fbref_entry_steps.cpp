@@ -54,8 +54,17 @@ TEST(FbRefSteps, InitRecordTypesAndFeatureFlag) {
         EXPECT_EQ(rec.skinWhitenType, r.whitenType) << r.version;
         EXPECT_EQ(rec.featureFlag, r.featureFlag) << r.version;
         EXPECT_EQ(rec.netWidth, 256);
+        EXPECT_EQ(rec.netHeight, 192);
         EXPECT_EQ(rec.countryRegion, 2);
     }
+    // With the AiDeblemishRatio pair off the network has no size, whatever the set holds.
+    fbref::FaceBeautyParamSet_t set;
+    std::memset(&set, 0, sizeof set);
+    set.aiDeblemishRatio_flag = {0, 30, 256, 192};
+    fbref::SlenderInitRecord rec;
+    fbref::fillInitRecord(&rec, &set, {144, 108, 12, 0, 2, 0, 1, true, "m", "s"});
+    EXPECT_EQ(rec.netWidth, 0);
+    EXPECT_EQ(rec.netHeight, 0);
 }
 
 TEST(FbRefSteps, SensorFileCaptureModeOfTheCaptureMode) {

@@ -345,6 +345,7 @@ TEST(FbV1Features, WhitenCurveByItsThresholds) {
         {{0, 1, 65, 75, 75, 85}, 80, 20},  // (75, v) to (85, 0)
         {{0, 1, 65, 75, 85, 85}, 80, 40},  // (75, v) to (85, v)
         {{0, 1, 65, 75, 75, 75}, 70, 20},  // (65, v) to (75, 0)
+        {{0.5f, 1, 65, 75, 80, 85}, 90, 20},  // flat min v from T4 to 100
     };
     fbv1::ParamAdjustV1 adjust(&gConfig);
     for (const Row& r : rows) {

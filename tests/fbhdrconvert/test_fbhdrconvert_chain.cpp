@@ -498,6 +498,24 @@ TEST_F(Chain, SecondHdrToSdrRunSkipsInitAndReleasesEarlierTables) {
     EXPECT_FALSE(DIZMemTrace::isAllocated(first, DIZMemTrace::Kind::Object));
 }
 
+// Every entry that takes a request refuses a null one with 22 and one error line.
+TEST_F(Chain, NullRequestIsRefusedWith22) {
+    const struct {
+        const char* name;
+        int (*entry)(AlgoProcessData*);
+    } entries[] = {{"register", fbHdrConvertRegister},
+                   {"process", fbHdrConvertProcessItf},
+                   {"init", fbHdrConvertInit},
+                   {"uninit", fbHdrConvertUninit}};
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(e.entry(nullptr), 22);
+        const std::vector<LogLine> lines = logs.take();
+        EXPECT_EQ(bodiesAt(lines, "ERROR"), std::vector<std::string>{"Input param is null!"});
+    }
+    EXPECT_EQ(fbHdrConvertPool().freeCount(), 0u);
+}
+
 TEST_F(Chain, UnregisterWithoutObjectEmptiesThePool) {
     auto r = std::make_unique<Request>(16, 8);
     ASSERT_EQ(fbHdrConvertRegister(&r->pd()), 0);

@@ -240,6 +240,8 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
         {"professional init fails", {{"hybridRawInitV2 failed!", 1}, {"hybridRawProcess prof E", 0}}},
         {"professional raw image not allocated", {{"release linearMaskBuffer, ret = ", 1}}},
         {"professional mask not allocated", {{"release linearMaskBuffer, ret = ", 0}}},
+        {"P010 not allocated", {{"outputBuffer error, camDizBufferAllocate failed", 1}}},
+        {"professional P010 not allocated", {{"outputBuffer error, camDizBufferAllocate failed", 1}}},
         {"hints during the pass",
          {{"isInnerTuneloEnable:1", 2},
           {"addHybridRawVrms OK!", 2},

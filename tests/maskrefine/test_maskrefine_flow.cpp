@@ -371,6 +371,45 @@ TEST_F(MaskRefineTest, MakeupWatermarkBandBelowTheMask) {
     EXPECT_EQ(bits(r->pLocalHDRMeta->gainMapBuffer, 4, 3), (std::vector<std::vector<int>>{{1, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 0}}));
 }
 
+// A missing output size reads as 0: no band when the output height the mask sees is 0.
+TEST_F(MaskRefineTest, MakeupBandFromAMissingOutputSide) {
+    struct Case {
+        const char* name;
+        const char* key;  // the one output side given, 4
+        int rotation;
+        int band;
+    } cases[] = {
+        {"height only", "output_height", 0, 0},
+        {"width only", "output_width", 0, 0},
+        {"height only, turned", "output_height", 90, 1},  // 2 x (6 - 4) / 4
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlgoProcessData* r = capture();
+        r->pParamsHolder->removeValue("output_width");
+        r->pParamsHolder->removeValue("output_height");
+        r->pParamsHolder->set<int>(c.key, 4);
+        r->pParamsHolder->set<int>("watermark_makeup_enable", 1);
+        r->pParamsHolder->set<int>("watermark_makeup_height", 6);
+        std::vector<uint8_t> mask(4 * 8, 7);
+        android::MaskInfo info;
+        info.outBitDepth = 8;
+        info.outWidth = 4;
+        info.outHeight = 2;
+        info.rotation = c.rotation;
+        info.maskBuffer = mask.data();
+        info.maskBytes = int64_t(mask.size());
+        log.take();
+        android::putMaskParams(r, &info, nullptr);
+        const std::string rotation = std::to_string(c.rotation);
+        EXPECT_EQ(bodiesAt(log.take(), "", "makeup enable"),
+                  std::vector<std::string>{"makeup enable: 1, makeupHeight: 6, watermarkHeight: " + std::to_string(c.band) +
+                                           ", outputHeight:" + (c.band != 0 ? "4" : "0") + ", rotation:" + rotation});
+        EXPECT_EQ(r->pLocalHDRMeta->linearMaskHeight, 2 + c.band);
+        EXPECT_EQ(std::count(mask.begin(), mask.end(), 0), 4 * c.band);
+    }
+}
+
 // Local-HDR data from version 4.0 on is tone-tuned by the second generation, which keeps the
 // mask's statistics (the configured 2.0 and 4.0 become 2.9129 and 4.9129 with the build date).
 TEST_F(MaskRefineTest, ToneTuneGenerationFromVersion4) {

@@ -51,6 +51,7 @@ TEST_F(RtbReference, QuickJpegFrameTakesItsRoad) {
         const char* retention;
         bool rendered;
         std::vector<std::string> lines;  // logged
+        bool input = true;               // a frame in slot 0
     };
     const std::vector<Case> cases = {
         {"quick JPEG version 1: nothing", nullptr, 0, "0", false, {}},
@@ -60,6 +61,8 @@ TEST_F(RtbReference, QuickJpegFrameTakesItsRoad) {
           "sensor  : enableDynamicblurIntensity not config !!!"}},
         {"retention without its library keeps the frame", "2", 0, "1", false, {"bokeh ref rtb process error -1"}},
         {"version 2 without its library keeps the frame", "2", 2, "0", false, {"bokeh ref rtb process error -1"}},
+        {"no input frame: nothing rendered", "2", 0, "0", false,
+         {"bokehRefProcess E", "bokeh ref rtb process error -1", "bokehRefProcess X"}, false},
     };
     const int32_t keptVersion = g_rtbVersion.load();
     for (const Case& c : cases) {
@@ -73,7 +76,7 @@ TEST_F(RtbReference, QuickJpegFrameTakesItsRoad) {
             bokehtest::MetaRequest req(referenceTags());
             AlgoProcessData* r = req.get();
             void* buffer = nullptr;
-            ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(64, 48, 17, &buffer, 0x20003, "test", 1), 0);
+            if (c.input) ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(64, 48, 17, &buffer, 0x20003, "test", 1), 0);
             r->dizInputBuff[0].imageBuffer = buffer;
             if (c.quickJpeg != nullptr) req.set("quick_jpeg_version", c.quickJpeg);
             req.set("ref_frame_timestamp", "77");

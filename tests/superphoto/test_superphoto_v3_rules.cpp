@@ -383,14 +383,18 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
     // The doubled in-sensor crop: remosaic 4 below its base ratio keeps it, beyond it no crop.
     DIZJsonParser::setJsonInts("com.tavro.double.insensorzoom.support", {1});
     DIZJsonParser::setJsonFloats("com.tavro.secend.insensorzoom.threshold", {3.0f});
-    DIZJsonParser::setJsonFloats("com.tavro.yuvsr.insensorzoombasicratio", {2.0f});
     struct Case {
         const char* zoom;
         std::vector<int> crop;
         float ratio;
-    } cases[] = {{"1.5", {0, 0, 64, 48}, 1.0f}, {"2.5", {-1, -1, -1, -1}, 1.25f}};
+        bool base = true;  // the base ratio 2 given; else missing, read as 2
+    } cases[] = {{"1.5", {0, 0, 64, 48}, 1.0f}, {"2.5", {-1, -1, -1, -1}, 1.25f}, {"2.5", {-1, -1, -1, -1}, 1.25f, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.zoom);
+        SCOPED_TRACE(std::string(c.zoom) + (c.base ? "" : " without base ratio"));
+        if (c.base)
+            DIZJsonParser::setJsonFloats("com.tavro.yuvsr.insensorzoombasicratio", {2.0f});
+        else
+            DIZJsonParser::removeJsonValue("com.tavro.yuvsr.insensorzoombasicratio");
         log_.clear();
         p = summary({rectifytest::vendorInts("com.tavro.sensor.mode.list", {2, 0}),
                      vendorInt("com.tavro.remosaic.type", 4), rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {32, 24, 64, 48})},
@@ -400,7 +404,9 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
         EXPECT_EQ(log_.exact("remosaicType=4"), 1u);
         EXPECT_EQ(log_.exact("com.tavro.double.insensorzoom.support failed!"), 0u);
         EXPECT_EQ(log_.exact("com.tavro.secend.insensorzoom.threshold !"), 0u);
+        EXPECT_EQ(log_.exact("get insensorzoombasicratio failed!"), c.base ? 0u : 1u);
     }
+    DIZJsonParser::setJsonFloats("com.tavro.yuvsr.insensorzoombasicratio", {2.0f});
     // A second threshold equal to the base ratio is not above it: no decision, the doubled crop stays.
     DIZJsonParser::setJsonFloats("com.tavro.secend.insensorzoom.threshold", {2.0f});
     p = summary({rectifytest::vendorInts("com.tavro.sensor.mode.list", {2, 0}),

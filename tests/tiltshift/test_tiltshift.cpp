@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "DIZMemTrace.h"
 #include "LogMasks.h"
 #include "PersonFrameFixture.h"
 #include "standin_tiltshift.h"
@@ -20,12 +21,18 @@ constexpr const char* kLib = "libCaptureBokeh";
 
 class TiltShiftTest : public persontest::PersonFrameTest {
 protected:
-    void SetUp() override { start(diztag::ALGO_TILT_SHIFT, 0); }
+    void SetUp() override {
+        blocksBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        start(diztag::ALGO_TILT_SHIFT, 0);
+    }
+    // Every record a capture or the register took is given back by the unregister.
     void TearDown() override {
         android::tiltShiftUnregister(nullptr);
         EXPECT_EQ(android::gTiltShiftLib, nullptr);
         finish();
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, blocksBefore) << DIZMemTrace::report();
     }
+    size_t blocksBefore = 0;
     void set(const char* key, const char* value) { request->pParamsHolder->setValue(key, value); }
 };
 

@@ -935,6 +935,19 @@ TEST(TRBokeh, CameraRecordBySceneAndMode) {
 
 TEST(TRBokeh, RequestValuesAndSensorTuning) {
     std::vector<Row> rows = {
+        {"extra-effect switches: the triple of the operation mode, triple 0 for any other mode",
+         with({{"com.tavro.diz.bokeh.set.extra.effects", "[1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15]"}}),
+         [](Session& s) {
+             for (int mode : {32785, 32784, 32816, 32817, 32818}) {
+                 TrCapture t;
+                 t.cap.set("operation_mode", std::to_string(mode));
+                 Ctx x;
+                 trb::initBokehParameters(x.ctx.get(), t.get());
+                 s.note(std::to_string(mode) + ": " + std::to_string(x.p().isBigfaceEnable) + " " +
+                        std::to_string(x.p().isPetsEnable) + " " + std::to_string(x.p().isMultisemsegEnable));
+             }
+         },
+         {"32785: 1 2 3", "32784: 4 5 6", "32816: 7 8 9", "32817: 10 11 12", "32818: 1 2 3"}},
         {"EV list: reference and minimum over the frames; an index past the list counts as none",
          fixture(),
          [](Session& s) {
@@ -1171,6 +1184,11 @@ TEST(TRBokeh, CalibrationBlobByModeAndHeader) {
     const std::vector<std::pair<std::string, std::string>> rangeTable = {
         {"com.tavro.diz.bokeh.multicalibration.param", "[1, 0, 0, 10, 20, 30, 40, 50, 0, 0, 0, 0, 0, 0, 0, 0]"},
         {"com.tavro.diz.bokeh.calibration.vendortag", "[\"com.tavro.near.calibration\"]"}};
+    // The same with bounds 0, 50, 100, ...: the focus distance of 60 lies in range 1, named second.
+    const std::vector<std::pair<std::string, std::string>> secondRange = {
+        {"com.tavro.diz.bokeh.multicalibration.param", "[1, 0, 0, 50, 100, 200, 300, 400, 0, 0, 0, 0, 0, 0, 0, 0]"},
+        {"com.tavro.diz.bokeh.calibration.vendortag",
+         "[\"com.tavro.near.calibration\", \"com.tavro.far.calibration\"]"}};
     const std::string good = bokehtest::packet();
     const std::string broken = bokehtest::packet("tavro", true);
     const std::vector<Case> cases = {
@@ -1202,6 +1220,9 @@ TEST(TRBokeh, CalibrationBlobByModeAndHeader) {
          good, 32784, "calibration 3946 bytes, first 3, last 226", 1,
          {"start get meta data tele.calibration!!!", "MultiCalibParams range no change, just use defaultRange: 0"},
          rangeTable},
+        {"32784, another capture mode, record 0 enabled, distance in range 1: the tag named for range 1",
+         "com.tavro.far.calibration", good, 32784, "calibration 3946 bytes, first 3, last 226", 1,
+         {"start get meta data tele.calibration!!!", "update MultiCalibParams range: 1"}, secondRange},
     };
     std::vector<Row> rows;
     for (const Case& c : cases) {

@@ -142,6 +142,28 @@ TEST(TurboInputInfo, AddsTheFramesNotPreSentInOrder) {
     for (const Added& a : forced.added) EXPECT_FLOAT_EQ(a.drc, 1.0f);
 }
 
+// The exposure product multiplies time, sensor gain and ISP gain: ms 10, 20, 40 at ISO 100, 400,
+// 100 with ISP gains 2, 0.5, 1 give 20, 40, 40, so only frame 0 is raised (40 / 20).
+TEST(TurboInputInfo, ExposureProductTakesTheIspGain) {
+    const struct {
+        int64_t ms;
+        int32_t iso;
+        float isp, drc;
+    } frames[] = {{10, 100, 2.0f, 2.0f}, {20, 400, 0.5f, 1.0f}, {40, 100, 1.0f, 1.0f}};
+    std::vector<std::vector<trtest::Entry>> per;
+    for (const auto& f : frames)
+        per.push_back({trtest::standard<int64_t>(ANDROID_SENSOR_EXPOSURE_TIME, TYPE_INT64, {f.ms * 1000000}),
+                       trtest::standard<int32_t>(ANDROID_SENSOR_SENSITIVITY, TYPE_INT32, {f.iso}),
+                       trtest::floats("com.tavro.rawhdr.isp.digital.gain", {f.isp}),
+                       trtest::floats("com.qti.stats_control.drc_gain", {1.0f})});
+    trtest::Request req(3, 8, 8, {}, {}, per);
+    int32_t ev[20] = {};
+    const AddRun r = addAll(req, 1, ev);
+    EXPECT_EQ(r.result, 0);
+    ASSERT_EQ(r.added.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(r.added[i].drc, frames[i].drc) << i;
+}
+
 TEST(TurboInputInfo, LimitsOverridesAndFailures) {
     auto big = burst(std::vector<int64_t>(24, 10));
     int32_t ev[20] = {};

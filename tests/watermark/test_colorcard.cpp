@@ -180,3 +180,29 @@ TEST_F(ColorCard, BandMeansWithoutScriptedColours) {
 }
 
 }  // namespace
+
+// The card's request parameters: each key into its own field, 0 for a key not given, nothing
+// read when no card is wanted.
+TEST(ColorCardParams, ReadOnlyWhenWantedAndZeroWhenMissing) {
+    const char* keys[] = {"watermark_color_x",        "watermark_color_y",     "watermark_color_type",
+                          "watermark_color_distance", "watermark_color_count", "watermark_color_radius",
+                          "watermark_color_blur_scope"};
+    auto fields = [](const watermarkColorCardParam_t& c) {
+        return std::vector<int64_t>{c.x, c.y, c.type, c.distance, c.count, c.radius, c.blurScope};
+    };
+    DIZParamsHolder all;
+    for (int i = 0; i < 7; ++i) all.set<int>(keys[i], 11 + i);
+    EXPECT_EQ(fields(wmReadColorCard(all, true, true)), (std::vector<int64_t>{11, 12, 13, 14, 15, 16, 17}));
+    EXPECT_TRUE(wmReadColorCard(all, true, true).useBlackBackground);
+    EXPECT_EQ(fields(wmReadColorCard(all, false, false)), std::vector<int64_t>(7, 0));
+    for (int missing = 0; missing < 7; ++missing) {
+        SCOPED_TRACE(keys[missing]);
+        DIZParamsHolder h;
+        std::vector<int64_t> expected;
+        for (int i = 0; i < 7; ++i) {
+            if (i != missing) h.set<int>(keys[i], 11 + i);
+            expected.push_back(i != missing ? 11 + i : 0);
+        }
+        EXPECT_EQ(fields(wmReadColorCard(h, true, false)), expected);
+    }
+}
