@@ -192,13 +192,16 @@ TEST_F(TraversalEntry, ListFileClosedOnDescriptorZero) {
         writer.writeAlgoList2Json();
     }
     newProcess();
-    const int saved = ::dup(0);
-    ASSERT_GE(saved, 0);
+    const int saved = ::fcntl(0, F_GETFD) != -1 ? ::dup(0) : -1;  // -1: standard input already closed
     const auto readsOnZero = [&](auto read) {
         ::close(0);
         read();
         const bool open = ::fcntl(0, F_GETFD) != -1;
-        ::dup2(saved, 0);
+        if (saved >= 0) {
+            ::dup2(saved, 0);
+        } else {
+            ::close(0);
+        }
         return open;
     };
     DizAlgoTraversal x;
@@ -209,7 +212,7 @@ TEST_F(TraversalEntry, ListFileClosedOnDescriptorZero) {
     DizAlgoTraversal::algoListChecked() = true;
     EXPECT_FALSE(readsOnZero([&] { frame(x, 0); }));
     EXPECT_EQ(1u, DizAlgoTraversal::mKey2AlgoTraversalResult.size());
-    ::close(saved);
+    if (saved >= 0) ::close(saved);
 }
 
 // A test's new process builds the list again on the same object: the roads and plans of the
