@@ -78,6 +78,7 @@ TEST_F(FrontNight51327Test, Scenes) {
         const bool faceAlgo = listed(FB) || listed(DIZ_ALGO_FACEBASE_RETOUCH);
         EXPECT_EQ(linesAt(r->lines, "INFO", "remove fbHdrConvertProcessYUV2RGB"), k.count != 3 && !k.burst && !faceAlgo ? 1u : 0u)
             << k.label;
+        EXPECT_EQ(linesAt(r->lines, "INFO", "remove faceBeauty"), k.count != 3 && !k.burst && !listed(FB) ? 1u : 0u) << k.label;
         EXPECT_EQ(listProblem51327(r->stages), "") << k.label;
         if (k.count == 3) {
             EXPECT_EQ(r->stages.names(), (Names{"serialinit", "serialprocess", "serialuninit"})) << k.label;

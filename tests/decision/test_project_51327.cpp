@@ -194,6 +194,14 @@ TEST_F(Project51327Test, RearNormalScenes) {
         // The builder's status: the capture decision logs a non-zero one.
         EXPECT_EQ(r->logged("update pipeline error !"), k.status != 0) << k.label;
     }
+    // Serial: the three stages alone, then the total.
+    for (int frames : {5, 0}) {
+        auto s = runRear(*decision, rearCase({FR, RE}, frames));
+        ASSERT_EQ(s->count, 3) << frames;
+        EXPECT_EQ(linesAt(s->lines, "INFO", "default serial path"), 1u) << frames;
+        EXPECT_EQ(linesAt(s->lines, "INFO", "total pipelineNum: 3"), 1u) << frames;
+        EXPECT_FALSE(s->logged("update pipeline error !")) << frames;
+    }
 }
 
 TEST_F(Project51327Test, FrontNormalScenes) {

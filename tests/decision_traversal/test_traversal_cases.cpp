@@ -285,12 +285,17 @@ TEST_F(TraversalCases, ValuesAndSwitches) {
     put(relationF("zoomRatio", "eq", 2.5f));
     put(relationF("cameraId", "eq", 1.0f));
     put(relation("captureMode", "eq", 4));
+    ConditionData exposure = relation("exposure_time_from_app", "eq", 0);
+    exposure.relation.constant.type = CONDITION_VAL_INT64;
+    exposure.relation.constant.int64Val = 9007199254740993LL;  // 2^53 + 1: no double holds it
+    put(exposure);
     AlgoTraversalAllResult* r = DizAlgoTraversal::newCaseRecord(__FILE__, __LINE__);
     ASSERT_TRUE(t().getConditionDefaultValueAndSwitch(map, r));
     EXPECT_FLOAT_EQ(2.5f, r->algoSwitch.zoomRatio);
     EXPECT_EQ(1, r->algoSwitch.cameraId);
     EXPECT_EQ(4, r->algoSwitch.mode);
-    EXPECT_EQ(3u, r->algoSwitch.switchTypes.size());
+    EXPECT_EQ(9007199254740993LL, r->algoSwitch.appExposureTime);
+    EXPECT_EQ(4u, r->algoSwitch.switchTypes.size());
     DizAlgoTraversal::clearConditionMap(map);
 
     // String tokens become nodes of their own: operator before the first "_", value after it.

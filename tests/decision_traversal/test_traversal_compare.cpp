@@ -253,6 +253,23 @@ TEST_F(TraversalCompare, SatisfactionTests) {
         EXPECT_EQ(c.expected, t().handleConditionByRetOpt(map, &node)) << c.condition.operatorName << " "
                                                                         << c.condition.relation.constant.int32Val;
     }
+    // An entry that holds a list (a range, or only exclusions) is compared under another operator.
+    merge(relation("r", "gt", 3));
+    merge(relation("r", "lt", 9));  // the range [3, 9]
+    merge(relation("x", "gt", 3));
+    merge(relation("x", "not_eq", 5));  // x's exclusions: 5
+    ASSERT_EQ((std::vector<int32_t>{3, 9}), map["r"]->int32ValList);
+    ASSERT_EQ((std::vector<int32_t>{5}), map["x"]->excludeValList);
+    const MapCase listCases[] = {
+        {relation("r", "lt", 5), true},
+        {relation("r", "lt", 2), false},
+        {relation("x", "not_eq", 7), true},
+    };
+    for (const MapCase& c : listCases) {
+        ConditionTreeNode node(c.condition, nullptr);
+        EXPECT_EQ(c.expected, t().handleConditionByRetOpt(map, &node)) << c.condition.operatorName << " "
+                                                                        << c.condition.relation.constant.int32Val;
+    }
     merge(relation("n", "not_eq", 3));
     ConditionTreeNode same(relation("n", "not_eq", 3), nullptr), other(relation("n", "not_eq", 4), nullptr);
     EXPECT_TRUE(t().handleConditionByRetOpt(map, &same));

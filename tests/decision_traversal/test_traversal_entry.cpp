@@ -2,7 +2,9 @@
 // selection of each frame.
 #include <gtest/gtest.h>
 #include <json.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -176,6 +178,41 @@ TEST_F(TraversalEntry, ListBuiltOnceAndReusedWhileUpToDate) {
     EXPECT_EQ((std::vector<std::string>{"needCreateAlgolist: 1", "createAlgoListTotalTime: <n> us"}), listLines(third, 0));
     EXPECT_TRUE(DizAlgoTraversal::needDoFree);
     EXPECT_TRUE(DizAlgoTraversal::mKey2AlgoTraversalResult.empty());
+}
+
+// The list file is closed after each read, also when it got descriptor 0 (standard input closed).
+TEST_F(TraversalEntry, ListFileClosedOnDescriptorZero) {
+    {
+        DizAlgoTraversal writer;
+        AlgoTraversalAllResult* r = DizAlgoTraversal::newCaseRecord(__FILE__, __LINE__);
+        r->decisionResult.sceneName = "HDR";
+        r->decisionResult.singleAlgoName = "HDR";
+        DizAlgoTraversal::mKey2AlgoTraversalResult[0] = r;
+        writer.mFeatureOpen = "0";
+        writer.writeAlgoList2Json();
+    }
+    newProcess();
+    const int saved = ::fcntl(0, F_GETFD) != -1 ? ::dup(0) : -1;  // -1: standard input already closed
+    const auto readsOnZero = [&](auto read) {
+        ::close(0);
+        read();
+        const bool open = ::fcntl(0, F_GETFD) != -1;
+        if (saved >= 0) {
+            ::dup2(saved, 0);
+        } else {
+            ::close(0);
+        }
+        return open;
+    };
+    DizAlgoTraversal x;
+    bool need = true;
+    EXPECT_FALSE(readsOnZero([&] { need = x.isNeedCreateAlgolist(); }));
+    EXPECT_FALSE(need);  // up to date: read back
+    DizAlgoTraversal::resetProcessState();
+    DizAlgoTraversal::algoListChecked() = true;
+    EXPECT_FALSE(readsOnZero([&] { frame(x, 0); }));
+    EXPECT_EQ(1u, DizAlgoTraversal::mKey2AlgoTraversalResult.size());
+    if (saved >= 0) ::close(saved);
 }
 
 // A test's new process builds the list again on the same object: the roads and plans of the

@@ -701,6 +701,33 @@ TEST_F(CapRules, SatZoomBands) {
     }
 }
 
+// The HDR scene icon (19) overrides the SAT zoom result only in capture mode 0 with PI on.
+TEST_F(CapRules, SatHdrSceneIcon) {
+    struct Row {
+        int aiScene, captureMode, piEnable, version;
+        Expect want;
+    } const rows[] = {{19, 0, 1, 5, {1, 4, 2}},  {19, 0, 1, 7, {33, 42, 22}}, {19, 12, 1, 5, {3, 6, 0}},
+                      {19, 0, 0, 5, {3, 6, 0}},  {0, 0, 1, 5, {3, 6, 0}},     {18, 0, 1, 7, {3, 6, 0}}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE("scene " + std::to_string(r.aiScene) + " mode " + std::to_string(r.captureMode) + " pi " +
+                     std::to_string(r.piEnable) + " version " + std::to_string(r.version));
+        SetUp();
+        resetDizPreviewStatics();
+        gDizPd.tuning.sHdrVersion = r.version;
+        md.inputParam.captureMode = r.captureMode;
+        md.inputParam.piEnable = r.piEnable;
+        md.inputParam.zoomRatio = 1.5f;
+        pm().pipeline = 1;  // tele: the zoom result
+        pm().aiSceneValue = r.aiScene;
+        pm().aecLux = 330.0f;
+        DizCapModeSatNormal rule;
+        rule.satCapmodeDecision(md);
+        EXPECT_EQ(scene(), r.want.scene);
+        EXPECT_EQ(type(), r.want.type);
+        EXPECT_EQ(bracket(), r.want.bracket);
+    }
+}
+
 // The rear bokeh plan by motion blur and bracket, then the bokeh HDR property.
 TEST_F(CapRules, RearBokehRtbConfig) {
     struct Row {
@@ -801,6 +828,17 @@ TEST_F(CapRules, BokehSatAndFront) {
     EXPECT_EQ(scene(), 28);
     EXPECT_EQ(bracket(), 13);
     EXPECT_EQ(type(), 8);
+    // The portrait HDR decision, by MFNR support.
+    for (const bool mfnr : {true, false}) {
+        SetUp();
+        resetDizPreviewStatics();
+        gDizPd.tuning.sFrontBokehMFNRSupport = mfnr;
+        DizCapModeFrontBokeh rule;
+        rule.hdrModeDecision(0, md);
+        EXPECT_EQ(scene(), mfnr ? 23 : 27) << mfnr;
+        EXPECT_EQ(type(), mfnr ? 27 : 30) << mfnr;
+        EXPECT_EQ(md.finalResult.mfsrFrameCount, 4) << mfnr;
+    }
     // A flash snapshot drops the front decision to (2, 2), except the neon portrait of mode 3.
     for (const bool neon : {true, false}) {
         SetUp();

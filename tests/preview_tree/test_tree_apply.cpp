@@ -115,6 +115,8 @@ TEST_F(TreeApply, LevelsIntoMembersAndParameters) {
                              "[index:2, isEnable: 0, inputIntEv:8, inputStringEv:, outputEv: 8]",
                              "param is not exist in decisionInput_info_t:isECEnable or ResultParam:isECEnable"})
         EXPECT_EQ(linesAt(lines, "INFO", text), 1u) << text;
+    // Numbers stored in a member (sceneMode, featureType, cameraId, multiFrameCnt) are not reported.
+    EXPECT_EQ(linesAt(lines, "INFO", "param is not exist in decisionInput_info_t:", false), 1u);
     // The walk: each plan list, each plan with its condition, the test-assist lists at the end.
     const std::pair<std::string, size_t> walk[] = {
         {"outIndex: [1-1]", 2},

@@ -354,6 +354,7 @@ TEST_F(TreeConfig, PlanListHeadCountsPlans) {
     std::vector<DecisionConditionResultNode*> all{head};
     J::freeResultPlan(&all);
     EXPECT_TRUE(all.empty());
+    EXPECT_EQ(all.capacity(), 0u);  // its storage released too
     EXPECT_EQ(DIZMemTrace::outstanding().count, traced);  // every node and condition freed
 }
 

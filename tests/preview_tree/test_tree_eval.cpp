@@ -675,6 +675,11 @@ TEST_F(TreeEval, IsoVariablesFromTheExposureTags) {
             int32_t v = -7;
             EXPECT_FALSE(T::findValueByKeyInKeyValuePairTable<int32_t>(name, v)) << name << " " << c.boost;
         }
+        for (const char* name : {"currentdrcGain", "currentdarkBoostGain", "currentAecShortGain", "currentexposuretime",
+                                 "aecLux", "lumaIndex"}) {
+            float v = -7.0f;
+            EXPECT_FALSE(T::findValueByKeyInKeyValuePairTable<float>(name, v)) << name << " " << c.boost;
+        }
         auto askInt = [&](const char* name) {
             int32_t v = -7;
             EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<int32_t>(name, v, rig->input, m)) << name;

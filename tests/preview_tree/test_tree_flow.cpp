@@ -700,6 +700,7 @@ TEST_F(TreeFlow, TimedDebugModesCountFramesAndTimeConditionNodes) {
         int frameLines = 0;
         int nodeLines = 0;
         int parseLines = 0;
+        std::vector<std::string> walked;
         for (const LogLine& l : cap.take()) {
             const size_t body = l.text.find("()  [time stat]: ");
             if (body == std::string::npos) continue;
@@ -726,15 +727,20 @@ TEST_F(TreeFlow, TimedDebugModesCountFramesAndTimeConditionNodes) {
                        text[end] != '\0') {
                 ++parseLines;  // each variable read, with its field text
                 EXPECT_LE(us, window) << l.text;
+            } else if (std::sscanf(text, "[time stat]: %llu us, %n", &us, &end) == 1 && end > 0) {
+                walked.push_back(text + end);  // each tree node walked, with its mode
+                EXPECT_LE(us, window) << l.text;
             }
         }
         EXPECT_EQ(frameLines, 1);
         if (mode == 4) {
             EXPECT_GT(nodeLines, 0);
             EXPECT_GT(parseLines, 0);
+            EXPECT_NE(std::find(walked.begin(), walked.end(), "rear"), walked.end());
         } else {
             EXPECT_EQ(nodeLines, 0);
             EXPECT_EQ(parseLines, 0);
+            EXPECT_TRUE(walked.empty());
         }
     }
 }
@@ -911,11 +917,14 @@ TEST_F(TreeFlow, DebugParameterLists) {
     dizandroid::setProperty("persist.vendor.camera.debugParam.captureEVList", "[-6, 0, 6]");
     dizandroid::setProperty("persist.vendor.camera.debugParam.dizAlgoFlag", "[1, 2, 99, 3]");
     dizandroid::setProperty("persist.vendor.camera.debugParam.dizBurstAlgoFlag", "[1,2]");
+    dizandroid::setProperty("persist.vendor.camera.debugParam.captureETList", "[5000000000, 33000000]");
     decisionResult_info_t r;
     r.mCaptureEVList[3] = 9;
+    r.mCaptureETList[2] = 7;
     r.mDizBurstAlgoFlag = {"diz_algo_hdr"};
     rig.decision->debugParams(rig.input, r, nullptr);
     EXPECT_EQ(std::vector<int32_t>(r.mCaptureEVList, r.mCaptureEVList + 4), (std::vector<int32_t>{-6, 0, 6, 9}));
+    EXPECT_EQ(std::vector<int64_t>(r.mCaptureETList, r.mCaptureETList + 3), (std::vector<int64_t>{5000000000, 33000000, 7}));
     EXPECT_EQ(r.mDizAlgoFlag, (std::vector<std::string>{android::algoTypeToString(static_cast<AlgoType>(1)),
                                                          android::algoTypeToString(static_cast<AlgoType>(2))}));
     EXPECT_TRUE(r.mDizBurstAlgoFlag.empty());
