@@ -632,13 +632,17 @@ TEST_F(FadNode, LibraryFailuresEndReadyWithoutFaces) {
         {"no detector result release (optional)",
          [&] { root->useVariant("cvface-nodetectrelease", "libcvface_api.so"); },
          "dlsym cv_face_release_detector_result failed", 0, true},
+        // The second native block of the set-up, after the register block.
+        {"no memory for the engine context", [&] { DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native); },
+         "Failed in creating SW FDEgnine handle, result: -1", -1, false},
     };
     for (const Case& c : cases) {
+        auto f0 = frame(0, {{16, 16, 24}});
         c.setUp();
         log.take();
-        auto f0 = frame(0, {{16, 16, 24}});
         start(*f0);
         waitReady(*f0);
+        DIZMemTrace::failNthAllocation(0);
         auto f = frame(1, {{16, 16, 24}});
         const auto r = driver->runFrame(&f->data);
         EXPECT_EQ(r.status, c.status) << c.what;
