@@ -222,7 +222,8 @@ TEST_F(FadNode, TrackerOrientationCodeByAngleAndCamera) {
 
 // Two drawn faces, and a frame without faces, whose record counts none.
 TEST_F(FadNode, PublishedRecordMatchesTheDrawnFacesCachedNumFramesLate) {
-    root->writeControl("libcvface_api", "{\"faces\": [{\"yaw\": 10.5, \"pitch\": -3.25, \"roll\": 2.0}]}");
+    root->writeControl("libcvface_api",
+                       "{\"faces\": [{\"yaw\": 10.5, \"pitch\": -3.25, \"roll\": 2.0, \"occluded\": 1}]}");
     DIZJsonParser::setJsonValue("com.tavro.diz.params.fad", "3");
     dizandroid::setProperty("vendor.tavro.camera.attri.enable", "0");
     g_PropEnableFlag = true;  // no attribute thread: ages stay 0 here
@@ -240,6 +241,8 @@ TEST_F(FadNode, PublishedRecordMatchesTheDrawnFacesCachedNumFramesLate) {
         expected.points_count = 137;
         for (size_t i = 0; i < faces.size(); ++i) {
             outline(faces[i], expected.ffd_data[i]);
+            // Only points 0 to 105 carry the tracker's occlusion byte.
+            for (int k = 0; k < 106; ++k) expected.ffd_data[i].occlusion[k] = 1;
             expected.yaw[i] = 10500;  // the script repeats its last entry
             expected.pitch[i] = -3250;
             expected.roll[i] = 2000;
