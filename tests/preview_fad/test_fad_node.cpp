@@ -220,6 +220,23 @@ TEST_F(FadNode, TrackerOrientationCodeByAngleAndCamera) {
     }
 }
 
+// Started without a frame record, the node keeps its first camera id 0: a front-camera frame
+// is tracked as from the rear camera.
+TEST_F(FadNode, StartWithoutAFrameTracksAsTheRearCamera) {
+    auto f0 = frame(0, {{16, 16, 24}}, 1);
+    node = createNode("preview_fad", &pipeline, &f0->data);
+    ASSERT_NE(node, nullptr);
+    driver = std::make_unique<android::DIZNodeDriver>(node, &pipeline);
+    EXPECT_EQ(driver->startStream(nullptr), 0);
+    waitReady(*f0);
+    auto f = frame(1, {{16, 16, 24}}, 1);
+    log.take();
+    driver->runFrame(&f->data);
+    const auto lines = log.take();
+    EXPECT_EQ(linesAt(lines, "DEBUG", "imageSensorFacing[0], deviceOrientation 0"), 1u);
+    EXPECT_EQ(linesAt(lines, "DEBUG", "imageSensorFacing[1], deviceOrientation 0"), 0u);
+}
+
 // Two drawn faces, and a frame without faces, whose record counts none.
 TEST_F(FadNode, PublishedRecordMatchesTheDrawnFacesCachedNumFramesLate) {
     root->writeControl("libcvface_api",
