@@ -390,6 +390,46 @@ TEST_F(EisConfig, EachKeyTakesOnlyItsKind) {
     }
 }
 
+// The 64-bit integer reads, alone and in arrays: only integers of the type's range, the target
+// kept otherwise.
+TEST(EisJsonGet, SixtyFourBitIntegersOfTheirRange) {
+    struct Case {
+        const char* value;
+        bool asLong;
+        long longValue;
+        bool asUnsignedLong;
+        unsigned long unsignedValue;
+    } const cases[] = {
+        {"-9223372036854775808", true, INT64_MIN, false, 7},
+        {"9223372036854775807", true, INT64_MAX, true, 9223372036854775807ul},
+        {"9223372036854775808", false, 7, true, 9223372036854775808ul},
+        {"18446744073709551615", false, 7, true, UINT64_MAX},
+        {"-1", true, -1, false, 7},
+        {"2.0", false, 7, false, 7},
+        {"\"5\"", false, 7, false, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        rapidjson::Document d;
+        d.Parse((std::string("{\"k\": ") + c.value + ", \"a\": [3, " + c.value + "]}").c_str());
+        ASSERT_FALSE(d.HasParseError());
+        long l = 7;
+        unsigned long u = 7;
+        EXPECT_EQ(android::JSONGet(d, "k", l), c.asLong);
+        EXPECT_EQ(l, c.longValue);
+        EXPECT_EQ(android::JSONGet(d, "k", u), c.asUnsignedLong);
+        EXPECT_EQ(u, c.unsignedValue);
+        long la[2] = {7, 7};
+        unsigned long ua[2] = {7, 7};
+        EXPECT_EQ(android::JSONGetArray(d, "a", la, 2), c.asLong);
+        EXPECT_EQ(la[0], 3);  // stored before the element that does not qualify
+        EXPECT_EQ(la[1], c.longValue);
+        EXPECT_EQ(android::JSONGetArray(d, "a", ua, 2), c.asUnsignedLong);
+        EXPECT_EQ(ua[0], 3u);
+        EXPECT_EQ(ua[1], c.unsignedValue);
+    }
+}
+
 TEST_F(EisConfig, UnreadableFilesAndTheVersion) {
     struct Case {
         const char* what;

@@ -221,6 +221,19 @@ TEST_F(AIColorMeta, RolesFocusSquareAndCameraSizes) {
     node->getImageParam(&frame.data, &info);
     EXPECT_EQ((std::vector<int32_t>{info.masterWidth, info.masterHeight, info.slaveWidth, info.slaveHeight, info.reserved}),
               (std::vector<int32_t>{4000, 3000, 2304, 1728, 0}));
+
+    // Odd sizes and sizes under the square's side: each division truncates towards zero.
+    const struct {
+        int32_t w, h;
+        std::vector<int32_t> region;
+    } sizes[] = {{3001, 2249, {1400, 1024, 1600, 1224}}, {101, 151, {-49, -24, 150, 175}}};
+    for (const auto& c : sizes) {
+        node->m_pictureSize[0] = c.w;
+        node->m_pictureSize[1] = c.h;
+        std::memset(meta.get(), 0, sizeof(*meta));
+        node->getInputMetaData(&frame.data, meta.get());
+        EXPECT_EQ((std::vector<int32_t>{r.xmin, r.ymin, r.xmax, r.ymax}), c.region) << c.w << "x" << c.h;
+    }
 }
 
 }  // namespace

@@ -774,6 +774,19 @@ TEST_F(AsdFixture, LibraryFailuresAreLoggedOnceAndFramesPass) {
          [&] { root->restore("libai_perception_scene_detect.so"); },
          {{"ERROR", "aiPerceptionLib load function AIPerceptionSceneDetectDeInit failed"}},
          "libai_perception_scene_detect", "AIPerceptionSceneDetectInit"},
+        // The motion library, opened to stay, is loaded already: under another spelling of the root
+        // the loader takes the variant afresh.
+        {"motion symbol missing",
+         [&] {
+             root->useVariant("motion-norelease", "libTAVROMotionDetection.so");
+             dizfs::setDeviceRoot(root->path() + "/.");
+         },
+         [&] {
+             dizfs::setDeviceRoot(root->path());
+             restoreAll();
+         },
+         {{"ERROR", "ASD init load library find MotionDetection_Release failed"}, {"ERROR", "ASD init load vdlib failed!"}},
+         "libTAVROMotionDetection", "MotionDetection_Initialize"},
         {"posture library missing",
          [&] {
              withoutOwnLibraries();

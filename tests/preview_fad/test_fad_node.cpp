@@ -220,9 +220,27 @@ TEST_F(FadNode, TrackerOrientationCodeByAngleAndCamera) {
     }
 }
 
+// Started without a frame record, the node keeps its first camera id 0: a front-camera frame
+// is tracked as from the rear camera.
+TEST_F(FadNode, StartWithoutAFrameTracksAsTheRearCamera) {
+    auto f0 = frame(0, {{16, 16, 24}}, 1);
+    node = createNode("preview_fad", &pipeline, &f0->data);
+    ASSERT_NE(node, nullptr);
+    driver = std::make_unique<android::DIZNodeDriver>(node, &pipeline);
+    EXPECT_EQ(driver->startStream(nullptr), 0);
+    waitReady(*f0);
+    auto f = frame(1, {{16, 16, 24}}, 1);
+    log.take();
+    driver->runFrame(&f->data);
+    const auto lines = log.take();
+    EXPECT_EQ(linesAt(lines, "DEBUG", "imageSensorFacing[0], deviceOrientation 0"), 1u);
+    EXPECT_EQ(linesAt(lines, "DEBUG", "imageSensorFacing[1], deviceOrientation 0"), 0u);
+}
+
 // Two drawn faces, and a frame without faces, whose record counts none.
 TEST_F(FadNode, PublishedRecordMatchesTheDrawnFacesCachedNumFramesLate) {
-    root->writeControl("libcvface_api", "{\"faces\": [{\"yaw\": 10.5, \"pitch\": -3.25, \"roll\": 2.0}]}");
+    root->writeControl("libcvface_api",
+                       "{\"faces\": [{\"yaw\": 10.5, \"pitch\": -3.25, \"roll\": 2.0, \"occluded\": 1}]}");
     DIZJsonParser::setJsonValue("com.tavro.diz.params.fad", "3");
     dizandroid::setProperty("vendor.tavro.camera.attri.enable", "0");
     g_PropEnableFlag = true;  // no attribute thread: ages stay 0 here
@@ -240,6 +258,8 @@ TEST_F(FadNode, PublishedRecordMatchesTheDrawnFacesCachedNumFramesLate) {
         expected.points_count = 137;
         for (size_t i = 0; i < faces.size(); ++i) {
             outline(faces[i], expected.ffd_data[i]);
+            // Only points 0 to 105 carry the tracker's occlusion byte.
+            for (int k = 0; k < 106; ++k) expected.ffd_data[i].occlusion[k] = 1;
             expected.yaw[i] = 10500;  // the script repeats its last entry
             expected.pitch[i] = -3250;
             expected.roll[i] = 2000;
@@ -632,13 +652,17 @@ TEST_F(FadNode, LibraryFailuresEndReadyWithoutFaces) {
         {"no detector result release (optional)",
          [&] { root->useVariant("cvface-nodetectrelease", "libcvface_api.so"); },
          "dlsym cv_face_release_detector_result failed", 0, true},
+        // The second native block of the set-up, after the register block.
+        {"no memory for the engine context", [&] { DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native); },
+         "Failed in creating SW FDEgnine handle, result: -1", -1, false},
     };
     for (const Case& c : cases) {
+        auto f0 = frame(0, {{16, 16, 24}});
         c.setUp();
         log.take();
-        auto f0 = frame(0, {{16, 16, 24}});
         start(*f0);
         waitReady(*f0);
+        DIZMemTrace::failNthAllocation(0);
         auto f = frame(1, {{16, 16, 24}});
         const auto r = driver->runFrame(&f->data);
         EXPECT_EQ(r.status, c.status) << c.what;

@@ -243,6 +243,8 @@ TEST_F(RectifyNode, CropRegionGivesZoomAndCrop) {
             useRoot();
             DIZJsonParser::clearJsonValues();
             useEngine(arc);
+            // The own engine's process record: the rectangle, then 1.
+            if (!arc) root->writeControl(kOwnLib, "{\"process_rect_bytes\": 20}");
             auto first = rectifyFrame(0, flat, 2, {});
             ASSERT_TRUE(start(*first));
             auto f = rectifyFrame(1, flat, 2, {}, c.crop);
@@ -264,6 +266,12 @@ TEST_F(RectifyNode, CropRegionGivesZoomAndCrop) {
                 EXPECT_EQ(log.count(std::string("frame number 0, zoomRatio = ") + c.factor + "00"), 1u);
             } else {
                 EXPECT_EQ(rectifytest::lastRect(kOwnLib, "crop"), c.ownCrop);
+                std::vector<int32_t> record(5, -999);
+                const auto bytes = rectifytest::lastRecord(kOwnLib, "rect");
+                if (bytes.size() == 20) std::memcpy(record.data(), bytes.data(), 20);
+                std::vector<int32_t> want = c.ownCrop;
+                want.push_back(1);
+                EXPECT_EQ(record, want);
             }
             stop();
         }

@@ -1822,6 +1822,13 @@ TEST_F(SuperEis, FrameDumpsCopyTheInputPictureRowByRow) {
         }
         EXPECT_EQ(lumaWrong, 0);
         EXPECT_EQ(chromaWrong, 0);
+
+        // An output without a buffer cannot be locked: nothing is copied, still 0.
+        PreviewTestFrame bare(2);
+        bare.data.inputImages.push_back(in);
+        bare.data.outputImages.push_back(image_info_t{});
+        EXPECT_EQ(preview ? dump.previewFrameDump(&bare.data) : dump.processFrameDump(&bare.data), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", preview ? "previewFrameDump " + strides : strides), 0u);
     }
 }
 

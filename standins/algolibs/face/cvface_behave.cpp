@@ -1,7 +1,7 @@
 // Behaviour of libcvface_api.so. The tracker finds bright squares (luma >= 200) in the luma
 // plane, at most the face limit, left to right; each face gets 137 points around its outline,
 // ids by position, and yaw, pitch and roll from the control file's "faces" script entry of its
-// index. The attribute detector answers age and gender from the same entries ("age",
+// index, and every point's occlusion byte from its "occluded" (default 0). The attribute detector answers age and gender from the same entries ("age",
 // "gender"). Control "fail_track" makes tracking answer that status; "tracker_create_status" and
 // "attribute_create_status" make a creation answer that status, and "tracker_create_handle" or
 // "attribute_create_handle" 0 makes it hand back no handle (by default it hands one back, also
@@ -178,6 +178,7 @@ int behave_cv_face_track(void* handle, const unsigned char* image, int format, i
         f.pitch = float(faceItem(i, "pitch", 0));
         f.roll = float(faceItem(i, "roll", 0));
         f.id = i + 1;
+        std::memset(set->occlusion[i], int(faceItem(i, "occluded", 0)), sizeof(set->occlusion[i]));
         f.occlusion = set->occlusion[i];
         outline(f);
     }

@@ -202,7 +202,9 @@ int behave_DC_APIProcess(void* handle, void* input, void* output, void* rect) {
     auto* out = static_cast<WDCImage*>(output);
     standin_journal_record(self(), "input", in, in != nullptr ? sizeof(*in) : 0);
     standin_journal_record(self(), "output", out, out != nullptr ? sizeof(*out) : 0);
-    standin_journal_record(self(), "rect", rect, rect != nullptr ? sizeof(DCRect) : 0);
+    // A caller whose record goes on past the rectangle says how many bytes it hands over.
+    const auto rectBytes = static_cast<size_t>(standin_control_int(self(), "process_rect_bytes", sizeof(DCRect)));
+    standin_journal_record(self(), "rect", rect, rect != nullptr ? rectBytes : 0);
     if ((e->map == nullptr && e->rawX == nullptr) || in == nullptr || out == nullptr || rect == nullptr) return -2;
     if (in->format != out->format || in->width != out->width || in->height != out->height || in->width <= 1 ||
         in->height <= 1 || in->planes[0] == nullptr || in->planes[1] == nullptr || out->planes[0] == nullptr ||
