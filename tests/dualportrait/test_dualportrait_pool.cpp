@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -323,6 +324,172 @@ TEST(DualPortraitPool, NoticesReleaseAndMissingObjects) {
          },
          {"init stage -1", "context no", "logged 1", "blocks left 0"}},
     };
+    gluetest::runRows(rows);
+}
+
+std::string pointerText(const void* p) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%p", p);
+    return text;
+}
+
+// A new object's start values, the pool's and the request's lines around it, and what a
+// registration reads into the object.
+TEST(DualPortraitPool, NewObjectsAndWhatRegistrationReads) {
+    Fixture large;
+    large.json = {{"com.tavro.bokeh.largeMemory", "512"}};
+    std::vector<Row> rows = {
+        {"a new object, taken back by a request, then uninit of the pool", large,
+         [](Session& s) {
+             tavrv::BokehGlobalObject* fresh = tavrv::pool().allocate();
+             s.note("new " + std::to_string(fresh->processTimeEstimate) + " " + std::to_string(fresh->lastProcessTime) +
+                    " " + std::to_string(fresh->largeMemory) + " " + std::to_string(fresh->segEngineWord) + " " +
+                    std::to_string(fresh->needCancel.load()));
+             tavrv::pool().cache(fresh);
+             const std::string p = pointerText(fresh);
+             {
+                 DualRequest r({{"total_memory", "6442450944"}});
+                 checkInitProcess(r.get());
+                 auto* obj = tavrv::objectOf(r.get());
+                 s.note(std::string("same ") + (obj == fresh ? "yes" : "no") + ", total " +
+                        std::to_string(obj->totalMemory) + ", large " + std::to_string(obj->largeMemory));
+             }
+             DualRequest none;
+             doTavrvAridoUinit(none.get());
+             std::string counts;
+             for (const std::string& line :
+                  {"[Bokeh]: allocate p=" + p, "[Bokeh]: cache obj=" + p, "obj=" + p, "cache obj=" + p,
+                   "[Bokeh]: forEach, obj=" + p, "[Bokeh] release obj=" + p})
+                 counts += std::to_string(s.loggedLine(line, ANDROID_LOG_INFO));
+             s.note("lines " + counts + " " + std::to_string(s.loggedLine("doTavrvAridoRegisterparal X", ANDROID_LOG_ERROR)));
+         },
+         {"new 490 490 300 65535 0", "same yes, total 6442450944, large 512", "lines 221111 1"}},
+        {"without the large-memory key", Fixture{},
+         [](Session& s) {
+             DualRequest r;
+             checkInitProcess(r.get());
+             auto* obj = tavrv::objectOf(r.get());
+             s.note("total " + std::to_string(obj->totalMemory) + ", large " + std::to_string(obj->largeMemory));
+             doTavrvAridoUinit(r.get());
+             // Again on the object without its library: the entry's own lines alone.
+             const size_t e = s.loggedLine("E", ANDROID_LOG_INFO), x = s.loggedLine("X", ANDROID_LOG_ERROR);
+             s.note("uninit " + std::to_string(doTavrvAridoUinit(r.get())) + ", lines " +
+                    std::to_string(s.loggedLine("E", ANDROID_LOG_INFO) - e) +
+                    std::to_string(s.loggedLine("X", ANDROID_LOG_ERROR) - x));
+         },
+         {"total 0, large 0", "uninit 0, lines 11"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// Entries reached without what they need, and the library's statuses passed back.
+TEST(DualPortraitPool, FailurePathsAndLibraryStatuses) {
+    Fixture statuses;
+    statuses.controls = {{kDualLib, R"({"param_status_1": 1, "param_status_7": 2, "param_status_9": 4, "param_status_8": 5})"}};
+    std::vector<Row> rows = {
+        {"no request, no object", Fixture{},
+         [](Session& s) {
+             s.note("register " + std::to_string(doTavrvAridoRegisterparal(nullptr)) + ", lines " +
+                    std::to_string(s.loggedLine("input param is NULL!!!", ANDROID_LOG_ERROR)));
+             DualRequest r;
+             s.note("params " + std::to_string(tavrv::setBokehParams(r.get())) + ", lines " +
+                    std::to_string(s.loggedLine("input params is NULL", ANDROID_LOG_ERROR)));
+             s.note("cancel " + std::to_string(doTavrvAridoCancel(r.get())) + ", lines " +
+                    std::to_string(s.loggedLine("obj is nullptr!", ANDROID_LOG_ERROR)));
+             s.note("release " + std::to_string(doTavrvAridoReleaseResource(r.get())) + ", lines " +
+                    std::to_string(s.loggedLine("obj is null", ANDROID_LOG_ERROR)));
+         },
+         {"register -1, lines 1", "params -1, lines 1", "cancel 0, lines 1", "release -1, lines 1"}},
+        {"the context cannot be allocated", Fixture{},
+         [](Session& s) {
+             DualRequest r;
+             checkInitProcess(r.get());
+             doTavrvAridoUinit(r.get());  // the object stays with the request, without context
+             const size_t x = s.loggedLine("X", ANDROID_LOG_ERROR);
+             DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+             const int rc = doTavrvAridoRegisterparal(r.get());
+             DIZMemTrace::clearFaults();
+             s.note("register " + std::to_string(rc) + ", lines " +
+                    std::to_string(s.loggedLine("DIZ_MEM_MALLOC fail!", ANDROID_LOG_ERROR)) +
+                    std::to_string(s.loggedLine("failed to register!! ret:-1", ANDROID_LOG_ERROR)) +
+                    std::to_string(s.loggedLine("X", ANDROID_LOG_ERROR) - x));
+         },
+         {"register -1, lines 111"}},
+        {"the NPU notice's lines", Fixture{},
+         [](Session& s) {
+             DualRequest r;
+             checkInitProcess(r.get());
+             const size_t e = s.loggedLine("E", ANDROID_LOG_INFO), x = s.loggedLine("X", ANDROID_LOG_INFO);
+             notifyNpuFree(r.get());
+             s.note("lines " + std::to_string(s.loggedLine("E", ANDROID_LOG_INFO) - e) +
+                    std::to_string(s.loggedLine("X", ANDROID_LOG_INFO) - x));
+         },
+         {"lines 11"}},
+        {"statuses of the three payloads and of the release", statuses,
+         [](Session& s) {
+             DualRequest r;
+             s.note("init stage " + std::to_string(checkInitProcess(r.get())) + ", lines " +
+                    std::to_string(s.loggedLine("setBokehParams X, ret:7", ANDROID_LOG_INFO)));
+             s.note("params " + std::to_string(tavrv::setBokehParams(r.get())));
+             s.note("release " + std::to_string(doTavrvAridoReleaseResource(r.get())) + ", lines " +
+                    std::to_string(s.loggedLine("X, ret 5", ANDROID_LOG_INFO)));
+         },
+         {"init stage 0, lines 1", "params 7", "release 5, lines 1"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// The title and the real-time bokeh state the init stage hands the library (payload 7).
+TEST(DualPortraitPool, InitStageTitleAndState) {
+    struct Case {
+        const char* what;
+        std::vector<AlgoType> enabled;
+        const char* title;    // null: none given
+        int stateWord;        // the request's own word
+        bool tag;             // the base frame carries state 3
+        const char* index;    // "copied_base_frame_index", or null
+        const char* expect;
+    };
+    const std::vector<Case> cases = {
+        {"no merging algorithm: the time stamp", {}, "Portrait_7", 1, false, nullptr, "rtb=1 title=IMG# isPictureTitle 1"},
+        {"turbo HDR keeps the title", {DIZ_ALGO_TURBO_HDR}, "Portrait_7", 1, false, nullptr,
+         "rtb=1 title=Portrait_7 isPictureTitle 1"},
+        {"MFLL keeps the title", {DIZ_ALGO_MFLL}, "Portrait_7", 1, false, nullptr, "rtb=1 title=Portrait_7 isPictureTitle 1"},
+        {"MFNR keeps the title", {DIZ_ALGO_MFNR}, "Portrait_7", 1, false, nullptr, "rtb=1 title=Portrait_7 isPictureTitle 1"},
+        {"hybrid raw keeps the title", {DIZ_ALGO_HYBRIDRAW}, "Portrait_7", 1, false, nullptr,
+         "rtb=1 title=Portrait_7 isPictureTitle 1"},
+        {"MFNR without a title: the time stamp", {DIZ_ALGO_MFNR}, nullptr, 1, false, nullptr,
+         "rtb=1 title=IMG# isPictureTitle 0"},
+        {"no state word: the base frame's tag", {}, nullptr, -1, true, nullptr, "rtb=3 title=IMG# isPictureTitle 0"},
+        {"a negative index is frame 0", {}, nullptr, -1, true, "-1", "rtb=3 title=IMG# isPictureTitle 0"},
+        {"no state word and no tag", {}, nullptr, -1, false, nullptr, "rtb=-1 title=IMG# isPictureTitle 0"},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        rows.push_back({c.what, Fixture{},
+                        [c](Session& s) {
+                            std::vector<bokehtest::Tag> tags;
+                            if (c.tag) tags.push_back(bokehtest::intsTag("com.tavro.portrait.bokeh.state", {3}));
+                            bokehtest::MetaRequest r(tags);
+                            r.get()->rtBokehOutputMsg = c.stateWord;
+                            for (AlgoType t : c.enabled) r.get()->enabledAlgoList.push_back(t);
+                            if (c.title != nullptr) r.set("picture_title", c.title);
+                            if (c.index != nullptr) r.set("copied_base_frame_index", c.index);
+                            const size_t from = dualtest::journalSize();
+                            checkInitProcess(r.get());
+                            std::string line = dualJournal({"param 7"}, from);
+                            line = line.substr(std::strlen("param 7 "));
+                            line = line.substr(0, line.find(" job="));
+                            const auto said = s.messagesMatching(
+                                "set bokeh param:RTBOutputMSG: -?[0-9]+, isPictureTitle [01] timeStamp .*, jobLevel 5");
+                            s.note(line + (said.empty() ? std::string(" -")
+                                                        : " isPictureTitle " +
+                                                              said.back().substr(said.back().find("isPictureTitle ") + 15, 1)));
+                            DualRequest none;
+                            doTavrvAridoUinit(none.get());
+                        },
+                        {c.expect}});
+    }
     gluetest::runRows(rows);
 }
 
