@@ -245,6 +245,11 @@ TEST(DualPortraitSetup, CalibrationTagAndPayload) {
     const std::vector<uint8_t> tooLong = packet("tavro", 1000, 24);
     std::vector<uint8_t> zeros = packet("tavro", 240, 240);
     std::fill(zeros.begin() + 128, zeros.end(), 0);
+    const float yaw = 0.5f, xShift = 2.5f;
+    const int16_t errY = 100;
+    std::memcpy(&zeros[128 + 160], &yaw, sizeof(yaw));
+    std::memcpy(&zeros[128 + 172], &xShift, sizeof(xShift));
+    std::memcpy(&zeros[128 + 200], &errY, sizeof(errY));
     const auto tagOf = [](const std::vector<uint8_t>& b) {
         return bokehtest::bytesTag("com.tavro.bokeh.dual.calibration", b.data(), b.size());
     };
@@ -266,7 +271,10 @@ TEST(DualPortraitSetup, CalibrationTagAndPayload) {
         {"wrong checksum: the whole tag", {tagOf(badSum)}, {}, 0, 0x8011, 60, "size 152 first 116",
          {"Dual Calibration data size is 152"}},
         {"a valid record is logged", {tagOf(zeros)}, {}, 0, 0x8011, 60, "size 240 first 0",
-         {"default pCalibdata, errY:0.000000", "default pCalibdata, yaw:0.000000, pitch:0.000000, roll:0.000000"}},
+         {"default pCalibdata, errY:0.500000", "default pCalibdata, yaw:28.647889, pitch:0.000000, roll:0.000000",
+          "default pCalibdata, xShift:2.500000, ySshift:0.000000, zShift:0.000000"}},
+        {"a header alone: no payload", {tagOf(packet("tavro", 16, 0))}, {}, 0, 0x8011, 60, "empty",
+         {"Dual Calibration data OK!", "check CalibdataValid failed!!!"}},
         {"a one-byte tag is raw data", {dual(1)}, {}, 0, 0x8011, 60, "size 1 first 17", {"Dual Calibration data size is 1"}},
         {"tavr plus another byte: the whole tag", {tagOf(tavr)}, {}, 0, 0x8011, 60, "size 152 first 116"},
         {"a size past the tag is bounded by it", {tagOf(tooLong)}, {}, 0, 0x8011, 60, "size 24 first 64"},
@@ -279,6 +287,10 @@ TEST(DualPortraitSetup, CalibrationTagAndPayload) {
          "size 11 first 17", {"get bokeh.dual.calibration fail, try to get arc.bokeh.dual.calibration!!!"}},
         {"fifteen range values: the dual tag", {dual(10), rawTag("com.tavro.calib.range1", 14)},
          {{"com.tavro.diz.bokeh.multicalibration.param", "[0, 0, 0, 30, 60, 100, 150, 200, 1, 0, 0, 30, 60, 100, 150]"},
+          {"com.tavro.diz.bokeh.calibration.vendortag", kRangeNames}},
+         0, 0x8011, 30.5f, "size 10 first 17"},
+        {"seventeen range values: the dual tag", {dual(10), rawTag("com.tavro.calib.range1", 14)},
+         {{"com.tavro.diz.bokeh.multicalibration.param", "[0, 0, 0, 30, 60, 100, 150, 200, 1, 0, 0, 30, 60, 100, 150, 200, 1]"},
           {"com.tavro.diz.bokeh.calibration.vendortag", kRangeNames}},
          0, 0x8011, 30.5f, "size 10 first 17"},
         {"distance 30.5 picks range 1", {dual(10), rawTag("com.tavro.calib.range1", 14)},
@@ -431,6 +443,27 @@ TEST(DualPortraitSetup, CalibrationPathByFuseId) {
     }
 }
 
+// The header sum covers bytes 0 to 126 and is the low byte of its complement; an empty record
+// logs that there is nothing to print.
+TEST(DualPortraitSetup, HeaderSumAndEmptyRecord) {
+    PacketHeader h;
+    std::memset(&h, 0, sizeof(h));
+    std::memcpy(h.vendor, "tavro", 5);
+    const std::vector<std::string> lines = gluetest::runIsolated(Fixture{}, [&h](Session& s) {
+        PacketHeader header = h;
+        auto* bytes = reinterpret_cast<uint8_t*>(&header);
+        s.note("sum " + std::to_string(checkCaliDataHeaderSum(&header)));
+        bytes[126] = 1;
+        bytes[127] = 9;
+        s.note("sum " + std::to_string(checkCaliDataHeaderSum(&header)));
+        calibData_t empty{};
+        printCalibData(&empty, "default");
+        s.note("lines " + std::to_string(s.loggedLine("No calib data found", ANDROID_LOG_INFO)));
+    });
+    // 't' + 'a' + 'v' + 'r' + 'o' = 556: 255 - 44, then one more.
+    EXPECT_EQ(lines, (std::vector<std::string>{"sum 211", "sum 210", "lines 1"}));
+}
+
 TEST(DualPortraitSetup, SampleHelpers) {
     const uint64_t t[] = {10, 20, 30};
     const struct {
@@ -438,6 +471,10 @@ TEST(DualPortraitSetup, SampleHelpers) {
         uint32_t index;
     } rows[] = {{25, 2}, {24, 1}, {40, 2}, {5, 0}};
     for (const auto& r : rows) EXPECT_EQ(getSimilarSamplesV2(3, t, r.target), r.index) << r.target;
+    // Equal samples: the first not earlier than the target, or 0 when that is the first.
+    const uint64_t first[] = {10, 10, 30}, middle[] = {10, 20, 20, 30};
+    EXPECT_EQ(getSimilarSamplesV2(3, first, 10), 0u);
+    EXPECT_EQ(getSimilarSamplesV2(4, middle, 20), 1u);
     EXPECT_EQ(getSimilarSamplesV2(0, nullptr, 5), UINT32_MAX);
     const struct {
         uint32_t in;
