@@ -641,6 +641,96 @@ TEST(DualPortraitPool, OverlappingCapturesHoldTheirOwnObjects) {
     gluetest::runRows(rows);
 }
 
+// The library's load and init: lines, the init record's fallback byte and log mask, the stage
+// record zeroed at every init; a refused init or a missing table gives everything back.
+TEST(DualPortraitLibrary, LoadAndInitOfTheLibrary) {
+    Fixture refused;
+    refused.controls = {{kDualLib, R"({"fail_init": -3})"}};
+    const std::vector<uint8_t> calibration(10, 0x11);
+    std::vector<Row> rows = {
+        {"load and init of a fallback capture", Fixture{},
+         [](Session& s) {
+             DualRequest r({{"portrait_6x_fallback", "true"}, {"total_memory", "6442450944"}});
+             checkInitProcess(r.get());
+             const std::string init = dualJournal({"init masterType"});
+             s.note(dualJournal({"setLogStatus"}) + ", " + init.substr(init.find("fallback="), 10));
+             std::string counts;
+             for (const char* line : {"loadAlgoAPI success!", "totalMemory: 6442450944", "initAlgo success."})
+                 counts += std::to_string(s.loggedLine(line, ANDROID_LOG_INFO));
+             s.note("lines " + counts);
+             s.note("cancel query of nothing " + std::to_string(tavrv::processCallback(0, nullptr, nullptr)) + ", lines " +
+                    std::to_string(s.loggedLine("param is nullptr", ANDROID_LOG_ERROR)));
+             s.note("format 34 " + std::to_string(tavrv::formatVimoTvAridocParalV2(34)) + ", lines " +
+                    std::to_string(s.loggedLine("unknown format:34", ANDROID_LOG_WARN)));
+         },
+         {"setLogStatus(31), fallback=1", "lines 111", "cancel query of nothing 0, lines 1", "format 34 0, lines 1"}},
+        {"total memory absent", Fixture{},
+         [](Session& s) {
+             DualRequest r;
+             checkInitProcess(r.get());
+             s.note("lines " + std::to_string(s.loggedLine("totalMemory: 0", ANDROID_LOG_INFO)));
+         },
+         {"lines 1"}},
+        {"a re-initialisation zeroes the stage record", Fixture{},
+         [](Session& s) {
+             DualRequest r;
+             checkInitProcess(r.get());
+             tavrv::BokehGlobalObject* obj = tavrv::objectOf(r.get());
+             obj->stageParams.bytes[0] = 7;
+             obj->stageParams.bytes[407] = 8;
+             obj->stageTail = 9;
+             r.set("operation_mode", "32786");
+             checkInitProcess(r.get());
+             s.note("stage record " + std::to_string(obj->stageParams.bytes[0]) + " " +
+                    std::to_string(obj->stageParams.bytes[407]) + " " + std::to_string(obj->stageTail));
+         },
+         {"stage record 0 0 0"}},
+        {"the library refuses its init", refused,
+         [calibration](Session& s) {
+             const size_t blocks = bokehtest::nativeBlocks();
+             const size_t objects = DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count;
+             DeferBoostImpl boost;
+             {
+                 bokehtest::MetaRequest r(
+                     {bokehtest::bytesTag("com.tavro.bokeh.dual.calibration", calibration.data(), calibration.size())});
+                 r.set("algo_defer_boost_impl_ptr",
+                       std::to_string(static_cast<long long>(reinterpret_cast<uintptr_t>(&boost))));
+                 const std::string rc = std::to_string(doTavrvAridoRegisterparal(r.get()));
+                 s.note(std::string("register ") + (rc != "0" ? "failed" : "0") + ", lines " +
+                        std::to_string(s.loggedLine("initAlgo failed: " + rc, ANDROID_LOG_ERROR)) +
+                        std::to_string(s.loggedLine("init failed!!", ANDROID_LOG_ERROR)));
+                 s.note("listeners " + std::to_string(boost.listenerCount()) + ", adapter " +
+                        (tavrv::objectOf(r.get())->gTavrvAridoObj != nullptr ? "kept" : "none"));
+             }
+             {
+                 DualRequest none;
+                 doTavrvAridoUinit(none.get());
+             }
+             s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks) + ", objects left " +
+                    std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count - objects));
+         },
+         {"register failed, lines 11", "listeners 0, adapter none", "blocks left 0, objects left 0"}},
+        {"a library without its table", Fixture{{}, {{"dualportrait-noapi", "libTZAlgoCamCaptureDualPortrait.so"}}},
+         [](Session& s) {
+             const size_t objects = DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count;
+             {
+                 DualRequest r;
+                 const std::string rc = std::to_string(doTavrvAridoRegisterparal(r.get()));
+                 s.note(std::string("register ") + (rc != "0" ? "failed" : "0") + ", lines " +
+                        std::to_string(s.loggedLine("loadAlgoAPI failed: " + rc, ANDROID_LOG_ERROR)));
+                 s.note(std::string("adapter ") + (tavrv::objectOf(r.get())->gTavrvAridoObj != nullptr ? "kept" : "none"));
+             }
+             {
+                 DualRequest none;
+                 doTavrvAridoUinit(none.get());
+             }
+             s.note("objects left " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count - objects));
+         },
+         {"register failed, lines 1", "adapter none", "objects left 0"}},
+    };
+    gluetest::runRows(rows);
+}
+
 TEST(DualPortraitLibrary, FormatCodesAndDepthBuffer) {
     const std::vector<std::pair<int, int>> formats = {{17, 0}, {35, 1}, {54, 7}, {0x7FA30C0A, 7}, {34, 0}};
     for (auto [format, code] : formats) EXPECT_EQ(tavrv::formatVimoTvAridocParalV2(format), code) << format;
@@ -650,8 +740,18 @@ TEST(DualPortraitLibrary, FormatCodesAndDepthBuffer) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(tavrv::getDepthmapDataBufferParal(&context, 50), first);
     EXPECT_EQ(context.depthSize, 100u);
-    EXPECT_NE(tavrv::getDepthmapDataBufferParal(&context, 200), nullptr);
+    void* second = tavrv::getDepthmapDataBufferParal(&context, 200);
+    EXPECT_NE(second, nullptr);
     EXPECT_EQ(context.depthSize, 200u);
+    // The same size keeps the very allocation, not a new one at the same address.
+    const auto serialOf = [](const void* p) {
+        for (const DIZMemTrace::Allocation& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Native))
+            if (a.ptr == p) return a.serial;
+        return uint64_t{0};
+    };
+    const uint64_t serial = serialOf(second);
+    EXPECT_EQ(tavrv::getDepthmapDataBufferParal(&context, 200), second);
+    EXPECT_EQ(serialOf(second), serial);
     EXPECT_EQ(tavrv::getDepthmapDataBufferParal(&context, 0), nullptr);
     EXPECT_EQ(context.depthSize, 0u);
     EXPECT_EQ(bokehtest::nativeBlocks(), blocks);
