@@ -292,12 +292,16 @@ TEST(DualPortraitMaster, RefusedSegmentationEngineIsLogged) {
         bokehtest::StereoCapture cap(2);
         AlgoProcessData* r = cap.get();
         checkInitProcess(r);
+        // What an earlier engine left in the area does not survive the next init.
+        tavrv::BokehGlobalObject* obj = tavrv::objectOf(r);
+        obj->segEngine.orientation = 270;
         s.note("engine " + std::to_string(bokehIxoSegInit(r)) + ", lines " +
                std::to_string(s.loggedLine("bokehDepthIxoSegLoadLibraryAndInit failed!!, ret: -1", ANDROID_LOG_ERROR)) +
                std::to_string(s.loggedLine("bokehIxoSegInit X", ANDROID_LOG_INFO)));
+        s.note("orientation " + std::to_string(obj->segEngine.orientation));
         bokehIxoSegUninit(r);
     });
-    EXPECT_EQ(lines, (std::vector<std::string>{"engine -1, lines 11"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"engine -1, lines 11", "orientation 0"}));
 }
 
 // The OIS values reach no library when there is no adapter.

@@ -151,6 +151,8 @@ TEST(DualPortraitMeta, CaptureMetadataOfTheBaseFrame) {
         {"focus region scaled by the default frame and crop sizes", {inputTag(whole), focus}, {}, {},
          DIZ_CAPMODE_REAR_BOKEH, false,
          {"rc 0", "focus 1 50,100,150,200", "logged qcom crop extras not found", "line frameDimension (4096, 3072)",
+          "line get meta data [com.tavro.InputMetadataBokehDIZ] entryCount:111192, sizeof(InputMetadataBokehDIZ) / "
+          "sizeof(int8): 111192 ",
           "line widthRatio:0.500000, heightRatio:0.500000, weightedRegion[xMin 50, yMin 100, xMax 150, yMax 200]"}},
         {"front capture without a focus tag: a 100-pixel box in the frame's middle", {inputTag(whole), unitCropTag()},
          {}, {}, DIZ_CAPMODE_FRONT_BOKEH, false, {"rc 0", "focus 0 150,100,250,200"}},
@@ -159,7 +161,8 @@ TEST(DualPortraitMeta, CaptureMetadataOfTheBaseFrame) {
          {"rc 0", "focus 0 0,0,50,50"}},
         {"a focus tag of another count leaves the region zero",
          {inputTag(whole), unitCropTag(), intsTag("com.tavro.af.focus.roi", {1, 2, 3})}, {}, {},
-         DIZ_CAPMODE_REAR_BOKEH, false, {"rc 0", "focus 0 0,0,0,0"}},
+         DIZ_CAPMODE_REAR_BOKEH, false,
+         {"rc 0", "focus 0 0,0,0,0", "logged get meta data [com.tavro.af.focus.roi] entryCount:3 fail"}},
         {"rear capture falls back to the MediaTek region",
          {inputTag(whole), unitCropTag(), intsTag("com.mediatek.3afeature.afroi", {7, 7, 10, 20, 30, 40})}, {}, {},
          DIZ_CAPMODE_REAR_BOKEH, false,
@@ -240,6 +243,21 @@ TEST(DualPortraitMeta, CaptureMetadataOfTheBaseFrame) {
     }
 }
 
+// Without the base frame's metadata both readers stop with their line; the stage fails.
+TEST(DualPortraitMeta, MissingBaseFrameMetadata) {
+    const std::vector<std::string> lines = gluetest::runIsolated(Fixture{}, [](Session& s) {
+        bokehtest::MetaRequest r({});
+        camera_metadata* kept = r.get()->logicMeta[0];
+        r.get()->logicMeta[0] = nullptr;
+        auto meta = std::make_unique<tavrv::BokehMetaData>();
+        s.note("rc " + std::to_string(tavrv::initBokehMetaData(r.get(), meta.get())));
+        tavrv::updBokehMetaData(r.get(), meta.get());
+        r.get()->logicMeta[0] = kept;
+        s.note("lines " + std::to_string(s.loggedMatching("pMetaInfo: .*, meta is NULL", ANDROID_LOG_ERROR)));
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"rc -1", "lines 2"}));
+}
+
 // A face ROI record with faces (left, top, width, height) in the result and stabilized slots.
 PlatformFaceROIInfo faceRecord(uint32_t count, std::vector<std::vector<uint32_t>> faces) {
     PlatformFaceROIInfo r;
@@ -252,6 +270,19 @@ PlatformFaceROIInfo faceRecord(uint32_t count, std::vector<std::vector<uint32_t>
         r.faces[i] = {faces[i][0], faces[i][1], faces[i][2], faces[i][3], {}};
         r.captureFaces[i] = {faces[i][0] + 1, faces[i][1] + 1, faces[i][2], faces[i][3], {}};
         r.yaw[i] = static_cast<float>(i + 1);
+    }
+    // Marks in the parts the face record copies as they are, by the record's byte offsets.
+    auto* raw = reinterpret_cast<uint8_t*>(&r);
+    const auto put = [raw](size_t at, auto v) { std::memcpy(raw + at, &v, sizeof(v)); };
+    put(11452, 0.5f);
+    put(11456, 0.25f);
+    for (size_t i = 0; i < 10; ++i) {
+        put(12 + 24 * i, static_cast<int32_t>(100 + i));
+        put(492 + 1096 * i, static_cast<int32_t>(200 + i));
+        put(1040 + 1096 * i, static_cast<int32_t>(300 + i));
+        for (size_t a = 0; a < 4; ++a) put(11748 + 40 * a + 4 * i, static_cast<int32_t>(400 + 10 * a + i));
+        put(11952 + 4 * i, static_cast<float>(i + 2));
+        put(11992 + 4 * i, static_cast<float>(i + 3));
     }
     return r;
 }
@@ -270,6 +301,8 @@ TEST(DualPortraitMeta, FacesOfBothCameras) {
         {"capture tag: stabilized rectangles unscaled, slave by the crop ratio", "com.tavro.diz.capture.HalInputFaceROI",
          faceRecord(2, {{10, 20, 30, 40}, {50, 60, 70, 80}}), {0, 0, 2000, 1500, 0, 0, 1000, 750},
          {"faces 2/2/2", "master 0 11,21,30,40 angle 270", "master 1 51,61,70,80 angle 270",
+          "copies 0 100 200/300 400,410,420,430 roll 2.0 pitch 3.0", "copies 1 101 201/301 401,411,421,431 roll 3.0 pitch 4.0",
+          "scale 0.50x0.25",
           "slave 0 5,10,15,20 angle 270", "record result 0 10,20,30,40 yaw 1.0 fd 1000x750 angle 270",
           "line bokeh master face[0] --> angle:270, rect:[11, 21, 30, 40]",
           "line bokeh slave face[0] --> angle:270, rect:[5, 10, 15, 20]",
@@ -279,6 +312,9 @@ TEST(DualPortraitMeta, FacesOfBothCameras) {
          {"faces 1/1/1", "master 0 120,40,200,200 angle 270", "slave 0 60,20,100,100 angle 270",
           "record result 0 60,20,100,100 yaw 1.0 fd 1000x750 angle 270",
           "logged get meta com.tavro.diz.capture.HalInputFaceROI fail, entryCount:0"}},
+        {"platform tag: a tall result rectangle moves down", "com.tavro.PlatformFaceROIInfoDIZ",
+         faceRecord(1, {{10, 20, 100, 200}}), {0, 0, 2000, 1500, 0, 0, 1000, 750},
+         {"faces 1/1/1", "record result 0 10,70,100,100 yaw 1.0 fd 1000x750 angle 270", "beyond 0,0,0,0 0,0,0,0 0 angles 0/0"}},
         // No face-detection height: the vertical sides have no scale, the horizontal ones keep theirs.
         {"platform tag without a face-detection height", "com.tavro.PlatformFaceROIInfoDIZ", noHeight,
          {0, 0, 2000, 1500, 0, 0, 1000, 750}, {"faces 1/1/1", "master 0 120,0,200,0 angle 270"}},
@@ -293,7 +329,7 @@ TEST(DualPortraitMeta, FacesOfBothCameras) {
          faceRecord(1, {{10, 20, 30, 40}}), {0, 0, 0, 1500, 0, 0, 1000, 750},
          {"faces 1/1/1", "master 0 11,21,30,40 angle 270", "slave 0 0,0,0,0 angle 0"}},
         {"no face tag: no faces", nullptr, faceRecord(0, {}), {0, 0, 2000, 1500, 0, 0, 1000, 750},
-         {"faces 0/0/0", "logged get meta com.tavro.PlatformFaceROIInfoDIZ fail, entryCount:0"}},
+         {"faces 0/0/0", "logged get meta com.tavro.PlatformFaceROIInfoDIZ fail, entryCount:0", "beyond 0,0,0,0 0,0,0,0 0 angles 0/0"}},
     };
     for (const Case& c : cases) {
         const std::vector<std::string> lines = gluetest::runIsolated(Fixture{}, [&c](Session& s) {
@@ -306,6 +342,7 @@ TEST(DualPortraitMeta, FacesOfBothCameras) {
             tavrv::initCropRegionParams(&context->param.slaveZoomRatioParam, 1.0f, c.crop.data() + 4);
             tavrv::image_metadata_t master{}, slave{};
             tavrv::FaceRoiInfo& faces = context->param.faceRoiInfo;
+            context->meta.faceRoi.faceNum = 5;  // left by an earlier capture
             tavrv::initFaceROIInfo(cap.meta.get(), &context->meta, &master, &slave, &faces);
             s.note("faces " + std::to_string(master.face_num) + "/" + std::to_string(slave.face_num) + "/" +
                    std::to_string(faces.count));
@@ -322,6 +359,30 @@ TEST(DualPortraitMeta, FacesOfBothCameras) {
                 std::snprintf(yaw, sizeof(yaw), "%.1f", static_cast<double>(faces.yaw[0]));
                 s.note("record result 0 " + rect(result) + " yaw " + yaw + " fd " + std::to_string(faces.fdDimensionW) +
                        "x" + std::to_string(faces.fdDimensionH) + " angle " + std::to_string(faces.angle));
+                char scale[32];
+                std::snprintf(scale, sizeof(scale), "scale %.2fx%.2f", static_cast<double>(faces.previewScaleRatioW),
+                              static_cast<double>(faces.previewScaleRatioH));
+                s.note(scale);
+            }
+            // The slot after the last face stays untouched.
+            if (master.face_num < 10) {
+                const int n = master.face_num;
+                int32_t unstabilized = 0;
+                std::memcpy(&unstabilized, faces.unstabilized[n], sizeof(unstabilized));
+                s.note("beyond " + rect(master.faceRect[n]) + " " + rect(slave.faceRect[n]) + " " +
+                       std::to_string(unstabilized) + " angles " + std::to_string(master.faceAngle[n]) + "/" +
+                       std::to_string(slave.faceAngle[n]));
+            }
+            for (int i = 0; i < faces.count; ++i) {
+                int32_t unstabilized = 0, first = 0, second = 0;
+                std::memcpy(&unstabilized, faces.unstabilized[i], sizeof(unstabilized));
+                std::memcpy(&first, faces.landmarks[i].first, sizeof(first));
+                std::memcpy(&second, faces.landmarks[i].second, sizeof(second));
+                char line[160];
+                std::snprintf(line, sizeof(line), "copies %d %d %d/%d %d,%d,%d,%d roll %.1f pitch %.1f", i, unstabilized,
+                              first, second, faces.values[0][i], faces.values[1][i], faces.values[2][i],
+                              faces.values[3][i], static_cast<double>(faces.roll[i]), static_cast<double>(faces.pitch[i]));
+                s.note(line);
             }
             for (const std::string& e : c.expect) {
                 if (e.rfind("logged ", 0) == 0 && s.logged(e.substr(7)) > 0) s.note(e);

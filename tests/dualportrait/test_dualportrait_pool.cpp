@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -326,6 +327,172 @@ TEST(DualPortraitPool, NoticesReleaseAndMissingObjects) {
     gluetest::runRows(rows);
 }
 
+std::string pointerText(const void* p) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%p", p);
+    return text;
+}
+
+// A new object's start values, the pool's and the request's lines around it, and what a
+// registration reads into the object.
+TEST(DualPortraitPool, NewObjectsAndWhatRegistrationReads) {
+    Fixture large;
+    large.json = {{"com.tavro.bokeh.largeMemory", "512"}};
+    std::vector<Row> rows = {
+        {"a new object, taken back by a request, then uninit of the pool", large,
+         [](Session& s) {
+             tavrv::BokehGlobalObject* fresh = tavrv::pool().allocate();
+             s.note("new " + std::to_string(fresh->processTimeEstimate) + " " + std::to_string(fresh->lastProcessTime) +
+                    " " + std::to_string(fresh->largeMemory) + " " + std::to_string(fresh->segEngineWord) + " " +
+                    std::to_string(fresh->needCancel.load()));
+             tavrv::pool().cache(fresh);
+             const std::string p = pointerText(fresh);
+             {
+                 DualRequest r({{"total_memory", "6442450944"}});
+                 checkInitProcess(r.get());
+                 auto* obj = tavrv::objectOf(r.get());
+                 s.note(std::string("same ") + (obj == fresh ? "yes" : "no") + ", total " +
+                        std::to_string(obj->totalMemory) + ", large " + std::to_string(obj->largeMemory));
+             }
+             DualRequest none;
+             doTavrvAridoUinit(none.get());
+             std::string counts;
+             for (const std::string& line :
+                  {"[Bokeh]: allocate p=" + p, "[Bokeh]: cache obj=" + p, "obj=" + p, "cache obj=" + p,
+                   "[Bokeh]: forEach, obj=" + p, "[Bokeh] release obj=" + p})
+                 counts += std::to_string(s.loggedLine(line, ANDROID_LOG_INFO));
+             s.note("lines " + counts + " " + std::to_string(s.loggedLine("doTavrvAridoRegisterparal X", ANDROID_LOG_ERROR)));
+         },
+         {"new 490 490 300 65535 0", "same yes, total 6442450944, large 512", "lines 221111 1"}},
+        {"without the large-memory key", Fixture{},
+         [](Session& s) {
+             DualRequest r;
+             checkInitProcess(r.get());
+             auto* obj = tavrv::objectOf(r.get());
+             s.note("total " + std::to_string(obj->totalMemory) + ", large " + std::to_string(obj->largeMemory));
+             doTavrvAridoUinit(r.get());
+             // Again on the object without its library: the entry's own lines alone.
+             const size_t e = s.loggedLine("E", ANDROID_LOG_INFO), x = s.loggedLine("X", ANDROID_LOG_ERROR);
+             s.note("uninit " + std::to_string(doTavrvAridoUinit(r.get())) + ", lines " +
+                    std::to_string(s.loggedLine("E", ANDROID_LOG_INFO) - e) +
+                    std::to_string(s.loggedLine("X", ANDROID_LOG_ERROR) - x));
+         },
+         {"total 0, large 0", "uninit 0, lines 11"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// Entries reached without what they need, and the library's statuses passed back.
+TEST(DualPortraitPool, FailurePathsAndLibraryStatuses) {
+    Fixture statuses;
+    statuses.controls = {{kDualLib, R"({"param_status_1": 1, "param_status_7": 2, "param_status_9": 4, "param_status_8": 5})"}};
+    std::vector<Row> rows = {
+        {"no request, no object", Fixture{},
+         [](Session& s) {
+             s.note("register " + std::to_string(doTavrvAridoRegisterparal(nullptr)) + ", lines " +
+                    std::to_string(s.loggedLine("input param is NULL!!!", ANDROID_LOG_ERROR)));
+             DualRequest r;
+             s.note("params " + std::to_string(tavrv::setBokehParams(r.get())) + ", lines " +
+                    std::to_string(s.loggedLine("input params is NULL", ANDROID_LOG_ERROR)));
+             s.note("cancel " + std::to_string(doTavrvAridoCancel(r.get())) + ", lines " +
+                    std::to_string(s.loggedLine("obj is nullptr!", ANDROID_LOG_ERROR)));
+             s.note("release " + std::to_string(doTavrvAridoReleaseResource(r.get())) + ", lines " +
+                    std::to_string(s.loggedLine("obj is null", ANDROID_LOG_ERROR)));
+         },
+         {"register -1, lines 1", "params -1, lines 1", "cancel 0, lines 1", "release -1, lines 1"}},
+        {"the context cannot be allocated", Fixture{},
+         [](Session& s) {
+             DualRequest r;
+             checkInitProcess(r.get());
+             doTavrvAridoUinit(r.get());  // the object stays with the request, without context
+             const size_t x = s.loggedLine("X", ANDROID_LOG_ERROR);
+             DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+             const int rc = doTavrvAridoRegisterparal(r.get());
+             DIZMemTrace::clearFaults();
+             s.note("register " + std::to_string(rc) + ", lines " +
+                    std::to_string(s.loggedLine("DIZ_MEM_MALLOC fail!", ANDROID_LOG_ERROR)) +
+                    std::to_string(s.loggedLine("failed to register!! ret:-1", ANDROID_LOG_ERROR)) +
+                    std::to_string(s.loggedLine("X", ANDROID_LOG_ERROR) - x));
+         },
+         {"register -1, lines 111"}},
+        {"the NPU notice's lines", Fixture{},
+         [](Session& s) {
+             DualRequest r;
+             checkInitProcess(r.get());
+             const size_t e = s.loggedLine("E", ANDROID_LOG_INFO), x = s.loggedLine("X", ANDROID_LOG_INFO);
+             notifyNpuFree(r.get());
+             s.note("lines " + std::to_string(s.loggedLine("E", ANDROID_LOG_INFO) - e) +
+                    std::to_string(s.loggedLine("X", ANDROID_LOG_INFO) - x));
+         },
+         {"lines 11"}},
+        {"statuses of the three payloads and of the release", statuses,
+         [](Session& s) {
+             DualRequest r;
+             s.note("init stage " + std::to_string(checkInitProcess(r.get())) + ", lines " +
+                    std::to_string(s.loggedLine("setBokehParams X, ret:7", ANDROID_LOG_INFO)));
+             s.note("params " + std::to_string(tavrv::setBokehParams(r.get())));
+             s.note("release " + std::to_string(doTavrvAridoReleaseResource(r.get())) + ", lines " +
+                    std::to_string(s.loggedLine("X, ret 5", ANDROID_LOG_INFO)));
+         },
+         {"init stage 0, lines 1", "params 7", "release 5, lines 1"}},
+    };
+    gluetest::runRows(rows);
+}
+
+// The title and the real-time bokeh state the init stage hands the library (payload 7).
+TEST(DualPortraitPool, InitStageTitleAndState) {
+    struct Case {
+        const char* what;
+        std::vector<AlgoType> enabled;
+        const char* title;    // null: none given
+        int stateWord;        // the request's own word
+        bool tag;             // the base frame carries state 3
+        const char* index;    // "copied_base_frame_index", or null
+        const char* expect;
+    };
+    const std::vector<Case> cases = {
+        {"no merging algorithm: the time stamp", {}, "Portrait_7", 1, false, nullptr, "rtb=1 title=IMG# isPictureTitle 1"},
+        {"turbo HDR keeps the title", {DIZ_ALGO_TURBO_HDR}, "Portrait_7", 1, false, nullptr,
+         "rtb=1 title=Portrait_7 isPictureTitle 1"},
+        {"MFLL keeps the title", {DIZ_ALGO_MFLL}, "Portrait_7", 1, false, nullptr, "rtb=1 title=Portrait_7 isPictureTitle 1"},
+        {"MFNR keeps the title", {DIZ_ALGO_MFNR}, "Portrait_7", 1, false, nullptr, "rtb=1 title=Portrait_7 isPictureTitle 1"},
+        {"hybrid raw keeps the title", {DIZ_ALGO_HYBRIDRAW}, "Portrait_7", 1, false, nullptr,
+         "rtb=1 title=Portrait_7 isPictureTitle 1"},
+        {"MFNR without a title: the time stamp", {DIZ_ALGO_MFNR}, nullptr, 1, false, nullptr,
+         "rtb=1 title=IMG# isPictureTitle 0"},
+        {"no state word: the base frame's tag", {}, nullptr, -1, true, nullptr, "rtb=3 title=IMG# isPictureTitle 0"},
+        {"a negative index is frame 0", {}, nullptr, -1, true, "-1", "rtb=3 title=IMG# isPictureTitle 0"},
+        {"no state word and no tag", {}, nullptr, -1, false, nullptr, "rtb=-1 title=IMG# isPictureTitle 0"},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        rows.push_back({c.what, Fixture{},
+                        [c](Session& s) {
+                            std::vector<bokehtest::Tag> tags;
+                            if (c.tag) tags.push_back(bokehtest::intsTag("com.tavro.portrait.bokeh.state", {3}));
+                            bokehtest::MetaRequest r(tags);
+                            r.get()->rtBokehOutputMsg = c.stateWord;
+                            for (AlgoType t : c.enabled) r.get()->enabledAlgoList.push_back(t);
+                            if (c.title != nullptr) r.set("picture_title", c.title);
+                            if (c.index != nullptr) r.set("copied_base_frame_index", c.index);
+                            const size_t from = dualtest::journalSize();
+                            checkInitProcess(r.get());
+                            std::string line = dualJournal({"param 7"}, from);
+                            line = line.substr(std::strlen("param 7 "));
+                            line = line.substr(0, line.find(" job="));
+                            const auto said = s.messagesMatching(
+                                "set bokeh param:RTBOutputMSG: -?[0-9]+, isPictureTitle [01] timeStamp .*, jobLevel 5");
+                            s.note(line + (said.empty() ? std::string(" -")
+                                                        : " isPictureTitle " +
+                                                              said.back().substr(said.back().find("isPictureTitle ") + 15, 1)));
+                            DualRequest none;
+                            doTavrvAridoUinit(none.get());
+                        },
+                        {c.expect}});
+    }
+    gluetest::runRows(rows);
+}
+
 // Registration's lines: debug mode 5 loads nothing, a second registration keeps the adapter, an
 // init the library refuses fails the registration with its status; the frame-release callback.
 TEST(DualPortraitPool, RegistrationAndReleaseLines) {
@@ -474,6 +641,96 @@ TEST(DualPortraitPool, OverlappingCapturesHoldTheirOwnObjects) {
     gluetest::runRows(rows);
 }
 
+// The library's load and init: lines, the init record's fallback byte and log mask, the stage
+// record zeroed at every init; a refused init or a missing table gives everything back.
+TEST(DualPortraitLibrary, LoadAndInitOfTheLibrary) {
+    Fixture refused;
+    refused.controls = {{kDualLib, R"({"fail_init": -3})"}};
+    const std::vector<uint8_t> calibration(10, 0x11);
+    std::vector<Row> rows = {
+        {"load and init of a fallback capture", Fixture{},
+         [](Session& s) {
+             DualRequest r({{"portrait_6x_fallback", "true"}, {"total_memory", "6442450944"}});
+             checkInitProcess(r.get());
+             const std::string init = dualJournal({"init masterType"});
+             s.note(dualJournal({"setLogStatus"}) + ", " + init.substr(init.find("fallback="), 10));
+             std::string counts;
+             for (const char* line : {"loadAlgoAPI success!", "totalMemory: 6442450944", "initAlgo success."})
+                 counts += std::to_string(s.loggedLine(line, ANDROID_LOG_INFO));
+             s.note("lines " + counts);
+             s.note("cancel query of nothing " + std::to_string(tavrv::processCallback(0, nullptr, nullptr)) + ", lines " +
+                    std::to_string(s.loggedLine("param is nullptr", ANDROID_LOG_ERROR)));
+             s.note("format 34 " + std::to_string(tavrv::formatVimoTvAridocParalV2(34)) + ", lines " +
+                    std::to_string(s.loggedLine("unknown format:34", ANDROID_LOG_WARN)));
+         },
+         {"setLogStatus(31), fallback=1", "lines 111", "cancel query of nothing 0, lines 1", "format 34 0, lines 1"}},
+        {"total memory absent", Fixture{},
+         [](Session& s) {
+             DualRequest r;
+             checkInitProcess(r.get());
+             s.note("lines " + std::to_string(s.loggedLine("totalMemory: 0", ANDROID_LOG_INFO)));
+         },
+         {"lines 1"}},
+        {"a re-initialisation zeroes the stage record", Fixture{},
+         [](Session& s) {
+             DualRequest r;
+             checkInitProcess(r.get());
+             tavrv::BokehGlobalObject* obj = tavrv::objectOf(r.get());
+             obj->stageParams.bytes[0] = 7;
+             obj->stageParams.bytes[407] = 8;
+             obj->stageTail = 9;
+             r.set("operation_mode", "32786");
+             checkInitProcess(r.get());
+             s.note("stage record " + std::to_string(obj->stageParams.bytes[0]) + " " +
+                    std::to_string(obj->stageParams.bytes[407]) + " " + std::to_string(obj->stageTail));
+         },
+         {"stage record 0 0 0"}},
+        {"the library refuses its init", refused,
+         [calibration](Session& s) {
+             const size_t blocks = bokehtest::nativeBlocks();
+             const size_t objects = DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count;
+             DeferBoostImpl boost;
+             {
+                 bokehtest::MetaRequest r(
+                     {bokehtest::bytesTag("com.tavro.bokeh.dual.calibration", calibration.data(), calibration.size())});
+                 r.set("algo_defer_boost_impl_ptr",
+                       std::to_string(static_cast<long long>(reinterpret_cast<uintptr_t>(&boost))));
+                 const std::string rc = std::to_string(doTavrvAridoRegisterparal(r.get()));
+                 s.note(std::string("register ") + (rc != "0" ? "failed" : "0") + ", lines " +
+                        std::to_string(s.loggedLine("initAlgo failed: " + rc, ANDROID_LOG_ERROR)) +
+                        std::to_string(s.loggedLine("init failed!!", ANDROID_LOG_ERROR)));
+                 s.note("listeners " + std::to_string(boost.listenerCount()) + ", adapter " +
+                        (tavrv::objectOf(r.get())->gTavrvAridoObj != nullptr ? "kept" : "none"));
+             }
+             {
+                 DualRequest none;
+                 doTavrvAridoUinit(none.get());
+             }
+             s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks) + ", objects left " +
+                    std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count - objects));
+         },
+         {"register failed, lines 11", "listeners 0, adapter none", "blocks left 0, objects left 0"}},
+        {"a library without its table", Fixture{{}, {{"dualportrait-noapi", "libTZAlgoCamCaptureDualPortrait.so"}}},
+         [](Session& s) {
+             const size_t objects = DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count;
+             {
+                 DualRequest r;
+                 const std::string rc = std::to_string(doTavrvAridoRegisterparal(r.get()));
+                 s.note(std::string("register ") + (rc != "0" ? "failed" : "0") + ", lines " +
+                        std::to_string(s.loggedLine("loadAlgoAPI failed: " + rc, ANDROID_LOG_ERROR)));
+                 s.note(std::string("adapter ") + (tavrv::objectOf(r.get())->gTavrvAridoObj != nullptr ? "kept" : "none"));
+             }
+             {
+                 DualRequest none;
+                 doTavrvAridoUinit(none.get());
+             }
+             s.note("objects left " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count - objects));
+         },
+         {"register failed, lines 1", "adapter none", "objects left 0"}},
+    };
+    gluetest::runRows(rows);
+}
+
 TEST(DualPortraitLibrary, FormatCodesAndDepthBuffer) {
     const std::vector<std::pair<int, int>> formats = {{17, 0}, {35, 1}, {54, 7}, {0x7FA30C0A, 7}, {34, 0}};
     for (auto [format, code] : formats) EXPECT_EQ(tavrv::formatVimoTvAridocParalV2(format), code) << format;
@@ -483,8 +740,18 @@ TEST(DualPortraitLibrary, FormatCodesAndDepthBuffer) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(tavrv::getDepthmapDataBufferParal(&context, 50), first);
     EXPECT_EQ(context.depthSize, 100u);
-    EXPECT_NE(tavrv::getDepthmapDataBufferParal(&context, 200), nullptr);
+    void* second = tavrv::getDepthmapDataBufferParal(&context, 200);
+    EXPECT_NE(second, nullptr);
     EXPECT_EQ(context.depthSize, 200u);
+    // The same size keeps the very allocation, not a new one at the same address.
+    const auto serialOf = [](const void* p) {
+        for (const DIZMemTrace::Allocation& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Native))
+            if (a.ptr == p) return a.serial;
+        return uint64_t{0};
+    };
+    const uint64_t serial = serialOf(second);
+    EXPECT_EQ(tavrv::getDepthmapDataBufferParal(&context, 200), second);
+    EXPECT_EQ(serialOf(second), serial);
     EXPECT_EQ(tavrv::getDepthmapDataBufferParal(&context, 0), nullptr);
     EXPECT_EQ(context.depthSize, 0u);
     EXPECT_EQ(bokehtest::nativeBlocks(), blocks);

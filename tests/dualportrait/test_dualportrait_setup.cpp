@@ -3,6 +3,7 @@
 // chosen by mode, master camera and focus distance; header check; bounded copy).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -14,10 +15,12 @@
 #include "DIZFileSystem.h"
 #include "DIZMemTrace.h"
 #include "GlueScenario.h"
+#include "bokeh/diz5/bokeh/VimvAridoParal.h"
 #include "bokeh/dualportrait/TavrvAridoEntries.h"
 #include "bokeh/dualportrait/TavrvAridoExports.h"
 #include "bokeh/dualportrait/TavrvAridoRecords.h"
 #include "bokeh/v0/bokeh/VimvAridoCalib.h"
+#include "standin_rt.h"
 
 namespace {
 
@@ -231,6 +234,8 @@ TEST(DualPortraitSetup, CalibrationTagAndPayload) {
         float distance;      // negative: no input metadata
         std::string expect;  // "size n first b" or "empty"
         std::vector<std::string> logs = {};  // lines the parse logs once each (beside the master-type line)
+        Pairs params = {};                   // request parameters
+        std::vector<std::string> absent = {};  // lines the parse does not log
     };
     const auto dual = [](size_t n) { return rawTag("com.tavro.bokeh.dual.calibration", n); };
     const std::vector<uint8_t> good = packet("tavro", 16, 24);
@@ -238,14 +243,39 @@ TEST(DualPortraitSetup, CalibrationTagAndPayload) {
     const std::vector<uint8_t> badSum = packet("tavro", 16, 24, false);
     const std::vector<uint8_t> tavr = packet("tavrx", 16, 24);
     const std::vector<uint8_t> tooLong = packet("tavro", 1000, 24);
+    std::vector<uint8_t> zeros = packet("tavro", 240, 240);
+    std::fill(zeros.begin() + 128, zeros.end(), 0);
+    const float yaw = 0.5f, xShift = 2.5f;
+    const int16_t errY = 100;
+    std::memcpy(&zeros[128 + 160], &yaw, sizeof(yaw));
+    std::memcpy(&zeros[128 + 172], &xShift, sizeof(xShift));
+    std::memcpy(&zeros[128 + 200], &errY, sizeof(errY));
     const auto tagOf = [](const std::vector<uint8_t>& b) {
         return bokehtest::bytesTag("com.tavro.bokeh.dual.calibration", b.data(), b.size());
     };
+    // Block 0 on with default range 1, block 1 as kRanges.
+    const char* bothRanges = "[1, 1, 0, 30, 60, 100, 150, 200, 1, 0, 0, 30, 60, 100, 150, 200]";
+    const auto tele = [](size_t n) { return rawTag("com.tavro.tele.calibration", n); };
+    // An input record one byte longer than the record: not used.
+    std::string longer(sizeof(InputMetadataBokehDIZ) + 1, '\0');
+    {
+        InputMetadataBokehDIZ input = bokehtest::inputMeta();
+        input.cameraMetadata[0].focusDistCm = 30.5f;
+        std::memcpy(&longer[0], &input, sizeof(input));
+    }
+    const bokehtest::Tag longInput = bokehtest::bytesTag("com.tavro.InputMetadataBokehDIZ", longer.data(), longer.size());
     const std::vector<Case> cases = {
         {"accepted header: its size from byte 128", {tagOf(good)}, {}, 0, 0x8011, 60, "size 16 first 64",
          {"Dual Calibration data OK!"}},
         {"ruvi header", {tagOf(ruvi)}, {}, 0, 0x8011, 60, "size 16 first 64"},
-        {"wrong checksum: the whole tag", {tagOf(badSum)}, {}, 0, 0x8011, 60, "size 152 first 116"},
+        {"wrong checksum: the whole tag", {tagOf(badSum)}, {}, 0, 0x8011, 60, "size 152 first 116",
+         {"Dual Calibration data size is 152"}},
+        {"a valid record is logged", {tagOf(zeros)}, {}, 0, 0x8011, 60, "size 240 first 0",
+         {"default pCalibdata, errY:0.500000", "default pCalibdata, yaw:28.647889, pitch:0.000000, roll:0.000000",
+          "default pCalibdata, xShift:2.500000, ySshift:0.000000, zShift:0.000000"}},
+        {"a header alone: no payload", {tagOf(packet("tavro", 16, 0))}, {}, 0, 0x8011, 60, "empty",
+         {"Dual Calibration data OK!", "check CalibdataValid failed!!!"}},
+        {"a one-byte tag is raw data", {dual(1)}, {}, 0, 0x8011, 60, "size 1 first 17", {"Dual Calibration data size is 1"}},
         {"tavr plus another byte: the whole tag", {tagOf(tavr)}, {}, 0, 0x8011, 60, "size 152 first 116"},
         {"a size past the tag is bounded by it", {tagOf(tooLong)}, {}, 0, 0x8011, 60, "size 24 first 64"},
         {"no tag at all", {}, {}, 0, 0x8011, 60, "empty",
@@ -257,6 +287,10 @@ TEST(DualPortraitSetup, CalibrationTagAndPayload) {
          "size 11 first 17", {"get bokeh.dual.calibration fail, try to get arc.bokeh.dual.calibration!!!"}},
         {"fifteen range values: the dual tag", {dual(10), rawTag("com.tavro.calib.range1", 14)},
          {{"com.tavro.diz.bokeh.multicalibration.param", "[0, 0, 0, 30, 60, 100, 150, 200, 1, 0, 0, 30, 60, 100, 150]"},
+          {"com.tavro.diz.bokeh.calibration.vendortag", kRangeNames}},
+         0, 0x8011, 30.5f, "size 10 first 17"},
+        {"seventeen range values: the dual tag", {dual(10), rawTag("com.tavro.calib.range1", 14)},
+         {{"com.tavro.diz.bokeh.multicalibration.param", "[0, 0, 0, 30, 60, 100, 150, 200, 1, 0, 0, 30, 60, 100, 150, 200, 1]"},
           {"com.tavro.diz.bokeh.calibration.vendortag", kRangeNames}},
          0, 0x8011, 30.5f, "size 10 first 17"},
         {"distance 30.5 picks range 1", {dual(10), rawTag("com.tavro.calib.range1", 14)},
@@ -278,7 +312,29 @@ TEST(DualPortraitSetup, CalibrationTagAndPayload) {
          {{"com.tavro.diz.bokeh.multicalibration.param", kRanges}, {"com.tavro.diz.bokeh.calibration.vendortag", kRangeNames}},
          0, 0x8011, 250, "size 10 first 17", {"get diz.bokeh.calibration.vendortag failed!"}},
         {"tele master in 0x8010 without ranges", {dual(10), rawTag("com.tavro.tele.calibration", 12)}, {}, 1, 0x8010, 60,
-         "size 12 first 17"},
+         "size 12 first 17", {"start get meta data tele.calibration!!!"}},
+        {"tele master in the 6x fallback", {dual(10), tele(12)}, {}, 1, 0x8011, 60, "size 12 first 17",
+         {"start get meta data tele.calibration!!!"}, {{"portrait_6x_fallback", "true"}}},
+        {"tele master with ranges: block 0 and its default range", {dual(10), tele(12), rawTag("com.tavro.calib.range1", 14)},
+         {{"com.tavro.diz.bokeh.multicalibration.param", bothRanges}, {"com.tavro.diz.bokeh.calibration.vendortag", kRangeNames}},
+         1, 0x8010, 30.5f, "size 14 first 17",
+         {"start get meta data tele.calibration!!!", "MultiCalibParams range no change, just use defaultRange: 1"}},
+        {"tele master, range tag missing: its name, then the tele tag", {dual(10), tele(12)},
+         {{"com.tavro.diz.bokeh.multicalibration.param", bothRanges}, {"com.tavro.diz.bokeh.calibration.vendortag", kRangeNames}},
+         1, 0x8010, 30.5f, "size 12 first 17", {"get com.tavro.calib.range1 failed!"}},
+        {"distance 175 is range 4", {dual(10)},
+         {{"com.tavro.diz.bokeh.multicalibration.param", kRanges}, {"com.tavro.diz.bokeh.calibration.vendortag", kRangeNames}},
+         0, 0x8011, 175, "size 10 first 17",
+         {"distance: 175.000000, in range[i]:[150, 200]", "update MultiCalibParams range: 4"}},
+        {"distance 0 at the lowest bound is no range", {dual(10), rawTag("com.tavro.calib.range0", 15)},
+         {{"com.tavro.diz.bokeh.multicalibration.param", kRanges}, {"com.tavro.diz.bokeh.calibration.vendortag", kRangeNames}},
+         0, 0x8011, 0, "size 15 first 17", {"MultiCalibParams range no change, just use defaultRange: 0"}, {},
+         {"distance: 0.000000, in range[i]:[0, 30]"}},
+        {"an input record of another size: distance 0", {dual(10), rawTag("com.tavro.calib.range0", 15), longInput},
+         {{"com.tavro.diz.bokeh.multicalibration.param", kRanges}, {"com.tavro.diz.bokeh.calibration.vendortag", kRangeNames}},
+         0, 0x8011, -1, "size 15 first 17",
+         {"get meta data 'com.tavro.InputMetadataBokehDIZ' entryCount:111193 fail",
+          "MultiCalibParams range no change, just use defaultRange: 0"}},
         {"0x8031 takes the ultra-tele tag even with ranges",
          {dual(10), rawTag("com.tavro.calib.range1", 14), rawTag("com.tavro.ultratele.calibration", 13)},
          {{"com.tavro.diz.bokeh.multicalibration.param", kRanges}, {"com.tavro.diz.bokeh.calibration.vendortag", kRangeNames}},
@@ -293,16 +349,26 @@ TEST(DualPortraitSetup, CalibrationTagAndPayload) {
             std::vector<bokehtest::Tag> tags = c.tags;
             if (c.distance >= 0) tags.push_back(bokehtest::inputTag(input));
             bokehtest::MetaRequest r(tags);
+            for (const auto& [k, v] : c.params) r.set(k, v);
             const size_t blocks = bokehtest::nativeBlocks();
             auto context = zeroContext();
             context->param.isTeleMaster = c.tele;
             context->param.operationMode = c.mode;
             context->param.initMasterType = 3;
+            // The later stages read the master type from these two request records.
+            paral::BokehLocalHdrInfo hdr{};
+            auto rear = std::make_unique<paral::BokehRearDepthInfo>();
+            r.get()->pLocalHdrBokehInfo = &hdr;
+            r.get()->pRearDepthInfo = rear.get();
             s.note("rc " + std::to_string(tavrv::parseBokehCalibData(context.get(), r.get())));
+            s.note("master types " + std::to_string(hdr.initMasterType) + " " + std::to_string(rear->initMasterType));
+            r.get()->pLocalHdrBokehInfo = nullptr;
+            r.get()->pRearDepthInfo = nullptr;
             s.note(std::to_string(s.loggedLine(std::string("sSelectMasterType: ") + (c.tele == 0 ? "1" : "0") +
                                                ", initMasterType:3")) +
                    " master-type lines");
             for (const std::string& l : c.logs) s.note(std::to_string(s.loggedLine(l)) + " x " + l);
+            for (const std::string& l : c.absent) s.note(std::to_string(s.loggedLine(l)) + " x " + l);
             const calibData_t& k = context->param.calib;
             s.note(k.data == nullptr ? std::string(k.size == 0 ? "empty" : "size without data")
                                      : "size " + std::to_string(k.size) + " first " + std::to_string(k.data[0]));
@@ -311,8 +377,9 @@ TEST(DualPortraitSetup, CalibrationTagAndPayload) {
             freeCalibdata(&context->param.calib);
             s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
         });
-        std::vector<std::string> want = {"rc 0", "1 master-type lines"};
+        std::vector<std::string> want = {"rc 0", "master types 3 3", "1 master-type lines"};
         for (const std::string& l : c.logs) want.push_back("1 x " + l);
+        for (const std::string& l : c.absent) want.push_back("0 x " + l);
         want.push_back(c.expect);
         want.push_back("blocks left 0");
         EXPECT_EQ(lines, want) << c.name;
@@ -341,6 +408,62 @@ TEST(DualPortraitSetup, CalibrationPaths) {
     }
 }
 
+// With the stereo file, the stored fuse id decides: the processor's id equal in 32 bytes keeps the
+// stereo file, another (or none) the module's file; no stored id keeps the stereo file.
+TEST(DualPortraitSetup, CalibrationPathByFuseId) {
+    const std::string stereo = "/mnt/vendor/persist/camera/mwStereoParams.bin";
+    const std::string otp = "/mnt/vendor/persist/camera/dual_calibration/dual_cam_triple_mw_otp.bin";
+    const std::string stored = "/mnt/vendor/persist/camera/fuseId.bin";
+    struct Case {
+        const char* what;
+        const char* storedId;  // null: no file
+        const char* chipId;    // null: no file
+        std::string expect;
+        std::string error;     // the line logged, or empty
+    };
+    const std::vector<Case> cases = {
+        {"no stored id", nullptr, "ABC", stereo, "unable to open " + stored},
+        {"equal ids", "ABC", "ABC", stereo, ""},
+        {"other ids", "ABC", "ABD", otp, ""},
+        {"no processor id", "ABC", nullptr, otp, "unable to open /proc/fuseid"},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.files = {{stereo, "stereo"}};
+        if (c.storedId != nullptr) f.files.push_back({stored, c.storedId});
+        if (c.chipId != nullptr) f.files.push_back({"/proc/fuseid", c.chipId});
+        const std::vector<std::string> lines = gluetest::runIsolated(f, [&c](Session& s) {
+            char path[512] = {};
+            getCalibdataPathParalV2(path);
+            s.note(path);
+            s.note("errors " + std::to_string(c.error.empty() ? s.logged("unable to open", ANDROID_LOG_ERROR)
+                                                              : s.loggedLine(c.error, ANDROID_LOG_ERROR)));
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{c.expect, c.error.empty() ? "errors 0" : "errors 1"})) << c.what;
+    }
+}
+
+// The header sum covers bytes 0 to 126 and is the low byte of its complement; an empty record
+// logs that there is nothing to print.
+TEST(DualPortraitSetup, HeaderSumAndEmptyRecord) {
+    PacketHeader h;
+    std::memset(&h, 0, sizeof(h));
+    std::memcpy(h.vendor, "tavro", 5);
+    const std::vector<std::string> lines = gluetest::runIsolated(Fixture{}, [&h](Session& s) {
+        PacketHeader header = h;
+        auto* bytes = reinterpret_cast<uint8_t*>(&header);
+        s.note("sum " + std::to_string(checkCaliDataHeaderSum(&header)));
+        bytes[126] = 1;
+        bytes[127] = 9;
+        s.note("sum " + std::to_string(checkCaliDataHeaderSum(&header)));
+        calibData_t empty{};
+        printCalibData(&empty, "default");
+        s.note("lines " + std::to_string(s.loggedLine("No calib data found", ANDROID_LOG_INFO)));
+    });
+    // 't' + 'a' + 'v' + 'r' + 'o' = 556: 255 - 44, then one more.
+    EXPECT_EQ(lines, (std::vector<std::string>{"sum 211", "sum 210", "lines 1"}));
+}
+
 TEST(DualPortraitSetup, SampleHelpers) {
     const uint64_t t[] = {10, 20, 30};
     const struct {
@@ -348,6 +471,10 @@ TEST(DualPortraitSetup, SampleHelpers) {
         uint32_t index;
     } rows[] = {{25, 2}, {24, 1}, {40, 2}, {5, 0}};
     for (const auto& r : rows) EXPECT_EQ(getSimilarSamplesV2(3, t, r.target), r.index) << r.target;
+    // Equal samples: the first not earlier than the target, or 0 when that is the first.
+    const uint64_t first[] = {10, 10, 30}, middle[] = {10, 20, 20, 30};
+    EXPECT_EQ(getSimilarSamplesV2(3, first, 10), 0u);
+    EXPECT_EQ(getSimilarSamplesV2(4, middle, 20), 1u);
     EXPECT_EQ(getSimilarSamplesV2(0, nullptr, 5), UINT32_MAX);
     const struct {
         uint32_t in;
@@ -363,21 +490,30 @@ namespace {
 // The library gets the request's calibration at its init and again at every init stage.
 TEST(DualPortraitSetup, CalibrationReachesTheLibraryAtEveryInitStage) {
     const std::vector<std::string> lines = gluetest::runIsolated(Fixture{}, [](Session& s) {
+        const size_t blocks = bokehtest::nativeBlocks();
+        tavrv::BokehGlobalObject* obj = nullptr;
         for (size_t size : {10u, 12u}) {
             bokehtest::MetaRequest r({rawTag("com.tavro.bokeh.dual.calibration", size)});
             r.get()->rtBokehOutputMsg = 1;
             const size_t from = dualtest::journalSize();
             s.note("stage " + std::to_string(checkInitProcess(r.get())));
             s.note(dualtest::journalFrom(from, {"init masterType", "param 1"}));
+            obj = tavrv::objectOf(r.get());
         }
-        bokehtest::MetaRequest none({});
-        doTavrvAridoUinit(none.get());
+        // Uninit of the pool gives back the calibration, a depth buffer and the library handle.
+        tavrv::getDepthmapDataBufferParal(obj->g_pTavrvArido, 64);
+        {
+            bokehtest::MetaRequest none({});
+            doTavrvAridoUinit(none.get());
+        }
+        s.note("handles " + std::to_string(standin_handle_count("libTZAlgoCamCaptureDualPortrait")));
+        s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
     });
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "stage 0",
                          "init masterType=1 second=1 fallback=0 callback=1 calib=10 master=4608x3456 "
                          "isp=4608x3456/4608x3456 | param 1 caliType=1 calib=10",
-                         "stage 0", "param 1 caliType=1 calib=12"}));
+                         "stage 0", "param 1 caliType=1 calib=12", "handles 0", "blocks left 0"}));
 }
 
 }  // namespace

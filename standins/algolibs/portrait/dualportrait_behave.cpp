@@ -353,7 +353,9 @@ int behave_dualSetParameters(void* h, void* params) {
         case 9: standin_journal(standin_self(), "param 9 request=%d", ptr(80) != nullptr); break;
         default: standin_journal(standin_self(), "param %u", type); break;
     }
-    return 0;
+    // The status a payload type answers: the control file's "param_status_<type>", else 0.
+    const std::string status = "param_status_" + std::to_string(type);
+    return static_cast<int>(standin_control_int(standin_self(), status.c_str(), 0));
 }
 
 // Blur-edit data: id 5 answers its size ("blur_edit_size", default 12) at byte 20; id 6 writes
