@@ -362,8 +362,10 @@ TEST(BokehParalMd, EngineOperationsWithoutAnEngine) {
                std::to_string(s.loggedLine("invalid arguments", ANDROID_LOG_ERROR)));
         s.note(std::string("loaded ") + (paral::isBokehMdLibraryLoadedParal(nullptr) ? "yes" : "no") + ", finished " +
                (paral::bokehMdWaitForRoutineDoneParal(nullptr) ? "yes" : "no"));
+        bokehMultiframeProcessRoutine(nullptr);
+        s.note("routine without an engine " + std::to_string(s.loggedLine("md_engine is null", ANDROID_LOG_ERROR)));
     };
-    gluetest::runRows({{"no engine", vdFixture(), body, {"load -1, invalid arguments 1", "loaded no, finished no"}}});
+    gluetest::runRows({{"no engine", vdFixture(), body, {"load -1, invalid arguments 1", "loaded no, finished no", "routine without an engine 1"}}});
 }
 
 TEST(BokehParalMd, FacesScaledIntoTheFrameAndCut) {
@@ -393,6 +395,12 @@ TEST(BokehParalMd, FacesScaledIntoTheFrameAndCut) {
                 std::replace(logged.begin(), logged.end(), ' ', ',');
                 s.note("process " + std::to_string(process) + ", face " + face + ", logged " +
                        std::to_string(s.loggedLine("[debugface]" + logged)));
+                // Flat frames: no gradient; the brightness is the frame's luma.
+                size_t measured = 0;
+                for (int i = 0; i < 4; ++i)
+                    measured += s.loggedLine("face_count:1 i:" + std::to_string(i) + ": sharpness:0.000000 brightness:" +
+                                             std::to_string(i == 3 ? 41 : 10 * (i + 1)) + ".000000");
+                s.note("measured " + std::to_string(measured));
                 s.note("allocation failure " + std::to_string(s.loggedLine("face_coors malloc fail", ANDROID_LOG_ERROR)) +
                        ", merges " + std::to_string(s.standinCalls(kVd, "VDDualCameraBlurless_Process")));
                 doMdUinit(run.cap.get());
@@ -402,14 +410,14 @@ TEST(BokehParalMd, FacesScaledIntoTheFrameAndCut) {
     };
     std::vector<Row> rows = {
         {"half the width, a quarter of the height", vdFixture(), body({40, 80, 60, 100, 256, 384}),
-         {"process 0, face 20 20 30 25, logged 1", "allocation failure 0, merges 1"}},
+         {"process 0, face 20 20 30 25, logged 1", "measured 4", "allocation failure 0, merges 1"}},
         {"reaching past the edges: cut", vdFixture(), body({200, 150, 100, 100, 256, 192}),
-         {"process 0, face 100 75 28 21, logged 1", "allocation failure 0, merges 1"}},
+         {"process 0, face 100 75 28 21, logged 1", "measured 4", "allocation failure 0, merges 1"}},
         {"starting on the edges: the last pixel", vdFixture(), body({256, 192, 8, 8, 256, 192}),
-         {"process 0, face 127 95 1 1, logged 1", "allocation failure 0, merges 1"}},
+         {"process 0, face 127 95 1 1, logged 1", "measured 4", "allocation failure 0, merges 1"}},
         // After the two measure arrays, the input lists and the output mapping.
         {"no face array", vdFixture(), body({40, 80, 60, 100, 256, 384}, 6),
-         {"process -1, face none, logged 0", "allocation failure 1, merges 0"}},
+         {"process -1, face none, logged 0", "measured 0", "allocation failure 1, merges 0"}},
     };
     gluetest::runRows(rows);
 }
@@ -425,6 +433,7 @@ TEST(BokehParalMd, MastersLockedFromTwoInputs) {
                 const int init = doMdInit(run.cap.get());
                 s.note("init " + std::to_string(init) + ", locks " + std::to_string(run.cap.c.locks()));
                 const int process = doMdProcess(run.cap.get());
+                s.note(lastVdInit());
                 s.note("process " + std::to_string(process) + ", null input " +
                        std::to_string(s.loggedMatching("input param is NULL  md_engine:.* param:.* metaData:.*, pParam: .*",
                                                        ANDROID_LOG_ERROR)));
@@ -436,9 +445,14 @@ TEST(BokehParalMd, MastersLockedFromTwoInputs) {
         };
     };
     std::vector<Row> rows = {
-        {"one input", vdFixture(), body(1), {"init 0, locks 0", "process -1, null input 1", "locks after uninit 0"}},
-        {"two inputs", vdFixture(), body(2), {"init 0, locks 1", "process 0, null input 0", "locks after uninit 0"}},
-        {"five inputs", vdFixture(), body(5), {"init 0, locks 2", "process 0, null input 0", "locks after uninit 0"}},
+        {"one input", vdFixture(), body(1),
+         {"init 0, locks 0", "no set-up record", "process -1, null input 1", "locks after uninit 0"}},
+        {"two inputs", vdFixture(), body(2),
+         {"init 0, locks 1", "set-up format 8 128x96 padding 8 rows 16 bytes, 1 frames, cores 4",
+          "process 0, null input 0", "locks after uninit 0"}},
+        {"five inputs", vdFixture(), body(5),
+         {"init 0, locks 2", "set-up format 8 128x96 padding 8 rows 16 bytes, 2 frames, cores 4",
+          "process 0, null input 0", "locks after uninit 0"}},
     };
     gluetest::runRows(rows);
 }
