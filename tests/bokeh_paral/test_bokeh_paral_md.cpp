@@ -49,10 +49,11 @@ bool lastVdRecord(const char* name, T* v) {
     return true;
 }
 
-// The last process record the library received, as text.
+// The last process record the library received, as text (the merge's allocate is always 0).
 std::string lastVdParam() {
     fusion::dc_blurless_process_param_t v;
     if (!lastVdRecord("dc_blurless_process_param_t", &v)) return "no process record";
+    if (v.allocate != 0) return "allocate " + std::to_string(v.allocate);
     char text[256];
     std::snprintf(text, sizeof(text), "lnr %d cnr %d sharpen %.1f bri %d cb %d monr %d th %d base %d fnrs %d snrs %d",
                   v.luminanceNoiseReduction, v.chromaNoiseReduction, static_cast<double>(v.sharpen), v.brightening,
