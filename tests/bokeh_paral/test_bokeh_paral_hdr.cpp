@@ -18,6 +18,7 @@
 #include "DIZParamsHolder.h"
 #include "bokeh/diz5/hdr/VimvAridoParalHdr.h"
 #include "bokeh/diz5/md/VimvAridoParalMd.h"
+#include "bokeh/v0/hdr/VimvAridoHdr.h"
 #include "dizcommon/DIZExifCallback.h"
 
 using gluetest::Fixture;
@@ -58,8 +59,13 @@ std::string journalWith(const char* lib, const std::string& prefix) {
     return out.empty() ? "no " + prefix : out;
 }
 
+// An extra tag of a name the base tags have takes its place.
 std::vector<bokehtest::Tag> withTags(std::vector<bokehtest::Tag> tags, std::vector<bokehtest::Tag> extra) {
-    for (bokehtest::Tag& t : extra) tags.push_back(std::move(t));
+    for (bokehtest::Tag& t : extra) {
+        tags.erase(std::remove_if(tags.begin(), tags.end(), [&t](const bokehtest::Tag& b) { return b.name == t.name; }),
+                   tags.end());
+        tags.push_back(std::move(t));
+    }
     return tags;
 }
 
@@ -100,8 +106,15 @@ void hdrUnits(Session& s, HdrRun& run, int ev) {
     s.note(std::string("first input ") + (run.cap.c.frameBytes(0) == fused && fused != evBefore ? "holds the merge" : "kept") +
            ", face_beauty_index '" + run.beautyIndex() + "'");
     dvAridoHdrUinit(run.cap.get());
+    // The uninit leaves no request's field in the context's engine.
+    const hdr_2frame_engine& e = paral::g_pBokeh->hdrEngine;
+    const BokehArcsoftHdrParam zero{};
+    const bool cleared = e.outSize == 0 && e.outBuffer == nullptr && e.inputs[0] == nullptr && e.inputs[1] == nullptr &&
+                         e.initMode == 0 && e.initFlags == 0 && e.validArea[0] == 0 && e.validArea[1] == 0 &&
+                         e.validArea[2] == 0 && e.validArea[3] == 0 &&
+                         std::memcmp(&e.arcsoft_hdr_Param, &zero, sizeof(zero)) == 0;
     s.note("locks " + std::to_string(run.cap.c.locks()) + ", mpbase blocks " +
-           std::to_string(standin_counter_get("libmpbase", "live_blocks")));
+           std::to_string(standin_counter_get("libmpbase", "live_blocks")) + (cleared ? ", engine cleared" : ", engine kept"));
 }
 
 TEST(BokehParalHdr, PairMergedOverTheEvFrameAndHandedToTheFirstInput) {
@@ -115,7 +128,12 @@ TEST(BokehParalHdr, PairMergedOverTheEvFrameAndHandedToTheFirstInput) {
                 hdrUnits(s, run, ev);
                 for (const std::string& m : s.messagesMatching(kHdrLines))
                     s.note(std::regex_replace(m, std::regex("0x[0-9a-f]+|\\(nil\\)"), "P"));
-                s.note(journalWith(kHdr, "engine") + " | " + journalWith(kHdr, "face "));
+                s.note(journalWith(kHdr, "engine") + " | " + journalWith(kHdr, "process ") + " | " + journalWith(kHdr, "face "));
+                // 128 x 96 in rows of 144 bytes over 104 lines; the stand-in's crop is zero.
+                s.note("set-up line " + std::to_string(s.loggedLine("width, height = (128, 96); stride, scanline = (144, 104)")) +
+                       ", crop line " + std::to_string(s.loggedLine("getCropInfo (0, 0, 0, 0)")) + ", time line " +
+                       std::to_string(s.loggedMatching("process time = [0-9]+ ms, error 0")) + ", uninit " +
+                       std::to_string(s.standinCalls(kHdr, "hdrApiUninit")));
                 s.note("callbacks " + std::to_string(gCalls) + " message " + std::to_string(gMessage) + " status " +
                        std::to_string(gStatus));
                 dvAridoUinit(nullptr);
@@ -123,7 +141,9 @@ TEST(BokehParalHdr, PairMergedOverTheEvFrameAndHandedToTheFirstInput) {
             s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks));
         };
     };
-    const std::string face = "engine mode=0 flags=0 | face 0 30 20 90 80 orientation=1";
+    const std::string process = " | process frames=2 format=0x802 size=128x96 pitch=144 | ";
+    const std::string face = "engine mode=0 flags=0" + process + "face 0 30 20 90 80 orientation=1";
+    const std::string lines = "set-up line 1, crop line 1, time line 1, uninit 1";
     // The units' lines: each locked frame up to the EV frame (stride and scanline), the hand-over
     // switches and the output getters; with multi-frame low light the EV index and the host's
     // call.
@@ -140,7 +160,7 @@ TEST(BokehParalHdr, PairMergedOverTheEvFrameAndHandedToTheFirstInput) {
         l.insert(l.end(), tail.begin(), tail.end());
         return l;
     };
-    auto withLines = [&unitLines](std::vector<std::string> head, int ev, bool mfll, std::vector<std::string> tail) {
+    auto withLines = [unitLines](std::vector<std::string> head, int ev, bool mfll, std::vector<std::string> tail) {
         const std::vector<std::string> more = unitLines(ev, mfll, tail);
         head.insert(head.end(), more.begin(), more.end());
         return head;
@@ -148,28 +168,28 @@ TEST(BokehParalHdr, PairMergedOverTheEvFrameAndHandedToTheFirstInput) {
     std::vector<Row> rows = {
         {"eight inputs: frames 0 and 3", paraltest::fixture(), row(8, {4}, 3),
          withLines({"after init 0: locks 4, face_beauty_index '3', ev list 6 -2", "EV frame fused",
-                    "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0"},
-                   3, false, {face, "callbacks 0 message 0 status 0", "blocks left 0"})},
+                    "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0, engine cleared"},
+                   3, false, {face, lines, "callbacks 0 message 0 status 0", "blocks left 0"})},
         {"four inputs: frames 0 and 1", paraltest::fixture(), row(4, {4}, 1),
          withLines({"after init 0: locks 2, face_beauty_index '1', ev list -2 -2", "EV frame fused",
-                    "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0"},
-                   1, false, {face, "callbacks 0 message 0 status 0", "blocks left 0"})},
+                    "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0, engine cleared"},
+                   1, false, {face, lines, "callbacks 0 message 0 status 0", "blocks left 0"})},
         // The engine's init flags: 256 for camera 1 only; camera 257 (low byte 1) gives 0.
         {"camera 1: init flags 256", paraltest::fixture(), row(4, {4}, 1, 1),
          withLines({"after init 0: locks 2, face_beauty_index '1', ev list -2 -2", "EV frame fused",
-                    "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0"},
+                    "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0, engine cleared"},
                    1, false,
-                   {"engine mode=0 flags=256 | face 0 30 20 90 80 orientation=1", "callbacks 0 message 0 status 0",
-                    "blocks left 0"})},
+                   {"engine mode=0 flags=256" + process + "face 0 30 20 90 80 orientation=1", lines,
+                    "callbacks 0 message 0 status 0", "blocks left 0"})},
         {"camera 257: init flags 0", paraltest::fixture(), row(4, {4}, 1, 257),
          withLines({"after init 0: locks 2, face_beauty_index '1', ev list -2 -2", "EV frame fused",
-                    "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0"},
-                   1, false, {face, "callbacks 0 message 0 status 0", "blocks left 0"})},
+                    "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0, engine cleared"},
+                   1, false, {face, lines, "callbacks 0 message 0 status 0", "blocks left 0"})},
         {"multi-frame low light beside bokeh: the last input, the host called", paraltest::fixture(),
          row(8, {4, 23, 2}, 7),
          withLines({"after init 0: locks 8, face_beauty_index '7', ev list 0 -2", "EV frame fused",
-                    "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0"},
-                   7, true, {face, "callbacks 1 message 6 status 90", "blocks left 0"})},
+                    "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0, engine cleared"},
+                   7, true, {face, lines, "callbacks 1 message 6 status 90", "blocks left 0"})},
     };
     gluetest::runRows(rows);
 }
@@ -184,6 +204,7 @@ TEST(BokehParalHdr, TuningKeyByRearSelfMode) {
             });
             hdrUnits(s, run, 1);
             s.note(journalWith(kHdr, "tuning"));
+            s.note("tuning lines " + std::to_string(s.loggedMatching("i32ToneLength:-?[0-9]+,i32Brightness:-?[0-9]+,i32Saturation:-?[0-9]+")));
             dvAridoUinit(nullptr);
         };
     };
@@ -194,22 +215,27 @@ TEST(BokehParalHdr, TuningKeyByRearSelfMode) {
     };
     const std::vector<std::string> run = {"after init 0: locks 2, face_beauty_index '1', ev list -2 -2", "EV frame fused",
                                           "first input holds the merge, face_beauty_index '0'",
-                                          "locks 0, mpbase blocks 0"};
-    auto with = [&run](const char* line) {
+                                          "locks 0, mpbase blocks 0, engine cleared"};
+    // The line of the words taken, only when a key has data.
+    auto with = [&run](const char* line, bool taken = true) {
         std::vector<std::string> out = run;
         out.push_back(line);
+        out.push_back(taken ? "tuning lines 1" : "tuning lines 0");
         return out;
     };
     const gluetest::Pairs both = {{"com.tavro.diz.params.thr.bokehhdr", "[30, -5, 7]"},
                                   {"com.tavro.diz.params.thr.rearself.bokehhdr", "[12, 3, 4]"}};
     std::vector<Row> rows = {
         {"no key: the defaults", paraltest::fixture(), row(nullptr),
-         with("tuning tone=25 brightness=-17 saturation=0")},
+         with("tuning tone=25 brightness=-17 saturation=0", false)},
         {"plain key", json({both[0]}), row(nullptr), with("tuning tone=30 brightness=-5 saturation=7")},
         {"rear-self mode 0 with both keys: the plain key", json(both), row("0"),
          with("tuning tone=30 brightness=-5 saturation=7")},
         {"rear-self mode 1, plain key only: the defaults", json({both[0]}), row("1"),
-         with("tuning tone=25 brightness=-17 saturation=0")},
+         with("tuning tone=25 brightness=-17 saturation=0", false)},
+        // One word: the tone from it, the rest stays.
+        {"plain key of one word", json({{"com.tavro.diz.params.thr.bokehhdr", "[30]"}}), row(nullptr),
+         with("tuning tone=30 brightness=-17 saturation=0")},
         {"rear-self mode 1 with both keys: the rear-self key", json(both), row("1"),
          with("tuning tone=12 brightness=3 saturation=4")},
     };
@@ -217,14 +243,16 @@ TEST(BokehParalHdr, TuningKeyByRearSelfMode) {
 }
 
 TEST(BokehParalHdr, RequestsThatMergeNothingKeepTheirFrames) {
-    auto row = [](int frames, const char* line, bool addFrame = true) {
-        return [frames, line, addFrame](Session& s) {
+    auto row = [](int frames, std::vector<std::string> lines, bool addFrame = true) {
+        return [frames, lines, addFrame](Session& s) {
             HdrRun run(frames, {4}, [addFrame](HdrRun& r) {
                 if (!addFrame) r.cap.set("need_call_add_frame", "false");
             });
             const int ev = std::max(1, frames / 2 - 1);
             hdrUnits(s, run, ev);
-            s.note(std::string("logged ") + (s.logged(line) > 0 ? "yes" : "no") + ", merges " +
+            size_t found = 0;
+            for (const std::string& l : lines) found += s.logged(l) > 0 ? 1 : 0;
+            s.note(std::string("logged ") + (found == lines.size() ? "yes" : "no") + ", merges " +
                    std::to_string(s.standinCalls(kHdr, "hdrApiProcess")));
             dvAridoUinit(nullptr);
         };
@@ -233,22 +261,129 @@ TEST(BokehParalHdr, RequestsThatMergeNothingKeepTheirFrames) {
     noHdr.absent.push_back("libarcsoft_hdr_couple_api.so");
     Fixture noMpbase = paraltest::fixture();
     noMpbase.absent.push_back("libmpbase.so");
+    Fixture noProcess = paraltest::fixture();
+    noProcess.variants.push_back({"couple-no-process", "libarcsoft_hdr_couple_api.so"});
+    auto hdrControl = [](const std::string& control) {
+        Fixture f = paraltest::fixture();
+        f.controls.push_back({kHdr, control});
+        return f;
+    };
+    auto mpbaseControl = [](const std::string& control) {
+        Fixture f = paraltest::fixture();
+        f.controls.push_back({"libmpbase", control});
+        return f;
+    };
+    Fixture noCrop = paraltest::fixture();
+    noCrop.variants.push_back({"couple-no-crop", "libarcsoft_hdr_couple_api.so"});
     std::vector<Row> rows = {
-        {"two inputs: no pair", paraltest::fixture(), row(2, "EV index 0 of 2 inputs: no HDR pair"),
+        {"two inputs: no pair", paraltest::fixture(), row(2, {"EV index 0 of 2 inputs: no HDR pair"}),
          {"after init 0: locks 0, face_beauty_index '', ev list -2 -2", "EV frame kept", "first input kept, face_beauty_index ''",
-          "locks 0, mpbase blocks 0", "logged yes, merges 0"}},
+          "locks 0, mpbase blocks 0, engine cleared", "logged yes, merges 0"}},
         {"the host adds no frame: the merge stays in the EV frame", paraltest::fixture(),
-         row(8, "isNeedAddFrame: 0", false),
+         row(8, {"isNeedAddFrame: 0"}, false),
          {"after init 0: locks 4, face_beauty_index '3', ev list 6 -2", "EV frame fused", "first input kept, face_beauty_index '3'",
-          "locks 0, mpbase blocks 0", "logged yes, merges 1"}},
-        {"couple HDR library absent", noHdr, row(8, "bokehHdrLoadLibraryParal fail, rc: -1"),
+          "locks 0, mpbase blocks 0, engine cleared", "logged yes, merges 1"}},
+        {"couple HDR library absent", noHdr, row(8, {"bokehHdrLoadLibraryParal fail, rc: -1",
+                                                             "/odm/lib64/libarcsoft_hdr_couple_api.so dlopen failed!! dlerror:"}),
          {"after init 0: locks 4, face_beauty_index '3', ev list 6 -2", "EV frame kept", "first input kept, face_beauty_index '3'",
-          "locks 0, mpbase blocks 0", "logged yes, merges 0"}},
-        {"base memory library absent", noMpbase, row(8, "bokehMpbaseLoadLibraryParal fail, rc: -1"),
+          "locks 0, mpbase blocks 0, engine cleared", "logged yes, merges 0"}},
+        {"base memory library absent", noMpbase, row(8, {"bokehMpbaseLoadLibraryParal fail, rc: -1",
+                                                                  "loadlibrary: /odm/lib64/libmpbase.so load failed reason = "}),
          {"after init 0: locks 4, face_beauty_index '3', ev list 6 -2", "EV frame kept", "first input kept, face_beauty_index '3'",
-          "locks 0, mpbase blocks 0", "logged yes, merges 0"}},
+          "locks 0, mpbase blocks 0, engine cleared", "logged yes, merges 0"}},
+        {"no process entry", noProcess, row(8, {"can not find function hdrApiProcess", "bokehHdrLoadLibraryParal fail, rc: -1"}),
+         {"after init 0: locks 4, face_beauty_index '3', ev list 6 -2", "EV frame kept", "first input kept, face_beauty_index '3'",
+          "locks 0, mpbase blocks 0, engine cleared", "logged yes, merges 0"}},
+        // The library's answers: a failed start merges nothing, a failed merge leaves frame 0 in
+        // the EV frame, the crop only logs.
+        {"the library does not start", hdrControl("{\"status\": {\"hdrApiInit\": 3}}"),
+         row(8, {"hdrApiInit error:3"}),
+         {"after init 0: locks 4, face_beauty_index '3', ev list 6 -2", "EV frame kept", "first input kept, face_beauty_index '0'",
+          "locks 0, mpbase blocks 0, engine cleared", "logged yes, merges 0"}},
+        {"the merge fails", hdrControl("{\"status\": {\"hdrApiProcess\": 5}}"), row(8, {"process error 5, use input 0"}),
+         {"after init 0: locks 4, face_beauty_index '3', ev list 6 -2", "EV frame other",
+          "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0, engine cleared", "logged yes, merges 1"}},
+        {"a crop", hdrControl("{\"crop\": [1, 2, 3, 4]}"), row(8, {"getCropInfo (1, 2, 3, 4)"}),
+         {"after init 0: locks 4, face_beauty_index '3', ev list 6 -2", "EV frame fused",
+          "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0, engine cleared", "logged yes, merges 1"}},
+        {"the crop query fails", hdrControl("{\"status\": {\"hdrApiGetCropInfo\": 7}}"),
+         row(8, {"getCropInfo error 7"}),
+         {"after init 0: locks 4, face_beauty_index '3', ev list 6 -2", "EV frame fused",
+          "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0, engine cleared", "logged yes, merges 1"}},
+        // A block the base library does not give: the set-up ends and nothing is merged (the
+        // image records of 128 bytes, or the face rectangles of 160).
+        {"no image records", mpbaseControl("{\"fail_alloc_min\": 100}"), row(8, {"memalloc failed"}),
+         {"after init 0: locks 4, face_beauty_index '3', ev list 6 -2", "EV frame kept", "first input kept, face_beauty_index '3'",
+          "locks 0, mpbase blocks 0, engine cleared", "logged yes, merges 0"}},
+        {"no face rectangles", mpbaseControl("{\"fail_alloc_min\": 150}"), row(8, {"memalloc failed"}),
+         {"after init 0: locks 4, face_beauty_index '3', ev list 6 -2", "EV frame kept", "first input kept, face_beauty_index '3'",
+          "locks 0, mpbase blocks 0, engine cleared", "logged yes, merges 0"}},
+        // The crop entry is optional: a warning, and the merge runs all the same.
+        {"no crop entry", noCrop, row(8, {"dlsym hdrApiGetCropInfo NOT found: "}),
+         {"after init 0: locks 4, face_beauty_index '3', ev list 6 -2", "EV frame fused",
+          "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0, engine cleared", "logged yes, merges 1"}},
     };
     gluetest::runRows(rows);
+}
+
+// The faces the merge gets: the capture's own tag as it is (right = x + width, bottom = y +
+// height), else the platform tag scaled from its reference frame; at most ten.
+TEST(BokehParalHdr, FacesHandedToTheMerge) {
+    auto row = [](bokehtest::Tag tag) {
+        return [tag](Session& s) {
+            HdrRun run(4, {4}, nullptr, {tag});
+            hdrUnits(s, run, 1);
+            s.note(journalWith(kHdr, "faces ") + " | " + journalWith(kHdr, "face 0 ") + " | " + journalWith(kHdr, "face 9 ") +
+                   " | " + journalWith(kHdr, "face 10 "));
+            dvAridoUinit(nullptr);
+        };
+    };
+    auto hal = [](uint32_t count) {
+        static ::PlatformFaceROIInfo f{};
+        f = {};
+        f.faceNum = count;
+        for (uint32_t i = 0; i < count && i < PlatformFaceROIInfo::kMaxFaces; ++i) f.captureFaces[i] = {10 + i, 20, 30, 40, {}};
+        return bokehtest::bytesTag("com.tavro.diz.capture.HalInputFaceROI", &f, sizeof(f));
+    };
+    ::PlatformFaceROIInfo platform{};
+    platform.faceNum = 1;
+    platform.faces[0] = {40, 80, 60, 60, {}};
+    platform.fdDimensionW = 256;
+    platform.fdDimensionH = 384;
+    const std::vector<std::string> run = {"after init 0: locks 2, face_beauty_index '1', ev list -2 -2", "EV frame fused",
+                                          "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0, engine cleared"};
+    auto with = [&run](const std::string& line) {
+        std::vector<std::string> out = run;
+        out.push_back(line);
+        return out;
+    };
+    std::vector<Row> rows = {
+        {"the capture's tag", paraltest::fixture(), row(hal(1)),
+         with("faces 1 | face 0 10 20 40 60 orientation=1 | no face 9  | no face 10 ")},
+        {"eleven in the capture's tag: ten", paraltest::fixture(), row(hal(11)),
+         with("faces 10 | face 0 10 20 40 60 orientation=1 | face 9 19 20 49 60 orientation=1 | no face 10 ")},
+        // Half the width and a quarter of the height of the reference frame.
+        {"the platform tag", paraltest::fixture(),
+         row(bokehtest::bytesTag("com.tavro.PlatformFaceROIInfoDIZ", &platform, sizeof(platform))),
+         with("faces 1 | face 0 20 20 50 35 orientation=1 | no face 9  | no face 10 ")},
+    };
+    gluetest::runRows(rows);
+}
+
+TEST(BokehParalHdr, OrientationByRotationAngle) {
+    const std::vector<std::pair<float, int32_t>> cases = {{45, 1},  {46, 2},  {135, 2}, {136, 4}, {225, 4},
+                                                          {226, 3}, {315, 3}, {316, 1}, {-90, 1}, {90.9f, 2}};
+    for (const auto& c : cases) EXPECT_EQ(bokehHdrOrientation(c.first), c.second) << c.first;
+}
+
+TEST(BokehParalHdr, LoadsWithoutAnEngine) {
+    auto body = [](Session& s) {
+        s.note("loads " + std::to_string(bokehHdrLoadLibrary(nullptr)) + " " + std::to_string(bokehMpbaseLoadLibrary(nullptr)) +
+               ", invalid arguments " + std::to_string(s.loggedLine("invalid arguments", ANDROID_LOG_ERROR)));
+        bokeh_hdr_arcsfot_routine(nullptr);
+        s.note("merge without an engine " + std::to_string(s.loggedLine("hdr_engine is null", ANDROID_LOG_ERROR)));
+    };
+    gluetest::runRows({{"no engine", paraltest::fixture(), body, {"loads -1 -1, invalid arguments 2", "merge without an engine 1"}}});
 }
 
 TEST(BokehParalHdr, DenoisedFrameZeroIsMerged) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -110,6 +111,11 @@ TEST(BokehParalThreads, DenoiseGetterWaitsForTheProcessUnit) {
             got = getMdOutputbufferAddr(cap.get());
             if (got != nullptr) first = got[0];
         });
+        // The getter says it waits before the process unit starts (at most 5 s).
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (s.loggedLine("waiting for vd multiframe proc") == 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        s.note(std::string("waiting ") + (s.loggedLine("waiting for vd multiframe proc") > 0 ? "logged" : "not logged"));
         const int rc = doMdProcess(cap.get());
         handover.join();
         // The four masters are the same view: their mean is frame 0.
@@ -126,8 +132,8 @@ TEST(BokehParalThreads, DenoiseGetterWaitsForTheProcessUnit) {
         return f;
     };
     std::vector<Row> rows = {
-        {"a merge", held(""), body, {"process 0, output set, the mean", "locks 0"}},
-        {"a failing denoise", held(", \"null_handle\": 1"), body, {"process -1, output none", "locks 0"}},
+        {"a merge", held(""), body, {"waiting logged", "process 0, output set, the mean", "locks 0"}},
+        {"a failing denoise", held(", \"null_handle\": 1"), body, {"waiting logged", "process -1, output none", "locks 0"}},
     };
     gluetest::runRows(rows);
 }

@@ -151,11 +151,12 @@ int failRun(multiframeDenoiseEngine* e, float* sharpness, float* brightness, int
 }
 
 // The capture faces scaled into the frame, or null when there are none (or no face frame).
-int32_t* scaledFaces(const PlatformFaceROIInfo& info, const BokehMdFrame& f, int count, bool* failed) {
+// The parallel bokeh's (inline) runs word the allocation failure without the mark.
+int32_t* scaledFaces(const PlatformFaceROIInfo& info, const BokehMdFrame& f, int count, bool inlineRun, bool* failed) {
     if (count < 1 || info.fdDimensionW <= 0 || info.fdDimensionH <= 0) return nullptr;
     auto* faces = trackedArray<int32_t>(static_cast<size_t>(count) * 4);
     if (faces == nullptr) {
-        DIZ_LOGE(ALGO_BOKEH, "face_coors malloc fail!");
+        DIZ_LOGE(ALGO_BOKEH, "%s", inlineRun ? "face_coors malloc fail" : "face_coors malloc fail!");
         *failed = true;
         return nullptr;
     }
@@ -298,7 +299,7 @@ int doDenoise(multiframeDenoiseEngine* e, BokehMdParam* param, const PlatformFac
         if (named) continue;
         if (i == 0 && faceCount >= 1) {
             bool failed = false;
-            faces = scaledFaces(*meta, first, faceCount, &failed);
+            faces = scaledFaces(*meta, first, faceCount, e->inlineRun, &failed);
             if (failed) return failRun(e, sharpness, brightness, faces, -1);
         }
         sharpness[i] = e->GetSharpness(frame, i, &brightness[i], faces, faces != nullptr ? faceCount : 0,
@@ -456,6 +457,7 @@ void* bokehMultiframeProcessRoutine(void* arg) {
         return nullptr;
     }
     if (e->outBuffer != nullptr) std::memset(e->outBuffer, 0, static_cast<size_t>(e->outSize));
+    if (e->inlineRun) DIZ_LOGI(ALGO_BOKEH, "output_buffer: %p", static_cast<void*>(e->outBuffer));
     e->block.allocate = 0;
     int rc = 0;
     if (e->algoHandle != nullptr) {
