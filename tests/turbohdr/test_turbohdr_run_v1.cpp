@@ -268,6 +268,155 @@ TEST(TurboHdrRunV1, OutcomesOfARun) {
     gluetest::runRows(rows);
 }
 
+// What the completion leaves: after a merge the output in slot 0 and the mask in the local-HDR
+// record, both unlocked (a mask the record held is released), slot 0 with the last slot's metadata;
+// after a failed run and correction the output released and the engine ended, each step timed
+// (the record keeps the mask it held); a failed run corrected from the backup of the base frame
+// (the cleared record's EV of that frame, 0).
+TEST(TurboHdrRunV1, CompletionOfARun) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        const char* control;
+        int base;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"merged", "{}", 0,
+         {"slot 0 locks 0, mask locks 0, slot 0 metadata of the last slot", "mask valid 1, process time 1",
+          "release output 0, post-process start 0", "0 buffers outstanding"}},
+        {"run and correction fail", R"({"status": {"ARC_Turbo_RAW_Process": 3, "ARC_Turbo_RAW_CorrectImage": 5}})", 0,
+         {"slot 0 locks 0, mask locks 0, slot 0 metadata of the last slot", "mask valid 0, process time 1",
+          "release output 1, post-process start 1, time 1, uninit start 1, time 1", "0 buffers outstanding"}},
+        {"run fails, base frame 2 corrected", R"({"status": {"ARC_Turbo_RAW_Process": 3}})", 2,
+         {"slot 0 locks 0, mask locks 0, slot 0 metadata of the last slot", "mask valid 1, process time 1",
+          "release output 0, post-process start 0", "correct input state=2 index=0 count=1 ev=0",
+          "correct input image 0 format=3337 size=16x12 pitch=32,0 planes=set,null, backup's descriptor",
+          "0 buffers outstanding"}},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        Fixture f;
+        f.controls = {{trtest::kSdk, c.control}};
+        const Case k = c;
+        rows.push_back({c.what, f, [k](Session& s) {
+            setPlatform(2);
+            tuning();
+            {
+                auto r = burst({0, 0, -6, -12, 6, 0});
+                r->get()->baseFrameIndex = k.base;
+                camera_metadata* last = r->get()->logicMeta[5];
+                DizHostBufferSpec spec;
+                spec.format = 32;
+                spec.width = 8;
+                spec.height = 6;
+                r->get()->pLocalHDRMeta->hwBuffer72 = DizHostBuffers::create(spec, __FILE__, __LINE__);
+                turboHdrRegisterV1(r->get());
+                turboHdrProcessV1(r->get());
+                void* mask = r->get()->pLocalHDRMeta->hwBuffer72;
+                s.note("slot 0 locks " + std::to_string(DizHostBuffers::lockCount(r->get()->dizInputBuff[0].imageBuffer)) +
+                       (mask != nullptr ? ", mask locks " + std::to_string(DizHostBuffers::lockCount(mask)) : ", mask none") +
+                       (r->get()->logicMeta[0] == last ? ", slot 0 metadata of the last slot" : ", other metadata"));
+                s.note("mask valid " + std::to_string(s.loggedLine("linearmaskbuffer is valid")) + ", process time " +
+                       std::to_string(s.loggedMatching("process_time:[0-9]+")));
+                std::string ends = "release output " + std::to_string(s.logged("release output buffer, nRet = 5")) +
+                                   ", post-process start " + std::to_string(s.loggedLine("ARC_Turbo_HDR_PostProcess start"));
+                if (s.loggedLine("ARC_Turbo_HDR_PostProcess start") != 0)
+                    ends += ", time " + std::to_string(s.loggedMatching("ARC_Turbo_HDR_PostProcess process_time [0-9]+ ms")) +
+                            ", uninit start " + std::to_string(s.loggedLine("ARC_Turbo_HDR_Uninit start")) + ", time " +
+                            std::to_string(s.loggedMatching("ARC_Turbo_HDR_Uninit process_time [0-9]+ ms"));
+                s.note(ends);
+                const int outputFd = camDizBufferGetFd(r->get()->dizInputBuff[0].imageBuffer);
+                for (const std::string& l : trtest::journal(trtest::kSdk, "correct input")) {
+                    const size_t fd = l.find(" fd=");
+                    if (fd == std::string::npos) {
+                        s.note(l);
+                    } else {
+                        // The backup's descriptor, not the output's (now in slot 0).
+                        s.note(l.substr(0, fd) + (std::stoi(l.substr(fd + 4)) != outputFd ? ", backup's descriptor" : ", output's"));
+                    }
+                }
+                r.reset();
+                turboHdrUnregisterV1(&s.request());
+            }
+            s.note(std::to_string(outstandingBuffers()) + " buffers outstanding");
+        }, c.expected});
+    }
+    gluetest::runRows(rows);
+}
+
+// The rear spotlight image of a merged bokeh capture is cut to half size: on platform 2 for
+// operation mode 0x8030, on platform 1 for 0x8030 with feature type 48 and
+// the bokeh 2x binning switch; the full image is released.
+TEST(TurboHdrRunV1, HalfSizeSpotlightImage) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        int platform;
+        const char* operation;  // null: not set
+        int feature;
+        const char* binning;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"platform 2, 0x8030", 2, "32816", 0, "[0]", "8x6"},
+        {"platform 2, no operation mode", 2, nullptr, 0, "[0]", "16x12"},
+        {"platform 1, 0x8030, type 48, binning", 1, "32816", 48, "[1]", "8x6"},
+        {"platform 1, 0x8030, type 48, no binning", 1, "32816", 48, "[0]", "16x12"},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        Fixture f;
+        f.json = {{"com.tavro.diz.spotlight.enable", "[1]"}, {"com.tavro.diz.support.bokeh2x.binning", c.binning}};
+        const Case k = c;
+        rows.push_back({c.what, f, [k](Session& s) {
+            setPlatform(k.platform);
+            tuning();
+            {
+                auto r = burst({0, 0, -6, 6});
+                r->get()->capMode = DIZ_CAPMODE_REAR_BOKEH;
+                if (k.operation != nullptr) r->params().setValue("operation_mode", k.operation);
+                if (k.feature != 0) r->params().setValue("capture_feature_type", std::to_string(k.feature));
+                turboHdrRegisterV1(r->get());
+                s.note("process " + std::to_string(turboHdrProcessV1(r->get())));
+                DizBufferDesc d;
+                camDizBufferDesc(r->get()->spotlightImgo, &d);
+                s.note("spotlight " + std::to_string(d.width) + "x" + std::to_string(d.height));
+                r.reset();
+                turboHdrUnregisterV1(&s.request());
+            }
+            s.note(std::to_string(outstandingBuffers()) + " buffers outstanding");
+        }, {"process 0", std::string("spotlight ") + c.expected, "0 buffers outstanding"}});
+    }
+    gluetest::runRows(rows);
+}
+
+// The refusal exit: the error line, every frame unlocked again, the post-RAW boost written back into
+// the base frame's metadata (0 when none was read).
+TEST(TurboHdrRunV1, RefusalExitOfAShortBurst) {
+    gluetest::runRows({{"three frames", Fixture{}, [](Session& s) {
+        using namespace android;
+        setPlatform(2);
+        tuning();
+        auto r = burst({0, -6, 6});
+        r->get()->baseFrameIndex = 1;
+        turboHdrRegisterV1(r->get());
+        s.note("process " + std::to_string(turboHdrProcessV1(r->get())));
+        s.note("lines " + std::to_string(s.loggedLine("inputNum: 3, format: 32 input params error! just Ignore it.",
+                                                       ANDROID_LOG_ERROR)));
+        std::string locks;
+        for (int i = 0; i < 3; ++i)
+            locks += (i ? "," : "") + std::to_string(DizHostBuffers::lockCount(r->get()->dizInputBuff[i].imageBuffer));
+        s.note("locks " + locks);
+        camera_metadata_entry_t e{};
+        const bool found =
+            find_camera_metadata_entry(r->get()->logicMeta[1], ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, &e) == 0;
+        s.note(found && e.count == 1 ? "boost " + std::to_string(e.data.i32[0]) : "no boost");
+        r.reset();
+        turboHdrUnregisterV1(&s.request());
+    }, {"process 0", "lines 1", "locks 0,0,0", "boost 0"}}});
+}
+
 // The crop type by the host's type, the sensor's crop status and the self-portrait rule, and the
 // crop stage by the type and, for type 1, the SDK's crop rectangle against the zoomed size.
 TEST(TurboHdrRunV1, CropTypeAndStage) {
