@@ -287,6 +287,17 @@ TEST(TurboHdrAssembly, FirstGenerationSensorWithoutKeys) {
     EXPECT_EQ(linesAt(lines, "INFO", "sensor bare_sensor"), 1u);
     EXPECT_EQ(linesAt(lines, "WARN", "sensor bare_sensor : use idle raw"), 1u);
     EXPECT_EQ(linesAt(lines, "WARN", "sensor bare_sensor :   physical id not config !!!"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "sensorname:bare_sensor"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "camera id : 0, camera mode : 0, src format : 3337"), 1u);
+    for (const char* key : {"TR_SUPPORT_SET_IPEGAMMA_PARAMS", "TR_SUPPORT_SET_FACECCM_PARAMS", "TR_SUPPORT_INPUT_MOTION_GLOBAL",
+                            "TR_FORCE_DATTIME_MOTTON_INPUT_MODE_NUMBER"})
+        EXPECT_EQ(linesAt(lines, "WARN", std::string(key) + " is null"), 1u) << key;
+    // Without the sensor name tag both lookups say so and use "imx586".
+    Request unnamed(4, 64, 48, {}, statics());
+    ASSERT_EQ(parseTurboHdrInfo(unnamed.get(), nullptr, nullptr), 0);
+    const std::vector<LogLine> noName = log.take();
+    EXPECT_EQ(linesAt(noName, "INFO", "getAiNightAlgoMetaData SensorName is null"), 2u);
+    EXPECT_EQ(linesAt(noName, "WARN", "sensor imx586 :   physical id not config !!!"), 1u);
     // The iZoom feature types name their missing camera-mode keys.
     r.params().setValue("capture_feature_type", "66");
     parseTurboHdrInfo(r.get(), nullptr, nullptr);
@@ -307,14 +318,24 @@ TEST(TurboHdrAssembly, FirstGenerationSensorWithoutKeys) {
     EXPECT_EQ(errors, 1u);
 }
 
-// The shading fix numbers in order (all 0 without the key) and the dynamic black-level switch as given.
+// The shading fix numbers in order (all 0 without the key), the dynamic black-level switch as given,
+// the SDK switches on for any non-zero value.
 TEST(TurboHdrAssembly, FirstGenerationShadingFixNumbersAndDynamicBlackLevel) {
     using namespace android;
     DIZJsonParser::clearJsonValues();
-    sensorJson("fix_sensor", {{"SHADING_TABLE_FIX_NUM_PARAM", "[1, 2, 3, 4]"}, {"SENSOR_BLACK_LEVEL_ISDYNAMIC", "[2]"}});
+    sensorJson("fix_sensor", {{"SHADING_TABLE_FIX_NUM_PARAM", "[1, 2, 3, 4]"}, {"SENSOR_BLACK_LEVEL_ISDYNAMIC", "[2]"},
+                              {"TR_SUPPORT_SET_IPEGAMMA_PARAMS", "[2]"}, {"TR_SUPPORT_INPUT_MOTION_GLOBAL", "[2]"}});
     Request r(4, 64, 48, {text("com.tavro.SensorName", "fix_sensor")}, statics());
     gTurboHdrParam = TurboHdrParam{};
-    ASSERT_EQ(parseTurboHdrInfo(r.get(), nullptr, nullptr), 0);
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        ASSERT_EQ(parseTurboHdrInfo(r.get(), nullptr, nullptr), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "TR_SUPPORT_SET_IPEGAMMA_PARAMS:2"), 1u);
+    }
+    // Any non-zero value turns a switch on.
+    EXPECT_TRUE(gTurboHdrParam.supportSetIpeGamma);
+    EXPECT_TRUE(gTurboHdrParam.supportInputMotionGlobal);
     const auto& fix = gTurboHdrParam.shadingTableFixNumParam;
     EXPECT_EQ(std::vector<int32_t>({fix.fixNumEnable, fix.ev0FixNum, fix.evMinusFixNum}), std::vector<int32_t>({1, 2, 3}));
     EXPECT_EQ(gDynamicObEnable, 2);
