@@ -347,7 +347,7 @@ TEST(TurboHdrRunV1, CompletionOfARun) {
 
 // The rear spotlight image of a merged bokeh capture is cut to half size: on platform 2 for
 // operation mode 0x8030, on platform 1 for 0x8030 with feature type 48 and
-// the bokeh 2x binning switch; the full image is released.
+// the bokeh 2x binning switch; the full image is released. Either is left unlocked.
 TEST(TurboHdrRunV1, HalfSizeSpotlightImage) {
     using namespace android;
     struct Case {
@@ -381,12 +381,13 @@ TEST(TurboHdrRunV1, HalfSizeSpotlightImage) {
                 s.note("process " + std::to_string(turboHdrProcessV1(r->get())));
                 DizBufferDesc d;
                 camDizBufferDesc(r->get()->spotlightImgo, &d);
-                s.note("spotlight " + std::to_string(d.width) + "x" + std::to_string(d.height));
+                s.note("spotlight " + std::to_string(d.width) + "x" + std::to_string(d.height) + ", locks " +
+                       std::to_string(DizHostBuffers::lockCount(r->get()->spotlightImgo)));
                 r.reset();
                 turboHdrUnregisterV1(&s.request());
             }
             s.note(std::to_string(outstandingBuffers()) + " buffers outstanding");
-        }, {"process 0", std::string("spotlight ") + c.expected, "0 buffers outstanding"}});
+        }, {"process 0", std::string("spotlight ") + c.expected + ", locks 0", "0 buffers outstanding"}});
     }
     gluetest::runRows(rows);
 }
