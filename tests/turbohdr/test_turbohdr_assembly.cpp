@@ -228,6 +228,168 @@ TEST(TurboHdrAssembly, ToneMappingRecordByScene) {
     DIZJsonParser::clearJsonValues();
 }
 
+// The camera mode by feature type (49 and 66, or iZoom binning: the iZoom mode; 65, 74 and 76: the
+// iZoom QBC mode), iZoom binning only on platform 1 for type 48 with 0x8030 and no bokeh binning.
+TEST(TurboHdrAssembly, FirstGenerationCameraModeByFeature) {
+    using namespace android;
+    struct Case {
+        int feature;
+        int platform;
+        const char* operation;  // null: not set
+        const char* binning;
+        int32_t expected;
+    };
+    const int platform = getPlatform();
+    const Case cases[] = {
+        {0, 2, nullptr, "[0]", 3},      {66, 2, nullptr, "[0]", 4},     {74, 2, nullptr, "[0]", 5},
+        {76, 2, nullptr, "[0]", 5},     {48, 1, nullptr, "[0]", 3},     {48, 1, "32816", "[1]", 3},
+        {48, 1, "32816", "[0]", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.feature) + " on " + std::to_string(c.platform));
+        DIZJsonParser::clearJsonValues();
+        sensorJson("cm_sensor", {{"NIGHT_SCENE_CAMERA_MODE_V7", "3"}, {"IZOOM_CAMERA_MODE_V7", "4"},
+                                 {"IZOOM_QBC_CAMERA_MODE_V7", "5"}});
+        DIZJsonParser::setJsonValue("com.tavro.diz.support.bokeh2x.binning", c.binning);
+        setPlatform(c.platform);
+        Request r(4, 64, 48, {text("com.tavro.SensorName", "cm_sensor")}, statics());
+        r.params().setValue("capture_feature_type", std::to_string(c.feature));
+        if (c.operation != nullptr) r.params().setValue("operation_mode", c.operation);
+        gTurboHdrParam = TurboHdrParam{};
+        ASSERT_EQ(parseTurboHdrInfo(r.get(), nullptr, nullptr), 0);
+        EXPECT_EQ(gTurboHdrParam.cameraMode, c.expected);
+    }
+    setPlatform(platform);
+    DIZJsonParser::clearJsonValues();
+}
+
+// A sensor without its keys: the defaults of the switches, with their lines; no static metadata:
+// the error line and -1.
+TEST(TurboHdrAssembly, FirstGenerationSensorWithoutKeys) {
+    using namespace android;
+    DIZJsonParser::clearJsonValues();
+    Request r(4, 64, 48, {text("com.tavro.SensorName", "bare_sensor")}, statics());
+    gTurboHdrParam = TurboHdrParam{};
+    gTurboHdrParam.cameraId = 5;
+    gTeleSizeSelectEnable = 1;
+    gPureRawEnableLsc = 1;
+    gEvBlackLevelSupport = 1;
+    gSupportTFFModifyInputMode = true;
+    LogMasksOn masks;
+    LogCapture log;
+    ASSERT_EQ(parseTurboHdrInfo(r.get(), nullptr, nullptr), 0);
+    EXPECT_EQ(gTurboHdrParam.cameraId, 0);
+    EXPECT_EQ(gTeleSizeSelectEnable, 0);
+    EXPECT_EQ(gPureRawEnableLsc, 0);
+    EXPECT_EQ(gEvBlackLevelSupport, 0);
+    EXPECT_FALSE(gSupportTFFModifyInputMode);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "sensor bare_sensor"), 1u);
+    EXPECT_EQ(linesAt(lines, "WARN", "sensor bare_sensor : use idle raw"), 1u);
+    EXPECT_EQ(linesAt(lines, "WARN", "sensor bare_sensor :   physical id not config !!!"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "sensorname:bare_sensor"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "camera id : 0, camera mode : 0, src format : 3337"), 1u);
+    for (const char* key : {"TR_SUPPORT_SET_IPEGAMMA_PARAMS", "TR_SUPPORT_SET_FACECCM_PARAMS", "TR_SUPPORT_INPUT_MOTION_GLOBAL",
+                            "TR_FORCE_DATTIME_MOTTON_INPUT_MODE_NUMBER"})
+        EXPECT_EQ(linesAt(lines, "WARN", std::string(key) + " is null"), 1u) << key;
+    // Without the sensor name tag both lookups say so and use "imx586".
+    Request unnamed(4, 64, 48, {}, statics());
+    ASSERT_EQ(parseTurboHdrInfo(unnamed.get(), nullptr, nullptr), 0);
+    const std::vector<LogLine> noName = log.take();
+    EXPECT_EQ(linesAt(noName, "INFO", "getAiNightAlgoMetaData SensorName is null"), 2u);
+    EXPECT_EQ(linesAt(noName, "WARN", "sensor imx586 :   physical id not config !!!"), 1u);
+    // The iZoom feature types name their missing camera-mode keys.
+    r.params().setValue("capture_feature_type", "66");
+    parseTurboHdrInfo(r.get(), nullptr, nullptr);
+    r.params().setValue("capture_feature_type", "76");
+    parseTurboHdrInfo(r.get(), nullptr, nullptr);
+    const std::vector<LogLine> izoom = log.take();
+    EXPECT_EQ(linesAt(izoom, "WARN", "sensor bare_sensor : izoom camera mode not config !!!"), 1u);
+    EXPECT_EQ(linesAt(izoom, "WARN", "sensor bare_sensor : izoom qbc camera mode not config !!!"), 1u);
+    camera_metadata* statics = r.get()->staticMetadata;
+    r.get()->staticMetadata = nullptr;
+    EXPECT_EQ(parseTurboHdrInfo(r.get(), nullptr, nullptr), -1);
+    r.get()->staticMetadata = statics;
+    const std::string tail = ", meta is NULL, return";
+    size_t errors = 0;
+    for (const std::string& m : bodiesAt(log.take(), "ERROR"))
+        errors += m.rfind("metaAddr _", 0) == 0 && m.find(" staticMetadata:") != std::string::npos &&
+                  m.size() > tail.size() && m.compare(m.size() - tail.size(), tail.size(), tail) == 0;
+    EXPECT_EQ(errors, 1u);
+}
+
+// The shading fix numbers in order (all 0 without the key), the dynamic black-level switch as given,
+// the SDK switches on for any non-zero value.
+TEST(TurboHdrAssembly, FirstGenerationShadingFixNumbersAndDynamicBlackLevel) {
+    using namespace android;
+    DIZJsonParser::clearJsonValues();
+    sensorJson("fix_sensor", {{"SHADING_TABLE_FIX_NUM_PARAM", "[1, 2, 3, 4]"}, {"SENSOR_BLACK_LEVEL_ISDYNAMIC", "[2]"},
+                              {"TR_SUPPORT_SET_IPEGAMMA_PARAMS", "[2]"}, {"TR_SUPPORT_INPUT_MOTION_GLOBAL", "[2]"}});
+    Request r(4, 64, 48, {text("com.tavro.SensorName", "fix_sensor")}, statics());
+    gTurboHdrParam = TurboHdrParam{};
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        ASSERT_EQ(parseTurboHdrInfo(r.get(), nullptr, nullptr), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "TR_SUPPORT_SET_IPEGAMMA_PARAMS:2"), 1u);
+    }
+    // Any non-zero value turns a switch on.
+    EXPECT_TRUE(gTurboHdrParam.supportSetIpeGamma);
+    EXPECT_TRUE(gTurboHdrParam.supportInputMotionGlobal);
+    const auto& fix = gTurboHdrParam.shadingTableFixNumParam;
+    EXPECT_EQ(std::vector<int32_t>({fix.fixNumEnable, fix.ev0FixNum, fix.evMinusFixNum}), std::vector<int32_t>({1, 2, 3}));
+    EXPECT_EQ(gDynamicObEnable, 2);
+    DIZJsonParser::clearJsonValues();
+    ASSERT_EQ(parseTurboHdrInfo(r.get(), nullptr, nullptr), 0);
+    EXPECT_EQ(std::vector<int32_t>({fix.fixNumEnable, fix.ev0FixNum, fix.evMinusFixNum}), std::vector<int32_t>({0, 0, 0}));
+    EXPECT_EQ(gDynamicObEnable, 1);
+}
+
+// The raw pixel format code: the bayer table (7 the last entry, other values 3339, none 3337), the
+// colour filter arrangement 0 to 3 only with the switch at 1, and the raise of feature types 76 and 65.
+TEST(TurboHdrAssembly, RawFormatByBayerFilterAndFeature) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        const char* bayer;   // NIGHT_SCENE_SENSOR_BAYER_PATTERN, null: absent
+        const char* filter;  // USE_ANDROID_SENSOR_COLOR_FILTER, null: absent
+        int arrangement;     // -1: no tag
+        int feature;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"bayer 7", "[7]", nullptr, -1, 0, 3348},
+        {"bayer 8", "[8]", nullptr, -1, 0, 3339},
+        {"bayer -1", "[-1]", nullptr, -1, 0, 3339},
+        {"no bayer pattern", nullptr, nullptr, -1, 0, 3337},
+        {"filter 1, arrangement 3", "[0]", "[1]", 3, 0, 3348},
+        {"filter 2, arrangement 3", "[0]", "[2]", 3, 0, 3337},
+        {"filter 1, arrangement 4", "[3]", "[1]", 4, 0, 3339},
+        {"feature 76 raises 3339", "[3]", nullptr, -1, 76, 4375},
+        {"feature 65 raises 3340", "[1]", nullptr, -1, 65, 4376},
+        {"feature 76 raises 3348", "[7]", nullptr, -1, 76, 4392},
+        {"feature 74 keeps 3339", "[3]", nullptr, -1, 74, 3339},
+    };
+    const turbohdr::RawFormatRules first{false, false, 76, 65};
+    LogMasksOn masks;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        DIZJsonParser::clearJsonValues();
+        if (c.bayer != nullptr) DIZJsonParser::setJsonValue("NIGHT_SCENE_SENSOR_BAYER_PATTERN", c.bayer, "fmt_sensor");
+        if (c.filter != nullptr) DIZJsonParser::setJsonValue("USE_ANDROID_SENSOR_COLOR_FILTER", c.filter, "fmt_sensor");
+        camera_metadata* meta = allocate_camera_metadata(4, 64);
+        if (c.arrangement >= 0) {
+            const uint8_t a = static_cast<uint8_t>(c.arrangement);
+            add_camera_metadata_entry(meta, ANDROID_SENSOR_INFO_COLOR_FILTER_ARRANGEMENT, &a, 1);
+        }
+        EXPECT_EQ(turbohdr::rawFormat("fmt_sensor", meta, c.feature, first), c.expected);
+        EXPECT_EQ(linesAt(log.take(), "WARN", "sensor fmt_sensor : bayer pattern not config !!!"), c.bayer == nullptr ? 1u : 0u);
+        free_camera_metadata(meta);
+    }
+    DIZJsonParser::clearJsonValues();
+}
+
 // The assembly's readers and what they log: the colour filter arrangement, the lux index, the EV
 // list and the background row.
 TEST(TurboHdrAssembly, ReadersLogWhatTheyFind) {

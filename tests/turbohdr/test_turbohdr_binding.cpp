@@ -7,6 +7,7 @@
 #include "DIZFileSystem.h"
 #include "DIZInterfaceLog.h"
 #include "GlueScenario.h"
+#include "TraceCounters.h"
 #include "TurboTest.h"
 #include "turbohdr/TurboRawLib.h"
 
@@ -130,25 +131,75 @@ TEST(TurboRawBinding, EdgeCasesOfBothGenerations) {
     });
 }
 
+// Each missing symbol's line in both generations, with its level; the loader's own text is cut.
+TEST(TurboRawBinding, MissingSymbolLinesAndTheirLevels) {
+    auto row = [](const char* name, std::vector<std::string> expected) {
+        return Row{name, variant(name),
+                   [](Session& s) {
+                       android::turboHdrAllocLib();
+                       if (android::turboHdrLoadlib() == 0) {
+                           android::turboHdrUnloadlib();
+                       } else {
+                           android::turboHdrFreeLib();
+                       }
+                       android::TurboRawBinding b;
+                       android::turboRawLoadLib(b);
+                       android::turboRawUnloadLib(b);
+                       for (const auto& [level, tag] : {std::make_pair(ANDROID_LOG_ERROR, "E "),
+                                                        std::make_pair(ANDROID_LOG_INFO, "I ")}) {
+                           for (std::string m : s.messagesMatching("(loadlibrary: )?find .*", level)) {
+                               const size_t why = m.find("dlerror:");
+                               s.note(tag + (why == std::string::npos ? m : m.substr(0, why + 8)));
+                           }
+                       }
+                   },
+                   expected};
+    };
+    gluetest::runRows({
+        row("turboraw-noinit", {"E loadlibrary: find ARC_Turbo_RAW_Init failed!",
+                                "E find ARC_Turbo_RAW_Init failed!! but not end dlerror:"}),
+        row("turboraw-nopostprocess", {"E loadlibrary: find ARC_Turbo_RAW_PostProcess failed!",
+                                       "E find ARC_Turbo_RAW_PostProcess failed!! but not end dlerror:"}),
+        row("turboraw-nosetparamimagessize",
+            {"E find ARC_Turbo_RAW_SetParam failed!! but not end dlerror:",
+             "E find ARC_TRB_DCIR_SetImages failed!! but not end dlerror:",
+             "E find ARC_TRB_DCIR_GetDisparityDataSize failed!! but not end dlerror:",
+             "I loadlibrary: find ARC_Turbo_RAW_SetParam failed!"}),
+        row("turboraw-nodcirenable", {"E find ARC_TRB_DCIR_SetEnableControl failed!! dlerror:"}),
+        row("turboraw-noqnn", {"I loadlibrary: find ARC_Turbo_RAW_InitQNN failed!",
+                               "I loadlibrary: find ARC_Turbo_RAW_UnInitQNN failed!",
+                               "I find ARC_Turbo_RAW_InitQNN failed!! dlerror:",
+                               "I find ARC_Turbo_RAW_UnInitQNN failed!! dlerror:"}),
+    });
+}
+
 // The QNN companion opens before the SDK; InitQNN follows the load and UnInitQNN precedes the close.
 TEST(TurboRawBinding, QnnCallsInOrderAndLoadingTwiceOpensOnce) {
     gluetest::runRows({
         {"with QNN", withQnn(trtest::kQnnFile),
          [](Session& s) {
              android::TurboRawBinding b;
-             android::turboRawLoadLib(b);
+             s.note("sections " + sectionsOf([&] { android::turboRawLoadLib(b); }));
              s.note("again " + std::to_string(android::turboRawLoadLib(b)) + ", " +
                     std::to_string(s.logged("no need do more")) + " line");
              s.note("unload " + std::to_string(android::turboRawUnloadLib(b)));
              s.note("unload again " + std::to_string(android::turboRawUnloadLib(b)) + ", " +
                     std::to_string(s.logged("no need do more")) + " lines");
              s.note(trtest::joined(trtest::merged()));
+             // Kept mapped after the close (RTLD_NODELETE).
+             void* still = ::dlopen(dizfs::devicePath(android::kTurboRawLibPath).c_str(), RTLD_LAZY | RTLD_NOLOAD);
+             s.note(std::string("sdk ") + (still != nullptr ? "still mapped" : "unmapped"));
+             if (still != nullptr) ::dlclose(still);
+             for (const char* scope : {"mTRBokehOps.initQNN", "mTRBokehOps.unInitQNN"})
+                 s.note(std::string(scope) + " timed " +
+                        std::to_string(s.loggedMatching(std::string("time: ") + scope + " [0-9]+ ms \\(20, 0\\)")));
              for (const char* line : {"loadLib in", "mTRBokehOps.initQNN, ret: 0", "loadLib out", "turboHdrUnloadlib in",
                                       "mTRBokehOps.unInitQNN, ret: 0", "turboHdrUnloadlib out"})
                  s.note(std::string(line) + ": " + std::to_string(s.loggedLine(line)));
          },
-         {"again 0, 1 line", "unload 0", "unload again 0, 2 lines",
-          "qnn: dlopen(mode=4097) | sdk: ARC_Turbo_RAW_InitQNN() | sdk: ARC_Turbo_RAW_UnInitQNN()", "loadLib in: 1",
+         {"sections loadLib,)", "again 0, 1 line", "unload 0", "unload again 0, 2 lines",
+          "qnn: dlopen(mode=4097) | sdk: ARC_Turbo_RAW_InitQNN() | sdk: ARC_Turbo_RAW_UnInitQNN()", "sdk still mapped",
+          "mTRBokehOps.initQNN timed 1", "mTRBokehOps.unInitQNN timed 1", "loadLib in: 1",
           "mTRBokehOps.initQNN, ret: 0: 1", "loadLib out: 1", "turboHdrUnloadlib in: 1",
           "mTRBokehOps.unInitQNN, ret: 0: 1", "turboHdrUnloadlib out: 1"}},
         {"first generation with QNN", withQnn(trtest::kQnnFile),
@@ -157,12 +208,18 @@ TEST(TurboRawBinding, QnnCallsInOrderAndLoadingTwiceOpensOnce) {
              android::turboHdrAllocLib();
              s.note("load " + std::to_string(android::turboHdrLoadlib()));
              s.note("unload " + std::to_string(android::turboHdrUnloadlib()));
+             s.note(trtest::joined(trtest::merged()));
+             for (const char* scope : {"gTurboHdrLib->initQNN", "gTurboHdrLib->unInitQNN"})
+                 s.note(std::string(scope) + " timed " +
+                        std::to_string(s.loggedMatching(std::string("time: ") + scope + " [0-9]+ ms \\(20, 0\\)")));
              for (const char* line : {"gTurboHdrLib is null !", "turboHdrLoadlib in", "gTurboHdrLib->initQNN, ret: 0",
                                       "turboHdrLoadlib out", "turboHdrUnloadlib in", "gTurboHdrLib->unInitQNN, ret: 0",
                                       "turboHdrUnloadlib out"})
                  s.note(std::string(line) + ": " + std::to_string(s.loggedLine(line)));
          },
-         {"no record -1", "load 0", "unload 0", "gTurboHdrLib is null !: 1", "turboHdrLoadlib in: 2",
+         {"no record -1", "load 0", "unload 0",
+          "qnn: dlopen(mode=4097) | sdk: ARC_Turbo_RAW_InitQNN() | sdk: ARC_Turbo_RAW_UnInitQNN()",
+          "gTurboHdrLib->initQNN timed 1", "gTurboHdrLib->unInitQNN timed 1", "gTurboHdrLib is null !: 1", "turboHdrLoadlib in: 2",
           "gTurboHdrLib->initQNN, ret: 0: 1", "turboHdrLoadlib out: 1", "turboHdrUnloadlib in: 1",
           "gTurboHdrLib->unInitQNN, ret: 0: 1", "turboHdrUnloadlib out: 1"}},
         {"without the QNN pair", variant("turboraw-noqnn"),

@@ -17,6 +17,7 @@
 
 #include "DIZBufferAccess.h"
 #include "DIZCmdThread.h"
+#include "DIZTimer.h"
 #include "DIZTunelo.h"
 #include "DIZCropUtils.h"
 #include "DIZHostUtils.h"
@@ -27,6 +28,7 @@
 #include "GlueScenario.h"
 #include "TurboBurst.h"
 #include "TurboRequest.h"
+#include "TraceCounters.h"
 #include "TurboTest.h"
 #include "turbo_raw_merge.h"
 #include "turbohdr/TurboHdrShared.h"
@@ -188,6 +190,10 @@ TEST(TurboHdrRunV1, OutcomesOfARun) {
          {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 1", "slot 0 new", "engine kept",
           "mask set", "status 90", "corrected 0", "line 1", "sdk process calls 1, end calls 0"},
          {}, 0, nullptr, "ref_frame_index 9 outside the 6 frames: base frame 2 kept", {{"ref_frame_index", "9"}}, 2},
+        {"output not allocated: failed without any SDK call, own frame", "{}", {}, 6, false,
+         {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 1", "slot 0 own", "engine ended", "mask none", "status 90", "corrected 0", "line 1",
+          "sdk process calls 0, end calls 2"},
+         {}, 0, "TROut", "outputBuffer error, camDizBufferAllocate failed"},
         {"no local-HDR record: the mask released", "{}", {}, 6, false,
          {"process 0", "priority 5,0, hint apply,release, hints active 0, priority lines 1", "frames 1", "slot 0 new", "engine kept",
           "mask none", "status 90", "corrected 0", "line 1", "sdk process calls 1, end calls 0"},
@@ -262,6 +268,156 @@ TEST(TurboHdrRunV1, OutcomesOfARun) {
     gluetest::runRows(rows);
 }
 
+// What the completion leaves: after a merge the output in slot 0 and the mask in the local-HDR
+// record, both unlocked (a mask the record held is released), slot 0 with the last slot's metadata;
+// after a failed run and correction the output released and the engine ended, each step timed
+// (the record keeps the mask it held); a failed run corrected from the backup of the base frame
+// (the cleared record's EV of that frame, 0).
+TEST(TurboHdrRunV1, CompletionOfARun) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        const char* control;
+        int base;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"merged", "{}", 0,
+         {"slot 0 locks 0, mask locks 0, slot 0 metadata of the last slot", "mask valid 1, process time 1",
+          "release output 0, post-process start 0", "0 buffers outstanding"}},
+        {"run and correction fail", R"({"status": {"ARC_Turbo_RAW_Process": 3, "ARC_Turbo_RAW_CorrectImage": 5}})", 0,
+         {"slot 0 locks 0, mask locks 0, slot 0 metadata of the last slot", "mask valid 0, process time 1",
+          "release output 1, post-process start 1, time 1, uninit start 1, time 1", "0 buffers outstanding"}},
+        {"run fails, base frame 2 corrected", R"({"status": {"ARC_Turbo_RAW_Process": 3}})", 2,
+         {"slot 0 locks 0, mask locks 0, slot 0 metadata of the last slot", "mask valid 1, process time 1",
+          "release output 0, post-process start 0", "correct input state=2 index=0 count=1 ev=0",
+          "correct input image 0 format=3337 size=16x12 pitch=32,0 planes=set,null, backup's descriptor",
+          "0 buffers outstanding"}},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        Fixture f;
+        f.controls = {{trtest::kSdk, c.control}};
+        const Case k = c;
+        rows.push_back({c.what, f, [k](Session& s) {
+            setPlatform(2);
+            tuning();
+            {
+                auto r = burst({0, 0, -6, -12, 6, 0});
+                r->get()->baseFrameIndex = k.base;
+                camera_metadata* last = r->get()->logicMeta[5];
+                DizHostBufferSpec spec;
+                spec.format = 32;
+                spec.width = 8;
+                spec.height = 6;
+                r->get()->pLocalHDRMeta->hwBuffer72 = DizHostBuffers::create(spec, __FILE__, __LINE__);
+                turboHdrRegisterV1(r->get());
+                turboHdrProcessV1(r->get());
+                void* mask = r->get()->pLocalHDRMeta->hwBuffer72;
+                s.note("slot 0 locks " + std::to_string(DizHostBuffers::lockCount(r->get()->dizInputBuff[0].imageBuffer)) +
+                       (mask != nullptr ? ", mask locks " + std::to_string(DizHostBuffers::lockCount(mask)) : ", mask none") +
+                       (r->get()->logicMeta[0] == last ? ", slot 0 metadata of the last slot" : ", other metadata"));
+                s.note("mask valid " + std::to_string(s.loggedLine("linearmaskbuffer is valid")) + ", process time " +
+                       std::to_string(s.loggedMatching("process_time:[0-9]+")));
+                std::string ends = "release output " + std::to_string(s.logged("release output buffer, nRet = 5")) +
+                                   ", post-process start " + std::to_string(s.loggedLine("ARC_Turbo_HDR_PostProcess start"));
+                if (s.loggedLine("ARC_Turbo_HDR_PostProcess start") != 0)
+                    ends += ", time " + std::to_string(s.loggedMatching("ARC_Turbo_HDR_PostProcess process_time [0-9]+ ms")) +
+                            ", uninit start " + std::to_string(s.loggedLine("ARC_Turbo_HDR_Uninit start")) + ", time " +
+                            std::to_string(s.loggedMatching("ARC_Turbo_HDR_Uninit process_time [0-9]+ ms"));
+                s.note(ends);
+                const int outputFd = camDizBufferGetFd(r->get()->dizInputBuff[0].imageBuffer);
+                for (const std::string& l : trtest::journal(trtest::kSdk, "correct input")) {
+                    const size_t fd = l.find(" fd=");
+                    if (fd == std::string::npos) {
+                        s.note(l);
+                    } else {
+                        // The backup's descriptor, not the output's (now in slot 0).
+                        s.note(l.substr(0, fd) + (std::stoi(l.substr(fd + 4)) != outputFd ? ", backup's descriptor" : ", output's"));
+                    }
+                }
+                r.reset();
+                turboHdrUnregisterV1(&s.request());
+            }
+            s.note(std::to_string(outstandingBuffers()) + " buffers outstanding");
+        }, c.expected});
+    }
+    gluetest::runRows(rows);
+}
+
+// The rear spotlight image of a merged bokeh capture is cut to half size: on platform 2 for
+// operation mode 0x8030, on platform 1 for 0x8030 with feature type 48 and
+// the bokeh 2x binning switch; the full image is released. Either is left unlocked.
+TEST(TurboHdrRunV1, HalfSizeSpotlightImage) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        int platform;
+        const char* operation;  // null: not set
+        int feature;
+        const char* binning;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"platform 2, 0x8030", 2, "32816", 0, "[0]", "8x6"},
+        {"platform 2, no operation mode", 2, nullptr, 0, "[0]", "16x12"},
+        {"platform 1, 0x8030, type 48, binning", 1, "32816", 48, "[1]", "8x6"},
+        {"platform 1, 0x8030, type 48, no binning", 1, "32816", 48, "[0]", "16x12"},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        Fixture f;
+        f.json = {{"com.tavro.diz.spotlight.enable", "[1]"}, {"com.tavro.diz.support.bokeh2x.binning", c.binning}};
+        const Case k = c;
+        rows.push_back({c.what, f, [k](Session& s) {
+            setPlatform(k.platform);
+            tuning();
+            {
+                auto r = burst({0, 0, -6, 6});
+                r->get()->capMode = DIZ_CAPMODE_REAR_BOKEH;
+                if (k.operation != nullptr) r->params().setValue("operation_mode", k.operation);
+                if (k.feature != 0) r->params().setValue("capture_feature_type", std::to_string(k.feature));
+                turboHdrRegisterV1(r->get());
+                s.note("process " + std::to_string(turboHdrProcessV1(r->get())));
+                DizBufferDesc d;
+                camDizBufferDesc(r->get()->spotlightImgo, &d);
+                s.note("spotlight " + std::to_string(d.width) + "x" + std::to_string(d.height) + ", locks " +
+                       std::to_string(DizHostBuffers::lockCount(r->get()->spotlightImgo)));
+                r.reset();
+                turboHdrUnregisterV1(&s.request());
+            }
+            s.note(std::to_string(outstandingBuffers()) + " buffers outstanding");
+        }, {"process 0", std::string("spotlight ") + c.expected + ", locks 0", "0 buffers outstanding"}});
+    }
+    gluetest::runRows(rows);
+}
+
+// The refusal exit: the error line, every frame unlocked again, the post-RAW boost written back into
+// the base frame's metadata (0 when none was read).
+TEST(TurboHdrRunV1, RefusalExitOfAShortBurst) {
+    gluetest::runRows({{"three frames", Fixture{}, [](Session& s) {
+        using namespace android;
+        setPlatform(2);
+        tuning();
+        auto r = burst({0, -6, 6});
+        r->get()->baseFrameIndex = 1;
+        turboHdrRegisterV1(r->get());
+        s.note("process " + std::to_string(turboHdrProcessV1(r->get())));
+        s.note("lines " + std::to_string(s.loggedLine("inputNum: 3, format: 32 input params error! just Ignore it.",
+                                                       ANDROID_LOG_ERROR)));
+        std::string locks;
+        for (int i = 0; i < 3; ++i)
+            locks += (i ? "," : "") + std::to_string(DizHostBuffers::lockCount(r->get()->dizInputBuff[i].imageBuffer));
+        s.note("locks " + locks);
+        camera_metadata_entry_t e{};
+        const bool found =
+            find_camera_metadata_entry(r->get()->logicMeta[1], ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, &e) == 0;
+        s.note(found && e.count == 1 ? "boost " + std::to_string(e.data.i32[0]) : "no boost");
+        r.reset();
+        turboHdrUnregisterV1(&s.request());
+    }, {"process 0", "lines 1", "locks 0,0,0", "boost 0"}}});
+}
+
 // The crop type by the host's type, the sensor's crop status and the self-portrait rule, and the
 // crop stage by the type and, for type 1, the SDK's crop rectangle against the zoomed size.
 TEST(TurboHdrRunV1, CropTypeAndStage) {
@@ -276,6 +432,9 @@ TEST(TurboHdrRunV1, CropTypeAndStage) {
         const char* expected;    // crop_type/crop_stage
         int capMode = 0;
         const char* operationMode = nullptr;  // "operation_mode", null: none
+        int platform = 2;
+        int feature = 0;         // "capture_feature_type"
+        bool frontZoom = false;  // "com.tavro.diz.upscale.frontzoomsupport"
     };
     const std::vector<Case> cases = {
         {"type 0", 0, nullptr, "1", nullptr, false, "0/0"},
@@ -291,6 +450,14 @@ TEST(TurboHdrRunV1, CropTypeAndStage) {
         {"rear self-portrait", 0, nullptr, "1", nullptr, true, "3/16"},
         // Platform 2, operation mode 0x8030, no size override and no iZoom: type 2 in place of the host's.
         {"rear bokeh 0x8030 on platform 2", 5, nullptr, "1", nullptr, false, "2/1", 2, "32816"},
+        {"crop status 3 keeps the host's type", 5, "3", "1", nullptr, false, "5/256"},
+        {"front zoom crop on capture mode 1: crop status 1 replaces the host's type", 5, "1", "1", nullptr, false, "1/1",
+         1, nullptr, 2, 0, true},
+        {"rear bokeh 0x8030 on platform 1, feature 48", 5, nullptr, "1", nullptr, false, "2/1", 2, "32816", 1, 48},
+        {"rear bokeh 0x8030 on platform 1, feature 0", 5, nullptr, "1", nullptr, false, "0/0", 2, "32816", 1, 0},
+        {"rear bokeh, other operation mode", 5, nullptr, "1", nullptr, false, "0/0", 2, "32785"},
+        {"type 1 taller than the zoomed size", 1, nullptr, "2", "[0, 0, 8, 12]", false, "1/16"},
+        {"type 1 wider than the zoomed size", 1, nullptr, "2", "[0, 0, 16, 6]", false, "1/16"},
     };
     std::vector<Row> rows;
     for (const Case& c : cases) {
@@ -298,8 +465,9 @@ TEST(TurboHdrRunV1, CropTypeAndStage) {
         if (c.sdkCrop != nullptr) f.controls = {{trtest::kSdk, std::string(R"({"crop": )") + c.sdkCrop + "}"}};
         const Case k = c;
         rows.push_back({c.what, f, [k](Session& s) {
-            setPlatform(2);
+            setPlatform(k.platform);
             tuning();
+            if (k.frontZoom) DIZJsonParser::setJsonValue("com.tavro.diz.upscale.frontzoomsupport", "[1]");
             if (k.cropStatus != nullptr) trtest::sensorJson("imx766", {{"TURBO_HDR_CROP_STATUS", k.cropStatus}});
             auto r = burst({0, 0, -6, 6});
             r->params().setValue(kCropTypeKey, std::to_string(k.hostType));
@@ -307,6 +475,7 @@ TEST(TurboHdrRunV1, CropTypeAndStage) {
             if (k.rearSelf) r->params().setValue("rearSelfMode", "1");
             if (k.capMode != 0) r->get()->capMode = static_cast<DIZCapMode>(k.capMode);
             if (k.operationMode != nullptr) r->params().setValue("operation_mode", k.operationMode);
+            if (k.feature != 0) r->params().setValue("capture_feature_type", std::to_string(k.feature));
             turboHdrRegisterV1(r->get());
             s.note("process " + std::to_string(turboHdrProcessV1(r->get())));
             s.note(r->params().getValue("crop_type") + "/" + r->params().getValue("crop_stage"));
@@ -317,6 +486,55 @@ TEST(TurboHdrRunV1, CropTypeAndStage) {
         }, {"process 0", c.expected, "cropType lines 1"}});
     }
     gluetest::runRows(rows);
+}
+
+// Each pre-sent frame: locked with usage 3 and unlocked after the SDK took it, the input mode set
+// with it, its EV handed over, and its exposure product (shutter x sensor x ISP x DRC gain) with
+// the largest product so far.
+TEST(TurboHdrRunV1, PreSentFrameExposureAndLocks) {
+    gluetest::runRows({{"three frames of 10, 20 and 5 ms", Fixture{}, [](Session& s) {
+        using namespace android;
+        setPlatform(2);
+        tuning();
+        const std::vector<int> evs = {0, -6, 6, 0};
+        const std::vector<int64_t> ms = {10, 20, 5, 10};
+        std::vector<std::vector<trtest::Entry>> per;
+        for (int64_t t : ms)
+            per.push_back({trtest::standard<int64_t>(ANDROID_SENSOR_EXPOSURE_TIME, TYPE_INT64, {t * 1000000}),
+                           trtest::floats("com.tavro.rawhdr.sensor.gain", {2.0f}),
+                           trtest::floats("com.tavro.rawhdr.isp.digital.gain", {3.0f}),
+                           trtest::floats("com.qti.stats_control.drc_gain", {1.5f})});
+        auto r = std::make_unique<trtest::Request>(
+            4, kW, kH,
+            std::vector<trtest::Entry>{trtest::text("com.tavro.SensorName", "imx766"),
+                                       trtest::ints("com.tavro.ainight.snapshot.size", {kW, kH})},
+            std::vector<trtest::Entry>{}, per);
+        for (size_t i = 0; i < evs.size(); ++i) render(r->get()->dizInputBuff[i].imageBuffer, evs[i]);
+        r->params().setValue("input_ev_list:", evText(evs));
+        turboHdrRegisterV1(r->get());
+        s.note("pre-send " + preSend(*r, 3));
+        std::string locks;
+        for (int i = 0; i < 3; ++i) {
+            void* b = r->get()->dizInputBuff[i].imageBuffer;
+            locks += (i ? " " : "") + std::to_string(DizHostBuffers::lastLockUsage(b)) + "/" +
+                     std::to_string(DizHostBuffers::lockCount(b));
+        }
+        s.note("usage/locks " + locks);
+        s.note("input mode params " + std::to_string(trtest::journal(trtest::kSdk, "param 41 ").size()));
+        std::string sent;
+        for (const std::string& l : trtest::journal(trtest::kSdk, "input state="))
+            sent += (sent.empty() ? "" : ",") + l.substr(l.find(" ev=") + 4);
+        s.note("evs " + sent);
+        for (const std::string& m : s.messagesMatching("\\[InputFrameIndex:.*")) {
+            const size_t g = m.find("gMaxExposure: "), e = m.find(", g_SNRAWInfo.i32EV");
+            s.note(m.substr(0, m.find(']') + 1) + " " + m.substr(g, e - g));
+        }
+        r.reset();
+        turboHdrUnregisterV1(&s.request());
+    }, {"pre-send 0,0,0", "usage/locks 3/0 3/0 3/0", "input mode params 3", "evs 0,-6,6",
+        "[InputFrameIndex:0] gMaxExposure: 90.000000, gTurboHdrParam.fExposure[i]: 90.000000",
+        "[InputFrameIndex:1] gMaxExposure: 180.000000, gTurboHdrParam.fExposure[i]: 180.000000",
+        "[InputFrameIndex:2] gMaxExposure: 180.000000, gTurboHdrParam.fExposure[i]: 45.000000"}}});
 }
 
 TEST(TurboHdrRunV1, PreSendRefusals) {
@@ -364,7 +582,26 @@ TEST(TurboHdrRunV1, PreSendRefusals) {
              r.reset();
              turboHdrUnregisterV1(&s.request());
          },
-         {"pre-send -3, 1 line, marked [0, 0, "}}});
+         {"pre-send -3, 1 line, marked [0, 0, "}},
+        {"an SDK without SetParam", [] {
+             Fixture f;
+             f.variants = {{"turboraw-nosetparam", trtest::kSdkFile}};
+             return f;
+         }(),
+         [](Session& s) {
+             using namespace android;
+             setPlatform(2);
+             tuning();
+             auto r = burst({0, 0, -6, 6});
+             turboHdrRegisterV1(r->get());
+             s.note("pre-send " + preSend(*r, 1) + ", " +
+                    std::to_string(s.loggedMatching(
+                        "param: .+ is null or addOneInputInfo:.+ is null or setParam:.+ is null!", ANDROID_LOG_ERROR)) +
+                    " line, added " + added());
+             r.reset();
+             turboHdrUnregisterV1(&s.request());
+         },
+         {"pre-send -1, 1 line, added "}}});
 }
 
 // A finished run, merged or corrected, leaves its camera's engine to be checked again: without a
@@ -506,6 +743,7 @@ TEST(TurboHdrRunV1, ImagesDescribedToTheSdk) {
         bool tiltShift;
         const char* expected;
         std::string sizeLine;  // image 1's byte size (16-bit samples, unpadded rows), empty for none
+        int failNth = 0;       // the n-th hardware buffer of the step fails to allocate (3: the side image)
     };
     const std::vector<Case> cases = {
         {"rear normal with local HDR", 0, {}, false, "2: 3842 16x12, 3747 8x6", "turbohdr, linearMaskBufferPlanes.size: 96"},
@@ -520,6 +758,11 @@ TEST(TurboHdrRunV1, ImagesDescribedToTheSdk) {
          "3: 3842 16x12, 3747 8x6, 3713 16x12", "turbohdr, linearMaskBufferPlanes.size: 96"},
         {"front single-portrait spotlight", 3, {{"com.tavro.diz.singleportrait.spotlight.enable", "[1]"}}, false,
          "2: 3842 16x12, 3747 16x12", "turbohdr, spotlightImgPlanes.size: 384"},
+        {"local HDR, mask not allocated: image 1 cleared", 0, {}, false, "2: 3842 16x12", "", 3},
+        {"front spotlight not allocated: image 1 cleared", 3, {{"com.tavro.diz.singleportrait.spotlight.enable", "[1]"}},
+         false, "2: 3842 16x12", "", 3},
+        {"capture mode 5, full-size mask", 5, {{"com.tavro.diz.localhdr.enable", "[1, 1, 1, 1, 1, 1]"}}, false,
+         "2: 3842 16x12, 3747 16x12", "turbohdr, linearMaskBufferPlanes.size: 384"},
     };
     std::vector<Row> rows;
     for (const Case& c : cases) {
@@ -530,11 +773,14 @@ TEST(TurboHdrRunV1, ImagesDescribedToTheSdk) {
             setPlatform(2);
             tuning();
             DIZJsonParser::setJsonValue("com.tavro.diz.localhdr.enable", "[1, 1, 1, 1]");
+            for (const auto& [key, value] : k.json) DIZJsonParser::setJsonValue(key, value);
             auto r = burst({0, 0, -6, 6});
             r->get()->capMode = static_cast<DIZCapMode>(k.capMode);
             if (k.tiltShift) r->params().setValue("tilt_shift", "true");
             turboHdrRegisterV1(r->get());
+            if (k.failNth != 0) DIZMemTrace::failNthAllocation(k.failNth, DIZMemTrace::Kind::HardwareBuff);
             s.note("process " + std::to_string(turboHdrProcessV1(r->get())));
+            DIZMemTrace::clearFaults();
             std::string out;
             for (const std::string& l : trtest::journal(trtest::kSdk, "output ")) {
                 if (l.rfind("output state=", 0) == 0) {
@@ -554,10 +800,33 @@ TEST(TurboHdrRunV1, ImagesDescribedToTheSdk) {
                  s.messagesMatching("turbohdr, (linearMaskBufferPlanes|spotlightImgPlanes)\\.size: .*", ANDROID_LOG_INFO))
                 sizes += m;
             s.note("size line " + sizes);
+            // The front spotlight image is unlocked again once described.
+            if (k.failNth != 0)
+                s.note("error lines " + std::to_string(s.loggedLine("linearMaskBuffer error, camDizBufferAllocate failed",
+                                                                    ANDROID_LOG_ERROR)));
+            if (k.capMode == 3 && k.failNth == 0)
+                s.note("front spotlight locks " + std::to_string(DizHostBuffers::lockCount(r->get()->spotlightImgo)));
+            if (r->get()->spotlightImgo != nullptr) {
+                DizBufferDesc d;
+                camDizBufferDesc(r->get()->spotlightImgo, &d);
+                char text[64];
+                std::snprintf(text, sizeof(text), "spotlight format 0x%x, usage 0x%llx", static_cast<unsigned>(d.format),
+                              static_cast<unsigned long long>(d.usage));
+                s.note(text);
+            }
             r.reset();
             turboHdrUnregisterV1(&s.request());
             if (outstandingBuffers() != 0) s.note(std::to_string(outstandingBuffers()) + " buffers outstanding");
-        }, {"process 0", c.expected, "count lines 1", "size line " + c.sizeLine}});
+        }, [&c] {
+            std::vector<std::string> e = {"process 0", c.expected, "count lines 1", "size line " + c.sizeLine};
+            if (c.failNth != 0) {
+                e.push_back("error lines 1");
+                return e;
+            }
+            if (c.capMode == 3) e.push_back("front spotlight locks 0");
+            if (c.capMode == 2 || c.capMode == 3) e.push_back("spotlight format 0x20363159, usage 0x20003");
+            return e;
+        }()});
     }
     gluetest::runRows(rows);
 }
@@ -723,6 +992,196 @@ TEST(TurboHdrRunV1, CameraStateAndZoomModeOfTheRun) {
             r.reset();
             turboHdrUnregisterV1(&s.request());
         }, {"process 0", c.expected}});
+    }
+    gluetest::runRows(rows);
+}
+
+// Local HDR by capture mode and scene: the mode table for the listed modes, the single keys of
+// the night front and bokeh captures, off outside the system camera.
+TEST(TurboHdrRunV1, LocalHdrByModeAndScene) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        int capMode;
+        int scene;
+        const char* table;  // "com.tavro.diz.localhdr.enable", null: absent
+        std::vector<std::pair<std::string, std::string>> json;
+        bool systemCamera;
+        int expected;
+    };
+    const char* k36 = "[0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
+                      "0, 1]";
+    const std::vector<Case> cases = {
+        {"table [0, 1, 1], mode 0", 0, 0, "[0, 1, 1]", {}, true, 0},
+        {"table [0, 1, 1], mode 1", 1, 0, "[0, 1, 1]", {}, true, 1},
+        {"table [0, 1, 1], mode 4: past the list", 4, 0, "[0, 1, 1]", {}, true, 0},
+        {"table [0, 1, 1], mode 2 reads the bokeh key", 2, 0, "[0, 1, 1]", {{"com.tavro.diz.bokeh.localhdr.enable", "[1]"}},
+         true, 1},
+        {"no table", 0, 0, nullptr, {}, true, 0},
+        {"one value 2", 0, 0, "[2]", {}, true, 0},
+        {"table, mode 5", 5, 0, "[0, 0, 0, 0, 0, 1]", {}, true, 1},
+        {"table, mode 35", 35, 0, k36, {}, true, 1},
+        {"night, mode 35 uses the table", 35, 2, k36, {}, true, 1},
+        {"night, mode 1 reads the front key", 1, 2, "[0, 0]", {{"com.tavro.diz.psn.localhdr.enable", "[1]"}}, true, 1},
+        {"night, mode 5 reads the front key", 5, 3, "[0, 0, 0, 0, 0, 0]",
+         {{"com.tavro.diz.psn.localhdr.enable", "[1]"}}, true, 1},
+        {"night, front key 2", 1, 2, "[1, 1]", {{"com.tavro.diz.psn.localhdr.enable", "[2]"}}, true, 0},
+        {"not from the system camera", 0, 0, "[1]", {}, false, 0},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        const Case k = c;
+        rows.push_back({c.what, Fixture{}, [k](Session& s) {
+            setPlatform(2);
+            tuning();
+            if (k.table != nullptr) {
+                DIZJsonParser::setJsonValue("com.tavro.diz.localhdr.enable", k.table);
+            } else {
+                DIZJsonParser::removeJsonValue("com.tavro.diz.localhdr.enable");
+            }
+            for (const auto& [key, value] : k.json) DIZJsonParser::setJsonValue(key, value);
+            // Three frames: refused after the choice is logged.
+            auto r = burst({0, -6, 6});
+            r->get()->capMode = static_cast<DIZCapMode>(k.capMode);
+            r->params().setValue("turbo_raw_sence", std::to_string(k.scene));
+            if (!k.systemCamera) r->params().setValue("is_from_system_camera", "false");
+            turboHdrRegisterV1(r->get());
+            turboHdrProcessV1(r->get());
+            for (const std::string& m : s.messagesMatching("enableLocalHDR: [0-9]+, .*"))
+                s.note(m.substr(0, m.find(',')));
+            r.reset();
+            turboHdrUnregisterV1(&s.request());
+        }, {"enableLocalHDR: " + std::to_string(c.expected)}});
+    }
+    gluetest::runRows(rows);
+}
+
+// What the run writes into the request (IPE output format, crop and turbo-raw switches, master
+// pipeline) and hands the SDK: the parameter ids of the run, the TMC settings, the reference index
+// and the face curve.
+TEST(TurboHdrRunV1, RequestSettingsAndSdkParametersOfTheRun) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        int capMode;
+        gluetest::Pairs params;
+        std::vector<std::pair<std::string, std::string>> sensor;  // the sensor's JSON values
+        bool faceLut;                                              // the face LUT metadata, enabled
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"defaults", 0, {}, {}, false,
+         {"first section turboHdrProcess, pipeline null lines 1",
+          "ipe format 17, ipe_crop 1, turboraw_enable 1, master pipeline -1, to IPE 1", "run params 5,35", "tmc 0",
+          "ref -2, curve null"}},
+        {"10-bit, quick JPEG, GRF, IPE gamma, face CCM and TMC", 0,
+         {{"10bits_enable", "1"}, {"quick_jpeg", "1"}, {"thdr_grf_info", "4660"}},
+         {{"TR_SUPPORT_SET_IPEGAMMA_PARAMS", "[1]"}, {"TR_SUPPORT_SET_FACECCM_PARAMS", "[1]"},
+          {"TURBO_RAW_TMC_PARAMETERS", "[1, 0, 0]"}},
+         true,
+         {"first section turboHdrProcess, pipeline null lines 1", "ipe format 2141391882, ipe_crop 1, turboraw_enable 1, master pipeline -1, to IPE 1", "run params 5,9,1,10,35",
+          "grf 1", "tmc 1", "ref 2, curve set"}},
+        {"rear bokeh, operation mode 0x8010, reference frame 0 over base 2", 2,
+         {{"operation_mode", "32784"}, {"ref_frame_index", "0"}}, {}, false,
+         {"first section turboHdrProcess, pipeline null lines 0",
+          "ipe format 17, ipe_crop 1, turboraw_enable 1, master pipeline 2, to IPE 1", "run params 5,35", "tmc 0",
+          "ref 0, curve null"}},
+        {"rear bokeh, default operation mode, reference frame 1", 2, {{"ref_frame_index", "1"}}, {}, false,
+         {"first section turboHdrProcess, pipeline null lines 0",
+          "ipe format 17, ipe_crop 1, turboraw_enable 1, master pipeline 1, to IPE 1", "run params 5,35", "tmc 0",
+          "ref 1, curve null"}},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        const Case k = c;
+        rows.push_back({c.what, Fixture{}, [k](Session& s) {
+            setPlatform(2);
+            tuning();
+            trtest::sensorJson("imx766", k.sensor);
+            std::vector<trtest::Entry> extra;
+            if (k.faceLut) {
+                std::vector<int32_t> lut(258, 512);
+                lut[0] = 1;
+                extra.push_back(trtest::ints("com.tavro.face.1D.LUT", lut));
+            }
+            auto r = burst({0, 0, -6, 6}, 0.0, extra);
+            r->get()->capMode = static_cast<DIZCapMode>(k.capMode);
+            r->get()->baseFrameIndex = 2;
+            for (const auto& [key, value] : k.params) r->params().setValue(key, value);
+            r->get()->need2IPE = 0;
+            turboHdrRegisterV1(r->get());
+            const size_t before = trtest::journal(trtest::kSdk).size();
+            const std::string sections = sectionsOf([&] { turboHdrProcessV1(r->get()); });
+            s.note("first section " + sections.substr(0, sections.find(',')) + ", pipeline null lines " +
+                   std::to_string(s.loggedLine("get master pipeline null")));
+            const std::vector<std::string> lines = trtest::journal(trtest::kSdk);
+            std::string ids, ref = "none", curve = "none";
+            int grf = 0, tmc = 0;
+            for (size_t i = before; i < lines.size(); ++i) {
+                const std::string& l = lines[i];
+                // Id 41, the input mode, goes with each frame added.
+                if (l.rfind("param ", 0) == 0 && l.rfind("param 41 ", 0) != 0) {
+                    ids += (ids.empty() ? "" : ",") + l.substr(6, l.find(' ', 6) - 6);
+                    grf += l == "param 9 value 4660";
+                }
+                if (l.rfind("ARC_Turbo_RAW_SetTMCStatus(", 0) == 0) ++tmc;
+                if (l.rfind("process ", 0) == 0) {
+                    const size_t at = l.find(" ref=") + 5, cv = l.find(" curve=") + 7;
+                    ref = l.substr(at, l.find(' ', at) - at);
+                    curve = l.substr(cv, l.find(' ', cv) - cv) == "null" ? "null" : "set";
+                }
+            }
+            s.note("ipe format " + r->params().getValue("ipe_output_buffer_format") + ", ipe_crop " +
+                   r->params().getValue("ipe_crop") + ", turboraw_enable " + r->params().getValue("turboraw_enable") +
+                   ", master pipeline " + r->params().getValue("capture_master_pipeline") + ", to IPE " +
+                   std::to_string(r->get()->need2IPE));
+            s.note("run params " + ids);
+            if (k.params.size() > 2) s.note("grf " + std::to_string(grf));
+            s.note("tmc " + std::to_string(tmc));
+            s.note("ref " + ref + ", curve " + curve);
+            r.reset();
+            turboHdrUnregisterV1(&s.request());
+        }, c.expected});
+    }
+    gluetest::runRows(rows);
+}
+
+// The SDK's run under a host timer of type 8 for the cancel time in whole seconds; a deferred job
+// of trigger type 0 runs at priority 2 and hands it back afterwards.
+TEST(TurboHdrRunV1, RunTimerAndThreadPriority) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        const char* canceltime;
+        bool deferred;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"15000 ms", "[15000]", false, {"start type=8 seconds=15 ns=0", "priority "}},
+        {"15999 ms, deferred job", "[15999]", true, {"start type=8 seconds=15 ns=0", "priority 2,0"}},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        const Case k = c;
+        rows.push_back({c.what, Fixture{}, [k](Session& s) {
+            setPlatform(2);
+            tuning();
+            DIZJsonParser::setJsonValue("com.tavro.diz.turbohdr.process.canceltime", k.canceltime);
+            auto r = burst({0, 0, -6, 6});
+            if (k.deferred) r->params().setValue("defer_job_trigger_type", "0");
+            turboHdrRegisterV1(r->get());
+            DIZTimer::clearJournal();
+            DIZCmdThread::clearJournal();
+            turboHdrProcessV1(r->get());
+            for (const std::string& l : DIZTimer::journal())
+                if (l.rfind("start ", 0) == 0) s.note(l);
+            std::string priorities;
+            for (const std::string& l : DIZCmdThread::journal())
+                if (l.rfind("setPriority(", 0) == 0) priorities += (priorities.empty() ? "" : ",") + l.substr(12, l.find(')') - 12);
+            s.note("priority " + priorities);
+            r.reset();
+            turboHdrUnregisterV1(&s.request());
+        }, c.expected});
     }
     gluetest::runRows(rows);
 }
