@@ -1179,6 +1179,12 @@ TEST(BokehParal, BypassAndSkipRows) {
           {"extraValue: 0x4, isBigfaceEnable: 1, isPetsEnable: 1, isMultisemsegEnable: 0", 1},
           {"skip bokeh depth calc", 1}},
          "units 0 -1 0 0, debug 0, depth calls 0"},
+        {"thermal 0x11: big face off, multi-segmentation cut to its lowest bit", {{"thermal_algo_mask", "17"}},
+         {{"com.tavro.diz.bokeh.set.extra.effects", "[3, 3, 3]"}},
+         {{"thermalDisableMask: 0x11, bokehExtraMask 0x1", 1},
+          {"extraValue: 0x1, isBigfaceEnable: 0, isPetsEnable: 1, isMultisemsegEnable: 1", 1},
+          {"skip bokeh depth calc", 1}},
+         "units 0 -1 0 0, debug 0, depth calls 0"},
     };
     std::vector<Row> rows;
     for (const Case& c : cases) {

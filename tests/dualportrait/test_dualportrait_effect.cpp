@@ -520,7 +520,8 @@ TEST(DualPortraitDump, DebugCaptureDumpsStayInTheDumpFolder) {
             if (line.rfind("--GsensorParams", 0) == 0) inCalibration = false;
             if (inCalibration) calibration += line;
             if (line == "CalibrationData==>") inCalibration = true;
-            for (const char* kept : {"BokenlibVersion", "--Aspect Ratio", "--fallback", "--algo flag", "PARAMS: end"})
+            for (const char* kept : {"BokenlibVersion", "--Aspect Ratio", "--fallback", "--algo flag", "PARAMS: end",
+                                     "--after dvaridoeffct dump:", "--hair refine out:"})
                 if (line.rfind(kept, 0) == 0) last += line + ";";
         }
         s.note("calibration lines [" + calibration + "] " + last);
@@ -556,7 +557,7 @@ TEST(DualPortraitDump, DebugCaptureDumpsStayInTheDumpFolder) {
                          "--master:    image_metadata_t: size(128x96), padding(144x104),;"
                          "--slave:    image_metadata_t: size(128x96), padding(144x104),;"
                          "--Aspect Ratio:  AspectRatio=4:3;--fallback:  isfallback=1;--algo flag:  ishybridraw=3;"
-                         "PARAMS: end;",
+                         "--after dvaridoeffct dump:;--hair refine out:;PARAMS: end;",
                          "exposure 0.04, iso 321",
                          "dump lines 6 1",
                      }));

@@ -447,14 +447,16 @@ TEST_F(MeisheTest, RefusalsLeaveTheFrameAndCallNothing) {
         {"unsupported format", "invert.bin", DIZ_FMT_RAW16, true, false, 22, "inputbuffer format:32 not support"},
         {"not registered", "invert.bin", DIZ_FMT_NV21, false, false, -1, "no render core for callerType 0"},
         {"no 8-bit copy", "invert.bin", DIZ_FMT_P010, true, true, -1, "convertImageAddr is null"},
+        {"no input buffer", "invert.bin", 0, true, false, -1, "no input buffer"},  // format 0: slot emptied
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fresh(c.format == DIZ_FMT_RAW16 ? DIZ_FMT_NV21 : c.format);
-        if (c.format == DIZ_FMT_RAW16) {
+        fresh(c.format == DIZ_FMT_RAW16 || c.format == 0 ? DIZ_FMT_NV21 : c.format);
+        if (c.format == DIZ_FMT_RAW16 || c.format == 0) {
             void*& slot = request->dizInputBuff[0].imageBuffer;
             DIZMemTrace::HardwareBuff::release(slot);
-            ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, kH, c.format, &slot, 0x20003), 0);
+            slot = nullptr;
+            if (c.format != 0) ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, kH, c.format, &slot, 0x20003), 0);
         }
         request->srcImageSlot = &request->srcImage;
         param("filter_type", c.type);

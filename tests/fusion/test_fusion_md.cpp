@@ -213,6 +213,9 @@ TEST_F(FusionMd, IsoRows) {
     dizandroid::setProperty("persist.camera.fusion.blurless.iso", "");
     EXPECT_EQ(lastParams().skinNoiseReductionStrength, 2);
     EXPECT_EQ(lastParams().faceNoiseReductionStrength, 2);
+    EXPECT_EQ(lastParams().luminanceNoiseReduction, 2);
+    EXPECT_EQ(lastParams().chromaNoiseReduction, 0);
+    EXPECT_EQ(lastParams().inputSharpnessThreshold, 25);
 
     // A JSON entry is taken only whole (804 values).
     for (size_t count : {size_t{804}, size_t{803}}) {

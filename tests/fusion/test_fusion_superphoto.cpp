@@ -101,6 +101,7 @@ TEST_F(FusionSuperphoto, MergesTheCropIntoTheOutputAndFrameZero) {
     // 128 / 64 = zoom 2, the snapshot crop scaled by 0.5; no faces: scene 0; the 800 row's -1s.
     for (const char* line : {"fusionsuperphotoProcess framenum 4", "state_izoom_snapshot vendorTAG is null",
                              "zoom.ratio 2.000000,preview_iso:800", "crop region(l:16, t:12, r:48, b:36)",
+                             "xmin 16 ymin 12 xmax 48 ymax 36 snapshotCropRegion(16 12 48 36) zoomRatio 2.000000",
                              "scene_type:0,wxh_ {64x48}_DovuvScan_ {64x48}_outwxouth_ {64x48}",
                              "rparams.isoValue:-1,rparams.gain:-1.000000 input:64x48,extraPad:0x0,output:64x48",
                              "iparams.zoom:1.000000,totalFrames:2 useLegacyMode:", ",need_malloc_output:1",

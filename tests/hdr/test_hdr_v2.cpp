@@ -510,6 +510,32 @@ TEST_F(HdrV2Test, DebugLevelDumpsFramesTextAndResultUnderTheApplicationFolder) {
     EXPECT_NE(text.find("SDK Version : ArcSoft HDR denoise v4 stand-in 4.0.0"), std::string::npos);
 }
 
+// Debug bit 1 replaces each merged frame from its file with stride x scanline x 3 / 2 bytes, also
+// when the buffer holds more (here frame 0's chroma rows are wider than its luma rows).
+TEST_F(HdrV2Test, SimulatedFramesReadOneFrameOfStrideTimesScanline) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.ashdr.debug", "2");
+    const std::string folder = "/sdcard/Android/data/com.tavro.camera/files/spdebug/hdrdump";
+    StandinRoot::mkdirs(root.root() + folder);
+    const std::string big(64 * 48 * 4, static_cast<char>(77));  // larger than a frame
+    for (int i = 0; i < 4; ++i) std::ofstream(root.root() + folder + "/hdrin" + std::to_string(i) + ".yuv") << big;
+    Capture c = capture();
+    DizHostBufferSpec spec;
+    spec.format = DIZ_FMT_NV21;
+    spec.width = 64;
+    spec.height = 48;
+    spec.chromaRowStride = 96;
+    void*& first = c.pd().dizInputBuff[0].imageBuffer;
+    DIZMemTrace::HardwareBuff::release(first);
+    first = DizHostBuffers::create(spec, __FILE__, __LINE__);
+    ASSERT_NE(first, nullptr);
+    const size_t frame = size_t(64) * 48 * 3 / 2;
+    LogCapture log;
+    EXPECT_EQ(run(c), 0);
+    dizandroid::setProperty("persist.camera.ashdr.debug", "");
+    const std::string line = "read " + folder + "/hdrin0.yuv with length " + std::to_string(frame);
+    EXPECT_EQ(linesAt(log.take(), "INFO", line), 1u) << line;
+}
 
 // Register and process each run in the version's trace section; the register under its memory scope.
 TEST_F(HdrV2Test, RegisterAndProcessRunInTheVersionsTraceSections) {

@@ -510,6 +510,36 @@ TEST(MaskCropTest, QpanCropSizesTheOutput) {
     }
 }
 
+// The Qpan rectangle without its watermark band, at half scale, for each rotation: crop 400 x 300,
+// Qpan (20, 40) 200 x 160 with a 40-row watermark (band 120), on a 200 x 150 mask.
+TEST(MaskCropTest, QpanWatermarkBandByRotation) {
+    struct Case {
+        int32_t rotation;
+        std::vector<int32_t> rect;  // left, top, right, bottom
+    } cases[] = {
+        {0, {10, 20, 110, 80}},
+        {90, {20, 40, 80, 140}},
+        {180, {90, 70, 190, 130}},
+        {270, {120, 10, 180, 110}},
+        {45, {1, 2, 3, 4}},  // another rotation leaves the rectangle
+    };
+    DIZVendorTagMap tags;
+    auto r = offlineCapture(tags, {}, 800);
+    r->capMode = DIZCapMode(29);
+    MaskCropInputs in;
+    in.cropWidth = 400, in.cropHeight = 300;
+    in.qpan[0] = 20, in.qpan[1] = 40, in.qpan[2] = 200, in.qpan[3] = 160;
+    in.qpanWatermark = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rotation);
+        MaskInfo info;
+        info.width = 200, info.height = 150, info.rotation = c.rotation;
+        info.left = 1, info.top = 2, info.right = 3, info.bottom = 4;
+        qpanWatermarkCrop(r.get(), &info, in);
+        EXPECT_EQ((std::vector<int32_t>{info.left, info.top, info.right, info.bottom}), c.rect);
+    }
+}
+
 // The offline IPE source's refusals and its other shift and margin rules, each with its line.
 TEST(MaskCropTest, OfflineIpeRows) {
     LogMasksOn masks;

@@ -340,6 +340,13 @@ TEST_F(PfV2Test, PortraitInputsOfEachFormatAndWithoutFaces) {
     EXPECT_EQ(linesFrom(kSeg, 0, "segment "), std::vector<std::string>{"segment 128 x 96, size 18432, faces 1, mode 0"});
     EXPECT_TRUE(standintest::journalHas(kPc, "init scene 4 bits 10 mode 1"));
     EXPECT_EQ(linesFrom(kFb, 0, "init "), std::vector<std::string>{"init 128x96 stride 256 scanline 96 flags 1 0"});
+    // The P010 frame is segmented as its NV21 copy; a format 35 frame is segmented as NV12.
+    EXPECT_EQ(linesFrom(kSeg, 0, "chroma order "), std::vector<std::string>{"chroma order 0"});
+    const size_t nv12 = standin_journal_count(kSeg);
+    request(16, 1, oneFace(), 35);
+    beautyLevel(40);
+    EXPECT_EQ(android::perfectlyClearProcessV2(&burst_->pd()), 0);
+    EXPECT_EQ(linesFrom(kSeg, nv12, "chroma order "), std::vector<std::string>{"chroma order 1"});
 
     const size_t seg = standin_journal_count(kSeg), pc = standin_journal_count(kPc);
     request(16, 1, {}, 17);

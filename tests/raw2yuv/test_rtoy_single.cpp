@@ -129,6 +129,38 @@ TEST_F(RtoyTest, DngScalesTheRawIntoTheRequestAndConvertsWithTheZoomCrop) {
     EXPECT_EQ(px[32], 3 * 128 + 1);
 }
 
+// Without a picture title the dump is named by the host's time stamp of the run.
+TEST_F(RtoyTest, DngDumpWithoutTitleTakesTheTimeStamp) {
+    frames(1, DIZ_FMT_RAW16, 128, 96);
+    metadata("imx_r2y", false);
+    set("dng_fd", "7");
+    set("output_width", "32");
+    set("output_height", "24");
+    set(DIZCropUtils::kCropRegionKey, "[0, 0, 128, 96]");
+    set(android::kQcfaFactorKey, "[2]");
+    const std::string folder = dizfs::devicePath(android::DIZDump::getDumpPath() + "R2YDump");
+    std::filesystem::create_directories(folder);
+    g_PropEnableFlag = true;
+    property_set("vendor.camera.offlineR2Y.debug", "1");
+    char before[64] = {0}, after[64] = {0};
+    android::getFormatTime(before, sizeof(before));
+    EXPECT_EQ(android::rtoyProcess(request.get()), 0);
+    android::getFormatTime(after, sizeof(after));
+    property_set("vendor.camera.offlineR2Y.debug", "");
+    g_PropEnableFlag = false;
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(names.size(), 1u);
+    const std::string tail = "_rawdump_32x24_scaleOutputBayer.raw";
+    ASSERT_GT(names[0].size(), tail.size());
+    EXPECT_EQ(names[0].substr(names[0].size() - tail.size()), tail);
+    const std::string stamp = names[0].substr(0, names[0].size() - tail.size());
+    EXPECT_EQ(stamp.size(), std::strlen(before));
+    EXPECT_LE(std::string(before), stamp);
+    EXPECT_LE(stamp, std::string(after));
+}
+
 // The DNG path records the sensor's Bayer pattern only for a SAT master pipeline.
 TEST_F(RtoyTest, DngRecordsTheBayerPatternOnlyInSatMode) {
     DIZJsonParser::loadJsonString(R"({"sensors": {"imx_r2y": {"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 1}}})");

@@ -167,6 +167,8 @@ TEST(ScpClarity, GradientsWithoutAnInteriorWriteNothing) {
     std::vector<unsigned> values(100);
     for (unsigned i = 0; i < values.size(); ++i) values[i] = i * 650;
     EXPECT_NEAR(Sum_uint(values.data(), 100), Sum_uint_cpu(values.data(), 100), 1e-3f);
+    EXPECT_EQ(Sum_uint(values.data(), 0), 0.0f);  // as Sum_uint_cpu of no value
+    EXPECT_EQ(Sum_uint(nullptr, 100), 0.0f);
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, before);
 }
 

@@ -146,6 +146,19 @@ TEST_F(ScpEntries, TuningTakesFifteenValuesAndKeepsTheLastOnes) {
     EXPECT_EQ(android::scportrait::tuning().isoHighIso, 400.0f) << "the last value read is kept";
 }
 
+// The estimate a process starts from (480 ms) shows in its first report; the fixture resets it,
+// so the report runs in a fresh process.
+TEST(ScpLoadTime, FirstReportOfAProcessStartsFrom480) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto firstReport = [] {
+        android::scportrait::lastRunMicros() = 3000;
+        android::AlgoInfoData info{4000, 3000, 1, 0, 0};
+        android::scportraitGetInfoFunc(&info);
+        return info.processTimeEstimate;
+    };
+    EXPECT_EXIT(std::_Exit(firstReport() == (480 + 3) / 2 ? 0 : 1), ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(ScpEntries, GetInfoHalvesTowardsTheLastRunAndSizesTheMemory) {
     android::AlgoInfoData info{4000, 3000, 1, 0, 0};
     EXPECT_EQ(android::scportraitGetInfoFunc(&info), 0);

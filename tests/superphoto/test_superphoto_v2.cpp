@@ -132,6 +132,7 @@ TEST_F(SuperphotoV2, EngineCropFollowsZoomAndSatMode) {
         EXPECT_EQ(log_.exact(std::string("input: width_64, height_48. rectify snapshotCropRegion or "
                                          "pipelineCropRegion: ") + c.summary), 1u);
         EXPECT_EQ(log_.exact("com.mediatek.control.capture.inSensorZoom.mode vendorTAG is null"), 1u);
+        EXPECT_EQ(log_.exact("supersensor state_pipeline vendorTAG is null"), 1u);
         EXPECT_EQ(log_.exact("aecShotGainThreshold: 0.900000, darkBoostGainThreshold: 0.900000"), 1u);
         EXPECT_EQ(log_.exact("not SAT Mode, use zoomRatio instead of crop region"), c.crop[0] == -1 ? 1u : 0u);
         if (c.crop[0] == -1) {

@@ -492,6 +492,7 @@ TEST_F(SuperphotoV3, FailuresKeepFrameZeroAndHoldNothing) {
         bool noOutput;
         const char* line;
         const char* kept;  // the scene dump kept under the failure's name, or none
+        bool noBurst = false;  // a request that counts no frame
     } cases[] = {
         {"switch property at 0", nullptr, true, false, "tets no to superphotoProcessV3", nullptr},
         {"init defaults", R"({"status": {"VDSuperPhoto_GetDefaultInitParameters": -4}})", false, false,
@@ -506,6 +507,7 @@ TEST_F(SuperphotoV3, FailuresKeepFrameZeroAndHoldNothing) {
         {"merge", R"({"fail_process": -5})", false, false, "VDSuperPhotoEngine_Process: -5",
          "__[VDSuperPhotoEngine_Process]__[VDSuperPhotoEngine_ProcessFailed]"},
         {"no output buffer", nullptr, false, true, "alloc output buffer 64x48 failed, frames kept", nullptr},
+        {"no frame counted", nullptr, false, false, "input buff is null_0", nullptr, true},
     };
     const std::string folder = "/data/spd";  // short: the composed names are cut to 127 characters
     StandinRoot::mkdirs(root_.root() + folder);
@@ -534,10 +536,12 @@ TEST_F(SuperphotoV3, FailuresKeepFrameZeroAndHoldNothing) {
         g_PropEnableFlag = c.closed;
         property_set("vendor.tavro.superphoto.open", c.closed ? "0" : "");
         ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
+        if (c.noBurst) pd.frameNum = 0;
         if (c.noOutput) DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::HardwareBuff);
         void* before = pd.dizInputBuff[0].imageBuffer;
         log_.clear();
         EXPECT_EQ(android::superphotoProcessV3(&pd), -1);
+        pd.frameNum = 3;
         DIZMemTrace::clearFaults();
         EXPECT_EQ(log_.count(c.line), 1u);
         EXPECT_EQ(pd.dizInputBuff[0].imageBuffer, before);

@@ -1179,6 +1179,7 @@ TEST(TRBokeh, CalibrationBlobByModeAndHeader) {
         int capMode = 2;                      // rear bokeh
         std::vector<std::string> lines = {};  // whole lines the capture logs once each
         std::vector<std::pair<std::string, std::string>> json = {};
+        std::vector<std::pair<std::string, std::string>> params = {};  // further request parameters
     };
     // Multi-calibration record 0 enabled, range 0 (any distance up to 10) named by the table.
     const std::vector<std::pair<std::string, std::string>> rangeTable = {
@@ -1208,6 +1209,12 @@ TEST(TRBokeh, CalibrationBlobByModeAndHeader) {
         {"32817: the ultra-tele tag", "com.tavro.ultratele.calibration", good, 32817,
          "calibration 3946 bytes, first 3, last 226", 2,
          {"get meta ultratele.calibration data!!!", "sSelectMasterType: 1, initMasterType:3"}},
+        {"rear bokeh 1.5x: master type 5", "com.tavro.bokeh.dual.calibration", good, 32785,
+         "calibration 3946 bytes, first 3, last 226", 2, {"sSelectMasterType: 1, initMasterType:5"}, {},
+         {{"rear_bokeh_1_5x", "1"}, {"rear_bokeh_3_7x", "1"}}},
+        {"rear bokeh 3.7x: master type 4", "com.tavro.bokeh.dual.calibration", good, 32785,
+         "calibration 3946 bytes, first 3, last 226", 2, {"sSelectMasterType: 1, initMasterType:4"}, {},
+         {{"rear_bokeh_3_7x", "1"}}},
         {"32817 without the ultra-tele tag: none", "com.tavro.bokeh.dual.calibration", good, 32817, "", 2,
          {"get meta ultratele.calibration data!!!", "Dual Calibration data error!"}},
         // The tele tag only when the master type selection is 0: outside the rear bokeh capture
@@ -1230,6 +1237,7 @@ TEST(TRBokeh, CalibrationBlobByModeAndHeader) {
                         [c](Session& s) {
                             Capture cap(2, {bokehtest::bytesTag(c.tag, c.blob.data(), c.blob.size())});
                             cap.set("operation_mode", std::to_string(c.mode));
+                            for (const auto& [key, value] : c.params) cap.set(key, value);
                             cap.get()->capMode = static_cast<DIZCapMode>(c.capMode);
                             doTRBokehRegister(cap.get());
                             checkAndInitTRBokeh(cap.get());

@@ -129,6 +129,9 @@ TEST_F(TurboMoonRawInfo, DynamicBlackLevelAndItsStaticReplacement) {
     EXPECT_EQ(std::vector<int32_t>(s.raw.i32BlackLevel, s.raw.i32BlackLevel + 4), byIso);
     // The dynamic levels are logged for the three frames that had them, the negative one too.
     EXPECT_EQ(linesAt(log.lines(), "INFO", "DynamicOb get blacklevel: [1022 1024 1024 1025]"), 3u);
+    EXPECT_EQ(linesAt(log.lines(), "INFO",
+                      "dynamicBlackLevel is 63.900002, 64.000000, 64.000000, 64.099998, count is 4, gDynamicObEnable is 1"),
+              3u);
 }
 
 TEST_F(TurboMoonRawInfo, StaticBlackLevelByIso) {

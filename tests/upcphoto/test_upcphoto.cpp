@@ -253,6 +253,17 @@ TEST_F(UpcTest, RunParametersFacesShadingAndGains) {
     lines = log.take();
     EXPECT_EQ(linesAt(lines, "INFO", "lsc channel length is not integral multiple of column!"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "get ANDROID_STATISTICS_LENS_SHADING_MAP failed"), 0u);
+
+    // A single row of 17 points is copied; the rows below stay zero.
+    burst(2);
+    std::vector<float> row(17 * 4);
+    for (size_t i = 0; i < row.size(); ++i) row[i] = float(i + 1);
+    add_camera_metadata_entry(request->logicMeta[0], ANDROID_STATISTICS_LENS_SHADING_MAP, row.data(), row.size());
+    android::getUpcPhotoParam(request.get(), p);
+    EXPECT_EQ(android::gLscTable[0], 1.0f);
+    EXPECT_EQ(android::gLscTable[16], float(4 * 16 + 1));             // R of point 16
+    EXPECT_EQ(android::gLscTable[3 * 221 + 16], float(4 * 16 + 4));   // B of point 16
+    EXPECT_EQ(android::gLscTable[17], 0.0f);
 }
 
 // With the dump property at 1: the parameter text (a block per frame, the shading tables after

@@ -9,7 +9,9 @@ namespace {
 
 struct SegImage {
     int32_t rows, cols;
-    uint8_t reserved8[16];
+    uint8_t reserved8[8];
+    uint32_t chromaOrder;  // 0 NV21, 1 NV12
+    uint32_t reserved20;
     uint8_t* data;
     uint64_t size;
     uint8_t reserved40[32];
@@ -65,6 +67,7 @@ int behave_segbaseSegment(void* instance, void* input, const int* faces, int cou
     std::memcpy(&out, output, sizeof(out));
     standin_journal(standin_self(), "segment %d x %d, size %llu, faces %d%s, mode %d", in.cols, in.rows,
                     (unsigned long long)in.size, count, faces == nullptr ? " (none)" : "", mode);
+    standin_journal(standin_self(), "chroma order %u", in.chromaOrder);
     for (int i = 0; faces != nullptr && i < count; ++i)
         standin_journal(standin_self(), "face %d: %d %d %d %d", i, faces[4 * i], faces[4 * i + 1], faces[4 * i + 2],
                         faces[4 * i + 3]);
