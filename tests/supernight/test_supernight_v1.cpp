@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <dlfcn.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 
 #include <algorithm>
@@ -83,6 +85,20 @@ protected:
         return names;
     }
     std::string dumpFolder() const { return root.root() + "/data/vendor/camera_dump/rawhdr"; }
+    static std::string hexBytes(const void* data, size_t size) {
+        static const char kDigits[] = "0123456789abcdef";
+        std::string out;
+        for (size_t i = 0; i < size; ++i) {
+            const uint8_t v = static_cast<const uint8_t*>(data)[i];
+            out += kDigits[v >> 4];
+            out += kDigits[v & 15];
+        }
+        return out;
+    }
+    static long long fileSize(const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+    }
 
     LogMasksOn masks;
     const StandinRoot& root = hdrtest::hdrRoot();
@@ -93,10 +109,13 @@ TEST_F(SuperNightV1Test, BurstFusesIntoTheFirstFrameWithLessNoise) {
     struct Case {
         const char* name;
         std::vector<BurstFrame> frames;
+        const char* enable = nullptr;  // "vendor.tavro.dizSN.algo.enable", set with the property gate off
     } cases[] = {
         {"equal exposures", std::vector<BurstFrame>(6, BurstFrame{300, 33333333})},
         // Twice the exposure, twice the level above black: corrected back to frame 0's level.
         {"mixed exposures", {{300, 33333333}, {536, 66666666}, {300, 33333333}, {536, 66666666}, {300, 33333333}, {300, 33333333}}},
+        {"four frames, the fewest that run", std::vector<BurstFrame>(4, BurstFrame{300, 33333333})},
+        {"switch read only through the property gate", std::vector<BurstFrame>(6, BurstFrame{300, 33333333}), "0"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -104,17 +123,21 @@ TEST_F(SuperNightV1Test, BurstFusesIntoTheFirstFrameWithLessNoise) {
         spec.frames = k.frames;
         spec.sigma = 8;
         Burst b(spec);
+        if (k.enable != nullptr) dizandroid::setProperty("vendor.tavro.dizSN.algo.enable", k.enable);
+        const int n = static_cast<int>(k.frames.size());
         void* first = b.pd().dizInputBuff[0].imageBuffer;
         const Stats one = stats(b.samples(1));
         EXPECT_EQ(run(b), 0);
         EXPECT_EQ(b.pd().dizInputBuff[0].imageBuffer, first);
-        EXPECT_EQ(b.pd().frameNum, 6);
+        EXPECT_EQ(b.pd().frameNum, n);
         const Stats fused = stats(b.samples(0));
         EXPECT_NEAR(fused.mean, 300, 3.0);
-        EXPECT_NEAR(fused.sigma, 8.0 / std::sqrt(6.0), 0.15 * 8.0 / std::sqrt(6.0));
+        EXPECT_NEAR(fused.sigma, 8.0 / std::sqrt(n), 0.15 * 8.0 / std::sqrt(n));
         EXPECT_GT(one.sigma, 7.0);
         expectUnlocked(b);
-        EXPECT_EQ(journalCount("raw format=3348"), 6u);
+        for (int i = 0; i < n; ++i) EXPECT_EQ(DizHostBuffers::lastLockUsage(b.pd().dizInputBuff[i].imageBuffer), 51u) << i;
+        EXPECT_EQ(journalCount("raw format=3348"), static_cast<size_t>(n));
+        dizandroid::clearProperties();
     }
     expectNothingOutstanding();
 }
@@ -131,7 +154,9 @@ TEST_F(SuperNightV1Test, EngineIsHandedTheCaptureRecords) {
     spec.extra.floats.push_back({"com.qti.chi.statsaec.AecLux", {120.6f}});
     Burst b(spec);
     root.writeControl(kSnLib, R"({"crop": [2, 4, 60, 44]})");
+    llhdrtest::Logged log;
     EXPECT_EQ(run(b), 0);
+    EXPECT_TRUE(log.has("crop rect (2,4,60,44)"));
     EXPECT_TRUE(journalHas("engine #")) << journalText();
     EXPECT_TRUE(journalHas("mode=5 size=64x48"));
     // Pattern 7: B, Go, Ge, R of the gains (R 2.0, Ge 1.0, Go 1.1, B 1.5); ISO 800 gives 8.0;
@@ -141,6 +166,17 @@ TEST_F(SuperNightV1Test, EngineIsHandedTheCaptureRecords) {
     EXPECT_TRUE(journalHas("shutter=50000000.0"));
     EXPECT_TRUE(journalHas("input state=2 index=2 count=6 format=3348 size=64x48 planes=ptr,null pitch=128,0 ev=12 fd=ok"));
     EXPECT_TRUE(journalHas("output state=2 index=0 count=1 format=3348 size=64x48 planes=ptr,null pitch=128,0 ev=0 fd=ok"));
+    // The output record whole (addresses zeroed): the first frame's buffer descriptor, the rest zero.
+    SNImageInfo output{};
+    output.i32CameraState = 2;
+    output.i32FrameNum = 1;
+    output.i32Format = 3348;
+    output.i32Width = 64;
+    output.i32Height = 48;
+    output.i32Pitch[0] = 128;
+    output.i32Fd = camDizBufferGetFd(b.pd().dizInputBuff[0].imageBuffer);
+    EXPECT_GE(output.i32Fd, 0);
+    EXPECT_TRUE(journalHas("output bytes " + hexBytes(&output, sizeof(output)))) << journalText();
     EXPECT_TRUE(journalHas("process engine #"));
     EXPECT_TRUE(journalHas("scene=3 reserved=null,null,null"));
     // Scale 4 both ways: (1, 2, 3, 4) becomes (4, 8, 16, 24).
@@ -161,6 +197,7 @@ TEST_F(SuperNightV1Test, RegisterAndRunLinesFollowTheTags) {
         const char* level;
         std::string text;
         size_t count;
+        const char* tail = nullptr;  // set: the message begins with text and ends with tail
     };
     struct Case {
         const char* name;
@@ -198,7 +235,23 @@ TEST_F(SuperNightV1Test, RegisterAndRunLinesFollowTheTags) {
           {"INFO", "get tavro iShutter: 33333332.000000", 5},
           {"INFO", "get tavro iShutter: 50000000.000000", 1},
           {"INFO", "ARC_SN_preProcess start", 1},
-          {"INFO", "ARC_SN_AddOneInputInfo nRet:0", 6}}},
+          {"INFO", "ARC_SN_AddOneInputInfo nRet:0", 6},
+          {"INFO", "SN::ARC_SN_init::nRet = 0 \n", 1},
+          {"INFO", "SN::ARC_SN_PreProcess::g_hHandle = ", 1, " \n"},
+          {"INFO", "SN::ARC_SN_PreProcess::nRet = 0 \n", 1},
+          {"INFO", "SN::ARC_SN_Process end, return=0 \n", 1},
+          {"INFO", "SN::ARC_SN_PostProcess::nRet = 0 \n", 1},
+          {"INFO", "ARC_SN_getVersion start", 1},
+          {"INFO", "ARC_SN_getVersion cost time ", 1, " ms"},
+          {"INFO", "ARC_SN_Init start", 1},
+          {"INFO", "ARC_SN_Init cost time ", 1, " ms"},
+          {"INFO", "ARC_SN_Process start", 1},
+          {"INFO", "ARC_SN_Process cost time ", 1, " ms"},
+          {"INFO", "ARC_SN_postProcess start", 1},
+          {"INFO", "ARC_SN_postProcess cost time ", 1, " ms"},
+          {"INFO", "ARC_SN_Uninit start", 1},
+          {"INFO", "ARC_SN_Uninit cost time ", 1, " ms"},
+          {"INFO", "process_time:", 1, ""}}},
         {"no sensor name, no lux, no sensitivity",
          "",
          false,
@@ -224,7 +277,13 @@ TEST_F(SuperNightV1Test, RegisterAndRunLinesFollowTheTags) {
         LogCapture log;
         EXPECT_EQ(run(b), 0);
         const std::vector<LogLine> lines = log.take();
-        for (const Line& l : k.lines) EXPECT_EQ(linesAt(lines, l.level, l.text), l.count) << l.text;
+        for (const Line& l : k.lines) {
+            const size_t n = l.tail == nullptr ? linesAt(lines, l.level, l.text)
+                                               : countMessages(lines, l.level, [&](const std::string& m) {
+                                                     return framedBy(m, l.text, l.tail);
+                                                 });
+            EXPECT_EQ(n, l.count) << l.text;
+        }
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const LogLine& l) { return l.text.rfind("mem: superNightV1 ", 0) == 0; }))
             << "register's memory scope";
     }
@@ -280,13 +339,14 @@ TEST_F(SuperNightV1Test, RefusedRequestsLeaveTheFirstFrame) {
         const char* property;  // "vendor.tavro.dizSN.algo.enable"
         std::vector<int32_t> size;  // "com.tavro.ainight.snapshot.size"
         const char* line;
+        int timed;  // 1: the run's time is kept as the last measured one, 0: it is not, -1: either
     } cases[] = {
-        {"three frames", 3, 32, true, nullptr, {}, "inputNum: 3, format: 32 input params error! just Ignore it."},
-        {"NV21", 4, 17, true, nullptr, {}, "inputNum: 4, format: 17 input params error! just Ignore it."},
-        {"switched off", 6, 32, true, "0", {}, "SN_else copy input to output"},
-        {"not registered", 6, 32, false, nullptr, {}, "super night not register."},
-        {"size beyond the buffers", 6, 32, true, nullptr, {4000, 3000}, "does not hold the run 4000x3000 pitch 8000, no run"},
-        {"zero size", 6, 32, true, nullptr, {0, 3000}, "run size 0x0 pitch 0 refused, no run"},
+        {"three frames", 3, 32, true, nullptr, {}, "inputNum: 3, format: 32 input params error! just Ignore it.", 0},
+        {"NV21", 4, 17, true, nullptr, {}, "inputNum: 4, format: 17 input params error! just Ignore it.", 0},
+        {"switched off", 6, 32, true, "0", {}, "SN_else copy input to output", 1},
+        {"not registered", 6, 32, false, nullptr, {}, "super night not register.", -1},
+        {"size beyond the buffers", 6, 32, true, nullptr, {4000, 3000}, "does not hold the run 4000x3000 pitch 8000, no run", -1},
+        {"zero size", 6, 32, true, nullptr, {0, 3000}, "run size 0x0 pitch 0 refused, no run", -1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -304,9 +364,16 @@ TEST_F(SuperNightV1Test, RefusedRequestsLeaveTheFirstFrame) {
         if (k.registered) EXPECT_EQ(superNightRegisterV1(&b.pd()), 0);
         standin_journal_clear(kSnLib);
         snv1::state().lastProcessTime = -1;
+        const int64_t startMs = GetCurrentTime();
         EXPECT_EQ(superNightProcessV1(&b.pd()), 0);
+        const int64_t took = GetCurrentTime() - startMs;
         EXPECT_TRUE(log.has(k.line)) << k.line;
         EXPECT_FALSE(journalHas("ARC_SN_Init")) << journalText();
+        if (k.timed >= 0) {
+            const int64_t t = snv1::state().lastProcessTime;
+            EXPECT_EQ(t >= 0 && t <= took, k.timed == 1) << t;
+            EXPECT_EQ(log.has("process_time:"), k.timed == 1);
+        }
         if (k.format == 32) EXPECT_EQ(b.samples(0), before);
         expectUnlocked(b);
         superNightUnregisterV1(nullptr);
@@ -341,17 +408,19 @@ TEST_F(SuperNightV1Test, EngineFailuresTearTheEngineDown) {
         const char* control;
         bool frameWritten, exitLine, uninit;
         bool postProcessed;  // ARC_SN_PostProcess ran, before ARC_SN_Uninit
-        const char* line = nullptr;  // the failed call's line
+        std::vector<const char*> lines = {};  // the failed call's lines
     } cases[] = {
-        {"init fails", R"({"status": {"ARC_SN_Init": -5}})", false, true, false, false},
-        {"init without a handle", R"({"null_handle": 1})", false, false, false, false},
+        {"init fails", R"({"status": {"ARC_SN_Init": -5}})", false, true, false, false,
+         {"SN::ARC_SN_init::nRet = -5 \n", "ARC_SN_Init fail, return=-5\n"}},
+        {"init without a handle", R"({"null_handle": 1})", false, false, false, false, {"ARC_SN_Init fail, return=0\n"}},
         {"pre-process fails", R"({"status": {"ARC_SN_PreProcess": -5}})", false, true, true, false,
-         "SN::ARC_SN_PreProcess::error::nRet = -5 \n"},
-        {"frame refused", R"({"status": {"ARC_SN_AddOneInputInfo": -5}})", false, true, true, false},
+         {"SN::ARC_SN_PreProcess::error::nRet = -5 \n"}},
+        {"frame refused", R"({"status": {"ARC_SN_AddOneInputInfo": -5}})", false, true, true, false,
+         {"SN::ARC_SN_AddOneInputInfo::error::nRet = -5 \n"}},
         {"process fails", R"({"status": {"ARC_SN_Process": -5}})", false, true, true, true,
-         "SN::ARC_SN_Process end, return=-5 \n"},
+         {"SN::ARC_SN_Process end, return=-5 \n", "SN::ARC_SN_Process fail -5\n"}},
         {"post-process fails", R"({"status": {"ARC_SN_PostProcess": -5}})", true, true, true, true,
-         "SN::ARC_SN_PostProcess::error::nRet = -5 \n"},
+         {"SN::ARC_SN_PostProcess::error::nRet = -5 \n"}},
         {"uninit leaves its handle", R"({"leave_handle": 1})", true, false, true, true},
     };
     for (const Case& k : cases) {
@@ -363,7 +432,7 @@ TEST_F(SuperNightV1Test, EngineFailuresTearTheEngineDown) {
         EXPECT_EQ(run(b), 0);
         EXPECT_EQ(b.samples(0) != before, k.frameWritten);
         EXPECT_EQ(log.has("SN_EXIT copy input to output"), k.exitLine);
-        if (k.line != nullptr) EXPECT_TRUE(log.has(k.line)) << k.line;
+        for (const char* line : k.lines) EXPECT_TRUE(log.has(line)) << line;
         EXPECT_EQ(journalHas("ARC_SN_Uninit("), k.uninit);
         const std::string calls = journalText();
         const size_t post = calls.find("ARC_SN_PostProcess(");
@@ -405,6 +474,8 @@ TEST_F(SuperNightV1Test, RegisterBindsEverySymbolOrFails) {
         EXPECT_TRUE(log.has(k.line));
         EXPECT_TRUE(log.has("superNightLoadlib fail"));
         EXPECT_EQ(snv1::state().lib, nullptr);
+        // A library missing a symbol is closed again.
+        EXPECT_EQ(dlopen(own.lib64("libarcsoft_super_night_raw.so").c_str(), RTLD_LAZY | RTLD_NOLOAD), nullptr);
         // A process after the failed register leaves the frames alone.
         Burst b(BurstSpec{});
         const std::vector<uint16_t> before = b.samples(0);
@@ -424,14 +495,26 @@ TEST_F(SuperNightV1Test, RegisterBindsEverySymbolOrFails) {
         EXPECT_EQ(snv1::state().lib, nullptr);
     }
     DIZMemTrace::clearFaults();
+    // Binding without a library record.
+    {
+        LogCapture log;
+        EXPECT_EQ(snv1::superNightLoadlib(), -1);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "g_diz_super_night_lib super night not register."), 1u);
+    }
     // A second register keeps the loaded library.
     EXPECT_EQ(superNightRegisterV1(nullptr), 0);
     snv1::SuperNightLib* lib = snv1::state().lib;
     EXPECT_EQ(superNightRegisterV1(nullptr), 0);
     EXPECT_EQ(snv1::state().lib, lib);
+    // Unregister closes the engine library.
+    const std::string engine = root.lib64("libarcsoft_super_night_raw.so");
+    void* held = dlopen(engine.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    EXPECT_NE(held, nullptr);
+    if (held != nullptr) dlclose(held);
     llhdrtest::Logged log;
     EXPECT_EQ(superNightUnregisterV1(nullptr), 0);
     EXPECT_EQ(snv1::state().lib, nullptr);
+    EXPECT_EQ(dlopen(engine.c_str(), RTLD_LAZY | RTLD_NOLOAD), nullptr);
     for (const char* line : {"superNightUnregister in", "supernight un loadlib in", "superNightUnregister out"})
         EXPECT_TRUE(log.has(line)) << line;
     expectNothingOutstanding();
@@ -439,6 +522,12 @@ TEST_F(SuperNightV1Test, RegisterBindsEverySymbolOrFails) {
 
 TEST_F(SuperNightV1Test, GetInfoHalvesTowardTheLastRunAndCancelDoesNothing) {
     AlgoInfoData info{};
+    // Both figures start at 2500 ms.
+    snv1::state() = snv1::State{};
+    EXPECT_EQ(snv1::state().timeEstimate, 2500);
+    EXPECT_EQ(snv1::state().lastProcessTime, 2500);
+    EXPECT_EQ(superNightGetInfoV1(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 2500);
     snv1::state().timeEstimate = 2500;
     snv1::state().lastProcessTime = 3000;
     EXPECT_EQ(superNightGetInfoV1(&info), 0);
@@ -482,9 +571,20 @@ TEST_F(SuperNightV1Test, DumpsLandUnderTheDumpFolder) {
         EXPECT_EQ(linesAt(lines, "INFO", "m_formatTime:", false), bracket);
         size_t inputs = 0, outputs = 0, texts = 0;
         for (const std::string& n : files(dumpFolder())) {
-            if (n.find("_out_face.raw") != std::string::npos) ++outputs;
-            else if (n.find("_rawhdr_dump_w[16]_h[8]_[") != std::string::npos) ++inputs;
-            else if (n.rfind("SN_args_", 0) == 0) ++texts;
+            SCOPED_TRACE(n);
+            const bool raw = n.find("_rawhdr_dump_w[16]_h[8]_") != std::string::npos;
+            // Row length 16 x 2 bytes, 8 rows.
+            if (raw) EXPECT_EQ(fileSize(dumpFolder() + "/" + n), 16 * 2 * 8);
+            if (n.find("_out_face.raw") != std::string::npos) {
+                ++outputs;
+                const std::vector<uint16_t> fused = b.samples(0);
+                EXPECT_EQ(readFile(dumpFolder() + "/" + n),
+                          std::string(reinterpret_cast<const char*>(fused.data()), fused.size() * 2));
+            } else if (raw && n.find("_rawhdr_dump_w[16]_h[8]_[") != std::string::npos) {
+                ++inputs;
+            } else if (n.rfind("SN_args_", 0) == 0) {
+                ++texts;
+            }
         }
         EXPECT_EQ(inputs, k.inputs);
         EXPECT_EQ(outputs, 1u);
@@ -492,13 +592,19 @@ TEST_F(SuperNightV1Test, DumpsLandUnderTheDumpFolder) {
         EXPECT_EQ(journalCount("raw format="), 20u * (k.frames > 20) + 6u * (k.frames <= 20));
         EXPECT_EQ(std::system(("rm -rf '" + dumpFolder() + "'").c_str()), 0);
     }
-    // A folder that cannot be made is logged; the run goes on.
-    dizandroid::clearProperties();
+    // A folder that cannot be made is logged; the run goes on and the output dump that cannot be
+    // opened is skipped.
+    dizandroid::setProperty("vendor.tavro.rawhdr.dump", "2");
     ASSERT_EQ(std::system(("touch '" + dumpFolder() + "'").c_str()), 0);
     Burst b(BurstSpec{});
-    llhdrtest::Logged log;
+    LogCapture log;
     EXPECT_EQ(run(b), 0);
-    EXPECT_TRUE(log.has("createDumpDirectory: /data/vendor/camera_dump/rawhdr/ failed !!"));
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "createDumpDirectory: /data/vendor/camera_dump/rawhdr/ failed !!"), 1u);
+    EXPECT_EQ(countMessages(lines, "ERROR", [](const std::string& m) {
+                  return framedBy(m, "the filename = /data/vendor/camera_dump/rawhdr/", "_rawhdr_dump_w[64]_h[48]_out_face.raw is not exist");
+              }),
+              1u);
     EXPECT_TRUE(journalHas("process engine #"));
     EXPECT_EQ(::remove(dumpFolder().c_str()), 0);
 }
@@ -525,6 +631,10 @@ TEST_F(SuperNightV1Test, TextDumpWritesTheEngineArguments) {
                  l.text.compare(l.text.size() - 4, 4, ".txt") == 0;
     }
     EXPECT_EQ(named, 6u);
+    // The host's dump switch also dumps every input frame.
+    size_t raws = 0;
+    for (const std::string& n : files(dumpFolder())) raws += n.find("_rawhdr_dump_w[64]_h[48]_[") != std::string::npos;
+    EXPECT_EQ(raws, 6u);
     std::string text;
     for (const std::string& n : files(dumpFolder()))
         if (n.rfind("SN_args_", 0) == 0) text += readFile(dumpFolder() + "/" + n);
