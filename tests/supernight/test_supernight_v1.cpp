@@ -177,6 +177,13 @@ TEST_F(SuperNightV1Test, EngineIsHandedTheCaptureRecords) {
     output.i32Fd = camDizBufferGetFd(b.pd().dizInputBuff[0].imageBuffer);
     EXPECT_GE(output.i32Fd, 0);
     EXPECT_TRUE(journalHas("output bytes " + hexBytes(&output, sizeof(output)))) << journalText();
+    // Frame 2's record: its own index, EV and buffer descriptor.
+    SNImageInfo input = output;
+    input.i32FrameIndex = 2;
+    input.i32FrameNum = 6;
+    input.fEV = 12.0f;
+    input.i32Fd = camDizBufferGetFd(b.pd().dizInputBuff[2].imageBuffer);
+    EXPECT_TRUE(journalHas("input bytes " + hexBytes(&input, sizeof(input))));
     EXPECT_TRUE(journalHas("process engine #"));
     EXPECT_TRUE(journalHas("scene=3 reserved=null,null,null"));
     // Scale 4 both ways: (1, 2, 3, 4) becomes (4, 8, 16, 24).
@@ -204,6 +211,7 @@ TEST_F(SuperNightV1Test, RegisterAndRunLinesFollowTheTags) {
         const char* sensor;  // "": no sensor name tag
         bool aecLux;  // also the frames' sensitivity
         std::vector<Line> lines;
+        bool boostAndLuxIndex = false;  // the ISP boost and the vendor lux index; frame 3 without exposure time
     } cases[] = {
         {"named sensor",
          "IMX_NIGHT",
@@ -251,7 +259,19 @@ TEST_F(SuperNightV1Test, RegisterAndRunLinesFollowTheTags) {
           {"INFO", "ARC_SN_postProcess cost time ", 1, " ms"},
           {"INFO", "ARC_SN_Uninit start", 1},
           {"INFO", "ARC_SN_Uninit cost time ", 1, " ms"},
-          {"INFO", "process_time:", 1, ""}}},
+          {"INFO", "process_time:", 1, ""},
+          {"INFO", "camera id : 1, camera mode : 5, src format : 3348", 1},
+          {"WARN", "sensor IMX_NIGHT : bayer pattern not config !!!", 0},
+          {"WARN", "sensor IMX_NIGHT :   physical id not config !!!", 0},
+          {"INFO", "maxEvIndex:2", 1},
+          // Pattern 7 stores the gains (R 2.0, Ge 1.0, Go 1.1, B 1.5) as B, Go, Ge, R.
+          {"DEBUG", "get EV 0 WBGain[0]: 1.500000", 6},
+          {"DEBUG", "get EV 0 WBGain[1]: 1.100000", 6},
+          {"DEBUG", "get EV 0 WBGain[3]: 2.000000", 6},
+          {"INFO", "ARC_SN::prepare rawInfo & add one input start", 1},
+          {"INFO", "ARC_SN::prepare rawInfo & add one input cost time ", 1, " ms"},
+          {"INFO", "ARC_SN_addOneInputInfo start", 6},
+          {"INFO", "ARC_SN_addOneInputInfo cost time ", 6, " ms"}}},
         {"no sensor name, no lux, no sensitivity",
          "",
          false,
@@ -259,14 +279,33 @@ TEST_F(SuperNightV1Test, RegisterAndRunLinesFollowTheTags) {
           {"INFO", "sensorName_const = imx586", 1},
           {"WARN", "sensor imx586 : camera mode not config !!!", 1},
           {"INFO", "setGlobalInputParams, input_num:6,src_w:64 src_h:48  camera_mode:0 camera_state:2 scene_mode:3", 1},
-          {"INFO", "com.qti.chi.statsaec.AecLux is NULL", 6}}},
+          {"INFO", "com.qti.chi.statsaec.AecLux is NULL", 6},
+          {"WARN", "sensor imx586 : bayer pattern not config !!!", 1},
+          {"WARN", "sensor imx586 :   physical id not config !!!", 1},
+          {"INFO", "camera id : 0, camera mode : 0, src format : 3337", 1}}},
+        {"ISP boost, vendor lux index, a frame without exposure time",
+         "IMX_NIGHT",
+         true,
+         {{"INFO", "get tavro fISPGain: 1.500000", 6},
+          {"ERROR", "prepareInputInfo ISP digital gain is null, use default value", 0},
+          // 240.7 truncated; the AecLux tag is not read.
+          {"INFO", "get tavro LuxIndex: 240", 6},
+          {"INFO", "com.tavro.rawhdr.isp.luxindex is NULL", 0},
+          {"INFO", "rawhdr.sensor.exposure.time is null", 1},
+          // Frame 3 keeps frame 2's exposure time.
+          {"INFO", "get tavro iShutter: 33333332.000000", 6}},
+         true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         BurstSpec spec;
         spec.sensor = k.sensor;
         spec.evList = "[0, -12, 12, 12, 0, 0]";
-        spec.frames[3].exposureNs = 50000000;
+        spec.frames[3].exposureNs = k.boostAndLuxIndex ? -1 : 50000000;
+        if (k.boostAndLuxIndex) {
+            spec.extra.standard.push_back({ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, 150});
+            spec.extra.floats.push_back({"com.tavro.rawhdr.isp.luxindex", {240.7f}});
+        }
         if (k.aecLux) {
             spec.extra.floats.push_back({"com.qti.chi.statsaec.AecLux", {120.6f}});
         } else {
@@ -299,6 +338,7 @@ TEST_F(SuperNightV1Test, BaseFrameAndCropFollowTheCameraState) {
     } cases[] = {
         {"state 2, largest EV", "2", "[0, -12, 12, 12, 0, 0]", 2, true},
         {"state 2, no positive EV", "0", "[-2, -4, -6, -6, -8, -1]", 0, true},
+        {"state 2, a zero EV is not positive", "0", "[-2, 0, -4, -6, 0, -1]", 0, true},
         {"state 1: the last frame", "1", "[0, 0, 12, 0, 0, 0]", 5, false},
     };
     for (const Case& k : cases) {
@@ -340,13 +380,15 @@ TEST_F(SuperNightV1Test, RefusedRequestsLeaveTheFirstFrame) {
         std::vector<int32_t> size;  // "com.tavro.ainight.snapshot.size"
         const char* line;
         int timed;  // 1: the run's time is kept as the last measured one, 0: it is not, -1: either
+        const char* sizeLine = nullptr;
     } cases[] = {
         {"three frames", 3, 32, true, nullptr, {}, "inputNum: 3, format: 32 input params error! just Ignore it.", 0},
         {"NV21", 4, 17, true, nullptr, {}, "inputNum: 4, format: 17 input params error! just Ignore it.", 0},
         {"switched off", 6, 32, true, "0", {}, "SN_else copy input to output", 1},
         {"not registered", 6, 32, false, nullptr, {}, "super night not register.", -1},
-        {"size beyond the buffers", 6, 32, true, nullptr, {4000, 3000}, "does not hold the run 4000x3000 pitch 8000, no run", -1},
-        {"zero size", 6, 32, true, nullptr, {0, 3000}, "run size 0x0 pitch 0 refused, no run", -1},
+        {"size beyond the buffers", 6, 32, true, nullptr, {4000, 3000}, "does not hold the run 4000x3000 pitch 8000, no run", -1,
+         "iWidth = 4000 iHeight = 3000"},
+        {"zero size", 6, 32, true, nullptr, {0, 3000}, "run size 0x0 pitch 0 refused, no run", -1, "do not get right size"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -368,6 +410,7 @@ TEST_F(SuperNightV1Test, RefusedRequestsLeaveTheFirstFrame) {
         EXPECT_EQ(superNightProcessV1(&b.pd()), 0);
         const int64_t took = GetCurrentTime() - startMs;
         EXPECT_TRUE(log.has(k.line)) << k.line;
+        if (k.sizeLine != nullptr) EXPECT_TRUE(log.has(k.sizeLine)) << k.sizeLine;
         EXPECT_FALSE(journalHas("ARC_SN_Init")) << journalText();
         if (k.timed >= 0) {
             const int64_t t = snv1::state().lastProcessTime;
@@ -379,6 +422,39 @@ TEST_F(SuperNightV1Test, RefusedRequestsLeaveTheFirstFrame) {
         superNightUnregisterV1(nullptr);
         g_PropEnableFlag = false;
         dizandroid::clearProperties();
+    }
+    expectNothingOutstanding();
+}
+
+// Without the first frame's or the static metadata the parameters are all zero, even after a run
+// that set them, and the engine is never created.
+TEST_F(SuperNightV1Test, MissingMetadataZeroesTheParameters) {
+    for (const bool frameMeta : {true, false}) {
+        SCOPED_TRACE(frameMeta ? "first frame's metadata" : "static metadata");
+        Burst b(BurstSpec{});
+        EXPECT_EQ(superNightRegisterV1(&b.pd()), 0);
+        EXPECT_EQ(superNightProcessV1(&b.pd()), 0);
+        ASSERT_EQ(snv1::state().global.width, 64);
+        camera_metadata*& meta = frameMeta ? b.pd().logicMeta[0] : b.pd().staticMetadata;
+        camera_metadata* kept = meta;
+        meta = nullptr;
+        const std::vector<uint16_t> before = b.samples(0);
+        standin_journal_clear(kSnLib);
+        LogCapture log;
+        EXPECT_EQ(snv1::prepareParaInfo(&b.pd()), -1);
+        const snv1::GlobalParams& g = snv1::state().global;
+        EXPECT_EQ((std::vector<int32_t>{g.cameraId, g.frameNum, g.width, g.height, g.srcFormat, g.pitch, g.cameraMode,
+                                        g.sceneMode, g.cameraState}),
+                  std::vector<int32_t>(9, 0));
+        EXPECT_EQ(superNightProcessV1(&b.pd()), 0);
+        EXPECT_EQ(countMessages(log.take(), "ERROR",
+                                [](const std::string& m) { return framedBy(m, "metaAddr _", ", meta is NULL, return"); }),
+                  2u);
+        EXPECT_FALSE(journalHas("ARC_SN_Init")) << journalText();
+        EXPECT_EQ(b.samples(0), before);
+        meta = kept;
+        EXPECT_EQ(superNightUnregisterV1(&b.pd()), 0);
+        expectUnlocked(b);
     }
     expectNothingOutstanding();
 }
@@ -416,7 +492,7 @@ TEST_F(SuperNightV1Test, EngineFailuresTearTheEngineDown) {
         {"pre-process fails", R"({"status": {"ARC_SN_PreProcess": -5}})", false, true, true, false,
          {"SN::ARC_SN_PreProcess::error::nRet = -5 \n"}},
         {"frame refused", R"({"status": {"ARC_SN_AddOneInputInfo": -5}})", false, true, true, false,
-         {"SN::ARC_SN_AddOneInputInfo::error::nRet = -5 \n"}},
+         {"ARC_SN_AddOneInputInfo error::index = 0, nRet = -5 \n", "SN::ARC_SN_AddOneInputInfo::error::nRet = -5 \n"}},
         {"process fails", R"({"status": {"ARC_SN_Process": -5}})", false, true, true, true,
          {"SN::ARC_SN_Process end, return=-5 \n", "SN::ARC_SN_Process fail -5\n"}},
         {"post-process fails", R"({"status": {"ARC_SN_PostProcess": -5}})", true, true, true, true,
@@ -551,15 +627,16 @@ TEST_F(SuperNightV1Test, DumpsLandUnderTheDumpFolder) {
         int frames;
         size_t inputs;
         bool text;
-    } cases[] = {{"1", 24, 20, true}, {"2", 6, 0, false}};
+        bool gate = true;  // g_PropEnableFlag
+    } cases[] = {{"1", 24, 20, true}, {"2", 6, 0, false}, {"1", 6, 0, false, false}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.level);
+        SCOPED_TRACE(std::string(k.level) + (k.gate ? "" : ", gate off"));
         BurstSpec spec;
         spec.frames.resize(static_cast<size_t>(k.frames));
         spec.width = 16;
         spec.height = 8;
         Burst b(spec);
-        g_PropEnableFlag = true;
+        g_PropEnableFlag = k.gate;
         dizandroid::setProperty("vendor.tavro.rawhdr.dump", k.level);
         LogCapture log;
         EXPECT_EQ(run(b), 0);
@@ -587,14 +664,15 @@ TEST_F(SuperNightV1Test, DumpsLandUnderTheDumpFolder) {
             }
         }
         EXPECT_EQ(inputs, k.inputs);
-        EXPECT_EQ(outputs, 1u);
+        EXPECT_EQ(outputs, k.gate ? 1u : 0u);
         EXPECT_EQ(texts > 0, k.text);  // one per time text
         EXPECT_EQ(journalCount("raw format="), 20u * (k.frames > 20) + 6u * (k.frames <= 20));
         EXPECT_EQ(std::system(("rm -rf '" + dumpFolder() + "'").c_str()), 0);
     }
-    // A folder that cannot be made is logged; the run goes on and the output dump that cannot be
-    // opened is skipped.
-    dizandroid::setProperty("vendor.tavro.rawhdr.dump", "2");
+    // A folder that cannot be made is logged; the run goes on and the dumps that cannot be opened
+    // are skipped.
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("vendor.tavro.rawhdr.dump", "1");
     ASSERT_EQ(std::system(("touch '" + dumpFolder() + "'").c_str()), 0);
     Burst b(BurstSpec{});
     LogCapture log;
@@ -605,6 +683,14 @@ TEST_F(SuperNightV1Test, DumpsLandUnderTheDumpFolder) {
                   return framedBy(m, "the filename = /data/vendor/camera_dump/rawhdr/", "_rawhdr_dump_w[64]_h[48]_out_face.raw is not exist");
               }),
               1u);
+    EXPECT_EQ(countMessages(lines, "ERROR", [](const std::string& m) {
+                  return framedBy(m, "the filename = /data/vendor/camera_dump/rawhdr/", "_rawhdr_dump_w[64]_h[48]_[5].raw is not exist");
+              }),
+              1u);
+    EXPECT_EQ(countMessages(lines, "ERROR", [](const std::string& m) {
+                  return framedBy(m, "open file fail :/data/vendor/camera_dump/rawhdr/SN_args_", ".txt");
+              }),
+              6u);
     EXPECT_TRUE(journalHas("process engine #"));
     EXPECT_EQ(::remove(dumpFolder().c_str()), 0);
 }
@@ -653,6 +739,63 @@ TEST_F(SuperNightV1Test, TextDumpWritesTheEngineArguments) {
     EXPECT_EQ(std::system(("rm -rf '" + dumpFolder() + "'").c_str()), 0);
 }
 
+// The text dump of one frame's record for each engine code: red and blue from the code's positions,
+// black levels 256 for the codes 3345 to 3348, the version header on frame 0 only.
+TEST_F(SuperNightV1Test, TextDumpFollowsTheCodeOfTheRecord) {
+    struct Case {
+        int32_t code;
+        float red, blue;  // of the gains stored as 1, 2, 3, 4
+        int black;
+    } cases[] = {
+        {3337, 1, 4, 64},  {3338, 2, 3, 64},  {3339, 3, 2, 64},  {3340, 4, 1, 64},  {3344, 1, 4, 64},
+        {3345, 1, 4, 256}, {3346, 2, 3, 256}, {3347, 3, 2, 256}, {3348, 4, 1, 256}, {3349, 1, 4, 64},
+    };
+    SNFaceRect rect{1, 2, 3, 4};
+    snv1::state().faceInfo = SNFaceInfo{};
+    snv1::state().faceInfo.i32FaceNum = 1;
+    snv1::state().faceInfo.pFaceRects = &rect;
+    snv1::state().faceInfo.i32Orientation = 90;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.code);
+        ASSERT_EQ(std::system(("mkdir -p '" + dumpFolder() + "'").c_str()), 0);
+        _tag_ARC_SN_RawInfo raw{};
+        raw.i32SrcFormat = k.code;
+        raw.i32EV[1] = -7;
+        for (int c = 0; c < 4; ++c) {
+            raw.i32BlackLevel[c] = 64;
+            raw.fWBGain[c] = static_cast<float>(c + 1);
+        }
+        raw.fSensorGain = 8.0f;
+        raw.fISPGain = 2.0f;
+        EXPECT_EQ(snv1::saveParametes(0, raw), 0);
+        EXPECT_EQ(snv1::saveParametes(1, raw), 0);
+        std::string text;
+        for (const std::string& n : files(dumpFolder()))
+            if (n.rfind("SN_args_", 0) == 0) text += readFile(dumpFolder() + "/" + n);
+        const auto count = [&](const std::string& needle) {
+            size_t n = 0;
+            for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+            return n;
+        };
+        EXPECT_EQ(count("ArcsoftArgs SuperNight Algorithm\n"), 1u);
+        EXPECT_EQ(text.find("ArcsoftArgs"), 0u);
+        char gains[160];
+        std::snprintf(gains, sizeof(gains), "redGain:%f\nblueGain:%f\nsensorGain:8.000000\nispGain:2.000000\ntotalGain:16.000000\n",
+                      static_cast<double>(k.red), static_cast<double>(k.blue));
+        EXPECT_EQ(count(gains), 2u) << text;
+        EXPECT_EQ(count("EV[0]:0\n"), 1u);
+        EXPECT_EQ(count("\n[InputFrameIndex:1]\n"), 1u);
+        EXPECT_EQ(count("EV[1]:-7\n"), 1u);
+        const std::string black = std::to_string(k.black);
+        EXPECT_EQ(count("blackLevel[0]:" + black + "\nblackLevel[1]:" + black + "\nblackLevel[2]:" + black + "\nblackLevel[3]:" +
+                        black + "\n"),
+                  2u);
+        EXPECT_EQ(count("face_cnt:1\nleft:1\ntop:2\nright:3\nbottom:4\nrotation:90\n"), 2u);
+        EXPECT_EQ(std::system(("rm -rf '" + dumpFolder() + "'").c_str()), 0);
+    }
+    snv1::state().faceInfo = SNFaceInfo{};
+}
+
 // The reader shared by both generations, for any cap and any count the record declares.
 TEST(SuperNightFaces, CountKeepsToTheCapAndTheRecordSlots) {
     static_assert(std::extent_v<decltype(PlatformFaceROIInfo::faces)> == 11, "the rows below count 11 slots");
@@ -684,6 +827,44 @@ TEST(SuperNightFaces, CountKeepsToTheCapAndTheRecordSlots) {
             supernight::releaseFaceRects(&faces);
         }
     }
+}
+
+// Faces scaled by raw size / detection size on each side, when both detection sides are at least 1.
+TEST(SuperNightFaces, ScaleByEachSideOfTheDetectionSize) {
+    struct Case {
+        int32_t fdW, fdH;
+        SNFaceRect want;  // of the face (1, 2, 3, 4) in a 64 x 48 raw image
+    } cases[] = {
+        {32, 8, {2, 12, 8, 36}},      // 2 across, 6 down
+        {1, 1, {64, 96, 256, 288}},
+        {0, 12, {1, 2, 4, 6}},
+        {16, 0, {1, 2, 4, 6}},
+    };
+    PlatformFaceROIInfo record{};
+    record.faceNum = 1;
+    record.faces[0] = {1, 2, 3, 4, {}};
+    record.orientation = 270;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.fdW) + "x" + std::to_string(k.fdH));
+        record.fdDimensionW = k.fdW;
+        record.fdDimensionH = k.fdH;
+        SNFaceInfo faces{};
+        ASSERT_EQ(supernight::readFaceRects(&record, 64, 48, 10, &faces), 0);
+        ASSERT_EQ(faces.i32FaceNum, 1);
+        EXPECT_EQ(faces.i32Orientation, 270);
+        const SNFaceRect& f = faces.pFaceRects[0];
+        EXPECT_EQ((std::vector<int32_t>{f.left, f.top, f.right, f.bottom}),
+                  (std::vector<int32_t>{k.want.left, k.want.top, k.want.right, k.want.bottom}));
+        supernight::releaseFaceRects(&faces);
+    }
+    // No face: no rectangles, and the line that says so.
+    record.faceNum = 0;
+    SNFaceInfo faces{};
+    LogMasksOn masks;
+    LogCapture log;
+    EXPECT_EQ(supernight::readFaceRects(&record, 64, 48, 10, &faces), -1);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "pFaceRects is NULL"), 1u);
+    EXPECT_EQ(faces.pFaceRects, nullptr);
 }
 
 // The frame check both generations run before the engine: the run's pitch against its width on
