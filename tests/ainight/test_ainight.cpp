@@ -111,8 +111,17 @@ TEST_F(AiNightTest, InputRecordsCarryTheFacesAndTheColourMatrix) {
     spec.extra.standard.push_back({ANDROID_JPEG_ORIENTATION, 180});
     const std::vector<float> ccm{1.5f, -0.25f, -0.25f, -0.5f, 1.75f, -0.25f, 0.125f, -0.625f, 1.5f};
     spec.extra.floats.push_back({"com.tavro.isp.ccm.gains", ccm});
+    spec.extra.standardFloats.push_back({ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, {60.0f, 61.0f, 62.0f, 63.0f}});
     Burst b(spec);
+    LogMasksOn masks;
+    LogCapture log;
     EXPECT_EQ(run(b), 0);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "get CCM[0]: 1.500000"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "get CCM[7]: -0.625000"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "get blacklevel[0]: 60.000000"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "get blacklevel[3]: 63.000000"), 1u);
+    EXPECT_TRUE(siqHas(" black=60,61,62,63 "));
     for (const char* face : {"input 0 face 0 (4, 8, 10, 6)", "input 0 face 3 (40, 2, 6, 6)", "input 5 face 0 (4, 8, 10, 6)",
                              "input 5 face 3 (40, 2, 6, 6)"})
         EXPECT_TRUE(siqHas(face)) << face << journalText(kSiqLib).substr(0, 3000);
@@ -465,6 +474,11 @@ TEST_F(AiNightTest, DumpLevelsWriteTheInputsAndTheOutput) {
         EXPECT_EQ(linesAt(lines, "ERROR", "createDumpDirectory: /data/vendor/camera_dump/night/ failed !!"), k.blocked ? 1u : 0u);
         EXPECT_EQ(countMessages(lines, "ERROR",
                                 [](const std::string& m) {
+                                    return framedBy(m, "the filename = /data/vendor/camera_dump/night/", "_in_face.raw is not exist");
+                                }),
+                  k.blocked ? 6u : 0u);
+        EXPECT_EQ(countMessages(lines, "ERROR",
+                                [](const std::string& m) {
                                     return framedBy(m, "the filename = /data/vendor/camera_dump/night/",
                                                     "_night_dump_w[64]_h[48]_out_face.raw is not exist");
                                 }),
@@ -503,6 +517,38 @@ TEST_F(AiNightTest, DumpLevelsWriteTheInputsAndTheOutput) {
         dizandroid::clearProperties();
         DIZDump::mDumpEnable = false;
     }
+}
+
+// The input dump: one raw file per frame named by its index, its EV and frame 0's total ISO, each
+// stride x height bytes; the text gives each frame's shutter in milliseconds, the orientation and
+// the faces as (left, top, width, height).
+TEST_F(AiNightTest, InputDumpNamesAndText) {
+    const std::string folder = root.root() + "/data/vendor/camera_dump/night";
+    BurstSpec spec;
+    spec.evList = "[0, 0, -6, 0, 0, 0]";
+    spec.extra.standard.push_back({ANDROID_JPEG_ORIENTATION, 90});
+    spec.faceBlocks = {hdrtest::faceBlock({{4, 8, 10, 6, 0}}, 0, 0, 1)};
+    Burst b(spec);
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("vendor.tavro.night.dump", "1");
+    EXPECT_EQ(run(b), 0);
+    size_t raws = 0;
+    bool third = false;
+    std::string text;
+    for (const std::string& n : files(folder)) {
+        if (n.find("_in_face.raw") != std::string::npos) {
+            ++raws;
+            EXPECT_EQ(fileSize(folder + "/" + n), 128 * 48) << n;
+            third = third || n.find("_night_dump_w[64]_h[48]_[2]_[-6]_[800]_in_face.raw") != std::string::npos;
+        }
+        if (n.find("_in_face.txt") != std::string::npos) text = readFile(folder + "/" + n);
+    }
+    EXPECT_EQ(raws, 6u);
+    EXPECT_TRUE(third);
+    EXPECT_NE(text.find("ISO:400 \nShutter:33.333333 ms \n"), std::string::npos) << text;
+    EXPECT_NE(text.find("pattern:3\norientation:90\n"), std::string::npos);
+    EXPECT_NE(text.find("faceNum:1\tface_noritation:90\nleft:4\ttop:8\twidth:10\theight:6\t\n"), std::string::npos);
+    EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
 }
 
 TEST_F(AiNightTest, DrawingMarksTheFacesOrASquare) {

@@ -6,6 +6,7 @@
 #include <system/camera_metadata_tags.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -52,6 +53,9 @@ TEST_F(AiNightTest, FrameInformationRows) {
          "get orientation=270,change to 90"},
         {"flip 2, 180", kSnSensor, {1.8f, 1.0f, 1.0f, 2.2f}, {}, R"("FLIP_MIRROR_TYPE": 2)", 180, 0, 0, {1.8f, 1, 1, 2.2f},
          "get orientation=180,change to 0"},
+        {"flip 1, 0", kSnSensor, {1.8f, 1.0f, 1.0f, 2.2f}, {}, R"("FLIP_MIRROR_TYPE": 1)", 0, 0, 0, {1.8f, 1, 1, 2.2f}, nullptr},
+        // No flip configured: 90 stays; a first green of exactly 1.0 leaves the gains as they are.
+        {"no flip, 90", kSnSensor, {1.8f, 1.0f, 1.2f, 2.2f}, {}, "", 90, 0, 90, {1.8f, 1, 1.2f, 2.2f}, nullptr},
     };
     LogMasksOn masks;
     for (const Case& k : cases) {
@@ -85,6 +89,17 @@ TEST_F(AiNightTest, FrameInformationRows) {
         EXPECT_EQ(linesAt(lines, "WARN", "sensor IMX_NIGHT : flipMirror type not config !!!"),
                   !k.sensor.empty() && !flipConfigured ? 1u : 0u);
         EXPECT_EQ(linesAt(lines, "INFO", std::string("get current time is :") + p.timeText), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "orientation: " + std::to_string(k.jpegOrientation)), k.sensor.empty() ? 0u : 1u);
+        const bool idConfigured = std::string(k.tuning).find("SENSOR_PHYSICAL_ID") != std::string::npos;
+        EXPECT_EQ(linesAt(lines, "WARN", "sensor IMX_NIGHT : physical id not config !!!"),
+                  !k.sensor.empty() && !idConfigured ? 1u : 0u);
+        const size_t flipAt = std::string(k.tuning).find("\"FLIP_MIRROR_TYPE\": ");
+        const int flip = flipAt == std::string::npos ? 0 : std::atoi(k.tuning + flipAt + std::strlen("\"FLIP_MIRROR_TYPE\": "));
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "sensorName_const = IMX_NIGHT, cameraId : " + std::to_string(k.cameraId) +
+                              ", flipMirrorType : " + std::to_string(flip)),
+                  k.sensor.empty() ? 0u : 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "getAiNightAlgoMetaData SensorName is null"), k.sensor.empty() ? 1u : 0u);
         if (!k.sensor.empty()) {
             EXPECT_EQ(p.cameraId, k.cameraId);
             EXPECT_EQ(p.orientation, k.orientation);
@@ -98,6 +113,40 @@ TEST_F(AiNightTest, FrameInformationRows) {
     }
 }
 
+// The camera id without a sensor name: the request's, unless the size says otherwise (2 for a
+// 3264 x 2448 snapshot, 0 for another, the slot's role word when the buffer gives the size).
+TEST_F(AiNightTest, CameraIdWithoutASensorName) {
+    struct Case {
+        std::vector<int32_t> size;  // empty: no snapshot size tag
+        int32_t cameraId;
+        const char* line;
+    } cases[] = {
+        {{3264, 2448}, 2, "iWidth = 3264 iHeight = 2448"},
+        {{64, 48}, 0, "iWidth = 64 iHeight = 48"},
+        {{0, 48}, 7, "do not get right size"},
+        {{}, 5, "getAiNightAlgoMetaData ainight.snapshot.size is null, use the size of input image"},
+    };
+    LogMasksOn masks;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.line);
+        Burst b(BurstSpec{});
+        hdrtest::Meta m;
+        if (!k.size.empty()) m.ints.push_back({"com.tavro.ainight.snapshot.size", k.size});
+        DIZMemTrace::Native::free(b.pd().logicMeta[0], "test", __LINE__);
+        b.pd().logicMeta[0] = hdrtest::buildMetadata(m);
+        b.pd().logicCameraId = 7;
+        b.pd().dizInputBuff[0].role = 5;
+        llhdrtest::Logged log;
+        EXPECT_EQ(paramOf(b).cameraId, k.cameraId);
+        EXPECT_TRUE(log.has(k.line));
+    }
+    // No record or no request: the line, nothing read.
+    LogCapture log;
+    Burst b(BurstSpec{});
+    ainight::getAiNightAlgoMetaData(nullptr, &b.pd());
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "ptrParam = ", false), 1u);
+}
+
 // Each value of the frames' metadata is logged as read, or its absence with the fallback taken.
 TEST_F(AiNightTest, FrameValuesLoggedOrTheirFallbacks) {
     using Line = std::pair<std::string, std::string>;  // level, message
@@ -109,6 +158,8 @@ TEST_F(AiNightTest, FrameValuesLoggedOrTheirFallbacks) {
         {"INFO", "getAiNightAlgoMetaData Total iso with ISP digital gain 1600, ISP gain 2.000000"},
         {"INFO", "getAiNightAlgoMetaData get iShutter[0]: 33333333"},
         {"INFO", "get fLuxIndex[0]: 12.500000"},
+        {"INFO", "get fDRCGain[0]: 1.500000"},
+        {"INFO", "get ColorTemperature: 5000.000000"},
     };
     const std::vector<Line> fallbacks = {
         {"ERROR", "getAiNightAlgoMetaData ainight.snapshot.size is null, use the size of input image"},
@@ -119,6 +170,8 @@ TEST_F(AiNightTest, FrameValuesLoggedOrTheirFallbacks) {
         {"INFO", "getAiNightAlgoMetaData  night.sensor.exposure.time is null"},
         {"INFO", "getAiNightAlgoMetaData night.isp.luxindex is null"},
         {"INFO", "getAiNightAlgoMetaData drc_gain is null"},
+        {"ERROR", "get meta data ANDROID_JPEG_ORIENTATION fail"},
+        {"ERROR", "com.tavro.PlatformFaceROIInfoDIZ is null"},
     };
     struct Case {
         const char* name;
@@ -126,10 +179,11 @@ TEST_F(AiNightTest, FrameValuesLoggedOrTheirFallbacks) {
         std::vector<std::pair<Line, size_t>> counts;  // lines of both lists not named here: none
     } cases[] = {
         {"every value present", false,
-         {{read[0], 1}, {read[1], 1}, {read[2], 1}, {read[3], 1}, {read[4], 2}, {read[5], 1}, {read[6], 1}}},
+         {{read[0], 1}, {read[1], 1}, {read[2], 1}, {read[3], 1}, {read[4], 2}, {read[5], 1}, {read[6], 1}, {read[7], 1},
+          {read[8], 1}, {fallbacks[8], 1}, {fallbacks[9], 1}}},
         {"frame 0 bare", true,
          {{fallbacks[0], 1}, {fallbacks[1], 1}, {fallbacks[2], 1}, {fallbacks[3], 2}, {fallbacks[4], 2}, {fallbacks[5], 1},
-          {fallbacks[6], 1}, {fallbacks[7], 1}}},
+          {fallbacks[6], 1}, {fallbacks[7], 1}, {fallbacks[8], 1}, {fallbacks[9], 1}}},
     };
     LogMasksOn masks;
     for (const Case& k : cases) {
@@ -162,6 +216,8 @@ TEST_F(AiNightTest, FrameValuesLoggedOrTheirFallbacks) {
         // The defaults of a missing matrix and black level are taken in both.
         EXPECT_EQ(linesAt(lines, "INFO", "getAiNightAlgoMetaData ccm is null"), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "getAiNightAlgoMetaData  night.sensor.blacklevel is null"), 1u);
+        // Without gains the defaults, their first green not above 1.0.
+        if (k.bare) EXPECT_EQ(std::vector<float>(p.wbGain, p.wbGain + 4), std::vector<float>({1.586f, 1.0f, 1.0f, 2.125f}));
         EXPECT_EQ(std::vector<float>(p.ccm, p.ccm + 9),
                   std::vector<float>({1.40625f, -0.367188f, -0.039062f, -0.546875f, 1.507812f, 0.039062f, -0.382812f,
                                       -0.265625f, 1.648438f}));
@@ -182,6 +238,8 @@ TEST_F(AiNightTest, OtherEvFramesTradeGainForExposure) {
          {100000000, static_cast<int64_t>(1.0 / 1.122807 * 1e8), static_cast<int64_t>(0.25 / 1.122807 * 1e8)},
          {4.0f, 1.122807f, 1.122807f}, {400, 112, 112}},
         {"one stop, gain kept above the base", "IMX_NIGHT", 800, "[0, -6]", {100000000, 100000000}, {8.0f, 4.0f}, {800, 400}},
+        // g = 4 / 4 = 1.0, at the factor 1.0: the exposure scaled by 1 and the base gain taken.
+        {"two stops down to the base", "IMX_NIGHT", 400, "[0, -12]", {100000000, 100000000}, {4.0f, 1.122807f}, {400, 112}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -201,8 +259,11 @@ TEST_F(AiNightTest, OtherEvFramesTradeGainForExposure) {
     // Fifteen frames: twelve entries, the count kept.
     BurstSpec spec;
     spec.frames = std::vector<BurstFrame>(15);
+    spec.evList = "[0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -6, -6, -6, -6]";
     Burst b(spec);
-    EXPECT_EQ(paramOf(b).frameNum, 15);
+    const ainight::AiNightParam p = paramOf(b);
+    EXPECT_EQ(p.frameNum, 15);
+    EXPECT_EQ(p.ev[11], -6);
 }
 
 ainight::trigger_data trigger(float lux, float drc, int faces, int code, float zoom = 1.0f, float cct = 5000) {
