@@ -280,7 +280,22 @@ TEST_F(AiNightTest, DefaultOptions) {
     EXPECT_FLOAT_EQ(o.face_brighten_strength, 0.8f);
     EXPECT_FLOAT_EQ(o.hdr_highlight_suppress_strength, 0.3f);
     EXPECT_FLOAT_EQ(o.denoise_strength, 0.9f);
+    EXPECT_EQ(o.mode, 0);
+    for (const float zero : {o.brighten_strength, o.noise_blend_start_strength, o.face_saturation_suppress, o.enable_handshake_detect,
+                             o.face_noise_blend_strength, o.sharpen_strength})
+        EXPECT_EQ(zero, 0.0f);
+    EXPECT_FLOAT_EQ(o.shading_correction_strength, 0.5f);
+    EXPECT_FLOAT_EQ(o.background_brighten_strength, 0.4f);
+    EXPECT_FLOAT_EQ(o.evn2_max_blend_ratio, 1.0f);
+    EXPECT_FLOAT_EQ(o.red_gain_correction, 0.98f);
+    EXPECT_FLOAT_EQ(o.local_contrast_strength, 0.3f);
+    EXPECT_EQ(o.word19, 0u);
+    // One face counts as faces.
+    ainight::defaultOptions(trigger(30, 2.0f, 1, ainight::cameraCode(0)), &o);
+    EXPECT_FLOAT_EQ(o.hdr_target_lum, 0.65f);
+    EXPECT_FLOAT_EQ(o.hdr_highlight_suppress_strength, 0.05f);
     ainight::defaultOptions(trigger(30, 0.4f, 2, ainight::cameraCode(3)), &o);
+    EXPECT_FLOAT_EQ(o.noise_blend_strength, 50.0f);
     EXPECT_EQ(o.camera_id, 4);
     EXPECT_FLOAT_EQ(o.hdr_target_lum, 0.65f);
     EXPECT_FLOAT_EQ(o.noise_blend_threshold, 4.0f);
@@ -331,6 +346,9 @@ TEST_F(AiNightTest, SensorRecordRows) {
          "local_cont_str:0.40 sharp:0.40 denoise:0.80"},
         {"lux below every row", trigger(5, 2.0f, 0, 1), 0.9f, 0.2f, 0.0f, 0.3f, "sharpen_strength 0.20, denoise_strength 0.90",
          nullptr},
+        // A zoom bound equal to the ratio does not hold it.
+        {"zoom 2, at row 0's bound", trigger(120, 2.0f, 0, 1, 2.0f), 0.8f, 0.4f, 0.1f, 0.4f,
+         "sharpen_strength 0.40, denoise_strength 0.80", nullptr},
         {"faces", trigger(30, 2.0f, 1, 1), 0.9f, 0.2f, 1.4f, 2.0f, "sharpen_strength 0.20, denoise_strength 0.90",
          "camId:1 lux:30.0 drc:2.00 zoom:1.00 faceNum:1. get params: bright_str:1.40, hdr_tar:1.60, shading_cor_str:1.80, "
          "local_cont_str:2.00 sharp:0.20 denoise:0.90"},
@@ -363,12 +381,17 @@ TEST_F(AiNightTest, SensorRecordRows) {
     EXPECT_EQ(bodiesAt(log.take(), "INFO"),
               (std::vector<std::string>{"camera(id = 1) meta is null", "camera(id = 3) meta is null"}));
     EXPECT_FLOAT_EQ(ainight::linear_interp(5, 1, 1.005f, 2, 4), 3.0f);
+    // Bounds 0.01 apart interpolate; below, above and inside the bounds.
+    EXPECT_NEAR(ainight::linear_interp(0, 0, 0.01f, 2, 4), 2.0f, 1e-5);
+    EXPECT_FLOAT_EQ(ainight::linear_interp(0, 1, 3, 2, 4), 2.0f);
+    EXPECT_FLOAT_EQ(ainight::linear_interp(5, 1, 3, 2, 4), 4.0f);
+    EXPECT_FLOAT_EQ(ainight::linear_interp(1.5f, 1, 3, 2, 4), 2.5f);
 }
 
 TEST_F(AiNightTest, CommonTableRows) {
     std::vector<float> table;
-    auto row = [&](float camera, float zoom, float mode, float denoise, uint32_t word) {
-        std::vector<float> r = {camera, zoom, -1, -1, mode, 7, denoise};
+    auto row = [&](float camera, float zoom, float mode, float denoise, uint32_t word, float lux = -1, float cct = -1) {
+        std::vector<float> r = {camera, zoom, lux, cct, mode, 7, denoise};
         for (int i = 0; i < 16; ++i) r.push_back(0.01f * static_cast<float>(i));
         float w;
         std::memcpy(&w, &word, sizeof(w));
@@ -378,9 +401,17 @@ TEST_F(AiNightTest, CommonTableRows) {
     row(1, 2.0f, 3, 0.6f, 11);
     row(1, -1, 4, 0.7f, 12);
     row(2, 0.0f, 5, 0.8f, 13);  // a zoom bound of 0 is neither above the ratio nor negative
+    // Lux and colour-temperature bounds equal to the capture's do not hold it.
+    row(4, -1, 6, 0.1f, 14, 30, -1);
+    row(4, -1, 7, 0.2f, 15, -1, 5000);
+    row(4, -1, 8, 0.3f, 16);
     table.push_back(1);  // an incomplete row
     SMegSdkOptions o{};
-    EXPECT_EQ(ainight::getCommonJsonParams(trigger(30, 2, 0, 1), &o), -1);
+    {
+        LogCapture log;
+        EXPECT_EQ(ainight::getCommonJsonParams(trigger(30, 2, 0, 1), &o), -1);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "ainight json para not configure !!!"), 1u);
+    }
     std::vector<int32_t> words(table.size());
     std::memcpy(words.data(), table.data(), table.size() * sizeof(float));
     DIZJsonParser::setJsonRawWords("com.tavro.diz.params.ainight", words);
@@ -394,6 +425,8 @@ TEST_F(AiNightTest, CommonTableRows) {
         const char* line;
     } cases[] = {{1.0f, 1, 3, 0.6f, 11, "INFO", "para location index: 0"},
                  {3.0f, 1, 4, 0.7f, 12, "INFO", "para location index: 1"},
+                 {2.0f, 1, 4, 0.7f, 12, "INFO", "para location index: 1"},
+                 {1.0f, 4, 8, 0.3f, 16, "INFO", "para location index: 5"},
                  {1.0f, 2, 0, 0.9f, 0, "ERROR", "ainight para in json not configure !!!"}};
     LogMasksOn masks;
     LogCapture log;
@@ -412,6 +445,35 @@ TEST_F(AiNightTest, CommonTableRows) {
         EXPECT_FLOAT_EQ(o.denoise_strength, k.denoise);
         EXPECT_EQ(o.word19, k.word);
         if (k.code == 1) EXPECT_EQ(o.camera_id, 7);
+        char trig[128];
+        std::snprintf(trig, sizeof(trig), "camera id : %d, zoomRatio : %f, lux: 30.000000, cct : 5000.000000", k.code,
+                      static_cast<double>(k.zoom));
+        EXPECT_EQ(linesAt(lines, "INFO", trig), 1u);
+    }
+    // The twenty words in record order.
+    {
+        ainight::trigger_data t = trigger(30, 2, 0, 1, 1.0f);
+        ainight::defaultOptions(t, &o);
+        log.take();
+        EXPECT_EQ(ainight::getCommonJsonParams(t, &o), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO",
+                          "3 7 0.60 0.00 0.01 0.02 0.03 0.04 0.05 0.06 0.07 0.08 0.09 0.10 0.11 0.12 0.13 0.14 0.15 11\n"),
+                  1u);
+    }
+    // At most 512 rows are read: a matching row at index 511 is taken, one at 512 is not.
+    for (const size_t before : {size_t{511}, size_t{512}}) {
+        SCOPED_TRACE(before);
+        table.clear();
+        for (size_t i = 0; i < before; ++i) row(9, -1, 1, 0.1f, 1);
+        row(1, -1, 2, 0.2f, 2);
+        std::vector<int32_t> big(table.size());
+        std::memcpy(big.data(), table.data(), table.size() * sizeof(float));
+        DIZJsonParser::setJsonRawWords("com.tavro.diz.params.ainight", big);
+        ainight::trigger_data t = trigger(30, 2, 0, 1);
+        ainight::defaultOptions(t, &o);
+        log.take();
+        EXPECT_EQ(ainight::getCommonJsonParams(t, &o), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "para location index: 511"), before == 511 ? 1u : 0u);
     }
 }
 
