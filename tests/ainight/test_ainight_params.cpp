@@ -6,6 +6,7 @@
 #include <system/camera_metadata_tags.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -52,6 +53,9 @@ TEST_F(AiNightTest, FrameInformationRows) {
          "get orientation=270,change to 90"},
         {"flip 2, 180", kSnSensor, {1.8f, 1.0f, 1.0f, 2.2f}, {}, R"("FLIP_MIRROR_TYPE": 2)", 180, 0, 0, {1.8f, 1, 1, 2.2f},
          "get orientation=180,change to 0"},
+        {"flip 1, 0", kSnSensor, {1.8f, 1.0f, 1.0f, 2.2f}, {}, R"("FLIP_MIRROR_TYPE": 1)", 0, 0, 0, {1.8f, 1, 1, 2.2f}, nullptr},
+        // No flip configured: 90 stays; a first green of exactly 1.0 leaves the gains as they are.
+        {"no flip, 90", kSnSensor, {1.8f, 1.0f, 1.2f, 2.2f}, {}, "", 90, 0, 90, {1.8f, 1, 1.2f, 2.2f}, nullptr},
     };
     LogMasksOn masks;
     for (const Case& k : cases) {
@@ -85,6 +89,17 @@ TEST_F(AiNightTest, FrameInformationRows) {
         EXPECT_EQ(linesAt(lines, "WARN", "sensor IMX_NIGHT : flipMirror type not config !!!"),
                   !k.sensor.empty() && !flipConfigured ? 1u : 0u);
         EXPECT_EQ(linesAt(lines, "INFO", std::string("get current time is :") + p.timeText), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "orientation: " + std::to_string(k.jpegOrientation)), k.sensor.empty() ? 0u : 1u);
+        const bool idConfigured = std::string(k.tuning).find("SENSOR_PHYSICAL_ID") != std::string::npos;
+        EXPECT_EQ(linesAt(lines, "WARN", "sensor IMX_NIGHT : physical id not config !!!"),
+                  !k.sensor.empty() && !idConfigured ? 1u : 0u);
+        const size_t flipAt = std::string(k.tuning).find("\"FLIP_MIRROR_TYPE\": ");
+        const int flip = flipAt == std::string::npos ? 0 : std::atoi(k.tuning + flipAt + std::strlen("\"FLIP_MIRROR_TYPE\": "));
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "sensorName_const = IMX_NIGHT, cameraId : " + std::to_string(k.cameraId) +
+                              ", flipMirrorType : " + std::to_string(flip)),
+                  k.sensor.empty() ? 0u : 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "getAiNightAlgoMetaData SensorName is null"), k.sensor.empty() ? 1u : 0u);
         if (!k.sensor.empty()) {
             EXPECT_EQ(p.cameraId, k.cameraId);
             EXPECT_EQ(p.orientation, k.orientation);
@@ -98,6 +113,40 @@ TEST_F(AiNightTest, FrameInformationRows) {
     }
 }
 
+// The camera id without a sensor name: the request's, unless the size says otherwise (2 for a
+// 3264 x 2448 snapshot, 0 for another, the slot's role word when the buffer gives the size).
+TEST_F(AiNightTest, CameraIdWithoutASensorName) {
+    struct Case {
+        std::vector<int32_t> size;  // empty: no snapshot size tag
+        int32_t cameraId;
+        const char* line;
+    } cases[] = {
+        {{3264, 2448}, 2, "iWidth = 3264 iHeight = 2448"},
+        {{64, 48}, 0, "iWidth = 64 iHeight = 48"},
+        {{0, 48}, 7, "do not get right size"},
+        {{}, 5, "getAiNightAlgoMetaData ainight.snapshot.size is null, use the size of input image"},
+    };
+    LogMasksOn masks;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.line);
+        Burst b(BurstSpec{});
+        hdrtest::Meta m;
+        if (!k.size.empty()) m.ints.push_back({"com.tavro.ainight.snapshot.size", k.size});
+        DIZMemTrace::Native::free(b.pd().logicMeta[0], "test", __LINE__);
+        b.pd().logicMeta[0] = hdrtest::buildMetadata(m);
+        b.pd().logicCameraId = 7;
+        b.pd().dizInputBuff[0].role = 5;
+        llhdrtest::Logged log;
+        EXPECT_EQ(paramOf(b).cameraId, k.cameraId);
+        EXPECT_TRUE(log.has(k.line));
+    }
+    // No record or no request: the line, nothing read.
+    LogCapture log;
+    Burst b(BurstSpec{});
+    ainight::getAiNightAlgoMetaData(nullptr, &b.pd());
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "ptrParam = ", false), 1u);
+}
+
 // Each value of the frames' metadata is logged as read, or its absence with the fallback taken.
 TEST_F(AiNightTest, FrameValuesLoggedOrTheirFallbacks) {
     using Line = std::pair<std::string, std::string>;  // level, message
@@ -109,6 +158,8 @@ TEST_F(AiNightTest, FrameValuesLoggedOrTheirFallbacks) {
         {"INFO", "getAiNightAlgoMetaData Total iso with ISP digital gain 1600, ISP gain 2.000000"},
         {"INFO", "getAiNightAlgoMetaData get iShutter[0]: 33333333"},
         {"INFO", "get fLuxIndex[0]: 12.500000"},
+        {"INFO", "get fDRCGain[0]: 1.500000"},
+        {"INFO", "get ColorTemperature: 5000.000000"},
     };
     const std::vector<Line> fallbacks = {
         {"ERROR", "getAiNightAlgoMetaData ainight.snapshot.size is null, use the size of input image"},
@@ -119,6 +170,8 @@ TEST_F(AiNightTest, FrameValuesLoggedOrTheirFallbacks) {
         {"INFO", "getAiNightAlgoMetaData  night.sensor.exposure.time is null"},
         {"INFO", "getAiNightAlgoMetaData night.isp.luxindex is null"},
         {"INFO", "getAiNightAlgoMetaData drc_gain is null"},
+        {"ERROR", "get meta data ANDROID_JPEG_ORIENTATION fail"},
+        {"ERROR", "com.tavro.PlatformFaceROIInfoDIZ is null"},
     };
     struct Case {
         const char* name;
@@ -126,10 +179,11 @@ TEST_F(AiNightTest, FrameValuesLoggedOrTheirFallbacks) {
         std::vector<std::pair<Line, size_t>> counts;  // lines of both lists not named here: none
     } cases[] = {
         {"every value present", false,
-         {{read[0], 1}, {read[1], 1}, {read[2], 1}, {read[3], 1}, {read[4], 2}, {read[5], 1}, {read[6], 1}}},
+         {{read[0], 1}, {read[1], 1}, {read[2], 1}, {read[3], 1}, {read[4], 2}, {read[5], 1}, {read[6], 1}, {read[7], 1},
+          {read[8], 1}, {fallbacks[8], 1}, {fallbacks[9], 1}}},
         {"frame 0 bare", true,
          {{fallbacks[0], 1}, {fallbacks[1], 1}, {fallbacks[2], 1}, {fallbacks[3], 2}, {fallbacks[4], 2}, {fallbacks[5], 1},
-          {fallbacks[6], 1}, {fallbacks[7], 1}}},
+          {fallbacks[6], 1}, {fallbacks[7], 1}, {fallbacks[8], 1}, {fallbacks[9], 1}}},
     };
     LogMasksOn masks;
     for (const Case& k : cases) {
@@ -162,6 +216,8 @@ TEST_F(AiNightTest, FrameValuesLoggedOrTheirFallbacks) {
         // The defaults of a missing matrix and black level are taken in both.
         EXPECT_EQ(linesAt(lines, "INFO", "getAiNightAlgoMetaData ccm is null"), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "getAiNightAlgoMetaData  night.sensor.blacklevel is null"), 1u);
+        // Without gains the defaults, their first green not above 1.0.
+        if (k.bare) EXPECT_EQ(std::vector<float>(p.wbGain, p.wbGain + 4), std::vector<float>({1.586f, 1.0f, 1.0f, 2.125f}));
         EXPECT_EQ(std::vector<float>(p.ccm, p.ccm + 9),
                   std::vector<float>({1.40625f, -0.367188f, -0.039062f, -0.546875f, 1.507812f, 0.039062f, -0.382812f,
                                       -0.265625f, 1.648438f}));
@@ -182,6 +238,8 @@ TEST_F(AiNightTest, OtherEvFramesTradeGainForExposure) {
          {100000000, static_cast<int64_t>(1.0 / 1.122807 * 1e8), static_cast<int64_t>(0.25 / 1.122807 * 1e8)},
          {4.0f, 1.122807f, 1.122807f}, {400, 112, 112}},
         {"one stop, gain kept above the base", "IMX_NIGHT", 800, "[0, -6]", {100000000, 100000000}, {8.0f, 4.0f}, {800, 400}},
+        // g = 4 / 4 = 1.0, at the factor 1.0: the exposure scaled by 1 and the base gain taken.
+        {"two stops down to the base", "IMX_NIGHT", 400, "[0, -12]", {100000000, 100000000}, {4.0f, 1.122807f}, {400, 112}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -201,8 +259,11 @@ TEST_F(AiNightTest, OtherEvFramesTradeGainForExposure) {
     // Fifteen frames: twelve entries, the count kept.
     BurstSpec spec;
     spec.frames = std::vector<BurstFrame>(15);
+    spec.evList = "[0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -6, -6, -6, -6]";
     Burst b(spec);
-    EXPECT_EQ(paramOf(b).frameNum, 15);
+    const ainight::AiNightParam p = paramOf(b);
+    EXPECT_EQ(p.frameNum, 15);
+    EXPECT_EQ(p.ev[11], -6);
 }
 
 ainight::trigger_data trigger(float lux, float drc, int faces, int code, float zoom = 1.0f, float cct = 5000) {
@@ -219,7 +280,22 @@ TEST_F(AiNightTest, DefaultOptions) {
     EXPECT_FLOAT_EQ(o.face_brighten_strength, 0.8f);
     EXPECT_FLOAT_EQ(o.hdr_highlight_suppress_strength, 0.3f);
     EXPECT_FLOAT_EQ(o.denoise_strength, 0.9f);
+    EXPECT_EQ(o.mode, 0);
+    for (const float zero : {o.brighten_strength, o.noise_blend_start_strength, o.face_saturation_suppress, o.enable_handshake_detect,
+                             o.face_noise_blend_strength, o.sharpen_strength})
+        EXPECT_EQ(zero, 0.0f);
+    EXPECT_FLOAT_EQ(o.shading_correction_strength, 0.5f);
+    EXPECT_FLOAT_EQ(o.background_brighten_strength, 0.4f);
+    EXPECT_FLOAT_EQ(o.evn2_max_blend_ratio, 1.0f);
+    EXPECT_FLOAT_EQ(o.red_gain_correction, 0.98f);
+    EXPECT_FLOAT_EQ(o.local_contrast_strength, 0.3f);
+    EXPECT_EQ(o.word19, 0u);
+    // One face counts as faces.
+    ainight::defaultOptions(trigger(30, 2.0f, 1, ainight::cameraCode(0)), &o);
+    EXPECT_FLOAT_EQ(o.hdr_target_lum, 0.65f);
+    EXPECT_FLOAT_EQ(o.hdr_highlight_suppress_strength, 0.05f);
     ainight::defaultOptions(trigger(30, 0.4f, 2, ainight::cameraCode(3)), &o);
+    EXPECT_FLOAT_EQ(o.noise_blend_strength, 50.0f);
     EXPECT_EQ(o.camera_id, 4);
     EXPECT_FLOAT_EQ(o.hdr_target_lum, 0.65f);
     EXPECT_FLOAT_EQ(o.noise_blend_threshold, 4.0f);
@@ -270,6 +346,9 @@ TEST_F(AiNightTest, SensorRecordRows) {
          "local_cont_str:0.40 sharp:0.40 denoise:0.80"},
         {"lux below every row", trigger(5, 2.0f, 0, 1), 0.9f, 0.2f, 0.0f, 0.3f, "sharpen_strength 0.20, denoise_strength 0.90",
          nullptr},
+        // A zoom bound equal to the ratio does not hold it.
+        {"zoom 2, at row 0's bound", trigger(120, 2.0f, 0, 1, 2.0f), 0.8f, 0.4f, 0.1f, 0.4f,
+         "sharpen_strength 0.40, denoise_strength 0.80", nullptr},
         {"faces", trigger(30, 2.0f, 1, 1), 0.9f, 0.2f, 1.4f, 2.0f, "sharpen_strength 0.20, denoise_strength 0.90",
          "camId:1 lux:30.0 drc:2.00 zoom:1.00 faceNum:1. get params: bright_str:1.40, hdr_tar:1.60, shading_cor_str:1.80, "
          "local_cont_str:2.00 sharp:0.20 denoise:0.90"},
@@ -302,12 +381,17 @@ TEST_F(AiNightTest, SensorRecordRows) {
     EXPECT_EQ(bodiesAt(log.take(), "INFO"),
               (std::vector<std::string>{"camera(id = 1) meta is null", "camera(id = 3) meta is null"}));
     EXPECT_FLOAT_EQ(ainight::linear_interp(5, 1, 1.005f, 2, 4), 3.0f);
+    // Bounds 0.01 apart interpolate; below, above and inside the bounds.
+    EXPECT_NEAR(ainight::linear_interp(0, 0, 0.01f, 2, 4), 2.0f, 1e-5);
+    EXPECT_FLOAT_EQ(ainight::linear_interp(0, 1, 3, 2, 4), 2.0f);
+    EXPECT_FLOAT_EQ(ainight::linear_interp(5, 1, 3, 2, 4), 4.0f);
+    EXPECT_FLOAT_EQ(ainight::linear_interp(1.5f, 1, 3, 2, 4), 2.5f);
 }
 
 TEST_F(AiNightTest, CommonTableRows) {
     std::vector<float> table;
-    auto row = [&](float camera, float zoom, float mode, float denoise, uint32_t word) {
-        std::vector<float> r = {camera, zoom, -1, -1, mode, 7, denoise};
+    auto row = [&](float camera, float zoom, float mode, float denoise, uint32_t word, float lux = -1, float cct = -1) {
+        std::vector<float> r = {camera, zoom, lux, cct, mode, 7, denoise};
         for (int i = 0; i < 16; ++i) r.push_back(0.01f * static_cast<float>(i));
         float w;
         std::memcpy(&w, &word, sizeof(w));
@@ -317,9 +401,17 @@ TEST_F(AiNightTest, CommonTableRows) {
     row(1, 2.0f, 3, 0.6f, 11);
     row(1, -1, 4, 0.7f, 12);
     row(2, 0.0f, 5, 0.8f, 13);  // a zoom bound of 0 is neither above the ratio nor negative
+    // Lux and colour-temperature bounds equal to the capture's do not hold it.
+    row(4, -1, 6, 0.1f, 14, 30, -1);
+    row(4, -1, 7, 0.2f, 15, -1, 5000);
+    row(4, -1, 8, 0.3f, 16);
     table.push_back(1);  // an incomplete row
     SMegSdkOptions o{};
-    EXPECT_EQ(ainight::getCommonJsonParams(trigger(30, 2, 0, 1), &o), -1);
+    {
+        LogCapture log;
+        EXPECT_EQ(ainight::getCommonJsonParams(trigger(30, 2, 0, 1), &o), -1);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "ainight json para not configure !!!"), 1u);
+    }
     std::vector<int32_t> words(table.size());
     std::memcpy(words.data(), table.data(), table.size() * sizeof(float));
     DIZJsonParser::setJsonRawWords("com.tavro.diz.params.ainight", words);
@@ -333,6 +425,8 @@ TEST_F(AiNightTest, CommonTableRows) {
         const char* line;
     } cases[] = {{1.0f, 1, 3, 0.6f, 11, "INFO", "para location index: 0"},
                  {3.0f, 1, 4, 0.7f, 12, "INFO", "para location index: 1"},
+                 {2.0f, 1, 4, 0.7f, 12, "INFO", "para location index: 1"},
+                 {1.0f, 4, 8, 0.3f, 16, "INFO", "para location index: 5"},
                  {1.0f, 2, 0, 0.9f, 0, "ERROR", "ainight para in json not configure !!!"}};
     LogMasksOn masks;
     LogCapture log;
@@ -351,6 +445,35 @@ TEST_F(AiNightTest, CommonTableRows) {
         EXPECT_FLOAT_EQ(o.denoise_strength, k.denoise);
         EXPECT_EQ(o.word19, k.word);
         if (k.code == 1) EXPECT_EQ(o.camera_id, 7);
+        char trig[128];
+        std::snprintf(trig, sizeof(trig), "camera id : %d, zoomRatio : %f, lux: 30.000000, cct : 5000.000000", k.code,
+                      static_cast<double>(k.zoom));
+        EXPECT_EQ(linesAt(lines, "INFO", trig), 1u);
+    }
+    // The twenty words in record order.
+    {
+        ainight::trigger_data t = trigger(30, 2, 0, 1, 1.0f);
+        ainight::defaultOptions(t, &o);
+        log.take();
+        EXPECT_EQ(ainight::getCommonJsonParams(t, &o), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO",
+                          "3 7 0.60 0.00 0.01 0.02 0.03 0.04 0.05 0.06 0.07 0.08 0.09 0.10 0.11 0.12 0.13 0.14 0.15 11\n"),
+                  1u);
+    }
+    // At most 512 rows are read: a matching row at index 511 is taken, one at 512 is not.
+    for (const size_t before : {size_t{511}, size_t{512}}) {
+        SCOPED_TRACE(before);
+        table.clear();
+        for (size_t i = 0; i < before; ++i) row(9, -1, 1, 0.1f, 1);
+        row(1, -1, 2, 0.2f, 2);
+        std::vector<int32_t> big(table.size());
+        std::memcpy(big.data(), table.data(), table.size() * sizeof(float));
+        DIZJsonParser::setJsonRawWords("com.tavro.diz.params.ainight", big);
+        ainight::trigger_data t = trigger(30, 2, 0, 1);
+        ainight::defaultOptions(t, &o);
+        log.take();
+        EXPECT_EQ(ainight::getCommonJsonParams(t, &o), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "para location index: 511"), before == 511 ? 1u : 0u);
     }
 }
 

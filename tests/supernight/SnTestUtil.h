@@ -31,7 +31,7 @@ constexpr const char* kSnSensor = "IMX_NIGHT";
 
 struct BurstFrame {
     double level = 300;         // mean sample value above nothing (black included)
-    int64_t exposureNs = 33333333;
+    int64_t exposureNs = 33333333;  // negative: no exposure tag
 };
 
 struct BurstSpec {
@@ -70,7 +70,7 @@ public:
             if (!spec.sensor.empty())
                 m.bytes.push_back({"com.tavro.SensorName", std::vector<uint8_t>(spec.sensor.c_str(), spec.sensor.c_str() + spec.sensor.size() + 1)});
             if (spec.iso >= 0) m.standard.push_back({ANDROID_SENSOR_SENSITIVITY, spec.iso});
-            m.standardInt64.push_back({ANDROID_SENSOR_EXPOSURE_TIME, spec.frames[i].exposureNs});
+            if (spec.frames[i].exposureNs >= 0) m.standardInt64.push_back({ANDROID_SENSOR_EXPOSURE_TIME, spec.frames[i].exposureNs});
             m.standardFloats.push_back({ANDROID_COLOR_CORRECTION_GAINS, spec.wbGains});
             if (i < spec.faceBlocks.size() && !spec.faceBlocks[i].empty())
                 m.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ", spec.faceBlocks[i]});

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <dlfcn.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 
 #include <algorithm>
@@ -83,6 +85,20 @@ protected:
         return names;
     }
     std::string dumpFolder() const { return root.root() + "/data/vendor/camera_dump/rawhdr"; }
+    static std::string hexBytes(const void* data, size_t size) {
+        static const char kDigits[] = "0123456789abcdef";
+        std::string out;
+        for (size_t i = 0; i < size; ++i) {
+            const uint8_t v = static_cast<const uint8_t*>(data)[i];
+            out += kDigits[v >> 4];
+            out += kDigits[v & 15];
+        }
+        return out;
+    }
+    static long long fileSize(const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+    }
 
     LogMasksOn masks;
     const StandinRoot& root = hdrtest::hdrRoot();
@@ -93,10 +109,13 @@ TEST_F(SuperNightV1Test, BurstFusesIntoTheFirstFrameWithLessNoise) {
     struct Case {
         const char* name;
         std::vector<BurstFrame> frames;
+        const char* enable = nullptr;  // "vendor.tavro.dizSN.algo.enable", set with the property gate off
     } cases[] = {
         {"equal exposures", std::vector<BurstFrame>(6, BurstFrame{300, 33333333})},
         // Twice the exposure, twice the level above black: corrected back to frame 0's level.
         {"mixed exposures", {{300, 33333333}, {536, 66666666}, {300, 33333333}, {536, 66666666}, {300, 33333333}, {300, 33333333}}},
+        {"four frames, the fewest that run", std::vector<BurstFrame>(4, BurstFrame{300, 33333333})},
+        {"switch read only through the property gate", std::vector<BurstFrame>(6, BurstFrame{300, 33333333}), "0"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -104,17 +123,21 @@ TEST_F(SuperNightV1Test, BurstFusesIntoTheFirstFrameWithLessNoise) {
         spec.frames = k.frames;
         spec.sigma = 8;
         Burst b(spec);
+        if (k.enable != nullptr) dizandroid::setProperty("vendor.tavro.dizSN.algo.enable", k.enable);
+        const int n = static_cast<int>(k.frames.size());
         void* first = b.pd().dizInputBuff[0].imageBuffer;
         const Stats one = stats(b.samples(1));
         EXPECT_EQ(run(b), 0);
         EXPECT_EQ(b.pd().dizInputBuff[0].imageBuffer, first);
-        EXPECT_EQ(b.pd().frameNum, 6);
+        EXPECT_EQ(b.pd().frameNum, n);
         const Stats fused = stats(b.samples(0));
         EXPECT_NEAR(fused.mean, 300, 3.0);
-        EXPECT_NEAR(fused.sigma, 8.0 / std::sqrt(6.0), 0.15 * 8.0 / std::sqrt(6.0));
+        EXPECT_NEAR(fused.sigma, 8.0 / std::sqrt(n), 0.15 * 8.0 / std::sqrt(n));
         EXPECT_GT(one.sigma, 7.0);
         expectUnlocked(b);
-        EXPECT_EQ(journalCount("raw format=3348"), 6u);
+        for (int i = 0; i < n; ++i) EXPECT_EQ(DizHostBuffers::lastLockUsage(b.pd().dizInputBuff[i].imageBuffer), 51u) << i;
+        EXPECT_EQ(journalCount("raw format=3348"), static_cast<size_t>(n));
+        dizandroid::clearProperties();
     }
     expectNothingOutstanding();
 }
@@ -131,7 +154,9 @@ TEST_F(SuperNightV1Test, EngineIsHandedTheCaptureRecords) {
     spec.extra.floats.push_back({"com.qti.chi.statsaec.AecLux", {120.6f}});
     Burst b(spec);
     root.writeControl(kSnLib, R"({"crop": [2, 4, 60, 44]})");
+    llhdrtest::Logged log;
     EXPECT_EQ(run(b), 0);
+    EXPECT_TRUE(log.has("crop rect (2,4,60,44)"));
     EXPECT_TRUE(journalHas("engine #")) << journalText();
     EXPECT_TRUE(journalHas("mode=5 size=64x48"));
     // Pattern 7: B, Go, Ge, R of the gains (R 2.0, Ge 1.0, Go 1.1, B 1.5); ISO 800 gives 8.0;
@@ -141,6 +166,24 @@ TEST_F(SuperNightV1Test, EngineIsHandedTheCaptureRecords) {
     EXPECT_TRUE(journalHas("shutter=50000000.0"));
     EXPECT_TRUE(journalHas("input state=2 index=2 count=6 format=3348 size=64x48 planes=ptr,null pitch=128,0 ev=12 fd=ok"));
     EXPECT_TRUE(journalHas("output state=2 index=0 count=1 format=3348 size=64x48 planes=ptr,null pitch=128,0 ev=0 fd=ok"));
+    // The output record whole (addresses zeroed): the first frame's buffer descriptor, the rest zero.
+    SNImageInfo output{};
+    output.i32CameraState = 2;
+    output.i32FrameNum = 1;
+    output.i32Format = 3348;
+    output.i32Width = 64;
+    output.i32Height = 48;
+    output.i32Pitch[0] = 128;
+    output.i32Fd = camDizBufferGetFd(b.pd().dizInputBuff[0].imageBuffer);
+    EXPECT_GE(output.i32Fd, 0);
+    EXPECT_TRUE(journalHas("output bytes " + hexBytes(&output, sizeof(output)))) << journalText();
+    // Frame 2's record: its own index, EV and buffer descriptor.
+    SNImageInfo input = output;
+    input.i32FrameIndex = 2;
+    input.i32FrameNum = 6;
+    input.fEV = 12.0f;
+    input.i32Fd = camDizBufferGetFd(b.pd().dizInputBuff[2].imageBuffer);
+    EXPECT_TRUE(journalHas("input bytes " + hexBytes(&input, sizeof(input))));
     EXPECT_TRUE(journalHas("process engine #"));
     EXPECT_TRUE(journalHas("scene=3 reserved=null,null,null"));
     // Scale 4 both ways: (1, 2, 3, 4) becomes (4, 8, 16, 24).
@@ -161,12 +204,14 @@ TEST_F(SuperNightV1Test, RegisterAndRunLinesFollowTheTags) {
         const char* level;
         std::string text;
         size_t count;
+        const char* tail = nullptr;  // set: the message begins with text and ends with tail
     };
     struct Case {
         const char* name;
         const char* sensor;  // "": no sensor name tag
         bool aecLux;  // also the frames' sensitivity
         std::vector<Line> lines;
+        bool boostAndLuxIndex = false;  // the ISP boost and the vendor lux index; frame 3 without exposure time
     } cases[] = {
         {"named sensor",
          "IMX_NIGHT",
@@ -198,7 +243,35 @@ TEST_F(SuperNightV1Test, RegisterAndRunLinesFollowTheTags) {
           {"INFO", "get tavro iShutter: 33333332.000000", 5},
           {"INFO", "get tavro iShutter: 50000000.000000", 1},
           {"INFO", "ARC_SN_preProcess start", 1},
-          {"INFO", "ARC_SN_AddOneInputInfo nRet:0", 6}}},
+          {"INFO", "ARC_SN_AddOneInputInfo nRet:0", 6},
+          {"INFO", "SN::ARC_SN_init::nRet = 0 \n", 1},
+          {"INFO", "SN::ARC_SN_PreProcess::g_hHandle = ", 1, " \n"},
+          {"INFO", "SN::ARC_SN_PreProcess::nRet = 0 \n", 1},
+          {"INFO", "SN::ARC_SN_Process end, return=0 \n", 1},
+          {"INFO", "SN::ARC_SN_PostProcess::nRet = 0 \n", 1},
+          {"INFO", "ARC_SN_getVersion start", 1},
+          {"INFO", "ARC_SN_getVersion cost time ", 1, " ms"},
+          {"INFO", "ARC_SN_Init start", 1},
+          {"INFO", "ARC_SN_Init cost time ", 1, " ms"},
+          {"INFO", "ARC_SN_Process start", 1},
+          {"INFO", "ARC_SN_Process cost time ", 1, " ms"},
+          {"INFO", "ARC_SN_postProcess start", 1},
+          {"INFO", "ARC_SN_postProcess cost time ", 1, " ms"},
+          {"INFO", "ARC_SN_Uninit start", 1},
+          {"INFO", "ARC_SN_Uninit cost time ", 1, " ms"},
+          {"INFO", "process_time:", 1, ""},
+          {"INFO", "camera id : 1, camera mode : 5, src format : 3348", 1},
+          {"WARN", "sensor IMX_NIGHT : bayer pattern not config !!!", 0},
+          {"WARN", "sensor IMX_NIGHT :   physical id not config !!!", 0},
+          {"INFO", "maxEvIndex:2", 1},
+          // Pattern 7 stores the gains (R 2.0, Ge 1.0, Go 1.1, B 1.5) as B, Go, Ge, R.
+          {"DEBUG", "get EV 0 WBGain[0]: 1.500000", 6},
+          {"DEBUG", "get EV 0 WBGain[1]: 1.100000", 6},
+          {"DEBUG", "get EV 0 WBGain[3]: 2.000000", 6},
+          {"INFO", "ARC_SN::prepare rawInfo & add one input start", 1},
+          {"INFO", "ARC_SN::prepare rawInfo & add one input cost time ", 1, " ms"},
+          {"INFO", "ARC_SN_addOneInputInfo start", 6},
+          {"INFO", "ARC_SN_addOneInputInfo cost time ", 6, " ms"}}},
         {"no sensor name, no lux, no sensitivity",
          "",
          false,
@@ -206,14 +279,33 @@ TEST_F(SuperNightV1Test, RegisterAndRunLinesFollowTheTags) {
           {"INFO", "sensorName_const = imx586", 1},
           {"WARN", "sensor imx586 : camera mode not config !!!", 1},
           {"INFO", "setGlobalInputParams, input_num:6,src_w:64 src_h:48  camera_mode:0 camera_state:2 scene_mode:3", 1},
-          {"INFO", "com.qti.chi.statsaec.AecLux is NULL", 6}}},
+          {"INFO", "com.qti.chi.statsaec.AecLux is NULL", 6},
+          {"WARN", "sensor imx586 : bayer pattern not config !!!", 1},
+          {"WARN", "sensor imx586 :   physical id not config !!!", 1},
+          {"INFO", "camera id : 0, camera mode : 0, src format : 3337", 1}}},
+        {"ISP boost, vendor lux index, a frame without exposure time",
+         "IMX_NIGHT",
+         true,
+         {{"INFO", "get tavro fISPGain: 1.500000", 6},
+          {"ERROR", "prepareInputInfo ISP digital gain is null, use default value", 0},
+          // 240.7 truncated; the AecLux tag is not read.
+          {"INFO", "get tavro LuxIndex: 240", 6},
+          {"INFO", "com.tavro.rawhdr.isp.luxindex is NULL", 0},
+          {"INFO", "rawhdr.sensor.exposure.time is null", 1},
+          // Frame 3 keeps frame 2's exposure time.
+          {"INFO", "get tavro iShutter: 33333332.000000", 6}},
+         true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         BurstSpec spec;
         spec.sensor = k.sensor;
         spec.evList = "[0, -12, 12, 12, 0, 0]";
-        spec.frames[3].exposureNs = 50000000;
+        spec.frames[3].exposureNs = k.boostAndLuxIndex ? -1 : 50000000;
+        if (k.boostAndLuxIndex) {
+            spec.extra.standard.push_back({ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, 150});
+            spec.extra.floats.push_back({"com.tavro.rawhdr.isp.luxindex", {240.7f}});
+        }
         if (k.aecLux) {
             spec.extra.floats.push_back({"com.qti.chi.statsaec.AecLux", {120.6f}});
         } else {
@@ -224,7 +316,13 @@ TEST_F(SuperNightV1Test, RegisterAndRunLinesFollowTheTags) {
         LogCapture log;
         EXPECT_EQ(run(b), 0);
         const std::vector<LogLine> lines = log.take();
-        for (const Line& l : k.lines) EXPECT_EQ(linesAt(lines, l.level, l.text), l.count) << l.text;
+        for (const Line& l : k.lines) {
+            const size_t n = l.tail == nullptr ? linesAt(lines, l.level, l.text)
+                                               : countMessages(lines, l.level, [&](const std::string& m) {
+                                                     return framedBy(m, l.text, l.tail);
+                                                 });
+            EXPECT_EQ(n, l.count) << l.text;
+        }
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const LogLine& l) { return l.text.rfind("mem: superNightV1 ", 0) == 0; }))
             << "register's memory scope";
     }
@@ -240,6 +338,7 @@ TEST_F(SuperNightV1Test, BaseFrameAndCropFollowTheCameraState) {
     } cases[] = {
         {"state 2, largest EV", "2", "[0, -12, 12, 12, 0, 0]", 2, true},
         {"state 2, no positive EV", "0", "[-2, -4, -6, -6, -8, -1]", 0, true},
+        {"state 2, a zero EV is not positive", "0", "[-2, 0, -4, -6, 0, -1]", 0, true},
         {"state 1: the last frame", "1", "[0, 0, 12, 0, 0, 0]", 5, false},
     };
     for (const Case& k : cases) {
@@ -280,13 +379,16 @@ TEST_F(SuperNightV1Test, RefusedRequestsLeaveTheFirstFrame) {
         const char* property;  // "vendor.tavro.dizSN.algo.enable"
         std::vector<int32_t> size;  // "com.tavro.ainight.snapshot.size"
         const char* line;
+        int timed;  // 1: the run's time is kept as the last measured one, 0: it is not, -1: either
+        const char* sizeLine = nullptr;
     } cases[] = {
-        {"three frames", 3, 32, true, nullptr, {}, "inputNum: 3, format: 32 input params error! just Ignore it."},
-        {"NV21", 4, 17, true, nullptr, {}, "inputNum: 4, format: 17 input params error! just Ignore it."},
-        {"switched off", 6, 32, true, "0", {}, "SN_else copy input to output"},
-        {"not registered", 6, 32, false, nullptr, {}, "super night not register."},
-        {"size beyond the buffers", 6, 32, true, nullptr, {4000, 3000}, "does not hold the run 4000x3000 pitch 8000, no run"},
-        {"zero size", 6, 32, true, nullptr, {0, 3000}, "run size 0x0 pitch 0 refused, no run"},
+        {"three frames", 3, 32, true, nullptr, {}, "inputNum: 3, format: 32 input params error! just Ignore it.", 0},
+        {"NV21", 4, 17, true, nullptr, {}, "inputNum: 4, format: 17 input params error! just Ignore it.", 0},
+        {"switched off", 6, 32, true, "0", {}, "SN_else copy input to output", 1},
+        {"not registered", 6, 32, false, nullptr, {}, "super night not register.", -1},
+        {"size beyond the buffers", 6, 32, true, nullptr, {4000, 3000}, "does not hold the run 4000x3000 pitch 8000, no run", -1,
+         "iWidth = 4000 iHeight = 3000"},
+        {"zero size", 6, 32, true, nullptr, {0, 3000}, "run size 0x0 pitch 0 refused, no run", -1, "do not get right size"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -304,14 +406,55 @@ TEST_F(SuperNightV1Test, RefusedRequestsLeaveTheFirstFrame) {
         if (k.registered) EXPECT_EQ(superNightRegisterV1(&b.pd()), 0);
         standin_journal_clear(kSnLib);
         snv1::state().lastProcessTime = -1;
+        const int64_t startMs = GetCurrentTime();
         EXPECT_EQ(superNightProcessV1(&b.pd()), 0);
+        const int64_t took = GetCurrentTime() - startMs;
         EXPECT_TRUE(log.has(k.line)) << k.line;
+        if (k.sizeLine != nullptr) EXPECT_TRUE(log.has(k.sizeLine)) << k.sizeLine;
         EXPECT_FALSE(journalHas("ARC_SN_Init")) << journalText();
+        if (k.timed >= 0) {
+            const int64_t t = snv1::state().lastProcessTime;
+            EXPECT_EQ(t >= 0 && t <= took, k.timed == 1) << t;
+            EXPECT_EQ(log.has("process_time:"), k.timed == 1);
+        }
         if (k.format == 32) EXPECT_EQ(b.samples(0), before);
         expectUnlocked(b);
         superNightUnregisterV1(nullptr);
         g_PropEnableFlag = false;
         dizandroid::clearProperties();
+    }
+    expectNothingOutstanding();
+}
+
+// Without the first frame's or the static metadata the parameters are all zero, even after a run
+// that set them, and the engine is never created.
+TEST_F(SuperNightV1Test, MissingMetadataZeroesTheParameters) {
+    for (const bool frameMeta : {true, false}) {
+        SCOPED_TRACE(frameMeta ? "first frame's metadata" : "static metadata");
+        Burst b(BurstSpec{});
+        EXPECT_EQ(superNightRegisterV1(&b.pd()), 0);
+        EXPECT_EQ(superNightProcessV1(&b.pd()), 0);
+        ASSERT_EQ(snv1::state().global.width, 64);
+        camera_metadata*& meta = frameMeta ? b.pd().logicMeta[0] : b.pd().staticMetadata;
+        camera_metadata* kept = meta;
+        meta = nullptr;
+        const std::vector<uint16_t> before = b.samples(0);
+        standin_journal_clear(kSnLib);
+        LogCapture log;
+        EXPECT_EQ(snv1::prepareParaInfo(&b.pd()), -1);
+        const snv1::GlobalParams& g = snv1::state().global;
+        EXPECT_EQ((std::vector<int32_t>{g.cameraId, g.frameNum, g.width, g.height, g.srcFormat, g.pitch, g.cameraMode,
+                                        g.sceneMode, g.cameraState}),
+                  std::vector<int32_t>(9, 0));
+        EXPECT_EQ(superNightProcessV1(&b.pd()), 0);
+        EXPECT_EQ(countMessages(log.take(), "ERROR",
+                                [](const std::string& m) { return framedBy(m, "metaAddr _", ", meta is NULL, return"); }),
+                  2u);
+        EXPECT_FALSE(journalHas("ARC_SN_Init")) << journalText();
+        EXPECT_EQ(b.samples(0), before);
+        meta = kept;
+        EXPECT_EQ(superNightUnregisterV1(&b.pd()), 0);
+        expectUnlocked(b);
     }
     expectNothingOutstanding();
 }
@@ -341,17 +484,19 @@ TEST_F(SuperNightV1Test, EngineFailuresTearTheEngineDown) {
         const char* control;
         bool frameWritten, exitLine, uninit;
         bool postProcessed;  // ARC_SN_PostProcess ran, before ARC_SN_Uninit
-        const char* line = nullptr;  // the failed call's line
+        std::vector<const char*> lines = {};  // the failed call's lines
     } cases[] = {
-        {"init fails", R"({"status": {"ARC_SN_Init": -5}})", false, true, false, false},
-        {"init without a handle", R"({"null_handle": 1})", false, false, false, false},
+        {"init fails", R"({"status": {"ARC_SN_Init": -5}})", false, true, false, false,
+         {"SN::ARC_SN_init::nRet = -5 \n", "ARC_SN_Init fail, return=-5\n"}},
+        {"init without a handle", R"({"null_handle": 1})", false, false, false, false, {"ARC_SN_Init fail, return=0\n"}},
         {"pre-process fails", R"({"status": {"ARC_SN_PreProcess": -5}})", false, true, true, false,
-         "SN::ARC_SN_PreProcess::error::nRet = -5 \n"},
-        {"frame refused", R"({"status": {"ARC_SN_AddOneInputInfo": -5}})", false, true, true, false},
+         {"SN::ARC_SN_PreProcess::error::nRet = -5 \n"}},
+        {"frame refused", R"({"status": {"ARC_SN_AddOneInputInfo": -5}})", false, true, true, false,
+         {"ARC_SN_AddOneInputInfo error::index = 0, nRet = -5 \n", "SN::ARC_SN_AddOneInputInfo::error::nRet = -5 \n"}},
         {"process fails", R"({"status": {"ARC_SN_Process": -5}})", false, true, true, true,
-         "SN::ARC_SN_Process end, return=-5 \n"},
+         {"SN::ARC_SN_Process end, return=-5 \n", "SN::ARC_SN_Process fail -5\n"}},
         {"post-process fails", R"({"status": {"ARC_SN_PostProcess": -5}})", true, true, true, true,
-         "SN::ARC_SN_PostProcess::error::nRet = -5 \n"},
+         {"SN::ARC_SN_PostProcess::error::nRet = -5 \n"}},
         {"uninit leaves its handle", R"({"leave_handle": 1})", true, false, true, true},
     };
     for (const Case& k : cases) {
@@ -363,7 +508,7 @@ TEST_F(SuperNightV1Test, EngineFailuresTearTheEngineDown) {
         EXPECT_EQ(run(b), 0);
         EXPECT_EQ(b.samples(0) != before, k.frameWritten);
         EXPECT_EQ(log.has("SN_EXIT copy input to output"), k.exitLine);
-        if (k.line != nullptr) EXPECT_TRUE(log.has(k.line)) << k.line;
+        for (const char* line : k.lines) EXPECT_TRUE(log.has(line)) << line;
         EXPECT_EQ(journalHas("ARC_SN_Uninit("), k.uninit);
         const std::string calls = journalText();
         const size_t post = calls.find("ARC_SN_PostProcess(");
@@ -405,6 +550,8 @@ TEST_F(SuperNightV1Test, RegisterBindsEverySymbolOrFails) {
         EXPECT_TRUE(log.has(k.line));
         EXPECT_TRUE(log.has("superNightLoadlib fail"));
         EXPECT_EQ(snv1::state().lib, nullptr);
+        // A library missing a symbol is closed again.
+        EXPECT_EQ(dlopen(own.lib64("libarcsoft_super_night_raw.so").c_str(), RTLD_LAZY | RTLD_NOLOAD), nullptr);
         // A process after the failed register leaves the frames alone.
         Burst b(BurstSpec{});
         const std::vector<uint16_t> before = b.samples(0);
@@ -424,14 +571,26 @@ TEST_F(SuperNightV1Test, RegisterBindsEverySymbolOrFails) {
         EXPECT_EQ(snv1::state().lib, nullptr);
     }
     DIZMemTrace::clearFaults();
+    // Binding without a library record.
+    {
+        LogCapture log;
+        EXPECT_EQ(snv1::superNightLoadlib(), -1);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "g_diz_super_night_lib super night not register."), 1u);
+    }
     // A second register keeps the loaded library.
     EXPECT_EQ(superNightRegisterV1(nullptr), 0);
     snv1::SuperNightLib* lib = snv1::state().lib;
     EXPECT_EQ(superNightRegisterV1(nullptr), 0);
     EXPECT_EQ(snv1::state().lib, lib);
+    // Unregister closes the engine library.
+    const std::string engine = root.lib64("libarcsoft_super_night_raw.so");
+    void* held = dlopen(engine.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    EXPECT_NE(held, nullptr);
+    if (held != nullptr) dlclose(held);
     llhdrtest::Logged log;
     EXPECT_EQ(superNightUnregisterV1(nullptr), 0);
     EXPECT_EQ(snv1::state().lib, nullptr);
+    EXPECT_EQ(dlopen(engine.c_str(), RTLD_LAZY | RTLD_NOLOAD), nullptr);
     for (const char* line : {"superNightUnregister in", "supernight un loadlib in", "superNightUnregister out"})
         EXPECT_TRUE(log.has(line)) << line;
     expectNothingOutstanding();
@@ -439,6 +598,12 @@ TEST_F(SuperNightV1Test, RegisterBindsEverySymbolOrFails) {
 
 TEST_F(SuperNightV1Test, GetInfoHalvesTowardTheLastRunAndCancelDoesNothing) {
     AlgoInfoData info{};
+    // Both figures start at 2500 ms.
+    snv1::state() = snv1::State{};
+    EXPECT_EQ(snv1::state().timeEstimate, 2500);
+    EXPECT_EQ(snv1::state().lastProcessTime, 2500);
+    EXPECT_EQ(superNightGetInfoV1(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 2500);
     snv1::state().timeEstimate = 2500;
     snv1::state().lastProcessTime = 3000;
     EXPECT_EQ(superNightGetInfoV1(&info), 0);
@@ -462,15 +627,16 @@ TEST_F(SuperNightV1Test, DumpsLandUnderTheDumpFolder) {
         int frames;
         size_t inputs;
         bool text;
-    } cases[] = {{"1", 24, 20, true}, {"2", 6, 0, false}};
+        bool gate = true;  // g_PropEnableFlag
+    } cases[] = {{"1", 24, 20, true}, {"2", 6, 0, false}, {"1", 6, 0, false, false}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.level);
+        SCOPED_TRACE(std::string(k.level) + (k.gate ? "" : ", gate off"));
         BurstSpec spec;
         spec.frames.resize(static_cast<size_t>(k.frames));
         spec.width = 16;
         spec.height = 8;
         Burst b(spec);
-        g_PropEnableFlag = true;
+        g_PropEnableFlag = k.gate;
         dizandroid::setProperty("vendor.tavro.rawhdr.dump", k.level);
         LogCapture log;
         EXPECT_EQ(run(b), 0);
@@ -482,23 +648,49 @@ TEST_F(SuperNightV1Test, DumpsLandUnderTheDumpFolder) {
         EXPECT_EQ(linesAt(lines, "INFO", "m_formatTime:", false), bracket);
         size_t inputs = 0, outputs = 0, texts = 0;
         for (const std::string& n : files(dumpFolder())) {
-            if (n.find("_out_face.raw") != std::string::npos) ++outputs;
-            else if (n.find("_rawhdr_dump_w[16]_h[8]_[") != std::string::npos) ++inputs;
-            else if (n.rfind("SN_args_", 0) == 0) ++texts;
+            SCOPED_TRACE(n);
+            const bool raw = n.find("_rawhdr_dump_w[16]_h[8]_") != std::string::npos;
+            // Row length 16 x 2 bytes, 8 rows.
+            if (raw) EXPECT_EQ(fileSize(dumpFolder() + "/" + n), 16 * 2 * 8);
+            if (n.find("_out_face.raw") != std::string::npos) {
+                ++outputs;
+                const std::vector<uint16_t> fused = b.samples(0);
+                EXPECT_EQ(readFile(dumpFolder() + "/" + n),
+                          std::string(reinterpret_cast<const char*>(fused.data()), fused.size() * 2));
+            } else if (raw && n.find("_rawhdr_dump_w[16]_h[8]_[") != std::string::npos) {
+                ++inputs;
+            } else if (n.rfind("SN_args_", 0) == 0) {
+                ++texts;
+            }
         }
         EXPECT_EQ(inputs, k.inputs);
-        EXPECT_EQ(outputs, 1u);
+        EXPECT_EQ(outputs, k.gate ? 1u : 0u);
         EXPECT_EQ(texts > 0, k.text);  // one per time text
         EXPECT_EQ(journalCount("raw format="), 20u * (k.frames > 20) + 6u * (k.frames <= 20));
         EXPECT_EQ(std::system(("rm -rf '" + dumpFolder() + "'").c_str()), 0);
     }
-    // A folder that cannot be made is logged; the run goes on.
-    dizandroid::clearProperties();
+    // A folder that cannot be made is logged; the run goes on and the dumps that cannot be opened
+    // are skipped.
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("vendor.tavro.rawhdr.dump", "1");
     ASSERT_EQ(std::system(("touch '" + dumpFolder() + "'").c_str()), 0);
     Burst b(BurstSpec{});
-    llhdrtest::Logged log;
+    LogCapture log;
     EXPECT_EQ(run(b), 0);
-    EXPECT_TRUE(log.has("createDumpDirectory: /data/vendor/camera_dump/rawhdr/ failed !!"));
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "createDumpDirectory: /data/vendor/camera_dump/rawhdr/ failed !!"), 1u);
+    EXPECT_EQ(countMessages(lines, "ERROR", [](const std::string& m) {
+                  return framedBy(m, "the filename = /data/vendor/camera_dump/rawhdr/", "_rawhdr_dump_w[64]_h[48]_out_face.raw is not exist");
+              }),
+              1u);
+    EXPECT_EQ(countMessages(lines, "ERROR", [](const std::string& m) {
+                  return framedBy(m, "the filename = /data/vendor/camera_dump/rawhdr/", "_rawhdr_dump_w[64]_h[48]_[5].raw is not exist");
+              }),
+              1u);
+    EXPECT_EQ(countMessages(lines, "ERROR", [](const std::string& m) {
+                  return framedBy(m, "open file fail :/data/vendor/camera_dump/rawhdr/SN_args_", ".txt");
+              }),
+              6u);
     EXPECT_TRUE(journalHas("process engine #"));
     EXPECT_EQ(::remove(dumpFolder().c_str()), 0);
 }
@@ -525,6 +717,10 @@ TEST_F(SuperNightV1Test, TextDumpWritesTheEngineArguments) {
                  l.text.compare(l.text.size() - 4, 4, ".txt") == 0;
     }
     EXPECT_EQ(named, 6u);
+    // The host's dump switch also dumps every input frame.
+    size_t raws = 0;
+    for (const std::string& n : files(dumpFolder())) raws += n.find("_rawhdr_dump_w[64]_h[48]_[") != std::string::npos;
+    EXPECT_EQ(raws, 6u);
     std::string text;
     for (const std::string& n : files(dumpFolder()))
         if (n.rfind("SN_args_", 0) == 0) text += readFile(dumpFolder() + "/" + n);
@@ -541,6 +737,63 @@ TEST_F(SuperNightV1Test, TextDumpWritesTheEngineArguments) {
     EXPECT_NE(text.find("[InputFrameIndex:5]"), std::string::npos);
     EXPECT_NE(text.find("adrc_gain:1.000000\nscene_mode:3\ncamera_state:2\ncamera_mode:0\n"), std::string::npos);
     EXPECT_EQ(std::system(("rm -rf '" + dumpFolder() + "'").c_str()), 0);
+}
+
+// The text dump of one frame's record for each engine code: red and blue from the code's positions,
+// black levels 256 for the codes 3345 to 3348, the version header on frame 0 only.
+TEST_F(SuperNightV1Test, TextDumpFollowsTheCodeOfTheRecord) {
+    struct Case {
+        int32_t code;
+        float red, blue;  // of the gains stored as 1, 2, 3, 4
+        int black;
+    } cases[] = {
+        {3337, 1, 4, 64},  {3338, 2, 3, 64},  {3339, 3, 2, 64},  {3340, 4, 1, 64},  {3344, 1, 4, 64},
+        {3345, 1, 4, 256}, {3346, 2, 3, 256}, {3347, 3, 2, 256}, {3348, 4, 1, 256}, {3349, 1, 4, 64},
+    };
+    SNFaceRect rect{1, 2, 3, 4};
+    snv1::state().faceInfo = SNFaceInfo{};
+    snv1::state().faceInfo.i32FaceNum = 1;
+    snv1::state().faceInfo.pFaceRects = &rect;
+    snv1::state().faceInfo.i32Orientation = 90;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.code);
+        ASSERT_EQ(std::system(("mkdir -p '" + dumpFolder() + "'").c_str()), 0);
+        _tag_ARC_SN_RawInfo raw{};
+        raw.i32SrcFormat = k.code;
+        raw.i32EV[1] = -7;
+        for (int c = 0; c < 4; ++c) {
+            raw.i32BlackLevel[c] = 64;
+            raw.fWBGain[c] = static_cast<float>(c + 1);
+        }
+        raw.fSensorGain = 8.0f;
+        raw.fISPGain = 2.0f;
+        EXPECT_EQ(snv1::saveParametes(0, raw), 0);
+        EXPECT_EQ(snv1::saveParametes(1, raw), 0);
+        std::string text;
+        for (const std::string& n : files(dumpFolder()))
+            if (n.rfind("SN_args_", 0) == 0) text += readFile(dumpFolder() + "/" + n);
+        const auto count = [&](const std::string& needle) {
+            size_t n = 0;
+            for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+            return n;
+        };
+        EXPECT_EQ(count("ArcsoftArgs SuperNight Algorithm\n"), 1u);
+        EXPECT_EQ(text.find("ArcsoftArgs"), 0u);
+        char gains[160];
+        std::snprintf(gains, sizeof(gains), "redGain:%f\nblueGain:%f\nsensorGain:8.000000\nispGain:2.000000\ntotalGain:16.000000\n",
+                      static_cast<double>(k.red), static_cast<double>(k.blue));
+        EXPECT_EQ(count(gains), 2u) << text;
+        EXPECT_EQ(count("EV[0]:0\n"), 1u);
+        EXPECT_EQ(count("\n[InputFrameIndex:1]\n"), 1u);
+        EXPECT_EQ(count("EV[1]:-7\n"), 1u);
+        const std::string black = std::to_string(k.black);
+        EXPECT_EQ(count("blackLevel[0]:" + black + "\nblackLevel[1]:" + black + "\nblackLevel[2]:" + black + "\nblackLevel[3]:" +
+                        black + "\n"),
+                  2u);
+        EXPECT_EQ(count("face_cnt:1\nleft:1\ntop:2\nright:3\nbottom:4\nrotation:90\n"), 2u);
+        EXPECT_EQ(std::system(("rm -rf '" + dumpFolder() + "'").c_str()), 0);
+    }
+    snv1::state().faceInfo = SNFaceInfo{};
 }
 
 // The reader shared by both generations, for any cap and any count the record declares.
@@ -574,6 +827,44 @@ TEST(SuperNightFaces, CountKeepsToTheCapAndTheRecordSlots) {
             supernight::releaseFaceRects(&faces);
         }
     }
+}
+
+// Faces scaled by raw size / detection size on each side, when both detection sides are at least 1.
+TEST(SuperNightFaces, ScaleByEachSideOfTheDetectionSize) {
+    struct Case {
+        int32_t fdW, fdH;
+        SNFaceRect want;  // of the face (1, 2, 3, 4) in a 64 x 48 raw image
+    } cases[] = {
+        {32, 8, {2, 12, 8, 36}},      // 2 across, 6 down
+        {1, 1, {64, 96, 256, 288}},
+        {0, 12, {1, 2, 4, 6}},
+        {16, 0, {1, 2, 4, 6}},
+    };
+    PlatformFaceROIInfo record{};
+    record.faceNum = 1;
+    record.faces[0] = {1, 2, 3, 4, {}};
+    record.orientation = 270;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.fdW) + "x" + std::to_string(k.fdH));
+        record.fdDimensionW = k.fdW;
+        record.fdDimensionH = k.fdH;
+        SNFaceInfo faces{};
+        ASSERT_EQ(supernight::readFaceRects(&record, 64, 48, 10, &faces), 0);
+        ASSERT_EQ(faces.i32FaceNum, 1);
+        EXPECT_EQ(faces.i32Orientation, 270);
+        const SNFaceRect& f = faces.pFaceRects[0];
+        EXPECT_EQ((std::vector<int32_t>{f.left, f.top, f.right, f.bottom}),
+                  (std::vector<int32_t>{k.want.left, k.want.top, k.want.right, k.want.bottom}));
+        supernight::releaseFaceRects(&faces);
+    }
+    // No face: no rectangles, and the line that says so.
+    record.faceNum = 0;
+    SNFaceInfo faces{};
+    LogMasksOn masks;
+    LogCapture log;
+    EXPECT_EQ(supernight::readFaceRects(&record, 64, 48, 10, &faces), -1);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "pFaceRects is NULL"), 1u);
+    EXPECT_EQ(faces.pFaceRects, nullptr);
 }
 
 // The frame check both generations run before the engine: the run's pitch against its width on

@@ -57,12 +57,25 @@ const int* gainOrder(int32_t code) {
     }
 }
 
-// Positions of the red and the blue gain in a code's order.
+// Positions of the red and the blue gain the text dump takes for a code (a code outside the
+// bayer table: the first and the last).
 void redBluePositions(int32_t code, int* red, int* blue) {
-    const int* order = gainOrder(code);
-    for (int k = 0; k < 4; ++k) {
-        if (order[k] == 0) *red = k;
-        if (order[k] == 3) *blue = k;
+    switch (code) {
+        case 3338:
+        case 3346:
+            *red = 1, *blue = 2;
+            return;
+        case 3339:
+        case 3347:
+            *red = 2, *blue = 1;
+            return;
+        case 3340:
+        case 3348:
+            *red = 3, *blue = 0;
+            return;
+        default:
+            *red = 0, *blue = 3;
+            return;
     }
 }
 

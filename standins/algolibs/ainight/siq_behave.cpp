@@ -6,7 +6,8 @@
 //
 // Control keys: "fail_table" (meg_siq_get_api answers it), "null_handler" (creation answers 0
 // and leaves the handler null), "process_status" (the process answers it and writes nothing),
-// "answer_at_once" (the process answers 0 at once, journalling nothing).
+// "answer_at_once" (the process answers 0 at once, journalling nothing), "process_sleep_ms" (the
+// process sleeps that long first).
 #include <cstring>
 #include <string>
 #include <vector>
@@ -90,6 +91,7 @@ int processImages(void* handler, std::vector<SMegSIQImageInfo> inputs, SMegSIQIm
     standin_lib* lib = standin_self();
     if (!live(handler) || output == nullptr || options == nullptr || inputs.empty()) return kBadParam;
     if (standin_control_int(lib, "answer_at_once", 0) != 0) return 0;
+    standin_sleep_ms(lib, static_cast<long>(standin_control_int(lib, "process_sleep_ms", 0)), 0);
     standin_journal(lib, "process inputs=%zu", inputs.size());
     for (size_t i = 0; i < inputs.size(); ++i) journalRecord(lib, ("input " + std::to_string(i)).c_str(), inputs[i]);
     journalRecord(lib, "output", *output);
