@@ -22,6 +22,7 @@ namespace {
 
 using fbtest::countContaining;
 using fbtest::countLogged;
+using fbtest::stageLines;
 
 constexpr const char* kDirect = "libTZAlgoCamAiBeautyFaceRetouchCn";
 constexpr const char* kCnLib = "libtz-ai-beauty-faceretouch-cn";
@@ -54,14 +55,6 @@ protected:
         return f;
     }
 };
-
-// Lines whose message after the stage's "[function][line]: " prefix matches pattern.
-int stageLines(const std::vector<LogLine>& lines, const std::string& pattern) {
-    const std::regex re("\\[[A-Za-z_~]+\\]\\[[0-9]+\\]: " + pattern + "$");
-    int n = 0;
-    for (const LogLine& l : lines) n += std::regex_search(l.text, re) ? 1 : 0;
-    return n;
-}
 
 int openFiles() {
     int n = 0;

@@ -88,6 +88,13 @@ int behave_Slender3D_process(void*, void* image, void* depth, void* param) {
                     p->face_num, p->countryRegion, p->featureFlag, img->yuvType, p->withoutSoftenFlag, p->video_flag,
                     p->skinLutType, p->contourOptiFlag, p->AIMakeUpType, p->hdr_flag, p->cct_value, p->iso_value,
                     standin_ptr(p->faceCoverRatios), standin_ptr(p->hwBuffer));
+    standin_journal(L, "image %dx%d stride=%d scanline=%d uv=+%lld", img->width, img->height, img->stride, img->scanline,
+                    static_cast<long long>(img->pBufferUV - img->pBufferY));
+    if (p->face_num > 0 && p->ffd_points != nullptr) {
+        int occluded = 0;
+        for (int k = 0; k < kPoints; ++k) occluded += p->ffd_points[k].occluded != 0 ? 1 : 0;
+        standin_journal(L, "face 0 occluded=%d points", occluded);
+    }
     const int records = p->face_num > 0 ? p->face_num : 1;
     for (int i = 0; i < records && p->mDIZFbParams != nullptr; ++i) {
         std::string levels;

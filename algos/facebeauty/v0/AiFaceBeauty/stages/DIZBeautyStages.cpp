@@ -113,7 +113,8 @@ void DIZBeauty3DStage::uninit() {
 void DIZBeauty3DStage::init(snapshotInitParam_t* p) {
     if (p == nullptr) {
         mDIZHandle = nullptr;
-        STAGE_LOG(1, "snapshot_init_param is NULL!!!");
+        // The soften-whiten stage (the only one with fixed types) names the record its own way.
+        STAGE_LOG(1, "%s is NULL!!!", mTraits.fixedTypes ? "snapshotInitParam" : "snapshot_init_param");
         return;
     }
     STAGE_LOG(4, "%s::init E", mTraits.name);
@@ -318,7 +319,7 @@ void DIZBeauty3DStage::process(snapshotProcessParam_t* p) {
             STAGE_LOG(2, "CurrentMakeupStyle:%d", p->aiMakeUpStyle);
             if (gender[i] >= 50 && (p->aiMakeUpStyle == 11 || p->aiMakeUpStyle == 12))
                 lv.level[k3dAIMakeupLevel] = static_cast<int32_t>(9LL * lv.level[k3dAIMakeupLevel]);
-        } else {
+        } else if (mTraits.levelMode == 0) {  // the four stages without a feature flag of their own
             STAGE_LOG(2, "gender[%d]:%d", i, gender[i]);
         }
         STAGE_LOG(2,
@@ -341,7 +342,7 @@ void DIZBeauty3DStage::process(snapshotProcessParam_t* p) {
         const Slender3DFaceParam& lv = mDIZFbParams[0];
         STAGE_LOG(2, "mDIZFbParam: SkinSoften:%d, SkinWhiten:%d, SoftenSharp:%d, UnifyColor:%d",
                   lv.level[k3dSkinSoften], lv.level[k3dSkinWhiten], lv.level[k3dSoftenSharp], lv.level[k3dUnifyColor]);
-        if (!mTraits.extras) STAGE_LOG(2, "gender:%d", gender != nullptr ? gender[0] : 0);
+        if (mTraits.levelMode == 0) STAGE_LOG(2, "gender:%d", gender != nullptr ? gender[0] : 0);
     }
 
     FaceBeautyImage* img = p->pImgOut;
