@@ -780,6 +780,19 @@ TEST_F(FbStages, ThreeDEngineLifecycle) {
     standin_handles_release(k3DLib);
 }
 
+// At the info level only the parallel stage logs its construction.
+TEST_F(FbStages, ThreeDConstructionLines) {
+    const configParam_t info{"facebeauty_debug", 2, 0};
+    LogCapture log;
+    {
+        DIZBeautyParallelProcess parallel(&info);
+        DIZBeautyAllProcess all(&info);
+    }
+    const auto l = log.take();
+    EXPECT_EQ(countLogged(l, "construct DIZBeautyParallelProcess"), 1);
+    EXPECT_EQ(countLogged(l, "construct DIZBeautyAllProcess"), 0);
+}
+
 // The flag each variant hands the engine for the front and the rear camera.
 TEST_F(FbStages, ThreeDVariantFlagsByCamera) {
     const struct {
@@ -870,6 +883,27 @@ TEST_F(FbStages, ThreeDProcessRecordAndLines) {
               1);
     EXPECT_EQ(countLogged(l, "Slender3D_process success"), 1);
     EXPECT_EQ(fbtest::stageLines(l, "Slender3D_process process time = [0-9]+ ms"), 1);
+
+    // The record line of the other kinds of stage.
+    const struct {
+        DIZBeauty3DStage* stage;
+        const char* pattern;
+    } others[] = {
+        {new DIZBeautySoftenWhiten(&config), "cct_value: 5000, iso_value: 800, hdr_flag: 1, paramData.face_num: 1, "
+                                             "video_flag: 1, skinLutType: 3, contourOptiFlag: 1, hwBuffer:0x[0-9a-f]+"},
+        {new DIZBeautyWithoutSoften(&config),
+         "cct_value: 5000, iso_value: 800, hdr_flag: 1, paramData.face_num: 1, video_flag: 1, hwBuffer:0x[0-9a-f]+"},
+        {new DIZBeautyParallelProcess(&config),
+         "cct_value: 5000, iso_value: 800, hdr_flag: 1, paramData.face_num: 1, video_flag: 1, skinLutType: 3, "
+         "contourOptiFlag: 1, AIMakeUpType: 7, featureFlag: 15272, hwBuffer:0x[0-9a-f]+"},
+    };
+    p.parallelStrategy = 3;  // 0x3BA8
+    for (const auto& o : others) {
+        o.stage->init(&init);
+        o.stage->process(&p);
+        EXPECT_EQ(fbtest::stageLines(log.take(), o.pattern), 1) << o.pattern;
+        delete o.stage;
+    }
 
     // Failing engine calls are logged; a video without all features hands no face.
     root_.writeControl(k3DLib, R"({"status": {"Slender3D_setMask": 4, "Slender3D_process": 6}})");

@@ -84,7 +84,8 @@ uint32_t ruleFeatureFlag(const snapshotInitParam_t& p) {
 
 DIZBeauty3DStage::DIZBeauty3DStage(const configParam_t* config, const Beauty3DTraits& traits)
     : ProcessDecrator(config), mTraits(traits) {
-    STAGE_LOG(4, "construct %s", mTraits.name);
+    // The parallel stage announces itself at info level, the others at verbose level.
+    STAGE_LOG(mTraits.levelMode == 3 ? 2 : 4, "construct %s", mTraits.name);
 }
 
 DIZBeauty3DStage::~DIZBeauty3DStage() {
@@ -390,12 +391,29 @@ void DIZBeauty3DStage::process(snapshotProcessParam_t* p) {
     }
     param.hwBuffer = img->bufferHandle;
     param.featureFlag = passFeatureFlag(p);
-    STAGE_LOG(3,
-              "cct_value: %d, iso_value: %d, hdr_flag: %d, paramData.face_num: %d, video_flag: %d,faceLumaRatio:%f "
-              "skinLutType: %d, contourOptiFlag: %d, AIMakeUpType:%d, hwBuffer:%p",
-              param.cct_value, param.iso_value, param.hdr_flag, param.face_num, param.video_flag,
-              static_cast<double>(param.faceLumaRatio), param.skinLutType, param.contourOptiFlag, param.AIMakeUpType,
-              param.hwBuffer);
+    // Each kind of stage has its own record line.
+    if (mTraits.levelMode == 0)
+        STAGE_LOG(4, "cct_value: %d, iso_value: %d, hdr_flag: %d, paramData.face_num: %d, video_flag: %d, hwBuffer:%p",
+                  param.cct_value, param.iso_value, param.hdr_flag, param.face_num, param.video_flag, param.hwBuffer);
+    else if (mTraits.levelMode == 2)
+        STAGE_LOG(3,
+                  "cct_value: %d, iso_value: %d, hdr_flag: %d, paramData.face_num: %d, video_flag: %d, skinLutType: %d, "
+                  "contourOptiFlag: %d, hwBuffer:%p",
+                  param.cct_value, param.iso_value, param.hdr_flag, param.face_num, param.video_flag, param.skinLutType,
+                  param.contourOptiFlag, param.hwBuffer);
+    else if (mTraits.levelMode == 3)
+        STAGE_LOG(3,
+                  "cct_value: %d, iso_value: %d, hdr_flag: %d, paramData.face_num: %d, video_flag: %d, skinLutType: %d, "
+                  "contourOptiFlag: %d, AIMakeUpType: %d, featureFlag: %d, hwBuffer:%p",
+                  param.cct_value, param.iso_value, param.hdr_flag, param.face_num, param.video_flag, param.skinLutType,
+                  param.contourOptiFlag, param.AIMakeUpType, static_cast<int>(param.featureFlag), param.hwBuffer);
+    else
+        STAGE_LOG(3,
+                  "cct_value: %d, iso_value: %d, hdr_flag: %d, paramData.face_num: %d, video_flag: %d,faceLumaRatio:%f "
+                  "skinLutType: %d, contourOptiFlag: %d, AIMakeUpType:%d, hwBuffer:%p",
+                  param.cct_value, param.iso_value, param.hdr_flag, param.face_num, param.video_flag,
+                  static_cast<double>(param.faceLumaRatio), param.skinLutType, param.contourOptiFlag,
+                  param.AIMakeUpType, param.hwBuffer);
     int result = 0;
     {
         DIZTraceScope trace("Slender3D_process");
