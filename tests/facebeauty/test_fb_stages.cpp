@@ -580,11 +580,17 @@ TEST_F(FbParallel, PassFeatureSets) {
     const struct {
         int pass;
         const char* flag;
-    } rows[] = {{1, "featureFlag=0x60032008"}, {2, "featureFlag=0x403BA8"}, {3, "featureFlag=0x3BA8"}, {4, "featureFlag=0x0"}};
+        const char* line;
+    } rows[] = {{1, "featureFlag=0x60032008", "do aideblemish and facebeauty, featureFlag: 0x60032008"},
+                {2, "featureFlag=0x403BA8", "do makeup, featureFlag: 0x403BA8"},
+                {3, "featureFlag=0x3BA8", "do touchup, featureFlag: 0x3BA8"},
+                {4, "featureFlag=0x0", "parallel process featureflag do not match!"}};
     for (const auto& r : rows) {
         LogCapture log;
         EXPECT_EQ(countContaining(run(r.pass), r.flag), 1) << r.pass;
-        EXPECT_EQ(countLogged(log.take(), "parallel process featureflag do not match!"), r.pass == 4 ? 1 : 0);
+        const auto l = log.take();
+        EXPECT_EQ(countLogged(l, "parallel process featureflag do not match!"), r.pass == 4 ? 1 : 0);
+        EXPECT_EQ(countLogged(l, r.line), 1) << r.line;
     }
 }
 
@@ -631,6 +637,97 @@ TEST_F(FbParallel, RearDepthPassWritesOnlyTheMapBack) {
     root_.writeControl(k3DLib, "{}");
 }
 
+// The front pass runs when only the front record is set (its map from the record's address); with
+// both records only the rear pass runs; a map that fills its rear buffer exactly is taken.
+TEST_F(FbParallel, FrontDepthPassAndTheRearFirst) {
+    std::vector<uint8_t> map(8 * 4);
+    for (size_t i = 0; i < map.size(); ++i) map[i] = static_cast<uint8_t>(i * 5);
+    const std::vector<uint8_t> before = map;
+    FbFrontDepthInfo front{};
+    front.images[0].data = map.data();
+    front.imageSize[0][0] = 8;
+    front.imageSize[0][1] = 4;
+    auto runFront = [&](FbRearDepthInfo* rear) {
+        standin_journal_clear(k3DLib);
+        snapshotProcessParam_t p = proc();
+        p.parallelStrategy = 1;
+        p.srcImg = src;
+        p.rearDepthInfo = rear;
+        p.frontDepthInfo = &front;
+        stage.process(&p);
+        return lines(k3DLib);
+    };
+    LogCapture log;
+    EXPECT_EQ(countContaining(runFront(nullptr), "depth width=8 height=4 image=64x48 yuvType=1"), 1);
+    for (size_t i = 0; i < map.size(); ++i) EXPECT_EQ(map[i], 255 - before[i]) << i;
+    EXPECT_EQ(countLogged(log.take(), "Slender3D_process front depth success"), 1);
+    root_.writeControl(k3DLib, R"({"depth_status": -5})");
+    const std::vector<uint8_t> inverted = map;
+    runFront(nullptr);
+    root_.writeControl(k3DLib, "{}");
+    EXPECT_EQ(map, inverted);
+    EXPECT_EQ(countLogged(log.take(), "Slender3D_process front depth failed!!! result = -5"), 1);
+
+    std::vector<uint8_t> rearBuffer(6 * 2, 9);
+    FbRearDepthInfo rear{rearBuffer.data(), 12, 6, 2};
+    EXPECT_EQ(countContaining(runFront(&rear), "depth width=6 height=2 "), 1);
+    EXPECT_EQ(map, inverted);
+    EXPECT_EQ(rearBuffer, std::vector<uint8_t>(12, 246));
+    EXPECT_EQ(countLogged(log.take(), "Slender3D_process rear depth success"), 1);
+    EXPECT_EQ(DizHostBuffers::lockCount(src), 0);
+}
+
+// The depth pass hands the source buffer's planes and handle; it is skipped after a failing main
+// call, without a source buffer, and when its own buffer cannot be had or locked.
+TEST_F(FbParallel, DepthPassInputsAndSkips) {
+    std::vector<uint8_t> buffer(6 * 2, 9);
+    FbRearDepthInfo rear{buffer.data(), 12, 6, 2};
+    DizBufferPlanes planes;
+    ASSERT_EQ(camDizBufferLockPlanes(src, &planes, 48, -1, params_list_t(1)), 0);
+    const long long uv = static_cast<uint8_t*>(planes.planes[1].data) - static_cast<uint8_t*>(planes.planes[0].data);
+    const std::string geometry = " stride=" + std::to_string(planes.planes[0].rowStride) +
+                                 " scanline=" + std::to_string(planes.planes[0].scanline) + " uv=+" + std::to_string(uv) +
+                                 " hwBuffer=ptr";
+    ASSERT_EQ(camDizBufferUnlock(src, nullptr, params_list_t(1)), 0);
+    EXPECT_EQ(countContaining(run(1, &rear), "depth width=6 height=2 image=64x48 yuvType=1 featureFlag=0x60032008" + geometry),
+              1);
+    const struct {
+        const char* name;
+        const char* control;
+        bool noSource;
+        int failAllocation, failLock;
+        const char* line;
+    } skips[] = {{"failing main call", R"({"status": {"Slender3D_process": 3}})", false, 0, 0, "Slender3D_process failed!!! result = 3"},
+                 {"no source", "{}", true, 0, 0, nullptr},
+                 {"no buffer", "{}", false, 1, 0, "depth buffer allocation failed, depth pass skipped"},
+                 {"no lock", "{}", false, 0, 2, "depth buffer lock failed, depth pass skipped"}};
+    for (const auto& k : skips) {
+        SCOPED_TRACE(k.name);
+        std::vector<uint8_t> copy(12, 9);
+        FbRearDepthInfo r{copy.data(), 12, 6, 2};
+        root_.writeControl(k3DLib, k.control);
+        standin_journal_clear(k3DLib);
+        snapshotProcessParam_t p = proc();
+        p.parallelStrategy = 1;
+        p.srcImg = k.noSource ? nullptr : src;
+        p.rearDepthInfo = &r;
+        LogCapture log;
+        if (k.failAllocation != 0) DIZMemTrace::failNthAllocation(k.failAllocation, DIZMemTrace::Kind::HardwareBuff);
+        if (k.failLock != 0) DizHostBuffers::failNthLock(k.failLock);
+        stage.process(&p);
+        DIZMemTrace::clearFaults();
+        DizHostBuffers::clearLockFaults();
+        root_.writeControl(k3DLib, "{}");
+        EXPECT_EQ(countContaining(lines(k3DLib), "depth width="), 0);
+        EXPECT_EQ(copy, std::vector<uint8_t>(12, 9));
+        const auto l = log.take();
+        if (k.line != nullptr) EXPECT_EQ(countLogged(l, k.line), 1);
+        EXPECT_EQ(countLogged(l, "Slender3D_process rear depth"), 0);
+        EXPECT_EQ(DizHostBuffers::lockCount(src), 0);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, 1u);
+    }
+}
+
 TEST_F(FbParallel, MasksWithTheirTypesWhenTheFlagAsksForThem) {
     snapshotInitParam_t withMasks = initRecord();
     withMasks.featureFlag_enable = 1;
@@ -649,7 +746,17 @@ TEST_F(FbParallel, MasksWithTheirTypesWhenTheFlagAsksForThem) {
         LogCapture log;
         masked.process(&p);
         // The depth mask's hand-over is the host's info line; the skin mask's is the stage's own.
-        EXPECT_EQ(fbtest::matching(log.take(), "Slender3D_setMask success"), 1);
+        const auto l = log.take();
+        EXPECT_EQ(fbtest::matching(l, "Slender3D_setMask success"), 1);
+        EXPECT_EQ(fbtest::stageLines(l, "skinMaskData: 0x[0-9a-f]+, pBuffer: 0x[0-9a-f]+, maskWidth: 8, maskHeight: 4, "
+                                        "maskStride: 8, maskScanline: 4"),
+                  1);
+        EXPECT_EQ(countLogged(l,
+                              enable != 0 ? "maskWidth: 8, maskHeight: 4, maskStride: 8, maskScanline: 4, dofMaskDataEnable 1"
+                                          : "pBuffer: (nil), maskWidth: 0, maskHeight: 0, maskStride: 0, maskScanline: 0, "
+                                            "dofMaskDataEnable 0",
+                              ANDROID_LOG_INFO),
+                  1);
         const auto j = lines(k3DLib);
         EXPECT_EQ(countContaining(j, "mask type=1 one=1 width=8 height=4 stride=8 scanline=4 sum=32"), 1);
         EXPECT_EQ(countContaining(j, enable != 0 ? "mask type=2 one=1 width=8 height=4 stride=8 scanline=4 sum=64"

@@ -75,8 +75,10 @@ int behave_Slender3D_process(void*, void* image, void* depth, void* param) {
     const auto* p = static_cast<const Standin3DProcess*>(param);
     if (depth != nullptr) {
         const auto* d = static_cast<const Standin3DDepth*>(depth);
-        standin_journal(L, "depth width=%d height=%d image=%dx%d yuvType=%d featureFlag=0x%X", d->width, d->height,
-                        img->width, img->height, img->yuvType, p->featureFlag);
+        standin_journal(L, "depth width=%d height=%d image=%dx%d yuvType=%d featureFlag=0x%X stride=%d scanline=%d "
+                           "uv=+%lld hwBuffer=%s",
+                        d->width, d->height, img->width, img->height, img->yuvType, p->featureFlag, img->stride,
+                        img->scanline, static_cast<long long>(img->pBufferUV - img->pBufferY), standin_ptr(p->hwBuffer));
         const long long status = standin_control_int(L, "depth_status", 0);
         if (status != 0) return static_cast<int>(status);
         invertDepth(L, d);
