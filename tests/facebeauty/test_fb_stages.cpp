@@ -728,6 +728,18 @@ TEST_F(FbParallel, DepthPassInputsAndSkips) {
     }
 }
 
+// The parallel stage never takes the neck softening and hands no face luma ratio.
+TEST_F(FbParallel, LevelsWithoutTheNeckAndNoLumaRatio) {
+    addFace(4, 4, 30, 44);
+    params[0].value[kFbSkinSoften] = 20;
+    params[0].value[kFbNeckSoften] = 4;
+    params[0].value[kFbAiMakeUp] = 3;
+    cfg.faceLumaRatio = 0.5f;
+    const auto j = run(1);
+    EXPECT_EQ(countContaining(j, "face 0 levels=20,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,3,0,0 "), 1);
+    EXPECT_EQ(countContaining(j, " lumaRatio=0.00"), 1);
+}
+
 TEST_F(FbParallel, MasksWithTheirTypesWhenTheFlagAsksForThem) {
     snapshotInitParam_t withMasks = initRecord();
     withMasks.featureFlag_enable = 1;
@@ -962,7 +974,7 @@ TEST_F(FbStages, ThreeDProcessRecordAndLines) {
     stage.process(&p);
     const auto j = lines(k3DLib);
     EXPECT_EQ(countContaining(j, "process face_num=1 region=2 featureFlag=0x0 yuvType=1 withoutSoften=0 video=1 lut=3 "
-                                 "contour=1 makeup=7 hdr=1 cct=5000 iso=800 cover=ptr hwBuffer=ptr"),
+                                 "contour=1 makeup=7 hdr=1 cct=5000 iso=800 cover=ptr hwBuffer=ptr lumaRatio=0.50"),
               1);
     EXPECT_EQ(countContaining(j, "image 64x48 stride=96 scanline=56 uv=+5376"), 1);
     EXPECT_EQ(countContaining(j, "face 0 occluded=2 points"), 1);

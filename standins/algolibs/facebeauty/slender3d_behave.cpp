@@ -86,10 +86,10 @@ int behave_Slender3D_process(void*, void* image, void* depth, void* param) {
     }
     standin_journal(L,
                     "process face_num=%d region=%d featureFlag=0x%X yuvType=%d withoutSoften=%d video=%d lut=%d "
-                    "contour=%d makeup=%d hdr=%d cct=%d iso=%d cover=%s hwBuffer=%s",
+                    "contour=%d makeup=%d hdr=%d cct=%d iso=%d cover=%s hwBuffer=%s lumaRatio=%.2f",
                     p->face_num, p->countryRegion, p->featureFlag, img->yuvType, p->withoutSoftenFlag, p->video_flag,
                     p->skinLutType, p->contourOptiFlag, p->AIMakeUpType, p->hdr_flag, p->cct_value, p->iso_value,
-                    standin_ptr(p->faceCoverRatios), standin_ptr(p->hwBuffer));
+                    standin_ptr(p->faceCoverRatios), standin_ptr(p->hwBuffer), static_cast<double>(p->faceLumaRatio));
     standin_journal(L, "image %dx%d stride=%d scanline=%d uv=+%lld", img->width, img->height, img->stride, img->scanline,
                     static_cast<long long>(img->pBufferUV - img->pBufferY));
     if (p->face_num > 0 && p->ffd_points != nullptr) {
