@@ -1,8 +1,11 @@
 // The capture stages over the stand-in beauty libraries: what each hands the vendor (parameter
 // words, levels, flags, masks, face counts), when engines are made, and the depth pass.
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 
 #include "DIZBufferAccess.h"
+#include "DIZDump.h"
 #include "DIZMemTrace.h"
 #include "facebeauty/v0/AiFaceBeauty/stages/ArcSoftStages.h"
 #include "facebeauty/v0/AiFaceBeauty/stages/DIZBeautyStages.h"
@@ -206,6 +209,8 @@ TEST_F(FbStages, UnboundEntriesSkipTheStageWithALine) {
         lib->Slender3D_destory = destroyFn;
         EXPECT_EQ(countLogged(log.take(), "g_ai_face_beauty_lib is NULL!!!"), 1) << "uninit";
         EXPECT_EQ(countContaining(lines(k3DLib), "Slender3D_destory("), 0);
+        other.process(&p);  // the handle went with the entry
+        EXPECT_EQ(countLogged(log.take(), "mDIZHandle is NULL!!!"), 1);
         standin_handles_release(k3DLib);
     }
     {
@@ -286,6 +291,7 @@ TEST_F(FbStages, FeatureFlagsTypesAndOverrides) {
         {"rear version 11", false, false, 0, 1, 11, 0, {}, {}, {}, 0x10, 0, 2},
         {"front version 11", true, false, 0, 0, 11, 0, {}, {}, {}, 0xFBAC, 2, 2},
         {"version 5", false, false, 0, 1, 5, 0, {}, {}, {}, 0x30, 0, 0},
+        {"version 6", false, false, 0, 1, 6, 0, {}, {}, {}, 0x30, 0, 2},
         {"make-up state 1 keeps bit 22", true, false, 0, 0, 12, 1, {1, 0x400020}, {}, {}, 0x400020, 2, 1},
         {"make-up state 3 keeps bit 22", true, false, 0, 0, 12, 3, {1, 0x400020}, {}, {}, 0x400020, 2, 1},
         {"make-up state 0 clears it", true, false, 0, 0, 12, 0, {1, 0x400020}, {}, {}, 0x20, 2, 1},
@@ -307,8 +313,13 @@ TEST_F(FbStages, FeatureFlagsTypesAndOverrides) {
         init.softenType_flag_value = r.soften.value;
         init.whitenType_flag_enable = r.whiten.enable;
         init.whitenType_flag_value = r.whiten.value;
+        LogCapture log;
         stage.init(&init);
         EXPECT_EQ(stage.featureFlag(), r.flag);
+        char pairs[128];
+        std::snprintf(pairs, sizeof(pairs), "softenType_flag: {%d, %d}, whitenType_flag: {%d, %d}, featureFlag: {%d, %d}",
+                      r.soften.enable, r.soften.value, r.whiten.enable, r.whiten.value, r.feature.enable, r.feature.value);
+        EXPECT_EQ(countLogged(log.take(), pairs), 1) << pairs;
         char text[96];
         std::snprintf(text, sizeof(text), "featureFlag=0x%X soften=%d whiten=%d", r.flag, r.softenType, r.whitenType);
         EXPECT_EQ(countContaining(lines(k3DLib), text), 1) << text;
@@ -569,11 +580,17 @@ TEST_F(FbParallel, PassFeatureSets) {
     const struct {
         int pass;
         const char* flag;
-    } rows[] = {{1, "featureFlag=0x60032008"}, {2, "featureFlag=0x403BA8"}, {3, "featureFlag=0x3BA8"}, {4, "featureFlag=0x0"}};
+        const char* line;
+    } rows[] = {{1, "featureFlag=0x60032008", "do aideblemish and facebeauty, featureFlag: 0x60032008"},
+                {2, "featureFlag=0x403BA8", "do makeup, featureFlag: 0x403BA8"},
+                {3, "featureFlag=0x3BA8", "do touchup, featureFlag: 0x3BA8"},
+                {4, "featureFlag=0x0", "parallel process featureflag do not match!"}};
     for (const auto& r : rows) {
         LogCapture log;
         EXPECT_EQ(countContaining(run(r.pass), r.flag), 1) << r.pass;
-        EXPECT_EQ(countLogged(log.take(), "parallel process featureflag do not match!"), r.pass == 4 ? 1 : 0);
+        const auto l = log.take();
+        EXPECT_EQ(countLogged(l, "parallel process featureflag do not match!"), r.pass == 4 ? 1 : 0);
+        EXPECT_EQ(countLogged(l, r.line), 1) << r.line;
     }
 }
 
@@ -620,6 +637,109 @@ TEST_F(FbParallel, RearDepthPassWritesOnlyTheMapBack) {
     root_.writeControl(k3DLib, "{}");
 }
 
+// The front pass runs when only the front record is set (its map from the record's address); with
+// both records only the rear pass runs; a map that fills its rear buffer exactly is taken.
+TEST_F(FbParallel, FrontDepthPassAndTheRearFirst) {
+    std::vector<uint8_t> map(8 * 4);
+    for (size_t i = 0; i < map.size(); ++i) map[i] = static_cast<uint8_t>(i * 5);
+    const std::vector<uint8_t> before = map;
+    FbFrontDepthInfo front{};
+    front.images[0].data = map.data();
+    front.imageSize[0][0] = 8;
+    front.imageSize[0][1] = 4;
+    auto runFront = [&](FbRearDepthInfo* rear) {
+        standin_journal_clear(k3DLib);
+        snapshotProcessParam_t p = proc();
+        p.parallelStrategy = 1;
+        p.srcImg = src;
+        p.rearDepthInfo = rear;
+        p.frontDepthInfo = &front;
+        stage.process(&p);
+        return lines(k3DLib);
+    };
+    LogCapture log;
+    EXPECT_EQ(countContaining(runFront(nullptr), "depth width=8 height=4 image=64x48 yuvType=1"), 1);
+    for (size_t i = 0; i < map.size(); ++i) EXPECT_EQ(map[i], 255 - before[i]) << i;
+    EXPECT_EQ(countLogged(log.take(), "Slender3D_process front depth success"), 1);
+    root_.writeControl(k3DLib, R"({"depth_status": -5})");
+    const std::vector<uint8_t> inverted = map;
+    runFront(nullptr);
+    root_.writeControl(k3DLib, "{}");
+    EXPECT_EQ(map, inverted);
+    EXPECT_EQ(countLogged(log.take(), "Slender3D_process front depth failed!!! result = -5"), 1);
+
+    std::vector<uint8_t> rearBuffer(6 * 2, 9);
+    FbRearDepthInfo rear{rearBuffer.data(), 12, 6, 2};
+    EXPECT_EQ(countContaining(runFront(&rear), "depth width=6 height=2 "), 1);
+    EXPECT_EQ(map, inverted);
+    EXPECT_EQ(rearBuffer, std::vector<uint8_t>(12, 246));
+    EXPECT_EQ(countLogged(log.take(), "Slender3D_process rear depth success"), 1);
+    EXPECT_EQ(DizHostBuffers::lockCount(src), 0);
+}
+
+// The depth pass hands the source buffer's planes and handle; it is skipped after a failing main
+// call, without a source buffer, and when its own buffer cannot be had or locked.
+TEST_F(FbParallel, DepthPassInputsAndSkips) {
+    std::vector<uint8_t> buffer(6 * 2, 9);
+    FbRearDepthInfo rear{buffer.data(), 12, 6, 2};
+    DizBufferPlanes planes;
+    ASSERT_EQ(camDizBufferLockPlanes(src, &planes, 48, -1, params_list_t(1)), 0);
+    const long long uv = static_cast<uint8_t*>(planes.planes[1].data) - static_cast<uint8_t*>(planes.planes[0].data);
+    const std::string geometry = " stride=" + std::to_string(planes.planes[0].rowStride) +
+                                 " scanline=" + std::to_string(planes.planes[0].scanline) + " uv=+" + std::to_string(uv) +
+                                 " hwBuffer=ptr";
+    ASSERT_EQ(camDizBufferUnlock(src, nullptr, params_list_t(1)), 0);
+    EXPECT_EQ(countContaining(run(1, &rear), "depth width=6 height=2 image=64x48 yuvType=1 featureFlag=0x60032008" + geometry),
+              1);
+    const struct {
+        const char* name;
+        const char* control;
+        bool noSource;
+        int failAllocation, failLock;
+        const char* line;
+    } skips[] = {{"failing main call", R"({"status": {"Slender3D_process": 3}})", false, 0, 0, "Slender3D_process failed!!! result = 3"},
+                 {"no source", "{}", true, 0, 0, nullptr},
+                 {"no buffer", "{}", false, 1, 0, "depth buffer allocation failed, depth pass skipped"},
+                 {"no lock", "{}", false, 0, 2, "depth buffer lock failed, depth pass skipped"}};
+    for (const auto& k : skips) {
+        SCOPED_TRACE(k.name);
+        std::vector<uint8_t> copy(12, 9);
+        FbRearDepthInfo r{copy.data(), 12, 6, 2};
+        root_.writeControl(k3DLib, k.control);
+        standin_journal_clear(k3DLib);
+        snapshotProcessParam_t p = proc();
+        p.parallelStrategy = 1;
+        p.srcImg = k.noSource ? nullptr : src;
+        p.rearDepthInfo = &r;
+        LogCapture log;
+        if (k.failAllocation != 0) DIZMemTrace::failNthAllocation(k.failAllocation, DIZMemTrace::Kind::HardwareBuff);
+        if (k.failLock != 0) DizHostBuffers::failNthLock(k.failLock);
+        stage.process(&p);
+        DIZMemTrace::clearFaults();
+        DizHostBuffers::clearLockFaults();
+        root_.writeControl(k3DLib, "{}");
+        EXPECT_EQ(countContaining(lines(k3DLib), "depth width="), 0);
+        EXPECT_EQ(copy, std::vector<uint8_t>(12, 9));
+        const auto l = log.take();
+        if (k.line != nullptr) EXPECT_EQ(countLogged(l, k.line), 1);
+        EXPECT_EQ(countLogged(l, "Slender3D_process rear depth"), 0);
+        EXPECT_EQ(DizHostBuffers::lockCount(src), 0);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, 1u);
+    }
+}
+
+// The parallel stage never takes the neck softening and hands no face luma ratio.
+TEST_F(FbParallel, LevelsWithoutTheNeckAndNoLumaRatio) {
+    addFace(4, 4, 30, 44);
+    params[0].value[kFbSkinSoften] = 20;
+    params[0].value[kFbNeckSoften] = 4;
+    params[0].value[kFbAiMakeUp] = 3;
+    cfg.faceLumaRatio = 0.5f;
+    const auto j = run(1);
+    EXPECT_EQ(countContaining(j, "face 0 levels=20,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,3,0,0 "), 1);
+    EXPECT_EQ(countContaining(j, " lumaRatio=0.00"), 1);
+}
+
 TEST_F(FbParallel, MasksWithTheirTypesWhenTheFlagAsksForThem) {
     snapshotInitParam_t withMasks = initRecord();
     withMasks.featureFlag_enable = 1;
@@ -638,7 +758,17 @@ TEST_F(FbParallel, MasksWithTheirTypesWhenTheFlagAsksForThem) {
         LogCapture log;
         masked.process(&p);
         // The depth mask's hand-over is the host's info line; the skin mask's is the stage's own.
-        EXPECT_EQ(fbtest::matching(log.take(), "Slender3D_setMask success"), 1);
+        const auto l = log.take();
+        EXPECT_EQ(fbtest::matching(l, "Slender3D_setMask success"), 1);
+        EXPECT_EQ(fbtest::stageLines(l, "skinMaskData: 0x[0-9a-f]+, pBuffer: 0x[0-9a-f]+, maskWidth: 8, maskHeight: 4, "
+                                        "maskStride: 8, maskScanline: 4"),
+                  1);
+        EXPECT_EQ(countLogged(l,
+                              enable != 0 ? "maskWidth: 8, maskHeight: 4, maskStride: 8, maskScanline: 4, dofMaskDataEnable 1"
+                                          : "pBuffer: (nil), maskWidth: 0, maskHeight: 0, maskStride: 0, maskScanline: 0, "
+                                            "dofMaskDataEnable 0",
+                              ANDROID_LOG_INFO),
+                  1);
         const auto j = lines(k3DLib);
         EXPECT_EQ(countContaining(j, "mask type=1 one=1 width=8 height=4 stride=8 scanline=4 sum=32"), 1);
         EXPECT_EQ(countContaining(j, enable != 0 ? "mask type=2 one=1 width=8 height=4 stride=8 scanline=4 sum=64"
@@ -672,6 +802,314 @@ TEST_F(FbStages, ParallelStageWithoutFacesGoesOnWithoutGenderOrRace) {
         EXPECT_EQ(countLogged(lines, "DIZ_MEM_MALLOC failed!!!"), 0);
         EXPECT_EQ(countContaining(this->lines(k3DLib), "process face_num=0"), 1);
     }
+}
+
+// The engine's life in the complete stage: the record handed to init and its lines, a new stride
+// rebuilding the engine, a missing entry or a null record dropping the handle, the checks that end
+// process, and a failing destroy that drops the handle all the same.
+TEST_F(FbStages, ThreeDEngineLifecycle) {
+    addFace(4, 4, 30, 44);
+    snapshotInitParam_t init = initRecord();
+    init.region = 2;
+    snapshotProcessParam_t p = proc();
+    FaceBeautyLib* lib = g_ai_face_beauty_lib;
+    LogCapture log;
+    {
+        DIZBeautyAllProcess stage(&config);
+        stage.init(&init);
+        EXPECT_EQ(countContaining(lines(k3DLib), "init width=64 height=48 stride=96 scanline=56 version=12 region=2 "
+                                                 "path=/odm/etc/camera/fb_model/ featureFlag=0xFBAC"),
+                  1);
+        auto l = log.take();
+        EXPECT_EQ(countLogged(l, "softenType_flag: {0, 0}, whitenType_flag: {0, 0}, featureFlag: {0, 0}"), 1);
+        EXPECT_EQ(countLogged(l, "width: 64, height: 48, stride: 96, scanline: 56, versionId: 12, region: 2, "
+                                 "path: /odm/etc/camera/fb_model/, shaderPath: /odm/etc/camera/pfb_bin/, "
+                                 "skinsoftenType: 2, skinwhitenType: 1, featureFlag: 0xFBAC"),
+                  1);
+        EXPECT_EQ(fbtest::stageLines(l, "DIZ face beauty init time = [0-9]+ ms"), 1);
+
+        init.stride = 112;  // the stride alone makes a new engine, the old one destroyed first
+        stage.init(&init);
+        EXPECT_EQ(countContaining(lines(k3DLib), "Slender3D_destory("), 1);
+        EXPECT_EQ(countContaining(lines(k3DLib), "Slender3D_init("), 2);
+        EXPECT_EQ(countLogged(log.take(), "3dFB uninit Slender3D_destory success"), 1);
+
+        const auto initFn = lib->Slender3D_init;  // init without the entry destroys the engine
+        lib->Slender3D_init = nullptr;
+        init.stride = 96;
+        stage.init(&init);
+        lib->Slender3D_init = initFn;
+        EXPECT_EQ(countContaining(lines(k3DLib), "Slender3D_destory("), 2);
+        stage.process(&p);
+        EXPECT_EQ(countLogged(log.take(), "mDIZHandle is NULL!!!"), 1);
+
+        stage.init(&init);  // process without the entry drops the handle
+        const auto processFn = lib->Slender3D_process;
+        lib->Slender3D_process = nullptr;
+        stage.process(&p);
+        lib->Slender3D_process = processFn;
+        stage.process(&p);
+        l = log.take();
+        EXPECT_EQ(countLogged(l, "g_ai_face_beauty_lib is NULL!!!"), 1);
+        EXPECT_EQ(countLogged(l, "mDIZHandle is NULL!!!"), 1);
+
+        init.stride = 80;  // a null record drops the handle
+        stage.init(&init);
+        stage.init(nullptr);
+        stage.process(&p);
+        l = log.take();
+        EXPECT_EQ(countLogged(l, "snapshot_init_param is NULL!!!"), 1);
+        EXPECT_EQ(countLogged(l, "mDIZHandle is NULL!!!"), 1);
+
+        init.stride = 96;
+        stage.init(&init);
+        standin_journal_clear(k3DLib);
+        stage.process(nullptr);
+        EXPECT_EQ(countLogged(log.take(), "snapshotProcessParam is NULL!!!"), 1);
+        command.aiDIZFbEnable = 0;
+        stage.process(&p);
+        command.aiDIZFbEnable = 1;
+        EXPECT_EQ(countLogged(log.take(), "DIZFbEnable is 0, return!"), 1);
+        EXPECT_EQ(countContaining(lines(k3DLib), "Slender3D_process("), 0);
+
+        root_.writeControl(k3DLib, R"({"status": {"Slender3D_destory": 3}})");
+        stage.uninit();
+        root_.writeControl(k3DLib, "{}");
+        stage.process(&p);
+        l = log.take();
+        EXPECT_EQ(countLogged(l, "3dFB uninit Slender3D_destory failed!!!"), 1);
+        EXPECT_EQ(countLogged(l, "mDIZHandle is NULL!!!"), 1);
+    }
+    EXPECT_EQ(countLogged(log.take(), "destroy DIZBeautyAllProcess"), 1);
+    EXPECT_EQ(countContaining(lines(k3DLib), "Slender3D_destory("), 1);
+    {
+        DIZBeautySoftenWhiten sw(&config);
+        sw.init(nullptr);
+        DIZBeautyWithoutSoften ws(&config);
+        ws.init(&init);
+        const auto l = log.take();
+        EXPECT_EQ(countLogged(l, "snapshotInitParam is NULL!!!"), 1);
+        EXPECT_EQ(fbtest::stageLines(l, "DIZ face beauty init time = [0-9]+"), 1);
+    }
+    root_.writeControl(k3DLib, R"({"status": {"Slender3D_init": 0}})");
+    DIZBeautyAllProcess failed(&config);
+    failed.init(&init);
+    root_.writeControl(k3DLib, "{}");
+    EXPECT_EQ(countLogged(log.take(), "3dFB init Slender3D_init failed!!!"), 1);
+    standin_handles_release(k3DLib);
+}
+
+// At the info level only the parallel stage logs its construction.
+TEST_F(FbStages, ThreeDConstructionLines) {
+    const configParam_t info{"facebeauty_debug", 2, 0};
+    LogCapture log;
+    {
+        DIZBeautyParallelProcess parallel(&info);
+        DIZBeautyAllProcess all(&info);
+    }
+    const auto l = log.take();
+    EXPECT_EQ(countLogged(l, "construct DIZBeautyParallelProcess"), 1);
+    EXPECT_EQ(countLogged(l, "construct DIZBeautyAllProcess"), 0);
+}
+
+// The flag each variant hands the engine for the front and the rear camera.
+TEST_F(FbStages, ThreeDVariantFlagsByCamera) {
+    const struct {
+        ProcessDecrator* stage;
+        uint32_t front, rear;
+    } rows[] = {{new DIZBeautyWithoutSoften(&config), 0x3BA0, 0x20},
+                {new DIZBeautyWithoutSoftenWhiten(&config), 0x3B80, 0},
+                {new DIZBeautyWithoutDeblemishDepouchEyeEnhance(&config), 0x3BA8, 0x3BA8},
+                {new DIZBeautyWithoutDeblemishDepouch(&config), 0x3BA8, 0x28},
+                {new DIZBeautySoftenWhiten(&config), 0x50, 0x50}};
+    for (const auto& r : rows) {
+        for (bool front : {true, false}) {
+            standin_journal_clear(k3DLib);
+            snapshotInitParam_t init = initRecord(front);
+            init.width = front ? 64 : 62;  // a new engine for each camera
+            r.stage->init(&init);
+            char text[32];
+            std::snprintf(text, sizeof(text), "featureFlag=0x%X ", front ? r.front : r.rear);
+            EXPECT_EQ(countContaining(lines(k3DLib), text), 1) << typeid(*r.stage).name() << " " << front;
+        }
+        delete r.stage;
+    }
+}
+
+// What the complete stage hands the engine in one call, and the lines around it.
+TEST_F(FbStages, ThreeDProcessRecordAndLines) {
+    addFace(4, 4, 30, 44);
+    faces[0].points[7].flag = 1;
+    faces[0].points[9].flag = 2;
+    FaceAttrResult attrs{};
+    attrs.gender = 60;
+    analyses[0].process(&faces[0], reinterpret_cast<int*>(&attrs), frame.width, frame.height, kRegion0, kStreamCapture,
+                        kFaceLandmarkSlots);
+    analyses[0].setCountryRegion(kRegion2);
+    params[0].value[kFbSkinSoften] = 20;
+    params[0].skinLutType = 3;
+    params[1].skinLutType = 9;
+    cfg.isFrontCamera = true;
+    cfg.isVideoMode = true;
+    cfg.video_allfeature_flag = 1;
+    cfg.isHDRSceneState = 1;
+    cfg.colorTemperature = 5000;
+    cfg.iso = 800;
+    cfg.faceLumaRatio = 0.5f;
+    int hw = 0;
+    image.bufferHandle = &hw;
+    std::vector<uint8_t> maskBytes(20 * 10, 3);
+    SkinMaskData mask{maskBytes.data(), nullptr, 20, 10, 16, 8};
+    DIZBeautyAllProcess stage(&config);
+    snapshotInitParam_t init = initRecord();
+    init.featureFlag_enable = 1;
+    init.featureFlag_value = 0x20018;  // bit 17 asks for the mask
+    stage.init(&init);
+    snapshotProcessParam_t p = proc();
+    p.contourOptiFlag = 5;
+    p.aiMakeUpStyle = 7;
+    p.skinMaskData = &mask;
+    standin_journal_clear(k3DLib);
+    LogCapture log;
+    stage.process(&p);
+    const auto j = lines(k3DLib);
+    EXPECT_EQ(countContaining(j, "process face_num=1 region=2 featureFlag=0x0 yuvType=1 withoutSoften=0 video=1 lut=3 "
+                                 "contour=1 makeup=7 hdr=1 cct=5000 iso=800 cover=ptr hwBuffer=ptr lumaRatio=0.50"),
+              1);
+    EXPECT_EQ(countContaining(j, "image 64x48 stride=96 scanline=56 uv=+5376"), 1);
+    EXPECT_EQ(countContaining(j, "face 0 occluded=2 points"), 1);
+    EXPECT_EQ(countContaining(j, "face 0 levels=20,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0 gender=60 race=0"), 1);
+    EXPECT_EQ(countContaining(j, "mask type=0 one=1 width=16 height=8 stride=20 scanline=10"), 1);
+    auto l = log.take();
+    EXPECT_EQ(countLogged(l, "CurrentMakeupStyle:7"), 1);
+    EXPECT_EQ(countLogged(l, "mDIZFbParams[0]: HigherNose:0, NarrowNose:0, EnlargeEyes:0, SlimFace:0, SmallFace:0, "
+                             "CheekBone:0, DragChin:0, Shadow:0, Makeup:0, SkinSoften: 20, SkinWhiten:0, NeckSoften:0, "
+                             "LipsPink:0, EyeBrown:0, eyeSharpen:0, SoftenSharp:0, EyeBright:0, Deblemish:0, Depouch:0, "
+                             "Defolds:0, PupilBright:0, ProtectTilak:0, BeardSharp:0, UnifyColor:0, AIMakeupLevel:0, "
+                             "gender:60"),
+              1);
+    EXPECT_EQ(fbtest::stageLines(l, "mDIZHandle: 0x[0-9a-f]+, pBufferY: 0x[0-9a-f]+, pBufferUV: 0x[0-9a-f]+, yuvType: 1, "
+                                    "ffd_points: 0x[0-9a-f]+, mFaceNum: 1, gender: 0x[0-9a-f]+, "
+                                    "mDIZFbParams: 0x[0-9a-f]+, countryRegion:2"),
+              1);
+    EXPECT_EQ(fbtest::stageLines(l, "skinMaskData: 0x[0-9a-f]+, pBuffer: 0x[0-9a-f]+, maskWidth: 16, maskHeight: 8, "
+                                    "maskStride: 20, maskScanline: 10"),
+              1);
+    EXPECT_EQ(countLogged(l, "Slender3D_setMask success"), 1);
+    EXPECT_EQ(fbtest::stageLines(l, "cct_value: 5000, iso_value: 800, hdr_flag: 1, paramData.face_num: 1, video_flag: 1,"
+                                    "faceLumaRatio:0.500000 skinLutType: 3, contourOptiFlag: 1, AIMakeUpType:7, "
+                                    "hwBuffer:0x[0-9a-f]+"),
+              1);
+    EXPECT_EQ(countLogged(l, "Slender3D_process success"), 1);
+    EXPECT_EQ(fbtest::stageLines(l, "Slender3D_process process time = [0-9]+ ms"), 1);
+
+    // The record line of the other kinds of stage.
+    const struct {
+        DIZBeauty3DStage* stage;
+        const char* pattern;
+    } others[] = {
+        {new DIZBeautySoftenWhiten(&config), "cct_value: 5000, iso_value: 800, hdr_flag: 1, paramData.face_num: 1, "
+                                             "video_flag: 1, skinLutType: 3, contourOptiFlag: 1, hwBuffer:0x[0-9a-f]+"},
+        {new DIZBeautyWithoutSoften(&config),
+         "cct_value: 5000, iso_value: 800, hdr_flag: 1, paramData.face_num: 1, video_flag: 1, hwBuffer:0x[0-9a-f]+"},
+        {new DIZBeautyParallelProcess(&config),
+         "cct_value: 5000, iso_value: 800, hdr_flag: 1, paramData.face_num: 1, video_flag: 1, skinLutType: 3, "
+         "contourOptiFlag: 1, AIMakeUpType: 7, featureFlag: 15272, hwBuffer:0x[0-9a-f]+"},
+    };
+    p.parallelStrategy = 3;  // 0x3BA8
+    for (const auto& o : others) {
+        o.stage->init(&init);
+        o.stage->process(&p);
+        EXPECT_EQ(fbtest::stageLines(log.take(), o.pattern), 1) << o.pattern;
+        delete o.stage;
+    }
+
+    // Failing engine calls are logged; a video without all features hands no face.
+    root_.writeControl(k3DLib, R"({"status": {"Slender3D_setMask": 4, "Slender3D_process": 6}})");
+    stage.process(&p);
+    root_.writeControl(k3DLib, "{}");
+    l = log.take();
+    EXPECT_EQ(countLogged(l, "Slender3D_setMask failed!!! result = 4"), 1);
+    EXPECT_EQ(countLogged(l, "Slender3D_process failed!!! result = 6"), 1);
+    cfg.video_allfeature_flag = 0;
+    standin_journal_clear(k3DLib);
+    stage.process(&p);
+    EXPECT_EQ(countContaining(lines(k3DLib), "process face_num=0 "), 1);
+    image.bufferHandle = nullptr;
+}
+
+// Levels: the record is cleared for each face, the soften-whiten stage leaves out the neck, the
+// no-face path keeps the soften sharpening; four faces all reach the engine; a level block that
+// cannot be had ends the call.
+TEST_F(FbStages, ThreeDLevelRecordsAndFaceCount) {
+    for (int i = 0; i < 4; ++i) addFace(2 + 15 * i, 4, 14 + 15 * i, 44);
+    cfg.isFrontCamera = true;
+    for (int i = 0; i < 4; ++i) {
+        params[i].value[kFbHigherNose] = 5;
+        params[i].value[kFbNeckSoften] = 4;
+        params[i].value[kFbSkinSoften] = 20;
+        params[i].value[kFbSoftenSharp] = 6;
+    }
+    DIZBeautyAllProcess all(&config);
+    DIZBeautySoftenWhiten sw(&config);
+    DIZBeautyWithoutSoften ws(&config);
+    snapshotInitParam_t init = initRecord();
+    all.init(&init);
+    sw.init(&init);
+    ws.init(&init);
+    snapshotProcessParam_t p = proc();
+    LogCapture log;
+    all.process(&p);
+    EXPECT_EQ(countContaining(lines(k3DLib), "process face_num=4 "), 1);
+    EXPECT_EQ(countContaining(lines(k3DLib), "face 3 levels=20,0,5,"), 1);
+    sw.process(&p);
+    EXPECT_EQ(countContaining(lines(k3DLib), " levels=20,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,6,0,0,0,0,0,0,0,0,0 "), 4);
+    ws.process(&p);
+    // Only the stages without a feature flag of their own log the genders; they time in microseconds.
+    auto timed = log.take();
+    EXPECT_EQ(countLogged(timed, "gender[3]:0"), 1);
+    EXPECT_EQ(fbtest::stageLines(timed, "Slender3D_process process time = [0-9]+"), 1);
+    EXPECT_EQ(fbtest::stageLines(timed, "Slender3D_process process time = [0-9]+ ms"), 2);
+    standin_journal_clear(k3DLib);
+    result.faceNum = 0;
+    all.process(&p);
+    sw.process(&p);
+    ws.process(&p);
+    EXPECT_EQ(countContaining(lines(k3DLib), "face 0 levels=20,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,6,0,0,0,0,0,0,0,0,0 "), 2);
+    EXPECT_EQ(countContaining(lines(k3DLib), "face 0 levels=0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0 "), 1);
+    auto l = log.take();
+    EXPECT_EQ(countLogged(l, "mDIZFbParam: SkinSoften:20, SkinWhiten:0, SoftenSharp:6, UnifyColor:0"), 2);
+    EXPECT_EQ(countLogged(l, "]: gender:0"), 1);
+    standin_journal_clear(k3DLib);
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    all.process(&p);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(countLogged(log.take(), "DIZ_MEM_MALLOC failed!!!"), 1);
+    EXPECT_EQ(countContaining(lines(k3DLib), "Slender3D_process("), 0);
+}
+
+// With the dump level 1 or more the stage dumps the image before and after the engine, tagged "DIZ".
+TEST_F(FbStages, ThreeDDumpsAroundTheEngine) {
+    addFace(4, 4, 30, 44);
+    params[0].value[kFbSkinSoften] = 40;
+    cfg.isFrontCamera = true;
+    const std::string folder = root_.root() + android::DIZDump::getDumpPath() + "fbdump/";
+    fbtest::FbRoot::mkdirs(folder);
+    command.mode = 1;
+    command.dump_time = 7;
+    command.aiDumpLevel = 1;
+    frame.fill(10, 10, 14, 14, 200);
+    const std::vector<uint8_t> before = frame.data;
+    runOnce<DIZBeautyAllProcess>(k3DLib);
+    command.aiDumpLevel = 0;
+    command.mode = 0;
+    ASSERT_NE(frame.data, before);
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(read(folder + "7_96x56__64_48_DIZ_snap_in.yuv"), before);
+    EXPECT_EQ(read(folder + "7_96x56__64_48_DIZ_snap_out.yuv"), frame.data);
 }
 
 }  // namespace

@@ -73,8 +73,12 @@ void retouch(const RetouchImage* in, RetouchImage* out, const void* param) {
         const auto* points = *reinterpret_cast<const int32_t* const*>(p + 40);
         const auto* mask = *reinterpret_cast<const uint8_t* const*>(p + 56);
         std::string lm;
-        for (int k = 0; k < 8 && points != nullptr; ++k)
+        int32_t padding = 0;  // the third word of each point
+        for (int k = 0; k < 8 && points != nullptr; ++k) {
             lm += " " + std::to_string(points[3 * k]) + "," + std::to_string(points[3 * k + 1]);
+            padding |= points[3 * k + 2];
+        }
+        if (padding != 0) lm += " padding=" + std::to_string(padding);
         int32_t mw = 0, mh = 0;
         uint64_t msize = 0;
         const void* mdata = nullptr;
@@ -207,6 +211,7 @@ int behave_retouchProcessV2(void*, InputImage* in, Image* out, void* extra1, voi
         standin_journal_image(standin_self(), "process", img);
         standin_journal(standin_self(), "image planes uv=%s warp=%dx%d warpData=%s", standin_ptr(img->planes[1].data),
                         img->planes[2].stride, img->planes[2].scanline, standin_ptr(img->planes[2].data));
+        standin_journal(standin_self(), "input images=%u", in->imageNum);
     }
     if (extra1 != nullptr) standin_journal(standin_self(), "record entered=%d", standin_host_entered(extra1));
     if (extra1 != nullptr && secondVersion(extra1))

@@ -75,8 +75,10 @@ int behave_Slender3D_process(void*, void* image, void* depth, void* param) {
     const auto* p = static_cast<const Standin3DProcess*>(param);
     if (depth != nullptr) {
         const auto* d = static_cast<const Standin3DDepth*>(depth);
-        standin_journal(L, "depth width=%d height=%d image=%dx%d yuvType=%d featureFlag=0x%X", d->width, d->height,
-                        img->width, img->height, img->yuvType, p->featureFlag);
+        standin_journal(L, "depth width=%d height=%d image=%dx%d yuvType=%d featureFlag=0x%X stride=%d scanline=%d "
+                           "uv=+%lld hwBuffer=%s",
+                        d->width, d->height, img->width, img->height, img->yuvType, p->featureFlag, img->stride,
+                        img->scanline, static_cast<long long>(img->pBufferUV - img->pBufferY), standin_ptr(p->hwBuffer));
         const long long status = standin_control_int(L, "depth_status", 0);
         if (status != 0) return static_cast<int>(status);
         invertDepth(L, d);
@@ -84,10 +86,17 @@ int behave_Slender3D_process(void*, void* image, void* depth, void* param) {
     }
     standin_journal(L,
                     "process face_num=%d region=%d featureFlag=0x%X yuvType=%d withoutSoften=%d video=%d lut=%d "
-                    "contour=%d makeup=%d hdr=%d cct=%d iso=%d cover=%s hwBuffer=%s",
+                    "contour=%d makeup=%d hdr=%d cct=%d iso=%d cover=%s hwBuffer=%s lumaRatio=%.2f",
                     p->face_num, p->countryRegion, p->featureFlag, img->yuvType, p->withoutSoftenFlag, p->video_flag,
                     p->skinLutType, p->contourOptiFlag, p->AIMakeUpType, p->hdr_flag, p->cct_value, p->iso_value,
-                    standin_ptr(p->faceCoverRatios), standin_ptr(p->hwBuffer));
+                    standin_ptr(p->faceCoverRatios), standin_ptr(p->hwBuffer), static_cast<double>(p->faceLumaRatio));
+    standin_journal(L, "image %dx%d stride=%d scanline=%d uv=+%lld", img->width, img->height, img->stride, img->scanline,
+                    static_cast<long long>(img->pBufferUV - img->pBufferY));
+    if (p->face_num > 0 && p->ffd_points != nullptr) {
+        int occluded = 0;
+        for (int k = 0; k < kPoints; ++k) occluded += p->ffd_points[k].occluded != 0 ? 1 : 0;
+        standin_journal(L, "face 0 occluded=%d points", occluded);
+    }
     const int records = p->face_num > 0 ? p->face_num : 1;
     for (int i = 0; i < records && p->mDIZFbParams != nullptr; ++i) {
         std::string levels;

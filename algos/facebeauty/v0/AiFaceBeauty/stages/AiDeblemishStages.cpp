@@ -278,8 +278,9 @@ void DIZAiDeblemishStage::loadModel(snapshotInitParam_t* p) {
         if (loaded != 0) {
             STAGE_LOG(1, "loadAlgoAPI failed! ret = %d", loaded);
         } else {
-            const int logLevel = static_cast<int>(debugProperty("vendor.tavro.aideblemish.loglevel", 1));
-            const int status = mIndia ? mDIZHandle->initAlgo(&inInit, logLevel) : mDIZHandle->initAlgo(&cnInit, logLevel);
+            // The library's own level; the stage's lines keep the stage's level.
+            const int libLevel = static_cast<int>(debugProperty("vendor.tavro.aideblemish.loglevel", 1));
+            const int status = mIndia ? mDIZHandle->initAlgo(&inInit, libLevel) : mDIZHandle->initAlgo(&cnInit, libLevel);
             if (status != 0)
                 STAGE_LOG(1, "initAlgo failed! ret = %d", status);
             else if (mIndia)
@@ -299,9 +300,7 @@ void DIZAiDeblemishStage::getParameters(snapshotProcessParam_t* p) {
         return;
     }
     const int n = fbFaceCount(p->ffdResult) > 0 && p->ffdResult->faces != nullptr ? fbFaceCount(p->ffdResult) : 0;
-    // Slots past this capture's faces hold nothing of an earlier one.
-    std::memset(mFaceInfo, 0, sizeof(mFaceInfo));
-    std::memset(mGender, 0, sizeof(mGender));
+    // Slots past this capture's faces keep what an earlier capture wrote.
     mFaceCount = std::min(n, 5);
     const FaceBeautyImage& img = *p->pImgOut;
     if (mIndia) {

@@ -84,7 +84,8 @@ uint32_t ruleFeatureFlag(const snapshotInitParam_t& p) {
 
 DIZBeauty3DStage::DIZBeauty3DStage(const configParam_t* config, const Beauty3DTraits& traits)
     : ProcessDecrator(config), mTraits(traits) {
-    STAGE_LOG(4, "construct %s", mTraits.name);
+    // The parallel stage announces itself at info level, the others at verbose level.
+    STAGE_LOG(mTraits.levelMode == 3 ? 2 : 4, "construct %s", mTraits.name);
 }
 
 DIZBeauty3DStage::~DIZBeauty3DStage() {
@@ -113,7 +114,8 @@ void DIZBeauty3DStage::uninit() {
 void DIZBeauty3DStage::init(snapshotInitParam_t* p) {
     if (p == nullptr) {
         mDIZHandle = nullptr;
-        STAGE_LOG(1, "snapshot_init_param is NULL!!!");
+        // The soften-whiten stage (the only one with fixed types) names the record its own way.
+        STAGE_LOG(1, "%s is NULL!!!", mTraits.fixedTypes ? "snapshotInitParam" : "snapshot_init_param");
         return;
     }
     STAGE_LOG(4, "%s::init E", mTraits.name);
@@ -318,7 +320,7 @@ void DIZBeauty3DStage::process(snapshotProcessParam_t* p) {
             STAGE_LOG(2, "CurrentMakeupStyle:%d", p->aiMakeUpStyle);
             if (gender[i] >= 50 && (p->aiMakeUpStyle == 11 || p->aiMakeUpStyle == 12))
                 lv.level[k3dAIMakeupLevel] = static_cast<int32_t>(9LL * lv.level[k3dAIMakeupLevel]);
-        } else {
+        } else if (mTraits.levelMode == 0) {  // the four stages without a feature flag of their own
             STAGE_LOG(2, "gender[%d]:%d", i, gender[i]);
         }
         STAGE_LOG(2,
@@ -341,7 +343,7 @@ void DIZBeauty3DStage::process(snapshotProcessParam_t* p) {
         const Slender3DFaceParam& lv = mDIZFbParams[0];
         STAGE_LOG(2, "mDIZFbParam: SkinSoften:%d, SkinWhiten:%d, SoftenSharp:%d, UnifyColor:%d",
                   lv.level[k3dSkinSoften], lv.level[k3dSkinWhiten], lv.level[k3dSoftenSharp], lv.level[k3dUnifyColor]);
-        if (!mTraits.extras) STAGE_LOG(2, "gender:%d", gender != nullptr ? gender[0] : 0);
+        if (mTraits.levelMode == 0) STAGE_LOG(2, "gender:%d", gender != nullptr ? gender[0] : 0);
     }
 
     FaceBeautyImage* img = p->pImgOut;
@@ -389,12 +391,29 @@ void DIZBeauty3DStage::process(snapshotProcessParam_t* p) {
     }
     param.hwBuffer = img->bufferHandle;
     param.featureFlag = passFeatureFlag(p);
-    STAGE_LOG(3,
-              "cct_value: %d, iso_value: %d, hdr_flag: %d, paramData.face_num: %d, video_flag: %d,faceLumaRatio:%f "
-              "skinLutType: %d, contourOptiFlag: %d, AIMakeUpType:%d, hwBuffer:%p",
-              param.cct_value, param.iso_value, param.hdr_flag, param.face_num, param.video_flag,
-              static_cast<double>(param.faceLumaRatio), param.skinLutType, param.contourOptiFlag, param.AIMakeUpType,
-              param.hwBuffer);
+    // Each kind of stage has its own record line.
+    if (mTraits.levelMode == 0)
+        STAGE_LOG(4, "cct_value: %d, iso_value: %d, hdr_flag: %d, paramData.face_num: %d, video_flag: %d, hwBuffer:%p",
+                  param.cct_value, param.iso_value, param.hdr_flag, param.face_num, param.video_flag, param.hwBuffer);
+    else if (mTraits.levelMode == 2)
+        STAGE_LOG(3,
+                  "cct_value: %d, iso_value: %d, hdr_flag: %d, paramData.face_num: %d, video_flag: %d, skinLutType: %d, "
+                  "contourOptiFlag: %d, hwBuffer:%p",
+                  param.cct_value, param.iso_value, param.hdr_flag, param.face_num, param.video_flag, param.skinLutType,
+                  param.contourOptiFlag, param.hwBuffer);
+    else if (mTraits.levelMode == 3)
+        STAGE_LOG(3,
+                  "cct_value: %d, iso_value: %d, hdr_flag: %d, paramData.face_num: %d, video_flag: %d, skinLutType: %d, "
+                  "contourOptiFlag: %d, AIMakeUpType: %d, featureFlag: %d, hwBuffer:%p",
+                  param.cct_value, param.iso_value, param.hdr_flag, param.face_num, param.video_flag, param.skinLutType,
+                  param.contourOptiFlag, param.AIMakeUpType, static_cast<int>(param.featureFlag), param.hwBuffer);
+    else
+        STAGE_LOG(3,
+                  "cct_value: %d, iso_value: %d, hdr_flag: %d, paramData.face_num: %d, video_flag: %d,faceLumaRatio:%f "
+                  "skinLutType: %d, contourOptiFlag: %d, AIMakeUpType:%d, hwBuffer:%p",
+                  param.cct_value, param.iso_value, param.hdr_flag, param.face_num, param.video_flag,
+                  static_cast<double>(param.faceLumaRatio), param.skinLutType, param.contourOptiFlag,
+                  param.AIMakeUpType, param.hwBuffer);
     int result = 0;
     {
         DIZTraceScope trace("Slender3D_process");
