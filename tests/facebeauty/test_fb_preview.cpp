@@ -240,13 +240,11 @@ TEST_F(FbPreview, NoFaceApplySwitchAndInstances) {
         EXPECT_EQ(g_fake.beauty[0][0], apply ? 44 : 0);
         EXPECT_EQ(g_fake.beauty[0][1], apply ? 12 : 0);
     }
-    // A second init makes a new instance and leaves the first one alive (released here).
+    // A second init replaces the instance instead of leaking it.
     stage.init(&p);
     EXPECT_EQ(g_fake.inits, 2);
-    EXPECT_EQ(g_fake.destroys, 0);
-    EXPECT_EQ(g_fake.live, 2);
-    fakeDestroy(&g_instance);
-    g_fake.destroys = 0;
+    EXPECT_EQ(g_fake.destroys, 1);
+    EXPECT_EQ(g_fake.live, 1);
 
     // Switch on, beauty off: no instance, every frame counted and stopped.
     LogCapture log;

@@ -67,7 +67,7 @@ void DIZPreviewProcess::init(pfbInitParam_t* p) {
         STAGE_LOG(1, "input param is NULL!!!");
         return;
     }
-    // A second init replaces the handle; it does not release the earlier instance.
+    uninit();  // a second init must not leak the first instance
     std::memcpy(m_switches, p->switches, sizeof(m_switches));
     if (m_switches[1] == 1 && m_switches[2] == 0) {
         STAGE_LOG(1, "fbenable is 0!");
