@@ -67,7 +67,8 @@ void DIZPreviewProcess::init(pfbInitParam_t* p) {
         STAGE_LOG(1, "input param is NULL!!!");
         return;
     }
-    uninit();  // a second init must not leak the first instance
+    // A second init releases the earlier instance (left to itself it would be lost).
+    uninit();
     std::memcpy(m_switches, p->switches, sizeof(m_switches));
     if (m_switches[1] == 1 && m_switches[2] == 0) {
         STAGE_LOG(1, "fbenable is 0!");
