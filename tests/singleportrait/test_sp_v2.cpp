@@ -104,6 +104,8 @@ TEST_F(SinglePortraitV2, RegisterBindsBothLibrariesAndUnregisterReleasesThem) {
     EXPECT_NE(ctx->pThreadManager, nullptr);
     EXPECT_EQ(ctx->facebeautyFunc.algoType, DIZ_ALGO_FACEBEAUTY);
     EXPECT_EQ(ctx->faceinfoFunc.process, &faceInfoProcess);
+    EXPECT_EQ(ctx->blurlessFunc.algoType, getBlurlessFunc().algoType);
+    EXPECT_EQ(ctx->blurlessFunc.process, getBlurlessFunc().process);
     // A second register over the live context releases it first: nothing accumulates.
     const size_t once = DIZMemTrace::outstanding().count;
     ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
@@ -120,19 +122,20 @@ TEST_F(SinglePortraitV2, RegisterFailuresLeaveNoContext) {
         const char* what;
         std::function<void(StandinRoot&)> arrange;
         const char* line;
+        const char* loadInit;  // the load-and-init's own failure line
     };
     const Case cases[] = {
         {"library without table", [](StandinRoot& r) { r.useVariant("singleportrait-noapi", "libTZAlgoCamSinglePortrait.so"); },
-         "load api failed"},
+         "load api failed", "singlePortraitLoadlib fail: 1"},
         {"segment init fails", [](StandinRoot& r) { r.writeControl(sptest::kLib, "{\"fail_init_type\": 2}"); },
-         "singlePortraitInit fail: 1"},
+         "singlePortraitInit fail: 1", "singlePortraitLoadAndInitLib X, result: -1"},
         {"no couple HDR", [](StandinRoot& r) { ::remove(r.lib64("libarcsoft_hdr_couple_api.so").c_str()); },
-         "singlePortraitCHdrLoadLibrary fail: -1"},
+         "singlePortraitCHdrLoadLibrary fail: -1", "singlePortraitLoadAndInitLib X, result: -1"},
         {"no low-light HDR", [](StandinRoot& r) {
              ::remove(r.lib64("libarcsoft_low_light_hdr.so").c_str());
              ::remove(r.lib64("libarcsoft_low_light_hdr_for_neon.so").c_str());
          },
-         "singlePortraitLLHdrLoadLibrary fail: -1"},
+         "singlePortraitLLHdrLoadLibrary fail: -1", "singlePortraitLoadAndInitLib X, result: -1"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -142,6 +145,8 @@ TEST_F(SinglePortraitV2, RegisterFailuresLeaveNoContext) {
         k.arrange(root);
         LogCapture log;
         EXPECT_EQ(singlePortraitRegister_V2(&c->pd()), -1);
+        EXPECT_TRUE(logged(log, k.loadInit));
+        EXPECT_TRUE(logged(log, "singlePortraitLoadAndInitLib failed: -1"));
         EXPECT_TRUE(logged(log, k.line)) << [&] {
             std::string all;
             for (const LogLine& l : lines_) all += l.text + "\n";
@@ -159,6 +164,21 @@ TEST_F(SinglePortraitV2, RegisterFailuresLeaveNoContext) {
     LogCapture log;
     EXPECT_EQ(singlePortraitRegister_V2(nullptr), -1);
     EXPECT_TRUE(logged(log, "input param is NULL!!!"));
+    // No context can be allocated.
+    auto c = capture();
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(singlePortraitRegister_V2(&c->pd()), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_TRUE(logged(log, "malloc failed!"));
+    EXPECT_EQ(singlePortraitContextV2(), nullptr);
+}
+
+// Without a context or a record the entries do nothing and answer as they always do.
+TEST_F(SinglePortraitV2, EntriesWithoutAContext) {
+    EXPECT_EQ(singlePortraitLoadlib_V2(), -1);
+    EXPECT_EQ(singlePortraitUnregister_V2(nullptr), 0);
+    EXPECT_EQ(singlePortraitCancel_V2(nullptr), 0);
+    EXPECT_EQ(singlePortraitGetInfoFunc_V2(nullptr), 0);
 }
 
 // The couple-HDR library binds four entries it needs and the crop entry it may lack.
@@ -384,6 +404,17 @@ TEST_F(SinglePortraitV2Setup, BaseIndexFromParameterSelectorOrFeature) {
     setup(*c, -1);
     EXPECT_TRUE(logged(log, "base index is invalid: 2"));
     EXPECT_TRUE(logged(log, "singlePortraitCopyBaseFrame fail!"));
+    // The copy itself refuses an index outside the frames and a frame it cannot lock.
+    SinglePortraitParam param;
+    for (int index : {-1, 2}) {
+        EXPECT_EQ(singlePortraitCopyBaseFrame_V2(&param, &c->pd(), index), -1);
+        EXPECT_TRUE(logged(log, "base index is invalid: " + std::to_string(index))) << index;
+    }
+    void* frame = c->pd().dizInputBuff[0].imageBuffer;
+    c->pd().dizInputBuff[0].imageBuffer = nullptr;
+    EXPECT_EQ(singlePortraitCopyBaseFrame_V2(&param, &c->pd(), 0), -1);
+    c->pd().dizInputBuff[0].imageBuffer = frame;
+    EXPECT_EQ(param.baseCopy, nullptr);
 }
 
 TEST_F(SinglePortraitV2Setup, ExposureAndMissingMetadata) {
@@ -399,6 +430,9 @@ TEST_F(SinglePortraitV2Setup, ExposureAndMissingMetadata) {
     EXPECT_FLOAT_EQ(p.lux, 321.5f);
     EXPECT_EQ(p.effect.lightStrength, 0.7f);
     EXPECT_STREQ(p.effect.portraitLutPath, "/odm/etc/camera/singleblur/singlut_portrait.png");
+    EXPECT_STREQ(p.effect.backgroundLutPath, "/odm/etc/camera/singleblur/singlut_background.png");
+    // The base frame was locked for CPU reads and writes.
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(c->pd().dizInputBuff[0].imageBuffer), 51u);
     hdrtest::Meta bare;
     auto b = std::make_unique<hdrtest::Capture>(std::vector<double>{0.0, 0.0}, 64, 48, bare);
     LogCapture log;
@@ -637,7 +671,9 @@ TEST_F(SinglePortraitV2, ACaptureWritesTheLinesOfEachStep) {
             {"INFO", "dumpEnable: 0"},
             {"INFO", "singlePortraitLoadAndInitLib X, result: 0"},
             {"INFO", "load facebeauty function E"},
+            {"INFO", "load facebeauty function X"},
             {"INFO", "load faceinfo function E"},
+            {"INFO", "load faceinfo function X"},
             {"INFO", "singlePortraitRegister X"},
         };
         for (const auto& [level, text] : registered) EXPECT_EQ(linesAt(lines, level, text), 1u) << text;
