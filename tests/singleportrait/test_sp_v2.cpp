@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cutils/properties.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
@@ -494,6 +495,21 @@ TEST_F(SinglePortraitV2Setup, StepsReportWhatTheyCannotGet) {
     EXPECT_EQ(linesAt(lines, "ERROR", "singlePortraitCopyBaseFrame fail!"), 1u);
 }
 
+// Running the stages of a set-up capture answers 0 and frees the capture's buffers, clearing
+// their pointers.
+TEST_F(SinglePortraitV2Setup, TheStagesAnswerZeroAndFreeTheCapturesBuffers) {
+    auto c = capture();
+    setup(*c);
+    SinglePortrait* ctx = singlePortraitContextV2();
+    AlgoProcessData* d = &c->pd();
+    d->pThreadManager = ctx->pThreadManager;
+    EXPECT_EQ(doALLProcess(ctx), 0);
+    d->pThreadManager = nullptr;
+    EXPECT_EQ(d->dofMaskData, nullptr);
+    EXPECT_EQ(ctx->algoParam.listImage.image, nullptr);
+    EXPECT_EQ(ctx->algoParam.baseFrame.planes[0].data, nullptr);
+}
+
 TEST(SinglePortraitV2Crop, CoupleHdrCropKeepsTheAspectRatio) {
     struct Case {
         int32_t rect[4];
@@ -762,6 +778,17 @@ TEST_F(SinglePortraitV2, ACaptureWritesTheLinesOfEachStep) {
         EXPECT_EQ(count("cmdThreadV size: [0-9]+, pThread: 0x[0-9a-f]+"), size_t(row.pipelines));
         EXPECT_EQ(count("cmdThreadV size: [0-9]+, \\*iter: (0x[0-9a-f]+), pCmd: \\1"), size_t(row.pipelines));
         EXPECT_EQ(count("cmdThreadV size: [0-9]+"), size_t(row.pipelines) + 1);
+        // The scheduler's entry and exit lines: once per capture, or once per pipeline.
+        const auto framing = [&](const std::string& function, const char* message) {
+            return size_t(std::count_if(lines.begin(), lines.end(), [&](const LogLine& l) {
+                return l.text.find(" " + function + "()  ") != std::string::npos && messageAt(l.text, "INFO") == message;
+            }));
+        };
+        for (const char* function : {"getProcAlgoList", "parsePipelineInfo", "startPipelineProcess", "doALLProcess"})
+            for (const char* message : {"E", "X"}) EXPECT_EQ(framing(function, message), 1u) << function << " " << message;
+        EXPECT_EQ(framing("waitAllProcessDone", "X"), 1u);
+        EXPECT_EQ(framing("triggerProcessThread", "X"), size_t(row.pipelines));
+        EXPECT_EQ(framing("procPipelineRoutine", "E"), size_t(row.pipelines));
         if (std::string(row.what) == "table 4") {
             const std::pair<const char*, std::vector<std::string>> pipelines[] = {
                 {"segment", {"bokeh_segment"}},
@@ -871,6 +898,27 @@ TEST(SinglePortraitV2Scheduler, DependencyChecksLogWhatTheyExamineAndRelease) {
     EXPECT_EQ(linesAt(lines, "ERROR", "thread param is null"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "pParams is null"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "X, result: -1"), 1u);
+    // A worker that has run its steps leaves its pipeline done (it names the thread it runs on).
+    char threadName[16] = {};
+    pthread_getname_np(pthread_self(), threadName, sizeof(threadName));
+    ThreadManager manager;
+    SinglePortrait ctx;
+    ctx.pThreadManager = &manager;
+    std::vector<ProcPipeline3_0> solo(1);
+    solo[0].pipelineName = "ffd";
+    solo[0].state = kPipelineRunning;
+    std::vector<DIZCmdThread*> threads;
+    SinglePortraitParallel run;
+    run.pSinglePortrait = &ctx;
+    run.pPprocPipelineV = &solo;
+    run.cmdThreadV = &threads;
+    auto* copy = new SinglePortraitParallel(run);
+    copy->procPipeline = &solo[0];
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(copy, sizeof(*copy), "test", __LINE__));
+    EXPECT_EQ(procPipelineRoutine(copy), nullptr);
+    pthread_setname_np(pthread_self(), threadName);
+    EXPECT_EQ(solo[0].state, kPipelineDone);
+    EXPECT_TRUE(threads.empty());
 }
 
 TEST_F(SinglePortraitV2, TablePrintsPipelinesWithTheirStates) {
