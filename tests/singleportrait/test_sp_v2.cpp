@@ -26,6 +26,7 @@
 #include "singleportrait/SinglePortraitParams.h"
 #include "singleportrait/v2/SinglePortraitScheduler_V2.h"
 #include "singleportrait/v2/SinglePortraitSteps_V2.h"
+#include "singleportrait/v2/SinglePortraitTables_V2.h"
 #include "singleportrait/v2/VimoSinglePortrait_V2.h"
 #include <system/camera_metadata.h>
 
@@ -471,6 +472,8 @@ TEST_F(SinglePortraitV2Setup, StepsReportWhatTheyCannotGet) {
     EXPECT_EQ(sp2::doR2YProcess(ctx), -1);
     DIZMemTrace::clearFaults();
     EXPECT_EQ(linesAt(log.take(), "ERROR", "Allocate memory for ev- frame fail!"), 1u);
+    EXPECT_EQ(ctx->algoParam.evFrame.planes[0].data, nullptr);
+    EXPECT_EQ(ctx->algoParam.evFrame.planes[1].data, nullptr);
     // The mask step's record comes first, then the mask.
     DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native);
     sp2::dvAridoDofmaskProcess(ctx);
@@ -486,6 +489,45 @@ TEST_F(SinglePortraitV2Setup, StepsReportWhatTheyCannotGet) {
     sp2::doHDRProcess(ctx);
     DIZMemTrace::clearFaults();
     EXPECT_EQ(linesAt(log.take(), "ERROR", "singlePortraitCHdrAllocSetupParam failed: -1"), 1u);
+    // Face arrays that cannot be made skip the library's segmentation and drop the faces.
+    ASSERT_EQ(ctx->algoParam.faceRoiInfo.ROICount, 1u);
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(sp2::dvAridoSegmentProcess(ctx), 0);
+    DIZMemTrace::clearFaults();
+    {
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "faceLeft malloc fail!"), 1u);
+        EXPECT_EQ(linesAt(lines, "", "malloc fail!"), 1u);
+    }
+    EXPECT_EQ(ctx->algoParam.faceRoiInfo.ROICount, 0u);
+    EXPECT_EQ(ctx->algoParam.listImage.image, nullptr);
+    // Without a context every step refuses; without the adapter every later library stage does.
+    for (const sp2::StepName& step : sp2::kStepNames) EXPECT_EQ(step.func(nullptr), -1) << step.name;
+    {
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "tParam is null"), 9u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "input dvAridoSegmentProcess is NULL!"), 1u);
+    }
+    EXPECT_EQ(sp2::dvAridoSegmentProcess(ctx), 0);
+    ctx->mBokehAlgoHandle = nullptr;
+    for (sp2::StepFunc stage : {sp2::dvAridoBlurmapProcess, sp2::dvAridoDofmaskProcess, sp2::dvAridoRenderProcess,
+                                sp2::dvAridoRefineProcess})
+        EXPECT_EQ(stage(ctx), -1);
+    ctx->mBokehAlgoHandle = held;
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "mBokehAlgoHandle is null"), 4u);
+    DIZMemTrace::Native::free(d->dofMaskData->Y, "test", __LINE__);
+    DIZMemTrace::Native::free(d->dofMaskData, "test", __LINE__);
+    d->dofMaskData = nullptr;
+    DIZMemTrace::Native::free(ctx->algoParam.listImage.image, "test", __LINE__);
+    ctx->algoParam.listImage.image = nullptr;
+    // No HDR flag: the HDR step runs nothing and leaves the crop as it is.
+    ctx->algoParam.mdCHdrEnable = 0;
+    EXPECT_EQ(sp2::doHDRProcess(ctx), 0);
+    {
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "Not trigger algorithm process for promoting image quality"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "rect(0, 0, 0, 0)"), 1u);
+    }
     // A setup whose base-frame copy cannot be made.
     DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
     EXPECT_EQ(singlePortraitSetupParameters_V2(d, ctx), -1);
@@ -508,6 +550,12 @@ TEST_F(SinglePortraitV2Setup, TheStagesAnswerZeroAndFreeTheCapturesBuffers) {
     EXPECT_EQ(d->dofMaskData, nullptr);
     EXPECT_EQ(ctx->algoParam.listImage.image, nullptr);
     EXPECT_EQ(ctx->algoParam.baseFrame.planes[0].data, nullptr);
+    // Face information and face beauty are marked done for the host; the depth and matting
+    // instances are made; the refinement locked frame 0 for CPU reads and writes.
+    EXPECT_EQ(d->faceInfoDoneBySinglePortrait, 1);
+    EXPECT_EQ(d->faceBeautyDoneBySinglePortrait, 1);
+    EXPECT_EQ(ctx->depthMattingInited, 1);
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(d->dizInputBuff[0].imageBuffer), 51u);
 }
 
 TEST(SinglePortraitV2Crop, CoupleHdrCropKeepsTheAspectRatio) {
@@ -518,7 +566,9 @@ TEST(SinglePortraitV2Crop, CoupleHdrCropKeepsTheAspectRatio) {
     // Margins 31 and 20: 4/3 x 20 is not above 31, so the top margin is 31 x 3/4 = 23, made even: 22.
     const Case cases[] = {{{10, 20, 3980, 2990}, {26, 20, 3974, 2980}},
                           {{40, 10, 3960, 2995}, {40, 30, 3960, 2970}},
-                          {{10, 20, 3969, 2990}, {31, 22, 3969, 2978}}};
+                          {{10, 20, 3969, 2990}, {31, 22, 3969, 2978}},
+                          // 4/3 x 22 = 29.33 is above 20: the left margin is 29, made even.
+                          {{10, 22, 3980, 2990}, {28, 22, 3972, 2978}}};
     for (const Case& k : cases) {
         int32_t out[4];
         sp2::hdrCropOf(k.rect, 4000, 3000, out);
@@ -557,6 +607,15 @@ TEST_P(SinglePortraitV2Capture, BlursFrameZeroOutsideTheSubjectWithTheStagesInOr
                                                "stage procType=2", "stage procType=3", "stage procType=4",
                                                "stage procType=5"};
     EXPECT_EQ(sptest::stages(), expected);
+    // Only the segmentation with the EV- frame is handed two images.
+    const std::vector<std::string> handed = {k.ev && k.table != 4 ? "stage procType=6 images=2" : "stage procType=0 images=1",
+                                             "stage procType=2 images=1", "stage procType=3 images=1",
+                                             "stage procType=4 images=1", "stage procType=5 images=1"};
+    EXPECT_EQ(sptest::libLines(sptest::kLib, "stage "), handed);
+    // The first segmentation made the depth and matting instances, in that order.
+    std::vector<std::string> inits;
+    for (const std::string& l : sptest::libLines(sptest::kLib, "init initType=")) inits.push_back(l.substr(0, 15));
+    EXPECT_EQ(inits, (std::vector<std::string>{"init initType=1", "init initType=2", "init initType=3", "init initType=4"}));
     EXPECT_EQ(standin_counter_get(sptest::kLib, "overlap"), 0);
     const std::vector<uint8_t> y = c->luma(0);
     int blurred = 0;
@@ -722,6 +781,9 @@ TEST_F(SinglePortraitV2, ACaptureWritesTheLinesOfEachStep) {
             {"INFO", table},
             {"INFO", "X, result: 0"},
             {"INFO", "singlePortraitDoProcess result: 0"},
+            // Face beauty is not asked for.
+            {"INFO", "facebeauty disabled"},
+            {"INFO", "fb and makeup disabled"},
             {"INFO", "X, process param: " + D},
             // Face detection: the context, the manager the request got, the post.
             {"INFO", "pSPParam: " + P + ", !tParam: 0"},
@@ -746,6 +808,7 @@ TEST_F(SinglePortraitV2, ACaptureWritesTheLinesOfEachStep) {
         // tables.
         EXPECT_EQ(linesAt(lines, "INFO", ev), mdchdr ? 3u : 2u) << ev;
         EXPECT_EQ(linesAt(lines, "INFO", "proc list test E"), size_t(row.steps + 1));
+        EXPECT_EQ(linesAt(lines, "INFO", "proc list test X"), size_t(row.steps + 1));
         EXPECT_EQ(linesAt(lines, "INFO",
                           "parallel pSinglePortrait: " + P + ", procData: " + D + ", input0: " +
                               ptr(d->dizInputBuff[0].imageBuffer)),
