@@ -300,6 +300,7 @@ TEST_F(SinglePortraitV2Setup, BlurStrengthFromTheFrameDiagonal) {
     const Case cases[] = {
         {4000, 3000, "0", "60", 0, 0.3125f},  {4000, 3000, "2", "0", 0, 0.625f},   {4000, 3000, "0", "0", 0, 0.01f},
         {4000, 3000, "0", "60", 100, 0.520833f}, {4000, 3000, "0", "60", 101, 0.3125f}, {4000, 3000, "0", "60", 0, 0.3125f},
+        {4000, 3000, "0", "60", 1, 0.01f},
         {64, 48, "0", "60", 0, 0.01f},
     };
     for (const Case& k : cases) {
@@ -1150,6 +1151,9 @@ TEST_F(SinglePortraitV2, FaceCountAndFaceSpaceAreHeld) {
         EXPECT_EQ(run(*c), 0);
         const std::vector<uint8_t> seg = sptest::record("params");
         EXPECT_EQ(sptest::at<int32_t>(seg, 24), k.faces) << k.count;
+        // The padding is the base frame's luma stride and scanline (80 and 56 for 64 x 48).
+        EXPECT_EQ(sptest::at<int32_t>(seg, 12), 80);
+        EXPECT_EQ(sptest::at<int32_t>(seg, 16), 56);
     }
 }
 
