@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cutils/properties.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
@@ -25,6 +26,7 @@
 #include "singleportrait/SinglePortraitParams.h"
 #include "singleportrait/v2/SinglePortraitScheduler_V2.h"
 #include "singleportrait/v2/SinglePortraitSteps_V2.h"
+#include "singleportrait/v2/SinglePortraitTables_V2.h"
 #include "singleportrait/v2/VimoSinglePortrait_V2.h"
 #include <system/camera_metadata.h>
 
@@ -104,6 +106,8 @@ TEST_F(SinglePortraitV2, RegisterBindsBothLibrariesAndUnregisterReleasesThem) {
     EXPECT_NE(ctx->pThreadManager, nullptr);
     EXPECT_EQ(ctx->facebeautyFunc.algoType, DIZ_ALGO_FACEBEAUTY);
     EXPECT_EQ(ctx->faceinfoFunc.process, &faceInfoProcess);
+    EXPECT_EQ(ctx->blurlessFunc.algoType, getBlurlessFunc().algoType);
+    EXPECT_EQ(ctx->blurlessFunc.process, getBlurlessFunc().process);
     // A second register over the live context releases it first: nothing accumulates.
     const size_t once = DIZMemTrace::outstanding().count;
     ASSERT_EQ(singlePortraitRegister(&c->pd()), 0);
@@ -120,19 +124,20 @@ TEST_F(SinglePortraitV2, RegisterFailuresLeaveNoContext) {
         const char* what;
         std::function<void(StandinRoot&)> arrange;
         const char* line;
+        const char* loadInit;  // the load-and-init's own failure line
     };
     const Case cases[] = {
         {"library without table", [](StandinRoot& r) { r.useVariant("singleportrait-noapi", "libTZAlgoCamSinglePortrait.so"); },
-         "load api failed"},
+         "load api failed", "singlePortraitLoadlib fail: 1"},
         {"segment init fails", [](StandinRoot& r) { r.writeControl(sptest::kLib, "{\"fail_init_type\": 2}"); },
-         "singlePortraitInit fail: 1"},
+         "singlePortraitInit fail: 1", "singlePortraitLoadAndInitLib X, result: -1"},
         {"no couple HDR", [](StandinRoot& r) { ::remove(r.lib64("libarcsoft_hdr_couple_api.so").c_str()); },
-         "singlePortraitCHdrLoadLibrary fail: -1"},
+         "singlePortraitCHdrLoadLibrary fail: -1", "singlePortraitLoadAndInitLib X, result: -1"},
         {"no low-light HDR", [](StandinRoot& r) {
              ::remove(r.lib64("libarcsoft_low_light_hdr.so").c_str());
              ::remove(r.lib64("libarcsoft_low_light_hdr_for_neon.so").c_str());
          },
-         "singlePortraitLLHdrLoadLibrary fail: -1"},
+         "singlePortraitLLHdrLoadLibrary fail: -1", "singlePortraitLoadAndInitLib X, result: -1"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -142,6 +147,8 @@ TEST_F(SinglePortraitV2, RegisterFailuresLeaveNoContext) {
         k.arrange(root);
         LogCapture log;
         EXPECT_EQ(singlePortraitRegister_V2(&c->pd()), -1);
+        EXPECT_TRUE(logged(log, k.loadInit));
+        EXPECT_TRUE(logged(log, "singlePortraitLoadAndInitLib failed: -1"));
         EXPECT_TRUE(logged(log, k.line)) << [&] {
             std::string all;
             for (const LogLine& l : lines_) all += l.text + "\n";
@@ -159,6 +166,21 @@ TEST_F(SinglePortraitV2, RegisterFailuresLeaveNoContext) {
     LogCapture log;
     EXPECT_EQ(singlePortraitRegister_V2(nullptr), -1);
     EXPECT_TRUE(logged(log, "input param is NULL!!!"));
+    // No context can be allocated.
+    auto c = capture();
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(singlePortraitRegister_V2(&c->pd()), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_TRUE(logged(log, "malloc failed!"));
+    EXPECT_EQ(singlePortraitContextV2(), nullptr);
+}
+
+// Without a context or a record the entries do nothing and answer as they always do.
+TEST_F(SinglePortraitV2, EntriesWithoutAContext) {
+    EXPECT_EQ(singlePortraitLoadlib_V2(), -1);
+    EXPECT_EQ(singlePortraitUnregister_V2(nullptr), 0);
+    EXPECT_EQ(singlePortraitCancel_V2(nullptr), 0);
+    EXPECT_EQ(singlePortraitGetInfoFunc_V2(nullptr), 0);
 }
 
 // The couple-HDR library binds four entries it needs and the crop entry it may lack.
@@ -278,6 +300,7 @@ TEST_F(SinglePortraitV2Setup, BlurStrengthFromTheFrameDiagonal) {
     const Case cases[] = {
         {4000, 3000, "0", "60", 0, 0.3125f},  {4000, 3000, "2", "0", 0, 0.625f},   {4000, 3000, "0", "0", 0, 0.01f},
         {4000, 3000, "0", "60", 100, 0.520833f}, {4000, 3000, "0", "60", 101, 0.3125f}, {4000, 3000, "0", "60", 0, 0.3125f},
+        {4000, 3000, "0", "60", 1, 0.01f},
         {64, 48, "0", "60", 0, 0.01f},
     };
     for (const Case& k : cases) {
@@ -384,6 +407,17 @@ TEST_F(SinglePortraitV2Setup, BaseIndexFromParameterSelectorOrFeature) {
     setup(*c, -1);
     EXPECT_TRUE(logged(log, "base index is invalid: 2"));
     EXPECT_TRUE(logged(log, "singlePortraitCopyBaseFrame fail!"));
+    // The copy itself refuses an index outside the frames and a frame it cannot lock.
+    SinglePortraitParam param;
+    for (int index : {-1, 2}) {
+        EXPECT_EQ(singlePortraitCopyBaseFrame_V2(&param, &c->pd(), index), -1);
+        EXPECT_TRUE(logged(log, "base index is invalid: " + std::to_string(index))) << index;
+    }
+    void* frame = c->pd().dizInputBuff[0].imageBuffer;
+    c->pd().dizInputBuff[0].imageBuffer = nullptr;
+    EXPECT_EQ(singlePortraitCopyBaseFrame_V2(&param, &c->pd(), 0), -1);
+    c->pd().dizInputBuff[0].imageBuffer = frame;
+    EXPECT_EQ(param.baseCopy, nullptr);
 }
 
 TEST_F(SinglePortraitV2Setup, ExposureAndMissingMetadata) {
@@ -399,6 +433,9 @@ TEST_F(SinglePortraitV2Setup, ExposureAndMissingMetadata) {
     EXPECT_FLOAT_EQ(p.lux, 321.5f);
     EXPECT_EQ(p.effect.lightStrength, 0.7f);
     EXPECT_STREQ(p.effect.portraitLutPath, "/odm/etc/camera/singleblur/singlut_portrait.png");
+    EXPECT_STREQ(p.effect.backgroundLutPath, "/odm/etc/camera/singleblur/singlut_background.png");
+    // The base frame was locked for CPU reads and writes.
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(c->pd().dizInputBuff[0].imageBuffer), 51u);
     hdrtest::Meta bare;
     auto b = std::make_unique<hdrtest::Capture>(std::vector<double>{0.0, 0.0}, 64, 48, bare);
     LogCapture log;
@@ -436,6 +473,8 @@ TEST_F(SinglePortraitV2Setup, StepsReportWhatTheyCannotGet) {
     EXPECT_EQ(sp2::doR2YProcess(ctx), -1);
     DIZMemTrace::clearFaults();
     EXPECT_EQ(linesAt(log.take(), "ERROR", "Allocate memory for ev- frame fail!"), 1u);
+    EXPECT_EQ(ctx->algoParam.evFrame.planes[0].data, nullptr);
+    EXPECT_EQ(ctx->algoParam.evFrame.planes[1].data, nullptr);
     // The mask step's record comes first, then the mask.
     DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native);
     sp2::dvAridoDofmaskProcess(ctx);
@@ -451,6 +490,45 @@ TEST_F(SinglePortraitV2Setup, StepsReportWhatTheyCannotGet) {
     sp2::doHDRProcess(ctx);
     DIZMemTrace::clearFaults();
     EXPECT_EQ(linesAt(log.take(), "ERROR", "singlePortraitCHdrAllocSetupParam failed: -1"), 1u);
+    // Face arrays that cannot be made skip the library's segmentation and drop the faces.
+    ASSERT_EQ(ctx->algoParam.faceRoiInfo.ROICount, 1u);
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(sp2::dvAridoSegmentProcess(ctx), 0);
+    DIZMemTrace::clearFaults();
+    {
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "faceLeft malloc fail!"), 1u);
+        EXPECT_EQ(linesAt(lines, "", "malloc fail!"), 1u);
+    }
+    EXPECT_EQ(ctx->algoParam.faceRoiInfo.ROICount, 0u);
+    EXPECT_EQ(ctx->algoParam.listImage.image, nullptr);
+    // Without a context every step refuses; without the adapter every later library stage does.
+    for (const sp2::StepName& step : sp2::kStepNames) EXPECT_EQ(step.func(nullptr), -1) << step.name;
+    {
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "tParam is null"), 9u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "input dvAridoSegmentProcess is NULL!"), 1u);
+    }
+    EXPECT_EQ(sp2::dvAridoSegmentProcess(ctx), 0);
+    ctx->mBokehAlgoHandle = nullptr;
+    for (sp2::StepFunc stage : {sp2::dvAridoBlurmapProcess, sp2::dvAridoDofmaskProcess, sp2::dvAridoRenderProcess,
+                                sp2::dvAridoRefineProcess})
+        EXPECT_EQ(stage(ctx), -1);
+    ctx->mBokehAlgoHandle = held;
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "mBokehAlgoHandle is null"), 4u);
+    DIZMemTrace::Native::free(d->dofMaskData->Y, "test", __LINE__);
+    DIZMemTrace::Native::free(d->dofMaskData, "test", __LINE__);
+    d->dofMaskData = nullptr;
+    DIZMemTrace::Native::free(ctx->algoParam.listImage.image, "test", __LINE__);
+    ctx->algoParam.listImage.image = nullptr;
+    // No HDR flag: the HDR step runs nothing and leaves the crop as it is.
+    ctx->algoParam.mdCHdrEnable = 0;
+    EXPECT_EQ(sp2::doHDRProcess(ctx), 0);
+    {
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "Not trigger algorithm process for promoting image quality"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "rect(0, 0, 0, 0)"), 1u);
+    }
     // A setup whose base-frame copy cannot be made.
     DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
     EXPECT_EQ(singlePortraitSetupParameters_V2(d, ctx), -1);
@@ -458,6 +536,27 @@ TEST_F(SinglePortraitV2Setup, StepsReportWhatTheyCannotGet) {
     const std::vector<LogLine> lines = log.take();
     EXPECT_EQ(linesAt(lines, "ERROR", "Allocate memory for copy base frame fail!"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "singlePortraitCopyBaseFrame fail!"), 1u);
+}
+
+// Running the stages of a set-up capture answers 0 and frees the capture's buffers, clearing
+// their pointers.
+TEST_F(SinglePortraitV2Setup, TheStagesAnswerZeroAndFreeTheCapturesBuffers) {
+    auto c = capture();
+    setup(*c);
+    SinglePortrait* ctx = singlePortraitContextV2();
+    AlgoProcessData* d = &c->pd();
+    d->pThreadManager = ctx->pThreadManager;
+    EXPECT_EQ(doALLProcess(ctx), 0);
+    d->pThreadManager = nullptr;
+    EXPECT_EQ(d->dofMaskData, nullptr);
+    EXPECT_EQ(ctx->algoParam.listImage.image, nullptr);
+    EXPECT_EQ(ctx->algoParam.baseFrame.planes[0].data, nullptr);
+    // Face information and face beauty are marked done for the host; the depth and matting
+    // instances are made; the refinement locked frame 0 for CPU reads and writes.
+    EXPECT_EQ(d->faceInfoDoneBySinglePortrait, 1);
+    EXPECT_EQ(d->faceBeautyDoneBySinglePortrait, 1);
+    EXPECT_EQ(ctx->depthMattingInited, 1);
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(d->dizInputBuff[0].imageBuffer), 51u);
 }
 
 TEST(SinglePortraitV2Crop, CoupleHdrCropKeepsTheAspectRatio) {
@@ -468,7 +567,9 @@ TEST(SinglePortraitV2Crop, CoupleHdrCropKeepsTheAspectRatio) {
     // Margins 31 and 20: 4/3 x 20 is not above 31, so the top margin is 31 x 3/4 = 23, made even: 22.
     const Case cases[] = {{{10, 20, 3980, 2990}, {26, 20, 3974, 2980}},
                           {{40, 10, 3960, 2995}, {40, 30, 3960, 2970}},
-                          {{10, 20, 3969, 2990}, {31, 22, 3969, 2978}}};
+                          {{10, 20, 3969, 2990}, {31, 22, 3969, 2978}},
+                          // 4/3 x 22 = 29.33 is above 20: the left margin is 29, made even.
+                          {{10, 22, 3980, 2990}, {28, 22, 3972, 2978}}};
     for (const Case& k : cases) {
         int32_t out[4];
         sp2::hdrCropOf(k.rect, 4000, 3000, out);
@@ -507,6 +608,15 @@ TEST_P(SinglePortraitV2Capture, BlursFrameZeroOutsideTheSubjectWithTheStagesInOr
                                                "stage procType=2", "stage procType=3", "stage procType=4",
                                                "stage procType=5"};
     EXPECT_EQ(sptest::stages(), expected);
+    // Only the segmentation with the EV- frame is handed two images.
+    const std::vector<std::string> handed = {k.ev && k.table != 4 ? "stage procType=6 images=2" : "stage procType=0 images=1",
+                                             "stage procType=2 images=1", "stage procType=3 images=1",
+                                             "stage procType=4 images=1", "stage procType=5 images=1"};
+    EXPECT_EQ(sptest::libLines(sptest::kLib, "stage "), handed);
+    // The first segmentation made the depth and matting instances, in that order.
+    std::vector<std::string> inits;
+    for (const std::string& l : sptest::libLines(sptest::kLib, "init initType=")) inits.push_back(l.substr(0, 15));
+    EXPECT_EQ(inits, (std::vector<std::string>{"init initType=1", "init initType=2", "init initType=3", "init initType=4"}));
     EXPECT_EQ(standin_counter_get(sptest::kLib, "overlap"), 0);
     const std::vector<uint8_t> y = c->luma(0);
     int blurred = 0;
@@ -637,7 +747,9 @@ TEST_F(SinglePortraitV2, ACaptureWritesTheLinesOfEachStep) {
             {"INFO", "dumpEnable: 0"},
             {"INFO", "singlePortraitLoadAndInitLib X, result: 0"},
             {"INFO", "load facebeauty function E"},
+            {"INFO", "load facebeauty function X"},
             {"INFO", "load faceinfo function E"},
+            {"INFO", "load faceinfo function X"},
             {"INFO", "singlePortraitRegister X"},
         };
         for (const auto& [level, text] : registered) EXPECT_EQ(linesAt(lines, level, text), 1u) << text;
@@ -670,6 +782,9 @@ TEST_F(SinglePortraitV2, ACaptureWritesTheLinesOfEachStep) {
             {"INFO", table},
             {"INFO", "X, result: 0"},
             {"INFO", "singlePortraitDoProcess result: 0"},
+            // Face beauty is not asked for.
+            {"INFO", "facebeauty disabled"},
+            {"INFO", "fb and makeup disabled"},
             {"INFO", "X, process param: " + D},
             // Face detection: the context, the manager the request got, the post.
             {"INFO", "pSPParam: " + P + ", !tParam: 0"},
@@ -694,6 +809,7 @@ TEST_F(SinglePortraitV2, ACaptureWritesTheLinesOfEachStep) {
         // tables.
         EXPECT_EQ(linesAt(lines, "INFO", ev), mdchdr ? 3u : 2u) << ev;
         EXPECT_EQ(linesAt(lines, "INFO", "proc list test E"), size_t(row.steps + 1));
+        EXPECT_EQ(linesAt(lines, "INFO", "proc list test X"), size_t(row.steps + 1));
         EXPECT_EQ(linesAt(lines, "INFO",
                           "parallel pSinglePortrait: " + P + ", procData: " + D + ", input0: " +
                               ptr(d->dizInputBuff[0].imageBuffer)),
@@ -726,6 +842,17 @@ TEST_F(SinglePortraitV2, ACaptureWritesTheLinesOfEachStep) {
         EXPECT_EQ(count("cmdThreadV size: [0-9]+, pThread: 0x[0-9a-f]+"), size_t(row.pipelines));
         EXPECT_EQ(count("cmdThreadV size: [0-9]+, \\*iter: (0x[0-9a-f]+), pCmd: \\1"), size_t(row.pipelines));
         EXPECT_EQ(count("cmdThreadV size: [0-9]+"), size_t(row.pipelines) + 1);
+        // The scheduler's entry and exit lines: once per capture, or once per pipeline.
+        const auto framing = [&](const std::string& function, const char* message) {
+            return size_t(std::count_if(lines.begin(), lines.end(), [&](const LogLine& l) {
+                return l.text.find(" " + function + "()  ") != std::string::npos && messageAt(l.text, "INFO") == message;
+            }));
+        };
+        for (const char* function : {"getProcAlgoList", "parsePipelineInfo", "startPipelineProcess", "doALLProcess"})
+            for (const char* message : {"E", "X"}) EXPECT_EQ(framing(function, message), 1u) << function << " " << message;
+        EXPECT_EQ(framing("waitAllProcessDone", "X"), 1u);
+        EXPECT_EQ(framing("triggerProcessThread", "X"), size_t(row.pipelines));
+        EXPECT_EQ(framing("procPipelineRoutine", "E"), size_t(row.pipelines));
         if (std::string(row.what) == "table 4") {
             const std::pair<const char*, std::vector<std::string>> pipelines[] = {
                 {"segment", {"bokeh_segment"}},
@@ -835,6 +962,27 @@ TEST(SinglePortraitV2Scheduler, DependencyChecksLogWhatTheyExamineAndRelease) {
     EXPECT_EQ(linesAt(lines, "ERROR", "thread param is null"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "pParams is null"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "X, result: -1"), 1u);
+    // A worker that has run its steps leaves its pipeline done (it names the thread it runs on).
+    char threadName[16] = {};
+    pthread_getname_np(pthread_self(), threadName, sizeof(threadName));
+    ThreadManager manager;
+    SinglePortrait ctx;
+    ctx.pThreadManager = &manager;
+    std::vector<ProcPipeline3_0> solo(1);
+    solo[0].pipelineName = "ffd";
+    solo[0].state = kPipelineRunning;
+    std::vector<DIZCmdThread*> threads;
+    SinglePortraitParallel run;
+    run.pSinglePortrait = &ctx;
+    run.pPprocPipelineV = &solo;
+    run.cmdThreadV = &threads;
+    auto* copy = new SinglePortraitParallel(run);
+    copy->procPipeline = &solo[0];
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(copy, sizeof(*copy), "test", __LINE__));
+    EXPECT_EQ(procPipelineRoutine(copy), nullptr);
+    pthread_setname_np(pthread_self(), threadName);
+    EXPECT_EQ(solo[0].state, kPipelineDone);
+    EXPECT_TRUE(threads.empty());
 }
 
 TEST_F(SinglePortraitV2, TablePrintsPipelinesWithTheirStates) {
@@ -1003,6 +1151,9 @@ TEST_F(SinglePortraitV2, FaceCountAndFaceSpaceAreHeld) {
         EXPECT_EQ(run(*c), 0);
         const std::vector<uint8_t> seg = sptest::record("params");
         EXPECT_EQ(sptest::at<int32_t>(seg, 24), k.faces) << k.count;
+        // The padding is the base frame's luma stride and scanline (80 and 56 for 64 x 48).
+        EXPECT_EQ(sptest::at<int32_t>(seg, 12), 80);
+        EXPECT_EQ(sptest::at<int32_t>(seg, 16), 56);
     }
 }
 
