@@ -129,11 +129,13 @@ TEST_F(AiNightTest, CameraIdWithoutASensorName) {
     LogMasksOn masks;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.line);
-        Burst b(BurstSpec{});
+        // Frame 0's record is built first: its tag is then in the request's vendor tag map.
         hdrtest::Meta m;
         if (!k.size.empty()) m.ints.push_back({"com.tavro.ainight.snapshot.size", k.size});
+        camera_metadata* frame0 = hdrtest::buildMetadata(m);
+        Burst b(BurstSpec{});
         DIZMemTrace::Native::free(b.pd().logicMeta[0], "test", __LINE__);
-        b.pd().logicMeta[0] = hdrtest::buildMetadata(m);
+        b.pd().logicMeta[0] = frame0;
         b.pd().logicCameraId = 7;
         b.pd().dizInputBuff[0].role = 5;
         llhdrtest::Logged log;
