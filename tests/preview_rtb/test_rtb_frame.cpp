@@ -461,6 +461,8 @@ TEST_F(RtbFrameStep, MotionSamplesDecideTheMovingFlag) {
         {"four steps over it", {{2, 0, 0}, {0, 0, 0}, {2, 0, 0}, {0, 0, 0}}, true, 0, 0, 0},
         {"a still frame after four steps", {{2, 0, 0}, {0, 0, 0}, {2, 0, 0}, {0, 0, 0}, {0, 0, 0}}, true, 0, 1, 0},
         {"two values only", {{2, 0}}, false, 0, 0, 0},
+        {"a steady tilt is still after its first step", {{2, 0, 0}, {2, 0, 0}, {2, 0, 0}, {2, 0, 0}, {2, 0, 0}}, false, 0, 0,
+         200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
