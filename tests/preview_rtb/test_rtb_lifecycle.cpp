@@ -50,6 +50,30 @@ TEST_F(RtbLifecycle, InitBindsTheLibraryAndHandsTheCalibrationOver) {
     EXPECT_NE(std::find(e, uninit.end(), "DIZ RTB DeInit X"), uninit.end());
 }
 
+// The library instance is made from the master, slave and output stream records, in that order.
+TEST_F(RtbLifecycle, InitHandsTheStreamsInTheirOrder) {
+    APSRTBNode* node = make();
+    RtbFrame frame(0, 96, 40);
+    frame.setParam("slave_preview_size_width", "80");
+    frame.setParam("slave_preivew_size_height", "72");
+    standin_journal_clear(kRtbLib);
+    ASSERT_EQ(node->doInit(&frame.data), 0);
+    auto size = [&](const char* name) {
+        const auto lines = journalWith(std::string("record ") + name + " ");
+        if (lines.size() != 1) return std::string("none");
+        const std::string hex = lines.front().substr(lines.front().rfind(' ') + 1);
+        auto word = [&](size_t offset) {
+            uint32_t v = 0;
+            for (int b = 3; b >= 0; --b) v = (v << 8) | uint32_t(std::stoul(hex.substr(2 * (offset + b), 2), nullptr, 16));
+            return std::to_string(v);
+        };
+        return word(0) + "x" + word(4);
+    };
+    EXPECT_EQ(size("master_stream"), "96x40");
+    EXPECT_EQ(size("slave_stream"), "80x72");
+    EXPECT_EQ(size("output_stream"), "96x40");
+}
+
 TEST_F(RtbLifecycle, ARefusedReleaseIsLoggedAndTheNodeStillLetsGo) {
     APSRTBNode* node = make();
     RtbFrame frame(0);
