@@ -178,7 +178,9 @@ TEST_F(AsdFixture, GroupPhotoFromTheKeptFaces) {
             rects.push_back({9, 0, 10, 10, 20, 20});
             addFaces(*f, rects, 1000, 750);
         }
-        if (c.faces != 3) f->setTag(0, "com.tavro.gyro.data", std::vector<float>{0.1f, 0.2f, 0.3f});
+        // Two gyro values count as none.
+        f->setTag(0, "com.tavro.gyro.data",
+                  c.faces != 3 ? std::vector<float>{0.1f, 0.2f, 0.3f} : std::vector<float>{0.1f, 0.2f});
         log.take();
         EXPECT_EQ(run(*f).status, 0);
         const auto lines = log.take();

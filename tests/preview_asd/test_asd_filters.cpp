@@ -351,7 +351,9 @@ TEST_F(AsdFixture, MoonlikeSceneNeedsASteadyDevice) {
         int expected;
     } const shaky[] = {{1, 10, -1, 30}, {1, 10, 26, 3}, {1, 10, 25, 30},
                        // interval 2: window 29 / 2 + 1 = 15, eight samples looked at, (15 - 1) mod 15 among them
-                       {2, 15, 14, 3}};
+                       {2, 15, 14, 3},
+                       // the ninth latest slot, (15 - 8) mod 15, is past the eight
+                       {2, 15, 7, 30}};
     for (const Shaky& c : shaky) {
         p.interval() = c.interval;
         std::fill(p.gyroHistory(), p.gyroHistory() + android::APSASDNode::kGyroRing, 0.1f);
@@ -458,6 +460,25 @@ TEST_F(AsdFixture, SunsetWithABodyBecomesItsOwnScene) {
     EXPECT_EQ(out.clsOut[0].cls, 15);
     EXPECT_EQ(linesAt(log.take(), "DEBUG",
                       "confidence:90, yaw:0, face height:0, (previewWidth / 3):200, (previewHeight / 5):0"),
+              1u);
+    stop();
+    // A half-height face of the 256-row face space on a 500-row preview: 250 rows.
+    auto half = frame(0, grey);
+    half->setParam("ai_enhancement_preset_asd_enable", "true");
+    half->setParam("preview_width", "600");
+    half->setParam("preview_height", "500");
+    half->setTag(0, "com.tavro.aec.isbigbacklightcase", std::vector<int32_t>{3});
+    half->setTagBytes(0, "com.tavro.multiobjects.objectinfo", &objects, sizeof(objects));
+    record.faces[0].height = 128;
+    half->setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", &record, sizeof(record));
+    start(*half);
+    in = {};
+    in.clsOut[0] = {15, 0.9f};
+    log.take();
+    node->filterAISceneData(&in, &out, 1.0f, &half->data);
+    EXPECT_EQ(out.clsOut[0].cls, 15);
+    EXPECT_EQ(linesAt(log.take(), "DEBUG",
+                      "confidence:90, yaw:0, face height:250, (previewWidth / 3):200, (previewHeight / 5):100"),
               1u);
     stop();
 }
@@ -940,7 +961,9 @@ TEST_F(AsdFixture, ClassNamesAndTextProportionKeys) {
     f->setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{90});
     log.take();
     run(*f);
-    EXPECT_EQ(linesAt(log.take(), "ERROR", "clsOut:4, scnClsnames: text,sky, SubASDResult:0"), 1u);
+    const auto lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "clsOut:4, scnClsnames: text,sky, SubASDResult:0"), 1u);
+    EXPECT_EQ(linesAt(lines, "DEBUG", "scnClsnames :text,sky"), 1u);
     EXPECT_EQ(value(*f, "ASD_result_cls_names"), "text,sky");
     EXPECT_EQ(value(*f, "ASD_scene_text_seg_proportion"), "0.250000");
 }

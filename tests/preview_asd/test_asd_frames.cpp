@@ -1363,19 +1363,20 @@ TEST_F(AsdFixture, PerceptionKeysWhenAsked) {
     EXPECT_EQ(linesAt(log.take(), "ERROR", "AIPerception detect fail"), 1u);
     EXPECT_EQ(value(*f, "AI_perception_type"), "(absent)");
     stop();
-    // The input's format code: 2 for P010, 1 for the flexible YUV format, 0 for NV21.
+    // The input's format code: 2 for P010, 1 for the flexible YUV format, 0 for NV21; the row stride
+    // and scanline of the first plane.
     root->clearControls();
     for (const auto& [format, code] : {std::pair<uint32_t, int>{DIZ_FMT_P010, 2}, {DIZ_FMT_YCBCR_420_888, 1},
                                        {DIZ_FMT_NV21, 0}}) {
         standin_journal_clear("libai_perception_scene_detect");
-        auto g0 = frame(0, grey, 64, 48, format);
+        auto g0 = frame(0, grey, 64, 48, format, 160, 56);
         start(*g0);
         run(*g0);
-        auto g = frame(1, grey, 64, 48, format);
+        auto g = frame(1, grey, 64, 48, format, 160, 56);
         g->setParam("ai_perception_detect_enable", "true");
         run(*g);
         const auto journal = NodeTestRoot::journal("libai_perception_scene_detect");
-        const std::string head = "execute fmt=" + std::to_string(code) + " ";
+        const std::string head = "execute fmt=" + std::to_string(code) + " 64x48 stride=160 scanline=56 ";
         EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
                                 [&](const std::string& l) { return l.rfind(head, 0) == 0; }),
                   1)
