@@ -418,6 +418,26 @@ TEST_F(RtbFrameStep, WithoutTheTimestampedEntryThePlainEffectRenders) {
     root->restore(kRtbFile);
 }
 
+// Without an output image the effect is not asked for; the depth map still is.
+TEST_F(RtbFrameStep, AFrameWithoutAnOutputGetsNoEffect) {
+    loadRtbTuning();
+    APSRTBNode* node = started();
+    node->m_lastBokehMsg = 1;
+    node->m_filterMeteDataFrameNumber = 11;
+    RtbFrame frame(7, kW, kH);
+    void* const output = frame.data.outputImages[0].imageBuffer;
+    frame.data.outputImages[0].imageBuffer = nullptr;
+    standin_journal_clear(kRtbLib);
+    messages();
+    EXPECT_EQ(node->doProcess(&frame.data), 0);
+    frame.data.outputImages[0].imageBuffer = output;
+    EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbCalcDepthMap("), 1u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbdvAridoEffectTimeStamp("), 0u);
+    const auto lines = messages();
+    EXPECT_FALSE(has(lines, "rtbdvAridoEffect process"));
+    release();
+}
+
 TEST_F(RtbFrameStep, ThreeInputsAreRefusedBeforeAnyLock) {
     APSRTBNode* node = started();
     RtbFrame frame(1);
