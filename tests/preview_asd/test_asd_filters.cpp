@@ -1228,14 +1228,15 @@ TEST_F(AsdFixture, DebugTextNamesOfTheResult) {
     struct Case {
         const char* scene;  // the script entry
         std::vector<std::string> present, absent;
+        std::vector<std::string> logged = {};  // debug lines
     } const cases[] = {
         {R"("pure_color": 0)", {" P_C_NONE focusDistance: ", " exp: 25 iso: "}, {"\nclsNum: 1"}},
         {R"("cls": 0)", {"\nclsNum: 0 Normal, score: "}, {}},
         {R"("pure_color": 5)", {" P_C_YELLOW_BLUE focusDistance: "}, {}},
         {R"("pure_color": 7)", {" P_C_YELLOW_GREEN_BLUE focusDistance: "}, {}},
         {R"("microspur": 1, "moire": 1)", {"\nMacro & Moire scene P_C_NONE"}, {"non Macro"}},
-        {R"("cls": 17)", {"\nclsNum: 0 Multi_portrait, score: 0.900000 "}, {}},
-        {R"("cls": 30)", {"\nclsNum: 0 Else, score: 0.900000 "}, {}},
+        {R"("cls": 17)", {"\nclsNum: 0 Multi_portrait, score: 0.900000 "}, {}, {"Multi_portrait, score: 0.900000"}},
+        {R"("cls": 30)", {"\nclsNum: 0 Else, score: 0.900000 "}, {}, {"Else, score: 0.900000"}},
         {R"("cls": 1, "cls1": 23, "precision1": 0.5, "cls_num": 3)",
          {"\nclsNum: 0 Beach, score: 0.900000 \nclsNum: 1 Plant, score: 0.500000 "}, {"\nclsNum: 2"}},
         {R"("cls_num": 0)", {}, {"\nclsNum: "}},
@@ -1244,7 +1245,8 @@ TEST_F(AsdFixture, DebugTextNamesOfTheResult) {
         {R"("det": 3)", {"\ndetNum: 0cls Cat, score: "}, {}},
         {R"("det": 5)", {"\ndetNum: 0cls Dog, score: "}, {}},
         {R"("det": 7)", {"\ndetNum: 0cls Gourmet, score: "}, {}},
-        {R"("det": 16)", {"\ndetNum: 0cls Portrait, score: "}, {}},
+        {R"("det": 16)", {"\ndetNum: 0cls Portrait, score: "}, {},
+         {"Portrait, score 0.900000, ymin 0.100000, xmin 0.200000, ymax 0.600000, xmax 0.700000, area: 0.250000"}},
         {R"("det": 9)", {"\ndetNum: 0cls Else, score: "}, {}},
     };
     g_PropEnableFlag = true;
@@ -1264,6 +1266,9 @@ TEST_F(AsdFixture, DebugTextNamesOfTheResult) {
         const bool macro = std::string(c.scene).find("microspur") != std::string::npos;
         EXPECT_EQ(linesAt(lines, "DEBUG", "Macro scene"), macro ? 1u : 0u);
         EXPECT_EQ(linesAt(lines, "DEBUG", "non Macro scene"), macro ? 0u : 1u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "Moire scene"), macro ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "non Moire scene"), macro ? 0u : 1u);
+        for (const std::string& l : c.logged) EXPECT_EQ(linesAt(lines, "DEBUG", l), 1u) << l;
         const std::string& text = f->data.processDataResult.asdPipelineResult.text;
         for (const std::string& p : c.present) EXPECT_NE(text.find(p), std::string::npos) << p << " in " << text;
         for (const std::string& a : c.absent) EXPECT_EQ(text.find(a), std::string::npos) << a << " in " << text;
