@@ -192,6 +192,10 @@ TEST_F(AsdFixture, GroupPhotoFromTheKeptFaces) {
                                               "yaw_pitch_roll[0](0.000000, 0.000000, 0.000000)"),
                       1u);
             EXPECT_EQ(linesAt(lines, "WARN", "get meta data gyro data fail"), c.faces == 3 ? 1u : 0u);
+            EXPECT_EQ(linesAt(lines, "DEBUG",
+                              "get meta data [com.tavro.gyro.data], gyro value: 0.100000, 0.200000, 0.300000"),
+                      c.faces == 3 ? 0u : 1u);
+            EXPECT_EQ(linesAt(lines, "WARN", "get meta data [com.tavro.gyroSqrCutom] fail"), 1u);  // no such tag
             EXPECT_EQ(linesAt(lines, "DEBUG", std::string("outParam isGroup: ") + c.enable), 1u);
         } else {
             EXPECT_EQ(linesAt(lines, "INFO",

@@ -514,9 +514,12 @@ TEST_F(AsdFixture, MetadataReadsAndMissesAreLogged) {
     f->setTag(0, "com.tavro.color.sensor.lux", std::vector<float>{300.0f});
     f->setAndroidTag(0, ANDROID_SENSOR_SENSITIVITY, std::vector<int32_t>{400});
     f->setAndroidTag(0, ANDROID_LENS_FOCUS_DISTANCE, std::vector<float>{2.5f});
+    f->setTag(0, "com.tavro.gyro.data", std::vector<float>{0.1f, -0.4f, 0.3f});
     log.take();
     ASSERT_TRUE(run(*f).processed);
     const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "DEBUG", "get meta data [com.tavro.gyro.data], gyro value: 0.100000, -0.400000, 0.300000"),
+              1u);
     struct Read {
         const char* tag;
         const char* end;
@@ -1203,7 +1206,7 @@ TEST_F(AsdFixture, SecondPostureInterfaceRunsWhatTheFeatureTypeAsks) {
         dizandroid::clearProperties();
         g_PropEnableFlag = c.motionOff;
         if (c.motionOff) dizandroid::setProperty("vendor.diz.asd.isDisableMotion", "1");
-        auto f0 = frame(0, brightOverDark);
+        auto f0 = frame(0, brightOverDark, 64, 48, DIZ_FMT_NV21, 80, 56);
         start(*f0);
         log.take();
         run(*f0);
@@ -1222,7 +1225,8 @@ TEST_F(AsdFixture, SecondPostureInterfaceRunsWhatTheFeatureTypeAsks) {
         const auto lines = log.take();
         for (const auto& [level, line] : {std::pair<const char*, std::string>{"DEBUG", "ASD init open vdlib successed !"},
                                           {"INFO", text},
-                                          {"DEBUG", "asd init dlVD_PostureDetectInit successed"}})
+                                          {"DEBUG", "asd init dlVD_PostureDetectInit successed"},
+                                          {"DEBUG", "asd init width=64, height=48, stride=80, scanline=56, padW=16, padH=8"}})
             EXPECT_EQ(linesAt(lines, level, line), 1u) << line;
         standin_journal_clear("libVDPostureDetection");
         auto f1 = frame(1, brightOverDark);
