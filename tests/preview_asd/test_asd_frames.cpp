@@ -1086,10 +1086,11 @@ TEST_F(AsdFixture, OwnDetectorsAreHandedTheFrameLayout) {
         uint32_t format, stride, chromaStride;
         int code;
         long first, second;  // chroma addresses past the second plane's start
+        int perceptionCode;
     } const cases[] = {
-        {DIZ_FMT_NV21, 80, 96, 10, 1, 0},
-        {DIZ_FMT_YCBCR_420_888, 80, 96, 11, 0, 1},
-        {DIZ_FMT_P010, 160, 192, 17, 2, 0},
+        {DIZ_FMT_NV21, 80, 96, 10, 1, 0, 0},
+        {DIZ_FMT_YCBCR_420_888, 80, 96, 11, 0, 1, 1},
+        {DIZ_FMT_P010, 160, 192, 17, 2, 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
@@ -1109,6 +1110,7 @@ TEST_F(AsdFixture, OwnDetectorsAreHandedTheFrameLayout) {
         run(*f0);
         for (const char* lib : kLibs) standin_journal_clear(lib);
         auto f1 = make(1);
+        f1->setParam("ai_perception_detect_enable", "true");
         run(*f1);
         ASSERT_EQ(probe().generation(), 3);
         const long plane = long(c.stride) * 56;
@@ -1122,6 +1124,13 @@ TEST_F(AsdFixture, OwnDetectorsAreHandedTheFrameLayout) {
         EXPECT_EQ(journalHas("libHDRDetection", "frame " + layout + " scanline=56" + chroma), 1);
         EXPECT_EQ(journalHas("libTAVROMotionDetection", "frame " + layout + " scanline=0" + chroma), 1);
         EXPECT_EQ(journalHas("libTAVROMotionDetection", "process roi=8,6,56,42"), 1);
+        // The perception input takes the first plane's row stride, not the chroma rows'.
+        const auto perception = NodeTestRoot::journal("libai_perception_scene_detect");
+        const std::string head = "execute fmt=" + std::to_string(c.perceptionCode) + " 64x48 stride=" +
+                                 std::to_string(c.stride) + " scanline=56 ";
+        EXPECT_EQ(std::count_if(perception.begin(), perception.end(),
+                                [&](const std::string& l) { return l.rfind(head, 0) == 0; }),
+                  1);
         stop();
     }
 }
