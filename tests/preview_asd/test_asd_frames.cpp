@@ -1107,7 +1107,13 @@ TEST_F(AsdFixture, OwnDetectorsAreHandedTheFrameLayout) {
         DIZJsonParser::setJsonValue("com.tavro.asd.libv2.params", "[1.0, 1.0, 1.0]");
         auto f0 = make(0);
         start(*f0);
+        log.take();
         run(*f0);
+        // The first plane's geometry, whatever the chroma rows' stride.
+        EXPECT_EQ(linesAt(log.take(), "DEBUG",
+                          "asd init width=64, height=48, stride=" + std::to_string(c.stride) +
+                              ", scanline=56, padW=" + std::to_string(c.stride - 64) + ", padH=8"),
+                  1u);
         for (const char* lib : kLibs) standin_journal_clear(lib);
         auto f1 = make(1);
         f1->setParam("ai_perception_detect_enable", "true");
