@@ -178,7 +178,9 @@ TEST_F(AsdFixture, GroupPhotoFromTheKeptFaces) {
             rects.push_back({9, 0, 10, 10, 20, 20});
             addFaces(*f, rects, 1000, 750);
         }
-        if (c.faces != 3) f->setTag(0, "com.tavro.gyro.data", std::vector<float>{0.1f, 0.2f, 0.3f});
+        // Two gyro values count as none.
+        f->setTag(0, "com.tavro.gyro.data",
+                  c.faces != 3 ? std::vector<float>{0.1f, 0.2f, 0.3f} : std::vector<float>{0.1f, 0.2f});
         log.take();
         EXPECT_EQ(run(*f).status, 0);
         const auto lines = log.take();
@@ -190,6 +192,10 @@ TEST_F(AsdFixture, GroupPhotoFromTheKeptFaces) {
                                               "yaw_pitch_roll[0](0.000000, 0.000000, 0.000000)"),
                       1u);
             EXPECT_EQ(linesAt(lines, "WARN", "get meta data gyro data fail"), c.faces == 3 ? 1u : 0u);
+            EXPECT_EQ(linesAt(lines, "DEBUG",
+                              "get meta data [com.tavro.gyro.data], gyro value: 0.100000, 0.200000, 0.300000"),
+                      c.faces == 3 ? 0u : 1u);
+            EXPECT_EQ(linesAt(lines, "WARN", "get meta data [com.tavro.gyroSqrCutom] fail"), 1u);  // no such tag
             EXPECT_EQ(linesAt(lines, "DEBUG", std::string("outParam isGroup: ") + c.enable), 1u);
         } else {
             EXPECT_EQ(linesAt(lines, "INFO",

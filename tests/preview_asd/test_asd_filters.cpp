@@ -351,7 +351,9 @@ TEST_F(AsdFixture, MoonlikeSceneNeedsASteadyDevice) {
         int expected;
     } const shaky[] = {{1, 10, -1, 30}, {1, 10, 26, 3}, {1, 10, 25, 30},
                        // interval 2: window 29 / 2 + 1 = 15, eight samples looked at, (15 - 1) mod 15 among them
-                       {2, 15, 14, 3}};
+                       {2, 15, 14, 3},
+                       // the ninth latest slot, (15 - 8) mod 15, is past the eight
+                       {2, 15, 7, 30}};
     for (const Shaky& c : shaky) {
         p.interval() = c.interval;
         std::fill(p.gyroHistory(), p.gyroHistory() + android::APSASDNode::kGyroRing, 0.1f);
@@ -458,6 +460,25 @@ TEST_F(AsdFixture, SunsetWithABodyBecomesItsOwnScene) {
     EXPECT_EQ(out.clsOut[0].cls, 15);
     EXPECT_EQ(linesAt(log.take(), "DEBUG",
                       "confidence:90, yaw:0, face height:0, (previewWidth / 3):200, (previewHeight / 5):0"),
+              1u);
+    stop();
+    // A half-height face of the 256-row face space on a 500-row preview: 250 rows.
+    auto half = frame(0, grey);
+    half->setParam("ai_enhancement_preset_asd_enable", "true");
+    half->setParam("preview_width", "600");
+    half->setParam("preview_height", "500");
+    half->setTag(0, "com.tavro.aec.isbigbacklightcase", std::vector<int32_t>{3});
+    half->setTagBytes(0, "com.tavro.multiobjects.objectinfo", &objects, sizeof(objects));
+    record.faces[0].height = 128;
+    half->setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", &record, sizeof(record));
+    start(*half);
+    in = {};
+    in.clsOut[0] = {15, 0.9f};
+    log.take();
+    node->filterAISceneData(&in, &out, 1.0f, &half->data);
+    EXPECT_EQ(out.clsOut[0].cls, 15);
+    EXPECT_EQ(linesAt(log.take(), "DEBUG",
+                      "confidence:90, yaw:0, face height:250, (previewWidth / 3):200, (previewHeight / 5):100"),
               1u);
     stop();
 }
@@ -940,7 +961,9 @@ TEST_F(AsdFixture, ClassNamesAndTextProportionKeys) {
     f->setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{90});
     log.take();
     run(*f);
-    EXPECT_EQ(linesAt(log.take(), "ERROR", "clsOut:4, scnClsnames: text,sky, SubASDResult:0"), 1u);
+    const auto lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "clsOut:4, scnClsnames: text,sky, SubASDResult:0"), 1u);
+    EXPECT_EQ(linesAt(lines, "DEBUG", "scnClsnames :text,sky"), 1u);
     EXPECT_EQ(value(*f, "ASD_result_cls_names"), "text,sky");
     EXPECT_EQ(value(*f, "ASD_scene_text_seg_proportion"), "0.250000");
 }
@@ -1205,14 +1228,15 @@ TEST_F(AsdFixture, DebugTextNamesOfTheResult) {
     struct Case {
         const char* scene;  // the script entry
         std::vector<std::string> present, absent;
+        std::vector<std::string> logged = {};  // debug lines
     } const cases[] = {
         {R"("pure_color": 0)", {" P_C_NONE focusDistance: ", " exp: 25 iso: "}, {"\nclsNum: 1"}},
         {R"("cls": 0)", {"\nclsNum: 0 Normal, score: "}, {}},
         {R"("pure_color": 5)", {" P_C_YELLOW_BLUE focusDistance: "}, {}},
         {R"("pure_color": 7)", {" P_C_YELLOW_GREEN_BLUE focusDistance: "}, {}},
         {R"("microspur": 1, "moire": 1)", {"\nMacro & Moire scene P_C_NONE"}, {"non Macro"}},
-        {R"("cls": 17)", {"\nclsNum: 0 Multi_portrait, score: 0.900000 "}, {}},
-        {R"("cls": 30)", {"\nclsNum: 0 Else, score: 0.900000 "}, {}},
+        {R"("cls": 17)", {"\nclsNum: 0 Multi_portrait, score: 0.900000 "}, {}, {"Multi_portrait, score: 0.900000"}},
+        {R"("cls": 30)", {"\nclsNum: 0 Else, score: 0.900000 "}, {}, {"Else, score: 0.900000"}},
         {R"("cls": 1, "cls1": 23, "precision1": 0.5, "cls_num": 3)",
          {"\nclsNum: 0 Beach, score: 0.900000 \nclsNum: 1 Plant, score: 0.500000 "}, {"\nclsNum: 2"}},
         {R"("cls_num": 0)", {}, {"\nclsNum: "}},
@@ -1221,7 +1245,8 @@ TEST_F(AsdFixture, DebugTextNamesOfTheResult) {
         {R"("det": 3)", {"\ndetNum: 0cls Cat, score: "}, {}},
         {R"("det": 5)", {"\ndetNum: 0cls Dog, score: "}, {}},
         {R"("det": 7)", {"\ndetNum: 0cls Gourmet, score: "}, {}},
-        {R"("det": 16)", {"\ndetNum: 0cls Portrait, score: "}, {}},
+        {R"("det": 16)", {"\ndetNum: 0cls Portrait, score: "}, {},
+         {"Portrait, score 0.900000, ymin 0.100000, xmin 0.200000, ymax 0.600000, xmax 0.700000, area: 0.250000"}},
         {R"("det": 9)", {"\ndetNum: 0cls Else, score: "}, {}},
     };
     g_PropEnableFlag = true;
@@ -1241,6 +1266,9 @@ TEST_F(AsdFixture, DebugTextNamesOfTheResult) {
         const bool macro = std::string(c.scene).find("microspur") != std::string::npos;
         EXPECT_EQ(linesAt(lines, "DEBUG", "Macro scene"), macro ? 1u : 0u);
         EXPECT_EQ(linesAt(lines, "DEBUG", "non Macro scene"), macro ? 0u : 1u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "Moire scene"), macro ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "DEBUG", "non Moire scene"), macro ? 0u : 1u);
+        for (const std::string& l : c.logged) EXPECT_EQ(linesAt(lines, "DEBUG", l), 1u) << l;
         const std::string& text = f->data.processDataResult.asdPipelineResult.text;
         for (const std::string& p : c.present) EXPECT_NE(text.find(p), std::string::npos) << p << " in " << text;
         for (const std::string& a : c.absent) EXPECT_EQ(text.find(a), std::string::npos) << a << " in " << text;

@@ -514,9 +514,12 @@ TEST_F(AsdFixture, MetadataReadsAndMissesAreLogged) {
     f->setTag(0, "com.tavro.color.sensor.lux", std::vector<float>{300.0f});
     f->setAndroidTag(0, ANDROID_SENSOR_SENSITIVITY, std::vector<int32_t>{400});
     f->setAndroidTag(0, ANDROID_LENS_FOCUS_DISTANCE, std::vector<float>{2.5f});
+    f->setTag(0, "com.tavro.gyro.data", std::vector<float>{0.1f, -0.4f, 0.3f});
     log.take();
     ASSERT_TRUE(run(*f).processed);
     const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "DEBUG", "get meta data [com.tavro.gyro.data], gyro value: 0.100000, -0.400000, 0.300000"),
+              1u);
     struct Read {
         const char* tag;
         const char* end;
@@ -762,6 +765,10 @@ TEST_F(AsdFixture, LibraryFailuresAreLoggedOnceAndFramesPass) {
          [&] { root->restore("libaisd.so"); },
          {{"ERROR", "ASD init load ASDlib failed because load library find AISceneExecute failed"}}, "libaisd",
          "AISceneInit"},
+        {"scene segmentation entry missing", [&] { root->useVariant("aisd-nosegcls", "libaisd.so"); },
+         [&] { root->restore("libaisd.so"); },
+         {{"ERROR", "ASD init load ASDlib failed because load library find AISceneExecSegCls failed"}}, "libaisd",
+         "AISceneExecSegCls("},
         {"HDR init fails", [&] { root->writeControl("libHDRDetection", "{\"fail_init\": -3}"); },
          [&] { root->clearControls(); }, {{"ERROR", "asd init HDRDetectInit failed"}}, "libHDRDetection",
          "HDRDetection_Release"},
@@ -1092,10 +1099,11 @@ TEST_F(AsdFixture, OwnDetectorsAreHandedTheFrameLayout) {
         uint32_t format, stride, chromaStride;
         int code;
         long first, second;  // chroma addresses past the second plane's start
+        int perceptionCode;
     } const cases[] = {
-        {DIZ_FMT_NV21, 80, 96, 10, 1, 0},
-        {DIZ_FMT_YCBCR_420_888, 80, 96, 11, 0, 1},
-        {DIZ_FMT_P010, 160, 192, 17, 2, 0},
+        {DIZ_FMT_NV21, 80, 96, 10, 1, 0, 0},
+        {DIZ_FMT_YCBCR_420_888, 80, 96, 11, 0, 1, 1},
+        {DIZ_FMT_P010, 160, 192, 17, 2, 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
@@ -1112,9 +1120,16 @@ TEST_F(AsdFixture, OwnDetectorsAreHandedTheFrameLayout) {
         DIZJsonParser::setJsonValue("com.tavro.asd.libv2.params", "[1.0, 1.0, 1.0]");
         auto f0 = make(0);
         start(*f0);
+        log.take();
         run(*f0);
+        // The first plane's geometry, whatever the chroma rows' stride.
+        EXPECT_EQ(linesAt(log.take(), "DEBUG",
+                          "asd init width=64, height=48, stride=" + std::to_string(c.stride) +
+                              ", scanline=56, padW=" + std::to_string(c.stride - 64) + ", padH=8"),
+                  1u);
         for (const char* lib : kLibs) standin_journal_clear(lib);
         auto f1 = make(1);
+        f1->setParam("ai_perception_detect_enable", "true");
         run(*f1);
         ASSERT_EQ(probe().generation(), 3);
         const long plane = long(c.stride) * 56;
@@ -1128,6 +1143,13 @@ TEST_F(AsdFixture, OwnDetectorsAreHandedTheFrameLayout) {
         EXPECT_EQ(journalHas("libHDRDetection", "frame " + layout + " scanline=56" + chroma), 1);
         EXPECT_EQ(journalHas("libTAVROMotionDetection", "frame " + layout + " scanline=0" + chroma), 1);
         EXPECT_EQ(journalHas("libTAVROMotionDetection", "process roi=8,6,56,42"), 1);
+        // The perception input takes the first plane's row stride, not the chroma rows'.
+        const auto perception = NodeTestRoot::journal("libai_perception_scene_detect");
+        const std::string head = "execute fmt=" + std::to_string(c.perceptionCode) + " 64x48 stride=" +
+                                 std::to_string(c.stride) + " scanline=56 ";
+        EXPECT_EQ(std::count_if(perception.begin(), perception.end(),
+                                [&](const std::string& l) { return l.rfind(head, 0) == 0; }),
+                  1);
         stop();
     }
 }
@@ -1212,7 +1234,7 @@ TEST_F(AsdFixture, SecondPostureInterfaceRunsWhatTheFeatureTypeAsks) {
         dizandroid::clearProperties();
         g_PropEnableFlag = c.motionOff;
         if (c.motionOff) dizandroid::setProperty("vendor.diz.asd.isDisableMotion", "1");
-        auto f0 = frame(0, brightOverDark);
+        auto f0 = frame(0, brightOverDark, 64, 48, DIZ_FMT_NV21, 80, 56);
         start(*f0);
         log.take();
         run(*f0);
@@ -1231,7 +1253,8 @@ TEST_F(AsdFixture, SecondPostureInterfaceRunsWhatTheFeatureTypeAsks) {
         const auto lines = log.take();
         for (const auto& [level, line] : {std::pair<const char*, std::string>{"DEBUG", "ASD init open vdlib successed !"},
                                           {"INFO", text},
-                                          {"DEBUG", "asd init dlVD_PostureDetectInit successed"}})
+                                          {"DEBUG", "asd init dlVD_PostureDetectInit successed"},
+                                          {"DEBUG", "asd init width=64, height=48, stride=80, scanline=56, padW=16, padH=8"}})
             EXPECT_EQ(linesAt(lines, level, line), 1u) << line;
         standin_journal_clear("libVDPostureDetection");
         auto f1 = frame(1, brightOverDark);
@@ -1376,19 +1399,20 @@ TEST_F(AsdFixture, PerceptionKeysWhenAsked) {
     EXPECT_EQ(linesAt(log.take(), "ERROR", "AIPerception detect fail"), 1u);
     EXPECT_EQ(value(*f, "AI_perception_type"), "(absent)");
     stop();
-    // The input's format code: 2 for P010, 1 for the flexible YUV format, 0 for NV21.
+    // The input's format code: 2 for P010, 1 for the flexible YUV format, 0 for NV21; the row stride
+    // and scanline of the first plane.
     root->clearControls();
     for (const auto& [format, code] : {std::pair<uint32_t, int>{DIZ_FMT_P010, 2}, {DIZ_FMT_YCBCR_420_888, 1},
                                        {DIZ_FMT_NV21, 0}}) {
         standin_journal_clear("libai_perception_scene_detect");
-        auto g0 = frame(0, grey, 64, 48, format);
+        auto g0 = frame(0, grey, 64, 48, format, 160, 56);
         start(*g0);
         run(*g0);
-        auto g = frame(1, grey, 64, 48, format);
+        auto g = frame(1, grey, 64, 48, format, 160, 56);
         g->setParam("ai_perception_detect_enable", "true");
         run(*g);
         const auto journal = NodeTestRoot::journal("libai_perception_scene_detect");
-        const std::string head = "execute fmt=" + std::to_string(code) + " ";
+        const std::string head = "execute fmt=" + std::to_string(code) + " 64x48 stride=160 scanline=56 ";
         EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
                                 [&](const std::string& l) { return l.rfind(head, 0) == 0; }),
                   1)

@@ -79,6 +79,7 @@ protected:
 
     NodeTestRoot* root = nullptr;
     size_t before = 0;
+    int64_t nativeBefore = 0;
     android::DIZAlgoPipeline pipeline;
     NodeLogSwitch logSwitch;
     LogCapture log;
@@ -95,6 +96,7 @@ protected:
         DIZJsonParser::clearJsonValues();
         standin_journal_clear(kRtbLib);
         before = DIZMemTrace::outstanding().count;
+        nativeBefore = DIZMemTrace::nativeMemTotal();
     }
     void TearDown() override {
         release();
@@ -104,6 +106,7 @@ protected:
         EXPECT_EQ(android::APSRTBNode::m_algoHandle, nullptr);
         EXPECT_EQ(standin_handle_count(kRtbLib), 0);
         EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+        EXPECT_EQ(DIZMemTrace::nativeMemTotal(), nativeBefore);  // every traced byte handed back
     }
     android::APSRTBNode* make(uint32_t streamKind = 1) {
         android::DIZNodeCreateInfo info;

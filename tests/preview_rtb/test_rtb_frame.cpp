@@ -2,6 +2,7 @@
 // with the message word, the plain copy's bounds, and the motion test.
 #include <system/camera_metadata.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "DIZHostUtils.h"
@@ -58,10 +59,14 @@ TEST_F(RtbFrameStep, FrameCasesGiveTheirFateMessageAndCopy) {
         Shows shows;
         // Logged among others; '@' stands for the output buffer's size, '%S' for the slave's plane 0.
         std::vector<std::string> lines = {};
+        std::vector<std::string> absent = {};  // not logged
     };
     const Case cases[] = {
         {"render", {}, nullptr, nullptr, nullptr, false, 1, 0, 1, 0, Shows::Effect,
-         {"doRTBProcess rc =0 m_confidence:100"}},
+         {"doRTBProcess rc =0 m_confidence:100", "dpmBufLen = 153600", "inputImages[0].timeStamp: 0",
+          "inputImages[1].timeStamp: 0", "frame number: 7, output format: 17, stride: 64, scanline: 48",
+          "inputImages[0].timeStamp: 1007", "inputImages[1].timeStamp: 1007", "X frame number:7, identity: 1007"},
+         {"get meta data [com.tavro.portrait.bokeh.state] fail"}},
         {"below skipFrameNum", [](RtbFrame& f) { f.data.frameNumber = 3; }, nullptr,
          R"({"com.tavro.diz.params.rtb.skipFrameNum": 5})", nullptr, false, 1, 0, 0, 0, Shows::Master},
         {"at skipFrameNum", [](RtbFrame& f) { f.data.frameNumber = 5; }, nullptr,
@@ -82,13 +87,17 @@ TEST_F(RtbFrameStep, FrameCasesGiveTheirFateMessageAndCopy) {
          nullptr, nullptr, nullptr, false, 1, -1024, 0, 0, Shows::Untouched},
         {"effect 65541", {}, nullptr, nullptr, R"({"status": {"rtbdvAridoEffectTimeStamp": 65541}})", false, 1, 0, 7, 1,
          Shows::Untouched,
-         {"doRTBProcess rc =65541 m_confidence:0", "doRTBProcess failed, copy input to output, m_masterIndex: 0"}},
+         {"doRTBProcess rc =65541 m_confidence:0", "rtbdvAridoEffect failed, rc = 65541",
+          "doRTBProcess failed, copy input to output, m_masterIndex: 0"}},
         {"force bokeh, covered", {}, "persist.camera.force.bokeh=1", nullptr,
          R"({"status": {"rtbdvAridoEffectTimeStamp": 65541}})", false, 1, 0, 7, 0, Shows::Untouched},
         {"Y8 slave", [](RtbFrame& f) { f.setTag(0, "com.tavro.portrait.bokeh.state", std::vector<int32_t>{1}); }, nullptr,
          nullptr, nullptr, true, 1, 0, 1, 0, Shows::HalfEffect,
          {"get bokeh state: 1", "depthMap buffer: %S, width: 64, height: 48, size: 3072"}},
-        {"Y8 slave without state", {}, nullptr, nullptr, nullptr, true, 1, 0, 0, 1, Shows::Untouched},
+        {"Y8 slave without state", {}, nullptr, nullptr, nullptr, true, 1, 0, 0, 1, Shows::Untouched,
+         {"get meta data [com.tavro.portrait.bokeh.state] fail"}},
+        {"Y8 slave with an empty state", [](RtbFrame& f) { f.setTag(0, "com.tavro.portrait.bokeh.state", std::vector<int32_t>{}); },
+         nullptr, nullptr, nullptr, true, 1, 0, 0, 1, Shows::Untouched, {"get meta data [com.tavro.portrait.bokeh.state] fail"}},
         {"mono portrait", [](RtbFrame& f) { f.setParam("mono_portrait", "1"); }, nullptr, nullptr, nullptr, false, 1, 0, 0,
          1, Shows::Untouched},
         {"video stream", {}, nullptr, nullptr, nullptr, false, 2, 0, 1, 0, Shows::Effect},
@@ -125,6 +134,7 @@ TEST_F(RtbFrameStep, FrameCasesGiveTheirFateMessageAndCopy) {
                 line.replace(at, 2, addressText(slavePlanes.planes[0].data));
             EXPECT_TRUE(has(lines, line)) << line;
         }
+        for (const std::string& line : c.absent) EXPECT_FALSE(has(lines, line)) << line;
         EXPECT_EQ(frame.data.processDataResult.previewResult.result, c.rc == -1024 ? 0 : c.message);
         if (c.rc == 0 && node->m_params.slave.pY != nullptr) {
             // A frame that fills the records: a Y8 slave is format 3, the portrait mode is written 0.
@@ -342,6 +352,14 @@ TEST_F(RtbFrameStep, TheImageRecordsDescribeThePaddedBuffers) {
     // library receives the master and the slave of a frame with padded rows.
     APSRTBNode* node = started();
     RtbFrame frame(7, kW, kH, false, true, kW + 16);
+    // The slave's subject distance comes from the metadata entry at its input position.
+    frame.meta.cameraMetadata[0].focusDistCm = 30.9f;
+    frame.meta.cameraMetadata[1].isValid = 1;
+    frame.meta.cameraMetadata[1].cameraId = 1;
+    frame.meta.cameraMetadata[1].focusDistCm = 42.7f;
+    frame.writeMeta();
+    const int masterFd = camDizBufferGetFd(frame.data.inputImages[0].imageBuffer);
+    ASSERT_GT(masterFd, 0);
     standin_journal_clear(kRtbLib);
     EXPECT_EQ(node->doProcess(&frame.data), 0);
     for (const char* name : {"record master ", "record slave "}) {
@@ -359,6 +377,9 @@ TEST_F(RtbFrameStep, TheImageRecordsDescribeThePaddedBuffers) {
         EXPECT_EQ(word(260), kH);
         EXPECT_EQ(word(264), kW + 16) << "stride";
         EXPECT_EQ(word(268), kH) << "scanline";
+        const bool master = std::string(name) == "record master ";
+        EXPECT_EQ(word(296), master ? masterFd : 0) << "fd, master only";
+        if (!master) EXPECT_EQ(word(248), 42) << "object distance";
     }
 }
 
@@ -367,13 +388,54 @@ TEST_F(RtbFrameStep, TheEffectIsLoggedBeforeAndAroundTheTimestampedCall) {
     node->m_lastBokehMsg = 1;
     RtbFrame frame(7, kW, kH, false, true, kW + 16);
     messages();
+    standin_journal_clear(kRtbLib);
     ASSERT_EQ(node->doProcess(&frame.data), 0);
+    EXPECT_EQ(journalWith("rtbSetDepthMapSize("), std::vector<std::string>{"rtbSetDepthMapSize(ptr, 480, 320)"});
     std::vector<std::string> effect;
     for (const std::string& l : messages())
         if (l.find("rtbdvAridoEffect") != std::string::npos) effect.push_back(l);
     // The frame's identity, 1000 + its number.
     EXPECT_EQ(effect, (std::vector<std::string>{"rtbdvAridoEffect process", "before rtbdvAridoEffect, identity: 1007",
                                                 "after rtbdvAridoEffect, identity: 1007"}));
+}
+
+// A library without the timestamped effect renders through the plain one, master then output.
+TEST_F(RtbFrameStep, WithoutTheTimestampedEntryThePlainEffectRenders) {
+    root->useVariant("rtb-plaineffect", kRtbFile);
+    loadRtbTuning();
+    APSRTBNode* node = started();
+    node->m_lastBokehMsg = 1;
+    node->m_filterMeteDataFrameNumber = 11;
+    RtbFrame frame(7, kW, kH);
+    const auto master = frame.luma(0), slave = frame.luma(1);
+    standin_journal_clear(kRtbLib);
+    ASSERT_EQ(node->doProcess(&frame.data), 0);
+    EXPECT_EQ(frame.data.processDataResult.previewResult.result, 1);
+    EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbdvAridoEffect("), 1u);
+    expectShows(Shows::Effect, frame.luma(-1), master, slave, kW, kH);
+    EXPECT_EQ(frame.luma(0), master);  // the master is only read
+    release();
+    root->restore(kRtbFile);
+}
+
+// Without an output image the effect is not asked for; the depth map still is.
+TEST_F(RtbFrameStep, AFrameWithoutAnOutputGetsNoEffect) {
+    loadRtbTuning();
+    APSRTBNode* node = started();
+    node->m_lastBokehMsg = 1;
+    node->m_filterMeteDataFrameNumber = 11;
+    RtbFrame frame(7, kW, kH);
+    void* const output = frame.data.outputImages[0].imageBuffer;
+    frame.data.outputImages[0].imageBuffer = nullptr;
+    standin_journal_clear(kRtbLib);
+    messages();
+    EXPECT_EQ(node->doProcess(&frame.data), 0);
+    frame.data.outputImages[0].imageBuffer = output;
+    EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbCalcDepthMap("), 1u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbdvAridoEffectTimeStamp("), 0u);
+    const auto lines = messages();
+    EXPECT_FALSE(has(lines, "rtbdvAridoEffect process"));
+    release();
 }
 
 TEST_F(RtbFrameStep, ThreeInputsAreRefusedBeforeAnyLock) {
@@ -385,6 +447,7 @@ TEST_F(RtbFrameStep, ThreeInputsAreRefusedBeforeAnyLock) {
     for (const auto& in : frame.data.inputImages) EXPECT_EQ(DizHostBuffers::totalLocks(in.imageBuffer), 0);
     EXPECT_EQ(pipeline.deliveries(&frame.data), 0);
     EXPECT_EQ(node->doProcess(nullptr), -22);
+    EXPECT_TRUE(has(messages(), "input param is NULL, should not happen!"));
 }
 
 // The still-capture drop test: a still intent with a bracket mode of 2, 3, 4 or 13, unless a
@@ -461,6 +524,8 @@ TEST_F(RtbFrameStep, MotionSamplesDecideTheMovingFlag) {
         {"four steps over it", {{2, 0, 0}, {0, 0, 0}, {2, 0, 0}, {0, 0, 0}}, true, 0, 0, 0},
         {"a still frame after four steps", {{2, 0, 0}, {0, 0, 0}, {2, 0, 0}, {0, 0, 0}, {0, 0, 0}}, true, 0, 1, 0},
         {"two values only", {{2, 0}}, false, 0, 0, 0},
+        {"a steady tilt is still after its first step", {{2, 0, 0}, {2, 0, 0}, {2, 0, 0}, {2, 0, 0}, {2, 0, 0}}, false, 0, 0,
+         200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -620,7 +685,9 @@ TEST_F(RtbFrameStep, CopyImageStaysInsideTheDestination) {
     } const cases[] = {{64, 48, 64, 48}, {64, 48, 64, 96}, {64, 48, 128, 48}, {128, 48, 64, 48}, {64, 48, 128, 1},
                        {64, 48, 128, 2}};
     for (const Case& c : cases) {
-        std::vector<uint8_t> src(size_t(c.sStride) * c.sScan * 3 / 2 + 1, 7);
+        // Luma 7, chroma (behind stride x scanline) 9.
+        std::vector<uint8_t> src(size_t(c.sStride) * c.sScan * 3 / 2 + 1, 9);
+        std::fill_n(src.begin(), size_t(c.sStride) * c.sScan, 7);
         std::vector<uint8_t> dst(size_t(c.dStride) * c.dScan * 3 / 2 + 16, 0);
         image_data_t d{}, s{};
         d.stride = c.dStride;
@@ -639,7 +706,13 @@ TEST_F(RtbFrameStep, CopyImageStaysInsideTheDestination) {
         for (size_t i = size_t(c.dStride) * c.dScan * 3 / 2; i < dst.size(); ++i) ASSERT_EQ(dst[i], 0) << c.sScan;
         EXPECT_EQ(dst[0], 7);
         // Different strides copy chroma rows only from a source of two or more rows.
-        EXPECT_EQ(dst[size_t(c.dStride) * c.dScan], c.sScan >= 2 ? 7 : 0) << c.sScan;
+        EXPECT_EQ(dst[size_t(c.dStride) * c.dScan], c.sScan >= 2 ? 9 : 0) << c.sScan;
+        if (c.dStride == c.sStride) {
+            // Equal strides: the rows both hold of luma, then half as many chroma rows, whole.
+            const size_t rows = size_t(std::min(c.dScan, c.sScan)), luma = size_t(c.dStride) * c.dScan;
+            for (size_t i = 0; i < rows * size_t(c.dStride); ++i) ASSERT_EQ(dst[i], 7) << i;
+            for (size_t i = 0; i < rows / 2 * size_t(c.dStride); ++i) ASSERT_EQ(dst[luma + i], 9) << i;
+        }
     }
     image_data_t empty{};
     EXPECT_EQ(node->copyImage(&empty, &empty), -22);

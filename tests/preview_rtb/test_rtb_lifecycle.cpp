@@ -20,6 +20,7 @@ TEST_F(RtbLifecycle, InitBindsTheLibraryAndHandsTheCalibrationOver) {
     APSRTBNode* node = make();
     ASSERT_NE(node, nullptr);
     RtbFrame frame(0);
+    root->writeControl(kRtbLib, R"({"version": "4.2.1"})");
     EXPECT_EQ(node->doInit(&frame.data), 0);
     EXPECT_EQ(node->m_rtbInitialized, 1u);
     ASSERT_NE(APSRTBNode::m_funcRTBHandle, nullptr);
@@ -38,6 +39,7 @@ TEST_F(RtbLifecycle, InitBindsTheLibraryAndHandsTheCalibrationOver) {
     EXPECT_TRUE(has(lines, "DIZ RTB select: /odm/lib64/libarcsoft_dualcam_bokeh_api.so, m_bokehSelect:0"));
     EXPECT_TRUE(has(lines, "loadlibrary:  can't find rtbGetCalibData") == false);
     EXPECT_TRUE(has(lines, "rtb init rc = 0"));
+    EXPECT_TRUE(has(lines, "RTB version:4.2.1 BuildDate:2026-12-29"));  // the record's third and second texts
     node->doUninit(&frame.data);
     EXPECT_EQ(APSRTBNode::m_funcRTBHandle, nullptr);
     EXPECT_EQ(APSRTBNode::m_algoHandle, nullptr);
@@ -46,6 +48,30 @@ TEST_F(RtbLifecycle, InitBindsTheLibraryAndHandsTheCalibrationOver) {
     const auto e = std::find(uninit.begin(), uninit.end(), "DIZ RTB DeInit E");
     EXPECT_NE(e, uninit.end());
     EXPECT_NE(std::find(e, uninit.end(), "DIZ RTB DeInit X"), uninit.end());
+}
+
+// The library instance is made from the master, slave and output stream records, in that order.
+TEST_F(RtbLifecycle, InitHandsTheStreamsInTheirOrder) {
+    APSRTBNode* node = make();
+    RtbFrame frame(0, 96, 40);
+    frame.setParam("slave_preview_size_width", "80");
+    frame.setParam("slave_preivew_size_height", "72");
+    standin_journal_clear(kRtbLib);
+    ASSERT_EQ(node->doInit(&frame.data), 0);
+    auto size = [&](const char* name) {
+        const auto lines = journalWith(std::string("record ") + name + " ");
+        if (lines.size() != 1) return std::string("none");
+        const std::string hex = lines.front().substr(lines.front().rfind(' ') + 1);
+        auto word = [&](size_t offset) {
+            uint32_t v = 0;
+            for (int b = 3; b >= 0; --b) v = (v << 8) | uint32_t(std::stoul(hex.substr(2 * (offset + b), 2), nullptr, 16));
+            return std::to_string(v);
+        };
+        return word(0) + "x" + word(4);
+    };
+    EXPECT_EQ(size("master_stream"), "96x40");
+    EXPECT_EQ(size("slave_stream"), "80x72");
+    EXPECT_EQ(size("output_stream"), "96x40");
 }
 
 TEST_F(RtbLifecycle, ARefusedReleaseIsLoggedAndTheNodeStillLetsGo) {
@@ -73,6 +99,7 @@ TEST_F(RtbLifecycle, LibraryVariantsAndFailures) {
         const char* line;     // logged
         const char* level;    // of the line ("" any)
         bool bound;           // a table stays after init
+        bool prefix = false;  // the line only begins so (the loader's message follows)
     } const cases[] = {
         {"rtb-noinit", -22, "loadlibrary: find rtbInitialize error", "ERROR", false},
         {"rtb-noversion", -22, "loadlibrary: find rtbGetVersion error", "ERROR", false},
@@ -91,6 +118,7 @@ TEST_F(RtbLifecycle, LibraryVariantsAndFailures) {
         {"rtb-oissingle", 0, "loadlibrary:  can't find rtbSetOISMultiValue", "INFO", true},
         {"rtb-noratio", 0, "loadlibrary:  can't find rtbSetFrameRatio", "INFO", true},
         {"", -22, "LoadLibrary failed, result = -22", "ERROR", false},
+        {"", -22, "dlopen /odm/lib64/libarcsoft_dualcam_bokeh_api.so failed!!! dlerror:", "ERROR", false, true},
     };
     for (const Case& c : cases) {
         if (c.variant[0] == '\0') {
@@ -101,9 +129,13 @@ TEST_F(RtbLifecycle, LibraryVariantsAndFailures) {
         APSRTBNode* node = make();
         RtbFrame frame(0);
         EXPECT_EQ(node->doInit(&frame.data), c.rc) << c.variant;
-        EXPECT_EQ(countMessages(log.take(), c.level, [&](const std::string& m) { return m == c.line; }), 1u)
+        EXPECT_EQ(countMessages(log.take(), c.level,
+                                [&](const std::string& m) { return c.prefix ? m.rfind(c.line, 0) == 0 : m == c.line; }),
+                  1u)
             << c.variant;
         EXPECT_EQ(APSRTBNode::m_funcRTBHandle != nullptr, c.bound) << c.variant;
+        // A bound library without the quick entry: the capture render answers -1 without calling it.
+        if (std::string(c.variant) == "rtb-noquick") EXPECT_EQ(APSRTBNode::rtbQuickProcess(nullptr, nullptr, 0, nullptr), -1);
         // Frames of an unbound node pass as the master, with no dump switch on.
         removeRtbDumps("IMG");
         EXPECT_EQ(node->doProcess(&frame.data), 0) << c.variant;
@@ -160,6 +192,8 @@ TEST_F(RtbLifecycle, InitStepFailuresLeaveTheNodeUninitialisedAndReleaseTheInsta
         {R"({"status": {"rtbSetCameraImageInfo": 8}})", nullptr, true, 8, "rtbSetCameraImageInfo failed, rc = 8", 1},
         {"{}", nullptr, false, -1, "getCalibData failed, rc = -1"},
         {R"({"status": {"rtbSetCalibData": 4}})", nullptr, true, -1, "algo set calibration failed, rc = 4"},
+        {R"({"init_no_handle": 1})", nullptr, true, 0, "algo init failed, m_algoHandle: (nil), rc = 0"},
+        {R"({"status": {"rtbSetInputRotation": 7}})", nullptr, true, 0, "rtbSetInputRotation failed, rc = 7", 1},
     };
     for (const Case& c : cases) {
         root->writeControl(kRtbLib, c.control);
@@ -322,7 +356,11 @@ TEST_F(RtbLifecycle, TuningArraysReachTheThresholds) {
         node->doInit(&frame.data);
         EXPECT_EQ(node->rtbDistanceThres[0], c.farThreshold) << c.values << " " << memory;
         const auto lines = messages();
-        EXPECT_EQ(has(lines, "rtb json para get failed !!!"), c.values > 326 || !c.use4G) << c.values;
+        // One line per array that cannot be read: the main one, and the 4G one when it is wanted.
+        const bool memory4G = c.memory == nullptr || std::stoll(c.memory) <= 4294967296LL;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "rtb json para get failed !!!"),
+                  (c.values > 326 ? 1 : 0) + (memory4G && !c.use4G ? 1 : 0))
+            << c.values;
         EXPECT_TRUE(has(lines, std::string("rtbDistanceThres: ") + c.thresholds)) << c.values << " " << memory;
         release();
         DIZJsonParser::clearJsonValues();
@@ -355,6 +393,8 @@ TEST_F(RtbLifecycle, InitChoosesThePairThresholdAndPictureSizeOfTheMode) {
         {"no arrays: tuning entries", 32785, 0, 0, false, false, false, false, 70, 71, 0, 1, true},
         {"an eleven-value face array: tuning entries", 32785, 0, 11, true, false, false, false, 70, 71, 100, 1, true},
         {"an eight-value face array keeps the last default pair", 32818, 0, 8, true, false, false, false, 76, 80, 100, 4, true},
+        {"a two-value face array keeps the 6x default pair", 32817, 0, 2, true, false, false, false, 76, 80, 100, 6, true},
+        {"a one-value face array keeps the default rising value", 32785, 0, 1, true, false, false, false, 10, 80, 100, 1, true},
         {"the frame's size tag", 32784, 0, 10, true, 2, false, false, 30, 31, 102, 7, true},
         {"a size tag of one value counts as none", 32784, 0, 10, true, 1, false, false, 30, 31, 102, 2, true},
         {"platform depth", 32785, 0, 10, true, false, true, false, 10, 11, 100, 1, false},
@@ -505,6 +545,7 @@ TEST_F(RtbLifecycle, RotationEntryOfTheDegree) {
         const char* call;     // the one rotation call, or nullptr
     } const cases[] = {
         {90, nullptr, "rtbSetInputRotation(ptr, 90)"},
+        {180, nullptr, "rtbSetInputRotation(ptr, 180)"},
         {270, nullptr, "rtbSetInputRotation(ptr, 270)"},
         {45, nullptr, "rtbSetInputRotationDegree(ptr, 45)"},
         {-90, nullptr, "rtbSetInputRotationDegree(ptr, -90)"},
@@ -643,6 +684,14 @@ TEST_F(RtbLifecycle, InitJsonValuesOfTheirCount) {
         {"izoom switch of one value", R"({"com.tavro.diz.params.bokeh.izoom": [1]})", 32785,
          [](const APSRTBNode& n) { return n.m_izoomSupport == 1; }, nullptr, false},
         {"no izoom switch", "{}", 32785, [](const APSRTBNode& n) { return n.m_izoomSupport == 0; }, nullptr, false},
+        {"seven low-light message thresholds", R"({"com.tavro.diz.params.rtb.lowlight.rtbmsg.thresh": [5, 6, 7, 8, 9, 10, 11]})",
+         32785, [](const APSRTBNode& n) { return n.m_lowLightRtbMsgThresh == 0; }, "lowlight.rtbmsg.thresh get failed !!!",
+         true},
+        {"slave frame rate", R"({"com.tavro.diz.preview_rtb.slave.frame.fps": 15})", 32785,
+         [](const APSRTBNode&) { return NodeTestRoot::countCalls(kRtbLib, "rtbSetFrameRatio(ptr, 0, 15)") == 1u; }, nullptr,
+         false},
+        {"a picture size key of one value", R"({"com.tavro.bokeh.picture.size.6x": [5]})", 32817,
+         [](const APSRTBNode& n) { return n.m_pictureSize[0] == 0 && n.m_pictureSize[1] == 0; }, nullptr, false},
         {"row flags and tenths", R"({"com.tavro.diz.params.rtb": [0, 7, 0, 3, 4, 25]})", 32785,
          [](const APSRTBNode& n) {
              return n.m_params.flag1 == 1 && n.m_params.flag2 == 0 && n.m_params.value3 == 3 && n.m_params.value4 == 4 &&
@@ -668,6 +717,23 @@ TEST_F(RtbLifecycle, InitJsonValuesOfTheirCount) {
         release();
         DIZJsonParser::clearJsonValues();
     }
+}
+
+// Library log level 2 when either of the logger's two info words has every tag on.
+TEST(RtbLogLevel, EitherInfoWordWithEveryTag) {
+    const uint64_t kept[2] = {g_dizInterfaceLogInfo.mask[0][DIZ_LOG_INFO], g_dizInterfaceLogInfo.mask[1][DIZ_LOG_INFO]};
+    constexpr uint64_t all = 0x7FFFFFFFFFFFFFFFull;
+    const struct {
+        uint64_t first, second;
+        int level;
+    } cases[] = {{all, 0, 2}, {0, all, 2}, {all, all, 2}, {all - 1, 0, 0}, {0, 0, 0}};
+    for (const auto& c : cases) {
+        g_dizInterfaceLogInfo.mask[0][DIZ_LOG_INFO] = c.first;
+        g_dizInterfaceLogInfo.mask[1][DIZ_LOG_INFO] = c.second;
+        EXPECT_EQ(android::rtbLibraryLogLevel(), c.level) << std::hex << c.first << " " << c.second;
+    }
+    g_dizInterfaceLogInfo.mask[0][DIZ_LOG_INFO] = kept[0];
+    g_dizInterfaceLogInfo.mask[1][DIZ_LOG_INFO] = kept[1];
 }
 
 TEST_F(RtbLifecycle, TwoTimesInSensorZoomOfTheDefaultMode) {
@@ -711,9 +777,11 @@ TEST_F(RtbLifecycle, ASecondInitRereadsItsSettings) {
     dizandroid::setProperty("persist.camera.bokeh.selectp", "3");
     DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb.skipFrameNum", {5});
     android::g_rtbFallbackChanged = 1;
+    messages();
     ASSERT_EQ(node->doInit(&frame.data), 0);
     EXPECT_EQ(node->m_bokehSelect, 3u);
     EXPECT_EQ(node->m_frameNeedToSkip, 5);
+    EXPECT_TRUE(has(messages(), "Need to skip frame, m_frameNeedToSkip is 5"));
     EXPECT_EQ(android::g_rtbFallbackChanged, 0);
     android::g_rtbFallbackChanged = 1;
     node->doUninit(&frame.data);

@@ -136,6 +136,7 @@ int behave_rtbInitialize(void** handle, void* master, void* slave, void* output)
     standin_journal_record(standin_self(), "master_stream", master, master ? sizeof(Stream) : 0);
     standin_journal_record(standin_self(), "slave_stream", slave, slave ? sizeof(Stream) : 0);
     standin_journal_record(standin_self(), "output_stream", output, output ? sizeof(Stream) : 0);
+    if (standin_control_int(standin_self(), "init_no_handle", 0) != 0) return 0;  // success without an instance
     *handle = standin_handle_new(standin_self(), 64);
     return *handle != nullptr ? 0 : -1;
 }
