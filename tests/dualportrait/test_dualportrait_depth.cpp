@@ -374,12 +374,15 @@ TEST(DualPortraitDepth, DepthMapStageHandsItsInputsToTheLibrary) {
     none.get()->previewDepthSize = 8;
     EXPECT_EQ(getPreviewDepth(none.get(), nullptr), 0);
     EXPECT_EQ(getPreviewDepth(none.get(), &preview), 0);
+    none.get()->previewDepthSize = 0;  // a buffer of no bytes is no preview map
+    EXPECT_EQ(getPreviewDepth(none.get(), &preview), 0);
     none.get()->previewDepthBuffer = nullptr;
     EXPECT_EQ(initTavrvAridoProcessParam(none.get()), -1);  // no context to fill
     const std::vector<LogLine> lines = log.take();
     EXPECT_EQ(linesAt(lines, "ERROR", "error pTavrvArido is NULL"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "depthMapData or previewDepthInfo is nullptr"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "BokehGlobalObject is nullptr !"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "depth buffer is nullptr 0x", false), 1u);
 }
 
 }  // namespace
@@ -395,11 +398,14 @@ TEST(DualPortraitDepth, LocalHdrHandOffFollowsTheLocalHdrRule) {
         bool turboHdr;
         const char* entries;  // "com.tavro.diz.localhdr.enable", null for none
         std::string expect;
+        bool refuseCopies = false;  // native allocations fail during the depth stage
     };
     const std::vector<Case> cases = {
         {"turbo HDR and the rear bokeh entry set", true, "[0, 0, 1]", "copies 2 big face 1 flag 1, 1 lines"},
         {"turbo HDR without the key", true, nullptr, "copies 0 big face 0 flag 0, 0 lines"},
         {"the entry set without turbo HDR", false, "[0, 0, 1]", "copies 0 big face 0 flag 0, 0 lines"},
+        {"refused copies stay null, each logged", true, "[0, 0, 1]",
+         "copies 0 big face 1 flag 1, 1 lines, refused 1 1", true},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -414,13 +420,20 @@ TEST(DualPortraitDepth, LocalHdrHandOffFollowsTheLocalHdrRule) {
             checkInitProcess(r);
             initTavrvAridoProcessParam(r);
             tavrv::objectOf(r)->g_pTavrvArido->param.isBigfaceEnable = 1;
+            if (c.refuseCopies) DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::Native);
             doTavrvAridoCalDepthMap(r);
+            DIZMemTrace::clearFaults();
             tavrvAridoCopyBeforeFBBuffer(r);
             doTavrvAridoDoeffect(r);
             const int copies = (h.imageExtension != nullptr) + (h.imageMeta != nullptr);
             s.note("copies " + std::to_string(copies) + " big face " + std::to_string(h.isBigfaceEnable) + " flag " +
                    std::to_string(tavrv::objectOf(r)->g_pTavrvArido->param.refocus_param.localHdr) + ", " +
-                   std::to_string(s.loggedLine("set for localhdr", ANDROID_LOG_INFO)) + " lines");
+                   std::to_string(s.loggedLine("set for localhdr", ANDROID_LOG_INFO)) + " lines" +
+                   (c.refuseCopies ? ", refused " +
+                                         std::to_string(s.loggedLine("bokehImageExtension DIZ_MEM_MALLOC fail!",
+                                                                     ANDROID_LOG_ERROR)) +
+                                         " " + std::to_string(s.loggedLine("bokehMeta DIZ_MEM_MALLOC fail!", ANDROID_LOG_ERROR))
+                                   : ""));
             paral::bokehFreeTracked(h.imageExtension);
             paral::bokehFreeTracked(h.imageMeta);
             r->pLocalHdrBokehInfo = nullptr;

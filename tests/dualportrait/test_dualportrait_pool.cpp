@@ -820,6 +820,8 @@ TEST(DualPortraitPool, SegmentationStagesHandTheirMasksToTheLibrary) {
         {"no segmentation block: no call", 0, {}, 0, 2, nullptr, {"stage 0", "", "masks kept yes"}},
         {"stage 4 is refused", 1, {{2, 1}}, 1, 4, nullptr, {"stage -1", "", "masks kept yes"},
          {"input stage 4 is invalid"}},
+        {"stage 0 is refused", 1, {{2, 1}}, 1, 0, nullptr, {"stage -1", "", "masks kept yes"},
+         {"input stage 0 is invalid"}},
     };
     std::vector<Row> rows;
     for (const Case& c : cases) {
@@ -854,6 +856,8 @@ TEST(DualPortraitPool, SegmentationStagesHandTheirMasksToTheLibrary) {
                             return want;
                         }()});
     }
+    DualRequest none;
+    EXPECT_EQ(doTavrvAridoSetSegResult(none.get(), 1), -1);
     gluetest::runRows(rows);
 }
 
