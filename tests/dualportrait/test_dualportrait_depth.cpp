@@ -378,11 +378,13 @@ TEST(DualPortraitDepth, DepthMapStageHandsItsInputsToTheLibrary) {
     EXPECT_EQ(getPreviewDepth(none.get(), &preview), 0);
     none.get()->previewDepthBuffer = nullptr;
     EXPECT_EQ(initTavrvAridoProcessParam(none.get()), -1);  // no context to fill
+    EXPECT_EQ(doTavrvAridoCalDepthMapSetSlave(none.get()), -1);
     const std::vector<LogLine> lines = log.take();
     EXPECT_EQ(linesAt(lines, "ERROR", "error pTavrvArido is NULL"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "depthMapData or previewDepthInfo is nullptr"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "BokehGlobalObject is nullptr !"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "depth buffer is nullptr 0x", false), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "input params is NULL"), 1u);
 }
 
 }  // namespace

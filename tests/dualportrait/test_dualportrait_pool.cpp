@@ -899,7 +899,7 @@ TEST(DualPortraitPool, AuxiliaryFrameStageDescribesTheFrameAfterTheMaster) {
          {"stage 0", "slave slot 3 u plane 1",
           "process command=4 format=1 size=128x96 stride=144 scanline=104 image=128x96"}},
         {"no depth scene: the record is filled, no library call", nullptr, 17, 0,
-         {"stage 0", "slave slot 1 u plane 2", ""}},
+         {"stage 0", "slave slot 1 u plane 2", "", "no depth scene lines 1"}},
     };
     std::vector<Row> rows;
     for (const Case& c : cases) {
@@ -925,6 +925,8 @@ TEST(DualPortraitPool, AuxiliaryFrameStageDescribesTheFrameAfterTheMaster) {
                             }
                             s.note("slave slot " + std::to_string(slot) + " u plane " + std::to_string(uPlane));
                             s.note(dualJournal({"process command"}, from));
+                            if (c.depthScene != 1)
+                                s.note("no depth scene lines " + std::to_string(s.loggedLine("no depth scene", ANDROID_LOG_INFO)));
                         },
                         c.expect});
     }
