@@ -275,7 +275,8 @@ TEST(DualPortraitDepth, DepthMapStageHandsItsInputsToTheLibrary) {
           "1 x tempblurIntensity , blur_value is 50, blurlevelRatio is, blurIntensity is 24",
           "1 x bokehCalcDepthmap enter", "0 x isCalcDepthmapSucceed:0", "context line, portrait line, no preview line",
           "depth records iso=321 lux=2.5 shutter=12.5 lens=0.25 master=128x96 slave=64x48 roll=90 objects=3 regions=1 "
-          "zoom=1,1 mask format=0 stride=0 scanline=0 pixels=0"}},
+          "zoom=1,1 mask format=0 stride=0 scanline=0 pixels=0",
+          "stale fields cleared yes"}},
         {"the engine's mask goes as the input image", 1, true, {}, {},
          {"stage 0",
           "process command=0 depth=900x1200 gravity=0.5,-9.5,1.25 focus=28,21,8,6 valid=1 blur=24 curve=1.1 spot=64 "
@@ -368,8 +369,17 @@ TEST(DualPortraitDepth, DepthMapStageHandsItsInputsToTheLibrary) {
                 obj->segEngine.mask->stride = 16;
                 obj->segEngine.mask->scanline = 6;
             }
+            // Fields an earlier stage left in the stage record (image count, hybrid-raw output).
+            std::memset(obj->stageParams.bytes, 0x5a, 4);
+            std::memset(obj->stageParams.bytes + 56, 0x5a, 8);
             const size_t from = dualtest::journalSize();
             s.note("stage " + std::to_string(doTavrvAridoCalDepthMap(r)));
+            s.note(std::string("stale fields cleared ") +
+                   (std::all_of(obj->stageParams.bytes, obj->stageParams.bytes + 4, [](uint8_t b) { return b == 0; }) &&
+                            std::all_of(obj->stageParams.bytes + 56, obj->stageParams.bytes + 64,
+                                        [](uint8_t b) { return b == 0; })
+                        ? "yes"
+                        : "no"));
             obj->segEngine.sdkHandle = nullptr;
             context->param.isMultisemsegEnable = 0;
             const std::string line = dualtest::journalFrom(from, {"process command=0"});

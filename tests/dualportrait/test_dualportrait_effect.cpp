@@ -498,7 +498,14 @@ TEST(DualPortraitDump, DebugCaptureDumpsStayInTheDumpFolder) {
         context->param.debugMode = 1;
         context->param.iso_value = 321;
         context->param.exp_time = 0.04f;
+        // A 16x8 preview depth map goes to its own gray file.
+        std::vector<uint8_t> preview(16 * 8, 5);
+        r->previewDepthWidth = 16;
+        r->previewDepthHeight = 8;
+        r->previewDepthSize = static_cast<int32_t>(preview.size());
+        r->previewDepthBuffer = preview.data();
         doTavrvAridoCalDepthMap(r);
+        r->previewDepthBuffer = nullptr;
         tavrvAridoCopyBeforeFBBuffer(r);
         auto faces = captureFaces(1);
         r->pSnapFaceInfo = faces.get();
@@ -544,6 +551,7 @@ TEST(DualPortraitDump, DebugCaptureDumpsStayInTheDumpFolder) {
                          ".._up_A_cap_faceKeypoints.txt text",
                          ".._up_A_idx_w0_t0_params.bin 1216",
                          ".._up_A_idx_w0_t0_params.txt text",
+                         ".._up_A_process_previewDpmData_in_ss=16x8.gray 128",
                          // The input frames' rows are padded; the host's frame copy and the
                          // output it becomes are not.
                          ".._up_A_wh=128x96_ss=128x96_idx0_afterbeauty_dvAridoEffect_out.yuv 18432",
