@@ -426,12 +426,14 @@ TEST(DualPortraitDepth, DepthMapStageHandsItsInputsToTheLibrary) {
     none.get()->previewDepthBuffer = nullptr;
     EXPECT_EQ(initTavrvAridoProcessParam(none.get()), -1);  // no context to fill
     EXPECT_EQ(doTavrvAridoCalDepthMapSetSlave(none.get()), -1);
+    EXPECT_EQ(doTavrvAridoDoeffect(none.get()), -1);
+    EXPECT_EQ(doTavrvAridoDoHairRefine(none.get()), -1);
     const std::vector<LogLine> lines = log.take();
     EXPECT_EQ(linesAt(lines, "ERROR", "error pTavrvArido is NULL"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "depthMapData or previewDepthInfo is nullptr"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "BokehGlobalObject is nullptr !"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "depth buffer is nullptr 0x", false), 1u);
-    EXPECT_EQ(linesAt(lines, "ERROR", "input params is NULL"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "input params is NULL"), 3u);  // auxiliary, effect and after-beauty stages
 }
 
 }  // namespace

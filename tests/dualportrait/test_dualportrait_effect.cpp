@@ -158,7 +158,7 @@ TEST(DualPortraitHandOff, HybridRawResultReachesTheLibrary) {
         {"an address hybrid raw did not make is absent: the record stays", true, 1, nullptr, true,
          "rc 0 | process command=9 valid=0 frames=77 remap=0x0 evn=0 ev=0,0 width=0,0 p010=0 light=0 coeff=0 "
          "pattern=0000 | logged KEY_HR_TO_BOKEH_BUFFER_PTR is nullptr"},
-        {"no depth scene: no library call", true, 0, nullptr, false, "rc 0 |  | logged nothing"},
+        {"no depth scene: no library call", true, 0, nullptr, false, "rc 0 |  | logged nothing", {"no depth scene"}},
         {"without hybrid raw the stage refuses", false, 1, nullptr, false,
          "rc -1 |  | logged input params is NULL or no hr+bokeh"},
     };
@@ -228,7 +228,8 @@ TEST(DualPortraitEffect, EffectBeforeBeautyTakesTheCopyAndTheLandmarks) {
          {"capture faceNum: 0", "capture faceNum = 0, just return!"}},
         {"no frame copy", false, true, 1, 0, {}, "rc -1 |  | copy none | logged input buffer is null",
          {"prepare input error"}},
-        {"bypassed: the copy is given back", true, true, 1, 5, {}, "rc 0 |  | copy none | logged bypass bokeh effect"},
+        {"bypassed: the copy is given back", true, true, 1, 5, {}, "rc 0 |  | copy none | logged bypass bokeh effect",
+         {"process_fail, rc:0"}},
         {"the library fails: the copy is given back", true, true, 1, 0,
          {{dualtest::kDualLibrary, "{\"fail_effect_before\": 4}"}},
          "rc 4 | process command=1 images=2 count=2 spot=32x24 format=39 frame=128x96 buffer=1 faces=1 point=100 hdr=0 "
