@@ -263,6 +263,7 @@ TEST(DualPortraitDepth, DepthMapStageHandsItsInputsToTheLibrary) {
         std::vector<std::string> expect;
         std::vector<AlgoType> pipeline = {};  // the request's enabled algorithms
         int debugMode = 0;
+        bool engineMask = false;  // the engine is loaded and left an 8x4 mask (stride 16, scanline 6)
     };
     const std::vector<Case> cases = {
         {"gravity, refocus values and no preview map", 1, true, {}, {},
@@ -272,12 +273,24 @@ TEST(DualPortraitDepth, DepthMapStageHandsItsInputsToTheLibrary) {
           "mask freed", "1 x get GsensorX: 0.500000,GsensorY: -9.500000,GsensorZ: 1.250000",
           "1 x bokehSetDepthmapSize, widthxheight: 900 x 1200",
           "1 x tempblurIntensity , blur_value is 50, blurlevelRatio is, blurIntensity is 24",
-          "1 x bokehCalcDepthmap enter", "0 x isCalcDepthmapSucceed:0", "context line, portrait line, no preview line"}},
-        {"the preview map with its scale", 1, false, {{"depth_quant_scale_x", "9"}, {"depth_quant_scale", "2.5"}}, {},
+          "1 x bokehCalcDepthmap enter", "0 x isCalcDepthmapSucceed:0", "context line, portrait line, no preview line",
+          "depth records iso=321 lux=2.5 shutter=12.5 lens=0.25 master=128x96 slave=64x48 roll=90 objects=3 regions=1 "
+          "zoom=1,1 mask format=0 stride=0 scanline=0 pixels=0",
+          "stale fields cleared yes"}},
+        {"the engine's mask goes as the input image", 1, true, {}, {},
+         {"stage 0",
+          "process command=0 depth=900x1200 gravity=0.5,-9.5,1.25 focus=28,21,8,6 valid=1 blur=24 curve=1.1 spot=64 "
+          "hybrid=0 preview=0x0 scale=0 mask=8x4 landmarks=1",
+          "depth records iso=321 lux=2.5 shutter=12.5 lens=0.25 master=128x96 slave=64x48 roll=90 objects=3 regions=1 "
+          "zoom=1,1 mask format=1 stride=16 scanline=6 pixels=1",
+          "mask freed"},
+         {}, 0, true},
+        {"the preview map with its scale", 1, false,
+         {{"depth_quant_scale_x", "9"}, {"depth_quant_scale", "2.5"}, {"depth_quant_offset", "1.5"}}, {},
          {"stage 0",
           "process command=0 depth=900x1200 gravity=0,0,0 focus=28,21,8,6 valid=1 blur=24 curve=1.1 spot=64 hybrid=0 "
           "preview=16x8 scale=2.5 mask=0x0 landmarks=1",
-          "logged get meta data [com.tavro.nscdata.gravity] fail", "1 x depthQuantScale 2.500000, depthQuantOffset 0.000000",
+          "logged get meta data [com.tavro.nscdata.gravity] fail", "1 x depthQuantScale 2.500000, depthQuantOffset 1.500000",
           "preview line 16 x 8 of 128"}},
         {"a key that only begins with the name does not count", 1, false, {{"depth_quant_scale_x", "9"}}, {},
          {"process command=0 depth=900x1200 gravity=0,0,0 focus=28,21,8,6 valid=1 blur=24 curve=1.1 spot=64 hybrid=0 "
@@ -329,16 +342,50 @@ TEST(DualPortraitDepth, DepthMapStageHandsItsInputsToTheLibrary) {
                 "bokehCalcDepthmap enter",
                 "isCalcDepthmapSucceed:0",
                 "bypass bokeh cal depthmap ",
-                "depthQuantScale 2.500000, depthQuantOffset 0.000000"};
+                "depthQuantScale 2.500000, depthQuantOffset 1.500000"};
             std::vector<size_t> before;
             for (const std::string& l : stageLines) before.push_back(s.loggedLine(l));
             // A mask left by the master stage: the engine's record and its pixels.
             obj->segEngine.mask = static_cast<image_data_t*>(DIZMemTrace::Native::calloc(1, sizeof(image_data_t), "test", 1));
             obj->segEngine.mask->Y = static_cast<uint8_t*>(DIZMemTrace::Native::calloc(1, 64, "test", 2));
+            tavrv::Tavrvarido* context = obj->g_pTavrvArido;
+            context->meta.shortIso = 321;
+            context->meta.aecLux = 2.5f;
+            context->meta.shutter = 12.5f;
+            context->meta.orientation = 90;
+            context->param.cameraRoll = 90;
+            context->meta.multiObjects[8] = 3;
+            context->masterImage.mData.lens_shift_mm = 0.25f;
+            context->masterImage.mData.width = 128;
+            context->masterImage.mData.height = 96;
+            context->slaveImage.mData.width = 64;
+            context->slaveImage.mData.height = 48;
+            int engine = 0;  // a handle only tested for presence
+            if (c.engineMask) {
+                obj->segEngine.sdkHandle = &engine;
+                context->param.isMultisemsegEnable = 1;
+                obj->segEngine.mask->width = 8;
+                obj->segEngine.mask->height = 4;
+                obj->segEngine.mask->stride = 16;
+                obj->segEngine.mask->scanline = 6;
+            }
+            // Fields an earlier stage left in the stage record (image count, hybrid-raw output).
+            std::memset(obj->stageParams.bytes, 0x5a, 4);
+            std::memset(obj->stageParams.bytes + 56, 0x5a, 8);
             const size_t from = dualtest::journalSize();
             s.note("stage " + std::to_string(doTavrvAridoCalDepthMap(r)));
+            s.note(std::string("stale fields cleared ") +
+                   (std::all_of(obj->stageParams.bytes, obj->stageParams.bytes + 4, [](uint8_t b) { return b == 0; }) &&
+                            std::all_of(obj->stageParams.bytes + 56, obj->stageParams.bytes + 64,
+                                        [](uint8_t b) { return b == 0; })
+                        ? "yes"
+                        : "no"));
+            obj->segEngine.sdkHandle = nullptr;
+            context->param.isMultisemsegEnable = 0;
             const std::string line = dualtest::journalFrom(from, {"process command=0"});
             s.note(line.empty() ? "none" : line);
+            const std::string records = dualtest::journalFrom(from, {"depth records"});
+            if (!records.empty()) s.note(records);
             s.note(obj->segEngine.mask != nullptr && obj->segEngine.mask->Y == nullptr ? "mask freed" : "mask kept");
             DIZMemTrace::Native::free(obj->segEngine.mask, "test", 3);  // the engine's, freed as it unloads
             obj->segEngine.mask = nullptr;
@@ -374,12 +421,19 @@ TEST(DualPortraitDepth, DepthMapStageHandsItsInputsToTheLibrary) {
     none.get()->previewDepthSize = 8;
     EXPECT_EQ(getPreviewDepth(none.get(), nullptr), 0);
     EXPECT_EQ(getPreviewDepth(none.get(), &preview), 0);
+    none.get()->previewDepthSize = 0;  // a buffer of no bytes is no preview map
+    EXPECT_EQ(getPreviewDepth(none.get(), &preview), 0);
     none.get()->previewDepthBuffer = nullptr;
     EXPECT_EQ(initTavrvAridoProcessParam(none.get()), -1);  // no context to fill
+    EXPECT_EQ(doTavrvAridoCalDepthMapSetSlave(none.get()), -1);
+    EXPECT_EQ(doTavrvAridoDoeffect(none.get()), -1);
+    EXPECT_EQ(doTavrvAridoDoHairRefine(none.get()), -1);
     const std::vector<LogLine> lines = log.take();
     EXPECT_EQ(linesAt(lines, "ERROR", "error pTavrvArido is NULL"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "depthMapData or previewDepthInfo is nullptr"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "BokehGlobalObject is nullptr !"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "depth buffer is nullptr 0x", false), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "input params is NULL"), 3u);  // auxiliary, effect and after-beauty stages
 }
 
 }  // namespace
@@ -395,11 +449,16 @@ TEST(DualPortraitDepth, LocalHdrHandOffFollowsTheLocalHdrRule) {
         bool turboHdr;
         const char* entries;  // "com.tavro.diz.localhdr.enable", null for none
         std::string expect;
+        bool refuseCopies = false;  // native allocations fail during the depth stage
+        bool earlier = false;       // copies of an earlier capture hang on the record
     };
     const std::vector<Case> cases = {
-        {"turbo HDR and the rear bokeh entry set", true, "[0, 0, 1]", "copies 2 big face 1 flag 1, 1 lines"},
+        {"turbo HDR and the rear bokeh entry set", true, "[0, 0, 1]",
+         "copies 2 big face 1 flag 1, 1 lines, pets 1 sizes 152 216 distance 60", false, true},
         {"turbo HDR without the key", true, nullptr, "copies 0 big face 0 flag 0, 0 lines"},
         {"the entry set without turbo HDR", false, "[0, 0, 1]", "copies 0 big face 0 flag 0, 0 lines"},
+        {"refused copies stay null, each logged", true, "[0, 0, 1]",
+         "copies 0 big face 1 flag 1, 1 lines, refused 1 1", true, true},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -414,13 +473,46 @@ TEST(DualPortraitDepth, LocalHdrHandOffFollowsTheLocalHdrRule) {
             checkInitProcess(r);
             initTavrvAridoProcessParam(r);
             tavrv::objectOf(r)->g_pTavrvArido->param.isBigfaceEnable = 1;
+            tavrv::objectOf(r)->g_pTavrvArido->param.isPetsEnable = 1;
+            tavrv::objectOf(r)->g_pTavrvArido->masterImage.mData.object_distance = 60;
+            const void* earlier[2] = {};
+            if (c.earlier) {
+                h.imageExtension =
+                    reinterpret_cast<paral::BokehCameraExtension*>(DIZMemTrace::Native::calloc(1, 152, "test", 1));
+                h.imageMeta = reinterpret_cast<image_metadata_t*>(DIZMemTrace::Native::calloc(1, 216, "test", 2));
+                earlier[0] = h.imageExtension;
+                earlier[1] = h.imageMeta;
+            }
+            if (c.refuseCopies) DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::Native);
             doTavrvAridoCalDepthMap(r);
+            DIZMemTrace::clearFaults();
             tavrvAridoCopyBeforeFBBuffer(r);
             doTavrvAridoDoeffect(r);
             const int copies = (h.imageExtension != nullptr) + (h.imageMeta != nullptr);
+            std::string sizes;
+            if (copies == 2) {
+                auto sizeOf = [](const void* p) {
+                    for (const DIZMemTrace::Allocation& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Native))
+                        if (a.ptr == p) return a.size;
+                    return size_t{0};
+                };
+                int32_t distance = 0;
+                std::memcpy(&distance, reinterpret_cast<const uint8_t*>(h.imageMeta) + 212, sizeof(distance));
+                sizes = ", pets " + std::to_string(h.isPetsEnable) + " sizes " + std::to_string(sizeOf(h.imageExtension)) +
+                        " " + std::to_string(sizeOf(h.imageMeta)) + " distance " + std::to_string(distance);
+            }
+            // The earlier copies are given back when new ones are hung.
+            for (const void* e : earlier)
+                if (e != nullptr && e != h.imageExtension && e != h.imageMeta && DIZMemTrace::isAllocated(e))
+                    sizes += ", earlier kept";
             s.note("copies " + std::to_string(copies) + " big face " + std::to_string(h.isBigfaceEnable) + " flag " +
                    std::to_string(tavrv::objectOf(r)->g_pTavrvArido->param.refocus_param.localHdr) + ", " +
-                   std::to_string(s.loggedLine("set for localhdr", ANDROID_LOG_INFO)) + " lines");
+                   std::to_string(s.loggedLine("set for localhdr", ANDROID_LOG_INFO)) + " lines" + sizes +
+                   (c.refuseCopies ? ", refused " +
+                                         std::to_string(s.loggedLine("bokehImageExtension DIZ_MEM_MALLOC fail!",
+                                                                     ANDROID_LOG_ERROR)) +
+                                         " " + std::to_string(s.loggedLine("bokehMeta DIZ_MEM_MALLOC fail!", ANDROID_LOG_ERROR))
+                                   : ""));
             paral::bokehFreeTracked(h.imageExtension);
             paral::bokehFreeTracked(h.imageMeta);
             r->pLocalHdrBokehInfo = nullptr;

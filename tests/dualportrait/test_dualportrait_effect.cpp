@@ -158,7 +158,7 @@ TEST(DualPortraitHandOff, HybridRawResultReachesTheLibrary) {
         {"an address hybrid raw did not make is absent: the record stays", true, 1, nullptr, true,
          "rc 0 | process command=9 valid=0 frames=77 remap=0x0 evn=0 ev=0,0 width=0,0 p010=0 light=0 coeff=0 "
          "pattern=0000 | logged KEY_HR_TO_BOKEH_BUFFER_PTR is nullptr"},
-        {"no depth scene: no library call", true, 0, nullptr, false, "rc 0 |  | logged nothing"},
+        {"no depth scene: no library call", true, 0, nullptr, false, "rc 0 |  | logged nothing", {"no depth scene"}},
         {"without hybrid raw the stage refuses", false, 1, nullptr, false,
          "rc -1 |  | logged input params is NULL or no hr+bokeh"},
     };
@@ -228,7 +228,8 @@ TEST(DualPortraitEffect, EffectBeforeBeautyTakesTheCopyAndTheLandmarks) {
          {"capture faceNum: 0", "capture faceNum = 0, just return!"}},
         {"no frame copy", false, true, 1, 0, {}, "rc -1 |  | copy none | logged input buffer is null",
          {"prepare input error"}},
-        {"bypassed: the copy is given back", true, true, 1, 5, {}, "rc 0 |  | copy none | logged bypass bokeh effect"},
+        {"bypassed: the copy is given back", true, true, 1, 5, {}, "rc 0 |  | copy none | logged bypass bokeh effect",
+         {"process_fail, rc:0"}},
         {"the library fails: the copy is given back", true, true, 1, 0,
          {{dualtest::kDualLibrary, "{\"fail_effect_before\": 4}"}},
          "rc 4 | process command=1 images=2 count=2 spot=32x24 format=39 frame=128x96 buffer=1 faces=1 point=100 hdr=0 "
@@ -498,7 +499,14 @@ TEST(DualPortraitDump, DebugCaptureDumpsStayInTheDumpFolder) {
         context->param.debugMode = 1;
         context->param.iso_value = 321;
         context->param.exp_time = 0.04f;
+        // A 16x8 preview depth map goes to its own gray file.
+        std::vector<uint8_t> preview(16 * 8, 5);
+        r->previewDepthWidth = 16;
+        r->previewDepthHeight = 8;
+        r->previewDepthSize = static_cast<int32_t>(preview.size());
+        r->previewDepthBuffer = preview.data();
         doTavrvAridoCalDepthMap(r);
+        r->previewDepthBuffer = nullptr;
         tavrvAridoCopyBeforeFBBuffer(r);
         auto faces = captureFaces(1);
         r->pSnapFaceInfo = faces.get();
@@ -545,6 +553,7 @@ TEST(DualPortraitDump, DebugCaptureDumpsStayInTheDumpFolder) {
                          ".._up_A_cap_faceKeypoints.txt text",
                          ".._up_A_idx_w0_t0_params.bin 1216",
                          ".._up_A_idx_w0_t0_params.txt text",
+                         ".._up_A_process_previewDpmData_in_ss=16x8.gray 128",
                          // The input frames' rows are padded; the host's frame copy and the
                          // output it becomes are not.
                          ".._up_A_wh=128x96_ss=128x96_idx0_afterbeauty_dvAridoEffect_out.yuv 18432",

@@ -129,7 +129,7 @@ TEST(DualPortraitMaster, MasterFrameHandsOverItsSamples) {
                      "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96"}},
         {"no depth scene: samples and extension, no frame call", true, true, {}, {}, {}, 0,
          {"stage 0", "param 0 dualOis=1 valid=1,1 hall=-1,5 gyro=2,2.5,3 slave=7,8 z=1544,1544",
-          "extension roll 90 iso 600/600 shutter 12.5 at 64 yes"}},
+          "extension roll 90 iso 600/600 shutter 12.5 at 64 yes", "no depth scene lines 1"}},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -161,6 +161,7 @@ TEST(DualPortraitMaster, MasterFrameHandsOverItsSamples) {
             s.note("stage " + std::to_string(doTavrvAridoCalDepthMapSetMaster(r)));
             s.note(dualtest::journalFrom(from, {"param 0", "process command"}));
             s.note("stamp line " + std::to_string(s.logged("get timestamp failed")));
+            s.note("no depth scene lines " + std::to_string(s.loggedLine("no depth scene", ANDROID_LOG_INFO)));
             s.note("dac " + std::to_string(context->afDac[0]) + "," + std::to_string(context->afDac[1]) + "," +
                    std::to_string(context->afDac[2]));
             const tavrv::BokehParam& p = context->param;
@@ -275,12 +276,15 @@ TEST(DualPortraitMaster, FailedSegmentationIsLoggedAndTheStageGoesOn) {
         obj->g_pTavrvArido->param.isMultisemsegEnable = 1;
         s.note("engine " + std::to_string(bokehIxoSegInit(r)));
         initTavrvAridoProcessParam(r);
+        obj->g_pTavrvArido->meta.orientation = 180;
         s.note("stage " + std::to_string(doTavrvAridoCalDepthMapSetMaster(r)) + ", lines " +
                std::to_string(s.loggedLine("ixo seg process failed, return. rc: 6", ANDROID_LOG_ERROR)) + " " +
                std::to_string(s.loggedLine("failed to calc multisegmask, ret=-1", ANDROID_LOG_ERROR)));
+        // The engine gets the capture's orientation.
+        s.note("engine orientation " + std::to_string(obj->segEngine.orientation));
         bokehIxoSegUninit(r);
     });
-    EXPECT_EQ(lines, (std::vector<std::string>{"engine 0", "stage 0, lines 1 1"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"engine 0", "stage 0, lines 1 1", "engine orientation 180"}));
 }
 
 // An engine the library refuses to create is logged with the loader's -1.

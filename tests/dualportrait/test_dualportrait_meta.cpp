@@ -400,20 +400,26 @@ TEST(DualPortraitMeta, ParameterStageResetsTheRequestRecords) {
         bool propEnable;
         const char* bypass;  // "persist.camera.bokeh.bypass.multiseg", null when unset
         std::vector<std::string> expect;
+        bool masterSecond = false;  // the master camera is record 1 (its focus distance 45.7 cm)
     };
     const std::vector<Case> cases = {
         {"bypass property honoured", true, "1",
-         {"stage 0", "distance 60", "bypass 1", "refocus cleared yes", "old faces cleared yes", "master fov 4000x3000 crop 4000x3000"}},
+         {"stage 0", "distance 60", "bypass 1", "refocus cleared yes", "old faces cleared yes", "master fov 4000x3000 crop 4000x3000",
+          "old metadata cleared yes"}},
         {"bypass property ignored without debug properties", false, "1", {"stage 0", "bypass 0"}},
         {"bypass property 0", true, "0", {"stage 0", "bypass 0"}},
+        {"a negative bypass value is non-zero", true, "-1", {"stage 0", "bypass 1"}},
+        {"the master camera's focus distance, truncated", false, nullptr, {"stage 0", "distance 45"}, true},
     };
     for (const Case& c : cases) {
         Fixture f;
         f.propEnable = c.propEnable;
         if (c.bypass != nullptr) f.properties = {{"persist.camera.bokeh.bypass.multiseg", c.bypass}};
-        const std::vector<std::string> lines = gluetest::runIsolated(f, [](Session& s) {
-            MetaCapture cap({bokehtest::inputTag(bokehtest::inputMeta()), bokehtest::focusTag(), unitCropTag()},
-                            DIZ_CAPMODE_REAR_BOKEH, false);
+        const std::vector<std::string> lines = gluetest::runIsolated(f, [&c](Session& s) {
+            InputMetadataBokehDIZ input = bokehtest::inputMeta(c.masterSecond);
+            input.cameraMetadata[1].focusDistCm = 45.7f;
+            MetaCapture cap({bokehtest::inputTag(input), bokehtest::focusTag(), unitCropTag()}, DIZ_CAPMODE_REAR_BOKEH,
+                            false);
             checkInitProcess(cap.meta.get());
             tavrv::Tavrvarido* context = tavrv::objectOf(cap.meta.get())->g_pTavrvArido;
             context->param.refocus_param.reserved17[0] = 5;
@@ -421,6 +427,9 @@ TEST(DualPortraitMeta, ParameterStageResetsTheRequestRecords) {
             context->param.multiSegBypass = 1;
             context->masterImage.mData.face_num = 3;
             context->outputImage.y = reinterpret_cast<uint8_t*>(context);
+            // Values an earlier request left where this capture's tags give none.
+            context->meta.teleDownSize[0] = 9;
+            context->meta.multiObjects[8] = 3;
             s.note("stage " + std::to_string(initTavrvAridoProcessParam(cap.meta.get())));
             s.note("distance " + std::to_string(context->masterImage.mData.object_distance));
             s.note("bypass " + std::to_string(context->param.multiSegBypass));
@@ -433,6 +442,8 @@ TEST(DualPortraitMeta, ParameterStageResetsTheRequestRecords) {
             s.note(std::string("old faces cleared ") +
                    (context->masterImage.mData.face_num == 0 && context->outputImage.y == nullptr ? "yes" : "no"));
             s.note(metaLines(context->meta, context->param)[1]);
+            s.note(std::string("old metadata cleared ") +
+                   (context->meta.teleDownSize[0] == 0 && context->meta.multiObjects[8] == 0 ? "yes" : "no"));
         });
         for (const std::string& e : c.expect)
             EXPECT_NE(std::find(lines.begin(), lines.end(), e), lines.end()) << c.name << ": " << e << joined(lines);

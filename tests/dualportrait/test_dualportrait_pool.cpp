@@ -820,6 +820,8 @@ TEST(DualPortraitPool, SegmentationStagesHandTheirMasksToTheLibrary) {
         {"no segmentation block: no call", 0, {}, 0, 2, nullptr, {"stage 0", "", "masks kept yes"}},
         {"stage 4 is refused", 1, {{2, 1}}, 1, 4, nullptr, {"stage -1", "", "masks kept yes"},
          {"input stage 4 is invalid"}},
+        {"stage 0 is refused", 1, {{2, 1}}, 1, 0, nullptr, {"stage -1", "", "masks kept yes"},
+         {"input stage 0 is invalid"}},
     };
     std::vector<Row> rows;
     for (const Case& c : cases) {
@@ -854,6 +856,8 @@ TEST(DualPortraitPool, SegmentationStagesHandTheirMasksToTheLibrary) {
                             return want;
                         }()});
     }
+    DualRequest none;
+    EXPECT_EQ(doTavrvAridoSetSegResult(none.get(), 1), -1);
     gluetest::runRows(rows);
 }
 
@@ -895,7 +899,7 @@ TEST(DualPortraitPool, AuxiliaryFrameStageDescribesTheFrameAfterTheMaster) {
          {"stage 0", "slave slot 3 u plane 1",
           "process command=4 format=1 size=128x96 stride=144 scanline=104 image=128x96"}},
         {"no depth scene: the record is filled, no library call", nullptr, 17, 0,
-         {"stage 0", "slave slot 1 u plane 2", ""}},
+         {"stage 0", "slave slot 1 u plane 2", "", "no depth scene lines 1"}},
     };
     std::vector<Row> rows;
     for (const Case& c : cases) {
@@ -921,6 +925,8 @@ TEST(DualPortraitPool, AuxiliaryFrameStageDescribesTheFrameAfterTheMaster) {
                             }
                             s.note("slave slot " + std::to_string(slot) + " u plane " + std::to_string(uPlane));
                             s.note(dualJournal({"process command"}, from));
+                            if (c.depthScene != 1)
+                                s.note("no depth scene lines " + std::to_string(s.loggedLine("no depth scene", ANDROID_LOG_INFO)));
                         },
                         c.expect});
     }

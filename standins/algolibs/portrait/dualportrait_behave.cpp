@@ -150,6 +150,40 @@ void journalImages(const InputImage* in, const Image* out, const uint8_t* params
 
 }  // namespace
 
+namespace {
+
+// The depth map's records behind the stage record: depth input (iso, lux, shutter, lens shift of
+// the master prefix), master and slave frame sizes, the extension's roll, the object count, which
+// of the face-region and zoom records are set, and the mask image.
+void journalDepthRecords(const uint8_t* p, const Image& mask) {
+    auto at = [p](size_t offset) {
+        const uint8_t* r = nullptr;
+        std::memcpy(&r, p + offset, sizeof(r));
+        return r;
+    };
+    const uint8_t* input = at(120);
+    uint32_t iso = 0;
+    float lux = 0, shutter = 0;
+    float lens = 0;
+    int32_t master[2] = {}, slave[2] = {}, roll = 0;
+    std::memcpy(&iso, input, sizeof(iso));
+    std::memcpy(&lux, input + 4, sizeof(lux));
+    std::memcpy(&lens, input + 8 + 204, sizeof(lens));
+    std::memcpy(&shutter, input + 224, sizeof(shutter));
+    if (at(72) != nullptr) std::memcpy(master, at(72) + 220, sizeof(master));
+    if (at(80) != nullptr) std::memcpy(slave, at(80) + 220, sizeof(slave));
+    if (at(64) != nullptr) std::memcpy(&roll, at(64), sizeof(roll));
+    const unsigned objects = at(40) != nullptr ? at(40)[8] : 0;
+    standin_journal(standin_self(),
+                    "depth records iso=%u lux=%g shutter=%g lens=%g master=%dx%d slave=%dx%d roll=%d objects=%u "
+                    "regions=%d zoom=%d,%d mask format=%d stride=%d scanline=%d pixels=%d",
+                    iso, lux, shutter, lens, master[0], master[1], slave[0], slave[1], roll, objects, at(48) != nullptr,
+                    at(128) != nullptr, at(136) != nullptr, mask.format, mask.planes[0].stride, mask.planes[0].scanline,
+                    mask.planes[0].data != nullptr);
+}
+
+}  // namespace
+
 int behave_dualProcessImage(void* h, InputImage* in, Image* out, void* extra1, void* extra2) {
     (void)h;
     (void)extra2;
@@ -210,6 +244,7 @@ int behave_dualProcessImage(void* h, InputImage* in, Image* out, void* extra1, v
                             size[0], size[1], gravity[0], gravity[1], gravity[2], rect[0], rect[1], rect[2], rect[3],
                             refocus[16], blur, curve, spot, hybrid, previewSize[0], previewSize[1], previewScale,
                             in->image->imageWidth, in->image->imageHeight, landmarks != nullptr);
+            journalDepthRecords(p, *in->image);
             return static_cast<int>(standin_control_int(standin_self(), "fail_depth", 0));
         }
     }
