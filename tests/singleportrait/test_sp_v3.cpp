@@ -549,6 +549,54 @@ TEST_F(SinglePortraitV3, EvFrameJoinsTheSegmentationAndIsFreed) {
     uninit(*d);
 }
 
+// A library load over an adapter already in place refuses and keeps that adapter.
+TEST_F(SinglePortraitV3, LoadOverAHeldAdapterKeepsIt) {
+    auto c = capture();
+    ASSERT_EQ(step(*c, 17), 0);
+    ASSERT_EQ(step(*c, 18), 0);
+    VimoSinglePortraitBokeh* held = singlePortraitContextV3()->mBokehAlgoHandle;
+    LogCapture log;
+    EXPECT_EQ(singlePortraitLoadlib_V3(), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "getAlgoAPI not dlsym failed"), 1u);
+    EXPECT_EQ(singlePortraitContextV3()->mBokehAlgoHandle, held);
+    EXPECT_TRUE(singlePortraitStageInitedV3(1));
+    uninit(*c);
+}
+
+// The total-init unit registers, then initialises common, segmentation, matting and depth.
+TEST_F(SinglePortraitV3, TotalInitRunsTheFourInitialisationsInOrder) {
+    auto c = capture();
+    EXPECT_EQ(singlePortraitTotalInit_V3(&c->pd()), 0);
+    std::vector<std::string> inits;
+    for (const std::string& l : sptest::journal())
+        if (l.rfind("init initType=", 0) == 0) inits.push_back(l.substr(0, 15));
+    EXPECT_EQ(inits, (std::vector<std::string>{"init initType=1", "init initType=2", "init initType=4", "init initType=3"}));
+    uninit(*c);
+}
+
+// Release-resource frees the EV- copy that step 22 left and the image list that the segmentation
+// left, before the later stages would.
+TEST_F(SinglePortraitV3, ReleaseResourceFreesWhatTheStepsLeft) {
+    DIZJsonParser::setJsonInts("com.tavro.params.singleportraitEV-", {1});
+    Scene s;
+    s.frames = 3;
+    auto c = capture(s);
+    c->param("capture_feature_type", "24");
+    for (int t = 17; t <= 22; ++t) ASSERT_EQ(step(*c, t), 0) << t;
+    SinglePortraitParamV3& p = singlePortraitContextV3()->param;
+    ASSERT_NE(p.evCopy, nullptr);
+    EXPECT_EQ(singlePortraitReleaseResource_V3(&c->pd()), 0);
+    EXPECT_EQ(p.evCopy, nullptr);
+    EXPECT_EQ(p.baseCopy, nullptr);
+    DIZBufferManager::releaseLocks(&c->pd());
+    for (int t = 22; t <= 23; ++t) ASSERT_EQ(step(*c, t), 0) << t;
+    ASSERT_NE(p.imageList.image, nullptr);
+    EXPECT_EQ(singlePortraitReleaseResource_V3(&c->pd()), 0);
+    EXPECT_EQ(p.imageList.image, nullptr);
+    DIZBufferManager::releaseLocks(&c->pd());
+    uninit(*c);
+}
+
 TEST_F(SinglePortraitV3, BypassSkipsTheLibraryButFreesTheInputs) {
     g_PropEnableFlag = true;
     property_set("persist.vendor.camera.singleportrait.bypass", "1");
@@ -731,16 +779,50 @@ TEST_F(SinglePortraitV3, RegressionTestRunsWhenAsked) {
 TEST_F(SinglePortraitV3, EntriesWithoutContextAndTheEstimate) {
     auto c = capture();
     LogCapture log;
+    // The context itself cannot be had.
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(singlePortraitRegister_V3(&c->pd()), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(singlePortraitContextV3(), nullptr);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "malloc failed!"), 1u);
     EXPECT_EQ(singlePortraitProcess_V3(&c->pd()), -1);
     EXPECT_EQ(dvAridoSegmentProcess(&c->pd()), -1);
     EXPECT_TRUE(logged(log, "gSinglePortrait  is nullptr!"));
     EXPECT_EQ(singlePortraitRegister_V3(nullptr), -1);
+    logged(log, "");
+    const std::vector<LogLine> lines = lines_;
+    EXPECT_EQ(linesAt(lines, "ERROR",
+                      "input param is NULL or library is not loaded, pParam: " + pointerText(&c->pd()) +
+                          ", library is loaded: 0"),
+              1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "input param is NULL!!!"), 1u);
     AlgoInfoData info{};
+    EXPECT_EQ(singlePortraitGetInfoFunc_V3(nullptr), 0);
     EXPECT_EQ(singlePortraitGetInfoFunc_V3(&info), 0);
     EXPECT_EQ(info.processTimeEstimate, 240);
     EXPECT_EQ(info.runTimeMemSize, 50);
+    // Only a pair is taken: one or three values keep the estimate.
+    for (const std::vector<int32_t>& values : {std::vector<int32_t>{300}, std::vector<int32_t>{300, 80, 1}}) {
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.singlePortrait", values);
+        ASSERT_EQ(singlePortraitRegister_V3(&c->pd()), 0) << values.size();
+        EXPECT_EQ(linesAt(log.take(), "INFO", "get com.tavro.diz.params.singlePortrait failed"), 1u) << values.size();
+        EXPECT_EQ(singlePortraitGetInfoFunc_V3(&info), 0);
+        EXPECT_EQ(info.processTimeEstimate, 240) << values.size();
+        EXPECT_EQ(info.runTimeMemSize, 50) << values.size();
+        uninit(*c);
+    }
     DIZJsonParser::setJsonInts("com.tavro.diz.params.singlePortrait", {300, 80});
     ASSERT_EQ(singlePortraitRegister_V3(&c->pd()), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "estimateTime: 300, runTimeMemSize: 80"), 1u);
+    // A context without its adapter has no library loaded.
+    VimoSinglePortraitBokeh* adapter = singlePortraitContextV3()->mBokehAlgoHandle;
+    singlePortraitContextV3()->mBokehAlgoHandle = nullptr;
+    EXPECT_EQ(singlePortraitProcess_V3(&c->pd()), -1);
+    singlePortraitContextV3()->mBokehAlgoHandle = adapter;
+    EXPECT_EQ(linesAt(log.take(), "ERROR",
+                      "input param is NULL or library is not loaded, pParam: " + pointerText(&c->pd()) +
+                          ", library is loaded: 0"),
+              1u);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(singlePortraitGetInfoFunc_V3(&info), 0);
         EXPECT_EQ(info.processTimeEstimate, 300);
@@ -749,8 +831,10 @@ TEST_F(SinglePortraitV3, EntriesWithoutContextAndTheEstimate) {
     // Release-resource frees what step 22 copied.
     EXPECT_EQ(step(*c, 22), 0);
     EXPECT_NE(singlePortraitContextV3()->param.baseCopy, nullptr);
+    log.take();
     EXPECT_EQ(singlePortraitReleaseResource_V3(&c->pd()), 0);
     EXPECT_EQ(singlePortraitContextV3()->param.baseCopy, nullptr);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "release resource"), 1u);
     DIZJsonParser::setJsonInts("com.tavro.diz.params.singlePortrait", {240, 50});
     uninit(*c);
     ASSERT_EQ(singlePortraitRegister_V3(&c->pd()), 0);
