@@ -549,6 +549,86 @@ TEST_F(SinglePortraitV3, EvFrameJoinsTheSegmentationAndIsFreed) {
     uninit(*d);
 }
 
+// Step 22's set-up: the feature type sets its flags; the night type takes base frame 2, which a
+// two-frame capture lacks; a request without metadata is refused.
+TEST_F(SinglePortraitV3, FeatureTypesSetTheirFlagsAndTheBaseFrame) {
+    struct Case {
+        int type;
+        const char* line;
+        int result;
+    };
+    const Case cases[] = {
+        {33, "chdrEnable:1, neonEnable:0/0, mdEnable: 0, mdCHdrEnable: 0, featureType: 33, baseIndex: 0", 0},
+        {30, "chdrEnable:0, neonEnable:0/0, mdEnable: 0, mdCHdrEnable: 1, featureType: 30, baseIndex: 0", 0},
+        {2, "chdrEnable:0, neonEnable:0/0, mdEnable: 1, mdCHdrEnable: 0, featureType: 2, baseIndex: 0", 0},
+        {8, "chdrEnable:0, neonEnable:1/1, mdEnable: 0, mdCHdrEnable: 0, featureType: 8, baseIndex: 2", -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.type);
+        auto c = capture();
+        c->param("capture_feature_type", std::to_string(k.type));
+        for (int t = 17; t <= 21; ++t) ASSERT_EQ(step(*c, t), 0);
+        LogCapture log;
+        EXPECT_EQ(step(*c, 22), k.result);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", k.line), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "Frame order has been swapped."), 1u);
+        const size_t failed = k.result == 0 ? 0u : 1u;
+        EXPECT_EQ(linesAt(lines, "ERROR", "base index is invalid: 2"), failed);
+        EXPECT_EQ(linesAt(lines, "ERROR", "singlePortraitCopyBaseFrame fail!"), failed);
+        EXPECT_EQ(singlePortraitReleaseResource_V3(&c->pd()), 0);
+        DIZBufferManager::releaseLocks(&c->pd());
+        uninit(*c);
+    }
+    auto c = capture();
+    for (int t = 17; t <= 21; ++t) ASSERT_EQ(step(*c, t), 0);
+    camera_metadata* meta = c->pd().logicMeta[c->pd().metaIndex];
+    c->pd().logicMeta[c->pd().metaIndex] = nullptr;
+    LogCapture log;
+    EXPECT_EQ(step(*c, 22), -1);
+    c->pd().logicMeta[c->pd().metaIndex] = meta;
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "metaAddr is NULL"), 1u);
+    EXPECT_EQ(singlePortraitContextV3()->param.baseCopy, nullptr);
+    uninit(*c);
+}
+
+// On the second platform with the multi-frame low-light algorithm, the input step keeps the
+// "capture_mfnr_num" frames (at most 6 when 0) unless the capture has fewer.
+TEST_F(SinglePortraitV3, InputOrderKeepsTheMultiFrameCount) {
+    struct Row {
+        int frames;
+        int mfnr;
+        const char* sorted;  // nullptr: not sorted
+    } const rows[] = {
+        {8, 0, "releaseAndSortFrame(frames=8, keep=6) -> 0"},
+        {4, 0, "releaseAndSortFrame(frames=4, keep=4) -> 0"},
+        {8, 8, "releaseAndSortFrame(frames=8, keep=8) -> 0"},
+        {8, 9, nullptr},
+    };
+    const int platform = getPlatform();
+    setPlatform(2);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.frames) + "/" + std::to_string(row.mfnr));
+        Scene s;
+        s.frames = row.frames;
+        auto c = capture(s);
+        c->param("capture_mfnr_num", std::to_string(row.mfnr));
+        c->pd().enabledAlgoList = {DIZ_ALGO_MFLL};
+        DIZBufferManager::clearJournal();
+        LogCapture log;
+        EXPECT_EQ(singlePortraitPreProcess_V3(&c->pd()), 0);
+        const std::vector<std::string> sorted = DIZBufferManager::journal();
+        if (row.sorted != nullptr) {
+            EXPECT_EQ(sorted, std::vector<std::string>{row.sorted});
+        } else {
+            EXPECT_TRUE(sorted.empty());
+            EXPECT_EQ(linesAt(log.take(), "INFO", "Frame order has been swapped."), 1u);
+        }
+    }
+    DIZBufferManager::clearJournal();
+    setPlatform(platform);
+}
+
 // A library load over an adapter already in place refuses and keeps that adapter.
 TEST_F(SinglePortraitV3, LoadOverAHeldAdapterKeepsIt) {
     auto c = capture();
