@@ -278,8 +278,14 @@ TEST_F(SinglePortraitV3, StepsBlurFrameZeroOutsideTheSubject) {
     EXPECT_EQ(sptest::at<int32_t>(seg, 24), 1);
     EXPECT_EQ(sptest::at<int32_t>(seg, 104), 1200);
     EXPECT_EQ(sptest::at<int32_t>(seg, 108), 321);
+    // The effect group: light 0.7; the 64 x 48 frame's diagonal 80 / 16000 at blur 60 is below the
+    // 0.01 floor.
+    EXPECT_FLOAT_EQ(sptest::at<float>(seg, 76), 0.7f);
+    EXPECT_FLOAT_EQ(sptest::at<float>(seg, 80), 0.01f);
     const std::vector<uint8_t> input = sptest::record("input0");
     EXPECT_EQ(sptest::at<int32_t>(input, 28), 5);  // 8-bit YUV, V first
+    // 0.005 x 1200 / 60.
+    EXPECT_NEAR(getBlurStrength(1200, &c->pd()), 0.1f, 1e-6f);
     uninit(*c);
     EXPECT_FALSE(singlePortraitStageInitedV3(1));
 }
@@ -422,7 +428,8 @@ TEST_F(SinglePortraitV3, TheInputStepSaysWhichCopyItCouldNotMake) {
     for (const auto& [n, line] : missing) {
         LogCapture log;
         DIZMemTrace::failNthAllocation(n, DIZMemTrace::Kind::Native);
-        step(*c, 22);
+        // The step answers for the set-up only, not for the EV- copy after it.
+        EXPECT_EQ(step(*c, 22), n == 1 ? -1 : 0) << line;
         DIZMemTrace::clearFaults();
         EXPECT_EQ(linesAt(log.take(), "ERROR", line), 1u) << line;
         EXPECT_EQ(singlePortraitReleaseResource(&c->pd()), 0);
