@@ -1,4 +1,4 @@
-// Dependency-driven single portrait: every library register opens is closed again by unregister,
+// Single portrait: every library register opens is closed again by unregister,
 // and by a register that fails part way.
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "LibraryCount.h"
 #include "PortraitFixture.h"
 #include "singleportrait/v2/VimoSinglePortrait_V2.h"
+#include "singleportrait/v3/VimoSinglePortrait_V3.h"
 
 namespace {
 
@@ -48,6 +49,23 @@ TEST(SinglePortraitV2Libraries, UnregisterAndAFailedRegisterCloseWhatRegisterOpe
         EXPECT_EQ(singlePortraitContextV2(), nullptr);
         EXPECT_EQ(sptest::librariesOpen(), open);
     }
+}
+
+// The per-stage form: a second register and unregister close the library register opened.
+TEST(SinglePortraitV3Libraries, RegisterAgainAndUnregisterCloseTheLibrary) {
+    auto c = sptest::capture();
+    StandinRoot root;
+    dizfs::setDeviceRoot(root.root());
+    const int open = sptest::librariesOpen();
+    ASSERT_EQ(singlePortraitRegister_V3(&c->pd()), 0);
+    const int once = sptest::librariesOpen();
+    EXPECT_GT(once, open);
+    EXPECT_EQ(dvAridoUninit(&c->pd()), 0);
+    ASSERT_EQ(singlePortraitRegister_V3(&c->pd()), 0);
+    EXPECT_EQ(sptest::librariesOpen(), once);
+    EXPECT_EQ(singlePortraitUnregister_V3(&c->pd()), 0);
+    EXPECT_EQ(singlePortraitContextV3(), nullptr);
+    EXPECT_EQ(sptest::librariesOpen(), open);
 }
 
 }  // namespace

@@ -278,8 +278,14 @@ TEST_F(SinglePortraitV3, StepsBlurFrameZeroOutsideTheSubject) {
     EXPECT_EQ(sptest::at<int32_t>(seg, 24), 1);
     EXPECT_EQ(sptest::at<int32_t>(seg, 104), 1200);
     EXPECT_EQ(sptest::at<int32_t>(seg, 108), 321);
+    // The effect group: light 0.7; the 64 x 48 frame's diagonal 80 / 16000 at blur 60 is below the
+    // 0.01 floor.
+    EXPECT_FLOAT_EQ(sptest::at<float>(seg, 76), 0.7f);
+    EXPECT_FLOAT_EQ(sptest::at<float>(seg, 80), 0.01f);
     const std::vector<uint8_t> input = sptest::record("input0");
     EXPECT_EQ(sptest::at<int32_t>(input, 28), 5);  // 8-bit YUV, V first
+    // 0.005 x 1200 / 60.
+    EXPECT_NEAR(getBlurStrength(1200, &c->pd()), 0.1f, 1e-6f);
     uninit(*c);
     EXPECT_FALSE(singlePortraitStageInitedV3(1));
 }
@@ -422,7 +428,8 @@ TEST_F(SinglePortraitV3, TheInputStepSaysWhichCopyItCouldNotMake) {
     for (const auto& [n, line] : missing) {
         LogCapture log;
         DIZMemTrace::failNthAllocation(n, DIZMemTrace::Kind::Native);
-        step(*c, 22);
+        // The step answers for the set-up only, not for the EV- copy after it.
+        EXPECT_EQ(step(*c, 22), n == 1 ? -1 : 0) << line;
         DIZMemTrace::clearFaults();
         EXPECT_EQ(linesAt(log.take(), "ERROR", line), 1u) << line;
         EXPECT_EQ(singlePortraitReleaseResource(&c->pd()), 0);
@@ -547,6 +554,134 @@ TEST_F(SinglePortraitV3, EvFrameJoinsTheSegmentationAndIsFreed) {
     EXPECT_TRUE(logged(log, "don't need copy ev-"));
     EXPECT_EQ(sptest::stages().front(), "stage procType=0");
     uninit(*d);
+}
+
+// Step 22's set-up: the feature type sets its flags; the night type takes base frame 2, which a
+// two-frame capture lacks; a request without metadata is refused.
+TEST_F(SinglePortraitV3, FeatureTypesSetTheirFlagsAndTheBaseFrame) {
+    struct Case {
+        int type;
+        const char* line;
+        int result;
+    };
+    const Case cases[] = {
+        {33, "chdrEnable:1, neonEnable:0/0, mdEnable: 0, mdCHdrEnable: 0, featureType: 33, baseIndex: 0", 0},
+        {30, "chdrEnable:0, neonEnable:0/0, mdEnable: 0, mdCHdrEnable: 1, featureType: 30, baseIndex: 0", 0},
+        {2, "chdrEnable:0, neonEnable:0/0, mdEnable: 1, mdCHdrEnable: 0, featureType: 2, baseIndex: 0", 0},
+        {8, "chdrEnable:0, neonEnable:1/1, mdEnable: 0, mdCHdrEnable: 0, featureType: 8, baseIndex: 2", -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.type);
+        auto c = capture();
+        c->param("capture_feature_type", std::to_string(k.type));
+        for (int t = 17; t <= 21; ++t) ASSERT_EQ(step(*c, t), 0);
+        LogCapture log;
+        EXPECT_EQ(step(*c, 22), k.result);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", k.line), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "Frame order has been swapped."), 1u);
+        const size_t failed = k.result == 0 ? 0u : 1u;
+        EXPECT_EQ(linesAt(lines, "ERROR", "base index is invalid: 2"), failed);
+        EXPECT_EQ(linesAt(lines, "ERROR", "singlePortraitCopyBaseFrame fail!"), failed);
+        EXPECT_EQ(singlePortraitReleaseResource_V3(&c->pd()), 0);
+        DIZBufferManager::releaseLocks(&c->pd());
+        uninit(*c);
+    }
+    auto c = capture();
+    for (int t = 17; t <= 21; ++t) ASSERT_EQ(step(*c, t), 0);
+    camera_metadata* meta = c->pd().logicMeta[c->pd().metaIndex];
+    c->pd().logicMeta[c->pd().metaIndex] = nullptr;
+    LogCapture log;
+    EXPECT_EQ(step(*c, 22), -1);
+    c->pd().logicMeta[c->pd().metaIndex] = meta;
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "metaAddr is NULL"), 1u);
+    EXPECT_EQ(singlePortraitContextV3()->param.baseCopy, nullptr);
+    uninit(*c);
+}
+
+// On the second platform with the multi-frame low-light algorithm, the input step keeps the
+// "capture_mfnr_num" frames (at most 6 when 0) unless the capture has fewer.
+TEST_F(SinglePortraitV3, InputOrderKeepsTheMultiFrameCount) {
+    struct Row {
+        int frames;
+        int mfnr;
+        const char* sorted;  // nullptr: not sorted
+    } const rows[] = {
+        {8, 0, "releaseAndSortFrame(frames=8, keep=6) -> 0"},
+        {4, 0, "releaseAndSortFrame(frames=4, keep=4) -> 0"},
+        {8, 8, "releaseAndSortFrame(frames=8, keep=8) -> 0"},
+        {8, 9, nullptr},
+    };
+    const int platform = getPlatform();
+    setPlatform(2);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.frames) + "/" + std::to_string(row.mfnr));
+        Scene s;
+        s.frames = row.frames;
+        auto c = capture(s);
+        c->param("capture_mfnr_num", std::to_string(row.mfnr));
+        c->pd().enabledAlgoList = {DIZ_ALGO_MFLL};
+        DIZBufferManager::clearJournal();
+        LogCapture log;
+        EXPECT_EQ(singlePortraitPreProcess_V3(&c->pd()), 0);
+        const std::vector<std::string> sorted = DIZBufferManager::journal();
+        if (row.sorted != nullptr) {
+            EXPECT_EQ(sorted, std::vector<std::string>{row.sorted});
+        } else {
+            EXPECT_TRUE(sorted.empty());
+            EXPECT_EQ(linesAt(log.take(), "INFO", "Frame order has been swapped."), 1u);
+        }
+    }
+    DIZBufferManager::clearJournal();
+    setPlatform(platform);
+}
+
+// A library load over an adapter already in place refuses and keeps that adapter.
+TEST_F(SinglePortraitV3, LoadOverAHeldAdapterKeepsIt) {
+    auto c = capture();
+    ASSERT_EQ(step(*c, 17), 0);
+    ASSERT_EQ(step(*c, 18), 0);
+    VimoSinglePortraitBokeh* held = singlePortraitContextV3()->mBokehAlgoHandle;
+    LogCapture log;
+    EXPECT_EQ(singlePortraitLoadlib_V3(), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "getAlgoAPI not dlsym failed"), 1u);
+    EXPECT_EQ(singlePortraitContextV3()->mBokehAlgoHandle, held);
+    EXPECT_TRUE(singlePortraitStageInitedV3(1));
+    uninit(*c);
+}
+
+// The total-init unit registers, then initialises common, segmentation, matting and depth.
+TEST_F(SinglePortraitV3, TotalInitRunsTheFourInitialisationsInOrder) {
+    auto c = capture();
+    EXPECT_EQ(singlePortraitTotalInit_V3(&c->pd()), 0);
+    std::vector<std::string> inits;
+    for (const std::string& l : sptest::journal())
+        if (l.rfind("init initType=", 0) == 0) inits.push_back(l.substr(0, 15));
+    EXPECT_EQ(inits, (std::vector<std::string>{"init initType=1", "init initType=2", "init initType=4", "init initType=3"}));
+    uninit(*c);
+}
+
+// Release-resource frees the EV- copy that step 22 left and the image list that the segmentation
+// left, before the later stages would.
+TEST_F(SinglePortraitV3, ReleaseResourceFreesWhatTheStepsLeft) {
+    DIZJsonParser::setJsonInts("com.tavro.params.singleportraitEV-", {1});
+    Scene s;
+    s.frames = 3;
+    auto c = capture(s);
+    c->param("capture_feature_type", "24");
+    for (int t = 17; t <= 22; ++t) ASSERT_EQ(step(*c, t), 0) << t;
+    SinglePortraitParamV3& p = singlePortraitContextV3()->param;
+    ASSERT_NE(p.evCopy, nullptr);
+    EXPECT_EQ(singlePortraitReleaseResource_V3(&c->pd()), 0);
+    EXPECT_EQ(p.evCopy, nullptr);
+    EXPECT_EQ(p.baseCopy, nullptr);
+    DIZBufferManager::releaseLocks(&c->pd());
+    for (int t = 22; t <= 23; ++t) ASSERT_EQ(step(*c, t), 0) << t;
+    ASSERT_NE(p.imageList.image, nullptr);
+    EXPECT_EQ(singlePortraitReleaseResource_V3(&c->pd()), 0);
+    EXPECT_EQ(p.imageList.image, nullptr);
+    DIZBufferManager::releaseLocks(&c->pd());
+    uninit(*c);
 }
 
 TEST_F(SinglePortraitV3, BypassSkipsTheLibraryButFreesTheInputs) {
@@ -731,16 +866,50 @@ TEST_F(SinglePortraitV3, RegressionTestRunsWhenAsked) {
 TEST_F(SinglePortraitV3, EntriesWithoutContextAndTheEstimate) {
     auto c = capture();
     LogCapture log;
+    // The context itself cannot be had.
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(singlePortraitRegister_V3(&c->pd()), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(singlePortraitContextV3(), nullptr);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "malloc failed!"), 1u);
     EXPECT_EQ(singlePortraitProcess_V3(&c->pd()), -1);
     EXPECT_EQ(dvAridoSegmentProcess(&c->pd()), -1);
     EXPECT_TRUE(logged(log, "gSinglePortrait  is nullptr!"));
     EXPECT_EQ(singlePortraitRegister_V3(nullptr), -1);
+    logged(log, "");
+    const std::vector<LogLine> lines = lines_;
+    EXPECT_EQ(linesAt(lines, "ERROR",
+                      "input param is NULL or library is not loaded, pParam: " + pointerText(&c->pd()) +
+                          ", library is loaded: 0"),
+              1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "input param is NULL!!!"), 1u);
     AlgoInfoData info{};
+    EXPECT_EQ(singlePortraitGetInfoFunc_V3(nullptr), 0);
     EXPECT_EQ(singlePortraitGetInfoFunc_V3(&info), 0);
     EXPECT_EQ(info.processTimeEstimate, 240);
     EXPECT_EQ(info.runTimeMemSize, 50);
+    // Only a pair is taken: one or three values keep the estimate.
+    for (const std::vector<int32_t>& values : {std::vector<int32_t>{300}, std::vector<int32_t>{300, 80, 1}}) {
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.singlePortrait", values);
+        ASSERT_EQ(singlePortraitRegister_V3(&c->pd()), 0) << values.size();
+        EXPECT_EQ(linesAt(log.take(), "INFO", "get com.tavro.diz.params.singlePortrait failed"), 1u) << values.size();
+        EXPECT_EQ(singlePortraitGetInfoFunc_V3(&info), 0);
+        EXPECT_EQ(info.processTimeEstimate, 240) << values.size();
+        EXPECT_EQ(info.runTimeMemSize, 50) << values.size();
+        uninit(*c);
+    }
     DIZJsonParser::setJsonInts("com.tavro.diz.params.singlePortrait", {300, 80});
     ASSERT_EQ(singlePortraitRegister_V3(&c->pd()), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "estimateTime: 300, runTimeMemSize: 80"), 1u);
+    // A context without its adapter has no library loaded.
+    VimoSinglePortraitBokeh* adapter = singlePortraitContextV3()->mBokehAlgoHandle;
+    singlePortraitContextV3()->mBokehAlgoHandle = nullptr;
+    EXPECT_EQ(singlePortraitProcess_V3(&c->pd()), -1);
+    singlePortraitContextV3()->mBokehAlgoHandle = adapter;
+    EXPECT_EQ(linesAt(log.take(), "ERROR",
+                      "input param is NULL or library is not loaded, pParam: " + pointerText(&c->pd()) +
+                          ", library is loaded: 0"),
+              1u);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(singlePortraitGetInfoFunc_V3(&info), 0);
         EXPECT_EQ(info.processTimeEstimate, 300);
@@ -749,8 +918,10 @@ TEST_F(SinglePortraitV3, EntriesWithoutContextAndTheEstimate) {
     // Release-resource frees what step 22 copied.
     EXPECT_EQ(step(*c, 22), 0);
     EXPECT_NE(singlePortraitContextV3()->param.baseCopy, nullptr);
+    log.take();
     EXPECT_EQ(singlePortraitReleaseResource_V3(&c->pd()), 0);
     EXPECT_EQ(singlePortraitContextV3()->param.baseCopy, nullptr);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "release resource"), 1u);
     DIZJsonParser::setJsonInts("com.tavro.diz.params.singlePortrait", {240, 50});
     uninit(*c);
     ASSERT_EQ(singlePortraitRegister_V3(&c->pd()), 0);

@@ -146,7 +146,8 @@ bool isSinglePortraitLibraryLoaded_V3(SinglePortraitV3* context) {
 int singlePortraitLoadlib_V3() {
     if (gSinglePortrait == nullptr) return -1;
     const int result = portrait::loadAdapter(gSinglePortrait->mBokehAlgoHandle);
-    if (result != 0) destroyAdapter(gSinglePortrait);
+    // An adapter already in place stays with its stage initialisations.
+    if (result != 0 && gSinglePortrait->mBokehAlgoHandle == nullptr) destroyAdapter(gSinglePortrait);
     return result;
 }
 
