@@ -563,7 +563,10 @@ TEST_F(AiCompositionNode, RawFaceListFromTheHostRecord) {
             put(11912 + 4 * i, 10.0f + float(i));
             put(11952 + 4 * i, -5.0f - float(i));
             put(11992 + 4 * i, 3.0f + float(i));
+            put(12 + 24 * i, uint32_t(70 + i));  // belongId
         }
+        NodeLogSwitch logs;
+        LogCapture log;
         APSAICompositionNode node;
         Frame f(5, 720, 480);
         f.f->setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", host.data(), host.size());
@@ -577,7 +580,13 @@ TEST_F(AiCompositionNode, RawFaceListFromTheHostRecord) {
         EXPECT_EQ(faces.orientation, 90u);
         // Every face of the record is filled, also those past the face count.
         const uint32_t filled = std::min<uint32_t>(c.recordFaces, 10);
+        const auto lines = log.take();
         for (uint32_t i = 0; i < 10; ++i) {
+            const std::string belong = ", belongId: " + std::to_string(70 + i);
+            EXPECT_EQ(countMessages(lines, "DEBUG",
+                                    [&](const std::string& m) { return framedBy(m, "requestId: 0, id: ", belong); }),
+                      i < filled ? 1u : 0u)
+                << i;
             const android::GPFaceEntry& e = faces.faces[i];
             if (i >= filled) {
                 EXPECT_EQ(e.id, 0) << i;
