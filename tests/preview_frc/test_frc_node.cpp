@@ -36,6 +36,7 @@
 #include "TraceCounters.h"
 #include "dizandroid/PropertyTable.h"
 #include "frc/APSFRCNode.h"
+#include "frc/FrcNodeParams.h"
 #include "NodeStream.h"
 
 namespace {
@@ -789,6 +790,17 @@ TEST_F(FrcNode, TheFailureEndEndsTheEngine) {
     EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, "AFRC_UnInit"), 1u);
     stop();
     frames.clear();
+}
+
+// Records without a parameter store are read as unset and are not written.
+TEST(FrcParams, ARecordWithoutItsStore) {
+    PreviewTestFrame held(1);
+    android::AlgoPreviewProcessData bare;
+    bare.pParamsHolder = nullptr;
+    for (android::AlgoPreviewProcessData* r : {&held.data, &bare, static_cast<android::AlgoPreviewProcessData*>(nullptr)}) {
+        android::frcParamSet(r, "intelligent_detected", "1");
+        EXPECT_EQ(android::frcParamInt(r, "intelligent_detected", 7), r == &held.data ? 1 : 7);
+    }
 }
 
 TEST_F(FrcNode, TheQueueDumpNamesItself) {
