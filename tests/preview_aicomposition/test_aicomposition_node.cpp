@@ -212,6 +212,25 @@ TEST_F(AiCompositionNode, AMergedSubjectIsRankedByItsJoinedRectangle) {
     }
 }
 
+// Once a subject is followed it stays first, also when another one grows larger than it and
+// after the frames a contradicting subject is held for.
+TEST_F(AiCompositionNode, TheFollowedSubjectStaysFirst) {
+    auto* node = start();
+    ASSERT_NE(node, nullptr);
+    Frame first(1);
+    first.open().orientation(0).objects(
+        aicomp::record({object(1, 4, 100, 100, 40, 40), object(2, 4, 400, 300, 80, 80)}, 1));
+    run(first);
+    ASSERT_EQ(node->followedSubject().id, "2");
+    for (int number = 2; number < 26; ++number) {
+        Frame f(number);
+        f.open().orientation(0).objects(
+            aicomp::record({object(1, 4, 100, 100, 80, 80), object(2, 4, 400, 300, 40, 40)}, uint64_t(number)));
+        run(f);
+        EXPECT_EQ(node->followedSubject().id, "2") << number;
+    }
+}
+
 TEST_F(AiCompositionNode, MergedSubjectsJoinTheirSecondObjectsToo) {
     auto* node = start();
     ASSERT_NE(node, nullptr);
