@@ -116,8 +116,14 @@ TEST_F(AIColorMeta, OnlyTheRecordsEightEntriesAreExamined) {
     for (int i = 2; i < 9; ++i) frame.addInput(DIZ_FMT_NV21, 64, 48, 7);
     const auto rec = faceRecord(0, {}, 32);
     frame.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", rec.data(), rec.size());
+    messages();
     read(node, frame);
-    EXPECT_TRUE(has(messages(), "InputMetadata masterIndex: 0, InputMetadata slaveIndex: 7"));
+    const auto lines = messages();
+    EXPECT_TRUE(has(lines, "InputMetadata masterIndex: 0, InputMetadata slaveIndex: 7"));
+    EXPECT_TRUE(has(lines, "cameraMetadata[0].cameraId: 0"));
+    for (int i = 1; i < 8; ++i)
+        EXPECT_TRUE(has(lines, "cameraMetadata[" + std::to_string(i) + "].cameraId: 2")) << i;
+    EXPECT_FALSE(has(lines, "cameraMetadata[8].cameraId: 0"));
     EXPECT_EQ(node->m_params.master.freal_gain, 100.0f);
 }
 

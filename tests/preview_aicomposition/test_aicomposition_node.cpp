@@ -212,6 +212,25 @@ TEST_F(AiCompositionNode, AMergedSubjectIsRankedByItsJoinedRectangle) {
     }
 }
 
+// Once a subject is followed it stays first, also when another one grows larger than it and
+// after the frames a contradicting subject is held for.
+TEST_F(AiCompositionNode, TheFollowedSubjectStaysFirst) {
+    auto* node = start();
+    ASSERT_NE(node, nullptr);
+    Frame first(1);
+    first.open().orientation(0).objects(
+        aicomp::record({object(1, 4, 100, 100, 40, 40), object(2, 4, 400, 300, 80, 80)}, 1));
+    run(first);
+    ASSERT_EQ(node->followedSubject().id, "2");
+    for (int number = 2; number < 26; ++number) {
+        Frame f(number);
+        f.open().orientation(0).objects(
+            aicomp::record({object(1, 4, 100, 100, 80, 80), object(2, 4, 400, 300, 40, 40)}, uint64_t(number)));
+        run(f);
+        EXPECT_EQ(node->followedSubject().id, "2") << number;
+    }
+}
+
 TEST_F(AiCompositionNode, MergedSubjectsJoinTheirSecondObjectsToo) {
     auto* node = start();
     ASSERT_NE(node, nullptr);
@@ -563,7 +582,10 @@ TEST_F(AiCompositionNode, RawFaceListFromTheHostRecord) {
             put(11912 + 4 * i, 10.0f + float(i));
             put(11952 + 4 * i, -5.0f - float(i));
             put(11992 + 4 * i, 3.0f + float(i));
+            put(12 + 24 * i, uint32_t(70 + i));  // belongId
         }
+        NodeLogSwitch logs;
+        LogCapture log;
         APSAICompositionNode node;
         Frame f(5, 720, 480);
         f.f->setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", host.data(), host.size());
@@ -577,7 +599,13 @@ TEST_F(AiCompositionNode, RawFaceListFromTheHostRecord) {
         EXPECT_EQ(faces.orientation, 90u);
         // Every face of the record is filled, also those past the face count.
         const uint32_t filled = std::min<uint32_t>(c.recordFaces, 10);
+        const auto lines = log.take();
         for (uint32_t i = 0; i < 10; ++i) {
+            const std::string belong = ", belongId: " + std::to_string(70 + i);
+            EXPECT_EQ(countMessages(lines, "DEBUG",
+                                    [&](const std::string& m) { return framedBy(m, "requestId: 0, id: ", belong); }),
+                      i < filled ? 1u : 0u)
+                << i;
             const android::GPFaceEntry& e = faces.faces[i];
             if (i >= filled) {
                 EXPECT_EQ(e.id, 0) << i;

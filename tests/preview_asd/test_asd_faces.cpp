@@ -167,6 +167,8 @@ TEST_F(AsdFixture, GroupPhotoFromTheKeptFaces) {
         run(*f0);
         EXPECT_TRUE(probe().inited());
         EXPECT_EQ(linesAt(log.take(), "INFO", "do Load Lib sucessfully!"), 1u);
+        // Capture mode 1 loads the classifier only, and that set-up succeeds.
+        EXPECT_EQ(node->doASDInit(&f0->data), 0);
         auto f = frame(1, grey, 400, 300);
         f->data.streamKind = 1;
         f->data.cameraId = 1;

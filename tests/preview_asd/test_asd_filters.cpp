@@ -434,8 +434,11 @@ TEST_F(AsdFixture, SunsetWithABodyBecomesItsOwnScene) {
     android::ai_scene_result_t in{};
     in.clsOut[0] = {15, 0.9f};
     android::ai_scene_result_t out{};
-    node->filterAISceneData(&in, &out, 1.0f, &f->data);
+    EXPECT_EQ(node->filterAISceneData(&in, &out, 1.0f, &f->data), 0);
     EXPECT_EQ(out.clsOut[0].cls, 15);
+    // Missing records change nothing and answer 0 as well.
+    EXPECT_EQ(node->filterAISceneData(nullptr, &out, 1.0f, &f->data), 0);
+    EXPECT_EQ(node->filterAISceneData(&in, nullptr, 1.0f, &f->data), 0);
     stop();
     // Without a preview height the faces' tops and heights scale to 0 (a face as tall as the
     // face-detection space, looked at straight on).

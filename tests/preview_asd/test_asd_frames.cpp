@@ -1074,8 +1074,12 @@ TEST_F(AsdFixture, DetectorCallLines) {
         run(*f0);
         auto f1 = frame(1, brightOverDark, 64, 48, c.format, 80, 56);
         log.take();
+        standin_journal_clear("libVDPostureDetection");
         run(*f1);
         const auto lines = log.take();
+        // The HDR-only call's two outputs start at 1.0.
+        EXPECT_EQ(NodeTestRoot::countCalls("libVDPostureDetection", "hdrscore under=1.00 over=1.00"),
+                  c.ownLibraries ? 0u : 1u);
         for (const char* line : c.errors) EXPECT_EQ(linesAt(lines, "ERROR", line), 1u) << line;
         for (const char* line : c.debugs) EXPECT_EQ(linesAt(lines, "DEBUG", line), 1u) << line;
         if (c.sceneValue != nullptr) EXPECT_EQ(value(*f1, "asd_scene_value"), c.sceneValue);

@@ -165,6 +165,16 @@ TEST_F(AvatoonNode, AvatarTextDrivesLoadsAndRendering) {
         EXPECT_EQ(marker(*f), s.marker);
         EXPECT_EQ(DizHostBuffers::lockCount(f->data.inputImages[0].imageBuffer), 0);
     }
+    // The last change left a discard pending; a new node starts without it.
+    stream.stop();
+    node = start();
+    ASSERT_NE(node, nullptr);
+    run(node, 1, "{\"a\":1}");
+    log.take();
+    auto drawn = run(node, 2, "{\"a\":1}");
+    EXPECT_EQ(node->avatarStatus(), 4);
+    EXPECT_EQ(avLines(log.take(), "ERROR", "kesmarot discard curr frame"), 0u);
+    EXPECT_EQ(marker(*drawn), 50);
 }
 
 // The parameter reading that nothing calls: bypass and update flags from the avatar text.

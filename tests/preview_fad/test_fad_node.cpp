@@ -717,6 +717,13 @@ TEST_F(FadNode, FailedCreationsKeepTheirHandleForTheTeardown) {
                   1u);
         EXPECT_EQ(NodeLogSwitch::count(lines, "Succeed to create the face_attr_thread_loop thread"), 0u);
         stop();
+        // The refused set-up still ends with its closing line.
+        auto all = lines;
+        for (LogLine& l : log.take()) all.push_back(l);
+        size_t closing = 0;
+        for (const LogLine& l : all)
+            closing += l.text.rfind("[INFO]", 0) == 0 && framedBy(l.text, "", " doFADInit()  X") ? 1 : 0;
+        EXPECT_EQ(closing, 1u);
         EXPECT_EQ(NodeTestRoot::countCalls("libcvface_api", "cv_face_destroy_tracker("), c.trackerDestroys);
         EXPECT_EQ(NodeTestRoot::countCalls("libcvface_api", "cv_face_destroy_matrix_attribute_detector("),
                   c.detectorDestroys);

@@ -36,6 +36,7 @@
 #include "TraceCounters.h"
 #include "dizandroid/PropertyTable.h"
 #include "frc/APSFRCNode.h"
+#include "frc/FrcNodeParams.h"
 #include "NodeStream.h"
 
 namespace {
@@ -762,6 +763,43 @@ TEST_F(FrcNode, StopsWithoutFullQueuesDropEverythingAndEndTheVideo) {
         EXPECT_TRUE(node->mayHoldInput());
         stop();
         frames.clear();
+    }
+}
+
+// A stop that fails after the motion check started the engine ends the engine.
+TEST_F(FrcNode, TheFailureEndEndsTheEngine) {
+    standin_journal_clear(kFrcLib);
+    android::APSFRCNode::setMotionCheckIntervalMs(1);
+    ASSERT_EQ(start(), 0);
+    FrcSetting s;
+    s.fps = 0;
+    s.opened = 1;
+    s.accelerometerUse = 1;
+    s.accelerometer = "3,3,9.8";  // moving: no motion is found
+    for (int r = 1; r <= 3; ++r) {
+        PreviewTestFrame& f = frame(r, s);
+        EXPECT_EQ(run(f), -1024);
+        EXPECT_TRUE(waitFor([&] { return f.data.pParamsHolder->getValue("intelligent_detected") == "0"; }));
+    }
+    ASSERT_EQ(NodeTestRoot::countCalls(kFrcLib, "AFRC_Init"), 1u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, "AFRC_UnInit"), 0u);
+    LogCapture log;
+    EXPECT_EQ(node->doCancel(nullptr), 0);
+    frc()->waitConversion();
+    EXPECT_EQ(linesAt(log.take(), "INFO", "doVideoStop error X"), 1u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, "AFRC_UnInit"), 1u);
+    stop();
+    frames.clear();
+}
+
+// Records without a parameter store are read as unset and are not written.
+TEST(FrcParams, ARecordWithoutItsStore) {
+    PreviewTestFrame held(1);
+    android::AlgoPreviewProcessData bare;
+    bare.pParamsHolder = nullptr;
+    for (android::AlgoPreviewProcessData* r : {&held.data, &bare, static_cast<android::AlgoPreviewProcessData*>(nullptr)}) {
+        android::frcParamSet(r, "intelligent_detected", "1");
+        EXPECT_EQ(android::frcParamInt(r, "intelligent_detected", 7), r == &held.data ? 1 : 7);
     }
 }
 

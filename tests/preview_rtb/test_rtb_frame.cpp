@@ -262,7 +262,10 @@ TEST_F(RtbFrameStep, RefusedLibraryStepsAreLoggedAndTheEffectIsCalled) {
     node->m_lastBokehMsg = 1;
     RtbFrame frame(7, kW, kH);
     messages();
+    standin_journal_clear(kRtbLib);
     ASSERT_EQ(node->doProcess(&frame.data), 0);
+    // The depth map's size is fixed, whatever the frame's.
+    EXPECT_EQ(journalWith("rtbSetDepthMapSize("), std::vector<std::string>{"rtbSetDepthMapSize(ptr, 480, 320)"});
     const auto lines = messages();
     for (const char* l : {"rtbSetDepthMapSize failed, rc = 3", "rtbCalcDepthMap failed, rc = 4",
                           "rtbGetDepthMapBufLen failed, rc = 5", "rtbdoblurBesidesFace failed, rc = 6"})

@@ -342,7 +342,7 @@ TEST_F(RtbMsg, BlurIntensityFromTheTables) {
         int scene, width, distance, intensity;
     } const cases[] = {
         {nullptr, 0, 0, 0, 120, 0, 90},  {nullptr, 0, 0, 0, 5, 0, 70},      {nullptr, 0, 0, 1, 0, 130, 85},
-        {nullptr, 0, 0, 1, 0, 600, 120}, {nullptr, 1, 0, 1, 0, 600, 100},   {nullptr, 2, 0, 0, 99, 0, 40},
+        {nullptr, 0, 0, 1, 0, 600, 120}, {nullptr, 1, 0, 1, 0, 600, 100},   {nullptr, 1, 0, 1, 0, 350, 100}, {nullptr, 2, 0, 0, 99, 0, 40},
         {nullptr, 2, 0, 7, 99, 0, 80},   // an unknown scene: row 0, triple 0
         // A tuned table: the focal length's key first, else the plain key.
         {R"({"diz.params.rtb.blus.param.85mm": [0, 10, 0, 33], "diz.params.rtb.blus.param": [0, 10, 0, 44]})", 0, 85,
@@ -390,7 +390,9 @@ TEST_F(RtbMsg, BlurIntensityFromTheTables) {
     EXPECT_EQ(node->adjustBlurLevelDynamic(&params), 0);
     g_PropEnableFlag = true;
     dizandroid::setProperty("cam.diz.bokeh.blur_preview", "42");
+    messages();
     EXPECT_EQ(node->configAlogProcessParams(&params), 42);
+    EXPECT_TRUE(has(messages(), "blurIntensity:42"));
     g_PropEnableFlag = false;
     dizandroid::clearProperties();
 }

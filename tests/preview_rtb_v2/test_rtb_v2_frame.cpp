@@ -267,6 +267,9 @@ TEST_F(RtbV2Frame, ACoveredCameraIsCheckedEveryThirdFrameAndStaysReported) {
     }
     EXPECT_EQ(journalWith("process type=3"),
               (std::vector<std::string>{"process type=3 inputs=2 lowLight=0", "process type=3 inputs=2 lowLight=0"}));
+    // The result record begins with a zero word.
+    EXPECT_EQ(journalWith("occlusion record"),
+              (std::vector<std::string>{"occlusion record word0=0", "occlusion record word0=0"}));
     EXPECT_EQ(android::slaveOcclusionRet, 1);
     // Frame 1 holds 7 against the new 1, frame 2 accepts 1; the check on frame 3 finds the
     // slave covered; the change is held four frames (the check on frame 6 keeps it) and shows

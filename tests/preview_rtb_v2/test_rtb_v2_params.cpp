@@ -174,7 +174,9 @@ TEST_F(RtbV2Params, InitReadsTheNodeSwitches) {
     DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb.skipFrameNum", {4});
     APSRTBNodeV2* node = make();
     RtbFrame frame(0);
+    android::g_fallbackStatus = 1;
     ASSERT_EQ(node->doInit(&frame.data), 0);
+    EXPECT_EQ(android::g_fallbackStatus, 0);  // the frame has no 6x fallback
     EXPECT_EQ(node->m_frameNeedToSkip, 4);
     EXPECT_EQ(node->m_lowLightRtbMsgThresh, 0);
     const auto lines = messages();

@@ -102,6 +102,8 @@ int behave_previewDualProcess(void* h, InputImage* in, Image* out, void* extra1,
                 if (auto* s = wordAt<int32_t*>(extra2, 16)) *s = static_cast<int32_t>(standin_control_int(lib, "covered_slave", 0));
             }
             standin_journal(lib, "process type=3 inputs=%u lowLight=%u", inputs, unsigned(wordAt<uint8_t>(extra1, 120)));
+            if (extra2 != nullptr)
+                standin_journal(lib, "occlusion record word0=%llu", (unsigned long long)wordAt<uint64_t>(extra2, 0));
             return 0;
         }
         case 2: {

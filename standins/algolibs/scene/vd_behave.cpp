@@ -103,6 +103,9 @@ int behave_VDPostureDetectionAPI_getHDRScore(const unsigned char* image, int iso
     (void)iso;
     (void)faceNum;
     std::lock_guard<std::mutex> lock(gLock);
+    // The outputs' values as handed in.
+    standin_journal(standin_self(), "hdrscore under=%.2f over=%.2f", under != nullptr ? double(*under) : -1.0,
+                    over != nullptr ? double(*over) : -1.0);
     if (image == nullptr || gStride <= 0) return kBad;
     const scenepx::Exposure e = scenepx::idle() ? scenepx::Exposure() : scenepx::centreExposure(firstLuma(image));
     if (under != nullptr) *under = float(1.0 + e.black);
