@@ -17,6 +17,7 @@
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
 #include "DIZMetadata.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
@@ -256,6 +257,43 @@ TEST_F(AIMoonTest, BypassRegistersAgainAndEstimate) {
     EXPECT_EQ(android::aimoonProcess(request.get()), 0);
     EXPECT_EQ(moonStep.mLastRunMicros % 1000, 0) << "the run stores its measured time";
     EXPECT_EQ(android::aimoonGetInfoFunc(nullptr), 0);
+}
+
+// The step object reads its three tuning values once, when it is first used; each case runs in a
+// fresh process so that the first use is the case's own.
+TEST(AIMoonTuning, ReadOnceFromTheJsonOrKeptWithAnError) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* name;
+        std::vector<int32_t> values;  // empty: absent
+        const char* line;
+        int estimate, memory, reuse;
+    };
+    const Case cases[] = {
+        {"absent", {}, nullptr, 270, 160, 0},
+        {"two values", {300, 170}, "estimateTime: 300, runTimeMemSize: 170, bufferReuseFlag: 0", 300, 170, 0},
+        {"four values", {300, 170, 1, 9}, "estimateTime: 300, runTimeMemSize: 170, bufferReuseFlag: 1", 300, 170, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                DIZJsonParser::clearJsonValues();
+                if (!c.values.empty()) DIZJsonParser::setJsonInts("com.tavro.diz.params.aimoon", c.values);
+                LogMasksOn masks;
+                LogCapture log;
+                const android::AIMoon& moon = android::AIMoon::getInstance();
+                const std::vector<LogLine> lines = log.take();
+                const bool missing = linesAt(lines, "ERROR", "com.tavro.diz.params.aimoon JsonMeta is null") == 1;
+                const bool read = c.line != nullptr && linesAt(lines, "INFO", c.line) == 1;
+                const bool ok = (c.line == nullptr ? missing : read && !missing) && moon.estimateTime == c.estimate &&
+                                moon.runTimeMemSize == c.memory && moon.bufferReuseFlag == c.reuse;
+                std::_Exit(ok ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 }  // namespace

@@ -748,8 +748,13 @@ TEST(BokehProcess, HdrCropKeepsTheAspectRatio) {
         image_data_t master{};
         master.width = c.width;
         master.height = c.height;
+        LogMasksOn masks;
+        LogCapture log;
         bokehApplyHdrCrop(c.area, master, &request);
         const rect_info_t& r = request.cropRect;
+        char line[96];
+        std::snprintf(line, sizeof(line), "set cropRect(%d, %d, %d, %d)", c.crop[0], c.crop[1], c.crop[2], c.crop[3]);
+        EXPECT_EQ(linesAt(log.take(), "INFO", line), c.set ? 1u : 0u) << line;
         EXPECT_EQ(request.pParamsHolder->getValue("chdr_crop_enable"), c.set ? "1" : "") << c.area[0];
         EXPECT_EQ((std::vector<int32_t>{r.left, r.top, r.right, r.bottom}),
                   (std::vector<int32_t>(c.crop, c.crop + 4)))

@@ -12,6 +12,8 @@
 #include "BokehCaptureFixture.h"
 #include "BokehFixtures.h"
 #include "GlueScenario.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "bokeh/diz5/bokeh/VimvAridoParal.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
@@ -202,6 +204,20 @@ TEST(BokehSegmentation, ModelsRecordsAndFailures) {
           "config classes 5, model 50 bytes, dir /odm/etc/camera/ixvaridoseg", "line 1"}},
     };
     gluetest::runRows(rows);
+}
+
+// An engine that was never loaded refuses to segment, with its error line, and keeps no block.
+TEST(BokehSegmentation, AnUnloadedEngineRefusesToSegment) {
+    const size_t before = nativeBlocks();
+    LogMasksOn masks;
+    LogCapture log;
+    depth_ixo_seg_engine e{};
+    Frame frame;
+    e.input = &frame.image;
+    EXPECT_EQ(bokehDepthIxoSegProcess(&e), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "invalid arguments"), 1u);
+    bokehDepthIxoSegUnloadLibraryAndUninit(&e);
+    EXPECT_EQ(nativeBlocks(), before);
 }
 
 // The parallel generation's debug bypass: loading refuses (nothing opened), segmenting answers

@@ -438,6 +438,11 @@ TEST_F(FbAdjust, AdjustersByFaceAndRequest) {
     param_->faceBeautyEnable = 0;
     app_.makeupValue = 30;
     EXPECT_FLOAT_EQ(value(kFbAiMakeUp), 30);
+    // A strength of exactly 1 is switched off like any other.
+    levels_[6] = 1;
+    const float lips = run().value[kFbLipsPink];
+    ASSERT_FLOAT_EQ(param_->faceSubsets[0].originFbParam.value[kFbLipsPink], 1);
+    EXPECT_FLOAT_EQ(lips, 0);
 }
 
 TEST_F(FbAdjust, ColourTemperatureWhiteningAndTheSkinTable) {

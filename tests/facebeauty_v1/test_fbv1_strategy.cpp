@@ -175,6 +175,24 @@ TEST_F(StrategyBench, NeckSoftenStartsFromTheFacesSkinSoften) {
     EXPECT_EQ(out(0).neckSoften, 30);
 }
 
+// Each eye feature goes through its own adjuster: a rear flash switches them off, face by face.
+TEST_F(StrategyBench, RearFlashSwitchesTheEyeFeaturesOff) {
+    analyse(2);
+    strategy.updateParameters(&param, faces, &config);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(out(i).enlargeEyes, 30) << i;
+        EXPECT_EQ(out(i).eyeWhiten, 30) << i;
+        EXPECT_EQ(out(i).pupilBright, 30) << i;
+    }
+    config.isFlashOn = 1;
+    strategy.updateParameters(&param, faces, &config);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(out(i).enlargeEyes, 0) << i;
+        EXPECT_EQ(out(i).eyeWhiten, 0) << i;
+        EXPECT_EQ(out(i).pupilBright, 0) << i;
+    }
+}
+
 TEST_F(StrategyBench, SetChoiceAndRefusals) {
     analyse(1);
     config.snapParamMode = 2;

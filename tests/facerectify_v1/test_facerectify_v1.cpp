@@ -261,8 +261,11 @@ TEST_F(FaceRectifyV1, MetadataRecordCarriesModeCropsZoomAndOrientation) {
             if (row.zoomTag) putTag(m, "com.tavro.InputMetadataOpticalZoomDIZ", fdctest::zoomRecord(4000, 3000, 2000, 1500));
         });
         freshFrame();
+        standintest::KeptLog log;
         ASSERT_EQ(android::faceRectifyProcessV1(request.get()), 0);
         EXPECT_NE(lastLine("process ").find(row.expect), std::string::npos) << lastLine("process ");
+        if (row.orientation != 0) EXPECT_EQ(log.at("INFO", "get angle is" + std::to_string(row.orientation)), 1u);
+        EXPECT_EQ(log.at("ERROR", "get angle is null!"), row.orientation == 0 ? 1u : 0u);
         EXPECT_NE(lastLine("process ").find("same=1"), std::string::npos);
     }
 }

@@ -1018,8 +1018,10 @@ TEST_F(FaceRectifyV3Steps, DetectorDebugSwitchDrawsTheBoxes) {
     AlgoProcessData* r = another();
     ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
     standintest::KeptLog log;
+    standin_journal_clear("libstfd_mobile_api");
     ASSERT_EQ(android::faceRectifyFaceDetectRegisterV3(r), 0);
     EXPECT_EQ(log.at("ERROR", "mFaceDetectLibHandle log is Open!"), 1u);
+    EXPECT_TRUE(standintest::journalHas("libstfd_mobile_api", "stfd_face_open_log(1)")) << "the switch reaches the library";
     ASSERT_EQ(android::faceRectifyPreProcessV3(r), 0);
     ASSERT_EQ(android::faceRectifyFaceDetectProcessV3(r), 0);
     EXPECT_EQ(log.at("INFO", "FD draw FaceRectout in faceImg"), 1u);

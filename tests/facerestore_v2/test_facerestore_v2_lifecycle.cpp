@@ -5,6 +5,7 @@
 #include "HostFaultCheck.h"
 #include "LogMasks.h"
 #include "PointerText.h"
+#include "facerestore/v2/FaceRestoreV2Dump.h"
 
 #include <atomic>
 #include <thread>
@@ -123,7 +124,9 @@ TEST_F(FaceRestoreV2Lifecycle, PreProcessReinitialisesOnACameraChangeAndSendsOnl
 
     params().set<float>("zoom_ratio", 12.0f);  // rear, zoom 12, no motion tag: mode 3
     lines.clear();
+    fr::clearSetParamMark();
     EXPECT_EQ(fr::faceRestorePreProcess(request.get()), 0);
+    EXPECT_FALSE(fr::lastSetParamForDump(nullptr)) << "debug off: no copy for the dump";
     EXPECT_EQ(count("setInitParameters"), 1u);
     EXPECT_EQ(lines.at("INFO", "update cameraMode"), 1u);
     EXPECT_EQ(lines.at("INFO", "same cameraMode with init, no need to reset"), 0u);
@@ -162,8 +165,18 @@ TEST_F(FaceRestoreV2Lifecycle, PreProcessReinitialisesOnACameraChangeAndSendsOnl
     root->removeControl(kFrLib);
     request->cameraId = 0;
     params().set<float>("zoom_ratio", 12.0f);
+    // With debug level 1 the sent record is kept for the dump.
+    fr::clearSetParamMark();
+    g_PropEnableFlag = true;
+    property_set("persist.camera.facerestore.debug", "1");
     EXPECT_EQ(bound(request.get())->pFaceRestoreV2->resetAlgo(request.get()), 0);
+    property_set("persist.camera.facerestore.debug", "");
+    g_PropEnableFlag = false;
     EXPECT_EQ(bound(request.get())->pFaceRestoreV2->mInitParam.cameraMode, 3);
+    fr::sFaceRestoreSetParam kept{};
+    EXPECT_TRUE(fr::lastSetParamForDump(&kept));
+    EXPECT_EQ(kept.cameraMode, 3);
+    fr::clearSetParamMark();
 
     // A candid photo whose base frame has no metadata: the record is refused, the step succeeds.
     DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.candid.photo.enable", {1, 1, 1, 1, 1, 1});

@@ -286,6 +286,16 @@ TEST_F(FaceRestoreV2Process, CropOfTheP010CopyFromTheRecordTheIspOrTheCentre) {
         EXPECT_EQ(r->imageBufferP010, nullptr) << "the copy is released by the call";
         if (row.rectRecord) EXPECT_EQ(r->pParamsHolder->getValue("face_restore_crop_rect"), "0");
     }
+    // A missing list has no values, even from a host that leaves its outputs alone on a miss.
+    DIZJsonParser::removeJsonValue("com.tavro.diz.params.facerestore.copy.p010.enable");
+    DIZJsonParser::setKeepOutputsOnMiss(true);
+    AlgoProcessData* r = capture({});
+    r->capMode = static_cast<android::DIZCapMode>(1);
+    LogMasksOn masks;
+    standintest::KeptLog log;
+    EXPECT_EQ(fr::faceRestoreProcessV2(r), 0);
+    DIZJsonParser::setKeepOutputsOnMiss(false);
+    EXPECT_EQ(log.at("INFO", "get json data com.tavro.diz.params.facerestore.copy.p010.enable failed, count:0"), 1u);
 }
 
 TEST_F(FaceRestoreV2Process, WriteBackRotatesMirrorsCropsAndScalesTheFaces) {

@@ -384,6 +384,25 @@ protected:
     std::vector<std::string> files;
 };
 
+// An odd height: the chroma plane takes its last, half-covered row as well.
+TEST_F(Offline, AnOddHeightKeepsTheLastChromaRow) {
+    std::string body;
+    for (int y = 0; y < 8; ++y) body += std::string(20, static_cast<char>(3 * y));
+    for (int y = 0; y < 4; ++y) body += std::string(20, static_cast<char>(200 + y));
+    write("cap_0016x0007_0020x0008_0-0-0_x.yuv", body);
+    gamma("gamma_hlg.txt", 257, 2);
+    gamma("gamma_srgb.txt", 200, 3);
+    arm();
+    hdrtranstest::Request r(16, 8, ispRampMeta());
+    ASSERT_EQ(run(r, 78), 0);
+    ASSERT_EQ(run(r, 81), 0);
+    void* offline = r.pd().dizInputBuff[0].imageBuffer;
+    DizHostBufferLayout l;
+    ASSERT_TRUE(DizHostBuffers::layout(offline, &l));
+    EXPECT_EQ(DizHostBuffers::planeRow(offline, 0, 6)[0], 18);
+    EXPECT_EQ(DizHostBuffers::planeRow(offline, 1, 3)[0], 203);
+}
+
 TEST_F(Offline, ReplacesTheImageAndTablesOfTheYuvToRgbStage) {
     image();
     gamma("gamma_hlg.txt", 257, 2);

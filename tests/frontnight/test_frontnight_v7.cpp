@@ -137,6 +137,7 @@ TEST_F(FrontNightV7Test, BurstFusedIntoP010AndTheEngineKept) {
         EXPECT_EQ(linesAt(lines, "ERROR", "com.tavro.diz.params.sn.skelname not config"), 1u);
         // The engine is prepared by the first capture only; every capture hands its frames.
         EXPECT_EQ(linesAt(lines, "INFO", "ARC_PSN_preProcess start"), run == 0 ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "PSN::ARC_PSN_PreProcess::error::nRet = ", false), 0u);
         EXPECT_EQ(linesAt(lines, "INFO", "ARC_PSN::prepare rawInfo & add one input start"), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "ARC_PSN::prepare rawInfo & add one input process_time ", false), 1u);
         EXPECT_NE(b.pd().dizInputBuff[0].imageBuffer, first);

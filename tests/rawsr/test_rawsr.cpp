@@ -351,6 +351,15 @@ TEST_F(RawSRTest, FailuresKeepTheBurst) {
         if (c.control != nullptr && c.name[0] == 'p') EXPECT_EQ(request->pParamsHolder->getValue("ipe_crop"), "1");
         root->removeControl(kLib);
     }
+    // Without a library or a request the run still answers 0 and leaves the burst.
+    android::AlgoProcessData none;
+    android::rawSRUnregister(&none);
+    burst(5, DIZ_FMT_RAW16);
+    void* first = request->dizInputBuff[0].imageBuffer;
+    EXPECT_EQ(android::rawSRProcess(request.get()), 0);
+    EXPECT_EQ(android::rawSRProcess(nullptr), 0);
+    EXPECT_EQ(request->frameNum, 5);
+    EXPECT_EQ(request->dizInputBuff[0].imageBuffer, first);
 }
 
 TEST_F(RawSRTest, GatheredRecords) {

@@ -164,7 +164,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RotateMirrorStep, NoOrientationOrRaw16LeavesTheImage) {
     makeFrame(DIZ_FMT_NV21, 40, 30, -1);
     EXPECT_EQ(rotateMirrorProcess(request.get()), 0);
-    EXPECT_TRUE(logged(log.take(), "get angle is null!"));
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_TRUE(logged(lines, "get angle is null!"));
+    size_t scopes = 0;
+    for (const LogLine& l : lines) {
+        if (l.tag != "DIZ_HOST" || l.text.rfind("time: ", 0) != 0) continue;
+        ++scopes;
+        EXPECT_TRUE(framedBy(l.text, "time: rotateMirrorProcess ", " ms (20, 0)")) << l.text;
+    }
+    EXPECT_EQ(scopes, 1u) << "one timing scope for the whole call";
     TearDown();
     SetUp();
     makeFrame(DIZ_FMT_RAW16, 40, 30, 90);

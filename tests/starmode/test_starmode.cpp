@@ -25,6 +25,7 @@
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
 #include "LogCapture.h"
+#include "PointerText.h"
 #include "StandinJournal.h"
 #include "standin_root.h"
 #include "starmode/VimoStarMode.h"
@@ -274,6 +275,11 @@ TEST_F(StarModeTest, RefusedInputsLeaveFrameZeroWithoutALibraryCall) {
         if (c.frames > 0 && c.format == DIZ_FMT_RAW16) EXPECT_EQ(pixel(0), 100);
         EXPECT_EQ(journalHas("star images"), false);
         if (!c.sizes) EXPECT_TRUE(standintest::logged(log, "input params error! just Ignore it."));
+        else
+            EXPECT_TRUE(standintest::logged(
+                log, "frame 1 (" + pointerText(DizHostBuffers::planeRow(request->dizInputBuff[1].imageBuffer, 0, 0)) +
+                         ", format "))
+                << "the frame's own pixels";
     }
     EXPECT_EQ(android::starModeProcess(nullptr), -1);
 }

@@ -253,8 +253,11 @@ TEST_F(SuperphotoV3Rules, PrintedSetNamesCountAndZoomLimits) {
     const std::vector<float> v = storedSet(7, kLimits, 1000);
     auto json = std::make_unique<sp3::JsonParamSuperphoto>();
     std::copy(v.begin(), v.end(), json->values);
+    float* isp = json->values + 1 + 1 + 31;  // block 0, entry 0, fields 31 to 42
+    for (int k = 0; k < 12; ++k) isp[k] = float(k + 1);
     android::printJsonDataV3(*json);
     EXPECT_EQ(log_.exact("isoZoneNumber: 7"), 1u);
+    EXPECT_EQ(log_.exact("ISP:  1.00, 2.00, 3.00, 4.00, 5.00, 6.00, 7.00, 8.00, 9.00, 10.00, 11.00, 12.00"), 1u);
     EXPECT_EQ(log_.count("()  max_zoom: "), 5u);
     // Twelve entries per block, each with its three labelled rows.
     for (const char* label : {"noiseReductionStrength: ", "colorFilterStrength: ", "sharpen: "})

@@ -379,6 +379,16 @@ TEST_F(WatermarkIpuCanvas, ExtendedGainMapWithoutMemory) {
     EXPECT_FALSE(holder_->hasValue("output_gainmap_obj"));
 }
 
+// Scale 512: the 48 x 40 canvas would need a map wider than any side taken.
+TEST_F(WatermarkIpuCanvas, ExtendedGainMapTooLargeIsRefused) {
+    photo(17, 32, 24);
+    canvas(48, 40, 8, 4);
+    gainMap(16384, 1);
+    android::ipuWatermarkProcess(holder_);
+    EXPECT_EQ(log_.at("ERROR", "extended gain map 24576x20480 refused"), 1u);
+    EXPECT_FALSE(holder_->hasValue("output_gainmap_obj"));
+}
+
 TEST_F(WatermarkIpuCanvas, EqualCanvasHandsTheReceivedMapBackAndDumps) {
     photo(17, 32, 24);
     canvas(32, 24, 0, 0);
