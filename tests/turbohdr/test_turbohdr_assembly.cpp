@@ -187,6 +187,8 @@ TEST(TurboHdrAssembly, FirstGenerationFromTheFullFixture) {
     EXPECT_EQ(gFace1DLut.xCount, 2);
     EXPECT_EQ(gFace1DLut.x[0], 1);
     EXPECT_EQ(gFace1DLut.y[0], 1);
+    EXPECT_EQ(gFace1DLut.x[1], 3);
+    EXPECT_EQ(gFace1DLut.yCount, 257);
     EXPECT_EQ(gFace1DLut.y[256], 257);
     EXPECT_EQ(p.cct, 5000);
     EXPECT_EQ(p.deviceOrientation, 90);
@@ -939,6 +941,17 @@ TEST(TurboHdrAssembly, FirstGenerationSceneAndScalars) {
     }
     EXPECT_EQ(arcBackGroundParam.index, 7);
     releaseTurboHdrFaces();
+    // A lux index equal to the first row's bound takes the next row; outside rear bokeh, none.
+    for (const auto& [mode, index] : {std::pair{DIZ_CAPMODE_REAR_BOKEH, 9}, std::pair{static_cast<DIZCapMode>(0), 0}}) {
+        Request lit(2, 64, 48,
+                    {text("com.tavro.SensorName", "imx766"), floats("com.tavro.rawhdr.isp.luxindex", {100.0f}),
+                     bytes("com.tavro.PlatformFaceROIInfoDIZ", faceRoi(1, {{{10, 10, 5, 5}}}, 32, 24, 90))},
+                    statics());
+        lit.get()->capMode = mode;
+        ASSERT_EQ(parseTurboHdrInfo(lit.get(), nullptr, nullptr), 0);
+        EXPECT_EQ(arcBackGroundParam.index, index) << static_cast<int>(mode);
+        releaseTurboHdrFaces();
+    }
     DIZJsonParser::clearJsonValues();
 }
 
@@ -990,5 +1003,49 @@ TEST(TurboHdrAssembly, FirstGenerationZslFrameFromTheEvList) {
         }
         releaseTurboHdrFaces();
     }
+    DIZJsonParser::clearJsonValues();
+}
+
+// A sensor without tuning and metadata with only the gamma curve: the records of the previous
+// assembly are cleared, the curve has 256 entries, and each missing input is logged.
+TEST(TurboHdrAssembly, FirstGenerationClearsItsRecordsWithoutInputs) {
+    using namespace android;
+    fullTuning();
+    Request r(2, 64, 48, {text("com.tavro.SensorName", "s5k3m5"), floats("com.tavro.gamma.info", ramp(256, 2.0f))}, {});
+    r.params().setValue("input_ev_list:", "[0, 0]");
+    gTurboHdrParam = TurboHdrParam{};
+    std::memset(&gIPEGammaTable, 0x11, sizeof(gIPEGammaTable));
+    gFace1DLut.xCount = 3;
+    gFace1DLut.yCount = 3;
+    gFace1DLut.x[0] = 9;
+    gFace1DLut.y[0] = 9;
+    std::vector<LogLine> lines;
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        ASSERT_EQ(parseTurboHdrInfo(r.get(), nullptr, nullptr), 0);
+        lines = log.take();
+    }
+    EXPECT_EQ(gTurboHdrProcParam.gammaCount, 256);
+    EXPECT_FLOAT_EQ(gTurboHdrParam.gammaX[254], 508.0f);
+    EXPECT_FLOAT_EQ(gTurboHdrParam.gammaY[255], 1023.0f);
+    EXPECT_EQ(gTurboHdrFaceParam.faceNum, 0);
+    for (int k : {0, 255, 256}) {
+        EXPECT_EQ(gIPEGammaTable.x[k], 0) << k;
+        EXPECT_EQ(gIPEGammaTable.y[k], 0) << k;
+    }
+    EXPECT_EQ(gFace1DLut.xCount, 0);
+    EXPECT_EQ(gFace1DLut.yCount, 0);
+    EXPECT_EQ(gFace1DLut.x[0], 0);
+    EXPECT_EQ(gFace1DLut.y[0], 0);
+    for (const auto& [level, line] :
+         std::vector<std::pair<const char*, const char*>>{
+             {"ERROR", "get new face tag com.tavro.diz.capture.HalInputFaceROI fail"},
+             {"ERROR", "com.tavro.PlatformFaceROIInfoDIZ is null"},
+             {"DEBUG", "get 'TURBO_RAW_FACE_1DLUT_X' is null"},
+             {"ERROR", "TAG SUPER_NIGHT_GAMMA is null"},
+             {"ERROR", "TAG SUPER_NIGHT_GAMMAY is null"}})
+        EXPECT_EQ(linesAt(lines, level, line), 1u) << line;
+    releaseTurboHdrFaces();
     DIZJsonParser::clearJsonValues();
 }
