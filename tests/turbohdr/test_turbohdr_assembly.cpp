@@ -187,6 +187,8 @@ TEST(TurboHdrAssembly, FirstGenerationFromTheFullFixture) {
     EXPECT_EQ(gFace1DLut.xCount, 2);
     EXPECT_EQ(gFace1DLut.x[0], 1);
     EXPECT_EQ(gFace1DLut.y[0], 1);
+    EXPECT_EQ(gFace1DLut.x[1], 3);
+    EXPECT_EQ(gFace1DLut.yCount, 257);
     EXPECT_EQ(gFace1DLut.y[256], 257);
     EXPECT_EQ(p.cct, 5000);
     EXPECT_EQ(p.deviceOrientation, 90);
@@ -637,23 +639,32 @@ TEST(TurboHdrAssembly, ShortEntriesCountAsAbsent) {
 }
 
 // A snapshot size of 0 x 0 with the tele size selection on takes the size from the tuning of the
-// sensor registered for the camera, not the request's, when it is configured and fits the 64 x 48 buffer.
+// sensor registered for the camera, not the request's, when it is configured and fits the 64 x 48 buffer;
+// any size from 1 x 1 to the buffer's is taken as it is, with a stride of twice its width.
 TEST(TurboHdrAssembly, ZeroSnapshotSizeFromTheRegisteredSensor) {
     using namespace android;
     struct Case {
         const char* what;
         std::vector<std::pair<std::string, std::string>> tuning;  // under "imx709"
+        std::vector<int32_t> tag;
         int width, height, stride;
         std::vector<std::pair<const char*, std::string>> lines;
     };
     const std::vector<Case> cases = {
-        {"configured", {{"TURBO_HDR_RAW_WIDTH", "40"}, {"TURBO_HDR_RAW_HEIGHT", "30"}}, 40, 30, 80,
+        {"configured", {{"TURBO_HDR_RAW_WIDTH", "40"}, {"TURBO_HDR_RAW_HEIGHT", "30"}}, {0, 0}, 40, 30, 80,
          {{"INFO", "enter for choose size WIDTH!"}, {"INFO", "enter for choose size HEIGHT"},
           {"INFO", "iWidth = 40 iHeight = 30"}}},
-        {"not configured", {}, 64, 48, 128,
+        {"not configured", {}, {0, 0}, 64, 48, 128,
          {{"WARN", "sensor imx709 : TURBO_HDR_RAW_WIDTH not config,use default !!!"},
           {"WARN", "sensor imx709 : TURBO_HDR_RAW_HEIGHT not config,use default !!!"},
           {"ERROR", "do not get right size, use the size of input image"}}},
+        {"one element zero", {{"TURBO_HDR_RAW_WIDTH", "40"}, {"TURBO_HDR_RAW_HEIGHT", "30"}}, {0, 30}, 64, 48, 128,
+         {{"ERROR", "do not get right size, use the size of input image"}}},
+        {"one by one", {}, {1, 1}, 1, 1, 2, {{"INFO", "iWidth = 1 iHeight = 1"}}},
+        {"the buffer's width", {}, {64, 30}, 64, 30, 128, {{"INFO", "iWidth = 64 iHeight = 30"}}},
+        {"the buffer's height", {}, {40, 48}, 40, 48, 80, {{"INFO", "iWidth = 40 iHeight = 48"}}},
+        {"a column wider", {}, {65, 48}, 64, 48, 128, {{"ERROR", "do not get right size, use the size of input image"}}},
+        {"a row taller", {}, {64, 49}, 64, 48, 128, {{"ERROR", "do not get right size, use the size of input image"}}},
     };
     char (&registered)[turbohdr::SensorNameTable::kNameBytes] = turbohdr1::state().settings.sensorNames.names[2];
     for (const Case& c : cases) {
@@ -661,7 +672,7 @@ TEST(TurboHdrAssembly, ZeroSnapshotSizeFromTheRegisteredSensor) {
         fullTuning();
         sensorJson("imx709", c.tuning);
         std::strcpy(registered, "imx709");
-        Request r(2, 64, 48, {text("com.tavro.SensorName", "imx766"), ints("com.tavro.ainight.snapshot.size", {0, 0})},
+        Request r(2, 64, 48, {text("com.tavro.SensorName", "imx766"), ints("com.tavro.ainight.snapshot.size", c.tag)},
                   statics());
         r.get()->cameraId = 2;
         gTurboHdrParam = TurboHdrParam{};
@@ -677,6 +688,7 @@ TEST(TurboHdrAssembly, ZeroSnapshotSizeFromTheRegisteredSensor) {
         EXPECT_EQ(gTurboHdrParam.src_h, c.height);
         EXPECT_EQ(gTurboHdrParam.src_stride, c.stride);
         for (const auto& [level, line] : c.lines) EXPECT_EQ(linesAt(lines, level, line), 1u) << line;
+        if (c.tag[0] != 0 || c.tag[1] != 0) EXPECT_EQ(linesAt(lines, "INFO", "enter for choose size WIDTH!"), 0u);
     }
     DIZJsonParser::clearJsonValues();
 }
@@ -831,4 +843,209 @@ TEST(TurboHdrAssembly, EngineModeTablesAndCommonParameters) {
     EXPECT_EQ(r.params().getValue("bokeh_crop_by_upscale"), "1");
     EXPECT_TRUE(e->is2Dol && e->adrcForced);
     EXPECT_EQ(e->zslLastFrameIndex, e->getIpeMetaIdx(r.get()) - 1);
+}
+
+// Scene code, lux index and the scalar values of the first generation for a sensor without tuning
+// (default thresholds 200 and 300): the lux bounds, the AI scene rules and each absent entry's default.
+TEST(TurboHdrAssembly, FirstGenerationSceneAndScalars) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        std::vector<Entry> meta;  // besides the sensor name
+        int32_t sceneIcon;
+        const char* aiSceneMode;  // common key, nullptr for absent
+        int scene;
+        int orientation;
+        float faceLuma, irratio;
+        int flash, cct;  // cct 3000 is the value before the call
+        std::vector<std::pair<const char*, std::string>> lines;
+        const char* thresholds = nullptr;  // the sensor's lux thresholds
+    };
+    const std::vector<Case> cases = {
+        {"lux 200", {floats("com.tavro.rawhdr.isp.luxindex", {200.9f})}, 0, nullptr, 2, 0, -1.0f, 0.0f, 0, 3000,
+         {{"INFO", "previewLuxIndex 200"}, {"INFO", "aiSceneValue:0"}, {"ERROR", "get com.tavro.pf.colortemperature is null"},
+          {"ERROR", "get device  orientation is null!"}, {"WARN", "get 'com.tavro.rawhdr.isp.irratio' is null"},
+          {"DEBUG", "com.qti.stats_control.is_flash_snapshot is null"}}},
+        {"lux 201", {floats("com.tavro.rawhdr.isp.luxindex", {201.0f})}, 0, nullptr, 1, 0, -1.0f, 0.0f, 0, 3000, {}},
+        {"lux 300 from the AEC", {floats("com.qti.chi.statsaec.AecLux", {299.5f})}, 0, nullptr, 1, 0, -1.0f, 0.0f, 0, 3000,
+         {{"INFO", "com.tavro.rawhdr.isp.luxindex is NULL"}, {"INFO", "previewLuxIndex: 300"}}},
+        {"lux 301", {floats("com.qti.chi.statsaec.AecLux", {300.6f})}, 0, nullptr, 3, 0, -1.0f, 0.0f, 0, 3000,
+         {{"INFO", "previewLuxIndex: 301"}}},
+        {"food, key absent", {floats("com.tavro.rawhdr.isp.luxindex", {301.0f})}, 6, nullptr, 3, 0, -1.0f, 0.0f, 0, 3000,
+         {{"INFO", "aiSceneValue:6"}}},
+        {"AI scene 15", {floats("com.tavro.rawhdr.isp.luxindex", {301.0f})}, 15, "[0, 1, 0]", 10, 0, -1.0f, 0.0f, 0, 3000,
+         {{"INFO", "gTurboHdrParam.scene_mode:10"}}},
+        {"AI scene 15, its switch off", {}, 15, "[1, 0, 1]", 2, 0, -1.0f, 0.0f, 0, 3000, {}},
+        {"race label 4",
+         {ints("com.tavro.face.RaceLabel", {4}), ints("com.tavro.pf.colortemperature", {4100}),
+          standard<int32_t>(ANDROID_JPEG_ORIENTATION, TYPE_INT32, {270}), floats("com.tavro.aec.faceLumaRatio", {0.25f}),
+          floats("com.tavro.rawhdr.isp.irratio", {1.5f}), ints("com.qti.stats_control.is_flash_snapshot", {1})},
+         35, "[0, 0, 2]", 104, 270, 0.25f, 1.5f, 1, 4100,
+         {{"INFO", "aiSceneValue:0"}, {"INFO", "gTurboHdrParam.scene_mode:104"}, {"INFO", "get cct: 4100"},
+          {"INFO", "get device  orientation:270 "}, {"INFO", "get faceLumaRatio:0.250000 "},
+          {"INFO", "get irratio 1.500000"}, {"DEBUG", "isFlashSnapshot:1"}}},
+        {"race label 3", {ints("com.tavro.face.RaceLabel", {3})}, 34, "[1, 1, 1]", 2, 0, -1.0f, 0.0f, 0, 3000,
+         {{"INFO", "aiSceneValue:34"}}},
+        {"two thresholds", {floats("com.tavro.rawhdr.isp.luxindex", {251.0f})}, 0, nullptr, 3, 0, -1.0f, 0.0f, 0, 3000,
+         {{"INFO", "outdoorLux:150.000000, indoorLux:250.000000, nightLux:280.000000"}}, "[150.0, 250.0]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fullTuning();
+        if (c.thresholds != nullptr) DIZJsonParser::setJsonValue("TURBO_RAW_SCENE_MODE_PARAMETERS", c.thresholds, "s5k3m5");
+        if (c.aiSceneMode == nullptr) {
+            DIZJsonParser::removeJsonValue("com.tavro.scene.AIscenemode");
+        } else {
+            DIZJsonParser::setJsonValue("com.tavro.scene.AIscenemode", c.aiSceneMode);
+        }
+        std::vector<Entry> meta = c.meta;
+        meta.push_back(text("com.tavro.SensorName", "s5k3m5"));
+        Request r(3, 64, 48, meta, {});
+        r.get()->processDataResult.asdPipelineResult.sceneIcon = c.sceneIcon;
+        r.params().setValue("input_ev_list:", "[0, 0, 0]");
+        gTurboHdrParam = TurboHdrParam{};
+        gTurboHdrParam.cct = 3000;
+        gTurboHdrParam.deviceOrientation = 90;
+        gTurboHdrParam.irratio = 2.0f;
+        gTurboHdrParam.isFlashSnapshot = 1;
+        std::vector<LogLine> lines;
+        {
+            LogMasksOn masks;
+            LogCapture log;
+            ASSERT_EQ(parseTurboHdrInfo(r.get(), nullptr, nullptr), 0);
+            lines = log.take();
+        }
+        const TurboHdrParam& p = gTurboHdrParam;
+        EXPECT_EQ(p.scene_mode, c.scene);
+        EXPECT_EQ(p.cct, c.cct);
+        EXPECT_EQ(p.deviceOrientation, c.orientation);
+        EXPECT_FLOAT_EQ(p.faceLumaRatio, c.faceLuma);
+        EXPECT_FLOAT_EQ(p.irratio, c.irratio);
+        EXPECT_EQ(p.isFlashSnapshot, c.flash);
+        for (const auto& [level, line] : c.lines) EXPECT_EQ(linesAt(lines, level, line), 1u) << line;
+        releaseTurboHdrFaces();
+    }
+    // Neither lux tag: the background row is chosen for a lux index of 0.
+    fullTuning();
+    Request bokeh(2, 64, 48,
+                  {text("com.tavro.SensorName", "imx766"),
+                   bytes("com.tavro.PlatformFaceROIInfoDIZ", faceRoi(1, {{{10, 10, 5, 5}}}, 32, 24, 90))},
+                  statics());
+    bokeh.get()->capMode = DIZ_CAPMODE_REAR_BOKEH;
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        ASSERT_EQ(parseTurboHdrInfo(bokeh.get(), nullptr, nullptr), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "arcBackGroundParam:previewLuxIndex:0, fBackBroundFixAE:1.500000, index:0"),
+                  1u);
+    }
+    EXPECT_EQ(arcBackGroundParam.index, 7);
+    releaseTurboHdrFaces();
+    // A lux index equal to the first row's bound takes the next row; outside rear bokeh, none.
+    for (const auto& [mode, index] : {std::pair{DIZ_CAPMODE_REAR_BOKEH, 9}, std::pair{static_cast<DIZCapMode>(0), 0}}) {
+        Request lit(2, 64, 48,
+                    {text("com.tavro.SensorName", "imx766"), floats("com.tavro.rawhdr.isp.luxindex", {100.0f}),
+                     bytes("com.tavro.PlatformFaceROIInfoDIZ", faceRoi(1, {{{10, 10, 5, 5}}}, 32, 24, 90))},
+                    statics());
+        lit.get()->capMode = mode;
+        ASSERT_EQ(parseTurboHdrInfo(lit.get(), nullptr, nullptr), 0);
+        EXPECT_EQ(arcBackGroundParam.index, index) << static_cast<int>(mode);
+        releaseTurboHdrFaces();
+    }
+    DIZJsonParser::clearJsonValues();
+}
+
+// The first generation's EV list and last zero-shutter-lag frame: the list spread over the streams
+// only for a DOL capture with more than one stream (one by default), and the frame before the first
+// negative EV, else the third-last (DOL) or second-last frame.
+TEST(TurboHdrAssembly, FirstGenerationZslFrameFromTheEvList) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        int frames;
+        const char* ev;
+        bool dol;
+        const char* streams;  // nullptr for absent
+        int zsl;
+        std::vector<int32_t> list;  // the first entries after the call
+    };
+    const std::vector<Case> cases = {
+        {"negative first", 3, "[-6, 0, 0]", false, nullptr, -1, {-6, 0, 0}},
+        {"no negative, DOL", 3, "[0, 0, 0]", true, nullptr, 0, {0, 0, 0}},
+        {"no negative", 3, "[0, 0, 0]", false, nullptr, 1, {0, 0, 0}},
+        {"DOL, one stream by default", 6, "[0, -6, -12, -18, -24, -30]", true, nullptr, 0, {0, -6, -12, -18}},
+        {"DOL, two streams", 6, "[0, -6, -12, -18, -24, -30]", true, "2", 1, {0, 0, -6, -6, -12, -12}},
+        {"twenty frames, the last negative", 20,
+         "[0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -6]", false, nullptr, 18, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fullTuning();
+        Request r(c.frames, 64, 48, {text("com.tavro.SensorName", "s5k3m5")}, {});
+        r.params().setValue("input_ev_list:", c.ev);
+        if (c.streams != nullptr) r.params().setValue("captureStreamNumber", c.streams);
+        gTurboHdrParam = TurboHdrParam{};
+        gTurboHdrParam.is2Dol = c.dol;
+        for (int32_t& e : gTurboHdrEvList) e = 5;
+        std::vector<LogLine> lines;
+        {
+            LogMasksOn masks;
+            LogCapture log;
+            ASSERT_EQ(parseTurboHdrInfo(r.get(), nullptr, nullptr), 0);
+            lines = log.take();
+        }
+        EXPECT_EQ(gTurboHdrParam.zslLastFrameIndex, c.zsl);
+        EXPECT_EQ(linesAt(lines, "INFO", "capture decision evlist zslLastFrameIndex: " + std::to_string(c.zsl)), 1u);
+        for (size_t i = 0; i < c.list.size(); ++i) EXPECT_EQ(gTurboHdrEvList[i], c.list[i]) << i;
+        if (c.frames == 20) {
+            EXPECT_EQ(gTurboHdrEvList[19], -6);
+            EXPECT_EQ(linesAt(lines, "DEBUG", "capture decision evlist[19]: -6"), 1u);
+        }
+        releaseTurboHdrFaces();
+    }
+    DIZJsonParser::clearJsonValues();
+}
+
+// A sensor without tuning and metadata with only the gamma curve: the records of the previous
+// assembly are cleared, the curve has 256 entries, and each missing input is logged.
+TEST(TurboHdrAssembly, FirstGenerationClearsItsRecordsWithoutInputs) {
+    using namespace android;
+    fullTuning();
+    Request r(2, 64, 48, {text("com.tavro.SensorName", "s5k3m5"), floats("com.tavro.gamma.info", ramp(256, 2.0f))}, {});
+    r.params().setValue("input_ev_list:", "[0, 0]");
+    gTurboHdrParam = TurboHdrParam{};
+    std::memset(&gIPEGammaTable, 0x11, sizeof(gIPEGammaTable));
+    gFace1DLut.xCount = 3;
+    gFace1DLut.yCount = 3;
+    gFace1DLut.x[0] = 9;
+    gFace1DLut.y[0] = 9;
+    std::vector<LogLine> lines;
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        ASSERT_EQ(parseTurboHdrInfo(r.get(), nullptr, nullptr), 0);
+        lines = log.take();
+    }
+    EXPECT_EQ(gTurboHdrProcParam.gammaCount, 256);
+    EXPECT_FLOAT_EQ(gTurboHdrParam.gammaX[254], 508.0f);
+    EXPECT_FLOAT_EQ(gTurboHdrParam.gammaY[255], 1023.0f);
+    EXPECT_EQ(gTurboHdrFaceParam.faceNum, 0);
+    for (int k : {0, 255, 256}) {
+        EXPECT_EQ(gIPEGammaTable.x[k], 0) << k;
+        EXPECT_EQ(gIPEGammaTable.y[k], 0) << k;
+    }
+    EXPECT_EQ(gFace1DLut.xCount, 0);
+    EXPECT_EQ(gFace1DLut.yCount, 0);
+    EXPECT_EQ(gFace1DLut.x[0], 0);
+    EXPECT_EQ(gFace1DLut.y[0], 0);
+    for (const auto& [level, line] :
+         std::vector<std::pair<const char*, const char*>>{
+             {"ERROR", "get new face tag com.tavro.diz.capture.HalInputFaceROI fail"},
+             {"ERROR", "com.tavro.PlatformFaceROIInfoDIZ is null"},
+             {"DEBUG", "get 'TURBO_RAW_FACE_1DLUT_X' is null"},
+             {"ERROR", "TAG SUPER_NIGHT_GAMMA is null"},
+             {"ERROR", "TAG SUPER_NIGHT_GAMMAY is null"}})
+        EXPECT_EQ(linesAt(lines, level, line), 1u) << line;
+    releaseTurboHdrFaces();
+    DIZJsonParser::clearJsonValues();
 }
