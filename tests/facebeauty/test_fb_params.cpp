@@ -107,10 +107,21 @@ TEST(FbParams, FileChoiceFallbackAndFailuresThatKeepTheSet) {
 
     // Mode level on: a mode without its node reads "commonMode"; without the flag no fallback.
     const std::string modeFile = "{\"support_mode_param_flag\": 1, \"commonMode\": {\"front\": {\"snapshot\": "
-                                 "{\"default_params\": {\"SkinSoften\": \"40\"}}}}}";
+                                 "{\"default_params\": {\"SkinSoften\": \"40\"}, \"feature_flag\": {\"enable\": 3}}}}}";
     root.writeCamera("fb_modes", modeFile);
-    Parsed p = parse(info("modes", 0, 1, 2));
+    LogCapture log;
+    Parsed p = parse(info("modes", 0, 1, 2), 3);
     ASSERT_EQ(p.result, 0);
+    // Absent members and groups read 0; absent header words and keys are logged.
+    EXPECT_EQ(p.set.featureFlag.enable, 3);
+    EXPECT_EQ(p.set.featureFlag.value, 0);
+    EXPECT_EQ(p.set.softenType_flag.enable, 0);
+    EXPECT_EQ(p.set.softenType_flag.value, 0);
+    const auto absent = log.take();
+    EXPECT_EQ(fbtest::stageLines(absent, "json_object 'facebeauty_version_id' is null"), 1);
+    const int missingKeys = fbtest::countLogged(absent, "[str2nums]");
+    EXPECT_GE(missingKeys, 1);
+    EXPECT_EQ(fbtest::countLogged(absent, "]:  fb json str is null, return"), missingKeys);
     EXPECT_FLOAT_EQ(p.set.originFbParam.value[kFbSkinSoften], 40.0f);
     EXPECT_FLOAT_EQ(p.set.inputFbParamScale[kFbSkinSoften], 0.0f);  // a short list leaves 0
     EXPECT_FLOAT_EQ(p.set.isoAdjustRatio[3].iso, 1.0f);              // no "iso" group: 1.0
@@ -144,12 +155,22 @@ TEST(FbParams, FileChoiceFallbackAndFailuresThatKeepTheSet) {
         {"iso17", replaced(sample, "\"IsoRange\":", "\"x1\": \"1\", \"x2\": \"2\", \"IsoRange\":"), 0},
     };
     const FaceBeautyParamSet_t d = defaults();
-    for (const Failing& f : failing) {
+    const std::vector<std::vector<std::string>> failLines = {
+        {"json file open parse failed!!!", "parse_fb_params failed!!! ret = -1"},
+        {"paramTypeLength more than BP_FB_PARAM_DEFAULT_MAX_LENGTH: [0-9]+", "parseParams failed!",
+         "parse_fb_params failed!!! ret = -2"},
+        {"isoParamLength more than FB_PARAM_ADJUST_MAX_LENGTH: [0-9]+", "parseParams failed!",
+         "parse_fb_params failed!!! ret = -2"},
+    };
+    for (size_t i = 0; i < std::size(failing); ++i) {
+        const Failing& f = failing[i];
         SCOPED_TRACE(f.name);
         root.writeCamera(std::string("fb_") + f.name, f.text);
         p = parse(info(f.name, f.camera));
         EXPECT_EQ(p.result, -1);
         expectSameSet(p.set, d);
+        const auto lines = log.take();
+        for (const std::string& line : failLines[i]) EXPECT_EQ(fbtest::stageLines(lines, line), 1) << line;
     }
     // No folder: -1 and the set untouched.
     fileParseInfo_t missing = info("", 0);
@@ -157,6 +178,16 @@ TEST(FbParams, FileChoiceFallbackAndFailuresThatKeepTheSet) {
     p = parse(missing);
     EXPECT_EQ(p.result, -1);
     expectSameSet(p.set, d);
+    EXPECT_EQ(fbtest::stageLines(log.take(), "getFbFilePath failed!!! ret = -3"), 1);
+    // No file description: logged, and every parse fails.
+    {
+        configParam_t config{"facebeauty_debug", 2, 0};
+        BeautyParamsParse parser(nullptr, &config);
+        FaceBeautyParamSet_t set = defaults();
+        EXPECT_EQ(parser.getFacebeautyParam(&set), -1);
+        expectSameSet(set, d);
+    }
+    EXPECT_EQ(fbtest::stageLines(log.take(), "fileParseInfo_ptr is NULL!!!"), 1);
 }
 
 TEST(FbParams, PreviewAndOtherAppParses) {
