@@ -211,6 +211,34 @@ TEST(FbParams, PreviewAndOtherAppParses) {
     FaceBeautyParamSet_t marked;
     std::memset(&marked, 0x11, sizeof marked);
     EXPECT_EQ(0, std::memcmp(&set.originFbParam.value[kFbDeblemish], &marked.originFbParam.value[kFbDeblemish], 4));
+    // The five other flag pairs come from the preview record, which never reads them.
+    for (const FlagData_t* flag : {&set.softenType_flag, &set.whitenType_flag, &set.skinwhiten_colortemperature_flag,
+                                   &set.aiDeblemishRatio_flag, &set.aiDeblemishFunction_flag}) {
+        EXPECT_EQ(flag->enable, 0);
+        EXPECT_EQ(flag->value, 0);
+    }
+    // Preview nodes: without the mode flag "front.preview"; a mode without its node reads
+    // "commonMode.front.preview", also with the flag off.
+    struct PreviewNode {
+        const char* sensor;
+        std::string text;
+        int capmode;
+        float soften;
+    };
+    const PreviewNode nodes[] = {
+        {"pv_flat", "{\"front\": {\"preview\": {\"default_params\": {\"SkinSoften\": \"33\"}}}}", 0, 33.0f},
+        {"pv_common", "{\"commonMode\": {\"front\": {\"preview\": {\"default_params\": {\"SkinSoften\": \"34\"}}}}}",
+         2, 34.0f},
+    };
+    for (const PreviewNode& n : nodes) {
+        SCOPED_TRACE(n.sensor);
+        root.writeCamera(std::string("fb_") + n.sensor, n.text);
+        fileParseInfo_t pf = info(n.sensor, 0, 0, n.capmode);
+        BeautyParamsParse parser(&pf, &config);
+        FaceBeautyParamSet_t ps = defaults();
+        ASSERT_EQ(parser.getPreFaceBeautyParam(&ps), 0);
+        EXPECT_FLOAT_EQ(ps.originFbParam.value[kFbSkinSoften], n.soften);
+    }
 
     // Other app: the sample's "wechat" object equals the built-in other-app set.
     FaceBeautyParamSet3rd third{}, builtIn{};
@@ -222,13 +250,41 @@ TEST(FbParams, PreviewAndOtherAppParses) {
         parser.printBeautyParam3rd(&third);
     }
     EXPECT_EQ(0, std::memcmp(&third, &builtIn, sizeof third));
-    // A file without the camera's object: -1, set untouched.
-    root.writeCamera("fb_nowechat", replaced(sample, "\"wechat\":", "\"other\":"));
-    FaceBeautyParamSet3rd untouched = builtIn;
-    f = info("nowechat", 3);
-    BeautyParamsParse parser(&f, &config);
-    EXPECT_EQ(parser.getPreFaceBeautyParam3rd(&untouched), -1);
-    EXPECT_EQ(0, std::memcmp(&untouched, &builtIn, sizeof untouched));
+    // Without "wechat_platform" the platform id is 0.
+    root.writeCamera("fb_noplatform", replaced(sample, "\"wechat_platform\": 1,", ""));
+    f = info("noplatform", 3);
+    {
+        BeautyParamsParse parser(&f, &config);
+        third.wechatPlatformId = 7;
+        ASSERT_EQ(parser.getPreFaceBeautyParam3rd(&third), 0);
+        EXPECT_EQ(third.wechatPlatformId, 0);
+    }
+    // A file without the camera's object, or without its stream node: -1, set untouched.
+    struct Failing {
+        const char* sensor;
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Failing failing[] = {
+        {"nowechat", replaced(sample, "\"wechat\":", "\"other\":"),
+         {"]: defaultParamObject is NULL: ", "]: parse PlatFormId failed!", "]: parse_fb_params failed!!! ret = -2"}},
+        {"nostream", replaced(sample, "\"wechat\": {", "\"wechat\": {\"wechat_platform\": 2}, \"old\": {"),
+         {"]: defaultParamObject: ", "]: parseParams failed!", "]: parse_fb_params failed!!! ret = -2"}},
+    };
+    for (const Failing& fail : failing) {
+        SCOPED_TRACE(fail.sensor);
+        root.writeCamera(std::string("fb_") + fail.sensor, fail.text);
+        FaceBeautyParamSet3rd untouched = builtIn;
+        f = info(fail.sensor, 3);
+        LogCapture log;
+        {
+            BeautyParamsParse parser(&f, &config);
+            EXPECT_EQ(parser.getPreFaceBeautyParam3rd(&untouched), -1);
+        }
+        EXPECT_EQ(0, std::memcmp(&untouched, &builtIn, sizeof untouched));
+        const auto lines = log.take();
+        for (const std::string& line : fail.lines) EXPECT_EQ(fbtest::countLogged(lines, line), 1) << line;
+    }
 }
 
 TEST(FbParams, NumberLists) {
