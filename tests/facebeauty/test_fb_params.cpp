@@ -126,6 +126,20 @@ TEST(FbParams, FileChoiceFallbackAndFailuresThatKeepTheSet) {
     EXPECT_FLOAT_EQ(p.set.inputFbParamScale[kFbSkinSoften], 0.0f);  // a short list leaves 0
     EXPECT_FLOAT_EQ(p.set.isoAdjustRatio[3].iso, 1.0f);              // no "iso" group: 1.0
     EXPECT_EQ(p.set.gpuCacheFrameNum, 2);
+    // A second parse by the same parser starts from zero again, not from the first file's numbers.
+    {
+        root.writeCamera("fb_again", "{\"front\": {\"snapshot\": {\"default_params\": {\"SkinSoften\": \"40,5\"}}}}");
+        fileParseInfo_t again = info("again", 0);
+        configParam_t config{"facebeauty_debug", 2, 0};
+        BeautyParamsParse parser(&again, &config);
+        FaceBeautyParamSet_t set = defaults();
+        ASSERT_EQ(parser.getFacebeautyParam(&set), 0);
+        EXPECT_FLOAT_EQ(set.inputFbParamScale[kFbSkinSoften], 5.0f);
+        root.writeCamera("fb_again", "{\"front\": {\"snapshot\": {\"default_params\": {\"SkinSoften\": \"41\"}}}}");
+        ASSERT_EQ(parser.getFacebeautyParam(&set), 0);
+        EXPECT_FLOAT_EQ(set.originFbParam.value[kFbSkinSoften], 41.0f);
+        EXPECT_FLOAT_EQ(set.inputFbParamScale[kFbSkinSoften], 0.0f);
+    }
     root.writeCamera("fb_nomode", replaced(modeFile, "\"support_mode_param_flag\": 1", "\"x\": 1"));
     p = parse(info("nomode", 0, 1, 2));
     EXPECT_FLOAT_EQ(p.set.originFbParam.value[kFbSkinSoften], 0.0f);
