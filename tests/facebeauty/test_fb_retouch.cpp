@@ -135,6 +135,7 @@ TEST_F(FbRetouch, AdapterCodesOfTheDirectBinding) {
     EXPECT_EQ(direct.initAlgo(record, 1), 0);
     EXPECT_EQ(direct.initAlgo(record, 1), 1);
     EXPECT_EQ(direct.uninitAlgo(nullptr), 0);
+    EXPECT_EQ(direct.uninitAlgo(nullptr), 8192);  // released: nothing left to release
     EXPECT_EQ(direct.unLoadAlgoAPI(), 0);
 }
 
@@ -153,10 +154,14 @@ TEST_F(FbRetouch, AdapterCodesOfTheAdapterBinding) {
     android::AIRetouch adapter;
     LogCapture log;
     EXPECT_EQ(adapter.unLoadAlgoAPI(), 8192);
-    EXPECT_EQ(countLogged(log.take(), "handle is null!"), 1);
+    char record[64] = {};
+    EXPECT_EQ(adapter.initAlgo(record, 1), 8192);
+    EXPECT_EQ(adapter.uninitAlgo(nullptr), 8192);
+    EXPECT_EQ(countLogged(log.take(), "handle is null!"), 3);
     EXPECT_EQ(adapter.loadAlgoAPI("/odm/lib64/missing.so", "AiDeblemish"), 1);
     EXPECT_FALSE(adapter.direct());
     EXPECT_EQ(adapter.unLoadAlgoAPI(), 0);
+    EXPECT_EQ(adapter.unLoadAlgoAPI(), 8192);  // the adapter went with the first unload
 }
 
 TEST_F(FbRetouch, ChineseStrengthFollowsTheLargestSoftenAndTheRatio) {
