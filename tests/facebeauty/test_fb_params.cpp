@@ -107,14 +107,39 @@ TEST(FbParams, FileChoiceFallbackAndFailuresThatKeepTheSet) {
 
     // Mode level on: a mode without its node reads "commonMode"; without the flag no fallback.
     const std::string modeFile = "{\"support_mode_param_flag\": 1, \"commonMode\": {\"front\": {\"snapshot\": "
-                                 "{\"default_params\": {\"SkinSoften\": \"40\"}}}}}";
+                                 "{\"default_params\": {\"SkinSoften\": \"40\"}, \"feature_flag\": {\"enable\": 3}}}}}";
     root.writeCamera("fb_modes", modeFile);
-    Parsed p = parse(info("modes", 0, 1, 2));
+    LogCapture log;
+    Parsed p = parse(info("modes", 0, 1, 2), 3);
     ASSERT_EQ(p.result, 0);
+    // Absent members and groups read 0; absent header words and keys are logged.
+    EXPECT_EQ(p.set.featureFlag.enable, 3);
+    EXPECT_EQ(p.set.featureFlag.value, 0);
+    EXPECT_EQ(p.set.softenType_flag.enable, 0);
+    EXPECT_EQ(p.set.softenType_flag.value, 0);
+    const auto absent = log.take();
+    EXPECT_EQ(fbtest::stageLines(absent, "json_object 'facebeauty_version_id' is null"), 1);
+    const int missingKeys = fbtest::countLogged(absent, "[str2nums]");
+    EXPECT_GE(missingKeys, 1);
+    EXPECT_EQ(fbtest::countLogged(absent, "]:  fb json str is null, return"), missingKeys);
     EXPECT_FLOAT_EQ(p.set.originFbParam.value[kFbSkinSoften], 40.0f);
     EXPECT_FLOAT_EQ(p.set.inputFbParamScale[kFbSkinSoften], 0.0f);  // a short list leaves 0
     EXPECT_FLOAT_EQ(p.set.isoAdjustRatio[3].iso, 1.0f);              // no "iso" group: 1.0
     EXPECT_EQ(p.set.gpuCacheFrameNum, 2);
+    // A second parse by the same parser starts from zero again, not from the first file's numbers.
+    {
+        root.writeCamera("fb_again", "{\"front\": {\"snapshot\": {\"default_params\": {\"SkinSoften\": \"40,5\"}}}}");
+        fileParseInfo_t again = info("again", 0);
+        configParam_t config{"facebeauty_debug", 2, 0};
+        BeautyParamsParse parser(&again, &config);
+        FaceBeautyParamSet_t set = defaults();
+        ASSERT_EQ(parser.getFacebeautyParam(&set), 0);
+        EXPECT_FLOAT_EQ(set.inputFbParamScale[kFbSkinSoften], 5.0f);
+        root.writeCamera("fb_again", "{\"front\": {\"snapshot\": {\"default_params\": {\"SkinSoften\": \"41\"}}}}");
+        ASSERT_EQ(parser.getFacebeautyParam(&set), 0);
+        EXPECT_FLOAT_EQ(set.originFbParam.value[kFbSkinSoften], 41.0f);
+        EXPECT_FLOAT_EQ(set.inputFbParamScale[kFbSkinSoften], 0.0f);
+    }
     root.writeCamera("fb_nomode", replaced(modeFile, "\"support_mode_param_flag\": 1", "\"x\": 1"));
     p = parse(info("nomode", 0, 1, 2));
     EXPECT_FLOAT_EQ(p.set.originFbParam.value[kFbSkinSoften], 0.0f);
@@ -144,12 +169,22 @@ TEST(FbParams, FileChoiceFallbackAndFailuresThatKeepTheSet) {
         {"iso17", replaced(sample, "\"IsoRange\":", "\"x1\": \"1\", \"x2\": \"2\", \"IsoRange\":"), 0},
     };
     const FaceBeautyParamSet_t d = defaults();
-    for (const Failing& f : failing) {
+    const std::vector<std::vector<std::string>> failLines = {
+        {"json file open parse failed!!!", "parse_fb_params failed!!! ret = -1"},
+        {"paramTypeLength more than BP_FB_PARAM_DEFAULT_MAX_LENGTH: [0-9]+", "parseParams failed!",
+         "parse_fb_params failed!!! ret = -2"},
+        {"isoParamLength more than FB_PARAM_ADJUST_MAX_LENGTH: [0-9]+", "parseParams failed!",
+         "parse_fb_params failed!!! ret = -2"},
+    };
+    for (size_t i = 0; i < std::size(failing); ++i) {
+        const Failing& f = failing[i];
         SCOPED_TRACE(f.name);
         root.writeCamera(std::string("fb_") + f.name, f.text);
         p = parse(info(f.name, f.camera));
         EXPECT_EQ(p.result, -1);
         expectSameSet(p.set, d);
+        const auto lines = log.take();
+        for (const std::string& line : failLines[i]) EXPECT_EQ(fbtest::stageLines(lines, line), 1) << line;
     }
     // No folder: -1 and the set untouched.
     fileParseInfo_t missing = info("", 0);
@@ -157,6 +192,16 @@ TEST(FbParams, FileChoiceFallbackAndFailuresThatKeepTheSet) {
     p = parse(missing);
     EXPECT_EQ(p.result, -1);
     expectSameSet(p.set, d);
+    EXPECT_EQ(fbtest::stageLines(log.take(), "getFbFilePath failed!!! ret = -3"), 1);
+    // No file description: logged, and every parse fails.
+    {
+        configParam_t config{"facebeauty_debug", 2, 0};
+        BeautyParamsParse parser(nullptr, &config);
+        FaceBeautyParamSet_t set = defaults();
+        EXPECT_EQ(parser.getFacebeautyParam(&set), -1);
+        expectSameSet(set, d);
+    }
+    EXPECT_EQ(fbtest::stageLines(log.take(), "fileParseInfo_ptr is NULL!!!"), 1);
 }
 
 TEST(FbParams, PreviewAndOtherAppParses) {
@@ -180,6 +225,34 @@ TEST(FbParams, PreviewAndOtherAppParses) {
     FaceBeautyParamSet_t marked;
     std::memset(&marked, 0x11, sizeof marked);
     EXPECT_EQ(0, std::memcmp(&set.originFbParam.value[kFbDeblemish], &marked.originFbParam.value[kFbDeblemish], 4));
+    // The five other flag pairs come from the preview record, which never reads them.
+    for (const FlagData_t* flag : {&set.softenType_flag, &set.whitenType_flag, &set.skinwhiten_colortemperature_flag,
+                                   &set.aiDeblemishRatio_flag, &set.aiDeblemishFunction_flag}) {
+        EXPECT_EQ(flag->enable, 0);
+        EXPECT_EQ(flag->value, 0);
+    }
+    // Preview nodes: without the mode flag "front.preview"; a mode without its node reads
+    // "commonMode.front.preview", also with the flag off.
+    struct PreviewNode {
+        const char* sensor;
+        std::string text;
+        int capmode;
+        float soften;
+    };
+    const PreviewNode nodes[] = {
+        {"pv_flat", "{\"front\": {\"preview\": {\"default_params\": {\"SkinSoften\": \"33\"}}}}", 0, 33.0f},
+        {"pv_common", "{\"commonMode\": {\"front\": {\"preview\": {\"default_params\": {\"SkinSoften\": \"34\"}}}}}",
+         2, 34.0f},
+    };
+    for (const PreviewNode& n : nodes) {
+        SCOPED_TRACE(n.sensor);
+        root.writeCamera(std::string("fb_") + n.sensor, n.text);
+        fileParseInfo_t pf = info(n.sensor, 0, 0, n.capmode);
+        BeautyParamsParse parser(&pf, &config);
+        FaceBeautyParamSet_t ps = defaults();
+        ASSERT_EQ(parser.getPreFaceBeautyParam(&ps), 0);
+        EXPECT_FLOAT_EQ(ps.originFbParam.value[kFbSkinSoften], n.soften);
+    }
 
     // Other app: the sample's "wechat" object equals the built-in other-app set.
     FaceBeautyParamSet3rd third{}, builtIn{};
@@ -191,13 +264,41 @@ TEST(FbParams, PreviewAndOtherAppParses) {
         parser.printBeautyParam3rd(&third);
     }
     EXPECT_EQ(0, std::memcmp(&third, &builtIn, sizeof third));
-    // A file without the camera's object: -1, set untouched.
-    root.writeCamera("fb_nowechat", replaced(sample, "\"wechat\":", "\"other\":"));
-    FaceBeautyParamSet3rd untouched = builtIn;
-    f = info("nowechat", 3);
-    BeautyParamsParse parser(&f, &config);
-    EXPECT_EQ(parser.getPreFaceBeautyParam3rd(&untouched), -1);
-    EXPECT_EQ(0, std::memcmp(&untouched, &builtIn, sizeof untouched));
+    // Without "wechat_platform" the platform id is 0.
+    root.writeCamera("fb_noplatform", replaced(sample, "\"wechat_platform\": 1,", ""));
+    f = info("noplatform", 3);
+    {
+        BeautyParamsParse parser(&f, &config);
+        third.wechatPlatformId = 7;
+        ASSERT_EQ(parser.getPreFaceBeautyParam3rd(&third), 0);
+        EXPECT_EQ(third.wechatPlatformId, 0);
+    }
+    // A file without the camera's object, or without its stream node: -1, set untouched.
+    struct Failing {
+        const char* sensor;
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Failing failing[] = {
+        {"nowechat", replaced(sample, "\"wechat\":", "\"other\":"),
+         {"]: defaultParamObject is NULL: ", "]: parse PlatFormId failed!", "]: parse_fb_params failed!!! ret = -2"}},
+        {"nostream", replaced(sample, "\"wechat\": {", "\"wechat\": {\"wechat_platform\": 2}, \"old\": {"),
+         {"]: defaultParamObject: ", "]: parseParams failed!", "]: parse_fb_params failed!!! ret = -2"}},
+    };
+    for (const Failing& fail : failing) {
+        SCOPED_TRACE(fail.sensor);
+        root.writeCamera(std::string("fb_") + fail.sensor, fail.text);
+        FaceBeautyParamSet3rd untouched = builtIn;
+        f = info(fail.sensor, 3);
+        LogCapture log;
+        {
+            BeautyParamsParse parser(&f, &config);
+            EXPECT_EQ(parser.getPreFaceBeautyParam3rd(&untouched), -1);
+        }
+        EXPECT_EQ(0, std::memcmp(&untouched, &builtIn, sizeof untouched));
+        const auto lines = log.take();
+        for (const std::string& line : fail.lines) EXPECT_EQ(fbtest::countLogged(lines, line), 1) << line;
+    }
 }
 
 TEST(FbParams, NumberLists) {

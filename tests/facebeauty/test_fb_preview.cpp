@@ -22,9 +22,11 @@ struct Fake {
     int32_t beauty[kFbMaxFaces][kPreviewParamSlots] = {};
     int32_t genderMale[kFbMaxFaces] = {};
     std::vector<int32_t> landmarks;
+    uint8_t scratch[16] = {};
+    float ratios[kFbMaxFaces][8] = {};
     int textureIn = 0;
     bool failInit = false;
-    int processResult = 1;
+    int processResult = 1, resetResult = 1, destroyResult = 1;
     int live = 0;
 };
 Fake g_fake;
@@ -44,12 +46,15 @@ int32_t fakeProcess(void*, int32_t in, int32_t* out, void* record) {
     std::memcpy(&g_fake.proc, record, sizeof(g_fake.proc));
     std::memcpy(g_fake.beauty, g_fake.proc.beautyParam, sizeof(g_fake.beauty));
     std::memcpy(g_fake.genderMale, g_fake.proc.genderMale, sizeof(g_fake.genderMale));
+    std::memcpy(g_fake.scratch, g_fake.proc.scratch, sizeof(g_fake.scratch));
+    if (g_fake.proc.regionRatios != nullptr)
+        std::memcpy(g_fake.ratios, g_fake.proc.regionRatios, sizeof(g_fake.ratios));
     g_fake.landmarks.assign(g_fake.proc.landmarks, g_fake.proc.landmarks + kFbMaxFaces * kPreviewMaxPoints * 3);
     return g_fake.processResult;
 }
 float fakeZoom() { return 1.25f; }
-int32_t fakeReset(void*) { return ++g_fake.resets, 1; }
-int32_t fakeDestroy(void*) { return ++g_fake.destroys, --g_fake.live, 1; }
+int32_t fakeReset(void*) { return ++g_fake.resets, g_fake.resetResult; }
+int32_t fakeDestroy(void*) { return ++g_fake.destroys, --g_fake.live, g_fake.destroyResult; }
 
 class FbPreview : public fbtest::StageBench {
 protected:
@@ -83,12 +88,15 @@ protected:
     void analyse(const std::vector<int>& genders) {
         for (size_t i = 0; i < genders.size(); ++i) {
             addFace(2 + 30 * static_cast<int>(i), 4, 30 + 30 * static_cast<int>(i), 40);
-            int attrs[kFaceAttrSlots] = {};
-            attrs[kAttrAge] = 30;
-            attrs[kAttrGender] = genders[i];
-            analyses[i].setFaceNum(static_cast<int>(genders.size()));
-            analyses[i].process(&faces[i], attrs, frame.width, frame.height, kRegion0, kStreamCapture, 296);
+            regender(static_cast<int>(i), static_cast<int>(genders.size()), genders[i]);
         }
+    }
+    void regender(int i, int count, int gender) {
+        int attrs[kFaceAttrSlots] = {};
+        attrs[kAttrAge] = 30;
+        attrs[kAttrGender] = gender;
+        analyses[i].setFaceNum(count);
+        analyses[i].process(&faces[i], attrs, frame.width, frame.height, kRegion0, kStreamCapture, 296);
     }
     previewProcessParam_t frameRec(int apply, int points) {
         previewProcessParam_t p{};
@@ -125,14 +133,19 @@ TEST_F(FbPreview, InitTypesAndFeatureBitsByVariant) {
         {"rear v11 photo", 0, false, false, 11, 3, 0, {}, {}, {}, 16, 0, 2},
         {"rear v12 photo", 0, false, false, 12, 0, 0, {}, {}, {}, 40, 0, 2},
         {"front platform 1", 0, true, false, 5, 1, 0, {}, {}, {}, 0x1BB0, 1, 0},
+        {"front v6", 0, true, false, 6, 0, 0, {}, {}, {}, 0x1BA8, 2, 2},
+        {"front v11", 0, true, false, 11, 0, 0, {}, {}, {}, 0x1BA8, 2, 2},
         {"front video kept", 0, true, true, 8, 0, 1, {}, {}, {}, 40, 0, 2},
         {"rear no soften", 1, false, false, 12, 0, 0, {}, {}, {}, 32, 0, 2},
         {"rear no soften or whiten", 2, false, false, 12, 0, 0, {}, {}, {}, 0, 0, 2},
         {"overrides", 0, true, false, 12, 0, 0, {1, 0x7FF}, {1, 9}, {1, 4}, 0x7FF, 9, 4},
         {"override then video mask", 2, true, true, 12, 0, 0, {1, 0xFFF}, {}, {}, 0x78, 0, 1},
     };
+    LogCapture log;
+    int withoutSoften = 0;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
+        withoutSoften += r.variant == 1 ? 1 : 0;
         g_fake.init = Slender2DInitRecord{};
         pfbInitParam_t p = initRec(r.front, r.version, r.platform, r.video);
         p.videoFeatureKeep = r.keep;
@@ -152,12 +165,20 @@ TEST_F(FbPreview, InitTypesAndFeatureBitsByVariant) {
         EXPECT_EQ(g_fake.init.skinSoftenType, r.softenType);
         EXPECT_EQ(g_fake.init.skinWhitenType, r.whitenType);
         EXPECT_EQ(g_fake.init.width, 640);
+        EXPECT_EQ(g_fake.init.width2, 640);
+        EXPECT_EQ(g_fake.init.height, 480);
         EXPECT_EQ(g_fake.init.height2, 480);
         EXPECT_EQ(g_fake.init.versionID, r.version);
         EXPECT_EQ(g_fake.init.region, 1);
         EXPECT_STREQ(g_fake.init.modelPath, "/odm/etc/camera/fb_model/");
         EXPECT_STREQ(g_fake.init.shaderPath, "/odm/etc/camera/pfb_bin/");
     }
+    // The stage without softening and whitening leaves under the first stage's name.
+    const auto lines = log.take();
+    const int rowCount = static_cast<int>(sizeof(rows) / sizeof(rows[0]));
+    EXPECT_EQ(fbtest::stageLines(lines, "destroy DIZPreviewProcess"), rowCount - withoutSoften);
+    EXPECT_EQ(fbtest::stageLines(lines, "destroy DIZPreviewProcessWithoutSoften"), withoutSoften);
+    EXPECT_EQ(fbtest::stageLines(lines, "destroy DIZPreviewProcessWithoutSoftenWhiten"), 0);
 }
 
 TEST_F(FbPreview, StrengthsGendersAndLandmarksOfAFrame) {
@@ -168,16 +189,18 @@ TEST_F(FbPreview, StrengthsGendersAndLandmarksOfAFrame) {
     }
     struct Row {
         int variant;
-        int soften, whiten, depouch, lut, contour;
-        uint8_t noWhiten;
+        int soften, whiten, depouch, lut, contour, aiType;
+        uint8_t noWhiten, video, sticker;
     };
-    const Row rows[] = {{0, 17, 18, 12, 3, 1, 0}, {1, 0, 18, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0, 1}};
+    const Row rows[] = {{0, 17, 18, 12, 3, 1, 2, 0, 1, 0}, {1, 0, 18, 0, 0, 0, 0, 0, 0, 1},
+                        {2, 0, 0, 0, 0, 0, 0, 1, 1, 1}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.variant);
         ProcessFactory factory(&config, 8 + r.variant);
         ASSERT_NE(dynamic_cast<PreviewStratery*>(factory.strategy()), nullptr);
         faceBeautyParam_init_t init{};
-        init.preview = initRec(true, 6, 0);
+        init.preview = initRec(true, 6, 0, r.video != 0);
+        init.preview.isStickerMode = r.sticker;
         factory.init(&init);
         faceBeautyParam_process_t rec{};
         rec.preview = frameRec(1, 300);
@@ -195,9 +218,29 @@ TEST_F(FbPreview, StrengthsGendersAndLandmarksOfAFrame) {
         EXPECT_EQ(g_fake.beauty[1][4], 33);   // EnlargeEyes 21.8 + 12
         EXPECT_EQ(g_fake.beauty[0][15], r.depouch);
         EXPECT_EQ(g_fake.beauty[0][14], 0);
+        // Each slot from its own strength; the three last only on the full stage.
+        const std::pair<int, int> slots[] = {{3, kFbNarrowNose}, {5, kFbSlimFace},  {6, kFbSmallFace},
+                                             {7, kFbCheekBone},  {8, kFbDragChin},  {9, kFbShadow},
+                                             {10, kFbMakeUp},    {11, kFbEyeBrown}, {12, kFbLipsPink},
+                                             {13, kFbTeethWhite}};
+        for (const auto& s : slots)
+            EXPECT_EQ(g_fake.beauty[1][s.first], static_cast<int>(21.8f + static_cast<float>(s.second))) << s.first;
+        EXPECT_EQ(g_fake.beauty[1][19], r.variant == 0 ? static_cast<int>(21.8f + kFbDefolds) : 0);
+        EXPECT_EQ(g_fake.beauty[1][24], r.variant == 0 ? static_cast<int>(21.8f + kFbAiMakeUp) : 0);
+        EXPECT_STREQ(g_fake.proc.modelPath, "/odm/etc/camera/fb_model/");
+        for (uint8_t b : g_fake.scratch) EXPECT_EQ(b, 0);
+        if (r.variant == 0) {
+            const RegionRatioInfo ratio = analyses[1].getRegionRatioInfo();
+            ASSERT_NE(ratio.fullFaceRatio, 0.0f);
+            EXPECT_FLOAT_EQ(g_fake.ratios[1][0], ratio.fullFaceRatio);
+            EXPECT_FLOAT_EQ(g_fake.ratios[1][7], ratio.mouthRatio);
+        }
         EXPECT_EQ(g_fake.proc.skinLutType, r.lut);
         EXPECT_EQ(g_fake.proc.contourFlag, r.contour);
         EXPECT_EQ(g_fake.proc.noWhiten, r.noWhiten);
+        EXPECT_EQ(g_fake.proc.AIMakeUpType, r.aiType);
+        EXPECT_EQ(g_fake.proc.videoFlag, r.video);
+        EXPECT_EQ(g_fake.proc.stickerFlag, r.sticker);
         EXPECT_EQ(g_fake.proc.regionRatios != nullptr, r.variant == 0);
         // 300 points on version 6: 137 per face, packed.
         EXPECT_EQ(g_fake.landmarks[0], faces[0].points[0].x);
@@ -225,6 +268,22 @@ TEST_F(FbPreview, StrengthsGendersAndLandmarksOfAFrame) {
         const int per = c.first == 296 ? 296 : 106;
         EXPECT_EQ(stage.landmarks()[3 * per], faces[1].points[0].x) << c.first;
     }
+    // A gender of 50 is not male, 51 is; faces held but not applied reach the library as none.
+    regender(0, 2, 50);
+    regender(1, 2, 51);
+    DIZPreviewProcess stage(&config);
+    pfbInitParam_t p = initRec(true, 6, 0);
+    stage.init(&p);
+    previewProcessParam_t f = frameRec(0, 300);
+    LogCapture log;
+    stage.process(&f);
+    EXPECT_EQ(fbtest::stageLines(log.take(),
+                                 "m_frame_count:1, m_faceNum:2, pointCount:300, FFD\\[0\\]:\\[-?[0-9]+, -?[0-9]+\\]"),
+              1);
+    EXPECT_EQ(stage.faceNum(), 2);
+    EXPECT_EQ(g_fake.proc.faceNum, 0);
+    EXPECT_EQ(g_fake.genderMale[0], 0);
+    EXPECT_EQ(g_fake.genderMale[1], 1);
 }
 
 TEST_F(FbPreview, NoFaceApplySwitchAndInstances) {
@@ -279,6 +338,12 @@ TEST_F(FbPreview, NoFaceApplySwitchAndInstances) {
     stage.process(nullptr);
     g_fake.processResult = -5;
     stage.process(&f);
+    // Any result but 1 fails; the stages without softening log it without the value.
+    DIZPreviewProcessWithoutSoften plain(&config);
+    plain.init(&p);
+    g_fake.processResult = 2;
+    plain.process(&f);
+    g_fake.processResult = -5;
     const auto more = log.take();
     EXPECT_EQ(countLogged(more, "Slender2D_init failed!!!"), 1);
     EXPECT_EQ(countLogged(more, "m_pfb_handle is NULL!!!"), 2);
@@ -286,7 +351,8 @@ TEST_F(FbPreview, NoFaceApplySwitchAndInstances) {
     EXPECT_EQ(countLogged(more, "input param param_ptr is NULL!!!"), 1);
     EXPECT_EQ(countLogged(more, "beautyParams or faceInfoAnalyse is NULL!!!"), 1);
     EXPECT_EQ(countLogged(more, "Slender2D_process faild!!! ret = -5"), 1);
-    EXPECT_EQ(g_fake.processes, 3);
+    EXPECT_EQ(fbtest::stageLines(more, "Slender2D_process faild!!!"), 1);
+    EXPECT_EQ(g_fake.processes, 4);
     EXPECT_EQ(stage.frameCount(), 6u);
 
     // A negative face count is no face, not a negative count for the library.
@@ -296,6 +362,25 @@ TEST_F(FbPreview, NoFaceApplySwitchAndInstances) {
     EXPECT_EQ(stage.faceNum(), 0);
     EXPECT_EQ(g_fake.proc.faceNum, 0);
     EXPECT_EQ(g_fake.beauty[0][0], 44);
+
+    // No face result, a null init record, a failing reset and destroy: logged, and the handle is
+    // cleared all the same.
+    previewProcessParam_t noFfd = frameRec(1, 296);
+    noFfd.ffdResult = nullptr;
+    stage.process(&noFfd);
+    stage.init(nullptr);
+    g_fake.resetResult = 0;
+    stage.reset();
+    g_fake.destroyResult = -2;
+    const int destroys = g_fake.destroys;
+    stage.init(&q);
+    EXPECT_EQ(stage.handle(), nullptr);
+    EXPECT_EQ(g_fake.destroys, destroys + 1);
+    const auto last = log.take();
+    EXPECT_EQ(fbtest::stageLines(last, "ffdResult is NULL!"), 1);
+    EXPECT_EQ(fbtest::stageLines(last, "input param is NULL!!!"), 1);
+    EXPECT_EQ(fbtest::stageLines(last, "Slender2D_Reset faild!!! ret = 0"), 1);
+    EXPECT_EQ(fbtest::stageLines(last, "Slender2D_destory faild!!! ret = -2"), 1);
 }
 
 TEST_F(FbPreview, UnboundTableMakesNoInstance) {
@@ -307,6 +392,7 @@ TEST_F(FbPreview, UnboundTableMakesNoInstance) {
         init.preview = initRec(true, 12, 0);
         strategy.init(&init);
         EXPECT_EQ(strategy.stage()->handle(), nullptr);
+        EXPECT_FLOAT_EQ(strategy.stage()->zoomScale(), 1.0f);
         faceBeautyParam_process_t rec{};
         rec.preview = frameRec(1, 296);
         strategy.process(&rec);

@@ -126,6 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Bindings, FbRetouchBinding,
 
 TEST_F(FbRetouch, AdapterCodesOfTheDirectBinding) {
     android::AIRetouch direct;
+    LogCapture log;
     EXPECT_EQ(direct.loadAlgoAPI(nullptr, "AiDeblemish"), 1);
     EXPECT_EQ(direct.processImage(nullptr, nullptr, nullptr, nullptr, nullptr), 8192);
     ASSERT_EQ(direct.loadAlgoAPI("/odm/lib64/other.so", "AiDeblemish"), 0);
@@ -135,7 +136,14 @@ TEST_F(FbRetouch, AdapterCodesOfTheDirectBinding) {
     EXPECT_EQ(direct.initAlgo(record, 1), 0);
     EXPECT_EQ(direct.initAlgo(record, 1), 1);
     EXPECT_EQ(direct.uninitAlgo(nullptr), 0);
+    EXPECT_EQ(direct.uninitAlgo(nullptr), 8192);  // released: nothing left to release
     EXPECT_EQ(direct.unLoadAlgoAPI(), 0);
+    const auto lines = log.take();
+    for (const char* line : {"lib_path \\(nil\\) pAlgoName 0x[0-9a-f]+", "algo: AiDeblemish handle .* processImage .*",
+                             "algo: AiDeblemish version:.*",
+                             "algo: AiDeblemish handle .* algoInitHandle .* setLogLevel .* getVersion .*",
+                             "algo: AiDeblemish handle .* releaseHandle .*"})
+        EXPECT_EQ(fbtest::matching(lines, line), 1) << line;
 }
 
 TEST_F(FbRetouch, ATableTheDirectLibraryRefusesIsItsStatus) {
@@ -153,10 +161,14 @@ TEST_F(FbRetouch, AdapterCodesOfTheAdapterBinding) {
     android::AIRetouch adapter;
     LogCapture log;
     EXPECT_EQ(adapter.unLoadAlgoAPI(), 8192);
-    EXPECT_EQ(countLogged(log.take(), "handle is null!"), 1);
+    char record[64] = {};
+    EXPECT_EQ(adapter.initAlgo(record, 1), 8192);
+    EXPECT_EQ(adapter.uninitAlgo(nullptr), 8192);
+    EXPECT_EQ(countLogged(log.take(), "handle is null!"), 3);
     EXPECT_EQ(adapter.loadAlgoAPI("/odm/lib64/missing.so", "AiDeblemish"), 1);
     EXPECT_FALSE(adapter.direct());
     EXPECT_EQ(adapter.unLoadAlgoAPI(), 0);
+    EXPECT_EQ(adapter.unLoadAlgoAPI(), 8192);  // the adapter went with the first unload
 }
 
 TEST_F(FbRetouch, ChineseStrengthFollowsTheLargestSoftenAndTheRatio) {
