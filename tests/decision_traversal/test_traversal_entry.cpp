@@ -58,6 +58,16 @@ protected:
         return text;
     }
     void newProcess() { DizAlgoTraversal::resetProcessState(); }
+    // A list file of one HDR case, written with the feature switch off.
+    static void writeHdrList() {
+        DizAlgoTraversal writer;
+        AlgoTraversalAllResult* r = DizAlgoTraversal::newCaseRecord(__FILE__, __LINE__);
+        r->decisionResult.sceneName = "HDR";
+        r->decisionResult.singleAlgoName = "HDR";
+        DizAlgoTraversal::mKey2AlgoTraversalResult[0] = r;
+        writer.mFeatureOpen = "0";
+        writer.writeAlgoList2Json();
+    }
     // A frame's info lines of the list check and build, with the timings as "<n>".
     std::vector<std::string> listLines(DizAlgoTraversal& x, int simulationState) {
         LogMasksOn masks;
@@ -138,16 +148,8 @@ TEST_F(TraversalEntry, ListBuiltOnceAndReusedWhileUpToDate) {
 
     // A list file written with the current state texts (missing files, switch unset).
     newProcess();
-    {
-        DizAlgoTraversal writer;
-        AlgoTraversalAllResult* r = DizAlgoTraversal::newCaseRecord(__FILE__, __LINE__);
-        r->decisionResult.sceneName = "HDR";
-        r->decisionResult.singleAlgoName = "HDR";
-        DizAlgoTraversal::mKey2AlgoTraversalResult[0] = r;
-        writer.mFeatureOpen = "0";
-        writer.writeAlgoList2Json();
-        ASSERT_EQ("0", stored("featureOpen"));
-    }
+    writeHdrList();
+    ASSERT_EQ("0", stored("featureOpen"));
     newProcess();
     DizAlgoTraversal second;
     EXPECT_EQ((std::vector<std::string>{"readAlgoListTotalTime: <n> us", "needCreateAlgolist: 0"}), listLines(second, 0));
@@ -182,15 +184,7 @@ TEST_F(TraversalEntry, ListBuiltOnceAndReusedWhileUpToDate) {
 
 // The list file is closed after each read, also when it got descriptor 0 (standard input closed).
 TEST_F(TraversalEntry, ListFileClosedOnDescriptorZero) {
-    {
-        DizAlgoTraversal writer;
-        AlgoTraversalAllResult* r = DizAlgoTraversal::newCaseRecord(__FILE__, __LINE__);
-        r->decisionResult.sceneName = "HDR";
-        r->decisionResult.singleAlgoName = "HDR";
-        DizAlgoTraversal::mKey2AlgoTraversalResult[0] = r;
-        writer.mFeatureOpen = "0";
-        writer.writeAlgoList2Json();
-    }
+    writeHdrList();
     newProcess();
     const int saved = ::fcntl(0, F_GETFD) != -1 ? ::dup(0) : -1;  // -1: standard input already closed
     const auto readsOnZero = [&](auto read) {
