@@ -8,6 +8,7 @@
 
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
+#include "NodeTestRoot.h"
 #include "RtoyRequest.h"
 
 #include "DIZHostUtils.h"
@@ -86,6 +87,13 @@ TEST(RtoyInputCrop, DividedRoundedUpToEvenAndHeldInside) {
     }
 }
 
+// The scaled raw's dump folder, under a device root of this test's own: the dump tests run
+// side by side and each empties the folder.
+static std::string dumpFolder() {
+    NodeTestRoot::get();
+    return dizfs::devicePath(android::DIZDump::getDumpPath() + "R2YDump");
+}
+
 TEST_F(RtoyTest, DngScalesTheRawIntoTheRequestAndConvertsWithTheZoomCrop) {
     DIZJsonParser::loadJsonString(R"({"sensors": {"imx_r2y": {"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 1}}})");
     frames(1, DIZ_FMT_RAW16, 128, 96);
@@ -97,7 +105,7 @@ TEST_F(RtoyTest, DngScalesTheRawIntoTheRequestAndConvertsWithTheZoomCrop) {
     set(android::kQcfaFactorKey, "[2]");
     // With debug properties on, the dump switch writes the scaled raw under the picture title.
     set("picture_title", "R1");
-    const std::string folder = dizfs::devicePath(android::DIZDump::getDumpPath() + "R2YDump");
+    const std::string folder = dumpFolder();
     std::filesystem::create_directories(folder);
     g_PropEnableFlag = true;
     property_set("vendor.camera.offlineR2Y.debug", "1");
@@ -138,7 +146,7 @@ TEST_F(RtoyTest, DngDumpWithoutTitleTakesTheTimeStamp) {
     set("output_height", "24");
     set(DIZCropUtils::kCropRegionKey, "[0, 0, 128, 96]");
     set(android::kQcfaFactorKey, "[2]");
-    const std::string folder = dizfs::devicePath(android::DIZDump::getDumpPath() + "R2YDump");
+    const std::string folder = dumpFolder();
     std::filesystem::create_directories(folder);
     g_PropEnableFlag = true;
     property_set("vendor.camera.offlineR2Y.debug", "1");
