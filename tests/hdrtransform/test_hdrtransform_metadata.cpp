@@ -340,6 +340,84 @@ TEST_F(HdrTransformTest, FinalStageWritesItsParameterTexts) {
         std::remove((dump + d + "/T1_rawdump_16x8_cap_hlg_to_srgb_nv21.txt").c_str());
 }
 
+// A record with a summary, no optional arrays and an empty HLG list, written twice by a caller
+// that is neither capture nor reference; then a folder that does not exist.
+TEST_F(HdrTransformTest, ParameterTextOfARecordWithASummary) {
+    ASSERT_EQ(hdrTransformRegister(&Request(8, 8).pd()), 0);
+    const std::string dump = dizfs::devicePath(DIZDump::getDumpPath());
+    DIZDump::createDumpDirectory(DIZDump::getDumpPath() + "hdrTransformDump");
+    const std::string file = dump + "hdrTransformDump/T3_rawdump_24x10_ref_sfx.txt";
+    std::remove(file.c_str());
+    Request r(16, 8);
+    r.param("picture_title", "T3");
+    r.param("capture_feature_type", "5");
+    HdrTransformMetadataHDR m{};
+    m.FrameIdx = 0;
+    m.EV = -2;
+    m.LuxIndex = 310;
+    m.ExpIndex = 100;
+    m.HRCameraMode = 4;
+    m.SceneMode = 3;
+    m.IsZoomMode = 1;
+    m.TotoalGain = 2.5f;
+    m.SensorGain = 1.25f;
+    m.ISPGain = 2.0f;
+    m.ISO = 250.0f;
+    m.Shutter = 33.3333f;
+    m.AdrcGain = 1.5f;
+    m.DarkBoostGain = 1.0f;
+    m.ZoomFactor = 2.0f;
+    m.FaceLightRatio = -1.0f;
+    m.IRRatio = 0.25f;
+    m.CCT = 5000.0f;
+    m.FaceInfos.faceNum = 2;
+    int32_t hlg[2] = {11, 12}, srgb[2] = {21, 22}, srgbDst[2] = {9, 8};
+    HDRTransformProcess_InputParams in{};
+    HDRTransformProcess_OutputParams out{};
+    in.APIType = 3;
+    in.transTypeFlag = 1;
+    in.FrameNum = 1;
+    in.tmcModeFlag = 2;
+    in.GammaEnable = 1;
+    in.SharpenEnable = 1;
+    in.kernelSize = 3;
+    in.sigma = 1.5f;
+    in.scale = 2;
+    in.width = 24;
+    in.height = 10;
+    in.hlgGammaTableLength = 0;
+    in.srgbGammaTableLength = 2;
+    in.hlgGammaTable = hlg;
+    in.srgbGammaTable = srgb;
+    in.Metadatas[0] = &m;
+    out.srgbDstGammaTable = srgbDst;
+    logs.take();
+    for (int i = 0; i < 2; ++i)
+        hdrTransformSaveParametes(&r.pd(), &in, &out, static_cast<CallerType>(2), "sfx", "hdrTransformDump");
+    std::vector<LogLine> all = logs.take();
+    EXPECT_EQ(linesAt(all, "INFO", "saveParametes buf:" + DIZDump::getDumpPath() + "hdrTransformDump/T3_rawdump_24x10_ref_sfx.txt"),
+              2u);
+    EXPECT_EQ(linesAt(all, "INFO", "captureFeatureType: 5"), 2u);
+    std::ifstream f(file);
+    std::stringstream text;
+    text << f.rdbuf();
+    const std::string once =
+        "HDR transform Algorithm\nVersion: TZAlgoCamHDRTransformCamera 2.3.0\nfeatureType:5\nrenderMode:0\nAPIType:3\n"
+        "FrameNum:1\ntmcModeFlag:2\nGammaEnable:1\nLutEnable:0\nSharpenEnable:1\nkernelSize:3\nsigma:1.500000\n"
+        "scale:2\nlightUpEnable:0\nhlgGammaTableLength:0\nsrgbGammaTableLength:2\ntransTypeFlag:1\nhlgGammaTable:"
+        "srgbGammaTable:9 ,8 \nFrameIdx: 0\nEV: -2\nLuxIndex: 310\nExpIndex: 100\nHRCameraMode: 4\nSceneMode: 3\n"
+        "IsZoomMode: 1\nTotoalGain: 2.500\nSensorGain: 1.250\nISPGain: 2.000\nISO: 250.000\nShutter: 33.333\n"
+        "AdrcGain: 1.500\nDarkBoostGain: 1.000\nZoomFactor: 2.000\nFaceLightRatio: -1.000\nIRRatio: 0.250\n"
+        "CCT: 5000.000\nFaceInfos.faceNum: 2\n";
+    EXPECT_EQ(text.str(), once + once);
+    std::remove(file.c_str());
+
+    hdrTransformSaveParametes(&r.pd(), &in, &out, CALLER_CAPTURE, "sfx", "noSuchFolder");
+    EXPECT_EQ(linesAt(logs.take(), "ERROR",
+                      "open file fail :" + DIZDump::getDumpPath() + "noSuchFolder/T3_rawdump_24x10_cap_sfx.txt"),
+              1u);
+}
+
 TEST_F(HdrTransformTest, ParameterTextNeedsARequest) {
     HDRTransformProcess_InputParams in{};
     HDRTransformProcess_OutputParams out{};
