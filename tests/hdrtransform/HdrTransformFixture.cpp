@@ -1,8 +1,13 @@
 #include "HdrTransformFixture.h"
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <regex>
+#include <sstream>
 
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZParamsHolder.h"
@@ -53,6 +58,15 @@ int32_t* trackedTable(int32_t (*value)(int)) {
 }
 
 std::string address(const void* p) { return std::to_string(reinterpret_cast<uintptr_t>(p)); }
+
+std::string takeDump(const std::string& name) {
+    const std::string path = dizfs::devicePath(android::DIZDump::getDumpPath()) + name;
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream text;
+    text << f.rdbuf();
+    std::remove(path.c_str());
+    return text.str();
+}
 
 Request::Request(int w, int h, const hdrtest::Meta& meta)
     : capture(std::make_unique<hdrtest::Capture>(std::vector<double>{0}, w, h, meta, DIZ_FMT_P010)),

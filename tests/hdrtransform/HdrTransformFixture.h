@@ -31,6 +31,8 @@ void* patternP010(int width, int height, uint32_t rowStride = 0, uint32_t format
 // A tracked int32[257] table (released by the request): value(i).
 int32_t* trackedTable(int32_t (*value)(int));
 std::string address(const void* p);
+// Bytes of a file under the dump folder ("" when it does not exist); the file is removed.
+std::string takeDump(const std::string& name);
 
 // A request whose output (slot 0) is a P010 pattern image, with frame 0's metadata.
 struct Request {

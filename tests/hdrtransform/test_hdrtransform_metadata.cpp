@@ -309,6 +309,7 @@ TEST_F(HdrTransformTest, FinalStageWritesItsParameterTexts) {
     r.param("ultra_hdr_enable", "true");
     r.param("picture_title", "T1");
     r.param("light_up_coeff", "[1, 2, 3, 4, 5]");
+    r.pd().identity = 99;
     r.processType(71);
     logs.take();
     ASSERT_EQ(hdrTransformProcess(&r.pd()), 0);
@@ -338,6 +339,25 @@ TEST_F(HdrTransformTest, FinalStageWritesItsParameterTexts) {
     EXPECT_NE(a.find("\naitmGTMCurve:0.000000 ,16.000000 ,"), std::string::npos);
     for (const char* d : {"hdrTransformDump", "odtdump"})
         std::remove((dump + d + "/T1_rawdump_16x8_cap_hlg_to_srgb_nv21.txt").c_str());
+    // The images: P010 rows of 32 bytes, NV21 rows of 16, an 8 x 4 gain map.
+    EXPECT_EQ(takeDump("hdrTransformDump/T1_rawdump_32x8_99_hdrtrans_final_in_p010.yuv").size(), 32u * 8 * 3 / 2);
+    EXPECT_EQ(takeDump("hdrTransformDump/T1_rawdump_16x8_99_hdrtrans_final_out_nv21.yuv").size(), 16u * 8 * 3 / 2);
+    EXPECT_EQ(takeDump("JPEG/T1_DIZ_JpegR_GainMAP_final_dump_8x4.rgb").size(), 8u * 4 * 3);
+
+    // A failed library call still dumps its output and its texts.
+    root.writeControl(kLib, R"({"fail_process": -5})");
+    Request failed(16, 8);
+    failed.output();
+    failed.param("ultra_hdr_enable", "true");
+    failed.param("picture_title", "T1");
+    failed.pd().identity = 98;
+    failed.processType(71);
+    EXPECT_EQ(hdrTransformProcess(&failed.pd()), -5);
+    EXPECT_EQ(takeDump("hdrTransformDump/T1_rawdump_32x8_98_hdrtrans_final_in_p010.yuv").size(), 32u * 8 * 3 / 2);
+    EXPECT_EQ(takeDump("hdrTransformDump/T1_rawdump_16x8_98_hdrtrans_final_out_nv21.yuv").size(), 16u * 8 * 3 / 2);
+    EXPECT_EQ(takeDump("JPEG/T1_DIZ_JpegR_GainMAP_final_dump_8x4.rgb").size(), 8u * 4 * 3);
+    for (const char* d : {"hdrTransformDump", "odtdump"})
+        EXPECT_FALSE(takeDump(std::string(d) + "/T1_rawdump_16x8_cap_hlg_to_srgb_nv21.txt").empty()) << d;
 }
 
 // A record with a summary, no optional arrays and an empty HLG list, written twice by a caller

@@ -332,21 +332,14 @@ TEST_F(SourceStage, DumpsTheInputTheOutputAndTheGainMap) {
     r.pd().identity = 123456789012LL;
     r.processType(72);
     ASSERT_EQ(hdrTransformProcess(&r.pd()), 0);
-    auto read = [&](const std::string& name) {
-        std::ifstream f(dump + name, std::ios::binary);
-        std::stringstream text;
-        text << f.rdbuf();
-        std::remove((dump + name).c_str());
-        return text.str();
-    };
     // 40 x 22 P010 has 80-byte rows; the NV21 output 40-byte rows; both 22 rows and a half-height chroma plane.
-    const std::string in = read("hdrTransformDump/T4_rawdump_80x22_123456789012_hdrtrans_src_in_p010.yuv");
+    const std::string in = takeDump("hdrTransformDump/T4_rawdump_80x22_123456789012_hdrtrans_src_in_p010.yuv");
     ASSERT_EQ(in.size(), 80u * 22 * 3 / 2);
     EXPECT_EQ(std::vector<uint8_t>(in.begin(), in.begin() + 80 * 22), luma);
-    const std::string out = read("hdrTransformDump/T4_rawdump_40x22_123456789012_hdrtrans_src_out_nv21.yuv");
+    const std::string out = takeDump("hdrTransformDump/T4_rawdump_40x22_123456789012_hdrtrans_src_out_nv21.yuv");
     ASSERT_EQ(out.size(), 40u * 22 * 3 / 2);
     EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + 40 * 22), plane8(info.nv21Image, 0, 40, 22));
-    const std::string map = read("JPEG/T4_DIZ_JpegR_GainMAP_src_dump_20x11.rgb");
+    const std::string map = takeDump("JPEG/T4_DIZ_JpegR_GainMAP_src_dump_20x11.rgb");
     ASSERT_EQ(map.size(), 20u * 11 * 3);
     ASSERT_NE(info.gainMap, nullptr);
     EXPECT_EQ(std::memcmp(map.data(), info.gainMap->image->data, map.size()), 0);
@@ -360,9 +353,9 @@ TEST_F(SourceStage, DumpsTheInputTheOutputAndTheGainMap) {
     failed.pd().identity = 7;
     failed.processType(72);
     EXPECT_EQ(hdrTransformProcess(&failed.pd()), -1);
-    EXPECT_EQ(read("hdrTransformDump/T4_rawdump_80x22_7_hdrtrans_src_in_p010.yuv").size(), 80u * 22 * 3 / 2);
+    EXPECT_EQ(takeDump("hdrTransformDump/T4_rawdump_80x22_7_hdrtrans_src_in_p010.yuv").size(), 80u * 22 * 3 / 2);
     EXPECT_FALSE(std::ifstream(dump + "hdrTransformDump/T4_rawdump_40x22_7_hdrtrans_src_out_nv21.yuv").is_open());
-    read("JPEG/T4_DIZ_JpegR_GainMAP_src_dump_20x11.rgb");
+    takeDump("JPEG/T4_DIZ_JpegR_GainMAP_src_dump_20x11.rgb");
 }
 
 TEST_F(SourceStage, LibraryFailureReleasesTheNv21AndStillHandsTheMaskOver) {
