@@ -216,7 +216,13 @@ TEST_F(HdrTransformTest, SummaryLogsTheValuesFoundAndTheTagsMissing) {
           {"DEBUG", "hdrEVZero is null"},
           {"INFO", "com.tavro.rawhdr.isp.luxindex is NULL"},
           {"INFO", "com.qti.chi.statsaec.AecLux is NULL"},
-          {"INFO", "get 'com.tavro.aec.faceLumaRatio' is null"}}},
+          {"INFO", "get 'com.tavro.aec.faceLumaRatio' is null"},
+          {"ERROR", "ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST and com.tavro.rawhdr.isp.digital.gain is null"},
+          {"ERROR", "ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION is null"},
+          {"ERROR", "faceNum is null"},
+          {"INFO", "get 'com.qti.stats_control.hdr_EV_Plus' is null !"},
+          {"ERROR", "get com.tavro.pf.colortemperature is null"},
+          {"INFO", "com.tavro.PlatformFaceROIInfoDIZ is null"}}},
         {"found",
          [](hdrtest::Meta& t) {
              t.floats.push_back({"com.qti.stats_control.hdr_EV_Zero", {6.0f}});
@@ -224,9 +230,15 @@ TEST_F(HdrTransformTest, SummaryLogsTheValuesFoundAndTheTagsMissing) {
              t.floats.push_back({"com.qti.stats_control.drc_gain", {1.5f}});
              t.floats.push_back({"com.tavro.aec.faceLumaRatio", {0.25f}});
              t.ints.push_back({"com.tavro.pf.colortemperature", {5100}});
+             t.floats.push_back({"com.qti.stats_control.hdr_EV_Plus", {12.0f}});
+             t.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ",
+                                hdrtest::faceBlock({{10, 10, 20, 20, 0}}, 100, 100, 3)});
          },
          DIZCapMode{},
-         {{"INFO", "localHDRMeta.hdrEVZero: 6.000000, zslEvZeroAdjRatio:2.000000"},
+         {{"INFO", "get LuxIndex: 240"},
+          {"INFO", "get HDR EV_Plus: 12.000000, DarkBoostGain: 4.000000"},
+          {"INFO", "face_num _3"},
+          {"INFO", "localHDRMeta.hdrEVZero: 6.000000, zslEvZeroAdjRatio:2.000000"},
           {"INFO", "get faceNum: 2"},
           {"INFO", "get aDrcGain: 3.000000"},
           {"INFO", "get faceLumaRatio:0.250000 "},
@@ -287,6 +299,21 @@ TEST_F(HdrTransformTest, SummaryPrintsEveryFieldInRecordOrder) {
               1u);
 }
 
+// The frame asked for, its exposure time in milliseconds, its EV and the request's zoom ratio.
+TEST_F(HdrTransformTest, SummaryDescribesTheFrameAsked) {
+    hdrtest::Meta meta = hdrtest::Meta::typical();
+    meta.standardInt64.push_back({ANDROID_SENSOR_EXPOSURE_TIME, 33333333});
+    meta.standard.push_back({ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION, -2});
+    hdrtest::Capture c({0, 0}, 8, 6, meta, DIZ_FMT_P010);
+    c.param("zoom_ratio", "2.5");
+    HdrTransformMetadataHDR m{};
+    ASSERT_EQ(getHDRMetadata(&c.pd(), 1, &m), 0);
+    EXPECT_EQ(m.FrameIdx, 1);
+    EXPECT_FLOAT_EQ(m.Shutter, 33.333333f);
+    EXPECT_EQ(m.EV, -2);
+    EXPECT_FLOAT_EQ(m.ZoomFactor, 2.5f);
+}
+
 TEST_F(HdrTransformTest, SummaryNeedsARequestARecordAndFrameMetadata) {
     HdrTransformMetadataHDR m{};
     m.LuxIndex = 5;
@@ -295,6 +322,10 @@ TEST_F(HdrTransformTest, SummaryNeedsARequestARecordAndFrameMetadata) {
     EXPECT_EQ(getHDRMetadata(&r.pd(), 0, nullptr), -1);
     EXPECT_EQ(getHDRMetadata(&r.pd(), 3, &m), -1);
     EXPECT_EQ(m.LuxIndex, 5);
+    const char* null = "(\\(nil\\)|0x0|0)";
+    EXPECT_EQ(bodiesMatching(std::string("pParam :") + null + " is nullptr, or mataData:0x[0-9a-f]+ is nullptr!"), 1u);
+    EXPECT_EQ(bodiesMatching("pParam :0x[0-9a-f]+ is nullptr, or mataData:" + std::string(null) + " is nullptr!"), 1u);
+    EXPECT_EQ(bodiesMatching(std::string("pMetadata:") + null + " is nullptr!"), 1u);
 }
 
 // Both parameter texts of a final run with dumps on, in their two folders, with the same content.
