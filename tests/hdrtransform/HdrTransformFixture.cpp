@@ -59,6 +59,24 @@ int32_t* trackedTable(int32_t (*value)(int)) {
 
 std::string address(const void* p) { return std::to_string(reinterpret_cast<uintptr_t>(p)); }
 
+std::vector<float> ispGamma(float at50) {
+    std::vector<float> g(257);
+    for (int i = 0; i < 257; ++i) g[i] = 3.9f * static_cast<float>(i);
+    g[50] = at50;
+    return g;
+}
+
+std::vector<float> toneCurve(size_t points, float last2, float last1) {
+    std::vector<float> c;
+    for (size_t i = 0; i < points; ++i) {
+        c.push_back(static_cast<float>(i) / 255.0f);
+        c.push_back(static_cast<float>(i) / 300.0f);
+    }
+    c[2 * 254 + 1] = last2 / 1023.0f;
+    c[2 * 255 + 1] = last1 / 1023.0f;
+    return c;
+}
+
 std::string takeDump(const std::string& name) {
     const std::string path = dizfs::devicePath(android::DIZDump::getDumpPath()) + name;
     std::ifstream f(path, std::ios::binary);

@@ -58,6 +58,12 @@ size_t journalCount(const std::string& needle, const char* lib = kLib);
 std::string journalField(const std::string& prefix, const std::string& key, size_t occurrence = 0,
                          const char* lib = kLib);
 
+// "com.tavro.ipe.gamma.info" values 3.9 i with element 50 replaced.
+std::vector<float> ispGamma(float at50);
+// ANDROID_TONEMAP_CURVE_GREEN of the given points, (i / 255, i / 300), the outputs of the last two
+// points set to last2 / 1023 and last1 / 1023.
+std::vector<float> toneCurve(size_t points, float last2, float last1);
+
 // Bytes of an 8-bit plane of a buffer (row after row, width bytes each).
 std::vector<uint8_t> plane8(void* buffer, int plane, int width, int rows);
 
