@@ -551,13 +551,25 @@ TEST(RefPool, AutoGrowStopsAtEightWorkers) {
     std::mutex m;
     std::condition_variable cv;
     bool release = false;
+    int running = 0;
     std::vector<std::future<void>> tasks;
-    for (int i = 0; i < 20; ++i)
+    auto commit = [&] {
         tasks.push_back(pool.commit([&] {
             std::unique_lock<std::mutex> lock(m);
+            ++running;
+            cv.notify_all();
             cv.wait(lock, [&] { return release; });
         }));
-    EXPECT_LE(pool.startedThreads(), DIZThreadPoolA::kMaxThreads);
+    };
+    // One blocking task at a time, each running before the next commit: every commit finds no
+    // idle worker and starts one, up to the eighth.
+    for (int i = 0; i < 8; ++i) {
+        commit();
+        std::unique_lock<std::mutex> lock(m);
+        EXPECT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return running == i + 1; })) << i;
+    }
+    for (int i = 0; i < 12; ++i) commit();
+    EXPECT_EQ(pool.startedThreads(), 8u);
     {
         std::lock_guard<std::mutex> lock(m);
         release = true;
@@ -565,6 +577,10 @@ TEST(RefPool, AutoGrowStopsAtEightWorkers) {
     cv.notify_all();
     for (auto& f : tasks) f.get();
     EXPECT_LE(pool.startedThreads(), DIZThreadPoolA::kMaxThreads);
+    // Asked for more at once, a pool still starts no more than eight.
+    DIZThreadPoolA many(1, false, "many");
+    many.addThread(10);
+    EXPECT_EQ(many.startedThreads(), 8u);
 }
 
 }  // namespace
