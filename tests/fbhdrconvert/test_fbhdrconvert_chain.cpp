@@ -213,6 +213,9 @@ TEST_P(DispatchRows, BypassAndUnknownTypesReturnZeroAndTouchNothing) {
     }
     EXPECT_EQ(run(r, d.type), 0);
     EXPECT_TRUE(logged(d.line));
+    EXPECT_EQ(linesAt(seen, "INFO", "get processType: process_type" + std::to_string(gettid()) + ", " +
+                                        std::to_string(d.type)),
+              1u);
     if (d.typeName != nullptr) EXPECT_EQ(linesAt(seen, "INFO", d.typeName), 1u);
     EXPECT_EQ(linesAt(seen, "INFO", "PROCESS_FB_HDR_CONVERT_", false), d.typeName != nullptr ? 1u : 0u);
     // The entry closes with its time line and "X", after the stage's own lines.
@@ -247,6 +250,7 @@ struct InitRow {
     const char* levelLine;
     const char* modeLine;  // the portrait conversion's own camera-mode line
     const char* initLine;
+    const char* cameraPanic = "";  // persist.camera.assert.panic
 };
 
 class InitRows : public FbHdrConvertTest, public ::testing::WithParamInterface<InitRow> {};
@@ -259,9 +263,13 @@ TEST_P(InitRows, RecordFollowsTheRequest) {
     r.param("sunsetStatus", std::to_string(c.sunset));
     r.pd().physicCameraId = c.physicalCamera;
     dizandroid::setProperty("persist.sys.assert.panic", c.panic);
+    dizandroid::setProperty("persist.camera.assert.panic", c.cameraPanic);
     ASSERT_EQ(run(r, 78), 0);
     EXPECT_EQ(journalCount(c.init), 1u) << journal();
     EXPECT_TRUE(logged(c.levelLine));
+    // The library gets the level the line names.
+    const std::string level(c.levelLine);
+    EXPECT_EQ(journalCount("setLogStatus(" + level.substr(level.rfind(' ') + 1) + ")"), 1u) << journal();
     EXPECT_TRUE(logged(c.modeLine));
     EXPECT_EQ(linesAt(seen, "INFO", c.initLine), 1u);
     ASSERT_EQ(run(r, 79), 0);
@@ -287,7 +295,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "APIType: 0, tmcModeFlag: 0, HRCameraMode: 2, hdrTransformFlag: 0"},
         InitRow{"ultraTele", "0", "0", 0, 4, "", "HRCameraMode=8 hdrTransformFlag=0", "release hdrTransformFlag=0",
                 "the log capture is closed, logLevel: 1", "physicCameraId: 4, cameraMode: 8",
-                "APIType: 0, tmcModeFlag: 0, HRCameraMode: 8, hdrTransformFlag: 0"}),
+                "APIType: 0, tmcModeFlag: 0, HRCameraMode: 8, hdrTransformFlag: 0"},
+        InitRow{"cameraPanic", "0", "0", 0, 4, "", "HRCameraMode=8 hdrTransformFlag=0", "release hdrTransformFlag=0",
+                "the log capture is open, logLevel: 31", "physicCameraId: 4, cameraMode: 8",
+                "APIType: 0, tmcModeFlag: 0, HRCameraMode: 8, hdrTransformFlag: 0", "true"}),
     [](const ::testing::TestParamInfo<InitRow>& i) { return std::string(i.param.name); });
 
 // HDR to SDR refused by its input record (a light-up mask the instance cannot prepare) or by the
@@ -514,6 +525,28 @@ TEST_F(Chain, NullRequestIsRefusedWith22) {
         EXPECT_EQ(bodiesAt(lines, "ERROR"), std::vector<std::string>{"Input param is null!"});
     }
     EXPECT_EQ(fbHdrConvertPool().freeCount(), 0u);
+}
+
+// The resource release gives back a linear mask whose record is not valid, and only for a
+// request that has an object.
+TEST_F(Chain, ReleaseResourceGivesBackALinearMaskNoRecordHolds) {
+    for (uint8_t valid : {0, 1}) {
+        SCOPED_TRACE(static_cast<int>(valid));
+        Request r(16, 8);
+        ASSERT_EQ(fbHdrConvertRegister(&r.pd()), 0);
+        lightUpMask(r, DIZ_FMT_RGBA_8888);
+        r.pd().pLocalHDRMeta->valid = valid;
+        void* mask = r.pd().pLocalHDRMeta->hwBuffer72;
+        logs.take();
+        EXPECT_EQ(fbHdrConvertReleaseResource(&r.pd()), 0);
+        EXPECT_EQ(linesAt(logs.take(), "INFO", "release linearMaskBuffer"), valid == 0 ? 1u : 0u);
+        EXPECT_EQ(r.pd().pLocalHDRMeta->hwBuffer72, valid == 0 ? nullptr : mask);
+        EXPECT_EQ(DIZMemTrace::isAllocated(mask), valid != 0);
+    }
+    Request none(16, 8);
+    lightUpMask(none, DIZ_FMT_RGBA_8888);
+    EXPECT_EQ(fbHdrConvertReleaseResource(&none.pd()), -1);
+    EXPECT_NE(none.pd().pLocalHDRMeta->hwBuffer72, nullptr);
 }
 
 TEST_F(Chain, UnregisterWithoutObjectEmptiesThePool) {
