@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <regex>
 
 #include "DIZBufferAccess.h"
+#include "DIZDump.h"
 #include "DIZParamsHolder.h"
 #include "DirFiles.h"
 #include "FbHdrConvertFixture.h"
@@ -375,6 +377,58 @@ TEST_F(Chain, HdrToSdrDumpLines) {
     const std::string written = root.root() + "/data/vendor/camera_dump/fbhcdump/";
     for (const std::string& f : testutil::dirFiles(written))
         if (f.rfind("pic_", 0) == 0) std::remove((written + f).c_str());
+}
+
+// The dumps of the stages after HDR to SDR: the images each stage reads and writes, with the
+// extension of their format, and each stage's output-buffer and time lines.
+TEST_F(Chain, ChainDumpsAndStageLines) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.tavro.fbhc.dump", "1");
+    Request r(34, 18, ispRampMeta());
+    r.param("picture_title", "chain");
+    DIZDump::createDumpDirectory(DIZDump::getDumpPath() + "fbhcdump");
+    ASSERT_EQ(fbHdrConvertRegister(&r.pd()), 0);
+    const std::string written = root.root() + "/data/vendor/camera_dump/fbhcdump/";
+    auto layout = [&] {
+        DizHostBufferLayout l;
+        EXPECT_TRUE(DizHostBuffers::layout(r.pd().dizInputBuff[0].imageBuffer, &l));
+        return l;
+    };
+    auto name = [](const DizHostBufferLayout& l, const std::string& what, const char* ext) {
+        return "chain_34x18_" + std::to_string(l.planes[0].rowStride) + "x" + std::to_string(l.planes[0].scanline) +
+               "_fbhc_" + what + "." + ext;
+    };
+    ASSERT_EQ(run(r, 78), 0);
+    const DizHostBufferLayout sdr = layout();
+    logs.take();
+    ASSERT_EQ(run(r, 81), 0);
+    ASSERT_EQ(run(r, 82), 0);
+    const DizHostBufferLayout back = layout();
+    ASSERT_EQ(run(r, 79), 0);
+    const DizHostBufferLayout hdr = layout();
+    const std::vector<LogLine> all = logs.take();
+    // The SDR images stay in the P010 format.
+    const std::vector<std::string> expected = {name(sdr, "y2r_in", "P010"), name(back, "r2y_out", "P010"),
+                                               name(back, "s2h_in", "P010"), name(hdr, "s2h_out", "P010")};
+    std::vector<std::string> dumps;
+    for (const std::string& line : bodiesAt(all, "INFO", "dump input: "))
+        dumps.push_back(line.substr(line.rfind('/') + 1));
+    EXPECT_EQ(dumps, expected);
+    for (const std::string& f : expected) {
+        const DizHostBufferLayout& l =
+            f.find("s2h_out") != std::string::npos ? hdr : (f.find("y2r") != std::string::npos ? sdr : back);
+        std::error_code e;
+        EXPECT_EQ(std::filesystem::file_size(written + f, e), uintmax_t{l.planes[0].rowStride} * l.planes[0].scanline * 3 / 2)
+            << f;
+    }
+    EXPECT_EQ(bodiesAt(all, "INFO", "width: 34, height: 18, format: 0x").size(), 2u) << "RGB to YUV and SDR to HDR";
+    for (const char* stage : {"fbHdrConvertProcessYUV2RGB", "fbHdrConvertProcessRGB2YUV", "fbHdrConvertProcessSDR2HDR"}) {
+        const std::vector<std::string> times = bodiesAt(all, "INFO", std::string(stage) + " timecost: ");
+        ASSERT_EQ(times.size(), 1u) << stage;
+        EXPECT_TRUE(framedBy(times[0], std::string(stage) + " timecost: ", "ms")) << times[0];
+    }
+    for (const std::string& f : testutil::dirFiles(written))
+        if (f.rfind("chain_", 0) == 0) std::remove((written + f).c_str());
 }
 
 // Register and unregister with the bypass switch on: their bypass lines and nothing bound.
