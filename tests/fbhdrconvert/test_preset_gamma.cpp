@@ -183,6 +183,10 @@ TEST_F(PresetGamma, ReaderRows) {
     const ReaderCase cases[] = {
         {"unknown camera", set("MainGammaSet", {ok}, {okFace}), 3, -1, 0, 0, "[GammaConfigParams] Unsupport HRCameraMode!!!"},
         {"missing set", set("MainGammaSet", {ok}, {okFace}), 2, 0, 0, 0, "[ConfigParams] Has no UWGammaSet!!!"},
+        {"missing main", set("UWGammaSet", {ok}, {okFace}), 1, 0, 0, 0, "[ConfigParams] Has no MainGammaSet!!!"},
+        {"missing tele", set("MainGammaSet", {ok}, {okFace}), 4, 0, 0, 0, "[ConfigParams] Has no TeleGammaSet!!!"},
+        {"missing ultra-tele", set("MainGammaSet", {ok}, {okFace}), 8, 0, 0, 0, "[ConfigParams] Has no UteleGammaSet!!!"},
+        {"missing front", set("MainGammaSet", {ok}, {okFace}), 16, 0, 0, 0, "[ConfigParams] Has no FrontGammaSet!!!"},
         {"no noface array", "\"MainGammaSet\": {\"FaceGammaSet\": [" + okFace + "]}", 1, -1, 0, 0,
          "[GammaConfigParams] Json object is NULL or not array object!!!"},
         {"empty noface array", set("MainGammaSet", {}, {okFace}), 1, 0, 0, 1, ""},
@@ -275,6 +279,25 @@ TEST_F(PresetGamma, ArrayReaderResults) {
     EXPECT_EQ(reader.getConfigParams(object, "floats", floats, 3), 0);
     EXPECT_FLOAT_EQ(floats[2], 2.5f);
     EXPECT_EQ(reader.getConfigParams(object, "short", floats, 3), -1);
+    // The single-value readers: the member's value, or the default without an object, a key or
+    // the member.
+    logs.take();
+    EXPECT_TRUE(reader.getConfigParams(object, "number", false));
+    EXPECT_FALSE(reader.getConfigParams(object, "missing", false));
+    EXPECT_FLOAT_EQ(reader.getConfigParams(object, "number", 0.5f), 4.0f);
+    EXPECT_FLOAT_EQ(reader.getConfigParams(object, "missing", 0.5f), 0.5f);
+    EXPECT_EQ(reader.getConfigParams(nullptr, "number", 7), 7);
+    EXPECT_EQ(reader.getConfigParams(object, nullptr, 7), 7);
+    EXPECT_EQ(reader.getConfigParams(object, "full", static_cast<int*>(nullptr), 3), -1);
+    const std::vector<LogLine> lines = logs.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "[GammaConfigParams] json_object 'missing' is null"), 2u);
+    size_t nulls = 0, arrays = 0;
+    for (const LogLine& l : lines) {
+        nulls += l.text.find("[GammaConfigParams] jsonObjectPtr or tag is NULL: ") != std::string::npos;
+        arrays += l.text.find("[GammaConfigParams] jsonObjectPtr or tag or defaultValuePtr is NULL: ") != std::string::npos;
+    }
+    EXPECT_EQ(nulls, 2u);
+    EXPECT_EQ(arrays, 1u);
     json_object_put(object);
 }
 
