@@ -153,14 +153,17 @@ TEST_F(PresetGamma, FilesAndSetsByModeAndCamera) {
         EXPECT_EQ(dst[0], 80 + m.mode);
         ::remove((root.root() + "/odm/etc/camera/" + m.file + ".json").c_str());
     }
-    // A null set is refused by both parsers with its line.
+    // A null set is refused by both parsers with its line; a mode past 6 (or negative) opens no file.
     logs.take();
     std::vector<NofaceGammaParams> n;
     std::vector<FaceGammaParams> f;
+    EXPECT_EQ(GammaConfigParams::getInstance()->parse(7, 1, n, f), -1);
+    EXPECT_EQ(GammaConfigParams::getInstance()->parse(-1, 1, n, f), -1);
     EXPECT_EQ(GammaConfigParams::getInstance()->parseNofaceGammaParams(nullptr, n), -1);
     EXPECT_EQ(GammaConfigParams::getInstance()->parseFaceGammaParams(nullptr, f), -1);
     GammaConfigParams::release();
     const std::vector<LogLine> lines = logs.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "[GammaConfigParams] Failed to open and parse tuning json file!!!"), 0u);
     for (const char* text : {"[GammaConfigParams] json object is NULL in NofaceGamma params parser!!!",
                              "[GammaConfigParams] json object is NULL in FaceGamma params parser!!!"})
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const LogLine& l) { return l.text.find(text) != std::string::npos; }),
