@@ -429,9 +429,44 @@ TEST_F(Offline, ReplacesTheImageAndTablesOfTheYuvToRgbStage) {
     EXPECT_EQ(srgb[199], 597);
     EXPECT_EQ(srgb[200], 0);
     EXPECT_TRUE(logged("Unable to read value for simulationSrgbGamma at index 200"));
+    // Entries 0, 100, 200 and 256 of each table as read.
+    EXPECT_EQ(linesAt(seen, "INFO", "simulationhlgGamma: 0, 200, 400, 512"), 1u);
+    EXPECT_EQ(linesAt(seen, "INFO", "simulationSrgbGamma: 0, 300, 0, 0"), 1u);
     FBHdrConvert& f = *fbhc::objectOf(&r.pd())->gFbHdrConvert;
     EXPECT_EQ(f.mHlgGammaTable[256], 512);
     ASSERT_EQ(run(r, 82), 0);
+}
+
+// The parameter file read at library initialisation, and its absence (the command kept).
+TEST_F(Offline, ParameterFileOnTheDevice) {
+    gFbCommand.simulationMode() = 9;
+    logs.take();
+    EXPECT_EQ(FBHdrConvertDebug(), -13);
+    EXPECT_EQ(linesAt(logs.take(), "DEBUG", "fb simulation file is not exited, not do simulation!!!"), 1u);
+    EXPECT_EQ(gFbCommand.simulationMode(), 9u);
+    const std::string config = root.root() + "/odm/etc/camera/config";
+    ::mkdir((root.root() + "/odm/etc").c_str(), 0755);
+    ::mkdir((root.root() + "/odm/etc/camera").c_str(), 0755);
+    ::mkdir(config.c_str(), 0755);
+    std::string text = "FbParams:\n";
+    for (int k = 0; k < 45; ++k) text += "label\n" + std::to_string(k == 1 ? 4 : 50 + k) + "\n";
+    std::ofstream(config + "/fbparam.txt") << text;
+    EXPECT_EQ(FBHdrConvertDebug(), 0);
+    ::remove((config + "/fbparam.txt").c_str());
+    EXPECT_EQ(gFbCommand.simulationMode(), 4u);
+    EXPECT_EQ(gFbCommand.simulateWidth(), 62u);
+}
+
+// An HLG text shorter than its table: the read error names the first missing index.
+TEST_F(Offline, AShortHlgTextNamesItsFirstMissingIndex) {
+    gamma("gamma_hlg.txt", 150, 2);
+    gamma("gamma_srgb.txt", 257, 3);
+    FbCommand c{};
+    replaceOfflineData(&c, true);
+    EXPECT_TRUE(logged("Unable to read value for simulationHlgGamma at index 150"));
+    EXPECT_EQ(linesAt(seen, "INFO", "simulationhlgGamma: 0, 200, 0, 0"), 1u);
+    hdrtrans::deleteTrackedArray(c.simulationHlgGamma, __FILE__, __LINE__);
+    hdrtrans::deleteTrackedArray(c.simulationSrgbGamma, __FILE__, __LINE__);
 }
 
 // An image name of stride 0 has no size: the load ends at the image, the gamma files stay unread.
