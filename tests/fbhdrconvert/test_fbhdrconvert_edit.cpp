@@ -129,6 +129,7 @@ TEST_F(GalleryEdit, DumpTypeTwoWritesInputTextAndOutputThreeNothing) {
     EXPECT_TRUE(files().empty());
     holder->setValue("dump_type", "2");
     holder->setValue("ipu_hdrtransform_image_coeff", "[1.5,2,3,4,5]");
+    holder->setValue("ipu_hdrtransform_luxindex", "77");
     ASSERT_EQ(process(0), 0);
     const std::vector<std::string> names = files();
     ASSERT_EQ(names.size(), 3u);
@@ -150,6 +151,8 @@ TEST_F(GalleryEdit, DumpTypeTwoWritesInputTextAndOutputThreeNothing) {
     EXPECT_NE(text.find("\nimageCoeff:1.500000 ,2.000000 ,3.000000 ,4.000000 ,5.000000 \nhlgGammaTableLength:257\n"),
               std::string::npos)
         << text;
+    const std::string summary = "\nHRCameraMode: 0\nZoomFactor: 1.000\nfaceNum: 0\nFaceLightRatio: 0.000\nLuxIndex: 77\n";
+    EXPECT_EQ(text.substr(text.size() - std::min(text.size(), summary.size())), summary) << text;
     for (const std::string& n : names) ::remove((dir + n).c_str());
     ::rmdir(dir.c_str());
 }
@@ -210,6 +213,9 @@ TEST_F(GalleryEdit, InitAndRecordSummaryLines) {
     holder->setValue("ipu_hdrconvert_type", "1");
     holder->setValue("ipu_hdrtransform_lut_enable", "1");
     holder->setValue("ipu_hdrtransform_lightup_enable", "3");
+    holder->setValue("ipu_hdrtransform_luxindex", "310");
+    holder->setValue("ipu_hdrtransform_face_num", "2");
+    holder->setValue("ipu_hdrtransform_facelumaratio", "0.75");
     HDRTransformProcess_InputParams in{};
     HDRTransformProcess_OutputParams out{};
     char stamp[] = "20270101";
@@ -221,6 +227,14 @@ TEST_F(GalleryEdit, InitAndRecordSummaryLines) {
                   "hlgGammaTable: %p, srgbGammaTable: %p, hardWareBuffer: %p, hdrTransformFlag: 1, timeStamp: 20270101",
                   static_cast<void*>(in.hlgGammaTable), static_cast<void*>(in.srgbGammaTable), object->mRgba16fBuffer);
     EXPECT_EQ(linesAt(logs.take(), "INFO", summary), 1u);
+    // The summary from the holder; the zoom factor's default is 1.
+    ASSERT_NE(in.Metadatas[0], nullptr);
+    const HdrTransformMetadataHDR& m = *in.Metadatas[0];
+    EXPECT_EQ(m.HRCameraMode, 5);
+    EXPECT_EQ(m.LuxIndex, 310);
+    EXPECT_EQ(m.FaceInfos.faceNum, 2);
+    EXPECT_FLOAT_EQ(m.FaceLightRatio, 0.75f);
+    EXPECT_FLOAT_EQ(m.ZoomFactor, 1.0f);
     ipuHdrConvertReleaseParam(in, out);
 
     HDRTransformProcess_InputParams refused{};
