@@ -108,6 +108,7 @@ TEST_F(SuperphotoV2, EngineCropFollowsZoomAndSatMode) {
         std::vector<int> crop;
         float zoom;
         const char* summary;  // the summary's crop on the 64 x 48 frame and its zoom
+        bool inSensorZoom = false;
     } cases[] = {
         {"whole frame", {0, 0, 128, 96}, false, {0, 0, kW, kH}, 1.0f,
          "left_0, top_0, right_64, bottom_48. zoomRation:1.000000"},
@@ -115,6 +116,9 @@ TEST_F(SuperphotoV2, EngineCropFollowsZoomAndSatMode) {
          "left_16, top_12, right_48, bottom_36. zoomRation:2.000000"},
         {"zoom 2 after SAT", {32, 24, 64, 48}, true, {16, 12, 48, 36}, 1.0f,
          "left_16, top_12, right_48, bottom_36. zoomRation:2.000000"},
+        // In-sensor zoom doubles the region (24, 18)-(40, 30) about its centre; zoom 2 x (64 / 32) / 2.
+        {"in-sensor zoom 4", {48, 36, 32, 24}, false, {-1, -1, -1, -1}, 2.0f,
+         "left_16, top_12, right_48, bottom_36. zoomRation:2.000000", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,15 +127,18 @@ TEST_F(SuperphotoV2, EngineCropFollowsZoomAndSatMode) {
         android::superphotov2::state().sat = c.sat;
         std::vector<Entry> meta = isoEntries();
         meta.push_back(scalerCrop(c.scaler[0], c.scaler[1], c.scaler[2], c.scaler[3]));
+        if (c.inSensorZoom) meta.push_back(blurlesstest::vendorInt("com.mediatek.control.capture.inSensorZoom.mode", 1));
         AlgoProcessData& pd = request(2, meta);
         ASSERT_EQ(android::superphotoRegisterV2(&pd), 0);
         ASSERT_EQ(android::superphotoProcessV2(&pd), 0);
         const auto init = last<SuperPhotoV2InitParams>("FusionSuperPhotoInitParams");
         EXPECT_EQ(std::vector<int>({init.cropXmin, init.cropYmin, init.cropXmax, init.cropYmax}), c.crop);
+        EXPECT_EQ(log_.exact("reset insensor zoom crop region"), c.inSensorZoom ? 1u : 0u);
+        EXPECT_EQ(log_.exact("superphoto: inSensorZoomEnable=1"), c.inSensorZoom ? 1u : 0u);
         EXPECT_FLOAT_EQ(init.zoom, c.zoom);
         EXPECT_EQ(log_.exact(std::string("input: width_64, height_48. rectify snapshotCropRegion or "
                                          "pipelineCropRegion: ") + c.summary), 1u);
-        EXPECT_EQ(log_.exact("com.mediatek.control.capture.inSensorZoom.mode vendorTAG is null"), 1u);
+        EXPECT_EQ(log_.exact("com.mediatek.control.capture.inSensorZoom.mode vendorTAG is null"), c.inSensorZoom ? 0u : 1u);
         EXPECT_EQ(log_.exact("supersensor state_pipeline vendorTAG is null"), 1u);
         EXPECT_EQ(log_.exact("aecShotGainThreshold: 0.900000, darkBoostGainThreshold: 0.900000"), 1u);
         EXPECT_EQ(log_.exact("not SAT Mode, use zoomRatio instead of crop region"), c.crop[0] == -1 ? 1u : 0u);
