@@ -92,6 +92,11 @@ TEST_F(SuperphotoV2, SensorMaskHalvesTheBurstAndTheMeanTakesFrameZero) {
     info.count = 4;
     EXPECT_EQ(android::superphotoGetInfoFuncV2(&info), 0);
     EXPECT_EQ(info.runTimeMemSize, 0);  // (45000 + 20000) >> 20
+    info.width = 2000;
+    info.height = 1000;
+    info.count = 6;
+    EXPECT_EQ(android::superphotoGetInfoFuncV2(&info), 0);
+    EXPECT_EQ(info.runTimeMemSize, 14);  // (9000000 + 6000000) >> 20
     info.width = info.height = 4096;     // not below the limit: left alone
     info.runTimeMemSize = 77;
     EXPECT_EQ(android::superphotoGetInfoFuncV2(&info), 0);
