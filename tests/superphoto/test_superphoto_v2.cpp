@@ -257,6 +257,33 @@ TEST_F(SuperphotoV2, AMissingSensorNameIsLogged) {
     }
 }
 
+// A first frame without the gain, face, sensors, izoom and scaler tags: each missing tag's line,
+// the run still merging; register's and unregister's own lines; a request without static metadata.
+TEST_F(SuperphotoV2, MissingTagsAndEntryLines) {
+    log_.clear();
+    AlgoProcessData& pd = request(2, {});
+    ASSERT_EQ(android::superphotoRegisterV2(&pd), 0);
+    EXPECT_EQ(android::superphotoProcessV2(&pd), 0);
+    for (const char* line :
+         {"superphotoRegisterV2 start!", "superphotoRegisterV2 finished!", "aec_short_gain vendorTAG is null",
+          "adrc_gain vendorTAG is null", "dark_boost_gain vendorTAG is null", "facecount vendorTAG is null",
+          "state_izoom_snapshot vendorTAG is null", "diz.sat.snapshot.sensors.mask vendorTAG is null",
+          "com.mediatek.control.capture.seamless.remosaicenable vendorTAG is null",
+          "GetMetaData 'android.scaler.cropRegion' failed"})
+        EXPECT_EQ(log_.exact(line), 1u) << line;
+    pd.staticMetadata = nullptr;
+    log_.clear();
+    EXPECT_EQ(android::superphotoProcessV2(&pd), 0);
+    EXPECT_EQ(log_.exact("staticMetadata is NULL!!!"), 1u);
+    EXPECT_EQ(log_.exact("aec_short_gain vendorTAG is null"), 0u) << "the gathering stopped";
+    char entry[64];
+    std::snprintf(entry, sizeof(entry), "superphotoUnregisterV2 E param:%p", static_cast<void*>(&pd));
+    log_.clear();
+    EXPECT_EQ(android::superphotoUnregisterV2(&pd), 0);
+    EXPECT_EQ(log_.exact(entry), 1u);
+    EXPECT_EQ(log_.exact("superphotoUnregisterV2 X"), 1u);
+}
+
 // On an izoom snapshot one non-zero low-resolution value names the sensor "<name>LowResinsensor"
 // for the tuning lookup; zero, another count or no izoom snapshot keeps the plain name.
 TEST_F(SuperphotoV2, LowResolutionInSensorZoomRenamesTheTuningSensor) {
