@@ -425,6 +425,19 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
                  vendorInt("com.tavro.remosaic.type", 4), rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {32, 24, 64, 48})},
                 1, {0, 0, 128, 96}, {{"zoom_ratio", "2.5"}});
     EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), std::vector<int>({22, 18, 86, 66}));
+    DIZJsonParser::removeJsonValue("com.tavro.diz.inSensorZoom.Xin1");
+    // The register-time switch stored as 0 turns the doubling off: the scaled crop stays.
+    DIZJsonParser::setJsonInts("com.tavro.diz.OffIzoomCropRegion", {0});
+    log_.clear();
+    android::superphotov3::readRegisterKeys();
+    EXPECT_EQ(log_.exact("superphoto diz IzoomCropRegion:0"), 1u);
+    p = summary({rectifytest::vendorInts("com.tavro.sensor.mode.list", {2, 0}),
+                 vendorInt("com.tavro.remosaic.type", 4), rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {32, 24, 64, 48})},
+                1, {0, 0, 128, 96}, {{"zoom_ratio", "2.5"}});
+    EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), std::vector<int>({16, 12, 48, 36}));
+    EXPECT_EQ(log_.exact("reset insensor zoom crop region"), 0u);
+    DIZJsonParser::removeJsonValue("com.tavro.diz.OffIzoomCropRegion");
+    android::superphotov3::state().izoomCropRegion = true;
 
     // Without double support the sensor's abnormal ratio 3 decides: a zoom of 4.5 beyond it is
     // zoom 1.5 without a crop, 2.5 below it keeps the doubled crop; a ratio stored for another
