@@ -189,6 +189,7 @@ TEST_F(SuperRawTest, DngCaptureScalesTheRawAndConvertsSlotZero) {
     LogCapture log;
     EXPECT_EQ(android::superRawProcess(request.get()), 0);
     const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "cropRegion (l: 0, t: 0, w: 20, h: 12)"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "inputCropRegion (l: 0, t: 0, w: 20, h: 12)"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "b2yProcess success, buffer size: 10x6"), 1u);
     android::RawImage* raw = request->pOutputRawImage;
@@ -203,7 +204,11 @@ TEST_F(SuperRawTest, DngCaptureScalesTheRawAndConvertsSlotZero) {
     EXPECT_NE(request->dizInputBuff[0].imageBuffer, merged);
     EXPECT_EQ(format(request->dizInputBuff[0].imageBuffer), DIZ_FMT_NV21);
     EXPECT_EQ(android::b2y::journal(), std::vector<std::string>({"b2yProcess 10x6 base 0 crop 0,0,20,12"}));
-    EXPECT_FALSE(value("dng_bayer_pattern_type").empty());
+    ASSERT_FALSE(value("dng_bayer_pattern_type").empty());
+    EXPECT_EQ(linesAt(lines, "INFO", "set DNG bayer pattern type " + value("dng_bayer_pattern_type")), 1u);
+    char scaled[64];
+    std::snprintf(scaled, sizeof(scaled), "scale success, pOutputRawImage %p", static_cast<void*>(raw));
+    EXPECT_EQ(linesAt(lines, "INFO", scaled), 1u);
 
     // A failed conversion keeps the merged raw in slot 0.
     request = std::make_unique<android::AlgoProcessData>();
@@ -216,6 +221,7 @@ TEST_F(SuperRawTest, DngCaptureScalesTheRawAndConvertsSlotZero) {
     EXPECT_EQ(android::superRawProcess(request.get()), 0);
     android::b2y::setFail(false);
     EXPECT_TRUE(logged(log, "b2yProcess failed"));
+    EXPECT_TRUE(value("dng_bayer_pattern_type").empty()) << "no master pipeline tag";
     EXPECT_EQ(format(request->dizInputBuff[0].imageBuffer), DIZ_FMT_RAW16);
     EXPECT_EQ(samples(0), mean());
 }
