@@ -414,6 +414,13 @@ TEST_F(SuperTextTest, LibraryBindingAndModel) {
     android::superTextUnregister(request.get());
     EXPECT_EQ(afterProcess(request.get()), 0);
     EXPECT_TRUE(saw(log, "open model fail!"));
+    // A model path that opens but cannot be read.
+    const std::string model = root->root() + "/odm/etc/camera/model/DocDetectV15.xbin";
+    std::filesystem::create_directory(model);
+    android::superTextUnregister(request.get());
+    EXPECT_EQ(afterProcess(request.get()), 0);
+    std::filesystem::remove(model);
+    EXPECT_TRUE(saw(log, "read model fail!"));
 
     android::AlgoInfoData info;
     EXPECT_EQ(android::superTextGetInfoFunc(&info), 0);
