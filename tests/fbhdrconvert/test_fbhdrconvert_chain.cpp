@@ -318,15 +318,7 @@ TEST_F(Chain, HdrToSdrPreparationFailures) {
         Request r(34, 18, ispRampMeta());
         ASSERT_EQ(fbHdrConvertRegister(&r.pd()), 0);
         if (c.refusedMask) {
-            auto* local = new LocalHDRData();
-            DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(local, sizeof(LocalHDRData), "test", __LINE__));
-            r.pd().pLocalHDRMeta = local;
-            DizHostBufferSpec spec;
-            spec.format = DIZ_FMT_RGBA_8888;
-            spec.width = 8;
-            spec.height = 4;
-            local->hwBuffer72 = DizHostBuffers::create(spec, "test", __LINE__);
-            r.param("hdrtransform_lightup", "true");
+            lightUpMask(r, DIZ_FMT_RGBA_8888);
         } else {
             DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
         }
@@ -347,15 +339,7 @@ TEST_F(Chain, HdrToSdrDumpLines) {
     Request r(34, 18, ispRampMeta());
     r.param("picture_title", "pic");
     ASSERT_EQ(fbHdrConvertRegister(&r.pd()), 0);
-    auto* local = new LocalHDRData();
-    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(local, sizeof(LocalHDRData), "test", __LINE__));
-    r.pd().pLocalHDRMeta = local;
-    DizHostBufferSpec spec;
-    spec.format = DIZ_FMT_RAW16;
-    spec.width = 8;
-    spec.height = 4;
-    local->hwBuffer72 = DizHostBuffers::create(spec, "test", __LINE__);
-    r.param("hdrtransform_lightup", "true");
+    lightUpMask(r, DIZ_FMT_RAW16);
     DizHostBufferLayout in;
     ASSERT_TRUE(DizHostBuffers::layout(r.pd().dizInputBuff[0].imageBuffer, &in));
     logs.take();

@@ -268,7 +268,8 @@ TEST_F(HdrTransformTest, SummaryLogsTheValuesFoundAndTheTagsMissing) {
     }
 }
 
-TEST_F(HdrTransformTest, SummaryPrintsEveryFieldInRecordOrder) {
+// A summary with every field set, each to a value of its own.
+HdrTransformMetadataHDR everyField() {
     HdrTransformMetadataHDR m{};
     m.FrameIdx = 2;
     m.EV = -3;
@@ -289,6 +290,11 @@ TEST_F(HdrTransformTest, SummaryPrintsEveryFieldInRecordOrder) {
     m.IRRatio = 0.75f;
     m.CCT = 5100.0f;
     m.FaceInfos.faceNum = 3;
+    return m;
+}
+
+TEST_F(HdrTransformTest, SummaryPrintsEveryFieldInRecordOrder) {
+    const HdrTransformMetadataHDR m = everyField();
     logs.take();
     printHdrTransformMetadataHDR(m);
     EXPECT_EQ(linesAt(logs.take(), "INFO",
@@ -402,26 +408,7 @@ TEST_F(HdrTransformTest, ParameterTextOfARecordWithASummary) {
     Request r(16, 8);
     r.param("picture_title", "T3");
     r.param("capture_feature_type", "5");
-    HdrTransformMetadataHDR m{};
-    m.FrameIdx = 0;
-    m.EV = -2;
-    m.LuxIndex = 310;
-    m.ExpIndex = 100;
-    m.HRCameraMode = 4;
-    m.SceneMode = 3;
-    m.IsZoomMode = 1;
-    m.TotoalGain = 2.5f;
-    m.SensorGain = 1.25f;
-    m.ISPGain = 2.0f;
-    m.ISO = 250.0f;
-    m.Shutter = 33.3333f;
-    m.AdrcGain = 1.5f;
-    m.DarkBoostGain = 1.0f;
-    m.ZoomFactor = 2.0f;
-    m.FaceLightRatio = -1.0f;
-    m.IRRatio = 0.25f;
-    m.CCT = 5000.0f;
-    m.FaceInfos.faceNum = 2;
+    HdrTransformMetadataHDR m = everyField();
     int32_t hlg[2] = {11, 12}, srgb[2] = {21, 22}, srgbDst[2] = {9, 8};
     HDRTransformProcess_InputParams in{};
     HDRTransformProcess_OutputParams out{};
@@ -456,10 +443,10 @@ TEST_F(HdrTransformTest, ParameterTextOfARecordWithASummary) {
         "HDR transform Algorithm\nVersion: TZAlgoCamHDRTransformCamera 2.3.0\nfeatureType:5\nrenderMode:0\nAPIType:3\n"
         "FrameNum:1\ntmcModeFlag:2\nGammaEnable:1\nLutEnable:0\nSharpenEnable:1\nkernelSize:3\nsigma:1.500000\n"
         "scale:2\nlightUpEnable:0\nhlgGammaTableLength:0\nsrgbGammaTableLength:2\ntransTypeFlag:1\nhlgGammaTable:"
-        "srgbGammaTable:9 ,8 \nFrameIdx: 0\nEV: -2\nLuxIndex: 310\nExpIndex: 100\nHRCameraMode: 4\nSceneMode: 3\n"
-        "IsZoomMode: 1\nTotoalGain: 2.500\nSensorGain: 1.250\nISPGain: 2.000\nISO: 250.000\nShutter: 33.333\n"
-        "AdrcGain: 1.500\nDarkBoostGain: 1.000\nZoomFactor: 2.000\nFaceLightRatio: -1.000\nIRRatio: 0.250\n"
-        "CCT: 5000.000\nFaceInfos.faceNum: 2\n";
+        "srgbGammaTable:9 ,8 \nFrameIdx: 2\nEV: -3\nLuxIndex: 240\nExpIndex: 100\nHRCameraMode: 4\nSceneMode: 7\n"
+        "IsZoomMode: 1\nTotoalGain: 12.500\nSensorGain: 5.000\nISPGain: 2.500\nISO: 1250.000\nShutter: 33.250\n"
+        "AdrcGain: 1.750\nDarkBoostGain: 2.000\nZoomFactor: 3.000\nFaceLightRatio: 0.500\nIRRatio: 0.750\n"
+        "CCT: 5100.000\nFaceInfos.faceNum: 3\n";
     EXPECT_EQ(text.str(), once + once);
     std::remove(file.c_str());
 
