@@ -386,6 +386,9 @@ TEST_F(Chain, ChainDumpsAndStageLines) {
     const DizHostBufferLayout sdr = layout();
     logs.take();
     ASSERT_EQ(run(r, 81), 0);
+    const FBHdrConvert& f = *objectOf(r)->gFbHdrConvert;
+    char rgba[128];
+    std::snprintf(rgba, sizeof(rgba), "FB_RGBA: hardWareBuffer: %p, nativeHandle: %p", f.mRgba16fBuffer, f.mRgba16fHandle);
     ASSERT_EQ(run(r, 82), 0);
     const DizHostBufferLayout back = layout();
     ASSERT_EQ(run(r, 79), 0);
@@ -406,6 +409,8 @@ TEST_F(Chain, ChainDumpsAndStageLines) {
             << f;
     }
     EXPECT_EQ(bodiesAt(all, "INFO", "width: 34, height: 18, format: 0x").size(), 2u) << "RGB to YUV and SDR to HDR";
+    // The RGBA image in the input records of YUV to RGB and RGB to YUV, and when YUV to RGB made it.
+    EXPECT_EQ(linesAt(all, "INFO", rgba), 3u);
     for (const char* stage : {"fbHdrConvertProcessYUV2RGB", "fbHdrConvertProcessRGB2YUV", "fbHdrConvertProcessSDR2HDR"}) {
         const std::vector<std::string> times = bodiesAt(all, "INFO", std::string(stage) + " timecost: ");
         ASSERT_EQ(times.size(), 1u) << stage;
