@@ -304,4 +304,23 @@ TEST_F(PresetGamma, ArrayReaderResults) {
     json_object_put(object);
 }
 
+// The two blend operations that process does not call: by a weight, and by a position between
+// two bounds (a below the low bound, b from the high bound on).
+TEST(PresetGammaBlend, WeightedAndBetweenBounds) {
+    GetPresetGammaFP32 g;
+    int a[2] = {0, 100}, b[2] = {100, 301};
+    int out[2] = {7, 7};
+    EXPECT_EQ(g.calWeightedGam(a, b, out, 2, 0.75f), 0);
+    EXPECT_EQ(std::vector<int>(out, out + 2), std::vector<int>({25, 150}));  // 150.25 to nearest
+    const struct {
+        float x;
+        std::vector<int> want;
+    } rows[] = {{-1.0f, {0, 100}}, {1.0f, {25, 150}}, {3.0f, {75, 251}}, {4.0f, {100, 301}}, {9.0f, {100, 301}}};
+    for (const auto& r : rows) {
+        int o[2] = {7, 7};
+        EXPECT_EQ(g.interGam_L1(a, b, o, 2, r.x, 0.0f, 4.0f), 0);
+        EXPECT_EQ(std::vector<int>(o, o + 2), r.want) << r.x;
+    }
+}
+
 }  // namespace
