@@ -151,6 +151,9 @@ TEST_F(Yuvsr, FiveFramesLeaveOneWithTheMeanAndTheBlocksInOrder) {
         EXPECT_EQ(log_.exact("format = 17,rowStride = 80, frameId = " + std::to_string(40 + i) +
                              ", timestamp: " + std::to_string(7000000 + 33 * i)), 1u) << i;
     EXPECT_EQ(log_.around("All_process_time ", " ms, result: 0"), 1u);
+    // The whole frame as the crop rectangle (left, top, width, height) and the run's input line.
+    EXPECT_EQ(log_.exact("x: 0 y: 0 weight: 64 height: 48, zoomRatio: 1.000000"), 1u);
+    EXPECT_EQ(log_.count("input width: 64, height: 48, stride: 80, imgRefIdx -1"), 1u);
     EXPECT_EQ(pd.frameNum, 1);
     EXPECT_NE(pd.dizInputBuff[0].imageBuffer, before);
     for (int i = 1; i < 5; ++i) EXPECT_EQ(pd.dizInputBuff[i].imageBuffer, nullptr) << i;
