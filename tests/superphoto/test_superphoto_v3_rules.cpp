@@ -532,6 +532,9 @@ TEST_F(SuperphotoV3Rules, ZoomRecordCrop) {
         EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), c.crop);
         EXPECT_FLOAT_EQ(p.zoomRatio, c.zoom);
         EXPECT_EQ(sp3::state().sat, c.sat);
+        EXPECT_EQ(log_.exact("[ARC_TCF] GetMetaData 'com.tavro.InputMetadataOpticalZoomDIZ' success"), c.sat ? 1u : 0u);
+        EXPECT_EQ(log_.around("pData: ", ", dataVaild: 1, index: 0"), c.sat ? 1u : 0u);
+        EXPECT_EQ(log_.exact("com.tavro.sensor.mode.list is null or cameraId is -1"), 1u);
         const std::string head = "input: width_64, height_48. superphoto crop region: ";
         EXPECT_EQ(log_.around(head, "preview_iso:100"), c.line != nullptr ? 1u : 0u);
         if (c.line != nullptr) EXPECT_EQ(log_.exact(head + c.line + ", preview_iso:100"), 1u);
