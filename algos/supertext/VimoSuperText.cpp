@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -205,15 +205,14 @@ int SuperTextAlgo::loadModel() {
     }
     const std::streamoff size = file.tellg();
     file.seekg(0);
-    std::vector<unsigned char> bytes;
     // A path that opens but is no file (a folder) reports a size no buffer can hold: a failed read.
-    bool sized = true;
-    try {
-        bytes.resize(size > 0 ? size_t(size) : 0);
-    } catch (const std::exception&) {
-        sized = false;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(dizfs::devicePath(kModel), error)) {
+        DIZ_LOGE(ALGO_SUPER_TEXT, "read model fail!");
+        return -1;
     }
-    if (!sized || (size > 0 && !file.read(reinterpret_cast<char*>(bytes.data()), size))) {
+    std::vector<unsigned char> bytes(size > 0 ? size_t(size) : 0);
+    if (size > 0 && !file.read(reinterpret_cast<char*>(bytes.data()), size)) {
         DIZ_LOGE(ALGO_SUPER_TEXT, "read model fail!");
         return -1;
     }
