@@ -351,7 +351,15 @@ TEST_F(Chain, HdrToSdrDumpLines) {
         return dir + std::to_string(l.planes[0].rowStride) + "x" + std::to_string(l.planes[0].scanline) +
                "_fbhc_" + what + ".P010";
     };
-    const std::vector<std::string> dumps = bodiesAt(logs.take(), "INFO", "dump ");
+    const std::vector<LogLine> all = logs.take();
+    const std::vector<std::string> times = bodiesAt(all, "INFO", "fbHdrConvertProcessHDR2SDR timecost: ");
+    ASSERT_EQ(times.size(), 1u);
+    EXPECT_TRUE(framedBy(times[0], "fbHdrConvertProcessHDR2SDR timecost: ", "ms")) << times[0];
+    char allocated[128];
+    std::snprintf(allocated, sizeof(allocated), "width: 34, height: 18, format: 0x%x, outputBuffer: %p", in.format,
+                  r.pd().dizInputBuff[0].imageBuffer);
+    EXPECT_EQ(linesAt(all, "INFO", allocated), 1u) << allocated;
+    const std::vector<std::string> dumps = bodiesAt(all, "INFO", "dump ");
     ASSERT_EQ(dumps.size(), 3u);
     EXPECT_EQ(dumps[0], "dump input: " + name(in, "h2s_in"));
     EXPECT_TRUE(framedBy(dumps[1], "dump linearmask: /data/vendor/camera_dump/fbhcdump/pic_8x4_",
