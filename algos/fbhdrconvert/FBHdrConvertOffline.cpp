@@ -114,7 +114,8 @@ bool loadImage(FbCommand& c, const std::string& path, bool tenBit) {
     return true;
 }
 
-int32_t* loadGamma(const std::string& path, const char* what, const char* allocLine) {
+// what names the table in the read-error line, shown in the values line (the HLG one is lower case there).
+int32_t* loadGamma(const std::string& path, const char* what, const char* shown, const char* allocLine) {
     FILE* file = dizfs::fopen(path.c_str(), "r");
     if (file == nullptr) return nullptr;
     int32_t* table = hdrtrans::newTrackedArray<int32_t>(kHdrGammaTableSize, __FILE__, __LINE__);
@@ -122,7 +123,7 @@ int32_t* loadGamma(const std::string& path, const char* what, const char* allocL
         DIZ_LOGE(ALGO_FB_HDR_CONVERT, "%s", allocLine);
     } else {
         readGammaText(file, table, what);
-        DIZ_LOGI(ALGO_FB_HDR_CONVERT, "%s: %d, %d, %d, %d", what, table[0], table[100], table[200], table[256]);
+        DIZ_LOGI(ALGO_FB_HDR_CONVERT, "%s: %d, %d, %d, %d", shown, table[0], table[100], table[200], table[256]);
     }
     std::fclose(file);
     return table;
@@ -216,10 +217,12 @@ void replaceOfflineData(FbCommand* command, bool tenBit) {
         if (!loadImage(c, dir + image, tenBit)) return;
     }
     if (!hlg.empty())
-        if (int32_t* t = loadGamma(dir + hlg, "simulationHlgGamma", "DIZ_NEW fbCommand->simulationHlgGamma failed!"))
+        if (int32_t* t = loadGamma(dir + hlg, "simulationHlgGamma", "simulationhlgGamma",
+                                 "DIZ_NEW fbCommand->simulationHlgGamma failed!"))
             c.simulationHlgGamma = t;
     if (!srgb.empty())
-        if (int32_t* t = loadGamma(dir + srgb, "simulationSrgbGamma", "DIZ_NEW fbCommand->simulationSrgbGamma failed!"))
+        if (int32_t* t = loadGamma(dir + srgb, "simulationSrgbGamma", "simulationSrgbGamma",
+                                 "DIZ_NEW fbCommand->simulationSrgbGamma failed!"))
             c.simulationSrgbGamma = t;
 }
 

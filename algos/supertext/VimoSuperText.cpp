@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -204,6 +205,12 @@ int SuperTextAlgo::loadModel() {
     }
     const std::streamoff size = file.tellg();
     file.seekg(0);
+    // A path that opens but is no file (a folder) reports a size no buffer can hold: a failed read.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(dizfs::devicePath(kModel), error)) {
+        DIZ_LOGE(ALGO_SUPER_TEXT, "read model fail!");
+        return -1;
+    }
     std::vector<unsigned char> bytes(size > 0 ? size_t(size) : 0);
     if (size > 0 && !file.read(reinterpret_cast<char*>(bytes.data()), size)) {
         DIZ_LOGE(ALGO_SUPER_TEXT, "read model fail!");

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "DIZBufferAccess.h"
 #include "DIZHostUtils.h"
 #include "dizandroid/PropertyTable.h"
 #include "standin_root.h"
@@ -31,6 +32,18 @@ hdrtest::Meta ispRampMeta() {
 float halfToFloat(uint16_t c) {
     const int e = (c >> 10) & 0x1F;
     return e == 0 ? 0.0f : std::ldexp(1.0f + static_cast<float>(c & 0x3FF) / 1024.0f, e - 15);
+}
+
+void FbHdrConvertTest::lightUpMask(hdrtranstest::Request& r, uint32_t format) {
+    auto* local = new LocalHDRData();
+    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(local, sizeof(LocalHDRData), "test", __LINE__));
+    r.pd().pLocalHDRMeta = local;
+    DizHostBufferSpec spec;
+    spec.format = format;
+    spec.width = 8;
+    spec.height = 4;
+    local->hwBuffer72 = DizHostBuffers::create(spec, "test", __LINE__);
+    r.param("hdrtransform_lightup", "true");
 }
 
 void FbHdrConvertTest::SetUp() {

@@ -30,6 +30,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
     bool logged(const std::string& text);
+    // The request's local-HDR record with an 8 x 4 linear mask of that format, and light-up on.
+    static void lightUpMask(hdrtranstest::Request& r, uint32_t format);
     int run(hdrtranstest::Request& r, int type) {
         r.processType(type);
         return android::fbHdrConvertProcessItf(&r.pd());

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <regex>
 
 #include "DIZBufferAccess.h"
+#include "DIZDump.h"
 #include "DIZParamsHolder.h"
 #include "DirFiles.h"
 #include "FbHdrConvertFixture.h"
@@ -213,6 +215,9 @@ TEST_P(DispatchRows, BypassAndUnknownTypesReturnZeroAndTouchNothing) {
     }
     EXPECT_EQ(run(r, d.type), 0);
     EXPECT_TRUE(logged(d.line));
+    EXPECT_EQ(linesAt(seen, "INFO", "get processType: process_type" + std::to_string(gettid()) + ", " +
+                                        std::to_string(d.type)),
+              1u);
     if (d.typeName != nullptr) EXPECT_EQ(linesAt(seen, "INFO", d.typeName), 1u);
     EXPECT_EQ(linesAt(seen, "INFO", "PROCESS_FB_HDR_CONVERT_", false), d.typeName != nullptr ? 1u : 0u);
     // The entry closes with its time line and "X", after the stage's own lines.
@@ -247,6 +252,7 @@ struct InitRow {
     const char* levelLine;
     const char* modeLine;  // the portrait conversion's own camera-mode line
     const char* initLine;
+    const char* cameraPanic = "";  // persist.camera.assert.panic
 };
 
 class InitRows : public FbHdrConvertTest, public ::testing::WithParamInterface<InitRow> {};
@@ -259,9 +265,13 @@ TEST_P(InitRows, RecordFollowsTheRequest) {
     r.param("sunsetStatus", std::to_string(c.sunset));
     r.pd().physicCameraId = c.physicalCamera;
     dizandroid::setProperty("persist.sys.assert.panic", c.panic);
+    dizandroid::setProperty("persist.camera.assert.panic", c.cameraPanic);
     ASSERT_EQ(run(r, 78), 0);
     EXPECT_EQ(journalCount(c.init), 1u) << journal();
     EXPECT_TRUE(logged(c.levelLine));
+    // The library gets the level the line names.
+    const std::string level(c.levelLine);
+    EXPECT_EQ(journalCount("setLogStatus(" + level.substr(level.rfind(' ') + 1) + ")"), 1u) << journal();
     EXPECT_TRUE(logged(c.modeLine));
     EXPECT_EQ(linesAt(seen, "INFO", c.initLine), 1u);
     ASSERT_EQ(run(r, 79), 0);
@@ -287,7 +297,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "APIType: 0, tmcModeFlag: 0, HRCameraMode: 2, hdrTransformFlag: 0"},
         InitRow{"ultraTele", "0", "0", 0, 4, "", "HRCameraMode=8 hdrTransformFlag=0", "release hdrTransformFlag=0",
                 "the log capture is closed, logLevel: 1", "physicCameraId: 4, cameraMode: 8",
-                "APIType: 0, tmcModeFlag: 0, HRCameraMode: 8, hdrTransformFlag: 0"}),
+                "APIType: 0, tmcModeFlag: 0, HRCameraMode: 8, hdrTransformFlag: 0"},
+        InitRow{"cameraPanic", "0", "0", 0, 4, "", "HRCameraMode=8 hdrTransformFlag=0", "release hdrTransformFlag=0",
+                "the log capture is open, logLevel: 31", "physicCameraId: 4, cameraMode: 8",
+                "APIType: 0, tmcModeFlag: 0, HRCameraMode: 8, hdrTransformFlag: 0", "true"}),
     [](const ::testing::TestParamInfo<InitRow>& i) { return std::string(i.param.name); });
 
 // HDR to SDR refused by its input record (a light-up mask the instance cannot prepare) or by the
@@ -305,15 +318,7 @@ TEST_F(Chain, HdrToSdrPreparationFailures) {
         Request r(34, 18, ispRampMeta());
         ASSERT_EQ(fbHdrConvertRegister(&r.pd()), 0);
         if (c.refusedMask) {
-            auto* local = new LocalHDRData();
-            DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(local, sizeof(LocalHDRData), "test", __LINE__));
-            r.pd().pLocalHDRMeta = local;
-            DizHostBufferSpec spec;
-            spec.format = DIZ_FMT_RGBA_8888;
-            spec.width = 8;
-            spec.height = 4;
-            local->hwBuffer72 = DizHostBuffers::create(spec, "test", __LINE__);
-            r.param("hdrtransform_lightup", "true");
+            lightUpMask(r, DIZ_FMT_RGBA_8888);
         } else {
             DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
         }
@@ -334,15 +339,7 @@ TEST_F(Chain, HdrToSdrDumpLines) {
     Request r(34, 18, ispRampMeta());
     r.param("picture_title", "pic");
     ASSERT_EQ(fbHdrConvertRegister(&r.pd()), 0);
-    auto* local = new LocalHDRData();
-    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(local, sizeof(LocalHDRData), "test", __LINE__));
-    r.pd().pLocalHDRMeta = local;
-    DizHostBufferSpec spec;
-    spec.format = DIZ_FMT_RAW16;
-    spec.width = 8;
-    spec.height = 4;
-    local->hwBuffer72 = DizHostBuffers::create(spec, "test", __LINE__);
-    r.param("hdrtransform_lightup", "true");
+    lightUpMask(r, DIZ_FMT_RAW16);
     DizHostBufferLayout in;
     ASSERT_TRUE(DizHostBuffers::layout(r.pd().dizInputBuff[0].imageBuffer, &in));
     logs.take();
@@ -354,7 +351,15 @@ TEST_F(Chain, HdrToSdrDumpLines) {
         return dir + std::to_string(l.planes[0].rowStride) + "x" + std::to_string(l.planes[0].scanline) +
                "_fbhc_" + what + ".P010";
     };
-    const std::vector<std::string> dumps = bodiesAt(logs.take(), "INFO", "dump ");
+    const std::vector<LogLine> all = logs.take();
+    const std::vector<std::string> times = bodiesAt(all, "INFO", "fbHdrConvertProcessHDR2SDR timecost: ");
+    ASSERT_EQ(times.size(), 1u);
+    EXPECT_TRUE(framedBy(times[0], "fbHdrConvertProcessHDR2SDR timecost: ", "ms")) << times[0];
+    char allocated[128];
+    std::snprintf(allocated, sizeof(allocated), "width: 34, height: 18, format: 0x%x, outputBuffer: %p", in.format,
+                  r.pd().dizInputBuff[0].imageBuffer);
+    EXPECT_EQ(linesAt(all, "INFO", allocated), 1u) << allocated;
+    const std::vector<std::string> dumps = bodiesAt(all, "INFO", "dump ");
     ASSERT_EQ(dumps.size(), 3u);
     EXPECT_EQ(dumps[0], "dump input: " + name(in, "h2s_in"));
     EXPECT_TRUE(framedBy(dumps[1], "dump linearmask: /data/vendor/camera_dump/fbhcdump/pic_8x4_",
@@ -364,6 +369,63 @@ TEST_F(Chain, HdrToSdrDumpLines) {
     const std::string written = root.root() + "/data/vendor/camera_dump/fbhcdump/";
     for (const std::string& f : testutil::dirFiles(written))
         if (f.rfind("pic_", 0) == 0) std::remove((written + f).c_str());
+}
+
+// The dumps of the stages after HDR to SDR: the images each stage reads and writes, with the
+// extension of their format, and each stage's output-buffer and time lines.
+TEST_F(Chain, ChainDumpsAndStageLines) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.tavro.fbhc.dump", "1");
+    Request r(34, 18, ispRampMeta());
+    r.param("picture_title", "chain");
+    DIZDump::createDumpDirectory(DIZDump::getDumpPath() + "fbhcdump");
+    ASSERT_EQ(fbHdrConvertRegister(&r.pd()), 0);
+    const std::string written = root.root() + "/data/vendor/camera_dump/fbhcdump/";
+    auto layout = [&] {
+        DizHostBufferLayout l;
+        EXPECT_TRUE(DizHostBuffers::layout(r.pd().dizInputBuff[0].imageBuffer, &l));
+        return l;
+    };
+    auto name = [](const DizHostBufferLayout& l, const std::string& what, const char* ext) {
+        return "chain_34x18_" + std::to_string(l.planes[0].rowStride) + "x" + std::to_string(l.planes[0].scanline) +
+               "_fbhc_" + what + "." + ext;
+    };
+    ASSERT_EQ(run(r, 78), 0);
+    const DizHostBufferLayout sdr = layout();
+    logs.take();
+    ASSERT_EQ(run(r, 81), 0);
+    const FBHdrConvert& f = *objectOf(r)->gFbHdrConvert;
+    char rgba[128];
+    std::snprintf(rgba, sizeof(rgba), "FB_RGBA: hardWareBuffer: %p, nativeHandle: %p", f.mRgba16fBuffer, f.mRgba16fHandle);
+    ASSERT_EQ(run(r, 82), 0);
+    const DizHostBufferLayout back = layout();
+    ASSERT_EQ(run(r, 79), 0);
+    const DizHostBufferLayout hdr = layout();
+    const std::vector<LogLine> all = logs.take();
+    // The SDR images stay in the P010 format.
+    const std::vector<std::string> expected = {name(sdr, "y2r_in", "P010"), name(back, "r2y_out", "P010"),
+                                               name(back, "s2h_in", "P010"), name(hdr, "s2h_out", "P010")};
+    std::vector<std::string> dumps;
+    for (const std::string& line : bodiesAt(all, "INFO", "dump input: "))
+        dumps.push_back(line.substr(line.rfind('/') + 1));
+    EXPECT_EQ(dumps, expected);
+    for (const std::string& f : expected) {
+        const DizHostBufferLayout& l =
+            f.find("s2h_out") != std::string::npos ? hdr : (f.find("y2r") != std::string::npos ? sdr : back);
+        std::error_code e;
+        EXPECT_EQ(std::filesystem::file_size(written + f, e), uintmax_t{l.planes[0].rowStride} * l.planes[0].scanline * 3 / 2)
+            << f;
+    }
+    EXPECT_EQ(bodiesAt(all, "INFO", "width: 34, height: 18, format: 0x").size(), 2u) << "RGB to YUV and SDR to HDR";
+    // The RGBA image in the input records of YUV to RGB and RGB to YUV, and when YUV to RGB made it.
+    EXPECT_EQ(linesAt(all, "INFO", rgba), 3u);
+    for (const char* stage : {"fbHdrConvertProcessYUV2RGB", "fbHdrConvertProcessRGB2YUV", "fbHdrConvertProcessSDR2HDR"}) {
+        const std::vector<std::string> times = bodiesAt(all, "INFO", std::string(stage) + " timecost: ");
+        ASSERT_EQ(times.size(), 1u) << stage;
+        EXPECT_TRUE(framedBy(times[0], std::string(stage) + " timecost: ", "ms")) << times[0];
+    }
+    for (const std::string& f : testutil::dirFiles(written))
+        if (f.rfind("chain_", 0) == 0) std::remove((written + f).c_str());
 }
 
 // Register and unregister with the bypass switch on: their bypass lines and nothing bound.
@@ -514,6 +576,28 @@ TEST_F(Chain, NullRequestIsRefusedWith22) {
         EXPECT_EQ(bodiesAt(lines, "ERROR"), std::vector<std::string>{"Input param is null!"});
     }
     EXPECT_EQ(fbHdrConvertPool().freeCount(), 0u);
+}
+
+// The resource release gives back a linear mask whose record is not valid, and only for a
+// request that has an object.
+TEST_F(Chain, ReleaseResourceGivesBackALinearMaskNoRecordHolds) {
+    for (uint8_t valid : {0, 1}) {
+        SCOPED_TRACE(static_cast<int>(valid));
+        Request r(16, 8);
+        ASSERT_EQ(fbHdrConvertRegister(&r.pd()), 0);
+        lightUpMask(r, DIZ_FMT_RGBA_8888);
+        r.pd().pLocalHDRMeta->valid = valid;
+        void* mask = r.pd().pLocalHDRMeta->hwBuffer72;
+        logs.take();
+        EXPECT_EQ(fbHdrConvertReleaseResource(&r.pd()), 0);
+        EXPECT_EQ(linesAt(logs.take(), "INFO", "release linearMaskBuffer"), valid == 0 ? 1u : 0u);
+        EXPECT_EQ(r.pd().pLocalHDRMeta->hwBuffer72, valid == 0 ? nullptr : mask);
+        EXPECT_EQ(DIZMemTrace::isAllocated(mask), valid != 0);
+    }
+    Request none(16, 8);
+    lightUpMask(none, DIZ_FMT_RGBA_8888);
+    EXPECT_EQ(fbHdrConvertReleaseResource(&none.pd()), -1);
+    EXPECT_NE(none.pd().pLocalHDRMeta->hwBuffer72, nullptr);
 }
 
 TEST_F(Chain, UnregisterWithoutObjectEmptiesThePool) {

@@ -129,6 +129,7 @@ TEST_F(GalleryEdit, DumpTypeTwoWritesInputTextAndOutputThreeNothing) {
     EXPECT_TRUE(files().empty());
     holder->setValue("dump_type", "2");
     holder->setValue("ipu_hdrtransform_image_coeff", "[1.5,2,3,4,5]");
+    holder->setValue("ipu_hdrtransform_luxindex", "77");
     ASSERT_EQ(process(0), 0);
     const std::vector<std::string> names = files();
     ASSERT_EQ(names.size(), 3u);
@@ -150,6 +151,8 @@ TEST_F(GalleryEdit, DumpTypeTwoWritesInputTextAndOutputThreeNothing) {
     EXPECT_NE(text.find("\nimageCoeff:1.500000 ,2.000000 ,3.000000 ,4.000000 ,5.000000 \nhlgGammaTableLength:257\n"),
               std::string::npos)
         << text;
+    const std::string summary = "\nHRCameraMode: 0\nZoomFactor: 1.000\nfaceNum: 0\nFaceLightRatio: 0.000\nLuxIndex: 77\n";
+    EXPECT_EQ(text.substr(text.size() - std::min(text.size(), summary.size())), summary) << text;
     for (const std::string& n : names) ::remove((dir + n).c_str());
     ::rmdir(dir.c_str());
 }
@@ -210,6 +213,9 @@ TEST_F(GalleryEdit, InitAndRecordSummaryLines) {
     holder->setValue("ipu_hdrconvert_type", "1");
     holder->setValue("ipu_hdrtransform_lut_enable", "1");
     holder->setValue("ipu_hdrtransform_lightup_enable", "3");
+    holder->setValue("ipu_hdrtransform_luxindex", "310");
+    holder->setValue("ipu_hdrtransform_face_num", "2");
+    holder->setValue("ipu_hdrtransform_facelumaratio", "0.75");
     HDRTransformProcess_InputParams in{};
     HDRTransformProcess_OutputParams out{};
     char stamp[] = "20270101";
@@ -221,6 +227,14 @@ TEST_F(GalleryEdit, InitAndRecordSummaryLines) {
                   "hlgGammaTable: %p, srgbGammaTable: %p, hardWareBuffer: %p, hdrTransformFlag: 1, timeStamp: 20270101",
                   static_cast<void*>(in.hlgGammaTable), static_cast<void*>(in.srgbGammaTable), object->mRgba16fBuffer);
     EXPECT_EQ(linesAt(logs.take(), "INFO", summary), 1u);
+    // The summary from the holder; the zoom factor's default is 1.
+    ASSERT_NE(in.Metadatas[0], nullptr);
+    const HdrTransformMetadataHDR& m = *in.Metadatas[0];
+    EXPECT_EQ(m.HRCameraMode, 5);
+    EXPECT_EQ(m.LuxIndex, 310);
+    EXPECT_EQ(m.FaceInfos.faceNum, 2);
+    EXPECT_FLOAT_EQ(m.FaceLightRatio, 0.75f);
+    EXPECT_FLOAT_EQ(m.ZoomFactor, 1.0f);
     ipuHdrConvertReleaseParam(in, out);
 
     HDRTransformProcess_InputParams refused{};
@@ -429,9 +443,44 @@ TEST_F(Offline, ReplacesTheImageAndTablesOfTheYuvToRgbStage) {
     EXPECT_EQ(srgb[199], 597);
     EXPECT_EQ(srgb[200], 0);
     EXPECT_TRUE(logged("Unable to read value for simulationSrgbGamma at index 200"));
+    // Entries 0, 100, 200 and 256 of each table as read.
+    EXPECT_EQ(linesAt(seen, "INFO", "simulationhlgGamma: 0, 200, 400, 512"), 1u);
+    EXPECT_EQ(linesAt(seen, "INFO", "simulationSrgbGamma: 0, 300, 0, 0"), 1u);
     FBHdrConvert& f = *fbhc::objectOf(&r.pd())->gFbHdrConvert;
     EXPECT_EQ(f.mHlgGammaTable[256], 512);
     ASSERT_EQ(run(r, 82), 0);
+}
+
+// The parameter file read at library initialisation, and its absence (the command kept).
+TEST_F(Offline, ParameterFileOnTheDevice) {
+    gFbCommand.simulationMode() = 9;
+    logs.take();
+    EXPECT_EQ(FBHdrConvertDebug(), -13);
+    EXPECT_EQ(linesAt(logs.take(), "DEBUG", "fb simulation file is not exited, not do simulation!!!"), 1u);
+    EXPECT_EQ(gFbCommand.simulationMode(), 9u);
+    const std::string config = root.root() + "/odm/etc/camera/config";
+    ::mkdir((root.root() + "/odm/etc").c_str(), 0755);
+    ::mkdir((root.root() + "/odm/etc/camera").c_str(), 0755);
+    ::mkdir(config.c_str(), 0755);
+    std::string text = "FbParams:\n";
+    for (int k = 0; k < 45; ++k) text += "label\n" + std::to_string(k == 1 ? 4 : 50 + k) + "\n";
+    std::ofstream(config + "/fbparam.txt") << text;
+    EXPECT_EQ(FBHdrConvertDebug(), 0);
+    ::remove((config + "/fbparam.txt").c_str());
+    EXPECT_EQ(gFbCommand.simulationMode(), 4u);
+    EXPECT_EQ(gFbCommand.simulateWidth(), 62u);
+}
+
+// An HLG text shorter than its table: the read error names the first missing index.
+TEST_F(Offline, AShortHlgTextNamesItsFirstMissingIndex) {
+    gamma("gamma_hlg.txt", 150, 2);
+    gamma("gamma_srgb.txt", 257, 3);
+    FbCommand c{};
+    replaceOfflineData(&c, true);
+    EXPECT_TRUE(logged("Unable to read value for simulationHlgGamma at index 150"));
+    EXPECT_EQ(linesAt(seen, "INFO", "simulationhlgGamma: 0, 200, 0, 0"), 1u);
+    hdrtrans::deleteTrackedArray(c.simulationHlgGamma, __FILE__, __LINE__);
+    hdrtrans::deleteTrackedArray(c.simulationSrgbGamma, __FILE__, __LINE__);
 }
 
 // An image name of stride 0 has no size: the load ends at the image, the gamma files stay unread.

@@ -26,18 +26,6 @@ protected:
         EXPECT_EQ(fbHdrConvertRegister(&r.pd()), 0);
         return *fbhc::objectOf(&r.pd())->gFbHdrConvert;
     }
-    // The request's local-HDR record with an 8 x 4 linear mask of that format, and light-up on.
-    void lightUpMask(Request& r, uint32_t format) {
-        auto* local = new LocalHDRData();
-        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(local, sizeof(LocalHDRData), "test", __LINE__));
-        r.pd().pLocalHDRMeta = local;
-        DizHostBufferSpec spec;
-        spec.format = format;
-        spec.width = 8;
-        spec.height = 4;
-        local->hwBuffer72 = DizHostBuffers::create(spec, "test", __LINE__);
-        r.param("hdrtransform_lightup", "true");
-    }
 };
 
 struct DirectionCase {

@@ -153,14 +153,17 @@ TEST_F(PresetGamma, FilesAndSetsByModeAndCamera) {
         EXPECT_EQ(dst[0], 80 + m.mode);
         ::remove((root.root() + "/odm/etc/camera/" + m.file + ".json").c_str());
     }
-    // A null set is refused by both parsers with its line.
+    // A null set is refused by both parsers with its line; a mode past 6 (or negative) opens no file.
     logs.take();
     std::vector<NofaceGammaParams> n;
     std::vector<FaceGammaParams> f;
+    EXPECT_EQ(GammaConfigParams::getInstance()->parse(7, 1, n, f), -1);
+    EXPECT_EQ(GammaConfigParams::getInstance()->parse(-1, 1, n, f), -1);
     EXPECT_EQ(GammaConfigParams::getInstance()->parseNofaceGammaParams(nullptr, n), -1);
     EXPECT_EQ(GammaConfigParams::getInstance()->parseFaceGammaParams(nullptr, f), -1);
     GammaConfigParams::release();
     const std::vector<LogLine> lines = logs.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "[GammaConfigParams] Failed to open and parse tuning json file!!!"), 0u);
     for (const char* text : {"[GammaConfigParams] json object is NULL in NofaceGamma params parser!!!",
                              "[GammaConfigParams] json object is NULL in FaceGamma params parser!!!"})
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const LogLine& l) { return l.text.find(text) != std::string::npos; }),
@@ -183,6 +186,10 @@ TEST_F(PresetGamma, ReaderRows) {
     const ReaderCase cases[] = {
         {"unknown camera", set("MainGammaSet", {ok}, {okFace}), 3, -1, 0, 0, "[GammaConfigParams] Unsupport HRCameraMode!!!"},
         {"missing set", set("MainGammaSet", {ok}, {okFace}), 2, 0, 0, 0, "[ConfigParams] Has no UWGammaSet!!!"},
+        {"missing main", set("UWGammaSet", {ok}, {okFace}), 1, 0, 0, 0, "[ConfigParams] Has no MainGammaSet!!!"},
+        {"missing tele", set("MainGammaSet", {ok}, {okFace}), 4, 0, 0, 0, "[ConfigParams] Has no TeleGammaSet!!!"},
+        {"missing ultra-tele", set("MainGammaSet", {ok}, {okFace}), 8, 0, 0, 0, "[ConfigParams] Has no UteleGammaSet!!!"},
+        {"missing front", set("MainGammaSet", {ok}, {okFace}), 16, 0, 0, 0, "[ConfigParams] Has no FrontGammaSet!!!"},
         {"no noface array", "\"MainGammaSet\": {\"FaceGammaSet\": [" + okFace + "]}", 1, -1, 0, 0,
          "[GammaConfigParams] Json object is NULL or not array object!!!"},
         {"empty noface array", set("MainGammaSet", {}, {okFace}), 1, 0, 0, 1, ""},
@@ -275,7 +282,45 @@ TEST_F(PresetGamma, ArrayReaderResults) {
     EXPECT_EQ(reader.getConfigParams(object, "floats", floats, 3), 0);
     EXPECT_FLOAT_EQ(floats[2], 2.5f);
     EXPECT_EQ(reader.getConfigParams(object, "short", floats, 3), -1);
+    // The single-value readers: the member's value, or the default without an object, a key or
+    // the member.
+    logs.take();
+    EXPECT_TRUE(reader.getConfigParams(object, "number", false));
+    EXPECT_FALSE(reader.getConfigParams(object, "missing", false));
+    EXPECT_FLOAT_EQ(reader.getConfigParams(object, "number", 0.5f), 4.0f);
+    EXPECT_FLOAT_EQ(reader.getConfigParams(object, "missing", 0.5f), 0.5f);
+    EXPECT_EQ(reader.getConfigParams(nullptr, "number", 7), 7);
+    EXPECT_EQ(reader.getConfigParams(object, nullptr, 7), 7);
+    EXPECT_EQ(reader.getConfigParams(object, "full", static_cast<int*>(nullptr), 3), -1);
+    const std::vector<LogLine> lines = logs.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "[GammaConfigParams] json_object 'missing' is null"), 2u);
+    size_t nulls = 0, arrays = 0;
+    for (const LogLine& l : lines) {
+        nulls += l.text.find("[GammaConfigParams] jsonObjectPtr or tag is NULL: ") != std::string::npos;
+        arrays += l.text.find("[GammaConfigParams] jsonObjectPtr or tag or defaultValuePtr is NULL: ") != std::string::npos;
+    }
+    EXPECT_EQ(nulls, 2u);
+    EXPECT_EQ(arrays, 1u);
     json_object_put(object);
+}
+
+// The two blend operations that process does not call: by a weight, and by a position between
+// two bounds (a below the low bound, b from the high bound on).
+TEST(PresetGammaBlend, WeightedAndBetweenBounds) {
+    GetPresetGammaFP32 g;
+    int a[2] = {0, 100}, b[2] = {100, 301};
+    int out[2] = {7, 7};
+    EXPECT_EQ(g.calWeightedGam(a, b, out, 2, 0.75f), 0);
+    EXPECT_EQ(std::vector<int>(out, out + 2), std::vector<int>({25, 150}));  // 150.25 to nearest
+    const struct {
+        float x;
+        std::vector<int> want;
+    } rows[] = {{-1.0f, {0, 100}}, {1.0f, {25, 150}}, {3.0f, {75, 251}}, {4.0f, {100, 301}}, {9.0f, {100, 301}}};
+    for (const auto& r : rows) {
+        int o[2] = {7, 7};
+        EXPECT_EQ(g.interGam_L1(a, b, o, 2, r.x, 0.0f, 4.0f), 0);
+        EXPECT_EQ(std::vector<int>(o, o + 2), r.want) << r.x;
+    }
 }
 
 }  // namespace

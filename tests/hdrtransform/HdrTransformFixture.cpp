@@ -1,8 +1,13 @@
 #include "HdrTransformFixture.h"
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <regex>
+#include <sstream>
 
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZParamsHolder.h"
@@ -53,6 +58,33 @@ int32_t* trackedTable(int32_t (*value)(int)) {
 }
 
 std::string address(const void* p) { return std::to_string(reinterpret_cast<uintptr_t>(p)); }
+
+std::vector<float> ispGamma(float at50) {
+    std::vector<float> g(257);
+    for (int i = 0; i < 257; ++i) g[i] = 3.9f * static_cast<float>(i);
+    g[50] = at50;
+    return g;
+}
+
+std::vector<float> toneCurve(size_t points, float last2, float last1) {
+    std::vector<float> c;
+    for (size_t i = 0; i < points; ++i) {
+        c.push_back(static_cast<float>(i) / 255.0f);
+        c.push_back(static_cast<float>(i) / 300.0f);
+    }
+    c[2 * 254 + 1] = last2 / 1023.0f;
+    c[2 * 255 + 1] = last1 / 1023.0f;
+    return c;
+}
+
+std::string takeDump(const std::string& name) {
+    const std::string path = dizfs::devicePath(android::DIZDump::getDumpPath()) + name;
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream text;
+    text << f.rdbuf();
+    std::remove(path.c_str());
+    return text.str();
+}
 
 Request::Request(int w, int h, const hdrtest::Meta& meta)
     : capture(std::make_unique<hdrtest::Capture>(std::vector<double>{0}, w, h, meta, DIZ_FMT_P010)),

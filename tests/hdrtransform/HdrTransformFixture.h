@@ -31,6 +31,8 @@ void* patternP010(int width, int height, uint32_t rowStride = 0, uint32_t format
 // A tracked int32[257] table (released by the request): value(i).
 int32_t* trackedTable(int32_t (*value)(int));
 std::string address(const void* p);
+// Bytes of a file under the dump folder ("" when it does not exist); the file is removed.
+std::string takeDump(const std::string& name);
 
 // A request whose output (slot 0) is a P010 pattern image, with frame 0's metadata.
 struct Request {
@@ -55,6 +57,12 @@ size_t journalCount(const std::string& needle, const char* lib = kLib);
 // "process ...").
 std::string journalField(const std::string& prefix, const std::string& key, size_t occurrence = 0,
                          const char* lib = kLib);
+
+// "com.tavro.ipe.gamma.info" values 3.9 i with element 50 replaced.
+std::vector<float> ispGamma(float at50);
+// ANDROID_TONEMAP_CURVE_GREEN of the given points, (i / 255, i / 300), the outputs of the last two
+// points set to last2 / 1023 and last1 / 1023.
+std::vector<float> toneCurve(size_t points, float last2, float last1);
 
 // Bytes of an 8-bit plane of a buffer (row after row, width bytes each).
 std::vector<uint8_t> plane8(void* buffer, int plane, int width, int rows);

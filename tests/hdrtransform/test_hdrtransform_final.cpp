@@ -164,18 +164,38 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FinalStage, EmptyNodeConvertsWithTheHostAndHandsNothingOver) {
     g_PropEnableFlag = true;
     dizandroid::setProperty("persist.camera.hdrtrans.emptynode", "1");
-    Request r(40, 24);
+    // Padded rows and scanlines: the converter must be given each buffer's own geometry.
+    DizHostBuffers::setDefaultLayout(DizHostLayoutConfig{64, 8, 0});
+    Request r(40, 22);
     UltraHDRInfo& out = r.output();
     r.param("ultra_hdr_enable", "true");
     r.processType(71);
     ASSERT_EQ(hdrTransformProcess(&r.pd()), 0);
     void* nv21 = r.pd().dizInputBuff[0].imageBuffer;
     ASSERT_EQ(formatOf(nv21), 17u);
-    EXPECT_EQ(plane8(nv21, 0, 40, 1)[5], lumaAt(5, 0));
+    const std::vector<uint8_t> y = plane8(nv21, 0, 40, 22);
+    int bad = 0;
+    for (int row = 0; row < 22; ++row)
+        for (int x = 0; x < 40; ++x) bad += y[row * 40 + x] != lumaAt(x, row);
+    EXPECT_EQ(bad, 0);
     EXPECT_EQ(out.gainMap, nullptr);
     EXPECT_EQ(out.pHdrTransformData, nullptr);
     EXPECT_EQ(journalCount("process "), 0u);
     EXPECT_TRUE(logged("convert 8bit during bypass hdrTransform"));
+    EXPECT_EQ(linesAt(seen, "INFO", "nv12 stride 64, scanline 24"), 1u);
+
+    // Without an NV21 buffer the P010 output stays.
+    Request kept(16, 8);
+    kept.output();
+    kept.param("ultra_hdr_enable", "true");
+    void* p010 = kept.pd().dizInputBuff[0].imageBuffer;
+    kept.processType(71);
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+    const int status = hdrTransformProcess(&kept.pd());
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(kept.pd().dizInputBuff[0].imageBuffer, p010);
+    EXPECT_EQ(formatOf(p010), static_cast<uint32_t>(DIZ_FMT_P010));
 }
 
 // Failures that keep the P010 output: an empty-node bypass given a non-P010 input, and the library's own status.

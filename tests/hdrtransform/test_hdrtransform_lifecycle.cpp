@@ -87,6 +87,7 @@ TEST_P(InitRecord, FollowsTheCaptureMode) {
     r.processType(72);
     ASSERT_EQ(hdrTransformProcess(&r.pd()), 0);
     EXPECT_TRUE(journalHas(c.line)) << journal();
+    EXPECT_TRUE(journalHas("setLogStatus(32)")) << journal();
     EXPECT_EQ(linesAt(logs.take(), "INFO", c.initLine), 2u);
 }
 
@@ -107,11 +108,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Lifecycle, CameraModeOfThePhysicalCamera) {
     const std::pair<int, int> rows[] = {{0, 1}, {1, 16}, {2, 2}, {3, 4}, {4, 8}, {5, 1}};
     Request r(8, 8);
+    r.pd().logicCameraId = 7;
     for (const auto& row : rows) {
         r.pd().physicCameraId = row.first;
+        logs.take();
         EXPECT_EQ(getInitCameraMode(&r.pd()), row.second) << row.first;
+        EXPECT_EQ(linesAt(logs.take(), "ERROR",
+                          "cameraId:7, physicCameraId:" + std::to_string(row.first) +
+                              " cameraMode:" + std::to_string(row.second)),
+                  1u);
     }
     EXPECT_EQ(getInitCameraMode(nullptr), 1);
+    EXPECT_EQ(bodiesMatching("input pParam:(\\(nil\\)|0x0|0)"), 1u);
 }
 
 TEST_F(Lifecycle, WithoutAProcessTypeTheFinalStageRuns) {
@@ -119,8 +127,11 @@ TEST_F(Lifecycle, WithoutAProcessTypeTheFinalStageRuns) {
     r.output();
     r.param("ultra_hdr_enable", "true");
     ASSERT_EQ(hdrTransformRegister(&r.pd()), 0);
+    logs.take();
     EXPECT_EQ(hdrTransformProcess(&r.pd()), 0);
-    EXPECT_TRUE(logged("hdrTransformProcessFinal E"));
+    const std::vector<LogLine> all = logs.take();
+    EXPECT_EQ(linesAt(all, "INFO", "get processType: process_type" + std::to_string(gettid()) + ", 0"), 1u);
+    EXPECT_EQ(linesAt(all, "INFO", "hdrTransformProcessFinal E"), 1u);
 }
 
 // The journal's init, process and release lines of the library, in call order.

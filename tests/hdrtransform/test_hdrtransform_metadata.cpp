@@ -216,7 +216,13 @@ TEST_F(HdrTransformTest, SummaryLogsTheValuesFoundAndTheTagsMissing) {
           {"DEBUG", "hdrEVZero is null"},
           {"INFO", "com.tavro.rawhdr.isp.luxindex is NULL"},
           {"INFO", "com.qti.chi.statsaec.AecLux is NULL"},
-          {"INFO", "get 'com.tavro.aec.faceLumaRatio' is null"}}},
+          {"INFO", "get 'com.tavro.aec.faceLumaRatio' is null"},
+          {"ERROR", "ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST and com.tavro.rawhdr.isp.digital.gain is null"},
+          {"ERROR", "ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION is null"},
+          {"ERROR", "faceNum is null"},
+          {"INFO", "get 'com.qti.stats_control.hdr_EV_Plus' is null !"},
+          {"ERROR", "get com.tavro.pf.colortemperature is null"},
+          {"INFO", "com.tavro.PlatformFaceROIInfoDIZ is null"}}},
         {"found",
          [](hdrtest::Meta& t) {
              t.floats.push_back({"com.qti.stats_control.hdr_EV_Zero", {6.0f}});
@@ -224,9 +230,15 @@ TEST_F(HdrTransformTest, SummaryLogsTheValuesFoundAndTheTagsMissing) {
              t.floats.push_back({"com.qti.stats_control.drc_gain", {1.5f}});
              t.floats.push_back({"com.tavro.aec.faceLumaRatio", {0.25f}});
              t.ints.push_back({"com.tavro.pf.colortemperature", {5100}});
+             t.floats.push_back({"com.qti.stats_control.hdr_EV_Plus", {12.0f}});
+             t.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ",
+                                hdrtest::faceBlock({{10, 10, 20, 20, 0}}, 100, 100, 3)});
          },
          DIZCapMode{},
-         {{"INFO", "localHDRMeta.hdrEVZero: 6.000000, zslEvZeroAdjRatio:2.000000"},
+         {{"INFO", "get LuxIndex: 240"},
+          {"INFO", "get HDR EV_Plus: 12.000000, DarkBoostGain: 4.000000"},
+          {"INFO", "face_num _3"},
+          {"INFO", "localHDRMeta.hdrEVZero: 6.000000, zslEvZeroAdjRatio:2.000000"},
           {"INFO", "get faceNum: 2"},
           {"INFO", "get aDrcGain: 3.000000"},
           {"INFO", "get faceLumaRatio:0.250000 "},
@@ -256,7 +268,8 @@ TEST_F(HdrTransformTest, SummaryLogsTheValuesFoundAndTheTagsMissing) {
     }
 }
 
-TEST_F(HdrTransformTest, SummaryPrintsEveryFieldInRecordOrder) {
+// A summary with every field set, each to a value of its own.
+HdrTransformMetadataHDR everyField() {
     HdrTransformMetadataHDR m{};
     m.FrameIdx = 2;
     m.EV = -3;
@@ -277,6 +290,11 @@ TEST_F(HdrTransformTest, SummaryPrintsEveryFieldInRecordOrder) {
     m.IRRatio = 0.75f;
     m.CCT = 5100.0f;
     m.FaceInfos.faceNum = 3;
+    return m;
+}
+
+TEST_F(HdrTransformTest, SummaryPrintsEveryFieldInRecordOrder) {
+    const HdrTransformMetadataHDR m = everyField();
     logs.take();
     printHdrTransformMetadataHDR(m);
     EXPECT_EQ(linesAt(logs.take(), "INFO",
@@ -287,6 +305,21 @@ TEST_F(HdrTransformTest, SummaryPrintsEveryFieldInRecordOrder) {
               1u);
 }
 
+// The frame asked for, its exposure time in milliseconds, its EV and the request's zoom ratio.
+TEST_F(HdrTransformTest, SummaryDescribesTheFrameAsked) {
+    hdrtest::Meta meta = hdrtest::Meta::typical();
+    meta.standardInt64.push_back({ANDROID_SENSOR_EXPOSURE_TIME, 33333333});
+    meta.standard.push_back({ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION, -2});
+    hdrtest::Capture c({0, 0}, 8, 6, meta, DIZ_FMT_P010);
+    c.param("zoom_ratio", "2.5");
+    HdrTransformMetadataHDR m{};
+    ASSERT_EQ(getHDRMetadata(&c.pd(), 1, &m), 0);
+    EXPECT_EQ(m.FrameIdx, 1);
+    EXPECT_FLOAT_EQ(m.Shutter, 33.333333f);
+    EXPECT_EQ(m.EV, -2);
+    EXPECT_FLOAT_EQ(m.ZoomFactor, 2.5f);
+}
+
 TEST_F(HdrTransformTest, SummaryNeedsARequestARecordAndFrameMetadata) {
     HdrTransformMetadataHDR m{};
     m.LuxIndex = 5;
@@ -295,6 +328,10 @@ TEST_F(HdrTransformTest, SummaryNeedsARequestARecordAndFrameMetadata) {
     EXPECT_EQ(getHDRMetadata(&r.pd(), 0, nullptr), -1);
     EXPECT_EQ(getHDRMetadata(&r.pd(), 3, &m), -1);
     EXPECT_EQ(m.LuxIndex, 5);
+    const char* null = "(\\(nil\\)|0x0|0)";
+    EXPECT_EQ(bodiesMatching(std::string("pParam :") + null + " is nullptr, or mataData:0x[0-9a-f]+ is nullptr!"), 1u);
+    EXPECT_EQ(bodiesMatching("pParam :0x[0-9a-f]+ is nullptr, or mataData:" + std::string(null) + " is nullptr!"), 1u);
+    EXPECT_EQ(bodiesMatching(std::string("pMetadata:") + null + " is nullptr!"), 1u);
 }
 
 // Both parameter texts of a final run with dumps on, in their two folders, with the same content.
@@ -309,6 +346,7 @@ TEST_F(HdrTransformTest, FinalStageWritesItsParameterTexts) {
     r.param("ultra_hdr_enable", "true");
     r.param("picture_title", "T1");
     r.param("light_up_coeff", "[1, 2, 3, 4, 5]");
+    r.pd().identity = 99;
     r.processType(71);
     logs.take();
     ASSERT_EQ(hdrTransformProcess(&r.pd()), 0);
@@ -338,6 +376,84 @@ TEST_F(HdrTransformTest, FinalStageWritesItsParameterTexts) {
     EXPECT_NE(a.find("\naitmGTMCurve:0.000000 ,16.000000 ,"), std::string::npos);
     for (const char* d : {"hdrTransformDump", "odtdump"})
         std::remove((dump + d + "/T1_rawdump_16x8_cap_hlg_to_srgb_nv21.txt").c_str());
+    // The images: P010 rows of 32 bytes, NV21 rows of 16, an 8 x 4 gain map.
+    EXPECT_EQ(takeDump("hdrTransformDump/T1_rawdump_32x8_99_hdrtrans_final_in_p010.yuv").size(), 32u * 8 * 3 / 2);
+    EXPECT_EQ(takeDump("hdrTransformDump/T1_rawdump_16x8_99_hdrtrans_final_out_nv21.yuv").size(), 16u * 8 * 3 / 2);
+    EXPECT_EQ(takeDump("JPEG/T1_DIZ_JpegR_GainMAP_final_dump_8x4.rgb").size(), 8u * 4 * 3);
+
+    // A failed library call still dumps its output and its texts.
+    root.writeControl(kLib, R"({"fail_process": -5})");
+    Request failed(16, 8);
+    failed.output();
+    failed.param("ultra_hdr_enable", "true");
+    failed.param("picture_title", "T1");
+    failed.pd().identity = 98;
+    failed.processType(71);
+    EXPECT_EQ(hdrTransformProcess(&failed.pd()), -5);
+    EXPECT_EQ(takeDump("hdrTransformDump/T1_rawdump_32x8_98_hdrtrans_final_in_p010.yuv").size(), 32u * 8 * 3 / 2);
+    EXPECT_EQ(takeDump("hdrTransformDump/T1_rawdump_16x8_98_hdrtrans_final_out_nv21.yuv").size(), 16u * 8 * 3 / 2);
+    EXPECT_EQ(takeDump("JPEG/T1_DIZ_JpegR_GainMAP_final_dump_8x4.rgb").size(), 8u * 4 * 3);
+    for (const char* d : {"hdrTransformDump", "odtdump"})
+        EXPECT_FALSE(takeDump(std::string(d) + "/T1_rawdump_16x8_cap_hlg_to_srgb_nv21.txt").empty()) << d;
+}
+
+// A record with a summary, no optional arrays and an empty HLG list, written twice by a caller
+// that is neither capture nor reference; then a folder that does not exist.
+TEST_F(HdrTransformTest, ParameterTextOfARecordWithASummary) {
+    ASSERT_EQ(hdrTransformRegister(&Request(8, 8).pd()), 0);
+    const std::string dump = dizfs::devicePath(DIZDump::getDumpPath());
+    DIZDump::createDumpDirectory(DIZDump::getDumpPath() + "hdrTransformDump");
+    const std::string file = dump + "hdrTransformDump/T3_rawdump_24x10_ref_sfx.txt";
+    std::remove(file.c_str());
+    Request r(16, 8);
+    r.param("picture_title", "T3");
+    r.param("capture_feature_type", "5");
+    HdrTransformMetadataHDR m = everyField();
+    int32_t hlg[2] = {11, 12}, srgb[2] = {21, 22}, srgbDst[2] = {9, 8};
+    HDRTransformProcess_InputParams in{};
+    HDRTransformProcess_OutputParams out{};
+    in.APIType = 3;
+    in.transTypeFlag = 1;
+    in.FrameNum = 1;
+    in.tmcModeFlag = 2;
+    in.GammaEnable = 1;
+    in.SharpenEnable = 1;
+    in.kernelSize = 3;
+    in.sigma = 1.5f;
+    in.scale = 2;
+    in.width = 24;
+    in.height = 10;
+    in.hlgGammaTableLength = 0;
+    in.srgbGammaTableLength = 2;
+    in.hlgGammaTable = hlg;
+    in.srgbGammaTable = srgb;
+    in.Metadatas[0] = &m;
+    out.srgbDstGammaTable = srgbDst;
+    logs.take();
+    for (int i = 0; i < 2; ++i)
+        hdrTransformSaveParametes(&r.pd(), &in, &out, static_cast<CallerType>(2), "sfx", "hdrTransformDump");
+    std::vector<LogLine> all = logs.take();
+    EXPECT_EQ(linesAt(all, "INFO", "saveParametes buf:" + DIZDump::getDumpPath() + "hdrTransformDump/T3_rawdump_24x10_ref_sfx.txt"),
+              2u);
+    EXPECT_EQ(linesAt(all, "INFO", "captureFeatureType: 5"), 2u);
+    std::ifstream f(file);
+    std::stringstream text;
+    text << f.rdbuf();
+    const std::string once =
+        "HDR transform Algorithm\nVersion: TZAlgoCamHDRTransformCamera 2.3.0\nfeatureType:5\nrenderMode:0\nAPIType:3\n"
+        "FrameNum:1\ntmcModeFlag:2\nGammaEnable:1\nLutEnable:0\nSharpenEnable:1\nkernelSize:3\nsigma:1.500000\n"
+        "scale:2\nlightUpEnable:0\nhlgGammaTableLength:0\nsrgbGammaTableLength:2\ntransTypeFlag:1\nhlgGammaTable:"
+        "srgbGammaTable:9 ,8 \nFrameIdx: 2\nEV: -3\nLuxIndex: 240\nExpIndex: 100\nHRCameraMode: 4\nSceneMode: 7\n"
+        "IsZoomMode: 1\nTotoalGain: 12.500\nSensorGain: 5.000\nISPGain: 2.500\nISO: 1250.000\nShutter: 33.250\n"
+        "AdrcGain: 1.750\nDarkBoostGain: 2.000\nZoomFactor: 3.000\nFaceLightRatio: 0.500\nIRRatio: 0.750\n"
+        "CCT: 5100.000\nFaceInfos.faceNum: 3\n";
+    EXPECT_EQ(text.str(), once + once);
+    std::remove(file.c_str());
+
+    hdrTransformSaveParametes(&r.pd(), &in, &out, CALLER_CAPTURE, "sfx", "noSuchFolder");
+    EXPECT_EQ(linesAt(logs.take(), "ERROR",
+                      "open file fail :" + DIZDump::getDumpPath() + "noSuchFolder/T3_rawdump_24x10_cap_sfx.txt"),
+              1u);
 }
 
 TEST_F(HdrTransformTest, ParameterTextNeedsARequest) {

@@ -190,6 +190,65 @@ TEST_F(ReferencePath, FlagsAndColourMatrixByDirectionAndMode) {
     }
 }
 
+// The HLG table from the ISP tag or the tone curve, and the preset modes beside it: 6 for the sRGB
+// table of an sRGB-in run in the master modes, else 5; both tables preset (4, 5) when the ISP
+// table's element 50 is zero.
+TEST_F(ReferencePath, MetadataGammaAndItsPresetModes) {
+    struct Case {
+        const char* name;
+        void (*tags)(hdrtest::Meta&);
+        DIZCapMode mode;
+        bool srgbIn;
+        const char* hlg256;  // entry 256 of the HLG table the library got (nullptr: no library call)
+        const char* hlgCheck;
+        std::vector<int> modes;
+    } cases[] = {
+        {"isp", [](hdrtest::Meta& m) { m.floats.push_back({"com.tavro.ipe.gamma.info", ispGamma(195.0f)}); },
+         DIZ_CAPMODE_REAR_NORMAL, true, "998", "GammaCheck_hlg from IPE: gam[1] = 3, gam[50] = 195,", {5}},
+        {"ispMaster", [](hdrtest::Meta& m) { m.floats.push_back({"com.tavro.ipe.gamma.info", ispGamma(195.0f)}); },
+         DIZ_CAPMODE_MASTER, true, "998", "GammaCheck_hlg from IPE: gam[1] = 3, gam[50] = 195,", {6}},
+        {"ispHlgInMaster", [](hdrtest::Meta& m) { m.floats.push_back({"com.tavro.ipe.gamma.info", ispGamma(195.0f)}); },
+         DIZ_CAPMODE_MASTER, false, nullptr, "GammaCheck_hlg from IPE: gam[1] = 3, gam[50] = 195,", {5}},
+        {"ispZeroAt50", [](hdrtest::Meta& m) { m.floats.push_back({"com.tavro.ipe.gamma.info", ispGamma(0.0f)}); },
+         DIZ_CAPMODE_MASTER, true, "1028", "GammaCheck_hlg interpolation: gam[1] = 8,", {4, 5}},
+        // 950 + (950 - 900) stays below 1023.
+        {"toneCurveQpan",
+         [](hdrtest::Meta& m) { m.standardFloats.push_back({ANDROID_TONEMAP_CURVE_GREEN, toneCurve(256, 900, 950)}); },
+         DIZ_CAPMODE_QPAN_PARALLEL, true, "1000", "GammaCheck_hlg from ANDROID_TONEMAP_CURVE_GREEN: gam[1] = 3,", {6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetPresetGammaFP32::clearJournal();
+        standin_journal_clear(kQuick);
+        logs.take();
+        seen.clear();
+        hdrtest::Meta meta = hdrtest::Meta::typical();
+        c.tags(meta);
+        Request r(32, 16, meta);
+        if (!c.srgbIn) r.output();
+        r.pd().capMode = c.mode;
+        r.param("ultra_hdr_enable", "true");
+        if (c.srgbIn) r.param("hdr_trans_srgb_in", "true");
+        const int status = hdrTransformRefProcess(&r.pd());
+        std::vector<int> modes;
+        for (const std::string& line : GetPresetGammaFP32::journal()) modes.push_back(line.back() - '0');
+        EXPECT_EQ(modes, c.modes);
+        EXPECT_TRUE(logged(c.hlgCheck));
+        if (c.hlg256 != nullptr) EXPECT_EQ(journalField("process ", "hlg256", 0, kQuick), c.hlg256);
+        if (!c.srgbIn) continue;
+        ASSERT_EQ(status, 0);
+        // An HLG-in run releases the published tables and clears the caches for the next row.
+        Request after(32, 16);
+        after.output();
+        after.param("ultra_hdr_enable", "true");
+        for (const char* key : {"refHdrTransformHLGGamma", "refHdrTransformSRGBGamma"}) {
+            after.param(key, r.pd().pParamsHolder->getValue(key));
+            r.pd().pParamsHolder->removeValue(key);
+        }
+        EXPECT_EQ(hdrTransformRefProcess(&after.pd()), 0);
+    }
+}
+
 // The metadata of frame 1 serves an sRGB-in run of a couple-HDR capture; frame 0's an HLG-in one.
 TEST_F(ReferencePath, CoupleHdrSrgbInRunsReadTheSecondFrame) {
     auto request = [](bool srgbIn) {
@@ -492,13 +551,25 @@ TEST(RefPool, AutoGrowStopsAtEightWorkers) {
     std::mutex m;
     std::condition_variable cv;
     bool release = false;
+    int running = 0;
     std::vector<std::future<void>> tasks;
-    for (int i = 0; i < 20; ++i)
+    auto commit = [&] {
         tasks.push_back(pool.commit([&] {
             std::unique_lock<std::mutex> lock(m);
+            ++running;
+            cv.notify_all();
             cv.wait(lock, [&] { return release; });
         }));
-    EXPECT_LE(pool.startedThreads(), DIZThreadPoolA::kMaxThreads);
+    };
+    // One blocking task at a time, each running before the next commit: every commit finds no
+    // idle worker and starts one, up to the eighth.
+    for (int i = 0; i < 8; ++i) {
+        commit();
+        std::unique_lock<std::mutex> lock(m);
+        EXPECT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return running == i + 1; })) << i;
+    }
+    for (int i = 0; i < 12; ++i) commit();
+    EXPECT_EQ(pool.startedThreads(), 8u);
     {
         std::lock_guard<std::mutex> lock(m);
         release = true;
@@ -506,6 +577,10 @@ TEST(RefPool, AutoGrowStopsAtEightWorkers) {
     cv.notify_all();
     for (auto& f : tasks) f.get();
     EXPECT_LE(pool.startedThreads(), DIZThreadPoolA::kMaxThreads);
+    // Asked for more at once, a pool still starts no more than eight.
+    DIZThreadPoolA many(1, false, "many");
+    many.addThread(10);
+    EXPECT_EQ(many.startedThreads(), 8u);
 }
 
 }  // namespace

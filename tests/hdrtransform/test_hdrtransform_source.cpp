@@ -2,7 +2,11 @@
 // formula, the P010 copy, and the choice among the four gamma sources.
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZParamsHolder.h"
 #include "DIZPresetGamma.h"
@@ -123,25 +127,8 @@ struct GammaCase {
     const char* hlgCheck;
     const char* srgbCheck;  // nullptr: not checked
     std::vector<int> presetModes;
+    const char* ispLine = nullptr;  // the ISP table's element-50 line
 };
-
-std::vector<float> ispGamma(float at50) {
-    std::vector<float> g(257);
-    for (int i = 0; i < 257; ++i) g[i] = 3.9f * static_cast<float>(i);
-    g[50] = at50;
-    return g;
-}
-
-std::vector<float> toneCurve(size_t points, float last2, float last1) {
-    std::vector<float> c;
-    for (size_t i = 0; i < points; ++i) {
-        c.push_back(static_cast<float>(i) / 255.0f);
-        c.push_back(static_cast<float>(i) / 300.0f);
-    }
-    c[2 * 254 + 1] = last2 / 1023.0f;
-    c[2 * 255 + 1] = last1 / 1023.0f;
-    return c;
-}
 
 class SourceGamma : public SourceStage, public ::testing::WithParamInterface<GammaCase> {};
 
@@ -163,6 +150,7 @@ TEST_P(SourceGamma, TakesTheFirstSourceThatApplies) {
     EXPECT_EQ(journalField("process ", "transTypeFlag"), c.lightUpMode2 ? "4" : "0");
     EXPECT_TRUE(logged(c.hlgCheck));
     if (c.srgbCheck != nullptr) EXPECT_TRUE(logged(c.srgbCheck));
+    if (c.ispLine != nullptr) EXPECT_EQ(linesAt(seen, "INFO", c.ispLine), 1u);
     std::vector<int> modes;
     for (const std::string& line : GetPresetGammaFP32::journal())
         modes.push_back(line.back() - '0');
@@ -192,12 +180,12 @@ INSTANTIATE_TEST_SUITE_P(
         GammaCase{"publishedLightUp", nothing, true, true, "0", "1024", "GammaCheck_hlg interpolation: gam[1] = 1016,", nullptr, {}},
         // 3.9 x 256 = 998.4, whole part 998.
         GammaCase{"isp", isp, false, false, "998", "1024", "GammaCheck_hlg from IPE: gam[1] = 3, gam[50] = 195,",
-                  "GammaCheck_srgb from interpolation: gam[1] = ", {0}},
+                  "GammaCheck_srgb from interpolation: gam[1] = ", {0}, "prepareParaInfo get gamma: 195.000"},
         GammaCase{"ispZeroAt50", ispZero, false, false, "1025", "1024", "GammaCheck_hlg interpolation: gam[1] = 5,",
-                  "GammaCheck_srgb interpolation: gam[1] = ", {1, 0}},
+                  "GammaCheck_srgb interpolation: gam[1] = ", {1, 0}, "prepareParaInfo get gamma: 0.000"},
         // 0.0005 is not below 0.00001: the table is the ISP's.
         GammaCase{"ispSmallAt50", ispSmall, false, false, "998", "1024", "GammaCheck_hlg from IPE: gam[1] = 3, gam[50] = 0,",
-                  "GammaCheck_srgb from interpolation: gam[1] = ", {0}},
+                  "GammaCheck_srgb from interpolation: gam[1] = ", {0}, "prepareParaInfo get gamma: 0.001"},
         GammaCase{"ispShort", ispShort, false, false, "1025", "1024", "get meta gamma failed!!! get preset gamma from config",
                   "GammaCheck_srgb interpolation: gam[1] = ", {1, 0}},
         // 1020 + (1020 - 1000) is above 1023.
@@ -310,6 +298,46 @@ TEST_F(SourceStage, EmptyNodeTouchesNothing) {
     EXPECT_EQ(info.p010Image, p010);
     EXPECT_EQ(journalCount("process "), 0u);
     EXPECT_EQ(linesAt(logs.take(), "INFO", "EmptyProcess"), 1u);
+}
+
+// With dumps on, an Ultra HDR run writes its P010 input, its NV21 output and the packed gain map.
+TEST_F(SourceStage, DumpsTheInputTheOutputAndTheGainMap) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.hdrtrans.debug", "1");
+    const std::string dump = dizfs::devicePath(DIZDump::getDumpPath());
+    for (const char* d : {"", "hdrTransformDump", "JPEG"}) DIZDump::createDumpDirectory(DIZDump::getDumpPath() + d);
+    Request r(40, 22);
+    UltraHDRInfo& info = r.source();
+    const std::vector<uint8_t> luma = plane8(info.p010Image, 0, 80, 22);
+    r.param("ultra_hdr_enable", "true");
+    r.param("picture_title", "T4");
+    r.pd().identity = 123456789012LL;
+    r.processType(72);
+    ASSERT_EQ(hdrTransformProcess(&r.pd()), 0);
+    // 40 x 22 P010 has 80-byte rows; the NV21 output 40-byte rows; both 22 rows and a half-height chroma plane.
+    const std::string in = takeDump("hdrTransformDump/T4_rawdump_80x22_123456789012_hdrtrans_src_in_p010.yuv");
+    ASSERT_EQ(in.size(), 80u * 22 * 3 / 2);
+    EXPECT_EQ(std::vector<uint8_t>(in.begin(), in.begin() + 80 * 22), luma);
+    const std::string out = takeDump("hdrTransformDump/T4_rawdump_40x22_123456789012_hdrtrans_src_out_nv21.yuv");
+    ASSERT_EQ(out.size(), 40u * 22 * 3 / 2);
+    EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + 40 * 22), plane8(info.nv21Image, 0, 40, 22));
+    const std::string map = takeDump("JPEG/T4_DIZ_JpegR_GainMAP_src_dump_20x11.rgb");
+    ASSERT_EQ(map.size(), 20u * 11 * 3);
+    ASSERT_NE(info.gainMap, nullptr);
+    EXPECT_EQ(std::memcmp(map.data(), info.gainMap->image->data, map.size()), 0);
+
+    // A failed library call writes no output.
+    root.writeControl(kLib, R"({"fail_process": -5})");
+    Request failed(40, 22);
+    failed.source();
+    failed.param("ultra_hdr_enable", "true");
+    failed.param("picture_title", "T4");
+    failed.pd().identity = 7;
+    failed.processType(72);
+    EXPECT_EQ(hdrTransformProcess(&failed.pd()), -1);
+    EXPECT_EQ(takeDump("hdrTransformDump/T4_rawdump_80x22_7_hdrtrans_src_in_p010.yuv").size(), 80u * 22 * 3 / 2);
+    EXPECT_FALSE(std::ifstream(dump + "hdrTransformDump/T4_rawdump_40x22_7_hdrtrans_src_out_nv21.yuv").is_open());
+    takeDump("JPEG/T4_DIZ_JpegR_GainMAP_src_dump_20x11.rgb");
 }
 
 TEST_F(SourceStage, LibraryFailureReleasesTheNv21AndStillHandsTheMaskOver) {

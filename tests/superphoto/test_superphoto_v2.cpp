@@ -92,6 +92,11 @@ TEST_F(SuperphotoV2, SensorMaskHalvesTheBurstAndTheMeanTakesFrameZero) {
     info.count = 4;
     EXPECT_EQ(android::superphotoGetInfoFuncV2(&info), 0);
     EXPECT_EQ(info.runTimeMemSize, 0);  // (45000 + 20000) >> 20
+    info.width = 2000;
+    info.height = 1000;
+    info.count = 6;
+    EXPECT_EQ(android::superphotoGetInfoFuncV2(&info), 0);
+    EXPECT_EQ(info.runTimeMemSize, 14);  // (9000000 + 6000000) >> 20
     info.width = info.height = 4096;     // not below the limit: left alone
     info.runTimeMemSize = 77;
     EXPECT_EQ(android::superphotoGetInfoFuncV2(&info), 0);
@@ -108,6 +113,7 @@ TEST_F(SuperphotoV2, EngineCropFollowsZoomAndSatMode) {
         std::vector<int> crop;
         float zoom;
         const char* summary;  // the summary's crop on the 64 x 48 frame and its zoom
+        bool inSensorZoom = false;
     } cases[] = {
         {"whole frame", {0, 0, 128, 96}, false, {0, 0, kW, kH}, 1.0f,
          "left_0, top_0, right_64, bottom_48. zoomRation:1.000000"},
@@ -115,6 +121,9 @@ TEST_F(SuperphotoV2, EngineCropFollowsZoomAndSatMode) {
          "left_16, top_12, right_48, bottom_36. zoomRation:2.000000"},
         {"zoom 2 after SAT", {32, 24, 64, 48}, true, {16, 12, 48, 36}, 1.0f,
          "left_16, top_12, right_48, bottom_36. zoomRation:2.000000"},
+        // In-sensor zoom doubles the region (24, 18)-(40, 30) about its centre; zoom 2 x (64 / 32) / 2.
+        {"in-sensor zoom 4", {48, 36, 32, 24}, false, {-1, -1, -1, -1}, 2.0f,
+         "left_16, top_12, right_48, bottom_36. zoomRation:2.000000", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,15 +132,18 @@ TEST_F(SuperphotoV2, EngineCropFollowsZoomAndSatMode) {
         android::superphotov2::state().sat = c.sat;
         std::vector<Entry> meta = isoEntries();
         meta.push_back(scalerCrop(c.scaler[0], c.scaler[1], c.scaler[2], c.scaler[3]));
+        if (c.inSensorZoom) meta.push_back(blurlesstest::vendorInt("com.mediatek.control.capture.inSensorZoom.mode", 1));
         AlgoProcessData& pd = request(2, meta);
         ASSERT_EQ(android::superphotoRegisterV2(&pd), 0);
         ASSERT_EQ(android::superphotoProcessV2(&pd), 0);
         const auto init = last<SuperPhotoV2InitParams>("FusionSuperPhotoInitParams");
         EXPECT_EQ(std::vector<int>({init.cropXmin, init.cropYmin, init.cropXmax, init.cropYmax}), c.crop);
+        EXPECT_EQ(log_.exact("reset insensor zoom crop region"), c.inSensorZoom ? 1u : 0u);
+        EXPECT_EQ(log_.exact("superphoto: inSensorZoomEnable=1"), c.inSensorZoom ? 1u : 0u);
         EXPECT_FLOAT_EQ(init.zoom, c.zoom);
         EXPECT_EQ(log_.exact(std::string("input: width_64, height_48. rectify snapshotCropRegion or "
                                          "pipelineCropRegion: ") + c.summary), 1u);
-        EXPECT_EQ(log_.exact("com.mediatek.control.capture.inSensorZoom.mode vendorTAG is null"), 1u);
+        EXPECT_EQ(log_.exact("com.mediatek.control.capture.inSensorZoom.mode vendorTAG is null"), c.inSensorZoom ? 0u : 1u);
         EXPECT_EQ(log_.exact("supersensor state_pipeline vendorTAG is null"), 1u);
         EXPECT_EQ(log_.exact("aecShotGainThreshold: 0.900000, darkBoostGainThreshold: 0.900000"), 1u);
         EXPECT_EQ(log_.exact("not SAT Mode, use zoomRatio instead of crop region"), c.crop[0] == -1 ? 1u : 0u);
@@ -243,6 +255,33 @@ TEST_F(SuperphotoV2, AMissingSensorNameIsLogged) {
         EXPECT_EQ(log_.count("()  sensorName vendorTAG is null "), *sensor == '\0' ? 1u : 0u);
         unload();
     }
+}
+
+// A first frame without the gain, face, sensors, izoom and scaler tags: each missing tag's line,
+// the run still merging; register's and unregister's own lines; a request without static metadata.
+TEST_F(SuperphotoV2, MissingTagsAndEntryLines) {
+    log_.clear();
+    AlgoProcessData& pd = request(2, {});
+    ASSERT_EQ(android::superphotoRegisterV2(&pd), 0);
+    EXPECT_EQ(android::superphotoProcessV2(&pd), 0);
+    for (const char* line :
+         {"superphotoRegisterV2 start!", "superphotoRegisterV2 finished!", "aec_short_gain vendorTAG is null",
+          "adrc_gain vendorTAG is null", "dark_boost_gain vendorTAG is null", "facecount vendorTAG is null",
+          "state_izoom_snapshot vendorTAG is null", "diz.sat.snapshot.sensors.mask vendorTAG is null",
+          "com.mediatek.control.capture.seamless.remosaicenable vendorTAG is null",
+          "GetMetaData 'android.scaler.cropRegion' failed"})
+        EXPECT_EQ(log_.exact(line), 1u) << line;
+    pd.staticMetadata = nullptr;
+    log_.clear();
+    EXPECT_EQ(android::superphotoProcessV2(&pd), 0);
+    EXPECT_EQ(log_.exact("staticMetadata is NULL!!!"), 1u);
+    EXPECT_EQ(log_.exact("aec_short_gain vendorTAG is null"), 0u) << "the gathering stopped";
+    char entry[64];
+    std::snprintf(entry, sizeof(entry), "superphotoUnregisterV2 E param:%p", static_cast<void*>(&pd));
+    log_.clear();
+    EXPECT_EQ(android::superphotoUnregisterV2(&pd), 0);
+    EXPECT_EQ(log_.exact(entry), 1u);
+    EXPECT_EQ(log_.exact("superphotoUnregisterV2 X"), 1u);
 }
 
 // On an izoom snapshot one non-zero low-resolution value names the sensor "<name>LowResinsensor"

@@ -3,6 +3,7 @@
 // the crop region from the scaler crop or the multi-camera zoom record.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -108,7 +109,10 @@ TEST_F(SuperphotoV2Tuning, FallbacksAndWholeSets) {
     std::vector<float> longSet = storedSet(12, kLimits, kThresholds, 5000);
     longSet.push_back(1.0f);
     DIZJsonParser::setJsonFloats(noface, longSet, kSensor);
+    LogMasksOn masks;
+    LogCapture log;
     const SuperPhotoV2ProcessParams builtIn = configure(2.0f, 900, 1, 0, 0);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "get supersensor json param  failed, use default param"), 1u);
     EXPECT_FLOAT_EQ(builtIn.noiseReduction[0], 2.0f);
     EXPECT_EQ(builtIn.isoValue, -1);
 }
@@ -128,11 +132,25 @@ TEST_F(SuperphotoV2Tuning, BlockAndEntryChoice) {
         {"a stored 1.5 limit acts as 1.0", 12, {1.5f, 3.0f, 4.0f, 10.0f, 100.0f}, 1.2f, 900, 1106},
         {"eight entries: the ninth is zero", 8, kLimits, 2.0f, 100, 0},
     };
+    LogMasksOn masks;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DIZJsonParser::setJsonFloats(noface, storedSet(c.entries, c.limits, kThresholds, 1000), kSensor);
+        LogCapture log;
         const SuperPhotoV2ProcessParams p = configure(c.zoom, c.iso, 0, 0, 0);
         EXPECT_FLOAT_EQ(p.noiseReduction[0], c.nr);
+        const std::vector<LogLine> lines = log.take();
+        char zoom[32];
+        std::snprintf(zoom, sizeof(zoom), "%f", static_cast<double>(c.zoom));
+        EXPECT_EQ(linesAt(lines, "INFO", std::string("mask_zoom: 0, is_high_Res: 0, setting_type: 0, usr_zoom: ") + zoom), 1u);
+        // The marker names the block (hundreds) and the entry (units) chosen.
+        if (c.nr != 0)
+            EXPECT_EQ(linesAt(lines, "INFO",
+                              std::string("VDSuperPhotoSelectsensor:") + kSensor + ",VDSuperPhotoSelectzoomtype:" +
+                                  std::to_string((int(c.nr) - 1000) / 100) + ", VDSuperPhotoSelectisopara:" +
+                                  std::to_string((int(c.nr) - 1000) % 100) + ", usr_zoom:" + zoom +
+                                  ", iso_value:" + std::to_string(c.iso)),
+                      1u);
     }
 }
 

@@ -482,6 +482,26 @@ TEST_F(SuperphotoV3, IzoomSnapshotHalvesTheZoom) {
     EXPECT_EQ(log_.exact("In IzoomMode, zoomRatio need to be half to fix sensor crop"), 1u);
 }
 
+// Frame 0's bracket mode is kept for the tuning choice; a frame without it keeps the last one.
+TEST_F(SuperphotoV3, TheBracketModeOfFrameZeroIsKept) {
+    std::vector<Entry> meta = isoEntries();
+    meta.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
+    meta.push_back(blurlesstest::vendorInt("com.tavro.BracketMode", 11));
+    AlgoProcessData& pd = request(2, meta);
+    ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
+    ASSERT_EQ(android::superphotoProcessV3(&pd), 0);
+    EXPECT_EQ(sp3::state().bracketMode, 11);
+    EXPECT_EQ(log_.exact("com.tavro.bracketMode is null"), 0u);
+    unload();
+    std::vector<Entry> without = isoEntries();
+    without.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
+    AlgoProcessData& again = request(2, without);
+    ASSERT_EQ(android::superphotoRegisterV3(&again), 0);
+    ASSERT_EQ(android::superphotoProcessV3(&again), 0);
+    EXPECT_EQ(sp3::state().bracketMode, 11);
+    EXPECT_EQ(log_.exact("com.tavro.bracketMode is null"), 1u);
+}
+
 // Every failure returns -1 with frame 0 as it was, nothing locked and (the check at the end)
 // nothing held.
 TEST_F(SuperphotoV3, FailuresKeepFrameZeroAndHoldNothing) {

@@ -425,6 +425,19 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
                  vendorInt("com.tavro.remosaic.type", 4), rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {32, 24, 64, 48})},
                 1, {0, 0, 128, 96}, {{"zoom_ratio", "2.5"}});
     EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), std::vector<int>({22, 18, 86, 66}));
+    DIZJsonParser::removeJsonValue("com.tavro.diz.inSensorZoom.Xin1");
+    // The register-time switch stored as 0 turns the doubling off: the scaled crop stays.
+    DIZJsonParser::setJsonInts("com.tavro.diz.OffIzoomCropRegion", {0});
+    log_.clear();
+    android::superphotov3::readRegisterKeys();
+    EXPECT_EQ(log_.exact("superphoto diz IzoomCropRegion:0"), 1u);
+    p = summary({rectifytest::vendorInts("com.tavro.sensor.mode.list", {2, 0}),
+                 vendorInt("com.tavro.remosaic.type", 4), rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {32, 24, 64, 48})},
+                1, {0, 0, 128, 96}, {{"zoom_ratio", "2.5"}});
+    EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), std::vector<int>({16, 12, 48, 36}));
+    EXPECT_EQ(log_.exact("reset insensor zoom crop region"), 0u);
+    DIZJsonParser::removeJsonValue("com.tavro.diz.OffIzoomCropRegion");
+    android::superphotov3::state().izoomCropRegion = true;
 
     // Without double support the sensor's abnormal ratio 3 decides: a zoom of 4.5 beyond it is
     // zoom 1.5 without a crop, 2.5 below it keeps the doubled crop; a ratio stored for another
@@ -519,6 +532,9 @@ TEST_F(SuperphotoV3Rules, ZoomRecordCrop) {
         EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), c.crop);
         EXPECT_FLOAT_EQ(p.zoomRatio, c.zoom);
         EXPECT_EQ(sp3::state().sat, c.sat);
+        EXPECT_EQ(log_.exact("[ARC_TCF] GetMetaData 'com.tavro.InputMetadataOpticalZoomDIZ' success"), c.sat ? 1u : 0u);
+        EXPECT_EQ(log_.around("pData: ", ", dataVaild: 1, index: 0"), c.sat ? 1u : 0u);
+        EXPECT_EQ(log_.exact("com.tavro.sensor.mode.list is null or cameraId is -1"), 1u);
         const std::string head = "input: width_64, height_48. superphoto crop region: ";
         EXPECT_EQ(log_.around(head, "preview_iso:100"), c.line != nullptr ? 1u : 0u);
         if (c.line != nullptr) EXPECT_EQ(log_.exact(head + c.line + ", preview_iso:100"), 1u);

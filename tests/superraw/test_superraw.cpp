@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "DIZBayerToYuv.h"
+#include "DIZDump.h"
 #include "DIZHostUtils.h"
 #include "RtoyRequest.h"
 #include "StandinJournal.h"
@@ -186,9 +187,34 @@ TEST_F(SuperRawTest, DngCaptureScalesTheRawAndConvertsSlotZero) {
     set(DIZCropUtils::kCropRegionKey, "[0, 0, 20, 12]");
     ASSERT_EQ(android::superRawRegister(request.get()), 0);
     void* merged = request->dizInputBuff[0].imageBuffer;
+    // With the debug switch on: the scaled raw and the YUV frame go to the dump folder as well.
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("vendor.camera.superRaw.debug", "1");
+    const std::string dumps = dizfs::devicePath(android::DIZDump::getDumpPath() + "superRawDump");
+    std::filesystem::create_directories(dumps);
     LogCapture log;
     EXPECT_EQ(android::superRawProcess(request.get()), 0);
+    dizandroid::clearProperties();
+    g_PropEnableFlag = false;
     const std::vector<LogLine> lines = log.take();
+    DizHostBufferLayout yuv;
+    ASSERT_TRUE(DizHostBuffers::layout(request->dizInputBuff[0].imageBuffer, &yuv));
+    const std::string yuvTail = "_superraw_" + std::to_string(yuv.planes[0].rowStride) + "x" +
+                                std::to_string(yuv.planes[0].scanline) + "_out.yuv";
+    size_t bayer = 0, converted = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dumps)) {
+        const std::string name = e.path().filename().string();
+        auto ends = [&](const std::string& tail) {
+            return name.size() > tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+        };
+        if (ends("_rawdump_10x6_outputBayer.raw") && std::filesystem::file_size(e.path()) == 10u * 6 * 2) ++bayer;
+        if (ends(yuvTail)) ++converted;
+    }
+    std::filesystem::remove_all(dumps);
+    EXPECT_EQ(bayer, 1u);
+    EXPECT_EQ(converted, 1u) << yuvTail;
+    EXPECT_EQ(linesAt(lines, "INFO", "yuvOutputBufPlanes [", false), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "cropRegion (l: 0, t: 0, w: 20, h: 12)"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "inputCropRegion (l: 0, t: 0, w: 20, h: 12)"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "b2yProcess success, buffer size: 10x6"), 1u);
     android::RawImage* raw = request->pOutputRawImage;
@@ -203,7 +229,11 @@ TEST_F(SuperRawTest, DngCaptureScalesTheRawAndConvertsSlotZero) {
     EXPECT_NE(request->dizInputBuff[0].imageBuffer, merged);
     EXPECT_EQ(format(request->dizInputBuff[0].imageBuffer), DIZ_FMT_NV21);
     EXPECT_EQ(android::b2y::journal(), std::vector<std::string>({"b2yProcess 10x6 base 0 crop 0,0,20,12"}));
-    EXPECT_FALSE(value("dng_bayer_pattern_type").empty());
+    ASSERT_FALSE(value("dng_bayer_pattern_type").empty());
+    EXPECT_EQ(linesAt(lines, "INFO", "set DNG bayer pattern type " + value("dng_bayer_pattern_type")), 1u);
+    char scaled[64];
+    std::snprintf(scaled, sizeof(scaled), "scale success, pOutputRawImage %p", static_cast<void*>(raw));
+    EXPECT_EQ(linesAt(lines, "INFO", scaled), 1u);
 
     // A failed conversion keeps the merged raw in slot 0.
     request = std::make_unique<android::AlgoProcessData>();
@@ -216,6 +246,7 @@ TEST_F(SuperRawTest, DngCaptureScalesTheRawAndConvertsSlotZero) {
     EXPECT_EQ(android::superRawProcess(request.get()), 0);
     android::b2y::setFail(false);
     EXPECT_TRUE(logged(log, "b2yProcess failed"));
+    EXPECT_TRUE(value("dng_bayer_pattern_type").empty()) << "no master pipeline tag";
     EXPECT_EQ(format(request->dizInputBuff[0].imageBuffer), DIZ_FMT_RAW16);
     EXPECT_EQ(samples(0), mean());
 }

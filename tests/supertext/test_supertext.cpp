@@ -333,8 +333,22 @@ TEST_F(SuperTextTest, P010InputConvertedFirst) {
     capture(true, DIZ_FMT_P010);
     vertices("[0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25, 0.75]");
     ASSERT_EQ(android::superTextRegister(request.get()), 0);
+    // Without an NV21 buffer the P010 input stays.
+    void* p010 = request->dizInputBuff[0].imageBuffer;
+    LogCapture log;
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+    EXPECT_EQ(afterProcess(request.get()), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "alloc buffer errof"), 1u);
+    EXPECT_EQ(request->dizInputBuff[0].imageBuffer, p010);
     EXPECT_EQ(afterProcess(request.get()), 0);
     const Frame in = read(request->dizInputBuff[0].imageBuffer);
+    DizHostBufferLayout nv21;
+    ASSERT_TRUE(DizHostBuffers::layout(request->dizInputBuff[0].imageBuffer, &nv21));
+    EXPECT_EQ(linesAt(log.take(), "INFO",
+                      "nv21 stride " + std::to_string(nv21.planes[0].rowStride) + ", scanline " +
+                          std::to_string(nv21.planes[0].scanline)),
+              1u);
     EXPECT_EQ(in.format, uint32_t(DIZ_FMT_NV21));
     EXPECT_EQ(in.luma[size_t(5) * kW + 10], 250);
     EXPECT_EQ(output().luma, std::vector<uint8_t>(16 * 8, 5));
@@ -400,6 +414,13 @@ TEST_F(SuperTextTest, LibraryBindingAndModel) {
     android::superTextUnregister(request.get());
     EXPECT_EQ(afterProcess(request.get()), 0);
     EXPECT_TRUE(saw(log, "open model fail!"));
+    // A model path that opens but cannot be read.
+    const std::string model = root->root() + "/odm/etc/camera/model/DocDetectV15.xbin";
+    std::filesystem::create_directory(model);
+    android::superTextUnregister(request.get());
+    EXPECT_EQ(afterProcess(request.get()), 0);
+    std::filesystem::remove(model);
+    EXPECT_TRUE(saw(log, "read model fail!"));
 
     android::AlgoInfoData info;
     EXPECT_EQ(android::superTextGetInfoFunc(&info), 0);

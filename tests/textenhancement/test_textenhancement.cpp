@@ -218,9 +218,11 @@ TEST_F(TextEnhanceTest, BypassDumpAndEstimate) {
     frame(2112, 1568);
     g_PropEnableFlag = true;
     property_set("persist.camera.textenhance.bypass", "1");
+    LogCapture log;
     EXPECT_EQ(android::textEnhanceProcess(request.get()), 0);  // not registered: bypass comes first
     ASSERT_EQ(android::textEnhanceRegister(request.get()), 0);
     EXPECT_EQ(android::textEnhanceProcess(request.get()), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "Debug process bypass !"), 2u);
     EXPECT_EQ(journalCount("te run"), 0);
     EXPECT_EQ(rows().inverted, 0);
     property_set("persist.camera.textenhance.bypass", "0");
@@ -287,6 +289,15 @@ TEST_F(TextEnhanceTest, EngineFailuresLeaveTheFrame) {
     ASSERT_EQ(android::textEnhanceRegister(request.get()), 0);
     EXPECT_EQ(standin_handle_count(kLib), 0);
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, nativeBefore + 1);
+    // Without an engine record the register fails and leaves no engine.
+    log.take();
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(android::textEnhanceRegister(request.get()), -1);
+    DIZMemTrace::clearFaults();
+    const std::vector<LogLine> refused = log.take();
+    EXPECT_EQ(linesAt(refused, "ERROR", "DIZ_MEM_MALLOC fail!"), 1u);
+    EXPECT_EQ(linesAt(refused, "ERROR", "failed to register!! ret:-1"), 1u);
+    EXPECT_EQ(android::g_textEnhanceEngine, nullptr);
 }
 
 TEST_F(TextEnhanceTest, BindingFailures) {

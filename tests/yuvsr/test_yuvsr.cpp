@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,9 @@ TEST_F(Yuvsr, FiveFramesLeaveOneWithTheMeanAndTheBlocksInOrder) {
         EXPECT_EQ(log_.exact("format = 17,rowStride = 80, frameId = " + std::to_string(40 + i) +
                              ", timestamp: " + std::to_string(7000000 + 33 * i)), 1u) << i;
     EXPECT_EQ(log_.around("All_process_time ", " ms, result: 0"), 1u);
+    // The whole frame as the crop rectangle (left, top, width, height) and the run's input line.
+    EXPECT_EQ(log_.exact("x: 0 y: 0 weight: 64 height: 48, zoomRatio: 1.000000"), 1u);
+    EXPECT_EQ(log_.count("input width: 64, height: 48, stride: 80, imgRefIdx -1"), 1u);
     EXPECT_EQ(pd.frameNum, 1);
     EXPECT_NE(pd.dizInputBuff[0].imageBuffer, before);
     for (int i = 1; i < 5; ++i) EXPECT_EQ(pd.dizInputBuff[i].imageBuffer, nullptr) << i;
@@ -499,6 +503,16 @@ TEST_F(Yuvsr, DebugBypassAndDumps) {
     EXPECT_EQ(out, 1);
     EXPECT_EQ(text.rfind("Super Resolution Algorithm\nSR Version:StandinSR 2.3.0\n\ncameraId:", 0), 0u) << text;
     EXPECT_NE(text.find("visualZoomRatio:2.0\n"), std::string::npos);
+    // The scalar lines in their order.
+    EXPECT_TRUE(std::regex_search(text, std::regex("\ncameraId:-?[0-9]+\ncameraName:[^\n]*\nimageReferenceIndex:-?[0-9]+\n"
+                                                   "inputWidth:64\ninputHeight:48\npixelFormat:2\n"
+                                                   "cropRect:x_y_w_h:-?[0-9]+_-?[0-9]+_-?[0-9]+_-?[0-9]+\nfaceNum:[0-9]+\n")))
+        << text.substr(0, 400);
+    EXPECT_TRUE(std::regex_search(text, std::regex("\nvisualZoomRatio:2\\.0\nrealZoomRatio:[0-9]+\\.[0-9]\niso:-?[0-9]+\n"
+                                                   "fAdrcGain:[0-9.]+\nawbGains\\[0\\]:[0-9.]+\nawbGains\\[1\\]:[0-9.]+\n"
+                                                   "awbGains\\[2\\]:[0-9.]+\nblackLevel\\[0\\]:[0-9]+\nblackLevel\\[1\\]:[0-9]+\n"
+                                                   "blackLevel\\[2\\]:64\nccm:")))
+        << text.substr(0, 600);
     EXPECT_NE(text.find("blackLevel[2]:64\n"), std::string::npos);
     EXPECT_NE(text.find("ccm:0.000000 ,0.000000 ,"), std::string::npos);
     // The array lines in order, each with all its values.

@@ -199,7 +199,9 @@ TEST_F(YuvsrMeta, CropFromTheScalerAndTheMediatekRecord) {
                              "state_izoom_snapshot vendorTAG is null, g_isSupportIzoom is 0",
                              "get ref Frame, Frame 1", "get metadata scalerCropRegion: fail",
                              "reset insensor zoom crop region", "get insensorzoombasicratio failed!",
-                             "com.tavro.remosaic.type vendorTAG is null", "g_InSensorZoomBasicRatio 2.000000"})
+                             "com.tavro.remosaic.type vendorTAG is null", "g_InSensorZoomBasicRatio 2.000000",
+                             "rectify crop region(32, 24, 64, 48)", "com.tavro.display.eis.shift is NULL",
+                             "GetMetaData 'com.tavro.InputMetadataOpticalZoomDIZ' failed"})
         EXPECT_EQ(log_.exact(line), 1u) << line;
     EXPECT_EQ(log_.exact("get ref Frame fail"), 0u);
     EXPECT_EQ(log_.count("remosaicType="), 0u);
