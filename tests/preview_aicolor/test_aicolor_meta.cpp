@@ -79,6 +79,7 @@ TEST_F(AIColorMeta, AFrameWithoutBothRecordsReadsNothing) {
     } const cases[] = {
         {"count -1", -1, sizeof(android::InputMetadataBokehDIZ), -1},
         {"input record short", 1, sizeof(android::InputMetadataBokehDIZ) - 2, 1},
+        {"input record long", 1, sizeof(android::InputMetadataBokehDIZ) + 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -88,7 +89,9 @@ TEST_F(AIColorMeta, AFrameWithoutBothRecordsReadsNothing) {
         frame.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", rec.data(), rec.size());
         read(node, frame);
         RtbFrame next(2);
-        ASSERT_TRUE(next.setTagBytes(0, "com.tavro.InputMetadataBokehDIZ", &next.meta, c.inputBytes));
+        std::vector<uint8_t> input(c.inputBytes, 0);
+        std::memcpy(input.data(), &next.meta, std::min(input.size(), sizeof(next.meta)));
+        ASSERT_TRUE(next.setTagBytes(0, "com.tavro.InputMetadataBokehDIZ", input.data(), input.size()));
         const auto other = faceRecord(c.count, {{7, 7, 7, 7}}, 32);
         next.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", other.data(), other.size());
         messages();
@@ -198,6 +201,54 @@ TEST_F(AIColorMeta, EntryChoiceAndTagsThatChangeNothing) {
     for (const std::string& l : lines) EXPECT_EQ(l.find("MTK replace af roi info"), std::string::npos) << l;
 }
 
+// A front pair (roles 1 and 5): the master's focus type and region, the level, the slave's own
+// faces, gain and distance.
+TEST_F(AIColorMeta, AFrontPairWithoutFaces) {
+    APSAIColorNode* node = make();
+    node->m_previewWidth = 64;
+    node->m_previewHeight = 48;
+    node->m_pictureSize[0] = 4000;
+    node->m_pictureSize[1] = 96;
+    RtbFrame frame(1);
+    frame.data.cameraId = 1;
+    frame.data.inputImages[0].role = 5;
+    frame.data.inputImages[1].role = 1;
+    auto& me = frame.meta.cameraMetadata[0];
+    auto& se = frame.meta.cameraMetadata[1];
+    me.fovRectIFE = {0, 0, 64, 0};  // no height: the picture's 96
+    se.cameraId = 2;
+    se.isoSensitivity = 3200;
+    se.ifeAppliedCrop = {0, 0, 128, 96};  // twice the 64-wide preview
+    const int32_t count = 1, face[4] = {10, 6, 20, 14};
+    std::memcpy(se.reserved200 + (408 - 200), &count, sizeof(count));
+    std::memcpy(se.reserved200 + (11868 - 200), face, sizeof(face));
+    frame.writeMeta();
+    const auto none = faceRecord(0, {}, 32);
+    frame.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", none.data(), none.size());
+    frame.setTag(0, "com.tavro.af.focus.roi", std::vector<int32_t>{1, 10, 20, 30, 60, 1});
+    frame.setTag(0, "com.tavro.bokeh.level", std::vector<float>{0.37f});
+    read(node, frame);
+    EXPECT_EQ(node->m_masterIndex, 1u);
+    EXPECT_EQ(node->m_slaveIndex, 0u);
+    const auto& p = node->m_params;
+    EXPECT_EQ(p.master.focusType, 1);
+    // The region (10, 20)-(30, 60) by 64 / 64 and 48 / 96.
+    EXPECT_EQ(std::vector<int32_t>(p.rtFocus, p.rtFocus + 4), (std::vector<int32_t>{10, 10, 20, 20}));
+    EXPECT_EQ(p.blurIntensity, 37);
+    EXPECT_EQ(std::vector<int32_t>(p.slave.faceROI[0], p.slave.faceROI[0] + 4), (std::vector<int32_t>{20, 12, 40, 28}));
+    EXPECT_FLOAT_EQ(p.slave.freal_gain, 3200.0f);
+    EXPECT_EQ(p.slave.object_distance, 66);
+    // The platform's AF tag gives the region from its values 2 to 5.
+    RtbFrame mtk(2);
+    mtk.setTag(0, "com.mediatek.3afeature.afroi", std::vector<int32_t>{7, 9, 10, 20, 30, 60});
+    auto meta = std::make_unique<android::BokehMetaData>();
+    std::memset(meta.get(), 0, sizeof(*meta));
+    node->getInputMetaData(&mtk.data, meta.get());
+    const auto& r = meta->focusRoi.region;
+    EXPECT_EQ((std::vector<int32_t>{meta->focusRoi.roiType, r.xmin, r.ymin, r.xmax, r.ymax}),
+              (std::vector<int32_t>{0, 10, 20, 30, 60}));
+}
+
 TEST_F(AIColorMeta, OrientationCodes) {
     const struct {
         float angle;
@@ -227,6 +278,14 @@ TEST_F(AIColorMeta, RolesFocusSquareAndCameraSizes) {
     node->getImageParam(&frame.data, &info);
     EXPECT_EQ((std::vector<int32_t>{info.masterWidth, info.masterHeight, info.slaveWidth, info.slaveHeight, info.reserved}),
               (std::vector<int32_t>{4000, 3000, 2304, 1728, 0}));
+    // A valid calibration header gives its two picture sizes.
+    node->m_packetHeaderValid = 1;
+    node->m_packetHeader.masterPictureSize = {4608, 3456};
+    node->m_packetHeader.slavePictureSize = {2000, 1500};
+    node->getImageParam(&frame.data, &info);
+    EXPECT_EQ((std::vector<int32_t>{info.masterWidth, info.masterHeight, info.slaveWidth, info.slaveHeight, info.reserved}),
+              (std::vector<int32_t>{4608, 3456, 2000, 1500, 0}));
+    node->m_packetHeaderValid = 0;
 
     // Odd sizes and sizes under the square's side: each division truncates towards zero.
     const struct {

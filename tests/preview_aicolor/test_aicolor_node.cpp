@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <tuple>
 
 #include "DIZDump.h"
 #include "DIZTimeCalculater.h"
@@ -103,6 +105,26 @@ TEST_F(AIColorNode, ARefusedReleaseIsLogged) {
     node->doUninit(&frame.data);
     EXPECT_TRUE(has(messages(), "AIColor algo init failed!! rc = 3"));
     standin_handles_release(kAicLibName);
+}
+
+// No frame record: init and frame refuse it; the release logs it and still releases everything.
+TEST_F(AIColorNode, NullFrameRecords) {
+    APSAIColorNode* node = started();
+    messages();
+    for (const auto& [name, call, rc] :
+         {std::tuple<const char*, std::function<int()>, int>{"init", [node] { return node->doInit(nullptr); }, -22},
+          {"frame", [node] { return node->doProcess(nullptr); }, -1},
+          {"release", [node] { return node->doUninit(nullptr); }, 0}}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(call(), rc);
+        const auto lines = messages();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "input param is NULL"), 1);
+        EXPECT_EQ(has(lines, "DIZ AIColor DeInit X"), rc == 0);
+    }
+    EXPECT_EQ(node->m_rtbInitialized, 0u);
+    EXPECT_EQ(node->m_portraitTable, nullptr);
+    EXPECT_EQ(APSAIColorNode::mAIColorLibHandle, nullptr);
+    EXPECT_EQ(standin_handle_count(kAicLibName), 0);
 }
 
 TEST_F(AIColorNode, ALaterNodeTakesTheSharedInstanceOver) {

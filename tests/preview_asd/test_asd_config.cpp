@@ -514,6 +514,11 @@ TEST_F(AsdFixture, SecondUninitOnlyLogs) {
     EXPECT_EQ(linesAt(log.take(), "INFO", "AIPerception_DeInit"), 1u);
     EXPECT_EQ(node->doUninit(&f->data), 0);
     EXPECT_EQ(android::DIZAlgoNode::baseUninits() - baseUninits, 2);
+    // Without a table every clear answers 0 and does nothing.
+    EXPECT_EQ(probe().table(), nullptr);
+    EXPECT_EQ(node->clearASDLibInfo(&f->data), 0);
+    EXPECT_EQ(node->clearASDLibInfo_v2(&f->data), 0);
+    EXPECT_EQ(node->clearASDTavroLibInfo(&f->data), 0);
     const auto infos = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_ASD");
     EXPECT_EQ(infos, (std::vector<std::string>{"ASD initflag:0 E", "ASD initflag:0 X"}));
 }

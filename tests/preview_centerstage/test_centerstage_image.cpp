@@ -26,11 +26,14 @@ struct PlainImage {
     std::vector<uint8_t> bytes;
     DizBufferPlanes view;
 
-    PlainImage(uint32_t format, uint32_t width, uint32_t height, uint32_t stride, uint32_t scanline) {
+    // chromaStride 0: the interleaved chroma rows are as long as the luma rows.
+    PlainImage(uint32_t format, uint32_t width, uint32_t height, uint32_t stride, uint32_t scanline,
+               uint32_t chromaStride = 0) {
         const bool yv12 = format == 0x32315659;
         const size_t luma = size_t(stride) * scanline;
         const size_t half = size_t(stride / 2) * (scanline / 2);
-        bytes.assign(luma + (yv12 ? 2 * half : luma / 2), 0);
+        if (chromaStride == 0) chromaStride = stride;
+        bytes.assign(luma + (yv12 ? 2 * half : size_t(chromaStride) * (scanline / 2)), 0);
         view.format = format;
         view.width = width;
         view.height = height;
@@ -40,7 +43,7 @@ struct PlainImage {
             view.planes[1] = {bytes.data() + luma, scanline / 2, stride / 2, 1, 0, {}};
             view.planes[2] = {bytes.data() + luma + half, scanline / 2, stride / 2, 1, 0, {}};
         } else {
-            view.planes[1] = {bytes.data() + luma, scanline / 2, stride, 2, 0, {}};
+            view.planes[1] = {bytes.data() + luma, scanline / 2, chromaStride, 2, 0, {}};
         }
     }
     uint8_t& at(int plane, uint32_t x, uint32_t y) {
@@ -152,6 +155,7 @@ TEST_F(CenterStagePieces, CopyIntoTheOutputConvertsTheChroma) {
         const char* what;
         uint32_t srcFormat, dstFormat;
         uint32_t srcStride, srcScan, dstStride, dstScan, dstHeight;
+        uint32_t dstChromaStride = 0;  // 0: the luma's
     } const cases[] = {
         {"NV21 into NV12, same geometry", kNv21, kNv12, 16, 12, 16, 12, 12},
         {"NV12 into NV12, same geometry", kNv12, kNv12, 16, 12, 16, 12, 12},
@@ -160,12 +164,13 @@ TEST_F(CenterStagePieces, CopyIntoTheOutputConvertsTheChroma) {
         {"smaller destination stride", kNv21, kNv21, 24, 12, 16, 12, 12},
         {"shorter destination", kNv21, kNv12, 16, 12, 16, 8, 8},
         {"two rows: one chroma row", kNv21, kNv12, 16, 12, 16, 12, 2},
+        {"destination chroma rows longer than its luma rows", kNv21, kNv12, 16, 12, 16, 12, 12, 24},
     };
     ASSERT_NE(make(), nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PlainImage src(c.srcFormat, 16, 12, c.srcStride, c.srcScan);
-        PlainImage dst(c.dstFormat, 16, c.dstHeight, c.dstStride, c.dstScan);
+        PlainImage dst(c.dstFormat, 16, c.dstHeight, c.dstStride, c.dstScan, c.dstChromaStride);
         src.paint();
         std::fill(dst.bytes.begin(), dst.bytes.end(), 0);
         node->copyBufferToOutput(&src.view, &dst.view);

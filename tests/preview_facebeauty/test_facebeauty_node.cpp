@@ -300,6 +300,16 @@ TEST_F(FaceBeautyNode, InitLogsTheSettingsItStartsFrom) {
     EXPECT_EQ(logged(log.take(), "INFO", "DIZFaceBeautyNode docancel"), 1u);
 }
 
+// A second init replaces the working record and the adapter; the teardown leaves nothing behind.
+TEST_F(FaceBeautyNode, ASecondInitLeavesNothingBehind) {
+    DIZFaceBeautyNode* node = start(1);
+    ASSERT_NE(node, nullptr);
+    auto again = frame(0, 1, 50, 1);
+    EXPECT_EQ(node->doInit(&again->data), 0);
+    EXPECT_TRUE(node->inited());
+    EXPECT_EQ(calls("init 32x16").size(), 2u);
+}
+
 // Without the node's JSON pair no frame without a face is allowed.
 TEST_F(FaceBeautyNode, WithoutTheNodeKeyNoFacelessFrameIsAllowed) {
     DIZFaceBeautyNode* node = start(1);
@@ -698,6 +708,10 @@ TEST_F(FaceBeautyNode, ParameterFileFollowsTheFramesSensorName) {
         // The own path's parser logs under its own tag.
         EXPECT_EQ(parserLines(lines, "pfb_debug"), 1u);
         EXPECT_EQ(parserLines(lines, "pfb_wechat_debug"), 0u);
+        // Read once per init: a later frame keeps the set it read.
+        auto next = frame(2, 1, 50, 1);
+        stream.driver->runFrame(&next->data);
+        EXPECT_EQ(parserLines(log.take(), "pfb_debug"), 0u);
         stream.stop();
     }
 }

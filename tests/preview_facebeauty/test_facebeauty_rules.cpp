@@ -3,6 +3,7 @@
 // the 296-point marker.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "dizandroid/PropertyTable.h"
 #include "facebeauty/DIZFaceBeautyNode.h"
 #include "facebeauty/faceBeautyPreview.h"
+#include "facebeauty/v0/Utils/FbDebugHelpers.h"
 #include "facebeauty/v0/AiFaceBeauty/FbDefaultSets.h"
 
 namespace {
@@ -467,6 +469,41 @@ TEST(FaceBeautyRules, LipColour) {
     EXPECT_EQ(android::printDebugInfo(lock.planes(), nullptr), -22);
     EXPECT_EQ(logged(log.take(), "ERROR", "input param is NULL!"), 1u);
     EXPECT_EQ(android::printDebugInfo(lock.planes(), meta(0, 0).get()), 0);
+}
+
+// The scene text: five lines at nine tenths of the stride, one every scanline / 50 rows, the lip
+// colour of face 0. A 240 x 500 frame with padded rows; face 1's colour differs.
+TEST(FaceBeautyRules, DebugTextOfTheSceneValues) {
+    auto m = meta(0, 0);
+    m->iso = 1250;
+    m->colorTemperature = 4870;
+    m->faceLumaRatio = 0.456f;
+    m->faceLuma = 97.8f;
+    const int32_t lips[2][3] = {{12, 34, 56}, {345, 78, 91}};
+    std::memcpy(m->lipHSV, lips, sizeof(lips));
+    const auto luma = [](int x, int y) { return uint8_t(40 + (x + 3 * y) % 90); };
+    PreviewTestFrame drawn(0);
+    PreviewTestFrame expected(1);
+    for (PreviewTestFrame* f : {&drawn, &expected}) f->addInput(DIZ_FMT_NV21, 240, 500, 0, luma, 256, 500);
+    void* db = drawn.data.inputImages[0].imageBuffer;
+    void* eb = expected.data.inputImages[0].imageBuffer;
+    android::NodeBufferLock lock(db, 0x33);
+    ASSERT_TRUE(lock.ok());
+    ASSERT_EQ(android::printDebugInfo(lock.planes(), m.get()), 0);
+    const char* const texts[] = {"iso: 1250", "colorTemperature: 4870", "faceLumaRatio: 0.46", "faceLuma: 97",
+                                 "lip_HSV: [12, 34, 56]"};
+    for (int k = 1; k <= 5; ++k)
+        printStringMirror_Fb(texts[k - 1], 0, 255, DizHostBuffers::planeRow(eb, 0, 0), int32_t(256 * 0.9), k * 10,
+                             256, 500);
+    int differ = 0;
+    for (uint32_t y = 0; y < 500; ++y)
+        differ += std::memcmp(DizHostBuffers::planeRow(db, 0, y), DizHostBuffers::planeRow(eb, 0, y), 256) != 0;
+    EXPECT_EQ(differ, 0);
+    // The text is there: rows of the fifth line hold the ink.
+    EXPECT_EQ(std::count(DizHostBuffers::planeRow(db, 0, 50), DizHostBuffers::planeRow(db, 0, 50) + 256, 0) +
+                      std::count(DizHostBuffers::planeRow(db, 0, 53), DizHostBuffers::planeRow(db, 0, 53) + 256, 0) >
+                  0,
+              true);
 }
 
 // Landmarks are clamped into the image before sampling: bright pixels lie only in column 1, the

@@ -766,6 +766,23 @@ TEST_F(FrcNode, StopsWithoutFullQueuesDropEverythingAndEndTheVideo) {
     }
 }
 
+// The record after a stop joins the conversion and passes on unlooked-at; the next one is queued
+// again, and so is a second recording's stop.
+TEST_F(FrcNode, TheRecordAfterAStopJoinsTheConversion) {
+    ASSERT_EQ(start(), 0);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        feed(10 * round + 1, 10 * round + 5, FrcSetting(), -1024);
+        EXPECT_EQ(node->doCancel(nullptr), 0);
+        PreviewTestFrame& passed = frame(10 * round + 6);
+        EXPECT_EQ(run(passed), 0);
+        EXPECT_EQ(passed.data.carryWord, 500 + 10 * round + 6);
+        EXPECT_FALSE(frc()->running());
+        EXPECT_EQ(run(frame(10 * round + 7)), -1024);
+        EXPECT_EQ(frc()->frontSize(), 1u);
+    }
+}
+
 // A stop that fails after the motion check started the engine ends the engine.
 TEST_F(FrcNode, TheFailureEndEndsTheEngine) {
     standin_journal_clear(kFrcLib);

@@ -237,14 +237,16 @@ TEST_F(PfV2Node, TheInitThreadRunsInItsMemoryScope) {
     EXPECT_TRUE(memoryScopeEnded("pfV2Node"));
 }
 
-// The init block takes width, height, row stride and scanline of the locked frame; the mask words
-// stay zero.
+// The init block takes width, height, row stride and scanline of the locked frame (the luma's,
+// whatever the chroma's stride); the mask words stay zero.
 TEST_F(PfV2Node, TheInitBlockTakesTheGeometryOfAPaddedFrame) {
     tuning(0, 0);
     start();
     auto make = [] {
         auto f = v2Frame(1, 0, 0, DIZ_FMT_NV21, 40);
-        f->data.inputImages[0].imageBuffer = f->makeBuffer(DIZ_FMT_NV21, 40, 24, 64, 32);
+        DizHostBufferSpec spec = PreviewTestFrame::bufferSpec(DIZ_FMT_NV21, 40, 24, 64, 32);
+        spec.chromaRowStride = 96;
+        f->data.inputImages[0].imageBuffer = f->makeBuffer(spec);
         return f;
     };
     ASSERT_GE(untilReady(make), 0);

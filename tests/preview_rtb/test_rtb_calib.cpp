@@ -266,8 +266,8 @@ TEST_F(RtbCalib, EachNodeClassChoosesItsTagAndHeaderlessSize) {
 
 TEST_F(RtbCalib, PrintingSkipsFieldsPastTheBytesHeld) {
     std::vector<uint8_t> bytes(240, 0);
-    const float yaw = 3.1415927f / 2;
-    std::memcpy(bytes.data() + 160, &yaw, 4);
+    const float angles[3] = {3.1415927f / 2, -3.1415927f / 4, 3.1415927f};  // yaw, pitch, roll
+    std::memcpy(bytes.data() + 160, angles, sizeof(angles));
     const int16_t errY = 400;
     std::memcpy(bytes.data() + 200, &errY, 2);
     const float shifts[3] = {1.5f, -2.25f, 3.0f}, distortion[6] = {0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f};
@@ -277,7 +277,7 @@ TEST_F(RtbCalib, PrintingSkipsFieldsPastTheBytesHeld) {
     EXPECT_EQ(node->printCalibdata(&calib, "default"), 0);
     auto lines = messages();
     EXPECT_TRUE(has(lines, "default pCalibdata, errY:2.000000"));
-    EXPECT_TRUE(has(lines, "default pCalibdata, yaw:90.000000, pitch:0.000000, roll:0.000000"));
+    EXPECT_TRUE(has(lines, "default pCalibdata, yaw:90.000000, pitch:-45.000000, roll:180.000000"));
     EXPECT_TRUE(has(lines, "default pCalibdata, xShift:1.500000, ySshift:-2.250000, zShift:3.000000"));
     EXPECT_TRUE(has(lines, "default pCalibdata, cam1K1:0.500000, cam1K2:1.000000, cam1K3:1.500000,cam2K1:2.000000, "
                            "cam2K2:2.500000, cam2K3:3.000000, "));
@@ -299,7 +299,7 @@ TEST_F(RtbCalib, PrintingSkipsFieldsPastTheBytesHeld) {
     EXPECT_EQ(node->printCalibdata(&calib, "default"), 0);
     lines = messages();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "default pCalibdata, yaw:90.000000, pitch:0.000000, roll:0.000000");
+    EXPECT_EQ(lines[0], "default pCalibdata, yaw:90.000000, pitch:-45.000000, roll:180.000000");
     calibData_t empty{};
     EXPECT_EQ(node->printCalibdata(&empty, "default"), -22);
     EXPECT_TRUE(has(messages(), "No calib data found"));

@@ -163,6 +163,27 @@ TEST_F(RtbDump, ParameterTextOfAFrame) {
     EXPECT_TRUE(has(lines, "dump APSRTBNode output:" + android::DIZDump::getPreviewDumpPath() + files[0]));
     EXPECT_TRUE(has(lines, "dumped file: " + android::DIZDump::getPreviewDumpPath() + files[0] +
                                " size: " + std::to_string(want.size())));
+    // Face lines carry the frame's rotation, whatever the face's own angle; the crops print width
+    // before height.
+    auto& m = node->m_params.master;
+    m.face_num = 1;
+    const int32_t faceRect[4] = {4, 5, 6, 7};
+    std::memcpy(m.faceROI[0], faceRect, sizeof(faceRect));
+    m.rotation = 90;
+    m.faceAngles[0] = 270;
+    node->m_params.cameraImageInfo[0].sensorCropWidth = 30;
+    node->m_params.cameraImageInfo[0].sensorCropHeight = 20;
+    node->m_params.cameraImageInfo[1].sensorCropWidth = 32;
+    node->m_params.cameraImageInfo[1].sensorCropHeight = 22;
+    for (const std::string& n : rtbDumpFiles("IMG")) ::remove((rtbDumpFolder() + n).c_str());
+    EXPECT_EQ(node->dumpPreviewParamTxt(&frame.data), 0);
+    const auto again = rtbDumpFiles("IMG");
+    ASSERT_EQ(again.size(), 1u);
+    const std::string text = fileText(rtbDumpFolder() + again[0]);
+    for (const char* line : {"  face: face_num=1\n    face[0] coordinate(4,5,6,7),angles(90)\n--focus info\n",
+                             "  image_metadata_t:cropsize master[0 0 30 20], slave[0 0 32 22], zoomRatio["})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    messages();
     // Without a folder to write in: no text, no line, and 0.
     const std::string folder = rtbDumpFolder(), moved = folder.substr(0, folder.size() - 1) + ".away";
     ASSERT_EQ(::rename(folder.c_str(), moved.c_str()), 0);
@@ -196,8 +217,28 @@ TEST_F(RtbDump, InputMetadataLines) {
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.rfind("ERROR metaData[", 0) == 0; }),
               7);
+    EXPECT_TRUE(has(lines, "afFocusROI         :[16, 12, 48, 36] -- weight:9"));
     node->bokehDumpQInputMetadata(nullptr);
     EXPECT_EQ(messages(), std::vector<std::string>{"pInputMetaData is NULL"});
+
+    // The focus region and the platform face record, fields in stored order.
+    android::QFocusRoiInfo roi{};
+    roi.roiType = 1;
+    roi.region = {10, 20, 30, 40, 5};
+    node->rtbDumpQFocusRoiInfo(&roi);
+    EXPECT_EQ(messages(), (std::vector<std::string>{"roiType            :1", "weightedRegion     :[10, 20, 30, 40], weight=5"}));
+    auto faces = std::make_unique<::PlatformFaceROIInfo>();
+    faces->requestId = 77;
+    faces->faceNum = 2;
+    faces->previewScaleRatioW = 0.5f;
+    faces->previewScaleRatioH = 0.25f;
+    faces->fdDimensionW = 640;
+    faces->fdDimensionH = 480;
+    node->rtbDumpPlatformFaceROIInfo(faces.get());
+    EXPECT_EQ(messages(), (std::vector<std::string>{"------------------------", "requestId            :77",
+                                                    "ROICount             :2", "previewScaleRatioW   :0.500000",
+                                                    "previewScaleRatioH   :0.250000", "fdDimensionW         :640",
+                                                    "fdDimensionH         :480"}));
 
     node->printDebugMetadata(&frame.data, &frame.meta);
     const auto debug = messages();

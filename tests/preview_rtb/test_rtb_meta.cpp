@@ -40,17 +40,37 @@ protected:
 
 TEST_F(RtbMeta, FacesAnglesAndTheirLimit) {
     RtbFrame frame(1);
-    setFaces(frame, 12, {45.0f, 45.5f, 315.0f, 315.5f, 180.0f});
+    setFaces(frame, 12, {45.0f, 45.5f, 315.0f, 315.5f, 180.0f, 135.0f, 135.5f, 225.0f, 225.5f});
     read(frame);
     EXPECT_EQ(node->m_params.master.face_num, 10);
-    const int angles[] = {0, 90, 270, 0, 180};
-    for (int j = 0; j < 5; ++j) EXPECT_EQ(node->m_params.master.faceAngles[j], angles[j]) << j;
+    const int angles[] = {0, 90, 270, 0, 180, 90, 180, 180, 270};
+    for (int j = 0; j < 9; ++j) EXPECT_EQ(node->m_params.master.faceAngles[j], angles[j]) << j;
     EXPECT_EQ(node->m_params.master.faceROI[3][0], 3);
     EXPECT_EQ(node->m_params.master.faceROI[3][3], 5);
 }
 
 // A count of -1 (all bits set) is no face, on either camera: nothing is read for it and the
 // blur table is not asked (intensity 0).
+// A face record of another size is no record: the caller's record is cleared.
+TEST_F(RtbMeta, AFaceRecordOfAnotherSizeIsCleared) {
+    for (size_t extra : {1u, 0u}) {
+        SCOPED_TRACE(extra);
+        RtbFrame frame(1);
+        auto faces = std::make_unique<android::PlatformFaceROIInfo>();
+        faces->ROICount = 2;
+        std::vector<uint8_t> bytes(sizeof(*faces) + extra, 0);
+        std::memcpy(bytes.data(), faces.get(), sizeof(*faces));
+        if (extra != 0) frame.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", bytes.data(), bytes.size());
+        auto meta = std::make_unique<android::BokehMetaData>();
+        std::memset(meta.get(), 0x11, sizeof(*meta));
+        node->getCameraStreamInfo(&frame.data, nullptr, nullptr, nullptr);
+        ASSERT_EQ(node->getInputMetaData(&frame.data, meta.get()), 0);
+        const auto* raw = reinterpret_cast<const uint8_t*>(&meta->faceInfo);
+        EXPECT_EQ(std::count(raw, raw + sizeof(meta->faceInfo), 0), std::ptrdiff_t(sizeof(meta->faceInfo)));
+        EXPECT_EQ(node->m_params.master.face_num, 0);
+    }
+}
+
 TEST_F(RtbMeta, NegativeFaceCountsAreNoFaces) {
     RtbFrame frame(1);
     const int32_t minusOne = -1;
@@ -89,6 +109,21 @@ TEST_F(RtbMeta, RolesEntriesAndExposure) {
     EXPECT_EQ(node->m_params.master.object_distance, 77);
     EXPECT_FLOAT_EQ(node->m_params.master.freal_gain, 200.0f);
     EXPECT_FLOAT_EQ(node->m_params.master.fexp_time, 0.02f);
+
+    // A front pair: master role 1, slave role 5.
+    RtbFrame front(2);
+    front.data.cameraId = 1;
+    front.data.inputImages[0].role = 5;
+    front.data.inputImages[1].role = 1;
+    front.meta.cameraMetadata[1].isoSensitivity = 300;
+    front.writeMeta();
+    setFaces(front, 1, {});
+    read(front);
+    EXPECT_EQ(node->m_params.master.focusType, 1);  // a front face is the focus
+    EXPECT_EQ(node->m_masterIndex, 1u);
+    EXPECT_EQ(node->m_slaveIndex, 0u);
+    EXPECT_EQ(node->m_params.slave.object_distance, 66);
+    EXPECT_FLOAT_EQ(node->m_params.slave.freal_gain, 300.0f);
 }
 
 TEST_F(RtbMeta, AfRectangleFocusAndBlurLevel) {
@@ -173,6 +208,33 @@ TEST_F(RtbMeta, ShortTagsCountAsAbsent) {
     EXPECT_EQ(node->m_zoomChanged, 0);
 }
 
+// The crop sizes are taken when all four are given and one of them moves.
+TEST_F(RtbMeta, CropUpdateNeedsFourSizesAndOneChange) {
+    const struct {
+        std::vector<int32_t> sizes;  // master width, height, slave width, height
+        bool taken;
+    } cases[] = {{{30, 20, 32, 0}, false}, {{30, 20, 32, 22}, false}, {{30, 20, 40, 22}, true}, {{30, 21, 32, 22}, true}};
+    float zoom = 1.5f;
+    int32_t zoomWord = 0;
+    std::memcpy(&zoomWord, &zoom, 4);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sizes[2]) + "x" + std::to_string(c.sizes[3]));
+        auto& mi = node->m_params.cameraImageInfo[0];
+        auto& si = node->m_params.cameraImageInfo[1];
+        mi.sensorCropWidth = 30, mi.sensorCropHeight = 20, si.sensorCropWidth = 32, si.sensorCropHeight = 22;
+        RtbFrame crop(2);
+        crop.setTag(0, "com.tavro.bokeh.crop.size",
+                    std::vector<int32_t>{0, 0, c.sizes[0], c.sizes[1], 0, 0, c.sizes[2], c.sizes[3], zoomWord});
+        messages();
+        read(crop);
+        size_t updates = 0;
+        for (const std::string& l : messages()) updates += l.rfind("update Image cropInfo ", 0) == 0;
+        EXPECT_EQ(updates, c.taken ? 1u : 0u);
+        const std::vector<int32_t> now = {mi.sensorCropWidth, mi.sensorCropHeight, si.sensorCropWidth, si.sensorCropHeight};
+        EXPECT_EQ(now, c.taken ? c.sizes : std::vector<int32_t>({30, 20, 32, 22}));
+    }
+}
+
 // New crop sizes go to the library; its refusal is only logged.
 TEST_F(RtbMeta, ARefusedCropUpdateIsLogged) {
     RtbFrame init(0);
@@ -195,9 +257,23 @@ TEST_F(RtbMeta, StreamInformationOfBothCameras) {
     RtbFrame frame(1, 96, 40);
     frame.setParam("slave_preview_size_width", "80");
     frame.setParam("slave_preivew_size_height", "72");
-    node->getCameraStreamInfo(&frame.data, nullptr, nullptr, nullptr);
+    android::rtb::image_data_t records[3];
+    std::memset(records, 0x5A, sizeof(records));
+    node->getCameraStreamInfo(&frame.data, &records[0], &records[1], &records[2]);
     EXPECT_EQ(node->m_streamInfo[1].scanline, 128);
     EXPECT_TRUE(has(messages(), "rtb master size:[96.40,128,64], slave size:[80.72,128,128]"));
+    // Format word 1, the stream's geometry (the output is the master's), no planes.
+    const std::vector<int32_t> geometry[3] = {{96, 40, 128, 64}, {80, 72, 128, 128}, {96, 40, 128, 64}};
+    for (int i = 0; i < 3; ++i) {
+        const android::rtb::image_data_t& r = records[i];
+        EXPECT_EQ(r.format, 1) << i;
+        EXPECT_EQ((std::vector<int32_t>{int32_t(r.width), int32_t(r.height), int32_t(r.stride), int32_t(r.scanline)}),
+                  geometry[i])
+            << i;
+        EXPECT_EQ(r.pY, nullptr) << i;
+        EXPECT_EQ(r.plane2, nullptr) << i;
+        EXPECT_EQ(r.pV, nullptr) << i;
+    }
 }
 
 // The sensor's ISP-gain switch and frame cap, the ISP gain of the frame, and the lux tag.
@@ -225,9 +301,12 @@ TEST_F(RtbMeta, SensorTuningOfTheGain) {
         const char sensor[] = "imx800";
         frame.setTagBytes(0, "com.tavro.SensorName", sensor, sizeof(sensor));
         if (c.boostTag) frame.setAndroidTag(0, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, std::vector<int32_t>{250});
+        frame.meta.cameraMetadata[1].isoSensitivity = 200;
+        frame.writeMeta();
         messages();
         read(frame);
         EXPECT_FLOAT_EQ(node->m_params.master.freal_gain, c.gain);
+        EXPECT_FLOAT_EQ(node->m_params.slave.freal_gain, 2 * c.gain);
         const auto lines = messages();
         for (const std::string& l : c.lines) EXPECT_TRUE(has(lines, l)) << l;
         EXPECT_EQ(has(lines, "g_maxframenumber is 6 "), c.enable);
@@ -308,6 +387,41 @@ TEST_F(RtbMeta, SlaveFacesScaledByTheCropAndDynamicBlur) {
     }
     EXPECT_EQ(slaveLines, 1u);
     EXPECT_EQ(dynamicLines, 1u);
+
+    // Without a slave stream width the slave faces are scaled to 1440.
+    se.ifeAppliedCrop = {0, 0, 2880, 2160};
+    const int32_t large[4] = {1000, 700, 400, 300};
+    std::memcpy(se.reserved200 + (11868 - 200), large, sizeof(large));
+    frame.writeMeta();
+    node->m_streamInfo[1].width = 0;
+    auto meta = std::make_unique<android::BokehMetaData>();
+    std::memset(meta.get(), 0, sizeof(*meta));
+    ASSERT_EQ(node->getInputMetaData(&frame.data, meta.get()), 0);
+    EXPECT_EQ(node->m_streamInfo[1].width, 1440);
+    EXPECT_EQ(std::vector<int32_t>(node->m_params.slave.faceROI[0], node->m_params.slave.faceROI[0] + 4),
+              (std::vector<int32_t>{2000, 1400, 800, 600}));
+}
+
+// On the MediaTek platform the focus is face 0, else the platform's focus region (its values 2 to
+// 5) scaled to the stream; the focus type is 0 either way.
+TEST_F(RtbMeta, MediatekFocusFromTheFocusRegion) {
+    android::setPlatform(2);
+    for (uint32_t faces : {0u, 1u}) {
+        SCOPED_TRACE(faces);
+        RtbFrame frame(1, 128, 96);
+        frame.meta.cameraMetadata[0].fovRectIFE = {0, 0, 64, 48};  // half the 128 x 96 stream: ratio 2
+        frame.writeMeta();
+        frame.setTag(0, "com.mediatek.3afeature.afroi", std::vector<int32_t>{7, 9, 10, 6, 40, 30});
+        if (faces != 0) setFaces(frame, faces, {});
+        read(frame);
+        EXPECT_EQ(node->m_params.master.focusType, 0);
+        const int32_t* rt = node->m_params.rtFocus;
+        const std::vector<int32_t> expected =
+            faces != 0 ? std::vector<int32_t>(node->m_params.master.faceROI[0], node->m_params.master.faceROI[0] + 4)
+                       : std::vector<int32_t>{20, 12, 60, 48};
+        EXPECT_EQ(std::vector<int32_t>(rt, rt + 4), expected);
+    }
+    android::setPlatform(1);
 }
 
 TEST_F(RtbMeta, InputMetadataOfTheWrongSizeSkipsTheCameraSteps) {
@@ -359,6 +473,8 @@ TEST_F(RtbMeta, CameraImageInformationRows) {
          {16, 17, 16, 17, 16, 17, 10, 11, 12, 13}, {18, 19, 18, 19, 18, 19, 10, 11, 14, 15}},
         {"header", true, 1, "32784", false, nullptr,
          {4000, 3000, 4000, 3000, 4000, 3000, 10, 11, 12, 13}, {2000, 1500, 2000, 1500, 2000, 1500, 10, 11, 14, 15}},
+        {"header, no mode: 0x8011", true, 0, nullptr, false, nullptr,
+         {4000, 3000, 4000, 3000, 4000, 3000, 10, 11, 12, 13}, {2000, 1500, 2000, 1500, 2000, 1500, 10, 11, 14, 15}},
         {"header, 2x halves", true, 0, "32784", false, nullptr,
          {4000, 3000, 2000, 1500, 4000, 3000, 10, 11, 12, 13}, {2000, 1500, 1000, 750, 2000, 1500, 10, 11, 14, 15}},
         {"header, 2x, full slave", true, 0, "32784", false, "com.tavro.diz.params.rtb.use.full.slavesize",
@@ -379,7 +495,7 @@ TEST_F(RtbMeta, CameraImageInformationRows) {
         node->m_packetHeader.masterPictureSize = {4000, 3000};
         node->m_packetHeader.slavePictureSize = {2000, 1500};
         RtbFrame frame(0);
-        frame.setParam("operation_mode", c.mode);
+        if (c.mode != nullptr) frame.setParam("operation_mode", c.mode);
         messages();
         node->getCameraImageInfo(&frame.data);
         const auto lines = messages();

@@ -283,7 +283,9 @@ TEST_F(RtbMotion, ARecordingIsWrittenWhenTheNodeIsReleased) {
     EXPECT_EQ(fileText(find("_ois_slave.txt")),
               "TimeStamp , Hall_x , Hall_y , Hal_xcoeff, Hal_ycoeff, Hal_zcoeff \n"
               "0.000240, 5.000000, 6.000000, -0.086896, 0.086896, 1544.000000 \n");
-    for (const char* f : {"_gyro_all.txt", "_ois_slave_all.txt", "_ois.txt"}) EXPECT_FALSE(find(f).empty()) << f;
+    // The slave's samples are its own count: one, not the master's three.
+    EXPECT_EQ(fileText(find("_ois_slave_all.txt")), "TimeStamp , Hall_x , Hall_y \n\n0.000240, 5.000000, 6.000000 \n");
+    for (const char* f : {"_gyro_all.txt", "_ois.txt"}) EXPECT_FALSE(find(f).empty()) << f;
 }
 
 TEST_F(RtbMotion, SampleFilesStayInsideTheirBuffersAndRefuseWithoutFiles) {

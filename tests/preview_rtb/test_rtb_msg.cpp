@@ -113,13 +113,15 @@ TEST_F(RtbMsg, LowLightHoldsThroughItsCountdown) {
             }
         }
     }
-    // After a success the normal countdown comes first and clears the low-light one.
+    // After a success the normal countdown comes first and clears the low-light and covered ones.
     node->m_lastBokehMsg = 1;
     node->m_normalSkipCnt = 1;
+    node->m_blockingSkipCnt = 3;
     params.master.freal_gain = 6500;
     EXPECT_EQ(msg(), 4);
     EXPECT_EQ(node->m_normalSkipCnt, 0);
     EXPECT_EQ(node->m_lowLightSkipCnt, 0);
+    EXPECT_EQ(node->m_blockingSkipCnt, 0);
     EXPECT_EQ(linesBeginning({"m_normalSkipCnt:"}), std::vector<std::string>{"m_normalSkipCnt:0 ,m_lowLightSkipCnt0"});
 
     EXPECT_EQ(node->configRTBMsg(nullptr, &params, nullptr), -22);
@@ -204,6 +206,38 @@ TEST_F(RtbMsg, DistanceAndFaceRules) {
     EXPECT_EQ(msg(), 3);
 }
 
+// Thresholds by distance type, after a success or after another message; an unknown type has
+// none, so nothing is too far by it.
+TEST_F(RtbMsg, DistanceThresholdsByType) {
+    const struct {
+        int type, last;
+        uint32_t threshold;
+    } cases[] = {{0, 1, 76}, {0, 3, 80}, {1, 1, 22}, {1, 3, 25}, {2, 1, 140}, {2, 3, 142}, {3, 1, 0}, {-1, 3, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " after " + std::to_string(c.last));
+        node->m_lastBokehMsg = c.last;
+        EXPECT_EQ(node->getRealTimeDistanceThreshold(c.type), c.threshold);
+        EXPECT_EQ(node->distanceTooFar(0, c.type), c.threshold > 0);
+        EXPECT_FALSE(node->distanceTooFar(c.threshold, c.type));
+    }
+}
+
+// Inclusive pixel bounds; the overlap is measured against the second rectangle's area.
+TEST_F(RtbMsg, OverlapOfTwoRectangles) {
+    using android::rtb::bokeh_rect_t;
+    const struct {
+        bokeh_rect_t a, b;
+        float ratio;
+    } cases[] = {
+        {{0, 0, 10, 10}, {5, 0, 20, 10}, 0.25f},    // columns 5 to 9 of a 20 x 10
+        {{5, 0, 20, 10}, {0, 0, 10, 10}, 0.5f},     // the same overlap of a 10 x 10
+        {{0, 2, 10, 4}, {3, 0, 4, 12}, 16.0f / 48}, // rows 2 to 5, columns 3 to 6
+        {{0, 0, 10, 10}, {10, 0, 5, 5}, 0.0f},      // touching edges do not overlap
+        {{20, 20, 4, 4}, {0, 0, 8, 8}, 0.0f},
+    };
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(node->computeIOU(c.a, c.b), c.ratio) << (&c - cases);
+}
+
 TEST_F(RtbMsg, FaceOrientationOfTheRoll) {
     const std::pair<float, int> cases[] = {{0, 0},     {45, 0},     {45.5f, 90}, {135, 90}, {135.5f, 180},
                                            {225, 180}, {225.5f, 270}, {315, 270}, {315.5f, 0}, {-90, 0}};
@@ -228,15 +262,25 @@ TEST_F(RtbMsg, OcclusionOnEveryNinthFrameAndItsCountdown) {
     messages();
     for (int f = 19; f < 25; ++f) {
         EXPECT_EQ(msg(f), 7) << f;
+        EXPECT_EQ(node->m_normalSkipCnt, 0) << f;  // the covered countdown clears the normal one
         EXPECT_EQ(linesBeginning({"m_blockingSkipCnt "}),
                   std::vector<std::string>{"m_blockingSkipCnt ~= 0 ," + std::to_string(25 - f)})
             << f;
     }
     EXPECT_EQ(msg(25), 0);
     EXPECT_EQ(linesBeginning({"m_blockingSkipCnt "}), std::vector<std::string>{"m_blockingSkipCnt == 0 ,0"});
+    // The low-light form of the check: after an answer of 4, or for a low-light message.
+    root->writeControl(kRtbLib, R"({"occlusion_type": 4})");
+    msg(27);
+    root->clearControls();
+    msg(36);
+    params.master.freal_gain = 6500;
+    msg(45);
     int32_t m = 0;
     EXPECT_EQ(node->configRTBMsg(nullptr, &params, &m), 0);  // no frame record: frame 1, not checked
-    EXPECT_EQ(journalWith("occlusion").size(), 2u);
+    EXPECT_EQ(journalWith("occlusion"),
+              (std::vector<std::string>{"occlusion low light 0", "occlusion low light 0", "occlusion low light 0",
+                                        "occlusion low light 1", "occlusion low light 1"}));
 }
 
 TEST_F(RtbMsg, ConfidenceCorrectsTheMessage) {
@@ -341,7 +385,7 @@ TEST_F(RtbMsg, BlurIntensityFromTheTables) {
         int focal;
         int scene, width, distance, intensity;
     } const cases[] = {
-        {nullptr, 0, 0, 0, 120, 0, 90},  {nullptr, 0, 0, 0, 5, 0, 70},      {nullptr, 0, 0, 1, 0, 130, 85},
+        {nullptr, 0, 0, 0, 120, 0, 90},  {nullptr, 0, 0, 0, 110, 0, 90},    {nullptr, 0, 0, 0, 5, 0, 70},      {nullptr, 0, 0, 1, 0, 130, 85},
         {nullptr, 0, 0, 1, 0, 600, 120}, {nullptr, 1, 0, 1, 0, 600, 100},   {nullptr, 1, 0, 1, 0, 350, 100}, {nullptr, 2, 0, 0, 99, 0, 40},
         {nullptr, 2, 0, 7, 99, 0, 80},   // an unknown scene: row 0, triple 0
         // A tuned table: the focal length's key first, else the plain key.

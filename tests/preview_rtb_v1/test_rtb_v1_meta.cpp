@@ -59,10 +59,13 @@ TEST_F(RtbV1Meta, FocusRectangleFromTheAfRegionWithoutOffsets) {
         frame.meta.cameraMetadata[0].afFocusROI = {400, 300, 800, 600};
         frame.meta.cameraMetadata[0].isoSensitivity = 6400;
         frame.meta.cameraMetadata[1].isoSensitivity = 3200;
+        frame.meta.cameraMetadata[1].exposureTime = 30000000;
         frame.writeMeta();
+        frame.setTag(0, "com.tavro.af.focus.roi", std::vector<int32_t>{2, 0, 0, 0, 0, 1});
         if (c.zoom != nullptr) frame.setParam("zoom_ratio", c.zoom);
         messages();
         read(node, frame);
+        EXPECT_EQ(node->m_focusType, 2u);  // the focus record's type
         EXPECT_EQ(has(messages(), "IZoom case, modify afWidth and afHeight"), c.focus[0] == 16);
         const auto& p = node->m_paramsV1;
         EXPECT_EQ(std::vector<int32_t>(p.rtFocus, p.rtFocus + 4), c.focus);
@@ -70,6 +73,8 @@ TEST_F(RtbV1Meta, FocusRectangleFromTheAfRegionWithoutOffsets) {
         EXPECT_FLOAT_EQ(p.masterGain, 6400.0f);
         EXPECT_FLOAT_EQ(p.slaveGain, 3200.0f);
         EXPECT_EQ(p.masterDistance, 55);
+        EXPECT_EQ(p.slaveDistance, 66);
+        EXPECT_FLOAT_EQ(p.slaveExpTime, 0.03f);
         release();
         DIZJsonParser::clearJsonValues();
         loadRtbTuning();
@@ -136,6 +141,15 @@ TEST_F(RtbV1Meta, BlurLevelThroughSlopeAndIntercept) {
         EXPECT_EQ(node->m_paramsV1.blurIntensity, c.intensity) << c.level;
     }
     EXPECT_TRUE(has(messages(), "get pBlurlevel NULL"));
+    // The intercept is added after the slope: (100 x 50 - 1) / 100 + 10.
+    release();
+    t[68] = 10;
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb", t);
+    node = started();
+    RtbFrame half(2);
+    half.setTag(0, "com.tavro.bokeh.level", std::vector<float>{0.5f});
+    read(node, half);
+    EXPECT_EQ(node->m_paramsV1.blurIntensity, 60);
 }
 
 // A face count of -1 (all bits set) is no face: no rectangle, and the blur table is not asked.
@@ -160,8 +174,13 @@ TEST_F(RtbV1Meta, FrontCameraFocusesOnTheFirstFace) {
     face.data.inputImages[0].role = 1;
     face.data.inputImages[1].role = 5;
     face.setFaceRecord(1, {0, 0, 8, 6, 20, 10});
+    face.meta.cameraMetadata[0].isValid = 0;  // the master's distance is the slave's
+    face.meta.cameraMetadata[1].isoSensitivity = 800;
+    face.writeMeta();
     node->m_faceIndex = 4;
     read(node, face);
+    EXPECT_FLOAT_EQ(p.slaveGain, 800.0f);  // role 5 is the front slave
+    EXPECT_EQ(p.masterDistance, 66);
     EXPECT_EQ(p.master.face_num, 1);
     EXPECT_EQ(node->m_focusType, 1u);
     EXPECT_EQ(node->m_faceIndex, 0u);
@@ -236,6 +255,16 @@ TEST_F(RtbV1Meta, StreamRecordsOfThePreviewSize) {
         EXPECT_EQ(r.pU, nullptr);
         EXPECT_EQ(r.pV, nullptr);
     }
+    // The slave's stream is the preview's too: its faces scale by the crop over 64.
+    auto& se = frame.meta.cameraMetadata[1];
+    se.ifeAppliedCrop = {0, 0, 128, 96};
+    const int32_t count = 1, face[4] = {10, 6, 20, 14};
+    std::memcpy(se.reserved200 + (408 - 200), &count, sizeof(count));
+    std::memcpy(se.reserved200 + (11868 - 200), face, sizeof(face));
+    frame.writeMeta();
+    read(node, frame);
+    EXPECT_EQ(std::vector<int32_t>(node->m_paramsV1.slave.faceROI[0], node->m_paramsV1.slave.faceROI[0] + 4),
+              (std::vector<int32_t>{20, 12, 40, 28}));
 }
 
 TEST_F(RtbV1Meta, CameraImageInformationHandedToTheLibrary) {

@@ -1,6 +1,8 @@
 // The generation-2 node's metadata reader: roles, the master's focus rectangle, faces and
 // exposure, the bokeh picture size of the mode, the zoom crops, the skip-slave value, the
 // multi-object record and the face-angle bucket.
+#include <system/camera_metadata.h>
+
 #include <cmath>
 #include <memory>
 
@@ -225,6 +227,34 @@ TEST_F(RtbV2Meta, InSensorZoomDoublesTheAfRectangle) {
         EXPECT_EQ(std::vector<int32_t>(rt, rt + 4), c.focus);
         EXPECT_EQ(has(messages(), "IZoom case, modify afWidth and afHeight"), c.focus[0] == 8);
     }
+}
+
+// The AF space falls back to the picture width when the entry gives none, and x and y scale by
+// their own ratios; the focus type is the focus record's; both gains carry the ISP gain; a master
+// entry that is not valid takes the slave's distance.
+TEST_F(RtbV2Meta, AfSpaceFocusTypeGainsAndDistance) {
+    DIZJsonParser::setJsonInts("RTB_ISP_GAIN_ENABLE", {1});
+    RtbFrame frame(1);
+    const char sensor[] = "imx800";
+    frame.setTagBytes(0, "com.tavro.SensorName", sensor, sizeof(sensor));
+    frame.meta.cameraMetadata[0].fovRectIFE = {0, 0, 0, 12};
+    frame.meta.cameraMetadata[0].isValid = 0;
+    frame.meta.cameraMetadata[0].isoSensitivity = 300;
+    frame.meta.cameraMetadata[1].isoSensitivity = 200;
+    frame.writeMeta();
+    frame.setTag(0, "com.tavro.af.focus.roi", std::vector<int32_t>{2, 0, 0, 0, 0, 1});
+    frame.setAndroidTag(0, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, std::vector<int32_t>{250});
+    node->m_pictureSize[0] = 32;
+    node->m_pictureSize[1] = 96;
+    ASSERT_EQ(read(frame), 0);
+    const android::rtb::rtb_process_params_v2_t& p = node->m_paramsV2;
+    // afFocusROI (16, 12)-(48, 36): x by 64 / 32, y by 48 / 12.
+    EXPECT_EQ(std::vector<int32_t>(p.rtFocus, p.rtFocus + 4), (std::vector<int32_t>{32, 48, 64, 96}));
+    EXPECT_EQ(p.master.focusType, 2);
+    EXPECT_FLOAT_EQ(p.master.freal_gain, 750.0f);
+    EXPECT_FLOAT_EQ(p.slave.freal_gain, 500.0f);
+    EXPECT_EQ(p.master.object_distance, 66);
+    DIZJsonParser::clearJsonValues();
 }
 
 TEST_F(RtbV2Meta, FaceAngleBuckets) {

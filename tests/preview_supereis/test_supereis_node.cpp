@@ -1829,6 +1829,18 @@ TEST_F(SuperEis, FrameDumpsCopyTheInputPictureRowByRow) {
         bare.data.outputImages.push_back(image_info_t{});
         EXPECT_EQ(preview ? dump.previewFrameDump(&bare.data) : dump.processFrameDump(&bare.data), 0);
         EXPECT_EQ(linesAt(log.take(), "INFO", preview ? "previewFrameDump " + strides : strides), 0u);
+
+        // No record, or a record with an output and no input: the output is left as it is.
+        PreviewTestFrame noInput(3);
+        noInput.data.outputImages.push_back(out);
+        std::memset(DizHostBuffers::planeRow(out.imageBuffer, 0, 0), 0x22, 40);
+        android::AutoTimeCalculater::Print::reset();
+        for (android::AlgoPreviewProcessData* r : {&noInput.data, static_cast<android::AlgoPreviewProcessData*>(nullptr)})
+            EXPECT_EQ(preview ? dump.previewFrameDump(r) : dump.processFrameDump(r), 0);
+        EXPECT_EQ(log.take().size(), 0u);
+        EXPECT_EQ(android::AutoTimeCalculater::Print::lastCall().calls, 0);
+        const uint8_t* first = DizHostBuffers::planeRow(out.imageBuffer, 0, 0);
+        EXPECT_EQ(std::count(first, first + 40, 0x22), 40);
     }
 }
 
