@@ -195,8 +195,11 @@ TEST_F(RtbV1Frame, OcclusionIsCheckedEveryNinthFrameAndItsResultStands) {
         if (n == 9) node->m_filterMeteDataFrameNumber = 11;  // the hold of a change has run out
         RtbFrame frame(n);
         pipeline.forget(&frame.data);
+        const size_t effects = NodeTestRoot::countCalls(kRtbLib, "rtbdvAridoEffect(");
         ASSERT_EQ(node->doProcess(&frame.data), 0);
         EXPECT_EQ(frame.data.processDataResult.previewResult.result, n < 9 ? 1 : 7) << n;
+        // A covered frame runs the effect only below 8 blocking frames: never on a detection.
+        EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbdvAridoEffect(") - effects, n < 9 ? 1u : 0u) << n;
         const auto lines = messages();
         EXPECT_TRUE(has(lines, std::string("m_lastBokehMsg:") + closing[n - 8])) << n;
         // Covered is taken over once, on the frame its hold runs out.
@@ -204,6 +207,14 @@ TEST_F(RtbV1Frame, OcclusionIsCheckedEveryNinthFrameAndItsResultStands) {
     }
     EXPECT_EQ(journalWith("occlusion low light "), std::vector<std::string>{"occlusion low light 0"});
     EXPECT_EQ(android::g_slaveOcclusionRetV1, 1);
+    // Cleared results: covered counts down from 8 to 7 and the effect runs.
+    android::g_slaveOcclusionRetV1 = 0;
+    RtbFrame after(11);
+    pipeline.forget(&after.data);
+    const size_t effects = NodeTestRoot::countCalls(kRtbLib, "rtbdvAridoEffect(");
+    ASSERT_EQ(node->doProcess(&after.data), 0);
+    EXPECT_EQ(node->m_blockingSkipCnt, 7u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbdvAridoEffect(") - effects, 1u);
 }
 
 // The occlusion results start clear in a fresh process: a frame before any check is not covered.
