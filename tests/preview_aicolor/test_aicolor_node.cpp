@@ -74,17 +74,30 @@ TEST_F(AIColorNode, InitHandsTheFlippedTablesAndTheCameraSizesOver) {
         EXPECT_TRUE(has(lines, want)) << want;
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "loadBitmap done"), 2);
     EXPECT_EQ(NodeTestRoot::countCalls(kAicLibName, "ARC_DCPLV_Init(ptr, 1, 0)"), 1u);
-    // A picture size tag of one value is no size: the 4000 x 3000 stays; the release runs the base's.
+    // A picture size tag of one value is no size: the 4000 x 3000 stays; two values are the size.
+    // A tuning of three values keeps the built-in four. The release runs the base's.
     const int uninits = android::DIZAlgoNode::baseUninits();
     node->doUninit(&frame.data);
     EXPECT_EQ(android::DIZAlgoNode::baseUninits(), uninits + 1);
-    RtbFrame one(0);
-    one.setTag(-1, "com.tavro.bokeh.picture.size", std::vector<int32_t>{640});
-    messages();
-    ASSERT_EQ(node->doInit(&one.data), 0);
-    EXPECT_EQ(node->m_pictureSize[0], 4000);
-    EXPECT_EQ(node->m_pictureSize[1], 3000);
-    EXPECT_TRUE(has(messages(), "get com.tavro.bokeh.picture.size fail! use default"));
+    DIZJsonParser::setJsonValue("com.tavro.diz.params.aicolor", "[0.5, 9000.0, 8000.0]");
+    const struct {
+        std::vector<int32_t> size;
+        int32_t w, h;
+    } sizes[] = {{{640}, 4000, 3000}, {{3264, 2448}, 3264, 2448}};
+    for (const auto& c : sizes) {
+        SCOPED_TRACE(c.size.size());
+        RtbFrame one(0);
+        one.setTag(-1, "com.tavro.bokeh.picture.size", c.size);
+        messages();
+        ASSERT_EQ(node->doInit(&one.data), 0);
+        EXPECT_EQ(node->m_pictureSize[0], c.w);
+        EXPECT_EQ(node->m_pictureSize[1], c.h);
+        const auto again = messages();
+        EXPECT_EQ(has(again, "get com.tavro.bokeh.picture.size fail! use default"), c.size.size() == 1);
+        EXPECT_TRUE(has(again, "get com.tavro.diz.params.aicolor failed, use default params"));
+        EXPECT_EQ(std::vector<float>(node->m_tuning, node->m_tuning + 4), (std::vector<float>{0.02f, 8000, 7600, 400}));
+        if (c.size.size() == 1) node->doUninit(&frame.data);
+    }
     EXPECT_EQ(node->doCancel(&frame.data), 0);
     EXPECT_TRUE(has(messages(), "aicolor docancel"));
     node->doUninit(&frame.data);
