@@ -94,9 +94,14 @@ TEST_F(RtbV2Blur, TheFNumberOfEachBlurLevel) {
 }
 
 TEST_F(RtbV2Blur, ATuningArrayOverwritesTheFrontOfTheSharedTable) {
-    // One value is an array too: the shared table's distance row as it was at load.
+    // The process-wide table is handed back as found.
+    int32_t found[13][28];
+    std::memcpy(found, android::g_rtbV2BlurTable, sizeof(found));
+    // One value is an array too: the shared table's two rows as they are at load.
     DIZJsonParser::setJsonInts("diz.params.rtb.blus.param", {0});
     APSRTBNodeV2 fresh;
+    for (const auto& [width, intensity] : {std::pair<int, int>{150, 80}, {120, 60}, {99, 40}, {0, 40}})
+        EXPECT_EQ(fresh.getBlurIntensity(0, width, 0), intensity) << width;
     for (const auto& [distance, intensity] : {std::pair<int, int>{40, 70}, {50, 70}, {61, 50}, {299, 50}, {301, 70}})
         EXPECT_EQ(fresh.getBlurIntensity(1, 0, distance), intensity) << distance;
     DIZJsonParser::clearJsonValues();
@@ -118,6 +123,7 @@ TEST_F(RtbV2Blur, ATuningArrayOverwritesTheFrontOfTheSharedTable) {
     node.m_isIzoomMode = 0;
     EXPECT_EQ(node.getBlurIntensity(0, 120, 0), 22);
     DIZJsonParser::clearJsonValues();
+    std::memcpy(android::g_rtbV2BlurTable, found, sizeof(found));
 }
 
 }  // namespace
