@@ -77,6 +77,7 @@ int DIZVideoAIColorNode::doLoadLibrary() {
         if (slots[i + 1] != nullptr) continue;
         const char* err = dlerror();
         DIZ_LOGE(ALGO_VIDEOAICOLOR, "videoaicolorLoadLib dlsym %s failed %s", kVacEntries[i], err != nullptr ? err : "");
+        // The table goes too: one left without its library would never be released.
         doUnloadLibrary();
         return -1;
     }

@@ -76,17 +76,30 @@ TEST_F(AIColorNode, InitHandsTheFlippedTablesAndTheCameraSizesOver) {
         EXPECT_TRUE(has(lines, want)) << want;
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "loadBitmap done"), 2);
     EXPECT_EQ(NodeTestRoot::countCalls(kAicLibName, "ARC_DCPLV_Init(ptr, 1, 0)"), 1u);
-    // A picture size tag of one value is no size: the 4000 x 3000 stays; the release runs the base's.
+    // A picture size tag of one value is no size: the 4000 x 3000 stays; two values are the size.
+    // A tuning of three values keeps the built-in four. The release runs the base's.
     const int uninits = android::DIZAlgoNode::baseUninits();
     node->doUninit(&frame.data);
     EXPECT_EQ(android::DIZAlgoNode::baseUninits(), uninits + 1);
-    RtbFrame one(0);
-    one.setTag(-1, "com.tavro.bokeh.picture.size", std::vector<int32_t>{640});
-    messages();
-    ASSERT_EQ(node->doInit(&one.data), 0);
-    EXPECT_EQ(node->m_pictureSize[0], 4000);
-    EXPECT_EQ(node->m_pictureSize[1], 3000);
-    EXPECT_TRUE(has(messages(), "get com.tavro.bokeh.picture.size fail! use default"));
+    DIZJsonParser::setJsonValue("com.tavro.diz.params.aicolor", "[0.5, 9000.0, 8000.0]");
+    const struct {
+        std::vector<int32_t> size;
+        int32_t w, h;
+    } sizes[] = {{{640}, 4000, 3000}, {{3264, 2448}, 3264, 2448}};
+    for (const auto& c : sizes) {
+        SCOPED_TRACE(c.size.size());
+        RtbFrame one(0);
+        one.setTag(-1, "com.tavro.bokeh.picture.size", c.size);
+        messages();
+        ASSERT_EQ(node->doInit(&one.data), 0);
+        EXPECT_EQ(node->m_pictureSize[0], c.w);
+        EXPECT_EQ(node->m_pictureSize[1], c.h);
+        const auto again = messages();
+        EXPECT_EQ(has(again, "get com.tavro.bokeh.picture.size fail! use default"), c.size.size() == 1);
+        EXPECT_TRUE(has(again, "get com.tavro.diz.params.aicolor failed, use default params"));
+        EXPECT_EQ(std::vector<float>(node->m_tuning, node->m_tuning + 4), (std::vector<float>{0.02f, 8000, 7600, 400}));
+        if (c.size.size() == 1) node->doUninit(&frame.data);
+    }
     EXPECT_EQ(node->doCancel(&frame.data), 0);
     EXPECT_TRUE(has(messages(), "aicolor docancel"));
     node->doUninit(&frame.data);
@@ -417,6 +430,59 @@ TEST_F(AIColorNode, TheFrameKeepsColourAroundTheFocusPoint) {
                                     " is NULL return"));
 }
 
+// The bounds of the reduced message (a distance of 400 and a face of 76 are not too far), the
+// message switch only as one entry of 1, and the level record {47, level, level}.
+TEST_F(AIColorNode, MessageBoundsTheSwitchAndTheLevelRecord) {
+    APSAIColorNode* node = started();
+    struct Case {
+        const char* name;
+        float distance;
+        int32_t faceWidth;  // 0: no face
+        const char* msgEnable;  // nullptr: none
+        int32_t message;
+        const char* focus;  // the library's "focus" journal line
+    } const cases[] = {
+        {"distance 400", 400.0f, 0, nullptr, 1, "focus 32 24 ori 1 faces 0 level 25"},
+        {"distance 401", 401.0f, 0, nullptr, 3, "focus 32 24 ori 1 faces 0 level 25"},
+        {"face 76 wide", 55.0f, 76, "[1]", 1, "focus 42 19 ori 1 faces 1 level 25"},
+        {"face 75 wide, switch of two entries", 55.0f, 75, "[1, 1]", 3, "focus 41 19 ori 1 faces 1 level 25"},
+        {"face 75 wide, switch 2", 55.0f, 75, "[2]", 3, "focus 41 19 ori 1 faces 1 level 25"},
+        {"face 75 wide, switch 1", 55.0f, 75, "[1]", 3, "focus 41 19 ori 1 faces 0 level 25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DIZJsonParser::clearJsonValues();
+        if (c.msgEnable != nullptr) DIZJsonParser::setJsonValue("com.tavro.diz.params.aicolor.msg.enable", c.msgEnable);
+        RtbFrame frame(1);
+        frame.meta.cameraMetadata[0].focusDistCm = c.distance;
+        slaveEntry(frame);
+        if (c.faceWidth != 0)
+            oneFace(frame, 4, 4, uint32_t(c.faceWidth), 30);
+        else
+            frame.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", std::vector<uint8_t>(12072, 0).data(), 12072);
+        frame.setTag(0, "com.tavro.af.focus.roi", std::vector<int32_t>{0, 16, 12, 48, 36, 1});
+        frame.setTag(0, "com.tavro.bokeh.level", std::vector<float>{0.25f});
+        standin_journal_clear(kAicLibName);
+        ASSERT_EQ(node->doProcess(&frame.data), 0);
+        EXPECT_EQ(frame.data.processDataResult.previewResult.result, c.message);
+        EXPECT_EQ(journalWith("focus "), std::vector<std::string>{c.focus});
+        EXPECT_EQ(journalWith("level record "), std::vector<std::string>{"level record 47 25 25"});
+        const std::string switchLine = c.msgEnable == nullptr || std::string(c.msgEnable) == "[1, 1]"
+                                           ? "com.tavro.diz.params.aicolor.msg.enable failed"
+                                           : std::string("msg_enable: ") + c.msgEnable[1];
+        EXPECT_TRUE(has(messages(), switchLine)) << switchLine;
+    }
+    // The slave record's format word: 3 for a Y8 slave, else 1, as the master's.
+    for (const bool y8 : {false, true}) {
+        RtbFrame frame(2, 64, 48, y8);
+        slaveEntry(frame);
+        frame.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", std::vector<uint8_t>(12072, 0).data(), 12072);
+        ASSERT_EQ(node->doProcess(&frame.data), 0);
+        EXPECT_EQ(node->m_params.slave.format, y8 ? 3 : 1) << y8;
+        EXPECT_EQ(node->m_params.master.format, 1) << y8;
+    }
+}
+
 TEST_F(AIColorNode, ImageRecordsByFormat) {
     const struct {
         uint32_t format;
@@ -435,6 +501,12 @@ TEST_F(AIColorNode, ImageRecordsByFormat) {
         messages();
         ASSERT_TRUE(APSAIColorNode::prepareAlgoImage(planes, &image));
         EXPECT_EQ(image.format, c.code);
+        EXPECT_EQ(image.width, int32_t(fourplane::kWidth));
+        EXPECT_EQ(image.height, int32_t(fourplane::kHeight));
+        for (int p = 0; p < 4; ++p) {
+            EXPECT_EQ(image.planes[p], fourplane::pixels(p)) << p;
+            EXPECT_EQ(image.pitches[p], int32_t(fourplane::stride(p))) << p;
+        }
         std::vector<std::string> want = {"[ARC_TCF] (IN)", c.line};
         for (int p = 0; p < 4; ++p)
             want.push_back("[ARC_TCF]: (stImage.ppu8Plane[" + std::to_string(p) + "] : " + pointer(fourplane::pixels(p)) +

@@ -19,15 +19,32 @@ using android::rtb::RtbFrameCompare;
 
 constexpr int kSide = 36;  // a 2 x 2 statistics grid at 0 and 18
 
-// A 36 x 36 luma plane of one value, with the grid sample at (18, 0) set to step (0: flat).
+// A luma plane of one value (36 x 36 unless given), with the grid sample at (18, 0) set to step
+// (0: flat).
 struct Plane {
-    explicit Plane(uint8_t value, uint8_t step = 0, int stride = kSide) : bytes(size_t(stride) * kSide * 3 / 2, value) {
+    explicit Plane(uint8_t value, uint8_t step = 0, int stride = kSide, int width = kSide, int height = kSide,
+                   int scanline = kSide)
+        : bytes(size_t(stride) * scanline * 3 / 2, value) {
         if (step != 0) bytes[18] = step;
-        view = {bytes.data(), bytes.data() + size_t(stride) * kSide, uint32_t(stride), kSide, kSide, kSide};
+        view = {bytes.data(), bytes.data() + size_t(stride) * scanline, uint32_t(stride), uint32_t(scanline), width,
+                height};
     }
+    uint8_t& at(int row, int column) { return bytes[size_t(row) * view.stride + column]; }
     std::vector<uint8_t> bytes;
     ImageYUV view;
 };
+
+// The locked-planes record of a view.
+DizBufferPlanes planesOf(const ImageYUV& v) {
+    DizBufferPlanes p = {};
+    p.width = uint32_t(v.width);
+    p.height = uint32_t(v.height);
+    p.planes[0].data = v.y;
+    p.planes[0].rowStride = v.stride;
+    p.planes[0].scanline = v.scanline;
+    p.planes[1].data = v.uv;
+    return p;
+}
 
 TEST(RtbCompare, IdenticalFramesAreNeverCovered) {
     RtbFrameCompare c;
@@ -89,21 +106,35 @@ TEST(RtbCompare, CoveredStateSequences) {
         for (const Step& s : c.steps) {
             Plane slave(s.slave);
             cmp.setLux(100.0f, s.slaveLux);
-            DizBufferPlanes planes[2] = {};
-            for (int i = 0; i < 2; ++i) {
-                const ImageYUV& v = i == 0 ? master.view : slave.view;
-                planes[i].width = kSide;
-                planes[i].height = kSide;
-                planes[i].planes[0].data = v.y;
-                planes[i].planes[0].rowStride = v.stride;
-                planes[i].planes[0].scanline = v.scanline;
-                planes[i].planes[1].data = v.uv;
-            }
+            DizBufferPlanes planes[2] = {planesOf(master.view), planesOf(slave.view)};
             EXPECT_EQ(cmp.wrapper(planes, 0, 1, 1.5f, count), s.answer);
             EXPECT_EQ(cmp.m_cmpResult, s.result);
         }
         EXPECT_EQ(count.load(), c.count);
     }
+}
+
+// A frame 54 wide and 36 high in rows of 64 bytes and 40 scan lines: hash samples every 3 columns
+// and 2 rows, statistics samples every 18 of each, both stepping by the row stride.
+TEST(RtbCompare, SamplesOfAPaddedFrameWiderThanTall) {
+    Plane master(100, 0, 64, 54, 36, 40), slave(100, 0, 64, 54, 36, 40);
+    master.at(18, 36) = 60;   // statistics sample (1, 2), hash sample (9, 12): a falling step of 40
+    slave.at(2, 3) = 200;     // hash sample (1, 1) only
+    // Planes at positions 1 (master) and 0 (slave).
+    DizBufferPlanes planes[2] = {planesOf(slave.view), planesOf(master.view)};
+    RtbFrameCompare c;
+    std::atomic<int32_t> count{0};
+    c.setLux(100.0f, 50.0f);
+    EXPECT_TRUE(c.wrapper(planes, 1, 0, 1.5f, count));
+    // Means 99 and 100: the master's bits are all set but (9, 12), the slave's only (1, 1).
+    EXPECT_EQ(c.m_hash, 322);
+    EXPECT_EQ(c.m_masterMaxGrad, 40.0);
+    EXPECT_EQ(c.m_slaveMaxGrad, 0.0);
+    EXPECT_DOUBLE_EQ(c.m_masterMean, 560.0 / 6);
+    EXPECT_EQ(c.m_slaveMean, 100.0);
+    EXPECT_DOUBLE_EQ(c.m_meanGray, 100.0 - 560.0 / 6);
+    EXPECT_DOUBLE_EQ(c.m_hist, 2.0 / 6);  // bins 60 and 100 differ by one each
+    EXPECT_EQ(c.m_cmpResult, 0);
 }
 
 TEST(RtbCompare, LuxRatioThresholdByMasterBrightness) {
@@ -156,6 +187,12 @@ TEST(RtbCompare, BoundsOfEnteringAndStaying) {
         {"slave mean 240 does not enter", 0, 10.0, 0.0, -1, 150, 240, 200, 300, 0},
         {"slave mean 243 stays", 1, 10.0, 0.0, -1, 150, 243, 200, 300, 1},
         {"master lux index 120 takes the configured threshold", 0, 0.0, 1.9, 1.9, 0, 100, 120, 228, 0},
+        // Just past each bound.
+        {"gradient ratio 4.03 enters", 0, 4.05, 0.0, -1, 104, 100, 200, 200, 1},
+        {"lux ratio just under the threshold less 0.05 leaves", 1, 0.0, stayLux - 0.005, stayLux - 0.005, 0, 100, 200, 500, 0},
+        {"slave lux index 100.5 enters", 0, 10.0, 0.0, -1, 150, 100, 200, 100.5f, 1},
+        {"slave mean 239 enters", 0, 10.0, 0.0, -1, 150, 239, 200, 300, 1},
+        {"master lux index 119.5 takes 1.85", 0, 0.0, 1.9, 1.9, 0, 100, 119.5f, 228, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,17 +238,34 @@ TEST(RtbCompare, BadViewsAndOtherGeometriesLeaveTheState) {
     c.setLux(100.0f, 300.0f);
     ASSERT_EQ(c.yuvCmp(&master.view, &black.view, 1.5f), 1);
     const double smooth = c.m_smoothDiffRatio;
-    // Null views or planes count as covered and change nothing.
-    EXPECT_EQ(c.yuvCmp(nullptr, &black.view, 1.5f), 1);
-    ImageYUV noChroma = black.view;
-    noChroma.uv = nullptr;
-    EXPECT_EQ(c.yuvCmp(&master.view, &noChroma, 1.5f), 1);
+    // Null views or planes count as covered and change nothing (the frames would read as not
+    // covered).
+    Plane flat(100);
+    c.setLux(100.0f, 50.0f);
+    EXPECT_EQ(c.yuvCmp(nullptr, &flat.view, 1.5f), 1);
+    EXPECT_EQ(c.yuvCmp(&master.view, nullptr, 1.5f), 1);
+    for (int view = 0; view < 2; ++view) {
+        for (int plane = 0; plane < 2; ++plane) {
+            SCOPED_TRACE(std::string(view == 0 ? "master " : "slave ") + (plane == 0 ? "luma" : "chroma"));
+            ImageYUV views[2] = {master.view, flat.view};
+            (plane == 0 ? views[view].y : views[view].uv) = nullptr;
+            EXPECT_EQ(c.yuvCmp(&views[0], &views[1], 1.5f), 1);
+            EXPECT_EQ(c.m_smoothDiffRatio, smooth);
+        }
+    }
     // A slave of another stride is not stepped through by the master's grid.
     Plane wide(250, 0, 64);
     c.setLux(100.0f, 50.0f);
     EXPECT_EQ(c.yuvCmp(&master.view, &wide.view, 1.5f), 1);
     EXPECT_EQ(c.m_smoothDiffRatio, smooth);
     EXPECT_EQ(c.m_cmpResult, 1);
+    // Nor is a locked slave of fewer scan lines than rows.
+    Plane shortSlave(250, 0, kSide, kSide, kSide, kSide - 2);
+    DizBufferPlanes planes[2] = {planesOf(master.view), planesOf(shortSlave.view)};
+    std::atomic<int32_t> count{0};
+    EXPECT_TRUE(c.wrapper(planes, 0, 1, 1.5f, count));  // the standing covered state, once
+    EXPECT_EQ(count.load(), 1);
+    EXPECT_EQ(c.m_smoothDiffRatio, smooth);
     // Frames below 18 rows give no statistics: the state is left.
     Plane small(100, 150);
     small.view.height = small.view.width = 17;

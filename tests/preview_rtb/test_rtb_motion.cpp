@@ -2,6 +2,8 @@
 // coefficients, the entries a library has) and the sample files of a recording.
 #include <system/camera_metadata.h>
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +21,16 @@ using android::rtb::RtbSampleFiles;
 
 constexpr const char* kGyroTag = "com.tavro.camera.gyro.value.gyrotoeis";
 constexpr const char* kOisTag = "com.tavro.camera.ois.value.oistoeis";
+
+// The process's open file descriptors.
+size_t openDescriptors() {
+    size_t n = 0;
+    if (DIR* d = opendir("/proc/self/fd")) {
+        while (readdir(d) != nullptr) ++n;
+        closedir(d);
+    }
+    return n;
+}
 
 class RtbMotion : public RtbNodeTest {
 protected:
@@ -243,12 +255,26 @@ TEST_F(RtbMotion, ARefusedOisEntryIsLogged) {
 TEST_F(RtbMotion, ARecordingIsWrittenWhenTheNodeIsReleased) {
     const std::string folder = rtbDumpFolder();
     removeRtbDumps("VID");
-    // The debug UI's switch alone opens a recording too.
+    using namespace std::string_literals;
+    auto find = [&](const std::string& suffix) {
+        for (const std::string& n : rtbDumpFiles("VID"))
+            if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0) return folder + n;
+        return std::string();
+    };
+    // Switch off: no file, and no writer is called.
+    run(started(), 250);
+    for (const std::string& l : messages()) EXPECT_NE(l.rfind("Error writing to", 0), 0u) << l;
+    EXPECT_EQ(rtbDumpFiles("VID"), std::vector<std::string>{});
+    release();
+    // The debug UI's switch alone records too.
     android::DIZDump::mDebugUIPreviewDumpOpen = true;
-    started();
-    android::DIZDump::mDebugUIPreviewDumpOpen = false;
+    run(started(), 250);
     EXPECT_TRUE(has(messages(), "rtb eis dump open"));
     release();
+    android::DIZDump::mDebugUIPreviewDumpOpen = false;
+    EXPECT_EQ(fileText(find("_frame.txt")),
+              "FrameID , TimeStamp , mainAfDac , wideAfDac , teleAfDac, frameTimeStamp \n7, 0.000250, 11, 22, 33, 123456 \n"s +
+                  '\0');
     removeRtbDumps("VID");
     g_PropEnableFlag = true;
     dizandroid::setProperty("cam.diz.rtb.eis.dump", "1");
@@ -258,16 +284,10 @@ TEST_F(RtbMotion, ARecordingIsWrittenWhenTheNodeIsReleased) {
     // A frame without its time stamp and AF DAC tags: both are written as zero.
     RtbFrame bare(8);
     node->doProcess(&bare.data);
-    auto find = [&](const std::string& suffix) {
-        for (const std::string& n : rtbDumpFiles("VID"))
-            if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0) return folder + n;
-        return std::string();
-    };
     const std::string frameFile = find("_frame.txt");
     ASSERT_FALSE(frameFile.empty());
     EXPECT_EQ(fileText(frameFile), "");  // nothing on disk while recording
     release();
-    using namespace std::string_literals;
     EXPECT_EQ(fileText(frameFile),
               "FrameID , TimeStamp , mainAfDac , wideAfDac , teleAfDac, frameTimeStamp \n7, 0.000250, 11, 22, 33, 123456 \n"
               "8, 0.000250, 0, 0, 0, 0 \n"s +
@@ -321,6 +341,24 @@ TEST_F(RtbMotion, SampleFilesStayInsideTheirBuffersAndRefuseWithoutFiles) {
         files.closeDumpFiles();
         EXPECT_TRUE(has(messages(), "DUMP file save failed in EngDestroy!"));
     }
+    {
+        // The third name taken by a folder: the two files opened before it are closed again.
+        ASSERT_EQ(::mkdir((folder + "/VIDtaken_ois_all.txt").c_str(), 0755), 0);
+        const size_t open = openDescriptors();
+        RtbSampleFiles files;
+        EXPECT_EQ(files.initDumpFiles(folder.c_str(), "taken"), -1);
+        EXPECT_TRUE(has(messages(), "Error fopen"));
+        EXPECT_EQ(openDescriptors(), open);
+        files.closeDumpFiles();
+        EXPECT_EQ(fileText(folder + "/VIDtaken_gyro_all.txt"), "");
+        ::rmdir((folder + "/VIDtaken_ois_all.txt").c_str());
+    }
+    // 20 MiB for the gyro files, 2 MiB for the frame file, 6 MiB for each OIS file.
+    const std::pair<RtbSampleFiles::Kind, size_t> capacities[] = {
+        {RtbSampleFiles::GyroAll, 20971520}, {RtbSampleFiles::Frame, 2097152},  {RtbSampleFiles::OisAll, 6291456},
+        {RtbSampleFiles::OisSlaveAll, 6291456}, {RtbSampleFiles::Gyro, 20971520}, {RtbSampleFiles::Ois, 6291456},
+        {RtbSampleFiles::OisSlave, 6291456}};
+    for (const auto& c : capacities) EXPECT_EQ(RtbSampleFiles::capacity(c.first), c.second) << c.first;
     RtbSampleFiles files;
     ASSERT_EQ(files.initDumpFiles(folder.c_str(), "full"), 0);
     EXPECT_TRUE(has(messages(), "dump eis, path: " + folder + ", timeStr: full"));

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 
+#include "DIZBufferAccess.h"
 #include "DIZHostUtils.h"
 #include "DIZDump.h"
 #include "RtbV1Fixture.h"
@@ -194,8 +195,11 @@ TEST_F(RtbV1Frame, OcclusionIsCheckedEveryNinthFrameAndItsResultStands) {
         if (n == 9) node->m_filterMeteDataFrameNumber = 11;  // the hold of a change has run out
         RtbFrame frame(n);
         pipeline.forget(&frame.data);
+        const size_t effects = NodeTestRoot::countCalls(kRtbLib, "rtbdvAridoEffect(");
         ASSERT_EQ(node->doProcess(&frame.data), 0);
         EXPECT_EQ(frame.data.processDataResult.previewResult.result, n < 9 ? 1 : 7) << n;
+        // A covered frame runs the effect only below 8 blocking frames: never on a detection.
+        EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbdvAridoEffect(") - effects, n < 9 ? 1u : 0u) << n;
         const auto lines = messages();
         EXPECT_TRUE(has(lines, std::string("m_lastBokehMsg:") + closing[n - 8])) << n;
         // Covered is taken over once, on the frame its hold runs out.
@@ -203,6 +207,14 @@ TEST_F(RtbV1Frame, OcclusionIsCheckedEveryNinthFrameAndItsResultStands) {
     }
     EXPECT_EQ(journalWith("occlusion low light "), std::vector<std::string>{"occlusion low light 0"});
     EXPECT_EQ(android::g_slaveOcclusionRetV1, 1);
+    // Cleared results: covered counts down from 8 to 7 and the effect runs.
+    android::g_slaveOcclusionRetV1 = 0;
+    RtbFrame after(11);
+    pipeline.forget(&after.data);
+    const size_t effects = NodeTestRoot::countCalls(kRtbLib, "rtbdvAridoEffect(");
+    ASSERT_EQ(node->doProcess(&after.data), 0);
+    EXPECT_EQ(node->m_blockingSkipCnt, 7u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbdvAridoEffect(") - effects, 1u);
 }
 
 // The occlusion results start clear in a fresh process: a frame before any check is not covered.
@@ -358,6 +370,58 @@ TEST_F(RtbV1Frame, WhatEachFrameStepClears) {
     mono.setParam("mono_portrait", "1");
     node->doProcess(&mono.data);
     EXPECT_EQ(node->m_quickJpeg, 0);
+}
+
+// The three image records of a frame of padded rows: the geometry of each locked buffer, Y from
+// plane 0, U from plane 2 and V from plane 1; format 3 for a Y8 slave.
+TEST_F(RtbV1Frame, ImageRecordsTakeTheLockedPlanes) {
+    for (const bool y8 : {false, true}) {
+        SCOPED_TRACE(y8 ? "Y8 slave" : "NV21 slave");
+        APSRTBNodeV1* node = started(80, 48, y8);
+        RtbFrame frame(1, 80, 48, y8, true, 96);
+        node->doProcess(&frame.data);
+        const android::rtb::rtb_process_params_t_v1& p = node->m_paramsV1;
+        const std::pair<const android::rtb::image_data_t_v1*, void*> images[] = {
+            {&p.master, frame.data.inputImages[0].imageBuffer},
+            {&p.slave, frame.data.inputImages[1].imageBuffer},
+            {&p.output, frame.data.outputImages[0].imageBuffer}};
+        for (const auto& [image, buffer] : images) {
+            DizBufferPlanes planes;
+            ASSERT_EQ(camDizBufferLockPlanes(buffer, &planes, 51, -1), 0);
+            camDizBufferUnlock(buffer, nullptr);
+            EXPECT_EQ(image->format, y8 && image == &p.slave ? 3 : 0);
+            EXPECT_EQ(image->width, 80);
+            EXPECT_EQ(image->height, 48);
+            EXPECT_EQ(image->stride, int32_t(planes.planes[0].rowStride));
+            EXPECT_EQ(image->scanline, int32_t(planes.planes[0].scanline));
+            EXPECT_EQ(image->pY, planes.planes[0].data);
+            EXPECT_EQ(image->pU, planes.planes[2].data);
+            EXPECT_EQ(image->pV, planes.planes[1].data);
+        }
+        EXPECT_EQ(p.master.stride, 96);
+        release();
+    }
+}
+
+// Without a face the master's distance decides: above 400 too far, below 30 too near, the bounds
+// themselves keep the message; a set intensity property other than -1 is taken as it is.
+TEST_F(RtbV1Frame, NoFaceDistanceBoundsAndTheIntensityProperty) {
+    APSRTBNodeV1* node = started();
+    android::rtb::rtb_process_params_t_v1& p = node->m_paramsV1;
+    p.master.face_num = 0;
+    p.portrait_mode = 0;
+    p.masterGain = 100.0f;
+    const std::pair<int32_t, int32_t> cases[] = {{401, 3}, {400, 1}, {30, 1}, {29, 2}};
+    for (const auto& [distance, message] : cases) {
+        SCOPED_TRACE(distance);
+        p.masterDistance = distance;
+        int32_t msg = -5;
+        EXPECT_EQ(node->configRTBMsg(nullptr, &p, &msg), 0);
+        EXPECT_EQ(msg, message);
+    }
+    dizandroid::setProperty("cam.diz.bokeh.blur_preview", "-2");
+    EXPECT_EQ(node->configAlogProcessParams(&p), -2);
+    EXPECT_EQ(p.blurIntensity, -2);
 }
 
 // 1 and 100 are blur intensities of their own; 0 and 101 take the substitute.

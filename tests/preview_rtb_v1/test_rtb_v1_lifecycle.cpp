@@ -224,31 +224,32 @@ TEST_F(RtbV1Lifecycle, TuningGroupsAndBuiltInValues) {
         const char* params;      // entries 0 to 5 and 10 to 20
         const char* thresholds;  // entries 6 to 9, slope and intercept
         const char* focus;
+        int32_t flagB, valueA, valueB, calibType;  // flag A is 1 in every row
     } const cases[] = {
         {"no key, rear", 0, 0, nullptr, 0, 200, 10, 6000, 1.5f, true,
          "0, 1, 1, 2, 6, 12, 1440, 1080, 0, 2, 0, 2, 4000, 3000, 2816, 2112, 0",
          "200, 10. rtbLowLightTriggerIso: 6000, 5600. m_blurSlope: 100. m_blurIntercept: 0",
-         "76. focusDistanceThresholdRisingFace:80"},
+         "76. focusDistanceThresholdRisingFace:80", 1, 2, 6, 1},
         {"325 values", 325, 0, nullptr, 0, 200, 10, 6000, 1.5f, true,
          "0, 1, 1, 2, 6, 12, 1440, 1080, 0, 2, 0, 2, 4000, 3000, 2816, 2112, 0",
          "200, 10. rtbLowLightTriggerIso: 6000, 5600. m_blurSlope: 100. m_blurIntercept: 0",
-         "76. focusDistanceThresholdRisingFace:80"},
+         "76. focusDistanceThresholdRisingFace:80", 1, 2, 6, 1},
         {"327 values", 327, 0, nullptr, 0, 200, 10, 6000, 1.5f, true,
          "0, 1, 1, 2, 6, 12, 1440, 1080, 0, 2, 0, 2, 4000, 3000, 2816, 2112, 0",
          "200, 10. rtbLowLightTriggerIso: 6000, 5600. m_blurSlope: 100. m_blurIntercept: 0",
-         "76. focusDistanceThresholdRisingFace:80"},
+         "76. focusDistanceThresholdRisingFace:80", 1, 2, 6, 1},
         {"no key, 2x", 0, 0, "32784", 0, 400, 30, 6000, 1.5f, true,
          "0, 1, 1, 2, 6, 12, 1440, 1080, 0, 2, 0, 2, 4000, 3000, 4000, 3000, 0",
          "400, 30. rtbLowLightTriggerIso: 6000, 5600. m_blurSlope: 100. m_blurIntercept: 0",
-         "76. focusDistanceThresholdRisingFace:80"},
+         "76. focusDistanceThresholdRisingFace:80", 1, 2, 6, 1},
         {"326 rear", 326, 0, nullptr, 1, 7, 8, 9, 0.5f, false,
-         "1, 2, 3, 4, 5, 6, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 0",
+         "1, 2, 0, 4, 5, 6, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 0",
          "7, 8. rtbLowLightTriggerIso: 9, 10. m_blurSlope: 68. m_blurIntercept: 69",
-         "66. focusDistanceThresholdRisingFace:67"},
+         "66. focusDistanceThresholdRisingFace:67", 0, 4, 5, 0},
         {"326 2x", 326, 0, "32784", 43, 49, 50, 51, 0.5f, false,
          "43, 44, 45, 46, 47, 48, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 0",
          "49, 50. rtbLowLightTriggerIso: 51, 52. m_blurSlope: 68. m_blurIntercept: 69",
-         "66. focusDistanceThresholdRisingFace:67"},
+         "66. focusDistanceThresholdRisingFace:67", 1, 46, 47, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -261,21 +262,27 @@ TEST_F(RtbV1Lifecycle, TuningGroupsAndBuiltInValues) {
             t[64] = 0;
             t[62] = 0;  // the 2x group's mode word
             t[20] = 0;
+            t[2] = 0;  // the rear group's flag B
             DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb", t);
         }
         APSRTBNodeV1* node = make();
         RtbFrame frame(0);
         frame.data.cameraId = c.camera;
         if (c.mode != nullptr) frame.setParam("operation_mode", c.mode);
+        standin_journal_clear(kRtbLib);
         node->doInit(&frame.data);
         EXPECT_EQ(android::g_rtbParamsV1[0], c.rotation);
         EXPECT_EQ(node->rtbDistanceThres[0], c.distanceFar);
         EXPECT_EQ(node->rtbDistanceThres[1], c.distanceNear);
         EXPECT_EQ(node->rtbLowLightTriggerIso[0], c.isoHigh);
         EXPECT_FLOAT_EQ(node->m_coveredLuxThresh, c.coveredLux);
-        // Every row's entries 1 and 2 are non-zero; entry 0 is 0 in the built-in rows.
         EXPECT_EQ(node->m_paramsV1.flagA, 1);
-        EXPECT_EQ(node->m_paramsV1.flagB, 1);
+        EXPECT_EQ(node->m_paramsV1.flagB, c.flagB);
+        EXPECT_EQ(node->m_paramsV1.valueA, c.valueA);
+        EXPECT_EQ(node->m_paramsV1.valueB, c.valueB);
+        EXPECT_EQ(journalWith("calibration type "),
+                  std::vector<std::string>{"calibration type " + std::to_string(c.calibType)});
+        EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbSetInputRotation(ptr, " + std::to_string(c.rotation) + ")"), 1u);
         const auto lines = messages();
         EXPECT_EQ(has(lines, "rtb json para get failed !!!"), c.jsonFailed);
         EXPECT_TRUE(has(lines, std::string("rtbParams: ") + c.params));

@@ -77,7 +77,34 @@ TEST_F(RtbV2Blur, LevelsSlopesAndTablesGiveTheIntensityAndFNumber) {
     EXPECT_TRUE(has(lines, "get pBlurlevel NULL"));
 }
 
+// The 22 blur levels and their f-numbers; another level keeps the f-number.
+TEST_F(RtbV2Blur, TheFNumberOfEachBlurLevel) {
+    const std::pair<int, float> pairs[] = {{3, 16},   {5, 14},   {7, 13},   {12, 11},  {14, 10},  {16, 9},
+                                           {18, 8},   {20, 7.1f}, {22, 6.3f}, {24, 5.6f}, {27, 5},   {32, 4.5f},
+                                           {38, 4},   {45, 3.5f}, {51, 3.2f}, {60, 2.8f}, {69, 2.5f}, {78, 2.2f},
+                                           {84, 2},   {91, 1.8f}, {96, 1.6f}, {100, 1.4f}};
+    APSRTBNodeV2 node;
+    for (const auto& [level, fnum] : pairs) {
+        node.m_paramsV2.fNumber = 0.0f;
+        node.getFnum(level);
+        EXPECT_FLOAT_EQ(node.m_paramsV2.fNumber, fnum) << level;
+        node.getFnum(level + 1);  // none of the levels follows another
+        EXPECT_FLOAT_EQ(node.m_paramsV2.fNumber, fnum) << level + 1;
+    }
+}
+
 TEST_F(RtbV2Blur, ATuningArrayOverwritesTheFrontOfTheSharedTable) {
+    // The process-wide table is handed back as found.
+    int32_t found[13][28];
+    std::memcpy(found, android::g_rtbV2BlurTable, sizeof(found));
+    // One value is an array too: the shared table's two rows as they are at load.
+    DIZJsonParser::setJsonInts("diz.params.rtb.blus.param", {0});
+    APSRTBNodeV2 fresh;
+    for (const auto& [width, intensity] : {std::pair<int, int>{150, 80}, {120, 60}, {99, 40}, {0, 40}})
+        EXPECT_EQ(fresh.getBlurIntensity(0, width, 0), intensity) << width;
+    for (const auto& [distance, intensity] : {std::pair<int, int>{40, 70}, {50, 70}, {61, 50}, {299, 50}, {301, 70}})
+        EXPECT_EQ(fresh.getBlurIntensity(1, 0, distance), intensity) << distance;
+    DIZJsonParser::clearJsonValues();
     // Scene word 0 and three triples of row 0: thresholds 200, 100, 50 with intensities 11, 22, 33.
     DIZJsonParser::setJsonInts("diz.params.rtb.blus.param", {0, 200, 0, 11, 100, 0, 22, 50, 0, 33});
     APSRTBNodeV2 node;
@@ -96,6 +123,7 @@ TEST_F(RtbV2Blur, ATuningArrayOverwritesTheFrontOfTheSharedTable) {
     node.m_isIzoomMode = 0;
     EXPECT_EQ(node.getBlurIntensity(0, 120, 0), 22);
     DIZJsonParser::clearJsonValues();
+    std::memcpy(android::g_rtbV2BlurTable, found, sizeof(found));
 }
 
 }  // namespace

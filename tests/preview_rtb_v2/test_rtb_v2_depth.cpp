@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "DIZBufferAccess.h"
 #include "DIZHostUtils.h"
@@ -49,9 +50,13 @@ TEST_F(RtbV2Depth, TheMapAndItsParametersReachTheRecordAndTheRender) {
     root->writeControl(kRtbV2Lib, R"({"depth_zoom": 2})");
     started();
     messages();
+    standin_journal_clear(kRtbV2Lib);
     depth_map_data d;
     ASSERT_EQ(APSRTBNodeV2::rtbGetPreviewDepth(&d), 0);
     keep(d);
+    // The size first, then the map.
+    EXPECT_EQ(journalWith("getParameters mode="),
+              (std::vector<std::string>{"getParameters mode=0", "getParameters mode=1"}));
     {
         // The buffer handed over is the one the line names.
         char address[32];
@@ -82,6 +87,10 @@ TEST_F(RtbV2Depth, TheMapAndItsParametersReachTheRecordAndTheRender) {
     EXPECT_NE(d.buffer, first);
     ASSERT_EQ(d.params.size(), 12u);
     d.params[6].value = "0.25";
+    d.params[7].value = "2.5";
+    d.params[8].value = "1.5";
+    d.params[9].value = "3.5";
+    d.params[10].value = "0.75";
     d.params[11].value = "5";
 
     RtbFrame capture(1);
@@ -89,6 +98,8 @@ TEST_F(RtbV2Depth, TheMapAndItsParametersReachTheRecordAndTheRender) {
     ASSERT_EQ(camDizBufferLockPlanes(capture.data.inputImages[0].imageBuffer, &master, 51, -1), 0);
     ASSERT_EQ(camDizBufferLockPlanes(capture.data.outputImages[0].imageBuffer, &output, 51, -1), 0);
     uint8_t refocus[52] = {};
+    const int32_t lastWord = 77;  // the refocus block's last word
+    std::memcpy(refocus + 48, &lastWord, sizeof(lastWord));
     android::rtb::image_data_t image{};
     android::quickProcessInputParam in;
     in.master = &master;
@@ -111,6 +122,8 @@ TEST_F(RtbV2Depth, TheMapAndItsParametersReachTheRecordAndTheRender) {
     camDizBufferUnlock(capture.data.outputImages[0].imageBuffer, nullptr);
     EXPECT_EQ(journalWith("process type=2"),
               std::vector<std::string>{"process type=2 count=0 blur_show=4.5 zoom=5 scale=0.25 depth=48x32"});
+    EXPECT_EQ(journalWith("reference "),
+              std::vector<std::string>{"reference focus48=77 offset=2.5 base=1.5 focal=3.5 rectify=0.75"});
     const auto src = capture.luma(0), out = capture.luma(-1);
     EXPECT_EQ(out[1], uint8_t((src[0] + src[1] + src[2]) / 3));
 
@@ -215,6 +228,8 @@ TEST_F(RtbV2Depth, DebugCaptureWritesBothMaps) {
         ASSERT_EQ(camDizBufferLockPlanes(capture.data.inputImages[0].imageBuffer, &master, 51, -1), 0);
         ASSERT_EQ(camDizBufferLockPlanes(capture.data.outputImages[0].imageBuffer, &output, 51, -1), 0);
         uint8_t refocus[52] = {};
+    const int32_t lastWord = 77;  // the refocus block's last word
+    std::memcpy(refocus + 48, &lastWord, sizeof(lastWord));
         android::rtb::image_data_t image{};
         android::quickProcessInputParam in;
         in.master = &master;

@@ -101,21 +101,6 @@ TEST_F(RtbV2Dump, ParameterTextOfAFrame) {
 // arrival order, the sample in use as time stamp and Hall pair; the slave files keep their headers.
 TEST_F(RtbV2Dump, ARecordingHoldsBothCamerasInTheMasterOisFiles) {
     using namespace std::string_literals;
-    {
-        // The debug UI's switch does not open a recording in this generation.
-        android::DIZDump::mDebugUIPreviewDumpOpen = true;
-        android::APSRTBNodeV2* off = make();
-        RtbFrame init(0);
-        ASSERT_EQ(off->doInit(&init.data), 0);
-        android::DIZDump::mDebugUIPreviewDumpOpen = false;
-        EXPECT_FALSE(has(messages(), "rtb eis dump open"));
-        release();
-    }
-    dizandroid::setProperty("cam.diz.rtb.eis.dump", "1");
-    android::APSRTBNodeV2* node = make();
-    RtbFrame init(0);
-    ASSERT_EQ(node->doInit(&init.data), 0);
-    EXPECT_TRUE(has(messages(), "rtb eis dump open"));
     RtbFrame frame(7, 80, 48, false, true, 96);
     frame.setTagBytes(0, "com.tavro.camera.gyro.value.gyrotoeis", rtbGyroPayload(3, 250, {100, 200, 300}).data(), 2896);
     const auto master = rtbOisPayload({{100, 65535, 100}, {32769, 32768, 200}, {7, 8, 300}});
@@ -124,6 +109,25 @@ TEST_F(RtbV2Dump, ARecordingHoldsBothCamerasInTheMasterOisFiles) {
     frame.setTagBytes(1, "com.tavro.camera.ois.value.oistoeis", slave.data(), slave.size());
     frame.setTag(0, "com.tavro.af.dac.value", std::vector<int32_t>{11, 22, 33});
     frame.setAndroidTag(0, ANDROID_SENSOR_TIMESTAMP, std::vector<int64_t>{123456});
+    {
+        // The debug UI's switch neither opens a recording nor calls the writers in this generation.
+        android::DIZDump::mDebugUIPreviewDumpOpen = true;
+        android::APSRTBNodeV2* off = make();
+        RtbFrame init(0);
+        ASSERT_EQ(off->doInit(&init.data), 0);
+        EXPECT_EQ(off->doProcess(&frame.data), 0);
+        release();
+        android::DIZDump::mDebugUIPreviewDumpOpen = false;
+        const auto lines = messages();
+        EXPECT_FALSE(has(lines, "rtb eis dump open"));
+        for (const std::string& l : lines) EXPECT_NE(l.rfind("Error writing to", 0), 0u) << l;
+        EXPECT_EQ(rtbDumpFiles("VID"), std::vector<std::string>{});
+    }
+    dizandroid::setProperty("cam.diz.rtb.eis.dump", "1");
+    android::APSRTBNodeV2* node = make();
+    RtbFrame init(0);
+    ASSERT_EQ(node->doInit(&init.data), 0);
+    EXPECT_TRUE(has(messages(), "rtb eis dump open"));
     EXPECT_EQ(node->doProcess(&frame.data), 0);
     release();
     auto text = [&](const std::string& suffix) {

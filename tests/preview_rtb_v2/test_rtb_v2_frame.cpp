@@ -276,14 +276,33 @@ TEST_F(RtbV2Frame, ACoveredCameraIsCheckedEveryThirdFrameAndStaysReported) {
     // on the fifth.
     EXPECT_EQ(results, (std::vector<int32_t>{7, 1, 1, 1, 1, 1, 7}));
     EXPECT_EQ(node->m_blockingSkipCnt, 8);
-    // A library that reports the covered code turns the frame's message into 7 as well.
-    root->writeControl(kRtbV2Lib, R"({"effect_rc": 65541})");
-    android::masterOcclusionRet = android::slaveOcclusionRet = 0;
-    node->m_blockingSkipCnt = 0;
-    node->m_lastBokehMsg = 1;
-    RtbFrame frame(9, kV2W, kV2H);
-    EXPECT_EQ(node->doProcess(&frame.data), 0);
-    EXPECT_TRUE(has(messages(), "rtbdvAridoEffect failed, rc = 65541"));
+    // Covered with 8 blocking frames renders nothing: only frames 1 and 2 had the effect.
+    EXPECT_EQ(journalWith("process type=1").size(), 2u);
+    // A library that reports the covered code turns the frame's message into 7 (shown once the
+    // hold has run out); any other failure code does not.
+    for (const auto& [rc, message] : {std::pair<int, int32_t>{65541, 7}, {5, 1}}) {
+        SCOPED_TRACE(rc);
+        root->writeControl(kRtbV2Lib, "{\"effect_rc\": " + std::to_string(rc) + "}");
+        android::masterOcclusionRet = android::slaveOcclusionRet = 0;
+        node->m_blockingSkipCnt = 0;
+        node->m_lastBokehMsg = 1;
+        node->m_filterMeteDataFrameNumber = 4;
+        node->m_occlusionFrames = 0;
+        RtbFrame frame(9, kV2W, kV2H);
+        pipeline.forget(&frame.data);
+        EXPECT_EQ(node->doProcess(&frame.data), 0);
+        EXPECT_EQ(frame.data.processDataResult.previewResult.result, message);
+        EXPECT_TRUE(has(messages(), "rtbdvAridoEffect failed, rc = " + std::to_string(rc)));
+    }
+    // A low-light frame's check asks for the low-light detection.
+    root->clearControls();
+    node->rtbLowLightTriggerIso[0] = node->rtbLowLightTriggerIso[1] = 1;
+    node->m_occlusionFrames = 2;
+    standin_journal_clear(kRtbV2Lib);
+    RtbFrame dark(10, kV2W, kV2H);
+    pipeline.forget(&dark.data);
+    EXPECT_EQ(node->doProcess(&dark.data), 0);
+    EXPECT_EQ(journalWith("process type=3"), std::vector<std::string>{"process type=3 inputs=2 lowLight=1"});
 }
 
 // The unface-blur switch is read on every rendered frame, with property reads off as well, and
@@ -357,6 +376,17 @@ TEST_F(RtbV2Frame, PassThroughChoicesAndTheRefusedFrame) {
         EXPECT_EQ(pipeline.deliveries(&frame.data), 0);
         EXPECT_TRUE(journalWith("process ").empty());
     }
+    // Frames below the skip count pass through; the frame at it is processed.
+    dizandroid::clearProperties();
+    node->m_frameNeedToSkip = 5;
+    for (const int n : {4, 5}) {
+        RtbFrame f(n, kV2W, kV2H);
+        pipeline.forget(&f.data);
+        standin_journal_clear(kRtbV2Lib);
+        EXPECT_EQ(node->doProcess(&f.data), 0);
+        EXPECT_EQ(journalWith("process type=0").size(), n == 5 ? 1u : 0u) << n;
+    }
+    node->m_frameNeedToSkip = 0;
     // Three inputs are refused before anything is locked.
     RtbFrame three(6, kV2W, kV2H);
     three.addInput(DIZ_FMT_NV21, kV2W, kV2H, 1, rtbPattern);
@@ -448,6 +478,8 @@ TEST_F(RtbV2Frame, ConfidenceCorrectsTheMessage) {
     } const cases[] = {
         {"below the threshold of a shown effect", 0, 0, 10, 1, 0, 0},
         {"above it", 0, 0, 30, 1, 0, 1},
+        {"at it", 0, 0, 22, 1, 0, 1},
+        {"confidence 0 without a face: no correction", 0, 0, 0, 1, 0, 1},
         {"between the two thresholds, effect shown", 0, 0, 23, 1, 4, 1},
         {"between the two thresholds, effect not shown", 0, 0, 23, 3, 7, 0},
         {"touch focus with a face", 2, 1, 1, 1, 0, 0},

@@ -64,6 +64,18 @@ TEST_F(RtbV2Lifecycle, InitHandsTheRecordAndReportsTheWorkerThreads) {
     EXPECT_TRUE(has(messages(), "gBokehPreivew is null"));
 }
 
+// A record of 64 worker threads: every one is reported.
+TEST_F(RtbV2Lifecycle, AllSixtyFourWorkerThreadsAreReported) {
+    root->writeControl(kRtbV2Lib, R"({"ux_value": 4, "threads": 64})");
+    APSRTBNodeV2* node = make();
+    RtbFrame frame(0);
+    frame.setParam("jni_custom_data_callback_ptr", DizHostCallbacks::dataCallbackAddress());
+    ASSERT_EQ(node->doInit(&frame.data), 0);
+    const auto calls = uxCalls();
+    ASSERT_EQ(calls.size(), 64u);
+    EXPECT_EQ(calls.back(), "setUxthread(7063,4)");
+}
+
 TEST_F(RtbV2Lifecycle, WithoutADataCallbackNoThreadIsReported) {
     APSRTBNodeV2* node = make();
     RtbFrame frame(0);

@@ -98,6 +98,7 @@ TEST_F(RtbV2Ois, MissingTagsAndSampleCountsLeaveTheirHalvesEmpty) {
         EXPECT_NE(set.find(std::string("master[") + c.masterHalf + " " + coeff), std::string::npos) << set;
         EXPECT_NE(set.find(std::string("slave[") + c.slaveHalf + " " + coeff), std::string::npos) << set;
         EXPECT_NE(set.find(std::string("slave=") + (std::string(c.slaveHalf) == "n=0" ? "0" : "1")), std::string::npos);
+        EXPECT_EQ(set.rfind("setParameters dualOis=" + std::to_string(c.dualOis) + " ", 0), 0u) << set;
         const auto lines = messages();
         for (const char* line : c.logs) EXPECT_TRUE(has(lines, line)) << line;
         release();

@@ -82,7 +82,7 @@ TEST_F(RtbV2Params, RowsOfTheMode) {
 TEST_F(RtbV2Params, ThresholdsAndFaceSizePairs) {
     std::vector<int32_t> t(326, 0);
     t[6] = 410, t[7] = 31, t[8] = 6100, t[9] = 5500;  // default row
-    t[1] = 7, t[3] = 3, t[5] = 25;
+    t[1] = 7, t[3] = 3, t[4] = 9, t[5] = 25;
     t[63] = 250, t[64] = 4, t[65] = 60, t[66] = 66, t[67] = 12, t[68] = -3;
     DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb", t);
     APSRTBNodeV2* node = make();
@@ -100,12 +100,13 @@ TEST_F(RtbV2Params, ThresholdsAndFaceSizePairs) {
         EXPECT_EQ(node->m_paramsV2.flag1, 1);
         EXPECT_EQ(node->m_paramsV2.flag2, 0);
         EXPECT_EQ(node->m_paramsV2.value3, 3);
+        EXPECT_EQ(node->m_paramsV2.value4, 9);
         EXPECT_FLOAT_EQ(node->m_paramsV2.value5, 2.5f);
         // No face-size array: the tuning's entries.
         EXPECT_EQ(node->focusDistanceThresholdFallingFace, 60);
         EXPECT_EQ(node->focusDistanceThresholdRisingFace, 66);
         const auto lines = messages();
-        EXPECT_TRUE(has(lines, "rtbParams: 0, 7, 0, 3, 0, 25, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0"));
+        EXPECT_TRUE(has(lines, "rtbParams: 0, 7, 0, 3, 9, 25, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0"));
         EXPECT_TRUE(has(lines, "rtbDistanceThres: [410, 31], rtbLowLightTriggerIso: [6100, 5500], m_blurSlope: 12. "
                                "m_blurIntercept: -3"));
         EXPECT_TRUE(has(lines, "focusDistanceThresholdFallingFace:60. focusDistanceThresholdRisingFace:66, "
@@ -172,6 +173,7 @@ TEST_F(RtbV2Params, InitReadsTheNodeSwitches) {
     DIZJsonParser::setJsonInts("com.tavro.diz.rtb.bindCpuCores", {255});
     DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb.lowlight.rtbmsg.thresh", {11, 22, 33, 0, 0, 0, 0});
     DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb.skipFrameNum", {4});
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb.lowlight.filter.portrait", {1, 2});  // one value only
     APSRTBNodeV2* node = make();
     RtbFrame frame(0);
     android::g_fallbackStatus = 1;
@@ -179,17 +181,23 @@ TEST_F(RtbV2Params, InitReadsTheNodeSwitches) {
     EXPECT_EQ(android::g_fallbackStatus, 0);  // the frame has no 6x fallback
     EXPECT_EQ(node->m_frameNeedToSkip, 4);
     EXPECT_EQ(node->m_lowLightRtbMsgThresh, 0);
+    EXPECT_EQ(node->m_lowLightFilterPortrait, 0);
     const auto lines = messages();
     EXPECT_TRUE(has(lines, "lowlight.rtbmsg.thresh get failed !!!"));
     EXPECT_TRUE(has(lines, "lowlight.filter.portrait get failed !!!"));
     EXPECT_TRUE(has(lines, "Need to skip frame, m_frameNeedToSkip is 4"));
     for (const std::string& l : android::DIZCmdThread::journal()) EXPECT_NE(l.rfind("bindCpuCores(", 0), 0u) << l;
     node->doUninit(&frame.data);
+    // Camera id 2 is not the front camera; mode 0x8030 is the 2x in-sensor zoom. Uninit clears
+    // the zoom and 6x-fallback states.
     struct Case {
         int32_t cameraId;
         int32_t mode;
         int32_t thresh;
-    } const cases[] = {{0, 32785, 11}, {1, 32785, 22}, {1, 32784, 33}};
+        bool fallback6x;
+        uint8_t izoom;
+    } const cases[] = {{0, 32785, 11, false, 0}, {1, 32785, 22, false, 0}, {1, 32784, 33, false, 0},
+                       {2, 32785, 11, false, 0}, {0, 32816, 11, true, 1}};
     DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb.lowlight.rtbmsg.thresh", {11, 22, 33, 0, 0, 0, 0, 0});
     DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb.lowlight.filter.portrait", {1});
     DIZJsonParser::setJsonInts("com.tavro.diz.rtb.moving.acce.threshold", {37});
@@ -200,8 +208,12 @@ TEST_F(RtbV2Params, InitReadsTheNodeSwitches) {
         RtbFrame f(0);
         f.data.cameraId = c.cameraId;
         f.setParam("operation_mode", std::to_string(c.mode));
+        if (c.fallback6x) f.setParam("portrait_6x_fallback", "1");
         node->doInit(&f.data);
         EXPECT_EQ(node->m_lowLightRtbMsgThresh, c.thresh) << c.cameraId << " " << c.mode;
+        EXPECT_EQ(node->m_lowLightFilterPortrait, 1);
+        EXPECT_EQ(android::g_fallbackStatus, c.fallback6x ? 1 : 0);
+        EXPECT_EQ(node->m_isIzoomMode, c.izoom);
         EXPECT_EQ(node->m_acceThreshold, 37);
         const auto init = messages();
         EXPECT_TRUE(has(init, "m_lowLightRtbMsgThresh: " + std::to_string(c.thresh)));
@@ -209,6 +221,8 @@ TEST_F(RtbV2Params, InitReadsTheNodeSwitches) {
         EXPECT_TRUE(has(init, "DIZ RTB doProcess bindCpuMask: " + std::to_string(cores)));
         EXPECT_FALSE(has(init, "lowlight.filter.portrait get failed !!!"));
         node->doUninit(&f.data);
+        EXPECT_EQ(android::g_fallbackStatus, 0);
+        EXPECT_EQ(node->m_isIzoomMode, 0);
     }
     android::DIZCmdThread::bindCpuCores(cores);
 }

@@ -137,7 +137,10 @@ TEST_F(VideoAIColor, FaceCountsAndSpaces) {
         EXPECT_EQ(node->m_param.faceCount, int32_t(c.used));
         if (c.used == 0) {
             EXPECT_EQ(node->m_param.focusX, -1);
+            EXPECT_EQ(node->m_param.focusY, -1);
+            EXPECT_EQ(node->m_param.faceOri, 2);
             EXPECT_EQ(node->m_param.faceRects, nullptr);
+            EXPECT_EQ(node->m_param.faceOris, nullptr);
         }
     }
     EXPECT_EQ(node->m_faceRects[0][2], 12);  // half-size space: (2 + 4) x 2
@@ -243,6 +246,16 @@ TEST_F(VideoAIColor, DebugOutlinesAndAnUnsupportedOutput) {
     for (int y = 0; y < kH; ++y) col20 += out[size_t(y) * kW + 20] == 0;
     EXPECT_EQ(row10, 11);
     EXPECT_EQ(col20, 11);
+    // A box past the right edge: only the pixels inside the plane are written, none of the
+    // next rows' first pixels.
+    VideoFrame edge({{uint32_t(kW) - 10, 10, 20, 10}});
+    ASSERT_EQ(node->doProcess(&edge.data), 0);
+    const auto clipped = edge.luma(true);
+    int edgeRow10 = 0;
+    for (int x = 0; x < kW; ++x) edgeRow10 += clipped[size_t(10) * kW + x] == 0;
+    EXPECT_EQ(edgeRow10, 10);
+    EXPECT_NE(clipped[size_t(11) * kW], 0);
+    EXPECT_NE(clipped[size_t(21) * kW], 0);
     // A P010 output is not handed to the library: the input's luma stands.
     VideoFrame p010({{10, 10, 10, 10}}, -1, kW, kH, DIZ_FMT_P010);
     standin_journal_clear(kVacName);

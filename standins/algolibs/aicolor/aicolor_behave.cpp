@@ -109,6 +109,8 @@ int behave_ARC_DCPLV_Process(void* h, void* master, void* slave, void* param, vo
     if (p != nullptr)
         standin_journal(standin_self(), "focus %d %d ori %d faces %d level %d", p->focusX, p->focusY, p->faceOri,
                         p->faceCount, level != nullptr ? static_cast<const int32_t*>(level)[1] : -1);
+    if (const auto* l = static_cast<const int32_t*>(level))
+        standin_journal(standin_self(), "level record %d %d %d", l[0], l[1], l[2]);
     return render(static_cast<const Offscreen*>(master), p, static_cast<Offscreen*>(output));
 }
 

@@ -116,6 +116,10 @@ int behave_previewDualProcess(void* h, InputImage* in, Image* out, void* extra1,
                             depth != nullptr ? wordAt<int32_t>(depth, 20) : -1,
                             depth != nullptr ? double(wordAt<float>(depth, 0)) : -1.0,
                             depth != nullptr ? wordAt<int32_t>(depth, 24) : -1, depth != nullptr ? wordAt<int32_t>(depth, 28) : -1);
+            if (focus != nullptr && depth != nullptr)
+                standin_journal(lib, "reference focus48=%d offset=%g base=%g focal=%g rectify=%g", wordAt<int32_t>(focus, 48),
+                                double(wordAt<float>(depth, 4)), double(wordAt<float>(depth, 8)),
+                                double(wordAt<float>(depth, 12)), double(wordAt<float>(depth, 16)));
             if (src == nullptr || out == nullptr || src->planes[0].data == nullptr || out->planes[0].data == nullptr)
                 return STANDIN_ALGO_BAD_PARAM;
             const StandinAlgoPlane &a = src->planes[0], &b = out->planes[0];
