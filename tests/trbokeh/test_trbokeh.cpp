@@ -1264,3 +1264,33 @@ TEST(TRBokeh, CalibrationBlobByModeAndHeader) {
 }
 
 }  // namespace
+
+namespace {
+
+// The master base frame (the input count without the parameter, negatives read as 0) and the
+// host formats: 17 NV21 (2050), 35 NV12 (2049), any other NV21 with a warning.
+TEST(TRBokeh, MasterBaseFrameAndFormats) {
+    struct Case {
+        const char* index;  // null: no parameter
+        int frames;
+        int base;
+    } cases[] = {{nullptr, 4, 4}, {"2", 4, 2}, {"-3", 4, 0}, {"0", 6, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index != nullptr ? c.index : "none");
+        bokehtest::MetaRequest req({});
+        req.get()->frameNum = c.frames;
+        if (c.index != nullptr) req.set("copied_base_frame_index", c.index);
+        EXPECT_EQ(trb::getMasterBaseFrame(req.get()), c.base);
+    }
+    LogMasksOn masks;
+    LogCapture log;
+    EXPECT_EQ(trb::formatConvert(35), 2049u);
+    EXPECT_EQ(trb::formatConvert(17), 2050u);
+    EXPECT_EQ(trb::formatConvert(1), 2050u);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "WARN", "unknown format:1"), 1u);
+    EXPECT_EQ(linesAt(lines, "WARN", "unknown format:35"), 0u);
+    EXPECT_EQ(linesAt(lines, "WARN", "unknown format:17"), 0u);
+}
+
+}  // namespace
