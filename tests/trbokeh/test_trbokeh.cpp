@@ -1198,7 +1198,7 @@ TEST(TRBokeh, CalibrationBlobByModeAndHeader) {
         {"an accepted header of size 0: no payload", "com.tavro.bokeh.dual.calibration", bokehtest::packet("tavro", false, 0),
          32785, "", 2, {"Dual Calibration data OK!", "check CalibdataValid failed!!!", "setTRBokehCalibData failed!!!"}},
         {"a wrong checksum: the whole blob", "com.tavro.bokeh.dual.calibration", broken, 32785,
-         "calibration 4074 bytes, first 116, last 226"},
+         "calibration 4074 bytes, first 116, last 226", 2, {"Dual Calibration data size is 4074"}},
         {"under 128 bytes: the whole blob", "com.tavro.bokeh.dual.calibration", good.substr(0, 100), 32785,
          "calibration 100 bytes, first 116, last 0"},
         {"a size past the blob's end: what follows the header", "com.tavro.bokeh.dual.calibration",
@@ -1223,6 +1223,11 @@ TEST(TRBokeh, CalibrationBlobByModeAndHeader) {
          "calibration 3946 bytes, first 3, last 226", 1,
          {"start get meta data tele.calibration!!!", "sSelectMasterType: 0, initMasterType:0"}},
         {"32784, rear bokeh with a wide master: not the tele tag", "com.tavro.tele.calibration", good, 32784, ""},
+        {"32822, another capture mode: the tele tag", "com.tavro.tele.calibration", good, 32822,
+         "calibration 3946 bytes, first 3, last 226", 1, {"start get meta data tele.calibration!!!"}},
+        {"32784, another capture mode, record 0 enabled, its tag missing: the tele tag", "com.tavro.tele.calibration",
+         good, 32784, "calibration 3946 bytes, first 3, last 226", 1, {"get com.tavro.near.calibration failed!"},
+         rangeTable},
         {"32784, another capture mode, record 0 enabled: the tag named for its range", "com.tavro.near.calibration",
          good, 32784, "calibration 3946 bytes, first 3, last 226", 1,
          {"start get meta data tele.calibration!!!", "MultiCalibParams range no change, just use defaultRange: 0"},
@@ -1261,6 +1266,10 @@ TEST(TRBokeh, CalibrationBlobByModeAndHeader) {
     const int32_t bounds[6] = {10, 20, 30, 40, 50, 60};
     for (const Range& r : {Range{20.0f, 0}, Range{20.5f, 1}, Range{60.0f, 4}, Range{60.5f, 0}, Range{10.0f, 0}})
         EXPECT_EQ(trb::calibRangeOf(bounds, r.distance), r.range) << r.distance;
+    // Bounds out of order: a distance equal to a lower bound is outside its range.
+    const int32_t unordered[6] = {5, 3, 3, 9, 20, 30};
+    EXPECT_EQ(trb::calibRangeOf(unordered, 3.0f), 0);
+    EXPECT_EQ(trb::calibRangeOf(unordered, 4.0f), 2);
 }
 
 }  // namespace
