@@ -760,12 +760,18 @@ TEST(TRBokeh, DcirFaceListToAnotherRatio) {
     }
 }
 
-// The DCIR scene mode: night (3) only when the ISO (aec long gain x 100) is above the threshold.
+// The DCIR scene mode: night (3) only when the ISO (aec long gain x 100) is above the threshold;
+// with the sensor's lux threshold only when the lux is above that one.
 TEST(TRBokeh, DcirSceneModeByIso) {
-    auto run = [](float gain) {
-        return [gain](Session& s) {
-            Capture cap(2, {bokehtest::floatTag("com.qti.stats_control.aec_long_gain", gain),
-                            bokehtest::bytesTag("com.tavro.SensorName", "imx766", 7)});
+    auto run = [](float gain, float lux = -1.0f) {
+        return [gain, lux](Session& s) {
+            std::vector<bokehtest::Tag> tags = {bokehtest::floatTag("com.qti.stats_control.aec_long_gain", gain),
+                                                bokehtest::bytesTag("com.tavro.SensorName", "imx766", 7)};
+            if (lux >= 0.0f) {
+                tags.push_back(bokehtest::floatTag("com.qti.chi.statsaec.AecLux", lux));
+                DIZJsonParser::setJsonInts("diz.params.bokeh.night.scene.luxthreshold", {400}, "imx766");
+            }
+            Capture cap(2, tags);
             cap.set("copied_base_frame_index", "0");
             doTRBokehRegister(cap.get());
             checkAndInitTRBokeh(cap.get());
@@ -777,6 +783,9 @@ TEST(TRBokeh, DcirSceneModeByIso) {
     std::vector<Row> rows = {
         {"ISO 1600 equals the default threshold: normal", fixture(), run(16.0f), {"param 34 int 1", "no setter lines 0"}},
         {"ISO 1700 is above it: night", fixture(), run(17.0f), {"param 34 int 3", "no setter lines 0"}},
+        {"lux 400 equals the lux threshold: normal, whatever the ISO", fixture(), run(17.0f, 400.0f),
+         {"param 34 int 1", "no setter lines 0"}},
+        {"lux 401 is above it: night, whatever the ISO", fixture(), run(1.0f, 401.0f), {"param 34 int 3", "no setter lines 0"}},
         {"a library without the parameter setter", with({}, "{}", {{"turboraw-nosetparam", "libarcsoft_turbo_raw.so"}}),
          run(17.0f), {"", "no setter lines 1"}},
     };
