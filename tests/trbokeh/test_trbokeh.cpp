@@ -717,12 +717,15 @@ TEST(TRBokeh, DcirFaceListInTheZoomCrop) {
          run({}, "[32, 24, 48, 36]", false, "[12, 8, 4000, 3000]", "[5, 7, 2400, 1800]"),
          {"", "recMainCaliCrop: [52.000000, 38.000000, 48, 36]", "recSubCaliCrop: [136.000000, 100.000000, 48, 36]",
           "drop face ROI [face 0] 0", "same ratio lines 0, no face lines 1"}},
+        // The fifth face ends on the crop's left edge and the sixth starts on its bottom edge: both
+        // touch and are kept, the fifth from the crop's start.
         {"a face wholly outside is dropped, one starting before the crop starts at it, one touching the edge is kept whole",
-         fixture(), run({{0, 0, 10, 10}, {28, 30, 20, 20}, {64, 48, 8, 8}, {96, 50, 10, 10}}, "[32, 24, 64, 48]"),
-         {"param 67 faces 3 (0 12 40 52 o90) (64 48 80 64 o90) (128 52 148 72 o90)",
+         fixture(), run({{0, 0, 10, 10}, {28, 30, 20, 20}, {64, 48, 8, 8}, {96, 50, 10, 10}, {22, 60, 10, 10}, {40, 72, 8, 8}},
+             "[32, 24, 64, 48]"),
+         {"param 67 faces 5 (0 12 40 52 o90) (64 48 80 64 o90) (128 52 148 72 o90) (0 72 20 92 o90) (16 96 32 112 o90)",
           "recMainCaliCrop: [32.000000, 24.000000, 64, 48]", "recSubCaliCrop: [1328.000000, 994.000000, 64, 48]",
           "drop face ROI [face 0] 1",
-          "same ratio lines 3, no face lines 0"}},
+          "same ratio lines 5, no face lines 0"}},
     };
     gluetest::runRows(rows);
 }
