@@ -1315,3 +1315,57 @@ TEST(TRBokeh, MasterBaseFrameAndFormats) {
 }
 
 }  // namespace
+
+namespace {
+
+// The focus rectangle from an AF region of 400 x 200 at (100, 200) (ratios 1, shrink 2): halved
+// about its centre without faces; with faces the face that decides it.
+TEST(TRBokeh, FocusRectangleFromTheRegionAndTheFaces) {
+    using Rect = std::array<int32_t, 4>;
+    struct Case {
+        const char* what;
+        std::vector<Rect> faces;
+        int touch;  // the AF mode tag's value, -1 for none
+        DIZCapMode capMode;
+        Rect region;  // xMin, yMin, xMax, yMax
+        Rect focus;
+        int valid;
+    };
+    const Rect af = {100, 200, 500, 400};
+    const Rect small = {150, 220, 60, 80}, far = {1000, 1000, 50, 50};
+    const std::vector<Case> cases = {
+        {"no face: the region halved about its centre", {}, -1, DIZ_CAPMODE_REAR_BOKEH, af, {200, 250, 200, 100}, 1},
+        {"one face, no touch: the face", {small}, -1, DIZ_CAPMODE_REAR_BOKEH, af, {150, 220, 60, 80}, 0},
+        {"one face of zeros: the whole region", {{0, 0, 0, 0}}, -1, DIZ_CAPMODE_REAR_BOKEH, af, {100, 200, 400, 200}, 0},
+        {"one face away from a touch: the region squared", {far}, 1, DIZ_CAPMODE_REAR_BOKEH, af, {100, 200, 200, 200}, 0},
+        {"two faces, the second larger in both sides", {small, {120, 210, 100, 120}}, -1, DIZ_CAPMODE_REAR_BOKEH, af,
+         {120, 210, 100, 120}, 0},
+        {"two faces, the second wider only: the first", {small, {120, 210, 100, 70}}, -1, DIZ_CAPMODE_REAR_BOKEH, af,
+         {150, 220, 60, 80}, 0},
+        {"front bokeh: every face counts", {far, {2000, 2000, 60, 60}}, -1, DIZ_CAPMODE_FRONT_BOKEH, af,
+         {2000, 2000, 60, 60}, 0},
+        {"an empty region: not valid", {small}, -1, DIZ_CAPMODE_REAR_BOKEH, {0, 0, 0, 0}, {0, 0, 0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<bokehtest::Tag> tags;
+        const uint8_t touch = static_cast<uint8_t>(c.touch);
+        if (c.touch >= 0) tags.push_back(bokehtest::Tag{"", ANDROID_CONTROL_AF_MODE, TYPE_BYTE, std::string(1, char(touch))});
+        bokehtest::MetaRequest req(tags);
+        auto ctx = std::make_unique<trb::TRBokeh>();
+        ctx->param.capMode = c.capMode;
+        auto meta = std::make_unique<paral::BokehMetaData>();
+        meta->inputMetadata = bokehtest::inputMeta();
+        meta->focusRoi.region = {c.region[0], c.region[1], c.region[2], c.region[3], 1};
+        image_metadata_t master{};
+        master.face_num = static_cast<int32_t>(c.faces.size());
+        for (size_t i = 0; i < c.faces.size(); ++i) std::memcpy(master.faces[i], c.faces[i].data(), 16);
+        req.set("copied_base_frame_index", "0");
+        trb::initTRBokehFocusParams(req.get(), ctx.get(), meta.get(), &master);
+        const int32_t* f = ctx->param.focus_rect;
+        EXPECT_EQ((Rect{f[0], f[1], f[2], f[3]}), c.focus);
+        EXPECT_EQ(ctx->param.focus_rect_valid, c.valid);
+    }
+}
+
+}  // namespace
