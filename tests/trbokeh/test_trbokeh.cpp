@@ -843,11 +843,13 @@ TEST(TRBokeh, EngineRefusalsAreLogged) {
              doTRBokehRegister(t.get());
              checkAndInitTRBokeh(t.get());
              initTRBokehProcessParam(t.get());
+             DIZErrorCode::clearJournal();
              s.note("depth " + std::to_string(calcTRBokehDepthMap(t.get())) + ", lines " +
                     std::to_string(s.loggedLine("calcTRBokehDepthMap failed !!!", ANDROID_LOG_ERROR)));
+             for (const std::string& e : DIZErrorCode::journal()) s.note(e);
              doTRBokehUnregister(t.get());
          },
-         {"depth 0, lines 1"}},
+         {"depth 0, lines 1", "setErrorCode(0, 2, 304, 1)"}},
         {"engine run refused", fixture(R"({"fail_process": 9})"),
          [](Session& s) {
              TrCapture t;
