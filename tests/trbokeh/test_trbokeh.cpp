@@ -862,6 +862,18 @@ TEST(TRBokeh, EngineRefusalsAreLogged) {
          },
          {"run failed, lines 1"}},
         {"no output buffer for the effect", fixture(), noOutput(), {"effect -1, lines 1 1, locks 0"}},
+        // Not a refusal: the request's extra output reaches the library as parameter 18, format 3713.
+        {"the extra output as parameter 18", fixture(R"({"block_ids": [18]})"),
+         [](Session& s) {
+             TrCapture t;
+             t.get()->extraOutputBuffer = DIZUtils::copyHardwareBuffer(t.get()->dizInputBuff[0].imageBuffer, nullptr, true);
+             doTRBokehRegister(t.get());
+             s.note(units(t.get()));
+             s.note(journal({"param 18"}) + ", locks " + std::to_string(t.cap.c.locks()));
+             doTRBokehUnregister(t.get());
+             DIZMemTrace::HardwareBuff::release(t.get()->extraOutputBuffer, "test", __LINE__);
+         },
+         {"units 0 0 0 0 0 0 0", "param 18 block 3713 128 96 0, locks 0"}},
         {"gallery spotlight refused", fixture(R"({"status": {"ARC_TRB_DCIR_GetShineImgForGallery": 6}})"),
          [](Session& s) {
              TrCapture t;
