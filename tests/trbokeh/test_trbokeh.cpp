@@ -304,12 +304,16 @@ TEST(TRBokeh, BypassVariantsAndLibraryFailuresLeaveTheFrameAndSayWhy) {
                            std::to_string(t.cap.rear.spotlightWidth) + "x" + std::to_string(t.cap.rear.spotlightHeight) +
                            " subject " + std::to_string(subject));
                     s.note(std::string("blur edit copy ") + (t.get()->blurEditBuffer != nullptr ? "set" : "none"));
+                    // The blur-editing fields: the aperture 2.6 and the focus rectangle's centre.
+                    const int32_t* f = trb::g_pTRBokeh->param.focus_rect;
+                    const bool centre = t.cap.rear.focusCenterX == f[0] + f[2] / 2 && t.cap.rear.focusCenterY == f[1] + f[3] / 2;
+                    s.note("aperture " + std::to_string(t.cap.rear.defaultAperture) + (centre ? ", the focus centre" : ", another centre"));
                     // The library's own size is logged before it is held to the buffer.
                     s.note("shine lines " + std::to_string(s.loggedMatching("spotlightImage Data: 0x[0-9a-f]+, size: 999999")) +
                            std::to_string(s.loggedLine("do TRBokehSpotLightImage in parallel mode. end")));
                 },
                 {"register 0", "units 0 0 0 0 0 0 0", "spotlight 12288 128x96 subject 148", "blur edit copy set",
-                 "shine lines 11"}),
+                 "aperture 2.600000, the focus centre", "shine lines 11"}),
     };
     gluetest::runRows(rows);
 }
