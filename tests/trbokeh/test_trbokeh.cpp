@@ -294,6 +294,19 @@ TEST(TRBokeh, BypassVariantsAndLibraryFailuresLeaveTheFrameAndSayWhy) {
                     s.note(logged(s, "bokehMasterFrame 2, slaveFrame: 3 outside 2 inputs"));
                 },
                 {"register 0", "34 0 40 -1", "bokehMasterFrame 2, slaveFrame: 3 outside 2 inputs 1"}),
+        // The debug switch that turns the request's blur editing off.
+        unitRow("blur edit switched off by the property", [] {
+                    Fixture f = fixture();
+                    f.propEnable = true;
+                    f.properties = {{"persist.vendor.camera.rxjs.bypass", "1"}};
+                    return f;
+                }(),
+                [](TrCapture& t) { t.cap.set("blur_edit_enable", "true"); },
+                [](Session& s, TrCapture& t, const std::string&) {
+                    s.note(units(t.get()));
+                    s.note("blur_edit_enable '" + t.get()->pParamsHolder->getValue("blur_edit_enable") + "'");
+                },
+                {"register 0", "units 0 0 0 0 0 0 0", "blur_edit_enable '0'"}),
         unitRow("blur edit: the gallery shine mask, its size held to the buffer", fixture("{\"shine_size\": 999999}"),
                 [](TrCapture& t) { t.cap.set("blur_edit_enable", "true"); },
                 [](Session& s, TrCapture& t, const std::string&) {
