@@ -502,6 +502,22 @@ TEST(TRBokeh, ParameterTextFaceLines) {
           "                face[1]  coordinate(90,50,20,12),angles(270)",
           "                face[0]  coordinate(10,12,8,6),angles(0)",
           "                face[0]  coordinate(40,30,24,16),angles(90)"}},
+        // A count past the record's ten faces: ten lines.
+        {"twelve faces counted", fixture(),
+         [](Session& s) {
+             std::filesystem::create_directories(s.root() + "/data/vendor/camera_dump/bokehdump");
+             auto q = std::make_unique<trb::TRBProcessParams>();
+             auto p = std::make_unique<trb::TRBokehParam>();
+             q->master.meta.face_num = 12;
+             trb::dumpTRInputToFileParal("56", q.get(), p.get());
+             std::ifstream text(s.root() + "/data/vendor/camera_dump/bokehdump/56_idx_w0_t0_params.txt");
+             int lines = 0;
+             std::string last;
+             for (std::string line; std::getline(text, line);)
+                 if (line.find("face[") != std::string::npos) ++lines, last = line;
+             s.note(std::to_string(lines) + " lines, the last " + last);
+         },
+         {"10 lines, the last                 face[9]  coordinate(0,0,0,0),angles(0)"}},
     };
     gluetest::runRows(rows);
 }
