@@ -1,6 +1,7 @@
-// The bokeh dump writer and names of both generations on a private device root: frames written
+// The bokeh dump writer and names of every generation on a private device root: frames written
 // whole whether or not their chroma plane follows the luma plane, the output names per debug
-// mode, refused names and the debug-mode rows of both generations.
+// mode, refused names, the debug-mode rows of both generations and the parallel generation's
+// host entries.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -23,6 +24,7 @@
 #include "bokeh/v0/bokeh/VimvAridoDump.h"
 #include "bokeh/v0/bokeh/VimvAridoHdrText.h"
 #include "bokeh/v0/bokeh/VimvAridoInputDump.h"
+#include "bokeh/diz5/bokeh/VimvAridoParalDump.h"
 #include "bokeh/v1/bokeh/VimvAridoDumpV1.h"
 
 namespace {
@@ -325,6 +327,91 @@ TEST(BokehDump, DebugModeRowsOfBothGenerations) {
             }
             EXPECT_EQ(got, r.modes) << r.writer;
         }
+    }
+}
+
+// The parallel generation's image dumps: names carry the stride and scanline (112 x 72 of a
+// 100 x 60 picture), a 4:2:0 dump writes stride x scanline x 3 / 2 bytes, a gray one stride x
+// scanline; the depth map its buffer length, the status text appended.
+TEST(BokehDump, ParallelEntriesNamesAndSizes) {
+    LogMasksOn masks;
+    LogCapture log;
+    std::vector<uint8_t> frame(112 * 72 * 3 / 2 + 64, 3);
+    image_data_t img{};
+    img.width = 100;
+    img.height = 60;
+    img.stride = 112;
+    img.scanline = 72;
+    img.Y = frame.data();
+    image_data_t odd = img;  // 9 x 3 x 3 = 81 bytes, halved with truncation
+    odd.stride = 9;
+    odd.scanline = 3;
+    std::vector<uint8_t> depthBytes(1300, 8);
+    depth_map_data_t depth{40, 30, 1300, 0, depthBytes.data()};
+    bokeh_algostatus_t status{1, 2, 3};
+    NodeTestRoot::get();
+    freshFolder();
+    dumpImageDataToFileParal("IMG77", &img, "tagx");
+    dumpImageDataToFileParal("IMG77", nullptr, "none");
+    dumpImageDataToFileParal("IMG78", &odd, "odd");
+    dumpRelightYuvToFileParal(77, &img, 2, "_relightin");
+    dumpBeforeMultiframeDenoiseToFileParal(77, &img, 3, 50, 400, true);
+    dumpBeforeMultiframeDenoiseToFileParal(77, &img, 4, 51, 0, false);
+    dumpAfterMultiframeDenoiseToFileParal(77, &img, 1, 4);
+    dumpMultiframeDenoiseOutputToFileParal(77, &img, 4);
+    dumpDepthYuvToFileParal(77, &img);
+    dumpMultisegmaskToFileParal("IMG77", &img);
+    dumpSpotlightImgToFileParal("IMG77", &img);
+    dumpSpotlightImgGalleryToFileParal(77, &img);
+    dumpDepthMapToFileParal("IMG77", &depth, 100, 48, "after");
+    for (int mode : {0, 3, 6, 9}) dumpOutputToFileParal(79, &img, 5, mode);
+    const std::string text = "/data/vendor/camera_dump/bokehdump/IMG77_params.txt";
+    dumpYuvToFileParal(text.c_str(), "PARAMS: end\n", 12, false);
+    dumpBokehAlgoStatusTxt(text.c_str(), &status);
+    std::vector<std::string> got;
+    for (const std::string& n : listing())
+        got.push_back(std::regex_replace(n, std::regex("(_ts|stride48)_[0-9]+_"), "$1_T_") + " " +
+                      std::to_string(contents(n).size()));
+    std::sort(got.begin(), got.end());
+    const std::vector<std::string> expected = {
+        "IMG77_112x72_depth.yuv 12096",
+        "IMG77_112x72_idx0_tagx.yuv 12096",
+        "IMG77_112x72_multisegmask.gray 8064",
+        "IMG77_112x72_sh50_iso400_max_before_denoise_id3.yuv 12096",
+        "IMG77_112x72_sh51_other_before_denoise_id4.yuv 12096",
+        "IMG77_112x72_spotlightimg.gray16 8064",
+        "IMG77_112x72_spotlightimgGallery.gray8 8064",
+        "IMG77_112x72_use4_simulate_after_denoise.yuv 12096",
+        "IMG77_id1_112x72_use4_after_denoise.yuv 12096",
+        "IMG77_id_112x72_ts_type_2__relightin.yuv 12096",
+        "IMG77_id_size_40x30header100stride48_T_type_depthmap_after.gray 1300",
+        "IMG77_params.txt 85",
+        "IMG78_9x3_idx0_odd.yuv 40",
+        "IMG79_112x72_idx5_ts_T_SimulateDenoisebokeh.yuv 12096",
+        "IMG79_112x72_idx5_ts_T_SimulateHDRbokeh.yuv 12096",
+        "IMG79_112x72_idx5_ts_T_SimulateNormalbokeh.yuv 12096",
+        "IMG79_112x72_idx5_ts_T_bokeh.yuv 12096",
+    };
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(contents("IMG77_params.txt"),
+              "PARAMS: end\n--bokeh algo status: \n    matting: 1, BigFace: 2, Pethair: 3\nPARAMS: end\n");
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "invalid argument"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "run to  dumpInputToFileParal"), 2u);
+    EXPECT_EQ(linesAt(lines, "INFO", "depthMap.bufferLen:1300"), 1u);
+    EXPECT_EQ(countMessages(lines, "INFO",
+                            [](const std::string& m) {
+                                return framedBy(m, "dumped depthmap file: /data/vendor/camera_dump/bokehdump/IMG77_id_size_40x30header100stride48_",
+                                                "_type_depthmap_after.gray size:1300");
+                            }),
+              1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "dumped file: /data/vendor/camera_dump/bokehdump/IMG77_112x72_depth.yuv size:12096"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "dumped file: " + text + " size:73"), 1u);
+    // The units' dumps in modes 1, 2 and 8; the depth map also in the simulation modes.
+    const std::set<int> units = {1, 2, 8}, depthMaps = {1, 2, 3, 4, 6, 8, 9, 11};
+    for (int m = -1; m <= 12; ++m) {
+        EXPECT_EQ(paral::isDumpModeParal(m), units.count(m) == 1) << m;
+        EXPECT_EQ(paral::isDepthDumpModeParal(m), depthMaps.count(m) == 1) << m;
     }
 }
 

@@ -48,6 +48,16 @@ std::string journal() {
     return out.empty() ? "none" : out;
 }
 
+// The SDK's journal line that starts with `prefix`, or "no <prefix>".
+std::string journalLine(const std::string& prefix) {
+    char buf[512];
+    for (size_t i = 0; standin_journal_line(kSdk, i, buf, sizeof(buf)) >= 0; ++i) {
+        const std::string line(buf);
+        if (line.rfind(prefix, 0) == 0) return line;
+    }
+    return "no " + prefix;
+}
+
 Fixture models(Fixture f = {}) {
     f.files.push_back({kModel2, std::string(20, 'b')});
     f.files.push_back({kModel5, std::string(50, 'm')});
@@ -102,34 +112,50 @@ TEST(BokehSegmentation, ModelsRecordsAndFailures) {
         "input 64 x 48, scanline 50, stride 80, type 0, orientation 0, size 6000 | "
         "output 640 x 480, scanline 480, stride 640, type 13, orientation 0, size 307200 | mask subject 153600";
     const std::string done = "segment 0, mask format 3 640x480 stride 640 scanline 480, corners 1010";
+    auto turned = [](int rotation) {
+        const std::string r = std::to_string(rotation);
+        return "input 64 x 48, scanline 50, stride 80, type 0, orientation " + r + ", size 6000 | "
+               "output 640 x 480, scanline 480, stride 640, type 13, orientation " + r + ", size 307200 | mask subject 153600";
+    };
     std::vector<Row> rows = {
         {"five classes by default, the property ignored while properties are off",
          [] {
              Fixture f = models();
-             f.properties = {{"persist.camera.bokeh.seg.model", "1"}};
+             f.properties = {{"persist.camera.bokeh.seg.model", "1"}, {"vendor.camera.ixvaridoseg.loglevel", "3"}};
              return f;
          }(),
          [](Session& s) {
              run(s);
-             s.note("read lines " + std::to_string(s.loggedLine(" fread ret is 50", ANDROID_LOG_DEBUG)));
+             s.note("read lines " + std::to_string(s.loggedLine(" fread ret is 50", ANDROID_LOG_DEBUG)) +
+                    ", segment lines " + std::to_string(s.loggedLine("segment_image start", ANDROID_LOG_ERROR)) + " " +
+                    std::to_string(s.loggedLine("segment_image end", ANDROID_LOG_ERROR)));
+             s.note(journalLine("ixo_seg_set_log_level"));
          },
          {"load 0, sdk open", done, "blocks left 0, handles 0",
-          "config classes 5, model 50 bytes, dir /odm/etc/camera/ixvaridoseg | " + descriptors, "read lines 1"}},
+          "config classes 5, model 50 bytes, dir /odm/etc/camera/ixvaridoseg | " + descriptors,
+          "read lines 1, segment lines 1 1", "ixo_seg_set_log_level(0)"}},
         {"model property 1: two classes",
          [] {
              Fixture f = models();
              f.propEnable = true;
-             f.properties = {{"persist.camera.bokeh.seg.model", "1"}};
+             f.properties = {{"persist.camera.bokeh.seg.model", "1"}, {"vendor.camera.ixvaridoseg.loglevel", "3"}};
              return f;
          }(),
-         [](Session& s) { run(s, 90); },
-         {"load 0, sdk open", done, "blocks left 0, handles 0",
-          "config classes 2, model 20 bytes, dir /odm/etc/camera/ixvaridoseg | "
-          "input 64 x 48, scanline 50, stride 80, type 0, orientation 270, size 6000 | "
-          "output 640 x 480, scanline 480, stride 640, type 13, orientation 270, size 307200 | mask subject 153600"}},
+         [](Session& s) {
+             run(s, 90);
+             s.note(journalLine("ixo_seg_set_log_level"));
+         },
+         {"load 0, sdk open", done, "blocks left 0, handles 0", "config classes 2, model 20 bytes, dir /odm/etc/camera/ixvaridoseg | " + turned(270),
+          "ixo_seg_set_log_level(3)"}},
         {"orientation 45 reaches the SDK as 0", models(), [](Session& s) { run(s, 45); },
          {"load 0, sdk open", done, "blocks left 0, handles 0",
           "config classes 5, model 50 bytes, dir /odm/etc/camera/ixvaridoseg | " + descriptors}},
+        {"orientation 180 reaches the SDK as 180", models(), [](Session& s) { run(s, 180); },
+         {"load 0, sdk open", done, "blocks left 0, handles 0",
+          "config classes 5, model 50 bytes, dir /odm/etc/camera/ixvaridoseg | " + turned(180)}},
+        {"orientation 270 reaches the SDK as 90", models(), [](Session& s) { run(s, 270); },
+         {"load 0, sdk open", done, "blocks left 0, handles 0",
+          "config classes 5, model 50 bytes, dir /odm/etc/camera/ixvaridoseg | " + turned(90)}},
         {"an empty model: created without model data",
          [] {
              Fixture f;

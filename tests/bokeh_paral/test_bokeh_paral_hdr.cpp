@@ -39,14 +39,18 @@ void hostCallback(int message, std::vector<callback_data_t>& data, void*, std::v
     gStatus = data.empty() ? -1 : data[0].reserved132;
 }
 
-// One face of 100 x 60 at (10, 20) in the 128 x 96 detection frame of the platform tag.
-bokehtest::Tag faceTag() {
-    static ::PlatformFaceROIInfo f{};
+// One face at (left, top) in the 128 x 96 detection frame of the platform tag, the tag `size`
+// bytes long (the record's own size by default).
+bokehtest::Tag faceTag(uint32_t width = 100, uint32_t height = 60, uint32_t left = 10, uint32_t top = 20,
+                       size_t size = sizeof(::PlatformFaceROIInfo)) {
+    ::PlatformFaceROIInfo f{};
     f.faceNum = 1;
-    f.faces[0] = {10, 20, 100, 60, {}};
+    f.faces[0] = {left, top, width, height, {}};
     f.fdDimensionW = 128;
     f.fdDimensionH = 96;
-    return bokehtest::bytesTag("com.tavro.PlatformFaceROIInfoDIZ", &f, sizeof(f));
+    std::string bytes(size, '\0');
+    std::memcpy(bytes.data(), &f, std::min(size, sizeof(f)));
+    return bokehtest::bytesTag("com.tavro.PlatformFaceROIInfoDIZ", bytes.data(), bytes.size());
 }
 
 std::string journalWith(const char* lib, const std::string& prefix) {
@@ -106,10 +110,10 @@ void hdrUnits(Session& s, HdrRun& run, int ev) {
     s.note(std::string("first input ") + (run.cap.c.frameBytes(0) == fused && fused != evBefore ? "holds the merge" : "kept") +
            ", face_beauty_index '" + run.beautyIndex() + "'");
     dvAridoHdrUinit(run.cap.get());
-    // The uninit leaves no request's field in the context's engine.
+    // The uninit closes the library and leaves no request's field in the context's engine.
     const hdr_2frame_engine& e = paral::g_pBokeh->hdrEngine;
     const BokehArcsoftHdrParam zero{};
-    const bool cleared = e.outSize == 0 && e.outBuffer == nullptr && e.inputs[0] == nullptr && e.inputs[1] == nullptr &&
+    const bool cleared = e.libHandle == nullptr && e.outSize == 0 && e.outBuffer == nullptr && e.inputs[0] == nullptr && e.inputs[1] == nullptr &&
                          e.initMode == 0 && e.initFlags == 0 && e.validArea[0] == 0 && e.validArea[1] == 0 &&
                          e.validArea[2] == 0 && e.validArea[3] == 0 &&
                          std::memcmp(&e.arcsoft_hdr_Param, &zero, sizeof(zero)) == 0;
@@ -133,7 +137,8 @@ TEST(BokehParalHdr, PairMergedOverTheEvFrameAndHandedToTheFirstInput) {
                 s.note("set-up line " + std::to_string(s.loggedLine("width, height = (128, 96); stride, scanline = (144, 104)")) +
                        ", crop line " + std::to_string(s.loggedLine("getCropInfo (0, 0, 0, 0)")) + ", time line " +
                        std::to_string(s.loggedMatching("process time = [0-9]+ ms, error 0")) + ", uninit " +
-                       std::to_string(s.standinCalls(kHdr, "hdrApiUninit")));
+                       std::to_string(s.standinCalls(kHdr, "hdrApiUninit")) + ", EV frame locked for " +
+                       std::to_string(DizHostBuffers::lastLockUsage(run.cap.get()->dizInputBuff[ev].imageBuffer)));
                 s.note("callbacks " + std::to_string(gCalls) + " message " + std::to_string(gMessage) + " status " +
                        std::to_string(gStatus));
                 dvAridoUinit(nullptr);
@@ -143,24 +148,25 @@ TEST(BokehParalHdr, PairMergedOverTheEvFrameAndHandedToTheFirstInput) {
     };
     const std::string process = " | process frames=2 format=0x802 size=128x96 pitch=144 | ";
     const std::string face = "engine mode=0 flags=0" + process + "face 0 30 20 90 80 orientation=1";
-    const std::string lines = "set-up line 1, crop line 1, time line 1, uninit 1";
+    const std::string lines = "set-up line 1, crop line 1, time line 1, uninit 1, EV frame locked for 51";
     // The units' lines: each locked frame up to the EV frame (stride and scanline), the hand-over
-    // switches and the output getters; with multi-frame low light the EV index and the host's
-    // call.
-    auto unitLines = [](int ev, bool mfll, std::vector<std::string> tail) {
+    // switches and the output getters; with multi-frame low light the host's call, beside bokeh
+    // also the EV index.
+    enum Mfll { kNone, kHost, kHostAndEv };
+    auto unitLines = [](int ev, Mfll mfll, std::vector<std::string> tail) {
         std::vector<std::string> l;
-        if (mfll) l.push_back("MFLL + chdr evnIndex:" + std::to_string(ev));
+        if (mfll == kHostAndEv) l.push_back("MFLL + chdr evnIndex:" + std::to_string(ev));
         for (int i = 0; i <= ev; ++i)
             l.push_back("master [" + std::to_string(i) + "/" + std::to_string(ev + 1) +
                         "], width x height: 144 x 104,  role: 0 , bufferPlanes: P, imgbuffer : P, tuningbuffer: P");
-        if (mfll) l.push_back("mfnr + bokehchdr close input images size 0");
+        if (mfll != kNone) l.push_back("mfnr + bokehchdr close input images size 0");
         for (const char* m : {"hdrEnable: 1, mdhdrEnable: 0, isNeedAddFrame: 1", "getHdrOutputbufferAddr start",
                               "getHdrOutputbufferAddr end", "getHdrOutputbufferLen start"})
             l.push_back(m);
         l.insert(l.end(), tail.begin(), tail.end());
         return l;
     };
-    auto withLines = [unitLines](std::vector<std::string> head, int ev, bool mfll, std::vector<std::string> tail) {
+    auto withLines = [unitLines](std::vector<std::string> head, int ev, Mfll mfll, std::vector<std::string> tail) {
         const std::vector<std::string> more = unitLines(ev, mfll, tail);
         head.insert(head.end(), more.begin(), more.end());
         return head;
@@ -169,27 +175,38 @@ TEST(BokehParalHdr, PairMergedOverTheEvFrameAndHandedToTheFirstInput) {
         {"eight inputs: frames 0 and 3", paraltest::fixture(), row(8, {4}, 3),
          withLines({"after init 0: locks 4, face_beauty_index '3', ev list 6 -2", "EV frame fused",
                     "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0, engine cleared"},
-                   3, false, {face, lines, "callbacks 0 message 0 status 0", "blocks left 0"})},
+                   3, kNone, {face, lines, "callbacks 0 message 0 status 0", "blocks left 0"})},
         {"four inputs: frames 0 and 1", paraltest::fixture(), row(4, {4}, 1),
          withLines({"after init 0: locks 2, face_beauty_index '1', ev list -2 -2", "EV frame fused",
                     "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0, engine cleared"},
-                   1, false, {face, lines, "callbacks 0 message 0 status 0", "blocks left 0"})},
+                   1, kNone, {face, lines, "callbacks 0 message 0 status 0", "blocks left 0"})},
         // The engine's init flags: 256 for camera 1 only; camera 257 (low byte 1) gives 0.
         {"camera 1: init flags 256", paraltest::fixture(), row(4, {4}, 1, 1),
          withLines({"after init 0: locks 2, face_beauty_index '1', ev list -2 -2", "EV frame fused",
                     "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0, engine cleared"},
-                   1, false,
+                   1, kNone,
                    {"engine mode=0 flags=256" + process + "face 0 30 20 90 80 orientation=1", lines,
                     "callbacks 0 message 0 status 0", "blocks left 0"})},
         {"camera 257: init flags 0", paraltest::fixture(), row(4, {4}, 1, 257),
          withLines({"after init 0: locks 2, face_beauty_index '1', ev list -2 -2", "EV frame fused",
                     "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0, engine cleared"},
-                   1, false, {face, lines, "callbacks 0 message 0 status 0", "blocks left 0"})},
+                   1, kNone, {face, lines, "callbacks 0 message 0 status 0", "blocks left 0"})},
         {"multi-frame low light beside bokeh: the last input, the host called", paraltest::fixture(),
          row(8, {4, 23, 2}, 7),
          withLines({"after init 0: locks 8, face_beauty_index '7', ev list 0 -2", "EV frame fused",
                     "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0, engine cleared"},
-                   7, true, {face, lines, "callbacks 1 message 6 status 90", "blocks left 0"})},
+                   7, kHostAndEv, {face, lines, "callbacks 1 message 6 status 90", "blocks left 0"})},
+        {"AI noise reduction beside bokeh: the last input, the host called", paraltest::fixture(),
+         row(8, {4, 29, 2}, 7),
+         withLines({"after init 0: locks 8, face_beauty_index '7', ev list 0 -2", "EV frame fused",
+                    "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0, engine cleared"},
+                   7, kHostAndEv, {face, lines, "callbacks 1 message 6 status 90", "blocks left 0"})},
+        // Without bokeh in the list the pair stays frames 0 and 3; the host is called all the same.
+        {"multi-frame low light without bokeh: frames 0 and 3, the host called", paraltest::fixture(),
+         row(8, {4, 23}, 3),
+         withLines({"after init 0: locks 4, face_beauty_index '3', ev list 6 -2", "EV frame fused",
+                    "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0, engine cleared"},
+                   3, kHost, {face, lines, "callbacks 1 message 6 status 90", "blocks left 0"})},
     };
     gluetest::runRows(rows);
 }
@@ -329,12 +346,16 @@ TEST(BokehParalHdr, RequestsThatMergeNothingKeepTheirFrames) {
 // The faces the merge gets: the capture's own tag as it is (right = x + width, bottom = y +
 // height), else the platform tag scaled from its reference frame; at most ten.
 TEST(BokehParalHdr, FacesHandedToTheMerge) {
-    auto row = [](bokehtest::Tag tag) {
-        return [tag](Session& s) {
+    auto row = [](bokehtest::Tag tag, bool stale = false) {
+        return [tag, stale](Session& s) {
             HdrRun run(4, {4}, nullptr, {tag});
+            // A face left in the block by the request before.
+            if (stale) paral::g_pBokeh->bokehMetaData.faceRoi.faceNum = 1;
             hdrUnits(s, run, 1);
             s.note(journalWith(kHdr, "faces ") + " | " + journalWith(kHdr, "face 0 ") + " | " + journalWith(kHdr, "face 9 ") +
                    " | " + journalWith(kHdr, "face 10 "));
+            for (const std::string& m : s.messagesMatching("get meta .* fail, entryCount:.*", ANDROID_LOG_INFO)) s.note("I " + m);
+            for (const std::string& m : s.messagesMatching("get meta .* fail, entryCount:.*", ANDROID_LOG_ERROR)) s.note("E " + m);
             dvAridoUinit(nullptr);
         };
     };
@@ -352,11 +373,14 @@ TEST(BokehParalHdr, FacesHandedToTheMerge) {
     platform.fdDimensionH = 384;
     const std::vector<std::string> run = {"after init 0: locks 2, face_beauty_index '1', ev list -2 -2", "EV frame fused",
                                           "first input holds the merge, face_beauty_index '0'", "locks 0, mpbase blocks 0, engine cleared"};
-    auto with = [&run](const std::string& line) {
+    auto with = [&run](const std::string& line, std::vector<std::string> logs = {}) {
         std::vector<std::string> out = run;
         out.push_back(line);
+        out.insert(out.end(), logs.begin(), logs.end());
         return out;
     };
+    const std::string noHal = "I get meta com.tavro.diz.capture.HalInputFaceROI fail, entryCount:0";
+    std::vector<uint8_t> shortHal(sizeof(::PlatformFaceROIInfo) - 1, 0);
     std::vector<Row> rows = {
         {"the capture's tag", paraltest::fixture(), row(hal(1)),
          with("faces 1 | face 0 10 20 40 60 orientation=1 | no face 9  | no face 10 ")},
@@ -365,7 +389,19 @@ TEST(BokehParalHdr, FacesHandedToTheMerge) {
         // Half the width and a quarter of the height of the reference frame.
         {"the platform tag", paraltest::fixture(),
          row(bokehtest::bytesTag("com.tavro.PlatformFaceROIInfoDIZ", &platform, sizeof(platform))),
-         with("faces 1 | face 0 20 20 50 35 orientation=1 | no face 9  | no face 10 ")},
+         with("faces 1 | face 0 20 20 50 35 orientation=1 | no face 9  | no face 10 ", {noHal})},
+        // A tall face loses its height, centred: 40 x 71 at (10, 20) becomes 40 x 40 at (10, 35).
+        {"a tall platform face squared", paraltest::fixture(), row(faceTag(40, 71)),
+         with("faces 1 | face 0 10 35 50 75 orientation=1 | no face 9  | no face 10 ", {noHal})},
+        // A tag one byte off the record's size counts as missing.
+        {"the capture's tag a byte short: the platform tag", paraltest::fixture(),
+         row(bokehtest::bytesTag("com.tavro.diz.capture.HalInputFaceROI", shortHal.data(), shortHal.size())),
+         with("faces 1 | face 0 30 20 90 80 orientation=1 | no face 9  | no face 10 ",
+              {"I get meta com.tavro.diz.capture.HalInputFaceROI fail, entryCount:12071"})},
+        {"the platform tag a byte long: no face", paraltest::fixture(),
+         row(faceTag(100, 60, 10, 20, sizeof(::PlatformFaceROIInfo) + 1), true),
+         with("faces 0 | no face 0  | no face 9  | no face 10 ",
+              {noHal, "E get meta com.tavro.PlatformFaceROIInfoDIZ fail, entryCount:12073"})},
     };
     gluetest::runRows(rows);
 }
@@ -387,27 +423,34 @@ TEST(BokehParalHdr, LoadsWithoutAnEngine) {
 }
 
 TEST(BokehParalHdr, DenoisedFrameZeroIsMerged) {
+    // Units 11, 12, 6, then 14, 15; frame 0 as the merge takes it.
+    auto row = [](std::vector<int> algos, int frame0) {
+        return [algos, frame0](Session& s) {
+            HdrRun run(8, algos);
+            doMdInit(run.cap.get());
+            doMdProcess(run.cap.get());
+            hdrCopyMdOutputBuffer(run.cap.get());
+            s.note("frame 0 luma " + std::to_string(run.cap.c.luma(0, 5, 5)));
+            for (const std::string& m : s.messagesMatching("mdEnable: .*, mdhdrEnable: .*")) s.note(m);
+            doMdUinit(run.cap.get());
+            dvAridoHdrInit(run.cap.get());
+            dvAridoHdrProcess(run.cap.get());
+            const int fused = run.cap.c.luma(3, 5, 5);
+            s.note(std::string("EV frame ") + (fused > frame0 && fused < 200 ? "between frame 0 and 200" : std::to_string(fused)));
+            dvAridoHdrUinit(run.cap.get());
+            s.note("locks " + std::to_string(run.cap.c.locks()));
+            dvAridoUinit(nullptr);
+        };
+    };
     std::vector<Row> rows = {
-        {"units 11, 12, 6, then 14, 15", paraltest::fixture(),
-         [](Session& s) {
-             // Denoise and HDR together: frame 0 becomes the mean of the masters (95), then the
-             // pair is frames 0 and 3.
-             HdrRun run(8, {37});
-             doMdInit(run.cap.get());
-             doMdProcess(run.cap.get());
-             hdrCopyMdOutputBuffer(run.cap.get());
-             s.note("frame 0 luma " + std::to_string(run.cap.c.luma(0, 5, 5)));
-             for (const std::string& m : s.messagesMatching("mdEnable: .*, mdhdrEnable: .*")) s.note(m);
-             doMdUinit(run.cap.get());
-             dvAridoHdrInit(run.cap.get());
-             dvAridoHdrProcess(run.cap.get());
-             const int fused = run.cap.c.luma(3, 5, 5);
-             s.note(std::string("EV frame ") + (fused > 95 && fused < 200 ? "between 95 and 200" : std::to_string(fused)));
-             dvAridoHdrUinit(run.cap.get());
-             s.note("locks " + std::to_string(run.cap.c.locks()));
-             dvAridoUinit(nullptr);
-         },
-         {"frame 0 luma 95", "mdEnable: 0, mdhdrEnable: 1, isSupportMfllOrAinr: 0", "EV frame between 95 and 200",
+        // Denoise and HDR together: frame 0 becomes the mean of the masters (95), then the pair
+        // is frames 0 and 3.
+        {"denoised frame 0", paraltest::fixture(), row({37}, 95),
+         {"frame 0 luma 95", "mdEnable: 0, mdhdrEnable: 1, isSupportMfllOrAinr: 0", "EV frame between frame 0 and 200",
+          "locks 0"}},
+        // Beside the multi-frame low-light algorithm the hand-over copies nothing.
+        {"multi-frame low light: frame 0 kept", paraltest::fixture(), row({37, 23}, 40),
+         {"frame 0 luma 40", "mdEnable: 0, mdhdrEnable: 1, isSupportMfllOrAinr: 1", "EV frame between frame 0 and 200",
           "locks 0"}},
     };
     gluetest::runRows(rows);
@@ -455,6 +498,11 @@ TEST(BokehParalHdr, DumpsOfTheDebugModes) {
         row("1", {"face record logged 1", "IMG_144x104_idx0_Master_HDR+.yuv 22464", "IMG_144x104_idx0_Master_HDR-.yuv 22464", "lux lines 0, drc 0"}),
         row("2", {"face record logged 1", "IMG_144x104_idx0_Master_HDR+.yuv 22464", "IMG_144x104_idx0_Master_HDR-.yuv 22464",
                   "IMG_NormalArcHdrOutput.yuv 22464", "IMG_idx_params_HDR.txt 440", text, "lux lines 0, drc 1"}),
+        row("8", {"face record logged 1", "IMG_144x104_idx0_Master_HDR+.yuv 22464", "IMG_144x104_idx0_Master_HDR-.yuv 22464",
+                  "IMG_NormalArcHdrOutput.yuv 22464", "IMG_idx_params_HDR.txt 440", text, "lux lines 0, drc 1"}),
+        // The HDR replay mode: no input pair, the output under the simulation name.
+        row("9", {"face record logged 1", "IMG_SimulateArcHdrOutput.yuv 22464", "IMG_idx_params_HDR.txt 440", text,
+                  "lux lines 0, drc 1"}),
     });
 }
 

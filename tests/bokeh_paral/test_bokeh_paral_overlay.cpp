@@ -35,7 +35,24 @@ struct Plane {
     }
 };
 
+// The lines of the capture at `priority` that hold `text`.
+size_t linesWith(LogCapture& log, const std::string& text, int priority) {
+    size_t n = 0;
+    for (const LogLine& l : log.take()) n += l.priority == priority && l.text.find(text) != std::string::npos;
+    return n;
+}
+
 TEST(BokehParalOverlay, GlyphBitsBecomePixels) {
+    {
+        // Bit 0 of a glyph row is its left column: a cell of one pixel per row, stepping right,
+        // at (3, 2).
+        unsigned char stairs[16];
+        for (int r = 0; r < 16; ++r) stairs[r] = static_cast<unsigned char>(1u << (r % 8));
+        Plane p(16, 20);
+        debugDrawCharParal(&p.img, 3, 2, stairs);
+        for (int r = 0; r < 16; ++r)
+            for (int c = 0; c < 8; ++c) EXPECT_EQ(p.at(3 + c, 2 + r), c == r % 8 ? 0 : 255) << r << "," << c;
+    }
     // Each glyph bit of 'A' is a dark pixel, each clear bit the light box.
     const unsigned char* a = gAscNormal.data() + (65 - kAscNormalFirst) * kAscNormalGlyphBytes;
     ASSERT_TRUE(std::any_of(a, a + 16, [](unsigned char row) { return row != 0 && row != 0xff; }));
@@ -68,7 +85,10 @@ TEST(BokehParalOverlay, StringsClipAtTheEdges) {
         {12, 0, "AA", 2, 4 * 16, false},  // half of the first character, nothing of the second
         {16, 0, "A", 1, 0, false},        // at the width: accepted, nothing drawn
         {17, 0, "A", 1, 0, true},
+        {0, 20, "A", 1, 0, false},  // at the height: accepted, nothing drawn
         {0, 21, "A", 1, 0, true},
+        {0, 0, "~", 1, 8 * 16, false},  // the table's last glyph
+        {0, 0, "\x7f", 1, 0, false},
         {0, 0, "A", 0, 0, true},
         {0, 10, "\x1f" "A", 2, 8 * 10, false},  // a code outside the table is skipped, its cell kept
         {-4, 0, "A", 1, 4 * 16, false},
@@ -98,9 +118,12 @@ TEST(BokehParalOverlay, FocusRectanglesAndFacesStayInsideThePlane) {
     }
     {
         // Width 5: centre at L + 2, right edge in column L + 5.
+        LogMasksOn masks;
+        LogCapture log;
         Plane p(20, 20);
         const bokeh_rect_t focus{2, 2, 5, 8};
         drawDebugAfRoiParal(&p.img, &focus, 7);
+        EXPECT_EQ(linesWith(log, "draw_rect pRect->width = 5, pRect->height = 8", ANDROID_LOG_INFO), 1u);
         EXPECT_EQ(p.at(7, 3), 7);
         EXPECT_EQ(p.at(4, 6), 7);
         EXPECT_EQ(p.at(8, 3), 100);
@@ -130,27 +153,73 @@ TEST(BokehParalOverlay, FocusRectanglesAndFacesStayInsideThePlane) {
         EXPECT_EQ(p.changed(), 7);  // the outline of (1, 1, 2, 2)
         EXPECT_EQ(p.at(10, 10), 100);
     }
+    {
+        // Refusals: a plane of width 0, and a face list without faces.
+        LogMasksOn masks;
+        LogCapture log;
+        std::vector<uint8_t> none(4, 100);
+        DebugImage empty{};
+        initDebugImageParal(&empty, 0, 20, none.data());
+        const bokeh_rect_t focus{1, 1, 2, 2};
+        image_metadata_t faces{};
+        faces.face_num = 1;
+        drawDebugAfRoiParal(&empty, &focus, 9);
+        drawDebugFaceRoiParal(&empty, &faces, 9);
+        EXPECT_EQ(linesWith(log, "failed to draw af roi", ANDROID_LOG_ERROR), 2u);
+        Plane p(20, 20);
+        faces.face_num = 0;
+        drawDebugFaceRoiParal(&p.img, &faces, 9);
+        EXPECT_EQ(linesWith(log, "No face detected!", ANDROID_LOG_ERROR), 1u);
+        faces.face_num = 1;
+        drawDebugFaceRoiParal(&p.img, &faces, 9);
+        EXPECT_EQ(linesWith(log, "pFaceData->ROICount:1", ANDROID_LOG_DEBUG), 1u);
+    }
 }
 
 TEST(BokehParalOverlay, InformationBlockHasTheDenoiseLineOnlyWithDenoise) {
     auto ctx = std::make_unique<paral::Vbokeh>();
     paral::BokehParam& param = ctx->bokehParam;
-    param.debugMode = 42;  // shown as "invalid"
-    for (bool denoise : {false, true}) {
-        SCOPED_TRACE(denoise);
+    const int master = paral::masterTypeVimoTvAridoParal(0);
+    struct Case {
+        int mode;
+        const char* modeLine;
+        bool denoise;
+        int masterType;
+        int result;
+        const char* from;     // the picture line
+        const char* outcome;  // the result line
+    } cases[] = {
+        {0, "BOKEH_DEBUG_MODE: no", false, master, 0, "BOKEH_PICTURE_FROM: MASTER", "BOKEH_PROCESS_RESULT: success"},
+        {10, "BOKEH_DEBUG_MODE: invalid", true, master + 1, -1, "BOKEH_PICTURE_FROM: SLAVE", "BOKEH_PROCESS_RESULT: failed"},
+        {42, "BOKEH_DEBUG_MODE: invalid", false, master, 0, "BOKEH_PICTURE_FROM: MASTER", "BOKEH_PROCESS_RESULT: success"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        param.debugMode = c.mode;
+        param.masterType = c.masterType;
         Plane p(400, 220);
-        drawDebugInfoParal(&p.img, ctx.get(), &param, denoise, 0);
+        drawDebugInfoParal(&p.img, ctx.get(), &param, c.denoise, c.result);
         auto rowsWritten = [&p](int y0) {
             int n = 0;
             for (int y = y0; y < y0 + 16; ++y)
                 for (int x = 0; x < p.w; ++x) n += p.at(x, y) != 100;
             return n;
         };
-        EXPECT_EQ(rowsWritten(100), 8 * 16 * static_cast<int>(std::strlen("BOKEH_DEBUG_MODE: invalid")));
-        EXPECT_GT(rowsWritten(180), 0);
-        EXPECT_EQ(rowsWritten(196) > 0, denoise);
+        auto cells = [](const char* text) { return 8 * 16 * static_cast<int>(std::strlen(text)); };
+        EXPECT_EQ(rowsWritten(100), cells(c.modeLine));
+        EXPECT_EQ(rowsWritten(148), cells(c.from));
+        EXPECT_EQ(rowsWritten(164), cells(c.outcome));
+        EXPECT_EQ(rowsWritten(180), cells(c.denoise ? "BOKEH_DENOISE: enabled" : "BOKEH_DENOISE: disabled"));
+        EXPECT_EQ(rowsWritten(196) > 0, c.denoise);
         EXPECT_EQ(p.at(49, 100), 100);
     }
+    // A plane of no rows draws no line.
+    LogMasksOn masks;
+    LogCapture log;
+    Plane flat(400, 0);
+    drawDebugInfoParal(&flat.img, ctx.get(), &param, false, 0);
+    EXPECT_EQ(linesWith(log, "invalid debug image", ANDROID_LOG_ERROR), 1u);
+    EXPECT_EQ(linesWith(log, "debuginfo invalid str or coordinate!", ANDROID_LOG_ERROR), 0u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,6 +86,33 @@ struct HdrReplay : Replay {
     }
 };
 
+gluetest::Fixture relightFixture(const char* type) {
+    gluetest::Fixture f = paraltest::fixture();
+    f.propEnable = true;
+    f.properties = {{"persist.camera.relight.type", type}};
+    return f;
+}
+
+// One bundle of group 7 replayed in mode 6 into a context whose denoise switch is on and whose
+// relight type is 5; slot 4 of its own.
+void denoiseReplay(Session& s) {
+    write(s, "7_params.bin", paramsFile());
+    write(s, "7_master.yuv", std::string(300, 'M'));
+    write(s, "7_slave.yuv", std::string(300, 'S'));
+    write(s, "7_after_denoise.yuv", std::string(300, 'D'));
+    Replay r(6);
+    std::vector<uint8_t> slot4(192, 0);
+    r.buffers->slots[4] = {slot4.data(), 192};
+    r.slot1.assign(192, '-');
+    r.ctx->bokehParam.mdEnable = 1;
+    r.ctx->bokehParam.relightType = 5;
+    bokehSimulateParal(r.ctx.get(), r.buffers.get(), r.platform.get());
+    paral::releaseReplayedDenoiseParal();
+    s.note("md " + std::to_string(r.ctx->bokehParam.mdEnable) + ", slot4 " + std::string(1, static_cast<char>(slot4[127])) +
+           std::to_string(slot4[128]) + ", slot1 " + std::string(1, static_cast<char>(r.slot1[0])) + ", relight " +
+           std::to_string(r.ctx->bokehParam.relightType) + " " + std::to_string(r.word(kBokehPlatformRelightOffset)));
+}
+
 TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
     std::vector<Row> rows = {
         {"mode 3: group 7 into the context, slots bounded by their size, exposure, ISO and faces",
@@ -115,6 +143,13 @@ TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
          },
          {"result 0", "group 7 blur 77", "slot0 MMM 16x8 slot1 S", "exposure 0.500000 iso 800 faces 2 width1 30 angle1 90",
           "denoise 192 D", "calibration line 1"}},
+        // The denoise replay reads luma planes only (128 bytes of 16 x 8), the slave into the
+        // fifth slot; the relight property (read with one bundle found) sets the relight type,
+        // except -1.
+        {"mode 6: luma planes, the slave in slot 4, relight type 2", relightFixture("2"),
+         [](Session& s) { denoiseReplay(s); }, {"md 0, slot4 S0, slot1 -, relight 2 2"}},
+        {"mode 6: relight type -1 keeps the type", relightFixture("-1"), [](Session& s) { denoiseReplay(s); },
+         {"md 0, slot4 S0, slot1 -, relight 5 0"}},
         {"a bundle without its parameter file is skipped; the next one is replayed",
          paraltest::fixture(),
          [](Session& s) {
@@ -133,8 +168,13 @@ TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
                                                                    ANDROID_LOG_ERROR)));
              // The short file's record is zero: its frames read nothing.
              s.note("slot0 " + std::string(1, static_cast<char>(r.slot0[0])));
+             // Without the after-denoise file a bundle of mode 3 is complete.
+             for (const std::string& m : s.messagesMatching("searched result: .* group_id:4 .*"))
+                 s.note(std::regex_replace(m, std::regex("i:[0-9]+"), "i:N"));
          },
-         {"1 1", "after denoise 2", "slot0 B"}},
+         {"1 1", "after denoise 2", "slot0 B",
+          "searched result: bundle_num:3  i:N group_id:4 isVaild:1 master_name:4_master.yuv,slave_name:4_slave.yuv "
+          "denoise_yuv_name: params_name:4_params.bin"}},
         {"an HDR bundle: bright frames whole, the dark master's luma, slots bounded, mode word 2",
          paraltest::fixture(),
          [](Session& s) {

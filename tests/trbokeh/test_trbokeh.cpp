@@ -294,6 +294,19 @@ TEST(TRBokeh, BypassVariantsAndLibraryFailuresLeaveTheFrameAndSayWhy) {
                     s.note(logged(s, "bokehMasterFrame 2, slaveFrame: 3 outside 2 inputs"));
                 },
                 {"register 0", "34 0 40 -1", "bokehMasterFrame 2, slaveFrame: 3 outside 2 inputs 1"}),
+        // The debug switch that turns the request's blur editing off.
+        unitRow("blur edit switched off by the property", [] {
+                    Fixture f = fixture();
+                    f.propEnable = true;
+                    f.properties = {{"persist.vendor.camera.rxjs.bypass", "1"}};
+                    return f;
+                }(),
+                [](TrCapture& t) { t.cap.set("blur_edit_enable", "true"); },
+                [](Session& s, TrCapture& t, const std::string&) {
+                    s.note(units(t.get()));
+                    s.note("blur_edit_enable '" + t.get()->pParamsHolder->getValue("blur_edit_enable") + "'");
+                },
+                {"register 0", "units 0 0 0 0 0 0 0", "blur_edit_enable '0'"}),
         unitRow("blur edit: the gallery shine mask, its size held to the buffer", fixture("{\"shine_size\": 999999}"),
                 [](TrCapture& t) { t.cap.set("blur_edit_enable", "true"); },
                 [](Session& s, TrCapture& t, const std::string&) {
@@ -304,12 +317,16 @@ TEST(TRBokeh, BypassVariantsAndLibraryFailuresLeaveTheFrameAndSayWhy) {
                            std::to_string(t.cap.rear.spotlightWidth) + "x" + std::to_string(t.cap.rear.spotlightHeight) +
                            " subject " + std::to_string(subject));
                     s.note(std::string("blur edit copy ") + (t.get()->blurEditBuffer != nullptr ? "set" : "none"));
+                    // The blur-editing fields: the aperture 2.6 and the focus rectangle's centre.
+                    const int32_t* f = trb::g_pTRBokeh->param.focus_rect;
+                    const bool centre = t.cap.rear.focusCenterX == f[0] + f[2] / 2 && t.cap.rear.focusCenterY == f[1] + f[3] / 2;
+                    s.note("aperture " + std::to_string(t.cap.rear.defaultAperture) + (centre ? ", the focus centre" : ", another centre"));
                     // The library's own size is logged before it is held to the buffer.
                     s.note("shine lines " + std::to_string(s.loggedMatching("spotlightImage Data: 0x[0-9a-f]+, size: 999999")) +
                            std::to_string(s.loggedLine("do TRBokehSpotLightImage in parallel mode. end")));
                 },
                 {"register 0", "units 0 0 0 0 0 0 0", "spotlight 12288 128x96 subject 148", "blur edit copy set",
-                 "shine lines 11"}),
+                 "aperture 2.600000, the focus centre", "shine lines 11"}),
     };
     gluetest::runRows(rows);
 }
@@ -485,6 +502,22 @@ TEST(TRBokeh, ParameterTextFaceLines) {
           "                face[1]  coordinate(90,50,20,12),angles(270)",
           "                face[0]  coordinate(10,12,8,6),angles(0)",
           "                face[0]  coordinate(40,30,24,16),angles(90)"}},
+        // A count past the record's ten faces: ten lines.
+        {"twelve faces counted", fixture(),
+         [](Session& s) {
+             std::filesystem::create_directories(s.root() + "/data/vendor/camera_dump/bokehdump");
+             auto q = std::make_unique<trb::TRBProcessParams>();
+             auto p = std::make_unique<trb::TRBokehParam>();
+             q->master.meta.face_num = 12;
+             trb::dumpTRInputToFileParal("56", q.get(), p.get());
+             std::ifstream text(s.root() + "/data/vendor/camera_dump/bokehdump/56_idx_w0_t0_params.txt");
+             int lines = 0;
+             std::string last;
+             for (std::string line; std::getline(text, line);)
+                 if (line.find("face[") != std::string::npos) ++lines, last = line;
+             s.note(std::to_string(lines) + " lines, the last " + last);
+         },
+         {"10 lines, the last                 face[9]  coordinate(0,0,0,0),angles(0)"}},
     };
     gluetest::runRows(rows);
 }
@@ -717,12 +750,15 @@ TEST(TRBokeh, DcirFaceListInTheZoomCrop) {
          run({}, "[32, 24, 48, 36]", false, "[12, 8, 4000, 3000]", "[5, 7, 2400, 1800]"),
          {"", "recMainCaliCrop: [52.000000, 38.000000, 48, 36]", "recSubCaliCrop: [136.000000, 100.000000, 48, 36]",
           "drop face ROI [face 0] 0", "same ratio lines 0, no face lines 1"}},
+        // The fifth face ends on the crop's left edge and the sixth starts on its bottom edge: both
+        // touch and are kept, the fifth from the crop's start.
         {"a face wholly outside is dropped, one starting before the crop starts at it, one touching the edge is kept whole",
-         fixture(), run({{0, 0, 10, 10}, {28, 30, 20, 20}, {64, 48, 8, 8}, {96, 50, 10, 10}}, "[32, 24, 64, 48]"),
-         {"param 67 faces 3 (0 12 40 52 o90) (64 48 80 64 o90) (128 52 148 72 o90)",
+         fixture(), run({{0, 0, 10, 10}, {28, 30, 20, 20}, {64, 48, 8, 8}, {96, 50, 10, 10}, {22, 60, 10, 10}, {40, 72, 8, 8}},
+             "[32, 24, 64, 48]"),
+         {"param 67 faces 5 (0 12 40 52 o90) (64 48 80 64 o90) (128 52 148 72 o90) (0 72 20 92 o90) (16 96 32 112 o90)",
           "recMainCaliCrop: [32.000000, 24.000000, 64, 48]", "recSubCaliCrop: [1328.000000, 994.000000, 64, 48]",
           "drop face ROI [face 0] 1",
-          "same ratio lines 3, no face lines 0"}},
+          "same ratio lines 5, no face lines 0"}},
     };
     gluetest::runRows(rows);
 }
@@ -760,12 +796,18 @@ TEST(TRBokeh, DcirFaceListToAnotherRatio) {
     }
 }
 
-// The DCIR scene mode: night (3) only when the ISO (aec long gain x 100) is above the threshold.
+// The DCIR scene mode: night (3) only when the ISO (aec long gain x 100) is above the threshold;
+// with the sensor's lux threshold only when the lux is above that one.
 TEST(TRBokeh, DcirSceneModeByIso) {
-    auto run = [](float gain) {
-        return [gain](Session& s) {
-            Capture cap(2, {bokehtest::floatTag("com.qti.stats_control.aec_long_gain", gain),
-                            bokehtest::bytesTag("com.tavro.SensorName", "imx766", 7)});
+    auto run = [](float gain, float lux = -1.0f) {
+        return [gain, lux](Session& s) {
+            std::vector<bokehtest::Tag> tags = {bokehtest::floatTag("com.qti.stats_control.aec_long_gain", gain),
+                                                bokehtest::bytesTag("com.tavro.SensorName", "imx766", 7)};
+            if (lux >= 0.0f) {
+                tags.push_back(bokehtest::floatTag("com.qti.chi.statsaec.AecLux", lux));
+                DIZJsonParser::setJsonInts("diz.params.bokeh.night.scene.luxthreshold", {400}, "imx766");
+            }
+            Capture cap(2, tags);
             cap.set("copied_base_frame_index", "0");
             doTRBokehRegister(cap.get());
             checkAndInitTRBokeh(cap.get());
@@ -777,6 +819,9 @@ TEST(TRBokeh, DcirSceneModeByIso) {
     std::vector<Row> rows = {
         {"ISO 1600 equals the default threshold: normal", fixture(), run(16.0f), {"param 34 int 1", "no setter lines 0"}},
         {"ISO 1700 is above it: night", fixture(), run(17.0f), {"param 34 int 3", "no setter lines 0"}},
+        {"lux 400 equals the lux threshold: normal, whatever the ISO", fixture(), run(17.0f, 400.0f),
+         {"param 34 int 1", "no setter lines 0"}},
+        {"lux 401 is above it: night, whatever the ISO", fixture(), run(1.0f, 401.0f), {"param 34 int 3", "no setter lines 0"}},
         {"a library without the parameter setter", with({}, "{}", {{"turboraw-nosetparam", "libarcsoft_turbo_raw.so"}}),
          run(17.0f), {"", "no setter lines 1"}},
     };
@@ -831,11 +876,13 @@ TEST(TRBokeh, EngineRefusalsAreLogged) {
              doTRBokehRegister(t.get());
              checkAndInitTRBokeh(t.get());
              initTRBokehProcessParam(t.get());
+             DIZErrorCode::clearJournal();
              s.note("depth " + std::to_string(calcTRBokehDepthMap(t.get())) + ", lines " +
                     std::to_string(s.loggedLine("calcTRBokehDepthMap failed !!!", ANDROID_LOG_ERROR)));
+             for (const std::string& e : DIZErrorCode::journal()) s.note(e);
              doTRBokehUnregister(t.get());
          },
-         {"depth 0, lines 1"}},
+         {"depth 0, lines 1", "setErrorCode(0, 2, 304, 1)"}},
         {"engine run refused", fixture(R"({"fail_process": 9})"),
          [](Session& s) {
              TrCapture t;
@@ -848,6 +895,18 @@ TEST(TRBokeh, EngineRefusalsAreLogged) {
          },
          {"run failed, lines 1"}},
         {"no output buffer for the effect", fixture(), noOutput(), {"effect -1, lines 1 1, locks 0"}},
+        // Not a refusal: the request's extra output reaches the library as parameter 18, format 3713.
+        {"the extra output as parameter 18", fixture(R"({"block_ids": [18]})"),
+         [](Session& s) {
+             TrCapture t;
+             t.get()->extraOutputBuffer = DIZUtils::copyHardwareBuffer(t.get()->dizInputBuff[0].imageBuffer, nullptr, true);
+             doTRBokehRegister(t.get());
+             s.note(units(t.get()));
+             s.note(journal({"param 18"}) + ", locks " + std::to_string(t.cap.c.locks()));
+             doTRBokehUnregister(t.get());
+             DIZMemTrace::HardwareBuff::release(t.get()->extraOutputBuffer, "test", __LINE__);
+         },
+         {"units 0 0 0 0 0 0 0", "param 18 block 3713 128 96 0, locks 0"}},
         {"gallery spotlight refused", fixture(R"({"status": {"ARC_TRB_DCIR_GetShineImgForGallery": 6}})"),
          [](Session& s) {
              TrCapture t;
@@ -1198,7 +1257,7 @@ TEST(TRBokeh, CalibrationBlobByModeAndHeader) {
         {"an accepted header of size 0: no payload", "com.tavro.bokeh.dual.calibration", bokehtest::packet("tavro", false, 0),
          32785, "", 2, {"Dual Calibration data OK!", "check CalibdataValid failed!!!", "setTRBokehCalibData failed!!!"}},
         {"a wrong checksum: the whole blob", "com.tavro.bokeh.dual.calibration", broken, 32785,
-         "calibration 4074 bytes, first 116, last 226"},
+         "calibration 4074 bytes, first 116, last 226", 2, {"Dual Calibration data size is 4074"}},
         {"under 128 bytes: the whole blob", "com.tavro.bokeh.dual.calibration", good.substr(0, 100), 32785,
          "calibration 100 bytes, first 116, last 0"},
         {"a size past the blob's end: what follows the header", "com.tavro.bokeh.dual.calibration",
@@ -1223,6 +1282,11 @@ TEST(TRBokeh, CalibrationBlobByModeAndHeader) {
          "calibration 3946 bytes, first 3, last 226", 1,
          {"start get meta data tele.calibration!!!", "sSelectMasterType: 0, initMasterType:0"}},
         {"32784, rear bokeh with a wide master: not the tele tag", "com.tavro.tele.calibration", good, 32784, ""},
+        {"32822, another capture mode: the tele tag", "com.tavro.tele.calibration", good, 32822,
+         "calibration 3946 bytes, first 3, last 226", 1, {"start get meta data tele.calibration!!!"}},
+        {"32784, another capture mode, record 0 enabled, its tag missing: the tele tag", "com.tavro.tele.calibration",
+         good, 32784, "calibration 3946 bytes, first 3, last 226", 1, {"get com.tavro.near.calibration failed!"},
+         rangeTable},
         {"32784, another capture mode, record 0 enabled: the tag named for its range", "com.tavro.near.calibration",
          good, 32784, "calibration 3946 bytes, first 3, last 226", 1,
          {"start get meta data tele.calibration!!!", "MultiCalibParams range no change, just use defaultRange: 0"},
@@ -1261,6 +1325,94 @@ TEST(TRBokeh, CalibrationBlobByModeAndHeader) {
     const int32_t bounds[6] = {10, 20, 30, 40, 50, 60};
     for (const Range& r : {Range{20.0f, 0}, Range{20.5f, 1}, Range{60.0f, 4}, Range{60.5f, 0}, Range{10.0f, 0}})
         EXPECT_EQ(trb::calibRangeOf(bounds, r.distance), r.range) << r.distance;
+    // Bounds out of order: a distance equal to a lower bound is outside its range.
+    const int32_t unordered[6] = {5, 3, 3, 9, 20, 30};
+    EXPECT_EQ(trb::calibRangeOf(unordered, 3.0f), 0);
+    EXPECT_EQ(trb::calibRangeOf(unordered, 4.0f), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The master base frame (the input count without the parameter, negatives read as 0) and the
+// host formats: 17 NV21 (2050), 35 NV12 (2049), any other NV21 with a warning.
+TEST(TRBokeh, MasterBaseFrameAndFormats) {
+    struct Case {
+        const char* index;  // null: no parameter
+        int frames;
+        int base;
+    } cases[] = {{nullptr, 4, 4}, {"2", 4, 2}, {"-3", 4, 0}, {"0", 6, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index != nullptr ? c.index : "none");
+        bokehtest::MetaRequest req({});
+        req.get()->frameNum = c.frames;
+        if (c.index != nullptr) req.set("copied_base_frame_index", c.index);
+        EXPECT_EQ(trb::getMasterBaseFrame(req.get()), c.base);
+    }
+    LogMasksOn masks;
+    LogCapture log;
+    EXPECT_EQ(trb::formatConvert(35), 2049u);
+    EXPECT_EQ(trb::formatConvert(17), 2050u);
+    EXPECT_EQ(trb::formatConvert(1), 2050u);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "WARN", "unknown format:1"), 1u);
+    EXPECT_EQ(linesAt(lines, "WARN", "unknown format:35"), 0u);
+    EXPECT_EQ(linesAt(lines, "WARN", "unknown format:17"), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The focus rectangle from an AF region of 400 x 200 at (100, 200) (ratios 1, shrink 2): halved
+// about its centre without faces; with faces the face that decides it.
+TEST(TRBokeh, FocusRectangleFromTheRegionAndTheFaces) {
+    using Rect = std::array<int32_t, 4>;
+    struct Case {
+        const char* what;
+        std::vector<Rect> faces;
+        int touch;  // the AF mode tag's value, -1 for none
+        DIZCapMode capMode;
+        Rect region;  // xMin, yMin, xMax, yMax
+        Rect focus;
+        int valid;
+    };
+    const Rect af = {100, 200, 500, 400};
+    const Rect small = {150, 220, 60, 80}, far = {1000, 1000, 50, 50};
+    const std::vector<Case> cases = {
+        {"no face: the region halved about its centre", {}, -1, DIZ_CAPMODE_REAR_BOKEH, af, {200, 250, 200, 100}, 1},
+        {"one face, no touch: the face", {small}, -1, DIZ_CAPMODE_REAR_BOKEH, af, {150, 220, 60, 80}, 0},
+        {"one face of zeros: the whole region", {{0, 0, 0, 0}}, -1, DIZ_CAPMODE_REAR_BOKEH, af, {100, 200, 400, 200}, 0},
+        {"one face away from a touch: the region squared", {far}, 1, DIZ_CAPMODE_REAR_BOKEH, af, {100, 200, 200, 200}, 0},
+        {"two faces, the second larger in both sides", {small, {120, 210, 100, 120}}, -1, DIZ_CAPMODE_REAR_BOKEH, af,
+         {120, 210, 100, 120}, 0},
+        {"two faces, the second wider only: the first", {small, {120, 210, 100, 70}}, -1, DIZ_CAPMODE_REAR_BOKEH, af,
+         {150, 220, 60, 80}, 0},
+        {"front bokeh: every face counts", {far, {2000, 2000, 60, 60}}, -1, DIZ_CAPMODE_FRONT_BOKEH, af,
+         {2000, 2000, 60, 60}, 0},
+        {"an empty region: not valid", {small}, -1, DIZ_CAPMODE_REAR_BOKEH, {0, 0, 0, 0}, {0, 0, 0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<bokehtest::Tag> tags;
+        const uint8_t touch = static_cast<uint8_t>(c.touch);
+        if (c.touch >= 0) tags.push_back(bokehtest::Tag{"", ANDROID_CONTROL_AF_MODE, TYPE_BYTE, std::string(1, char(touch))});
+        bokehtest::MetaRequest req(tags);
+        auto ctx = std::make_unique<trb::TRBokeh>();
+        ctx->param.capMode = c.capMode;
+        auto meta = std::make_unique<paral::BokehMetaData>();
+        meta->inputMetadata = bokehtest::inputMeta();
+        meta->focusRoi.region = {c.region[0], c.region[1], c.region[2], c.region[3], 1};
+        image_metadata_t master{};
+        master.face_num = static_cast<int32_t>(c.faces.size());
+        for (size_t i = 0; i < c.faces.size(); ++i) std::memcpy(master.faces[i], c.faces[i].data(), 16);
+        req.set("copied_base_frame_index", "0");
+        trb::initTRBokehFocusParams(req.get(), ctx.get(), meta.get(), &master);
+        const int32_t* f = ctx->param.focus_rect;
+        EXPECT_EQ((Rect{f[0], f[1], f[2], f[3]}), c.focus);
+        EXPECT_EQ(ctx->param.focus_rect_valid, c.valid);
+    }
 }
 
 }  // namespace

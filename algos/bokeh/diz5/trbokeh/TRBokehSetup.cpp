@@ -258,11 +258,13 @@ void setDCIRFaceROI(AlgoProcessData* r) {
 void initTRBokehFocusParams(AlgoProcessData* r, TRBokeh* ctx, paral::BokehMetaData* meta, image_metadata_t* master) {
     TRBokehParam& p = ctx->param;
     const int frame = getMasterBaseFrame(r);
+    // The AF mode is a camera tag, not a vendor one: read by its id (a lookup by name never finds it).
+    void* af = nullptr;
     size_t n = 0;
-    const auto* af = static_cast<const uint8_t*>(paral::bokehGetFrameMetaParal(r, frame, "android.control.afMode", &n));
     int isTouch = 0;
-    if (af != nullptr && n > 0) {
-        isTouch = af[0];
+    if (frame < AlgoProcessData::kMaxBuffers && r->logicMeta[frame] != nullptr &&
+        DIZMetadata::getMetadata(r->logicMeta[frame], ANDROID_CONTROL_AF_MODE, &af, &n) == 0 && af != nullptr && n > 0) {
+        isTouch = *static_cast<const uint8_t*>(af);
     } else {
         DIZ_LOGE(ALGO_BOKEH, "isTouch is NULL");
     }
