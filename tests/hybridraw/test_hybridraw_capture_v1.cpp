@@ -36,6 +36,9 @@ struct Case {
     gluetest::Pairs properties = {};         // system properties (the property switch on when given)
     std::vector<std::string> lines = {};     // texts logged once each
     gluetest::Pairs params = {};             // request parameters over the defaults
+    // The IPE pass's output format, "ipe_crop", "crop_type", "crop_stage" and "need_roi_crop";
+    // empty: the run stops before it sets them.
+    const char* ipeSettings = "17 0 5 256 1";
 };
 
 // The fused run's notes with the modes the library was handed.
@@ -92,18 +95,20 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
         {"never calls back", "{\"callback\": \"never\"}", 100, 0, expired},
         {"calls back late", "{\"callback\": \"late\", \"callback_delay_ms\": 300}", 100, 500, expired},
         {"no input frame", "{}", 2000, 0, {"ret -1", "slot0 empty", "others empty", "no ipe", "crop 32x24", "locks 0",
-                                         "buffers 0", "lock errors 0"}, 0},
+                                         "buffers 0", "lock errors 0"}, 0, nullptr, {}, {}, {}, ""},
         {"process bypass", "{}", 2000, 0, refused, 4, nullptr, {{"vendor.camera.hybridraw.process.bypass", "1"}},
-         {"hybridRawProcess bypass"}},
+         {"hybridRawProcess bypass"}, {}, ""},
         // Locks: the P010 output, then the inputs; the third input's lock fails. The second pass
         // still runs on frame 0 as it came.
         {"input lock fails", "{}", 2000, 0,
          {"ret -1", "slot0 17 32x24 uniform Y=144", "others held", "no ipe", "crop 32x24",
           "second pass 64x48 -> 32x24", "locks 0", "buffers 4", "lock errors 0"},
          4, [] { DizHostBuffers::failNthLock(4); }},
-        // The P010 output not allocated: nothing else is taken and the frames stay as they came.
+        // The P010 output not allocated: nothing else is taken and the frames stay as they came;
+        // the IPE settings, a 10-bit output among them, are already made.
         {"P010 not allocated", "{}", 2000, 0, refused, 4,
-         [] { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff); }},
+         [] { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff); }, {}, {},
+         {{"10bits_enable", "1"}}, "2141391882 0 5 256 1"},
         // Its lock fails: the inputs are unlocked again, the P010 released, the second pass still
         // runs on frame 0.
         {"P010 lock fails", "{}", 2000, 0,
@@ -126,6 +131,7 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
         f.properties = c.properties;
         f.propEnable = !c.properties.empty();
         const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            std::string settings;
             const size_t lockErrors = DizHostBuffers::errorCount();
             android::hybridraw::setPassTimeoutMs(c.timeoutMs);
             s.params().setValue("total_memory", "10000000001");
@@ -157,6 +163,10 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
                 s.note(others ? "others empty" : "others held");
                 s.note(host.calls().empty() ? "no ipe" : "ipe " + host.calls()[0].note);
                 s.note("crop " + r.params().getValue("crop_width") + "x" + r.params().getValue("crop_height"));
+                if (!r.params().getValue("ipe_crop").empty()) {
+                    for (const char* key : {"ipe_output_buffer_format", "ipe_crop", "crop_type", "crop_stage", "need_roi_crop"})
+                        settings += (settings.empty() ? "" : " ") + r.params().getValue(key);
+                }
                 for (const std::string& l : hrtest::journalLines({"fusion", "v1 modes", "second pass"})) s.note(l);
                 int locks = 0;
                 for (int i = 0; i < c.frames; ++i)
@@ -171,6 +181,7 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
             s.note("native " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count - native));
             s.note(std::to_string(s.logged("crop w: 32, h: 24", ANDROID_LOG_INFO)) + " x crop line");
             for (const std::string& l : c.lines) s.note(std::to_string(s.logged(l)) + " x " + l);
+            if (!settings.empty()) s.note("ipe settings " + settings);
             android::hybridRawUnregisterItf(&s.request());
         });
         std::vector<std::string> expected = c.expected;
@@ -179,6 +190,7 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
         const bool ipe = std::find(expected.begin(), expected.end(), "ipe crop_width=0 crop_height=0") != expected.end();
         expected.push_back(ipe ? "1 x crop line" : "0 x crop line");
         for (const std::string& l : c.lines) expected.push_back("1 x " + l);
+        if (*c.ipeSettings != '\0') expected.push_back(std::string("ipe settings ") + c.ipeSettings);
         EXPECT_EQ(lines, expected);
     }
 }
@@ -261,6 +273,7 @@ TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
         gluetest::Fixture f;
         f.json = {{"com.tavro.diz.hybridraw.support.version", "1"}};
         const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            std::string settings;
             const size_t lockErrors = DizHostBuffers::errorCount();
             setPresentTimeClock([] { return int64_t{5000}; });
             android::hybridRawRegisterItf(&s.request());
