@@ -35,7 +35,17 @@ struct Case {
     std::function<void()> before = nullptr;  // faults, just before the run
     gluetest::Pairs properties = {};         // system properties (the property switch on when given)
     std::vector<std::string> lines = {};     // texts logged once each
+    gluetest::Pairs params = {};             // request parameters over the defaults
+    // The IPE pass's output format, "ipe_crop", "crop_type", "crop_stage" and "need_roi_crop";
+    // empty: the run stops before it sets them.
+    const char* ipeSettings = "17 0 5 256 1";
 };
+
+// The fused run's notes with the modes the library was handed.
+std::vector<std::string> withModes(std::vector<std::string> notes, const std::string& modes) {
+    std::replace(notes.begin(), notes.end(), std::string("v1 modes input=2 zoom=1 base=1"), modes);
+    return notes;
+}
 
 TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
     // Frames of 400, 420, 440 and 460 (no black level in their metadata): the fused 10-bit grey is
@@ -43,10 +53,12 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
     // base frame (ref_frame_index 1: 420 gives 105) at the aligned crop width 128.
     const std::vector<std::string> fused = {"ret 0", "slot0 17 32x24 uniform Y=107", "others empty",
                                             "ipe crop_width=0 crop_height=0", "crop 32x24",
-                                            "fusion frames=4 64x48", "second pass 64x48 -> 32x24", "locks 0",
+                                            "fusion frames=4 64x48", "v1 modes input=2 zoom=1 base=1",
+                                            "second pass 64x48 -> 32x24", "locks 0",
                                             "buffers 1", "lock errors 0"};
     const std::vector<std::string> fallback = {"ret -1", "slot0 17 128x96 uniform Y=105", "others empty",
-                                               "no ipe", "crop 32x24", "fusion frames=4 64x48", "locks 0",
+                                               "no ipe", "crop 32x24", "fusion frames=4 64x48",
+                                               "v1 modes input=2 zoom=1 base=1", "locks 0",
                                                "buffers 1", "lock errors 0"};
     // The wait's bound ran out: the fallback, after the error line.
     std::vector<std::string> expired = fallback;
@@ -61,24 +73,42 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
           "sensorMode: -1, sensorModeList: 0,0,0,0,0,0,0,0, masterPipeline: -1, physicalId: -1, zoomMode: 1",
           "in frame [3]: format: ", "hybridRaw processImage 0", "Release input imageBuffer in callback!",
           "hybridRawProcess X"}},
+        // Master pipeline 2 is physical camera 3, listed as zoomed; a reference past the burst.
+        {"listed camera zooms", "{}", 2000, 0, withModes(fused, "v1 modes input=3 zoom=2 base=-1"), 4, nullptr, {},
+         {"bracketMode: 27",
+          "sensorMode: -1, sensorModeList: 0,0,0,1,0,0,0,0, masterPipeline: 2, physicalId: 3, zoomMode: 2",
+          "base frame:-1"},
+         {{"decision_bracket_mode", "27"}, {"capture_master_pipeline", "2"},
+          {"previewdecision_sensor_mode_list", "[0, 0, 0, 1, 0, 0, 0, 0]"}, {"ref_frame_index", "4"}}},
+        {"sensor mode zooms", "{}", 2000, 0, withModes(fused, "v1 modes input=0 zoom=2 base=3"), 4, nullptr, {},
+         {"sensorMode: 1, sensorModeList: 1,1,1,1,1,1,1,1, masterPipeline: 5, physicalId: -1, zoomMode: 2",
+          "base frame:3"},
+         {{"decision_bracket_mode", "28"}, {"previewdecision_sensor_mode", "1"}, {"capture_master_pipeline", "5"},
+          {"previewdecision_sensor_mode_list", "[1, 1, 1, 1, 1, 1, 1, 1]"}, {"ref_frame_index", "3"}}},
+        {"bracket 12 zooms", "{}", 2000, 0, withModes(fused, "v1 modes input=2 zoom=2 base=0"), 4, nullptr, {},
+         {"sensorMode: 0, sensorModeList: 0,0,0,0,0,0,0,0, masterPipeline: 1, physicalId: 0, zoomMode: 2"},
+         {{"decision_bracket_mode", "12"}, {"previewdecision_sensor_mode", "0"}, {"capture_master_pipeline", "1"},
+          {"ref_frame_index", "0"}}},
         {"two completions", "{\"callback\": \"twice\"}", 2000, 0, fused},
         {"library fails", "{\"fail_status\": -5}", 2000, 0, fallback, 4, nullptr, {},
          {"hybridRaw processImage -5", "process img failed, raw to yuv!", "hybridRawProcess X"}},
         {"never calls back", "{\"callback\": \"never\"}", 100, 0, expired},
         {"calls back late", "{\"callback\": \"late\", \"callback_delay_ms\": 300}", 100, 500, expired},
         {"no input frame", "{}", 2000, 0, {"ret -1", "slot0 empty", "others empty", "no ipe", "crop 32x24", "locks 0",
-                                         "buffers 0", "lock errors 0"}, 0},
+                                         "buffers 0", "lock errors 0"}, 0, nullptr, {}, {}, {}, ""},
         {"process bypass", "{}", 2000, 0, refused, 4, nullptr, {{"vendor.camera.hybridraw.process.bypass", "1"}},
-         {"hybridRawProcess bypass"}},
+         {"hybridRawProcess bypass"}, {}, ""},
         // Locks: the P010 output, then the inputs; the third input's lock fails. The second pass
         // still runs on frame 0 as it came.
         {"input lock fails", "{}", 2000, 0,
          {"ret -1", "slot0 17 32x24 uniform Y=144", "others held", "no ipe", "crop 32x24",
           "second pass 64x48 -> 32x24", "locks 0", "buffers 4", "lock errors 0"},
          4, [] { DizHostBuffers::failNthLock(4); }},
-        // The P010 output not allocated: nothing else is taken and the frames stay as they came.
+        // The P010 output not allocated: nothing else is taken and the frames stay as they came;
+        // the IPE settings, a 10-bit output among them, are already made.
         {"P010 not allocated", "{}", 2000, 0, refused, 4,
-         [] { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff); }},
+         [] { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff); }, {}, {},
+         {{"10bits_enable", "1"}}, "2141391882 0 5 256 1"},
         // Its lock fails: the inputs are unlocked again, the P010 released, the second pass still
         // runs on frame 0.
         {"P010 lock fails", "{}", 2000, 0,
@@ -101,6 +131,7 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
         f.properties = c.properties;
         f.propEnable = !c.properties.empty();
         const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            std::string settings;
             const size_t lockErrors = DizHostBuffers::errorCount();
             android::hybridraw::setPassTimeoutMs(c.timeoutMs);
             s.params().setValue("total_memory", "10000000001");
@@ -119,6 +150,7 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
                 r.params().set<int>("crop_width", 32);
                 r.params().set<int>("crop_height", 24);
                 r.params().set<int>("ref_frame_index", 1);
+                for (const auto& [key, value] : c.params) r.params().setValue(key, value);
                 android::Quorvel host;
                 r->pAlgoInterface = &host;
                 if (c.before) c.before();
@@ -131,7 +163,11 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
                 s.note(others ? "others empty" : "others held");
                 s.note(host.calls().empty() ? "no ipe" : "ipe " + host.calls()[0].note);
                 s.note("crop " + r.params().getValue("crop_width") + "x" + r.params().getValue("crop_height"));
-                for (const std::string& l : hrtest::journalLines({"fusion", "second pass"})) s.note(l);
+                if (!r.params().getValue("ipe_crop").empty()) {
+                    for (const char* key : {"ipe_output_buffer_format", "ipe_crop", "crop_type", "crop_stage", "need_roi_crop"})
+                        settings += (settings.empty() ? "" : " ") + r.params().getValue(key);
+                }
+                for (const std::string& l : hrtest::journalLines({"fusion", "v1 modes", "second pass"})) s.note(l);
                 int locks = 0;
                 for (int i = 0; i < c.frames; ++i)
                     if (r->dizInputBuff[i].imageBuffer != nullptr)
@@ -145,6 +181,7 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
             s.note("native " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count - native));
             s.note(std::to_string(s.logged("crop w: 32, h: 24", ANDROID_LOG_INFO)) + " x crop line");
             for (const std::string& l : c.lines) s.note(std::to_string(s.logged(l)) + " x " + l);
+            if (!settings.empty()) s.note("ipe settings " + settings);
             android::hybridRawUnregisterItf(&s.request());
         });
         std::vector<std::string> expected = c.expected;
@@ -153,6 +190,7 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
         const bool ipe = std::find(expected.begin(), expected.end(), "ipe crop_width=0 crop_height=0") != expected.end();
         expected.push_back(ipe ? "1 x crop line" : "0 x crop line");
         for (const std::string& l : c.lines) expected.push_back("1 x " + l);
+        if (*c.ipeSettings != '\0') expected.push_back(std::string("ipe settings ") + c.ipeSettings);
         EXPECT_EQ(lines, expected);
     }
 }
@@ -235,6 +273,7 @@ TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
         gluetest::Fixture f;
         f.json = {{"com.tavro.diz.hybridraw.support.version", "1"}};
         const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            std::string settings;
             const size_t lockErrors = DizHostBuffers::errorCount();
             setPresentTimeClock([] { return int64_t{5000}; });
             android::hybridRawRegisterItf(&s.request());

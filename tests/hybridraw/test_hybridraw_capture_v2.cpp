@@ -375,7 +375,9 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
 // The professional run's own lines beside those it shares with the normal run: its settings line,
 // the base frame alone, no description of the P010 size.
 TEST(HybridRawCaptureV2, ProfessionalRunWritesItsOwnLines) {
-    for (int capMode : {0, 33}) {
+    for (const std::pair<int, int>& run : {std::pair{0, 0}, {33, 0}, {29, 62}}) {
+        const int capMode = run.first;
+        const int feature = run.second;
         SCOPED_TRACE(capMode);
         gluetest::Fixture f;
         f.json = {{"com.tavro.diz.hybridraw.support.version", "2"}};
@@ -387,6 +389,7 @@ TEST(HybridRawCaptureV2, ProfessionalRunWritesItsOwnLines) {
                 r->capMode = static_cast<android::DIZCapMode>(capMode);
                 r.trackMetadata();
                 r.params().set<int>("ref_frame_index", 1);
+                r.params().set<int>("capture_feature_type", feature);
                 android::Quorvel host;
                 r->pAlgoInterface = &host;
                 LogMasksOn masks;
@@ -403,12 +406,15 @@ TEST(HybridRawCaptureV2, ProfessionalRunWritesItsOwnLines) {
                     }
                 }
             }
+            // The two-exposure flag: professional feature types 61 and 62 only.
+            s.note("2dol " + std::to_string(android::hybridraw2::gIsHR2Dol));
             android::hybridRawUnregisterItf(&s.request());
         });
-        const std::vector<std::string> normal = {"base frame:1", " process desc width:64"};
+        const std::vector<std::string> normal = {"base frame:1", " process desc width:64", "2dol 0"};
         // No basic tone in the request's algorithms, no 8-bit switch.
-        const std::vector<std::string> professional = {"captureFeatureType:0, prof basicToneEnable:0y, use8bitBasicTone: 0",
-                                                       "base frame:1"};
+        const std::vector<std::string> professional = {"captureFeatureType:" + std::to_string(feature) +
+                                                           ", prof basicToneEnable:0y, use8bitBasicTone: 0",
+                                                       "base frame:1", feature == 62 ? "2dol 1" : "2dol 0"};
         EXPECT_EQ(lines, capMode == 0 ? normal : professional);
     }
 }
@@ -471,11 +477,15 @@ TEST(HybridRawCaptureV2, MetadataSwapIpeSettingsAndMaskUsage) {
         int platform;
         const char* expected;
     };
+    // After the run: "ipe_crop" 0, "need_roi_crop" 0 and the request's reference frame 0; the base
+    // frame the record names.
     const Row rows[] = {
-        {"no reference: base slot 0", nullptr, 2, "ret 0, meta of frame 1, crop 5/256, mask usage 0x33"},
-        {"reference 1", "1", 2, "ret 0, meta of frame 2, crop 5/256, mask usage 0x33"},
-        {"reference 3, the last frame", "3", 2, "ret 0, meta of frame 3, crop 5/256, mask usage 0x33"},
-        {"platform 1", "1", 1, "ret 0, meta of frame 2, crop 5/256, mask usage 0x333"},
+        {"no reference: base slot 0", nullptr, 2, "ret 0, meta of frame 1, crop 0/5/256, roi 0, ref 0, base -1, mask usage 0x33"},
+        {"reference 1", "1", 2, "ret 0, meta of frame 2, crop 0/5/256, roi 0, ref 0, base 1, mask usage 0x33"},
+        {"reference 3, the last frame", "3", 2, "ret 0, meta of frame 3, crop 0/5/256, roi 0, ref 0, base 3, mask usage 0x33"},
+        {"reference 4, past the burst: the last frame", "4", 2,
+         "ret 0, meta of frame 3, crop 0/5/256, roi 0, ref 0, base -1, mask usage 0x33"},
+        {"platform 1", "1", 1, "ret 0, meta of frame 2, crop 0/5/256, roi 0, ref 0, base 1, mask usage 0x333"},
     };
     for (const Row& c : rows) {
         SCOPED_TRACE(c.what);
@@ -497,6 +507,7 @@ TEST(HybridRawCaptureV2, MetadataSwapIpeSettingsAndMaskUsage) {
                 r.params().set<int>("crop_width", 32);
                 r.params().set<int>("crop_height", 24);
                 if (c.ref != nullptr) r.params().setValue("ref_frame_index", c.ref);
+                r->metaIndex = 2;
                 android::Quorvel host;
                 r->pAlgoInterface = &host;
                 const int ret = android::hybridRawProcessItf(r.get());
@@ -508,8 +519,10 @@ TEST(HybridRawCaptureV2, MetadataSwapIpeSettingsAndMaskUsage) {
                 if (r->pLocalHDRMeta->hwBuffer72 != nullptr && camDizBufferDesc(r->pLocalHDRMeta->hwBuffer72, &desc) == 0)
                     std::snprintf(usage, sizeof(usage), "0x%llx", static_cast<unsigned long long>(desc.usage));
                 s.note("ret " + std::to_string(ret) + ", meta of frame " + std::to_string(meta) + ", crop " +
-                       r.params().getValue("crop_type") + "/" + r.params().getValue("crop_stage") + ", mask usage " +
-                       usage);
+                       r.params().getValue("ipe_crop") + "/" + r.params().getValue("crop_type") + "/" +
+                       r.params().getValue("crop_stage") + ", roi " + r.params().getValue("need_roi_crop") + ", ref " +
+                       std::to_string(r->metaIndex) + ", base " +
+                       std::to_string(android::hybridraw2::gProcessParams.baseFrameIndex) + ", mask usage " + usage);
             }
             android::hybridRawUnregisterItf(&s.request());
         });

@@ -194,6 +194,17 @@ TEST(HybridRawHints, ReleaseTakesTheWholeHandleAndNeedsARequest) {
     EXPECT_EQ(android::addHybridRawVrms(205), -1);  // the run has ended
     EXPECT_EQ(android::releaseHybridRawVrms(), -1);
     EXPECT_FALSE(android::isBypassInnerQmvWhenDeferJob(nullptr));
+    {
+        // 211 is the last hint event; 212 none.
+        android::hybridraw::PassScope pass(passStateV2(), r.request.get());
+        HRAlgoCallbackV2(211, nullptr);
+        HRAlgoCallbackV2(212, nullptr);
+        EXPECT_EQ(android::releaseHybridRawVrms(), 0);
+    }
+    const std::vector<std::string> journal = android::DIZQmv::getInstance()->journal();
+    ASSERT_EQ(journal.size(), 4u);
+    EXPECT_EQ(journal[2].rfind("acquire 211 300 -> ", 0), 0u) << journal[2];
+    EXPECT_EQ(journal[3].rfind("release ", 0), 0u) << journal[3];
 }
 
 TEST(HybridRawCancel, TheFlagLastsUntilACancelWithFalse) {
@@ -237,6 +248,9 @@ TEST(HybridRawPreProcess, TellsTheLibraryTheComingCaptureAndReinitialisesOnAType
         {"night", 56, 0, 0, -1, 29, "1", {3, 2, 1}, 1.0f},
         {"feature 52", 52, 0, 0, 7, 0, "1", {2, 2, 2}, 1.0f},
         {"10X QBC", 72, 0, 0, 1, 34, "1", {3, 1, 9}, 1.0f},
+        {"feature 60", 60, 0, 0, 0, 0, "1", {3, 0, 2}, 1.0f},
+        {"feature 64", 64, 0, 0, 0, 0, "1", {3, 0, 2}, 1.0f},
+        {"feature 62", 62, 0, 0, 0, 0, "1", {2, 0, 2}, 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -105,6 +105,11 @@ TEST(HybridRawCrop, TextSceneLogsTheCornersAndTheShare) {
          "[5, 6, 7, 8, 9, 10, 11, 12]",
          {"INFO ocr text coordinate: [(5, 6), (7, 8), (9, 10), (11, 12), (0, 0)]",
           "ERROR invalid outRegionWidth or outRegionHeight!"}},
+        // Right edge past the 200 x 50 picture: right 200, bottom 50.
+        {"1",
+         "[10, -5, 300, -5, 300, 60, 10, 60, 200, 50]",
+         {"INFO ocr text coordinate: [(10, -5), (300, -5), (300, 60), (10, 60), (200, 50)]",
+          "INFO ocr text border: (10, 200, 0, 50), ocr text calc: (9500, 10000, 25)"}},
     };
     LogMasksOn masks;
     for (const Row& row : rows) {
@@ -364,6 +369,15 @@ TEST(HybridRawCrop, SecondFormAndTheHostRegion) {
           "INFO [outputshiftEnable: 0],[verticalShift=0.000000] [horizonalShift=-300.000000] ",
           "INFO lscPointInfo startx: 500, startY:500, fullWidth:4000 fullHeight:3000",
           "INFO src left:-300 ,top:500, cropRegion: left:0,top:500,width:3000,height:1000"}},
+        // Shifts of 4000 x 3000/4000 and 1500 x 2000/3000 take the crop past the frame: held to it,
+        // then pushed back inside.
+        {"10X QBC crop pushed back", secondForm(1, 0, 4000, 3000, {0, 0, 2000, 1000}, 4000, 1500), {3000, 2000}, "72",
+         true, "1000 1000 2000 1000",
+         {master + "4000x3000", "INFO [outputshiftEnable: 0],[verticalShift=1000.000000] [horizonalShift=3000.000000] ",
+          "INFO src left:3500 ,top:1500, cropRegion: left:3000,top:1500,width:2000,height:1000"}},
+        // A negative snapshot width leaves none; centred in the frame dimension.
+        {"10X QBC negative width", secondForm(1, 0, 4000, 3000, {0, 0, 0xFFFFFFFBu, 1000}), {3000, 2000}, "72", true,
+         "1500 500 0 1000", {master + "4000x3000", "INFO src left:1500 ,top:500, cropRegion: left:1500,top:500,width:0,height:1000"}},
     };
     LogMasksOn masks;
     for (const Row& row : rows) {
@@ -458,6 +472,15 @@ TEST(HybridRawCrop, TenXQbcShiftCorrection) {
           "INFO update after 10x cropRegion: left:100, top:100, width:2666, height:2000 "}},
         {"zero param", {100, 100, 0, 0}, {3000, 2250}, {4000, 3000}, {0, 0}, {0, 0}, "100 100 3000 0 / 3000x0",
          {"INFO dstWidth:3000 dstHeight:0", "INFO update after 10x cropRegion: left:100, top:100, width:3000, height:0 "}},
+        // Exactly on the margin: nothing converted.
+        {"on the margin", {40, 30, 0, 0}, {3920, 2940}, {4000, 3000}, {4000, 3000}, {4000, 3000},
+         "40 30 3920 2940 / 3920x2940",
+         {"INFO dstWidth:3920 dstHeight:2940", "INFO update after 10x cropRegion: left:40, top:30, width:3920, height:2940 "}},
+        // dst height differs from param: the height from the source's aspect.
+        {"height from the source", {100, 100, 0, 0}, {3000, 2250}, {4000, 3000}, {3000, 2000}, {3000, 1000},
+         "100 100 3000 2250 / 3000x2000",
+         {"INFO dstWidth:3000 dstHeight:2000", "INFO correct height shift to 2250",
+          "INFO update after 10x cropRegion: left:100, top:100, width:3000, height:2250 "}},
         {"empty source", {7, 7, 7, 7}, {3000, 2250}, {0, 3000}, {4000, 3000}, {4000, 3000}, "7 7 7 7 / 3000x2250", {}},
     };
     LogMasksOn masks;

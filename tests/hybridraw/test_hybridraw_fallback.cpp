@@ -52,6 +52,10 @@ TEST(HybridRawFallbackCrop, BothRules) {
     FallbackGeometry narrow = geometry(4000, 3000, 3000, 2000, {100, 50, 2100, 0}, 2);
     narrow.metaLeft = 100;
     EXPECT_EQ(rect(android::hybridraw::fallbackCropV1(narrow)), (std::array<uint32_t, 4>{100, 48, 2250, 1500}));
+    // The full width but a taller crop: only H = W x cropH / cropW.
+    FallbackGeometry tall = geometry(4000, 3000, 4000, 4000, {100, 50, 2100, 0}, 2);
+    tall.metaLeft = 100;
+    EXPECT_EQ(rect(android::hybridraw::fallbackCropV1(tall)), (std::array<uint32_t, 4>{100, 48, 2000, 2000}));
     v1.platform = 1;
     EXPECT_EQ(rect(android::hybridraw::fallbackCropV1(v1)), (std::array<uint32_t, 4>{200, 96, 4000, 3000}));
     v1.metaLeft = 2100;  // an empty span keeps the zoom at 1
@@ -103,6 +107,7 @@ TEST(HybridRawFallbackCrop, OutputSize) {
     };
     const Case cases[] = {
         {geometry(4000, 3000, 4000, 3000, {}, 1), false, 4096, 3072},
+        {geometry(4000, 3000, 4032, 3024, {}, 1), false, 4096, 3072},  // a multiple of 64, not of 128
         {geometry(4000, 3000, 4000, 3000, {}, 2), false, 4000, 3000},
         {geometry(4000, 3000, 4000, 2251, {}, 2), false, 4000, 2250},
         {geometry(2000, 1500, 4000, 3000, {}, 1), true, 4000, 3000},
@@ -147,7 +152,7 @@ TEST(HybridRawFallback, BaseFrameConvertedIntoSlotZeroOthersReleased) {
     const Case cases[] = {
         {"v2 base 2", 2, 2, 1, false, 2},   {"v2 base past the count", 2, 9, 3, false, 3},
         {"v1 base -1", 1, -1, 3, false, 0}, {"v1 failed conversion", 1, 1, 1, true, 1},
-        {"v2 failed conversion", 2, 0, 1, true, 0},
+        {"v2 failed conversion", 2, 0, 1, true, 0}, {"v1 base equal to the count", 1, 4, 1, false, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

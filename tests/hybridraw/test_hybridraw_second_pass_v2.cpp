@@ -56,6 +56,7 @@ TEST(HybridRawSecondPassV2, ResamplesTheMotionCropRegionOrKeepsFrameZero) {
         const char* control;  // the stand-in's control file just before the pass ("" none)
         int region[4];        // the region expected in the output (left, top, width, height)
         std::vector<std::string> expected;
+        bool cropFromRecord = false;  // no "crop_width" or "crop_height": the record's size
     };
     const std::vector<std::string> resampled = {"ret 0", "slot0 new 32x24", "pixels match", "locks 0",
                                                 "buffers 0", "lock errors 0"};
@@ -66,6 +67,7 @@ TEST(HybridRawSecondPassV2, ResamplesTheMotionCropRegionOrKeepsFrameZero) {
         {"past the frame held to it", {-6, -2, 100, 90}, "", {0, 0, 64, 48}, resampled},
         {"none: the whole frame", {0, 0, 0, 0}, "", {0, 0, 64, 48}, resampled},
         {"right of the frame: the whole frame", {70, 4, 90, 40}, "", {0, 0, 64, 48}, resampled},
+        {"crop size of the record", {8, 4, 56, 40}, "", {8, 4, 48, 36}, resampled, true},
         // The library's table refused for the call's own instance (the capture's instance was
         // bound at register): frame 0 stays as the IPE pass left it.
         {"instance not loaded", {8, 4, 56, 40}, "{\"status\": {\"getAlgoAPI\": -4}}", {},
@@ -101,10 +103,16 @@ TEST(HybridRawSecondPassV2, ResamplesTheMotionCropRegionOrKeepsFrameZero) {
                 for (int y = 0; y < kH / 2; ++y)
                     for (int x = 0; x < kW; ++x) DizHostBuffers::planeRow(b, 1, y)[x] = chromaAt(x, y);
                 void* frame0 = b;
-                r.params().set<int>("crop_width", kOutW);
-                r.params().set<int>("crop_height", kOutH);
+                if (!row.cropFromRecord) {
+                    r.params().set<int>("crop_width", kOutW);
+                    r.params().set<int>("crop_height", kOutH);
+                }
                 // The record as a first pass leaves it (no per-frame records of earlier tests).
                 android::hybridraw2::gProcessParams = {};
+                if (row.cropFromRecord) {
+                    android::hybridraw2::gProcessParams.width = kOutW;
+                    android::hybridraw2::gProcessParams.height = kOutH;
+                }
                 std::memcpy(android::hybridraw2::gOutputCropRegion, row.motion, sizeof(row.motion));
                 if (row.control[0] != '\0') {
                     const std::string path = s.root() + "/standin/libTZAlgoCamHybridRaw.json";

@@ -120,6 +120,9 @@ TEST(HybridRawWriteback, MediaTekFaceListsRelativeToTheCentredCrop) {
         {"twelve reported: ten", twelve, 12, std::vector<int32_t>(10, 10), std::vector<int32_t>(10, 20),
          {"preview faceNum: 12", "realFace[9] Rect_LTRB:[10, 0, 30, 5]"}},
         {"none", {}, 0, {}, {}, {"preview faceNum: 0"}},
+        // Bottom 275 held to the crop's height 250, not its width.
+        {"past the crop's bottom", {{100, 200, 40, 100}}, 1, {50}, {40},
+         {"preview faceNum: 1", "realFace[0] Rect_LTRB:[50, 175, 90, 250]"}},
     };
     LogMasksOn masks;
     for (const Case& c : cases) {

@@ -198,6 +198,12 @@ int fusion(standin_lib* lib, const uint8_t* init, InputImage* in, Image* out, vo
         std::memcpy(&black, static_cast<const uint8_t*>(record) + 112, sizeof(black));
     const std::vector<int> mean = meanOfFrames(in, w, h, black);
     standin_journal(lib, "fusion frames=%u %dx%d", in->imageNum, w, h);
+    if (!v2 && !staged && record != nullptr) {
+        // The first version's input, zoom and base-frame modes.
+        int32_t modes[4] = {};
+        std::memcpy(modes, static_cast<const uint8_t*>(record) + 56112, sizeof(modes));
+        standin_journal(lib, "v1 modes input=%d zoom=%d base=%d", modes[0], modes[1], modes[3]);
+    }
 
     const long long stall = standin_control_int(lib, "stall_ms", 0);
     for (long long t = 0; t < stall; ++t) {
