@@ -559,6 +559,7 @@ DIZ_CHECK_SIZE(HybridRawLibParameters, 260);
 struct HybridRawBokehHandOff {
     int32_t fusionFrameNum;
     int32_t fusionFrameStatus;
+    // Read by no one here: each request builds its record zeroed, so the flag is never the 1 of a load.
     uint8_t resultFlag;
     uint8_t reserved9[7];
     RemapTableInfo* pDepthRemapTableInfo;
