@@ -311,7 +311,9 @@ TEST_F(AdapterV1, InitEdges) {
 
 TEST_F(AdapterV1, ProbesLibraries) {
     const int closesBefore = productCloses();
+    log.take();
     EXPECT_FALSE(DIZAlgoBase::isSupportAlgoAPI(nullptr, nullptr));
+    EXPECT_EQ(std::vector<std::string>{"lib_path " + ptr(nullptr)}, log.take());
     EXPECT_FALSE(DIZAlgoBase::isSupportAlgoAPI("/odm/lib64/libdiz_standin_missing.so", nullptr));
     EXPECT_TRUE(AdapterLog::has(log.take(), "loadlibrary: /odm/lib64/libdiz_standin_missing.so failed reason = "));
     EXPECT_TRUE(DIZAlgoBase::isSupportAlgoAPI(kLibV1, nullptr));

@@ -317,13 +317,16 @@ TYPED_TEST(BaseParams, ShortEntriesAreSkipped) {
     req.addFaces(0, info, 11900);             // ends before the orientation
     req.addBytes(0, "com.tavro.SensorName", "IMX9", 4);  // no terminator
     auto base = sentinelRecord();
+    this->algo.name("night");
     this->log.take();
     ASSERT_EQ(0, this->algo.getAlgoBaseParameters(req.get(), base.get()));
     auto lines = this->log.take();
-    EXPECT_TRUE(AdapterLog::has(lines, "holds 8 bytes, 16 needed: skipped"));
-    EXPECT_TRUE(AdapterLog::has(lines, "holds 12 bytes, 16 needed: skipped"));
-    EXPECT_TRUE(AdapterLog::has(lines, "com.tavro.isp.ccm.gains holds 16 bytes, 36 needed: skipped"));
-    EXPECT_TRUE(AdapterLog::has(lines, "com.tavro.PlatformFaceROIInfoDIZ holds 11900 bytes, 12072 needed: skipped"));
+    // A standard tag is named by its tag name, a vendor tag by its full name.
+    for (const char* line : {"algo: night gains holds 8 bytes, 16 needed: skipped",
+                             "algo: night dynamicBlackLevel holds 12 bytes, 16 needed: skipped",
+                             "algo: night com.tavro.isp.ccm.gains holds 16 bytes, 36 needed: skipped",
+                             "algo: night com.tavro.PlatformFaceROIInfoDIZ holds 11900 bytes, 12072 needed: skipped"})
+        EXPECT_TRUE(AdapterLog::hasLine(lines, line)) << line;
     EXPECT_STREQ("IMX9", this->algo.getSensorName());
     EXPECT_TRUE(untouched(base->faces));
     const ImageAlgoBaseFrameParam& f = base->frames[0];

@@ -218,6 +218,22 @@ TEST(VtestGreenEdge, FirstGreenEdgeInRightLeftBottomTopOrder) {
              return t;
          },
          17},
+        // The top edge reads chroma row 0 at the columns it samples.
+        {"top chroma row zero at every fourth index",
+         [] {
+             TestImage t = TestImage::nv21(128, 128, 30, 24, 40, 28);
+             for (int x = 0; x < 30; x += 4) t.setChroma(0, x, 0);
+             return t;
+         },
+         16},
+        {"top chroma row zero at its first two indexes only",
+         [] {
+             TestImage t = TestImage::nv21(128, 128, 30, 24, 40, 28);
+             t.setChroma(0, 0, 0);
+             t.setChroma(0, 1, 0);
+             return t;
+         },
+         0},
         // A chroma plane of its own, apart from a buffer of luma rows only: plane 1 is read.
         {"chroma plane apart", [] { return TestImage::nv21Apart(128, 128); }, 0},
         {"chroma plane apart, zero", [] { return TestImage::nv21Apart(128, 0); }, 19},
