@@ -416,6 +416,27 @@ TEST_F(CaptureJobTest, PausedJobResumesWhenTheResumingStepEnds) {
     EXPECT_EQ(liveObjects(), 0u);
 }
 
+// A job that never paused has pauseType 0: the end of its resuming step shortens the resume list
+// but resumes nothing.
+TEST_F(CaptureJobTest, ResumingEndLeavesAJobThatNeverPausedRunning) {
+    auto reqA = request(1);
+    DIZCaptureJob a, b;
+    a.identity = 1;
+    b.identity = 2;
+    b.setPreJob(&a);
+    EXPECT_EQ(b.pauseType, 0);
+    addNode(a, finisher(kX, 2));
+    AlgoNode* p = addNode(b, pauser({kX}));
+    const size_t from = log.mark();
+    stepEnd(a, kX, reqA.get());
+    EXPECT_TRUE(log.hasLine("pauseNodes.size=1", ANDROID_LOG_INFO, from));
+    EXPECT_TRUE(locked([&] { return p->resumeByNodeList.empty(); }));
+    EXPECT_EQ(locked([&] { return b.jobStatus; }), kCaptureJobRunning);
+    EXPECT_EQ(locked([&] { return b.pauseType; }), 0);
+    EXPECT_FALSE(log.has("resume nextJob=", -1, from));
+    removeBoth(a, b);
+}
+
 // A type-3 end never resumes, nor does its removal: the pause holds until the earlier job is
 // removed.
 TEST_F(CaptureJobTest, WakingEndNeverResumes) {

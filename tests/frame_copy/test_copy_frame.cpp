@@ -57,11 +57,13 @@ TEST_F(CopyFrame, LegacyCopyRefusesBadSlotsAndCopiesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const size_t buffers = outstandingBuffers();
+        LogMasksOn masks;
         LogCapture log;
         EXPECT_EQ(copyFrameLegacy(req().dizInputBuff, c.dst, c.src, 0, &req(), 0), kFrameCopyFailed);
         EXPECT_EQ(outstandingBuffers(), buffers) << "nothing allocated";
         const std::vector<LogLine> lines = log.take();
-        EXPECT_FALSE(lines.empty()) << "refusal is logged";
+        EXPECT_EQ(linesAt(lines, "INFO", "E"), 1u) << "entry is logged before any check";
+        EXPECT_FALSE(bodiesAt(lines, "ERROR").empty()) << "refusal is logged";
         if (c.error != nullptr) EXPECT_EQ(linesAt(lines, "ERROR", c.error), 1u);
     }
     // The refused copy into an occupied slot left its tdata alone.
@@ -638,11 +640,13 @@ TEST_F(CopyFrame, NewMethodWithoutTheCaptureRecordFailsAndCopiesNothing) {
         const size_t buffers = outstandingBuffers();
         std::vector<LogLine> lines;
         {
+            LogMasksOn masks;
             LogCapture log;
             EXPECT_EQ(copyFrame(&req(), 0, 1), -1);
             lines = log.take();
         }
-        EXPECT_TRUE(anyLineHas(lines, "mAlgoProcessData is null, identity=77"));
+        EXPECT_EQ(linesAt(lines, "INFO", "E"), 1u) << "entry is logged before any check";
+        EXPECT_EQ(linesAt(lines, "ERROR", "mAlgoProcessData is null, identity=77"), 1u);
         EXPECT_EQ(outstandingBuffers(), buffers);
         EXPECT_EQ(copyRec().dizInputBuff[0].imageBuffer, nullptr);
         EXPECT_EQ(copyRec().frameNum, 0);
