@@ -84,8 +84,12 @@ TEST_F(AdapterV2, FailedLoadsHoldNothing) {
         EXPECT_EQ(nullptr, DIZAlgoBase_V2::getVersion(c.path));
         EXPECT_FALSE(DIZAlgoBase_V2::isSupportAlgoAPI(c.path, nullptr));
         EXPECT_EQ(c.closes, productCloses() - closesBefore) << c.line;
+        // The version query and the probe each name the missing entry.
+        const auto probed = log.take();
+        EXPECT_EQ(c.variant ? 2 : 0, std::count(probed.begin(), probed.end(), "loadlibrary:find getAlgoAPI is nullptr!"));
     }
     EXPECT_EQ(nullptr, DIZAlgoBase_V2::getVersion(nullptr));
+    EXPECT_EQ(std::vector<std::string>{"lib_path " + ptr(nullptr)}, log.take());
 }
 
 TEST_F(AdapterV2, EntryThatFails) {
@@ -136,6 +140,7 @@ TEST_F(AdapterV2, VersionQuery) {
     EXPECT_EQ(std::vector<std::string>{"loadlibrary:dlopen in /odm/lib64/libdiz_standin_algo_v2.so sucessed"},
               log.take());
     EXPECT_FALSE(DIZAlgoBase_V2::isSupportAlgoAPI(kLibV2, "get_algo_api"));
+    EXPECT_TRUE(AdapterLog::hasLine(log.take(), "loadlibrary:find get_algo_api failed!"));
     // Each query and probe that opened the library closed it before answering.
     EXPECT_EQ(5, productCloses() - closesBefore);
 }
