@@ -428,8 +428,6 @@ TEST_F(CaptureJobTest, PausedJobResumesWhenTheResumingStepEnds) {
 TEST_F(CaptureJobTest, ResumingEndLeavesAJobThatNeverPausedRunning) {
     auto reqA = request(1);
     DIZCaptureJob a, b;
-    a.identity = 1;
-    b.identity = 2;
     b.setPreJob(&a);
     EXPECT_EQ(b.pauseType, 0);
     addNode(a, finisher(kX, 2));
