@@ -213,7 +213,15 @@ TEST_F(AdapterV2, RunsTheLibraryOnAnInputList) {
     EXPECT_EQ(0, algo.getParameters(&back));
     EXPECT_FLOAT_EQ(1.5f, back.gain);
     int extra3 = 0;
+    log.take();
     EXPECT_EQ(0, algo.processImage(&input, &outImage, nullptr, nullptr, &extra3, android::TIME_PROCESS_4));
+    EXPECT_EQ((std::vector<std::string>{"E", "X"}), log.take());
+    // The call runs under the host's timer named after it, with the arguments 0 and 0.
+    EXPECT_EQ(0, algo.processImage(&input, &outImage, nullptr, nullptr, &extra3, android::TIME_PROCESS_4));
+    const auto timers = log.takeHost();
+    EXPECT_EQ(1, std::count_if(timers.begin(), timers.end(), [](const std::string& t) {
+                  return framedBy(t, "time: DIZAlgoBase::processImage ", " ms (0, 0)");
+              }));
     for (uint32_t y = 0; y < 16; ++y)
         for (uint32_t x = 0; x < 32; ++x) {
             int mean = (a.row(0, y)[x] + b.row(0, y)[x] + 1) / 2;
