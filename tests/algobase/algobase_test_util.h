@@ -61,6 +61,12 @@ public:
         }
         return out;
     }
+    // Texts of the host's lines logged since the last call (the adapter's lines go with them).
+    std::vector<std::string> takeHost() {
+        std::vector<std::string> out;
+        for (const LogLine& l : cap_.withTag("DIZ_HOST")) out.push_back(l.text);
+        return out;
+    }
     static int count(const std::vector<std::string>& lines, const std::string& part) {
         int n = 0;
         for (const std::string& l : lines) n += l.find(part) != std::string::npos;

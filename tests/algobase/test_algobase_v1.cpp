@@ -102,6 +102,7 @@ TEST_F(AdapterV1, LibraryWithoutTheEntrySymbol) {
     EXPECT_EQ(nullptr, algo.mLibHandle);
     EXPECT_TRUE(algo.tableEmpty());
     EXPECT_FALSE(DIZAlgoBase::isSupportAlgoAPI(kLibV1, nullptr));
+    EXPECT_TRUE(AdapterLog::hasLine(log.take(), "loadlibrary:find get_algo_api is nullptr!"));
     EXPECT_TRUE(DIZAlgoBase::isSupportAlgoAPI(kLibV1, "DizStandinAlgoV1_Version"));
 }
 
@@ -149,6 +150,9 @@ TEST_F(AdapterV1, RunsTheLibraryWithItsHandle) {
     params.gain = 1.0f;
     EXPECT_EQ(0, algo.setParameters(&params, 0));
     EXPECT_EQ(0, algo.multiProcess(multi.get(), &outImage, nullptr, nullptr, 2));
+    // Either image missing: refused, the library not called.
+    EXPECT_EQ(1, algo.multiProcess(nullptr, &outImage, nullptr, nullptr, 2));
+    EXPECT_EQ(1, algo.multiProcess(multi.get(), nullptr, nullptr, nullptr, 2));
     for (uint32_t y = 0; y < 48; ++y)
         for (uint32_t x = 0; x < 64; ++x) ASSERT_EQ((in.row(0, y)[x] + 9 + 1) / 2, out.row(0, y)[x]);
 
@@ -245,7 +249,9 @@ TEST_F(AdapterV1, ForwardingNeedsAHandle) {
               "algo: gainV1 function: setInitParameters " + ptr(api.setInitParameters) + " handle " + handle + " ",
               "algo: gainV1 handle " + handle + " multiProcessImage " + ptr(api.multiProcessImage) + " pImage " +
                   ptr(input.get()) + " pOutImage " + ptr(&image),
-              "handle " + handle + " isSupportFormat " + ptr(api.isSupportFormat) + " "})
+              "handle " + handle + " isSupportFormat " + ptr(api.isSupportFormat) + " ",
+              "algo: gainV1 handle " + handle + " fatalErrorStatus " + ptr(api.fatalErrorStatus) + " ",
+              "algo: gainV1 handle " + handle + " dumpImage " + ptr(api.dumpImage) + " "})
             EXPECT_TRUE(AdapterLog::hasLine(lines, line)) << line;
         if (round == 0) {
             ASSERT_EQ(0, algo.initAlgo(nullptr, 0));
@@ -311,7 +317,9 @@ TEST_F(AdapterV1, InitEdges) {
 
 TEST_F(AdapterV1, ProbesLibraries) {
     const int closesBefore = productCloses();
+    log.take();
     EXPECT_FALSE(DIZAlgoBase::isSupportAlgoAPI(nullptr, nullptr));
+    EXPECT_EQ(std::vector<std::string>{"lib_path " + ptr(nullptr)}, log.take());
     EXPECT_FALSE(DIZAlgoBase::isSupportAlgoAPI("/odm/lib64/libdiz_standin_missing.so", nullptr));
     EXPECT_TRUE(AdapterLog::has(log.take(), "loadlibrary: /odm/lib64/libdiz_standin_missing.so failed reason = "));
     EXPECT_TRUE(DIZAlgoBase::isSupportAlgoAPI(kLibV1, nullptr));
@@ -322,6 +330,7 @@ TEST_F(AdapterV1, ProbesLibraries) {
     EXPECT_TRUE(AdapterLog::hasLine(log.take(), "loadlibrary:find getAlgoAPI failed!"));
     root.standins().writeControl(kNameV1, R"({"status": {"get_algo_api": 1}})");
     EXPECT_FALSE(DIZAlgoBase::isSupportAlgoAPI(kLibV1, nullptr));
+    EXPECT_TRUE(AdapterLog::hasLine(log.take(), "loadlibrary:find get_algo_api failed!"));
     EXPECT_EQ(4, productCloses() - closesBefore);  // every library opened is closed before the answer
 }
 
@@ -451,7 +460,14 @@ TEST_F(AdapterV1, DumpsWritePlaneByPlane) {
     ASSERT_EQ(0, algo.dumpBuffer(raw.c_str(), chroma.data(), 10));
     EXPECT_EQ(std::string(10, 'C'), readAll(root.path() + raw));
 
+    log.take();
+    const char* dumpDir = "/data/vendor/camera_dump";
     EXPECT_EQ(1, algo.dumpAlgoImage(nullptr, &image, 1, 0));
+    EXPECT_EQ(1, algo.dumpAlgoImage(dumpDir, nullptr, 1, 0));
+    EXPECT_EQ((std::vector<std::string>{"algo: gainV1 image:" + ptr(&image) + " path:" + ptr(nullptr),
+                                        "algo: gainV1 image:" + ptr(nullptr) + " path:" +
+                                            ptr(dumpDir)}),
+              log.take());
     EXPECT_EQ(65535, algo.dumpBuffer("/data/vendor/no_such_dir/x.bin", luma.data(), 10));
     EXPECT_TRUE(AdapterLog::has(log.take(), "algo: gainV1 not find /data/vendor/no_such_dir/x.bin"));
     EXPECT_EQ(65535, algo.dumpBuffer("/dev/full", luma.data(), 10));  // the write fails

@@ -84,8 +84,12 @@ TEST_F(AdapterV2, FailedLoadsHoldNothing) {
         EXPECT_EQ(nullptr, DIZAlgoBase_V2::getVersion(c.path));
         EXPECT_FALSE(DIZAlgoBase_V2::isSupportAlgoAPI(c.path, nullptr));
         EXPECT_EQ(c.closes, productCloses() - closesBefore) << c.line;
+        // The version query and the probe each name the missing entry.
+        const auto probed = log.take();
+        EXPECT_EQ(c.variant ? 2 : 0, std::count(probed.begin(), probed.end(), "loadlibrary:find getAlgoAPI is nullptr!"));
     }
     EXPECT_EQ(nullptr, DIZAlgoBase_V2::getVersion(nullptr));
+    EXPECT_EQ(std::vector<std::string>{"lib_path " + ptr(nullptr)}, log.take());
 }
 
 TEST_F(AdapterV2, EntryThatFails) {
@@ -136,6 +140,7 @@ TEST_F(AdapterV2, VersionQuery) {
     EXPECT_EQ(std::vector<std::string>{"loadlibrary:dlopen in /odm/lib64/libdiz_standin_algo_v2.so sucessed"},
               log.take());
     EXPECT_FALSE(DIZAlgoBase_V2::isSupportAlgoAPI(kLibV2, "get_algo_api"));
+    EXPECT_TRUE(AdapterLog::hasLine(log.take(), "loadlibrary:find get_algo_api failed!"));
     // Each query and probe that opened the library closed it before answering.
     EXPECT_EQ(5, productCloses() - closesBefore);
 }
@@ -208,7 +213,15 @@ TEST_F(AdapterV2, RunsTheLibraryOnAnInputList) {
     EXPECT_EQ(0, algo.getParameters(&back));
     EXPECT_FLOAT_EQ(1.5f, back.gain);
     int extra3 = 0;
+    log.take();
     EXPECT_EQ(0, algo.processImage(&input, &outImage, nullptr, nullptr, &extra3, android::TIME_PROCESS_4));
+    EXPECT_EQ((std::vector<std::string>{"E", "X"}), log.take());
+    // The call runs under the host's timer named after it, with the arguments 0 and 0.
+    EXPECT_EQ(0, algo.processImage(&input, &outImage, nullptr, nullptr, &extra3, android::TIME_PROCESS_4));
+    const auto timers = log.takeHost();
+    EXPECT_EQ(1, std::count_if(timers.begin(), timers.end(), [](const std::string& t) {
+                  return framedBy(t, "time: DIZAlgoBase::processImage ", " ms (0, 0)");
+              }));
     for (uint32_t y = 0; y < 16; ++y)
         for (uint32_t x = 0; x < 32; ++x) {
             int mean = (a.row(0, y)[x] + b.row(0, y)[x] + 1) / 2;

@@ -172,7 +172,8 @@ TYPED_TEST(BaseParams, FillsEveryField) {
     this->log.take();
     ASSERT_EQ(0, this->algo.getAlgoBaseParameters(req.get(), base.get()));
     auto lines = this->log.take();
-    for (const char* line : {"algo: night get ev[0]: -3", "algo: night get ColorTemperature: 5000.000000",
+    for (const char* line : {"algo: night orientation: 90", "algo: night face_num 2",
+                             "algo: night get ev[0]: -3", "algo: night get ColorTemperature: 5000.000000",
                              "algo: night get ccm gain: 1.000000 2.000000 3.000000 \n4.000000 5.000000 6.000000\n"
                              "7.000000 8.000000 9.000000",
                              "algo: night get blacklevel: 64.500000 65.000000 66.000000 67.000000",
@@ -228,6 +229,32 @@ TYPED_TEST(BaseParams, FillsEveryField) {
     EXPECT_FLOAT_EQ(0.0f, f1.fLuxIndex);
     EXPECT_TRUE(frameUntouched(base->frames[2]));
     EXPECT_TRUE(untouched(base->reserved4));
+}
+
+// Without the vendor-tag map every vendor tag is missing; the standard tags are still read.
+TYPED_TEST(BaseParams, RequestWithoutVendorTagMap) {
+    Request req;
+    req.get()->frameNum = 1;
+    req.fullFrame(0, 2, 5000, {1.8f, 1.0f, 1.0f, 2.0f}, 400, 100, 20000000, 9.0f, 3.0f);
+    req.get()->vendorTagMap = nullptr;
+    auto base = sentinelRecord();
+    this->algo.name("night");
+    this->log.take();
+    ASSERT_EQ(0, this->algo.getAlgoBaseParameters(req.get(), base.get()));
+    const auto lines = this->log.take();
+    for (const char* line : {"algo: night get SensorName failed", "algo: night get com.tavro.PlatformFaceROIInfoDIZ failed",
+                             "algo: night get ColorTemperature failed", "algo: night get ccm.gain failed and use default data",
+                             "algo: night  get com.qti.chi.statsaec.AecLux failed",
+                             "algo: night get com.qti.stats_control.drc_gain failed"})
+        EXPECT_TRUE(AdapterLog::hasLine(lines, line)) << line;
+    const ImageAlgoBaseFrameParam& f = base->frames[0];
+    EXPECT_EQ(2, f.ev);
+    EXPECT_FLOAT_EQ(4.0f, f.sensorGain);
+    EXPECT_FLOAT_EQ(20.0f, f.exposureTime);
+    EXPECT_FLOAT_EQ(1.40625f, f.ccm[0]);
+    EXPECT_TRUE(untouched(f.fLuxIndex));
+    EXPECT_TRUE(untouched(f.colorTemperature));
+    EXPECT_TRUE(untouched(base->faces));
 }
 
 // The gains are divided by the second only when it is above 1.0; the third then becomes 1.0 too.
@@ -317,13 +344,16 @@ TYPED_TEST(BaseParams, ShortEntriesAreSkipped) {
     req.addFaces(0, info, 11900);             // ends before the orientation
     req.addBytes(0, "com.tavro.SensorName", "IMX9", 4);  // no terminator
     auto base = sentinelRecord();
+    this->algo.name("night");
     this->log.take();
     ASSERT_EQ(0, this->algo.getAlgoBaseParameters(req.get(), base.get()));
     auto lines = this->log.take();
-    EXPECT_TRUE(AdapterLog::has(lines, "holds 8 bytes, 16 needed: skipped"));
-    EXPECT_TRUE(AdapterLog::has(lines, "holds 12 bytes, 16 needed: skipped"));
-    EXPECT_TRUE(AdapterLog::has(lines, "com.tavro.isp.ccm.gains holds 16 bytes, 36 needed: skipped"));
-    EXPECT_TRUE(AdapterLog::has(lines, "com.tavro.PlatformFaceROIInfoDIZ holds 11900 bytes, 12072 needed: skipped"));
+    // A standard tag is named by its tag name, a vendor tag by its full name.
+    for (const char* line : {"algo: night gains holds 8 bytes, 16 needed: skipped",
+                             "algo: night dynamicBlackLevel holds 12 bytes, 16 needed: skipped",
+                             "algo: night com.tavro.isp.ccm.gains holds 16 bytes, 36 needed: skipped",
+                             "algo: night com.tavro.PlatformFaceROIInfoDIZ holds 11900 bytes, 12072 needed: skipped"})
+        EXPECT_TRUE(AdapterLog::hasLine(lines, line)) << line;
     EXPECT_STREQ("IMX9", this->algo.getSensorName());
     EXPECT_TRUE(untouched(base->faces));
     const ImageAlgoBaseFrameParam& f = base->frames[0];

@@ -111,6 +111,13 @@ TEST(VtestNoEffect, SampledBytesDecide) {
         {"identical", [](TestImage&, TestImage&) {}, 1, true, 33},
         {"sampled byte differs", [](TestImage& o, TestImage&) { o.luma[10] ^= 1; }, 1, true, 0},
         {"unsampled byte differs", [](TestImage& o, TestImage&) { o.luma[5] ^= 1; }, 1, true, 33},
+        // A plane size of 0 states none: height x stride bounds the comparison.
+        {"sampled byte differs, no plane size",
+         [](TestImage& o, TestImage&) {
+             o.img.planes[0].plane_size = 0;
+             o.luma[10] ^= 1;
+         },
+         1, true, 0},
         {"second frame differs", [](TestImage&, TestImage& s) { s.luma[20] ^= 1; }, 2, true, 0},
         {"output plane missing", [](TestImage& o, TestImage&) { o.img.planes[0].data = nullptr; }, 1, true, 33},
         {"no frames", [](TestImage&, TestImage&) {}, 0, true, 0},
@@ -189,6 +196,14 @@ TEST(VtestGreenEdge, FirstGreenEdgeInRightLeftBottomTopOrder) {
              return t;
          },
          16},
+        {"left and bottom zero: left comes first",
+         [] {
+             TestImage t = TestImage::nv21(128, 128);
+             for (int y = 0; y < kH; ++y) t.setLuma(y, 0, 0);
+             for (int x = 0; x < kW; ++x) t.setLuma(kH - 1, x, 0);
+             return t;
+         },
+         18},
         // 30 wide: the top edge samples columns 0, 4, ..., 24 only.
         {"top row zero at every fourth column",
          [] {
@@ -218,6 +233,46 @@ TEST(VtestGreenEdge, FirstGreenEdgeInRightLeftBottomTopOrder) {
              return t;
          },
          17},
+        // The top edge reads chroma row 0 at the columns it samples.
+        {"top chroma row zero at every fourth index",
+         [] {
+             TestImage t = TestImage::nv21(128, 128, 30, 24, 40, 28);
+             for (int x = 0; x < 30; x += 4) t.setChroma(0, x, 0);
+             return t;
+         },
+         16},
+        {"top chroma row zero at its first two indexes only",
+         [] {
+             TestImage t = TestImage::nv21(128, 128, 30, 24, 40, 28);
+             t.setChroma(0, 0, 0);
+             t.setChroma(0, 1, 0);
+             return t;
+         },
+         0},
+        // 30 x 25: the bottom edge reads chroma row (25 - 1) / 2 = 12.
+        {"odd height: bottom chroma row 12 zero",
+         [] {
+             TestImage t = TestImage::nv21(128, 128, 30, 25, 40, 26);
+             for (int x = 0; x < 30; ++x) t.setChroma(12, x, 0);
+             return t;
+         },
+         17},
+        // The left and right edges read chroma row y / 2 at indexes 0 and W - 1 (spare chroma rows
+        // in the buffer stay non-zero).
+        {"left chroma index 0 zero on rows y / 2",
+         [] {
+             TestImage t = TestImage::nv21(128, 128, 30, 24, 40, 56);
+             for (int r = 0; r < 12; ++r) t.setChroma(r, 0, 0);
+             return t;
+         },
+         18},
+        {"right chroma index W - 1 zero on rows y / 2",
+         [] {
+             TestImage t = TestImage::nv21(128, 128, 30, 24, 40, 56);
+             for (int r = 0; r < 12; ++r) t.setChroma(r, 29, 0);
+             return t;
+         },
+         19},
         // A chroma plane of its own, apart from a buffer of luma rows only: plane 1 is read.
         {"chroma plane apart", [] { return TestImage::nv21Apart(128, 128); }, 0},
         {"chroma plane apart, zero", [] { return TestImage::nv21Apart(128, 0); }, 19},
@@ -288,6 +343,13 @@ TEST(VtestSolidColour, GridSamplesDecide) {
          [] {
              TestImage t = TestImage::nv21(128, 128, 30, 20, 40);
              t.setLuma(10, 0, 7);
+             return t;
+         },
+         37},
+        {"column W - 10 is not sampled",
+         [] {
+             TestImage t = TestImage::nv21(128, 128, 30, 20, 40);
+             t.setLuma(0, 20, 7);
              return t;
          },
          37},

@@ -392,7 +392,14 @@ TEST_F(CaptureJobTest, PausedJobResumesWhenTheResumingStepEnds) {
     expectPaused(b);
     EXPECT_EQ(locked([&] { return b.jobStatus; }), kCaptureJobPaused);
     EXPECT_EQ(locked([&] { return b.pauseType; }), 1);
-    EXPECT_TRUE(log.has("pause job: pauseType=1, identity=2, by subAlgoName="));
+    EXPECT_TRUE(log.has("pauseJobIfNeed()  this=" + pointerText(&b) + ", pPreJob=" + pointerText(&a) +
+                            ", pNextJob=" + pointerText(nullptr),
+                        ANDROID_LOG_INFO));
+    EXPECT_TRUE(log.hasLine("pause job: pauseType=1, identity=2, by subAlgoName=" +
+                                android::subAlgoType2String(kP.subAlgoType) +
+                                ", funcType=" + android::funcType2String(kP.funcType) +
+                                ", processType=" + android::processType2String(kP.processType),
+                            ANDROID_LOG_INFO));
     const size_t from = log.mark();
     stepEnd(a, kX, reqA.get());
     awaitOrDie(done, "pause after the resuming step ended");
@@ -414,6 +421,31 @@ TEST_F(CaptureJobTest, PausedJobResumesWhenTheResumingStepEnds) {
     a.removeJob();
     b.removeJob();
     EXPECT_EQ(liveObjects(), 0u);
+}
+
+// A job that never paused has pauseType 0: the end of its resuming step shortens the resume list
+// but resumes nothing.
+TEST_F(CaptureJobTest, ResumingEndLeavesAJobThatNeverPausedRunning) {
+    auto reqA = request(1);
+    DIZCaptureJob a, b;
+    b.setPreJob(&a);
+    EXPECT_EQ(b.pauseType, 0);
+    addNode(a, finisher(kX, 2));
+    AlgoNode* p = addNode(b, pauser({kX}));
+    const size_t from = log.mark();
+    stepEnd(a, kX, reqA.get());
+    EXPECT_TRUE(log.hasLine("pauseNodes.size=1", ANDROID_LOG_INFO, from));
+    EXPECT_TRUE(locked([&] { return p->resumeByNodeList.empty(); }));
+    EXPECT_EQ(locked([&] { return b.jobStatus; }), kCaptureJobRunning);
+    EXPECT_EQ(locked([&] { return b.pauseType; }), 0);
+    EXPECT_FALSE(log.has("resume nextJob=", -1, from));
+    // Only a job that is paused (status 1) with pause type 1 is resumed by the removal.
+    locked([&] { return b.pauseType = 1; });
+    a.removeJob();
+    EXPECT_EQ(locked([&] { return b.jobStatus; }), kCaptureJobRunning);
+    EXPECT_FALSE(log.has("resume nextJob=", -1, from));
+    locked([&] { return b.pauseType = 0; });
+    removeBoth(a, b);
 }
 
 // A type-3 end never resumes, nor does its removal: the pause holds until the earlier job is

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DIZCropUtils.h"
+#include "DIZFormatConverter.h"
 #include "DIZFrameCopy.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
@@ -57,11 +58,13 @@ TEST_F(CopyFrame, LegacyCopyRefusesBadSlotsAndCopiesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const size_t buffers = outstandingBuffers();
+        LogMasksOn masks;
         LogCapture log;
         EXPECT_EQ(copyFrameLegacy(req().dizInputBuff, c.dst, c.src, 0, &req(), 0), kFrameCopyFailed);
         EXPECT_EQ(outstandingBuffers(), buffers) << "nothing allocated";
         const std::vector<LogLine> lines = log.take();
-        EXPECT_FALSE(lines.empty()) << "refusal is logged";
+        EXPECT_EQ(linesAt(lines, "INFO", "E"), 1u) << "entry is logged before any check";
+        EXPECT_FALSE(bodiesAt(lines, "ERROR").empty()) << "refusal is logged";
         if (c.error != nullptr) EXPECT_EQ(linesAt(lines, "ERROR", c.error), 1u);
     }
     // The refused copy into an occupied slot left its tdata alone.
@@ -85,6 +88,15 @@ TEST_F(CopyFrame, PairedFeatureTypesTakeTdataFromEitherPairMember) {
         {"an odd source is its pair's odd member", 61, 5, true, true, 5},
         {"an odd source without tdata takes the even member", 61, 5, true, false, 4},
         {"neither member", 79, 4, false, false, -1},
+        {"paired type 62", 62, 4, false, true, 5},
+        {"paired type 66", 66, 4, false, true, 5},
+        {"paired type 73", 73, 4, false, true, 5},
+        {"paired type 74", 74, 4, false, true, 5},
+        {"paired type 77", 77, 4, false, true, 5},
+        {"paired type 78", 78, 4, false, true, 5},
+        {"paired type 79", 79, 4, false, true, 5},
+        {"type 63 is not paired", 63, 4, false, true, -1},
+        {"type 80 is not paired", 80, 4, false, true, -1},
         {"other feature types use the source only", 0, 4, false, true, -1},
     };
     for (const Case& c : cases) {
@@ -212,6 +224,19 @@ TEST_F(CopyFrame, QuadBayerRawIsBinnedOnceDecided) {
         EXPECT_EQ(DizHostBuffers::name(slot(3).imageBuffer), c.binned ? "QBCCopy" : "normalCopy");
         EXPECT_EQ(params().get<bool>("raw_remosaic_done", false), c.binned);
         if (!c.binned) EXPECT_TRUE(rowsEqual(slot(0).imageBuffer, slot(3).imageBuffer));
+        if (c.binned && c.geometry.format == DIZ_FMT_RAW16) {
+            // The host's binning of the source read as 16-bit samples, both strides in samples.
+            DizHostBufferLayout src;
+            ASSERT_TRUE(DizHostBuffers::layout(slot(0).imageBuffer, &src));
+            std::vector<uint16_t> expected(static_cast<size_t>(w) * h);
+            ASSERT_EQ(DIZFormatConverter::quad2binning(DizHostBuffers::planeRow(slot(0).imageBuffer, 0, 0),
+                                                       expected.data(), c.geometry.width, c.geometry.height,
+                                                       src.planes[0].rowStride / 2, w, h, w),
+                      0);
+            for (uint32_t y = 0; y < h; ++y)
+                EXPECT_EQ(std::memcmp(DizHostBuffers::planeRow(slot(3).imageBuffer, 0, y), &expected[y * w], w * 2), 0)
+                    << "row " << y;
+        }
         TearDown();
         SetUp();
     }
@@ -236,6 +261,8 @@ TEST_F(CopyFrame, LegacyStepCopiesToFirstFreeSlotAndReleaseFreesOnlyTheCopy) {
     for (int i : {0, 1, 2, 3, 4, 6}) putFrame(i, kNv21Frame, i == 1);  // 3 output, 4 and 6 other frames
     params().set<int>("ref_frame_index", 1);
     void* source = slot(1).imageBuffer;
+    // The debug switch is read only while the host allows property reads.
+    dizandroid::setProperty("vendor.camera.debug.capture.copyframe", "0");
     std::vector<LogLine> lines;
     {
         LogMasksOn masks;  // the copy's lines are at info level
@@ -243,6 +270,7 @@ TEST_F(CopyFrame, LegacyStepCopiesToFirstFreeSlotAndReleaseFreesOnlyTheCopy) {
         ASSERT_EQ(doCopyFrameItf(&req()), 0);
         lines = copyLog.take();
     }
+    dizandroid::setProperty("vendor.camera.debug.capture.copyframe", "");
     for (const std::string& line :
          {std::string("get isSupprotPreProcessor: support_pre_processor10330, 0"), std::string("dstFrameIndex: -1"),
           std::string("srcFrameIndex: 1, dstFrameIndex: 5"),
@@ -375,6 +403,13 @@ TEST_F(CopyFrame, StepEndsEarlyWithItsStatus) {
              f.params().set<int>("pre_proc_job_flag", 1);
          },
          0, nullptr, false, "pre_proc_job:1"},
+        {"pre-processing job flag 2",
+         [](FrameCopyFixture& f) {
+             f.params().set<int>("process_type" + std::to_string(gettid()), 2);
+             f.params().set<bool>("support_pre_processor10332", true);
+             f.params().set<int>("pre_proc_job_flag", 2);
+         },
+         0, nullptr, false, "pre_proc_job:2"},
         {"debug switch at 0",
          [](FrameCopyFixture&) {
              g_PropEnableFlag = true;
@@ -528,6 +563,12 @@ TEST_F(CopyFrame, NewMethodCopiesIntoTheCopyRecord) {
         }
         const DIZBufferInfo& out = copyRec().dizInputBuff[0];
         ASSERT_NE(out.imageBuffer, nullptr);
+        ASSERT_NE(out.tdataBuffer, nullptr);
+        // Both images are locked for reading and writing (51); the tdata source is only read (3).
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(slot(0).imageBuffer), 51u);
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(out.imageBuffer), 51u);
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(slot(0).tdataBuffer), 3u);
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(out.tdataBuffer), 51u);
         for (const std::string& line :
              {"srcFrameIndex: 2 imageBuffer: " + pointerText(nullptr) + " is null, change srcFrameIndex from 2 to 0",
               std::string("useNewCopyMethod, srcFrameIndex: 0, dstFrameIndex: 0"),
@@ -554,7 +595,7 @@ TEST_F(CopyFrame, NewMethodCopiesIntoTheCopyRecord) {
         EXPECT_EQ(metaValue(copyRec().logicMeta[0]), 100);
         EXPECT_EQ(metaValue(copyRec().physicMeta[0]), 200);
         EXPECT_TRUE(copyParams().get<bool>("copied_state", false));
-        EXPECT_EQ(copyParams().hasValue("specific_diz_process_algo"), c.specificAlgoWritten);
+        EXPECT_EQ(copyParams().get<int>("specific_diz_process_algo", -1), c.specificAlgoWritten ? 0 : -1);
         EXPECT_EQ(info->paralParamMgr->getCopyInfo(), 0);
         EXPECT_EQ(slot(2).imageBuffer, nullptr) << "the request keeps its slots";
         TearDown();
@@ -613,6 +654,9 @@ TEST_F(CopyFrame, NewMethodWithoutSourceCopiesAllButTheImage) {
     EXPECT_EQ(copyRec().physicMeta[0], nullptr);
     EXPECT_EQ(copyRec().frameNum, 1);
     EXPECT_EQ(copyRec().metaIndex, 0);
+    // An empty source slot counts as raw; the manager learns the source slot.
+    EXPECT_EQ(copyParams().get<int>("specific_diz_process_algo", -1), 0);
+    EXPECT_EQ(info->paralParamMgr->getCopyInfo(), 2);
     EXPECT_EQ(linesAt(lines, "INFO",
                       "copy imageBuffer[" + pointerText(nullptr) + "], tdataBuffer[" + pointerText(out.tdataBuffer) +
                           "], logicalMeta[" + pointerText(copyRec().logicMeta[0]) + "], physicalMeta[" +
@@ -638,11 +682,13 @@ TEST_F(CopyFrame, NewMethodWithoutTheCaptureRecordFailsAndCopiesNothing) {
         const size_t buffers = outstandingBuffers();
         std::vector<LogLine> lines;
         {
+            LogMasksOn masks;
             LogCapture log;
             EXPECT_EQ(copyFrame(&req(), 0, 1), -1);
             lines = log.take();
         }
-        EXPECT_TRUE(anyLineHas(lines, "mAlgoProcessData is null, identity=77"));
+        EXPECT_EQ(linesAt(lines, "INFO", "E"), 1u) << "entry is logged before any check";
+        EXPECT_EQ(linesAt(lines, "ERROR", "mAlgoProcessData is null, identity=77"), 1u);
         EXPECT_EQ(outstandingBuffers(), buffers);
         EXPECT_EQ(copyRec().dizInputBuff[0].imageBuffer, nullptr);
         EXPECT_EQ(copyRec().frameNum, 0);
@@ -834,6 +880,13 @@ TEST_F(CopyFrame, TeleDownsizeNeedsWidthAndHeight) {
 TEST_F(CopyFrame, NotifyStepCopiesNothing) {
     putFrame(0, kNv21Frame);
     const size_t buffers = outstandingBuffers();
-    EXPECT_EQ(notifyProcess(&req()), 0);
+    std::vector<LogLine> lines;
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(notifyProcess(&req()), 0);
+        lines = log.take();
+    }
+    EXPECT_EQ(bodiesAt(lines, "INFO"), (std::vector<std::string>{"start", "end"}));
     EXPECT_EQ(outstandingBuffers(), buffers);
 }

@@ -129,13 +129,16 @@ TEST_F(CopyGroup, StaysInsideTheSlots) {
         int start;
         std::vector<int> selected;  // ref 0: the farthest frames first
         std::vector<std::string> errors;  // the default maximum of 3 against the room left
+        int hostFrame = -1;  // a slot the host holds a frame in
     };
     for (const Case& c : {Case{-2, 0, {}, {}},
                           Case{21, 23, {20}, {"group photo: 3 frame(s) asked, room for 1 from slot 23"}},
+                          Case{21, 24, {}, {"group photo: 3 frame(s) asked, room for 0 from slot 24"}, 23},
                           Case{22, 24, {}, {"group photo: 3 frame(s) asked, room for 0 from slot 24"}},
                           Case{23, 25, {}, {"group photo: 3 frame(s) asked, room for 0 from slot 25"}}}) {
         SCOPED_TRACE(c.frameNum);
         frames(c.frameNum);
+        if (c.hostFrame >= 0) putFrame(c.hostFrame, kNv21Frame);
         {
             LogMasksOn masks;
             LogCapture log;

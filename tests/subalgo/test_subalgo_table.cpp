@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "AllocFault.h"
+#include "LogCapture.h"
+#include "LogMasks.h"
 #include "DIZFrameCopy.h"
 #include "glue/DIZGlueEntries.h"
 #include "VimoRotateMirror.h"
@@ -468,10 +470,14 @@ TEST(SubAlgoTable, OutOfMemoryLeavesNothingBuilt) {
     const long allocations = allocfault::count();
     ASSERT_GE(allocations, 176);
     for (long n : {1L, allocations / 2, allocations}) {
+        LogMasksOn masks;
+        LogCapture log;
         allocfault::failNth(n);
         EXPECT_FALSE(android::fillSubAlgoRows(rows.get())) << "failing allocation " << n;
         allocfault::failNth(0);
         EXPECT_TRUE(allEmpty(rows.get())) << "failing allocation " << n;
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "sub-algorithm table: out of memory, nothing built"), 1u)
+            << "failing allocation " << n;
     }
     ASSERT_TRUE(android::fillSubAlgoRows(rows.get()));
     const SubAlgoInfo* global = table();
