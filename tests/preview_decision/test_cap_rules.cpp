@@ -84,6 +84,40 @@ TEST_F(CapRules, ResultCodes) {
     EXPECT_EQ(type(), 45);
 }
 
+// The common capture modes: the table by mode, then the flash and super-raw overrides (bracket
+// -1: left as it was, 99 here).
+TEST_F(CapRules, CommonModesAndTheirOverrides) {
+    const struct {
+        int mode, flash, superRaw;
+        int scene, type, bracket;
+    } rows[] = {
+        {8, 0, 0, 2, 2, -1},  {19, 0, 0, 2, 2, -1}, {12, 0, 0, 9, 3, -1}, {14, 0, 0, 3, 6, -1},
+        {15, 0, 0, 2, 2, -1}, {9, 0, 0, 0, 1, -1},  {14, 1, 0, 0, 0, 0},  {7, 0, 0, 0, 1, -1},
+        {7, 0, 1, 25, 0, 14}, {7, 1, 2, 25, 0, 14}, {6, 0, 1, 0, 1, -1},
+    };
+    for (const auto& r : rows) {
+        SetUp();
+        gDizPd.tuning.sIsSupportMFNR = true;
+        md.inputParam.captureMode = r.mode;
+        pm().isFlashSnapshot = r.flash;
+        md.inputParam.superRawEnable = r.superRaw;
+        tr().bracketMode = 99;
+        log->take();
+        DizCapModeCommon rule;
+        rule.capModeConfigDecision(md);
+        const std::string what = "mode " + std::to_string(r.mode) + ", flash " + std::to_string(r.flash) + ", super raw " +
+                                 std::to_string(r.superRaw);
+        EXPECT_EQ(scene(), r.scene) << what;
+        EXPECT_EQ(type(), r.type) << what;
+        const int bracket = r.bracket < 0 ? 99 : r.bracket;
+        EXPECT_EQ(this->bracket(), bracket) << what;
+        char line[128];
+        std::snprintf(line, sizeof line, "captureMode:%d, mDizDecisionFeatureType:%d,mDizDecisionSceneMode: %d, bracketmode:%d",
+                      r.mode, r.type, r.scene, bracket);
+        EXPECT_EQ(linesAt(log->take(), "DEBUG", line), 1u) << what;
+    }
+}
+
 // The front camera's motion HDR: on when the tuning enables it and the ISO reaches its floor.
 TEST_F(CapRules, FrontHdrTakesMotionHdrFromTheIsoFloor) {
     struct Row {
@@ -1275,6 +1309,9 @@ TEST_F(CapRules, TurboRawHdrPlansByModeMotionAndDebug) {
     } const rows[] = {
         {"bokeh mode 3 keeps the generic plan", &DizCapMode::turboRawModeDecision, 3, 3, nullptr, nullptr, 25, 0},
         {"night mode 4 takes the motion plan", &DizCapMode::turboRawModeDecision, 4, 3, nullptr, nullptr, 26, 2},
+        {"motion state 1: plan 27", &DizCapMode::turboRawModeDecision, 0, 1, nullptr, nullptr, 27, 1},
+        {"motion state 2: plan 27", &DizCapMode::turboRawModeDecision, 0, 2, nullptr, nullptr, 27, 1},
+        {"motion state 5: the generic plan", &DizCapMode::turboRawModeDecision, 0, 5, nullptr, nullptr, 25, 0},
         {"debug motion state 1 is AIS bracket 11", &DizCapMode::turboRawModeDecision, 0, 0, "-1", "1", 26, 2,
          {"turboRawSceneDebug: -1, turboRawmotionStateDebug : 1, movingObject: -1, aisBracket: 11"}},
         {"debug scene 1 clears the limiter", &DizCapMode::turboRawModeDecision, 0, 0, "1", "-1", 28, 0,

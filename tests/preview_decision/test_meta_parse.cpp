@@ -18,11 +18,12 @@ protected:
         PreviewTest::SetUp();
         makeDecision(0);
     }
-    // Only the parse of one frame (after the per-frame reset and the tuning dispatch).
-    const DizMetadataDecision& parse(const FrameMeta& meta) {
+    // Only the parse of one frame (after the per-frame reset and the tuning dispatch, then tune).
+    const DizMetadataDecision& parse(const FrameMeta& meta, const std::function<void()>& tune = {}) {
         camera_metadata* m = meta.build();
         decision->dizDecisionInitParams(result, input);
         decision->dizSeneorJsondataParse(m);
+        if (tune) tune();
         decision->dizPreviewMetadataParse(m);
         free_camera_metadata(m);
         return decision->mDizDecision;
@@ -275,6 +276,32 @@ TEST_F(MetaParse, StepLines) {
                     {"DEBUG", "exifData->exif_sensing_method : 3,exifData->exif_focal_length_35mm : 26.500000", true},
                     {"DEBUG", "sodInfo: 2", true},
                 });
+}
+
+// The AEC's HDR decision marks HDR only on the front camera, with the tuning switch and both
+// its valid and enable words non-zero (not necessarily 1).
+TEST_F(MetaParse, AecHdrDecisionMarksHdrOnTheFrontCamera) {
+    const struct {
+        const char* what;
+        int camera;
+        bool support;
+        int32_t valid, enable;
+        int detected;
+    } rows[] = {
+        {"front, both words non-zero", 1, true, 3, 2, 1},
+        {"front, decision not valid", 1, true, 0, 1, 0},
+        {"front, HDR not enabled", 1, true, 1, 0, 0},
+        {"front without the tuning switch", 1, false, 1, 1, 0},
+        {"rear camera", 0, true, 1, 1, 0},
+    };
+    for (const auto& r : rows) {
+        resetDizPreviewStatics();
+        input.mCameraId = r.camera;
+        const DizMetadataDecision& md = parse(FrameMeta().i32("com.qti.stats_control.aec_hdr_decision", {r.valid, r.enable, 1}),
+                                              [&] { gDizPd.tuning.sIsSupportAecHdrDecision = r.support; });
+        EXPECT_EQ(md.parserMetadata.aecHdrEnable, r.enable) << r.what;
+        EXPECT_EQ(md.parserMetadata.isHdrDetected, r.detected) << r.what;
+    }
 }
 
 TEST_F(MetaParse, PipelineIndexHysteresisAndGyroWindow) {
