@@ -84,6 +84,67 @@ TEST_F(CapRules, ResultCodes) {
     EXPECT_EQ(type(), 45);
 }
 
+// When the rear normal mode takes the night decision: the debug property, the two HDR refusals,
+// the AI night scene, the night SE conditions and the two night capture modes.
+TEST_F(CapRules, RearNormalNightConditions) {
+    struct Row {
+        const char* what;
+        int path;  // 1: AI night scene, 2: night SE, 0: neither
+        Prep change;
+        bool night;
+    };
+    const Prep none = [](DizMetadataDecision&) {};
+    const std::vector<Row> rows = {
+        {"AI night scene", 1, none, true},
+        {"AI night scene with a flash snapshot", 1, [](DizMetadataDecision& m) { m.parserMetadata.isFlashSnapshot = 1; }, false},
+        {"AI night scene without the PI switch", 1, [](DizMetadataDecision& m) { m.inputParam.piEnable = 0; }, false},
+        {"AI night scene, high picture size", 1, [](DizMetadataDecision& m) { m.inputParam.highPicSizeEnable = 1; }, false},
+        {"AI night scene, auto HDR and HDR type", 1,
+         [](DizMetadataDecision& m) {
+             m.parserMetadata.autoHdr = 1;
+             m.finalResult.decisionFeatureType = 4;
+         },
+         false},
+        {"AI night scene, auto HDR and MD-HDR scene", 1,
+         [](DizMetadataDecision& m) {
+             m.parserMetadata.autoHdr = 1;
+             m.tempResult.decisionSceneMode = 33;
+         },
+         false},
+        {"AI night scene, HDR type without auto HDR", 1, [](DizMetadataDecision& m) { m.finalResult.decisionFeatureType = 4; },
+         true},
+        {"AI night scene, HDR scene mode 18", 1, [](DizMetadataDecision& m) { m.parserMetadata.controlSceneMode = 18; }, false},
+        {"night SE", 2, none, true},
+        {"night SE, bracket 3", 2, [](DizMetadataDecision& m) { m.tempResult.bracketMode = 3; }, false},
+        {"night SE, no night detected", 2, [](DizMetadataDecision& m) { m.parserMetadata.isNightDetected = 0; }, false},
+        {"night SE, tilt shift", 2, [](DizMetadataDecision& m) { m.inputParam.paramsHolder->setValue("tilt_shift", "1"); },
+         false},
+        {"night SE, not from the main menu", 2, [](DizMetadataDecision& m) { m.inputParam.isFromMainMenuApp = 0; }, false},
+        {"night SE, high picture size", 2, [](DizMetadataDecision& m) { m.inputParam.highPicSizeEnable = 1; }, false},
+        {"capture mode 17", 0, [](DizMetadataDecision& m) { m.inputParam.captureMode = 17; }, true},
+        {"capture mode 18", 0, [](DizMetadataDecision& m) { m.inputParam.captureMode = 18; }, true},
+        {"capture mode 16", 0, [](DizMetadataDecision& m) { m.inputParam.captureMode = 16; }, false},
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        DizCapModeRearNormal rule;
+        if (r.path == 1) {
+            rule.mSupportNormalNight = true;
+            pm().aiSceneValue = 12;
+            md.inputParam.piEnable = 1;
+            md.inputParam.captureMode = 3;  // not the night SE's mode
+        } else if (r.path == 2) {
+            rule.mSupportNightSE = true;
+            tr().bracketMode = 4;
+            pm().isNightDetected = 1;
+            md.inputParam.isFromMainMenuApp = 1;
+        }
+        r.change(md);
+        EXPECT_EQ(rule.isSupportAinight(md), r.night) << r.what;
+        frameParams.removeValue("tilt_shift");
+    }
+}
+
 // The common capture modes: the table by mode, then the flash and super-raw overrides (bracket
 // -1: left as it was, 99 here).
 TEST_F(CapRules, CommonModesAndTheirOverrides) {
@@ -489,6 +550,44 @@ TEST_F(CapRules, RearSingleAndNight) {
              gDizPd.parse.sFwkLuxIdx = 351;
          },
          {9, 3, 0}, "AIHighPixelEnable 1, rawSREnable 0"},
+        {"AI high pixel at the lux trigger", [](DizMetadataDecision& m) {
+             m.inputParam.paramsHolder->setValue("ai_high_pixel_enable", "1");
+             gDizPd.parse.sFwkLuxIdx = 350;
+         },
+         {7, 5, 20}, "AIHighPixelEnable 1, rawSREnable 1"},
+        {"AI high pixel in low light with the torch", [](DizMetadataDecision& m) {
+             m.inputParam.paramsHolder->setValue("ai_high_pixel_enable", "1");
+             gDizPd.parse.sFwkLuxIdx = 300;
+             gDizPd.parse.sIsTorchMode = true;
+         },
+         {9, 3, 0}, "AIHighPixelEnable 1, rawSREnable 0"},
+        {"zoom feature 3 on physical camera 1", [](DizMetadataDecision& m) {
+             m.tempResult.zoomFeature = 3;
+             m.inputParam.physicCameraId = 1;
+         },
+         {19, 22, 0}, "AIHighPixelEnable 0, rawSREnable 0"},
+        {"zoom feature 3 on physical camera 2: MFNR", [](DizMetadataDecision& m) {
+             m.tempResult.zoomFeature = 3;
+             m.inputParam.physicCameraId = 2;
+         },
+         {2, 2, 0}, "AIHighPixelEnable 0, rawSREnable 0"},
+        {"high picture size, low gains: remosaic", [](DizMetadataDecision& m) { m.inputParam.highPicSizeEnable = 1; },
+         {7, 5, 0}, "AIHighPixelEnable 0, rawSREnable 0"},
+        {"high picture size, DRC gain 1.5: MFNR", [](DizMetadataDecision& m) {
+             m.inputParam.highPicSizeEnable = 1;
+             m.parserMetadata.currentdrcGain = 1.5f;
+         },
+         {2, 2, 0}, "AIHighPixelEnable 0, rawSREnable 0"},
+        {"high picture size, short gain 2.0: MFNR", [](DizMetadataDecision& m) {
+             m.inputParam.highPicSizeEnable = 1;
+             m.parserMetadata.currentAecShortGain = 2.0f;
+         },
+         {2, 2, 0}, "AIHighPixelEnable 0, rawSREnable 0"},
+        {"high picture size with the torch: MFNR", [](DizMetadataDecision& m) {
+             m.inputParam.highPicSizeEnable = 1;
+             gDizPd.parse.sIsTorchMode = true;
+         },
+         {2, 2, 0}, "AIHighPixelEnable 0, rawSREnable 0"},
         {"MFNR-HDR replaces the HDR result", [](DizMetadataDecision& m) {
              gDizPd.tuning.sMFNRHDRSupport = true;
              m.parserMetadata.isHDRmode = 2;
@@ -511,6 +610,20 @@ TEST_F(CapRules, RearSingleAndNight) {
         EXPECT_EQ(md.inputParam.rawSREnable, r.line[std::string(r.line).size() - 1] - '0') << r.what;
         EXPECT_EQ(linesAt(log->take(), "DEBUG", r.line), 1u) << r.what;
         frameParams.removeValue("ai_high_pixel_enable");
+    }
+
+    // A detected HDR scene with the HDR mode on keeps the plain result for the HDR brackets.
+    for (const int b : {13, 21, 22, 14}) {
+        SetUp();
+        resetDizPreviewStatics();
+        pm().isHdrDetected = 1;
+        pm().isHDRmode = 1;
+        tr().bracketMode = b;
+        DizCapModeRearNormal rule;
+        rule.rearSingleCapmodeDecision(md);
+        EXPECT_EQ(scene(), b == 14 ? 2 : 0) << b;  // 14: on to the MFNR result of the physical camera
+        EXPECT_EQ(type(), b == 14 ? 2 : 1) << b;
+        EXPECT_EQ(bracket(), b) << b;
     }
 
     struct NightRow {
