@@ -714,6 +714,7 @@ TEST_F(CapRules, RearSingleAndNight) {
         {"2", 0, 9, 15, 9, 7, 1, 9},
         {"1", 0, 10, 15, 2, 2, 2, -1},
         {"1", 2, 11, 15, 2, 2, 3, -1},
+        {"3", 0, 13, 16, 2, 2, 5, -1},
     };
     for (const PlanRow& r : plans) {
         SCOPED_TRACE(std::string("plan ") + r.plan + " faces " + std::to_string(r.faces));
@@ -734,6 +735,115 @@ TEST_F(CapRules, RearSingleAndNight) {
         EXPECT_EQ(md.superNight.superNightLowLightHdr, 0);
         EXPECT_EQ(md.superNight.superNightNormal, 0);
         if (r.frames >= 0) EXPECT_EQ(md.finalResult.multiFrameCount, r.frames);
+    }
+}
+
+// A project's night hook that leaves a scene mode for the bracket table.
+class SceneAfterNight : public DizCapModeRearNight {
+public:
+    explicit SceneAfterNight(int scene) : scene_(scene) {}
+    void superNightConfigDecisionExt(DizMetadataDecision& md) override {
+        if (scene_ >= 0) md.tempResult.decisionSceneMode = scene_;
+    }
+
+private:
+    int scene_;
+};
+
+// The night decision's branches by lux, zoom and pipeline, the later plans, and the bracket of
+// each scene mode.
+TEST_F(CapRules, NightDecisionBranchesAndBrackets) {
+    struct Row {
+        const char* what;
+        Prep prep;
+        Expect want;
+        int hookScene = -1;  // the scene the night hook leaves, -1: none
+    };
+    auto at = [](int lux, float zoom, int pipeline = 0, int drc = 0) {
+        return [=](DizMetadataDecision& m) {
+            gDizPd.parse.sFwkLuxIdx = lux;
+            gDizPd.parse.sFwkDrc = drc;
+            m.inputParam.zoomRatio = zoom;
+            m.parserMetadata.pipeline = pipeline;
+        };
+    };
+    auto then = [](Prep a, Prep b) {
+        return [=](DizMetadataDecision& m) {
+            a(m);
+            b(m);
+        };
+    };
+    auto sid = [](int dark) {
+        return [=](DizMetadataDecision&) {
+            gDizPd.tuning.sIsSIDSupport = true;
+            gDizPd.tuning.sNightSceneLuxIndexNightDark = dark;
+        };
+    };
+    auto nightSE = [](int aiSceneOut, int detected) {
+        return [=](DizMetadataDecision& m) {
+            m.inputParam.captureMode = 0;
+            m.inputParam.isFromMainMenuApp = 1;
+            m.parserMetadata.aiSceneOut = aiSceneOut;
+            m.parserMetadata.isNightDetected = detected;
+        };
+    };
+    auto zoomLimitOff = [](DizMetadataDecision&) { DIZJsonParser::superNightRangeMaxZoomRatio = -1.0f; };
+    const std::vector<Row> rows = {
+        {"bright, zoom 1.3 on pipeline 1: zoom", at(300, 1.3f, 1), {3, 6, 0}},
+        {"bright, zoom 2.0 on pipeline 2: MFNR", at(300, 2.0f, 2), {2, 2, 0}},
+        {"bright, zoom 2.8 on pipeline 0: zoom", at(300, 2.8f), {3, 6, 0}},
+        {"bright, zoom 50.1: MFNR", then(at(300, 50.1f), zoomLimitOff), {2, 2, 0}},
+        {"low-light HDR at zoom 2.0 on pipeline 1: zoom", at(300, 2.0f, 1, 101), {3, 6, 0}},
+        {"low-light HDR at zoom 20.1: kept", then(at(300, 20.1f, 0, 101), zoomLimitOff), {11, 4, 2}},
+        {"night zoom limit 4.0 reached: MFNR", at(300, 4.0f), {2, 2, 0}},
+        {"night zoom at the frame ratio 6.0: MFNR", at(300, 6.0f), {2, 2, 0}},
+        {"night zoom above the frame ratio: zoom", at(300, 6.5f), {3, 6, 0}},
+        {"hand-held at the dark bound", then(at(420, 1.0f), sid(420)), {15, 10, 5}},
+        {"hand-held above the dark bound: SID", then(at(421, 1.0f), sid(420)), {16, 10, 9}},
+        {"hand-held above the dark bound without SID", then(at(421, 1.0f),
+                                                             [](DizMetadataDecision&) {
+                                                                 gDizPd.tuning.sNightSceneLuxIndexNightDark = 420;
+                                                             }),
+         {15, 10, 5}},
+        {"dark SID in capture mode 0: MFNR", then(then(at(450, 1.0f), sid(513)),
+                                                   [](DizMetadataDecision& m) { m.inputParam.captureMode = 0; }),
+         {2, 2, 4}},
+        {"capture mode 17", then(at(300, 1.0f), [](DizMetadataDecision& m) { m.inputParam.captureMode = 17; }), {29, 31, 19}},
+        {"capture mode 18", then(at(300, 1.0f), [](DizMetadataDecision& m) { m.inputParam.captureMode = 18; }), {29, 31, 19}},
+        {"night pro mode", then(at(300, 1.0f), [](DizMetadataDecision& m) { m.parserMetadata.isNightProMode = 1; }),
+         {15, 10, 5}},
+        {"night SE by the AI scene", then(at(300, 1.0f), nightSE(12, 0)), {31, 35, 5}},
+        {"night SE by the night detection", then(at(300, 1.0f), nightSE(0, 1)), {31, 35, 5}},
+        {"no night SE for AI scene 11", then(at(300, 1.0f), nightSE(11, 0)), {2, 2, 4}},
+        {"scene 16 from the hook", at(300, 1.0f), {16, 2, 9}, 16},
+        {"scene 17 from the hook", at(300, 1.0f), {17, 2, 10}, 17},
+        {"scene 18 from the hook", at(300, 1.0f), {18, 2, 5}, 18},
+        {"scene 22 from the hook", at(300, 1.0f), {22, 2, 17}, 22},
+        {"scene 24 from the hook", at(300, 1.0f), {24, 2, 17}, 24},
+        {"scene 15 with type 2 from the hook", at(300, 1.0f), {15, 2, 7}, 15},
+        {"scene 2 outside capture mode 4", then(at(300, 1.0f), [](DizMetadataDecision& m) { m.inputParam.captureMode = 3; }),
+         {2, 2, 4}},
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        resetDizPreviewStatics();
+        md.inputParam.captureMode = 4;
+        r.prep(md);
+        SceneAfterNight rule(r.hookScene);
+        rule.mSupportNightSE = true;
+        EXPECT_EQ(rule.superNightConfigDecision(md), 1) << r.what;
+        EXPECT_EQ(scene(), r.want.scene) << r.what;
+        EXPECT_EQ(type(), r.want.type) << r.what;
+        EXPECT_EQ(bracket(), r.want.bracket) << r.what;
+        // The night scene is dropped from the night zoom limit on; a frame of its own above 6.
+        if (md.inputParam.zoomRatio >= 4.0f && DIZJsonParser::superNightRangeMaxZoomRatio >= 0.0f) {
+            EXPECT_EQ(md.superNight.superNightNormal, 0) << r.what;
+            EXPECT_EQ(md.superNight.superNightZoomFrame, md.inputParam.zoomRatio > 6.0f ? 1 : 0) << r.what;
+            EXPECT_EQ(md.finalResult.metaIndex, md.inputParam.zoomRatio > 6.0f ? 1 : 0) << r.what;
+        }
+        if (md.inputParam.captureMode == 17 || md.inputParam.captureMode == 18) EXPECT_EQ(md.superNight.superNightScene, 7);
+        if (pm().isNightProMode != 0) EXPECT_EQ(md.finalResult.metaIndex, 6) << r.what;
+        DIZJsonParser::superNightRangeMaxZoomRatio = 4.0f;
     }
 }
 
