@@ -1712,6 +1712,7 @@ TEST_F(CapRules, FusionTriggerPlanAndOfflineMfnr) {
         const char* line;
         int type;
     } const rows[] = {{0.8f, "current sensorMask is 1 1 0, multiCameraCount: 2", 2},
+                      {1.0f, "current sensorMask is 0 1 1, multiCameraCount: 2", 54},
                       {1.2f, "current sensorMask is 0 1 1, multiCameraCount: 2", 54}};
     for (const Row& r : rows) {
         SetUp();
@@ -1729,6 +1730,109 @@ TEST_F(CapRules, FusionTriggerPlanAndOfflineMfnr) {
     EXPECT_EQ(type(), 3);
     EXPECT_EQ(md.inputParam.offlineMfnr, 1);
     EXPECT_EQ(linesAt(log->take(), "INFO", "offline MFNR mode"), 1u);
+}
+
+// The fusion trigger at each of its bounds, and the sensor the zoom needs.
+TEST_F(CapRules, FusionBounds) {
+    struct Row {
+        const char* what;
+        Prep change;
+        bool want;
+        int near = 10;  // the near focus distance
+    };
+    const std::vector<Row> rows = {
+        {"far focus, all inside", [](DizMetadataDecision&) {}, true},
+        {"DRC gain at its ceiling", [](DizMetadataDecision& m) { m.parserMetadata.currentdrcGain = 3.0f; }, false},
+        {"lux index at its ceiling", [](DizMetadataDecision&) { gDizPd.parse.sFwkLuxIdx = 400; }, false},
+        {"zoom at the lower ratio", [](DizMetadataDecision& m) { m.inputParam.zoomRatio = 0.6f; }, false},
+        {"zoom at the upper ratio", [](DizMetadataDecision& m) { m.inputParam.zoomRatio = 1.0f; }, false},
+        {"HAL HDR", [](DizMetadataDecision& m) { m.parserMetadata.isHALHdrDetect = 1; }, false},
+        {"far focus, faces at the ceiling", [](DizMetadataDecision& m) { m.parserMetadata.faceCnt = 1; }, false},
+        {"focus at the far distance is near: no face in the list",
+         [](DizMetadataDecision& m) {
+             m.parserMetadata.focusDistCM = 20;
+             m.parserMetadata.faceCnt = 1;
+         },
+         true},
+        {"focus at the near distance", [](DizMetadataDecision& m) { m.parserMetadata.focusDistCM = 10; }, false},
+        {"near distance 0 refuses", [](DizMetadataDecision& m) { m.parserMetadata.focusDistCM = 15; }, false, 0},
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        resetDizPreviewStatics();
+        const float F[3] = {3.0f, 0.6f, 1.0f};
+        const int I[5] = {r.near, 20, 400, 1, 15000};
+        std::copy(std::begin(F), std::end(F), gDizPd.tuning.g_fusionTriggerThreshFloat);
+        std::copy(std::begin(I), std::end(I), gDizPd.tuning.g_fusionTriggerThreshInt);
+        gDizPd.parse.sFwkLuxIdx = 200;
+        md.inputParam.zoomRatio = 0.8f;
+        pm().focusDistCM = 30;
+        r.change(md);
+        DizCapMode rule;
+        EXPECT_EQ(rule.fusionTriggered(md), r.want) << r.what;
+    }
+    // The wide sensor below zoom 1.0, the tele one from it; only strictly inside the ratios.
+    const struct {
+        float zoom;
+        bool want;
+    } valid[] = {{0.6f, false}, {0.8f, true}, {1.0f, false}, {1.5f, true}, {2.0f, false}};  // no tele sensor at 1.0
+    for (const auto& v : valid) {
+        SetUp();
+        const float F[3] = {3.0f, 0.6f, 2.0f};
+        std::copy(std::begin(F), std::end(F), gDizPd.tuning.g_fusionTriggerThreshFloat);
+        pm().sensorMask[0] = 1;
+        pm().sensorMask[1] = 1;
+        pm().sensorMask[2] = v.zoom == 1.0f ? 0 : 1;
+        md.inputParam.zoomRatio = v.zoom;
+        DizCapMode rule;
+        EXPECT_EQ(rule.checkFusionValidCondition(md), v.want) << v.zoom;
+    }
+}
+
+// The 2-DOL plans by motion and the HDR flag, and the HR in-sensor zoom type by pipeline.
+TEST_F(CapRules, TwoDolPlansAndHrIZoom) {
+    const struct {
+        const char* what;
+        int detected, hdrMode, mode, aishut;
+        const char* aisBracket;
+        int bracket, aisState, fusion;
+    } rows[] = {
+        {"HDR mode 1", 1, 1, 0, 0, nullptr, 25, 7, 1},
+        {"another capture mode", 1, 0, 3, 0, nullptr, 25, 7, 1},
+        {"HDR mode 0 in capture mode 0", 1, 0, 0, 0, nullptr, 25, 8, 0},
+        {"HDR mode 2 in capture mode 0", 1, 2, 0, 0, nullptr, 25, 8, 0},
+        {"no HDR detected", 0, 1, 0, 0, nullptr, 25, 8, 0},
+        {"motion 4", 0, 0, 0, 4, nullptr, 26, 9, 0},
+        {"motion 2", 0, 0, 0, 2, nullptr, 27, 10, 0},
+        {"AIS bracket 1", 0, 0, 0, 0, "1", 27, 10, 0},
+    };
+    for (const auto& r : rows) {
+        SetUp();
+        resetDizPreviewStatics();
+        pm().isHdrDetected = r.detected;
+        pm().isHDRmode = r.hdrMode;
+        md.inputParam.captureMode = r.mode;
+        pm().aishutExistMotion = r.aishut;
+        if (r.aisBracket != nullptr) frameParams.setValue("ais_bracket", r.aisBracket);
+        DizCapMode rule;
+        rule.turboRaw2DolModeDecision(md);
+        EXPECT_EQ(bracket(), r.bracket) << r.what;
+        EXPECT_EQ(tr().aisState, r.aisState) << r.what;
+        EXPECT_EQ(md.remapping.isHdrFusion, r.fusion) << r.what;
+        EXPECT_EQ(type(), 50) << r.what;
+        frameParams.removeValue("ais_bracket");
+    }
+    for (const int pipeline : {2, 1}) {
+        SetUp();
+        resetDizPreviewStatics();
+        pm().pipeline = pipeline;
+        tr().bracketMode = 3;
+        DizCapMode rule;
+        rule.hrIZoomModeDecision(md);
+        EXPECT_EQ(type(), pipeline == 2 ? 56 : 52) << pipeline;
+        EXPECT_EQ(bracket(), pipeline == 2 ? 12 : 3) << pipeline;
+        EXPECT_EQ(scene(), 39) << pipeline;
+    }
 }
 
 }  // namespace
