@@ -1789,6 +1789,58 @@ TEST_F(CapRules, FusionBounds) {
     }
 }
 
+// The in-sensor zoom turbo raw plans: HDR plans under the limiter (staggered or not), night plans
+// without it, and the debug switch that forces the HDR plans.
+TEST_F(CapRules, TurboRawIZoomPlans) {
+    const struct {
+        const char* what;
+        bool limiter, stagger, psl, izoomDebug;
+        int aishut;
+        const char* aisBracket;  // nullptr: absent
+        const char* moving;      // "asd_moving_object", nullptr: absent
+        int drcIso;
+        int bracket, motionScene, type, scene;
+    } rows[] = {
+        {"HDR, still", true, false, false, false, 0, nullptr, nullptr, 0, 28, 0, 49, 1},
+        {"HDR, still with the PSL DRC gain", true, false, true, false, 0, nullptr, nullptr, 0, 32, 0, 49, 1},
+        {"HDR, AIS bracket 1 at the DRC-ISO bound", true, false, false, false, 0, "1", nullptr, 800, 30, 3, 49, 1},
+        {"HDR, a moving object above DRC-ISO 800", true, false, false, false, 0, nullptr, "51", 801, 29, 3, 49, 1},
+        {"HDR staggered, motion 2", true, true, false, false, 2, nullptr, nullptr, 0, 27, 1, 49, 1},
+        {"night, moving object 60", false, false, false, false, 0, nullptr, "60", 0, 28, 0, 48, 2},
+        {"night, moving object 81", false, false, false, false, 0, nullptr, "81", 0, 29, 3, 48, 2},
+        {"night, motion 1", false, false, false, false, 1, nullptr, nullptr, 0, 29, 3, 48, 2},
+        {"debug in-sensor zoom switch", false, false, false, true, 0, nullptr, nullptr, 0, 28, 0, 49, 1},
+    };
+    for (const auto& r : rows) {
+        SetUp();
+        resetDizPreviewStatics();
+        gDizPd.parse.sTurboRawNightLimiter = r.limiter;
+        gDizPd.parse.g_DolIsStaggerState = r.stagger ? 1 : 0;
+        gDizPd.tuning.sIsTHDRSupportPSLDrcGain = r.psl ? 1 : 0;
+        gDizPd.parse.sFwkDrcIso = r.drcIso;
+        pm().aishutExistMotion = r.aishut;
+        if (r.aisBracket != nullptr) frameParams.setValue("ais_bracket", r.aisBracket);
+        if (r.moving != nullptr) frameParams.setValue("asd_moving_object", r.moving);
+        if (r.izoomDebug) {
+            g_PropEnableFlag = true;
+            dizandroid::setProperty("persist.camera.turboraw.debug", "1");
+            dizandroid::setProperty("persist.camera.turboraw.IZoomEnable.debug", "1");
+        }
+        DizCapMode rule;
+        rule.turboRawIZoomModeDecision(md);
+        EXPECT_EQ(bracket(), r.bracket) << r.what;
+        EXPECT_EQ(md.remapping.motionScene, r.motionScene) << r.what;
+        EXPECT_EQ(type(), r.type) << r.what;
+        EXPECT_EQ(tr().turboRawScene, r.scene) << r.what;  // the gyro window starts unstable
+        EXPECT_EQ(md.remapping.isHdrFusion, r.type == 48 ? 1 : 0) << r.what;
+        dizandroid::setProperty("persist.camera.turboraw.debug", "");
+        dizandroid::setProperty("persist.camera.turboraw.IZoomEnable.debug", "");
+        g_PropEnableFlag = false;
+        frameParams.removeValue("ais_bracket");
+        frameParams.removeValue("asd_moving_object");
+    }
+}
+
 // The 2-DOL plans by motion and the HDR flag, and the HR in-sensor zoom type by pipeline.
 TEST_F(CapRules, TwoDolPlansAndHrIZoom) {
     const struct {
