@@ -2,6 +2,7 @@
 // frame numbers given to the units.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,7 @@ TEST_F(FlagsTest, BokehClassesReorderTheFaceFlags) {
          {"diz_subalgo_pre_single_portrait", "diz_subalgo_single_portrait_chdr", "diz_subalgo_single_portrait"}},
         {true, 0, 4, {"diz_subalgo_face_info", "diz_subalgo_single_portrait"},
          {"diz_subalgo_pre_single_portrait", "diz_subalgo_single_portrait"}},
+        {true, 0, 1, {"diz_subalgo_face_info", "diz_subalgo_face_beauty", "diz_subalgo_hdr"}, {"diz_subalgo_hdr"}},
     };
     for (const Case& c : cases) {
         auto req = request({}, c.front ? 3 : 2, c.frameNum);
@@ -135,7 +137,13 @@ TEST_F(FlagsTest, BokehClassesReorderTheFaceFlags) {
         EXPECT_EQ(flags, c.out);
         // The front class says whether HDR is on: type 26 with more than one frame.
         const bool hdr = c.featureType == 26 && c.frameNum > 1;
-        EXPECT_EQ(linesAt(log.take(), "INFO", hdr ? "HDR enable: 1" : "HDR enable: 0"), c.front ? 1u : 0u);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", hdr ? "HDR enable: 1" : "HDR enable: 0"), c.front ? 1u : 0u);
+        // Face beauty with no single portrait to follow is dropped, with a warning.
+        auto has = [&c](const char* f) { return std::find(c.in.begin(), c.in.end(), f) != c.in.end(); };
+        const bool dropped = c.front && has("diz_subalgo_face_beauty") && !has("diz_subalgo_single_portrait");
+        EXPECT_EQ(linesAt(lines, "WARN", "no diz_subalgo_single_portrait: face beauty dropped from the flags"),
+                  dropped ? 1u : 0u);
     }
 }
 

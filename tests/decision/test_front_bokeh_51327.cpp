@@ -107,6 +107,8 @@ TEST_F(FrontBokeh51327Test, RemovalGroups) {
          {"faceBeautyinit", "faceBeautyuninit", "faceinfoinit", "faceInfoModule", "faceInfoUninit"}},
         {"default, face rectify keeps face info", {{SPO, FRC}, kFrontBokeh}, 26, 6, true,
          {"faceBeautyWithoutMorph", "faceBeautyMorph"}, {"faceBeautyinit"}},
+        {"default, face restore keeps face info", {{SPO, FRS}, kFrontBokeh}, 26, 6, true,
+         {"faceBeautyWithoutMorph", "faceBeautyMorph"}, {"faceBeautyinit"}},
         {"mfnr, face base retouch keeps the conversions", {{SPO, MF, FBRT}, kFrontBokeh}, 34 - 2, 4, true,
          {"faceBeautyWithoutMorph", "faceBeautyMorph"}, {"faceBeautyinit"}},
         {"hybrid raw, no face algorithm", {{SPO, HR}, kFrontBokeh}, 51 - 4, 4, false,
@@ -118,10 +120,16 @@ TEST_F(FrontBokeh51327Test, RemovalGroups) {
         auto r = runCapture(*decision, k.c);
         EXPECT_EQ(r->count, k.count) << k.label;
         EXPECT_EQ(r->errors(), k.failures) << k.label;
-        // Without face beauty and face base retouch the colour conversions go.
+        // Each group that runs says so: face beauty without it, the colour conversions without it
+        // and face base retouch, face info without any of the four face algorithms.
         const auto& a = k.c.algos;
-        const bool conversions = std::find(a.begin(), a.end(), FB) == a.end() && std::find(a.begin(), a.end(), FBRT) == a.end();
+        auto listed = [&a](AlgoType t) { return std::find(a.begin(), a.end(), t) != a.end(); };
+        const bool conversions = !listed(FB) && !listed(FBRT);
+        const bool faceInfo = conversions && !listed(FRC) && !listed(FRS);
+        EXPECT_EQ(linesAt(r->lines, "INFO", "remove faceBeauty"), listed(FB) ? 0u : 1u) << k.label;
+        EXPECT_EQ(linesAt(r->lines, "INFO", "remove copy baseframe"), listed(FB) ? 0u : 1u) << k.label;
         EXPECT_EQ(linesAt(r->lines, "INFO", "remove fbHdrConvertProcess"), conversions ? 1u : 0u) << k.label;
+        EXPECT_EQ(linesAt(r->lines, "INFO", "remove faceinfo"), faceInfo ? 1u : 0u) << k.label;
         EXPECT_EQ(r->logged("update pipeline error !"), k.failed) << k.label;
         for (const char* s : k.gone) EXPECT_EQ(r->stages.find(s), nullptr) << k.label << " " << s;
         for (const char* s : k.emptied) {

@@ -195,6 +195,11 @@ TEST_F(TraversalCompare, MergedEntriesKeepTheirLists) {
              EXPECT_EQ("gt", e.data.operatorName);
              EXPECT_EQ(DizRelOp::Gt, e.data.op);
          }},
+        {"strictness moves to the node, less-than side", CONDITION_VAL_INT32, {{"elt", 5, 4}, {"lt", 5, 1}},
+         [](const AlgoTraversalConditionNode& e) {
+             EXPECT_EQ("lt", e.data.operatorName);
+             EXPECT_EQ(DizRelOp::Lt, e.data.op);
+         }},
         {"a stricter bound stays", CONDITION_VAL_INT32, {{"gt", 5, 4}, {"egt", 5, 1}},
          [](const AlgoTraversalConditionNode& e) { EXPECT_EQ("gt", e.data.operatorName); }},
         {"range ends: egt admits its low end", CONDITION_VAL_INT32, {{"egt", 3, 4}, {"lt", 9, 1}, {"eq", 9, 0}, {"eq", 3, 2}},

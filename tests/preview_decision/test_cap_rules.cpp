@@ -10,32 +10,10 @@
 #include "DizPreviewDecisionByCode.h"
 #include "DizPreviewStatics.h"
 #include "dizandroid/PropertyTable.h"
+#include "cap_rules_fixture.h"
 #include "preview_fixture.h"
 
 namespace {
-
-class CapRules : public PreviewTest {
-protected:
-    void SetUp() override {
-        PreviewTest::SetUp();
-        md = DizMetadataDecision{};
-        md.inputParam.zoomRatio = 1.0f;
-        md.inputParam.paramsHolder = &frameParams;
-        md.parserMetadata.currentdrcGain = 1.0f;
-    }
-    DizMetadataDecision md;
-    DizMetadataDecision::TempResult& tr() { return md.tempResult; }
-    DizMetadataDecision::ParserMetadata& pm() { return md.parserMetadata; }
-    int scene() const { return md.tempResult.decisionSceneMode; }
-    int type() const { return md.finalResult.decisionFeatureType; }
-    int bracket() const { return md.tempResult.bracketMode; }
-};
-
-using Prep = std::function<void(DizMetadataDecision&)>;
-
-struct Expect {
-    int scene, type, bracket;
-};
 
 // The result codes: scene mode, feature type and bracket mode (-1: left as it was, 99 here).
 TEST_F(CapRules, ResultCodes) {
@@ -82,6 +60,101 @@ TEST_F(CapRules, ResultCodes) {
     pm().exposureCompensation = 1;
     dizresult::mdHdr(md);
     EXPECT_EQ(type(), 45);
+}
+
+// When the rear normal mode takes the night decision: the debug property, the two HDR refusals,
+// the AI night scene, the night SE conditions and the two night capture modes.
+TEST_F(CapRules, RearNormalNightConditions) {
+    struct Row {
+        const char* what;
+        int path;  // 1: AI night scene, 2: night SE, 0: neither
+        Prep change;
+        bool night;
+    };
+    const Prep none = [](DizMetadataDecision&) {};
+    const std::vector<Row> rows = {
+        {"AI night scene", 1, none, true},
+        {"AI night scene with a flash snapshot", 1, [](DizMetadataDecision& m) { m.parserMetadata.isFlashSnapshot = 1; }, false},
+        {"AI night scene without the PI switch", 1, [](DizMetadataDecision& m) { m.inputParam.piEnable = 0; }, false},
+        {"AI night scene, high picture size", 1, [](DizMetadataDecision& m) { m.inputParam.highPicSizeEnable = 1; }, false},
+        {"AI night scene, auto HDR and HDR type", 1,
+         [](DizMetadataDecision& m) {
+             m.parserMetadata.autoHdr = 1;
+             m.finalResult.decisionFeatureType = 4;
+         },
+         false},
+        {"AI night scene, auto HDR and MD-HDR scene", 1,
+         [](DizMetadataDecision& m) {
+             m.parserMetadata.autoHdr = 1;
+             m.tempResult.decisionSceneMode = 33;
+         },
+         false},
+        {"AI night scene, HDR type without auto HDR", 1, [](DizMetadataDecision& m) { m.finalResult.decisionFeatureType = 4; },
+         true},
+        {"AI night scene, HDR scene mode 18", 1, [](DizMetadataDecision& m) { m.parserMetadata.controlSceneMode = 18; }, false},
+        {"night SE", 2, none, true},
+        {"night SE, bracket 3", 2, [](DizMetadataDecision& m) { m.tempResult.bracketMode = 3; }, false},
+        {"night SE, no night detected", 2, [](DizMetadataDecision& m) { m.parserMetadata.isNightDetected = 0; }, false},
+        {"night SE, tilt shift", 2, [](DizMetadataDecision& m) { m.inputParam.paramsHolder->setValue("tilt_shift", "1"); },
+         false},
+        {"night SE, not from the main menu", 2, [](DizMetadataDecision& m) { m.inputParam.isFromMainMenuApp = 0; }, false},
+        {"night SE, high picture size", 2, [](DizMetadataDecision& m) { m.inputParam.highPicSizeEnable = 1; }, false},
+        {"capture mode 17", 0, [](DizMetadataDecision& m) { m.inputParam.captureMode = 17; }, true},
+        {"capture mode 18", 0, [](DizMetadataDecision& m) { m.inputParam.captureMode = 18; }, true},
+        {"capture mode 16", 0, [](DizMetadataDecision& m) { m.inputParam.captureMode = 16; }, false},
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        DizCapModeRearNormal rule;
+        if (r.path == 1) {
+            rule.mSupportNormalNight = true;
+            pm().aiSceneValue = 12;
+            md.inputParam.piEnable = 1;
+            md.inputParam.captureMode = 3;  // not the night SE's mode
+        } else if (r.path == 2) {
+            rule.mSupportNightSE = true;
+            tr().bracketMode = 4;
+            pm().isNightDetected = 1;
+            md.inputParam.isFromMainMenuApp = 1;
+        }
+        r.change(md);
+        EXPECT_EQ(rule.isSupportAinight(md), r.night) << r.what;
+        frameParams.removeValue("tilt_shift");
+    }
+}
+
+// The common capture modes: the table by mode, then the flash and super-raw overrides (bracket
+// -1: left as it was, 99 here).
+TEST_F(CapRules, CommonModesAndTheirOverrides) {
+    const struct {
+        int mode, flash, superRaw;
+        int scene, type, bracket;
+    } rows[] = {
+        {8, 0, 0, 2, 2, -1},  {19, 0, 0, 2, 2, -1}, {12, 0, 0, 9, 3, -1}, {14, 0, 0, 3, 6, -1},
+        {15, 0, 0, 2, 2, -1}, {9, 0, 0, 0, 1, -1},  {14, 1, 0, 0, 0, 0},  {7, 0, 0, 0, 1, -1},
+        {7, 0, 1, 25, 0, 14}, {7, 1, 2, 25, 0, 14}, {6, 0, 1, 0, 1, -1},
+    };
+    for (const auto& r : rows) {
+        SetUp();
+        gDizPd.tuning.sIsSupportMFNR = true;
+        md.inputParam.captureMode = r.mode;
+        pm().isFlashSnapshot = r.flash;
+        md.inputParam.superRawEnable = r.superRaw;
+        tr().bracketMode = 99;
+        log->take();
+        DizCapModeCommon rule;
+        rule.capModeConfigDecision(md);
+        const std::string what = "mode " + std::to_string(r.mode) + ", flash " + std::to_string(r.flash) + ", super raw " +
+                                 std::to_string(r.superRaw);
+        EXPECT_EQ(scene(), r.scene) << what;
+        EXPECT_EQ(type(), r.type) << what;
+        const int bracket = r.bracket < 0 ? 99 : r.bracket;
+        EXPECT_EQ(this->bracket(), bracket) << what;
+        char line[128];
+        std::snprintf(line, sizeof line, "captureMode:%d, mDizDecisionFeatureType:%d,mDizDecisionSceneMode: %d, bracketmode:%d",
+                      r.mode, r.type, r.scene, bracket);
+        EXPECT_EQ(linesAt(log->take(), "DEBUG", line), 1u) << what;
+    }
 }
 
 // The front camera's motion HDR: on when the tuning enables it and the ISO reaches its floor.
@@ -455,6 +528,44 @@ TEST_F(CapRules, RearSingleAndNight) {
              gDizPd.parse.sFwkLuxIdx = 351;
          },
          {9, 3, 0}, "AIHighPixelEnable 1, rawSREnable 0"},
+        {"AI high pixel at the lux trigger", [](DizMetadataDecision& m) {
+             m.inputParam.paramsHolder->setValue("ai_high_pixel_enable", "1");
+             gDizPd.parse.sFwkLuxIdx = 350;
+         },
+         {7, 5, 20}, "AIHighPixelEnable 1, rawSREnable 1"},
+        {"AI high pixel in low light with the torch", [](DizMetadataDecision& m) {
+             m.inputParam.paramsHolder->setValue("ai_high_pixel_enable", "1");
+             gDizPd.parse.sFwkLuxIdx = 300;
+             gDizPd.parse.sIsTorchMode = true;
+         },
+         {9, 3, 0}, "AIHighPixelEnable 1, rawSREnable 0"},
+        {"zoom feature 3 on physical camera 1", [](DizMetadataDecision& m) {
+             m.tempResult.zoomFeature = 3;
+             m.inputParam.physicCameraId = 1;
+         },
+         {19, 22, 0}, "AIHighPixelEnable 0, rawSREnable 0"},
+        {"zoom feature 3 on physical camera 2: MFNR", [](DizMetadataDecision& m) {
+             m.tempResult.zoomFeature = 3;
+             m.inputParam.physicCameraId = 2;
+         },
+         {2, 2, 0}, "AIHighPixelEnable 0, rawSREnable 0"},
+        {"high picture size, low gains: remosaic", [](DizMetadataDecision& m) { m.inputParam.highPicSizeEnable = 1; },
+         {7, 5, 0}, "AIHighPixelEnable 0, rawSREnable 0"},
+        {"high picture size, DRC gain 1.5: MFNR", [](DizMetadataDecision& m) {
+             m.inputParam.highPicSizeEnable = 1;
+             m.parserMetadata.currentdrcGain = 1.5f;
+         },
+         {2, 2, 0}, "AIHighPixelEnable 0, rawSREnable 0"},
+        {"high picture size, short gain 2.0: MFNR", [](DizMetadataDecision& m) {
+             m.inputParam.highPicSizeEnable = 1;
+             m.parserMetadata.currentAecShortGain = 2.0f;
+         },
+         {2, 2, 0}, "AIHighPixelEnable 0, rawSREnable 0"},
+        {"high picture size with the torch: MFNR", [](DizMetadataDecision& m) {
+             m.inputParam.highPicSizeEnable = 1;
+             gDizPd.parse.sIsTorchMode = true;
+         },
+         {2, 2, 0}, "AIHighPixelEnable 0, rawSREnable 0"},
         {"MFNR-HDR replaces the HDR result", [](DizMetadataDecision& m) {
              gDizPd.tuning.sMFNRHDRSupport = true;
              m.parserMetadata.isHDRmode = 2;
@@ -477,6 +588,20 @@ TEST_F(CapRules, RearSingleAndNight) {
         EXPECT_EQ(md.inputParam.rawSREnable, r.line[std::string(r.line).size() - 1] - '0') << r.what;
         EXPECT_EQ(linesAt(log->take(), "DEBUG", r.line), 1u) << r.what;
         frameParams.removeValue("ai_high_pixel_enable");
+    }
+
+    // A detected HDR scene with the HDR mode on keeps the plain result for the HDR brackets.
+    for (const int b : {13, 21, 22, 14}) {
+        SetUp();
+        resetDizPreviewStatics();
+        pm().isHdrDetected = 1;
+        pm().isHDRmode = 1;
+        tr().bracketMode = b;
+        DizCapModeRearNormal rule;
+        rule.rearSingleCapmodeDecision(md);
+        EXPECT_EQ(scene(), b == 14 ? 2 : 0) << b;  // 14: on to the MFNR result of the physical camera
+        EXPECT_EQ(type(), b == 14 ? 2 : 1) << b;
+        EXPECT_EQ(bracket(), b) << b;
     }
 
     struct NightRow {
@@ -567,6 +692,7 @@ TEST_F(CapRules, RearSingleAndNight) {
         {"2", 0, 9, 15, 9, 7, 1, 9},
         {"1", 0, 10, 15, 2, 2, 2, -1},
         {"1", 2, 11, 15, 2, 2, 3, -1},
+        {"3", 0, 13, 16, 2, 2, 5, -1},
     };
     for (const PlanRow& r : plans) {
         SCOPED_TRACE(std::string("plan ") + r.plan + " faces " + std::to_string(r.faces));
@@ -587,6 +713,115 @@ TEST_F(CapRules, RearSingleAndNight) {
         EXPECT_EQ(md.superNight.superNightLowLightHdr, 0);
         EXPECT_EQ(md.superNight.superNightNormal, 0);
         if (r.frames >= 0) EXPECT_EQ(md.finalResult.multiFrameCount, r.frames);
+    }
+}
+
+// A project's night hook that leaves a scene mode for the bracket table.
+class SceneAfterNight : public DizCapModeRearNight {
+public:
+    explicit SceneAfterNight(int scene) : scene_(scene) {}
+    void superNightConfigDecisionExt(DizMetadataDecision& md) override {
+        if (scene_ >= 0) md.tempResult.decisionSceneMode = scene_;
+    }
+
+private:
+    int scene_;
+};
+
+// The night decision's branches by lux, zoom and pipeline, the later plans, and the bracket of
+// each scene mode.
+TEST_F(CapRules, NightDecisionBranchesAndBrackets) {
+    struct Row {
+        const char* what;
+        Prep prep;
+        Expect want;
+        int hookScene = -1;  // the scene the night hook leaves, -1: none
+    };
+    auto at = [](int lux, float zoom, int pipeline = 0, int drc = 0) {
+        return [=](DizMetadataDecision& m) {
+            gDizPd.parse.sFwkLuxIdx = lux;
+            gDizPd.parse.sFwkDrc = drc;
+            m.inputParam.zoomRatio = zoom;
+            m.parserMetadata.pipeline = pipeline;
+        };
+    };
+    auto then = [](Prep a, Prep b) {
+        return [=](DizMetadataDecision& m) {
+            a(m);
+            b(m);
+        };
+    };
+    auto sid = [](int dark) {
+        return [=](DizMetadataDecision&) {
+            gDizPd.tuning.sIsSIDSupport = true;
+            gDizPd.tuning.sNightSceneLuxIndexNightDark = dark;
+        };
+    };
+    auto nightSE = [](int aiSceneOut, int detected) {
+        return [=](DizMetadataDecision& m) {
+            m.inputParam.captureMode = 0;
+            m.inputParam.isFromMainMenuApp = 1;
+            m.parserMetadata.aiSceneOut = aiSceneOut;
+            m.parserMetadata.isNightDetected = detected;
+        };
+    };
+    auto zoomLimitOff = [](DizMetadataDecision&) { DIZJsonParser::superNightRangeMaxZoomRatio = -1.0f; };
+    const std::vector<Row> rows = {
+        {"bright, zoom 1.3 on pipeline 1: zoom", at(300, 1.3f, 1), {3, 6, 0}},
+        {"bright, zoom 2.0 on pipeline 2: MFNR", at(300, 2.0f, 2), {2, 2, 0}},
+        {"bright, zoom 2.8 on pipeline 0: zoom", at(300, 2.8f), {3, 6, 0}},
+        {"bright, zoom 50.1: MFNR", then(at(300, 50.1f), zoomLimitOff), {2, 2, 0}},
+        {"low-light HDR at zoom 2.0 on pipeline 1: zoom", at(300, 2.0f, 1, 101), {3, 6, 0}},
+        {"low-light HDR at zoom 20.1: kept", then(at(300, 20.1f, 0, 101), zoomLimitOff), {11, 4, 2}},
+        {"night zoom limit 4.0 reached: MFNR", at(300, 4.0f), {2, 2, 0}},
+        {"night zoom at the frame ratio 6.0: MFNR", at(300, 6.0f), {2, 2, 0}},
+        {"night zoom above the frame ratio: zoom", at(300, 6.5f), {3, 6, 0}},
+        {"hand-held at the dark bound", then(at(420, 1.0f), sid(420)), {15, 10, 5}},
+        {"hand-held above the dark bound: SID", then(at(421, 1.0f), sid(420)), {16, 10, 9}},
+        {"hand-held above the dark bound without SID", then(at(421, 1.0f),
+                                                             [](DizMetadataDecision&) {
+                                                                 gDizPd.tuning.sNightSceneLuxIndexNightDark = 420;
+                                                             }),
+         {15, 10, 5}},
+        {"dark SID in capture mode 0: MFNR", then(then(at(450, 1.0f), sid(513)),
+                                                   [](DizMetadataDecision& m) { m.inputParam.captureMode = 0; }),
+         {2, 2, 4}},
+        {"capture mode 17", then(at(300, 1.0f), [](DizMetadataDecision& m) { m.inputParam.captureMode = 17; }), {29, 31, 19}},
+        {"capture mode 18", then(at(300, 1.0f), [](DizMetadataDecision& m) { m.inputParam.captureMode = 18; }), {29, 31, 19}},
+        {"night pro mode", then(at(300, 1.0f), [](DizMetadataDecision& m) { m.parserMetadata.isNightProMode = 1; }),
+         {15, 10, 5}},
+        {"night SE by the AI scene", then(at(300, 1.0f), nightSE(12, 0)), {31, 35, 5}},
+        {"night SE by the night detection", then(at(300, 1.0f), nightSE(0, 1)), {31, 35, 5}},
+        {"no night SE for AI scene 11", then(at(300, 1.0f), nightSE(11, 0)), {2, 2, 4}},
+        {"scene 16 from the hook", at(300, 1.0f), {16, 2, 9}, 16},
+        {"scene 17 from the hook", at(300, 1.0f), {17, 2, 10}, 17},
+        {"scene 18 from the hook", at(300, 1.0f), {18, 2, 5}, 18},
+        {"scene 22 from the hook", at(300, 1.0f), {22, 2, 17}, 22},
+        {"scene 24 from the hook", at(300, 1.0f), {24, 2, 17}, 24},
+        {"scene 15 with type 2 from the hook", at(300, 1.0f), {15, 2, 7}, 15},
+        {"scene 2 outside capture mode 4", then(at(300, 1.0f), [](DizMetadataDecision& m) { m.inputParam.captureMode = 3; }),
+         {2, 2, 4}},
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        resetDizPreviewStatics();
+        md.inputParam.captureMode = 4;
+        r.prep(md);
+        SceneAfterNight rule(r.hookScene);
+        rule.mSupportNightSE = true;
+        EXPECT_EQ(rule.superNightConfigDecision(md), 1) << r.what;
+        EXPECT_EQ(scene(), r.want.scene) << r.what;
+        EXPECT_EQ(type(), r.want.type) << r.what;
+        EXPECT_EQ(bracket(), r.want.bracket) << r.what;
+        // The night scene is dropped from the night zoom limit on; a frame of its own above 6.
+        if (md.inputParam.zoomRatio >= 4.0f && DIZJsonParser::superNightRangeMaxZoomRatio >= 0.0f) {
+            EXPECT_EQ(md.superNight.superNightNormal, 0) << r.what;
+            EXPECT_EQ(md.superNight.superNightZoomFrame, md.inputParam.zoomRatio > 6.0f ? 1 : 0) << r.what;
+            EXPECT_EQ(md.finalResult.metaIndex, md.inputParam.zoomRatio > 6.0f ? 1 : 0) << r.what;
+        }
+        if (md.inputParam.captureMode == 17 || md.inputParam.captureMode == 18) EXPECT_EQ(md.superNight.superNightScene, 7);
+        if (pm().isNightProMode != 0) EXPECT_EQ(md.finalResult.metaIndex, 6) << r.what;
+        DIZJsonParser::superNightRangeMaxZoomRatio = 4.0f;
     }
 }
 
@@ -892,180 +1127,6 @@ TEST_F(CapRules, BokehSatAndFront) {
     }
 }
 
-// The turbo-raw remap by thermal level and burst count, and by memory.
-TEST_F(CapRules, CaptureRemap) {
-    struct Row {
-        const char* what;
-        int thermal, burst, mfnrBurst, platform, mode, turboInFlight;
-        int remapped, cause, scene, type;
-        int burstAfter;
-        std::vector<std::string> lines;  // info lines besides the low-light one
-        const char* mfnrLimit = nullptr;  // "persist.camera.mfnr.fastmode.burstnum"
-        bool props = true;                // properties may be read
-    };
-    const char* const reset = "reset sBurstCaptureNums while thermalLevel:-1 < 4";
-    const std::vector<Row> rows = {
-        {"thermal 10, 6 bursts: MFNR", 10, 6, 0, 2, 0, 0, 1, 1, 2, 3, 6, {"sBurstCaptureNums: 6 > 6, switch MFNR"}},
-        {"platform 1", 10, 6, 0, 1, 0, 0, 1, 1, 9, 3, 6, {"sBurstCaptureNums: 6 > 6, switch MFNR"}},
-        {"platform 1, 50 MFNR bursts: single frame", 10, 6, 50, 1, 0, 0, 1, 1, 0, 1, 6,
-         {"sMFNRBurstCaptureNums: 50 > 50, switch single frame"}},
-        {"platform 1, 20 MFNR bursts at a debug limit of 20", 10, 6, 20, 1, 0, 0, 1, 1, 0, 1, 6,
-         {"sMFNRBurstCaptureNums: 20 > 20, switch single frame"}, "20"},
-        {"platform 1, 20 MFNR bursts, the debug limit unread", 10, 6, 20, 1, 0, 0, 1, 1, 9, 3, 6,
-         {"sBurstCaptureNums: 6 > 6, switch MFNR"}, "20", false},
-        {"thermal 3 resets the bursts", 3, 20, 0, 1, 0, 0, 0, 0, 34, 0, 0,
-         {"reset sBurstCaptureNums while thermalLevel:3 < 4"}},
-        {"thermal 12: limit -1", 12, 0, 0, 1, 0, 0, 1, 1, 9, 3, 0, {"sBurstCaptureNums: 0 > -1, switch MFNR"}},
-        {"thermal 25 takes level 20's limit", 25, 0, 0, 1, 0, 0, 1, 1, 9, 3, 0, {"sBurstCaptureNums: 0 > 0, switch MFNR"}},
-        {"night mode: memory and three turbo captures", -1, 30, 0, 1, 4, 3, 1, 2, 9, 3, 0,
-         {reset, "totalMemory: 8000000000, mAlgoFlagCnt[DIZ_ALGO_TURBO_HDR]: 3 > 3, switch MFNR"}},
-        {"night mode, two turbo captures", -1, 30, 0, 1, 4, 2, 0, 0, 34, 0, 0, {reset}},
-    };
-    for (const Row& r : rows) {
-        SetUp();
-        resetDizPreviewStatics();
-        android::setPlatform(r.platform);
-        frameParams.setValue("thermal_level", std::to_string(r.thermal));
-        frameParams.setValue("total_memory", "8000000000");
-        DizPreviewDecision::sBurstCaptureNums.store(r.burst);
-        DizPreviewDecision::sMFNRBurstCaptureNums.store(r.mfnrBurst);
-        DizPreviewDecision::sLastThermalLevel.store(r.thermal);
-        DizPreviewDecision::mAlgoFlagCnt[65].store(r.turboInFlight);
-        md.inputParam.captureMode = r.mode;
-        tr().decisionSceneMode = 34;
-        tr().sensorMode = 3;
-        g_PropEnableFlag = r.props;
-        if (r.mfnrLimit != nullptr) dizandroid::setProperty("persist.camera.mfnr.fastmode.burstnum", r.mfnrLimit);
-        DizCapMode rule;
-        log->take();
-        rule.captureRemapDecision(md);
-        dizandroid::setProperty("persist.camera.mfnr.fastmode.burstnum", "");
-        g_PropEnableFlag = false;
-        const std::vector<LogLine> lines = log->take();
-        EXPECT_EQ(linesAt(lines, "INFO", "isRemapLowLight: 0, isoThreshold: 6400"), 1u) << r.what;
-        for (const std::string& l : r.lines) EXPECT_EQ(linesAt(lines, "INFO", l), 1u) << r.what << ": " << l;
-        EXPECT_EQ(linesAt(lines, "INFO", "isRemapped: 1, switch DIZ_SENSOR_MODE_2DOL to DIZ_SENSOR_MODE_1DOL"),
-                  r.remapped ? 1u : 0u)
-            << r.what;
-        EXPECT_EQ(md.remapping.isRemapped, r.remapped) << r.what;
-        EXPECT_EQ(md.remapping.remapCause, r.cause) << r.what;
-        EXPECT_EQ(scene(), r.scene) << r.what;
-        EXPECT_EQ(type(), r.type) << r.what;
-        EXPECT_EQ(DizPreviewDecision::sBurstCaptureNums.load(), r.burstAfter) << r.what;
-        EXPECT_EQ(tr().sensorMode, r.remapped ? 2 : 3) << r.what;  // 2-DOL becomes 1-DOL when remapped
-    }
-    // So does the list entry of the current pipeline (0 to 4); before any pipeline (-1) none.
-    for (int pipelineIndex : {-1, 2, 5}) {
-        SetUp();
-        resetDizPreviewStatics();
-        frameParams.setValue("thermal_level", "12");
-        for (int& m : tr().sensorModeList) m = 3;
-        pm().pipelineIndex = pipelineIndex;
-        DizCapMode rule;
-        log->take();
-        rule.captureRemapDecision(md);
-        ASSERT_EQ(md.remapping.isRemapped, 1);
-        EXPECT_EQ(linesAt(log->take(), "INFO", "isRemapped: 1, switch DIZ_SENSOR_MODE_2DOL to DIZ_SENSOR_MODE_1DOL"),
-                  pipelineIndex == 2 ? 1u : 0u)
-            << pipelineIndex;
-        for (int i = 0; i < static_cast<int>(std::size(tr().sensorModeList)); ++i)
-            EXPECT_EQ(tr().sensorModeList[i], i == pipelineIndex && i <= 4 ? 2 : 3) << pipelineIndex << " entry " << i;
-    }
-    // One level hotter than the last capture, at the limit (3 for level 11): both counters restart.
-    SetUp();
-    resetDizPreviewStatics();
-    frameParams.setValue("thermal_level", "11");
-    DizPreviewDecision::sBurstCaptureNums.store(3);
-    DizPreviewDecision::sTotalBurstCaptureNums.store(7);
-    DizPreviewDecision::sLastThermalLevel.store(10);
-    DizCapMode rule;
-    log->take();
-    rule.captureRemapDecision(md);
-    EXPECT_EQ(DizPreviewDecision::sTotalBurstCaptureNums.load(), 0);
-    EXPECT_EQ(md.remapping.isRemapped, 0);
-    const std::vector<LogLine> lines = log->take();
-    EXPECT_EQ(linesAt(lines, "INFO", "reset sBurstCaptureNums while 'thermalLevel:11 - sLastThermalLevel:10 <= 1"), 1u);
-    EXPECT_EQ(linesAt(lines, "INFO", "reset sBurstCaptureNums while thermalLevel:", false), 0u);
-}
-
-// The HR plans run the remap first: a remapped capture keeps the remap's result and logs no plan
-// line; otherwise the plan's own type in scene 39.
-TEST_F(CapRules, HrPlansTakeTheRemapFirst) {
-    using Decide = void (DizCapMode::*)(DizMetadataDecision&);
-    struct Row {
-        const char* what;
-        Decide decide;
-        int thermal, burst, platform;
-        int remapped, cause, scene, type;
-        const char* line;
-    } const rows[] = {
-        {"binning, thermal 3: the plan", &DizCapMode::hrModeDecision, 3, 20, 1, 0, 0, 39, 51, "hr binning mode"},
-        {"binning, thermal 10, 6 bursts: MFNR", &DizCapMode::hrModeDecision, 10, 6, 2, 1, 1, 2, 3, nullptr},
-        {"izoom, thermal 3: the plan", &DizCapMode::hrIZoomModeDecision, 3, 20, 1, 0, 0, 39, 52, "hr izoom mode"},
-        {"izoom, thermal 10, 6 bursts: MFNR", &DizCapMode::hrIZoomModeDecision, 10, 6, 2, 1, 1, 2, 3, nullptr},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.what);
-        SetUp();
-        resetDizPreviewStatics();
-        android::setPlatform(r.platform);
-        frameParams.setValue("thermal_level", std::to_string(r.thermal));
-        frameParams.setValue("total_memory", "8000000000");
-        DizPreviewDecision::sBurstCaptureNums.store(r.burst);
-        DizPreviewDecision::sLastThermalLevel.store(r.thermal);
-        LogCapture cap;  // SetUp's capture is replaced, which resets the logger
-        DizCapMode rule;
-        (rule.*r.decide)(md);
-        const std::vector<LogLine> lines = cap.take();
-        EXPECT_EQ(md.remapping.isRemapped, r.remapped);
-        EXPECT_EQ(md.remapping.remapCause, r.cause);
-        EXPECT_EQ(scene(), r.scene);
-        EXPECT_EQ(type(), r.type);
-        if (r.line != nullptr) {
-            EXPECT_EQ(md.remapping.remapType, r.type);
-            EXPECT_EQ(linesAt(lines, "INFO", r.line), 1u);
-        } else {
-            EXPECT_EQ(linesAt(lines, "INFO", "hr binning mode") + linesAt(lines, "INFO", "hr izoom mode"), 0u);
-        }
-    }
-}
-
-// The two thermal levels of the remap come from the host's global value as soon as the decision
-// is initialised, also while no frame has named a sensor.
-TEST_F(CapRules, RemapThermalLevelsFromTheHostBeforeAnySensorLoad) {
-    struct Row {
-        const char* what;
-        std::vector<int32_t> levels;  // empty: not configured
-        int thermal;
-        int remapped, burstAfter;
-    } const rows[] = {
-        {"levels 2 and 10, thermal 3: no reset, over the limit 15", {2, 10}, 3, 1, 20},
-        {"default levels 4 and 20, thermal 3: reset, under the limit", {}, 3, 0, 0},
-        {"levels 2 and 10, thermal 1: reset", {2, 10}, 1, 0, 0},
-    };
-    for (const Row& r : rows) {
-        SetUp();
-        resetDizPreviewStatics();
-        DIZJsonParser::clearJsonValues();
-        if (!r.levels.empty()) DIZJsonParser::setJsonInts("com.tavro.diz.capture.remapThreshold.level", r.levels);
-        makeDecision(0);
-        android::setPlatform(1);
-        frameParams.setValue("thermal_level", std::to_string(r.thermal));
-        DizPreviewDecision::sBurstCaptureNums.store(20);
-        DizPreviewDecision::sLastThermalLevel.store(r.thermal);
-        md.inputParam.captureMode = 0;
-        DizCapMode rule;
-        log->take();
-        rule.captureRemapDecision(md);
-        EXPECT_EQ(md.remapping.isRemapped, r.remapped) << r.what;
-        EXPECT_EQ(DizPreviewDecision::sBurstCaptureNums.load(), r.burstAfter) << r.what;
-        EXPECT_EQ(linesAt(log->take(), "DEBUG",
-                          "get json param com.tavro.diz.capture.remapThreshold.level get lowTempLevel 2 highTempLevel 10"),
-                  r.levels.empty() ? 0u : 1u)
-            << r.what;
-    }
-}
-
 // States that rule out AIS: an AINR frame that would take state 3 takes 0.
 TEST_F(CapRules, AisStateZeroForTheStatesThatRuleItOut) {
     struct Row {
@@ -1187,185 +1248,6 @@ TEST_F(CapRules, AisStateFromAinrSupportMotionAndBracket) {
     }
     g_PropEnableFlag = false;
     dizandroid::setProperty("persist.camera.ais.state.debug", "");
-}
-
-TEST_F(CapRules, TurboRawPlans) {
-    // 16 of the 20 gyro values above 0.01: not stable.
-    for (int i = 0; i < 20; ++i) gDizPd.parse.sGyroValues[i] = i < 16 ? 0.5f : 0.0f;
-    gDizPd.parse.sTurboRawNightLimiter = false;
-    gDizPd.parse.sNightModeTotalExpTime = 4100;
-    DizCapMode rule;
-    rule.turboRawModeDecision(md);
-    EXPECT_EQ(scene(), 34);
-    EXPECT_EQ(type(), 48);
-    EXPECT_EQ(bracket(), 28);
-    EXPECT_EQ(tr().turboRawScene, 2);
-    EXPECT_EQ(md.superNight.turboNightTotalExpTime, 4100);
-    EXPECT_EQ(md.remapping.isHdrFusion, 1);
-
-    // Motion in the night: plan 29 with motion scene 3 when the tuning allows it, else plan 28.
-    for (const int allowed : {1, 0}) {
-        SetUp();
-        for (int i = 0; i < 20; ++i) gDizPd.parse.sGyroValues[i] = i < 16 ? 0.5f : 0.0f;
-        gDizPd.parse.sTurboRawNightLimiter = false;
-        gDizPd.parse.sNightModeTotalExpTime = 3700;
-        gDizPd.tuning.sIsTHDRNightSupportMotionScene = allowed;
-        pm().aishutExistMotion = 1;
-        pm().isPfEnable = 1;
-        rule.turboRawModeDecision(md);
-        EXPECT_EQ(bracket(), allowed ? 29 : 28) << allowed;
-        EXPECT_EQ(md.remapping.motionScene, allowed ? 3 : 0) << allowed;
-        EXPECT_EQ(md.superNight.turboNightTotalExpTime, 3700) << allowed;
-        EXPECT_EQ(md.parserMetadata.isPfEnable, 0) << allowed;
-        EXPECT_EQ(tr().turboRawScene, 2) << allowed;
-        EXPECT_EQ(md.remapping.isHdrFusion, 1) << allowed;
-    }
-
-    // The 2-DOL debug: motion state 5 and scene 2 give the HDR plan. The gyro window starts at
-    // 1.0 everywhere: not stable.
-    SetUp();
-    g_PropEnableFlag = true;
-    dizandroid::setProperty("persist.camera.turboraw.debug", "1");
-    dizandroid::setProperty("persist.camera.turboraw.motion.state.debug", "5");
-    dizandroid::setProperty("persist.camera.turboraw.scene.debug", "2");
-    log->take();
-    rule.turboRaw2DolModeDecision(md);
-    EXPECT_EQ(bracket(), 25);
-    EXPECT_EQ(tr().aisState, 7);
-    EXPECT_EQ(type(), 50);
-    const std::vector<LogLine> lines = log->take();
-    EXPECT_EQ(linesAt(lines, "INFO", "turboRawSceneDebug: 2, turboRawmotionStateDebug : 5, aisBracket: -1"), 1u);
-    EXPECT_EQ(linesAt(lines, "INFO", "sIsTHDRSupportMotionScene[1] :1, aisBracket: -1, isStable: 0, aishutExistMotion: 0"),
-              1u);
-
-    // Every debug field from its own property; unset ones keep their defaults, and without
-    // property reading all are off.
-    auto fields = [](const DizTurboRawDecisionDebug& d) {
-        return std::vector<int>{d.enable, d.sceneDebug, d.motionStateDebug, d.zslFrameCntDebug, d.pslFrameCntDebug,
-                                d.izoomEnableDebug, d.dolEnableDebug};
-    };
-    DizTurboRawDecisionDebug dbg;
-    rule.turboRawDecisionDebug(md, dbg);
-    EXPECT_EQ(fields(dbg), (std::vector<int>{1, 2, 5, -1, -1, -1, -1}));
-    dizandroid::setProperty("persist.camera.turboraw.zslframeCnt.debug", "7");
-    dizandroid::setProperty("persist.camera.turboraw.pslframeCnt.debug", "3");
-    dizandroid::setProperty("persist.camera.turboraw.IZoomEnable.debug", "4");
-    dizandroid::setProperty("persist.camera.turboraw.2DolEnable.debug", "6");
-    rule.turboRawDecisionDebug(md, dbg);
-    EXPECT_EQ(fields(dbg), (std::vector<int>{1, 2, 5, 7, 3, 4, 6}));
-    g_PropEnableFlag = false;
-    rule.turboRawDecisionDebug(md, dbg);
-    EXPECT_EQ(fields(dbg), (std::vector<int>{0, -1, -1, -1, -1, -1, -1}));
-    for (const char* p : {"debug", "motion.state.debug", "scene.debug", "zslframeCnt.debug", "pslframeCnt.debug",
-                          "IZoomEnable.debug", "2DolEnable.debug"})
-        dizandroid::setProperty(std::string("persist.camera.turboraw.") + p, "");
-}
-
-// The HDR plans under the night limiter: capture mode, motion state and the debug overrides.
-TEST_F(CapRules, TurboRawHdrPlansByModeMotionAndDebug) {
-    using Decide = void (DizCapMode::*)(DizMetadataDecision&);
-    struct Row {
-        const char* what;
-        Decide decide;
-        int captureMode, aishut;
-        const char* sceneDebug;   // "persist.camera.turboraw.scene.debug", nullptr: debug off
-        const char* motionDebug;  // "persist.camera.turboraw.motion.state.debug"
-        int bracket, motionScene;
-        std::vector<std::string> lines = {};  // info lines of the debug values and the inputs
-    } const rows[] = {
-        {"bokeh mode 3 keeps the generic plan", &DizCapMode::turboRawModeDecision, 3, 3, nullptr, nullptr, 25, 0},
-        {"night mode 4 takes the motion plan", &DizCapMode::turboRawModeDecision, 4, 3, nullptr, nullptr, 26, 2},
-        {"debug motion state 1 is AIS bracket 11", &DizCapMode::turboRawModeDecision, 0, 0, "-1", "1", 26, 2,
-         {"turboRawSceneDebug: -1, turboRawmotionStateDebug : 1, movingObject: -1, aisBracket: 11"}},
-        {"debug scene 1 clears the limiter", &DizCapMode::turboRawModeDecision, 0, 0, "1", "-1", 28, 0,
-         {"turboRawSceneDebug: 1, turboRawmotionStateDebug : -1, movingObject: -1, aisBracket: -1"}},
-        {"in-sensor zoom, staggered, motion 4", &DizCapMode::turboRawIZoomModeDecision, 0, 4, nullptr, nullptr, 26, 2,
-         {"turboRawNightLimiter: 1, aisBracket: -1, movingObject: -1, isStable: 0, sIsTHDRSupportMotionScene[0] :1"}},
-        {"in-sensor zoom, debug motion state 0: still", &DizCapMode::turboRawIZoomModeDecision, 0, 0, "-1", "0", 25, 0,
-         {"turboRawSceneDebug: -1, turboRawmotionStateDebug : 0, movingObject: 0, aisBracket: 0",
-          "turboRawNightLimiter: 1, aisBracket: 0, movingObject: 0, isStable: 0, sIsTHDRSupportMotionScene[0] :1"}},
-    };
-    for (const Row& r : rows) {
-        SetUp();
-        gDizPd.parse.sTurboRawNightLimiter = true;
-        gDizPd.parse.g_DolIsStaggerState = 1;
-        md.inputParam.captureMode = r.captureMode;
-        pm().aishutExistMotion = r.aishut;
-        if (r.sceneDebug != nullptr) {
-            g_PropEnableFlag = true;
-            dizandroid::setProperty("persist.camera.turboraw.debug", "1");
-            dizandroid::setProperty("persist.camera.turboraw.scene.debug", r.sceneDebug);
-            dizandroid::setProperty("persist.camera.turboraw.motion.state.debug", r.motionDebug);
-        }
-        DizCapMode rule;
-        log->take();
-        (rule.*r.decide)(md);
-        EXPECT_EQ(md.remapping.isRemapped, 0) << r.what;
-        EXPECT_EQ(bracket(), r.bracket) << r.what;
-        EXPECT_EQ(md.remapping.motionScene, r.motionScene) << r.what;
-        const std::vector<LogLine> lines = log->take();
-        for (const std::string& l : r.lines) EXPECT_EQ(linesAt(lines, "INFO", l), 1u) << r.what << ": " << l;
-    }
-}
-
-// Fusion: the trigger by focus distance and faces, the plan's sensor mask by zoom, and the
-// offline MFNR plan.
-TEST_F(CapRules, FusionTriggerPlanAndOfflineMfnr) {
-    const float F[3] = {3.0f, 0.6f, 1.0f};
-    const int I[5] = {10, 20, 400, 1, 15000};
-    std::copy(std::begin(F), std::end(F), gDizPd.tuning.g_fusionTriggerThreshFloat);
-    std::copy(std::begin(I), std::end(I), gDizPd.tuning.g_fusionTriggerThreshInt);
-    gDizPd.parse.sFwkLuxIdx = 200;
-    md.inputParam.zoomRatio = 0.8f;
-    DizCapMode rule;
-    // Far focus: the candidate without faces.
-    pm().focusDistCM = 30;
-    log->take();
-    EXPECT_TRUE(rule.fusionTriggered(md));
-    EXPECT_EQ(linesAt(log->take(), "DEBUG",
-                      "focusDistance: 30, lux: 200, drc: 1.000000, isHdr: 0, zoom ratio region: [0.600000, 1.000000]"),
-              1u);
-    // Near focus with two faces, the first larger than 15000 pixels: refused, each face logged.
-    pm().focusDistCM = 15;
-    const std::vector<uint8_t> block = faceBlock({{300, 200, 100, 200}, {900, 700, 50, 60}}, 4000, 3000, 2);
-    pm().faceInfo.assign(block.data(), block.size());
-    EXPECT_FALSE(rule.fusionTriggered(md));
-    std::vector<LogLine> lines = log->take();
-    EXPECT_EQ(linesAt(lines, "DEBUG", "focusDistance: 15, lux: 200, drc: 1.000000, isHdr: 0, zoom ratio region: [0.600000, 1.000000]"),
-              1u);
-    EXPECT_EQ(linesAt(lines, "DEBUG", "FaceROISize:[100, 200], isFaceRoiLarge 1"), 1u);
-    EXPECT_EQ(linesAt(lines, "DEBUG", "FaceROISize:[50, 60], isFaceRoiLarge 0"), 1u);
-    // Near focus, no face above 15000 pixels (one at it exactly): the candidate.
-    const std::vector<uint8_t> small = faceBlock({{300, 200, 100, 150}, {900, 700, 50, 60}}, 4000, 3000, 2);
-    pm().faceInfo.assign(small.data(), small.size());
-    EXPECT_TRUE(rule.fusionTriggered(md));
-    lines = log->take();
-    EXPECT_EQ(linesAt(lines, "DEBUG", "FaceROISize:[100, 150], isFaceRoiLarge 0"), 1u);
-    EXPECT_EQ(linesAt(lines, "DEBUG", "FaceROISize:[50, 60], isFaceRoiLarge 0"), 1u);
-
-    // The plan: the wide sensor below zoom 1, the tele sensor from it, with the main one.
-    struct Row {
-        float zoom;
-        const char* line;
-        int type;
-    } const rows[] = {{0.8f, "current sensorMask is 1 1 0, multiCameraCount: 2", 2},
-                      {1.2f, "current sensorMask is 0 1 1, multiCameraCount: 2", 54}};
-    for (const Row& r : rows) {
-        SetUp();
-        resetDizPreviewStatics();
-        md.inputParam.zoomRatio = r.zoom;
-        log->take();
-        rule.fusionModeDecision(md);
-        EXPECT_EQ(type(), r.type) << r.zoom;
-        EXPECT_EQ(linesAt(log->take(), "INFO", r.line), 1u) << r.zoom;
-    }
-    SetUp();
-    log->take();
-    rule.mfnrModeDecision(md);
-    EXPECT_EQ(scene(), 9);
-    EXPECT_EQ(type(), 3);
-    EXPECT_EQ(md.inputParam.offlineMfnr, 1);
-    EXPECT_EQ(linesAt(log->take(), "INFO", "offline MFNR mode"), 1u);
 }
 
 }  // namespace

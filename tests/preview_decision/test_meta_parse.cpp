@@ -18,11 +18,12 @@ protected:
         PreviewTest::SetUp();
         makeDecision(0);
     }
-    // Only the parse of one frame (after the per-frame reset and the tuning dispatch).
-    const DizMetadataDecision& parse(const FrameMeta& meta) {
+    // Only the parse of one frame (after the per-frame reset and the tuning dispatch, then tune).
+    const DizMetadataDecision& parse(const FrameMeta& meta, const std::function<void()>& tune = {}) {
         camera_metadata* m = meta.build();
         decision->dizDecisionInitParams(result, input);
         decision->dizSeneorJsondataParse(m);
+        if (tune) tune();
         decision->dizPreviewMetadataParse(m);
         free_camera_metadata(m);
         return decision->mDizDecision;
@@ -275,6 +276,125 @@ TEST_F(MetaParse, StepLines) {
                     {"DEBUG", "exifData->exif_sensing_method : 3,exifData->exif_focal_length_35mm : 26.500000", true},
                     {"DEBUG", "sodInfo: 2", true},
                 });
+}
+
+// The AEC's HDR decision marks HDR only on the front camera, with the tuning switch and both
+// its valid and enable words non-zero (not necessarily 1).
+TEST_F(MetaParse, AecHdrDecisionMarksHdrOnTheFrontCamera) {
+    const struct {
+        const char* what;
+        int camera;
+        bool support;
+        int32_t valid, enable;
+        int detected;
+    } rows[] = {
+        {"front, both words non-zero", 1, true, 3, 2, 1},
+        {"front, decision not valid", 1, true, 0, 1, 0},
+        {"front, HDR not enabled", 1, true, 1, 0, 0},
+        {"front without the tuning switch", 1, false, 1, 1, 0},
+        {"rear camera", 0, true, 1, 1, 0},
+    };
+    for (const auto& r : rows) {
+        resetDizPreviewStatics();
+        input.mCameraId = r.camera;
+        const DizMetadataDecision& md = parse(FrameMeta().i32("com.qti.stats_control.aec_hdr_decision", {r.valid, r.enable, 1}),
+                                              [&] { gDizPd.tuning.sIsSupportAecHdrDecision = r.support; });
+        EXPECT_EQ(md.parserMetadata.aecHdrEnable, r.enable) << r.what;
+        EXPECT_EQ(md.parserMetadata.isHdrDetected, r.detected) << r.what;
+    }
+}
+
+// The steps whose effect depends on the camera, the request or the tuning.
+TEST_F(MetaParse, StepRulesByCameraAndTuning) {
+    using PMeta = DizMetadataDecision::ParserMetadata;
+    struct Row {
+        const char* name;
+        int camera;
+        std::function<void()> tune;
+        FrameMeta meta;
+        std::function<void(const PMeta&)> check;
+    };
+    const FrameMeta scopeFive = FrameMeta().text("com.tavro.diz.result.data", "ASD_hdr_scope;y;5;");
+    auto scopeTh = [](int th) { return [th] { gDizPd.tuning.sHdrScopeDefTh = th; }; };
+    auto coupleTuning = [](int version, bool used) {
+        return [=] {
+            gDizPd.tuning.sHdrVersion = version;
+            gDizPd.tuning.sHdrDetectedUsed = used;
+        };
+    };
+    std::vector<Row> rows;
+    rows.push_back({"front, flash mode 2: a flash snapshot", 1, {},
+                    FrameMeta().i32("com.qti.stats_control.is_flash_snapshot", {0}).tag(ANDROID_FLASH_MODE, {2}),
+                    [](const PMeta& p) {
+                        EXPECT_EQ(p.isFlashSnapshot, 1);
+                        EXPECT_TRUE(gDizPd.parse.sIsTorchMode);
+                    }});
+    rows.push_back({"front, flash off keeps a snapshot of 1", 1, {},
+                    FrameMeta().i32("com.qti.stats_control.is_flash_snapshot", {1}).tag(ANDROID_FLASH_MODE, {0}),
+                    [](const PMeta& p) {
+                        EXPECT_EQ(p.isFlashSnapshot, 1);
+                        EXPECT_FALSE(gDizPd.parse.sIsTorchMode);
+                    }});
+    rows.push_back({"front, flash off, snapshot 3 is none", 1, {},
+                    FrameMeta().i32("com.qti.stats_control.is_flash_snapshot", {3}).tag(ANDROID_FLASH_MODE, {1}),
+                    [](const PMeta& p) { EXPECT_EQ(p.isFlashSnapshot, 0); }});
+    rows.push_back({"rear, flash mode 2 leaves the snapshot entry's value", 0, {},
+                    FrameMeta().i32("com.qti.stats_control.is_flash_snapshot", {3}).tag(ANDROID_FLASH_MODE, {2}),
+                    [](const PMeta& p) { EXPECT_EQ(p.isFlashSnapshot, 3); }});
+    rows.push_back({"rear, HAL HDR at the scope threshold", 0, scopeTh(5),
+                    FrameMeta(scopeFive).i32("com.qti.stats_control.hdr_detected", {1}), [](const PMeta& p) {
+                        EXPECT_EQ(p.isHdrDetected, 0);
+                        EXPECT_EQ(p.isHALHdrDetect, 1);
+                    }});
+    rows.push_back({"rear, HAL HDR just above the scope threshold", 0, scopeTh(4),
+                    FrameMeta(scopeFive).i32("com.qti.stats_control.hdr_detected", {1}),
+                    [](const PMeta& p) { EXPECT_EQ(p.isHdrDetected, 1); }});
+    rows.push_back({"rear, HAL HDR 0 above the threshold", 0, scopeTh(4),
+                    FrameMeta(scopeFive).i32("com.qti.stats_control.hdr_detected", {0}),
+                    [](const PMeta& p) { EXPECT_EQ(p.isHdrDetected, 0); }});
+    rows.push_back({"front without front HDR: the entry changes nothing", 1, scopeTh(4),
+                    FrameMeta(scopeFive).i32("com.qti.stats_control.hdr_detected", {3}), [](const PMeta& p) {
+                        EXPECT_EQ(p.isHALHdrDetect, 0);
+                        EXPECT_EQ(p.isHdrDetected, 0);
+                    }});
+    rows.push_back({"front with front HDR", 1,
+                    [] {
+                        gDizPd.tuning.sSupportedFrontHDR = true;
+                        gDizPd.tuning.sHdrScopeDefTh = 4;
+                    },
+                    FrameMeta(scopeFive).i32("com.qti.stats_control.hdr_detected", {3}), [](const PMeta& p) {
+                        EXPECT_EQ(p.isHALHdrDetect, 3);
+                        EXPECT_EQ(p.isHdrDetected, 1);
+                    }});
+    rows.push_back({"couple HDR from the HDR mark with version 7", 0, coupleTuning(7, true),
+                    FrameMeta(scopeFive).i32("com.qti.stats_control.hdr_detected", {1}).i32(
+                        "com.qti.stats_control.couple_hdr_detected", {0}),
+                    [](const PMeta& p) { EXPECT_EQ(p.isCoupleHDRDetected, 1); }});
+    rows.push_back({"couple HDR from its entry without the mark switch", 0, coupleTuning(7, false),
+                    FrameMeta().i32("com.qti.stats_control.couple_hdr_detected", {2}),
+                    [](const PMeta& p) { EXPECT_EQ(p.isCoupleHDRDetected, 2); }});
+    rows.push_back({"couple HDR from its entry below version 7", 0, coupleTuning(6, true),
+                    FrameMeta().i32("com.qti.stats_control.couple_hdr_detected", {2}),
+                    [](const PMeta& p) { EXPECT_EQ(p.isCoupleHDRDetected, 2); }});
+    rows.push_back({"a negative face luma ratio is 0", 0, {}, FrameMeta().f32("com.tavro.aec.faceLumaRatio", {-0.5f}),
+                    [](const PMeta& p) { EXPECT_EQ(p.faceLumaRatio, 0.0f); }});
+    rows.push_back({"count-down below two seconds stays with super night 7", 0,
+                    [] { gDizPd.settings.sSuperNightVersion = 7; },
+                    FrameMeta().i64("com.tavro.count.down.estimator", {1500000000}), [this](const PMeta&) {
+                        EXPECT_EQ(decision->mDizDecision.superNight.nightTotalExpTime, 1500);
+                        EXPECT_EQ(gDizPd.parse.sNightTripodModeTotalExpTime, 1500);
+                    }});
+    for (auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        resetDizPreviewStatics();
+        input.mCameraId = r.camera;
+        r.check(parse(r.meta, r.tune).parserMetadata);
+    }
+    // The HDR mark of a multi-camera request needs no scope.
+    resetDizPreviewStatics();
+    input.mCameraId = 0;
+    input.mMultiCameraMode = 1;
+    EXPECT_EQ(parse(FrameMeta().i32("com.qti.stats_control.hdr_detected", {1}), scopeTh(4)).parserMetadata.isHdrDetected, 1);
 }
 
 TEST_F(MetaParse, PipelineIndexHysteresisAndGyroWindow) {

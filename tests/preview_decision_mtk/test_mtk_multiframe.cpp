@@ -702,6 +702,33 @@ TEST_F(MtkLists, BokehHdrLists) {
     }
 }
 
+// The MFNR count asked directly: 4 in scenes 22, 23 and 27, else 6; a fired flash on a camera
+// that is not the front one: 3 with the thumbnail at 2.
+TEST_F(MtkLists, MfnrCountByScene) {
+    const struct {
+        int scene, flashMode, trigger, camera;
+        int count, thumbnail, flashNeed;
+    } rows[] = {
+        {22, 1, 0, 0, 4, -7, 2}, {23, 1, 0, 0, 4, -7, 2}, {27, 1, 0, 2, 4, -7, 2}, {24, 1, 0, 0, 6, -7, 2},
+        {21, 1, 0, 0, 6, -7, 2}, {0, 1, 0, 0, 6, -7, 2},  {22, 3, 0, 0, 3, 2, 1},   {0, 2, 4, 2, 3, 2, 1},
+        {0, 2, 3, 0, 6, -7, 2},  {22, 3, 0, 1, 4, -7, 2},
+    };
+    for (const auto& r : rows) {
+        d().tempResult.decisionSceneMode = r.scene;
+        pm().flashMode = r.flashMode;
+        pm().autoFlashTrigger = r.trigger;
+        d().inputParam.cameraId = r.camera;
+        d().finalResult.thumbnailIndex = -7;
+        d().tempResult.flashNeed = 0;
+        DizMultiFeatureBlurMTK rule;
+        const std::string what = "scene " + std::to_string(r.scene) + ", flash " + std::to_string(r.flashMode) + "/" +
+                                 std::to_string(r.trigger) + ", camera " + std::to_string(r.camera);
+        EXPECT_EQ(rule.getMfnrNumInput(d()), r.count) << what;
+        EXPECT_EQ(d().finalResult.thumbnailIndex, r.thumbnail) << what;
+        EXPECT_EQ(d().tempResult.flashNeed, r.flashNeed) << what;
+    }
+}
+
 TEST_F(MtkLists, QuickCaptureLists) {
     DizMultiFeatureBlurMTK rule;
     d().tempResult.decisionSceneMode = 36;

@@ -748,10 +748,11 @@ TEST_F(TreeApply, TextsRouteVariablesIntoMembers) {
     base.strResultMap["captureInterval"] = {"650", {}};
     base.intResultMap["mRequestMixedFormat"] = {2, {}};
     ParamKeyVec overrideKeys;
-    overrideKeys.strKeyVec = {"mNightTotalExpTime"};
+    overrideKeys.strKeyVec = {"mNightTotalExpTime", "mRequestMixedFormat"};
     MultiAlgoLevel over;
     over.keys = &overrideKeys;
     over.strResultMap["mNightTotalExpTime"] = {"floatVar", {}};
+    over.strResultMap["mRequestMixedFormat"] = {"flagVar", {}};  // a true bool variable: the byte 1
     MultiAlgoLevel unindexed;  // no index entry: not applied
     unindexed.strResultMap["mNightTotalExpTime"] = {"tfDefault", {}};
     unindexed.intResultMap["mRequestMixedFormat"] = {0, {}};
