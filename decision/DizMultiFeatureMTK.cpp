@@ -17,6 +17,9 @@ constexpr int kEvSlots = 20;
 
 int listSize(int count) { return count < 0 ? 0 : (count > kEvSlots ? kEvSlots : count); }
 
+// Multi-frame count of a decision scene when no flash decides it.
+int sceneMfnrCount(int s) { return (s == 22 || s == 23 || s == 27) ? 4 : 6; }
+
 // Writes the values from entry 0, never past the list.
 void put(int* ev, int count, std::initializer_list<int> values) {
     int i = 0;
@@ -438,8 +441,7 @@ int DizMultiFeatureBlurMTK::getMfnrNumInput(DizMetadataDecision& md) {
         md.tempResult.flashNeed = 1;
         return 3;
     }
-    const int s = md.tempResult.decisionSceneMode;
-    return (s == 22 || s == 23 || s == 27) ? 4 : 6;
+    return sceneMfnrCount(md.tempResult.decisionSceneMode);
 }
 
 void DizMultiFeatureBlurMTK::aeConfigDecision(int* ev, int count, DizMetadataDecision& md) {
@@ -485,7 +487,7 @@ void DizMultiFeatureBlurMTK::aeConfigDecision(int* ev, int count, DizMetadataDec
     // Count without the flash test.
     auto plainCount = [&]() {
         tr.flashNeed = 2;
-        return (s == 22 || s == 23 || s == 27) ? 4 : 6;
+        return sceneMfnrCount(s);
     };
     auto mfllEnd = [&](int frames) {
         f.multiFrameCount = frames;
