@@ -542,12 +542,7 @@ TEST(BokehProcess, FlowFailureLinesOfEachSide) {
             } else {
                 dvAridoRegister(c.get());
             }
-            if (noMeta) {
-                dizrec::freeNative(c.get()->logicMeta[0], __LINE__);
-                camera_metadata* empty = allocate_camera_metadata(4, 64);
-                c.get()->logicMeta[0] = DIZMetadata::copyMetadata(empty);
-                free_camera_metadata(empty);
-            }
+            if (noMeta) c.dropMetadata();
             const int rc = front ? doFrontBokehProcess(c.get()) : dvAridoProcess(c.get());
             std::string lines;
             for (const char* line : {"failed to do bokeh process", "failed to do front bokeh process",
@@ -669,13 +664,7 @@ TEST(BokehProcess, FailuresGiveTheirStatusAndLine) {
          failing("lock of input 1 failed", [](StereoCapture&) { DizHostBuffers::failNthLock(2); }),
          {"register 0, process -1, locks 0", "none", "blocks left 0", "-1: 1 lines, frame 0 unchanged"}},
         {"no input metadata", withCalib(),
-         failing("bokehInitMetaData fail, exit",
-                 [](StereoCapture& c) {
-                     dizrec::freeNative(c.get()->logicMeta[0], __LINE__);
-                     camera_metadata* empty = allocate_camera_metadata(4, 64);
-                     c.get()->logicMeta[0] = DIZMetadata::copyMetadata(empty);
-                     free_camera_metadata(empty);
-                 }),
+         failing("bokehInitMetaData fail, exit", [](StereoCapture& c) { c.dropMetadata(); }),
          {"register 0, process -2, locks 0", "none", "blocks left 0", "-2: 1 lines, frame 0 unchanged"}},
         {"slave frame past the frames with the HDR running (debug mode 6)", withCalib(),
          [](Session& s) {
