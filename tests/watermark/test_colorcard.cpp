@@ -163,12 +163,14 @@ TEST_F(ColorCard, FailuresKeepTheCanvas) {
     EXPECT_EQ(0, colorMarkProcess(c, canvas.planes(), raw.planes(), request.get(), 0, 0, 0));
     EXPECT_TRUE(has(lines(), "error , format: 32 not support"));
     EXPECT_EQ(before, canvas.rowBytes(0, 39));
-    // A selector whose library is already unloaded refuses the run and leaves the record as given.
+    // A selector whose library is already unloaded (after a refused init, so nothing is left to
+    // uninitialise) refuses the run and leaves the record as given.
     VimoColorMarkSelector::CMInitData init{40, 30, 40, 30, 0, 0};
-    int status = -1;
+    int status = 0;
+    root_.writeControl(wmtest::kColorLib, R"({"fail_init": -2})");
     {
         VimoColorMarkSelector selector(&init, 17, 1, status);
-        EXPECT_EQ(0, status);
+        EXPECT_NE(0, status);
         selector.unloadLib();
         lines();
         VimoColorMarkSelector::procParam param{};
@@ -182,6 +184,7 @@ TEST_F(ColorCard, FailuresKeepTheCanvas) {
         EXPECT_FALSE(has(logged, "Result RGBL"));
     }
     EXPECT_TRUE(has(lines(), "mColorMarkAlgo is null"));
+    root_.removeControl(wmtest::kColorLib);
 }
 
 TEST_F(ColorCard, BandMeansWithoutScriptedColours) {
