@@ -17,6 +17,8 @@
 #include "BokehMetaFixture.h"
 #include "DIZBufferAccess.h"
 #include "DIZMemTrace.h"
+#include "DIZMetadata.h"
+#include "dizcommon/DIZRecordRelease.h"
 #include "standin_rt.h"
 
 namespace bokehtest {
@@ -86,6 +88,15 @@ public:
     android::AlgoProcessData* get() { return meta_.get(); }
     MetaRequest& meta() { return meta_; }
     const StereoScene& scene() const { return scene_; }
+
+    // Frame 0's camera metadata replaced by an empty block: the capture metadata cannot be read.
+    void dropMetadata() {
+        android::AlgoProcessData* r = meta_.get();
+        android::dizrec::freeNative(r->logicMeta[0], __LINE__);
+        camera_metadata* empty = allocate_camera_metadata(4, 64);
+        r->logicMeta[0] = android::DIZMetadata::copyMetadata(empty);
+        free_camera_metadata(empty);
+    }
 
     uint8_t luma(int frame, int x, int y) {
         return DizHostBuffers::planeRow(meta_.get()->dizInputBuff[frame].imageBuffer, 0, static_cast<uint32_t>(y))[x];

@@ -200,8 +200,9 @@ TEST(BokehCaptureV1, TwoFramesSharpInsideTheFocusBlurredOutside) {
 // portrait mode 2), the depth size 900 x 1200 before the library's 3072-byte map is read, the
 // gravity tag (1.5, -2, 9.75) or its absence, and in debug mode 1 the input dump's.
 TEST(BokehCaptureV1, CaptureLinesCarryItsValues) {
-    auto run = [](bool tag, int debugMode) {
-        return [tag, debugMode](Session& s) {
+    // captures: run one after the other on the one registration.
+    auto run = [](bool tag, int debugMode, int captures = 1) {
+        return [tag, debugMode, captures](Session& s) {
             const float g[3] = {1.5f, -2.0f, 9.75f};
             std::vector<bokehtest::Tag> extra;
             if (tag) extra.push_back({"com.tavro.nscdata.gravity", 0, TYPE_FLOAT, std::string(reinterpret_cast<const char*>(g), sizeof(g))});
@@ -209,7 +210,8 @@ TEST(BokehCaptureV1, CaptureLinesCarryItsValues) {
             blurValue(c);
             dvAridoRegisterV1(c.get());
             v1::g_pBokeh->param.debugMode = debugMode;
-            const int rc = dvAridoProcessV1(c.get());
+            int rc = 0;
+            for (int i = 0; i < captures; ++i) rc |= dvAridoProcessV1(c.get());
             dvAridoUnregisterV1(nullptr);
             s.note("process " + std::to_string(rc));
             s.note(std::to_string(s.loggedLine("pBokehParam->portraitMode:2, rotation:0, nreeEnable: 0")) + " mode, " +
@@ -249,6 +251,10 @@ TEST(BokehCaptureV1, CaptureLinesCarryItsValues) {
         {"debug mode 1, no gravity tag", v1Fixture(), run(false, 1),
          {"process 0", "1 mode, 1 handle, 1 depth lines", "0 read, 1 missing, 1 sensor lines",
           "1 debug, 0 dump read, 1 dump missing, 1 input dump lines"}},
+        // Each capture starts from an empty depth record: no length of the last one is left.
+        {"two captures", v1Fixture(), run(false, 0, 2),
+         {"process 0", "2 mode, 2 handle, 2 depth lines", "0 read, 2 missing, 2 sensor lines",
+          "0 debug, 0 dump read, 0 dump missing, 0 input dump lines"}},
     });
 }
 
@@ -489,6 +495,9 @@ TEST(BokehCaptureV1, FailuresGiveTheirStatusAndLine) {
         {"a lock fails", v1Fixture(),
          failing("lock of input 1 failed", [](StereoCapture&) { DizHostBuffers::failNthLock(2); }),
          {"register 0, process -1, locks 0", "none", "blocks left 0", "-1: 1 lines, frame 0 unchanged, codes none"}},
+        {"no input metadata", v1Fixture(),
+         failing("bokehInitMetaData fail, exit", [](StereoCapture& c) { c.dropMetadata(); }, 2, true),
+         {"register 0, process -2, locks 0", "none", "blocks left 0", "-2: 1 lines, frame 0 unchanged, codes none"}},
         {"slave frame past the frames (debug mode 6)", v1Fixture(),
          failing("frame select 0 + slave offset 4 outside the 2 frames",
                  [](StereoCapture&) { v1::g_pBokeh->param.debugMode = 6; }),

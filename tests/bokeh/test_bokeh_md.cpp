@@ -396,6 +396,18 @@ TEST_F(BokehMdEngine, InlineRunAndReplayLogTheirBounds) {
     EXPECT_EQ(1u, said("bokeh_SD SIMULATE   start"));
     EXPECT_EQ(1u, said("bokeh_SD SIMULATE   end"));
     EXPECT_EQ(0u, logged("debug_process_index:"));
+    // The replay's file list cannot be had (the ninth allocation of a start: the set-up's three,
+    // sharpness, brightness, input table, frame copy, output mapping, then the list): the run
+    // fails before reading anything.
+    bokehMdDestoryEngine(&engine_);
+    lines_.clear();
+    bokehMdPrepareDebug(&engine_, 6, 7);
+    DIZMemTrace::failNthAllocation(9, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(-1, start());
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(1u, said("bokeh_SD SIMULATE   start"));
+    EXPECT_EQ(1u, said("malloc failed!!"));
+    EXPECT_EQ(0u, said("bokeh_SD SIMULATE   end"));
     expectReleased();
 }
 

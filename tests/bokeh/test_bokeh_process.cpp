@@ -384,16 +384,20 @@ TEST(BokehProcess, BypassesLeaveTheMasterFrame) {
             run.before = setup;
             capture(s, c, run);
             s.note(std::string("frame 0 ") + (c.frameBytes() == original ? "unchanged" : "changed"));
+            // A missing state tag reads as -1.
+            s.note("tag state lines " + std::to_string(s.loggedLine("get RTBOutputMSG from meta data: -1")));
         };
     };
     const std::vector<std::string> expected = {"register 0, process 0, locks 0", "none", "blocks left 0",
-                                               "frame 0 unchanged"};
+                                               "frame 0 unchanged", "tag state lines 0"};
+    std::vector<std::string> tagRead = expected;
+    tagRead.back() = "tag state lines 1";
     std::vector<Row> rows = {
         {"debug mode 5", withCalib(), bypassed([](StereoCapture&) { g_pBokeh->param.debugMode = 5; }), expected},
         {"no calibration", {}, bypassed([](StereoCapture&) {}), expected},
         {"state -1 and no state tag",
          withCalib(),
-         bypassed([](StereoCapture& c) { c.get()->processDataResult.previewResult.result = -1; }), expected},
+         bypassed([](StereoCapture& c) { c.get()->processDataResult.previewResult.result = -1; }), tagRead},
         {"filter p4_1", withCalib(), bypassed([](StereoCapture& c) { c.meta().set("filter_type", "p4_1.cube.rgb.bin"); }),
          expected},
         {"filter p4_3", withCalib(), bypassed([](StereoCapture& c) { c.meta().set("filter_type", "p4_3.cube.rgb.bin"); }),
@@ -538,12 +542,7 @@ TEST(BokehProcess, FlowFailureLinesOfEachSide) {
             } else {
                 dvAridoRegister(c.get());
             }
-            if (noMeta) {
-                dizrec::freeNative(c.get()->logicMeta[0], __LINE__);
-                camera_metadata* empty = allocate_camera_metadata(4, 64);
-                c.get()->logicMeta[0] = DIZMetadata::copyMetadata(empty);
-                free_camera_metadata(empty);
-            }
+            if (noMeta) c.dropMetadata();
             const int rc = front ? doFrontBokehProcess(c.get()) : dvAridoProcess(c.get());
             std::string lines;
             for (const char* line : {"failed to do bokeh process", "failed to do front bokeh process",
@@ -665,13 +664,7 @@ TEST(BokehProcess, FailuresGiveTheirStatusAndLine) {
          failing("lock of input 1 failed", [](StereoCapture&) { DizHostBuffers::failNthLock(2); }),
          {"register 0, process -1, locks 0", "none", "blocks left 0", "-1: 1 lines, frame 0 unchanged"}},
         {"no input metadata", withCalib(),
-         failing("bokehInitMetaData fail, exit",
-                 [](StereoCapture& c) {
-                     dizrec::freeNative(c.get()->logicMeta[0], __LINE__);
-                     camera_metadata* empty = allocate_camera_metadata(4, 64);
-                     c.get()->logicMeta[0] = DIZMetadata::copyMetadata(empty);
-                     free_camera_metadata(empty);
-                 }),
+         failing("bokehInitMetaData fail, exit", [](StereoCapture& c) { c.dropMetadata(); }),
          {"register 0, process -2, locks 0", "none", "blocks left 0", "-2: 1 lines, frame 0 unchanged"}},
         {"slave frame past the frames with the HDR running (debug mode 6)", withCalib(),
          [](Session& s) {
@@ -738,6 +731,7 @@ TEST(BokehProcess, HdrCropKeepsTheAspectRatio) {
         {{20, 10, 3980, 2990}, 4000, 3000, true, {20, 14, 3980, 2986}},
         {{10, 20, 3970, 2992}, 4000, 3000, true, {30, 22, 3970, 2978}},
         {{0, 40, 4000, 2960}, 4000, 3000, true, {52, 40, 3948, 2960}},
+        {{10, 5, 3990, 2960}, 4000, 3000, true, {52, 40, 3948, 2960}},  // the bottom margin the larger
         {{30, 15, 3970, 1985}, 4000, 2000, true, {30, 14, 3970, 1986}},  // r x vm equal to hm
         {{20, 10, 0, 2990}, 4000, 3000, false, {0, 0, 0, 0}},
         {{20, 10, 3980, 2990}, 4000, 0, false, {0, 0, 0, 0}},

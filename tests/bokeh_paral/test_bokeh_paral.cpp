@@ -225,6 +225,7 @@ TEST(BokehParal, OisValuesOfTheMasterFrame) {
                 s.note(text);
             }
             s.note("slave line " + std::to_string(s.logged("get OIS slave failed.")));
+            s.note("hall lines " + std::to_string(s.messagesMatching("master frameNumber: .*").size()));
             for (const std::string& m :
                  s.messagesMatching("bokehSet(Multi)?OISValue (success|failed, rc = .*)|pBokehGyroData->gyro_data\\..*"))
                 s.note(m);
@@ -253,48 +254,53 @@ TEST(BokehParal, OisValuesOfTheMasterFrame) {
     };
     std::vector<Row> rows = {
         {"nearest samples, no slave packet", paraltest::fixture(), row(none, false),
-         {"valid 1 0, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1", "bokehSetMultiOISValue success"}},
+         {"valid 1 0, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1", "hall lines 3", "bokehSetMultiOISValue success"}},
         {"rear 2x with OIS: the host's master coefficients", paraltest::fixture(),
          row([](Capture& cap) {
              cap.set("rear_bokeh_2x_ois", "true");
              cap.set("rear_bokeh_2x_ois_zcoeff", "2000");
              cap.set("rear_bokeh_2x_ois_xcoeff", "-0.5");
          }, false),
-         {"valid 1 0, hall -1 -32767, gyro 4 5 6, coeff -0.5 2000 -0.0868961 1544", "slave line 1", "bokehSetMultiOISValue success"}},
+         {"valid 1 0, hall -1 -32767, gyro 4 5 6, coeff -0.5 2000 -0.0868961 1544", "slave line 1", "hall lines 3", "bokehSetMultiOISValue success"}},
         // The frames read: the master at "ref_frame_index" (default the base frame 0), the slave at
         // "slave_base_index" (default the master's plus half the inputs); only the frames given
         // the metadata carry the packets.
         {"the slave frame of four: slot 2", paraltest::fixture(), row(withMeta({2}), false),
-         {"valid 1 1, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 0", "bokehSetMultiOISValue success"}},
+         {"valid 1 1, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 0", "hall lines 3", "bokehSetMultiOISValue success"}},
         {"slot 3 holds the packets but is not the slave", paraltest::fixture(), row(withMeta({3}), false),
-         {"valid 1 0, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1", "bokehSetMultiOISValue success"}},
+         {"valid 1 0, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1", "hall lines 3", "bokehSetMultiOISValue success"}},
         {"reference frame 1: master slot 1, slave slot 3", paraltest::fixture(),
          row(withMeta({1, 3}, {{"ref_frame_index", "1"}}), false),
-         {"valid 1 1, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 0", "bokehSetMultiOISValue success"}},
+         {"valid 1 1, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 0", "hall lines 3", "bokehSetMultiOISValue success"}},
         {"slave_base_index 3", paraltest::fixture(), row(withMeta({3}, {{"slave_base_index", "3"}}), false),
-         {"valid 1 1, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 0", "bokehSetMultiOISValue success"}},
+         {"valid 1 1, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 0", "hall lines 3", "bokehSetMultiOISValue success"}},
         // activeNum 3 in an entry of two: the third sample reads as zero (time 0), and a start of
         // frame past every time takes the last of the three.
         {"activeNum above the samples the entry holds", paraltest::fixture(), row(none, false, 3, 250),
-         {"valid 1 0, hall 5 6, gyro 0 0 0, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1", "bokehSetMultiOISValue success"}},
+         {"valid 1 0, hall 5 6, gyro 0 0 0, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1", "hall lines 3", "bokehSetMultiOISValue success"}},
         // No gyroscope sample: the record keeps a zero rotation; the OIS still meets the start of frame.
         {"gyroscope activeNum 0", paraltest::fixture(), row(none, false, 0),
-         {"valid 1 0, hall -1 -32767, gyro 0 0 0, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1",
+         {"valid 1 0, hall -1 -32767, gyro 0 0 0, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1", "hall lines 3",
           "pBokehGyroData->gyro_data.activeNum is 0", "bokehSetMultiOISValue success"}},
         {"Hall activeNum 1: its one sample", paraltest::fixture(), row(none, false, 2, 150, 1),
-         {"valid 1 0, hall 1 2, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1",
+         {"valid 1 0, hall 1 2, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1", "hall lines 1",
+          "bokehSetMultiOISValue success"}},
+        // activeNum past the packet's 100 samples: the first 100 are read (the rest of the entry
+        // is zero), and the start of frame still meets the second.
+        {"Hall activeNum 101: 100 samples", paraltest::fixture(), row(none, false, 2, 150, 101),
+         {"valid 1 0, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1", "hall lines 100",
           "bokehSetMultiOISValue success"}},
         {"gyroscope activeNum 1: its one sample", paraltest::fixture(), row(none, false, 1),
-         {"valid 1 0, hall -1 -32767, gyro 1 2 3, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1",
+         {"valid 1 0, hall -1 -32767, gyro 1 2 3, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1", "hall lines 3",
           "bokehSetMultiOISValue success"}},
         {"the library refuses the record", paraltest::fixture(R"({"parallel": 1, "status": {"bokehSetMultiOISValue": 4}})"),
-         row(none, false), {"slave line 1", "bokehSetMultiOISValue failed, rc = 4"}},
+         row(none, false), {"slave line 1", "hall lines 3", "bokehSetMultiOISValue failed, rc = 4"}},
         // A library without the multi-camera entry takes the master's Hall record alone.
-        {"single OIS entry", singleOis(R"({"parallel": 1})"), row(none, false), {"slave line 1", "bokehSetOISValue success"}},
+        {"single OIS entry", singleOis(R"({"parallel": 1})"), row(none, false), {"slave line 1", "hall lines 3", "bokehSetOISValue success"}},
         {"single OIS entry refused", singleOis(R"({"parallel": 1, "status": {"bokehSetOISValue": 4}})"), row(none, false),
-         {"slave line 1", "bokehSetOISValue failed, rc = 4"}},
+         {"slave line 1", "hall lines 3", "bokehSetOISValue failed, rc = 4"}},
         {"debug mode 2: the samples' dump", paraltest::fixture(), row(none, true),
-         {"valid 1 0, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1", "bokehSetMultiOISValue success",
+         {"valid 1 0, hall -1 -32767, gyro 4 5 6, coeff -0.0868961 1544 -0.0868961 1544", "slave line 1", "hall lines 3", "bokehSetMultiOISValue success",
           // The dump file, one line per note.
           "frame timestamp: 0, frame_sof: 0.000150 ", "", "[ALL] TimeStamp , RotateX , RotateY , RotateZ ",
           "0.000100, 1.000000, 2.000000, 3.000000 ", "0.000200, 4.000000, 5.000000, 6.000000 ", "",

@@ -47,6 +47,18 @@ TEST_F(Chain, HdrToSdrRgbaAndBackOnOneObject) {
     const int w = 34, h = 18;
     auto r = std::make_unique<Request>(w, h, ispRampMeta());
     void* hlgInput = r->pd().dizInputBuff[0].imageBuffer;
+    // Each stage closes once with its time line, then "X".
+    auto closed = [&](const std::string& stage) {
+        logged("");
+        size_t n = 0;
+        for (size_t i = 0; i + 1 < seen.size(); ++i) {
+            const std::optional<std::string> m = messageAt(seen[i].text, "INFO");
+            if (!m || !framedBy(*m, stage + " timecost: ", "ms")) continue;
+            ++n;
+            EXPECT_EQ(messageAt(seen[i + 1].text, "INFO").value_or(""), "X") << stage;
+        }
+        return n;
+    };
 
     // 78 without a register stage: the stage binds an object and loads the library itself.
     ASSERT_EQ(run(*r, 78), 0);
@@ -55,6 +67,7 @@ TEST_F(Chain, HdrToSdrRgbaAndBackOnOneObject) {
     ASSERT_NE(object->gFbHdrConvert, nullptr);
     FBHdrConvert& f = *object->gFbHdrConvert;
     EXPECT_TRUE(f.mIsAlgoInit);
+    EXPECT_EQ(closed("fbHdrConvertProcessHDR2SDR"), 1u);
     void* sdr = r->pd().dizInputBuff[0].imageBuffer;
     EXPECT_NE(sdr, hlgInput);
     EXPECT_EQ(formatOf(sdr), DIZ_FMT_P010);  // same format as the image it replaces
@@ -76,6 +89,7 @@ TEST_F(Chain, HdrToSdrRgbaAndBackOnOneObject) {
     ASSERT_EQ(run(*r, 81), 0);
     logged("");
     EXPECT_EQ(linesAt(seen, "INFO", "allocate RGBA16F"), 1u);
+    EXPECT_EQ(closed("fbHdrConvertProcessYUV2RGB"), 1u);
     void* rgba = r->pd().pRgbaImage;
     ASSERT_NE(rgba, nullptr);
     EXPECT_EQ(rgba, f.mRgba16fBuffer);
@@ -103,6 +117,7 @@ TEST_F(Chain, HdrToSdrRgbaAndBackOnOneObject) {
     ASSERT_EQ(run(*r, 82), 0);
     EXPECT_EQ(r->pd().pRgbaImage, nullptr);
     EXPECT_EQ(f.mRgba16fBuffer, nullptr);
+    EXPECT_EQ(closed("fbHdrConvertProcessRGB2YUV"), 1u);
     EXPECT_EQ(field("process ", "transTypeFlag", 2), "3");
     EXPECT_EQ(field("process ", "GammaEnable", 2), "0");
     EXPECT_EQ(field("process ", "hlg", 2), "00000000");
@@ -111,6 +126,7 @@ TEST_F(Chain, HdrToSdrRgbaAndBackOnOneObject) {
     ASSERT_EQ(run(*r, 79), 0);
     logged("");
     EXPECT_EQ(linesAt(seen, "INFO", "E, copyUltraHDR: 0"), 1u);
+    EXPECT_EQ(closed("fbHdrConvertProcessSDR2HDR"), 1u);
     EXPECT_EQ(field("process ", "transTypeFlag", 3), "1");
     EXPECT_EQ(field("process ", "hlg256", 3), std::to_string(f.mHlgGammaTable[256]));
     EXPECT_EQ(field("process ", "srgb256", 3), "1024");

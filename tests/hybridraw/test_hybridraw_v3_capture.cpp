@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <regex>
@@ -39,6 +40,7 @@
 #include "hybridraw/HybridRawPass.h"
 #include "hybridraw/VimoHybridRawInterface.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
+#include "standin_rt.h"
 
 namespace {
 
@@ -748,6 +750,25 @@ TEST(HybridRawV3Capture, ARequestAbandonedAfterRawAlignLeavesNothingBehind) {
         s.note("left " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - buffers));
     });
     EXPECT_EQ(lines, (std::vector<std::string>{"first align 0", "second one 0", "left 1"}));
+}
+
+// Raw align starts from a fresh working state: run again on its request without a new stage-one
+// init, with a library that fills no light-up coefficients this time, it publishes zeros, not the
+// earlier run's.
+TEST(HybridRawV3Capture, ARepeatedRawAlignClearsTheEarlierLightUpCoefficients) {
+    const auto lines = v3Session({}, [](gluetest::Session& s) {
+        hrtest::Request r(4, 64, 48);
+        fillFrames(r);
+        for (int type : {76, 85, 64}) unit(r.get(), type);
+        s.note("first " + keyOr(r.params(), "light_up_coeff"));
+        std::ofstream(s.root() + "/standin/libTZAlgoCamHybridRaw.json") << R"({"keep_light_up": 1})";
+        standin_control_reload("libTZAlgoCamHybridRaw");
+        for (int type : {85, 64}) s.note("unit " + std::to_string(unit(r.get(), type)));
+        s.note("again " + keyOr(r.params(), "light_up_coeff"));
+        endRequest(r);
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"first [0.500000, 1.000000, 1.500000, 2.000000, 2.500000]", "unit 0",
+                                               "unit 0", "again [0.000000, 0.000000, 0.000000, 0.000000, 0.000000]"}));
 }
 
 // Stage one keeps the frames' metadata blocks and the side tables for the post pass; a resource

@@ -78,6 +78,9 @@ TEST_F(RtoyParallelTest, ProcessTypesInAndOutOfBokehMode) {
                           "get processType: " + typeKey() + ", " + std::to_string(c.type) +
                               ", bokehMasterFrame:" + std::to_string(c.base)),
                   1u);
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "get isSupprotPreProcessor: support_pre_processor1043" + std::to_string(c.type) + ", 0"),
+                  1u);
         EXPECT_EQ(bodiesAt(lines, "INFO", "do "), c.r2y);
         EXPECT_EQ(b2yJournal(), c.journal);
         if (c.enabled.size() > 1 && c.base >= 0) EXPECT_EQ(value("offline_isp_feature"), "0");
@@ -156,8 +159,12 @@ TEST_F(RtoyParallelTest, PreProcessingJobConvertsNothing) {
     set(typeKey(), "54");
     set("support_pre_processor104354", "1");
     set("pre_proc_job_flag", "1");
+    LogCapture log;
     EXPECT_EQ(android::rtoyProcessParallel(request.get()), 0);
     EXPECT_TRUE(b2yJournal().empty());
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "get isSupprotPreProcessor: support_pre_processor104354, 1"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "pre_proc_job:1"), 1u);
     set("pre_proc_job_flag", "0");
     EXPECT_EQ(android::rtoyProcessParallel(request.get()), 0);
     EXPECT_EQ(b2yJournal(), Lines({call(0, false)}));

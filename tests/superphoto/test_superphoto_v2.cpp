@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DIZBufferAccess.h"
 #include "DIZCmdThread.h"
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
@@ -54,6 +55,9 @@ TEST_F(SuperphotoV2, SensorMaskHalvesTheBurstAndTheMeanTakesFrameZero) {
 
     EXPECT_EQ(android::superphotoProcessV2(&pd), 0);
     EXPECT_NE(pd.dizInputBuff[0].imageBuffer, before);
+    DizBufferDesc output;
+    ASSERT_EQ(camDizBufferDesc(pd.dizInputBuff[0].imageBuffer, &output), 0);
+    EXPECT_EQ(output.usage, 0x20003u);
     EXPECT_EQ(blurlesstest::distance(burst_->read(0), meanOf(frames_, 4)), 0u);
     for (int i = 1; i < 8; ++i) EXPECT_EQ(blurlesstest::distance(burst_->read(i), frames_[i]), 0u) << i;
     EXPECT_EQ(pd.pParamsHolder->getValue("need_roi_crop"), "1");

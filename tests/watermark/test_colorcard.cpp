@@ -163,6 +163,28 @@ TEST_F(ColorCard, FailuresKeepTheCanvas) {
     EXPECT_EQ(0, colorMarkProcess(c, canvas.planes(), raw.planes(), request.get(), 0, 0, 0));
     EXPECT_TRUE(has(lines(), "error , format: 32 not support"));
     EXPECT_EQ(before, canvas.rowBytes(0, 39));
+    // A selector whose library is already unloaded (after a refused init, so nothing is left to
+    // uninitialise) refuses the run and leaves the record as given.
+    VimoColorMarkSelector::CMInitData init{40, 30, 40, 30, 0, 0};
+    int status = 0;
+    root_.writeControl(wmtest::kColorLib, R"({"fail_init": -2})");
+    {
+        VimoColorMarkSelector selector(&init, 17, 1, status);
+        EXPECT_NE(0, status);
+        selector.unloadLib();
+        lines();
+        VimoColorMarkSelector::procParam param{};
+        param.colorNum = 8;
+        param.colors[0][0] = 7;
+        selector.selectColor(&photo.planes(), &param);
+        EXPECT_EQ(8, param.colorNum);
+        EXPECT_EQ(7.0f, param.colors[0][0]);
+        logged = lines();
+        EXPECT_EQ(1, std::count(logged.begin(), logged.end(), "selectColor NULL == mColorMarkAlgo return"));
+        EXPECT_FALSE(has(logged, "Result RGBL"));
+    }
+    EXPECT_TRUE(has(lines(), "mColorMarkAlgo is null"));
+    root_.removeControl(wmtest::kColorLib);
 }
 
 TEST_F(ColorCard, BandMeansWithoutScriptedColours) {

@@ -312,6 +312,7 @@ int doParallelProcess(SinglePortraitParallel* record) {
 
 int doALLProcess(SinglePortrait* context) {
     DIZTraceScope trace("doALLProcess");
+    // The scope's tag index is not fixed anywhere; 20 as doParallelProcess's, so no row pins it.
     AutoTimeCalculater timer("doALLProcess", 20);
     DIZ_LOGI(ALGO_SINGLEPORTRAIT, "E");
     DIZ_LOGI(ALGO_SINGLEPORTRAIT, "do parallel process");

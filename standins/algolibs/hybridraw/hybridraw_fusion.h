@@ -68,7 +68,7 @@ void writeOutputsV2(standin_lib* lib, const void* record, void* out, const std::
 void writeMosaic(const std::vector<int>& mean, int w, int h, const int32_t crop[4], Image* mosaic);
 
 // Staged outputs beside the P010 (hybridraw_staged.cpp): the gray mask from the mean, a drawn skin
-// mask, the five light-up coefficients, one shifted face, the output rectangle and the
+// mask, the five light-up coefficients (unless control "keep_light_up"), one shifted face, the output rectangle and the
 // hand-off block's frame count and status.
 void writeOutputsV3(standin_lib* lib, void* out, const std::vector<int>& mean, int w, int h, int frames);
 // Bytes per sample: 2 for 16-bit images (P010 whose rows hold two bytes a sample), else 1.

@@ -170,7 +170,9 @@ void writeOutputsV3(standin_lib* lib, void* out, const std::vector<int>& mean, i
         }
         writeAt<int32_t>(out, kSkinFlag, 1);
     }
-    if (auto* coeff = readAt<float*>(out, kCoeff)) {
+    // Control "keep_light_up" 1: the light-up coefficients are left as given.
+    auto* coeff = readAt<float*>(out, kCoeff);
+    if (coeff != nullptr && standin_control_int(lib, "keep_light_up", 0) == 0) {
         for (int i = 0; i < 5; ++i) coeff[i] = 0.5f * static_cast<float>(i + 1);
     }
     const int32_t rect[4] = {0, 0, w, h};
