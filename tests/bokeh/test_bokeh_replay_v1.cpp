@@ -183,6 +183,11 @@ TEST(BokehReplayV1, FrameReadersCreateMissingFiles) {
                   gen1 ? 0 : -1);
         EXPECT_EQ(fileSize("gone.yuv"), gen1 ? 0 : -1);
         EXPECT_EQ(plane[0], 0xEE);
+        if (gen1) {
+            // The chroma planes in the NV21 order: the second one byte after the third.
+            EXPECT_EQ(image1.V, plane.data() + 16 * 2);
+            EXPECT_EQ(image1.U, plane.data() + 16 * 2 + 1);
+        }
     }
 }
 
