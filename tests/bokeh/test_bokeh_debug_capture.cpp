@@ -296,7 +296,47 @@ TEST(BokehDebugCapture, HdrFiles) {
         s.note("lux fallback lines " + std::to_string(s.logged("get meta data [com.qti.chi.statsaec.AecLux")) +
                ", drc " + std::to_string(s.logged("get meta data [com.qti.stats_control.drc_gain] fail")));
     };
+    // Generation 1's text: the five scene values of the reference frame, the first five EVs and
+    // the library's version line; the dump line counts the characters written.
+    auto text1 = [](Session& s) {
+        const float lux = 250.5f, drc = 1.25f, ratio = 0.75f, shortGain = 2.5f;
+        const int32_t scope = 3;
+        StereoCapture c(4, {},
+                        {bokehtest::bytesTag("com.tavro.rawhdr.isp.luxindex", &lux, sizeof(lux)),
+                         bokehtest::bytesTag("com.qti.stats_control.drc_gain", &drc, sizeof(drc)),
+                         bokehtest::bytesTag("com.tavro.rawhdr.hdr.scope", &scope, sizeof(scope)),
+                         bokehtest::bytesTag("com.tavro.aec.faceLumaRatio", &ratio, sizeof(ratio)),
+                         bokehtest::bytesTag("com.qti.stats_control.aec_short_gain", &shortGain, sizeof(shortGain))});
+        c.meta().set("capture_feature_type", "5");
+        c.meta().set("input_ev_list:", "[-2, 0, 2, 4, 6, 8]");
+        dvAridoRegisterV1(c.get());
+        dvAridoProcessV1(c.get());
+        dvAridoUnregisterV1(nullptr);
+        const std::string dir = s.root() + "/data/vendor/camera_dump/bokehdump/";
+        if (DIR* d = ::opendir(dir.c_str())) {
+            while (dirent* e = readdir(d)) {
+                const std::string name = e->d_name;
+                if (name.find("group_idx_params_HDR.txt") == std::string::npos) continue;
+                const std::string body = fileBytes(dir + name);
+                const size_t version = body.find("yuv-hdr version:");
+                s.note("text: " + body.substr(0, version == std::string::npos ? body.size() : version + 16));
+                s.note("version line ends the text: " +
+                       std::string(version != std::string::npos && body.back() == '\n' &&
+                                           body.find('\n', version) == body.size() - 1
+                                       ? "yes"
+                                       : "no"));
+                s.note("dumped lines " + std::to_string(s.loggedMatching(
+                                             "dumped file: .*/bokehdump/" + name + " size:" + std::to_string(body.size()),
+                                             ANDROID_LOG_ERROR)));
+            }
+            closedir(d);
+        }
+    };
     std::vector<Row> rows = {
+        {"generation 1, mode 8, the text", v1(debug("8", false, false)), text1,
+         {"text: Bokeh Hdr params:", "lux_idx = 250.500", "aecDrcGain = 1.250", "scope = 3", "shortGain = 2.500000",
+          "faceLumaRatio = 0.750", "0_Frame = -2", "1_Frame = 0", "2_Frame = 2", "3_Frame = 4", "4_Frame = 6",
+          "yuv-hdr version:", "version line ends the text: yes", "dumped lines 1"}},
         {"generation 0, mode 8, the text", debug("8", false, false), text,
          {"text: ========== Face Info face_count:0 ========== Face Info ========== CHDR Para lux:250.500000 "
           "========== CHDR Para hdrApiGetHDRVersion:",

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <iterator>
@@ -247,6 +248,20 @@ TEST(BokehDump, RefusedNamesAndFailedOpens) {
               1u);
     EXPECT_EQ(linesAt(failed, "INFO", "run to  dumpInputToFile"), 1u);
     EXPECT_EQ(linesAt(failed, "ERROR", "invalid argument"), 1u);
+}
+
+// Generation 1's time: the monotonic clock in microseconds.
+TEST(BokehDump, CurrentTimeInMonotonicMicroseconds) {
+    auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        return static_cast<uint64_t>(t.tv_sec) * 1000000u + static_cast<uint64_t>(t.tv_nsec) / 1000u;
+    };
+    const uint64_t before = now();
+    const uint64_t got = bokehv1::bokehGetCurrentTimeV1();
+    const uint64_t after = now();
+    EXPECT_LE(before, got);
+    EXPECT_LE(got, after);
 }
 
 TEST(BokehDump, BeforeDenoiseNames) {

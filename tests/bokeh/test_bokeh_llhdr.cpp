@@ -115,12 +115,14 @@ protected:
         if (bokehLLHdrProcess(&engine_) != 0) return false;
         return bokehLLHdrWaitForRoutineDone(&engine_);
     }
-    std::vector<uint8_t> outputLuma() const {
+    // Rows of the output's plane (1: the chroma after stride x scanline bytes).
+    std::vector<uint8_t> outputRows(int plane = 0) const {
         const DizBufferPlanes& p = planes_[0];
+        const size_t stride = p.planes[0].rowStride;
+        const uint8_t* base = engine_.outBuffer + (plane == 0 ? 0 : stride * p.planes[0].scanline);
         std::vector<uint8_t> out;
-        for (uint32_t y = 0; y < p.height; ++y)
-            out.insert(out.end(), engine_.outBuffer + y * p.planes[0].rowStride,
-                       engine_.outBuffer + y * p.planes[0].rowStride + p.width);
+        for (uint32_t y = 0; y < (plane == 0 ? p.height : p.height / 2); ++y)
+            out.insert(out.end(), base + y * stride, base + y * stride + p.width);
         return out;
     }
     size_t logged(const std::string& text) {
@@ -155,6 +157,7 @@ TEST_F(BokehLlhdrEngine, TenFramesMergeTheFirstFiveWithTheCaptureValues) {
     m.floats.push_back({"com.qti.stats_control.drc_gain", {1.0f}});
     Capture& c = make(evs(10), 64, 48, m);
     c.pd().logicCameraId = 1;
+    bokehLLHdrPrepareDebug(&engine_, 3, 77);  // a mode without dumps
     ASSERT_TRUE(run(c));
     EXPECT_EQ(1u, said("yuvllhdr getHDRAlgoMetaData position:1"));
     EXPECT_EQ(0u, said("yuvllhdr getHDRAlgoMetaData drc_gain is null"));
@@ -189,11 +192,20 @@ TEST_F(BokehLlhdrEngine, TenFramesMergeTheFirstFiveWithTheCaptureValues) {
     // The mean of the five frames, brighter by the ISP gain.
     double in = 0, out = 0;
     for (uint8_t v : c.luma(0)) in += v;
-    for (uint8_t v : outputLuma()) out += v;
+    for (uint8_t v : outputRows()) out += v;
     EXPECT_GT(out, in);
+    // Every frame holds the same chroma: the merge keeps it, after the luma of both planes.
+    EXPECT_EQ(outputRows(1), c.chroma(0));
     EXPECT_EQ(engine_.algoHandle, nullptr);  // released by the worker
+    EXPECT_EQ(engine_.debugMode, 3);
+    EXPECT_EQ(engine_.captureId, 77u);
     bokehLLHdrDestoryEngine(&engine_);
     EXPECT_EQ(engine_.outBuffer, nullptr);
+    // Destroy clears the run's size, done flag and dump fields.
+    EXPECT_EQ(engine_.outSize, 0);
+    EXPECT_EQ(engine_.sync.done, 0);
+    EXPECT_EQ(engine_.debugMode, 0);
+    EXPECT_EQ(engine_.captureId, 0u);
     EXPECT_EQ(standin_counter_get("libmpbase", "live_blocks"), 0);
     EXPECT_EQ(standin_handle_count(kLib), 0);
 }
@@ -202,7 +214,7 @@ TEST_F(BokehLlhdrEngine, InputsFromTheBurstsFirstHalf) {
     struct Case {
         int frames, inputs;
         bool countError;
-    } cases[] = {{10, 5, false}, {7, 3, false}, {4, 2, true}, {20, 8, false}};
+    } cases[] = {{10, 5, false}, {7, 3, false}, {5, 2, false}, {4, 2, true}, {20, 8, false}};
     bind();
     for (const Case& k : cases) {
         SCOPED_TRACE(k.frames);
@@ -210,7 +222,7 @@ TEST_F(BokehLlhdrEngine, InputsFromTheBurstsFirstHalf) {
         Capture& c = make(evs(k.frames));
         ASSERT_TRUE(run(c));
         EXPECT_EQ(engine_.inputCount, k.inputs);
-        EXPECT_EQ(logged("frameNum(should >=5):4"), k.countError ? 1u : 0u);
+        EXPECT_EQ(logged("frameNum(should >=5):" + std::to_string(k.frames) + ", param:"), k.countError ? 1u : 0u);
         bokehLLHdrDestoryEngine(&engine_);
         unlock();
     }
@@ -244,7 +256,8 @@ TEST_F(BokehLlhdrEngine, TuningRowByIsoZone) {
 }
 
 TEST_F(BokehLlhdrEngine, FacesScaledWithOrientationsKeptInTheEngine) {
-    const int angles[][2] = {{0, 0}, {90, 90}, {180, 180}, {270, 270}, {359, 0}, {46, 90}, {316, 0}};
+    const int angles[][2] = {{0, 0},     {90, 90},    {180, 180},  {270, 270},  {359, 0},   {45, 0},  {46, 90},
+                             {135, 90},  {136, 180},  {225, 180},  {226, 270},  {315, 270}, {316, 0}};
     for (const auto& a : angles) EXPECT_EQ(bokehLLHdrOrientation(a[0]), a[1]);
     bind();
     Meta m = Meta::typical();
@@ -286,6 +299,20 @@ TEST_F(BokehLlhdrEngine, FacesScaledWithOrientationsKeptInTheEngine) {
     EXPECT_EQ(engine_.faceStatus, 3);
     EXPECT_EQ(engine_.faceRecord.faceNum, 0);
     EXPECT_GE(logged("yuvllhdr com.tavro.PlatformFaceROIInfoDIZ is null"), 1u);
+}
+
+TEST_F(BokehLlhdrEngine, PixelFormats) {
+    const struct {
+        uint32_t in, out;
+        bool unknown;
+    } cases[] = {{17, 0x802, false}, {35, 0x801, false}, {34, 0x802, true}, {0, 0x802, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.in);
+        lines_.clear();
+        EXPECT_EQ(formatVimoToLLHdr(k.in), k.out);
+        EXPECT_EQ(said("unknown format:" + std::to_string(k.in) + ", set to default nv21"), k.unknown ? 1u : 0u);
+        EXPECT_EQ(said("inFormat:" + std::to_string(k.in) + " outFormat:" + std::to_string(k.out)), 1u);
+    }
 }
 
 TEST_F(BokehLlhdrEngine, SerialSwitchRunsOnTheCallersThread) {
@@ -340,14 +367,23 @@ TEST_F(BokehLlhdrEngine, InitWithoutInstance) {
 
 // A wait on a set-up engine whose worker was never started; the worker on no engine.
 TEST_F(BokehLlhdrEngine, WaitWithoutStartAndWorkerWithoutEngine) {
-    bind();
-    Capture& c = make(evs(10));
-    lock(c);
-    bokehLLHdrAllocSetupParam(&engine_, &c.pd(), meta_.get(), planes_);
-    EXPECT_FALSE(bokehLLHdrWaitForRoutineDone(&engine_));
-    char line[96];
-    std::snprintf(line, sizeof line, "engine is not started, hdr_engine: %p", static_cast<void*>(&engine_));
-    EXPECT_EQ(1u, said(line));
+    for (bool v1 : {false, true}) {
+        SCOPED_TRACE(v1 ? "generation 1" : "generation 0");
+        bind(v1);
+        lines_.clear();
+        Capture& c = make(evs(10));
+        lock(c);
+        bokehLLHdrAllocSetupParam(&engine_, &c.pd(), meta_.get(), planes_);
+        EXPECT_FALSE(v1 ? bokehLLHdrWaitForRoutineDoneV1(&engine_) : bokehLLHdrWaitForRoutineDone(&engine_));
+        char line[96];
+        std::snprintf(line, sizeof line, "engine is not started, hdr_engine: %p", static_cast<void*>(&engine_));
+        EXPECT_EQ(v1 ? 0u : 1u, said(line));
+        EXPECT_EQ(v1 ? 1u : 0u, said("engine is not started"));
+        bokehLLHdrDestoryEngine(&engine_);
+        unlock();
+        bokehLLHdrDeinit(&engine_);
+        bokehLLHdrUnloadLibrary(&engine_);
+    }
     EXPECT_EQ(bokehLLHdrArcsfotRoutine(nullptr), nullptr);
     EXPECT_EQ(1u, said("hdr_engine is null"));
 }
@@ -489,13 +525,22 @@ TEST_F(BokehLlhdrEngine, FiveFrameDumpsByGeneration) {
         EXPECT_EQ(std::filesystem::file_size(dir + expected[0]), static_cast<uintmax_t>(stride) * scanline * 3 / 2);
         std::ifstream in(dir + text);
         const std::string body((std::istreambuf_iterator<char>(in)), {});
-        EXPECT_NE(body.find("inputFrameNum=5\nfEvCompVal_0=0\n"), std::string::npos) << body;
-        EXPECT_NE(body.find("facenum=3\n[face_0]\n"), std::string::npos) << body;
-        EXPECT_NE(body.find("[face_2]\nleft="), std::string::npos);
-        EXPECT_EQ(body.find("[face_3]"), std::string::npos);
         std::string tail = "yuv-llhdr version:ArcSoft low light HDR neon stand-in 3.1.0";
         if (v1) tail.resize(tail.size() - 41 + 300, 'v');
-        EXPECT_EQ(body.substr(body.size() - std::min(body.size(), tail.size())), tail);  // no final line break
+        // ISO 800 with the boost 150, no lux or DRC gain; faces scaled by 4 (16 x 12 on 64 x 36);
+        // the default strengths of each generation; no final line break.
+        const std::string strengths = v1 ? "Intensity=40\nLightIntensity=0\nSaturation=50\nSharpenIntensity=0\n"
+                                           "YReprocIntensity=20\nUVReprocIntensity=10\n"
+                                         : "Intensity=60\nLightIntensity=40\nSaturation=55\nSharpenIntensity=0\n"
+                                           "YReprocIntensity=50\nUVReprocIntensity=50\n";
+        EXPECT_EQ(body,
+                  "[0]\niso=1200\nluxindex=0.000\nispgain=1.500\ndrcgain=0.000\nimageorient=90\ninputFrameNum=5\n"
+                  "fEvCompVal_0=0\nfEvCompVal_1=2\nfEvCompVal_2=4\nfEvCompVal_3=6\nfEvCompVal_4=8\n"
+                  "facenum=3\n"
+                  "[face_0]\nleft=8\ntop=4\nright=20\nbottom=12\norient=0\n"
+                  "[face_1]\nleft=24\ntop=8\nright=32\nbottom=16\norient=90\n"
+                  "[face_2]\nleft=40\ntop=16\nright=52\nbottom=28\norient=180\n" +
+                      strengths + "EnableFDInside=0\ncameraId=0x0\ninputFormat=0x802\n" + tail);
         EXPECT_EQ(1u, said("llhdrApiGetVersion: " + tail.substr(std::strlen("yuv-llhdr version:"))));
     }
     std::filesystem::remove_all(dir);

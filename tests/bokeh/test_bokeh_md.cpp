@@ -141,6 +141,16 @@ protected:
             return m && *m == text;
         }));
     }
+    // Messages that contain text.
+    std::vector<std::string> messagesWith(const std::string& text) {
+        logged(text);
+        std::vector<std::string> out;
+        for (const std::string& l : lines_) {
+            const std::optional<std::string> m = messageAt(l);
+            if (m && m->find(text) != std::string::npos) out.push_back(*m);
+        }
+        return out;
+    }
     size_t journaled(const std::string& text) {
         size_t n = 0;
         for (const std::string& l : journalLines(kLib)) n += l.find(text) != std::string::npos ? 1 : 0;
@@ -174,8 +184,12 @@ TEST_F(BokehMdEngine, SharpestFrameIsTheBaseAndTheBurstIsAveraged) {
     // Eight frames of noise sigma 8; frame 5 is the only unblurred one.
     for (int i = 0; i < 8; ++i) frames_.push_back(scene(i == 5 ? 0 : 2, 8.0, 100u + static_cast<unsigned>(i)));
     const std::vector<std::vector<uint8_t>> before = frames_;
+    bokehMdPrepareDebug(&engine_, 3, 77);  // a mode without dumps
     ASSERT_EQ(0, start());
     EXPECT_EQ(engine_.refIndex, 5);
+    // The image description (NV21 as 8, 64 x 48, no padding, 8 frames, little-endian words) on 4 cores.
+    EXPECT_EQ(journaled("record DcBlurlessInitConfig 24 080000004000000030000000000000000000000008000000"), 1u);
+    EXPECT_EQ(journaled("cores 4 useDsp 0"), 1u);
     ASSERT_EQ(1, bokehMdWaitForRoutineDone(&engine_));
     EXPECT_EQ(frames_, before);  // the burst is read only
     EXPECT_EQ(journaled("VDDualCameraBlurless_GetSharpness"), 8u);
@@ -203,6 +217,13 @@ TEST_F(BokehMdEngine, SharpestFrameIsTheBaseAndTheBurstIsAveraged) {
     EXPECT_LT(residual(out, cleanMean), residual(frames_[0], blurred) * 0.5);
     EXPECT_EQ(1u, logged("final lnr: 2, cnr: 3, sharpen: 1.50, brightening: 4, cb: 5, monr: 6, sharpTh: 25, fnrs: 7, snrs: 8"));
     EXPECT_EQ(1u, logged("VDDualCameraBlurless luminanceNoiseReduction:2.000000 chromaNoiseReduction:3.000000"));
+    // The worker's line names every field of the block the library gets, each from its tuning value.
+    const std::vector<std::string> block = messagesWith("VDDualCameraBlurless luminanceNoiseReduction:");
+    ASSERT_EQ(block.size(), 1u);
+    for (const char* field : {" sharpen:1.5", " brightening:4 ", " colorBoost:5 ", " movingObjectNoiseRemoval:6 ",
+                              " inputSharpnessThreshold:25 ", " allocate:0 ", " baseFrame:5 ",
+                              " faceNoiseReductionStrength:7.000000 ", " skinNoiseReductionStrength:8.000000"})
+        EXPECT_NE(block[0].find(field), std::string::npos) << field << " in " << block[0];
     // Each frame's luma and chroma plane addresses, in that order.
     for (size_t i = 0; i < frames_.size(); ++i) {
         char line[128];
@@ -213,6 +234,14 @@ TEST_F(BokehMdEngine, SharpestFrameIsTheBaseAndTheBurstIsAveraged) {
     // The set-up counts the burst it takes.
     EXPECT_EQ(1u, logged("md_param->frame_count:8"));
     expectReleased();
+    // Destroy clears the run's sizes, flags, dump fields and block.
+    EXPECT_EQ(engine_.outSize, 0);
+    EXPECT_EQ(engine_.frameCount, 0);
+    EXPECT_EQ(engine_.sync.done, 0);
+    EXPECT_EQ(engine_.debugMode, 0);
+    EXPECT_EQ(engine_.captureId, 0u);
+    EXPECT_EQ(engine_.block.baseFrame, 0);
+    EXPECT_EQ(engine_.block.skinNoiseReductionStrength, 0);
     EXPECT_EQ(1u, logged("bokeh_md free buffers"));
     EXPECT_EQ(1u, logged("bokeh_md freed buffers"));
 }
@@ -261,6 +290,7 @@ TEST_F(BokehMdEngine, FacesScaledIntoTheFrameAndCut) {
         {{90, 70, 20, 10, {}}, 100, 75, {360, 280, 40, 20}},
         {{120, 80, 5, 5, {}}, 100, 75, {399, 299, 1, 1}},
         {{10, 10, 5, 5, {}}, 100, 75, {40, 40, 20, 20}},
+        {{100, 75, 5, 5, {}}, 100, 75, {399, 299, 1, 1}},  // edges exactly at the width and height
     };
     for (const Case& c : cases) {
         int32_t out[4];

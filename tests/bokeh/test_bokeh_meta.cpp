@@ -29,7 +29,18 @@ TEST_F(BokehMeta, InputMetadataIsRequiredWhole) {
     MetaRequest none({focusTag()});
     EXPECT_EQ(read(none), -1);
     MetaRequest shortTag({bytesTag("com.tavro.InputMetadataBokehDIZ", &m, sizeof(m) - 8), focusTag()});
-    EXPECT_EQ(read(shortTag), -1);
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(read(shortTag), -1);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "get meta data [com.tavro.InputMetadataBokehDIZ] entryCount:111184, "
+                          "sizeof(InputMetadataBokehDIZ) / sizeof(int8): 111192 "),
+                  1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "get meta data [com.tavro.InputMetadataBokehDIZ] entryCount:111184 fail"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "vendorTagName:com.tavro.InputMetadataBokehDIZ"), 0u);
+    }
     MetaRequest whole({inputTag(m), focusTag()});
     EXPECT_EQ(read(whole), 0);
     EXPECT_EQ(meta.masterIndex, 0);
@@ -111,7 +122,14 @@ TEST_F(BokehMeta, FocusRegionSources) {
     EXPECT_EQ(meta.focusRoi.region.xmin, 10);
     EXPECT_EQ(meta.focusRoi.region.ymax, 40);
     MetaRequest nothing({input});
+    LogMasksOn masks;
+    LogCapture log;
     EXPECT_EQ(read(nothing), -1);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "get meta data [com.tavro.af.focus.roi] entryCount:0 fail"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "get meta data [com.mediatek.3afeature.afroi] entryCount:0 fail"), 1u);
+    EXPECT_EQ(read(mtk), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "MTK replace af roi info: (10, 20, 30, 40)"), 1u);
 }
 
 TEST_F(BokehMeta, FrontCentreBoxStaysInsideSmallFrames) {
@@ -219,12 +237,42 @@ TEST_F(BokehMeta, OrientationNamesIsoAndLux) {
     LogMasksOn masks;
     LogCapture log;
     ASSERT_EQ(read(req), 0);
-    EXPECT_EQ(linesAt(log.take(), "INFO", "debug_bokeh_ISO:123"), 1u);
+    const std::vector<LogLine> present = log.take();
+    const std::pair<const char*, std::string> presentLines[] = {
+        {"INFO", "debug_bokeh_ISO:123"},
+        {"INFO", "orientation: 90"},
+        {"INFO", "sensor name:" + std::string(32, 'S')},
+        {"INFO", "chromatix name:chx"},
+        {"INFO", "com.qti.chi.statsaec.AecLux is 321.500000"},
+        {"INFO", "E"},
+        {"INFO", "X"},
+    };
+    for (const auto& [level, text] : presentLines) EXPECT_EQ(linesAt(present, level, text), 1u) << text;
     EXPECT_EQ(meta.orientation, 90);
     EXPECT_EQ(std::string(meta.sensorName), std::string(32, 'S'));
     EXPECT_EQ(std::string(meta.chromatixName), "chx");
     EXPECT_EQ(meta.iso, 123);
     EXPECT_FLOAT_EQ(meta.lux, 321.5f);
+
+    // None of the optional tags: the defaults, each with its line at its level.
+    MetaRequest bare({inputTag(inputMeta()), focusTag()});
+    ASSERT_EQ(read(bare), 0);
+    const std::vector<LogLine> absent = log.take();
+    const std::pair<const char*, std::string> absentLines[] = {
+        {"ERROR", "get meta data ANDROID_JPEG_ORIENTATION fail"},
+        {"ERROR", "get meta data [com.tavro.SensorName] fail"},
+        {"INFO", "get meta data [com.tavro.ChromatixName] fail"},
+        {"ERROR", "debug_bokeh_ISO get meta data [com.qti.stats_control.aec_long_gain] fail\n"},
+        {"INFO", "com.qti.chi.statsaec.AecLux is null"},
+        {"ERROR", "get meta data [com.tavro.PlatformFaceROIInfoDIZ] entryCount:0 fail"},
+        {"INFO", "X"},
+    };
+    for (const auto& [level, text] : absentLines) EXPECT_EQ(linesAt(absent, level, text), 1u) << text;
+    EXPECT_EQ(meta.orientation, 0);
+    EXPECT_EQ(std::string(meta.sensorName), "");
+    EXPECT_EQ(std::string(meta.chromatixName), "");
+    EXPECT_EQ(meta.iso, 100);
+    EXPECT_EQ(meta.lux, 0.0f);
 }
 
 TEST_F(BokehMeta, GainsBeyondTheIntRangeAreHeld) {

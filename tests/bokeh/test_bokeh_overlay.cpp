@@ -109,6 +109,39 @@ TEST(BokehOverlay, GlyphCellsAreClippedToThePlane) {
     }
 }
 
+// The drawing target of an image record: its first plane, scanline rows of stride pixels, white
+// on black; a null record or target changes nothing.
+TEST(BokehOverlay, DebugImageOfTheImageRecord) {
+    auto check = [](auto record, void (*fill)(decltype(record)*, DebugImage*)) {
+        std::vector<uint8_t> plane(80 * 50 * 3 / 2);
+        record.Y = plane.data();
+        record.width = 64;
+        record.height = 48;
+        record.stride = 80;
+        record.scanline = 50;
+        DebugImage d{};
+        fill(&record, &d);
+        EXPECT_EQ(d.data, plane.data());
+        EXPECT_EQ(d.height, 50);
+        EXPECT_EQ(d.width, 80);
+        EXPECT_EQ(d.foreground, 255);
+        EXPECT_EQ(d.background, 0);
+        DebugImage untouched{nullptr, 7, 9, 1, 2};
+        fill(nullptr, &untouched);
+        EXPECT_EQ(untouched.height, 7);
+        EXPECT_EQ(untouched.width, 9);
+        fill(&record, nullptr);
+    };
+    {
+        SCOPED_TRACE("generation 0");
+        check(image_data_t{}, bokehFillDebugImage);
+    }
+    {
+        SCOPED_TRACE("generation 1");
+        check(bokehv1::image_data_t{}, bokehv1::bokehFillDebugImageV1);
+    }
+}
+
 TEST(BokehOverlay, StringsColoursAndRefusals) {
     for (const Entries& g : kGenerations) {
         SCOPED_TRACE(g.name);

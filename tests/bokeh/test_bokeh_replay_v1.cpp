@@ -183,6 +183,11 @@ TEST(BokehReplayV1, FrameReadersCreateMissingFiles) {
                   gen1 ? 0 : -1);
         EXPECT_EQ(fileSize("gone.yuv"), gen1 ? 0 : -1);
         EXPECT_EQ(plane[0], 0xEE);
+        if (gen1) {
+            // The chroma planes in the NV21 order: the second one byte after the third.
+            EXPECT_EQ(image1.V, plane.data() + 16 * 2);
+            EXPECT_EQ(image1.U, plane.data() + 16 * 2 + 1);
+        }
     }
 }
 
@@ -426,7 +431,10 @@ TEST(BokehReplayV1, HdrGroupsOfBothGenerations) {
                 record.master.stride = record.slave.stride = 16;
                 record.master.scanline = record.slave.scanline = 2;
                 record.master.meta.face_num = c.faces;
-                for (int i = 0; i < kBokehMaxFaces; ++i) record.master.meta.faces[i][2] = 100 + i;
+                for (int i = 0; i < kBokehMaxFaces; ++i) {
+                    for (int k = 0; k < 4; ++k) record.master.meta.faces[i][k] = 100 * (k + 1) + i;
+                    record.master.meta.faceAngles[i] = 500 + i;
+                }
                 file.assign(reinterpret_cast<const char*>(&record), sizeof(record));
             };
             if (c.gen1) {
@@ -457,6 +465,7 @@ TEST(BokehReplayV1, HdrGroupsOfBothGenerations) {
             buffers->slots[i].size = i == 3 ? 10 : 64;  // a slot smaller than its frame
         }
         auto platform = std::make_unique<bokeh_platform_param_t>();
+        std::memset(platform->bytes, 0x11, sizeof(platform->bytes));
         const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
         LogCapture log;
         int rc = 0;
@@ -481,11 +490,20 @@ TEST(BokehReplayV1, HdrGroupsOfBothGenerations) {
         EXPECT_EQ(slots[0][48], 0xEE);
         EXPECT_EQ(slots[3][9], 'y');
         EXPECT_EQ(slots[3][10], 0xEE);  // bounded by the slot
-        EXPECT_EQ(platformInt(*platform, kPlatformModeOffset), 2);
+        // The host's byte positions: 2 at 40, the block from 100 cleared, the count at 11428, the
+        // left, top, width and height tables at 140, 180, 220 and 260, the per-face values at 380.
+        EXPECT_EQ(platformInt(*platform, 40), 2);
+        EXPECT_EQ(platformInt(*platform, 96), 0x11111111);
         const int kept = std::min(c.faces, kBokehMaxFaces);
-        EXPECT_EQ(platformInt(*platform, kPlatformFaceNumOffset), kept);
-        EXPECT_EQ(platformInt(*platform, kPlatformFacesOffset + (2 * 10 + kept - 1) * 4), 100 + kept - 1);
-        if (kept < kBokehMaxFaces) EXPECT_EQ(platformInt(*platform, kPlatformFacesOffset + (2 * 10 + kept) * 4), 0);
+        EXPECT_EQ(platformInt(*platform, 11428), kept);
+        EXPECT_EQ(platformInt(*platform, 11432), 0);
+        for (int i = 0; i < kBokehMaxFaces; ++i) {
+            SCOPED_TRACE(i);
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(platformInt(*platform, 140 + 40 * static_cast<size_t>(k) + 4 * static_cast<size_t>(i)),
+                          i < kept ? 100 * (k + 1) + i : 0);
+            EXPECT_EQ(platformInt(*platform, 380 + 4 * static_cast<size_t>(i)), i < kept ? 500 + i : 0);
+        }
     }
 }
 

@@ -150,12 +150,23 @@ TEST(BokehSegmentation, ModelsRecordsAndFailures) {
         {"orientation 45 reaches the SDK as 0", models(), [](Session& s) { run(s, 45); },
          {"load 0, sdk open", done, "blocks left 0, handles 0",
           "config classes 5, model 50 bytes, dir /odm/etc/camera/ixvaridoseg | " + descriptors}},
-        {"orientation 180 reaches the SDK as 180", models(), [](Session& s) { run(s, 180); },
+        {"orientation 180 stays, 270 becomes 90", models(),
+         [](Session& s) {
+             run(s, 180);
+             standin_journal_clear(kSdk);
+             run(s, 270);
+             s.note("lines " + std::to_string(s.loggedLine("orientation: 180, 180")) + " " +
+                    std::to_string(s.loggedLine("orientation: 270, 90")));
+         },
          {"load 0, sdk open", done, "blocks left 0, handles 0",
-          "config classes 5, model 50 bytes, dir /odm/etc/camera/ixvaridoseg | " + turned(180)}},
-        {"orientation 270 reaches the SDK as 90", models(), [](Session& s) { run(s, 270); },
-         {"load 0, sdk open", done, "blocks left 0, handles 0",
-          "config classes 5, model 50 bytes, dir /odm/etc/camera/ixvaridoseg | " + turned(90)}},
+          "config classes 5, model 50 bytes, dir /odm/etc/camera/ixvaridoseg | "
+          "input 64 x 48, scanline 50, stride 80, type 0, orientation 180, size 6000 | "
+          "output 640 x 480, scanline 480, stride 640, type 13, orientation 180, size 307200 | mask subject 153600",
+          "load 0, sdk open", done, "blocks left 0, handles 0",
+          "config classes 5, model 50 bytes, dir /odm/etc/camera/ixvaridoseg | "
+          "input 64 x 48, scanline 50, stride 80, type 0, orientation 90, size 6000 | "
+          "output 640 x 480, scanline 480, stride 640, type 13, orientation 90, size 307200 | mask subject 153600",
+          "lines 1 1"}},
         {"an empty model: created without model data",
          [] {
              Fixture f;

@@ -404,7 +404,11 @@ bool bokehLLHdrWaitForRoutineDone(hdr_5frame_engine* e) {
     pthread_mutex_unlock(&e->sync.mutex);
     if (done) return true;
     if (!running) {
-        DIZ_LOGI(ALGO_BOKEH, "engine is not started, hdr_engine: %p", static_cast<void*>(e));
+        if (e->generation1) {
+            DIZ_LOGI(ALGO_BOKEH, "engine is not started");
+        } else {
+            DIZ_LOGI(ALGO_BOKEH, "engine is not started, hdr_engine: %p", static_cast<void*>(e));
+        }
         return false;
     }
     return bokehWaitDone(&e->sync, e->generation1 ? kWaitSeconds : 0, "waiting for arcsoft hdr proc",
