@@ -403,6 +403,7 @@ bool bokehLLHdrWaitForRoutineDone(hdr_5frame_engine* e) {
     const bool running = e->sync.started != 0;
     pthread_mutex_unlock(&e->sync.mutex);
     if (done) return true;
+    // Nothing started would never signal: the not-started line and false, not an endless wait.
     if (!running) {
         if (e->generation1) {
             DIZ_LOGI(ALGO_BOKEH, "engine is not started");
