@@ -270,7 +270,11 @@ TEST_F(SinglePortraitV3, StepsBlurFrameZeroOutsideTheSubject) {
     // The mask stays on the request for face beauty, and goes with the request.
     ASSERT_NE(c->pd().dofMaskData, nullptr);
     EXPECT_EQ(c->pd().dofMaskDataEnable, 1);
+    // A tight 64 x 48 mask, though the frame's rows are 80 bytes over 56 lines.
     EXPECT_EQ(c->pd().dofMaskData->width, 64);
+    EXPECT_EQ(c->pd().dofMaskData->height, 48);
+    EXPECT_EQ(c->pd().dofMaskData->stride, 64);
+    EXPECT_EQ(c->pd().dofMaskData->scanline, 48);
     EXPECT_EQ(c->pd().dofMaskData->Y[24 * 64 + 32], 255);
     EXPECT_EQ(c->pd().dofMaskData->Y[0], 0);
     // The segmentation record: progress callback set, face and effect values.
@@ -318,6 +322,32 @@ TEST_F(SinglePortraitV3, SegmentationImageCarriesTheFrameGeometry) {
         const std::vector<LogLine> lines = log.take();
         EXPECT_EQ(linesAt(lines, "DEBUG", face), 1u) << face;
         EXPECT_EQ(linesAt(lines, "DEBUG", roll == 150.0f ? "face angle:180" : "face angle:0"), 1u);
+        uninit(*c);
+    }
+}
+
+// "ultra_hdr_enable" on a P010 base frame tells the library of 10-bit input: record format 7,
+// image format 9 of W x H x 3 bytes; an NV21 frame stays format 3 with 8-bit images.
+TEST_F(SinglePortraitV3, UltraHdrSegmentationDescribesTenBitInput) {
+    struct Case {
+        const char* what;
+        uint32_t frameFormat;
+        int32_t paramsFormat, imageFormat, imageSize;
+    };
+    for (const Case& k : {Case{"NV21", 17, 3, 5, 64 * 48 * 3 / 2}, Case{"P010", 54, 7, 9, 64 * 48 * 3}}) {
+        SCOPED_TRACE(k.what);
+        standin_journal_clear(sptest::kLib);
+        Scene s;
+        s.format = k.frameFormat;
+        auto c = capture(s);
+        c->param("ultra_hdr_enable", "1");
+        for (int t = 17; t <= 23; ++t) ASSERT_EQ(step(*c, t), 0) << t;
+        EXPECT_EQ(sptest::at<int32_t>(sptest::record("params"), 0), k.paramsFormat);
+        const std::vector<uint8_t> input = sptest::record("input0");
+        EXPECT_EQ(sptest::at<int32_t>(input, 28), k.imageFormat);
+        EXPECT_EQ(sptest::at<int32_t>(input, 12), k.imageSize);
+        singlePortraitReleaseResource_V3(&c->pd());
+        DIZBufferManager::releaseLocks(&c->pd());
         uninit(*c);
     }
 }
