@@ -486,8 +486,16 @@ TEST_F(SinglePortraitV3, StagesSayWhatFailedThem) {
         EXPECT_EQ(step(*c, 25), -1) << line;
         DIZMemTrace::clearFaults();
         EXPECT_EQ(linesAt(log.take(), "ERROR", line), 1u) << line;
+        EXPECT_EQ(c->pd().dofMaskData, nullptr) << line;
     }
+    // A mask the library refused is not valid for face beauty; the next one is.
+    c->pd().dofMaskDataEnable = 1;
+    root_.writeControl(sptest::kLib, R"({"fail_process": -5})");
+    EXPECT_EQ(step(*c, 25), -5);
+    root_.removeControl(sptest::kLib);
+    EXPECT_EQ(c->pd().dofMaskDataEnable, 0);
     for (int t = 25; t <= 27; ++t) EXPECT_EQ(step(*c, t), 0) << t;
+    EXPECT_EQ(c->pd().dofMaskDataEnable, 1);
     uninit(*c);
 }
 
@@ -553,6 +561,12 @@ TEST_F(SinglePortraitV3, EvFrameJoinsTheSegmentationAndIsFreed) {
     }
     EXPECT_EQ(sptest::stages().front(), "stage procType=6");
     EXPECT_FALSE(sptest::record("input1").empty());
+    // The blur map and the stages after it see image 0 alone.
+    std::vector<std::string> counts;
+    for (const std::string& l : sptest::journal())
+        if (l.rfind("stage procType=", 0) == 0 && counts.size() < 4) counts.push_back(l);
+    EXPECT_EQ(counts, (std::vector<std::string>{"stage procType=6 images=2", "stage procType=2 images=1",
+                                                "stage procType=3 images=1", "stage procType=4 images=1"}));
     EXPECT_EQ(singlePortraitContextV3()->param.evCopy, nullptr);
     // The host's buffer manager holds frame 1's lock for the request until release-resource.
     void* frame1 = c->pd().dizInputBuff[1].imageBuffer;
@@ -1154,18 +1168,20 @@ TEST_F(SinglePortraitV3, WrapperRowReachesThePerStageFormInParallelMode) {
 namespace {
 
 TEST_F(SinglePortraitV3, LocalHdrGetsTheMaskAndTheParametersAfterSegmentation) {
-    for (const bool fails : {false, true}) {
-        SCOPED_TRACE(fails);
+    // Local HDR wanting the mask or not; the library answering or not.
+    for (const auto& [wanted, fails] : std::vector<std::pair<int32_t, bool>>{{1, false}, {1, true}, {0, false}}) {
+        SCOPED_TRACE(std::to_string(wanted) + (fails ? " refused" : ""));
         PortraitLocalHdrHandOff handOff;  // outlives the request, as the host's record does
-        handOff.wanted = 1;
+        handOff.wanted = wanted;
         auto c = capture();
         c->pd().pLocalHdrPortrait = &handOff;
         if (fails) root_.writeControl(sptest::kLib, R"({"status": {"getParameters": -2}})");
         LogCapture log;
         for (int t = 17; t <= 23; ++t) EXPECT_EQ(step(*c, t), 0) << t;
-        if (fails) {
-            EXPECT_TRUE(logged(log, "getParameters for localhdr fail"));
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "getParameters for localhdr fail"), fails ? 1u : 0u);
+        if (fails || wanted == 0) {
             EXPECT_EQ(handOff.maskImage, nullptr);
+            EXPECT_EQ(handOff.paramCopy, nullptr);
         } else {
             ASSERT_NE(handOff.maskImage, nullptr);
             const auto* mask = static_cast<const Image*>(handOff.maskImage);
