@@ -702,6 +702,8 @@ TEST_F(SinglePortraitV3, TotalInitRunsTheFourInitialisationsInOrder) {
     for (const std::string& l : sptest::journal())
         if (l.rfind("init initType=", 0) == 0) inits.push_back(l.substr(0, 15));
     EXPECT_EQ(inits, (std::vector<std::string>{"init initType=1", "init initType=2", "init initType=4", "init initType=3"}));
+    // Each initialisation hands the library log status 7.
+    EXPECT_EQ(sptest::libLines(sptest::kLib, "setLogStatus("), std::vector<std::string>(4, "setLogStatus(7)"));
     uninit(*c);
 }
 
@@ -738,6 +740,15 @@ TEST_F(SinglePortraitV3, BypassSkipsTheLibraryButFreesTheInputs) {
     EXPECT_TRUE(logged(log, "tParam is null"));
     EXPECT_TRUE(sptest::stages().empty());
     uninit(*c);
+    // The switch is read by the common initialisation alone: set after it, it bypasses nothing.
+    property_set("persist.vendor.camera.singleportrait.bypass", "");
+    auto d = capture();
+    EXPECT_EQ(step(*d, 17), 0);
+    EXPECT_EQ(step(*d, 18), 0);
+    property_set("persist.vendor.camera.singleportrait.bypass", "1");
+    for (int t = 19; t <= 21; ++t) EXPECT_EQ(step(*d, t), 0) << t;
+    for (int t = 22; t <= 27; ++t) EXPECT_EQ(step(*d, t), 0) << t;
+    uninit(*d);
 }
 
 TEST_F(SinglePortraitV3, BlurEditingHandsTheDepthResultsToTheFrontDepthRecord) {
