@@ -71,6 +71,22 @@ protected:
             if (l.rfind(prefix, 0) == 0) out.push_back(l);
         return out;
     }
+    // The text of the parameter dump a run left under selfbokeh, removed once read.
+    std::string takeParamText() {
+        const std::string dir = root_.root() + "/data/vendor/camera_dump/selfbokeh";
+        std::string text;
+        if (DIR* d = ::opendir(dir.c_str())) {
+            while (dirent* e = ::readdir(d))
+                if (std::string(e->d_name).rfind("CHDR_Params_", 0) == 0) {
+                    const std::string path = dir + "/" + e->d_name;
+                    std::ifstream in(path);
+                    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                    ::remove(path.c_str());
+                }
+            ::closedir(d);
+        }
+        return text;
+    }
     size_t logged(const std::string& text) {
         size_t n = 0;
         for (const LogLine& l : log_.take())
@@ -126,6 +142,22 @@ TEST_F(SinglePortraitV3Chdr, MergeLandsInFrameZeroAndTheCropIsCentred) {
         finish(*c);
         root_.removeControl(kCoupleLib);
     }
+    // A 128 x 64 frame (ratio 2): margins 6 and 3 match the ratio exactly, so the top margin is
+    // derived (6 / 2 = 3, cleared to 2) and the left one kept.
+    sptest::Scene wide;
+    wide.width = 128;
+    wide.height = 64;
+    wide.strideAlign = 144;
+    wide.scanlineAlign = 72;
+    root_.writeControl(kCoupleLib, "{\"crop\": [6, 3, 122, 61]}");
+    auto c = prepared(wide);
+    log_.take();
+    EXPECT_EQ(doChdrProcessItf_sp(&c->pd()), 0);
+    EXPECT_EQ(logged("set cropRect(6, 122, 2, 62)"), 1u);
+    const rect_info_t& r = c->pd().cropRect;
+    EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}), (std::vector<int>{6, 2, 122, 62}));
+    finish(*c);
+    root_.removeControl(kCoupleLib);
 }
 
 // Messages at a level that begin with head and hold part.
@@ -200,10 +232,13 @@ TEST_F(SinglePortraitV3Chdr, PreparationAndRunWriteTheirLines) {
 TEST_F(SinglePortraitV3Chdr, FiveFramesMergeFrameFourIntoTheLowerIdSlot) {
     sptest::Scene s;
     s.frames = 5;
+    StandinRoot::mkdirs(root_.root() + "/data/vendor/camera_dump/selfbokeh");
     for (bool swapSlots : {false, true}) {
         SCOPED_TRACE(swapSlots ? "slot 0 has the later id" : "ids in order");
         auto c = prepared(s);
         AlgoProcessData& pd = c->pd();
+        c->param("input_ev_list:", "[-2, 0, 2, 4, 6]");
+        v3::setDumpEnable(1);
         void* buffers[5];
         for (int i = 0; i < 5; ++i) buffers[i] = pd.dizInputBuff[i].imageBuffer;
         if (swapSlots) pd.dizInputBuff[0].frameId = 20;
@@ -214,6 +249,10 @@ TEST_F(SinglePortraitV3Chdr, FiveFramesMergeFrameFourIntoTheLowerIdSlot) {
         EXPECT_EQ(pd.dizInputBuff[swapSlots ? 1 : 0].imageBuffer, buffers[0]);
         EXPECT_EQ(pd.dizInputBuff[swapSlots ? 0 : 1].frameId, 11) << "frame ids stay with their slots";
         EXPECT_EQ(frameBytes(pd, 0), swapSlots ? fused(b4, b0, 64, 48) : fused(b0, b4, 64, 48));
+        // Exposures 1 and 4 change places with their buffers; the slot swap leaves them.
+        const std::string text = takeParamText();
+        EXPECT_NE(text.find("EV[0]:-2\nEV[1]:6\n"), std::string::npos) << text;
+        v3::setDumpEnable(0);
         finish(*c);
     }
 }
@@ -351,15 +390,7 @@ TEST_F(SinglePortraitV3Chdr, DumpsTheInputsTheResultAndTheParameterText) {
         for (int i = 0; i < 3; ++i)
             if (l.text.find("dump file name: ") != std::string::npos && l.text.find(tags[i]) != std::string::npos) ++dumps[i];
     EXPECT_EQ(std::vector<size_t>(dumps, dumps + 3), (std::vector<size_t>{1, 1, 1}));
-    std::string text;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (dirent* e = ::readdir(d))
-            if (std::string(e->d_name).rfind("CHDR_Params_", 0) == 0) {
-                std::ifstream in(dir + "/" + e->d_name);
-                text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            }
-        ::closedir(d);
-    }
+    const std::string text = takeParamText();
     EXPECT_NE(text.find("========== Face Info Start ==========\nface_count:1\ntop:12_bottom:36_left:16_right:48_orient:1\n"),
               std::string::npos)
         << text;
