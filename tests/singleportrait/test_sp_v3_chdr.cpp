@@ -277,10 +277,11 @@ TEST_F(SinglePortraitV3Chdr, TuningRowsDenoiseAndFacesReachTheLibrary) {
         std::vector<float> json;  // empty: no table
         const char* engine;
         const char* tuning;
+        const char* scene = "scene type=0";
     } rows[] = {
         {"no table: defaults", {}, "engine mode=0 flags=256", "tuning tone=25 brightness=3 saturation=0"},
-        {"second row exceeded", table(2, 1, {{400, 30, 4, 5}, {300, 40, 6, 7}}), "engine mode=1 flags=256",
-         "tuning tone=40 brightness=6 saturation=7"},
+        {"second row exceeded", table(2, 1, {{400, 30, 4, 5, 1}, {300, 40, 6, 7, 3}}), "engine mode=1 flags=256",
+         "tuning tone=40 brightness=6 saturation=7", "scene type=3"},
         {"equal threshold is not exceeded", table(2, 0, {{900, 30, 4, 5}, {321.5f, 40, 6, 7}}),
          "engine mode=0 flags=256", "tuning tone=30 brightness=4 saturation=5"},
         {"rows past the count are not looked at", table(1, 0, {{900, 30, 4, 5}, {100, 40, 6, 7}}),
@@ -304,6 +305,7 @@ TEST_F(SinglePortraitV3Chdr, TuningRowsDenoiseAndFacesReachTheLibrary) {
         EXPECT_EQ(doChdrProcessItf_sp(&c->pd()), 0);
         EXPECT_EQ(coupleJournal("engine "), std::vector<std::string>{row.engine});
         EXPECT_EQ(coupleJournal("tuning "), std::vector<std::string>{row.tuning});
+        EXPECT_EQ(coupleJournal("scene "), std::vector<std::string>{row.scene});
         finish(*c);
     }
 
@@ -394,7 +396,11 @@ TEST_F(SinglePortraitV3Chdr, DumpsTheInputsTheResultAndTheParameterText) {
     EXPECT_NE(text.find("========== Face Info Start ==========\nface_count:1\ntop:12_bottom:36_left:16_right:48_orient:1\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("Tonelength:25\nBrightness:3\nSaturation:0\nSceneType:0\ncameraMode:256\n"), std::string::npos)
+    // No tuning table: the built-in tone values; camera 1; the capture's ISO 1200 and lux 321.5.
+    EXPECT_NE(text.find("========== Face Info End ==========\n\n========== CHDR Parameters Start ==========\n"
+                        "Tonelength:25\nBrightness:3\nSaturation:0\nSceneType:0\ncameraMode:256\nEV[0]:0\nEV[1]:0\n"
+                        "bDenoiseEnabled:0\ni32EnableFD:0\ni32SceneRatio:0\niso_value:1200\nlux:321.500000\n"),
+              std::string::npos)
         << text;
     EXPECT_NE(text.find("========== CHDR Parameters End ==========\n\nArcSoft_HDR_Couple_Standin_1.0 2026-01-01 stand-in"),
               std::string::npos)
