@@ -132,6 +132,7 @@ TEST_F(SinglePortraitV3Chdr, MergeLandsInFrameZeroAndTheCropIsCentred) {
         EXPECT_EQ(frameBytes(c->pd(), 0), expected);
         EXPECT_EQ(coupleJournal("engine "), std::vector<std::string>{"engine mode=0 flags=256"});
         EXPECT_EQ(coupleJournal("process "), std::vector<std::string>{"process frames=2 format=0x802 size=64x48 pitch=80"});
+        EXPECT_EQ(coupleJournal("hdrApiUninit(").size(), 1u) << "the run's engine handle is released";
         EXPECT_EQ(logged(row.line), 1u);
         const rect_info_t& r = c->pd().cropRect;
         if (row.handed) {
