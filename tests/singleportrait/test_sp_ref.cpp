@@ -141,11 +141,15 @@ INSTANTIATE_TEST_SUITE_P(WidthOrHeightZero, RefFlatFace,
 
 TEST_F(RefBench, OnlyQuickJpegVersionTwoRegistersAndRenders) {
     oneFace();
-    req_->set("quick_jpeg_version", "1");
-    run();
-    EXPECT_TRUE(journal("libaiseg").empty());
-    EXPECT_TRUE(journal("libBokehPre").empty());
-    EXPECT_EQ(r()->refTextureIn, in_);
+    // Version 1, and no version (which reads as 1).
+    for (const char* version : {"1", ""}) {
+        SCOPED_TRACE(version);
+        req_->set("quick_jpeg_version", version);
+        run();
+        EXPECT_TRUE(journal("libaiseg").empty());
+        EXPECT_TRUE(journal("libBokehPre").empty());
+        EXPECT_EQ(r()->refTextureIn, in_);
+    }
     // Registered under version 2, then unregistered under version 1: everything is released.
     req_->set("quick_jpeg_version", "2");
     ASSERT_EQ(android::singlePortraitRefRegister(r()), 0);
