@@ -107,6 +107,7 @@ struct Scene {
     int spaceW = 32;
     int spaceH = 24;
     int32_t count = hdrtest::kFacesGiven;
+    uint32_t format = 17;  // NV21; 54 for P010
 };
 
 inline std::unique_ptr<hdrtest::Capture> capture(const Scene& s = Scene()) {
@@ -116,7 +117,7 @@ inline std::unique_ptr<hdrtest::Capture> capture(const Scene& s = Scene()) {
     padded.scanlineAlign = s.scanlineAlign;
     DizHostBuffers::setDefaultLayout(padded);
     auto c = std::make_unique<hdrtest::Capture>(std::vector<double>(static_cast<size_t>(s.frames), 0.0), s.width,
-                                                s.height, portraitMeta(s.faces, s.spaceW, s.spaceH, s.count));
+                                                s.height, portraitMeta(s.faces, s.spaceW, s.spaceH, s.count), s.format);
     DizHostBuffers::setDefaultLayout(layout);
     paint(c->pd(), s.width, s.height);
     return c;

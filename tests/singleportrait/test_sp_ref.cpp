@@ -125,13 +125,31 @@ TEST_F(RefBench, WithoutAFaceNothingIsSegmentedIntoTheColourRender) {
     EXPECT_TRUE(grey(at(current(), 24, 18)));
 }
 
+// A first face without width or without height is no face to segment for the colour render.
+class RefFlatFace : public RefBench, public ::testing::WithParamInterface<Face> {};
+
+TEST_P(RefFlatFace, IsNotSegmentedIntoTheColourRender) {
+    faces({GetParam()}, 2 * kRefW, 2 * kRefH);
+    req_->set("single_portrait_effect_mode", "1");
+    run();
+    EXPECT_EQ(count("libaiseg", "execute"), 0);
+    EXPECT_EQ(count("libBokehPre", "process in="), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(WidthOrHeightZero, RefFlatFace,
+                         ::testing::Values(Face{32, 16, 0, 40}, Face{32, 16, 32, 0}));
+
 TEST_F(RefBench, OnlyQuickJpegVersionTwoRegistersAndRenders) {
     oneFace();
-    req_->set("quick_jpeg_version", "1");
-    run();
-    EXPECT_TRUE(journal("libaiseg").empty());
-    EXPECT_TRUE(journal("libBokehPre").empty());
-    EXPECT_EQ(r()->refTextureIn, in_);
+    // Version 1, and no version (which reads as 1).
+    for (const char* version : {"1", ""}) {
+        SCOPED_TRACE(version);
+        req_->set("quick_jpeg_version", version);
+        run();
+        EXPECT_TRUE(journal("libaiseg").empty());
+        EXPECT_TRUE(journal("libBokehPre").empty());
+        EXPECT_EQ(r()->refTextureIn, in_);
+    }
     // Registered under version 2, then unregistered under version 1: everything is released.
     req_->set("quick_jpeg_version", "2");
     ASSERT_EQ(android::singlePortraitRefRegister(r()), 0);

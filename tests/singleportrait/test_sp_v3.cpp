@@ -270,7 +270,11 @@ TEST_F(SinglePortraitV3, StepsBlurFrameZeroOutsideTheSubject) {
     // The mask stays on the request for face beauty, and goes with the request.
     ASSERT_NE(c->pd().dofMaskData, nullptr);
     EXPECT_EQ(c->pd().dofMaskDataEnable, 1);
+    // A tight 64 x 48 mask, though the frame's rows are 80 bytes over 56 lines.
     EXPECT_EQ(c->pd().dofMaskData->width, 64);
+    EXPECT_EQ(c->pd().dofMaskData->height, 48);
+    EXPECT_EQ(c->pd().dofMaskData->stride, 64);
+    EXPECT_EQ(c->pd().dofMaskData->scanline, 48);
     EXPECT_EQ(c->pd().dofMaskData->Y[24 * 64 + 32], 255);
     EXPECT_EQ(c->pd().dofMaskData->Y[0], 0);
     // The segmentation record: progress callback set, face and effect values.
@@ -318,6 +322,32 @@ TEST_F(SinglePortraitV3, SegmentationImageCarriesTheFrameGeometry) {
         const std::vector<LogLine> lines = log.take();
         EXPECT_EQ(linesAt(lines, "DEBUG", face), 1u) << face;
         EXPECT_EQ(linesAt(lines, "DEBUG", roll == 150.0f ? "face angle:180" : "face angle:0"), 1u);
+        uninit(*c);
+    }
+}
+
+// "ultra_hdr_enable" on a P010 base frame tells the library of 10-bit input: record format 7,
+// image format 9 of W x H x 3 bytes; an NV21 frame stays format 3 with 8-bit images.
+TEST_F(SinglePortraitV3, UltraHdrSegmentationDescribesTenBitInput) {
+    struct Case {
+        const char* what;
+        uint32_t frameFormat;
+        int32_t paramsFormat, imageFormat, imageSize;
+    };
+    for (const Case& k : {Case{"NV21", 17, 3, 5, 64 * 48 * 3 / 2}, Case{"P010", 54, 7, 9, 64 * 48 * 3}}) {
+        SCOPED_TRACE(k.what);
+        standin_journal_clear(sptest::kLib);
+        Scene s;
+        s.format = k.frameFormat;
+        auto c = capture(s);
+        c->param("ultra_hdr_enable", "1");
+        for (int t = 17; t <= 23; ++t) ASSERT_EQ(step(*c, t), 0) << t;
+        EXPECT_EQ(sptest::at<int32_t>(sptest::record("params"), 0), k.paramsFormat);
+        const std::vector<uint8_t> input = sptest::record("input0");
+        EXPECT_EQ(sptest::at<int32_t>(input, 28), k.imageFormat);
+        EXPECT_EQ(sptest::at<int32_t>(input, 12), k.imageSize);
+        singlePortraitReleaseResource_V3(&c->pd());
+        DIZBufferManager::releaseLocks(&c->pd());
         uninit(*c);
     }
 }
@@ -456,8 +486,16 @@ TEST_F(SinglePortraitV3, StagesSayWhatFailedThem) {
         EXPECT_EQ(step(*c, 25), -1) << line;
         DIZMemTrace::clearFaults();
         EXPECT_EQ(linesAt(log.take(), "ERROR", line), 1u) << line;
+        EXPECT_EQ(c->pd().dofMaskData, nullptr) << line;
     }
+    // A mask the library refused is not valid for face beauty; the next one is.
+    c->pd().dofMaskDataEnable = 1;
+    root_.writeControl(sptest::kLib, R"({"fail_process": -5})");
+    EXPECT_EQ(step(*c, 25), -5);
+    root_.removeControl(sptest::kLib);
+    EXPECT_EQ(c->pd().dofMaskDataEnable, 0);
     for (int t = 25; t <= 27; ++t) EXPECT_EQ(step(*c, t), 0) << t;
+    EXPECT_EQ(c->pd().dofMaskDataEnable, 1);
     uninit(*c);
 }
 
@@ -523,6 +561,12 @@ TEST_F(SinglePortraitV3, EvFrameJoinsTheSegmentationAndIsFreed) {
     }
     EXPECT_EQ(sptest::stages().front(), "stage procType=6");
     EXPECT_FALSE(sptest::record("input1").empty());
+    // The blur map and the stages after it see image 0 alone.
+    std::vector<std::string> counts;
+    for (const std::string& l : sptest::journal())
+        if (l.rfind("stage procType=", 0) == 0 && counts.size() < 4) counts.push_back(l);
+    EXPECT_EQ(counts, (std::vector<std::string>{"stage procType=6 images=2", "stage procType=2 images=1",
+                                                "stage procType=3 images=1", "stage procType=4 images=1"}));
     EXPECT_EQ(singlePortraitContextV3()->param.evCopy, nullptr);
     // The host's buffer manager holds frame 1's lock for the request until release-resource.
     void* frame1 = c->pd().dizInputBuff[1].imageBuffer;
@@ -658,6 +702,8 @@ TEST_F(SinglePortraitV3, TotalInitRunsTheFourInitialisationsInOrder) {
     for (const std::string& l : sptest::journal())
         if (l.rfind("init initType=", 0) == 0) inits.push_back(l.substr(0, 15));
     EXPECT_EQ(inits, (std::vector<std::string>{"init initType=1", "init initType=2", "init initType=4", "init initType=3"}));
+    // Each initialisation hands the library log status 7.
+    EXPECT_EQ(sptest::libLines(sptest::kLib, "setLogStatus("), std::vector<std::string>(4, "setLogStatus(7)"));
     uninit(*c);
 }
 
@@ -694,6 +740,15 @@ TEST_F(SinglePortraitV3, BypassSkipsTheLibraryButFreesTheInputs) {
     EXPECT_TRUE(logged(log, "tParam is null"));
     EXPECT_TRUE(sptest::stages().empty());
     uninit(*c);
+    // The switch is read by the common initialisation alone: set after it, it bypasses nothing.
+    property_set("persist.vendor.camera.singleportrait.bypass", "");
+    auto d = capture();
+    EXPECT_EQ(step(*d, 17), 0);
+    EXPECT_EQ(step(*d, 18), 0);
+    property_set("persist.vendor.camera.singleportrait.bypass", "1");
+    for (int t = 19; t <= 21; ++t) EXPECT_EQ(step(*d, t), 0) << t;
+    for (int t = 22; t <= 27; ++t) EXPECT_EQ(step(*d, t), 0) << t;
+    uninit(*d);
 }
 
 TEST_F(SinglePortraitV3, BlurEditingHandsTheDepthResultsToTheFrontDepthRecord) {
@@ -1124,18 +1179,20 @@ TEST_F(SinglePortraitV3, WrapperRowReachesThePerStageFormInParallelMode) {
 namespace {
 
 TEST_F(SinglePortraitV3, LocalHdrGetsTheMaskAndTheParametersAfterSegmentation) {
-    for (const bool fails : {false, true}) {
-        SCOPED_TRACE(fails);
+    // Local HDR wanting the mask or not; the library answering or not.
+    for (const auto& [wanted, fails] : std::vector<std::pair<int32_t, bool>>{{1, false}, {1, true}, {0, false}}) {
+        SCOPED_TRACE(std::to_string(wanted) + (fails ? " refused" : ""));
         PortraitLocalHdrHandOff handOff;  // outlives the request, as the host's record does
-        handOff.wanted = 1;
+        handOff.wanted = wanted;
         auto c = capture();
         c->pd().pLocalHdrPortrait = &handOff;
         if (fails) root_.writeControl(sptest::kLib, R"({"status": {"getParameters": -2}})");
         LogCapture log;
         for (int t = 17; t <= 23; ++t) EXPECT_EQ(step(*c, t), 0) << t;
-        if (fails) {
-            EXPECT_TRUE(logged(log, "getParameters for localhdr fail"));
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "getParameters for localhdr fail"), fails ? 1u : 0u);
+        if (fails || wanted == 0) {
             EXPECT_EQ(handOff.maskImage, nullptr);
+            EXPECT_EQ(handOff.paramCopy, nullptr);
         } else {
             ASSERT_NE(handOff.maskImage, nullptr);
             const auto* mask = static_cast<const Image*>(handOff.maskImage);

@@ -39,13 +39,15 @@ struct StepRow {
     const char* name;
     Step step;
     const char* tag;
+    const char* entry;  // the step's first and last lines
+    const char* exit;
 };
 
 const StepRow kSteps[] = {
-    {"facebeauty", doFacebeautyProcess, "facebeauty"},
-    {"makeup", doFBMakeupProcess, "makeup"},
-    {"without morph", doFBWithoutMorphProcess, "without_morph"},
-    {"morph", doFMorphProcess, "morph"},
+    {"facebeauty", doFacebeautyProcess, "facebeauty", "E", "X"},
+    {"makeup", doFBMakeupProcess, "makeup", "proc list test E", "proc list test X"},
+    {"without morph", doFBWithoutMorphProcess, "without_morph", "proc list test E", "proc list test X"},
+    {"morph", doFMorphProcess, "morph", "proc list test E", "proc list test X"},
 };
 
 class SinglePortraitV3Beauty : public ::testing::Test {
@@ -114,11 +116,17 @@ TEST_F(SinglePortraitV3Beauty, FaceBeautyStatusIsTheStepsAndNullRequestFails) {
     for (const StepRow& s : kSteps) {
         SCOPED_TRACE(s.name);
         gStatus = -7;
-        EXPECT_EQ(s.step(&c.pd()), -7);
-        gStages.clear();
         log_.take();
+        EXPECT_EQ(s.step(&c.pd()), -7);
+        const std::vector<LogLine> lines = log_.take();
+        EXPECT_EQ(linesAt(lines, "INFO", s.entry), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", s.exit), 1u);
+        gStages.clear();
         EXPECT_EQ(s.step(nullptr), -1);
-        EXPECT_EQ(logged("tParam is null"), 1u);
+        const std::vector<LogLine> refused = log_.take();
+        EXPECT_EQ(linesAt(refused, "INFO", s.entry), 1u);
+        EXPECT_EQ(linesAt(refused, "ERROR", "tParam is null"), 1u);
+        EXPECT_EQ(linesAt(refused, "INFO", s.exit), 0u);
         EXPECT_TRUE(gStages.empty());
     }
 }

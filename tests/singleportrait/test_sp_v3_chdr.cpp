@@ -71,6 +71,22 @@ protected:
             if (l.rfind(prefix, 0) == 0) out.push_back(l);
         return out;
     }
+    // The text of the parameter dump a run left under selfbokeh, removed once read.
+    std::string takeParamText() {
+        const std::string dir = root_.root() + "/data/vendor/camera_dump/selfbokeh";
+        std::string text;
+        if (DIR* d = ::opendir(dir.c_str())) {
+            while (dirent* e = ::readdir(d))
+                if (std::string(e->d_name).rfind("CHDR_Params_", 0) == 0) {
+                    const std::string path = dir + "/" + e->d_name;
+                    std::ifstream in(path);
+                    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                    ::remove(path.c_str());
+                }
+            ::closedir(d);
+        }
+        return text;
+    }
     size_t logged(const std::string& text) {
         size_t n = 0;
         for (const LogLine& l : log_.take())
@@ -116,6 +132,7 @@ TEST_F(SinglePortraitV3Chdr, MergeLandsInFrameZeroAndTheCropIsCentred) {
         EXPECT_EQ(frameBytes(c->pd(), 0), expected);
         EXPECT_EQ(coupleJournal("engine "), std::vector<std::string>{"engine mode=0 flags=256"});
         EXPECT_EQ(coupleJournal("process "), std::vector<std::string>{"process frames=2 format=0x802 size=64x48 pitch=80"});
+        EXPECT_EQ(coupleJournal("hdrApiUninit(").size(), 1u) << "the run's engine handle is released";
         EXPECT_EQ(logged(row.line), 1u);
         const rect_info_t& r = c->pd().cropRect;
         if (row.handed) {
@@ -126,6 +143,22 @@ TEST_F(SinglePortraitV3Chdr, MergeLandsInFrameZeroAndTheCropIsCentred) {
         finish(*c);
         root_.removeControl(kCoupleLib);
     }
+    // A 128 x 64 frame (ratio 2): margins 6 and 3 match the ratio exactly, so the top margin is
+    // derived (6 / 2 = 3, cleared to 2) and the left one kept.
+    sptest::Scene wide;
+    wide.width = 128;
+    wide.height = 64;
+    wide.strideAlign = 144;
+    wide.scanlineAlign = 72;
+    root_.writeControl(kCoupleLib, "{\"crop\": [6, 3, 122, 61]}");
+    auto c = prepared(wide);
+    log_.take();
+    EXPECT_EQ(doChdrProcessItf_sp(&c->pd()), 0);
+    EXPECT_EQ(logged("set cropRect(6, 122, 2, 62)"), 1u);
+    const rect_info_t& r = c->pd().cropRect;
+    EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}), (std::vector<int>{6, 2, 122, 62}));
+    finish(*c);
+    root_.removeControl(kCoupleLib);
 }
 
 // Messages at a level that begin with head and hold part.
@@ -200,10 +233,13 @@ TEST_F(SinglePortraitV3Chdr, PreparationAndRunWriteTheirLines) {
 TEST_F(SinglePortraitV3Chdr, FiveFramesMergeFrameFourIntoTheLowerIdSlot) {
     sptest::Scene s;
     s.frames = 5;
+    StandinRoot::mkdirs(root_.root() + "/data/vendor/camera_dump/selfbokeh");
     for (bool swapSlots : {false, true}) {
         SCOPED_TRACE(swapSlots ? "slot 0 has the later id" : "ids in order");
         auto c = prepared(s);
         AlgoProcessData& pd = c->pd();
+        c->param("input_ev_list:", "[-2, 0, 2, 4, 6]");
+        v3::setDumpEnable(1);
         void* buffers[5];
         for (int i = 0; i < 5; ++i) buffers[i] = pd.dizInputBuff[i].imageBuffer;
         if (swapSlots) pd.dizInputBuff[0].frameId = 20;
@@ -214,6 +250,10 @@ TEST_F(SinglePortraitV3Chdr, FiveFramesMergeFrameFourIntoTheLowerIdSlot) {
         EXPECT_EQ(pd.dizInputBuff[swapSlots ? 1 : 0].imageBuffer, buffers[0]);
         EXPECT_EQ(pd.dizInputBuff[swapSlots ? 0 : 1].frameId, 11) << "frame ids stay with their slots";
         EXPECT_EQ(frameBytes(pd, 0), swapSlots ? fused(b4, b0, 64, 48) : fused(b0, b4, 64, 48));
+        // Exposures 1 and 4 change places with their buffers; the slot swap leaves them.
+        const std::string text = takeParamText();
+        EXPECT_NE(text.find("EV[0]:-2\nEV[1]:6\n"), std::string::npos) << text;
+        v3::setDumpEnable(0);
         finish(*c);
     }
 }
@@ -238,10 +278,11 @@ TEST_F(SinglePortraitV3Chdr, TuningRowsDenoiseAndFacesReachTheLibrary) {
         std::vector<float> json;  // empty: no table
         const char* engine;
         const char* tuning;
+        const char* scene = "scene type=0";
     } rows[] = {
         {"no table: defaults", {}, "engine mode=0 flags=256", "tuning tone=25 brightness=3 saturation=0"},
-        {"second row exceeded", table(2, 1, {{400, 30, 4, 5}, {300, 40, 6, 7}}), "engine mode=1 flags=256",
-         "tuning tone=40 brightness=6 saturation=7"},
+        {"second row exceeded", table(2, 1, {{400, 30, 4, 5, 1}, {300, 40, 6, 7, 3}}), "engine mode=1 flags=256",
+         "tuning tone=40 brightness=6 saturation=7", "scene type=3"},
         {"equal threshold is not exceeded", table(2, 0, {{900, 30, 4, 5}, {321.5f, 40, 6, 7}}),
          "engine mode=0 flags=256", "tuning tone=30 brightness=4 saturation=5"},
         {"rows past the count are not looked at", table(1, 0, {{900, 30, 4, 5}, {100, 40, 6, 7}}),
@@ -265,6 +306,7 @@ TEST_F(SinglePortraitV3Chdr, TuningRowsDenoiseAndFacesReachTheLibrary) {
         EXPECT_EQ(doChdrProcessItf_sp(&c->pd()), 0);
         EXPECT_EQ(coupleJournal("engine "), std::vector<std::string>{row.engine});
         EXPECT_EQ(coupleJournal("tuning "), std::vector<std::string>{row.tuning});
+        EXPECT_EQ(coupleJournal("scene "), std::vector<std::string>{row.scene});
         finish(*c);
     }
 
@@ -351,19 +393,15 @@ TEST_F(SinglePortraitV3Chdr, DumpsTheInputsTheResultAndTheParameterText) {
         for (int i = 0; i < 3; ++i)
             if (l.text.find("dump file name: ") != std::string::npos && l.text.find(tags[i]) != std::string::npos) ++dumps[i];
     EXPECT_EQ(std::vector<size_t>(dumps, dumps + 3), (std::vector<size_t>{1, 1, 1}));
-    std::string text;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (dirent* e = ::readdir(d))
-            if (std::string(e->d_name).rfind("CHDR_Params_", 0) == 0) {
-                std::ifstream in(dir + "/" + e->d_name);
-                text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            }
-        ::closedir(d);
-    }
+    const std::string text = takeParamText();
     EXPECT_NE(text.find("========== Face Info Start ==========\nface_count:1\ntop:12_bottom:36_left:16_right:48_orient:1\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("Tonelength:25\nBrightness:3\nSaturation:0\nSceneType:0\ncameraMode:256\n"), std::string::npos)
+    // No tuning table: the built-in tone values; camera 1; the capture's ISO 1200 and lux 321.5.
+    EXPECT_NE(text.find("========== Face Info End ==========\n\n========== CHDR Parameters Start ==========\n"
+                        "Tonelength:25\nBrightness:3\nSaturation:0\nSceneType:0\ncameraMode:256\nEV[0]:0\nEV[1]:0\n"
+                        "bDenoiseEnabled:0\ni32EnableFD:0\ni32SceneRatio:0\niso_value:1200\nlux:321.500000\n"),
+              std::string::npos)
         << text;
     EXPECT_NE(text.find("========== CHDR Parameters End ==========\n\nArcSoft_HDR_Couple_Standin_1.0 2026-01-01 stand-in"),
               std::string::npos)

@@ -146,6 +146,7 @@ int dvAridoSegmentProcess(AlgoProcessData* data) {
     describe(p.imageList.image[0], p.basePlanes, W, H, p.ultraHdrEnable != 0);
     BokehProcessParam& bp = p.bokehProcessParam;
     portrait::fillSegmentParams(bp, p.basePlanes, p.faceRoiInfo, arrays, p.effect, p.iso, p.aecLux);
+    if (p.ultraHdrEnable != 0) bp.format = 7;  // 10-bit input
     bp.processCallback = processCallback;
     if (spotlight && !v3::bypass()) {
         if (turboHdrEnabled(data) && doCropSpolightImg(data) != 0) {
@@ -199,6 +200,7 @@ int dvAridoBlurmapProcess(AlgoProcessData* data) {
     SinglePortraitV3* c = stageContext(data);
     if (c == nullptr) return -1;
     SinglePortraitParamV3& p = c->param;
+    // Without a segmentation there is no image 0 to rewrite.
     if (p.imageList.image == nullptr) {
         DIZ_LOGE(ALGO_SINGLEPORTRAIT, "imageList is null");
         return -1;

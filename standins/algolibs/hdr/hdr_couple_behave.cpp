@@ -33,7 +33,7 @@ struct CoupleFaces {
 struct CoupleParams {
     int32_t toneLength, brightness, saturation, reserved0;
     CoupleFaces* faces;
-    int32_t reserved1, reserved2;
+    int32_t sceneType, reserved2;
 };
 
 // Four integers, then the version, the build date and a remark.
@@ -77,6 +77,7 @@ long behave_hdrApiProcess(void* handle, void* inputRecord, void* outputRecord, v
     if (params != nullptr) {
         standin_journal(standin_self(), "tuning tone=%d brightness=%d saturation=%d", params->toneLength,
                         params->brightness, params->saturation);
+        standin_journal(standin_self(), "scene type=%d", params->sceneType);
         const CoupleFaces* faces = params->faces;
         if (faces != nullptr && faces->rects != nullptr && faces->orientations != nullptr) {
             const int n = faces->count < 0 ? 0 : (faces->count > 10 ? 10 : faces->count);
