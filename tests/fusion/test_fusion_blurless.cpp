@@ -71,9 +71,12 @@ TEST_F(FusionBlurless, SharpestFrameOfTheMasterHalf) {
     struct Case {
         int frames;
         size_t scored;
-    } cases[] = {{6, 3}, {3, 1}};
+        DizHostLayoutConfig layout;
+        int extraRows, extraBytes;
+    } cases[] = {{6, 3, {}, 0, 0}, {3, 1, {96, 32, 0}, 16, 32}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frames);
+        DizHostBuffers::setDefaultLayout(c.layout);
         AlgoProcessData& pd = burst(c.frames);
         registerEngine();
         standin_journal_clear(kLib);
@@ -98,6 +101,9 @@ TEST_F(FusionBlurless, SharpestFrameOfTheMasterHalf) {
         const BlurlessInitConfig init = lastInit();
         EXPECT_EQ(init.mode, 8);
         EXPECT_EQ(init.width, kW);
+        EXPECT_EQ(init.height, kH);
+        EXPECT_EQ(init.extraRows, c.extraRows);
+        EXPECT_EQ(init.extraBytes, c.extraBytes);
         EXPECT_EQ(init.frames, static_cast<int>(c.scored));
         EXPECT_EQ(init.constant, 1000);
         EXPECT_EQ(rectifytest::calls(kLib, "VDReleaseBlurless"), 1u);

@@ -259,6 +259,17 @@ TEST_F(FusionSuperphoto, SensorImx319SetsTheLastSetupWord) {
         EXPECT_EQ(merge(pd, base, izoom), 0);
         EXPECT_EQ(last<FusionSuperPhotoInitParams>("FusionSuperPhotoInitParams").imx319, word);
     }
+    // Padded frames: the rows and bytes past the image.
+    DizHostBuffers::setDefaultLayout({96, 32, 0});
+    AlgoProcessData& pd = burst(2);
+    int base = 0, izoom = 0;
+    EXPECT_EQ(merge(pd, base, izoom), 0);
+    const auto init = last<FusionSuperPhotoInitParams>("FusionSuperPhotoInitParams");
+    EXPECT_EQ(init.height, kH);
+    EXPECT_EQ(init.extraRows, 16);
+    EXPECT_EQ(init.extraBytes, 32);
+    EXPECT_EQ(init.outputStride, 96);
+    EXPECT_EQ(init.outputScanline, 64);
 }
 
 TEST_F(FusionSuperphoto, TuningSetsByScene) {

@@ -49,6 +49,7 @@ struct Geometry {
     int32_t shiftH = 0, shiftV = 0;
     bool ultraWide = true;
     bool record = true;  // the zoom record on frame 0
+    size_t cut = 0;      // bytes cut off the record's end
 };
 
 std::unique_ptr<InputMetadataOpticalZoom> zoomRecord(const Geometry& g) {
@@ -125,7 +126,11 @@ protected:
         std::vector<blurlesstest::FrameSpec> specs;
         for (size_t i = 0; i < frames_.size(); ++i) {
             std::vector<Entry> meta;
-            if (i == 0 && g.record) meta.push_back(blurlesstest::vendorBytes(kOpticalZoomTag, bytesOf(*zoomRecord(g))));
+            if (i == 0 && g.record) {
+                std::vector<uint8_t> bytes = bytesOf(*zoomRecord(g));
+                bytes.resize(bytes.size() - g.cut);
+                meta.push_back(blurlesstest::vendorBytes(kOpticalZoomTag, bytes));
+            }
             specs.push_back({frames_[i], 1, 0, meta});
         }
         std::vector<Entry> common = {blurlesstest::sensorName(sensor_)};
@@ -187,6 +192,17 @@ TEST_F(FusionV1, RegisterHandsTheEngineTheInitRecordAndBothCalibrations) {
     EXPECT_EQ(standin_handle_count(kLib), 1);
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, native);
     EXPECT_EQ(rectifytest::calls(kLib, "ARC_TCIOZ_Uninit"), 1u);
+    // A tele tag one byte short of its block is only logged.
+    DIZMemTrace::Native::free(static_, "test", __LINE__);
+    static_ = blurlesstest::metadataOf({blurlesstest::vendorBytes("com.tavro.bokeh.dual.calibration", dual_),
+                                        blurlesstest::vendorBytes("com.tavro.tele.calibration",
+                                                                  std::vector<uint8_t>(tele_.begin(), tele_.end() - 1))});
+    pd.staticMetadata = static_;
+    log_.clear();
+    ASSERT_EQ(android::fusionRegisterV1(&pd), 0);
+    EXPECT_EQ(log_.count("Read bokeh.dual.calibration Data OK!"), 1u);
+    EXPECT_EQ(log_.count("Read tele.calibration Data error!"), 1u);
+    EXPECT_EQ(log_.count("Read tele.calibration Data OK!"), 0u);
     log_.clear();
     EXPECT_EQ(android::fusionUnregisterV1(&pd), 0);
     EXPECT_EQ(log_.count("fusionUnregisterV1 E"), 1u);
@@ -273,6 +289,23 @@ TEST_F(FusionV1, GetInfoMovesHalfwayToTheLastTime) {
     EXPECT_EQ(info.processTimeEstimate, (first + 1000) / 2);
     EXPECT_EQ(info.runTimeMemSize, 300);
     EXPECT_EQ(android::fusionGetInfoFuncV1(nullptr), 0);
+    // A record read at register restarts both times at its estimate; only the last time's low 32 bits count.
+    const JsonParamsFusion saved = gFusionV1JsonParams;
+    DIZJsonParser::setJsonInts(kJsonParamsFusionKey, {1, 3230, 2578, 106568970, 2, 79964676, 0, 45475002, 3, 3264, 2448,
+                                                      3264, 2448, 8000, 6000, 4000, 3000, 4208, 3120, 4000, 3000, 600,
+                                                      320, 0});
+    AlgoProcessData& pd = request(3);
+    ASSERT_EQ(android::fusionRegisterV1(&pd), 0);
+    android::fusionUnregisterV1(&pd);
+    ASSERT_EQ(android::fusionGetInfoFuncV1(&info), 0);
+    gFusionV1JsonParams = saved;
+    EXPECT_EQ(info.processTimeEstimate, 600);
+    EXPECT_EQ(info.runTimeMemSize, 320);
+    gFusionV1LastTime = (int64_t{1} << 32) + 1000;
+    ASSERT_EQ(android::fusionGetInfoFuncV1(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 800);
+    ASSERT_EQ(android::fusionGetInfoFuncV1(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 900);
 }
 
 TEST_F(FusionV1, CameraRecordsFromTheZoomRecord) {
@@ -288,6 +321,8 @@ TEST_F(FusionV1, CameraRecordsFromTheZoomRecord) {
         {"no ultra-wide height", {0, 0}, 0, 1, 2, {0, 0, 8000, 6000}, 0.0f, 1.0f, 1.0f},
         {"wide at zoom 2", {2, 2448, 4000}, 0, 0, 1, {0, 0, 3264, 2448}, 1.0f, 2.0f, 0.0f},
         {"zero wide crop", {2, 2448, 0}, -1, 0, 1, {0, 0, 3264, 2448}, 1.0f, 0.0f, 0.0f},
+        // No ultra-wide entry: the tele entry brings the shift; nothing names master 2, so bypassed.
+        {"no ultra-wide entry", {2, 2448, 8000, 12, -8, false}, -1, 1, 2, {0, 0, 8000, 6000}, 0.0f, 1.0f, 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -460,6 +495,8 @@ TEST_F(FusionV1, FallbacksKeepTheFrames) {
         {"no zoom record", 4, {2, 2448, 8000, 0, 0, true, false}, nullptr, nullptr, -1,
          {"[ARC_TCF] GetMetaData 'nputMetadataOpticalZoom' failed", "[ARC_TCF]:PrepareParams failed with return value:-1",
           "fusionResult:2 "}},
+        {"zoom record one byte short", 4, {2, 2448, 8000, 0, 0, true, true, 1}, nullptr, nullptr, -1,
+         {"[ARC_TCF] GetMetaData 'nputMetadataOpticalZoom' failed", "fusionResult:2 "}},
         {"switched off", 4, {}, "0", nullptr, 0, {"[ARC_TCF]:baseFrame: 0,frameNum:4,enableFusion:0,fusionResult:0 "}},
         {"image size", 4, {}, nullptr, R"({"status": {"ARC_TCIOZ_SetImageSize": 6}})", 6,
          {"[ARC_TCF]:fusion_setImageSize failed with return value:6", "fusionResult:3 "}},
