@@ -251,6 +251,7 @@ int dualFusionUnregister(AlgoProcessData*) {
 
 int dualFusionGetInfoFunc(AlgoInfoData* info) {
     if (info == nullptr) return 0;
+    // Summed wide and held to int32: a 32-bit sum would overflow past about 24 days of last time.
     const int64_t mean = (int64_t{gEstimate} + gLastTime) / 2;
     gEstimate = heldInt(mean);
     info->processTimeEstimate = gEstimate;
