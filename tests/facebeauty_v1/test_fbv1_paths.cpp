@@ -518,6 +518,8 @@ TEST_F(V1Paths, OfflineNames) {
                          Row{"IMG1_0096x0064_0128x0072_90-800-5000-45-0-100-1_x.yuv", true, 800, 5000, 0.45f},
                          Row{"IMG1_0096x0064_0128x0072_800-5000-45_x.yuv", true, 5000, 45, 0.0f},  // no fourth field
                          Row{"IMG1_0096x0064_0128x0072_270_x.yuv", false, 0, 0, 0.0f},
+                         Row{"IMG1_0096x0064_0128x0072_9-80_x.yuv", false, 0, 0, 0.0f},   // four characters
+                         Row{"IMG1_0096x0064_0128x0072_9-8-7_x.yuv", true, 8, 7, 0.0f},  // five
                          Row{"IMG1_0096x0064_0128x0072_10-20-30-40-50-60-70-80-90-100_x.yuv", false, 0, 0, 0.0f}}) {
         SCOPED_TRACE(r.name);
         ASSERT_TRUE(fbv1::parseOfflineName(r.name, &n));
