@@ -180,6 +180,16 @@ TEST_F(SuperNightV3Test, EngineIsKeptPerCameraAndState) {
     DIZJsonParser::setJsonInts("SENSOR_PHYSICAL_ID", {3});
     capture();
     EXPECT_EQ(journalCount(" mode=4 state="), 3u);
+    // Ids 0 to 4 have their own flag, later ids share id 0's.
+    struct Step {
+        int id;
+        size_t starts;
+    };
+    for (const Step& k : {Step{0, 4}, Step{5, 4}, Step{4, 5}, Step{7, 6}}) {
+        DIZJsonParser::setJsonInts("SENSOR_PHYSICAL_ID", {k.id});
+        capture();
+        EXPECT_EQ(journalCount(" mode=4 state="), k.starts) << k.id;
+    }
     // Unregister stops the kept engine, whatever its post-processing answers.
     control(R"({"status": {"ARC_SN_PostProcess": -7}})");
     llhdrtest::Logged log;
