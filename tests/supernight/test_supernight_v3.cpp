@@ -160,7 +160,7 @@ TEST_F(SuperNightV3Test, OffsetPairsPastTheTableAreIgnored) {
 }
 
 TEST_F(SuperNightV3Test, EngineIsKeptPerCameraAndState) {
-    DIZJsonParser::setJsonInts("com.tavro.diz.params.isneeddelete", {1});
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.isneeddelete", {2});  // any value but 0 keeps it
     DIZJsonParser::setJsonInts("SENSOR_PHYSICAL_ID", {2});
     ASSERT_EQ(superNightRegisterV3(nullptr), 0);
     auto capture = [] {
@@ -342,6 +342,16 @@ TEST_F(SuperNightV3Test, RegisterBindsTheLibraryAndTheBinFile) {
     };
     DIZJsonParser::setJsonInts("com.tavro.feature.supernight.arcsoft.loadbin", {1});
     for (const Case& k : cases) expectRegisterFails(k.variant, "libarcsoft_super_night_raw.so", k.line, "superNightLoadlib fail");
+    {
+        // Only the value 1 asks for the bin loader: with 2 a library without it registers.
+        DIZJsonParser::setJsonInts("com.tavro.feature.supernight.arcsoft.loadbin", {2});
+        StandinRoot own;
+        dizfs::setDeviceRoot(own.root());
+        own.useVariant("supernight-noloadbin", "libarcsoft_super_night_raw.so");
+        EXPECT_EQ(superNightRegisterV3(nullptr), 0);
+        EXPECT_EQ(superNightUnregisterV3(nullptr), 0);
+        DIZJsonParser::setJsonInts("com.tavro.feature.supernight.arcsoft.loadbin", {1});
+    }
     dizfs::setDeviceRoot(root.root());
     standin_rt_reset(root.root().c_str());
     expectRegisterMemScope();
