@@ -68,6 +68,10 @@ TEST_F(SuperNightV3Test, EngineIsHandedTheCaptureRecords) {
     } cases[] = {
         {"pattern 9", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 9)", 800, {},
          {"raw format=3339 ", "white=1023,1023,1023,1023 black=64,64,64,64", "wb=1.1,1.5,2,1 ", "lsc=0 length=0,0,0,0"}},
+        {"pattern 1", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 1)", 800, {},
+         {"raw format=3340 ", "white=1023,1023,1023,1023 ", "wb=1.5,1.1,1,2 "}},
+        {"pattern 7", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 7)", 800, {},
+         {"raw format=3348 ", "white=4095,4095,4095,4095 ", "wb=1.5,1.1,1,2 "}},
         {"pattern 6, OB by ISO 600",
          R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 6, "SUPER_NIGHT_OB_OFFSET": [800, 10, 400, 20])", 600, {},
          {"raw format=3345 ", "white=4095,4095,4095,4095 black=276,276,276,276", "wb=2,1,1.1,1.5 ", "sensor=6 isp=1 "}},
