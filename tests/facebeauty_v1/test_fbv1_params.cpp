@@ -28,6 +28,19 @@ std::string node(const std::string& name, int soften, int featureValue) {
            "\"value\": 3}, \"morphRefineType_flag\": {\"enable\": 1, \"value\": 5}}}";
 }
 
+// The ten flag groups in the set's order.
+constexpr FlagData_t FaceBeautyParamSet_t::*kFlags[] = {
+    &FaceBeautyParamSet_t::featureFlag,          &FaceBeautyParamSet_t::softenType_flag,
+    &FaceBeautyParamSet_t::whitenType_flag,      &FaceBeautyParamSet_t::skinwhiten_colortemperature_flag,
+    &FaceBeautyParamSet_t::aiDeblemishRatio_flag, &FaceBeautyParamSet_t::aiDeblemishFunction_flag,
+    &FaceBeautyParamSet_t::eyeRetouchRatio_flag, &FaceBeautyParamSet_t::eyeRetouchFunction_flag,
+    &FaceBeautyParamSet_t::morphType_flag,       &FaceBeautyParamSet_t::morphRefineType_flag};
+constexpr const char* kFlagGroups[] = {"feature_flag",         "softenType_flag",
+                                       "whitenType_flag",      "skinwhiten_colortemperature_flag",
+                                       "aiDeblemishRatio_flag", "aiDeblemishFunction_flag",
+                                       "eyeRetouchRatio_flag", "eyeRetouchFunction_flag",
+                                       "morphType_flag",       "morphRefineType_flag"};
+
 fileParseInfo_t choice(const char* sensor, int camera, int capMode = 0) {
     fileParseInfo_t info;
     std::memset(&info, 0, sizeof info);
@@ -244,15 +257,23 @@ TEST_F(FbV1Params, GroupsOfTheCaptureNode) {
     std::string seventeen = "\"iso\": {";
     for (int k = 0; k < 17; ++k) seventeen += (k ? ", " : "") + std::string("\"k") + std::to_string(k) + "\": \"2\"";
     seventeen += "}";
+    std::string sixteen = "\"iso\": {\"Depouch\": \"0.5\"";
+    for (int k = 0; k < 15; ++k) sixteen += ", \"k" + std::to_string(k) + "\": \"2\"";
+    sixteen += "}";
+    std::string flagNodes;
+    for (int f = 0; f < 10; ++f)
+        flagNodes += "\"" + std::string(kFlagGroups[f]) + "\": {\"enable\": " + std::to_string(f % 2) +
+                     ", \"value\": " + std::to_string(100 + f) + "}, ";
     const Row rows[] = {
         {"missing keys give 1.0", "\"iso\": {\"IsoRange\": \"8000,6000\"}", 1, 1, 1},
         {"four numbers and six 1.0", "\"iso\": {\"Depouch\": \"0.5,0.6,0.7,0.8\", \"IsoRange\": \"9,8,7,6,5,4,3,2,1,0\"}",
          0.5f, 1, 0},
         {"seventeen members: all 0", seventeen, 0, 0, 0},
+        {"sixteen members are read", sixteen, 0.5f, 1, 1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        root_.writeCamera("fb_default", file(12, "\"front\": {\"snapshot\": {" + adjust + r.iso + "}}"));
+        root_.writeCamera("fb_default", file(12, "\"front\": {\"snapshot\": {" + adjust + flagNodes + r.iso + "}}"));
         set_.originFbParam.eyeRetouch = 3;
         set_.inputMappingCurve[2][37] = 4;
         ASSERT_EQ(read(choice("imx", 0), &set_), 0);
@@ -271,6 +292,10 @@ TEST_F(FbV1Params, GroupsOfTheCaptureNode) {
         EXPECT_EQ(set_.gpuCacheFrameNum, 2);  // missing key: its default
         EXPECT_EQ(set_.originFbParam.eyeRetouch, 3);
         EXPECT_EQ(set_.inputMappingCurve[2][37], 4);
+        for (int f = 0; f < 10; ++f) {
+            EXPECT_EQ((set_.*kFlags[f]).enable, f % 2) << kFlagGroups[f];
+            EXPECT_EQ((set_.*kFlags[f]).value, 100 + f) << kFlagGroups[f];
+        }
     }
 }
 
@@ -376,9 +401,14 @@ TEST_F(FbV1Params, PreviewSetPacksItsKeysAndTouchesNothingElse) {
         EXPECT_FLOAT_EQ(set.inputFbParamScale[22], before.inputFbParamScale[22]);  // past the sixty floats
         EXPECT_FLOAT_EQ(set.isoAdjustRatio[9].softenPoint2Y, 0.0f);
         EXPECT_EQ(set.versionId, 12);
+        EXPECT_EQ(set.platFormId, 1);
         EXPECT_EQ(set.featureFlag.value, r.found ? 24 : 0);
-        EXPECT_EQ(set.eyeRetouchFunction_flag.enable, 0);
-        EXPECT_EQ(std::memcmp(&set.morphType_flag, &before.morphType_flag, sizeof(FlagData_t)), 0);
+        // The seven flags after the feature pair are cleared, the last two kept.
+        for (int f = 1; f < 10; ++f) {
+            const FlagData_t want = f < 8 ? FlagData_t{0, 0} : before.*kFlags[f];
+            EXPECT_EQ((set.*kFlags[f]).enable, want.enable) << kFlagGroups[f];
+            EXPECT_EQ((set.*kFlags[f]).value, want.value) << kFlagGroups[f];
+        }
         EXPECT_EQ(std::memcmp(&set.bp_params, &before.bp_params, sizeof(set.bp_params)), 0);
         EXPECT_EQ(std::memcmp(set.countryRegionRatio, before.countryRegionRatio, sizeof(set.countryRegionRatio)), 0);
         EXPECT_EQ(set.gpuCacheFrameNum, before.gpuCacheFrameNum);

@@ -328,6 +328,11 @@ TEST_F(V1Paths, LipColour) {
     EXPECT_EQ((std::vector<int>(hsv, hsv + 6)), (std::vector<int>{0, 99, 98, 0, 99, 98}));
 }
 
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 TEST_F(V1Paths, ImageDumps) {
     facetest::Frame frame(64, 48);
     fbv1::FbImageData image{};
@@ -374,6 +379,42 @@ TEST_F(V1Paths, ImageDumps) {
     EXPECT_EQ(logged("open fail errno = 2 reason = No such file or directory \n"), 1);
     fbdumpV1(nullptr, &command, "DIZ", pattern);
     EXPECT_EQ(logged("inImageData or fbCommand is null, not dump"), 1);
+
+    // A padded frame: named by both geometries, its luma rows then its chroma rows back to back.
+    std::vector<uint8_t> padLuma(72 * 50), padChroma(72 * 25, 200);
+    for (size_t i = 0; i < padLuma.size(); ++i) padLuma[i] = static_cast<uint8_t>(i % 251);
+    fbv1::FbImageData padImage{};
+    padImage.planes[0] = padLuma.data();
+    padImage.planes[1] = padChroma.data();
+    padImage.width = 64;
+    padImage.height = 48;
+    padImage.stride = 72;
+    padImage.scanline = 50;
+    command.fbdump = 1;
+    fbdumpV1(&padImage, &command, "pad", pattern);
+    EXPECT_EQ(readAll(root_.root() + "/data/fbdump/IMG20261229_64x48_72x50_270_pad-snap-in.yuv"),
+              std::string(padLuma.begin(), padLuma.end()) + std::string(padChroma.begin(), padChroma.end()));
+    // The hardware-buffer form takes the geometry of the relocked buffer and keeps it locked.
+    DizHostBufferSpec spec;
+    spec.format = 17;
+    spec.width = 64;
+    spec.height = 48;
+    spec.rowStride = 72;
+    spec.scanline = 50;
+    void* buffer = DizHostBuffers::create(spec, "test", 1);
+    ASSERT_NE(buffer, nullptr);
+    ASSERT_EQ(camDizBufferLockPlanes(buffer, &held, 51, -1), 0);
+    fbv1::FbImageData hwImage{};
+    hwImage.bufferHandle = buffer;
+    fbdumpHardwareBufferV1(&hwImage, &command, "hwpad", pattern);
+    EXPECT_EQ(hwImage.width, 64);
+    EXPECT_EQ(hwImage.height, 48);
+    EXPECT_EQ(hwImage.stride, 72);
+    EXPECT_EQ(hwImage.scanline, 50);
+    EXPECT_EQ(size("IMG20261229_64x48_72x50_270_hwpad-snap-in.yuv"), 72 * 50 * 3 / 2);
+    EXPECT_EQ(DizHostBuffers::lockCount(buffer), 1);
+    EXPECT_EQ(camDizBufferUnlock(buffer), 0);
+    DIZMemTrace::HardwareBuff::release(buffer, "test", 2);
 
     // The stage form: named with the dump time and both geometries, padded planes written whole.
     std::vector<uint8_t> padded(72 * 50 * 3 / 2, 3);
@@ -435,10 +476,7 @@ TEST_F(V1Paths, OtherApplicationInputAndResultDumps) {
     StandinRoot::mkdirs(root_.root() + "/data/misc/cameraserver");
     const std::string before = root_.root() + "/data/misc/cameraserver/fb_before_144x80.nv21";
     const std::string after = root_.root() + "/data/misc/cameraserver/fb_after_144x80.nv21";
-    auto read = [](const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
+    const auto read = readAll;
     struct stat st{};
     for (const bool enabled : {false, true}) {
         SCOPED_TRACE(enabled);
@@ -480,6 +518,8 @@ TEST_F(V1Paths, OfflineNames) {
                          Row{"IMG1_0096x0064_0128x0072_90-800-5000-45-0-100-1_x.yuv", true, 800, 5000, 0.45f},
                          Row{"IMG1_0096x0064_0128x0072_800-5000-45_x.yuv", true, 5000, 45, 0.0f},  // no fourth field
                          Row{"IMG1_0096x0064_0128x0072_270_x.yuv", false, 0, 0, 0.0f},
+                         Row{"IMG1_0096x0064_0128x0072_9-80_x.yuv", false, 0, 0, 0.0f},   // four characters
+                         Row{"IMG1_0096x0064_0128x0072_9-8-7_x.yuv", true, 8, 7, 0.0f},  // five
                          Row{"IMG1_0096x0064_0128x0072_10-20-30-40-50-60-70-80-90-100_x.yuv", false, 0, 0, 0.0f}}) {
         SCOPED_TRACE(r.name);
         ASSERT_TRUE(fbv1::parseOfflineName(r.name, &n));

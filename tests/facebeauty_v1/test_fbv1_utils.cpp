@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 #include <json.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "facebeauty/v1/Utils/FbDrawV1.h"
+#include "facebeauty/v1/Utils/FbDumpV1.h"
 #include "facebeauty/v1/Utils/FbUtilsV1.h"
+#include "fb_fixture.h"
 
 namespace {
 
@@ -77,6 +84,55 @@ TEST(FbV1Utils, TraceOpenerAndImageType) {
         imageFormatTransferVERIDToImageType(&image, &type);
         EXPECT_EQ(type, r.type) << r.format;
     }
+    // Host format to the library's code and ten-bit flag; other formats leave both.
+    struct Host {
+        int32_t format, code;
+        bool tenBit;
+    };
+    for (const Host& h : {Host{35, 2, false}, Host{17, 3, false}, Host{54, 11, true}, Host{0x7FA30C0A, 10, true},
+                          Host{21, 42, true}}) {
+        int32_t code = 42;
+        bool tenBit = true;
+        imageFormatTransferDIZToVERID(h.format, &code, &tenBit);
+        EXPECT_EQ(code, h.code) << h.format;
+        EXPECT_EQ(tenBit, h.tenBit) << h.format;
+    }
+}
+
+// The switched wrappers write only with the switch on and a descriptor of 1 or more; the plain
+// writers also write to descriptor 0.
+TEST(FbV1Utils, SwitchedTraceWrappers) {
+    fbtest::FbRoot root;
+    StandinRoot::mkdirs(root.root() + "/sys/kernel/debug/tracing");
+    const std::string marker = root.root() + "/sys/kernel/debug/tracing/trace_marker";
+    root.write(marker, "");
+    int32_t fd = -1;
+    vimo_trace_init_V1(&fd, 0);
+    EXPECT_EQ(fd, -1);
+    vimo_trace_init_V1(&fd, 1);
+    ASSERT_GE(fd, 1);
+    vimo_trace_begin_V1(fd, "off", 0);
+    vimo_trace_begin_V1(fd, "on", 1);
+    vimo_trace_end_V1(fd, "off", 0);
+    vimo_trace_end_V1(fd, "on", 2);
+    const int savedIn = dup(0);
+    ASSERT_GE(savedIn, 0);
+    ASSERT_EQ(dup2(fd, 0), 0);
+    vimo_trace_begin_V1(0, "zero", 1);
+    vimo_trace_end_V1(0, "zero", 1);
+    trace_begin_V1(0, "plain");
+    vimo_trace_uninit_V1(0, 1);  // descriptor 0 stays open
+    trace_end_V1(0, "plain");
+    dup2(savedIn, 0);
+    close(savedIn);
+    vimo_trace_uninit_V1(fd, 0);  // switch off: stays open
+    trace_counter_V1(fd, "c", 3);
+    vimo_trace_uninit_V1(fd, 1);
+    EXPECT_EQ(fcntl(fd, F_GETFD), -1);  // closed
+    std::ifstream in(marker);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string pid = std::to_string(getpid());
+    EXPECT_EQ(text, "B|" + pid + "|onE|" + pid + "|onB|" + pid + "|plainE|" + pid + "|plainC|" + pid + "|c|3");
 }
 
 TEST(FbV1Utils, Overlays) {

@@ -68,6 +68,10 @@ TEST_F(SuperNightV3Test, EngineIsHandedTheCaptureRecords) {
     } cases[] = {
         {"pattern 9", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 9)", 800, {},
          {"raw format=3339 ", "white=1023,1023,1023,1023 black=64,64,64,64", "wb=1.1,1.5,2,1 ", "lsc=0 length=0,0,0,0"}},
+        {"pattern 1", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 1)", 800, {},
+         {"raw format=3340 ", "white=1023,1023,1023,1023 ", "wb=1.5,1.1,1,2 "}},
+        {"pattern 7", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 7)", 800, {},
+         {"raw format=3348 ", "white=4095,4095,4095,4095 ", "wb=1.5,1.1,1,2 "}},
         {"pattern 6, OB by ISO 600",
          R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 6, "SUPER_NIGHT_OB_OFFSET": [800, 10, 400, 20])", 600, {},
          {"raw format=3345 ", "white=4095,4095,4095,4095 black=276,276,276,276", "wb=2,1,1.1,1.5 ", "sensor=6 isp=1 "}},
@@ -160,7 +164,7 @@ TEST_F(SuperNightV3Test, OffsetPairsPastTheTableAreIgnored) {
 }
 
 TEST_F(SuperNightV3Test, EngineIsKeptPerCameraAndState) {
-    DIZJsonParser::setJsonInts("com.tavro.diz.params.isneeddelete", {1});
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.isneeddelete", {2});  // any value but 0 keeps it
     DIZJsonParser::setJsonInts("SENSOR_PHYSICAL_ID", {2});
     ASSERT_EQ(superNightRegisterV3(nullptr), 0);
     auto capture = [] {
@@ -180,6 +184,16 @@ TEST_F(SuperNightV3Test, EngineIsKeptPerCameraAndState) {
     DIZJsonParser::setJsonInts("SENSOR_PHYSICAL_ID", {3});
     capture();
     EXPECT_EQ(journalCount(" mode=4 state="), 3u);
+    // Ids 0 to 4 have their own flag, later ids share id 0's.
+    struct Step {
+        int id;
+        size_t starts;
+    };
+    for (const Step& k : {Step{0, 4}, Step{5, 4}, Step{4, 5}, Step{7, 6}}) {
+        DIZJsonParser::setJsonInts("SENSOR_PHYSICAL_ID", {k.id});
+        capture();
+        EXPECT_EQ(journalCount(" mode=4 state="), k.starts) << k.id;
+    }
     // Unregister stops the kept engine, whatever its post-processing answers.
     control(R"({"status": {"ARC_SN_PostProcess": -7}})");
     llhdrtest::Logged log;
@@ -332,6 +346,16 @@ TEST_F(SuperNightV3Test, RegisterBindsTheLibraryAndTheBinFile) {
     };
     DIZJsonParser::setJsonInts("com.tavro.feature.supernight.arcsoft.loadbin", {1});
     for (const Case& k : cases) expectRegisterFails(k.variant, "libarcsoft_super_night_raw.so", k.line, "superNightLoadlib fail");
+    {
+        // Only the value 1 asks for the bin loader: with 2 a library without it registers.
+        DIZJsonParser::setJsonInts("com.tavro.feature.supernight.arcsoft.loadbin", {2});
+        StandinRoot own;
+        dizfs::setDeviceRoot(own.root());
+        own.useVariant("supernight-noloadbin", "libarcsoft_super_night_raw.so");
+        EXPECT_EQ(superNightRegisterV3(nullptr), 0);
+        EXPECT_EQ(superNightUnregisterV3(nullptr), 0);
+        DIZJsonParser::setJsonInts("com.tavro.feature.supernight.arcsoft.loadbin", {1});
+    }
     dizfs::setDeviceRoot(root.root());
     standin_rt_reset(root.root().c_str());
     expectRegisterMemScope();
