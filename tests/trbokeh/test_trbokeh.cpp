@@ -1010,17 +1010,84 @@ TEST(TRBokeh, RequestValuesAndSensorTuning) {
         {"EV list: reference and minimum over the frames; an index past the list counts as none",
          fixture(),
          [](Session& s) {
-             for (const char* ref : {"-1", "1", "30"}) {
+             const std::pair<const char*, const char*> cases[] = {
+                 {"-2,0,2", "-1"}, {"-2,0,2", "0"}, {"-2,0,2", "2"}, {"-2,0,2", "30"}, {"1,2,-3", "1"}};
+             for (const auto& [list, ref] : cases) {
                  TrCapture t;
-                 t.cap.set("input_ev_list:", "-2,0,2");
+                 t.cap.set("input_ev_list:", list);
                  t.cap.set("ref_frame_index", ref);
                  t.get()->frameNum = 2;
                  Ctx x;
                  trb::setBokehParameters(x.ctx.get(), t.get(), &x.ctx->proc.meta);
-                 s.note(std::string(ref) + ": " + std::to_string(x.p().refIndexEV) + " " + std::to_string(x.p().minEV));
+                 s.note(std::string(list) + " at " + ref + ": " + std::to_string(x.p().refIndexEV) + " " +
+                        std::to_string(x.p().minEV));
              }
          },
-         {"-1: 0 -2", "1: 0 -2", "30: 0 -2"}},
+         // Two frames: the third entry is outside the minimum.
+         {"-2,0,2 at -1: 0 -2", "-2,0,2 at 0: -2 -2", "-2,0,2 at 2: 2 -2", "-2,0,2 at 30: 0 -2", "1,2,-3 at 1: 2 0"}},
+        {"saturation pair (normal, night) by the izoom and rear-self keys; night only above ISO 1600",
+         with({{"diz.params.bokeh.LightSpotSaturation", "[2.5, 4.5]"},
+               {"diz.params.bokeh.rearself.LightSpotSaturation", "[1.5, 5.5]"},
+               {"diz.params.bokeh.LightSpotSaturation.izoom", "[0.5, 6.5]"}}),
+         [](Session& s) {
+             for (const auto& [izoom, rearSelf] : {std::pair{0, 0}, std::pair{0, 1}, std::pair{1, 1}}) {
+                 for (int iso : {1600, 1601}) {
+                     Ctx x;
+                     x.p().izoomMode = static_cast<uint8_t>(izoom);
+                     x.p().isRearSelf = static_cast<uint8_t>(rearSelf);
+                     x.p().iso_value = iso;
+                     trb::parseSensorJsonParams(x.ctx.get(), &x.ctx->param);
+                     s.note(std::to_string(izoom) + std::to_string(rearSelf) + " iso " + std::to_string(iso) + ": " +
+                            std::to_string(x.p().lightSpotSaturation) + " scene " + std::to_string(x.p().scene));
+                 }
+             }
+         },
+         {"00 iso 1600: 2.500000 scene 1", "00 iso 1601: 4.500000 scene 3", "01 iso 1600: 1.500000 scene 1",
+          "01 iso 1601: 5.500000 scene 3", "11 iso 1600: 0.500000 scene 1", "11 iso 1601: 6.500000 scene 3"}},
+        {"night thresholds of the sensor: the ISO one, then the lux one alone",
+         fixture(),
+         [](Session& s) {
+             DIZJsonParser::setJsonInts("diz.params.bokeh.night.scene.threshold", {1000}, "imx766");
+             const std::pair<int, float> cases[] = {{1000, 500.0f}, {1001, 500.0f}, {1001, 300.0f}, {100, 301.0f}};
+             for (int withLux : {0, 1}) {
+                 if (withLux) DIZJsonParser::setJsonInts("diz.params.bokeh.night.scene.luxthreshold", {300}, "imx766");
+                 for (const auto& [iso, lux] : cases) {
+                     Ctx x;
+                     std::strcpy(x.p().sensorName, "imx766");
+                     x.p().iso_value = iso;
+                     x.p().aecLuxIdx = lux;
+                     trb::parseSensorJsonParams(x.ctx.get(), &x.ctx->param);
+                     s.note(std::to_string(withLux) + " " + std::to_string(iso) + "/" + std::to_string(static_cast<int>(lux)) +
+                            ": scene " + std::to_string(x.p().scene));
+                 }
+             }
+             s.note(loggedLine(s, "sensor imx766 : bokeh night scene threshold use defalut !!!"));
+             s.note(loggedLine(s, "sensor imx766 : bokeh night scene luxthreshold is 300"));
+             s.note(loggedLine(s, "sensor imx766 : bokeh night scene threshold is 1000 "));
+         },
+         {"0 1000/500: scene 1", "0 1001/500: scene 3", "0 1001/300: scene 3", "0 100/301: scene 1",
+          "1 1000/500: scene 3", "1 1001/500: scene 3", "1 1001/300: scene 1", "1 100/301: scene 3",
+          "sensor imx766 : bokeh night scene threshold use defalut !!! 0",
+          "sensor imx766 : bokeh night scene luxthreshold is 300 4",
+          "sensor imx766 : bokeh night scene threshold is 1000  8"}},
+        {"neon pairs: the second at night only with exactly two values",
+         with({{"diz.params.bokeh.llhdr.neon.lightSpotSaturation", "[3.0, 4.0]"},
+               {"diz.params.bokeh.llhdr.neon.lightSpotStrength", "[70, 80]"},
+               {"diz.params.bokeh.llhdr.neon.trigerLightSpotBright", "[6, 7]"},
+               {"diz.params.bokeh.llhdr.neon.blurIntensity", "[90, 95, 99]"}}),
+         [](Session& s) {
+             for (int iso : {100, 1700}) {
+                 Ctx x;
+                 x.p().neonEnable = 1;
+                 x.p().iso_value = iso;
+                 trb::parseSensorJsonParams(x.ctx.get(), &x.ctx->param);
+                 s.note(std::to_string(iso) + ": saturation " + std::to_string(x.p().lightSpotSaturation) + " strength " +
+                        std::to_string(x.p().light_spot_strength) + " trigger " +
+                        std::to_string(x.p().trigger_light_spot_bright) + " blur " + std::to_string(x.p().blur_intensity));
+             }
+         },
+         {"100: saturation 3.000000 strength 70 trigger 6 blur 90",
+          "1700: saturation 4.000000 strength 80 trigger 7 blur 90"}},
         {"light-spot strength by lux between the four thresholds; trigger pair (night, normal)",
          with({{"diz.params.bokeh.lightspotstrength", "[100, 200, 300, 400, 10, 20, 30, 40]"},
                {"diz.params.bokeh.trigerLightSpotBright", "[8, 3]"}}),
@@ -1093,6 +1160,31 @@ TEST(TRBokeh, RequestValuesAndSensorTuning) {
          },
          {"rear self 0: id 5, full 1 100 200 30, half 2 110 210 40",
           "rear self 1: id 5, full 1 100 200 30, half 2 120 220 50"}},
+        {"rear self: its own block only with the mirror key 1; the half-portrait byte sets portrait mode 1 but "
+         "under 32784; the 16M crop flag",
+         with({{"com.tavro.diz.params.bokeh", "[0, 2, 1, 0, 0, 8, 700]"},
+               {"com.tavro.diz.params.bokeh.rearself", "[0, 2, 1, 0, 0, 8, 900]"},
+               {"com.tavro.diz.rearself.halfportrait.configportraitmode", "[1]"},
+               {"com.tavro.diz.sensor16m.crop12m", "[3]"}}),
+         [](Session& s) {
+             const std::pair<int, int> cases[] = {{0, 32785}, {1, 32785}, {1, 32784}};
+             for (int mirror : {0, 1}) {
+                 if (mirror) DIZJsonParser::setJsonInts("com.tavro.rear.self.mirror", {1});
+                 for (const auto& [rearSelf, mode] : cases) {
+                     TrCapture t;
+                     t.cap.set("rearSelfMode", std::to_string(rearSelf));
+                     t.cap.set("operation_mode", std::to_string(mode));
+                     Ctx x;
+                     trb::initBokehParameters(x.ctx.get(), t.get());
+                     s.note("mirror " + std::to_string(mirror) + " rear self " + std::to_string(rearSelf) + " " +
+                            std::to_string(mode) + ": memory " + std::to_string(x.p().runTimeMemSize) + " portrait " +
+                            std::to_string(x.p().portraitMode) + " crop " + std::to_string(x.p().crop16m));
+                 }
+             }
+         },
+         {"mirror 0 rear self 0 32785: memory 700 portrait 2 crop 1", "mirror 0 rear self 1 32785: memory 700 portrait 1 crop 1",
+          "mirror 0 rear self 1 32784: memory 800 portrait 2 crop 1", "mirror 1 rear self 0 32785: memory 700 portrait 2 crop 1",
+          "mirror 1 rear self 1 32785: memory 900 portrait 1 crop 1", "mirror 1 rear self 1 32784: memory 800 portrait 2 crop 1"}},
         {"mono portrait without a state tag: -1",
          fixture(),
          [](Session& s) {
@@ -1125,14 +1217,29 @@ TEST(TRBokeh, RequestValuesAndSensorTuning) {
              TrCapture t;
              t.cap.set("filter_type", "neon-2020.cube.rgb.bin");
              Ctx x;
+             std::strcpy(x.p().sensorName, "imx766");
              trb::getHolderParams(x.ctx.get(), t.get());
              trb::parseSensorJsonParams(x.ctx.get(), &x.ctx->param);
              s.note("neon " + std::to_string(x.p().neonEnable) + " strength " + std::to_string(x.p().light_spot_strength) +
                     " trigger " + std::to_string(x.p().trigger_light_spot_bright) + " blur " +
-                    std::to_string(x.p().blur_intensity));
+                    std::to_string(x.p().blur_intensity) + " saturation " + std::to_string(x.p().lightSpotSaturation));
              s.note(logged(s, "Bokeh Neon Enabled"));
+             for (const char* what : {"lightSpotSaturation", "lightSpotStrength", "trigerLightSpotBright", "blurIntensity"}) {
+                 const std::string line = std::string("sensor imx766 : ") + what + " use defalut !!!";
+                 s.note(line + " " + std::to_string(s.loggedLine(line, ANDROID_LOG_WARN)));
+             }
+             // Another filter, or none: off.
+             for (const char* filter : {"neon-2020.cube.rgb", ""}) {
+                 TrCapture other;
+                 if (*filter != '\0') other.cap.set("filter_type", filter);
+                 trb::getHolderParams(x.ctx.get(), other.get());
+                 s.note(std::string("'") + filter + "': neon " + std::to_string(x.p().neonEnable));
+             }
          },
-         {"neon 1 strength 64 trigger 5 blur 100", "Bokeh Neon Enabled 1"}},
+         {"neon 1 strength 64 trigger 5 blur 100 saturation 3.500000", "Bokeh Neon Enabled 1",
+          "sensor imx766 : lightSpotSaturation use defalut !!! 1", "sensor imx766 : lightSpotStrength use defalut !!! 1",
+          "sensor imx766 : trigerLightSpotBright use defalut !!! 1", "sensor imx766 : blurIntensity use defalut !!! 1",
+          "'neon-2020.cube.rgb': neon 0", "'': neon 0"}},
     };
     gluetest::runRows(rows);
 }
