@@ -25,6 +25,7 @@
 #include "bokeh/diz5/bokeh/VimvAridoParalExports.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalOis.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalUnitSteps.h"
+#include "bokeh/v0/bokeh/VimvArido.h"
 #include "dizandroid/PropertyTable.h"
 #include "turbohdr/TurboBokehLink.h"
 
@@ -521,6 +522,40 @@ TEST(BokehParalRules, NeonValuesWinOverTheOtherKeys) {
         EXPECT_FLOAT_EQ(p.refocusParam.light.lightSpotSaturation, 3.5f);
         EXPECT_EQ(p.cameraExtension.orientation, 270);
     }
+    DIZJsonParser::clearJsonValues();
+}
+
+// imx362, imx586 and s5k3m5 take rows 3, 2 and 4 of the library table and refocus mode 1; other
+// sensors keep the row. In the rear self-portrait the neon keys are the ".rearself" ones.
+TEST(BokehParalRules, SensorRowsAndRearSelfNeonKeys) {
+    DIZJsonParser::clearJsonValues();
+    const std::pair<const char*, int> rows[] = {{"imx362", 3}, {"imx586", 2}, {"s5k3m5", 4}, {"imx999", -1}};
+    for (const auto& [sensor, row] : rows) {
+        SCOPED_TRACE(sensor);
+        auto ctx = context();
+        std::snprintf(ctx->bokehParam.sensorName, sizeof(ctx->bokehParam.sensorName), "%s", sensor);
+        paral::bokehEffectTuningParal(ctx.get(), false);
+        EXPECT_EQ(ctx->bokehLibRow, row < 0 ? nullptr : gBokehLibTable[row]);
+        EXPECT_EQ(ctx->bokehParam.refocusParam.focus.refocus_mode, row < 0 ? 0 : 1);
+    }
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::setJsonInts("diz.params.bokeh.llhdr.neon.lightSpotStrength", {40, 41}, "imx999");
+    DIZJsonParser::setJsonInts("diz.params.bokeh.llhdr.neon.rearself.lightSpotStrength", {55, 66}, "imx999");
+    DIZJsonParser::setJsonInts("diz.params.bokeh.llhdr.neon.rearself.blurIntensity", {71, 91}, "imx999");
+    for (int rearSelf : {0, 1}) {
+        paral::rearSelfMode = rearSelf;
+        for (bool night : {false, true}) {
+            SCOPED_TRACE("rear self " + std::to_string(rearSelf) + (night ? " night" : " normal"));
+            auto ctx = context();
+            std::snprintf(ctx->bokehParam.sensorName, sizeof(ctx->bokehParam.sensorName), "%s", "imx999");
+            ctx->bokehParam.neonEnable = 1;
+            paral::bokehEffectTuningParal(ctx.get(), night);
+            const auto& p = ctx->bokehParam;
+            EXPECT_EQ(p.refocusParam.light.light_spot_strength, rearSelf ? (night ? 66 : 55) : (night ? 41 : 40));
+            EXPECT_EQ(p.refocusParam.focus.blur_intensity, rearSelf ? (night ? 91 : 71) : 100);
+        }
+    }
+    paral::rearSelfMode = 0;
     DIZJsonParser::clearJsonValues();
 }
 
