@@ -201,6 +201,14 @@ TEST_F(DualFusion, TheEngineGetsTheInitRecordCalibrationAndCropRectangles) {
     ASSERT_EQ(android::dualFusionRegister(&pd), 0);
     EXPECT_EQ(log_.count("Read bokeh.dual.calibration Data OK!"), 1u);
     EXPECT_EQ(log_.count("daulFusion use default param"), 1u);
+    // The module's own defaults as logged, and the library's version record.
+    for (const char* line : {"dualFusion fovCfg: defaultCameraId: 1, calibrationSizeUW: 3230, calibrationSizeWT: 2578",
+                             "fovMap[0] {106568970, 2}", "fovMap[1] {79964676, 0}",
+                             "defaultCameraInfo[0] {3264, 2448, 3264, 2448}", "defaultCameraInfo[1] {8000, 6000, 4000, 3000}",
+                             "dualFusion estimateTime: 700, runTimeMemSize: 300",
+                             "lCodebase: 3, lMajor: 1, lMinor: 0, lBuild: 12"})
+        EXPECT_EQ(log_.exact(line), 1u) << line;
+    EXPECT_EQ(log_.around("Version: ", ", BuildDate: 2024-03-18, lMinor: standin"), 1u);
     const auto init = blurlesstest::recordAs<ARC_DCIOZ_INITPARAM>(rectifytest::lastRecord(kLib, "ARC_DCIOZ_INITPARAM"));
     EXPECT_EQ(init.defaultCameraId, 1);
     EXPECT_FLOAT_EQ(init.fov[0], 106.56897f);
@@ -516,7 +524,9 @@ TEST_F(DualFusion, FailuresInsideAFusionKeepTheMasterFrame) {
         android::dualFusionUnregister(&pd);
         root_.removeControl(kLib);
     }
+    log_.clear();
     EXPECT_EQ(android::dualFusionProcess(nullptr), -1);
+    EXPECT_EQ(log_.exact("invalid param"), 1u);
 }
 
 }  // namespace

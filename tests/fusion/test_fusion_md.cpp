@@ -4,12 +4,15 @@
 // failures.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "DirFiles.h"
 #include "FusionTestSupport.h"
 #include "dizandroid/PropertyTable.h"
 #include "fusion/qcom/md/VimoFusionMultiframeDenoise.h"
@@ -68,7 +71,7 @@ void reheight(AlgoProcessData& pd, int slot, int height) {
 
 class FusionMd : public EngineTest {
 protected:
-    FusionMd() : EngineTest(kLib) {}
+    explicit FusionMd(DizHostLayoutConfig layout = {}) : EngineTest(kLib, layout) {}
     void unload() override { android::dualCameraBlurlessMdUnloadLibrary(); }
     dc_blurless_process_param_t lastParams() {
         return blurlesstest::recordAs<dc_blurless_process_param_t>(rectifytest::lastRecord(kLib, "dc_blurless_process_param_t"));
@@ -120,6 +123,64 @@ TEST_F(FusionMd, ThePickedAuxiliaryFrameTakesTheDenoisedBurst) {
     EXPECT_EQ(p.faceNoiseReductionStrength, 2);
     EXPECT_EQ(p.skinNoiseReductionStrength, 1);
     EXPECT_EQ(rectifytest::calls(kLib, "VDDualCameraBlurless_Release"), 1u);
+}
+
+// Rows padded past the width and the height: the set-up record carries the padding, not the
+// stride and scanline themselves, on the library's four cores.
+class FusionMdPadded : public FusionMd {
+protected:
+    FusionMdPadded() : FusionMd(kPaddedLayout) {}
+};
+
+TEST_F(FusionMdPadded, TheSetUpRecordCarriesThePadding) {
+    AlgoProcessData& pd = burst(6);
+    ASSERT_EQ(android::dualCameraBlurlessMdLoadLibrary(), 0);
+    log_.clear();
+    int base = 0;
+    EXPECT_EQ(run(pd, base), 0);
+    const DcBlurlessInitConfig init = lastInit();
+    EXPECT_EQ(init.width, kW);
+    EXPECT_EQ(init.height, kH);
+    EXPECT_EQ(init.extraRows, 60 - kH);
+    EXPECT_EQ(init.extraBytes, 80 - kW);
+    EXPECT_EQ(init.frames, 3);
+    const std::vector<std::string> j = rectifytest::journal(kLib);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "cores 4 useDsp 0"), 1);
+    for (const char* line : {"VD denoise frame_count:3  size 64 x 48  padding 80 x 60 frame_num 3", " status 0"})
+        EXPECT_EQ(log_.count(line), 1u) << line;
+}
+
+// Dumps on: each frame of the auxiliary burst and the output, named by the luma's stride and
+// scanline, the output by the base frame handed in (not the library's) and the row's sharpen.
+TEST_F(FusionMdPadded, DumpsTheBurstAndTheOutput) {
+    const std::string dir = dizfs::devicePath("/data/vendor/camera_dump/fusionblurless/blurless/");
+    ASSERT_EQ(system(("mkdir -p " + dir).c_str()), 0);
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("persist.camera.swmf.debug", "1");
+    AlgoProcessData& pd = burst(4);
+    pd.frameIndex = 7;
+    ASSERT_EQ(android::dualCameraBlurlessMdLoadLibrary(), 0);
+    root_.writeControl(kLib, R"({"base_index": 0})");
+    int base = 1;
+    int status = -1;
+    {
+        Views v(pd);
+        status = android::dualCameraBlurlessProcess(&pd, v.views, base, DateTime{126, 11, 28, 5, 7, 9}, 2);
+    }
+    dizandroid::setProperty("persist.camera.swmf.debug", "");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(base, 0);
+    const std::vector<std::string> want = {"IMG_20261228050709_group7_80x60_in0ISO800.NV21",
+                                           "IMG_20261228050709_group7_80x60_in1ISO800.NV21",
+                                           "IMG_20261228050709_group7_80x60_out_bf1sh1.0.NV21"};
+    EXPECT_EQ(testutil::dirFiles(dir), want);
+    for (const std::string& n : want) {
+        struct stat st {};
+        ASSERT_EQ(stat((dir + n).c_str(), &st), 0) << n;
+        EXPECT_EQ(st.st_size, 80 * 60 * 3 / 2) << n;
+        EXPECT_EQ(log_.exact("success write dump to :/data/vendor/camera_dump/fusionblurless/blurless/" + n + ", length:7200 "), 1u)
+            << n;
+    }
 }
 
 // The output has frame 0's size and the picked frame its own: the copy over the picked frame

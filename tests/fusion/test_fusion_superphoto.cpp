@@ -275,7 +275,8 @@ TEST_F(FusionSuperphoto, SensorImx319SetsTheLastSetupWord) {
 TEST_F(FusionSuperphoto, TuningSetsByScene) {
     // A JSON set: row count 3 (up to 12 rows filled); block zoom thresholds 2.9, 50, 60, 70, 80;
     // row r of block k: ISO 3000 - 1000 r (rows 3 on: 900 - 80 (r - 3)), noise reduction
-    // marker + r + 100 k.
+    // marker + r + 100 k, colour filter 0.5, sharpen 0.75, then 5.7, isoValue 321.9, gain 1.25 and
+    // the settings 1.5 .. 6.5.
     auto set = [](float marker, size_t values = kSuperPhotoJsonValues, float rows = 3) {
         std::vector<float> v(kSuperPhotoJsonValues, 0.0f);
         v[0] = rows;
@@ -285,7 +286,16 @@ TEST_F(FusionSuperphoto, TuningSetsByScene) {
             b[0] = zooms[k];
             for (int r = 0; r < std::min(static_cast<int>(rows), 12); ++r) {
                 b[1 + r * 40] = r < 3 ? 3000.0f - 1000.0f * r : 900.0f - 80.0f * (r - 3);
-                for (int i = 0; i < 10; ++i) b[1 + r * 40 + 1 + i] = marker + r + 100.0f * k;
+                float* w = b + 1 + r * 40;
+                for (int i = 0; i < 10; ++i) {
+                    w[1 + i] = marker + r + 100.0f * k;
+                    w[11 + i] = 0.5f;
+                    w[21 + i] = 0.75f;
+                }
+                w[31] = 5.7f;
+                w[32] = 321.9f;
+                w[33] = 1.25f;
+                for (int i = 0; i < 6; ++i) w[34 + i] = 1.5f + i;
             }
         }
         v.resize(values);
@@ -357,9 +367,26 @@ TEST_F(FusionSuperphoto, TuningSetsByScene) {
         // A JSON row fills only its noise reduction: the other values logged are 0.
         std::snprintf(line, sizeof(line), "super photo iso:%d,noiseRe:%f,", c.iso, static_cast<double>(c.noiseReduction));
         EXPECT_EQ(log_.count(line), 1u) << line;
-        if (!c.builtIn)
-            EXPECT_EQ(log_.count(std::string(line) + "colorFilter:0.000000,sharpen:0.000000, rparams.isoValue 0 ,rparams.gain 0.000000"),
-                      1u);
+        // Row words 1 to 39 in order: a JSON row's values truncated where the word is whole; an
+        // unconverted row all 0; a built-in row's own.
+        struct Tail {
+            float colorFilter, sharpen;
+            int32_t setting30, isoValue;
+            float gain;
+            std::vector<int32_t> settings;
+        };
+        const Tail tail = c.builtIn ? Tail{1.0f, 1.0f, 0, -1, -1.0f, {0, 0, 0, 60, 8, 15}}
+                          : c.noiseReduction == 0.0f ? Tail{0.0f, 0.0f, 0, 0, 0.0f, {0, 0, 0, 0, 0, 0}}
+                                                     : Tail{0.5f, 0.75f, 5, 321, 1.25f, {1, 2, 3, 4, 5, 6}};
+        char rest[160];
+        std::snprintf(rest, sizeof(rest), "colorFilter:%f,sharpen:%f, rparams.isoValue %d ,rparams.gain %f",
+                      static_cast<double>(tail.colorFilter), static_cast<double>(tail.sharpen), tail.isoValue,
+                      static_cast<double>(tail.gain));
+        EXPECT_EQ(log_.exact(std::string(line) + rest), 1u) << rest;
+        EXPECT_FLOAT_EQ(rt.colorFilter[9], tail.colorFilter);
+        EXPECT_FLOAT_EQ(rt.sharpen[9], tail.sharpen);
+        EXPECT_EQ(rt.setting30, tail.setting30);
+        EXPECT_EQ(std::vector<int32_t>(std::begin(rt.settings), std::end(rt.settings)), tail.settings);
     }
     // The built-in blocks by zoom.
     const super_photo_param_t_bytype& t = superPhotoDefaults();
