@@ -393,6 +393,7 @@ TEST_F(SinglePortraitIpu, TheLinearMaskIsRefinedAndHandedBackAsABitmap) {
     holder_->setValue("origin_image_width", "24");
     holder_->setValue("origin_image_height", "16");
     holder_->setValue("renderMode", "1");
+    holder_->setValue("luxIndex", "7");
     mask(12, 8, 16);  // rows padded to 16 bytes
     ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
     android::SinglePortraitIpuContext* c = android::spipu::context(holder_.get());
@@ -412,6 +413,12 @@ TEST_F(SinglePortraitIpu, TheLinearMaskIsRefinedAndHandedBackAsABitmap) {
     ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
     EXPECT_NE(journalWith("init initType=6"), "");
     EXPECT_NE(journalWith("mask run 12x8"), "");
+    // The mask's process record: the portrait's, at the mask's size, as the gallery stage.
+    const android::BokehProcessParam& lp = c->localHdrProcessParam;
+    EXPECT_EQ(std::vector<int32_t>({lp.format, lp.width, lp.height, lp.widthPadding, lp.heightPadding, lp.iso,
+                                    lp.luxIndex, lp.procType}),
+              std::vector<int32_t>({3, 12, 8, 12, 8, 400, 7, 1}));
+    EXPECT_FLOAT_EQ(lp.effect.blurStrength, 0.6f);
     const long id = holder_->get<long>("front_blur:process:linear_mask_result:BITMAP_OBJECT", 0);
     ASSERT_NE(id, 0);
     EXPECT_EQ(DizAppBitmaps::bytes(id).size(), 12u * 8 * 4);
