@@ -490,4 +490,28 @@ TEST_F(SinglePortraitIpu, AnEmptyMaskLeavesLocalHdrOff) {
     EXPECT_EQ(journalWith("init initType=6"), "");
 }
 
+// The library's format code follows the buffers: 7 for either 10-bit P010 code, 3 otherwise; the
+// log level is set once at register.
+TEST_F(SinglePortraitIpu, BufferFormatsGiveTheLibraryFormat) {
+    const std::pair<uint32_t, int32_t> rows[] = {{DIZ_FMT_P010, 7}, {DIZ_FMT_P010_QC, 7}, {DIZ_FMT_NV21, 3}};
+    for (const auto& [format, code] : rows) {
+        SCOPED_TRACE(format);
+        void* in = buffer(format);
+        void* out = buffer(format);
+        holder_->setValue("input_image_data", address(in));
+        holder_->setValue("output_image_addr", address(out));
+        standin_journal_clear(kLib);
+        ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
+        EXPECT_NE(journalWith("setLogStatus(4)"), "");
+        android::ipuSinglePortraitProcess(holder_);
+        android::SinglePortraitIpuContext* c = android::spipu::context(holder_.get());
+        const auto* bp = *reinterpret_cast<android::BokehParams* const*>(
+            reinterpret_cast<const uint8_t*>(&c->spCreateParam) + 32);
+        EXPECT_EQ(bp->format, code);
+        EXPECT_EQ(c->bokehProcessParams.format, code);
+        EXPECT_EQ(android::ipuSinglePortraitUnregister(holder_), 0);
+        for (void* b : {in, out}) DIZMemTrace::HardwareBuff::release(b);
+    }
+}
+
 }  // namespace
