@@ -393,6 +393,7 @@ TEST_F(SinglePortraitIpu, TheLinearMaskIsRefinedAndHandedBackAsABitmap) {
     holder_->setValue("origin_image_width", "24");
     holder_->setValue("origin_image_height", "16");
     holder_->setValue("renderMode", "1");
+    holder_->setValue("luxIndex", "7");
     mask(12, 8, 16);  // rows padded to 16 bytes
     ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
     android::SinglePortraitIpuContext* c = android::spipu::context(holder_.get());
@@ -412,6 +413,12 @@ TEST_F(SinglePortraitIpu, TheLinearMaskIsRefinedAndHandedBackAsABitmap) {
     ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
     EXPECT_NE(journalWith("init initType=6"), "");
     EXPECT_NE(journalWith("mask run 12x8"), "");
+    // The mask's process record: the portrait's, at the mask's size, as the gallery stage.
+    const android::BokehProcessParam& lp = c->localHdrProcessParam;
+    EXPECT_EQ(std::vector<int32_t>({lp.format, lp.width, lp.height, lp.widthPadding, lp.heightPadding, lp.iso,
+                                    lp.luxIndex, lp.procType}),
+              std::vector<int32_t>({3, 12, 8, 12, 8, 400, 7, 1}));
+    EXPECT_FLOAT_EQ(lp.effect.blurStrength, 0.6f);
     const long id = holder_->get<long>("front_blur:process:linear_mask_result:BITMAP_OBJECT", 0);
     ASSERT_NE(id, 0);
     EXPECT_EQ(DizAppBitmaps::bytes(id).size(), 12u * 8 * 4);
@@ -481,6 +488,30 @@ TEST_F(SinglePortraitIpu, AnEmptyMaskLeavesLocalHdrOff) {
     EXPECT_FALSE(android::spipu::context(holder_.get())->localHdrEnable);
     ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
     EXPECT_EQ(journalWith("init initType=6"), "");
+}
+
+// The library's format code follows the buffers: 7 for either 10-bit P010 code, 3 otherwise; the
+// log level is set once at register.
+TEST_F(SinglePortraitIpu, BufferFormatsGiveTheLibraryFormat) {
+    const std::pair<uint32_t, int32_t> rows[] = {{DIZ_FMT_P010, 7}, {DIZ_FMT_P010_QC, 7}, {DIZ_FMT_NV21, 3}};
+    for (const auto& [format, code] : rows) {
+        SCOPED_TRACE(format);
+        void* in = buffer(format);
+        void* out = buffer(format);
+        holder_->setValue("input_image_data", address(in));
+        holder_->setValue("output_image_addr", address(out));
+        standin_journal_clear(kLib);
+        ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
+        EXPECT_NE(journalWith("setLogStatus(4)"), "");
+        android::ipuSinglePortraitProcess(holder_);
+        android::SinglePortraitIpuContext* c = android::spipu::context(holder_.get());
+        const auto* bp = *reinterpret_cast<android::BokehParams* const*>(
+            reinterpret_cast<const uint8_t*>(&c->spCreateParam) + 32);
+        EXPECT_EQ(bp->format, code);
+        EXPECT_EQ(c->bokehProcessParams.format, code);
+        EXPECT_EQ(android::ipuSinglePortraitUnregister(holder_), 0);
+        for (void* b : {in, out}) DIZMemTrace::HardwareBuff::release(b);
+    }
 }
 
 }  // namespace

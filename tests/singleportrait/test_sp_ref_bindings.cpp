@@ -2,6 +2,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "DIZFileSystem.h"
 #include "DIZMemTrace.h"
 #include "LogMasks.h"
@@ -243,4 +245,58 @@ TEST(BlurPreviewSeg, AMissingExecuteFailsTheInit) {
     android::seg_param_process_ run;
     EXPECT_EQ(seg.bokehPreviewSegExecute(&run, handle), 0x402);
     EXPECT_TRUE(logged(log, "bokehPreviewSegExecute invalid handle: 1026"));
+}
+
+// Each forwarding operation hands its arguments to the library in order, passes the library's own
+// status back unchanged and logs it.
+TEST(BlurPreviewRender, ForwardsArgumentsAndStatus) {
+    LogMasksOn masks;
+    StandinRoot root;
+    dizfs::setDeviceRoot(root.root());
+    LogCapture log;
+    android::BlurPreviewRender render;
+    void* h = render.bokehPreviewRenderInit(48, 36, 192, 192);
+    ASSERT_NE(h, nullptr);
+    // Forced statuses: the stand-in journals the call and returns before drawing.
+    root.writeControl("libBokehPre", R"({"status": {"bokehPreview_process": 11, "bokehPreview_getMaskTexture": 12,
+        "bokehPreview_textureCopy": 13, "bokehPreview_textureResize": 14, "bokehPreview_getYUVTexture": 15,
+        "bokehPreview_setParam": 16, "bokehPreview_setDebug": 17, "bokehPreview_setDebugMask": 18}})");
+    int out = 7;
+    unsigned char mask[4] = {};
+    const struct {
+        const char* info;
+        int status;
+        const char* call;
+        std::function<int()> run;
+    } rows[] = {
+        {"bokehPreviewRenderProcess bokehPreview_process ret: 11", 11, "bokehPreview_process(ptr, 3, 5, -1, -2, ptr)",
+         [&] { return render.bokehPreviewRenderProcess(h, 3, 5, -1, -2, &out); }},
+        {"bokehPreviewRenderGetMaskTexture ret: 12", 12, "bokehPreview_getMaskTexture(ptr, ptr, 64, 24, 1, null)",
+         [&] { return render.bokehPreviewRenderGetMaskTexture(h, mask, 64, 24, true, nullptr); }},
+        {"bokehPreviewRenderTextureCopy ret: 13", 13, "bokehPreview_textureCopy(ptr, 9, ptr, 0)",
+         [&] { return render.bokehPreviewRenderTextureCopy(h, 9, &out, false); }},
+        {"bokehPreviewRenderTextureResize ret: 14", 14, "bokehPreview_textureResize(ptr, 3, 4, 64, 24, 1)",
+         [&] { return render.bokehPreviewRenderTextureResize(h, 3, 4, 64, 24, true); }},
+        {"bokehPreviewRenderGetYUVTexture ret: 15", 15, "bokehPreview_getYUVTexture(ptr, null, 1, 2, 3, 4, 5, ptr)",
+         [&] { return render.bokehPreviewRenderGetYUVTexture(h, nullptr, 1, 2, 3, 4, 5, &out); }},
+        {"bokehPreviewRenderSetParam ret: 16", 16, "bokehPreview_setParam(ptr, 6, 0.25)",
+         [&] { return render.bokehPreviewRenderSetParam(h, 6, 0.25f); }},
+        {"bokehPreviewRenderSetDebug ret: 17", 17, "bokehPreview_setDebug(ptr, 1)",
+         [&] { return render.bokehPreviewRenderSetDebug(h, true); }},
+        {"bokehPreviewRenderSetDebugMask ret: 18", 18, "bokehPreview_setDebugMask(ptr, 0)",
+         [&] { return render.bokehPreviewRenderSetDebugMask(h, false); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.info);
+        log.take();
+        standin_journal_clear("libBokehPre");
+        EXPECT_EQ(row.run(), row.status);
+        EXPECT_EQ(linesAt(log.take(), "INFO", row.info), 1u);
+        const std::vector<std::string> calls = standintest::journal("libBokehPre");
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].rfind(row.call, 0), 0u) << calls[0];
+    }
+    root.removeControl("libBokehPre");
+    EXPECT_EQ(render.bokehPreviewRenderDestory(h), 0);
+    EXPECT_EQ(standin_handle_count("libBokehPre"), 0);
 }

@@ -822,6 +822,64 @@ TEST_F(SinglePortraitV3, BlurEditingHandsTheDepthResultsToTheFrontDepthRecord) {
     }
 }
 
+// Every value of the library's results lands in its own field of the front-depth record.
+TEST_F(SinglePortraitV3, DepthHandOffPlacesEachValue) {
+    uint8_t bytes[24] = {};
+    for (int i = 0; i < 24; ++i) bytes[i] = static_cast<uint8_t>(i + 1);
+    DepthOutput out{};
+    out.depth = {4, 3, bytes};
+    out.segment = {5, 2, bytes};
+    out.hairMask = {3, 4, bytes};
+    out.matteWidth = 4;
+    out.matteHeight = 3;
+    out.startXSrc = 1;
+    out.startYSrc = 2;
+    out.widthSrc = 6;
+    out.heightSrc = 5;
+    out.matteImg = bytes;
+    out.negEv = {2, 3, bytes};
+    int32_t left[2] = {11, 12}, top[2] = {21, 22}, width[2] = {31, 32}, height[2] = {41, 42};
+    BokehParams params;
+    params.depthOutput = &out;
+    params.format = 7;
+    params.width = 64;
+    params.height = 48;
+    params.widthPadding = 72;
+    params.heightPadding = 50;
+    params.rotation = 90;
+    params.faceCount = 2;
+    params.faceLeft = left;
+    params.faceTop = top;
+    params.faceWidth = width;
+    params.faceHeight = height;
+    params.blurStrength = 0.5f;
+    params.lightStrength = 0.25f;
+    params.iso = 100;
+    params.lux = 300;
+    params.refocusModeDiz = 2;
+    params.isNegEVImgEnable = 1;
+    params.mRenderMode = 3;
+    FrontDepthInfo info;
+    setFrontDepthInfo(&info, &params);
+    const std::vector<int32_t> sizes = {info.images[0].size, info.images[1].size, info.images[2].size,
+                                        info.images[3].size, info.images[4].size};
+    EXPECT_EQ(sizes, std::vector<int32_t>({12, 10, 12, 12, 6}));
+    EXPECT_EQ(std::vector<int32_t>({info.imageSize[0][0], info.imageSize[0][1], info.imageSize[1][0],
+                                    info.imageSize[1][1], info.imageSize[2][0], info.imageSize[2][1]}),
+              std::vector<int32_t>({4, 3, 5, 2, 3, 4}));
+    EXPECT_EQ(std::vector<int32_t>(info.matte, info.matte + 6), std::vector<int32_t>({4, 3, 1, 2, 6, 5}));
+    EXPECT_EQ(std::vector<int32_t>({info.evSize[0], info.evSize[1]}), std::vector<int32_t>({2, 3}));
+    EXPECT_EQ(std::vector<int32_t>({info.format, info.width, info.height, info.widthPadding, info.heightPadding,
+                                    info.rotation, info.faceCount, info.iso, info.lux, info.refocusModeDiz,
+                                    info.isNegEVImgEnable, info.renderMode}),
+              std::vector<int32_t>({7, 64, 48, 72, 50, 90, 2, 100, 300, 2, 1, 3}));
+    EXPECT_EQ(std::vector<int32_t>({info.faceLeft[1], info.faceTop[1], info.faceWidth[1], info.faceHeight[1]}),
+              std::vector<int32_t>({12, 22, 32, 42}));
+    EXPECT_FLOAT_EQ(info.blurStrength, 0.5f);
+    EXPECT_FLOAT_EQ(info.lightStrength, 0.25f);
+    for (FrontDepthInfo::Buffer& b : info.images) DIZMemTrace::Native::free(b.data);
+}
+
 TEST_F(SinglePortraitV3, DepthHandOffWithoutRecordAndRepeatedRecord) {
     auto c = capture();
     c->param("blur_edit_enable", "1");
