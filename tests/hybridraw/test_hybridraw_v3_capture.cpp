@@ -598,6 +598,47 @@ TEST(HybridRawV3Capture, LightUpNeedsEverySwitchAndANegativeIndexIsAbsent) {
     }
 }
 
+// A front zoom crop from the library becomes the border (max(l, r), max(t, b), W - max(l, r),
+// H - max(t, b)) that the reference crop is fitted into; all zero means no update.
+TEST(HybridRawV3Capture, FrontZoomCropBecomesTheBorder) {
+    struct Case {
+        const char* controls;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"{}", {}},
+        {R"({"front_zoom_left": 4, "front_zoom_top": 6, "front_zoom_right": 10, "front_zoom_bottom": 2})",
+         {"frontZoomCorp info:[4, 6, 10, 2]",
+          "update before cropRegion src left:8, top:4, width:32, height:24, dst threshold [L/T/R/B]: 10, 6, 54, 42, "
+          "correctWidth:32, correctHeight:24"}},
+        // One non-zero value is enough.
+        {R"({"front_zoom_top": 2})",
+         {"frontZoomCorp info:[0, 2, 0, 0]",
+          "update before cropRegion src left:8, top:4, width:32, height:24, dst threshold [L/T/R/B]: 0, 2, 64, 46, "
+          "correctWidth:32, correctHeight:24"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.controls);
+        gluetest::Fixture f;
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
+        f.controls = {{"libTZAlgoCamHybridRaw", c.controls}};
+        const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
+            hybridRawRegisterItf(&s.request());
+            hrtest::Request r(4, 64, 48);
+            r->capMode = static_cast<DIZCapMode>(1);
+            fillFrames(r);
+            r.params().setValue("ref_frame_crop_info", "[8, 4, 40, 28]");
+            for (int type : {76, 85, 64}) unit(r.get(), type);
+            for (const std::string& m : s.messagesMatching("frontZoomCorp info:.*|update before cropRegion src.*"))
+                s.note(m);
+            DIZMemTrace::Native::free(reinterpret_cast<void*>(
+                static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0LL))));
+            hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+        });
+        EXPECT_EQ(lines, c.expected);
+    }
+}
+
 // Stage one's duties beside the fusion: the calling thread to the background group for an L1
 // boost job, the shifted faces' line, and, without the face-restore copy key, the copy field
 // cleared (a copy it held released) with the hybrid raw tag on the line.

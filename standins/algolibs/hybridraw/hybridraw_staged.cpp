@@ -51,6 +51,7 @@ constexpr size_t kSkinFlag = 824;
 constexpr size_t kSkinImage = 832;
 constexpr size_t kCoeff = 840;
 constexpr size_t kCaseId = 868;
+constexpr size_t kFrontZoom = 872;
 
 using hybridraw_standin::readAt;
 using hybridraw_standin::writeAt;
@@ -192,6 +193,10 @@ void writeOutputsV3(standin_lib* lib, void* out, const std::vector<int>& mean, i
     writeAt<int32_t>(out, kHandOff, frames);
     writeAt<int32_t>(out, kHandOff + 4, 0);
     writeAt<int32_t>(out, kCaseId, 7);
+    // Controls "front_zoom_left", "_top", "_right", "_bottom": a front zoom crop (none without them).
+    const char* zoomKeys[4] = {"front_zoom_left", "front_zoom_top", "front_zoom_right", "front_zoom_bottom"};
+    for (size_t i = 0; i < 4; ++i)
+        writeAt<int32_t>(out, kFrontZoom + 4 * i, static_cast<int32_t>(standin_control_int(lib, zoomKeys[i], 0)));
     standin_journal(lib, "staged outputs %dx%d frames=%d", w, h, frames);
 }
 
