@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -49,6 +50,16 @@ TEST_F(FbParamDump, TwoFacesAndTheSkinMask) {
     faceBeautyParam_init_t init{};
     init.snapshot = initRecord(true, 12);
     init.snapshot.aimakeupState = 2;
+    // Distinct values in the fields between, so that a name paired with its neighbour's value shows.
+    snapshotInitParam_t& si = init.snapshot;
+    int32_t* const between[] = {&si.platFormId, &si.region, &si.videoModeFlag, &si.video_allfeature_flag,
+                                &si.featureFlag_enable, &si.featureFlag_value, &si.softenType_flag_enable,
+                                &si.softenType_flag_value, &si.whitenType_flag_enable, &si.whitenType_flag_value,
+                                &si.skinwhiten_colortemperature_flag_enable,
+                                &si.skinwhiten_colortemperature_flag_value, &si.aiDeblemishRatioFlag_enable,
+                                &si.aiDeblemishRatioFlag_value, &si.aiDeblemishFunctionFlag_enable,
+                                &si.aiDeblemishFunctionFlag_value};
+    for (size_t k = 0; k < std::size(between); ++k) *between[k] = static_cast<int32_t>(101 + k);
     faceBeautyParam_process_t proc{};
     proc.snapshot = this->proc();
     proc.snapshot.skinMaskData = &mask;
@@ -61,9 +72,17 @@ TEST_F(FbParamDump, TwoFacesAndTheSkinMask) {
     std::stringstream ss;
     ss << in.rdbuf();
     const std::string t = ss.str();
-    EXPECT_EQ(t.rfind("FaceBeauty:\n***********************FaceBeautyParam Init***********************\nwidth:64,\n", 0),
-              0u)
-        << t.substr(0, 200);
+    const std::string initSection =
+        "FaceBeauty:\n***********************FaceBeautyParam Init***********************\nwidth:64,\nheight:48,\n"
+        "stride:" + std::to_string(frame.stride) + ",\nscanline:" + std::to_string(frame.scanline) +
+        ",\nversionId:12,\nplatFormId:101,\nregion:102,\nfrontCameraFlag:1,\nvideoModeFlag:103,\n"
+        "video_allfeature_flag:104,\nfeatureFlag_enable:105,\nfeatureFlag_value:106,\nsoftenType_flag_enable:107,\n"
+        "softenType_flag_value:108,\nwhitenType_flag_enable:109,\nwhitenType_flag_value:110,\n"
+        "skinwhiten_colortemperature_flag_enable:111,\nskinwhiten_colortemperature_flag_value:112,\n"
+        "aiDeblemishRatioFlag_enable:113,\naiDeblemishRatioFlag_value:114,\naiDeblemishFunctionFlag_enable:115,\n"
+        "aiDeblemishFunctionFlag_value:116,\nimageFormat:3,\nformat:5,\naimakeupState:2,\n"
+        "***********************FaceBeautyParam Process***********************\n";
+    EXPECT_EQ(t.substr(0, initSection.size()), initSection);
     for (const char* line : {"versionId:12,\n", "aimakeupState:2,\n", "isFrontCamera:1,\n", "iso:800,\n",
                              "aiMakeUpStyle:7,\n", "p_faces_count:2,\n", "skinLutType[1]:3,\n",
                              "******************************Face[1]******************************\n"})

@@ -1,5 +1,6 @@
 // The face-beauty debug helpers: block drawing with its edge rules, text cells, the pure-scene
 // test, trace markers, and the frame files (dump, hardware-buffer dump, offline replacement).
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +53,31 @@ TEST(FbDrawing, RectangleFramesAlignedEdgesAndRefusesWhatLeavesTheImage) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].text.rfind("[drawRect][", 0), 0u);
     EXPECT_NE(lines[0].text.find("rect out of image!"), std::string::npos);
+
+    // Each edge against its own bound on a 64 x 48 view: left, top >= 0, right <= stride,
+    // bottom <= scanline; a refusal logs both lines and draws nothing.
+    struct Bound {
+        DebugRect rect;
+        bool drawn;
+    };
+    for (const Bound& b : {Bound{{-1, 8, 16, 16}, false}, Bound{{8, -1, 16, 16}, false}, Bound{{8, 8, 16, 48}, true},
+                           Bound{{8, 8, 16, 49}, false}, Bound{{8, 8, 64, 16}, true}, Bound{{8, 8, 65, 16}, false}}) {
+        Image wide(64, 48);
+        DebugImageView w = wide.view();
+        log.take();
+        drawRect(&w, b.rect, 2, kInk);
+        const auto said = log.withTag("debug_info");
+        EXPECT_EQ(wide.at(8, 8) == 200, b.drawn) << b.rect.left << "," << b.rect.top << "," << b.rect.right << ","
+                                                  << b.rect.bottom;
+        ASSERT_EQ(said.size(), b.drawn ? 0u : 2u);
+        if (b.drawn) continue;
+        EXPECT_EQ(said[0].text, "[drawRect][120]: rect out of image!");
+        EXPECT_EQ(said[1].text, "[drawRect][121]: rect.top = " + std::to_string(b.rect.top) +
+                                    ", rect.bottom = " + std::to_string(b.rect.bottom) +
+                                    ", rect.left = " + std::to_string(b.rect.left) +
+                                    ", rect.right = " + std::to_string(b.rect.right) + ", stride = 64, scanline = 48");
+        EXPECT_EQ(said[1].priority, ANDROID_LOG_DEBUG);
+    }
 }
 
 TEST(FbDrawing, PointsStayInsideTheirPlanes) {
@@ -160,15 +186,24 @@ TEST(FbTrace, MarkerLinesAndSwitches) {
     trace_async_end(fd, "a", -4);
     vimo_trace_end(fd, "off", 0);
     vimo_trace_end(fd, "on", 1);
-    trace_uninit(fd);
+    vimo_trace_begin(fd, "off", 0);
+    vimo_trace_begin(fd, "vb", 1);
+    vimo_trace_uninit(fd, 0);
+    EXPECT_NE(fcntl(fd, F_GETFD), -1) << "switched off: the descriptor stays open";
+    vimo_trace_uninit(fd, 1);
+    EXPECT_EQ(fcntl(fd, F_GETFD), -1);
     std::ifstream in(marker);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string pid = std::to_string(getpid());
     const std::string first = "B|" + pid + "|" + name.substr(0, 255 - 3 - pid.size());
-    EXPECT_EQ(text, first + "C|" + pid + "|c|7" + "S|" + pid + "|a|3" + "F|" + pid + "|a|-4" + "E|" + pid + "|on");
+    EXPECT_EQ(text, first + "C|" + pid + "|c|7" + "S|" + pid + "|a|3" + "F|" + pid + "|a|-4" + "E|" + pid + "|on" + "B|" + pid + "|vb");
     int32_t off = -1;
     EXPECT_EQ(vimo_trace_init(&off, 0), 0);
     EXPECT_EQ(off, -1);
+    int32_t on = -1;
+    ASSERT_EQ(vimo_trace_init(&on, 1), 1);
+    EXPECT_GE(on, 1);
+    trace_uninit(on);
 }
 
 TEST(FbDumps, DumpHardwareDumpAndOfflineReplacement) {

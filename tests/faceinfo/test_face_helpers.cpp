@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DIZMemTrace.h"
@@ -228,6 +229,18 @@ TEST(FaceHelpers, LoggerLevelsAndCountryRegion) {
     EXPECT_EQ(lines[0].priority, ANDROID_LOG_ERROR);
     EXPECT_EQ(lines[0].text.size(), 1023u);
     EXPECT_EQ(lines[1].priority, ANDROID_LOG_VERBOSE);
+    // Each face-beauty level at its own priority.
+    for (const auto& [level, priority] : {std::pair{LOG_LEVEL_ERROR, ANDROID_LOG_ERROR},
+                                          std::pair{LOG_LEVEL_INFO, ANDROID_LOG_INFO},
+                                          std::pair{LOG_LEVEL_DEBUG, ANDROID_LOG_DEBUG},
+                                          std::pair{LOG_LEVEL_VERBOSE, ANDROID_LOG_VERBOSE}}) {
+        log.take();
+        cameraLog::logPrint("fb", level, "[%s][%d]: x", "f", 1);
+        const auto said = log.withTag("fb");
+        ASSERT_EQ(said.size(), 1u) << level;
+        EXPECT_EQ(said[0].priority, priority) << level;
+        EXPECT_EQ(said[0].text, "[f][1]: x");
+    }
 
     struct Row {
         const char* region;
