@@ -469,23 +469,27 @@ TEST(HybridRawCaptureV2, ThreadPriorityRestoredAfterThePass) {
 
 // After a fused pass slot 0 carries the metadata of the frame after the base slot (the base slot
 // itself when it is the last frame); the IPE pass gets crop type 5 and stage 256; the linear mask
-// is made with usage 0x33 on platform 2, else 0x333.
+// is made with usage 0x33 on platform 2, else 0x333 (the professional run: always 0x333).
 TEST(HybridRawCaptureV2, MetadataSwapIpeSettingsAndMaskUsage) {
     struct Row {
         const char* what;
         const char* ref;  // "ref_frame_index", null: absent
         int platform;
+        int capMode;
         const char* expected;
     };
     // After the run: "ipe_crop" 0, "need_roi_crop" 0 and the request's reference frame 0; the base
     // frame the record names.
     const Row rows[] = {
-        {"no reference: base slot 0", nullptr, 2, "ret 0, meta of frame 1, crop 0/5/256, roi 0, ref 0, base -1, mask usage 0x33"},
-        {"reference 1", "1", 2, "ret 0, meta of frame 2, crop 0/5/256, roi 0, ref 0, base 1, mask usage 0x33"},
-        {"reference 3, the last frame", "3", 2, "ret 0, meta of frame 3, crop 0/5/256, roi 0, ref 0, base 3, mask usage 0x33"},
-        {"reference 4, past the burst: the last frame", "4", 2,
+        {"no reference: base slot 0", nullptr, 2, 0, "ret 0, meta of frame 1, crop 0/5/256, roi 0, ref 0, base -1, mask usage 0x33"},
+        {"reference 1", "1", 2, 0, "ret 0, meta of frame 2, crop 0/5/256, roi 0, ref 0, base 1, mask usage 0x33"},
+        {"reference 3, the last frame", "3", 2, 0, "ret 0, meta of frame 3, crop 0/5/256, roi 0, ref 0, base 3, mask usage 0x33"},
+        {"reference 4, past the burst: the last frame", "4", 2, 0,
          "ret 0, meta of frame 3, crop 0/5/256, roi 0, ref 0, base -1, mask usage 0x33"},
-        {"platform 1", "1", 1, "ret 0, meta of frame 2, crop 0/5/256, roi 0, ref 0, base 1, mask usage 0x333"},
+        {"platform 1", "1", 1, 0, "ret 0, meta of frame 2, crop 0/5/256, roi 0, ref 0, base 1, mask usage 0x333"},
+        // The professional run leaves frame 0's metadata as it is and takes its mask with usage
+        // 0x333 on platform 2 too.
+        {"professional on platform 2", "1", 2, 33, "ret 0, meta of frame 0, crop 0/5/256, roi 0, ref 0, base 1, mask usage 0x333"},
     };
     for (const Row& c : rows) {
         SCOPED_TRACE(c.what);
@@ -507,6 +511,7 @@ TEST(HybridRawCaptureV2, MetadataSwapIpeSettingsAndMaskUsage) {
                 r.params().set<int>("crop_width", 32);
                 r.params().set<int>("crop_height", 24);
                 if (c.ref != nullptr) r.params().setValue("ref_frame_index", c.ref);
+                r->capMode = static_cast<android::DIZCapMode>(c.capMode);
                 r->metaIndex = 2;
                 android::Quorvel host;
                 r->pAlgoInterface = &host;

@@ -116,6 +116,7 @@ TEST(HybridRawDump, SecondVersionTexts) {
         ASSERT_EQ(hybridRawSetProcessParamV2(r->get()), 0);
         HybridRawProcess_OutputParams out{};
         out.fusiomImageEnable = 1;
+        out.grayImageEnable = 1;  // unlike its neighbour: the three switches in their order
         for (int i = 0; i < 4; ++i) hybridRawSaveParametes(r->get(), i, &out);
         expectGolden(root.read("IMG_four_rawdump_64x48.txt"), "v2_four_frames.txt");
     }

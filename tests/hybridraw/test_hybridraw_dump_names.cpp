@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -55,6 +56,7 @@ TEST(HybridRawDumpNames, CaptureFlowsWriteTheirFilesUnderTheirExactNames) {
         std::vector<std::string> files;  // after "hybridRawDump/", sorted
         bool masks = false;              // segmentation masks and face information on the request
         bool softwareBypass = false;     // raw align replaced by the software raw-to-P010 conversion
+        const char* switches = nullptr;  // the output switches the text file shows, null: not read
     };
     const std::vector<std::string> raws = {"T_rawdump_64x48.txt", "T_rawdump_64x48_00.raw", "T_rawdump_64x48_01.raw",
                                            "T_rawdump_64x48_02.raw", "T_rawdump_64x48_03.raw"};
@@ -91,8 +93,9 @@ TEST(HybridRawDumpNames, CaptureFlowsWriteTheirFilesUnderTheirExactNames) {
         {"first version fused", 1, 0, "T", "{}", fusedV1},
         {"first version fails", 1, 0, "T", "{\"fail_status\": -5}", failed},
         {"second version fused", 2, 0, "T", "{}", fusedV2},
+        // The text is written before the pass: the three switches the run set.
         {"second version professional", 2, 33, "T", "{}",
-         with(fusedV2, {"T_rawdump_32x24_outputProcessBayer.raw"})},
+         with(fusedV2, {"T_rawdump_32x24_outputProcessBayer.raw", "switches 1 1 1"}), false, false, "1 1 1"},
         {"second version fails", 2, 0, "T", "{\"fail_status\": -5}", failed},
         {"first version, title with ..", 1, 0, "../T", "{}", named(fusedV1, "<time>")},
         {"second version, title with /", 2, 0, "a/T", "{}", named(fusedV2, "<time>")},
@@ -126,7 +129,8 @@ TEST(HybridRawDumpNames, CaptureFlowsWriteTheirFilesUnderTheirExactNames) {
         f.propEnable = true;
         std::vector<std::string> want;
         for (const std::string& file : row.files)
-            want.push_back(file.compare(0, 5, "skin ") == 0 ? file : "hybridRawDump/" + file);
+            want.push_back(file.compare(0, 5, "skin ") == 0 || file.compare(0, 9, "switches ") == 0 ? file
+                                                                                                 : "hybridRawDump/" + file);
         // The weight map's file holds width x height bytes.
         for (const std::string& file : row.files)
             if (file.find("_ev12FusionWeight_32x24_out.data") != std::string::npos) want.push_back("weight bytes 768");
@@ -174,6 +178,16 @@ TEST(HybridRawDumpNames, CaptureFlowsWriteTheirFilesUnderTheirExactNames) {
                 }
             }
             for (const std::string& file : filesUnder(s.root(), row.title)) s.note(file);
+            if (row.switches != nullptr) {
+                const std::string text =
+                    hrtest::readFile(s.root() + "/data/vendor/camera_dump/hybridRawDump/T_rawdump_64x48.txt");
+                int v[3] = {-1, -1, -1};
+                const size_t at = text.find("fusiomImageEnable:");
+                if (at != std::string::npos)
+                    std::sscanf(text.c_str() + at, "fusiomImageEnable:%d\nrgbRawToBayerRawEnable:%d\ngrayImageEnable:%d",
+                                &v[0], &v[1], &v[2]);
+                s.note("switches " + std::to_string(v[0]) + " " + std::to_string(v[1]) + " " + std::to_string(v[2]));
+            }
             if (row.masks) {
                 const std::string skin =
                     hrtest::readFile(s.root() + "/data/vendor/camera_dump/hybridRawDump/T_rawdump_640x480_out_skinmask.gray");

@@ -41,9 +41,11 @@ LocalHDRData fill(const FillSetup& s, std::vector<LogLine>* log) {
     r->cropRect.top = 2;
     r->cropRect.right = 36;
     r->cropRect.bottom = 30;
+    r->processDataResult.asdPipelineResult.sceneIcon = 6;
     LocalHDRData h;
     h.jpegOrientation = 7;
     h.motionInterval = h.hdrInterval = -1.0f;
+    h.maxRatio = h.imForceScale = 9.0f;
     r->pLocalHDRMeta = &h;
     DizBufferPlanes mask;
     mask.width = 4000;
@@ -69,6 +71,8 @@ TEST(HybridRawLocalHdr, FieldsFollowTheirSources) {
     const Case cases[] = {
         {{"detected 0", false, {}, {{"com.qti.stats_control.hdr_detected", 0}}, {}, {}},
          [](const LocalHDRData& h) { EXPECT_EQ(h.hdrDetected, 0.0f); }},
+        {{"detected 1", false, {}, {{"com.qti.stats_control.hdr_detected", 1}}, {}, {}},
+         [](const LocalHDRData& h) { EXPECT_EQ(h.hdrDetected, 1.0f); }},
         {{"detected 7", false, {}, {{"com.qti.stats_control.hdr_detected", 7}}, {}, {}},
          [](const LocalHDRData& h) { EXPECT_EQ(h.hdrDetected, 1.0f); }},
         {{"negative face luma", false, {{"com.tavro.aec.faceLumaRatio", -0.2f}}, {}, {}, {}},
@@ -80,6 +84,21 @@ TEST(HybridRawLocalHdr, FieldsFollowTheirSources) {
          {"ERROR get ANDROID_JPEG_ORIENTATION is null!"}},
         {{"dng written", false, {}, {}, {{"dng_fd", "5"}}, {}},
          [](const LocalHDRData& h) { EXPECT_EQ(h.jpegOrientation, 7); }},
+        {{"dng fd 0", false, {}, {}, {{"dng_fd", "0"}}, {}},
+         [](const LocalHDRData& h) { EXPECT_EQ(h.jpegOrientation, 7); }},
+        {{"mirror enabled, rotation skipped, scene values", false, {}, {},
+          {{"mirror_enable", "1"}, {"skip_rotate", "3"}, {"asd_scene_value", "4"}, {"asd_over_exposure_ratio", "0.25"}},
+          {}},
+         [](const LocalHDRData& h) {
+             EXPECT_EQ(h.mirror, 1);
+             EXPECT_EQ(h.skipRotate, 3);
+             EXPECT_EQ(h.scene, 4.0f);
+             EXPECT_EQ(h.overExposureRatio, 0.25f);
+         }},
+        {{"scene absent", false, {}, {}, {}, {}}, [](const LocalHDRData& h) {
+             EXPECT_EQ(h.mirror, 0);
+             EXPECT_EQ(h.scene, -1.0f);
+         }},
         {{"rear self mirror", false, {}, {}, {{"rearSelfMode", "1"}}, {{"com.tavro.rear.self.mirror", "[1]"}}},
          [](const LocalHDRData& h) { EXPECT_EQ(h.mirror, 1); }},
         {{"rear self without the key", false, {}, {}, {{"rearSelfMode", "1"}}, {}},
@@ -105,7 +124,12 @@ TEST(HybridRawLocalHdr, FieldsFollowTheirSources) {
              EXPECT_EQ(h.linearMaskHeight, 3000);
              EXPECT_EQ(h.linearMaskBitDepth, 16);
              EXPECT_EQ(h.maskcrop.left, 4);
+             EXPECT_EQ(h.maskcrop.top, 2);
              EXPECT_EQ(h.maskcrop.right, 36);
+             EXPECT_EQ(h.maskcrop.bottom, 30);
+             EXPECT_EQ(h.AIID, 6);
+             EXPECT_EQ(h.maxRatio, 0.0f);
+             EXPECT_EQ(h.imForceScale, 0.0f);
          },
          {"INFO localhdr cropRect, left: 4, top: 2, right: 36, bottom: 30"}},
         {{"gyro of one value", false, {{"com.tavro.gyro.data", 5.0f}}, {}, {}, {}},
@@ -118,10 +142,17 @@ TEST(HybridRawLocalHdr, FieldsFollowTheirSources) {
         {{"staged drc without faces", true,
           {{"com.qti.stats_control.drc_gain", 2.0f}, {"com.qti.stats_control.hdr_EV_Zero", -6.0f}}, {}, {}, {}},
          [](const LocalHDRData& h) { EXPECT_FLOAT_EQ(h.drcGain, 2.0f); }, {"INFO localHDRMeta.drcGain: 2.000000"}},
+        {{"staged drc of one", true,
+          {{"com.qti.stats_control.drc_gain", 1.0f}, {"com.qti.stats_control.hdr_EV_Zero", -6.0f}},
+          {{"com.qti.stats_control.aec_face_num", 1}}, {}, {}},
+         [](const LocalHDRData& h) { EXPECT_FLOAT_EQ(h.drcGain, 1.0f); }, {"INFO localHDRMeta.drcGain: 1.000000"}},
         {{"second version drc as tagged", false,
           {{"com.qti.stats_control.drc_gain", 2.0f}, {"com.qti.stats_control.hdr_EV_Zero", -6.0f}},
           {{"com.qti.stats_control.aec_face_num", 1}}, {}, {}},
-         [](const LocalHDRData& h) { EXPECT_FLOAT_EQ(h.drcGain, 2.0f); }, {"INFO localHDRMeta.hdrEVZero: -6.000000"}},
+         [](const LocalHDRData& h) {
+             EXPECT_FLOAT_EQ(h.drcGain, 2.0f);
+             EXPECT_EQ(h.faceNum, 1.0f);
+         }, {"INFO localHDRMeta.hdrEVZero: -6.000000"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setup.what);

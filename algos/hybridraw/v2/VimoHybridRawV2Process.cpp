@@ -124,7 +124,7 @@ int hybridRawProcessV2(AlgoProcessData* data) {
     const int cropW = p.get<int>("crop_width", gProcessParams.width);
     const int cropH = p.get<int>("crop_height", gProcessParams.height);
     DIZ_LOGI(ALGO_HYBRIDRAW, "process cropWidth %d, cropHeight: %d", cropW, cropH);
-    if (hybridraw2::allocateOutputs(run, cropW, cropH) != 0) return -1;
+    if (hybridraw2::allocateOutputs(run, cropW, cropH, false) != 0) return -1;
 
     // Without the face mask the run stops before any input is locked; the run gives back the rest.
     hybridraw2::RunBuffer faceMask;

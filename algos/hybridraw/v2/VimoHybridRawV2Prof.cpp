@@ -82,7 +82,7 @@ int hybridRawProcessProfV2(AlgoProcessData* data) {
     const int cropW = p.get<int>("crop_width", gProcessParams.width);
     const int cropH = p.get<int>("crop_height", gProcessParams.height);
     DIZ_LOGE(ALGO_HYBRIDRAW, " prof process cropWidth %d, cropHeight: %d", cropW, cropH);
-    if (hybridraw2::allocateOutputs(run, cropW, cropH) != 0) return -1;
+    if (hybridraw2::allocateOutputs(run, cropW, cropH, true) != 0) return -1;
     BayerOutput output;
     if (bayer) {
         output.raw = new RawImage(cropW, cropH, run.out.rgbRawToBayerRawEnable);

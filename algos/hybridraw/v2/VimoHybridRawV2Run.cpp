@@ -180,9 +180,9 @@ int fillRecord(CaptureRun& run, bool professional) {
     return 0;
 }
 
-int allocateOutputs(CaptureRun& run, int cropW, int cropH) {
+int allocateOutputs(CaptureRun& run, int cropW, int cropH, bool professional) {
     const uint32_t p010Format = getPlatform() == 2 ? 54u : 0x7FA30C0Au;
-    const uint64_t grayUsage = getPlatform() == 2 ? 0x33 : 0x333;
+    const uint64_t grayUsage = getPlatform() == 2 && !professional ? 0x33 : 0x333;
     // The library writes the mask the local-HDR record takes: without it the run stops.
     if (cropW < 2 || cropH < 2 ||
         !run.gray.allocate(static_cast<uint32_t>(cropW / 2), static_cast<uint32_t>(cropH / 2), 0x20, grayUsage,

@@ -72,8 +72,9 @@ void startCapture(CaptureRun& run);
 int fillRecord(CaptureRun& run, bool professional);
 // The half-crop linear mask and the P010 output (the record's output size), both locked; -1
 // with nothing held when either buffer or its lock is missing ("linear mask %dx%d not
-// allocated", "outputBuffer error, camDizBufferAllocate failed").
-int allocateOutputs(CaptureRun& run, int cropW, int cropH);
+// allocated", "outputBuffer error, camDizBufferAllocate failed"). The professional run's mask
+// takes usage 0x333 on every platform.
+int allocateOutputs(CaptureRun& run, int cropW, int cropH, bool professional);
 // Input locks, image records and the input, P010 and mask images prepared; 0 or the failing
 // status (-1 for a missing record or lock). A failed mask preparation counts only when
 // checkMask is set.
