@@ -456,9 +456,16 @@ TEST_F(UpscaleV3, MappingsOfTheRows) {
     EXPECT_EQ((std::vector<int>{out.left, out.top, out.right, out.bottom}), (std::vector<int>{0, 375, 4000, 2250}));
     evaluateCropSize({0, 0, 4000, 3000}, {0, 0, 1, 1}, out);
     EXPECT_EQ((std::vector<int>{out.left, out.top, out.right, out.bottom}), (std::vector<int>{500, 0, 3000, 3000}));
+    // Halves round away from zero, with the sign of the quotient.
+    evaluateCropSize({0, 0, 3, 2}, {0, 0, 2, 1}, out);
+    EXPECT_EQ((std::vector<int>{out.left, out.top, out.right, out.bottom}), (std::vector<int>{0, 0, 3, 2}));
+    evaluateCropSize({0, 0, 3, 2}, {0, 0, 2, -1}, out);
+    EXPECT_EQ((std::vector<int>{out.left, out.top, out.right, out.bottom}), (std::vector<int>{0, 2, 3, -2}));
     EXPECT_TRUE(checkCropRectValid({0, 0, 4000, 3000}, 4000, 3000));
-    for (const _Rect& bad : {_Rect{0, 0, 4001, 3000}, _Rect{10, 0, 10, 3000}, _Rect{-2, 0, 100, 100}}) {
-        EXPECT_FALSE(checkCropRectValid(bad, 4000, 3000));
+    for (const _Rect& bad : {_Rect{0, 0, 4001, 3000}, _Rect{10, 0, 10, 3000}, _Rect{-2, 0, 100, 100},
+                             _Rect{0, -2, 100, 100}, _Rect{0, 10, 100, 10}, _Rect{0, 0, 4000, 3001}}) {
+        EXPECT_FALSE(checkCropRectValid(bad, 4000, 3000)) << bad.left << " " << bad.top << " " << bad.right << " "
+                                                           << bad.bottom;
     }
     auto v = [](const _Rect& r) { return std::vector<int>{r.left, r.top, r.right, r.bottom}; };
     EXPECT_EQ(v(rect2SrcRectV3(90, 0, {100, 200, 1100, 1700}, 4000, 3000)), (std::vector<int>{200, 1900, 1700, 2900}));
