@@ -555,6 +555,9 @@ TEST_F(UpscaleV3, ZoomWindowUnlessTheCropSizeHasAnotherAspect) {
     const std::vector<LogLine> seen = log.take();
     EXPECT_EQ(linesAt(seen, "INFO", "The ratio is different: 1.000000 to 1.333333, use crop size"), 1u);
     EXPECT_EQ(linesAt(seen, "INFO", "input: width_", false), 0u);
+    // A rear selfie takes the host's region, its offsets made even and its size kept.
+    setAll({{"crop_width", "0"}, {"rearSelfMode", "1"}, {DIZCropUtils::kCropRegionKey, "[101, 203, 500, 400]"}});
+    EXPECT_EQ(window(), (std::vector<int>{100, 202, 600, 602}));
 }
 
 TEST_F(UpscaleV3, PictureSizeFollowsTheUltraWideOutputWhenASloganBitmapIsPresent) {
