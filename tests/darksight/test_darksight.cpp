@@ -765,6 +765,7 @@ TEST(DarkSightDrawRect, BorderBlocksAndBounds) {
     } cases[] = {
         {{0, 0, 32, 4}, true},   // right equal to the pixels per row
         {{0, 0, 33, 4}, false},  // one more
+        {{0, 24, 8, 32}, true},  // bottom equal to the scanline
         {{0, 0, 8, 33}, false},  // below the scanline
         {{-1, 0, 8, 4}, false},
         {{0, -1, 8, 4}, false},
