@@ -258,10 +258,16 @@ TEST_F(UpscaleV3, UltraWidePictureSizeCropsOnEitherPath) {
         slogan_info_t& s = request->sloganInfo.slogans[0];
         s.refWidth = s.sloganHeight = s.sloganWidth = 1;
         s.KV = {{"waterwarkbmpobj", "12"}};
+        request->sloganInfo.bgWidth = 101;
+        request->sloganInfo.bgHeight = 51;
         setAll({{DIZCropUtils::kUWOutputSizeKey, "[640, 360]"}, {"crop_stage", "1"}, {"crop_type", "1"}});
         log.take();
         EXPECT_EQ(upScaleProcessV3(request.get()), 0);
         EXPECT_EQ(frameSize(), std::make_pair(640u, 360u));
+        // 8-bit only: (101 x 640 / 400 + 1) and (51 x 360 / 300 + 1), each with bit 0 cleared.
+        const bool p010 = format == DIZ_FMT_P010;
+        EXPECT_EQ(request->sloganInfo.bgWidth, p010 ? 101u : 162u);
+        EXPECT_EQ(request->sloganInfo.bgHeight, p010 ? 51u : 62u);
         const std::vector<LogLine> seen = log.take();
         for (const char* line : {"uw output need upscale", "cropRect in upscale(0, 400, 37, 262)"}) {
             EXPECT_EQ(linesAt(seen, "INFO", line), 1u) << line;
