@@ -554,6 +554,11 @@ TEST_F(DarkSightTest, GatheringFacesCameraAndBlackLevel) {
     add_camera_metadata_entry(request->logicMeta[0], ANDROID_SENSOR_SENSITIVITY, &sensitivity, 1);
     add_camera_metadata_entry(request->logicMeta[0], ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, &boost, 1);
     add_camera_metadata_entry(request->logicMeta[0], ANDROID_COLOR_CORRECTION_GAINS, wb, 4);
+    android::DIZVendorTags::registerTag("com.tavro.underExpRatio", TYPE_FLOAT);
+    android::DIZVendorTags::fillVendorTagMap(tags);
+    const float underExposure = 0.5f;  // below 1.0: the scale is 1.0
+    ASSERT_EQ(android::DIZMetadata::setMetadata(request->logicMeta[0], tags, "com.tavro.underExpRatio", &underExposure, 1),
+              0);
     android::DarkSightParam q{};
     LogCapture log;
     android::getDarkSightAlgoMetaData(&q, request.get());
@@ -569,6 +574,7 @@ TEST_F(DarkSightTest, GatheringFacesCameraAndBlackLevel) {
         EXPECT_EQ(linesAt(lines, "", "getDarkSightAlgoMetaData com.tavro.PlatformFaceROIInfoDIZ is null"), 1u);
     }
     EXPECT_EQ(q.faceCount, 0);
+    EXPECT_FLOAT_EQ(q.scale, 1.0f);
 
     // No sensor name on the first frame.
     burst(2);
