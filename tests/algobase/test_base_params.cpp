@@ -410,6 +410,22 @@ TYPED_TEST(BaseParams, FrameCounts) {
     }
 }
 
+// Callers hand over a value-initialised record as their zeroed one (the SuperRAW input record
+// is built so): whatever the adapters do not write stays zero, frames past the count included.
+TYPED_TEST(BaseParams, ValueInitialisedRecordStaysZeroWhereNothingIsWritten) {
+    Request req(64, 48);
+    req.get()->frameNum = 2;
+    for (int i = 0; i < 2; ++i) req.add<int32_t>(i, ANDROID_SENSOR_SENSITIVITY, {800});
+    auto base = std::make_unique<ImageAlgoBaseParameters>();
+    ASSERT_EQ(0, this->algo.getAlgoBaseParameters(req.get(), base.get()));
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(8, base->frames[i].totalGain) << "frame " << i;
+    const std::vector<uint8_t> zero(sizeof(ImageAlgoBaseFrameParam), 0);
+    for (int i = 2; i < ImageAlgoBaseParameters::kMaxFrames; ++i) {
+        const uint8_t* f = reinterpret_cast<const uint8_t*>(&base->frames[i]);
+        EXPECT_EQ(zero, std::vector<uint8_t>(f, f + zero.size())) << "frame " << i;
+    }
+}
+
 TYPED_TEST(BaseParams, FaceScaling) {
     struct Case {
         const char* what;
@@ -418,8 +434,10 @@ TYPED_TEST(BaseParams, FaceScaling) {
         bool failLock;
         int32_t faceNum;
         int32_t rect[4];
+        uint32_t face0[4] = {100, 200, 50, 60};  // left, top, width, height in the detection frame
     } cases[] = {
         {"scaled", 1, 1000, 750, false, 1, {400, 800, 600, 1040}},
+        {"one-pixel face at (1, 1), unscaled", 1, 0, 0, false, 1, {1, 1, 2, 2}, {1, 1, 1, 1}},
         {"seven faces", 7, 1000, 750, false, 5, {400, 800, 600, 1040}},
         {"no detection width", 1, 0, 750, false, 1, {100, 200, 150, 260}},
         {"image size unknown", 1, 1000, 750, true, 1, {100, 200, 150, 260}},
@@ -430,6 +448,7 @@ TYPED_TEST(BaseParams, FaceScaling) {
     req.get()->frameNum = 0;
     for (const Case& c : cases) {
         PlatformFaceROIInfo info = faceInfo(c.count, c.fdW, c.fdH, 0);
+        info.faces[0] = {c.face0[0], c.face0[1], c.face0[2], c.face0[3], {}};
         req.addFaces(0, info);
         if (c.failLock) DizHostBuffers::failNthLock(1);
         auto base = sentinelRecord();

@@ -201,6 +201,38 @@ TEST_F(DarkSightTest, BurstRegisteredIntoFrameOneAndDenoisedIntoFrameZero) {
     EXPECT_EQ(android::darkSightGetInfoFunc(nullptr), 0);
 }
 
+// The registration switch and the switch of the denoise raise: either one off keeps the level
+// the table gave (0.7 at lux 300); registration off leaves frame 1 as the night input.
+TEST_F(DarkSightTest, RegistrationAndDenoiseRaiseSwitches) {
+    struct Case {
+        const char* property;
+        int used;
+    } cases[] = {{"vendor.tavro.num.denoise", 6}, {"vendor.tavro.mult.image", 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.property);
+        burst(8);
+        DIZJsonParser::loadJsonString(R"({"sensors": {"imx766": {"com.diz.params.darksight": [500, 0.3, 100, 0.7]}}})");
+        root->writeControl(kReg, R"({"frames_used": 6})");
+        ASSERT_EQ(android::darkSightRegister(request.get()), 0);
+        g_PropEnableFlag = true;
+        property_set(c.property, "0");
+        LogCapture log;
+        EXPECT_EQ(android::darkSightProcess(request.get()), 0);
+        const std::vector<LogLine> run = log.take();
+        property_set(c.property, "");
+        g_PropEnableFlag = false;
+        EXPECT_EQ(linesAt(run, "", "DS: MF Use " + std::to_string(c.used) + " Frames"), 1u);
+        EXPECT_EQ(linesAt(run, "", "darksight process_denoiseLevel[1]:0.700000"), 1u);
+        EXPECT_EQ(standintest::journalHas(kReg, "registration count 8"), c.used == 6);
+        if (c.used == 5) {
+            EXPECT_EQ(samples(1), original(1));
+            EXPECT_EQ(samples(0), original(1));
+        }
+        android::darkSightUnregister(request.get());
+        standin_rt_reset(root->root().c_str());
+    }
+}
+
 TEST_F(DarkSightTest, DenoiseRows) {
     const float nan = std::nanf("");
     struct Case {
@@ -215,6 +247,7 @@ TEST_F(DarkSightTest, DenoiseRows) {
         {"plain, 30 values fill 10 rows", std::vector<float>(30, 1000.0f), false, 300, 0.5f, 10},
         {"plain, a partial last row is dropped", {500, 0.3f, 200, 0.6f, 100}, false, 150, 0.0f, 2},
         {"plain, the first row below the lux", {100, 0.3f, 50, 0.6f}, false, 150, 0.3f, 2},
+        {"plain, a threshold equal to the lux is passed over", {150, 0.3f, 50, 0.6f}, false, 150, 0.6f, 2},
         {"lux not a number", {100, 0.3f}, false, nan, 0.5f, 1},
     };
     for (const Case& c : cases) {
@@ -521,6 +554,11 @@ TEST_F(DarkSightTest, GatheringFacesCameraAndBlackLevel) {
     add_camera_metadata_entry(request->logicMeta[0], ANDROID_SENSOR_SENSITIVITY, &sensitivity, 1);
     add_camera_metadata_entry(request->logicMeta[0], ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, &boost, 1);
     add_camera_metadata_entry(request->logicMeta[0], ANDROID_COLOR_CORRECTION_GAINS, wb, 4);
+    android::DIZVendorTags::registerTag("com.tavro.underExpRatio", TYPE_FLOAT);
+    android::DIZVendorTags::fillVendorTagMap(tags);
+    const float underExposure = 0.5f;  // below 1.0: the scale is 1.0
+    ASSERT_EQ(android::DIZMetadata::setMetadata(request->logicMeta[0], tags, "com.tavro.underExpRatio", &underExposure, 1),
+              0);
     android::DarkSightParam q{};
     LogCapture log;
     android::getDarkSightAlgoMetaData(&q, request.get());
@@ -536,6 +574,7 @@ TEST_F(DarkSightTest, GatheringFacesCameraAndBlackLevel) {
         EXPECT_EQ(linesAt(lines, "", "getDarkSightAlgoMetaData com.tavro.PlatformFaceROIInfoDIZ is null"), 1u);
     }
     EXPECT_EQ(q.faceCount, 0);
+    EXPECT_FLOAT_EQ(q.scale, 1.0f);
 
     // No sensor name on the first frame.
     burst(2);
@@ -732,6 +771,7 @@ TEST(DarkSightDrawRect, BorderBlocksAndBounds) {
     } cases[] = {
         {{0, 0, 32, 4}, true},   // right equal to the pixels per row
         {{0, 0, 33, 4}, false},  // one more
+        {{0, 24, 8, 32}, true},  // bottom equal to the scanline
         {{0, 0, 8, 33}, false},  // below the scanline
         {{-1, 0, 8, 4}, false},
         {{0, -1, 8, 4}, false},

@@ -123,6 +123,26 @@ TEST_F(CopyGroup, LogsEachPassedOverAndSelectedFrame) {
     expectCopies(8, {1, 5});
 }
 
+// A failed copy does not end the step; it is told with its source and destination slots.
+TEST_F(CopyGroup, FailedCopyIsLoggedAndTheRangeStaysAsSelected) {
+    frames(5);
+    DIZJsonParser::setJsonInts("com.tavro.diz.group.photo.maxsize", {1});
+    params().set<int>("ref_frame_index", 0);
+    DizHostBuffers::failNthLock(1);  // the source lock of the one copy
+    std::vector<std::string> errors;
+    {
+        LogCapture log;
+        ASSERT_EQ(runStepWithHangDetector(doCopyGroupItf, &req()), 0);
+        errors = bodiesAt(log.take(), "ERROR", "group copy");
+    }
+    DizHostBuffers::clearLockFaults();
+    EXPECT_EQ(errors, std::vector<std::string>{"group copy of frame 4 to slot 7 failed: -1"});
+    EXPECT_EQ(slot(7).imageBuffer, nullptr);
+    EXPECT_EQ(req().logicMeta[7], nullptr);
+    EXPECT_EQ(params().get<int>("group_photo_start_index", -1), 7);
+    EXPECT_EQ(params().get<int>("group_photo_end_index", -1), 8);
+}
+
 TEST_F(CopyGroup, StaysInsideTheSlots) {
     struct Case {
         int frameNum;

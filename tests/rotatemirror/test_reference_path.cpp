@@ -31,6 +31,14 @@ TEST_F(RotateMirrorStep, ReferencePathTurnsThroughTheHostAndMarksZeroDegrees) {
         EXPECT_TRUE(logged(log.take(), "set metadata: ANDROID_JPEG_ORIENTATION to 0 successed!"));
         TearDown();
     }
+    // An off-centre crop follows the picture: a quarter turn clockwise puts source (x, y) at (108 - y, x).
+    SetUp();
+    makeFrame(DIZ_FMT_NV21, 144, 108, 90, false);
+    request->refCropRect = {4, 2, 24, 20, {}};
+    EXPECT_EQ(rotateMirrorRefProcess(request.get()), 0);
+    const rect_info_t& r = request->refCropRect;
+    EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}), (std::vector<int>{88, 4, 106, 24}));
+    TearDown();
 }
 
 TEST_F(RotateMirrorStep, ReferencePathMirrorsWithoutATurnInPlace) {

@@ -109,6 +109,40 @@ TEST_F(RotateMirrorStep, SkipRotateMirrorsLeftToRightAndKeepsTheOrientation) {
     EXPECT_EQ(params().get<int>("has_done_mirror", 0), 1);
 }
 
+// Only "skip_rotate" 1 keeps the picture unturned.
+TEST_F(RotateMirrorStep, SkipRotateOtherThanOneStillTurns) {
+    makeFrame(DIZ_FMT_NV21, 40, 30, 90);
+    params().set<int>("skip_rotate", 2);
+    EXPECT_EQ(rotateMirrorProcess(request.get()), 0);
+    EXPECT_NE(request->dizInputBuff[0].imageBuffer, input);
+    EXPECT_EQ(orientationOf(request->logicMeta[0]), 0);
+    EXPECT_EQ(params().get<int>("has_done_rotate_angle", 0), 90);
+}
+
+// The mirror reaches the side records and the request's mirror word only when the Ultra HDR
+// record holds its first buffer; a side record that is absent is passed over.
+TEST_F(RotateMirrorStep, MirrorWordsFollowTheUltraHdrRecord) {
+    for (const bool withBuffer : {true, false}) {
+        SCOPED_TRACE(withBuffer);
+        SetUp();
+        makeFrame(DIZ_FMT_NV21, 40, 30, 90);
+        params().set<int>("mirror_enable", 1);
+        int marker = 0;
+        android::UltraHDRInfo uhdr;
+        uhdr.hwBuffer0 = withBuffer ? &marker : nullptr;
+        android::DIZSideImageInfo side;
+        request->pUltraHDRInfo = &uhdr;
+        request->pSideImage[1] = &side;
+        EXPECT_EQ(rotateMirrorProcess(request.get()), 0);
+        EXPECT_EQ(side.mirror, withBuffer ? 1 : 0);
+        EXPECT_EQ(request->mirror, withBuffer ? 1 : 0);
+        request->pUltraHDRInfo = nullptr;
+        request->pSideImage[1] = nullptr;
+        uhdr.hwBuffer0 = nullptr;
+        TearDown();
+    }
+}
+
 struct Untouched {
     const char* what;
     void (*arrange)(RotateMirrorStep&, android::AlgoProcessData&);
@@ -228,6 +262,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"watermark_makeup_enable", "1"}, {"mirror_enable", "1"}, {"burst_shot", "true"}}, 0, false,
                    "not bypass rotate mirror process if watermarkMakeupEnable in BurstCapture"},
         BypassCase{"capture_mode_34", {1, 0, 0, 0, 0, 0}, {}, 34, false, "impossible to bypass"},
+        BypassCase{"capture_mode_29", {1, 0, 0, 0, 0, 0}, {}, 29, false, "impossible to bypass"},
+        BypassCase{"mirror_kept", {1, 0, 0, 1, 0, 0}, {{"mirror_enable", "1"}}, 0, false, "impossible to bypass"},
+        BypassCase{"auto_composition_kept", {1, 0, 0, 0, 0, 0}, {{"auto_composition_enable", "true"}}, 0, false,
+                   "impossible to bypass"},
+        BypassCase{"rear_self_mode_without_its_mirror_switch", {1, 0, 0, 0, 0, 0}, {{"rearSelfMode", "1"}}, 0, true,
+                   "bypass rotate mirror process"},
         BypassCase{"super_text_kept", {1, 1, 0, 0, 0, 0}, {{"super_text_enable", "1"}}, 0, false, "impossible to bypass"},
         BypassCase{"super_text_without_its_rule", {1, 0, 0, 0, 0, 0}, {{"super_text_enable", "1"}}, 0, true,
                    "bypass rotate mirror process"},
@@ -344,9 +384,11 @@ TEST_F(RotateMirrorStep, HandsTheTurnedImageToTheApplicationInModeTwentyOne) {
     request->enabledAlgoList = {DIZ_ALGO_HDR, DIZ_ALGO_WATERMARK};
     request->identity = 77;
     params().set<long>("jni_custom_data_callback_ptr", long(reinterpret_cast<intptr_t>(&recordCallback)));
+    params().set<bool>("heif_enable", true);
     gHanded.clear();
     rotateMirrorProcess(request.get());
     ASSERT_EQ(gHanded.size(), 1u);
+    EXPECT_EQ(gHanded[0].reserved128, 1);  // the HEIF flag
     EXPECT_EQ(gHanded[0].imageInfo.imageBuffer, request->dizInputBuff[0].imageBuffer);
     EXPECT_EQ(gHanded[0].identity, 77);
     int32_t size[2];

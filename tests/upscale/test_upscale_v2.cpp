@@ -186,8 +186,8 @@ TEST_F(UpscaleV2, UltraWidePictureSizeAndTheSloganBackground) {
         slogan_info_t& s = request->sloganInfo.slogans[0];
         s.refWidth = s.sloganHeight = s.sloganWidth = 1;
         s.KV = {{"waterwarkbmpobj", "12"}};
-        request->sloganInfo.bgWidth = 100;
-        request->sloganInfo.bgHeight = 50;
+        request->sloganInfo.bgWidth = 101;
+        request->sloganInfo.bgHeight = 51;
         params().setValue(DIZCropUtils::kUWOutputSizeKey, "[640, 360]");
         params().setValue("crop_stage", front ? "2" : "1");
         params().setValue("crop_type", "1");
@@ -222,9 +222,9 @@ TEST_F(UpscaleV2, UltraWidePictureSizeAndTheSloganBackground) {
         const std::vector<std::string> calls = journal("libVDUpScale", "scale ");
         ASSERT_EQ(calls.size(), front ? 2u : 1u);
         EXPECT_NE(calls.back().find("window 0,37,400,262"), std::string::npos) << calls.back();
-        // (100 x 640 / 400 + 1) and (50 x 360 / 300 + 1), each with bit 0 cleared.
-        EXPECT_EQ(request->sloganInfo.bgWidth, 160u);
-        EXPECT_EQ(request->sloganInfo.bgHeight, 60u);
+        // (101 x 640 / 400 + 1) and (51 x 360 / 300 + 1), each with bit 0 cleared.
+        EXPECT_EQ(request->sloganInfo.bgWidth, 162u);
+        EXPECT_EQ(request->sloganInfo.bgHeight, 62u);
         EXPECT_EQ(linesAt(seen, "INFO", "front zoom enable"), front ? 1u : 0u);
         DIZMemTrace::HardwareBuff::release(request->dizInputBuff[0].imageBuffer, __FILE__, __LINE__);
         request->dizInputBuff[0].imageBuffer = nullptr;

@@ -258,10 +258,16 @@ TEST_F(UpscaleV3, UltraWidePictureSizeCropsOnEitherPath) {
         slogan_info_t& s = request->sloganInfo.slogans[0];
         s.refWidth = s.sloganHeight = s.sloganWidth = 1;
         s.KV = {{"waterwarkbmpobj", "12"}};
+        request->sloganInfo.bgWidth = 101;
+        request->sloganInfo.bgHeight = 51;
         setAll({{DIZCropUtils::kUWOutputSizeKey, "[640, 360]"}, {"crop_stage", "1"}, {"crop_type", "1"}});
         log.take();
         EXPECT_EQ(upScaleProcessV3(request.get()), 0);
         EXPECT_EQ(frameSize(), std::make_pair(640u, 360u));
+        // 8-bit only: (101 x 640 / 400 + 1) and (51 x 360 / 300 + 1), each with bit 0 cleared.
+        const bool p010 = format == DIZ_FMT_P010;
+        EXPECT_EQ(request->sloganInfo.bgWidth, p010 ? 101u : 162u);
+        EXPECT_EQ(request->sloganInfo.bgHeight, p010 ? 51u : 62u);
         const std::vector<LogLine> seen = log.take();
         for (const char* line : {"uw output need upscale", "cropRect in upscale(0, 400, 37, 262)"}) {
             EXPECT_EQ(linesAt(seen, "INFO", line), 1u) << line;
@@ -456,9 +462,16 @@ TEST_F(UpscaleV3, MappingsOfTheRows) {
     EXPECT_EQ((std::vector<int>{out.left, out.top, out.right, out.bottom}), (std::vector<int>{0, 375, 4000, 2250}));
     evaluateCropSize({0, 0, 4000, 3000}, {0, 0, 1, 1}, out);
     EXPECT_EQ((std::vector<int>{out.left, out.top, out.right, out.bottom}), (std::vector<int>{500, 0, 3000, 3000}));
+    // Halves round away from zero, with the sign of the quotient.
+    evaluateCropSize({0, 0, 3, 2}, {0, 0, 2, 1}, out);
+    EXPECT_EQ((std::vector<int>{out.left, out.top, out.right, out.bottom}), (std::vector<int>{0, 0, 3, 2}));
+    evaluateCropSize({0, 0, 3, 2}, {0, 0, 2, -1}, out);
+    EXPECT_EQ((std::vector<int>{out.left, out.top, out.right, out.bottom}), (std::vector<int>{0, 2, 3, -2}));
     EXPECT_TRUE(checkCropRectValid({0, 0, 4000, 3000}, 4000, 3000));
-    for (const _Rect& bad : {_Rect{0, 0, 4001, 3000}, _Rect{10, 0, 10, 3000}, _Rect{-2, 0, 100, 100}}) {
-        EXPECT_FALSE(checkCropRectValid(bad, 4000, 3000));
+    for (const _Rect& bad : {_Rect{0, 0, 4001, 3000}, _Rect{10, 0, 10, 3000}, _Rect{-2, 0, 100, 100},
+                             _Rect{0, -2, 100, 100}, _Rect{0, 10, 100, 10}, _Rect{0, 0, 4000, 3001}}) {
+        EXPECT_FALSE(checkCropRectValid(bad, 4000, 3000)) << bad.left << " " << bad.top << " " << bad.right << " "
+                                                           << bad.bottom;
     }
     auto v = [](const _Rect& r) { return std::vector<int>{r.left, r.top, r.right, r.bottom}; };
     EXPECT_EQ(v(rect2SrcRectV3(90, 0, {100, 200, 1100, 1700}, 4000, 3000)), (std::vector<int>{200, 1900, 1700, 2900}));
@@ -548,6 +561,9 @@ TEST_F(UpscaleV3, ZoomWindowUnlessTheCropSizeHasAnotherAspect) {
     const std::vector<LogLine> seen = log.take();
     EXPECT_EQ(linesAt(seen, "INFO", "The ratio is different: 1.000000 to 1.333333, use crop size"), 1u);
     EXPECT_EQ(linesAt(seen, "INFO", "input: width_", false), 0u);
+    // A rear selfie takes the host's region, its offsets made even and its size kept.
+    setAll({{"crop_width", "0"}, {"rearSelfMode", "1"}, {DIZCropUtils::kCropRegionKey, "[101, 203, 500, 400]"}});
+    EXPECT_EQ(window(), (std::vector<int>{100, 202, 600, 602}));
 }
 
 TEST_F(UpscaleV3, PictureSizeFollowsTheUltraWideOutputWhenASloganBitmapIsPresent) {
