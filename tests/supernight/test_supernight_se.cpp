@@ -92,6 +92,14 @@ TEST_F(SuperNightSETest, KeepSwitchKeepsTheEngineAcrossRuns) {
         EXPECT_EQ(journalCount(" mode=4 state=3 ", kSeLib), keep ? 1u : 2u);
         EXPECT_EQ(journalCount("preprocess name=null", kSeLib), keep ? 1u : 2u);
         EXPECT_EQ(journalCount("process engine #", kSeLib), 2u);
+        if (keep == 1) {
+            // A second register keeps the engine but clears its ready flags: the next run starts it again.
+            ASSERT_EQ(SNSERegister(nullptr), 0);
+            Burst b(BurstSpec{});
+            EXPECT_EQ(SNSEProcess(&b.pd()), 0);
+            EXPECT_EQ(journalCount(" mode=4 state=3 ", kSeLib), 2u);
+            EXPECT_EQ(journalCount("preprocess name=null", kSeLib), 2u);
+        }
         EXPECT_EQ(snse::state().hHandle != nullptr, keep == 1);
         EXPECT_EQ(SNSEUnregister(nullptr), 0);
         EXPECT_EQ(snse::state().hHandle, nullptr);
