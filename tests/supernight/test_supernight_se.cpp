@@ -104,6 +104,38 @@ TEST_F(SuperNightSETest, KeepSwitchKeepsTheEngineAcrossRuns) {
         EXPECT_EQ(SNSEUnregister(nullptr), 0);
         EXPECT_EQ(snse::state().hHandle, nullptr);
     }
+    // The switch left out of the tuning is off again: the run destroys its engine.
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.isneeddelete", {1});
+    ASSERT_EQ(SNSERegister(nullptr), 0);
+    {
+        Burst b(BurstSpec{});
+        EXPECT_EQ(SNSEProcess(&b.pd()), 0);
+        EXPECT_NE(snse::state().hHandle, nullptr);
+    }
+    DIZJsonParser::removeJsonValue("com.tavro.diz.params.isneeddelete");
+    {
+        Burst b(BurstSpec{});
+        EXPECT_EQ(SNSEProcess(&b.pd()), 0);
+        EXPECT_EQ(snse::state().hHandle, nullptr);
+    }
+    EXPECT_EQ(SNSEUnregister(nullptr), 0);
+}
+
+// The library's raw format code from the sensor's Bayer pattern; out of the table GBRG.
+TEST_F(SuperNightSETest, RawFormatFromTheBayerPattern) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"", "raw format=3337 "}, {R"(, "NIGHT_SCENE_SENSOR_BAYER_PATTERN": 9)", "raw format=3339 "},
+        {R"(, "NIGHT_SCENE_SENSOR_BAYER_PATTERN": -1)", "raw format=3339 "},
+        {R"(, "NIGHT_SCENE_SENSOR_BAYER_PATTERN": 5)", "raw format=3346 "}};
+    for (const auto& [tuning, line] : rows) {
+        SCOPED_TRACE(line);
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::loadJsonString(std::string(R"({"sensors": {"IMX_NIGHT": {"NIGHT_SCENE_CAMERA_MODE": 4)") + tuning +
+                                      "}}}");
+        Burst b(BurstSpec{});
+        EXPECT_EQ(run(b), 0);
+        EXPECT_TRUE(journalHas(line, kSeLib)) << journalText(kSeLib).substr(0, 600);
+    }
 }
 
 // The engine's calls and results under the SE tag with their duration lines, a run without a
