@@ -341,11 +341,13 @@ TEST_F(SuperNightSETest, BlackLevelsFollowTheIsoOffsets) {
          "black=64,65,66,67", {64.75f, 65.0f, 66.0f, 67.0f},
          {"DynamicOb get blacklevel[0]: 64", "DynamicOb get blacklevel[3]: 67"}},
         {"offset by ISO 4000", R"("SENSOR_BLACK_LEVEL_ISDYNAMIC": 0, "SUPER_NIGHT_SE_OB_OFFSET": [6400, 8, 3200, 4, 0, 0])",
-         4000, "black=260,260,260,260"},
+         4000, "black=260,260,260,260", {},
+         {"isoSupernightSe: 4000, offset:4, staticOb get blacklevel[0]: 260",
+          "isoSupernightSe: 4000, offset:4, staticOb get blacklevel[3]: 260"}},
         {"odd list", R"("SENSOR_BLACK_LEVEL_ISDYNAMIC": 0, "SUPER_NIGHT_SE_OB_OFFSET": [6400, 8, 3200, 4, 100])", 4000,
          "black=260,260,260,260"},
         {"no pair below ISO", R"("SENSOR_BLACK_LEVEL_ISDYNAMIC": 0, "SUPER_NIGHT_SE_OB_OFFSET": [6400, 8])", 0,
-         "black=256,256,256,256"},
+         "black=256,256,256,256", {}, {"isoSupernightSe: 0, offset:0, staticOb get blacklevel[1]: 256"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
