@@ -85,10 +85,16 @@ TEST_F(SuperNightSETest, KeepSwitchKeepsTheEngineAcrossRuns) {
         DIZJsonParser::setJsonInts("com.tavro.diz.params.isneeddelete", {keep});
         ASSERT_EQ(SNSERegister(nullptr), 0);
         standin_journal_clear(kSeLib);
+        LogMasksOn masks;
+        LogCapture log;
         for (int i = 0; i < 2; ++i) {
             Burst b(BurstSpec{});
             EXPECT_EQ(SNSEProcess(&b.pd()), 0);
         }
+        // Without the switch each successful run post-processes its engine, timed.
+        size_t post = 0;
+        for (const LogLine& l : log.take()) post += l.text.find("()  ARC_SN_postProcess process_time ") != std::string::npos;
+        EXPECT_EQ(post, keep ? 0u : 2u);
         EXPECT_EQ(journalCount(" mode=4 state=3 ", kSeLib), keep ? 1u : 2u);
         EXPECT_EQ(journalCount("preprocess name=null", kSeLib), keep ? 1u : 2u);
         EXPECT_EQ(journalCount("process engine #", kSeLib), 2u);
