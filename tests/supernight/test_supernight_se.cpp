@@ -282,12 +282,15 @@ TEST_F(SuperNightSETest, Ev0ZslBurstIsRotatedToTheEvOrder) {
         for (int i = 0; i < k.frames; ++i) {
             buffers.push_back(b.pd().dizInputBuff[i].imageBuffer);
             metas.push_back(b.pd().logicMeta[i]);
+            b.pd().physicMeta[i] = metas.back();  // a per-frame block of its own, only compared
         }
         b.pd().metaIndex = 1;
         swapBuffersForEV0ZSL(&b.pd());
         for (int i = 0; i < k.frames; ++i) {
             EXPECT_EQ(b.pd().dizInputBuff[i].imageBuffer, buffers[static_cast<size_t>(k.order[i])]) << i;
             EXPECT_EQ(b.pd().logicMeta[i], metas[static_cast<size_t>(k.order[i])]) << i;
+            EXPECT_EQ(b.pd().physicMeta[i], metas[static_cast<size_t>(k.order[i])]) << i;
+            b.pd().physicMeta[i] = nullptr;
         }
         EXPECT_EQ(b.pd().metaIndex, 1);
     }
