@@ -237,6 +237,15 @@ TEST_F(VideoBlurV2Test, LogLevelAndEstimate) {
         EXPECT_EQ(info.runTimeMemSize, 90);
     }
     EXPECT_EQ(android::videoBlurCaptureGetInfoFuncV2(nullptr), 0);
+    android::videoBlurCaptureUnregisterV2(request.get());
+    // Only a pair of values is the estimate: three leave the last one.
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.videoBlur", {500, 40, 1});
+    standintest::KeptLog log;
+    ASSERT_EQ(android::videoBlurCaptureRegisterV2(request.get()), 0);
+    EXPECT_TRUE(log.has("get com.tavro.diz.params.videoBlur failed"));
+    EXPECT_EQ(android::videoBlurCaptureGetInfoFuncV2(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 300);
+    EXPECT_EQ(info.runTimeMemSize, 90);
 }
 
 }  // namespace
