@@ -241,13 +241,8 @@ TEST_F(SinglePortraitV2Hdr, LowLightSetupTakesFrameZerosSize) {
     sptest::Scene s;
     s.frames = 5;
     auto c = sptest::capture(s);
-    DizHostBufferSpec spec;
-    spec.format = 17;
-    spec.width = 64;
-    spec.height = 48;
-    spec.rowStride = 80;
-    spec.scanline = 56;
-    spec.chromaRowStride = 96;
+    // NV21 64 x 48, row stride 80 over 56 lines as the burst, chroma rows of 96 bytes.
+    const DizHostBufferSpec spec{17, 64, 48, 0x20003, 80, 56, 96};
     void* gapped = DizHostBuffers::create(spec);
     ASSERT_NE(gapped, nullptr);
     std::swap(c->pd().dizInputBuff[1].imageBuffer, gapped);
