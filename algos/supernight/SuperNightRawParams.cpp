@@ -387,9 +387,14 @@ void seBlackLevel(State& s, AlgoProcessData* data, _tag_ARC_SN_RawInfoV3& raw) {
     if (!last.named("com.tavro.SensorName")) DIZ_LOGI(ALGO_SUPER_NIGHT, "getAiNightAlgoMetaData SensorName is null");
     const int32_t iso = dizcommon::saturatedInt32(static_cast<double>(s.rawInfo.fSensorGain * s.rawInfo.fISPGain * 100.0f));
     // With the offsets configured an ISO below every threshold takes offset 0.
-    int32_t levels[4] = {256, 256, 256, 256};
-    if (tfusion::obOffsetLevel(diztag::ALGO_SUPER_NIGHT, "SUPER_NIGHT_SE_OB_OFFSET", sensor, iso, 256, s.obTable, levels))
-        std::memcpy(raw.i32BlackLevel, levels, sizeof(levels));
+    if (!tfusion::loadObOffsets(diztag::ALGO_SUPER_NIGHT, "SUPER_NIGHT_SE_OB_OFFSET", sensor, s.obTable)) return;
+    const int pair = tfusion::obOffsetPair(s.obTable, iso);
+    const int32_t offset = pair >= 0 ? s.obTable[pair][1] : 0;
+    for (int k = 0; k < 4; ++k) {
+        raw.i32BlackLevel[k] = tfusion::offsetLevel(offset, 256);
+        DIZ_LOGI(ALGO_SUPER_NIGHT, "isoSupernightSe: %d, offset:%d, staticOb get blacklevel[%d]: %d", iso, offset, k,
+                 raw.i32BlackLevel[k]);
+    }
 }
 }  // namespace
 

@@ -61,8 +61,7 @@ bool readDynamicBlackLevel(camera_metadata* meta, float out[4], size_t* count) {
     return true;
 }
 
-bool obOffsetLevel(const DIZLogModule& tag, const char* key, const char* sensor, int32_t iso, int64_t base,
-                   int32_t (&table)[kObPairs][2], int32_t black[4]) {
+bool loadObOffsets(const DIZLogModule& tag, const char* key, const char* sensor, int32_t (&table)[kObPairs][2]) {
     const void* value = nullptr;
     size_t count = 0;
     DIZJsonParser::getJsonMetadata(key, &value, &count, sensor);
@@ -72,15 +71,27 @@ bool obOffsetLevel(const DIZLogModule& tag, const char* key, const char* sensor,
     const size_t pairs = std::min<size_t>(count / 2, kObPairs);
     if (count % 2 != 0) DIZ_LOGW_TAG(tag, "%s holds %zu values: the last one is ignored", key, count);
     std::memcpy(table, value, pairs * 2 * sizeof(int32_t));
-    for (int i = 0; i < kObPairs; ++i) {
-        if (table[i][0] < iso) {
-            const int64_t level = static_cast<int64_t>(table[i][1]) + base;
-            for (int k = 0; k < 4; ++k) {
-                black[k] = static_cast<int32_t>(std::max<int64_t>(std::min<int64_t>(level, INT32_MAX), INT32_MIN));
-                DIZ_LOGI_TAG(tag, "ev0iso: %d, staticOb get blacklevel[%d]: %d", iso, k, black[k]);
-            }
-            return true;
-        }
+    return true;
+}
+
+int obOffsetPair(const int32_t (&table)[kObPairs][2], int32_t iso) {
+    for (int i = 0; i < kObPairs; ++i)
+        if (table[i][0] < iso) return i;
+    return -1;
+}
+
+int32_t offsetLevel(int64_t offset, int64_t base) {
+    return static_cast<int32_t>(std::max<int64_t>(std::min<int64_t>(offset + base, INT32_MAX), INT32_MIN));
+}
+
+bool obOffsetLevel(const DIZLogModule& tag, const char* key, const char* sensor, int32_t iso, int64_t base,
+                   int32_t (&table)[kObPairs][2], int32_t black[4]) {
+    if (!loadObOffsets(tag, key, sensor, table)) return false;
+    const int i = obOffsetPair(table, iso);
+    if (i < 0) return true;
+    for (int k = 0; k < 4; ++k) {
+        black[k] = offsetLevel(table[i][1], base);
+        DIZ_LOGI_TAG(tag, "ev0iso: %d, staticOb get blacklevel[%d]: %d", iso, k, black[k]);
     }
     return true;
 }

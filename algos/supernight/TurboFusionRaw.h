@@ -60,6 +60,14 @@ bool readDynamicBlackLevel(camera_metadata* meta, float out[4], size_t* count);
 void staticBlackLevel(const DIZLogModule& tag, const char* sensor, int32_t iso, int32_t absentLevel,
                       int32_t (&table)[kObPairs][2], int32_t black[4]);
 
+// Rebuilds table from the (threshold, offset) pairs under key (at most 256 pairs, the unlisted
+// ones zero, an odd last value ignored); false when the key is absent (table untouched).
+bool loadObOffsets(const DIZLogModule& tag, const char* key, const char* sensor, int32_t (&table)[kObPairs][2]);
+// The first pair whose threshold lies below the ISO; -1 when none does.
+int obOffsetPair(const int32_t (&table)[kObPairs][2], int32_t iso);
+// base + offset, held to the 32-bit range.
+int32_t offsetLevel(int64_t offset, int64_t base);
+
 // The ISO rule of a list of (threshold, offset) pairs under key, rebuilt into table (at most 256
 // pairs, the unlisted ones zero, an odd last value ignored): the first pair whose threshold lies
 // below the ISO sets every entry of black to base + its offset; none leaves black as it is.

@@ -425,6 +425,21 @@ TEST(BokehReplay, DumpedBundleLoadsBack) {
     EXPECT_EQ(logged(log, "read master file, file_fd:-1, open failed!"), 1);
     struct stat st {};
     EXPECT_NE(::stat((dumpDir() + "7_master.yuv").c_str(), &st), 0);  // not created
+
+    // Each argument is required by both loads: a failure, and the context is not touched.
+    using Load = int (*)(Vbokeh*, p_buffer_construct_t*, bokeh_platform_param_t*, BokehBundleInfo*);
+    for (Load load : {Load(readInputParamsAndYuvFormDumpFile), Load(readDenoiseInputParamsAndYuvFormDumpFile)}) {
+        for (int missing = 0; missing < 4; ++missing) {
+            SCOPED_TRACE(missing);
+            ctx->captureId = 99;
+            LogCapture nulls;
+            EXPECT_LT(load(missing == 0 ? nullptr : ctx.get(), missing == 1 ? nullptr : buffers.get(),
+                           missing == 2 ? nullptr : platform.get(), missing == 3 ? nullptr : &bundle),
+                      0);
+            EXPECT_EQ(logged(nulls, "Invalid input"), 1);
+            EXPECT_EQ(ctx->captureId, 99u);
+        }
+    }
 }
 
 }  // namespace

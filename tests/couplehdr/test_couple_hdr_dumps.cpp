@@ -211,6 +211,9 @@ TEST_F(CoupleHdrDebug, GenerationFourSceneTypeFromTheAiScene) {
     const std::vector<Case> cases = {
         {"indoor below its lux", {1, 500, 100}, 9, 400.0f, -1, 1, 2},
         {"low light above its lux", {1, 300, 100}, 12, 250.0f, -1, 2, 1},
+        // At either lux itself the row's scene type stays.
+        {"indoor at its lux", {1, 400, 100}, 9, 400.0f, -1, 2, 2},
+        {"low light at its lux", {1, 300, 250}, 12, 250.0f, -1, 1, 1},
         {"switched off", {0, 300, 100}, 12, 250.0f, -1, 1, 1},
         {"two values are ignored", {1, 300}, 12, 250.0f, -1, 1, 1},
         {"red board", {1, 300, 100}, 0, 100.0f, 1, 2, 0},

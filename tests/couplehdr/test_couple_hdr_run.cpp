@@ -63,10 +63,12 @@ TEST_F(CoupleHdrRun, GenerationTwoOrderAndResultBuffer) {
 }
 
 TEST_F(CoupleHdrRun, GenerationTwoQuickJpegDimsTheShortFramesImageRows) {
-    // Luma rows padded to 8: the dimming covers the 4 image rows, never the padding.
+    // Luma rows padded to 8 and rows to 16 bytes: the dimming covers stride x height bytes, the
+    // padding rows never.
     const DizHostLayoutConfig saved = DizHostBuffers::defaultLayout();
     DizHostLayoutConfig padded = saved;
     padded.scanlineAlign = 8;
+    padded.strideAlign = 16;
     DizHostBuffers::setDefaultLayout(padded);
     ASSERT_EQ(0, coupleHdrRegister_v2(nullptr));
     fresh({255, 255}, {1, 2}, {0, -2});
@@ -81,9 +83,13 @@ TEST_F(CoupleHdrRun, GenerationTwoQuickJpegDimsTheShortFramesImageRows) {
     ASSERT_EQ(v.planes[0].scanline, 8u);
     const auto* y = static_cast<const uint8_t*>(v.planes[0].data);
     const size_t stride = v.planes[0].rowStride;
-    EXPECT_EQ(y[3 * stride + kW - 1], 204);  // 255 x 0.8, truncated
-    EXPECT_EQ(y[4 * stride], 255);           // the first padding row
+    ASSERT_EQ(stride, 16u);
+    EXPECT_EQ(y[3 * stride + kW - 1], 204);     // 255 x 0.8, truncated
+    EXPECT_EQ(y[3 * stride + stride - 1], 204);  // the row's padding bytes too
+    EXPECT_EQ(y[4 * stride], 255);              // the first padding row
     camDizBufferUnlock(shortFrame, 0);
+    // Frame 0 (EV 0) is not dimmed: the fusion is brighter than the dimmed frame.
+    EXPECT_GT(luma(0), 204);
 }
 
 TEST_F(CoupleHdrRun, RefusedInputsLeaveSlotZero) {

@@ -372,6 +372,21 @@ TEST_F(FbAdjust, RearPortraitLevelZeroTakesOnlyTheIsoRow) {
     EXPECT_FLOAT_EQ(value(kFbDeblemish), 70);
 }
 
+// The ISO row's soften-sharpen ratio multiplies the strength, with a face and without one.
+TEST_F(FbAdjust, IsoRatioScalesTheSoftenSharpening) {
+    int32_t portrait[5] = {11, 12, 13, 14, 15};  // SoftenSharp 13
+    for (int faces : {0, 1}) {
+        SCOPED_TRACE(faces);
+        for (float ratio : {1.0f, 0.5f, 2.0f}) {
+            reset();
+            app_.portraitParam = portrait;
+            app_.portraitParamCount = 5;
+            for (FbIsoAdjustRatio& row : param_->paramSet->isoAdjustRatio) row.softenSharpenRatio = ratio;
+            EXPECT_FLOAT_EQ(run(faces).value[kFbSoftenSharp], 13 * ratio) << ratio;
+        }
+    }
+}
+
 TEST_F(FbAdjust, AdjustersByFaceAndRequest) {
     command_.fbparamFileExisted = 1;  // human type 2, race 0, region 0 for every row
     command_.human_type = 2;

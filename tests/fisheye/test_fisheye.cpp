@@ -311,6 +311,10 @@ TEST_F(FisheyeTest, GetInfoAveragesTheLastRunAndSizesTheMemory) {
     EXPECT_EQ(android::fisheyeGetInfoFunc(&info), 0);
     EXPECT_EQ(info.processTimeEstimate, 340);
     EXPECT_EQ(info.runTimeMemSize, 9);
+    info.width = 4095;  // 16777215 pixels, the last size reported
+    info.height = 4097;
+    EXPECT_EQ(android::fisheyeGetInfoFunc(&info), 0);
+    EXPECT_EQ(info.runTimeMemSize, 57);
     EXPECT_EQ(android::fisheyeGetInfoFunc(nullptr), 0);
     android::fisheye::timeEstimate() = 480;
     android::fisheye::lastRunMs() = 480;

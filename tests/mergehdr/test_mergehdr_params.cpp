@@ -185,6 +185,16 @@ TEST_F(MergeHdrParamsTest, CaptureValuesFromTheBaseFrame) {
                              "getHDRAlgoMetaData dataIR is null", "MERGE_HDR_EFFECT_PARAMETERS is null",
                              "ENABLE_HDR_2IPE not find, hdr+2ipe is disabled"})
         EXPECT_EQ(loggedLine(line), 1u) << line;
+
+    // The sensor's version pair: its first two values, told in one line.
+    lines.clear();
+    DIZJsonParser::setJsonInts("MERGE_HDR_VERSION_SUPPORT", {1, 4, 9}, kSensor);
+    Capture versioned = capture({0, 0}, 64, 48, Meta::typical());
+    const MergeHdrParam v = gather(versioned);
+    EXPECT_EQ(v.hdrVersion, 1);
+    EXPECT_EQ(v.chdrVersion, 4);
+    EXPECT_EQ(loggedLine("getHDRAlgoMetaData, hdr ver:1, chdr ver:4"), 1u);
+    EXPECT_EQ(loggedLine("MERGE_HDR_VERSION_SUPPORT is null"), 0u);
 }
 
 TEST_F(MergeHdrParamsTest, HdrModeAndCameraModeTables) {

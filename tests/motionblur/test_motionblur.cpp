@@ -302,6 +302,7 @@ TEST_F(MotionBlurTest, GetInfoEstimateAndMemory) {
         {4000, 3000, 7, 250, 188},
         {5000, 4000, 7, 125, 7},
         {0, 0, 7, 62, 40},
+        {4095, 4097, 7, 31, 247},  // 16777215 pixels, the last size reported
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));

@@ -161,6 +161,16 @@ TEST_F(Photo3dTest, DirectionFacesAndVersionTriplePerRequest) {
 
 // A copy that cannot be completed (an array missing from the model, or an allocation refused)
 // gives no mesh and holds nothing; a complete one holds its own arrays.
+// Both 4:2:0 formats are taken: a flexible YUV frame gives its mesh too.
+TEST_F(Photo3dTest, FlexibleYuvFrameGivesItsMesh) {
+    fresh(DIZ_FMT_YCBCR_420_888);
+    ASSERT_EQ(android::threeDPhotoRegister(nullptr), 0);
+    EXPECT_EQ(android::threeDPhotoProcess(request.get()), 0);
+    android::V3DPHOTO_MODEL* mesh = takeMesh();
+    ASSERT_NE(mesh, nullptr);
+    android::photo3d::freeMesh(mesh);
+}
+
 TEST_F(Photo3dTest, AnIncompleteMeshCopyGivesNoneAndHoldsNothing) {
     std::vector<float> vertices(6, 1.5f);   // 2 x 12 bytes
     std::vector<uint32_t> colours(2, 7);    // 2 x 4 bytes

@@ -115,6 +115,7 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
         std::string expected;
         std::vector<std::string> lines = {};  // whole lines logged
         bool qtiInput = false;  // the input metadata two bytes short under the platform's tag name
+        size_t faceShort = 0;   // bytes cut from the face record
     };
     // An RTB table: block 0 (default), 21 (front), 42 (0x8010) and 102 (0x8030) with their own
     // words 1, 3, 4, 5 and 20; blur slope and intercept 100 and 0.
@@ -265,6 +266,10 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
         {"platform input metadata of the wrong size", nullptr,
          "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 100",
          {"get meta data com.qti.chi.multicamerainputmetadata.InputMetadat fail"}, true},
+        // A face record a byte short is cleared: no faces, scene 1 of the built-in table.
+        {"face record of the wrong size", nullptr,
+         "rotation 180, angle 0, faces 0 (0, 0, 0, 0)" + camera + focus + block0 + ", blur 100",
+         {"get meta data [com.tavro.PlatformFaceROIInfoDIZ] entryCount:12071 fail"}, false, 1},
     };
     const int32_t keptVersion = g_rtbVersion.load();
     g_rtbVersion.store(0);
@@ -301,7 +306,8 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
             tags.push_back(c.qtiInput ? bokehtest::bytesTag("com.qti.chi.multicamerainputmetadata.InputMetadat",
                                                             input.get(), sizeof(*input) - 2)
                                       : bokehtest::inputTag(*input));
-            tags.push_back(bokehtest::bytesTag("com.tavro.PlatformFaceROIInfoDIZ", faces.get(), sizeof(*faces)));
+            tags.push_back(
+                bokehtest::bytesTag("com.tavro.PlatformFaceROIInfoDIZ", faces.get(), sizeof(*faces) - c.faceShort));
             bokehtest::MetaRequest req(tags);
             AlgoProcessData* r = req.get();
             r->cameraId = scratch.get()->cameraId;

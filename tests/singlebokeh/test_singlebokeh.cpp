@@ -226,7 +226,7 @@ TEST_F(SingleBokehTest, LevelFromBlurValueScaleAndOffset) {
     };
     const Case cases[] = {{0, 100, 0, 0},   {50, 100, 0, 50}, {100, 100, 0, 100}, {150, 100, 0, 150},
                           {50, 80, 10, 50}, {0, 80, 10, 10},  {100, 80, 10, 90},  {2, 50, 0, 1},
-                          {3, 50, 0, 2},    {90, 120, 0, 90}};
+                          {3, 50, 0, 2},    {90, 120, 0, 90}, {50, 100, 50, 100}};
     for (const Case& c : cases)
         EXPECT_EQ(android::singlebokeh::blurLevel(c.b, c.scale, c.offset), c.level) << c.b << " " << c.scale;
     const std::pair<int, int> angles[] = {{45, 1}, {46, 2}, {135, 2}, {136, 4}, {225, 4},
@@ -249,6 +249,7 @@ TEST_F(SingleBokehTest, JsonKeyChosenByCamera) {
         {0, {1, 2, 3}, {80, 10}, 0, true},
         {1, {80, 20}, {}, 0, true},
         {1, {80, 20}, {80, 10}, 10, false},
+        {2, {80, 20}, {80, 10}, 10, false},  // any camera but 0 reads the general key only
     };
     bokehFaces(1);
     ASSERT_EQ(android::singleBokehRegister(request.get()), 0);

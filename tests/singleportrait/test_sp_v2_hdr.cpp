@@ -233,6 +233,27 @@ TEST_F(SinglePortraitV2Hdr, DestroyingNeedsTheLibraryAndClearsTheRun) {
     singlePortraitLLHdrUnloadLibrary_V2(&ctx.llhdrEngine);
 }
 
+// The low-light frame size is input frame 0's: a later frame of the same geometry with wider
+// chroma rows (a larger buffer) is taken, and the output keeps frame 0's size.
+TEST_F(SinglePortraitV2Hdr, LowLightSetupTakesFrameZerosSize) {
+    SinglePortrait ctx;
+    ASSERT_EQ(singlePortraitLLHdrLoadLibrary_V2(&ctx.llhdrEngine), 0);
+    sptest::Scene s;
+    s.frames = 5;
+    auto c = sptest::capture(s);
+    // NV21 64 x 48, row stride 80 over 56 lines as the burst, chroma rows of 96 bytes.
+    const DizHostBufferSpec spec{17, 64, 48, 0x20003, 80, 56, 96};
+    void* gapped = DizHostBuffers::create(spec);
+    ASSERT_NE(gapped, nullptr);
+    std::swap(c->pd().dizInputBuff[1].imageBuffer, gapped);
+    EXPECT_EQ(singlePortraitLLHdrAllocSetupParam_V2(&ctx, &c->pd()), 0);
+    EXPECT_EQ(ctx.llhdrEngine.outputSize, 80 * 56 * 3 / 2);
+    singlePortraitLLHdrDestoryEngine_V2(&ctx);
+    singlePortraitLLHdrUnloadLibrary_V2(&ctx.llhdrEngine);
+    std::swap(c->pd().dizInputBuff[1].imageBuffer, gapped);
+    DIZMemTrace::HardwareBuff::release(gapped, "test", __LINE__);
+}
+
 TEST_F(SinglePortraitV2Hdr, TuningRowsFollowLuxAndIso) {
     // Couple HDR: three zones, thresholds 100, 50, 10 at values 8 + 10 z; denoise at value 2.
     std::vector<float> couple(33, 0.0f);

@@ -241,6 +241,10 @@ TEST_F(StarburstTest, DumpsBeforeAndAfterAndEstimates) {
     info.runTimeMemSize = 7;
     EXPECT_EQ(android::starburstGetInfoFunc(&info), 0);
     EXPECT_EQ(info.runTimeMemSize, 7);
+    info.width = 4095;  // 16777215 pixels, the last size reported
+    info.height = 4097;
+    EXPECT_EQ(android::starburstGetInfoFunc(&info), 0);
+    EXPECT_EQ(info.runTimeMemSize, 57);
     EXPECT_EQ(android::starburstGetInfoFunc(nullptr), 0);
 }
 

@@ -85,16 +85,62 @@ TEST_F(SuperNightSETest, KeepSwitchKeepsTheEngineAcrossRuns) {
         DIZJsonParser::setJsonInts("com.tavro.diz.params.isneeddelete", {keep});
         ASSERT_EQ(SNSERegister(nullptr), 0);
         standin_journal_clear(kSeLib);
+        LogMasksOn masks;
+        LogCapture log;
         for (int i = 0; i < 2; ++i) {
             Burst b(BurstSpec{});
             EXPECT_EQ(SNSEProcess(&b.pd()), 0);
         }
+        // Without the switch each successful run post-processes its engine, timed.
+        size_t post = 0;
+        for (const LogLine& l : log.take()) post += l.text.find("()  ARC_SN_postProcess process_time ") != std::string::npos;
+        EXPECT_EQ(post, keep ? 0u : 2u);
         EXPECT_EQ(journalCount(" mode=4 state=3 ", kSeLib), keep ? 1u : 2u);
         EXPECT_EQ(journalCount("preprocess name=null", kSeLib), keep ? 1u : 2u);
         EXPECT_EQ(journalCount("process engine #", kSeLib), 2u);
+        if (keep == 1) {
+            // A second register keeps the engine but clears its ready flags: the next run starts it again.
+            ASSERT_EQ(SNSERegister(nullptr), 0);
+            Burst b(BurstSpec{});
+            EXPECT_EQ(SNSEProcess(&b.pd()), 0);
+            EXPECT_EQ(journalCount(" mode=4 state=3 ", kSeLib), 2u);
+            EXPECT_EQ(journalCount("preprocess name=null", kSeLib), 2u);
+        }
         EXPECT_EQ(snse::state().hHandle != nullptr, keep == 1);
         EXPECT_EQ(SNSEUnregister(nullptr), 0);
         EXPECT_EQ(snse::state().hHandle, nullptr);
+    }
+    // The switch left out of the tuning is off again: the run destroys its engine.
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.isneeddelete", {1});
+    ASSERT_EQ(SNSERegister(nullptr), 0);
+    {
+        Burst b(BurstSpec{});
+        EXPECT_EQ(SNSEProcess(&b.pd()), 0);
+        EXPECT_NE(snse::state().hHandle, nullptr);
+    }
+    DIZJsonParser::removeJsonValue("com.tavro.diz.params.isneeddelete");
+    {
+        Burst b(BurstSpec{});
+        EXPECT_EQ(SNSEProcess(&b.pd()), 0);
+        EXPECT_EQ(snse::state().hHandle, nullptr);
+    }
+    EXPECT_EQ(SNSEUnregister(nullptr), 0);
+}
+
+// The library's raw format code from the sensor's Bayer pattern; out of the table GBRG.
+TEST_F(SuperNightSETest, RawFormatFromTheBayerPattern) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"", "raw format=3337 "}, {R"(, "NIGHT_SCENE_SENSOR_BAYER_PATTERN": 9)", "raw format=3339 "},
+        {R"(, "NIGHT_SCENE_SENSOR_BAYER_PATTERN": -1)", "raw format=3339 "},
+        {R"(, "NIGHT_SCENE_SENSOR_BAYER_PATTERN": 5)", "raw format=3346 "}};
+    for (const auto& [tuning, line] : rows) {
+        SCOPED_TRACE(line);
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::loadJsonString(std::string(R"({"sensors": {"IMX_NIGHT": {"NIGHT_SCENE_CAMERA_MODE": 4)") + tuning +
+                                      "}}}");
+        Burst b(BurstSpec{});
+        EXPECT_EQ(run(b), 0);
+        EXPECT_TRUE(journalHas(line, kSeLib)) << journalText(kSeLib).substr(0, 600);
     }
 }
 
@@ -236,12 +282,15 @@ TEST_F(SuperNightSETest, Ev0ZslBurstIsRotatedToTheEvOrder) {
         for (int i = 0; i < k.frames; ++i) {
             buffers.push_back(b.pd().dizInputBuff[i].imageBuffer);
             metas.push_back(b.pd().logicMeta[i]);
+            b.pd().physicMeta[i] = metas.back();  // a per-frame block of its own, only compared
         }
         b.pd().metaIndex = 1;
         swapBuffersForEV0ZSL(&b.pd());
         for (int i = 0; i < k.frames; ++i) {
             EXPECT_EQ(b.pd().dizInputBuff[i].imageBuffer, buffers[static_cast<size_t>(k.order[i])]) << i;
             EXPECT_EQ(b.pd().logicMeta[i], metas[static_cast<size_t>(k.order[i])]) << i;
+            EXPECT_EQ(b.pd().physicMeta[i], metas[static_cast<size_t>(k.order[i])]) << i;
+            b.pd().physicMeta[i] = nullptr;
         }
         EXPECT_EQ(b.pd().metaIndex, 1);
     }
@@ -301,11 +350,13 @@ TEST_F(SuperNightSETest, BlackLevelsFollowTheIsoOffsets) {
          "black=64,65,66,67", {64.75f, 65.0f, 66.0f, 67.0f},
          {"DynamicOb get blacklevel[0]: 64", "DynamicOb get blacklevel[3]: 67"}},
         {"offset by ISO 4000", R"("SENSOR_BLACK_LEVEL_ISDYNAMIC": 0, "SUPER_NIGHT_SE_OB_OFFSET": [6400, 8, 3200, 4, 0, 0])",
-         4000, "black=260,260,260,260"},
+         4000, "black=260,260,260,260", {},
+         {"isoSupernightSe: 4000, offset:4, staticOb get blacklevel[0]: 260",
+          "isoSupernightSe: 4000, offset:4, staticOb get blacklevel[3]: 260"}},
         {"odd list", R"("SENSOR_BLACK_LEVEL_ISDYNAMIC": 0, "SUPER_NIGHT_SE_OB_OFFSET": [6400, 8, 3200, 4, 100])", 4000,
          "black=260,260,260,260"},
         {"no pair below ISO", R"("SENSOR_BLACK_LEVEL_ISDYNAMIC": 0, "SUPER_NIGHT_SE_OB_OFFSET": [6400, 8])", 0,
-         "black=256,256,256,256"},
+         "black=256,256,256,256", {}, {"isoSupernightSe: 0, offset:0, staticOb get blacklevel[1]: 256"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

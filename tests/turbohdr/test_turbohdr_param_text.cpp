@@ -183,6 +183,7 @@ TEST(TurboHdrParamText, EngineFilesByFrameSizeFlashAndAppend) {
         d.vendorTagMap = &tags;
         TRBufferInfo none;
         TRMetaInfo r{};
+        e->mArea = TRProcessArea{};
         for (int i = 0; i < 4; ++i) e->dumpTRParamsTxt(&d, i, r, none);
         const std::string small = readFile("/data/vendor/camera_dump/turbohdr/eng_turbohdr_16x12.txt");
         const std::string big = readFile("/data/vendor/camera_dump/turbohdr/eng_turbohdr_32x24.txt");
@@ -195,6 +196,8 @@ TEST(TurboHdrParamText, EngineFilesByFrameSizeFlashAndAppend) {
         s.note("big file " + shape(big) + ", frame id " + value(big, "[frameId:"));
         s.note("flash " + value(small, "bFlashUsed[0]:") + "," + value(small, "bFlashUsed[1]:") + ", then " +
                std::to_string(count(small, "bFlashUsed:0\n")));
+        // The area as construction or a process step's clearing leaves it: the fog flag zero.
+        s.note("fog " + value(small, "isFoggingScene:"));
         e->dumpTRParamsTxtAppend(&d, "bokeh:1\n");
         e->dumpLevel = 0;
         e->dumpTRParamsTxtAppend(&d, "bokeh:2\n");
@@ -211,7 +214,7 @@ TEST(TurboHdrParamText, EngineFilesByFrameSizeFlashAndAppend) {
                                                          ANDROID_LOG_ERROR)));
         d.vendorTagMap = nullptr;
     }, {"small file 1 header, 3 frames, 1 tail, tail after frame 2 yes", "big file 1 header, 1 frames, 1 tail, frame id 43]",
-        "flash 1,0, then 1", "appended 1, lines 5", "unopened 1"}}});
+        "flash 1,0, then 1", "fog 0", "appended 1, lines 5", "unopened 1"}}});
 }
 
 // Faces: only the rectangles the set holds, at most ten, whatever the count says.

@@ -220,6 +220,9 @@ TEST_F(VideoBlurV2Test, LogLevelAndEstimate) {
         standin_journal_clear(kLib);
         ASSERT_EQ(android::videoBlurCaptureRegisterV2(request.get()), 0);
         EXPECT_TRUE(journalled("fusion_set_log_level(" + std::to_string(c.want) + ")"));
+        // Both entries are given the numbers 1, 0 and 456.
+        EXPECT_TRUE(journalled("_ixo_human_effects_get_api_impl(ptr, 80, 1, 0, 456)"));
+        EXPECT_TRUE(journalled("_ixo_human_effects_init_default_config(ptr, 56, 1, 0, 456)"));
         android::videoBlurCaptureUnregisterV2(request.get());
     }
     property_set("vendor.tavro.videoblur.loglevel", "");
@@ -234,6 +237,15 @@ TEST_F(VideoBlurV2Test, LogLevelAndEstimate) {
         EXPECT_EQ(info.runTimeMemSize, 90);
     }
     EXPECT_EQ(android::videoBlurCaptureGetInfoFuncV2(nullptr), 0);
+    android::videoBlurCaptureUnregisterV2(request.get());
+    // Only a pair of values is the estimate: three leave the last one.
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.videoBlur", {500, 40, 1});
+    standintest::KeptLog log;
+    ASSERT_EQ(android::videoBlurCaptureRegisterV2(request.get()), 0);
+    EXPECT_TRUE(log.has("get com.tavro.diz.params.videoBlur failed"));
+    EXPECT_EQ(android::videoBlurCaptureGetInfoFuncV2(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 300);
+    EXPECT_EQ(info.runTimeMemSize, 90);
 }
 
 }  // namespace

@@ -192,6 +192,7 @@ TEST_F(YuvNightRunTest, UnfusedRunsLeaveTheFrameNearestEvZero) {
         {"ties keep the earlier frame", {-2, 1, -1, 3}, "0", nullptr, DIZ_FMT_NV21, false, 1,
          "do process error, copy param->dizInputBuff[1].imageBuffer as outputbuf"},
         {"three frames", {-2, 0, 1}, nullptr, nullptr, DIZ_FMT_NV21, false, -1, nullptr},
+        {"switched off, two frames", {-2, 1}, "0", nullptr, DIZ_FMT_NV21, false, 1, "YN_else copy input to output"},
         {"engine fails", {-2, 1, -1, 0}, nullptr, R"({"fail_process": 1})", DIZ_FMT_NV21, false, 3,
          "ARC_YN_Process end, return="},
         {"engine init fails", {-2, 1, -1, 0}, nullptr, R"({"fail_init": -3})", DIZ_FMT_NV21, false, 3,
