@@ -92,6 +92,39 @@ TEST(FrOverlay, TextStaysInsideThePlaneInEveryDirection) {
     for (const char* line : {"Invalid orientation!", "str is null!"}) EXPECT_TRUE(has(lines, line)) << line;
 }
 
+// Turned text: where the block of bit (i, j) of the n-th glyph starts for each quarter turn; each
+// block fills t x t samples from there.
+TEST(FrOverlay, TurnedTextPlacesEveryBit) {
+    struct Row {
+        int orientation, t, x, y;
+    };
+    const auto blockAt = [](const Row& r, int n, int i, int j) {
+        const int t = r.t;
+        switch (r.orientation) {
+            case 90: return std::make_pair(r.x + i * t, r.y - 8 * t * n + 8 * t - 1 - j * t);
+            case 180: return std::make_pair(r.x - 8 * t * n + 8 * t - 1 - j * t, r.y + 16 * t - 1 - i * t);
+            default: return std::make_pair(r.x + 16 * t - 1 - i * t, r.y + 8 * t * n + j * t);
+        }
+    };
+    const Row rows[] = {{90, 1, 4, 40}, {180, 1, 40, 4}, {270, 1, 4, 4}, {90, 2, 4, 40}, {180, 2, 40, 4}, {270, 2, 4, 4}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.orientation << " at thickness " << row.t);
+        GuardedPlane<uint8_t> p(64, 64, 7);
+        android::facerestorev2::printStringFD("AB", p.plane(), row.x, row.y, 64, 64, row.orientation, row.t, false);
+        for (int n = 0; n < 2; ++n) {
+            const uint8_t* glyph = faceinfo::fontGlyph(n == 0 ? 'A' : 'B');
+            for (int i = 0; i < 16; ++i)
+                for (int j = 0; j < 8; ++j) {
+                    const auto [bx, by] = blockAt(row, n, i, j);
+                    for (int dy = 0; dy < row.t; ++dy)
+                        for (int dx = 0; dx < row.t; ++dx)
+                            ASSERT_EQ(p.at(bx + dx, by + dy), ((glyph[i] >> j) & 1) ? 0 : 255) << n << " " << i << " " << j;
+                }
+        }
+        EXPECT_EQ(p.count(7), 64u * 64u - 2u * 128u * unsigned(row.t * row.t)) << "nothing but the blocks";
+    }
+}
+
 TEST(FrOverlay, MirroredRunsGoLeftAndAreClipped) {
     // Face restore V1 and super-clear: a leftward run reaching past column 0 writes nothing
     // outside the plane.
