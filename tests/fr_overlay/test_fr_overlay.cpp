@@ -193,6 +193,15 @@ TEST(FrOverlay, BoxBordersAlignToFourAndStayInThePicture) {
         EXPECT_EQ(lumaAt(19, 12), paint) << "right edge from 20";
         EXPECT_EQ(lumaAt(20, 12), 0);
         EXPECT_EQ(lumaAt(10, 16), 0) << "the middle is untouched";
+        // Border of 4 from the aligned box 4..20 x 8..28: cells below column 8 or above 16, below
+        // row 12 or above 24.
+        const struct {
+            int x, y;
+            bool painted;
+        } border[] = {{7, 12, true}, {8, 12, false}, {16, 12, false}, {18, 12, true},
+                      {10, 11, true}, {10, 12, false}, {10, 24, false}, {10, 26, true}};
+        if (row.rect.bottom == 28)
+            for (const auto& b : border) EXPECT_EQ(lumaAt(b.x, b.y), b.painted ? paint : 0) << b.x << "," << b.y;
         if (row.p010) {
             const auto* c = reinterpret_cast<uint16_t*>(chroma.data());
             EXPECT_EQ(c[4 * W + 4], 0x40 * 4);
