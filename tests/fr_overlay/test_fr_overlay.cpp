@@ -153,6 +153,23 @@ TEST(FrOverlay, MirroredRunsGoLeftAndAreClipped) {
     EXPECT_EQ(corner.count(0) + corner.count(255), 4u * 6u);
 }
 
+// Super-clear text: the caller's glyph value on set bits and cell value on clear bits, 8 columns
+// per character, cut at the plane's right edge.
+TEST(FrOverlay, SuperClearTextTakesTheCallersValues) {
+    GuardedPlane<uint8_t> p(20, 20, 7);
+    android::printString("ABC", 9, 99, p.plane(), 2, 1, 20, 20);
+    EXPECT_TRUE(p.guardsIntact(7));
+    for (int n = 0; n < 3; ++n) {
+        const uint8_t* glyph = faceinfo::fontGlyph("ABC"[n]);
+        for (int i = 0; i < 16; ++i)
+            for (int j = 0; j < 8 && 2 + 8 * n + j < 20; ++j)
+                ASSERT_EQ(p.at(2 + 8 * n + j, 1 + i), ((glyph[i] >> j) & 1) ? 9 : 99) << n << " " << i << " " << j;
+    }
+    EXPECT_EQ(p.count(9) + p.count(99), (8u + 8u + 2u) * 16u);
+    EXPECT_EQ(p.at(2, 17), 7) << "16 rows per cell";
+    EXPECT_EQ(p.at(1, 1), 7);
+}
+
 TEST(FrOverlay, BoxBordersAlignToFourAndStayInThePicture) {
     struct Row {
         const char* name;
