@@ -188,6 +188,29 @@ TEST(FbRefAdjust, SkinLutVote) {
     }
 }
 
+// Immediate mode: dark face below a luma ratio of 0.4, high colour temperature from 4501 K, low
+// from 1 to 3199 K, neutral otherwise; a ratio and a temperature both 0 give neutral.
+TEST(FbRefAdjust, SkinLutCategoriesAtTheirBounds) {
+    struct Row {
+        float luma;
+        int kelvin, lut;
+    };
+    const Row rows[] = {{0.5f, 4501, 2}, {0.5f, 4500, 0}, {0.5f, 3199, 3}, {0.5f, 3200, 0},
+                        {0.5f, 1, 3},    {0.5f, 0, 0},    {0.3f, 4000, 1}, {0.0f, 0, 0}};
+    Frame f;
+    f.cfg.versionId = 12;
+    f.cfg.isFrontCamera = 1;
+    f.cfg.skinLutMode = 1;
+    ParamAdjustRef a(&kAdjustConfig);
+    for (const Row& r : rows) {
+        f.cfg.faceLumaRatio = r.luma;
+        f.cfg.colorTemperature = r.kelvin;
+        int lut = -1;
+        a.adjustSkinLutType(f.subsets, &lut, 0, f.faces, &f.cfg);
+        EXPECT_EQ(lut, r.lut) << r.luma << " " << r.kelvin;
+    }
+}
+
 TEST(FbRefAdjust, ParamHolderBuffersGoWithIt) {
     const auto before = DIZMemTrace::outstanding().count;
     {
