@@ -53,6 +53,9 @@ TEST(FbRefAdjust, SkinSoften) {
         {1, 0.3f, 3000, -1, 15.0f, 1},   {1, 0.3f, 2000, -1, 19.8f, 1}, {1, 0.7f, 3000, -1, 30.0f, 0},
         {0, 0.3f, 3000, 10, 27.0f, 0},   {0, 0.3f, 3000, 40, 30.0f, 0}, {0, 0.3f, 3000, 65, 33.0f, 0},
         {0, 0.3f, 3000, 90, 36.0f, 0},
+        // The face-dr cut: 0.66 below ISO 2501, 0.5 from there; a ratio above 0.47 below ISO 1800 lifts it.
+        {1, 0.3f, 2500, -1, 19.8f, 1},  {1, 0.3f, 2501, -1, 15.0f, 1}, {1, 0.5f, 1799, -1, 30.0f, 0},
+        {1, 0.5f, 1800, -1, 19.8f, 1},
     };
     for (const Row& r : rows) {
         Frame f;
@@ -67,6 +70,18 @@ TEST(FbRefAdjust, SkinSoften) {
         EXPECT_NEAR(v, r.expect, 1e-4) << r.dr << " " << r.iso << " " << r.skinType;
         EXPECT_EQ(f.cfg.faceDrState, r.drAfter);
     }
+    // An AI video state above 0 cuts by 0.35 from ISO 2501.
+    Frame f;
+    f.analyse(0, -1, -1);
+    f.subsets[0].attrAdjustCurve[0] = {0.9f, 1.2f, 15, 25, 60, 70};
+    f.cfg.faceDrState = 1;
+    f.cfg.faceLumaRatio = 0.3f;
+    f.cfg.iso = 2501;
+    f.cfg.aiVideoState = 1;
+    ParamAdjustRef adjust(&kAdjustConfig);
+    float v = 30;
+    adjust.adjustSoften(f.subsets, &v, 0, f.faces, &f.cfg);
+    EXPECT_NEAR(v, 10.5f, 1e-4);
 }
 
 TEST(FbRefAdjust, PoseGenderLipsAndSoftenLevel) {
