@@ -1,6 +1,6 @@
 // The reference path's per-feature adjusters and its parameter holder: skin soften with the
-// face-dr state and the soften curve, the shadow and make-up pose and gender steps, lips, depouch,
-// pupil smoothing, the skin look-up-table vote, and the holder's buffers.
+// face-dr state and the soften curve, skin whiten, the shadow and make-up pose and gender steps,
+// lips, depouch and defolds, pupil smoothing, the skin look-up-table vote, and the holder's buffers.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -30,13 +30,14 @@ struct Frame {
         std::memset(rec.get(), 0, sizeof(FfdFace));
         for (int i = 0; i < kFfdPointSlots; ++i) rec->points[i] = {100 + (i * 7) % 900, 100 + (i * 13) % 800, 0, {}};
     }
-    void analyse(int face, int gender = -1, int skinType = -1, float yaw = 0) {
+    void analyse(int face, int gender = -1, int skinType = -1, float yaw = 0, float pitch = 5, int skinLuma = -1) {
         int attrs[kFaceAttrSlots];
         for (int& a : attrs) a = -1;
         attrs[kAttrGender] = gender;
         attrs[kAttrSkinType] = skinType;
+        attrs[kAttrSkinLuma] = skinLuma;
         rec->yaw = yaw;
-        rec->pitch = 5;
+        rec->pitch = pitch;
         faces[face].process(rec.get(), attrs, 1440, 1080, kRegion0, kStreamPreview, 137);
     }
 };
@@ -84,6 +85,19 @@ TEST(FbRefAdjust, SkinSoften) {
     EXPECT_NEAR(v, 10.5f, 1e-4);
 }
 
+// Skin whiten: the maximum ratio up to T1 of the skin luma, the minimum from T2 on.
+TEST(FbRefAdjust, SkinWhitenByTheSkinLuma) {
+    for (const auto& [luma, expect] : {std::pair{10, 36.0f}, {20, 31.5f}, {50, 27.0f}, {-1, 30.0f}}) {
+        Frame f;
+        f.analyse(0, -1, -1, 0, 5, luma);
+        f.subsets[0].attrAdjustCurve[1] = {0.9f, 1.2f, 15, 25, 60, 70};
+        ParamAdjustRef adjust(&kAdjustConfig);
+        float v = 30;
+        adjust.adjustSkinWhiten(f.subsets, &v, 0, f.faces, &f.cfg);
+        EXPECT_NEAR(v, expect, 1e-4) << luma;
+    }
+}
+
 TEST(FbRefAdjust, PoseGenderLipsAndSoftenLevel) {
     ParamAdjustRef adjust(&kAdjustConfig);
     // Shadow over the truncated yaw: 1 - 17/35 at 17.5.
@@ -126,6 +140,28 @@ TEST(FbRefAdjust, PoseGenderLipsAndSoftenLevel) {
         float v = 50;
         adjust.adjustDepouch(f.subsets, &v, 0, f.faces, &f.cfg, soften);
         EXPECT_NEAR(v, 50 * ratio, 1e-4) << soften;
+    }
+    // Defolds from 0.4 at soften 0 to 1 at 80.
+    for (const auto& [soften, ratio] : {std::pair{40.0f, 0.7f}, {0.0f, 0.4f}, {90.0f, 1.0f}}) {
+        Frame f;
+        f.analyse(0);
+        float v = 50;
+        adjust.adjustDefolds(f.subsets, &v, 0, f.faces, &f.cfg, soften);
+        EXPECT_NEAR(v, 50 * ratio, 1e-4) << soften;
+    }
+    // Make-up and AI make-up fall off with the yaw from 30 to 55 and the analysed pitch |pitch - 5|
+    // from 26 to 38.
+    struct Pose {
+        float yaw, pitch, expect;
+    };
+    for (const Pose& r : {Pose{42.5f, 5, 20.8f}, {30, 5, 40}, {55, 5, 0}, {0, 37, 20}, {0, 31, 40}, {0, 43, 0}}) {
+        Frame f;
+        f.analyse(0, 25, -1, r.yaw, r.pitch);
+        float m = 40, a = 40;
+        adjust.adjustMakeUp(f.subsets, &m, 0, f.faces, &f.cfg);
+        adjust.adjustAiMakeUp(f.subsets, &a, 0, f.faces, &f.cfg);
+        EXPECT_NEAR(m, r.expect, 1e-4) << r.yaw << " " << r.pitch;
+        EXPECT_NEAR(a, r.expect, 1e-4) << r.yaw << " " << r.pitch;
     }
     // A level of 0 stays 0.
     Frame f;
