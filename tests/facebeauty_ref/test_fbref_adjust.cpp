@@ -134,20 +134,20 @@ TEST(FbRefAdjust, PoseGenderLipsAndSoftenLevel) {
         adjust.adjustLipPink(f.subsets, &v, 0, f.faces, &f.cfg);
         EXPECT_NEAR(v, r.expect, 1e-3) << r.version << " " << r.saturation;
     }
-    for (const auto& [soften, ratio] : {std::pair{40.0f, 0.8f}, {0.0f, 0.6f}, {90.0f, 1.0f}}) {
+    // Depouch from 0.6 and defolds from 0.4 at soften 0, both to 1 at 80.
+    struct BySoften {
+        void (ParamAdjustRef::*adjuster)(ParamAdjustRef::Subset*, float*, int, FaceInfoAnalyseRef*, ParamAdjustRef::Cfg*,
+                                         float);
+        float soften, ratio;
+    };
+    const auto depouch = &ParamAdjustRef::adjustDepouch, defolds = &ParamAdjustRef::adjustDefolds;
+    for (const BySoften& r : {BySoften{depouch, 40, 0.8f}, {depouch, 0, 0.6f}, {depouch, 90, 1.0f}, {defolds, 40, 0.7f},
+                              {defolds, 0, 0.4f}, {defolds, 90, 1.0f}}) {
         Frame f;
         f.analyse(0);
         float v = 50;
-        adjust.adjustDepouch(f.subsets, &v, 0, f.faces, &f.cfg, soften);
-        EXPECT_NEAR(v, 50 * ratio, 1e-4) << soften;
-    }
-    // Defolds from 0.4 at soften 0 to 1 at 80.
-    for (const auto& [soften, ratio] : {std::pair{40.0f, 0.7f}, {0.0f, 0.4f}, {90.0f, 1.0f}}) {
-        Frame f;
-        f.analyse(0);
-        float v = 50;
-        adjust.adjustDefolds(f.subsets, &v, 0, f.faces, &f.cfg, soften);
-        EXPECT_NEAR(v, 50 * ratio, 1e-4) << soften;
+        (adjust.*r.adjuster)(f.subsets, &v, 0, f.faces, &f.cfg, r.soften);
+        EXPECT_NEAR(v, 50 * r.ratio, 1e-4) << r.soften << (r.adjuster == depouch ? " depouch" : " defolds");
     }
     // Make-up and AI make-up fall off with the yaw from 30 to 55 and the analysed pitch |pitch - 5|
     // from 26 to 38.
