@@ -165,7 +165,8 @@ TEST_F(DeblurTest, FacesScaledAndIsoByCaptureMode) {
         int capMode, sensitivity, boost, iso;
     };
     const Case cases[] = {{13, 800, 150, 1200}, {1, 800, 150, 1200}, {13, 789, 100, 800},
-                          {1, 789, 100, 789},   {1, 789, -1, 0}};
+                          {1, 789, 100, 789},   {1, 789, -1, 0},      {7, 789, 100, 800},
+                          {33, 789, 100, 800}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.capMode * 10000 + c.sensitivity);
         fresh(c.capMode);

@@ -48,10 +48,12 @@ protected:
             android::DIZVendorTags::registerTag(t, TYPE_BYTE);
         for (const char* t : {"com.tavro.diz.sat.snapshot.sensors.mask", "com.mediatek.control.capture.inSensorZoom.mode",
                               "com.tavro.IZOOMsnapshot", "com.qti.stats_control.aec_face_num",
-                              "com.tavro.diz.optical.zoom.param", "com.tavro.diz.sat.snapshot.frameDimension"})
+                              "com.tavro.diz.optical.zoom.param", "com.tavro.diz.sat.snapshot.frameDimension",
+                              "com.mediatek.control.capture.seamless.remosaicenable",
+                              "com.tavro.diz.sat.snapshot.master.pipeline"})
             android::DIZVendorTags::registerTag(t, TYPE_INT32);
         for (const char* t : {"com.qti.stats_control.aec_short_gain", "com.qti.stats_control.drc_gain",
-                              "com.qti.stats_control.dark_boost_gain"})
+                              "com.qti.stats_control.dark_boost_gain", "com.tavro.gyroSqrCutom"})
             android::DIZVendorTags::registerTag(t, TYPE_FLOAT);
         android::DIZVendorTags::fillVendorTagMap(tags);
         DIZJsonParser::clearJsonValues();

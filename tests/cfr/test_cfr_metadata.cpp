@@ -174,23 +174,50 @@ TEST_F(CfrMetaTest, CropFromRecord) {
 }
 
 TEST_F(CfrMetaTest, CountsAndGains) {
+    // Both gains must be strictly above their thresholds (0.9 each by default).
     struct Case {
-        float dark;
+        float shortGain, dark, drc;
         int32_t iso;
     };
-    for (const Case& c : {Case{1.0f, 200}, Case{0.5f, 100}}) {
-        SCOPED_TRACE(c.dark);
+    for (const Case& c : {Case{1.0f, 1.0f, 2.0f, 200}, Case{1.0f, 0.5f, 2.0f, 100}, Case{0.5f, 1.0f, 3.0f, 100},
+                          Case{0.9f, 1.0f, 2.0f, 100}, Case{1.0f, 0.9f, 2.0f, 100}}) {
+        SCOPED_TRACE(testing::Message() << c.shortGain << " " << c.dark << " " << c.drc);
         burst({50});
         integer("com.tavro.diz.sat.snapshot.sensors.mask", {1, 1});
-        real("com.qti.stats_control.aec_short_gain", 1.0f);
+        real("com.qti.stats_control.aec_short_gain", c.shortGain);
         real("com.qti.stats_control.dark_boost_gain", c.dark);
-        real("com.qti.stats_control.drc_gain", 2.0f);
+        real("com.qti.stats_control.drc_gain", c.drc);
         integer("com.qti.stats_control.aec_face_num", {3});
         const android::vd_cfr_param_t p = run(8);
         EXPECT_EQ(p.captureCount, 4);
         EXPECT_EQ(p.preview_iso, c.iso);
         EXPECT_EQ(p.facecount, 3);
         EXPECT_EQ(p.width2, 4000u);
+    }
+}
+
+// The remaining fields straight from their tags: seamless remosaic (which also turns in-sensor
+// zoom on), the master pipeline, the sensor name cut to 63 characters, the gyro of the first 10 frames.
+TEST_F(CfrMetaTest, FieldsFromTheirTags) {
+    const struct {
+        int32_t remosaic;
+        bool flag;
+        std::vector<int32_t> window;
+    } rows[] = {{1, true, {-2000, -1500, 6000, 4500}}, {0, false, {0, 0, 4000, 3000}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.remosaic);
+        burst({50}, 64, 48, nullptr);
+        text("com.tavro.SensorName", std::string(70, 's'));
+        cropRegion(0, 0, 8000, 6000);
+        integer("com.mediatek.control.capture.seamless.remosaicenable", {row.remosaic});
+        integer("com.tavro.diz.sat.snapshot.master.pipeline", {2});
+        real("com.tavro.gyroSqrCutom", 0.25f);
+        const android::vd_cfr_param_t p = run(12);
+        EXPECT_EQ(p.seamlessRemosaicEnable != 0, row.flag);
+        EXPECT_EQ(window(p), row.window);
+        EXPECT_EQ(p.masterPipeline, 2);
+        EXPECT_EQ(std::string(p.sensorName), std::string(63, 's'));
+        for (int i = 0; i < 10; ++i) EXPECT_FLOAT_EQ(p.gyroSqrCutom[i], 0.25f) << i;
     }
 }
 

@@ -101,7 +101,8 @@ TEST(FaceBaseDrawTest, OutlineAndLimits) {
         EXPECT_EQ(uv[1 * kS + 3], c.c1);
         EXPECT_EQ(y[16 * kS + 32], 1) << "the inside stays";
     }
-    // Thickness 8 on a 100-wide rectangle at 2: columns 0..7 and 93..99 after clearing to 0 and 100.
+    // Thickness 8 on a 100-wide rectangle at 2: columns 0..7 and 93..99 after clearing to 0 and 100,
+    // rows 0..7 and 25..31.
     std::vector<uint8_t> wy(128 * 32, 1), wuv(128 * 16, 1);
     Image wide;
     wide.planes[0].stride = 128, wide.planes[0].scanline = 32, wide.planes[0].data = wy.data();
@@ -115,6 +116,8 @@ TEST(FaceBaseDrawTest, OutlineAndLimits) {
     EXPECT_EQ(at(94, 16), 255);
     EXPECT_EQ(at(50, 6), 255);
     EXPECT_EQ(at(50, 8), 1);
+    EXPECT_EQ(at(50, 24), 1);  // the bottom band: rows above 32 - 8
+    EXPECT_EQ(at(50, 26), 255);
 }
 
 class FaceBaseReplayTest : public arcimagetest::StepTest {

@@ -2,7 +2,9 @@
 #include <fstream>
 
 #include "DIZHostUtils.h"
+#include "face_request.h"
 #include "faceedit_fixture.h"
+#include "glue/DIZGlueEntries.h"
 
 namespace faceedittest {
 namespace {
@@ -123,6 +125,58 @@ TEST_F(FaceEdit, FaceBeautyRegistrationNeedsTheCallersContext) {
     EXPECT_EQ(android::faceedit::gl_texConvertHandle, nullptr);
 }
 
+// A failing face information gives back the record's blocks and stays unregistered; a failing
+// face beauty, or a conversion handle that cannot be made, leaves face information registered
+// and no handle behind.
+TEST_F(FaceEdit, FailedRegistrationGivesBackWhatItTook) {
+    {
+        // Face information registered elsewhere already: the face edit's own registration fails.
+        facetest::FaceRequest other;
+        ASSERT_EQ(android::faceInfoRegister(other.get()), 0);
+        const int status = registerType(1);
+        android::faceInfoUnregister(other.get());
+        ASSERT_NE(status, 0);
+        EXPECT_EQ(result("algoinit"), std::to_string(status));
+        EXPECT_EQ(exact("faceInfoRegister fail. state = " + std::to_string(status) + "."), 1);
+        EXPECT_EQ(exact("doIpuFaceInfoRegister state = " + std::to_string(status) + ", gl_isFFDInit=0"), 1);
+        EXPECT_EQ(logged("doIpuFaceBeautyRegister"), 0);
+        EXPECT_FALSE(android::faceedit::gl_isFFDInit);
+        EXPECT_FALSE(android::faceedit::gl_isFBInit);
+        EXPECT_EQ(gl_algoProcessData.pSnapFaceInfo, nullptr);
+        EXPECT_EQ(gl_algoProcessData.pLocalHDRMeta, nullptr);
+        EXPECT_EQ(android::faceedit::gl_texConvertHandle, nullptr);
+    }
+    forget();
+    {
+        // A root of its own: under the shared root's path the staged library may still be mapped.
+        auto own = std::make_unique<facetest::FaceRoot>();
+        own->useVariant("rivedezoduzur-notable", "libTZAlgoCamRiveDezoduZur.so");
+        const int status = registerType(1);
+        EXPECT_NE(status, 0);
+        EXPECT_EQ(result("algoinit"), std::to_string(status));
+        EXPECT_EQ(exact("doIpuFaceBeautyRegister state = " + std::to_string(status) + ", gl_isFBInit=0"), 1);
+        EXPECT_TRUE(android::faceedit::gl_isFFDInit);
+        EXPECT_FALSE(android::faceedit::gl_isFBInit);
+        EXPECT_EQ(android::faceedit::gl_texConvertHandle, nullptr);
+        EXPECT_NE(gl_algoProcessData.pSnapFaceInfo, nullptr);
+        // The beauty side keeps its adapter after a failed bind: dropped, so later tests bind afresh.
+        android::faceBeautyUnregister(&gl_algoProcessData);
+        own.reset();
+        dizfs::setDeviceRoot(root().root());
+        standin_rt_reset(root().root().c_str());
+    }
+    forget();
+    // No memory for the conversion handle: 1, and face beauty stays unregistered.
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(registerType(1), 1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(matching("initTexConvert fail, gl_texConvertHandle=(\\(nil\\)|0x0)"), 1);
+    EXPECT_EQ(logged("doIpuFaceBeautyRegister"), 0);
+    EXPECT_EQ(result("algoinit"), "1");
+    EXPECT_TRUE(android::faceedit::gl_isFFDInit);
+    EXPECT_FALSE(android::faceedit::gl_isFBInit);
+}
+
 TEST_F(FaceEdit, InputImageMustBeALiveHostBuffer) {
     const struct {
         const char* value;
@@ -182,6 +236,7 @@ TEST_F(SensorNames, RecordNameFromTheTable) {
     };
     const Case cases[] = {
         {names(1), 1, "s0"},
+        {names(2), 2, "s1"},
         {names(3), 3, "s1"},
         {names(40), 32, "s1"},
         {"{\"com.tavro.diz.turbohdr.sensorName\": [", 0, "marshfront"},

@@ -1,6 +1,6 @@
 // The reference path's per-feature adjusters and its parameter holder: skin soften with the
-// face-dr state and the soften curve, the shadow and make-up pose and gender steps, lips, depouch,
-// pupil smoothing, the skin look-up-table vote, and the holder's buffers.
+// face-dr state and the soften curve, skin whiten, the shadow and make-up pose and gender steps,
+// lips, depouch and defolds, pupil smoothing, the skin look-up-table vote, and the holder's buffers.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -30,13 +30,14 @@ struct Frame {
         std::memset(rec.get(), 0, sizeof(FfdFace));
         for (int i = 0; i < kFfdPointSlots; ++i) rec->points[i] = {100 + (i * 7) % 900, 100 + (i * 13) % 800, 0, {}};
     }
-    void analyse(int face, int gender = -1, int skinType = -1, float yaw = 0) {
+    void analyse(int face, int gender = -1, int skinType = -1, float yaw = 0, float pitch = 5, int skinLuma = -1) {
         int attrs[kFaceAttrSlots];
         for (int& a : attrs) a = -1;
         attrs[kAttrGender] = gender;
         attrs[kAttrSkinType] = skinType;
+        attrs[kAttrSkinLuma] = skinLuma;
         rec->yaw = yaw;
-        rec->pitch = 5;
+        rec->pitch = pitch;
         faces[face].process(rec.get(), attrs, 1440, 1080, kRegion0, kStreamPreview, 137);
     }
 };
@@ -53,6 +54,9 @@ TEST(FbRefAdjust, SkinSoften) {
         {1, 0.3f, 3000, -1, 15.0f, 1},   {1, 0.3f, 2000, -1, 19.8f, 1}, {1, 0.7f, 3000, -1, 30.0f, 0},
         {0, 0.3f, 3000, 10, 27.0f, 0},   {0, 0.3f, 3000, 40, 30.0f, 0}, {0, 0.3f, 3000, 65, 33.0f, 0},
         {0, 0.3f, 3000, 90, 36.0f, 0},
+        // The face-dr cut: 0.66 below ISO 2501, 0.5 from there; a ratio above 0.47 below ISO 1800 lifts it.
+        {1, 0.3f, 2500, -1, 19.8f, 1},  {1, 0.3f, 2501, -1, 15.0f, 1}, {1, 0.5f, 1799, -1, 30.0f, 0},
+        {1, 0.5f, 1800, -1, 19.8f, 1},
     };
     for (const Row& r : rows) {
         Frame f;
@@ -66,6 +70,31 @@ TEST(FbRefAdjust, SkinSoften) {
         adjust.adjustSoften(f.subsets, &v, 0, f.faces, &f.cfg);
         EXPECT_NEAR(v, r.expect, 1e-4) << r.dr << " " << r.iso << " " << r.skinType;
         EXPECT_EQ(f.cfg.faceDrState, r.drAfter);
+    }
+    // An AI video state above 0 cuts by 0.35 from ISO 2501.
+    Frame f;
+    f.analyse(0, -1, -1);
+    f.subsets[0].attrAdjustCurve[0] = {0.9f, 1.2f, 15, 25, 60, 70};
+    f.cfg.faceDrState = 1;
+    f.cfg.faceLumaRatio = 0.3f;
+    f.cfg.iso = 2501;
+    f.cfg.aiVideoState = 1;
+    ParamAdjustRef adjust(&kAdjustConfig);
+    float v = 30;
+    adjust.adjustSoften(f.subsets, &v, 0, f.faces, &f.cfg);
+    EXPECT_NEAR(v, 10.5f, 1e-4);
+}
+
+// Skin whiten: the maximum ratio up to T1 of the skin luma, the minimum from T2 on.
+TEST(FbRefAdjust, SkinWhitenByTheSkinLuma) {
+    for (const auto& [luma, expect] : {std::pair{10, 36.0f}, {20, 31.5f}, {50, 27.0f}, {-1, 30.0f}}) {
+        Frame f;
+        f.analyse(0, -1, -1, 0, 5, luma);
+        f.subsets[0].attrAdjustCurve[1] = {0.9f, 1.2f, 15, 25, 60, 70};
+        ParamAdjustRef adjust(&kAdjustConfig);
+        float v = 30;
+        adjust.adjustSkinWhiten(f.subsets, &v, 0, f.faces, &f.cfg);
+        EXPECT_NEAR(v, expect, 1e-4) << luma;
     }
 }
 
@@ -105,12 +134,34 @@ TEST(FbRefAdjust, PoseGenderLipsAndSoftenLevel) {
         adjust.adjustLipPink(f.subsets, &v, 0, f.faces, &f.cfg);
         EXPECT_NEAR(v, r.expect, 1e-3) << r.version << " " << r.saturation;
     }
-    for (const auto& [soften, ratio] : {std::pair{40.0f, 0.8f}, {0.0f, 0.6f}, {90.0f, 1.0f}}) {
+    // Depouch from 0.6 and defolds from 0.4 at soften 0, both to 1 at 80.
+    struct BySoften {
+        void (ParamAdjustRef::*adjuster)(ParamAdjustRef::Subset*, float*, int, FaceInfoAnalyseRef*, ParamAdjustRef::Cfg*,
+                                         float);
+        float soften, ratio;
+    };
+    const auto depouch = &ParamAdjustRef::adjustDepouch, defolds = &ParamAdjustRef::adjustDefolds;
+    for (const BySoften& r : {BySoften{depouch, 40, 0.8f}, {depouch, 0, 0.6f}, {depouch, 90, 1.0f}, {defolds, 40, 0.7f},
+                              {defolds, 0, 0.4f}, {defolds, 90, 1.0f}}) {
         Frame f;
         f.analyse(0);
         float v = 50;
-        adjust.adjustDepouch(f.subsets, &v, 0, f.faces, &f.cfg, soften);
-        EXPECT_NEAR(v, 50 * ratio, 1e-4) << soften;
+        (adjust.*r.adjuster)(f.subsets, &v, 0, f.faces, &f.cfg, r.soften);
+        EXPECT_NEAR(v, 50 * r.ratio, 1e-4) << r.soften << (r.adjuster == depouch ? " depouch" : " defolds");
+    }
+    // Make-up and AI make-up fall off with the yaw from 30 to 55 and the analysed pitch |pitch - 5|
+    // from 26 to 38.
+    struct Pose {
+        float yaw, pitch, expect;
+    };
+    for (const Pose& r : {Pose{42.5f, 5, 20.8f}, {30, 5, 40}, {55, 5, 0}, {0, 37, 20}, {0, 31, 40}, {0, 43, 0}}) {
+        Frame f;
+        f.analyse(0, 25, -1, r.yaw, r.pitch);
+        float m = 40, a = 40;
+        adjust.adjustMakeUp(f.subsets, &m, 0, f.faces, &f.cfg);
+        adjust.adjustAiMakeUp(f.subsets, &a, 0, f.faces, &f.cfg);
+        EXPECT_NEAR(m, r.expect, 1e-4) << r.yaw << " " << r.pitch;
+        EXPECT_NEAR(a, r.expect, 1e-4) << r.yaw << " " << r.pitch;
     }
     // A level of 0 stays 0.
     Frame f;
@@ -185,6 +236,29 @@ TEST(FbRefAdjust, SkinLutVote) {
         for (int i = 0; i < 11; ++i) call(a, f, 0.5f, 3000, &lut);
         for (int i = 0; i < 11; ++i) call(a, f, 0.5f, 5000, &lut);
         EXPECT_EQ(lut, 2);
+    }
+}
+
+// Immediate mode: dark face below a luma ratio of 0.4, high colour temperature from 4501 K, low
+// from 1 to 3199 K, neutral otherwise; a ratio and a temperature both 0 give neutral.
+TEST(FbRefAdjust, SkinLutCategoriesAtTheirBounds) {
+    struct Row {
+        float luma;
+        int kelvin, lut;
+    };
+    const Row rows[] = {{0.5f, 4501, 2}, {0.5f, 4500, 0}, {0.5f, 3199, 3}, {0.5f, 3200, 0},
+                        {0.5f, 1, 3},    {0.5f, 0, 0},    {0.3f, 4000, 1}, {0.0f, 0, 0}};
+    Frame f;
+    f.cfg.versionId = 12;
+    f.cfg.isFrontCamera = 1;
+    f.cfg.skinLutMode = 1;
+    ParamAdjustRef a(&kAdjustConfig);
+    for (const Row& r : rows) {
+        f.cfg.faceLumaRatio = r.luma;
+        f.cfg.colorTemperature = r.kelvin;
+        int lut = -1;
+        a.adjustSkinLutType(f.subsets, &lut, 0, f.faces, &f.cfg);
+        EXPECT_EQ(lut, r.lut) << r.luma << " " << r.kelvin;
     }
 }
 

@@ -1,8 +1,10 @@
-// The reference path's rule classes: the ratio rules' conditions, the mouth and mask fades, eye
-// close with the pupils, the three curve rules and their refusals.
+// The reference path's rule classes: the ratio rules' conditions on the face and on the frame's
+// configuration, the mouth and mask fades, eye close with the pupils, the three curve rules and
+// their refusals.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "dizcommon/DIZFaceRecords.h"
@@ -94,6 +96,46 @@ TEST(FbRefRules, RatioRulesOnTheirConditions) {
     defaultRule.updateParamByRatio(&v, nullptr, &c, 0.5f);
     defaultRule.updateParamByRatio(&v, &plain.a, nullptr, 0.5f);
     EXPECT_FLOAT_EQ(v, 40);
+}
+
+// The rules on the frame's configuration: video mode without the all-feature flag, flash on a rear
+// camera, AI make-up enabled exactly 1; age-gender and region always.
+TEST(FbRefRules, ConfigurationConditions) {
+    Analysed plain;
+    plain.frame();
+    UpdateParamsDecratorByVideoModeRef video(&kConfig);
+    UpdateParamsDecratorByFlashOnRef flash(&kConfig);
+    UpdateParamsDecratorByAiMakeUpModeRef makeUp(&kConfig);
+    UpdateParamsDecratorByAgeGenderRef ageGender(&kConfig);
+    UpdateParamsDecratorByRegionRef region(&kConfig);
+    using Config = fbref::FaceBeautyConfigParam_t;
+    auto half = [&plain](const auto& rule) {
+        return [&rule, &plain](float* v, Config* c) { rule.updateParamByRatio(v, &plain.a, c, 0.5f); };
+    };
+    struct Row {
+        const char* what;
+        std::function<void(float*, Config*)> rule;
+        std::function<void(Config&)> set;
+        float expect;
+    };
+    const Row rows[] = {
+        {"video", half(video), [](Config& c) { c.videoMode = 1; }, 20},
+        {"video with all features", half(video), [](Config& c) { c.videoMode = 1, c.videoAllFeatureFlag = 1; }, 40},
+        {"no video", half(video), [](Config&) {}, 40},
+        {"flash on the rear camera", half(flash), [](Config& c) { c.isFlashOn = 1; }, 20},
+        {"flash on the front camera", half(flash), [](Config& c) { c.isFlashOn = 1, c.isFrontCamera = 1; }, 40},
+        {"AI make-up 1", half(makeUp), [](Config& c) { c.makeUpEnable = 1; }, 20},
+        {"AI make-up 2", half(makeUp), [](Config& c) { c.makeUpEnable = 2; }, 40},
+        {"age and gender", half(ageGender), [](Config&) {}, 20},
+        {"region", half(region), [](Config&) {}, 20},
+    };
+    for (const Row& r : rows) {
+        Config c = config();
+        r.set(c);
+        float v = 40;
+        r.rule(&v, &c);
+        EXPECT_FLOAT_EQ(v, r.expect) << r.what;
+    }
 }
 
 // While the mouth fades, its fade ratio replaces the rule's ratio, covered or not; a pupil

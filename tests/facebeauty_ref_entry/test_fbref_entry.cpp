@@ -123,6 +123,43 @@ TEST_F(FbRefEntry, GenderFlagAndTheDefaultDeblemishLevels) {
     android::faceBeautyRefUnregister(r());
 }
 
+// A face is frontal when it is the only one, its preview yaw is at most 9 and its analysed pitch
+// |pitch - 5| at most 5.
+TEST_F(FbRefEntry, FrontalFaceOfThePreviewPose) {
+    struct Row {
+        std::vector<int> yaw, pitch;  // per face, as the preview tag gives them
+        const char* frontal;          // " frontal=N " of face 0
+    };
+    const Row rows[] = {
+        {{9}, {0}, " frontal=1 "},
+        {{10}, {0}, " frontal=0 "},
+        {{0}, {10}, " frontal=1 "},
+        {{0}, {11}, " frontal=0 "},
+        {{0, 0}, {0, 0}, " frontal=0 "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.yaw[0] * 100 + row.pitch[0] + 10000 * static_cast<int>(row.yaw.size()));
+        FaceInfoTag t;
+        t.faces(row.yaw.size() == 1 ? std::vector<PreviewFace>{kTwoFaces[0]} : kTwoFaces);
+        for (size_t i = 0; i < row.yaw.size(); ++i) {
+            t.put(6624 + 4 * i, row.yaw[i]);
+            t.put(6640 + 4 * i, row.pitch[i]);
+        }
+        tag(t);
+        const size_t seen = journal().size();
+        r()->refTextureIn = in_;
+        r()->refTextureOut = out_;
+        ASSERT_EQ(run(), 0);
+        android::faceBeautyRefUnregister(r());
+        std::string face;
+        const std::vector<std::string> lines = journal();
+        for (size_t i = seen; i < lines.size(); ++i)
+            if (lines[i].rfind("face 0 levels=", 0) == 0) face = lines[i];
+        ASSERT_FALSE(face.empty()) << ::testing::PrintToString(lines);
+        EXPECT_NE(face.find(row.frontal), std::string::npos) << face;
+    }
+}
+
 struct LibraryRow {
     const char* name;
     const char* variant;  // "" the full library, "-" none

@@ -129,6 +129,28 @@ TEST_F(FbRefSwitches, NoSimulationFileLevelPropertyAndLoadTimer) {
     fbref::g_refLogLevel = 2;
 }
 
+// The factory's adjustment mode follows the parameter file's version: 10 for 4, 9 for 9, else 8.
+TEST_F(FbRefSwitches, FactoryModeOfTheVersion) {
+    FaceInfoTag t;
+    t.faces(kOneFace);
+    tag(t);
+    property_set("tavro.camera.facebeautyref.logLevel", "3");
+    const struct {
+        int version, mode;
+    } rows[] = {{4, 10}, {9, 9}, {12, 8}, {5, 8}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.version);
+        writeFile("/odm/etc/camera/fb_default", "{\"facebeauty_version_id\": " + std::to_string(row.version) + "}");
+        lines_.clear();
+        run();
+        android::faceBeautyRefUnregister(r());
+        EXPECT_EQ(refExactly("paramAdjustMode: " + std::to_string(row.mode)), 1);
+    }
+    property_set("tavro.camera.facebeautyref.logLevel", "");
+    ::remove((root_.root() + "/odm/etc/camera/fb_default").c_str());
+    fbref::g_refLogLevel = 2;
+}
+
 TEST_F(FbRefSwitches, DumpsOfTheTexturesAndLandmarks) {
     std::vector<int> v(27, 0);
     v[2] = 1;   // fbenable

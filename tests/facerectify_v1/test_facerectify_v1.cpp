@@ -280,6 +280,7 @@ TEST_F(FaceRectifyV1, InitFollowsTheCaptureModeAndAnEngineIsNeededToCorrect) {
     };
     const Row rows[] = {
         {"rear normal", 0, "{}", "init settings=/odm/etc/camera/ extra=16 format=-1 flag=1", 0},
+        {"high picture size", 13, "{}", "init settings=/odm/etc/camera/ extra=16 format=-1 flag=1", 0},
         {"high pixel", 28, "{}", "init settings=/odm/etc/camera/ extra=16 format=-1 flag=1", 0},
         {"front normal", 1, "{}", "init settings=/odm/etc/camera/ extra=16 format=-1 flag=0", 0},
         {"other capture mode: no engine", 2, "{}", nullptr, -1},

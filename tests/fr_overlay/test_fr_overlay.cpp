@@ -92,6 +92,39 @@ TEST(FrOverlay, TextStaysInsideThePlaneInEveryDirection) {
     for (const char* line : {"Invalid orientation!", "str is null!"}) EXPECT_TRUE(has(lines, line)) << line;
 }
 
+// Turned text: where the block of bit (i, j) of the n-th glyph starts for each quarter turn; each
+// block fills t x t samples from there.
+TEST(FrOverlay, TurnedTextPlacesEveryBit) {
+    struct Row {
+        int orientation, t, x, y;
+    };
+    const auto blockAt = [](const Row& r, int n, int i, int j) {
+        const int t = r.t;
+        switch (r.orientation) {
+            case 90: return std::make_pair(r.x + i * t, r.y - 8 * t * n + 8 * t - 1 - j * t);
+            case 180: return std::make_pair(r.x - 8 * t * n + 8 * t - 1 - j * t, r.y + 16 * t - 1 - i * t);
+            default: return std::make_pair(r.x + 16 * t - 1 - i * t, r.y + 8 * t * n + j * t);
+        }
+    };
+    const Row rows[] = {{90, 1, 4, 40}, {180, 1, 40, 4}, {270, 1, 4, 4}, {90, 2, 4, 40}, {180, 2, 40, 4}, {270, 2, 4, 4}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.orientation << " at thickness " << row.t);
+        GuardedPlane<uint8_t> p(64, 64, 7);
+        android::facerestorev2::printStringFD("AB", p.plane(), row.x, row.y, 64, 64, row.orientation, row.t, false);
+        for (int n = 0; n < 2; ++n) {
+            const uint8_t* glyph = faceinfo::fontGlyph(n == 0 ? 'A' : 'B');
+            for (int i = 0; i < 16; ++i)
+                for (int j = 0; j < 8; ++j) {
+                    const auto [bx, by] = blockAt(row, n, i, j);
+                    for (int dy = 0; dy < row.t; ++dy)
+                        for (int dx = 0; dx < row.t; ++dx)
+                            ASSERT_EQ(p.at(bx + dx, by + dy), ((glyph[i] >> j) & 1) ? 0 : 255) << n << " " << i << " " << j;
+                }
+        }
+        EXPECT_EQ(p.count(7), 64u * 64u - 2u * 128u * unsigned(row.t * row.t)) << "nothing but the blocks";
+    }
+}
+
 TEST(FrOverlay, MirroredRunsGoLeftAndAreClipped) {
     // Face restore V1 and super-clear: a leftward run reaching past column 0 writes nothing
     // outside the plane.
@@ -118,6 +151,23 @@ TEST(FrOverlay, MirroredRunsGoLeftAndAreClipped) {
     android::facerestorev1::showCharFD(corner.plane(), faceinfo::fontGlyph('W'), 8, 4, 12, 10);
     EXPECT_TRUE(corner.guardsIntact(7));
     EXPECT_EQ(corner.count(0) + corner.count(255), 4u * 6u);
+}
+
+// Super-clear text: the caller's glyph value on set bits and cell value on clear bits, 8 columns
+// per character, cut at the plane's right edge.
+TEST(FrOverlay, SuperClearTextTakesTheCallersValues) {
+    GuardedPlane<uint8_t> p(20, 20, 7);
+    android::printString("ABC", 9, 99, p.plane(), 2, 1, 20, 20);
+    EXPECT_TRUE(p.guardsIntact(7));
+    for (int n = 0; n < 3; ++n) {
+        const uint8_t* glyph = faceinfo::fontGlyph("ABC"[n]);
+        for (int i = 0; i < 16; ++i)
+            for (int j = 0; j < 8 && 2 + 8 * n + j < 20; ++j)
+                ASSERT_EQ(p.at(2 + 8 * n + j, 1 + i), ((glyph[i] >> j) & 1) ? 9 : 99) << n << " " << i << " " << j;
+    }
+    EXPECT_EQ(p.count(9) + p.count(99), (8u + 8u + 2u) * 16u);
+    EXPECT_EQ(p.at(2, 17), 7) << "16 rows per cell";
+    EXPECT_EQ(p.at(1, 1), 7);
 }
 
 TEST(FrOverlay, BoxBordersAlignToFourAndStayInThePicture) {
@@ -160,6 +210,15 @@ TEST(FrOverlay, BoxBordersAlignToFourAndStayInThePicture) {
         EXPECT_EQ(lumaAt(19, 12), paint) << "right edge from 20";
         EXPECT_EQ(lumaAt(20, 12), 0);
         EXPECT_EQ(lumaAt(10, 16), 0) << "the middle is untouched";
+        // Border of 4 from the aligned box 4..20 x 8..28: cells below column 8 or above 16, below
+        // row 12 or above 24.
+        const struct {
+            int x, y;
+            bool painted;
+        } border[] = {{7, 12, true}, {8, 12, false}, {16, 12, false}, {18, 12, true},
+                      {10, 11, true}, {10, 12, false}, {10, 24, false}, {10, 26, true}};
+        if (row.rect.bottom == 28)
+            for (const auto& b : border) EXPECT_EQ(lumaAt(b.x, b.y), b.painted ? paint : 0) << b.x << "," << b.y;
         if (row.p010) {
             const auto* c = reinterpret_cast<uint16_t*>(chroma.data());
             EXPECT_EQ(c[4 * W + 4], 0x40 * 4);

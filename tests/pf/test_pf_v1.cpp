@@ -143,7 +143,7 @@ TEST_F(PfV1Test, GetInfoEstimateAndMemoryBound) {
     struct Case {
         int w, h, mem;
     };
-    const Case cases[] = {{4095, 4096, 247}, {4096, 4096, 7}, {0, 0, 40}};
+    const Case cases[] = {{4095, 4096, 247}, {4095, 4097, 247}, {4096, 4096, 7}, {0, 0, 40}};
     for (const Case& c : cases) {
         android::AlgoInfoData info;
         info.width = c.w;

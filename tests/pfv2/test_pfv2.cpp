@@ -443,7 +443,7 @@ TEST_F(PfV2Test, UnregisterBypassAndGetInfo) {
     struct Case {
         int w, h, mem;
     };
-    for (const Case& c : {Case{4000, 3000, 188}, Case{4095, 4096, 247}, Case{4096, 4096, -7}}) {
+    for (const Case& c : {Case{4000, 3000, 188}, Case{4095, 4096, 247}, Case{4095, 4097, 247}, Case{4096, 4096, -7}}) {
         android::AlgoInfoData info;
         info.width = c.w;
         info.height = c.h;

@@ -174,6 +174,7 @@ TEST_F(SkyBeautyTest, ModelByAspectRatio) {
     };
     const Row rows[] = {{8, 8, "/m/0", "1.000000"},   {16, 12, "/m/1", "1.333333"},
                         {32, 18, "/m/2", "1.777778"}, {40, 18, "/m/3", "2.222222"},
+                        {26, 20, "/m/1", "1.300000"}, {32, 20, "/m/2", "1.600000"},  // each bound opens its range
                         {8, 16, "/odm/etc/camera/simpleunet_4_3.dlc", "0.500000"},
                         {12, 10, "/odm/etc/camera/simpleunet_4_3.dlc", "1.200000"}};
     LogMasksOn masks;
