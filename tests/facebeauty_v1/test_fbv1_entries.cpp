@@ -139,6 +139,13 @@ TEST_F(V1Entries, RegisterFailuresAndALibraryFlagWithoutTheBeautyBit) {
     EXPECT_EQ(fbtest::countLogged(lines_, "loadAlgoAPI failed! ret = 1"), 1);
     EXPECT_EQ(fbv1test::exactLines(lines_, "faceBeautyLoadlib_V1 fail, return"), 1u);
     EXPECT_FALSE(android::hasRegisteredV1());
+    // The adapter of the failed load stays; the next register loads it again and fails again.
+    EXPECT_EQ(android::faceBeautyRegisterV1(req.get()), -3);
+    EXPECT_EQ(fbtest::countLogged(log_.take(), "loadAlgoAPI failed! ret = 1"), 1);
+    EXPECT_FALSE(android::hasRegisteredV1());
+    android::faceBeautyUnregisterV1(req.get());
+    EXPECT_EQ(gTzRiveDezoduZur, nullptr);
+    EXPECT_EQ(ownAllocations(), 0u) << DIZMemTrace::report();
 }
 
 // Register and the handle's release forget the capture mode and camera, so the next

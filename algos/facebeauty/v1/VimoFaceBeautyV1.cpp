@@ -37,6 +37,7 @@ constexpr uint32_t kRaw16 = 32;
 constexpr int kDebugValues = 45;
 
 FaceBeautyHandle* gHandle = nullptr;
+bool gTzLibraryBound = false;  // gTzRiveDezoduZur holds a loaded library
 
 // Which command field each value of the debug file feeds.
 struct DebugField {
@@ -160,9 +161,11 @@ int faceBeautyLoadlib_V1() {
     int flag = 7;
     getFbAlgoLibFlagV1(path, &flag);
     DIZ_LOGI(ALGO_FACEBEAUTY, "fbParamFile: %s, algoLibFlag: %d", path, flag);
-    // A second register keeps the bound adapter rather than binding (and losing) another one.
-    if ((flag & 4) == 0 || gTzRiveDezoduZur != nullptr) return 0;
-    gTzRiveDezoduZur = facebeauty::trackedNew<android::DIZAlgoBase_V2>(__LINE__);
+    // A second register keeps the bound adapter rather than binding (and losing) another one;
+    // an adapter whose load failed stays until unload and is loaded again, so that register
+    // does not answer 0 with no library bound.
+    if ((flag & 4) == 0 || (gTzRiveDezoduZur != nullptr && gTzLibraryBound)) return 0;
+    if (gTzRiveDezoduZur == nullptr) gTzRiveDezoduZur = facebeauty::trackedNew<android::DIZAlgoBase_V2>(__LINE__);
     if (gTzRiveDezoduZur == nullptr) {
         DIZ_LOGE(ALGO_FACEBEAUTY, "construct DIZAlgoBase_V2 failed!");
         return -3;
@@ -172,6 +175,7 @@ int faceBeautyLoadlib_V1() {
         DIZ_LOGE(ALGO_FACEBEAUTY, "loadAlgoAPI failed! ret = %d", ret);
         return -3;
     }
+    gTzLibraryBound = true;
     return 0;
 }
 
@@ -180,6 +184,7 @@ int faceBeautyUnLoadlib_V1() {
         gTzRiveDezoduZur->unLoadAlgoAPI();
         trackedDelete(gTzRiveDezoduZur, __LINE__);
     }
+    gTzLibraryBound = false;
     return 0;
 }
 
