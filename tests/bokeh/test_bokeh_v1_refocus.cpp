@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BokehTuningFixture.h"
+#include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "LogMasks.h"
@@ -194,6 +195,48 @@ TEST_F(BokehV1Refocus, SceneLightSpotsAndProperties) {
     EXPECT_EQ(p.refocusParam.spotRadius, 3);
     EXPECT_EQ(p.refocusParam.blur_intensity, 12);
     EXPECT_FLOAT_EQ(p.refocusParam.curve_val, 2.0f);
+}
+
+// The generation's own curve table, night thresholds by sensor, and the JSON light-spot rule
+// for the sensors outside the fixed ones.
+TEST_F(BokehV1Refocus, CurveNightThresholdsAndJsonLightSpots) {
+    const struct {
+        const char* sensor;
+        int faceWidth;  // one face of that width and a height of 50; 0: no face
+        int portraitMode;
+        float curve;
+    } curves[] = {
+        {"imx362", 150, 2, 1.8f}, {"imx362", 149, 1, 1.5f}, {"imx362", 149, 2, 1.1f}, {"imx586", 150, 1, 1.2f},
+        {"imx586", 0, 1, 1.5f},   {"s5k3m5", 150, 1, 1.5f}, {"s5k3m5", 149, 2, 1.8f}, {"imx999", 150, 1, 1.5f},
+        {"imx999", 149, 1, 1.5f}, {"imx999", 149, 2, 1.1f},
+    };
+    for (const auto& c : curves) {
+        Capture cap(c.sensor, 50, c.portraitMode);
+        if (c.faceWidth > 0) cap.face(500, 600, c.faceWidth, 50);
+        EXPECT_FLOAT_EQ(cap.run().curve_val, c.curve) << c.sensor << " " << c.faceWidth << " " << c.portraitMode;
+    }
+    const struct {
+        const char* sensor;
+        int iso;
+        bool night;
+    } isos[] = {
+        {"imx362", 800, false}, {"imx362", 801, true}, {"imx586", 600, false}, {"imx586", 601, true},
+        {"imx689", 600, false}, {"imx689", 601, true}, {"s5k3m5", 1600, false}, {"s5k3m5", 1601, true},
+    };
+    for (const auto& c : isos) {
+        Capture cap(c.sensor, 50);
+        cap.ctx->param.iso = c.iso;
+        EXPECT_EQ(cap.run().scene, c.night ? 2 : 0) << c.sensor << " " << c.iso;
+    }
+    // Under the capture's own sensor name: 20 + (40 - 20) x (250 - 200) / (300 - 200).
+    DIZJsonParser::setJsonValue("diz.params.bokeh.lightspotstrength", "[100.0, 200, 300, 400, 10, 20, 40, 80]",
+                                "imx999");
+    Capture cap("imx999", 50);
+    cap.ctx->param.lux = 250;
+    EXPECT_EQ(cap.run().light_spot_strength, 30);
+    Capture other("imx998", 50);
+    other.ctx->param.lux = 250;
+    EXPECT_EQ(other.run().light_spot_strength, 64);
 }
 
 TEST_F(BokehV1Refocus, CaptureParameters) {
