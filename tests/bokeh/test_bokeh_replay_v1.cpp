@@ -603,6 +603,8 @@ TEST(BokehReplayV1, RelightDumpsLoadBack) {
     dumped->dumpId = 815;
     dumped->param.relightType = 2;
     dumped->output.width = 12;
+    dumped->output.height = 1;
+    dumped->output.imageFormat = 1;
     dumped->output.stride = 16;
     dumped->output.scanline = 2;
     dumped->output.Y = frame.data();
@@ -620,6 +622,11 @@ TEST(BokehReplayV1, RelightDumpsLoadBack) {
     EXPECT_NE(body.find("    portraitLight_param:type_2_red_blue(0_0)\n--depthmap_param:\n"
                         "                  depthmapsize:(40x8x5x3),depthmap_header_len(12)\nPARAMS: end\n"),
               std::string::npos)
+        << body;
+    EXPECT_EQ(body.rfind("PARAMS: start\n--out:\n    image_metadata_t: size(12x1), padding(16x2), imageFormat=1\n"
+                         "                face: face_num=2 \n",
+                         0),
+              0u)
         << body;
     EXPECT_NE(body.find("                face[1]  coordinate(7,0,0,0),angles(0)\n"), std::string::npos);
     EXPECT_EQ(fileSize("815group_relight_param.bin"), 296);
