@@ -105,6 +105,34 @@ TEST_F(SuperNightV3Test, EngineIsHandedTheCaptureRecords) {
     }
 }
 
+// The image records of a capture in camera state 1 with base frame 2: each input with its
+// index and EV, the output with the faces of the last frame, and on a failed fusion the base
+// frame's correction record.
+TEST_F(SuperNightV3Test, ImageRecordsCarryTheCaptureState) {
+    const std::string geometry = " format=3337 size=64x48 planes=ptr,null pitch=128,0 ";
+    for (bool fails : {false, true}) {
+        SCOPED_TRACE(fails);
+        BurstSpec spec;
+        spec.evList = "[0, -2, 4, 4, 2, 1]";
+        spec.faceBlocks.resize(6);
+        spec.faceBlocks[2] = hdrtest::faceBlock({{1, 2, 3, 4, 0}}, 16, 12);
+        spec.faceBlocks[5] = hdrtest::faceBlock({{2, 1, 1, 2, 0}}, 32, 12);
+        Burst b(spec);
+        b.pd().metaIndex = 2;
+        b.param("super_night_scene", "1");
+        control(fails ? R"({"status": {"ARC_SN_Process": -5}})" : "{}");
+        EXPECT_EQ(run(b), 0);
+        EXPECT_TRUE(journalHas("mode=4 state=1 size=64x48")) << journalText().substr(0, 400);
+        EXPECT_TRUE(journalHas("input state=1 index=2 count=6" + geometry + "ev=4 fd=ok"));
+        EXPECT_TRUE(journalHas("input state=1 index=5 count=6" + geometry + "ev=1 fd=ok"));
+        // The engine refusing the fusion sees no output or faces; it corrects the base frame.
+        EXPECT_EQ(journalHas("output state=1 index=0 count=1" + geometry + "ev=0 fd=ok"), !fails);
+        EXPECT_EQ(journalHas("face 0 (4, 4, 6, 12)"), !fails);
+        EXPECT_EQ(journalHas("correct state=1 index=0 count=1" + geometry + "ev=4 fd=ok"), fails);
+        expectUnlocked(b);
+    }
+}
+
 // The parameter lines follow the sensor's keys; every frame's add is logged with its status.
 TEST_F(SuperNightV3Test, ParameterLinesFollowTheSensorKeys) {
     struct Line {

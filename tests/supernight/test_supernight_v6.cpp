@@ -172,6 +172,17 @@ TEST_F(SuperNightV6Test, EngineGetsTheDeviceOrientation) {
         EXPECT_TRUE(journalHas(orientationLine(k.engine))) << journalText().substr(0, 300);
         EXPECT_EQ(log.has("get com.tavro.preview.orientation null"), k.tag < 0);
     }
+    // The tag is the face frame's, the frame of the largest EV: frame 0 says 90, frame 2 says 270.
+    BurstSpec spec;
+    spec.evList = "[0, 0, 4, 0, 0, 0]";
+    spec.extra.ints.push_back({"com.tavro.preview.orientation", {90}});
+    Burst b(spec);
+    const int32_t faceFrame = 270;
+    ASSERT_EQ(DIZMetadata::setMetadata(b.pd().logicMeta[2], *b.pd().vendorTagMap, "com.tavro.preview.orientation",
+                                       &faceFrame, 1),
+              0);
+    EXPECT_EQ(run(b), 0);
+    EXPECT_TRUE(journalHas(orientationLine(270))) << journalText().substr(0, 300);
 }
 
 TEST_F(SuperNightV6Test, BlackLevelFollowsTheCodeAndTheIso) {
@@ -249,11 +260,14 @@ TEST_F(SuperNightV6Test, SizeAndSensorFallBacksAreLogged) {
         SCOPED_TRACE(named);
         BurstSpec spec;
         if (!named) spec.sensor.clear();
+        // No raw-size override in this generation.
+        DIZJsonParser::setJsonInts("SENSOR_RAW_SIZE", {40, 30}, named ? kSnSensor : "imx586");
         Burst b(spec);
         LogMasksOn masks;
         LogCapture log;
         EXPECT_EQ(run(b), 0);
         const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "reconfig by SENSOR_RAW_SIZE w 40 h 30"), 0u);
         EXPECT_EQ(linesAt(lines, "ERROR", "get ainight.snapshot.size is null, use the size of input image"), 1u);
         EXPECT_EQ(linesAt(lines, "ERROR", "get SensorName is null"), named ? 0u : 1u);
         EXPECT_TRUE(journalHas("size=64x48"));

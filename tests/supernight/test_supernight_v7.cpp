@@ -99,6 +99,39 @@ TEST_F(SuperNightV7Test, EightFramesFuseIntoANewTenBitFrame) {
     }
 }
 
+// The image records of a run in camera state 1 with reference frame 3: each input with its index
+// and EV, the 10-bit output, and on a failed fusion the reference copy with the reference EV.
+TEST_F(SuperNightV7Test, ImageRecordsCarryTheRunState) {
+    DIZJsonParser::setJsonInts("NIGHT_SCENE_CAMERA_STATE", {1}, kSnSensor);
+    const std::string geometry = " format=3337 size=64x48 planes=ptr,null pitch=128,0 ";
+    for (bool fails : {false, true}) {
+        SCOPED_TRACE(fails);
+        root.writeControl(kV7Lib, fails ? R"({"status": {"ARC_TFRSN_Process": -5}})" : "{}");
+        BurstSpec spec = eight();
+        spec.evList = "[0, -6, 6, 3, 0, 0, 0, 0]";
+        Burst b(spec);
+        b.param("ref_frame_index", "3");
+        ASSERT_EQ(superNightRegisterV7(&b.pd()), 0);
+        standin_journal_clear(kV7Lib);
+        EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
+        const std::vector<std::string> lines = journalLines(kV7Lib);
+        auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+        EXPECT_TRUE(has("input state=1 index=2 count=8" + geometry + "ev=6 fd=ok")) << journalText(kV7Lib).substr(0, 600);
+        EXPECT_TRUE(has("input state=1 index=7 count=8" + geometry + "ev=0 fd=ok"));
+        for (const char* what : {"output ", "correct output "}) {
+            const std::string head = std::string(what) + "state=1 index=0 count=1 format=3842 size=64x48 planes=ptr,ptr pitch=";
+            const bool expected = fails == (std::string(what) == "correct output ");
+            size_t found = 0;
+            for (const std::string& l : lines)
+                found += l.rfind(head, 0) == 0 && l.size() > 11 && l.compare(l.size() - 11, 11, " ev=0 fd=ok") == 0;
+            EXPECT_EQ(found, expected ? 1u : 0u) << what;
+        }
+        EXPECT_EQ(has("correct input state=1 index=0 count=1" + geometry + "ev=3 fd=ok"), fails);
+        superNightUnregisterV7(nullptr);
+        root.removeControl(kV7Lib);
+    }
+}
+
 TEST_F(SuperNightV7Test, TimeOutEndsTheRunByTheFallBack) {
     DIZJsonParser::setJsonInts("com.tavro.diz.supernight.process.canceltime", {1000});
     root.writeControl(kV7Lib, R"({"process_ms": 3000, "slices": 30})");
@@ -414,6 +447,7 @@ TEST_F(SuperNightV7Test, RegisterSettingsAndEstimates) {
         const char* thermal;
         int32_t runTimeMem;
         int64_t timeout;
+        std::vector<int32_t> cancel = {};  // "com.tavro.diz.supernight.process.canceltime"
     } cases[] = {
         {"14000000000", {600, 800}, {}, "-1", 600, 15000},
         {"14000000001", {600, 800}, {}, "10", 800, 15000},
@@ -421,11 +455,14 @@ TEST_F(SuperNightV7Test, RegisterSettingsAndEstimates) {
         {"10000000000", {600, 800}, {300}, "-1", 600, 15000},
         {"16000000000", {700}, {}, "-1", 700, 15000},
         {"16000000000", {600, 800, 900}, {}, "-1", 800, 15000},
+        {"16000000000", {700}, {}, "10", 700, 20000, {20000}},
+        {"16000000000", {700}, {}, "11", 700, 40000, {20000}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.total) + " " + k.thermal);
         DIZJsonParser::setJsonInts("com.tavro.diz.supernight.runtime.memsize.v7", k.memory);
         if (!k.low.empty()) DIZJsonParser::setJsonInts("com.tavro.diz.supernight.runtime.memsize.v7.lowmemory", k.low);
+        if (!k.cancel.empty()) DIZJsonParser::setJsonInts("com.tavro.diz.supernight.process.canceltime", k.cancel);
         Burst b(eight());
         b.param("total_memory", k.total);
         b.param("thermal_level", k.thermal);
@@ -441,7 +478,14 @@ TEST_F(SuperNightV7Test, RegisterSettingsAndEstimates) {
         superNightUnregisterV7(nullptr);
         DIZJsonParser::clearJsonValues();
     }
+    // The mean takes the low 32 bits of the last process time.
+    AlgoInfoData info{};
+    snv7::state().timeEstimate = 2500;
+    snv7::state().lastProcessTime = (int64_t{1} << 32) + 1500;
+    EXPECT_EQ(superNightGetInfoV7(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 2000);
     EXPECT_EQ(superNightGetInfoV7(nullptr), 0);
+    EXPECT_EQ(snv7::state().timeEstimate, 2000);
     EXPECT_EQ(superNightCancelV7(nullptr), 0);
 }
 
@@ -512,6 +556,45 @@ TEST_F(SuperNightV7Test, ParameterLinesFollowTheTagsAndKeys) {
         const std::vector<LogLine> lines = log.take();
         for (const Line& l : k.lines) EXPECT_EQ(linesAt(lines, l.level, l.text), l.count) << l.text;
         snv7::releaseFaces();
+    }
+}
+
+// The face frame: the first of the largest EV, or the last frame in camera state 1; its faces
+// scaled per axis into the run's size. The status says whether a present blob gave faces.
+TEST_F(SuperNightV7Test, FacesComeFromTheFaceFrame) {
+    struct Case {
+        const char* name;
+        int state;  // 0: not configured (2)
+        bool emptyBlob;
+        int status, count;
+        std::vector<int32_t> rect;
+    } cases[] = {
+        {"largest EV", 0, false, 0, 1, {2, 8, 8, 24}},
+        {"camera state 1", 1, false, 0, 1, {4, 4, 6, 12}},
+        {"a blob without faces", 0, true, -1, 0, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (k.state != 0) DIZJsonParser::setJsonInts("NIGHT_SCENE_CAMERA_STATE", {k.state}, kSnSensor);
+        BurstSpec spec = eight();
+        spec.evList = "[0, -6, 6, 6, 0, 0, 0, 0]";
+        spec.faceBlocks.resize(8);
+        spec.faceBlocks[2] = k.emptyBlob ? hdrtest::faceBlock({}, 32, 12) : hdrtest::faceBlock({{1, 2, 3, 4, 0}}, 32, 12);
+        spec.faceBlocks[3] = hdrtest::faceBlock({{9, 9, 9, 9, 0}}, 32, 12);
+        spec.faceBlocks[7] = hdrtest::faceBlock({{2, 1, 1, 2, 0}}, 32, 12);
+        Burst b(spec);
+        EXPECT_EQ(snv7::prepareParaInfo(&b.pd()), k.status);
+        const SNFaceInfo& f = snv7::state().faceInfo;
+        EXPECT_EQ(f.i32FaceNum, k.count);
+        if (k.count > 0) {
+            ASSERT_NE(f.pFaceRects, nullptr);
+            const SNFaceRect& r = f.pFaceRects[0];
+            EXPECT_EQ((std::vector<int32_t>{r.left, r.top, r.right, r.bottom}), k.rect);
+        } else {
+            EXPECT_EQ(f.pFaceRects, nullptr);
+        }
+        snv7::releaseFaces();
+        DIZJsonParser::removeJsonValue("NIGHT_SCENE_CAMERA_STATE", kSnSensor);
     }
 }
 
