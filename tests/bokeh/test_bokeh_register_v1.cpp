@@ -313,6 +313,21 @@ TEST(BokehRegisterV1, VariantsAndFailures) {
              dvAridoUnregisterV1(nullptr);
          },
          {"register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 1", "lines 1"}},
+        {"the debug mode needs the dump switch; the draw switches take any non-zero value",
+         [] {
+             Fixture f = v1Fixture();
+             f.propEnable = true;
+             f.properties = {{"persist.camera.bokeh.debugcap", "2"}, {"persist.camera.bokeh.draw_info", "1"},
+                             {"persist.camera.bokeh.draw_face", "3"}};
+             return f;
+         }(),
+         [](Session& s) {
+             registerSide(s, false);
+             s.note("lines " + std::to_string(s.loggedLine("debugMode: 0, draw_info: 1, draw_af: 0, draw_face: 1, "
+                                                          "dump_calib_img: 0")));
+             dvAridoUnregisterV1(nullptr);
+         },
+         {"register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 1", "lines 1"}},
         {"no debug switches", v1Fixture(),
          [](Session& s) {
              registerSide(s, false);
