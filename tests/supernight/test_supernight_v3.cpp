@@ -7,6 +7,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -434,6 +435,21 @@ TEST_F(SuperNightV3Test, TextDumpHoldsEveryFrameAndOneShadingSection) {
     spec.extra.standardFloats.push_back({ANDROID_STATISTICS_LENS_SHADING_MAP, map});
     Burst b(spec);
     EXPECT_EQ(run(b), 0);
+    // Each raw dump holds width x 2 x height bytes: the inputs by two-digit index, then the output.
+    std::vector<std::string> raws;
+    if (DIR* d = opendir((root.root() + "/data/vendor/camera_dump/rawhdr/").c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string n = e->d_name;
+            const size_t at = n.find("_rawhdrdump_64x48_");
+            if (at == std::string::npos) continue;
+            const std::string bytes = readFile(root.root() + "/data/vendor/camera_dump/rawhdr/" + n);
+            raws.push_back(n.substr(at + 18) + " " + std::to_string(bytes.size()));
+        }
+        closedir(d);
+    }
+    std::sort(raws.begin(), raws.end());
+    EXPECT_EQ(raws, (std::vector<std::string>{"00.raw 6144", "01.raw 6144", "02.raw 6144", "03.raw 6144", "04.raw 6144",
+                                              "05.raw 6144", "out_face.raw 6144"}));
     const Dumps dumps = takeDumps();
     const std::string& text = dumps.text;
     EXPECT_EQ(dumps.raws, 7u);  // six inputs and the output
