@@ -229,6 +229,14 @@ TEST_F(SuperNightV3Test, EngineIsKeptPerCameraAndState) {
     EXPECT_EQ(superNightUnregisterV3(nullptr), 0);
     EXPECT_TRUE(log.has("SN::ARC_SN_PostProcess::error::nRet = -7 \n"));
     EXPECT_EQ(snv3::state().hHandle, nullptr);
+    // A register, also of a bound library, clears the flags: the kept engine is started anew.
+    control("{}");
+    standin_journal_clear(kSnLib);
+    ASSERT_EQ(superNightRegisterV3(nullptr), 0);
+    capture();
+    ASSERT_EQ(superNightRegisterV3(nullptr), 0);
+    capture();
+    EXPECT_EQ(journalCount(" mode=4 state="), 2u);
 }
 
 // A failed fusion corrects the copy of the base frame into slot 0; a failed pre-processing,
