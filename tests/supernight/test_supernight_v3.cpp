@@ -17,6 +17,7 @@
 #include "LogMasks.h"
 #include "SnRawFixture.h"
 #include "supernight/SuperNightRaw.h"
+#include "supernight/TurboFusionRaw.h"
 
 using namespace android;
 using namespace sntest;
@@ -32,6 +33,31 @@ std::vector<float> shadingMap(size_t points) {
     std::vector<float> map(points * 4);
     for (size_t i = 0; i < map.size(); ++i) map[i] = 1.0f + static_cast<float>(i % 7) / 8.0f;
     return map;
+}
+
+// The pattern values' raw codes, the white level of each code and the order its four gains are
+// stored in (indexes into R, G even, G odd, B).
+TEST(SuperNightRawTables, BayerCodesWhiteLevelsAndGainOrders) {
+    const struct {
+        bool present;
+        int32_t value, code, white;
+        std::vector<float> order;
+    } rows[] = {
+        {false, 0, 3337, 1023, {0, 1, 2, 3}}, {true, 0, 3337, 1023, {0, 1, 2, 3}}, {true, 1, 3340, 1023, {3, 2, 1, 0}},
+        {true, 2, 3338, 1023, {1, 0, 3, 2}},  {true, 3, 3339, 1023, {2, 3, 0, 1}}, {true, 4, 3347, 4095, {2, 3, 0, 1}},
+        {true, 5, 3346, 4095, {1, 0, 3, 2}},  {true, 6, 3345, 4095, {0, 1, 2, 3}}, {true, 7, 3348, 4095, {3, 2, 1, 0}},
+        {true, 9, 3339, 1023, {2, 3, 0, 1}},
+    };
+    const float indexes[4] = {0, 1, 2, 3};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.value);
+        const int32_t code = snraw::bayerCode(r.present, r.value);
+        EXPECT_EQ(code, r.code);
+        EXPECT_EQ(snraw::narrowCode(code) ? 1023 : 4095, r.white);
+        float stored[4];
+        tfusion::orderGains(code, indexes, stored);
+        EXPECT_EQ(std::vector<float>(stored, stored + 4), r.order);
+    }
 }
 
 TEST_F(SuperNightV3Test, NoisyBurstFusesIntoSlotZero) {
