@@ -329,6 +329,28 @@ TEST_F(SuperNightV3Test, DumpFolderThatCannotBeMadeIsLogged) {
     expectUnlocked(b);
 }
 
+// The gains every frame starts from are the last frame's; the boost kept for a later bypass is
+// the base frame's own.
+TEST_F(SuperNightV3Test, CommonValuesComeFromTheLastFrameAndTheBoostFromTheBase) {
+    Burst b(BurstSpec{});
+    b.pd().metaIndex = 2;
+    const float gains[4] = {3.0f, 1.0f, 1.0f, 2.5f};
+    ASSERT_EQ(DIZMetadata::setMetadata(b.pd().logicMeta[5], ANDROID_COLOR_CORRECTION_GAINS, gains, 4), 0);
+    for (int i = 0; i < 6; ++i) {
+        const int32_t boost = i == 2 ? 150 : 120;
+        ASSERT_EQ(DIZMetadata::setMetadata(b.pd().logicMeta[i], ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, &boost, 1), 0);
+    }
+    EXPECT_EQ(run(b), 0);
+    EXPECT_EQ(journalCount("wb=3,1,1,2.5 "), 6u) << journalText().substr(0, 600);
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("vendor.tavro.dizSN.algo.enable", "0");
+    Burst bypassed(BurstSpec{});
+    bypassed.pd().metaIndex = 1;
+    EXPECT_EQ(run(bypassed), 0);
+    EXPECT_EQ(boostOf(bypassed, 1), 150);
+    expectUnlocked(bypassed);
+}
+
 TEST_F(SuperNightV3Test, RefusedRequestsChangeOnlyTheBoostEntry) {
     // A capture whose base frame's ISP gain comes from the boost keeps it for the bypass.
     {
