@@ -185,6 +185,17 @@ TEST_F(SuperNightV6Test, EngineGetsTheDeviceOrientation) {
     EXPECT_TRUE(journalHas(orientationLine(270))) << journalText().substr(0, 300);
 }
 
+// Each frame's text gives the engine's orientation right after the raw format, before the faces.
+TEST_F(SuperNightV6Test, TextDumpCarriesTheDeviceOrientation) {
+    DIZDump::mDumpEnable = true;
+    BurstSpec spec;
+    spec.extra.ints.push_back({"com.tavro.preview.orientation", {90}});
+    Burst b(spec);
+    EXPECT_EQ(run(b), 0);
+    const Dumps dumps = takeDumps();
+    EXPECT_EQ(dumps.count("\nraw_format:3337\ndevice_orientation:90\nface_cnt:0\n"), 6u) << dumps.text.substr(0, 900);
+}
+
 TEST_F(SuperNightV6Test, BlackLevelFollowsTheCodeAndTheIso) {
     struct Case {
         const char* name;
