@@ -481,6 +481,25 @@ TEST_F(SuperNightV3Test, RegisterBindsTheLibraryAndTheBinFile) {
     EXPECT_EQ(superNightCancelV3(nullptr), 0);
 }
 
+// A frame's section of the text: the red and blue gains where the pattern put them, the gains,
+// EV and ISO, the levels and the run's modes and raw format.
+TEST_F(SuperNightV3Test, TextDumpFrameSection) {
+    DIZJsonParser::setJsonInts("NIGHT_SCENE_SENSOR_BAYER_PATTERN", {1}, kSnSensor);
+    DIZDump::mDumpEnable = true;
+    BurstSpec spec;
+    spec.evList = "[0, -2, 4, 4, 0, 0]";
+    Burst b(spec);
+    EXPECT_EQ(run(b), 0);
+    const Dumps dumps = takeDumps();
+    EXPECT_EQ(dumps.count("\n[InputFrameIndex:2]\nredGain:2.000000\nblueGain:1.500000\ntotalGain:8.000000\n"
+                          "sensorGain:8.000000\nispGain:1.000000\nEV[2]:4\nISO:800\nbFlashUsed:0\n"),
+              1u)
+        << dumps.text.substr(0, 900);
+    EXPECT_EQ(dumps.count("blackLevel[0]:64\nblackLevel[1]:64\nblackLevel[2]:64\nblackLevel[3]:64\nadrc_gain:1.000000\n"
+                          "scene_mode:3\ncamera_state:2\ncamera_mode:4\nraw_format:3340\nface_cnt:0\n"),
+              6u);
+}
+
 TEST_F(SuperNightV3Test, TextDumpHoldsEveryFrameAndOneShadingSection) {
     DIZJsonParser::setJsonInts("NIGHT_AI_PURERAW_ENABLE_LSC", {1});
     DIZDump::mDumpEnable = true;
