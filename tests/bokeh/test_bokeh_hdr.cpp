@@ -405,6 +405,39 @@ TEST_F(BokehHdrEngine, GenerationOnePaddedFramesAndFixedTuning) {
     bokeh_hdr_destory_engine_V1(&engine_);
 }
 
+// The dump mode and id a capture hands the engine: generation 1's destroy and destroy-debug
+// clear the mode only, generation 0's clear both.
+TEST_F(BokehHdrEngine, DumpModeAndIdOfBothGenerations) {
+    for (bool generation1 : {false, true}) {
+        SCOPED_TRACE(generation1);
+        ASSERT_EQ(0, generation1 ? bokehHdrLoadLibraryV1(&engine_) : bokehHdrLoadLibrary(&engine_));
+        ASSERT_EQ(0, bokehMpbaseLoadLibrary(&engine_));
+        ASSERT_EQ(0, bokehHdrInit(&engine_));
+        auto prepare = [&](int32_t mode, int32_t id) {
+            generation1 ? bokehHdrPrepareDebugV1(&engine_, mode, id) : bokehHdrPrepareDebug(&engine_, mode, id);
+        };
+        const uint64_t kept = generation1 ? 815u : 0u;
+        prepare(8, 815);
+        EXPECT_EQ(engine_.debugMode, 8);
+        EXPECT_EQ(engine_.captureId, 815u);
+        generation1 ? bokeh_hdr_destroy_debug_V1(&engine_) : bokeh_hdr_destroy_debug(&engine_);
+        EXPECT_EQ(engine_.debugMode, 0);
+        EXPECT_EQ(engine_.captureId, kept);
+        prepare(2, 815);
+        std::vector<uint8_t> a = frame(1.0), b = frame(1.0);
+        describe(a.data(), b.data());
+        bokeh_hdr_init_arcsoft_param(&engine_, set_.get(), faces_.get(), 0);
+        ASSERT_EQ(0, bokehHdrProcess(&engine_));
+        ASSERT_TRUE(generation1 ? bokeh_hdr_wait_for_routine_done_V1(&engine_) : bokeh_hdr_wait_for_routine_done(&engine_));
+        generation1 ? bokeh_hdr_destory_engine_V1(&engine_) : bokeh_hdr_destory_engine(&engine_);
+        EXPECT_EQ(engine_.debugMode, 0);
+        EXPECT_EQ(engine_.captureId, kept);
+        bokeh_hdr_deinit(&engine_);
+        bokeh_hdr_unload_library(&engine_);
+        std::memset(static_cast<void*>(&engine_), 0, sizeof(engine_));
+    }
+}
+
 TEST_F(BokehHdrEngine, GenerationOneWaitEndsAtItsDeadline) {
     ASSERT_EQ(0, bokehHdrLoadLibraryV1(&engine_));
     ASSERT_EQ(0, bokehMpbaseLoadLibraryV1(&engine_));
