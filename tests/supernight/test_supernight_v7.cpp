@@ -100,15 +100,17 @@ TEST_F(SuperNightV7Test, EightFramesFuseIntoANewTenBitFrame) {
 }
 
 // The image records of a run in camera state 1 with reference frame 3: each input with its index
-// and EV, the 10-bit output, and on a failed fusion the reference copy with the reference EV.
+// and EV, the 10-bit output, and on a failed fusion the copy of the reference frame with its EV.
 TEST_F(SuperNightV7Test, ImageRecordsCarryTheRunState) {
     DIZJsonParser::setJsonInts("NIGHT_SCENE_CAMERA_STATE", {1}, kSnSensor);
     const std::string geometry = " format=3337 size=64x48 planes=ptr,null pitch=128,0 ";
+    double fusedMean = 0;
     for (bool fails : {false, true}) {
         SCOPED_TRACE(fails);
         root.writeControl(kV7Lib, fails ? R"({"status": {"ARC_TFRSN_Process": -5}})" : "{}");
         BurstSpec spec = eight();
         spec.evList = "[0, -6, 6, 3, 0, 0, 0, 0]";
+        spec.frames[3].level = 600;  // the reference frame alone is twice as bright
         Burst b(spec);
         b.param("ref_frame_index", "3");
         ASSERT_EQ(superNightRegisterV7(&b.pd()), 0);
@@ -127,6 +129,13 @@ TEST_F(SuperNightV7Test, ImageRecordsCarryTheRunState) {
             EXPECT_EQ(found, expected ? 1u : 0u) << what;
         }
         EXPECT_EQ(has("correct input state=1 index=0 count=1" + geometry + "ev=3 fd=ok"), fails);
+        // Above the black level of 64 the reference frame alone is about twice the burst's mean.
+        const double mean = stats(luma(b)).mean;
+        if (fails) {
+            EXPECT_GT(mean, 1.5 * fusedMean);
+        } else {
+            fusedMean = mean;
+        }
         superNightUnregisterV7(nullptr);
         root.removeControl(kV7Lib);
     }
