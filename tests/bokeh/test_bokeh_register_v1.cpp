@@ -280,9 +280,15 @@ TEST(BokehRegisterV1, VariantsAndFailures) {
              s.note("lines " + std::to_string(s.logged("dlopen failed!! dlerror:")) +
                     std::to_string(s.logged("bokehLoadLibraryV1 failed!!, ret:-1")) + ", loaded " +
                     (v1::isBokehLibraryLoadedV1(v1::g_pBokeh) ? "yes" : "no"));
+             // The engines are loaded all the same.
+             const v1::Vbokeh* ctx = v1::g_pBokeh;
+             s.note(std::string("engines ") + (isBokehMdLibraryLoadedV1(&ctx->mdEngine) ? "md " : "") +
+                    (is_bokeh_hdr_library_loaded_V1(&ctx->hdrEngine) ? "hdr " : "") +
+                    (is_bokeh_llhdr_library_loaded_V1(&ctx->llhdrEngine) ? "llhdr" : ""));
              dvAridoUnregisterV1(nullptr);
          },
-         {"register 0, lib none, instance no, calibState 0, ai colour 0, tables 0", "lines 11, loaded no"}},
+         {"register 0, lib none, instance no, calibState 0, ai colour 0, tables 0", "lines 11, loaded no",
+          "engines md hdr llhdr"}},
         {"no request", v1Fixture(),
          [](Session& s) { s.note("register " + std::to_string(dvAridoRegisterV1(nullptr)) + ", context " + (v1::g_pBokeh ? "yes" : "none")); },
          {"register -1, context none"}},
