@@ -350,14 +350,17 @@ TEST(BokehRegisterV1, VariantsAndFailures) {
         int status;
         const char* line;
         int calibState;
+        bool tables = false;  // the colour table files are there
     } steps[] = {
         {"bokehGetVersion", 4, "failed to bokeh_get_version, rc:4", 0},
         {"bokehSetLogLevel", 9, "failed to bokeh_set_loglevel, rc:9", 0},
+        {"bokehSetCalibData", 5, "failed to set calib data, rc:5", 2},
         {"bokehSetCameraImageInfo", 6, "failed to set camera image info, rc:6", 2},
         {"bokehSetInputRotation", 7, "failed to set input rotation, rc:7", 2},
+        {"bokehSetAIColorLUPTable", 8, "failed to do bokehSetAIColorLUPTable, rc: 8", 2, true},
     };
     for (const auto& k : steps) {
-        Fixture f = v1Fixture();
+        Fixture f = v1Fixture("bokeh-v1", k.tables);
         f.controls = {{kRearLib, std::string(R"({"status": {")") + k.symbol + "\": " + std::to_string(k.status) + "}}"}};
         const std::string line = k.line;
         const std::string fail = "bokehInit fail, rc=" + std::to_string(k.status);
