@@ -129,6 +129,17 @@ TEST_F(BokehV1Refocus, FocusRectangle) {
         EXPECT_EQ(loggedLine("focusRect not valid"), 1u);
         EXPECT_EQ(logged("focusRect valid"), 0u);
     }
+    // "persist.camera.bokeh.scale": the divisor of a faceless region; a negative one makes it invalid.
+    const struct {
+        const char* scale;
+        const char* rect;
+    } scales[] = {{"4", "213,245 75x30 valid"}, {"1", "100,200 300x120 valid"}, {"-1", "0,0 0x0 invalid"}};
+    for (const auto& k : scales) {
+        SCOPED_TRACE(k.scale);
+        dizandroid::setProperty("persist.camera.bokeh.scale", k.scale);
+        Capture cap("imx586", 50);
+        EXPECT_EQ(rect(cap.run()), k.rect);
+    }
 }
 
 TEST_F(BokehV1Refocus, SceneLightSpotsAndProperties) {
