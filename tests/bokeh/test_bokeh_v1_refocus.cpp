@@ -111,6 +111,14 @@ TEST_F(BokehV1Refocus, FocusRectangle) {
         cap.face(150, 210, 80, 90);
         EXPECT_EQ(rect(cap.run()), "3000,2000 50x50 invalid");
     }
+    {
+        Capture cap("imx586", 50);  // the 12M crop of a 16M sensor: face 0 as well
+        DIZJsonParser::setJsonInts("com.tavro.diz.sensor16m.crop12m", {1});
+        cap.face(3000, 2000, 50, 50);
+        cap.face(150, 210, 80, 90);
+        EXPECT_EQ(rect(cap.run()), "3000,2000 50x50 invalid");
+        DIZJsonParser::removeJsonValue("com.tavro.diz.sensor16m.crop12m");
+    }
     LogMasksOn masks;
     {
         Capture cap("imx586", 50, 3);  // portrait mode 3 moves it up; with denoise less
