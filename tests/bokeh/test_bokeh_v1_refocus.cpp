@@ -200,6 +200,11 @@ TEST_F(BokehV1Refocus, SceneLightSpotsAndProperties) {
     cap.run();
     EXPECT_EQ(cap.ctx->param.foregroundBlurScale, 5);
     EXPECT_EQ(loggedLine("foreground_blur 5"), 1u);
+    // The trigger's property, unless -1.
+    dizandroid::setProperty("persist.camera.bokeh.tlightSpot", "9");
+    EXPECT_EQ(cap.run().trigger_light_spot_bright, 9);
+    dizandroid::setProperty("persist.camera.bokeh.tlightSpot", "-1");
+    EXPECT_EQ(cap.run().trigger_light_spot_bright, 1);
 
     // Simulation overrides: an excluded value leaves the field; the curve defaults to 2.0.
     dizandroid::setProperty("persist.camera.bokeh.spotAmount", "150");
