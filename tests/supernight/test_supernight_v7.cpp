@@ -227,6 +227,14 @@ TEST_F(SuperNightV7Test, AFailureOnAnotherCameraClearsEveryReadyFlag) {
         EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
     }
     EXPECT_EQ(journalCount("init mode=", kV7Lib), 1u);
+    // Camera id 7 shares camera index 0 and its prepared engine.
+    DIZJsonParser::setJsonInts("SENSOR_PHYSICAL_ID", {7});
+    {
+        Burst b(eight());
+        EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
+    }
+    EXPECT_EQ(journalCount("init mode=", kV7Lib), 1u);
+    EXPECT_EQ(snv7::state().engineReady[0], 1);
 }
 
 // The fall-back follows a failed engine or the bypass; a refused output ends the run without it.
