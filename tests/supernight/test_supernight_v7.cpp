@@ -235,6 +235,14 @@ TEST_F(SuperNightV7Test, AFailureOnAnotherCameraClearsEveryReadyFlag) {
     }
     EXPECT_EQ(journalCount("init mode=", kV7Lib), 1u);
     EXPECT_EQ(snv7::state().engineReady[0], 1);
+    // Preparing camera 1 replaces camera 0's engine, so camera 0 prepares again after it.
+    for (int id : {1, 0}) {
+        DIZJsonParser::setJsonInts("SENSOR_PHYSICAL_ID", {id});
+        Burst b(eight());
+        EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
+    }
+    EXPECT_EQ(journalCount("init mode=", kV7Lib), 3u);
+    EXPECT_EQ(snv7::state().engineReady[1], 0);
 }
 
 // The fall-back follows a failed engine or the bypass; a refused output ends the run without it.
