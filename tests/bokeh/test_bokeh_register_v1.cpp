@@ -45,6 +45,19 @@ std::string journal(const char* lib) {
     return out.empty() ? "none" : out;
 }
 
+// The library's calls whose text begins with one of the prefixes, in order, " | " between them.
+std::string journalCalls(const char* lib, std::initializer_list<const char*> prefixes) {
+    std::string calls;
+    std::istringstream all(journal(lib));
+    for (std::string call; std::getline(all, call, '|');) {
+        call.erase(0, call.find_first_not_of(' '));
+        call.erase(call.find_last_not_of(' ') + 1);
+        for (const char* prefix : prefixes)
+            if (call.rfind(prefix, 0) == 0) calls += (calls.empty() ? "" : " | ") + call;
+    }
+    return calls;
+}
+
 using bokehtest::bitmap;
 using bokehtest::checksum;
 
@@ -304,45 +317,37 @@ TEST(BokehRegisterV1, VariantsAndFailures) {
              dvAridoUnregisterV1(nullptr);
          },
          {"register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 1", "lines 1"}},
-        {"debug switches from the properties",
-         [] {
-             Fixture f = v1Fixture();
-             f.propEnable = true;
-             f.properties = {{"persist.vendor.camera.dizdump.enable", "1"}, {"persist.camera.bokeh.debugcap", "8"},
-                             {"persist.camera.bokeh.draw_af", "1"}, {"tavro.camera.cali.dump_img", "1"}};
-             return f;
-         }(),
-         [](Session& s) {
-             registerSide(s, false);
-             s.note("lines " + std::to_string(s.loggedLine("debugMode: 8, draw_info: 0, draw_af: 1, draw_face: 0, "
-                                                          "dump_calib_img: 1")));
-             dvAridoUnregisterV1(nullptr);
-         },
-         {"register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 1", "lines 1"}},
-        {"the debug mode needs the dump switch; the draw switches take any non-zero value",
-         [] {
-             Fixture f = v1Fixture();
-             f.propEnable = true;
-             f.properties = {{"persist.camera.bokeh.debugcap", "2"}, {"persist.camera.bokeh.draw_info", "1"},
-                             {"persist.camera.bokeh.draw_face", "3"}};
-             return f;
-         }(),
-         [](Session& s) {
-             registerSide(s, false);
-             s.note("lines " + std::to_string(s.loggedLine("debugMode: 0, draw_info: 1, draw_af: 0, draw_face: 1, "
-                                                          "dump_calib_img: 0")));
-             dvAridoUnregisterV1(nullptr);
-         },
-         {"register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 1", "lines 1"}},
-        {"no debug switches", v1Fixture(),
-         [](Session& s) {
-             registerSide(s, false);
-             s.note("lines " + std::to_string(s.loggedLine("debugMode: 0, draw_info: 0, draw_af: 0, draw_face: 0, "
-                                                          "dump_calib_img: 0")));
-             dvAridoUnregisterV1(nullptr);
-         },
-         {"register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 1", "lines 1"}},
     };
+    // The debug switches' line: the debug mode needs the dump switch, the draw switches take any
+    // non-zero value of their own property.
+    const struct {
+        const char* what;
+        gluetest::Pairs properties;  // none: the property switch off
+        const char* line;
+    } switches[] = {
+        {"debug switches from the properties",
+         {{"persist.vendor.camera.dizdump.enable", "1"}, {"persist.camera.bokeh.debugcap", "8"},
+          {"persist.camera.bokeh.draw_af", "1"}, {"tavro.camera.cali.dump_img", "1"}},
+         "debugMode: 8, draw_info: 0, draw_af: 1, draw_face: 0, dump_calib_img: 1"},
+        {"the debug mode needs the dump switch; the draw switches take any non-zero value",
+         {{"persist.camera.bokeh.debugcap", "2"}, {"persist.camera.bokeh.draw_info", "1"},
+          {"persist.camera.bokeh.draw_face", "3"}},
+         "debugMode: 0, draw_info: 1, draw_af: 0, draw_face: 1, dump_calib_img: 0"},
+        {"no debug switches", {}, "debugMode: 0, draw_info: 0, draw_af: 0, draw_face: 0, dump_calib_img: 0"},
+    };
+    for (const auto& k : switches) {
+        Fixture f = v1Fixture();
+        f.propEnable = !k.properties.empty();
+        f.properties = k.properties;
+        const std::string line = k.line;
+        rows.push_back({k.what, f,
+                        [line](Session& s) {
+                            registerSide(s, false);
+                            s.note("lines " + std::to_string(s.loggedLine(line)));
+                            dvAridoUnregisterV1(nullptr);
+                        },
+                        {"register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 1", "lines 1"}});
+    }
     // A vendor step refusing: its line, the failure end's and the register's; the context keeps
     // the instance (calibrated when the step comes after the calibration).
     const struct {
@@ -430,16 +435,9 @@ TEST(BokehRegisterV1, CameraPairBlocks) {
                             gluetest::setMode(s, mode, front ? 1 : 0);
                             if (op) s.params().setValue("operation_mode", op);
                             front ? doFrontBokehRegisterV1(&s.request()) : dvAridoRegisterV1(&s.request());
-                            std::string calls;
-                            std::istringstream all(journal(front ? kFrontLib : kRearLib));
-                            for (std::string call; std::getline(all, call, '|');) {
-                                call.erase(0, call.find_first_not_of(' '));
-                                call.erase(call.find_last_not_of(' ') + 1);
-                                for (const char* name : {"bokehInitialize(", "bokehSetCalibData(",
-                                                         "bokehSetCameraImageInfo(", "bokehSetInputRotation("})
-                                    if (call.rfind(name, 0) == 0) calls += (calls.empty() ? "" : " | ") + call;
-                            }
-                            s.note(calls);
+                            s.note(journalCalls(front ? kFrontLib : kRearLib,
+                                                {"bokehInitialize(", "bokehSetCalibData(", "bokehSetCameraImageInfo(",
+                                                 "bokehSetInputRotation("}));
                             const v1::Vbokeh* ctx = front ? v1::g_pFrontBokeh : v1::g_pBokeh;
                             AlgoInfoData info{};
                             front ? doFrontBokehGetInfoFuncV1(&info) : dvAridoGetInfoFuncV1(&info);
@@ -501,12 +499,7 @@ TEST(BokehRegisterV1, CalibrationSources) {
                             if (op) req.set("operation_mode", op);
                             dvAridoRegisterV1(req.get());
                             s.note("calibState " + std::to_string(v1::g_pBokeh->calibState));
-                            std::istringstream all(journal(kRearLib));
-                            for (std::string call; std::getline(all, call, '|');) {
-                                call.erase(0, call.find_first_not_of(' '));
-                                call.erase(call.find_last_not_of(' ') + 1);
-                                if (call.rfind("calibration ", 0) == 0) s.note(call);
-                            }
+                            s.note(journalCalls(kRearLib, {"calibration "}));
                             s.note("tag lines " + std::to_string(s.logged("Dual Calibration data size is ")) +
                                    std::to_string(s.loggedLine("Dual Calibration data size is 3946")) +
                                    std::to_string(s.loggedLine("Dual Calibration data OK!")));
