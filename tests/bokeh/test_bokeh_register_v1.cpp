@@ -518,6 +518,7 @@ TEST(BokehRegisterV1, LibrarySelection) {
         {"3", {"register -1, library none", "mismatch 1"}},
         {"4", {"register 0, library /odm/lib64/libarcsoft_dualcam_bokeh_api.so"}},
         {"7", {"register -1, library none", "mismatch 1"}},
+        {"-1", {"register -1, library none", "mismatch 1"}},
     };
     for (const auto& [select, expected] : cases) {
         Fixture f = v1Fixture();
