@@ -56,6 +56,14 @@ TEST_F(SuperNightV6Test, TimeOutStopsALongFusionByTheCorrectedCopy) {
     DIZJsonParser::clearJsonValues();
     EXPECT_EQ(superNightRegisterV6(nullptr), 0);
     EXPECT_EQ(snv6::state().processTimeout, 1500);
+    // A register of the bound library reads the key again.
+    DIZJsonParser::setJsonInts("com.tavro.diz.supernightV6.process.canceltime", {2500});
+    {
+        llhdrtest::Logged again;
+        EXPECT_EQ(superNightRegisterV6(nullptr), 0);
+        EXPECT_TRUE(again.has("set process timeout threshold to 2500"));
+    }
+    EXPECT_EQ(snv6::state().processTimeout, 2500);
     // Every progress report is logged; before the time-out the engine goes on.
     snv6::state().timeout.store(0);
     LogCapture progress;
