@@ -380,6 +380,10 @@ TEST_F(SuperNightV7Test, RegisterPreparesEarlyAndBindsTheCoresDuringARun) {
     EXPECT_TRUE(journalHas("init mode=6 state=2 size=128x96", kV7Lib));
     EXPECT_TRUE(journalHas("preprocess name=\"\"", kV7Lib));
     EXPECT_EQ(snv7::state().engineReady[0], 1);
+    // A second register loads nothing and prepares anew.
+    EXPECT_EQ(superNightRegisterV7(nullptr), 0);
+    EXPECT_EQ(journalCount("init mode=6 state=2 size=128x96", kV7Lib), 2u);
+    EXPECT_EQ(snv7::state().engineReady[0], 1);
     superNightUnregisterV7(nullptr);
     // A short list prepares nothing; bypass prepares nothing.
     standin_journal_clear(kV7Lib);
