@@ -662,6 +662,40 @@ TEST_F(SuperNightV7Test, IpeGammaTablesFollowTheFaces) {
     }
 }
 
+// A frame's gains and lux index by their sources: the maker's tags first, then the standard
+// sensitivity and boost over 100, the platform lux rounded; no lux tag leaves the value.
+TEST_F(SuperNightV7Test, FrameGainsAndLuxBySource) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::vector<float>>> floats;
+        int32_t boost;  // ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, 0: none
+        float sensor, isp;
+        int32_t lux;
+    } cases[] = {
+        {"the lux index tag, truncated", {{"com.tavro.rawhdr.isp.luxindex", {240.7f}}}, 0, 8.0f, 1.0f, 240},
+        {"the platform lux rounded up", {{"com.qti.chi.statsaec.AecLux", {240.5f}}}, 0, 8.0f, 1.0f, 241},
+        {"the platform lux rounded down", {{"com.qti.chi.statsaec.AecLux", {240.4f}}}, 0, 8.0f, 1.0f, 240},
+        {"the lux index before the platform lux",
+         {{"com.tavro.rawhdr.isp.luxindex", {100.9f}}, {"com.qti.chi.statsaec.AecLux", {500.0f}}}, 0, 8.0f, 1.0f, 100},
+        {"the maker's gains",
+         {{"com.tavro.rawhdr.sensor.gain", {3.5f}}, {"com.tavro.rawhdr.isp.digital.gain", {1.25f}}}, 150, 3.5f, 1.25f, -7},
+        {"the boost over 100", {}, 150, 8.0f, 1.5f, -7},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        BurstSpec spec = eight();
+        for (const auto& f : k.floats) spec.extra.floats.push_back(f);
+        if (k.boost != 0) spec.extra.standard.push_back({ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, k.boost});
+        Burst b(spec);
+        _tag_ARC_TFRSN_RawInfo raw{};
+        raw.i32LuxIndex = -7;
+        snv7::getRawInfoMetaData(&b.pd(), &raw, 0);
+        EXPECT_FLOAT_EQ(raw.fSensorGain, k.sensor);
+        EXPECT_FLOAT_EQ(raw.fISPGain, k.isp);
+        EXPECT_EQ(raw.i32LuxIndex, k.lux);
+    }
+}
+
 TEST_F(SuperNightV7Test, RawInformationEdgeCases) {
     BurstSpec spec = eight();
     // 12 faces declared, ten read; 4 x 17 x 13 shading values.
