@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "DIZTimeCalculater.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "NodeTestRoot.h"
@@ -248,6 +249,31 @@ TEST(BokehDump, RefusedNamesAndFailedOpens) {
               1u);
     EXPECT_EQ(linesAt(failed, "INFO", "run to  dumpInputToFile"), 1u);
     EXPECT_EQ(linesAt(failed, "ERROR", "invalid argument"), 1u);
+}
+
+// The writers leave a file of mode 0644 holding only what they wrote: a depth map written over
+// a longer one of the same name (the clock held) is cut to its own length.
+TEST(BokehDump, WritersLeaveOnlyTheirBytesWithMode0644) {
+    NodeTestRoot::get();
+    freshFolder();
+    auto mode = [](const std::string& name) {
+        struct stat st {};
+        return ::stat((dumpDir() + name).c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+    };
+    const char data[4] = {1, 2, 3, 4};
+    ASSERT_EQ(bokehv1::dumpYuvToFileV1("/data/vendor/camera_dump/bokehdump/a.yuv", data, 4, true), 4);
+    EXPECT_EQ(mode("a.yuv"), 0644);
+    setPresentTimeClock([]() -> int64_t { return 4321; });
+    std::vector<uint8_t> map(40, 7);
+    depth_map_data_t depth{8, 5, 40, 0, map.data()};
+    bokehv1::dumpDepthMapToFileV1(6, &depth, 0, 8);
+    depth.bufferLen = 8;
+    std::fill(map.begin(), map.end(), 3);
+    bokehv1::dumpDepthMapToFileV1(6, &depth, 0, 8);
+    setPresentTimeClock(nullptr);
+    const std::string name = "6_id_size_8x5header0stride8_4321_type_depthmap";
+    EXPECT_EQ(contents(name), std::string(8, '\x03'));
+    EXPECT_EQ(mode(name), 0644);
 }
 
 // Generation 1's time: the monotonic clock in microseconds.

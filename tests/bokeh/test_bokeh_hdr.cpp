@@ -218,6 +218,32 @@ TEST_F(BokehHdrEngine, FacesScaledIntoTheInputWithOrientationCodes) {
     bokeh_hdr_destory_engine(&engine_);
     EXPECT_EQ(standin_counter_get("libmpbase", "live_blocks"), 0);
 
+    // Each axis has its own scale; a face frame without one of its sizes leaves both at 1.
+    const struct {
+        uint32_t fdW, fdH;
+        std::vector<int> rect;
+    } scales[] = {
+        {1000, 1000, {400, 600, 600, 780}},
+        {1000, 0, {100, 200, 150, 260}},
+        {0, 750, {100, 200, 150, 260}},
+    };
+    for (const auto& k : scales) {
+        SCOPED_TRACE(std::to_string(k.fdW) + "x" + std::to_string(k.fdH));
+        engine_.arcsoft_hdr_Param.input.images = images;
+        f.faceNum = 1;
+        f.fdDimensionW = k.fdW;
+        f.fdDimensionH = k.fdH;
+        HDR_DENOISE_PARAM scaled{};
+        bokeh_hdr_setup_hdr_denoise_param(&engine_, &scaled, &f);
+        ASSERT_NE(scaled.pHDRParams, nullptr);
+        const int32_t* r = scaled.pHDRParams->pFaceInfo->rcFace[0];
+        EXPECT_EQ(std::vector<int>(r, r + 4), k.rect);
+        engine_.arcsoft_hdr_Param.hdr_param = scaled;
+        engine_.arcsoft_hdr_Param.input.images = nullptr;
+        bokeh_hdr_destory_engine(&engine_);
+    }
+    EXPECT_EQ(standin_counter_get("libmpbase", "live_blocks"), 0);
+
     const float rolls[] = {45, 46, 135, 136, 225, 226, 315, 316, -10};
     const int codes[] = {1, 2, 2, 4, 4, 3, 3, 1, 1};
     for (size_t i = 0; i < sizeof(rolls) / sizeof(rolls[0]); ++i) EXPECT_EQ(bokehHdrOrientation(rolls[i]), codes[i]);
@@ -338,6 +364,78 @@ TEST_F(BokehHdrEngine, GenerationOneMergesIntoItsOwnBuffer) {
     EXPECT_EQ(engine_.validArea[2], 0);
     bokeh_hdr_destory_engine_V1(&engine_);
     EXPECT_EQ(engine_.outBuffer, nullptr);
+}
+
+// Padded rows: both planes are found at stride x scanline, the pitch is the stride, and two
+// equal frames merge into themselves. The JSON tuning is not the second generation's.
+TEST_F(BokehHdrEngine, GenerationOnePaddedFramesAndFixedTuning) {
+    ASSERT_EQ(0, bokehHdrLoadLibraryV1(&engine_));
+    ASSERT_EQ(0, bokehMpbaseLoadLibraryV1(&engine_));
+    ASSERT_EQ(0, bokehHdrInitV1(&engine_));
+    DIZJsonParser::setJsonRawWords("com.tavro.diz.params.thr.bokehhdr", {30, -5, 7});
+    constexpr int kStride = 80, kScanline = 56;
+    std::vector<uint8_t> padded(kStride * kScanline * 3 / 2, 7);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) padded[y * kStride + x] = static_cast<uint8_t>(x * 2 + y);
+    for (int y = 0; y < kH / 2; ++y)
+        for (int x = 0; x < kW; ++x) padded[kStride * kScanline + y * kStride + x] = x % 2 ? 170 : 90;
+    std::vector<uint8_t> a = padded, b = padded;
+    describe(a.data(), b.data());
+    for (int i = 0; i < 2; ++i) {
+        set_->slots[i].size = static_cast<int64_t>(padded.size());
+        set_->slots[i].stride = kStride;
+        set_->slots[i].scanline = kScanline;
+    }
+    bokeh_hdr_init_arcsoft_param_V1(&engine_, set_.get(), faces_.get(), 0);
+    ASSERT_EQ(0, bokehHdrProcessV1(&engine_));
+    ASSERT_TRUE(bokeh_hdr_wait_for_routine_done_V1(&engine_));
+    EXPECT_TRUE(journaled("process frames=2 format=0x802 size=64x48 pitch=80"));
+    EXPECT_TRUE(journaled("tuning tone=25 brightness=-17 saturation=0"));
+    EXPECT_EQ(0u, logged("i32ToneLength:"));
+    ASSERT_NE(engine_.outBuffer, nullptr);
+    int wrong = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) wrong += engine_.outBuffer[y * kStride + x] != padded[y * kStride + x];
+    for (int y = 0; y < kH / 2; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const size_t at = kStride * kScanline + y * kStride + x;
+            wrong += engine_.outBuffer[at] != padded[at];
+        }
+    EXPECT_EQ(wrong, 0);
+    bokeh_hdr_destory_engine_V1(&engine_);
+}
+
+// The dump mode and id a capture hands the engine: generation 1's destroy and destroy-debug
+// clear the mode only, generation 0's clear both.
+TEST_F(BokehHdrEngine, DumpModeAndIdOfBothGenerations) {
+    for (bool generation1 : {false, true}) {
+        SCOPED_TRACE(generation1);
+        ASSERT_EQ(0, generation1 ? bokehHdrLoadLibraryV1(&engine_) : bokehHdrLoadLibrary(&engine_));
+        ASSERT_EQ(0, bokehMpbaseLoadLibrary(&engine_));
+        ASSERT_EQ(0, bokehHdrInit(&engine_));
+        auto prepare = [&](int32_t mode, int32_t id) {
+            generation1 ? bokehHdrPrepareDebugV1(&engine_, mode, id) : bokehHdrPrepareDebug(&engine_, mode, id);
+        };
+        const uint64_t kept = generation1 ? 815u : 0u;
+        prepare(8, 815);
+        EXPECT_EQ(engine_.debugMode, 8);
+        EXPECT_EQ(engine_.captureId, 815u);
+        generation1 ? bokeh_hdr_destroy_debug_V1(&engine_) : bokeh_hdr_destroy_debug(&engine_);
+        EXPECT_EQ(engine_.debugMode, 0);
+        EXPECT_EQ(engine_.captureId, kept);
+        prepare(2, 815);
+        std::vector<uint8_t> a = frame(1.0), b = frame(1.0);
+        describe(a.data(), b.data());
+        bokeh_hdr_init_arcsoft_param(&engine_, set_.get(), faces_.get(), 0);
+        ASSERT_EQ(0, bokehHdrProcess(&engine_));
+        ASSERT_TRUE(generation1 ? bokeh_hdr_wait_for_routine_done_V1(&engine_) : bokeh_hdr_wait_for_routine_done(&engine_));
+        generation1 ? bokeh_hdr_destory_engine_V1(&engine_) : bokeh_hdr_destory_engine(&engine_);
+        EXPECT_EQ(engine_.debugMode, 0);
+        EXPECT_EQ(engine_.captureId, kept);
+        bokeh_hdr_deinit(&engine_);
+        bokeh_hdr_unload_library(&engine_);
+        std::memset(static_cast<void*>(&engine_), 0, sizeof(engine_));
+    }
 }
 
 TEST_F(BokehHdrEngine, GenerationOneWaitEndsAtItsDeadline) {

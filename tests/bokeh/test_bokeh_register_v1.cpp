@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "BokehFixtures.h"
+#include "BokehMetaFixture.h"
 #include "BokehRegisterRows.h"
 #include "DIZMemTrace.h"
 #include "GlueScenario.h"
@@ -41,6 +43,19 @@ std::string journal(const char* lib) {
         out += (out.empty() ? "" : " | ") + std::string(buf);
     }
     return out.empty() ? "none" : out;
+}
+
+// The library's calls whose text begins with one of the prefixes, in order, " | " between them.
+std::string journalCalls(const char* lib, std::initializer_list<const char*> prefixes) {
+    std::string calls;
+    std::istringstream all(journal(lib));
+    for (std::string call; std::getline(all, call, '|');) {
+        call.erase(0, call.find_first_not_of(' '));
+        call.erase(call.find_last_not_of(' ') + 1);
+        for (const char* prefix : prefixes)
+            if (call.rfind(prefix, 0) == 0) calls += (calls.empty() ? "" : " | ") + call;
+    }
+    return calls;
 }
 
 using bokehtest::bitmap;
@@ -278,9 +293,15 @@ TEST(BokehRegisterV1, VariantsAndFailures) {
              s.note("lines " + std::to_string(s.logged("dlopen failed!! dlerror:")) +
                     std::to_string(s.logged("bokehLoadLibraryV1 failed!!, ret:-1")) + ", loaded " +
                     (v1::isBokehLibraryLoadedV1(v1::g_pBokeh) ? "yes" : "no"));
+             // The engines are loaded all the same.
+             const v1::Vbokeh* ctx = v1::g_pBokeh;
+             s.note(std::string("engines ") + (isBokehMdLibraryLoadedV1(&ctx->mdEngine) ? "md " : "") +
+                    (is_bokeh_hdr_library_loaded_V1(&ctx->hdrEngine) ? "hdr " : "") +
+                    (is_bokeh_llhdr_library_loaded_V1(&ctx->llhdrEngine) ? "llhdr" : ""));
              dvAridoUnregisterV1(nullptr);
          },
-         {"register 0, lib none, instance no, calibState 0, ai colour 0, tables 0", "lines 11, loaded no"}},
+         {"register 0, lib none, instance no, calibState 0, ai colour 0, tables 0", "lines 11, loaded no",
+          "engines md hdr llhdr"}},
         {"no request", v1Fixture(),
          [](Session& s) { s.note("register " + std::to_string(dvAridoRegisterV1(nullptr)) + ", context " + (v1::g_pBokeh ? "yes" : "none")); },
          {"register -1, context none"}},
@@ -296,30 +317,37 @@ TEST(BokehRegisterV1, VariantsAndFailures) {
              dvAridoUnregisterV1(nullptr);
          },
          {"register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 1", "lines 1"}},
-        {"debug switches from the properties",
-         [] {
-             Fixture f = v1Fixture();
-             f.propEnable = true;
-             f.properties = {{"persist.vendor.camera.dizdump.enable", "1"}, {"persist.camera.bokeh.debugcap", "8"},
-                             {"persist.camera.bokeh.draw_af", "1"}, {"tavro.camera.cali.dump_img", "1"}};
-             return f;
-         }(),
-         [](Session& s) {
-             registerSide(s, false);
-             s.note("lines " + std::to_string(s.loggedLine("debugMode: 8, draw_info: 0, draw_af: 1, draw_face: 0, "
-                                                          "dump_calib_img: 1")));
-             dvAridoUnregisterV1(nullptr);
-         },
-         {"register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 1", "lines 1"}},
-        {"no debug switches", v1Fixture(),
-         [](Session& s) {
-             registerSide(s, false);
-             s.note("lines " + std::to_string(s.loggedLine("debugMode: 0, draw_info: 0, draw_af: 0, draw_face: 0, "
-                                                          "dump_calib_img: 0")));
-             dvAridoUnregisterV1(nullptr);
-         },
-         {"register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 1", "lines 1"}},
     };
+    // The debug switches' line: the debug mode needs the dump switch, the draw switches take any
+    // non-zero value of their own property.
+    const struct {
+        const char* what;
+        gluetest::Pairs properties;  // none: the property switch off
+        const char* line;
+    } switches[] = {
+        {"debug switches from the properties",
+         {{"persist.vendor.camera.dizdump.enable", "1"}, {"persist.camera.bokeh.debugcap", "8"},
+          {"persist.camera.bokeh.draw_af", "1"}, {"tavro.camera.cali.dump_img", "1"}},
+         "debugMode: 8, draw_info: 0, draw_af: 1, draw_face: 0, dump_calib_img: 1"},
+        {"the debug mode needs the dump switch; the draw switches take any non-zero value",
+         {{"persist.camera.bokeh.debugcap", "2"}, {"persist.camera.bokeh.draw_info", "1"},
+          {"persist.camera.bokeh.draw_face", "3"}},
+         "debugMode: 0, draw_info: 1, draw_af: 0, draw_face: 1, dump_calib_img: 0"},
+        {"no debug switches", {}, "debugMode: 0, draw_info: 0, draw_af: 0, draw_face: 0, dump_calib_img: 0"},
+    };
+    for (const auto& k : switches) {
+        Fixture f = v1Fixture();
+        f.propEnable = !k.properties.empty();
+        f.properties = k.properties;
+        const std::string line = k.line;
+        rows.push_back({k.what, f,
+                        [line](Session& s) {
+                            registerSide(s, false);
+                            s.note("lines " + std::to_string(s.loggedLine(line)));
+                            dvAridoUnregisterV1(nullptr);
+                        },
+                        {"register 0, lib loaded, instance yes, calibState 2, ai colour 0, tables 1", "lines 1"}});
+    }
     // A vendor step refusing: its line, the failure end's and the register's; the context keeps
     // the instance (calibrated when the step comes after the calibration).
     const struct {
@@ -327,14 +355,17 @@ TEST(BokehRegisterV1, VariantsAndFailures) {
         int status;
         const char* line;
         int calibState;
+        bool tables = false;  // the colour table files are there
     } steps[] = {
         {"bokehGetVersion", 4, "failed to bokeh_get_version, rc:4", 0},
         {"bokehSetLogLevel", 9, "failed to bokeh_set_loglevel, rc:9", 0},
+        {"bokehSetCalibData", 5, "failed to set calib data, rc:5", 2},
         {"bokehSetCameraImageInfo", 6, "failed to set camera image info, rc:6", 2},
         {"bokehSetInputRotation", 7, "failed to set input rotation, rc:7", 2},
+        {"bokehSetAIColorLUPTable", 8, "failed to do bokehSetAIColorLUPTable, rc: 8", 2, true},
     };
     for (const auto& k : steps) {
-        Fixture f = v1Fixture();
+        Fixture f = v1Fixture("bokeh-v1", k.tables);
         f.controls = {{kRearLib, std::string(R"({"status": {")") + k.symbol + "\": " + std::to_string(k.status) + "}}"}};
         const std::string line = k.line;
         const std::string fail = "bokehInit fail, rc=" + std::to_string(k.status);
@@ -355,6 +386,130 @@ TEST(BokehRegisterV1, VariantsAndFailures) {
     gluetest::runRows(rows);
 }
 
+// The three camera-pair blocks of the JSON value: which one a capture and operation mode take,
+// and where each of its ten fields lands (the vendor calls, the context, the info report).
+TEST(BokehRegisterV1, CameraPairBlocks) {
+    constexpr const char* kFrontLib = "libarcsoft_dualcam_bokeh_frt_api";
+    const std::string full = "[90, 1, 3, 1, 6, 700, 4000, 3000, 2000, 1500, "
+                             "180, 3, 2, 0, 7, 650, 4001, 3001, 2001, 1501, "
+                             "270, 4, 4, 1, 9, 600, 4002, 3002, 2002, 1502]";
+    const struct {
+        const char* what;
+        std::string value;
+        int mode;
+        const char* operationMode;
+        std::vector<std::string> expected;
+    } cases[] = {
+        // Block 1; its tele-master flag alone does not pick master type 0 outside 0x8010.
+        {"rear", full, 2, nullptr,
+         {"bokehInitialize(ptr, 1, 1) | bokehSetCalibData(ptr, 3, ptr) | bokehSetCameraImageInfo(ptr, 4000, 3000, "
+          "2000, 1500) | bokehSetInputRotation(ptr, 90)",
+          "portrait 1, scale 6, tele 1, capture mode 2, memory 700"}},
+        {"rear in 0x8011", full, 2, "32785",
+         {"bokehInitialize(ptr, 1, 1) | bokehSetCalibData(ptr, 3, ptr) | bokehSetCameraImageInfo(ptr, 4000, 3000, "
+          "2000, 1500) | bokehSetInputRotation(ptr, 90)",
+          "portrait 1, scale 6, tele 1, capture mode 2, memory 700"}},
+        {"rear in 0x8010", full, 2, "32784",
+         {"bokehInitialize(ptr, 0, 1) | bokehSetCalibData(ptr, 4, ptr) | bokehSetCameraImageInfo(ptr, 4002, 3002, "
+          "2002, 1502) | bokehSetInputRotation(ptr, 270)",
+          "portrait 4, scale 9, tele 1, capture mode 2, memory 600"}},
+        {"front", full, 3, nullptr,
+         {"bokehInitialize(ptr, 1, 1) | bokehSetCalibData(ptr, 2, ptr) | bokehSetCameraImageInfo(ptr, 4001, 3001, "
+          "2001, 1501) | bokehSetInputRotation(ptr, 180)",
+          "portrait 3, scale 7, tele 0, capture mode 3, memory 650"}},
+        // Twelve entries: block 1 whole, the first two fields of block 2.
+        {"front, twelve entries", "[90, 1, 3, 1, 6, 700, 4000, 3000, 2000, 1500, 180, 3]", 3, nullptr,
+         {"bokehInitialize(ptr, 1, 1) | bokehSetCalibData(ptr, 1, ptr) | bokehSetCameraImageInfo(ptr, 4608, 3456, "
+          "2592, 1940) | bokehSetInputRotation(ptr, 180)",
+          "portrait 3, scale 8, tele 0, capture mode 3, memory 800"}},
+    };
+    std::vector<Row> rows;
+    for (const auto& k : cases) {
+        Fixture f = v1Fixture();
+        f.json = {{"com.tavro.diz.params.bokeh.v1", k.value}};
+        const int mode = k.mode;
+        const char* op = k.operationMode;
+        rows.push_back({k.what, f,
+                        [mode, op, kFrontLib](Session& s) {
+                            const bool front = mode == 3;
+                            gluetest::setMode(s, mode, front ? 1 : 0);
+                            if (op) s.params().setValue("operation_mode", op);
+                            front ? doFrontBokehRegisterV1(&s.request()) : dvAridoRegisterV1(&s.request());
+                            s.note(journalCalls(front ? kFrontLib : kRearLib,
+                                                {"bokehInitialize(", "bokehSetCalibData(", "bokehSetCameraImageInfo(",
+                                                 "bokehSetInputRotation("}));
+                            const v1::Vbokeh* ctx = front ? v1::g_pFrontBokeh : v1::g_pBokeh;
+                            AlgoInfoData info{};
+                            front ? doFrontBokehGetInfoFuncV1(&info) : dvAridoGetInfoFuncV1(&info);
+                            s.note("portrait " + std::to_string(ctx->param.portraitMode) + ", scale " +
+                                   std::to_string(ctx->param.foregroundBlurScale) + ", tele " +
+                                   std::to_string(ctx->isTeleMaster) + ", capture mode " +
+                                   std::to_string(ctx->param.captureMode) + ", memory " +
+                                   std::to_string(info.runTimeMemSize));
+                            dvAridoUnregisterV1(nullptr);
+                            doFrontBokehUnregisterV1(nullptr);
+                        },
+                        k.expected});
+    }
+    gluetest::runRows(rows);
+}
+
+// Where the calibration comes from: the persist file, the vendor file, then the tag of the
+// request's settings (the tele tag for a tele master in 0x8010), with or without a header.
+TEST(BokehRegisterV1, CalibrationSources) {
+    constexpr const char* kVendorCalib = "/vendor/etc/camera/dual_calibration/stereoParams.bin";
+    const std::string whole = "calibration 3946 bytes, first 3, last " + std::to_string((3945 * 7 + 3) & 0xFF);
+    const std::string small = "calibration 100 bytes, first 3, last " + std::to_string((99 * 7 + 3) & 0xFF);
+    const std::string teleBlocks = "[0, 2, 1, 0, 8, 800, 4608, 3456, 2592, 1940, 0, 2, 1, 0, 8, 800, 4608, 3456, "
+                                   "2592, 1940, 0, 2, 1, 1, 8, 800, 4608, 3456, 2592, 1940]";
+    const struct {
+        const char* what;
+        gluetest::Pairs files;
+        std::vector<std::pair<const char*, std::string>> tags;
+        const char* operationMode;
+        std::string calibration;
+        const char* tagLines;  // "Dual Calibration data size is " any, of 3946; "Dual Calibration data OK!"
+    } cases[] = {
+        {"the vendor file alone", {{kVendorCalib, bokehtest::packet()}}, {}, nullptr, whole, "000"},
+        {"the persist file before the vendor file and the tag",
+         {{kPersistCalib, bokehtest::packet("tavro", false, 100)}, {kVendorCalib, bokehtest::packet()}},
+         {{"com.tavro.bokeh.dual.calibration", bokehtest::packet()}}, nullptr, small, "000"},
+        {"the tag without a header: all of it", {}, {{"com.tavro.bokeh.dual.calibration", bokehtest::payload()}},
+         nullptr, whole, "111"},
+        {"the tag behind a header: what follows it", {},
+         {{"com.tavro.bokeh.dual.calibration", bokehtest::packet("ruvi", false, 100)}}, nullptr, small, "001"},
+        {"a tele master in 0x8010 reads the tele tag", {},
+         {{"com.tavro.bokeh.dual.calibration", bokehtest::payload(100)},
+          {"com.tavro.tele.calibration", bokehtest::payload()}},
+         "32784", whole, "111"},
+    };
+    std::vector<Row> rows;
+    for (const auto& k : cases) {
+        Fixture f = v1Fixture();
+        f.files = k.files;
+        f.json = {{"com.tavro.diz.params.bokeh.v1", teleBlocks}};
+        const auto tags = k.tags;
+        const char* op = k.operationMode;
+        rows.push_back({k.what, f,
+                        [tags, op](Session& s) {
+                            std::vector<bokehtest::Tag> meta;
+                            for (const auto& [name, bytes] : tags)
+                                meta.push_back(bokehtest::bytesTag(name, bytes.data(), bytes.size()));
+                            bokehtest::MetaRequest req(meta);
+                            if (op) req.set("operation_mode", op);
+                            dvAridoRegisterV1(req.get());
+                            s.note("calibState " + std::to_string(v1::g_pBokeh->calibState));
+                            s.note(journalCalls(kRearLib, {"calibration "}));
+                            s.note("tag lines " + std::to_string(s.logged("Dual Calibration data size is ")) +
+                                   std::to_string(s.loggedLine("Dual Calibration data size is 3946")) +
+                                   std::to_string(s.loggedLine("Dual Calibration data OK!")));
+                            dvAridoUnregisterV1(nullptr);
+                        },
+                        {"calibState 2", k.calibration, std::string("tag lines ") + k.tagLines}});
+    }
+    gluetest::runRows(rows);
+}
+
 TEST(BokehRegisterV1, LibrarySelection) {
     std::vector<Row> rows;
     const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
@@ -363,6 +518,7 @@ TEST(BokehRegisterV1, LibrarySelection) {
         {"3", {"register -1, library none", "mismatch 1"}},
         {"4", {"register 0, library /odm/lib64/libarcsoft_dualcam_bokeh_api.so"}},
         {"7", {"register -1, library none", "mismatch 1"}},
+        {"-1", {"register -1, library none", "mismatch 1"}},
     };
     for (const auto& [select, expected] : cases) {
         Fixture f = v1Fixture();

@@ -223,6 +223,7 @@ TEST(BokehReplayV1, ParameterFileAndInputGroup) {
         int groupRc;  // of the input group read
         const char* line;
         int lines = 2;  // both reads log the parameter file's line
+        int32_t givenScanline = 2, slaveStride = 16, slaveScanline = 2;  // the file's are 2, 16 and 2
     };
     const Case cases[] = {
         {"missing file", -1, true, 0, 16, -1, -2, "read params from file:/data/vendor/camera_dump/bokehdump/"
@@ -233,6 +234,9 @@ TEST(BokehReplayV1, ParameterFileAndInputGroup) {
          "not expected parameters bin,file_length:4771 sizeof(BokehInputParams):824"},
         {"expected length", 4770, true, 0, 16, 0, 0, "set calibration data success"},
         {"frames of another stride", 4770, true, 0, 32, 0, -2, "params->master:16x2  slave:16x2", 1},
+        {"a master of another scanline", 4770, true, 0, 16, 0, -2, "master:16x3  slave[0]:16x2", 1, 3},
+        {"a slave of another stride", 4770, true, 0, 16, 0, -2, "master:16x2  slave[0]:32x2", 1, 2, 32},
+        {"a slave of another scanline", 4770, true, 0, 16, 0, -2, "master:16x2  slave[0]:16x3", 1, 2, 16, 3},
         {"library refuses", 4770, true, 9, 16, 9, -2, "reset calibdata failed"},
         {"no library", 4770, false, 0, 16, 1, -2, "bokeh algo doesn't work"},
     };
@@ -267,11 +271,13 @@ TEST(BokehReplayV1, ParameterFileAndInputGroup) {
             EXPECT_EQ(gHandedType, 1);  // the initialisation's calibration type
             EXPECT_EQ(gHandedSum, calibSum);
         }
-        std::vector<uint8_t> m(static_cast<size_t>(c.givenStride) * 3, 0), s(frame.size(), 0);
+        std::vector<uint8_t> m(static_cast<size_t>(c.givenStride) * c.givenScanline * 3 / 2, 0),
+            s(static_cast<size_t>(c.slaveStride) * c.slaveScanline * 3 / 2, 0);
         bokehv1::image_data_t master{}, slave{};
         master.stride = c.givenStride;
-        slave.stride = 16;
-        master.scanline = slave.scanline = 2;
+        slave.stride = c.slaveStride;
+        master.scanline = c.givenScanline;
+        slave.scanline = c.slaveScanline;
         master.Y = m.data();
         slave.Y = s.data();
         EXPECT_EQ(bokehv1::simulateReadInputParamsFromFileV1(ctx.get(), &master, &slave, nullptr, 0), c.groupRc);
@@ -603,6 +609,8 @@ TEST(BokehReplayV1, RelightDumpsLoadBack) {
     dumped->dumpId = 815;
     dumped->param.relightType = 2;
     dumped->output.width = 12;
+    dumped->output.height = 1;
+    dumped->output.imageFormat = 1;
     dumped->output.stride = 16;
     dumped->output.scanline = 2;
     dumped->output.Y = frame.data();
@@ -620,6 +628,11 @@ TEST(BokehReplayV1, RelightDumpsLoadBack) {
     EXPECT_NE(body.find("    portraitLight_param:type_2_red_blue(0_0)\n--depthmap_param:\n"
                         "                  depthmapsize:(40x8x5x3),depthmap_header_len(12)\nPARAMS: end\n"),
               std::string::npos)
+        << body;
+    EXPECT_EQ(body.rfind("PARAMS: start\n--out:\n    image_metadata_t: size(12x1), padding(16x2), imageFormat=1\n"
+                         "                face: face_num=2 \n",
+                         0),
+              0u)
         << body;
     EXPECT_NE(body.find("                face[1]  coordinate(7,0,0,0),angles(0)\n"), std::string::npos);
     EXPECT_EQ(fileSize("815group_relight_param.bin"), 296);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BokehTuningFixture.h"
+#include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "LogMasks.h"
@@ -110,6 +111,14 @@ TEST_F(BokehV1Refocus, FocusRectangle) {
         cap.face(150, 210, 80, 90);
         EXPECT_EQ(rect(cap.run()), "3000,2000 50x50 invalid");
     }
+    {
+        Capture cap("imx586", 50);  // the 12M crop of a 16M sensor: face 0 as well
+        DIZJsonParser::setJsonInts("com.tavro.diz.sensor16m.crop12m", {1});
+        cap.face(3000, 2000, 50, 50);
+        cap.face(150, 210, 80, 90);
+        EXPECT_EQ(rect(cap.run()), "3000,2000 50x50 invalid");
+        DIZJsonParser::removeJsonValue("com.tavro.diz.sensor16m.crop12m");
+    }
     LogMasksOn masks;
     {
         Capture cap("imx586", 50, 3);  // portrait mode 3 moves it up; with denoise less
@@ -127,6 +136,17 @@ TEST_F(BokehV1Refocus, FocusRectangle) {
         EXPECT_EQ(rect(cap.run()), "175,230 150x60 invalid");
         EXPECT_EQ(loggedLine("focusRect not valid"), 1u);
         EXPECT_EQ(logged("focusRect valid"), 0u);
+    }
+    // "persist.camera.bokeh.scale": the divisor of a faceless region; a negative one makes it invalid.
+    const struct {
+        const char* scale;
+        const char* rect;
+    } scales[] = {{"4", "213,245 75x30 valid"}, {"1", "100,200 300x120 valid"}, {"-1", "0,0 0x0 invalid"}};
+    for (const auto& k : scales) {
+        SCOPED_TRACE(k.scale);
+        dizandroid::setProperty("persist.camera.bokeh.scale", k.scale);
+        Capture cap("imx586", 50);
+        EXPECT_EQ(rect(cap.run()), k.rect);
     }
 }
 
@@ -180,6 +200,11 @@ TEST_F(BokehV1Refocus, SceneLightSpotsAndProperties) {
     cap.run();
     EXPECT_EQ(cap.ctx->param.foregroundBlurScale, 5);
     EXPECT_EQ(loggedLine("foreground_blur 5"), 1u);
+    // The trigger's property, unless -1.
+    dizandroid::setProperty("persist.camera.bokeh.tlightSpot", "9");
+    EXPECT_EQ(cap.run().trigger_light_spot_bright, 9);
+    dizandroid::setProperty("persist.camera.bokeh.tlightSpot", "-1");
+    EXPECT_EQ(cap.run().trigger_light_spot_bright, 1);
 
     // Simulation overrides: an excluded value leaves the field; the curve defaults to 2.0.
     dizandroid::setProperty("persist.camera.bokeh.spotAmount", "150");
@@ -194,6 +219,48 @@ TEST_F(BokehV1Refocus, SceneLightSpotsAndProperties) {
     EXPECT_EQ(p.refocusParam.spotRadius, 3);
     EXPECT_EQ(p.refocusParam.blur_intensity, 12);
     EXPECT_FLOAT_EQ(p.refocusParam.curve_val, 2.0f);
+}
+
+// The generation's own curve table, night thresholds by sensor, and the JSON light-spot rule
+// for the sensors outside the fixed ones.
+TEST_F(BokehV1Refocus, CurveNightThresholdsAndJsonLightSpots) {
+    const struct {
+        const char* sensor;
+        int faceWidth;  // one face of that width and a height of 50; 0: no face
+        int portraitMode;
+        float curve;
+    } curves[] = {
+        {"imx362", 150, 2, 1.8f}, {"imx362", 149, 1, 1.5f}, {"imx362", 149, 2, 1.1f}, {"imx586", 150, 1, 1.2f},
+        {"imx586", 0, 1, 1.5f},   {"s5k3m5", 150, 1, 1.5f}, {"s5k3m5", 149, 2, 1.8f}, {"imx999", 150, 1, 1.5f},
+        {"imx999", 149, 1, 1.5f}, {"imx999", 149, 2, 1.1f},
+    };
+    for (const auto& c : curves) {
+        Capture cap(c.sensor, 50, c.portraitMode);
+        if (c.faceWidth > 0) cap.face(500, 600, c.faceWidth, 50);
+        EXPECT_FLOAT_EQ(cap.run().curve_val, c.curve) << c.sensor << " " << c.faceWidth << " " << c.portraitMode;
+    }
+    const struct {
+        const char* sensor;
+        int iso;
+        bool night;
+    } isos[] = {
+        {"imx362", 800, false}, {"imx362", 801, true}, {"imx586", 600, false}, {"imx586", 601, true},
+        {"imx689", 600, false}, {"imx689", 601, true}, {"s5k3m5", 1600, false}, {"s5k3m5", 1601, true},
+    };
+    for (const auto& c : isos) {
+        Capture cap(c.sensor, 50);
+        cap.ctx->param.iso = c.iso;
+        EXPECT_EQ(cap.run().scene, c.night ? 2 : 0) << c.sensor << " " << c.iso;
+    }
+    // Under the capture's own sensor name: 20 + (40 - 20) x (250 - 200) / (300 - 200).
+    DIZJsonParser::setJsonValue("diz.params.bokeh.lightspotstrength", "[100.0, 200, 300, 400, 10, 20, 40, 80]",
+                                "imx999");
+    Capture cap("imx999", 50);
+    cap.ctx->param.lux = 250;
+    EXPECT_EQ(cap.run().light_spot_strength, 30);
+    Capture other("imx998", 50);
+    other.ctx->param.lux = 250;
+    EXPECT_EQ(other.run().light_spot_strength, 64);
 }
 
 TEST_F(BokehV1Refocus, CaptureParameters) {

@@ -7,6 +7,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -16,6 +17,7 @@
 #include "LogMasks.h"
 #include "SnRawFixture.h"
 #include "supernight/SuperNightRaw.h"
+#include "supernight/TurboFusionRaw.h"
 
 using namespace android;
 using namespace sntest;
@@ -31,6 +33,31 @@ std::vector<float> shadingMap(size_t points) {
     std::vector<float> map(points * 4);
     for (size_t i = 0; i < map.size(); ++i) map[i] = 1.0f + static_cast<float>(i % 7) / 8.0f;
     return map;
+}
+
+// The pattern values' raw codes, the white level of each code and the order its four gains are
+// stored in (indexes into R, G even, G odd, B).
+TEST(SuperNightRawTables, BayerCodesWhiteLevelsAndGainOrders) {
+    const struct {
+        bool present;
+        int32_t value, code, white;
+        std::vector<float> order;
+    } rows[] = {
+        {false, 0, 3337, 1023, {0, 1, 2, 3}}, {true, 0, 3337, 1023, {0, 1, 2, 3}}, {true, 1, 3340, 1023, {3, 2, 1, 0}},
+        {true, 2, 3338, 1023, {1, 0, 3, 2}},  {true, 3, 3339, 1023, {2, 3, 0, 1}}, {true, 4, 3347, 4095, {2, 3, 0, 1}},
+        {true, 5, 3346, 4095, {1, 0, 3, 2}},  {true, 6, 3345, 4095, {0, 1, 2, 3}}, {true, 7, 3348, 4095, {3, 2, 1, 0}},
+        {true, 9, 3339, 1023, {2, 3, 0, 1}},
+    };
+    const float indexes[4] = {0, 1, 2, 3};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.value);
+        const int32_t code = snraw::bayerCode(r.present, r.value);
+        EXPECT_EQ(code, r.code);
+        EXPECT_EQ(snraw::narrowCode(code) ? 1023 : 4095, r.white);
+        float stored[4];
+        tfusion::orderGains(code, indexes, stored);
+        EXPECT_EQ(std::vector<float>(stored, stored + 4), r.order);
+    }
 }
 
 TEST_F(SuperNightV3Test, NoisyBurstFusesIntoSlotZero) {
@@ -102,6 +129,34 @@ TEST_F(SuperNightV3Test, EngineIsHandedTheCaptureRecords) {
         // The largest-EV frame's faces, scaled 4 both ways.
         EXPECT_TRUE(journalHas("face 0 (4, 8, 16, 24)"));
         EXPECT_EQ(journalCount("raw bytes "), 6u);
+    }
+}
+
+// The image records of a capture in camera state 1 with base frame 2: each input with its
+// index and EV, the output with the faces of the last frame, and on a failed fusion the base
+// frame's correction record.
+TEST_F(SuperNightV3Test, ImageRecordsCarryTheCaptureState) {
+    const std::string geometry = " format=3337 size=64x48 planes=ptr,null pitch=128,0 ";
+    for (bool fails : {false, true}) {
+        SCOPED_TRACE(fails);
+        BurstSpec spec;
+        spec.evList = "[0, -2, 4, 4, 2, 1]";
+        spec.faceBlocks.resize(6);
+        spec.faceBlocks[2] = hdrtest::faceBlock({{1, 2, 3, 4, 0}}, 16, 12);
+        spec.faceBlocks[5] = hdrtest::faceBlock({{2, 1, 1, 2, 0}}, 32, 12);
+        Burst b(spec);
+        b.pd().metaIndex = 2;
+        b.param("super_night_scene", "1");
+        control(fails ? R"({"status": {"ARC_SN_Process": -5}})" : "{}");
+        EXPECT_EQ(run(b), 0);
+        EXPECT_TRUE(journalHas("mode=4 state=1 size=64x48")) << journalText().substr(0, 400);
+        EXPECT_TRUE(journalHas("input state=1 index=2 count=6" + geometry + "ev=4 fd=ok"));
+        EXPECT_TRUE(journalHas("input state=1 index=5 count=6" + geometry + "ev=1 fd=ok"));
+        // The engine refusing the fusion sees no output or faces; it corrects the base frame.
+        EXPECT_EQ(journalHas("output state=1 index=0 count=1" + geometry + "ev=0 fd=ok"), !fails);
+        EXPECT_EQ(journalHas("face 0 (4, 4, 6, 12)"), !fails);
+        EXPECT_EQ(journalHas("correct state=1 index=0 count=1" + geometry + "ev=4 fd=ok"), fails);
+        expectUnlocked(b);
     }
 }
 
@@ -200,6 +255,14 @@ TEST_F(SuperNightV3Test, EngineIsKeptPerCameraAndState) {
     EXPECT_EQ(superNightUnregisterV3(nullptr), 0);
     EXPECT_TRUE(log.has("SN::ARC_SN_PostProcess::error::nRet = -7 \n"));
     EXPECT_EQ(snv3::state().hHandle, nullptr);
+    // A register, also of a bound library, clears the flags: the kept engine is started anew.
+    control("{}");
+    standin_journal_clear(kSnLib);
+    ASSERT_EQ(superNightRegisterV3(nullptr), 0);
+    capture();
+    ASSERT_EQ(superNightRegisterV3(nullptr), 0);
+    capture();
+    EXPECT_EQ(journalCount(" mode=4 state="), 2u);
 }
 
 // A failed fusion corrects the copy of the base frame into slot 0; a failed pre-processing,
@@ -264,6 +327,28 @@ TEST_F(SuperNightV3Test, DumpFolderThatCannotBeMadeIsLogged) {
     EXPECT_TRUE(journalHas("process engine #"));
     EXPECT_EQ(::remove(folder.c_str()), 0);
     expectUnlocked(b);
+}
+
+// The gains every frame starts from are the last frame's; the boost kept for a later bypass is
+// the base frame's own.
+TEST_F(SuperNightV3Test, CommonValuesComeFromTheLastFrameAndTheBoostFromTheBase) {
+    Burst b(BurstSpec{});
+    b.pd().metaIndex = 2;
+    const float gains[4] = {3.0f, 1.0f, 1.0f, 2.5f};
+    ASSERT_EQ(DIZMetadata::setMetadata(b.pd().logicMeta[5], ANDROID_COLOR_CORRECTION_GAINS, gains, 4), 0);
+    for (int i = 0; i < 6; ++i) {
+        const int32_t boost = i == 2 ? 150 : 120;
+        ASSERT_EQ(DIZMetadata::setMetadata(b.pd().logicMeta[i], ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, &boost, 1), 0);
+    }
+    EXPECT_EQ(run(b), 0);
+    EXPECT_EQ(journalCount("wb=3,1,1,2.5 "), 6u) << journalText().substr(0, 600);
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("vendor.tavro.dizSN.algo.enable", "0");
+    Burst bypassed(BurstSpec{});
+    bypassed.pd().metaIndex = 1;
+    EXPECT_EQ(run(bypassed), 0);
+    EXPECT_EQ(boostOf(bypassed, 1), 150);
+    expectUnlocked(bypassed);
 }
 
 TEST_F(SuperNightV3Test, RefusedRequestsChangeOnlyTheBoostEntry) {
@@ -396,6 +481,25 @@ TEST_F(SuperNightV3Test, RegisterBindsTheLibraryAndTheBinFile) {
     EXPECT_EQ(superNightCancelV3(nullptr), 0);
 }
 
+// A frame's section of the text: the red and blue gains where the pattern put them, the gains,
+// EV and ISO, the levels and the run's modes and raw format.
+TEST_F(SuperNightV3Test, TextDumpFrameSection) {
+    DIZJsonParser::setJsonInts("NIGHT_SCENE_SENSOR_BAYER_PATTERN", {1}, kSnSensor);
+    DIZDump::mDumpEnable = true;
+    BurstSpec spec;
+    spec.evList = "[0, -2, 4, 4, 0, 0]";
+    Burst b(spec);
+    EXPECT_EQ(run(b), 0);
+    const Dumps dumps = takeDumps();
+    EXPECT_EQ(dumps.count("\n[InputFrameIndex:2]\nredGain:2.000000\nblueGain:1.500000\ntotalGain:8.000000\n"
+                          "sensorGain:8.000000\nispGain:1.000000\nEV[2]:4\nISO:800\nbFlashUsed:0\n"),
+              1u)
+        << dumps.text.substr(0, 900);
+    EXPECT_EQ(dumps.count("blackLevel[0]:64\nblackLevel[1]:64\nblackLevel[2]:64\nblackLevel[3]:64\nadrc_gain:1.000000\n"
+                          "scene_mode:3\ncamera_state:2\ncamera_mode:4\nraw_format:3340\nface_cnt:0\n"),
+              6u);
+}
+
 TEST_F(SuperNightV3Test, TextDumpHoldsEveryFrameAndOneShadingSection) {
     DIZJsonParser::setJsonInts("NIGHT_AI_PURERAW_ENABLE_LSC", {1});
     DIZDump::mDumpEnable = true;
@@ -406,6 +510,21 @@ TEST_F(SuperNightV3Test, TextDumpHoldsEveryFrameAndOneShadingSection) {
     spec.extra.standardFloats.push_back({ANDROID_STATISTICS_LENS_SHADING_MAP, map});
     Burst b(spec);
     EXPECT_EQ(run(b), 0);
+    // Each raw dump holds width x 2 x height bytes: the inputs by two-digit index, then the output.
+    std::vector<std::string> raws;
+    if (DIR* d = opendir((root.root() + "/data/vendor/camera_dump/rawhdr/").c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string n = e->d_name;
+            const size_t at = n.find("_rawhdrdump_64x48_");
+            if (at == std::string::npos) continue;
+            const std::string bytes = readFile(root.root() + "/data/vendor/camera_dump/rawhdr/" + n);
+            raws.push_back(n.substr(at + 18) + " " + std::to_string(bytes.size()));
+        }
+        closedir(d);
+    }
+    std::sort(raws.begin(), raws.end());
+    EXPECT_EQ(raws, (std::vector<std::string>{"00.raw 6144", "01.raw 6144", "02.raw 6144", "03.raw 6144", "04.raw 6144",
+                                              "05.raw 6144", "out_face.raw 6144"}));
     const Dumps dumps = takeDumps();
     const std::string& text = dumps.text;
     EXPECT_EQ(dumps.raws, 7u);  // six inputs and the output

@@ -56,6 +56,14 @@ TEST_F(SuperNightV6Test, TimeOutStopsALongFusionByTheCorrectedCopy) {
     DIZJsonParser::clearJsonValues();
     EXPECT_EQ(superNightRegisterV6(nullptr), 0);
     EXPECT_EQ(snv6::state().processTimeout, 1500);
+    // A register of the bound library reads the key again.
+    DIZJsonParser::setJsonInts("com.tavro.diz.supernightV6.process.canceltime", {2500});
+    {
+        llhdrtest::Logged again;
+        EXPECT_EQ(superNightRegisterV6(nullptr), 0);
+        EXPECT_TRUE(again.has("set process timeout threshold to 2500"));
+    }
+    EXPECT_EQ(snv6::state().processTimeout, 2500);
     // Every progress report is logged; before the time-out the engine goes on.
     snv6::state().timeout.store(0);
     LogCapture progress;
@@ -172,6 +180,28 @@ TEST_F(SuperNightV6Test, EngineGetsTheDeviceOrientation) {
         EXPECT_TRUE(journalHas(orientationLine(k.engine))) << journalText().substr(0, 300);
         EXPECT_EQ(log.has("get com.tavro.preview.orientation null"), k.tag < 0);
     }
+    // The tag is the face frame's, the frame of the largest EV: frame 0 says 90, frame 2 says 270.
+    BurstSpec spec;
+    spec.evList = "[0, 0, 4, 0, 0, 0]";
+    spec.extra.ints.push_back({"com.tavro.preview.orientation", {90}});
+    Burst b(spec);
+    const int32_t faceFrame = 270;
+    ASSERT_EQ(DIZMetadata::setMetadata(b.pd().logicMeta[2], *b.pd().vendorTagMap, "com.tavro.preview.orientation",
+                                       &faceFrame, 1),
+              0);
+    EXPECT_EQ(run(b), 0);
+    EXPECT_TRUE(journalHas(orientationLine(270))) << journalText().substr(0, 300);
+}
+
+// Each frame's text gives the engine's orientation right after the raw format, before the faces.
+TEST_F(SuperNightV6Test, TextDumpCarriesTheDeviceOrientation) {
+    DIZDump::mDumpEnable = true;
+    BurstSpec spec;
+    spec.extra.ints.push_back({"com.tavro.preview.orientation", {90}});
+    Burst b(spec);
+    EXPECT_EQ(run(b), 0);
+    const Dumps dumps = takeDumps();
+    EXPECT_EQ(dumps.count("\nraw_format:3337\ndevice_orientation:90\nface_cnt:0\n"), 6u) << dumps.text.substr(0, 900);
 }
 
 TEST_F(SuperNightV6Test, BlackLevelFollowsTheCodeAndTheIso) {
@@ -249,11 +279,14 @@ TEST_F(SuperNightV6Test, SizeAndSensorFallBacksAreLogged) {
         SCOPED_TRACE(named);
         BurstSpec spec;
         if (!named) spec.sensor.clear();
+        // No raw-size override in this generation.
+        DIZJsonParser::setJsonInts("SENSOR_RAW_SIZE", {40, 30}, named ? kSnSensor : "imx586");
         Burst b(spec);
         LogMasksOn masks;
         LogCapture log;
         EXPECT_EQ(run(b), 0);
         const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "reconfig by SENSOR_RAW_SIZE w 40 h 30"), 0u);
         EXPECT_EQ(linesAt(lines, "ERROR", "get ainight.snapshot.size is null, use the size of input image"), 1u);
         EXPECT_EQ(linesAt(lines, "ERROR", "get SensorName is null"), named ? 0u : 1u);
         EXPECT_TRUE(journalHas("size=64x48"));

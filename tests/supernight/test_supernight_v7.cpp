@@ -14,6 +14,7 @@
 #include "DIZCmdThread.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
+#include "DIZMetadata.h"
 #include "DIZTimer.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
@@ -96,6 +97,48 @@ TEST_F(SuperNightV7Test, EightFramesFuseIntoANewTenBitFrame) {
         }
         // Luma of a 2x2 cell averages four samples; the fusion divides the noise by sqrt(8) more.
         EXPECT_NEAR(fusedSigma, fallbackSigma / std::sqrt(8.0), 0.2 * fallbackSigma / std::sqrt(8.0));
+    }
+}
+
+// The image records of a run in camera state 1 with reference frame 3: each input with its index
+// and EV, the 10-bit output, and on a failed fusion the copy of the reference frame with its EV.
+TEST_F(SuperNightV7Test, ImageRecordsCarryTheRunState) {
+    DIZJsonParser::setJsonInts("NIGHT_SCENE_CAMERA_STATE", {1}, kSnSensor);
+    const std::string geometry = " format=3337 size=64x48 planes=ptr,null pitch=128,0 ";
+    double fusedMean = 0;
+    for (bool fails : {false, true}) {
+        SCOPED_TRACE(fails);
+        root.writeControl(kV7Lib, fails ? R"({"status": {"ARC_TFRSN_Process": -5}})" : "{}");
+        BurstSpec spec = eight();
+        spec.evList = "[0, -6, 6, 3, 0, 0, 0, 0]";
+        spec.frames[3].level = 600;  // the reference frame alone is twice as bright
+        Burst b(spec);
+        b.param("ref_frame_index", "3");
+        ASSERT_EQ(superNightRegisterV7(&b.pd()), 0);
+        standin_journal_clear(kV7Lib);
+        EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
+        const std::vector<std::string> lines = journalLines(kV7Lib);
+        auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+        EXPECT_TRUE(has("input state=1 index=2 count=8" + geometry + "ev=6 fd=ok")) << journalText(kV7Lib).substr(0, 600);
+        EXPECT_TRUE(has("input state=1 index=7 count=8" + geometry + "ev=0 fd=ok"));
+        for (const char* what : {"output ", "correct output "}) {
+            const std::string head = std::string(what) + "state=1 index=0 count=1 format=3842 size=64x48 planes=ptr,ptr pitch=";
+            const bool expected = fails == (std::string(what) == "correct output ");
+            size_t found = 0;
+            for (const std::string& l : lines)
+                found += l.rfind(head, 0) == 0 && l.size() > 11 && l.compare(l.size() - 11, 11, " ev=0 fd=ok") == 0;
+            EXPECT_EQ(found, expected ? 1u : 0u) << what;
+        }
+        EXPECT_EQ(has("correct input state=1 index=0 count=1" + geometry + "ev=3 fd=ok"), fails);
+        // Above the black level of 64 the reference frame alone is about twice the burst's mean.
+        const double mean = stats(luma(b)).mean;
+        if (fails) {
+            EXPECT_GT(mean, 1.5 * fusedMean);
+        } else {
+            fusedMean = mean;
+        }
+        superNightUnregisterV7(nullptr);
+        root.removeControl(kV7Lib);
     }
 }
 
@@ -185,6 +228,22 @@ TEST_F(SuperNightV7Test, AFailureOnAnotherCameraClearsEveryReadyFlag) {
         EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
     }
     EXPECT_EQ(journalCount("init mode=", kV7Lib), 1u);
+    // Camera id 7 shares camera index 0 and its prepared engine.
+    DIZJsonParser::setJsonInts("SENSOR_PHYSICAL_ID", {7});
+    {
+        Burst b(eight());
+        EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
+    }
+    EXPECT_EQ(journalCount("init mode=", kV7Lib), 1u);
+    EXPECT_EQ(snv7::state().engineReady[0], 1);
+    // Preparing camera 1 replaces camera 0's engine, so camera 0 prepares again after it.
+    for (int id : {1, 0}) {
+        DIZJsonParser::setJsonInts("SENSOR_PHYSICAL_ID", {id});
+        Burst b(eight());
+        EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
+    }
+    EXPECT_EQ(journalCount("init mode=", kV7Lib), 3u);
+    EXPECT_EQ(snv7::state().engineReady[1], 0);
 }
 
 // The fall-back follows a failed engine or the bypass; a refused output ends the run without it.
@@ -321,6 +380,10 @@ TEST_F(SuperNightV7Test, RegisterPreparesEarlyAndBindsTheCoresDuringARun) {
     EXPECT_TRUE(journalHas("init mode=6 state=2 size=128x96", kV7Lib));
     EXPECT_TRUE(journalHas("preprocess name=\"\"", kV7Lib));
     EXPECT_EQ(snv7::state().engineReady[0], 1);
+    // A second register loads nothing and prepares anew.
+    EXPECT_EQ(superNightRegisterV7(nullptr), 0);
+    EXPECT_EQ(journalCount("init mode=6 state=2 size=128x96", kV7Lib), 2u);
+    EXPECT_EQ(snv7::state().engineReady[0], 1);
     superNightUnregisterV7(nullptr);
     // A short list prepares nothing; bypass prepares nothing.
     standin_journal_clear(kV7Lib);
@@ -414,6 +477,7 @@ TEST_F(SuperNightV7Test, RegisterSettingsAndEstimates) {
         const char* thermal;
         int32_t runTimeMem;
         int64_t timeout;
+        std::vector<int32_t> cancel = {};  // "com.tavro.diz.supernight.process.canceltime"
     } cases[] = {
         {"14000000000", {600, 800}, {}, "-1", 600, 15000},
         {"14000000001", {600, 800}, {}, "10", 800, 15000},
@@ -421,11 +485,14 @@ TEST_F(SuperNightV7Test, RegisterSettingsAndEstimates) {
         {"10000000000", {600, 800}, {300}, "-1", 600, 15000},
         {"16000000000", {700}, {}, "-1", 700, 15000},
         {"16000000000", {600, 800, 900}, {}, "-1", 800, 15000},
+        {"16000000000", {700}, {}, "10", 700, 20000, {20000}},
+        {"16000000000", {700}, {}, "11", 700, 40000, {20000}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.total) + " " + k.thermal);
         DIZJsonParser::setJsonInts("com.tavro.diz.supernight.runtime.memsize.v7", k.memory);
         if (!k.low.empty()) DIZJsonParser::setJsonInts("com.tavro.diz.supernight.runtime.memsize.v7.lowmemory", k.low);
+        if (!k.cancel.empty()) DIZJsonParser::setJsonInts("com.tavro.diz.supernight.process.canceltime", k.cancel);
         Burst b(eight());
         b.param("total_memory", k.total);
         b.param("thermal_level", k.thermal);
@@ -441,7 +508,14 @@ TEST_F(SuperNightV7Test, RegisterSettingsAndEstimates) {
         superNightUnregisterV7(nullptr);
         DIZJsonParser::clearJsonValues();
     }
+    // The mean takes the low 32 bits of the last process time.
+    AlgoInfoData info{};
+    snv7::state().timeEstimate = 2500;
+    snv7::state().lastProcessTime = (int64_t{1} << 32) + 1500;
+    EXPECT_EQ(superNightGetInfoV7(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 2000);
     EXPECT_EQ(superNightGetInfoV7(nullptr), 0);
+    EXPECT_EQ(snv7::state().timeEstimate, 2000);
     EXPECT_EQ(superNightCancelV7(nullptr), 0);
 }
 
@@ -512,6 +586,113 @@ TEST_F(SuperNightV7Test, ParameterLinesFollowTheTagsAndKeys) {
         const std::vector<LogLine> lines = log.take();
         for (const Line& l : k.lines) EXPECT_EQ(linesAt(lines, l.level, l.text), l.count) << l.text;
         snv7::releaseFaces();
+    }
+}
+
+// The face frame: the first of the largest EV, or the last frame in camera state 1; its faces
+// scaled per axis into the run's size. The status says whether a present blob gave faces.
+TEST_F(SuperNightV7Test, FacesComeFromTheFaceFrame) {
+    struct Case {
+        const char* name;
+        int state;  // 0: not configured (2)
+        bool emptyBlob;
+        int status, count;
+        std::vector<int32_t> rect;
+    } cases[] = {
+        {"largest EV", 0, false, 0, 1, {2, 8, 8, 24}},
+        {"camera state 1", 1, false, 0, 1, {4, 4, 6, 12}},
+        {"a blob without faces", 0, true, -1, 0, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (k.state != 0) DIZJsonParser::setJsonInts("NIGHT_SCENE_CAMERA_STATE", {k.state}, kSnSensor);
+        BurstSpec spec = eight();
+        spec.evList = "[0, -6, 6, 6, 0, 0, 0, 0]";
+        spec.faceBlocks.resize(8);
+        spec.faceBlocks[2] = k.emptyBlob ? hdrtest::faceBlock({}, 32, 12) : hdrtest::faceBlock({{1, 2, 3, 4, 0}}, 32, 12);
+        spec.faceBlocks[3] = hdrtest::faceBlock({{9, 9, 9, 9, 0}}, 32, 12);
+        spec.faceBlocks[7] = hdrtest::faceBlock({{2, 1, 1, 2, 0}}, 32, 12);
+        Burst b(spec);
+        EXPECT_EQ(snv7::prepareParaInfo(&b.pd()), k.status);
+        const SNFaceInfo& f = snv7::state().faceInfo;
+        EXPECT_EQ(f.i32FaceNum, k.count);
+        if (k.count > 0) {
+            ASSERT_NE(f.pFaceRects, nullptr);
+            const SNFaceRect& r = f.pFaceRects[0];
+            EXPECT_EQ((std::vector<int32_t>{r.left, r.top, r.right, r.bottom}), k.rect);
+        } else {
+            EXPECT_EQ(f.pFaceRects, nullptr);
+        }
+        snv7::releaseFaces();
+        DIZJsonParser::removeJsonValue("NIGHT_SCENE_CAMERA_STATE", kSnSensor);
+    }
+}
+
+// The IPE gamma tables of the text dump: X from the sensor's list, Y from the last frame's tag,
+// replaced by the portrait list when the capture has faces, else by the plain list; truncated.
+TEST_F(SuperNightV7Test, IpeGammaTablesFollowTheFaces) {
+    struct Case {
+        const char* name;
+        bool faces, plainY;
+        std::vector<uint16_t> y;
+    } cases[] = {
+        {"faces: the portrait list", true, true, {9, 10, 0}},
+        {"no faces: the plain list", false, true, {7, 8, 0}},
+        {"no faces, no plain list: the last frame's tag", false, false, {5, 6, 0}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DIZJsonParser::setJsonFloats("TURBO_RAW_IPE_GAMMAX", {1.9f, 2.5f, 300.7f}, kSnSensor);
+        DIZJsonParser::setJsonFloats("TURBO_RAW_IPE_GAMMAY_PORTRAIT", {9.0f, 10.6f}, kSnSensor);
+        if (k.plainY) DIZJsonParser::setJsonFloats("TURBO_RAW_IPE_GAMMAY", {7.2f, 8.0f}, kSnSensor);
+        BurstSpec spec = eight();
+        spec.extra.floats.push_back({"com.tavro.ipe.gamma.info", std::vector<float>(257, 1.0f)});
+        if (k.faces) spec.faceBlocks = {hdrtest::faceBlock({{1, 2, 3, 4, 0}}, 0, 0)};
+        Burst b(spec);
+        const std::vector<float> last = {5.9f, 6.0f};
+        ASSERT_EQ(DIZMetadata::setMetadata(b.pd().logicMeta[7], *b.pd().vendorTagMap, "com.tavro.ipe.gamma.info", last.data(),
+                                           2),
+                  0);
+        snv7::prepareParaInfo(&b.pd());
+        const snv7::State& st = snv7::state();
+        EXPECT_EQ(std::vector<uint16_t>(st.ipeGammaX, st.ipeGammaX + 4), (std::vector<uint16_t>{1, 2, 300, 0}));
+        EXPECT_EQ(std::vector<uint16_t>(st.ipeGammaY, st.ipeGammaY + 3), k.y);
+        snv7::releaseFaces();
+        DIZJsonParser::removeJsonValue("TURBO_RAW_IPE_GAMMAY", kSnSensor);
+    }
+}
+
+// A frame's gains and lux index by their sources: the maker's tags first, then the standard
+// sensitivity and boost over 100, the platform lux rounded; no lux tag leaves the value.
+TEST_F(SuperNightV7Test, FrameGainsAndLuxBySource) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::vector<float>>> floats;
+        int32_t boost;  // ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, 0: none
+        float sensor, isp;
+        int32_t lux;
+    } cases[] = {
+        {"the lux index tag, truncated", {{"com.tavro.rawhdr.isp.luxindex", {240.7f}}}, 0, 8.0f, 1.0f, 240},
+        {"the platform lux rounded up", {{"com.qti.chi.statsaec.AecLux", {240.5f}}}, 0, 8.0f, 1.0f, 241},
+        {"the platform lux rounded down", {{"com.qti.chi.statsaec.AecLux", {240.4f}}}, 0, 8.0f, 1.0f, 240},
+        {"the lux index before the platform lux",
+         {{"com.tavro.rawhdr.isp.luxindex", {100.9f}}, {"com.qti.chi.statsaec.AecLux", {500.0f}}}, 0, 8.0f, 1.0f, 100},
+        {"the maker's gains",
+         {{"com.tavro.rawhdr.sensor.gain", {3.5f}}, {"com.tavro.rawhdr.isp.digital.gain", {1.25f}}}, 150, 3.5f, 1.25f, -7},
+        {"the boost over 100", {}, 150, 8.0f, 1.5f, -7},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        BurstSpec spec = eight();
+        for (const auto& f : k.floats) spec.extra.floats.push_back(f);
+        if (k.boost != 0) spec.extra.standard.push_back({ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, k.boost});
+        Burst b(spec);
+        _tag_ARC_TFRSN_RawInfo raw{};
+        raw.i32LuxIndex = -7;
+        snv7::getRawInfoMetaData(&b.pd(), &raw, 0);
+        EXPECT_FLOAT_EQ(raw.fSensorGain, k.sensor);
+        EXPECT_FLOAT_EQ(raw.fISPGain, k.isp);
+        EXPECT_EQ(raw.i32LuxIndex, k.lux);
     }
 }
 

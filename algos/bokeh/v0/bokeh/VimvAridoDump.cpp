@@ -64,6 +64,8 @@ long writeSpans(const char* path, const Span* spans, size_t count) {
     return total;
 }
 
+// Truncated like every dump: a map written over a longer file of the same name would keep the
+// old file's tail.
 void writeDepthMap(const char* path, const depth_map_data_t* depth) {
     const size_t bytes = depth->buffer != nullptr && depth->bufferLen > 0 ? static_cast<size_t>(depth->bufferLen) : 0;
     DIZ_LOGI(ALGO_BOKEH, "depthMap.bufferLen:%d", depth->bufferLen);

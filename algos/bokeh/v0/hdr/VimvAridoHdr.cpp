@@ -518,7 +518,7 @@ void bokeh_hdr_destory_engine(hdr_2frame_engine* e) {
     std::memset(e->validArea, 0, sizeof(e->validArea));
     e->sync.done = 0;
     e->debugMode = 0;
-    e->captureId = 0;
+    if (!e->generation1) e->captureId = 0;  // generation 1 keeps its capture's dump id
 }
 
 void bokehHdrPrepareDebug(hdr_2frame_engine* e, int32_t mode, uint64_t id) {
