@@ -389,6 +389,12 @@ TEST_F(MtkCapRules, NightPlansAndThermalFallback) {
          1, 2, 19, 6, 1},
         {"tripod", [&](MtkCapRules& t) { night(t); t.d().inputParam.tripodEnable = 1; }, 1, 15, 9, 9, 9},
         {"version 7: turbo night", [&](MtkCapRules& t) { night(t); gDizPd.settings.sSuperNightVersion = 7; }, 1, 15, 10, -1, 3},
+        {"version 7, lux 460: turbo night of type 13", [&](MtkCapRules& t) {
+             night(t);
+             t.pm().lumaIndex = 460.0f;
+             gDizPd.settings.sSuperNightVersion = 7;
+         },
+         1, 15, 13, -1, 3},
         {"debug mode 3 in normal mode: not AI night, nothing", [](MtkCapRules& t) {
              g_PropEnableFlag = true;
              dizandroid::setProperty("vendor.tavro.camera.aisupernight.mode", "3");
