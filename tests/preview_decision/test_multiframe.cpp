@@ -927,8 +927,8 @@ TEST_F(MultiFrame, ExposureLists) {
 
 // The lists of the motion-detection ultra HDR (types 45 and 47), the turbo-raw lists of types 48,
 // 49 and 50 with the turbo-raw HDR flag, the night-HDR type 30 list with its stored clamp, the
-// low-light lists at their bounds, the bokeh HDR lists and the hybrid raw list.
-TEST_F(MultiFrame, UltraHdrTurboRawAndLowLightLists) {
+// low-light lists at their bounds, the bokeh HDR lists, the night lists and the hybrid raw list.
+TEST_F(MultiFrame, UltraHdrTurboRawLowLightAndNightLists) {
     struct Row {
         const char* what;
         std::function<DizMultiFeature*()> make;
@@ -990,6 +990,26 @@ TEST_F(MultiFrame, UltraHdrTurboRawAndLowLightLists) {
             m.parserMetadata.lumaIndex = luma;
         };
     };
+    auto night = [] { return new DizMultiFeatureNight(); };
+    auto nightRow = [](int scene, int type, int frames, int ec) -> Prep {
+        return [=](DizMetadataDecision& m) {
+            m.tempResult.decisionSceneMode = scene;
+            m.finalResult.decisionFeatureType = type;
+            m.finalResult.multiFrameCount = frames;
+            m.parserMetadata.exposureCompensation = ec;
+        };
+    };
+    // Night HDR at hdrEVMinus -12: h = (int)(-24 / 3) = -8.
+    auto nightHdr = [](int type, int frames, int lowLightHdr) -> Prep {
+        return [=](DizMetadataDecision& m) {
+            m.tempResult.decisionSceneMode = 15;
+            m.finalResult.decisionFeatureType = type;
+            m.finalResult.multiFrameCount = frames;
+            m.superNight.superNightMode = 1;
+            m.superNight.superNightLowLightHdr = lowLightHdr;
+            m.parserMetadata.hdrEVMinus = -12.0f;
+        };
+    };
     const std::vector<Row> rows = {
         {"ultra HDR type 45, 8 frames", hdr, ultra(45, 8), {0, 0, 0, 0, -8, -8, -20, 6, 0}, -1, 0.0f},
         {"ultra HDR type 45, 9 frames", hdr, ultra(45, 9), {0, 0, 0, 0, -8, -8, -20, -12, 6, 0}, -1, 0.0f},
@@ -1034,6 +1054,61 @@ TEST_F(MultiFrame, UltraHdrTurboRawAndLowLightLists) {
          {0, -6, 0}, -1, 0.0f},
         {"mdHdr, narrow scope, luma 280", hdr, mdHdr(280.0f), {-12, 0, 0, 0, 0}, -1, 0.0f},
         {"mdHdr, narrow scope, luma 325", hdr, mdHdr(325.0f), {-10, 0, 0, 0, 0}, -1, 0.0f},
+        {"front single-portrait HDR, night EV -40 clamped to -32", hdr,
+         [](DizMetadataDecision& m) {
+             m.inputParam.cameraId = 1;
+             m.tempResult.decisionSceneMode = 27;
+             m.finalResult.multiFrameCount = 2;
+             m.parserMetadata.isHDRmode = 1;
+             m.parserMetadata.nightEVMinus = -40.0f;
+         },
+         {0, -32, 0}, -1, -32.0f},
+        {"front ultra HDR, 6 frames", hdr,
+         [ultra](DizMetadataDecision& m) {
+             ultra(0, 6)(m);
+             m.inputParam.cameraId = 1;
+         },
+         {0, -8, -8, -20, -12, 6, 0}, -1, 0.0f},
+        // Night lists: the front camera in capture mode 5 or with the super-night mode; the tripod
+        // list in scene 16 plus ec; the hand-held list's last entries outside scene 15 also in
+        // the professional mode; the night HDR lists of type 30; AI night at its ISO bounds.
+        {"front night in capture mode 5, type 13: ec", night,
+         [nightRow](DizMetadataDecision& m) {
+             nightRow(15, 13, 3, 2)(m);
+             m.inputParam.cameraId = 1;
+             m.inputParam.captureMode = 5;
+         },
+         {2, 2, 2, 0}, -1, 0.0f},
+        {"front night with the super-night mode 1", night,
+         [nightRow](DizMetadataDecision& m) {
+             nightRow(15, 13, 3, 2)(m);
+             m.inputParam.cameraId = 1;
+             m.superNight.superNightMode = 1;
+         },
+         {2, 2, 2, 0}, -1, 0.0f},
+        {"tripod in scene 16, ec 1", night, nightRow(16, 9, 9, 1), {-35, -29, -23, -17, -11, -5, 1, 7, 13, 0}, -1, 0.0f},
+        {"hand-held, 5 frames: the last five", night, nightRow(15, 10, 5, 1), {1, 1, 1, 1, 1, 0}, -1, 0.0f},
+        {"professional mode outside scene 15: the hand-held list", night,
+         [nightRow](DizMetadataDecision& m) {
+             nightRow(31, 10, 8, 0)(m);
+             m.parserMetadata.isNightProMode = 1;
+         },
+         {-32, -16, 0, 0, 0, 0, 0, 0, 0}, -1, 0.0f},
+        {"night HDR type 30, 6 frames", night, nightHdr(30, 6, 1), {-8, -12, 0, 0, 0, 0, 0}, -1, 0.0f},
+        {"night HDR type 30, 8 frames", night, nightHdr(30, 8, 1), {-3, -18, -27, -36, 0, 0, 0, 0, 0}, -1, 0.0f},
+        {"super-night mode without the low-light HDR: the list stays", night, nightHdr(0, 3, 0), {0, 0, 0}, -1, 0.0f},
+        {"AI night at ISO 6400, 8 frames", night,
+         [nightRow](DizMetadataDecision& m) {
+             nightRow(18, 0, 8, 0)(m);
+             m.parserMetadata.currentIso = 6400;
+         },
+         {0, 0, 0, 0, 0, 0, -12, -24}, -1, 0.0f},
+        {"AI night at ISO 11520, 10 frames", night,
+         [nightRow](DizMetadataDecision& m) {
+             nightRow(18, 0, 10, 0)(m);
+             m.parserMetadata.currentIso = 11520;
+         },
+         {0, 0, 0, 0, 0, 0, 0, 0, -12, -24}, -1, 0.0f},
         {"hybrid raw: ec on all 20", common,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 39;
