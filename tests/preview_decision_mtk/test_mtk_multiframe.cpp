@@ -327,6 +327,10 @@ TEST_F(MtkLists, ThirdCameraLowLightHdrBounds) {
         {1, 40, 320.0f, {2, 2, 2, 2, -28}},
         {1, 58, 330.0f, {2, 2, 2, 2, -22}},
         {1, 40, 290.0f, {0, 0, 0, 0, -25}},
+        // Just past the bounds: scope 12 below lux 230, scope 69 below lux 280, a face scope 59.
+        {0, 12, 220.0f, {0, 0, 0, 0, -20}},
+        {0, 69, 250.0f, {2, 2, 2, 2, -24}},
+        {1, 59, 330.0f, {2, 2, 2, 2, -25}},
     };
     for (const Row& r : rows) {
         TearDown();
@@ -869,7 +873,7 @@ TEST_F(MtkLists, HdrFrameCounts) {
                                    {23, 0, true, 5}, {33, 2, false, 4}, {33, 7, false, 10}, {33, 1, false, -1},
                                    {38, 0, false, 7}, {99, 0, false, 3}, {11, 0, false, 5}, {13, 0, false, 5},
                                    {30, 0, false, 5}, {14, 0, false, 2}, {22, 0, false, 5}, {27, 0, false, 5},
-                                   {36, 0, false, 4}};
+                                   {36, 0, false, 4}, {33, 6, false, 9}};
     for (const Row& r : rows) {
         d().tempResult.decisionSceneMode = r.scene;
         d().finalResult.hdrExtendtionType = r.ext;
@@ -895,6 +899,31 @@ TEST_F(MtkLists, HdrFrameCounts) {
     rule.aeConfigDecision(ev, 20, d());
     EXPECT_EQ(linesAt(log->take(), "INFO", "Unsupport scenemode: 99"), 1u);
     EXPECT_EQ(list(3), std::vector<int>({7, 7, 7}));
+    // Scene 24 takes the rear list: on a camera other than 0 and 2, ec, ec - 18, ec + 6.
+    d().tempResult.decisionSceneMode = 24;
+    d().inputParam.logicCameraId = 5;
+    clearList(7);
+    rule.aeConfigDecision(ev, 20, d());
+    EXPECT_EQ(linesAt(log->take(), "INFO", "Unsupport scenemode: 24"), 0u);
+    EXPECT_EQ(list(3), std::vector<int>({0, -18, 6}));
+    d().inputParam.logicCameraId = 0;
+    // The MFSR frames of the HDR scenes; scene 28 has them only with the neon couple HDR.
+    const struct {
+        int scene;
+        bool neonChdr, five;
+        int mfsr;
+    } mfsrRows[] = {{22, false, false, 4}, {27, false, false, 4}, {23, false, false, 4}, {23, false, true, -1},
+                    {28, false, false, -1}, {28, true, false, 4}, {35, true, false, 4}, {38, false, false, 6}};
+    for (const auto& m : mfsrRows) {
+        gDizPd.tuning.sChdrForNeonEnable = m.neonChdr;
+        d().tempResult.decisionSceneMode = m.scene;
+        d().tempResult.frontFiveHdr = m.five ? 1 : 0;
+        d().finalResult.mfsrFrameCount = -1;
+        H{}.multiframeConfigDecision(d());
+        EXPECT_EQ(d().finalResult.mfsrFrameCount, m.mfsr) << m.scene << " " << m.neonChdr << " " << m.five;
+    }
+    gDizPd.tuning.sChdrForNeonEnable = false;
+    d().tempResult.frontFiveHdr = 0;
     // The quick capture: six frames, four (and four MFSR frames) in scene 36.
     for (const int scene : {0, 36}) {
         d().tempResult.decisionSceneMode = scene;
