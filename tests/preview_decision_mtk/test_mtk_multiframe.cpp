@@ -409,6 +409,7 @@ TEST_F(MtkLists, BokehHdrBounds) {
         {"faces, bv 49, scope 14", 30, 1, 49, 14, 0.0f, 0.0f, 0.0f, {0, 0, 0, 0, -18}},
         {"faces, bv 60, scope 14", 35, 1, 60, 14, 0.0f, 0.0f, 0.0f, {0, 0, 0, 0, -18}},
         {"faces, bv 119, scope 31", 30, 1, 119, 31, 0.0f, 0.0f, 0.0f, {0, 0, 0, 0, -18}},
+        {"no faces, bv 80", 30, 0, 80, 2, 0.0f, 0.0f, 0.0f, {0, 0, 0, 0, -8}},
         // Scene 12 indoors (S 500): the scope bands start at 10, 24, 76 and 120.
         {"scene 12, scope 10", 12, 1, 0, 10, 5.0f, 0.5f, 200.0f, {1, -19}},
         {"scene 12, scope 24", 12, 1, 0, 24, 5.0f, 0.5f, 200.0f, {1, -25}},
@@ -420,6 +421,8 @@ TEST_F(MtkLists, BokehHdrBounds) {
         {"scene 12 outdoor, ratio 0.4, lux index 300", 12, 1, 0, 0, 3.0f, 0.4f, 300.0f, {-1, -17}},
         {"scene 12 outdoor, ratio 0.3, lux index 230", 12, 1, 0, 0, 3.0f, 0.3f, 230.0f, {-1, -17}},
         {"scene 12 outdoor, ratio 0.3, lux index 231", 12, 1, 0, 0, 3.0f, 0.3f, 231.0f, {0, -17}},
+        {"scene 12 outdoor, scope 130", 12, 1, 0, 130, 3.0f, 0.5f, 200.0f, {-1, -29}},
+        {"scene 12 below the outdoor ISO (S 100), scope 100", 12, 1, 0, 100, 1.0f, 0.5f, 200.0f, {0, -20}},
     };
     for (const Row& r : rows) {
         TearDown();
@@ -470,6 +473,26 @@ TEST_F(MtkLists, FrontHdrListBounds) {
         rule.frontHdrQCFAAEDecision(ev, 20, d());
         EXPECT_EQ(list(static_cast<int>(r.out.size())), r.out) << r.what;
     }
+    // Scene 23 from the main menu with couple HDR: e0 four times, then e1 and e2 (the bright
+    // auto list 0, -12, -24); scene 28 without the neon couple HDR: its own list plus ec 1.
+    struct Scene {
+        int scene, ec;
+        std::vector<int> out;
+    } const scenes[] = {{23, 0, {0, 0, 0, 0, -12, -24}}, {28, 1, {1, -9, 1, -14, 1}}};
+    for (const Scene& c : scenes) {
+        TearDown();
+        SetUp();
+        clearList(0);
+        d().inputParam.cameraId = 1;
+        d().inputParam.isFromMainMenuApp = 1;
+        gDizMtk.sCoupleHdrSupported = true;
+        d().tempResult.decisionSceneMode = c.scene;
+        pm().lumaIndex = 300.0f;
+        pm().exposureCompensation = c.ec;
+        H{}.frontHdrQCFAAEDecision(ev, 20, d());
+        EXPECT_EQ(list(static_cast<int>(c.out.size())), c.out) << c.scene;
+    }
+    gDizMtk.sCoupleHdrSupported = false;
 }
 
 // The quick capture at its bounds: the night lux index of the MFLL end, the rear zoom that keeps
@@ -505,6 +528,20 @@ TEST_F(MtkLists, QuickCaptureBounds) {
         EXPECT_EQ(d().finalResult.decisionFeatureType, r.type) << r.what;
         EXPECT_EQ(d().finalResult.multiFrameCount, r.frames) << r.what;
         EXPECT_EQ(d().tempResult.decisionAiShutterEnable, r.aiShutterEnable) << r.what;
+    }
+    // The AINR ISO limit by logical camera: 30000, 7000, and 12000 from camera 3 on.
+    const struct {
+        int cam, iso, type;
+    } limits[] = {{1, 30000, 19}, {1, 29999, 18}, {2, 7000, 19}, {3, 12000, 19}, {4, 11999, 18}};
+    for (const auto& l : limits) {
+        TearDown();
+        SetUp();
+        pm().flashMode = 1;
+        pm().currentIso = l.iso;
+        d().inputParam.zoomRatio = 1.0f;
+        d().inputParam.logicCameraId = l.cam;
+        DizMultiFeatureBlurMTK{}.aeConfigDecision(ev, 20, d());
+        EXPECT_EQ(d().finalResult.decisionFeatureType, l.type) << l.cam << " " << l.iso;
     }
 }
 
