@@ -235,6 +235,38 @@ TEST_F(MtkCapRules, RearHdrModeBranches) {
              t.pm().hdrScope = 12;
          },
          {1, 4}},
+        // The other cameras' scope thresholds: 35 with faces, 45 with faces and 10 without in
+        // low light; each threshold plus one keeps the HDR result.
+        {"cam 1 faces, scope 36", [&](MtkCapRules& t) {
+             base(t);
+             t.d().inputParam.logicCameraId = 1;
+             t.pm().faceCnt = 1;
+             t.pm().hdrScope = 36;
+         },
+         {1, 4}},
+        {"cam 1 low light, faces, scope 46", [&](MtkCapRules& t) {
+             base(t);
+             t.d().inputParam.logicCameraId = 1;
+             t.pm().currentAecShortGain = 8.2f;
+             t.pm().faceCnt = 1;
+             t.pm().hdrScope = 46;
+         },
+         {11, 8}},
+        {"cam 1 low light, scope 11", [&](MtkCapRules& t) {
+             base(t);
+             t.d().inputParam.logicCameraId = 1;
+             t.pm().currentAecShortGain = 8.2f;
+             t.pm().hdrScope = 11;
+         },
+         {11, 8}},
+        // A DRC gain below 1 does not scale camera 2's short gain: S 1000 is low light.
+        {"cam 2, DRC gain 0.5: the short gain alone", [&](MtkCapRules& t) {
+             base(t);
+             t.d().inputParam.logicCameraId = 2;
+             t.pm().currentAecShortGain = 10.0f;
+             t.pm().currentdrcGain = 0.5f;
+         },
+         {11, 8}},
     };
     for (const Row& r : rows) {
         TearDown();
@@ -772,6 +804,19 @@ TEST_F(MtkCapRules, RearSingleCameraBranches) {
              t.pm().currentIso = 1600;
          },
          {2, 2}},
+        {"zoom type 1, flash snapshot in capture mode 14: super photo", [](MtkCapRules& t) {
+             t.tr().captureZoomType = 1;
+             t.pm().isFlashSnapshot = 1;
+             t.d().inputParam.captureMode = 14;
+         },
+         {3, 6}},
+        {"low-light HDR 2, faces, scope 26", [](MtkCapRules& t) {
+             t.d().superNight.superNightLowLightHdr = 2;
+             t.pm().faceCnt = 1;
+             t.pm().hdrScope = 26;
+         },
+         {1, 4}},
+        {"low-light HDR 1", [](MtkCapRules& t) { t.d().superNight.superNightLowLightHdr = 1; }, {1, 4}},
     };
     for (const Row& r : rows) {
         TearDown();
@@ -815,6 +860,53 @@ TEST_F(MtkCapRules, RearSingleCameraBranches) {
     rule.rearSingleCapmodeDecision(d());
     EXPECT_EQ(d().finalResult.hdrExtendtionType, 7);
     EXPECT_EQ(tr().decisionAiShutterEnable, 1);
+    d().inputParam.zoomRatio = 1.0f;
+    d().finalResult.hdrExtendtionType = 6;
+    rule.rearSingleCapmodeDecision(d());
+    EXPECT_EQ(d().finalResult.hdrExtendtionType, 4);
+    // The super-photo zoom then asks the in-sensor zoom decision (here forced by its property).
+    TearDown();
+    SetUp();
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("tavro.diz.forceUseInsensorZoomDebug", "1");
+    tr().captureZoomType = 1;
+    log->take();
+    rule.rearSingleCapmodeDecision(d());
+    EXPECT_EQ(sceneType(), std::make_pair(3, 6));
+    EXPECT_EQ(tr().zoomFeature, 4);
+    EXPECT_EQ(linesAt(log->take(), "INFO", "force Use Insensor Zoom"), 1u);
+    // A scene mode 6 left by an HDR decision of a subclass also gives feature type 1.
+    struct SceneSix : DizCapModeRearNormalMTK {
+        void hdrModeDecision(int, DizMetadataDecision& m) override { m.tempResult.decisionSceneMode = 6; }
+    };
+    TearDown();
+    SetUp();
+    pm().isHDRmode = 2;
+    d().finalResult.decisionFeatureType = -1;
+    SceneSix six;
+    six.rearSingleCapmodeDecision(d());
+    EXPECT_EQ(sceneType(), std::make_pair(6, 1));
+}
+
+// The turbo night set of the rear AI night.
+TEST_F(MtkCapRules, TurboNightSet) {
+    gDizMtk.sTurboRawPrecollectNum = 4;
+    gDizPd.parse.sNightModeTotalExpTime = 700;
+    for (const int faces : {0, 1}) {
+        pm().faceCnt = faces;
+        DizCapModeRearNormalMTK rule;
+        rule.turboRawConfigDecision(d());
+        EXPECT_EQ(sceneType(), std::make_pair(15, faces != 0 ? 11 : 10)) << faces;
+        EXPECT_EQ(tr().bracketMode, 5) << faces;
+        EXPECT_EQ(d().finalResult.metaIndex, 3) << faces;
+        EXPECT_EQ(d().finalResult.preCollectFrameCount, 4) << faces;
+        EXPECT_EQ(d().superNight.superNightMode, 1) << faces;
+        EXPECT_EQ(d().superNight.superNightScene, faces != 0 ? 3 : 2) << faces;
+        EXPECT_EQ(d().superNight.superNightLowLightHdr, 0) << faces;
+        EXPECT_EQ(d().superNight.superNightNormal, 0) << faces;
+        EXPECT_EQ(d().superNight.turboNightTotalExpTime, 700) << faces;
+        EXPECT_EQ(d().superNight.superNightFrameMode, 2) << faces;
+    }
 }
 
 TEST_F(MtkCapRules, HdrIconDelayAndAisStateAndCommonModes) {
