@@ -10,6 +10,7 @@
 #include "LogMasks.h"
 #include "dizandroid/PropertyTable.h"
 #include "mtk_fixture.h"
+#include "preview_frames.h"
 
 namespace {
 
@@ -542,6 +543,23 @@ TEST_F(MtkCapRules, FrontTurboNightAndFrontHdr) {
     for (const char* key : {"asd_motion_state", "ais_dct_support", "ais_dct_ainr_support", "ais_bracket"}) {
         EXPECT_EQ(frameParams.getValue(key), "-1") << key;
     }
+    EXPECT_EQ(d().superNight.superNightFrameMode, 1);
+    EXPECT_EQ(pm().isPfEnable, 0);
+    // A face lowers the trigger to 345; the torch lets a flash snapshot through.
+    clearParams();
+    const std::vector<uint8_t> face = faceBlock({{900, 700, 300, 200}}, 4000, 3000, 1);
+    pm().faceInfo.assign(face.data(), face.size());
+    pm().aecLux = 346.0f;
+    pm().isFlashSnapshot = 1;
+    pm().isPfEnable = 1;
+    gDizPd.parse.sIsTorchMode = true;
+    tr().decisionSceneMode = -1;
+    rule.frontSingleCapmodeDecision(d());
+    EXPECT_EQ(sceneType(), std::make_pair(17, 11));
+    EXPECT_EQ(pm().isPfEnable, 0);
+    gDizPd.parse.sIsTorchMode = false;
+    pm().isFlashSnapshot = 0;
+    pm().faceInfo.assign(nullptr, 0);
 
     // The turbo night's gates at their bounds: the plain front result instead.
     const struct {
@@ -682,6 +700,17 @@ TEST_F(MtkCapRules, RearBokehDecision) {
          38, 4, 37},
         {"debug MFLL without the switch", [](MtkCapRules&) { dizandroid::setProperty("vendor.camera.mfll.bokeh.debug", "4"); },
          4, 0, 1},
+        {"property 2", [](MtkCapRules&) { dizandroid::setProperty("vendor.tavro.camera.bokehmdhdr.mode", "2"); }, 13, 0, 4},
+        {"ISO 101, property 4", [](MtkCapRules& t) {
+             t.pm().currentIso = 101;
+             dizandroid::setProperty("vendor.tavro.camera.bokehmdhdr.mode", "4");
+         },
+         4, 0, 1},
+        {"debug MFLL 3 with the switch", [](MtkCapRules&) {
+             g_PropEnableFlag = true;
+             dizandroid::setProperty("vendor.camera.mfll.bokeh.debug", "3");
+         },
+         37, 1, 18},
     };
     for (const Row& r : rows) {
         TearDown();
@@ -699,6 +728,9 @@ TEST_F(MtkCapRules, RearBokehDecision) {
                       r.type);
         const bool debugRead = g_PropEnableFlag && dizandroid::dumpProperties().count("vendor.camera.mfll.bokeh.debug") != 0;
         EXPECT_EQ(linesAt(log->take(), "DEBUG", line), debugRead ? 1u : 0u) << r.what;
+        // Outside the main application meta index 1; the second property mode meta index 3.
+        if (d().inputParam.isFromMainMenuApp == 0) EXPECT_EQ(d().finalResult.metaIndex, 1) << r.what;
+        if (r.scene == 13) EXPECT_EQ(d().finalResult.metaIndex, 3) << r.what;
     }
 }
 
@@ -886,6 +918,27 @@ TEST_F(MtkCapRules, RearSingleCameraBranches) {
     SceneSix six;
     six.rearSingleCapmodeDecision(d());
     EXPECT_EQ(sceneType(), std::make_pair(6, 1));
+}
+
+// The front feature types by scene mode, also for scenes an HDR decision of a subclass leaves:
+// 7 gives 5, 22 gives 30, another scene keeps its type.
+TEST_F(MtkCapRules, FrontTypesOfTheScenesAnHdrDecisionLeaves) {
+    struct SetsScene : DizCapModeFrontNormalMTK {
+        int scene = 0;
+        void hdrModeDecision(int, DizMetadataDecision& m) override { m.tempResult.decisionSceneMode = scene; }
+    };
+    const std::pair<int, int> rows[] = {{7, 5}, {22, 30}, {23, 30}, {1, 4}, {9, -1}};
+    for (const auto& [scene, type] : rows) {
+        TearDown();
+        SetUp();
+        pm().controlSceneMode = 18;
+        d().inputParam.isFromMainMenuApp = 1;
+        d().finalResult.decisionFeatureType = -1;
+        SetsScene rule;
+        rule.scene = scene;
+        rule.frontSingleCapmodeDecision(d());
+        EXPECT_EQ(sceneType(), std::make_pair(scene, type)) << scene;
+    }
 }
 
 // The turbo night set of the rear AI night.
