@@ -982,6 +982,13 @@ TEST_F(MultiFrame, UltraHdrTurboRawLowLightAndNightLists) {
             m.parserMetadata.nightEVMinus = nightEv;
         };
     };
+    auto lowLight = [](int scene, float nightEv) -> Prep {
+        return [=](DizMetadataDecision& m) {
+            m.tempResult.decisionSceneMode = scene;
+            m.finalResult.multiFrameCount = 5;
+            m.parserMetadata.nightEVMinus = nightEv;
+        };
+    };
     auto mdHdr = [](float luma) -> Prep {
         return [=](DizMetadataDecision& m) {
             m.tempResult.decisionSceneMode = 30;
@@ -997,6 +1004,21 @@ TEST_F(MultiFrame, UltraHdrTurboRawLowLightAndNightLists) {
             m.finalResult.decisionFeatureType = type;
             m.finalResult.multiFrameCount = frames;
             m.parserMetadata.exposureCompensation = ec;
+        };
+    };
+    // The front camera's night: type 13, 3 frames, ec 2.
+    auto frontNight = [nightRow](int mode, int superNightMode) -> Prep {
+        return [=](DizMetadataDecision& m) {
+            nightRow(15, 13, 3, 2)(m);
+            m.inputParam.cameraId = 1;
+            m.inputParam.captureMode = mode;
+            m.superNight.superNightMode = superNightMode;
+        };
+    };
+    auto aiNight = [nightRow](int frames, int iso) -> Prep {
+        return [=](DizMetadataDecision& m) {
+            nightRow(18, 0, frames, 0)(m);
+            m.parserMetadata.currentIso = iso;
         };
     };
     // Night HDR at hdrEVMinus -12: h = (int)(-24 / 3) = -8.
@@ -1030,20 +1052,8 @@ TEST_F(MultiFrame, UltraHdrTurboRawLowLightAndNightLists) {
         {"ADRC, a face at scope 10", hdr, adrc(1, 10, 0.8f, 300, -26.0f), {1, -11, 1, -22, 1}, -1, -26.0f},
         {"ADRC, a face at scope 30, luma 0.95", hdr, adrc(1, 30, 0.95f, 300, -20.0f), {0, -10, 0, -20, 0}, -1, -20.0f},
         {"ADRC, no face at lux 240, scope 5", hdr, adrc(0, 5, 0.0f, 240, -10.0f), {2, -4, 2, -8, 2}, -1, -10.0f},
-        {"low-light HDR, night EV -7: half of it", hdr,
-         [](DizMetadataDecision& m) {
-             m.tempResult.decisionSceneMode = 11;
-             m.finalResult.multiFrameCount = 5;
-             m.parserMetadata.nightEVMinus = -7.0f;
-         },
-         {0, -3, 0, -7, 0}, -1, 0.0f},
-        {"bokeh low-light HDR, night EV -20: (int)(-20 x 0.67)", hdr,
-         [](DizMetadataDecision& m) {
-             m.tempResult.decisionSceneMode = 13;
-             m.finalResult.multiFrameCount = 5;
-             m.parserMetadata.nightEVMinus = -20.0f;
-         },
-         {0, -13, 0, -20, 0}, -1, 0.0f},
+        {"low-light HDR, night EV -7: half of it", hdr, lowLight(11, -7.0f), {0, -3, 0, -7, 0}, -1, 0.0f},
+        {"bokeh low-light HDR, night EV -20: (int)(-20 x 0.67)", hdr, lowLight(13, -20.0f), {0, -13, 0, -20, 0}, -1, 0.0f},
         {"bokeh HDR in the HDR scene mode, hdrEVMinus -6", hdr,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 12;
@@ -1072,20 +1082,8 @@ TEST_F(MultiFrame, UltraHdrTurboRawLowLightAndNightLists) {
         // Night lists: the front camera in capture mode 5 or with the super-night mode; the tripod
         // list in scene 16 plus ec; the hand-held list's last entries outside scene 15 also in
         // the professional mode; the night HDR lists of type 30; AI night at its ISO bounds.
-        {"front night in capture mode 5, type 13: ec", night,
-         [nightRow](DizMetadataDecision& m) {
-             nightRow(15, 13, 3, 2)(m);
-             m.inputParam.cameraId = 1;
-             m.inputParam.captureMode = 5;
-         },
-         {2, 2, 2, 0}, -1, 0.0f},
-        {"front night with the super-night mode 1", night,
-         [nightRow](DizMetadataDecision& m) {
-             nightRow(15, 13, 3, 2)(m);
-             m.inputParam.cameraId = 1;
-             m.superNight.superNightMode = 1;
-         },
-         {2, 2, 2, 0}, -1, 0.0f},
+        {"front night in capture mode 5, type 13: ec", night, frontNight(5, 0), {2, 2, 2, 0}, -1, 0.0f},
+        {"front night with the super-night mode 1", night, frontNight(0, 1), {2, 2, 2, 0}, -1, 0.0f},
         {"tripod in scene 16, ec 1", night, nightRow(16, 9, 9, 1), {-35, -29, -23, -17, -11, -5, 1, 7, 13, 0}, -1, 0.0f},
         {"hand-held, 5 frames: the last five", night, nightRow(15, 10, 5, 1), {1, 1, 1, 1, 1, 0}, -1, 0.0f},
         {"professional mode outside scene 15: the hand-held list", night,
@@ -1097,18 +1095,8 @@ TEST_F(MultiFrame, UltraHdrTurboRawLowLightAndNightLists) {
         {"night HDR type 30, 6 frames", night, nightHdr(30, 6, 1), {-8, -12, 0, 0, 0, 0, 0}, -1, 0.0f},
         {"night HDR type 30, 8 frames", night, nightHdr(30, 8, 1), {-3, -18, -27, -36, 0, 0, 0, 0, 0}, -1, 0.0f},
         {"super-night mode without the low-light HDR: the list stays", night, nightHdr(0, 3, 0), {0, 0, 0}, -1, 0.0f},
-        {"AI night at ISO 6400, 8 frames", night,
-         [nightRow](DizMetadataDecision& m) {
-             nightRow(18, 0, 8, 0)(m);
-             m.parserMetadata.currentIso = 6400;
-         },
-         {0, 0, 0, 0, 0, 0, -12, -24}, -1, 0.0f},
-        {"AI night at ISO 11520, 10 frames", night,
-         [nightRow](DizMetadataDecision& m) {
-             nightRow(18, 0, 10, 0)(m);
-             m.parserMetadata.currentIso = 11520;
-         },
-         {0, 0, 0, 0, 0, 0, 0, 0, -12, -24}, -1, 0.0f},
+        {"AI night at ISO 6400, 8 frames", night, aiNight(8, 6400), {0, 0, 0, 0, 0, 0, -12, -24}, -1, 0.0f},
+        {"AI night at ISO 11520, 10 frames", night, aiNight(10, 11520), {0, 0, 0, 0, 0, 0, 0, 0, -12, -24}, -1, 0.0f},
         {"hybrid raw: ec on all 20", common,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 39;
