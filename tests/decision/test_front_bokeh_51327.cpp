@@ -157,6 +157,12 @@ TEST_F(FrontBokeh51327Test, ClosingStagesAndTheCodecWait) {
     auto burst = runCapture(*decision, {{SPO, FB, RE, HR, HT, BT}, kFrontBokeh, 1, 0, true, true});
     EXPECT_TRUE(burst->logged("hybridRaw scene"));
     EXPECT_EQ(burst->count, 50 + 1 + 3 + 4 + 1);
+    // The count after the closing stages, under its own tag.
+    size_t tagged = 0;
+    for (const LogLine& l : burst->lines)
+        tagged += l.text.rfind("[INFO][ ALGO_LAO ] ", 0) == 0 &&
+                  messageAt(l.text) == std::string("after add common algos pipeline number 59");
+    EXPECT_EQ(tagged, 1u);
     EXPECT_EQ(burst->depsOf("hdrTransformProc"), (Names{"hdrTransformInit", "rectify"}));
 }
 

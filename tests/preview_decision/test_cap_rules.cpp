@@ -422,6 +422,21 @@ TEST_F(CapRules, HdrCoupleSensorMaskAndNightExposure) {
                       "fwkLuxIdx:200,fwkLongIso:1200,trigger[260,2000], mode:1, HdrDetected:1,type:4, hdr scope:4, "
                       "currGyroValueAvg:0.050000"),
               1u);
+    // Low-light HDR only when the triggers do not both hold; with them but without the HDR
+    // bracket the MFNR result (2, 2) with bracket 0.
+    struct LowLightRow {
+        int luxIdx, bracketIn;
+        Expect want;
+    } const lowLightRows[] = {{300, 2, {11, 8, 2}}, {200, 0, {2, 2, 0}}, {200, 3, {2, 2, 0}}};
+    gDizPd.tuning.sEnableLowlightHDR = 1;
+    for (const LowLightRow& r : lowLightRows) {
+        tr().bracketMode = r.bracketIn;
+        rule.hdrModeDecision(r.luxIdx, md);
+        EXPECT_EQ(scene(), r.want.scene) << r.luxIdx << " " << r.bracketIn;
+        EXPECT_EQ(type(), r.want.type) << r.luxIdx << " " << r.bracketIn;
+        EXPECT_EQ(bracket(), r.want.bracket) << r.luxIdx << " " << r.bracketIn;
+    }
+    gDizPd.tuning.sEnableLowlightHDR = 0;
     pm().isHdrDetected = 0;
     // A forced sensor mask sets the pipeline's element; a pipeline outside 0..2 sets none.
     struct MaskRow {

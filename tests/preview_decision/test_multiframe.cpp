@@ -925,6 +925,198 @@ TEST_F(MultiFrame, ExposureLists) {
     }
 }
 
+// The lists of the motion-detection ultra HDR (types 45 and 47), the turbo-raw lists of types 48,
+// 49 and 50 with the turbo-raw HDR flag, the night-HDR type 30 list with its stored clamp, the
+// low-light lists at their bounds, the bokeh HDR lists, the night lists and the hybrid raw list.
+TEST_F(MultiFrame, UltraHdrTurboRawLowLightAndNightLists) {
+    struct Row {
+        const char* what;
+        std::function<DizMultiFeature*()> make;
+        Prep prep;
+        std::vector<int> list;
+        int flag;         // sIsTurboRawHDRScene after (set to 1 before); -1: not checked
+        float nightEv;    // nightEVMinus after; 0: not checked
+    };
+    auto common = [] { return new DizMultiFeatureCommon(); };
+    auto hdr = [] { return new DizMultiFeatureHdr(); };
+    // Ultra HDR at hdrEVMinus -20 (x = -20 + 12 = -8) and hdrEVPlus 6.
+    auto ultra = [](int type, int frames) -> Prep {
+        return [=](DizMetadataDecision& m) {
+            m.tempResult.decisionSceneMode = 33;
+            m.finalResult.decisionFeatureType = type;
+            m.finalResult.multiFrameCount = frames;
+            m.parserMetadata.hdrEVMinus = -20.0f;
+            m.parserMetadata.hdrEVPlus = 6.0f;
+        };
+    };
+    // Turbo raw at hdrEVMinus -20 (half -10).
+    auto turbo = [](int type, int frames, int zsl, int ais = 0) -> Prep {
+        return [=](DizMetadataDecision& m) {
+            gDizPd.parse.sTurboRawNightLimiter = true;
+            m.tempResult.decisionSceneMode = 34;
+            m.tempResult.aisState = ais;
+            m.finalResult.decisionFeatureType = type;
+            m.finalResult.multiFrameCount = frames;
+            m.finalResult.turboRawZslFrameCount = zsl;
+            m.parserMetadata.hdrEVMinus = -20.0f;
+        };
+    };
+    auto type30 = [](int hdrMode, float nightEv) -> Prep {
+        return [=](DizMetadataDecision& m) {
+            m.tempResult.decisionSceneMode = 1;
+            m.finalResult.decisionFeatureType = 30;
+            m.finalResult.multiFrameCount = 5;
+            m.parserMetadata.isHDRmode = hdrMode;
+            m.parserMetadata.nightEVMinus = nightEv;
+        };
+    };
+    auto adrc = [](int faces, int scope, float faceLuma, int lux, float nightEv) -> Prep {
+        return [=](DizMetadataDecision& m) {
+            gDizPd.tuning.sEnableLlHdrAdrc = 1;
+            gDizPd.parse.sFwkLuxIdx = lux;
+            m.tempResult.decisionSceneMode = 11;
+            m.finalResult.multiFrameCount = 5;
+            m.parserMetadata.faceCnt = faces;
+            m.parserMetadata.hdrScope = scope;
+            m.parserMetadata.faceLumaRatio = faceLuma;
+            m.parserMetadata.nightEVMinus = nightEv;
+        };
+    };
+    auto lowLight = [](int scene, float nightEv) -> Prep {
+        return [=](DizMetadataDecision& m) {
+            m.tempResult.decisionSceneMode = scene;
+            m.finalResult.multiFrameCount = 5;
+            m.parserMetadata.nightEVMinus = nightEv;
+        };
+    };
+    auto mdHdr = [](float luma) -> Prep {
+        return [=](DizMetadataDecision& m) {
+            m.tempResult.decisionSceneMode = 30;
+            m.finalResult.multiFrameCount = 5;
+            m.parserMetadata.hdrScope = 3;
+            m.parserMetadata.lumaIndex = luma;
+        };
+    };
+    auto night = [] { return new DizMultiFeatureNight(); };
+    auto nightRow = [](int scene, int type, int frames, int ec) -> Prep {
+        return [=](DizMetadataDecision& m) {
+            m.tempResult.decisionSceneMode = scene;
+            m.finalResult.decisionFeatureType = type;
+            m.finalResult.multiFrameCount = frames;
+            m.parserMetadata.exposureCompensation = ec;
+        };
+    };
+    // The front camera's night: type 13, 3 frames, ec 2.
+    auto frontNight = [nightRow](int mode, int superNightMode) -> Prep {
+        return [=](DizMetadataDecision& m) {
+            nightRow(15, 13, 3, 2)(m);
+            m.inputParam.cameraId = 1;
+            m.inputParam.captureMode = mode;
+            m.superNight.superNightMode = superNightMode;
+        };
+    };
+    auto aiNight = [nightRow](int frames, int iso) -> Prep {
+        return [=](DizMetadataDecision& m) {
+            nightRow(18, 0, frames, 0)(m);
+            m.parserMetadata.currentIso = iso;
+        };
+    };
+    // Night HDR at hdrEVMinus -12: h = (int)(-24 / 3) = -8.
+    auto nightHdr = [](int type, int frames, int lowLightHdr) -> Prep {
+        return [=](DizMetadataDecision& m) {
+            m.tempResult.decisionSceneMode = 15;
+            m.finalResult.decisionFeatureType = type;
+            m.finalResult.multiFrameCount = frames;
+            m.superNight.superNightMode = 1;
+            m.superNight.superNightLowLightHdr = lowLightHdr;
+            m.parserMetadata.hdrEVMinus = -12.0f;
+        };
+    };
+    const std::vector<Row> rows = {
+        {"ultra HDR type 45, 8 frames", hdr, ultra(45, 8), {0, 0, 0, 0, -8, -8, -20, 6, 0}, -1, 0.0f},
+        {"ultra HDR type 45, 9 frames", hdr, ultra(45, 9), {0, 0, 0, 0, -8, -8, -20, -12, 6, 0}, -1, 0.0f},
+        {"ultra HDR type 47, 8 frames", hdr, ultra(47, 8), {-8, -8, -20, 6, 0, 0, 0, 0, 0}, -1, 0.0f},
+        {"ultra HDR type 47, 9 frames", hdr, ultra(47, 9), {-8, -8, -20, -12, 6, 0, 0, 0, 0, 0}, -1, 0.0f},
+        {"turbo raw 48, three after six ZSL frames", hdr, turbo(48, 9, 6), {0, 0, 0, 0, 0, 0, -20, -10, 0}, 1, 0.0f},
+        {"turbo raw 48, one after six ZSL frames: no HDR", hdr, turbo(48, 7, 6), {0, 0, 0, 0, 0, 0, 0}, 0, 0.0f},
+        {"turbo raw 49, 8 frames", hdr, turbo(49, 8, 0), {0, 0, 0, -20, -10, 0, 0, 0}, 1, 0.0f},
+        {"turbo raw 49, 6 frames", hdr, turbo(49, 6, 0), {0, 0, -20, -10, 0, 0}, 1, 0.0f},
+        {"2-DOL, AIS state 7", hdr, turbo(50, 6, 4, 7), {0, 0, 0, 0, -20, -20, 0}, 1, 0.0f},
+        {"2-DOL, AIS state 6: zeros", hdr, turbo(50, 6, 4, 6), {0, 0, 0, 0, 0, 0}, 0, 0.0f},
+        {"type 30, night EV -25 clamped to -20", hdr, type30(1, -25.0f), {-20, 0, 0, 0, 0}, -1, -20.0f},
+        {"type 30, night EV -5 raised to -8", hdr, type30(1, -5.0f), {-8, 0, 0, 0, 0}, -1, -8.0f},
+        {"type 30 without the HDR mode: -8", hdr, type30(0, -25.0f), {-8, 0, 0, 0, 0}, -1, -8.0f},
+        // Low-light HDR with ADRC: a face at scope 10 (r = 0.75 / 3 + 0.9 x 2 / 3 = 0.85) and face
+        // luma 0.8; a face at scope 30 (r = 1) and luma 0.95; no face at lux 240 and scope 5
+        // (r = 0.5), where the second under-exposure stays at most -8.
+        {"ADRC, a face at scope 10", hdr, adrc(1, 10, 0.8f, 300, -26.0f), {1, -11, 1, -22, 1}, -1, -26.0f},
+        {"ADRC, a face at scope 30, luma 0.95", hdr, adrc(1, 30, 0.95f, 300, -20.0f), {0, -10, 0, -20, 0}, -1, -20.0f},
+        {"ADRC, no face at lux 240, scope 5", hdr, adrc(0, 5, 0.0f, 240, -10.0f), {2, -4, 2, -8, 2}, -1, -10.0f},
+        {"low-light HDR, night EV -7: half of it", hdr, lowLight(11, -7.0f), {0, -3, 0, -7, 0}, -1, 0.0f},
+        {"bokeh low-light HDR, night EV -20: (int)(-20 x 0.67)", hdr, lowLight(13, -20.0f), {0, -13, 0, -20, 0}, -1, 0.0f},
+        {"bokeh HDR in the HDR scene mode, hdrEVMinus -6", hdr,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 12;
+             m.finalResult.multiFrameCount = 2;
+             m.parserMetadata.isHDRmode = 2;
+             m.parserMetadata.hdrEVMinus = -6.0f;
+         },
+         {0, -6, 0}, -1, 0.0f},
+        {"mdHdr, narrow scope, luma 280", hdr, mdHdr(280.0f), {-12, 0, 0, 0, 0}, -1, 0.0f},
+        {"mdHdr, narrow scope, luma 325", hdr, mdHdr(325.0f), {-10, 0, 0, 0, 0}, -1, 0.0f},
+        {"front single-portrait HDR, night EV -40 clamped to -32", hdr,
+         [](DizMetadataDecision& m) {
+             m.inputParam.cameraId = 1;
+             m.tempResult.decisionSceneMode = 27;
+             m.finalResult.multiFrameCount = 2;
+             m.parserMetadata.isHDRmode = 1;
+             m.parserMetadata.nightEVMinus = -40.0f;
+         },
+         {0, -32, 0}, -1, -32.0f},
+        {"front ultra HDR, 6 frames", hdr,
+         [ultra](DizMetadataDecision& m) {
+             ultra(0, 6)(m);
+             m.inputParam.cameraId = 1;
+         },
+         {0, -8, -8, -20, -12, 6, 0}, -1, 0.0f},
+        // Night lists: the front camera in capture mode 5 or with the super-night mode; the tripod
+        // list in scene 16 plus ec; the hand-held list's last entries outside scene 15 also in
+        // the professional mode; the night HDR lists of type 30; AI night at its ISO bounds.
+        {"front night in capture mode 5, type 13: ec", night, frontNight(5, 0), {2, 2, 2, 0}, -1, 0.0f},
+        {"front night with the super-night mode 1", night, frontNight(0, 1), {2, 2, 2, 0}, -1, 0.0f},
+        {"tripod in scene 16, ec 1", night, nightRow(16, 9, 9, 1), {-35, -29, -23, -17, -11, -5, 1, 7, 13, 0}, -1, 0.0f},
+        {"hand-held, 5 frames: the last five", night, nightRow(15, 10, 5, 1), {1, 1, 1, 1, 1, 0}, -1, 0.0f},
+        {"professional mode outside scene 15: the hand-held list", night,
+         [nightRow](DizMetadataDecision& m) {
+             nightRow(31, 10, 8, 0)(m);
+             m.parserMetadata.isNightProMode = 1;
+         },
+         {-32, -16, 0, 0, 0, 0, 0, 0, 0}, -1, 0.0f},
+        {"night HDR type 30, 6 frames", night, nightHdr(30, 6, 1), {-8, -12, 0, 0, 0, 0, 0}, -1, 0.0f},
+        {"night HDR type 30, 8 frames", night, nightHdr(30, 8, 1), {-3, -18, -27, -36, 0, 0, 0, 0, 0}, -1, 0.0f},
+        {"super-night mode without the low-light HDR: the list stays", night, nightHdr(0, 3, 0), {0, 0, 0}, -1, 0.0f},
+        {"AI night at ISO 6400, 8 frames", night, aiNight(8, 6400), {0, 0, 0, 0, 0, 0, -12, -24}, -1, 0.0f},
+        {"AI night at ISO 11520, 10 frames", night, aiNight(10, 11520), {0, 0, 0, 0, 0, 0, 0, 0, -12, -24}, -1, 0.0f},
+        {"hybrid raw: ec on all 20", common,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 39;
+             m.parserMetadata.exposureCompensation = 2;
+         },
+         std::vector<int>(20, 2), -1, 0.0f},
+    };
+    for (const Row& r : rows) {
+        TearDown();
+        SetUp();
+        r.prep(md);
+        gDizPd.rules.sIsTurboRawHDRScene = 1;
+        std::unique_ptr<DizMultiFeature> rule(r.make());
+        rule->aeConfigDecision(ev, 20, md);
+        EXPECT_EQ(list(static_cast<int>(r.list.size())), r.list) << r.what;
+        if (r.flag >= 0) EXPECT_EQ(gDizPd.rules.sIsTurboRawHDRScene, r.flag) << r.what;
+        if (r.nightEv != 0.0f) EXPECT_FLOAT_EQ(md.parserMetadata.nightEVMinus, r.nightEv) << r.what;
+    }
+}
+
 // Group shot: zeros with entry 3 the (int) hdrEVMinus, within the list's count only.
 TEST_F(MultiFrame, GroupShotWritesEntryThreeOnlyWhenTheListHoldsIt) {
     for (const auto& [count, expected] :

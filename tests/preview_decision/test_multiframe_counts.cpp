@@ -107,4 +107,136 @@ TEST_F(FrameCounts, InSensorZoomTurboRawByDrcIso) {
     }
 }
 
+// Turbo raw counts: the portrait capture modes, the HDR enable by capture mode, the exposure
+// compensation, the motion clamp of hdrEVMinus and the 2-DOL counts by streams and debug.
+TEST_F(FrameCounts, TurboRawCountsByModeHdrAndExposure) {
+    struct Row {
+        const char* what;
+        int type, mode;
+        bool limiter;
+        float lux;
+        int hdrDetected, hdrMode, ec, bracket;
+        float evMinus;
+        int frames, zsl, fusion;
+        float evAfter;
+    };
+    const Row rows[] = {
+        {"portrait mode 2, limiter off: the short counts", 48, 2, false, 300.0f, 0, 0, 0, 0, 0.0f, 5, 4, 0, 0.0f},
+        {"portrait mode 3, limiter off: the short counts", 48, 3, false, 300.0f, 0, 0, 0, 0, 0.0f, 5, 4, 0, 0.0f},
+        {"bright, HDR detected without the HDR mode in mode 0", 48, 0, true, 300.0f, 1, 0, 0, 0, 0.0f, 7, 6, 0, 0.0f},
+        {"dark, HDR detected in mode 4, hdrEVMinus -30: two", 48, 4, true, 100.0f, 1, 0, 0, 0, -30.0f, 6, 4, 1, -30.0f},
+        {"the same with exposure compensation: one", 48, 4, true, 100.0f, 1, 0, 2, 0, -30.0f, 5, 4, 1, -30.0f},
+        {"HDR mode 1, hdrEVMinus -31: three", 48, 0, true, 100.0f, 1, 1, 0, 0, -31.0f, 7, 4, 1, -31.0f},
+        {"staggered 49 as 48, limiter off", 49, 0, false, 100.0f, 0, 0, 0, 0, 0.0f, 8, 0, 0, 0.0f},
+        {"2-DOL, dark, two streams", 50, 0, false, 100.0f, 0, 0, 0, 0, 0.0f, 5, 4, 0, 0.0f},
+        {"2-DOL, dark, two streams, exposure compensation", 50, 0, false, 100.0f, 0, 0, -1, 0, 0.0f, 4, 4, 0, 0.0f},
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        resetDizPreviewStatics();
+        frameParams.setValue("2dol_capture_stream_number", "2");
+        gDizPd.parse.sTurboRawNightLimiter = r.limiter;
+        gDizPd.parse.g_DolIsStaggerState = r.type == 49 ? 1 : 0;
+        md.tempResult.decisionSceneMode = 34;
+        md.finalResult.decisionFeatureType = r.type;
+        md.inputParam.captureMode = r.mode;
+        md.parserMetadata.aecLux = r.lux;
+        md.parserMetadata.isHdrDetected = r.hdrDetected;
+        md.parserMetadata.isHDRmode = r.hdrMode;
+        md.parserMetadata.exposureCompensation = r.ec;
+        md.parserMetadata.hdrEVMinus = r.evMinus;
+        DizMultiFeatureHdr{}.multiframeConfigDecision(md);
+        EXPECT_EQ(count(), r.frames) << r.what;
+        EXPECT_EQ(md.finalResult.turboRawZslFrameCount, r.zsl) << r.what;
+        EXPECT_EQ(md.finalResult.preCollectFrameCount, r.zsl) << r.what;
+        EXPECT_EQ(md.remapping.isHdrFusion, r.fusion) << r.what;
+        EXPECT_EQ(md.superNight.superNightFrameMode, r.frames - 1) << r.what;
+    }
+    frameParams.removeValue("2dol_capture_stream_number");
+
+    // The motion clamp raises hdrEVMinus to its threshold only in the motion brackets.
+    const struct {
+        int bracket;
+        float evAfter;
+    } clamps[] = {{26, -42.0f}, {27, -42.0f}, {25, -50.0f}};
+    for (const auto& c : clamps) {
+        SetUp();
+        resetDizPreviewStatics();
+        gDizPd.parse.sTurboRawNightLimiter = true;
+        gDizPd.tuning.sIsTurboRawMotionLowExpEVThreshEnable = 1.0f;
+        md.tempResult.decisionSceneMode = 34;
+        md.tempResult.bracketMode = c.bracket;
+        md.finalResult.decisionFeatureType = 48;
+        md.parserMetadata.isHdrDetected = 1;
+        md.parserMetadata.isHDRmode = 1;
+        md.parserMetadata.hdrEVMinus = -50.0f;
+        DizMultiFeatureHdr{}.multiframeConfigDecision(md);
+        EXPECT_FLOAT_EQ(md.parserMetadata.hdrEVMinus, c.evAfter) << c.bracket;
+        EXPECT_EQ(count(), 4 + 3) << c.bracket;
+    }
+
+    // 2-DOL under its own debug switch: the debug counts.
+    SetUp();
+    resetDizPreviewStatics();
+    sDizTurboRawDecisionDebug.enable = 1;
+    sDizTurboRawDecisionDebug.dolEnableDebug = 1;
+    sDizTurboRawDecisionDebug.zslFrameCntDebug = 3;
+    sDizTurboRawDecisionDebug.pslFrameCntDebug = 2;
+    md.tempResult.decisionSceneMode = 34;
+    md.finalResult.decisionFeatureType = 50;
+    DizMultiFeatureHdr{}.multiframeConfigDecision(md);
+    EXPECT_EQ(count(), 5);
+    EXPECT_EQ(md.finalResult.turboRawZslFrameCount, 3);
+}
+
+// Rear ultra HDR with the motion-detection frames on: 9 and 8 frames; scene modes 22 and 23 and
+// the common scenes 7 and 9 with their super-resolution count; the professional night ten.
+TEST_F(FrameCounts, HdrNightAndSuperResolutionScenes) {
+    for (const auto& [minus, frames, bracket] : std::vector<std::array<int, 3>>{{-30, 9, 22}, {-29, 8, 21}}) {
+        SetUp();
+        resetDizPreviewStatics();
+        gDizPd.tuning.sHdrVersion = 7;
+        gDizPd.tuning.sMDHdrParse[0] = 1;
+        md.tempResult.decisionSceneMode = 1;
+        md.parserMetadata.hdrEVMinus = static_cast<float>(minus);
+        DizMultiFeatureHdr{}.multiframeConfigDecision(md);
+        EXPECT_EQ(count(), frames) << minus;
+        EXPECT_EQ(md.tempResult.bracketMode, bracket) << minus;
+    }
+    // MFSR at ISO 2500, DRC 700: 8 frames in the table.
+    const struct {
+        bool hdr;
+        int scene, rawSR, offline, camera;
+        int frames, mfsr, sensorMode;
+    } rows[] = {
+        {true, 22, 0, 0, 0, 2, 8, 0},  {true, 23, 0, 0, 0, 3, 8, 0},  {false, 7, 1, 0, 1, 4, -1, 0},
+        {false, 7, 0, 0, 1, 1, 8, 1},  {false, 9, 0, 0, 1, 1, 8, 1},  {false, 9, 0, 1, 1, 8, 8, 0},
+    };
+    for (const auto& r : rows) {
+        SetUp();
+        resetDizPreviewStatics();
+        gDizPd.parse.sFwkShortIso = 2500;
+        gDizPd.parse.sFwkDrc = 700;
+        md.tempResult.decisionSceneMode = r.scene;
+        md.inputParam.rawSREnable = r.rawSR;
+        md.inputParam.offlineMfnr = r.offline;
+        md.inputParam.cameraId = r.camera;
+        md.finalResult.mfsrFrameCount = -1;
+        if (r.hdr) {
+            DizMultiFeatureHdr{}.multiframeConfigDecision(md);
+        } else {
+            DizMultiFeatureCommon{}.multiframeConfigDecision(md);
+        }
+        EXPECT_EQ(count(), r.frames) << r.scene << " " << r.rawSR << " " << r.offline;
+        EXPECT_EQ(md.finalResult.mfsrFrameCount, r.mfsr) << r.scene << " " << r.rawSR << " " << r.offline;
+        EXPECT_EQ(md.tempResult.captureSensorMode, r.sensorMode) << r.scene << " " << r.rawSR << " " << r.offline;
+    }
+    SetUp();
+    resetDizPreviewStatics();
+    md.tempResult.decisionSceneMode = 15;
+    md.parserMetadata.isNightProMode = 1;
+    DizMultiFeatureNight{}.multiframeConfigDecision(md);
+    EXPECT_EQ(count(), 10);
+}
+
 }  // namespace

@@ -70,7 +70,8 @@ TEST_F(Tuning, LoadsOnSensorChangesOnlyAndKeepsOrResetsWhatTheNewSensorLacks) {
     EXPECT_EQ(t.sCoupleHdrTrigger[8], 7);           // kept
     EXPECT_FALSE(t.sIsSupportMFNR);                 // reset
     EXPECT_EQ(t.DELAY_SHOW_OR_HIND_HDR_ICON, 5);    // reset
-    EXPECT_EQ(t.g_fusionTriggerThreshInt[1], 20);   // its own absent values
+    // its own absent values
+    EXPECT_THAT(t.g_fusionTriggerThreshInt, ::testing::ElementsAre(0, 20, 400, 1, 15000));
     EXPECT_FLOAT_EQ(t.g_fusionTriggerThreshFloat[0], 3.0f);
     EXPECT_EQ(t.sHdrVersion, 7);                    // kept
     EXPECT_FLOAT_EQ(t.sInsensorZoomRatio, 2.0f);

@@ -10,6 +10,7 @@
 #include "LogMasks.h"
 #include "dizandroid/PropertyTable.h"
 #include "mtk_fixture.h"
+#include "preview_frames.h"
 
 namespace {
 
@@ -235,6 +236,38 @@ TEST_F(MtkCapRules, RearHdrModeBranches) {
              t.pm().hdrScope = 12;
          },
          {1, 4}},
+        // The other cameras' scope thresholds: 35 with faces, 45 with faces and 10 without in
+        // low light; each threshold plus one keeps the HDR result.
+        {"cam 1 faces, scope 36", [&](MtkCapRules& t) {
+             base(t);
+             t.d().inputParam.logicCameraId = 1;
+             t.pm().faceCnt = 1;
+             t.pm().hdrScope = 36;
+         },
+         {1, 4}},
+        {"cam 1 low light, faces, scope 46", [&](MtkCapRules& t) {
+             base(t);
+             t.d().inputParam.logicCameraId = 1;
+             t.pm().currentAecShortGain = 8.2f;
+             t.pm().faceCnt = 1;
+             t.pm().hdrScope = 46;
+         },
+         {11, 8}},
+        {"cam 1 low light, scope 11", [&](MtkCapRules& t) {
+             base(t);
+             t.d().inputParam.logicCameraId = 1;
+             t.pm().currentAecShortGain = 8.2f;
+             t.pm().hdrScope = 11;
+         },
+         {11, 8}},
+        // A DRC gain below 1 does not scale camera 2's short gain: S 1000 is low light.
+        {"cam 2, DRC gain 0.5: the short gain alone", [&](MtkCapRules& t) {
+             base(t);
+             t.d().inputParam.logicCameraId = 2;
+             t.pm().currentAecShortGain = 10.0f;
+             t.pm().currentdrcGain = 0.5f;
+         },
+         {11, 8}},
     };
     for (const Row& r : rows) {
         TearDown();
@@ -389,6 +422,12 @@ TEST_F(MtkCapRules, NightPlansAndThermalFallback) {
          1, 2, 19, 6, 1},
         {"tripod", [&](MtkCapRules& t) { night(t); t.d().inputParam.tripodEnable = 1; }, 1, 15, 9, 9, 9},
         {"version 7: turbo night", [&](MtkCapRules& t) { night(t); gDizPd.settings.sSuperNightVersion = 7; }, 1, 15, 10, -1, 3},
+        {"version 7, lux 460: turbo night of type 13", [&](MtkCapRules& t) {
+             night(t);
+             t.pm().lumaIndex = 460.0f;
+             gDizPd.settings.sSuperNightVersion = 7;
+         },
+         1, 15, 13, -1, 3},
         {"debug mode 3 in normal mode: not AI night, nothing", [](MtkCapRules& t) {
              g_PropEnableFlag = true;
              dizandroid::setProperty("vendor.tavro.camera.aisupernight.mode", "3");
@@ -504,6 +543,23 @@ TEST_F(MtkCapRules, FrontTurboNightAndFrontHdr) {
     for (const char* key : {"asd_motion_state", "ais_dct_support", "ais_dct_ainr_support", "ais_bracket"}) {
         EXPECT_EQ(frameParams.getValue(key), "-1") << key;
     }
+    EXPECT_EQ(d().superNight.superNightFrameMode, 1);
+    EXPECT_EQ(pm().isPfEnable, 0);
+    // A face lowers the trigger to 345; the torch lets a flash snapshot through.
+    clearParams();
+    const std::vector<uint8_t> face = faceBlock({{900, 700, 300, 200}}, 4000, 3000, 1);
+    pm().faceInfo.assign(face.data(), face.size());
+    pm().aecLux = 346.0f;
+    pm().isFlashSnapshot = 1;
+    pm().isPfEnable = 1;
+    gDizPd.parse.sIsTorchMode = true;
+    tr().decisionSceneMode = -1;
+    rule.frontSingleCapmodeDecision(d());
+    EXPECT_EQ(sceneType(), std::make_pair(17, 11));
+    EXPECT_EQ(pm().isPfEnable, 0);
+    gDizPd.parse.sIsTorchMode = false;
+    pm().isFlashSnapshot = 0;
+    pm().faceInfo.assign(nullptr, 0);
 
     // The turbo night's gates at their bounds: the plain front result instead.
     const struct {
@@ -644,6 +700,17 @@ TEST_F(MtkCapRules, RearBokehDecision) {
          38, 4, 37},
         {"debug MFLL without the switch", [](MtkCapRules&) { dizandroid::setProperty("vendor.camera.mfll.bokeh.debug", "4"); },
          4, 0, 1},
+        {"property 2", [](MtkCapRules&) { dizandroid::setProperty("vendor.tavro.camera.bokehmdhdr.mode", "2"); }, 13, 0, 4},
+        {"ISO 101, property 4", [](MtkCapRules& t) {
+             t.pm().currentIso = 101;
+             dizandroid::setProperty("vendor.tavro.camera.bokehmdhdr.mode", "4");
+         },
+         4, 0, 1},
+        {"debug MFLL 3 with the switch", [](MtkCapRules&) {
+             g_PropEnableFlag = true;
+             dizandroid::setProperty("vendor.camera.mfll.bokeh.debug", "3");
+         },
+         37, 1, 18},
     };
     for (const Row& r : rows) {
         TearDown();
@@ -661,6 +728,9 @@ TEST_F(MtkCapRules, RearBokehDecision) {
                       r.type);
         const bool debugRead = g_PropEnableFlag && dizandroid::dumpProperties().count("vendor.camera.mfll.bokeh.debug") != 0;
         EXPECT_EQ(linesAt(log->take(), "DEBUG", line), debugRead ? 1u : 0u) << r.what;
+        // Outside the main application meta index 1; the second property mode meta index 3.
+        if (d().inputParam.isFromMainMenuApp == 0) EXPECT_EQ(d().finalResult.metaIndex, 1) << r.what;
+        if (r.scene == 13) EXPECT_EQ(d().finalResult.metaIndex, 3) << r.what;
     }
 }
 
@@ -766,6 +836,19 @@ TEST_F(MtkCapRules, RearSingleCameraBranches) {
              t.pm().currentIso = 1600;
          },
          {2, 2}},
+        {"zoom type 1, flash snapshot in capture mode 14: super photo", [](MtkCapRules& t) {
+             t.tr().captureZoomType = 1;
+             t.pm().isFlashSnapshot = 1;
+             t.d().inputParam.captureMode = 14;
+         },
+         {3, 6}},
+        {"low-light HDR 2, faces, scope 26", [](MtkCapRules& t) {
+             t.d().superNight.superNightLowLightHdr = 2;
+             t.pm().faceCnt = 1;
+             t.pm().hdrScope = 26;
+         },
+         {1, 4}},
+        {"low-light HDR 1", [](MtkCapRules& t) { t.d().superNight.superNightLowLightHdr = 1; }, {1, 4}},
     };
     for (const Row& r : rows) {
         TearDown();
@@ -809,6 +892,74 @@ TEST_F(MtkCapRules, RearSingleCameraBranches) {
     rule.rearSingleCapmodeDecision(d());
     EXPECT_EQ(d().finalResult.hdrExtendtionType, 7);
     EXPECT_EQ(tr().decisionAiShutterEnable, 1);
+    d().inputParam.zoomRatio = 1.0f;
+    d().finalResult.hdrExtendtionType = 6;
+    rule.rearSingleCapmodeDecision(d());
+    EXPECT_EQ(d().finalResult.hdrExtendtionType, 4);
+    // The super-photo zoom then asks the in-sensor zoom decision (here forced by its property).
+    TearDown();
+    SetUp();
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("tavro.diz.forceUseInsensorZoomDebug", "1");
+    tr().captureZoomType = 1;
+    log->take();
+    rule.rearSingleCapmodeDecision(d());
+    EXPECT_EQ(sceneType(), std::make_pair(3, 6));
+    EXPECT_EQ(tr().zoomFeature, 4);
+    EXPECT_EQ(linesAt(log->take(), "INFO", "force Use Insensor Zoom"), 1u);
+    // A scene mode 6 left by an HDR decision of a subclass also gives feature type 1.
+    struct SceneSix : DizCapModeRearNormalMTK {
+        void hdrModeDecision(int, DizMetadataDecision& m) override { m.tempResult.decisionSceneMode = 6; }
+    };
+    TearDown();
+    SetUp();
+    pm().isHDRmode = 2;
+    d().finalResult.decisionFeatureType = -1;
+    SceneSix six;
+    six.rearSingleCapmodeDecision(d());
+    EXPECT_EQ(sceneType(), std::make_pair(6, 1));
+}
+
+// The front feature types by scene mode, also for scenes an HDR decision of a subclass leaves:
+// 7 gives 5, 22 gives 30, another scene keeps its type.
+TEST_F(MtkCapRules, FrontTypesOfTheScenesAnHdrDecisionLeaves) {
+    struct SetsScene : DizCapModeFrontNormalMTK {
+        int scene = 0;
+        void hdrModeDecision(int, DizMetadataDecision& m) override { m.tempResult.decisionSceneMode = scene; }
+    };
+    const std::pair<int, int> rows[] = {{7, 5}, {22, 30}, {23, 30}, {1, 4}, {9, -1}};
+    for (const auto& [scene, type] : rows) {
+        TearDown();
+        SetUp();
+        pm().controlSceneMode = 18;
+        d().inputParam.isFromMainMenuApp = 1;
+        d().finalResult.decisionFeatureType = -1;
+        SetsScene rule;
+        rule.scene = scene;
+        rule.frontSingleCapmodeDecision(d());
+        EXPECT_EQ(sceneType(), std::make_pair(scene, type)) << scene;
+    }
+}
+
+// The turbo night set of the rear AI night.
+TEST_F(MtkCapRules, TurboNightSet) {
+    gDizMtk.sTurboRawPrecollectNum = 4;
+    gDizPd.parse.sNightModeTotalExpTime = 700;
+    for (const int faces : {0, 1}) {
+        pm().faceCnt = faces;
+        DizCapModeRearNormalMTK rule;
+        rule.turboRawConfigDecision(d());
+        EXPECT_EQ(sceneType(), std::make_pair(15, faces != 0 ? 11 : 10)) << faces;
+        EXPECT_EQ(tr().bracketMode, 5) << faces;
+        EXPECT_EQ(d().finalResult.metaIndex, 3) << faces;
+        EXPECT_EQ(d().finalResult.preCollectFrameCount, 4) << faces;
+        EXPECT_EQ(d().superNight.superNightMode, 1) << faces;
+        EXPECT_EQ(d().superNight.superNightScene, faces != 0 ? 3 : 2) << faces;
+        EXPECT_EQ(d().superNight.superNightLowLightHdr, 0) << faces;
+        EXPECT_EQ(d().superNight.superNightNormal, 0) << faces;
+        EXPECT_EQ(d().superNight.turboNightTotalExpTime, 700) << faces;
+        EXPECT_EQ(d().superNight.superNightFrameMode, 2) << faces;
+    }
 }
 
 TEST_F(MtkCapRules, HdrIconDelayAndAisStateAndCommonModes) {

@@ -150,6 +150,7 @@ TEST_F(MtkDecision, SceneEditsOfTheAlgorithmList) {
          {4}, {4}},
         {"2, fusion first", 2, none, {8, 4}, {23, 8, 4}},
         {"2, blurless head, then MFLL for it", 2, none, {5}, {23, 5}},
+        {"2, blurless already first: no second one, MFLL for it", 2, none, {1, 4}, {23, 4}},
         {"14", 14, none, {4}, {6, 22, 4}},
         {"15", 15, none, {11, 4}, {11, 22, 4}},
         {"17", 17, none, {24}, {24, 22}},
@@ -376,6 +377,11 @@ TEST_F(MtkDecision, CoupleHdrThresholdOverBrightness) {
         {"bv 110, HDR mode 2: cap", 110, 0, 2, 0, 100},
         {"bv 45, HDR mode 2: cap", 45, 0, 2, 0, 100},
         {"special AI scene", 110, 0, 0, 22, 400},
+        {"special AI scene 8", 45, 0, 0, 8, 400},
+        {"special AI scene 15", 45, 0, 0, 15, 400},
+        {"special AI scene 18", 45, 0, 0, 18, 400},
+        {"special AI scene 23", 45, 0, 0, 23, 400},
+        {"AI scene 9: not special", 45, 0, 0, 9, 1100},
     };
     for (const Row& r : rows) {
         d().parserMetadata.currentbv = r.bv;

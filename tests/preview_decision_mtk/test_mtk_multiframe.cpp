@@ -327,6 +327,10 @@ TEST_F(MtkLists, ThirdCameraLowLightHdrBounds) {
         {1, 40, 320.0f, {2, 2, 2, 2, -28}},
         {1, 58, 330.0f, {2, 2, 2, 2, -22}},
         {1, 40, 290.0f, {0, 0, 0, 0, -25}},
+        // Just past the bounds: scope 12 below lux 230, scope 69 below lux 280, a face scope 59.
+        {0, 12, 220.0f, {0, 0, 0, 0, -20}},
+        {0, 69, 250.0f, {2, 2, 2, 2, -24}},
+        {1, 59, 330.0f, {2, 2, 2, 2, -25}},
     };
     for (const Row& r : rows) {
         TearDown();
@@ -405,6 +409,7 @@ TEST_F(MtkLists, BokehHdrBounds) {
         {"faces, bv 49, scope 14", 30, 1, 49, 14, 0.0f, 0.0f, 0.0f, {0, 0, 0, 0, -18}},
         {"faces, bv 60, scope 14", 35, 1, 60, 14, 0.0f, 0.0f, 0.0f, {0, 0, 0, 0, -18}},
         {"faces, bv 119, scope 31", 30, 1, 119, 31, 0.0f, 0.0f, 0.0f, {0, 0, 0, 0, -18}},
+        {"no faces, bv 80", 30, 0, 80, 2, 0.0f, 0.0f, 0.0f, {0, 0, 0, 0, -8}},
         // Scene 12 indoors (S 500): the scope bands start at 10, 24, 76 and 120.
         {"scene 12, scope 10", 12, 1, 0, 10, 5.0f, 0.5f, 200.0f, {1, -19}},
         {"scene 12, scope 24", 12, 1, 0, 24, 5.0f, 0.5f, 200.0f, {1, -25}},
@@ -416,6 +421,8 @@ TEST_F(MtkLists, BokehHdrBounds) {
         {"scene 12 outdoor, ratio 0.4, lux index 300", 12, 1, 0, 0, 3.0f, 0.4f, 300.0f, {-1, -17}},
         {"scene 12 outdoor, ratio 0.3, lux index 230", 12, 1, 0, 0, 3.0f, 0.3f, 230.0f, {-1, -17}},
         {"scene 12 outdoor, ratio 0.3, lux index 231", 12, 1, 0, 0, 3.0f, 0.3f, 231.0f, {0, -17}},
+        {"scene 12 outdoor, scope 130", 12, 1, 0, 130, 3.0f, 0.5f, 200.0f, {-1, -29}},
+        {"scene 12 below the outdoor ISO (S 100), scope 100", 12, 1, 0, 100, 1.0f, 0.5f, 200.0f, {0, -20}},
     };
     for (const Row& r : rows) {
         TearDown();
@@ -466,6 +473,26 @@ TEST_F(MtkLists, FrontHdrListBounds) {
         rule.frontHdrQCFAAEDecision(ev, 20, d());
         EXPECT_EQ(list(static_cast<int>(r.out.size())), r.out) << r.what;
     }
+    // Scene 23 from the main menu with couple HDR: e0 four times, then e1 and e2 (the bright
+    // auto list 0, -12, -24); scene 28 without the neon couple HDR: its own list plus ec 1.
+    struct Scene {
+        int scene, ec;
+        std::vector<int> out;
+    } const scenes[] = {{23, 0, {0, 0, 0, 0, -12, -24}}, {28, 1, {1, -9, 1, -14, 1}}};
+    for (const Scene& c : scenes) {
+        TearDown();
+        SetUp();
+        clearList(0);
+        d().inputParam.cameraId = 1;
+        d().inputParam.isFromMainMenuApp = 1;
+        gDizMtk.sCoupleHdrSupported = true;
+        d().tempResult.decisionSceneMode = c.scene;
+        pm().lumaIndex = 300.0f;
+        pm().exposureCompensation = c.ec;
+        H{}.frontHdrQCFAAEDecision(ev, 20, d());
+        EXPECT_EQ(list(static_cast<int>(c.out.size())), c.out) << c.scene;
+    }
+    gDizMtk.sCoupleHdrSupported = false;
 }
 
 // The quick capture at its bounds: the night lux index of the MFLL end, the rear zoom that keeps
@@ -501,6 +528,20 @@ TEST_F(MtkLists, QuickCaptureBounds) {
         EXPECT_EQ(d().finalResult.decisionFeatureType, r.type) << r.what;
         EXPECT_EQ(d().finalResult.multiFrameCount, r.frames) << r.what;
         EXPECT_EQ(d().tempResult.decisionAiShutterEnable, r.aiShutterEnable) << r.what;
+    }
+    // The AINR ISO limit by logical camera: 30000, 7000, and 12000 from camera 3 on.
+    const struct {
+        int cam, iso, type;
+    } limits[] = {{1, 30000, 19}, {1, 29999, 18}, {2, 7000, 19}, {3, 12000, 19}, {4, 11999, 18}};
+    for (const auto& l : limits) {
+        TearDown();
+        SetUp();
+        pm().flashMode = 1;
+        pm().currentIso = l.iso;
+        d().inputParam.zoomRatio = 1.0f;
+        d().inputParam.logicCameraId = l.cam;
+        DizMultiFeatureBlurMTK{}.aeConfigDecision(ev, 20, d());
+        EXPECT_EQ(d().finalResult.decisionFeatureType, l.type) << l.cam << " " << l.iso;
     }
 }
 
@@ -822,10 +863,12 @@ TEST_F(MtkLists, NightLists) {
         {"tripod, lux 445, drc 2", 1, -1, 445, 0, 0, 0, 2.0f, {-33, -27, -21, -15, -9, -3, 3, 9, 15}},
         {"tripod, lux 445, drc 1.56: R -3 halves to -1", 1, -1, 445, 0, 0, 0, 1.56f, {-34, -28, -22, -16, -10, -4, 2, 8, 14}},
         {"tripod, lux 438: first band", 1, -1, 438, 0, 0, 0, 2.0f, {-34, -28, -22, -16, -10, -4, 2, 8, 14}},
+        {"tripod, lux 430: no lux band, T 0", 1, -1, 430, 0, 0, 0, 2.0f, {-36, -30, -24, -18, -12, -6, 0, 6, 12}},
         {"tripod, version 7", 1, 7, 445, 0, 0, 0, 2.0f, {3, 3, 3, -35, -16, 3, 3, 3}},
         {"hand-held, version 7, rear", 2, 7, 445, 0, 0, 0, 2.0f, {0, 0, 0, -38, -19, 0, 0, 0}},
         {"hand-held, rear, second camera", 2, -1, 445, 0, 0, 1, 2.0f, {-24, -12, 1, 1, 1, 1, 1, 1}},
         {"hand-held, rear, second camera, lux 460: band 2", 2, -1, 460, 0, 0, 1, 2.0f, {-24, -12, 1, 1, 1, 1, 1, 1}},
+        {"hand-held, rear, second camera, drc 1: no DRC band, R -3", 2, -1, 445, 0, 0, 1, 1.0f, {-24, -12, -2, -2, -2, -2, -2, -2}},
         {"hand-held, rear main, drc 2", 2, -1, 445, 0, 0, 0, 2.0f, {-24, -7, 4, 4, 4, 4, 4, 4}},
         {"front", 6, -1, 445, 0, 1, 0, 1.0f, {-18, -10, 0, 0, 0, 0, 0, 0}},
         {"scene 5", 5, -1, 445, 0, 0, 0, 1.0f, {0}},
@@ -867,7 +910,7 @@ TEST_F(MtkLists, HdrFrameCounts) {
                                    {23, 0, true, 5}, {33, 2, false, 4}, {33, 7, false, 10}, {33, 1, false, -1},
                                    {38, 0, false, 7}, {99, 0, false, 3}, {11, 0, false, 5}, {13, 0, false, 5},
                                    {30, 0, false, 5}, {14, 0, false, 2}, {22, 0, false, 5}, {27, 0, false, 5},
-                                   {36, 0, false, 4}};
+                                   {36, 0, false, 4}, {33, 6, false, 9}};
     for (const Row& r : rows) {
         d().tempResult.decisionSceneMode = r.scene;
         d().finalResult.hdrExtendtionType = r.ext;
@@ -893,6 +936,31 @@ TEST_F(MtkLists, HdrFrameCounts) {
     rule.aeConfigDecision(ev, 20, d());
     EXPECT_EQ(linesAt(log->take(), "INFO", "Unsupport scenemode: 99"), 1u);
     EXPECT_EQ(list(3), std::vector<int>({7, 7, 7}));
+    // Scene 24 takes the rear list: on a camera other than 0 and 2, ec, ec - 18, ec + 6.
+    d().tempResult.decisionSceneMode = 24;
+    d().inputParam.logicCameraId = 5;
+    clearList(7);
+    rule.aeConfigDecision(ev, 20, d());
+    EXPECT_EQ(linesAt(log->take(), "INFO", "Unsupport scenemode: 24"), 0u);
+    EXPECT_EQ(list(3), std::vector<int>({0, -18, 6}));
+    d().inputParam.logicCameraId = 0;
+    // The MFSR frames of the HDR scenes; scene 28 has them only with the neon couple HDR.
+    const struct {
+        int scene;
+        bool neonChdr, five;
+        int mfsr;
+    } mfsrRows[] = {{22, false, false, 4}, {27, false, false, 4}, {23, false, false, 4}, {23, false, true, -1},
+                    {28, false, false, -1}, {28, true, false, 4}, {35, true, false, 4}, {38, false, false, 6}};
+    for (const auto& m : mfsrRows) {
+        gDizPd.tuning.sChdrForNeonEnable = m.neonChdr;
+        d().tempResult.decisionSceneMode = m.scene;
+        d().tempResult.frontFiveHdr = m.five ? 1 : 0;
+        d().finalResult.mfsrFrameCount = -1;
+        H{}.multiframeConfigDecision(d());
+        EXPECT_EQ(d().finalResult.mfsrFrameCount, m.mfsr) << m.scene << " " << m.neonChdr << " " << m.five;
+    }
+    gDizPd.tuning.sChdrForNeonEnable = false;
+    d().tempResult.frontFiveHdr = 0;
     // The quick capture: six frames, four (and four MFSR frames) in scene 36.
     for (const int scene : {0, 36}) {
         d().tempResult.decisionSceneMode = scene;

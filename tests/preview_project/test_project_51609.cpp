@@ -322,6 +322,38 @@ TEST_F(Project51609, MemoryPeakRuleByModeQueueAndEstimate) {
     }
 }
 
+// The request memory in the summary line: super-resolution frames join the count less one, at
+// 32 MiB a frame in scene 33 and 24 MiB in the others.
+TEST_F(Project51609, RequestMemoryOfTheSummaryLine) {
+    struct Case {
+        int scene, frames, mfsr;
+        const char* line;
+    };
+    const Case cases[] = {
+        {33, 4, 2, "[halMem 0] + [dizCacheMem 0] + [algoMaxMem 500] + [reqMem 160] +[reserveMem 600] = 1260 MB, "},
+        {34, 4, 2, "[halMem 0] + [dizCacheMem 0] + [algoMaxMem 500] + [reqMem 120] +[reserveMem 600] = 1220 MB, "},
+        {33, 4, 0, "[halMem 0] + [dizCacheMem 0] + [algoMaxMem 500] + [reqMem 128] +[reserveMem 600] = 1228 MB, "},
+    };
+    for (const Case& c : cases) {
+        ProjectRig r("51609");
+        r.init(0);
+        decisionResult_info_t& res = decided(r, 0, c.scene);
+        res.mMultiFrameCount = c.frames;
+        res.mMFSRFrameCount = c.mfsr;
+        r.set("totalMemory", 12000);
+        r.frameParams.setValue("quick_shot_mode", "0");
+        r.frameParams.setValue("runtime_hal_memory_size", "1");
+        r.rig.input.mAvailableMemory = 8LL << 30;
+        LogMasksOn masks;
+        LogCapture cap;
+        P51609::updateQuickShotParams(r.rig.input, res, nullptr);
+        EXPECT_EQ(linesAt(cap.take(), "INFO",
+                          std::string(c.line) + "isQuickShot:0, forceQucikMFNR:0, isTargetScene:0"),
+                  1u)
+            << c.scene << " " << c.frames << "+" << c.mfsr;
+    }
+}
+
 TEST_F(Project51609, SwitchedCaptureAndItsRewrittenList) {
     struct Case {
         std::vector<std::string> in, out;

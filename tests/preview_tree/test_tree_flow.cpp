@@ -774,6 +774,11 @@ TEST_F(TreeFlow, BaseHdrIconHoldAndFusionMask) {
         float zoom;
         std::vector<int> mask;
     } const zooms[] = {{0.99f, {1, 1, 0, 0}}, {1.0f, {0, 1, 0, 0}}, {2.0f, {0, 1, 0, 0}}, {2.01f, {0, 1, 1, 0}}};
+    int* sensorMask = DizPreviewDecisionTree::mCommonParam.sensorMask;
+    const std::vector<int> kept(sensorMask, sensorMask + 4);
+    const int current[4] = {1, 0, 0, 1};
+    std::copy(std::begin(current), std::end(current), sensorMask);
+    LogMasksOn masks;
     for (const Zoom& z : zooms) {
         DizPreviewDecisionTree::mInt32Var.set("captureMode", 0, 0);
         DizPreviewDecisionTree::mBoolVar.set("isFusionEnable", true, 0);
@@ -782,9 +787,15 @@ TEST_F(TreeFlow, BaseHdrIconHoldAndFusionMask) {
         rig.input.mZoomRatio = z.zoom;
         decisionResult_info_t r;
         r.mDizDecisionFeatureType = 3;
+        LogCapture cap;
         rig.decision->updateOtherParams(rig.input, r, nullptr);
         EXPECT_EQ(std::vector<int>(r.mSensorMaskExt, r.mSensorMaskExt + 4), z.mask) << "zoom " << z.zoom;
+        char line[96];
+        std::snprintf(line, sizeof line, "infoSensorMask: [%d %d %d %d], currentSensorMask: [1 0 0 1]", z.mask[0],
+                      z.mask[1], z.mask[2], z.mask[3]);
+        EXPECT_EQ(linesAt(cap.take(), "INFO", line), 1u) << "zoom " << z.zoom;
     }
+    std::copy(kept.begin(), kept.end(), sensorMask);
     rig.input.mMultiCameraMode = 0;
 }
 

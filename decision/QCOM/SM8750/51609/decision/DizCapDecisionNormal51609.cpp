@@ -199,5 +199,5 @@ int DizCapDecisionFrontNormal51609::updatePipelines(AlgoProcessData* pd, ProcPip
     }
     addCommonPipelines(pipelines, pd, count);
     DIZ_LOGI(ALGO_CAPTUREDECISION, "total pipelineNum: %d", count);
-    return result;
+    return result;  // 0: every front scene table holds the stages the blocks remove
 }
