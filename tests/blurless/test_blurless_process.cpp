@@ -440,8 +440,29 @@ TEST(BlurlessProcess, TheParameterRecordCarriesTheChosenRow) {
             std::snprintf(text, sizeof(text), "base %d effective %d lnr %.1f", word(b, baseAt), word(b, effectiveAt),
                           static_cast<double>(fword(b, 0)));
             s.note(text);
+            // The record's fixed words: moving-pixels threshold, registration ratio, tripod, dithering;
+            // version 5 also its contrast words and the low-pass blending.
+#define AT(V, field) (offsetof(android::VDBlurlessProcessParameters_##V##_s, field) / 4)
+            if (c.version == 4) {
+                std::snprintf(text, sizeof(text), "fixed %.2f %.2f %d %d", double(fword(b, AT(v4, movingPixelsRatioRejectionThreshold))),
+                              double(fword(b, AT(v4, registrationAreaRatio))), word(b, AT(v4, useTripodMode)),
+                              word(b, AT(v4, dithering)));
+                s.note(text);
+            } else if (c.version == 5) {
+                std::snprintf(text, sizeof(text), "fixed %.2f %.2f %d %d, %.1f %d %.1f %.1f",
+                              double(fword(b, AT(v5, movingPixelsRatioRejectionThreshold))),
+                              double(fword(b, AT(v5, registrationAreaRatio))), word(b, AT(v5, useTripodMode)),
+                              word(b, AT(v5, dithering)), double(fword(b, AT(v5, contrastEnhancement))),
+                              word(b, AT(v5, localContrastEnhance)), double(fword(b, AT(v5, localContrastSigma))),
+                              double(fword(b, AT(v5, blendingStrengthForLowPassFilter))));
+                s.note(text);
+            }
+#undef AT
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{c.expected}));
+        std::vector<std::string> expected = {c.expected};
+        if (c.version == 4) expected.push_back("fixed 0.30 0.02 0 0");
+        if (c.version == 5) expected.push_back("fixed 0.30 0.02 0 0, 0.0 0 1.5 0.2");
+        EXPECT_EQ(lines, expected);
     }
 }
 
