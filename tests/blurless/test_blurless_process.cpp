@@ -466,6 +466,38 @@ TEST(BlurlessProcess, TheParameterRecordCarriesTheChosenRow) {
     }
 }
 
+// A long multi-exposure front capture (exposure above 50 ms, bracket mode 2) takes base frame 0,
+// unless its feature type is 30; anything short of all four keeps "ref_frame_index".
+TEST(BlurlessProcess, LongFrontHdrCaptureTakesBaseFrameZero) {
+    struct Case {
+        const char* what;
+        bool front;
+        int64_t exposure;
+        int bracket;
+        int feature;
+        int base;
+    };
+    const Case cases[] = {{"long front HDR", true, 60000000, 2, 24, 0},  {"feature type 30", true, 60000000, 2, 30, 2},
+                          {"50 ms", true, 50000000, 2, 24, 2},          {"rear", false, 60000000, 2, 24, 2},
+                          {"no multi-exposure", true, 60000000, 1, 24, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto lines = inVersion(4, [&](Session& s) {
+            auto burst = texturedBurst(5, kW, kH, DIZ_FMT_NV21, 2,
+                                       {vendorInt("com.tavro.BracketMode", c.bracket),
+                                        vendorInt64("com.qti.stats_control.ais_safe_exposure_time", c.exposure)},
+                                       c.front);
+            burst->param("ref_frame_index", "2");
+            burst->param("capture_feature_type", std::to_string(c.feature));
+            android::blurlessProcess(&burst->pd());
+            const auto params = records("params");
+            if (params.empty()) return s.note("no params");
+            s.note("base " + std::to_string(word(params[0], offsetof(android::VDBlurlessProcessParameters_v4_s, baseFrame) / 4)));
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{"base " + std::to_string(c.base)}));
+    }
+}
+
 // Version 1's runtime record: the early layout's pass-through words at bytes 144, 160, 164 and
 // 176, and the fixed 0 and 0.2 at bytes 168 and 172.
 TEST(BlurlessProcess, TheRuntimeRecordPassesTheRowsWordsOn) {
