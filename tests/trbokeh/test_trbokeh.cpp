@@ -473,6 +473,11 @@ TEST(TRBokeh, DebugFilesOfModeOneAndNoneOfModeThree) {
     gluetest::runRows(rows);
 }
 
+// The file dumps run in debug modes 1, 2 and 8 only.
+TEST(TRBokeh, FileDumpModes) {
+    for (uint32_t m = 0; m <= 12; ++m) EXPECT_EQ(trb::isDumpMode(m), m == 1 || m == 2 || m == 8) << m;
+}
+
 // The parameter text's face lines: left, top, width, height and angle of each face of the master,
 // the slave and the output records.
 TEST(TRBokeh, ParameterTextFaceLines) {
