@@ -213,6 +213,8 @@ TEST(DualPortraitRefocus, LightSpotsNightAndBlurIntensity) {
     const std::vector<Case> cases = {
         {"defaults by day; no tables and no ratio: 0.48 of the value", 400, 50, {}, "scene 0 sat 2.0 spot 64 trigger 1 blur 24"},
         {"just past the night threshold", 401, 50, {}, "scene 2 sat 3.5 spot 64 trigger 1 blur 24"},
+        {"the sensor's own night threshold: 450 below 500 is day", 450, 50,
+         {{"diz.params.bokeh.night.scene.luxthreshold", "[500.0]"}}, "scene 0 sat 2.0 spot 64 trigger 1 blur 24"},
         {"strength between the indoor thresholds", 300, 50, strength, "scene 0 sat 2.0 spot 30 trigger 1 blur 24"},
         {"strength past the last threshold", 700, 50, strength, "scene 2 sat 3.5 spot 80 trigger 1 blur 24"},
         {"strength before the first threshold", 50, 50, strength, "scene 0 sat 2.0 spot 10 trigger 1 blur 24"},
