@@ -341,15 +341,21 @@ TEST(BlurlessMeta, SecondIpeDecision) {
         int version, mode, master, logicCamera, json, bracket, ais;
         bool md, nullParam, prop;
         int expected;
+        int before = 0;  // the request's flag before the decision
     };
     const std::vector<Case> cases = {
         {"master 1, switch 2, motion", 4, 0, 1, 0, 2, 11, 0, false, false, false, 1},
         {"the same with multi-exposure", 4, 0, 1, 0, 2, 11, 0, true, false, false, 0},
+        {"switch 2, bracket mode 1", 4, 0, 1, 0, 2, 1, 0, false, false, false, 1},
+        {"switch 0", 4, 0, 1, 0, 0, 11, 0, false, false, false, 0, 1},
+        {"switch 3 keeps the flag", 4, 0, 1, 0, 3, 11, 0, false, false, false, 1, 1},
         {"mode 16 whatever the switch", 4, 16, 1, 0, 0, 0, 0, false, false, false, 1},
         {"no master pipeline, logical camera 2", 4, 0, -1, 2, 1, 0, 0, false, false, false, 0},
         {"no master pipeline, logical camera 0", 4, 0, -1, 0, 1, 0, 0, false, false, false, 1},
         {"v5 switch 2, AIS 6", 5, 0, 1, 0, 2, 11, 6, false, false, false, 0},
         {"v5 switch 2, AIS 2, no motion", 5, 1, 1, 0, 2, 0, 2, false, false, false, 1},
+        {"v5 switch 2, AIS 1, no motion", 5, 0, 1, 0, 2, 0, 1, false, false, false, 1},
+        {"v5 switch 2, AIS 3", 5, 0, 1, 0, 2, 11, 3, false, false, false, 0},
         {"v6 switch 2, no AIS, no motion", 6, 0, 1, 0, 2, 0, 0, false, false, false, 0},
         {"the property forces it", 4, 2, 1, 0, 0, 0, 0, false, false, true, 1},
         {"a null record on an eligible mode", 4, 0, 1, 0, 1, 0, 0, false, true, false, 0},
@@ -359,6 +365,7 @@ TEST(BlurlessMeta, SecondIpeDecision) {
         AlgoProcessData pd;
         pd.capMode = static_cast<DIZCapMode>(c.mode);
         pd.logicCameraId = c.logicCamera;
+        pd.set2IPEBlurlessEn(c.before);
         vd_blurless_param_t p{};
         p.jsonEnable2IPE = c.json;
         p.bracketMode = c.bracket;

@@ -95,10 +95,14 @@ TEST(BlurlessProcess, EachVersionFusesTheBurstAndDropsTheBlurredFrame) {
         std::string steps;     // words 0, 3, 4, 5 of the first image record
         int slot;              // where the result lands
         int strength;          // the frame counts byte, -1: not written
+        bool padded = false;   // frames at row stride 80 and scanline 56
     };
     const std::vector<Case> cases = {
         {1, DIZ_FMT_NV21, "11 64 48 0 0 5 1 2000 8", "11 1 2 2", 0, -1},
         {2, DIZ_FMT_NV21, "9 64 48 0 0 5 1000", "", 0, -1},
+        // Padded frames: the init record's scanline and stride margins, the image rows' stride.
+        {1, DIZ_FMT_NV21, "11 64 48 8 16 5 1 2000 8", "11 1 2 2", 0, -1, true},
+        {2, DIZ_FMT_NV21, "9 64 48 8 16 5 1000", "", 0, -1, true},
         {4, DIZ_FMT_NV21, "11 4 1 0 1000", "11 1 2 2", 0, 0x54},
         {4, DIZ_FMT_P010_QC, "18 4 1 0 1000", "18 2 4 4", 0, 0x54},
         {5, DIZ_FMT_NV21, "11 4 1 0 1000", "11 1 2 2", 0, 0x54},
@@ -107,8 +111,14 @@ TEST(BlurlessProcess, EachVersionFusesTheBurstAndDropsTheBlurredFrame) {
         {6, DIZ_FMT_P010_QC, "18 4 1 0 0 1000 1", "18 2 4 4", 0, 0x54},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("v" + std::to_string(c.version) + " format " + std::to_string(c.format));
+        SCOPED_TRACE("v" + std::to_string(c.version) + " format " + std::to_string(c.format) + (c.padded ? " padded" : ""));
         const auto lines = inVersion(c.version, [&](Session& s) {
+            if (c.padded) {
+                DizHostLayoutConfig layout = DizHostBuffers::defaultLayout();
+                layout.strideAlign = 80;
+                layout.scanlineAlign = 56;
+                DizHostBuffers::setDefaultLayout(layout);
+            }
             const bool wide = c.format != DIZ_FMT_NV21;
             const std::vector<Pixels> inputs = texturedFrames(5, kW, kH, wide, 2);
             const size_t before = buffersOutstanding();
@@ -131,6 +141,7 @@ TEST(BlurlessProcess, EachVersionFusesTheBurstAndDropsTheBlurredFrame) {
                 const auto image = records("image[0]");
                 if (!image.empty())
                     s.note(std::to_string(word(image[0], 0)) + " " + wordsText(image[0], 3, 3));
+                if (!image.empty() && c.padded) s.note("strides " + wordsText(image[0], 7, 3));
                 s.note("strength " + std::to_string(burst->noiseReductionStrength(0)));
                 s.note("frames " + std::to_string(burst->pd().frameNum));
             }
@@ -139,6 +150,7 @@ TEST(BlurlessProcess, EachVersionFusesTheBurstAndDropsTheBlurredFrame) {
         std::vector<std::string> expected = {"ret 0 used 4", "result is the rule", "nearer than every input",
                                              "energy within 10%", c.init};
         if (!c.steps.empty()) expected.push_back(c.steps);
+        if (!c.steps.empty() && c.padded) expected.push_back("strides 80 80 80");
         expected.push_back("strength " + std::to_string(c.strength));
         expected.push_back("frames 5");
         expected.push_back("0 buffers left");
@@ -428,8 +440,61 @@ TEST(BlurlessProcess, TheParameterRecordCarriesTheChosenRow) {
             std::snprintf(text, sizeof(text), "base %d effective %d lnr %.1f", word(b, baseAt), word(b, effectiveAt),
                           static_cast<double>(fword(b, 0)));
             s.note(text);
+            // The record's fixed words: moving-pixels threshold, registration ratio, tripod, dithering;
+            // version 5 also its contrast words and the low-pass blending.
+#define AT(V, field) (offsetof(android::VDBlurlessProcessParameters_##V##_s, field) / 4)
+            if (c.version == 4) {
+                std::snprintf(text, sizeof(text), "fixed %.2f %.2f %d %d", double(fword(b, AT(v4, movingPixelsRatioRejectionThreshold))),
+                              double(fword(b, AT(v4, registrationAreaRatio))), word(b, AT(v4, useTripodMode)),
+                              word(b, AT(v4, dithering)));
+                s.note(text);
+            } else if (c.version == 5) {
+                std::snprintf(text, sizeof(text), "fixed %.2f %.2f %d %d, %.1f %d %.1f %.1f",
+                              double(fword(b, AT(v5, movingPixelsRatioRejectionThreshold))),
+                              double(fword(b, AT(v5, registrationAreaRatio))), word(b, AT(v5, useTripodMode)),
+                              word(b, AT(v5, dithering)), double(fword(b, AT(v5, contrastEnhancement))),
+                              word(b, AT(v5, localContrastEnhance)), double(fword(b, AT(v5, localContrastSigma))),
+                              double(fword(b, AT(v5, blendingStrengthForLowPassFilter))));
+                s.note(text);
+            }
+#undef AT
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{c.expected}));
+        std::vector<std::string> expected = {c.expected};
+        if (c.version == 4) expected.push_back("fixed 0.30 0.02 0 0");
+        if (c.version == 5) expected.push_back("fixed 0.30 0.02 0 0, 0.0 0 1.5 0.2");
+        EXPECT_EQ(lines, expected);
+    }
+}
+
+// A long multi-exposure front capture (exposure above 50 ms, bracket mode 2) takes base frame 0,
+// unless its feature type is 30; anything short of all four keeps "ref_frame_index".
+TEST(BlurlessProcess, LongFrontHdrCaptureTakesBaseFrameZero) {
+    struct Case {
+        const char* what;
+        bool front;
+        int64_t exposure;
+        int bracket;
+        int feature;
+        int base;
+    };
+    const Case cases[] = {{"long front HDR", true, 60000000, 2, 24, 0},  {"feature type 30", true, 60000000, 2, 30, 2},
+                          {"50 ms", true, 50000000, 2, 24, 2},          {"rear", false, 60000000, 2, 24, 2},
+                          {"no multi-exposure", true, 60000000, 1, 24, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto lines = inVersion(4, [&](Session& s) {
+            auto burst = texturedBurst(5, kW, kH, DIZ_FMT_NV21, 2,
+                                       {vendorInt("com.tavro.BracketMode", c.bracket),
+                                        vendorInt64("com.qti.stats_control.ais_safe_exposure_time", c.exposure)},
+                                       c.front);
+            burst->param("ref_frame_index", "2");
+            burst->param("capture_feature_type", std::to_string(c.feature));
+            android::blurlessProcess(&burst->pd());
+            const auto params = records("params");
+            if (params.empty()) return s.note("no params");
+            s.note("base " + std::to_string(word(params[0], offsetof(android::VDBlurlessProcessParameters_v4_s, baseFrame) / 4)));
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{"base " + std::to_string(c.base)}));
     }
 }
 
@@ -543,22 +608,41 @@ TEST(BlurlessProcess, SelectionAndRolesChooseTheFrames) {
     }
 }
 
-// Version 1's HDR run of a normal capture puts the output at the first frame of frame 1's
-// exposure (among the three at EV 0, position 1); another run at position 0.
+// Version 1's HDR run (HDR or couple HDR enabled) of a normal capture puts the output at the
+// first frame of frame 1's exposure (among the three at EV 0, position 1); a run without either,
+// or of a rear bokeh capture (mode 2), at position 0.
 TEST(BlurlessProcess, Version1HdrRunTakesTheReferenceExposure) {
-    for (bool hdr : {true, false}) {
-        SCOPED_TRACE(hdr);
+    struct Case {
+        int algo;  // enabled algorithm, -1: none
+        int capMode;
+        const char* logged;
+        const char* replaced;  // the slots whose image buffer changed
+    };
+    const Case cases[] = {{DIZ_ALGO_HDR, 0, "1 0 1 1", "1"},
+                          {DIZ_ALGO_COUPLE_HDR, 0, "1 0 1 1", "1"},
+                          {-1, 0, "0 1 0 0", "0"},
+                          {DIZ_ALGO_HDR, 2, "1 0 0 0", "0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.algo) + " mode " + std::to_string(c.capMode));
         const auto lines = inVersion(1, [&](Session& s) {
             auto burst = texturedBurst(4, kW, kH, DIZ_FMT_NV21, 2);
-            if (hdr) burst->pd().enabledAlgoList.push_back(DIZ_ALGO_HDR);
+            if (c.algo >= 0) burst->pd().enabledAlgoList.push_back(static_cast<AlgoType>(c.algo));
+            burst->pd().capMode = static_cast<android::DIZCapMode>(c.capMode);
             std::vector<int32_t> evs = {-6, 0, 0, 0};
             burst->pd().pParamsHolder->setArray<int>("input_ev_list:", evs.data(), int(evs.size()));
+            std::vector<void*> before;
+            for (int slot = 0; slot < 4; ++slot) before.push_back(burst->pd().dizInputBuff[slot].imageBuffer);
             android::blurlessProcess(&burst->pd());
             s.note(std::to_string(s.logged("isBlurlessHDR:1", ANDROID_LOG_DEBUG)) + " " +
                    std::to_string(s.logged("isBlurlessHDR:0", ANDROID_LOG_DEBUG)) + " " +
                    std::to_string(s.logged("ev[1] is 0")) + " " + std::to_string(s.logged(" is 0")));
+            std::string replaced;
+            for (int slot = 0; slot < 4; ++slot)
+                if (burst->pd().dizInputBuff[slot].imageBuffer != before[size_t(slot)])
+                    replaced += (replaced.empty() ? "" : " ") + std::to_string(slot);
+            s.note(replaced);
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{hdr ? "1 0 1 1" : "0 1 0 0"}));
+        EXPECT_EQ(lines, (std::vector<std::string>{c.logged, c.replaced}));
     }
 }
 

@@ -478,20 +478,24 @@ TEST(BlurlessTuning, CustomKeysPerSensor) {
 }
 
 TEST(BlurlessTuning, BrightnessGainTables) {
+    // Eight runs of eight equal gains per table, chosen by the ratio.
+    const std::vector<float> above3 = {2.0f, 1.7f, 1.5f, 1.3f, 1.1f, 0.9f, 0.7f, 0.5f},
+                             above2 = {1.8f, 1.6f, 1.4f, 1.2f, 1.1f, 0.9f, 0.8f, 0.7f},
+                             above13 = {1.5f, 1.4f, 1.3f, 1.2f, 1.1f, 1.0f, 1.0f, 1.0f},
+                             flat = std::vector<float>(8, 1.0f);
     struct Case {
         float ratio;
         int n;
-        float first, last;  // out[0] and out[n - 1]
+        const std::vector<float>& runs;
     };
-    for (const Case& c : std::vector<Case>{{3.5f, 64, 2.0f, 0.5f}, {3.0f, 16, 1.8f, 1.6f}, {2.5f, 8, 1.8f, 1.8f},
-                                           {1.5f, 64, 1.5f, 1.0f}, {1.3f, 64, 1.0f, 1.0f},
-                                           {std::nanf(""), 64, 1.0f, 1.0f}}) {
-        SCOPED_TRACE(c.ratio);
+    for (const Case& c : std::vector<Case>{{3.5f, 64, above3}, {3.0f, 16, above2}, {2.5f, 64, above2}, {2.5f, 8, above2},
+                                           {2.0f, 64, above13}, {1.5f, 64, above13}, {1.3f, 64, flat},
+                                           {std::nanf(""), 64, flat}}) {
+        SCOPED_TRACE(std::to_string(c.ratio) + " " + std::to_string(c.n));
         float out[66];
         std::fill(std::begin(out), std::end(out), -1.0f);
         getBrightnessAdj_v4(out, c.ratio, c.n);
-        EXPECT_FLOAT_EQ(out[0], c.first);
-        EXPECT_FLOAT_EQ(out[c.n - 1], c.last);
+        for (int i = 0; i < c.n; ++i) ASSERT_FLOAT_EQ(out[i], c.runs[size_t(i / 8)]) << i;
         EXPECT_FLOAT_EQ(out[c.n], -1.0f);
     }
     for (int n : {65, 100}) {  // at most the table's 64

@@ -1145,8 +1145,17 @@ TEST(BokehParal, GetInfoBySizeOfDevice) {
              dvAridoUinit(nullptr);
              dvAridoGetInfoFunParal(&info);
              s.note("memory " + std::to_string(info.runTimeMemSize));
+             // The large-memory key adds to the table's figure on a large device only.
+             s.setJson("com.tavro.bokeh.largeMemory", "[250]");
+             for (const char* total : {"10000000001", "10000000000"}) {
+                 cap.set("total_memory", total);
+                 dvAridoRegisterparal(cap.get());
+                 dvAridoGetInfoFunParal(&info);
+                 s.note("memory " + std::to_string(info.runTimeMemSize));
+                 dvAridoUinit(nullptr);
+             }
          },
-         {"time 245 memory 800", "memory 350", "memory 1100", "memory 800"}},
+         {"time 245 memory 800", "memory 350", "memory 1100", "memory 800", "memory 600", "memory 350"}},
     };
     gluetest::runRows(rows);
 }

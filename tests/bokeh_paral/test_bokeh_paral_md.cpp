@@ -129,6 +129,36 @@ constexpr const char* kMdLines =
     "parse lib:.*|debug\\.mode: .*|doMdProcess (start|END)|frame_select: .*|VD denoise frame_count:.*|"
     "bokeh_SD SIMULATE   (start|end)|E|VDDualCameraBlurless version:.*|X   frame_used:.*|bokeh_md freed? buffers";
 
+// The built-in denoise table's full pair, both blocks alike (processType 0 and 1), row by row:
+// iso, lnr, cnr, sharpen, sharpTh, fnrs, snrs; brightening 0, cb 0, monr 2 throughout.
+TEST(BokehParalMd, BuiltInFullTableRows) {
+    struct Row7 {
+        int32_t iso, lnr, cnr;
+        float sharpen;
+        int32_t sharpTh, fnrs, snrs;
+    };
+    const Row7 rows[16] = {{9000, 4, 2, 0.7f, 55, 4, 4}, {8000, 4, 2, 1.0f, 55, 4, 4}, {7200, 3, 2, 1.0f, 45, 3, 4},
+                           {6400, 3, 2, 1.0f, 45, 3, 3}, {5600, 3, 2, 1.0f, 45, 3, 3}, {4800, 3, 2, 1.0f, 35, 3, 3},
+                           {4000, 3, 1, 1.0f, 35, 3, 3}, {3200, 3, 1, 1.0f, 35, 3, 3}, {2800, 3, 1, 1.0f, 35, 3, 3},
+                           {2400, 3, 0, 1.0f, 25, 3, 3}, {2000, 2, 0, 1.0f, 25, 2, 2}, {1600, 2, 0, 1.0f, 25, 2, 2},
+                           {1200, 2, 0, 1.0f, 25, 2, 2}, {800, 2, 0, 1.0f, 25, 2, 1},  {400, 1, 0, 1.0f, 25, 1, 1},
+                           {0, 1, 0, 1.0f, 25, 0, 0}};
+    const blurlessParams& t = bokehDefaultBlurless();
+    for (uint32_t b = 0; b < 2; ++b) {
+        EXPECT_EQ(t.full[b].processType, b);
+        for (int r = 0; r < 20; ++r) {
+            SCOPED_TRACE(std::to_string(b) + " row " + std::to_string(r));
+            const Row7& w = rows[std::min(r, 15)];
+            const BokehDenoiseRow& g = t.full[b].rows[r];
+            EXPECT_EQ(std::vector<int32_t>({g.iso, g.lnr, g.cnr, g.brightening, g.cb, g.monr, g.sharpTh, g.fnrs, g.snrs}),
+                      std::vector<int32_t>({w.iso, w.lnr, w.cnr, 0, 0, 2, w.sharpTh, w.fnrs, w.snrs}));
+            EXPECT_FLOAT_EQ(g.sharpen, w.sharpen);
+        }
+    }
+    // ISO 3000 falls in the 2800 band.
+    EXPECT_EQ(bokehDenoiseRowIndex(t.full[0], 3000), 8);
+}
+
 TEST(BokehParalMd, DenoiseRoadMergesTheMastersIntoTheMasterImage) {
     // Units 11, 12, 7, 13: frame 0 holds the mean of the four masters; the row for ISO 3000.
     auto road = [](std::function<void(MdRun&)> adjust) {

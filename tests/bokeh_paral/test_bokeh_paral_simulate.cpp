@@ -288,6 +288,47 @@ TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
     for (int m : {0, 5, 10, 12, -1}) EXPECT_FALSE(isSimulateModeParal(m)) << m;
 }
 
+// The input text spells the calibration payload out: version (byte 0), errY / 200 (byte 200),
+// the angles at 160..168 in degrees, the shifts at 172..180, the distortions at 216..236.
+TEST(BokehParalSimulate, InputTextSpellsTheCalibration) {
+    std::vector<Row> rows = {
+        {"a payload of distinct values", paraltest::fixture(),
+         [](Session& s) {
+             std::filesystem::create_directories(s.root() + "/data/vendor/camera_dump/bokehdump");
+             std::vector<uint8_t> payload(240, 0);
+             auto put = [&payload](size_t at, auto v) { std::memcpy(payload.data() + at, &v, sizeof v); };
+             put(0, 2.5f);
+             put(200, int16_t{-300});
+             put(160, 0.0174532925f);
+             put(164, 0.0349065850f);
+             put(168, -0.0174532925f);
+             const float rest[] = {1.5f, 2.5f, 3.5f};
+             for (size_t i = 0; i < 3; ++i) put(172 + 4 * i, rest[i]);
+             const float k[] = {0.25f, 0.5f, 0.75f, 1.25f, 1.75f, 2.25f};
+             for (size_t i = 0; i < 6; ++i) put(216 + 4 * i, k[i]);
+             auto p = std::make_unique<paral::BokehParam>();
+             p->calibData.data = payload.data();
+             p->calibData.size = static_cast<uint32_t>(payload.size());
+             image_data_t im{};
+             char prefix[] = "91";
+             paral::dumpInputToFileParal(prefix, &im, 0, &im, 0, &im, p.get());
+             std::ifstream text(s.root() + "/data/vendor/camera_dump/bokehdump/91_idx_w0_t0_params.txt");
+             bool after = false;
+             for (std::string line; std::getline(text, line);) {
+                 if (after) s.note(line);
+                 after = after || line == "CalibrationData==>";
+             }
+         },
+         {"                    --version = 2.500000 ", "                    --err_y = -1.500000 ",
+          "                    --angle: yaw = 1.000000, pitch = 2.000000, roll = -1.000000",
+          "                    --shfit: Xshift = 1.500000, Yshift = 2.500000, Zshift = 3.500000",
+          "                    --distortion: cam1_k1 = 0.250000, cam1_k2 = 0.500000, cam1_k2 = 0.750000",
+          "                    cam2_k1 = 1.250000, cam2_k2 = 1.750000, cam2_k3 = 2.250000",
+          "--GsensorParams:  GsensorX=0.000000, GsensorY=0.000000, GsensorZ=0.000000"}},
+    };
+    gluetest::runRows(rows);
+}
+
 }  // namespace
 
 namespace {

@@ -167,6 +167,40 @@ TEST(DualPortraitRefocus, BlurTablePointerNeedsIdAndPath) {
     DIZJsonParser::clearJsonValues();
 }
 
+// The blocks' keys: the full block from the ".izoom" key in the izoom mode, the half block from
+// the ".rearself" key in the rear self-portrait; the plain keys otherwise. One row of 28 ints,
+// whose first face threshold names its key.
+TEST(DualPortraitRefocus, BlurBlocksFollowTheIzoomAndRearSelfModes) {
+    auto row = [](int face) {
+        std::string r = "[0, " + std::to_string(face);
+        for (int i = 2; i < 28; ++i) r += ", 0";
+        return r + "]";
+    };
+    struct Case {
+        bool izoom, rearSelf;
+        int full, half;
+    };
+    for (const Case& c : {Case{false, false, 11, 21}, Case{true, false, 12, 21}, Case{false, true, 11, 22}}) {
+        SCOPED_TRACE(std::to_string(c.izoom) + " " + std::to_string(c.rearSelf));
+        DIZJsonParser::clearJsonValues();
+        DIZJsonParser::setJsonValue("diz.params.bokeh.blus.param.id", "7", "main");
+        DIZJsonParser::setJsonValue("diz.params.bokeh.blus.param.path", "[\"/odm/lib64/a.so\"]", "main");
+        DIZJsonParser::setJsonValue("diz.params.bokeh.blus.param.fullportrait", row(11), "main");
+        DIZJsonParser::setJsonValue("diz.params.bokeh.blus.param.fullportrait.izoom", row(12), "main");
+        DIZJsonParser::setJsonValue("diz.params.bokeh.blus.param.halfportrait", row(21), "main");
+        DIZJsonParser::setJsonValue("diz.params.bokeh.blus.param.rearself.halfportrait", row(22), "main");
+        auto context = blankContext();
+        std::strcpy(context->param.masterSensorName, "main");
+        context->param.isIzoomMode = c.izoom ? 1 : 0;
+        context->param.isRearSelf = c.rearSelf ? 1 : 0;
+        tavrv::loadBlurTables(context.get());
+        ASSERT_NE(context->blurTable, nullptr);
+        EXPECT_EQ(context->blurTable->fullPortraitBlur[0].param[0].faceWidth, c.full);
+        EXPECT_EQ(context->blurTable->halfPortraitBlur[0].param[0].faceWidth, c.half);
+    }
+    DIZJsonParser::clearJsonValues();
+}
+
 TEST(DualPortraitRefocus, LightSpotsNightAndBlurIntensity) {
     struct Case {
         const char* name;
@@ -179,6 +213,8 @@ TEST(DualPortraitRefocus, LightSpotsNightAndBlurIntensity) {
     const std::vector<Case> cases = {
         {"defaults by day; no tables and no ratio: 0.48 of the value", 400, 50, {}, "scene 0 sat 2.0 spot 64 trigger 1 blur 24"},
         {"just past the night threshold", 401, 50, {}, "scene 2 sat 3.5 spot 64 trigger 1 blur 24"},
+        {"the sensor's own night threshold: 450 below 500 is day", 450, 50,
+         {{"diz.params.bokeh.night.scene.luxthreshold", "[500.0]"}}, "scene 0 sat 2.0 spot 64 trigger 1 blur 24"},
         {"strength between the indoor thresholds", 300, 50, strength, "scene 0 sat 2.0 spot 30 trigger 1 blur 24"},
         {"strength past the last threshold", 700, 50, strength, "scene 2 sat 3.5 spot 80 trigger 1 blur 24"},
         {"strength before the first threshold", 50, 50, strength, "scene 0 sat 2.0 spot 10 trigger 1 blur 24"},

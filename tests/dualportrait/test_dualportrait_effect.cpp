@@ -407,6 +407,29 @@ TEST(DualPortraitBlurEdit, AfterBeautyFillsTheBlurEditRecord) {
             p.refocus_param.blur_intensity = 24;
             p.refocus_param.shine_thres = 37;
             p.refocus_param.shine_level = 52;
+            // Distinct values for the record's other words.
+            p.cameraRoll = 90;
+            p.f_num = 2.75f;
+            m.object_distance = 55;
+            p.isTeleMaster = 1;
+            p.refIndexEV = -2;
+            p.minEV = -6;
+            tavrv::RefocusParam& rf = p.refocus_param;
+            rf.scene = 3;
+            rf.focus_rect_valid = 1;
+            rf.refocus_mode = 2;
+            rf.light_spot_strength = 45;
+            rf.trigger_light_spot_bright = 6;
+            rf.curve_val = 1.5f;
+            rf.spotSharpenAmount = 150;
+            rf.spotSharpenRadius = 3;
+            rf.foregroundBlurScale = 4;
+            p.metaIso = 800;
+            p.focusLength = 26;
+            p.focusRoiType = 2;
+            p.shutter = 12.5f;
+            context->meta.aecLux = 321.5f;
+            m.faceAngle[0] = 270;
             p.faceLandmarks.count = 2;
             p.faceLandmarks.faces[0].keyPoints[0] = 100;
             p.refocus_param.faceLandmarks = &p.faceLandmarks;
@@ -440,6 +463,15 @@ TEST(DualPortraitBlurEdit, AfterBeautyFillsTheBlurEditRecord) {
                 DIZMemTrace::Native::free(record->rearDepth.pData, "test", 1);  // the consumer's to free
             }
             s.note(std::string(line) + " | " + data);
+            if (i32(36) == 900) {
+                std::snprintf(line, sizeof(line),
+                              "roll %d fnum %g distance %d tele %u ev %d,%d scene %d rect %d valid %u mode %d spot %d,%d "
+                              "curve %g sharpen %d,%d fg %d iso %d focal %d roi %d shutter %g lux %g angle %d",
+                              i32(312), f32(324), i32(328), bytes[332], i32(336), i32(340), i32(344), i32(348), bytes[364],
+                              i32(372), i32(376), i32(380), f32(384), i32(396), i32(400), i32(404), i32(428), i32(432),
+                              i32(436), f32(440), f32(444), i32(612));
+                s.note(line);
+            }
             if (c.held)
                 s.note("blocks left " +
                        std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count - blocksBefore));
@@ -453,6 +485,9 @@ TEST(DualPortraitBlurEdit, AfterBeautyFillsTheBlurEditRecord) {
             r->pRearDepthInfo = nullptr;
         });
         std::vector<std::string> expected = {c.expect};
+        if (c.expect.find(" 900x1200 ") != std::string::npos)
+            expected.push_back("roll 90 fnum 2.75 distance 55 tele 1 ev -2,-6 scene 3 rect 10 valid 1 mode 2 spot 45,6 "
+                               "curve 1.5 sharpen 150,3 fg 4 iso 800 focal 26 roi 2 shutter 12.5 lux 321.5 angle 270");
         if (c.held) expected.push_back("blocks left 0");
         expected.push_back(c.written >= 0 ? "data lines 1 1" : "no-buffer lines 1");
         EXPECT_EQ(lines, expected) << c.name;

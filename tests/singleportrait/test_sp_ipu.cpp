@@ -26,7 +26,8 @@
 
 namespace {
 
-constexpr uint32_t kW = 32, kH = 24;
+// Rows padded past the width and planes past the height, so a size taken for a stride shows.
+constexpr uint32_t kW = 32, kH = 24, kPadW = 8, kPadH = 4;
 constexpr const char* kLib = "libTZAlgoCamSinglePortrait";
 
 class SinglePortraitIpu : public ::testing::Test {
@@ -72,6 +73,8 @@ protected:
         spec.format = format;
         spec.width = kW;
         spec.height = kH;
+        spec.rowStride = kW * (format == DIZ_FMT_NV21 ? 1 : 2) + kPadW;
+        spec.scanline = kH + kPadH;
         void* b = DizHostBuffers::create(spec, "test", 1);
         EXPECT_NE(b, nullptr);
         return b;
@@ -111,16 +114,26 @@ TEST_F(SinglePortraitIpu, RendersTheInputIntoTheOutputFromTheSideImages) {
     ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
     EXPECT_NE(journalWith("init initType=5 path="), "");
     EXPECT_NE(journalWith("init initType=5 path=").find("/odm/lib64/libTZAlgoCamSinglePortrait.so"), std::string::npos);
-    EXPECT_NE(journalWith("gallery render 32x24 stride=32 scanline=24 blur=0.6 light=0.3 renderMode=2 segment=8x6"), "");
+    EXPECT_NE(journalWith("gallery render 32x24 stride=40 scanline=28 blur=0.6 light=0.3 renderMode=2 segment=8x6"), "");
     // Left half blurred (checkerboard to its mean), right half (the person) kept; chroma copied.
     EXPECT_NEAR(outLuma(4, 10), 116, 25);
     EXPECT_EQ(outLuma(24, 10), ((24 + 10) & 1) ? 200 : 40);
     EXPECT_EQ(DizHostBuffers::planeRow(out_, 1, 3)[5], 90);
     const android::BokehProcessParam& p = c->bokehProcessParams;
     EXPECT_EQ(p.procType, 1);
-    EXPECT_EQ(p.widthPadding, 32);
+    EXPECT_EQ(p.widthPadding, 40);
+    EXPECT_EQ(p.heightPadding, 28);
     EXPECT_EQ(p.format, 3);
     EXPECT_EQ(p.effect.effectMode, 1);
+    // The output record: two planes at the buffer's stride 40 and scanline 28, chroma after S x L.
+    const Image& o = c->outImage;
+    uint8_t* a = DizHostBuffers::planeRow(out_, 0, 0);
+    auto plane = [](const Image::Plane& q) {
+        return std::make_tuple(q.width, q.height, q.stride, q.scanline, q.plane_size, static_cast<const void*>(q.data));
+    };
+    EXPECT_EQ(o.numPlane, 2);
+    EXPECT_EQ(plane(o.planes[0]), std::make_tuple(32, 24, 40, 28, 40 * 28, static_cast<const void*>(a)));
+    EXPECT_EQ(plane(o.planes[1]), std::make_tuple(32, 12, 40, 14, 40 * 14, static_cast<const void*>(a + 40 * 28)));
     // Faces: left, top, width, height.
     int32_t* faces[4] = {};
     std::memcpy(faces, reinterpret_cast<const uint8_t*>(*reinterpret_cast<void* const*>(
@@ -229,24 +242,24 @@ TEST_F(SinglePortraitIpu, DumpTypeTwoLogsTheRecordsAtRegisterAndProcess) {
     // Re-initialised from the buffers: plane 0 of the input, the output's strides.
     const std::string in = pointerText(DizHostBuffers::planeRow(in_, 0, 0));
     expect("ipuSinglePortraitProcess",
-           {"[spCreateParam]: initType:5, width:32, height:24, widthPadding:32, heightPadding:24",
-            "[bokehParams]: format:3, width:32, height:24, widthPadding:32, heightPadding:24, rotation:0, "
+           {"[spCreateParam]: initType:5, width:32, height:24, widthPadding:40, heightPadding:28",
+            "[bokehParams]: format:3, width:32, height:24, widthPadding:40, heightPadding:28, rotation:0, "
             "blurStrength:0.600000, lightStrength:0.300000, iso:400, lux:120, refocusModeDiz:1, mRenderMode:1,",
             "[bokehParams-in/out]: inputImage:" + in + ", inputImageFB:" + in + ", outDofImg:" + nil +
                 ", outRefineImg:" + nil,
-            "[bokehProcessParams]: format:3, width:32, height:24, widthPadding:32, heightPadding:24, rotation:0, mode:1, "
+            "[bokehProcessParams]: format:3, width:32, height:24, widthPadding:40, heightPadding:28, rotation:0, mode:1, "
             "blurStrength:0.600000, lightStrength:0.300000, iso:400, luxIndex:5, procType:1"});
     DizBufferPlanes view;
     ASSERT_EQ(camDizBufferLockPlanes(out_, &view, 3, -1), 0);
     camDizBufferUnlock(out_);
-    EXPECT_EQ(log_.at("DEBUG", "outImage width:32, height:24, strid:32, scanline:24, size:" + std::to_string(view.size)),
+    EXPECT_EQ(log_.at("DEBUG", "outImage width:32, height:24, strid:40, scanline:28, size:" + std::to_string(view.size)),
               1u);
     EXPECT_EQ(log_.at("INFO", "algoInitHandle ret:0"), 1u);
     std::vector<std::string> dumps = testutil::dirFiles(folder);
     std::sort(dumps.begin(), dumps.end());
     ASSERT_EQ(dumps.size(), 2u);
-    EXPECT_EQ(dumps[0].rfind("sp_input_32x24_", 0), 0u) << dumps[0];
-    EXPECT_EQ(dumps[1].rfind("sp_output_32x24_", 0), 0u) << dumps[1];
+    EXPECT_EQ(dumps[0].rfind("sp_input_40x28_", 0), 0u) << dumps[0];
+    EXPECT_EQ(dumps[1].rfind("sp_output_40x28_", 0), 0u) << dumps[1];
     // Without re-initialisation and with no output buffer named, the process record is refused.
     holder_->setValue("need_algo_reinit", "0");
     holder_->removeValue("output_image_addr");
@@ -362,7 +375,7 @@ TEST_F(SinglePortraitIpu, LibraryFailuresAreReported) {
     root_.removeControl(kLib);
     holder_->setValue("input_image_height", "99");
     EXPECT_NE(android::ipuSinglePortraitProcess(holder_), 0);
-    EXPECT_TRUE(logged("input 32x99 does not fit its buffer (stride 32, scanline 24), not handed on"));
+    EXPECT_TRUE(logged("input 32x99 does not fit its buffer (stride 40, scanline 28), not handed on"));
     auto params = [this] {
         return *reinterpret_cast<android::BokehParams* const*>(
             reinterpret_cast<const uint8_t*>(&android::spipu::context(holder_.get())->spCreateParam) + 32);

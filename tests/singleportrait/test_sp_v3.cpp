@@ -16,6 +16,7 @@
 #include "DIZFileSystem.h"
 #include "DIZHostPasses.h"
 #include "DIZHostUtils.h"
+#include "DIZMetadata.h"
 #include "DIZRefFrameSelector.h"
 #include "ImageRecordCheck.h"
 #include "LogCapture.h"
@@ -29,6 +30,7 @@
 #include "singleportrait/VimoSinglePortraitInterface.h"
 #include "singleportrait/v3/SinglePortraitV3Internal.h"
 #include "singleportrait/v3/VimoSinglePortrait_V3.h"
+#include <system/camera_metadata.h>
 
 namespace {
 
@@ -759,10 +761,11 @@ TEST_F(SinglePortraitV3, BlurEditingHandsTheDepthResultsToTheFrontDepthRecord) {
         bool copy;
         bool filled;
         const char* blurList = "[60, 0, 30]";
+        int orientation = 90;  // ANDROID_JPEG_ORIENTATION of the request, -1: absent
     };
     // Blur value 0 first is mapped all the same (to the 0.01 floor); a later 0 stays 0.
     const Case cases[] = {{"1", 0, "0", true, true}, {"0", 0, "0", false, false}, {"1", 1, "0", false, false},
-                          {"1", 0, "1", false, true}, {"1", 0, "0", true, true, "[0, 0, 30]"}};
+                          {"1", 0, "1", false, true}, {"1", 0, "0", true, true, "[0, 0, 30]", -1}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.edit) + " " + std::to_string(k.rxjs) + " " + k.ultra + " " + k.blurList);
         Scene s;
@@ -774,6 +777,9 @@ TEST_F(SinglePortraitV3, BlurEditingHandsTheDepthResultsToTheFrontDepthRecord) {
         c->param("ultra_hdr_enable", k.ultra);
         c->param("blur_value_list", k.blurList);
         c->param("blur_apertures_list", "[1.4, 2.8]");
+        if (k.orientation >= 0)
+            ASSERT_EQ(DIZMetadata::setMetadata(c->pd().logicMeta[c->pd().metaIndex], ANDROID_JPEG_ORIENTATION,
+                                               &k.orientation, 1), 0);
         g_PropEnableFlag = k.rxjs != 0;
         property_set("persist.vendor.camera.rxjs.bypass", k.rxjs ? "1" : "");
         const std::vector<uint8_t> before = c->luma(0);
@@ -785,6 +791,8 @@ TEST_F(SinglePortraitV3, BlurEditingHandsTheDepthResultsToTheFrontDepthRecord) {
             const std::vector<LogLine> lines = log.take();
             EXPECT_EQ(linesAt(lines, "INFO", "blur edit enable is true"), k.copy ? 1u : 0u);
             EXPECT_EQ(linesAt(lines, "INFO", "getParameters success"), k.filled ? 1u : 0u);
+            EXPECT_EQ(linesAt(lines, "ERROR", "get meta data ANDROID_JPEG_ORIENTATION fail"),
+                      k.filled && k.orientation < 0 ? 1u : 0u);
         }
         if (k.rxjs) EXPECT_EQ(c->pd().pParamsHolder->getValue("blur_edit_enable"), "0");
         EXPECT_EQ(info.images[0].data != nullptr, k.filled);
@@ -797,6 +805,7 @@ TEST_F(SinglePortraitV3, BlurEditingHandsTheDepthResultsToTheFrontDepthRecord) {
             EXPECT_EQ(info.matte[0], 4);
             EXPECT_EQ(info.matte[2], 1);
             EXPECT_FLOAT_EQ(info.depthScale, 1.2f);
+            EXPECT_EQ(info.orientation, k.orientation < 0 ? 0 : k.orientation);
             EXPECT_EQ(info.width, 64);
             EXPECT_EQ(info.iso, 100);
             EXPECT_EQ(info.renderMode, 4);

@@ -351,7 +351,7 @@ TEST(TRBokeh, EntriesWithoutAContextGetInfoAndPreSend) {
          },
          {"units -1 -1 -1 -1 -1 -1 -1 42 -1 35 -1", "get-info 800 245", "cancel 0 unregister 0 pre-send -1", "lines 111"}},
         {"a large device: 1100 without a context, block size plus supplement with one",
-         with({{"com.tavro.bokeh.largeMemory", "[300]"}}),
+         with({{"com.tavro.bokeh.largeMemory", "[250]"}}),
          [](Session& s) {
              TrCapture t;
              t.cap.set("total_memory", "12000000000");
@@ -363,8 +363,15 @@ TEST(TRBokeh, EntriesWithoutAContextGetInfoAndPreSend) {
              doTRBokehUnregister(t.get());
              doTRBokehGetInfoFun(&info);
              s.note("without " + std::to_string(info.runTimeMemSize));
+             // Exactly 10000000000 bytes is no large device: the block's size alone.
+             t.cap.set("total_memory", "10000000000");
+             doTRBokehRegister(t.get());
+             checkAndInitTRBokeh(t.get());
+             doTRBokehGetInfoFun(&info);
+             s.note("at the bound " + std::to_string(info.runTimeMemSize));
+             doTRBokehUnregister(t.get());
          },
-         {"with context 1100", "without 1100"}},
+         {"with context 1050", "without 1100", "at the bound 800"}},
         {"pre-send disabled never reaches the engine",
          fixture(),
          [](Session& s) {
@@ -471,6 +478,11 @@ TEST(TRBokeh, DebugFilesOfModeOneAndNoneOfModeThree) {
         run("3", {}),
     };
     gluetest::runRows(rows);
+}
+
+// The file dumps run in debug modes 1, 2 and 8 only.
+TEST(TRBokeh, FileDumpModes) {
+    for (uint32_t m = 0; m <= 12; ++m) EXPECT_EQ(trb::isDumpMode(m), m == 1 || m == 2 || m == 8) << m;
 }
 
 // The parameter text's face lines: left, top, width, height and angle of each face of the master,

@@ -87,6 +87,7 @@ TEST_F(ColorCard, DiscRowsAndRingEdgeBy10BitDepth) {
         const bool p010 = format != 17;
         if (!p010) EXPECT_EQ(100, img.at(0, 18, 27)) << "r + a away is left alone on 8 bits";
         if (p010) EXPECT_NE(100, img.at(0, 18, 27)) << "and smoothed on 10 bits";
+        EXPECT_LT(img.at(0, 16, 27), img.at(0, 13, 27)) << "exactly r away: painted, then smoothed";
     }
 }
 
@@ -102,6 +103,45 @@ TEST_F(ColorCard, BlockCardWithTooFewColoursIsBlackWhereColoursAreMissing) {
     auto zero = card(1, 0, 0, 10, 0, 0);
     drawColorcard(img.planes(), zero, colours);
     expectPixel(img, 2, 38, yuvOf(0, 0, 0), "count 0 still paints the block, black");
+}
+
+// Each of the 18 cells takes the colour the layout names (five colours, brightest first), on a
+// padded canvas; nothing outside the 6 x 3 cells changes. P010 chroma: U at even samples.
+TEST_F(ColorCard, BlockCellsFollowTheLayout) {
+    const int layout[3][6] = {{1, 1, 1, 3, 3, 4}, {1, 0, 1, 2, 2, 4}, {0, 0, 2, 2, 4, 4}};
+    for (uint32_t format : {17u, 54u}) {
+        SCOPED_TRACE(format);
+        const bool p010 = wmtest::isP010(format);
+        float colours[8][4] = {{250, 10, 10, 5}, {10, 250, 10, 4}, {10, 10, 250, 3}, {200, 200, 0, 2}, {0, 120, 120, 1}};
+        float table[8][4] = {};
+        std::copy(&colours[0][0], &colours[0][0] + 20, &table[0][0]);
+        int yuv[8][4] = {};
+        p010 ? rgbColor2P010yuv(table, yuv, 8) : rgbColor2yuv(table, yuv, 8);
+        Image img(format, 70, 40, p010 ? 160 : 80, 44);
+        wmtest::fillFlat(img, 7, 7, 7);
+        auto c = card(1, 3, 4, 10, 0, 5);  // x 3 -> 4; bottom row 40 - 4 = 36; cells of 10
+        ASSERT_EQ(0, p010 ? drawP010Colorcard(img.planes(), c, colours) : drawColorcard(img.planes(), c, colours));
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 6; ++col) {
+                SCOPED_TRACE(std::to_string(row) + "," + std::to_string(col));
+                const int* want = yuv[layout[row][col]];
+                const uint32_t x = 4 + 10 * col + 5, y = 36 - 10 * (2 - row) - 5;
+                EXPECT_EQ(want[0], img.at(0, x, y));
+                const int even = p010 ? want[1] : want[2], odd = p010 ? want[2] : want[1];  // NV21: V first
+                EXPECT_EQ(even, img.at(1, x & ~1u, y / 2));
+                EXPECT_EQ(odd, img.at(1, (x & ~1u) + 1, y / 2));
+            }
+        EXPECT_EQ(yuv[0][0], img.at(0, 4, 36));
+        EXPECT_EQ(yuv[4][0], img.at(0, 63, 36));
+        EXPECT_EQ(yuv[1][0], img.at(0, 4, 7));
+        for (const auto& [x, y] : {std::pair<uint32_t, uint32_t>{3, 30}, {64, 30}, {30, 37}, {30, 6}})
+            EXPECT_EQ(7, img.at(0, x, y)) << x << "," << y;
+        // The card's first and last columns own their chroma samples; the samples beside them keep theirs.
+        EXPECT_EQ(p010 ? yuv[0][1] : yuv[0][2], img.at(1, 4, 18));
+        EXPECT_EQ(p010 ? yuv[4][2] : yuv[4][1], img.at(1, 63, 18));
+        EXPECT_EQ(7, img.at(1, 3, 18));
+        EXPECT_EQ(7, img.at(1, 64, 18));
+    }
 }
 
 TEST_F(ColorCard, BarCapsAreRound) {

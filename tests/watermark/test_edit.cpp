@@ -102,6 +102,10 @@ TEST_F(Edit, OverlapCropByOrientation) {
         {90, 300, 400, 100, 300, 50, 20, 0, 0, {80, 150, 300, 100}, 100, 300, "crop rect in src img (80, 150, 300, 100)"},
         {180, 400, 340, 120, 40, 10, 5, 0, 40, {270, 5, 120, 40}, 120, 40, "crop rect in src img (270, 5, 120, 40)"},
         {270, 300, 400, 100, 300, 50, 20, 0, 0, {20, 50, 300, 100}, 100, 300, "crop rect in src img (20, 50, 300, 100)"},
+        // The photo away from the canvas corner: its place turns with the orientation.
+        {90, 340, 440, 100, 300, 50, 20, 20, 30, {90, 170, 300, 100}, 100, 300, "crop rect in src img (90, 170, 300, 100)"},
+        {180, 460, 340, 120, 40, 10, 40, 30, 0, {300, 0, 100, 40}, 100, 40, "crop rect in src img (300, 0, 100, 40)"},
+        {270, 340, 440, 100, 300, 50, 20, 20, 30, {10, 30, 300, 100}, 100, 300, "crop rect in src img (10, 30, 300, 100)"},
     };
     for (const Case& c : cases) {
         slogan_info_v block;

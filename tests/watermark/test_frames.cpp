@@ -140,6 +140,14 @@ TEST_F(Frames, MicroscopeKeepsTheCentralDisc) {
             EXPECT_EQ(128, img.at(1, x, y / 2)) << x << "," << y;
         }
     EXPECT_EQ(60, img.at(1, 100, 25));
+    // The disc's top pixel, 50 from the centre: masked, then the ring's mean of the five
+    // neighbours the first row has (two masked, three below at 200), over 8.
+    EXPECT_EQ(75, img.at(0, 100, 0));
+    // (130, 10) lies exactly 50 from the centre (30, 40): masked; its row neighbours are inside.
+    EXPECT_EQ(128, img.at(1, 130, 5));
+    // A masked pixel also greys the chroma byte to its right; a column further keeps its chroma.
+    EXPECT_EQ(128, img.at(1, 51, 25));
+    EXPECT_EQ(60, img.at(1, 52, 25));
     const int ring = img.at(0, 148, 50);
     EXPECT_GT(ring, 0) << "the ring is smoothed";
     EXPECT_LT(ring, 200);

@@ -114,6 +114,8 @@ TEST_F(GainMap, ExtensionCases) {
         {400, 300, 100, 75, 0, 0, 0, "maskWidth: 100, maskHeight: 75"},       // canvas equals the picture
         {400, 340, 100, 80, 0, 0, 0, "maskWidth: 100, maskHeight: 90"},       // 80 + 0 rows fit 90: extended
         {200, 150, 100, 75, 0, 0, 0, "maskBgSize is smaller than original size, should not happen!"},
+        // Smaller on one side only: no error, and no extension either.
+        {400, 250, 100, 75, 0, 0, 0, "maskWidth: 100, maskHeight: 62"},
         {400, 340, 100, 75, 200, 0, 0, "gain map of 400x300 picture cannot be described"},  // rows shorter than the pixels
         // The photo at (40, 20): the old rows land at map row 5, byte 10 x 3.
         {480, 340, 100, 75, 0, 40, 20,
@@ -131,7 +133,10 @@ TEST_F(GainMap, ExtensionCases) {
         request->sloganInfo.makeupY = c.my;
         WaterMarkImage img{};
         getUHDRGainmapInfo(request.get(), static_cast<VimoWaterMark*>(gWaterMarkAlgoWrapper[0]), img, 400, 300, 0);
-        EXPECT_TRUE(has(lines(), c.line)) << c.line;
+        const std::vector<std::string> logged = lines();
+        EXPECT_TRUE(has(logged, c.line)) << c.line;
+        const char* smaller = "maskBgSize is smaller than original size, should not happen!";
+        EXPECT_EQ(std::string(c.line) == smaller, has(logged, smaller)) << c.line;
         const buffer_info_t* map = gainMap();
         if (map->width == c.mapW && map->height == c.mapH) continue;
         // Extended: zero everywhere but the old rows (their pattern) at the scaled offset.
@@ -151,7 +156,7 @@ TEST_F(GainMap, ExtensionCases) {
 // without an error: 400 x 300 photo at (0, 60) of a 480 x 340 canvas, map 100 x 75 (75 + 15 > 85).
 TEST_F(GainMap, MapThatWouldNotFitAtItsOffsetStays) {
     putPhoto(17, 400, 300);
-    putGainMap(100, 75, 0);
+    buffer_info_t* map = putGainMap(100, 75, 304);
     request->sloganInfo.bgWidth = 480;
     request->sloganInfo.bgHeight = 340;
     request->sloganInfo.makeupY = 60;
@@ -160,8 +165,14 @@ TEST_F(GainMap, MapThatWouldNotFitAtItsOffsetStays) {
     EXPECT_TRUE(has(lines(), "maskWidth: 120, maskHeight: 85, picOutWidth: 400, picOutHeight: 300, bgWidth: 480, bgHeight: 340, coordX:0, coordY:15"));
     EXPECT_EQ(100u, gainMap()->width);
     EXPECT_EQ(75u, gainMap()->height);
-    EXPECT_EQ(100, img.imageWidth);
-    EXPECT_EQ(75, img.imageHeight);
+    // Described as it is: one RGB plane at the map's own row stride.
+    EXPECT_EQ(std::vector<int64_t>({img.imageWidth, img.imageHeight, img.numPlane, img.bufferType, img.imageSize,
+                                    img.imageBufferSize, img.format}),
+              std::vector<int64_t>({100, 75, 1, 1, 7500, 22500, 7}));
+    const auto& p = img.planes[0];
+    EXPECT_EQ(std::vector<int64_t>({p.width, p.height, p.stride, p.scanline, p.plane_size}),
+              std::vector<int64_t>({100, 75, 304, 75, 75 * 304}));
+    EXPECT_EQ(map->data, static_cast<void*>(p.data));
 }
 
 TEST_F(GainMap, FailedExtensionKeepsTheMapAndDrawsNothingIntoIt) {
@@ -192,9 +203,10 @@ TEST_F(GainMap, LocalHdrMaskGainsAZeroMargin) {
         DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(DIZParamsHolder), __FILE__, __LINE__));
         putPhoto(17, 400, 300);
         params().setValue("ai_master_watermark_enable", "1");
-        request->sloganInfo.bgWidth = 400;
+        request->sloganInfo.bgWidth = 480;
         request->sloganInfo.bgHeight = 340;
         request->sloganInfo.bgType = 7;
+        request->sloganInfo.makeupX = 40;
         request->sloganInfo.makeupY = 40;
         void* old = putMask(100, 75, second);
         std::vector<std::string> oldRows;
@@ -202,12 +214,16 @@ TEST_F(GainMap, LocalHdrMaskGainsAZeroMargin) {
         ASSERT_EQ(0, watermarkProcess(request.get()));
         void* mask = second ? request->pLocalHDRMeta->hwBuffer64 : request->pLocalHDRMeta->hwBuffer56;
         ASSERT_NE(old, mask);
-        EXPECT_EQ(100, request->pLocalHDRMeta->maskWidth);
+        // Scale 100/400 and 75/300: 120 x 85, the old rows at (10, 10).
+        EXPECT_EQ(120, request->pLocalHDRMeta->maskWidth);
         EXPECT_EQ(85, request->pLocalHDRMeta->maskHeight);
         Image m(mask, false);
         EXPECT_EQ(85u, m.height());
-        for (uint32_t r = 0; r < 10; ++r) EXPECT_EQ(std::string(100, '\0'), m.rowBytes(0, r)) << "margin row " << r;
-        for (uint32_t r = 0; r < 75; ++r) ASSERT_EQ(oldRows[r], m.rowBytes(0, r + 10)) << r;
+        for (uint32_t r = 0; r < 10; ++r) EXPECT_EQ(std::string(120, '\0'), m.rowBytes(0, r)) << "margin row " << r;
+        for (uint32_t r = 0; r < 75; ++r) {
+            ASSERT_EQ(oldRows[r], m.rowBytes(0, r + 10, 10, 100)) << r;
+            ASSERT_EQ(std::string(10, '\0'), m.rowBytes(0, r + 10, 0, 10)) << r;
+        }
     }
 }
 
