@@ -40,6 +40,7 @@ struct Zoom {
     int32_t wideCropWidth = 8000;
     int32_t widePreviewMaster = 2;  // the master the wide entry names
     int32_t shiftH = 0, shiftV = 0;
+    int32_t wideUserLeft = 0, wideUserTop = 0;  // the wide user crop's corner (the view without a ratio)
 };
 
 std::vector<uint8_t> zoomRecord(const Zoom& z) {
@@ -62,7 +63,7 @@ std::vector<uint8_t> zoomRecord(const Zoom& z) {
     w.activeWidth = 8000;
     w.activeHeight = 6000;
     w.pipelineCropRegion = {(8000 - z.wideCropWidth) / 2, 0, z.wideCropWidth, 6000};
-    w.userCropRegion = {0, 0, 8000, 6000};
+    w.userCropRegion = {z.wideUserLeft, z.wideUserTop, 8000 - 2 * z.wideUserLeft, 6000 - 2 * z.wideUserTop};
     w.ISO = 400;
     std::vector<uint8_t> bytes(sizeof(*r));
     std::memcpy(bytes.data(), r.get(), bytes.size());
@@ -160,6 +161,7 @@ TEST_F(DualFusion, TheWideFrameFillsTheUltraWideCentreAtItsShare) {
         ASSERT_EQ(android::dualFusionRegister(&pd), 0);
         log_.clear();
         EXPECT_EQ(android::dualFusionProcess(&pd), 0);
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(DizHostBuffers::lastLockUsage(pd.dizInputBuff[i].imageBuffer), 0x33u) << i;
         const auto [w, h] = auxShare(0);
         EXPECT_NEAR(w, c.share, 1.0 / 32);
         EXPECT_NEAR(h, c.share, 1.0 / 24);
@@ -262,21 +264,33 @@ TEST_F(DualFusion, FrameCountsFuseCoupleAndCorrect) {
             EXPECT_EQ(blurlesstest::distance(burst_->read(0), frames_[0]), 0u);
         }
         EXPECT_EQ(log_.count("couple hdr on 2 frames"), c.coupleHdr ? 1u : 0u);
-        EXPECT_EQ(log_.count(c.n == 4 || c.n == 5 ? "chdrEnable 1" : "chdrEnable 0"), 1u);
+        // Fusion for an even count, couple HDR for four or five.
+        const std::string counts = "frameNum:" + std::to_string(c.frameNum != 0 ? c.frameNum : c.n) + ", fusionEnable " +
+                                   (c.n % 2 == 0 ? "1" : "0") + ", chdrEnable " + (c.n == 4 || c.n == 5 ? "1" : "0");
+        EXPECT_EQ(log_.exact(counts), 1u) << counts;
         EXPECT_EQ(log_.count("rectify for ultra wide in normal mode"), 1u);
         android::dualFusionUnregister(&pd);
     }
 }
 
 TEST_F(DualFusion, AZoomedViewCorrectsInShiftMode) {
-    for (float ratio : {1.0f, 2.0f}) {
-        SCOPED_TRACE(ratio);
-        AlgoProcessData& pd = request(2, {}, ratio);
+    struct Case {
+        const char* name;
+        float ratio;
+        Zoom zoom;
+        bool shift;  // a view starting at a non-zero left or top
+    } cases[] = {{"ratio 1", 1.0f, {}, false},
+                 {"ratio 2", 2.0f, {}, true},
+                 {"view left only", 0.0f, Zoom{8000, 2, 0, 0, 400, 0}, true},
+                 {"view top only", 0.0f, Zoom{8000, 2, 0, 0, 0, 300}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlgoProcessData& pd = request(2, c.zoom, c.ratio);
         ASSERT_EQ(android::dualFusionRegister(&pd), 0);
         log_.clear();
         EXPECT_EQ(android::dualFusionProcess(&pd), 0);
-        EXPECT_EQ(log_.count("rectify for ultra wide in fusion mode"), ratio > 1.0f ? 1u : 0u);
-        EXPECT_EQ(log_.count("rectify for ultra wide in normal mode"), ratio > 1.0f ? 0u : 1u);
+        EXPECT_EQ(log_.count("rectify for ultra wide in fusion mode"), c.shift ? 1u : 0u);
+        EXPECT_EQ(log_.count("rectify for ultra wide in normal mode"), c.shift ? 0u : 1u);
         android::dualFusionUnregister(&pd);
     }
 }

@@ -127,7 +127,8 @@ TEST_F(FusionV2Test, RolesAndFormatsFuseIntoSlotZero) {
         int masterSlot;
     } cases[] = {{"zoom 0.8: ultra-wide master in slot 0", 2, 0, 0.8f, 0},
                  {"zoom 0.8: the tele frame is an auxiliary too", 2, 3, 0.8f, 0},
-                 {"zoom 2.0: wide master in slot 1", 3, 0, 2.0f, 1}};
+                 {"zoom 2.0: wide master in slot 1", 3, 0, 2.0f, 1},
+                 {"zoom 1.0: the wide camera is master", 3, 0, 1.0f, 1}};
     for (uint32_t format : {17u, 35u, 54u}) {
         for (const Case& k : cases) {
             SCOPED_TRACE(std::string(k.name) + " format " + std::to_string(format));
@@ -192,6 +193,11 @@ TEST_F(FusionV2Test, RolesAndFormatsFuseIntoSlotZero) {
             EXPECT_EQ(pd.dizInputBuff[1].imageBuffer, nullptr);
             EXPECT_NE(pd.dizInputBuff[0].imageBuffer, master);  // the working buffer
             EXPECT_EQ(pd.dizInputBuff[0].role, k.zoom < 1.0f ? 2 : 0);
+            // The working buffer: allocated for the camera path, locked for CPU writes.
+            DizHostBufferLayout work;
+            ASSERT_TRUE(DizHostBuffers::layout(pd.dizInputBuff[0].imageBuffer, &work));
+            EXPECT_EQ(work.usage, 0x20003u);
+            EXPECT_EQ(DizHostBuffers::lastLockUsage(pd.dizInputBuff[0].imageBuffer), 0x30u);
             const auto [corner, centre] = cornerAndCentre();
             EXPECT_EQ(corner, kMasterY);
             EXPECT_EQ(centre, kAuxY);
@@ -247,6 +253,7 @@ TEST_F(FusionV2Test, RefusalsKeepTheMasterFrame) {
         EXPECT_EQ(pd.frameNum, 1);
         EXPECT_EQ(pd.dizInputBuff[0].imageBuffer, master);
         EXPECT_EQ(pd.dizInputBuff[1].imageBuffer, nullptr);
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(master), 0x33u);  // read and written by the CPU
         EXPECT_FALSE(journalHas("process frames="));
         android::fusionUnregisterV2(nullptr);
     }

@@ -203,6 +203,7 @@ TEST_F(RectifyArc, CentreCropNeedsTheZoomFactor) {
         ASSERT_EQ(arc.arcRectifyRegister(&pd), 0);
         log_.clear();
         EXPECT_EQ(arc.arcRectifyProcess(&pd), 0);
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(pd.dizInputBuff[0].imageBuffer), 51u);  // CPU reads and writes
         EXPECT_EQ(factors(), std::vector<std::string>{c.factor});
         EXPECT_EQ(log_.count("()  rectify crop region(80, 60, " + std::to_string(c.crop[2]) + ", 120)"), 1u);
         EXPECT_EQ(log_.count("()  sensorWidth,sensorHeight(320, 240)"), 1u);
@@ -397,6 +398,7 @@ TEST_F(RectifyArc, FusionModeCorrectsEachUltraWideFrameWithTheShiftFactor) {
         EXPECT_EQ(android::FusionRectifyProcessShift(&pd, c.shift), c.result);
         EXPECT_EQ(factors(), c.factors);
         if (c.result == 0) EXPECT_GE(log_.count("role 0 skip rectify"), 1u);
+        if (c.result == 0) EXPECT_EQ(DizHostBuffers::lastLockUsage(pd.dizInputBuff[2].imageBuffer), 51u);
         EXPECT_EQ(android::RectifyUnregister(&pd), 0);
         req_.reset();
     }

@@ -222,6 +222,10 @@ TEST_F(RectifyDCShot, OutputModeReplacesTheFrameAlsoOnLibraryError) {
         for (const auto& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::HardwareBuff))
             if (a.ptr == now) named = a.name == "rectifyOutput";
         EXPECT_TRUE(named);
+        DizHostBufferLayout out;
+        ASSERT_TRUE(DizHostBuffers::layout(now, &out));
+        EXPECT_EQ(out.usage, 0x20003u);
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(now), 51u);
         shot.tavroRectifyUnregister(&pd);
         req_.reset();
     }
@@ -243,6 +247,7 @@ TEST_F(RectifyDCShot, OutputModeWithoutItsBufferCorrectsInPlace) {
     EXPECT_EQ(pd.dizInputBuff[0].imageBuffer, former);
     ASSERT_TRUE(DIZMemTrace::isAllocated(former));
     EXPECT_EQ(calls("DC_APIProcess"), 1u);
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(former), 51u);
     const Straightness after = measure(req_->read(0));
     EXPECT_LE(after.maxSpread, 1.0);
     EXPECT_LE(after.maxOffset, 1.0);
