@@ -176,20 +176,35 @@ TEST(TurboRawInfo, BlackLevelsDynamicThenStaticTable) {
                       1)
                 << c.what;
     }
-    // The sensor's binned-zoom switch with a zoom feature type chooses the zoom table.
+    // The sensor's binned-zoom switch with a zoom feature type of the generation chooses the zoom
+    // table (1060); the first generation prefers its own table (1050) to the night one (1040).
     DIZJsonParser::setJsonValue("TURBO_EV_OB_BINING_IZOOM_ENABLE", "[1]", "imx586");
     DIZJsonParser::setJsonValue("SUPER_NIGHT_OB_OFFSET_IZOOM", "[400, 1060, 0, 1000]", "imx586");
-    for (int feature : {49, 30}) {
-        SCOPED_TRACE(feature);
-        trtest::Request req(1, 8, 8, iso800, {});
-        req.params().setValue("capture_feature_type", std::to_string(feature));
+    struct Feature {
+        int generation, feature;
+        bool ownTable;
+        int32_t black;
+    };
+    const Feature features[] = {{2, 49, false, 1060}, {2, 65, false, 1060}, {2, 66, false, 1060}, {2, 74, false, 1060},
+                                {2, 76, false, 1040}, {2, 30, false, 1040}, {2, 30, true, 1040},  {1, 49, false, 1060},
+                                {1, 65, false, 1060}, {1, 76, false, 1060}, {1, 66, false, 1040}, {1, 74, false, 1040},
+                                {1, 30, true, 1050},  {1, 49, true, 1060}};
+    for (const Feature& f : features) {
+        SCOPED_TRACE(::testing::Message() << "generation " << f.generation << " feature " << f.feature
+                                          << (f.ownTable ? " own table" : ""));
+        if (f.ownTable) DIZJsonParser::setJsonValue("TUBORHDR_OB_OFFSET", "[400, 1050]", "imx586");
+        std::vector<Entry> meta = iso800;
+        meta.push_back(trtest::text("com.tavro.SensorName", "imx586"));  // the first generation's sensor
+        trtest::Request req(1, 8, 8, meta, {});
+        req.params().setValue("capture_feature_type", std::to_string(f.feature));
         int32_t ev[20] = {}, metaEv[20] = {};
-        RawInfoSource s = source(2, ev, metaEv);
+        RawInfoSource s = source(f.generation, ev, metaEv);
         auto r = record();
         log.take();
         android::turbohdr::fillFrame(s, req.get(), *r, 0, nullptr);
-        EXPECT_EQ(r->i32BlackLevel[0], feature == 49 ? 1060 : 1040);
+        EXPECT_EQ(r->i32BlackLevel[0], f.black);
         EXPECT_EQ(matching(log.take(), "sensor imx586 : TURBO_EV_OB_BINING_IZOOM_ENABLE is 1"), 1);
+        DIZJsonParser::removeJsonValue("TUBORHDR_OB_OFFSET", "imx586");
     }
     DIZJsonParser::removeJsonValue("TURBO_EV_OB_BINING_IZOOM_ENABLE", "imx586");
     DIZJsonParser::removeJsonValue("SUPER_NIGHT_OB_OFFSET_IZOOM", "imx586");
