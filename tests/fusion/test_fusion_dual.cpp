@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "DIZTimeCalculater.h"
 #include "FusionTestSupport.h"
 #include "dizandroid/PropertyTable.h"
 #include "fusion/common/FusionJsonParams.h"
@@ -88,7 +89,7 @@ protected:
     // others textured; the zoom record (and ratio, when positive) on frame 0; the calibration
     // tag of `calibrationBytes` bytes in the static metadata.
     AlgoProcessData& request(int n, const Zoom& z = {}, float ratio = 0.0f, uint32_t format = 17,
-                             size_t calibrationBytes = 3230) {
+                             size_t calibrationBytes = 3230, bool flatAux = true) {
         burst_.reset();
         if (static_ != nullptr) DIZMemTrace::Native::free(static_, "test", __LINE__);
         std::vector<uint8_t> cal(calibrationBytes);
@@ -97,7 +98,7 @@ protected:
         calibration_ = cal;
         frames_ = blurlesstest::texturedFrames(n, kW, kH, false, -1);
         if (n > 0) frames_[0] = flatFrame(kMasterY, 128);
-        if (n > 1) frames_[static_cast<size_t>(n / 2)] = flatFrame(kAuxY, 100);
+        if (n > 1 && flatAux) frames_[static_cast<size_t>(n / 2)] = flatFrame(kAuxY, 100);
         std::vector<blurlesstest::FrameSpec> specs;
         for (size_t i = 0; i < frames_.size(); ++i) {
             std::vector<Entry> meta;
@@ -318,6 +319,37 @@ TEST_F(DualFusion, DebugViewsAndTheForcedBypass) {
         EXPECT_EQ(out.y[static_cast<size_t>(kH * 3 / 4) * kW + kW * 3 / 4], c.centre);
         EXPECT_EQ(out.y[static_cast<size_t>(2) * kW + 2], c.topLeft);
         EXPECT_EQ(out.uv[static_cast<size_t>(2) * kW + 2], c.topLeft == kAuxY ? 100 : 128);
+        // The whole image goes back into the frame: its last luma and chroma samples too.
+        const bool aux = std::string(c.view) == "2";
+        EXPECT_EQ(out.y.back(), aux ? kAuxY : kMasterY);
+        EXPECT_EQ(out.uv.back(), aux ? 100 : 128);
+        android::dualFusionUnregister(&pd);
+    }
+    {
+        // Half and half of a textured auxiliary: every second sample of every second row over the
+        // top-left quarter (chroma by pairs), the master elsewhere.
+        SCOPED_TRACE("half and half, textured");
+        dizandroid::setProperty("vendor.camera.arcsoft.fusion.debugview", "3");
+        AlgoProcessData& pd = request(2, {}, 0.0f, 17, 3230, false);
+        ASSERT_EQ(android::dualFusionRegister(&pd), 0);
+        EXPECT_EQ(android::dualFusionProcess(&pd), 0);
+        const Pixels out = burst_->read(0);
+        const Pixels& a = frames_[1];
+        size_t wrongY = 0, wrongUv = 0;
+        for (int r = 0; r < kH; ++r)
+            for (int x = 0; x < kW; ++x) {
+                const bool quarter = r < kH / 2 && x < kW / 2;
+                const int want = quarter ? a.y[static_cast<size_t>(2 * r) * kW + 2 * x] : kMasterY;
+                wrongY += out.y[static_cast<size_t>(r) * kW + x] != want;
+            }
+        for (int r = 0; r < kH / 2; ++r)
+            for (int x = 0; x < kW; ++x) {
+                const bool quarter = r < kH / 4 && x < kW / 2;
+                const int want = quarter ? a.uv[static_cast<size_t>(2 * r) * kW + 4 * (x / 2) + x % 2] : 128;
+                wrongUv += out.uv[static_cast<size_t>(r) * kW + x] != want;
+            }
+        EXPECT_EQ(wrongY, 0u);
+        EXPECT_EQ(wrongUv, 0u);
         android::dualFusionUnregister(&pd);
     }
     dizandroid::setProperty("vendor.camera.arcsoft.fusion.debugview", "");
@@ -470,7 +502,17 @@ TEST_F(DualFusion, AShortCalibrationZeroFillsAndJsonTakesOnlyTwentyFourValues) {
         android::AlgoInfoData info;
         EXPECT_EQ(android::dualFusionGetInfoFunc(&info), 0);
         EXPECT_EQ(info.runTimeMemSize, count == 24 ? 250 : 300);
-        if (count == 24) EXPECT_EQ(info.processTimeEstimate, 480);
+        if (count == 24) {
+            EXPECT_EQ(info.processTimeEstimate, 480);
+            // A run measured at 0 ms (clock held): the estimate halves towards it at each query.
+            android::setPresentTimeClock([]() -> int64_t { return 5000; });
+            EXPECT_EQ(android::dualFusionProcess(&pd), 0);
+            android::setPresentTimeClock(nullptr);
+            for (int32_t want : {240, 120}) {
+                EXPECT_EQ(android::dualFusionGetInfoFunc(&info), 0);
+                EXPECT_EQ(info.processTimeEstimate, want);
+            }
+        }
         android::dualFusionUnregister(&pd);
         DIZJsonParser::clearJsonValues();
         if (count == 24) {
