@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "DIZTimeCalculater.h"
 #include "FusionTestSupport.h"
 #include "dizandroid/PropertyTable.h"
 #include "fusion/common/FusionJsonParams.h"
@@ -40,6 +41,7 @@ struct Zoom {
     int32_t wideCropWidth = 8000;
     int32_t widePreviewMaster = 2;  // the master the wide entry names
     int32_t shiftH = 0, shiftV = 0;
+    int32_t wideUserLeft = 0, wideUserTop = 0;  // the wide user crop's corner (the view without a ratio)
 };
 
 std::vector<uint8_t> zoomRecord(const Zoom& z) {
@@ -62,7 +64,7 @@ std::vector<uint8_t> zoomRecord(const Zoom& z) {
     w.activeWidth = 8000;
     w.activeHeight = 6000;
     w.pipelineCropRegion = {(8000 - z.wideCropWidth) / 2, 0, z.wideCropWidth, 6000};
-    w.userCropRegion = {0, 0, 8000, 6000};
+    w.userCropRegion = {z.wideUserLeft, z.wideUserTop, 8000 - 2 * z.wideUserLeft, 6000 - 2 * z.wideUserTop};
     w.ISO = 400;
     std::vector<uint8_t> bytes(sizeof(*r));
     std::memcpy(bytes.data(), r.get(), bytes.size());
@@ -87,7 +89,7 @@ protected:
     // others textured; the zoom record (and ratio, when positive) on frame 0; the calibration
     // tag of `calibrationBytes` bytes in the static metadata.
     AlgoProcessData& request(int n, const Zoom& z = {}, float ratio = 0.0f, uint32_t format = 17,
-                             size_t calibrationBytes = 3230) {
+                             size_t calibrationBytes = 3230, bool flatAux = true) {
         burst_.reset();
         if (static_ != nullptr) DIZMemTrace::Native::free(static_, "test", __LINE__);
         std::vector<uint8_t> cal(calibrationBytes);
@@ -96,7 +98,7 @@ protected:
         calibration_ = cal;
         frames_ = blurlesstest::texturedFrames(n, kW, kH, false, -1);
         if (n > 0) frames_[0] = flatFrame(kMasterY, 128);
-        if (n > 1) frames_[static_cast<size_t>(n / 2)] = flatFrame(kAuxY, 100);
+        if (n > 1 && flatAux) frames_[static_cast<size_t>(n / 2)] = flatFrame(kAuxY, 100);
         std::vector<blurlesstest::FrameSpec> specs;
         for (size_t i = 0; i < frames_.size(); ++i) {
             std::vector<Entry> meta;
@@ -160,6 +162,7 @@ TEST_F(DualFusion, TheWideFrameFillsTheUltraWideCentreAtItsShare) {
         ASSERT_EQ(android::dualFusionRegister(&pd), 0);
         log_.clear();
         EXPECT_EQ(android::dualFusionProcess(&pd), 0);
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(DizHostBuffers::lastLockUsage(pd.dizInputBuff[i].imageBuffer), 0x33u) << i;
         const auto [w, h] = auxShare(0);
         EXPECT_NEAR(w, c.share, 1.0 / 32);
         EXPECT_NEAR(h, c.share, 1.0 / 24);
@@ -262,21 +265,33 @@ TEST_F(DualFusion, FrameCountsFuseCoupleAndCorrect) {
             EXPECT_EQ(blurlesstest::distance(burst_->read(0), frames_[0]), 0u);
         }
         EXPECT_EQ(log_.count("couple hdr on 2 frames"), c.coupleHdr ? 1u : 0u);
-        EXPECT_EQ(log_.count(c.n == 4 || c.n == 5 ? "chdrEnable 1" : "chdrEnable 0"), 1u);
+        // Fusion for an even count, couple HDR for four or five.
+        const std::string counts = "frameNum:" + std::to_string(c.frameNum != 0 ? c.frameNum : c.n) + ", fusionEnable " +
+                                   (c.n % 2 == 0 ? "1" : "0") + ", chdrEnable " + (c.n == 4 || c.n == 5 ? "1" : "0");
+        EXPECT_EQ(log_.exact(counts), 1u) << counts;
         EXPECT_EQ(log_.count("rectify for ultra wide in normal mode"), 1u);
         android::dualFusionUnregister(&pd);
     }
 }
 
 TEST_F(DualFusion, AZoomedViewCorrectsInShiftMode) {
-    for (float ratio : {1.0f, 2.0f}) {
-        SCOPED_TRACE(ratio);
-        AlgoProcessData& pd = request(2, {}, ratio);
+    struct Case {
+        const char* name;
+        float ratio;
+        Zoom zoom;
+        bool shift;  // a view starting at a non-zero left or top
+    } cases[] = {{"ratio 1", 1.0f, {}, false},
+                 {"ratio 2", 2.0f, {}, true},
+                 {"view left only", 0.0f, Zoom{8000, 2, 0, 0, 400, 0}, true},
+                 {"view top only", 0.0f, Zoom{8000, 2, 0, 0, 0, 300}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlgoProcessData& pd = request(2, c.zoom, c.ratio);
         ASSERT_EQ(android::dualFusionRegister(&pd), 0);
         log_.clear();
         EXPECT_EQ(android::dualFusionProcess(&pd), 0);
-        EXPECT_EQ(log_.count("rectify for ultra wide in fusion mode"), ratio > 1.0f ? 1u : 0u);
-        EXPECT_EQ(log_.count("rectify for ultra wide in normal mode"), ratio > 1.0f ? 0u : 1u);
+        EXPECT_EQ(log_.count("rectify for ultra wide in fusion mode"), c.shift ? 1u : 0u);
+        EXPECT_EQ(log_.count("rectify for ultra wide in normal mode"), c.shift ? 0u : 1u);
         android::dualFusionUnregister(&pd);
     }
 }
@@ -304,6 +319,37 @@ TEST_F(DualFusion, DebugViewsAndTheForcedBypass) {
         EXPECT_EQ(out.y[static_cast<size_t>(kH * 3 / 4) * kW + kW * 3 / 4], c.centre);
         EXPECT_EQ(out.y[static_cast<size_t>(2) * kW + 2], c.topLeft);
         EXPECT_EQ(out.uv[static_cast<size_t>(2) * kW + 2], c.topLeft == kAuxY ? 100 : 128);
+        // The whole image goes back into the frame: its last luma and chroma samples too.
+        const bool aux = std::string(c.view) == "2";
+        EXPECT_EQ(out.y.back(), aux ? kAuxY : kMasterY);
+        EXPECT_EQ(out.uv.back(), aux ? 100 : 128);
+        android::dualFusionUnregister(&pd);
+    }
+    {
+        // Half and half of a textured auxiliary: every second sample of every second row over the
+        // top-left quarter (chroma by pairs), the master elsewhere.
+        SCOPED_TRACE("half and half, textured");
+        dizandroid::setProperty("vendor.camera.arcsoft.fusion.debugview", "3");
+        AlgoProcessData& pd = request(2, {}, 0.0f, 17, 3230, false);
+        ASSERT_EQ(android::dualFusionRegister(&pd), 0);
+        EXPECT_EQ(android::dualFusionProcess(&pd), 0);
+        const Pixels out = burst_->read(0);
+        const Pixels& a = frames_[1];
+        size_t wrongY = 0, wrongUv = 0;
+        for (int r = 0; r < kH; ++r)
+            for (int x = 0; x < kW; ++x) {
+                const bool quarter = r < kH / 2 && x < kW / 2;
+                const int want = quarter ? a.y[static_cast<size_t>(2 * r) * kW + 2 * x] : kMasterY;
+                wrongY += out.y[static_cast<size_t>(r) * kW + x] != want;
+            }
+        for (int r = 0; r < kH / 2; ++r)
+            for (int x = 0; x < kW; ++x) {
+                const bool quarter = r < kH / 4 && x < kW / 2;
+                const int want = quarter ? a.uv[static_cast<size_t>(2 * r) * kW + 4 * (x / 2) + x % 2] : 128;
+                wrongUv += out.uv[static_cast<size_t>(r) * kW + x] != want;
+            }
+        EXPECT_EQ(wrongY, 0u);
+        EXPECT_EQ(wrongUv, 0u);
         android::dualFusionUnregister(&pd);
     }
     dizandroid::setProperty("vendor.camera.arcsoft.fusion.debugview", "");
@@ -456,7 +502,17 @@ TEST_F(DualFusion, AShortCalibrationZeroFillsAndJsonTakesOnlyTwentyFourValues) {
         android::AlgoInfoData info;
         EXPECT_EQ(android::dualFusionGetInfoFunc(&info), 0);
         EXPECT_EQ(info.runTimeMemSize, count == 24 ? 250 : 300);
-        if (count == 24) EXPECT_EQ(info.processTimeEstimate, 480);
+        if (count == 24) {
+            EXPECT_EQ(info.processTimeEstimate, 480);
+            // A run measured at 0 ms (clock held): the estimate halves towards it at each query.
+            android::setPresentTimeClock([]() -> int64_t { return 5000; });
+            EXPECT_EQ(android::dualFusionProcess(&pd), 0);
+            android::setPresentTimeClock(nullptr);
+            for (int32_t want : {240, 120}) {
+                EXPECT_EQ(android::dualFusionGetInfoFunc(&info), 0);
+                EXPECT_EQ(info.processTimeEstimate, want);
+            }
+        }
         android::dualFusionUnregister(&pd);
         DIZJsonParser::clearJsonValues();
         if (count == 24) {

@@ -115,15 +115,24 @@ TEST(DualFusionParams, ViewRectangleFromTheZoomRatio) {
     struct Case {
         float ratio;
         std::vector<int32_t> view;
-    } cases[] = {{2.0f, {2000, 1500, 5999, 4499}}, {0.8f, {-1000, -750, 8999, 6749}}, {1e-30f, {}}};
+        int32_t defaultCameraId = 1;
+    } cases[] = {{2.0f, {2000, 1500, 5999, 4499}}, {0.8f, {-1000, -750, 8999, 6749}}, {1e-30f, {}},
+                 // The default camera's active size: 3264 x 2448 (camera 0), 4208 x 3120 (camera 2).
+                 {2.0f, {816, 612, 2447, 1835}, 0}, {2.0f, {1052, 780, 3155, 2339}, 2},
+                 // No such default camera: the metadata's view stays.
+                 {2.0f, {1000, 750, 2999, 2249}, 3}, {2.0f, {1000, 750, 2999, 2249}, -1}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.ratio);
+        SCOPED_TRACE(std::to_string(c.ratio) + " camera " + std::to_string(c.defaultCameraId));
         auto z = record({{0, {2, 2}}});
         Out o;
         rectifytest::Log log;
-        EXPECT_EQ(dualPrepareFromRecord(*z, &c.ratio, defaults(), o.info, o.ratio, o.camera, o.shift), 0);
+        JsonParamsFusion json = defaults();
+        json.defaultCameraId = c.defaultCameraId;
+        const int32_t sizes[3][2] = {{3264, 2448}, {8000, 6000}, {4208, 3120}};
+        for (int k = 0; k < 3; ++k) std::copy(sizes[k], sizes[k] + 2, json.defaultCameraInfo[k]);
+        EXPECT_EQ(dualPrepareFromRecord(*z, &c.ratio, json, o.info, o.ratio, o.camera, o.shift), 0);
         // 8000 x 6000 at zoom 2: a 4000 x 3000 crop at (2000, 1500).
-        if (c.ratio == 2.0f) EXPECT_EQ(log.count("controlZoomRatio 2.000000, userCropRegion (2000, 1500, 4000, 3000)"), 1u);
+        if (c.ratio == 2.0f && c.defaultCameraId == 1) EXPECT_EQ(log.count("controlZoomRatio 2.000000, userCropRegion (2000, 1500, 4000, 3000)"), 1u);
         if (c.ratio > 1e-3f)
             EXPECT_EQ(rect(o.ratio.viewRect), c.view);
         else

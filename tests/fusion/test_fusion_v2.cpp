@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "DIZTimeCalculater.h"
 #include "FusionTestSupport.h"
 #include "dizandroid/PropertyTable.h"
 #include "fusion/common/FusionMeta.h"
@@ -73,7 +74,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         DIZJsonParser::setJsonInts("com.tavro.diz.params.fusion",
-                                   {1, 16, 16, 106568970, 2, 79964676, 0, 45475002, 3, 3264, 2448, 3264, 2448, 8000, 6000,
+                                   {1, 16, 12, 106568970, 2, 79964676, 0, 45475002, 3, 3264, 2448, 3264, 2448, 8000, 6000,
                                     4000, 3000, 4208, 3120, 4000, 3000, 600, 250, 0});
     }
     void unload() override { android::fusionUnregisterV2(nullptr); }
@@ -127,15 +128,18 @@ TEST_F(FusionV2Test, RolesAndFormatsFuseIntoSlotZero) {
         int masterSlot;
     } cases[] = {{"zoom 0.8: ultra-wide master in slot 0", 2, 0, 0.8f, 0},
                  {"zoom 0.8: the tele frame is an auxiliary too", 2, 3, 0.8f, 0},
-                 {"zoom 2.0: wide master in slot 1", 3, 0, 2.0f, 1}};
+                 {"zoom 2.0: wide master in slot 1", 3, 0, 2.0f, 1},
+                 {"zoom 1.0: the wide camera is master", 3, 0, 1.0f, 1}};
     for (uint32_t format : {17u, 35u, 54u}) {
         for (const Case& k : cases) {
             SCOPED_TRACE(std::string(k.name) + " format " + std::to_string(format));
             AlgoProcessData& pd = request(k.role0, k.role1, k.zoom, format, k.zoom < 1.0f);
             ASSERT_EQ(android::fusionRegisterV2(&pd), 0);
             void* master = pd.dizInputBuff[k.masterSlot].imageBuffer;
+            camera_metadata* masterMeta = pd.logicMeta[k.masterSlot];
             rectifytest::Log log;
             EXPECT_EQ(android::fusionProcessV2(&pd), 0);
+            EXPECT_EQ(pd.logicMeta[0], masterMeta);  // the master's metadata moves with it
             // The camera step's lines: each entry's camera and crops (the unused entries count as
             // wide, camera 1), then the cameras chosen.
             const bool ultra = k.zoom < 1.0f;
@@ -192,12 +196,20 @@ TEST_F(FusionV2Test, RolesAndFormatsFuseIntoSlotZero) {
             EXPECT_EQ(pd.dizInputBuff[1].imageBuffer, nullptr);
             EXPECT_NE(pd.dizInputBuff[0].imageBuffer, master);  // the working buffer
             EXPECT_EQ(pd.dizInputBuff[0].role, k.zoom < 1.0f ? 2 : 0);
+            // The working buffer: allocated for the camera path, locked for CPU writes.
+            DizHostBufferLayout work;
+            ASSERT_TRUE(DizHostBuffers::layout(pd.dizInputBuff[0].imageBuffer, &work));
+            EXPECT_EQ(work.usage, 0x20003u);
+            EXPECT_EQ(DizHostBuffers::lastLockUsage(pd.dizInputBuff[0].imageBuffer), 0x30u);
             const auto [corner, centre] = cornerAndCentre();
             EXPECT_EQ(corner, kMasterY);
             EXPECT_EQ(centre, kAuxY);
             EXPECT_TRUE(journalHas("fused"));
             EXPECT_TRUE(journalHas(k.zoom < 1.0f ? "share=0.6254" : "share=0.4998"));
+            // The dual calibration for the ultra-wide camera, the tele one for the tele, none else.
             EXPECT_TRUE(journalHas("camera id=2 fov=106.569 calibration=ptr size=16"));
+            EXPECT_TRUE(journalHas("camera id=0 fov=79.9647 calibration=null size=0"));
+            EXPECT_TRUE(journalHas("camera id=3 fov=45.475 calibration=ptr size=12"));
             android::fusionUnregisterV2(nullptr);
         }
     }
@@ -241,12 +253,15 @@ TEST_F(FusionV2Test, RefusalsKeepTheMasterFrame) {
         pd.physicMeta[1] = blurlesstest::metadataOf({blurlesstest::stdByte(ANDROID_CONTROL_AF_STATE, k.unfocused ? 4 : 2)});
         ASSERT_EQ(android::fusionRegisterV2(&pd), 0);
         void* master = pd.dizInputBuff[k.masterSlot].imageBuffer;
+        camera_metadata* masterPhysic = pd.physicMeta[k.masterSlot];
         rectifytest::Log log;
         EXPECT_EQ(android::fusionProcessV2(&pd), -1);
+        EXPECT_EQ(pd.physicMeta[0], masterPhysic);
         EXPECT_TRUE(log.count(k.line)) << k.line;
         EXPECT_EQ(pd.frameNum, 1);
         EXPECT_EQ(pd.dizInputBuff[0].imageBuffer, master);
         EXPECT_EQ(pd.dizInputBuff[1].imageBuffer, nullptr);
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(master), 0x33u);  // read and written by the CPU
         EXPECT_FALSE(journalHas("process frames="));
         android::fusionUnregisterV2(nullptr);
     }
@@ -317,11 +332,13 @@ TEST_F(FusionV2Test, DumpModesWriteTheirFiles) {
         const char* mode;
         size_t inputs, outputs;
         bool folder;
-    } cases[] = {{"1", 1, 0, true}, {"2", 1, 0, true}, {"3", 2, 0, true}, {"4", 0, 1, true}, {"5", 2, 1, true}, {"5", 2, 1, false}};
+        bool gate = true;  // the host's property switch
+    } cases[] = {{"1", 1, 0, true}, {"2", 1, 0, true}, {"3", 2, 0, true}, {"4", 0, 1, true}, {"5", 2, 1, true}, {"5", 2, 1, false},
+                 {"5", 0, 0, true, false}};
     const std::string folder = dizfs::devicePath("/data/vendor/camera_dump/fusionblurless/");
     for (const Case& k : cases) {
-        SCOPED_TRACE(std::string(k.mode) + (k.folder ? "" : " no folder"));
-        g_PropEnableFlag = true;
+        SCOPED_TRACE(std::string(k.mode) + (k.folder ? "" : " no folder") + (k.gate ? "" : " switch off"));
+        g_PropEnableFlag = k.gate;
         dizandroid::setProperty("persist.arcsoft.camera.fusion.dumpyuv", k.mode);
         if (k.folder) ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);  // the folder is the host's
         AlgoProcessData& pd = request(2, 0, 0.8f, 17, true);
@@ -334,7 +351,7 @@ TEST_F(FusionV2Test, DumpModesWriteTheirFiles) {
         // the fetch sizes), no sensor layout, the init record's ids and fields of view.
         for (const char* line : {"fusionRegistervV2 E", "param->frameNum = 2", "fusionGetVerison: ArcTripleCamOpticalZoom 2.4.0.31",
                                  "Fusion count: 24, (sizeof(JsonParamsFusion) / sizeof(int32)): 24",
-                                 "Fusion fovCfg: defaultCameraId: 1, calibrationSizeUW: 16, calibrationSizeWT: 16",
+                                 "Fusion fovCfg: defaultCameraId: 1, calibrationSizeUW: 16, calibrationSizeWT: 12",
                                  "activeArray: [0, 0, 3263, 2447], fetchWindowBasedOnCalRect: [0, 0, 3263, 2447]",
                                  "activeArray: [0, 0, 3999, 2999], fetchWindowBasedOnCalRect: [0, 0, 7999, 5999]",
                                  "activeArray: [0, 0, 3999, 2999], fetchWindowBasedOnCalRect: [0, 0, 4207, 3119]",
@@ -380,6 +397,10 @@ TEST_F(FusionV2Test, BypassLayoutAndFrameCountLines) {
         EXPECT_EQ(log.count("Debug fusionRegisterV2 bypass !"), 1u);
         EXPECT_EQ(log.count("Debug fusionUnregisterV2 bypass !"), 1u);
         EXPECT_EQ(log.count("fusionRegistervV2 E"), 0u);
+        // The property counts only while the host's switch is on.
+        g_PropEnableFlag = false;
+        EXPECT_EQ(android::fusionRegisterV2(&pd), 0);
+        EXPECT_EQ(android::fusionUnregisterV2(nullptr), 0);
         dizandroid::setProperty("vendor.camera.fusion.bypass", "0");
     }
     {
@@ -388,9 +409,13 @@ TEST_F(FusionV2Test, BypassLayoutAndFrameCountLines) {
         ASSERT_EQ(android::fusionRegisterV2(&pd), 0);
         EXPECT_EQ(log.count("sensorlayout[1, 0]"), 1u);
         EXPECT_EQ(log.count("sensorLayout failed."), 0u);
-        // One frame only: no fusion.
+        EXPECT_TRUE(journalHas("layout first 1"));
+        EXPECT_TRUE(journalHas("layout second 0"));
+        // One frame only: no fusion, and the master-only bypass changes nothing.
         pd.frameNum = 1;
         EXPECT_EQ(android::fusionProcessV2(&pd), -1);
+        EXPECT_EQ(pd.frameNum, 1);
+        EXPECT_NE(pd.dizInputBuff[1].imageBuffer, nullptr);
         pd.frameNum = 2;
         EXPECT_EQ(log.count("fusion no process, frameNum error, param->frameNum = 1"), 1u);
         EXPECT_EQ(android::fusionUnregisterV2(nullptr), 0);
@@ -469,6 +494,21 @@ TEST_F(FusionV2Test, RegisterFailuresAndGetInfo) {
     EXPECT_EQ(android::fusionGetInfoFuncV2(&info), 0);
     EXPECT_EQ(info.processTimeEstimate, 600);
     EXPECT_EQ(info.runTimeMemSize, 250);
+}
+
+// The scheduler's estimate: the mean of the estimate and the last run, here measured at 0 ms.
+TEST_F(FusionV2Test, TheEstimateFollowsTheMeasuredRun) {
+    AlgoProcessData& pd = request(2, 0, 0.8f, 17, true);
+    ASSERT_EQ(android::fusionRegisterV2(&pd), 0);  // estimate and last time 600
+    android::setPresentTimeClock([]() -> int64_t { return 9000; });
+    EXPECT_EQ(android::fusionProcessV2(&pd), 0);
+    android::setPresentTimeClock(nullptr);
+    android::AlgoInfoData info{};
+    for (int32_t want : {300, 150}) {
+        EXPECT_EQ(android::fusionGetInfoFuncV2(&info), 0);
+        EXPECT_EQ(info.processTimeEstimate, want);
+    }
+    android::fusionUnregisterV2(nullptr);
 }
 
 }  // namespace

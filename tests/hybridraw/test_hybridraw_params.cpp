@@ -89,7 +89,9 @@ TEST(HybridRawParams, RawFormatsAndSceneCodes) {
     };
     for (const Format& f : {Format{11, 10, 0, 64, 1}, Format{14, 10, 3, 64, 1}, Format{27, 12, 0, 256, 4},
                             Format{33, 10, 2, 64, 1}, Format{38, 12, 3, 256, 4}, Format{45, 16, 0, 1024, 64},
-                            Format{10, 16, 0, 1024, 64}}) {
+                            Format{10, 16, 0, 1024, 64}, Format{30, 12, 3, 256, 4}, Format{31, 10, 0, 64, 1},
+                            Format{34, 10, 3, 64, 1}, Format{35, 12, 0, 256, 4}, Format{26, 16, 0, 1024, 64},
+                            Format{39, 16, 0, 1024, 64}}) {
         SCOPED_TRACE(f.code);
         const hybridraw::RawFormatInfo info = hybridraw::rawFormatInfo(f.code);
         EXPECT_EQ(info.bitDepth, f.depth);
@@ -159,6 +161,9 @@ TEST(HybridRawParams, CropCorrections) {
           "correct cropRegion: left: 0, top: 4, width: 64, height: 48 "}},
         {"left ends negative: the full frame", {0, 0, 64, 48}, 64, 48, 48, 12, "0 0 64 48"},
         {"a frame of width 0: the full frame", {1, 2, 3, 4}, 0, 48, 0, 48, "0 0 0 48"},
+        {"left aligned down to 4", {6, 0, 64, 48}, 64, 48, 64, 48, "4 0 68 48"},
+        // The bottom edge past the int range reads below 1: the full frame.
+        {"bottom edge past the int range", {0, 2147483600u, 64, 48}, 64, 48, 64, 48, "0 0 64 48"},
         // Ratio 2: W 32, H 24.
         {"crop height 0 divides nothing", {8, 8, 32, 24}, 64, 48, 32, 0, "24 20 56 44",
          {"zoomFactor 2.000000, cropWidth32 x cropHeight0 dw64*dh48 cw32xch24",
@@ -184,6 +189,7 @@ TEST(HybridRawParams, CropCorrections) {
         std::string want;
         const char* shiftLog = nullptr;
         std::vector<std::string> lines = {};  // INFO lines, each logged once
+        PictureSize dst = {0, 0};             // the destination size (0: the frame's)
     };
     const V2Row v2[] = {
         {"as it is", {8, 6, 48, 36}, 64, 48, 64, 48, 0, 0, 0, "8 4 56 40"},
@@ -213,6 +219,8 @@ TEST(HybridRawParams, CropCorrections) {
         // Ratio 2: a crop narrower than the frame moves the left edge by half of W - H x cw / ch.
         {"narrower crop", {8, 6, 32, 24}, 64, 48, 48, 48, 0, 0, 0, "12 4 44 28", "correct width shift to 12",
          {"correctWidth:24 correctHeight:24"}},
+        // The same crop with a destination as wide as it: no shift.
+        {"crop of the destination's width", {8, 6, 32, 24}, 64, 48, 48, 48, 0, 0, 0, "8 4 40 28", nullptr, {}, {48, 48}},
         {"lower crop", {8, 6, 32, 24}, 64, 48, 64, 36, 0, 0, 0, "8 8 40 32", "correct height shift to 9",
          {"zoomFactor 2.000000, cropWidth64 x cropHeight36 dw64*dh48 cw32xch24", "correctWidth:32 correctHeight:18"}},
     };
@@ -221,8 +229,8 @@ TEST(HybridRawParams, CropCorrections) {
         uint32_t rect[4] = {row.rect[0], row.rect[1], row.rect[2], row.rect[3]};
         int32_t out[4] = {};
         LogCapture log;
-        EXPECT_EQ(hybridraw::correctCropV2(rect, 0, row.w, row.h, row.cw, row.ch, PictureSize{row.w, row.h},
-                                           row.feature, row.capMode, out),
+        const PictureSize dst = row.dst.width != 0 ? row.dst : PictureSize{row.w, row.h};
+        EXPECT_EQ(hybridraw::correctCropV2(rect, 0, row.w, row.h, row.cw, row.ch, dst, row.feature, row.capMode, out),
                   row.ret);
         EXPECT_EQ(region(out), row.want);
         const std::vector<LogLine> all = log.take();

@@ -19,6 +19,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
+#include "DIZTimeCalculater.h"
 #include "RectifyTestSupport.h"
 #include "dizandroid/PropertyTable.h"
 #include "FusionRecords.h"
@@ -44,6 +45,10 @@ void useRoot(const StandinRoot& root) {
 }
 
 size_t arcCalls(const std::string& symbol) { return calls(kArc, symbol); }
+size_t arcLines(const std::string& text) {
+    const std::vector<std::string> j = journal(kArc);
+    return static_cast<size_t>(std::count(j.begin(), j.end(), text));
+}
 std::vector<std::string> factors() {
     std::vector<std::string> out;
     for (const std::string& l : journal(kArc))
@@ -195,7 +200,9 @@ TEST_F(RectifyArc, CentreCropNeedsTheZoomFactor) {
         const char* factor;
         bool straight;
     };
-    for (const Case& c : {Case{{80, 60, 160, 120}, "2.0000", true}, Case{{80, 60, 0, 120}, "1.0000", false}}) {
+    // The smaller of the two ratios: 320 / 160 across, 240 / 80 down.
+    for (const Case& c : {Case{{80, 60, 160, 120}, "2.0000", true}, Case{{80, 60, 0, 120}, "1.0000", false},
+                          Case{{80, 60, 160, 80}, "2.0000", true}}) {
         SCOPED_TRACE(c.factor);
         useRoot(root_);
         AlgoProcessData& pd = request(grid(&m, 2.0), c.crop);
@@ -203,8 +210,11 @@ TEST_F(RectifyArc, CentreCropNeedsTheZoomFactor) {
         ASSERT_EQ(arc.arcRectifyRegister(&pd), 0);
         log_.clear();
         EXPECT_EQ(arc.arcRectifyProcess(&pd), 0);
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(pd.dizInputBuff[0].imageBuffer), 51u);  // CPU reads and writes
         EXPECT_EQ(factors(), std::vector<std::string>{c.factor});
-        EXPECT_EQ(log_.count("()  rectify crop region(80, 60, " + std::to_string(c.crop[2]) + ", 120)"), 1u);
+        EXPECT_EQ(log_.count("()  rectify crop region(80, 60, " + std::to_string(c.crop[2]) + ", " +
+                             std::to_string(c.crop[3]) + ")"),
+                  1u);
         EXPECT_EQ(log_.count("()  sensorWidth,sensorHeight(320, 240)"), 1u);
         const Straightness s = measure(req_->read(0));
         if (c.straight) {
@@ -274,9 +284,11 @@ TEST_F(RectifyArc, ParallelCaptureSetsUpAtRegister) {
     ASSERT_EQ(arc.arcRectifyRegister(&pd), 0);
     EXPECT_EQ(log_.exact("Rectify lCodebase: 1, lMajor: 2, lMinor: 0, lBuild: 7"), 1u);
     EXPECT_EQ(arcCalls("ARC_DC_Init"), 1u);
+    EXPECT_EQ(arcLines("ARC_DC_Init(ptr, 4)"), 1u);
     EXPECT_EQ(arc.initStatus(), 0);
     EXPECT_EQ(arc.arcRectifyProcess(&pd), 0);
     EXPECT_EQ(arcCalls("ARC_DC_Init"), 1u);
+    EXPECT_EQ(arcLines("ARC_DC_Process(ptr, ptr, ptr, ptr, 1)"), 1u);  // in place, the capture's 1.0
     android::AlgoInfoData info;
     EXPECT_EQ(arc.arcRectifyGetInfoFunc(&info), 0);
     EXPECT_EQ(info.runTimeMemSize, 210);
@@ -340,11 +352,70 @@ TEST_F(RectifyArc, MapDumpIsWrittenOnce) {
                                 ",\nsensorWidth:"),
                   std::string::npos)
             << texts[0];
+        // The crop rectangle of the map path: the whole map.
+        EXPECT_NE(texts[0].find("\nCropLeft:0,\nCropTop:0,\nCropRight:" + std::to_string(kWidth) +
+                                ",\nCropBottom:" + std::to_string(kHeight) + ",\nMapSizeW:"),
+                  std::string::npos)
+            << texts[0];
+        if (round == 0) {
+            // Map X, then map Y: the top-right corner comes from near the right edge and the top.
+            std::ifstream bin(path, std::ios::binary);
+            std::vector<float> maps(2u * kWidth * kHeight);
+            bin.read(reinterpret_cast<char*>(maps.data()), static_cast<std::streamsize>(maps.size() * sizeof(float)));
+            const size_t corner = kWidth - 1;
+            EXPECT_GT(maps[corner], kWidth / 2.0f);
+            EXPECT_LT(maps[static_cast<size_t>(kWidth) * kHeight + corner], kHeight / 2.0f);
+        }
         if (round == 0) std::ofstream(path, std::ios::trunc) << "old";
         arc.arcRectifyUnregister(&pd);
         req_.reset();
     }
+    // Neither dump without bit 0 of the value, nor without the host's property switch.
+    for (const std::pair<const char*, bool>& off : {std::make_pair("2", true), std::make_pair("1", false)}) {
+        SCOPED_TRACE(std::string(off.first) + (off.second ? "" : " switch off"));
+        ::remove(path.c_str());
+        g_PropEnableFlag = off.second;
+        dizandroid::setProperty("persist.camera.rectify.debug", off.first);
+        AlgoProcessData& pd = request(grid(nullptr));
+        VimoRectify arc;
+        ASSERT_EQ(arc.arcRectifyRegister(&pd), 0);
+        EXPECT_EQ(arc.arcRectifyProcess(&pd), 0);
+        struct stat st {};
+        EXPECT_NE(::stat(path.c_str(), &st), 0);
+        size_t texts = 0;
+        for (const auto& e : std::filesystem::directory_iterator(root_.root() + "/data/vendor/camera_dump"))
+            texts += e.path().filename().string().find("_rectify_arcsoft_para_output.txt") != std::string::npos;
+        EXPECT_EQ(texts, 0u);
+        arc.arcRectifyUnregister(&pd);
+        req_.reset();
+    }
     dizandroid::setProperty("persist.camera.rectify.debug", "");
+}
+
+// The scheduler's values: the configured memory, and the estimate halving towards corrections
+// measured at 0 ms (clock held), the capture's and the fusion mode's alike.
+TEST_F(RectifyArc, InfoFollowsTheConfigurationAndTheMeasuredRuns) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.rectify", {7, 2, -1, 3441, 80, 250, 1, 1});
+    AlgoProcessData& pd = request(grid(nullptr), {80, 60, 160, 120}, false, {stdInts(ANDROID_SCALER_CROP_REGION, {80, 60, 160, 120})});
+    VimoRectify arc;
+    ASSERT_EQ(arc.arcRectifyRegister(&pd), 0);
+    android::setPresentTimeClock([]() -> int64_t { return 7000; });
+    EXPECT_EQ(arc.arcRectifyProcess(&pd), 0);  // set-up reads the configuration: estimate 80
+    android::setPresentTimeClock(nullptr);
+    android::AlgoInfoData info;
+    for (int32_t want : {40, 20}) {
+        EXPECT_EQ(arc.arcRectifyGetInfoFunc(&info), 0);
+        EXPECT_EQ(info.processTimeEstimate, want);
+        EXPECT_EQ(info.runTimeMemSize, 250);
+    }
+    // The fusion mode stores its own measured time too.
+    android::setPresentTimeClock([]() -> int64_t { return 7000; });
+    EXPECT_EQ(arc.arcFusionRectifyProcessShift(&pd, rect_info_t()), 0);
+    android::setPresentTimeClock(nullptr);
+    EXPECT_EQ(arcLines("ARC_DC_Process(ptr, ptr, ptr, ptr, 0)"), 1u);  // in place, the fusion mode's 0.0
+    EXPECT_EQ(arc.arcRectifyGetInfoFunc(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 10);
+    arc.arcRectifyUnregister(&pd);
 }
 
 TEST_F(RectifyArc, FusionModeCorrectsEachUltraWideFrameWithTheShiftFactor) {
@@ -397,6 +468,7 @@ TEST_F(RectifyArc, FusionModeCorrectsEachUltraWideFrameWithTheShiftFactor) {
         EXPECT_EQ(android::FusionRectifyProcessShift(&pd, c.shift), c.result);
         EXPECT_EQ(factors(), c.factors);
         if (c.result == 0) EXPECT_GE(log_.count("role 0 skip rectify"), 1u);
+        if (c.result == 0) EXPECT_EQ(DizHostBuffers::lastLockUsage(pd.dizInputBuff[2].imageBuffer), 51u);
         EXPECT_EQ(android::RectifyUnregister(&pd), 0);
         req_.reset();
     }
@@ -414,6 +486,7 @@ TEST_F(RectifyArc, FusionModeOfAnotherCameraReadsTheStaticCrop) {
     EXPECT_EQ(log_.exact("cropWidth, cropHeight(160, 120)"), 1u);
     EXPECT_EQ(log_.exact("sensorWidth,sensorHeight(320, 240)"), 1u);
     EXPECT_EQ(log_.count("()  FusionRectifyProcess, X, process_time:"), 1u);
+    EXPECT_EQ(arcCalls("ARC_DC_Reset"), 1u);  // from the initial 4000 x 3000, once for both frames
     const std::vector<std::string> f = factors();  // min(320 / 160, 240 / 120) for each corrected frame
     ASSERT_FALSE(f.empty());
     for (const std::string& v : f) EXPECT_EQ(v, "2.0000");
@@ -509,6 +582,9 @@ TEST_F(RectifyArc, EngineLayerFailuresAndPaths) {
          {"param->logicCameraId:5", "m_asSetCalib success 0",
           "()  rectify[snapshot] satCameraId: 7, ultraWideCameraId: 2, frontUltraWideCameraId:5, caliDataLen: 3441, "
           "estimateTime: 50, runTimeMemSize: 210"}},
+        // The front camera's id that is also the SAT camera's reads the rear tag.
+        {"front id of the SAT camera", none, {frontBlob}, false, {5, 2, 5, 3441, 50, 210, 1, 1}, 5, -1,
+         {"param->logicCameraId:5", "Get arc distortionsPrams data failed"}},
         {"dual packet tavro", none, {dual("tavro", 16, 16)}, true, {}, 2, 0, {"Rectify caliDataHeader caliDataLen is 16"}},
         {"dual packet ruvi", none, {dual("ruvi", 16, 16)}, true, {}, 2, 0, {"Rectify caliDataHeader caliDataLen is 16"}},
         {"dual packet tavrx", none, {dual("tavrx", 16, 16)}, true, {}, 2, 0, {"()  Read PacketHeader error, could be old calibration bin!"}},

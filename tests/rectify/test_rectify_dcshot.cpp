@@ -136,6 +136,8 @@ TEST_F(RectifyDCShot, GridThroughWrapperRecordComesOutStraight) {
     EXPECT_EQ(log_.around("DCShot          \t[10]: ", "\n"), 0u);
     EXPECT_EQ(log_.around("inputData, stereo path: (null), distoration path: (null), stereo (", ") length: 3441"), 1u);
     EXPECT_EQ(log_.around("hRectifySDK ", ", ret 0"), 1u);
+    const std::vector<std::string> j = rectifytest::journal(kLib);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "map mode 0 ratio 1"), 1);  // the map step's 0 and 1
     log_.clear();
     EXPECT_EQ(w.process(&pd), 0);
     for (const char* l : {"start process images, input frame num: 1", "image format is ASVL_PAF_NV21"})
@@ -179,6 +181,10 @@ TEST_F(RectifyDCShot, CropReachesLibraryAsRectangle) {
         {"scaler crop tag", {scaler}, 1, {100, 50, 900, 650}, 0},
         {"standard crop region", {stdInts(ANDROID_SCALER_CROP_REGION, {10, 20, 30, 40})}, 1, {10, 20, 40, 60}, 0},
         {"zoom block on platform 2", {zoom, scaler}, 2, {100, 50, 900, 650}, 1},
+        // A sensor size without a height is not handed over.
+        {"zoom block without a sensor height",
+         {blurlesstest::vendorBytes("com.tavro.diz.optical.zoom.param", zoomBlock({{2, 2, {100, 50, 800, 600}, {0, 0, 4000, 0}}}))},
+         2, {100, 50, 900, 650}, 0},
         {"zoom block ignored elsewhere", {zoom, vendorInts("com.mediatek.control.capture.scalerCropRegion", {5, 6, 7, 8})}, 1,
          {5, 6, 12, 14}, 0},
         {"zoom block without a master entry", {blurlesstest::vendorBytes("com.tavro.diz.optical.zoom.param",
@@ -200,9 +206,37 @@ TEST_F(RectifyDCShot, CropReachesLibraryAsRectangle) {
         EXPECT_EQ(lastRect("crop"), c.rect);
         EXPECT_EQ(lastRect("rect"), c.rect);
         EXPECT_EQ(calls("DC_APISET_SensorSize"), static_cast<size_t>(c.sensorCalls));
+        if (c.sensorCalls == 1) {
+            // The master entry's sensor width and height, in that order.
+            const std::vector<std::string> j = rectifytest::journal(kLib);
+            EXPECT_EQ(std::count(j.begin(), j.end(), "DC_APISET_SensorSize(ptr, 4000, 3000)"), 1);
+        }
         shot.tavroRectifyUnregister(&pd);
         req_.reset();
     }
+}
+
+// The image handed over: width, height, the planes' row strides (rows padded past the width) and
+// the library's format code.
+TEST_F(RectifyDCShot, PaddedPlanesReachTheLibraryWithTheirStrides) {
+    const DizHostLayoutConfig before = DizHostBuffers::defaultLayout();
+    DizHostBuffers::setDefaultLayout({384, 1, 0});
+    AlgoProcessData& pd = request(grid(nullptr));
+    VimoDCShot shot;
+    ASSERT_EQ(shot.tavroRectifyRegister(&pd), 0);
+    EXPECT_EQ(shot.tavroRectifyProcess(&pd), 0);
+    const std::vector<uint8_t> in = lastRecord("input");
+    ASSERT_EQ(in.size(), 64u);
+    int32_t w[16];
+    std::memcpy(w, in.data(), sizeof(w));
+    EXPECT_EQ(w[0], kWidth);
+    EXPECT_EQ(w[1], kHeight);
+    EXPECT_EQ(w[10], 384);  // luma stride
+    EXPECT_EQ(w[11], 384);  // chroma stride
+    EXPECT_EQ(w[14], 0x802);
+    shot.tavroRectifyUnregister(&pd);
+    req_.reset();
+    DizHostBuffers::setDefaultLayout(before);
 }
 
 TEST_F(RectifyDCShot, OutputModeReplacesTheFrameAlsoOnLibraryError) {
@@ -222,6 +256,10 @@ TEST_F(RectifyDCShot, OutputModeReplacesTheFrameAlsoOnLibraryError) {
         for (const auto& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::HardwareBuff))
             if (a.ptr == now) named = a.name == "rectifyOutput";
         EXPECT_TRUE(named);
+        DizHostBufferLayout out;
+        ASSERT_TRUE(DizHostBuffers::layout(now, &out));
+        EXPECT_EQ(out.usage, 0x20003u);
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(now), 51u);
         shot.tavroRectifyUnregister(&pd);
         req_.reset();
     }
@@ -243,6 +281,7 @@ TEST_F(RectifyDCShot, OutputModeWithoutItsBufferCorrectsInPlace) {
     EXPECT_EQ(pd.dizInputBuff[0].imageBuffer, former);
     ASSERT_TRUE(DIZMemTrace::isAllocated(former));
     EXPECT_EQ(calls("DC_APIProcess"), 1u);
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(former), 51u);
     const Straightness after = measure(req_->read(0));
     EXPECT_LE(after.maxSpread, 1.0);
     EXPECT_LE(after.maxOffset, 1.0);

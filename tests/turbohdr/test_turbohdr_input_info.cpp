@@ -11,7 +11,10 @@
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "TurboRequest.h"
+#include "DIZBufferAccess.h"
+#include "DIZMemTrace.h"
 #include "turbohdr/TurboHdrInputInfo.h"
+#include "turbohdr/v1/VimoTurboHdrParams.h"
 
 using android::TRImgInputInfo;
 using android::TRMetaInfo;
@@ -23,6 +26,8 @@ struct Added {
     int index, count;
     float ev, drc, sensor, shutter;
     int32_t format, width, lux;
+    int32_t cameraState = 0, height = 0, pitch = 0, fd = 0;
+    float total = 0;
 };
 std::vector<Added> gAdded;
 int gFailAt = -1;
@@ -31,7 +36,8 @@ int fakeAdd(void*, void* meta, void* input) {
     const auto* m = static_cast<const TRMetaInfo*>(meta);
     const auto* in = static_cast<const TRImgInputInfo*>(input);
     gAdded.push_back({in->index, in->imgNum, in->ev, m->fAdrcGain, m->fSensorGain, m->fShutter, in->images[0].format,
-                      in->images[0].width, m->i32LuxIndex});
+                      in->images[0].width, m->i32LuxIndex, in->cameraState, in->images[0].height, in->images[0].pitch[0],
+                      in->fd[0], m->fTotalGain});
     return static_cast<int>(gAdded.size()) - 1 == gFailAt ? 5 : 0;
 }
 
@@ -83,13 +89,15 @@ AddRun addAll(trtest::Request& req, int generation, int32_t* ev, bool adrcForced
     s.add = fakeAdd;
     s.setParam = fakeSet;
     s.inputMode = 3;
+    s.cameraState = 7;
     std::vector<DizBufferPlanes> buffers(req.get()->frameNum);
     static uint16_t pixels[64];
     for (auto& b : buffers) {
-        b.width = 8;
-        b.height = 8;
+        // Room for any frame the record names; the fake SDK reads no pixel.
+        b.width = 64;
+        b.height = 64;
         b.planes[0].data = pixels;
-        b.planes[0].rowStride = 16;
+        b.planes[0].rowStride = 128;
     }
     auto R = std::make_unique<TRMetaInfo>();
     TRImgInputInfo in{};
@@ -105,6 +113,8 @@ TEST(TurboInputInfo, DrcGainByExposureAndEv) {
     using android::turbohdr::frameDrcGain;
     EXPECT_FLOAT_EQ(frameDrcGain(0, 160, 40, 1.0f, false), 4.0f);
     EXPECT_FLOAT_EQ(frameDrcGain(0, 160, 80, 1.0f, false), 2.0f);
+    EXPECT_FLOAT_EQ(frameDrcGain(0, 160, 80, 1.5f, false), 3.0f);   // the frame's own DRC gain
+    EXPECT_FLOAT_EQ(frameDrcGain(0, 160, 128, 1.0f, false), 1.25f);  // 1.0 or more is kept
     EXPECT_FLOAT_EQ(frameDrcGain(-12, 160, 160, 1.0f, false), 1.0f);  // 0.25 raised
     EXPECT_FLOAT_EQ(frameDrcGain(6, 160, 160, 1.5f, false), 3.0f);
     EXPECT_FLOAT_EQ(frameDrcGain(-6, 160, 40, 1.0f, false), 2.0f);  // 2^-1 x 160 / 40
@@ -123,6 +133,12 @@ TEST(TurboInputInfo, AddsTheFramesNotPreSentInOrder) {
     EXPECT_EQ(r.matching("prepareTurboHdrInputInfo start"), 1);
     EXPECT_EQ(r.matching("prepareTurboHdrInputInfo process_time [0-9]+ ms"), 1);
     EXPECT_EQ(r.matching("set inputmode: 3"), 3);  // before each frame added
+    // The measurements kept for the first generation's later steps.
+    const float products[5] = {40, 80, 160, 40, 40};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FLOAT_EQ(android::gTurboHdrParam.fExposure[i], products[i]) << i;
+        EXPECT_FLOAT_EQ(android::gTurboHdrParam.fAdrcGain[i], 1.0f) << i;
+    }
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(r.matching("ARC_Turbo_HDR_AddOneInputInfo nRet = 0, cureIndex:" + std::to_string(i)), i >= 2 ? 1 : 0);
     EXPECT_EQ(r.matching("addTRImgInputInfo .*"), 0);  // the second generation's line
@@ -132,6 +148,9 @@ TEST(TurboInputInfo, AddsTheFramesNotPreSentInOrder) {
         EXPECT_EQ(r.added[k].count, 5);
         EXPECT_EQ(r.added[k].width, 8);
         EXPECT_EQ(r.added[k].format, 3337);
+        EXPECT_EQ(r.added[k].cameraState, 7);
+        const int slot = static_cast<int>(k) + 2;
+        EXPECT_EQ(r.added[k].fd, camDizBufferGetFd(req->get()->dizInputBuff[slot].imageBuffer)) << k;
     }
     EXPECT_FLOAT_EQ(r.added[0].drc, 1.0f);
     EXPECT_FLOAT_EQ(r.added[0].ev, -12.0f);
@@ -199,6 +218,9 @@ TEST(TurboInputInfo, LimitsOverridesAndFailures) {
     req->params().setValue("decision_bracket_mode", "39");
     const AddRun bracket39 = addAll(*req, 2, ev);
     for (const Added& a : bracket39.added) EXPECT_EQ(a.drc, 0.0f);
+    const AddRun bracket39First = addAll(*req, 1, ev);  // the first generation computes it still
+    ASSERT_EQ(bracket39First.added.size(), 5u);
+    EXPECT_FLOAT_EQ(bracket39First.added[0].drc, 4.0f);
 
     req->params().setValue("thdr_sensor_gain", "[2, 2, 2, 2, 2]");
     req->params().setValue("thdr_isp_gain", "[3, 3, 3, 3, 3]");
@@ -219,6 +241,7 @@ TEST(TurboInputInfo, LimitsOverridesAndFailures) {
     EXPECT_FLOAT_EQ(over.added[1].drc, 1.5f);
     EXPECT_FLOAT_EQ(over.added[1].shutter, 9.0f);
     EXPECT_FLOAT_EQ(over.added[1].ev, -6.0f);
+    EXPECT_FLOAT_EQ(over.added[1].total, 4.0f);
     EXPECT_EQ(ev[2], 6);
 
     InputInfoSource none;
@@ -235,6 +258,31 @@ TEST(TurboInputInfo, LimitsOverridesAndFailures) {
     EXPECT_EQ(android::turbohdr::prepareInputInfo(none, req->get(), buffers, *R, in), -1) << "no SDK entry";
     AddRun bare{-1, {}, log.take()};
     EXPECT_EQ(bare.matching("ARC_Turbo_HDR_AddOneInputInfo fail, index = 0, nRet = -1 \n"), 1);
+}
+
+// A resolution-enhance frame (frame type 6) of the second generation goes with its own buffer's
+// size and pitch and the code plus 1036; the others with the snapshot's.
+TEST(TurboInputInfo, AResolutionEnhanceFrameTakesItsOwnSize) {
+    auto req = burst({40, 40, 40});
+    android::AlgoProcessData* pd = req->get();
+    DIZMemTrace::HardwareBuff::release(pd->dizInputBuff[1].imageBuffer);
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(16, 12, DIZ_FMT_RAW16, &pd->dizInputBuff[1].imageBuffer, 0x20003), 0);
+    pd->dizInputBuff[1].qbcMode = 6;
+    DizBufferDesc desc;
+    ASSERT_EQ(camDizBufferDesc(pd->dizInputBuff[1].imageBuffer, &desc), 0);
+    int32_t ev[20] = {};
+    for (int generation : {2, 1}) {
+        SCOPED_TRACE(generation);
+        const AddRun r = addAll(*req, generation, ev);
+        ASSERT_EQ(r.added.size(), 3u);
+        const bool own = generation == 2;
+        EXPECT_EQ(r.added[1].format, own ? 3337 + 1036 : 3337);
+        EXPECT_EQ(r.added[1].width, own ? 16 : 8);
+        EXPECT_EQ(r.added[1].height, own ? 12 : 8);
+        EXPECT_EQ(r.added[1].pitch, own ? static_cast<int32_t>(desc.rowStride) : 16);
+        EXPECT_EQ(r.added[0].format, 3337);
+        EXPECT_EQ(r.added[0].pitch, 16);
+    }
 }
 
 }  // namespace

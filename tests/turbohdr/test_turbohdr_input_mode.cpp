@@ -53,6 +53,10 @@ TEST(TurboInputMode, FirstGenerationRules) {
     global.supportInputMotionGlobal = true;
     InputModeFacts tff = facts(27);
     tff.supportTFFModifyInputMode = true;
+    InputModeFacts tff26 = facts(26);
+    tff26.supportTFFModifyInputMode = true;
+    InputModeFacts motion27 = facts(27);
+    motion27.motion = true;
     InputModeFacts flash = facts(32);
     flash.isFlashSnapshot = 1;
     InputModeFacts touch = facts(32);
@@ -77,12 +81,17 @@ TEST(TurboInputMode, FirstGenerationRules) {
         {"bracket 25 night-SE off", night25NoSe, false, 0, 18, false, 0},
         {"bracket 26", facts(26), false, 6, 3, false, 0},
         {"bracket 27 with TFF", tff, false, 0, 4, false, 0},
+        {"bracket 26 with TFF", tff26, false, 6, 4, false, 0},
+        {"bracket 27 motion", motion27, false, 6, 15, false, 0},
+        {"bracket 27 neither", facts(27), false, 6, 3, false, 0},
         {"bracket 29 keeps composition", facts(29), false, 6, 1, true, 6},
+        {"bracket 30 keeps composition", facts(30), false, 6, 1, true, 6},
         {"bracket 31 forced", forced, false, 6, 5, false, 0},
         {"bracket 31 motion global", global, false, 0, 15, false, 0},
         {"bracket 31 neither", facts(31), false, 0, 3, false, 0},
         {"bracket 26, ais 9", facts(26, 9), false, 0, 13, false, 0},
         {"ais 7", facts(0, 7), false, 0, 11, false, 0},
+        {"ais 8", facts(0, 8), false, 0, 10, false, 0},
         {"ais 10 keeps adrc", facts(7, 10), false, 6, 12, true, 6},
         {"rear bokeh night", facts(0, -1, 2, 2), false, 0, 14, true, 0},
         {"rear bokeh ais 8 two-exposure", dol8, false, 0, 16, false, 0},
@@ -135,10 +144,35 @@ TEST(TurboInputMode, SecondGenerationRules) {
     burstAisFlicker.flickerValue = 1;
     InputModeFacts nightSe = facts(25);
     nightSe.disableNightSeInputMode = true;
+    InputModeFacts flick4 = flick37;
+    flick4.flickerValue = 4;
+    InputModeFacts motion27 = facts(27);
+    motion27.motion = true;
+    InputModeFacts forced = facts(31);
+    forced.forceDaytimeMotionInputModeNumber = 5;
+    InputModeFacts global = facts(31);
+    global.supportInputMotionGlobal = true;
+    InputModeFacts flash = facts(32);
+    flash.isFlashSnapshot = 1;
     const Case cases[] = {
         {"nothing set", facts(0), 6, 2, 0, 0},
         {"bracket 26 clears", facts(26), 9, 3, 0, 0},
         {"bracket 28 keeps", facts(28), 9, 0, 9, 0},
+        {"bracket 7 keeps", facts(7), 9, 0, 9, 0},
+        {"bracket 29 keeps", facts(29), 9, 1, 9, 0},
+        {"bracket 30 keeps", facts(30), 9, 1, 9, 0},
+        {"bracket 27 motion", motion27, 9, 15, 0, 0},
+        {"bracket 27 neither", facts(27), 9, 3, 0, 0},
+        {"bracket 31 forced", forced, 9, 5, 0, 0},
+        {"bracket 31 motion global", global, 9, 15, 0, 0},
+        {"bracket 31 neither", facts(31), 9, 3, 0, 0},
+        {"bracket 32 flash keeps", flash, 9, 2, 9, 0},
+        {"bracket 32 keeps", facts(32), 9, 0, 9, 0},
+        {"bracket 25 plain", facts(25), 9, 2, 0, 0},
+        {"ais 9", facts(28, 9), 4, 13, 4, 0},
+        {"ais 10", facts(28, 10), 4, 12, 4, 0},
+        {"ais 12", facts(7, 12), 4, 2, 4, 0},
+        {"flicker 4 bracket 37", flick4, 0, 2, 0, 0},
         {"burst flicker two-exposure", burst, 0, 25, 0, 0},
         {"then ais 8 without flicker mode", burstAis, 0, 24, 0, 0},
         {"ais 8 with flicker mode", burstAisFlicker, 0, 25, 0, 1},

@@ -477,4 +477,18 @@ TEST(TurboHdrParamText, GainsByBayerOrder) {
         EXPECT_EQ(value(t, "redGain:"), c.red) << c.code;
         EXPECT_EQ(value(t, "blueGain:"), c.blue) << c.code;
     }
+    // The gains and the two EV lists of the frame.
+    TRMetaInfo r{};
+    r.fSensorGain = 2.0f;
+    r.fISPGain = 1.5f;
+    turbohdr::ParamText p;
+    p.record = &r;
+    p.frameIndex = 3;
+    p.ev = -12;
+    p.metaEv = -6;
+    const std::string t = turbohdr::paramText(p);
+    for (const auto& [key, want] : std::vector<std::pair<std::string, std::string>>{
+             {"totalGain:", "3.000000"}, {"sensorGain:", "2.000000"}, {"ispGain:", "1.500000"}, {"EV[3]:", "-12"},
+             {"MetaEV[3]:", "-6"}, {"ISO:", "300"}})
+        EXPECT_EQ(value(t, key), want) << key;
 }

@@ -139,8 +139,9 @@ TEST(TurboRawInfo, BlackLevelsDynamicThenStaticTable) {
     LogMasksOn masks;
     LogCapture log;
     const Case cases[] = {
-        {"dynamic four values", with({stdFloats(ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, {64, 64, 64, 64})}), true, false,
-         1024, false},
+        // 64.04 x 16 = 1024.64, truncated.
+        {"dynamic four values", with({stdFloats(ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, {64.04f, 64.04f, 64.04f, 64.04f})}), true,
+         false, 1024, false},
         {"dynamic three values: off, table", with({stdFloats(ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, {64, 64, 64})}), true,
          false, 1040, true},
         {"dynamic, negative EV: table over it",
@@ -176,20 +177,36 @@ TEST(TurboRawInfo, BlackLevelsDynamicThenStaticTable) {
                       1)
                 << c.what;
     }
-    // The sensor's binned-zoom switch with a zoom feature type chooses the zoom table.
+    // The sensor's binned-zoom switch with a zoom feature type of the generation chooses the zoom
+    // table (1060); the first generation prefers its own table (1050) to the night one (1040).
     DIZJsonParser::setJsonValue("TURBO_EV_OB_BINING_IZOOM_ENABLE", "[1]", "imx586");
     DIZJsonParser::setJsonValue("SUPER_NIGHT_OB_OFFSET_IZOOM", "[400, 1060, 0, 1000]", "imx586");
-    for (int feature : {49, 30}) {
-        SCOPED_TRACE(feature);
-        trtest::Request req(1, 8, 8, iso800, {});
-        req.params().setValue("capture_feature_type", std::to_string(feature));
+    struct Feature {
+        int generation, feature;
+        bool ownTable;
+        int32_t black;
+    };
+    const Feature features[] = {{2, 49, false, 1060}, {2, 65, false, 1060}, {2, 66, false, 1060}, {2, 74, false, 1060},
+                                {2, 76, false, 1040}, {2, 30, false, 1040}, {2, 30, true, 1040},  {1, 49, false, 1060},
+                                {1, 65, false, 1060}, {1, 76, false, 1060}, {1, 66, false, 1040}, {1, 74, false, 1040},
+                                {1, 30, true, 1050},  {1, 49, true, 1060}};
+    for (const Feature& f : features) {
+        SCOPED_TRACE(::testing::Message() << "generation " << f.generation << " feature " << f.feature
+                                          << (f.ownTable ? " own table" : ""));
+        // ISO 800 is not below the threshold 800.
+        if (f.ownTable) DIZJsonParser::setJsonValue("TUBORHDR_OB_OFFSET", "[800, 1090, 400, 1050]", "imx586");
+        std::vector<Entry> meta = iso800;
+        meta.push_back(trtest::text("com.tavro.SensorName", "imx586"));  // the first generation's sensor
+        trtest::Request req(1, 8, 8, meta, {});
+        req.params().setValue("capture_feature_type", std::to_string(f.feature));
         int32_t ev[20] = {}, metaEv[20] = {};
-        RawInfoSource s = source(2, ev, metaEv);
+        RawInfoSource s = source(f.generation, ev, metaEv);
         auto r = record();
         log.take();
         android::turbohdr::fillFrame(s, req.get(), *r, 0, nullptr);
-        EXPECT_EQ(r->i32BlackLevel[0], feature == 49 ? 1060 : 1040);
+        EXPECT_EQ(r->i32BlackLevel[0], f.black);
         EXPECT_EQ(matching(log.take(), "sensor imx586 : TURBO_EV_OB_BINING_IZOOM_ENABLE is 1"), 1);
+        DIZJsonParser::removeJsonValue("TUBORHDR_OB_OFFSET", "imx586");
     }
     DIZJsonParser::removeJsonValue("TURBO_EV_OB_BINING_IZOOM_ENABLE", "imx586");
     DIZJsonParser::removeJsonValue("SUPER_NIGHT_OB_OFFSET_IZOOM", "imx586");
@@ -215,6 +232,7 @@ TEST(TurboRawInfo, DrcGainAndTheTwoExposureSplit) {
         int32_t evOut, listOut;
         float drcOut, sensorOut;
         uint64_t shortTime = 10000000;
+        int kind = -9;  // a motion capture: the frame's exposure kind decides (-9: no motion)
     };
     const Case cases[] = {
         {"tiny DRC change not scaled", 1.0000005f, 1, 0, 5, 0, 5, 1.0000005f, 7.0f},
@@ -224,12 +242,19 @@ TEST(TurboRawInfo, DrcGainAndTheTwoExposureSplit) {
         {"negative EV odd frame: short", 3.0f, 0, 3, -6, -6, -6, 1.0f, 1.0f},
         {"negative EV even frame: long", 3.0f, 0, 4, -6, 0, -6, 1.0f, 2.0f},
         {"no short exposure: long, gain 1.0", 16.0f, 0, 2, 0, 0, 0, 1.0f, 2.0f, 0},
+        {"motion, short kind", 16.0f, 0, 2, 0, 0, 0, 16.0f, 1.0f, 10000000, 2},
+        {"motion, long kind: divided", 16.0f, 0, 3, 0, 0, 0, 2.0f, 2.0f, 10000000, 0},
+        {"motion, another kind: kept", 16.0f, 0, 2, 0, 0, 0, 16.0f, 7.0f, 10000000, 1},
     };
     for (const Case& c : cases) {
         std::vector<Entry> meta = {trtest::floats("com.qti.stats_control.drc_gain", {c.drc})};
         std::memcpy(&dol[40], &c.shortTime, 8);
         if (c.evIn != 5) meta.push_back(trtest::bytes("com.tavro.DolExposureInfo", dol));
         trtest::Request req(6, 8, 8, meta, {});
+        if (c.kind != -9) {
+            req.params().setValue("motion_capture_enable", "1");
+            req.get()->dizInputBuff[c.frame].hdrType = c.kind;
+        }
         int32_t ev[20] = {}, metaEv[20] = {};
         ev[c.frame] = c.evIn == 5 ? 0 : c.evIn;
         RawInfoSource s = source(2, ev, metaEv);
@@ -313,6 +338,7 @@ TEST(TurboRawInfo, ShadingTablesAndTheirSourceFrame) {
     const android::TRShadingFixNum fix16{1, 16, 2};
     EXPECT_EQ(shadingSourceFrame(fix16, 1, 3, 0, 0, 5, 8), 7);
     EXPECT_EQ(shadingSourceFrame(fix16, 1, 3, -6, 0, 5, 8), 2);
+    EXPECT_EQ(shadingSourceFrame(fix16, 1, 3, 6, 0, 5, 8), 2);  // any non-zero EV
     EXPECT_EQ(shadingSourceFrame({1, 17, 0}, 1, 3, 0, 0, 5, 8), 6);
     EXPECT_EQ(shadingSourceFrame({1, 15, 0}, 1, 3, 0, 0, 5, 8), 5);
     EXPECT_EQ(shadingSourceFrame({1, -1, 0}, 1, 3, 0, 0, 5, 8), 3);
@@ -351,6 +377,70 @@ TEST(TurboRawInfo, ShadingTablesAndTheirSourceFrame) {
     lines = log.take();
     EXPECT_EQ(matching(lines, "shadingTableFixNumParam fixNumEnable:1, ev0FixNum:1, evMinusFixNum:0"), 1);
     EXPECT_EQ(matching(lines, "bEnableLSC:1, shadingTableFixNum: 1"), 1);
+}
+
+// The second generation: shading always on, the SN fix numbers below input mode 2, and the Gr and
+// Gb tables exchanged by the switch except for the BGGR codes.
+TEST(TurboRawInfo, SecondGenerationShadingSwitches) {
+    std::vector<float> values(4 * 17);
+    for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<float>(i);
+    trtest::Request req(2, 8, 8, {stdFloats(ANDROID_STATISTICS_LENS_SHADING_MAP, values)}, {});
+    int32_t ev[20] = {}, metaEv[20] = {};
+    DIZJsonParser::setJsonValue("com.tavro.diz.GrGb.switch", "[1]", "");
+    DIZJsonParser::setJsonValue("SN_SHADING_TABLE_FIX_NUM_PARAM", "[1, 1, 1]", "imx586");
+    struct Case {
+        int32_t rawType, inputMode;
+        bool swapped;
+        int source;
+    } cases[] = {{3337, 2, true, 0}, {3346, 2, true, 0}, {3340, 2, false, 0}, {4392, 2, false, 0}, {3337, 1, true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.rawType << " mode " << c.inputMode);
+        RawInfoSource s = source(2, ev, metaEv);
+        s.lsc = 2;
+        s.inputMode = c.inputMode;
+        auto r = record();
+        r->i32RawType = c.rawType;
+        LogMasksOn masks;
+        LogCapture log;
+        android::turbohdr::fillShading(s, req.get(), *r, 0, nullptr, nullptr);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(r->bEnableLSC, 1);
+        EXPECT_EQ(matching(lines, "bEnableLSC:1, shadingTableFixNum: " + std::to_string(c.source)), 1);
+        EXPECT_EQ(matching(lines, "SN shadingTableFixNumParam fixNumEnable:1, ev0FixNum:1, evMinusFixNum:1"),
+                  c.inputMode < 2 ? 1 : 0);
+        EXPECT_EQ(r->fLSCTable[1][3], static_cast<float>(c.swapped ? 14 : 13));
+        EXPECT_EQ(r->fLSCTable[2][3], static_cast<float>(c.swapped ? 13 : 14));
+    }
+    DIZJsonParser::removeJsonValue("com.tavro.diz.GrGb.switch", "");
+    DIZJsonParser::removeJsonValue("SN_SHADING_TABLE_FIX_NUM_PARAM", "imx586");
+}
+
+// The first generation reads the EV0 ratio of the base frame when no metadata is given, and keeps
+// the post-RAW boost of the base frame only.
+TEST(TurboRawInfo, FirstGenerationTakesTheBaseFrame) {
+    trtest::Request req(2, 8, 8, {}, {},
+                        {{trtest::floats("com.qti.stats_control.drc_gain", {2.0f}),
+                          trtest::floats("com.qti.stats_control.hdr_EV_Zero", {0.0f}),
+                          stdInts(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, {150})},
+                         {trtest::floats("com.qti.stats_control.drc_gain", {2.0f}),
+                          trtest::floats("com.qti.stats_control.hdr_EV_Zero", {6.0f}),
+                          stdInts(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, {200})}});
+    req.get()->baseFrameIndex = 1;
+    int32_t ev[20] = {}, metaEv[20] = {};
+    for (int gen : {1, 2}) {
+        SCOPED_TRACE(gen);
+        int32_t boost = 0;
+        RawInfoSource s = source(gen, ev, metaEv);
+        s.faceCount = 1;
+        s.postRawBoost = &boost;
+        auto r = record();
+        android::turbohdr::fillFrame(s, req.get(), *r, 0, nullptr);
+        EXPECT_FLOAT_EQ(r->fAdrcGain, gen == 1 ? 4.0f : 2.0f);  // 2 x the base frame's 2^(6 / 6)
+        EXPECT_FLOAT_EQ(r->fISPGain, 1.5f);
+        EXPECT_EQ(boost, 0);
+        android::turbohdr::fillFrame(s, req.get(), *r, 1, nullptr);
+        EXPECT_EQ(boost, 200);
+    }
 }
 
 TEST(TurboRawInfo, Ev0ValuesOfBothGenerations) {
