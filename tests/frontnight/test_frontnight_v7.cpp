@@ -496,6 +496,7 @@ TEST_F(FrontNightV7Test, ReferenceBlackLevelsGainsAndShading) {
         const char* bayer;
         int32_t black;
         std::vector<float> wb;  // of the gains 2.0, 1.0, 1.0, 1.5
+        bool named = true;      // frames carry the sensor-name tag
     };
     const Case cases[] = {
         {"offsets, ISO 5000", 5000, kOffsets, "0", 1044, {2.0f, 1.0f, 1.0f, 1.5f}},
@@ -504,16 +505,21 @@ TEST_F(FrontNightV7Test, ReferenceBlackLevelsGainsAndShading) {
         {"offsets, ISO 500 takes a cleared entry", 500, kOffsets, "0", 1024, {2.0f, 1.0f, 1.0f, 1.5f}},
         {"an odd offset list gives the static level", 5000, "[6400, 30, 3200]", "0", 64, {2.0f, 1.0f, 1.0f, 1.5f}},
         {"GRBG gains without offsets", 800, nullptr, "2", 64, {1.0f, 2.0f, 1.5f, 1.0f}},
+        // Unnamed frames: settings of "s5kgh1", offsets of "imx709".
+        {"offsets of the unnamed sensor", 5000, kOffsets, "0", 1044, {2.0f, 1.0f, 1.0f, 1.5f}, false},
     };
     std::vector<float> map(1360);
     for (size_t k = 0; k < map.size(); ++k) map[k] = static_cast<float>(k);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DIZJsonParser::clearJsonValues();
-        DIZJsonParser::setJsonValue("SENSOR_BLACK_LEVEL_ISDYNAMIC", "0", kSnSensor);
-        DIZJsonParser::setJsonValue("NIGHT_SCENE_SENSOR_BAYER_PATTERN", c.bayer, kSnSensor);
-        if (c.offsets != nullptr) DIZJsonParser::setJsonValue("SUPER_NIGHT_OB_OFFSET", c.offsets, kSnSensor);
+        const char* settings = c.named ? kSnSensor : "s5kgh1";
+        DIZJsonParser::setJsonValue("SENSOR_BLACK_LEVEL_ISDYNAMIC", "0", settings);
+        DIZJsonParser::setJsonValue("NIGHT_SCENE_SENSOR_BAYER_PATTERN", c.bayer, settings);
+        if (c.offsets != nullptr)
+            DIZJsonParser::setJsonValue("SUPER_NIGHT_OB_OFFSET", c.offsets, c.named ? kSnSensor : "imx709");
         BurstSpec s = spec(8);
+        if (!c.named) s.sensor = "";
         s.iso = c.iso;
         s.wbGains = {2.0f, 1.0f, 1.0f, 1.5f};
         s.extra.standardFloats.push_back({ANDROID_STATISTICS_LENS_SHADING_MAP, map});
