@@ -244,6 +244,12 @@ TEST_F(DehazeTest, RegistrationFailuresFreeTheRecord) {
         EXPECT_TRUE(log.has("mem: aiDehaze ")) << "register's memory scope";
         android::aiDeHazyUnregister(nullptr);
     }
+    // Only an init result of -1 fails.
+    root->writeControl(kLib, R"({"fail_init": 5})");
+    EXPECT_EQ(android::aiDeHazyRegister(request.get()), 0);
+    EXPECT_EQ(android::ipuArcDeHazyRegister(nullptr), 0);
+    EXPECT_NE(android::gDIZDehazeIPULib, nullptr);
+    root->removeControl(kLib);
 }
 
 class DehazeGalleryTest : public DehazeTest {
