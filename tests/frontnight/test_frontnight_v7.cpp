@@ -740,6 +740,17 @@ TEST_F(FrontNightV7Test, DumpsAndParameterText) {
     }
     EXPECT_EQ(frames, 8u);
     EXPECT_EQ(outputs, 1u);
+    // The output's dump is named by its plane-0 row stride and rows.
+    DizHostBufferLayout out{};
+    ASSERT_TRUE(DizHostBuffers::layout(b.pd().dizInputBuff[0].imageBuffer, &out));
+    const std::string outName = "_turbonight_psn_" + std::to_string(out.planes[0].rowStride) + "x" +
+                                std::to_string(out.planes[0].scanline) + "_out_face.p010";
+    bool named = false;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d)) named |= std::string(e->d_name).find(outName) != std::string::npos;
+        closedir(d);
+    }
+    EXPECT_TRUE(named) << outName;
     EXPECT_EQ(text.rfind("PSN Version:ArcSoft turbo fusion raw portrait super night stand-in 7.2.0\n"
                          "ArcsoftArgs PortraitSuperNight Algorithm\n\n[InputFrameIndex:0]\nredGain:2.000000\n"
                          "blueGain:1.500000\n",
@@ -751,6 +762,9 @@ TEST_F(FrontNightV7Test, DumpsAndParameterText) {
     EXPECT_NE(text.find("\nipe_gamma_table_x=1 ,65535 ,0 ,0 ,"), std::string::npos);
     EXPECT_NE(text.find("\nipe_gamma_table_y=0 ,0 ,"), std::string::npos);
     EXPECT_NE(text.find("\nCCT:0\nBaseFrameIndex:0\n"), std::string::npos);
+    // The gamma tables, CCT and base frame close the last frame's section only.
+    EXPECT_EQ(text.find("gamma_table_len:"), text.rfind("gamma_table_len:"));
+    EXPECT_GT(text.find("gamma_table_len:"), text.find("[InputFrameIndex:7]"));
     size_t sections = 0;
     for (size_t at = text.find("[InputFrameIndex:"); at != std::string::npos; at = text.find("[InputFrameIndex:", at + 1))
         ++sections;
