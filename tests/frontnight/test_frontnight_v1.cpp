@@ -436,6 +436,35 @@ TEST_F(FrontNightV1Test, DumpsAndTheParameterText) {
     EXPECT_EQ(std::remove(dumpFolder().c_str()), 0);
 }
 
+// The run size comes from the snapshot tag, or from the first buffer when the tag's width is
+// below 1 or the tag is absent; only the absent tag takes frame 0's camera id.
+TEST_F(FrontNightV1Test, RunSizeFromTheSnapshotTagOrTheFirstBuffer) {
+    struct Case {
+        std::vector<int32_t> tag;  // empty: absent
+        const char* level;
+        const char* line;
+        int32_t width, height, cameraId;
+    } cases[] = {{{40, 30}, "INFO", "iWidth: 40, iHeight: 30", 40, 30, 0},
+                 {{0, 30}, "ERROR", "do not get right size", 64, 48, 0},
+                 {{}, "ERROR", "getHDRAlgoMetaData ainight.snapshot.size is null", 64, 48, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        BurstSpec s = spec(8);
+        if (!c.tag.empty()) s.extra.ints.push_back({"com.tavro.ainight.snapshot.size", c.tag});
+        Burst b(s);
+        b.pd().dizInputBuff[0].role = 3;
+        llhdrtest::Logged log;
+        EXPECT_EQ(prepareFrontParaInfo(&b.pd()), 0);
+        EXPECT_EQ(g_global_front_params.width, c.width);
+        EXPECT_EQ(g_global_front_params.height, c.height);
+        EXPECT_EQ(g_global_front_params.cameraId, c.cameraId);
+        EXPECT_EQ(linesAt(log.lines(), c.level, c.line), 1u);
+        EXPECT_EQ(linesAt(log.lines(), "INFO",
+                          "camera id : " + std::to_string(c.cameraId) + ", camera mode : 5, src format : 3340"),
+                  1u);
+    }
+}
+
 // The text's red and blue gains sit where the raw format puts them; codes 3345 to 3348 print
 // black levels of 256 whatever is stored.
 TEST_F(FrontNightV1Test, ParameterTextGainsAndBlackLevelsFollowTheRawFormat) {
