@@ -40,6 +40,10 @@ TEST(AICutRects, SelectionKeepsTheLargestOfNearDuplicates) {
         {"compared with the last selected", {{0, 0, 100, 100}, {6, 6, 92, 92}, {12, 12, 84, 84}},
          {{0, 0, 100, 100}, {12, 12, 84, 84}}},
         {"zero width selected: the next one is kept", {{0, 0, 0, 10}, {0, 0, 0, 5}}, {{0, 0, 0, 10}, {0, 0, 0, 5}}},
+        {"corners a tenth of the width away are kept", {{0, 0, 100, 100}, {10, 0, 90, 100}},
+         {{0, 0, 100, 100}, {10, 0, 90, 100}}},
+        // Corners 9 away: within a tenth of the selected width (100), not of the candidate's (82).
+        {"distances over the selected width", {{9, 0, 82, 100}, {0, 0, 100, 100}}, {{0, 0, 100, 100}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -51,6 +55,10 @@ TEST(AICutRects, SelectionKeepsTheLargestOfNearDuplicates) {
     std::vector<AutoCropRect> r = {{100, 200, 500, 700}};
     android::translateRect(r, 1080, 1440, 3000, 4000);
     EXPECT_TRUE(same(r[0], {277, 555, 1388, 1944}));
+    // Left and width scale with the widths, top and height with the heights.
+    r = {{10, 20, 30, 40}};
+    android::translateRect(r, 100, 50, 300, 400);
+    EXPECT_TRUE(same(r[0], {30, 160, 90, 320}));
     EXPECT_EQ(android::aicut::bitmapBytes(3, 2, 4), 24u);
     EXPECT_EQ(android::aicut::bitmapBytes(0, 2, 4), 0u);
     EXPECT_EQ(android::aicut::bitmapBytes(-3, 2, 4), 0u);

@@ -6,6 +6,7 @@
 #include <cutils/properties.h>
 #include <dirent.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -243,6 +244,12 @@ TEST_F(DehazeTest, RegistrationFailuresFreeTheRecord) {
         EXPECT_TRUE(log.has("mem: aiDehaze ")) << "register's memory scope";
         android::aiDeHazyUnregister(nullptr);
     }
+    // Only an init result of -1 fails.
+    root->writeControl(kLib, R"({"fail_init": 5})");
+    EXPECT_EQ(android::aiDeHazyRegister(request.get()), 0);
+    EXPECT_EQ(android::ipuArcDeHazyRegister(nullptr), 0);
+    EXPECT_NE(android::gDIZDehazeIPULib, nullptr);
+    root->removeControl(kLib);
 }
 
 class DehazeGalleryTest : public DehazeTest {
@@ -316,14 +323,23 @@ TEST_F(DehazeGalleryTest, OutputImageTakesTheResultInItsOwnOrder) {
                                         "aideHazeUnregister X!"}));
 }
 
-TEST_F(DehazeGalleryTest, UnsupportedInputFormatIsRefused) {
-    Frames f{arcimagetest::frame(DIZ_FMT_P010, kW, kH, hazy), arcimagetest::frame(35, kW, kH, hazy)};
-    auto h = holder(f.in, f.out);
-    ASSERT_EQ(android::ipuArcDeHazyRegister(h), 0);
-    LogCapture log;
-    EXPECT_EQ(android::ipuArcDeHazyProcess(h), -1);
-    EXPECT_TRUE(standintest::logged(log, "format:54 not support"));
-    EXPECT_EQ(arcimagetest::calls(kLib, "ARC_DEHAZE_Process"), 0u);
+TEST_F(DehazeGalleryTest, InputFormatsOtherThanNv21AndYuv420AreRefused) {
+    struct Case {
+        uint32_t format;
+        int status;
+        size_t calls;
+    };
+    for (const Case c : {Case{DIZ_FMT_P010, -1, 0}, Case{35, 0, 1}}) {
+        SCOPED_TRACE(c.format);
+        Frames f{arcimagetest::frame(c.format, kW, kH, hazy), arcimagetest::frame(35, kW, kH, hazy)};
+        auto h = holder(f.in, f.out);
+        ASSERT_EQ(android::ipuArcDeHazyRegister(h), 0);
+        LogCapture log;
+        EXPECT_EQ(android::ipuArcDeHazyProcess(h), c.status);
+        EXPECT_EQ(standintest::logged(log, "format:" + std::to_string(c.format) + " not support"), c.status != 0);
+        EXPECT_EQ(arcimagetest::calls(kLib, "ARC_DEHAZE_Process"), c.calls);
+        android::ipuArcDeHazyUnregister(h);
+    }
 }
 
 TEST_F(DehazeGalleryTest, DumpNamesOfBothPaths) {
@@ -371,8 +387,14 @@ TEST_F(DehazeGalleryTest, DumpNamesOfBothPaths) {
     }
     auto names = files(gallery);
     ASSERT_EQ(names.size(), 2u);
-    for (const std::string& n : names)
+    for (const std::string& n : names) {
         EXPECT_TRUE(n.rfind("before_ipu_arc_dehaze_32x16_", 0) == 0 || n.rfind("after_ipu_arc_dehaze_32x16_", 0) == 0) << n;
+        // The input before the run, the output after it: luma 60 stretched to 0.
+        std::FILE* file = std::fopen((gallery + n).c_str(), "rb");
+        ASSERT_NE(file, nullptr) << n;
+        EXPECT_EQ(std::fgetc(file), n[0] == 'b' ? 60 : 0) << n;
+        std::fclose(file);
+    }
 
     h->setValue("dump_path", "/data/vendor/camera_dump/gallery/../../");
     EXPECT_EQ(android::ipuArcDeHazyProcess(h), 0);

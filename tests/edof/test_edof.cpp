@@ -162,6 +162,18 @@ TEST_F(EdofTest, PairsNearestFocusFirstFusedIntoOneSharpFrame) {
                                         "add input frame index: 0, focusDist: 1.000000"}));
     EXPECT_EQ(linesAt(lines, "INFO", "edof effective Used Input Frame Num:2"), 1u);
 
+    // A pair without a focus distance sorts as distance 0, after every positive one.
+    request->releaseInputBuffer(0);
+    burst(6, {0.5f, 5.0f});
+    ASSERT_EQ(android::edofProcess(request.get()), 0);
+    lines = capture.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "ANDROID_LENS_FOCUS_DISTANCE is null"), 1u);
+    EXPECT_EQ(bodiesAt(lines, "INFO", "add input frame index: "),
+              (std::vector<std::string>{"add input frame index: 1, focusDist: 5.000000",
+                                        "add input frame index: 0, focusDist: 0.500000",
+                                        "add input frame index: 2, focusDist: 0.000000"}));
+    EXPECT_EQ(linesAt(lines, "INFO", "Total iso with ISP digital gain 600, ISP gain 1.500000"), 1u);
+
     EXPECT_EQ(android::edofUnregister(nullptr), 0);
     lines = capture.take();
     EXPECT_EQ(bodiesAt(lines, "INFO", "unload lib "), (std::vector<std::string>{"unload lib start", "unload lib end"}));

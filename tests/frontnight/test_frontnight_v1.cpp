@@ -436,4 +436,64 @@ TEST_F(FrontNightV1Test, DumpsAndTheParameterText) {
     EXPECT_EQ(std::remove(dumpFolder().c_str()), 0);
 }
 
+// The run size comes from the snapshot tag, or from the first buffer when the tag's width is
+// below 1 or the tag is absent; only the absent tag takes frame 0's camera id.
+TEST_F(FrontNightV1Test, RunSizeFromTheSnapshotTagOrTheFirstBuffer) {
+    struct Case {
+        std::vector<int32_t> tag;  // empty: absent
+        const char* level;
+        const char* line;
+        int32_t width, height, cameraId;
+    } cases[] = {{{40, 30}, "INFO", "iWidth: 40, iHeight: 30", 40, 30, 0},
+                 {{0, 30}, "ERROR", "do not get right size", 64, 48, 0},
+                 {{}, "ERROR", "getHDRAlgoMetaData ainight.snapshot.size is null", 64, 48, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        BurstSpec s = spec(8);
+        if (!c.tag.empty()) s.extra.ints.push_back({"com.tavro.ainight.snapshot.size", c.tag});
+        Burst b(s);
+        b.pd().dizInputBuff[0].role = 3;
+        llhdrtest::Logged log;
+        EXPECT_EQ(prepareFrontParaInfo(&b.pd()), 0);
+        EXPECT_EQ(g_global_front_params.width, c.width);
+        EXPECT_EQ(g_global_front_params.height, c.height);
+        EXPECT_EQ(g_global_front_params.cameraId, c.cameraId);
+        EXPECT_EQ(linesAt(log.lines(), c.level, c.line), 1u);
+        EXPECT_EQ(linesAt(log.lines(), "INFO",
+                          "camera id : " + std::to_string(c.cameraId) + ", camera mode : 5, src format : 3340"),
+                  1u);
+    }
+}
+
+// The text's red and blue gains sit where the raw format puts them; codes 3345 to 3348 print
+// black levels of 256 whatever is stored.
+TEST_F(FrontNightV1Test, ParameterTextGainsAndBlackLevelsFollowTheRawFormat) {
+    struct Case {
+        uint32_t code;
+        float red, blue;
+        int black;
+    } cases[] = {{3337, 1, 4, 70}, {3338, 2, 3, 70}, {3346, 2, 3, 256}, {3339, 3, 2, 70}, {3347, 3, 2, 256},
+                 {3340, 4, 1, 70}, {3348, 4, 1, 256}, {3344, 1, 4, 70}, {3345, 1, 4, 256}, {3349, 1, 4, 70}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        ASSERT_EQ(std::system(("mkdir -p '" + dumpFolder() + "'").c_str()), 0);
+        _tag_ARC_PSN_RawInfo raw{};
+        raw.u32RawFormat = c.code;
+        const float gains[4] = {1, 2, 3, 4};
+        std::copy(gains, gains + 4, raw.fWBGain);
+        std::fill(raw.i32BlackLevel, raw.i32BlackLevel + 4, 70);
+        EXPECT_EQ(saveParametes(1, raw), 0);
+        std::string text;
+        for (const std::string& n : files()) text += readFile(dumpFolder() + "/" + n);
+        char gainLines[64];
+        std::snprintf(gainLines, sizeof(gainLines), "redGain:%f\nblueGain:%f\n", double(c.red), double(c.blue));
+        EXPECT_NE(text.find(std::string("[InputFrameIndex:1]\n") + gainLines), std::string::npos) << text;
+        std::string levels;
+        for (int k = 0; k < 4; ++k)
+            levels += "blackLevel[" + std::to_string(k) + "]:" + std::to_string(c.black) + "\n";
+        EXPECT_NE(text.find(levels), std::string::npos) << text;
+        EXPECT_EQ(std::system(("rm -rf '" + dumpFolder() + "'").c_str()), 0);
+    }
+}
+
 }  // namespace

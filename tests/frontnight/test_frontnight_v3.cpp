@@ -216,9 +216,12 @@ TEST_F(FrontNightV3Test, Ev0ZslRotationMovesSlotsAndTheirEvs) {
         Burst b(s);
         std::vector<void*> handles;
         std::vector<camera_metadata*> metas;
+        // Markers for the second per-frame blocks, which move with their frames too.
+        char physical[8] = {};
         for (int i = 0; i < k.frames; ++i) {
             handles.push_back(b.pd().dizInputBuff[i].imageBuffer);
             metas.push_back(b.pd().logicMeta[i]);
+            b.pd().physicMeta[i] = reinterpret_cast<camera_metadata*>(&physical[i]);
         }
         llhdrtest::Logged log;
         fnv3::rotateEv0Zsl(&b.pd());
@@ -226,7 +229,9 @@ TEST_F(FrontNightV3Test, Ev0ZslRotationMovesSlotsAndTheirEvs) {
         for (int i = 0; i < k.frames; ++i) {
             EXPECT_EQ(b.pd().dizInputBuff[i].imageBuffer, handles[size_t(k.order[size_t(i)])]) << i;
             EXPECT_EQ(b.pd().logicMeta[i], metas[size_t(k.order[size_t(i)])]) << i;
+            EXPECT_EQ(b.pd().physicMeta[i], reinterpret_cast<camera_metadata*>(&physical[k.order[size_t(i)]])) << i;
         }
+        for (int i = 0; i < k.frames; ++i) b.pd().physicMeta[i] = nullptr;
         EXPECT_EQ(b.pd().pParamsHolder->getValue("input_ev_list:"), k.list != nullptr ? k.list : k.evs);
     }
 }

@@ -496,6 +496,7 @@ TEST_F(FrontNightV7Test, ReferenceBlackLevelsGainsAndShading) {
         const char* bayer;
         int32_t black;
         std::vector<float> wb;  // of the gains 2.0, 1.0, 1.0, 1.5
+        bool named = true;      // frames carry the sensor-name tag
     };
     const Case cases[] = {
         {"offsets, ISO 5000", 5000, kOffsets, "0", 1044, {2.0f, 1.0f, 1.0f, 1.5f}},
@@ -504,16 +505,21 @@ TEST_F(FrontNightV7Test, ReferenceBlackLevelsGainsAndShading) {
         {"offsets, ISO 500 takes a cleared entry", 500, kOffsets, "0", 1024, {2.0f, 1.0f, 1.0f, 1.5f}},
         {"an odd offset list gives the static level", 5000, "[6400, 30, 3200]", "0", 64, {2.0f, 1.0f, 1.0f, 1.5f}},
         {"GRBG gains without offsets", 800, nullptr, "2", 64, {1.0f, 2.0f, 1.5f, 1.0f}},
+        // Unnamed frames: settings of "s5kgh1", offsets of "imx709".
+        {"offsets of the unnamed sensor", 5000, kOffsets, "0", 1044, {2.0f, 1.0f, 1.0f, 1.5f}, false},
     };
     std::vector<float> map(1360);
     for (size_t k = 0; k < map.size(); ++k) map[k] = static_cast<float>(k);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DIZJsonParser::clearJsonValues();
-        DIZJsonParser::setJsonValue("SENSOR_BLACK_LEVEL_ISDYNAMIC", "0", kSnSensor);
-        DIZJsonParser::setJsonValue("NIGHT_SCENE_SENSOR_BAYER_PATTERN", c.bayer, kSnSensor);
-        if (c.offsets != nullptr) DIZJsonParser::setJsonValue("SUPER_NIGHT_OB_OFFSET", c.offsets, kSnSensor);
+        const char* settings = c.named ? kSnSensor : "s5kgh1";
+        DIZJsonParser::setJsonValue("SENSOR_BLACK_LEVEL_ISDYNAMIC", "0", settings);
+        DIZJsonParser::setJsonValue("NIGHT_SCENE_SENSOR_BAYER_PATTERN", c.bayer, settings);
+        if (c.offsets != nullptr)
+            DIZJsonParser::setJsonValue("SUPER_NIGHT_OB_OFFSET", c.offsets, c.named ? kSnSensor : "imx709");
         BurstSpec s = spec(8);
+        if (!c.named) s.sensor = "";
         s.iso = c.iso;
         s.wbGains = {2.0f, 1.0f, 1.0f, 1.5f};
         s.extra.standardFloats.push_back({ANDROID_STATISTICS_LENS_SHADING_MAP, map});
@@ -734,6 +740,17 @@ TEST_F(FrontNightV7Test, DumpsAndParameterText) {
     }
     EXPECT_EQ(frames, 8u);
     EXPECT_EQ(outputs, 1u);
+    // The output's dump is named by its plane-0 row stride and rows.
+    DizHostBufferLayout out{};
+    ASSERT_TRUE(DizHostBuffers::layout(b.pd().dizInputBuff[0].imageBuffer, &out));
+    const std::string outName = "_turbonight_psn_" + std::to_string(out.planes[0].rowStride) + "x" +
+                                std::to_string(out.planes[0].scanline) + "_out_face.p010";
+    bool named = false;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d)) named |= std::string(e->d_name).find(outName) != std::string::npos;
+        closedir(d);
+    }
+    EXPECT_TRUE(named) << outName;
     EXPECT_EQ(text.rfind("PSN Version:ArcSoft turbo fusion raw portrait super night stand-in 7.2.0\n"
                          "ArcsoftArgs PortraitSuperNight Algorithm\n\n[InputFrameIndex:0]\nredGain:2.000000\n"
                          "blueGain:1.500000\n",
@@ -745,6 +762,9 @@ TEST_F(FrontNightV7Test, DumpsAndParameterText) {
     EXPECT_NE(text.find("\nipe_gamma_table_x=1 ,65535 ,0 ,0 ,"), std::string::npos);
     EXPECT_NE(text.find("\nipe_gamma_table_y=0 ,0 ,"), std::string::npos);
     EXPECT_NE(text.find("\nCCT:0\nBaseFrameIndex:0\n"), std::string::npos);
+    // The gamma tables, CCT and base frame close the last frame's section only.
+    EXPECT_EQ(text.find("gamma_table_len:"), text.rfind("gamma_table_len:"));
+    EXPECT_GT(text.find("gamma_table_len:"), text.find("[InputFrameIndex:7]"));
     size_t sections = 0;
     for (size_t at = text.find("[InputFrameIndex:"); at != std::string::npos; at = text.find("[InputFrameIndex:", at + 1))
         ++sections;

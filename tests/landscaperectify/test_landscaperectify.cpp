@@ -4,6 +4,8 @@
 #include <cutils/properties.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,9 +59,19 @@ TEST(LandscapeInputs, GravityText) {
     };
     for (const Fov f : {Fov{2, 95.9f}, Fov{0, 71.8f}, Fov{1, 40.3f}, Fov{5, 40.3f}, Fov{-1, 40.3f}})
         EXPECT_EQ(android::landscape::fieldOfView(f.id), f.fov) << f.id;
-    EXPECT_EQ(android::getBufferFormat(17), 0x802u);
-    EXPECT_EQ(android::getBufferFormat(35), 0x801u);
-    EXPECT_EQ(android::getBufferFormat(1), 0x802u);
+    struct Format {
+        int in;
+        uint32_t out;
+        bool unknown;
+    };
+    LogMasksOn masks;
+    for (const Format f : {Format{17, 0x802u, false}, Format{35, 0x801u, false}, Format{1, 0x802u, true}}) {
+        standintest::KeptLog log;
+        EXPECT_EQ(android::getBufferFormat(f.in), f.out) << f.in;
+        const std::string unknown = "unknown format:" + std::to_string(f.in) + ", set to default nv21";
+        EXPECT_EQ(log.at("ERROR", unknown), f.unknown ? 1u : 0u) << f.in;
+        EXPECT_EQ(log.at("INFO", "inFormat:" + std::to_string(f.in) + " outFormat:" + std::to_string(f.out)), 1u);
+    }
 }
 
 class LandscapeTest : public arcimagetest::StepTest {
@@ -153,6 +165,28 @@ TEST_F(LandscapeTest, ReferenceObjectAndRebuildForANewSize) {
     EXPECT_EQ(arcimagetest::calls(kLib, "ARC_HLC_Init"), 3u);
     EXPECT_EQ(standin_handle_count(kLib), 2);
     EXPECT_EQ(arcimagetest::lastRecord<archlc::Meta>(kLib, "Meta").rectActive.right, 16);
+    // A new height alone rebuilds too; the dumped text of the run goes under the picture's title.
+    input(16, 20);
+    request->frameIndex = 3;
+    request->physicCameraId = 5;
+    params().setValue("picture_title", "shot1");
+    g_PropEnableFlag = true;
+    property_set("persist.camera.arc.rectify.dump", "1");
+    EXPECT_EQ(android::landscapeRectifyProcess(request.get()), 0);
+    property_set("persist.camera.arc.rectify.dump", "");
+    g_PropEnableFlag = false;
+    EXPECT_EQ(arcimagetest::calls(kLib, "ARC_HLC_Init"), 4u);
+    const std::string folder = root->root() + "/data/vendor/camera_dump/processdump/";
+    std::ifstream in(folder + "shot1_arc_rectify.txt");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "gravity_angle:0 9.8 0,  \nmFov:40.299999, \nmFrameID:3,  \nCameraMode:0, \nleft:0, \ntop:0, "
+                    "\nright:16, \nbottom:20");
+    DizHostBufferLayout layout{};
+    DizHostBuffers::layout(slot0(), &layout);
+    char image[128];
+    std::snprintf(image, sizeof(image), "shot1_%ux%u_input_after_arcRectifyDump.yuv", layout.planes[0].rowStride,
+                  layout.planes[0].scanline);
+    EXPECT_TRUE(std::ifstream(folder + image).good()) << image;
 
     ASSERT_EQ(android::landscapeRectifyRegister(request.get()), 0);
     EXPECT_EQ(standin_handle_count(kLib), 2) << "a second register leaves one engine";

@@ -189,23 +189,29 @@ struct ThreePlanes {
     DizBufferPlanes view;
 };
 
+// A zero stride in a record stands for the plane's own width.
 TEST(PlaneRotation, ThreePlaneImagesKeepTheirPlaneOrder) {
     for (auto [w, h] : {std::pair{14, 10}, std::pair{9, 7}, std::pair{32, 18}}) {
         for (int code : {1, 2, 3}) {
-            ThreePlanes src(w, h, 3);
-            for (int i = 0; i < 3; ++i) {
-                for (size_t k = 0; k < src.bytes[i].size(); ++k) src.bytes[i][k] = uint8_t(k * 7 + i * 50 + code);
+            for (bool zero : {false, true}) {
+                ThreePlanes src(w, h, zero ? 0 : 3);
+                for (int i = 0; i < 3; ++i) {
+                    for (size_t k = 0; k < src.bytes[i].size(); ++k) src.bytes[i][k] = uint8_t(k * 7 + i * 50 + code);
+                }
+                const int dw = code == 2 ? w : h, dh = code == 2 ? h : w;
+                ThreePlanes dst(dw, dh, zero ? 0 : 5);
+                ThreePlanes expected(dw, dh, zero ? 0 : 5);
+                for (int i = 0; i < 3; ++i) {
+                    const int d = i == 0 ? 1 : 2;
+                    refTurn(turnOf(code), src.bytes[i].data(), src.stride[i], expected.bytes[i].data(),
+                            expected.stride[i], w / d, h / d, 1, dw / d, dh / d);
+                }
+                for (int i = 0; zero && i < 3; ++i) src.view.planes[i].rowStride = dst.view.planes[i].rowStride = 0;
+                rotateYV12I420(src.view, dst.view, code);
+                for (int i = 0; i < 3; ++i)
+                    EXPECT_EQ(dst.bytes[i], expected.bytes[i])
+                        << w << "x" << h << " code " << code << " plane " << i << " zero stride " << zero;
             }
-            const int dw = code == 2 ? w : h, dh = code == 2 ? h : w;
-            ThreePlanes dst(dw, dh, 5);
-            ThreePlanes expected(dw, dh, 5);
-            for (int i = 0; i < 3; ++i) {
-                const int d = i == 0 ? 1 : 2;
-                refTurn(turnOf(code), src.bytes[i].data(), src.stride[i], expected.bytes[i].data(), expected.stride[i],
-                        w / d, h / d, 1, dw / d, dh / d);
-            }
-            rotateYV12I420(src.view, dst.view, code);
-            for (int i = 0; i < 3; ++i) EXPECT_EQ(dst.bytes[i], expected.bytes[i]) << w << "x" << h << " code " << code << " plane " << i;
         }
     }
 }

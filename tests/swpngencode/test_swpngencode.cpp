@@ -55,10 +55,13 @@ int64_t steppingClock() {
 }
 
 TEST(SwPngEncode, ProcessStoresTheMeasuredTime) {
+    LogMasksOn masks;
+    LogCapture log;
     android::setPresentTimeClock(steppingClock);
     EXPECT_EQ(android::swPngEncodeProcess(nullptr), 0);
     android::setPresentTimeClock(nullptr);
     EXPECT_EQ(android::swpng::lastProcessTime(), 3);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "process_time: 3"), 1u);
 }
 
 }  // namespace
