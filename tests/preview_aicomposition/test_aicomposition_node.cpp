@@ -335,6 +335,10 @@ TEST_F(AiCompositionNode, WatchingReportsAnAbsenceAfterFifteenFrames) {
     Frame idle(17);
     idle.open().state(2).orientation(0).objects(aicomp::record({object(1, 4, 300, 200, 40, 40)}));
     EXPECT_EQ(run(idle), "(none)");
+    // The absence restarted both indexes: composing again, a failed face reports no absence.
+    Frame edge(18);
+    edge.open().orientation(0).objects(aicomp::record({object(1, 4, 0, 200, 40, 40)}));
+    EXPECT_EQ(run(edge), "(none)");
 }
 
 TEST_F(AiCompositionNode, AMissingSubjectIsHeldForSevenFrames) {
@@ -719,6 +723,12 @@ TEST_F(AiCompositionNode, LeadingTypesOfASubject) {
          "singleSubject id: 4, firstType: 3, secondType: 4, "},
         {"face one pixel wide, beside a type 7", {object(4, 4, 310, 120, 1, 36), object(4, 7, 300, 100, 60, 80)},
          "singleSubject id: 4, firstType: 4, secondType: 0, "},
+        {"upper half one pixel wide, no head", {object(4, 4, 310, 120, 30, 36), object(4, 10, 280, 90, 1, 150)},
+         "singleSubject id: 4, firstType: 10, secondType: 4, "},
+        {"type 5 one pixel wide", {object(4, 5, 300, 100, 1, 80), object(4, 8, 310, 120, 30, 40)},
+         "singleSubject id: 24, firstType: 5, secondType: 8, "},
+        {"type 8 one pixel wide", {object(4, 8, 300, 100, 1, 80), object(4, 9, 310, 120, 30, 40)},
+         "singleSubject id: 24, firstType: 8, secondType: 9, "},
     };
     for (const auto& c : bounds) {
         SCOPED_TRACE(c.what);
@@ -734,6 +744,50 @@ TEST_F(AiCompositionNode, LeadingTypesOfASubject) {
         for (const std::string& m : NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_AI_COMPOSITION"))
             n += m.rfind(c.start, 0) == 0;
         EXPECT_EQ(n, 1u) << c.start;
+    }
+}
+
+// Small persons leave the list only beside another subject and when some subject leads with an
+// upper half. Without a followed subject small is a zoom above 2.8 on a crop five times the
+// leading width (at 640 x 480: width 45 small, 46 not); with one, under a fifth of its area.
+TEST_F(AiCompositionNode, SmallPersonsAreRemovedBesideAnUpperHalfLeader) {
+    const android::ROIData upper = object(1, 10, 200, 100, 100, 100);  // area 10000
+    const android::ROIData head = object(1, 3, 200, 100, 100, 100);
+    struct Case {
+        const char* what;
+        std::vector<android::ROIData> objects;
+        bool followed;  // a first frame makes the larger subject the followed one
+        bool removed;
+    } const cases[] = {
+        {"width 45 beside an upper half", {upper, object(2, 4, 450, 300, 45, 45)}, false, true},
+        {"width 46 beside an upper half", {upper, object(2, 4, 450, 300, 46, 46)}, false, false},
+        {"width 45 beside a head", {head, object(2, 4, 450, 300, 45, 45)}, false, false},
+        {"a lone small upper half", {object(2, 10, 450, 300, 45, 45)}, false, false},
+        {"under a fifth of the followed", {upper, object(2, 4, 450, 300, 44, 45)}, true, true},
+        {"a fifth of the followed", {upper, object(2, 4, 450, 300, 40, 50)}, true, false},
+        {"under a fifth of a followed head", {head, object(2, 4, 450, 300, 44, 45)}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        APSAICompositionNode node;
+        node.setClock(aicomp::steppedClock);
+        android::CompositionMultiObject r = aicomp::record({});
+        for (const android::ROIData& o : c.objects) r.objects[r.count++] = o;
+        NodeLogSwitch logs;
+        for (int i = 1; i <= (c.followed ? 2 : 1); ++i) {
+            Frame f(i);
+            f.open().orientation(0);
+            LogCapture log;
+            node.processMultiObject(f.data(), &r, 0);
+            if (i == 1 && c.followed) {
+                ASSERT_EQ(node.followedSubject().id, "1");
+                continue;
+            }
+            size_t removed = 0;
+            for (const std::string& m : NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_AI_COMPOSITION"))
+                removed += m.rfind("remove subject, id: 2, ", 0) == 0;
+            EXPECT_EQ(removed, c.removed ? 1u : 0u);
+        }
     }
 }
 
