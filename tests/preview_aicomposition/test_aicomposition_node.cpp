@@ -403,6 +403,13 @@ TEST_F(AiCompositionNode, DebugModesDrawIntoTheFrame) {
         EXPECT_EQ(f.luma(184, 124, true), c.window) << "composition rectangle (187, 126) snapped to 4";
         stream.stop();
     }
+    // Mode 1 draws the object frame of a merged subject: the union of two faces from (300, 200).
+    dizandroid::setProperty("persist.camera.ai.composition.debug.mode", "1");
+    ASSERT_NE(start(), nullptr);
+    Frame f(1);
+    f.open().orientation(0).objects(aicomp::record({object(1, 4, 300, 200, 40, 40), object(2, 4, 330, 200, 40, 40)}));
+    EXPECT_EQ(run(f), "154,202,354,468");
+    EXPECT_EQ(f.luma(300, 200, true), 51);
 }
 
 // Mode 2 also dumps the drawn frame, from its luma plane on, named by the luma stride and rows.
@@ -750,6 +757,36 @@ TEST_F(AiCompositionNode, LeadingTypesOfASubject) {
 // Small persons leave the list only beside another subject and when some subject leads with an
 // upper half. Without a followed subject small is a zoom above 2.8 on a crop five times the
 // leading width (at 640 x 480: width 45 small, 46 not); with one, under a fifth of its area.
+// A subject without a person part whose leading object is not valid (here: its centre in the
+// left tenth) leaves the list; any person part keeps it, and it becomes the followed subject.
+TEST_F(AiCompositionNode, InvalidSubjectsWithoutAPersonPartAreDropped) {
+    for (const uint32_t type : {2u, 3u, 4u, 10u, 7u}) {
+        SCOPED_TRACE(type);
+        APSAICompositionNode node;
+        node.setClock(aicomp::steppedClock);
+        android::CompositionMultiObject r = aicomp::record({object(1, type, 10, 200, 20, 40)});
+        Frame f(1);
+        f.open().orientation(0);
+        node.processMultiObject(f.data(), &r, 0);
+        EXPECT_EQ(node.followedSubject().id, type == 7 ? "" : "1");
+    }
+}
+
+// The objects of a subject: the leading type first, the second type right behind it, the rest
+// in ascending type (here the whole body, stored before the head).
+TEST_F(AiCompositionNode, TheSecondTypeGoesRightBehindTheLeader) {
+    APSAICompositionNode node;
+    node.setClock(aicomp::steppedClock);
+    android::CompositionMultiObject r = aicomp::record(
+        {object(4, 3, 300, 100, 50, 70), object(4, 10, 280, 90, 90, 150), object(4, 2, 290, 80, 25, 300)});
+    Frame f(1);
+    f.open().orientation(90);
+    node.processMultiObject(f.data(), &r, 0);
+    std::vector<uint32_t> types;
+    for (const android::ROIData& o : node.followedSubject().objects) types.push_back(o.type);
+    EXPECT_EQ(types, (std::vector<uint32_t>{10, 3, 2}));
+}
+
 TEST_F(AiCompositionNode, SmallPersonsAreRemovedBesideAnUpperHalfLeader) {
     const android::ROIData upper = object(1, 10, 200, 100, 100, 100);  // area 10000
     const android::ROIData head = object(1, 3, 200, 100, 100, 100);
