@@ -787,6 +787,24 @@ TEST_F(AiCompositionNode, TheSecondTypeGoesRightBehindTheLeader) {
     EXPECT_EQ(types, (std::vector<uint32_t>{10, 3, 2}));
 }
 
+// A small upper half (a sixth of the height) is composed as a whole body and the followed
+// subject remembers it; a head is composed by its type, which clears the mark.
+TEST_F(AiCompositionNode, ASmallUpperHalfIsComposedAsAWholeBody) {
+    struct Case {
+        uint32_t type;
+        int whole;
+    } const cases[] = {{10, 1}, {3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        ASSERT_NE(start(), nullptr);
+        Frame f(1);
+        f.open().orientation(0).objects(aicomp::record({object(1, c.type, 300, 150, 60, 80)}));
+        EXPECT_NE(run(f), "(none)");
+        EXPECT_EQ(stream.node->followedSubject().wholeBodyComposition, c.whole);
+        stream.stop();
+    }
+}
+
 TEST_F(AiCompositionNode, SmallPersonsAreRemovedBesideAnUpperHalfLeader) {
     const android::ROIData upper = object(1, 10, 200, 100, 100, 100);  // area 10000
     const android::ROIData head = object(1, 3, 200, 100, 100, 100);
@@ -795,10 +813,13 @@ TEST_F(AiCompositionNode, SmallPersonsAreRemovedBesideAnUpperHalfLeader) {
         std::vector<android::ROIData> objects;
         bool followed;  // a first frame makes the larger subject the followed one
         bool removed;
+        uint32_t width = 640, height = 480;
     } const cases[] = {
         {"width 45 beside an upper half", {upper, object(2, 4, 450, 300, 45, 45)}, false, true},
         {"width 46 beside an upper half", {upper, object(2, 4, 450, 300, 46, 46)}, false, false},
         {"width 45 beside a head", {head, object(2, 4, 450, 300, 45, 45)}, false, false},
+        // 560 / 200 and 420 / 150: a zoom of exactly 2.8 is not small
+        {"width 40 at 560 x 420", {upper, object(2, 4, 400, 300, 40, 40)}, false, false, 560, 420},
         {"a lone small upper half", {object(2, 10, 450, 300, 45, 45)}, false, false},
         {"under a fifth of the followed", {upper, object(2, 4, 450, 300, 44, 45)}, true, true},
         {"a fifth of the followed", {upper, object(2, 4, 450, 300, 40, 50)}, true, false},
@@ -812,7 +833,7 @@ TEST_F(AiCompositionNode, SmallPersonsAreRemovedBesideAnUpperHalfLeader) {
         for (const android::ROIData& o : c.objects) r.objects[r.count++] = o;
         NodeLogSwitch logs;
         for (int i = 1; i <= (c.followed ? 2 : 1); ++i) {
-            Frame f(i);
+            Frame f(i, c.width, c.height);
             f.open().orientation(0);
             LogCapture log;
             node.processMultiObject(f.data(), &r, 0);
