@@ -335,6 +335,10 @@ TEST_F(AiCompositionNode, WatchingReportsAnAbsenceAfterFifteenFrames) {
     Frame idle(17);
     idle.open().state(2).orientation(0).objects(aicomp::record({object(1, 4, 300, 200, 40, 40)}));
     EXPECT_EQ(run(idle), "(none)");
+    // The absence restarted both indexes: composing again, a failed face reports no absence.
+    Frame edge(18);
+    edge.open().orientation(0).objects(aicomp::record({object(1, 4, 0, 200, 40, 40)}));
+    EXPECT_EQ(run(edge), "(none)");
 }
 
 TEST_F(AiCompositionNode, AMissingSubjectIsHeldForSevenFrames) {
@@ -399,6 +403,13 @@ TEST_F(AiCompositionNode, DebugModesDrawIntoTheFrame) {
         EXPECT_EQ(f.luma(184, 124, true), c.window) << "composition rectangle (187, 126) snapped to 4";
         stream.stop();
     }
+    // Mode 1 draws the object frame of a merged subject: the union of two faces from (300, 200).
+    dizandroid::setProperty("persist.camera.ai.composition.debug.mode", "1");
+    ASSERT_NE(start(), nullptr);
+    Frame f(1);
+    f.open().orientation(0).objects(aicomp::record({object(1, 4, 300, 200, 40, 40), object(2, 4, 330, 200, 40, 40)}));
+    EXPECT_EQ(run(f), "154,202,354,468");
+    EXPECT_EQ(f.luma(300, 200, true), 51);
 }
 
 // Mode 2 also dumps the drawn frame, from its luma plane on, named by the luma stride and rows.
@@ -719,6 +730,12 @@ TEST_F(AiCompositionNode, LeadingTypesOfASubject) {
          "singleSubject id: 4, firstType: 3, secondType: 4, "},
         {"face one pixel wide, beside a type 7", {object(4, 4, 310, 120, 1, 36), object(4, 7, 300, 100, 60, 80)},
          "singleSubject id: 4, firstType: 4, secondType: 0, "},
+        {"upper half one pixel wide, no head", {object(4, 4, 310, 120, 30, 36), object(4, 10, 280, 90, 1, 150)},
+         "singleSubject id: 4, firstType: 10, secondType: 4, "},
+        {"type 5 one pixel wide", {object(4, 5, 300, 100, 1, 80), object(4, 8, 310, 120, 30, 40)},
+         "singleSubject id: 24, firstType: 5, secondType: 8, "},
+        {"type 8 one pixel wide", {object(4, 8, 300, 100, 1, 80), object(4, 9, 310, 120, 30, 40)},
+         "singleSubject id: 24, firstType: 8, secondType: 9, "},
     };
     for (const auto& c : bounds) {
         SCOPED_TRACE(c.what);
@@ -734,6 +751,101 @@ TEST_F(AiCompositionNode, LeadingTypesOfASubject) {
         for (const std::string& m : NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_AI_COMPOSITION"))
             n += m.rfind(c.start, 0) == 0;
         EXPECT_EQ(n, 1u) << c.start;
+    }
+}
+
+// Small persons leave the list only beside another subject and when some subject leads with an
+// upper half. Without a followed subject small is a zoom above 2.8 on a crop five times the
+// leading width (at 640 x 480: width 45 small, 46 not); with one, under a fifth of its area.
+// A subject without a person part whose leading object is not valid (here: its centre in the
+// left tenth) leaves the list; any person part keeps it, and it becomes the followed subject.
+TEST_F(AiCompositionNode, InvalidSubjectsWithoutAPersonPartAreDropped) {
+    for (const uint32_t type : {2u, 3u, 4u, 10u, 7u}) {
+        SCOPED_TRACE(type);
+        APSAICompositionNode node;
+        node.setClock(aicomp::steppedClock);
+        android::CompositionMultiObject r = aicomp::record({object(1, type, 10, 200, 20, 40)});
+        Frame f(1);
+        f.open().orientation(0);
+        node.processMultiObject(f.data(), &r, 0);
+        EXPECT_EQ(node.followedSubject().id, type == 7 ? "" : "1");
+    }
+}
+
+// The objects of a subject: the leading type first, the second type right behind it, the rest
+// in ascending type (here the whole body, stored before the head).
+TEST_F(AiCompositionNode, TheSecondTypeGoesRightBehindTheLeader) {
+    APSAICompositionNode node;
+    node.setClock(aicomp::steppedClock);
+    android::CompositionMultiObject r = aicomp::record(
+        {object(4, 3, 300, 100, 50, 70), object(4, 10, 280, 90, 90, 150), object(4, 2, 290, 80, 25, 300)});
+    Frame f(1);
+    f.open().orientation(90);
+    node.processMultiObject(f.data(), &r, 0);
+    std::vector<uint32_t> types;
+    for (const android::ROIData& o : node.followedSubject().objects) types.push_back(o.type);
+    EXPECT_EQ(types, (std::vector<uint32_t>{10, 3, 2}));
+}
+
+// A small upper half (a sixth of the height) is composed as a whole body and the followed
+// subject remembers it; a head is composed by its type, which clears the mark.
+TEST_F(AiCompositionNode, ASmallUpperHalfIsComposedAsAWholeBody) {
+    struct Case {
+        uint32_t type;
+        int whole;
+    } const cases[] = {{10, 1}, {3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        ASSERT_NE(start(), nullptr);
+        Frame f(1);
+        f.open().orientation(0).objects(aicomp::record({object(1, c.type, 300, 150, 60, 80)}));
+        EXPECT_NE(run(f), "(none)");
+        EXPECT_EQ(stream.node->followedSubject().wholeBodyComposition, c.whole);
+        stream.stop();
+    }
+}
+
+TEST_F(AiCompositionNode, SmallPersonsAreRemovedBesideAnUpperHalfLeader) {
+    const android::ROIData upper = object(1, 10, 200, 100, 100, 100);  // area 10000
+    const android::ROIData head = object(1, 3, 200, 100, 100, 100);
+    struct Case {
+        const char* what;
+        std::vector<android::ROIData> objects;
+        bool followed;  // a first frame makes the larger subject the followed one
+        bool removed;
+        uint32_t width = 640, height = 480;
+    } const cases[] = {
+        {"width 45 beside an upper half", {upper, object(2, 4, 450, 300, 45, 45)}, false, true},
+        {"width 46 beside an upper half", {upper, object(2, 4, 450, 300, 46, 46)}, false, false},
+        {"width 45 beside a head", {head, object(2, 4, 450, 300, 45, 45)}, false, false},
+        // 560 / 200 and 420 / 150: a zoom of exactly 2.8 is not small
+        {"width 40 at 560 x 420", {upper, object(2, 4, 400, 300, 40, 40)}, false, false, 560, 420},
+        {"a lone small upper half", {object(2, 10, 450, 300, 45, 45)}, false, false},
+        {"under a fifth of the followed", {upper, object(2, 4, 450, 300, 44, 45)}, true, true},
+        {"a fifth of the followed", {upper, object(2, 4, 450, 300, 40, 50)}, true, false},
+        {"under a fifth of a followed head", {head, object(2, 4, 450, 300, 44, 45)}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        APSAICompositionNode node;
+        node.setClock(aicomp::steppedClock);
+        android::CompositionMultiObject r = aicomp::record({});
+        for (const android::ROIData& o : c.objects) r.objects[r.count++] = o;
+        NodeLogSwitch logs;
+        for (int i = 1; i <= (c.followed ? 2 : 1); ++i) {
+            Frame f(i, c.width, c.height);
+            f.open().orientation(0);
+            LogCapture log;
+            node.processMultiObject(f.data(), &r, 0);
+            if (i == 1 && c.followed) {
+                ASSERT_EQ(node.followedSubject().id, "1");
+                continue;
+            }
+            size_t removed = 0;
+            for (const std::string& m : NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_AI_COMPOSITION"))
+                removed += m.rfind("remove subject, id: 2, ", 0) == 0;
+            EXPECT_EQ(removed, c.removed ? 1u : 0u);
+        }
     }
 }
 

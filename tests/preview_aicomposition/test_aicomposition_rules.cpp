@@ -1075,6 +1075,13 @@ TEST_F(AiCompositionRules, SwitchingWithoutSubjectsComposesNothing) {
     std::vector<std::string> rects;
     EXPECT_EQ(node.switchToNextSubject(f.data(), none, rects, 0), 3);
     EXPECT_TRUE(rects.empty());
+    // A subject whose leading object touches the edge is not tried: still 3.
+    SingleSubject edge;
+    edge.firstType = 4;
+    edge.objects.push_back(aicomp::object(1, 4, 0, 10, 8, 8));
+    std::vector<SingleSubject> one{edge};
+    EXPECT_EQ(node.switchToNextSubject(f.data(), one, rects, 0), 3);
+    EXPECT_TRUE(rects.empty());
 }
 
 TEST_F(AiCompositionRules, DrawingSkipsNullsAndOtherFormats) {

@@ -157,6 +157,8 @@ TEST_F(AvatoonNode, AvatarTextDrivesLoadsAndRendering) {
         EXPECT_EQ(avLines(lines, "INFO", "avatoon Process time: ", false), render ? 1u : 0u);
         // Back after a removal: drawn into the discarded copy.
         EXPECT_EQ(avLines(lines, "ERROR", "kesmarot discard curr frame"), index == 4 ? 1u : 0u);
+        // Byte 4 of the pre-process record marks the copy.
+        EXPECT_EQ(NodeTestRoot::countCalls(kNama, "FuWrapperInput orientation -1, 1, "), index == 4 ? 1u : 0u);
         EXPECT_EQ(NodeTestRoot::countCalls(kNama, "fuWrapperPreprocess("), s.preprocess);
         EXPECT_EQ(NodeTestRoot::countCalls(kNama, "fuWrapperDoprocess("), s.doprocess);
         // The render record: NV21 code 4, the padded frame's size, row stride and scanline.

@@ -274,6 +274,20 @@ TEST_F(EisNode, NullCancelFlushesTheHeldFramesOnItsThread) {
     EXPECT_EQ(NodeLogSwitch::count(lines, "doProcessVideoStop send isVideoLastFrame ***"), 1u);
 }
 
+// Deleting the node while its flush runs waits for the flush: every held frame is handed back.
+TEST_F(EisNode, ReleaseWithoutUninitWaitsForTheFlush) {
+    ASSERT_EQ(start("preview_video_eis"), 0);
+    for (int i = 1; i <= 4; ++i) run(frame(i));
+    EXPECT_EQ(driver->cancel(nullptr), 0);
+    driver.reset();
+    android::releaseAlgoNode(node);
+    node = nullptr;
+    const auto backs = pipeline.handBacks();
+    ASSERT_EQ(backs.size(), 3u);
+    EXPECT_EQ(backs.back().identity, 1004);
+    EXPECT_EQ(backs.back().lastFrame, 1);
+}
+
 TEST_F(EisNode, ANullCancelWithTheCounterAtZeroFlushesNothing) {
     // A second doInit zeroes the counter and leaves the two held records where they are.
     ASSERT_EQ(start("preview_video_eis"), 0);

@@ -53,16 +53,17 @@ uint32_t scanlineOf(void* buffer) {
     return DizHostBuffers::layout(buffer, &l) ? l.planes[0].scanline : 0;
 }
 
-// The default file: version 12, the given platform, and a front preview group whose feature mask
-// applies soften and whiten.
-std::string defaultFile(int platform) {
+// The default file: the given version (12 unless told), the given platform, and a front preview
+// group whose feature mask applies soften and whiten.
+std::string defaultFile(int platform, int version = 12) {
     const std::string group =
         "{\"preview\": {\"default_params\": {"
         "\"SkinSoften\": \"30,1,30,30,100,100,1,1,1,1,1,1,1,1,1,1,1,1,1,1\", "
         "\"SkinWhiten\": \"50,1,30,30,100,100,1,1,1,1,1,1,1,1,1,1,1,1,1,1\", "
         "\"SoftenSharp\": \"0,1,0,0,0,0,1,1,1,1,1,1,1,1,1,1,1,1,1,1\"}, "
         "\"feature_flag\": {\"enable\": 1, \"value\": 80}}}";
-    return "{\"facebeauty_version_id\": 12, \"facebeauty_platform\": " + std::to_string(platform) +
+    return "{\"facebeauty_version_id\": " + std::to_string(version) +
+           ", \"facebeauty_platform\": " + std::to_string(platform) +
            ", \"front\": " + group + ", \"back\": " + group + "}";
 }
 
@@ -94,9 +95,9 @@ protected:
         EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
         EXPECT_EQ(standin_handle_count(kPfb), 0);
     }
-    void writeDefaults(int platform) const {
+    void writeDefaults(int platform, int version = 12) const {
         privateCameraFolder();
-        std::ofstream(root->path() + "/odm/etc/camera/fb_default") << defaultFile(platform);
+        std::ofstream(root->path() + "/odm/etc/camera/fb_default") << defaultFile(platform, version);
     }
     // The root's camera folder links the staged one, which other processes share: the file goes
     // into a folder of this process's own that links the staged entries.
@@ -265,7 +266,7 @@ TEST_F(FaceBeautyNode, InitFrameAndUninitRunInTheirTraceSections) {
 }
 
 TEST_F(FaceBeautyNode, InitLogsTheSettingsItStartsFrom) {
-    writeDefaults(2);
+    writeDefaults(2, 13);  // a version other than the member's 12
     dizandroid::setProperty("persist.sys.locale", "en-US");
     dizandroid::setProperty("ro.ruvi.version", "V15.0.1");
     dizandroid::setProperty("persist.sys.tavro.region", "IN");  // region 1
@@ -285,12 +286,12 @@ TEST_F(FaceBeautyNode, InitLogsTheSettingsItStartsFrom) {
     EXPECT_EQ(NodeLogSwitch::messages(lines, "INFO", "ALGO_FACEBEAUTY"),
               std::vector<std::string>{"DIZPreFaceBeauty doinit"});
     // The 32 x 16 preview gets the host's 64-aligned stride and scanline; the front camera outside
-    // video, version 12 and the small preview's outside-app platform 1 choose the options.
+    // video, version 13 and the small preview's outside-app platform 1 choose the options.
     for (const char* line :
-         {"lensFacing: 1, m_versionId: 12, m_platformId: 2, m_wechatPlatform: 1", "FaceBeautyPreview init E",
+         {"lensFacing: 1, m_versionId: 13, m_platformId: 2, m_wechatPlatform: 1", "FaceBeautyPreview init E",
           "load library success",
           "m_width: 32, m_height: 16, m_stride: 64, m_country_region: 1, m_front_camera_flag: 1, m_isVideoMode: 0, "
-          "m_versionId: 12",
+          "m_versionId: 13",
           "initData, width: 32, height: 16, stride: 64, scanline: 64, region: 1, path: /odm/etc/camera/fb_model/, "
           "skinsoftenType: 3, skinsoftenType2: 0, skinwhitenType: 1, featureFlag:40, pfbPlatform:1, isCacheFrame:1",
           "m_drawFFD: 1, m_drawLipPoints: 2, m_printDebugInfo: 3", "maxNofaceFrameProcess: 4, bindCpuMask: 15",

@@ -108,7 +108,6 @@ TEST_F(NodeFactory, EveryNameGivesItsTypeRecordAndLines) {
         EXPECT_EQ(info.hostParam, c.host);
         EXPECT_EQ(info.eisMode, c.eis);
         EXPECT_EQ(info.watermarkPosition, c.wm);
-        if (c.creator == kOwn) continue;
 
         LogCapture log;
         android::DIZAlgoNode* node = createNode(c.name, &pipeline, &frame);
@@ -119,6 +118,11 @@ TEST_F(NodeFactory, EveryNameGivesItsTypeRecordAndLines) {
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_EQ(lines[0], "E nodeType:" + std::to_string(c.type) + ", " + c.name);
         EXPECT_EQ(lines[1], "pAlgoNode " + pointerText(node) + " " + c.name);
+        if (c.creator == kOwn) {
+            EXPECT_NE(node, nullptr);
+            android::releaseAlgoNode(node);
+            continue;
+        }
         if (c.creator == nullptr) {
             EXPECT_EQ(node, nullptr);
             continue;

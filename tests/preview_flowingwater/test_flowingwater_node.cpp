@@ -263,6 +263,9 @@ TEST_F(FlowingWaterNode, LastFramesRunTheLibraryOthersPassWithTheSkipFlag) {
     EXPECT_EQ(NodeTestRoot::countCalls("libWaterMode", "fwStartProcess("), 2u);
     EXPECT_EQ(NodeTestRoot::countCalls("libWaterMode", "fwStopProcess("), 2u);
     EXPECT_EQ(NodeTestRoot::countCalls("libWaterMode", "process 16x8 planes 2 format 4 stride 32 frame 0 0 16 8"), 2u);
+    // Every run stopped within its frame: the teardown stops nothing more.
+    EXPECT_EQ(stream.stop(), 0);
+    EXPECT_EQ(NodeTestRoot::countCalls("libWaterMode", "fwStopProcess("), 2u);
 }
 
 TEST_F(FlowingWaterNode, ImageRecordsByFormat) {
@@ -321,6 +324,7 @@ TEST_F(FlowingWaterNode, DestroyedWithoutUninitClosesTheLibrary) {
     android::releaseAlgoNode(stream.node);
     stream.node = nullptr;
     EXPECT_EQ(NodeTestRoot::countCalls("libWaterMode", "fwRelease("), 1u);
+    EXPECT_EQ(NodeTestRoot::countCalls("libWaterMode", "fwStopProcess("), 0u) << "no run was started";
     void* loaded = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
     EXPECT_EQ(loaded, nullptr);
     if (loaded != nullptr) dlclose(loaded);

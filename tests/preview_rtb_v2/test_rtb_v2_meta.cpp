@@ -250,6 +250,7 @@ TEST_F(RtbV2Meta, AfSpaceFocusTypeGainsAndDistance) {
     const android::rtb::rtb_process_params_v2_t& p = node->m_paramsV2;
     // afFocusROI (16, 12)-(48, 36): x by 64 / 32, y by 48 / 12.
     EXPECT_EQ(std::vector<int32_t>(p.rtFocus, p.rtFocus + 4), (std::vector<int32_t>{32, 48, 64, 96}));
+    EXPECT_TRUE(has(messages(), "afRect(32x12), masterRatio(2.000000x4.000000)"));
     EXPECT_EQ(p.master.focusType, 2);
     EXPECT_FLOAT_EQ(p.master.freal_gain, 750.0f);
     EXPECT_FLOAT_EQ(p.slave.freal_gain, 500.0f);

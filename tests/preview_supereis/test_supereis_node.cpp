@@ -582,6 +582,12 @@ TEST_F(SuperEis, DumpModeInVideoOrWithModeWordZeroOnly) {
             PreviewTestFrame& f = frame(1, 0);
             stream.node->doProcess(&f.data);
             for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);
+            ASSERT_TRUE(node->ready());
+            // Preview in dump mode: the first frame is held, the next leaves with 0 and the
+            // engine sees neither (the mode word 0 is not enabled: the frames go in directly).
+            EXPECT_EQ(stream.node->doProcess(&frame(2, 0).data), -1024);
+            EXPECT_EQ(stream.node->doProcess(&frame(3, 0).data), 0);
+            EXPECT_EQ(count(kEis, "frame("), 0u);
         }
         ASSERT_TRUE(node->ready());
         EXPECT_EQ(node->videoDump(), c.dump);

@@ -314,11 +314,12 @@ TEST_F(WaterMarkNode, DolbyP010GoesThroughTheOutputOnOpenCl) {
 
 TEST_F(WaterMarkNode, OrientationChangeReinitialisesOnce) {
     ASSERT_NE(start(), nullptr);
-    const char* orientations[] = {"0", "90", "90", "45", "0"};
+    // A steady orientation first: only a change releases the library.
+    const char* orientations[] = {"0", "0", "90", "90", "45", "0"};
     // The frame's orientation against the one the library was initialised at.
-    const char* const compared[] = {"curOrientation:0 m_orientation:0", "curOrientation:90 m_orientation:0",
-                                    "curOrientation:90 m_orientation:90", "curOrientation:0 m_orientation:90",
-                                    "curOrientation:0 m_orientation:0"};
+    const char* const compared[] = {"curOrientation:0 m_orientation:0", "curOrientation:0 m_orientation:0",
+                                    "curOrientation:90 m_orientation:0", "curOrientation:90 m_orientation:90",
+                                    "curOrientation:0 m_orientation:90", "curOrientation:0 m_orientation:0"};
     int i = 0;
     size_t released = 0;
     for (const char* o : orientations) {
@@ -332,7 +333,7 @@ TEST_F(WaterMarkNode, OrientationChangeReinitialisesOnce) {
     EXPECT_EQ(released, 2u);
     EXPECT_EQ(NodeTestRoot::countCalls(kWm, "wmInitHandle("), 3u);
     EXPECT_EQ(NodeTestRoot::countCalls(kWm, "wmReleaseHandle("), 2u);
-    EXPECT_EQ(NodeTestRoot::countCalls(kWm, "wmProcessImage("), 5u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kWm, "wmProcessImage("), 6u);
     EXPECT_EQ(journalCount("process orientation 90 "), 2u);
     // Each initialisation starts at the orientation of its frame.
     std::vector<std::string> inits;
@@ -522,6 +523,8 @@ TEST_F(WaterMarkNode, SurfaceBufferReceivesTheDrawnFrame) {
         EXPECT_EQ(f->data.outputImages[0].imageBuffer, surface);
         EXPECT_EQ(luma(surface, 3, 4, 6), (std::vector<int>{kBack, 200, 201, 202, 203, kBack}));
         EXPECT_EQ(luma(surface, 15, 31, 1)[0], kBack);
+        EXPECT_EQ(luma(surface, 0, 0, 1)[0], kBack) << "the first row too";
+        EXPECT_EQ(DizHostBuffers::planeRow(surface, 1, 0)[0], c.swapChroma ? 20 : 10);
         const uint8_t* chroma = DizHostBuffers::planeRow(surface, 1, 7);
         EXPECT_EQ(chroma[0], c.swapChroma ? 20 : 10);
         EXPECT_EQ(chroma[31], c.swapChroma ? 10 : 20);

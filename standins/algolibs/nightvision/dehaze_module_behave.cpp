@@ -27,10 +27,12 @@ int behave_dhProcessFrame(void* src, void* dst, void* config) {
     android::DehazeLibConfig c;
     std::memcpy(&c, config, sizeof(c));
     standin_journal(standin_self(),
-                    "config weight %g mean %g gamma %g scale %g lists %g %g %g unnamed %d %d %g %g exposure %lld iso %d "
-                    "lux %g",
+                    "config weight %g mean %g gamma %g scale %g lists %g %g %g, %g %g %g, %g %g %g unnamed %d %d %g %g "
+                    "exposure %lld iso %d lux %g",
                     c.inputDeHazeWeight, c.inputGaussianMean, c.darkenhancement_gamma, c.darkenhancement_scale,
-                    double(c.dehazeList[0]), double(c.luxIdxList[1]), double(c.gaussianscaleList[2]), c.value16,
+                    double(c.dehazeList[0]), double(c.dehazeList[1]), double(c.dehazeList[2]), double(c.luxIdxList[0]),
+                    double(c.luxIdxList[1]), double(c.luxIdxList[2]), double(c.gaussianscaleList[0]),
+                    double(c.gaussianscaleList[1]), double(c.gaussianscaleList[2]), c.value16,
                     c.value20, c.value24, c.value32, static_cast<long long>(c.exposureUs), c.iso, double(c.aecLux));
     if (gDehazeWidth <= 0 || gDehazeHeight <= 0) return -1;
     const auto* in = static_cast<const uint8_t*>(src);
