@@ -208,7 +208,11 @@ TEST(DualPortraitRefocus, LightSpotsNightAndBlurIntensity) {
         int blurValue;
         Pairs json;
         std::string expect;  // scene, saturation, strength, trigger, blur
+        int portraitMode = 2;
+        bool izoom = false;
+        int appSetBlur = 0;
     };
+    const std::string levelRow = "[1, 0, 500, 40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]";
     const Pairs strength = {{"diz.params.bokeh.lightspotstrength", "[100.0, 200.0, 400.0, 600.0, 10.0, 20.0, 40.0, 80.0]"}};
     const std::vector<Case> cases = {
         {"defaults by day; no tables and no ratio: 0.48 of the value", 400, 50, {}, "scene 0 sat 2.0 spot 64 trigger 1 blur 24"},
@@ -252,6 +256,20 @@ TEST(DualPortraitRefocus, LightSpotsNightAndBlurIntensity) {
           {"diz.params.bokeh.blus.param.fullportrait",
            "[1, 0, 500, 40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]"}},
          "scene 0 sat 2.0 spot 64 trigger 1 blur 0"},
+        // Half portrait without a level table: 50 / 100 x 40 of the half block.
+        {"half portrait: a hundredth of the value times the level", 100, 50,
+         {{"diz.params.bokeh.blus.param.halfportrait", levelRow}}, "scene 0 sat 2.0 spot 64 trigger 1 blur 20", 1},
+        {"half portrait with the application's intensity: the default ratio", 100, 50,
+         {{"diz.params.bokeh.blus.param.halfportrait", levelRow}}, "scene 0 sat 2.0 spot 64 trigger 1 blur 24", 1,
+         false, 1},
+        {"the izoom mode's level table and block", 100, 90,
+         {{"com.diz.params.bokehLevel.izoom", "[80.0, 1.2, 50.0, 1.0]"},
+          {"diz.params.bokeh.blus.param.fullportrait.izoom", levelRow},
+          {"diz.params.bokeh.blurlevel.ratio", "[0.5]"}},
+         "scene 0 sat 2.0 spot 64 trigger 1 blur 3888", 2, true},
+        {"the izoom mode's fixed ratio", 100, 50,
+         {{"diz.params.bokeh.blurlevel.ratio.izoom", "[0.3]"}, {"diz.params.bokeh.blurlevel.ratio", "[0.5]"}},
+         "scene 0 sat 2.0 spot 64 trigger 1 blur 15", 2, true},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -260,7 +278,9 @@ TEST(DualPortraitRefocus, LightSpotsNightAndBlurIntensity) {
             auto context = blankContext();
             tavrv::BokehParam& p = context->param;
             std::strcpy(p.masterSensorName, "main");
-            p.portraitMode = 2;
+            p.portraitMode = c.portraitMode;
+            p.isIzoomMode = c.izoom ? 1 : 0;
+            p.isAppSetBlurintensity = c.appSetBlur;
             p.aecLuxIdx = c.lux;
             p.blurValue = c.blurValue;
             context->meta.inputMeta.cameraMetadata[0].focusDistCm = 60.0f;
