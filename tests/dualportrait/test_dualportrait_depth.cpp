@@ -211,7 +211,15 @@ TEST(DualPortraitRefocus, LightSpotsNightAndBlurIntensity) {
         int portraitMode = 2;
         bool izoom = false;
         int appSetBlur = 0;
+        bool rearSelf = false;
     };
+    const Pairs rearSelfSpots = {{"diz.params.bokeh.rearself.LightSpotSaturation", "[2.5, 4.0]"},
+                                 {"diz.params.bokeh.rearself.trigerLightSpotBright", "[3, 5]"},
+                                 {"diz.params.bokeh.rearself.lightspotstrength", "[50.0, 200.0, 400.0, 600.0, 10.0, 20.0, 40.0, 80.0]"}};
+    Pairs izoomSpots = {{"diz.params.bokeh.LightSpotSaturation.izoom", "[1.5, 4.5]"},
+                        {"diz.params.bokeh.trigerLightSpotBright.izoom", "[7, 9]"},
+                        {"diz.params.bokeh.lightspotstrength.izoom", "[50.0, 200.0, 400.0, 800.0, 12.0, 24.0, 48.0, 96.0]"}};
+    izoomSpots.insert(izoomSpots.end(), rearSelfSpots.begin(), rearSelfSpots.end());
     const std::string levelRow = "[1, 0, 500, 40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]";
     const Pairs strength = {{"diz.params.bokeh.lightspotstrength", "[100.0, 200.0, 400.0, 600.0, 10.0, 20.0, 40.0, 80.0]"}};
     const std::vector<Case> cases = {
@@ -270,6 +278,12 @@ TEST(DualPortraitRefocus, LightSpotsNightAndBlurIntensity) {
         {"the izoom mode's fixed ratio", 100, 50,
          {{"diz.params.bokeh.blurlevel.ratio.izoom", "[0.3]"}, {"diz.params.bokeh.blurlevel.ratio", "[0.5]"}},
          "scene 0 sat 2.0 spot 64 trigger 1 blur 15", 2, true},
+        // Light spots by day at 100: 10 + 10 x 50 / 150 from the rear-self keys; the izoom keys
+        // (12 + 12 x 50 / 150) win over them.
+        {"the rear-self light-spot keys", 100, 50, rearSelfSpots, "scene 0 sat 2.5 spot 13 trigger 5 blur 24", 2, false, 0,
+         true},
+        {"the izoom light-spot keys before the rear-self ones", 100, 50, izoomSpots,
+         "scene 0 sat 1.5 spot 16 trigger 9 blur 24", 2, true, 0, true},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -280,6 +294,7 @@ TEST(DualPortraitRefocus, LightSpotsNightAndBlurIntensity) {
             std::strcpy(p.masterSensorName, "main");
             p.portraitMode = c.portraitMode;
             p.isIzoomMode = c.izoom ? 1 : 0;
+            p.isRearSelf = c.rearSelf ? 1 : 0;
             p.isAppSetBlurintensity = c.appSetBlur;
             p.aecLuxIdx = c.lux;
             p.blurValue = c.blurValue;
