@@ -122,6 +122,21 @@ TEST(DualPortraitRefocus, AutoFocusRectangleAndFaceRule) {
         const int32_t got[4] = {scaled.left, scaled.top, scaled.width, scaled.height};
         EXPECT_EQ(rectText(got, 1), expect) << "scale " << value;
     }
+    // A negative scale leaves the region unused, faces or not; read only with the switch on.
+    property_set("persist.camera.bokeh.scale", "-1");
+    for (const bool on : {true, false}) {
+        g_PropEnableFlag = on;
+        auto context = blankContext();
+        tavrv::image_metadata_t& m = context->masterImage.mData;
+        m.face_num = 1;
+        const int32_t face[4] = {150, 150, 100, 120};
+        std::copy(face, face + 4, m.faceRect[0]);
+        tavrv::rect_t focus{100, 100, 400, 300};
+        tavroUpdRefocusParamsV2(&context->param, &m, focus, 1);
+        const tavrv::RefocusParam& f = context->param.refocus_param;
+        EXPECT_EQ(rectText(f.focus_rect, f.focus_rect_valid), on ? "100,100,400,300 valid 0" : "150,150,100,120 valid 0")
+            << "switch " << on;
+    }
     property_set("persist.camera.bokeh.scale", "");
     g_PropEnableFlag = false;
 }
