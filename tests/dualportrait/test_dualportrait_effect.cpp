@@ -354,28 +354,28 @@ TEST(DualPortraitBlurEdit, AfterBeautyFillsTheBlurEditRecord) {
     const Pairs on = {{"blur_edit_enable", "true"}};
     const std::vector<Case> cases = {
         {"blur editing on", on, {},
-         "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,0 intensity 24 faces 1 rect 40,28,48,40 "
+         "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,-10 intensity 24 faces 1 rect 40,28,48,40 "
          "keypoint 100,0 tail 1 shine 37,52 | data 12 3,10,80"},
         {"with Ultra HDR no source copy is kept", {{"blur_edit_enable", "true"}, {"ultra_hdr_enable", "true"}}, {},
-         "rc 0 source no | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,0 intensity 24 faces 1 rect 40,28,48,40 "
+         "rc 0 source no | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,-10 intensity 24 faces 1 rect 40,28,48,40 "
          "keypoint 100,0 tail 1 shine 37,52 | data 12 3,10,80"},
         {"blur editing off: only the library's data", {}, {},
          "rc 0 source no | 0 0x0 centre 0,0 ap 0,0,9 blur 0,0,0,0 intensity 0 faces 0 rect 0,0,0,0 keypoint 0,0 "
          "tail 0 shine 0,0 | data 12 3,10,80"},
         {"the library has no data: the record's data stays", on, {{dualtest::kDualLibrary, "{\"blur_edit_size\": 0}"}},
-         "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,0 intensity 24 faces 1 rect 40,28,48,40 "
+         "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,-10 intensity 24 faces 1 rect 40,28,48,40 "
          "keypoint 100,0 tail 1 shine 37,52 | data -7 none", -1},
         {"the library writes nothing: size 0, no data", on, {{dualtest::kDualLibrary, "{\"blur_edit_written\": 0}"}},
-         "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,0 intensity 24 faces 1 rect 40,28,48,40 "
+         "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,-10 intensity 24 faces 1 rect 40,28,48,40 "
          "keypoint 100,0 tail 1 shine 37,52 | data 0 none", 0},
         {"a written size past the buffer is bounded by it", on, {{dualtest::kDualLibrary, "{\"blur_edit_written\": 99}"}},
-         "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,0 intensity 24 faces 1 rect 40,28,48,40 "
+         "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,-10 intensity 24 faces 1 rect 40,28,48,40 "
          "keypoint 100,0 tail 1 shine 37,52 | data 12 3,10,80"},
         {"a block the record holds is replaced, not left behind", on, {},
-         "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,0 intensity 24 faces 1 rect 40,28,48,40 "
+         "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,-10 intensity 24 faces 1 rect 40,28,48,40 "
          "keypoint 100,0 tail 1 shine 37,52 | data 12 3,10,80", 12, true},
         {"the data query's failure is the stage's", on, {{dualtest::kDualLibrary, "{\"fail_blur_edit\": 6}"}},
-         "rc 6 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,0 intensity 24 faces 1 rect 40,28,48,40 "
+         "rc 6 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,-10 intensity 24 faces 1 rect 40,28,48,40 "
          "keypoint 100,0 tail 1 shine 37,52 | data 12 3,10,80"},
     };
     for (const Case& c : cases) {
@@ -384,7 +384,7 @@ TEST(DualPortraitBlurEdit, AfterBeautyFillsTheBlurEditRecord) {
             AlgoProcessData* r = cap.get();
             for (auto& [k, v] : c.params) cap.meta().set(k, v);
             cap.meta().set("blur_apertures_list", "[1.4, 2]");
-            cap.meta().set("blur_value_list", "[50, 0, 30]");
+            cap.meta().set("blur_value_list", "[50, 0, 30, -10]");  // only values above 0 after the first are converted
             tavrv::Tavrvarido* context = initDepthScene(r);
             auto record = std::make_unique<paral::BokehRearDepthInfo>();
             std::memset(static_cast<void*>(record.get()), 0, sizeof(*record));
