@@ -127,6 +127,10 @@ TEST(BokehParal, CaptureRoadKeepsTheSubjectBlursTheBackgroundAndHandsTheDepthOve
                         std::to_string(cap.rear.spotlightWidth) + "x" + std::to_string(cap.rear.spotlightHeight));
                  s.note("spotlight line " + std::to_string(s.loggedMatching("spotlightImage: 0x[0-9a-f]+, size: 12288")));
                  s.note("default aperture " + std::to_string(cap.rear.defaultAperture));
+                 // The refocus block's focus rectangle, all four values, goes with the copy.
+                 const int32_t* focus = paral::g_pBokeh->bokehParam.refocusParam.focus.focus_rect;
+                 s.note(std::string("focus rect ") +
+                        (std::equal(focus, focus + 4, cap.rear.focusRect) && focus[3] != 0 ? "copied" : "differs"));
                  // A second effect releases the first copy before it makes another.
                  dvAridoDoeffect(cap.get());
                  s.note("hardware " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - hw));
@@ -135,7 +139,7 @@ TEST(BokehParal, CaptureRoadKeepsTheSubjectBlursTheBackgroundAndHandsTheDepthOve
              s.note("hardware after " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - hw0));
          },
          {"units 0 0 0 0", "blur edit buffer set", "blur edit format 17 usage 0x20003", "spotlight 12288 128x96", "spotlight line 1",
-          "default aperture 2.600000", "hardware 1", "hardware after 0"}},
+          "default aperture 2.600000", "focus rect copied", "hardware 1", "hardware after 0"}},
         // Without memory for the master's in-place copy the effect fails; without memory for the
         // gallery's spotlight work buffer it records no spotlight.
         {"blur edit: the effect's allocations refused",

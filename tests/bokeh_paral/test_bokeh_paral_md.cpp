@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "BokehParalFixture.h"
 #include "DIZBufferAccess.h"
+#include "DIZHostUtils.h"
 #include "DIZMemTrace.h"
 #include "DIZJsonParser.h"
 #include "bokeh/diz5/md/VimvAridoParalMd.h"
@@ -263,6 +265,26 @@ TEST(BokehParalMd, DenoiseRoadMergesTheMastersIntoTheMasterImage) {
         std::snprintf(t, sizeof(t), row8.c_str(), base);
         return std::string(t);
     };
+    const std::string row9 = "lnr 3 cnr 0 sharpen 1.0 bri 0 cb 0 monr 2 th 25 base 0 fnrs 3 snrs 3";
+    auto blocks = [](bool faces) {
+        return [faces](MdRun& r) {
+            r.ctx().bokehMetaData.iso = 3000;
+            r.ctx().bokehMetaData.faceRoi.faceNum = faces ? 1 : 0;
+            std::vector<float> table(804, 0.0f);
+            for (int b = 0; b < 4; ++b)
+                for (int row = 0; row < 20; ++row) {
+                    const float v[10] = {0, 7.0f + b, 6, 1.5f, 1, 2, 3, 44, 5, -6.9f};
+                    std::copy(v, v + 10, table.begin() + b * 201 + 1 + row * 10);
+                }
+            DIZJsonParser::setJsonFloats(paral::kMdTuningKey, table);
+        };
+    };
+    auto isoFixture = [](const char* value) {
+        Fixture f = vdFixture();
+        f.propEnable = true;
+        f.properties = {{"persist.camera.bokeh.blurless.iso", value}};
+        return f;
+    };
     std::vector<Row> rows = {
         {"ISO 3000: row 8", vdFixture(), road(iso(3000)), lines("base 0", row8With(0), md(0, 0))},
         {"ISO 9500: row 0", vdFixture(), road(iso(9500)),
@@ -294,6 +316,14 @@ TEST(BokehParalMd, DenoiseRoadMergesTheMastersIntoTheMasterImage) {
              DIZJsonParser::setJsonFloats(paral::kMdTuningKey, table);
          }),
          lines("base 0", "lnr 7 cnr 6 sharpen 1.5 bri 1 cb 2 monr 3 th 44 base 0 fnrs 5 snrs -6", md(0, 0))},
+        // Blocks half[0], half[1], full[0], full[1] with lnr 7, 8, 9, 10: the full pair, by faces.
+        {"a JSON table without faces: full block 0", vdFixture(), road(blocks(false)),
+         lines("base 0", "lnr 9 cnr 6 sharpen 1.5 bri 1 cb 2 monr 3 th 44 base 0 fnrs 5 snrs -6", md(0, 0))},
+        {"a JSON table with faces: full block 1", vdFixture(), road(blocks(true)),
+         lines("base 0", "lnr 10 cnr 6 sharpen 1.5 bri 1 cb 2 monr 3 th 44 base 0 fnrs 5 snrs -6", md(0, 0))},
+        // The ISO property above 0 replaces the request's; 0 and below do not.
+        {"the ISO property 2500: row 9", isoFixture("2500"), road(iso(3000)), lines("base 0", row9, md(0, 0))},
+        {"a negative ISO property is ignored", isoFixture("-100"), road(iso(3000)), lines("base 0", row8With(0), md(0, 0))},
         {"a JSON table short of 804 numbers: the built-in rows", vdFixture(),
          road([](MdRun& r) {
              r.ctx().bokehMetaData.iso = 3000;
@@ -321,6 +351,24 @@ TEST(BokehParalMd, DenoiseRoadMergesTheMastersIntoTheMasterImage) {
          lines("base 0", row8With(0), md(0, 0))},
     };
     gluetest::runRows(rows);
+}
+
+// The ISO that picks the row: the request's, or on platform 2 the sensor ISO of the master's
+// camera block.
+TEST(BokehParalMd, IsoOfThePlatform) {
+    auto meta = std::make_unique<paral::BokehMetaData>();
+    meta->iso = 3000;
+    meta->masterMetaIndex = 1;
+    meta->inputMetadata.cameraMetadata[0].isoSensitivity = 9500;
+    meta->inputMetadata.cameraMetadata[1].isoSensitivity = 2500;
+    const int saved = getPlatform();
+    std::vector<int> isos;
+    for (int platform : {1, 2}) {
+        setPlatform(platform);
+        isos.push_back(paral::bokehMdIsoParal(*meta));
+    }
+    setPlatform(saved);
+    EXPECT_EQ(isos, (std::vector<int>{3000, 2500}));
 }
 
 TEST(BokehParalMd, FailingDenoiseReturnsAtOnceAndKeepsTheMasterImage) {

@@ -122,6 +122,21 @@ TEST(DualPortraitRefocus, AutoFocusRectangleAndFaceRule) {
         const int32_t got[4] = {scaled.left, scaled.top, scaled.width, scaled.height};
         EXPECT_EQ(rectText(got, 1), expect) << "scale " << value;
     }
+    // A negative scale leaves the region unused, faces or not; read only with the switch on.
+    property_set("persist.camera.bokeh.scale", "-1");
+    for (const bool on : {true, false}) {
+        g_PropEnableFlag = on;
+        auto context = blankContext();
+        tavrv::image_metadata_t& m = context->masterImage.mData;
+        m.face_num = 1;
+        const int32_t face[4] = {150, 150, 100, 120};
+        std::copy(face, face + 4, m.faceRect[0]);
+        tavrv::rect_t focus{100, 100, 400, 300};
+        tavroUpdRefocusParamsV2(&context->param, &m, focus, 1);
+        const tavrv::RefocusParam& f = context->param.refocus_param;
+        EXPECT_EQ(rectText(f.focus_rect, f.focus_rect_valid), on ? "100,100,400,300 valid 0" : "150,150,100,120 valid 0")
+            << "switch " << on;
+    }
     property_set("persist.camera.bokeh.scale", "");
     g_PropEnableFlag = false;
 }
@@ -208,7 +223,19 @@ TEST(DualPortraitRefocus, LightSpotsNightAndBlurIntensity) {
         int blurValue;
         Pairs json;
         std::string expect;  // scene, saturation, strength, trigger, blur
+        int portraitMode = 2;
+        bool izoom = false;
+        int appSetBlur = 0;
+        bool rearSelf = false;
     };
+    const Pairs rearSelfSpots = {{"diz.params.bokeh.rearself.LightSpotSaturation", "[2.5, 4.0]"},
+                                 {"diz.params.bokeh.rearself.trigerLightSpotBright", "[3, 5]"},
+                                 {"diz.params.bokeh.rearself.lightspotstrength", "[50.0, 200.0, 400.0, 600.0, 10.0, 20.0, 40.0, 80.0]"}};
+    Pairs izoomSpots = {{"diz.params.bokeh.LightSpotSaturation.izoom", "[1.5, 4.5]"},
+                        {"diz.params.bokeh.trigerLightSpotBright.izoom", "[7, 9]"},
+                        {"diz.params.bokeh.lightspotstrength.izoom", "[50.0, 200.0, 400.0, 800.0, 12.0, 24.0, 48.0, 96.0]"}};
+    izoomSpots.insert(izoomSpots.end(), rearSelfSpots.begin(), rearSelfSpots.end());
+    const std::string levelRow = "[1, 0, 500, 40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]";
     const Pairs strength = {{"diz.params.bokeh.lightspotstrength", "[100.0, 200.0, 400.0, 600.0, 10.0, 20.0, 40.0, 80.0]"}};
     const std::vector<Case> cases = {
         {"defaults by day; no tables and no ratio: 0.48 of the value", 400, 50, {}, "scene 0 sat 2.0 spot 64 trigger 1 blur 24"},
@@ -252,6 +279,26 @@ TEST(DualPortraitRefocus, LightSpotsNightAndBlurIntensity) {
           {"diz.params.bokeh.blus.param.fullportrait",
            "[1, 0, 500, 40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]"}},
          "scene 0 sat 2.0 spot 64 trigger 1 blur 0"},
+        // Half portrait without a level table: 50 / 100 x 40 of the half block.
+        {"half portrait: a hundredth of the value times the level", 100, 50,
+         {{"diz.params.bokeh.blus.param.halfportrait", levelRow}}, "scene 0 sat 2.0 spot 64 trigger 1 blur 20", 1},
+        {"half portrait with the application's intensity: the default ratio", 100, 50,
+         {{"diz.params.bokeh.blus.param.halfportrait", levelRow}}, "scene 0 sat 2.0 spot 64 trigger 1 blur 24", 1,
+         false, 1},
+        {"the izoom mode's level table and block", 100, 90,
+         {{"com.diz.params.bokehLevel.izoom", "[80.0, 1.2, 50.0, 1.0]"},
+          {"diz.params.bokeh.blus.param.fullportrait.izoom", levelRow},
+          {"diz.params.bokeh.blurlevel.ratio", "[0.5]"}},
+         "scene 0 sat 2.0 spot 64 trigger 1 blur 3888", 2, true},
+        {"the izoom mode's fixed ratio", 100, 50,
+         {{"diz.params.bokeh.blurlevel.ratio.izoom", "[0.3]"}, {"diz.params.bokeh.blurlevel.ratio", "[0.5]"}},
+         "scene 0 sat 2.0 spot 64 trigger 1 blur 15", 2, true},
+        // Light spots by day at 100: 10 + 10 x 50 / 150 from the rear-self keys; the izoom keys
+        // (12 + 12 x 50 / 150) win over them.
+        {"the rear-self light-spot keys", 100, 50, rearSelfSpots, "scene 0 sat 2.5 spot 13 trigger 5 blur 24", 2, false, 0,
+         true},
+        {"the izoom light-spot keys before the rear-self ones", 100, 50, izoomSpots,
+         "scene 0 sat 1.5 spot 16 trigger 9 blur 24", 2, true, 0, true},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -260,7 +307,10 @@ TEST(DualPortraitRefocus, LightSpotsNightAndBlurIntensity) {
             auto context = blankContext();
             tavrv::BokehParam& p = context->param;
             std::strcpy(p.masterSensorName, "main");
-            p.portraitMode = 2;
+            p.portraitMode = c.portraitMode;
+            p.isIzoomMode = c.izoom ? 1 : 0;
+            p.isRearSelf = c.rearSelf ? 1 : 0;
+            p.isAppSetBlurintensity = c.appSetBlur;
             p.aecLuxIdx = c.lux;
             p.blurValue = c.blurValue;
             context->meta.inputMeta.cameraMetadata[0].focusDistCm = 60.0f;

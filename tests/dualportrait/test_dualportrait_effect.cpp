@@ -354,28 +354,28 @@ TEST(DualPortraitBlurEdit, AfterBeautyFillsTheBlurEditRecord) {
     const Pairs on = {{"blur_edit_enable", "true"}};
     const std::vector<Case> cases = {
         {"blur editing on", on, {},
-         "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,0 intensity 24 faces 1 rect 40,28,48,40 "
+         "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,-10 intensity 24 faces 1 rect 40,28,48,40 "
          "keypoint 100,0 tail 1 shine 37,52 | data 12 3,10,80"},
         {"with Ultra HDR no source copy is kept", {{"blur_edit_enable", "true"}, {"ultra_hdr_enable", "true"}}, {},
-         "rc 0 source no | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,0 intensity 24 faces 1 rect 40,28,48,40 "
+         "rc 0 source no | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,-10 intensity 24 faces 1 rect 40,28,48,40 "
          "keypoint 100,0 tail 1 shine 37,52 | data 12 3,10,80"},
         {"blur editing off: only the library's data", {}, {},
          "rc 0 source no | 0 0x0 centre 0,0 ap 0,0,9 blur 0,0,0,0 intensity 0 faces 0 rect 0,0,0,0 keypoint 0,0 "
          "tail 0 shine 0,0 | data 12 3,10,80"},
         {"the library has no data: the record's data stays", on, {{dualtest::kDualLibrary, "{\"blur_edit_size\": 0}"}},
-         "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,0 intensity 24 faces 1 rect 40,28,48,40 "
+         "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,-10 intensity 24 faces 1 rect 40,28,48,40 "
          "keypoint 100,0 tail 1 shine 37,52 | data -7 none", -1},
         {"the library writes nothing: size 0, no data", on, {{dualtest::kDualLibrary, "{\"blur_edit_written\": 0}"}},
-         "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,0 intensity 24 faces 1 rect 40,28,48,40 "
+         "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,-10 intensity 24 faces 1 rect 40,28,48,40 "
          "keypoint 100,0 tail 1 shine 37,52 | data 0 none", 0},
         {"a written size past the buffer is bounded by it", on, {{dualtest::kDualLibrary, "{\"blur_edit_written\": 99}"}},
-         "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,0 intensity 24 faces 1 rect 40,28,48,40 "
+         "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,-10 intensity 24 faces 1 rect 40,28,48,40 "
          "keypoint 100,0 tail 1 shine 37,52 | data 12 3,10,80"},
         {"a block the record holds is replaced, not left behind", on, {},
-         "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,0 intensity 24 faces 1 rect 40,28,48,40 "
+         "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,-10 intensity 24 faces 1 rect 40,28,48,40 "
          "keypoint 100,0 tail 1 shine 37,52 | data 12 3,10,80", 12, true},
         {"the data query's failure is the stage's", on, {{dualtest::kDualLibrary, "{\"fail_blur_edit\": 6}"}},
-         "rc 6 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,0 intensity 24 faces 1 rect 40,28,48,40 "
+         "rc 6 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,-10 intensity 24 faces 1 rect 40,28,48,40 "
          "keypoint 100,0 tail 1 shine 37,52 | data 12 3,10,80"},
     };
     for (const Case& c : cases) {
@@ -384,7 +384,7 @@ TEST(DualPortraitBlurEdit, AfterBeautyFillsTheBlurEditRecord) {
             AlgoProcessData* r = cap.get();
             for (auto& [k, v] : c.params) cap.meta().set(k, v);
             cap.meta().set("blur_apertures_list", "[1.4, 2]");
-            cap.meta().set("blur_value_list", "[50, 0, 30]");
+            cap.meta().set("blur_value_list", "[50, 0, 30, -10]");  // only values above 0 after the first are converted
             tavrv::Tavrvarido* context = initDepthScene(r);
             auto record = std::make_unique<paral::BokehRearDepthInfo>();
             std::memset(static_cast<void*>(record.get()), 0, sizeof(*record));
@@ -605,6 +605,90 @@ TEST(DualPortraitDump, DebugCaptureDumpsStayInTheDumpFolder) {
                          "exposure 0.04, iso 321",
                          "dump lines 6 1",
                      }));
+}
+
+// The parameter dump's text reads each value from its own place, and its record copies the
+// parameter ranges as they are.
+TEST(DualPortraitDump, ParameterDumpValuesAndRecord) {
+    const std::vector<std::string> lines = gluetest::runIsolated(Fixture{}, [](Session& s) {
+        for (const char* d : {"/data", "/data/vendor", "/data/vendor/camera_dump", "/data/vendor/camera_dump/bokehdump"})
+            dizfs::mkdir(d, 0777);
+        tavrv::image_data_t master{}, slave{}, output{};
+        tavrv::image_metadata_t& m = master.mData;
+        m.width = 1920;
+        m.height = 1080;
+        m.paddingWidth = 1984;
+        m.paddingHeight = 1088;
+        m.imageFormat = 1;
+        m.face_num = 1;
+        m.faceRect[0][0] = 100, m.faceRect[0][1] = 200, m.faceRect[0][2] = 300, m.faceRect[0][3] = 400;
+        m.faceAngle[0] = 90;
+        m.lens_shift_mm = 0.5f;
+        m.object_distance = 77;
+        auto param = std::make_unique<tavrv::BokehParam>();
+        std::memset(static_cast<void*>(param.get()), 0, sizeof(tavrv::BokehParam));
+        tavrv::BokehParam& p = *param;
+        p.rotation = 90;
+        p.isTeleMaster = 1;
+        p.isBigfaceEnable = 1;
+        p.masterImageInfo.sensorCropWidth = 4000;
+        p.masterImageInfo.sensorCropHeight = 2250;
+        p.f_num = 2.8f;
+        tavrv::RefocusParam& r = p.refocus_param;
+        r.blur_intensity = 33;
+        r.focus_rect[0] = 1, r.focus_rect[1] = 2, r.focus_rect[2] = 3, r.focus_rect[3] = 4;
+        r.refocus_mode = 5;
+        r.focus_rect_valid = 1;
+        r.setDepthLowTh1 = 6, r.depthLowTh1BlurStrength = 7, r.setDepthLowTh2 = 8, r.depthLowTh2BlurStrength = 9;
+        r.spotSharpenAmount = 10, r.spotSharpenRadius = 11;
+        p.cameraRoll = 270;
+        p.refIndexEV = -3, p.minEV = -12, p.metaIso = 500, p.focusLength = 26, p.exif_iso = 640;
+        p.shutter = 0.25f;
+        p.focusRoiType = 2;
+        p.zoomRatio = 2.0f;
+        p.reserved728[104] = 0x5A;  // byte 832 of the parameters
+        p.exp_time = 0.04f;
+        p.iso_value = 321;
+        p.aecLuxIdx = 123.5f;
+        p.GsensorX = 0.5f, p.GsensorY = -9.5f, p.GsensorZ = 1.25f;
+        p.masterZoomRatioParam = {1.5f, {1, 2, 3, 4}};
+        tavrv::dumpInputParamsToFile("P", &master, 3, &slave, 5, &output, &p, nullptr);
+        std::ifstream text(s.root() + "/data/vendor/camera_dump/bokehdump/P_idx_w3_t5_params.txt");
+        for (std::string line; std::getline(text, line);) s.note(line);
+        std::ifstream bin(s.root() + "/data/vendor/camera_dump/bokehdump/P_idx_w3_t5_params.bin", std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(bin)), std::istreambuf_iterator<char>());
+        const auto* raw = reinterpret_cast<const char*>(&p);
+        s.note("record " + std::to_string(bytes.size()) + " master " +
+               (bytes.compare(0, 264, reinterpret_cast<const char*>(&master), 264) == 0 ? "same" : "differs") +
+               " refocus " + (bytes.compare(792, 240, raw + 448, 240) == 0 ? "same" : "differs") + " extension " +
+               (bytes.compare(1064, 144, raw + 688, 144) == 0 ? "same" : "differs") + " tail " +
+               (bytes.compare(1208, 8, raw + 832, 8) == 0 ? "same" : "differs"));
+    });
+    const std::vector<std::string> expect = {
+        "--RotationType: 90",
+        "--isTeleMaster: 1",
+        "--isBigfaceEnable: 1",
+        "    image_metadata_t: size(1920x1080), padding(1984x1088), imageFormat = 1",
+        "                crop_width: 4000, crop_height: 2250",
+        "                face: face_num = 1 lens_shift_mm:0.500000",
+        "                face[0]  coordinate(100,200,300,400),angles(90)",
+        "--fNum_param:  f_num=2.800000",
+        "--refocus_param:  blur_intensity=33",
+        "                  focus_rect:(1,2,3,4) refocus_mode:5 focus_rect_valid:1",
+        "                  setDepthLowTh1 = 6, depthLowTh1BlurStrength = 7, setDepthLowTh2 = 8, ",
+        "                depthLowTh2BlurStrength = 9, spotSharpenAmount = 10, spotSharpenRadius = 11",
+        "---master.mData.object_distance 77",
+        "        blueStrength:0 exp_time:0.040000 iso_value:321 cameraRoll:270 exif_iso 640, shutter 0.250000, "
+        "aecLuxIdx 123.500000 focusRoiType 2",
+        "                  refIndexEV=-3, minEV=-12",
+        "--GsensorParams:  GsensorX=0.500000, GsensorY=-9.500000, GsensorZ=1.250000",
+        "--masterZoomRatioParam:  realZoomRatio=1.500000, crop: (1, 2, 3, 4)",
+        "--APPuiZoomRtioParam:  appZoomRatio=2.000000 ",
+        "--focus length:  focusLength=26",
+        "--Aspect Ratio:  AspectRatio=16:9",
+        "record 1216 master same refocus same extension same tail same",
+    };
+    for (const std::string& e : expect) EXPECT_NE(std::find(lines.begin(), lines.end(), e), lines.end()) << e;
 }
 
 // Each write of the parameter dump is logged with its byte count; an append to a text that

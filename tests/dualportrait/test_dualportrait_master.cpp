@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,19 @@ TEST(DualPortraitMaster, MasterFrameHandsOverItsSamples) {
          {"stage 0", "param 0 dualOis=1 valid=0,1 hall=0,0 gyro=2,2.5,3 slave=7,8 z=1544,1544 | "
                      "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96"}},
         {"mode 0x8031 with nine floats takes triple 0", true, false, {{"operation_mode", "32817"}}, nineFloats, {}, 1,
+         {"stage 0", "param 0 dualOis=1 valid=1,0 hall=-1,5 gyro=2,2.5,3 slave=0,0 z=10,1544 | "
+                     "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96"}},
+        // Without the parameter the mode is 0x8011: triple 0.
+        {"no operation mode takes triple 0", true, false, {}, nineFloats, {}, 1,
+         {"stage 0", "param 0 dualOis=1 valid=1,0 hall=-1,5 gyro=2,2.5,3 slave=0,0 z=10,1544 | "
+                     "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96"}},
+        {"mode 0x8030 with nine floats takes triple 2", true, false, {{"operation_mode", "32816"}}, nineFloats, {}, 1,
+         {"stage 0", "param 0 dualOis=1 valid=1,0 hall=-1,5 gyro=2,2.5,3 slave=0,0 z=30,1544 | "
+                     "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96"}},
+        // Only three modes pick a triple: 0x8032 keeps triple 0 whatever the value holds.
+        {"mode 0x8032 with fifteen floats takes triple 0", true, false, {{"operation_mode", "32818"}},
+         {{"com.tavro.rear.bokeh.ois",
+           "[0.5, 0.5, 10.0, 0.5, 0.5, 20.0, 0.5, 0.5, 30.0, 0.5, 0.5, 40.0, 0.5, 0.5, 50.0]"}}, {}, 1,
          {"stage 0", "param 0 dualOis=1 valid=1,0 hall=-1,5 gyro=2,2.5,3 slave=0,0 z=10,1544 | "
                      "process command=3 format=0 size=128x96 stride=144 scanline=104 image=128x96"}},
         {"the 6x fallback takes triple 1", true, false, {{"portrait_6x_fallback", "true"}}, nineFloats, {}, 1,
@@ -306,6 +321,55 @@ TEST(DualPortraitMaster, RefusedSegmentationEngineIsLogged) {
         bokehIxoSegUninit(r);
     });
     EXPECT_EQ(lines, (std::vector<std::string>{"engine -1, lines 11", "orientation 0"}));
+}
+
+// In the dump modes every sample, the chosen ones with their coefficients and the focus-motor
+// positions go to the request's gyro text file.
+TEST(DualPortraitMaster, SamplesDumpInTheDumpModes) {
+    const std::vector<std::string> lines = gluetest::runIsolated(Fixture{}, [](Session& s) {
+        dizfs::mkdir("/data/vendor/camera_dump/bokehdump/", 0777);
+        const std::vector<Tag> tags = {gyroTag(24, {10, 20, 30}), bokehtest::intsTag("com.tavro.af.dac.value", {5, 6, 7}),
+                                       {kOisTag, 0, TYPE_BYTE, oisBytes({{100, 32768, 10}, {65535, 5, 20}, {32769, 6, 30}})}};
+        bokehtest::StereoCapture cap(2, bokehtest::StereoScene{}, tags);
+        AlgoProcessData* r = cap.get();
+        camera_metadata* m = allocate_camera_metadata(4, 4000);
+        r->physicMeta[1] = DIZMetadata::copyMetadata(m);
+        free_camera_metadata(m);
+        const std::string b = oisBytes({{7, 8, 24}});
+        DIZMetadata::setMetadata(r->physicMeta[1], *r->vendorTagMap, kOisTag, b.data(), static_cast<int>(b.size()));
+        checkInitProcess(r);
+        tavrv::BokehGlobalObject* obj = tavrv::objectOf(r);
+        std::strcpy(obj->g_pTavrvArido->pictureTitle, "D");
+        obj->g_pTavrvArido->param.debugMode = 1;
+        tavrv::bokehSetOISValueParalV2(obj->g_pTavrvArido, r, 0, 1, obj->gTavrvAridoObj);
+        std::ifstream in(s.root() + "/data/vendor/camera_dump/bokehdump/D_gyro.txt", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        s.note(text.str());
+    });
+    std::string text;  // the notes split the file at its line ends
+    for (size_t i = 0; i < lines.size(); ++i) text += (i > 0 ? "\n" : "") + lines[i];
+    const std::string used = "Hall_x , Hall_y, Hal_xcoeff, Hal_ycoeff, Hal_zcoeff \n";
+    EXPECT_EQ(text, std::string(
+                         "frame timestamp: 0, frame_sof: 24.000000 \n"
+                         "\n[ALL] TimeStamp , RotateX , RotateY , RotateZ \n"
+                         "10.000000, 1.000000, 1.500000, 2.000000 \n"
+                         "20.000000, 2.000000, 2.500000, 3.000000 \n"
+                         "30.000000, 3.000000, 3.500000, 4.000000 \n"
+                         "\n[USE] TimeStamp , RotateX , RotateY , RotateZ \n"
+                         "20.000000, 2.000000, 2.500000, 3.000000 \n"
+                         "\n[ALL MASTER FrameNum: 0] TimeStamp , Hall_x , Hall_y \n"
+                         "10.000000, 100.000000, 0.000000 \n"
+                         "20.000000, -1.000000, 5.000000 \n"
+                         "30.000000, -32767.000000, 6.000000 \n"
+                         "\n[USE MASTER] TimeStamp , " + used +
+                         "20.000000, -1.000000, 5.000000, -0.086896, 0.086896, 1544.000000 \n"
+                         "\n[ALL SLAVE FrameNum: 1] TimeStamp , Hall_x , Hall_y \n"
+                         "24.000000, 7.000000, 8.000000 \n"
+                         "\n[USE SLAVE] TimeStamp , " + used +
+                         "24.000000, 7.000000, 8.000000, -0.086896, 0.086896, 1544.000000 \n"
+                         "\nmainAfDac , wideAfDac , teleAfDac \n"
+                         "5, 6, 7 \n"));
 }
 
 // The OIS values reach no library when there is no adapter.

@@ -684,6 +684,8 @@ TEST(DualPortraitMeta, DebugPropertiesOverrideTheRefocusValues) {
         {"the sentinels leave the fields alone",
          true,
          {{"persist.camera.bokeh.lightSpot", "-1"},
+          {"persist.camera.bokeh.tlightSpot", "-1"},
+          {"persist.camera.bokeh.blur_img", "-1"},
           {"persist.camera.bokeh.saturation", "-1.0"},
           {"persist.camera.bokeh.curveVal", "2"},
           {"persist.camera.bokeh.spotAmount", "150"},

@@ -46,17 +46,26 @@ TEST_F(GalleryDualTest, EditRendersIntoTheOutputAfterItsSettingsAndWhiteList) {
     set("face_count", 1);
     set("face_rects", "4,2,30,24");
     set("face_angles", "90");
+    set("f_aperture", "1.8");
+    set("zoom_ratio", 2);
+    set("shutter", "12.5");
+    set("focus_roi_type", 3);
     ASSERT_EQ(android::ipuBokehRegister(holder), 0);
     ASSERT_EQ(android::ipuBokehProcess(holder), 0);
     EXPECT_EQ(luma(output), blurredOutside(luma(input), kW, kH, {{2, 1, 15, 12}}));
     std::vector<std::string> seen;
     for (const std::string& l : standintest::journal(kDualLib))
-        if (l.rfind("init ", 0) == 0 || l.rfind("param ", 0) == 0 || l.rfind("process ", 0) == 0) seen.push_back(l);
-    const std::vector<std::string> want = {"init masterType=1 second=3",
+        if (l.rfind("init ", 0) == 0 || l.rfind("param ", 0) == 0 || l.rfind("process ", 0) == 0 ||
+            l.rfind("setLogStatus", 0) == 0)
+            seen.push_back(l);
+    const std::vector<std::string> want = {"setLogStatus(31)",
+                                           "init masterType=1 second=3",
+                                           "setLogStatus(31)",
                                            "init masterType=1 second=3",
                                            "param 3 half=1",
-                                           "param 2 roll=90 iso=800 depth=1200 format=3",
-                                           "process command=8 iso=800 lux=320 faces=1 distance=55 shutter=0",
+                                           "param 2 roll=90 iso=800 depth=1200 format=3 fnum=1.8 zoom=2 iso2=800 "
+                                           "shutter=12.5 roi=3",
+                                           "process command=8 iso=800 lux=320 faces=1 distance=55 shutter=12.5",
                                            "process value=6 format=0 faces=1 first=2,1,15,12"};
     ASSERT_EQ(seen.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(seen[i].rfind(want[i], 0), 0u) << seen[i];
@@ -237,10 +246,14 @@ TEST_F(GalleryDualTest, MaskPassAtHalfSizePublishesTheBlurredMask) {
     ASSERT_EQ(android::ipuBokehRegister(holder), 0);
     set("need_linear_mask_process", "1");
     set("scaleSize", "1.0");
+    set("orientation", 270);
     standin_journal_clear(kDualLib);
     ASSERT_EQ(android::ipuBokehProcess(holder), 0);
     EXPECT_EQ(calls(kDualLib, "param 3"), (std::vector<std::string>{"param 3 half=0", "param 3 half=1"}));
     EXPECT_FALSE(calls(kDualLib, "process value=7").empty());
+    // Both masks as one gray plane of width x height, header word 3, turned by "orientation".
+    EXPECT_EQ(calls(kDualLib, "image value=7"),
+              std::vector<std::string>{"image value=7 orientation=270,270 format=1,1 planes=1,1 header=3,3 size=1200,1200"});
     const long id = std::stol(holder->getValue(gallerytest::maskResultKey()));
     EXPECT_NE(id, bitmap);
     std::vector<uint8_t> mask(size_t(kW) * kH);

@@ -32,6 +32,8 @@ protected:
 };
 
 TEST_F(GalleryVendorTest, EditBlursTheBackgroundIntoTheOutputAndKeepsTheSubject) {
+    set("bigface_enable", 1);
+    set("multi_semseg_enable", 1);
     ASSERT_EQ(android::ipuBokehRegister(holder), 0);
     EXPECT_NE(holder->getValue("vbokeh_struct"), "0");
     set("spotlight_image_width", 4);
@@ -52,9 +54,9 @@ TEST_F(GalleryVendorTest, EditBlursTheBackgroundIntoTheOutputAndKeepsTheSubject)
     EXPECT_EQ(luma(input), in);  // the photo stays
     const std::vector<std::string> order = {"bokehInitializeEx(ptr, 1, 2)",
                                             "bokehSetLogLevel(ptr, 2)",
-                                            "bokehSetExtraEffects(ptr, 1, 0)",
+                                            "bokehSetExtraEffects(ptr, 1, 1)",
                                             "bokehSetExtraEffects(ptr, 2, 0)",
-                                            "bokehSetExtraEffects(ptr, 3, 0)",
+                                            "bokehSetExtraEffects(ptr, 3, 1)",
                                             "bokehSetHalfsize(ptr, 1)",
                                             "bokehSetCameraExtension(ptr, ptr)",
                                             "bokehSetGallerySpotLightData(ptr, 4, 2, 8, ptr)",
@@ -66,6 +68,15 @@ TEST_F(GalleryVendorTest, EditBlursTheBackgroundIntoTheOutputAndKeepsTheSubject)
     ASSERT_GE(seen.size(), order.size());
     EXPECT_EQ(std::vector<std::string>(seen.end() - long(order.size()), seen.end()), order);
     EXPECT_TRUE(standintest::journalHas(kVendorLib, "refocus rect 2,2 10x20 valid 0 scene 0 mode 0 blur 60"));
+    // The input record: Y from the first plane, U from the third, V from the second.
+    const android::ipubokeh::Vbokeh* bokeh = android::ipubokeh::publishedContext(*holder);
+    ASSERT_NE(bokeh, nullptr);
+    DizBufferPlanes planes;
+    ASSERT_EQ(camDizBufferLockPlanes(input, planes, 51, -1), 0);
+    EXPECT_EQ(bokeh->input.Y, planes.planes[0].data);
+    EXPECT_EQ(bokeh->input.U, planes.planes[2].data);
+    EXPECT_EQ(bokeh->input.V, planes.planes[1].data);
+    camDizBufferUnlock(input, 0);
 
     // A second call without re-initialisation keeps the images and focus and takes the new strength.
     set("need_algo_reinit", "0");
@@ -191,6 +202,15 @@ TEST_F(GalleryVendorTest, MaskPassRunsAtHalfSizeWithAHalvedFocusAndPublishesTheB
     LogCapture log;
     ASSERT_EQ(android::ipuBokehRegister(holder), 0);
     EXPECT_EQ(linesAt(log.take(), "INFO", "origin [stride: 48, width: 40, height: 30, format: 1]"), 1u);
+    // The mask input: an NV21 record of format 1 and stride = width, chroma of 128 after the
+    // luma, V one byte after U.
+    const android::image_data_t& mask = android::ipubokeh::publishedContext(*holder)->maskInput;
+    EXPECT_EQ(std::vector<int>({mask.imageFormat, mask.width, mask.height, mask.stride, mask.scanline}),
+              std::vector<int>({1, kW, kH, kW, kH}));
+    ASSERT_NE(mask.Y, nullptr);
+    EXPECT_EQ(mask.U, mask.Y + kW * kH);
+    EXPECT_EQ(mask.V, mask.U + 1);
+    EXPECT_EQ(std::vector<uint8_t>(mask.Y + kW * kH, mask.Y + kW * kH * 3 / 2), std::vector<uint8_t>(kW * kH / 2, 128));
     set("need_linear_mask_process", "1");
     set("scaleSize", "1.0");
     standin_journal_clear(kVendorLib);

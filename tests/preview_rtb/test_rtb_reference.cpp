@@ -132,6 +132,10 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
         block(21, 0, 5, 6, 35, 1);
         block(42, 1, 3, 4, 15, 0);
         block(102, 1, 9, 2, 45, 1);
+        block(198, 1, 11, 12, 55, 0);
+        block(230, 0, 13, 14, 65, 1);
+        block(262, 1, 15, 16, 75, 1);
+        block(294, 0, 17, 18, 85, 0);
         t[67] = slope;
         t[68] = intercept;
         return t;
@@ -230,6 +234,25 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
              r.set("operation_mode", "32784");
          },
          "rotation 180, angle 90, " + face + camera + " | focus (40, 20, 20, 20) valid 1, words 3 4 1.5, flag 0, blur 100"},
+        // The rear portraits' blocks replace the mode's, the fall-backs' every other (6x before 3x).
+        {"rear 1.5x: block 198 over 0x8010", [](Tags&, Input&, Faces&, Req& r) {
+             r.set("operation_mode", "32784");
+             r.set("rear_bokeh_1_5x", "true");
+         },
+         "rotation 180, angle 90, " + face + camera + focus + " valid 1, words 11 12 5.5, flag 0, blur 100"},
+        {"rear 3.7x: block 230", [](Tags&, Input&, Faces&, Req& r) { r.set("rear_bokeh_3_7x", "true"); },
+         "rotation 180, angle 90, " + face + camera + focus + " valid 0, words 13 14 6.5, flag 1, blur 100"},
+        {"6x fall-back over rear 3.7x and 3x: block 262", [](Tags&, Input&, Faces&, Req& r) {
+             r.set("rear_bokeh_3_7x", "true");
+             r.set("portrait_6x_fallback", "true");
+             r.set("portrait_3x_fallback", "true");
+         },
+         "rotation 180, angle 90, " + face + camera + focus + " valid 1, words 15 16 7.5, flag 1, blur 100"},
+        {"3x fall-back over the front camera: block 294", [](Tags&, Input&, Faces&, Req& r) {
+             r.get()->cameraId = 1;
+             r.set("portrait_3x_fallback", "true");
+         },
+         "rotation 180, angle 90, " + face + camera + " | focus (40, 20, 20, 20) valid 0, words 17 18 8.5, flag 0, blur 100"},
         // The AF region's fall-backs when "com.tavro.af.focus.roi" is absent, and a tag of five values.
         {"no AF tag: the MediaTek region's values 2 to 5, leading word 0", [](Tags& t, Input&, Faces&, Req&) {
              t.clear();
@@ -312,7 +335,8 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
             AlgoProcessData* r = req.get();
             r->cameraId = scratch.get()->cameraId;
             r->capMode = scratch.get()->capMode;
-            for (const char* key : {"operation_mode"}) {
+            for (const char* key :
+                 {"operation_mode", "rear_bokeh_1_5x", "rear_bokeh_3_7x", "portrait_6x_fallback", "portrait_3x_fallback"}) {
                 const std::string v = scratch.get()->pParamsHolder->getValue(key);
                 if (!v.empty()) req.set(key, v);
             }

@@ -269,6 +269,11 @@ int behave_dualProcessImage(void* h, InputImage* in, Image* out, void* extra1, v
     standin_journal(standin_self(), "process value=%d format=%d faces=%d first=%d,%d,%d,%d", value, format, faces,
                     rects[0][0], rects[0][1], rects[0][2], rects[0][3]);
     const Image& src = *in->image;
+    // The gallery's images: orientation, format, planes, header word and size of input and output.
+    if (value == 6 || value == 7)
+        standin_journal(standin_self(), "image value=%d orientation=%d,%d format=%d,%d planes=%d,%d header=%d,%d size=%d,%d",
+                        value, src.orientation, out->orientation, src.format, out->format, src.numPlane, out->numPlane,
+                        src.bufferType, out->bufferType, src.imageSize, out->imageSize);
     if (src.planes[0].data == nullptr || out->planes[0].data == nullptr || src.imageWidth != out->imageWidth ||
         src.imageHeight != out->imageHeight || src.imageWidth < 1 || src.imageHeight < 1)
         return STANDIN_ALGO_BAD_PARAM;
@@ -333,8 +338,15 @@ int behave_dualSetParameters(void* h, void* params) {
             std::memcpy(&ext, data, sizeof(ext));
             std::memcpy(&length, data + 16, sizeof(length));
             std::memcpy(&format, data + 20, sizeof(format));
-            standin_journal(standin_self(), "param 2 roll=%d iso=%d depth=%u format=%u", ext != nullptr ? ext[0] : -1,
-                            ext != nullptr ? ext[4] : -1, length, format);
+            float fnum = 0, shutter = 0;
+            if (ext != nullptr) {
+                std::memcpy(&fnum, ext + 1, sizeof(fnum));
+                std::memcpy(&shutter, ext + 7, sizeof(shutter));
+            }
+            standin_journal(standin_self(), "param 2 roll=%d iso=%d depth=%u format=%u fnum=%g zoom=%d iso2=%d shutter=%g roi=%d",
+                            ext != nullptr ? ext[0] : -1, ext != nullptr ? ext[4] : -1, length, format, fnum,
+                            ext != nullptr ? ext[5] : -1, ext != nullptr ? ext[6] : -1, shutter,
+                            ext != nullptr ? ext[8] : -1);
             break;
         }
         case 3: {
