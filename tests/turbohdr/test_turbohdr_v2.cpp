@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 
 #include "DIZCmdThread.h"
@@ -238,16 +239,21 @@ TEST(TurboRawEngine, GetInfoAndDebugSettings) {
         g_PropEnableFlag = true;
         for (const auto& [name, value] : std::vector<std::pair<const char*, const char*>>{
                  {"persist.vendor.tavro.turbo.hdr.log", "3"}, {"persist.vendor.tavro.turbohdr.bokeh.debug", "1"},
-                 {"persist.diz.turbohdr.lpnr.enable", "0"}, {"com.tavro.diz.night.se.disable", "1"}})
+                 {"persist.diz.turbohdr.lpnr.enable", "0"}, {"com.tavro.diz.night.se.disable", "1"},
+                 {"persist.vendor.tavro.turbohdr.dump", "2"}, {"persist.vendor.tavro.turbohdr.localhdr.bypass", "4"},
+                 {"tavro.diz.debug.localhdr", "5"}})
             dizandroid::setProperty(name, value);
+        std::snprintf(e->mDumpName, sizeof(e->mDumpName), "old");
         e->deBugAndDump(&s.request());
         s.note("log " + std::to_string(e->sdkLogLevel) + " lpnr " + std::to_string(e->lpnrEnable) + " bokeh " +
                std::to_string(e->bokehDebug) + " night SE off " + std::to_string(e->nightSeDisable));
+        s.note("dump " + std::to_string(e->dumpLevel) + " bypass " + std::to_string(e->localHdrBypass) + " debug " +
+               std::to_string(e->localHdrDebug) + " name '" + e->mDumpName + "'");
         EXPECT_EQ(e->turboHdrGetInfo(nullptr), 0);
     });
     EXPECT_EQ(lines, (std::vector<std::string>{"2500/500", "3000/600", "3250/900", "3375/700",
                                               "3375/600 3375/600 3375/600 3375/700 ", "log 2 lpnr 1 dump 0",
-                                              "log 3 lpnr 0 bokeh 1 night SE off 1"}));
+                                              "log 3 lpnr 0 bokeh 1 night SE off 1", "dump 2 bypass 4 debug 5 name ''"}));
 }
 
 // The engine serves one capture at a time, through the free entries and the methods the
