@@ -32,13 +32,14 @@ std::string info(android::TurboRaw*, int night, int feature) {
 
 TEST(TurboRawEngine, LibraryLifetimesByPlatformAndJson) {
     using namespace android;
-    auto row = [](const char* what, int platform, const char* after, std::vector<std::string> expected) {
+    auto row = [](const char* what, int platform, const char* after, std::vector<std::string> expected,
+                  bool systemCamera = true) {
         Fixture f;
         if (after != nullptr) f.json = {{"com.tavro.should.load.TR.after.capture", after}};
         return Row{what, f,
-                   [platform, after](Session& s) {
+                   [platform, after, systemCamera](Session& s) {
                        setPlatform(platform);
-                       s.params().setValue("is_from_system_camera", "true");
+                       if (systemCamera) s.params().setValue("is_from_system_camera", "true");
                        s.note("context init " + std::to_string(turboHdrContextInitV2(&s.request())) + ", " +
                               (engine()->mLib.sdkHandle ? "loaded" : "not loaded"));
                        s.note("register " + std::to_string(turboHdrRegisterV2(&s.request())));
@@ -72,6 +73,10 @@ TEST(TurboRawEngine, LibraryLifetimesByPlatformAndJson) {
         row("Qualcomm, JSON absent", 1, nullptr,
             {"context init 0, loaded", "register 0", "register again 0", "after unregister loaded",
              "after context uninit not loaded, 1 fail line, 0 value line, version logged 2"}),
+        row("Qualcomm, JSON 0, not the system camera", 1, "0",
+            {"context init 0, not loaded", "register 0", "register again 0", "after unregister not loaded",
+             "after context uninit not loaded, 0 fail line, 1 value line, version logged 2"},
+            false),
     });
 }
 
@@ -208,9 +213,14 @@ TEST(TurboRawEngine, CancelChoosesTheSupportEntry) {
                 if (e->mOwner.cancelled(&s.request())) seen += std::to_string(entry);
             }
             s.note(seen + " " + std::to_string(s.logged("turboCancel not support")));
+            // Without the cancel status the flag is cleared, whatever the support.
+            for (auto& v : e->cancelSupport) v = 1;
+            s.params().removeValue("algo_cancel_status");
+            turboHdrCancelV2(&s.request());
+            s.note(e->mOwner.cancelled(&s.request()) ? "cancelled" : "not cancelled");
             turboHdrUnregisterV2(&s.request());
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{std::to_string(c.entry) + " 4"}));
+        EXPECT_EQ(lines, (std::vector<std::string>{std::to_string(c.entry) + " 4", "not cancelled"}));
     }
 }
 
