@@ -212,6 +212,15 @@ TEST(TurboRawEngineInit, SnapshotSizeOfTheCaptureAndThePrediction) {
         trtest::sensorJson("imx766", {{"TURBO_HDR_RAW_BOKEH_SENSOR_SIZE", "[640, 480]"}});
         engine()->predictSnapshotSize(&s.request(), w, h);
         s.note("bokeh " + std::to_string(w) + "x" + std::to_string(h));
+        // A portrait 3x fallback takes its own pair, only when it holds exactly two values.
+        s.params().setValue("portrait_3x_fallback", "1");
+        for (const char* pair : {"[320, 240]", "[320, 240, 2]"}) {
+            trtest::sensorJson("imx766", {{"TURBO_HDR_RAW_BOKEH_SENSOR_SIZE", "[640, 480]"},
+                                          {"PORTRAIT_FALLBACK_TURBO_HDR_SIZE", pair}});
+            engine()->predictSnapshotSize(&s.request(), w, h);
+            s.note("fallback " + std::to_string(w) + "x" + std::to_string(h));
+        }
+        s.params().removeValue("portrait_3x_fallback");
         // The capture's own size: a metadata size larger than the frame gives the frame's size.
         trtest::Request r(4, 64, 48, {trtest::ints("com.tavro.ainight.snapshot.size", {100, 48})}, {});
         size_t from = 0;
@@ -226,7 +235,7 @@ TEST(TurboRawEngineInit, SnapshotSizeOfTheCaptureAndThePrediction) {
                std::to_string(s.loggedLine("High Picture Mode, ainight.snapshot.size is null, use the configured sensorSize",
                                            ANDROID_LOG_ERROR)));
         engine()->turboRawUnInit();
-    }, {"50M 800x600", "bokeh 640x480",
+    }, {"50M 800x600", "bokeh 640x480", "fallback 320x240", "fallback 640x480",
         "ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 64, 48, 0, 0, 0, 0) | param 33 1",
         "ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 800, 600, 0, 0, 0, 0) | "
         "param 33 1"}}});
