@@ -150,6 +150,17 @@ TEST(TurboRawEngineInit, KeyDecidesReuseOrReinitialisation) {
         step("after the engine ended");
         // Each of the eight re-initialisations ended the engine first.
         s.note("ends told " + std::to_string(s.loggedLine("ARC_Turbo_HDR_PostProcess ret = 0", ANDROID_LOG_INFO)));
+        // One part of the key at a time: the size mode kept, the width alone, the iZoom mode alone;
+        // the SDK-bokeh switch of HDR mode 2 follows support entry 1 and is not part of the key.
+        step("same size mode again");
+        trtest::sensorJson("imx766", {{"TURBO_HDR_RAW_WIDTH", "500"}});
+        step("width alone");
+        engine()->turboBokehSupport[1] = 0;
+        step("support entry 1 off");
+        s.note("switch off lines " + std::to_string(s.logged("enableTRBokeh: 0, isHDRMode: [cur 2, last 2]")));
+        engine()->turboBokehSupport[1] = 1;
+        p.setValue("capture_feature_type", "66");
+        step("iZoom alone");
     }, {
         "first: 0 ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 400, 300, 0, 0, 0, 0) | param 33 [0]",
         "same key: 0 param 33 [1]",
@@ -166,6 +177,11 @@ TEST(TurboRawEngineInit, KeyDecidesReuseOrReinitialisation) {
         "new size mode: 0 ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 3, 2, 400, 300, 1, 0, 0, 0) | param 33 [2]",
         "after the engine ended: 0 ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 3, 2, 400, 300, 1, 0, 0, 0) | param 33 [2]",
         "ends told 8",
+        "same size mode again: 0 param 33 [3]",
+        "width alone: 0 ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 3, 2, 500, 300, 1, 0, 0, 0) | param 33 [3]",
+        "support entry 1 off: 0 param 33 [4]",
+        "switch off lines 1",
+        "iZoom alone: 0 ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 3, 2, 500, 300, 1, 0, 0, 0) | param 33 [4]",
     }}});
 }
 
