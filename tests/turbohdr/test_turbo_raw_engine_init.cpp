@@ -161,6 +161,7 @@ TEST(TurboRawEngineInit, KeyDecidesReuseOrReinitialisation) {
         engine()->turboBokehSupport[1] = 1;
         p.setValue("capture_feature_type", "66");
         step("iZoom alone");
+        step("iZoom again");
     }, {
         "first: 0 ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 400, 300, 0, 0, 0, 0) | param 33 [0]",
         "same key: 0 param 33 [1]",
@@ -182,6 +183,7 @@ TEST(TurboRawEngineInit, KeyDecidesReuseOrReinitialisation) {
         "support entry 1 off: 0 param 33 [4]",
         "switch off lines 1",
         "iZoom alone: 0 ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 3, 2, 500, 300, 1, 0, 0, 0) | param 33 [4]",
+        "iZoom again: 0 param 33 [5]",
     }}});
 }
 
