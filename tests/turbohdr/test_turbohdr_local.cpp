@@ -80,6 +80,29 @@ int exactLines(const std::vector<LogLine>& lines, const std::string& text) {
     return n;
 }
 
+// A locked view of one plane: w x h, its pitch and rows.
+DizBufferPlanes onePlane(void* data, uint32_t w, uint32_t h, uint32_t pitch, uint32_t rows) {
+    DizBufferPlanes p;
+    p.width = w;
+    p.height = h;
+    p.planes[0].data = data;
+    p.planes[0].rowStride = pitch;
+    p.planes[0].scanline = rows;
+    return p;
+}
+
+// Makes the turbohdr dump folder; the answer gives a dump file's size, or "none".
+std::function<std::string(const std::string&)> dumpSizes() {
+    const std::string dir = android::DIZDump::getDumpPath();
+    const std::string mapped = dizfs::devicePath(dir + "turbohdr");
+    for (size_t i = 1; i <= mapped.size(); ++i)
+        if (i == mapped.size() || mapped[i] == '/') ::mkdir(mapped.substr(0, i).c_str(), 0755);
+    return [dir](const std::string& name) {
+        struct stat st{};
+        return ::stat(dizfs::devicePath(dir + name).c_str(), &st) == 0 ? std::to_string(st.st_size) : "none";
+    };
+}
+
 }  // namespace
 
 TEST(TurboHdrLocalHdr, FirstGenerationRecordFromTheBaseFrame) {
@@ -444,14 +467,7 @@ TEST(TurboHdrDumps, NamesSizesAndBounds) {
     using namespace android;
     Fixture f;
     const auto lines = gluetest::runIsolated(f, [](Session& s) {
-        const std::string dir = DIZDump::getDumpPath();
-        const std::string mapped = dizfs::devicePath(dir + "turbohdr");
-        for (size_t i = 1; i <= mapped.size(); ++i)
-            if (i == mapped.size() || mapped[i] == '/') ::mkdir(mapped.substr(0, i).c_str(), 0755);
-        auto size = [&](const std::string& name) {
-            struct stat st{};
-            return ::stat(dizfs::devicePath(dir + name).c_str(), &st) == 0 ? std::to_string(st.st_size) : "none";
-        };
+        const auto size = dumpSizes();
         Request r(3, 16, 4, {}, {});
         gTurboHdrParam.src_w = 16;
         gTurboHdrParam.src_h = 4;
@@ -510,24 +526,12 @@ TEST(TurboHdrDumps, SpotlightRawOutputAndEngineKinds) {
     f.propEnable = true;
     f.properties = {{"tavro.diz.debug.localhdr", "1"}};
     const auto lines = gluetest::runIsolated(f, [](Session& s) {
-        const std::string dir = DIZDump::getDumpPath();
-        const std::string mapped = dizfs::devicePath(dir + "turbohdr");
-        for (size_t i = 1; i <= mapped.size(); ++i)
-            if (i == mapped.size() || mapped[i] == '/') ::mkdir(mapped.substr(0, i).c_str(), 0755);
-        auto size = [&](const std::string& name) {
-            struct stat st{};
-            return ::stat(dizfs::devicePath(dir + name).c_str(), &st) == 0 ? std::to_string(st.st_size) : "none";
-        };
+        const auto size = dumpSizes();
         gTurboHdrParam.src_w = 6;
         gTurboHdrParam.src_h = 4;
         setTurboHdrDumpName("S");
         std::vector<uint8_t> bytes(64 * 8, 3);
-        DizBufferPlanes img;
-        img.width = 5;
-        img.height = 3;
-        img.planes[0].data = bytes.data();
-        img.planes[0].rowStride = 64;
-        img.planes[0].scanline = 8;
+        DizBufferPlanes img = onePlane(bytes.data(), 5, 3, 64, 8);
         spotlightImgDump(&img, false);
         spotlightImgDump(&img, true);
         s.note(size("turbohdr/S_turbohdr_6x4.gray16") + " " + size("turbohdr/S_turbohdr_5x3.crop.gray16"));
@@ -571,18 +575,18 @@ TEST(TurboHdrDumps, SpotlightRawOutputAndEngineKinds) {
         r.get()->pLocalHDRMeta = new LocalHDRData();
         DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r.get()->pLocalHDRMeta, sizeof(LocalHDRData)));
         std::vector<uint16_t> m(4 * 2, 1000);
-        DizBufferPlanes mask;
-        mask.width = 4;
-        mask.height = 2;
-        mask.planes[0].data = m.data();
-        mask.planes[0].rowStride = 8;
-        mask.planes[0].scanline = 2;
+        DizBufferPlanes mask = onePlane(m.data(), 4, 2, 8, 2);
         fillLocalHDRData(r.get(), nullptr, &mask);
         s.note(size("LocalHDR_S_linearmask_4x2.data") + " png " +
                (size("LocalHDR_S_linearmask_4x2.png") != "none" ? "written" : "missing"));
+        // A file that cannot be opened is told and skipped, by both writers.
+        const std::string bad = DIZDump::getDumpPath() + "nodir/x.raw";
+        vimo_SN_dumraw(nullptr, bad.c_str(), 4, 2);
+        e->dumpOutImage(img.planes[0], img.planes[1], bad.c_str(), 4, 2);
+        s.note(std::to_string(s.loggedLine("the filename = " + bad + " is not exist")) + " " + size("nodir/x.raw"));
     });
     EXPECT_EQ(lines, (std::vector<std::string>{"48 30", "120", "48 none", "48 48 none", "X none none", "R 120 none",
-                                               "F none 120", "16 png written"}));
+                                               "F none 120", "16 png written", "2 none"}));
 }
 
 // First generation: the gate over both pairs (switch on and value above 0), the action and value
