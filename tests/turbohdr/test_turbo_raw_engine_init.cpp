@@ -369,11 +369,11 @@ TEST(TurboRawEnginePreSend, CameraStateMaximumResetAndRefusedFrames) {
         const char* expected;
     };
     const Case cases[] = {
-        {"scene 4", "4", "{}", "states 1,1 marks 110000 max 0"},
-        {"scene 3", "3", "{}", "states 1,1 marks 110000 max 0"},
-        {"scene 5", "5", "{}", "states 2,2 marks 110000 max 0"},
+        {"scene 4", "4", "{}", "states 1,1 counts 6,6 marks 110000 max 0"},
+        {"scene 3", "3", "{}", "states 1,1 counts 6,6 marks 110000 max 0"},
+        {"scene 5", "5", "{}", "states 2,2 counts 6,6 marks 110000 max 0"},
         {"SDK refuses the frames", "0", R"({"status": {"ARC_Turbo_RAW_AddOneInputInfo": 5}})",
-         "states - marks 000000 max 0"},
+         "states - counts - marks 000000 max 0"},
     };
     std::vector<Row> rows;
     for (const Case& c : cases) {
@@ -394,6 +394,7 @@ TEST(TurboRawEnginePreSend, CameraStateMaximumResetAndRefusedFrames) {
             }
             r.params().setValue("is_diz_parallel_mode", "false");
             r.params().setValue("turbo_raw_sence", k.scene);
+            r.params().setValue("capture_request_num", "6");
             turboHdrRegisterV2(d);
             engine()->checkAndInitBeforeProcess(d);
             engine()->maxExposure = 123.0f;  // left by an earlier burst
@@ -401,9 +402,12 @@ TEST(TurboRawEnginePreSend, CameraStateMaximumResetAndRefusedFrames) {
                 r.params().setValue(gluetest::processTypeKey(), std::to_string(n));
                 engine()->turbohdrPreSendFrame(d);
             }
-            std::string states;
-            for (const std::string& l : trtest::journal(trtest::kSdk, "input state="))
+            std::string states, counts;
+            for (const std::string& l : trtest::journal(trtest::kSdk, "input state=")) {
                 states += (states.empty() ? "" : ",") + l.substr(12, l.find(' ', 12) - 12);
+                const size_t c = l.find("count=") + 6;
+                counts += (counts.empty() ? "" : ",") + l.substr(c, l.find(' ', c) - c);
+            }
             bool sent[24] = {};
             r.params().getArray<bool>("is_preSendAlgo", sent, 24);
             std::string marks;
@@ -411,7 +415,8 @@ TEST(TurboRawEnginePreSend, CameraStateMaximumResetAndRefusedFrames) {
             char max[32];
             std::snprintf(max, sizeof(max), "%g", static_cast<double>(engine()->maxExposure));
             // A refused frame leaves no journal line.
-            s.note("states " + (states.empty() ? std::string("-") : states) + " marks " + marks + " max " + max);
+            s.note("states " + (states.empty() ? std::string("-") : states) + " counts " +
+                   (counts.empty() ? std::string("-") : counts) + " marks " + marks + " max " + max);
             turboHdrUnregisterV2(d);
         }, {k.expected}});
     }
