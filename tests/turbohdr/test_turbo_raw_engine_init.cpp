@@ -369,11 +369,11 @@ TEST(TurboRawEnginePreSend, CameraStateMaximumResetAndRefusedFrames) {
         const char* expected;
     };
     const Case cases[] = {
-        {"scene 4", "4", "{}", "states 1,1 counts 6,6 marks 110000 max 0"},
-        {"scene 3", "3", "{}", "states 1,1 counts 6,6 marks 110000 max 0"},
-        {"scene 5", "5", "{}", "states 2,2 counts 6,6 marks 110000 max 0"},
+        {"scene 4", "4", "{}", "states 1,1 counts 6,6 marks 110000 max 0 locks 0"},
+        {"scene 3", "3", "{}", "states 1,1 counts 6,6 marks 110000 max 0 locks 0"},
+        {"scene 5", "5", "{}", "states 2,2 counts 6,6 marks 110000 max 0 locks 0"},
         {"SDK refuses the frames", "0", R"({"status": {"ARC_Turbo_RAW_AddOneInputInfo": 5}})",
-         "states - counts - marks 000000 max 0"},
+         "states - counts - marks 000000 max 0 locks 0"},
     };
     std::vector<Row> rows;
     for (const Case& c : cases) {
@@ -416,7 +416,9 @@ TEST(TurboRawEnginePreSend, CameraStateMaximumResetAndRefusedFrames) {
             std::snprintf(max, sizeof(max), "%g", static_cast<double>(engine()->maxExposure));
             // A refused frame leaves no journal line.
             s.note("states " + (states.empty() ? std::string("-") : states) + " counts " +
-                   (counts.empty() ? std::string("-") : counts) + " marks " + marks + " max " + max);
+                   (counts.empty() ? std::string("-") : counts) + " marks " + marks + " max " + max + " locks " +
+                   std::to_string(DizHostBuffers::lockCount(d->dizInputBuff[0].imageBuffer) +
+                                  DizHostBuffers::lockCount(d->dizInputBuff[1].imageBuffer)));
             turboHdrUnregisterV2(d);
         }, {k.expected}});
     }
