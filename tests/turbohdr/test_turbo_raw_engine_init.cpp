@@ -150,6 +150,18 @@ TEST(TurboRawEngineInit, KeyDecidesReuseOrReinitialisation) {
         step("after the engine ended");
         // Each of the eight re-initialisations ended the engine first.
         s.note("ends told " + std::to_string(s.loggedLine("ARC_Turbo_HDR_PostProcess ret = 0", ANDROID_LOG_INFO)));
+        // One part of the key at a time: the size mode kept, the width alone, the iZoom mode alone;
+        // the SDK-bokeh switch of HDR mode 2 follows support entry 1 and is not part of the key.
+        step("same size mode again");
+        trtest::sensorJson("imx766", {{"TURBO_HDR_RAW_WIDTH", "500"}});
+        step("width alone");
+        engine()->turboBokehSupport[1] = 0;
+        step("support entry 1 off");
+        s.note("switch off lines " + std::to_string(s.logged("enableTRBokeh: 0, isHDRMode: [cur 2, last 2]")));
+        engine()->turboBokehSupport[1] = 1;
+        p.setValue("capture_feature_type", "66");
+        step("iZoom alone");
+        step("iZoom again");
     }, {
         "first: 0 ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 400, 300, 0, 0, 0, 0) | param 33 [0]",
         "same key: 0 param 33 [1]",
@@ -166,6 +178,12 @@ TEST(TurboRawEngineInit, KeyDecidesReuseOrReinitialisation) {
         "new size mode: 0 ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 3, 2, 400, 300, 1, 0, 0, 0) | param 33 [2]",
         "after the engine ended: 0 ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 3, 2, 400, 300, 1, 0, 0, 0) | param 33 [2]",
         "ends told 8",
+        "same size mode again: 0 param 33 [3]",
+        "width alone: 0 ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 3, 2, 500, 300, 1, 0, 0, 0) | param 33 [3]",
+        "support entry 1 off: 0 param 33 [4]",
+        "switch off lines 1",
+        "iZoom alone: 0 ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 3, 2, 500, 300, 1, 0, 0, 0) | param 33 [4]",
+        "iZoom again: 0 param 33 [5]",
     }}});
 }
 
@@ -212,6 +230,15 @@ TEST(TurboRawEngineInit, SnapshotSizeOfTheCaptureAndThePrediction) {
         trtest::sensorJson("imx766", {{"TURBO_HDR_RAW_BOKEH_SENSOR_SIZE", "[640, 480]"}});
         engine()->predictSnapshotSize(&s.request(), w, h);
         s.note("bokeh " + std::to_string(w) + "x" + std::to_string(h));
+        // A portrait 3x fallback takes its own pair, only when it holds exactly two values.
+        s.params().setValue("portrait_3x_fallback", "1");
+        for (const char* pair : {"[320, 240]", "[320, 240, 2]"}) {
+            trtest::sensorJson("imx766", {{"TURBO_HDR_RAW_BOKEH_SENSOR_SIZE", "[640, 480]"},
+                                          {"PORTRAIT_FALLBACK_TURBO_HDR_SIZE", pair}});
+            engine()->predictSnapshotSize(&s.request(), w, h);
+            s.note("fallback " + std::to_string(w) + "x" + std::to_string(h));
+        }
+        s.params().removeValue("portrait_3x_fallback");
         // The capture's own size: a metadata size larger than the frame gives the frame's size.
         trtest::Request r(4, 64, 48, {trtest::ints("com.tavro.ainight.snapshot.size", {100, 48})}, {});
         size_t from = 0;
@@ -226,7 +253,7 @@ TEST(TurboRawEngineInit, SnapshotSizeOfTheCaptureAndThePrediction) {
                std::to_string(s.loggedLine("High Picture Mode, ainight.snapshot.size is null, use the configured sensorSize",
                                            ANDROID_LOG_ERROR)));
         engine()->turboRawUnInit();
-    }, {"50M 800x600", "bokeh 640x480",
+    }, {"50M 800x600", "bokeh 640x480", "fallback 320x240", "fallback 640x480",
         "ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 64, 48, 0, 0, 0, 0) | param 33 1",
         "ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 800, 600, 0, 0, 0, 0) | "
         "param 33 1"}}});
@@ -342,11 +369,11 @@ TEST(TurboRawEnginePreSend, CameraStateMaximumResetAndRefusedFrames) {
         const char* expected;
     };
     const Case cases[] = {
-        {"scene 4", "4", "{}", "states 1,1 marks 110000 max 0"},
-        {"scene 3", "3", "{}", "states 1,1 marks 110000 max 0"},
-        {"scene 5", "5", "{}", "states 2,2 marks 110000 max 0"},
+        {"scene 4", "4", "{}", "states 1,1 counts 6,6 marks 110000 max 0 locks 0"},
+        {"scene 3", "3", "{}", "states 1,1 counts 6,6 marks 110000 max 0 locks 0"},
+        {"scene 5", "5", "{}", "states 2,2 counts 6,6 marks 110000 max 0 locks 0"},
         {"SDK refuses the frames", "0", R"({"status": {"ARC_Turbo_RAW_AddOneInputInfo": 5}})",
-         "states - marks 000000 max 0"},
+         "states - counts - marks 000000 max 0 locks 0"},
     };
     std::vector<Row> rows;
     for (const Case& c : cases) {
@@ -367,6 +394,7 @@ TEST(TurboRawEnginePreSend, CameraStateMaximumResetAndRefusedFrames) {
             }
             r.params().setValue("is_diz_parallel_mode", "false");
             r.params().setValue("turbo_raw_sence", k.scene);
+            r.params().setValue("capture_request_num", "6");
             turboHdrRegisterV2(d);
             engine()->checkAndInitBeforeProcess(d);
             engine()->maxExposure = 123.0f;  // left by an earlier burst
@@ -374,9 +402,12 @@ TEST(TurboRawEnginePreSend, CameraStateMaximumResetAndRefusedFrames) {
                 r.params().setValue(gluetest::processTypeKey(), std::to_string(n));
                 engine()->turbohdrPreSendFrame(d);
             }
-            std::string states;
-            for (const std::string& l : trtest::journal(trtest::kSdk, "input state="))
+            std::string states, counts;
+            for (const std::string& l : trtest::journal(trtest::kSdk, "input state=")) {
                 states += (states.empty() ? "" : ",") + l.substr(12, l.find(' ', 12) - 12);
+                const size_t c = l.find("count=") + 6;
+                counts += (counts.empty() ? "" : ",") + l.substr(c, l.find(' ', c) - c);
+            }
             bool sent[24] = {};
             r.params().getArray<bool>("is_preSendAlgo", sent, 24);
             std::string marks;
@@ -384,7 +415,10 @@ TEST(TurboRawEnginePreSend, CameraStateMaximumResetAndRefusedFrames) {
             char max[32];
             std::snprintf(max, sizeof(max), "%g", static_cast<double>(engine()->maxExposure));
             // A refused frame leaves no journal line.
-            s.note("states " + (states.empty() ? std::string("-") : states) + " marks " + marks + " max " + max);
+            s.note("states " + (states.empty() ? std::string("-") : states) + " counts " +
+                   (counts.empty() ? std::string("-") : counts) + " marks " + marks + " max " + max + " locks " +
+                   std::to_string(DizHostBuffers::lockCount(d->dizInputBuff[0].imageBuffer) +
+                                  DizHostBuffers::lockCount(d->dizInputBuff[1].imageBuffer)));
             turboHdrUnregisterV2(d);
         }, {k.expected}});
     }

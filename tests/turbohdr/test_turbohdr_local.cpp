@@ -16,6 +16,7 @@
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "DIZTunelo.h"
+#include "dizandroid/PropertyTable.h"
 #include "DizPreviewDecisionTree.h"
 #include "GlueScenario.h"
 #include "LogCapture.h"
@@ -38,7 +39,7 @@ namespace {
 std::vector<Entry> sceneMeta() {
     return {standard<int32_t>(ANDROID_JPEG_ORIENTATION, TYPE_INT32, {270}),
             floats("com.qti.stats_control.drc_gain", {2.5f}),
-            ints("com.qti.stats_control.hdr_detected", {2}),
+            ints("com.qti.stats_control.hdr_detected", {1}),  // the least that counts
             floats("com.qti.stats_control.hdr_EV_Minus", {-11.97f}),
             ints("com.tavro.diz.feature.type", {65}),
             floats("com.tavro.gyro.data", {0.5f, 0.25f}),  // two of the three values: absent
@@ -77,6 +78,29 @@ int exactLines(const std::vector<LogLine>& lines, const std::string& text) {
         n += body != std::string::npos && l.text.compare(body + 4, std::string::npos, text) == 0 ? 1 : 0;
     }
     return n;
+}
+
+// A locked view of one plane: w x h, its pitch and rows.
+DizBufferPlanes onePlane(void* data, uint32_t w, uint32_t h, uint32_t pitch, uint32_t rows) {
+    DizBufferPlanes p;
+    p.width = w;
+    p.height = h;
+    p.planes[0].data = data;
+    p.planes[0].rowStride = pitch;
+    p.planes[0].scanline = rows;
+    return p;
+}
+
+// Makes the turbohdr dump folder; the answer gives a dump file's size, or "none".
+std::function<std::string(const std::string&)> dumpSizes() {
+    const std::string dir = android::DIZDump::getDumpPath();
+    const std::string mapped = dizfs::devicePath(dir + "turbohdr");
+    for (size_t i = 1; i <= mapped.size(); ++i)
+        if (i == mapped.size() || mapped[i] == '/') ::mkdir(mapped.substr(0, i).c_str(), 0755);
+    return [dir](const std::string& name) {
+        struct stat st{};
+        return ::stat(dizfs::devicePath(dir + name).c_str(), &st) == 0 ? std::to_string(st.st_size) : "none";
+    };
 }
 
 }  // namespace
@@ -443,14 +467,7 @@ TEST(TurboHdrDumps, NamesSizesAndBounds) {
     using namespace android;
     Fixture f;
     const auto lines = gluetest::runIsolated(f, [](Session& s) {
-        const std::string dir = DIZDump::getDumpPath();
-        const std::string mapped = dizfs::devicePath(dir + "turbohdr");
-        for (size_t i = 1; i <= mapped.size(); ++i)
-            if (i == mapped.size() || mapped[i] == '/') ::mkdir(mapped.substr(0, i).c_str(), 0755);
-        auto size = [&](const std::string& name) {
-            struct stat st{};
-            return ::stat(dizfs::devicePath(dir + name).c_str(), &st) == 0 ? std::to_string(st.st_size) : "none";
-        };
+        const auto size = dumpSizes();
         Request r(3, 16, 4, {}, {});
         gTurboHdrParam.src_w = 16;
         gTurboHdrParam.src_h = 4;
@@ -498,4 +515,137 @@ TEST(TurboHdrDumps, NamesSizesAndBounds) {
         e->dumpImageInfo(r.get(), b, 2);
     });
     EXPECT_EQ(lines, (std::vector<std::string>{"128 128 none", "64", "time name", "2 skipped", "384", "16 png written"}));
+}
+
+// The other writers: first-generation spotlight and RAW output, the engine's inputs (named from the
+// buffer's description, at most 20 frames), its spotlight by switch, and the local-HDR debug switch
+// alone opening the engine's dumps.
+TEST(TurboHdrDumps, SpotlightRawOutputAndEngineKinds) {
+    using namespace android;
+    Fixture f;
+    f.propEnable = true;
+    f.properties = {{"tavro.diz.debug.localhdr", "1"}};
+    const auto lines = gluetest::runIsolated(f, [](Session& s) {
+        const auto size = dumpSizes();
+        gTurboHdrParam.src_w = 6;
+        gTurboHdrParam.src_h = 4;
+        setTurboHdrDumpName("S");
+        std::vector<uint8_t> bytes(64 * 8, 3);
+        DizBufferPlanes img = onePlane(bytes.data(), 5, 3, 64, 8);
+        spotlightImgDump(&img, false);
+        spotlightImgDump(&img, true);
+        s.note(size("turbohdr/S_turbohdr_6x4.gray16") + " " + size("turbohdr/S_turbohdr_5x3.crop.gray16"));
+        img.planes[0].rowStride = 24;
+        img.planes[0].scanline = 5;
+        outputDump(&img, true);
+        s.note(size("turbohdr/S_turbohdr_5x3_out_face.raw"));
+        // 21 frames of 6 x 4: the cap of 20 in both generations.
+        Request r(21, 6, 4, {}, {});
+        std::vector<DizBufferPlanes> planes(21);
+        inputDump(r.get(), planes);
+        s.note(size("turbohdr/S_turbohdr_6x4_19_119.raw") + " " + size("turbohdr/S_turbohdr_6x4_20_120.raw"));
+        TurboRaw* e = TurboRaw::getInstance();
+        e->dumpLevel = 0;
+        e->localHdrDebug = 1;
+        std::snprintf(e->mDumpName, sizeof(e->mDumpName), "T");
+        TRBufferInfo b;
+        b.inputBufferPlanes.resize(21);
+        e->dumpImageInfo(r.get(), b, 1);
+        s.note(size("turbohdr/T_turbohdr_6x4_00.raw") + " " + size("turbohdr/T_turbohdr_6x4_19.raw") + " " +
+               size("turbohdr/T_turbohdr_6x4_20.raw"));
+        b.singleSpotlightImgPlanes = img;
+        struct Row {
+            bool rear;
+            bool front;
+            const char* name;
+        };
+        for (const Row& row : {Row{false, false, "X"}, Row{true, true, "R"}, Row{false, true, "F"}}) {
+            std::snprintf(e->mDumpName, sizeof(e->mDumpName), "%s", row.name);
+            e->spotlightEnable = row.rear;
+            e->singlePortraitSpotlightEnable = row.front;
+            e->dumpImageInfo(r.get(), b, 4);
+            const std::string n(row.name);
+            s.note(n + " " + size("turbohdr/" + n + "_spotlight_5x3.gray16") + " " +
+                   size("turbohdr/" + n + "_singleportaritspotlight_5x3.gray16"));
+        }
+        e->spotlightEnable = false;
+        e->singlePortraitSpotlightEnable = false;
+        e->localHdrDebug = 0;
+        // The first generation's local-HDR debug dump of the mask, under its own stem.
+        r.get()->pLocalHDRMeta = new LocalHDRData();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r.get()->pLocalHDRMeta, sizeof(LocalHDRData)));
+        std::vector<uint16_t> m(4 * 2, 1000);
+        DizBufferPlanes mask = onePlane(m.data(), 4, 2, 8, 2);
+        fillLocalHDRData(r.get(), nullptr, &mask);
+        s.note(size("LocalHDR_S_linearmask_4x2.data") + " png " +
+               (size("LocalHDR_S_linearmask_4x2.png") != "none" ? "written" : "missing"));
+        // A file that cannot be opened is told and skipped, by both writers.
+        const std::string bad = DIZDump::getDumpPath() + "nodir/x.raw";
+        vimo_SN_dumraw(nullptr, bad.c_str(), 4, 2);
+        e->dumpOutImage(img.planes[0], img.planes[1], bad.c_str(), 4, 2);
+        s.note(std::to_string(s.loggedLine("the filename = " + bad + " is not exist")) + " " + size("nodir/x.raw"));
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"48 30", "120", "48 none", "48 48 none", "X none none", "R 120 none",
+                                               "F none 120", "16 png written", "2 none"}));
+}
+
+// First generation: the gate over both pairs (switch on and value above 0), the action and value
+// by capture mode, the action property over both, and the handle released at the end.
+TEST(TurboHdrLocalHdr, FirstGenerationHintByModeAndGate) {
+    using namespace android;
+    DIZTunelo client("host");
+    struct Case {
+        int rear[2];
+        int front[2];
+        int mode;
+        const char* enable;  // null: absent
+        const char* action;
+        const char* calls;
+    };
+    const Case cases[] = {
+        {{1, 300}, {0, 0}, 0, "true", "", "apply(10,300) release(1) "},
+        {{0, 300}, {1, 150}, 1, "true", "", "apply(10,150) release(1) "},
+        {{1, 300}, {1, 150}, 2, "true", "", "apply(11,300) release(1) "},
+        {{1, 0}, {0, 150}, 0, "true", "", ""},
+        {{1, 300}, {0, 0}, 0, nullptr, "", ""},
+        {{1, 300}, {0, 0}, 5, "true", "", "release(-1) "},
+        {{0, 0}, {1, 1}, 5, "true", "boost_capture", "apply(boost_capture,8000) release(1) "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + c.action + " " + std::to_string(c.rear[1]));
+        turbohdr1::resetState();
+        turbohdr1::Settings& st = turbohdr1::state().settings;
+        st.rearVrms[0] = c.rear[0];
+        st.rearVrms[1] = c.rear[1];
+        st.frontVrms[0] = c.front[0];
+        st.frontVrms[1] = c.front[1];
+        dizandroid::setProperty("persist.camera.diz.vrms.action.beforeProcess", c.action);
+        DIZTunelo::clearCalls();
+        Request r(1, 8, 6, {}, {});
+        r.get()->capMode = static_cast<DIZCapMode>(c.mode);
+        r.params().setValue("vrms_ptr", std::to_string(reinterpret_cast<intptr_t>(&client)));
+        if (c.enable != nullptr) r.params().setValue("algo_inner_vrms_enable", c.enable);
+        LogMasksOn masks;
+        LogCapture log;
+        addThdrInnerVrms(r.get());
+        const std::vector<LogLine> lines = log.take();
+        removeThdrInnerVrms(r.get());
+        std::string seen;
+        for (const DIZTunelo::Call& call : DIZTunelo::calls()) {
+            seen += call.op + "(" +
+                    (call.op == "apply" ? (call.actionName.empty() ? std::to_string(call.action) : call.actionName) + "," +
+                                              std::to_string(call.durationMs)
+                                        : std::to_string(call.handle)) +
+                    ") ";
+        }
+        EXPECT_EQ(seen, c.calls);
+        EXPECT_FALSE(r.params().hasValue("capture_request"));
+        int errors = 0;
+        for (const LogLine& l : lines)
+            errors += l.priority == ANDROID_LOG_ERROR && l.text.find("Apply VRMS action boost_capture") != std::string::npos;
+        EXPECT_EQ(errors, c.action[0] != '\0' ? 1 : 0);
+    }
+    dizandroid::setProperty("persist.camera.diz.vrms.action.beforeProcess", "");
+    turbohdr1::resetState();
+    DIZTunelo::clearCalls();
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 
 #include "DIZCmdThread.h"
@@ -31,13 +32,14 @@ std::string info(android::TurboRaw*, int night, int feature) {
 
 TEST(TurboRawEngine, LibraryLifetimesByPlatformAndJson) {
     using namespace android;
-    auto row = [](const char* what, int platform, const char* after, std::vector<std::string> expected) {
+    auto row = [](const char* what, int platform, const char* after, std::vector<std::string> expected,
+                  bool systemCamera = true) {
         Fixture f;
         if (after != nullptr) f.json = {{"com.tavro.should.load.TR.after.capture", after}};
         return Row{what, f,
-                   [platform, after](Session& s) {
+                   [platform, after, systemCamera](Session& s) {
                        setPlatform(platform);
-                       s.params().setValue("is_from_system_camera", "true");
+                       if (systemCamera) s.params().setValue("is_from_system_camera", "true");
                        s.note("context init " + std::to_string(turboHdrContextInitV2(&s.request())) + ", " +
                               (engine()->mLib.sdkHandle ? "loaded" : "not loaded"));
                        s.note("register " + std::to_string(turboHdrRegisterV2(&s.request())));
@@ -71,6 +73,10 @@ TEST(TurboRawEngine, LibraryLifetimesByPlatformAndJson) {
         row("Qualcomm, JSON absent", 1, nullptr,
             {"context init 0, loaded", "register 0", "register again 0", "after unregister loaded",
              "after context uninit not loaded, 1 fail line, 0 value line, version logged 2"}),
+        row("Qualcomm, JSON 0, not the system camera", 1, "0",
+            {"context init 0, not loaded", "register 0", "register again 0", "after unregister not loaded",
+             "after context uninit not loaded, 0 fail line, 1 value line, version logged 2"},
+            false),
     });
 }
 
@@ -207,9 +213,14 @@ TEST(TurboRawEngine, CancelChoosesTheSupportEntry) {
                 if (e->mOwner.cancelled(&s.request())) seen += std::to_string(entry);
             }
             s.note(seen + " " + std::to_string(s.logged("turboCancel not support")));
+            // Without the cancel status the flag is cleared, whatever the support.
+            for (auto& v : e->cancelSupport) v = 1;
+            s.params().removeValue("algo_cancel_status");
+            turboHdrCancelV2(&s.request());
+            s.note(e->mOwner.cancelled(&s.request()) ? "cancelled" : "not cancelled");
             turboHdrUnregisterV2(&s.request());
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{std::to_string(c.entry) + " 4"}));
+        EXPECT_EQ(lines, (std::vector<std::string>{std::to_string(c.entry) + " 4", "not cancelled"}));
     }
 }
 
@@ -238,16 +249,21 @@ TEST(TurboRawEngine, GetInfoAndDebugSettings) {
         g_PropEnableFlag = true;
         for (const auto& [name, value] : std::vector<std::pair<const char*, const char*>>{
                  {"persist.vendor.tavro.turbo.hdr.log", "3"}, {"persist.vendor.tavro.turbohdr.bokeh.debug", "1"},
-                 {"persist.diz.turbohdr.lpnr.enable", "0"}, {"com.tavro.diz.night.se.disable", "1"}})
+                 {"persist.diz.turbohdr.lpnr.enable", "0"}, {"com.tavro.diz.night.se.disable", "1"},
+                 {"persist.vendor.tavro.turbohdr.dump", "2"}, {"persist.vendor.tavro.turbohdr.localhdr.bypass", "4"},
+                 {"tavro.diz.debug.localhdr", "5"}})
             dizandroid::setProperty(name, value);
+        std::snprintf(e->mDumpName, sizeof(e->mDumpName), "old");
         e->deBugAndDump(&s.request());
         s.note("log " + std::to_string(e->sdkLogLevel) + " lpnr " + std::to_string(e->lpnrEnable) + " bokeh " +
                std::to_string(e->bokehDebug) + " night SE off " + std::to_string(e->nightSeDisable));
+        s.note("dump " + std::to_string(e->dumpLevel) + " bypass " + std::to_string(e->localHdrBypass) + " debug " +
+               std::to_string(e->localHdrDebug) + " name '" + e->mDumpName + "'");
         EXPECT_EQ(e->turboHdrGetInfo(nullptr), 0);
     });
     EXPECT_EQ(lines, (std::vector<std::string>{"2500/500", "3000/600", "3250/900", "3375/700",
                                               "3375/600 3375/600 3375/600 3375/700 ", "log 2 lpnr 1 dump 0",
-                                              "log 3 lpnr 0 bokeh 1 night SE off 1"}));
+                                              "log 3 lpnr 0 bokeh 1 night SE off 1", "dump 2 bypass 4 debug 5 name ''"}));
 }
 
 // The engine serves one capture at a time, through the free entries and the methods the
