@@ -1065,6 +1065,8 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
         const char* qbcSize = nullptr;  // the sensor's JSON value, or null
         bool words = false;             // show the request words of the record and frame 0's input mode
         std::vector<std::string> logs = {};  // lines raw align logs once
+        int capMode = 0, logicCamera = 0;
+        bool masks = false;  // show the IPE keys and the side mask buffers after raw align
     };
     const std::string zeros = ", [0.000000], [0.000000], [0.000000], [0.000000], [0.000000], [0.000000], [0.000000], "
                               "[0.000000], [0.000000], [0.000000] ";
@@ -1102,6 +1104,17 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
          {"hybridRawProcess remapped 1", "frameNum:4, Sharpness:[0.500000], [1.500000]" + zeros +
                                              "gyroDropEv0:3, ev0SBaseId:2, brustFlickerMotionType:1",
           "base frame:-1 isHdrDisplay:0, thermal level: -1 jobLevel:5,captureFeatureRemaped:1, switchSDToGanEnable:0"}},
+        // The gray mask is half the crop, the full crop on logical camera 1; with ultra HDR the
+        // linear mask is half the P010 output instead.
+        {"gray mask", false, nullptr, {}, "align 0 format 17 crop 32x24 offset 0,0,0,0 keys 0 5 256 gray 16x12 linear -",
+         nullptr, false, {}, 0, 0, true},
+        {"gray mask of logical camera 1", false, nullptr, {},
+         "align 0 format 17 crop 32x24 offset 0,0,0,0 keys 0 5 256 gray 32x24 linear -", nullptr, false, {}, 0, 1, true},
+        {"linear mask", false, nullptr, {{"ultra_hdr_enable", "1"}},
+         "align 0 format 2141391882 crop 32x24 offset 0,0,0,0 keys 0 5 256 gray - linear 32x24", nullptr, false, {}, 0, 0,
+         true},
+        {"capture mode 1", false, nullptr, {}, "align 0 format 17 crop 32x24 offset 0,0,0,0 keys 0 3 16 gray 16x12 linear -",
+         nullptr, false, {}, 1, 0, true},
         {"request words absent", false, nullptr, {},
          "align 0 format 17 crop 32x24 offset 0,0,0,0 words -1,-1,-1,0,0 sharpness 0.00,0.00,0.00 input mode 2",
          nullptr, true,
@@ -1121,6 +1134,8 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
                 hrtest::Request r(4, 64, 48);
                 fillFrames(r);
                 if (c.basicTone) r->enabledAlgoList.push_back(static_cast<AlgoType>(78));
+                r->capMode = static_cast<DIZCapMode>(c.capMode);
+                r->logicCameraId = c.logicCamera;
                 DIZParamsHolder& p = r.params();
                 p.set<int>("crop_width", 32);
                 p.set<int>("crop_height", 24);
@@ -1150,6 +1165,16 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
                 std::string line = "align " + std::to_string(align) + " format " +
                                    keyOr(p, "ipe_output_buffer_format") + " crop " + keyOr(p, "crop_width") + "x" +
                                    keyOr(p, "crop_height") + " offset " + offset;
+                if (c.masks) {
+                    const auto size = [](void* buffer) {
+                        DizBufferDesc d;
+                        if (buffer == nullptr || camDizBufferDesc(buffer, &d) != 0) return std::string("-");
+                        return std::to_string(d.width) + "x" + std::to_string(d.height);
+                    };
+                    line += " keys " + keyOr(p, "ipe_crop") + " " + keyOr(p, "crop_type") + " " +
+                            keyOr(p, "crop_stage") + " gray " + size(hybridraw3::gHybridRawObj->grayBuffer) +
+                            " linear " + size(hybridraw3::gHybridRawObj->linearMaskBuffer);
+                }
                 if (c.words) {
                     char sharp[64];
                     std::snprintf(sharp, sizeof(sharp), "%.2f,%.2f,%.2f", double(hrtest::at<float>(rec, 200)),

@@ -220,9 +220,12 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
             out.linearImage = newImage();
         }
     }
-    if ((out.grayImageEnable != 0 && out.grayImage == nullptr) ||
-        (out.linearImageEnable != 0 && out.linearImage == nullptr)) {
+    if (out.grayImageEnable != 0 && out.grayImage == nullptr) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "grayImage is nullptr failed!");
+        return -1;
+    }
+    if (out.linearImageEnable != 0 && out.linearImage == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "linearImage is nullptr failed!");
         return -1;
     }
     DizBufferPlanes skinPlanes;
