@@ -104,12 +104,12 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
         std::vector<std::pair<int, std::string>> told = {};  // lines (level, whole text pattern) the case counts
     };
     const std::vector<std::string> fused = {
-        "init -1 pre 0 align 0 one 0 uninit 0",
+        "init -1 pre 0 align 0 hint 9 one 0 hint - uninit 0",
         "slot0 2141391882 64x48 Y=128",
         "frames 1 meta of frame 1",
         "lhdr valid mask 16x12",
         "skin 640x480 centre 1 corner 0, lines 111111",
-        "ipe 0 post 0,0,0 sharpen 0 crop_width=0 crop_height=0 hr_shift_face_num=1 slot0 17 32x24 uniform Y=107",
+        "ipe 0 post 0,0,0 hint - sharpen 0 hint - crop_width=0 crop_height=0 hr_shift_face_num=1 slot0 17 32x24 uniform Y=107",
         "post meta 1 0",
         "keys status 2 faces 0 coeff [0.500000, 1.000000, 1.500000, 2.000000, 2.500000] bokeh set result 1 case 7",
         "buffers 0 native 0 errors 0 locks 0",
@@ -117,24 +117,24 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
     const Case cases[] = {
         {"fused", "{}", 2000, false, fused},
         {"failing fusion", R"({"fail_status": 5})", 2000, false,
-         {"init -1 pre 0 align 0 one 5 uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
-          "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - bokeh set result 0 case -",
+         {"init -1 pre 0 align 0 hint 9 one 5 hint - uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
+          "skin none", "ipe -1 post 0,-1,0 hint 8 sharpen 0 hint - no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - bokeh set result 0 case -",
           "buffers 0 native 0 errors 0 locks 0", "told 1"},
          {{ANDROID_LOG_ERROR, "processImage ret: 5, process img failed raw to yuv"}}},
         {"never posts", R"({"callback": "never"})", 50, false,
-         {"init -1 pre 0 align 0 one -1 uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
-          "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - bokeh - result 1 case -",
+         {"init -1 pre 0 align 0 hint 9 one -1 hint - uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
+          "skin none", "ipe -1 post 0,-1,0 hint 8 sharpen 0 hint - no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - bokeh - result 1 case -",
           "buffers 0 native 0 errors 0 locks 0"}},
         {"failing align", R"({"fail_align": 3})", 2000, false,
-         {"init -1 pre 0 align 3 one -1 uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
-          "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - bokeh - result 1 case -",
+         {"init -1 pre 0 align 3 hint - one -1 hint - uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
+          "skin none", "ipe -1 post 0,-1,0 hint 8 sharpen 0 hint - no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - bokeh - result 1 case -",
           "buffers 0 native 0 errors 0 locks 0", "told 111"},
          {{ANDROID_LOG_ERROR, "ret:3 goto HR_EXIT"}, {ANDROID_LOG_INFO, "failed process_time: [0-9]+"},
           {ANDROID_LOG_ERROR, "hybridRawProcStageOneRawAlign:0"}}},
         // The library polls at once, reports the error and stops; the cancelled request gets no fallback.
         {"cancel before stage one", R"({"stall_ms": 3})", 2000, true,
-         {"init -1 pre 0 align 0 one -1 uninit 0", "slot0 32 64x48 Y=144", "frames 4 meta own", "lhdr none",
-          "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 32 64x48 Y=168", "post meta -", "keys status 0 faces - coeff - bokeh set result 0 case -",
+         {"init -1 pre 0 align 0 hint 9 one -1 hint - uninit 0", "slot0 32 64x48 Y=144", "frames 4 meta own", "lhdr none",
+          "skin none", "ipe -1 post 0,-1,0 hint 8 sharpen 0 hint - no ipe pass slot0 32 64x48 Y=168", "post meta -", "keys status 0 faces - coeff - bokeh set result 0 case -",
           "buffers 0 native 0 errors 0 locks 0"}},
     };
     for (const Case& c : cases) {
@@ -163,15 +163,22 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
                 p.set<int>("ref_frame_index", 1);
                 const int init = unit(r.get(), 76);
                 const int pre = unit(r.get(), 86);
+                // A scheduling hint held: a failed raw align gives it back, a passing one leaves it to stage
+                // one, which gives it back at its end, failed or not.
+                hybridraw3::gHybridRawObj->isInnerTuneloEnable = 1;
+                p.setValue("hybridraw_qmv", "9");
                 const int align = unit(r.get(), 85);
+                const std::string hint = keyOr(p, "hybridraw_qmv");
                 if (c.cancel) {
                     p.set<bool>("algo_cancel_status", true);
                     hybridRawCancelItf(r.get());
                 }
                 const int one = unit(r.get(), 64);
+                const std::string hintAfterOne = keyOr(p, "hybridraw_qmv");
                 const int uninit = unit(r.get(), 77);
                 s.note("init " + std::to_string(init) + " pre " + std::to_string(pre) + " align " +
-                       std::to_string(align) + " one " + std::to_string(one) + " uninit " + std::to_string(uninit));
+                       std::to_string(align) + " hint " + hint + " one " + std::to_string(one) + " hint " + hintAfterOne + " uninit " +
+                       std::to_string(uninit));
                 s.note("slot0 " + hrtest::slotText(r->dizInputBuff[0].imageBuffer));
                 s.note("frames " + std::to_string(r->frameNum) +
                        (r->logicMeta[0] == meta1 ? " meta of frame 1" : " meta own"));
@@ -210,11 +217,16 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
                 r->pAlgoInterface = &host;
                 const int ipe = unit(r.get(), 65);
                 const int postInit = unit(r.get(), 83);
+                // Hints again: the post stage gives its back once it runs, the sharpening stage always.
+                p.setValue("hybridraw_qmv", "8");
                 const int post = unit(r.get(), 66);
+                const std::string hintAfterPost = keyOr(p, "hybridraw_qmv");
                 const int postUninit = unit(r.get(), 84);
+                p.setValue("hybridraw_qmv", "7");
                 const int sharpen = unit(r.get(), 67);
                 s.note("ipe " + std::to_string(ipe) + " post " + std::to_string(postInit) + "," + std::to_string(post) +
-                       "," + std::to_string(postUninit) + " sharpen " + std::to_string(sharpen) + " " +
+                       "," + std::to_string(postUninit) + " hint " + hintAfterPost + " sharpen " +
+                       std::to_string(sharpen) + " hint " + keyOr(p, "hybridraw_qmv") + " " +
                        (host.calls().empty() ? "no ipe pass" : host.calls()[0].note) + " slot0 " +
                        hrtest::slotText(r->dizInputBuff[0].imageBuffer));
                 // The post pass (process type 1 with an output record; the sharpening pass has none) is

@@ -386,7 +386,7 @@ int failStagedPass(AlgoProcessData* data, HybridRawRequestState* state, int stat
     if (state != nullptr) unlockInputs(data, *state);
     if (state != nullptr && state->params != nullptr) hybridRawFailProcessV3(data, *state->params, gHybridRawObj);
     hybridrawProcessReleaseAllBuffer(data);
-    releaseHybridRawVrmsV3();
+    releaseHybridRawVrmsV3(data);
     DIZ_LOGI(ALGO_HYBRIDRAW, "failed process_time: %d", static_cast<int>(getPresentTime() - start));
     DIZ_LOGI(ALGO_HYBRIDRAW, "%s", exitLog);
     return status;
