@@ -726,18 +726,18 @@ TEST(HybridRawV3HdrSummary, BaseFrameFieldsAtTheirOffsetsAndARepeatedPassFreesTh
     meta->shutter = 33.0f;
     meta->adrc_gain = 1.5f;
     meta->darkBoostGain = 1.25f;
-    meta->zoomFactor = 2.0f;
+    meta->zoomFactor = 3.0f;
     meta->faceLightRatio = -1.0f;
     meta->IRRatio = 0.5f;
     meta->CCT = 5000.0f;
-    meta->faceInfo.face_cnt = 0;
+    meta->faceInfo.face_cnt = 3;
     meta->hdrScope = 9;  // never carried over
     HdrTransformMetadataHDR record{};
     EXPECT_EQ(getHdrTransformMetadata(meta.get(), &record), meta.get());
     // The fixture: (offset, int or float bits) as the HDR conversion reads them.
-    const int32_t ints[][2] = {{0, 2}, {4, -6}, {8, 310}, {12, 44}, {16, 3}, {20, 5}, {24, 1}, {72, 0}};
+    const int32_t ints[][2] = {{0, 2}, {4, -6}, {8, 310}, {12, 44}, {16, 3}, {20, 5}, {24, 1}, {72, 3}};
     const std::pair<int, float> floats[] = {{28, 8.0f},  {32, 4.0f},  {36, 2.0f},   {40, 800.0f}, {44, 33.0f},
-                                            {48, 1.5f},  {52, 1.25f}, {56, 2.0f},   {60, -1.0f},  {64, 0.5f},
+                                            {48, 1.5f},  {52, 1.25f}, {56, 3.0f},   {60, -1.0f},  {64, 0.5f},
                                             {68, 5000.0f}};
     const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
     for (const auto& [offset, value] : ints) {
@@ -755,7 +755,12 @@ TEST(HybridRawV3HdrSummary, BaseFrameFieldsAtTheirOffsetsAndARepeatedPassFreesTh
         LogCapture log;
         EXPECT_EQ(getHdrTransformMetadata(nullptr, &record), nullptr);
         EXPECT_EQ(getHdrTransformMetadata(meta.get(), nullptr), meta.get());
-        EXPECT_EQ(linesAt(log.take(), "ERROR", "getHdrTransformMetadata input is null"), 2u);
+        // Under the HDR conversion's tag.
+        size_t tagged = 0;
+        for (const LogLine& l : log.take())
+            tagged += l.text.find("[ERROR][ ALGO_HDR_TRANSFORM ]") != std::string::npos &&
+                      l.text.find("getHdrTransformMetadata input is null") != std::string::npos;
+        EXPECT_EQ(tagged, 2u);
     }
 
     auto request = std::make_unique<AlgoProcessData>();
@@ -766,6 +771,10 @@ TEST(HybridRawV3HdrSummary, BaseFrameFieldsAtTheirOffsetsAndARepeatedPassFreesTh
     params.metaDatas[1] = meta.get();
     const size_t native = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
     ASSERT_EQ(publishHdrTransformMetadata(request.get(), params), 0);
+    const auto* first = reinterpret_cast<const HdrTransformMetadataHDR*>(
+        static_cast<uintptr_t>(request->pParamsHolder->get<long long>("hybridRawMetadata", 0LL)));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->LuxIndex, 310) << "the base frame's record";
     params.baseFrameIndex = -1;  // no base frame: an all-zero summary
     ASSERT_EQ(publishHdrTransformMetadata(request.get(), params), 0);
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, native + 1);
