@@ -623,6 +623,11 @@ TEST(HybridRawV3Capture, FrontZoomCropBecomesTheBorder) {
          {"frontZoomCorp info:[4, 6, 10, 2]",
           "update before cropRegion src left:8, top:4, width:32, height:24, dst threshold [L/T/R/B]: 10, 6, 54, 42, "
           "correctWidth:32, correctHeight:24"}},
+        // The larger of left and right, of top and bottom, whichever side holds it.
+        {R"({"front_zoom_left": 10, "front_zoom_top": 2, "front_zoom_right": 4, "front_zoom_bottom": 6})",
+         {"frontZoomCorp info:[10, 2, 4, 6]",
+          "update before cropRegion src left:8, top:4, width:32, height:24, dst threshold [L/T/R/B]: 10, 6, 54, 42, "
+          "correctWidth:32, correctHeight:24"}},
         // One non-zero value is enough.
         {R"({"front_zoom_top": 2})",
          {"frontZoomCorp info:[0, 2, 0, 0]",
