@@ -150,6 +150,8 @@ TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
             p.set<int>("is_ref_frame_align_failed", 1);
             p.setValue("original_ref_lib_offset", "[1, 2, 3, 4]");
             p.setValue("picture_title", "prof");
+            p.set<bool>("capture_feature_remapped", true);
+            p.set<bool>("capture_use_evminusgamma", true);
             {
                 // A cancel left from before: raw align clears it at its start, then the professional raw align.
                 TraceCounters counters;
@@ -177,10 +179,11 @@ TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
                     s.note(m);
             }
             s.note("keys " + keyOr(p, "ipe_crop") + " " + keyOr(p, "crop_type") + " " + keyOr(p, "crop_stage"));
-            // type, base, job level, gyro drop, align failed, offset rectangle
+            // type, base, job level, gyro drop, align failed, offset rectangle, feature remapped, EV-minus gamma
             for (const std::string& rec : hrtest::receivedRecords(s.root()))
                 if (hrtest::recordWords(rec, {12}) == "4" || hrtest::recordWords(rec, {12}) == "5")
-                    s.note("pass " + hrtest::recordWords(rec, {12, 16, 544, 528, 7600, 7604, 7608, 7612, 7616}));
+                    s.note("pass " +
+                           hrtest::recordWords(rec, {12, 16, 544, 528, 7600, 7604, 7608, 7612, 7616, 7568, 7588}));
             DIZMemTrace::Native::free(
                 reinterpret_cast<void*>(static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
             hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
@@ -196,8 +199,8 @@ TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
                                                "outputParams dngBaselineExposure: 0.000000",
                                                "outputParams dngBaselineExposure: 0.000000, sunsetStatus: 0, cvtmStatus: 0 "
                                                "hybridrawModelCaseId: 7",
-                                               "keys 0 5 256", "pass 4,1,5,-1,1,1,2,3,4",
-                                               "pass 5,1,5,-1,1,1,2,3,4"}));
+                                               "keys 0 5 256", "pass 4,1,5,-1,1,1,2,3,4,1,1",
+                                               "pass 5,1,5,-1,1,1,2,3,4,1,1"}));
 }
 
 }  // namespace
