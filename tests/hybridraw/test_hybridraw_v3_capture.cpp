@@ -1093,6 +1093,9 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
         {"type 72 10X QBC", false, nullptr, {{"capture_feature_type", "72"}},
          "align 0 format 17 crop 32x24 offset 0,0,0,0 record 64x48 p010 48x36", "[48, 36]", false,
          {" 25M defaultAspectSize width:48, height:36"}},
+        // The rear bokeh's darker images are half the P010 output.
+        {"type 72 10X QBC of a rear bokeh", false, nullptr, {{"capture_feature_type", "72"}},
+         "align 0 format 17 crop 32x24 offset 0,0,0,0 ev12 24x18 record 64x48 p010 48x36", "[48, 36]", false, {}, 2},
         {"type 72 without a QBC size", false, nullptr, {{"capture_feature_type", "72"}},
          "align 0 format 17 crop 32x24 offset 0,0,0,0 record 64x48 p010 64x48", nullptr, false,
          {" 25M defaultAspectSize width:64, height:48"}},
@@ -1182,12 +1185,13 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
                 std::string line = "align " + std::to_string(align) + " format " +
                                    keyOr(p, "ipe_output_buffer_format") + " crop " + keyOr(p, "crop_width") + "x" +
                                    keyOr(p, "crop_height") + " offset " + offset;
+                const auto size = [](void* buffer) {
+                    DizBufferDesc d;
+                    if (buffer == nullptr || camDizBufferDesc(buffer, &d) != 0) return std::string("-");
+                    return std::to_string(d.width) + "x" + std::to_string(d.height);
+                };
+                if (c.capMode == 2) line += " ev12 " + size(hybridraw3::recordOf(r.get())->pBokehNegEv12ImgPtr);
                 if (c.masks) {
-                    const auto size = [](void* buffer) {
-                        DizBufferDesc d;
-                        if (buffer == nullptr || camDizBufferDesc(buffer, &d) != 0) return std::string("-");
-                        return std::to_string(d.width) + "x" + std::to_string(d.height);
-                    };
                     line += " keys " + keyOr(p, "ipe_crop") + " " + keyOr(p, "crop_type") + " " +
                             keyOr(p, "crop_stage") + " gray " + size(hybridraw3::gHybridRawObj->grayBuffer) +
                             " linear " + size(hybridraw3::gHybridRawObj->linearMaskBuffer);

@@ -266,8 +266,10 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
     if (data->capMode == DIZ_CAPMODE_REAR_BOKEH) {
         params.bokehHandle =
             reinterpret_cast<void*>(static_cast<uintptr_t>(p.get<long long>("bokeh_handle_to_hr", 0LL)));
+        // The darker images are sized from the P010 output, which the 10X QBC size may change.
         const PictureSize size{params.width, params.height};
-        if (hybridrawSetBokehParam(data, out, negEv24, size, size) != 0) {
+        const PictureSize outSize{capture.outputWidthP010, capture.outputHeightP010};
+        if (hybridrawSetBokehParam(data, out, negEv24, size, outSize) != 0) {
             DIZ_LOGE(ALGO_HYBRIDRAW, "hybridrawSetBokehParam failed ret:%d!", -1);
             return -1;
         }
