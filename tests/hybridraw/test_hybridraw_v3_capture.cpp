@@ -104,12 +104,12 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
         std::vector<std::pair<int, std::string>> told = {};  // lines (level, whole text pattern) the case counts
     };
     const std::vector<std::string> fused = {
-        "init -1 pre 0 align 0 one 0 uninit 0",
+        "init -1 pre 0 align 0 hint 9 one 0 hint - uninit 0",
         "slot0 2141391882 64x48 Y=128",
         "frames 1 meta of frame 1",
         "lhdr valid mask 16x12",
         "skin 640x480 centre 1 corner 0, lines 111111",
-        "ipe 0 post 0,0,0 sharpen 0 crop_width=0 crop_height=0 hr_shift_face_num=1 slot0 17 32x24 uniform Y=107",
+        "ipe 0 post 0,0,0 hint - sharpen 0 hint - crop_width=0 crop_height=0 hr_shift_face_num=1 slot0 17 32x24 uniform Y=107",
         "post meta 1 0",
         "keys status 2 faces 0 coeff [0.500000, 1.000000, 1.500000, 2.000000, 2.500000] bokeh set result 1 case 7",
         "buffers 0 native 0 errors 0 locks 0",
@@ -117,24 +117,24 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
     const Case cases[] = {
         {"fused", "{}", 2000, false, fused},
         {"failing fusion", R"({"fail_status": 5})", 2000, false,
-         {"init -1 pre 0 align 0 one 5 uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
-          "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - bokeh set result 0 case -",
+         {"init -1 pre 0 align 0 hint 9 one 5 hint - uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
+          "skin none", "ipe -1 post 0,-1,0 hint 8 sharpen 0 hint - no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - bokeh set result 0 case -",
           "buffers 0 native 0 errors 0 locks 0", "told 1"},
          {{ANDROID_LOG_ERROR, "processImage ret: 5, process img failed raw to yuv"}}},
         {"never posts", R"({"callback": "never"})", 50, false,
-         {"init -1 pre 0 align 0 one -1 uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
-          "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - bokeh - result 1 case -",
+         {"init -1 pre 0 align 0 hint 9 one -1 hint - uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
+          "skin none", "ipe -1 post 0,-1,0 hint 8 sharpen 0 hint - no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - bokeh - result 1 case -",
           "buffers 0 native 0 errors 0 locks 0"}},
         {"failing align", R"({"fail_align": 3})", 2000, false,
-         {"init -1 pre 0 align 3 one -1 uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
-          "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - bokeh - result 1 case -",
+         {"init -1 pre 0 align 3 hint - one -1 hint - uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
+          "skin none", "ipe -1 post 0,-1,0 hint 8 sharpen 0 hint - no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - bokeh - result 1 case -",
           "buffers 0 native 0 errors 0 locks 0", "told 111"},
          {{ANDROID_LOG_ERROR, "ret:3 goto HR_EXIT"}, {ANDROID_LOG_INFO, "failed process_time: [0-9]+"},
           {ANDROID_LOG_ERROR, "hybridRawProcStageOneRawAlign:0"}}},
         // The library polls at once, reports the error and stops; the cancelled request gets no fallback.
         {"cancel before stage one", R"({"stall_ms": 3})", 2000, true,
-         {"init -1 pre 0 align 0 one -1 uninit 0", "slot0 32 64x48 Y=144", "frames 4 meta own", "lhdr none",
-          "skin none", "ipe -1 post 0,-1,0 sharpen 0 no ipe pass slot0 32 64x48 Y=168", "post meta -", "keys status 0 faces - coeff - bokeh set result 0 case -",
+         {"init -1 pre 0 align 0 hint 9 one -1 hint - uninit 0", "slot0 32 64x48 Y=144", "frames 4 meta own", "lhdr none",
+          "skin none", "ipe -1 post 0,-1,0 hint 8 sharpen 0 hint - no ipe pass slot0 32 64x48 Y=168", "post meta -", "keys status 0 faces - coeff - bokeh set result 0 case -",
           "buffers 0 native 0 errors 0 locks 0"}},
     };
     for (const Case& c : cases) {
@@ -163,15 +163,22 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
                 p.set<int>("ref_frame_index", 1);
                 const int init = unit(r.get(), 76);
                 const int pre = unit(r.get(), 86);
+                // A scheduling hint held: a failed raw align gives it back, a passing one leaves it to stage
+                // one, which gives it back at its end, failed or not.
+                hybridraw3::gHybridRawObj->isInnerTuneloEnable = 1;
+                p.setValue("hybridraw_qmv", "9");
                 const int align = unit(r.get(), 85);
+                const std::string hint = keyOr(p, "hybridraw_qmv");
                 if (c.cancel) {
                     p.set<bool>("algo_cancel_status", true);
                     hybridRawCancelItf(r.get());
                 }
                 const int one = unit(r.get(), 64);
+                const std::string hintAfterOne = keyOr(p, "hybridraw_qmv");
                 const int uninit = unit(r.get(), 77);
                 s.note("init " + std::to_string(init) + " pre " + std::to_string(pre) + " align " +
-                       std::to_string(align) + " one " + std::to_string(one) + " uninit " + std::to_string(uninit));
+                       std::to_string(align) + " hint " + hint + " one " + std::to_string(one) + " hint " + hintAfterOne + " uninit " +
+                       std::to_string(uninit));
                 s.note("slot0 " + hrtest::slotText(r->dizInputBuff[0].imageBuffer));
                 s.note("frames " + std::to_string(r->frameNum) +
                        (r->logicMeta[0] == meta1 ? " meta of frame 1" : " meta own"));
@@ -210,11 +217,16 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
                 r->pAlgoInterface = &host;
                 const int ipe = unit(r.get(), 65);
                 const int postInit = unit(r.get(), 83);
+                // Hints again: the post stage gives its back once it runs, the sharpening stage always.
+                p.setValue("hybridraw_qmv", "8");
                 const int post = unit(r.get(), 66);
+                const std::string hintAfterPost = keyOr(p, "hybridraw_qmv");
                 const int postUninit = unit(r.get(), 84);
+                p.setValue("hybridraw_qmv", "7");
                 const int sharpen = unit(r.get(), 67);
                 s.note("ipe " + std::to_string(ipe) + " post " + std::to_string(postInit) + "," + std::to_string(post) +
-                       "," + std::to_string(postUninit) + " sharpen " + std::to_string(sharpen) + " " +
+                       "," + std::to_string(postUninit) + " hint " + hintAfterPost + " sharpen " +
+                       std::to_string(sharpen) + " hint " + keyOr(p, "hybridraw_qmv") + " " +
                        (host.calls().empty() ? "no ipe pass" : host.calls()[0].note) + " slot0 " +
                        hrtest::slotText(r->dizInputBuff[0].imageBuffer));
                 // The post pass (process type 1 with an output record; the sharpening pass has none) is
@@ -609,6 +621,11 @@ TEST(HybridRawV3Capture, FrontZoomCropBecomesTheBorder) {
         {"{}", {}},
         {R"({"front_zoom_left": 4, "front_zoom_top": 6, "front_zoom_right": 10, "front_zoom_bottom": 2})",
          {"frontZoomCorp info:[4, 6, 10, 2]",
+          "update before cropRegion src left:8, top:4, width:32, height:24, dst threshold [L/T/R/B]: 10, 6, 54, 42, "
+          "correctWidth:32, correctHeight:24"}},
+        // The larger of left and right, of top and bottom, whichever side holds it.
+        {R"({"front_zoom_left": 10, "front_zoom_top": 2, "front_zoom_right": 4, "front_zoom_bottom": 6})",
+         {"frontZoomCorp info:[10, 2, 4, 6]",
           "update before cropRegion src left:8, top:4, width:32, height:24, dst threshold [L/T/R/B]: 10, 6, 54, 42, "
           "correctWidth:32, correctHeight:24"}},
         // One non-zero value is enough.
@@ -1065,6 +1082,8 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
         const char* qbcSize = nullptr;  // the sensor's JSON value, or null
         bool words = false;             // show the request words of the record and frame 0's input mode
         std::vector<std::string> logs = {};  // lines raw align logs once
+        int capMode = 0, logicCamera = 0;
+        bool masks = false;  // show the IPE keys and the side mask buffers after raw align
     };
     const std::string zeros = ", [0.000000], [0.000000], [0.000000], [0.000000], [0.000000], [0.000000], [0.000000], "
                               "[0.000000], [0.000000], [0.000000] ";
@@ -1074,6 +1093,9 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
         {"type 72 10X QBC", false, nullptr, {{"capture_feature_type", "72"}},
          "align 0 format 17 crop 32x24 offset 0,0,0,0 record 64x48 p010 48x36", "[48, 36]", false,
          {" 25M defaultAspectSize width:48, height:36"}},
+        // The rear bokeh's darker images are half the P010 output.
+        {"type 72 10X QBC of a rear bokeh", false, nullptr, {{"capture_feature_type", "72"}},
+         "align 0 format 17 crop 32x24 offset 0,0,0,0 ev12 24x18 record 64x48 p010 48x36", "[48, 36]", false, {}, 2},
         {"type 72 without a QBC size", false, nullptr, {{"capture_feature_type", "72"}},
          "align 0 format 17 crop 32x24 offset 0,0,0,0 record 64x48 p010 64x48", nullptr, false,
          {" 25M defaultAspectSize width:64, height:48"}},
@@ -1102,6 +1124,17 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
          {"hybridRawProcess remapped 1", "frameNum:4, Sharpness:[0.500000], [1.500000]" + zeros +
                                              "gyroDropEv0:3, ev0SBaseId:2, brustFlickerMotionType:1",
           "base frame:-1 isHdrDisplay:0, thermal level: -1 jobLevel:5,captureFeatureRemaped:1, switchSDToGanEnable:0"}},
+        // The gray mask is half the crop, the full crop on logical camera 1; with ultra HDR the
+        // linear mask is half the P010 output instead.
+        {"gray mask", false, nullptr, {}, "align 0 format 17 crop 32x24 offset 0,0,0,0 keys 0 5 256 gray 16x12 linear -",
+         nullptr, false, {}, 0, 0, true},
+        {"gray mask of logical camera 1", false, nullptr, {},
+         "align 0 format 17 crop 32x24 offset 0,0,0,0 keys 0 5 256 gray 32x24 linear -", nullptr, false, {}, 0, 1, true},
+        {"linear mask", false, nullptr, {{"ultra_hdr_enable", "1"}},
+         "align 0 format 2141391882 crop 32x24 offset 0,0,0,0 keys 0 5 256 gray - linear 32x24", nullptr, false, {}, 0, 0,
+         true},
+        {"capture mode 1", false, nullptr, {}, "align 0 format 17 crop 32x24 offset 0,0,0,0 keys 0 3 16 gray 16x12 linear -",
+         nullptr, false, {}, 1, 0, true},
         {"request words absent", false, nullptr, {},
          "align 0 format 17 crop 32x24 offset 0,0,0,0 words -1,-1,-1,0,0 sharpness 0.00,0.00,0.00 input mode 2",
          nullptr, true,
@@ -1121,6 +1154,8 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
                 hrtest::Request r(4, 64, 48);
                 fillFrames(r);
                 if (c.basicTone) r->enabledAlgoList.push_back(static_cast<AlgoType>(78));
+                r->capMode = static_cast<DIZCapMode>(c.capMode);
+                r->logicCameraId = c.logicCamera;
                 DIZParamsHolder& p = r.params();
                 p.set<int>("crop_width", 32);
                 p.set<int>("crop_height", 24);
@@ -1150,6 +1185,17 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
                 std::string line = "align " + std::to_string(align) + " format " +
                                    keyOr(p, "ipe_output_buffer_format") + " crop " + keyOr(p, "crop_width") + "x" +
                                    keyOr(p, "crop_height") + " offset " + offset;
+                const auto size = [](void* buffer) {
+                    DizBufferDesc d;
+                    if (buffer == nullptr || camDizBufferDesc(buffer, &d) != 0) return std::string("-");
+                    return std::to_string(d.width) + "x" + std::to_string(d.height);
+                };
+                if (c.capMode == 2) line += " ev12 " + size(hybridraw3::recordOf(r.get())->pBokehNegEv12ImgPtr);
+                if (c.masks) {
+                    line += " keys " + keyOr(p, "ipe_crop") + " " + keyOr(p, "crop_type") + " " +
+                            keyOr(p, "crop_stage") + " gray " + size(hybridraw3::gHybridRawObj->grayBuffer) +
+                            " linear " + size(hybridraw3::gHybridRawObj->linearMaskBuffer);
+                }
                 if (c.words) {
                     char sharp[64];
                     std::snprintf(sharp, sizeof(sharp), "%.2f,%.2f,%.2f", double(hrtest::at<float>(rec, 200)),

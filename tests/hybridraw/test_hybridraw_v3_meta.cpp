@@ -715,6 +715,7 @@ TEST(HybridRawV3Crop, UpdateAlignsBordersAndWritesTheFramesRegion) {
     };
     const Case cases[] = {
         {"mode 1: aligned only", 1, 0, false, {13, 6, 41, 29}, "16,8,56,36"},
+        {"mode 2: aligned only", 2, 0, false, {13, 6, 41, 29}, "16,8,56,36"},
         {"width 4001 even", 1, 0, false, {0, 0, 4001, 3000}, "0,0,4000,3000"},
         {"width 4003 even", 1, 0, false, {0, 0, 4003, 3000}, "0,0,4002,3000"},
         {"master 60: multiple of 4", 1, 60, true, {0, 0, 4003, 2999}, "0,0,4000,2996"},
@@ -799,19 +800,21 @@ TEST(HybridRawV3Crop, UpdateAlignsBordersAndWritesTheFramesRegion) {
         EXPECT_EQ(bodiesAt(lines, "ERROR"),
                   std::vector<std::string>{"cropRegion_baseIdx:0: left: 16, top: 8, width: 4003, height: 2999 "});
     }
-    // A size mode and a capture mode of neither 1 nor 2 take both steps.
-    {
+    // A size mode and a capture mode of neither 1 nor 2 take both steps; size mode 8 counts as 0.
+    for (const auto& [sizeMode, line] : {std::pair<int, const char*>{3, "isUpdateStartPointBySizeMode 1 isUpdateByCropBoder:1"},
+                                         {8, "isUpdateStartPointBySizeMode 0 isUpdateByCropBoder:1"}}) {
+        SCOPED_TRACE(sizeMode);
         LogMasksOn masks;
         Staged s(1, 4008, 3000);
         s.r->capMode = static_cast<DIZCapMode>(0);
         s.r.params().set<int>("crop_width", 4000);
         s.r.params().set<int>("crop_height", 3000);
-        s.r.params().set<int>("size_mode", 3);
+        s.r.params().set<int>("size_mode", sizeMode);
         const int32_t rect[4] = {0, 0, 4008, 3000};
         std::copy(rect, rect + 4, hybridraw3::staged().sensor.cropRect);
         LogCapture log;
         ASSERT_EQ(hybridrawUpdateCropRegion(s.r.get(), 0, 0), 0);
-        EXPECT_EQ(linesAt(log.take(), "INFO", "isUpdateStartPointBySizeMode 1 isUpdateByCropBoder:1"), 1u);
+        EXPECT_EQ(linesAt(log.take(), "INFO", line), 1u);
     }
     EXPECT_EQ(hybridrawUpdateCropRegion(nullptr, 0, 0), -1);
 }

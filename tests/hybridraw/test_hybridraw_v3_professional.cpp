@@ -50,31 +50,31 @@ TEST(HybridRawV3Professional, SizesFromTheCropAndAFailedFillLeavesTheFrames) {
         // The request's "sunsetStatus" is not the library's: the output record starts cleared.
         {"a crop smaller than the frame", 33, "{}", false, false,
          "align 0 one 0 | slot0 60x44 fmt 2141391882 frames 1 | raw 48x30 stride 96 kind 1 | mask 24x15 fmt 32 | "
-         "ipe_type 1 sunset 0 dng 0.000000 format 17 | flag 0"},
+         "ipe_type 1 sunset 0 dng 0.000000 format 17 | flag 0 | hint -"},
         {"the library's sunset status and baseline exposure", 7, R"({"sunset_status": 1, "dng_baseline_exposure": 0.5})",
          false, false,
          "align 0 one 0 | slot0 60x44 fmt 2141391882 frames 1 | raw 48x30 stride 96 kind 1 | mask 24x15 fmt 32 | "
-         "ipe_type 3 sunset 1 dng 0.500000 format 17 | flag 0"},
+         "ipe_type 3 sunset 1 dng 0.500000 format 17 | flag 0 | hint -"},
         // An earlier mask is released for the new one: no buffer is left at the end.
         {"a mask already in the record", 33, "{}", false, false,
          "align 0 one 0 | slot0 60x44 fmt 2141391882 frames 1 | raw 48x30 stride 96 kind 1 | mask 24x15 fmt 32 | "
-         "ipe_type 1 sunset 0 dng 0.000000 format 17 | flag 0",
+         "ipe_type 1 sunset 0 dng 0.000000 format 17 | flag 0 | hint -",
          true},
         {"ultra HDR: no mask", 33, "{}", false, true,
          "align 0 one 0 | slot0 60x44 fmt 2141391882 frames 1 | raw 48x30 stride 96 kind 1 | mask none | "
-         "ipe_type 1 sunset 0 dng 0.000000 format 2141391882 | flag 0"},
+         "ipe_type 1 sunset 0 dng 0.000000 format 2141391882 | flag 0 | hint -"},
         // The first pass fails: the fallback's frame (platform 1: the crop's width raised to 128, the
         // height in proportion), the Bayer output destroyed; stage one refuses.
         {"a failed first pass", 33, R"({"fail_align": 3})", false, false,
          "align 0 one -1 | slot0 128x80 fmt 17 frames 4 | raw none | mask none | ipe_type - sunset 2 dng - "
-         "format 17 | flag 1",
+         "format 17 | flag 1 | hint -",
          false,
          {{ANDROID_LOG_ERROR, "ret:3 goto HR_EXIT"}, {ANDROID_LOG_INFO, "failed process_time: [0-9]+"},
           {ANDROID_LOG_INFO, "hybridRawProcessProfStageOneRawAlign X"}, {ANDROID_LOG_ERROR, "hybridRawProcStageOneRawAlign:0"}}},
         // No fallback: frame 0 and the burst stay as they were; stage one refuses.
         {"a failed parameter fill", 33, "{}", true, false,
          "align 0 one -1 | slot0 60x44 fmt 32 frames 4 | raw none | mask none | ipe_type - sunset 2 dng - "
-         "format 17 | flag 0",
+         "format 17 | flag 0 | hint 9",
          false,
          {{ANDROID_LOG_ERROR, "hybridRawSetProcessParamV3 failed!"}, {ANDROID_LOG_ERROR, "hybridRawProcStageOneRawAlign:0"}}},
     };
@@ -107,6 +107,10 @@ TEST(HybridRawV3Professional, SizesFromTheCropAndAFailedFillLeavesTheFrames) {
                 p.setValue("sunsetStatus", "2");
                 if (c.ultraHdr) p.set<bool>("ultra_hdr_enable", true);
                 unit(r.get(), 76);
+                // A scheduling hint held: given back by a passing stage one or a failed first pass; a
+                // failed parameter fill leaves it.
+                hybridraw3::gHybridRawObj->isInnerTuneloEnable = 1;
+                p.setValue("hybridraw_qmv", "9");
                 const int align = unit(r.get(), 85);
                 const int one = unit(r.get(), 64);
                 std::string raw = "none";
@@ -118,7 +122,7 @@ TEST(HybridRawV3Professional, SizesFromTheCropAndAFailedFillLeavesTheFrames) {
                        raw + " | mask " + sizeOf(r->pLocalHDRMeta->hwBuffer72) + " | ipe_type " +
                        keyOr(p, "ipe_type") + " sunset " + keyOr(p, "sunsetStatus") + " dng " +
                        keyOr(p, "dng_baseline_exposure") + " format " + keyOr(p, "ipe_output_buffer_format") +
-                       " | flag " + keyOr(p, "hybridraw_status_flag"));
+                       " | flag " + keyOr(p, "hybridraw_status_flag") + " | hint " + keyOr(p, "hybridraw_qmv"));
                 for (const auto& [level, pattern] : c.lines)
                     if (s.loggedMatching(pattern, level) != 1) s.note("not told once: " + pattern);
                 DIZMemTrace::Native::free(reinterpret_cast<void*>(
@@ -146,6 +150,8 @@ TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
             p.set<int>("is_ref_frame_align_failed", 1);
             p.setValue("original_ref_lib_offset", "[1, 2, 3, 4]");
             p.setValue("picture_title", "prof");
+            p.set<bool>("capture_feature_remapped", true);
+            p.set<bool>("capture_use_evminusgamma", true);
             {
                 // A cancel left from before: raw align clears it at its start, then the professional raw align.
                 TraceCounters counters;
@@ -154,8 +160,12 @@ TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
                 hybridRawCancelV3(r.get());
                 p.set<bool>("algo_cancel_status", false);
                 unit(r.get(), 76);
+                // A scheduling hint held through the passes is given back at the end of stage one.
+                hybridraw3::gHybridRawObj->isInnerTuneloEnable = 1;
+                p.setValue("hybridraw_qmv", "9");
                 unit(r.get(), 85);
                 unit(r.get(), 64);
+                s.note("hint " + keyOr(p, "hybridraw_qmv"));
                 g_dizInterfaceLogInfo.traceSwitch = 0;
                 s.note("cancel counter " + counters.values("HRV3_CANCEL"));
                 for (const std::string& m : s.messagesMatching(
@@ -169,17 +179,18 @@ TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
                     s.note(m);
             }
             s.note("keys " + keyOr(p, "ipe_crop") + " " + keyOr(p, "crop_type") + " " + keyOr(p, "crop_stage"));
-            // type, base, job level, gyro drop, align failed, offset rectangle
+            // type, base, job level, gyro drop, align failed, offset rectangle, feature remapped, EV-minus gamma
             for (const std::string& rec : hrtest::receivedRecords(s.root()))
                 if (hrtest::recordWords(rec, {12}) == "4" || hrtest::recordWords(rec, {12}) == "5")
-                    s.note("pass " + hrtest::recordWords(rec, {12, 16, 544, 528, 7600, 7604, 7608, 7612, 7616}));
+                    s.note("pass " +
+                           hrtest::recordWords(rec, {12, 16, 544, 528, 7600, 7604, 7608, 7612, 7616, 7568, 7588}));
             DIZMemTrace::Native::free(
                 reinterpret_cast<void*>(static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
             hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
         }
     });
     // The high temperature is what the pre-process before the professional raw align stored.
-    EXPECT_EQ(lines, (std::vector<std::string>{"cancel counter 1,0,0", "hybridRawProcessProfStageOneRawAlign E",
+    EXPECT_EQ(lines, (std::vector<std::string>{"hint -", "cancel counter 1,0,0", "hybridRawProcessProfStageOneRawAlign E",
                                                "highTemp Prof Align: 0", "offset rect: left:1, top:2, right:3,bottom:4",
                                                "hybridRawProcessProfStageOneRawAlign process_time: N",
                                                "hybridRawProcessProfStageOne X process_time: N",
@@ -188,8 +199,8 @@ TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
                                                "outputParams dngBaselineExposure: 0.000000",
                                                "outputParams dngBaselineExposure: 0.000000, sunsetStatus: 0, cvtmStatus: 0 "
                                                "hybridrawModelCaseId: 7",
-                                               "keys 0 5 256", "pass 4,1,5,-1,1,1,2,3,4",
-                                               "pass 5,1,5,-1,1,1,2,3,4"}));
+                                               "keys 0 5 256", "pass 4,1,5,-1,1,1,2,3,4,1,1",
+                                               "pass 5,1,5,-1,1,1,2,3,4,1,1"}));
 }
 
 }  // namespace

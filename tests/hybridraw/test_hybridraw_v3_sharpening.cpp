@@ -1,8 +1,9 @@
 // Hybrid raw, staged version: the post and sharpening stages after a capture whose post stage made
 // a crop-size frame smaller than the P010: the sharpening's process record as the stand-in library
-// received it, and the post pass's AI tele tag.
+// received it, the words the post pass reads from the request, and its AI tele tag.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -49,12 +50,22 @@ TEST(HybridRawV3PostAndSharpening, SharpeningRecordTakesItsFramesSizeAndTheTeleT
                 r->pAlgoInterface = &host;
                 hrtest::unit(r.get(), 76);
                 std::string results;
-                for (int type : {85, 64, 65, 83, 66, 84, 67}) results += std::to_string(hrtest::unit(r.get(), type));
+                for (int type : {85, 64}) results += std::to_string(hrtest::unit(r.get(), type));
+                // Read again by the post pass, after stage one.
+                p.set<int>("job_level", 3);
+                p.set<int>("sunsetStatus", 1);
+                p.set<int>("size_mode", 2);
+                for (int type : {65, 83, 66, 84, 67}) results += std::to_string(hrtest::unit(r.get(), type));
                 DizBufferDesc desc;
                 camDizBufferDesc(r->dizInputBuff[0].imageBuffer, &desc);
                 // The last record the library received is the sharpening's.
                 const std::vector<std::string> records = hrtest::receivedRecords(s.root());
                 const std::string last = records.empty() ? std::string() : records.back();
+                // The post pass's: job level, sunset status, size mode, the stage-one frame.
+                if (records.size() >= 2)
+                    s.note("post " + hrtest::recordWords(records[records.size() - 2],
+                                                         {12, 544, 548, offsetof(HybridRawProcess_InputParamsV3, size_mode),
+                                                          484, 488}));
                 for (const std::string& m : s.messagesMatching(
                          "hybridRawProcessStageSharpening [EX]|hybridRaw stage3 sharpening process ret: .*"))
                     s.note(m);
@@ -70,7 +81,7 @@ TEST(HybridRawV3PostAndSharpening, SharpeningRecordTakesItsFramesSizeAndTheTeleT
                 hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
             }
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{"hybridRawProcessStageSharpening E",
+        EXPECT_EQ(lines, (std::vector<std::string>{"post 1,3,1,2,60,44", "hybridRawProcessStageSharpening E",
                                                    "hybridRaw stage3 sharpening process ret: 0",
                                                    "hybridRawProcessStageSharpening X", "IPE time scopes 1", "Post time scopes 1", "Sharpening time scopes 1",
                                                    std::string("units 0000000 slot0 40x30 record 40x30 "

@@ -305,12 +305,26 @@ TEST(HybridRawV3Events, EventsActOnTheRequestOfTheRunningPassOnly) {
         std::vector<std::string> qmv;
         int result;             // byte 8 after; -1: no "hr_to_bokeh_buffer_ptr"
         std::vector<std::string> messages;  // after "call back type:<type>"
+        const char* qmvAfter = nullptr;     // null: absent
+        int64_t tunelo = 42;                // the shared hint handle after (42 before)
+        bool quickShot = false, vrms = true;
+        int innerTunelo = 1;
     };
     const Case cases[] = {
         {"hint over 17", 0, 300, "17", {"release 17", "acquire 300 300 -> 1"}, -1,
-         {"vrms qmv type:300!", "releaseHybridRawVrmsV3 OK!", "isInnerTuneloEnable:1", "addHybridRawVrmsV3 OK!"}},
+         {"vrms qmv type:300!", "releaseHybridRawVrmsV3 OK!", "isInnerTuneloEnable:1", "addHybridRawVrmsV3 OK!"}, "1", 1},
         {"hint without one", 0, 412, nullptr, {"acquire 412 300 -> 1"}, -1,
-         {"vrms qmv type:412!", "isInnerTuneloEnable:1", "addHybridRawVrmsV3 OK!"}},
+         {"vrms qmv type:412!", "isInnerTuneloEnable:1", "addHybridRawVrmsV3 OK!"}, "1", 1},
+        {"first hint event", 0, 204, nullptr, {"acquire 204 300 -> 1"}, -1,
+         {"vrms qmv type:204!", "isInnerTuneloEnable:1", "addHybridRawVrmsV3 OK!"}, "1", 1},
+        // A quick shot stops the add, not the release.
+        {"hint in a quick shot", 0, 300, "17", {"release 17"}, -1,
+         {"vrms qmv type:300!", "releaseHybridRawVrmsV3 OK!", "isInnerTuneloEnable:1"}, nullptr, -1, true},
+        {"hints off for the request", 0, 300, "17", {}, -1, {"vrms qmv type:300!", "isInnerTuneloEnable:1"}, "17", 42,
+         false, false},
+        {"hints off in the object", 0, 300, "17", {}, -1, {"vrms qmv type:300!", "isInnerTuneloEnable:0"}, "17", 42,
+         false, true, 0},
+        {"below the hint events", 0, 203, nullptr, {}, -1, {"No return type in callback!"}},
         {"error of a rear bokeh", 2, 2, nullptr, {}, 0, {"HYBRID_RAW_CALLBACK_TYPE_RETURN_ERROR in callback!"}},
         {"notice of a rear normal", 0, 3, nullptr, {}, -1, {"No return type in callback!"}},
         {"motion mask of a rear bokeh", 2, 4, nullptr, {}, -1, {"notify bokeh to get motion mask!"}},
@@ -325,8 +339,13 @@ TEST(HybridRawV3Events, EventsActOnTheRequestOfTheRunningPassOnly) {
         hrtest::LockedRequest locked(2);
         hrtest::Request& r = locked.request;
         r->capMode = static_cast<DIZCapMode>(c.capMode);
+        r->metaIndex = 3;
         HybridRawGlobalObject* record = hybridraw3::bindRecord(r.get());
         if (c.qmvBefore != nullptr) r.params().setValue("hybridraw_qmv", c.qmvBefore);
+        r.params().set<bool>("algo_inner_vrms_enable", c.vrms);
+        DizPreviewDecisionTree::mIsQuickShot.store(c.quickShot);
+        DizPreviewDecisionTree::mAlgoTuneloRequest.store(42);
+        hybridraw3::gHybridRawObj->isInnerTuneloEnable = c.innerTunelo;
         std::vector<std::string> messages;
         {
             hybridraw::PassScope pass(hybridraw3::passState(), r.get());
@@ -339,6 +358,13 @@ TEST(HybridRawV3Events, EventsActOnTheRequestOfTheRunningPassOnly) {
         EXPECT_EQ(messages, expected);
         EXPECT_EQ(locked.locks(), c.type == 2 ? 0 : 2) << "an error ends the pass's locks";
         EXPECT_EQ(DIZQmv::getInstance()->journal(), c.qmv);
+        EXPECT_EQ(r->metaIndex, c.type == 2 ? 0 : 3) << "only the error resets the reference frame";
+        EXPECT_EQ(r.params().hasValue("hybridraw_qmv"), c.qmvAfter != nullptr);
+        if (c.qmvAfter != nullptr) EXPECT_EQ(r.params().getValue("hybridraw_qmv"), c.qmvAfter);
+        EXPECT_EQ(DizPreviewDecisionTree::mAlgoTuneloRequest.load(), c.tunelo);
+        DizPreviewDecisionTree::mIsQuickShot.store(false);
+        DizPreviewDecisionTree::mAlgoTuneloRequest.store(-1);
+        hybridraw3::gHybridRawObj->isInnerTuneloEnable = 1;
         if (c.result < 0) {
             EXPECT_FALSE(r.params().hasValue("hr_to_bokeh_buffer_ptr"));
         } else {
@@ -364,11 +390,12 @@ TEST(HybridRawV3Events, TypeOneKeepsTheBaseFrameAndReleasesTheRest) {
     struct Case {
         int base;
         int kept;
+        const char* memory;  // "capture_mem_size" before; null: absent, then the released total is the start
     };
-    for (const Case c : {Case{2, 2}, Case{7, 3}, Case{-1, 0}}) {
+    for (const Case c : {Case{2, 2, "1000000000"}, Case{7, 3, nullptr}, Case{-1, 0, "1000000000"}}) {
         SCOPED_TRACE(c.base);
         hrtest::Request r(4);
-        r.params().setValue("capture_mem_size", "1000000000");
+        if (c.memory != nullptr) r.params().setValue("capture_mem_size", c.memory);
         r->baseFrameIndex = 1;
         HybridRawGlobalObject* record = hybridraw3::bindRecord(r.get());
         HybridRawRequestState& state = hybridraw3::stateOf(record);
@@ -392,7 +419,8 @@ TEST(HybridRawV3Events, TypeOneKeepsTheBaseFrameAndReleasesTheRest) {
         EXPECT_EQ(released, (std::vector<std::string>{"HRAlgoCallbackV3 releaseMemSize: " +
                                                       std::to_string(3LL * desc.allocSize) + " B"}));
         for (int i = 0; i < 4; ++i) EXPECT_EQ(r->dizInputBuff[i].imageBuffer != nullptr, i == c.kept) << i;
-        EXPECT_EQ(r.params().get<int64_t>("capture_mem_size", 0), 1000000000LL - 3LL * desc.allocSize);
+        EXPECT_EQ(r.params().getValue("capture_mem_size"),
+                  c.memory != nullptr ? std::to_string(1000000000LL - 3LL * desc.allocSize) : "0");
         hybridraw3::pool().cache(record);
     }
 }
@@ -442,6 +470,19 @@ TEST(HybridRawV3Controls, CancelReachesTheNextPollAndHintsSkipDeferredJobs) {
         EXPECT_EQ(DIZQmv::getInstance()->journal().size(), c.applied ? 1u : 0u);
         EXPECT_EQ(hybridraw3::gHybridRawObj->cancelInnerSchedQMV(nullptr, 0), 0);
         EXPECT_EQ(r->pParamsHolder->hasValue("hybridraw_qmv"), !c.applied);
+    }
+    {
+        // No event: nothing; an id below 204 stores -1 without asking the service, and its release
+        // passes the -1 on.
+        hybridraw::PassScope pass(hybridraw3::passState(), r.get());
+        DIZQmv::getInstance()->clearJournal();
+        EXPECT_EQ(hybridraw3::gHybridRawObj->applyInnerSchedQMV(nullptr, 0), 0);
+        EXPECT_FALSE(r->pParamsHolder->hasValue("hybridraw_qmv"));
+        int32_t event = 203;
+        EXPECT_EQ(hybridraw3::gHybridRawObj->applyInnerSchedQMV(&event, 0), 0);
+        EXPECT_EQ(r->pParamsHolder->getValue("hybridraw_qmv"), "-1");
+        EXPECT_EQ(hybridraw3::gHybridRawObj->cancelInnerSchedQMV(nullptr, 0), 0);
+        EXPECT_EQ(DIZQmv::getInstance()->journal(), (std::vector<std::string>{"release -1"}));
     }
     // Without a running pass the hint operations have no request.
     EXPECT_EQ(addHybridRawVrmsV3(205), -1);
@@ -685,18 +726,18 @@ TEST(HybridRawV3HdrSummary, BaseFrameFieldsAtTheirOffsetsAndARepeatedPassFreesTh
     meta->shutter = 33.0f;
     meta->adrc_gain = 1.5f;
     meta->darkBoostGain = 1.25f;
-    meta->zoomFactor = 2.0f;
+    meta->zoomFactor = 3.0f;
     meta->faceLightRatio = -1.0f;
     meta->IRRatio = 0.5f;
     meta->CCT = 5000.0f;
-    meta->faceInfo.face_cnt = 0;
+    meta->faceInfo.face_cnt = 3;
     meta->hdrScope = 9;  // never carried over
     HdrTransformMetadataHDR record{};
     EXPECT_EQ(getHdrTransformMetadata(meta.get(), &record), meta.get());
     // The fixture: (offset, int or float bits) as the HDR conversion reads them.
-    const int32_t ints[][2] = {{0, 2}, {4, -6}, {8, 310}, {12, 44}, {16, 3}, {20, 5}, {24, 1}, {72, 0}};
+    const int32_t ints[][2] = {{0, 2}, {4, -6}, {8, 310}, {12, 44}, {16, 3}, {20, 5}, {24, 1}, {72, 3}};
     const std::pair<int, float> floats[] = {{28, 8.0f},  {32, 4.0f},  {36, 2.0f},   {40, 800.0f}, {44, 33.0f},
-                                            {48, 1.5f},  {52, 1.25f}, {56, 2.0f},   {60, -1.0f},  {64, 0.5f},
+                                            {48, 1.5f},  {52, 1.25f}, {56, 3.0f},   {60, -1.0f},  {64, 0.5f},
                                             {68, 5000.0f}};
     const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
     for (const auto& [offset, value] : ints) {
@@ -714,7 +755,12 @@ TEST(HybridRawV3HdrSummary, BaseFrameFieldsAtTheirOffsetsAndARepeatedPassFreesTh
         LogCapture log;
         EXPECT_EQ(getHdrTransformMetadata(nullptr, &record), nullptr);
         EXPECT_EQ(getHdrTransformMetadata(meta.get(), nullptr), meta.get());
-        EXPECT_EQ(linesAt(log.take(), "ERROR", "getHdrTransformMetadata input is null"), 2u);
+        // Under the HDR conversion's tag.
+        size_t tagged = 0;
+        for (const LogLine& l : log.take())
+            tagged += l.text.find("[ERROR][ ALGO_HDR_TRANSFORM ]") != std::string::npos &&
+                      l.text.find("getHdrTransformMetadata input is null") != std::string::npos;
+        EXPECT_EQ(tagged, 2u);
     }
 
     auto request = std::make_unique<AlgoProcessData>();
@@ -725,6 +771,10 @@ TEST(HybridRawV3HdrSummary, BaseFrameFieldsAtTheirOffsetsAndARepeatedPassFreesTh
     params.metaDatas[1] = meta.get();
     const size_t native = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
     ASSERT_EQ(publishHdrTransformMetadata(request.get(), params), 0);
+    const auto* first = reinterpret_cast<const HdrTransformMetadataHDR*>(
+        static_cast<uintptr_t>(request->pParamsHolder->get<long long>("hybridRawMetadata", 0LL)));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->LuxIndex, 310) << "the base frame's record";
     params.baseFrameIndex = -1;  // no base frame: an all-zero summary
     ASSERT_EQ(publishHdrTransformMetadata(request.get(), params), 0);
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, native + 1);

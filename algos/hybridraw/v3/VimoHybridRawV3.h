@@ -245,6 +245,8 @@ void HRAlgoCallbackV3(int type, void* user);
 int hybridProcessCallbackV3(void* user);
 int addHybridRawVrmsV3(int32_t event);
 int releaseHybridRawVrmsV3();
+// The hint of the given request (the units' own).
+int releaseHybridRawVrmsV3(AlgoProcessData* request);
 bool isBypassInnerQmvWhenDeferJobV3(AlgoProcessData* request);
 int hyrbidrawGetSwitchSDToGANInfoV3(AlgoProcessData* data, int isOpenSD);
 

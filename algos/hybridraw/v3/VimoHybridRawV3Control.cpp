@@ -135,6 +135,10 @@ int releaseHybridRawVrmsV3() {
     return withCurrentRequest([](AlgoProcessData* request) { return releaseVrms(request); });
 }
 
+// The units give back their own request's hint: the plain form finds a request only while a
+// library pass runs, so a unit's release after its pass would leave the hint held.
+int releaseHybridRawVrmsV3(AlgoProcessData* request) { return releaseVrms(request); }
+
 bool isBypassInnerQmvWhenDeferJobV3(AlgoProcessData* request) { return hybridraw::deferredJob(request); }
 
 int VimoHybridRaw3::applyInnerSchedQMV(void* event, int /*unused*/) {

@@ -270,7 +270,7 @@ int hybridRawProcessStagePost(AlgoProcessData* data) {
              static_cast<void*>(released.hairMask), static_cast<void*>(released.petMask),
              static_cast<void*>(released.skinMask), static_cast<void*>(released.ev12FusionWeight));
     state->releaseRecords();
-    releaseHybridRawVrmsV3();
+    releaseHybridRawVrmsV3(data);
     data->pParamsHolder->set<int>("hybridraw_status_flag", 2);
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcessStagePost X");
     return 0;
@@ -311,7 +311,7 @@ int hybridRawProcessStageSharpening(AlgoProcessData* data) {
         DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRaw stage3 sharpening process ret: %d", result);
         deleteInstance(object);
     }
-    releaseHybridRawVrmsV3();
+    releaseHybridRawVrmsV3(data);
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcessStageSharpening X");
     return result != 0 ? -1 : 0;
 }

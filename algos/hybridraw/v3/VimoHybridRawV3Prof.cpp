@@ -34,7 +34,7 @@ int failProfAlign(AlgoProcessData* data, HybridRawRequestState& state, int statu
     unlockInputs(data, state);
     hybridRawFailProcessV3(data, *state.params, gHybridRawObj);
     hybridrawProcessReleaseAllBuffer(data);
-    releaseHybridRawVrmsV3();
+    releaseHybridRawVrmsV3(data);
     DIZ_LOGI(ALGO_HYBRIDRAW, "failed process_time: %d", static_cast<int>(getPresentTime() - start));
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcessProfStageOneRawAlign X");
     return status;
@@ -263,7 +263,7 @@ int hybridRawProcessProfStageOne(AlgoProcessData* data) {
         unlockInputs(data, *state);
         hybridRawFailProcessV3(data, params, object);
         hybridrawProcessReleaseAllBuffer(data);
-        releaseHybridRawVrmsV3();
+        releaseHybridRawVrmsV3(data);
         DIZ_LOGI(ALGO_HYBRIDRAW, "failed process_time: %d", static_cast<int>(getPresentTime() - start));
         DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcessProfStageOne X");
         return status;
@@ -288,7 +288,7 @@ int hybridRawProcessProfStageOne(AlgoProcessData* data) {
              "outputParams dngBaselineExposure: %f, sunsetStatus: %d, cvtmStatus: %d hybridrawModelCaseId: %d",
              static_cast<double>(out.dngBaselineExposure), out.sunsetStatus, out.cvtmStatus, out.hybridrawModelCaseId);
     fusedToRequest(data, *object, out, base);
-    releaseHybridRawVrmsV3();
+    releaseHybridRawVrmsV3(data);
     // The fusion's release (the metadata blocks stay for the post pass) and what the object holds
     // that no later unit reads; then the other inputs.
     releaseMem(data, params, out);

@@ -220,9 +220,12 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
             out.linearImage = newImage();
         }
     }
-    if ((out.grayImageEnable != 0 && out.grayImage == nullptr) ||
-        (out.linearImageEnable != 0 && out.linearImage == nullptr)) {
+    if (out.grayImageEnable != 0 && out.grayImage == nullptr) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "grayImage is nullptr failed!");
+        return -1;
+    }
+    if (out.linearImageEnable != 0 && out.linearImage == nullptr) {
+        DIZ_LOGE(ALGO_HYBRIDRAW, "linearImage is nullptr failed!");
         return -1;
     }
     DizBufferPlanes skinPlanes;
@@ -263,8 +266,10 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
     if (data->capMode == DIZ_CAPMODE_REAR_BOKEH) {
         params.bokehHandle =
             reinterpret_cast<void*>(static_cast<uintptr_t>(p.get<long long>("bokeh_handle_to_hr", 0LL)));
+        // The darker images are sized from the P010 output, which the 10X QBC size may change.
         const PictureSize size{params.width, params.height};
-        if (hybridrawSetBokehParam(data, out, negEv24, size, size) != 0) {
+        const PictureSize outSize{capture.outputWidthP010, capture.outputHeightP010};
+        if (hybridrawSetBokehParam(data, out, negEv24, size, outSize) != 0) {
             DIZ_LOGE(ALGO_HYBRIDRAW, "hybridrawSetBokehParam failed ret:%d!", -1);
             return -1;
         }
@@ -383,7 +388,7 @@ int failStagedPass(AlgoProcessData* data, HybridRawRequestState* state, int stat
     if (state != nullptr) unlockInputs(data, *state);
     if (state != nullptr && state->params != nullptr) hybridRawFailProcessV3(data, *state->params, gHybridRawObj);
     hybridrawProcessReleaseAllBuffer(data);
-    releaseHybridRawVrmsV3();
+    releaseHybridRawVrmsV3(data);
     DIZ_LOGI(ALGO_HYBRIDRAW, "failed process_time: %d", static_cast<int>(getPresentTime() - start));
     DIZ_LOGI(ALGO_HYBRIDRAW, "%s", exitLog);
     return status;

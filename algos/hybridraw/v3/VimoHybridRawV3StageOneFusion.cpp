@@ -386,7 +386,7 @@ int hybridRawProcessStageOne(AlgoProcessData* data) {
     // post pass. Beside it the object lets go of what no later unit reads (the input images, a mask
     // no local-HDR record took): unregister would not free them.
     releaseMem(data, params, out);
-    releaseHybridRawVrmsV3();
+    releaseHybridRawVrmsV3(data);
     object->releaseWorkingBuffers();
     state->stageOneDone = true;
     p.set<float>("dng_baseline_exposure", out.dngBaselineExposure);
