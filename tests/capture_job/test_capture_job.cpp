@@ -119,8 +119,12 @@ TEST(CaptureJobWatchdog, PropertyGivesThePeriodUntilOneIsSet) {
     EXPECT_EQ(DIZCaptureJob::waitWatchdogMs(), 7);
     DIZCaptureJob::setWaitWatchdogMs(3);
     EXPECT_EQ(DIZCaptureJob::waitWatchdogMs(), 3);
+    DIZCaptureJob::setWaitWatchdogMs(0);  // a set 0 is a period too: off
+    EXPECT_EQ(DIZCaptureJob::waitWatchdogMs(), 0);
     DIZCaptureJob::setWaitWatchdogMs(-1);
     EXPECT_EQ(DIZCaptureJob::waitWatchdogMs(), 7);
+    property_set(kProperty, "-5");
+    EXPECT_EQ(DIZCaptureJob::waitWatchdogMs(), 0);
     property_set(kProperty, "0");
     g_PropEnableFlag = savedFlag;
 }
@@ -260,11 +264,13 @@ TEST_F(CaptureJobTest, WaitEndsAsThePolicySays) {
 
         auto done = std::async(std::launch::async, [&] { stepBegin(b, kP, reqB.get()); });
         expectWaiting(p);
+        const size_t firstEnd = log.mark();
         stepEnd(a, kX, reqA.get());
         if (!r.firstFinisherWakes) {
             const size_t from = log.mark();
             expectWaiting(p, from);  // still blocked after the first end
             EXPECT_EQ(locked([&] { return p->wakeUpByNodeList.size(); }), 1u) << what;
+            EXPECT_FALSE(log.has("wakeUp waitNode=" + pointerText(p), -1, firstEnd)) << what;
             stepEnd(a, kY, reqA.get());
         }
         awaitOrDie(done, what.c_str());
@@ -598,6 +604,35 @@ TEST_F(CaptureJobTest, RemovingTheEarlierJobResumesAndReleasesTheNextJob) {
     awaitOrDie(second, "step of a job without previous job");
     b.removeJob();
     EXPECT_EQ(liveObjects(), 0u);
+}
+
+// Removing a job that a later job has left for another previous job leaves that later link.
+TEST_F(CaptureJobTest, RemovingAnOldPreviousJobKeepsTheNewLink) {
+    DIZCaptureJob a, c, b;
+    b.setPreJob(&a);
+    b.setPreJob(&c);
+    a.removeJob();
+    EXPECT_TRUE(locked([&] { return b.pPreJob == &c && c.pNextJob == &b; }));
+    c.removeJob();
+    EXPECT_TRUE(locked([&] { return b.pPreJob == nullptr; }));
+    b.removeJob();
+}
+
+// A step of the next job that does not wait is woken by no end or removal of the earlier job,
+// even when its list empties.
+TEST_F(CaptureJobTest, StepThatDoesNotWaitIsNeverWoken) {
+    for (int32_t wakeUpType : {3, 0}) {
+        auto reqA = request(1);
+        const size_t rowStart = log.mark();
+        DIZCaptureJob a, b;
+        b.setPreJob(&a);
+        addNode(a, finisher(kX, wakeUpType));
+        AlgoNode* p = addNode(b, waiter(0, {kX}));
+        stepEnd(a, kX, reqA.get());
+        EXPECT_TRUE(locked([&] { return p->wakeUpByNodeList.empty(); })) << wakeUpType;
+        EXPECT_FALSE(log.has("wakeUp waitNode=" + pointerText(p), -1, rowStart)) << wakeUpType;
+        removeBoth(a, b);
+    }
 }
 
 TEST_F(CaptureJobTest, DestroyingALinkedJobReleasesItsNeighbours) {
