@@ -429,6 +429,30 @@ TEST_F(CaptureJobTest, PausedJobResumesWhenTheResumingStepEnds) {
     EXPECT_EQ(liveObjects(), 0u);
 }
 
+// A paused job resumes only when the last step of its resume list has ended.
+TEST_F(CaptureJobTest, PausedJobWaitsForItsWholeResumeList) {
+    auto reqA = request(1);
+    auto reqB = request(2);
+    DIZCaptureJob a, b;
+    a.identity = 1;
+    b.identity = 2;
+    b.setPreJob(&a);
+    addNode(a, finisher(kX, 2));
+    addNode(a, finisher(kY, 2));
+    addNode(b, pauser({kX, kY}));
+
+    auto done = std::async(std::launch::async, [&] { stepEnd(b, kP, reqB.get()); });
+    expectPaused(b);
+    const size_t firstEnd = log.mark();
+    stepEnd(a, kX, reqA.get());
+    expectPaused(b, log.mark());
+    EXPECT_FALSE(log.has("resume nextJob=2", -1, firstEnd));
+    stepEnd(a, kY, reqA.get());
+    awaitOrDie(done, "pause after the whole resume list ended");
+    EXPECT_TRUE(log.has("resume nextJob=2, wakeUpNode=", ANDROID_LOG_INFO, firstEnd));
+    removeBoth(a, b);
+}
+
 // A job that never paused has pauseType 0: the end of its resuming step shortens the resume list
 // but resumes nothing.
 TEST_F(CaptureJobTest, ResumingEndLeavesAJobThatNeverPausedRunning) {
@@ -633,6 +657,22 @@ TEST_F(CaptureJobTest, StepThatDoesNotWaitIsNeverWoken) {
         EXPECT_FALSE(log.has("wakeUp waitNode=" + pointerText(p), -1, rowStart)) << wakeUpType;
         removeBoth(a, b);
     }
+}
+
+// Removing a job releases only the next job's steps that still wait; a removed job is destroyed
+// without a word.
+TEST_F(CaptureJobTest, RemovalReleasesOnlyStepsThatStillWait) {
+    const size_t from = log.mark();
+    {
+        DIZCaptureJob a, b;
+        b.setPreJob(&a);
+        addNode(b, waiter(1, {}));
+        a.removeJob();
+        EXPECT_FALSE(log.has("wakeUp by remove preJob", -1, from));
+        b.removeJob();
+    }
+    EXPECT_FALSE(log.has("destroyed without removeJob", -1, from));
+    EXPECT_EQ(liveObjects(), 0u);
 }
 
 TEST_F(CaptureJobTest, DestroyingALinkedJobReleasesItsNeighbours) {
