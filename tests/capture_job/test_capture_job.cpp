@@ -65,6 +65,12 @@ protected:
     }
     void TearDown() override { DIZCaptureJob::setWaitWatchdogMs(-1); }
 
+    // Jobs 1 and 2, b after a.
+    static void linkPair(DIZCaptureJob& a, DIZCaptureJob& b) {
+        a.identity = 1;
+        b.identity = 2;
+        b.setPreJob(&a);
+    }
     size_t liveObjects() { return DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count - baseline_; }
     // Removes both jobs, earlier first; both are left empty and nothing they held stays allocated.
     void removeBoth(DIZCaptureJob& a, DIZCaptureJob& b) {
@@ -434,9 +440,7 @@ TEST_F(CaptureJobTest, PausedJobWaitsForItsWholeResumeList) {
     auto reqA = request(1);
     auto reqB = request(2);
     DIZCaptureJob a, b;
-    a.identity = 1;
-    b.identity = 2;
-    b.setPreJob(&a);
+    linkPair(a, b);
     addNode(a, finisher(kX, 2));
     addNode(a, finisher(kY, 2));
     addNode(b, pauser({kX, kY}));
