@@ -424,6 +424,7 @@ void DIZCaptureJob::releaseNextLock() {
                  static_cast<long long>(identity));
         act->cond.notify_all();
     }
+    // Only a link to this job is cleared: a next job linked to another job since keeps that link.
     if (next->pPreJob == this) next->pPreJob = nullptr;
 }
 

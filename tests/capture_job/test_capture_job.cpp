@@ -65,6 +65,12 @@ protected:
     }
     void TearDown() override { DIZCaptureJob::setWaitWatchdogMs(-1); }
 
+    // Jobs 1 and 2, b after a.
+    static void linkPair(DIZCaptureJob& a, DIZCaptureJob& b) {
+        a.identity = 1;
+        b.identity = 2;
+        b.setPreJob(&a);
+    }
     size_t liveObjects() { return DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count - baseline_; }
     // Removes both jobs, earlier first; both are left empty and nothing they held stays allocated.
     void removeBoth(DIZCaptureJob& a, DIZCaptureJob& b) {
@@ -119,8 +125,12 @@ TEST(CaptureJobWatchdog, PropertyGivesThePeriodUntilOneIsSet) {
     EXPECT_EQ(DIZCaptureJob::waitWatchdogMs(), 7);
     DIZCaptureJob::setWaitWatchdogMs(3);
     EXPECT_EQ(DIZCaptureJob::waitWatchdogMs(), 3);
+    DIZCaptureJob::setWaitWatchdogMs(0);  // a set 0 is a period too: off
+    EXPECT_EQ(DIZCaptureJob::waitWatchdogMs(), 0);
     DIZCaptureJob::setWaitWatchdogMs(-1);
     EXPECT_EQ(DIZCaptureJob::waitWatchdogMs(), 7);
+    property_set(kProperty, "-5");
+    EXPECT_EQ(DIZCaptureJob::waitWatchdogMs(), 0);
     property_set(kProperty, "0");
     g_PropEnableFlag = savedFlag;
 }
@@ -260,11 +270,13 @@ TEST_F(CaptureJobTest, WaitEndsAsThePolicySays) {
 
         auto done = std::async(std::launch::async, [&] { stepBegin(b, kP, reqB.get()); });
         expectWaiting(p);
+        const size_t firstEnd = log.mark();
         stepEnd(a, kX, reqA.get());
         if (!r.firstFinisherWakes) {
             const size_t from = log.mark();
             expectWaiting(p, from);  // still blocked after the first end
             EXPECT_EQ(locked([&] { return p->wakeUpByNodeList.size(); }), 1u) << what;
+            EXPECT_FALSE(log.has("wakeUp waitNode=" + pointerText(p), -1, firstEnd)) << what;
             stepEnd(a, kY, reqA.get());
         }
         awaitOrDie(done, what.c_str());
@@ -421,6 +433,28 @@ TEST_F(CaptureJobTest, PausedJobResumesWhenTheResumingStepEnds) {
     a.removeJob();
     b.removeJob();
     EXPECT_EQ(liveObjects(), 0u);
+}
+
+// A paused job resumes only when the last step of its resume list has ended.
+TEST_F(CaptureJobTest, PausedJobWaitsForItsWholeResumeList) {
+    auto reqA = request(1);
+    auto reqB = request(2);
+    DIZCaptureJob a, b;
+    linkPair(a, b);
+    addNode(a, finisher(kX, 2));
+    addNode(a, finisher(kY, 2));
+    addNode(b, pauser({kX, kY}));
+
+    auto done = std::async(std::launch::async, [&] { stepEnd(b, kP, reqB.get()); });
+    expectPaused(b);
+    const size_t firstEnd = log.mark();
+    stepEnd(a, kX, reqA.get());
+    expectPaused(b, log.mark());
+    EXPECT_FALSE(log.has("resume nextJob=2", -1, firstEnd));
+    stepEnd(a, kY, reqA.get());
+    awaitOrDie(done, "pause after the whole resume list ended");
+    EXPECT_TRUE(log.has("resume nextJob=2, wakeUpNode=", ANDROID_LOG_INFO, firstEnd));
+    removeBoth(a, b);
 }
 
 // A job that never paused has pauseType 0: the end of its resuming step shortens the resume list
@@ -597,6 +631,51 @@ TEST_F(CaptureJobTest, RemovingTheEarlierJobResumesAndReleasesTheNextJob) {
     auto second = std::async(std::launch::async, [&] { stepBegin(b, *q, reqB.get()); });
     awaitOrDie(second, "step of a job without previous job");
     b.removeJob();
+    EXPECT_EQ(liveObjects(), 0u);
+}
+
+// Removing a job that a later job has left for another previous job leaves that later link.
+TEST_F(CaptureJobTest, RemovingAnOldPreviousJobKeepsTheNewLink) {
+    DIZCaptureJob a, c, b;
+    b.setPreJob(&a);
+    b.setPreJob(&c);
+    a.removeJob();
+    EXPECT_TRUE(locked([&] { return b.pPreJob == &c && c.pNextJob == &b; }));
+    c.removeJob();
+    EXPECT_TRUE(locked([&] { return b.pPreJob == nullptr; }));
+    b.removeJob();
+}
+
+// A step of the next job that does not wait is woken by no end or removal of the earlier job,
+// even when its list empties.
+TEST_F(CaptureJobTest, StepThatDoesNotWaitIsNeverWoken) {
+    for (int32_t wakeUpType : {3, 0}) {
+        auto reqA = request(1);
+        const size_t rowStart = log.mark();
+        DIZCaptureJob a, b;
+        b.setPreJob(&a);
+        addNode(a, finisher(kX, wakeUpType));
+        AlgoNode* p = addNode(b, waiter(0, {kX}));
+        stepEnd(a, kX, reqA.get());
+        EXPECT_TRUE(locked([&] { return p->wakeUpByNodeList.empty(); })) << wakeUpType;
+        EXPECT_FALSE(log.has("wakeUp waitNode=" + pointerText(p), -1, rowStart)) << wakeUpType;
+        removeBoth(a, b);
+    }
+}
+
+// Removing a job releases only the next job's steps that still wait; a removed job is destroyed
+// without a word.
+TEST_F(CaptureJobTest, RemovalReleasesOnlyStepsThatStillWait) {
+    const size_t from = log.mark();
+    {
+        DIZCaptureJob a, b;
+        b.setPreJob(&a);
+        addNode(b, waiter(1, {}));
+        a.removeJob();
+        EXPECT_FALSE(log.has("wakeUp by remove preJob", -1, from));
+        b.removeJob();
+    }
+    EXPECT_FALSE(log.has("destroyed without removeJob", -1, from));
     EXPECT_EQ(liveObjects(), 0u);
 }
 

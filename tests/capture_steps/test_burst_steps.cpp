@@ -156,6 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
         AdjustCase{"Feature18UsesSix", 8, 4, 18, {0, 6, 7}, "[0, -3, 3]", true, 6, {3, 4, 5, 1, 2}},
         AdjustCase{"Feature19UsesSix", 8, 4, 19, {0, 6, 7}, "[0, -3, 3]", true, 6, {3, 4, 5, 1, 2}},
         AdjustCase{"NoLateFrames", 6, 6, 0, {0}, "[0]", true, 6, {1, 2, 3, 4, 5}},
+        AdjustCase{"OneFrameStays", 1, 1, 0, {0}, "[0]", true, 1, {}},
         AdjustCase{"AlreadyCut", 5, 6, 0, {0, 1, 2, 3, 4}, "", false, -1, {}},
         // A count below 1 cuts nothing; features 18 and 19 always cut at six.
         AdjustCase{"MfnrZero", 8, 0, 0, {0, 1, 2, 3, 4, 5, 6, 7}, "", false, 0, {}},
@@ -254,6 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
         // No trim; slots 1 and 2 exchanged, then rotated; EV items 1 and 2 in descending order.
         SortCase{"NoTrimSwapsSlots", 6, 6, 2, false, {0, 3, 1, 4, 5, 2}, "[0, -6, -12, 6, 12, 18]", kNoneUseless,
                  false, {}},
+        SortCase{"NoTrimAlgo3", 6, 6, 3, false, {0, 3, 1, 4, 5, 2}, "[0, -6, -12, 6, 12, 18]", kNoneUseless, false, {}},
         SortCase{"UnsupportedAlgoStillOrders", 6, 6, 9, false, {0, 3, 1, 4, 5, 2}, "[0, -6, -12, 6, 12, 18]",
                  kUnsupported, false, {}},
         SortCase{"HomologousKeepsSlots12", 4, 6, 1, true, {0, 2, 3, 1}, "[0, -6, -12, 6]", kNoneUseless, false, {}},
@@ -262,6 +264,8 @@ INSTANTIATE_TEST_SUITE_P(
                  false, {}},
         // Too few frames left for the rotation (and for exchanging slots 1 and 2): kept.
         SortCase{"TwoLeftAfterTrim", 3, 2, 5, false, {0, 2}, "[0, -12]", nullptr, true, {1}},
+        // Three left: items 1 and 2 are ordered, slots 1 and 2 exchanged, no rotation.
+        SortCase{"ThreeLeftAfterTrim", 5, 3, 5, false, {0, 4, 3}, "[0, 12, 6]", nullptr, true, {1, 2}},
         SortCase{"ThreeFramesNoRotation", 3, 6, 1, false, {0, 2, 1}, "[0, -6, -12]", kNoneUseless, false, {}},
         // A count below 1 trims nothing; the HDR order still runs.
         SortCase{"MfnrZeroNoTrim", 6, 0, 5, true, {0, 3, 2, 4, 5, 1}, "[0, -6, -12, 6, 12, 18]", nullptr, false, {}},

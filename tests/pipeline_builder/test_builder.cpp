@@ -154,6 +154,7 @@ TEST_F(BuilderTest, StageCountsAndRecordBoundsAreKept) {
         const char* error;  // nullptr: none
     } cases[] = {
         {100, 150, 100, "decision reports 150 stages, only 100 fit: the rest are dropped"},
+        {100, 100, 100, nullptr},
         {2, -1, 0, nullptr},
         {2, 0, 0, nullptr},
     };
@@ -169,6 +170,7 @@ TEST_F(BuilderTest, StageCountsAndRecordBoundsAreKept) {
         EXPECT_EQ(out[0].state, 1);  // the earlier stage takes part in the readiness pass
         auto ls = lines();
         if (c.error != nullptr) EXPECT_TRUE(has(ls, c.error, ANDROID_LOG_ERROR));
+        if (c.error == nullptr) EXPECT_FALSE(hasPrefix(ls, "decision reports"));
         EXPECT_TRUE(has(ls, "X"));
     }
 

@@ -67,6 +67,10 @@ TEST_F(BuilderTest, PrintoutLineFormat) {
     ls = lines();
     EXPECT_TRUE(hasText(ls, "'count': 0 }, { 'dataType'", ANDROID_LOG_INFO));
     EXPECT_TRUE(has(ls, "S's dependencyNum 30 out of 0..24, clamped", ANDROID_LOG_ERROR));
+    // 24 entries fit as they are.
+    big[0].dependencyNum = 24;
+    builder.printPipelineInfo(&big);
+    EXPECT_FALSE(hasText(lines(), "clamped", ANDROID_LOG_ERROR));
 }
 
 TEST_F(BuilderTest, PrintoutOnTheAutoPathHasNoMissingRowLine) {

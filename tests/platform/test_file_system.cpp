@@ -33,6 +33,7 @@ TEST_F(DeviceRoot, MapsDevicePathsOnly) {
         {"/sys/kernel/debug/tracing/trace_marker", "/tmp/root/sys/kernel/debug/tracing/trace_marker"},
         {"/proc/meminfo", "/proc/meminfo"},
         {"/odmx/file", "/odmx/file"},
+        {"odmx/file", "odmx/file"},
         {"/tmp/file", "/tmp/file"},
         {"relative/file", "relative/file"},
     };
@@ -48,6 +49,8 @@ TEST_F(DeviceRoot, EmptyRootIsIdentity) {
 TEST_F(DeviceRoot, TrailingSlashOfRootIsDropped) {
     dizfs::setDeviceRoot("/tmp/root/");
     EXPECT_EQ(dizfs::devicePath("/odm/x"), "/tmp/root/odm/x");
+    dizfs::setDeviceRoot("//");
+    EXPECT_EQ(dizfs::deviceRoot(), "/");  // a lone slash stays a root
 }
 
 TEST_F(DeviceRoot, FilesOpenUnderTheRoot) {
@@ -77,6 +80,21 @@ TEST_F(DeviceRoot, DlopenAddsNowToABareNodeleteMode) {
     ASSERT_NE(h, nullptr);
     EXPECT_NE(dlsym(h, "cos"), nullptr);
     dlclose(h);
+}
+
+// A bare library name is the file of that name under "/odm/lib64/".
+TEST_F(DeviceRoot, BareLibraryNameOpensFromOdmLib64) {
+    StandinRoot root;
+    // A file no other folder holds, so that only the look-up under the root can find it.
+    std::ifstream from(root.root() + "/odm/lib64/libarcsoft_beautyshot.so", std::ios::binary);
+    std::ofstream(root.root() + "/odm/lib64/libbareprobe.so", std::ios::binary) << from.rdbuf();
+    dizfs::setDeviceRoot(root.root());
+    void* bare = dizfs::dlopen("libbareprobe.so", RTLD_NOW);
+    ASSERT_NE(bare, nullptr) << dlerror();
+    void* full = dizfs::dlopen("/odm/lib64/libbareprobe.so", RTLD_NOW);
+    EXPECT_EQ(bare, full);
+    dlclose(full);
+    dlclose(bare);
 }
 
 // A library's loader hook hears of a symbol lookup only while a device root is set; with an

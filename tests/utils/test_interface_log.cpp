@@ -115,6 +115,7 @@ protected:
 
 TEST_F(LogInit, DefaultsKeepOnlyErrors) {
     g_dizInterfaceLogInfo.mask[0][DIZ_LOG_INFO] = 5;
+    g_dizInterfaceLogInfo.mask[1][DIZ_LOG_VERBOSE] = 5;
     InitItfLogInfoFunc();
     EXPECT_EQ(mask(0, DIZ_LOG_ERROR), kAll);
     EXPECT_EQ(mask(1, DIZ_LOG_ERROR), kAll);
@@ -267,6 +268,8 @@ TEST_F(LogInit, OutputSwitchOffSilencesOnlyLogPrint) {
     EXPECT_EQ(g_dizInterfaceLogInfo.outputSwitch, 0u);  // the rebuild leaves it to the host
     EXPECT_EQ(g_dizInterfaceLogInfo.traceSwitch, 1u);
     DIZ_LOGI(ALGO_HDR, "not written");
+    g_dizInterfaceLogInfo.outputSwitch = 2;  // only 1 writes
+    DIZ_LOGI(ALGO_HDR, "not written");
     g_dizInterfaceLogInfo.outputSwitch = 1;
     std::vector<LogLine> lines = cap.take();
     ASSERT_EQ(lines.size(), 1u);
@@ -349,8 +352,10 @@ TEST(LogPrint, WritesLinesFormattedByTheCaller) {
     DIZInterfaceLog::logWrite(3, "debug text");
     DIZInterfaceLog::logWrite(9, big.c_str());
     DIZInterfaceLog::logWrite(2, std::string(1023, 'z').c_str());
-    g_dizInterfaceLogInfo.outputSwitch = 0;
-    DIZInterfaceLog::logWrite(0, "switched off");
+    for (uint32_t off : {0u, 2u}) {
+        g_dizInterfaceLogInfo.outputSwitch = off;
+        DIZInterfaceLog::logWrite(0, "switched off");
+    }
     g_dizInterfaceLogInfo.outputSwitch = 1;
     // Only the lines written here are looked at (anything else of the process may log meanwhile).
     const struct {

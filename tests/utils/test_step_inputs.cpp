@@ -5,6 +5,10 @@
 #include <ctime>
 #include <string>
 
+#include <cutils/properties.h>
+
+#include "DIZHostUtils.h"
+#include "DIZJsonParser.h"
 #include "DIZStepInputs.h"
 
 namespace {
@@ -40,6 +44,41 @@ TEST(DumpStamp, LocalSecondsThenTheSecondsFraction) {
         return;
     }
     FAIL() << "no clock reading inside one second";
+}
+
+// A property's leading decimal number, else the default; read only while the flag is set.
+TEST(StepInputs, PropertyIntReadsTheLeadingNumber) {
+    constexpr const char* kName = "vendor.quorvel.test.stepinput";
+    const bool savedFlag = g_PropEnableFlag;
+    struct Row {
+        const char* value;
+        bool flag;
+        int expected;
+    } rows[] = {
+        {"12", true, 12}, {"-7", true, -7}, {"5x", true, 5}, {"x5", true, 3}, {"", true, 3}, {"12", false, 3},
+    };
+    for (const Row& r : rows) {
+        g_PropEnableFlag = r.flag;
+        property_set(kName, r.value);
+        EXPECT_EQ(android::stepinput::propertyInt(kName, 3), r.expected) << r.value << " flag " << r.flag;
+    }
+    property_set(kName, "");
+    g_PropEnableFlag = savedFlag;
+}
+
+TEST(StepInputs, JsonIntsGivesTheStoredValuesOrNone) {
+    constexpr const char* kKey = "com.quorvel.test.stepinput";
+    size_t count = 9;
+    EXPECT_EQ(android::stepinput::jsonInts(kKey, &count), nullptr);
+    EXPECT_EQ(count, 0u);
+    ASSERT_EQ(DIZJsonParser::setJsonInts(kKey, {4, -2, 7}), 0);
+    const int32_t* values = android::stepinput::jsonInts(kKey, &count);
+    ASSERT_NE(values, nullptr);
+    ASSERT_EQ(count, 3u);
+    EXPECT_EQ(values[0], 4);
+    EXPECT_EQ(values[1], -2);
+    EXPECT_EQ(values[2], 7);
+    DIZJsonParser::removeJsonValue(kKey);
 }
 
 }  // namespace
