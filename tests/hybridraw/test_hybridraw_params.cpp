@@ -299,6 +299,33 @@ TEST(HybridRawParams, SecondVersionRulesAndFailures) {
         EXPECT_EQ(v2.records[3].expIndex, 0);
     }
     {
+        // The EV list of the last request is cleared before the next one's is read.
+        auto r = fourFrames();
+        V2Records v2(kFrames);
+        ASSERT_EQ(hybridRawSetProcessParamV2(r->get()), 0);
+        r->params().setValue("input_ev_list:", "[3]");
+        V2Records again(kFrames);
+        ASSERT_EQ(hybridRawSetProcessParamV2(r->get()), 0);
+        EXPECT_EQ(again.records[0].EV, 3);
+        EXPECT_EQ(again.records[3].EV, 0);
+    }
+    {
+        // Feature 72 corrects against the P010 output size (128 x 96), not the 64 x 48 frame: the
+        // 10X QBC crop (500, 375, 3000, 2250) of the 4000 x 3000 array is shifted by
+        // (3000 - 2250 x 64 / 48) / 2 and (2250 - 3000 x 48 / 64) / 2, both 0.
+        auto r = fourFrames();
+        r->params().setValue("capture_feature_type", "72");
+        V2Records v2(kFrames);
+        hybridraw2::gP010Width = 128;
+        hybridraw2::gP010Height = 96;
+        log.take();
+        EXPECT_EQ(hybridRawSetProcessParamV2(r->get()), 0);
+        hybridraw2::gP010Width = hybridraw2::gP010Height = 0;
+        const std::vector<LogLine> all = log.take();
+        EXPECT_EQ(linesAt(all, "INFO", "correct width shift to 500"), size_t{kFrames});
+        EXPECT_EQ(linesAt(all, "INFO", "correct height shift to 375"), size_t{kFrames});
+    }
+    {
         // "vendor.camera.hybridraw.bypass" under the debug switch.
         auto r = fourFrames();
         V2Records v2(kFrames);
@@ -379,7 +406,8 @@ TEST(HybridRawParams, SecondVersionRulesAndFailures) {
 // The first version's tone tables, zoom mode and bypass: gamma entry 256 is 1023 from 257 points
 // on; the tone curve over 4096 with its last value repeated; "vendor.camera.gtm.debug" (default 1)
 // and "vendor.camera.hybridraw.bypass" (default 0) only under the debug switch; no tone map on
-// platform 2; zoom mode 3 for feature 56 with the switch, and modes 2 and 3 on the second base ratio.
+// platform 2; zoom mode 3 for feature 56 with the switch, and modes 2 and 3 on the second base ratio;
+// the shading fields only under the shading switch.
 TEST(HybridRawParams, FirstVersionToneTablesZoomAndBypass) {
     struct Row {
         const char* name;
@@ -391,22 +419,30 @@ TEST(HybridRawParams, FirstVersionToneTablesZoomAndBypass) {
         const char* feature;
         bool zoomSwitch;
         int flowZoomMode;
+        bool shading;
         std::string want;  // gamma len, gamma x/y[256], gtm enable, gtm x[0] y[1] x/y[256], bypass, zoom mode, factor
     };
     const Row rows[] = {
-        {"257 points, switch off", 257, false, "0", "1", 1, "0", false, 0, "257 1023 1023 1 0.25 0.50 0.75 0.75 0 0 2.00"},
-        {"256 points, both properties", 256, true, "0", "1", 1, "0", false, 0, "256 0 0 0 0.25 0.50 0.75 0.75 1 0 2.00"},
-        {"platform 2", 257, true, "1", "0", 2, "0", false, 0, "257 1023 1023 0 0.25 0.50 0.75 0.75 0 0 2.00"},
-        {"properties unset", 257, true, "", "", 1, "56", false, 0, "257 1023 1023 1 0.25 0.50 0.75 0.75 0 0 2.00"},
-        {"feature 56 with the switch", 2, false, "", "", 1, "56", true, 0, "2 0 0 1 0.25 0.50 0.75 0.75 0 3 1.00"},
-        {"flow's zoom mode 2", 2, false, "", "", 1, "0", false, 2, "2 0 0 1 0.25 0.50 0.75 0.75 0 2 1.00"},
+        {"257 points, switch off", 257, false, "0", "1", 1, "0", false, 0, true,
+         "257 1023 1023 1 0.25 0.50 0.75 0.75 0 0 2.00"},
+        {"256 points, both properties", 256, true, "0", "1", 1, "0", false, 0, true,
+         "256 0 0 0 0.25 0.50 0.75 0.75 1 0 2.00"},
+        {"platform 2", 257, true, "1", "0", 2, "0", false, 0, true, "257 1023 1023 0 0.25 0.50 0.75 0.75 0 0 2.00"},
+        {"shading off", 257, false, "", "", 1, "0", false, 0, false, "257 1023 1023 1 0.25 0.50 0.75 0.75 0 0 2.00"},
+        {"properties unset", 257, true, "", "", 1, "56", false, 0, true,
+         "257 1023 1023 1 0.25 0.50 0.75 0.75 0 0 2.00"},
+        {"feature 56 with the switch", 2, false, "", "", 1, "56", true, 0, true,
+         "2 0 0 1 0.25 0.50 0.75 0.75 0 3 1.00"},
+        {"flow's zoom mode 2", 2, false, "", "", 1, "0", false, 2, true, "2 0 0 1 0.25 0.50 0.75 0.75 0 2 1.00"},
     };
     const bool savedSwitch = g_PropEnableFlag;
     const int savedPlatform = getPlatform();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         auto r = fourFrames();
-        hrtest::Json json = kTuning;
+        hrtest::Json json;
+        for (const auto& kv : kTuning)
+            if (row.shading || kv.first != "NIGHT_AI_PURERAW_ENABLE_LSC") json.push_back(kv);
         std::string xs = "[";
         for (int k = 0; k < row.gammaPoints; ++k) xs += (k ? ", " : "") + std::to_string(k);
         json.push_back({"HYBRIDRAW_SR_GAMMA_X", xs + "]"});
@@ -436,6 +472,11 @@ TEST(HybridRawParams, FirstVersionToneTablesZoomAndBypass) {
         EXPECT_EQ(text, row.want);
         EXPECT_EQ(p.gtm_table_len, 257);
         EXPECT_EQ(p.gamma_table_y[255], 7.0f);
+        // Shading tables only under the switch: 34 points of 17 columns in 2 rows.
+        EXPECT_EQ(p.bEnableLSC, row.shading ? 1 : 0);
+        EXPECT_EQ(p.nLscChannelLength[3], row.shading ? 34 : 0);
+        EXPECT_EQ(p.lsc_width[3], row.shading ? 17 : 0);
+        EXPECT_EQ(p.lsc_height[3], row.shading ? 2 : 0);
     }
     property_set("vendor.camera.gtm.debug", "");
     property_set("vendor.camera.hybridraw.bypass", "");
