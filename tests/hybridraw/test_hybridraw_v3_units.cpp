@@ -811,6 +811,11 @@ TEST(HybridRawV3Lifecycle, InitTypeByCaptureModeAndCameraModeByPhysicalCamera) {
         {29, 1, false, "init 0 type 2 camera mode 16"}, {33, 1, true, "init 0 type 5 camera mode 16"},
         {34, 3, false, "init 0 type 5 camera mode 4"},  {6, 0, false, "init 0 type 0 camera mode 1"},
         {0, 5, false, "init 0 type 1 camera mode 1"},
+        {1, 1, false, "init 0 type 1 camera mode 16"}, {3, 2, false, "init 0 type 1 camera mode 2"},
+        {4, 3, false, "init 0 type 1 camera mode 4"},  {5, 4, false, "init 0 type 1 camera mode 8"},
+        {23, 0, false, "init 0 type 1 camera mode 1"}, {7, 1, false, "init 0 type 2 camera mode 16"},
+        {7, 2, true, "init 0 type 5 camera mode 2"},   {29, 3, true, "init 0 type 5 camera mode 4"},
+        {33, 4, false, "init 0 type 2 camera mode 8"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.capMode) + " camera " + std::to_string(c.physicCameraId));
