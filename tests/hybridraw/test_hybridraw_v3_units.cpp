@@ -626,7 +626,8 @@ TEST(HybridRawV3Lifecycle, RegisterTwiceBypassConfigurationAndEstimates) {
                  {"gHybridRawObj is nullptr", 1},
                  {"hybridRawRegister X, gHybridRawObj: ", 2},
                  {"hybridRawUnregister E, gHybridRawObj: ", 2},
-                 {"hybridrawProcessReleaseAllBuffer E", 1}})
+                 {"hybridrawProcessReleaseAllBuffer E", 1},
+                 {"hybridRawProcessStagePostUninit X", 3}})
             s.note(text + (s.logged(text) == static_cast<size_t>(times) ? " as often as expected"
                                                                          : " x" + std::to_string(s.logged(text))));
     });
@@ -640,7 +641,7 @@ TEST(HybridRawV3Lifecycle, RegisterTwiceBypassConfigurationAndEstimates) {
                              "HR already uninit, skip uinit", "hybridRawCancelV3 hybridRawReleaseResourceV3 X",
                              "hybridRawReleaseResourceV3 time = ", "gHybridRawObj is nullptr",
                              "hybridRawRegister X, gHybridRawObj: ", "hybridRawUnregister E, gHybridRawObj: ",
-                             "hybridrawProcessReleaseAllBuffer E"})
+                             "hybridrawProcessReleaseAllBuffer E", "hybridRawProcessStagePostUninit X"})
         want.push_back(std::string(text) + " as often as expected");
     EXPECT_EQ(lines, want);
     Fixture bypass = staged();
@@ -747,6 +748,7 @@ TEST(HybridRawV3Lifecycle, ModelSwitchReinitialisesOnlyForANewTypeOrCameraMode) 
         int capMode;
         int physicCameraId;
         const char* memory;
+        bool reregister = false;  // unregister and register before the check
     };
     struct Case {
         const char* what;
@@ -773,6 +775,9 @@ TEST(HybridRawV3Lifecycle, ModelSwitchReinitialisesOnlyForANewTypeOrCameraMode) 
           {"do not need to switch HR algo model.", 1}, {"hybridRawCheckSwitchModelV2 X", 2}}},
         {"new type", true, {{0, 0, "12000000000"}, {33, 0, "12000000000"}},
          {"check 0 inited inits 1", "check 0 inited inits 2"}},
+        // A new object starts from no last initialisation.
+        {"registered again", true, {{0, 0, "12000000000"}, {0, 0, "12000000000", true}},
+         {"check 0 inited inits 1", "check 0 inited inits 2"}},
         {"new camera mode", true, {{0, 0, "12000000000"}, {0, 2, "12000000000"}},
          {"check 0 inited inits 1", "check 0 inited inits 2"},
          {{"algoType:1, cameraMode:2, gLastInitAlgoInfo algoType:1, cameraMode:1", 1}, {need, 2}}},
@@ -785,6 +790,10 @@ TEST(HybridRawV3Lifecycle, ModelSwitchReinitialisesOnlyForANewTypeOrCameraMode) 
                 s.request().capMode = static_cast<DIZCapMode>(step.capMode);
                 s.request().physicCameraId = step.physicCameraId;
                 s.params().setValue("total_memory", step.memory);
+                if (step.reregister) {
+                    hybridRawUnregisterV3(&s.request());
+                    hybridRawRegisterV3(&s.request());
+                }
                 const int ret = hybridRawCheckSwitchModelV3(&s.request());
                 s.note("check " + std::to_string(ret) + " " + objectState() + " inits " +
                        std::to_string(s.standinCalls(kLib, "algoInitHandle")));
