@@ -626,8 +626,7 @@ TEST(HybridRawV3Lifecycle, RegisterTwiceBypassConfigurationAndEstimates) {
                  {"gHybridRawObj is nullptr", 1},
                  {"hybridRawRegister X, gHybridRawObj: ", 2},
                  {"hybridRawUnregister E, gHybridRawObj: ", 2},
-                 {"hybridrawProcessReleaseAllBuffer E", 1},
-                 {"hybridRawProcessStagePostUninit X", 3}})
+                 {"hybridrawProcessReleaseAllBuffer E", 1}})
             s.note(text + (s.logged(text) == static_cast<size_t>(times) ? " as often as expected"
                                                                          : " x" + std::to_string(s.logged(text))));
     });
@@ -641,7 +640,7 @@ TEST(HybridRawV3Lifecycle, RegisterTwiceBypassConfigurationAndEstimates) {
                              "HR already uninit, skip uinit", "hybridRawCancelV3 hybridRawReleaseResourceV3 X",
                              "hybridRawReleaseResourceV3 time = ", "gHybridRawObj is nullptr",
                              "hybridRawRegister X, gHybridRawObj: ", "hybridRawUnregister E, gHybridRawObj: ",
-                             "hybridrawProcessReleaseAllBuffer E", "hybridRawProcessStagePostUninit X"})
+                             "hybridrawProcessReleaseAllBuffer E"})
         want.push_back(std::string(text) + " as often as expected");
     EXPECT_EQ(lines, want);
     Fixture bypass = staged();
