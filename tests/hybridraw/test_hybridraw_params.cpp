@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include <cutils/properties.h>
+
 #include "DIZHostUtils.h"
 #include "HybridRawBytes.h"
 #include "HybridRawFourFrames.h"
@@ -296,6 +298,45 @@ TEST(HybridRawParams, SecondVersionRulesAndFailures) {
         EXPECT_EQ(v2.records[2].expIndex, 100);
         EXPECT_EQ(v2.records[3].expIndex, 0);
     }
+    {
+        // The EV list of the last request is cleared before the next one's is read.
+        auto r = fourFrames();
+        V2Records v2(kFrames);
+        ASSERT_EQ(hybridRawSetProcessParamV2(r->get()), 0);
+        r->params().setValue("input_ev_list:", "[3]");
+        V2Records again(kFrames);
+        ASSERT_EQ(hybridRawSetProcessParamV2(r->get()), 0);
+        EXPECT_EQ(again.records[0].EV, 3);
+        EXPECT_EQ(again.records[3].EV, 0);
+    }
+    {
+        // Feature 72 corrects against the P010 output size (128 x 96), not the 64 x 48 frame: the
+        // 10X QBC crop (500, 375, 3000, 2250) of the 4000 x 3000 array is shifted by
+        // (3000 - 2250 x 64 / 48) / 2 and (2250 - 3000 x 48 / 64) / 2, both 0.
+        auto r = fourFrames();
+        r->params().setValue("capture_feature_type", "72");
+        V2Records v2(kFrames);
+        hybridraw2::gP010Width = 128;
+        hybridraw2::gP010Height = 96;
+        log.take();
+        EXPECT_EQ(hybridRawSetProcessParamV2(r->get()), 0);
+        hybridraw2::gP010Width = hybridraw2::gP010Height = 0;
+        const std::vector<LogLine> all = log.take();
+        EXPECT_EQ(linesAt(all, "INFO", "correct width shift to 500"), size_t{kFrames});
+        EXPECT_EQ(linesAt(all, "INFO", "correct height shift to 375"), size_t{kFrames});
+    }
+    {
+        // "vendor.camera.hybridraw.bypass" under the debug switch.
+        auto r = fourFrames();
+        V2Records v2(kFrames);
+        const bool saved = g_PropEnableFlag;
+        property_set("vendor.camera.hybridraw.bypass", "1");
+        g_PropEnableFlag = true;
+        EXPECT_EQ(hybridRawSetProcessParamV2(r->get()), 0);
+        g_PropEnableFlag = saved;
+        property_set("vendor.camera.hybridraw.bypass", "");
+        EXPECT_EQ(hybridraw2::gProcessParams.bypass, 1);
+    }
     struct Row {
         const char* name;
         hrtest::Json extraJson;
@@ -328,6 +369,22 @@ TEST(HybridRawParams, SecondVersionRulesAndFailures) {
                                        {"livephoto_enable", "1"}}, "29 1.50 2 1 1.00"},
         {"feature 63, sensor mode 1 without live photo", {},
          {{"capture_feature_type", "63"}, {"previewdecision_sensor_mode", "1"}}, "29 1.50 1 0 2.00"},
+        {"feature 62: zoom mode 2", {}, {{"capture_feature_type", "62"}}, "29 1.50 2 1 1.00"},
+        {"feature 64 under the night condition",
+         {{"SENSOR_BAYER_PATTERN_TYPE", "[1]"}},
+         {{"capture_feature_type", "64"}},
+         "37 1.50 3 1 1.00"},
+        {"feature 72 under the night condition",
+         {{"SENSOR_BAYER_PATTERN_TYPE", "[1]"}},
+         {{"capture_feature_type", "72"}},
+         "37 1.50 3 0 1.00"},
+        {"feature 60 without the switch", {}, {{"capture_feature_type", "60"}}, "29 1.50 1 0 2.00"},
+        {"feature 63, live photo 2", {},
+         {{"capture_feature_type", "63"}, {"previewdecision_sensor_mode", "1"}, {"livephoto_enable", "2"}},
+         "29 1.50 2 1 1.00"},
+        {"feature 63, sensor mode 2 with live photo", {},
+         {{"capture_feature_type", "63"}, {"previewdecision_sensor_mode", "2"}, {"livephoto_enable", "1"}},
+         "29 1.50 1 0 2.00"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -344,6 +401,87 @@ TEST(HybridRawParams, SecondVersionRulesAndFailures) {
                       m.data_zoom_mode, m.isIZoomMode, static_cast<double>(m.zoomFactor));
         EXPECT_EQ(text, row.want);
     }
+}
+
+// The first version's tone tables, zoom mode and bypass: gamma entry 256 is 1023 from 257 points
+// on; the tone curve over 4096 with its last value repeated; "vendor.camera.gtm.debug" (default 1)
+// and "vendor.camera.hybridraw.bypass" (default 0) only under the debug switch; no tone map on
+// platform 2; zoom mode 3 for feature 56 with the switch, and modes 2 and 3 on the second base ratio;
+// the shading fields only under the shading switch.
+TEST(HybridRawParams, FirstVersionToneTablesZoomAndBypass) {
+    struct Row {
+        const char* name;
+        int gammaPoints;
+        bool debugSwitch;
+        const char* gtmProp;
+        const char* bypassProp;
+        int platform;
+        const char* feature;
+        bool zoomSwitch;
+        int flowZoomMode;
+        bool shading;
+        std::string want;  // gamma len, gamma x/y[256], gtm enable, gtm x[0] y[1] x/y[256], bypass, zoom mode, factor
+    };
+    const Row rows[] = {
+        {"257 points, switch off", 257, false, "0", "1", 1, "0", false, 0, true,
+         "257 1023 1023 1 0.25 0.50 0.75 0.75 0 0 2.00"},
+        {"256 points, both properties", 256, true, "0", "1", 1, "0", false, 0, true,
+         "256 0 0 0 0.25 0.50 0.75 0.75 1 0 2.00"},
+        {"platform 2", 257, true, "1", "0", 2, "0", false, 0, true, "257 1023 1023 0 0.25 0.50 0.75 0.75 0 0 2.00"},
+        {"shading off", 257, false, "", "", 1, "0", false, 0, false, "257 1023 1023 1 0.25 0.50 0.75 0.75 0 0 2.00"},
+        {"properties unset", 257, true, "", "", 1, "56", false, 0, true,
+         "257 1023 1023 1 0.25 0.50 0.75 0.75 0 0 2.00"},
+        {"feature 56 with the switch", 2, false, "", "", 1, "56", true, 0, true,
+         "2 0 0 1 0.25 0.50 0.75 0.75 0 3 1.00"},
+        {"flow's zoom mode 2", 2, false, "", "", 1, "0", false, 2, true, "2 0 0 1 0.25 0.50 0.75 0.75 0 2 1.00"},
+    };
+    const bool savedSwitch = g_PropEnableFlag;
+    const int savedPlatform = getPlatform();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto r = fourFrames();
+        hrtest::Json json;
+        for (const auto& kv : kTuning)
+            if (row.shading || kv.first != "NIGHT_AI_PURERAW_ENABLE_LSC") json.push_back(kv);
+        std::string xs = "[";
+        for (int k = 0; k < row.gammaPoints; ++k) xs += (k ? ", " : "") + std::to_string(k);
+        json.push_back({"HYBRIDRAW_SR_GAMMA_X", xs + "]"});
+        if (row.zoomSwitch) json.push_back({"SENSOR_BAYER_PATTERN_TYPE", "[1]"});
+        hrtest::sensorJson(json);
+        r->vendor(0, "com.tavro.gamma.info", std::vector<int32_t>(256, 7));
+        std::vector<int32_t> gtm(256, 2048);
+        gtm[0] = 1024;
+        gtm[255] = 3072;
+        r->vendor(0, "com.tavro.gtmcurve.info", gtm);
+        r->params().setValue("capture_feature_type", row.feature);
+        property_set("vendor.camera.gtm.debug", row.gtmProp);
+        property_set("vendor.camera.hybridraw.bypass", row.bypassProp);
+        g_PropEnableFlag = row.debugSwitch;
+        setPlatform(row.platform);
+        hybridraw1::gProcessParams = {};
+        hybridraw1::gSensorInfo = {};
+        hybridraw1::gProcessParams.data_zoom_mode = row.flowZoomMode;
+        ASSERT_EQ(hybridRawSetProcessParam(r->get()), 0);
+        const HybridRawProcess_InputParams& p = hybridraw1::gProcessParams;
+        char text[160];
+        std::snprintf(text, sizeof(text), "%d %.0f %.0f %d %.2f %.2f %.2f %.2f %d %d %.2f", p.gamma_table_len,
+                      static_cast<double>(p.gamma_table_x[256]), static_cast<double>(p.gamma_table_y[256]),
+                      p.gtm_enable, static_cast<double>(p.gtm_table_x[0]), static_cast<double>(p.gtm_table_y[1]),
+                      static_cast<double>(p.gtm_table_x[256]), static_cast<double>(p.gtm_table_y[256]), p.bypassEnable,
+                      p.data_zoom_mode, static_cast<double>(p.zoomFactor));
+        EXPECT_EQ(text, row.want);
+        EXPECT_EQ(p.gtm_table_len, 257);
+        EXPECT_EQ(p.gamma_table_y[255], 7.0f);
+        // Shading tables only under the switch: 34 points of 17 columns in 2 rows.
+        EXPECT_EQ(p.bEnableLSC, row.shading ? 1 : 0);
+        EXPECT_EQ(p.nLscChannelLength[3], row.shading ? 34 : 0);
+        EXPECT_EQ(p.lsc_width[3], row.shading ? 17 : 0);
+        EXPECT_EQ(p.lsc_height[3], row.shading ? 2 : 0);
+    }
+    property_set("vendor.camera.gtm.debug", "");
+    property_set("vendor.camera.hybridraw.bypass", "");
+    g_PropEnableFlag = savedSwitch;
+    setPlatform(savedPlatform);
 }
 
 }  // namespace

@@ -915,8 +915,9 @@ TEST(HybridRawV3Params, FillingTheFramesAndTheTwoDolEvList) {
             r->dizInputBuff[i].qbcMode = -1;
             r.vendor<int32_t>(i, "com.tavro.local.gain.to.lsc", {3});
         }
-        r.vendor<int32_t>(0, "com.tavro.MicroDistance", {1});
+        r.vendor<int32_t>(0, "com.tavro.MicroDistance", {2});
         r.params().setValue("input_ev_list:", c.evs);
+        r.params().set<int>("macro_closeup_enable", 2);
         r.params().set<int>("motion_capture_enable", 1);
         r.params().set<int>("livephoto_enable", 1);
         r.params().set<int>("size_mode", 2);
@@ -963,6 +964,7 @@ TEST(HybridRawV3Params, FillingTheFramesAndTheTwoDolEvList) {
         EXPECT_EQ(s.meta(2).burstCaptureType, 2);
         EXPECT_EQ(s.meta(0).livephotoMode, 2);
         EXPECT_EQ(s.params->fallbackEnable, 1);
+        EXPECT_EQ(s.params->macroCloseUpEnable, 1);
         EXPECT_EQ(s.params->aspectWidth, 64);
         EXPECT_EQ(s.meta(1).head.pattern_type, 3);
         EXPECT_EQ(s.meta(1).head.raw_format, 14);
@@ -1015,6 +1017,19 @@ TEST(HybridRawV3Params, FillingTheFramesAndTheTwoDolEvList) {
         EXPECT_EQ(hybridRawSetProcessParamV3(pz.r.get()), -1);
         EXPECT_EQ(linesAt(log.take(), "INFO", std::string("get fallbackEnable: ") + (fallback ? "1" : "0")), 1u);
         EXPECT_EQ(pz.params->fallbackEnable, fallback ? 1 : 0);
+    }
+    // The shading source by the base frame's local-correction mode (base frame 1 of 3).
+    for (const auto& [mode, line] : std::vector<std::pair<int, const char*>>{
+             {1, "baseIdx 1 lscTableIndex 1 "}, {2, "baseIdx 1 lscTableIndex 1 "}, {3, "baseIdx 1 lscTableIndex 2 "}}) {
+        SCOPED_TRACE(mode);
+        Staged l(3);
+        l.r.params().set<int>("crop_width", 0);
+        l.r.params().set<int>("ref_frame_index", 1);
+        const int32_t word = mode;
+        l.r.bytes(1, "com.tavro.local.gain.to.lsc", &word, sizeof(word));
+        LogCapture log;
+        EXPECT_EQ(hybridRawSetProcessParamV3(l.r.get()), -1);
+        EXPECT_EQ(linesAt(log.take(), "INFO", line), 1u);
     }
     // No request, no process record, no sensor name.
     Staged named(1);

@@ -105,6 +105,14 @@ TEST(HybridRawV3PreProcess, CameraModeUnderTheStagedCurrentSensorName) {
                 const std::string pre = hrtest::readFile(s.root() + "/standin/libTZAlgoCamHybridRaw.pre");
                 s.note("lux " + hrtest::recordWords(pre, {0}) + " camera mode " + hrtest::recordWords(pre, {16}) +
                        " motion lines " + std::to_string(motionLines));
+                // The uninit clears the flag: the next initialisation takes the pre-process again.
+                hrtest::unit(r.get(), 77);
+                hybridRawInitV3(r.get());
+                hrtest::unit(r.get(), 86);
+                const std::vector<LogLine> again = log.take();
+                if (linesAt(again, "INFO", "hybridRawPreProcessV3 X") != 1 ||
+                    linesAt(again, "ERROR", "isPreprocess is OK no preoprocess!") != 0)
+                    s.note("pre-process skipped after the uninit");
                 hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
             }
         });

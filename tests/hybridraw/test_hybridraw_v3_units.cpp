@@ -797,6 +797,7 @@ TEST(HybridRawV3Lifecycle, ModelSwitchReinitialisesOnlyForANewTypeOrCameraMode) 
         int capMode;
         int physicCameraId;
         const char* memory;
+        bool reregister = false;  // unregister and register before the check
     };
     struct Case {
         const char* what;
@@ -823,6 +824,9 @@ TEST(HybridRawV3Lifecycle, ModelSwitchReinitialisesOnlyForANewTypeOrCameraMode) 
           {"do not need to switch HR algo model.", 1}, {"hybridRawCheckSwitchModelV2 X", 2}}},
         {"new type", true, {{0, 0, "12000000000"}, {33, 0, "12000000000"}},
          {"check 0 inited inits 1", "check 0 inited inits 2"}},
+        // A new object starts from no last initialisation.
+        {"registered again", true, {{0, 0, "12000000000"}, {0, 0, "12000000000", true}},
+         {"check 0 inited inits 1", "check 0 inited inits 2"}},
         {"new camera mode", true, {{0, 0, "12000000000"}, {0, 2, "12000000000"}},
          {"check 0 inited inits 1", "check 0 inited inits 2"},
          {{"algoType:1, cameraMode:2, gLastInitAlgoInfo algoType:1, cameraMode:1", 1}, {need, 2}}},
@@ -835,6 +839,10 @@ TEST(HybridRawV3Lifecycle, ModelSwitchReinitialisesOnlyForANewTypeOrCameraMode) 
                 s.request().capMode = static_cast<DIZCapMode>(step.capMode);
                 s.request().physicCameraId = step.physicCameraId;
                 s.params().setValue("total_memory", step.memory);
+                if (step.reregister) {
+                    hybridRawUnregisterV3(&s.request());
+                    hybridRawRegisterV3(&s.request());
+                }
                 const int ret = hybridRawCheckSwitchModelV3(&s.request());
                 s.note("check " + std::to_string(ret) + " " + objectState() + " inits " +
                        std::to_string(s.standinCalls(kLib, "algoInitHandle")));
@@ -861,6 +869,11 @@ TEST(HybridRawV3Lifecycle, InitTypeByCaptureModeAndCameraModeByPhysicalCamera) {
         {29, 1, false, "init 0 type 2 camera mode 16"}, {33, 1, true, "init 0 type 5 camera mode 16"},
         {34, 3, false, "init 0 type 5 camera mode 4"},  {6, 0, false, "init 0 type 0 camera mode 1"},
         {0, 5, false, "init 0 type 1 camera mode 1"},
+        {1, 1, false, "init 0 type 1 camera mode 16"}, {3, 2, false, "init 0 type 1 camera mode 2"},
+        {4, 3, false, "init 0 type 1 camera mode 4"},  {5, 4, false, "init 0 type 1 camera mode 8"},
+        {23, 0, false, "init 0 type 1 camera mode 1"}, {7, 1, false, "init 0 type 2 camera mode 16"},
+        {7, 2, true, "init 0 type 5 camera mode 2"},   {29, 3, true, "init 0 type 5 camera mode 4"},
+        {33, 4, false, "init 0 type 2 camera mode 8"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.capMode) + " camera " + std::to_string(c.physicCameraId));
