@@ -370,6 +370,15 @@ TEST_F(MaskRefineTest, MakeupWatermarkBandBelowTheMask) {
     EXPECT_TRUE(saw("makeup enable: 1, makeupHeight: 6, watermarkHeight: 1, outputHeight:4, rotation:0"));
     EXPECT_TRUE(saw("BD/W/H: 8/4/3 "));  // the 8-bit mask with its band
     EXPECT_EQ(bits(r->pLocalHDRMeta->gainMapBuffer, 4, 3), (std::vector<std::vector<int>>{{1, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 0}}));
+    // The master watermark takes the place of the makeup band.
+    AlgoProcessData* master = capture();
+    master->pParamsHolder->set<int>("watermark_makeup_enable", 1);
+    master->pParamsHolder->set<int>("watermark_makeup_height", 6);
+    master->pParamsHolder->set<int>("ai_master_watermark_enable", 1);
+    lines.clear();
+    ASSERT_EQ(android::refineProcess(master), 0);
+    EXPECT_EQ(master->pLocalHDRMeta->linearMaskHeight, 2);
+    EXPECT_FALSE(saw("makeup enable:"));
 }
 
 // A missing output size reads as 0: no band when the output height the mask sees is 0.
