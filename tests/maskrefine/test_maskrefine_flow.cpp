@@ -304,12 +304,15 @@ TEST_F(MaskRefineTest, OutputSizeByCameraAndHalfFinalImage) {
         bool smallFront, half;
         int w, h;          // the refined mask
         int copyW, copyH;  // the bokeh mask copy (mode 3), 0: none
+        const char* list = nullptr;  // the half-final table given (else [0, 0, 1] when half)
     } cases[] = {
         {"rear", 0, 0, false, false, 4, 2, 0, 0},
         {"front: ratio 1", 0, 1, false, false, 8, 4, 0, 0},
         {"front with the small-front switch", 0, 1, true, false, 4, 2, 0, 0},
         {"half final image", 0, 0, false, true, 6, 3, 0, 0},
         {"half final image, front bokeh", 3, 0, false, true, 6, 3, 4, 2},
+        {"a table of six entries is taken", 0, 0, false, true, 6, 3, 0, 0, "[0, 0, 1, 0, 0, 0]"},
+        {"a table of seven entries is ignored", 0, 0, false, false, 4, 2, 0, 0, "[0, 0, 1, 0, 0, 0, 0]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -317,7 +320,8 @@ TEST_F(MaskRefineTest, OutputSizeByCameraAndHalfFinalImage) {
         DIZJsonParser::clearJsonValues();
         DIZJsonParser::setJsonValue("com.tavro.diz.jpegr.enable", "1");
         if (c.smallFront) DIZJsonParser::setJsonValue("com.tavro.diz.localhdr.smallfrontsize.support", "1");
-        if (c.half) DIZJsonParser::setJsonValue("com.tavro.localhdr.outsize.halfFinalImg", "[0, 0, 1]");
+        if (c.half || c.list != nullptr)
+            DIZJsonParser::setJsonValue("com.tavro.localhdr.outsize.halfFinalImg", c.list != nullptr ? c.list : "[0, 0, 1]");
         ASSERT_EQ(android::refineRegister(nullptr), 0);
         AlgoProcessData* r = capture(0, 0, c.mode);
         r->cameraId = c.cameraId;
