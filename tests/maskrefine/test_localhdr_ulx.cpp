@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
 #include "maskrefine/LocalHdrUlx.h"
 
 namespace {
@@ -37,6 +38,7 @@ TEST(LocalHdrUlxTest, LinesAndWhatTheyMatch) {
         std::string text;
         LocalHDRData data;
         int result;
+        const char* line = nullptr;  // the settings' own error line
     } cases[] = {
         {"example, first size", example, picture(2.7f, 2, 1, 4000, 3000), 1},
         {"example, second size", example, picture(2.7f, 0, 1, 3000, 4000), 1},
@@ -54,14 +56,22 @@ TEST(LocalHdrUlxTest, LinesAndWhatTheyMatch) {
         {"eleventh id ignored", "4;\n-1,0-1-2-3-4-5-6-7-8-9-10,-1,1x1;", picture(2.0f, 10, 0, 1, 1), 0},
         {"tenth id kept", "4;\n-1,0-1-2-3-4-5-6-7-8-9-10,-1,1x1;", picture(2.0f, 9, 0, 1, 1), 1},
         {"second line matches", "5;\n3,-1,-1,1x1;\n-1,7,-1,2x2;", picture(2.0f, 7, 0, 2, 2), 1},
-        {"version and ids only: no table", "4;\n-1,-1;", picture(2.0f, 0, 0, 1, 1), -1},
-        {"one separator: no table", "4;", picture(2.0f, 0, 0, 1, 1), -1},
+        {"version and ids only: no table", "4;\n-1,-1;", picture(2.0f, 0, 0, 1, 1), -1,
+         "pDstOffset is null in finding capMode! lineStr: -1,-1"},
+        {"version only: no table", "4;\n-1;", picture(2.0f, 0, 0, 1, 1), -1,
+         "pDstOffset is null in finding physicCameraId! lineStr: -1"},
+        {"one separator: no table", "4;", picture(2.0f, 0, 0, 1, 1), -1, "createUlxConfiguration error! settingCnt: 1"},
         {"head 0 is never parsed", "0;\n-1,-1,-1,1x1;", picture(2.0f, 0, 0, 1, 1), -1},
         {"head not a number", "x;\n-1,-1,-1,1x1;", picture(2.0f, 0, 0, 1, 1), -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        LogCapture log;
         EXPECT_EQ(match(c.text, c.data), c.result);
+        std::vector<std::string> errors;
+        for (const LogLine& l : log.take())
+            if (l.tag == "localHdrUlx" && l.priority == ANDROID_LOG_ERROR) errors.push_back(l.text);
+        if (c.line != nullptr) EXPECT_EQ(errors, std::vector<std::string>{c.line});
     }
 }
 

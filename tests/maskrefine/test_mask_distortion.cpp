@@ -247,6 +247,24 @@ TEST_F(MaskDistortionTest, FaceWarpsMoveTheMaskAsTheImage) {
     }
 }
 
+// The preview's face count is read only from a face record of at most 12072 elements.
+TEST_F(MaskDistortionTest, PreviewFaceCountFromABoundedRecord) {
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    for (const auto& [count, read] : std::vector<std::pair<int, bool>>{{12072, true}, {12073, false}}) {
+        SCOPED_TRACE(count);
+        AlgoProcessData* r = capture();
+        std::vector<uint8_t> faceInfo(size_t(count), 0);
+        faceInfo[8] = 3;
+        r->logicMeta[0] = allocate_camera_metadata(4, size_t(count) + 256);
+        ASSERT_EQ(android::DIZMetadata::setMetadata(r->logicMeta[0], tags, "com.tavro.PlatformFaceROIInfoDIZ",
+                                                    faceInfo.data(), count),
+                  0);
+        log.clear();
+        ASSERT_EQ(android::refineProcess(r), 0);
+        EXPECT_EQ(log.at("INFO", "FaceRectify previewFaceNum: 3"), read ? 1u : 0u);
+    }
+}
+
 // With the mask debug switch the face-rectify warp dumps the mask before and after it:
 // "<tag>_<time>_<stride>x<height>_w<width>.raw".
 TEST_F(MaskDistortionTest, DebugSwitchDumpsTheMaskAroundTheFaceWarp) {

@@ -74,6 +74,15 @@ TEST(MaskGeometryTest, TurnsWriteSamplesAndTheResultGeometry) {
             for (int x = 0; x < r.width; ++x) got.push_back(dst[size_t(y) * r.stride + x]);
         EXPECT_EQ(got, c.out);
     }
+    // A 16-bit mask kept upright is copied at its own stride; the record then says its width.
+    std::vector<uint16_t> deep = {1, 2, 3, 0, 4, 5, 6, 0}, deepOut(8, 0);
+    MaskRotationRecord upright{3, 2, 4, 0, 0, 0, 16};
+    EXPECT_EQ(rotation(deep.data(), deepOut.data(), &upright), 0);
+    EXPECT_EQ(upright.stride, 3);
+    EXPECT_EQ(std::vector<uint16_t>(deepOut.begin() + 4, deepOut.begin() + 7), (std::vector<uint16_t>{4, 5, 6}));
+    // A flip the host refuses (an empty row) is the turn's result.
+    MaskRotationRecord refused{0, 2, 4, 0, 1, 0, 8};
+    EXPECT_EQ(rotation(deep.data(), deepOut.data(), &refused), -1);
     std::vector<uint8_t> big(100 * 50 * 2), out(100 * 120);
     MaskRotationRecord q{100, 50, 100, 90, 0, 0, 8};
     rotation(big.data(), out.data(), &q);
@@ -89,11 +98,14 @@ TEST(MaskGeometryTest, TurnsWriteSamplesAndTheResultGeometry) {
 TEST(MaskGeometryTest, SixteenBitScalerTapsOneSampleEitherSide) {
     std::vector<uint16_t> src(16);
     std::iota(src.begin(), src.end(), uint16_t(100));  // p(x, y) = 100 + 4y + x
-    std::vector<uint16_t> dst(64, 0xFFFF);
-    MaskScalerRecord r{4, 4, 4, 8, 8, 16};
-    EXPECT_EQ(scaler(src.data(), dst.data(), &r), 0);
-    EXPECT_EQ(dst[0], uint16_t((100 + 4 + 1) / 4));  // taps (-1, -1) .. (1, 1): p(1, 1) / 4
-    EXPECT_EQ(dst[63], uint16_t((100 + 8 + 2) / 16));  // taps 2 and 4 (outside): a quarter of p(2, 2) / 4
+    for (int depth : {9, 16}) {  // above 8 bits the library's own interpolation
+        SCOPED_TRACE(depth);
+        std::vector<uint16_t> dst(64, 0xFFFF);
+        MaskScalerRecord r{4, 4, 4, 8, 8, depth};
+        EXPECT_EQ(scaler(src.data(), dst.data(), &r), 0);
+        EXPECT_EQ(dst[0], uint16_t((100 + 4 + 1) / 4));  // taps (-1, -1) .. (1, 1): p(1, 1) / 4
+        EXPECT_EQ(dst[63], uint16_t((100 + 8 + 2) / 16));  // taps 2 and 4 (outside): a quarter of p(2, 2) / 4
+    }
     // Same size: still the mean of the samples one before and one after.
     std::vector<uint16_t> same(16, 0);
     MaskScalerRecord s{4, 4, 4, 4, 4, 16};
@@ -160,6 +172,9 @@ TEST(MaskToneTest, SceneCurveAndHeadroomRules) {
         {260.0f, 0, 20000, 0, 0, 3, 2, false, -6, 5.4570, 0.2377},
         {379.0f, 0, 20000, 0, 1, 4, 4, false, -6, 4.2963, 0.2377},
         {400.0f, 16, 255, 3, 0, 5, 3, true, 0, 2.0001, 0.0},   // halved
+        {400.0f, 16, 255, 4, 0, 5, 3, true, 0, 2.0001, 0.0},   // the other camera of the rule
+        {400.0f, 16, 255, 3, 1, 5, 4, false, 0, 4.0002, 0.0},  // a face: not low dynamic
+        {400.0f, 3, 255, 3, 0, 5, 2, false, 0, 4.0002, 0.0},   // a span of exactly 6 stops is not low
         {400.0f, 16, 255, 0, 0, 5, 2, false, 0, 4.0002, 0.0},
         {0.0f, 0, 20000, 0, 2, 1, 0, false, -6, 8.0, 0.0},     // lux 1, the upper limit; a negative boost is 0
     };

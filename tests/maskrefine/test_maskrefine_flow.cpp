@@ -20,6 +20,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsAccess.h"
+#include "DIZTimeCalculater.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "glue/DIZGlueCommon.h"
@@ -303,12 +304,15 @@ TEST_F(MaskRefineTest, OutputSizeByCameraAndHalfFinalImage) {
         bool smallFront, half;
         int w, h;          // the refined mask
         int copyW, copyH;  // the bokeh mask copy (mode 3), 0: none
+        const char* list = nullptr;  // the half-final table given (else [0, 0, 1] when half)
     } cases[] = {
         {"rear", 0, 0, false, false, 4, 2, 0, 0},
         {"front: ratio 1", 0, 1, false, false, 8, 4, 0, 0},
         {"front with the small-front switch", 0, 1, true, false, 4, 2, 0, 0},
         {"half final image", 0, 0, false, true, 6, 3, 0, 0},
         {"half final image, front bokeh", 3, 0, false, true, 6, 3, 4, 2},
+        {"a table of six entries is taken", 0, 0, false, true, 6, 3, 0, 0, "[0, 0, 1, 0, 0, 0]"},
+        {"a table of seven entries is ignored", 0, 0, false, false, 4, 2, 0, 0, "[0, 0, 1, 0, 0, 0, 0]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -316,7 +320,8 @@ TEST_F(MaskRefineTest, OutputSizeByCameraAndHalfFinalImage) {
         DIZJsonParser::clearJsonValues();
         DIZJsonParser::setJsonValue("com.tavro.diz.jpegr.enable", "1");
         if (c.smallFront) DIZJsonParser::setJsonValue("com.tavro.diz.localhdr.smallfrontsize.support", "1");
-        if (c.half) DIZJsonParser::setJsonValue("com.tavro.localhdr.outsize.halfFinalImg", "[0, 0, 1]");
+        if (c.half || c.list != nullptr)
+            DIZJsonParser::setJsonValue("com.tavro.localhdr.outsize.halfFinalImg", c.list != nullptr ? c.list : "[0, 0, 1]");
         ASSERT_EQ(android::refineRegister(nullptr), 0);
         AlgoProcessData* r = capture(0, 0, c.mode);
         r->cameraId = c.cameraId;
@@ -369,6 +374,15 @@ TEST_F(MaskRefineTest, MakeupWatermarkBandBelowTheMask) {
     EXPECT_TRUE(saw("makeup enable: 1, makeupHeight: 6, watermarkHeight: 1, outputHeight:4, rotation:0"));
     EXPECT_TRUE(saw("BD/W/H: 8/4/3 "));  // the 8-bit mask with its band
     EXPECT_EQ(bits(r->pLocalHDRMeta->gainMapBuffer, 4, 3), (std::vector<std::vector<int>>{{1, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 0}}));
+    // The master watermark takes the place of the makeup band.
+    AlgoProcessData* master = capture();
+    master->pParamsHolder->set<int>("watermark_makeup_enable", 1);
+    master->pParamsHolder->set<int>("watermark_makeup_height", 6);
+    master->pParamsHolder->set<int>("ai_master_watermark_enable", 1);
+    lines.clear();
+    ASSERT_EQ(android::refineProcess(master), 0);
+    EXPECT_EQ(master->pLocalHDRMeta->linearMaskHeight, 2);
+    EXPECT_FALSE(saw("makeup enable:"));
 }
 
 // A missing output size reads as 0: no band when the output height the mask sees is 0.
@@ -437,6 +451,8 @@ TEST_F(MaskRefineTest, VersionsFromTheBuildDate) {
         {"0", nullptr, 2.0001f},             // 1970
         {"1735689600", "3.7", 3.0032f},      // 1 January 2025: year term 0
         {"1718409600", "1.5", 2.9129f},      // 1.5 rounds down to 1: version 2
+        {"978307199", nullptr, 2.0001f},     // 31 December 2000, 23:59:59
+        {"978307200", nullptr, 2.0404f},     // 1 January 2001: 1 + 31 + 372
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.date);
@@ -450,7 +466,7 @@ TEST_F(MaskRefineTest, VersionsFromTheBuildDate) {
         android::fillLocalHDRData(r);
         EXPECT_FLOAT_EQ(r->pLocalHDRMeta->version, c.version);
         // A build of 2000 or before has no date line; its encoding is still logged.
-        EXPECT_EQ(saw("pLocalHdrUlx main buffer:"), std::string(c.date) != "0");
+        EXPECT_EQ(saw("pLocalHdrUlx main buffer:"), c.version != 2.0001f);
         if (std::string(c.date) == "0")
             EXPECT_TRUE(saw("pLocalHdrUlx utc_time encode tm_year:-11160, tm_mon:31, tm_mday:1 intVersion:0"));
         android::refineUnregister(nullptr);
@@ -473,7 +489,9 @@ TEST_F(MaskRefineTest, GainMapHandOff) {
         {"below 4.0: generate", "2.0", false, 0, "", nullptr, "generateGainMap"},
         {"exactly 4.0: fetch", "4.0", false, 0, "", nullptr, "fetchGainMap"},
         {"HEIF in mode 7 with hq_raw", "2.0", true, 7, "hq_raw", nullptr, "generateGainMap"},
+        {"HEIF in mode 7 with raw", "2.0", true, 7, "raw", nullptr, "generateGainMap"},
         {"HEIF with another raw value", "2.0", true, 7, "jpeg", nullptr, ""},
+        {"HEIF with hq_raw outside mode 7", "2.0", true, 0, "hq_raw", nullptr, ""},
         {"failed generation still releases the mask", "2.0", false, 0, "", "generateGainMap", "generateGainMap", false,
          "generateGainMap failed!"},
         {"failed fetch still releases the mask", "4.0", false, 0, "", "fetchGainMap", "fetchGainMap", false,
@@ -920,12 +938,43 @@ TEST_F(MaskRefineTest, BokehSplitIsKeyedByItsRequest) {
     EXPECT_EQ(sections.rfind("maskAfterBokehProcess,", 0), 0u) << sections;
 }
 
+// A clock whose second reading is sRunMs after the first: one refinement measures sRunMs.
+int64_t sClockReads = 0;
+int64_t sRunMs = 0;
+int64_t runClock() { return 5000 + (sClockReads++ == 0 ? 0 : sRunMs); }
+
 TEST_F(MaskRefineTest, GetInfoEstimate) {
     android::AlgoInfoData info{};
     EXPECT_EQ(android::refineGetInfoFunc(nullptr), 0);
     EXPECT_EQ(android::refineGetInfoFunc(&info), 0);
     EXPECT_EQ(info.runTimeMemSize, 20);
-    EXPECT_GE(info.processTimeEstimate, 0);
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    android::setPresentTimeClock(&runClock);
+    auto run = [&](int64_t ms) {
+        sClockReads = 0;
+        sRunMs = ms;
+        lines.clear();
+        ASSERT_EQ(android::refineProcess(capture()), 0);
+        EXPECT_TRUE(saw("process_time: " + std::to_string(ms)));
+    };
+    // Whatever earlier runs left, a long run then repeated reports of a 60 ms run settle on 60.
+    run(10000);
+    for (int i = 0; i < 20; ++i) android::refineGetInfoFunc(&info);
+    run(60);
+    for (int i = 0; i < 20; ++i) android::refineGetInfoFunc(&info);
+    ASSERT_EQ(info.processTimeEstimate, 60);
+    // Each estimate is (last run + previous estimate) / 2, rounded toward zero.
+    const struct {
+        int64_t runMs;  // -1: no run before the call
+        int32_t estimate;
+    } rows[] = {{61, 60}, {100, 80}, {-1, 90}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.runMs);
+        if (row.runMs >= 0) run(row.runMs);
+        EXPECT_EQ(android::refineGetInfoFunc(&info), 0);
+        EXPECT_EQ(info.processTimeEstimate, row.estimate);
+    }
+    android::setPresentTimeClock(nullptr);
 }
 
 }  // namespace
