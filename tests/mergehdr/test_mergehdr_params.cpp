@@ -284,11 +284,18 @@ TEST_F(MergeHdrParamsTest, SimulationOverridesNeedBitOneAndDebugProperties) {
         dizandroid::setProperty("persist.camera.hdr.ev1", "1000");
         dizandroid::setProperty("persist.camera.hdr.ev2", "-7");
         dizandroid::setProperty("persist.camera.hdr.faceorient", k.wantFaces == 1 ? "90" : "");
+        dizandroid::setProperty("persist.camera.hdr.lux", "55.5");
         MergeHdrParam p{};
+        p.lux = 10;
         p.iso = 1200;
         p.face_num = 3;
         p.ev[1] = 4;
+        lines.clear();
         hdr.overrideMergeHdrParam(&p, k.debugType);
+        const bool simulated = (k.debugType & 2) != 0;
+        EXPECT_FLOAT_EQ(p.lux, simulated ? 55.5f : 10.0f);
+        EXPECT_EQ(loggedLine("hdr simulation input, ISO:" + std::to_string(k.wantIso) + ", ev:[0, 4, -7, 0], fLux:55.500000"),
+                  simulated ? 1u : 0u);
         EXPECT_EQ(p.iso, k.wantIso);
         EXPECT_EQ(p.face_num, k.wantFaces);
         EXPECT_EQ(p.ev[1], 4);
