@@ -24,6 +24,7 @@ void writeRaw(const DIZLogModule& tag, const void* data, const char* path, int32
         DIZ_LOGE_TAG(tag, "the filename = %s is not exist", path);
         return;
     }
+    // In 64 bits: a large stride x scanline would overflow 32-bit arithmetic.
     const int64_t bytes = int64_t(width) * height * 3 / 2;
     if (data != nullptr && bytes > 0) std::fwrite(data, 1, size_t(bytes), f);
     std::fflush(f);

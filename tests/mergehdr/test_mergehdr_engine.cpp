@@ -25,7 +25,7 @@ TEST_F(MergeHdrEngineTest, RegisterPreInitialisesByCaptureModeAndCamera) {
         int cameraMode, hdrMode;
     } cases[] = {
         {0, 0, -1, 0, 7},   {4, 1, -1, 0, 7},   {28, 0, -1, 0, 7}, {1, 1, -1, 512, 0},
-        {5, 1, 1, 512, 7},  {3, 1, -1, 512, 0}, {3, 0, -1, 0, 1},
+        {5, 1, 1, 512, 7},  {3, 1, -1, 512, 0}, {3, 0, -1, 0, 1}, {3, 2, -1, 0, 1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(::testing::Message() << "mode " << k.capMode << " camera " << k.cameraId);
@@ -50,6 +50,8 @@ TEST_F(MergeHdrEngineTest, RegisterPreInitialisesByCaptureModeAndCamera) {
         if (k.frontUhdr < 0) EXPECT_TRUE(logged("com.tavro.front.uhdr.support JsonMeta is null"));
         EXPECT_EQ(loggedLine("isFrontUhdrSupport: " + std::to_string(std::max(k.frontUhdr, 0))), 1u);
         EXPECT_EQ(loggedLine("loadLib E"), 1u);
+        EXPECT_EQ(loggedLine("loadLib out"), 1u);
+        EXPECT_EQ(HybridHDR::isBackCamera(&c.pd()), k.cameraId == 0);
         EXPECT_EQ(loggedLine("mergeHdrRegister out"), 1u);
         EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
         EXPECT_EQ(loggedLine("mergeHdrUnregister in"), 1u);
@@ -142,10 +144,11 @@ TEST_F(MergeHdrEngineTest, PerformanceHintAndItsBypassForDeferredJobs) {
         const char* level;
         int improve;
         bool hinted;
+        int64_t handle;  // the record's handle after apply when no hint is taken
     } cases[] = {
-        {"1", "", 1, true},    // level 5 by default
-        {"1", "1", 1, false}, {"1", "4", 1, false}, {"1", "5", 1, true},
-        {"0", "2", 1, true},  {"1", "5", 0, false},
+        {"1", "", 1, true, 0},  // level 5 by default
+        {"1", "1", 1, false, 7}, {"1", "4", 1, false, 7}, {"1", "5", 1, true, 0},
+        {"0", "2", 1, true, 0},  {"1", "5", 0, false, -1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(::testing::Message() << k.jobType << "/" << k.level << "/" << k.improve);
@@ -159,10 +162,12 @@ TEST_F(MergeHdrEngineTest, PerformanceHintAndItsBypassForDeferredJobs) {
         DIZTunelo::clearCalls();
         MergeHdrHint hint{7, &c.pd()};
         hdr.applyInnerSchedQMV(&hint, 0);
+        const int64_t applied = hint.handle;
         hdr.cancelInnerSchedQMV(&hint, 0);
         const auto calls = DIZTunelo::calls();
         if (k.hinted) {
             ASSERT_EQ(calls.size(), 2u);
+            EXPECT_EQ(applied, calls[0].handle);
             EXPECT_EQ(calls[0].op, "apply");
             EXPECT_EQ(calls[0].action, 4);
             EXPECT_EQ(calls[0].durationMs, 1200);
@@ -170,6 +175,7 @@ TEST_F(MergeHdrEngineTest, PerformanceHintAndItsBypassForDeferredJobs) {
             EXPECT_EQ(calls[0].client->owner(), "mergehdr");
         } else {
             EXPECT_TRUE(calls.empty());
+            EXPECT_EQ(applied, k.handle);
         }
         EXPECT_EQ(DIZTunelo::activeHints(), 0u);
         EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);

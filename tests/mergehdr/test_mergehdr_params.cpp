@@ -150,7 +150,10 @@ TEST_F(MergeHdrParamsTest, CaptureValuesFromTheBaseFrame) {
     m.floats.push_back({"com.qti.chi.statsaec.AecLux", {333.5f}});
     m.floats.push_back({"com.tavro.awb.colorsensor.dataIR", {0.25f}});
     m.floats.push_back({"com.qti.stats_control.drcGain", {2.5f}});
+    m.floats.push_back({"com.tavro.rawhdr.isp.irratio", {0.75f}});
+    m.floats.push_back({"com.qti.stats_control.aec_3hdr_ratio", {1.5f}});
     Capture c = capture({0, 0}, 64, 48, m);
+    c.pd().processDataResult.asdPipelineResult.hdrScope = 3;
     DIZJsonParser::setJsonInts("ENABLE_HDR_2IPE", {1}, kSensor);
     DIZJsonParser::setJsonFloats("MERGE_HDR_EFFECT_PARAMETERS", {100, 200, 10, 0.5f, 1, 99}, kSensor);
     const MergeHdrParam p = gather(c);
@@ -159,6 +162,9 @@ TEST_F(MergeHdrParamsTest, CaptureValuesFromTheBaseFrame) {
     EXPECT_FLOAT_EQ(p.lux, 333.5f);
     EXPECT_FLOAT_EQ(p.dataIR, 0.25f);
     EXPECT_FLOAT_EQ(p.drcGain, 2.5f);
+    EXPECT_FLOAT_EQ(p.previewIrRatio, 0.75f);
+    EXPECT_FLOAT_EQ(p.aec_3hdr_ratio, 1.5f);
+    EXPECT_EQ(p.hdrscop, 3);
     EXPECT_STREQ(p.SensorName, kSensor);
     EXPECT_EQ((std::vector<float>{p.outdoorLux, p.indoorLux, p.nightLux, p.irRatio, p.effectValue5}),
               (std::vector<float>{100, 200, 10, 0.5f, 1}));
@@ -167,8 +173,8 @@ TEST_F(MergeHdrParamsTest, CaptureValuesFromTheBaseFrame) {
     EXPECT_EQ(loggedLine("ENABLE_HDR_2IPE not find, hdr+2ipe is disabled"), 0u);
     for (const std::string& line :
          {std::string("get new face tag com.tavro.diz.capture.HalInputFaceROI fail"),
-          std::string("getHDRAlgoMetaData aec_3hdr_ratio is null"), std::string("getHDRAlgoMetaData preview_iso_700"),
-          std::string("get tavro LuxIndex: 333.500000"), std::string("getHDRAlgoMetaData irratio is null"),
+          std::string("hdr.scope 3"), std::string("getHDRAlgoMetaData preview_iso_700"),
+          std::string("get tavro LuxIndex: 333.500000"),
           std::string("getHDRAlgoMetaData previewIspDgain:1.500000"),
           std::string("getHDRAlgoMetaData, SensorName:") + kSensor,
           std::string("getHDRAlgoMetaData, outdoorLux:100.000000, indoorLux:200.000000, nightLux:10.000000, "
@@ -183,7 +189,8 @@ TEST_F(MergeHdrParamsTest, CaptureValuesFromTheBaseFrame) {
                              "com.qti.chi.statsaec.AecLux is nullptr", "getHDRAlgoMetaData previewIso is null",
                              "yuvllhdr getHDRAlgoMetaData drcGain is null", "getHDRAlgoMetaData previewIspDgain is null",
                              "getHDRAlgoMetaData dataIR is null", "MERGE_HDR_EFFECT_PARAMETERS is null",
-                             "ENABLE_HDR_2IPE not find, hdr+2ipe is disabled"})
+                             "ENABLE_HDR_2IPE not find, hdr+2ipe is disabled", "getHDRAlgoMetaData aec_3hdr_ratio is null",
+                             "getHDRAlgoMetaData irratio is null"})
         EXPECT_EQ(loggedLine(line), 1u) << line;
 
     // The sensor's version pair: its first two values, told in one line.
@@ -193,6 +200,7 @@ TEST_F(MergeHdrParamsTest, CaptureValuesFromTheBaseFrame) {
     const MergeHdrParam v = gather(versioned);
     EXPECT_EQ(v.hdrVersion, 1);
     EXPECT_EQ(v.chdrVersion, 4);
+    EXPECT_FLOAT_EQ(v.lux, 240.0f);  // the lux index, with no AecLux to replace it
     EXPECT_EQ(loggedLine("getHDRAlgoMetaData, hdr ver:1, chdr ver:4"), 1u);
     EXPECT_EQ(loggedLine("MERGE_HDR_VERSION_SUPPORT is null"), 0u);
 }
@@ -276,11 +284,18 @@ TEST_F(MergeHdrParamsTest, SimulationOverridesNeedBitOneAndDebugProperties) {
         dizandroid::setProperty("persist.camera.hdr.ev1", "1000");
         dizandroid::setProperty("persist.camera.hdr.ev2", "-7");
         dizandroid::setProperty("persist.camera.hdr.faceorient", k.wantFaces == 1 ? "90" : "");
+        dizandroid::setProperty("persist.camera.hdr.lux", "55.5");
         MergeHdrParam p{};
+        p.lux = 10;
         p.iso = 1200;
         p.face_num = 3;
         p.ev[1] = 4;
+        lines.clear();
         hdr.overrideMergeHdrParam(&p, k.debugType);
+        const bool simulated = (k.debugType & 2) != 0;
+        EXPECT_FLOAT_EQ(p.lux, simulated ? 55.5f : 10.0f);
+        EXPECT_EQ(loggedLine("hdr simulation input, ISO:" + std::to_string(k.wantIso) + ", ev:[0, 4, -7, 0], fLux:55.500000"),
+                  simulated ? 1u : 0u);
         EXPECT_EQ(p.iso, k.wantIso);
         EXPECT_EQ(p.face_num, k.wantFaces);
         EXPECT_EQ(p.ev[1], 4);

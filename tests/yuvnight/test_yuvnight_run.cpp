@@ -1,6 +1,6 @@
 // YUV super night's run on both sides through the stand-in engines: the fused frame swapped into
-// slot 0, the fallback to the frame whose EV is nearest zero, refused bursts, and the rear's
-// cancel timer stopping a long run.
+// slot 0, the fallback to the frame whose EV is nearest zero, refused bursts, the rear's
+// cancel timer stopping a long run, and the debug dumps.
 #include <gtest/gtest.h>
 #include <cutils/properties.h>
 #include <system/camera_metadata.h>
@@ -302,7 +302,11 @@ TEST_F(YuvNightRunTest, DumpsWriteTheFramesTheParametersAndTheFusedFrame) {
         ASSERT_EQ(camDizBufferLockPlanes(slots[0], p, 51, -1), 0);
         const uint32_t stride = p.planes[0].rowStride, scan = p.planes[0].scanline;
         camDizBufferUnlock(slots[0]);
+        standintest::KeptLog dumpLog;
         EXPECT_EQ(c.side.process(request.get()), 0);
+        EXPECT_EQ(dumpLog.at("", "begin dump"), 1u);
+        EXPECT_EQ(dumpLog.at("", "end dump"), 1u);
+        const uint8_t fused = pixel(request->dizInputBuff[0].imageBuffer, 0);
         const std::vector<std::string> files = testutil::dirFiles(dir);
         ASSERT_EQ(files.size(), 7u);
         const std::string geometry = std::to_string(stride) + "x" + std::to_string(scan);
@@ -320,9 +324,17 @@ TEST_F(YuvNightRunTest, DumpsWriteTheFramesTheParametersAndTheFusedFrame) {
                 continue;
             }
             EXPECT_EQ(size_t(st.st_size), size_t(stride) * scan * 3 / 2) << f;
+            // Each file starts with its own frame's luma.
+            const int first = std::ifstream(dir + f, std::ios::binary).get();
             for (int i = 0; i < 5; ++i)
-                if (endsWith(f, "_0" + std::to_string(i) + "_" + geometry + "_ev_" + evs[i] + ".nv21")) ++inputs;
-            if (endsWith(f, "_05_" + geometry + "_output_totalgain_9.60.nv21")) ++outputs;
+                if (endsWith(f, "_0" + std::to_string(i) + "_" + geometry + "_ev_" + evs[i] + ".nv21")) {
+                    ++inputs;
+                    EXPECT_EQ(first, 10 * (i + 1)) << f;
+                }
+            if (endsWith(f, "_05_" + geometry + "_output_totalgain_9.60.nv21")) {
+                ++outputs;
+                EXPECT_EQ(first, fused) << f;
+            }
         }
         EXPECT_EQ(inputs, 5);
         EXPECT_EQ(outputs, 1);
@@ -332,6 +344,32 @@ TEST_F(YuvNightRunTest, DumpsWriteTheFramesTheParametersAndTheFusedFrame) {
                       std::to_string(stride) +
                       "\nformat = 0x802\ninput num = 5\nEVlist = {0.000000, 0.000000, -2.000000, -4.000000, "
                       "2.000000}\nPARAMS: end\n");
+        request.reset();
+
+        // A failed Process still writes the inputs and the parameter text, but no output; 4:2:0
+        // flexible frames are named nv12.
+        ASSERT_EQ(std::system(("rm -f '" + dir + "'*").c_str()), 0);
+        root->writeControl(c.side.lib, R"({"fail_process": 1})");
+        slots.clear();
+        fresh({0, -2, 2, -4}, DIZ_FMT_YCBCR_420_888);
+        EXPECT_EQ(c.side.process(request.get()), 0);
+        root->removeControl(c.side.lib);
+        const std::vector<std::string> failed = testutil::dirFiles(dir);
+        EXPECT_EQ(failed.size(), 5u);
+        int nv12 = 0;
+        for (const std::string& f : failed) {
+            EXPECT_EQ(f.find("output"), std::string::npos) << f;
+            if (endsWith(f, ".nv12")) ++nv12;
+            if (endsWith(f, "_YUVNightParams.txt")) {
+                std::ifstream in(dir + f);
+                std::stringstream ss;
+                ss << in.rdbuf();
+                EXPECT_NE(ss.str().find("\nformat = 0x801\ninput num = 4\n"
+                                        "EVlist = {0.000000, -2.000000, 2.000000, -4.000000}\n"),
+                          std::string::npos);
+            }
+        }
+        EXPECT_EQ(nv12, 4);
         request.reset();
     }
 }
