@@ -337,6 +337,48 @@ TEST(TurboRawEnginePrepare, FlashTriggerListOfBracket39) {
     });
 }
 
+// The conditional SDK parameters before the run: the AI scene value (0 from 35 on) sent only when
+// 6, the fog code and the flicker mode only when 0 or more.
+TEST(TurboRawEnginePrepare, SceneFogAndFlickerParamsBeforeTheRun) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        int32_t scene, fog, flicker;
+        const char* line;  // the value told
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"scene 6, fog and flicker unset", 6, -1, -1, "aiSceneValue:6", "params 26, lines 1,1"},
+        {"scene 35 counts as 0; fog and flicker 0", 35, 0, 0, "aiSceneValue:0", "params 54 | 25, lines 1,0"},
+        {"scene 34 not sent", 34, -1, 2, "aiSceneValue:34", "params 25, lines 1,0"},
+    };
+    std::vector<gluetest::Row> rows;
+    for (const Case& c : cases) {
+        const Case k = c;
+        rows.push_back({c.what, Fixture{}, [k](Session& s) {
+            TurboRaw* e = loadedEngine();
+            trtest::Request r(4, 16, 8, {}, {});
+            r.get()->processDataResult.asdPipelineResult.sceneIcon = k.scene;
+            e->checkAndInitBeforeProcess(r.get());
+            e->mArea = TRProcessArea{};
+            e->mArea.isFoggingScene = k.fog;
+            e->flickerMode = k.flicker;
+            e->setParamsBeforProcess(r.get());
+            std::string ids;
+            for (const std::string& l : trtest::journal(trtest::kSdk, "param ")) {
+                const std::string id = l.substr(6, l.find(' ', 6) - 6);
+                if (id == "26" || id == "54" || id == "25") ids += (ids.empty() ? "" : " | ") + id;
+            }
+            const std::string shown = k.line;
+            s.note("params " + (ids.empty() ? std::string("-") : ids) + ", lines " +
+                   std::to_string(s.loggedLine(shown, ANDROID_LOG_INFO)) + "," +
+                   std::to_string(s.loggedLine(shown + " sent to arc", ANDROID_LOG_INFO)));
+            e->turboRawUnInit();
+        }, {k.expected}});
+    }
+    gluetest::runRows(rows);
+}
+
 // The second crop record: the first record's flag and rectangle as floats, the camera sizes,
 // fallback flag and calibration crops from the turbo-raw bokeh's record (never its own flag and
 // rectangle); the size-mode rule without zoom crop; and the operation-mode condition, which holds
