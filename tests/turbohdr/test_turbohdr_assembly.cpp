@@ -749,6 +749,8 @@ TEST(TurboHdrAssembly, IpeFrameAndTurboMoonQueries) {
         {"resolution enhance without a kind 6", {1, 1, 1, 1, 2, 2, 2, 2}, nullptr, true, "0", 0, 0},
         {"resolution enhance: the last frame of kind 6", {1, 6, 6, 1}, nullptr, true, "0", 0, 2},
         {"AIDL BPC on a DOL capture", {1, 1}, nullptr, false, "1", 66, -1},
+        {"AIDL BPC off on a DOL capture", {1, 1}, nullptr, false, "0", 66, 1},
+        {"AIDL BPC on, not a DOL capture", {1, 1}, nullptr, false, "1", 0, 1},
         {"reference outside the burst", {1, 2, 2}, "9", false, "0", 0, 0},
         {"reference outside the burst takes the base frame's kind", {1, 2, 1}, "9", false, "0", 0, 2},
     };
