@@ -133,6 +133,29 @@ TEST(TurboRawEnginePrepare, ReferenceStateZoomAndFaces) {
         }
         engine()->daytimeTripodEnable = true;
     }
+    // Zoom mode 2 for feature types 49, 65, 66 and 74 and for binning zoom (platform 1, type 48,
+    // operation mode 32816, no bokeh binning); 1 for type 48 otherwise.
+    struct ZoomCase {
+        int platform, feature;
+        const char* operation;
+        const char* binning;  // null: absent
+        int expected;
+    };
+    for (const ZoomCase& z : {ZoomCase{2, 49, nullptr, nullptr, 2}, ZoomCase{2, 65, nullptr, nullptr, 2},
+                              ZoomCase{2, 66, nullptr, nullptr, 2}, ZoomCase{2, 74, nullptr, nullptr, 2},
+                              ZoomCase{2, 48, nullptr, nullptr, 1}, ZoomCase{1, 48, "32816", nullptr, 2},
+                              ZoomCase{1, 48, "32816", "[1]", 1}, ZoomCase{2, 48, "32816", nullptr, 1},
+                              ZoomCase{1, 48, nullptr, nullptr, 1}}) {
+        SCOPED_TRACE(std::to_string(z.feature) + " on " + std::to_string(z.platform));
+        setPlatform(z.platform);
+        if (z.binning != nullptr) DIZJsonParser::setJsonValue("com.tavro.diz.support.bokeh2x.binning", z.binning);
+        trtest::Request r(4, 16, 8, {}, {});
+        r.params().setValue("capture_feature_type", std::to_string(z.feature));
+        if (z.operation != nullptr) r.params().setValue("operation_mode", z.operation);
+        EXPECT_EQ(prepare(r).zoom, z.expected);
+        DIZJsonParser::removeJsonValue("com.tavro.diz.support.bokeh2x.binning");
+    }
+    setPlatform(2);
     {
         // Faces of the platform tag scaled from the detection space; fifteen give ten.
         trtest::Request r(2, 16, 8,
