@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <system/camera_metadata.h>
+
 #include "DIZBufferAccess.h"
+#include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "HostFaultCheck.h"
 #include "DIZMemTrace.h"
@@ -419,6 +422,77 @@ TEST(TurboRawEnginePreSend, CameraStateMaximumResetAndRefusedFrames) {
                    (counts.empty() ? std::string("-") : counts) + " marks " + marks + " max " + max + " locks " +
                    std::to_string(DizHostBuffers::lockCount(d->dizInputBuff[0].imageBuffer) +
                                   DizHostBuffers::lockCount(d->dizInputBuff[1].imageBuffer)));
+            turboHdrUnregisterV2(d);
+        }, {k.expected}});
+    }
+    gluetest::runRows(rows);
+}
+
+// Each pre-sent frame's ADRC gain against the burst's exposure maximum so far and its EV, the EV
+// handed with it, and the parameter text written only when the dump property reads 1.
+TEST(TurboRawEnginePreSend, AdrcGainByMaximumExposureAndEvAndTheDumpSwitch) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        std::vector<int64_t> ms;   // exposure time per frame, ISO 100
+        std::vector<float> drc;    // DRC gain per frame
+        const char* evs;
+        const char* bracket;
+        const char* dump;          // the dump property, nullptr: unset
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"exposures 10, 40, 20 at EV 0", {10, 40, 20}, {1, 1, 1}, "[0, 0, 0]", "0", nullptr,
+         "adrc 1,1,2 ev 0,0,0 text none"},
+        // Frame 1's product 5 x 4 = 20 is the new maximum; EV -6 halves its DRC gain 4.
+        {"EV -6 at the maximum", {10, 5}, {1, 4}, "[0, -6]", "0", "1", "adrc 1,2 ev 0,-6 text 2 frames"},
+        {"bracket 7 forces 1.0", {10, 40, 20}, {1, 1, 1}, "[0, 0, 0]", "7", "2", "adrc 1,1,1 ev 0,0,0 text none"},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        Fixture f = tuned();
+        f.propEnable = true;
+        if (c.dump != nullptr) f.properties = {{"persist.vendor.tavro.turbohdr.dump", c.dump}};
+        const Case k = c;
+        rows.push_back({c.what, f, [k](Session& s) {
+            setUp(s);
+            std::vector<std::vector<trtest::Entry>> per;
+            for (size_t i = 0; i < k.ms.size(); ++i)
+                per.push_back({trtest::standard<int64_t>(ANDROID_SENSOR_EXPOSURE_TIME, TYPE_INT64, {k.ms[i] * 1000000}),
+                               trtest::standard<int32_t>(ANDROID_SENSOR_SENSITIVITY, TYPE_INT32, {100}),
+                               trtest::floats("com.qti.stats_control.drc_gain", {k.drc[i]})});
+            const int n = static_cast<int>(k.ms.size());
+            trtest::Request r(n, 64, 48, {trtest::ints("com.tavro.ainight.snapshot.size", {64, 48})}, {}, per);
+            AlgoProcessData* d = r.get();
+            r.params().setValue("is_diz_parallel_mode", "false");
+            r.params().setValue("input_ev_list:", k.evs);
+            r.params().setValue("decision_bracket_mode", k.bracket);
+            r.params().setValue("picture_title", "adrc");
+            turboHdrRegisterV2(d);
+            engine()->checkAndInitBeforeProcess(d);
+            for (int i = 0; i < n; ++i) {
+                trtest::preSendRecord(r, i);
+                engine()->turbohdrPreSendFrame(d);
+            }
+            std::string adrc, ev;
+            for (const std::string& l : trtest::journal(trtest::kSdk, "meta raw=")) {
+                const size_t a = l.find("adrc=") + 5;
+                adrc += (adrc.empty() ? "" : ",") + l.substr(a, l.find(' ', a) - a);
+            }
+            for (const std::string& l : trtest::journal(trtest::kSdk, "input state=")) {
+                const size_t a = l.find("ev=") + 3;
+                ev += (ev.empty() ? "" : ",") + l.substr(a, l.find(' ', a) - a);
+            }
+            std::string text = "none";
+            if (FILE* t = dizfs::fopen("/data/vendor/camera_dump/turbohdr/adrc_turbohdr_64x48.txt", "r")) {
+                int frames = 0;
+                char line[512];
+                while (std::fgets(line, sizeof(line), t) != nullptr)
+                    frames += std::string(line).rfind("[InputFrameIndex:", 0) == 0 ? 1 : 0;
+                std::fclose(t);
+                text = std::to_string(frames) + " frames";
+            }
+            s.note("adrc " + adrc + " ev " + ev + " text " + text);
             turboHdrUnregisterV2(d);
         }, {k.expected}});
     }

@@ -133,6 +133,29 @@ TEST(TurboRawEnginePrepare, ReferenceStateZoomAndFaces) {
         }
         engine()->daytimeTripodEnable = true;
     }
+    // Zoom mode 2 for feature types 49, 65, 66 and 74 and for binning zoom (platform 1, type 48,
+    // operation mode 32816, no bokeh binning); 1 for type 48 otherwise.
+    struct ZoomCase {
+        int platform, feature;
+        const char* operation;
+        const char* binning;  // null: absent
+        int expected;
+    };
+    for (const ZoomCase& z : {ZoomCase{2, 49, nullptr, nullptr, 2}, ZoomCase{2, 65, nullptr, nullptr, 2},
+                              ZoomCase{2, 66, nullptr, nullptr, 2}, ZoomCase{2, 74, nullptr, nullptr, 2},
+                              ZoomCase{2, 48, nullptr, nullptr, 1}, ZoomCase{1, 48, "32816", nullptr, 2},
+                              ZoomCase{1, 48, "32816", "[1]", 1}, ZoomCase{2, 48, "32816", nullptr, 1},
+                              ZoomCase{1, 48, nullptr, nullptr, 1}}) {
+        SCOPED_TRACE(std::to_string(z.feature) + " on " + std::to_string(z.platform));
+        setPlatform(z.platform);
+        if (z.binning != nullptr) DIZJsonParser::setJsonValue("com.tavro.diz.support.bokeh2x.binning", z.binning);
+        trtest::Request r(4, 16, 8, {}, {});
+        r.params().setValue("capture_feature_type", std::to_string(z.feature));
+        if (z.operation != nullptr) r.params().setValue("operation_mode", z.operation);
+        EXPECT_EQ(prepare(r).zoom, z.expected);
+        DIZJsonParser::removeJsonValue("com.tavro.diz.support.bokeh2x.binning");
+    }
+    setPlatform(2);
     {
         // Faces of the platform tag scaled from the detection space; fifteen give ten.
         trtest::Request r(2, 16, 8,
@@ -337,6 +360,48 @@ TEST(TurboRawEnginePrepare, FlashTriggerListOfBracket39) {
     });
 }
 
+// The conditional SDK parameters before the run: the AI scene value (0 from 35 on) sent only when
+// 6, the fog code and the flicker mode only when 0 or more.
+TEST(TurboRawEnginePrepare, SceneFogAndFlickerParamsBeforeTheRun) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        int32_t scene, fog, flicker;
+        const char* line;  // the value told
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"scene 6, fog and flicker unset", 6, -1, -1, "aiSceneValue:6", "params 26, lines 1,1"},
+        {"scene 35 counts as 0; fog and flicker 0", 35, 0, 0, "aiSceneValue:0", "params 54 | 25, lines 1,0"},
+        {"scene 34 not sent", 34, -1, 2, "aiSceneValue:34", "params 25, lines 1,0"},
+    };
+    std::vector<gluetest::Row> rows;
+    for (const Case& c : cases) {
+        const Case k = c;
+        rows.push_back({c.what, Fixture{}, [k](Session& s) {
+            TurboRaw* e = loadedEngine();
+            trtest::Request r(4, 16, 8, {}, {});
+            r.get()->processDataResult.asdPipelineResult.sceneIcon = k.scene;
+            e->checkAndInitBeforeProcess(r.get());
+            e->mArea = TRProcessArea{};
+            e->mArea.isFoggingScene = k.fog;
+            e->flickerMode = k.flicker;
+            e->setParamsBeforProcess(r.get());
+            std::string ids;
+            for (const std::string& l : trtest::journal(trtest::kSdk, "param ")) {
+                const std::string id = l.substr(6, l.find(' ', 6) - 6);
+                if (id == "26" || id == "54" || id == "25") ids += (ids.empty() ? "" : " | ") + id;
+            }
+            const std::string shown = k.line;
+            s.note("params " + (ids.empty() ? std::string("-") : ids) + ", lines " +
+                   std::to_string(s.loggedLine(shown, ANDROID_LOG_INFO)) + "," +
+                   std::to_string(s.loggedLine(shown + " sent to arc", ANDROID_LOG_INFO)));
+            e->turboRawUnInit();
+        }, {k.expected}});
+    }
+    gluetest::runRows(rows);
+}
+
 // The second crop record: the first record's flag and rectangle as floats, the camera sizes,
 // fallback flag and calibration crops from the turbo-raw bokeh's record (never its own flag and
 // rectangle); the size-mode rule without zoom crop; and the operation-mode condition, which holds
@@ -374,6 +439,10 @@ TEST(TurboRawEnginePrepare, SecondCropRecordAndTheOperationModeCondition) {
          {{"bokeh_need_crop", "1"}, {DIZCropUtils::kCropRegionKey, "[100, 50, 2000, 1500]"}}, false, false,
          "1 | 100 50 2100 1550 | 0x0 0x0 | 0 | 0 0 0 0 | 0 0 0 0",
          plain(1, "100, 50, 2100, 1550", "100.000000, 50.000000, 2100.000000, 1550.000000")},
+        {"size mode 0, the snapshot's width only: crop needed", 2,
+         {{"bokeh_need_crop", "1"}, {DIZCropUtils::kCropRegionKey, "[0, 0, 4000, 1500]"}}, false, false,
+         "1 | 0 0 4000 1500 | 0x0 0x0 | 0 | 0 0 0 0 | 0 0 0 0",
+         plain(1, "0, 0, 4000, 1500", "0.000000, 0.000000, 4000.000000, 1500.000000")},
         {"size mode 1 without zoom crop: the rectangle as given", 2,
          {{"bokeh_need_crop", "1"}, {"size_mode", "1"}, {DIZCropUtils::kCropRegionKey, "[10, 20, 2001, 1499]"}}, false,
          false, "1 | 10 20 2011 1519 | 0x0 0x0 | 0 | 0 0 0 0 | 0 0 0 0",

@@ -2,6 +2,8 @@
 // one with none, metadata with and without each entry, and the places where the generations differ.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <system/camera_metadata.h>
 
 #include <array>
@@ -749,6 +751,8 @@ TEST(TurboHdrAssembly, IpeFrameAndTurboMoonQueries) {
         {"resolution enhance without a kind 6", {1, 1, 1, 1, 2, 2, 2, 2}, nullptr, true, "0", 0, 0},
         {"resolution enhance: the last frame of kind 6", {1, 6, 6, 1}, nullptr, true, "0", 0, 2},
         {"AIDL BPC on a DOL capture", {1, 1}, nullptr, false, "1", 66, -1},
+        {"AIDL BPC off on a DOL capture", {1, 1}, nullptr, false, "0", 66, 1},
+        {"AIDL BPC on, not a DOL capture", {1, 1}, nullptr, false, "1", 0, 1},
         {"reference outside the burst", {1, 2, 2}, "9", false, "0", 0, 0},
         {"reference outside the burst takes the base frame's kind", {1, 2, 1}, "9", false, "0", 0, 2},
     };
@@ -784,6 +788,7 @@ TEST(TurboHdrAssembly, EngineModeTablesAndCommonParameters) {
         bool deferBypass;
         bool spotlight = false;       // both register-time spotlight switches are on
         bool singleSpotlight = false;
+        int nightSeSwitch = 0;        // the engine's night-SE debug switch
     };
     const Case cases[] = {
         {"no tables, front", 1, {}, {}, true, false, true},
@@ -796,6 +801,12 @@ TEST(TurboHdrAssembly, EngineModeTablesAndCommonParameters) {
         {"night-SE table with night SE on", 4,
          {{"com.tavro.diz.support.disableNightSeTrigger.inputMode", "[0, 0, 0, 0, 1]"}},
          {{"turbo_raw_sence", "3"}}, true, false, false},
+        {"night-SE table with scene 2 and the debug switch", 4,
+         {{"com.tavro.diz.support.disableNightSeTrigger.inputMode", "[0, 0, 0, 0, 1]"}},
+         {{"turbo_raw_sence", "2"}}, true, true, false, false, false, 1},
+        {"night-SE table with scene 1 and the debug switch", 4,
+         {{"com.tavro.diz.support.disableNightSeTrigger.inputMode", "[0, 0, 0, 0, 1]"}},
+         {{"turbo_raw_sence", "1"}, {"night_se_enable", "0"}}, true, false, false, false, false, 1},
         {"capture mode beyond 63", 70, {{"com.tavro.diz.daytime.tripod.enable", "[1, 1, 1]"}}, {}, false, false, false},
     };
     for (const Case& c : cases) {
@@ -806,7 +817,7 @@ TEST(TurboHdrAssembly, EngineModeTablesAndCommonParameters) {
         Request r(2, 8, 8, {}, {});
         r.get()->capMode = static_cast<DIZCapMode>(c.capMode);
         for (const auto& [k, v] : c.params) r.params().setValue(k, v);
-        e->nightSeDisable = 0;
+        e->nightSeDisable = c.nightSeSwitch;
         e->spotlightSwitch = 1;
         e->singlePortraitSpotlightSwitch = 1;
         e->parseOtherCommonParams(r.get());
@@ -816,8 +827,20 @@ TEST(TurboHdrAssembly, EngineModeTablesAndCommonParameters) {
         EXPECT_EQ(e->spotlightEnable, c.spotlight);
         EXPECT_EQ(e->singlePortraitSpotlightEnable, c.singleSpotlight);
     }
+    e->nightSeDisable = 0;
     e->spotlightSwitch = 0;
     e->singlePortraitSpotlightSwitch = 0;
+    // Two exposures for feature types 50, 66, 73 and 74; the ADRC gain forced for brackets 7, 28, 29, 30.
+    for (const auto& [feature, bracket, expected] : std::vector<std::tuple<int, int, bool>>{
+             {50, 7, true}, {66, 29, true}, {73, 30, true}, {74, 28, true}, {65, 27, false}, {51, 31, false}}) {
+        SCOPED_TRACE(feature);
+        Request q(4, 8, 8, {}, {});
+        q.params().setValue("capture_feature_type", std::to_string(feature));
+        q.params().setValue("decision_bracket_mode", std::to_string(bracket));
+        e->parseOtherCommonParams(q.get());
+        EXPECT_EQ(e->is2Dol, expected);
+        EXPECT_EQ(e->adrcForced, expected);
+    }
     // The last zero-shutter-lag frame of four: before the first negative EV, else n - 2, or n - 1
     // for a two-exposure capture.
     const struct {

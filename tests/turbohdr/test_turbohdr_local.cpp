@@ -341,10 +341,28 @@ TEST(TurboHdrLocalHdr, EngineLocalHdrDecision) {
         r.get()->capMode = static_cast<DIZCapMode>(mode);
         EXPECT_EQ(e->isSupportLocalHDR(r.get()), expected);
     }
+    // Mode 2 has it unless one of these rules it out; an absent "is_from_system_camera" counts as true.
+    for (const auto& [key, value] : std::vector<std::pair<const char*, const char*>>{
+             {"tilt_shift", "true"}, {"auto_composition_enable", "true"}, {"high_pic_size_enable", "1"},
+             {"is_from_system_camera", "false"}}) {
+        SCOPED_TRACE(key);
+        Request r(1, 8, 8, {}, {});
+        r.get()->capMode = DIZ_CAPMODE_REAR_BOKEH;
+        r.params().setValue(key, value);
+        EXPECT_FALSE(e->isSupportLocalHDR(r.get()));
+    }
+    // The bypass property, read only with the property switch on.
     Request r(1, 8, 8, {}, {});
     r.get()->capMode = DIZ_CAPMODE_REAR_BOKEH;
-    r.params().setValue("tilt_shift", "true");
+    const bool propSwitch = g_PropEnableFlag;
+    dizandroid::setProperty("persist.vendor.tavro.turbohdr.localhdr.bypass", "1");
+    EXPECT_TRUE(e->isSupportLocalHDR(r.get()));
+    g_PropEnableFlag = true;
     EXPECT_FALSE(e->isSupportLocalHDR(r.get()));
+    dizandroid::setProperty("persist.vendor.tavro.turbohdr.localhdr.bypass", "0");
+    EXPECT_TRUE(e->isSupportLocalHDR(r.get()));
+    g_PropEnableFlag = propSwitch;
+    dizandroid::clearProperties();
 }
 
 TEST(TurboHdrLocalHdr, InnerHintsInOrder) {

@@ -18,6 +18,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
+#include "DIZTimer.h"
 #include "GlueScenario.h"
 #include "TraceCounters.h"
 #include "TurboBurst.h"
@@ -61,7 +62,10 @@ std::string reports() {
 }  // namespace
 
 TEST(TurboRawEngineRun, SixFramesThreePreSentMergeIntoSlotZero) {
-    gluetest::runRows({{"rear normal, EV 0 0 0 -6 -12 +6", Fixture{}, [](Session& s) {
+    // A time-out of 15999 ms: the run's timer gets whole seconds.
+    Fixture f;
+    f.json = {{"com.tavro.diz.turbohdr.process.canceltime", "[15999]"}};
+    gluetest::runRows({{"rear normal, EV 0 0 0 -6 -12 +6", f, [](Session& s) {
         using namespace android;
         setPlatform(2);
         tuning();
@@ -76,7 +80,14 @@ TEST(TurboRawEngineRun, SixFramesThreePreSentMergeIntoSlotZero) {
             start(r->get());
             s.note("pre-send " + trburst::preSend(*r, 3, turbohdrPreSendFrameV2));
             const uint64_t depth = bokehlink::notifyCalls();
+            r->params().setValue("fake_psl_num", "3");
+            android::DIZTimer::clearJournal();
             s.note("process " + std::to_string(turboHdrProcessV2(r->get())));
+            std::string timer;
+            for (const std::string& l : android::DIZTimer::journal())
+                if (l.rfind("start ", 0) == 0) timer += l;
+            s.note("timer " + timer + ", psl " + std::to_string(trtest::journal(trtest::kSdk, "param 43 ").size()) +
+                   std::to_string(s.loggedLine("setTRParam when process, fakePslNum: 3", ANDROID_LOG_INFO)));
             s.note("plain run lines " + std::to_string(s.loggedLine("turboRawProcess start", ANDROID_LOG_INFO)) +
                    std::to_string(s.loggedMatching("turboRawProcess process_time [0-9]+ ms", ANDROID_LOG_INFO)) +
                    std::to_string(s.loggedLine("isFoggingScene:10 sent to arc", ANDROID_LOG_INFO)) +
@@ -109,7 +120,7 @@ TEST(TurboRawEngineRun, SixFramesThreePreSentMergeIntoSlotZero) {
         }
         turboHdrUnregisterV2(&s.request());
         s.note(std::to_string(trburst::outstandingBuffers()) + " buffers outstanding");
-    }, {"pre-send 0,0,0", "process 0", "plain run lines 1111", "frames 1, base 0, added 0,1,2,3,4,5, depth notices 0",
+    }, {"pre-send 0,0,0", "process 0", "timer start type=8 seconds=15 ns=0, psl 11", "plain run lines 1111", "frames 1, base 0, added 0,1,2,3,4,5, depth notices 0",
         "slot 0 format 54 16x12, status 90", "rows differing from the reference merge 0", "fewer clipped than EV 0: yes",
         "local HDR valid 1, mask set 8x6, ref 0, crop type 0, stage 0", "0 buffers outstanding"}}});
 }
