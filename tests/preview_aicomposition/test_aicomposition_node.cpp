@@ -757,9 +757,9 @@ TEST_F(AiCompositionNode, LeadingTypesOfASubject) {
 // Small persons leave the list only beside another subject and when some subject leads with an
 // upper half. Without a followed subject small is a zoom above 2.8 on a crop five times the
 // leading width (at 640 x 480: width 45 small, 46 not); with one, under a fifth of its area.
-// A subject without a person part whose leading object is not valid (here: its centre in the
-// left tenth) leaves the list; any person part keeps it, and it becomes the followed subject.
-TEST_F(AiCompositionNode, InvalidSubjectsWithoutAPersonPartAreDropped) {
+// A subject with no body object whose leading object is not valid (here: its centre in the
+// left tenth) leaves the list; any body object keeps it, and it becomes the followed subject.
+TEST_F(AiCompositionNode, InvalidSubjectsWithNoBodyObjectAreDropped) {
     for (const uint32_t type : {2u, 3u, 4u, 10u, 7u}) {
         SCOPED_TRACE(type);
         APSAICompositionNode node;
