@@ -407,6 +407,24 @@ TEST_F(WaterMarkNode, SettingsReadAtInitAndFromTheFrame) {
     }
 }
 
+// The luminance factor goes to the library with every frame: a later doInit's factor counts from
+// the next frame on, without a new initialisation.
+TEST_F(WaterMarkNode, TheFactorOfALaterInitCountsFromTheNextFrame) {
+    DIZWaterMarkNode* node = start();
+    ASSERT_NE(node, nullptr);
+    auto first = frame(1);
+    void* in = first->data.inputImages[0].imageBuffer;
+    EXPECT_EQ(stream.driver->runFrame(&first->data).status, 0);
+    EXPECT_EQ(luma(in, 3, 5, 2), (std::vector<int>{200, 201}));
+    DIZJsonParser::setJsonFloats("com.tavro.diz.params.video.watermark.luminance.factor", {0.5f});
+    EXPECT_EQ(node->doInit(&first->data), 0);
+    auto second = frame(2);
+    in = second->data.inputImages[0].imageBuffer;
+    EXPECT_EQ(stream.driver->runFrame(&second->data).status, 0);
+    EXPECT_EQ(luma(in, 3, 5, 2), (std::vector<int>{100, 101}));
+    EXPECT_EQ(NodeTestRoot::countCalls(kWm, "wmInitHandle("), 1u);
+}
+
 // The image record from locked planes: three half-size chroma planes for library format 2, else
 // one interleaved chroma plane; the sizes of the planes add up.
 TEST_F(WaterMarkNode, ImageRecordOfLockedPlanes) {
