@@ -18,6 +18,7 @@
 
 #include "DIZAlgoPipeline.h"
 #include "DIZBufferDataspace.h"
+#include "DIZCmdThread.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
@@ -299,6 +300,61 @@ TEST_F(FaceBeautyNode, InitLogsTheSettingsItStartsFrom) {
         EXPECT_EQ(logged(lines, "INFO", line), 1u) << line;
     EXPECT_EQ(node->doCancel(nullptr), 0);
     EXPECT_EQ(logged(log.take(), "INFO", "DIZFaceBeautyNode docancel"), 1u);
+}
+
+// The library starts with the camera's facing and the video flag of the stream (mode word 9); the
+// outside-app mode asks the host for a queue of 20 frames (the host holds it at its most, 8), the
+// own mode leaves the length as it was.
+TEST_F(FaceBeautyNode, InitOptionsAndTheOutsideAppQueueLimit) {
+    struct Case {
+        int cameraId, streamKind;
+        bool outsideApp;
+        const char* options;
+        int queue;
+    } const cases[] = {{1, 0, false, "m_front_camera_flag: 1, m_isVideoMode: 0,", 3},
+                       {0, 9, false, "m_front_camera_flag: 0, m_isVideoMode: 1,", 3},
+                       {1, 9, true, "m_front_camera_flag: 1, m_isVideoMode: 1,", 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        auto f = frame(0, c.cameraId, 50, 1);
+        f->data.streamKind = c.streamKind;
+        if (c.outsideApp) f->setParam("diz_facebeauty_params", R"({"isOpen": 1, "fbParam": "50,0,0,0,0,0,0,0,40"})");
+        auto* node = static_cast<DIZFaceBeautyNode*>(stream.open("preview_fb", pipeline, &f->data));
+        ASSERT_NE(node, nullptr);
+        node->setProcessQueueMaxLength(3);
+        log.take();
+        EXPECT_EQ(node->doInit(&f->data), 0);
+        EXPECT_EQ(NodeLogSwitch::count(log.take(), c.options), 1u);
+        EXPECT_EQ(node->getProcessQueueMaxLength(), c.queue);
+        stream.stop();
+    }
+}
+
+// The command thread is bound to the node's mask for a frame of mode 2 only, and given back its
+// cores after it; a mask of 255 binds nothing.
+TEST_F(FaceBeautyNode, CpuBindingForModeTwoFrames) {
+    struct Case {
+        int32_t mask, streamKind;
+        size_t binds;
+    } const cases[] = {{3, 2, 2}, {3, 0, 0}, {255, 2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.facebueatynode", {0, c.mask});
+        ASSERT_NE(start(1), nullptr);
+        android::DIZCmdThread::clearJournal();
+        auto f = frame(1, 1, 50, 1, true);
+        f->data.streamKind = c.streamKind;
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        std::vector<std::string> binds;
+        for (const std::string& line : android::DIZCmdThread::journal())
+            if (line.rfind("bindCpuCores(", 0) == 0) binds.push_back(line.substr(0, line.find(')') + 1));
+        ASSERT_EQ(binds.size(), c.binds);
+        if (c.binds != 0) {
+            EXPECT_EQ(binds[0], "bindCpuCores(0x3)");
+            EXPECT_NE(binds[1], "bindCpuCores(0x3)");  // the cores the thread had at doInit
+        }
+        stream.stop();
+    }
 }
 
 // A second init replaces the working record and the adapter; the teardown leaves nothing behind.
@@ -784,8 +840,13 @@ TEST_F(FaceBeautyNode, PlatformZeroPassesEveryFrameUnprocessed) {
     EXPECT_TRUE(NodeTestRoot::journal(kPfb).empty());
     EXPECT_EQ(luma(*f, 3, 3), 80);
     // After a stream's end the platform starts from 1 when the file does not give one.
-    EXPECT_EQ(stream.stop(), 0);
+    android::AlgoPreviewProcessData empty;
+    EXPECT_EQ(stream.driver->stopStream(&empty), 0);
     EXPECT_EQ(DIZFaceBeautyNode::resetPending(), false);
+    std::ofstream(root->path() + "/odm/etc/camera/fb_default") << "{\"facebeauty_version_id\": 12}";
+    auto again = frame(2, 1, 50, 1);
+    EXPECT_EQ(node->doInit(&again->data), 0);
+    EXPECT_TRUE(node->inited());
 }
 
 TEST_F(FaceBeautyNode, EnableFollowsLevelFacesAndTheFacelessAllowance) {
