@@ -736,6 +736,56 @@ TEST_F(FaceBeautyNode, ImageTypeFollowsTheBufferFormat) {
     }
 }
 
+// The lip colour is measured for the front camera with a beauty level only; otherwise the
+// republished record's lip block stays 0.
+TEST_F(FaceBeautyNode, LipColourNeedsTheFrontCameraAndALevel) {
+    struct Case {
+        int cameraId, level, value;
+    } const cases[] = {{1, 50, 31}, {1, 0, 0}, {0, 50, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        DIZFaceBeautyNode* node = start(c.cameraId);
+        ASSERT_NE(node, nullptr);
+        std::unique_ptr<PreviewTestFrame> f;
+        for (int i = 1; i <= 2; ++i) {
+            f = frame(i, c.cameraId, c.level, 1, true);
+            EXPECT_EQ(node->doProcess(&f->data), 0);  // a level of 0 is taken too when asked
+        }
+        void* data = nullptr;
+        size_t count = 0;
+        ASSERT_EQ(android::DIZMetadata::getMetadata(f->data.inputImages[0].metadata, f->tags(), "com.tavro.fb.face.info",
+                                                    &data, &count),
+                  0);
+        EXPECT_EQ(static_cast<const face_data_app_new_t*>(data)->lip_HSV[0][2], c.value);
+        stream.stop();
+    }
+}
+
+// The output's times by camera, mode word and platform: the front camera, mode 2 and platform 3
+// keep the frame's identity and carry the previous frame's time as the second stamp (platform 3's
+// rear camera its own); any other frame carries the previous frame's time in both.
+TEST_F(FaceBeautyNode, TimeHandOverByCameraModeAndPlatform) {
+    struct Case {
+        int platform, cameraId, streamKind;
+        int64_t identity, second;  // of the second frame (own time 3000, previous 2000)
+    } const cases[] = {{1, 0, 0, 2000, 2000}, {1, 1, 0, 3000, 2000}, {1, 0, 2, 3000, 2000},
+                       {3, 0, 0, 3000, 3000}, {3, 1, 0, 3000, 2000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        writeDefaults(c.platform);
+        ASSERT_NE(start(c.cameraId), nullptr);
+        std::unique_ptr<PreviewTestFrame> f;
+        for (int i = 1; i <= 2; ++i) {
+            f = frame(i, c.cameraId, 50, 1, true);
+            f->data.streamKind = c.streamKind;
+            EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        }
+        EXPECT_EQ(f->data.identity, c.identity);
+        EXPECT_EQ(f->data.secondTimeStamp, c.second);
+        stream.stop();
+    }
+}
+
 TEST_F(FaceBeautyNode, RearCameraOutputCarriesThePreviousFramesTime) {
     ASSERT_NE(start(0), nullptr);
     auto a = frame(1, 0, 50, 1);
@@ -950,6 +1000,34 @@ TEST_F(FaceBeautyNode, OutsideAppFramesUseThePlatformRectangles) {
     EXPECT_EQ(node->doProcess(&closed->data), 0);
     EXPECT_EQ(closed->data.faceBeautyFlag, 0);
     EXPECT_EQ(calls("tz_pfb_process(").size(), 1u);
+}
+
+// The buffer's data space is published for input entries of kind 0, 2 and 3, only with the
+// switch on and only when it differs from the frame's parameter.
+TEST_F(FaceBeautyNode, OutsideAppDataSpaceByEntryKindAndSwitch) {
+    const std::string text = R"({"isOpen": 1, "fbParam": "50,0,0,0,0,0,0,0,40"})";
+    struct Case {
+        int32_t flag, role;
+        const char* before;  // "input_buffer_dataspace" of the frame (read as a number)
+        const char* after;
+    } const cases[] = {{1, 0, "5", "142671872"}, {1, 2, "5", "142671872"}, {1, 3, "5", "142671872"},
+                       {1, 1, "5", "5"},         {0, 0, "5", "5"},         {1, 0, "0142671872", "0142671872"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.fb.thirdparty.dataspaceflag", {c.flag});
+        ASSERT_NE(start(1, text), nullptr);
+        auto f = frame(1, 1, 0, 1);
+        f->setParam("diz_facebeauty_params", text);
+        f->setParam("input_buffer_dataspace", c.before);
+        f->data.inputImages[0].role = c.role;
+        DizHostBuffers::setDataspace(f->data.inputImages[0].imageBuffer, 142671872);
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(calls("tz_pfb_process(").size(), 1u);
+        EXPECT_EQ(f->data.pParamsHolder->getValue("input_buffer_dataspace"), c.after);
+        DizHostBuffers::setDataspace(f->data.inputImages[0].imageBuffer, 0);
+        stream.stop();
+        standin_journal_clear(kPfb);
+    }
 }
 
 // An outside-app frame whose face record gives both detection dimensions uses the record's
