@@ -56,13 +56,13 @@ uint32_t scanlineOf(void* buffer) {
 
 // The default file: the given version (12 unless told), the given platform, and a front preview
 // group whose feature mask applies soften and whiten.
-std::string defaultFile(int platform, int version = 12) {
+std::string defaultFile(int platform, int version = 12, int featureFlag = 80) {
     const std::string group =
         "{\"preview\": {\"default_params\": {"
         "\"SkinSoften\": \"30,1,30,30,100,100,1,1,1,1,1,1,1,1,1,1,1,1,1,1\", "
         "\"SkinWhiten\": \"50,1,30,30,100,100,1,1,1,1,1,1,1,1,1,1,1,1,1,1\", "
         "\"SoftenSharp\": \"0,1,0,0,0,0,1,1,1,1,1,1,1,1,1,1,1,1,1,1\"}, "
-        "\"feature_flag\": {\"enable\": 1, \"value\": 80}}}";
+        "\"feature_flag\": {\"enable\": 1, \"value\": " + std::to_string(featureFlag) + "}}}";
     return "{\"facebeauty_version_id\": " + std::to_string(version) +
            ", \"facebeauty_platform\": " + std::to_string(platform) +
            ", \"front\": " + group + ", \"back\": " + group + "}";
@@ -96,9 +96,9 @@ protected:
         EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
         EXPECT_EQ(standin_handle_count(kPfb), 0);
     }
-    void writeDefaults(int platform, int version = 12) const {
+    void writeDefaults(int platform, int version = 12, int featureFlag = 80) const {
         privateCameraFolder();
-        std::ofstream(root->path() + "/odm/etc/camera/fb_default") << defaultFile(platform, version);
+        std::ofstream(root->path() + "/odm/etc/camera/fb_default") << defaultFile(platform, version, featureFlag);
     }
     // The root's camera folder links the staged one, which other processes share: the file goes
     // into a folder of this process's own that links the staged entries.
@@ -731,6 +731,7 @@ TEST_F(FaceBeautyNode, ImageTypeFollowsTheBufferFormat) {
         log.take();
         EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
         EXPECT_EQ(calls(c.process).size(), 1u) << NodeTestRoot::journal(kPfb).back();
+        EXPECT_EQ(calls(" fd yes").size(), 1u);  // the buffer's descriptor goes with the image
         EXPECT_EQ(logged(log.take(), "INFO", "back camera"), c.outsideApp && c.cameraId == 0 ? 1u : 0u);
         stream.stop();
     }
@@ -934,6 +935,42 @@ TEST_F(FaceBeautyNode, FirstFrontFrameNeedsThePlatformFaces) {
     EXPECT_EQ(stream.driver->runFrame(&first->data).fate, DIZFrameFate::Refused);
     auto second = frame(2, 1, 50, -1);
     EXPECT_NE(stream.driver->runFrame(&second->data).fate, DIZFrameFate::Refused);
+    stream.stop();
+    // The rear camera's first frame is taken without them.
+    DIZFaceBeautyNode* rear = start(0);
+    ASSERT_NE(rear, nullptr);
+    auto rearFirst = frame(1, 0, 50, -1);
+    EXPECT_TRUE(rear->tryProcess(&rearFirst->data));
+}
+
+// The parameter file is read for the capture mode of the frame's mode word.
+TEST_F(FaceBeautyNode, ParameterFileModeFollowsTheModeWord) {
+    const std::pair<int, int> modes[] = {{0, 0}, {2, 2}, {3, 2}, {5, 3}, {8, 4}, {9, 1}, {7, 0}};
+    for (const auto& [word, type] : modes) {
+        SCOPED_TRACE(word);
+        ASSERT_NE(start(1), nullptr);
+        auto f = frame(1, 1, 50, 1, true);
+        f->data.streamKind = word;
+        log.take();
+        stream.driver->runFrame(&f->data);
+        EXPECT_EQ(NodeLogSwitch::count(log.take(), "capmode_type: " + std::to_string(type) + ", camera_type: 0,"), 1u);
+        stream.stop();
+    }
+}
+
+// The own path calls the library only when the set's feature flags hold bit 4 or bit 6.
+TEST_F(FaceBeautyNode, OwnPathNeedsFeatureBitFourOrSix) {
+    const std::pair<int, size_t> flags[] = {{0x50, 1}, {0x40, 1}, {0x10, 1}, {0x2F, 0}};
+    for (const auto& [flag, processed] : flags) {
+        SCOPED_TRACE(flag);
+        writeDefaults(1, 12, flag);
+        standin_journal_clear(kPfb);
+        ASSERT_NE(start(1), nullptr);
+        auto f = frame(1, 1, 50, 1, true);
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(calls("tz_pfb_process(").size(), processed);
+        stream.stop();
+    }
 }
 
 TEST_F(FaceBeautyNode, OutsideAppFramesUseThePlatformRectangles) {
