@@ -1067,6 +1067,34 @@ TEST_F(FaceBeautyNode, OutsideAppDataSpaceByEntryKindAndSwitch) {
     }
 }
 
+// The outside-app node keeps the process-wide reset request to the host's answers: after a false
+// answer it asks for a reset only when the host says true (and takes it at once); after a true
+// answer it clears a request another node left.
+TEST_F(FaceBeautyNode, OutsideAppResetRequestFollowsTheHostsAnswers) {
+    DIZFaceBeautyNode* outside = start(1, R"({"isOpen": 1, "fbParam": "50,0,0,0,0,0,0,0,40"})");
+    ASSERT_NE(outside, nullptr);
+    auto f = frame(1, 1, 0, 1);
+    outside->setEnable(false);
+    EXPECT_FALSE(outside->getEnable(&f->data));  // whatever the last answer was, now it is false
+    EXPECT_FALSE(outside->getEnable(&f->data));
+    EXPECT_FALSE(DIZFaceBeautyNode::resetPending());
+    outside->setEnable(true);
+    EXPECT_TRUE(outside->getEnable(&f->data));
+    EXPECT_FALSE(DIZFaceBeautyNode::resetPending());
+    EXPECT_EQ(calls("tz_pfb_reset(").size(), 1u);
+    // An own-mode node's disabled frame asks for a reset; the outside node's next answer clears it.
+    NodeStream<DIZFaceBeautyNode> own;
+    auto init = frame(0, 1, 50, 1);
+    ASSERT_NE(own.open("preview_fb", pipeline, &init->data), nullptr);
+    auto off = frame(2, 1, 0, 1);
+    EXPECT_FALSE(own.node->getEnable(&off->data));
+    EXPECT_TRUE(DIZFaceBeautyNode::resetPending());
+    EXPECT_TRUE(outside->getEnable(&f->data));
+    EXPECT_FALSE(DIZFaceBeautyNode::resetPending());
+    EXPECT_EQ(calls("tz_pfb_reset(").size(), 1u);
+    EXPECT_EQ(own.stop(), 0);
+}
+
 // An outside-app frame whose face record gives both detection dimensions uses the record's
 // landmarks; a record with a zero dimension falls back to the platform rectangles.
 TEST_F(FaceBeautyNode, OutsideAppFaceRecordNeedsBothDimensions) {
