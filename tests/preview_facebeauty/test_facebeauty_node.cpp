@@ -943,17 +943,66 @@ TEST_F(FaceBeautyNode, FirstFrontFrameNeedsThePlatformFaces) {
     EXPECT_TRUE(rear->tryProcess(&rearFirst->data));
 }
 
-// The parameter file is read for the capture mode of the frame's mode word.
+// The parameter file is read for the capture mode of the frame's mode word and the camera (type
+// 1 for the rear one).
 TEST_F(FaceBeautyNode, ParameterFileModeFollowsTheModeWord) {
-    const std::pair<int, int> modes[] = {{0, 0}, {2, 2}, {3, 2}, {5, 3}, {8, 4}, {9, 1}, {7, 0}};
-    for (const auto& [word, type] : modes) {
-        SCOPED_TRACE(word);
-        ASSERT_NE(start(1), nullptr);
-        auto f = frame(1, 1, 50, 1, true);
-        f->data.streamKind = word;
+    struct Case {
+        int word, cameraId;
+        const char* choice;
+    } const cases[] = {{0, 1, "capmode_type: 0, camera_type: 0,"}, {2, 1, "capmode_type: 2, camera_type: 0,"},
+                       {3, 1, "capmode_type: 2, camera_type: 0,"}, {5, 1, "capmode_type: 3, camera_type: 0,"},
+                       {8, 1, "capmode_type: 4, camera_type: 0,"}, {9, 1, "capmode_type: 1, camera_type: 0,"},
+                       {7, 1, "capmode_type: 0, camera_type: 0,"}, {9, 0, "capmode_type: 1, camera_type: 1,"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice);
+        ASSERT_NE(start(c.cameraId), nullptr);
+        auto f = frame(1, c.cameraId, 50, 1, true);
+        f->data.streamKind = c.word;
         log.take();
         stream.driver->runFrame(&f->data);
-        EXPECT_EQ(NodeLogSwitch::count(log.take(), "capmode_type: " + std::to_string(type) + ", camera_type: 0,"), 1u);
+        EXPECT_EQ(NodeLogSwitch::count(log.take(), c.choice), 1u);
+        stream.stop();
+    }
+}
+
+// The end of a stream makes the next stream read the parameter file again.
+TEST_F(FaceBeautyNode, EachStreamReadsTheParameterFileOnce) {
+    DIZFaceBeautyNode* node = start(1);
+    ASSERT_NE(node, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 1) {
+            android::AlgoPreviewProcessData empty;
+            EXPECT_EQ(stream.driver->stopStream(&empty), 0);
+            auto init = frame(0, 1, 50, 1);
+            EXPECT_EQ(stream.driver->startStream(&init->data), 0);
+        }
+        log.take();
+        for (int i = 1; i <= 2; ++i) {
+            auto f = frame(i, 1, 50, 1, true);
+            stream.driver->runFrame(&f->data);
+        }
+        EXPECT_EQ(parserLines(log.take(), "pfb_debug"), 1u);
+    }
+}
+
+// With property reads allowed, "vendor.tavro.diz.preview.drawmarks" draws the republished
+// record's landmarks over the output.
+TEST_F(FaceBeautyNode, LandmarksDrawnOnRequest) {
+    for (const bool draw : {true, false}) {
+        SCOPED_TRACE(draw);
+        g_PropEnableFlag = true;
+        dizandroid::clearProperties();
+        if (draw) dizandroid::setProperty("vendor.tavro.diz.preview.drawmarks", "1");
+        ASSERT_NE(start(1), nullptr);
+        g_PropEnableFlag = false;
+        std::unique_ptr<PreviewTestFrame> f;
+        for (int i = 1; i <= 2; ++i) {
+            f = frame(i, 1, 50, 1, true);
+            EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        }
+        EXPECT_EQ(luma(*f, 8, 6), draw ? 255 : 85);  // a landmark of the face (beautified luma 85)
+        EXPECT_EQ(luma(*f, 24, 12), 85);             // away from the face
         stream.stop();
     }
 }
