@@ -969,6 +969,13 @@ TEST_F(AsdFixture, ClassNamesAndTextProportionKeys) {
     EXPECT_EQ(linesAt(lines, "DEBUG", "scnClsnames :text,sky"), 1u);
     EXPECT_EQ(value(*f, "ASD_result_cls_names"), "text,sky");
     EXPECT_EQ(value(*f, "ASD_scene_text_seg_proportion"), "0.250000");
+    // No proportion record from the library: a proportion of 0.
+    script("[{\"cls\": 4, \"names\": \"text,sky\"}]");
+    auto g = frame(301, grey);
+    g->setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{90});
+    run(*g);
+    EXPECT_EQ(value(*g, "ASD_result_cls_names"), "text,sky");
+    EXPECT_EQ(value(*g, "ASD_scene_text_seg_proportion"), "0.000000");
 }
 
 TEST_F(AsdFixture, DebugTextResultLineIsCutAt255Characters) {

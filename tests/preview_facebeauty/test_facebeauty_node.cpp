@@ -18,6 +18,7 @@
 
 #include "DIZAlgoPipeline.h"
 #include "DIZBufferDataspace.h"
+#include "DIZCmdThread.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
@@ -55,13 +56,13 @@ uint32_t scanlineOf(void* buffer) {
 
 // The default file: the given version (12 unless told), the given platform, and a front preview
 // group whose feature mask applies soften and whiten.
-std::string defaultFile(int platform, int version = 12) {
+std::string defaultFile(int platform, int version = 12, int featureFlag = 80) {
     const std::string group =
         "{\"preview\": {\"default_params\": {"
         "\"SkinSoften\": \"30,1,30,30,100,100,1,1,1,1,1,1,1,1,1,1,1,1,1,1\", "
         "\"SkinWhiten\": \"50,1,30,30,100,100,1,1,1,1,1,1,1,1,1,1,1,1,1,1\", "
         "\"SoftenSharp\": \"0,1,0,0,0,0,1,1,1,1,1,1,1,1,1,1,1,1,1,1\"}, "
-        "\"feature_flag\": {\"enable\": 1, \"value\": 80}}}";
+        "\"feature_flag\": {\"enable\": 1, \"value\": " + std::to_string(featureFlag) + "}}}";
     return "{\"facebeauty_version_id\": " + std::to_string(version) +
            ", \"facebeauty_platform\": " + std::to_string(platform) +
            ", \"front\": " + group + ", \"back\": " + group + "}";
@@ -95,9 +96,9 @@ protected:
         EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
         EXPECT_EQ(standin_handle_count(kPfb), 0);
     }
-    void writeDefaults(int platform, int version = 12) const {
+    void writeDefaults(int platform, int version = 12, int featureFlag = 80) const {
         privateCameraFolder();
-        std::ofstream(root->path() + "/odm/etc/camera/fb_default") << defaultFile(platform, version);
+        std::ofstream(root->path() + "/odm/etc/camera/fb_default") << defaultFile(platform, version, featureFlag);
     }
     // The root's camera folder links the staged one, which other processes share: the file goes
     // into a folder of this process's own that links the staged entries.
@@ -299,6 +300,61 @@ TEST_F(FaceBeautyNode, InitLogsTheSettingsItStartsFrom) {
         EXPECT_EQ(logged(lines, "INFO", line), 1u) << line;
     EXPECT_EQ(node->doCancel(nullptr), 0);
     EXPECT_EQ(logged(log.take(), "INFO", "DIZFaceBeautyNode docancel"), 1u);
+}
+
+// The library starts with the camera's facing and the video flag of the stream (mode word 9); the
+// outside-app mode asks the host for a queue of 20 frames (the host holds it at its most, 8), the
+// own mode leaves the length as it was.
+TEST_F(FaceBeautyNode, InitOptionsAndTheOutsideAppQueueLimit) {
+    struct Case {
+        int cameraId, streamKind;
+        bool outsideApp;
+        const char* options;
+        int queue;
+    } const cases[] = {{1, 0, false, "m_front_camera_flag: 1, m_isVideoMode: 0,", 3},
+                       {0, 9, false, "m_front_camera_flag: 0, m_isVideoMode: 1,", 3},
+                       {1, 9, true, "m_front_camera_flag: 1, m_isVideoMode: 1,", 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        auto f = frame(0, c.cameraId, 50, 1);
+        f->data.streamKind = c.streamKind;
+        if (c.outsideApp) f->setParam("diz_facebeauty_params", R"({"isOpen": 1, "fbParam": "50,0,0,0,0,0,0,0,40"})");
+        auto* node = static_cast<DIZFaceBeautyNode*>(stream.open("preview_fb", pipeline, &f->data));
+        ASSERT_NE(node, nullptr);
+        node->setProcessQueueMaxLength(3);
+        log.take();
+        EXPECT_EQ(node->doInit(&f->data), 0);
+        EXPECT_EQ(NodeLogSwitch::count(log.take(), c.options), 1u);
+        EXPECT_EQ(node->getProcessQueueMaxLength(), c.queue);
+        stream.stop();
+    }
+}
+
+// The command thread is bound to the node's mask for a frame of mode 2 only, and given back its
+// cores after it; a mask of 255 binds nothing.
+TEST_F(FaceBeautyNode, CpuBindingForModeTwoFrames) {
+    struct Case {
+        int32_t mask, streamKind;
+        size_t binds;
+    } const cases[] = {{3, 2, 2}, {3, 0, 0}, {255, 2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.facebueatynode", {0, c.mask});
+        ASSERT_NE(start(1), nullptr);
+        android::DIZCmdThread::clearJournal();
+        auto f = frame(1, 1, 50, 1, true);
+        f->data.streamKind = c.streamKind;
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        std::vector<std::string> binds;
+        for (const std::string& line : android::DIZCmdThread::journal())
+            if (line.rfind("bindCpuCores(", 0) == 0) binds.push_back(line.substr(0, line.find(')') + 1));
+        ASSERT_EQ(binds.size(), c.binds);
+        if (c.binds != 0) {
+            EXPECT_EQ(binds[0], "bindCpuCores(0x3)");
+            EXPECT_NE(binds[1], "bindCpuCores(0x3)");  // the cores the thread had at doInit
+        }
+        stream.stop();
+    }
 }
 
 // A second init replaces the working record and the adapter; the teardown leaves nothing behind.
@@ -675,7 +731,58 @@ TEST_F(FaceBeautyNode, ImageTypeFollowsTheBufferFormat) {
         log.take();
         EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
         EXPECT_EQ(calls(c.process).size(), 1u) << NodeTestRoot::journal(kPfb).back();
+        EXPECT_EQ(calls(" fd yes").size(), 1u);  // the buffer's descriptor goes with the image
         EXPECT_EQ(logged(log.take(), "INFO", "back camera"), c.outsideApp && c.cameraId == 0 ? 1u : 0u);
+        stream.stop();
+    }
+}
+
+// The lip colour is measured for the front camera with a beauty level only; otherwise the
+// republished record's lip block stays 0.
+TEST_F(FaceBeautyNode, LipColourNeedsTheFrontCameraAndALevel) {
+    struct Case {
+        int cameraId, level, value;
+    } const cases[] = {{1, 50, 31}, {1, 0, 0}, {0, 50, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        DIZFaceBeautyNode* node = start(c.cameraId);
+        ASSERT_NE(node, nullptr);
+        std::unique_ptr<PreviewTestFrame> f;
+        for (int i = 1; i <= 2; ++i) {
+            f = frame(i, c.cameraId, c.level, 1, true);
+            EXPECT_EQ(node->doProcess(&f->data), 0);  // a level of 0 is taken too when asked
+        }
+        void* data = nullptr;
+        size_t count = 0;
+        ASSERT_EQ(android::DIZMetadata::getMetadata(f->data.inputImages[0].metadata, f->tags(), "com.tavro.fb.face.info",
+                                                    &data, &count),
+                  0);
+        EXPECT_EQ(static_cast<const face_data_app_new_t*>(data)->lip_HSV[0][2], c.value);
+        stream.stop();
+    }
+}
+
+// The output's times by camera, mode word and platform: the front camera, mode 2 and platform 3
+// keep the frame's identity and carry the previous frame's time as the second stamp (platform 3's
+// rear camera its own); any other frame carries the previous frame's time in both.
+TEST_F(FaceBeautyNode, TimeHandOverByCameraModeAndPlatform) {
+    struct Case {
+        int platform, cameraId, streamKind;
+        int64_t identity, second;  // of the second frame (own time 3000, previous 2000)
+    } const cases[] = {{1, 0, 0, 2000, 2000}, {1, 1, 0, 3000, 2000}, {1, 0, 2, 3000, 2000},
+                       {3, 0, 0, 3000, 3000}, {3, 1, 0, 3000, 2000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        writeDefaults(c.platform);
+        ASSERT_NE(start(c.cameraId), nullptr);
+        std::unique_ptr<PreviewTestFrame> f;
+        for (int i = 1; i <= 2; ++i) {
+            f = frame(i, c.cameraId, 50, 1, true);
+            f->data.streamKind = c.streamKind;
+            EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        }
+        EXPECT_EQ(f->data.identity, c.identity);
+        EXPECT_EQ(f->data.secondTimeStamp, c.second);
         stream.stop();
     }
 }
@@ -784,8 +891,13 @@ TEST_F(FaceBeautyNode, PlatformZeroPassesEveryFrameUnprocessed) {
     EXPECT_TRUE(NodeTestRoot::journal(kPfb).empty());
     EXPECT_EQ(luma(*f, 3, 3), 80);
     // After a stream's end the platform starts from 1 when the file does not give one.
-    EXPECT_EQ(stream.stop(), 0);
+    android::AlgoPreviewProcessData empty;
+    EXPECT_EQ(stream.driver->stopStream(&empty), 0);
     EXPECT_EQ(DIZFaceBeautyNode::resetPending(), false);
+    std::ofstream(root->path() + "/odm/etc/camera/fb_default") << "{\"facebeauty_version_id\": 12}";
+    auto again = frame(2, 1, 50, 1);
+    EXPECT_EQ(node->doInit(&again->data), 0);
+    EXPECT_TRUE(node->inited());
 }
 
 TEST_F(FaceBeautyNode, EnableFollowsLevelFacesAndTheFacelessAllowance) {
@@ -823,6 +935,91 @@ TEST_F(FaceBeautyNode, FirstFrontFrameNeedsThePlatformFaces) {
     EXPECT_EQ(stream.driver->runFrame(&first->data).fate, DIZFrameFate::Refused);
     auto second = frame(2, 1, 50, -1);
     EXPECT_NE(stream.driver->runFrame(&second->data).fate, DIZFrameFate::Refused);
+    stream.stop();
+    // The rear camera's first frame is taken without them.
+    DIZFaceBeautyNode* rear = start(0);
+    ASSERT_NE(rear, nullptr);
+    auto rearFirst = frame(1, 0, 50, -1);
+    EXPECT_TRUE(rear->tryProcess(&rearFirst->data));
+}
+
+// The parameter file is read for the capture mode of the frame's mode word and the camera (type
+// 1 for the rear one).
+TEST_F(FaceBeautyNode, ParameterFileModeFollowsTheModeWord) {
+    struct Case {
+        int word, cameraId;
+        const char* choice;
+    } const cases[] = {{0, 1, "capmode_type: 0, camera_type: 0,"}, {2, 1, "capmode_type: 2, camera_type: 0,"},
+                       {3, 1, "capmode_type: 2, camera_type: 0,"}, {5, 1, "capmode_type: 3, camera_type: 0,"},
+                       {8, 1, "capmode_type: 4, camera_type: 0,"}, {9, 1, "capmode_type: 1, camera_type: 0,"},
+                       {7, 1, "capmode_type: 0, camera_type: 0,"}, {9, 0, "capmode_type: 1, camera_type: 1,"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice);
+        ASSERT_NE(start(c.cameraId), nullptr);
+        auto f = frame(1, c.cameraId, 50, 1, true);
+        f->data.streamKind = c.word;
+        log.take();
+        stream.driver->runFrame(&f->data);
+        EXPECT_EQ(NodeLogSwitch::count(log.take(), c.choice), 1u);
+        stream.stop();
+    }
+}
+
+// The end of a stream makes the next stream read the parameter file again.
+TEST_F(FaceBeautyNode, EachStreamReadsTheParameterFileOnce) {
+    DIZFaceBeautyNode* node = start(1);
+    ASSERT_NE(node, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 1) {
+            android::AlgoPreviewProcessData empty;
+            EXPECT_EQ(stream.driver->stopStream(&empty), 0);
+            auto init = frame(0, 1, 50, 1);
+            EXPECT_EQ(stream.driver->startStream(&init->data), 0);
+        }
+        log.take();
+        for (int i = 1; i <= 2; ++i) {
+            auto f = frame(i, 1, 50, 1, true);
+            stream.driver->runFrame(&f->data);
+        }
+        EXPECT_EQ(parserLines(log.take(), "pfb_debug"), 1u);
+    }
+}
+
+// With property reads allowed, "vendor.tavro.diz.preview.drawmarks" draws the republished
+// record's landmarks over the output.
+TEST_F(FaceBeautyNode, LandmarksDrawnOnRequest) {
+    for (const bool draw : {true, false}) {
+        SCOPED_TRACE(draw);
+        g_PropEnableFlag = true;
+        dizandroid::clearProperties();
+        if (draw) dizandroid::setProperty("vendor.tavro.diz.preview.drawmarks", "1");
+        ASSERT_NE(start(1), nullptr);
+        g_PropEnableFlag = false;
+        std::unique_ptr<PreviewTestFrame> f;
+        for (int i = 1; i <= 2; ++i) {
+            f = frame(i, 1, 50, 1, true);
+            EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        }
+        EXPECT_EQ(luma(*f, 8, 6), draw ? 255 : 85);  // a landmark of the face (beautified luma 85)
+        EXPECT_EQ(luma(*f, 24, 12), 85);             // away from the face
+        stream.stop();
+    }
+}
+
+// The own path calls the library only when the set's feature flags hold bit 4 or bit 6.
+TEST_F(FaceBeautyNode, OwnPathNeedsFeatureBitFourOrSix) {
+    const std::pair<int, size_t> flags[] = {{0x50, 1}, {0x40, 1}, {0x10, 1}, {0x2F, 0}};
+    for (const auto& [flag, processed] : flags) {
+        SCOPED_TRACE(flag);
+        writeDefaults(1, 12, flag);
+        standin_journal_clear(kPfb);
+        ASSERT_NE(start(1), nullptr);
+        auto f = frame(1, 1, 50, 1, true);
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(calls("tz_pfb_process(").size(), processed);
+        stream.stop();
+    }
 }
 
 TEST_F(FaceBeautyNode, OutsideAppFramesUseThePlatformRectangles) {
@@ -889,6 +1086,62 @@ TEST_F(FaceBeautyNode, OutsideAppFramesUseThePlatformRectangles) {
     EXPECT_EQ(node->doProcess(&closed->data), 0);
     EXPECT_EQ(closed->data.faceBeautyFlag, 0);
     EXPECT_EQ(calls("tz_pfb_process(").size(), 1u);
+}
+
+// The buffer's data space is published for input entries of kind 0, 2 and 3, only with the
+// switch on and only when it differs from the frame's parameter.
+TEST_F(FaceBeautyNode, OutsideAppDataSpaceByEntryKindAndSwitch) {
+    const std::string text = R"({"isOpen": 1, "fbParam": "50,0,0,0,0,0,0,0,40"})";
+    struct Case {
+        int32_t flag, role;
+        const char* before;  // "input_buffer_dataspace" of the frame (read as a number)
+        const char* after;
+    } const cases[] = {{1, 0, "5", "142671872"}, {1, 2, "5", "142671872"}, {1, 3, "5", "142671872"},
+                       {1, 1, "5", "5"},         {0, 0, "5", "5"},         {1, 0, "0142671872", "0142671872"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.fb.thirdparty.dataspaceflag", {c.flag});
+        ASSERT_NE(start(1, text), nullptr);
+        auto f = frame(1, 1, 0, 1);
+        f->setParam("diz_facebeauty_params", text);
+        f->setParam("input_buffer_dataspace", c.before);
+        f->data.inputImages[0].role = c.role;
+        DizHostBuffers::setDataspace(f->data.inputImages[0].imageBuffer, 142671872);
+        EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(calls("tz_pfb_process(").size(), 1u);
+        EXPECT_EQ(f->data.pParamsHolder->getValue("input_buffer_dataspace"), c.after);
+        DizHostBuffers::setDataspace(f->data.inputImages[0].imageBuffer, 0);
+        stream.stop();
+        standin_journal_clear(kPfb);
+    }
+}
+
+// The outside-app node keeps the process-wide reset request to the host's answers: after a false
+// answer it asks for a reset only when the host says true (and takes it at once); after a true
+// answer it clears a request another node left.
+TEST_F(FaceBeautyNode, OutsideAppResetRequestFollowsTheHostsAnswers) {
+    DIZFaceBeautyNode* outside = start(1, R"({"isOpen": 1, "fbParam": "50,0,0,0,0,0,0,0,40"})");
+    ASSERT_NE(outside, nullptr);
+    auto f = frame(1, 1, 0, 1);
+    outside->setEnable(false);
+    EXPECT_FALSE(outside->getEnable(&f->data));  // whatever the last answer was, now it is false
+    EXPECT_FALSE(outside->getEnable(&f->data));
+    EXPECT_FALSE(DIZFaceBeautyNode::resetPending());
+    outside->setEnable(true);
+    EXPECT_TRUE(outside->getEnable(&f->data));
+    EXPECT_FALSE(DIZFaceBeautyNode::resetPending());
+    EXPECT_EQ(calls("tz_pfb_reset(").size(), 1u);
+    // An own-mode node's disabled frame asks for a reset; the outside node's next answer clears it.
+    NodeStream<DIZFaceBeautyNode> own;
+    auto init = frame(0, 1, 50, 1);
+    ASSERT_NE(own.open("preview_fb", pipeline, &init->data), nullptr);
+    auto off = frame(2, 1, 0, 1);
+    EXPECT_FALSE(own.node->getEnable(&off->data));
+    EXPECT_TRUE(DIZFaceBeautyNode::resetPending());
+    EXPECT_TRUE(outside->getEnable(&f->data));
+    EXPECT_FALSE(DIZFaceBeautyNode::resetPending());
+    EXPECT_EQ(calls("tz_pfb_reset(").size(), 1u);
+    EXPECT_EQ(own.stop(), 0);
 }
 
 // An outside-app frame whose face record gives both detection dimensions uses the record's

@@ -451,9 +451,13 @@ TEST_F(FadNode, DetectIntervalFollowsTheFaces) {
             auto f = frame(i++, st.face ? std::vector<Square>{{16, 16, 24}} : std::vector<Square>{}, camera);
             driver->runFrame(&f->data);
             std::vector<std::string> calls;
-            for (const std::string& l : NodeTestRoot::journal("libcvface_api"))
+            size_t presets = 0;  // the previous interval is handed in as -1
+            for (const std::string& l : NodeTestRoot::journal("libcvface_api")) {
                 if (l.rfind("cv_face_track_set_detect_interval(", 0) == 0) calls.push_back(l);
+                if (l.rfind("detect interval ", 0) == 0) presets += l.find(", previous in -1") != std::string::npos;
+            }
             EXPECT_EQ(calls, !st.call.empty() ? std::vector<std::string>{st.call} : std::vector<std::string>{});
+            if (!st.refused) EXPECT_EQ(presets, calls.size());  // a refused call stops in the stand-in's entry
             const auto lines = log.take();
             EXPECT_EQ(linesAt(lines, "INFO", "do cv_face_track_set_detect_interval"), !st.call.empty() ? 1u : 0u);
             EXPECT_EQ(linesAt(lines, "ERROR", "cv_face_track_set_detect_interval error: 5"), st.refused ? 1u : 0u);

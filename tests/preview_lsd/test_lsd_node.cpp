@@ -496,13 +496,24 @@ TEST_F(LsdNode, TheSixtiethOfferStartsTheEngine) {
     EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "ARC_LSD_Init"), 1u);
 }
 
-TEST_F(LsdNode, CancelRefusesANullFrame) {
+TEST_F(LsdNode, EveryStepRefusesANullFrame) {
     start();
     auto f = frame(1, flat);
     EXPECT_EQ(node->doCancel(&f->data), 0);
-    log.take();
-    EXPECT_EQ(node->doCancel(nullptr), -1);
-    EXPECT_EQ(linesAt(log.take(), "ERROR", "input param is NULL"), 1u);
+    struct Case {
+        const char* step;
+        int (android::DIZAlgoNode::*call)(android::AlgoPreviewProcessData*);
+        int status;
+    } const cases[] = {{"doInit", &android::DIZAlgoNode::doInit, -22},
+                       {"doProcess", &android::DIZAlgoNode::doProcess, -22},
+                       {"doUninit", &android::DIZAlgoNode::doUninit, -22},
+                       {"doCancel", &android::DIZAlgoNode::doCancel, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        log.take();
+        EXPECT_EQ((node->*c.call)(nullptr), c.status);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "input param is NULL"), 1u);
+    }
 }
 
 }  // namespace

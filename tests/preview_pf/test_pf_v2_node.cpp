@@ -467,6 +467,14 @@ TEST_F(PfNodeTest, UninitDuringASlowLoadJoinsAndReleases) {
         auto f = frame(1, 0);
         EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
         EXPECT_FALSE(ready());
+        // doUninit itself waits for the thread: nothing it made outlives the call.
+        android::AlgoPreviewProcessData empty;
+        EXPECT_EQ(stream.driver->stopStream(&empty), 0);
+        if (v2() != nullptr) EXPECT_FALSE(v2()->initRunning());
+        EXPECT_EQ(standin_handle_count(c.lib), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));  // longer than the slow init
+        EXPECT_FALSE(ready());
+        EXPECT_EQ(standin_handle_count(c.lib), 0);
         stop();
         EXPECT_EQ(standin_handle_count(c.lib), 0);
     }

@@ -403,6 +403,7 @@ TEST_F(RectifyNode, FaceScalingBetweenSensorAndImage) {
     log.clear();
     ASSERT_EQ(n.prepareFaceInfo(f->metaOf(0), {1000, 750}, {4000, 3000}, &faces, 0), 0);
     EXPECT_EQ(faces.faceCount, 10);
+    EXPECT_EQ(log.exact("prepareFaceInfo"), 1u);
     EXPECT_EQ(log.exact("face count : 10"), 1u);
     EXPECT_EQ(std::vector<int32_t>(rects, rects + 4), (std::vector<int32_t>{400, 300, 800, 600}));
     ASSERT_EQ(n.prepareFaceInfo(f->metaOf(0), {1000, 750}, {4000, 3000}, &faces, 3), 0);
@@ -415,6 +416,7 @@ TEST_F(RectifyNode, FaceScalingBetweenSensorAndImage) {
     log.clear();
     EXPECT_EQ(n.prepareFaceInfo(f->metaOf(-1), {1000, 750}, {4000, 3000}, &faces, 3), -1);
     EXPECT_EQ(faces.faceCount, 0);
+    EXPECT_EQ(log.exact("prepareFaceInfo"), 1u);
     EXPECT_EQ(log.exact("can't get face info"), 1u);
 }
 

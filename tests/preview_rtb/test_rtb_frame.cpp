@@ -124,6 +124,7 @@ TEST_F(RtbFrameStep, FrameCasesGiveTheirFateMessageAndCopy) {
         DizBufferPlanes slavePlanes;
         ASSERT_EQ(camDizBufferLockPlanes(frame.data.inputImages[1].imageBuffer, &slavePlanes, 51, -1), 0);
         camDizBufferUnlock(frame.data.inputImages[1].imageBuffer, nullptr);
+        const auto masterBefore = frame.luma(0), slaveBefore = frame.luma(1);
         messages();
         EXPECT_EQ(node->doProcess(&frame.data), c.rc);
         const auto lines = messages();
@@ -147,7 +148,10 @@ TEST_F(RtbFrameStep, FrameCasesGiveTheirFateMessageAndCopy) {
         for (int i = 0; i < 3; ++i) EXPECT_EQ(DizHostBuffers::lockCount(i < 2 ? frame.data.inputImages[size_t(i)].imageBuffer : frame.data.outputImages[0].imageBuffer), 0);
         // The preview stream writes the identity back as the inputs' time stamps.
         EXPECT_EQ(frame.data.inputImages[0].frameId, c.streamKind == 1 && c.rc == 0 && c.delivered == 0 ? 1007 : 0);
-        expectShows(c.shows, out, master, slave, kW, kH);
+        // The inputs are only read; the output shows what they held.
+        EXPECT_EQ(master, masterBefore);
+        EXPECT_EQ(slave, slaveBefore);
+        expectShows(c.shows, out, masterBefore, slaveBefore, kW, kH);
         release();
         root->clearControls();
         DIZJsonParser::clearJsonValues();

@@ -3,6 +3,8 @@
 #include <system/camera_metadata.h>
 
 #include <cstdio>
+#include <cstring>
+#include <regex>
 
 #include "DIZDump.h"
 #include "DIZHostUtils.h"
@@ -71,7 +73,9 @@ TEST_F(RtbV2Dump, ParameterTextOfAFrame) {
     EXPECT_EQ(node->doProcess(&frame.data), 0);
     const auto files = rtbDumpFiles("IMG");
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_NE(files[0].find("_Bokeh_PreviewParams_frameID6.txt"), std::string::npos);
+    // The host's time text follows "IMG".
+    EXPECT_TRUE(std::regex_match(files[0], std::regex(R"(IMG\d{8}_\d{6}_\d{3}_Bokeh_PreviewParams_frameID6\.txt)")))
+        << files[0];
     const auto& p = node->m_paramsV2;
     const std::string want = std::string("PARAMS: start\nmetaData==>\n--master info:\n  image_metadata_t size(64x48)\n") +
                              "  face: face_num=0\n--focus info\n  image_metadata_t:ptFocus:[32,24], rtFocus[16,12,32,24]\n" +

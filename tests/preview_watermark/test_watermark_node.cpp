@@ -171,6 +171,10 @@ TEST_F(WaterMarkNode, PositionAndEnableSwitch) {
         EXPECT_TRUE(node->getEnable(&f->data));
         f->setParam("video_watermark_enable", "0");
         EXPECT_FALSE(node->getEnable(&f->data));
+        // The base's switch gates it too.
+        f->setParam("video_watermark_enable", "1");
+        node->setEnable(false);
+        EXPECT_FALSE(node->getEnable(&f->data));
         stream.stop();
     }
 }
@@ -384,6 +388,16 @@ TEST_F(WaterMarkNode, SettingsReadAtInitAndFromTheFrame) {
         EXPECT_EQ(wm->imageSize, 4 * 2 * 3 / 2);
         EXPECT_EQ(wm->numPlane, 2);
         EXPECT_EQ(wm->imageBufferSize, 0);
+        EXPECT_EQ(int(wm->format), 6);  // the NV21 input's library format
+        EXPECT_EQ(wm->imageWidth, 4);
+        EXPECT_EQ(wm->imageHeight, 2);
+        const auto geometry = [](const Image::Plane& p) {
+            return std::vector<int>{p.width, p.height, p.stride, p.scanline, p.plane_size, p.fd};
+        };
+        EXPECT_EQ(geometry(wm->planes[0]), (std::vector<int>{4, 2, 4, 2, 8, 0}));
+        EXPECT_EQ(wm->planes[0].data, bitmap.pixels);
+        EXPECT_EQ(geometry(wm->planes[1]), (std::vector<int>{4, 1, 4, 1, 4, 0}));
+        EXPECT_EQ(wm->planes[1].data, bitmap.pixels + 8);
         const auto calls = android::DizSurfaceBufScript::calls();
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].encoder, c.encoder);
@@ -391,6 +405,24 @@ TEST_F(WaterMarkNode, SettingsReadAtInitAndFromTheFrame) {
         EXPECT_EQ(node->doInit(&again->data), 0);
         EXPECT_EQ(stream.stop(), 0);
     }
+}
+
+// The luminance factor goes to the library with every frame: a later doInit's factor counts from
+// the next frame on, without a new initialisation.
+TEST_F(WaterMarkNode, TheFactorOfALaterInitCountsFromTheNextFrame) {
+    DIZWaterMarkNode* node = start();
+    ASSERT_NE(node, nullptr);
+    auto first = frame(1);
+    void* in = first->data.inputImages[0].imageBuffer;
+    EXPECT_EQ(stream.driver->runFrame(&first->data).status, 0);
+    EXPECT_EQ(luma(in, 3, 5, 2), (std::vector<int>{200, 201}));
+    DIZJsonParser::setJsonFloats("com.tavro.diz.params.video.watermark.luminance.factor", {0.5f});
+    EXPECT_EQ(node->doInit(&first->data), 0);
+    auto second = frame(2);
+    in = second->data.inputImages[0].imageBuffer;
+    EXPECT_EQ(stream.driver->runFrame(&second->data).status, 0);
+    EXPECT_EQ(luma(in, 3, 5, 2), (std::vector<int>{100, 101}));
+    EXPECT_EQ(NodeTestRoot::countCalls(kWm, "wmInitHandle("), 1u);
 }
 
 // The image record from locked planes: three half-size chroma planes for library format 2, else
@@ -440,16 +472,26 @@ TEST_F(WaterMarkNode, UninitReleasesTheLibrary) {
     EXPECT_FALSE(node->libraryInitialised());
 }
 
-// The hint is for 3840 x 2160 only.
-TEST_F(WaterMarkNode, NoHintForOtherSizes) {
-    android::setPlatform(2);
-    for (const auto& size : {std::pair<uint32_t, uint32_t>{3856, 2160}, {3840, 2176}}) {
-        SCOPED_TRACE(size.first);
+// The hint is for dolby 3840 x 2160 at 60 fps on platform 2 only: one condition off, no hint.
+TEST_F(WaterMarkNode, NoHintWhenOneConditionFails) {
+    struct Case {
+        int platform;
+        uint32_t w, h;
+        const char* dolby;
+        const char* fps;
+    } const cases[] = {{2, 3856, 2160, "1", "video_60fps"},
+                       {2, 3840, 2176, "1", "video_60fps"},
+                       {2, 3840, 2160, "0", "video_60fps"},
+                       {2, 3840, 2160, "1", "video_30fps"},
+                       {1, 3840, 2160, "1", "video_60fps"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        android::setPlatform(c.platform);
         DIZWaterMarkNode* node = start();
         ASSERT_NE(node, nullptr);
-        auto f = frame(1, DIZ_FMT_P010, true, size.first, size.second);
-        f->setParam("dolby_enable", "1");
-        f->setParam("video_fps", "video_60fps");
+        auto f = frame(1, DIZ_FMT_P010, true, c.w, c.h);
+        f->setParam("dolby_enable", c.dolby);
+        f->setParam("video_fps", c.fps);
         EXPECT_EQ(stream.driver->runFrame(&f->data).status, 0);
         EXPECT_TRUE(node->libraryInitialised());
         EXPECT_EQ(node->qmvHandle(), -1);
@@ -605,7 +647,25 @@ TEST_F(WaterMarkNode, UnsupportedFormatAndNullRecords) {
     EXPECT_EQ(node->doInit(nullptr), -22);
     EXPECT_EQ(node->doProcess(nullptr), -22);
     EXPECT_EQ(node->doCancel(nullptr), 0);
-    EXPECT_EQ(NodeLogSwitch::count(log.take(), "input param is NULL"), 3u);
+    EXPECT_EQ(node->doUninit(nullptr), 0);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "input param is NULL"), 4u);
+    EXPECT_FALSE(node->libraryInitialised());
+    EXPECT_EQ(standin_handle_count(kWm), 0);
+}
+
+// A frame that brings its own window buffer is not given a surface: it is exchanged.
+TEST_F(WaterMarkNode, AFrameWithAWindowBufferAsksForNoSurface) {
+    ASSERT_NE(start(), nullptr);
+    auto f = frame(1);
+    int window = 0;
+    f->data.windowBuff = &window;
+    f->data.outputBufferSupplier = reinterpret_cast<void*>(&android::DizSurfaceBufScript::supply);
+    log.take();
+    const auto r = stream.driver->runFrame(&f->data);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(android::DizSurfaceBufScript::calls().empty());
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "[video DIZWaterMarkNode] get buffer"), 0u);
+    EXPECT_EQ(r.fate, DIZFrameFate::Exchanged);
 }
 
 }  // namespace

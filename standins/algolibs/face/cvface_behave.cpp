@@ -140,7 +140,10 @@ int behave_cv_face_track_set_detect_face_cnt_limit(void* handle, int limit, int*
 
 int behave_cv_face_track_set_detect_interval(void* handle, int interval, int* previous) {
     Tracker* t = static_cast<Tracker*>(handle);
-    if (previous != nullptr) *previous = t->interval;
+    if (previous != nullptr) {
+        standin_journal(standin_self(), "detect interval %d, previous in %d", interval, *previous);
+        *previous = t->interval;
+    }
     t->interval = interval;
     return 0;
 }

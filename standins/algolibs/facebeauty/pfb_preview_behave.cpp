@@ -53,9 +53,10 @@ int behave_tz_pfb_process(void* instance, void* image, void* param) {
     const int32_t* s = p.beautyParam;
     standin_journal(standin_self(),
                     "process type %d %dx%d faces %d soften %d whiten %d slim %d small %d sharp %d lut %d rect %d "
-                    "model %s handle %s",
+                    "model %s handle %s fd %s",
                     im.imageType, im.width, im.height, p.faceNum, s[0], s[1], s[5], s[6], s[17], p.skinLutType,
-                    p.rectMode, p.modelPath != nullptr ? p.modelPath : "null", p.inputHandle != nullptr ? "ptr" : "null");
+                    p.rectMode, p.modelPath != nullptr ? p.modelPath : "null", p.inputHandle != nullptr ? "ptr" : "null",
+                    p.fd > 0 ? "yes" : "no");
     const int lift = s[1] / 10;
     const int faces = std::clamp(p.faceNum, 0, 4);
     if (p.rectMode != 0 && p.rects != nullptr && faces > 0) {
