@@ -101,6 +101,7 @@ TEST_F(CopyFrame, PairedFeatureTypesTakeTdataFromEitherPairMember) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        putFrame(0, kNv21Frame, true, false);  // a tdata buffer outside the pair is never taken
         putFrame(4, kNv21Frame, c.tdataOn4, false);
         if (c.tdataOn5 || c.source == 5) putFrame(5, kNv21Frame, c.tdataOn5, false);
         LogMasksOn masks;  // the copy's lines are at info level
@@ -118,6 +119,7 @@ TEST_F(CopyFrame, PairedFeatureTypesTakeTdataFromEitherPairMember) {
             ASSERT_NE(slot(10).tdataBuffer, nullptr);
             EXPECT_EQ(DizHostBuffers::lastLockUsage(slot(c.expectFrom).tdataBuffer), 3u);
             EXPECT_EQ(DizHostBuffers::lastLockUsage(slot(10).tdataBuffer), 48u);
+            EXPECT_EQ(DizHostBuffers::name(slot(10).tdataBuffer), "TDataCopy");
             EXPECT_TRUE(rowsEqual(slot(c.expectFrom).tdataBuffer, slot(10).tdataBuffer));
             EXPECT_TRUE(anyLineHas(log.take(), "copy tdataBuffer[" + std::to_string(c.expectFrom) +
                                                    "] to tdataBuffer[10] success"));
@@ -224,6 +226,22 @@ TEST_F(CopyFrame, QuadBayerRawIsBinnedOnceDecided) {
         EXPECT_EQ(DizHostBuffers::name(slot(3).imageBuffer), c.binned ? "QBCCopy" : "normalCopy");
         EXPECT_EQ(params().get<bool>("raw_remosaic_done", false), c.binned);
         if (!c.binned) EXPECT_TRUE(rowsEqual(slot(0).imageBuffer, slot(3).imageBuffer));
+        if (c.binned && c.geometry.format == DIZ_FMT_RAW10) {
+            // The host's RAW10 binning of the source, both strides in bytes.
+            DizHostBufferLayout src;
+            ASSERT_TRUE(DizHostBuffers::layout(slot(0).imageBuffer, &src));
+            const uint32_t rowBytes = w * 10 / 8;
+            std::vector<uint8_t> expected(static_cast<size_t>(rowBytes) * h);
+            ASSERT_EQ(DIZFormatConverter::quad2binningRaw10(DizHostBuffers::planeRow(slot(0).imageBuffer, 0, 0),
+                                                            expected.data(), c.geometry.width, c.geometry.height,
+                                                            src.planes[0].rowStride, w, h, rowBytes),
+                      0);
+            for (uint32_t y = 0; y < h; ++y)
+                EXPECT_EQ(std::memcmp(DizHostBuffers::planeRow(slot(3).imageBuffer, 0, y), &expected[y * rowBytes],
+                                      rowBytes),
+                          0)
+                    << "row " << y;
+        }
         if (c.binned && c.geometry.format == DIZ_FMT_RAW16) {
             // The host's binning of the source read as 16-bit samples, both strides in samples.
             DizHostBufferLayout src;
@@ -271,6 +289,11 @@ TEST_F(CopyFrame, LegacyStepCopiesToFirstFreeSlotAndReleaseFreesOnlyTheCopy) {
         lines = copyLog.take();
     }
     dizandroid::setProperty("vendor.camera.debug.capture.copyframe", "");
+    // The slots are listed after the copy, the copy in slot 5 with its source's frame id and role.
+    const std::vector<std::string> listed = slotListings(lines);
+    ASSERT_EQ(listed.size(), 7u);
+    for (int i : {0, 1, 2, 3, 4, 6}) EXPECT_EQ(listed[i], slotListing(i, kNv21Frame)) << i;
+    EXPECT_EQ(listed[5].rfind("[after] 5/3, frameId: 1001, timestamp: 0, role 1, ", 0), 0u) << listed[5];
     for (const std::string& line :
          {std::string("get isSupprotPreProcessor: support_pre_processor10330, 0"), std::string("dstFrameIndex: -1"),
           std::string("srcFrameIndex: 1, dstFrameIndex: 5"),
@@ -410,6 +433,16 @@ TEST_F(CopyFrame, StepEndsEarlyWithItsStatus) {
              f.params().set<int>("pre_proc_job_flag", 2);
          },
          0, nullptr, false, "pre_proc_job:2"},
+        {"pre-processing job flag -1",
+         [](FrameCopyFixture& f) {
+             f.params().set<int>("process_type" + std::to_string(gettid()), 2);
+             f.params().set<bool>("support_pre_processor10332", true);
+             f.params().set<int>("pre_proc_job_flag", -1);
+         },
+         0, nullptr, false, "pre_proc_job:-1"},
+        {"info record without its request",
+         [](FrameCopyFixture& f) { f.info->procData = nullptr; }, -1, "mAlgoProcessData is null, identity=77",
+         false},
         {"debug switch at 0",
          [](FrameCopyFixture&) {
              g_PropEnableFlag = true;
@@ -458,6 +491,37 @@ TEST_F(CopyFrame, StepEndsEarlyWithItsStatus) {
         TearDown();
         SetUp();
     }
+}
+
+// With property reads allowed, only a value that reads as 0 stops the legacy copy.
+TEST_F(CopyFrame, DebugSwitchStopsTheCopyOnlyAtZero) {
+    for (const char* value : {"", "1"}) {
+        SCOPED_TRACE(std::string("value \"") + value + "\"");
+        g_PropEnableFlag = true;
+        dizandroid::setProperty("vendor.camera.debug.capture.copyframe", value);
+        req().frameNum = 3;
+        for (int i : {0, 1, 2}) putFrame(i, kNv21Frame, false, false);
+        LogCapture log;
+        EXPECT_EQ(doCopyFrameItf(&req()), 0);
+        EXPECT_FALSE(anyLineHas(log.take(), "don not need copy frame"));
+        EXPECT_NE(slot(3).imageBuffer, nullptr);
+        g_PropEnableFlag = false;
+        dizandroid::setProperty("vendor.camera.debug.capture.copyframe", "");
+        TearDown();
+        SetUp();
+    }
+}
+
+// A destination slot that already has a tdata buffer keeps it; the image is still copied.
+TEST_F(CopyFrame, LegacyCopyKeepsTheDestinationsTdata) {
+    putFrame(1, kNv21Frame, true, false);
+    void* kept = makeImage({"tdata", DIZ_FMT_Y8, 40, 4, 48, 5, 0}, 9);
+    slot(6).tdataBuffer = kept;
+    ASSERT_EQ(copyFrameLegacy(req().dizInputBuff, 6, 1, 0, &req(), 0), 0);
+    EXPECT_NE(slot(6).imageBuffer, nullptr);
+    EXPECT_EQ(slot(6).tdataBuffer, kept);
+    slot(6).tdataBuffer = nullptr;
+    DIZMemTrace::HardwareBuff::release(kept);
 }
 
 // Each step closes one host timing scope under its own name, with the arguments 0 and 0.
@@ -697,6 +761,17 @@ TEST_F(CopyFrame, NewMethodWithoutTheCaptureRecordFailsAndCopiesNothing) {
     }
 }
 
+// No request at all: told with identity 0, and -1.
+TEST_F(CopyFrame, NullRequestIsRefusedWithIdentityZero) {
+    for (const bool step : {false, true}) {
+        SCOPED_TRACE(step ? "copy-frame step" : "copy into the copy record");
+        LogCapture log;
+        EXPECT_EQ(step ? doCopyFrameItf(nullptr) : copyFrame(nullptr, 0, 0), -1);
+        EXPECT_EQ(bodiesAt(log.take(), "ERROR"), std::vector<std::string>{"mAlgoProcessData is null, identity=0"});
+    }
+    EXPECT_EQ(copyRec().frameNum, 0);
+}
+
 // Without a copy record of its own (none, or the request itself) the step touches no record.
 TEST_F(CopyFrame, NewMethodStepWithoutACopyRecordLeavesTheRequestAlone) {
     for (const bool self : {true, false}) {
@@ -847,9 +922,9 @@ TEST_F(CopyFrame, LegacySourceSlotRule) {
 
 TEST_F(CopyFrame, TeleDownsizeNeedsWidthAndHeight) {
     struct Case {
-        const char* json;
-        bool newMethod;  // new method with bokeh: the copy record's holder gets the sizes
-        int width;       // -1: not written
+        const char* json;  // null: not configured
+        bool newMethod;    // new method with bokeh: the copy record's holder gets the sizes
+        int width;         // -1: not written
         int height;
         bool tele = true;  // operation mode 0x8010 set
     };
@@ -859,19 +934,27 @@ TEST_F(CopyFrame, TeleDownsizeNeedsWidthAndHeight) {
         {"[1280, 960]", true, 1280, 960},
         {"[1280]", true, -1, -1},
         {"[1280, 960]", false, -1, -1, false},  // operation mode unset: 0x8011
+        {nullptr, false, -1, -1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.json) + (c.newMethod ? " new method" : " legacy"));
+        SCOPED_TRACE(std::string(c.json ? c.json : "none") + (c.newMethod ? " new method" : " legacy"));
         useNewMethod(c.newMethod);
         req().frameNum = c.newMethod ? 2 : 1;
         if (c.newMethod) req().enabledAlgoList = {DIZ_ALGO_BOKEH};
         for (int i = 0; i < req().frameNum; ++i) putFrame(i, kNv21Frame, false, false);
         DIZParamsHolder& target = c.newMethod ? copyParams() : params();
         if (c.tele) target.set<int>("operation_mode", 0x8010);
-        ASSERT_EQ(DIZJsonParser::setJsonValue("com.tavro.diz.params.bokeh.tele.downsize", c.json), 0);
+        if (c.json) ASSERT_EQ(DIZJsonParser::setJsonValue("com.tavro.diz.params.bokeh.tele.downsize", c.json), 0);
+        LogCapture log;
         EXPECT_EQ(doCopyFrameItf(&req()), 0);
         EXPECT_EQ(target.get<int>("crop_width", -1), c.width);
         EXPECT_EQ(target.get<int>("crop_height", -1), c.height);
+        // A table with one item is told; no table is no error.
+        const bool short1 = c.json != nullptr && std::string(c.json) == "[1280]";
+        EXPECT_EQ(bodiesAt(log.take(), "ERROR", "com.tavro.diz.params.bokeh.tele.downsize"),
+                  short1 ? std::vector<std::string>{"com.tavro.diz.params.bokeh.tele.downsize needs width and "
+                                                    "height, has 1 item(s)"}
+                         : std::vector<std::string>{});
         TearDown();
         SetUp();
     }
