@@ -134,19 +134,28 @@ TEST_F(CopyFrame, FailedAllocationOrLockLeavesNothingBehind) {
         const char* what;
         int failAllocation;  // n-th hardware allocation fails
         int failLock;        // n-th lock fails (1 source, 2 destination)
+        const char* error;   // the failure line: whole, or its start up to the destination handle
     };
     const Case cases[] = {
-        {"image allocation", 1, 0},
-        {"source lock", 0, 1},
-        {"destination lock", 0, 2},
+        {"image allocation", 1, 0, "allocate imageBuffer 64x48 format 17 failed: -1"},
+        {"source lock", 0, 1, "imageBuffer lock failed: src @ failed, dst "},
+        {"destination lock", 0, 2, "imageBuffer lock failed: src @ ok, dst "},
     };
     putFrame(0, kNv21Frame, true);
+    ASSERT_EQ(DIZ_FMT_NV21, 17u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const int locksBefore = DizHostBuffers::totalLocks(slot(0).imageBuffer);
         if (c.failAllocation) DIZMemTrace::failNthAllocation(c.failAllocation, DIZMemTrace::Kind::HardwareBuff);
         if (c.failLock) DizHostBuffers::failNthLock(c.failLock);
+        LogCapture log;
         EXPECT_NE(copyFrameLegacy(req().dizInputBuff, 3, 0, 0, &req(), 0), 0);
+        std::string error = c.error;
+        if (error.find('@') != std::string::npos) error.replace(error.find('@'), 1, pointerText(slot(0).imageBuffer));
+        const std::vector<std::string> errors = bodiesAt(log.take(), "ERROR", error);
+        ASSERT_EQ(errors.size(), 1u) << error;
+        if (c.failLock == 1) EXPECT_EQ(errors[0].substr(errors[0].size() - 3), " ok");
+        if (c.failLock == 2) EXPECT_EQ(errors[0].substr(errors[0].size() - 7), " failed");
         EXPECT_EQ(slot(3).imageBuffer, nullptr);
         EXPECT_EQ(slot(3).tdataBuffer, nullptr) << "no tdata without its image";
         EXPECT_EQ(DizHostBuffers::lockCount(slot(0).imageBuffer), 0);
@@ -155,6 +164,22 @@ TEST_F(CopyFrame, FailedAllocationOrLockLeavesNothingBehind) {
         DizHostBuffers::clearLockFaults();
     }
     // The memory check of the fixture shows the failed copies released what they allocated.
+
+    // A source the host cannot describe: told, nothing allocated, nothing copied.
+    int foreign = 0;
+    slot(1).imageBuffer = &foreign;
+    {
+        quorvel_test::ExpectHostFaults unknown({.buffer = 1});
+        const size_t buffers = outstandingBuffers();
+        LogCapture log;
+        EXPECT_EQ(copyFrameLegacy(req().dizInputBuff, 4, 1, 0, &req(), 0), kFrameCopyFailed);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "imageBuffer " + pointerText(&foreign) + ": no description, copy failed"),
+                  1u);
+        EXPECT_EQ(outstandingBuffers(), buffers);
+        EXPECT_EQ(slot(4).imageBuffer, nullptr);
+    }
+    slot(1).imageBuffer = nullptr;
+    ++bufferErrors;  // the host counts the refused description
 }
 
 TEST_F(CopyFrame, IsFormatRawByIndexAndFormat) {
