@@ -871,6 +871,29 @@ TEST_F(CopyFrame, BokehSlaveMovesToTheCopyRecordAndIsReleasedWithIt) {
     for (int i : {0, 1, 3, 4}) EXPECT_NE(slot(i).imageBuffer, nullptr);
 }
 
+// "slave_base_index" names any input slot, slot 0 too; a later call's slave takes the place of
+// the earlier one, which is freed.
+TEST_F(CopyFrame, BokehSlaveByKeyReplacesTheEarlierSlave) {
+    useNewMethod(true);
+    req().frameNum = 5;
+    req().enabledAlgoList = {DIZ_ALGO_BOKEH};
+    for (int i = 0; i < 5; ++i) putFrame(i, kNv21Frame);
+    params().set<int>("ref_frame_index", 1);
+    params().set<int>("slave_base_index", 0);
+    void* first = slot(0).imageBuffer;
+    void* second = slot(3).imageBuffer;
+    ASSERT_EQ(doCopyFrameItf(&req()), 0);
+    EXPECT_EQ(copyRec().dizInputBuff[1].imageBuffer, first);
+    EXPECT_EQ(slot(0).imageBuffer, nullptr);
+
+    params().set<int>("slave_base_index", 3);
+    ASSERT_EQ(doCopyFrameItf(&req()), 0);
+    EXPECT_EQ(copyRec().dizInputBuff[1].imageBuffer, second);
+    EXPECT_EQ(slot(3).imageBuffer, nullptr);
+    EXPECT_FALSE(DIZMemTrace::isAllocated(first));
+    EXPECT_TRUE(rowsEqual(slot(1).imageBuffer, copyRec().dizInputBuff[0].imageBuffer));
+}
+
 TEST_F(CopyFrame, BokehSlaveMustBeAnotherInputSlot) {
     struct Case {
         const char* what;
