@@ -113,6 +113,8 @@ TEST_F(CopyFrame, PairedFeatureTypesTakeTdataFromEitherPairMember) {
         // The legacy copy reads its source (3) and writes its destination (48, write often).
         EXPECT_EQ(DizHostBuffers::lastLockUsage(slot(c.source).imageBuffer), 3u);
         EXPECT_EQ(DizHostBuffers::lastLockUsage(slot(10).imageBuffer), 48u);
+        // Each description passes one empty attribute entry.
+        EXPECT_EQ(DizHostBuffers::lastDescAttributes(slot(c.source).imageBuffer), 1);
         if (c.expectFrom < 0) {
             EXPECT_EQ(slot(10).tdataBuffer, nullptr);
         } else {
@@ -120,6 +122,7 @@ TEST_F(CopyFrame, PairedFeatureTypesTakeTdataFromEitherPairMember) {
             EXPECT_EQ(DizHostBuffers::lastLockUsage(slot(c.expectFrom).tdataBuffer), 3u);
             EXPECT_EQ(DizHostBuffers::lastLockUsage(slot(10).tdataBuffer), 48u);
             EXPECT_EQ(DizHostBuffers::name(slot(10).tdataBuffer), "TDataCopy");
+            EXPECT_EQ(DizHostBuffers::lastDescAttributes(slot(c.expectFrom).tdataBuffer), 1);
             EXPECT_TRUE(rowsEqual(slot(c.expectFrom).tdataBuffer, slot(10).tdataBuffer));
             EXPECT_TRUE(anyLineHas(log.take(), "copy tdataBuffer[" + std::to_string(c.expectFrom) +
                                                    "] to tdataBuffer[10] success"));
@@ -194,6 +197,7 @@ TEST_F(CopyFrame, IsFormatRawByIndexAndFormat) {
     for (Case c : {Case{0, 1}, Case{1, 1}, Case{2, 0}, Case{3, 0}, Case{4, -1}, Case{24, -1}, Case{0xFFFFFFFFu, -1}}) {
         EXPECT_EQ(isFormatRaw(&req(), c.index), c.expect) << "slot " << c.index;
     }
+    EXPECT_EQ(DizHostBuffers::lastDescAttributes(slot(3).imageBuffer), 1);
     EXPECT_EQ(isFormatRaw(nullptr, 0), -1);
     // A handle the host cannot describe is not taken for a raw image.
     int foreign = 0;
@@ -358,6 +362,20 @@ TEST_F(CopyFrame, LegacyStepCopiesToFirstFreeSlotAndReleaseFreesOnlyTheCopy) {
     EXPECT_NE(req().logicMeta[6], nullptr);
     EXPECT_FALSE(params().hasValue("rectify_index"));
     EXPECT_FALSE(params().hasValue("copied_base_frame_index"));
+}
+
+// Without input frames the search starts at slot 0, and the release step frees a copy there.
+TEST_F(CopyFrame, LegacyStepWithoutInputFramesCopiesToSlotZero) {
+    putFrame(1, kNv21Frame);  // the host's, beyond frameNum 0
+    params().set<int>("ref_frame_index", 1);
+    ASSERT_EQ(doCopyFrameItf(&req()), 0);
+    EXPECT_EQ(params().get<int>("copied_base_frame_index", -1), 0);
+    ASSERT_NE(slot(0).imageBuffer, nullptr);
+    EXPECT_TRUE(rowsEqual(slot(1).imageBuffer, slot(0).imageBuffer));
+    void* host = slot(1).imageBuffer;
+    EXPECT_EQ(doReleaseCopyFrameItf(&req()), 0);
+    EXPECT_EQ(slot(0).imageBuffer, nullptr);
+    EXPECT_EQ(slot(1).imageBuffer, host) << "not a copy";
 }
 
 // A legacy copy that fails is told, and its slot gets no metadata.

@@ -84,6 +84,7 @@ TEST_F(CopyGroup, SelectsTheFramesFarthestFromTheReference) {
              f.req().captureMfnrNum = 3;
          },
          {1, 2}},
+        {"no EV list: slot 0 counts like any other", -1, 4, 0, [](CopyGroup&) {}, {2, 1, 0}},
         {"maximum below 1", 0, 0, 0, [](CopyGroup&) {}, {}},
         {"reference absent: slot 0 is passed over", 4, -1, 0, [](CopyGroup&) {}, {1, 2, 3, 4}},
     };
