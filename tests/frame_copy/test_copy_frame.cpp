@@ -813,6 +813,12 @@ TEST_F(CopyFrame, NullRequestIsRefusedWithIdentityZero) {
         EXPECT_EQ(bodiesAt(log.take(), "ERROR"), std::vector<std::string>{"mAlgoProcessData is null, identity=0"});
     }
     EXPECT_EQ(copyRec().frameNum, 0);
+    // The other steps have nothing to do without a request or its parameter holder.
+    AlgoProcessData bare;
+    for (AlgoProcessData* data : {static_cast<AlgoProcessData*>(nullptr), &bare}) {
+        EXPECT_EQ(doCopyGroupItf(data), 0);
+        EXPECT_EQ(doReleaseCopyFrameItf(data), 0);
+    }
 }
 
 // Without a copy record of its own (none, or the request itself) the step touches no record.
