@@ -103,6 +103,7 @@ TEST_F(ImageRecords, FirstGenerationPrepare) {
 TEST_F(ImageRecords, GrayMaskRecord) {
     std::vector<uint8_t> mask(24 * 10, 7);
     DIZAlgoBase::Image image{};
+    image.planes[0].fd = 9;  // left from an earlier use: plane 0 is index 0
     android::fillGrayImage(image, mask.data(), 24, 10);
     EXPECT_EQ(24, image.imageWidth);
     EXPECT_EQ(10, image.imageHeight);
@@ -117,6 +118,7 @@ TEST_F(ImageRecords, GrayMaskRecord) {
     EXPECT_EQ(24, image.planes[0].stride);
     EXPECT_EQ(10, image.planes[0].scanline);
     EXPECT_EQ(240, image.planes[0].plane_size);
+    EXPECT_EQ(0, image.planes[0].fd);
     EXPECT_EQ(mask.data(), image.planes[0].data);
     EXPECT_EQ(0, image.planes[1].width);  // the second plane stays empty
 }

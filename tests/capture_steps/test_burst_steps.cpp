@@ -1,4 +1,5 @@
 // Base-frame choice, burst cut after MFNR and burst ordering on a small NV21 burst.
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -386,6 +387,27 @@ TEST_F(StepsFixture, SortThenBaseFrameThenAdjust) {
     EXPECT_EQ(params().getValue("input_ev_list:"), "[0]");
     EXPECT_EQ(params().getValue("ref_frame_index"), "0");
     EXPECT_EQ(releasedFrames(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+}
+
+// A frame count outside the slots is held to them and told, with the count used.
+TEST_F(StepsFixture, FrameCountOutsideTheSlotsIsHeldToThem) {
+    makeBurst({0, 0, 0});
+    struct Case {
+        int frameNum;
+        const char* error;  // null: no line
+    };
+    for (const Case& c : {Case{-1, "frameNum -1 is outside 0..24, using 0"},
+                          Case{25, "frameNum 25 is outside 0..24, using 24"}, Case{24, nullptr}, Case{0, nullptr}}) {
+        SCOPED_TRACE(c.frameNum);
+        request->frameNum = c.frameNum;
+        log.take();
+        EXPECT_EQ(doGetBaseFrameItf(request.get()), 0);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(bodiesAt(lines, "ERROR", "frameNum "),
+                  c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
+        EXPECT_EQ(countText(lines, "sharpness["), static_cast<size_t>(std::clamp(c.frameNum, 0, 24)));
+    }
+    request->frameNum = 3;
 }
 
 TEST_F(StepsFixture, BurstStepsTolerateAMissingRequest) {

@@ -101,6 +101,7 @@ TEST_F(CopyFrame, PairedFeatureTypesTakeTdataFromEitherPairMember) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        putFrame(0, kNv21Frame, true, false);  // a tdata buffer outside the pair is never taken
         putFrame(4, kNv21Frame, c.tdataOn4, false);
         if (c.tdataOn5 || c.source == 5) putFrame(5, kNv21Frame, c.tdataOn5, false);
         LogMasksOn masks;  // the copy's lines are at info level
@@ -112,12 +113,16 @@ TEST_F(CopyFrame, PairedFeatureTypesTakeTdataFromEitherPairMember) {
         // The legacy copy reads its source (3) and writes its destination (48, write often).
         EXPECT_EQ(DizHostBuffers::lastLockUsage(slot(c.source).imageBuffer), 3u);
         EXPECT_EQ(DizHostBuffers::lastLockUsage(slot(10).imageBuffer), 48u);
+        // Each description passes one empty attribute entry.
+        EXPECT_EQ(DizHostBuffers::lastDescAttributes(slot(c.source).imageBuffer), 1);
         if (c.expectFrom < 0) {
             EXPECT_EQ(slot(10).tdataBuffer, nullptr);
         } else {
             ASSERT_NE(slot(10).tdataBuffer, nullptr);
             EXPECT_EQ(DizHostBuffers::lastLockUsage(slot(c.expectFrom).tdataBuffer), 3u);
             EXPECT_EQ(DizHostBuffers::lastLockUsage(slot(10).tdataBuffer), 48u);
+            EXPECT_EQ(DizHostBuffers::name(slot(10).tdataBuffer), "TDataCopy");
+            EXPECT_EQ(DizHostBuffers::lastDescAttributes(slot(c.expectFrom).tdataBuffer), 1);
             EXPECT_TRUE(rowsEqual(slot(c.expectFrom).tdataBuffer, slot(10).tdataBuffer));
             EXPECT_TRUE(anyLineHas(log.take(), "copy tdataBuffer[" + std::to_string(c.expectFrom) +
                                                    "] to tdataBuffer[10] success"));
@@ -132,19 +137,28 @@ TEST_F(CopyFrame, FailedAllocationOrLockLeavesNothingBehind) {
         const char* what;
         int failAllocation;  // n-th hardware allocation fails
         int failLock;        // n-th lock fails (1 source, 2 destination)
+        const char* error;   // the failure line: whole, or its start up to the destination handle
     };
     const Case cases[] = {
-        {"image allocation", 1, 0},
-        {"source lock", 0, 1},
-        {"destination lock", 0, 2},
+        {"image allocation", 1, 0, "allocate imageBuffer 64x48 format 17 failed: -1"},
+        {"source lock", 0, 1, "imageBuffer lock failed: src @ failed, dst "},
+        {"destination lock", 0, 2, "imageBuffer lock failed: src @ ok, dst "},
     };
     putFrame(0, kNv21Frame, true);
+    ASSERT_EQ(DIZ_FMT_NV21, 17u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const int locksBefore = DizHostBuffers::totalLocks(slot(0).imageBuffer);
         if (c.failAllocation) DIZMemTrace::failNthAllocation(c.failAllocation, DIZMemTrace::Kind::HardwareBuff);
         if (c.failLock) DizHostBuffers::failNthLock(c.failLock);
+        LogCapture log;
         EXPECT_NE(copyFrameLegacy(req().dizInputBuff, 3, 0, 0, &req(), 0), 0);
+        std::string error = c.error;
+        if (error.find('@') != std::string::npos) error.replace(error.find('@'), 1, pointerText(slot(0).imageBuffer));
+        const std::vector<std::string> errors = bodiesAt(log.take(), "ERROR", error);
+        ASSERT_EQ(errors.size(), 1u) << error;
+        if (c.failLock == 1) EXPECT_EQ(errors[0].substr(errors[0].size() - 3), " ok");
+        if (c.failLock == 2) EXPECT_EQ(errors[0].substr(errors[0].size() - 7), " failed");
         EXPECT_EQ(slot(3).imageBuffer, nullptr);
         EXPECT_EQ(slot(3).tdataBuffer, nullptr) << "no tdata without its image";
         EXPECT_EQ(DizHostBuffers::lockCount(slot(0).imageBuffer), 0);
@@ -153,6 +167,22 @@ TEST_F(CopyFrame, FailedAllocationOrLockLeavesNothingBehind) {
         DizHostBuffers::clearLockFaults();
     }
     // The memory check of the fixture shows the failed copies released what they allocated.
+
+    // A source the host cannot describe: told, nothing allocated, nothing copied.
+    int foreign = 0;
+    slot(1).imageBuffer = &foreign;
+    {
+        quorvel_test::ExpectHostFaults unknown({.buffer = 1});
+        const size_t buffers = outstandingBuffers();
+        LogCapture log;
+        EXPECT_EQ(copyFrameLegacy(req().dizInputBuff, 4, 1, 0, &req(), 0), kFrameCopyFailed);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "imageBuffer " + pointerText(&foreign) + ": no description, copy failed"),
+                  1u);
+        EXPECT_EQ(outstandingBuffers(), buffers);
+        EXPECT_EQ(slot(4).imageBuffer, nullptr);
+    }
+    slot(1).imageBuffer = nullptr;
+    ++bufferErrors;  // the host counts the refused description
 }
 
 TEST_F(CopyFrame, IsFormatRawByIndexAndFormat) {
@@ -167,6 +197,7 @@ TEST_F(CopyFrame, IsFormatRawByIndexAndFormat) {
     for (Case c : {Case{0, 1}, Case{1, 1}, Case{2, 0}, Case{3, 0}, Case{4, -1}, Case{24, -1}, Case{0xFFFFFFFFu, -1}}) {
         EXPECT_EQ(isFormatRaw(&req(), c.index), c.expect) << "slot " << c.index;
     }
+    EXPECT_EQ(DizHostBuffers::lastDescAttributes(slot(3).imageBuffer), 1);
     EXPECT_EQ(isFormatRaw(nullptr, 0), -1);
     // A handle the host cannot describe is not taken for a raw image.
     int foreign = 0;
@@ -224,6 +255,22 @@ TEST_F(CopyFrame, QuadBayerRawIsBinnedOnceDecided) {
         EXPECT_EQ(DizHostBuffers::name(slot(3).imageBuffer), c.binned ? "QBCCopy" : "normalCopy");
         EXPECT_EQ(params().get<bool>("raw_remosaic_done", false), c.binned);
         if (!c.binned) EXPECT_TRUE(rowsEqual(slot(0).imageBuffer, slot(3).imageBuffer));
+        if (c.binned && c.geometry.format == DIZ_FMT_RAW10) {
+            // The host's RAW10 binning of the source, both strides in bytes.
+            DizHostBufferLayout src;
+            ASSERT_TRUE(DizHostBuffers::layout(slot(0).imageBuffer, &src));
+            const uint32_t rowBytes = w * 10 / 8;
+            std::vector<uint8_t> expected(static_cast<size_t>(rowBytes) * h);
+            ASSERT_EQ(DIZFormatConverter::quad2binningRaw10(DizHostBuffers::planeRow(slot(0).imageBuffer, 0, 0),
+                                                            expected.data(), c.geometry.width, c.geometry.height,
+                                                            src.planes[0].rowStride, w, h, rowBytes),
+                      0);
+            for (uint32_t y = 0; y < h; ++y)
+                EXPECT_EQ(std::memcmp(DizHostBuffers::planeRow(slot(3).imageBuffer, 0, y), &expected[y * rowBytes],
+                                      rowBytes),
+                          0)
+                    << "row " << y;
+        }
         if (c.binned && c.geometry.format == DIZ_FMT_RAW16) {
             // The host's binning of the source read as 16-bit samples, both strides in samples.
             DizHostBufferLayout src;
@@ -271,6 +318,11 @@ TEST_F(CopyFrame, LegacyStepCopiesToFirstFreeSlotAndReleaseFreesOnlyTheCopy) {
         lines = copyLog.take();
     }
     dizandroid::setProperty("vendor.camera.debug.capture.copyframe", "");
+    // The slots are listed after the copy, the copy in slot 5 with its source's frame id and role.
+    const std::vector<std::string> listed = slotListings(lines);
+    ASSERT_EQ(listed.size(), 7u);
+    for (int i : {0, 1, 2, 3, 4, 6}) EXPECT_EQ(listed[i], slotListing(i, kNv21Frame)) << i;
+    EXPECT_EQ(listed[5].rfind("[after] 5/3, frameId: 1001, timestamp: 0, role 1, ", 0), 0u) << listed[5];
     for (const std::string& line :
          {std::string("get isSupprotPreProcessor: support_pre_processor10330, 0"), std::string("dstFrameIndex: -1"),
           std::string("srcFrameIndex: 1, dstFrameIndex: 5"),
@@ -310,6 +362,20 @@ TEST_F(CopyFrame, LegacyStepCopiesToFirstFreeSlotAndReleaseFreesOnlyTheCopy) {
     EXPECT_NE(req().logicMeta[6], nullptr);
     EXPECT_FALSE(params().hasValue("rectify_index"));
     EXPECT_FALSE(params().hasValue("copied_base_frame_index"));
+}
+
+// Without input frames the search starts at slot 0, and the release step frees a copy there.
+TEST_F(CopyFrame, LegacyStepWithoutInputFramesCopiesToSlotZero) {
+    putFrame(1, kNv21Frame);  // the host's, beyond frameNum 0
+    params().set<int>("ref_frame_index", 1);
+    ASSERT_EQ(doCopyFrameItf(&req()), 0);
+    EXPECT_EQ(params().get<int>("copied_base_frame_index", -1), 0);
+    ASSERT_NE(slot(0).imageBuffer, nullptr);
+    EXPECT_TRUE(rowsEqual(slot(1).imageBuffer, slot(0).imageBuffer));
+    void* host = slot(1).imageBuffer;
+    EXPECT_EQ(doReleaseCopyFrameItf(&req()), 0);
+    EXPECT_EQ(slot(0).imageBuffer, nullptr);
+    EXPECT_EQ(slot(1).imageBuffer, host) << "not a copy";
 }
 
 // A legacy copy that fails is told, and its slot gets no metadata.
@@ -410,6 +476,16 @@ TEST_F(CopyFrame, StepEndsEarlyWithItsStatus) {
              f.params().set<int>("pre_proc_job_flag", 2);
          },
          0, nullptr, false, "pre_proc_job:2"},
+        {"pre-processing job flag -1",
+         [](FrameCopyFixture& f) {
+             f.params().set<int>("process_type" + std::to_string(gettid()), 2);
+             f.params().set<bool>("support_pre_processor10332", true);
+             f.params().set<int>("pre_proc_job_flag", -1);
+         },
+         0, nullptr, false, "pre_proc_job:-1"},
+        {"info record without its request",
+         [](FrameCopyFixture& f) { f.info->procData = nullptr; }, -1, "mAlgoProcessData is null, identity=77",
+         false},
         {"debug switch at 0",
          [](FrameCopyFixture&) {
              g_PropEnableFlag = true;
@@ -458,6 +534,37 @@ TEST_F(CopyFrame, StepEndsEarlyWithItsStatus) {
         TearDown();
         SetUp();
     }
+}
+
+// With property reads allowed, only a value that reads as 0 stops the legacy copy.
+TEST_F(CopyFrame, DebugSwitchStopsTheCopyOnlyAtZero) {
+    for (const char* value : {"", "1"}) {
+        SCOPED_TRACE(std::string("value \"") + value + "\"");
+        g_PropEnableFlag = true;
+        dizandroid::setProperty("vendor.camera.debug.capture.copyframe", value);
+        req().frameNum = 3;
+        for (int i : {0, 1, 2}) putFrame(i, kNv21Frame, false, false);
+        LogCapture log;
+        EXPECT_EQ(doCopyFrameItf(&req()), 0);
+        EXPECT_FALSE(anyLineHas(log.take(), "don not need copy frame"));
+        EXPECT_NE(slot(3).imageBuffer, nullptr);
+        g_PropEnableFlag = false;
+        dizandroid::setProperty("vendor.camera.debug.capture.copyframe", "");
+        TearDown();
+        SetUp();
+    }
+}
+
+// A destination slot that already has a tdata buffer keeps it; the image is still copied.
+TEST_F(CopyFrame, LegacyCopyKeepsTheDestinationsTdata) {
+    putFrame(1, kNv21Frame, true, false);
+    void* kept = makeImage({"tdata", DIZ_FMT_Y8, 40, 4, 48, 5, 0}, 9);
+    slot(6).tdataBuffer = kept;
+    ASSERT_EQ(copyFrameLegacy(req().dizInputBuff, 6, 1, 0, &req(), 0), 0);
+    EXPECT_NE(slot(6).imageBuffer, nullptr);
+    EXPECT_EQ(slot(6).tdataBuffer, kept);
+    slot(6).tdataBuffer = nullptr;
+    DIZMemTrace::HardwareBuff::release(kept);
 }
 
 // Each step closes one host timing scope under its own name, with the arguments 0 and 0.
@@ -697,6 +804,23 @@ TEST_F(CopyFrame, NewMethodWithoutTheCaptureRecordFailsAndCopiesNothing) {
     }
 }
 
+// No request at all: told with identity 0, and -1.
+TEST_F(CopyFrame, NullRequestIsRefusedWithIdentityZero) {
+    for (const bool step : {false, true}) {
+        SCOPED_TRACE(step ? "copy-frame step" : "copy into the copy record");
+        LogCapture log;
+        EXPECT_EQ(step ? doCopyFrameItf(nullptr) : copyFrame(nullptr, 0, 0), -1);
+        EXPECT_EQ(bodiesAt(log.take(), "ERROR"), std::vector<std::string>{"mAlgoProcessData is null, identity=0"});
+    }
+    EXPECT_EQ(copyRec().frameNum, 0);
+    // The other steps have nothing to do without a request or its parameter holder.
+    AlgoProcessData bare;
+    for (AlgoProcessData* data : {static_cast<AlgoProcessData*>(nullptr), &bare}) {
+        EXPECT_EQ(doCopyGroupItf(data), 0);
+        EXPECT_EQ(doReleaseCopyFrameItf(data), 0);
+    }
+}
+
 // Without a copy record of its own (none, or the request itself) the step touches no record.
 TEST_F(CopyFrame, NewMethodStepWithoutACopyRecordLeavesTheRequestAlone) {
     for (const bool self : {true, false}) {
@@ -769,6 +893,29 @@ TEST_F(CopyFrame, BokehSlaveMovesToTheCopyRecordAndIsReleasedWithIt) {
     EXPECT_FALSE(DIZMemTrace::isAllocated(slave));
     EXPECT_EQ(copyRec().logicMeta[1], nullptr);
     for (int i : {0, 1, 3, 4}) EXPECT_NE(slot(i).imageBuffer, nullptr);
+}
+
+// "slave_base_index" names any input slot, slot 0 too; a later call's slave takes the place of
+// the earlier one, which is freed.
+TEST_F(CopyFrame, BokehSlaveByKeyReplacesTheEarlierSlave) {
+    useNewMethod(true);
+    req().frameNum = 5;
+    req().enabledAlgoList = {DIZ_ALGO_BOKEH};
+    for (int i = 0; i < 5; ++i) putFrame(i, kNv21Frame);
+    params().set<int>("ref_frame_index", 1);
+    params().set<int>("slave_base_index", 0);
+    void* first = slot(0).imageBuffer;
+    void* second = slot(3).imageBuffer;
+    ASSERT_EQ(doCopyFrameItf(&req()), 0);
+    EXPECT_EQ(copyRec().dizInputBuff[1].imageBuffer, first);
+    EXPECT_EQ(slot(0).imageBuffer, nullptr);
+
+    params().set<int>("slave_base_index", 3);
+    ASSERT_EQ(doCopyFrameItf(&req()), 0);
+    EXPECT_EQ(copyRec().dizInputBuff[1].imageBuffer, second);
+    EXPECT_EQ(slot(3).imageBuffer, nullptr);
+    EXPECT_FALSE(DIZMemTrace::isAllocated(first));
+    EXPECT_TRUE(rowsEqual(slot(1).imageBuffer, copyRec().dizInputBuff[0].imageBuffer));
 }
 
 TEST_F(CopyFrame, BokehSlaveMustBeAnotherInputSlot) {
@@ -847,9 +994,9 @@ TEST_F(CopyFrame, LegacySourceSlotRule) {
 
 TEST_F(CopyFrame, TeleDownsizeNeedsWidthAndHeight) {
     struct Case {
-        const char* json;
-        bool newMethod;  // new method with bokeh: the copy record's holder gets the sizes
-        int width;       // -1: not written
+        const char* json;  // null: not configured
+        bool newMethod;    // new method with bokeh: the copy record's holder gets the sizes
+        int width;         // -1: not written
         int height;
         bool tele = true;  // operation mode 0x8010 set
     };
@@ -859,19 +1006,27 @@ TEST_F(CopyFrame, TeleDownsizeNeedsWidthAndHeight) {
         {"[1280, 960]", true, 1280, 960},
         {"[1280]", true, -1, -1},
         {"[1280, 960]", false, -1, -1, false},  // operation mode unset: 0x8011
+        {nullptr, false, -1, -1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.json) + (c.newMethod ? " new method" : " legacy"));
+        SCOPED_TRACE(std::string(c.json ? c.json : "none") + (c.newMethod ? " new method" : " legacy"));
         useNewMethod(c.newMethod);
         req().frameNum = c.newMethod ? 2 : 1;
         if (c.newMethod) req().enabledAlgoList = {DIZ_ALGO_BOKEH};
         for (int i = 0; i < req().frameNum; ++i) putFrame(i, kNv21Frame, false, false);
         DIZParamsHolder& target = c.newMethod ? copyParams() : params();
         if (c.tele) target.set<int>("operation_mode", 0x8010);
-        ASSERT_EQ(DIZJsonParser::setJsonValue("com.tavro.diz.params.bokeh.tele.downsize", c.json), 0);
+        if (c.json) ASSERT_EQ(DIZJsonParser::setJsonValue("com.tavro.diz.params.bokeh.tele.downsize", c.json), 0);
+        LogCapture log;
         EXPECT_EQ(doCopyFrameItf(&req()), 0);
         EXPECT_EQ(target.get<int>("crop_width", -1), c.width);
         EXPECT_EQ(target.get<int>("crop_height", -1), c.height);
+        // A table with one item is told; no table is no error.
+        const bool short1 = c.json != nullptr && std::string(c.json) == "[1280]";
+        EXPECT_EQ(bodiesAt(log.take(), "ERROR", "com.tavro.diz.params.bokeh.tele.downsize"),
+                  short1 ? std::vector<std::string>{"com.tavro.diz.params.bokeh.tele.downsize needs width and "
+                                                    "height, has 1 item(s)"}
+                         : std::vector<std::string>{});
         TearDown();
         SetUp();
     }

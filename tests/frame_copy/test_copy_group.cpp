@@ -60,6 +60,16 @@ TEST_F(CopyGroup, SelectsTheFramesFarthestFromTheReference) {
              f.params().setValue("hr_ev_list", "[0, 0, 6, 0, 0]");
          },
          {1, 3, 4}},
+        {"EV list from the first key when it has items", -1, 0, 0,
+         [](CopyGroup& f) {
+             f.params().setValue("thdr_ev_list", "[0, 6, 0, 0, 0]");
+             f.params().setValue("hr_ev_list", "[0, 0, 6, 0, 0]");
+         },
+         {2, 3, 4}},
+        {"EV list from the third key when neither has items", -1, 0, 0,
+         [](CopyGroup& f) { f.params().setValue("input_ev_list:", "[0, 0, 0, 6, 0]"); }, {1, 2, 4}},
+        {"equal distances keep their order of arrival", 2, 2, 0,
+         [](CopyGroup& f) { f.params().setValue("thdr_ev_list", "[-2, 0, 0, 0, 2]"); }, {1, 3}},
         {"HDR type 2 and QBC frames under feature type 77", -1, 0, 77,
          [](CopyGroup& f) {
              f.slot(2).hdrType = 2;
@@ -74,6 +84,7 @@ TEST_F(CopyGroup, SelectsTheFramesFarthestFromTheReference) {
              f.req().captureMfnrNum = 3;
          },
          {1, 2}},
+        {"no EV list: slot 0 counts like any other", -1, 4, 0, [](CopyGroup&) {}, {2, 1, 0}},
         {"maximum below 1", 0, 0, 0, [](CopyGroup&) {}, {}},
         {"reference absent: slot 0 is passed over", 4, -1, 0, [](CopyGroup&) {}, {1, 2, 3, 4}},
     };
@@ -100,11 +111,14 @@ TEST_F(CopyGroup, LogsEachPassedOverAndSelectedFrame) {
     slot(0).qbcMode = 6;
     slot(4).hdrType = 2;
     std::vector<std::string> logged;
+    std::vector<std::string> errors;
     {
         LogMasksOn masks;
         LogCapture log;
         ASSERT_EQ(runStepWithHangDetector(doCopyGroupItf, &req()), 0);
-        for (const LogLine& l : log.take()) {
+        const std::vector<LogLine> lines = log.take();
+        errors = bodiesAt(lines, "ERROR");
+        for (const LogLine& l : lines) {
             const size_t body = l.text.find("()  ");
             if (l.text.rfind("[INFO]", 0) != 0 || body == std::string::npos) continue;
             const std::string text = l.text.substr(body + 4);
@@ -120,6 +134,7 @@ TEST_F(CopyGroup, LogsEachPassedOverAndSelectedFrame) {
         "select frame is:5, base:2",
     };
     EXPECT_EQ(logged, expected);
+    EXPECT_EQ(errors, std::vector<std::string>{}) << "both copies succeeded";
     expectCopies(8, {1, 5});
 }
 
@@ -151,7 +166,8 @@ TEST_F(CopyGroup, StaysInsideTheSlots) {
         std::vector<std::string> errors;  // the default maximum of 3 against the room left
         int hostFrame = -1;  // a slot the host holds a frame in
     };
-    for (const Case& c : {Case{-2, 0, {}, {}},
+    for (const Case& c : {Case{-2, 0, {}, {}}, Case{-3, 0, {}, {}},
+                          Case{19, 21, {16, 17, 18}, {}},  // room for exactly the maximum
                           Case{21, 23, {20}, {"group photo: 3 frame(s) asked, room for 1 from slot 23"}},
                           Case{21, 24, {}, {"group photo: 3 frame(s) asked, room for 0 from slot 24"}, 23},
                           Case{22, 24, {}, {"group photo: 3 frame(s) asked, room for 0 from slot 24"}},

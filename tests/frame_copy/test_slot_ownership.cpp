@@ -107,3 +107,20 @@ TEST_F(SlotOwnership, GroupCopiesGoWithTheRequestAndAnOccupiedDestinationStaysTh
     EXPECT_NE(slot(6).imageBuffer, nullptr);
     destroyRecords();
 }
+
+// The group range ends before "group_photo_end_index": a copy-frame copy in that slot is the
+// release step's.
+TEST_F(SlotOwnership, CopyRightAfterTheGroupRangeIsReleased) {
+    req().frameNum = 4;
+    for (int i = 0; i < 6; ++i) putFrame(i, kNv21Frame);  // 4 and 5 are the host's
+    params().set<bool>("group_photo_on_off", true);
+    ASSERT_EQ(doCopyGroupItf(&req()), 0);
+    ASSERT_EQ(params().get<int>("group_photo_start_index", -1), 6);
+    ASSERT_EQ(params().get<int>("group_photo_end_index", -1), 9);
+    ASSERT_EQ(doCopyFrameItf(&req()), 0);
+    ASSERT_EQ(params().get<int>("copied_base_frame_index", -1), 9);
+    EXPECT_EQ(doReleaseCopyFrameItf(&req()), 0);
+    EXPECT_EQ(slot(9).imageBuffer, nullptr);
+    for (int i = 6; i < 9; ++i) EXPECT_NE(slot(i).imageBuffer, nullptr) << "group copy " << i;
+    destroyRecords();
+}
