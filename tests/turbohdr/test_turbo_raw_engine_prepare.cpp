@@ -299,6 +299,80 @@ TEST(TurboRawEnginePrepare, SceneCodesAndColourMatrix) {
     engine()->supportSetFaceCcm = faceCcm;
 }
 
+// The face curve, luma, orientation, IR ratio and colour matrices of the base frame; a second
+// preparation without those entries writes each absent entry's value over the first one's.
+TEST(TurboRawEnginePrepare, FaceCurveLumaOrientationAndTransformMatrix) {
+    using namespace android;
+    setPlatform(2);
+    TurboRaw* e = engine();
+    trtest::sensorJson("imx586", {{"TURBO_RAW_FACE_1DLUT_X", "[65537, 3]"}});
+    DIZJsonParser::setJsonValue("com.tavro.ccm.main.diagonal.flip", "1");
+    std::vector<int32_t> lut(258);
+    for (int i = 0; i < 258; ++i) lut[i] = i == 0 ? 1 : 0x10000 + 2 * i;
+    std::vector<int32_t> rationals;
+    for (int i = 0; i < 9; ++i) rationals.insert(rationals.end(), {i + 1, 1});
+    trtest::Entry transform = trtest::standard<int32_t>(ANDROID_COLOR_CORRECTION_TRANSFORM, TYPE_RATIONAL, rationals);
+    transform.count = 9;
+    const bool faceCcm = e->supportSetFaceCcm;
+    e->supportSetFaceCcm = true;
+    float tuning[9];
+    std::copy(std::begin(e->ccm), std::end(e->ccm), tuning);
+    std::fill(std::begin(e->ccm), std::end(e->ccm), 0.25f);
+    e->previewLuxIndex = 300;  // not above the indoor bound
+    trtest::Request r(2, 16, 8,
+                      {trtest::ints("com.tavro.face.1D.LUT", lut), trtest::floats("com.tavro.aec.faceLumaRatio", {-0.3f}),
+                       trtest::standard<int32_t>(ANDROID_JPEG_ORIENTATION, TYPE_INT32, {270}),
+                       trtest::floats("com.tavro.rawhdr.isp.irratio", {0.5f}), transform},
+                      {});
+    const Prepared p = prepare(r);
+    DIZJsonParser::removeJsonValue("TURBO_RAW_FACE_1DLUT_X", "imx586");
+    DIZJsonParser::removeJsonValue("com.tavro.ccm.main.diagonal.flip");
+    const TRFace1DLut& curve = e->mArea.faceCurve;
+    EXPECT_EQ(p.scene, 1);
+    EXPECT_EQ(curve.xCount, 2);
+    EXPECT_EQ(std::vector<int>(curve.x, curve.x + 2), (std::vector<int>{1, 3}));
+    EXPECT_EQ(curve.enable, 1);
+    EXPECT_EQ(curve.yCount, 257);
+    EXPECT_EQ(std::vector<int>({curve.y[0], curve.y[1], curve.y[256]}), (std::vector<int>{2, 4, 514}));
+    EXPECT_FLOAT_EQ(e->mArea.faceLumaRatio, 0.0f);
+    EXPECT_EQ(e->mArea.deviceOrientation, 270);
+    EXPECT_FLOAT_EQ(e->mArea.irratio, 0.5f);
+    // The flip transposes the transform: [1 4 7; 2 5 8; 3 6 9]; the face matrix copies it.
+    const std::vector<float> flipped = {1, 4, 7, 2, 5, 8, 3, 6, 9};
+    EXPECT_EQ(e->mArea.colour.pCcm, e->transformCcm);
+    EXPECT_EQ(std::vector<float>(e->transformCcm, e->transformCcm + 9), flipped);
+    EXPECT_EQ(std::vector<float>(e->faceCcm, e->faceCcm + 9), flipped);
+    // A flip value of 0 keeps the rows.
+    DIZJsonParser::setJsonValue("com.tavro.ccm.main.diagonal.flip", "0");
+    prepare(r);
+    DIZJsonParser::removeJsonValue("com.tavro.ccm.main.diagonal.flip");
+    EXPECT_EQ(std::vector<float>(e->transformCcm, e->transformCcm + 9), (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+
+    // Eight rationals are no transform, and no fault: the tuning matrix is in use.
+    rationals.resize(16);
+    transform = trtest::standard<int32_t>(ANDROID_COLOR_CORRECTION_TRANSFORM, TYPE_RATIONAL, rationals);
+    transform.count = 8;
+    trtest::Request bare(2, 16, 8, {transform}, {});
+    e->releaseFaceRects(20);
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        e->preparedProcessParam(bare.get());
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "colour transform with a zero denominator: the tuning matrix is used"), 0u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "get device  orientation is null!"), 1u);
+    }
+    e->releaseFaceRects(20);
+    EXPECT_EQ(curve.enable, 0);
+    EXPECT_FLOAT_EQ(e->mArea.faceLumaRatio, -1.0f);
+    EXPECT_EQ(e->mArea.deviceOrientation, 0);
+    EXPECT_FLOAT_EQ(e->mArea.irratio, 0.0f);
+    EXPECT_EQ(e->mArea.colour.pCcm, e->ccm);
+    EXPECT_EQ(std::vector<float>(e->faceCcm, e->faceCcm + 9), std::vector<float>(9, 0.25f));
+    e->supportSetFaceCcm = faceCcm;
+    std::copy(tuning, tuning + 9, e->ccm);
+}
+
 TEST(TurboRawEnginePrepare, BokehCropRecordsHandedToTheSdk) {
     using namespace android;
     auto row = [](const char* what, int capMode, std::vector<std::pair<std::string, std::string>> params,
