@@ -186,6 +186,11 @@ TEST(TurboRawEnginePrepare, ReferenceStateZoomAndFaces) {
                                trtest::ints("com.tavro.aec.isbigbacklightcase", {10})},
                               {});
         EXPECT_EQ(prepare(faced).fog, 0);
+        // Case 1 without faces, and any other case: 0.
+        for (int32_t value : {1, 5}) {
+            trtest::Request other(2, 16, 8, {trtest::ints("com.tavro.aec.isbigbacklightcase", {value})}, {});
+            EXPECT_EQ(prepare(other).fog, 0) << value;
+        }
     }
     {
         trtest::Request r(2, 16, 8, {platformFaces(1, 0, 0, {100, 100, 50, 50})}, {});
@@ -246,7 +251,9 @@ TEST(TurboRawEnginePrepare, SceneCodesAndColourMatrix) {
         const char* aiFlags;
         int scene;
         int told = 0;  // the code the AI scene rule sets and logs, 0 for none
+        const char* sceneTuning = nullptr;  // TURBO_RAW_SCENE_MODE_PARAMETERS of the sensor
     };
+    const char* bounds = "[100.0, 500.0, 50.0]";
     const std::vector<Case> cases = {
         {"lux 250", 250, {}, nullptr, 1},
         {"lux 200", 200, {}, nullptr, 2},
@@ -256,18 +263,31 @@ TEST(TurboRawEnginePrepare, SceneCodesAndColourMatrix) {
          {trtest::ints("com.tavro.asd.scene.value", {6}), trtest::ints("com.tavro.asd.ui.value", {2})}, "[1, 0, 0]", 13, 9},
         {"race label 4", 250, {trtest::ints("com.tavro.face.RaceLabel", {4})}, "[0, 0, 1]", 104, 104},
         {"one flag only, AI scene 15", 250, {trtest::ints("com.tavro.asd.scene.value", {15})}, "[1]", 1},
+        {"AI scene 15, flag 1", 250, {trtest::ints("com.tavro.asd.scene.value", {15})}, "[0, 1, 0]", 10, 10},
+        {"preset 1", 250, {trtest::ints("com.tavro.asd.ui.value", {1})}, nullptr, 16},
+        {"preset 3", 250, {trtest::ints("com.tavro.asd.ui.value", {3})}, nullptr, 9},
+        {"preset 4 changes nothing", 301, {trtest::ints("com.tavro.asd.ui.value", {4})}, nullptr, 3},
+        {"tuned bounds, lux 400", 400, {}, nullptr, 1, 0, bounds},
+        {"tuned bounds, lux 100", 100, {}, nullptr, 2, 0, bounds},
+        {"tuned bounds, lux 501", 501, {}, nullptr, 3, 0, bounds},
     };
     setPlatform(2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.aiFlags != nullptr) DIZJsonParser::setJsonValue("com.tavro.scene.AIscenemode", c.aiFlags);
+        if (c.sceneTuning != nullptr) DIZJsonParser::setJsonValue("TURBO_RAW_SCENE_MODE_PARAMETERS", c.sceneTuning, "imx586");
         trtest::Request r(2, 16, 8, c.meta, {});
         engine()->previewLuxIndex = c.lux;
         LogMasksOn masks;
         LogCapture log;
         EXPECT_EQ(prepare(r).scene, c.scene);
         DIZJsonParser::removeJsonValue("com.tavro.scene.AIscenemode");
+        DIZJsonParser::removeJsonValue("TURBO_RAW_SCENE_MODE_PARAMETERS", "imx586");
         const std::vector<LogLine> lines = log.take();
+        if (c.sceneTuning != nullptr)
+            EXPECT_EQ(linesAt(lines, "INFO", "outdoorLux:100.000000, indoorLux:500.000000, nightLux:50.000000"), 1u);
+        else
+            EXPECT_EQ(linesAt(lines, "WARN", "TURBO_RAW_SCENE_MODE_PARAMETERS is null"), 1u);
         // None of the face curve and luma entries is given.
         EXPECT_EQ(linesAt(lines, "DEBUG", "TAG 'TURBO_RAW_FACE_1DLUT_X' is null"), 1u);
         EXPECT_EQ(linesAt(lines, "DEBUG", "Meta 'com.tavro.face.1D.LUT' is null"), 1u);
