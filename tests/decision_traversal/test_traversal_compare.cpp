@@ -113,6 +113,7 @@ TEST_F(TraversalCompare, BoolAndStringValues) {
         ConditionData second;
         int expected;
         std::vector<std::string> list;  // the first's string list afterwards
+        std::vector<std::string> held = {};  // the first's string list before
     } cases[] = {
         {0, text("eq", "a"), text("not_eq", "a"), 0, {}},
         {0, text("lt", "a"), text("egt", "a"), 0, {}},
@@ -123,12 +124,16 @@ TEST_F(TraversalCompare, BoolAndStringValues) {
         {1, text("not_eq", "a"), text("eq", "b"), 2, {}},
         {1, text("not_eq", "a"), text("eq", "a"), 0, {}},
         {1, text("not_eq", "a"), text("not_eq", "b"), 1, {"a", "b"}},
+        // Excluded by a merged "not_eq": the equality cannot hold; another value can.
+        {1, text("not_eq", "a"), text("eq", "b"), 0, {"a", "b"}, {"a", "b"}},
+        {1, text("not_eq", "a"), text("eq", "c"), 2, {"a", "b"}, {"a", "b"}},
         {1, text("eq", "a"), text("eq", "b"), 0, {}},
         {1, text("eq", "a"), text("gt", "b"), 1, {}},
     };
     for (const Case& c : cases) {
         t().mCaseSelected = c.selected;
         AlgoTraversalConditionNode a(c.first, {}), b(c.second, {});
+        a.stringValList = c.held;
         EXPECT_EQ(c.expected, t().compareRelationCondition(&a, &b))
             << c.selected << ": " << c.first.operatorName << " vs " << c.second.operatorName;
         EXPECT_EQ(c.list, a.stringValList) << c.selected << ": " << c.first.operatorName;

@@ -497,8 +497,9 @@ TEST_F(CapRules, HdrCoupleSensorMaskAndNightExposure) {
     rule.zoomCaptureFeatureDecision(md);
     EXPECT_EQ(tr().captureZoomType, 1);
     EXPECT_EQ(tr().zoomFeature, 0);
-    // Night exposure by lux interval; a value already there stays.
-    for (const auto& [lux, time] : std::vector<std::pair<int, int>>{{255, 3250}, {250, 3000}, {600, 50000}}) {
+    // Night exposure by lux interval (no lux offset by default); a value already there stays.
+    for (const auto& [lux, time] :
+         std::vector<std::pair<int, int>>{{255, 3250}, {251, 3250}, {250, 3000}, {600, 50000}}) {
         md.superNight.nightTotalExpTime = 0;
         gDizPd.parse.sFwkLuxIdx = lux;
         log->take();

@@ -250,14 +250,15 @@ TEST_F(MultiFrame, ThresholdTablesAndFrameCounts) {
          },
          9, -1},
         {"dark sight", night, [](DizMetadataDecision& m) { m.tempResult.decisionSceneMode = 16; }, 6, -1},
-        {"dark sight, frame-number debug with a count of 3", night,
+        // A decimal count: "12" read in another base would not give 12.
+        {"dark sight, frame-number debug with a count of 12", night,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 16;
              g_PropEnableFlag = true;
              dizandroid::setProperty("vendor.tavro.framenum.debug", "1");
-             dizandroid::setProperty("vendor.tavro.mult.framenum", "3");
+             dizandroid::setProperty("vendor.tavro.mult.framenum", "12");
          },
-         3, -1},
+         12, -1},
         {"dark sight, frame-number debug without a count", night,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 16;
@@ -1115,6 +1116,13 @@ TEST_F(MultiFrame, UltraHdrTurboRawLowLightAndNightLists) {
         if (r.flag >= 0) EXPECT_EQ(gDizPd.rules.sIsTurboRawHDRScene, r.flag) << r.what;
         if (r.nightEv != 0.0f) EXPECT_FLOAT_EQ(md.parserMetadata.nightEVMinus, r.nightEv) << r.what;
     }
+    // Type 30 writes entries 0 to 4 only: the entries after them keep what they held.
+    TearDown();
+    SetUp();
+    for (int& e : ev) e = 9;
+    type30(1, -25.0f)(md);
+    DizMultiFeatureHdr().aeConfigDecision(ev, 20, md);
+    EXPECT_EQ(list(7), (std::vector<int>{-20, 0, 0, 0, 0, 9, 9}));
 }
 
 // Group shot: zeros with entry 3 the (int) hdrEVMinus, within the list's count only.

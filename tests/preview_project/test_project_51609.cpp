@@ -457,6 +457,15 @@ TEST_F(Project51609, FrameRulesIntervalForbiddenAndFrameCount) {
         if (!c.rule) EXPECT_EQ(res.mMultiFrameCount, c.frames) << at;
         EXPECT_EQ(res.mMasterPipeline, 2) << at;
     }
+    // Without a "currentPipeline" for the frame the master pipeline is 0.
+    DIZJsonParser::clearJsonValues();
+    ProjectRig r("51609");
+    r.init(0);
+    decisionResult_info_t& res = decided(r, 0, 1, {"diz_algo_hdr"});
+    res.mMasterPipeline = 3;
+    r.rig.input.mAvailableMemory = 8LL << 30;
+    r.rig.decision->updateOtherParams(r.rig.input, res, nullptr);
+    EXPECT_EQ(res.mMasterPipeline, 0);
 }
 
 // The per-frame rules end by adding the stored exposure compensation to the first frames' EVs:

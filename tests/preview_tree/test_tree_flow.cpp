@@ -162,6 +162,7 @@ TEST_F(TreeFlow, QuickShotRuleRows) {
         r.mMultiFrameCount = c.frames;
         r.mCaptureTurboRawCnt() = c.turbo;
         r.mCaptureMFNRCnt() = 0;
+        r.mPreCollectFrameCount = 3;
         DizPreviewDecisionTree::mCommonParam.prevToMFNR() = c.prevSwitch ? 1 : 0;
         rig.input.mAvailableMemory = 8LL << 30;
         g_debugPreviewDecisionJsonTreeMode = 2;
@@ -180,6 +181,7 @@ TEST_F(TreeFlow, QuickShotRuleRows) {
         EXPECT_EQ(r.mDizDecisionFeatureType, c.ftAfter);
         if (c.ft == 56 && c.ftAfter == 3) {
             EXPECT_EQ(r.mMFSRFrameCount, 6);
+            EXPECT_EQ(r.mPreCollectFrameCount, 0);
             std::vector<std::string> keys;
             for (const auto& e : r.resultVector) keys.push_back(e.key);
             EXPECT_EQ(keys, (std::vector<std::string>{
@@ -397,6 +399,20 @@ TEST_F(TreeFlow, InitTimeVariableDefaults) {
         EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<bool>(name, v)) << name;
         EXPECT_EQ(v, want) << name;
     }
+}
+
+// The process reset puts the hint handle and the capture indices back to their load values.
+TEST_F(TreeFlow, ProcessResetRestoresTheLoadValues) {
+    using Tree = DizPreviewDecisionTree;
+    Tree::mAlgoTuneloRequest.store(42);
+    Tree::mLastThermalLevel.store(5);
+    Tree::mCurAddMainImageIdx.store(3);
+    Tree::mIsQuickShot.store(true);
+    Tree::resetProcessState();
+    EXPECT_EQ(Tree::mAlgoTuneloRequest.load(), -1);
+    EXPECT_EQ(Tree::mLastThermalLevel.load(), -1);
+    EXPECT_EQ(Tree::mCurAddMainImageIdx.load(), -1);
+    EXPECT_FALSE(Tree::mIsQuickShot.load());
 }
 
 TEST_F(TreeFlow, AheadZoomRatioFromTheRequest) {

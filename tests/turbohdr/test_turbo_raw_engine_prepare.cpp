@@ -186,6 +186,11 @@ TEST(TurboRawEnginePrepare, ReferenceStateZoomAndFaces) {
                                trtest::ints("com.tavro.aec.isbigbacklightcase", {10})},
                               {});
         EXPECT_EQ(prepare(faced).fog, 0);
+        // Case 1 without faces, and any other case: 0.
+        for (int32_t value : {1, 5}) {
+            trtest::Request other(2, 16, 8, {trtest::ints("com.tavro.aec.isbigbacklightcase", {value})}, {});
+            EXPECT_EQ(prepare(other).fog, 0) << value;
+        }
     }
     {
         trtest::Request r(2, 16, 8, {platformFaces(1, 0, 0, {100, 100, 50, 50})}, {});
@@ -246,7 +251,9 @@ TEST(TurboRawEnginePrepare, SceneCodesAndColourMatrix) {
         const char* aiFlags;
         int scene;
         int told = 0;  // the code the AI scene rule sets and logs, 0 for none
+        const char* sceneTuning = nullptr;  // TURBO_RAW_SCENE_MODE_PARAMETERS of the sensor
     };
+    const char* bounds = "[100.0, 500.0, 50.0]";
     const std::vector<Case> cases = {
         {"lux 250", 250, {}, nullptr, 1},
         {"lux 200", 200, {}, nullptr, 2},
@@ -256,18 +263,31 @@ TEST(TurboRawEnginePrepare, SceneCodesAndColourMatrix) {
          {trtest::ints("com.tavro.asd.scene.value", {6}), trtest::ints("com.tavro.asd.ui.value", {2})}, "[1, 0, 0]", 13, 9},
         {"race label 4", 250, {trtest::ints("com.tavro.face.RaceLabel", {4})}, "[0, 0, 1]", 104, 104},
         {"one flag only, AI scene 15", 250, {trtest::ints("com.tavro.asd.scene.value", {15})}, "[1]", 1},
+        {"AI scene 15, flag 1", 250, {trtest::ints("com.tavro.asd.scene.value", {15})}, "[0, 1, 0]", 10, 10},
+        {"preset 1", 250, {trtest::ints("com.tavro.asd.ui.value", {1})}, nullptr, 16},
+        {"preset 3", 250, {trtest::ints("com.tavro.asd.ui.value", {3})}, nullptr, 9},
+        {"preset 4 changes nothing", 301, {trtest::ints("com.tavro.asd.ui.value", {4})}, nullptr, 3},
+        {"tuned bounds, lux 400", 400, {}, nullptr, 1, 0, bounds},
+        {"tuned bounds, lux 100", 100, {}, nullptr, 2, 0, bounds},
+        {"tuned bounds, lux 501", 501, {}, nullptr, 3, 0, bounds},
     };
     setPlatform(2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.aiFlags != nullptr) DIZJsonParser::setJsonValue("com.tavro.scene.AIscenemode", c.aiFlags);
+        if (c.sceneTuning != nullptr) DIZJsonParser::setJsonValue("TURBO_RAW_SCENE_MODE_PARAMETERS", c.sceneTuning, "imx586");
         trtest::Request r(2, 16, 8, c.meta, {});
         engine()->previewLuxIndex = c.lux;
         LogMasksOn masks;
         LogCapture log;
         EXPECT_EQ(prepare(r).scene, c.scene);
         DIZJsonParser::removeJsonValue("com.tavro.scene.AIscenemode");
+        DIZJsonParser::removeJsonValue("TURBO_RAW_SCENE_MODE_PARAMETERS", "imx586");
         const std::vector<LogLine> lines = log.take();
+        if (c.sceneTuning != nullptr)
+            EXPECT_EQ(linesAt(lines, "INFO", "outdoorLux:100.000000, indoorLux:500.000000, nightLux:50.000000"), 1u);
+        else
+            EXPECT_EQ(linesAt(lines, "WARN", "TURBO_RAW_SCENE_MODE_PARAMETERS is null"), 1u);
         // None of the face curve and luma entries is given.
         EXPECT_EQ(linesAt(lines, "DEBUG", "TAG 'TURBO_RAW_FACE_1DLUT_X' is null"), 1u);
         EXPECT_EQ(linesAt(lines, "DEBUG", "Meta 'com.tavro.face.1D.LUT' is null"), 1u);
@@ -297,6 +317,80 @@ TEST(TurboRawEnginePrepare, SceneCodesAndColourMatrix) {
     EXPECT_EQ(std::vector<float>(engine()->faceCcm, engine()->faceCcm + 9),
               std::vector<float>(engine()->mArea.colour.pCcm, engine()->mArea.colour.pCcm + 9));
     engine()->supportSetFaceCcm = faceCcm;
+}
+
+// The face curve, luma, orientation, IR ratio and colour matrices of the base frame; a second
+// preparation without those entries writes each absent entry's value over the first one's.
+TEST(TurboRawEnginePrepare, FaceCurveLumaOrientationAndTransformMatrix) {
+    using namespace android;
+    setPlatform(2);
+    TurboRaw* e = engine();
+    trtest::sensorJson("imx586", {{"TURBO_RAW_FACE_1DLUT_X", "[65537, 3]"}});
+    DIZJsonParser::setJsonValue("com.tavro.ccm.main.diagonal.flip", "1");
+    std::vector<int32_t> lut(258);
+    for (int i = 0; i < 258; ++i) lut[i] = i == 0 ? 1 : 0x10000 + 2 * i;
+    std::vector<int32_t> rationals;
+    for (int i = 0; i < 9; ++i) rationals.insert(rationals.end(), {i + 1, 1});
+    trtest::Entry transform = trtest::standard<int32_t>(ANDROID_COLOR_CORRECTION_TRANSFORM, TYPE_RATIONAL, rationals);
+    transform.count = 9;
+    const bool faceCcm = e->supportSetFaceCcm;
+    e->supportSetFaceCcm = true;
+    float tuning[9];
+    std::copy(std::begin(e->ccm), std::end(e->ccm), tuning);
+    std::fill(std::begin(e->ccm), std::end(e->ccm), 0.25f);
+    e->previewLuxIndex = 300;  // not above the indoor bound
+    trtest::Request r(2, 16, 8,
+                      {trtest::ints("com.tavro.face.1D.LUT", lut), trtest::floats("com.tavro.aec.faceLumaRatio", {-0.3f}),
+                       trtest::standard<int32_t>(ANDROID_JPEG_ORIENTATION, TYPE_INT32, {270}),
+                       trtest::floats("com.tavro.rawhdr.isp.irratio", {0.5f}), transform},
+                      {});
+    const Prepared p = prepare(r);
+    DIZJsonParser::removeJsonValue("TURBO_RAW_FACE_1DLUT_X", "imx586");
+    DIZJsonParser::removeJsonValue("com.tavro.ccm.main.diagonal.flip");
+    const TRFace1DLut& curve = e->mArea.faceCurve;
+    EXPECT_EQ(p.scene, 1);
+    EXPECT_EQ(curve.xCount, 2);
+    EXPECT_EQ(std::vector<int>(curve.x, curve.x + 2), (std::vector<int>{1, 3}));
+    EXPECT_EQ(curve.enable, 1);
+    EXPECT_EQ(curve.yCount, 257);
+    EXPECT_EQ(std::vector<int>({curve.y[0], curve.y[1], curve.y[256]}), (std::vector<int>{2, 4, 514}));
+    EXPECT_FLOAT_EQ(e->mArea.faceLumaRatio, 0.0f);
+    EXPECT_EQ(e->mArea.deviceOrientation, 270);
+    EXPECT_FLOAT_EQ(e->mArea.irratio, 0.5f);
+    // The flip transposes the transform: [1 4 7; 2 5 8; 3 6 9]; the face matrix copies it.
+    const std::vector<float> flipped = {1, 4, 7, 2, 5, 8, 3, 6, 9};
+    EXPECT_EQ(e->mArea.colour.pCcm, e->transformCcm);
+    EXPECT_EQ(std::vector<float>(e->transformCcm, e->transformCcm + 9), flipped);
+    EXPECT_EQ(std::vector<float>(e->faceCcm, e->faceCcm + 9), flipped);
+    // A flip value of 0 keeps the rows.
+    DIZJsonParser::setJsonValue("com.tavro.ccm.main.diagonal.flip", "0");
+    prepare(r);
+    DIZJsonParser::removeJsonValue("com.tavro.ccm.main.diagonal.flip");
+    EXPECT_EQ(std::vector<float>(e->transformCcm, e->transformCcm + 9), (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+
+    // Eight rationals are no transform, and no fault: the tuning matrix is in use.
+    rationals.resize(16);
+    transform = trtest::standard<int32_t>(ANDROID_COLOR_CORRECTION_TRANSFORM, TYPE_RATIONAL, rationals);
+    transform.count = 8;
+    trtest::Request bare(2, 16, 8, {transform}, {});
+    e->releaseFaceRects(20);
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        e->preparedProcessParam(bare.get());
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "colour transform with a zero denominator: the tuning matrix is used"), 0u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "get device  orientation is null!"), 1u);
+    }
+    e->releaseFaceRects(20);
+    EXPECT_EQ(curve.enable, 0);
+    EXPECT_FLOAT_EQ(e->mArea.faceLumaRatio, -1.0f);
+    EXPECT_EQ(e->mArea.deviceOrientation, 0);
+    EXPECT_FLOAT_EQ(e->mArea.irratio, 0.0f);
+    EXPECT_EQ(e->mArea.colour.pCcm, e->ccm);
+    EXPECT_EQ(std::vector<float>(e->faceCcm, e->faceCcm + 9), std::vector<float>(9, 0.25f));
+    e->supportSetFaceCcm = faceCcm;
+    std::copy(tuning, tuning + 9, e->ccm);
 }
 
 TEST(TurboRawEnginePrepare, BokehCropRecordsHandedToTheSdk) {

@@ -578,8 +578,38 @@ TEST(TurboHdrAssembly, EngineFromTheFullFixtureAndWhereTheGenerationsDiffer) {
     EXPECT_EQ(e->mEvList[3], -6);
     EXPECT_EQ(e->mEvList[4], -12);
     releaseTurboHdrFaces();
+    EXPECT_EQ(e->forceDaytimeMotionInputModeNumber, 4);
+    EXPECT_TRUE(e->supportInputMotionGlobal && e->supportSetIpeGamma);
 
-    // A bare request: the default sensor, which has no tuning, and the input image's size.
+    // Switches of 0; the face matrix and flicker switches take the low byte (256 off, 257 on).
+    // Without the colour filter arrangement the bayer code stays, raised for feature type 65. A
+    // rear normal capture with a face leaves the background record; the IPE y table keeps the
+    // entries its tuning does not give, and its count is 257.
+    sensorJson("imx766", {{"TR_SUPPORT_INPUT_MOTION_GLOBAL", "0"},
+                          {"TR_SUPPORT_SET_IPEGAMMA_PARAMS", "0"},
+                          {"TR_SUPPORT_SET_FACECCM_PARAMS", "256"}});
+    DIZJsonParser::setJsonValue("com.tavro.send.flickermode.arc.support", "257");
+    e->arcBackGroundParam = {};
+    e->ipeGammaCount = 0;
+    {
+        Request q(2, 64, 48, fullMeta(), {});
+        q.params().setValue("capture_feature_type", "65");
+        LogMasksOn masks;
+        LogCapture log;
+        ASSERT_EQ(e->parseTurboHdrInfo(q.get()), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "can't find tag: ANDROID_SENSOR_INFO_COLOR_FILTER_ARRANGEMENT"), 1u);
+        releaseTurboHdrFaces();
+    }
+    DIZJsonParser::removeJsonValue("com.tavro.send.flickermode.arc.support");
+    EXPECT_EQ(e->src_format, 4374);
+    EXPECT_FALSE(e->supportInputMotionGlobal || e->supportSetIpeGamma || e->supportSetFaceCcm);
+    EXPECT_EQ(e->flickerModeArcSupport, 1);
+    EXPECT_EQ(e->arcBackGroundParam.index, 0);
+    EXPECT_EQ(e->ipeGammaCount, 257);
+    EXPECT_EQ(std::vector<int>(e->ipeGammaY, e->ipeGammaY + 3), (std::vector<int>{21, 22, 6}));
+
+    // A bare request: the default sensor, which has no tuning, and the input image's size. Every
+    // switch takes its value for an absent key over what the last capture left.
     Request bare(2, 64, 48, {}, statics());
     LogMasksOn masks;
     LogCapture log;
@@ -590,7 +620,19 @@ TEST(TurboHdrAssembly, EngineFromTheFullFixtureAndWhereTheGenerationsDiffer) {
     EXPECT_EQ(linesAt(lines, "ERROR", "get MetaData ainight.snapshot.size is null, use the size of input image"), 1u);
     EXPECT_EQ(linesAt(lines, "WARN", "TR_SUPPORT_SET_FACECCM_PARAMS is null"), 1u);
     EXPECT_EQ(linesAt(lines, "WARN", "com.tavro.send.flickermode.arc.support is null"), 1u);
+    EXPECT_EQ(linesAt(lines, "WARN", "sensor imx586 : use idle raw"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "sensor imx586 : SENSOR_BLACK_LEVEL is DynamicObEnable From The HAL !!!"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "sensor imx586 : TURBO_HDR_ENABLE use defalt."), 1u);
+    EXPECT_EQ(linesAt(lines, "WARN", "TURBO_RAW_TMC_PARAMETERS is null"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "TAG SUPER_NIGHT_CCM is null"), 1u);
     EXPECT_FALSE(e->supportSetFaceCcm);
+    EXPECT_EQ(e->forceDaytimeMotionInputModeNumber, -1);
+    EXPECT_FALSE(e->pureRawEnableLsc || e->evBlackLevelSupport);
+    EXPECT_TRUE(e->dynamicObEnable);
+    EXPECT_EQ(e->cropStatus, 0);
+    EXPECT_EQ(e->turnONTMC, 0);
+    EXPECT_EQ(e->flickerModeArcSupport, 0);
+    EXPECT_FLOAT_EQ(e->ccm[8], 1.0f);  // the matrix of the last tuning stays
     releaseTurboHdrFaces();
 }
 

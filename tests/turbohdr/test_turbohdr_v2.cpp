@@ -107,7 +107,10 @@ TEST(TurboRawEngine, RegisterSettings) {
                std::to_string(e->turboBokehSupport[0]) + std::to_string(e->turboBokehSupport[1]) + " cancel " +
                std::to_string(e->cancelSupport[0]) + std::to_string(e->cancelSupport[4]) + " switches " +
                std::to_string(e->frontZoomCropInUpscale) + std::to_string(e->spotlightSwitch) +
-               std::to_string(e->tmcCallbackEnable) + " " + turbohdr::sensorNameAt(e->sensorNames, 2);
+               std::to_string(e->tmcCallbackEnable) + std::to_string(e->singlePortraitSpotlightSwitch) + " lpnr " +
+               std::to_string(e->separateLpnr) + " vrms " + std::to_string(e->rearVrms[0]) + "," +
+               std::to_string(e->rearVrms[1]) + "/" + std::to_string(e->frontVrms[0]) + "," +
+               std::to_string(e->frontVrms[1]) + " " + turbohdr::sensorNameAt(e->sensorNames, 2);
     };
     Fixture full;
     full.json = {{"com.tavro.diz.turbohdr.runtime.memsize", "700"},
@@ -118,18 +121,24 @@ TEST(TurboRawEngine, RegisterSettings) {
                  {"com.tavro.diz.upscale.frontzoomsupport", "257"},
                  {"com.tavro.diz.spotlight.enable", "1"},
                  {"com.tavro.diz.turboraw.tmccallback.enable", "1"},
+                 {"com.tavro.diz.singleportrait.spotlight.enable", "1"},
+                 {"com.tavro.turbohdr.support.separate.lpnr", "1"},
+                 {"com.tavro.diz.inner.turboraw.vrms.params", "[1, 30]"},
+                 {"com.tavro.diz.front.inner.turboraw.vrms.params", "[1, 40]"},
                  {"com.tavro.diz.turbohdr.sensorName", R"(["a", "b", "c"])"}};
     full.properties = {{"com.tavro.diz.tr.cancel.timing", "2500"}};
     full.propEnable = true;
     gluetest::runRows({
-        {"no JSON", Fixture{},
+        {"no JSON, thermal level 10", Fixture{},
          [&](Session& s) {
+             s.params().setValue("thermal_level", "10");
              engine()->deBugAndDump(&s.request());
              engine()->parseJsonParams(&s.request());
              s.note(summary(engine()));
              s.note("appSet lines " + std::to_string(s.loggedMatching("\\[TR Cancel Delay Test\\] appSet = .*")));
          },
-         {"500,500,500,500 timeout 15000+0 prio 0/16000000 bokeh 00 cancel 00 switches 000 imx766_uw", "appSet lines 0"}},
+         {"500,500,500,500 timeout 15000+0 prio 0/16000000 bokeh 00 cancel 00 switches 0000 lpnr 0 vrms 0,0/0,0 imx766_uw",
+          "appSet lines 0"}},
         {"every key, thermal level 11, cancel timing", full,
          [&](Session& s) {
              s.params().setValue("thermal_level", "11");
@@ -140,6 +149,8 @@ TEST(TurboRawEngine, RegisterSettings) {
              // A second register without the keys keeps what is kept and turns the switches off.
              for (const char* k : {"com.tavro.diz.turbohdr.runtime.memsize", "com.tavro.diz.spotlight.enable",
                                    "com.tavro.diz.turboraw.tmccallback.enable", "com.tavro.diz.upscale.frontzoomsupport",
+                                   "com.tavro.diz.singleportrait.spotlight.enable", "com.tavro.turbohdr.support.separate.lpnr",
+                                   "com.tavro.diz.inner.turboraw.vrms.params",
                                    "com.tavro.diz.turbohdr.sensorName", "com.tavro.diz.turboCancel.supportCancel"})
                  s.removeJson(k);
              g_PropEnableFlag = false;
@@ -148,8 +159,10 @@ TEST(TurboRawEngine, RegisterSettings) {
              s.note(summary(engine()));
              s.note("appSet lines " + std::to_string(s.loggedMatching("\\[TR Cancel Delay Test\\] appSet = .*")));
          },
-         {"700,500,500,700 timeout 2500+500000000 prio -2/16000000 bokeh 00 cancel 11 switches 111 c", "appSet line 1",
-          "700,500,500,700 timeout 40000+500000000 prio -2/16000000 bokeh 00 cancel 00 switches 000 imx766_uw",
+         {"700,500,500,700 timeout 2500+500000000 prio -2/16000000 bokeh 00 cancel 11 switches 1111 lpnr 1 vrms 1,30/1,40 c",
+          "appSet line 1",
+          "700,500,500,700 timeout 40000+500000000 prio -2/16000000 bokeh 00 cancel 00 switches 0000 lpnr 1 vrms 1,30/1,40 "
+          "imx766_uw",
           "appSet lines 1"}},
         {"cancel timing of 1 ms", [] {
              Fixture f;
@@ -163,19 +176,28 @@ TEST(TurboRawEngine, RegisterSettings) {
              s.note(summary(engine()));
              s.note("appSet line " + std::to_string(s.loggedLine("[TR Cancel Delay Test] appSet = 1 ms", ANDROID_LOG_INFO)));
          },
-         {"500,500,500,500 timeout 1+1000000 prio 0/16000000 bokeh 00 cancel 00 switches 000 imx766_uw", "appSet line 1"}},
+         {"500,500,500,500 timeout 1+1000000 prio 0/16000000 bokeh 00 cancel 00 switches 0000 lpnr 0 vrms 0,0/0,0 imx766_uw",
+          "appSet line 1"}},
+        // Short lists replace the leading entries; switch values of 0, and a front-zoom value
+        // whose lowest byte is 0, are off.
         {"short lists replace the leading entries", Fixture{},
          [&](Session& s) {
              s.setJson("com.tavro.diz.turboCancel.supportCancel", "[1, 1, 1, 1, 1]");
              s.setJson("com.tavro.diz.turbvarido.support", "[1, 1]");
+             s.setJson("com.tavro.diz.turbohdr.thread.priority", "[3, 9000]");
+             s.setJson("com.tavro.turbohdr.support.separate.lpnr", "1");
              engine()->deBugAndDump(&s.request());
              engine()->parseJsonParams(&s.request());
              s.setJson("com.tavro.diz.turboCancel.supportCancel", "[0, 0]");
              s.setJson("com.tavro.diz.turbvarido.support", "[0]");
+             s.setJson("com.tavro.diz.turbohdr.thread.priority", "[4]");
+             s.setJson("com.tavro.turbohdr.support.separate.lpnr", "0");
+             s.setJson("com.tavro.diz.upscale.frontzoomsupport", "256");
+             s.setJson("com.tavro.diz.turboraw.tmccallback.enable", "0");
              engine()->parseJsonParams(&s.request());
              s.note(summary(engine()));
          },
-         {"500,500,500,500 timeout 15000+0 prio 0/16000000 bokeh 01 cancel 01 switches 000 imx766_uw"}},
+         {"500,500,500,500 timeout 15000+0 prio 4/9000 bokeh 01 cancel 01 switches 0000 lpnr 0 vrms 0,0/0,0 imx766_uw"}},
     });
 }
 
