@@ -156,6 +156,41 @@ TEST(MaskToneTest, SecondGenerationStatisticsAndTable) {
     EXPECT_LT(bytes[2], bytes[3]);
 }
 
+// Every sample of a padded 3 x 2 mask (stride 4) goes through the table: kept 16-bit when the
+// wanted depth is above 8, else written as bytes at y x stride + x. Padding stays as it was.
+TEST(MaskToneTest, BothGenerationsMapEverySampleAtEitherOutputDepth) {
+    const std::vector<uint16_t> src = {0, 1000, 30000, 7777, 5000, 60000, 45000, 7777};
+    struct Case {
+        bool second;
+        int outBitDepth;
+        std::vector<int> out;  // samples (x, y) in row order
+    } cases[] = {
+        // trunc(f(v / 65535) x 65535 / fMax) >> (16 - outBitDepth), k from the mean, f(60000) = full scale
+        {false, 10, {0, 57, 501, 152, 1023, 709}},
+        {false, 8, {0, 14, 125, 38, 255, 177}},
+        // lux 400: scene 5, curve 2, no boost, headroom 3.3629; floor(log2(gain) / log2(headroom) x 255)
+        {true, 16, {0, 85, 238, 167, 253, 247}},
+        {true, 8, {0, 85, 238, 167, 253, 247}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.second) + " " + std::to_string(c.outBitDepth));
+        std::vector<uint16_t> m = src;
+        ToneTune t{3, 2, 4, 16, c.outBitDepth, 0.1f, 0.6f, false};
+        LocalHDRData data;
+        data.luxindex = 400;
+        MaskTune tune;
+        const float ratio = c.second ? toneTuneV2(m.data(), &t, &data, &tune) : toneTune(m.data(), &t);
+        EXPECT_FLOAT_EQ(ratio, 60000.0f / 1023.0f);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(m.data());
+        std::vector<int> got;
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x) got.push_back(c.outBitDepth > 8 ? m[y * 4 + x] : bytes[y * 4 + x]);
+        EXPECT_EQ(got, c.out);
+        if (c.outBitDepth > 8) EXPECT_EQ(m[3], 7777);
+        EXPECT_EQ(m[7], 7777);
+    }
+}
+
 TEST(MaskToneTest, SceneCurveAndHeadroomRules) {
     struct Case {
         float lux;
