@@ -186,6 +186,56 @@ TEST_F(MaskRefineTest, BokehUpscaleCropIsTheIspCropOverTheDownScale) {
     }
 }
 
+// The other up-scale crop sources, first match, on the whole 8 x 4 mask that the up-scale test
+// leaves: the rear-self region halved to even (logged and cropped with its axes exchanged), the
+// host's edge crop of the ISP rectangle (2, 4)-(6, 12) (factors 8 / 8 and 4 / 16), else the zoom
+// ratio 2 centred. The scaler line shows the new crop size (a quarter turn gives it height first)
+// against the 4 x 2 output.
+TEST_F(MaskRefineTest, UpscaleCropSourcesFirstMatch) {
+    using Rows = std::vector<std::vector<int>>;
+    constexpr const char* kEdge = DIZCropUtils::kTurboRawEdgeCropKey;
+    struct Case {
+        const char* name;
+        int rotation, mode;
+        std::vector<std::pair<const char*, const char*>> params;
+        const char* rect;  // the source's line, null: none
+        const char* scaler;
+        Rows gain;  // the refined mask, 0 x 0: not checked
+    } cases[] = {
+        {"rear-self before the edge crop", 0, 0, {{"rearSelfMode", "1"}, {"host_rear_self_crop_region", "[2, 4, 12, 6]"}, {kEdge, "1"}},
+         "getUpscaleCropInfo: rearself upscale crop rect left: 2, top: 0, width: 2, height: 6",
+         "SP.inWidth: 6, SP.outWidth: 4, SP.inHeight: 2, SP.outHeight: 2", {}},
+        {"edge crop", 0, 0, {{kEdge, "1"}}, "adjustMaskCropRect: inputWidth: 8, inputHeight: 4 rect:(2 0 4 2)",
+         "SP.inWidth: 4, SP.outWidth: 4, SP.inHeight: 2, SP.outHeight: 2", {{0, 0, 0, 0}, {1, 1, 0, 0}}},
+        {"edge crop at 90", 90, 0, {{kEdge, "1"}}, "adjustMaskCropRect: inputWidth: 8, inputHeight: 4 rect:(0 2 2 4)",
+         "SP.inWidth: 2, SP.outWidth: 2, SP.inHeight: 4, SP.outHeight: 4", {}},
+        {"zoom", 0, 1, {{"zoom_ratio", "2.0"}}, nullptr, "SP.inWidth: 4, SP.outWidth: 4, SP.inHeight: 2, SP.outHeight: 2",
+         {{0, 0, 0, 0}, {1, 1, 0, 0}}},
+        {"zoom at 90", 90, 1, {{"zoom_ratio", "2.0"}}, nullptr,
+         "SP.inWidth: 2, SP.outWidth: 2, SP.inHeight: 4, SP.outHeight: 4", {}},
+    };
+    DIZJsonParser::setJsonValue("com.tavro.diz.jpegr.enable", "1");
+    DIZJsonParser::setJsonValue("com.tavro.diz.upscale.frontzoomsupport", "[1]", "");
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlgoProcessData* r = capture(c.rotation, 0, c.mode);
+        LocalHDRData& h = *r->pLocalHDRMeta;
+        h.ispCropLeft = 2, h.ispCropTop = 4, h.ispCropRight = 6, h.ispCropBottom = 12;
+        r->pParamsHolder->set<int>("crop_stage", 16);
+        for (const auto& [k, v] : c.params) r->pParamsHolder->setValue(k, v);
+        log.take();
+        ASSERT_EQ(android::refineProcess(r), 0);
+        const std::vector<LogLine> got = log.take();
+        if (c.rect != nullptr) EXPECT_EQ(linesAt(got, "INFO", c.rect), 1u) << c.rect;
+        for (const char* other : {"getUpscaleCropInfo: rearself", "getUpscaleCropInfo: bokeh", "adjustMaskCropRect: "})
+            if (c.rect == nullptr || std::string(c.rect).rfind(other, 0) != 0)
+                EXPECT_EQ(linesAt(got, "INFO", other, false), 0u) << other;
+        EXPECT_EQ(linesAt(got, "INFO", c.scaler), 1u) << c.scaler;
+        if (!c.gain.empty()) EXPECT_EQ(bits(h.gainMapBuffer, 4, 2), c.gain);
+    }
+}
+
 // With the mask debug switch each step dumps the mask it works on: "<tag>_<time>_<w>x<h>.raw".
 TEST_F(MaskRefineTest, DebugSwitchDumpsTheMaskAtEachStep) {
     const std::string dir = root.root() + "/data/vendor/camera_dump";
