@@ -80,6 +80,25 @@ protected:
         return false;
     }
 
+    // The lines of the local-HDR text dumps whose names end so, the files removed.
+    std::vector<std::string> takeLocalHdrDump(const std::string& tail) {
+        std::vector<std::string> dump;
+        const std::string dir = root.root() + "/data/vendor/camera_dump";
+        if (DIR* d = opendir(dir.c_str())) {
+            while (dirent* e = readdir(d)) {
+                const std::string name = e->d_name;
+                if (name.find("turbohdr_IMG") != 0 || name.size() < tail.size() ||
+                    name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+                    continue;
+                std::ifstream in(dir + "/" + name);
+                for (std::string l; std::getline(in, l);) dump.push_back(l);
+                std::remove((dir + "/" + name).c_str());
+            }
+            closedir(d);
+        }
+        return dump;
+    }
+
     StandinRoot root;
     LogMasksOn masks;
     LogCapture log;
@@ -201,6 +220,7 @@ TEST_F(MaskRefineTest, UpscaleCropSourcesFirstMatch) {
         const char* rect;  // the source's line, null: none
         const char* scaler;
         Rows gain;  // the refined mask, 0 x 0: not checked
+        const char* maskCrop = nullptr;  // the dumped crop rectangle, null: not checked
     } cases[] = {
         {"rear-self before the edge crop", 0, 0, {{"rearSelfMode", "1"}, {"host_rear_self_crop_region", "[2, 4, 12, 6]"}, {kEdge, "1"}},
          "getUpscaleCropInfo: rearself upscale crop rect left: 2, top: 0, width: 2, height: 6",
@@ -211,9 +231,13 @@ TEST_F(MaskRefineTest, UpscaleCropSourcesFirstMatch) {
          "SP.inWidth: 2, SP.outWidth: 2, SP.inHeight: 4, SP.outHeight: 4", {}},
         {"zoom", 0, 1, {{"zoom_ratio", "2.0"}}, nullptr, "SP.inWidth: 4, SP.outWidth: 4, SP.inHeight: 2, SP.outHeight: 2",
          {{0, 0, 0, 0}, {1, 1, 0, 0}}},
+        // Offsets (0, 2) in the turned mask are (2, 0) in the record's.
         {"zoom at 90", 90, 1, {{"zoom_ratio", "2.0"}}, nullptr,
-         "SP.inWidth: 2, SP.outWidth: 2, SP.inHeight: 4, SP.outHeight: 4", {}},
+         "SP.inWidth: 2, SP.outWidth: 2, SP.inHeight: 4, SP.outHeight: 4", {}, "2 0 6 2"},
     };
+    g_PropEnableFlag = true;
+    property_set("tavro.diz.debug.localhdr", "1");
+    ASSERT_EQ(system(("mkdir -p " + root.root() + "/data/vendor/camera_dump").c_str()), 0);
     DIZJsonParser::setJsonValue("com.tavro.diz.jpegr.enable", "1");
     DIZJsonParser::setJsonValue("com.tavro.diz.upscale.frontzoomsupport", "[1]", "");
     ASSERT_EQ(android::refineRegister(nullptr), 0);
@@ -233,6 +257,17 @@ TEST_F(MaskRefineTest, UpscaleCropSourcesFirstMatch) {
                 EXPECT_EQ(linesAt(got, "INFO", other, false), 0u) << other;
         EXPECT_EQ(linesAt(got, "INFO", c.scaler), 1u) << c.scaler;
         if (!c.gain.empty()) EXPECT_EQ(bits(h.gainMapBuffer, 4, 2), c.gain);
+        const std::vector<std::string> dump = takeLocalHdrDump(".txt");
+        if (c.maskCrop == nullptr) continue;
+        ASSERT_GE(dump.size(), 43u);
+        int left = -1, top = -1, right = -1, bottom = -1;
+        std::sscanf(dump[39].c_str(), "maskcrop.left=%d;", &left);
+        std::sscanf(dump[40].c_str(), "maskcrop.top=%d;", &top);
+        std::sscanf(dump[41].c_str(), "maskcrop.right=%d;", &right);
+        std::sscanf(dump[42].c_str(), "maskcrop.bottom=%d;", &bottom);
+        EXPECT_EQ(std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) + " " +
+                      std::to_string(bottom),
+                  c.maskCrop);
     }
 }
 
@@ -319,18 +354,7 @@ TEST_F(MaskRefineTest, LocalHdrValuesVersionAndDump) {
     EXPECT_EQ(h.physicCameraId, 2);
     EXPECT_EQ(h.linearMaskBuffer != nullptr, true);  // no gain map without the JSON switch
     EXPECT_EQ(h.gainMapBuffer, nullptr);
-    std::vector<std::string> dump;
-    const std::string dir = root.root() + "/data/vendor/camera_dump";
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            const std::string name = e->d_name;
-            if (name.find("turbohdr_IMG") == 0 && name.find("_lhinfo_8x4.txt") != std::string::npos) {
-                std::ifstream in(dir + "/" + name);
-                for (std::string l; std::getline(in, l);) dump.push_back(l);
-            }
-        }
-        closedir(d);
-    }
+    const std::vector<std::string> dump = takeLocalHdrDump("_lhinfo_8x4.txt");
     ASSERT_EQ(dump.size(), 54u);
     EXPECT_EQ(dump[0], "%[LocalHDRData]");
     EXPECT_EQ(dump[1], "lhdata.version=2.912900;");
