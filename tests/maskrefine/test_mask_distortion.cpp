@@ -102,7 +102,7 @@ protected:
     void TearDown() override {
         for (auto& r : requests) {
             // The test's metadata, the host's on a device.
-            for (camera_metadata** m : {&r->staticMetadata, &r->logicMeta[0]}) {
+            for (camera_metadata** m : {&r->staticMetadata, &r->logicMeta[0], &r->physicMeta[0]}) {
                 if (*m != nullptr) free_camera_metadata(*m);
                 *m = nullptr;
             }
@@ -123,7 +123,8 @@ protected:
         return r;
     }
     // A capture through the ultra-wide rectification: its calibration blobs of these lengths.
-    AlgoProcessData* rectified(size_t stereoBytes, size_t distortionBytes, std::vector<int32_t> sensors) {
+    AlgoProcessData* rectified(size_t stereoBytes, size_t distortionBytes, std::vector<int32_t> sensors,
+                               bool mtkCrop = true) {
         AlgoProcessData* r = capture();
         r->enabledAlgoList.push_back(DIZ_ALGO_RECTIFY);
         r->logicMeta[0] = allocate_camera_metadata(16, 4096);
@@ -132,16 +133,19 @@ protected:
             android::DIZMetadata::setMetadata(r->logicMeta[0], tags, "com.tavro.diz.sat.snapshot.sensors.mask",
                                               sensors.data(), int(sensors.size()));
         const int32_t crop[4] = {0, 0, 8, 4};
-        android::DIZMetadata::setMetadata(r->logicMeta[0], tags, "com.mediatek.control.capture.scalerCropRegion",
-                                          crop, 4);
+        if (mtkCrop)
+            android::DIZMetadata::setMetadata(r->logicMeta[0], tags, "com.mediatek.control.capture.scalerCropRegion",
+                                              crop, 4);
         std::vector<uint8_t> stereo(stereoBytes, 7), distortion(std::max<size_t>(distortionBytes, 48));
         const standin_rectify::LensCalibration lens = standin_rectify::centredLens(8, 4, 0.625f, 0, 0);
         std::memcpy(distortion.data(), &lens, sizeof(lens));
         distortion.resize(distortionBytes);
-        android::DIZMetadata::setMetadata(r->staticMetadata, tags, "com.tavro.bokeh.dual.calibration", stereo.data(),
-                                          int(stereo.size()));
-        android::DIZMetadata::setMetadata(r->staticMetadata, tags, "com.tavro.distortion.calibration",
-                                          distortion.data(), int(distortion.size()));
+        if (stereoBytes != 0)
+            android::DIZMetadata::setMetadata(r->staticMetadata, tags, "com.tavro.bokeh.dual.calibration",
+                                              stereo.data(), int(stereo.size()));
+        if (distortionBytes != 0)
+            android::DIZMetadata::setMetadata(r->staticMetadata, tags, "com.tavro.distortion.calibration",
+                                              distortion.data(), int(distortion.size()));
         return r;
     }
 
@@ -374,6 +378,7 @@ TEST_F(MaskDistortionTest, LensRectificationOnlyWhereTheCaptureHadIt) {
         EXPECT_EQ(standintest::journalHas(kRectify, "DC_APIInit("), c.rectifies);
         EXPECT_EQ(log.at("INFO", "bypass do rectify mask"), c.rectifies ? 0u : 1u);
         EXPECT_EQ(log.has("need to do rectify dumpSettings:0", "rectifydlPtr: "), c.rectifies);
+        EXPECT_EQ(log.at("ERROR", "input meta is null !"), 0u);  // frame 0's metadata
         if (c.rectifies) {
             EXPECT_EQ(recordWord(kRectify, "WideCalibInput", 8), 32);
             EXPECT_EQ(recordWord(kRectify, "WideCalibInput", 24), 64);
@@ -381,6 +386,27 @@ TEST_F(MaskDistortionTest, LensRectificationOnlyWhereTheCaptureHadIt) {
             EXPECT_EQ(recordWord(kRectify, "input", 0), 4);  // the crop's width, a multiple of 4
         }
     }
+    // A fusion with multi-frame merge reads the mask of the first per-frame physical entry.
+    standin_journal_clear(kRectify);
+    AlgoProcessData* merged = rectified(32, 64, {1});
+    merged->enabledAlgoList.push_back(DIZ_ALGO_FUSION);
+    merged->enabledAlgoList.push_back(DIZ_ALGO_MFLL);
+    merged->physicMeta[0] = allocate_camera_metadata(4, 256);
+    const int32_t firstOff[2] = {0, 1};
+    android::DIZMetadata::setMetadata(merged->physicMeta[0], tags, "com.tavro.diz.sat.snapshot.sensors.mask", firstOff, 2);
+    log.clear();
+    ASSERT_EQ(android::refineProcess(merged), 0);
+    EXPECT_EQ(log.at("INFO", "bypass do rectify mask"), 1u);
+    EXPECT_FALSE(standintest::journalHas(kRectify, "DC_APIInit("));
+    // No frame metadata: rectified, and the crop is not read.
+    AlgoProcessData* bare = rectified(32, 64, {1});
+    free_camera_metadata(bare->logicMeta[0]);
+    bare->logicMeta[0] = nullptr;
+    log.clear();
+    ASSERT_EQ(android::refineProcess(bare), 0);
+    EXPECT_EQ(log.at("ERROR", "input meta is null !"), 2u);
+    EXPECT_TRUE(log.has("enableRectifyWarping:1"));
+    EXPECT_FALSE(log.has("rectify crop region("));
     // Without the rectify algorithm no calibration is read.
     standin_journal_clear(kRectify);
     AlgoProcessData* plain = rectified(32, 64, {1});
@@ -462,9 +488,28 @@ TEST_F(MaskDistortionTest, CalibrationCopiesFollowTheBlobsLength) {
     ASSERT_EQ(android::refineProcess(rectified(32, 64, {1})), 0);  // same lengths: kept
     EXPECT_EQ(rd->calib.stereoData, stereo);
     EXPECT_EQ(rd->calib.distortionData, distortion);
+    for (const auto& [stereoBytes, distortionBytes] : {std::pair<size_t, size_t>{32, 0}, {0, 64}}) {
+        log.clear();
+        ASSERT_EQ(android::refineProcess(rectified(stereoBytes, distortionBytes, {1})), 0);  // one blob alone: kept
+        EXPECT_EQ(rd->calib.stereoData, stereo);
+        EXPECT_EQ(rd->calib.distortionData, distortion);
+        EXPECT_EQ(rd->calib.stereoLength, 32);
+        EXPECT_EQ(rd->calib.distortionLength, 64);
+        EXPECT_FALSE(log.has("stereoCaliData.caliDataLen:"));
+    }
     ASSERT_EQ(android::refineProcess(rectified(32, 80, {1})), 0);
     EXPECT_EQ(rd->calib.distortionLength, 80);
     EXPECT_TRUE(log.has("stereoCaliData.caliDataLen:32, malloc distortionCaliData.caliDataLen:80"));
+    // Without the capture's crop key the crop is the request's scaler crop, else zero.
+    for (const bool scaler : {true, false}) {
+        AlgoProcessData* r = rectified(32, 80, {1}, false);
+        const int32_t crop[4] = {1, 2, 6, 2};
+        if (scaler) ASSERT_EQ(add_camera_metadata_entry(r->logicMeta[0], ANDROID_SCALER_CROP_REGION, crop, 4), 0);
+        log.clear();
+        ASSERT_EQ(android::refineProcess(r), 0);
+        EXPECT_TRUE(log.has(scaler ? "rectify crop region(1, 2, 6, 2)" : "rectify crop region(0, 0, 0, 0)"));
+        EXPECT_TRUE(log.has(scaler ? "gRectifydata->stCropSize(1, 2, 7, 4)" : "gRectifydata->stCropSize(0, 0, 0, 0)"));
+    }
     // Platform 2 with no optical-zoom entry that is its own master: a zero crop.
     AlgoProcessData* r = rectified(32, 80, {1});
     std::vector<uint8_t> zoom(12 + 136);
