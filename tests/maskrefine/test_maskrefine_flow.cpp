@@ -126,6 +126,7 @@ TEST_F(MaskRefineTest, RefinedMaskFollowsTheImagesTurn) {
         {"upside-down horizon turns it", 0, 0, "[0,-9.8,0]", 4, 2, {{0, 0, 0, 1}, {0, 0, 1, 1}}},
         {"level horizon, 90 and mirrored", 90, 1, "[0, 9.8, 0]", 2, 4, {{1, 1}, {1, 0}, {0, 0}, {0, 0}}},
         {"upside-down horizon at 90", 90, 0, "[0, -9.8, 0]", 2, 4, {{0, 0}, {0, 0}, {1, 0}, {1, 1}}},
+        {"upside-down horizon at 270", 270, 0, "[0, -9.8, 0]", 2, 4, {{1, 1}, {0, 1}, {0, 0}, {0, 0}}},
     };
     DIZJsonParser::setJsonValue("com.tavro.diz.jpegr.enable", "1");
     ASSERT_EQ(android::refineRegister(nullptr), 0);
@@ -379,12 +380,18 @@ TEST_F(MaskRefineTest, OutputSizeByCameraAndHalfFinalImage) {
         int w, h;          // the refined mask
         int copyW, copyH;  // the bokeh mask copy (mode 3), 0: none
         const char* list = nullptr;  // the half-final table given (else [0, 0, 1] when half)
+        int originalW = 12, originalH = 6;
+        std::vector<std::vector<int>> samples = {};  // the refined mask, empty: not checked
     } cases[] = {
         {"rear", 0, 0, false, false, 4, 2, 0, 0},
         {"front: ratio 1", 0, 1, false, false, 8, 4, 0, 0},
         {"front with the small-front switch", 0, 1, true, false, 4, 2, 0, 0},
         {"half final image", 0, 0, false, true, 6, 3, 0, 0},
         {"half final image, front bokeh", 3, 0, false, true, 6, 3, 4, 2},
+        {"half final image, rear bokeh", 2, 0, false, true, 6, 3, 0, 0},
+        // Taller only: still scaled, the middle row halfway between the crop's two rows.
+        {"half final image, taller only", 0, 0, false, true, 4, 3, 0, 0, nullptr, 8, 6,
+         {{255, 255, 0, 0}, {255, 128, 0, 0}, {255, 0, 0, 0}}},
         {"a table of six entries is taken", 0, 0, false, true, 6, 3, 0, 0, "[0, 0, 1, 0, 0, 0]"},
         {"a table of seven entries is ignored", 0, 0, false, false, 4, 2, 0, 0, "[0, 0, 1, 0, 0, 0, 0]"},
     };
@@ -399,18 +406,21 @@ TEST_F(MaskRefineTest, OutputSizeByCameraAndHalfFinalImage) {
         ASSERT_EQ(android::refineRegister(nullptr), 0);
         AlgoProcessData* r = capture(0, 0, c.mode);
         r->cameraId = c.cameraId;
-        r->pParamsHolder->set<int>("original_output_width", 12);
-        r->pParamsHolder->set<int>("original_output_height", 6);
+        r->pParamsHolder->set<int>("original_output_width", c.originalW);
+        r->pParamsHolder->set<int>("original_output_height", c.originalH);
         log.take();
         lines.clear();
         ASSERT_EQ(android::refineProcess(r), 0);
         EXPECT_TRUE(saw("refineBasicProcess E "));
-        // Front bokeh (mode 3) reports the pro-mist switch and, for a half final image, halves
-        // the original output size (12 x 6) there.
-        EXPECT_EQ(saw("proMistEnable 0, sRenderInitiated "), c.mode == 3);
-        EXPECT_EQ(saw("mask outsize reset outfinal half, width: 6, height: 3"), c.mode == 3 && c.half);
-        // Outside the bokeh modes the output size is half the original one (12 x 6).
-        EXPECT_EQ(saw("use config reset outWidth: 6, outHeight: 3"), c.mode != 3 && c.half);
+        // The bokeh modes (2, 3) report the pro-mist switch and, for a half final image, halve
+        // the original output size there.
+        const bool bokeh = c.mode == 2 || c.mode == 3;
+        const std::string half = std::to_string(c.w) + ", height: " + std::to_string(c.h);
+        EXPECT_EQ(saw("proMistEnable 0, sRenderInitiated "), bokeh);
+        EXPECT_EQ(saw("mask outsize reset outfinal half, width: " + half), bokeh && c.half);
+        // Outside the bokeh modes the output size is half the original one.
+        EXPECT_EQ(saw("use config reset outWidth: " + std::to_string(c.w) + ", outHeight: " + std::to_string(c.h)),
+                  !bokeh && c.half);
         // The 4 x 2 crop scaled to the half output by the face-related step; the front-bokeh copy
         // (mode 3) keeps the size it had before the reset.
         auto scaled = [&](const std::string& line) {
@@ -418,7 +428,9 @@ TEST_F(MaskRefineTest, OutputSizeByCameraAndHalfFinalImage) {
                                  [&](const std::string& l) { return l.find(line) != std::string::npos; });
         };
         if (c.half)
-            EXPECT_EQ(scaled("faceRelatedProcess()  SP.inWidth: 4, SP.outWidth: 6, SP.inHeight: 2, SP.outHeight: 3"), 1);
+            EXPECT_EQ(scaled("faceRelatedProcess()  SP.inWidth: 4, SP.outWidth: " + std::to_string(c.w) +
+                             ", SP.inHeight: 2, SP.outHeight: " + std::to_string(c.h)),
+                      1);
         EXPECT_EQ(scaled("frontBokehMask()  SP.inWidth: 4, SP.outWidth: 4, SP.inHeight: 2, SP.outHeight: 2"),
                   c.mode == 3 ? 1 : 0);
         EXPECT_EQ(r->pLocalHDRMeta->linearMaskWidth, c.w);
@@ -429,6 +441,7 @@ TEST_F(MaskRefineTest, OutputSizeByCameraAndHalfFinalImage) {
             EXPECT_EQ(int(d.width), c.copyW);
             EXPECT_EQ(int(d.height), c.copyH);
         }
+        if (!c.samples.empty()) EXPECT_EQ(maskcap::bytes(r->pLocalHDRMeta->gainMapBuffer, c.w, c.h), c.samples);
         android::refineUnregister(nullptr);
     }
 }
