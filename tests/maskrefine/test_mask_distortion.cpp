@@ -171,6 +171,7 @@ TEST_F(MaskDistortionTest, FaceWarpsMoveTheMaskAsTheImage) {
         int procType;  // journalled face-rectify process type; -1 none
         const char* line;
         int capMode = 0;
+        int rotation = 0;
     } cases[] = {
         {"face rectify by its result mesh", {true, 1, 0}, true, false, {}, {{1, 0, 0, 0}, {0, 0, 0, 0}}, 2,
          "algoProcess, procType:2"},
@@ -181,6 +182,7 @@ TEST_F(MaskDistortionTest, FaceWarpsMoveTheMaskAsTheImage) {
         {"fusion in capture mode 3", {true, 1, 0}, false, true, {}, {{1, 0, 0, 0}, {0, 0, 0, 0}}, 4,
          "algoProcess, procType:4", 3},
         {"fusion in capture mode 2", {true, 1, 0}, false, true, {}, {}, 5, "algoProcess, procType:5", 2},
+        {"face rectify of a turned capture", {true, 1, 0}, true, false, {}, {}, 2, "algoProcess, procType:2", 0, 90},
         {"morph warp", {}, false, false, {true, 0, 1}, {{1, 0, 0, 0}, {1, 0, 0, 0}}, -1, "faceNum:2"},
         {"face rectify, then the morph warp", {true, -1, 0}, true, false, {true, 0, 1},
          {{1, 1, 0, 0}, {1, 1, 0, 0}}, 2, "algoProcess, procType:2"},
@@ -192,6 +194,7 @@ TEST_F(MaskDistortionTest, FaceWarpsMoveTheMaskAsTheImage) {
         standin_journal_clear(kFdc);
         AlgoProcessData* r = capture(c.capMode);
         LocalHDRData& h = *r->pLocalHDRMeta;
+        h.rotation = c.rotation;
         if (c.faceRectify.on) h.faceGrid = meshAt(c.faceRectify.dx, c.faceRectify.dy, 66360);
         if (c.cropSensor) {
             h.fdcCropSensor = meshAt(0, 0, 16);
@@ -236,8 +239,15 @@ TEST_F(MaskDistortionTest, FaceWarpsMoveTheMaskAsTheImage) {
         // The warped 4 x 2 mask, one gray plane; the picture size as the capture left it.
         const bool warped = c.procType != -1;
         EXPECT_EQ(log.has("imagewidth:4,imageheight:2,stride:", ",scanline:2,dizImageFormat:1\n"), warped);
-        EXPECT_EQ(log.has("srcImg.imageWidth:4,imageHeight:2,orientation:0 format:1,imageBufferSize:",
+        EXPECT_EQ(log.has("srcImg.imageWidth:4,imageHeight:2,orientation:" + std::to_string(c.rotation) +
+                              " format:1,imageBufferSize:",
                           ",fdcPicturewxh:40x30 \n"),
+                  warped);
+        // The mask's rows (8 bytes; the front bokeh packed them at the output width) in the one
+        // gray plane; plane 1 has the stride and half the rows, no data.
+        const std::string stride = c.capMode == 3 ? "4" : "8";
+        EXPECT_EQ(standintest::journalHas(kFdc, "fdc image 4x2 orientation " + std::to_string(c.rotation) + " plane0 " +
+                                                    stride + "/2 plane1 " + stride + "/1"),
                   warped);
         EXPECT_EQ(log.at("INFO", "fdcCropSensorData:3,5,11,13\n") > 0, warped && !c.fusion);
         EXPECT_EQ(log.at("INFO", "releaseHandle done ret:0 \n") > 0, warped);
