@@ -486,6 +486,38 @@ TEST_F(MaskDistortionTest, LensRectificationStepLines) {
     EXPECT_EQ(standin_handles_release(kRectify), 1) << "the engine whose uninit was refused";
 }
 
+// The library's image: the crop width rounded up to a multiple of 4 but within the stride, the
+// height rounded down to one; a buffer below two samples gets no scratch block.
+TEST_F(MaskDistortionTest, LensRectificationImageOfTheCrop) {
+    struct Case {
+        int width, height, stride;
+        const char* line;
+    } cases[] = {
+        {6, 5, 8, "pDPparam wxh:6x5,srcImg wxh:8x4,stride:8,inHeight:5\n"},
+        {7, 4, 7, "pDPparam wxh:7x4,srcImg wxh:7x4,stride:7,inHeight:4\n"},
+        {2, 1, 2, "pDPparam wxh:2x1,srcImg wxh:2x0,stride:2,inHeight:1\n"},
+        {1, 1, 1, "DIZ_MEM_MALLOC 0 Failed!"},
+    };
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<uint8_t> mask(size_t(c.stride) * c.height);
+        android::MaskInfo info;
+        info.right = info.width = c.width;
+        info.bottom = info.height = c.height;
+        info.stride = c.stride;
+        info.outBitDepth = 8;
+        info.downScale = 1;
+        info.maskBuffer = mask.data();
+        standin_journal_clear(kRectify);
+        log.clear();
+        android::distortionRestoreSteps(rectified(32, 64, {1}), &info);
+        EXPECT_EQ(log.at(c.line[0] == 'D' ? "ERROR" : "INFO", c.line), 1u);
+        EXPECT_TRUE(standintest::journalHas(kRectify, "DC_APIGetMapBytes(ptr, 4, 2)"));  // the 8 x 4 maps halved
+        EXPECT_TRUE(log.has("algoUninit done\n"));
+    }
+}
+
 TEST_F(MaskDistortionTest, CalibrationCopiesFollowTheBlobsLength) {
     ASSERT_EQ(android::refineRegister(nullptr), 0);
     const android::RectifyData* rd = android::mOperatorInstance.gRectifydata;
