@@ -35,28 +35,12 @@ namespace {
 using android::AlgoProcessData;
 using android::LocalHDRData;
 using Rows = std::vector<std::vector<int>>;
+using maskcap::recordWord;
 
 constexpr const char* kFdc = "libFaceDistortionCorrection";
 constexpr const char* kWarp = "libImageWarpMask";
 constexpr const char* kRectify = "lib_rectify";
 const Rows kPlain = {{1, 1, 0, 0}, {1, 0, 0, 0}};
-
-// The int32 at byte offset of the last journalled record of that name; -1 when none.
-int recordWord(const char* lib, const std::string& name, size_t offset) {
-    const std::string head = "record " + name + " ";
-    int value = -1;
-    for (const std::string& line : standintest::journal(lib)) {
-        const size_t at = line.find(head);
-        if (at == std::string::npos) continue;
-        const std::string rest = line.substr(at + head.size());
-        const std::string hex = rest.substr(rest.find(' ') + 1);
-        if (hex.size() < (offset + 4) * 2) continue;
-        uint32_t v = 0;
-        for (int b = 3; b >= 0; --b) v = v << 8 | uint32_t(std::stoul(hex.substr((offset + b) * 2, 2), nullptr, 16));
-        value = int(v);
-    }
-    return value;
-}
 
 // The bytes of the last journalled record of that name, as text.
 std::string recordText(const char* lib, const std::string& name) {

@@ -790,6 +790,7 @@ TEST_F(MaskRefineTest, HorizonCorrectionLines) {
                              ", current height:2",
                              "aiRectifyLoadLib E", "aiRectifyLoadLib X", "aiRectifyRegister X",
                              "gradientAngleStr:[1.5,-2,0.25]",
+                             "sensordata fData[0]:1.500000, fData[1]:-2.000000, fData[2]:0.250000, fData[3]:0.000000",
                              "srcImg.i32Width = 4, srcImg.i32Height = 2, srcImg.u32PixelArrayFormat = 1793, "
                              "srcImg.pi32Pitch[0] = 4, srcImg.pi32Pitch[1] = 0.",
                              "mArcHlcProcess result:0", "RectifyProcess X"})
@@ -806,8 +807,66 @@ TEST_F(MaskRefineTest, HorizonCorrectionLines) {
     EXPECT_TRUE(saw("E,  pictureTitle:nullptr"));
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("need reInit.") != std::string::npos; }),
               1);
+    // A mask of another width (the 6 x 2 output of 12 x 4), then of another height, re-creates it.
+    for (const auto& [height, line] :
+         {std::pair<int, const char*>{4, "need reInit. lastWidth:4, current width:6, last height:2, current height:2"},
+          {8, "need reInit. lastWidth:6, current width:6, last height:2, current height:4"}}) {
+        AlgoProcessData* other = capture();
+        other->enabledAlgoList.push_back(static_cast<AlgoType>(94));
+        other->pParamsHolder->set<int>("output_width", 12);
+        other->pParamsHolder->set<int>("output_height", height);
+        EXPECT_EQ(android::refineProcess(other), 0);
+        EXPECT_TRUE(saw(line)) << line;
+    }
     android::refineUnregister(nullptr);
     EXPECT_TRUE(saw("arcRectifyUninit X!"));
+}
+
+// What the correction hands the library: the field of view of the physical camera, the device
+// orientation and frame id; a refused sensor reading or correction is logged and the step goes on.
+TEST_F(MaskRefineTest, HorizonCorrectionRecordsAndRefusals) {
+    struct Case {
+        int camera;
+        const char* control;  // the library's fault switches, null: none
+        std::vector<std::pair<const char*, const char*>> lines;  // level, message
+        const char* absent;   // a message not logged, null: none
+    } cases[] = {
+        {2, nullptr, {{"INFO", "meta i32DeviceOrientation:90, fFov:95.900002, i32CameraMode:0, i32FrameID:3, rectActive left:0, top:0, right:4, bottom:2"},
+                      {"INFO", "mArcHlcProcess result:0"}}, "rectify process failed, ret:"},
+        {0, nullptr, {{"INFO", "meta i32DeviceOrientation:90, fFov:71.800003, i32CameraMode:0, i32FrameID:3, rectActive left:0, top:0, right:4, bottom:2"}}, nullptr},
+        {1, nullptr, {{"INFO", "meta i32DeviceOrientation:90, fFov:40.299999, i32CameraMode:0, i32FrameID:3, rectActive left:0, top:0, right:4, bottom:2"}}, nullptr},
+        {2, R"({"status": {"ARC_HLC_SetSensorData": 5}})",
+         {{"ERROR", "mArcHlcSetSensorData failed. ret:5"}, {"ERROR", "rectify process failed, ret:5"}, {"INFO", "RectifyProcess X"}},
+         "mArcHlcProcess result:"},
+        {2, R"({"status": {"ARC_HLC_Process": 6}})",
+         {{"INFO", "mArcHlcProcess result:6"}, {"ERROR", "rectify process failed, ret:6"}, {"INFO", "RectifyProcess X"}}, nullptr},
+    };
+    constexpr const char* kHlc = "libhorizonlinecorrection";
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.camera) + (c.control != nullptr ? c.control : ""));
+        if (c.control != nullptr) root.writeControl(kHlc, c.control);
+        AlgoProcessData* r = capture();
+        r->physicCameraId = c.camera;
+        r->frameIndex = 3;
+        r->enabledAlgoList.push_back(static_cast<AlgoType>(94));
+        r->pParamsHolder->set<int>("orientation", 90);
+        log.take();
+        EXPECT_EQ(android::refineProcess(r), 0);
+        const std::vector<LogLine> got = log.take();
+        for (const auto& [level, line] : c.lines) EXPECT_EQ(linesAt(got, level, line), 1u) << line;
+        if (c.absent != nullptr) EXPECT_EQ(linesAt(got, "INFO", c.absent, false) + linesAt(got, "ERROR", c.absent, false), 0u);
+        EXPECT_EQ(r->pLocalHDRMeta->linearMaskWidth, 4);
+        if (c.control == nullptr) {  // both rectangles of the record: (0, 0)-(4, 2)
+            EXPECT_EQ(maskcap::recordWord(kHlc, "Meta", 24), 4);
+            EXPECT_EQ(maskcap::recordWord(kHlc, "Meta", 28), 2);
+            EXPECT_EQ(maskcap::recordWord(kHlc, "Meta", 40), 4);
+            EXPECT_EQ(maskcap::recordWord(kHlc, "Meta", 44), 2);
+        }
+        if (c.control != nullptr) root.removeControl(kHlc);
+    }
+    EXPECT_EQ(android::arcRectifyProcess(nullptr, nullptr, 4, 2), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "param : (nil) is nullptr."), 1u);
 }
 
 TEST_F(MaskRefineTest, HorizonCorrectionWithoutItsLibrary) {
