@@ -400,29 +400,111 @@ TEST(MaskCropTest, BokehCropByUpscaleOnlyInModeTwo) {
 }
 
 // The ISP crop source (platform 2) without a crop size: no fit to it, the ISP rectangle halved.
-TEST(MaskCropTest, IspCropWithoutACropSize) {
+// The ISP crop source (platform 2) for the ISP rectangle (40, 20) 600 x 200 on a 400 x 150 mask:
+// fitted to the crop's aspect and centred, sides rounded down to even, divided by the mask ratio
+// (2; 1 for the front camera unless mode 3 with the small-front switch); rear cameras take the
+// ultra-wide output size and, in size mode 0, trim rows for it.
+TEST(MaskCropTest, IspCropSourceRows) {
     LogMasksOn masks;
     android::setPlatform(2);
-    auto r = std::make_unique<AlgoProcessData>();
-    r->pParamsHolder = new DIZParamsHolder();
-    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pParamsHolder, sizeof(DIZParamsHolder)));
-    auto* h = new LocalHDRData();
-    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(h, sizeof(LocalHDRData)));
-    r->pLocalHDRMeta = h;
-    h->ispCropLeft = 40, h->ispCropTop = 20, h->ispCropRight = 640, h->ispCropBottom = 220;
-    MaskInfo info;
-    info.right = info.width = 400;
-    info.bottom = info.height = 150;
-    MaskCropInputs in;
-    in.cropWidth = 0;
-    in.cropHeight = 200;
-    LogCapture log;
-    EXPECT_EQ(deriveMaskCrop(r.get(), &info, in), 0);
-    const std::vector<LogLine> lines = log.take();
-    EXPECT_EQ(linesAt(lines, "ERROR", "unexpected cropWidth: 0, cropHeight: 200"), 1u);
-    EXPECT_EQ(linesAt(lines, "INFO", "ispCropEvaluate", false), 0u);
-    EXPECT_EQ(std::vector<int32_t>({info.left, info.top}), std::vector<int32_t>({20, 10}));
+    struct Case {
+        const char* name;
+        int cropW, cropH, camera, mode;
+        bool smallFront;
+        const char* uwSize;  // the host's ultra-wide output size, null: none
+        const char* evaluated;  // null: not evaluated
+        const char* result;
+        const char* trim = nullptr;
+    } cases[] = {
+        {"no crop width", 0, 200, 0, 0, false, nullptr, nullptr,
+         "cropWidth: 0, cropHeight: 200, outWidth: 0, outHeight: 0, left: 20, top: 10, right: 320, bottom: 110, downScale: 2"},
+        {"wider crop: rows trimmed", 600, 100, 0, 0, false, nullptr, "(40, 70)(600 x 100)",
+         "cropWidth: 600, cropHeight: 100, outWidth: 0, outHeight: 0, left: 20, top: 35, right: 320, bottom: 85, downScale: 2"},
+        {"taller crop: columns trimmed", 200, 200, 0, 0, false, nullptr, "(240, 20)(200 x 200)",
+         "cropWidth: 200, cropHeight: 200, outWidth: 0, outHeight: 0, left: 120, top: 10, right: 220, bottom: 110, downScale: 2"},
+        {"199.67 rows rounded", 601, 200, 0, 0, false, nullptr, "(40, 20)(600 x 200)",
+         "cropWidth: 601, cropHeight: 200, outWidth: 0, outHeight: 0, left: 20, top: 10, right: 320, bottom: 110, downScale: 2"},
+        {"199 rows down to even", 603, 200, 0, 0, false, nullptr, "(40, 20)(600 x 198)",
+         "cropWidth: 603, cropHeight: 200, outWidth: 0, outHeight: 0, left: 20, top: 10, right: 320, bottom: 109, downScale: 2"},
+        {"front camera", 600, 200, 1, 0, true, nullptr, "(40, 20)(600 x 200)",
+         "cropWidth: 600, cropHeight: 200, outWidth: 0, outHeight: 0, left: 40, top: 20, right: 640, bottom: 220, downScale: 1"},
+        {"front bokeh", 600, 200, 1, 3, false, nullptr, "(40, 20)(600 x 200)",
+         "cropWidth: 600, cropHeight: 200, outWidth: 0, outHeight: 0, left: 40, top: 20, right: 640, bottom: 220, downScale: 1"},
+        {"front bokeh, small front", 600, 200, 1, 3, true, nullptr, "(40, 20)(600 x 200)",
+         "cropWidth: 600, cropHeight: 200, outWidth: 0, outHeight: 0, left: 20, top: 10, right: 320, bottom: 110, downScale: 2"},
+        // cropTop = trunc((200 - 200 / (300 / 200)) x 0.5) = 33 over the scale 200 / 100: 17.
+        {"ultra-wide output, size mode 0", 200, 200, 0, 0, false, "[300, 200]", "(240, 20)(200 x 200)",
+         "cropWidth: 200, cropHeight: 200, outWidth: 150, outHeight: 100, left: 120, top: 27, right: 220, bottom: 93, downScale: 2",
+         "updatePictureSize: Adjust cropregion for upscale, cropTop: 33, scaledCropTop: 17"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DIZJsonParser::clearJsonValues();
+        if (c.smallFront) DIZJsonParser::setJsonValue("com.tavro.diz.localhdr.smallfrontsize.support", "1", "");
+        auto r = std::make_unique<AlgoProcessData>();
+        r->cameraId = c.camera;
+        r->capMode = DIZCapMode(c.mode);
+        r->pParamsHolder = new DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pParamsHolder, sizeof(DIZParamsHolder)));
+        if (c.uwSize != nullptr) {
+            r->pParamsHolder->setValue(DIZCropUtils::kUWOutputSizeKey, c.uwSize);
+            r->pParamsHolder->set<int>("size_mode", 0);
+        }
+        auto* h = new LocalHDRData();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(h, sizeof(LocalHDRData)));
+        r->pLocalHDRMeta = h;
+        h->ispCropLeft = 40, h->ispCropTop = 20, h->ispCropRight = 640, h->ispCropBottom = 220;
+        MaskInfo info;
+        info.right = info.width = 400;
+        info.bottom = info.height = 150;
+        info.downScale = 2;
+        MaskCropInputs in;
+        in.cropWidth = c.cropW;
+        in.cropHeight = c.cropH;
+        LogCapture log;
+        EXPECT_EQ(deriveMaskCrop(r.get(), &info, in), 0);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "unexpected cropWidth: 0, cropHeight: 200"), c.cropW == 0 ? 1u : 0u);
+        if (c.evaluated != nullptr)
+            EXPECT_EQ(linesAt(lines, "INFO", std::string("ispCropEvaluate: evaluated srcCrop: ") + c.evaluated), 1u);
+        else
+            EXPECT_EQ(linesAt(lines, "INFO", "ispCropEvaluate", false), 0u);
+        EXPECT_EQ(linesAt(lines, "INFO", c.result), 1u) << c.result;
+        EXPECT_EQ(linesAt(lines, "INFO", "updatePictureSize: ", false), c.trim != nullptr ? 1u : 0u);
+        if (c.trim != nullptr) EXPECT_EQ(linesAt(lines, "INFO", c.trim), 1u);
+    }
+    DIZJsonParser::clearJsonValues();
     android::setPlatform(1);
+}
+
+// The up-scale source centres the crop's aspect on the whole 400 x 150 mask.
+TEST(MaskCropTest, UpscaleSourceCentresTheCropAspect) {
+    LogMasksOn masks;
+    struct Case {
+        int cropW, cropH;
+        const char* region;
+    } cases[] = {{200, 200, "[125, 0, 275, 150]"}, {800, 200, "[0, 25, 400, 125]"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.region);
+        auto r = std::make_unique<AlgoProcessData>();
+        r->pParamsHolder = new DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pParamsHolder, sizeof(DIZParamsHolder)));
+        r->pParamsHolder->set<int>("rearSelfMode", 1);
+        auto* h = new LocalHDRData();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(h, sizeof(LocalHDRData)));
+        r->pLocalHDRMeta = h;
+        MaskInfo info;
+        info.right = info.width = 400;
+        info.bottom = info.height = 150;
+        MaskCropInputs in;
+        in.cropWidth = c.cropW;
+        in.cropHeight = c.cropH;
+        LogCapture log;
+        EXPECT_EQ(deriveMaskCrop(r.get(), &info, in), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO",
+                          std::string("crop by upscale, skip first crop for turboraw. Current region: ") + c.region),
+                  1u);
+    }
 }
 
 using MetaValues = std::vector<std::pair<const char*, std::vector<int32_t>>>;
