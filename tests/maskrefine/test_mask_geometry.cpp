@@ -310,6 +310,7 @@ TEST(MaskCropTest, AidlSnapshotFitsTheIspRectangleToTheCrop) {
         const char* after;
         const char* aspects;
         const char* size;
+        int camera = 0;
     } cases[] = {
         // (20, 10)-(320, 110) is wider than 2:1: 200 of its 300 columns, centred.
         {"wider than the crop", {40, 20, 640, 220}, 0, 0, {70, 10, 270, 110},
@@ -323,13 +324,27 @@ TEST(MaskCropTest, AidlSnapshotFitsTheIspRectangleToTheCrop) {
          "after adjust Crop left/top - right/bottom: (20/60,220/160), adjHeight: 100",
          "aspectRatio:2.000000, cropAspectRatio: 1.000000, out width/height: 200/100",
          "crop size: (20/60,220/160), originalRatio: 2"},
+        // Exactly 2:1: the width branch, nothing moves.
+        {"as wide as the crop", {40, 20, 440, 220}, 0, 0, {20, 10, 220, 110},
+         "before adjust Crop left/top - right/bottom: (20/10,220/110), adjWidth: 200",
+         "after adjust Crop left/top - right/bottom: (20/10,220/110), adjWidth: 200",
+         "aspectRatio:2.000000, cropAspectRatio: 2.000000, out width/height: 200/100",
+         "crop size: (20/10,220/110), originalRatio: 2"},
+        // Front: the snapshot's own pixels, the corner rounded down to even.
+        {"front camera", {41, 21, 641, 221}, 0, 0, {140, 20, 540, 221},
+         "before adjust Crop left/top - right/bottom: (41/21,641/221), adjWidth: 400",
+         "after adjust Crop left/top - right/bottom: (140/20,540/221), adjWidth: 400",
+         "aspectRatio:2.000000, cropAspectRatio: 3.000000, out width/height: 400/201",
+         "crop size: (140/20,540/221), originalRatio: 1", 1},
         {"a failed mask", {40, 20, 640, 220}, 2, 22, {}, nullptr, nullptr, nullptr, nullptr},
+        {"a mask failed with status 1", {40, 20, 640, 220}, 1, 22, {}, nullptr, nullptr, nullptr, nullptr},
     };
     android::setPlatform(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto r = std::make_unique<AlgoProcessData>();
         r->vendorTagMap = &tags;
+        r->cameraId = c.camera;
         r->pParamsHolder = new DIZParamsHolder();
         DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pParamsHolder, sizeof(DIZParamsHolder)));
         auto* h = new LocalHDRData();
@@ -353,7 +368,7 @@ TEST(MaskCropTest, AidlSnapshotFitsTheIspRectangleToTheCrop) {
         LogCapture log;
         EXPECT_EQ(deriveMaskCrop(r.get(), &info, in), c.result);
         if (c.result == 0) {
-            EXPECT_EQ(info.downScale, 2);
+            EXPECT_EQ(info.downScale, c.camera == 1 ? 1 : 2);
             EXPECT_EQ(std::vector<int32_t>({info.left, info.top, info.right, info.bottom}), c.rect);
             const std::vector<LogLine> lines = log.take();
             for (const char* line : {c.before, c.after, c.aspects, c.size})
