@@ -703,6 +703,7 @@ TEST(MaskCropTest, OfflineIpeRows) {
         const char* level;
         const char* line;
         int32_t qcfa = 0;  // the sensor's "com.tavro.qcfafactor.override" (0: none)
+        int mode = 0;
     } cases[] = {
         {"snapshot narrower than the ISP crop", {"com.tavro.ainight.snapshot.size"},
          {{"com.tavro.ainight.snapshot.size", {300, 280}}}, 800, 0, 22, 3, "ERROR", "no need to crop!"},
@@ -714,6 +715,10 @@ TEST(MaskCropTest, OfflineIpeRows) {
          {{"com.tavro.InputMetadataOpticalZoomDIZ", {0, 0, -50, 30}}}, 800, 0, 0, 0, "INFO",
          "isMulticamera, shift: -50, 30"},
         {"no IPE input width", {}, {}, 0, 0, 22, 0, "ERROR", "invalid input width!"},
+        // Without the snapshot size: twice the 200 x 150 mask, or the mask's size in modes 1 and 5.
+        {"snapshot of twice the mask", {"com.tavro.ainight.snapshot.size"}, {}, 800, 0, 0, 0, "INFO", "snapshotSize: 400x300"},
+        {"snapshot of the mask in mode 5", {"com.tavro.ainight.snapshot.size"}, {}, 800, 0, 22, 3, "ERROR",
+         "no need to crop!", 0, 5},
         // Shifted to (130, 86)-(1030, 786); the sensor centres 720 x 560 at (50, 30).
         {"margins against the sensor", {"com.tavro.snapshot.outputshift", "com.qti.cropregions.crop_regions"},
          {{"com.tavro.snapshot.outputshift", {30, 6}}, {"com.qti.cropregions.crop_regions", sensorRegions}}, 800, 1,
@@ -730,6 +735,7 @@ TEST(MaskCropTest, OfflineIpeRows) {
         DIZJsonParser::clearJsonValues();
         if (c.qcfa != 0) DIZJsonParser::setJsonInts("com.tavro.qcfafactor.override", {c.qcfa}, "IMX_QCFA");
         auto r = offlineCapture(tags, offlineMeta(c.drop, c.extra), c.ipeWidth, "IMX_QCFA");
+        r->capMode = DIZCapMode(c.mode);
         MaskInfo info;
         info.right = info.width = 200;
         info.bottom = info.height = 150;
