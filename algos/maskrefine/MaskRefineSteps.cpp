@@ -155,6 +155,15 @@ void upscaleCrop(AlgoProcessData* data, MaskInfo* info, int rect[4]) {
     rect[0] = xo, rect[1] = yo, rect[2] = w, rect[3] = hh;
 }
 
+// The unscaled mask rows (input stride) packed at the output width, as many as both sizes hold.
+void packRows(const MaskInfo& info, const MaskScalerRecord& sp) {
+    const int cols = std::min(sp.inWidth, sp.outWidth), rows = std::min(sp.inHeight, sp.outHeight);
+    if (cols < 1 || rows < 1 || !fitsMask(info, int64_t(sp.outWidth) * rows)) return;
+    const auto* src = static_cast<const uint8_t*>(info.workBuffer);
+    auto* dst = static_cast<uint8_t*>(info.maskBuffer);
+    for (int y = 0; y < rows; ++y) std::memcpy(dst + size_t(y) * sp.outWidth, src + size_t(y) * sp.inStride, size_t(cols));
+}
+
 // The horizon correction on the upright mask, then the capture's turn again. Upright is the
 // inverse turn followed by the mirror or flip (the image had the flip first, then the turn).
 void landscapeRectify(AlgoProcessData* data, MaskInfo* info, int width, int height) {
@@ -315,9 +324,8 @@ void faceRelatedProcess(AlgoProcessData* data, MaskInfo* info) {
              sp.outWidth, sp.inHeight, sp.outHeight);
     if ((sp.inWidth < sp.outWidth || sp.inHeight < sp.outHeight) && fitsMask(*info, int64_t(sp.outWidth) * sp.outHeight))
         scaler(info->workBuffer, info->maskBuffer, &sp);
-    else  // copied as the rows lie: a crop left unscaled keeps rot.stride, though the readers take outWidth
-        std::memcpy(info->maskBuffer, info->workBuffer,
-                    size_t(std::min<int64_t>(int64_t(info->height) * info->stride, info->maskBytes)));
+    else  // packed at the output width as the readers take it (a plain copy kept a crop's stride)
+        packRows(*info, sp);
     dumpMask("scaler", info->maskBuffer, sp.outWidth, sp.outHeight, sp.outWidth * sp.outHeight);
     if (isAlgoEnabled(data, kAiRectify)) landscapeRectify(data, info, sp.outWidth, sp.outHeight);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "DIZCommon.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsAccess.h"
+#include "StandinJournal.h"
 #include "glue/DIZGlueCommon.h"
 
 namespace maskcap {
@@ -89,6 +91,23 @@ inline std::vector<std::vector<int>> bytes(void* buffer, int w, int h) {
     }
     camDizBufferUnlock(buffer, 0);
     return out;
+}
+
+// The int32 at byte offset of the last journalled record of that name; -1 when none.
+inline int recordWord(const char* lib, const std::string& name, size_t offset) {
+    const std::string head = "record " + name + " ";
+    int value = -1;
+    for (const std::string& line : standintest::journal(lib)) {
+        const size_t at = line.find(head);
+        if (at == std::string::npos) continue;
+        const std::string rest = line.substr(at + head.size());
+        const std::string hex = rest.substr(rest.find(' ') + 1);
+        if (hex.size() < (offset + 4) * 2) continue;
+        uint32_t v = 0;
+        for (int b = 3; b >= 0; --b) v = v << 8 | uint32_t(std::stoul(hex.substr((offset + b) * 2, 2), nullptr, 16));
+        value = int(v);
+    }
+    return value;
 }
 
 }  // namespace maskcap

@@ -35,28 +35,12 @@ namespace {
 using android::AlgoProcessData;
 using android::LocalHDRData;
 using Rows = std::vector<std::vector<int>>;
+using maskcap::recordWord;
 
 constexpr const char* kFdc = "libFaceDistortionCorrection";
 constexpr const char* kWarp = "libImageWarpMask";
 constexpr const char* kRectify = "lib_rectify";
 const Rows kPlain = {{1, 1, 0, 0}, {1, 0, 0, 0}};
-
-// The int32 at byte offset of the last journalled record of that name; -1 when none.
-int recordWord(const char* lib, const std::string& name, size_t offset) {
-    const std::string head = "record " + name + " ";
-    int value = -1;
-    for (const std::string& line : standintest::journal(lib)) {
-        const size_t at = line.find(head);
-        if (at == std::string::npos) continue;
-        const std::string rest = line.substr(at + head.size());
-        const std::string hex = rest.substr(rest.find(' ') + 1);
-        if (hex.size() < (offset + 4) * 2) continue;
-        uint32_t v = 0;
-        for (int b = 3; b >= 0; --b) v = v << 8 | uint32_t(std::stoul(hex.substr((offset + b) * 2, 2), nullptr, 16));
-        value = int(v);
-    }
-    return value;
-}
 
 // The bytes of the last journalled record of that name, as text.
 std::string recordText(const char* lib, const std::string& name) {
@@ -102,7 +86,7 @@ protected:
     void TearDown() override {
         for (auto& r : requests) {
             // The test's metadata, the host's on a device.
-            for (camera_metadata** m : {&r->staticMetadata, &r->logicMeta[0]}) {
+            for (camera_metadata** m : {&r->staticMetadata, &r->logicMeta[0], &r->physicMeta[0]}) {
                 if (*m != nullptr) free_camera_metadata(*m);
                 *m = nullptr;
             }
@@ -123,7 +107,8 @@ protected:
         return r;
     }
     // A capture through the ultra-wide rectification: its calibration blobs of these lengths.
-    AlgoProcessData* rectified(size_t stereoBytes, size_t distortionBytes, std::vector<int32_t> sensors) {
+    AlgoProcessData* rectified(size_t stereoBytes, size_t distortionBytes, std::vector<int32_t> sensors,
+                               bool mtkCrop = true) {
         AlgoProcessData* r = capture();
         r->enabledAlgoList.push_back(DIZ_ALGO_RECTIFY);
         r->logicMeta[0] = allocate_camera_metadata(16, 4096);
@@ -132,16 +117,19 @@ protected:
             android::DIZMetadata::setMetadata(r->logicMeta[0], tags, "com.tavro.diz.sat.snapshot.sensors.mask",
                                               sensors.data(), int(sensors.size()));
         const int32_t crop[4] = {0, 0, 8, 4};
-        android::DIZMetadata::setMetadata(r->logicMeta[0], tags, "com.mediatek.control.capture.scalerCropRegion",
-                                          crop, 4);
+        if (mtkCrop)
+            android::DIZMetadata::setMetadata(r->logicMeta[0], tags, "com.mediatek.control.capture.scalerCropRegion",
+                                              crop, 4);
         std::vector<uint8_t> stereo(stereoBytes, 7), distortion(std::max<size_t>(distortionBytes, 48));
         const standin_rectify::LensCalibration lens = standin_rectify::centredLens(8, 4, 0.625f, 0, 0);
         std::memcpy(distortion.data(), &lens, sizeof(lens));
         distortion.resize(distortionBytes);
-        android::DIZMetadata::setMetadata(r->staticMetadata, tags, "com.tavro.bokeh.dual.calibration", stereo.data(),
-                                          int(stereo.size()));
-        android::DIZMetadata::setMetadata(r->staticMetadata, tags, "com.tavro.distortion.calibration",
-                                          distortion.data(), int(distortion.size()));
+        if (stereoBytes != 0)
+            android::DIZMetadata::setMetadata(r->staticMetadata, tags, "com.tavro.bokeh.dual.calibration",
+                                              stereo.data(), int(stereo.size()));
+        if (distortionBytes != 0)
+            android::DIZMetadata::setMetadata(r->staticMetadata, tags, "com.tavro.distortion.calibration",
+                                              distortion.data(), int(distortion.size()));
         return r;
     }
 
@@ -167,6 +155,7 @@ TEST_F(MaskDistortionTest, FaceWarpsMoveTheMaskAsTheImage) {
         int procType;  // journalled face-rectify process type; -1 none
         const char* line;
         int capMode = 0;
+        int rotation = 0;
     } cases[] = {
         {"face rectify by its result mesh", {true, 1, 0}, true, false, {}, {{1, 0, 0, 0}, {0, 0, 0, 0}}, 2,
          "algoProcess, procType:2"},
@@ -177,6 +166,7 @@ TEST_F(MaskDistortionTest, FaceWarpsMoveTheMaskAsTheImage) {
         {"fusion in capture mode 3", {true, 1, 0}, false, true, {}, {{1, 0, 0, 0}, {0, 0, 0, 0}}, 4,
          "algoProcess, procType:4", 3},
         {"fusion in capture mode 2", {true, 1, 0}, false, true, {}, {}, 5, "algoProcess, procType:5", 2},
+        {"face rectify of a turned capture", {true, 1, 0}, true, false, {}, {}, 2, "algoProcess, procType:2", 0, 90},
         {"morph warp", {}, false, false, {true, 0, 1}, {{1, 0, 0, 0}, {1, 0, 0, 0}}, -1, "faceNum:2"},
         {"face rectify, then the morph warp", {true, -1, 0}, true, false, {true, 0, 1},
          {{1, 1, 0, 0}, {1, 1, 0, 0}}, 2, "algoProcess, procType:2"},
@@ -188,6 +178,7 @@ TEST_F(MaskDistortionTest, FaceWarpsMoveTheMaskAsTheImage) {
         standin_journal_clear(kFdc);
         AlgoProcessData* r = capture(c.capMode);
         LocalHDRData& h = *r->pLocalHDRMeta;
+        h.rotation = c.rotation;
         if (c.faceRectify.on) h.faceGrid = meshAt(c.faceRectify.dx, c.faceRectify.dy, 66360);
         if (c.cropSensor) {
             h.fdcCropSensor = meshAt(0, 0, 16);
@@ -232,8 +223,15 @@ TEST_F(MaskDistortionTest, FaceWarpsMoveTheMaskAsTheImage) {
         // The warped 4 x 2 mask, one gray plane; the picture size as the capture left it.
         const bool warped = c.procType != -1;
         EXPECT_EQ(log.has("imagewidth:4,imageheight:2,stride:", ",scanline:2,dizImageFormat:1\n"), warped);
-        EXPECT_EQ(log.has("srcImg.imageWidth:4,imageHeight:2,orientation:0 format:1,imageBufferSize:",
+        EXPECT_EQ(log.has("srcImg.imageWidth:4,imageHeight:2,orientation:" + std::to_string(c.rotation) +
+                              " format:1,imageBufferSize:",
                           ",fdcPicturewxh:40x30 \n"),
+                  warped);
+        // The mask's rows (8 bytes; the front bokeh packed them at the output width) in the one
+        // gray plane; plane 1 has the stride and half the rows, no data.
+        const std::string stride = c.capMode == 3 ? "4" : "8";
+        EXPECT_EQ(standintest::journalHas(kFdc, "fdc image 4x2 orientation " + std::to_string(c.rotation) + " plane0 " +
+                                                    stride + "/2 plane1 " + stride + "/1"),
                   warped);
         EXPECT_EQ(log.at("INFO", "fdcCropSensorData:3,5,11,13\n") > 0, warped && !c.fusion);
         EXPECT_EQ(log.at("INFO", "releaseHandle done ret:0 \n") > 0, warped);
@@ -374,6 +372,7 @@ TEST_F(MaskDistortionTest, LensRectificationOnlyWhereTheCaptureHadIt) {
         EXPECT_EQ(standintest::journalHas(kRectify, "DC_APIInit("), c.rectifies);
         EXPECT_EQ(log.at("INFO", "bypass do rectify mask"), c.rectifies ? 0u : 1u);
         EXPECT_EQ(log.has("need to do rectify dumpSettings:0", "rectifydlPtr: "), c.rectifies);
+        EXPECT_EQ(log.at("ERROR", "input meta is null !"), 0u);  // frame 0's metadata
         if (c.rectifies) {
             EXPECT_EQ(recordWord(kRectify, "WideCalibInput", 8), 32);
             EXPECT_EQ(recordWord(kRectify, "WideCalibInput", 24), 64);
@@ -381,6 +380,27 @@ TEST_F(MaskDistortionTest, LensRectificationOnlyWhereTheCaptureHadIt) {
             EXPECT_EQ(recordWord(kRectify, "input", 0), 4);  // the crop's width, a multiple of 4
         }
     }
+    // A fusion with multi-frame merge reads the mask of the first per-frame physical entry.
+    standin_journal_clear(kRectify);
+    AlgoProcessData* merged = rectified(32, 64, {1});
+    merged->enabledAlgoList.push_back(DIZ_ALGO_FUSION);
+    merged->enabledAlgoList.push_back(DIZ_ALGO_MFLL);
+    merged->physicMeta[0] = allocate_camera_metadata(4, 256);
+    const int32_t firstOff[2] = {0, 1};
+    android::DIZMetadata::setMetadata(merged->physicMeta[0], tags, "com.tavro.diz.sat.snapshot.sensors.mask", firstOff, 2);
+    log.clear();
+    ASSERT_EQ(android::refineProcess(merged), 0);
+    EXPECT_EQ(log.at("INFO", "bypass do rectify mask"), 1u);
+    EXPECT_FALSE(standintest::journalHas(kRectify, "DC_APIInit("));
+    // No frame metadata: rectified, and the crop is not read.
+    AlgoProcessData* bare = rectified(32, 64, {1});
+    free_camera_metadata(bare->logicMeta[0]);
+    bare->logicMeta[0] = nullptr;
+    log.clear();
+    ASSERT_EQ(android::refineProcess(bare), 0);
+    EXPECT_EQ(log.at("ERROR", "input meta is null !"), 2u);
+    EXPECT_TRUE(log.has("enableRectifyWarping:1"));
+    EXPECT_FALSE(log.has("rectify crop region("));
     // Without the rectify algorithm no calibration is read.
     standin_journal_clear(kRectify);
     AlgoProcessData* plain = rectified(32, 64, {1});
@@ -450,6 +470,38 @@ TEST_F(MaskDistortionTest, LensRectificationStepLines) {
     EXPECT_EQ(standin_handles_release(kRectify), 1) << "the engine whose uninit was refused";
 }
 
+// The library's image: the crop width rounded up to a multiple of 4 but within the stride, the
+// height rounded down to one; a buffer below two samples gets no scratch block.
+TEST_F(MaskDistortionTest, LensRectificationImageOfTheCrop) {
+    struct Case {
+        int width, height, stride;
+        const char* line;
+    } cases[] = {
+        {6, 5, 8, "pDPparam wxh:6x5,srcImg wxh:8x4,stride:8,inHeight:5\n"},
+        {7, 4, 7, "pDPparam wxh:7x4,srcImg wxh:7x4,stride:7,inHeight:4\n"},
+        {2, 1, 2, "pDPparam wxh:2x1,srcImg wxh:2x0,stride:2,inHeight:1\n"},
+        {1, 1, 1, "DIZ_MEM_MALLOC 0 Failed!"},
+    };
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<uint8_t> mask(size_t(c.stride) * c.height);
+        android::MaskInfo info;
+        info.right = info.width = c.width;
+        info.bottom = info.height = c.height;
+        info.stride = c.stride;
+        info.outBitDepth = 8;
+        info.downScale = 1;
+        info.maskBuffer = mask.data();
+        standin_journal_clear(kRectify);
+        log.clear();
+        android::distortionRestoreSteps(rectified(32, 64, {1}), &info);
+        EXPECT_EQ(log.at(c.line[0] == 'D' ? "ERROR" : "INFO", c.line), 1u);
+        EXPECT_TRUE(standintest::journalHas(kRectify, "DC_APIGetMapBytes(ptr, 4, 2)"));  // the 8 x 4 maps halved
+        EXPECT_TRUE(log.has("algoUninit done\n"));
+    }
+}
+
 TEST_F(MaskDistortionTest, CalibrationCopiesFollowTheBlobsLength) {
     ASSERT_EQ(android::refineRegister(nullptr), 0);
     const android::RectifyData* rd = android::mOperatorInstance.gRectifydata;
@@ -462,9 +514,28 @@ TEST_F(MaskDistortionTest, CalibrationCopiesFollowTheBlobsLength) {
     ASSERT_EQ(android::refineProcess(rectified(32, 64, {1})), 0);  // same lengths: kept
     EXPECT_EQ(rd->calib.stereoData, stereo);
     EXPECT_EQ(rd->calib.distortionData, distortion);
+    for (const auto& [stereoBytes, distortionBytes] : {std::pair<size_t, size_t>{32, 0}, {0, 64}}) {
+        log.clear();
+        ASSERT_EQ(android::refineProcess(rectified(stereoBytes, distortionBytes, {1})), 0);  // one blob alone: kept
+        EXPECT_EQ(rd->calib.stereoData, stereo);
+        EXPECT_EQ(rd->calib.distortionData, distortion);
+        EXPECT_EQ(rd->calib.stereoLength, 32);
+        EXPECT_EQ(rd->calib.distortionLength, 64);
+        EXPECT_FALSE(log.has("stereoCaliData.caliDataLen:"));
+    }
     ASSERT_EQ(android::refineProcess(rectified(32, 80, {1})), 0);
     EXPECT_EQ(rd->calib.distortionLength, 80);
     EXPECT_TRUE(log.has("stereoCaliData.caliDataLen:32, malloc distortionCaliData.caliDataLen:80"));
+    // Without the capture's crop key the crop is the request's scaler crop, else zero.
+    for (const bool scaler : {true, false}) {
+        AlgoProcessData* r = rectified(32, 80, {1}, false);
+        const int32_t crop[4] = {1, 2, 6, 2};
+        if (scaler) ASSERT_EQ(add_camera_metadata_entry(r->logicMeta[0], ANDROID_SCALER_CROP_REGION, crop, 4), 0);
+        log.clear();
+        ASSERT_EQ(android::refineProcess(r), 0);
+        EXPECT_TRUE(log.has(scaler ? "rectify crop region(1, 2, 6, 2)" : "rectify crop region(0, 0, 0, 0)"));
+        EXPECT_TRUE(log.has(scaler ? "gRectifydata->stCropSize(1, 2, 7, 4)" : "gRectifydata->stCropSize(0, 0, 0, 0)"));
+    }
     // Platform 2 with no optical-zoom entry that is its own master: a zero crop.
     AlgoProcessData* r = rectified(32, 80, {1});
     std::vector<uint8_t> zoom(12 + 136);

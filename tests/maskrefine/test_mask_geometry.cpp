@@ -156,6 +156,41 @@ TEST(MaskToneTest, SecondGenerationStatisticsAndTable) {
     EXPECT_LT(bytes[2], bytes[3]);
 }
 
+// Every sample of a padded 3 x 2 mask (stride 4) goes through the table: kept 16-bit when the
+// wanted depth is above 8, else written as bytes at y x stride + x. Padding stays as it was.
+TEST(MaskToneTest, BothGenerationsMapEverySampleAtEitherOutputDepth) {
+    const std::vector<uint16_t> src = {0, 1000, 30000, 7777, 5000, 60000, 45000, 7777};
+    struct Case {
+        bool second;
+        int outBitDepth;
+        std::vector<int> out;  // samples (x, y) in row order
+    } cases[] = {
+        // trunc(f(v / 65535) x 65535 / fMax) >> (16 - outBitDepth), k from the mean, f(60000) = full scale
+        {false, 10, {0, 57, 501, 152, 1023, 709}},
+        {false, 8, {0, 14, 125, 38, 255, 177}},
+        // lux 400: scene 5, curve 2, no boost, headroom 3.3629; floor(log2(gain) / log2(headroom) x 255)
+        {true, 16, {0, 85, 238, 167, 253, 247}},
+        {true, 8, {0, 85, 238, 167, 253, 247}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.second) + " " + std::to_string(c.outBitDepth));
+        std::vector<uint16_t> m = src;
+        ToneTune t{3, 2, 4, 16, c.outBitDepth, 0.1f, 0.6f, false};
+        LocalHDRData data;
+        data.luxindex = 400;
+        MaskTune tune;
+        const float ratio = c.second ? toneTuneV2(m.data(), &t, &data, &tune) : toneTune(m.data(), &t);
+        EXPECT_FLOAT_EQ(ratio, 60000.0f / 1023.0f);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(m.data());
+        std::vector<int> got;
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x) got.push_back(c.outBitDepth > 8 ? m[y * 4 + x] : bytes[y * 4 + x]);
+        EXPECT_EQ(got, c.out);
+        if (c.outBitDepth > 8) EXPECT_EQ(m[3], 7777);
+        EXPECT_EQ(m[7], 7777);
+    }
+}
+
 TEST(MaskToneTest, SceneCurveAndHeadroomRules) {
     struct Case {
         float lux;
@@ -275,6 +310,7 @@ TEST(MaskCropTest, AidlSnapshotFitsTheIspRectangleToTheCrop) {
         const char* after;
         const char* aspects;
         const char* size;
+        int camera = 0;
     } cases[] = {
         // (20, 10)-(320, 110) is wider than 2:1: 200 of its 300 columns, centred.
         {"wider than the crop", {40, 20, 640, 220}, 0, 0, {70, 10, 270, 110},
@@ -288,13 +324,27 @@ TEST(MaskCropTest, AidlSnapshotFitsTheIspRectangleToTheCrop) {
          "after adjust Crop left/top - right/bottom: (20/60,220/160), adjHeight: 100",
          "aspectRatio:2.000000, cropAspectRatio: 1.000000, out width/height: 200/100",
          "crop size: (20/60,220/160), originalRatio: 2"},
+        // Exactly 2:1: the width branch, nothing moves.
+        {"as wide as the crop", {40, 20, 440, 220}, 0, 0, {20, 10, 220, 110},
+         "before adjust Crop left/top - right/bottom: (20/10,220/110), adjWidth: 200",
+         "after adjust Crop left/top - right/bottom: (20/10,220/110), adjWidth: 200",
+         "aspectRatio:2.000000, cropAspectRatio: 2.000000, out width/height: 200/100",
+         "crop size: (20/10,220/110), originalRatio: 2"},
+        // Front: the snapshot's own pixels, the corner rounded down to even.
+        {"front camera", {41, 21, 641, 221}, 0, 0, {140, 20, 540, 221},
+         "before adjust Crop left/top - right/bottom: (41/21,641/221), adjWidth: 400",
+         "after adjust Crop left/top - right/bottom: (140/20,540/221), adjWidth: 400",
+         "aspectRatio:2.000000, cropAspectRatio: 3.000000, out width/height: 400/201",
+         "crop size: (140/20,540/221), originalRatio: 1", 1},
         {"a failed mask", {40, 20, 640, 220}, 2, 22, {}, nullptr, nullptr, nullptr, nullptr},
+        {"a mask failed with status 1", {40, 20, 640, 220}, 1, 22, {}, nullptr, nullptr, nullptr, nullptr},
     };
     android::setPlatform(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto r = std::make_unique<AlgoProcessData>();
         r->vendorTagMap = &tags;
+        r->cameraId = c.camera;
         r->pParamsHolder = new DIZParamsHolder();
         DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pParamsHolder, sizeof(DIZParamsHolder)));
         auto* h = new LocalHDRData();
@@ -318,7 +368,7 @@ TEST(MaskCropTest, AidlSnapshotFitsTheIspRectangleToTheCrop) {
         LogCapture log;
         EXPECT_EQ(deriveMaskCrop(r.get(), &info, in), c.result);
         if (c.result == 0) {
-            EXPECT_EQ(info.downScale, 2);
+            EXPECT_EQ(info.downScale, c.camera == 1 ? 1 : 2);
             EXPECT_EQ(std::vector<int32_t>({info.left, info.top, info.right, info.bottom}), c.rect);
             const std::vector<LogLine> lines = log.take();
             for (const char* line : {c.before, c.after, c.aspects, c.size})
@@ -365,29 +415,111 @@ TEST(MaskCropTest, BokehCropByUpscaleOnlyInModeTwo) {
 }
 
 // The ISP crop source (platform 2) without a crop size: no fit to it, the ISP rectangle halved.
-TEST(MaskCropTest, IspCropWithoutACropSize) {
+// The ISP crop source (platform 2) for the ISP rectangle (40, 20) 600 x 200 on a 400 x 150 mask:
+// fitted to the crop's aspect and centred, sides rounded down to even, divided by the mask ratio
+// (2; 1 for the front camera unless mode 3 with the small-front switch); rear cameras take the
+// ultra-wide output size and, in size mode 0, trim rows for it.
+TEST(MaskCropTest, IspCropSourceRows) {
     LogMasksOn masks;
     android::setPlatform(2);
-    auto r = std::make_unique<AlgoProcessData>();
-    r->pParamsHolder = new DIZParamsHolder();
-    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pParamsHolder, sizeof(DIZParamsHolder)));
-    auto* h = new LocalHDRData();
-    DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(h, sizeof(LocalHDRData)));
-    r->pLocalHDRMeta = h;
-    h->ispCropLeft = 40, h->ispCropTop = 20, h->ispCropRight = 640, h->ispCropBottom = 220;
-    MaskInfo info;
-    info.right = info.width = 400;
-    info.bottom = info.height = 150;
-    MaskCropInputs in;
-    in.cropWidth = 0;
-    in.cropHeight = 200;
-    LogCapture log;
-    EXPECT_EQ(deriveMaskCrop(r.get(), &info, in), 0);
-    const std::vector<LogLine> lines = log.take();
-    EXPECT_EQ(linesAt(lines, "ERROR", "unexpected cropWidth: 0, cropHeight: 200"), 1u);
-    EXPECT_EQ(linesAt(lines, "INFO", "ispCropEvaluate", false), 0u);
-    EXPECT_EQ(std::vector<int32_t>({info.left, info.top}), std::vector<int32_t>({20, 10}));
+    struct Case {
+        const char* name;
+        int cropW, cropH, camera, mode;
+        bool smallFront;
+        const char* uwSize;  // the host's ultra-wide output size, null: none
+        const char* evaluated;  // null: not evaluated
+        const char* result;
+        const char* trim = nullptr;
+    } cases[] = {
+        {"no crop width", 0, 200, 0, 0, false, nullptr, nullptr,
+         "cropWidth: 0, cropHeight: 200, outWidth: 0, outHeight: 0, left: 20, top: 10, right: 320, bottom: 110, downScale: 2"},
+        {"wider crop: rows trimmed", 600, 100, 0, 0, false, nullptr, "(40, 70)(600 x 100)",
+         "cropWidth: 600, cropHeight: 100, outWidth: 0, outHeight: 0, left: 20, top: 35, right: 320, bottom: 85, downScale: 2"},
+        {"taller crop: columns trimmed", 200, 200, 0, 0, false, nullptr, "(240, 20)(200 x 200)",
+         "cropWidth: 200, cropHeight: 200, outWidth: 0, outHeight: 0, left: 120, top: 10, right: 220, bottom: 110, downScale: 2"},
+        {"199.67 rows rounded", 601, 200, 0, 0, false, nullptr, "(40, 20)(600 x 200)",
+         "cropWidth: 601, cropHeight: 200, outWidth: 0, outHeight: 0, left: 20, top: 10, right: 320, bottom: 110, downScale: 2"},
+        {"199 rows down to even", 603, 200, 0, 0, false, nullptr, "(40, 20)(600 x 198)",
+         "cropWidth: 603, cropHeight: 200, outWidth: 0, outHeight: 0, left: 20, top: 10, right: 320, bottom: 109, downScale: 2"},
+        {"front camera", 600, 200, 1, 0, true, nullptr, "(40, 20)(600 x 200)",
+         "cropWidth: 600, cropHeight: 200, outWidth: 0, outHeight: 0, left: 40, top: 20, right: 640, bottom: 220, downScale: 1"},
+        {"front bokeh", 600, 200, 1, 3, false, nullptr, "(40, 20)(600 x 200)",
+         "cropWidth: 600, cropHeight: 200, outWidth: 0, outHeight: 0, left: 40, top: 20, right: 640, bottom: 220, downScale: 1"},
+        {"front bokeh, small front", 600, 200, 1, 3, true, nullptr, "(40, 20)(600 x 200)",
+         "cropWidth: 600, cropHeight: 200, outWidth: 0, outHeight: 0, left: 20, top: 10, right: 320, bottom: 110, downScale: 2"},
+        // cropTop = trunc((200 - 200 / (300 / 200)) x 0.5) = 33 over the scale 200 / 100: 17.
+        {"ultra-wide output, size mode 0", 200, 200, 0, 0, false, "[300, 200]", "(240, 20)(200 x 200)",
+         "cropWidth: 200, cropHeight: 200, outWidth: 150, outHeight: 100, left: 120, top: 27, right: 220, bottom: 93, downScale: 2",
+         "updatePictureSize: Adjust cropregion for upscale, cropTop: 33, scaledCropTop: 17"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DIZJsonParser::clearJsonValues();
+        if (c.smallFront) DIZJsonParser::setJsonValue("com.tavro.diz.localhdr.smallfrontsize.support", "1", "");
+        auto r = std::make_unique<AlgoProcessData>();
+        r->cameraId = c.camera;
+        r->capMode = DIZCapMode(c.mode);
+        r->pParamsHolder = new DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pParamsHolder, sizeof(DIZParamsHolder)));
+        if (c.uwSize != nullptr) {
+            r->pParamsHolder->setValue(DIZCropUtils::kUWOutputSizeKey, c.uwSize);
+            r->pParamsHolder->set<int>("size_mode", 0);
+        }
+        auto* h = new LocalHDRData();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(h, sizeof(LocalHDRData)));
+        r->pLocalHDRMeta = h;
+        h->ispCropLeft = 40, h->ispCropTop = 20, h->ispCropRight = 640, h->ispCropBottom = 220;
+        MaskInfo info;
+        info.right = info.width = 400;
+        info.bottom = info.height = 150;
+        info.downScale = 2;
+        MaskCropInputs in;
+        in.cropWidth = c.cropW;
+        in.cropHeight = c.cropH;
+        LogCapture log;
+        EXPECT_EQ(deriveMaskCrop(r.get(), &info, in), 0);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "unexpected cropWidth: 0, cropHeight: 200"), c.cropW == 0 ? 1u : 0u);
+        if (c.evaluated != nullptr)
+            EXPECT_EQ(linesAt(lines, "INFO", std::string("ispCropEvaluate: evaluated srcCrop: ") + c.evaluated), 1u);
+        else
+            EXPECT_EQ(linesAt(lines, "INFO", "ispCropEvaluate", false), 0u);
+        EXPECT_EQ(linesAt(lines, "INFO", c.result), 1u) << c.result;
+        EXPECT_EQ(linesAt(lines, "INFO", "updatePictureSize: ", false), c.trim != nullptr ? 1u : 0u);
+        if (c.trim != nullptr) EXPECT_EQ(linesAt(lines, "INFO", c.trim), 1u);
+    }
+    DIZJsonParser::clearJsonValues();
     android::setPlatform(1);
+}
+
+// The up-scale source centres the crop's aspect on the whole 400 x 150 mask.
+TEST(MaskCropTest, UpscaleSourceCentresTheCropAspect) {
+    LogMasksOn masks;
+    struct Case {
+        int cropW, cropH;
+        const char* region;
+    } cases[] = {{200, 200, "[125, 0, 275, 150]"}, {800, 200, "[0, 25, 400, 125]"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.region);
+        auto r = std::make_unique<AlgoProcessData>();
+        r->pParamsHolder = new DIZParamsHolder();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(r->pParamsHolder, sizeof(DIZParamsHolder)));
+        r->pParamsHolder->set<int>("rearSelfMode", 1);
+        auto* h = new LocalHDRData();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(h, sizeof(LocalHDRData)));
+        r->pLocalHDRMeta = h;
+        MaskInfo info;
+        info.right = info.width = 400;
+        info.bottom = info.height = 150;
+        MaskCropInputs in;
+        in.cropWidth = c.cropW;
+        in.cropHeight = c.cropH;
+        LogCapture log;
+        EXPECT_EQ(deriveMaskCrop(r.get(), &info, in), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO",
+                          std::string("crop by upscale, skip first crop for turboraw. Current region: ") + c.region),
+                  1u);
+    }
 }
 
 using MetaValues = std::vector<std::pair<const char*, std::vector<int32_t>>>;
@@ -571,6 +703,7 @@ TEST(MaskCropTest, OfflineIpeRows) {
         const char* level;
         const char* line;
         int32_t qcfa = 0;  // the sensor's "com.tavro.qcfafactor.override" (0: none)
+        int mode = 0;
     } cases[] = {
         {"snapshot narrower than the ISP crop", {"com.tavro.ainight.snapshot.size"},
          {{"com.tavro.ainight.snapshot.size", {300, 280}}}, 800, 0, 22, 3, "ERROR", "no need to crop!"},
@@ -582,6 +715,10 @@ TEST(MaskCropTest, OfflineIpeRows) {
          {{"com.tavro.InputMetadataOpticalZoomDIZ", {0, 0, -50, 30}}}, 800, 0, 0, 0, "INFO",
          "isMulticamera, shift: -50, 30"},
         {"no IPE input width", {}, {}, 0, 0, 22, 0, "ERROR", "invalid input width!"},
+        // Without the snapshot size: twice the 200 x 150 mask, or the mask's size in modes 1 and 5.
+        {"snapshot of twice the mask", {"com.tavro.ainight.snapshot.size"}, {}, 800, 0, 0, 0, "INFO", "snapshotSize: 400x300"},
+        {"snapshot of the mask in mode 5", {"com.tavro.ainight.snapshot.size"}, {}, 800, 0, 22, 3, "ERROR",
+         "no need to crop!", 0, 5},
         // Shifted to (130, 86)-(1030, 786); the sensor centres 720 x 560 at (50, 30).
         {"margins against the sensor", {"com.tavro.snapshot.outputshift", "com.qti.cropregions.crop_regions"},
          {{"com.tavro.snapshot.outputshift", {30, 6}}, {"com.qti.cropregions.crop_regions", sensorRegions}}, 800, 1,
@@ -598,6 +735,7 @@ TEST(MaskCropTest, OfflineIpeRows) {
         DIZJsonParser::clearJsonValues();
         if (c.qcfa != 0) DIZJsonParser::setJsonInts("com.tavro.qcfafactor.override", {c.qcfa}, "IMX_QCFA");
         auto r = offlineCapture(tags, offlineMeta(c.drop, c.extra), c.ipeWidth, "IMX_QCFA");
+        r->capMode = DIZCapMode(c.mode);
         MaskInfo info;
         info.right = info.width = 200;
         info.bottom = info.height = 150;

@@ -80,6 +80,25 @@ protected:
         return false;
     }
 
+    // The lines of the local-HDR text dumps whose names end so, the files removed.
+    std::vector<std::string> takeLocalHdrDump(const std::string& tail) {
+        std::vector<std::string> dump;
+        const std::string dir = root.root() + "/data/vendor/camera_dump";
+        if (DIR* d = opendir(dir.c_str())) {
+            while (dirent* e = readdir(d)) {
+                const std::string name = e->d_name;
+                if (name.find("turbohdr_IMG") != 0 || name.size() < tail.size() ||
+                    name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+                    continue;
+                std::ifstream in(dir + "/" + name);
+                for (std::string l; std::getline(in, l);) dump.push_back(l);
+                std::remove((dir + "/" + name).c_str());
+            }
+            closedir(d);
+        }
+        return dump;
+    }
+
     StandinRoot root;
     LogMasksOn masks;
     LogCapture log;
@@ -107,6 +126,7 @@ TEST_F(MaskRefineTest, RefinedMaskFollowsTheImagesTurn) {
         {"upside-down horizon turns it", 0, 0, "[0,-9.8,0]", 4, 2, {{0, 0, 0, 1}, {0, 0, 1, 1}}},
         {"level horizon, 90 and mirrored", 90, 1, "[0, 9.8, 0]", 2, 4, {{1, 1}, {1, 0}, {0, 0}, {0, 0}}},
         {"upside-down horizon at 90", 90, 0, "[0, -9.8, 0]", 2, 4, {{0, 0}, {0, 0}, {1, 0}, {1, 1}}},
+        {"upside-down horizon at 270", 270, 0, "[0, -9.8, 0]", 2, 4, {{1, 1}, {0, 1}, {0, 0}, {0, 0}}},
     };
     DIZJsonParser::setJsonValue("com.tavro.diz.jpegr.enable", "1");
     ASSERT_EQ(android::refineRegister(nullptr), 0);
@@ -183,6 +203,72 @@ TEST_F(MaskRefineTest, BokehUpscaleCropIsTheIspCropOverTheDownScale) {
         log.take();
         ASSERT_EQ(android::refineProcess(r), 0);
         EXPECT_EQ(linesAt(log.take(), "INFO", c.rect), 1u);
+    }
+}
+
+// The other up-scale crop sources, first match, on the whole 8 x 4 mask that the up-scale test
+// leaves: the rear-self region halved to even (logged and cropped with its axes exchanged), the
+// host's edge crop of the ISP rectangle (2, 4)-(6, 12) (factors 8 / 8 and 4 / 16), else the zoom
+// ratio 2 centred. The scaler line shows the new crop size (a quarter turn gives it height first)
+// against the 4 x 2 output.
+TEST_F(MaskRefineTest, UpscaleCropSourcesFirstMatch) {
+    using Rows = std::vector<std::vector<int>>;
+    constexpr const char* kEdge = DIZCropUtils::kTurboRawEdgeCropKey;
+    struct Case {
+        const char* name;
+        int rotation, mode;
+        std::vector<std::pair<const char*, const char*>> params;
+        const char* rect;  // the source's line, null: none
+        const char* scaler;
+        Rows gain;  // the refined mask, 0 x 0: not checked
+        const char* maskCrop = nullptr;  // the dumped crop rectangle, null: not checked
+    } cases[] = {
+        {"rear-self before the edge crop", 0, 0, {{"rearSelfMode", "1"}, {"host_rear_self_crop_region", "[2, 4, 12, 6]"}, {kEdge, "1"}},
+         "getUpscaleCropInfo: rearself upscale crop rect left: 2, top: 0, width: 2, height: 6",
+         "SP.inWidth: 6, SP.outWidth: 4, SP.inHeight: 2, SP.outHeight: 2", {}},
+        {"edge crop", 0, 0, {{kEdge, "1"}}, "adjustMaskCropRect: inputWidth: 8, inputHeight: 4 rect:(2 0 4 2)",
+         "SP.inWidth: 4, SP.outWidth: 4, SP.inHeight: 2, SP.outHeight: 2", {{0, 0, 0, 0}, {1, 1, 0, 0}}},
+        {"edge crop at 90", 90, 0, {{kEdge, "1"}}, "adjustMaskCropRect: inputWidth: 8, inputHeight: 4 rect:(0 2 2 4)",
+         "SP.inWidth: 2, SP.outWidth: 2, SP.inHeight: 4, SP.outHeight: 4", {}},
+        {"zoom", 0, 1, {{"zoom_ratio", "2.0"}}, nullptr, "SP.inWidth: 4, SP.outWidth: 4, SP.inHeight: 2, SP.outHeight: 2",
+         {{0, 0, 0, 0}, {1, 1, 0, 0}}},
+        // Offsets (0, 2) in the turned mask are (2, 0) in the record's.
+        {"zoom at 90", 90, 1, {{"zoom_ratio", "2.0"}}, nullptr,
+         "SP.inWidth: 2, SP.outWidth: 2, SP.inHeight: 4, SP.outHeight: 4", {}, "2 0 6 2"},
+    };
+    g_PropEnableFlag = true;
+    property_set("tavro.diz.debug.localhdr", "1");
+    ASSERT_EQ(system(("mkdir -p " + root.root() + "/data/vendor/camera_dump").c_str()), 0);
+    DIZJsonParser::setJsonValue("com.tavro.diz.jpegr.enable", "1");
+    DIZJsonParser::setJsonValue("com.tavro.diz.upscale.frontzoomsupport", "[1]", "");
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlgoProcessData* r = capture(c.rotation, 0, c.mode);
+        LocalHDRData& h = *r->pLocalHDRMeta;
+        h.ispCropLeft = 2, h.ispCropTop = 4, h.ispCropRight = 6, h.ispCropBottom = 12;
+        r->pParamsHolder->set<int>("crop_stage", 16);
+        for (const auto& [k, v] : c.params) r->pParamsHolder->setValue(k, v);
+        log.take();
+        ASSERT_EQ(android::refineProcess(r), 0);
+        const std::vector<LogLine> got = log.take();
+        if (c.rect != nullptr) EXPECT_EQ(linesAt(got, "INFO", c.rect), 1u) << c.rect;
+        for (const char* other : {"getUpscaleCropInfo: rearself", "getUpscaleCropInfo: bokeh", "adjustMaskCropRect: "})
+            if (c.rect == nullptr || std::string(c.rect).rfind(other, 0) != 0)
+                EXPECT_EQ(linesAt(got, "INFO", other, false), 0u) << other;
+        EXPECT_EQ(linesAt(got, "INFO", c.scaler), 1u) << c.scaler;
+        if (!c.gain.empty()) EXPECT_EQ(bits(h.gainMapBuffer, 4, 2), c.gain);
+        const std::vector<std::string> dump = takeLocalHdrDump(".txt");
+        if (c.maskCrop == nullptr) continue;
+        ASSERT_GE(dump.size(), 43u);
+        int left = -1, top = -1, right = -1, bottom = -1;
+        std::sscanf(dump[39].c_str(), "maskcrop.left=%d;", &left);
+        std::sscanf(dump[40].c_str(), "maskcrop.top=%d;", &top);
+        std::sscanf(dump[41].c_str(), "maskcrop.right=%d;", &right);
+        std::sscanf(dump[42].c_str(), "maskcrop.bottom=%d;", &bottom);
+        EXPECT_EQ(std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) + " " +
+                      std::to_string(bottom),
+                  c.maskCrop);
     }
 }
 
@@ -269,18 +355,7 @@ TEST_F(MaskRefineTest, LocalHdrValuesVersionAndDump) {
     EXPECT_EQ(h.physicCameraId, 2);
     EXPECT_EQ(h.linearMaskBuffer != nullptr, true);  // no gain map without the JSON switch
     EXPECT_EQ(h.gainMapBuffer, nullptr);
-    std::vector<std::string> dump;
-    const std::string dir = root.root() + "/data/vendor/camera_dump";
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            const std::string name = e->d_name;
-            if (name.find("turbohdr_IMG") == 0 && name.find("_lhinfo_8x4.txt") != std::string::npos) {
-                std::ifstream in(dir + "/" + name);
-                for (std::string l; std::getline(in, l);) dump.push_back(l);
-            }
-        }
-        closedir(d);
-    }
+    const std::vector<std::string> dump = takeLocalHdrDump("_lhinfo_8x4.txt");
     ASSERT_EQ(dump.size(), 54u);
     EXPECT_EQ(dump[0], "%[LocalHDRData]");
     EXPECT_EQ(dump[1], "lhdata.version=2.912900;");
@@ -305,12 +380,18 @@ TEST_F(MaskRefineTest, OutputSizeByCameraAndHalfFinalImage) {
         int w, h;          // the refined mask
         int copyW, copyH;  // the bokeh mask copy (mode 3), 0: none
         const char* list = nullptr;  // the half-final table given (else [0, 0, 1] when half)
+        int originalW = 12, originalH = 6;
+        std::vector<std::vector<int>> samples = {};  // the refined mask, empty: not checked
     } cases[] = {
         {"rear", 0, 0, false, false, 4, 2, 0, 0},
         {"front: ratio 1", 0, 1, false, false, 8, 4, 0, 0},
         {"front with the small-front switch", 0, 1, true, false, 4, 2, 0, 0},
         {"half final image", 0, 0, false, true, 6, 3, 0, 0},
         {"half final image, front bokeh", 3, 0, false, true, 6, 3, 4, 2},
+        {"half final image, rear bokeh", 2, 0, false, true, 6, 3, 0, 0},
+        // Taller only: still scaled, the middle row halfway between the crop's two rows.
+        {"half final image, taller only", 0, 0, false, true, 4, 3, 0, 0, nullptr, 8, 6,
+         {{255, 255, 0, 0}, {255, 128, 0, 0}, {255, 0, 0, 0}}},
         {"a table of six entries is taken", 0, 0, false, true, 6, 3, 0, 0, "[0, 0, 1, 0, 0, 0]"},
         {"a table of seven entries is ignored", 0, 0, false, false, 4, 2, 0, 0, "[0, 0, 1, 0, 0, 0, 0]"},
     };
@@ -325,18 +406,21 @@ TEST_F(MaskRefineTest, OutputSizeByCameraAndHalfFinalImage) {
         ASSERT_EQ(android::refineRegister(nullptr), 0);
         AlgoProcessData* r = capture(0, 0, c.mode);
         r->cameraId = c.cameraId;
-        r->pParamsHolder->set<int>("original_output_width", 12);
-        r->pParamsHolder->set<int>("original_output_height", 6);
+        r->pParamsHolder->set<int>("original_output_width", c.originalW);
+        r->pParamsHolder->set<int>("original_output_height", c.originalH);
         log.take();
         lines.clear();
         ASSERT_EQ(android::refineProcess(r), 0);
         EXPECT_TRUE(saw("refineBasicProcess E "));
-        // Front bokeh (mode 3) reports the pro-mist switch and, for a half final image, halves
-        // the original output size (12 x 6) there.
-        EXPECT_EQ(saw("proMistEnable 0, sRenderInitiated "), c.mode == 3);
-        EXPECT_EQ(saw("mask outsize reset outfinal half, width: 6, height: 3"), c.mode == 3 && c.half);
-        // Outside the bokeh modes the output size is half the original one (12 x 6).
-        EXPECT_EQ(saw("use config reset outWidth: 6, outHeight: 3"), c.mode != 3 && c.half);
+        // The bokeh modes (2, 3) report the pro-mist switch and, for a half final image, halve
+        // the original output size there.
+        const bool bokeh = c.mode == 2 || c.mode == 3;
+        const std::string half = std::to_string(c.w) + ", height: " + std::to_string(c.h);
+        EXPECT_EQ(saw("proMistEnable 0, sRenderInitiated "), bokeh);
+        EXPECT_EQ(saw("mask outsize reset outfinal half, width: " + half), bokeh && c.half);
+        // Outside the bokeh modes the output size is half the original one.
+        EXPECT_EQ(saw("use config reset outWidth: " + std::to_string(c.w) + ", outHeight: " + std::to_string(c.h)),
+                  !bokeh && c.half);
         // The 4 x 2 crop scaled to the half output by the face-related step; the front-bokeh copy
         // (mode 3) keeps the size it had before the reset.
         auto scaled = [&](const std::string& line) {
@@ -344,7 +428,9 @@ TEST_F(MaskRefineTest, OutputSizeByCameraAndHalfFinalImage) {
                                  [&](const std::string& l) { return l.find(line) != std::string::npos; });
         };
         if (c.half)
-            EXPECT_EQ(scaled("faceRelatedProcess()  SP.inWidth: 4, SP.outWidth: 6, SP.inHeight: 2, SP.outHeight: 3"), 1);
+            EXPECT_EQ(scaled("faceRelatedProcess()  SP.inWidth: 4, SP.outWidth: " + std::to_string(c.w) +
+                             ", SP.inHeight: 2, SP.outHeight: " + std::to_string(c.h)),
+                      1);
         EXPECT_EQ(scaled("frontBokehMask()  SP.inWidth: 4, SP.outWidth: 4, SP.inHeight: 2, SP.outHeight: 2"),
                   c.mode == 3 ? 1 : 0);
         EXPECT_EQ(r->pLocalHDRMeta->linearMaskWidth, c.w);
@@ -355,6 +441,7 @@ TEST_F(MaskRefineTest, OutputSizeByCameraAndHalfFinalImage) {
             EXPECT_EQ(int(d.width), c.copyW);
             EXPECT_EQ(int(d.height), c.copyH);
         }
+        if (!c.samples.empty()) EXPECT_EQ(maskcap::bytes(r->pLocalHDRMeta->gainMapBuffer, c.w, c.h), c.samples);
         android::refineUnregister(nullptr);
     }
 }
@@ -703,6 +790,7 @@ TEST_F(MaskRefineTest, HorizonCorrectionLines) {
                              ", current height:2",
                              "aiRectifyLoadLib E", "aiRectifyLoadLib X", "aiRectifyRegister X",
                              "gradientAngleStr:[1.5,-2,0.25]",
+                             "sensordata fData[0]:1.500000, fData[1]:-2.000000, fData[2]:0.250000, fData[3]:0.000000",
                              "srcImg.i32Width = 4, srcImg.i32Height = 2, srcImg.u32PixelArrayFormat = 1793, "
                              "srcImg.pi32Pitch[0] = 4, srcImg.pi32Pitch[1] = 0.",
                              "mArcHlcProcess result:0", "RectifyProcess X"})
@@ -719,8 +807,66 @@ TEST_F(MaskRefineTest, HorizonCorrectionLines) {
     EXPECT_TRUE(saw("E,  pictureTitle:nullptr"));
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("need reInit.") != std::string::npos; }),
               1);
+    // A mask of another width (the 6 x 2 output of 12 x 4), then of another height, re-creates it.
+    for (const auto& [height, line] :
+         {std::pair<int, const char*>{4, "need reInit. lastWidth:4, current width:6, last height:2, current height:2"},
+          {8, "need reInit. lastWidth:6, current width:6, last height:2, current height:4"}}) {
+        AlgoProcessData* other = capture();
+        other->enabledAlgoList.push_back(static_cast<AlgoType>(94));
+        other->pParamsHolder->set<int>("output_width", 12);
+        other->pParamsHolder->set<int>("output_height", height);
+        EXPECT_EQ(android::refineProcess(other), 0);
+        EXPECT_TRUE(saw(line)) << line;
+    }
     android::refineUnregister(nullptr);
     EXPECT_TRUE(saw("arcRectifyUninit X!"));
+}
+
+// What the correction hands the library: the field of view of the physical camera, the device
+// orientation and frame id; a refused sensor reading or correction is logged and the step goes on.
+TEST_F(MaskRefineTest, HorizonCorrectionRecordsAndRefusals) {
+    struct Case {
+        int camera;
+        const char* control;  // the library's fault switches, null: none
+        std::vector<std::pair<const char*, const char*>> lines;  // level, message
+        const char* absent;   // a message not logged, null: none
+    } cases[] = {
+        {2, nullptr, {{"INFO", "meta i32DeviceOrientation:90, fFov:95.900002, i32CameraMode:0, i32FrameID:3, rectActive left:0, top:0, right:4, bottom:2"},
+                      {"INFO", "mArcHlcProcess result:0"}}, "rectify process failed, ret:"},
+        {0, nullptr, {{"INFO", "meta i32DeviceOrientation:90, fFov:71.800003, i32CameraMode:0, i32FrameID:3, rectActive left:0, top:0, right:4, bottom:2"}}, nullptr},
+        {1, nullptr, {{"INFO", "meta i32DeviceOrientation:90, fFov:40.299999, i32CameraMode:0, i32FrameID:3, rectActive left:0, top:0, right:4, bottom:2"}}, nullptr},
+        {2, R"({"status": {"ARC_HLC_SetSensorData": 5}})",
+         {{"ERROR", "mArcHlcSetSensorData failed. ret:5"}, {"ERROR", "rectify process failed, ret:5"}, {"INFO", "RectifyProcess X"}},
+         "mArcHlcProcess result:"},
+        {2, R"({"status": {"ARC_HLC_Process": 6}})",
+         {{"INFO", "mArcHlcProcess result:6"}, {"ERROR", "rectify process failed, ret:6"}, {"INFO", "RectifyProcess X"}}, nullptr},
+    };
+    constexpr const char* kHlc = "libhorizonlinecorrection";
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.camera) + (c.control != nullptr ? c.control : ""));
+        if (c.control != nullptr) root.writeControl(kHlc, c.control);
+        AlgoProcessData* r = capture();
+        r->physicCameraId = c.camera;
+        r->frameIndex = 3;
+        r->enabledAlgoList.push_back(static_cast<AlgoType>(94));
+        r->pParamsHolder->set<int>("orientation", 90);
+        log.take();
+        EXPECT_EQ(android::refineProcess(r), 0);
+        const std::vector<LogLine> got = log.take();
+        for (const auto& [level, line] : c.lines) EXPECT_EQ(linesAt(got, level, line), 1u) << line;
+        if (c.absent != nullptr) EXPECT_EQ(linesAt(got, "INFO", c.absent, false) + linesAt(got, "ERROR", c.absent, false), 0u);
+        EXPECT_EQ(r->pLocalHDRMeta->linearMaskWidth, 4);
+        if (c.control == nullptr) {  // both rectangles of the record: (0, 0)-(4, 2)
+            EXPECT_EQ(maskcap::recordWord(kHlc, "Meta", 24), 4);
+            EXPECT_EQ(maskcap::recordWord(kHlc, "Meta", 28), 2);
+            EXPECT_EQ(maskcap::recordWord(kHlc, "Meta", 40), 4);
+            EXPECT_EQ(maskcap::recordWord(kHlc, "Meta", 44), 2);
+        }
+        if (c.control != nullptr) root.removeControl(kHlc);
+    }
+    EXPECT_EQ(android::arcRectifyProcess(nullptr, nullptr, 4, 2), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "param : (nil) is nullptr."), 1u);
 }
 
 TEST_F(MaskRefineTest, HorizonCorrectionWithoutItsLibrary) {

@@ -86,6 +86,10 @@ int behave_fdcProcessImage(void* h, InputImage* in, Image* out, void* extra1, vo
         if (proc.entries[i].name != nullptr)
             named += " " + std::to_string(i) + ":" + proc.entries[i].name + ":" + std::to_string(proc.entries[i].size);
     standin_journal(standin_self(), "%s", named.c_str());
+    const Image& img = *in->image;
+    standin_journal(standin_self(), "fdc image %dx%d orientation %d plane0 %d/%d plane1 %d/%d", img.imageWidth,
+                    img.imageHeight, img.orientation, img.planes[0].stride, img.planes[0].scanline, img.planes[1].stride,
+                    img.planes[1].scanline);
     const NamedParam& mesh = proc.procType == 2 ? proc.entries[1] : proc.entries[7];
     if (in->image->planes[0].data != out->planes[0].data) return STANDIN_ALGO_BAD_PARAM;
     return shiftByMesh(out, mesh.value);
