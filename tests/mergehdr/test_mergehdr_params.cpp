@@ -485,6 +485,8 @@ TEST_F(MergeHdrSetupTest, NoiseTableBySizeThenIsoAndTheFilesThatCannotServe) {
     };
     // Frame sizes A, A, B, A with A = 64 x 48 and B = 32 x 24; table k holds the byte k + 1.
     const auto aaba = noisePack({{100, 64, 48}, {800, 64, 48}, {400, 32, 24}, {3200, 64, 48}});
+    // Two records of ISO 100 first, and after the run of 64 x 48 one of the same width, 64 x 24.
+    const auto pairs = noisePack({{100, 64, 48}, {100, 64, 48}, {800, 64, 48}, {1600, 64, 48}, {400, 64, 24}});
     // The longest name whose file path fits its 64 bytes, and one character more.
     const std::string fits(28, 'S'), tooLong(29, 'L'), fitsFile = "ncf_pack_" + fits + ".ncf",
                       fitsLine = "NCFPath:/odm/etc/camera/ashdr/" + fitsFile,
@@ -510,8 +512,20 @@ TEST_F(MergeHdrSetupTest, NoiseTableBySizeThenIsoAndTheFilesThatCannotServe) {
         {"a size of no record: all records by ISO", "ncf_pack_IMX_TEST.ncf", aaba, 16, 16, 1000, 3, 1,
          "Warning! No mapping size ncf table, use start_idx:0 to end_idx:3 need gernerate IMX_TEST 16 x 16 table"},
         {"no file of the sensor: the default file", "ncf_pack.ncf", aaba, 64, 48, 800, 2, 1, "Use default path"},
+        {"ISO of the run's start: the start, not its equal next", "ncf_pack_IMX_TEST.ncf", pairs, 64, 48, 100, 1, 1,
+         "Current iso = 100, use 0 idx iso:100 denoise table"},
+        {"ISO of a record within the run: that record", "ncf_pack_IMX_TEST.ncf", pairs, 64, 48, 800, 3, 1,
+         "Current iso = 800, use 2 idx iso:800 denoise table"},
+        {"the run ends before a record of the same width", "ncf_pack_IMX_TEST.ncf", pairs, 64, 48, 6400, 4, 1,
+         "Current iso = 6400, use 3 idx iso:1600 denoise table"},
+        {"the same width, another height: its own record", "ncf_pack_IMX_TEST.ncf", pairs, 64, 24, 6400, 5, 1,
+         "Current iso = 6400, use 4 idx iso:400 denoise table"},
         {"300 bytes: no table, the switch stays", "ncf_pack_IMX_TEST.ncf", std::vector<uint8_t>(300, 0), 64, 48, 500, 0,
          1, "can not find ncf for 64x48 iso 500"},
+        {"264 bytes: read, no whole record", "ncf_pack_IMX_TEST.ncf", std::vector<uint8_t>(264, 0), 64, 48, 500, 0, 1,
+         "can not find ncf for 64x48 iso 500"},
+        {"263 bytes: too short to read", "ncf_pack_IMX_TEST.ncf", std::vector<uint8_t>(263, 0), 64, 48, 500, 0, 1,
+         "invalid file size 263"},
         {"no file at all: the switch is cleared", "", {}, 64, 48, 500, 0, 0,
          "/odm/etc/camera/ashdr/ncf_pack.ncf not exist"},
         {"a name of 28 characters: its own file", fitsFile.c_str(), aaba, 64, 48, 800, 2, 1, fitsLine.c_str(), fits.c_str()},
