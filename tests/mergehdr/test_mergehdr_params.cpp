@@ -371,7 +371,8 @@ TEST_F(MergeHdrSetupTest, TuningKeyByModeFramesFacesAndPosition) {
         const char* key;
     } cases[] = {
         {0, 5, 0, 2, "0", "diz.params.snapshot.hdr.face"}, {0, 5, 0, 4, "0", "diz.params.snapshot.hdr.fiveframe"},
-        {0, 8, 1, 1, "0", "diz.params.snapshot.hdr.face"}, {0, 3, 0, 1, "0", "diz.params.snapshot.hdr"},
+        {0, 8, 1, 1, "0", "diz.params.snapshot.hdr.face"}, {0, 8, 0, 4, "0", "diz.params.snapshot.hdr.fiveframe"},
+        {0, 3, 0, 1, "0", "diz.params.snapshot.hdr"},
         {2, 3, 2, 0, "0", "diz.params.snapshot.couplehdr.face"}, {4, 3, 0, 0, "57", "diz.params.snapshot.couplehdr.zoomhdr"},
         {3, 3, 0, 0, "0", "diz.params.snapshot.thr.bokehhdr"}, {5, 3, 0, 0, "0", "diz.params.snapshot.llhdr"},
         {8, 2, 1, 0, "0", "diz.params.snapshot.hdrultra.face"}, {9, 3, 0, 0, "0", "diz.params.snapshot"},
@@ -404,6 +405,8 @@ TEST_F(MergeHdrSetupTest, RowsByIsoAndLuxWithTheFaceFallback) {
     } cases[] = {
         {2, 3200, 300, 1, 1}, {2, 100, 200, 2, 2},  // lux equal to a row's is not below it
         {2, 10000, 49, 0, 0}, {0, 3200, 300, 1, 1},
+        // Modes 2 and 4 take the tone from the lux row, the denoise levels and tuning ISO from the ISO row.
+        {2, 3200, 49, 1, 0}, {4, 100, 300, 2, 1},
     };
     Capture c = capture({0, 0, 0});
     for (const Case& k : cases) {
@@ -416,9 +419,13 @@ TEST_F(MergeHdrSetupTest, RowsByIsoAndLuxWithTheFaceFallback) {
         setUp(c, k.mode);
         const int lumin[] = {1, 11, 21};
         const int tone[] = {5, 15, 25};
-        if (k.mode == 2) {
+        const int contrast[] = {9, 19, 29};
+        const int rowIso[] = {6400, 3200, 0};
+        if (k.mode == 2 || k.mode == 4) {
             EXPECT_EQ(r.denoise.i32LuminDenoiseLevel, lumin[k.denoiseRow]);
+            EXPECT_EQ(r.other.i32TuningIso, rowIso[k.denoiseRow]);
             EXPECT_EQ(r.tone.i32ToneLength, tone[k.toneRow]);
+            EXPECT_EQ(r.tone.i32Contrast, contrast[k.toneRow]);
             EXPECT_TRUE(logged("get json param diz.params.snapshot.couplehdr.face failed, try to get no face params"));
             EXPECT_EQ(p.bEnableDenoise, 0);
             EXPECT_TRUE(logged("/odm/etc/camera/ashdr/ncf_pack.ncf not exist"));
@@ -439,6 +446,17 @@ TEST_F(MergeHdrSetupTest, RowsByIsoAndLuxWithTheFaceFallback) {
     setUp(c, 7);
     EXPECT_EQ(r.denoise.i32LuminDenoiseLevel, 91);
     EXPECT_FALSE(logged("try to get no face params"));
+    // No couple key: the built-in record's 15 rows are searched, so lux 300 (below no row's 550)
+    // takes row 10, which is all zero, for the tone.
+    DIZJsonParser::clearJsonValues();
+    p.iso = 3200;
+    p.lux = 300;
+    lines.clear();
+    setUp(c, 2);
+    EXPECT_TRUE(logged("iso:3200, iso index:2, lux: 300.00, lux index: 10, nfc:1"));
+    EXPECT_EQ(r.denoise.i32LuminDenoiseLevel, 400);
+    EXPECT_EQ(r.tone.i32ToneLength, 0);
+    EXPECT_EQ(r.tone.i32Saturation, 0);
 }
 
 TEST_F(MergeHdrSetupTest, BuiltInRecordEqualsItsFixture) {
@@ -609,6 +627,9 @@ TEST_F(MergeHdrSetupTest, FacesAreClippedToTheFrameWithOrientationCodes) {
     }
     EXPECT_EQ(r.rects[6].right, 0);
     EXPECT_EQ(r.other.i32EnableFD, 0);
+    p.cameraMode = 512;
+    setUp(c, 7);
+    EXPECT_EQ(r.other.i32EnableFD, 1);
 }
 
 TEST_F(MergeHdrSetupTest, SimulatedFaceReplacesTheRequestFaces) {
@@ -686,6 +707,12 @@ TEST_F(MergeHdrSetupTest, SceneTypeRules) {
         {"night infrared A", 0, 150, 0, 0.5f, 0, 0.9f, 0, 0, 0, 0, 2},
         {"night infrared B", 8, 150, 0, 0.5f, 0, 0.9f, 0, 0, 0, 0, 1},
         {"faces, equal dark EVs", 0, 90, 0, 0, 0, 0, 1, -6, -6, 0, 5},
+        {"faces, EVs both 0: not dark", 0, 90, 0, 0, 0, 0, 1, 0, 0, 0, 0},
+        {"lux on the outdoor bound", 2, 100, 0, 0.5f, 0, 0, 0, 0, 0, 0, 0},
+        {"infrared on its threshold: not above", 7, 150, 0.5f, 0.5f, 1, 0, 0, 0, 0, 0, 2},
+        {"lux on the indoor bound A", 0, 200, 0, 0.5f, 0, 0, 0, 0, 0, 0, 1},
+        {"night infrared on the indoor bound: no change", 0, 200, 0, 0.5f, 0, 0.9f, 0, 0, 0, 0, 1},
+        {"scene 9 on the night bound: no change", 0, 50, 0, 0.5f, 0, 0.9f, 0, 0, 0, 9, 1},
         {"low light keeps the row's", 5, 90, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     };
     Capture c = capture({0, 0, 0});
