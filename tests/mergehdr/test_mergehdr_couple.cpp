@@ -52,10 +52,14 @@ TEST_F(MergeHdrCoupleTest, AnswerOfTheLibraryDecidesTheCoupleRun) {
         const char* force;  // "persist.camera.mchd.force.debug", "" unset
         int status;
         bool couple;
+        const char* scene = "";  // "capture_scene", "" unset
     } cases[] = {
         {"answer 4097", R"({"status": {"hdrApiProcess": 4097}})", "", 4097, true},
         {"forced", "{}", "1", 0, true},
         {"answer 0", "{}", "", 0, false},
+        // HDR mode 0: the HDR run leaves the library uninitialised, the couple run initialises it
+        // again without asking for the version.
+        {"forced after HDR mode 0", "{}", "1", 0, true, "0"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -64,6 +68,7 @@ TEST_F(MergeHdrCoupleTest, AnswerOfTheLibraryDecidesTheCoupleRun) {
         Capture c = coupleCapture(4.0f);
         c.pd().dizInputBuff[5].frameId = 77;
         void* copied = c.pd().dizInputBuff[5].imageBuffer;
+        if (*k.scene != '\0') c.param("capture_scene", k.scene);
         const auto frame0 = c.luma(0);
         ASSERT_EQ(mergeHdrRegister(&c.pd()), 0);
         control(k.control);
@@ -91,6 +96,10 @@ TEST_F(MergeHdrCoupleTest, AnswerOfTheLibraryDecidesTheCoupleRun) {
                 << ::testing::PrintToString(journal());
             EXPECT_TRUE(logged("copyframe drcgain:4.000000 chdr ev:[0 -12]"));
             EXPECT_EQ(journalCount("hdrApiProcess("), 2u);
+            if (*k.scene != '\0') {
+                EXPECT_EQ(journalCount("hdrApiInit("), 2u);
+                EXPECT_EQ(journalCount("hdrApiGetHDRVersion("), 1u);
+            }
             if (k.status == 0) {
                 EXPECT_TRUE(journalHas("frames=2 format=2050"));
                 EXPECT_TRUE(journalHas("ev 0/fd"));
