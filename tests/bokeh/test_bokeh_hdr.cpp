@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <cstring>
@@ -25,6 +26,18 @@
 #include "standin_rt.h"
 
 using namespace android;
+
+extern "C" int __real_dlclose(void* handle);
+
+namespace {
+// The product's dlclose calls (the stand-ins are opened RTLD_NODELETE, so a close shows nowhere else).
+std::atomic<int> gCloses{0};
+}  // namespace
+
+extern "C" int __wrap_dlclose(void* handle) {
+    ++gCloses;
+    return __real_dlclose(handle);
+}
 
 namespace {
 
@@ -287,24 +300,26 @@ TEST_F(BokehHdrEngine, StartClearsDoneUnderTheEngineLock) {
 }
 
 // Each case in a child process (a library once opened stays mapped under its path); the cases
-// change the root in turn.
-TEST_F(BokehHdrEngine, BindingFailures) {
+// change the root in turn. Load and two unloads: the library is closed once, by the failed
+// binding or by the first unload.
+TEST_F(BokehHdrEngine, BindingFailuresAndUnload) {
     struct Case {
         const char* name;
         std::function<void(const StandinRoot&)> prepare;
         int status;
         std::vector<std::string> lines;
         bool crop;
+        int closes;
     } cases[] = {
-        {"whole library", [](const StandinRoot&) {}, 0, {}, true},
+        {"whole library", [](const StandinRoot&) {}, 0, {}, true, 1},
         {"no crop information",
          [](const StandinRoot& r) { r.useVariant("couple-no-crop", "libarcsoft_hdr_couple_api.so"); }, 0,
-         {"can not find function hdrApiGetCropInfo", "dlsym hdrApiGetCropInfo NOT found"}, false},
+         {"can not find function hdrApiGetCropInfo", "dlsym hdrApiGetCropInfo NOT found"}, false, 1},
         {"no process entry",
          [](const StandinRoot& r) { r.useVariant("couple-no-process", "libarcsoft_hdr_couple_api.so"); }, -1,
-         {"can not find function hdrApiProcess"}, false},
+         {"can not find function hdrApiProcess"}, false, 1},
         {"no library", [](const StandinRoot& r) { ::remove(r.lib64("libarcsoft_hdr_couple_api.so").c_str()); }, -1,
-         {"libarcsoft_hdr_couple_api.so dlopen failed!!"}, false},
+         {"libarcsoft_hdr_couple_api.so dlopen failed!!"}, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -312,9 +327,12 @@ TEST_F(BokehHdrEngine, BindingFailures) {
         if (pid == 0) {
             c.prepare(root_);
             hdr_2frame_engine e{};
+            const int before = gCloses.load();
             bool ok = bokehHdrLoadLibrary(&e) == c.status && is_bokeh_hdr_library_loaded(&e) == (c.status == 0) &&
                       (e.hdrApiGetCropInfo != nullptr) == c.crop;
             for (const std::string& line : c.lines) ok = ok && logged(line) == 1;
+            ok = ok && bokeh_hdr_unload_library(&e) == 0 && !is_bokeh_hdr_library_loaded(&e);
+            ok = ok && bokeh_hdr_unload_library(&e) == 0 && gCloses.load() - before == c.closes;
             _exit(ok ? 0 : 1);
         }
         int status = -1;

@@ -815,6 +815,33 @@ TEST(BokehParal, DepthUnitFacesAndTurboWait) {
     });
 }
 
+// The depth unit takes its images again from slots i and i + 1 only for a copied state; without
+// "copied_state" it keeps the setup's pair (master slot 0, slave slot 2 of four frames).
+TEST(BokehParal, DepthUnitReloadsTheImagesOnlyForACopiedState) {
+    auto depth = [](const char* copied) {
+        return [copied](Session& s) {
+            Capture cap;
+            for (int i = 0; i < 4; ++i) paraltest::fillLuma(cap, i, static_cast<uint8_t>(10 + i));
+            if (copied != nullptr) cap.set("copied_state", copied);
+            dvAridoRegisterparal(cap.get());
+            initBokehProcessParam(cap.get());
+            s.note("depth " + std::to_string(dvAridoCalDepthMap(cap.get())));
+            const paral::Vbokeh* b = paral::g_pBokeh;
+            const int w = cap.c.scene().width / 2, h = cap.c.scene().height / 2;
+            auto at = [w, h](const image_data_t& im) {
+                return im.Y == nullptr ? std::string("empty") : std::to_string(im.Y[static_cast<size_t>(h) * im.stride + w]);
+            };
+            s.note("master " + at(b->masterImage) + ", slave " + at(b->slaveImage));
+            dvAridoUinit(nullptr);
+        };
+    };
+    gluetest::runRows({
+        {"no copied state: the setup's pair", paraltest::fixture(), depth(nullptr), {"depth 0", "master 10, slave 12"}},
+        {"copied state false: the setup's pair", paraltest::fixture(), depth("false"), {"depth 0", "master 10, slave 12"}},
+        {"copied state, index 0: slots 0 and 1", paraltest::fixture(), depth("true"), {"depth 0", "master 10, slave 11"}},
+    });
+}
+
 // A depth run without extra mask after one with it takes the triple from the JSON list again: an
 // operation mode's own triple needs more entries than the ones before it (here only 3 or 6).
 TEST(BokehParal, ExtraEffectsByModeAfterAThermalMask) {

@@ -353,22 +353,24 @@ TEST(BokehParalMd, DenoiseRoadMergesTheMastersIntoTheMasterImage) {
     gluetest::runRows(rows);
 }
 
-// The ISO that picks the row: the request's, or on platform 2 the sensor ISO of the master's
-// camera block.
+// The ISO that picks the row: the request's, or on platform 2 the sensor ISO of the camera block
+// that masterMetaIndex selects (0 or 1).
 TEST(BokehParalMd, IsoOfThePlatform) {
     auto meta = std::make_unique<paral::BokehMetaData>();
     meta->iso = 3000;
-    meta->masterMetaIndex = 1;
     meta->inputMetadata.cameraMetadata[0].isoSensitivity = 9500;
     meta->inputMetadata.cameraMetadata[1].isoSensitivity = 2500;
     const int saved = getPlatform();
     std::vector<int> isos;
-    for (int platform : {1, 2}) {
-        setPlatform(platform);
-        isos.push_back(paral::bokehMdIsoParal(*meta));
+    for (int index : {1, 0}) {
+        meta->masterMetaIndex = index;
+        for (int platform : {1, 2}) {
+            setPlatform(platform);
+            isos.push_back(paral::bokehMdIsoParal(*meta));
+        }
     }
     setPlatform(saved);
-    EXPECT_EQ(isos, (std::vector<int>{3000, 2500}));
+    EXPECT_EQ(isos, (std::vector<int>{3000, 2500, 3000, 9500}));
 }
 
 TEST(BokehParalMd, FailingDenoiseReturnsAtOnceAndKeepsTheMasterImage) {

@@ -71,17 +71,19 @@ struct StrategyRig {
 
 TEST(FbRefStrategy, IsoRowsOfTheBuiltInSet) {
     struct Row {
-        int iso, bpSoften;
+        int iso, bpSoften, rowIso;
     };
-    // 8000, 6000, 4000, ... with soften 25, 30, 35, ...: the first row below the frame's ISO.
-    for (const Row& r : {Row{5000, 35}, {8000, 30}, {100, 25}, {0, 25}, {9000, 25}}) {
+    // 8000, 6000, 4000, 3200, ... with soften 25, 30, 35, ...: the first row below the frame's ISO
+    // (an ISO on a row's own value takes the next one), the last row when none is below.
+    for (const Row& r : {Row{5000, 35, 4000}, {8000, 30, 6000}, {3201, 35, 3200}, {3200, 35, 2400}, {100, 25, 0},
+                         {0, 25, 0}, {9000, 25, 8000}}) {
         StrategyRig rig;
         rig.cfg.iso = r.iso;
         rig.analyse(1);
         rig.factory->updateOriginParam(&rig.holder, &rig.app, rig.faces, &rig.cfg);
         EXPECT_EQ(rig.holder.faceParamSubsets[0].bp_params.skinSoften, r.bpSoften) << r.iso;
-        EXPECT_FLOAT_EQ(rig.holder.faceParamSubsets[0].isoAdjustRatio.iso,
-                        r.iso == 5000 ? 4000.0f : r.iso == 8000 ? 6000.0f : r.iso == 9000 ? 8000.0f : 0.0f) << r.iso;
+        EXPECT_EQ(rig.holder.faceParamSubsets[0].bp_params.iso, r.rowIso) << r.iso;
+        EXPECT_FLOAT_EQ(rig.holder.faceParamSubsets[0].isoAdjustRatio.iso, static_cast<float>(r.rowIso)) << r.iso;
     }
 }
 

@@ -52,10 +52,14 @@ TEST_F(MergeHdrCoupleTest, AnswerOfTheLibraryDecidesTheCoupleRun) {
         const char* force;  // "persist.camera.mchd.force.debug", "" unset
         int status;
         bool couple;
+        const char* scene = "";  // "capture_scene", "" unset
     } cases[] = {
         {"answer 4097", R"({"status": {"hdrApiProcess": 4097}})", "", 4097, true},
         {"forced", "{}", "1", 0, true},
         {"answer 0", "{}", "", 0, false},
+        // HDR mode 0: the HDR run leaves the library uninitialised, the couple run initialises it
+        // again without asking for the version.
+        {"forced after HDR mode 0", "{}", "1", 0, true, "0"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -64,6 +68,8 @@ TEST_F(MergeHdrCoupleTest, AnswerOfTheLibraryDecidesTheCoupleRun) {
         Capture c = coupleCapture(4.0f);
         c.pd().dizInputBuff[5].frameId = 77;
         void* copied = c.pd().dizInputBuff[5].imageBuffer;
+        if (*k.scene != '\0') c.param("capture_scene", k.scene);
+        const auto frame0 = c.luma(0);
         ASSERT_EQ(mergeHdrRegister(&c.pd()), 0);
         control(k.control);
         clearJournal(kLib);
@@ -90,13 +96,19 @@ TEST_F(MergeHdrCoupleTest, AnswerOfTheLibraryDecidesTheCoupleRun) {
                 << ::testing::PrintToString(journal());
             EXPECT_TRUE(logged("copyframe drcgain:4.000000 chdr ev:[0 -12]"));
             EXPECT_EQ(journalCount("hdrApiProcess("), 2u);
+            if (*k.scene != '\0') {
+                EXPECT_EQ(journalCount("hdrApiInit("), 2u);
+                EXPECT_EQ(journalCount("hdrApiGetHDRVersion("), 1u);
+            }
             if (k.status == 0) {
                 EXPECT_TRUE(journalHas("frames=2 format=2050"));
                 EXPECT_TRUE(journalHas("ev 0/fd"));
                 EXPECT_TRUE(journalHas(" -12/fd"));
                 EXPECT_TRUE(journalHas("other enableFD=0 scene=1 sceneRatio=0 inputMode=4"));
             } else {
-                EXPECT_TRUE(logged("hdr process error 4097"));
+                // Both library calls failed: each run's output is a copy of its frame 0.
+                EXPECT_EQ(loggedCount("hdr process error 4097"), 2u);
+                EXPECT_EQ(c.luma(0), frame0);
             }
         } else {
             EXPECT_EQ(journalCount("hdrApiProcess("), 1u);
@@ -149,6 +161,27 @@ TEST_F(MergeHdrCoupleTest, BypassEmptyCopySlotAndSlotsThatAreNoCopy) {
         }
         EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
     }
+}
+
+// A copy slot is empty only when its buffer, its second buffer and its metadata are all missing:
+// with its metadata alone it is moved next to the HDR result and refused when it is locked.
+TEST_F(MergeHdrCoupleTest, ACopyWithMetadataButNoBufferIsNotAnEmptySlot) {
+    Capture c = coupleCapture(2.0f);
+    DIZMemTrace::HardwareBuff::release(c.pd().dizInputBuff[5].imageBuffer);
+    c.pd().dizInputBuff[5].imageBuffer = nullptr;
+    const void* meta = c.pd().logicMeta[5];
+    ASSERT_EQ(mergeHdrRegister(&c.pd()), 0);
+    control(R"({"status": {"hdrApiProcess": 4097}})");
+    lines.clear();
+    EXPECT_EQ(mergeHdrProcess(&c.pd()), -1);
+    control("{}");
+    EXPECT_FALSE(logged("error slot:5"));
+    EXPECT_TRUE(logged("input frame 1 ((nil)) cannot be locked with frame 0's format, size and stride"));
+    EXPECT_EQ(c.pd().frameNum, 2);
+    EXPECT_EQ(c.pd().logicMeta[1], meta);
+    EXPECT_EQ(c.pd().dizInputBuff[1].imageBuffer, nullptr);
+    EXPECT_EQ(DizHostBuffers::lockCount(c.pd().dizInputBuff[0].imageBuffer), 0);
+    EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
 }
 
 TEST_F(MergeHdrCoupleTest, AlignedOutputPitchesFollowTheOutputBufferInBothRuns) {

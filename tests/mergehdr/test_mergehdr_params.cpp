@@ -371,7 +371,8 @@ TEST_F(MergeHdrSetupTest, TuningKeyByModeFramesFacesAndPosition) {
         const char* key;
     } cases[] = {
         {0, 5, 0, 2, "0", "diz.params.snapshot.hdr.face"}, {0, 5, 0, 4, "0", "diz.params.snapshot.hdr.fiveframe"},
-        {0, 8, 1, 1, "0", "diz.params.snapshot.hdr.face"}, {0, 3, 0, 1, "0", "diz.params.snapshot.hdr"},
+        {0, 8, 1, 1, "0", "diz.params.snapshot.hdr.face"}, {0, 8, 0, 4, "0", "diz.params.snapshot.hdr.fiveframe"},
+        {0, 3, 0, 1, "0", "diz.params.snapshot.hdr"},
         {2, 3, 2, 0, "0", "diz.params.snapshot.couplehdr.face"}, {4, 3, 0, 0, "57", "diz.params.snapshot.couplehdr.zoomhdr"},
         {3, 3, 0, 0, "0", "diz.params.snapshot.thr.bokehhdr"}, {5, 3, 0, 0, "0", "diz.params.snapshot.llhdr"},
         {8, 2, 1, 0, "0", "diz.params.snapshot.hdrultra.face"}, {9, 3, 0, 0, "0", "diz.params.snapshot"},
@@ -404,6 +405,8 @@ TEST_F(MergeHdrSetupTest, RowsByIsoAndLuxWithTheFaceFallback) {
     } cases[] = {
         {2, 3200, 300, 1, 1}, {2, 100, 200, 2, 2},  // lux equal to a row's is not below it
         {2, 10000, 49, 0, 0}, {0, 3200, 300, 1, 1},
+        // Modes 2 and 4 take the tone from the lux row, the denoise levels and tuning ISO from the ISO row.
+        {2, 3200, 49, 1, 0}, {4, 100, 300, 2, 1},
     };
     Capture c = capture({0, 0, 0});
     for (const Case& k : cases) {
@@ -416,9 +419,13 @@ TEST_F(MergeHdrSetupTest, RowsByIsoAndLuxWithTheFaceFallback) {
         setUp(c, k.mode);
         const int lumin[] = {1, 11, 21};
         const int tone[] = {5, 15, 25};
-        if (k.mode == 2) {
+        const int contrast[] = {9, 19, 29};
+        const int rowIso[] = {6400, 3200, 0};
+        if (k.mode == 2 || k.mode == 4) {
             EXPECT_EQ(r.denoise.i32LuminDenoiseLevel, lumin[k.denoiseRow]);
+            EXPECT_EQ(r.other.i32TuningIso, rowIso[k.denoiseRow]);
             EXPECT_EQ(r.tone.i32ToneLength, tone[k.toneRow]);
+            EXPECT_EQ(r.tone.i32Contrast, contrast[k.toneRow]);
             EXPECT_TRUE(logged("get json param diz.params.snapshot.couplehdr.face failed, try to get no face params"));
             EXPECT_EQ(p.bEnableDenoise, 0);
             EXPECT_TRUE(logged("/odm/etc/camera/ashdr/ncf_pack.ncf not exist"));
@@ -439,6 +446,17 @@ TEST_F(MergeHdrSetupTest, RowsByIsoAndLuxWithTheFaceFallback) {
     setUp(c, 7);
     EXPECT_EQ(r.denoise.i32LuminDenoiseLevel, 91);
     EXPECT_FALSE(logged("try to get no face params"));
+    // No couple key: the built-in record's 15 rows are searched, so lux 300 (below no row's 550)
+    // takes row 10, which is all zero, for the tone.
+    DIZJsonParser::clearJsonValues();
+    p.iso = 3200;
+    p.lux = 300;
+    lines.clear();
+    setUp(c, 2);
+    EXPECT_TRUE(logged("iso:3200, iso index:2, lux: 300.00, lux index: 10, nfc:1"));
+    EXPECT_EQ(r.denoise.i32LuminDenoiseLevel, 400);
+    EXPECT_EQ(r.tone.i32ToneLength, 0);
+    EXPECT_EQ(r.tone.i32Saturation, 0);
 }
 
 TEST_F(MergeHdrSetupTest, BuiltInRecordEqualsItsFixture) {
@@ -485,6 +503,8 @@ TEST_F(MergeHdrSetupTest, NoiseTableBySizeThenIsoAndTheFilesThatCannotServe) {
     };
     // Frame sizes A, A, B, A with A = 64 x 48 and B = 32 x 24; table k holds the byte k + 1.
     const auto aaba = noisePack({{100, 64, 48}, {800, 64, 48}, {400, 32, 24}, {3200, 64, 48}});
+    // Two records of ISO 100 first, and after the run of 64 x 48 one of the same width, 64 x 24.
+    const auto pairs = noisePack({{100, 64, 48}, {100, 64, 48}, {800, 64, 48}, {1600, 64, 48}, {400, 64, 24}});
     // The longest name whose file path fits its 64 bytes, and one character more.
     const std::string fits(28, 'S'), tooLong(29, 'L'), fitsFile = "ncf_pack_" + fits + ".ncf",
                       fitsLine = "NCFPath:/odm/etc/camera/ashdr/" + fitsFile,
@@ -510,8 +530,20 @@ TEST_F(MergeHdrSetupTest, NoiseTableBySizeThenIsoAndTheFilesThatCannotServe) {
         {"a size of no record: all records by ISO", "ncf_pack_IMX_TEST.ncf", aaba, 16, 16, 1000, 3, 1,
          "Warning! No mapping size ncf table, use start_idx:0 to end_idx:3 need gernerate IMX_TEST 16 x 16 table"},
         {"no file of the sensor: the default file", "ncf_pack.ncf", aaba, 64, 48, 800, 2, 1, "Use default path"},
+        {"ISO of the run's start: the start, not its equal next", "ncf_pack_IMX_TEST.ncf", pairs, 64, 48, 100, 1, 1,
+         "Current iso = 100, use 0 idx iso:100 denoise table"},
+        {"ISO of a record within the run: that record", "ncf_pack_IMX_TEST.ncf", pairs, 64, 48, 800, 3, 1,
+         "Current iso = 800, use 2 idx iso:800 denoise table"},
+        {"the run ends before a record of the same width", "ncf_pack_IMX_TEST.ncf", pairs, 64, 48, 6400, 4, 1,
+         "Current iso = 6400, use 3 idx iso:1600 denoise table"},
+        {"the same width, another height: its own record", "ncf_pack_IMX_TEST.ncf", pairs, 64, 24, 6400, 5, 1,
+         "Current iso = 6400, use 4 idx iso:400 denoise table"},
         {"300 bytes: no table, the switch stays", "ncf_pack_IMX_TEST.ncf", std::vector<uint8_t>(300, 0), 64, 48, 500, 0,
          1, "can not find ncf for 64x48 iso 500"},
+        {"264 bytes: read, no whole record", "ncf_pack_IMX_TEST.ncf", std::vector<uint8_t>(264, 0), 64, 48, 500, 0, 1,
+         "can not find ncf for 64x48 iso 500"},
+        {"263 bytes: too short to read", "ncf_pack_IMX_TEST.ncf", std::vector<uint8_t>(263, 0), 64, 48, 500, 0, 1,
+         "invalid file size 263"},
         {"no file at all: the switch is cleared", "", {}, 64, 48, 500, 0, 0,
          "/odm/etc/camera/ashdr/ncf_pack.ncf not exist"},
         {"a name of 28 characters: its own file", fitsFile.c_str(), aaba, 64, 48, 800, 2, 1, fitsLine.c_str(), fits.c_str()},
@@ -595,6 +627,9 @@ TEST_F(MergeHdrSetupTest, FacesAreClippedToTheFrameWithOrientationCodes) {
     }
     EXPECT_EQ(r.rects[6].right, 0);
     EXPECT_EQ(r.other.i32EnableFD, 0);
+    p.cameraMode = 512;
+    setUp(c, 7);
+    EXPECT_EQ(r.other.i32EnableFD, 1);
 }
 
 TEST_F(MergeHdrSetupTest, SimulatedFaceReplacesTheRequestFaces) {
@@ -672,6 +707,12 @@ TEST_F(MergeHdrSetupTest, SceneTypeRules) {
         {"night infrared A", 0, 150, 0, 0.5f, 0, 0.9f, 0, 0, 0, 0, 2},
         {"night infrared B", 8, 150, 0, 0.5f, 0, 0.9f, 0, 0, 0, 0, 1},
         {"faces, equal dark EVs", 0, 90, 0, 0, 0, 0, 1, -6, -6, 0, 5},
+        {"faces, EVs both 0: not dark", 0, 90, 0, 0, 0, 0, 1, 0, 0, 0, 0},
+        {"lux on the outdoor bound", 2, 100, 0, 0.5f, 0, 0, 0, 0, 0, 0, 0},
+        {"infrared on its threshold: not above", 7, 150, 0.5f, 0.5f, 1, 0, 0, 0, 0, 0, 2},
+        {"lux on the indoor bound A", 0, 200, 0, 0.5f, 0, 0, 0, 0, 0, 0, 1},
+        {"night infrared on the indoor bound: no change", 0, 200, 0, 0.5f, 0, 0.9f, 0, 0, 0, 0, 1},
+        {"scene 9 on the night bound: no change", 0, 50, 0, 0.5f, 0, 0.9f, 0, 0, 0, 9, 1},
         {"low light keeps the row's", 5, 90, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     };
     Capture c = capture({0, 0, 0});

@@ -150,6 +150,7 @@ TEST_F(MergeHdrRunTest, LastInitialisationDecidesReinitialisation) {
     struct Step {
         const char* scene;  // capture_scene of the run
         bool failInit;
+        std::vector<int> preset;  // a last-initialisation triple set before the run, none when empty
         int inits;          // hdrApiInit calls of the run
         int uninits;        // hdrApiUninit calls of the run
         int status;
@@ -157,12 +158,14 @@ TEST_F(MergeHdrRunTest, LastInitialisationDecidesReinitialisation) {
     };
     // Scene 33: HDR mode 7; scene 0: mode 0; register pre-initialised (0, 0, 7).
     const Step steps[] = {
-        {"33", false, 1, 1, 0, {1, 0, 7}},  // denoise differs from the register's: again
-        {"33", false, 0, 0, 0, {1, 0, 7}},  // same scene: skipped
-        {"0", false, 1, 2, 0, {-1, -1, -1}},  // mode 0: initialised and uninitialised
-        {"0", false, 1, 1, 0, {-1, -1, -1}},
-        {"33", true, 1, 0, -5, {-1, -1, -1}},  // failed init: no handle, triple reset
-        {"33", false, 1, 0, 0, {1, 0, 7}},
+        {"33", false, {}, 1, 1, 0, {1, 0, 7}},  // denoise differs from the register's: again
+        {"33", false, {}, 0, 0, 0, {1, 0, 7}},  // same scene: skipped
+        {"0", false, {}, 1, 2, 0, {-1, -1, -1}},  // mode 0: initialised and uninitialised
+        {"0", false, {}, 1, 1, 0, {-1, -1, -1}},
+        {"33", true, {}, 1, 0, -5, {-1, -1, -1}},  // failed init: no handle, triple reset
+        {"33", false, {}, 1, 0, 0, {1, 0, 7}},
+        {"33", false, {1, 512, 7}, 1, 1, 0, {1, 0, 7}},  // only the camera mode differs: again
+        {"0", false, {1, 0, 0}, 1, 2, 0, {-1, -1, -1}},  // a last HDR mode 0 is never kept
     };
     Capture first = capture({-2, 0, 2});
     ASSERT_EQ(mergeHdrRegister(&first.pd()), 0);
@@ -171,6 +174,7 @@ TEST_F(MergeHdrRunTest, LastInitialisationDecidesReinitialisation) {
         SCOPED_TRACE(k++);
         Capture c = capture({-2, 0, 2});
         c.param("capture_scene", s.scene);
+        if (!s.preset.empty()) MergeHdrTestAccess::setTriple(s.preset[0], s.preset[1], s.preset[2]);
         control(s.failInit ? R"({"fail_init": -5})" : "{}");
         clearJournal(kLib);
         lines.clear();
@@ -195,15 +199,19 @@ TEST_F(MergeHdrRunTest, LastInitialisationDecidesReinitialisation) {
 }
 
 TEST_F(MergeHdrRunTest, FallingFrameIdsReverseTheLibraryOrderUnlessFeatureThirty) {
-    for (const char* feature : {"0", "30"}) {
-        SCOPED_TRACE(feature);
+    const struct {
+        const char* feature;
+        int64_t ids[3];
+        bool reversed;
+    } cases[] = {{"0", {30, 29, 28}, true}, {"30", {30, 29, 28}, false}, {"0", {30, 30, 28}, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(::testing::Message() << k.feature << " " << k.ids[1]);
         Capture c = capture({-2, 0, 2});
-        for (int i = 0; i < 3; ++i) c.pd().dizInputBuff[i].frameId = 30 - i;
-        c.param("capture_feature_type", feature);
+        for (int i = 0; i < 3; ++i) c.pd().dizInputBuff[i].frameId = k.ids[i];
+        c.param("capture_feature_type", k.feature);
         clearJournal(kLib);
         EXPECT_EQ(run(c), 0);
-        const bool reversed = std::string(feature) == "0";
-        EXPECT_TRUE(journalHas(reversed ? "ev 0/fd" : "ev -24/fd")) << ::testing::PrintToString(journal());
+        EXPECT_TRUE(journalHas(k.reversed ? "ev 0/fd" : "ev -24/fd")) << ::testing::PrintToString(journal());
     }
 }
 
@@ -213,8 +221,17 @@ TEST_F(MergeHdrRunTest, BufferReuseWritesIntoTheLastFrameAndMovesItToSlotZero) {
     EXPECT_EQ(mergeHdrGetInfoFunc(&info), 0);
     Capture c = capture({-2, 0, 2});
     void* last = c.pd().dizInputBuff[2].imageBuffer;
+    const std::string lastFd = "outputFd=" + std::to_string(camDizBufferGetFd(last, nullptr));
     const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+    clearJournal(kLib);
     EXPECT_EQ(run(c), 0);
+    const std::vector<std::string> calls = journal();
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [&](const std::string& l) {
+                                return l.size() >= lastFd.size() && l.compare(l.size() - lastFd.size(), lastFd.size(), lastFd) == 0;
+                            }),
+              1)
+        << ::testing::PrintToString(calls);
     expectOneFrame(c.pd());
     EXPECT_EQ(c.pd().dizInputBuff[0].imageBuffer, last);
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, before - 2);
@@ -356,11 +373,15 @@ TEST_F(MergeHdrRunTest, MediaTekReorderKeepsSixFramesAndSwapsWithinTheBurst) {
         const char* mfnr;
         bool reordered;
         int kept;
+        int algo = 23;
+        const char* evOut = "";  // the EV list written back, "" not checked
     } cases[] = {
-        {"eight frames with MFNR", 8, 2, "0", true, 6},
+        {"eight frames with MFNR", 8, 2, "0", true, 6, 23, "0,6,-6,0,-6,6"},
         {"six frames", 6, 2, "0", false, 6},
         {"other platform", 8, 1, "0", false, 8},
-        {"two kept", 8, 2, "2", true, 2},
+        {"two kept", 8, 2, "2", true, 2, 23, "0,6"},
+        {"eight frames with AINR", 8, 2, "0", true, 6, 29},
+        {"eight frames, neither algorithm", 8, 2, "0", false, 8, 24},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -368,8 +389,9 @@ TEST_F(MergeHdrRunTest, MediaTekReorderKeepsSixFramesAndSwapsWithinTheBurst) {
         std::vector<double> steps(static_cast<size_t>(k.frames), 0.0);
         for (int i = 0; i < k.frames; ++i) steps[static_cast<size_t>(i)] = i % 3 - 1;
         Capture c = capture(steps);
-        c.pd().enabledAlgoList = {static_cast<AlgoType>(23)};
+        c.pd().enabledAlgoList = {static_cast<AlgoType>(k.algo)};
         c.param("capture_mfnr_num", k.mfnr);
+        c.param("input_ev_list:", "[0, -6, 6, 0, -6, 6, 0, -6]");
         c.pd().imageInfoList.resize(4);
         for (int i = 0; i < 4; ++i) c.pd().imageInfoList[static_cast<size_t>(i)].frameId = i;
         std::vector<int64_t> ids;
@@ -400,6 +422,13 @@ TEST_F(MergeHdrRunTest, MediaTekReorderKeepsSixFramesAndSwapsWithinTheBurst) {
         EXPECT_EQ(c.pd().imageInfoList[1].frameId, 3);
         const std::string ev = c.pd().pParamsHolder->getValue("input_ev_list:");
         EXPECT_EQ(std::count(ev.begin(), ev.end(), ','), k.kept - 1) << ev;
+        // Entry 1 below entry 2: the two exchanged.
+        if (k.evOut[0] != '\0') {
+            std::string digits = ev;
+            digits.erase(std::remove_if(digits.begin(), digits.end(), [](char ch) { return ch == ' ' || ch == '[' || ch == ']'; }),
+                         digits.end());
+            EXPECT_EQ(digits, k.evOut);
+        }
     }
     setPlatform(0);
 }

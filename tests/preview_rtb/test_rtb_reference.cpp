@@ -212,6 +212,9 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
          },
          "rotation 180, angle 0, faces 0 (0, 0, 0, 0) source 1, distance 900, exposure 0.02, gain 300" + focus + block0 +
              ", blur 51"},
+        // No face-detection width: no scaling, the face keeps the record's rectangle.
+        {"face-detection width 0: faces unscaled", [](Tags&, Input&, Faces& f, Req&) { f.fdDimensionW = 0; },
+         "rotation 180, angle 90, faces 1 (20, 10, 10, 10)" + camera + focus + block0 + ", blur 100", {"fdDimension is 0!"}},
         {"no faces, distance 600, built-in table: 100", noFaces,
          "rotation 180, angle 0, faces 0 (0, 0, 0, 0)" + camera + focus + block0 + ", blur 100"},
         {"master block invalid: the slave's distance", [](Tags&, Input& i, Faces&, Req&) {
