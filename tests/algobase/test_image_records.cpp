@@ -340,6 +340,7 @@ TYPED_TEST(Copies, SuffixesAndPrintout) {
     char tiny[3];
     this->algo.getSuffix(tiny, 5, sizeof(tiny));
     EXPECT_STREQ(".n", tiny);
+    this->algo.getSuffix(nullptr, 5, 16);  // no buffer: nothing written
 
     std::vector<uint8_t> p0(128), p1(64);
     typename TypeParam::Image image;
