@@ -172,8 +172,10 @@ TEST_F(AdapterV1, RunsTheLibraryWithItsHandle) {
     EXPECT_EQ(0, algo.uninitAlog(nullptr));
     EXPECT_EQ(nullptr, algo.mAlgoHandle);
     EXPECT_EQ(0, standin_handle_count(kNameV1));
+    const int closesBefore = productCloses();
     EXPECT_EQ(0, algo.unLoadAlgoApi());
     EXPECT_EQ(nullptr, algo.mLibHandle);
+    EXPECT_EQ(1, productCloses() - closesBefore);  // the library is closed
     // Unloaded, the adapter is empty again: an init asks the library nothing.
     EXPECT_EQ(0, algo.initAlgo(nullptr, 0));
     EXPECT_EQ(nullptr, algo.mAlgoHandle);

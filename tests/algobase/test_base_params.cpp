@@ -448,6 +448,8 @@ TYPED_TEST(BaseParams, FaceScaling) {
         {"detection width 1", 1, 1, 750, false, 1, {400000, 800, 600000, 1040}},
         {"detection height 1", 1, 1000, 1, false, 1, {400, 600000, 600, 780000}},
         {"image of one pixel", 1, 1000, 750, false, 1, {0, 0, 0, 0}, {100, 200, 50, 60}, 1, 1},
+        // 4294967295 reads as the float 4294967296, one past the unsigned range: the largest value.
+        {"a face at the end of the unsigned range, unscaled", 1, 0, 0, false, 1, {-1, 0, -1, 1}, {4294967295u, 0, 1, 1}},
     };
     for (const Case& c : cases) {
         Request req(c.width, c.height);
