@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
 
 #include "DIZAlgoBase.h"
+#include "DIZHostUtils.h"
 #include "algobase_test_util.h"
 
 using android::DIZAlgoBase;
@@ -159,6 +161,7 @@ TEST_F(AdapterV1, RunsTheLibraryWithItsHandle) {
     EXPECT_EQ(1, algo.isAlgoSupportFormat(algov1::IMAGE_FORMAT_NV21));
     EXPECT_EQ(0, algo.isAlgoSupportFormat(static_cast<algov1::IMAGE_FORMAT_TYPE>(39)));
     EXPECT_EQ(0, algo.debugMode(1));
+    EXPECT_EQ(1, calls("debug_mode"));
     EXPECT_EQ(0, algo.starProcess(nullptr));
     EXPECT_EQ(0, algo.stopProcess(nullptr));
     EXPECT_EQ(0, algo.singleProcessImage(&outImage, nullptr, nullptr));
@@ -354,6 +357,7 @@ TEST_F(AdapterV1, TimingStatisticsRunWithoutLists) {
     lines = log.take();
     ASSERT_EQ(2u, lines.size());
     EXPECT_TRUE(AdapterLog::has({lines[0]}, "algo: PostProcess time"));
+    EXPECT_TRUE(AdapterLog::has({lines[1]}, "flag: 2, algo:  time consuming: 1.000000 ms,"));  // no label
     EXPECT_TRUE(AdapterLog::has({lines[1]}, "minValue : 1.000000 ms, maxValue : 5.000000 ms, average : "
                                             "3.000000 ms, variance : 1.632993 ms"));
     EXPECT_EQ(3u, algo.mProcessTimes.count);
@@ -381,6 +385,12 @@ TEST_F(AdapterV1, TimingStatisticsRunWithoutLists) {
     algo.processImage(&a, &b, nullptr, nullptr, android::TIME_PROCESS_1);
     EXPECT_EQ(1u, algo.mProcessTimes.count);
     EXPECT_TRUE(AdapterLog::has(log.take(), "flag: 2, algo: gainV1Process time consuming: "));
+    // The single-image process and the result query carry no label.
+    algo.singleProcessImage(&a, nullptr, nullptr);
+    EXPECT_TRUE(AdapterLog::has(log.take(), "flag: 2, algo: gainV1 time consuming: "));
+    algo.getResultProcessImage(&a, nullptr);
+    EXPECT_TRUE(AdapterLog::has(log.take(), "flag: 2, algo: gainV1 time consuming: "));
+    EXPECT_EQ(3u, algo.mProcessTimes.count);
     algo.uninitAlog(nullptr);
     EXPECT_EQ(0u, algo.mProcessTimes.count);
     EXPECT_EQ(2u, algo.mUninitTimes.count);
@@ -424,6 +434,9 @@ TEST_F(AdapterV1, DumpsWritePlaneByPlane) {
         ASSERT_GE(names[i].size(), tail.size() + 3);
         EXPECT_EQ(0u, names[i].rfind("IMG", 0)) << names[i];
         EXPECT_EQ(tail, names[i].substr(names[i].size() - tail.size())) << names[i];
+        char stamp[128] = {};
+        android::getFormatTime(stamp, sizeof(stamp));  // the host's time stamp comes after "IMG"
+        EXPECT_EQ(std::strlen(stamp), names[i].size() - 3 - tail.size()) << names[i];
         const std::string path = root.path() + "/data/vendor/camera_dump/" + names[i];
         EXPECT_EQ(std::string(80 * 50, 'Y') + std::string(80 * 25, 'C'), readAll(path));
         struct stat st;
