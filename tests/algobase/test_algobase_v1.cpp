@@ -315,7 +315,9 @@ TEST_F(AdapterV1, InitEdges) {
                                        " still held: uninitAlog before loading /odm/lib64/libdiz_standin_algo_v1.so"},
               log.take());
     EXPECT_EQ(0, algo.uninitAlog(nullptr));
+    const int closesBefore = productCloses();
     EXPECT_EQ(0, algo.loadAlgoAPI(kLibV1, "gainV1"));
+    EXPECT_EQ(1, productCloses() - closesBefore);  // the library held before is closed
     EXPECT_NE(nullptr, algo.mLibHandle);
     algo.unLoadAlgoApi();
 }
@@ -376,9 +378,11 @@ TEST_F(AdapterV1, TimingStatisticsRunWithoutLists) {
 
     // initAlgo and uninitAlog restart the process figures; the init figures last.
     ASSERT_EQ(0, algo.loadAlgoAPI(kLibV1, "gainV1"));
+    root.standins().writeControl(kNameV1, R"({"sleep_ms": {"algoInitHandle": 30}})");
     ASSERT_EQ(0, algo.initAlgo(nullptr, 0));
     EXPECT_EQ(0u, algo.mProcessTimes.count);
     EXPECT_EQ(2u, algo.mInitTimes.count);
+    EXPECT_GE(algo.mInitTimes.max, 30.0);  // the init's own time, as the host's timer took it
     // A processing call records a process sample under its label.
     DIZAlgoBase::Image a, b;
     log.take();

@@ -261,6 +261,15 @@ TEST_F(AdapterV2, SecondInitReleasesTheHeldHandle) {
     auto secondInit = std::find(firstInit + 1, s.end(), "algoInitHandle");
     EXPECT_TRUE(firstInit < release && release < secondInit);
 
+    // A failed release of the held handle comes back, and the handle is kept.
+    root.standins().writeControl(kNameV2, R"({"status": {"releaseHandle": 4}})");
+    void* kept = algo.mAlgoHandle;
+    log.take();
+    EXPECT_EQ(4, algo.initAlgo(nullptr, 0));
+    EXPECT_TRUE(AdapterLog::has(log.take(), "algo: portrait release of the held handle " + ptr(kept) + " failed: 4"));
+    EXPECT_EQ(kept, algo.mAlgoHandle);
+    root.standins().writeControl(kNameV2, "{}");
+
     // Without a release entry the second init is refused and the handle kept.
     void* held = algo.mAlgoHandle;
     auto releaseEntry = algo.mAlgoApi.releaseHandle;
