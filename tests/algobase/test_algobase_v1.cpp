@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
 
 #include "DIZAlgoBase.h"
+#include "DIZHostUtils.h"
 #include "algobase_test_util.h"
 
 using android::DIZAlgoBase;
@@ -159,6 +161,7 @@ TEST_F(AdapterV1, RunsTheLibraryWithItsHandle) {
     EXPECT_EQ(1, algo.isAlgoSupportFormat(algov1::IMAGE_FORMAT_NV21));
     EXPECT_EQ(0, algo.isAlgoSupportFormat(static_cast<algov1::IMAGE_FORMAT_TYPE>(39)));
     EXPECT_EQ(0, algo.debugMode(1));
+    EXPECT_EQ(1, calls("debug_mode"));
     EXPECT_EQ(0, algo.starProcess(nullptr));
     EXPECT_EQ(0, algo.stopProcess(nullptr));
     EXPECT_EQ(0, algo.singleProcessImage(&outImage, nullptr, nullptr));
@@ -172,8 +175,10 @@ TEST_F(AdapterV1, RunsTheLibraryWithItsHandle) {
     EXPECT_EQ(0, algo.uninitAlog(nullptr));
     EXPECT_EQ(nullptr, algo.mAlgoHandle);
     EXPECT_EQ(0, standin_handle_count(kNameV1));
+    const int closesBefore = productCloses();
     EXPECT_EQ(0, algo.unLoadAlgoApi());
     EXPECT_EQ(nullptr, algo.mLibHandle);
+    EXPECT_EQ(1, productCloses() - closesBefore);  // the library is closed
     // Unloaded, the adapter is empty again: an init asks the library nothing.
     EXPECT_EQ(0, algo.initAlgo(nullptr, 0));
     EXPECT_EQ(nullptr, algo.mAlgoHandle);
@@ -310,7 +315,9 @@ TEST_F(AdapterV1, InitEdges) {
                                        " still held: uninitAlog before loading /odm/lib64/libdiz_standin_algo_v1.so"},
               log.take());
     EXPECT_EQ(0, algo.uninitAlog(nullptr));
+    const int closesBefore = productCloses();
     EXPECT_EQ(0, algo.loadAlgoAPI(kLibV1, "gainV1"));
+    EXPECT_EQ(1, productCloses() - closesBefore);  // the library held before is closed
     EXPECT_NE(nullptr, algo.mLibHandle);
     algo.unLoadAlgoApi();
 }
@@ -348,14 +355,15 @@ TEST_F(AdapterV1, TimingStatisticsRunWithoutLists) {
               "maxValue : 3.000000 ms, average : 3.000000 ms, variance : 0.000000 ms",
               lines[0]);
     algo.calculateTimeVariance(5.0, android::TIME_FLAG_PROCESS, android::TIME_PROCESS_POST);
-    algo.calculateTimeVariance(10.0, android::TIME_FLAG_PROCESS, android::TIME_PROCESS_NONE);
+    algo.calculateTimeVariance(1.0, android::TIME_FLAG_PROCESS, android::TIME_PROCESS_NONE);
     lines = log.take();
     ASSERT_EQ(2u, lines.size());
     EXPECT_TRUE(AdapterLog::has({lines[0]}, "algo: PostProcess time"));
-    EXPECT_TRUE(AdapterLog::has({lines[1]}, "minValue : 3.000000 ms, maxValue : 10.000000 ms, average : "
-                                            "6.000000 ms, variance : 2.943920 ms"));
+    EXPECT_TRUE(AdapterLog::has({lines[1]}, "flag: 2, algo:  time consuming: 1.000000 ms,"));  // no label
+    EXPECT_TRUE(AdapterLog::has({lines[1]}, "minValue : 1.000000 ms, maxValue : 5.000000 ms, average : "
+                                            "3.000000 ms, variance : 1.632993 ms"));
     EXPECT_EQ(3u, algo.mProcessTimes.count);
-    EXPECT_NEAR(26.0 / 3.0, algo.mProcessTimes.variance(), 1e-9);
+    EXPECT_NEAR(8.0 / 3.0, algo.mProcessTimes.variance(), 1e-9);
 
     algo.calculateTimeVariance(1.0, static_cast<android::TimeFlag>(7), android::TIME_PROCESS_NONE);
     EXPECT_TRUE(log.take().empty());
@@ -370,15 +378,23 @@ TEST_F(AdapterV1, TimingStatisticsRunWithoutLists) {
 
     // initAlgo and uninitAlog restart the process figures; the init figures last.
     ASSERT_EQ(0, algo.loadAlgoAPI(kLibV1, "gainV1"));
+    root.standins().writeControl(kNameV1, R"({"sleep_ms": {"algoInitHandle": 30}})");
     ASSERT_EQ(0, algo.initAlgo(nullptr, 0));
     EXPECT_EQ(0u, algo.mProcessTimes.count);
     EXPECT_EQ(2u, algo.mInitTimes.count);
+    EXPECT_GE(algo.mInitTimes.max, 30.0);  // the init's own time, as the host's timer took it
     // A processing call records a process sample under its label.
     DIZAlgoBase::Image a, b;
     log.take();
     algo.processImage(&a, &b, nullptr, nullptr, android::TIME_PROCESS_1);
     EXPECT_EQ(1u, algo.mProcessTimes.count);
     EXPECT_TRUE(AdapterLog::has(log.take(), "flag: 2, algo: gainV1Process time consuming: "));
+    // The single-image process and the result query carry no label.
+    algo.singleProcessImage(&a, nullptr, nullptr);
+    EXPECT_TRUE(AdapterLog::has(log.take(), "flag: 2, algo: gainV1 time consuming: "));
+    algo.getResultProcessImage(&a, nullptr);
+    EXPECT_TRUE(AdapterLog::has(log.take(), "flag: 2, algo: gainV1 time consuming: "));
+    EXPECT_EQ(3u, algo.mProcessTimes.count);
     algo.uninitAlog(nullptr);
     EXPECT_EQ(0u, algo.mProcessTimes.count);
     EXPECT_EQ(2u, algo.mUninitTimes.count);
@@ -422,6 +438,9 @@ TEST_F(AdapterV1, DumpsWritePlaneByPlane) {
         ASSERT_GE(names[i].size(), tail.size() + 3);
         EXPECT_EQ(0u, names[i].rfind("IMG", 0)) << names[i];
         EXPECT_EQ(tail, names[i].substr(names[i].size() - tail.size())) << names[i];
+        char stamp[128] = {};
+        android::getFormatTime(stamp, sizeof(stamp));  // the host's time stamp comes after "IMG"
+        EXPECT_EQ(std::strlen(stamp), names[i].size() - 3 - tail.size()) << names[i];
         const std::string path = root.path() + "/data/vendor/camera_dump/" + names[i];
         EXPECT_EQ(std::string(80 * 50, 'Y') + std::string(80 * 25, 'C'), readAll(path));
         struct stat st;
@@ -491,11 +510,82 @@ TEST_F(AdapterV1, DumpsWritePlaneByPlane) {
     log.take();
     EXPECT_EQ(65535, algo.dumpBuffer(nullptr, luma.data(), 10));
     EXPECT_TRUE(AdapterLog::has(log.take(), "algo: gainV1 not find "));
-    // A name longer than 127 characters would be cut: refused.
+    // A raw dump of 0 bytes leaves an empty file.
+    EXPECT_EQ(0, algo.dumpBuffer(raw.c_str(), luma.data(), 0));
+    EXPECT_EQ("", readAll(root.path() + raw));
+    // A name longer than 127 characters would be cut: refused; 127 characters are taken.
     std::string deep = "/data/vendor/camera_dump/" + std::string(100, 'd');
     log.take();
     EXPECT_EQ(65535, algo.dumpAlgoImage(deep.c_str(), &image, 1, 0));
     EXPECT_TRUE(AdapterLog::hasLine(log.take(), "algo: gainV1 dump name in " + deep + " is longer than 127 characters"));
+    const std::string base = "/data/vendor/camera_dump/";
+    const size_t rest = 1 + names[0].size();  // "/" and a file name of the same image and index
+    for (size_t length : {size_t{127}, size_t{128}}) {
+        const std::string dir = base + std::string(length - rest - base.size(), 'n');
+        StandinRoot::mkdirs(root.path() + dir);
+        EXPECT_EQ(length <= 127 ? 0 : 65535, algo.dumpAlgoImage(dir.c_str(), &image, 1, 3)) << length;
+    }
+    algo.unLoadAlgoApi();
+}
+
+// Each plane is dumped from its own address, stride x scanline bytes, bounded by its plane size
+// (when not negative) and by what is left of the image's buffer size (when it is given).
+TEST_F(AdapterV1, DumpsTakeEachPlaneWithinItsBounds) {
+    ProbeV1 algo;
+    ASSERT_EQ(0, algo.loadAlgoAPI(kLibV1, "gainV1"));
+    struct Plane {
+        int32_t stride, scanline, size;
+        bool data = true;
+    };
+    const struct Case {
+        const char* what;
+        int32_t numPlane;
+        int32_t bufferSize;
+        std::vector<Plane> planes;
+        int status;
+        std::string written;
+    } cases[] = {
+        {"no buffer size: the planes' own sizes", 2, 0, {{8, 3, 24}, {8, 2, 16}}, 0, std::string(24, 'A') + std::string(16, 'B')},
+        {"a negative plane count: no plane", -1, 0, {{8, 3, 24}, {8, 2, 16}}, 0, ""},
+        {"four planes", 4, 0, {{8, 3, 24}, {8, 2, 16}, {4, 2, 8}, {4, 2, 8}}, 0,
+         std::string(24, 'A') + std::string(16, 'B') + std::string(8, 'C') + std::string(8, 'D')},
+        {"a plane count above four: four planes", 6, 0, {{8, 3, 24}, {8, 2, 16}, {4, 2, 8}, {4, 2, 8}}, 0,
+         std::string(24, 'A') + std::string(16, 'B') + std::string(8, 'C') + std::string(8, 'D')},
+        {"the buffer size used up: later planes are not read", 2, 24, {{8, 3, 24}, {8, 2, 16, false}}, 0, std::string(24, 'A')},
+        {"a plane without data inside the bound: refused", 2, 0, {{8, 3, 24}, {8, 2, 16, false}}, 65535, ""},
+        {"a negative stride: nothing from that plane", 2, 0, {{-8, 3, -1}, {8, 2, 16}}, 0, std::string(16, 'B')},
+        {"the plane size bounds its plane", 2, 0, {{8, 3, 10}, {8, 2, 16}}, 0, std::string(10, 'A') + std::string(16, 'B')},
+        {"plane size 0: nothing from that plane", 2, 0, {{8, 3, 0}, {8, 2, 16}}, 0, std::string(16, 'B')},
+        {"a negative plane size: stride x scanline", 2, 0, {{8, 3, -1}, {8, 2, 16}}, 0, std::string(24, 'A') + std::string(16, 'B')},
+    };
+    std::vector<std::vector<uint8_t>> bytes;
+    for (char c : {'A', 'B', 'C', 'D'}) bytes.emplace_back(64, static_cast<uint8_t>(c));
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = "/data/vendor/camera_dump/planes" + std::to_string(n++);
+        StandinRoot::mkdirs(root.path() + dir);
+        DIZAlgoBase::Image image;
+        image.imageWidth = 8;
+        image.imageHeight = 3;
+        image.numPlane = c.numPlane;
+        image.format = algov1::IMAGE_FORMAT_NV21;
+        image.imageBufferSize = c.bufferSize;
+        for (size_t k = 0; k < c.planes.size(); ++k) {
+            const Plane& p = c.planes[k];
+            image.planes[k] = {8, 3, p.stride, p.scanline, p.size, 0, p.data ? bytes[k].data() : nullptr};
+        }
+        log.take();
+        EXPECT_EQ(c.status, algo.dumpAlgoImage(dir.c_str(), &image, 1, 0));
+        std::string written;
+        DIR* d = dizfs::opendir(dir.c_str());
+        ASSERT_NE(nullptr, d);
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') written = readAll(root.path() + dir + "/" + e->d_name);
+        closedir(d);
+        EXPECT_EQ(c.written, written);
+        if (c.status != 0) EXPECT_TRUE(AdapterLog::has(log.take(), ": plane 1 has no data"));
+    }
     algo.unLoadAlgoApi();
 }
 

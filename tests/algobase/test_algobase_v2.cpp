@@ -261,6 +261,15 @@ TEST_F(AdapterV2, SecondInitReleasesTheHeldHandle) {
     auto secondInit = std::find(firstInit + 1, s.end(), "algoInitHandle");
     EXPECT_TRUE(firstInit < release && release < secondInit);
 
+    // A failed release of the held handle comes back, and the handle is kept.
+    root.standins().writeControl(kNameV2, R"({"status": {"releaseHandle": 4}})");
+    void* kept = algo.mAlgoHandle;
+    log.take();
+    EXPECT_EQ(4, algo.initAlgo(nullptr, 0));
+    EXPECT_TRUE(AdapterLog::has(log.take(), "algo: portrait release of the held handle " + ptr(kept) + " failed: 4"));
+    EXPECT_EQ(kept, algo.mAlgoHandle);
+    root.standins().writeControl(kNameV2, "{}");
+
     // Without a release entry the second init is refused and the handle kept.
     void* held = algo.mAlgoHandle;
     auto releaseEntry = algo.mAlgoApi.releaseHandle;
@@ -275,10 +284,13 @@ TEST_F(AdapterV2, SecondInitReleasesTheHeldHandle) {
     EXPECT_EQ(0, algo.uninitAlgo(nullptr));
     EXPECT_EQ(0, standin_handle_count(kNameV2));
 
-    // A failed init (switch in the control file) leaves no handle: 1.
+    // A failed init (switch in the control file) over a held handle releases it and keeps none: 1.
+    ASSERT_EQ(0, algo.initAlgo(nullptr, 0));
     root.standins().writeControl(kNameV2, R"({"fail_init": -3})");
     EXPECT_EQ(1, algo.initAlgo(nullptr, 0));
     EXPECT_TRUE(AdapterLog::has(log.take(), "algo: portrait get the handle is nullptr"));
+    EXPECT_EQ(nullptr, algo.mAlgoHandle);
+    EXPECT_EQ(0, standin_handle_count(kNameV2));
     algo.unLoadAlgoAPI();
 }
 
@@ -355,16 +367,17 @@ TEST_F(AdapterV2, TimingLabels) {
     dizandroid::setProperty("cam.algo.diz.algobase.debug", "1");
     ProbeV2 algo;
     log.take();
+    // By number, as callers of the library's interface give the flag.
     struct Case {
-        android::TimeProcessFlag flag;
+        int flag;
         const char* text;
-    } cases[] = {{android::TIME_PROCESS_1, "algo: PreProcess time"},
-                 {android::TIME_PROCESS_POST, "algo: PostProcess time"},
-                 {android::TIME_PROCESS_PROF, "algo: ProfProcess time"},
-                 {android::TIME_PROCESS_4, "algo: Process time"},
-                 {android::TIME_PROCESS_NONE, "algo:  time"}};
+    } cases[] = {{1, "algo: PreProcess time"},
+                 {2, "algo: PostProcess time"},
+                 {3, "algo: ProfProcess time"},
+                 {4, "algo: Process time"},
+                 {0, "algo:  time"}};
     for (const Case& c : cases) {
-        algo.calculateTimeVariance(2.0, android::TIME_FLAG_PROCESS, c.flag);
+        algo.calculateTimeVariance(2.0, android::TIME_FLAG_PROCESS, static_cast<android::TimeProcessFlag>(c.flag));
         auto lines = log.take();
         ASSERT_EQ(1u, lines.size());
         EXPECT_TRUE(AdapterLog::has(lines, c.text)) << lines[0];

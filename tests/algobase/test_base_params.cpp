@@ -411,7 +411,8 @@ TYPED_TEST(BaseParams, FrameCounts) {
 }
 
 // Callers hand over a value-initialised record as their zeroed one (the SuperRAW input record
-// is built so): whatever the adapters do not write stays zero, frames past the count included.
+// is built so): whatever the adapters do not write stays zero, frames past the count and the
+// face block without face information included.
 TYPED_TEST(BaseParams, ValueInitialisedRecordStaysZeroWhereNothingIsWritten) {
     Request req(64, 48);
     req.get()->frameNum = 2;
@@ -424,6 +425,8 @@ TYPED_TEST(BaseParams, ValueInitialisedRecordStaysZeroWhereNothingIsWritten) {
         const uint8_t* f = reinterpret_cast<const uint8_t*>(&base->frames[i]);
         EXPECT_EQ(zero, std::vector<uint8_t>(f, f + zero.size())) << "frame " << i;
     }
+    const uint8_t* faces = reinterpret_cast<const uint8_t*>(&base->faces);
+    EXPECT_EQ(std::vector<uint8_t>(sizeof(base->faces), 0), std::vector<uint8_t>(faces, faces + sizeof(base->faces)));
 }
 
 TYPED_TEST(BaseParams, FaceScaling) {
@@ -435,6 +438,7 @@ TYPED_TEST(BaseParams, FaceScaling) {
         int32_t faceNum;
         int32_t rect[4];
         uint32_t face0[4] = {100, 200, 50, 60};  // left, top, width, height in the detection frame
+        uint32_t width = 4000, height = 3000;    // the image
     } cases[] = {
         {"scaled", 1, 1000, 750, false, 1, {400, 800, 600, 1040}},
         {"one-pixel face at (1, 1), unscaled", 1, 0, 0, false, 1, {1, 1, 2, 2}, {1, 1, 1, 1}},
@@ -443,10 +447,13 @@ TYPED_TEST(BaseParams, FaceScaling) {
         {"image size unknown", 1, 1000, 750, true, 1, {100, 200, 150, 260}},
         {"detection width 1", 1, 1, 750, false, 1, {400000, 800, 600000, 1040}},
         {"detection height 1", 1, 1000, 1, false, 1, {400, 600000, 600, 780000}},
+        {"image of one pixel", 1, 1000, 750, false, 1, {0, 0, 0, 0}, {100, 200, 50, 60}, 1, 1},
+        // 4294967295 reads as the float 4294967296, one past the unsigned range: the largest value.
+        {"a face at the end of the unsigned range, unscaled", 1, 0, 0, false, 1, {-1, 0, -1, 1}, {4294967295u, 0, 1, 1}},
     };
-    Request req;
-    req.get()->frameNum = 0;
     for (const Case& c : cases) {
+        Request req(c.width, c.height);
+        req.get()->frameNum = 0;
         PlatformFaceROIInfo info = faceInfo(c.count, c.fdW, c.fdH, 0);
         info.faces[0] = {c.face0[0], c.face0[1], c.face0[2], c.face0[3], {}};
         req.addFaces(0, info);

@@ -82,6 +82,7 @@ TEST_F(ImageRecords, FirstGenerationPrepare) {
         DizBufferPlanes view = viewOf(c.host, 64, 48, 80, 50);
         DIZAlgoBase::Image out;
         out.format = kUnset;
+        out.imageBufferSize = kUnset;  // the header writes 0, the plane fills their sum
         log.take();
         EXPECT_EQ(c.result, algo.prepareImage(&view, &out, 0)) << c.host;
         EXPECT_EQ(c.format, out.format) << c.host;
@@ -288,6 +289,18 @@ TYPED_TEST(Copies, CopyImageBounds) {
     EXPECT_EQ(s0, e0);
     EXPECT_TRUE(AdapterLog::hasLine(this->log.take(),
                                     "1 image data:" + ptr(s1.data()) + ", dst image data:" + ptr(nullptr)));
+    // A record copied onto itself stays as it is, a plane without data included: 0.
+    EXPECT_EQ(0, this->algo.copyImage(&noData, &noData));
+    // A source plane of 0 bytes copies its description and no byte: 0.
+    std::vector<uint8_t> g0(128, 0), g1(64, 9);
+    ImageT emptyPlane = src;
+    emptyPlane.planes[1].plane_size = 0;
+    ImageT into;
+    describe(&into, g0, g1);
+    EXPECT_EQ(0, this->algo.copyImage(&emptyPlane, &into));
+    EXPECT_EQ(s0, g0);
+    EXPECT_EQ(std::vector<uint8_t>(64, 9), g1);
+    EXPECT_EQ(0, into.planes[1].plane_size);
 
     // A destination plane smaller than the source's: nothing written past it.
     std::vector<uint8_t> f0(128, 0), small(32, 0);
@@ -342,6 +355,7 @@ TYPED_TEST(Copies, SuffixesAndPrintout) {
     char tiny[3];
     this->algo.getSuffix(tiny, 5, sizeof(tiny));
     EXPECT_STREQ(".n", tiny);
+    this->algo.getSuffix(nullptr, 5, 16);  // no buffer: nothing written
 
     std::vector<uint8_t> p0(128), p1(64);
     typename TypeParam::Image image;

@@ -11,8 +11,10 @@
 #include "BuilderTestUtil.h"
 #include "DIZFileSystem.h"
 #include "DIZFrameZeroSteps.h"
+#include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "ProcessTempDir.h"
+#include "dizandroid/PropertyTable.h"
 
 using namespace buildertest;
 
@@ -24,6 +26,12 @@ std::string commandFile(int mode, int faceInfoMode) {
     std::string text = "FaceInfoParams:\nfbdumpMode\n" + std::to_string(faceInfoMode) + "\nFbParams:\n";
     for (int i = 0; i < 45; ++i) text += "value" + std::to_string(i) + "\n" + std::to_string(i == 1 ? mode : 0) + "\n";
     return text;
+}
+
+size_t openFds() {
+    size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) n += e.exists() ? 1 : 0;
+    return n;
 }
 
 class FrameZeroTest : public BuilderTest {
@@ -63,6 +71,7 @@ TEST_F(FrameZeroTest, ReplacerAndUsersBesideItAreOrderedAsTheDataFlows) {
     DIZProcPipeline autoBuilder;
     DIZJsonParser::removeJsonValue("com.tavro.diz.autoPipeline");
     autoBuilder.setSubAlgoLookup(&fakeLookup);
+    const bool savedFlag = g_PropEnableFlag;
     using Names = std::vector<std::string>;
     const int kI = ALGO_FUNC_INIT, kU = ALGO_FUNC_UNINIT, kPre = ALGO_FUNC_PREPROCESS, kP = ALGO_FUNC_PROCESS;
     struct Row {
@@ -80,6 +89,8 @@ TEST_F(FrameZeroTest, ReplacerAndUsersBesideItAreOrderedAsTheDataFlows) {
         std::vector<std::pair<const char*, const char*>> params;
         int faceInfoMode = 0;  // value 0 of the command file's face information section
         int capMode = android::DIZ_CAPMODE_REAR_NORMAL;
+        const char* simulation10bit = "";  // "persist.camera.faceinfo.simu_10bit"
+        bool propFlag = true;              // g_PropEnableFlag
     } cases[] = {
         {"AI deblur beside face beauty's register, which reads frame 0 later: the register waits",
          {{"hdr", {step(1057, kI), step(1057), step(1057, kU)}, {}, {}},
@@ -158,6 +169,11 @@ TEST_F(FrameZeroTest, ReplacerAndUsersBesideItAreOrderedAsTheDataFlows) {
          -1,
          false,
          {{"is_diz_parallel_mode", "1"}}},
+        {"face information after a copy outside parallel mode takes slot 0",
+         {{"copyFrame", {step(1033, kPre)}, {}, {}},
+          {"faceinfoProcess", {step(1019)}, {"copyFrame"}, {"copyFrame", "turboHDRProc"}},
+          {"turboHDRProc", {step(1064)}, {"copyFrame"}, {"copyFrame"}}},
+         {"faceinfoProcess uses frame 0 after turboHDRProc replaces it: waits for it"}},
         {"face information on the serial face path takes slot 0 after a copy too",
          {{"copyFrame", {step(1033, kPre)}, {}, {}},
           {"faceinfoProcess", {step(1019)}, {"copyFrame"}, {"copyFrame", "turboHDRProc"}},
@@ -171,6 +187,11 @@ TEST_F(FrameZeroTest, ReplacerAndUsersBesideItAreOrderedAsTheDataFlows) {
          {"fRPreProcess uses frame 0 after turboHDRProc replaces it: waits for it"}},
         {"segmentation stage two without a copy reads the base frame in slot 0 after turbo HDR",
          {{"segmentProcessStageTwo", {step(1092, kP, 74)}, {}, {"turboHDRProc"}}, {"turboHDRProc", {step(1064)}, {}, {}}},
+         {"segmentProcessStageTwo uses frame 0 after turboHDRProc replaces it: waits for it"}},
+        {"segmentation stage two after another pre-process than the copy frame reads slot 0",
+         {{"faceBeautyPreprocess", {step(1020, kPre)}, {}, {}},
+          {"segmentProcessStageTwo", {step(1092, kP, 74)}, {"faceBeautyPreprocess"}, {"faceBeautyPreprocess", "turboHDRProc"}},
+          {"turboHDRProc", {step(1064)}, {}, {}}},
          {"segmentProcessStageTwo uses frame 0 after turboHDRProc replaces it: waits for it"}},
         {"raw-to-YUV without a copy converts slot 0 before turbo HDR replaces it: the replacer waits",
          {{"r2y", {step(1043)}, {}, {}}, {"turboHDRProc", {step(1064)}, {}, {"r2y"}}},
@@ -194,6 +215,21 @@ TEST_F(FrameZeroTest, ReplacerAndUsersBesideItAreOrderedAsTheDataFlows) {
          {{"facebeautyProcess", {step(1020)}, {}, {"facebeautyMorph"}}, {"facebeautyMorph", {step(1020, kP, 30)}, {}, {}}},
          {"facebeautyProcess replaces frame 0: waits for facebeautyMorph"},
          2},
+        // Two replacers at one place in the flow: the one listed first waits, in either order.
+        {"face beauty's two offline process types, the whole run listed first",
+         {{"facebeautyProcess", {step(1020)}, {}, {"facebeautyProcess29"}}, {"facebeautyProcess29", {step(1020, kP, 29)}, {}, {}}},
+         {"facebeautyProcess replaces frame 0: waits for facebeautyProcess29"},
+         2},
+        {"face beauty's two offline process types, type 29 listed first",
+         {{"facebeautyProcess29", {step(1020, kP, 29)}, {}, {"facebeautyProcess"}}, {"facebeautyProcess", {step(1020)}, {}, {}}},
+         {"facebeautyProcess29 replaces frame 0: waits for facebeautyProcess"},
+         2},
+        {"the HDR transform's two final stages, type 0 listed first",
+         {{"hdrTransform", {step(1088)}, {}, {"hdrTransform71"}}, {"hdrTransform71", {step(1088, kP, 71)}, {}, {}}},
+         {"hdrTransform replaces frame 0: waits for hdrTransform71"}},
+        {"the HDR transform's two final stages, type 71 listed first",
+         {{"hdrTransform71", {step(1088, kP, 71)}, {}, {"hdrTransform"}}, {"hdrTransform", {step(1088)}, {}, {}}},
+         {"hdrTransform71 replaces frame 0: waits for hdrTransform"}},
         {"face information in its simulation-input mode 2 replaces frame 0",
          {{"faceinfoProcess", {step(1019)}, {}, {}}, {"faceBaseRetouchProcess", {step(1071)}, {}, {"faceinfoProcess"}}},
          {"faceBaseRetouchProcess uses frame 0 after faceinfoProcess replaces it: waits for it"},
@@ -208,6 +244,48 @@ TEST_F(FrameZeroTest, ReplacerAndUsersBesideItAreOrderedAsTheDataFlows) {
          false,
          {},
          1},
+        {"YUV-to-RGB conversion in simulation mode 4 with its property set replaces frame 0",
+         {{"faceinfoProcess", {step(1019)}, {}, {}}, {"fbHdrConvertProcessY2R", {step(1093, kP, 81)}, {}, {"faceinfoProcess"}}},
+         {"fbHdrConvertProcessY2R replaces frame 0: waits for faceinfoProcess"},
+         4,
+         false,
+         {},
+         0,
+         android::DIZ_CAPMODE_REAR_NORMAL,
+         "1"},
+        {"YUV-to-RGB conversion in simulation mode 4 with its property at 0 replaces nothing",
+         {{"faceinfoProcess", {step(1019)}, {}, {}}, {"fbHdrConvertProcessY2R", {step(1093, kP, 81)}, {}, {}}},
+         {},
+         4,
+         false,
+         {},
+         0,
+         android::DIZ_CAPMODE_REAR_NORMAL,
+         "0"},
+        {"YUV-to-RGB conversion in simulation mode 4 with its property but the debug switch off replaces nothing",
+         {{"faceinfoProcess", {step(1019)}, {}, {}}, {"fbHdrConvertProcessY2R", {step(1093, kP, 81)}, {}, {}}},
+         {},
+         4,
+         false,
+         {},
+         0,
+         android::DIZ_CAPMODE_REAR_NORMAL,
+         "1",
+         false},
+        {"YUV-to-RGB conversion in replay mode 3 with the property replaces nothing",
+         {{"faceinfoProcess", {step(1019)}, {}, {}}, {"fbHdrConvertProcessY2R", {step(1093, kP, 81)}, {}, {}}},
+         {},
+         3,
+         false,
+         {},
+         0,
+         android::DIZ_CAPMODE_REAR_NORMAL,
+         "1"},
+        {"segmentation stage two after a copy works on the copied base frame: no wait",
+         {{"copyFrame", {step(1033, kPre)}, {}, {}},
+          {"segmentProcessStageTwo", {step(1092, kP, 74)}, {"copyFrame"}, {"copyFrame"}},
+          {"turboHDRProc", {step(1064)}, {"copyFrame"}, {"copyFrame"}}},
+         {}},
         {"rectify in its output-buffer mode replaces frame 0",
          {{"faceinfoProcess", {step(1019)}, {}, {"rectifyModule"}}, {"rectifyModule", {step(1027)}, {}, {}}},
          {"faceinfoProcess uses frame 0 after rectifyModule replaces it: waits for it"},
@@ -237,6 +315,8 @@ TEST_F(FrameZeroTest, ReplacerAndUsersBesideItAreOrderedAsTheDataFlows) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
             setCommandFile(c.commandMode, c.faceInfoMode);
+            dizandroid::setProperty("persist.camera.faceinfo.simu_10bit", c.simulation10bit);
+            g_PropEnableFlag = c.propFlag;
             if (c.rectifyOutput) {
                 ASSERT_EQ(DIZJsonParser::setJsonInts(kRectifyKey, {1}), 0);
             } else {
@@ -253,7 +333,9 @@ TEST_F(FrameZeroTest, ReplacerAndUsersBesideItAreOrderedAsTheDataFlows) {
             for (const auto& [key, value] : c.params) req.holder.setValue(key, value);
             Stages got;
             log.take();
+            const size_t fds = openFds();
             b->getPipelinesList(req.get(), &got);
+            EXPECT_EQ(openFds(), fds) << "the command file is closed";
             ASSERT_EQ(got.size(), c.rows.size());
             for (size_t i = 0; i < got.size(); ++i) {
                 EXPECT_EQ(got[i].dependency, c.rows[i].out) << got[i].pipelineName;
@@ -278,6 +360,8 @@ TEST_F(FrameZeroTest, ReplacerAndUsersBesideItAreOrderedAsTheDataFlows) {
             EXPECT_EQ(b->orderFrameZeroReplacers(direct, req.get()), static_cast<int>(c.warnings.size()));
         }
     }
+    dizandroid::setProperty("persist.camera.faceinfo.simu_10bit", "");
+    g_PropEnableFlag = savedFlag;
 }
 
 // Without the request's parameters (no request, or a request without a holder) parallel mode
@@ -297,31 +381,42 @@ TEST_F(FrameZeroTest, FaceInformationWithoutTheRequestsParametersTakesSlotZero) 
     }
 }
 
-// The replacing steps against their list as the algorithms' descriptions give them.
-TEST(FrameZeroSteps, ReplacingStepsAreTheListedOnes) {
-    std::ifstream in(std::string(QUORVEL_SOURCE_DIR) + "/tests/fixtures/pipeline_builder/frame_zero_replacers.txt");
-    ASSERT_TRUE(in.good());
-    std::set<std::string> listed, tabled;
+// A fixture list of steps: one entry per line, its words before the comment.
+std::set<std::string> listedSteps(const char* file) {
+    std::ifstream in(std::string(QUORVEL_SOURCE_DIR) + "/tests/fixtures/pipeline_builder/" + file);
+    EXPECT_TRUE(in.good()) << file;
+    std::set<std::string> listed;
     for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream words(line);
-        std::string sub, func, type, when;
-        words >> sub >> func >> type >> when;
-        listed.insert(sub + " " + func + " " + type + " " + when);
+        std::istringstream words(line.substr(0, line.find('#')));
+        std::string entry;
+        for (std::string w; words >> w;) entry += (entry.empty() ? "" : " ") + w;
+        if (!entry.empty()) listed.insert(entry);
     }
+    return listed;
+}
+
+// The table's steps against their lists as the algorithms' descriptions give them: the ones that
+// replace frame 0 (always or in a mode), and the ones that use it in place with the frame they take.
+TEST(FrameZeroSteps, StepsAreTheListedOnes) {
     const char* const kWhen[] = {"never", "always", "fb-replay", "fb-offline", "fb-simulation-10bit",
                                  "faceinfo-simulation", "rectify-output-buffer"};
     const char* const kFunc[] = {"init", "uninit", "preprocess", "process"};
+    const char* const kFrame[] = {"slot0", "copied", "copied-parallel-face", "copied-off-rear-bokeh-serial"};
+    std::set<std::string> replacing, using_;
     int count = 0;
     const framezero::StepRow* rows = framezero::stepRows(&count);
     for (int i = 0; i < count; ++i) {
         const framezero::StepRow& r = rows[i];
-        if (r.replaces == framezero::Replaces::kNever) continue;
-        tabled.insert(std::to_string(r.subAlgo) + " " + kFunc[r.funcType] + " " +
-                      (r.processType == framezero::kAnyType ? "any" : std::to_string(r.processType)) + " " +
-                      kWhen[static_cast<int>(r.replaces)]);
+        const std::string step = std::to_string(r.subAlgo) + " " + kFunc[r.funcType] + " " +
+                                 (r.processType == framezero::kAnyType ? "any" : std::to_string(r.processType));
+        if (r.replaces == framezero::Replaces::kNever) {
+            using_.insert(step + " " + kFrame[static_cast<int>(r.frame)]);
+        } else {
+            replacing.insert(step + " " + kWhen[static_cast<int>(r.replaces)]);
+        }
     }
-    EXPECT_EQ(tabled, listed);
+    EXPECT_EQ(replacing, listedSteps("frame_zero_replacers.txt"));
+    EXPECT_EQ(using_, listedSteps("frame_zero_users.txt"));
 }
 
 }  // namespace
