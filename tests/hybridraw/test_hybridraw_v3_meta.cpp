@@ -103,7 +103,9 @@ TEST(HybridRawV3Gather, StagedTailAndTheValuesThatDifferFromTheSecondVersion) {
     r.params().set<int>("hybridraw_ref_motion_type_model", 4);
     r.vendor<float>(1, "com.tavro.color.sensor.lux", {250.5f});
     r.vendor<float>(1, "com.qti.stats_control.capture_portrait_darkboost_ev", {6.0f});
-    hrtest::sensorJson({{"Hybrid_RAW_BG_FROM_AE_Enable", "[1]"}});
+    hrtest::sensorJson({{"Hybrid_RAW_BG_FROM_AE_Enable", "[1]"},
+                        {"TURBO_RAW_IPE_GAMMAX", "[100, 200]"},
+                        {"TURBO_RAW_IPE_GAMMAY", "[5, 7]"}});
     r.vendor<int32_t>(1, "com.tavro.isPslCapture", {1});
     r.vendor<int32_t>(1, "com.qti.stats_control.motion_detected", {2});
     r->dizInputBuff[0].timestamp = 5000;
@@ -191,6 +193,12 @@ TEST(HybridRawV3Gather, StagedTailAndTheValuesThatDifferFromTheSecondVersion) {
     EXPECT_EQ(b.flickerMagMax, 42);
     EXPECT_EQ(s.params->shutterTimestamp, 99);
     EXPECT_EQ(s.params->motionTypeForModel, 4);
+    // Every gathered frame builds the IPE gamma tables.
+    for (const std::vector<LogLine>& frame : logs)
+        EXPECT_EQ(linesAt(frame, "ERROR", "TAG TURBO_RAW_IPE_GAMMAX is OK jsonCount: 2"), 1u);
+    const auto& gamma = hybridraw3::staged().ipeGamma;
+    EXPECT_EQ((std::vector<uint16_t>{gamma[0][0], gamma[0][1], gamma[0][2], gamma[1][0], gamma[1][1], gamma[1][2]}),
+              (std::vector<uint16_t>{100, 200, 0, 5, 7, 0}));
 }
 
 // The gyro and OIS counts as the blobs give them, compared signed with the record's 30 and 100
