@@ -201,6 +201,55 @@ TEST(HybridRawV3Gather, StagedTailAndTheValuesThatDifferFromTheSecondVersion) {
               (std::vector<uint16_t>{100, 200, 0, 5, 7, 0}));
 }
 
+// The drc gain, portrait face EV, background fix and dark boost of one frame by its AEC face
+// count (absent: no tag) and the EV tags present (NaN: absent).
+TEST(HybridRawV3Gather, ExposureExtrasFollowTheAecFaces) {
+    const float none = std::nanf("");
+    struct Row {
+        const char* what;
+        int32_t faces;  // -1: no tag
+        float drc, evZero, portrait, evPlus, darkBoost;
+        bool backgroundEv;
+        float wantDrc, wantPortrait, wantFixAE, wantBoost;
+    };
+    const Row rows[] = {
+        {"drc within 1e-6 of 1", 2, 1.0000005f, 6, none, none, none, false, 1.0000005f, 0, 0, 1},
+        {"drc just past 1e-6", 2, 1.000005f, 6, none, none, none, false, 2.00001f, 0, 0, 1},
+        {"drc with faces", 2, 1.2f, 6, none, none, none, false, 2.4f, 0, 0, 1},
+        {"drc without a face tag", -1, 1.2f, 6, none, none, none, false, 1.2f, 0, 0, 1},
+        {"drc with no face", 0, 1.2f, 6, none, none, none, false, 1.2f, 0, 0, 1},
+        {"portrait kept without EV plus", 1, none, none, 3, none, none, false, 1, 0.5f, 0, 1},
+        {"negative portrait face EV", 1, none, none, -3, none, none, false, 1, 0, 0, 1},
+        {"EV plus takes the portrait off", 1, none, none, 3, 12, none, false, 1, 0, 1.5f, 4},
+        {"negative EV plus", 1, none, none, 3, -6, none, false, 1, 0, -0.5f, 0.5f},
+        {"EV plus without a face", 0, none, none, 3, 12, none, false, 1, 0, 0, 4},
+        {"portrait dark boost", 1, none, none, none, none, 6, true, 1, 0, 0, 2},
+        {"negative dark boost keeps the gain", 1, none, none, none, 12, -6, true, 1, 0, 2, 4},
+        {"dark boost without the background switch", 1, none, none, none, 12, 6, false, 1, 0, 2, 4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Staged s(1);
+        Request& r = s.r;
+        if (row.faces >= 0) r.vendor<int32_t>(0, "com.qti.stats_control.aec_face_num", {row.faces});
+        const std::pair<const char*, float> tags[] = {
+            {"com.qti.stats_control.drc_gain", row.drc},
+            {"com.qti.stats_control.hdr_EV_Zero", row.evZero},
+            {"com.qti.stats_control.capture_portrait_face_ev", row.portrait},
+            {"com.qti.stats_control.hdr_EV_Plus", row.evPlus},
+            {"com.qti.stats_control.capture_portrait_darkboost_ev", row.darkBoost}};
+        for (const auto& t : tags)
+            if (!std::isnan(t.second)) r.vendor<float>(0, t.first, {t.second});
+        if (row.backgroundEv) hrtest::sensorJson({{"Hybrid_RAW_BG_FROM_AE_Enable", "[1]"}});
+        ASSERT_EQ(s.gather(0), 0);
+        const HybridRawMetadataV3& m = s.meta(0);
+        EXPECT_FLOAT_EQ(m.head.adrc_gain, row.wantDrc);
+        EXPECT_FLOAT_EQ(m.portraitFaceEv, row.wantPortrait);
+        EXPECT_FLOAT_EQ(m.head.fBackgroundFixAE, row.wantFixAE);
+        EXPECT_FLOAT_EQ(m.head.darkBoostGain, row.wantBoost);
+    }
+}
+
 // The gyro and OIS counts as the blobs give them, compared signed with the record's 30 and 100
 // samples: below the bound the count itself (a negative one too, which copies no sample), else
 // the bound; the samples up to the count are copied, none past it.
