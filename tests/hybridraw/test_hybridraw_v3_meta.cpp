@@ -250,6 +250,89 @@ TEST(HybridRawV3Gather, ExposureExtrasFollowTheAecFaces) {
     }
 }
 
+// The 2-DOL choice of one frame: long (L: gains 2 x 1.5, 30 ms) or short (S: gains 4 x 1, 10 ms)
+// exposure, its EV and drc gain (0.25 read; the L/S ratio is 90 / 40 = 2.25).
+TEST(HybridRawV3Gather, TwoDolRecordsTakeTheLongOrTheShortExposure) {
+    const HybridRawDolExposureInfo dol{2.0f, 3.0f, 4.0f, 1.5f, 1.25f, 1.0f, 30000000, 20000000, 10000000};
+    enum Take { kLong, kShort, kNone };
+    struct Row {
+        const char* what;
+        int frames, index;
+        std::vector<int64_t> ids;  // frame ids of the slots
+        int ev;                    // the staged EV list's entry of the frame
+        int32_t qbcMode, hdrType;
+        std::vector<std::pair<const char*, const char*>> params;
+        Take take;
+        int32_t wantEv;
+        float wantDrc;
+    };
+    const Row rows[] = {
+        {"EV 0 paired with the next frame", 2, 0, {1, 1}, 0, -1, -1, {}, kLong, 0, 0.25f / 2.25f},
+        {"EV 0 alone", 2, 0, {1, 2}, 0, -1, -1, {}, kShort, 12, 1.0f},
+        // The slot after the last frame is not a frame, whatever its id.
+        {"EV 0 last frame", 2, 1, {1, 0, 0}, 0, -1, -1, {}, kShort, 12, 1.0f},
+        {"EV-- even frame", 3, 2, {1, 1, 2}, -6, -1, -1, {}, kLong, 0, 1.0f},
+        {"EV-- odd frame", 3, 1, {1, 2, 3}, -6, -1, -1, {}, kShort, -6, 1.0f},
+        {"EV-- frame 0 with ais 7", 2, 0, {1, 2}, -6, -1, -1, {{"ais_state", "7"}}, kShort, -6, 1.0f},
+        {"EV-- frame 0 with ais 6", 2, 0, {1, 2}, -6, -1, -1, {{"ais_state", "6"}}, kLong, 0, 1.0f},
+        {"EV above 0", 2, 0, {1, 1}, 6, -1, -1, {}, kNone, 6, 0.25f},
+        {"sensor mode 6", 2, 0, {1, 1}, 0, 6, -1, {}, kNone, 0, 0.25f},
+        {"burst: exposure 2", 2, 0, {1, 1}, 0, -1, 2, {{"burst_capture_type", "2"}}, kShort, 0, 0.25f},
+        {"burst: exposure 0", 2, 0, {1, 2}, 3, -1, 0, {{"burst_capture_type", "2"}}, kLong, 3, 0.25f / 2.25f},
+        {"motion: exposure 1", 2, 0, {1, 1}, 0, -1, 1, {{"motion_capture_enable", "1"}}, kNone, 0, 0.25f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Staged s(row.frames);
+        Request& r = s.r;
+        for (size_t i = 0; i < row.ids.size(); ++i) r->dizInputBuff[i].frameId = row.ids[i];
+        r->dizInputBuff[row.index].qbcMode = row.qbcMode;
+        r->dizInputBuff[row.index].hdrType = row.hdrType;
+        r.block(row.index, "com.tavro.DolExposureInfo", dol);
+        r.vendor<float>(row.index, "com.qti.stats_control.drc_gain", {0.25f});
+        for (const auto& kv : row.params) r.params().setValue(kv.first, kv.second);
+        hybridraw3::staged().isHR2Dol = 1;
+        hybridraw3::staged().evList[row.index] = row.ev;
+        ASSERT_EQ(s.gather(row.index), 0);
+        const HybridRawMetadata& m = s.meta(row.index).head;
+        const float gains[3][3] = {{2.0f, 1.5f, 30.0f}, {4.0f, 1.0f, 10.0f}, {0.0f, 0.0f, 0.0f}};
+        EXPECT_FLOAT_EQ(m.sensorGain, gains[row.take][0]);
+        EXPECT_FLOAT_EQ(m.ispGain, gains[row.take][1]);
+        EXPECT_FLOAT_EQ(m.shutter, gains[row.take][2]);
+        EXPECT_FLOAT_EQ(m.ISO, std::trunc(gains[row.take][0] * gains[row.take][1] * 100.0f));
+        EXPECT_EQ(m.EV, row.wantEv);
+        EXPECT_FLOAT_EQ(m.adrc_gain, row.wantDrc);
+    }
+}
+
+// The BPS gamma fallback: entries 0 to 255 from values 1 to 256, entry 256 = 2 x value 256 -
+// value 255, at most 3178 in capture modes 7, 29, 33 and 34, else at most 4095.
+TEST(HybridRawV3Gather, OfflineGammaLimitsItsLastEntryByCaptureMode) {
+    struct Row {
+        int32_t mode;
+        int32_t v255, v256;
+        uint32_t want;
+    };
+    const Row rows[] = {{0, 1000, 3000, 4095}, {7, 1000, 3000, 3178}, {29, 1000, 3000, 3178}, {33, 1000, 3000, 3178},
+                        {34, 1000, 3000, 3178}, {29, 1000, 1600, 2200},  {0, 1000, 2500, 4000}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.mode) + " " + std::to_string(row.v256));
+        Staged s(1);
+        s.r->capMode = static_cast<DIZCapMode>(row.mode);
+        std::vector<int32_t> gamma(257);
+        for (int i = 0; i < 257; ++i) gamma[i] = 10 * i;
+        gamma[255] = row.v255;
+        gamma[256] = row.v256;
+        s.r.vendor<int32_t>(0, "org.quic.camera.GammaData.OfflineGammaOutput", gamma);
+        ASSERT_EQ(s.gather(0), 0);
+        const HybridRawMetadata& m = s.meta(0).head;
+        EXPECT_EQ(m.bpsGamma[0], 10u);
+        EXPECT_EQ(m.bpsGamma[254], uint32_t(row.v255));
+        EXPECT_EQ(m.bpsGamma[255], uint32_t(row.v256));
+        EXPECT_EQ(m.bpsGamma[256], row.want);
+    }
+}
+
 // The gyro and OIS counts as the blobs give them, compared signed with the record's 30 and 100
 // samples: below the bound the count itself (a negative one too, which copies no sample), else
 // the bound; the samples up to the count are copied, none past it.
@@ -499,6 +582,22 @@ TEST(HybridRawV3Gather, ShadingTablesAndTheLocalGainCorrectionOfEveryFrame) {
         EXPECT_EQ(s.params->sceneType, c.sceneType);
         if (c.sceneType == -1 && c.blob.size() >= 12)
             EXPECT_EQ(s.r.vendorValue<int32_t>(0, "com.tavro.local.gain.to.lsc", 1), -1);  // marked in place
+    }
+    // The Gr/Gb switch spares raw types 14, 30, 34 and 38.
+    for (int32_t rawType : {11, 14, 30, 34, 38}) {
+        SCOPED_TRACE(rawType);
+        Staged s(1);
+        hrtest::sensorJson({{"com.tavro.diz.GrGb.switch", "[1]"}});
+        hybridraw3::staged().sensor.lscEnable = 1;
+        hybridraw3::staged().sensor.rawType = rawType;
+        std::vector<float> map(1160, 1.0f);
+        for (size_t i = 0; i < map.size(); i += 4) map[i + 1] = 2.0f;  // Gr
+        s.r.standard<float>(0, ANDROID_STATISTICS_LENS_SHADING_MAP, map);
+        getSensorNameV3(s.r.get());
+        getLensShadingTable(s.r.get(), s.r.meta(0), 0);
+        const bool swapped = rawType == 11;
+        EXPECT_EQ(s.params->metaDatas[0]->lscTable[1][0], swapped ? 1.0f : 2.0f);
+        EXPECT_EQ(s.params->metaDatas[0]->lscTable[2][0], swapped ? 2.0f : 1.0f);
     }
     // A frame without the blob.
     Staged s(2);
