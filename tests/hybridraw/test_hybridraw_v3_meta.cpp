@@ -108,6 +108,7 @@ TEST(HybridRawV3Gather, StagedTailAndTheValuesThatDifferFromTheSecondVersion) {
                         {"TURBO_RAW_IPE_GAMMAY", "[5, 7]"}});
     r.vendor<int32_t>(1, "com.tavro.isPslCapture", {1});
     r.vendor<int32_t>(1, "com.qti.stats_control.motion_detected", {2});
+    r.standard<float>(1, ANDROID_COLOR_CORRECTION_GAINS, {2.0f, 1.0f, 1.25f, 1.5f});
     r->dizInputBuff[0].timestamp = 5000;
     r->dizInputBuff[1].timestamp = 7000;
 
@@ -193,6 +194,12 @@ TEST(HybridRawV3Gather, StagedTailAndTheValuesThatDifferFromTheSecondVersion) {
     EXPECT_EQ(b.flickerMagMax, 42);
     EXPECT_EQ(s.params->shutterTimestamp, 99);
     EXPECT_EQ(s.params->motionTypeForModel, 4);
+    EXPECT_EQ(b.head.redGain, 2.0f);
+    EXPECT_EQ(b.head.blueGain, 1.5f);
+    // A frame after the base frame has no EV minus either.
+    s.params->baseFrameIndex = 0;
+    ASSERT_EQ(s.gather(1), 0);
+    EXPECT_EQ(s.meta(1).hdrEVMinus, 0.0f);
     // Every gathered frame builds the IPE gamma tables.
     for (const std::vector<LogLine>& frame : logs)
         EXPECT_EQ(linesAt(frame, "ERROR", "TAG TURBO_RAW_IPE_GAMMAX is OK jsonCount: 2"), 1u);
@@ -438,13 +445,17 @@ TEST(HybridRawV3Gather, ObjectsAndFacesOfTheMultiObjectAndHalBlocks) {
     Staged s(1);
     std::vector<uint8_t> block(kMultiObjectBlockBytes);
     auto put = [&block](size_t off, int32_t v) { std::memcpy(block.data() + off, &v, 4); };
+    const uint64_t requestId = 0x1122334455ull;
+    std::memcpy(block.data(), &requestId, 8);
     put(8, 10);
     put(20, 90);
     block[32] = 3;
     for (int k = 0; k < 10; ++k) {
         put(44 + 4 * k, k < 7 ? 4 : 2);  // seven faces, three others
         const size_t o = 1204 * size_t(k);
+        put(o + 84, 300 + k);  // evaluation score
         put(o + 88, 100 + k);
+        put(o + 92, 200 + k);  // confidence
         put(o + 96, 10 * k);
         put(o + 104, 5);
         put(o + 116, k);
@@ -482,7 +493,19 @@ TEST(HybridRawV3Gather, ObjectsAndFacesOfTheMultiObjectAndHalBlocks) {
     EXPECT_EQ(info.objects[0].id, 107u);
     EXPECT_EQ(info.objects[2].left, 90u);
     EXPECT_EQ(info.objects[2].type, 2u);
+    EXPECT_EQ(info.objects[0].confidence, 207u);
+    EXPECT_EQ(info.objects[0].evaluationScore, 307u);
+    EXPECT_EQ(info.requestId, requestId);
     EXPECT_EQ(hybridraw3::staged().faceBlock.faceNum, 5u);
+    // A count of nine leaves the tenth object out.
+    {
+        Staged nine(1);
+        put(8, 9);
+        nine.r.bytes(0, "com.tavro.diz.capture.HalInputMultiObjects", block.data(), block.size());
+        ASSERT_EQ(hybridrawGetFaceInfo(nine.r.get(), nine.params->metaDatas[0], 0), 0);
+        EXPECT_EQ(nine.meta(0).multiObjects.count, 2);
+        EXPECT_EQ(nine.params->metaDatas[0]->faceInfo.face_cnt, 5);
+    }
 
     // The HAL input faces, seven of them: five taken.
     Staged h(1);
@@ -498,6 +521,7 @@ TEST(HybridRawV3Gather, ObjectsAndFacesOfTheMultiObjectAndHalBlocks) {
         EXPECT_EQ(linesAt(log.take(), "ERROR", "get meta 'diz.capture.HalInputMultiObjects' fail"), 1u);
     }
     EXPECT_EQ(n->faceInfo.face_cnt, 5);
+    EXPECT_EQ(n->faceInfo.rotation, 180);
     EXPECT_EQ(n->faceInfo.faceRect[3][2], 3 + 3);
     // Index checks of the fillers.
     PlatformMultiObjectsInfoDIZ objects{};
@@ -539,6 +563,7 @@ TEST(HybridRawV3Gather, ShadingTablesAndTheLocalGainCorrectionOfEveryFrame) {
         {"all 5.0 (sum 1105)", localGain(2, 5.0f, 5.0f), 5.0f, 7, "local lsc is Valid, reqID 5 index: 0 enabledMode 2", ""},
         {"all 5.1", localGain(1, 5.1f, 5.1f), 1.0f, 7, "rGainSum: 112", " is error! return"},
         {"all 0.09", localGain(1, 0.09f, 0.09f), 1.0f, 7, "rGainSum: 19.8", " is error! return"},
+        {"blue all 5.1", localGain(1, 1.0f, 5.1f), 1.0f, 7, "rGainSum: 221.000000, bGainSum: 112", " is error! return"},
         {"all 1/16 (sum 13.8125)", localGain(1, 0.0625f, 0.0625f), 1.0f, 7,
          "rGainSum: 13.812500, bGainSum: 13.812500 is error! return", ""},
         {"mode 3", localGain(3, 1.0f, 1.0f), 1.0f, -1, invalid, " count:1780 tavroAWBuLocalGain size 1780 enabledMode 3"},
