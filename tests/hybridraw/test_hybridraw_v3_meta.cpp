@@ -1298,6 +1298,10 @@ TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) 
         int faces = 0;
         bool evZero = false;  // frames carry an EV zero of -6: a factor of 0.5 on the gain with faces
         bool motion = false;  // a motion capture: the list as the rewriting left it
+        std::vector<int32_t> kinds = {};  // the frames' kind words (none: -1)
+        float drc = 0.5f;
+        bool burst = false;  // burst capture type 2: as a motion capture
+        bool ais7 = false;
     };
     const Case cases[] = {
         {"pairs", 62, {1, 1, 2, 3, 3}, "[0, -6, 0, 0, 0]", false, "0 0 -6 0 0 -1 | 1"},
@@ -1309,6 +1313,16 @@ TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) 
         {"short frames with a face", 62, {1, 2}, "[0, 0]", true, "12 12 -1 | 1", 1, true},
         {"short frames without a face", 62, {1, 2}, "[0, 0]", true, "6 6 -1 | 1", 0, true},
         {"short frames of a motion capture", 62, {1, 2}, "[0, 0]", true, "0 0 -1 | 1", 0, false, true},
+        {"short frames of a burst capture", 62, {1, 2}, "[0, 0]", true, "0 0 -1 | 1", 0, false, false, {}, 0.5f, true},
+        {"the first negative value", 62, {1, 2, 3}, "[0, -3, -6]", false, "-3 -3 -3 -1 | 1"},
+        {"kind 6 frames get 0", 62, {1, 2, 3}, "[-6, 0, 0]", false, "0 -6 0 -1 | 1", 0, false, false, {6, -1, 6}},
+        {"kind 6 frames keep their EV", 62, {1, 2}, "[0, 0]", true, "0 0 -1 | 1", 0, false, false, {6, 6}},
+        // The slot after the last frame is not its pair.
+        {"last frame alone", 62, {1, 0}, "[-6, 0]", false, "-6 -6 -1 | 1"},
+        {"feature 78 pairs", 78, {1, 1}, "[0, -6]", false, "0 0 -1 | 1"},
+        {"psl frames with ais 7", 77, {1, 2}, "[-6, -6]", true, "-6 -6 -1 | 1", 0, false, false, {}, 0.5f, false, true},
+        // A gain of one is not scaled by the EV zero, face or not.
+        {"gain of one with a face", 62, {1, 2}, "[0, 0]", true, "0 0 -1 | 1", 1, true, false, {}, 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1319,23 +1333,29 @@ TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) 
         r.params().setValue("input_ev_list:", c.evs);
         for (int i = 0; i < n; ++i) {
             r->dizInputBuff[i].frameId = c.ids[i];
-            r->dizInputBuff[i].qbcMode = -1;
+            r->dizInputBuff[i].qbcMode = i < int(c.kinds.size()) ? c.kinds[i] : -1;
             if (c.dol) {
                 r.block(i, "com.tavro.DolExposureInfo", HybridRawDolExposureInfo{});
-                r.vendor<float>(i, "com.qti.stats_control.drc_gain", {0.5f});
+                r.vendor<float>(i, "com.qti.stats_control.drc_gain", {c.drc});
             }
             if (c.evZero) r.vendor<float>(i, "com.qti.stats_control.hdr_EV_Zero", {-6.0f});
         }
         if (c.motion) r.params().set<int>("motion_capture_enable", 1);
+        if (c.burst) r.params().set<int>("burst_capture_type", 2);
+        if (c.ais7) r.params().set<int>("ais_state", 7);
         int list[20];
         for (int& v : list) v = -1;
         LogMasksOn masks;
         LogCapture log;
         ASSERT_EQ(hybridRawGetPreprocessEvlist(r.get(), list, 20, c.faces), 0);
-        EXPECT_EQ(linesAt(log.take(), "INFO", "no change fo ev"), c.motion ? 2u : 0u);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "no change fo ev"), c.motion || c.burst ? 2u : 0u);
         std::string got;
         for (int i = 0; i <= n; ++i) got += std::to_string(list[i]) + " ";
         EXPECT_EQ(got + "| " + std::to_string(hybridraw3::staged().isHR2Dol), c.expected);
+        // A shorter list takes only its own entries.
+        int one[2] = {-1, -1};
+        ASSERT_EQ(hybridRawGetPreprocessEvlist(r.get(), one, 1, c.faces), 0);
+        EXPECT_EQ(one[1], -1);
     }
     EXPECT_EQ(hybridRawGetPreprocessEvlist(nullptr, nullptr, 20, 0), -1);
 }
