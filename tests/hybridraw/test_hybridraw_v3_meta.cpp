@@ -1287,6 +1287,39 @@ TEST(HybridRawV3Params, PerFrameStepsRefuseAnIndexOutsideTheFrames) {
     for (int i = 0; i < 2; ++i) EXPECT_EQ(s.params->metaDatas[i]->pattern_type, 0);
 }
 
+// Sensor mode by the capture feature type (63: 2 only for a live photo in sensor mode 1), and the
+// shutter lag of each frame: 2 for the host's PSL frames, else 1, as many as both sides hold.
+TEST(HybridRawV3PreProcess, SensorModeAndShutterLag) {
+    struct Row {
+        int feature;
+        const char* previewSensorMode;
+        const char* livephoto;
+        int want;
+    };
+    const Row rows[] = {{56, nullptr, nullptr, 3}, {60, nullptr, nullptr, 3}, {64, nullptr, nullptr, 3},
+                        {72, nullptr, nullptr, 3}, {78, nullptr, nullptr, 3}, {52, nullptr, nullptr, 2},
+                        {62, nullptr, nullptr, 2}, {63, "1", "1", 2},          {63, "1", "0", 1},
+                        {63, "0", "1", 1},         {10, "1", "1", 1},          {0, nullptr, nullptr, 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.feature);
+        Request r(1);
+        if (row.previewSensorMode != nullptr) r.params().setValue("previewdecision_sensor_mode", row.previewSensorMode);
+        if (row.livephoto != nullptr) r.params().setValue("livephoto_enable", row.livephoto);
+        EXPECT_EQ(hybridrawGetSensorModePre(r.get(), 0, row.feature), row.want);
+    }
+    EXPECT_EQ(hybridrawGetSensorModePre(nullptr, 0, 56), -1);
+
+    Request r(3);
+    r.params().setValue(kPslFramesKey, "[0, 1, 0]");
+    int lag[4] = {-1, -1, -1, -1};
+    ASSERT_EQ(hybridRawGetPreprocessShutterLag(r.get(), lag, 4), 0);
+    EXPECT_EQ((std::vector<int>(lag, lag + 4)), (std::vector<int>{1, 2, 1, -1}));
+    int two[3] = {-1, -1, -1};
+    ASSERT_EQ(hybridRawGetPreprocessShutterLag(r.get(), two, 2), 0);
+    EXPECT_EQ((std::vector<int>(two, two + 3)), (std::vector<int>{1, 2, -1}));
+    EXPECT_EQ(hybridRawGetPreprocessShutterLag(r.get(), nullptr, 2), -1);
+}
+
 TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) {
     struct Case {
         const char* name;
