@@ -580,6 +580,9 @@ TEST(HybridRawV3Lifecycle, RegisterInitAndDeletionOnTheStandIn) {
         {"large device: library initialised, threads reported", nullptr, "12000000000",
          {"register 0 loaded listeners 1", "init 0 inited flag 0 bound 1 threads 7001,7002,7003", "uninit 0 loaded",
           "unregister 0 none listeners 0"}},
+        {"10^10 + 1 bytes: large", nullptr, "10000000001",
+         {"register 0 loaded listeners 1", "init 0 inited flag 0 bound 1 threads 7001,7002,7003", "uninit 0 loaded",
+          "unregister 0 none listeners 0"}},
         // The failed init deletes the object: its listener must go with it.
         {"failed init", R"({"fail_init_type": 1})", "12000000000",
          {"register 0 loaded listeners 1", "init 1 none flag - bound 0 listeners 0 hint survived", "uninit 0 none",
@@ -701,6 +704,13 @@ TEST(HybridRawV3Lifecycle, RegisterTwiceBypassConfigurationAndEstimates) {
                std::to_string(s.logged("hybridRaw bypass, return", ANDROID_LOG_INFO)) + " bypass line");
     });
     EXPECT_EQ(units, (std::vector<std::string>{"init 0, 1 bypass line"}));
+    // Both switches, but properties not read: nothing is bypassed.
+    bypass.propEnable = false;
+    const auto unread = gluetest::runIsolated(bypass, [](Session& s) {
+        s.note("init " + std::to_string(hybridRawProcStageOneInit(&s.request())) + ", " +
+               std::to_string(s.logged("hybridRaw bypass, return", ANDROID_LOG_INFO)) + " bypass line");
+    });
+    EXPECT_EQ(unread, (std::vector<std::string>{"init -1, 0 bypass line"}));
 }
 
 }  // namespace
