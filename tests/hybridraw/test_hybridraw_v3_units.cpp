@@ -13,6 +13,7 @@
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "DIZQmv.h"
+#include "DIZThreadGroupUtil.h"
 #include "DizPreviewDecisionTree.h"
 #include "GlueScenario.h"
 #include "LogCapture.h"
@@ -619,6 +620,28 @@ TEST(HybridRawV3Lifecycle, RegisterInitAndDeletionOnTheStandIn) {
         });
         EXPECT_EQ(lines, c.expected);
     }
+}
+
+// The library's core threads go to the camera background group once while requests keep job
+// level 2; a request of another level ends that, and the next level-2 request moves them again.
+TEST(HybridRawV3Lifecycle, CoreThreadsMoveOnceWhileJobLevelStaysTwo) {
+    const auto lines = gluetest::runIsolated(staged(), [](Session& s) {
+        s.params().setValue("total_memory", "12000000000");
+        hybridRawRegisterItf(&s.request());
+        DIZThreadGroupUtil::getInstance()->clearRecords();
+        std::string moved;
+        for (const char* level : {"2", "2", "5", "2"}) {
+            s.params().setValue("job_level", level);
+            hybridRawProcStageOneInit(&s.request());
+            moved += std::to_string(DIZThreadGroupUtil::getInstance()->getRecords().size()) + " ";
+        }
+        s.note("moved " + moved);
+        const auto records = DIZThreadGroupUtil::getInstance()->getRecords();
+        s.note("first " + std::to_string(records.front().first) + " group " + std::to_string(records.front().second));
+        hybridRawProcStageOneUninit(&s.request());
+        hybridRawUnregisterItf(&s.request());
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"moved 3 3 3 6 ", "first 7001 group 2"}));
 }
 
 TEST(HybridRawV3Lifecycle, RegisterTwiceBypassConfigurationAndEstimates) {
