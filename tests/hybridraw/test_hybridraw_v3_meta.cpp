@@ -1020,7 +1020,7 @@ TEST(HybridRawV3Params, CaptureModeAndBracketCodes) {
     struct Case {
         int capMode;
         int feature;
-        const char* extra;  // a parameter set to 1 (bools "true")
+        const char* extra;  // a parameter set to 1 (bools "true"); "ais_state" 3, "ais7" 7
         int bracket;
         int captureCode;
         int bracketCode;
@@ -1032,6 +1032,8 @@ TEST(HybridRawV3Params, CaptureModeAndBracketCodes) {
         {0, 77, "ais_state", 1, 1, 16}, {0, 61, nullptr, 25, 1, 11}, {0, 0, "motion_capture_enable", 1, 1, 9},
         {0, 0, "under_water_status", 1, 12, 2}, {99, 0, nullptr, 1, 0, 2},
         {0, 0, "burst_capture_is_flicker", 1, 1, 10},  // a motion capture under flicker
+        {28, 0, nullptr, 1, 1, 2},  {0, 77, "ais7", 1, 1, 17}, {0, 61, "ais7", 37, 1, 11},
+        {0, 78, nullptr, 37, 1, 10}, {0, 78, "ais7", 1, 1, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.capMode) + " " + std::to_string(c.feature) + " " + (c.extra ? c.extra : ""));
@@ -1041,6 +1043,8 @@ TEST(HybridRawV3Params, CaptureModeAndBracketCodes) {
         if (c.extra != nullptr) {
             if (std::string(c.extra) == "ais_state")
                 r.params().set<int>("ais_state", 3);
+            else if (std::string(c.extra) == "ais7")
+                r.params().set<int>("ais_state", 7);
             else if (std::string(c.extra) == "motion_capture_enable")
                 r.params().set<int>(c.extra, 1);
             else if (std::string(c.extra) == "burst_capture_is_flicker")
