@@ -1289,6 +1289,14 @@ TEST(HybridRawV3Params, PerFrameStepsRefuseAnIndexOutsideTheFrames) {
         EXPECT_EQ(linesAt(log.take(), "ERROR", "index:" + std::to_string(index) + ", pParam->frameNum:2"), 2u);
     }
     for (int i = 0; i < 2; ++i) EXPECT_EQ(s.params->metaDatas[i]->pattern_type, 0);
+    // Inside the frames: the Bayer pattern of each raw format, 0 outside both ranges.
+    for (const auto& [format, pattern] : std::vector<std::pair<int32_t, int32_t>>{
+             {10, 0}, {11, 0}, {13, 2}, {14, 3}, {15, 0}, {26, 0}, {27, 0}, {30, 3}, {33, 2}, {38, 3}, {39, 0}}) {
+        SCOPED_TRACE(format);
+        s.params->metaDatas[1]->raw_format = format;
+        EXPECT_EQ(hybridrawGetPatternType(s.r.get(), 1), 0);
+        EXPECT_EQ(s.params->metaDatas[1]->pattern_type, pattern);
+    }
 }
 
 // Sensor mode by the capture feature type (63: 2 only for a live photo in sensor mode 1), and the
