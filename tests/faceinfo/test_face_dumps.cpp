@@ -104,6 +104,12 @@ protected:
         capture.preFaceArray = preFaces;
         capture.preGender = preGender;
         capture.hardwareBuffer = &own;
+        capture.iso = numbers.iso;
+        capture.colorTemperature = numbers.colorTemperature;
+        capture.faceLumaRatio = numbers.faceLumaRatio;
+        capture.cameraId = numbers.cameraId;
+        capture.zoomRatio = numbers.zoomRatio;
+        capture.faceBeautyType = numbers.faceBeautyType;
         image = imageOf(own, &orientation);
         factory->doProcess(&image, &capture, &debug);
     }
@@ -116,6 +122,12 @@ protected:
     std::unique_ptr<FaceInfoFactoryV1> factory;
     Frame own{320, 240};
     int32_t orientation = 0;
+    // The capture's values that the input dump names.
+    struct {
+        int32_t iso = 0, colorTemperature = 0;
+        float faceLumaRatio = 0.0f;
+        int32_t cameraId = 0, zoomRatio = 0, faceBeautyType = 0;
+    } numbers;
     faceinfov1::vega_face_t preFaces[10] = {};
     int32_t preGender[10] = {};
     faceinfov1::FaceInfoParam_t capture{};
@@ -288,9 +300,10 @@ TEST_F(FaceSimulation, NoFileKeepsTheCaptureAndTheInputDumpNamesIt) {
     preFaces[0].right = 280;
     preFaces[0].bottom = 120;
     preGender[0] = 1;
+    numbers = {800, 5000, 0.37f, 1, 150, 2};  // the luma ratio in hundredths
     run(debug);
     const std::string dumped =
-        file("/data/vendor/camera_dump/fbdump/IMGT9_320x240_352x248_0-0-0-0-0-0-0_1+0200-0040-0280-0120-0001.yuv");
+        file("/data/vendor/camera_dump/fbdump/IMGT9_320x240_352x248_0-800-5000-37-1-150-2_1+0200-0040-0280-0120-0001.yuv");
     EXPECT_EQ(dumped.size(), 352u * 248 * 3 / 2);
     EXPECT_FALSE(file("/data/vendor/camera_dump/fbdump/IMGT9_320x240_352X248_snap_out.txt").empty());
     EXPECT_EQ(own.luma()[40 * own.stride + 200], 255);

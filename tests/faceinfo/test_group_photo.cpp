@@ -164,6 +164,8 @@ TEST(GroupPhoto, FillLogsRectanglesAndFocus) {
          {{"INFO", "fill group photo info"},
           {"INFO", "afRectROI:[8000,6000]"},
           {"INFO", "origin focus rect:[1200, 900, 400, 400],sensorCropRatio:[2.000000,2.000000]"},
+          {"INFO", "faceNum: 1, orientation: 0, needCrop: 1, mirror: 0, width: 4000, height: 3000, zoomRatio: "
+                   "2.000000, exp 0.020000"},
           {"INFO", "rect after crop: [200, 100, 1000, 900]"},
           {"INFO", "after focus rect:[400, 300, 800, 800]"}},
          "fillGroupPhotoInfo rect: [1100, 800, 1500, 1200], cropRect: [", true},
@@ -172,6 +174,8 @@ TEST(GroupPhoto, FillLogsRectanglesAndFocus) {
           {"ERROR", "get com.tavro.af.rect.roi fail"},
           {"ERROR", "get focus params fail"},
           {"INFO", "origin focus rect:[0, 0, 0, 0],sensorCropRatio:[1.000000,1.000000]"},
+          {"INFO", "faceNum: 1, orientation: 90, needCrop: 0, mirror: 0, width: 1000, height: 800, zoomRatio: "
+                   "1.000000, exp 0.000000"},
           {"INFO", "after focus rect:[800, 0, 0, 0]"}},
          "fillGroupPhotoInfo rect: [550, 100, 750, 300], cropRect: [0, 0, 0, 0]", false},
     };
@@ -183,6 +187,7 @@ TEST(GroupPhoto, FillLogsRectanglesAndFocus) {
         if (row.tags) {
             r.addVendor<int32_t>("com.tavro.af.rect.roi", {8000, 6000});
             r.addVendor<int32_t>("com.tavro.af.focus.roi", {0, 2400, 1800, 3200, 2600});
+            r.add<int64_t>(ANDROID_SENSOR_EXPOSURE_TIME, {20000000});
         }
         std::vector<FfdFace> faces(1);
         std::memset(faces.data(), 0, sizeof(FfdFace));

@@ -243,6 +243,23 @@ TEST(HybridRawGather, EdgeCasesOfTheSecondVersion) {
          [](V2Capture& c) { c.r.block(0, "com.tavro.PlatformFaceROIInfoDIZ", faceBlock(1, 1, 1)); },
          [](const V2Capture& c) { return faces(c.m.faceInfo); }, "1 rot 270 128 144 384 384",
          {"INFO face scalex:64.000000 , scaley:48.000000 "}},
+        // Either face-detection dimension below 1 keeps both scales at 1.0.
+        {"a face-detection height of 0",
+         [](V2Capture& c) { c.r.block(0, "com.tavro.PlatformFaceROIInfoDIZ", faceBlock(1, 16, 0)); },
+         [](const V2Capture& c) { return faces(c.m.faceInfo); }, "1 rot 270 2 3 6 8",
+         {"INFO face scalex:1.000000 , scaley:1.000000 "}},
+        {"five dynamic black levels are not four",
+         [](V2Capture& c) { c.r.standard<float>(0, ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, {64, 65, 66, 67, 68}); },
+         [](const V2Capture&) { return num(hybridraw2::gSensorInfo.dynamicBlackLevel[0]); }, "0",
+         {"ERROR ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL is NULL"}},
+        {"256 gamma values all taken",
+         [](V2Capture&) {
+             std::string list = "[";
+             for (int i = 0; i < 256; ++i) list += std::to_string(i) + (i < 255 ? ", " : "]");
+             hrtest::sensorJson({{"HYBRIDRAW_SR_GAMMA_X", list}});
+         },
+         [](const V2Capture& c) { return std::to_string(c.m.gamma_table_len) + " " + num(c.m.gamma_table_x[255]); },
+         "256 255", {"INFO TAG HYBRIDRAW_SR_GAMMA_X gammaTableLength :256"}},
         {"a negative face count gives five",
          [](V2Capture& c) { c.r.block(0, "com.tavro.PlatformFaceROIInfoDIZ", faceBlock(uint32_t(-2), 64, 48)); },
          [](const V2Capture& c) { return std::to_string(c.m.faceInfo.face_cnt); }, "5"},

@@ -103,9 +103,12 @@ TEST(HybridRawV3Gather, StagedTailAndTheValuesThatDifferFromTheSecondVersion) {
     r.params().set<int>("hybridraw_ref_motion_type_model", 4);
     r.vendor<float>(1, "com.tavro.color.sensor.lux", {250.5f});
     r.vendor<float>(1, "com.qti.stats_control.capture_portrait_darkboost_ev", {6.0f});
-    hrtest::sensorJson({{"Hybrid_RAW_BG_FROM_AE_Enable", "[1]"}});
+    hrtest::sensorJson({{"Hybrid_RAW_BG_FROM_AE_Enable", "[1]"},
+                        {"TURBO_RAW_IPE_GAMMAX", "[100, 200]"},
+                        {"TURBO_RAW_IPE_GAMMAY", "[5, 7]"}});
     r.vendor<int32_t>(1, "com.tavro.isPslCapture", {1});
     r.vendor<int32_t>(1, "com.qti.stats_control.motion_detected", {2});
+    r.standard<float>(1, ANDROID_COLOR_CORRECTION_GAINS, {2.0f, 1.0f, 1.25f, 1.5f});
     r->dizInputBuff[0].timestamp = 5000;
     r->dizInputBuff[1].timestamp = 7000;
 
@@ -191,6 +194,150 @@ TEST(HybridRawV3Gather, StagedTailAndTheValuesThatDifferFromTheSecondVersion) {
     EXPECT_EQ(b.flickerMagMax, 42);
     EXPECT_EQ(s.params->shutterTimestamp, 99);
     EXPECT_EQ(s.params->motionTypeForModel, 4);
+    EXPECT_EQ(b.head.redGain, 2.0f);
+    EXPECT_EQ(b.head.blueGain, 1.5f);
+    // A frame after the base frame has no EV minus either.
+    s.params->baseFrameIndex = 0;
+    ASSERT_EQ(s.gather(1), 0);
+    EXPECT_EQ(s.meta(1).hdrEVMinus, 0.0f);
+    // Every gathered frame builds the IPE gamma tables.
+    for (const std::vector<LogLine>& frame : logs)
+        EXPECT_EQ(linesAt(frame, "ERROR", "TAG TURBO_RAW_IPE_GAMMAX is OK jsonCount: 2"), 1u);
+    const auto& gamma = hybridraw3::staged().ipeGamma;
+    EXPECT_EQ((std::vector<uint16_t>{gamma[0][0], gamma[0][1], gamma[0][2], gamma[1][0], gamma[1][1], gamma[1][2]}),
+              (std::vector<uint16_t>{100, 200, 0, 5, 7, 0}));
+}
+
+// The drc gain, portrait face EV, background fix and dark boost of one frame by its AEC face
+// count (absent: no tag) and the EV tags present (NaN: absent).
+TEST(HybridRawV3Gather, ExposureExtrasFollowTheAecFaces) {
+    const float none = std::nanf("");
+    struct Row {
+        const char* what;
+        int32_t faces;  // -1: no tag
+        float drc, evZero, portrait, evPlus, darkBoost;
+        bool backgroundEv;
+        float wantDrc, wantPortrait, wantFixAE, wantBoost;
+    };
+    const Row rows[] = {
+        {"drc within 1e-6 of 1", 2, 1.0000005f, 6, none, none, none, false, 1.0000005f, 0, 0, 1},
+        {"drc just past 1e-6", 2, 1.000005f, 6, none, none, none, false, 2.00001f, 0, 0, 1},
+        {"drc with faces", 2, 1.2f, 6, none, none, none, false, 2.4f, 0, 0, 1},
+        {"drc without a face tag", -1, 1.2f, 6, none, none, none, false, 1.2f, 0, 0, 1},
+        {"drc with no face", 0, 1.2f, 6, none, none, none, false, 1.2f, 0, 0, 1},
+        {"portrait kept without EV plus", 1, none, none, 3, none, none, false, 1, 0.5f, 0, 1},
+        {"negative portrait face EV", 1, none, none, -3, none, none, false, 1, 0, 0, 1},
+        {"EV plus takes the portrait off", 1, none, none, 3, 12, none, false, 1, 0, 1.5f, 4},
+        {"negative EV plus", 1, none, none, 3, -6, none, false, 1, 0, -0.5f, 0.5f},
+        {"EV plus without a face", 0, none, none, 3, 12, none, false, 1, 0, 0, 4},
+        {"portrait dark boost", 1, none, none, none, none, 6, true, 1, 0, 0, 2},
+        {"negative dark boost keeps the gain", 1, none, none, none, 12, -6, true, 1, 0, 2, 4},
+        {"dark boost without the background switch", 1, none, none, none, 12, 6, false, 1, 0, 2, 4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Staged s(1);
+        Request& r = s.r;
+        if (row.faces >= 0) r.vendor<int32_t>(0, "com.qti.stats_control.aec_face_num", {row.faces});
+        const std::pair<const char*, float> tags[] = {
+            {"com.qti.stats_control.drc_gain", row.drc},
+            {"com.qti.stats_control.hdr_EV_Zero", row.evZero},
+            {"com.qti.stats_control.capture_portrait_face_ev", row.portrait},
+            {"com.qti.stats_control.hdr_EV_Plus", row.evPlus},
+            {"com.qti.stats_control.capture_portrait_darkboost_ev", row.darkBoost}};
+        for (const auto& t : tags)
+            if (!std::isnan(t.second)) r.vendor<float>(0, t.first, {t.second});
+        if (row.backgroundEv) hrtest::sensorJson({{"Hybrid_RAW_BG_FROM_AE_Enable", "[1]"}});
+        ASSERT_EQ(s.gather(0), 0);
+        const HybridRawMetadataV3& m = s.meta(0);
+        EXPECT_FLOAT_EQ(m.head.adrc_gain, row.wantDrc);
+        EXPECT_FLOAT_EQ(m.portraitFaceEv, row.wantPortrait);
+        EXPECT_FLOAT_EQ(m.head.fBackgroundFixAE, row.wantFixAE);
+        EXPECT_FLOAT_EQ(m.head.darkBoostGain, row.wantBoost);
+    }
+}
+
+// The 2-DOL choice of one frame: long (L: gains 2 x 1.5, 30 ms) or short (S: gains 4 x 1, 10 ms)
+// exposure, its EV and drc gain (0.25 read; the L/S ratio is 90 / 40 = 2.25).
+TEST(HybridRawV3Gather, TwoDolRecordsTakeTheLongOrTheShortExposure) {
+    const HybridRawDolExposureInfo dol{2.0f, 3.0f, 4.0f, 1.5f, 1.25f, 1.0f, 30000000, 20000000, 10000000};
+    enum Take { kLong, kShort, kNone };
+    struct Row {
+        const char* what;
+        int frames, index;
+        std::vector<int64_t> ids;  // frame ids of the slots
+        int ev;                    // the staged EV list's entry of the frame
+        int32_t qbcMode, hdrType;
+        std::vector<std::pair<const char*, const char*>> params;
+        Take take;
+        int32_t wantEv;
+        float wantDrc;
+    };
+    const Row rows[] = {
+        {"EV 0 paired with the next frame", 2, 0, {1, 1}, 0, -1, -1, {}, kLong, 0, 0.25f / 2.25f},
+        {"EV 0 alone", 2, 0, {1, 2}, 0, -1, -1, {}, kShort, 12, 1.0f},
+        // The slot after the last frame is not a frame, whatever its id.
+        {"EV 0 last frame", 2, 1, {1, 0, 0}, 0, -1, -1, {}, kShort, 12, 1.0f},
+        {"EV-- even frame", 3, 2, {1, 1, 2}, -6, -1, -1, {}, kLong, 0, 1.0f},
+        {"EV-- odd frame", 3, 1, {1, 2, 3}, -6, -1, -1, {}, kShort, -6, 1.0f},
+        {"EV-- frame 0 with ais 7", 2, 0, {1, 2}, -6, -1, -1, {{"ais_state", "7"}}, kShort, -6, 1.0f},
+        {"EV-- frame 0 with ais 6", 2, 0, {1, 2}, -6, -1, -1, {{"ais_state", "6"}}, kLong, 0, 1.0f},
+        {"EV above 0", 2, 0, {1, 1}, 6, -1, -1, {}, kNone, 6, 0.25f},
+        {"sensor mode 6", 2, 0, {1, 1}, 0, 6, -1, {}, kNone, 0, 0.25f},
+        {"burst: exposure 2", 2, 0, {1, 1}, 0, -1, 2, {{"burst_capture_type", "2"}}, kShort, 0, 0.25f},
+        {"burst: exposure 0", 2, 0, {1, 2}, 3, -1, 0, {{"burst_capture_type", "2"}}, kLong, 3, 0.25f / 2.25f},
+        {"motion: exposure 1", 2, 0, {1, 1}, 0, -1, 1, {{"motion_capture_enable", "1"}}, kNone, 0, 0.25f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Staged s(row.frames);
+        Request& r = s.r;
+        for (size_t i = 0; i < row.ids.size(); ++i) r->dizInputBuff[i].frameId = row.ids[i];
+        r->dizInputBuff[row.index].qbcMode = row.qbcMode;
+        r->dizInputBuff[row.index].hdrType = row.hdrType;
+        r.block(row.index, "com.tavro.DolExposureInfo", dol);
+        r.vendor<float>(row.index, "com.qti.stats_control.drc_gain", {0.25f});
+        for (const auto& kv : row.params) r.params().setValue(kv.first, kv.second);
+        hybridraw3::staged().isHR2Dol = 1;
+        hybridraw3::staged().evList[row.index] = row.ev;
+        ASSERT_EQ(s.gather(row.index), 0);
+        const HybridRawMetadata& m = s.meta(row.index).head;
+        const float gains[3][3] = {{2.0f, 1.5f, 30.0f}, {4.0f, 1.0f, 10.0f}, {0.0f, 0.0f, 0.0f}};
+        EXPECT_FLOAT_EQ(m.sensorGain, gains[row.take][0]);
+        EXPECT_FLOAT_EQ(m.ispGain, gains[row.take][1]);
+        EXPECT_FLOAT_EQ(m.shutter, gains[row.take][2]);
+        EXPECT_FLOAT_EQ(m.ISO, std::trunc(gains[row.take][0] * gains[row.take][1] * 100.0f));
+        EXPECT_EQ(m.EV, row.wantEv);
+        EXPECT_FLOAT_EQ(m.adrc_gain, row.wantDrc);
+    }
+}
+
+// The BPS gamma fallback: entries 0 to 255 from values 1 to 256, entry 256 = 2 x value 256 -
+// value 255, at most 3178 in capture modes 7, 29, 33 and 34, else at most 4095.
+TEST(HybridRawV3Gather, OfflineGammaLimitsItsLastEntryByCaptureMode) {
+    struct Row {
+        int32_t mode;
+        int32_t v255, v256;
+        uint32_t want;
+    };
+    const Row rows[] = {{0, 1000, 3000, 4095}, {7, 1000, 3000, 3178}, {29, 1000, 3000, 3178}, {33, 1000, 3000, 3178},
+                        {34, 1000, 3000, 3178}, {29, 1000, 1600, 2200},  {0, 1000, 2500, 4000}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.mode) + " " + std::to_string(row.v256));
+        Staged s(1);
+        s.r->capMode = static_cast<DIZCapMode>(row.mode);
+        std::vector<int32_t> gamma(257);
+        for (int i = 0; i < 257; ++i) gamma[i] = 10 * i;
+        gamma[255] = row.v255;
+        gamma[256] = row.v256;
+        s.r.vendor<int32_t>(0, "org.quic.camera.GammaData.OfflineGammaOutput", gamma);
+        ASSERT_EQ(s.gather(0), 0);
+        const HybridRawMetadata& m = s.meta(0).head;
+        EXPECT_EQ(m.bpsGamma[0], 10u);
+        EXPECT_EQ(m.bpsGamma[254], uint32_t(row.v255));
+        EXPECT_EQ(m.bpsGamma[255], uint32_t(row.v256));
+        EXPECT_EQ(m.bpsGamma[256], row.want);
+    }
 }
 
 // The gyro and OIS counts as the blobs give them, compared signed with the record's 30 and 100
@@ -298,13 +445,17 @@ TEST(HybridRawV3Gather, ObjectsAndFacesOfTheMultiObjectAndHalBlocks) {
     Staged s(1);
     std::vector<uint8_t> block(kMultiObjectBlockBytes);
     auto put = [&block](size_t off, int32_t v) { std::memcpy(block.data() + off, &v, 4); };
+    const uint64_t requestId = 0x1122334455ull;
+    std::memcpy(block.data(), &requestId, 8);
     put(8, 10);
     put(20, 90);
     block[32] = 3;
     for (int k = 0; k < 10; ++k) {
         put(44 + 4 * k, k < 7 ? 4 : 2);  // seven faces, three others
         const size_t o = 1204 * size_t(k);
+        put(o + 84, 300 + k);  // evaluation score
         put(o + 88, 100 + k);
+        put(o + 92, 200 + k);  // confidence
         put(o + 96, 10 * k);
         put(o + 104, 5);
         put(o + 116, k);
@@ -342,7 +493,19 @@ TEST(HybridRawV3Gather, ObjectsAndFacesOfTheMultiObjectAndHalBlocks) {
     EXPECT_EQ(info.objects[0].id, 107u);
     EXPECT_EQ(info.objects[2].left, 90u);
     EXPECT_EQ(info.objects[2].type, 2u);
+    EXPECT_EQ(info.objects[0].confidence, 207u);
+    EXPECT_EQ(info.objects[0].evaluationScore, 307u);
+    EXPECT_EQ(info.requestId, requestId);
     EXPECT_EQ(hybridraw3::staged().faceBlock.faceNum, 5u);
+    // A count of nine leaves the tenth object out.
+    {
+        Staged nine(1);
+        put(8, 9);
+        nine.r.bytes(0, "com.tavro.diz.capture.HalInputMultiObjects", block.data(), block.size());
+        ASSERT_EQ(hybridrawGetFaceInfo(nine.r.get(), nine.params->metaDatas[0], 0), 0);
+        EXPECT_EQ(nine.meta(0).multiObjects.count, 2);
+        EXPECT_EQ(nine.params->metaDatas[0]->faceInfo.face_cnt, 5);
+    }
 
     // The HAL input faces, seven of them: five taken.
     Staged h(1);
@@ -358,6 +521,7 @@ TEST(HybridRawV3Gather, ObjectsAndFacesOfTheMultiObjectAndHalBlocks) {
         EXPECT_EQ(linesAt(log.take(), "ERROR", "get meta 'diz.capture.HalInputMultiObjects' fail"), 1u);
     }
     EXPECT_EQ(n->faceInfo.face_cnt, 5);
+    EXPECT_EQ(n->faceInfo.rotation, 180);
     EXPECT_EQ(n->faceInfo.faceRect[3][2], 3 + 3);
     // Index checks of the fillers.
     PlatformMultiObjectsInfoDIZ objects{};
@@ -399,6 +563,7 @@ TEST(HybridRawV3Gather, ShadingTablesAndTheLocalGainCorrectionOfEveryFrame) {
         {"all 5.0 (sum 1105)", localGain(2, 5.0f, 5.0f), 5.0f, 7, "local lsc is Valid, reqID 5 index: 0 enabledMode 2", ""},
         {"all 5.1", localGain(1, 5.1f, 5.1f), 1.0f, 7, "rGainSum: 112", " is error! return"},
         {"all 0.09", localGain(1, 0.09f, 0.09f), 1.0f, 7, "rGainSum: 19.8", " is error! return"},
+        {"blue all 5.1", localGain(1, 1.0f, 5.1f), 1.0f, 7, "rGainSum: 221.000000, bGainSum: 112", " is error! return"},
         {"all 1/16 (sum 13.8125)", localGain(1, 0.0625f, 0.0625f), 1.0f, 7,
          "rGainSum: 13.812500, bGainSum: 13.812500 is error! return", ""},
         {"mode 3", localGain(3, 1.0f, 1.0f), 1.0f, -1, invalid, " count:1780 tavroAWBuLocalGain size 1780 enabledMode 3"},
@@ -442,6 +607,22 @@ TEST(HybridRawV3Gather, ShadingTablesAndTheLocalGainCorrectionOfEveryFrame) {
         EXPECT_EQ(s.params->sceneType, c.sceneType);
         if (c.sceneType == -1 && c.blob.size() >= 12)
             EXPECT_EQ(s.r.vendorValue<int32_t>(0, "com.tavro.local.gain.to.lsc", 1), -1);  // marked in place
+    }
+    // The Gr/Gb switch spares raw types 14, 30, 34 and 38.
+    for (int32_t rawType : {11, 14, 30, 34, 38}) {
+        SCOPED_TRACE(rawType);
+        Staged s(1);
+        hrtest::sensorJson({{"com.tavro.diz.GrGb.switch", "[1]"}});
+        hybridraw3::staged().sensor.lscEnable = 1;
+        hybridraw3::staged().sensor.rawType = rawType;
+        std::vector<float> map(1160, 1.0f);
+        for (size_t i = 0; i < map.size(); i += 4) map[i + 1] = 2.0f;  // Gr
+        s.r.standard<float>(0, ANDROID_STATISTICS_LENS_SHADING_MAP, map);
+        getSensorNameV3(s.r.get());
+        getLensShadingTable(s.r.get(), s.r.meta(0), 0);
+        const bool swapped = rawType == 11;
+        EXPECT_EQ(s.params->metaDatas[0]->lscTable[1][0], swapped ? 1.0f : 2.0f);
+        EXPECT_EQ(s.params->metaDatas[0]->lscTable[2][0], swapped ? 2.0f : 1.0f);
     }
     // A frame without the blob.
     Staged s(2);
@@ -839,7 +1020,7 @@ TEST(HybridRawV3Params, CaptureModeAndBracketCodes) {
     struct Case {
         int capMode;
         int feature;
-        const char* extra;  // a parameter set to 1 (bools "true")
+        const char* extra;  // a parameter set to 1 (bools "true"); "ais_state" 3, "ais7" 7
         int bracket;
         int captureCode;
         int bracketCode;
@@ -851,6 +1032,8 @@ TEST(HybridRawV3Params, CaptureModeAndBracketCodes) {
         {0, 77, "ais_state", 1, 1, 16}, {0, 61, nullptr, 25, 1, 11}, {0, 0, "motion_capture_enable", 1, 1, 9},
         {0, 0, "under_water_status", 1, 12, 2}, {99, 0, nullptr, 1, 0, 2},
         {0, 0, "burst_capture_is_flicker", 1, 1, 10},  // a motion capture under flicker
+        {28, 0, nullptr, 1, 1, 2},  {0, 77, "ais7", 1, 1, 17}, {0, 61, "ais7", 37, 1, 11},
+        {0, 78, nullptr, 37, 1, 10}, {0, 78, "ais7", 1, 1, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.capMode) + " " + std::to_string(c.feature) + " " + (c.extra ? c.extra : ""));
@@ -860,6 +1043,8 @@ TEST(HybridRawV3Params, CaptureModeAndBracketCodes) {
         if (c.extra != nullptr) {
             if (std::string(c.extra) == "ais_state")
                 r.params().set<int>("ais_state", 3);
+            else if (std::string(c.extra) == "ais7")
+                r.params().set<int>("ais_state", 7);
             else if (std::string(c.extra) == "motion_capture_enable")
                 r.params().set<int>(c.extra, 1);
             else if (std::string(c.extra) == "burst_capture_is_flicker")
@@ -1104,6 +1289,47 @@ TEST(HybridRawV3Params, PerFrameStepsRefuseAnIndexOutsideTheFrames) {
         EXPECT_EQ(linesAt(log.take(), "ERROR", "index:" + std::to_string(index) + ", pParam->frameNum:2"), 2u);
     }
     for (int i = 0; i < 2; ++i) EXPECT_EQ(s.params->metaDatas[i]->pattern_type, 0);
+    // Inside the frames: the Bayer pattern of each raw format, 0 outside both ranges.
+    for (const auto& [format, pattern] : std::vector<std::pair<int32_t, int32_t>>{
+             {10, 0}, {11, 0}, {13, 2}, {14, 3}, {15, 0}, {26, 0}, {27, 0}, {30, 3}, {33, 2}, {38, 3}, {39, 0}}) {
+        SCOPED_TRACE(format);
+        s.params->metaDatas[1]->raw_format = format;
+        EXPECT_EQ(hybridrawGetPatternType(s.r.get(), 1), 0);
+        EXPECT_EQ(s.params->metaDatas[1]->pattern_type, pattern);
+    }
+}
+
+// Sensor mode by the capture feature type (63: 2 only for a live photo in sensor mode 1), and the
+// shutter lag of each frame: 2 for the host's PSL frames, else 1, as many as both sides hold.
+TEST(HybridRawV3PreProcess, SensorModeAndShutterLag) {
+    struct Row {
+        int feature;
+        const char* previewSensorMode;
+        const char* livephoto;
+        int want;
+    };
+    const Row rows[] = {{56, nullptr, nullptr, 3}, {60, nullptr, nullptr, 3}, {64, nullptr, nullptr, 3},
+                        {72, nullptr, nullptr, 3}, {78, nullptr, nullptr, 3}, {52, nullptr, nullptr, 2},
+                        {62, nullptr, nullptr, 2}, {63, "1", "1", 2},          {63, "1", "0", 1},
+                        {63, "0", "1", 1},         {10, "1", "1", 1},          {0, nullptr, nullptr, 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.feature);
+        Request r(1);
+        if (row.previewSensorMode != nullptr) r.params().setValue("previewdecision_sensor_mode", row.previewSensorMode);
+        if (row.livephoto != nullptr) r.params().setValue("livephoto_enable", row.livephoto);
+        EXPECT_EQ(hybridrawGetSensorModePre(r.get(), 0, row.feature), row.want);
+    }
+    EXPECT_EQ(hybridrawGetSensorModePre(nullptr, 0, 56), -1);
+
+    Request r(3);
+    r.params().setValue(kPslFramesKey, "[0, 1, 0]");
+    int lag[4] = {-1, -1, -1, -1};
+    ASSERT_EQ(hybridRawGetPreprocessShutterLag(r.get(), lag, 4), 0);
+    EXPECT_EQ((std::vector<int>(lag, lag + 4)), (std::vector<int>{1, 2, 1, -1}));
+    int two[3] = {-1, -1, -1};
+    ASSERT_EQ(hybridRawGetPreprocessShutterLag(r.get(), two, 2), 0);
+    EXPECT_EQ((std::vector<int>(two, two + 3)), (std::vector<int>{1, 2, -1}));
+    EXPECT_EQ(hybridRawGetPreprocessShutterLag(r.get(), nullptr, 2), -1);
 }
 
 TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) {
@@ -1117,6 +1343,10 @@ TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) 
         int faces = 0;
         bool evZero = false;  // frames carry an EV zero of -6: a factor of 0.5 on the gain with faces
         bool motion = false;  // a motion capture: the list as the rewriting left it
+        std::vector<int32_t> kinds = {};  // the frames' kind words (none: -1)
+        float drc = 0.5f;
+        bool burst = false;  // burst capture type 2: as a motion capture
+        bool ais7 = false;
     };
     const Case cases[] = {
         {"pairs", 62, {1, 1, 2, 3, 3}, "[0, -6, 0, 0, 0]", false, "0 0 -6 0 0 -1 | 1"},
@@ -1128,6 +1358,16 @@ TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) 
         {"short frames with a face", 62, {1, 2}, "[0, 0]", true, "12 12 -1 | 1", 1, true},
         {"short frames without a face", 62, {1, 2}, "[0, 0]", true, "6 6 -1 | 1", 0, true},
         {"short frames of a motion capture", 62, {1, 2}, "[0, 0]", true, "0 0 -1 | 1", 0, false, true},
+        {"short frames of a burst capture", 62, {1, 2}, "[0, 0]", true, "0 0 -1 | 1", 0, false, false, {}, 0.5f, true},
+        {"the first negative value", 62, {1, 2, 3}, "[0, -3, -6]", false, "-3 -3 -3 -1 | 1"},
+        {"kind 6 frames get 0", 62, {1, 2, 3}, "[-6, 0, 0]", false, "0 -6 0 -1 | 1", 0, false, false, {6, -1, 6}},
+        {"kind 6 frames keep their EV", 62, {1, 2}, "[0, 0]", true, "0 0 -1 | 1", 0, false, false, {6, 6}},
+        // The slot after the last frame is not its pair.
+        {"last frame alone", 62, {1, 0}, "[-6, 0]", false, "-6 -6 -1 | 1"},
+        {"feature 78 pairs", 78, {1, 1}, "[0, -6]", false, "0 0 -1 | 1"},
+        {"psl frames with ais 7", 77, {1, 2}, "[-6, -6]", true, "-6 -6 -1 | 1", 0, false, false, {}, 0.5f, false, true},
+        // A gain of one is not scaled by the EV zero, face or not.
+        {"gain of one with a face", 62, {1, 2}, "[0, 0]", true, "0 0 -1 | 1", 1, true, false, {}, 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1138,23 +1378,29 @@ TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) 
         r.params().setValue("input_ev_list:", c.evs);
         for (int i = 0; i < n; ++i) {
             r->dizInputBuff[i].frameId = c.ids[i];
-            r->dizInputBuff[i].qbcMode = -1;
+            r->dizInputBuff[i].qbcMode = i < int(c.kinds.size()) ? c.kinds[i] : -1;
             if (c.dol) {
                 r.block(i, "com.tavro.DolExposureInfo", HybridRawDolExposureInfo{});
-                r.vendor<float>(i, "com.qti.stats_control.drc_gain", {0.5f});
+                r.vendor<float>(i, "com.qti.stats_control.drc_gain", {c.drc});
             }
             if (c.evZero) r.vendor<float>(i, "com.qti.stats_control.hdr_EV_Zero", {-6.0f});
         }
         if (c.motion) r.params().set<int>("motion_capture_enable", 1);
+        if (c.burst) r.params().set<int>("burst_capture_type", 2);
+        if (c.ais7) r.params().set<int>("ais_state", 7);
         int list[20];
         for (int& v : list) v = -1;
         LogMasksOn masks;
         LogCapture log;
         ASSERT_EQ(hybridRawGetPreprocessEvlist(r.get(), list, 20, c.faces), 0);
-        EXPECT_EQ(linesAt(log.take(), "INFO", "no change fo ev"), c.motion ? 2u : 0u);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "no change fo ev"), c.motion || c.burst ? 2u : 0u);
         std::string got;
         for (int i = 0; i <= n; ++i) got += std::to_string(list[i]) + " ";
         EXPECT_EQ(got + "| " + std::to_string(hybridraw3::staged().isHR2Dol), c.expected);
+        // A shorter list takes only its own entries.
+        int one[2] = {-1, -1};
+        ASSERT_EQ(hybridRawGetPreprocessEvlist(r.get(), one, 1, c.faces), 0);
+        EXPECT_EQ(one[1], -1);
     }
     EXPECT_EQ(hybridRawGetPreprocessEvlist(nullptr, nullptr, 20, 0), -1);
 }

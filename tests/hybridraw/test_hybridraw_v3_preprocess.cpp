@@ -120,4 +120,54 @@ TEST(HybridRawV3PreProcess, CameraModeUnderTheStagedCurrentSensorName) {
     }
 }
 
+// The pre-process record of a five-frame burst: the base frame index only for a reference inside
+// the burst; the metadata (here its lux index, 40 + frame) of the reference, of frame 0 for a
+// negative one, of the last frame for one past the burst; the thermal and job levels' and the
+// motion type's defaults and the burst type a motion capture gives.
+TEST(HybridRawV3PreProcess, ReferenceFrameChoosesTheBaseAndTheMetadata) {
+    struct Case {
+        const char* reference;  // null: absent
+        bool motion;
+        const char* record;  // frame count, base frame index, thermal level, job level
+        const char* pre;     // lux index, motion type, burst type, face 0 left, face rotation and count, feature type
+    };
+    const Case cases[] = {{nullptr, false, "5,-1,-1,5", "40,-1,-1,100,0,1,10"},
+                          {"2", false, "5,2,-1,5", "42,-1,-1,102,180,3,10"},
+                          {"-3", false, "5,-1,-1,5", "40,-1,-1,100,0,1,10"},
+                          {"5", false, "5,-1,-1,5", "44,-1,-1,104,0,5,10"},
+                          {"7", true, "5,-1,-1,5", "44,-1,2,104,0,5,10"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reference != nullptr ? c.reference : "absent");
+        const auto lines = hrtest::runV3Session("{}", [&](gluetest::Session& s) {
+            hrtest::Request r(5, 60, 44);
+            // Frame i: lux index 40 + i, i + 1 HAL faces turned by 90 x i degrees, the first at left 100 + i.
+            for (int i = 0; i < 5; ++i) {
+                r.vendor<float>(i, "com.tavro.rawhdr.isp.luxindex", {float(40 + i)});
+                PlatformFaceROIInfo faces{};
+                faces.faceNum = uint32_t(i + 1);
+                faces.orientation = (90 * i) % 360;
+                for (int k = 0; k <= i; ++k) faces.captureFaces[k] = {uint32_t(100 + i), 20, 30, 40, {}};
+                r.block(i, "com.tavro.diz.capture.HalInputFaceROI", faces);
+            }
+            r.params().set<int>("capture_feature_type", 10);
+            r.params().setValue("total_memory", "12000000000");
+            if (c.reference != nullptr) r.params().setValue("ref_frame_index", c.reference);
+            if (c.motion) {
+                r.params().set<int>("motion_capture_enable", 1);
+                r.params().set<int>("burst_capture_type", 3);
+            }
+            hrtest::unit(r.get(), 76);
+            hrtest::unit(r.get(), 86);
+            // Frame count, base frame index, thermal and job levels; what the pre-process record says.
+            for (const std::string& rec : hrtest::receivedRecords(s.root()))
+                if (hrtest::recordWords(rec, {12}) == "0")
+                    s.note("record " + hrtest::recordWords(rec, {0, 16, 304, 544}));
+            const std::string pre = hrtest::readFile(s.root() + "/standin/libTZAlgoCamHybridRaw.pre");
+            s.note("pre " + hrtest::recordWords(pre, {0, 116, 120, 24, 104, 108, 124}));
+            hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{std::string("record ") + c.record, std::string("pre ") + c.pre}));
+    }
+}
+
 }  // namespace

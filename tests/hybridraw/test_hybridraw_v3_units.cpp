@@ -13,6 +13,7 @@
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "DIZQmv.h"
+#include "DIZThreadGroupUtil.h"
 #include "DizPreviewDecisionTree.h"
 #include "GlueScenario.h"
 #include "LogCapture.h"
@@ -580,6 +581,9 @@ TEST(HybridRawV3Lifecycle, RegisterInitAndDeletionOnTheStandIn) {
         {"large device: library initialised, threads reported", nullptr, "12000000000",
          {"register 0 loaded listeners 1", "init 0 inited flag 0 bound 1 threads 7001,7002,7003", "uninit 0 loaded",
           "unregister 0 none listeners 0"}},
+        {"10^10 + 1 bytes: large", nullptr, "10000000001",
+         {"register 0 loaded listeners 1", "init 0 inited flag 0 bound 1 threads 7001,7002,7003", "uninit 0 loaded",
+          "unregister 0 none listeners 0"}},
         // The failed init deletes the object: its listener must go with it.
         {"failed init", R"({"fail_init_type": 1})", "12000000000",
          {"register 0 loaded listeners 1", "init 1 none flag - bound 0 listeners 0 hint survived", "uninit 0 none",
@@ -616,6 +620,28 @@ TEST(HybridRawV3Lifecycle, RegisterInitAndDeletionOnTheStandIn) {
         });
         EXPECT_EQ(lines, c.expected);
     }
+}
+
+// The library's core threads go to the camera background group once while requests keep job
+// level 2; a request of another level ends that, and the next level-2 request moves them again.
+TEST(HybridRawV3Lifecycle, CoreThreadsMoveOnceWhileJobLevelStaysTwo) {
+    const auto lines = gluetest::runIsolated(staged(), [](Session& s) {
+        s.params().setValue("total_memory", "12000000000");
+        hybridRawRegisterItf(&s.request());
+        DIZThreadGroupUtil::getInstance()->clearRecords();
+        std::string moved;
+        for (const char* level : {"2", "2", "5", "2"}) {
+            s.params().setValue("job_level", level);
+            hybridRawProcStageOneInit(&s.request());
+            moved += std::to_string(DIZThreadGroupUtil::getInstance()->getRecords().size()) + " ";
+        }
+        s.note("moved " + moved);
+        const auto records = DIZThreadGroupUtil::getInstance()->getRecords();
+        s.note("first " + std::to_string(records.front().first) + " group " + std::to_string(records.front().second));
+        hybridRawProcStageOneUninit(&s.request());
+        hybridRawUnregisterItf(&s.request());
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"moved 3 3 3 6 ", "first 7001 group 2"}));
 }
 
 TEST(HybridRawV3Lifecycle, RegisterTwiceBypassConfigurationAndEstimates) {
@@ -701,6 +727,13 @@ TEST(HybridRawV3Lifecycle, RegisterTwiceBypassConfigurationAndEstimates) {
                std::to_string(s.logged("hybridRaw bypass, return", ANDROID_LOG_INFO)) + " bypass line");
     });
     EXPECT_EQ(units, (std::vector<std::string>{"init 0, 1 bypass line"}));
+    // Both switches, but properties not read: nothing is bypassed.
+    bypass.propEnable = false;
+    const auto unread = gluetest::runIsolated(bypass, [](Session& s) {
+        s.note("init " + std::to_string(hybridRawProcStageOneInit(&s.request())) + ", " +
+               std::to_string(s.logged("hybridRaw bypass, return", ANDROID_LOG_INFO)) + " bypass line");
+    });
+    EXPECT_EQ(unread, (std::vector<std::string>{"init -1, 0 bypass line"}));
 }
 
 }  // namespace

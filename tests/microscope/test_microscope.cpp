@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PersonFrameFixture.h"
+#include "algobase_test_util.h"
 #include "microscope/VimoMicroscope.h"
 #include "standin_microscope.h"
 
@@ -107,24 +108,29 @@ TEST_F(MicroscopeTest, RegisterOnceFailuresAndRefusals) {
     EXPECT_EQ(android::microscopeApi, api);
     EXPECT_TRUE(log.has("microscopeRegister out"));
     EXPECT_TRUE(log.has("mem: microScope ")) << "register's memory scope";
+    int closes = algobase_test::productCloses();
     EXPECT_EQ(android::microscopeUnregister(nullptr), 0);
+    EXPECT_EQ(algobase_test::productCloses() - closes, 1) << "unregister closes the library";
     EXPECT_EQ(android::microscopeConfig, nullptr);
     EXPECT_EQ(android::ixo_microscope_filter_lib, nullptr);
 
     struct Failure {
         const char* variant;  // null: missing
         const char* line;
+        int closes;  // an opened library is closed again
     };
     const Failure failures[] = {
-        {nullptr, "loadlibrary: /odm/lib64/libIxoFilter.so load failed reason = "},
-        {"ixofilter-noapi", "loadlibrary: dlsym get _ixo_filter_get_api_impl entry failed "},
-        {"ixofilter-noconfig", "loadlibrary: dlsym get _ixo_filter_init_default_config entry failed "},
+        {nullptr, "loadlibrary: /odm/lib64/libIxoFilter.so load failed reason = ", 0},
+        {"ixofilter-noapi", "loadlibrary: dlsym get _ixo_filter_get_api_impl entry failed ", 1},
+        {"ixofilter-noconfig", "loadlibrary: dlsym get _ixo_filter_init_default_config entry failed ", 1},
     };
     for (const Failure& c : failures) {
         SCOPED_TRACE(c.line);
         reroot("libIxoFilter.so", c.variant);
         standintest::KeptLog failed;
+        closes = algobase_test::productCloses();
         EXPECT_EQ(android::microscopeRegister(nullptr), -1);
+        EXPECT_EQ(algobase_test::productCloses() - closes, c.closes);
         EXPECT_TRUE(failed.has(c.line));
         EXPECT_TRUE(failed.has("microscopeRegister fail"));
         EXPECT_EQ(android::microscopeApi, nullptr);

@@ -82,8 +82,9 @@ protected:
         }
         request.reset();
     }
+    // chromaStride 0: the chroma rows have the luma stride.
     void fresh(uint32_t format, uint32_t width = kW, uint32_t height = kH, uint32_t stride = kStride,
-               uint32_t scanline = 0) {
+               uint32_t scanline = 0, uint32_t chromaStride = 0) {
         dropRequest();
         request = std::make_unique<android::AlgoProcessData>();
         request->pParamsHolder = new android::DIZParamsHolder();
@@ -91,13 +92,14 @@ protected:
         request->vendorTagMap = &tags;
         request->frameNum = 1;
         request->dizInputBuff[0].frameId = 77;
-        DizHostBufferSpec spec;
-        spec.format = format;
-        spec.width = width;
-        spec.height = height;
-        spec.rowStride = stride;
-        spec.scanline = scanline;
-        request->dizInputBuff[0].imageBuffer = DizHostBuffers::create(spec);
+        DizHostBufferSpec shape;
+        shape.format = format;
+        shape.width = width;
+        shape.height = height;
+        shape.rowStride = stride;
+        shape.scanline = scanline;
+        shape.chromaRowStride = chromaStride;
+        request->dizInputBuff[0].imageBuffer = DizHostBuffers::create(shape);
         ASSERT_NE(request->dizInputBuff[0].imageBuffer, nullptr);
         DizBufferPlanes v;
         ASSERT_EQ(camDizBufferLockPlanes(request->dizInputBuff[0].imageBuffer, v, 51, -1), 0);
@@ -130,7 +132,7 @@ protected:
         ASSERT_EQ(0, android::DIZMetadata::setMetadata(request->logicMeta[0], tags, android::captureface::kFaceTag,
                                                        block.data(), int(block.size())));
     }
-    // Plane 0 (stride x scanline bytes) and plane 1 (stride x scanline / 2) as they are now.
+    // Plane 0 (stride x scanline bytes) and plane 1 (its stride x scanline / 2) as they are now.
     Luma frame() {
         Luma l;
         DizBufferPlanes v;
@@ -139,7 +141,7 @@ protected:
         l.rows = v.planes[0].scanline;
         const auto* y = static_cast<const uint8_t*>(v.planes[0].data);
         l.bytes.assign(y, y + size_t(l.stride) * l.rows);
-        if (const auto* c = static_cast<const uint8_t*>(v.planes[1].data)) l.chroma.assign(c, c + size_t(l.stride) * l.rows / 2);
+        if (const auto* c = static_cast<const uint8_t*>(v.planes[1].data)) l.chroma.assign(c, c + size_t(v.planes[1].rowStride) * l.rows / 2);
         camDizBufferUnlock(request->dizInputBuff[0].imageBuffer, 0);
         return l;
     }

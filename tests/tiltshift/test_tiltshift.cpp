@@ -83,8 +83,9 @@ TEST_F(TiltShiftTest, SettingsRowsAsTheLibraryReadsThem) {
                                     "clear distance:10.750000, angle:-2.500000"),
                   1u);
     }
-    // Through the library: the same record reaches TiltShiftBokeh.
-    fresh(DIZ_FMT_NV21);
+    // Through the library: the same record reaches TiltShiftBokeh, with the luma plane's stride
+    // (the chroma rows are wider here).
+    fresh(DIZ_FMT_NV21, kW, kH, kStride, 0, kStride + 16);
     set("tilt_shift_preview_size", "1080,1920");
     set("tilt_shift_center_position", "540.7,960.2");
     set("tilt_shift_clear_distance", "300.9");
