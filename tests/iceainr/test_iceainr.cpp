@@ -267,9 +267,11 @@ TEST_F(IceAinrTest, MemoryEstimateScalesByDeviceMemory) {
     const Case cases[] = {
         {12000000000LL, nullptr, 1200, 1000},
         {0, nullptr, 800, 1000},
+        {1, nullptr, 0, 1000},  // one byte already scales
         {6000000000LL, "[400, 700, 4]", 600, 700},
         {6000000000LL, "[400, 700, 0]", 400, 700},  // a zero reference memory scales by 1
         {6000000000LL, "[400, 700]", 600, 1000},    // not three values: defaults kept
+        {6000000000LL, "[400, 700, 4, 9]", 600, 1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.totalMemory);

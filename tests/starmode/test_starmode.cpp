@@ -210,6 +210,8 @@ TEST_F(StarModeTest, VideoRunKeepsOneInstanceFromFlagZeroToMinusOne) {
         const char* variant;  // null: the library with the one-call entry
         const char* path;
     };
+    // The instance takes frame 0's own Bayer order (pattern 3: type 14), not the last one prepared.
+    DIZJsonParser::loadJsonString(R"({"sensors": {"imx766": {"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 3}}})");
     for (const Case& c : {Case{nullptr, "star images"}, Case{"starmode-no-once", "star added 2"}}) {
         SCOPED_TRACE(c.path);
         LogCapture log;
@@ -218,11 +220,12 @@ TEST_F(StarModeTest, VideoRunKeepsOneInstanceFromFlagZeroToMinusOne) {
         ASSERT_EQ(android::starModeRegister(nullptr), 0);
         fresh(21, 2);
         frameFlag(0);
+        android::rawImageType = 15;
         EXPECT_EQ(android::starModeProcess(request.get()), 0);
         EXPECT_EQ(pixel(0), 105);
         void* instance = android::gStarModeLib->instance;
         ASSERT_NE(instance, nullptr);
-        EXPECT_TRUE(journalHas("star init video 1 raw 13 size 8x4"));
+        EXPECT_TRUE(journalHas("star init video 1 raw 14 size 8x4"));
         EXPECT_TRUE(journalHas("star rect 0,0,8,4"));
         EXPECT_TRUE(journalHas(c.path));
         EXPECT_EQ(linesAt(log.take(), "INFO", "add_image_videoMode, ret: 0"), c.variant != nullptr ? 1u : 0u);
@@ -290,6 +293,10 @@ TEST_F(StarModeTest, RefusedInputsLeaveFrameZeroWithoutALibraryCall) {
                 << "the frame's own pixels";
     }
     EXPECT_EQ(android::starModeProcess(nullptr), -1);
+    // Twenty frames fill the input list.
+    fresh(0, 20);
+    EXPECT_EQ(android::starModeProcess(request.get()), 0);
+    EXPECT_TRUE(journalHas("star images 20 "));
 }
 
 TEST_F(StarModeTest, ParametersFollowTheFrameAndTheSensorTuning) {
