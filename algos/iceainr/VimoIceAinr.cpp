@@ -210,6 +210,7 @@ int iceAinrGetProcessInfo(AlgoProcessData* data, yuvAINRParameters* params) {
     camera_metadata* meta = data->logicMeta[0];
     const int32_t sensitivity = metaValue<int32_t>(meta, ANDROID_SENSOR_SENSITIVITY);
     const int32_t boost = metaValue<int32_t>(meta, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST);
+    // 64-bit: sensitivity x boost can pass 32 bits.
     const int64_t product = int64_t(sensitivity) * boost;
     const int mode = int(data->capMode);
     if (mode == 7 || mode == 13 || mode == 33)

@@ -153,6 +153,7 @@ int starModeUnregister(AlgoProcessData*) {
     return 0;
 }
 
+// Written only while registered (the step's record exists) and into a non-null info.
 int starModeGetInfoFunc(AlgoInfoData* info) {
     if (info != nullptr && gStarModeLib != nullptr) {
         info->processTimeEstimate = 2500;

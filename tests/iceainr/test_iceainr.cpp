@@ -74,7 +74,7 @@ protected:
             auto* row = static_cast<uint8_t*>(v.planes[0].data) + y * v.planes[0].rowStride;
             for (uint32_t x = 0; x < kW; ++x) row[x] = (x + y) % 2 == 0 ? 0 : 90;
         }
-        for (uint32_t y = 0; y < kH / 2; ++y) {
+        for (uint32_t y = 0; v.planes[1].data != nullptr && y < kH / 2; ++y) {
             auto* row = static_cast<uint8_t*>(v.planes[1].data) + y * v.planes[1].rowStride;
             for (uint32_t x = 0; x < kW; x += 2) row[x] = 10, row[x + 1] = 20;
         }
@@ -184,7 +184,8 @@ TEST_F(IceAinrTest, RunRecordCarriesIsoExposureNoiseAndModel) {
     };
     // The last row's product passes 32 bits.
     const Case cases[] = {{0, 800, 100, 800},       {7, 800, 100, 800},          {0, 850, 100, 850},
-                          {7, 850, 100, 900},       {33, 850, -1, 0},            {1, 3000000, 1000, 30000000}};
+                          {7, 850, 100, 900},       {13, 850, 100, 900},         {33, 850, 100, 900},
+                          {33, 850, -1, 0},         {1, 3000000, 1000, 30000000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.capMode) + "/" + std::to_string(c.sensitivity));
         fresh(c.capMode);
@@ -203,25 +204,38 @@ TEST_F(IceAinrTest, RunRecordCarriesIsoExposureNoiseAndModel) {
         "ainr sensor 0 noiseback 0.75 model /odm/etc/camera/libiceainr_model.dlc iso 1600 exposure 50000000 images 1"));
 }
 
-// "persist.camera.iceainr.debug" writes the input and the output of the run into "iceAinrdump/".
+// "persist.camera.iceainr.debug" writes the input and the output of the run into "iceAinrdump/",
+// and a handed-over mask as input image 1.
 TEST_F(IceAinrTest, DebugPropertyDumpsTheInputAndOutput) {
     const std::string folder = dizfs::devicePath(android::DIZDump::getDumpPath() + "iceAinrdump");
-    std::filesystem::create_directories(folder);
-    fresh(13);
-    metadata(1600, 100, 50000000);
-    ASSERT_EQ(android::iceAinrRegister(request.get()), 0);
-    g_PropEnableFlag = true;
-    property_set("persist.camera.iceainr.debug", "1");
-    EXPECT_EQ(android::iceAinrProcess(request.get()), 0);
-    property_set("persist.camera.iceainr.debug", "");
-    g_PropEnableFlag = false;
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    ASSERT_EQ(names.size(), 2u) << testing::PrintToString(names);
-    EXPECT_NE(names[0].find("_0_in"), std::string::npos) << names[0];
-    EXPECT_NE(names[1].find("_0_out"), std::string::npos) << names[1];
-    std::filesystem::remove_all(folder);
+    for (const bool mask : {false, true}) {
+        SCOPED_TRACE(mask);
+        std::filesystem::create_directories(folder);
+        fresh(13);
+        metadata(1600, 100, 50000000);
+        ASSERT_EQ(android::iceAinrRegister(request.get()), 0);
+        if (mask) handMask(4, 2, 7);
+        g_PropEnableFlag = true;
+        property_set("persist.camera.iceainr.debug", "1");
+        EXPECT_EQ(android::iceAinrProcess(request.get()), 0);
+        property_set("persist.camera.iceainr.debug", "");
+        g_PropEnableFlag = false;
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        auto count = [&](const char* part) {
+            return std::count_if(names.begin(), names.end(),
+                                 [&](const std::string& n) { return n.find(part) != std::string::npos; });
+        };
+        EXPECT_EQ(names.size(), mask ? 3u : 2u) << testing::PrintToString(names);
+        EXPECT_EQ(count("_16x8_"), 2) << testing::PrintToString(names);
+        EXPECT_EQ(count("_0_in"), 1);
+        EXPECT_EQ(count("_0_out"), 1);
+        for (const std::string& n : names)
+            if (n.find("_4x2_") != std::string::npos) EXPECT_NE(n.find("_1_in"), std::string::npos) << n;
+        EXPECT_EQ(count("_4x2_"), mask ? 1 : 0);
+        std::filesystem::remove_all(folder);
+        android::iceAinrUnregister(request.get());
+    }
 }
 
 TEST_F(IceAinrTest, ForcedNv12OutputOnlyForNv21Input) {
@@ -253,9 +267,11 @@ TEST_F(IceAinrTest, MemoryEstimateScalesByDeviceMemory) {
     const Case cases[] = {
         {12000000000LL, nullptr, 1200, 1000},
         {0, nullptr, 800, 1000},
+        {1, nullptr, 0, 1000},  // one byte already scales
         {6000000000LL, "[400, 700, 4]", 600, 700},
         {6000000000LL, "[400, 700, 0]", 400, 700},  // a zero reference memory scales by 1
         {6000000000LL, "[400, 700]", 600, 1000},    // not three values: defaults kept
+        {6000000000LL, "[400, 700, 4, 9]", 600, 1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.totalMemory);
@@ -321,6 +337,51 @@ TEST_F(IceAinrTest, FailuresKeepFrameZeroAndTheirLines) {
     EXPECT_EQ(android::gIceAinrObj->maskBuffer, nullptr);
     android::iceAinrUnregister(request.get());
 
+    // Frame 0 without a second plane: the output is dropped and the mask freed, frame 0 kept.
+    fresh(1, DIZ_FMT_RAW16);
+    void* const raw = request->dizInputBuff[0].imageBuffer;
+    ASSERT_EQ(android::iceAinrRegister(request.get()), 0);
+    handMask(4, 2, 255);
+    {
+        LogCapture log;
+        EXPECT_EQ(android::iceAinrProcess(request.get()), -1);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "input buff is null"), 1u);
+    }
+    EXPECT_EQ(request->dizInputBuff[0].imageBuffer, raw);
+    EXPECT_EQ(android::gIceAinrObj->maskBuffer, nullptr);
+    DizBufferPlanes planes;
+    EXPECT_EQ(camDizBufferLockPlanes(raw, planes, 51, -1), 0) << "frame 0 unlocked";
+    camDizBufferUnlock(raw, 0);
+
+    // No output buffer: returns before the run and keeps the mask.
+    fresh();
+    handMask(4, 2, 255);
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+    {
+        LogCapture log;
+        EXPECT_EQ(android::iceAinrProcess(request.get()), -1);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "outputBuffer error, camDizBufferAllocate failed"), 1u);
+    }
+    DIZMemTrace::clearFaults();
+    EXPECT_NE(android::gIceAinrObj->maskBuffer, nullptr);
+    EXPECT_EQ(request->need2IPE, 0);
+    android::iceAinrUnregister(request.get());
+
+    // Initialisation fails at register on a large device: its status, no object, no estimate read.
+    fresh(1, DIZ_FMT_NV21, 12000000000LL);
+    root->writeControl(kLib, R"({"fail_init": -3})");
+    {
+        LogCapture log;
+        EXPECT_EQ(android::iceAinrRegister(request.get()), 1);  // the adapter's answer for no handle
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "initAlgo failed: 1"), 1u);
+        EXPECT_EQ(linesAt(lines, "", "iceAinrRegister X"), 0u);
+        EXPECT_EQ(android::gIceAinrObj, nullptr);
+    }
+    root->removeControl(kLib);
+    fresh();
+    void* const frame1 = request->dizInputBuff[0].imageBuffer;
+
     // Initialisation fails at the first process: the object is gone until the next register.
     root->writeControl(kLib, R"({"fail_init": -3})");
     ASSERT_EQ(android::iceAinrRegister(request.get()), 0);
@@ -347,7 +408,7 @@ TEST_F(IceAinrTest, FailuresKeepFrameZeroAndTheirLines) {
         EXPECT_TRUE(standintest::logged(log, "loadAlgoAPI failed: 1"));
         EXPECT_EQ(android::gIceAinrObj, nullptr);
     }
-    EXPECT_EQ(request->dizInputBuff[0].imageBuffer, frame);
+    EXPECT_EQ(request->dizInputBuff[0].imageBuffer, frame1);
     EXPECT_EQ(android::iceAinrCancel(request.get()), -1);
     EXPECT_EQ(android::iceAinrCancel(nullptr), 0);
 }

@@ -2,6 +2,7 @@
 // video run, the refused inputs, the parameters handed to the library, and the hand-off to the
 // offline raw-to-YUV step.
 #include <gtest/gtest.h>
+#include <cutils/properties.h>
 #include <system/camera_metadata.h>
 #include <system/camera_metadata_tags.h>
 
@@ -19,6 +20,7 @@
 #include "DIZBufferAccess.h"
 #include "DIZCaptureSteps.h"
 #include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
@@ -173,6 +175,7 @@ TEST_F(StarModeTest, SingleRequestPutsTheMeanOverFrameZero) {
     EXPECT_TRUE(journalHas("star init video 0 raw 0 size 0x0"));
     EXPECT_TRUE(journalHas("star rect 0,0,4000,3000"));
     EXPECT_TRUE(journalHas("star images 15 8x4 stride 16 fixed 1,3 orientation 1 raw 13"));
+    EXPECT_TRUE(journalHas("star output 8x4 stride 16 fixed 1,3 orientation 0 raw 13"));
     EXPECT_EQ(android::gStarModeLib->instance, nullptr);
     EXPECT_EQ(standin_handle_count(kLib), 0);
 
@@ -195,6 +198,11 @@ TEST_F(StarModeTest, SingleRequestPutsTheMeanOverFrameZero) {
     EXPECT_EQ(android::starModeProcess(request.get()), 0);
     EXPECT_EQ(pixel(0), 110);
     EXPECT_NE(android::gStarModeLib->instance, nullptr);
+    // Frame flag 0 starts over only in the video modes.
+    const size_t inits = journalCount("star init ");
+    fresh(0, 3);
+    EXPECT_EQ(android::starModeProcess(request.get()), 0);
+    EXPECT_EQ(journalCount("star init "), inits);
 }
 
 TEST_F(StarModeTest, VideoRunKeepsOneInstanceFromFlagZeroToMinusOne) {
@@ -202,6 +210,8 @@ TEST_F(StarModeTest, VideoRunKeepsOneInstanceFromFlagZeroToMinusOne) {
         const char* variant;  // null: the library with the one-call entry
         const char* path;
     };
+    // The instance takes frame 0's own Bayer order (pattern 3: type 14), not the last one prepared.
+    DIZJsonParser::loadJsonString(R"({"sensors": {"imx766": {"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 3}}})");
     for (const Case& c : {Case{nullptr, "star images"}, Case{"starmode-no-once", "star added 2"}}) {
         SCOPED_TRACE(c.path);
         LogCapture log;
@@ -210,11 +220,12 @@ TEST_F(StarModeTest, VideoRunKeepsOneInstanceFromFlagZeroToMinusOne) {
         ASSERT_EQ(android::starModeRegister(nullptr), 0);
         fresh(21, 2);
         frameFlag(0);
+        android::rawImageType = 15;
         EXPECT_EQ(android::starModeProcess(request.get()), 0);
         EXPECT_EQ(pixel(0), 105);
         void* instance = android::gStarModeLib->instance;
         ASSERT_NE(instance, nullptr);
-        EXPECT_TRUE(journalHas("star init video 1 raw 13 size 8x4"));
+        EXPECT_TRUE(journalHas("star init video 1 raw 14 size 8x4"));
         EXPECT_TRUE(journalHas("star rect 0,0,8,4"));
         EXPECT_TRUE(journalHas(c.path));
         EXPECT_EQ(linesAt(log.take(), "INFO", "add_image_videoMode, ret: 0"), c.variant != nullptr ? 1u : 0u);
@@ -282,6 +293,10 @@ TEST_F(StarModeTest, RefusedInputsLeaveFrameZeroWithoutALibraryCall) {
                 << "the frame's own pixels";
     }
     EXPECT_EQ(android::starModeProcess(nullptr), -1);
+    // Twenty frames fill the input list.
+    fresh(0, 20);
+    EXPECT_EQ(android::starModeProcess(request.get()), 0);
+    EXPECT_TRUE(journalHas("star images 20 "));
 }
 
 TEST_F(StarModeTest, ParametersFollowTheFrameAndTheSensorTuning) {
@@ -291,16 +306,25 @@ TEST_F(StarModeTest, ParametersFollowTheFrameAndTheSensorTuning) {
         const char* json;  // sensor section of imx766
         const char* params;
         std::vector<std::string> lines;  // whole messages, each logged once
+        const char* tuning = nullptr;    // the tuning record handed over
     };
     const Case cases[] = {
         {"defaults", Meta(), "{}",
          "star params iso 800 shutter 33.333332 wb 1.9,1,1,1.6 black 64,64,64,64",
          {"bayer pattern is: 13", "ANDROID_SENSOR_SENSITIVITY sensor ISO: 800",
-          "ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST isp gain 1.000000 sensor ISO: 800", "get iShutter(ms): 33.333332"}},
+          "ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST isp gain 1.000000 sensor ISO: 800", "get iShutter(ms): 33.333332"},
+         "star tuning 0,0,0,2,6,0,0"},
         {"pattern 2 orders the gains for 15", Meta(), R"({"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 2})",
          "wb 1,1.6,1.9,1 ", {"bayer pattern is: 15"}},
         {"pattern 3 orders the gains for 14", Meta(), R"({"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 3})",
          "wb 1,1.9,1.6,1 ", {"bayer pattern is: 14"}},
+        // Four different gains, so that any two exchanged show.
+        {"pattern 4, type 14", [] { Meta m; m.gains = {2.0f, 1.1f, 1.2f, 1.7f}; return m; }(),
+         R"({"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 4})", "wb 1.1,2,1.7,1.2 "},
+        {"pattern 5, type 15", [] { Meta m; m.gains = {2.0f, 1.1f, 1.2f, 1.7f}; return m; }(),
+         R"({"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 5})", "wb 1.2,1.7,2,1.1 "},
+        {"pattern 1, type 16", [] { Meta m; m.gains = {2.0f, 1.1f, 1.2f, 1.7f}; return m; }(),
+         R"({"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 1})", "wb 1.7,1.2,1.1,2 ", {"bayer pattern is: 16"}},
         {"850 at boost 100", [] { Meta m; m.sensitivity = 850; return m; }(), "{}", "iso 900 "},
         {"820 at boost 150", [] { Meta m; m.sensitivity = 820; m.boost = 150; return m; }(), "{}", "iso 1200 "},
         {"forced gain, boost 1700", [] { Meta m; m.boost = 1700; return m; }(), R"({"IS_FORCE_STAR_MODE_GAIN_TO_3": 1})",
@@ -324,22 +348,33 @@ TEST_F(StarModeTest, ParametersFollowTheFrameAndTheSensorTuning) {
         EXPECT_TRUE(journalHas(c.params));
         const std::vector<LogLine> lines = log.take();
         for (const std::string& line : c.lines) EXPECT_EQ(linesAt(lines, "", line), 1u) << line;
+        if (c.tuning != nullptr) {
+            EXPECT_TRUE(journalHas(c.tuning));
+            EXPECT_EQ(countMessages(lines, "WARN", [](const std::string& m) {
+                          return m.rfind("sensor imx766 : NORMAL_STAR_MODE_", 0) == 0 &&
+                                 m.size() > 15 && m.compare(m.size() - 15, 15, " not config !!!") == 0;
+                      }),
+                      7u);
+        }
         android::starModeUnregister(nullptr);
     }
     // Tuning: defaults, a flag of 2 reads false, numbers as given.
     DIZJsonParser::clearJsonValues();
     DIZJsonParser::loadJsonString(
         R"({"sensors": {"imx766": {"NORMAL_STAR_MODE_DEEPNET_ENABLE": 2, "NORMAL_STAR_MODE_IS_BAD_SENSOR": 1,
-                                 "NORMAL_STAR_MODE_MIN_FRAME_NUM": 9}}})");
+                                 "NORMAL_STAR_MODE_MIN_FRAME_NUM": 9, "NORMAL_STAR_MODE_FIRST_PREVIEW_FRAME": 1,
+                                 "NORMAL_STAR_MODE_LOWLIGHT_REFER": 40, "NORMAL_STAR_MODE_SLIGHTLY_REFER": 70}}})");
     ASSERT_EQ(android::starModeRegister(nullptr), 0);
     fresh(0, 2);
     LogCapture log;
     EXPECT_EQ(android::starModeProcess(request.get()), 0);
-    EXPECT_TRUE(journalHas("star tuning 0,1,0,2,9,0,0"));
+    EXPECT_TRUE(journalHas("star tuning 1,1,0,2,9,40,70"));
     const std::vector<LogLine> lines = log.take();
     // The keys present, each under its field's name; a flag of 2 reads 0.
-    for (const char* line : {"st_starModeParam.isBadSensor: 1", "st_starModeParam.deepNetInference_enable: 0",
-                             "st_starModeParam.minProcessFrameNum: 9"})
+    for (const char* line : {"st_starModeParam.hasFirstPreviewFrame: 1", "st_starModeParam.isBadSensor: 1",
+                             "st_starModeParam.deepNetInference_enable: 0", "st_starModeParam.minProcessFrameNum: 9",
+                             "st_starModeParam.lowLight_Brightness_referValue: 40",
+                             "st_starModeParam.slightlyHigher_Brightness_referValue: 70"})
         EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
     EXPECT_EQ(countMessages(lines, "", [](const std::string& m) {
                   return m == "sensor imx766 : NORMAL_STAR_MODE_MAX_THREAD not config !!!";
@@ -393,9 +428,13 @@ TEST_F(StarModeTest, HandOffToRawToYuvLeavesOneFrameWithTheBaseMetadata) {
         int base;
         const char* format;
         int frames;
+        int status = 0;  // the library's
     };
-    for (const Case& c : {Case{false, 3, "17", 1}, Case{true, 3, "2141391882", 1}, Case{false, 6, "17", 6}}) {
-        SCOPED_TRACE(c.base);
+    // The hand-off follows whatever the run gave.
+    for (const Case& c : {Case{false, 3, "17", 1}, Case{true, 3, "2141391882", 1}, Case{false, 6, "17", 6},
+                          Case{false, 3, "17", 1, -5}}) {
+        SCOPED_TRACE(std::to_string(c.base) + "/" + std::to_string(c.status));
+        if (c.status != 0) root->writeControl(kLib, "{\"fail_process\": " + std::to_string(c.status) + "}");
         ASSERT_EQ(android::starModeRegister(nullptr), 0);
         fresh(0, 6);
         request->enabledAlgoList = {AlgoType(DIZ_ALGO_STARMODE), AlgoType(DIZ_ALGO_RAW2YUV)};
@@ -406,7 +445,7 @@ TEST_F(StarModeTest, HandOffToRawToYuvLeavesOneFrameWithTheBaseMetadata) {
                                                static_cast<long long>(reinterpret_cast<intptr_t>(&onData)));
         camera_metadata* baseMeta = c.base < 6 ? request->logicMeta[c.base] : nullptr;
         gCallbacks = 0;
-        EXPECT_EQ(android::starModeProcess(request.get()), 0);
+        EXPECT_EQ(android::starModeProcess(request.get()), c.status);
         EXPECT_EQ(request->pParamsHolder->getValue("ipe_output_buffer_format"), c.format);
         EXPECT_EQ(request->pParamsHolder->getValue("ipe_crop"), "1");
         EXPECT_EQ(request->frameNum, c.frames);
@@ -422,6 +461,7 @@ TEST_F(StarModeTest, HandOffToRawToYuvLeavesOneFrameWithTheBaseMetadata) {
             EXPECT_EQ(gCallbacks, 0);
         }
         android::starModeUnregister(nullptr);
+        root->removeControl(kLib);
     }
     fresh(0, 2);
     EXPECT_EQ(android::starModeProcess(request.get()), 0);  // not registered
@@ -506,12 +546,16 @@ TEST_F(StarModeTest, ParameterDumpText) {
     EXPECT_EQ(android::starDizDumpParams(nullptr, &p), -1);
     EXPECT_EQ(android::starDizDumpParams("/any/", nullptr), -1);
     ASSERT_EQ(android::starDizDumpParams("/any/", &p), 0);
-    std::vector<std::string> files;
-    if (DIR* d = opendir((base + "/starVideo").c_str())) {
-        while (dirent* e = readdir(d))
-            if (std::string(e->d_name).find("_star_Params.txt") != std::string::npos) files.push_back(e->d_name);
-        closedir(d);
-    }
+    auto dumps = [&] {
+        std::vector<std::string> names;
+        if (DIR* d = opendir((base + "/starVideo").c_str())) {
+            while (dirent* e = readdir(d))
+                if (std::string(e->d_name).find("_star_Params.txt") != std::string::npos) names.push_back(e->d_name);
+            closedir(d);
+        }
+        return names;
+    };
+    std::vector<std::string> files = dumps();
     ASSERT_EQ(files.size(), 1u);
     std::ifstream in(base + "/starVideo/" + files[0]);
     std::stringstream text;
@@ -520,6 +564,26 @@ TEST_F(StarModeTest, ParameterDumpText) {
               "fBlackLevel[0] = 64.000000\nfBlackLevel[1] = 64.000000\nfBlackLevel[2] = 64.000000\n"
               "fBlackLevel[3] = 64.000000\nsensor = 0\nfWbGain[0] = 1.500000\nfWbGain[1] = 0.000000\n"
               "fWbGain[2] = 0.000000\nfWbGain[3] = 2.250000\niso = 1200\nfShutter = 33.333332\norientation = 1\n");
+
+    // The parameter preparation dumps what it sends only under "persist.camera.starmode.debug".
+    std::remove((base + "/starVideo/" + files[0]).c_str());
+    ASSERT_EQ(android::starModeRegister(nullptr), 0);
+    fresh(0, 2);
+    g_PropEnableFlag = true;
+    for (const char* value : {"0", "1"}) {
+        SCOPED_TRACE(value);
+        property_set("persist.camera.starmode.debug", value);
+        EXPECT_EQ(android::prepareInputParametersInfo(request.get()), 0);
+        files = dumps();
+        ASSERT_EQ(files.size(), value[0] == '1' ? 1u : 0u);
+    }
+    property_set("persist.camera.starmode.debug", "");
+    g_PropEnableFlag = false;
+    std::ifstream sent(base + "/starVideo/" + files[0]);
+    std::stringstream sentText;
+    sentText << sent.rdbuf();
+    EXPECT_NE(sentText.str().find("\niso = 800\nfShutter = 33.333332\norientation = 1\n"), std::string::npos)
+        << sentText.str();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Star-mode stand-in: the output is the per-pixel mean of the RAW16 input frames (first plane,
-// row by row at each image's stride), rounded. Init, parameter and rectangle records go to the
+// row by row at each image's stride), rounded. Init, parameter, image and rectangle records go to the
 // journal.
 #include <cstring>
 
@@ -21,6 +21,8 @@ int meanInto(const android::inputImage* in, android::StarModeImage* out, const a
     const android::StarModeImage& f0 = in->images[0];
     standin_journal(standin_self(), "star images %d %dx%d stride %d fixed %d,%d orientation %d raw %d", n, f0.width,
                     f0.height, f0.rowStride, f0.fixed1, f0.fixed3, f0.orientation, f0.rawImageType);
+    standin_journal(standin_self(), "star output %dx%d stride %d fixed %d,%d orientation %d raw %d", w, h, out->rowStride,
+                    out->fixed1, out->fixed3, out->orientation, out->rawImageType);
     for (int y = 0; y < h; ++y) {
         auto* d = reinterpret_cast<uint16_t*>(out->data + size_t(y) * out->rowStride);
         for (int x = 0; x < w; ++x) {
