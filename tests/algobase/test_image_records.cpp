@@ -158,6 +158,9 @@ TEST_F(ImageRecords, SecondGenerationPrepare) {
         EXPECT_EQ(c.bufferSize, out.imageBufferSize) << c.host;
         EXPECT_EQ(c.orientation, out.orientation) << c.host;
         if (c.result == 0) {
+            EXPECT_EQ(64, out.imageWidth) << c.host;
+            EXPECT_EQ(48, out.imageHeight) << c.host;
+            EXPECT_EQ(64 * 48, out.imageSize) << c.host;
             EXPECT_EQ(64, out.planes[0].width) << c.host;
             EXPECT_EQ(48, out.planes[0].height) << c.host;
             EXPECT_EQ(c.host == DIZ_FMT_RGB_888 ? 7 : 0, out.planes[0].fd) << c.host;
