@@ -76,6 +76,10 @@ TEST_F(AdapterV1, FailedLoadsHoldNothing) {
         if (c.path != nullptr && std::string(c.path).find("missing") != std::string::npos)
             EXPECT_TRUE(AdapterLog::has(lines, "cannot open shared object file"));  // the loader's text
     }
+    // A name past 255 characters is cut there.
+    ProbeV1 named;
+    EXPECT_EQ(1, named.loadAlgoAPI("/odm/lib64/libdiz_standin_missing.so", std::string(300, 'n').c_str()));
+    EXPECT_TRUE(AdapterLog::has(log.take(), "algo: " + std::string(255, 'n') + " loadlibrary: /odm/lib64/"));
 }
 
 // A new adapter holds an empty table whatever its memory held before: without a library nothing

@@ -90,6 +90,10 @@ TEST_F(AdapterV2, FailedLoadsHoldNothing) {
     }
     EXPECT_EQ(nullptr, DIZAlgoBase_V2::getVersion(nullptr));
     EXPECT_EQ(std::vector<std::string>{"lib_path " + ptr(nullptr)}, log.take());
+    // A name past 255 characters is cut there.
+    ProbeV2 named;
+    EXPECT_EQ(1, named.loadAlgoAPI("/odm/lib64/libdiz_standin_missing.so", std::string(300, 'n').c_str()));
+    EXPECT_TRUE(AdapterLog::has(log.take(), "algo: " + std::string(255, 'n') + " loadlibrary: /odm/lib64/"));
 }
 
 TEST_F(AdapterV2, EntryThatFails) {

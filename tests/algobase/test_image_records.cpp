@@ -158,6 +158,9 @@ TEST_F(ImageRecords, SecondGenerationPrepare) {
         EXPECT_EQ(c.bufferSize, out.imageBufferSize) << c.host;
         EXPECT_EQ(c.orientation, out.orientation) << c.host;
         if (c.result == 0) {
+            EXPECT_EQ(64, out.imageWidth) << c.host;
+            EXPECT_EQ(48, out.imageHeight) << c.host;
+            EXPECT_EQ(64 * 48, out.imageSize) << c.host;
             EXPECT_EQ(64, out.planes[0].width) << c.host;
             EXPECT_EQ(48, out.planes[0].height) << c.host;
             EXPECT_EQ(c.host == DIZ_FMT_RGB_888 ? 7 : 0, out.planes[0].fd) << c.host;
@@ -241,13 +244,79 @@ TEST_F(ImageRecords, BayerPattern) {
     }
 }
 
+// Each generation's prepareImage without a request.
+int prepare(DIZAlgoBase& algo, DizBufferPlanes* view, DIZAlgoBase::Image* image, int fd) {
+    return algo.prepareImage(view, image, fd);
+}
+int prepare(DIZAlgoBase_V2& algo, DizBufferPlanes* view, Image* image, int fd) {
+    return algo.prepareImage(view, image, nullptr, fd);
+}
+
+template <class Adapter>
+class PlaneFills : public ::testing::Test {
+protected:
+    AdapterLog log;
+    Adapter algo;
+};
+using Adapters = ::testing::Types<DIZAlgoBase, DIZAlgoBase_V2>;
+TYPED_TEST_SUITE(PlaneFills, Adapters);
+
+// The chroma plane has its own pitch and rows: every field of plane 1 comes from the second
+// plane of the view, and the buffer size is the sum of the two plane sizes.
+TYPED_TEST(PlaneFills, EachPlaneKeepsItsOwnGeometry) {
+    DizBufferPlanes view = viewOf(DIZ_FMT_NV21, 90, 51, 96, 52);
+    view.planes[1].rowStride = 112;
+    view.planes[1].scanline = 27;
+    typename TypeParam::Image image;
+    ASSERT_EQ(0, prepare(this->algo, &view, &image, 4));
+    EXPECT_EQ(2, image.numPlane);
+    EXPECT_EQ(90 * 51, image.imageSize);
+    EXPECT_EQ(96 * 52 + 112 * 27, image.imageBufferSize);
+    struct Want {
+        int32_t width, height, stride, scanline, size;
+    } want[] = {{90, 51, 96, 52, 96 * 52}, {90, 25, 112, 27, 112 * 27}};
+    for (int k = 0; k < 2; ++k) {
+        const auto& p = image.planes[k];
+        EXPECT_EQ(want[k].width, p.width) << k;
+        EXPECT_EQ(want[k].height, p.height) << k;
+        EXPECT_EQ(want[k].stride, p.stride) << k;
+        EXPECT_EQ(want[k].scanline, p.scanline) << k;
+        EXPECT_EQ(want[k].size, p.plane_size) << k;
+        EXPECT_EQ(4, p.fd) << k;
+        EXPECT_EQ(view.planes[k].data, p.data) << k;
+    }
+    // One-plane formats take plane 0 only, whatever the view's second plane holds.
+    view.format = DIZ_FMT_RAW16;
+    typename TypeParam::Image raw;
+    ASSERT_EQ(0, prepare(this->algo, &view, &raw, 4));
+    EXPECT_EQ(96 * 52, raw.imageBufferSize);
+    EXPECT_EQ(0, raw.planes[1].plane_size);
+}
+
+// Sizes past the int32 range saturate at its largest value instead of wrapping negative.
+TYPED_TEST(PlaneFills, OversizedGeometrySaturates) {
+    constexpr int32_t kMax = 2147483647;
+    DizBufferPlanes view = viewOf(DIZ_FMT_NV21, 60000, 40000, 65536, 40000);
+    view.planes[1].scanline = 20000;  // 65536 x 20000 still fits
+    typename TypeParam::Image image;
+    ASSERT_EQ(0, prepare(this->algo, &view, &image, 0));
+    EXPECT_EQ(60000, image.imageWidth);
+    EXPECT_EQ(kMax, image.imageSize);
+    EXPECT_EQ(kMax, image.planes[0].plane_size);
+    EXPECT_EQ(65536 * 20000, image.planes[1].plane_size);
+    EXPECT_EQ(kMax, image.imageBufferSize);
+    view.width = 3000000000u;
+    ASSERT_EQ(0, prepare(this->algo, &view, &image, 0));
+    EXPECT_EQ(kMax, image.imageWidth);
+    EXPECT_EQ(kMax, image.planes[1].width);
+}
+
 template <class Adapter>
 class Copies : public ::testing::Test {
 protected:
     AdapterLog log;
     Adapter algo;
 };
-using Adapters = ::testing::Types<DIZAlgoBase, DIZAlgoBase_V2>;
 TYPED_TEST_SUITE(Copies, Adapters);
 
 template <class ImageT>
@@ -378,6 +447,10 @@ TYPED_TEST(Copies, SuffixesAndPrintout) {
     ASSERT_EQ(3u, lines.size());
     EXPECT_EQ("algo:  planes.[0](w:16 h:8 stride:24 scanline:10 data:" + ptr(p0.data()) + " plane_size:240)", lines[1]);
     EXPECT_EQ("algo:  planes.[1](w:16 h:4 stride:24 scanline:5 data:" + ptr(p1.data()) + " plane_size:120)", lines[2]);
+    // A negative plane count prints the header line alone.
+    image.numPlane = -1;
+    EXPECT_EQ(0, this->algo.printfImage(&image));
+    EXPECT_EQ(1u, this->log.take().size());
     EXPECT_EQ(1, this->algo.printfImage(nullptr));
 }
 
