@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <dirent.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,9 +87,13 @@ protected:
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hwBefore) << DIZMemTrace::report();
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, nativeBefore) << DIZMemTrace::report();
     }
-    // The refined mask of a rear bokeh capture with this hand-off (null: none).
-    Rows rear(BokehHandOff* handOff, void* spotLight = nullptr) {
+    // The refined mask of a rear bokeh capture with this hand-off (null: none); padded: the mask
+    // in rows of 16 samples.
+    Rows rear(BokehHandOff* handOff, void* spotLight = nullptr, bool padded = false) {
+        const DizHostLayoutConfig saved = DizHostBuffers::defaultLayout();
+        if (padded) DizHostBuffers::setDefaultLayout({32, 1, 0});
         requests.push_back(maskcap::capture(0, 0, 2));
+        DizHostBuffers::setDefaultLayout(saved);
         AlgoProcessData* r = requests.back().get();
         if (handOff != nullptr) r->pLocalHdrBokehInfo = &handOff->info;
         r->spotlightInputBuffer = spotLight;
@@ -211,6 +217,12 @@ TEST_F(MaskBokehTest, BokehDebugSwitchDumpsTheReplay) {
                 name.compare(name.size() - tail.size(), tail.size(), tail) == 0) {
                 ++n;
                 EXPECT_EQ(bytes, w.bytes) << name;
+                if (w.bytes != 48) continue;
+                // Neutral chroma after the gray plane.
+                std::ifstream in(dir + "/" + name, std::ios::binary);
+                const std::vector<char> all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                ASSERT_EQ(all.size(), 48u);
+                EXPECT_EQ(std::vector<char>(all.begin() + 32, all.end()), std::vector<char>(16, char(128)));
             }
         EXPECT_EQ(n, 1u);
     }
@@ -278,10 +290,14 @@ TEST_F(MaskBokehTest, MissingLibraryLeavesTheMask) {
 
 TEST_F(MaskBokehTest, DualPortraitReplaysWhenTheSwitchIsOn) {
     DIZJsonParser::setJsonValue("com.tavro.diz.tavro.bokeh.support", "1");
+    root.writeControl(kDual, R"({"journal_images": 1})");
     ASSERT_EQ(android::refineRegister(nullptr), 0);
-    const Rows plain = rear(nullptr);
+    const Rows plain = rear(nullptr, nullptr, true);
     BokehHandOff faceless(1, {});
-    EXPECT_NE(rear(&faceless), plain);  // blurred everywhere
+    EXPECT_NE(rear(&faceless, nullptr, true), plain);  // blurred everywhere
+    // The images take their rows from the width, not from the padded mask's stride of 16.
+    EXPECT_TRUE(standintest::journalHas(kDual, "image command7 in0 width 8 height 4 stride 8 scanline 4"));
+    EXPECT_EQ(count(kDual, "setLogStatus(31)"), 1);
     DIZJsonParser::setJsonValue("com.tavro.diz.tavro.bokeh.support", "0");  // read once: no effect now
     BokehHandOff covered(1, {{0, 0, 100, 100}});
     EXPECT_EQ(rear(&covered), plain);  // the face covers the mask
@@ -501,6 +517,7 @@ TEST_F(MaskBokehTest, SinglePortraitRunsOnEveryFrontMask) {
     EXPECT_EQ(count(kSingle, "mask run 4x2"), 2);
     EXPECT_EQ(count(kSingle, "init initType=6"), 2);  // once per mask
     EXPECT_EQ(count(kSingle, "setLogStatus(7)"), 2);  // the library's log status, at each init
+    EXPECT_EQ(android::singlePortraitRegister(), 0);  // loaded already: nothing more
     EXPECT_EQ(count(kSingle, "getAlgoAPI("), 1);      // loaded once
     int32_t procType = 0;
     std::memcpy(&procType, static_cast<uint8_t*>(two.paramCopy) + 112, sizeof(procType));
@@ -536,6 +553,9 @@ TEST_F(MaskBokehTest, SinglePortraitRunsOnEveryFrontMask) {
     EXPECT_EQ(android::singlePortraitUnRegister(), 0);  // nothing left
     EXPECT_EQ(android::tavrvAridoUnregister(), 0);
     EXPECT_EQ(android::tavrvAridoUnLoadLibrary(), -1);
+    EXPECT_EQ(android::tavrvAridoUninit(), 22);
+    EXPECT_EQ(android::fillTavrvAridoImgData(nullptr, nullptr), -1);
+    EXPECT_EQ(android::fillBokehImgData(nullptr, nullptr), -1);
 }
 
 }  // namespace
