@@ -55,6 +55,16 @@ void keepBokehCopy(LocalHDRData& h, const uint8_t* mask, int cols, int rows, int
 
 bool fitsMask(const MaskInfo& info, int64_t samples) { return samples >= 0 && samples <= info.maskBytes; }
 
+// The unscaled rows of `work` (input stride) packed into the mask at the output width, as many
+// as both sizes hold.
+void packRows(const MaskInfo& info, const void* work, const MaskScalerRecord& sp) {
+    const int cols = std::min(sp.inWidth, sp.outWidth), rows = std::min(sp.inHeight, sp.outHeight);
+    if (cols < 1 || rows < 1 || !fitsMask(info, int64_t(sp.outWidth) * rows)) return;
+    const auto* src = static_cast<const uint8_t*>(work);
+    auto* dst = static_cast<uint8_t*>(info.maskBuffer);
+    for (int y = 0; y < rows; ++y) std::memcpy(dst + size_t(y) * sp.outWidth, src + size_t(y) * sp.inStride, size_t(cols));
+}
+
 // The front bokeh's mask: the crop packed, scaled to the output size, kept for the bokeh stage.
 void frontBokehMask(AlgoProcessData* data, MaskInfo* info) {
     const int cw = info->right - info->left, ch = info->bottom - info->top;
@@ -75,8 +85,8 @@ void frontBokehMask(AlgoProcessData* data, MaskInfo* info) {
         dumpMask("scaler-in", work, cw, ch, cw * ch);
         scaler(work, info->maskBuffer, &sp);
         dumpMask("scaler-out", info->maskBuffer, sp.outWidth, sp.outHeight, sp.outWidth * sp.outHeight);
-    } else {
-        std::memcpy(info->maskBuffer, work, size_t(info->height) * size_t(info->stride));
+    } else {  // packed at the output width the record gives below (a plain copy kept the crop's width)
+        packRows(*info, work, sp);
     }
     keepBokehCopy(*data->pLocalHDRMeta, static_cast<const uint8_t*>(info->maskBuffer), info->outWidth,
                   info->outHeight, info->outWidth);
@@ -153,15 +163,6 @@ void upscaleCrop(AlgoProcessData* data, MaskInfo* info, int rect[4]) {
         info->bottom = info->top + hh;
     }
     rect[0] = xo, rect[1] = yo, rect[2] = w, rect[3] = hh;
-}
-
-// The unscaled mask rows (input stride) packed at the output width, as many as both sizes hold.
-void packRows(const MaskInfo& info, const MaskScalerRecord& sp) {
-    const int cols = std::min(sp.inWidth, sp.outWidth), rows = std::min(sp.inHeight, sp.outHeight);
-    if (cols < 1 || rows < 1 || !fitsMask(info, int64_t(sp.outWidth) * rows)) return;
-    const auto* src = static_cast<const uint8_t*>(info.workBuffer);
-    auto* dst = static_cast<uint8_t*>(info.maskBuffer);
-    for (int y = 0; y < rows; ++y) std::memcpy(dst + size_t(y) * sp.outWidth, src + size_t(y) * sp.inStride, size_t(cols));
 }
 
 // The horizon correction on the upright mask, then the capture's turn again. Upright is the
@@ -325,7 +326,7 @@ void faceRelatedProcess(AlgoProcessData* data, MaskInfo* info) {
     if ((sp.inWidth < sp.outWidth || sp.inHeight < sp.outHeight) && fitsMask(*info, int64_t(sp.outWidth) * sp.outHeight))
         scaler(info->workBuffer, info->maskBuffer, &sp);
     else  // packed at the output width as the readers take it (a plain copy kept a crop's stride)
-        packRows(*info, sp);
+        packRows(*info, info->workBuffer, sp);
     dumpMask("scaler", info->maskBuffer, sp.outWidth, sp.outHeight, sp.outWidth * sp.outHeight);
     if (isAlgoEnabled(data, kAiRectify)) landscapeRectify(data, info, sp.outWidth, sp.outHeight);
 }

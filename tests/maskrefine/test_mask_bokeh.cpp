@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <dirent.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,9 +87,13 @@ protected:
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hwBefore) << DIZMemTrace::report();
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, nativeBefore) << DIZMemTrace::report();
     }
-    // The refined mask of a rear bokeh capture with this hand-off (null: none).
-    Rows rear(BokehHandOff* handOff, void* spotLight = nullptr) {
+    // The refined mask of a rear bokeh capture with this hand-off (null: none); padded: the mask
+    // in rows of 16 samples.
+    Rows rear(BokehHandOff* handOff, void* spotLight = nullptr, bool padded = false) {
+        const DizHostLayoutConfig saved = DizHostBuffers::defaultLayout();
+        if (padded) DizHostBuffers::setDefaultLayout({32, 1, 0});
         requests.push_back(maskcap::capture(0, 0, 2));
+        DizHostBuffers::setDefaultLayout(saved);
         AlgoProcessData* r = requests.back().get();
         if (handOff != nullptr) r->pLocalHdrBokehInfo = &handOff->info;
         r->spotlightInputBuffer = spotLight;
@@ -107,12 +113,18 @@ TEST_F(MaskBokehTest, DualCameraBokehBlursTheMaskWithOneEnginePerMasterType) {
     ASSERT_EQ(android::refineRegister(nullptr), 0);
     const Rows plain = rear(nullptr);
     BokehHandOff first(1, {{-5, 7, 9, 11}});
+    first.info.isPetsEnable = 1;
     const Rows blurred = rear(&first);
     EXPECT_NE(blurred, plain);
     EXPECT_EQ(blurred[1], plain[1]);  // near: kept
     EXPECT_TRUE(standintest::journalHas(kArc, "faces 1: -2,3 4x5"));
-    EXPECT_EQ(first.refocus->focus.focus_rect[2], 4);  // refocus halved in the hand-off
+    // The refocus rectangle (0, 0, 8, 6) halved in the hand-off.
+    const int32_t* focus = first.refocus->focus.focus_rect;
+    EXPECT_EQ(std::vector<int32_t>(focus, focus + 4), (std::vector<int32_t>{0, 0, 4, 3}));
+    EXPECT_TRUE(standintest::journalHas(kArc, "bokehInitializeEx(ptr, 1, 2)"));
     EXPECT_TRUE(standintest::journalHas(kArc, "bokehSetHalfsize(ptr, 1)"));
+    EXPECT_TRUE(standintest::journalHas(kArc, "bokehSetExtraEffects(ptr, 1, 0)"));  // big face
+    EXPECT_TRUE(standintest::journalHas(kArc, "bokehSetExtraEffects(ptr, 2, 1)"));  // pets
     EXPECT_EQ(count(kArc, "bokehSetCameraExtension("), 0);  // no extension data
     BokehHandOff same(1, {});
     rear(&same);
@@ -205,6 +217,12 @@ TEST_F(MaskBokehTest, BokehDebugSwitchDumpsTheReplay) {
                 name.compare(name.size() - tail.size(), tail.size(), tail) == 0) {
                 ++n;
                 EXPECT_EQ(bytes, w.bytes) << name;
+                if (w.bytes != 48) continue;
+                // Neutral chroma after the gray plane.
+                std::ifstream in(dir + "/" + name, std::ios::binary);
+                const std::vector<char> all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                ASSERT_EQ(all.size(), 48u);
+                EXPECT_EQ(std::vector<char>(all.begin() + 32, all.end()), std::vector<char>(16, char(128)));
             }
         EXPECT_EQ(n, 1u);
     }
@@ -224,6 +242,8 @@ TEST_F(MaskBokehTest, OptionalCallFailuresGoOnAndARefusedReleaseStops) {
     void* spotLight = nullptr;
     ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(12, 6, DIZ_FMT_NV21, &spotLight, 0x33), 0);
     EXPECT_NE(rear(&first, spotLight), plain);
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(spotLight), 3u);
+    EXPECT_EQ(DizHostBuffers::lockCount(spotLight), 0);
     DIZMemTrace::HardwareBuff::release(spotLight);
     EXPECT_EQ(log.at("DEBUG", "setSpotLightImgs"), 1u);
     EXPECT_EQ(log.at("ERROR", "setSpotLightImgs fail! rc: -8"), 1u);
@@ -236,6 +256,11 @@ TEST_F(MaskBokehTest, OptionalCallFailuresGoOnAndARefusedReleaseStops) {
     EXPECT_TRUE(log.has("failed to deinitialize, rc: -6"));
     EXPECT_TRUE(log.has("bokehUninit fail! rc: -6"));
     EXPECT_TRUE(log.has("failed to do bokehProcess! rc: -6"));
+    // The engine whose release was refused stays: the next capture tries to release it again.
+    BokehHandOff again(3, {});
+    EXPECT_EQ(rear(&again), plain);
+    EXPECT_EQ(count(kArc, "bokehdeInitialize("), 2);
+    EXPECT_EQ(count(kArc, "bokehInitializeEx("), 1);
     root.removeControl(kArc);
 }
 
@@ -265,10 +290,15 @@ TEST_F(MaskBokehTest, MissingLibraryLeavesTheMask) {
 
 TEST_F(MaskBokehTest, DualPortraitReplaysWhenTheSwitchIsOn) {
     DIZJsonParser::setJsonValue("com.tavro.diz.tavro.bokeh.support", "1");
+    root.writeControl(kDual, R"({"journal_images": 1})");
     ASSERT_EQ(android::refineRegister(nullptr), 0);
-    const Rows plain = rear(nullptr);
+    const Rows plain = rear(nullptr, nullptr, true);
     BokehHandOff faceless(1, {});
-    EXPECT_NE(rear(&faceless), plain);  // blurred everywhere
+    EXPECT_NE(rear(&faceless, nullptr, true), plain);  // blurred everywhere
+    // The images take their rows from the width, not from the padded mask's stride of 16.
+    EXPECT_TRUE(standintest::journalHas(kDual, "image command7 in0 width 8 height 4 stride 8 scanline 4"));
+    EXPECT_EQ(count(kDual, "setLogStatus(31)"), 1);
+    DIZJsonParser::setJsonValue("com.tavro.diz.tavro.bokeh.support", "0");  // read once: no effect now
     BokehHandOff covered(1, {{0, 0, 100, 100}});
     EXPECT_EQ(rear(&covered), plain);  // the face covers the mask
     EXPECT_TRUE(standintest::journalHas(kDual, "process value=7 format=3 faces=1 first=0,0,50,50"));
@@ -293,12 +323,68 @@ TEST_F(MaskBokehTest, DualPortraitReplaysWhenTheSwitchIsOn) {
     invalid.pLocalHDRMeta = nullptr;
 }
 
+// Hand-offs the replays refuse before any library call: the status, the line, nothing initialised.
+TEST_F(MaskBokehTest, RefusedHandOffsReachNoLibrary) {
+    struct Case {
+        const char* name;
+        void (*spoil)(AlgoProcessData*, BokehHandOff&);
+        int (*run)(AlgoProcessData*, android::image_data_t*);
+        int code;
+        const char* level;
+        const char* line;
+        const char* lib;
+        const char* init;
+    };
+    auto arc = [](AlgoProcessData* r, android::image_data_t* i) { return android::arcBokehProcess(r, i); };
+    auto dual = [](AlgoProcessData* r, android::image_data_t* i) { return android::tavrvAridoProcess(r, i); };
+    auto single = [](AlgoProcessData* r, android::image_data_t*) {
+        EXPECT_EQ(android::singlePortraitRegister(), 0);
+        return android::singlePortraitBeforeProcess(r, 4, 2);
+    };
+    auto invalid = [](AlgoProcessData* r, BokehHandOff&) { r->pLocalHDRMeta->valid = 0; };
+    const Case cases[] = {
+        {"dual camera, local HDR not valid", invalid, arc, 22, "ERROR", "bokehProcess X, param invalid!", kArc,
+         "bokehInitializeEx("},
+        {"dual camera, no refocus", [](AlgoProcessData*, BokehHandOff& b) { b.info.refocusParam = nullptr; }, arc, 22,
+         "ERROR", "bokehProcess X, param invalid!", kArc, "bokehInitializeEx("},
+        {"dual camera, no depth", [](AlgoProcessData*, BokehHandOff& b) { b.info.depthData = nullptr; }, arc, 22,
+         "ERROR", "bokehProcess X, param invalid!", kArc, "bokehInitializeEx("},
+        {"dual portrait, local HDR not valid", invalid, dual, 22, "ERROR", "failed to do tavrvAridoProcess! rc: 22", kDual,
+         "init masterType="},
+        {"single portrait, local HDR not valid", invalid, single, -1, "INFO", "beforeProcess E ,mInit: 0", kSingle, "init initType="},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        requests.push_back(maskcap::capture(0, 0, 2));
+        AlgoProcessData* r = requests.back().get();
+        BokehHandOff handOff(1, {});
+        r->pLocalHdrBokehInfo = &handOff.info;
+        android::PortraitLocalHdrHandOff portrait;
+        portrait.maskImage = DIZMemTrace::Native::calloc(1, 168);
+        portrait.paramCopy = DIZMemTrace::Native::calloc(1, 1024);
+        r->pLocalHdrPortrait = &portrait;
+        c.spoil(r, handOff);
+        android::image_data_t image{};
+        image.meta = handOff.meta;
+        const size_t before = log.at(c.level, c.line);
+        EXPECT_EQ(c.run(r, &image), c.code);
+        EXPECT_EQ(log.at(c.level, c.line), before + 1) << c.line;
+        EXPECT_EQ(count(c.lib, c.init), 0);
+        requests.clear();
+        android::refineUnregister(nullptr);
+    }
+}
+
 TEST_F(MaskBokehTest, FailedBokehLeavesTheMask) {
     ASSERT_EQ(android::refineRegister(nullptr), 0);
     const Rows plain = rear(nullptr);
     root.writeControl(kArc, "{\"status\": {\"bokehdvAridoEffect\": -9}}");
     BokehHandOff failing(1, {});
-    EXPECT_EQ(rear(&failing), plain);
+    void* spotLight = nullptr;
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(12, 6, DIZ_FMT_NV21, &spotLight, 0x33), 0);
+    EXPECT_EQ(rear(&failing, spotLight), plain);
+    EXPECT_EQ(DizHostBuffers::lockCount(spotLight), 0);  // unlocked after the failed call
+    DIZMemTrace::HardwareBuff::release(spotLight);
     EXPECT_TRUE(log.has("dvAridoEffect fail! rc: -9"));
     EXPECT_TRUE(log.has("failed to do bokehProcess! rc: -9"));
 }
@@ -323,7 +409,12 @@ TEST_F(MaskBokehTest, FailedDualPortraitLeavesTheMask) {
     const Rows plain = rear(nullptr);
     root.writeControl(kDual, R"({"fail_process": -9})");
     BokehHandOff failing(1, {{-3, 7, 9, 11}, {2, 2, 4, 4}});
-    EXPECT_EQ(rear(&failing), plain);
+    void* spotLight = nullptr;
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(12, 6, DIZ_FMT_NV21, &spotLight, 0x33), 0);
+    EXPECT_EQ(rear(&failing, spotLight), plain);
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(spotLight), 51u);
+    EXPECT_EQ(DizHostBuffers::lockCount(spotLight), 0);  // unlocked after the failed call
+    DIZMemTrace::HardwareBuff::release(spotLight);
     EXPECT_TRUE(log.has("face[0]: -1, 3, 4, 5"));
     EXPECT_TRUE(log.has("face[1]: 1, 1, 2, 2"));
     EXPECT_TRUE(log.has("tavrvAridoEffect fail! rc: -9"));
@@ -426,6 +517,7 @@ TEST_F(MaskBokehTest, SinglePortraitRunsOnEveryFrontMask) {
     EXPECT_EQ(count(kSingle, "mask run 4x2"), 2);
     EXPECT_EQ(count(kSingle, "init initType=6"), 2);  // once per mask
     EXPECT_EQ(count(kSingle, "setLogStatus(7)"), 2);  // the library's log status, at each init
+    EXPECT_EQ(android::singlePortraitRegister(), 0);  // loaded already: nothing more
     EXPECT_EQ(count(kSingle, "getAlgoAPI("), 1);      // loaded once
     int32_t procType = 0;
     std::memcpy(&procType, static_cast<uint8_t*>(two.paramCopy) + 112, sizeof(procType));
@@ -461,6 +553,9 @@ TEST_F(MaskBokehTest, SinglePortraitRunsOnEveryFrontMask) {
     EXPECT_EQ(android::singlePortraitUnRegister(), 0);  // nothing left
     EXPECT_EQ(android::tavrvAridoUnregister(), 0);
     EXPECT_EQ(android::tavrvAridoUnLoadLibrary(), -1);
+    EXPECT_EQ(android::tavrvAridoUninit(), 22);
+    EXPECT_EQ(android::fillTavrvAridoImgData(nullptr, nullptr), -1);
+    EXPECT_EQ(android::fillBokehImgData(nullptr, nullptr), -1);
 }
 
 }  // namespace

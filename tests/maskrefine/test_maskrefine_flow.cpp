@@ -168,18 +168,25 @@ TEST_F(MaskRefineTest, BokehModesKeepAMaskCopyTheRequestReleases) {
         int mode;
         int w, h;
         Rows copy;
+        int outputW = 8, outputH = 4;  // the output size (the mask's is half of it)
+        Rows gain = {{1, 1, 0, 0}, {1, 0, 0, 0}};
     } cases[] = {
         {2, 8, 4, {{0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 1, 1, 0, 0, 0, 0}, {0, 0, 1, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}}},
         {3, 4, 2, {{1, 1, 0, 0}, {1, 0, 0, 0}}},
+        // A 4 x 2 crop over a 2 x 2 output is not scaled: its first two columns, in rows of 2.
+        {3, 2, 2, {{1, 1}, {1, 0}}, 4, 4, {{1, 1}, {1, 0}}},
     };
     DIZJsonParser::setJsonValue("com.tavro.diz.jpegr.enable", "1");
     ASSERT_EQ(android::refineRegister(nullptr), 0);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.outputW << "x" << c.outputH);
         AlgoProcessData* r = capture(0, 0, c.mode);
+        r->pParamsHolder->set<int>("output_width", c.outputW);
+        r->pParamsHolder->set<int>("output_height", c.outputH);
         ASSERT_EQ(android::refineProcess(r), 0);
         EXPECT_EQ(bits(r->pLocalHDRMeta->bokehMaskBuffer, c.w, c.h), c.copy);
-        EXPECT_EQ(bits(r->pLocalHDRMeta->gainMapBuffer, 4, 2), (Rows{{1, 1, 0, 0}, {1, 0, 0, 0}}));
+        EXPECT_EQ(r->pLocalHDRMeta->linearMaskWidth, int(c.gain[0].size()));
+        EXPECT_EQ(bits(r->pLocalHDRMeta->gainMapBuffer, int(c.gain[0].size()), int(c.gain.size())), c.gain);
     }
 }
 
