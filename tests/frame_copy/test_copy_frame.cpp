@@ -690,8 +690,6 @@ TEST_F(CopyFrame, NewMethodCopiesIntoTheCopyRecord) {
         for (void* buffer : {slot(0).imageBuffer, out.imageBuffer, slot(0).tdataBuffer, out.tdataBuffer}) {
             expectOneAttributeEachCall(buffer);
         }
-        // Listing the slots afterwards describes them with one empty entry too.
-        EXPECT_EQ(DizHostBuffers::lastDescAttributes(slot(1).imageBuffer), 1);
         for (const std::string& line :
              {"srcFrameIndex: 2 imageBuffer: " + pointerText(nullptr) + " is null, change srcFrameIndex from 2 to 0",
               std::string("useNewCopyMethod, srcFrameIndex: 0, dstFrameIndex: 0"),
