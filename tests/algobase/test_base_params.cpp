@@ -410,6 +410,27 @@ TYPED_TEST(BaseParams, FrameCounts) {
     }
 }
 
+// The total gain is the product truncated toward zero; a product past the int32 range is held
+// to it (a plain conversion would be undefined there).
+TYPED_TEST(BaseParams, TotalGainTruncatesTowardZeroAndSaturates) {
+    struct Case {
+        int32_t iso, boost;
+        int32_t totalGain;
+    } cases[] = {
+        {150, 100, 1},   {199, 100, 1},   {-150, 100, -1}, {-199, 100, -1}, {300, 150, 4},
+        {0, 100, 0},     {INT32_MAX, INT32_MAX, INT32_MAX},  {INT32_MIN, INT32_MAX, INT32_MIN},
+    };
+    for (const Case& c : cases) {
+        Request req(64, 48);
+        req.get()->frameNum = 1;
+        req.add<int32_t>(0, ANDROID_SENSOR_SENSITIVITY, {c.iso});
+        req.add<int32_t>(0, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, {c.boost});
+        auto base = sentinelRecord();
+        ASSERT_EQ(0, this->algo.getAlgoBaseParameters(req.get(), base.get()));
+        EXPECT_EQ(c.totalGain, base->frames[0].totalGain) << c.iso << " x " << c.boost;
+    }
+}
+
 // Callers hand over a value-initialised record as their zeroed one (the SuperRAW input record
 // is built so): whatever the adapters do not write stays zero, frames past the count and the
 // face block without face information included.

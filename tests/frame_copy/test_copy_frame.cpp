@@ -30,6 +30,13 @@ bool anyLineHas(const std::vector<LogLine>& lines, const std::string& text) {
     return false;
 }
 
+// The host's lock and unlock calls get one empty attribute entry, the lock fence -1.
+void expectOneAttributeEachCall(const void* buffer) {
+    EXPECT_EQ(DizHostBuffers::lastLockAttributes(buffer), 1);
+    EXPECT_EQ(DizHostBuffers::lastUnlockAttributes(buffer), 1);
+    EXPECT_EQ(DizHostBuffers::lastLockFence(buffer), -1);
+}
+
 class CopyFrame : public FrameCopyFixture {};
 
 }  // namespace
@@ -113,8 +120,10 @@ TEST_F(CopyFrame, PairedFeatureTypesTakeTdataFromEitherPairMember) {
         // The legacy copy reads its source (3) and writes its destination (48, write often).
         EXPECT_EQ(DizHostBuffers::lastLockUsage(slot(c.source).imageBuffer), 3u);
         EXPECT_EQ(DizHostBuffers::lastLockUsage(slot(10).imageBuffer), 48u);
-        // Each description passes one empty attribute entry.
+        // Each description, lock and unlock passes one empty attribute entry; each lock fence -1.
         EXPECT_EQ(DizHostBuffers::lastDescAttributes(slot(c.source).imageBuffer), 1);
+        expectOneAttributeEachCall(slot(c.source).imageBuffer);
+        expectOneAttributeEachCall(slot(10).imageBuffer);
         if (c.expectFrom < 0) {
             EXPECT_EQ(slot(10).tdataBuffer, nullptr);
         } else {
@@ -123,6 +132,8 @@ TEST_F(CopyFrame, PairedFeatureTypesTakeTdataFromEitherPairMember) {
             EXPECT_EQ(DizHostBuffers::lastLockUsage(slot(10).tdataBuffer), 48u);
             EXPECT_EQ(DizHostBuffers::name(slot(10).tdataBuffer), "TDataCopy");
             EXPECT_EQ(DizHostBuffers::lastDescAttributes(slot(c.expectFrom).tdataBuffer), 1);
+            expectOneAttributeEachCall(slot(c.expectFrom).tdataBuffer);
+            expectOneAttributeEachCall(slot(10).tdataBuffer);
             EXPECT_TRUE(rowsEqual(slot(c.expectFrom).tdataBuffer, slot(10).tdataBuffer));
             EXPECT_TRUE(anyLineHas(log.take(), "copy tdataBuffer[" + std::to_string(c.expectFrom) +
                                                    "] to tdataBuffer[10] success"));
@@ -676,6 +687,9 @@ TEST_F(CopyFrame, NewMethodCopiesIntoTheCopyRecord) {
         EXPECT_EQ(DizHostBuffers::lastLockUsage(out.imageBuffer), 51u);
         EXPECT_EQ(DizHostBuffers::lastLockUsage(slot(0).tdataBuffer), 3u);
         EXPECT_EQ(DizHostBuffers::lastLockUsage(out.tdataBuffer), 51u);
+        for (void* buffer : {slot(0).imageBuffer, out.imageBuffer, slot(0).tdataBuffer, out.tdataBuffer}) {
+            expectOneAttributeEachCall(buffer);
+        }
         for (const std::string& line :
              {"srcFrameIndex: 2 imageBuffer: " + pointerText(nullptr) + " is null, change srcFrameIndex from 2 to 0",
               std::string("useNewCopyMethod, srcFrameIndex: 0, dstFrameIndex: 0"),

@@ -171,3 +171,25 @@ TEST(HybridRawV3PreProcess, ReferenceFrameChoosesTheBaseAndTheMetadata) {
 }
 
 }  // namespace
+
+// A library failure in the pre-process: the unit still answers 0, the flag stays clear and the
+// next pre-process tells the library again.
+TEST(HybridRawV3PreProcess, FailedPreProcessLeavesTheFlagClear) {
+    const auto lines = hrtest::runV3Session(R"({"fail_preprocess": 5})", [](gluetest::Session& s) {
+        hrtest::Request r(4, 60, 44);
+        r.params().setValue("total_memory", "12000000000");
+        LogMasksOn masks;
+        LogCapture log;
+        hrtest::unit(r.get(), 76);
+        const int first = hrtest::unit(r.get(), 86);
+        const bool flag = hybridraw3::gHybridRawObj != nullptr && hybridraw3::gHybridRawObj->isPreprocess;
+        const int second = hrtest::unit(r.get(), 86);
+        const std::vector<LogLine> all = log.take();
+        s.note("results " + std::to_string(first) + " " + std::to_string(second) + " flag " + std::to_string(flag));
+        s.note("told " + std::to_string(linesAt(all, "INFO", "highTemp0: 0, hybridRawPreProcessV3 isPreprocess:0 ret:5")) +
+               " skipped " + std::to_string(linesAt(all, "ERROR", "isPreprocess is OK no preoprocess!")) + " units " +
+               std::to_string(linesAt(all, "ERROR", "hybridRawProcessStageOnePreprocess ret:0 isPreprocess:0 X")));
+        hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"results 0 0 flag 0", "told 2 skipped 0 units 2"}));
+}

@@ -4,7 +4,8 @@
 // byte copies of what it is handed (hybridraw_saved.cpp). Processing copies the first input
 // image's planes into the output image, as far as both hold. A call without images whose record
 // (extra1) has process type 0 is the second version's pre-process: the 16-byte information its
-// record points to at offset 192 is journalled and written to "standin/libTZAlgoCamHybridRaw.pre".
+// record points to at offset 192 is journalled and written to "standin/libTZAlgoCamHybridRaw.pre";
+// it answers control "fail_preprocess" (default 0).
 #include <atomic>
 #include <climits>
 #include <cstring>
@@ -86,7 +87,8 @@ int behave_processImage(void* h, InputImage* in, Image* out, void* extra1, void*
                             modes[2], static_cast<double>(zoom));
             // The staged pre-process record whole (416 bytes), the second version's first 16 bytes.
             saveBytes("libTZAlgoCamHybridRaw.pre", info, gStaged ? 416 : 16);
-            return 0;
+            // Control "fail_preprocess": the pre-process answers this status.
+            return static_cast<int>(standin_control_int(standin_self(), "fail_preprocess", 0));
         }
     }
     int32_t initCameraMode = 0;

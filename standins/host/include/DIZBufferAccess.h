@@ -57,7 +57,8 @@ struct DizUnlockArg {
 };
 
 // ---- Host calls of the library. All return 0 on success, -1 on failure (with a log line). ----
-// The attribute list is accepted by reference or by pointer (null = empty) and not used.
+// The attribute list is accepted by reference or by pointer (null = empty); only its length is
+// recorded (lastDescAttributes, ...).
 
 // Fills usage, format, width, height, rowStride (plane 0), sizeNoPadding, allocSize and the plane
 // words (planeWords[0] plane count, then per plane: offset, row stride, scanline, col stride).
@@ -199,6 +200,11 @@ uint64_t lastLockUsage(const void* buffer);
 // Entries of the attribute list the buffer's last camDizBufferDesc passed (-1: no list, not yet
 // described, or an unknown handle).
 int lastDescAttributes(const void* buffer);
+// The same of the buffer's last lock and last unlock, and the fence of its last lock (0: not yet
+// locked, or an unknown handle).
+int lastLockAttributes(const void* buffer);
+int lastUnlockAttributes(const void* buffer);
+int lastLockFence(const void* buffer);
 
 // Errors of the camDizBuffer* calls (unknown handle, null view, unlock without lock, ...).
 size_t errorCount();

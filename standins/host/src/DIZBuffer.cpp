@@ -41,6 +41,9 @@ struct DizHostBuffer {
     uint64_t lastUnlockOrder = 0;
     uint64_t lastUsage = 0;
     int lastDescAttrs = -1;     // entries of the last description's attribute list (-1: none)
+    int lastLockAttrs = -1;     // the same of the last lock and the last unlock
+    int lastUnlockAttrs = -1;
+    int lastLockFence = 0;
 };
 
 namespace {
@@ -152,7 +155,9 @@ void fillView(const DizHostBuffer* b, DizBufferPlanes* v) {
     }
 }
 
-int lockPlanes(void* buffer, DizBufferPlanes* planes, uint64_t usage) {
+int attrCount(const params_list_t* attrs) { return attrs != nullptr ? static_cast<int>(attrs->size()) : -1; }
+
+int lockPlanes(void* buffer, DizBufferPlanes* planes, uint64_t usage, int fence, const params_list_t* attrs) {
     if (planes == nullptr) {
         countError();
         dizhost::fault(dizhost::FaultKind::Buffer, "camDizBufferLockPlanes: null plane view (buffer %p)", buffer);
@@ -176,6 +181,8 @@ int lockPlanes(void* buffer, DizBufferPlanes* planes, uint64_t usage) {
     ++b->locks;
     ++b->totalLocks;
     b->lastUsage = usage;
+    b->lastLockFence = fence;
+    b->lastLockAttrs = attrCount(attrs);
     return 0;
 }
 
@@ -193,7 +200,7 @@ int describe(void* buffer, DizBufferDesc* desc, const params_list_t* attrs) {
         return -1;
     }
     auto* b = static_cast<DizHostBuffer*>(buffer);
-    b->lastDescAttrs = attrs != nullptr ? static_cast<int>(attrs->size()) : -1;
+    b->lastDescAttrs = attrCount(attrs);
     const DizHostBufferLayout& l = b->layout;
     desc->usage = l.usage;
     desc->format = l.format;
@@ -215,7 +222,7 @@ int describe(void* buffer, DizBufferDesc* desc, const params_list_t* attrs) {
     return 0;
 }
 
-int lockBase(void* buffer, void** addr, uint64_t usage) {
+int lockBase(void* buffer, void** addr, uint64_t usage, int fence, const params_list_t* attrs) {
     if (addr == nullptr) {
         countError();
         dizhost::fault(dizhost::FaultKind::Buffer, "camDizBufferLock: null address out (buffer %p)", buffer);
@@ -238,10 +245,12 @@ int lockBase(void* buffer, void** addr, uint64_t usage) {
     ++b->locks;
     ++b->totalLocks;
     b->lastUsage = usage;
+    b->lastLockFence = fence;
+    b->lastLockAttrs = attrCount(attrs);
     return 0;
 }
 
-int unlock(void* buffer) {
+int unlock(void* buffer, const params_list_t* attrs) {
     Store& s = store();
     std::lock_guard<std::mutex> g(s.mutex);
     if (!liveLocked(buffer)) {
@@ -259,6 +268,7 @@ int unlock(void* buffer) {
     if (b->keptLocks > b->locks) b->keptLocks = b->locks;
     ++b->totalUnlocks;
     b->lastUnlockOrder = ++s.unlocks;
+    b->lastUnlockAttrs = attrCount(attrs);
     return 0;
 }
 
@@ -283,28 +293,32 @@ int camDizBufferDesc(void* buffer, DizBufferDesc& desc, const params_list_t& att
     return describe(buffer, &desc, &attrs);
 }
 
-int camDizBufferLockPlanes(void* buffer, DizBufferPlanes* planes, uint64_t usage, int, const params_list_t&) {
-    return lockPlanes(buffer, planes, usage);
+int camDizBufferLockPlanes(void* buffer, DizBufferPlanes* planes, uint64_t usage, int fence,
+                           const params_list_t& attrs) {
+    return lockPlanes(buffer, planes, usage, fence, &attrs);
 }
-int camDizBufferLockPlanes(void* buffer, DizBufferPlanes* planes, uint64_t usage, int, const params_list_t*) {
-    return lockPlanes(buffer, planes, usage);
+int camDizBufferLockPlanes(void* buffer, DizBufferPlanes* planes, uint64_t usage, int fence,
+                           const params_list_t* attrs) {
+    return lockPlanes(buffer, planes, usage, fence, attrs);
 }
-int camDizBufferLockPlanes(void* buffer, DizBufferPlanes& planes, uint64_t usage, int, const params_list_t&) {
-    return lockPlanes(buffer, &planes, usage);
+int camDizBufferLockPlanes(void* buffer, DizBufferPlanes& planes, uint64_t usage, int fence,
+                           const params_list_t& attrs) {
+    return lockPlanes(buffer, &planes, usage, fence, &attrs);
 }
-int camDizBufferLockPlanes(void* buffer, DizBufferPlanes& planes, uint64_t usage, int, const params_list_t*) {
-    return lockPlanes(buffer, &planes, usage);
-}
-
-int camDizBufferLock(void* buffer, void** addr, uint64_t usage, int, const params_list_t&) {
-    return lockBase(buffer, addr, usage);
-}
-int camDizBufferLock(void* buffer, void** addr, uint64_t usage, int, const params_list_t*) {
-    return lockBase(buffer, addr, usage);
+int camDizBufferLockPlanes(void* buffer, DizBufferPlanes& planes, uint64_t usage, int fence,
+                           const params_list_t* attrs) {
+    return lockPlanes(buffer, &planes, usage, fence, attrs);
 }
 
-int camDizBufferUnlock(void* buffer, DizUnlockArg, const params_list_t&) { return unlock(buffer); }
-int camDizBufferUnlock(void* buffer, DizUnlockArg, const params_list_t*) { return unlock(buffer); }
+int camDizBufferLock(void* buffer, void** addr, uint64_t usage, int fence, const params_list_t& attrs) {
+    return lockBase(buffer, addr, usage, fence, &attrs);
+}
+int camDizBufferLock(void* buffer, void** addr, uint64_t usage, int fence, const params_list_t* attrs) {
+    return lockBase(buffer, addr, usage, fence, attrs);
+}
+
+int camDizBufferUnlock(void* buffer, DizUnlockArg, const params_list_t& attrs) { return unlock(buffer, &attrs); }
+int camDizBufferUnlock(void* buffer, DizUnlockArg, const params_list_t* attrs) { return unlock(buffer, attrs); }
 
 // ---- Store ----
 
@@ -629,6 +643,15 @@ uint64_t lastLockUsage(const void* buffer) {
 }
 int lastDescAttributes(const void* buffer) {
     return withBuffer(buffer, [](const DizHostBuffer* b) { return b->lastDescAttrs; }, -1);
+}
+int lastLockAttributes(const void* buffer) {
+    return withBuffer(buffer, [](const DizHostBuffer* b) { return b->lastLockAttrs; }, -1);
+}
+int lastUnlockAttributes(const void* buffer) {
+    return withBuffer(buffer, [](const DizHostBuffer* b) { return b->lastUnlockAttrs; }, -1);
+}
+int lastLockFence(const void* buffer) {
+    return withBuffer(buffer, [](const DizHostBuffer* b) { return b->lastLockFence; }, 0);
 }
 
 size_t errorCount() {
