@@ -150,8 +150,8 @@ TEST_F(MaskBokehTest, DualCameraBokehBlursTheMaskWithOneEnginePerMasterType) {
 }
 
 // The records the dual-camera bokeh hands over: the spot-light image (format 6, its buffer's
-// size), the depth map width first, the output in the mask's format with V one byte after U, and
-// faces past the tenth never touched.
+// size), the depth map width first, the mask and the output with V one byte after U, the output
+// in the mask's format and size, and faces past the tenth never touched.
 TEST_F(MaskBokehTest, DualCameraBokehHandsItsRecords) {
     root.writeControl(kArc, "{\"journal_records\": 1}");
     ASSERT_EQ(android::refineRegister(nullptr), 0);
@@ -163,7 +163,7 @@ TEST_F(MaskBokehTest, DualCameraBokehHandsItsRecords) {
     rear(&handOff, spotLight, true);
     DIZMemTrace::HardwareBuff::release(spotLight);
     EXPECT_TRUE(standintest::journalHas(kArc, "spotlight format 6 12x6"));
-    EXPECT_TRUE(standintest::journalHas(kArc, "depth 8x4 len 32, out format 1 8x4, V-U 1, angle0 41"));
+    EXPECT_TRUE(standintest::journalHas(kArc, "depth 8x4 len 32, out format 1 8x4, V-U 1,1, angle0 41"));
     EXPECT_TRUE(log.has("face[9]: 1, 2, 3, 4"));
     EXPECT_FALSE(log.has("face[10]:"));
     root.removeControl(kArc);

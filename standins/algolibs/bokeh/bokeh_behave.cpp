@@ -422,9 +422,9 @@ int behave_bokehdvAridoEffect(void* h, void* mainImage, void* outImage, void* de
         const auto* dm = static_cast<const DepthMap*>(depth);
         const auto* out = static_cast<const Image*>(outImage);
         if (dm != nullptr && out != nullptr)
-            standin_journal(standin_self(), "depth %dx%d len %d, out format %d %dx%d, V-U %td, angle0 %d", dm->width,
-                            dm->height, dm->bufferLen, out->imageFormat, out->width, out->height, out->V - out->U,
-                            im->meta.faceAngles[0]);
+            standin_journal(standin_self(), "depth %dx%d len %d, out format %d %dx%d, V-U %td,%td, angle0 %d",
+                            dm->width, dm->height, dm->bufferLen, out->imageFormat, out->width, out->height,
+                            im->V - im->U, out->V - out->U, im->meta.faceAngles[0]);
     }
     return renderEffect(static_cast<const Image*>(mainImage), static_cast<Image*>(outImage),
                         static_cast<const DepthMap*>(depth), rf != nullptr ? rf->focus_rect : nullptr,
