@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <dirent.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -146,6 +147,26 @@ TEST_F(MaskBokehTest, DualCameraBokehBlursTheMaskWithOneEnginePerMasterType) {
     android::image_data_t image{};
     EXPECT_EQ(android::arcBokehProcess(&invalid, &image), 22);
     EXPECT_TRUE(log.has("bokehProcess X, param invalid!"));
+}
+
+// The records the dual-camera bokeh hands over: the spot-light image (format 6, its buffer's
+// size), the depth map width first, the mask and the output with V one byte after U, the output
+// in the mask's format and size, and faces past the tenth never touched.
+TEST_F(MaskBokehTest, DualCameraBokehHandsItsRecords) {
+    root.writeControl(kArc, "{\"journal_records\": 1}");
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    BokehHandOff handOff(1, std::vector<std::vector<int32_t>>(10, {2, 4, 6, 8}));
+    handOff.meta.face_num = 11;
+    handOff.meta.faceAngles[0] = 41;  // where an eleventh face would start
+    void* spotLight = nullptr;
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(12, 6, DIZ_FMT_NV21, &spotLight, 0x33), 0);
+    rear(&handOff, spotLight, true);
+    DIZMemTrace::HardwareBuff::release(spotLight);
+    EXPECT_TRUE(standintest::journalHas(kArc, "spotlight format 6 12x6"));
+    EXPECT_TRUE(standintest::journalHas(kArc, "depth 8x4 len 32, out format 1 8x4, V-U 1,1, angle0 41"));
+    EXPECT_TRUE(log.has("face[9]: 1, 2, 3, 4"));
+    EXPECT_FALSE(log.has("face[10]:"));
+    root.removeControl(kArc);
 }
 
 // Registering again first frees the record in place, with its engine.
@@ -321,6 +342,20 @@ TEST_F(MaskBokehTest, DualPortraitReplaysWhenTheSwitchIsOn) {
     android::image_data_t image{};
     EXPECT_EQ(android::tavrvAridoProcess(&invalid, &image), 22);
     invalid.pLocalHDRMeta = nullptr;
+}
+
+// The dual portrait's images: one gray plane of bt 3 whose size words are width x height, the
+// input carrying the mask's hardware buffer, the output none.
+TEST_F(MaskBokehTest, DualPortraitImagesCarryTheMaskBuffer) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.tavro.bokeh.support", "1");
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    BokehHandOff handOff(1, {});
+    rear(&handOff, nullptr, true);
+    void* buffer = requests.back()->pLocalHDRMeta->bokehMaskBuffer;
+    ASSERT_NE(buffer, nullptr);
+    char want[128];
+    snprintf(want, sizeof(want), "mask image bt=3,3 info=32,32 hardware=%p,%p", buffer, static_cast<void*>(nullptr));
+    EXPECT_TRUE(standintest::journalHas(kDual, want)) << want;
 }
 
 // Hand-offs the replays refuse before any library call: the status, the line, nothing initialised.
@@ -516,6 +551,10 @@ TEST_F(MaskBokehTest, SinglePortraitRunsOnEveryFrontMask) {
     EXPECT_TRUE(log.has("beforeProcess E ,mInit: 1"));  // the first mask's init succeeded
     EXPECT_EQ(count(kSingle, "mask run 4x2"), 2);
     EXPECT_EQ(count(kSingle, "init initType=6"), 2);  // once per mask
+    // The mask's size width first, in the head and in the block, the block's 3, no small front;
+    // the AI result handed with 1 at its head.
+    EXPECT_EQ(count(kSingle, "localhdr init 4,2,4,2 small=0 block=4,2,4,2,3"), 2);
+    EXPECT_EQ(count(kSingle, "set params first=1 pointer=1"), 2);
     EXPECT_EQ(count(kSingle, "setLogStatus(7)"), 2);  // the library's log status, at each init
     EXPECT_EQ(android::singlePortraitRegister(), 0);  // loaded already: nothing more
     EXPECT_EQ(count(kSingle, "getAlgoAPI("), 1);      // loaded once
@@ -530,6 +569,10 @@ TEST_F(MaskBokehTest, SinglePortraitRunsOnEveryFrontMask) {
                              "setAIResultToMask ret:0", "beforeProcess X ret:0", "singlePortraitProcess E",
                              "singlePortraitProcess X, ret:0"})
         EXPECT_TRUE(log.has(line)) << line;
+    DIZJsonParser::setJsonValue("com.tavro.diz.localhdr.smallfrontsize.support", "2");
+    android::PortraitLocalHdrHandOff small;
+    front(true, &small);
+    EXPECT_EQ(count(kSingle, "localhdr init 4,2,4,2 small=1 block=4,2,4,2,3"), 1);
     // The last engine's release refused: logged with the library's status.
     root.writeControl(kSingle, R"({"status": {"releaseHandle": -3}})");
     standin_control_reload(kSingle);

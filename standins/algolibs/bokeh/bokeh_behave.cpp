@@ -418,10 +418,26 @@ int behave_bokehdvAridoEffect(void* h, void* mainImage, void* outImage, void* de
         standin_journal(standin_self(), "refocus rect %s valid %d scene %d mode %d blur %d, %s",
                         rectText(rf->focus_rect).c_str(), rf->focus_rect_valid, rf->scene, rf->refocus_mode,
                         rf->blur_intensity, facesText(im->meta.face_num, im->meta.faces).c_str());
+        // The word after the ten faces shows a face count not clamped at 10.
+        const auto* dm = static_cast<const DepthMap*>(depth);
+        const auto* out = static_cast<const Image*>(outImage);
+        if (dm != nullptr && out != nullptr)
+            standin_journal(standin_self(), "depth %dx%d len %d, out format %d %dx%d, V-U %td,%td, angle0 %d",
+                            dm->width, dm->height, dm->bufferLen, out->imageFormat, out->width, out->height,
+                            im->V - im->U, out->V - out->U, im->meta.faceAngles[0]);
     }
     return renderEffect(static_cast<const Image*>(mainImage), static_cast<Image*>(outImage),
                         static_cast<const DepthMap*>(depth), rf != nullptr ? rf->focus_rect : nullptr,
                         rf != nullptr ? rf->blur_intensity : 0);
+}
+
+// With "journal_records" 1: "spotlight format F WxH".
+int behave_bokehSetSpotLightImgs(void* h, void* spotLight) {
+    (void)h;
+    const auto* im = static_cast<const Image*>(spotLight);
+    if (im == nullptr) return -1;
+    if (journalRecords()) standin_journal(standin_self(), "spotlight format %d %dx%d", im->imageFormat, im->width, im->height);
+    return 0;
 }
 
 namespace {

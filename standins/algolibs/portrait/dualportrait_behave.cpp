@@ -274,6 +274,14 @@ int behave_dualProcessImage(void* h, InputImage* in, Image* out, void* extra1, v
         standin_journal(standin_self(), "image value=%d orientation=%d,%d format=%d,%d planes=%d,%d header=%d,%d size=%d,%d",
                         value, src.orientation, out->orientation, src.format, out->format, src.numPlane, out->numPlane,
                         src.bufferType, out->bufferType, src.imageSize, out->imageSize);
+    if (value == 7) {
+        // The mask run: the input's hardware buffer (last field) and both size words.
+        void *inBuffer = nullptr, *outBuffer = nullptr;
+        std::memcpy(&inBuffer, src.reserved160, sizeof(inBuffer));
+        std::memcpy(&outBuffer, out->reserved160, sizeof(outBuffer));
+        standin_journal(standin_self(), "mask image bt=%d,%d info=%d,%d hardware=%p,%p", src.bufferType, out->bufferType,
+                        src.imageSize, src.imageBufferSize, inBuffer, outBuffer);
+    }
     if (src.planes[0].data == nullptr || out->planes[0].data == nullptr || src.imageWidth != out->imageWidth ||
         src.imageHeight != out->imageHeight || src.imageWidth < 1 || src.imageHeight < 1)
         return STANDIN_ALGO_BAD_PARAM;

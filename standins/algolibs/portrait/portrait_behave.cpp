@@ -185,6 +185,18 @@ int refine(const Image* out) {
 
 }  // namespace
 
+// The record's first word and whether a pointer follows at byte 8.
+int behave_setInitParameters(void* h, void* params) {
+    (void)h;
+    if (params == nullptr) return 0;
+    int32_t first = 0;
+    const void* next = nullptr;
+    std::memcpy(&first, params, sizeof(first));
+    std::memcpy(&next, static_cast<const uint8_t*>(params) + 8, sizeof(next));
+    standin_journal(standin_self(), "set params first=%d pointer=%d", first, next != nullptr ? 1 : 0);
+    return 0;
+}
+
 const char* behave_statusToString(int status) { return status == 0 ? "PORTRAIT_OK" : "PORTRAIT_FAILED"; }
 
 int behave_algoInitHandle(void** handle, void* param) {
@@ -195,6 +207,21 @@ int behave_algoInitHandle(void** handle, void* param) {
     const char* path = nullptr;
     std::memcpy(&path, static_cast<const uint8_t*>(param) + 16, sizeof(path));
     standin_journal(lib, "init initType=%d path=%s", type, standin_str(path));
+    if (type == 6) {
+        // The mask's init: its sizes, the small-front flag and the words of its 168-byte block.
+        const auto* p = static_cast<const uint8_t*>(param);
+        int32_t head[4] = {}, small = 0, words[5] = {};
+        const uint8_t* block = nullptr;
+        std::memcpy(head, p, sizeof(head));
+        std::memcpy(&small, p + 40, sizeof(small));
+        std::memcpy(&block, p + 32, sizeof(block));
+        if (block != nullptr) {
+            std::memcpy(words, block + 20, 4 * sizeof(int32_t));
+            std::memcpy(&words[4], block + 152, sizeof(int32_t));
+        }
+        standin_journal(lib, "localhdr init %d,%d,%d,%d small=%d block=%d,%d,%d,%d,%d", head[0], head[1], head[2],
+                        head[3], small, words[0], words[1], words[2], words[3], words[4]);
+    }
     if (standin_control_int(lib, "fail_init_type", -1) == type) return -3;
     auto* h = static_cast<HandleBlock*>(standin_handle_new(lib, sizeof(HandleBlock)));
     if (h == nullptr) return -1;
