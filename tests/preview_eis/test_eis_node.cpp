@@ -108,6 +108,8 @@ TEST_F(EisNode, PreviewFramesAreStabilisedInPlaceAndUnlocked) {
         PreviewTestFrame& f = frame(i);
         DizHostBuffers::planeRow(f.data.inputImages[0].imageBuffer, 0, 0)[kW - 1] = 250;
         EXPECT_EQ(run(f), 0);
+        const auto frameInfos = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_EIS");
+        EXPECT_EQ(std::count(frameInfos.begin(), frameInfos.end(), "E frameIdx: " + std::to_string(i)), 1);
         void* out = f.data.outputImages[0].imageBuffer;
         EXPECT_EQ(lumaAt(out), lumaOf(i));
         EXPECT_EQ(DizHostBuffers::planeRow(out, 0, 0)[kW - 3], 250) << "shifted back by the shake";

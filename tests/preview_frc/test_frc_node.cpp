@@ -56,6 +56,7 @@ struct FrcSetting {
     int accelerometerUse = 0;
     const char* accelerometer = "0,0,9.8";
     uint32_t format = DIZ_FMT_NV21;
+    uint32_t chromaStride = 0;  // 0: the luma row stride
 };
 
 class FrcNode : public ::testing::Test {
@@ -82,12 +83,13 @@ protected:
         root->restore(kFrcSo);
         EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
     }
-    void* buffer(int batch, uint32_t format = DIZ_FMT_NV21) {
+    void* buffer(int batch, uint32_t format = DIZ_FMT_NV21, uint32_t chromaStride = 0) {
         DizHostBufferSpec spec;
         spec.format = format;
         spec.width = kW;
         spec.height = kH;
         spec.rowStride = kW + 16;  // padded rows
+        spec.chromaRowStride = chromaStride;
         spec.batch = uint32_t(batch);
         void* b = DizHostBuffers::create(spec, __FILE__, __LINE__);
         buffers.push_back(b);
@@ -96,7 +98,7 @@ protected:
     // Record r: one buffer of `batch` frames in the first image vector and as input image.
     PreviewTestFrame& frame(int r, const FrcSetting& s = FrcSetting()) {
         auto f = std::make_unique<PreviewTestFrame>(r);
-        void* b = buffer(s.batch, s.format);
+        void* b = buffer(s.batch, s.format, s.chromaStride);
         DizHostBufferLayout l;
         DizHostBuffers::layout(b, &l);
         for (int j = 0; j < s.batch; ++j) {
@@ -447,6 +449,24 @@ TEST_F(FrcNode, TheRingDropsTheOldestButDelaysAReservedDetectFrame) {
     EXPECT_EQ(first.data.pParamsHolder->getValue("intelligent_delay_drop"), "0");
     const auto stopInfos = NodeLogSwitch::messages(stopLog.take(), "INFO", "ALGO_FRC");
     EXPECT_NE(std::find(stopInfos.begin(), stopInfos.end(), "delay to drop"), stopInfos.end());
+}
+
+// Uninit stops the motion check and clears its stop request: the next stream's ring records
+// start a new one.
+TEST_F(FrcNode, UninitEndsTheMotionCheckAndTheNextStreamRingsAgain) {
+    ASSERT_EQ(start(), 0);
+    FrcSetting ring;
+    ring.opened = 1;
+    EXPECT_EQ(run(frame(1, ring)), -1024);
+    ASSERT_EQ(frc()->motionState(), 1u);
+    android::AlgoPreviewProcessData empty;
+    EXPECT_EQ(driver->stopStream(&empty), 0);
+    EXPECT_FALSE(frc()->movingObject());
+    EXPECT_EQ(frc()->motionState(), 2u);
+    ASSERT_EQ(driver->startStream(&frames.front()->data), 0);
+    EXPECT_EQ(run(frame(2, ring)), -1024);
+    EXPECT_EQ(frc()->motionState(), 1u) << "the first ring record starts the motion check";
+    EXPECT_EQ(frc()->frontSize(), 1u);
 }
 
 // Records kept while slow motion was off leave the front queue non-empty: the first ring record
@@ -881,6 +901,24 @@ TEST_F(FrcNode, InterpolationFramesOfAnotherFormat) {
         frames.clear();
         android::DizSurfaceBufScript::reset();
     }
+}
+
+// The encoder takes the luma rows at the input's luma pitch, also where the chroma plane's
+// rows are longer.
+TEST_F(FrcNode, TheEncoderTakesTheLumaRowsAtTheLumaPitch) {
+    ASSERT_EQ(start(), 0);
+    FrcSetting s;
+    s.chromaStride = kW + 48;
+    const auto kept = feed(1, 66, s, -1024);
+    void* in = kept[0]->data.inputImages[0].imageBuffer;
+    for (uint32_t y = 0; y < kH; ++y) std::memset(DizHostBuffers::planeRow(in, 0, y), int(20 + 10 * y), kW);
+    const std::vector<void*> encoder = encoderBuffers(1);  // record 1's frame 0, then the stop
+    EXPECT_EQ(node->doCancel(nullptr), 0);
+    frc()->waitConversion();
+    ASSERT_EQ(calls("returnSurfaceOutBuffer").size(), 1u);
+    for (uint32_t y = 0; y < kH; ++y)
+        EXPECT_EQ(std::memcmp(DizHostBuffers::planeRow(encoder[0], 0, y), DizHostBuffers::planeRow(in, 0, y), kW), 0)
+            << "row " << y;
 }
 
 TEST_F(FrcNode, EncoderBufferFaultsStopTheCopy) {

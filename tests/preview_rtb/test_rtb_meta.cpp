@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "RtbFixture.h"
+#include "dizandroid/PropertyTable.h"
 #include "dizcommon/DIZPreviewFaceRecords.h"
 
 namespace {
@@ -154,21 +155,30 @@ TEST_F(RtbMeta, AfRectangleFocusAndBlurLevel) {
     }
 }
 
-// The application's level through slope and intercept: 0 to 99 give 1 to 100.
+// The application's level through slope and intercept: 0 to 99 give 1 to 100; any other value
+// leaves the intensity to the default routine (here the debug property's 42).
 TEST_F(RtbMeta, BlurLevelEndsOfTheRange) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("cam.diz.bokeh.blur_preview", "42");
     struct Case {
         float level;
         int32_t slope, intercept, intensity;
-    } const cases[] = {{1.0f, 100, 0, 100}, {0.45f, 0, 0, 1}, {0.45f, 100, 55, 100}};
+    } const cases[] = {{1.0f, 100, 0, 100}, {0.45f, 0, 0, 1},    {0.45f, 100, 55, 100}, {1.0f, 100, 1, 42},
+                       {0.5f, 100, 0, 50},  {0.0f, 100, 0, 1},   {0.0f, 100, -1, 42}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.level << " " << c.slope << " " << c.intercept);
         RtbFrame frame(1);
         frame.writeMeta();
         frame.setTag(0, "com.tavro.bokeh.level", std::vector<float>{c.level});
         node->m_blurSlope = c.slope;
         node->m_blurIntercept = c.intercept;
+        messages();
         read(frame);
-        EXPECT_EQ(node->m_params.blurIntensity, c.intensity) << c.level << " " << c.slope << " " << c.intercept;
+        EXPECT_EQ(node->m_params.blurIntensity, c.intensity);
+        EXPECT_EQ(has(messages(), "blurIntensity:42"), c.intensity == 42);
     }
+    g_PropEnableFlag = false;
+    dizandroid::clearProperties();
 }
 
 TEST_F(RtbMeta, ShortTagsCountAsAbsent) {

@@ -76,6 +76,11 @@ TEST_F(RtbV2Frame, TheEffectBlursTheMasterInPlaceOnceTheFirstMessageIsAccepted) 
     EXPECT_EQ(pipeline.deliveries(&first.data), 1);
     EXPECT_EQ(node->m_lastBokehMsg, -1);
     EXPECT_TRUE(has(messages(), "doRTBProcess failed, copy input to output, m_masterIndex: 0"));
+    // Each input locked in place with usage 51 and no fence.
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(first.data.inputImages[i].imageBuffer), 51u) << i;
+        EXPECT_EQ(DizHostBuffers::lastLockFence(first.data.inputImages[i].imageBuffer), -1) << i;
+    }
     // Second frame: accepted, rendered, and the identity written back as the time stamps.
     RtbFrame second(2, kV2W, kV2H);
     second.meta.cameraMetadata[0].focusDistCm = 100.0f;
