@@ -110,7 +110,16 @@ TEST_F(EisNode, PreviewFramesAreStabilisedInPlaceAndUnlocked) {
         EXPECT_EQ(run(f), 0);
         const auto frameInfos = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_EIS");
         EXPECT_EQ(std::count(frameInfos.begin(), frameInfos.end(), "E frameIdx: " + std::to_string(i)), 1);
+        EXPECT_EQ(std::count(frameInfos.begin(), frameInfos.end(), "X m_processedFrame: " + std::to_string(i)), 1);
         void* out = f.data.outputImages[0].imageBuffer;
+        // Both buffers locked for the engine with usage 0x33 and no fence; the engine gets their fds.
+        for (void* b : {f.data.inputImages[0].imageBuffer, out}) {
+            EXPECT_EQ(DizHostBuffers::lastLockUsage(b), 0x33u);
+            EXPECT_EQ(DizHostBuffers::lastLockFence(b), -1);
+        }
+        const std::string fds = "inFd=" + std::to_string(camDizBufferGetFd(f.data.inputImages[0].imageBuffer)) +
+                                " outFd=" + std::to_string(camDizBufferGetFd(out));
+        EXPECT_NE(processCalls().back().find(fds), std::string::npos) << processCalls().back();
         EXPECT_EQ(lumaAt(out), lumaOf(i));
         EXPECT_EQ(DizHostBuffers::planeRow(out, 0, 0)[kW - 3], 250) << "shifted back by the shake";
         EXPECT_EQ(DizHostBuffers::lockCount(out), 0);
@@ -270,6 +279,11 @@ TEST_F(EisNode, NullCancelFlushesTheHeldFramesOnItsThread) {
     for (const auto& b : backs)
         EXPECT_EQ(b.frame->outputImages[0].bufferPtr[2], nullptr) << "context word cleared, " << b.identity;
     const auto lines = log.take();
+    const auto flushInfos = NodeLogSwitch::messages(lines, "INFO", "ALGO_EIS");
+    EXPECT_EQ(std::count(flushInfos.begin(), flushInfos.end(), "m_processedFrame:4"), 1);
+    for (const char* line : {"doProcessVideoStop queue size:2", "doProcessVideoStop queue size:1",
+                             "doProcessVideoStop start X"})
+        EXPECT_EQ(std::count(flushInfos.begin(), flushInfos.end(), line), 1) << line;
     EXPECT_EQ(NodeLogSwitch::count(lines, "[videoEIS] last frame set recording false"), 1u);
     const auto debug = NodeLogSwitch::messages(lines, "DEBUG", "ALGO_EIS");
     EXPECT_EQ(std::count(debug.begin(), debug.end(), "doProcessVideoStop start queue size 3"), 1);
