@@ -312,6 +312,13 @@ TEST_F(EisNode, ANullCancelWithTheCounterAtZeroFlushesNothing) {
     EXPECT_EQ(driver->cancel(nullptr), 0);
     stop();
     EXPECT_TRUE(pipeline.handBacks().empty());
+    // The deferred start looks at the queue only.
+    ASSERT_EQ(start("preview_video_eis"), 0);
+    for (int i = 1; i <= 2; ++i) EXPECT_EQ(run(frame(i)), -1024);
+    ASSERT_EQ(driver->startStream(&frames.front()->data), 0);
+    static_cast<android::APSEISNode*>(node)->eisEngineDeferThreadCreate();
+    stop();
+    EXPECT_EQ(pipeline.handBacks().size(), 2u);
 }
 
 TEST_F(EisNode, SkippedStartUpFramesCountAndAnEmptyQueueHoldsAgain) {
@@ -374,6 +381,15 @@ TEST_F(EisNode, WithoutAnEngineFramesAreRefused) {
     ASSERT_EQ(start("preview_eis"), 0);
     EXPECT_EQ(node->doInit(nullptr), -22);
     EXPECT_EQ(node->doProcess(nullptr), -22);
+    {
+        // A null uninit says so and goes on.
+        LogCapture log;
+        EXPECT_EQ(node->doUninit(nullptr), 0);
+        const auto lines = log.take();
+        EXPECT_EQ(NodeLogSwitch::messages(lines, "ERROR", "ALGO_EIS"), std::vector<std::string>{"input param is NULL"});
+        EXPECT_EQ(NodeLogSwitch::messages(lines, "INFO", "ALGO_EIS"), (std::vector<std::string>{"E", "X"}));
+        ASSERT_EQ(node->doInit(&frames.back()->data), 0);
+    }
     PreviewTestFrame& bare = frame(1, false);
     bare.data.inputImages.clear();
     EXPECT_EQ(run(bare), -22) << "a record without an input image";
