@@ -904,17 +904,24 @@ TEST_F(FrcNode, InterpolationFramesOfAnotherFormat) {
 }
 
 // The encoder takes the luma rows at the input's luma pitch, also where the chroma plane's
-// rows are longer.
+// rows are longer. At 120 fps in batches of 8 the queues hold 18 and 33 records; the conversion
+// starts the engine and steps its time stamps at the rate of the oldest back-queue record.
 TEST_F(FrcNode, TheEncoderTakesTheLumaRowsAtTheLumaPitch) {
     ASSERT_EQ(start(), 0);
     FrcSetting s;
+    s.fps = 120;
     s.chromaStride = kW + 48;
-    const auto kept = feed(1, 66, s, -1024);
+    const auto kept = feed(1, 51, s, -1024);
+    EXPECT_EQ(frc()->frontSize(), 18u);
+    EXPECT_EQ(frc()->backSize(), 33u);
     void* in = kept[0]->data.inputImages[0].imageBuffer;
     for (uint32_t y = 0; y < kH; ++y) std::memset(DizHostBuffers::planeRow(in, 0, y), int(20 + 10 * y), kW);
     const std::vector<void*> encoder = encoderBuffers(1);  // record 1's frame 0, then the stop
+    LogCapture log;
     EXPECT_EQ(node->doCancel(nullptr), 0);
     frc()->waitConversion();
+    EXPECT_EQ(linesAt(log.take(), "INFO", "Start timeStamp is 1019, timeadd is 8333333"), 1u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, "init(format=0x801 width=16 height=8 fps=120 frames=4)"), 1u);
     ASSERT_EQ(calls("returnSurfaceOutBuffer").size(), 1u);
     for (uint32_t y = 0; y < kH; ++y)
         EXPECT_EQ(std::memcmp(DizHostBuffers::planeRow(encoder[0], 0, y), DizHostBuffers::planeRow(in, 0, y), kW), 0)
