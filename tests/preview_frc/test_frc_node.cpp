@@ -405,6 +405,11 @@ TEST_F(FrcNode, SingleFrameBuffersKeepOnlyEveryDivisorthFrameAfterTheWindow) {
     FrcSetting s;
     s.fps = 60;  // divisor 2, front limit 90, back limit 60
     s.batch = 1;
+    // A record of an earlier stream: uninit starts the frame counter over.
+    EXPECT_EQ(run(frame(200, s)), -1024);
+    android::AlgoPreviewProcessData empty;
+    ASSERT_EQ(driver->stopStream(&empty), 0);
+    ASSERT_EQ(driver->startStream(&frames.front()->data), 0);
     feed(1, 90, s, -1024);
     EXPECT_EQ(frc()->frontLimit(), 90u);
     EXPECT_EQ(frc()->backLimit(), 60u);
@@ -922,6 +927,12 @@ TEST_F(FrcNode, TheEncoderTakesTheLumaRowsAtTheLumaPitch) {
     frc()->waitConversion();
     EXPECT_EQ(linesAt(log.take(), "INFO", "Start timeStamp is 1019, timeadd is 8333333"), 1u);
     EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, "init(format=0x801 width=16 height=8 fps=120 frames=4)"), 1u);
+    // Without an action level the hint asks for action 0.
+    const auto hints = android::DIZTunelo::calls();
+    ASSERT_EQ(hints.size(), 2u);
+    EXPECT_EQ(hints[0].action, 0);
+    EXPECT_EQ(hints[0].durationMs, 18000);
+    EXPECT_EQ(hints[1].op, "release");
     ASSERT_EQ(calls("returnSurfaceOutBuffer").size(), 1u);
     for (uint32_t y = 0; y < kH; ++y)
         EXPECT_EQ(std::memcmp(DizHostBuffers::planeRow(encoder[0], 0, y), DizHostBuffers::planeRow(in, 0, y), kW), 0)
