@@ -422,6 +422,19 @@ TEST_F(FrcNode, SingleFrameBuffersKeepOnlyEveryDivisorthFrameAfterTheWindow) {
         if (pipeline.wasDropped(&back[i]->data)) EXPECT_EQ(back[i]->data.carryWord, 500 + r);
     }
     EXPECT_EQ(frc()->backSize(), 32u + 9u);
+    feed(141, 178, s, -1024);
+    ASSERT_EQ(frc()->backSize(), 60u);
+    // At the stop, records before the window go out only where the front queue left behind
+    // holds a multiple of the divisor: records 2 and 4, not 1 and 3.
+    const std::vector<void*> encoder = encoderBuffers(2);
+    EXPECT_EQ(node->doCancel(nullptr), 0);
+    frc()->waitConversion();
+    EXPECT_EQ(lumaAt(encoder[0]), frcLuma(2, 0, 1));
+    EXPECT_EQ(lumaAt(encoder[1]), frcLuma(4, 0, 1));
+    for (int r : {1, 3}) {
+        EXPECT_TRUE(pipeline.wasDropped(&frames[size_t(r + 1)]->data)) << r;  // after records 0 and 200
+        EXPECT_EQ(frames[size_t(r + 1)]->data.carryWord, 0) << r;
+    }
 }
 
 TEST_F(FrcNode, TheRingDropsTheOldestButDelaysAReservedDetectFrame) {
@@ -908,10 +921,10 @@ TEST_F(FrcNode, InterpolationFramesOfAnotherFormat) {
     }
 }
 
-// The encoder takes the luma rows at the input's luma pitch, also where the chroma plane's
-// rows are longer. At 120 fps in batches of 8 the queues hold 18 and 33 records; the conversion
+// The encoder takes the luma rows, then the chroma rows after the luma's scanlines, at the
+// input's luma pitch, also where the chroma plane's rows are longer. At 120 fps in batches of 8 the queues hold 18 and 33 records; the conversion
 // starts the engine and steps its time stamps at the rate of the oldest back-queue record.
-TEST_F(FrcNode, TheEncoderTakesTheLumaRowsAtTheLumaPitch) {
+TEST_F(FrcNode, TheEncoderTakesItsRowsAtTheLumaPitch) {
     ASSERT_EQ(start(), 0);
     FrcSetting s;
     s.fps = 120;
@@ -921,7 +934,24 @@ TEST_F(FrcNode, TheEncoderTakesTheLumaRowsAtTheLumaPitch) {
     EXPECT_EQ(frc()->backSize(), 33u);
     void* in = kept[0]->data.inputImages[0].imageBuffer;
     for (uint32_t y = 0; y < kH; ++y) std::memset(DizHostBuffers::planeRow(in, 0, y), int(20 + 10 * y), kW);
-    const std::vector<void*> encoder = encoderBuffers(1);  // record 1's frame 0, then the stop
+    // The chroma rows are taken after the luma's scanlines, also at the luma pitch.
+    DizHostBufferLayout inLayout;
+    ASSERT_TRUE(DizHostBuffers::layout(in, &inLayout));
+    const uint32_t inPitch = inLayout.planes[0].rowStride;
+    uint8_t* inChroma = DizHostBuffers::data(in) + size_t(inPitch) * inLayout.planes[0].scanline;
+    for (uint32_t y = 0; y < kH / 2; ++y) std::memset(inChroma + size_t(y) * inPitch, int(200 + y), kW);
+    // One encoder buffer, rows longer than the input's: record 1's frame 0, then the stop.
+    DizHostBufferSpec spec;
+    spec.format = DIZ_FMT_NV21;
+    spec.width = kW;
+    spec.height = kH;
+    spec.rowStride = kW + 32;
+    const std::vector<void*> encoder = {DizHostBuffers::create(spec, __FILE__, __LINE__)};
+    buffers.push_back(encoder[0]);
+    android::DizSurfaceBufScript::push(encoder[0]);
+    DizHostBufferLayout outLayout;
+    ASSERT_TRUE(DizHostBuffers::layout(encoder[0], &outLayout));
+    std::memset(DizHostBuffers::data(encoder[0]), 0, outLayout.allocSize);
     LogCapture log;
     EXPECT_EQ(node->doCancel(nullptr), 0);
     frc()->waitConversion();
@@ -937,6 +967,10 @@ TEST_F(FrcNode, TheEncoderTakesTheLumaRowsAtTheLumaPitch) {
     for (uint32_t y = 0; y < kH; ++y)
         EXPECT_EQ(std::memcmp(DizHostBuffers::planeRow(encoder[0], 0, y), DizHostBuffers::planeRow(in, 0, y), kW), 0)
             << "row " << y;
+    const uint32_t outPitch = outLayout.planes[0].rowStride;
+    const uint8_t* outChroma = DizHostBuffers::data(encoder[0]) + size_t(outPitch) * outLayout.planes[0].scanline;
+    for (uint32_t y = 0; y < kH / 2; ++y)
+        EXPECT_EQ(std::memcmp(outChroma + size_t(y) * outPitch, inChroma + size_t(y) * inPitch, kW), 0) << "chroma row " << y;
 }
 
 TEST_F(FrcNode, EncoderBufferFaultsStopTheCopy) {
