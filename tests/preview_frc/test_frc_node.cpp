@@ -753,6 +753,7 @@ TEST_F(FrcNode, TheConversionWritesTheWindowFourTimesOverAtTheRecordingRate) {
         EXPECT_EQ(l.compare(l.size() - policy.size(), policy.size(), policy), 0) << l;
     }
     EXPECT_EQ(interpolations, 8u * 8u) << "every frame of the window's eight records";
+    EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, "AFRC_Deflicker"), 8u * 8u) << "each source, before its interpolation";
     // The next recording starts over with empty queues.
     PreviewTestFrame& next = frame(67, s);
     EXPECT_EQ(run(next), -1024);
