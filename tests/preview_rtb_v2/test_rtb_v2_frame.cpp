@@ -88,12 +88,18 @@ TEST_F(RtbV2Frame, TheEffectBlursTheMasterInPlaceOnceTheFirstMessageIsAccepted) 
     const auto master2 = second.luma(0);
     // The planes the library images point at: the master's for the output too.
     std::string planes[2];
+    std::string geometry;
     for (size_t i = 0; i < 2; ++i) {
         DizBufferPlanes locked;
         ASSERT_EQ(camDizBufferLockPlanes(second.data.inputImages[i].imageBuffer, &locked, 51, -1), 0);
         planes[i] = addressText(locked.planes[0].data) + " " + addressText(locked.planes[1].data);
+        if (i == 0)
+            geometry = "stride: " + std::to_string(locked.planes[0].rowStride) +
+                       ", scanline: " + std::to_string(locked.planes[0].scanline);
         camDizBufferUnlock(second.data.inputImages[i].imageBuffer, nullptr);
     }
+    second.data.inputImages[0].frameId = 7;
+    second.data.inputImages[1].frameId = 8;
     EXPECT_EQ(node->doProcess(&second.data), 0);
     EXPECT_EQ(second.data.processDataResult.previewResult.result, 1);
     EXPECT_EQ(pipeline.deliveries(&second.data), 0);
@@ -122,6 +128,23 @@ TEST_F(RtbV2Frame, TheEffectBlursTheMasterInPlaceOnceTheFirstMessageIsAccepted) 
     EXPECT_TRUE(has(lines, "before rtbdvAridoEffect, identity: 1002"));
     EXPECT_TRUE(has(lines, "after rtbdvAridoEffect, identity: 1002"));
     EXPECT_TRUE(has(lines, "doRTBProcess rc =0 m_confidence:30"));
+    // The frame's own lines: its entry, each input's time stamp at the lock and, handed on, the
+    // identity written back, the output geometry (NV21: code 0), the time taken and the exit.
+    const std::vector<std::string> own = {"E frame number:2, identity: 1002 m_isUpdParams:0",
+                                          "inputImages[0].timeStamp: 7",
+                                          "inputImages[1].timeStamp: 8",
+                                          "frame number: 2, output format: 0, " + geometry,
+                                          "inputImages[0].timeStamp: 1002",
+                                          "inputImages[1].timeStamp: 1002",
+                                          "X frame number:2, identity: 1002"};
+    for (const std::string& line : own) EXPECT_TRUE(has(lines, line)) << line;
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& m) {
+                                const std::string tail = " ms, frame number:2";
+                                return m.rfind("rtb process time: ", 0) == 0 && m.size() > tail.size() &&
+                                       m.compare(m.size() - tail.size(), tail.size(), tail) == 0;
+                            }),
+              1);
     EXPECT_FALSE(has(lines, "doRTBProcess failed, copy input to output, m_masterIndex: 0"));
     for (int i = 0; i < 2; ++i) EXPECT_EQ(DizHostBuffers::lockCount(second.data.inputImages[size_t(i)].imageBuffer), 0);
     EXPECT_EQ(node->m_paramsV2.identity, nullptr);
