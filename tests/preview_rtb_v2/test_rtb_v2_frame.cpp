@@ -404,6 +404,20 @@ TEST_F(RtbV2Frame, PassThroughChoicesAndTheRefusedFrame) {
         EXPECT_EQ(pipeline.deliveries(&frame.data), 0);
         EXPECT_TRUE(journalWith("process ").empty());
     }
+    {
+        // Preview switch 2 without a slave image: the master passes, nothing is copied.
+        dizandroid::setProperty("cam.diz.preview_switch", "2");
+        RtbFrame single(5, kV2W, kV2H);
+        single.data.inputImages.pop_back();
+        pipeline.forget(&single.data);
+        const auto master = single.luma(0);
+        messages();
+        EXPECT_EQ(node->doProcess(&single.data), 0);
+        const auto lines = messages();
+        EXPECT_TRUE(has(lines, "m_rtbEngineInitialized :1, spreview switch: 2, thermalDisableMask: 0, copy input to output"));
+        EXPECT_FALSE(has(lines, "addr is NULL"));
+        EXPECT_EQ(single.luma(0), master);
+    }
     // Frames below the skip count pass through; the frame at it is processed.
     dizandroid::clearProperties();
     node->m_frameNeedToSkip = 5;
@@ -418,7 +432,9 @@ TEST_F(RtbV2Frame, PassThroughChoicesAndTheRefusedFrame) {
     // Three inputs are refused before anything is locked.
     RtbFrame three(6, kV2W, kV2H);
     three.addInput(DIZ_FMT_NV21, kV2W, kV2H, 1, rtbPattern);
+    node->m_confidence = 77;
     EXPECT_EQ(node->doProcess(&three.data), -22);
+    EXPECT_EQ(node->m_confidence, 0) << "cleared before the frame is looked at";
     EXPECT_TRUE(has(messages(), "imput img number 3 exceed NUM_PHYSICAL_CAMERAS!"));
     EXPECT_EQ(node->doProcess(nullptr), -22);
     EXPECT_TRUE(has(messages(), "input param is NULL, should not happen!"));
