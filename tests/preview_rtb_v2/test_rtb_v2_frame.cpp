@@ -217,6 +217,23 @@ TEST_F(RtbV2Frame, MessageRulesOfOneFrame) {
                                  "m_ocurationType: 0";
         EXPECT_TRUE(has(messages(), line)) << line;
     }
+    {
+        // Two faces: the one inside the focus rectangle decides by its own width.
+        APSRTBNodeV2 faces;
+        faces.m_lastBokehMsg = 1;
+        android::rtb::rtb_process_params_v2_t p{};
+        p.master.freal_gain = 100.0f;
+        p.master.object_distance = 100;
+        p.rtFocus[0] = 10, p.rtFocus[1] = 10, p.rtFocus[2] = 200, p.rtFocus[3] = 200;
+        p.master.face_num = 2;
+        p.master.faceROI[0][0] = 300, p.master.faceROI[0][1] = 300;
+        p.master.faceROI[0][2] = p.master.faceROI[0][3] = 120;
+        p.master.faceROI[1][0] = 20, p.master.faceROI[1][1] = 20;
+        p.master.faceROI[1][2] = p.master.faceROI[1][3] = 40;
+        int32_t msg = -9;
+        EXPECT_EQ(faces.configRTBMsg(nullptr, &p, &msg, nullptr), 0);
+        EXPECT_EQ(msg, 3) << "the small face in focus is far";
+    }
     APSRTBNodeV2 node;
     int32_t msg = 0;
     EXPECT_EQ(node.configRTBMsg(nullptr, nullptr, &msg, nullptr), -22);
@@ -226,19 +243,23 @@ TEST_F(RtbV2Frame, MessageRulesOfOneFrame) {
     int32_t masterRet = 0, slaveRet = 0;
     node.occlusionDetect(&p, nullptr, &masterRet, &slaveRet, false);
     EXPECT_TRUE(has(messages(), "input params unvalid"));
-    // A covered camera from the last check: message 7, the normal and low-light holds cleared.
-    APSRTBNodeV2 covered;
-    covered.m_lastBokehMsg = 1;
-    covered.m_normalSkipCnt = 5;
-    covered.m_lowLightSkipCnt = 5;
-    android::slaveOcclusionRet = 1;
-    p.master.object_distance = 100;
-    EXPECT_EQ(covered.configRTBMsg(nullptr, &p, &msg, nullptr), 0);
-    android::slaveOcclusionRet = 0;
-    EXPECT_EQ(msg, 7);
-    EXPECT_EQ(covered.m_normalSkipCnt, 0);
-    EXPECT_EQ(covered.m_lowLightSkipCnt, 0);
-    EXPECT_EQ(covered.m_blockingSkipCnt, 8);
+    // A covered camera from the last check: message 7, the normal and low-light holds cleared
+    // (after a low-light message, whose hold the countdown leaves running).
+    for (int32_t* ret : {&android::masterOcclusionRet, &android::slaveOcclusionRet}) {
+        SCOPED_TRACE(ret == &android::masterOcclusionRet ? "master" : "slave");
+        APSRTBNodeV2 covered;
+        covered.m_lastBokehMsg = 4;
+        covered.m_normalSkipCnt = 5;
+        covered.m_lowLightSkipCnt = 5;
+        *ret = 1;
+        p.master.object_distance = 100;
+        EXPECT_EQ(covered.configRTBMsg(nullptr, &p, &msg, nullptr), 0);
+        *ret = 0;
+        EXPECT_EQ(msg, 7);
+        EXPECT_EQ(covered.m_normalSkipCnt, 0);
+        EXPECT_EQ(covered.m_lowLightSkipCnt, 0);
+        EXPECT_EQ(covered.m_blockingSkipCnt, 8);
+    }
 }
 
 TEST_F(RtbV2Frame, LowLightHoldsThroughThePreviousStateAndCountsDown) {
@@ -281,6 +302,14 @@ TEST_F(RtbV2Frame, FilterHoldsAChangeForFourFrames) {
         seen.push_back(msg);
     }
     EXPECT_EQ(seen, (std::vector<int32_t>{3, 3, 3, 3, 1}));
+    // A 1 from a frame whose library calls failed waits for the counter rule like any change.
+    android::g_maxframenumber = 0;
+    node.m_lastBokehMsg = 3;
+    node.m_filterMeteDataFrameNumber = 2;
+    int32_t msg = 1;
+    node.filterMsg(-1, &msg);
+    EXPECT_EQ(msg, 3);
+    EXPECT_EQ(node.m_filterMeteDataFrameNumber, 3u);
 }
 
 TEST_F(RtbV2Frame, ACoveredCameraIsCheckedEveryThirdFrameAndStaysReported) {
@@ -306,6 +335,17 @@ TEST_F(RtbV2Frame, ACoveredCameraIsCheckedEveryThirdFrameAndStaysReported) {
     EXPECT_EQ(node->m_blockingSkipCnt, 8);
     // Covered with 8 blocking frames renders nothing: only frames 1 and 2 had the effect.
     EXPECT_EQ(journalWith("process type=1").size(), 2u);
+    // Only frames with a slave image count towards the check: a frame without one between.
+    for (const bool withSlave : {false, true}) {
+        node->m_occlusionFrames = 2;
+        standin_journal_clear(kRtbV2Lib);
+        RtbFrame frame(8, kV2W, kV2H);
+        if (!withSlave) frame.data.inputImages.pop_back();
+        pipeline.forget(&frame.data);
+        EXPECT_EQ(node->doProcess(&frame.data), 0);
+        EXPECT_EQ(journalWith("process type=3").size(), withSlave ? 1u : 0u) << withSlave;
+        EXPECT_EQ(node->m_occlusionFrames, withSlave ? 0u : 2u) << withSlave;
+    }
     // A library that reports the covered code turns the frame's message into 7 (shown once the
     // hold has run out); any other failure code does not.
     for (const auto& [rc, message] : {std::pair<int, int32_t>{65541, 7}, {5, 1}}) {
