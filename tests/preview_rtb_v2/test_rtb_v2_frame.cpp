@@ -167,6 +167,40 @@ TEST_F(RtbV2Frame, NoImageArrayNoLibraryCall) {
     EXPECT_TRUE(journalWith("process ").empty());
 }
 
+// The library calls take an intensity of 1 to 100, else the debug property's; the depth call
+// carries the update flag, the calibration and the camera image information.
+TEST_F(RtbV2Frame, TheLibraryCallsTakeAValidIntensityAndTheFrameRecords) {
+    APSRTBNodeV2* node = started();
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("cam.diz.bokeh.blur_preview", "42");
+    struct Case {
+        int32_t intensity, used;
+    } const cases[] = {{0, 42}, {1, 1}, {100, 100}, {101, 42}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.intensity);
+        node->m_paramsV2.blurIntensity = c.intensity;
+        DizBufferPlanes planes[3];
+        messages();
+        EXPECT_EQ(node->doRTBProcess(&node->m_paramsV2, planes, 3), 0);
+        EXPECT_EQ(node->m_paramsV2.blurIntensity, c.used);
+        const auto lines = messages();
+        EXPECT_TRUE(has(lines, "blurIntensity:" + std::to_string(c.used)));
+        EXPECT_EQ(has(lines, "blurIntensity: " + std::to_string(c.intensity) + " is invalid, use default value: 42"),
+                  c.used != c.intensity);
+    }
+    g_PropEnableFlag = false;
+    dizandroid::clearProperties();
+    node->m_isUpdParams = 1;
+    node->m_paramsV2.cameraImageInfo[0].calibOutWidth = 640;
+    node->m_paramsV2.cameraImageInfo[0].calibOutHeight = 480;
+    standin_journal_clear(kRtbV2Lib);
+    DizBufferPlanes planes[3];
+    EXPECT_EQ(node->doRTBProcess(&node->m_paramsV2, planes, 3), 0);
+    node->m_isUpdParams = 0;
+    EXPECT_EQ(journalWith("process type=0"), std::vector<std::string>{"process type=0 inputs=3 depth=480x320 upd=1"});
+    EXPECT_EQ(journalWith("depth calib"), std::vector<std::string>{"depth calib=1 camera=640x480"});
+}
+
 TEST_F(RtbV2Frame, MessageRulesOfOneFrame) {
     struct Case {
         const char* name;
