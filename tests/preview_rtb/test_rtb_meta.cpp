@@ -101,15 +101,26 @@ TEST_F(RtbMeta, RolesEntriesAndExposure) {
     frame.meta.cameraMetadata[1].isoSensitivity = 200;
     frame.meta.cameraMetadata[1].exposureTime = 20000000;
     frame.meta.cameraMetadata[1].fovRectIFE = {0, 0, 64, 48};
+    frame.meta.cameraMetadata[0].afState = 2;
+    frame.meta.cameraMetadata[1].afState = 4;
     frame.writeMeta();
+    // A rear camera takes the focus type of the focus region.
+    frame.setTag(0, "com.tavro.af.focus.roi", std::vector<int32_t>{2, 16, 12, 48, 36, 1});
     messages();
     read(frame);
+    EXPECT_EQ(node->m_params.master.af_state, 4);
+    EXPECT_EQ(node->m_params.master.focusType, 2);
     EXPECT_TRUE(has(messages(), "inputImages masterIndex: 1, slaveIndex: 0"));
     EXPECT_EQ(node->m_masterIndex, 1u);
     EXPECT_EQ(node->m_slaveIndex, 0u);
     EXPECT_EQ(node->m_params.master.object_distance, 77);
     EXPECT_FLOAT_EQ(node->m_params.master.freal_gain, 200.0f);
     EXPECT_FLOAT_EQ(node->m_params.master.fexp_time, 0.02f);
+    // A master entry not valid: the distance is the slave entry's.
+    frame.meta.cameraMetadata[1].isValid = 0;
+    frame.writeMeta();
+    read(frame);
+    EXPECT_EQ(node->m_params.master.object_distance, 55);
 
     // A front pair: master role 1, slave role 5.
     RtbFrame front(2);
@@ -121,10 +132,19 @@ TEST_F(RtbMeta, RolesEntriesAndExposure) {
     setFaces(front, 1, {});
     read(front);
     EXPECT_EQ(node->m_params.master.focusType, 1);  // a front face is the focus
+    EXPECT_EQ(std::vector<int32_t>(node->m_params.rtFocus, node->m_params.rtFocus + 4),
+              std::vector<int32_t>(node->m_params.master.faceROI[0], node->m_params.master.faceROI[0] + 4));
     EXPECT_EQ(node->m_masterIndex, 1u);
     EXPECT_EQ(node->m_slaveIndex, 0u);
     EXPECT_EQ(node->m_params.slave.object_distance, 66);
     EXPECT_FLOAT_EQ(node->m_params.slave.freal_gain, 300.0f);
+    // A front pair without a face: focus type 0.
+    RtbFrame bare(3);
+    bare.data.cameraId = 1;
+    bare.data.inputImages[0].role = 5;
+    bare.data.inputImages[1].role = 1;
+    read(bare);
+    EXPECT_EQ(node->m_params.master.focusType, 0);
 }
 
 TEST_F(RtbMeta, AfRectangleFocusAndBlurLevel) {
@@ -223,7 +243,11 @@ TEST_F(RtbMeta, CropUpdateNeedsFourSizesAndOneChange) {
     const struct {
         std::vector<int32_t> sizes;  // master width, height, slave width, height
         bool taken;
-    } cases[] = {{{30, 20, 32, 0}, false}, {{30, 20, 32, 22}, false}, {{30, 20, 40, 22}, true}, {{30, 21, 32, 22}, true}};
+    } cases[] = {{{30, 20, 32, 0}, false},
+                 {{30, 20, 32, 22}, false},
+                 {{30, 20, 40, 22}, true},
+                 {{30, 21, 32, 22}, true},
+                 {{30, 20, 32, 23}, true}};
     float zoom = 1.5f;
     int32_t zoomWord = 0;
     std::memcpy(&zoomWord, &zoom, 4);
@@ -324,13 +348,19 @@ TEST_F(RtbMeta, SensorTuningOfTheGain) {
         EXPECT_TRUE(has(lines, "sensor imx800 : enableDynamicblurIntensity not config !!!"));
     }
     android::g_maxframenumber = 0;
+    // A longer sensor name keeps its first 31 characters.
+    RtbFrame named(2);
+    const std::string longName(40, 's');
+    named.setTagBytes(0, "com.tavro.SensorName", longName.c_str(), longName.size() + 1);
+    read(named);
+    EXPECT_EQ(std::string(node->m_sensorName), std::string(31, 's'));
 }
 
 TEST_F(RtbMeta, OrientationToTheLibraryRotation) {
     struct Case {
         uint8_t deviceRotation;
         int32_t orientation, rotation;
-    } const cases[] = {{0, 360, 180}, {0, 270, 270}, {1, 360, 360}, {1, 90, 90}};
+    } const cases[] = {{0, 360, 180}, {0, 0, 180}, {0, 180, 0}, {0, 270, 270}, {1, 360, 360}, {1, 90, 90}};
     for (const Case& c : cases) {
         RtbFrame frame(1);
         frame.setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{c.orientation});
@@ -349,14 +379,19 @@ TEST_F(RtbMeta, InSensorZoomDoublesTheAfRectangle) {
         uint8_t izoom, blurTable;
         const char* zoom;
         std::vector<int32_t> focus;
+        int binning = -1;  // "com.tavro.diz.support.bokeh2x.binning" (-1: absent)
     } const cases[] = {
         {0, 0, "2.0", {16, 12, 32, 24}},
         {1, 0, "1.5", {16, 12, 32, 24}},
         {1, 0, "2.0", {8, 6, 16, 12}},
         {0, 1, "1.0", {8, 6, 16, 12}},
+        {0, 1, "1.0", {8, 6, 16, 12}, 0},
+        {0, 1, "1.0", {16, 12, 32, 24}, 1},  // binning: the blur table alone does not double
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << int(c.izoom) << " " << int(c.blurTable) << " " << c.zoom);
+        SCOPED_TRACE(testing::Message() << int(c.izoom) << " " << int(c.blurTable) << " " << c.zoom << " " << c.binning);
+        DIZJsonParser::removeJsonValue("com.tavro.diz.support.bokeh2x.binning");
+        if (c.binning >= 0) DIZJsonParser::setJsonInts("com.tavro.diz.support.bokeh2x.binning", {c.binning});
         RtbFrame frame(1);
         frame.setParam("zoom_ratio", c.zoom);
         node->m_izoomSupport = c.izoom;
@@ -367,6 +402,7 @@ TEST_F(RtbMeta, InSensorZoomDoublesTheAfRectangle) {
         EXPECT_EQ(std::vector<int32_t>(rt, rt + 4), c.focus);
         EXPECT_EQ(has(messages(), "IZoom case, modify afWidth and afHeight"), c.focus[0] == 8);
     }
+    DIZJsonParser::removeJsonValue("com.tavro.diz.support.bokeh2x.binning");
 }
 
 TEST_F(RtbMeta, SlaveFacesScaledByTheCropAndDynamicBlur) {
@@ -419,7 +455,7 @@ TEST_F(RtbMeta, MediatekFocusFromTheFocusRegion) {
     for (uint32_t faces : {0u, 1u}) {
         SCOPED_TRACE(faces);
         RtbFrame frame(1, 128, 96);
-        frame.meta.cameraMetadata[0].fovRectIFE = {0, 0, 64, 48};  // half the 128 x 96 stream: ratio 2
+        frame.meta.cameraMetadata[0].fovRectIFE = {0, 0, 64, 32};  // of the 128 x 96 stream: ratios 2 and 3
         frame.writeMeta();
         frame.setTag(0, "com.mediatek.3afeature.afroi", std::vector<int32_t>{7, 9, 10, 6, 40, 30});
         if (faces != 0) setFaces(frame, faces, {});
@@ -428,7 +464,7 @@ TEST_F(RtbMeta, MediatekFocusFromTheFocusRegion) {
         const int32_t* rt = node->m_params.rtFocus;
         const std::vector<int32_t> expected =
             faces != 0 ? std::vector<int32_t>(node->m_params.master.faceROI[0], node->m_params.master.faceROI[0] + 4)
-                       : std::vector<int32_t>{20, 12, 60, 48};
+                       : std::vector<int32_t>{20, 18, 60, 72};
         EXPECT_EQ(std::vector<int32_t>(rt, rt + 4), expected);
     }
     android::setPlatform(1);
