@@ -128,6 +128,8 @@ TEST_F(RtbMeta, RolesEntriesAndExposure) {
     front.data.inputImages[0].role = 5;
     front.data.inputImages[1].role = 1;
     front.meta.cameraMetadata[1].isoSensitivity = 300;
+    front.meta.cameraMetadata[1].afState = 6;
+    front.meta.cameraMetadata[1].exposureTime = 30000000;
     front.writeMeta();
     setFaces(front, 1, {});
     read(front);
@@ -138,6 +140,14 @@ TEST_F(RtbMeta, RolesEntriesAndExposure) {
     EXPECT_EQ(node->m_slaveIndex, 0u);
     EXPECT_EQ(node->m_params.slave.object_distance, 66);
     EXPECT_FLOAT_EQ(node->m_params.slave.freal_gain, 300.0f);
+    EXPECT_EQ(node->m_params.slave.af_state, 6);
+    EXPECT_FLOAT_EQ(node->m_params.slave.fexp_time, 0.03f);
+    // A Y8 slave gets nothing more than its flag.
+    RtbFrame mono(4, 64, 48, true);
+    node->m_params.slave.object_distance = -3;
+    read(mono);
+    EXPECT_EQ(node->m_slaveIsY8, 1);
+    EXPECT_EQ(node->m_params.slave.object_distance, -3);
     // A front pair without a face: focus type 0.
     RtbFrame bare(3);
     bare.data.cameraId = 1;
@@ -173,6 +183,20 @@ TEST_F(RtbMeta, AfRectangleFocusAndBlurLevel) {
         for (const std::string& m : messages()) seen = seen || m.compare(0, line.size(), line) == 0;
         EXPECT_TRUE(seen) << line;
     }
+    // Without an IFE size the AF rectangle is the bokeh picture size, width first.
+    node->m_pictureSize[0] = 80;
+    node->m_pictureSize[1] = 60;
+    RtbFrame frame(2);
+    frame.meta.cameraMetadata[0].fovRectIFE = {0, 0, 0, 0};
+    frame.writeMeta();
+    messages();
+    read(frame);
+    EXPECT_EQ(std::vector<int32_t>(node->m_params.rtFocus, node->m_params.rtFocus + 4),
+              (std::vector<int32_t>{12, 9, 25, 19}));
+    bool seen = false;
+    for (const std::string& m : messages()) seen = seen || m.rfind("afRect(80x60)", 0) == 0;
+    EXPECT_TRUE(seen);
+    node->m_pictureSize[0] = node->m_pictureSize[1] = 0;
 }
 
 // The application's level through slope and intercept: 0 to 99 give 1 to 100; any other value
