@@ -516,6 +516,39 @@ TEST_F(RtbMeta, TypeThreeFramesFocusACentredSquare) {
     EXPECT_EQ(meta->focusRoi.region.ymin, 1400);
     EXPECT_EQ(meta->focusRoi.region.xmax, 2100);
     EXPECT_EQ(meta->focusRoi.region.ymax, 1600);
+    // Another type word reads the platform's region, whose type is 0.
+    frame.data.reserved4 = 4;
+    frame.setTag(0, "com.mediatek.3afeature.afroi", std::vector<int32_t>{7, 9, 10, 6, 40, 30});
+    std::memset(meta.get(), 0, sizeof(*meta));
+    meta->focusRoi.roiType = 5;
+    node->getInputMetaData(&frame.data, meta.get());
+    EXPECT_EQ(meta->focusRoi.roiType, 0);
+    EXPECT_EQ(meta->focusRoi.region.xmin, 10);
+    EXPECT_EQ(meta->focusRoi.region.ymax, 30);
+}
+
+// A frame without its tags: each missing one is named, and the lux index is the tag's when there.
+TEST_F(RtbMeta, MissingTagsAreNamedAndTheLuxIndexRead) {
+    RtbFrame bare(1);
+    messages();
+    read(bare);
+    const auto lines = messages();
+    for (const char* line : {"sensorName is null ", "get meta data [com.tavro.af.focus.roi] fail",
+                             "get meta data [com.tavro.preview.orientation] fail", "get pBlurlevel NULL",
+                             "get meta data [com.tavro.bokeh.level] fail"})
+        EXPECT_TRUE(has(lines, line)) << line;
+    RtbFrame lit(2);
+    lit.setTag(0, "com.qti.chi.statsaec.AecLux", std::vector<float>{12.5f});
+    messages();
+    read(lit);
+    EXPECT_FLOAT_EQ(node->m_params.previewLuxIndex, 12.5f);
+    EXPECT_TRUE(has(messages(), "previewLuxIndex: 12.500000"));
+    // An image of neither role is taken as the slave.
+    RtbFrame other(3);
+    other.data.inputImages[1].role = 3;
+    read(other);
+    EXPECT_EQ(node->m_masterIndex, 0u);
+    EXPECT_EQ(node->m_slaveIndex, 1u);
 }
 
 }  // namespace
