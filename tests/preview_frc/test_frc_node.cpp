@@ -83,15 +83,15 @@ protected:
         root->restore(kFrcSo);
         EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
     }
-    void* buffer(int batch, uint32_t format = DIZ_FMT_NV21, uint32_t chromaStride = 0) {
-        DizHostBufferSpec spec;
-        spec.format = format;
-        spec.width = kW;
-        spec.height = kH;
-        spec.rowStride = kW + 16;  // padded rows
-        spec.chromaRowStride = chromaStride;
-        spec.batch = uint32_t(batch);
-        void* b = DizHostBuffers::create(spec, __FILE__, __LINE__);
+    void* buffer(int batch, uint32_t format = DIZ_FMT_NV21, uint32_t chromaStride = 0, uint32_t rowStride = kW + 16) {
+        DizHostBufferSpec shape;
+        shape.format = format;
+        shape.width = kW;
+        shape.height = kH;
+        shape.rowStride = rowStride;  // padded rows
+        shape.chromaRowStride = chromaStride;
+        shape.batch = uint32_t(batch);
+        void* b = DizHostBuffers::create(shape, __FILE__, __LINE__);
         buffers.push_back(b);
         return b;
     }
@@ -942,13 +942,7 @@ TEST_F(FrcNode, TheEncoderTakesItsRowsAtTheLumaPitch) {
     uint8_t* inChroma = DizHostBuffers::data(in) + size_t(inPitch) * inLayout.planes[0].scanline;
     for (uint32_t y = 0; y < kH / 2; ++y) std::memset(inChroma + size_t(y) * inPitch, int(200 + y), kW);
     // One encoder buffer, rows longer than the input's: record 1's frame 0, then the stop.
-    DizHostBufferSpec spec;
-    spec.format = DIZ_FMT_NV21;
-    spec.width = kW;
-    spec.height = kH;
-    spec.rowStride = kW + 32;
-    const std::vector<void*> encoder = {DizHostBuffers::create(spec, __FILE__, __LINE__)};
-    buffers.push_back(encoder[0]);
+    const std::vector<void*> encoder = {buffer(1, DIZ_FMT_NV21, 0, kW + 32)};
     android::DizSurfaceBufScript::push(encoder[0]);
     DizHostBufferLayout outLayout;
     ASSERT_TRUE(DizHostBuffers::layout(encoder[0], &outLayout));
