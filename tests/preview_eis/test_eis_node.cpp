@@ -108,7 +108,18 @@ TEST_F(EisNode, PreviewFramesAreStabilisedInPlaceAndUnlocked) {
         PreviewTestFrame& f = frame(i);
         DizHostBuffers::planeRow(f.data.inputImages[0].imageBuffer, 0, 0)[kW - 1] = 250;
         EXPECT_EQ(run(f), 0);
+        const auto frameInfos = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_EIS");
+        EXPECT_EQ(std::count(frameInfos.begin(), frameInfos.end(), "E frameIdx: " + std::to_string(i)), 1);
+        EXPECT_EQ(std::count(frameInfos.begin(), frameInfos.end(), "X m_processedFrame: " + std::to_string(i)), 1);
         void* out = f.data.outputImages[0].imageBuffer;
+        // Both buffers locked for the engine with usage 0x33 and no fence; the engine gets their fds.
+        for (void* b : {f.data.inputImages[0].imageBuffer, out}) {
+            EXPECT_EQ(DizHostBuffers::lastLockUsage(b), 0x33u);
+            EXPECT_EQ(DizHostBuffers::lastLockFence(b), -1);
+        }
+        const std::string fds = "inFd=" + std::to_string(camDizBufferGetFd(f.data.inputImages[0].imageBuffer)) +
+                                " outFd=" + std::to_string(camDizBufferGetFd(out));
+        EXPECT_NE(processCalls().back().find(fds), std::string::npos) << processCalls().back();
         EXPECT_EQ(lumaAt(out), lumaOf(i));
         EXPECT_EQ(DizHostBuffers::planeRow(out, 0, 0)[kW - 3], 250) << "shifted back by the shake";
         EXPECT_EQ(DizHostBuffers::lockCount(out), 0);
@@ -268,6 +279,11 @@ TEST_F(EisNode, NullCancelFlushesTheHeldFramesOnItsThread) {
     for (const auto& b : backs)
         EXPECT_EQ(b.frame->outputImages[0].bufferPtr[2], nullptr) << "context word cleared, " << b.identity;
     const auto lines = log.take();
+    const auto flushInfos = NodeLogSwitch::messages(lines, "INFO", "ALGO_EIS");
+    EXPECT_EQ(std::count(flushInfos.begin(), flushInfos.end(), "m_processedFrame:4"), 1);
+    for (const char* line : {"doProcessVideoStop queue size:2", "doProcessVideoStop queue size:1",
+                             "doProcessVideoStop start X"})
+        EXPECT_EQ(std::count(flushInfos.begin(), flushInfos.end(), line), 1) << line;
     EXPECT_EQ(NodeLogSwitch::count(lines, "[videoEIS] last frame set recording false"), 1u);
     const auto debug = NodeLogSwitch::messages(lines, "DEBUG", "ALGO_EIS");
     EXPECT_EQ(std::count(debug.begin(), debug.end(), "doProcessVideoStop start queue size 3"), 1);
@@ -296,6 +312,13 @@ TEST_F(EisNode, ANullCancelWithTheCounterAtZeroFlushesNothing) {
     EXPECT_EQ(driver->cancel(nullptr), 0);
     stop();
     EXPECT_TRUE(pipeline.handBacks().empty());
+    // The deferred start looks at the queue only.
+    ASSERT_EQ(start("preview_video_eis"), 0);
+    for (int i = 1; i <= 2; ++i) EXPECT_EQ(run(frame(i)), -1024);
+    ASSERT_EQ(driver->startStream(&frames.front()->data), 0);
+    static_cast<android::APSEISNode*>(node)->eisEngineDeferThreadCreate();
+    stop();
+    EXPECT_EQ(pipeline.handBacks().size(), 2u);
 }
 
 TEST_F(EisNode, SkippedStartUpFramesCountAndAnEmptyQueueHoldsAgain) {
@@ -358,6 +381,15 @@ TEST_F(EisNode, WithoutAnEngineFramesAreRefused) {
     ASSERT_EQ(start("preview_eis"), 0);
     EXPECT_EQ(node->doInit(nullptr), -22);
     EXPECT_EQ(node->doProcess(nullptr), -22);
+    {
+        // A null uninit says so and goes on.
+        LogCapture log;
+        EXPECT_EQ(node->doUninit(nullptr), 0);
+        const auto lines = log.take();
+        EXPECT_EQ(NodeLogSwitch::messages(lines, "ERROR", "ALGO_EIS"), std::vector<std::string>{"input param is NULL"});
+        EXPECT_EQ(NodeLogSwitch::messages(lines, "INFO", "ALGO_EIS"), (std::vector<std::string>{"E", "X"}));
+        ASSERT_EQ(node->doInit(&frames.back()->data), 0);
+    }
     PreviewTestFrame& bare = frame(1, false);
     bare.data.inputImages.clear();
     EXPECT_EQ(run(bare), -22) << "a record without an input image";

@@ -56,6 +56,7 @@ struct FrcSetting {
     int accelerometerUse = 0;
     const char* accelerometer = "0,0,9.8";
     uint32_t format = DIZ_FMT_NV21;
+    uint32_t chromaStride = 0;  // 0: the luma row stride
 };
 
 class FrcNode : public ::testing::Test {
@@ -82,21 +83,22 @@ protected:
         root->restore(kFrcSo);
         EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
     }
-    void* buffer(int batch, uint32_t format = DIZ_FMT_NV21) {
-        DizHostBufferSpec spec;
-        spec.format = format;
-        spec.width = kW;
-        spec.height = kH;
-        spec.rowStride = kW + 16;  // padded rows
-        spec.batch = uint32_t(batch);
-        void* b = DizHostBuffers::create(spec, __FILE__, __LINE__);
+    void* buffer(int batch, uint32_t format = DIZ_FMT_NV21, uint32_t chromaStride = 0, uint32_t rowStride = kW + 16) {
+        DizHostBufferSpec shape;
+        shape.format = format;
+        shape.width = kW;
+        shape.height = kH;
+        shape.rowStride = rowStride;  // padded rows
+        shape.chromaRowStride = chromaStride;
+        shape.batch = uint32_t(batch);
+        void* b = DizHostBuffers::create(shape, __FILE__, __LINE__);
         buffers.push_back(b);
         return b;
     }
     // Record r: one buffer of `batch` frames in the first image vector and as input image.
     PreviewTestFrame& frame(int r, const FrcSetting& s = FrcSetting()) {
         auto f = std::make_unique<PreviewTestFrame>(r);
-        void* b = buffer(s.batch, s.format);
+        void* b = buffer(s.batch, s.format, s.chromaStride);
         DizHostBufferLayout l;
         DizHostBuffers::layout(b, &l);
         for (int j = 0; j < s.batch; ++j) {
@@ -403,6 +405,11 @@ TEST_F(FrcNode, SingleFrameBuffersKeepOnlyEveryDivisorthFrameAfterTheWindow) {
     FrcSetting s;
     s.fps = 60;  // divisor 2, front limit 90, back limit 60
     s.batch = 1;
+    // A record of an earlier stream: uninit starts the frame counter over.
+    EXPECT_EQ(run(frame(200, s)), -1024);
+    android::AlgoPreviewProcessData empty;
+    ASSERT_EQ(driver->stopStream(&empty), 0);
+    ASSERT_EQ(driver->startStream(&frames.front()->data), 0);
     feed(1, 90, s, -1024);
     EXPECT_EQ(frc()->frontLimit(), 90u);
     EXPECT_EQ(frc()->backLimit(), 60u);
@@ -415,6 +422,19 @@ TEST_F(FrcNode, SingleFrameBuffersKeepOnlyEveryDivisorthFrameAfterTheWindow) {
         if (pipeline.wasDropped(&back[i]->data)) EXPECT_EQ(back[i]->data.carryWord, 500 + r);
     }
     EXPECT_EQ(frc()->backSize(), 32u + 9u);
+    feed(141, 178, s, -1024);
+    ASSERT_EQ(frc()->backSize(), 60u);
+    // At the stop, records before the window go out only where the front queue left behind
+    // holds a multiple of the divisor: records 2 and 4, not 1 and 3.
+    const std::vector<void*> encoder = encoderBuffers(2);
+    EXPECT_EQ(node->doCancel(nullptr), 0);
+    frc()->waitConversion();
+    EXPECT_EQ(lumaAt(encoder[0]), frcLuma(2, 0, 1));
+    EXPECT_EQ(lumaAt(encoder[1]), frcLuma(4, 0, 1));
+    for (int r : {1, 3}) {
+        EXPECT_TRUE(pipeline.wasDropped(&frames[size_t(r + 1)]->data)) << r;  // after records 0 and 200
+        EXPECT_EQ(frames[size_t(r + 1)]->data.carryWord, 0) << r;
+    }
 }
 
 TEST_F(FrcNode, TheRingDropsTheOldestButDelaysAReservedDetectFrame) {
@@ -447,6 +467,24 @@ TEST_F(FrcNode, TheRingDropsTheOldestButDelaysAReservedDetectFrame) {
     EXPECT_EQ(first.data.pParamsHolder->getValue("intelligent_delay_drop"), "0");
     const auto stopInfos = NodeLogSwitch::messages(stopLog.take(), "INFO", "ALGO_FRC");
     EXPECT_NE(std::find(stopInfos.begin(), stopInfos.end(), "delay to drop"), stopInfos.end());
+}
+
+// Uninit stops the motion check and clears its stop request: the next stream's ring records
+// start a new one.
+TEST_F(FrcNode, UninitEndsTheMotionCheckAndTheNextStreamRingsAgain) {
+    ASSERT_EQ(start(), 0);
+    FrcSetting ring;
+    ring.opened = 1;
+    EXPECT_EQ(run(frame(1, ring)), -1024);
+    ASSERT_EQ(frc()->motionState(), 1u);
+    android::AlgoPreviewProcessData empty;
+    EXPECT_EQ(driver->stopStream(&empty), 0);
+    EXPECT_FALSE(frc()->movingObject());
+    EXPECT_EQ(frc()->motionState(), 2u);
+    ASSERT_EQ(driver->startStream(&frames.front()->data), 0);
+    EXPECT_EQ(run(frame(2, ring)), -1024);
+    EXPECT_EQ(frc()->motionState(), 1u) << "the first ring record starts the motion check";
+    EXPECT_EQ(frc()->frontSize(), 1u);
 }
 
 // Records kept while slow motion was off leave the front queue non-empty: the first ring record
@@ -715,6 +753,7 @@ TEST_F(FrcNode, TheConversionWritesTheWindowFourTimesOverAtTheRecordingRate) {
         EXPECT_EQ(l.compare(l.size() - policy.size(), policy.size(), policy), 0) << l;
     }
     EXPECT_EQ(interpolations, 8u * 8u) << "every frame of the window's eight records";
+    EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, "AFRC_Deflicker"), 8u * 8u) << "each source, before its interpolation";
     // The next recording starts over with empty queues.
     PreviewTestFrame& next = frame(67, s);
     EXPECT_EQ(run(next), -1024);
@@ -881,6 +920,52 @@ TEST_F(FrcNode, InterpolationFramesOfAnotherFormat) {
         frames.clear();
         android::DizSurfaceBufScript::reset();
     }
+}
+
+// The encoder takes the luma rows, then the chroma rows after the luma's scanlines, at the
+// input's luma pitch, also where the chroma plane's rows are longer. At 120 fps in batches of 8 the queues hold 18 and 33 records; the conversion
+// starts the engine and steps its time stamps at the rate of the oldest back-queue record.
+TEST_F(FrcNode, TheEncoderTakesItsRowsAtTheLumaPitch) {
+    ASSERT_EQ(start(), 0);
+    FrcSetting s;
+    s.fps = 120;
+    s.chromaStride = kW + 48;
+    const auto kept = feed(1, 51, s, -1024);
+    EXPECT_EQ(frc()->frontSize(), 18u);
+    EXPECT_EQ(frc()->backSize(), 33u);
+    void* in = kept[0]->data.inputImages[0].imageBuffer;
+    for (uint32_t y = 0; y < kH; ++y) std::memset(DizHostBuffers::planeRow(in, 0, y), int(20 + 10 * y), kW);
+    // The chroma rows are taken after the luma's scanlines, also at the luma pitch.
+    DizHostBufferLayout inLayout;
+    ASSERT_TRUE(DizHostBuffers::layout(in, &inLayout));
+    const uint32_t inPitch = inLayout.planes[0].rowStride;
+    uint8_t* inChroma = DizHostBuffers::data(in) + size_t(inPitch) * inLayout.planes[0].scanline;
+    for (uint32_t y = 0; y < kH / 2; ++y) std::memset(inChroma + size_t(y) * inPitch, int(200 + y), kW);
+    // One encoder buffer, rows longer than the input's: record 1's frame 0, then the stop.
+    const std::vector<void*> encoder = {buffer(1, DIZ_FMT_NV21, 0, kW + 32)};
+    android::DizSurfaceBufScript::push(encoder[0]);
+    DizHostBufferLayout outLayout;
+    ASSERT_TRUE(DizHostBuffers::layout(encoder[0], &outLayout));
+    std::memset(DizHostBuffers::data(encoder[0]), 0, outLayout.allocSize);
+    LogCapture log;
+    EXPECT_EQ(node->doCancel(nullptr), 0);
+    frc()->waitConversion();
+    EXPECT_EQ(linesAt(log.take(), "INFO", "Start timeStamp is 1019, timeadd is 8333333"), 1u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, "init(format=0x801 width=16 height=8 fps=120 frames=4)"), 1u);
+    // Without an action level the hint asks for action 0.
+    const auto hints = android::DIZTunelo::calls();
+    ASSERT_EQ(hints.size(), 2u);
+    EXPECT_EQ(hints[0].action, 0);
+    EXPECT_EQ(hints[0].durationMs, 18000);
+    EXPECT_EQ(hints[1].op, "release");
+    ASSERT_EQ(calls("returnSurfaceOutBuffer").size(), 1u);
+    for (uint32_t y = 0; y < kH; ++y)
+        EXPECT_EQ(std::memcmp(DizHostBuffers::planeRow(encoder[0], 0, y), DizHostBuffers::planeRow(in, 0, y), kW), 0)
+            << "row " << y;
+    const uint32_t outPitch = outLayout.planes[0].rowStride;
+    const uint8_t* outChroma = DizHostBuffers::data(encoder[0]) + size_t(outPitch) * outLayout.planes[0].scanline;
+    for (uint32_t y = 0; y < kH / 2; ++y)
+        EXPECT_EQ(std::memcmp(outChroma + size_t(y) * outPitch, inChroma + size_t(y) * inPitch, kW), 0) << "chroma row " << y;
 }
 
 TEST_F(FrcNode, EncoderBufferFaultsStopTheCopy) {

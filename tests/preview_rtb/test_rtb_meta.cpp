@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "RtbFixture.h"
+#include "dizandroid/PropertyTable.h"
 #include "dizcommon/DIZPreviewFaceRecords.h"
 
 namespace {
@@ -100,15 +101,26 @@ TEST_F(RtbMeta, RolesEntriesAndExposure) {
     frame.meta.cameraMetadata[1].isoSensitivity = 200;
     frame.meta.cameraMetadata[1].exposureTime = 20000000;
     frame.meta.cameraMetadata[1].fovRectIFE = {0, 0, 64, 48};
+    frame.meta.cameraMetadata[0].afState = 2;
+    frame.meta.cameraMetadata[1].afState = 4;
     frame.writeMeta();
+    // A rear camera takes the focus type of the focus region.
+    frame.setTag(0, "com.tavro.af.focus.roi", std::vector<int32_t>{2, 16, 12, 48, 36, 1});
     messages();
     read(frame);
+    EXPECT_EQ(node->m_params.master.af_state, 4);
+    EXPECT_EQ(node->m_params.master.focusType, 2);
     EXPECT_TRUE(has(messages(), "inputImages masterIndex: 1, slaveIndex: 0"));
     EXPECT_EQ(node->m_masterIndex, 1u);
     EXPECT_EQ(node->m_slaveIndex, 0u);
     EXPECT_EQ(node->m_params.master.object_distance, 77);
     EXPECT_FLOAT_EQ(node->m_params.master.freal_gain, 200.0f);
     EXPECT_FLOAT_EQ(node->m_params.master.fexp_time, 0.02f);
+    // A master entry not valid: the distance is the slave entry's.
+    frame.meta.cameraMetadata[1].isValid = 0;
+    frame.writeMeta();
+    read(frame);
+    EXPECT_EQ(node->m_params.master.object_distance, 55);
 
     // A front pair: master role 1, slave role 5.
     RtbFrame front(2);
@@ -116,14 +128,33 @@ TEST_F(RtbMeta, RolesEntriesAndExposure) {
     front.data.inputImages[0].role = 5;
     front.data.inputImages[1].role = 1;
     front.meta.cameraMetadata[1].isoSensitivity = 300;
+    front.meta.cameraMetadata[1].afState = 6;
+    front.meta.cameraMetadata[1].exposureTime = 30000000;
     front.writeMeta();
     setFaces(front, 1, {});
     read(front);
     EXPECT_EQ(node->m_params.master.focusType, 1);  // a front face is the focus
+    EXPECT_EQ(std::vector<int32_t>(node->m_params.rtFocus, node->m_params.rtFocus + 4),
+              std::vector<int32_t>(node->m_params.master.faceROI[0], node->m_params.master.faceROI[0] + 4));
     EXPECT_EQ(node->m_masterIndex, 1u);
     EXPECT_EQ(node->m_slaveIndex, 0u);
     EXPECT_EQ(node->m_params.slave.object_distance, 66);
     EXPECT_FLOAT_EQ(node->m_params.slave.freal_gain, 300.0f);
+    EXPECT_EQ(node->m_params.slave.af_state, 6);
+    EXPECT_FLOAT_EQ(node->m_params.slave.fexp_time, 0.03f);
+    // A Y8 slave gets nothing more than its flag.
+    RtbFrame mono(4, 64, 48, true);
+    node->m_params.slave.object_distance = -3;
+    read(mono);
+    EXPECT_EQ(node->m_slaveIsY8, 1);
+    EXPECT_EQ(node->m_params.slave.object_distance, -3);
+    // A front pair without a face: focus type 0.
+    RtbFrame bare(3);
+    bare.data.cameraId = 1;
+    bare.data.inputImages[0].role = 5;
+    bare.data.inputImages[1].role = 1;
+    read(bare);
+    EXPECT_EQ(node->m_params.master.focusType, 0);
 }
 
 TEST_F(RtbMeta, AfRectangleFocusAndBlurLevel) {
@@ -152,23 +183,46 @@ TEST_F(RtbMeta, AfRectangleFocusAndBlurLevel) {
         for (const std::string& m : messages()) seen = seen || m.compare(0, line.size(), line) == 0;
         EXPECT_TRUE(seen) << line;
     }
+    // Without an IFE size the AF rectangle is the bokeh picture size, width first.
+    node->m_pictureSize[0] = 80;
+    node->m_pictureSize[1] = 60;
+    RtbFrame frame(2);
+    frame.meta.cameraMetadata[0].fovRectIFE = {0, 0, 0, 0};
+    frame.writeMeta();
+    messages();
+    read(frame);
+    EXPECT_EQ(std::vector<int32_t>(node->m_params.rtFocus, node->m_params.rtFocus + 4),
+              (std::vector<int32_t>{12, 9, 25, 19}));
+    bool seen = false;
+    for (const std::string& m : messages()) seen = seen || m.rfind("afRect(80x60)", 0) == 0;
+    EXPECT_TRUE(seen);
+    node->m_pictureSize[0] = node->m_pictureSize[1] = 0;
 }
 
-// The application's level through slope and intercept: 0 to 99 give 1 to 100.
+// The application's level through slope and intercept: 0 to 99 give 1 to 100; any other value
+// leaves the intensity to the default routine (here the debug property's 42).
 TEST_F(RtbMeta, BlurLevelEndsOfTheRange) {
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("cam.diz.bokeh.blur_preview", "42");
     struct Case {
         float level;
         int32_t slope, intercept, intensity;
-    } const cases[] = {{1.0f, 100, 0, 100}, {0.45f, 0, 0, 1}, {0.45f, 100, 55, 100}};
+    } const cases[] = {{1.0f, 100, 0, 100}, {0.45f, 0, 0, 1},    {0.45f, 100, 55, 100}, {1.0f, 100, 1, 42},
+                       {0.5f, 100, 0, 50},  {0.0f, 100, 0, 1},   {0.0f, 100, -1, 42}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.level << " " << c.slope << " " << c.intercept);
         RtbFrame frame(1);
         frame.writeMeta();
         frame.setTag(0, "com.tavro.bokeh.level", std::vector<float>{c.level});
         node->m_blurSlope = c.slope;
         node->m_blurIntercept = c.intercept;
+        messages();
         read(frame);
-        EXPECT_EQ(node->m_params.blurIntensity, c.intensity) << c.level << " " << c.slope << " " << c.intercept;
+        EXPECT_EQ(node->m_params.blurIntensity, c.intensity);
+        EXPECT_EQ(has(messages(), "blurIntensity:42"), c.intensity == 42);
     }
+    g_PropEnableFlag = false;
+    dizandroid::clearProperties();
 }
 
 TEST_F(RtbMeta, ShortTagsCountAsAbsent) {
@@ -213,7 +267,11 @@ TEST_F(RtbMeta, CropUpdateNeedsFourSizesAndOneChange) {
     const struct {
         std::vector<int32_t> sizes;  // master width, height, slave width, height
         bool taken;
-    } cases[] = {{{30, 20, 32, 0}, false}, {{30, 20, 32, 22}, false}, {{30, 20, 40, 22}, true}, {{30, 21, 32, 22}, true}};
+    } cases[] = {{{30, 20, 32, 0}, false},
+                 {{30, 20, 32, 22}, false},
+                 {{30, 20, 40, 22}, true},
+                 {{30, 21, 32, 22}, true},
+                 {{30, 20, 32, 23}, true}};
     float zoom = 1.5f;
     int32_t zoomWord = 0;
     std::memcpy(&zoomWord, &zoom, 4);
@@ -314,13 +372,19 @@ TEST_F(RtbMeta, SensorTuningOfTheGain) {
         EXPECT_TRUE(has(lines, "sensor imx800 : enableDynamicblurIntensity not config !!!"));
     }
     android::g_maxframenumber = 0;
+    // A longer sensor name keeps its first 31 characters.
+    RtbFrame named(2);
+    const std::string longName(40, 's');
+    named.setTagBytes(0, "com.tavro.SensorName", longName.c_str(), longName.size() + 1);
+    read(named);
+    EXPECT_EQ(std::string(node->m_sensorName), std::string(31, 's'));
 }
 
 TEST_F(RtbMeta, OrientationToTheLibraryRotation) {
     struct Case {
         uint8_t deviceRotation;
         int32_t orientation, rotation;
-    } const cases[] = {{0, 360, 180}, {0, 270, 270}, {1, 360, 360}, {1, 90, 90}};
+    } const cases[] = {{0, 360, 180}, {0, 0, 180}, {0, 180, 0}, {0, 270, 270}, {1, 360, 360}, {1, 90, 90}};
     for (const Case& c : cases) {
         RtbFrame frame(1);
         frame.setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{c.orientation});
@@ -339,14 +403,19 @@ TEST_F(RtbMeta, InSensorZoomDoublesTheAfRectangle) {
         uint8_t izoom, blurTable;
         const char* zoom;
         std::vector<int32_t> focus;
+        int binning = -1;  // "com.tavro.diz.support.bokeh2x.binning" (-1: absent)
     } const cases[] = {
         {0, 0, "2.0", {16, 12, 32, 24}},
         {1, 0, "1.5", {16, 12, 32, 24}},
         {1, 0, "2.0", {8, 6, 16, 12}},
         {0, 1, "1.0", {8, 6, 16, 12}},
+        {0, 1, "1.0", {8, 6, 16, 12}, 0},
+        {0, 1, "1.0", {16, 12, 32, 24}, 1},  // binning: the blur table alone does not double
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << int(c.izoom) << " " << int(c.blurTable) << " " << c.zoom);
+        SCOPED_TRACE(testing::Message() << int(c.izoom) << " " << int(c.blurTable) << " " << c.zoom << " " << c.binning);
+        DIZJsonParser::removeJsonValue("com.tavro.diz.support.bokeh2x.binning");
+        if (c.binning >= 0) DIZJsonParser::setJsonInts("com.tavro.diz.support.bokeh2x.binning", {c.binning});
         RtbFrame frame(1);
         frame.setParam("zoom_ratio", c.zoom);
         node->m_izoomSupport = c.izoom;
@@ -357,6 +426,7 @@ TEST_F(RtbMeta, InSensorZoomDoublesTheAfRectangle) {
         EXPECT_EQ(std::vector<int32_t>(rt, rt + 4), c.focus);
         EXPECT_EQ(has(messages(), "IZoom case, modify afWidth and afHeight"), c.focus[0] == 8);
     }
+    DIZJsonParser::removeJsonValue("com.tavro.diz.support.bokeh2x.binning");
 }
 
 TEST_F(RtbMeta, SlaveFacesScaledByTheCropAndDynamicBlur) {
@@ -409,7 +479,7 @@ TEST_F(RtbMeta, MediatekFocusFromTheFocusRegion) {
     for (uint32_t faces : {0u, 1u}) {
         SCOPED_TRACE(faces);
         RtbFrame frame(1, 128, 96);
-        frame.meta.cameraMetadata[0].fovRectIFE = {0, 0, 64, 48};  // half the 128 x 96 stream: ratio 2
+        frame.meta.cameraMetadata[0].fovRectIFE = {0, 0, 64, 32};  // of the 128 x 96 stream: ratios 2 and 3
         frame.writeMeta();
         frame.setTag(0, "com.mediatek.3afeature.afroi", std::vector<int32_t>{7, 9, 10, 6, 40, 30});
         if (faces != 0) setFaces(frame, faces, {});
@@ -418,7 +488,7 @@ TEST_F(RtbMeta, MediatekFocusFromTheFocusRegion) {
         const int32_t* rt = node->m_params.rtFocus;
         const std::vector<int32_t> expected =
             faces != 0 ? std::vector<int32_t>(node->m_params.master.faceROI[0], node->m_params.master.faceROI[0] + 4)
-                       : std::vector<int32_t>{20, 12, 60, 48};
+                       : std::vector<int32_t>{20, 18, 60, 72};
         EXPECT_EQ(std::vector<int32_t>(rt, rt + 4), expected);
     }
     android::setPlatform(1);
@@ -446,6 +516,39 @@ TEST_F(RtbMeta, TypeThreeFramesFocusACentredSquare) {
     EXPECT_EQ(meta->focusRoi.region.ymin, 1400);
     EXPECT_EQ(meta->focusRoi.region.xmax, 2100);
     EXPECT_EQ(meta->focusRoi.region.ymax, 1600);
+    // Another type word reads the platform's region, whose type is 0.
+    frame.data.reserved4 = 4;
+    frame.setTag(0, "com.mediatek.3afeature.afroi", std::vector<int32_t>{7, 9, 10, 6, 40, 30});
+    std::memset(meta.get(), 0, sizeof(*meta));
+    meta->focusRoi.roiType = 5;
+    node->getInputMetaData(&frame.data, meta.get());
+    EXPECT_EQ(meta->focusRoi.roiType, 0);
+    EXPECT_EQ(meta->focusRoi.region.xmin, 10);
+    EXPECT_EQ(meta->focusRoi.region.ymax, 30);
+}
+
+// A frame without its tags: each missing one is named, and the lux index is the tag's when there.
+TEST_F(RtbMeta, MissingTagsAreNamedAndTheLuxIndexRead) {
+    RtbFrame bare(1);
+    messages();
+    read(bare);
+    const auto lines = messages();
+    for (const char* line : {"sensorName is null ", "get meta data [com.tavro.af.focus.roi] fail",
+                             "get meta data [com.tavro.preview.orientation] fail", "get pBlurlevel NULL",
+                             "get meta data [com.tavro.bokeh.level] fail"})
+        EXPECT_TRUE(has(lines, line)) << line;
+    RtbFrame lit(2);
+    lit.setTag(0, "com.qti.chi.statsaec.AecLux", std::vector<float>{12.5f});
+    messages();
+    read(lit);
+    EXPECT_FLOAT_EQ(node->m_params.previewLuxIndex, 12.5f);
+    EXPECT_TRUE(has(messages(), "previewLuxIndex: 12.500000"));
+    // An image of neither role is taken as the slave.
+    RtbFrame other(3);
+    other.data.inputImages[1].role = 3;
+    read(other);
+    EXPECT_EQ(node->m_masterIndex, 0u);
+    EXPECT_EQ(node->m_slaveIndex, 1u);
 }
 
 }  // namespace

@@ -76,6 +76,11 @@ TEST_F(RtbV2Frame, TheEffectBlursTheMasterInPlaceOnceTheFirstMessageIsAccepted) 
     EXPECT_EQ(pipeline.deliveries(&first.data), 1);
     EXPECT_EQ(node->m_lastBokehMsg, -1);
     EXPECT_TRUE(has(messages(), "doRTBProcess failed, copy input to output, m_masterIndex: 0"));
+    // Each input locked in place with usage 51 and no fence.
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(first.data.inputImages[i].imageBuffer), 51u) << i;
+        EXPECT_EQ(DizHostBuffers::lastLockFence(first.data.inputImages[i].imageBuffer), -1) << i;
+    }
     // Second frame: accepted, rendered, and the identity written back as the time stamps.
     RtbFrame second(2, kV2W, kV2H);
     second.meta.cameraMetadata[0].focusDistCm = 100.0f;
@@ -83,12 +88,18 @@ TEST_F(RtbV2Frame, TheEffectBlursTheMasterInPlaceOnceTheFirstMessageIsAccepted) 
     const auto master2 = second.luma(0);
     // The planes the library images point at: the master's for the output too.
     std::string planes[2];
+    std::string geometry;
     for (size_t i = 0; i < 2; ++i) {
         DizBufferPlanes locked;
         ASSERT_EQ(camDizBufferLockPlanes(second.data.inputImages[i].imageBuffer, &locked, 51, -1), 0);
         planes[i] = addressText(locked.planes[0].data) + " " + addressText(locked.planes[1].data);
+        if (i == 0)
+            geometry = "stride: " + std::to_string(locked.planes[0].rowStride) +
+                       ", scanline: " + std::to_string(locked.planes[0].scanline);
         camDizBufferUnlock(second.data.inputImages[i].imageBuffer, nullptr);
     }
+    second.data.inputImages[0].frameId = 7;
+    second.data.inputImages[1].frameId = 8;
     EXPECT_EQ(node->doProcess(&second.data), 0);
     EXPECT_EQ(second.data.processDataResult.previewResult.result, 1);
     EXPECT_EQ(pipeline.deliveries(&second.data), 0);
@@ -117,6 +128,23 @@ TEST_F(RtbV2Frame, TheEffectBlursTheMasterInPlaceOnceTheFirstMessageIsAccepted) 
     EXPECT_TRUE(has(lines, "before rtbdvAridoEffect, identity: 1002"));
     EXPECT_TRUE(has(lines, "after rtbdvAridoEffect, identity: 1002"));
     EXPECT_TRUE(has(lines, "doRTBProcess rc =0 m_confidence:30"));
+    // The frame's own lines: its entry, each input's time stamp at the lock and, handed on, the
+    // identity written back, the output geometry (NV21: code 0), the time taken and the exit.
+    const std::vector<std::string> own = {"E frame number:2, identity: 1002 m_isUpdParams:0",
+                                          "inputImages[0].timeStamp: 7",
+                                          "inputImages[1].timeStamp: 8",
+                                          "frame number: 2, output format: 0, " + geometry,
+                                          "inputImages[0].timeStamp: 1002",
+                                          "inputImages[1].timeStamp: 1002",
+                                          "X frame number:2, identity: 1002"};
+    for (const std::string& line : own) EXPECT_TRUE(has(lines, line)) << line;
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& m) {
+                                const std::string tail = " ms, frame number:2";
+                                return m.rfind("rtb process time: ", 0) == 0 && m.size() > tail.size() &&
+                                       m.compare(m.size() - tail.size(), tail.size(), tail) == 0;
+                            }),
+              1);
     EXPECT_FALSE(has(lines, "doRTBProcess failed, copy input to output, m_masterIndex: 0"));
     for (int i = 0; i < 2; ++i) EXPECT_EQ(DizHostBuffers::lockCount(second.data.inputImages[size_t(i)].imageBuffer), 0);
     EXPECT_EQ(node->m_paramsV2.identity, nullptr);
@@ -137,6 +165,40 @@ TEST_F(RtbV2Frame, NoImageArrayNoLibraryCall) {
     DIZMemTrace::clearFaults();
     EXPECT_TRUE(has(messages(), "DIZ_NEW inputImages failed!"));
     EXPECT_TRUE(journalWith("process ").empty());
+}
+
+// The library calls take an intensity of 1 to 100, else the debug property's; the depth call
+// carries the update flag, the calibration and the camera image information.
+TEST_F(RtbV2Frame, TheLibraryCallsTakeAValidIntensityAndTheFrameRecords) {
+    APSRTBNodeV2* node = started();
+    g_PropEnableFlag = true;
+    dizandroid::setProperty("cam.diz.bokeh.blur_preview", "42");
+    struct Case {
+        int32_t intensity, used;
+    } const cases[] = {{0, 42}, {1, 1}, {100, 100}, {101, 42}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.intensity);
+        node->m_paramsV2.blurIntensity = c.intensity;
+        DizBufferPlanes planes[3];
+        messages();
+        EXPECT_EQ(node->doRTBProcess(&node->m_paramsV2, planes, 3), 0);
+        EXPECT_EQ(node->m_paramsV2.blurIntensity, c.used);
+        const auto lines = messages();
+        EXPECT_TRUE(has(lines, "blurIntensity:" + std::to_string(c.used)));
+        EXPECT_EQ(has(lines, "blurIntensity: " + std::to_string(c.intensity) + " is invalid, use default value: 42"),
+                  c.used != c.intensity);
+    }
+    g_PropEnableFlag = false;
+    dizandroid::clearProperties();
+    node->m_isUpdParams = 1;
+    node->m_paramsV2.cameraImageInfo[0].calibOutWidth = 640;
+    node->m_paramsV2.cameraImageInfo[0].calibOutHeight = 480;
+    standin_journal_clear(kRtbV2Lib);
+    DizBufferPlanes planes[3];
+    EXPECT_EQ(node->doRTBProcess(&node->m_paramsV2, planes, 3), 0);
+    node->m_isUpdParams = 0;
+    EXPECT_EQ(journalWith("process type=0"), std::vector<std::string>{"process type=0 inputs=3 depth=480x320 upd=1"});
+    EXPECT_EQ(journalWith("depth calib"), std::vector<std::string>{"depth calib=1 camera=640x480"});
 }
 
 TEST_F(RtbV2Frame, MessageRulesOfOneFrame) {
@@ -189,6 +251,23 @@ TEST_F(RtbV2Frame, MessageRulesOfOneFrame) {
                                  "m_ocurationType: 0";
         EXPECT_TRUE(has(messages(), line)) << line;
     }
+    {
+        // Two faces: the one inside the focus rectangle decides by its own width.
+        APSRTBNodeV2 faces;
+        faces.m_lastBokehMsg = 1;
+        android::rtb::rtb_process_params_v2_t p{};
+        p.master.freal_gain = 100.0f;
+        p.master.object_distance = 100;
+        p.rtFocus[0] = 10, p.rtFocus[1] = 10, p.rtFocus[2] = 200, p.rtFocus[3] = 200;
+        p.master.face_num = 2;
+        p.master.faceROI[0][0] = 300, p.master.faceROI[0][1] = 300;
+        p.master.faceROI[0][2] = p.master.faceROI[0][3] = 120;
+        p.master.faceROI[1][0] = 20, p.master.faceROI[1][1] = 20;
+        p.master.faceROI[1][2] = p.master.faceROI[1][3] = 40;
+        int32_t msg = -9;
+        EXPECT_EQ(faces.configRTBMsg(nullptr, &p, &msg, nullptr), 0);
+        EXPECT_EQ(msg, 3) << "the small face in focus is far";
+    }
     APSRTBNodeV2 node;
     int32_t msg = 0;
     EXPECT_EQ(node.configRTBMsg(nullptr, nullptr, &msg, nullptr), -22);
@@ -198,19 +277,23 @@ TEST_F(RtbV2Frame, MessageRulesOfOneFrame) {
     int32_t masterRet = 0, slaveRet = 0;
     node.occlusionDetect(&p, nullptr, &masterRet, &slaveRet, false);
     EXPECT_TRUE(has(messages(), "input params unvalid"));
-    // A covered camera from the last check: message 7, the normal and low-light holds cleared.
-    APSRTBNodeV2 covered;
-    covered.m_lastBokehMsg = 1;
-    covered.m_normalSkipCnt = 5;
-    covered.m_lowLightSkipCnt = 5;
-    android::slaveOcclusionRet = 1;
-    p.master.object_distance = 100;
-    EXPECT_EQ(covered.configRTBMsg(nullptr, &p, &msg, nullptr), 0);
-    android::slaveOcclusionRet = 0;
-    EXPECT_EQ(msg, 7);
-    EXPECT_EQ(covered.m_normalSkipCnt, 0);
-    EXPECT_EQ(covered.m_lowLightSkipCnt, 0);
-    EXPECT_EQ(covered.m_blockingSkipCnt, 8);
+    // A covered camera from the last check: message 7, the normal and low-light holds cleared
+    // (after a low-light message, whose hold the countdown leaves running).
+    for (int32_t* ret : {&android::masterOcclusionRet, &android::slaveOcclusionRet}) {
+        SCOPED_TRACE(ret == &android::masterOcclusionRet ? "master" : "slave");
+        APSRTBNodeV2 covered;
+        covered.m_lastBokehMsg = 4;
+        covered.m_normalSkipCnt = 5;
+        covered.m_lowLightSkipCnt = 5;
+        *ret = 1;
+        p.master.object_distance = 100;
+        EXPECT_EQ(covered.configRTBMsg(nullptr, &p, &msg, nullptr), 0);
+        *ret = 0;
+        EXPECT_EQ(msg, 7);
+        EXPECT_EQ(covered.m_normalSkipCnt, 0);
+        EXPECT_EQ(covered.m_lowLightSkipCnt, 0);
+        EXPECT_EQ(covered.m_blockingSkipCnt, 8);
+    }
 }
 
 TEST_F(RtbV2Frame, LowLightHoldsThroughThePreviousStateAndCountsDown) {
@@ -253,6 +336,14 @@ TEST_F(RtbV2Frame, FilterHoldsAChangeForFourFrames) {
         seen.push_back(msg);
     }
     EXPECT_EQ(seen, (std::vector<int32_t>{3, 3, 3, 3, 1}));
+    // A 1 from a frame whose library calls failed waits for the counter rule like any change.
+    android::g_maxframenumber = 0;
+    node.m_lastBokehMsg = 3;
+    node.m_filterMeteDataFrameNumber = 2;
+    int32_t msg = 1;
+    node.filterMsg(-1, &msg);
+    EXPECT_EQ(msg, 3);
+    EXPECT_EQ(node.m_filterMeteDataFrameNumber, 3u);
 }
 
 TEST_F(RtbV2Frame, ACoveredCameraIsCheckedEveryThirdFrameAndStaysReported) {
@@ -278,6 +369,17 @@ TEST_F(RtbV2Frame, ACoveredCameraIsCheckedEveryThirdFrameAndStaysReported) {
     EXPECT_EQ(node->m_blockingSkipCnt, 8);
     // Covered with 8 blocking frames renders nothing: only frames 1 and 2 had the effect.
     EXPECT_EQ(journalWith("process type=1").size(), 2u);
+    // Only frames with a slave image count towards the check: a frame without one between.
+    for (const bool withSlave : {false, true}) {
+        node->m_occlusionFrames = 2;
+        standin_journal_clear(kRtbV2Lib);
+        RtbFrame frame(8, kV2W, kV2H);
+        if (!withSlave) frame.data.inputImages.pop_back();
+        pipeline.forget(&frame.data);
+        EXPECT_EQ(node->doProcess(&frame.data), 0);
+        EXPECT_EQ(journalWith("process type=3").size(), withSlave ? 1u : 0u) << withSlave;
+        EXPECT_EQ(node->m_occlusionFrames, withSlave ? 0u : 2u) << withSlave;
+    }
     // A library that reports the covered code turns the frame's message into 7 (shown once the
     // hold has run out); any other failure code does not.
     for (const auto& [rc, message] : {std::pair<int, int32_t>{65541, 7}, {5, 1}}) {
@@ -376,6 +478,20 @@ TEST_F(RtbV2Frame, PassThroughChoicesAndTheRefusedFrame) {
         EXPECT_EQ(pipeline.deliveries(&frame.data), 0);
         EXPECT_TRUE(journalWith("process ").empty());
     }
+    {
+        // Preview switch 2 without a slave image: the master passes, nothing is copied.
+        dizandroid::setProperty("cam.diz.preview_switch", "2");
+        RtbFrame single(5, kV2W, kV2H);
+        single.data.inputImages.pop_back();
+        pipeline.forget(&single.data);
+        const auto master = single.luma(0);
+        messages();
+        EXPECT_EQ(node->doProcess(&single.data), 0);
+        const auto lines = messages();
+        EXPECT_TRUE(has(lines, "m_rtbEngineInitialized :1, spreview switch: 2, thermalDisableMask: 0, copy input to output"));
+        EXPECT_FALSE(has(lines, "addr is NULL"));
+        EXPECT_EQ(single.luma(0), master);
+    }
     // Frames below the skip count pass through; the frame at it is processed.
     dizandroid::clearProperties();
     node->m_frameNeedToSkip = 5;
@@ -390,7 +506,9 @@ TEST_F(RtbV2Frame, PassThroughChoicesAndTheRefusedFrame) {
     // Three inputs are refused before anything is locked.
     RtbFrame three(6, kV2W, kV2H);
     three.addInput(DIZ_FMT_NV21, kV2W, kV2H, 1, rtbPattern);
+    node->m_confidence = 77;
     EXPECT_EQ(node->doProcess(&three.data), -22);
+    EXPECT_EQ(node->m_confidence, 0) << "cleared before the frame is looked at";
     EXPECT_TRUE(has(messages(), "imput img number 3 exceed NUM_PHYSICAL_CAMERAS!"));
     EXPECT_EQ(node->doProcess(nullptr), -22);
     EXPECT_TRUE(has(messages(), "input param is NULL, should not happen!"));

@@ -127,6 +127,19 @@ TEST_F(RtbV2Ois, MissingTagsAndSampleCountsLeaveTheirHalvesEmpty) {
         release();
         standin_journal_clear(kRtbV2Lib);
     }
+    {
+        // Each camera's coefficients come from its own key.
+        DIZJsonParser::setJsonFloats("com.tavro.rear.bokeh.slave.ois", {1.0f, 2.0f, 3.0f});
+        APSRTBNodeV2* node = started();
+        RtbFrame frame(4);
+        EXPECT_EQ(node->doProcess(&frame.data), 0);
+        const std::string set = lastSet();
+        EXPECT_NE(set.find("master[n=0 " + coeff), std::string::npos) << set;
+        EXPECT_NE(set.find("slave[n=0 coeff=1,2,3"), std::string::npos) << set;
+        DIZJsonParser::removeJsonValue("com.tavro.rear.bokeh.slave.ois");
+        release();
+        standin_journal_clear(kRtbV2Lib);
+    }
     // A frame without metadata on its first input hands nothing over.
     APSRTBNodeV2 bare;
     RtbFrame frame(5);

@@ -246,6 +246,7 @@ TEST_F(RtbV2Params, SensorZoomOfBothGenerations) {
         {"a frame needs the sensor mode", 32785, "2.0", true, {}, {}, 0, false, false},
         {"result mode 5", 32785, "1.0", true, {0, 5}, {}, 1, true, true},
         {"result mode 2", 32785, "1.0", true, {2, 7}, {}, 0, false, false},
+        {"result mode 7", 32785, "1.0", true, {0, 7}, {}, 1, true, true},
         {"the result list wins", 32785, "1.0", true, {0, 0}, {1, 1}, 1, false, false},
         {"plain list only", 32785, "1.0", true, {}, {3, 7}, 1, true, false},
         {"another mode", 32784, "2.0", true, {1, 1}, {}, 0, false, false},

@@ -72,6 +72,10 @@ int behave_previewDualProcess(void* h, InputImage* in, Image* out, void* extra1,
                 if (auto* length = wordAt<int32_t*>(extra2, 0)) *length = static_cast<int32_t>(w * hgt);
             standin_journal(lib, "process type=0 inputs=%u depth=%ux%u upd=%u", inputs, w, hgt,
                             unsigned(wordAt<uint8_t>(extra1, 96)));
+            // The calibration and the master's calibration output size of the camera image information.
+            const auto* camera = wordAt<const int32_t*>(extra1, 112);
+            standin_journal(lib, "depth calib=%d camera=%dx%d", wordAt<const void*>(extra1, 104) != nullptr ? 1 : 0,
+                            camera != nullptr ? camera[0] : -1, camera != nullptr ? camera[1] : -1);
             return 0;
         }
         case 1: {
