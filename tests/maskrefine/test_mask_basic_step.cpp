@@ -3,18 +3,25 @@
 // The expected masks come from the geometry and tone operations run on a copy with the records
 // the step is to build.
 #include <gtest/gtest.h>
+#include <cutils/properties.h>
+#include <dirent.h>
+#include <sys/stat.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "DIZBufferAccess.h"
 #include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "LogMasks.h"
 #include "MaskCapture.h"
 #include "StandinJournal.h"
+#include "maskrefine/MaskBokeh.h"
 #include "maskrefine/Tonetune.h"
 #include "maskrefine/VimoMaskRefine.h"
 #include "standin_root.h"
@@ -75,6 +82,8 @@ protected:
     }
     void TearDown() override {
         DIZMemTrace::clearFaults();
+        g_PropEnableFlag = false;
+        property_set("tavro.diz.debug.maskrefine", "");
         requests.clear();
         android::refineUnregister(nullptr);
         android::setPlatform(1);
@@ -214,9 +223,17 @@ TEST_F(MaskBasicStepTest, FrontBokehScalesOnlyACropSmallerThanTheOutput) {
     }
 }
 
-// No work block for the front mask: "OOM", no copy, the record keeps the crop.
+// No work block for the front mask: "OOM", no copy, the record keeps the crop, and the single
+// portrait still runs on the crop: its one-plane image is the crop's size in the mask's rows.
 TEST_F(MaskBasicStepTest, FrontBokehWithoutItsWorkBlockKeepsTheCrop) {
     AlgoProcessData* r = request(3);
+    android::PortraitLocalHdrHandOff handOff;
+    auto* ai = static_cast<uint8_t*>(DIZMemTrace::Native::calloc(1, 168));
+    void* block = DIZMemTrace::Native::calloc(1, 96);
+    std::memcpy(ai + 160, &block, sizeof(block));
+    handOff.maskImage = ai;
+    handOff.paramCopy = DIZMemTrace::Native::calloc(1, 1024);
+    r->pLocalHdrPortrait = &handOff;
     std::vector<uint16_t> mask = rampMask();
     MaskInfo info = infoOf(mask);
     DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native);  // the tone table, then the work block
@@ -226,6 +243,57 @@ TEST_F(MaskBasicStepTest, FrontBokehWithoutItsWorkBlockKeepsTheCrop) {
     EXPECT_EQ(r->pLocalHDRMeta->bokehMaskBuffer, nullptr);
     EXPECT_EQ(std::vector<int>({info.left, info.top, info.right, info.bottom, info.width, info.height, info.stride}),
               std::vector<int>({2, 1, 8, 5, kW, kH, kStride}));
+    ASSERT_TRUE(log.has("singlePortraitProcess X, ret:0"));
+    // Image words: width, height, planes, size; plane 0: width, height, stride, scanline, size.
+    const std::vector<size_t> at = {0, 4, 8, 12, 32, 36, 40, 44, 48};
+    std::vector<int> words;
+    for (size_t offset : at) words.push_back(maskcap::recordWord("libTZAlgoCamSinglePortrait", "input0", offset));
+    EXPECT_EQ(words, (std::vector<int>{6, 4, 1, 24, 6, 4, kStride, kH, 24}));
+}
+
+// With the mask dump switch: the tone-tuned mask in its rows ("<stride>x<height>", samples
+// doubled for 16-bit), and the front crop before and after its scaling.
+TEST_F(MaskBasicStepTest, DumpsTheToneTunedAndScaledMask) {
+    const std::string dir = root.root() + "/data/vendor/camera_dump";
+    ASSERT_EQ(system(("mkdir -p " + dir).c_str()), 0);
+    g_PropEnableFlag = true;
+    property_set("tavro.diz.debug.maskrefine", "1");
+    struct Case {
+        const char* what;
+        int mode, outBitDepth;
+        std::vector<std::pair<std::string, size_t>> dumps;  // tag and size in the name, bytes
+    } cases[] = {
+        {"8-bit", 0, 8, {{"toneTune 12x6", 72}}},
+        {"16-bit", 0, 16, {{"toneTune 12x6", 144}}},
+        {"front, scaled", 3, 8, {{"toneTune 12x6", 72}, {"scaler-in 6x4", 24}, {"scaler-out 8x3", 24}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(system(("rm -f " + dir + "/*.raw").c_str()), 0);
+        AlgoProcessData* r = request(c.mode);
+        std::vector<uint16_t> mask = rampMask();
+        MaskInfo info = infoOf(mask, 8, 3);
+        info.outBitDepth = c.outBitDepth;
+        android::refineBasicProcess(r, &info);
+        std::vector<std::pair<std::string, size_t>> seen;
+        if (DIR* d = opendir(dir.c_str())) {
+            while (dirent* e = readdir(d)) {
+                const std::string name = e->d_name;
+                struct stat st {};
+                if (name.size() < 4 || name.compare(name.size() - 4, 4, ".raw") != 0 ||
+                    ::stat((dir + "/" + name).c_str(), &st) != 0)
+                    continue;
+                const size_t tag = name.find('_'), size = name.rfind('_');
+                seen.emplace_back(name.substr(0, tag) + " " + name.substr(size + 1, name.size() - size - 5),
+                                  size_t(st.st_size));
+            }
+            closedir(d);
+        }
+        for (const auto& dump : c.dumps)
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), dump), 1)
+                << dump.first << " in " << ::testing::PrintToString(seen);
+        requests.clear();
+    }
 }
 
 }  // namespace
