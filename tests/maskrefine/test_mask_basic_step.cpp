@@ -21,6 +21,7 @@
 #include "LogMasks.h"
 #include "MaskCapture.h"
 #include "StandinJournal.h"
+#include "bokeh/diz5/bokeh/VimvAridoParal.h"
 #include "maskrefine/MaskBokeh.h"
 #include "maskrefine/Tonetune.h"
 #include "maskrefine/VimoMaskRefine.h"
@@ -151,9 +152,12 @@ TEST_F(MaskBasicStepTest, ToneTuneThenCropUnlessHybridRaw) {
 }
 
 // Rear bokeh: the tone-tuned, uncropped mask copied row by row into a Y8 buffer of the mask's
-// size (allocated with usage 0x20003, locked with 0x33); a second copy replaces the first.
+// size (allocated with usage 0x20003, locked with 0x33); a second copy replaces the first. A
+// hand-off without the bokeh's image record runs no bokeh.
 TEST_F(MaskBasicStepTest, RearBokehKeepsTheUncroppedMask) {
     AlgoProcessData* r = request(2);
+    android::paral::BokehLocalHdrInfo handOff{};
+    r->pLocalHdrBokehInfo = &handOff;
     std::vector<uint16_t> mask = rampMask(), want = mask;
     android::ToneTune tune = tuneOf(false);
     android::toneTune(want.data(), &tune);
@@ -172,6 +176,7 @@ TEST_F(MaskBasicStepTest, RearBokehKeepsTheUncroppedMask) {
     EXPECT_EQ(maskcap::bytes(copy, kW, kH), rows);
     EXPECT_EQ(layout.width, uint32_t(kW));
     EXPECT_EQ(layout.height, uint32_t(kH));
+    EXPECT_FALSE(log.has("bokehProcess E"));
     // Run again on the same request: one copy outstanding, the earlier one released.
     const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
     mask = rampMask();
