@@ -34,7 +34,9 @@ using maskrefine::kY8;
 constexpr uint64_t kCopyUsage = 0x20003;
 constexpr AlgoType kAiRectify = static_cast<AlgoType>(94);
 
-// A Y8 copy of rows x cols bytes of the mask (row stride `stride`) for the bokeh stage.
+// A Y8 copy of rows x cols bytes of the mask (row stride `stride`) for the bokeh stage. Copied
+// row by row at the copy's own stride: one block of rows x stride bytes would overrun a buffer of
+// cols columns. A copy kept from an earlier run is released first, so none is lost.
 void keepBokehCopy(LocalHDRData& h, const uint8_t* mask, int cols, int rows, int stride) {
     if (h.bokehMaskBuffer != nullptr)
         DIZMemTrace::HardwareBuff::release(h.bokehMaskBuffer, dizBaseName(__FILE__), __LINE__);

@@ -323,7 +323,20 @@ TEST_F(AdapterV1, InitEdges) {
     EXPECT_EQ(0, algo.loadAlgoAPI(kLibV1, "gainV1"));
     EXPECT_EQ(1, productCloses() - closesBefore);  // the library held before is closed
     EXPECT_NE(nullptr, algo.mLibHandle);
-    algo.unLoadAlgoApi();
+
+    // Unloaded while a handle is held: the library is closed, the table kept for the release.
+    ASSERT_EQ(0, algo.initAlgo(nullptr, 0));
+    void* held = algo.mAlgoHandle;
+    log.take();
+    const int closesBeforeUnload = productCloses();
+    EXPECT_EQ(0, algo.unLoadAlgoApi());
+    EXPECT_EQ(std::vector<std::string>{"algo: gainV1 library closed while handle " + ptr(held) + " is held"},
+              log.take());
+    EXPECT_EQ(1, productCloses() - closesBeforeUnload);
+    EXPECT_EQ(nullptr, algo.mLibHandle);
+    EXPECT_FALSE(algo.tableEmpty());
+    EXPECT_EQ(0, algo.uninitAlog(nullptr));
+    EXPECT_EQ(0, standin_handle_count(kNameV1));
 }
 
 TEST_F(AdapterV1, ProbesLibraries) {

@@ -196,6 +196,49 @@ TEST_F(CopyFrame, FailedAllocationOrLockLeavesNothingBehind) {
     ++bufferErrors;  // the host counts the refused description
 }
 
+// A binning the host's converter fails: the line with its code, format and source size, both
+// buffers unlocked before the copy is released (the host faults a locked release), nothing kept.
+TEST_F(CopyFrame, FailedBinningLeavesNothingBehind) {
+    struct Case {
+        const char* what;
+        BufferGeometry geometry;
+        bool copyRecord;  // the copy into the copy record, else the legacy copy
+        const char* error;
+    };
+    const Case cases[] = {
+        {"RAW16, legacy copy", {"RAW16", DIZ_FMT_RAW16, 32, 16, 80, 18, 0}, false,
+         "quad to binning failed: -9 (format 32, 32x16)"},
+        {"RAW10, copy record", {"RAW10", DIZ_FMT_RAW10, 32, 16, 48, 16, 0}, true,
+         "quad to binning failed: -9 (format 37, 32x16)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        params().setValue(DIZCropUtils::kQuadToBinningKey, "1");
+        putFrame(0, c.geometry, true, false);
+        const size_t buffers = outstandingBuffers();
+        DIZFormatConverter::failBinning(-9);
+        std::vector<LogLine> lines;
+        int rc;
+        {
+            LogMasksOn masks;
+            LogCapture log;
+            rc = c.copyRecord ? copyFrame(&req(), 0, 0) : copyFrameLegacy(req().dizInputBuff, 3, 0, 0, &req(), 0);
+            lines = log.take();
+        }
+        DIZFormatConverter::failBinning(0);
+        EXPECT_EQ(rc, kFrameCopyFailed);
+        EXPECT_EQ(bodiesAt(lines, "ERROR"), std::vector<std::string>{c.error});
+        EXPECT_EQ(outstandingBuffers(), buffers) << "the copy is released";
+        EXPECT_EQ(DizHostBuffers::lockCount(slot(0).imageBuffer), 0);
+        EXPECT_EQ(slot(3).imageBuffer, nullptr);
+        EXPECT_EQ(slot(3).tdataBuffer, nullptr);
+        EXPECT_EQ(copyRec().dizInputBuff[0].imageBuffer, nullptr);
+        EXPECT_FALSE(params().get<bool>("raw_remosaic_done", false));
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(CopyFrame, IsFormatRawByIndexAndFormat) {
     putFrame(0, {"RAW10", DIZ_FMT_RAW10, 16, 8, 24, 8, 0}, false, false);
     putFrame(1, {"RAW16", DIZ_FMT_RAW16, 16, 8, 32, 8, 0}, false, false);

@@ -203,32 +203,39 @@ TEST_F(MaskBokehTest, RegisteringAgainFreesTheEarlierRecord) {
 
 // With the bokeh debug switch the replay dumps the gray mask before and after the bokeh
 // ("<tag>_<time>_<stride>x<height>.gray") and appends the bokeh's input, gray plane and chroma,
-// to "beforBokehInput_<time>_<stride>x<height>.yuv".
+// to "beforBokehInput_<time>_<stride>x<height>.yuv". The switch at "0" dumps nothing; an input
+// without chroma (the dual portrait's) is not dumped; a folder that cannot take the file is told.
 TEST_F(MaskBokehTest, BokehDebugSwitchDumpsTheReplay) {
     const std::string dir = root.root() + "/data/vendor/camera_dump";
-    ASSERT_EQ(system(("mkdir -p " + dir).c_str()), 0);
-    ASSERT_EQ(android::refineRegister(nullptr), 0);
-    g_PropEnableFlag = true;
-    property_set("tavro.diz.debug.bokeh", "1");
-    BokehHandOff handOff(1, {{-5, 7, 9, 11}});
-    rear(&handOff);
-    property_set("tavro.diz.debug.bokeh", "");
-    g_PropEnableFlag = false;
-    std::vector<std::pair<std::string, size_t>> files;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            const std::string name = e->d_name;
-            struct stat st {};
-            if (name[0] != '.' && ::stat((dir + "/" + name).c_str(), &st) == 0) files.emplace_back(name, size_t(st.st_size));
+    auto dumped = [&](const char* property, bool dualPortrait) {
+        if (dualPortrait) DIZJsonParser::setJsonValue("com.tavro.diz.tavro.bokeh.support", "1");
+        EXPECT_EQ(system(("rm -rf " + dir + " && mkdir -p " + dir).c_str()), 0);
+        EXPECT_EQ(android::refineRegister(nullptr), 0);
+        g_PropEnableFlag = true;
+        property_set("tavro.diz.debug.bokeh", property);
+        BokehHandOff handOff(1, {{-5, 7, 9, 11}});
+        rear(&handOff, nullptr, true);
+        property_set("tavro.diz.debug.bokeh", "");
+        g_PropEnableFlag = false;
+        std::vector<std::pair<std::string, size_t>> files;
+        if (DIR* d = opendir(dir.c_str())) {
+            while (dirent* e = readdir(d)) {
+                const std::string name = e->d_name;
+                struct stat st {};
+                if (name[0] != '.' && ::stat((dir + "/" + name).c_str(), &st) == 0)
+                    files.emplace_back(name, size_t(st.st_size));
+            }
+            closedir(d);
         }
-        closedir(d);
-    }
-    // The 8 x 4 rear mask in rows of 8.
+        return files;
+    };
+    const std::vector<std::pair<std::string, size_t>> files = dumped("1", false);
+    // The 8 x 4 rear mask in rows of 16.
     const struct {
         const char* head;
         const char* tail;
         size_t bytes;
-    } want[] = {{"beforeBokeh_", "_8x4.gray", 32}, {"afterBokeh_", "_8x4.gray", 32}, {"beforBokehInput_", "_8x4.yuv", 48}};
+    } want[] = {{"beforeBokeh_", "_16x4.gray", 64}, {"afterBokeh_", "_16x4.gray", 64}, {"beforBokehInput_", "_16x4.yuv", 96}};
     for (const auto& w : want) {
         SCOPED_TRACE(w.head);
         const std::string tail = w.tail;
@@ -238,15 +245,36 @@ TEST_F(MaskBokehTest, BokehDebugSwitchDumpsTheReplay) {
                 name.compare(name.size() - tail.size(), tail.size(), tail) == 0) {
                 ++n;
                 EXPECT_EQ(bytes, w.bytes) << name;
-                if (w.bytes != 48) continue;
+                if (w.bytes != 96) continue;
                 // Neutral chroma after the gray plane.
                 std::ifstream in(dir + "/" + name, std::ios::binary);
                 const std::vector<char> all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-                ASSERT_EQ(all.size(), 48u);
-                EXPECT_EQ(std::vector<char>(all.begin() + 32, all.end()), std::vector<char>(16, char(128)));
+                ASSERT_EQ(all.size(), 96u);
+                EXPECT_EQ(std::vector<char>(all.begin() + 64, all.end()), std::vector<char>(32, char(128)));
             }
         EXPECT_EQ(n, 1u);
     }
+    EXPECT_EQ(files.size(), 3u);
+    EXPECT_TRUE(dumped("0", false).empty());
+    TearDown();
+    SetUp();
+    const std::vector<std::pair<std::string, size_t>> dual = dumped("1", true);
+    EXPECT_EQ(dual.size(), 2u);  // the gray dumps only
+    for (const auto& [name, bytes] : dual) EXPECT_EQ(name.find("beforBokehInput_"), std::string::npos) << name;
+    TearDown();
+    SetUp();
+    // The dump folder is a file: the input's file cannot be opened.
+    ASSERT_EQ(system(("rm -rf " + dir + " && touch " + dir).c_str()), 0);
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    g_PropEnableFlag = true;
+    property_set("tavro.diz.debug.bokeh", "1");
+    BokehHandOff handOff(1, {});
+    rear(&handOff, nullptr, true);
+    property_set("tavro.diz.debug.bokeh", "");
+    g_PropEnableFlag = false;
+    EXPECT_TRUE(log.has("[ERROR][ ALGO_DUMP ]", "()  fopen /data/vendor/camera_dump/beforBokehInput_"));
+    EXPECT_TRUE(log.has("[ERROR][ ALGO_DUMP ]", "_16x4.yuv failed"));
+    ASSERT_EQ(system(("rm -f " + dir).c_str()), 0);
 }
 
 // Failures of the optional calls go on to the blur; a refused release of the engine ends the run.

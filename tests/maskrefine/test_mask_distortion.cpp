@@ -24,7 +24,9 @@
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "MaskCapture.h"
+#include "PointerText.h"
 #include "StandinJournal.h"
+#include "TraceCounters.h"
 #include "maskrefine/VimoMaskRefine.h"
 #include "standin_rectify.h"
 #include "standin_root.h"
@@ -108,7 +110,9 @@ protected:
     }
     // A capture through the ultra-wide rectification: its calibration blobs of these lengths.
     AlgoProcessData* rectified(size_t stereoBytes, size_t distortionBytes, std::vector<int32_t> sensors,
-                               bool mtkCrop = true) {
+                               bool mtkCrop = true,
+                               const standin_rectify::LensCalibration& lens = standin_rectify::centredLens(8, 4, 0.625f,
+                                                                                                           0, 0)) {
         AlgoProcessData* r = capture();
         r->enabledAlgoList.push_back(DIZ_ALGO_RECTIFY);
         r->logicMeta[0] = allocate_camera_metadata(16, 4096);
@@ -121,7 +125,6 @@ protected:
             android::DIZMetadata::setMetadata(r->logicMeta[0], tags, "com.mediatek.control.capture.scalerCropRegion",
                                               crop, 4);
         std::vector<uint8_t> stereo(stereoBytes, 7), distortion(std::max<size_t>(distortionBytes, 48));
-        const standin_rectify::LensCalibration lens = standin_rectify::centredLens(8, 4, 0.625f, 0, 0);
         std::memcpy(distortion.data(), &lens, sizeof(lens));
         distortion.resize(distortionBytes);
         if (stereoBytes != 0)
@@ -187,6 +190,7 @@ TEST_F(MaskDistortionTest, FaceWarpsMoveTheMaskAsTheImage) {
         }
         h.fdcPictureWidth = 40;
         h.fdcPictureHeight = 30;
+        h.fdcMode = 6;
         if (c.morph.on) {
             h.gridCount = 1;
             h.morphFaceNum = 2;
@@ -199,7 +203,17 @@ TEST_F(MaskDistortionTest, FaceWarpsMoveTheMaskAsTheImage) {
         android::DIZMetadata::setMetadata(r->logicMeta[0], tags, "com.tavro.PlatformFaceROIInfoDIZ", faceInfo,
                                           int(sizeof(faceInfo)));
         log.clear();
-        ASSERT_EQ(android::refineProcess(r), 0);
+        std::string sections;
+        {
+            TraceCounters trace;
+            const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
+            g_dizInterfaceLogInfo.traceSwitch = 1;
+            const int rc = android::refineProcess(r);
+            g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
+            ASSERT_EQ(rc, 0);
+            sections = trace.sections();
+        }
+        EXPECT_NE(sections.find("FDcorrect,)"), std::string::npos) << sections;
         EXPECT_GE(log.at("INFO", "FaceRectify previewFaceNum: 3"), 1u);
         if (!c.gain.empty()) EXPECT_EQ(maskcap::bits(h.gainMapBuffer, 4, 2), c.gain);
         EXPECT_EQ(recordWord(kFdc, "FdcProcess", 8), c.procType);
@@ -210,6 +224,10 @@ TEST_F(MaskDistortionTest, FaceWarpsMoveTheMaskAsTheImage) {
         if (c.procType == 4 || c.procType == 5)
             EXPECT_TRUE(standintest::journalHas(kFdc, "fdc entries 0:HDRWARP:1 7:fdc_diff_buffer:"));
         if (c.procType != -1) {
+            // The mode and the preview's face count.
+            EXPECT_EQ(recordWord(kFdc, "FdcProcess", 0), 6);
+            EXPECT_EQ(recordWord(kFdc, "FdcProcess", 4), 3);
+            EXPECT_GE(log.at("INFO", "faceCnt:3 nMode:6 \n"), 1u);
             // Initialised with the one HDR-warp entry {1, size 1} and the configuration folder.
             EXPECT_EQ(recordWord(kFdc, "FdcInit", 0), 1);
             EXPECT_EQ(recordWord(kFdc, "FdcInit", 4), 1);
@@ -221,25 +239,34 @@ TEST_F(MaskDistortionTest, FaceWarpsMoveTheMaskAsTheImage) {
         if (c.faceRectify.on)
             EXPECT_GE(log.at("INFO", c.fusion ? "E, isFDCFusionProc:1 \n" : "E, isFDCFusionProc:0 \n"), 1u);
         // The warped 4 x 2 mask, one gray plane; the picture size as the capture left it.
-        const bool warped = c.procType != -1;
-        EXPECT_EQ(log.has("imagewidth:4,imageheight:2,stride:", ",scanline:2,dizImageFormat:1\n"), warped);
-        EXPECT_EQ(log.has("srcImg.imageWidth:4,imageHeight:2,orientation:" + std::to_string(c.rotation) +
-                              " format:1,imageBufferSize:",
-                          ",fdcPicturewxh:40x30 \n"),
-                  warped);
         // The mask's rows (8 bytes; the front bokeh packed them at the output width) in the one
         // gray plane; plane 1 has the stride and half the rows, no data.
+        const bool warped = c.procType != -1;
         const std::string stride = c.capMode == 3 ? "4" : "8";
+        EXPECT_EQ(log.at("INFO", "imagewidth:4,imageheight:2,stride:" + stride + ",scanline:2,dizImageFormat:1\n") > 0,
+                  warped);
+        EXPECT_EQ(log.at("INFO", "srcImg.imageWidth:4,imageHeight:2,orientation:" + std::to_string(c.rotation) +
+                                     " format:1,imageBufferSize:" + std::to_string(2 * std::stoi(stride)) +
+                                     ",fdcPicturewxh:40x30 \n") > 0,
+                  warped);
         EXPECT_EQ(standintest::journalHas(kFdc, "fdc image 4x2 orientation " + std::to_string(c.rotation) + " plane0 " +
-                                                    stride + "/2 plane1 " + stride + "/1"),
+                                                    stride + "/2 plane1 " + stride + "/1 planes 1"),
                   warped);
         EXPECT_EQ(log.at("INFO", "fdcCropSensorData:3,5,11,13\n") > 0, warped && !c.fusion);
         EXPECT_EQ(log.at("INFO", "releaseHandle done ret:0 \n") > 0, warped);
         if (c.morph.on) {
             EXPECT_EQ(log.at("DEBUG", "FDMorphWrap initParams.gridCount:9 "), 1u);
             EXPECT_TRUE(log.has("mesh:", " mesh[0] = 0.000000/1.000000  faceNum:2 \n"));
-            EXPECT_EQ(recordWord(kWarp, "MorphInit", 20), 16);  // grid rows
-            EXPECT_EQ(recordWord(kWarp, "MorphInit", 24), 9);   // (gridCount + 2) x 3 columns
+            // 1, the mask's width, height, stride and height, 16 grid rows, (gridCount + 2) x 3
+            // columns, 1; the morph's face count.
+            std::vector<int> init;
+            for (size_t at = 0; at < 32; at += 4) init.push_back(recordWord(kWarp, "MorphInit", at));
+            EXPECT_EQ(init, (std::vector<int>{1, 4, 2, 8, 2, 16, 9, 1}));
+            EXPECT_EQ(recordWord(kWarp, "MorphProcess", 8), 2);
+            // One plane; plane 1 right after width x height bytes of the buffer.
+            EXPECT_TRUE(standintest::journalHas(kWarp, "morph image 4x2 planes 1 plane1 +8"));
+            for (const char* call : {"setInitParameters(ptr, null)", "getParameters(ptr, null)", "releaseHandle(ptr, ptr)"})
+                EXPECT_TRUE(standintest::journalHas(kWarp, call)) << call;
         }
         android::refineUnregister(nullptr);
     }
@@ -298,15 +325,19 @@ TEST_F(MaskDistortionTest, DebugSwitchDumpsTheMaskAroundTheFaceWarp) {
     android::refineUnregister(nullptr);
 }
 
-// A refused face-rectify call: no table leaves the mask; a refused warp still releases the engine.
+// A refused face-rectify call: no table or no engine leaves the mask; a refused warp still
+// releases the engine, and the release's status is logged.
 TEST_F(MaskDistortionTest, FaceRectifyRefusals) {
     struct Case {
         const char* call;
+        const char* level;
         const char* line;
-        bool released;
+        bool imaged, released;
     } cases[] = {
-        {"getAlgoAPI", "faceRectifyApiFunc error ret:-7\n", false},
-        {"processImage", "handleapi->processImage error ret:-7\n", true},
+        {"getAlgoAPI", "ERROR", "faceRectifyApiFunc error ret:-7\n", false, false},
+        {"algoInitHandle", "ERROR", "algoInitHandle ret:-7\n", true, false},
+        {"processImage", "ERROR", "handleapi->processImage error ret:-7\n", true, true},
+        {"releaseHandle", "INFO", "releaseHandle done ret:-7 \n", true, false},
     };
     ASSERT_EQ(android::refineRegister(nullptr), 0);
     for (const Case& c : cases) {
@@ -318,8 +349,8 @@ TEST_F(MaskDistortionTest, FaceRectifyRefusals) {
         h.fdcCropSensor = meshAt(0, 0, 16);
         log.clear();
         ASSERT_EQ(android::refineProcess(r), 0);
-        EXPECT_EQ(log.at("ERROR", c.line), 1u);
-        EXPECT_EQ(log.has("srcImg.imageWidth:"), c.released);
+        EXPECT_EQ(log.at(c.level, c.line), 1u);
+        EXPECT_EQ(log.has("srcImg.imageWidth:"), c.imaged);
         EXPECT_EQ(log.at("INFO", "releaseHandle done ret:0 \n"), c.released ? 1u : 0u);
     }
     root.removeControl(kFdc);
@@ -417,7 +448,8 @@ TEST_F(MaskDistortionTest, LensRectificationStepLines) {
     // The 8 x 4 calibration centred at (4, 2) with focal lengths 5 and no distortion; its maps are
     // half size (4 x 2), so the entries are their own positions, and the rest of the 32 stay zero.
     for (const char* line : {"stereoCaliData caliDataLen:32,distortion DataLen:64",
-                             "Calibration distance: 0, image dimension: WxH (8 x 4)",
+                             "Print distortion param:", "Calibration distance: 0, image dimension: WxH (8 x 4)",
+                             "Intrinsic params:",
                              "\tCenter: (u, v) = (4.000, 2.000), (fx, fy) = (5.000, 5.000)",
                              "\tRadial distortion params: (k1, k2, k3, k4) = (0.000, 0.000, 0.000, 0.000)",
                              "\tTangential distortion params: (p1, p2) = (0.000, 0.000)",
@@ -427,6 +459,15 @@ TEST_F(MaskDistortionTest, LensRectificationStepLines) {
                              "DC_APISET_MapInfo done\n", "algoUninit done\n"})
         EXPECT_EQ(log.at("INFO", line), 1u) << line;
     EXPECT_FALSE(log.has("DCShot         \t[10]:"));
+    EXPECT_TRUE(log.has("rectifyDataPtr:", ",dlPtr:"));
+    EXPECT_TRUE(standintest::journalHas(kRectify, "DC_APIInit(ptr, 1)"));
+    EXPECT_TRUE(standintest::journalHas(kRectify, "map mode 0 ratio 1"));
+    // The half-size maps handed over: width, height, then the two maps as the map record had them.
+    EXPECT_EQ(recordWord(kRectify, "DCMapInfo", 0), 4);
+    EXPECT_EQ(recordWord(kRectify, "DCMapInfo", 4), 2);
+    EXPECT_EQ(recordWord(kRectify, "DCMapInfo", 8), recordWord(kRectify, "DistortionMapXY", 0));
+    EXPECT_EQ(recordWord(kRectify, "DCMapInfo", 16), recordWord(kRectify, "DistortionMapXY", 8));
+    EXPECT_NE(recordWord(kRectify, "DCMapInfo", 8), recordWord(kRectify, "DCMapInfo", 16));
     // The 4 x 2 mask: its image is 4 wide and rounded down to no rows, which the library refuses.
     EXPECT_EQ(log.at("INFO", "pDPparam wxh:4x2,srcImg wxh:4x0,stride:", false), 1u);
     EXPECT_TRUE(log.has("pDPparam wxh:", ",inHeight:2\n"));
@@ -460,6 +501,15 @@ TEST_F(MaskDistortionTest, LensRectificationStepLines) {
         EXPECT_EQ(own.at("ERROR", c.line), 1u);
         EXPECT_FALSE(own.has(c.skipped));
         EXPECT_TRUE(own.has("algoUninit done\n"));
+    }
+    // A refused init: its line (the source line 73 and the status), nothing more, no release.
+    root.writeControl(kRectify, R"({"status": {"DC_APIInit": -3}})");
+    {
+        standintest::KeptLog own;
+        ASSERT_EQ(android::refineProcess(rectified(32, 64, {1})), 0);
+        EXPECT_EQ(own.at("ERROR", "73 err:-3"), 1u);
+        EXPECT_FALSE(own.has("stereoCaliData caliDataLen:"));
+        EXPECT_FALSE(own.has("algoUninit"));
     }
     root.writeControl(kRectify, R"({"status": {"DC_APIUninit": -4}})");
     standintest::KeptLog own;
@@ -500,6 +550,108 @@ TEST_F(MaskDistortionTest, LensRectificationImageOfTheCrop) {
         EXPECT_TRUE(standintest::journalHas(kRectify, "DC_APIGetMapBytes(ptr, 4, 2)"));  // the 8 x 4 maps halved
         EXPECT_TRUE(log.has("algoUninit done\n"));
     }
+}
+
+// The restore called with its own record over the lens calibration a capture left: the image and
+// crop records the library gets, the sensor size only when both sides are set, the stage dumps,
+// a map that cannot be had, and the face warp's refusal of a missing crop-sensor block.
+TEST_F(MaskDistortionTest, RestoreRecordsAndRefusals) {
+    const std::string dir = root.root() + "/data/vendor/camera_dump";
+    ASSERT_EQ(system(("mkdir -p " + dir).c_str()), 0);
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    std::vector<uint8_t> mask(8 * 5);
+    android::MaskInfo info;
+    info.right = info.width = 6;
+    info.bottom = info.height = 5;
+    info.stride = 8;
+    info.outBitDepth = 8;
+    info.downScale = 1;
+    info.maskBuffer = mask.data();
+    // A lens whose parameters all differ, and a crop whose sides all differ.
+    standin_rectify::LensCalibration lens = standin_rectify::centredLens(8, 4, 0.625f, 0.01f, 0.02f);
+    lens.fy = 6, lens.k3 = 0.03f, lens.k4 = 0.04f, lens.p1 = 0.05f, lens.p2 = 0.06f;
+    android::distortionRestoreSteps(rectified(32, 64, {1}, true, lens), &info);  // the calibration copies
+    android::RectifyData* rd = android::mOperatorInstance.gRectifydata;
+    ASSERT_NE(rd, nullptr);
+    android::MaskDistortionParams p;
+    p.width = 6, p.height = 5, p.stride = 8, p.bitDepth = 8;
+    p.rectifyData = rd;
+    rd->cropSize = {1, 2, 7, 4};
+    root.writeControl(kRectify, R"({"process_rect_bytes": 20})");
+    struct Sensor {
+        int32_t width, height;
+        bool set;
+    } sensors[] = {{8, 4, true}, {8, 0, false}, {0, 4, false}};
+    for (const Sensor& sz : sensors) {
+        SCOPED_TRACE(testing::Message() << sz.width << "x" << sz.height);
+        std::memcpy(rd->zoomParam + 8, &sz, 8);
+        standin_journal_clear(kRectify);
+        log.clear();
+        p.dumpSettings = sz.set ? 1 : 0;
+        EXPECT_EQ(android::distortionHybridRestore(mask.data(), &p), 0);
+        EXPECT_EQ(log.has("set rectify sensorSize"), sz.set);
+        EXPECT_EQ(standintest::journalHas(kRectify, "DC_APISET_SensorSize(ptr, 8, 4)"), sz.set);
+        EXPECT_EQ(log.has("buf:/data/vendor/camera_dump/rectifyOut_", ",size:32"), sz.set);
+        // 8 x 4 (6 up to 8, 5 down to 4), the mask and a scratch plane, both in rows of 8,
+        // gray format 256; the crop then a zero word.
+        std::vector<int> words;
+        for (size_t at : {0, 4, 24, 28, 32, 36, 40, 44, 48, 52, 56}) words.push_back(recordWord(kRectify, "input", at));
+        EXPECT_EQ(words, (std::vector<int>{8, 4, 0, 0, 0, 0, 8, 8, 0, 0, 256}));
+        EXPECT_EQ(recordWord(kRectify, "input", 8), int(reinterpret_cast<uintptr_t>(mask.data())));
+        EXPECT_NE(recordWord(kRectify, "input", 16), recordWord(kRectify, "input", 8));
+        EXPECT_NE(recordWord(kRectify, "input", 16), 0);
+        std::vector<int> rect;
+        for (size_t at = 0; at < 20; at += 4) rect.push_back(recordWord(kRectify, "rect", at));
+        EXPECT_EQ(rect, (std::vector<int>{1, 2, 7, 4, 0}));
+        for (const char* line : {"\tCenter: (u, v) = (4.000, 2.000), (fx, fy) = (5.000, 6.000)",
+                                 "\tRadial distortion params: (k1, k2, k3, k4) = (0.010, 0.020, 0.030, 0.040)",
+                                 "\tTangential distortion params: (p1, p2) = (0.050, 0.060)", " crop region(1, 2, 7, 4)"})
+            EXPECT_EQ(log.at("INFO", line), 1u) << line;
+    }
+    // The dumps of the run with the switch: "<tag>_<time>_<stride>x<height>_w<width>.raw", height x stride bytes.
+    for (const char* tag : {"rectifyIn_", "rectifyOut_"}) {
+        SCOPED_TRACE(tag);
+        size_t n = 0;
+        if (DIR* d = opendir(dir.c_str())) {
+            while (dirent* e = readdir(d)) {
+                const std::string name = e->d_name;
+                if (name.rfind(tag, 0) != 0) continue;
+                ++n;
+                EXPECT_EQ(name.substr(name.size() - 11), "_8x4_w8.raw");
+            }
+            closedir(d);
+        }
+        EXPECT_EQ(n, 1u);
+    }
+    root.removeControl(kRectify);
+    // Either map not had: told with both addresses, no map calls, the engine released.
+    for (int nth : {1, 2}) {
+        SCOPED_TRACE(nth);
+        std::memset(rd->zoomParam, 0, sizeof(rd->zoomParam));
+        standin_journal_clear(kRectify);
+        log.clear();
+        DIZMemTrace::failNthAllocation(nth, DIZMemTrace::Kind::Native);
+        android::distortionHybridRestore(mask.data(), &p);
+        DIZMemTrace::clearFaults();
+        EXPECT_TRUE(log.has("[ERROR]", nth == 1 ? "DIZ_MEM_MALLOC Failed! disto_x:(nil), disto_y:0x"
+                                                : ", disto_y:(nil)"));
+        if (nth == 2) EXPECT_TRUE(log.has("DIZ_MEM_MALLOC Failed! disto_x:0x"));
+        EXPECT_FALSE(standintest::journalHas(kRectify, "map mode"));
+        EXPECT_TRUE(log.has("algoUninit done\n"));
+    }
+    // The face warp without its crop-sensor block outside fusion: both addresses told.
+    android::MaskDistortionParams f;
+    f.width = 6, f.height = 5, f.stride = 8, f.bitDepth = 8;
+    f.faceRectifyData = android::mOperatorInstance.gFaceRectifydata;
+    ASSERT_NE(f.faceRectifyData, nullptr);
+    int grid = 0;
+    f.faceGrid = &grid;
+    log.clear();
+    EXPECT_EQ(android::distortionHybridRestore(mask.data(), &f), 0);
+    EXPECT_TRUE(log.has("FDCHDRWrapPtr:", ",dlPtr:"));
+    EXPECT_EQ(log.at("ERROR", "error distortionMesh:" + pointerText(&grid) + " fdcCropSensorData:" +
+                                  pointerText(nullptr) + " \n"),
+              1u);
 }
 
 TEST_F(MaskDistortionTest, CalibrationCopiesFollowTheBlobsLength) {

@@ -53,14 +53,68 @@ TEST(LogParam, ParsesMaskTexts) {
 }
 
 TEST(LogTags, TableHasTheTagsAndBits) {
+    constexpr uint64_t kB = 1ULL << 63;
+    struct Row {
+        const char* text;
+        uint64_t id;
+    } rows[] = {
+        {"LOGIC", 1ULL << 0}, {"ALGO_INTERFACE", 1ULL << 1}, {"ALGO_BLURLESS", 1ULL << 2},
+        {"ALGO_BOKEH", 1ULL << 3}, {"ALGO_HDR", 1ULL << 4}, {"ALGO_PF", 1ULL << 5}, {"ALGO_EIS", 1ULL << 6},
+        {"ION_AI_Night", 1ULL << 7}, {"ALGO_RECTIFY", 1ULL << 8}, {"ALGO_SUPER_NIGHT", 1ULL << 9},
+        {"ALGO_FUSION", 1ULL << 10}, {"ALGO_SUPERPHOTO", 1ULL << 11}, {"ALGO_WATERMARK", 1ULL << 12},
+        {"ALGO_FACEBEAUTY", 1ULL << 13}, {"ALGO_ROTATEMIRROR", 1ULL << 14}, {"ALGO_SINGLEBLUR", 1ULL << 15},
+        {"ALGO_FILTER", 1ULL << 16}, {"ALGO_UPSCALE", 1ULL << 17}, {"ALGO_VIDEOBLURCAPTURE", 1ULL << 18},
+        {"ALGO_PREVIEWDECISION", 1ULL << 19}, {"ALGO_DUMP", 1ULL << 20}, {"ALGO_DARKSIGHT", 1ULL << 21},
+        {"ALGO_RTB", 1ULL << 22}, {"ALGO_DUMMY", 1ULL << 23}, {"ALGO_ASD", 1ULL << 24},
+        {"ALGO_ISPDEVICE", 1ULL << 27}, {"ALGO_RAWHDR", 1ULL << 28}, {"ALGO_SUPEREIS", 1ULL << 30},
+        {"ALGO_FRONTBOKEH", 1ULL << 31}, {"ALGO_SUPERSENSOR", 1ULL << 33}, {"ALGO_PF_V1", 1ULL << 34},
+        {"ALGO_SUPER_TEXT", 1ULL << 35}, {"ALGO_FACEINFO", 1ULL << 36}, {"ALGO_SCPORTRAIT", 1ULL << 37},
+        {"ALGO_REDEYE", 1ULL << 38}, {"ALGO_PREFACEBEAUTY", 1ULL << 39}, {"ALGO_VIDEORETENTION", 1ULL << 40},
+        {"ALGO_LSD", 1ULL << 41}, {"ALGO_AICOLOR", 1ULL << 42}, {"ALGO_ALGO_BASE", 1ULL << 43},
+        {"ALGO_FLOWING_WATER", 1ULL << 44}, {"ALGO_FRC", 1ULL << 45}, {"ALGO_SINGLEAICOLOR", 1ULL << 46},
+        {"ALGO_ANTIBANDING", 1ULL << 47}, {"ALGO_MOTIONBLUR", 1ULL << 48}, {"ALGO_COUPLEHDR", 1ULL << 49},
+        {"ALGO_MICROSCOPE", 1ULL << 50}, {"ALGO_SUPERRAW", 1ULL << 51}, {"ALGO_PICBEST", 1ULL << 52},
+        {"ALGO_REARYUVNIGHT", 1ULL << 53}, {"ALGO_SINGLEBOKEH", 1ULL << 54}, {"ALGO_AI_DEBLUR", 1ULL << 55},
+        {"ALGO_CFR", 1ULL << 56}, {"ALGO_PORTRAIYUVNIGHT", 1ULL << 57}, {"ALGO_TILT_SHIFT", 1ULL << 58},
+        {"ALGO_SINGLEPORTRAIT", 1ULL << 59}, {"ALGO_STAR_MODE", 1ULL << 60}, {"ALGO_EYEENHANCE", 1ULL << 61},
+        {"ALGO_NIGHT_VISION", kB | 1ULL << 1}, {"ALGO_AVATOON", kB | 1ULL << 2},
+        {"ALGO_STARBURST", kB | 1ULL << 3}, {"ALGO_TZXEDGE", kB | 1ULL << 4}, {"ALGO_AI_SR", kB | 1ULL << 5},
+        {"ALGO_LONGEXPOSURE", kB | 1ULL << 6}, {"ALGO_SUPERNIGHT_SE", kB | 1ULL << 7},
+        {"ALGO_GESTURE", kB | 1ULL << 8}, {"ALGO_FISHEYE", kB | 1ULL << 9}, {"ALGO_ICE_AINR", kB | 1ULL << 10},
+        {"ALGO_3D_PHOTO", kB | 1ULL << 11}, {"ALGO_RAWSR", kB | 1ULL << 12},
+        {"ALGO_PORTRAITREPAIR", kB | 1ULL << 13}, {"ALGO_SKIN_UNIFORMITY", kB | 1ULL << 14},
+        {"ALGO_FACE_WHITEN", kB | 1ULL << 15}, {"ALGO_TEXTENHANCE", kB | 1ULL << 16},
+        {"ALGO_CAPTUREDECISION", kB | 1ULL << 17}, {"ALGO_AIMOON", kB | 1ULL << 18},
+        {"ALGO_UPC_PHOTO", kB | 1ULL << 19}, {"ALGO_CAMTEST", kB | 1ULL << 20}, {"ALGO_RAW2YUV", kB | 1ULL << 21},
+        {"ALGO_TURBO_HDR", kB | 1ULL << 22}, {"ALGO_CAMDEBUG", kB | 1ULL << 23},
+        {"ALGO_FACERESTORE", kB | 1ULL << 24}, {"ALGO_YUVSR", kB | 1ULL << 26},
+        {"ALGO_CENTER_STAGE", kB | 1ULL << 27}, {"ALGO_FACEBASE_RETOUCH", kB | 1ULL << 28},
+        {"ALGO_HYBRIDRAW", kB | 1ULL << 29}, {"ALGO_SKY_BEAUTY_ENGINE", kB | 1ULL << 30},
+        {"ALGO_SWPNGENCODE", kB | 1ULL << 31}, {"ALGO_MASKREFINE", kB | 1ULL << 32},
+        {"ALGO_AI_CUT", kB | 1ULL << 33}, {"ALGO_MFNR", kB | 1ULL << 34},
+        {"ALGO_AUTO_COMPOSITION", kB | 1ULL << 35}, {"ALGO_REMOSAIC", kB | 1ULL << 36},
+        {"ALGO_BLOCK", kB | 1ULL << 37}, {"ALGO_LAO", kB | 1ULL << 38}, {"ALGO_BASIC_TONE", kB | 1ULL << 39},
+        {"ALGO_TURBO_MOON", kB | 1ULL << 40}, {"ALGO_HDR_TRANSFORM", kB | 1ULL << 42},
+        {"ALGO_EDOF", kB | 1ULL << 43}, {"ALGO_TAVRO_SEGMENT", kB | 1ULL << 44},
+        {"ALGO_FB_HDR_CONVERT", kB | 1ULL << 45}, {"ALGO_AI_COMPOSITION", kB | 1ULL << 46},
+        {"ALGO_DEFLARE", kB | 1ULL << 47}, {"ALGO_AI_DE_HAZY", kB | 1ULL << 48},
+        {"ALGO_AI_RECTIFY", kB | 1ULL << 49},
+    };
     unsigned n = 0;
     const DIZLogModule* m = dizLogModules(&n);
     EXPECT_EQ(n, 106u);
-    EXPECT_STREQ(diztag::ALGO_HDR.storedText, "DIZ_LOGALGO_HDR");
+    for (const Row& r : rows) {
+        const DIZLogModule* found = nullptr;
+        for (unsigned i = 0; i < n; ++i) {
+            if (strcmp(m[i].text(), r.text) == 0) found = &m[i];
+        }
+        ASSERT_NE(found, nullptr) << r.text;
+        EXPECT_EQ(found->id, r.id) << r.text;
+        EXPECT_EQ(std::string(found->storedText), std::string("DIZ_LOG") + r.text);
+    }
+    // Its bit is ours to choose; it stays in group B.
+    EXPECT_EQ(diztag::ALGO_VIDEOAICOLOR.id & kB, kB);
     EXPECT_STREQ(diztag::ALGO_HDR.text(), "ALGO_HDR");
-    EXPECT_EQ(diztag::ALGO_BLURLESS.id, 0x4u);
-    EXPECT_EQ(diztag::ALGO_LAO.id, (1ULL << 63) | (1ULL << 38));
-    EXPECT_EQ(diztag::ALGO_REDEYE.id, 1ULL << 38);
     for (unsigned i = 0; i < n; ++i) {
         for (unsigned j = i + 1; j < n; ++j) {
             EXPECT_NE(m[i].id, m[j].id) << m[i].text() << " " << m[j].text();

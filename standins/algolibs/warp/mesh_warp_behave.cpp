@@ -87,9 +87,9 @@ int behave_fdcProcessImage(void* h, InputImage* in, Image* out, void* extra1, vo
             named += " " + std::to_string(i) + ":" + proc.entries[i].name + ":" + std::to_string(proc.entries[i].size);
     standin_journal(standin_self(), "%s", named.c_str());
     const Image& img = *in->image;
-    standin_journal(standin_self(), "fdc image %dx%d orientation %d plane0 %d/%d plane1 %d/%d", img.imageWidth,
+    standin_journal(standin_self(), "fdc image %dx%d orientation %d plane0 %d/%d plane1 %d/%d planes %d", img.imageWidth,
                     img.imageHeight, img.orientation, img.planes[0].stride, img.planes[0].scanline, img.planes[1].stride,
-                    img.planes[1].scanline);
+                    img.planes[1].scanline, img.numPlane);
     const NamedParam& mesh = proc.procType == 2 ? proc.entries[1] : proc.entries[7];
     if (in->image->planes[0].data != out->planes[0].data) return STANDIN_ALGO_BAD_PARAM;
     return shiftByMesh(out, mesh.value);
@@ -111,5 +111,9 @@ int behave_morphProcessImage(void* h, InputImage* in, Image* out, void* extra1, 
     MorphProcess seen = proc;
     seen.mesh = nullptr;
     standin_journal_record(standin_self(), "MorphProcess", &seen, sizeof(seen));
+    // Where plane 1 starts, from plane 0 (none: -1).
+    const Image& img = *in->image;
+    standin_journal(standin_self(), "morph image %dx%d planes %d plane1 +%td", img.imageWidth, img.imageHeight,
+                    img.numPlane, img.planes[1].data != nullptr ? img.planes[1].data - img.planes[0].data : -1);
     return shiftByMesh(out, proc.mesh);
 }

@@ -58,6 +58,8 @@ public:
     // 16-bit samples, strides in samples:
     static int quad2binning(const void* src, void* dst, int sw, int sh, int sstride, int dw, int dh,
                             int dstride);
+    // Test side: both binning calls answer rc, writing nothing, until failBinning(0).
+    static void failBinning(int rc);
 
     // 10-bit P010 (samples in the high bits of 16-bit words, UV interleaved) to 8-bit NV21
     // (VU interleaved): the high byte of each sample. Each image is one block: luma rows, then

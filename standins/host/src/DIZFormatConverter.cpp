@@ -2,6 +2,7 @@
 #include "DIZFormatConverter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "HostCoreLog.h"
 
 namespace {
+
+std::atomic<int> gBinningFault{0};
 
 enum class Family { None, Yuv8, P010, Single };
 
@@ -308,8 +311,11 @@ int DIZFormatConverter::scale(buffer_info_t* src, buffer_info_t* dst, const APSR
     return scale(src, dst, &roi);
 }
 
+void DIZFormatConverter::failBinning(int rc) { gBinningFault = rc; }
+
 int DIZFormatConverter::quad2binningRaw10(const void* src, void* dst, int sw, int sh, int sstride, int dw, int dh,
                                           int dstride) {
+    if (gBinningFault != 0) return gBinningFault;
     if (!binArgs(src, dst, sw, sh, sstride, dw, dh, dstride, sw > 0 ? (sw + 3) / 4 * 5 : 0,
                  dw > 0 ? (dw + 3) / 4 * 5 : 0, "quad2binningRaw10"))
         return -1;
@@ -329,6 +335,7 @@ int DIZFormatConverter::quad2binningRaw10(const void* src, void* dst, int sw, in
 
 int DIZFormatConverter::quad2binning(const void* src, void* dst, int sw, int sh, int sstride, int dw, int dh,
                                      int dstride) {
+    if (gBinningFault != 0) return gBinningFault;
     if (!binArgs(src, dst, sw, sh, sstride, dw, dh, dstride, sw, dw, "quad2binning")) return -1;
     const auto* s = static_cast<const uint8_t*>(src);
     auto* d = static_cast<uint8_t*>(dst);
