@@ -47,6 +47,10 @@ std::vector<std::string> withModes(std::vector<std::string> notes, const std::st
     return notes;
 }
 
+bool told(const Case& c, const std::string& line) {
+    return std::find(c.lines.begin(), c.lines.end(), line) != c.lines.end();
+}
+
 TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
     // Frames of 400, 420, 440 and 460 (no black level in their metadata): the fused 10-bit grey is
     // the mean 430, which the IPE pass's NV21 keeps as 430 >> 2 = 107. The fallback converts the
@@ -122,7 +126,15 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
           "second pass 64x48 -> 32x24", "locks 0", "buffers 4", "lock errors 0"},
          4, [] { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native); }, {},
          {"inputImages.imageNum malloc failed!"}},
+        // The P010 output's view in a format the adapter refuses: its code 1, no pass runs, the
+        // P010 released, the second pass still runs on frame 0.
+        {"output not preparable", "{}", 2000, 0,
+         {"ret 1", "slot0 17 32x24 uniform Y=144", "others held", "no ipe", "crop 32x24",
+          "second pass 64x48 -> 32x24", "locks 0", "buffers 4", "lock errors 0"},
+         4, [] { DizHostBuffers::misreportFormatOnNthLock(1, DIZ_FMT_RGBA_8888); }, {},
+         {"in frame [3]: format: ", "prepare output error, bufferPlanes: "}},
     };
+    const std::string outputRefused = "prepare output error, bufferPlanes: ";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         gluetest::Fixture f;
@@ -181,6 +193,7 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
             s.note("native " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count - native));
             s.note(std::to_string(s.logged("crop w: 32, h: 24", ANDROID_LOG_INFO)) + " x crop line");
             for (const std::string& l : c.lines) s.note(std::to_string(s.logged(l)) + " x " + l);
+            if (!told(c, outputRefused)) s.note(std::to_string(s.logged(outputRefused)) + " x " + outputRefused);
             if (!settings.empty()) s.note("ipe settings " + settings);
             android::hybridRawUnregisterItf(&s.request());
         });
@@ -190,6 +203,7 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
         const bool ipe = std::find(expected.begin(), expected.end(), "ipe crop_width=0 crop_height=0") != expected.end();
         expected.push_back(ipe ? "1 x crop line" : "0 x crop line");
         for (const std::string& l : c.lines) expected.push_back("1 x " + l);
+        if (!told(c, outputRefused)) expected.push_back("0 x " + outputRefused);
         if (*c.ipeSettings != '\0') expected.push_back(std::string("ipe settings ") + c.ipeSettings);
         EXPECT_EQ(lines, expected);
     }
