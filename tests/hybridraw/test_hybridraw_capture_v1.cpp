@@ -41,10 +41,22 @@ struct Case {
     const char* ipeSettings = "17 0 5 256 1";
 };
 
+// The fused run's notes with the P010 the IPE pass was handed.
+std::vector<std::string> withP010(std::vector<std::string> notes, const std::string& p010) {
+    std::replace(notes.begin(), notes.end(), std::string("p010 2141391882 usage 0x333 lock 0x30"), p010);
+    return notes;
+}
+
 // The fused run's notes with the modes the library was handed.
 std::vector<std::string> withModes(std::vector<std::string> notes, const std::string& modes) {
     std::replace(notes.begin(), notes.end(), std::string("v1 modes input=2 zoom=1 base=1"), modes);
     return notes;
+}
+
+std::string hexOf(uint64_t v) {
+    char text[24];
+    std::snprintf(text, sizeof(text), "%llx", static_cast<unsigned long long>(v));
+    return text;
 }
 
 bool told(const Case& c, const std::string& line) {
@@ -56,7 +68,8 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
     // the mean 430, which the IPE pass's NV21 keeps as 430 >> 2 = 107. The fallback converts the
     // base frame (ref_frame_index 1: 420 gives 105) at the aligned crop width 128.
     const std::vector<std::string> fused = {"ret 0", "slot0 17 32x24 uniform Y=107", "others empty",
-                                            "ipe crop_width=0 crop_height=0", "crop 32x24",
+                                            "ipe crop_width=0 crop_height=0",
+                                            "p010 2141391882 usage 0x333 lock 0x30", "crop 32x24",
                                             "fusion frames=4 64x48", "v1 modes input=2 zoom=1 base=1",
                                             "second pass 64x48 -> 32x24", "locks 0",
                                             "buffers 1", "lock errors 0"};
@@ -93,6 +106,16 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
          {"sensorMode: 0, sensorModeList: 0,0,0,0,0,0,0,0, masterPipeline: 1, physicalId: 0, zoomMode: 2"},
          {{"decision_bracket_mode", "12"}, {"previewdecision_sensor_mode", "0"}, {"capture_master_pipeline", "1"},
           {"ref_frame_index", "0"}}},
+        // Master pipelines 0 and 3 are physical cameras 2 and 4.
+        {"master 0 zooms", "{}", 2000, 0, withModes(fused, "v1 modes input=2 zoom=2 base=1"), 4, nullptr, {},
+         {"sensorMode: -1, sensorModeList: 0,0,1,0,0,0,0,0, masterPipeline: 0, physicalId: 2, zoomMode: 2"},
+         {{"capture_master_pipeline", "0"}, {"previewdecision_sensor_mode_list", "[0, 0, 1, 0, 0, 0, 0, 0]"}}},
+        {"master 3 zooms", "{}", 2000, 0, withModes(fused, "v1 modes input=2 zoom=2 base=1"), 4, nullptr, {},
+         {"sensorMode: -1, sensorModeList: 0,0,0,0,1,0,0,0, masterPipeline: 3, physicalId: 4, zoomMode: 2"},
+         {{"capture_master_pipeline", "3"}, {"previewdecision_sensor_mode_list", "[0, 0, 0, 0, 1, 0, 0, 0]"}}},
+        // Platform 2's P010 is format 54.
+        {"platform 2", "{}", 2000, 0, withP010(fused, "p010 54 usage 0x333 lock 0x30"), 4,
+         [] { android::setPlatform(2); }},
         {"two completions", "{\"callback\": \"twice\"}", 2000, 0, fused},
         {"library fails", "{\"fail_status\": -5}", 2000, 0, fallback, 4, nullptr, {},
          {"hybridRaw processImage -5", "process img failed, raw to yuv!", "hybridRawProcess X"}},
@@ -105,7 +128,7 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
         // Locks: the P010 output, then the inputs; the third input's lock fails. The second pass
         // still runs on frame 0 as it came.
         {"input lock fails", "{}", 2000, 0,
-         {"ret -1", "slot0 17 32x24 uniform Y=144", "others held", "no ipe", "crop 32x24",
+         {"ret -1", "slot0 17 32x24 uniform Y=144", "others held", "frame 1 lock 0x33", "no ipe", "crop 32x24",
           "second pass 64x48 -> 32x24", "locks 0", "buffers 4", "lock errors 0"},
          4, [] { DizHostBuffers::failNthLock(4); }},
         // The P010 output not allocated: nothing else is taken and the frames stay as they came;
@@ -116,20 +139,20 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
         // Its lock fails: the inputs are unlocked again, the P010 released, the second pass still
         // runs on frame 0.
         {"P010 lock fails", "{}", 2000, 0,
-         {"ret -1", "slot0 17 32x24 uniform Y=144", "others held", "no ipe", "crop 32x24",
+         {"ret -1", "slot0 17 32x24 uniform Y=144", "others held", "frame 1 lock 0x33", "no ipe", "crop 32x24",
           "second pass 64x48 -> 32x24", "locks 0", "buffers 4", "lock errors 0"},
          4, [] { DizHostBuffers::failNthLock(1); }},
         // The input images come from the host's tracked native memory: refused, no pass runs, the
         // second pass still runs on frame 0 (its own image record the next native block).
         {"input images refused", "{}", 2000, 0,
-         {"ret -1", "slot0 17 32x24 uniform Y=144", "others held", "no ipe", "crop 32x24",
+         {"ret -1", "slot0 17 32x24 uniform Y=144", "others held", "frame 1 lock 0x33", "no ipe", "crop 32x24",
           "second pass 64x48 -> 32x24", "locks 0", "buffers 4", "lock errors 0"},
          4, [] { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native); }, {},
          {"inputImages.imageNum malloc failed!"}},
         // The P010 output's view in a format the adapter refuses: its code 1, no pass runs, the
         // P010 released, the second pass still runs on frame 0.
         {"output not preparable", "{}", 2000, 0,
-         {"ret 1", "slot0 17 32x24 uniform Y=144", "others held", "no ipe", "crop 32x24",
+         {"ret 1", "slot0 17 32x24 uniform Y=144", "others held", "frame 1 lock 0x33", "no ipe", "crop 32x24",
           "second pass 64x48 -> 32x24", "locks 0", "buffers 4", "lock errors 0"},
          4, [] { DizHostBuffers::misreportFormatOnNthLock(1, DIZ_FMT_RGBA_8888); }, {},
          {"in frame [3]: format: ", "prepare output error, bufferPlanes: "}},
@@ -173,7 +196,11 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
                 bool others = true;
                 for (int i = 1; i < c.frames; ++i) others = others && r->dizInputBuff[i].imageBuffer == nullptr;
                 s.note(others ? "others empty" : "others held");
+                // A frame held after its lock shows the lock's usage.
+                if (!others && DizHostBuffers::lastLockUsage(r->dizInputBuff[1].imageBuffer) != 0)
+                    s.note("frame 1 lock 0x" + hexOf(DizHostBuffers::lastLockUsage(r->dizInputBuff[1].imageBuffer)));
                 s.note(host.calls().empty() ? "no ipe" : "ipe " + host.calls()[0].note);
+                if (!host.calls().empty()) s.note("p010 " + host.calls()[0].slot0);
                 s.note("crop " + r.params().getValue("crop_width") + "x" + r.params().getValue("crop_height"));
                 if (!r.params().getValue("ipe_crop").empty()) {
                     for (const char* key : {"ipe_output_buffer_format", "ipe_crop", "crop_type", "crop_stage", "need_roi_crop"})
