@@ -39,6 +39,7 @@ struct Case {
     // The IPE pass's output format, "ipe_crop", "crop_type", "crop_stage" and "need_roi_crop";
     // empty: the run stops before it sets them.
     const char* ipeSettings = "17 0 5 256 1";
+    std::vector<std::string> wholeLines = {};  // messages logged once each, whole
 };
 
 // The fused run's notes with the P010 the IPE pass was handed.
@@ -84,12 +85,13 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
     const std::vector<std::string> refused = {"ret -1", "slot0 32 64x48 Y=144", "others held", "no ipe",
                                               "crop 32x24", "locks 0", "buffers 4", "lock errors 0"};
     const Case cases[] = {
-        // No sensor mode, list or master pipeline: zoom mode 1.
-        {"fusion", "{}", 2000, 0, fused, 4, nullptr, {},
+        // No sensor mode, list or master pipeline: zoom mode 1. A stopped clock: 0 ms.
+        {"fusion", "{}", 2000, 0, fused, 4, [] { setPresentTimeClock([] { return int64_t{5000}; }); }, {},
          {"hybridRawProcess E",
           "sensorMode: -1, sensorModeList: 0,0,0,0,0,0,0,0, masterPipeline: -1, physicalId: -1, zoomMode: 1",
           "in frame [3]: format: ", "hybridRaw processImage 0", "Release input imageBuffer in callback!",
-          "hybridRawProcess X"}},
+          "hybridRawProcess X"},
+         {}, "17 0 5 256 1", {"process_time: 0"}},
         // Master pipeline 2 is physical camera 3, listed as zoomed; a reference past the burst.
         {"listed camera zooms", "{}", 2000, 0, withModes(fused, "v1 modes input=3 zoom=2 base=-1"), 4, nullptr, {},
          {"bracketMode: 27",
@@ -106,13 +108,18 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
          {"sensorMode: 0, sensorModeList: 0,0,0,0,0,0,0,0, masterPipeline: 1, physicalId: 0, zoomMode: 2"},
          {{"decision_bracket_mode", "12"}, {"previewdecision_sensor_mode", "0"}, {"capture_master_pipeline", "1"},
           {"ref_frame_index", "0"}}},
-        // Master pipelines 0 and 3 are physical cameras 2 and 4.
+        // Master pipelines 0 and 3 are physical cameras 2 and 4; bracket 34 is input mode 2; a
+        // reference below 0 is none.
         {"master 0 zooms", "{}", 2000, 0, withModes(fused, "v1 modes input=2 zoom=2 base=1"), 4, nullptr, {},
-         {"sensorMode: -1, sensorModeList: 0,0,1,0,0,0,0,0, masterPipeline: 0, physicalId: 2, zoomMode: 2"},
-         {{"capture_master_pipeline", "0"}, {"previewdecision_sensor_mode_list", "[0, 0, 1, 0, 0, 0, 0, 0]"}}},
-        {"master 3 zooms", "{}", 2000, 0, withModes(fused, "v1 modes input=2 zoom=2 base=1"), 4, nullptr, {},
-         {"sensorMode: -1, sensorModeList: 0,0,0,0,1,0,0,0, masterPipeline: 3, physicalId: 4, zoomMode: 2"},
-         {{"capture_master_pipeline", "3"}, {"previewdecision_sensor_mode_list", "[0, 0, 0, 0, 1, 0, 0, 0]"}}},
+         {"bracketMode: 34",
+          "sensorMode: -1, sensorModeList: 0,0,1,0,0,0,0,0, masterPipeline: 0, physicalId: 2, zoomMode: 2"},
+         {{"decision_bracket_mode", "34"}, {"capture_master_pipeline", "0"},
+          {"previewdecision_sensor_mode_list", "[0, 0, 1, 0, 0, 0, 0, 0]"}}},
+        {"master 3 zooms", "{}", 2000, 0, withModes(fused, "v1 modes input=2 zoom=2 base=-1"), 4, nullptr, {},
+         {"sensorMode: -1, sensorModeList: 0,0,0,0,1,0,0,0, masterPipeline: 3, physicalId: 4, zoomMode: 2",
+          "base frame:-1"},
+         {{"capture_master_pipeline", "3"}, {"previewdecision_sensor_mode_list", "[0, 0, 0, 0, 1, 0, 0, 0]"},
+          {"ref_frame_index", "-2"}}},
         // Platform 2's P010 is format 54.
         {"platform 2", "{}", 2000, 0, withP010(fused, "p010 54 usage 0x333 lock 0x30"), 4,
          [] { android::setPlatform(2); }},
@@ -220,6 +227,7 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
             s.note("native " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count - native));
             s.note(std::to_string(s.logged("crop w: 32, h: 24", ANDROID_LOG_INFO)) + " x crop line");
             for (const std::string& l : c.lines) s.note(std::to_string(s.logged(l)) + " x " + l);
+            for (const std::string& l : c.wholeLines) s.note(std::to_string(s.loggedLine(l)) + " x " + l);
             if (!told(c, outputRefused)) s.note(std::to_string(s.logged(outputRefused)) + " x " + outputRefused);
             if (!settings.empty()) s.note("ipe settings " + settings);
             android::hybridRawUnregisterItf(&s.request());
@@ -230,6 +238,7 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
         const bool ipe = std::find(expected.begin(), expected.end(), "ipe crop_width=0 crop_height=0") != expected.end();
         expected.push_back(ipe ? "1 x crop line" : "0 x crop line");
         for (const std::string& l : c.lines) expected.push_back("1 x " + l);
+        for (const std::string& l : c.wholeLines) expected.push_back("1 x " + l);
         if (!told(c, outputRefused)) expected.push_back("0 x " + outputRefused);
         if (*c.ipeSettings != '\0') expected.push_back(std::string("ipe settings ") + c.ipeSettings);
         EXPECT_EQ(lines, expected);
