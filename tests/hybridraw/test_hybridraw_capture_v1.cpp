@@ -13,6 +13,7 @@
 
 #include "DIZAlgoEntries.h"
 #include "DIZBufferAccess.h"
+#include "DIZCmdThread.h"
 #include "DIZHostPasses.h"
 #include "DIZMemTrace.h"
 #include "DIZTimeCalculater.h"
@@ -168,7 +169,8 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         gluetest::Fixture f;
-        f.json = {{"com.tavro.diz.hybridraw.support.version", "1"}};
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "1"},
+                  {"com.tavro.diz.hybridraw.thread.priority", "[-2]"}};
         f.controls = {{"libTZAlgoCamHybridRaw", c.control}};
         f.properties = c.properties;
         f.propEnable = !c.properties.empty();
@@ -196,7 +198,12 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
                 android::Quorvel host;
                 r->pAlgoInterface = &host;
                 if (c.before) c.before();
+                android::DIZCmdThread::clearJournal();
                 s.note("ret " + std::to_string(android::hybridRawProcessItf(r.get())));
+                std::string priorities;
+                for (const std::string& l : android::DIZCmdThread::journal())
+                    if (l.rfind("setPriority", 0) == 0) priorities += " " + l.substr(0, l.find(' '));
+                s.note("priority" + priorities);
                 hrtest::noteExpiry(s, c.timeoutMs);
                 if (c.lateWaitMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(c.lateWaitMs));
                 s.note("slot0 " + hrtest::slotText(r->dizInputBuff[0].imageBuffer));
@@ -233,6 +240,13 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
             android::hybridRawUnregisterItf(&s.request());
         });
         std::vector<std::string> expected = c.expected;
+        // A run past its checks raises the priority and restores it on every exit; the second
+        // pass does the same.
+        std::string priority = "priority";
+        if (*c.ipeSettings != '\0') priority += " setPriority(-2) setPriority(0)";
+        if (std::find(expected.begin(), expected.end(), "second pass 64x48 -> 32x24") != expected.end())
+            priority += " setPriority(-2) setPriority(0)";
+        expected.insert(expected.begin() + 1, priority);
         expected.push_back("native 0");
         // The IPE pass is told the crop it runs without.
         const bool ipe = std::find(expected.begin(), expected.end(), "ipe crop_width=0 crop_height=0") != expected.end();
