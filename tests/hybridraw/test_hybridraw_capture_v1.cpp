@@ -86,11 +86,12 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
     const std::vector<std::string> refused = {"ret -1", "slot0 32 64x48 Y=144", "others held", "no ipe",
                                               "crop 32x24", "locks 0", "buffers 4", "lock errors 0"};
     const Case cases[] = {
-        // No sensor mode, list or master pipeline: zoom mode 1. A stopped clock: 0 ms.
+        // No sensor mode, list or master pipeline: zoom mode 1. No Bayer pattern configured: the
+        // inputs carry raw type 14. A stopped clock: 0 ms.
         {"fusion", "{}", 2000, 0, fused, 4, [] { setPresentTimeClock([] { return int64_t{5000}; }); }, {},
          {"hybridRawProcess E",
           "sensorMode: -1, sensorModeList: 0,0,0,0,0,0,0,0, masterPipeline: -1, physicalId: -1, zoomMode: 1",
-          "in frame [3]: format: ", "hybridRaw processImage 0", "Release input imageBuffer in callback!",
+          "in frame [3]: format: 14, ptr: ", "hybridRaw processImage 0", "Release input imageBuffer in callback!",
           "hybridRawProcess X"},
          {}, "17 0 5 256 1", {"process_time: 0"}},
         // Master pipeline 2 is physical camera 3, listed as zoomed; a reference past the burst.
@@ -126,7 +127,8 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
          [] { android::setPlatform(2); }},
         {"two completions", "{\"callback\": \"twice\"}", 2000, 0, fused},
         {"library fails", "{\"fail_status\": -5}", 2000, 0, fallback, 4, nullptr, {},
-         {"hybridRaw processImage -5", "process img failed, raw to yuv!", "hybridRawProcess X"}},
+         {"hybridRaw processImage -5", "HYBRID_RAW_CALLBACK_TYPE_RETURN_ERROR in callback!",
+          "process img failed, raw to yuv!", "hybridRawProcess X"}},
         {"never calls back", "{\"callback\": \"never\"}", 100, 0, expired},
         {"calls back late", "{\"callback\": \"late\", \"callback_delay_ms\": 300}", 100, 500, expired},
         {"no input frame", "{}", 2000, 0, {"ret -1", "slot0 empty", "others empty", "no ipe", "crop 32x24", "locks 0",
