@@ -71,7 +71,8 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
     // base frame (ref_frame_index 1: 420 gives 105) at the aligned crop width 128.
     const std::vector<std::string> fused = {"ret 0", "slot0 17 32x24 uniform Y=107", "others empty",
                                             "ipe crop_width=0 crop_height=0",
-                                            "p010 2141391882 usage 0x333 lock 0x30", "crop 32x24",
+                                            "p010 2141391882 usage 0x333 lock 0x30", "two-pass flag 1, then 0",
+                                            "crop 32x24",
                                             "fusion frames=4 64x48", "v1 modes input=2 zoom=1 base=1",
                                             "second pass 64x48 -> 32x24", "locks 0",
                                             "buffers 1", "lock errors 0"};
@@ -216,7 +217,11 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
                 if (!others && DizHostBuffers::lastLockUsage(r->dizInputBuff[1].imageBuffer) != 0)
                     s.note("frame 1 lock 0x" + hexOf(DizHostBuffers::lastLockUsage(r->dizInputBuff[1].imageBuffer)));
                 s.note(host.calls().empty() ? "no ipe" : "ipe " + host.calls()[0].note);
-                if (!host.calls().empty()) s.note("p010 " + host.calls()[0].slot0);
+                if (!host.calls().empty()) {
+                    s.note("p010 " + host.calls()[0].slot0);
+                    s.note("two-pass flag " + std::to_string(host.calls()[0].twoPass) + ", then " +
+                           std::to_string(r->need2IPE));
+                }
                 s.note("crop " + r.params().getValue("crop_width") + "x" + r.params().getValue("crop_height"));
                 if (!r.params().getValue("ipe_crop").empty()) {
                     for (const char* key : {"ipe_output_buffer_format", "ipe_crop", "crop_type", "crop_stage", "need_roi_crop"})

@@ -162,9 +162,9 @@ int ipeConvertSlot0(AlgoProcessData* request) {
 
 }  // namespace
 
-int Quorvel::record(const char* pass, const void* arg, std::string note, std::string slot0) {
+int Quorvel::record(const char* pass, const void* arg, std::string note, std::string slot0, int twoPass) {
     std::lock_guard<std::mutex> lock(mMutex);
-    mCalls.push_back({pass, arg, std::move(note), std::move(slot0)});
+    mCalls.push_back({pass, arg, std::move(note), std::move(slot0), twoPass});
     HOST_LOGI("quorvel: %s(%p)", pass, arg);
     return 0;
 }
@@ -188,7 +188,7 @@ int Quorvel::ipeHWProcess(AlgoProcessData* request) {
                       static_cast<unsigned long long>(DizHostBuffers::lastLockUsage(buffer)));
         slot0 = text;
     }
-    record("ipeHWProcess", request, note, std::move(slot0));
+    record("ipeHWProcess", request, note, std::move(slot0), request != nullptr ? request->need2IPE : -1);
     return ipeConvertSlot0(request);
 }
 int Quorvel::postProcess(AlgoProcessData* request) { return record("postProcess", request); }
