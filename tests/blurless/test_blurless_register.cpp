@@ -349,16 +349,18 @@ TEST(BlurlessRegister, EngineValuesComeFromJsonAtTheFirstRegister) {
     });
     EXPECT_EQ(lines, (std::vector<std::string>{"v4 2 0 1 10 20 30 inverse 1 distinguish 2", "v6 distinguish 3",
                                                "v6 3 0 1 0 1000 1 255", "again 3"}));
-    // Without the keys both flags of version 4 are 0, each with its line.
+    // Without the keys both flags of version 4 are 0, each with its line; the engine key's line too.
     const auto unset = gluetest::runIsolated({}, [](Session& s) {
         doBlurlessRegister_v4(&s.request());
         s.note("inverse " + std::to_string(blurless::state_v4().aheadHdrNeedInverse) + " distinguish " +
                std::to_string(blurless::state_v4().blurlessDistinguish));
         for (const char* key : {"com.tavro.diz.aheadhdr.need.inverse", "com.tavro.diz.params.blurless.distinguish"})
             s.note(std::to_string(s.loggedLine(std::string("get json param ") + key + " failed json count 0")));
+        s.note(std::to_string(s.loggedLine(
+            "get Blurless json param com.tavro.diz.params.blurless.engine failed, use default param")));
         doBlurlessUnregister_v4(&s.request());
     });
-    EXPECT_EQ(unset, (std::vector<std::string>{"inverse 0 distinguish 0", "1", "1"}));
+    EXPECT_EQ(unset, (std::vector<std::string>{"inverse 0 distinguish 0", "1", "1", "1"}));
 }
 
 }  // namespace

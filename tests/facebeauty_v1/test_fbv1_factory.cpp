@@ -124,6 +124,16 @@ TEST_F(FactoryBench, AppLevelsAndTheRearCamera) {
     analyse(1, 100);
     factory->updateOriginParam(&param, &app, faces, &config);
     EXPECT_EQ(record(0).levels.skinSoften, 70);
+    // No app record: the set's levels stay, with one error line under the handle's tag.
+    log.take();
+    factory->updateOriginParam(&param, nullptr, faces, &config);
+    EXPECT_EQ(record(0).levels.skinSoften, 30);
+    size_t refused = 0;
+    const std::string tail = "app param is NULL!!!";
+    for (const LogLine& l : log.withTag("facebeauty_debug"))
+        refused += l.priority == ANDROID_LOG_ERROR && l.text.size() >= tail.size() &&
+                   l.text.compare(l.text.size() - tail.size(), tail.size(), tail) == 0;
+    EXPECT_EQ(refused, 1u);
 }
 
 TEST_F(FactoryBench, DebugOverrideKeepsValuesWithoutARow) {

@@ -13,6 +13,7 @@
 
 #include "DIZAlgoEntries.h"
 #include "DIZBufferAccess.h"
+#include "DIZCmdThread.h"
 #include "DIZHostPasses.h"
 #include "DIZMemTrace.h"
 #include "DIZTimeCalculater.h"
@@ -39,7 +40,14 @@ struct Case {
     // The IPE pass's output format, "ipe_crop", "crop_type", "crop_stage" and "need_roi_crop";
     // empty: the run stops before it sets them.
     const char* ipeSettings = "17 0 5 256 1";
+    std::vector<std::string> wholeLines = {};  // messages logged once each, whole
 };
+
+// The fused run's notes with the P010 the IPE pass was handed.
+std::vector<std::string> withP010(std::vector<std::string> notes, const std::string& p010) {
+    std::replace(notes.begin(), notes.end(), std::string("p010 2141391882 usage 0x333 lock 0x30"), p010);
+    return notes;
+}
 
 // The fused run's notes with the modes the library was handed.
 std::vector<std::string> withModes(std::vector<std::string> notes, const std::string& modes) {
@@ -47,12 +55,24 @@ std::vector<std::string> withModes(std::vector<std::string> notes, const std::st
     return notes;
 }
 
+std::string hexOf(uint64_t v) {
+    char text[24];
+    std::snprintf(text, sizeof(text), "%llx", static_cast<unsigned long long>(v));
+    return text;
+}
+
+bool told(const Case& c, const std::string& line) {
+    return std::find(c.lines.begin(), c.lines.end(), line) != c.lines.end();
+}
+
 TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
     // Frames of 400, 420, 440 and 460 (no black level in their metadata): the fused 10-bit grey is
     // the mean 430, which the IPE pass's NV21 keeps as 430 >> 2 = 107. The fallback converts the
     // base frame (ref_frame_index 1: 420 gives 105) at the aligned crop width 128.
     const std::vector<std::string> fused = {"ret 0", "slot0 17 32x24 uniform Y=107", "others empty",
-                                            "ipe crop_width=0 crop_height=0", "crop 32x24",
+                                            "ipe crop_width=0 crop_height=0",
+                                            "p010 2141391882 usage 0x333 lock 0x30", "two-pass flag 1, then 0",
+                                            "crop 32x24",
                                             "fusion frames=4 64x48", "v1 modes input=2 zoom=1 base=1",
                                             "second pass 64x48 -> 32x24", "locks 0",
                                             "buffers 1", "lock errors 0"};
@@ -67,12 +87,14 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
     const std::vector<std::string> refused = {"ret -1", "slot0 32 64x48 Y=144", "others held", "no ipe",
                                               "crop 32x24", "locks 0", "buffers 4", "lock errors 0"};
     const Case cases[] = {
-        // No sensor mode, list or master pipeline: zoom mode 1.
-        {"fusion", "{}", 2000, 0, fused, 4, nullptr, {},
+        // No sensor mode, list or master pipeline: zoom mode 1. No Bayer pattern configured: the
+        // inputs carry raw type 14. A stopped clock: 0 ms.
+        {"fusion", "{}", 2000, 0, fused, 4, [] { setPresentTimeClock([] { return int64_t{5000}; }); }, {},
          {"hybridRawProcess E",
           "sensorMode: -1, sensorModeList: 0,0,0,0,0,0,0,0, masterPipeline: -1, physicalId: -1, zoomMode: 1",
-          "in frame [3]: format: ", "hybridRaw processImage 0", "Release input imageBuffer in callback!",
-          "hybridRawProcess X"}},
+          "in frame [3]: format: 14, ptr: ", "hybridRaw processImage 0", "Release input imageBuffer in callback!",
+          "hybridRawProcess X"},
+         {}, "17 0 5 256 1", {"process_time: 0"}},
         // Master pipeline 2 is physical camera 3, listed as zoomed; a reference past the burst.
         {"listed camera zooms", "{}", 2000, 0, withModes(fused, "v1 modes input=3 zoom=2 base=-1"), 4, nullptr, {},
          {"bracketMode: 27",
@@ -89,9 +111,25 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
          {"sensorMode: 0, sensorModeList: 0,0,0,0,0,0,0,0, masterPipeline: 1, physicalId: 0, zoomMode: 2"},
          {{"decision_bracket_mode", "12"}, {"previewdecision_sensor_mode", "0"}, {"capture_master_pipeline", "1"},
           {"ref_frame_index", "0"}}},
+        // Master pipelines 0 and 3 are physical cameras 2 and 4; bracket 34 is input mode 2; a
+        // reference below 0 is none.
+        {"master 0 zooms", "{}", 2000, 0, withModes(fused, "v1 modes input=2 zoom=2 base=1"), 4, nullptr, {},
+         {"bracketMode: 34",
+          "sensorMode: -1, sensorModeList: 0,0,1,0,0,0,0,0, masterPipeline: 0, physicalId: 2, zoomMode: 2"},
+         {{"decision_bracket_mode", "34"}, {"capture_master_pipeline", "0"},
+          {"previewdecision_sensor_mode_list", "[0, 0, 1, 0, 0, 0, 0, 0]"}}},
+        {"master 3 zooms", "{}", 2000, 0, withModes(fused, "v1 modes input=2 zoom=2 base=-1"), 4, nullptr, {},
+         {"sensorMode: -1, sensorModeList: 0,0,0,0,1,0,0,0, masterPipeline: 3, physicalId: 4, zoomMode: 2",
+          "base frame:-1"},
+         {{"capture_master_pipeline", "3"}, {"previewdecision_sensor_mode_list", "[0, 0, 0, 0, 1, 0, 0, 0]"},
+          {"ref_frame_index", "-2"}}},
+        // Platform 2's P010 is format 54.
+        {"platform 2", "{}", 2000, 0, withP010(fused, "p010 54 usage 0x333 lock 0x30"), 4,
+         [] { android::setPlatform(2); }},
         {"two completions", "{\"callback\": \"twice\"}", 2000, 0, fused},
         {"library fails", "{\"fail_status\": -5}", 2000, 0, fallback, 4, nullptr, {},
-         {"hybridRaw processImage -5", "process img failed, raw to yuv!", "hybridRawProcess X"}},
+         {"hybridRaw processImage -5", "HYBRID_RAW_CALLBACK_TYPE_RETURN_ERROR in callback!",
+          "process img failed, raw to yuv!", "hybridRawProcess X"}},
         {"never calls back", "{\"callback\": \"never\"}", 100, 0, expired},
         {"calls back late", "{\"callback\": \"late\", \"callback_delay_ms\": 300}", 100, 500, expired},
         {"no input frame", "{}", 2000, 0, {"ret -1", "slot0 empty", "others empty", "no ipe", "crop 32x24", "locks 0",
@@ -101,7 +139,7 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
         // Locks: the P010 output, then the inputs; the third input's lock fails. The second pass
         // still runs on frame 0 as it came.
         {"input lock fails", "{}", 2000, 0,
-         {"ret -1", "slot0 17 32x24 uniform Y=144", "others held", "no ipe", "crop 32x24",
+         {"ret -1", "slot0 17 32x24 uniform Y=144", "others held", "frame 1 lock 0x33", "no ipe", "crop 32x24",
           "second pass 64x48 -> 32x24", "locks 0", "buffers 4", "lock errors 0"},
          4, [] { DizHostBuffers::failNthLock(4); }},
         // The P010 output not allocated: nothing else is taken and the frames stay as they came;
@@ -112,21 +150,30 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
         // Its lock fails: the inputs are unlocked again, the P010 released, the second pass still
         // runs on frame 0.
         {"P010 lock fails", "{}", 2000, 0,
-         {"ret -1", "slot0 17 32x24 uniform Y=144", "others held", "no ipe", "crop 32x24",
+         {"ret -1", "slot0 17 32x24 uniform Y=144", "others held", "frame 1 lock 0x33", "no ipe", "crop 32x24",
           "second pass 64x48 -> 32x24", "locks 0", "buffers 4", "lock errors 0"},
          4, [] { DizHostBuffers::failNthLock(1); }},
         // The input images come from the host's tracked native memory: refused, no pass runs, the
         // second pass still runs on frame 0 (its own image record the next native block).
         {"input images refused", "{}", 2000, 0,
-         {"ret -1", "slot0 17 32x24 uniform Y=144", "others held", "no ipe", "crop 32x24",
+         {"ret -1", "slot0 17 32x24 uniform Y=144", "others held", "frame 1 lock 0x33", "no ipe", "crop 32x24",
           "second pass 64x48 -> 32x24", "locks 0", "buffers 4", "lock errors 0"},
          4, [] { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native); }, {},
          {"inputImages.imageNum malloc failed!"}},
+        // The P010 output's view in a format the adapter refuses: its code 1, no pass runs, the
+        // P010 released, the second pass still runs on frame 0.
+        {"output not preparable", "{}", 2000, 0,
+         {"ret 1", "slot0 17 32x24 uniform Y=144", "others held", "frame 1 lock 0x33", "no ipe", "crop 32x24",
+          "second pass 64x48 -> 32x24", "locks 0", "buffers 4", "lock errors 0"},
+         4, [] { DizHostBuffers::misreportFormatOnNthLock(1, DIZ_FMT_RGBA_8888); }, {},
+         {"in frame [3]: format: ", "prepare output error, bufferPlanes: "}},
     };
+    const std::string outputRefused = "prepare output error, bufferPlanes: ";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         gluetest::Fixture f;
-        f.json = {{"com.tavro.diz.hybridraw.support.version", "1"}};
+        f.json = {{"com.tavro.diz.hybridraw.support.version", "1"},
+                  {"com.tavro.diz.hybridraw.thread.priority", "[-2]"}};
         f.controls = {{"libTZAlgoCamHybridRaw", c.control}};
         f.properties = c.properties;
         f.propEnable = !c.properties.empty();
@@ -154,14 +201,27 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
                 android::Quorvel host;
                 r->pAlgoInterface = &host;
                 if (c.before) c.before();
+                android::DIZCmdThread::clearJournal();
                 s.note("ret " + std::to_string(android::hybridRawProcessItf(r.get())));
+                std::string priorities;
+                for (const std::string& l : android::DIZCmdThread::journal())
+                    if (l.rfind("setPriority", 0) == 0) priorities += " " + l.substr(0, l.find(' '));
+                s.note("priority" + priorities);
                 hrtest::noteExpiry(s, c.timeoutMs);
                 if (c.lateWaitMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(c.lateWaitMs));
                 s.note("slot0 " + hrtest::slotText(r->dizInputBuff[0].imageBuffer));
                 bool others = true;
                 for (int i = 1; i < c.frames; ++i) others = others && r->dizInputBuff[i].imageBuffer == nullptr;
                 s.note(others ? "others empty" : "others held");
+                // A frame held after its lock shows the lock's usage.
+                if (!others && DizHostBuffers::lastLockUsage(r->dizInputBuff[1].imageBuffer) != 0)
+                    s.note("frame 1 lock 0x" + hexOf(DizHostBuffers::lastLockUsage(r->dizInputBuff[1].imageBuffer)));
                 s.note(host.calls().empty() ? "no ipe" : "ipe " + host.calls()[0].note);
+                if (!host.calls().empty()) {
+                    s.note("p010 " + host.calls()[0].slot0);
+                    s.note("two-pass flag " + std::to_string(host.calls()[0].twoPass) + ", then " +
+                           std::to_string(r->need2IPE));
+                }
                 s.note("crop " + r.params().getValue("crop_width") + "x" + r.params().getValue("crop_height"));
                 if (!r.params().getValue("ipe_crop").empty()) {
                     for (const char* key : {"ipe_output_buffer_format", "ipe_crop", "crop_type", "crop_stage", "need_roi_crop"})
@@ -181,15 +241,26 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
             s.note("native " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count - native));
             s.note(std::to_string(s.logged("crop w: 32, h: 24", ANDROID_LOG_INFO)) + " x crop line");
             for (const std::string& l : c.lines) s.note(std::to_string(s.logged(l)) + " x " + l);
+            for (const std::string& l : c.wholeLines) s.note(std::to_string(s.loggedLine(l)) + " x " + l);
+            if (!told(c, outputRefused)) s.note(std::to_string(s.logged(outputRefused)) + " x " + outputRefused);
             if (!settings.empty()) s.note("ipe settings " + settings);
             android::hybridRawUnregisterItf(&s.request());
         });
         std::vector<std::string> expected = c.expected;
+        // A run past its checks raises the priority and restores it on every exit; the second
+        // pass does the same.
+        std::string priority = "priority";
+        if (*c.ipeSettings != '\0') priority += " setPriority(-2) setPriority(0)";
+        if (std::find(expected.begin(), expected.end(), "second pass 64x48 -> 32x24") != expected.end())
+            priority += " setPriority(-2) setPriority(0)";
+        expected.insert(expected.begin() + 1, priority);
         expected.push_back("native 0");
         // The IPE pass is told the crop it runs without.
         const bool ipe = std::find(expected.begin(), expected.end(), "ipe crop_width=0 crop_height=0") != expected.end();
         expected.push_back(ipe ? "1 x crop line" : "0 x crop line");
         for (const std::string& l : c.lines) expected.push_back("1 x " + l);
+        for (const std::string& l : c.wholeLines) expected.push_back("1 x " + l);
+        if (!told(c, outputRefused)) expected.push_back("0 x " + outputRefused);
         if (*c.ipeSettings != '\0') expected.push_back(std::string("ipe settings ") + c.ipeSettings);
         EXPECT_EQ(lines, expected);
     }

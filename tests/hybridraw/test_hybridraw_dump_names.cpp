@@ -90,8 +90,11 @@ TEST(HybridRawDumpNames, CaptureFlowsWriteTheirFilesUnderTheirExactNames) {
     // With the EV-12 fusion weight map of half the P010 (rear normal captures).
     const std::vector<std::string> stagedFused = with(stagedPost, {"T_ev12FusionWeight_32x24_out.data"});
     const Row rows[] = {
-        {"first version fused", 1, 0, "T", "{}", fusedV1},
-        {"first version fails", 1, 0, "T", "{\"fail_status\": -5}", failed},
+        // The first version's text: its header once, then a block per frame in order (written
+        // before the pass, so also when it fails).
+        {"first version fused", 1, 0, "T", "{}", with(fusedV1, {"text header 1 first, blocks 0 1 2 3"})},
+        {"first version fails", 1, 0, "T", "{\"fail_status\": -5}",
+         with(failed, {"text header 1 first, blocks 0 1 2 3"})},
         {"second version fused", 2, 0, "T", "{}", fusedV2},
         // The text is written before the pass: the three switches the run set.
         {"second version professional", 2, 33, "T", "{}",
@@ -129,8 +132,10 @@ TEST(HybridRawDumpNames, CaptureFlowsWriteTheirFilesUnderTheirExactNames) {
         f.propEnable = true;
         std::vector<std::string> want;
         for (const std::string& file : row.files)
-            want.push_back(file.compare(0, 5, "skin ") == 0 || file.compare(0, 9, "switches ") == 0 ? file
-                                                                                                 : "hybridRawDump/" + file);
+            want.push_back(file.compare(0, 5, "skin ") == 0 || file.compare(0, 9, "switches ") == 0 ||
+                                   file.compare(0, 5, "text ") == 0
+                               ? file
+                               : "hybridRawDump/" + file);
         // The weight map's file holds width x height bytes.
         for (const std::string& file : row.files)
             if (file.find("_ev12FusionWeight_32x24_out.data") != std::string::npos) want.push_back("weight bytes 768");
@@ -187,6 +192,21 @@ TEST(HybridRawDumpNames, CaptureFlowsWriteTheirFilesUnderTheirExactNames) {
                     std::sscanf(text.c_str() + at, "fusiomImageEnable:%d\nrgbRawToBayerRawEnable:%d\ngrayImageEnable:%d",
                                 &v[0], &v[1], &v[2]);
                 s.note("switches " + std::to_string(v[0]) + " " + std::to_string(v[1]) + " " + std::to_string(v[2]));
+            }
+            if (row.version == 1 && std::string(row.title) == "T") {
+                const std::string text =
+                    hrtest::readFile(s.root() + "/data/vendor/camera_dump/hybridRawDump/T_rawdump_64x48.txt");
+                const std::string header = "Hybrid Raw RAW Algorithm\n";
+                size_t headers = 0;
+                for (size_t at = text.find(header); at != std::string::npos; at = text.find(header, at + 1)) ++headers;
+                std::string blocks;
+                int index = 0;
+                for (size_t at = text.find("[InputFrameIndex:"); at != std::string::npos;
+                     at = text.find("[InputFrameIndex:", at + 1))
+                    if (std::sscanf(text.c_str() + at, "[InputFrameIndex:%d]", &index) == 1)
+                        blocks += " " + std::to_string(index);
+                s.note("text header " + std::to_string(headers) + (text.rfind(header, 0) == 0 ? " first" : " later") +
+                       ", blocks" + blocks);
             }
             if (row.masks) {
                 const std::string skin =

@@ -290,9 +290,9 @@ TEST(TurboHdrLocalHdr, EngineMetadataUpdateReplacesTheZslCopy) {
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count, before);
 }
 
-// The ZSL exif copy of both generations' completions: frame 0's metadata copied or cleared by
-// the key and the bracket mode (bracket 0 copies on the engine only), left alone without the key;
-// the copy held before never leaks.
+// The ZSL exif copy of both generations' completions: frame 0's metadata (not frame 1's) copied
+// or cleared by the key and the bracket mode (bracket 0 copies on the engine only), left alone
+// without the key; the copy held before never leaks.
 TEST(TurboHdrLocalHdr, ZslExifCopyByKeyAndBracket) {
     using namespace android;
     struct Case {
@@ -312,7 +312,9 @@ TEST(TurboHdrLocalHdr, ZslExifCopyByKeyAndBracket) {
                      (c.bracketZero ? " engine" : " first generation"));
         DIZJsonParser::clearJsonValues();
         if (c.key != nullptr) DIZJsonParser::setJsonValue("com.tavro.diz.zslexif.enable", c.key);
-        Request r(2, 8, 8, {ints("com.tavro.diz.feature.type", {65})}, {});
+        // Frames' values differ: the copy carries frame 0's.
+        Request r(2, 8, 8, {}, {},
+                  {{ints("com.tavro.diz.feature.type", {65})}, {ints("com.tavro.diz.feature.type", {66})}});
         r.params().setValue("decision_bracket_mode", std::to_string(c.bracket));
         // A copy held from before: replaced, released or kept.
         r.get()->zslMetadata = DIZMetadata::copyMetadata(r.get()->logicMeta[1]);
@@ -323,7 +325,9 @@ TEST(TurboHdrLocalHdr, ZslExifCopyByKeyAndBracket) {
         EXPECT_EQ(got, c.expected);
         if (got == "copy") {
             void* v = nullptr;
-            EXPECT_EQ(DIZMetadata::getMetadata(now, r.get()->vendorTagMap, "com.tavro.diz.feature.type", &v), 0);
+            ASSERT_EQ(DIZMetadata::getMetadata(now, r.get()->vendorTagMap, "com.tavro.diz.feature.type", &v), 0);
+            ASSERT_NE(v, nullptr);
+            EXPECT_EQ(*static_cast<const int32_t*>(v), 65);
         }
     }
     DIZJsonParser::clearJsonValues();

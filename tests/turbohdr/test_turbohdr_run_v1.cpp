@@ -284,13 +284,14 @@ TEST(TurboHdrRunV1, CompletionOfARun) {
     const std::vector<Case> cases = {
         {"merged", "{}", 0,
          {"slot 0 locks 0, mask locks 0, slot 0 metadata of the last slot", "mask valid 1, process time 1",
-          "release output 0, post-process start 0", "0 buffers outstanding"}},
+          "face restore copy held", "release output 0, post-process start 0", "0 buffers outstanding"}},
         {"run and correction fail", R"({"status": {"ARC_Turbo_RAW_Process": 3, "ARC_Turbo_RAW_CorrectImage": 5}})", 0,
          {"slot 0 locks 0, mask locks 0, slot 0 metadata of the last slot", "mask valid 0, process time 1",
-          "release output 1, post-process start 1, time 1, uninit start 1, time 1", "0 buffers outstanding"}},
+          "face restore copy none", "release output 1, post-process start 1, time 1, uninit start 1, time 1",
+          "0 buffers outstanding"}},
         {"run fails, base frame 2 corrected", R"({"status": {"ARC_Turbo_RAW_Process": 3}})", 2,
          {"slot 0 locks 0, mask locks 0, slot 0 metadata of the last slot", "mask valid 1, process time 1",
-          "release output 0, post-process start 0", "correct input state=2 index=0 count=1 ev=0",
+          "face restore copy held", "release output 0, post-process start 0", "correct input state=2 index=0 count=1 ev=0",
           "correct input image 0 format=3337 size=16x12 pitch=32,0 planes=set,null, backup's descriptor",
           "0 buffers outstanding"}},
     };
@@ -298,12 +299,15 @@ TEST(TurboHdrRunV1, CompletionOfARun) {
     for (const Case& c : cases) {
         Fixture f;
         f.controls = {{trtest::kSdk, c.control}};
+        // Face restore asks for a copy of the output, made only when the run (or its correction) succeeded.
+        f.json = {{"com.tavro.diz.params.facerestore.copy.p010.enable", "[1]"}};
         const Case k = c;
         rows.push_back({c.what, f, [k](Session& s) {
             setPlatform(2);
             tuning();
             {
                 auto r = burst({0, 0, -6, -12, 6, 0});
+                r->get()->enabledAlgoList.push_back(DIZ_ALGO_FACE_RESTORE);
                 r->get()->baseFrameIndex = k.base;
                 camera_metadata* last = r->get()->logicMeta[5];
                 DizHostBufferSpec spec;
@@ -319,6 +323,7 @@ TEST(TurboHdrRunV1, CompletionOfARun) {
                        (r->get()->logicMeta[0] == last ? ", slot 0 metadata of the last slot" : ", other metadata"));
                 s.note("mask valid " + std::to_string(s.loggedLine("linearmaskbuffer is valid")) + ", process time " +
                        std::to_string(s.loggedMatching("process_time:[0-9]+")));
+                s.note(std::string("face restore copy ") + (r->get()->hwBuffer33928 != nullptr ? "held" : "none"));
                 std::string ends = "release output " + std::to_string(s.logged("release output buffer, nRet = 5")) +
                                    ", post-process start " + std::to_string(s.loggedLine("ARC_Turbo_HDR_PostProcess start"));
                 if (s.loggedLine("ARC_Turbo_HDR_PostProcess start") != 0)

@@ -419,6 +419,17 @@ TEST_F(Yuvsr, BindingRefusalsAndTheReferencePath) {
     EXPECT_EQ(log_.count("g_pYuvsrEngine is nullptr"), 1u);
     EXPECT_EQ(android::YuvsrLoadlib(), -1);
     EXPECT_EQ(log_.count("g_pYuvsrEngine  not register"), 1u);
+    // No library: the line carries the loader's reason.
+    EXPECT_EXIT(
+        {
+            ::remove(root_.lib64("libsdk_sr.so").c_str());
+            const bool refused =
+                android::yuvsrRegister(&pd) == -1 &&
+                log_.around("loadlibrary: /odm/lib64/libsdk_sr.so load failed reason = ",
+                            root_.lib64("libsdk_sr.so") + ": cannot open shared object file: No such file or directory") == 1;
+            std::_Exit(refused ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
     // Every entry is needed. The library stays loaded once opened, so each variant is tried in a
     // child of its own.
     struct Missing {

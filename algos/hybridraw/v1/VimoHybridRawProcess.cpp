@@ -33,8 +33,11 @@ using hybridraw1::gProcessParams;
 
 namespace {
 
-// The second version's bracket codes, without its code 9 for bracket mode 34.
-int inputModeOf(int bracket) { return bracket == 34 ? 2 : hybridRawGetBracketMode(bracket); }
+// The second version's bracket codes, without its code 9 for bracket mode 34 (logged all the same).
+int inputModeOf(int bracket) {
+    const int mode = hybridRawGetBracketMode(bracket);
+    return bracket == 34 ? 2 : mode;
+}
 
 int zoomModeOf(DIZParamsHolder& p, int bracket) {
     const int sensorMode = p.get<int>("previewdecision_sensor_mode", -1);

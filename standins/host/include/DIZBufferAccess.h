@@ -214,6 +214,8 @@ void resetErrorCount();
 void failNthLock(int n);
 void failAllLocks(bool on);
 void clearLockFaults();
+// The n-th plane lock from now succeeds but its view gives `format` (cleared with the lock faults).
+void misreportFormatOnNthLock(int n, uint32_t format);
 
 // What camDizBufferCheckFormatSame answers for live buffers from now on.
 void setFormatSameAnswer(int answer);

@@ -51,6 +51,9 @@ public:
         const void* record;   // the argument
         std::string note;     // ipeHWProcess: "crop_width=<text> crop_height=<text>" as the request held them,
                               // then " hr_shift_face_num=<text>" when it held that key
+        std::string slot0;    // ipeHWProcess: slot 0's buffer as it came, "<format> usage 0x<hex> lock 0x<hex>"
+                              // (the last lock's usage); empty without a buffer
+        int twoPass = -1;     // ipeHWProcess: the request's two-pass flag (need2IPE) at the call
     };
 
     Quorvel() = default;
@@ -71,7 +74,8 @@ public:
     void clearCalls();
 
 private:
-    int record(const char* pass, const void* arg, std::string note = std::string());
+    int record(const char* pass, const void* arg, std::string note = std::string(), std::string slot0 = std::string(),
+               int twoPass = -1);
 
     mutable std::mutex mMutex;
     std::vector<Call> mCalls;

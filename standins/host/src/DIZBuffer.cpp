@@ -58,6 +58,8 @@ struct Store {
     uint64_t unlocks = 0;  // every buffer's, for the unlock order
     int failNth = 0;
     bool failAll = false;
+    int misreportNth = 0;  // the n-th plane lock from now shows misreportFormat
+    uint32_t misreportFormat = 0;
 };
 
 Store& store() {
@@ -178,6 +180,7 @@ int lockPlanes(void* buffer, DizBufferPlanes* planes, uint64_t usage, int fence,
     }
     auto* b = static_cast<DizHostBuffer*>(buffer);
     fillView(b, planes);
+    if (s.misreportNth > 0 && --s.misreportNth == 0) planes->format = s.misreportFormat;
     ++b->locks;
     ++b->totalLocks;
     b->lastUsage = usage;
@@ -678,6 +681,13 @@ void clearLockFaults() {
     std::lock_guard<std::mutex> g(store().mutex);
     store().failNth = 0;
     store().failAll = false;
+    store().misreportNth = 0;
+}
+
+void misreportFormatOnNthLock(int n, uint32_t format) {
+    std::lock_guard<std::mutex> g(store().mutex);
+    store().misreportNth = n > 0 ? n : 0;
+    store().misreportFormat = format;
 }
 
 }  // namespace DizHostBuffers

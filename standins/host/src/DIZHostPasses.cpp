@@ -2,6 +2,7 @@
 #include "DIZHostPasses.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -161,9 +162,9 @@ int ipeConvertSlot0(AlgoProcessData* request) {
 
 }  // namespace
 
-int Quorvel::record(const char* pass, const void* arg, std::string note) {
+int Quorvel::record(const char* pass, const void* arg, std::string note, std::string slot0, int twoPass) {
     std::lock_guard<std::mutex> lock(mMutex);
-    mCalls.push_back({pass, arg, std::move(note)});
+    mCalls.push_back({pass, arg, std::move(note), std::move(slot0), twoPass});
     HOST_LOGI("quorvel: %s(%p)", pass, arg);
     return 0;
 }
@@ -177,7 +178,17 @@ int Quorvel::ipeHWProcess(AlgoProcessData* request) {
         if (request->pParamsHolder->hasValue("hr_shift_face_num"))
             note += " hr_shift_face_num=" + request->pParamsHolder->getValue("hr_shift_face_num");
     }
-    record("ipeHWProcess", request, note);
+    std::string slot0;
+    DizHostBufferLayout held;
+    void* buffer = request != nullptr ? request->dizInputBuff[0].imageBuffer : nullptr;
+    if (buffer != nullptr && DizHostBuffers::layout(buffer, &held)) {
+        char text[96];
+        std::snprintf(text, sizeof(text), "%u usage 0x%llx lock 0x%llx", static_cast<unsigned>(held.format),
+                      static_cast<unsigned long long>(held.usage),
+                      static_cast<unsigned long long>(DizHostBuffers::lastLockUsage(buffer)));
+        slot0 = text;
+    }
+    record("ipeHWProcess", request, note, std::move(slot0), request != nullptr ? request->need2IPE : -1);
     return ipeConvertSlot0(request);
 }
 int Quorvel::postProcess(AlgoProcessData* request) { return record("postProcess", request); }
