@@ -198,6 +198,8 @@ void dumpBokehNv21(const image_data_t& image) {
         DIZ_LOGE(ALGO_DUMP, "fopen %s failed", name);
         return;
     }
+    // Plane 0 as 8-bit samples: the refinement's output depth is always 8 here, and a doubled plane 0
+    // would make plane 1's half of it read past plane 1's (stride x height) / 2 byte block.
     const size_t luma = size_t(std::max(image.stride, 0)) * size_t(std::max(image.height, 0));
     std::fwrite(image.Y, 1, luma, f);
     std::fwrite(image.U, 1, luma / 2, f);
