@@ -4,6 +4,7 @@
 
 #include <cutils/properties.h>
 #include <dirent.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <system/camera_metadata.h>
@@ -23,6 +24,7 @@
 
 #include "DIZAlgoPipeline.h"
 #include "DIZBufferAccess.h"
+#include "DIZFileSystem.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZNodeDriver.h"
@@ -857,6 +859,16 @@ TEST_F(SuperEis, HyperlapseLibraryFailures) {
         ASSERT_NE(node, nullptr);
         EXPECT_TRUE(node->hasEngine());
         EXPECT_NE(lineStarting(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS"), c.line), "");
+        if (c.variant != nullptr && c.variant[0] == '\0') {
+            // A load whose engine is refused answers -1 and keeps no engine. It took one more
+            // reference on the library; that one is dropped here, the node's goes at uninit.
+            EXPECT_EQ(node->doLoadHyperlib(), -1);
+            EXPECT_FALSE(node->hasHyperlapseEngine());
+            void* lib = dlopen(dizfs::devicePath("/odm/lib64/libhyperlapse.so").c_str(), RTLD_LAZY | RTLD_NOLOAD);
+            ASSERT_NE(lib, nullptr);
+            dlclose(lib);
+            dlclose(lib);
+        }
         stream.stop();
         root->restore("libhyperlapse.so");
         root->writeControl(kHyper, "{}");
@@ -1578,6 +1590,13 @@ TEST_F(SuperEis, EnableTestResetsAfterAPauseAndFollowsQuickVideoEis) {
 }
 
 TEST_F(SuperEis, QuickCropRampsOnTheEasingAndTheStabilityTagCountsTheRing) {
+    // Crop factors that differ, so each axis of the ramp shows (the SAT section's first element
+    // gives the global part).
+    std::string text = fixtureText();
+    const size_t at = text.find(R"("cropFactor": [1.2, 1.2])", text.find(R"("SAT_EIS")"));
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::strlen(R"("cropFactor": [1.2, 1.2])"), R"("cropFactor": [1.2, 1.1])");
+    writeConfig(text);
     auto* node = open("preview_supereis", 0);
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(stream.node->doProcess(&frame(1, 0).data), -22);
@@ -1586,7 +1605,7 @@ TEST_F(SuperEis, QuickCropRampsOnTheEasingAndTheStabilityTagCountsTheRing) {
     // An absent "quick_video_eis" records the request (the frame passes the node) ...
     PreviewTestFrame& request = frame(2, 0);
     run(request);
-    // ... and "quick_video_eis" 1 ramps the crop from 1.0 to the configured 1.2 in ten eased steps.
+    // ... and "quick_video_eis" 1 ramps the crop from 1.0 to the configured (1.2, 1.1) in ten eased steps.
     std::vector<camera_metadata*> metas;
     LogCapture ramp;
     for (int i = 3; i <= 30; ++i) {
@@ -1613,10 +1632,10 @@ TEST_F(SuperEis, QuickCropRampsOnTheEasingAndTheStabilityTagCountsTheRing) {
     }
     const std::vector<std::string> crops = cropLines();
     ASSERT_GE(crops.size(), 11u);
-    EXPECT_EQ(crops[0], "crop(1.0704,1.0704)");
-    EXPECT_EQ(crops[1], "crop(1.1060,1.1060)");
-    EXPECT_EQ(crops[9], "crop(1.1995,1.1995)");
-    EXPECT_EQ(crops[10], "crop(1.2000,1.2000)");
+    EXPECT_EQ(crops[0], "crop(1.0704,1.0352)");
+    EXPECT_EQ(crops[1], "crop(1.1060,1.0530)");
+    EXPECT_EQ(crops[9], "crop(1.1995,1.0997)");
+    EXPECT_EQ(crops[10], "crop(1.2000,1.1000)");
     // From the eleventh frame on the stability test runs: frames 14 on move; the ring of twenty
     // holds fifteen moving frames at frame 28 (still stable) and sixteen at frame 29.
     auto stable = [&](int frameNumber) {
@@ -1644,8 +1663,8 @@ TEST_F(SuperEis, QuickCropRampsOnTheEasingAndTheStabilityTagCountsTheRing) {
     }
     const std::vector<std::string> down = cropLines();
     ASSERT_EQ(down.size(), rampUp + 10);
-    EXPECT_EQ(down[rampUp], "crop(1.1296,1.1296)");
-    EXPECT_EQ(down.back(), "crop(1.0005,1.0005)");
+    EXPECT_EQ(down[rampUp], "crop(1.1296,1.0648)");
+    EXPECT_EQ(down.back(), "crop(1.0005,1.0003)");
     EXPECT_EQ(count(kEis, "reset()"), resets);
     EXPECT_FALSE(node->getEnable(&frame(41, 0).data));
     EXPECT_EQ(count(kEis, "reset()"), resets + 1) << "the ramp is done";
@@ -1661,9 +1680,9 @@ TEST_F(SuperEis, QuickCropRampsOnTheEasingAndTheStabilityTagCountsTheRing) {
     }
     const std::vector<std::string> again = cropLines();
     ASSERT_EQ(again.size(), down.size() + 11);
-    EXPECT_EQ(again[down.size()], "crop(1.0704,1.0704)");
-    EXPECT_EQ(again[down.size() + 9], "crop(1.1995,1.1995)");
-    EXPECT_EQ(again.back(), "crop(1.2000,1.2000)");
+    EXPECT_EQ(again[down.size()], "crop(1.0704,1.0352)");
+    EXPECT_EQ(again[down.size() + 9], "crop(1.1995,1.0997)");
+    EXPECT_EQ(again.back(), "crop(1.2000,1.1000)");
 }
 
 TEST_F(SuperEis, DumpWriterGathersLinesAndWritesThemAtTheEnd) {
