@@ -50,6 +50,8 @@ constexpr const char* kEis = "libEIS";
 constexpr const char* kHyper = "libhyperlapse";
 constexpr uint32_t kW = 16;
 constexpr uint32_t kH = 8;
+constexpr uint32_t kStride = 24;
+constexpr uint32_t kScanline = 10;
 
 std::string fixtureText() {
     std::ifstream in(std::string(SUPEREIS_FIXTURE_DIR) + "/eis_camera.vcfg");
@@ -119,11 +121,11 @@ protected:
     void writeConfig(const std::string& text) {
         std::ofstream(root->path() + "/odm/etc/camera/eis_camera.vcfg") << text;
     }
-    // Frame i: mode word `mode`, luma 10 i, frameId i, identity 1000 + i, a gyro blob of two samples
-    // whose frame time is 1000 i, exposure 100 us.
+    // Frame i: mode word `mode`, luma 10 i (rows of kStride bytes, kScanline rows a plane), frameId
+    // i, identity 1000 + i, a gyro blob of two samples whose frame time is 1000 i, exposure 100 us.
     PreviewTestFrame& frame(int i, int32_t mode, bool output = true, bool withGyro = true) {
         auto f = std::make_unique<PreviewTestFrame>(i);
-        f->addInput(DIZ_FMT_NV21, kW, kH, 0, [i](int, int) { return uint8_t(10 * i); });
+        f->addInput(DIZ_FMT_NV21, kW, kH, 0, [i](int, int) { return uint8_t(10 * i); }, kStride, kScanline);
         f->data.inputImages[0].frameId = i;
         f->data.identity = 1000 + i;
         f->data.streamKind = mode;
@@ -592,6 +594,14 @@ TEST_F(SuperEis, DumpModeInVideoOrWithModeWordZeroOnly) {
             EXPECT_EQ(count(kEis, "frame("), 0u);
         }
         ASSERT_TRUE(node->ready());
+        if (c.dump && c.mode != 0) {
+            // Video in dump mode: a start-up frame reaches the writer only, and keeps its timestamp.
+            PreviewTestFrame& f = frame(1, 9);
+            f.data.outputTimeStamp = 7;
+            EXPECT_EQ(stream.node->doProcess(&f.data), -1024);
+            EXPECT_EQ(count(kEis, "frame("), 0u);
+            EXPECT_EQ(f.data.outputTimeStamp, 7);
+        }
         EXPECT_EQ(node->videoDump(), c.dump);
         EXPECT_EQ(node->dumpWriter() != nullptr, c.dump);
         // The writer has its files set up: its gyro text begins with the header line.
@@ -778,6 +788,7 @@ TEST_F(SuperEis, FramesBeforeTheNodeIsReadyAreRefused) {
         const auto start = std::chrono::steady_clock::now();
         stream.stop();
         EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+        EXPECT_EQ(count(kEis, "create("), 0u) << "a frame with a non-zero mode word starts no init thread";
     }
 }
 
@@ -894,18 +905,21 @@ TEST_F(SuperEis, CropValueAndCancelLines) {
 TEST_F(SuperEis, PreviewLeavesOneFrameLateAndTheSameTimeBypasses) {
     ASSERT_NE(open("preview_supereis", 9), nullptr);
     PreviewTestFrame& f1 = frame(1, 9);
+    void* heldOutput = f1.data.outputImages[0].imageBuffer;
     LogCapture first;
     EXPECT_EQ(run(f1), -1024) << "the first preview frame is held";
     {
         const auto lines = first.take();
         EXPECT_EQ(linesAt(lines, "INFO", "[previewEIS]inFrame.timeStamp:1000 exposureTime:100  frameId:1"), 1u);
         EXPECT_EQ(linesAt(lines, "DEBUG", "X m_processedFrame: 1"), 1u);
+        EXPECT_EQ(NodeLogSwitch::count(lines, "isStable: "), 0u) << "no stability tag for a non-zero mode word";
     }
     PreviewTestFrame& f2 = frame(2, 9);
     EXPECT_EQ(run(f2), 0);
     EXPECT_EQ(f2.data.frameNumber, 1);
     EXPECT_EQ(f2.data.inputImages[0].frameId, 1);
     EXPECT_EQ(f2.data.identity, 1001);
+    EXPECT_EQ(f2.data.outputImages[0].imageBuffer, heldOutput) << "the held frame leaves with its own output";
     PreviewTestFrame& f3 = frame(3, 9);
     root->writeControl(kEis, R"({"frame_sleep_ms": 20})");
     LogCapture deque;
@@ -919,6 +933,13 @@ TEST_F(SuperEis, PreviewLeavesOneFrameLateAndTheSameTimeBypasses) {
         handles.push_back(l.substr(l.find(" handleLuma=") + 1));
     }
     ASSERT_EQ(calls.size(), 3u);
+    // Exposure and the camera record's readout (no rolling-shutter time) in microseconds, zoom 1;
+    // the input image at the application's size with plane 0's row stride and plane 1's column
+    // stride; the output image at the stream size (1920 x 1080 here), its width and height as strides.
+    EXPECT_NE(lineStarting(journal(kEis), "frame(in=1 out=2 ")
+                  .find(" exp=100 readout=10 zoom=1.00 inSize=16x8 stride=24 scan=2 outStride=1920 outScan=1080 "),
+              std::string::npos)
+        << lineStarting(journal(kEis), "frame(in=1 out=2 ");
     EXPECT_EQ(calls[0], "frame(in=1 out=1 ts=1000");
     // The held frame with the new frame's samples; the output frame keeps the arriving id.
     EXPECT_EQ(calls[1], "frame(in=1 out=2 ts=1000");
@@ -1611,8 +1632,10 @@ TEST_F(SuperEis, QuickCropRampsOnTheEasingAndTheStabilityTagCountsTheRing) {
     for (int i = 3; i <= 30; ++i) {
         PreviewTestFrame& f = frame(i, 0);
         f.setParam("quick_video_eis", "1");
-        // Moving: a largest magnitude above 0.01.
-        f.setTag(0, "com.tavro.gyro.data", std::vector<float>{0.0f, i >= 14 ? -0.0101f : 0.01f, 0.0f});
+        // Moving: a largest magnitude above 0.01, on each of the three axes in turn.
+        std::vector<float> gyro(3, 0.0f);
+        gyro[size_t(i % 3)] = i >= 14 ? -0.0101f : 0.01f;
+        f.setTag(0, "com.tavro.gyro.data", gyro);
         metas.push_back(f.data.inputImages[0].metadata);
         run(f);
     }
