@@ -2022,6 +2022,8 @@ TEST_F(SuperEisVideo, HoldsFrameCountFramesAndHandsOnTheOldestWithItsOutput) {
     EXPECT_EQ(linesAt(lines, "INFO", deq), 1u) << deq;
     EXPECT_EQ(linesAt(lines, "INFO", "[videoEIS]inFrame.timeStamp:4000 exposureTime:100  frameId:4"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "doHyperlapseProcess is_selected:1, is_end:0, hyp2eis.id_num:1"), 1u);
+    // The hyperlapse engine sees the frame's id, gyro time, exposure, the camera record's readout, zoom 1.
+    EXPECT_EQ(count(kHyper, "process(frame=4 ts=4000 exposure=100 readout=10 zoom=1.00 "), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "surfaceBufferOps.timestamp: 1001"), 1u);
     ASSERT_EQ(std::sscanf(timing.c_str(), "videoEIS Deque,index:4     algoProcessTime:   %d    totalTime:    %d",
                           &engineUs, &totalUs),
@@ -2268,7 +2270,7 @@ TEST_F(SuperEisVideo, HyperlapseV2SpeedAndTheStopsEndFlag) {
         if (speeds[i - 1] != nullptr) f.setParam("fast_video_speed", speeds[i - 1]);
         run(f);
     }
-    EXPECT_EQ(count(kEis, "hyperlapseV2(frame=1 speed=15 "), 1u);
+    EXPECT_EQ(count(kEis, "hyperlapseV2(frame=1 speed=15 selected=1 end=0 ts=1000 exposure=100 readout=10 zoom=1.00)"), 1u);
     EXPECT_EQ(count(kEis, "hyperlapseV2(frame=2 speed=0 "), 1u);
     EXPECT_EQ(count(kEis, "hyperlapseV2(frame=3 speed=15 "), 1u);
     EXPECT_EQ(count(kEis, "hyperlapseV2(frame=4 speed=4 "), 1u);
