@@ -197,6 +197,8 @@ TEST_F(SuperEis, CreationRecordLibrariesAndConfigurationFollowTheStream) {
          "create(flags=0xD2 camera=0 cams=1 frame=16x8 out=1920x1080 crop=1.2000,1.1000 count=20 layout=new lag0=0)"},
         {"preview_video_supereis", "1", true, false, false, 1,
          "create(flags=0xD2 camera=0 cams=1 frame=16x8 out=1920x1080 crop=1.2000,1.1000 count=30 layout=new lag0=0)"},
+        {"preview_video_supereis", "3", true, false, false, 1,
+         "create(flags=0xD2 camera=0 cams=1 frame=16x8 out=1920x1080 crop=1.2000,1.1000 count=30 layout=new lag0=0)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.version ? c.version : "-"));
@@ -255,6 +257,14 @@ TEST_F(SuperEis, CreationRecordLibrariesAndConfigurationFollowTheStream) {
         EXPECT_EQ(count(kEis, "destroy()"), 1u);
         EXPECT_EQ(count(kHyper, "destroy()"), c.hyperlapseCreates);
     }
+    // Only stream kind 2 is video.
+    android::DIZNodeCreateInfo flowing;
+    flowing.pipeline = &pipeline;
+    flowing.streamKind = 3;
+    auto* node = static_cast<DIZSuperEISNode*>(DIZSuperEISNode::create(&flowing));
+    ASSERT_NE(node, nullptr);
+    EXPECT_FALSE(node->isVideo());
+    android::releaseAlgoNode(node);
     // The host's init decides whether the node is made.
     android::DIZAlgoNode::failNextInits(1);
     EXPECT_EQ(createNode("preview_supereis", &pipeline, &frame(0, 9).data), nullptr);
@@ -900,6 +910,8 @@ TEST_F(SuperEis, CropValueAndCancelLines) {
     EXPECT_EQ(stream.driver->cancel(&f.data), 0);
     EXPECT_EQ(linesAt(log.take(), "INFO", "m_processedFrame:1"), 1u);
     EXPECT_EQ(node->processedFrames(), 0u) << "a cancel clears the count";
+    stream.stop();
+    EXPECT_EQ(linesAt(log.take(), "INFO", "doProcessVideoStop start X"), 0u) << "no video stop in preview";
 }
 
 TEST_F(SuperEis, PreviewLeavesOneFrameLateAndTheSameTimeBypasses) {
