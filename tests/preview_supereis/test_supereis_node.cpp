@@ -359,12 +359,15 @@ TEST_F(SuperEis, ConfigurationLines) {
     multi.data.streamGeometry[1] = 1080;
     node = stream.open("preview_supereis", pipeline, &multi.data);
     ASSERT_NE(node, nullptr);
-    stream.node->doProcess(&frame(1, 0).data);
+    PreviewTestFrame& starter = frame(1, 0);
+    starter.data.physicCameraId = 2;
+    stream.node->doProcess(&starter.data);
     for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);
     ASSERT_TRUE(node->ready());
     lines = log.take();
     EXPECT_EQ(linesAt(lines, "WARN", "inputRatio is:1.777778, inFrameRatio is:1.333333"), 1u);
     EXPECT_EQ(linesAt(lines, "WARN", "cropFactorH is:1.200000, cropFactorV is:1.200000"), 1u);
+    EXPECT_EQ(node->config().cameraId, 0u) << "mode word 0 starts on camera 0 whatever the record's camera";
     stream.stop();
 
     // Without a version: the old layout.
@@ -377,6 +380,15 @@ TEST_F(SuperEis, ConfigurationLines) {
     EXPECT_EQ(linesAt(lines, "INFO", "cfgInitialize with old camCfg"), 1u);
     EXPECT_GE(linesAt(lines, "INFO", "LoadCamSingle form old camcfg"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "LoadCamSingle form new camcfg"), 0u);
+    stream.stop();
+
+    // Any non-zero OIS kind of the camera record takes OIS samples.
+    text = fixtureText();
+    const std::string ois = R"("oisEnabled": 1})";
+    text.replace(text.find(ois), ois.size(), R"("oisEnabled": 2})");
+    writeConfig(text);
+    ASSERT_NE(open("preview_supereis", 9), nullptr);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), ", m_useOisSamples:1"), 1u);
     stream.stop();
 }
 
