@@ -746,6 +746,23 @@ TEST_F(SuperEis, TheMasterPipelineAndItsSensorModePickTheSourceCamera) {
         EXPECT_EQ(count(kEis, "setSourceCamera(" + std::to_string(source) + ")"), 1u);
         EXPECT_EQ(node->cameraIndex(), source - 1);
     }
+    // Camera 3 in sensor mode 5 (in-sensor zoom) is source 5, a switch of sensor; back to mode 0
+    // it is source 3 on the same sensor: told to the engine without a reset.
+    struct Step {
+        int32_t mode;
+        int32_t source;
+        size_t resets;
+    } const steps[] = {{5, 5, 1}, {0, 3, 0}};
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.mode);
+        standin_journal_clear(kEis);
+        PreviewTestFrame& f = frame(n++, 0);
+        f.setTag<int32_t>(0, "com.tavro.diz.sat.snapshot.master.pipeline", {2});
+        f.setTag<int32_t>(0, "com.tavro.sensor.mode.list.result", {0, 0, 0, st.mode, 0});
+        stream.node->doProcess(&f.data);
+        EXPECT_EQ(count(kEis, "setSourceCamera(" + std::to_string(st.source) + ")"), 1u);
+        EXPECT_EQ(count(kEis, "reset()"), st.resets);
+    }
 }
 
 TEST_F(SuperEis, MissingLibraryOrEngineRefusesEveryFrame) {
