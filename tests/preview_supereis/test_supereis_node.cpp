@@ -736,32 +736,25 @@ TEST_F(SuperEis, TheMasterPipelineAndItsSensorModePickTheSourceCamera) {
     stream.node->doProcess(&start.data);
     for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);
     ASSERT_TRUE(node->ready());
-    for (const auto& [pipelineValue, source] : {std::pair<int32_t, int32_t>{2, 5}, {3, 4}}) {
-        SCOPED_TRACE(pipelineValue);
-        standin_journal_clear(kEis);
-        PreviewTestFrame& f = frame(n++, 0);
-        f.setTag<int32_t>(0, "com.tavro.diz.sat.snapshot.master.pipeline", {pipelineValue});
-        f.setTag<int32_t>(0, "com.tavro.sensor.mode.list.result", {0, 0, 0, 1, 4});
-        stream.node->doProcess(&f.data);
-        EXPECT_EQ(count(kEis, "setSourceCamera(" + std::to_string(source) + ")"), 1u);
-        EXPECT_EQ(node->cameraIndex(), source - 1);
-    }
-    // Camera 3 in sensor mode 5 (in-sensor zoom) is source 5, a switch of sensor; back to mode 0
-    // it is source 3 on the same sensor: told to the engine without a reset.
+    // Each change of sensor resets the engine; camera 3 in sensor mode 5 (in-sensor zoom) is source
+    // 5, and back in mode 0 source 3 on the same sensor: told to the engine without a reset.
     struct Step {
-        int32_t mode;
+        int32_t pipeline;
+        std::vector<int32_t> modes;
         int32_t source;
         size_t resets;
-    } const steps[] = {{5, 5, 1}, {0, 3, 0}};
+    } const steps[] = {{2, {0, 0, 0, 1, 4}, 5, 1}, {3, {0, 0, 0, 1, 4}, 4, 1}, {2, {0, 0, 0, 5, 0}, 5, 1},
+                       {2, {0, 0, 0, 0, 0}, 3, 0}};
     for (const Step& st : steps) {
-        SCOPED_TRACE(st.mode);
+        SCOPED_TRACE(n);
         standin_journal_clear(kEis);
         PreviewTestFrame& f = frame(n++, 0);
-        f.setTag<int32_t>(0, "com.tavro.diz.sat.snapshot.master.pipeline", {2});
-        f.setTag<int32_t>(0, "com.tavro.sensor.mode.list.result", {0, 0, 0, st.mode, 0});
+        f.setTag<int32_t>(0, "com.tavro.diz.sat.snapshot.master.pipeline", {st.pipeline});
+        f.setTag<int32_t>(0, "com.tavro.sensor.mode.list.result", st.modes);
         stream.node->doProcess(&f.data);
         EXPECT_EQ(count(kEis, "setSourceCamera(" + std::to_string(st.source) + ")"), 1u);
         EXPECT_EQ(count(kEis, "reset()"), st.resets);
+        EXPECT_EQ(node->cameraIndex(), st.source - 1);
     }
 }
 
