@@ -537,4 +537,20 @@ TEST_F(EisConfig, AFailedLoadStillReleasesItsTables) {
     EXPECT_FALSE(load(android::EIS_MODE_SUPER, android::EIS_OUTPUT_4K, 0, "Normal"));
 }
 
+// Without a record, or with neither camera array, there is nothing to fill: a valid file is not read.
+TEST_F(EisConfig, NoCameraRecordsToFill) {
+    write("{\"SuperEIS\": " + section({element()}) + "}");
+    for (const bool nullRecord : {true, false}) {
+        SCOPED_TRACE(nullRecord ? "null record" : "no camera arrays");
+        EIS_CFG empty{};
+        empty.camCfgCount = 1;
+        LogCapture log;
+        EXPECT_FALSE(JsonUtils::loadConfiguration(path, android::EIS_MODE_SUPER, android::EIS_OUTPUT_OTHER, 0, "Normal",
+                                                  nullRecord ? nullptr : &empty));
+        const auto lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "no camera records to fill"), 1u);
+        EXPECT_EQ(NodeLogSwitch::count(lines, "Loading from SuperEIS"), 0u);
+    }
+}
+
 }  // namespace

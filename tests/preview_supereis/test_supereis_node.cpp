@@ -4,6 +4,7 @@
 
 #include <cutils/properties.h>
 #include <dirent.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <system/camera_metadata.h>
@@ -23,6 +24,7 @@
 
 #include "DIZAlgoPipeline.h"
 #include "DIZBufferAccess.h"
+#include "DIZFileSystem.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZNodeDriver.h"
@@ -48,6 +50,8 @@ constexpr const char* kEis = "libEIS";
 constexpr const char* kHyper = "libhyperlapse";
 constexpr uint32_t kW = 16;
 constexpr uint32_t kH = 8;
+constexpr uint32_t kStride = 24;
+constexpr uint32_t kScanline = 10;
 
 std::string fixtureText() {
     std::ifstream in(std::string(SUPEREIS_FIXTURE_DIR) + "/eis_camera.vcfg");
@@ -117,11 +121,11 @@ protected:
     void writeConfig(const std::string& text) {
         std::ofstream(root->path() + "/odm/etc/camera/eis_camera.vcfg") << text;
     }
-    // Frame i: mode word `mode`, luma 10 i, frameId i, identity 1000 + i, a gyro blob of two samples
-    // whose frame time is 1000 i, exposure 100 us.
+    // Frame i: mode word `mode`, luma 10 i (rows of kStride bytes, kScanline rows a plane), frameId
+    // i, identity 1000 + i, a gyro blob of two samples whose frame time is 1000 i, exposure 100 us.
     PreviewTestFrame& frame(int i, int32_t mode, bool output = true, bool withGyro = true) {
         auto f = std::make_unique<PreviewTestFrame>(i);
-        f->addInput(DIZ_FMT_NV21, kW, kH, 0, [i](int, int) { return uint8_t(10 * i); });
+        f->addInput(DIZ_FMT_NV21, kW, kH, 0, [i](int, int) { return uint8_t(10 * i); }, kStride, kScanline);
         f->data.inputImages[0].frameId = i;
         f->data.identity = 1000 + i;
         f->data.streamKind = mode;
@@ -193,6 +197,8 @@ TEST_F(SuperEis, CreationRecordLibrariesAndConfigurationFollowTheStream) {
          "create(flags=0xD2 camera=0 cams=1 frame=16x8 out=1920x1080 crop=1.2000,1.1000 count=20 layout=new lag0=0)"},
         {"preview_video_supereis", "1", true, false, false, 1,
          "create(flags=0xD2 camera=0 cams=1 frame=16x8 out=1920x1080 crop=1.2000,1.1000 count=30 layout=new lag0=0)"},
+        {"preview_video_supereis", "3", true, false, false, 1,
+         "create(flags=0xD2 camera=0 cams=1 frame=16x8 out=1920x1080 crop=1.2000,1.1000 count=30 layout=new lag0=0)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.version ? c.version : "-"));
@@ -251,6 +257,14 @@ TEST_F(SuperEis, CreationRecordLibrariesAndConfigurationFollowTheStream) {
         EXPECT_EQ(count(kEis, "destroy()"), 1u);
         EXPECT_EQ(count(kHyper, "destroy()"), c.hyperlapseCreates);
     }
+    // Only stream kind 2 is video.
+    android::DIZNodeCreateInfo flowing;
+    flowing.pipeline = &pipeline;
+    flowing.streamKind = 3;
+    auto* node = static_cast<DIZSuperEISNode*>(DIZSuperEISNode::create(&flowing));
+    ASSERT_NE(node, nullptr);
+    EXPECT_FALSE(node->isVideo());
+    android::releaseAlgoNode(node);
     // The host's init decides whether the node is made.
     android::DIZAlgoNode::failNextInits(1);
     EXPECT_EQ(createNode("preview_supereis", &pipeline, &frame(0, 9).data), nullptr);
@@ -345,12 +359,15 @@ TEST_F(SuperEis, ConfigurationLines) {
     multi.data.streamGeometry[1] = 1080;
     node = stream.open("preview_supereis", pipeline, &multi.data);
     ASSERT_NE(node, nullptr);
-    stream.node->doProcess(&frame(1, 0).data);
+    PreviewTestFrame& starter = frame(1, 0);
+    starter.data.physicCameraId = 2;
+    stream.node->doProcess(&starter.data);
     for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);
     ASSERT_TRUE(node->ready());
     lines = log.take();
     EXPECT_EQ(linesAt(lines, "WARN", "inputRatio is:1.777778, inFrameRatio is:1.333333"), 1u);
     EXPECT_EQ(linesAt(lines, "WARN", "cropFactorH is:1.200000, cropFactorV is:1.200000"), 1u);
+    EXPECT_EQ(node->config().cameraId, 0u) << "mode word 0 starts on camera 0 whatever the record's camera";
     stream.stop();
 
     // Without a version: the old layout.
@@ -363,6 +380,15 @@ TEST_F(SuperEis, ConfigurationLines) {
     EXPECT_EQ(linesAt(lines, "INFO", "cfgInitialize with old camCfg"), 1u);
     EXPECT_GE(linesAt(lines, "INFO", "LoadCamSingle form old camcfg"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "LoadCamSingle form new camcfg"), 0u);
+    stream.stop();
+
+    // Any non-zero OIS kind of the camera record takes OIS samples.
+    text = fixtureText();
+    const std::string ois = R"("oisEnabled": 1})";
+    text.replace(text.find(ois), ois.size(), R"("oisEnabled": 2})");
+    writeConfig(text);
+    ASSERT_NE(open("preview_supereis", 9), nullptr);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), ", m_useOisSamples:1"), 1u);
     stream.stop();
 }
 
@@ -590,6 +616,14 @@ TEST_F(SuperEis, DumpModeInVideoOrWithModeWordZeroOnly) {
             EXPECT_EQ(count(kEis, "frame("), 0u);
         }
         ASSERT_TRUE(node->ready());
+        if (c.dump && c.mode != 0) {
+            // Video in dump mode: a start-up frame reaches the writer only, and keeps its timestamp.
+            PreviewTestFrame& f = frame(1, 9);
+            f.data.outputTimeStamp = 7;
+            EXPECT_EQ(stream.node->doProcess(&f.data), -1024);
+            EXPECT_EQ(count(kEis, "frame("), 0u);
+            EXPECT_EQ(f.data.outputTimeStamp, 7);
+        }
         EXPECT_EQ(node->videoDump(), c.dump);
         EXPECT_EQ(node->dumpWriter() != nullptr, c.dump);
         // The writer has its files set up: its gyro text begins with the header line.
@@ -702,15 +736,25 @@ TEST_F(SuperEis, TheMasterPipelineAndItsSensorModePickTheSourceCamera) {
     stream.node->doProcess(&start.data);
     for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);
     ASSERT_TRUE(node->ready());
-    for (const auto& [pipelineValue, source] : {std::pair<int32_t, int32_t>{2, 5}, {3, 4}}) {
-        SCOPED_TRACE(pipelineValue);
+    // Each change of sensor resets the engine; camera 3 in sensor mode 5 (in-sensor zoom) is source
+    // 5, and back in mode 0 source 3 on the same sensor: told to the engine without a reset.
+    struct Step {
+        int32_t pipeline;
+        std::vector<int32_t> modes;
+        int32_t source;
+        size_t resets;
+    } const steps[] = {{2, {0, 0, 0, 1, 4}, 5, 1}, {3, {0, 0, 0, 1, 4}, 4, 1}, {2, {0, 0, 0, 5, 0}, 5, 1},
+                       {2, {0, 0, 0, 0, 0}, 3, 0}};
+    for (const Step& st : steps) {
+        SCOPED_TRACE(n);
         standin_journal_clear(kEis);
         PreviewTestFrame& f = frame(n++, 0);
-        f.setTag<int32_t>(0, "com.tavro.diz.sat.snapshot.master.pipeline", {pipelineValue});
-        f.setTag<int32_t>(0, "com.tavro.sensor.mode.list.result", {0, 0, 0, 1, 4});
+        f.setTag<int32_t>(0, "com.tavro.diz.sat.snapshot.master.pipeline", {st.pipeline});
+        f.setTag<int32_t>(0, "com.tavro.sensor.mode.list.result", st.modes);
         stream.node->doProcess(&f.data);
-        EXPECT_EQ(count(kEis, "setSourceCamera(" + std::to_string(source) + ")"), 1u);
-        EXPECT_EQ(node->cameraIndex(), source - 1);
+        EXPECT_EQ(count(kEis, "setSourceCamera(" + std::to_string(st.source) + ")"), 1u);
+        EXPECT_EQ(count(kEis, "reset()"), st.resets);
+        EXPECT_EQ(node->cameraIndex(), st.source - 1);
     }
 }
 
@@ -776,6 +820,7 @@ TEST_F(SuperEis, FramesBeforeTheNodeIsReadyAreRefused) {
         const auto start = std::chrono::steady_clock::now();
         stream.stop();
         EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+        EXPECT_EQ(count(kEis, "create("), 0u) << "a frame with a non-zero mode word starts no init thread";
     }
 }
 
@@ -857,6 +902,16 @@ TEST_F(SuperEis, HyperlapseLibraryFailures) {
         ASSERT_NE(node, nullptr);
         EXPECT_TRUE(node->hasEngine());
         EXPECT_NE(lineStarting(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS"), c.line), "");
+        if (c.variant != nullptr && c.variant[0] == '\0') {
+            // A load whose engine is refused answers -1 and keeps no engine. It took one more
+            // reference on the library; that one is dropped here, the node's goes at uninit.
+            EXPECT_EQ(node->doLoadHyperlib(), -1);
+            EXPECT_FALSE(node->hasHyperlapseEngine());
+            void* lib = dlopen(dizfs::devicePath("/odm/lib64/libhyperlapse.so").c_str(), RTLD_LAZY | RTLD_NOLOAD);
+            ASSERT_NE(lib, nullptr);
+            dlclose(lib);
+            dlclose(lib);
+        }
         stream.stop();
         root->restore("libhyperlapse.so");
         root->writeControl(kHyper, "{}");
@@ -877,23 +932,28 @@ TEST_F(SuperEis, CropValueAndCancelLines) {
     EXPECT_EQ(stream.driver->cancel(&f.data), 0);
     EXPECT_EQ(linesAt(log.take(), "INFO", "m_processedFrame:1"), 1u);
     EXPECT_EQ(node->processedFrames(), 0u) << "a cancel clears the count";
+    stream.stop();
+    EXPECT_EQ(linesAt(log.take(), "INFO", "doProcessVideoStop start X"), 0u) << "no video stop in preview";
 }
 
 TEST_F(SuperEis, PreviewLeavesOneFrameLateAndTheSameTimeBypasses) {
     ASSERT_NE(open("preview_supereis", 9), nullptr);
     PreviewTestFrame& f1 = frame(1, 9);
+    void* heldOutput = f1.data.outputImages[0].imageBuffer;
     LogCapture first;
     EXPECT_EQ(run(f1), -1024) << "the first preview frame is held";
     {
         const auto lines = first.take();
         EXPECT_EQ(linesAt(lines, "INFO", "[previewEIS]inFrame.timeStamp:1000 exposureTime:100  frameId:1"), 1u);
         EXPECT_EQ(linesAt(lines, "DEBUG", "X m_processedFrame: 1"), 1u);
+        EXPECT_EQ(NodeLogSwitch::count(lines, "isStable: "), 0u) << "no stability tag for a non-zero mode word";
     }
     PreviewTestFrame& f2 = frame(2, 9);
     EXPECT_EQ(run(f2), 0);
     EXPECT_EQ(f2.data.frameNumber, 1);
     EXPECT_EQ(f2.data.inputImages[0].frameId, 1);
     EXPECT_EQ(f2.data.identity, 1001);
+    EXPECT_EQ(f2.data.outputImages[0].imageBuffer, heldOutput) << "the held frame leaves with its own output";
     PreviewTestFrame& f3 = frame(3, 9);
     root->writeControl(kEis, R"({"frame_sleep_ms": 20})");
     LogCapture deque;
@@ -907,6 +967,13 @@ TEST_F(SuperEis, PreviewLeavesOneFrameLateAndTheSameTimeBypasses) {
         handles.push_back(l.substr(l.find(" handleLuma=") + 1));
     }
     ASSERT_EQ(calls.size(), 3u);
+    // Exposure and the camera record's readout (no rolling-shutter time) in microseconds, zoom 1;
+    // the input image at the application's size with plane 0's row stride and plane 1's column
+    // stride; the output image at the stream size (1920 x 1080 here), its width and height as strides.
+    EXPECT_NE(lineStarting(journal(kEis), "frame(in=1 out=2 ")
+                  .find(" exp=100 readout=10 zoom=1.00 inSize=16x8 stride=24 scan=2 outStride=1920 outScan=1080 "),
+              std::string::npos)
+        << lineStarting(journal(kEis), "frame(in=1 out=2 ");
     EXPECT_EQ(calls[0], "frame(in=1 out=1 ts=1000");
     // The held frame with the new frame's samples; the output frame keeps the arriving id.
     EXPECT_EQ(calls[1], "frame(in=1 out=2 ts=1000");
@@ -1578,6 +1645,13 @@ TEST_F(SuperEis, EnableTestResetsAfterAPauseAndFollowsQuickVideoEis) {
 }
 
 TEST_F(SuperEis, QuickCropRampsOnTheEasingAndTheStabilityTagCountsTheRing) {
+    // Crop factors that differ, so each axis of the ramp shows (the SAT section's first element
+    // gives the global part).
+    std::string text = fixtureText();
+    const size_t at = text.find(R"("cropFactor": [1.2, 1.2])", text.find(R"("SAT_EIS")"));
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::strlen(R"("cropFactor": [1.2, 1.2])"), R"("cropFactor": [1.2, 1.1])");
+    writeConfig(text);
     auto* node = open("preview_supereis", 0);
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(stream.node->doProcess(&frame(1, 0).data), -22);
@@ -1586,14 +1660,16 @@ TEST_F(SuperEis, QuickCropRampsOnTheEasingAndTheStabilityTagCountsTheRing) {
     // An absent "quick_video_eis" records the request (the frame passes the node) ...
     PreviewTestFrame& request = frame(2, 0);
     run(request);
-    // ... and "quick_video_eis" 1 ramps the crop from 1.0 to the configured 1.2 in ten eased steps.
+    // ... and "quick_video_eis" 1 ramps the crop from 1.0 to the configured (1.2, 1.1) in ten eased steps.
     std::vector<camera_metadata*> metas;
     LogCapture ramp;
     for (int i = 3; i <= 30; ++i) {
         PreviewTestFrame& f = frame(i, 0);
         f.setParam("quick_video_eis", "1");
-        // Moving: a largest magnitude above 0.01.
-        f.setTag(0, "com.tavro.gyro.data", std::vector<float>{0.0f, i >= 14 ? -0.0101f : 0.01f, 0.0f});
+        // Moving: a largest magnitude above 0.01, on each of the three axes in turn.
+        std::vector<float> gyro(3, 0.0f);
+        gyro[size_t(i % 3)] = i >= 14 ? -0.0101f : 0.01f;
+        f.setTag(0, "com.tavro.gyro.data", gyro);
         metas.push_back(f.data.inputImages[0].metadata);
         run(f);
     }
@@ -1613,10 +1689,10 @@ TEST_F(SuperEis, QuickCropRampsOnTheEasingAndTheStabilityTagCountsTheRing) {
     }
     const std::vector<std::string> crops = cropLines();
     ASSERT_GE(crops.size(), 11u);
-    EXPECT_EQ(crops[0], "crop(1.0704,1.0704)");
-    EXPECT_EQ(crops[1], "crop(1.1060,1.1060)");
-    EXPECT_EQ(crops[9], "crop(1.1995,1.1995)");
-    EXPECT_EQ(crops[10], "crop(1.2000,1.2000)");
+    EXPECT_EQ(crops[0], "crop(1.0704,1.0352)");
+    EXPECT_EQ(crops[1], "crop(1.1060,1.0530)");
+    EXPECT_EQ(crops[9], "crop(1.1995,1.0997)");
+    EXPECT_EQ(crops[10], "crop(1.2000,1.1000)");
     // From the eleventh frame on the stability test runs: frames 14 on move; the ring of twenty
     // holds fifteen moving frames at frame 28 (still stable) and sixteen at frame 29.
     auto stable = [&](int frameNumber) {
@@ -1644,8 +1720,8 @@ TEST_F(SuperEis, QuickCropRampsOnTheEasingAndTheStabilityTagCountsTheRing) {
     }
     const std::vector<std::string> down = cropLines();
     ASSERT_EQ(down.size(), rampUp + 10);
-    EXPECT_EQ(down[rampUp], "crop(1.1296,1.1296)");
-    EXPECT_EQ(down.back(), "crop(1.0005,1.0005)");
+    EXPECT_EQ(down[rampUp], "crop(1.1296,1.0648)");
+    EXPECT_EQ(down.back(), "crop(1.0005,1.0003)");
     EXPECT_EQ(count(kEis, "reset()"), resets);
     EXPECT_FALSE(node->getEnable(&frame(41, 0).data));
     EXPECT_EQ(count(kEis, "reset()"), resets + 1) << "the ramp is done";
@@ -1661,9 +1737,9 @@ TEST_F(SuperEis, QuickCropRampsOnTheEasingAndTheStabilityTagCountsTheRing) {
     }
     const std::vector<std::string> again = cropLines();
     ASSERT_EQ(again.size(), down.size() + 11);
-    EXPECT_EQ(again[down.size()], "crop(1.0704,1.0704)");
-    EXPECT_EQ(again[down.size() + 9], "crop(1.1995,1.1995)");
-    EXPECT_EQ(again.back(), "crop(1.2000,1.2000)");
+    EXPECT_EQ(again[down.size()], "crop(1.0704,1.0352)");
+    EXPECT_EQ(again[down.size() + 9], "crop(1.1995,1.0997)");
+    EXPECT_EQ(again.back(), "crop(1.2000,1.1000)");
 }
 
 TEST_F(SuperEis, DumpWriterGathersLinesAndWritesThemAtTheEnd) {
@@ -1980,6 +2056,8 @@ TEST_F(SuperEisVideo, HoldsFrameCountFramesAndHandsOnTheOldestWithItsOutput) {
     EXPECT_EQ(linesAt(lines, "INFO", deq), 1u) << deq;
     EXPECT_EQ(linesAt(lines, "INFO", "[videoEIS]inFrame.timeStamp:4000 exposureTime:100  frameId:4"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "doHyperlapseProcess is_selected:1, is_end:0, hyp2eis.id_num:1"), 1u);
+    // The hyperlapse engine sees the frame's id, gyro time, exposure, the camera record's readout, zoom 1.
+    EXPECT_EQ(count(kHyper, "process(frame=4 ts=4000 exposure=100 readout=10 zoom=1.00 "), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "surfaceBufferOps.timestamp: 1001"), 1u);
     ASSERT_EQ(std::sscanf(timing.c_str(), "videoEIS Deque,index:4     algoProcessTime:   %d    totalTime:    %d",
                           &engineUs, &totalUs),
@@ -2226,7 +2304,7 @@ TEST_F(SuperEisVideo, HyperlapseV2SpeedAndTheStopsEndFlag) {
         if (speeds[i - 1] != nullptr) f.setParam("fast_video_speed", speeds[i - 1]);
         run(f);
     }
-    EXPECT_EQ(count(kEis, "hyperlapseV2(frame=1 speed=15 "), 1u);
+    EXPECT_EQ(count(kEis, "hyperlapseV2(frame=1 speed=15 selected=1 end=0 ts=1000 exposure=100 readout=10 zoom=1.00)"), 1u);
     EXPECT_EQ(count(kEis, "hyperlapseV2(frame=2 speed=0 "), 1u);
     EXPECT_EQ(count(kEis, "hyperlapseV2(frame=3 speed=15 "), 1u);
     EXPECT_EQ(count(kEis, "hyperlapseV2(frame=4 speed=4 "), 1u);

@@ -1,8 +1,8 @@
 // Behaviour of libEIS.so. The table's create journals the configuration and makes an engine
 // that journals every call: samples (count, first timestamp), source camera, crop factors,
-// selections, resets and frames (input and output ids, the input's first luma byte read through
-// its plane address, and "handleLuma": the first byte behind its buffer handle, read through the
-// host's lock). The adjusted rectangle is the input moved by ("rect_dx", "rect_dy"); the
+// selections, resets and frames (input and output ids, times, the images' geometry, the input's
+// first luma byte read through its plane address, and "handleLuma": the first byte behind its
+// buffer handle, read through the host's lock). The adjusted rectangle is the input moved by ("rect_dx", "rect_dy"); the
 // hyperlapse V2 selection keeps every speed-th frame (the frame itself), and at video stop
 // selects ("stop_selected", default 1) and ends after "stop_end_after" calls (0: never).
 // Control keys: "null_table", "create_status", "frame_status", "frame_sleep_ms", "no_info", and
@@ -100,14 +100,22 @@ int eisFrame(android::EisEngine*, android::EIS_IMAGE_FRAME* in, android::EIS_IMA
     if (in != nullptr && in->image != nullptr && in->image->plane0 != 0)
         luma = *reinterpret_cast<const uint8_t*>(in->image->plane0);
     const auto outBuffer = sizeThroughHandle(out != nullptr ? out->handle : nullptr);
+    const android::EIS_IMAGE* inImage = in != nullptr ? in->image : nullptr;
+    const android::EIS_IMAGE* outImage = out != nullptr ? out->image : nullptr;
     standin_journal(self,
-                    "frame(in=%lld out=%lld ts=%llu luma=%d fmt=0x%X crop=%d,%d,%d,%d outSize=%ux%u outBuffer=%ux%u) "
+                    "frame(in=%lld out=%lld ts=%llu luma=%d fmt=0x%X exp=%u readout=%u zoom=%.2f inSize=%ux%u "
+                    "stride=%u scan=%u outStride=%u outScan=%u crop=%d,%d,%d,%d outSize=%ux%u outBuffer=%ux%u) "
                     "handleLuma=%d",
                     in != nullptr ? (long long)in->frameId : -1LL, out != nullptr ? (long long)out->frameId : -1LL,
                     in != nullptr ? (unsigned long long)in->timeStamp : 0ULL, luma,
                     in != nullptr && in->image != nullptr ? in->image->format
                     : out != nullptr && out->image != nullptr ? out->image->format
                                                               : 0u,
+                    in != nullptr ? in->exposureTime : 0u, in != nullptr ? in->readoutTime : 0u,
+                    in != nullptr ? double(in->zoomFactor) : 0.0, inImage != nullptr ? inImage->width : 0u,
+                    inImage != nullptr ? inImage->height : 0u, inImage != nullptr ? inImage->stride : 0u,
+                    inImage != nullptr ? inImage->scanline : 0u, outImage != nullptr ? outImage->stride : 0u,
+                    outImage != nullptr ? outImage->scanline : 0u,
                     in != nullptr ? in->ispCrop.x : 0, in != nullptr ? in->ispCrop.y : 0,
                     in != nullptr ? in->ispCrop.width : 0, in != nullptr ? in->ispCrop.height : 0,
                     out != nullptr && out->image != nullptr ? out->image->width : 0u,
@@ -154,8 +162,10 @@ int eisHyperlapseV2(android::EisEngine* e, android::HyperlapseV2Input* in, uint3
         state->is_selected = uint32_t(standin_control_int(eisSelf(), "stop_selected", 1));
         state->is_end = endAfter > 0 && s->stopCalls >= uint64_t(endAfter) ? 1 : 0;
     }
-    standin_journal(eisSelf(), "hyperlapseV2(frame=%lld speed=%u selected=%u end=%u)",
-                    in != nullptr ? (long long)in->frameId : -1LL, speed, state->is_selected, state->is_end);
+    standin_journal(eisSelf(), "hyperlapseV2(frame=%lld speed=%u selected=%u end=%u ts=%llu exposure=%u readout=%u zoom=%.2f)",
+                    in != nullptr ? (long long)in->frameId : -1LL, speed, state->is_selected, state->is_end,
+                    in != nullptr ? (unsigned long long)in->timeStamp : 0ULL, in != nullptr ? in->exposureTime : 0u,
+                    in != nullptr ? in->readout : 0u, in != nullptr ? double(in->zoom) : 0.0);
     return 0;
 }
 

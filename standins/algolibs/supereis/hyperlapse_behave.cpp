@@ -37,7 +37,10 @@ int hlProcess(android::hyperlapse_engine_t_* e, android::hyperlapse_image_frame_
     } else {
         result->is_selected = uint8_t(standin_control_int(standin_self(), "stop_selected", 1));
     }
-    standin_journal(standin_self(), "process(frame=%lld selected=%u)", frame != nullptr ? (long long)frame->frameId : -1LL,
+    standin_journal(standin_self(), "process(frame=%lld ts=%llu exposure=%u readout=%u zoom=%.2f selected=%u)",
+                    frame != nullptr ? (long long)frame->frameId : -1LL,
+                    frame != nullptr ? (unsigned long long)frame->timeStamp : 0ULL, frame != nullptr ? frame->exposureTime : 0u,
+                    frame != nullptr ? frame->readout : 0u, frame != nullptr ? double(frame->zoom) : 0.0,
                     result->is_selected);
     return 0;
 }
