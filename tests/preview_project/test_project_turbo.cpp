@@ -131,9 +131,13 @@ TEST_F(ProjectTurbo, ScenePresetLineOfThePresetProjects) {
 }
 
 TEST_F(ProjectTurbo, PortraitTripleReplacesThePairInTheBokehModes) {
-    const char* tuning = R"({"NORMAL_SCENE_NIGHT_DELAY_SWITCH": [100, 110],
-                             "MOTION_CAPMODE_NIGHT_DELAY_SWITCH": [300, 310],
-                             "PORTRAIT_TURBO_NIGHT_ENABLE": [1, 200, 250]})";
+    // Only the first three values count: a longer list reads as its triple.
+    const char* const tunings[] = {R"({"NORMAL_SCENE_NIGHT_DELAY_SWITCH": [100, 110],
+                                       "MOTION_CAPMODE_NIGHT_DELAY_SWITCH": [300, 310],
+                                       "PORTRAIT_TURBO_NIGHT_ENABLE": [1, 200, 250]})",
+                                   R"({"NORMAL_SCENE_NIGHT_DELAY_SWITCH": [100, 110],
+                                       "MOTION_CAPMODE_NIGHT_DELAY_SWITCH": [300, 310],
+                                       "PORTRAIT_TURBO_NIGHT_ENABLE": [1, 200, 250, 900, 0]})"};
     struct Case {
         int mode;
         bool portrait;
@@ -142,16 +146,20 @@ TEST_F(ProjectTurbo, PortraitTripleReplacesThePairInTheBokehModes) {
     };
     const Case cases[] = {{3, true, 200, false, true}, {3, true, 240, true, true}, {3, true, 240, false, false},
                           {2, true, 201, false, false}, {0, false, 105, true, true}, {0, false, 305, false, false}};
-    for (int p = 0; p < kProjects; ++p) {
-        for (const Case& c : cases) {
-            ProjectRig r(kProjectCodes[p], tuning);
-            r.init(c.mode);
-            const bool on = limiterAt(r, p, {1, 0, 1, 0}, c.lux, c.wasOn);
-            // Asked after a sibling: the portrait switch is there now.
-            bool portrait = !c.portrait;
-            EXPECT_TRUE(r.ask("portraitTurboNightEnable", portrait));
-            EXPECT_EQ(portrait, c.portrait) << kProjectCodes[p] << " mode " << c.mode;
-            EXPECT_EQ(on, c.limiter) << kProjectCodes[p] << " mode " << c.mode << " lux " << c.lux;
+    for (const char* tuning : tunings) {
+        for (int p = 0; p < kProjects; ++p) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(kProjectCodes[p]) + " mode " + std::to_string(c.mode) + " lux " +
+                             std::to_string(c.lux) + " " + tuning);
+                ProjectRig r(kProjectCodes[p], tuning);
+                r.init(c.mode);
+                const bool on = limiterAt(r, p, {1, 0, 1, 0}, c.lux, c.wasOn);
+                // Asked after a sibling: the portrait switch is there now.
+                bool portrait = !c.portrait;
+                EXPECT_TRUE(r.ask("portraitTurboNightEnable", portrait));
+                EXPECT_EQ(portrait, c.portrait);
+                EXPECT_EQ(on, c.limiter);
+            }
         }
     }
 }

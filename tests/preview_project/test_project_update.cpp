@@ -206,9 +206,11 @@ TEST_F(ProjectUpdate, EvListInThePlatformStepOf51327) {
             decisionResult_info_t& res = updateFrame(r, FrameMeta());
             res.mMultiFrameCount = c.frames;
             std::copy(c.before.begin(), c.before.end(), res.mCaptureEVList);
+            res.mRequestSensorModeList[0] = 6;  // just past the EV list: never rescaled
             runUpdate(r);
             const std::vector<int> got(res.mCaptureEVList, res.mCaptureEVList + c.before.size());
             EXPECT_EQ(got, p == 1 ? c.after : c.before) << updateRowAt(p, i);
+            EXPECT_EQ(res.mRequestSensorModeList[0], 6) << updateRowAt(p, i);
         }
     }
 }
