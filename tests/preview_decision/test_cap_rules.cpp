@@ -732,6 +732,52 @@ TEST_F(CapRules, RearSingleAndNight) {
     }
 }
 
+// The tripod night: below the thermal limit and above the lower lux bound the tripod plan, else
+// MFNR with the night scene and low-light HDR cleared (the night mode as it was); both with the
+// night total of the lux interval. The record starts with other night words to show each write.
+TEST_F(CapRules, TripodNightByThermalAndLux) {
+    struct Row {
+        const char* what;
+        const char* thermal;  // nullptr: absent
+        int lux;
+        int meta, frameMode, scene, type, bracket;
+        int words[4];  // superNightMode, superNightScene, superNightLowLightHdr, superNightNormal
+        int total;
+    } const rows[] = {
+        {"no thermal level, above the bound", nullptr, 401, 9, 7, 15, 9, 7, {1, 1, 0, 0}, 32000},
+        {"thermal just below the limit", "19", 401, 9, 7, 15, 9, 7, {1, 1, 0, 0}, 32000},
+        {"thermal at the limit", "20", 401, 1, 1, 2, 2, 0, {3, 0, 0, 1}, 32000},
+        {"at the lux bound", nullptr, 400, 1, 1, 2, 2, 0, {3, 0, 0, 1}, 30500},
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        resetDizPreviewStatics();
+        if (r.thermal != nullptr) frameParams.setValue("thermal_level", r.thermal);
+        md.inputParam.tripodEnable = 1;
+        gDizPd.parse.sFwkLuxIdx = r.lux;
+        md.superNight.superNightMode = 3;
+        md.superNight.superNightScene = 4;
+        md.superNight.superNightLowLightHdr = 1;
+        md.superNight.superNightNormal = 0;
+        md.finalResult.metaIndex = 5;
+        md.superNight.superNightFrameMode = 3;
+        tr().bracketMode = 99;
+        DizCapModeRearNight rule;
+        rule.capModeConfigDecision(md);
+        EXPECT_EQ(md.finalResult.metaIndex, r.meta) << r.what;
+        EXPECT_EQ(md.superNight.superNightFrameMode, r.frameMode) << r.what;
+        EXPECT_EQ(scene(), r.scene) << r.what;
+        EXPECT_EQ(type(), r.type) << r.what;
+        EXPECT_EQ(bracket(), r.bracket) << r.what;
+        const DizMetadataDecision::SuperNight& sn = md.superNight;
+        EXPECT_EQ(std::vector<int>({sn.superNightMode, sn.superNightScene, sn.superNightLowLightHdr, sn.superNightNormal}),
+                  std::vector<int>(r.words, r.words + 4))
+            << r.what;
+        EXPECT_EQ(sn.nightTotalExpTime, r.total) << r.what;
+        frameParams.removeValue("thermal_level");
+    }
+}
+
 // A project's night hook that leaves a scene mode for the bracket table.
 class SceneAfterNight : public DizCapModeRearNight {
 public:
@@ -1173,6 +1219,41 @@ TEST_F(CapRules, AisStateZeroForTheStatesThatRuleItOut) {
     frameParams.removeValue("ais_dct_ainr_support");
     frameParams.removeValue("asd_motion_state");
     frameParams.removeValue("ais_bracket");
+}
+
+// The DCT state (5 with motion, else 4) only for the SOD values 2, 3, 6 and 7, with the DCT switch
+// on and no PF; every other frame falls to the later rules (none apply here: 0).
+TEST_F(CapRules, AisDctStateOnlyForItsSodValues) {
+    struct Row {
+        const char* what;
+        const char* dct;  // "ais_dct_support"
+        const char* motion;
+        int sod, pf;
+        float dctSwitch;  // P[5]
+        int ais;
+    } const rows[] = {
+        {"sod 0", "1", "0", 0, 0, 1, 0},          {"sod 1", "1", "0", 1, 0, 1, 0},
+        {"sod 2", "1", "0", 2, 0, 1, 4},          {"sod 3, motion", "1", "1", 3, 0, 1, 5},
+        {"sod 4", "1", "1", 4, 0, 1, 0},          {"sod 5", "1", "0", 5, 0, 1, 0},
+        {"sod 6", "2", "0", 6, 0, 1, 4},          {"sod 7, motion", "1", "2", 7, 0, 1, 5},
+        {"sod 8", "1", "0", 8, 0, 1, 0},          {"support 0", "0", "0", 6, 0, 1, 0},
+        {"support 3", "3", "0", 6, 0, 1, 0},      {"switch off", "1", "0", 6, 0, 0, 0},
+        {"PF on", "1", "0", 6, 1, 1, 0},
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        resetDizPreviewStatics();
+        gDizPd.tuning.sAISParameters[5] = r.dctSwitch;
+        frameParams.setValue("ais_dct_support", r.dct);
+        frameParams.setValue("asd_motion_state", r.motion);
+        pm().sodInfo = r.sod;
+        pm().isPfEnable = r.pf;
+        DizCapMode rule;
+        rule.aisStateDecision(md);
+        EXPECT_EQ(tr().aisState, r.ais) << r.what;
+    }
+    frameParams.removeValue("ais_dct_support");
+    frameParams.removeValue("asd_motion_state");
 }
 
 // The AINR state from the motion state and the AIS bracket; what it does not take falls to the

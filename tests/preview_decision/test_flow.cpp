@@ -1,6 +1,7 @@
 // The per-frame flow around the rules: rejected frames, overrides, the request format, the
 // result parameters of a reused result record, the debug overrides and the timing switch.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <regex>
 
@@ -9,6 +10,7 @@
 #include "DIZParamsAccess.h"
 #include "dizandroid/PropertyTable.h"
 #include "DizMetadataDecision.h"
+#include "TimeCostStatistics.h"
 #include "preview_fixture.h"
 
 namespace {
@@ -228,10 +230,22 @@ TEST_F(PreviewTest, TimingOfDebugMode4) {
     dizandroid::setProperty("persist.vendor.camera.debugPreviewDecisionMode", "4");
     makeDecision(0);
     EXPECT_EQ(linesAt(log->take(), "INFO", "debugPreviewDecisionMode: 4"), 1u);
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(frame(defaultScene()), 0);
-    EXPECT_EQ(linesWith(log->take(), "[time stat] total time: "), 3u);
+    // Each frame's cost is the time it took: no more than the span around its call, and the
+    // statistics add up the logged costs.
+    unsigned long long sum = 0;
+    for (int i = 0; i < 3; ++i) {
+        const unsigned long long before = TimeCostStatistics::getTimeMicro();
+        ASSERT_EQ(frame(defaultScene()), 0);
+        const unsigned long long span = TimeCostStatistics::getTimeMicro() - before;
+        const std::vector<std::string> costs = bodiesAt(log->take(), "INFO", "[time stat] total time: ");
+        ASSERT_EQ(costs.size(), 1u) << i;
+        unsigned long long cost = 0;
+        ASSERT_EQ(std::sscanf(costs[0].c_str(), "[time stat] total time: %llu us", &cost), 1) << costs[0];
+        EXPECT_LE(cost, span) << i;
+        sum += cost;
+    }
     EXPECT_EQ(decision->mTimeCostStatistics->mProcCnt, 3u);
-    EXPECT_GT(decision->mTimeCostStatistics->mTotalCost, 0u);
+    EXPECT_EQ(decision->mTimeCostStatistics->mTotalCost, sum);
     dizandroid::setProperty("persist.vendor.camera.debugPreviewDecisionMode", "3");  // times frames as well
     makeDecision(0);
     log->take();

@@ -109,6 +109,16 @@ TEST_F(ProjectHooks, BeforeCaptureCountsByProject) {
             EXPECT_EQ(Tree::mRawMaxMultiFrameCacheCaptureNums.load(), e.rawMax) << at;
         }
     }
+    // Without a "captureMode" variable the mode reads 0, a burst mode of every project.
+    for (int p = 0; p < kProjects; ++p) {
+        ProjectRig r(kProjectCodes[p]);
+        r.init(1);
+        Tree::clearValueInKeyValuePairTableFlag(1);  // drops the init-time variables
+        android::DIZParamsHolder params;
+        params.setValue("capture_feature_type", "48");
+        r.rig.decision->beforeCapture(&params);
+        EXPECT_EQ(Tree::mBurstCaptureNums.load(), 1) << kProjectCodes[p];
+    }
 }
 
 // The condition trace goes on (debug mode 2) for the decisions after a capture, unless a mode is set.
@@ -191,12 +201,15 @@ TEST_F(ProjectHooks, TurboHdrInFlightAsksForTheSchedulingHintEachTime) {
         android::DIZParamsHolder params;
         r.rig.decision->beforeCapture(&params);
         EXPECT_TRUE(android::DIZQmv::getInstance()->journal().empty()) << kProjectCodes[p];
-        Tree::mAlgoFlagCnt[DIZ_ALGO_TURBO_HDR].store(3);
         LogMasksOn masks;
         LogCapture cap;
+        Tree::mAlgoFlagCnt[DIZ_ALGO_TURBO_HDR].store(1);  // one in flight is enough
         r.rig.decision->beforeCapture(&params);
+        Tree::mAlgoFlagCnt[DIZ_ALGO_TURBO_HDR].store(3);
         r.rig.decision->beforeCapture(&params);
-        EXPECT_EQ(linesAt(cap.take(), "INFO", "start increase frequency, turbohdrFlagCnt:3"), 2u) << kProjectCodes[p];
+        const std::vector<LogLine> lines = cap.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "start increase frequency, turbohdrFlagCnt:1"), 1u) << kProjectCodes[p];
+        EXPECT_EQ(linesAt(lines, "INFO", "start increase frequency, turbohdrFlagCnt:3"), 1u) << kProjectCodes[p];
         const auto journal = android::DIZQmv::getInstance()->journal();
         ASSERT_EQ(journal.size(), 2u) << kProjectCodes[p];
         for (const std::string& line : journal) EXPECT_EQ(line.rfind("acquire 55 2000 -> ", 0), 0u) << line;
@@ -400,6 +413,31 @@ TEST_F(ProjectHooks, ASecondStartOnOneRequestEndsTheBoostItHeld) {
         ASSERT_EQ(calls.size(), 4u) << code;
         EXPECT_EQ(calls[3].op, "release") << code;
         EXPECT_EQ(calls[3].handle, b) << code;
+        EXPECT_EQ(android::DIZTunelo::activeHints(), 0u) << code;
+    }
+}
+
+// A second start that takes no boost ends the one held, and the capture's end has nothing left
+// to release.
+TEST_F(ProjectHooks, ASecondStartWithoutABoostLeavesNothingToRelease) {
+    dizandroid::clearProperties();  // no named action
+    for (const char* code : kProjectCodes) {
+        ProjectRig r(code);
+        r.init(0);
+        ClientRequest q(1, {});  // no available memory: a boost
+        android::DIZTunelo::clearCalls();
+        const int a = r.rig.decision->onStartCapture(&q.request);
+        q.request.capMode = android::DIZ_CAPMODE_REAR_NORMAL;
+        q.holder.setValue("avai_memory", "1");  // above the trigger of 0 in capture mode 0: none
+        EXPECT_EQ(r.rig.decision->onStartCapture(&q.request), -1) << code;
+        LogMasksOn masks;
+        LogCapture cap;
+        EXPECT_EQ(r.rig.decision->afterCapture(&q.request), 0) << code;
+        const auto calls = android::DIZTunelo::calls();
+        ASSERT_EQ(calls.size(), 2u) << code;
+        EXPECT_EQ(calls[1].op, "release") << code;
+        EXPECT_EQ(calls[1].handle, a) << code;
+        EXPECT_EQ(linesAt(cap.take(), "INFO", "release addframe qmv action"), 0u) << code;
         EXPECT_EQ(android::DIZTunelo::activeHints(), 0u) << code;
     }
 }

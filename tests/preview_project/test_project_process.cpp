@@ -112,6 +112,48 @@ TEST_F(ProjectProcess, RealtimeBoostActionByRule) {
     }
 }
 
+// A named action of the property replaces every rule of a realtime job.
+TEST_F(ProjectProcess, NamedActionReplacesTheRules) {
+    dizandroid::clearProperties();
+    dizandroid::setProperty("persist.camera.diz.vrms.action.beforeProcess", "boost_process");
+    for (int p = 0; p < kProjects; ++p) {
+        ProjectRig r(kProjectCodes[p], kTriggers);
+        r.init(0, {{"total_memory", "1048576"}});
+        ProcessRequest q(0, {{"cpu_loading", "85"}, {"ais_state", "3"}});  // the rules' action 5
+        android::DIZTunelo::clearCalls();
+        const int64_t handle = r.rig.decision->beforeProcess(&q.request);
+        const auto calls = android::DIZTunelo::calls();
+        ASSERT_EQ(calls.size(), 1u) << kProjectCodes[p];
+        EXPECT_EQ(calls[0].actionName, "boost_process") << kProjectCodes[p];
+        EXPECT_EQ(calls[0].durationMs, 8000) << kProjectCodes[p];
+        EXPECT_EQ(q.holder.getValue("capture_request"), std::to_string(handle)) << kProjectCodes[p];
+        r.rig.decision->afterProcess(&q.request);
+    }
+    dizandroid::clearProperties();
+}
+
+// The memory trigger: the low one below 14000 MiB of total memory, the high one from it.
+TEST_F(ProjectProcess, MemoryTriggerByTotalMemory) {
+    const char* triggers = R"({"com.tavro.diz.params.availmemory.trigger": [4096, 2048]})";
+    const long long MiB = 1048576;
+    for (int p = 0; p < kProjects; ++p) {
+        for (const long long total : {13999LL, 14000LL}) {
+            ProjectRig r(kProjectCodes[p], triggers);
+            r.init(0, {{"total_memory", std::to_string(total * MiB)}});
+            ProcessRequest q(0, {});
+            LogMasksOn masks;
+            LogCapture cap;
+            r.rig.decision->beforeProcess(&q.request);
+            const long long trigger = (total < 14000 ? 2048 : 4096) * MiB;
+            EXPECT_EQ(linesAt(cap.take(), "INFO", "isUseTHDRAction:0, availMem 0, totalMem:" + std::to_string(total * 1000000) +
+                                                      ", availMemSizeTrigger:" + std::to_string(trigger)),
+                      1u)
+                << kProjectCodes[p] << " " << total;
+            r.rig.decision->afterProcess(&q.request);
+        }
+    }
+}
+
 // The debug CPU threshold, when properties may be read and it is not 0, replaces the default 86:
 // at a load of 80 a threshold of 75 takes the light action 0 before the AIS state's 5.
 TEST_F(ProjectProcess, DebugCpuThresholdReplacesTheDefault) {

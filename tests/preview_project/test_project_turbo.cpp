@@ -49,12 +49,15 @@ constexpr const char* kPairs = R"({
 constexpr const char* kPairsNoLive = R"({"NORMAL_SCENE_NIGHT_DELAY_SWITCH": [100, 110]})";
 
 struct Switches {
-    int nightSe, live, motion, preset;
+    int nightSe, live, motion, preset;  // nightSe -1: "night_se_enable" absent
 };
 
 // The limiter of one frame at a lux index after a limiter that was on or off.
 bool limiterAt(ProjectRig& r, int project, const Switches& s, int lux, bool wasOn) {
-    r.frameParams.setValue("night_se_enable", std::to_string(s.nightSe));
+    if (s.nightSe < 0)
+        r.frameParams.removeValue("night_se_enable");
+    else
+        r.frameParams.setValue("night_se_enable", std::to_string(s.nightSe));
     r.frameParams.setValue("livephoto_enable", std::to_string(s.live));
     r.frameParams.setValue("motion_capture_enable", std::to_string(project == 1 ? s.motion : 0));
     FrameMeta m;
@@ -87,6 +90,7 @@ TEST_F(ProjectTurbo, NightDelayPairBySwitches) {
         {{1, 0, 0, 0}, kPairs, {100, 100, 100, 100, 100, 100}},
         {{0, 1, 0, 0}, kPairs, {200, 200, 200, 200, 200, 200}},
         {{1, 1, 0, 0}, kPairs, {100, 100, 100, 100, 100, 100}},
+        {{-1, 1, 0, 0}, kPairs, {100, 100, 100, 100, 100, 100}},  // absent: night SE on
         {{0, 1, 1, 0}, kPairs, {300, 300, 300, 300, 300, 300}},
         {{1, 0, 0, 3}, kPairs, {100, 400, 800, 100, 800, 100}},
         {{1, 0, 0, 1}, kPairs, {100, 500, 600, 100, 600, 100}},
@@ -131,9 +135,13 @@ TEST_F(ProjectTurbo, ScenePresetLineOfThePresetProjects) {
 }
 
 TEST_F(ProjectTurbo, PortraitTripleReplacesThePairInTheBokehModes) {
-    const char* tuning = R"({"NORMAL_SCENE_NIGHT_DELAY_SWITCH": [100, 110],
-                             "MOTION_CAPMODE_NIGHT_DELAY_SWITCH": [300, 310],
-                             "PORTRAIT_TURBO_NIGHT_ENABLE": [1, 200, 250]})";
+    // Only the first three values count: a longer list reads as its triple.
+    const char* const tunings[] = {R"({"NORMAL_SCENE_NIGHT_DELAY_SWITCH": [100, 110],
+                                       "MOTION_CAPMODE_NIGHT_DELAY_SWITCH": [300, 310],
+                                       "PORTRAIT_TURBO_NIGHT_ENABLE": [1, 200, 250]})",
+                                   R"({"NORMAL_SCENE_NIGHT_DELAY_SWITCH": [100, 110],
+                                       "MOTION_CAPMODE_NIGHT_DELAY_SWITCH": [300, 310],
+                                       "PORTRAIT_TURBO_NIGHT_ENABLE": [1, 200, 250, 900, 0]})"};
     struct Case {
         int mode;
         bool portrait;
@@ -142,16 +150,20 @@ TEST_F(ProjectTurbo, PortraitTripleReplacesThePairInTheBokehModes) {
     };
     const Case cases[] = {{3, true, 200, false, true}, {3, true, 240, true, true}, {3, true, 240, false, false},
                           {2, true, 201, false, false}, {0, false, 105, true, true}, {0, false, 305, false, false}};
-    for (int p = 0; p < kProjects; ++p) {
-        for (const Case& c : cases) {
-            ProjectRig r(kProjectCodes[p], tuning);
-            r.init(c.mode);
-            const bool on = limiterAt(r, p, {1, 0, 1, 0}, c.lux, c.wasOn);
-            // Asked after a sibling: the portrait switch is there now.
-            bool portrait = !c.portrait;
-            EXPECT_TRUE(r.ask("portraitTurboNightEnable", portrait));
-            EXPECT_EQ(portrait, c.portrait) << kProjectCodes[p] << " mode " << c.mode;
-            EXPECT_EQ(on, c.limiter) << kProjectCodes[p] << " mode " << c.mode << " lux " << c.lux;
+    for (const char* tuning : tunings) {
+        for (int p = 0; p < kProjects; ++p) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(kProjectCodes[p]) + " mode " + std::to_string(c.mode) + " lux " +
+                             std::to_string(c.lux) + " " + tuning);
+                ProjectRig r(kProjectCodes[p], tuning);
+                r.init(c.mode);
+                const bool on = limiterAt(r, p, {1, 0, 1, 0}, c.lux, c.wasOn);
+                // Asked after a sibling: the portrait switch is there now.
+                bool portrait = !c.portrait;
+                EXPECT_TRUE(r.ask("portraitTurboNightEnable", portrait));
+                EXPECT_EQ(portrait, c.portrait);
+                EXPECT_EQ(on, c.limiter);
+            }
         }
     }
 }
@@ -172,6 +184,7 @@ TEST_F(ProjectTurbo, UnregisteredSiblingsOnlyAfterARegisteredName) {
         EXPECT_EQ(r.ask("isNightMotionLimiter", v), registered[p]) << kProjectCodes[p];
         r.askInt("turbohdrthreshold");
         EXPECT_EQ(r.ask("isNightMotionLimiter", v), computed[p]) << kProjectCodes[p];
+        EXPECT_EQ(r.ask("qbc2xEnable", v), p == 1) << kProjectCodes[p];  // the 2x QBC switch: 51327 only
         if (computed[p]) EXPECT_TRUE(v) << kProjectCodes[p];
         EXPECT_TRUE(r.ask("portraitTurboNightEnable", portrait)) << kProjectCodes[p];
     }
@@ -185,16 +198,20 @@ TEST_F(ProjectTurbo, MoonLuxLimitOf52813) {
         bool limiter;
     };
     const Case cases[] = {{0, 29, 1.0f, false}, {0, 30, 9.9f, false}, {0, 30, 10.0f, true}, {0, 28, 1.0f, true},
-                          {1, 29, 1.0f, true}};
-    for (const Case& c : cases) {
-        ProjectRig r("52813", tuning);
-        r.init(c.mode);
-        r.frameParams.setValue("ASD_scene_icon", std::to_string(c.icon));
-        r.frame();
-        r.rig.input.mZoomRatio = c.zoom;
-        r.set("fwkLuxIdx", 60);
-        r.askInt("turbohdrthreshold");
-        EXPECT_EQ(r.askBool("isNightMotionLimiter"), c.limiter) << c.mode << " " << c.icon << " " << c.zoom;
+                          {1, 29, 1.0f, true}, {2, 29, 1.0f, true}};
+    // 51203 knows no moon limit: the plain limit in every row.
+    for (const char* code : {"52813", "51203"}) {
+        for (const Case& c : cases) {
+            ProjectRig r(code, tuning);
+            r.init(c.mode);
+            r.frameParams.setValue("ASD_scene_icon", std::to_string(c.icon));
+            r.frame();
+            r.rig.input.mZoomRatio = c.zoom;
+            r.set("fwkLuxIdx", 60);
+            r.askInt("turbohdrthreshold");
+            EXPECT_EQ(r.askBool("isNightMotionLimiter"), std::string(code) == "51203" || c.limiter)
+                << code << " " << c.mode << " " << c.icon << " " << c.zoom;
+        }
     }
 }
 
@@ -286,6 +303,9 @@ TEST_F(ProjectTurbo, BurstThresholdAndCounterResets) {
         // Past the super-night threshold the burst counter goes, the turbo-raw count stays.
         {"{}", 5, 5, 60, 7, 15, 60, 0, 0},
         {"{}", 5, 5, 50, 7, 15, 50, 7, 0},
+        {"{}", 5, 5, 51, 7, 15, 51, 0, 0},
+        // Level 4 is no low level: nothing reset.
+        {"{}", 4, 4, 12, 7, 15, 12, 7, 0},
         // Thermal levels off the table's ends take its end entries.
         {"{}", 25, 30, 0, 0, 0, 0, 0, 0},
         {"{}", -7, -7, 0, 0, 15, 0, 0, 1},

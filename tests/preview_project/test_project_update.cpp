@@ -196,7 +196,9 @@ TEST_F(ProjectUpdate, EvListInThePlatformStepOf51327) {
     const Case cases[] = {{12, 3, {-6, 0, 6, 6}, {-12, 0, 12, 6}},
                           {6, 3, {-6, 0, 6, 6}, {-6, 0, 6, 6}},
                           {4, 5, {-6, 0, 6, 5, -5}, {-4, 0, 4, 3, -3}},
-                          {2, 500, std::vector<int>(20, 6), std::vector<int>(20, 2)}};
+                          {2, 500, std::vector<int>(20, 6), std::vector<int>(20, 2)},
+                          {7, 3, {-6, 0, 6, 6}, {-7, 0, 7, 6}},
+                          {12, 0, {6, 6}, {6, 6}}};  // no frames: nothing rescaled
     for (int p = 0; p < kProjects; ++p) {
         for (size_t i = 0; i < std::size(cases); ++i) {
             const Case& c = cases[i];
@@ -206,9 +208,11 @@ TEST_F(ProjectUpdate, EvListInThePlatformStepOf51327) {
             decisionResult_info_t& res = updateFrame(r, FrameMeta());
             res.mMultiFrameCount = c.frames;
             std::copy(c.before.begin(), c.before.end(), res.mCaptureEVList);
+            res.mRequestSensorModeList[0] = 6;  // just past the EV list: never rescaled
             runUpdate(r);
             const std::vector<int> got(res.mCaptureEVList, res.mCaptureEVList + c.before.size());
             EXPECT_EQ(got, p == 1 ? c.after : c.before) << updateRowAt(p, i);
+            EXPECT_EQ(res.mRequestSensorModeList[0], 6) << updateRowAt(p, i);
         }
     }
 }
@@ -244,15 +248,20 @@ TEST_F(ProjectUpdate, HdrIconCounterUpToTheDelayAndBack) {
         int mode;
         std::vector<std::string> algos;
         int count;
+        int bracket = 0;  // "bracketMode"
     };
     const std::vector<std::string> merge = {"diz_algo_mfnr", "diz_algo_merge_hdr"};
+    const std::vector<std::string> none = {"diz_algo_none"};  // algorithm type 0
     const Step steps[] = {{0, merge, 1},  {1, merge, 2}, {1, merge, 3}, {1, merge, 4}, {1, merge, 5},
-                          {1, merge, 5},  {1, {"diz_algo_mfnr"}, 1}, {1, merge, 2}, {0, merge, 1}};
+                          {1, merge, 5},  {1, {"diz_algo_mfnr"}, 1}, {1, merge, 2}, {0, merge, 1},
+                          // Algorithm type 0 counts only without a bracket.
+                          {1, none, 2}, {1, none, 3}, {1, none, 1, 4}, {1, merge, 2, 4}};
     for (int p = 0; p < kProjects; ++p) {
         ProjectRig r(kProjectCodes[p]);
         r.init(0);
         for (size_t i = 0; i < std::size(steps); ++i) {
             updateFrame(r, FrameMeta(), steps[i].algos, steps[i].mode);
+            r.set("bracketMode", steps[i].bracket);
             runUpdate(r);
             int32_t v = 0;
             Tree::findValueByKeyInKeyValuePairTable<int32_t>("sNumberofKeepHdrScene", v);
@@ -316,6 +325,10 @@ TEST_F(ProjectUpdate, SensorMasksOfMultiCameraPreviews) {
         {70, false, 1.0f, 1, 0, 0, 0, 2, {current, current, current, pipe2, pipe2, pipe2}},
         {79, false, 1.0f, 1, 0, 0, 0, 2, {current, pipe2, pipe2, current, current, current}},
         {5, false, 1.0f, 0, 0, 0, 0, 7, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
+        // The pipeline rule's ends: pipelines 0 and 3 mark their entry, -1 none.
+        {5, false, 1.0f, 0, 0, 0, 0, 0, {{1, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}}},
+        {5, false, 1.0f, 0, 0, 0, 0, 3, {{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}}},
+        {5, false, 1.0f, 0, 0, 0, 0, -1, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
     };
     for (int p = 0; p < kProjects; ++p) {
         ProjectRig r(kProjectCodes[p]);

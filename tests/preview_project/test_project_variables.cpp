@@ -164,6 +164,14 @@ TEST_F(ProjectVariables, PfAndHdrFlags) {
         EXPECT_TRUE(r.ask("sTurboRawSubLowExpEVThresh", thresh));
         EXPECT_FLOAT_EQ(thresh, -12.5f);
     }, R"({"TURBORAW_SUB_LOW_EXP_EV_THRESH": -12.5})");
+    // Without the tuning value the threshold is -30.
+    DIZJsonParser::clearJsonValues();
+    ProjectRig r("51203");
+    r.init(0);
+    r.frame();
+    float thresh = 0.0f;
+    EXPECT_TRUE(r.ask("sTurboRawSubLowExpEVThresh", thresh));
+    EXPECT_FLOAT_EQ(thresh, -30.0f);
 }
 
 TEST_F(ProjectVariables, SensorModeAtTheFloatZooms) {
@@ -323,7 +331,10 @@ TEST_F(ProjectVariables, HqRawLimitersOnBothSidesOfTheirPairs) {
         EXPECT_EQ(r.askBool("hqRawLuxLimiter"), c.luxLimiter) << at(p, i);
         EXPECT_EQ(r.ask("hqRawNightLuxLimiter", night), shortGain) << at(p, i);
         if (shortGain) EXPECT_EQ(night, c.nightLimiter) << at(p, i);
+        // Each limiter's state is written back for the next run.
         EXPECT_EQ(Tree::mCommonParam.prevHqRawIsoLimiter, c.isoLimiter) << at(p, i);
+        EXPECT_EQ(Tree::mCommonParam.prevHqRawLuxLimiter, c.luxLimiter) << at(p, i);
+        if (shortGain) EXPECT_EQ(Tree::mCommonParam.prevHqRawNightLuxLimiter, c.nightLimiter) << at(p, i);
     });
 }
 

@@ -69,6 +69,7 @@ TEST_F(TreeApply, LevelsIntoMembersAndParameters) {
     EXPECT_EQ(r.portraitHDRType, "hdr10");
     // Set by no level: the file's value; the plan did not set it, so the variable of that name is not read.
     EXPECT_EQ(r.mCameraId, 6);
+    EXPECT_EQ(r.mPreCollectFrameCount, 4);  // from the first single-algorithm level, the second did not set it
     EXPECT_EQ(r.mMultiFrameCount, 3);
     // 0, -6, 8 with the compensation of 6.
     EXPECT_EQ(std::vector<int>(r.mCaptureEVList, r.mCaptureEVList + 4), (std::vector<int>{6, 0, 14, 0}));
@@ -238,11 +239,46 @@ TEST_F(TreeApply, OverrideValuesThatLandNowhere) {
               1u);
 }
 
+// Applies the frame's chosen levels again with one more override level of the kind, which sets
+// name to value, and no variables at all; gives the lines logged.
+template <class Level>
+std::vector<LogLine> applyWithOverride(TreeRig& rig, std::vector<Level*>& chosen, const std::string& name, int value) {
+    Level extra;
+    extra.intResultMap[name] = {value, {}};
+    ParamKeyVec keys;
+    keys.intKeyVec = {name};
+    extra.keys = &keys;
+    chosen.push_back(&extra);
+    DizPreviewDecisionTree::clearAllValueInKeyValuePairTable();
+    LogMasksOn masks;
+    LogCapture cap;
+    rig.decision->updateParamByDecisionResult(rig.input, rig.result, nullptr);
+    chosen.pop_back();
+    return cap.take();
+}
+
+// The same rule for the integers of the other two kinds: an override level setting its kind's
+// default, with no variable of the name, leaves the earlier level's value.
+TEST_F(TreeApply, OverrideOfADefaultKeepsTheEarlierValueInEachKind) {
+    decisionResult_info_t& r = rig->frame(scene(0), {{"plan", "1"}, {"wm", "1"}});
+    ASSERT_EQ(r.mMultiFrameCount, 3);
+    ASSERT_EQ(r.mPreCollectFrameCount, 4);
+    AllDecisionResult& chosen = rig->decision->mAllDecisionResult;
+    std::vector<LogLine> lines = applyWithOverride(*rig, chosen.algoParamsLevelList, "multiFrameCnt", 1);
+    EXPECT_EQ(r.mMultiFrameCount, 3);
+    EXPECT_EQ(linesAt(lines, "ERROR", "param:multiFrameCnt have no value, no need to update"), 1u);
+    lines = applyWithOverride(*rig, chosen.singleAlgoLevelList, "preCollectFrameCnt", 0);
+    EXPECT_EQ(r.mPreCollectFrameCount, 4);
+    EXPECT_EQ(linesAt(lines, "ERROR", "param:preCollectFrameCnt have no value, no need to update"), 1u);
+}
+
 TEST_F(TreeApply, WithoutPlanAndSecondSingleOnly) {
     const decisionResult_info_t& r = rig->frame(scene(0));
     EXPECT_EQ(r.mDizAlgoFlag, (std::vector<std::string>{"diz_algo_mfnr", "diz_algo_upscale"}));
     EXPECT_EQ(r.mDizDecisionFeatureType, 1);
     EXPECT_EQ(std::vector<int>(r.mCaptureEVList, r.mCaptureEVList + 3), (std::vector<int>{0, -6, 8}));
+    // The second single-algorithm level alone is the base: it writes what it holds, the default.
+    EXPECT_EQ(r.mPreCollectFrameCount, 0);
 }
 
 TEST_F(TreeApply, ExposureListsFrameByFrame) {
@@ -515,14 +551,20 @@ TEST(TreeNodesLinked, ReportedInDebugMode) {
     // The three key indexes: one entry per result of a node or plan (levels by address).
     EXPECT_EQ(linesAt(lines, "INFO", "multiAlgoResMapIndex: size-2, [ptr:", false), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "algoParamResMapIndex: size-4, [ptr:", false), 1u);
-    const std::string single = ", (int: ), (float: ), (str: ), (intArr: algoList, ), (floatArr: ), (strArr: )]";
-    size_t singles = 0;
+    // w1 sets an integer besides its list, w2 only its list.
+    const std::string w1 = ", (int: preCollectFrameCnt, ), (float: ), (str: ), (intArr: algoList, ), (floatArr: ), (strArr: )]";
+    const std::string w2 = ", (int: ), (float: ), (str: ), (intArr: algoList, ), (floatArr: ), (strArr: )]";
+    size_t indexes = 0;
     for (const LogLine& l : lines) {
         if (l.text.find("()  singleAlgoResMapIndex: size-2, [ptr:") == std::string::npos) continue;
-        for (size_t at = l.text.find(single); at != std::string::npos; at = l.text.find(single, at + 1)) ++singles;
-        EXPECT_EQ(l.text.compare(l.text.size() - single.size(), single.size(), single), 0) << l.text;
+        ++indexes;
+        for (const std::string& entry : {w1, w2}) {
+            size_t n = 0;
+            for (size_t at = l.text.find(entry); at != std::string::npos; at = l.text.find(entry, at + 1)) ++n;
+            EXPECT_EQ(n, 1u) << entry << " in " << l.text;
+        }
     }
-    EXPECT_EQ(singles, 2u);
+    EXPECT_EQ(indexes, 1u);
 }
 
 // Debug mode 4 times the configuration read: the whole and its four lists, and each element

@@ -99,6 +99,16 @@ TEST_F(TreeFlow, ThresholdsOfConstructionAndInit) {
         EXPECT_EQ(v, want) << name;
     }
     EXPECT_FALSE(d.needSwitchToMFNR(rig.input, rig.result, nullptr));
+    // The quick-shot key switch: absent, the constructor's 1 stays; its one int when configured;
+    // a key configured with no value at all switches it off.
+    EXPECT_EQ(d.mQuickShotInfo.supportQuickShotKey, 1);
+    DIZJsonParser::setJsonValue("com.tavro.diz.params.quickshot.supportQuickShotKey", "[0]");
+    rig.init(android::DIZ_CAPMODE_REAR_NIGHT, kAllAlgos);
+    EXPECT_EQ(d.mQuickShotInfo.supportQuickShotKey, 0);
+    d.mQuickShotInfo.supportQuickShotKey = 1;
+    DIZJsonParser::setJsonNoElements("com.tavro.diz.params.quickshot.supportQuickShotKey");
+    rig.init(android::DIZ_CAPMODE_REAR_NIGHT, kAllAlgos);
+    EXPECT_EQ(d.mQuickShotInfo.supportQuickShotKey, 0);
 }
 
 // The base quick-shot rule: the in-flight threshold after a switch, the next shot's memory by

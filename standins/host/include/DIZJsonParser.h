@@ -88,6 +88,9 @@ int setJsonText(const std::string& key, const std::string& text,
 // for tests that hand a reader a block no parameter file can make. -1 for no words.
 int setJsonRawWords(const std::string& key, const std::vector<int32_t>& words,
                     const std::string& sensorName = "");
+// Stores a key that is configured with no elements: a lookup finds it (non-null value, result
+// 0) with count 0, as a host may answer for an empty list; no parameter file makes one here.
+int setJsonNoElements(const std::string& key, const std::string& sensorName = "");
 // With keep set, getJsonMetadata leaves its value and count outputs as they were on a miss
 // (some hosts do); off by default (a miss clears them).
 void setKeepOutputsOnMiss(bool keep);

@@ -464,6 +464,13 @@ int setJsonFloats(const std::string& key, const std::vector<float>& values, cons
     return putWords(key, values, sensorName);
 }
 
+int setJsonNoElements(const std::string& key, const std::string& sensorName) {
+    Block b;
+    b.words.assign(1, 0u);  // a valid address to hand out; count 0 says nothing is there
+    b.count = 0;
+    return putBlock(key, sensorName, std::move(b));
+}
+
 int setJsonRawWords(const std::string& key, const std::vector<int32_t>& words, const std::string& sensorName) {
     if (words.empty()) return -1;
     Block b;
