@@ -401,6 +401,53 @@ TEST_F(TreeFlow, InitTimeVariableDefaults) {
     }
 }
 
+// A second init starts from a fresh common record, an empty MFNR burst count and none of the last
+// request's init-time variables; the tuned quick-shot thresholds replace the defaults; an empty
+// vendor-tag map is reported; the request dump belongs to debug mode 1 only.
+TEST_F(TreeFlow, SecondInitStartsFreshWithTheTunedQuickShot) {
+    using Tree = DizPreviewDecisionTree;
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos, {{"thermal_level", "4"}});
+    ASSERT_FALSE(Tree::mCommonParam.vendorTagMap.empty());
+    Tree::mCommonParam[kCpCaptureInterval] = 700;
+    Tree::mMFNRBurstCaptureNums.store(3);
+    Tree::mInt32Var.set("lastRequestOnly", 1, 1);
+    Tree::mInt32Var.set("frameOnly", 2, 0);
+    DIZJsonParser::setJsonValue("com.tavro.diz.params.quickshot.threshold", "[3, 4, 1800, 3000, 2500]");
+    android::DIZParamsHolder holder;
+    holder.setValue("size_mode", "1");
+    android::AlgoProcessData request;
+    request.enabledAlgoList = {DIZ_ALGO_MFNR};
+    request.pParamsHolder = &holder;
+    std::map<std::string, unsigned> noTags;
+    LogMasksOn masks;
+    LogCapture cap;
+    g_debugPreviewDecisionJsonTreeMode = 2;
+    rig.decision->init(&request, DIZ_CAPMODE_REAR_NORMAL, noTags);
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    request.pParamsHolder = nullptr;  // the request would free it
+    DIZJsonParser::removeJsonValue("com.tavro.diz.params.quickshot.threshold");
+    const std::vector<LogLine> lines = cap.take();
+    EXPECT_EQ(Tree::mCommonParam.algoList, (std::vector<int32_t>{DIZ_ALGO_MFNR}));
+    EXPECT_EQ(Tree::mCommonParam[kCpCaptureInterval], 0);
+    EXPECT_TRUE(Tree::mCommonParam.vendorTagMap.empty());
+    EXPECT_EQ(Tree::mMFNRBurstCaptureNums.load(), 0);
+    EXPECT_EQ(Tree::mLastThermalLevel.load(), -1);  // the request has no thermal level
+    int32_t v = -1;
+    EXPECT_FALSE(Tree::findValueByKeyInKeyValuePairTable<int32_t>("lastRequestOnly", v));
+    EXPECT_TRUE(Tree::findValueByKeyInKeyValuePairTable<int32_t>("frameOnly", v));
+    EXPECT_EQ(v, 2);
+    const QuickShotThresholdInfo& q = rig.decision->mQuickShotInfo;
+    EXPECT_EQ(std::vector<int>(q.quickShotThreshold, q.quickShotThreshold + 5),
+              (std::vector<int>{3, 4, 1800, 3000, 2500}));
+    EXPECT_EQ(q.switchNewQuickShot, 1);
+    EXPECT_EQ(linesAt(lines, "INFO",
+                      "quickShotThreshold: [3, 4, 1800, 3000, 2500], switchNewQuickShot: 1, thresholdTempHigh: 8"),
+              1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "input vendorTAG is NULL"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "initParamData-paramsHolder:", false), 0u);
+}
+
 // The process reset puts the hint handle and the capture indices back to their load values.
 TEST_F(TreeFlow, ProcessResetRestoresTheLoadValues) {
     using Tree = DizPreviewDecisionTree;
@@ -702,6 +749,7 @@ TEST_F(TreeFlow, TimedDebugModesCountFramesAndTimeConditionNodes) {
     TreeRig rig("params_sample.json", "config_sample.json");
     rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
     ASSERT_NE(rig.decision->mTimeCost, nullptr);
+    EXPECT_TRUE(rig.decision->mTimeCost->mIsJson);  // the statistics of a configured decision
     for (int mode : {3, 4}) {
         SCOPED_TRACE(mode);
         LogMasksOn masks;
