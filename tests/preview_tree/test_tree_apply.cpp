@@ -207,35 +207,49 @@ TEST_F(TreeApply, LevelsIntoMembersAndParameters) {
 }
 
 // An override level that sets a name to its default hands it to the variable of that name;
-// without one the name is skipped. Its texts equal to their default are skipped too, and a text
-// name that lands nowhere is reported.
+// without one the name is skipped. Its texts equal to their default are skipped too, and a name
+// that lands nowhere is reported under its routed member name: a number in debug mode 1 only, a
+// text always; the skipped default text is reported in debug mode 1 only.
 TEST_F(TreeApply, OverrideValuesThatLandNowhere) {
     decisionResult_info_t& r = rig->frame(scene(0), {{"plan", "1"}});
     ASSERT_EQ(r.mDizDecisionFeatureType, 7);
     MultiAlgoLevel override;
     override.strResultMap["unknownText"] = {"x", {}};
+    override.strResultMap["flashTypeList"] = {"x", {}};
+    override.intResultMap["flashTypeList"] = {3, {}};
     ParamKeyVec keys;
-    keys.intKeyVec = {"featureType"};
-    keys.strKeyVec = {"portraitHDRType", "unknownText"};
+    keys.intKeyVec = {"featureType", "flashTypeList"};
+    keys.strKeyVec = {"portraitHDRType", "unknownText", "flashTypeList"};
     override.keys = &keys;
     std::vector<MultiAlgoLevel*>& chosen = rig->decision->mAllDecisionResult.multiAlgoLevelList;
     ASSERT_EQ(chosen.size(), 2u);
     chosen.push_back(&override);
     DizPreviewDecisionTree::clearAllValueInKeyValuePairTable();  // no variable of either name
-    LogMasksOn masks;
-    LogCapture cap;
-    g_debugPreviewDecisionJsonTreeMode = 1;
-    rig->decision->updateParamByDecisionResult(rig->input, r, nullptr);
-    g_debugPreviewDecisionJsonTreeMode = 0;
+    for (const int mode : {1, 0}) {
+        SCOPED_TRACE(mode);
+        LogMasksOn masks;
+        LogCapture cap;
+        g_debugPreviewDecisionJsonTreeMode = mode;
+        rig->decision->updateParamByDecisionResult(rig->input, r, nullptr);
+        g_debugPreviewDecisionJsonTreeMode = 0;
+        // The plan's values stay.
+        EXPECT_EQ(r.mDizDecisionFeatureType, 7);
+        EXPECT_EQ(r.portraitHDRType, "hdr10");
+        const std::vector<LogLine> lines = cap.take();
+        const size_t debugOnly = mode == 1 ? 1u : 0u;
+        EXPECT_EQ(linesAt(lines, "ERROR", "param:featureType have no value, no need to update"), 1u);
+        EXPECT_EQ(linesAt(lines, "WARN", "param:portraitHDRType have no value, no need to update"), debugOnly);
+        EXPECT_EQ(linesAt(lines, "ERROR",
+                          "param is not exist in decisionInput_info_t:unknownText or ResultParam:unknownText"),
+                  1u);
+        EXPECT_EQ(linesAt(lines, "ERROR",
+                          "param is not exist in decisionInput_info_t:mFlashTypeList or ResultParam:flashTypeList"),
+                  1u);
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "param is not exist in decisionInput_info_t:mFlashTypeList or ResultParam:flashTypeList"),
+                  debugOnly);
+    }
     chosen.pop_back();
-    // The plan's values stay.
-    EXPECT_EQ(r.mDizDecisionFeatureType, 7);
-    EXPECT_EQ(r.portraitHDRType, "hdr10");
-    const std::vector<LogLine> lines = cap.take();
-    EXPECT_EQ(linesAt(lines, "ERROR", "param:featureType have no value, no need to update"), 1u);
-    EXPECT_EQ(linesAt(lines, "WARN", "param:portraitHDRType have no value, no need to update"), 1u);
-    EXPECT_EQ(linesAt(lines, "ERROR", "param is not exist in decisionInput_info_t:unknownText or ResultParam:unknownText"),
-              1u);
 }
 
 TEST_F(TreeApply, WithoutPlanAndSecondSingleOnly) {
@@ -685,6 +699,8 @@ TEST_F(TreeApply, ParameterArraysByPlatform) {
         {1, {mfsr.begin(), mfsr.end()}, {}, false, -1, 6, 9},
         {1, {}, {}, true, -1, 42, 9},
         {1, {}, {mfsr.begin(), mfsr.end()}, false, -1, 42, 6},
+        // Two numbers make a table: one row of one column, its count 1.
+        {1, {2, 1}, {}, true, -1, 1, 1},
     };
     const int before = android::getPlatform();
     for (const Row& row : rows) {
@@ -712,20 +728,25 @@ TEST_F(TreeApply, ParameterArraysByPlatform) {
         EXPECT_EQ(r.mRequestSensorModeList[0], 3);
         EXPECT_EQ(r.mRequestSensorModeList[1], -1);
     }
-    // Lists of 20 numbers fill their members to the last entry.
-    std::vector<int32_t> twenty(20);
-    for (int i = 0; i < 20; ++i) twenty[i] = i + 1;
+    // Lists of 25 numbers fill their members to the last entry and stop there.
+    std::vector<int32_t> longer(25);
+    for (int i = 0; i < 25; ++i) longer[i] = i + 1;
+    const std::vector<int32_t> twenty(longer.begin(), longer.begin() + 20);
     AlgoParamsLevel level;
     level.intArrResultMap.clear();
     for (const char* name : {"requestFormatList", "requestSensorModeList", "flashTypeList"})
-        level.intArrResultMap[name] = {twenty, {}};
+        level.intArrResultMap[name] = {longer, {}};
     decisionResult_info_t r;
+    r.mCaptureETList[0] = 77;  // follows the sensor-mode list
+    r.mDizBracketMode = 78;    // follows the format list
     android::setPlatform(2);
     rig->decision->updateArrParamByMap(level, rig->input, r, nullptr);
     android::setPlatform(before);
     EXPECT_EQ(std::vector<int32_t>(r.mRequestFormatList, r.mRequestFormatList + 20), twenty);
     EXPECT_EQ(std::vector<int32_t>(r.mRequestSensorModeList, r.mRequestSensorModeList + 20), twenty);
     EXPECT_EQ(std::vector<int32_t>(r.mFlashTypeList, r.mFlashTypeList + 20), twenty);
+    EXPECT_EQ(r.mCaptureETList[0], 77);
+    EXPECT_EQ(r.mDizBracketMode, 78);
 }
 
 // Texts name variables: an int, a bool and a float variable each reach an int32 member; a text
