@@ -483,7 +483,16 @@ INSTANTIATE_TEST_SUITE_P(
                       // Operators and parentheses pending past any fixed depth.
                       ExprCase{nested(128, "1+2"), true, 3}, ExprCase{nested(129, "7") + "*3", true, 21},
                       ExprCase{nested(300, "2-" + nested(200, "5*2")), true, -8},
-                      ExprCase{nested(200, "1+2") + ")", false, 0}));
+                      ExprCase{nested(200, "1+2") + ")", false, 0},
+                      // Operands pending past any fixed depth: 1+(1+(1+ ... (1) ... )), 70 ones.
+                      ExprCase{[] {
+                                   std::string t;
+                                   for (int i = 0; i < 69; ++i) t += "1+(";
+                                   return t + "1" + std::string(69, ')');
+                               }(),
+                               true, 70},
+                      // Digits past 64 bits are still too large.
+                      ExprCase{"18446744073709551616", false, 0}));
 
 TEST(TreeExprText, PostfixOfTheShuntingYard) {
     std::vector<std::string> tokens;
@@ -585,13 +594,14 @@ TEST_F(TreeEval, FrameTablesOfALevelSetTheCounts) {
 }
 
 // The count of entries: the level's own when above 0, else the result's; all 20 entries can be
-// computed; a count beyond either list writes nothing.
+// computed, and no more; a count beyond either list writes nothing.
 TEST_F(TreeEval, ExposureListCount) {
     struct Row {
         int levelCount, resultCount;
         size_t fixed, dynamic;
         int written;  // entries written from the static list, -1 none
-    } rows[] = {{0, 3, 4, 4, 3}, {-1, 2, 4, 4, 2}, {20, 0, 20, 20, 20}, {3, 0, 2, 4, -1}, {3, 0, 4, 2, -1}};
+    } rows[] = {{0, 3, 4, 4, 3},   {-1, 2, 4, 4, 2}, {20, 0, 20, 20, 20},
+                {21, 0, 21, 21, 20}, {3, 0, 2, 4, -1}, {3, 0, 4, 2, -1}};
     for (const Row& row : rows) {
         decisionResult_info_t result;
         std::fill(std::begin(result.mCaptureEVList), std::end(result.mCaptureEVList), 99);
@@ -605,6 +615,7 @@ TEST_F(TreeEval, ExposureListCount) {
         rig->decision->handleEvlist(rig->input, nullptr, level, result);
         for (int i = 0; i < 20; ++i)
             EXPECT_EQ(result.mCaptureEVList[i], i < row.written ? i - 10 : 99) << row.levelCount << " entry " << i;
+        EXPECT_EQ(result.mRequestSensorModeList[0], 0) << row.levelCount;  // the member behind the list
     }
 }
 
