@@ -308,6 +308,49 @@ TEST_F(TreeEval, FirstHoldingPlanWinsAndPlansWithoutConditionNeverDo) {
     }
 }
 
+// Every chosen single-algorithm level publishes the integer, float and text parameters its
+// configuration set as variables of the frame, a later level over an earlier one; a value the
+// level holds without having set it is not published.
+TEST_F(TreeEval, ChosenLevelsPublishTheirSetValuesForTheFrame) {
+    T::clearAllValueInKeyValuePairTable();
+    PreviewDecisionJsonNode first, second;
+    first.previewDecisionType = DIZ_PREVIEW_DECISION_TYPE_SINGLE_ALGO;
+    second.previewDecisionType = DIZ_PREVIEW_DECISION_TYPE_SINGLE_ALGO;
+    ParamKeyVec firstKeys, secondKeys;
+    firstKeys.intKeyVec = {"pubInt"};
+    firstKeys.floatKeyVec = {"pubFloat"};
+    firstKeys.strKeyVec = {"pubText"};
+    secondKeys.intKeyVec = {"pubInt"};
+    SingleAlgoLevel& a = first.decisionResult.singleAlgoLevel;
+    a.keys = &firstKeys;
+    a.intResultMap["pubInt"] = {3, {}};
+    a.intResultMap["notSet"] = {8, {}};
+    a.floatResultMap["pubFloat"] = {1.5f, {}};
+    a.strResultMap["pubText"] = {"word", {}};
+    SingleAlgoLevel& b = second.decisionResult.singleAlgoLevel;
+    b.keys = &secondKeys;
+    b.intResultMap["pubInt"] = {9, {}};
+    rig->decision->mAllDecisionResult.clear();
+    rig->decision->setDecisionResultInfoBySingleAlgo(rig->input, rig->result, nullptr, &first);
+    rig->decision->setDecisionResultInfoBySingleAlgo(rig->input, rig->result, nullptr, &second);
+    rig->decision->mAllDecisionResult.clear();
+    int32_t i = 0;
+    float f = 0.0f;
+    std::string text;
+    EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<int32_t>("pubInt", i));
+    EXPECT_EQ(i, 9);
+    EXPECT_FALSE(T::findValueByKeyInKeyValuePairTable<int32_t>("notSet", i));
+    EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<float>("pubFloat", f));
+    EXPECT_FLOAT_EQ(f, 1.5f);
+    EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<std::string>("pubText", text));
+    EXPECT_EQ(text, "word");
+    // The frame's own variables: gone once the next frame clears life cycle 0.
+    T::clearValueInKeyValuePairTableFlag(KeyValueVariableLifeCycle(0));
+    EXPECT_FALSE(T::findValueByKeyInKeyValuePairTable<int32_t>("pubInt", i));
+    EXPECT_FALSE(T::findValueByKeyInKeyValuePairTable<float>("pubFloat", f));
+    EXPECT_FALSE(T::findValueByKeyInKeyValuePairTable<std::string>("pubText", text));
+}
+
 // Look-ups in debug mode 1: plain hits and misses, any type, computed variables, and the empty
 // key, which is refused in every mode.
 TEST_F(TreeEval, LookupsReportedInDebugMode) {
