@@ -310,7 +310,7 @@ TEST_F(TreeEval, FirstHoldingPlanWinsAndPlansWithoutConditionNeverDo) {
 
 // Every chosen single-algorithm level publishes the integer, float and text parameters its
 // configuration set as variables of the frame, a later level over an earlier one; a value the
-// level holds without having set it is not published.
+// level holds without having set it, or a level without an index entry, is not published.
 TEST_F(TreeEval, ChosenLevelsPublishTheirSetValuesForTheFrame) {
     T::clearAllValueInKeyValuePairTable();
     PreviewDecisionJsonNode first, second;
@@ -330,7 +330,11 @@ TEST_F(TreeEval, ChosenLevelsPublishTheirSetValuesForTheFrame) {
     SingleAlgoLevel& b = second.decisionResult.singleAlgoLevel;
     b.keys = &secondKeys;
     b.intResultMap["pubInt"] = {9, {}};
+    PreviewDecisionJsonNode unindexed;  // a level without an index entry publishes nothing
+    unindexed.previewDecisionType = DIZ_PREVIEW_DECISION_TYPE_SINGLE_ALGO;
+    unindexed.decisionResult.singleAlgoLevel.intResultMap["pubInt"] = {1, {}};
     rig->decision->mAllDecisionResult.clear();
+    rig->decision->setDecisionResultInfoBySingleAlgo(rig->input, rig->result, nullptr, &unindexed);
     rig->decision->setDecisionResultInfoBySingleAlgo(rig->input, rig->result, nullptr, &first);
     rig->decision->setDecisionResultInfoBySingleAlgo(rig->input, rig->result, nullptr, &second);
     rig->decision->mAllDecisionResult.clear();
