@@ -293,6 +293,10 @@ TEST_F(TreeApply, OnlyALimitSwitchOfExactlyOneClamps) {
         const decisionResult_info_t& r = rig->frame(scene(6));
         EXPECT_EQ(std::vector<int>(r.mCaptureEVList, r.mCaptureEVList + 3), (std::vector<int>{6, 0, third})) << enable;
     }
+    // A limit entry with the switch alone keeps the upper bound 18.
+    DIZJsonParser::setJsonInts("EXPOSURE_LIMIT", {1}, "IMX766");
+    const decisionResult_info_t& r = rig->frame(scene(12));
+    EXPECT_EQ(std::vector<int>(r.mCaptureEVList, r.mCaptureEVList + 3), (std::vector<int>{12, 6, 18}));
 }
 
 // Exposure compensation needs a chosen algorithm-parameter level that holds "isECEnable".
@@ -876,6 +880,53 @@ TEST_F(TreeApply, CompensationByIntentAndCount) {
         EXPECT_EQ(T::mExposureCompensation.load(), row.stored) << row.what;
     }
     chosen = kept;
+}
+
+// The fixed parameters carry the block members, the capture counters (copied into the block
+// first), the counter-reset variable, the input's recording flag and the request's exposure time.
+TEST_F(TreeApply, FixedParametersCarryTheirValues) {
+    using T = DizPreviewDecisionTree;
+    CommonParam& c = T::mCommonParam;
+    c[kCpDecisionCaptureSurface] = 11;
+    c[kCpSensorMode] = -1;
+    c[kCpIsStable] = 1;
+    c[kCpCameraMode] = 13;
+    c[kCpThermalDisableMask] = 16;
+    c[kCpNightSeTrigger] = 17;
+    for (int i = 0; i < 8; ++i) c.block[kCpLastSensorMode + i] = -1;
+    T::mMFNRBurstCaptureNums.store(2);
+    T::mTurboRawBurstCaptureNums.store(4);
+    T::mInt32Var.set("turboRawCntCounterReset", 5, 0);
+    android::DIZParamsHolder holder;
+    holder.setValue("exposure_time_from_app", "33000");
+    rig->input.mParamsHolder = &holder;
+    rig->input.mRecordingCapture = 1;
+    decisionResult_info_t r;
+    rig->decision->updateResultVectorParams(rig->input, r, nullptr);
+    rig->input.mParamsHolder = nullptr;
+    rig->input.mRecordingCapture = 0;
+    T::mMFNRBurstCaptureNums.store(0);
+    T::mTurboRawBurstCaptureNums.store(0);
+    std::vector<std::pair<std::string, std::string>> got;
+    for (const params_key_value_t& kv : r.resultVector) got.emplace_back(kv.key, kv.value);
+    const std::vector<std::pair<std::string, std::string>> want = {
+        {"previewdecision_capture_surface", "11"},
+        {"previewdecision_capture_interval", std::to_string(c[kCpCaptureInterval])},
+        {"previewdecision_sensor_mode", "-1"},
+        {"camera_is_stable", "1"},
+        {"previewdecision_interpolate_frame_camera_mode", "13"},
+        {"algo_remapping_capture_mfnr_cnt", "2"},
+        {"algo_remapping_capture_turboraw_cnt", "4"},
+        {"algo_remapping_is_counter_reset", "5"},
+        {"previewdecision_thermal_algo_mask", "16"},
+        {"previewdecision_recording_capture", "1"},
+        {"previewdecision_trigger_night_se", "17"},
+        {"previewdecision_exposure_time_from_app", "33000"},
+    };
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(c[kCpCaptureMFNRCnt], 2);
+    EXPECT_EQ(c[kCpCaptureTurboRawCnt], 4);
+    EXPECT_EQ(c[kCpTurboRawCntCounterReset], 5);
 }
 
 // The sensor-mode list keeps any mode but -1, and is published once one entry is 0 or more.
