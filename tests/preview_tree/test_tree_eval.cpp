@@ -365,6 +365,7 @@ TEST_F(TreeEval, LookupsReportedInDebugMode) {
     EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<int32_t>("i", v));
     EXPECT_EQ(v, 5);
     EXPECT_FALSE(T::findValueByKeyInKeyValuePairTable<int32_t>("", v));
+    EXPECT_FALSE(T::findValueByKeyInKeyValuePairTable<int32_t>("", v, rig->input, nullptr));
     ConditionVal any;
     EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable("s", &any));
     EXPECT_TRUE(T::findValueByKeyInComplexParamsTable("isPfEnable", rig->input, nullptr));
@@ -400,6 +401,7 @@ TEST_F(TreeEval, LookupsReportedInDebugMode) {
                              "isPfEnable notNeedFind"})
         EXPECT_EQ(linesAt(lines, "INFO", text), 1u) << text;
     EXPECT_EQ(linesAt(lines, "ERROR", "key is null, please check!!!"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "key :  is null, please check!!!"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "key or complex params table is null, please check!!!"), 1u);
 }
 
@@ -695,12 +697,23 @@ TEST_F(TreeEval, MfsrTableCells) {
         EXPECT_EQ(linesAt(lines, "INFO", "[previewAlgoParamsDecision] row:2,col:3,MfsrFrameCount:6"), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "[previewAlgoParamsDecision] row:3,col:4,MfsrFrameCount:10"), 1u);
     }
-    // Tables the walk cannot place a cell in give no count.
+    // Tables the walk cannot place a cell in give no count, each with its reason.
+    LogMasksOn masks;
+    LogCapture cap;
     EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, std::array<int, 100>{0}), 0);
     EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, std::array<int, 100>{4, 5, 6, 7}), 0);
     std::array<int, 100> big{};
     big[0] = 1000;
     EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, big), 0);
+    std::array<int, 100> rising{};
+    for (int i = 0; i < 100; ++i) rising[i] = 100 + i;
+    EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, rising), 0);
+    const std::vector<LogLine> lines = cap.take();
+    for (const char* text : {"mfsr table size 0 outside 2..100, no frame count",
+                             "mfsr table cell [0, 4] outside the table, no frame count",
+                             "mfsr table size 1000 outside 2..100, no frame count",
+                             "mfsr table has no row end, no frame count"})
+        EXPECT_EQ(linesAt(lines, "ERROR", text), 1u) << text;
 }
 
 // The exposure variables of a frame, from the sensor and stats tags: the ISP boost multiplies
