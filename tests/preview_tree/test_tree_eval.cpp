@@ -703,7 +703,7 @@ TEST_F(TreeEval, MfsrTableCells) {
     EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, std::array<int, 100>{0}), 0);
     EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, std::array<int, 100>{4, 5, 6, 7}), 0);
     std::array<int, 100> big{};
-    big[0] = 1000;
+    big[0] = 101;
     EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, big), 0);
     std::array<int, 100> rising{};
     for (int i = 0; i < 100; ++i) rising[i] = 100 + i;
@@ -711,7 +711,7 @@ TEST_F(TreeEval, MfsrTableCells) {
     const std::vector<LogLine> lines = cap.take();
     for (const char* text : {"mfsr table size 0 outside 2..100, no frame count",
                              "mfsr table cell [0, 4] outside the table, no frame count",
-                             "mfsr table size 1000 outside 2..100, no frame count",
+                             "mfsr table size 101 outside 2..100, no frame count",
                              "mfsr table has no row end, no frame count"})
         EXPECT_EQ(linesAt(lines, "ERROR", text), 1u) << text;
 }
