@@ -525,6 +525,7 @@ TEST_F(TreeFlow, FrameVariablesOfMetadataAndRequest) {
         {"preview pipeline 2", pipeline(kPreview, 2), {}, "physicalId", 'i', 3},
         {"preview pipeline 3", pipeline(kPreview, 3), {}, "currentPipeline", 'i', 3},
         {"preview pipeline 3 camera", pipeline(kPreview, 3), {}, "physicalId", 'i', 4},
+        {"preview pipeline 4 keeps the input's camera", pipeline(kPreview, 4), {}, "physicalId", 'i', 3},
         {"snapshot pipeline", pipeline("com.tavro.diz.sat.snapshot.master.pipeline", 2), {}, "currentPipeline", 'i', 2},
         {"no pipeline outside capture mode 2", none, {}, "currentPipeline", 'i', -1},
         {"macro on camera 3", none, {{"macro_closeup_enable", "1"}}, "currentPipeline", 'i', 2},
@@ -550,6 +551,14 @@ TEST_F(TreeFlow, FrameVariablesOfMetadataAndRequest) {
             got = v;
         }
         EXPECT_DOUBLE_EQ(got, r.value) << r.what;
+    }
+    {
+        LogMasksOn masks;
+        LogCapture cap;
+        FrameMeta m = defaultScene();
+        pipeline(kPreview, 4)(m);
+        rig.frame(m);
+        EXPECT_EQ(linesAt(cap.take(), "ERROR", "currentPipeline 4 mismatch"), 1u);
     }
     // Computed variables, asked during the frame: the dark boost gain of the metadata and the
     // sensor's remosaic thresholds, each from its own key.
