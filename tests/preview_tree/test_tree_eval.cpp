@@ -471,6 +471,17 @@ TEST_F(TreeEval, VariableSidesAndLookups) {
     EXPECT_FALSE(rig->decision->getParseConstants(rig->input, nullptr, &constant));
     EXPECT_EQ(constant.type, CONDITION_VAL_STRING);
     EXPECT_EQ(constant.stringVal, "noSuchVariable");
+    // One that names a computed variable storing another name stays a text too, and is reported.
+    LogMasksOn masks;
+    LogCapture cap;
+    constant.stringVal = "registeredName";
+    EXPECT_FALSE(rig->decision->getParseConstants(rig->input, nullptr, &constant));
+    EXPECT_EQ(constant.type, CONDITION_VAL_STRING);
+    EXPECT_EQ(constant.stringVal, "registeredName");
+    EXPECT_EQ(linesAt(cap.take(), "ERROR",
+                      "after exec the parsing function of registeredName, no valid value is obtained; By default, it "
+                      "is parsed according to the string type"),
+              1u);
 }
 
 void computesItsName(const android::decisionInput_info_t&, const void*) {
