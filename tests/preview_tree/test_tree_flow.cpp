@@ -896,12 +896,22 @@ TEST_F(TreeFlow, SimulationDumpFiles) {
     TreeRig rig("params_sample.json", "config_sample.json");
     rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
     rig.decision->mIsNeedDumpSimulationParameters = 1;
-    rig.frame(defaultScene());
-    rig.frame(defaultScene());
+    std::vector<LogLine> lines;
+    {
+        LogMasksOn masks;
+        LogCapture cap;
+        rig.frame(defaultScene());
+        rig.frame(defaultScene());
+        lines = cap.take();
+    }
     rig.decision->mIsNeedDumpSimulationParameters = 0;
     const std::vector<int> numbers = listed();
     ASSERT_EQ(numbers.size(), 2u);
     EXPECT_EQ(numbers[1], numbers[0] + 1);
+    for (int n : numbers) {
+        const std::string written = "write " + folder + "/json" + std::to_string(n) + ".json file successfully";
+        EXPECT_EQ(linesAt(lines, "ERROR", written), 1u) << written;
+    }
     json_object* root = dizfs::jsonFromFile((folder + "/json" + std::to_string(numbers[1]) + ".json").c_str());
     ASSERT_NE(root, nullptr);
     json_object* inputs = nullptr;
