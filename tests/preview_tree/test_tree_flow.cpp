@@ -1216,7 +1216,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"missing list", "params_sample.json", "config_missing_list.json",
                     "read preview decision json failed, please check again!!!"},
         RefusedCase{"member type", "params_misfit.json", "config_sample.json",
-                    "result param captureEVList (int) can't be written into mCaptureEVList"}),
+                    "result param captureEVList (int) can't be written into mCaptureEVList"},
+        RefusedCase{"member type counted", "params_misfit.json", "config_sample.json",
+                    "preview decision config refused: 1 results do not fit their members, 0 conditions are malformed",
+                    true},
+        RefusedCase{"two top-level terms counted", "params_sample.json", "config_two_terms.json",
+                    "preview decision config refused: 0 results do not fit their members, 1 conditions are malformed",
+                    true}),
     [](const ::testing::TestParamInfo<RefusedCase>& i) {
         std::string n = i.param.what;
         for (char& c : n)
