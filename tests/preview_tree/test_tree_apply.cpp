@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <tuple>
 
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
@@ -336,6 +337,8 @@ TEST_F(TreeApply, CaptureIntervalByThermalLevel) {
         // 36 MiB left: not even one frame.
         {"-1", 3560, -1, "9999", 0},
         {"12", 3560, -1, "9999", 0},
+        // 96 MiB: one frame fits (1200), two do not (1100).
+        {"-1", 3500, -1, "1200", 1100},
         // 136 MiB: two frames fit (1100), three do not (1000).
         {"-1", 3460, -1, "1200", 1000},
         // 196 MiB: three frames fit (1000, 900), four do not (800).
@@ -382,6 +385,23 @@ TEST_F(TreeApply, CaptureIntervalWithTheContinuousCaptureProperty) {
     EXPECT_EQ(resultParam(rig->frame(scene(0), params), "previewdecision_capture_interval"), "800");
     g_PropEnableFlag = true;
     EXPECT_EQ(resultParam(rig->frame(scene(0), params), "previewdecision_capture_interval"), "500");
+    // 13 captures of 54 MiB: 1000 wants three frames, 900 four, 800 five, 700 six.
+    dizandroid::setProperty("persist.camera.continuous.capture", "13");
+    LogMasksOn masks;
+    LogCapture cap;
+    for (const auto& [halMiB, step, interval] : {std::tuple<int, int, const char*>{3396, 900, "1200"},
+                                                 {3296, 700, "800"}}) {
+        g_debugPreviewDecisionJsonTreeMode = 1;
+        cap.take();
+        const decisionResult_info_t& r =
+            rig->frame(scene(0), {{"thermal_level", "-1"}, {"runtime_hal_memory_size", std::to_string(int64_t(halMiB) << 20)}});
+        g_debugPreviewDecisionJsonTreeMode = 0;
+        EXPECT_EQ(resultParam(r, "previewdecision_capture_interval"), interval) << halMiB;
+        const std::string line = "runtimeMemsize:" + std::to_string(halMiB) +
+                                 " MB, thermalLevel:-1, dizCacheMem:0 MB, requiredMem:54 MBdecisionByMem:" +
+                                 std::to_string(step) + ", captureInterval:" + interval;
+        EXPECT_EQ(linesAt(cap.take(), "INFO", line), 1u) << line;
+    }
     g_PropEnableFlag = false;
     dizandroid::clearProperties();
 }
