@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <tuple>
 
@@ -947,6 +948,114 @@ TEST_F(TreeApply, FixedParametersCarryTheirValues) {
     EXPECT_EQ(c[kCpCaptureMFNRCnt], 2);
     EXPECT_EQ(c[kCpCaptureTurboRawCnt], 4);
     EXPECT_EQ(c[kCpTurboRawCntCounterReset], 5);
+}
+
+// The overridable rules of the MFNR switch in the base class: the capture modes that are no
+// other mode, the memory of the next MFNR capture, and the switch itself.
+TEST_F(TreeApply, BaseRulesOfTheMfnrSwitch) {
+    using T = DizPreviewDecisionTree;
+    decisionResult_info_t none;
+    const std::pair<int, bool> modes[] = {{-1, true}, {0, false}, {5, false},  {6, true},  {12, true},
+                                          {13, false}, {14, true}, {27, true}, {28, false}, {29, true}};
+    for (const auto& [mode, other] : modes) {
+        T::mInt32Var.set("captureMode", mode, 1);
+        EXPECT_EQ(rig->decision->isOtherMode(rig->input, none, nullptr), other) << mode;
+    }
+    struct Memory {
+        int scene, frames, mfsr, mb;
+    } const memories[] = {{2, 3, 0, 96}, {3, 3, 4, 192}, {1, 3, 4, 24}, {4, 3, 0, 24}};
+    for (const Memory& m : memories) {
+        decisionResult_info_t r;
+        r.mTurboRwScene = m.scene;
+        r.mMultiFrameCount = m.frames;
+        r.mMFSRFrameCount = m.mfsr;
+        EXPECT_EQ(rig->decision->getMfnrReqMem(rig->input, r, nullptr), m.mb) << m.scene;
+    }
+    struct Switch {
+        int sceneMode, turboScene, featureType;
+        bool switched;
+        int mfsr;  // after the call
+    } const switches[] = {{34, 1, 7, true, 4},   {34, 4, 7, true, 4},  {34, 2, 7, false, 5},
+                          {35, 1, 7, false, 5},  {33, 1, 56, true, 6}, {34, 2, 57, false, 5}};
+    for (const Switch& w : switches) {
+        SCOPED_TRACE(std::to_string(w.sceneMode) + " " + std::to_string(w.turboScene) + " " +
+                     std::to_string(w.featureType));
+        decisionResult_info_t r;
+        r.mDizDecisionSceneMode = w.sceneMode;
+        r.mTurboRwScene = w.turboScene;
+        r.mDizDecisionFeatureType = w.featureType;
+        r.mMFSRFrameCount = 5;
+        r.mRequestFormat = 32;
+        r.mMultiFrameCount = 6;
+        r.mDizBracketMode = 2;
+        r.mSupportCaptureZoomFeature = 3;
+        r.mPreCollectFrameCount = 4;
+        r.mMetaIndex = 3;
+        r.mDizAlgoFlag = {"diz_algo_raw2yuv", "diz_algo_mfnr", "diz_algo_mask_refine", "diz_algo_turbo_hdr",
+                          "diz_algo_hybridraw"};
+        r.mCaptureEVList[0] = -6;
+        r.mCaptureEVList[19] = 8;
+        T::mCommonParam[kCpSensorMode] = 2;
+        EXPECT_EQ(rig->decision->switchToMFNR(rig->input, r, nullptr), w.switched);
+        EXPECT_EQ(r.mMFSRFrameCount, w.mfsr);
+        if (!w.switched) {
+            EXPECT_TRUE(r.resultVector.empty());
+            EXPECT_EQ(r.mDizDecisionSceneMode, w.sceneMode);
+            EXPECT_EQ(T::mCommonParam[kCpSensorMode], 2);
+            continue;
+        }
+        std::vector<std::pair<std::string, std::string>> got;
+        for (const params_key_value_t& kv : r.resultVector) got.emplace_back(kv.key, kv.value);
+        std::vector<std::pair<std::string, std::string>> want = {
+            {"algo_remapping_original_type", std::to_string(w.featureType)},
+            {"algo_remapping_remap_type", "3"},
+            {"algo_remapping_motion_scene", "0"},
+            {"algo_remapping_remap_cause", "2"},
+            {"previewdecision_ais_state", "0"},
+            {"previewdecision_zsl_frame_cnt", "0"},
+            {"algo_remapping_is_hdr_fusion", "0"}};
+        if (w.featureType == 56) want.insert(want.begin(), {"previewdecision_precollect_frame_count", "0"});
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(r.mDizDecisionSceneMode, 9);
+        EXPECT_EQ(T::mCommonParam[kCpSensorMode], 0);
+        EXPECT_EQ(r.mRequestFormat, 35);
+        EXPECT_EQ(r.mMultiFrameCount, 1);
+        EXPECT_EQ(r.mDizDecisionFeatureType, 3);
+        EXPECT_EQ(r.mDizBracketMode, 0);
+        EXPECT_EQ(r.mSupportCaptureZoomFeature, 0);
+        EXPECT_EQ(r.mPreCollectFrameCount, 0);
+        EXPECT_EQ(r.mTurboRwScene, 0);
+        EXPECT_EQ(r.mMetaIndex, 1);
+        EXPECT_EQ(r.mDizAlgoFlag, (std::vector<std::string>{"diz_algo_none", "diz_algo_mfnr", "diz_algo_none",
+                                                             "diz_algo_none", "diz_algo_none"}));
+        EXPECT_EQ(r.mCaptureEVList[0], 0);
+        EXPECT_EQ(r.mCaptureEVList[19], 0);
+    }
+    T::mCommonParam[kCpSensorMode] = -1;
+}
+
+// In the multi-camera preview the info mask follows the master pipeline for the listed feature
+// types, else it is the common sensor mask.
+TEST_F(TreeApply, SensorMaskByFeatureType) {
+    using T = DizPreviewDecisionTree;
+    const std::vector<int> following = {2,  3,  4,  6,  8,  9,  10, 11, 13, 26, 27, 28, 42, 45,
+                                        47, 48, 49, 50, 53, 54, 63, 64, 65, 66, 73, 74, 76};
+    const int common[4] = {0, 1, 0, 1};
+    std::memcpy(T::mCommonParam.sensorMask, common, sizeof common);
+    rig->input.mMultiCameraMode = 2;
+    for (int ft = 0; ft <= 80; ++ft) {
+        T::mInt32Var.set("currentPipeline", 2, 0);
+        T::mInt32Var.set("captureMode", 1, 1);
+        decisionResult_info_t r;
+        r.mDizDecisionFeatureType = ft;
+        rig->decision->updateOtherParams(rig->input, r, nullptr);
+        const bool follows = std::find(following.begin(), following.end(), ft) != following.end();
+        EXPECT_EQ(std::vector<int>(r.mSensorMask, r.mSensorMask + 3),
+                  follows ? (std::vector<int>{0, 0, 1}) : (std::vector<int>{0, 1, 0}))
+            << ft;
+    }
+    rig->input.mMultiCameraMode = 0;
+    std::memset(T::mCommonParam.sensorMask, 0, sizeof T::mCommonParam.sensorMask);
 }
 
 // The sensor-mode list keeps any mode but -1, and is published once one entry is 0 or more.
