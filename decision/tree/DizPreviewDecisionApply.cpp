@@ -25,12 +25,17 @@ bool inKeys(const std::vector<std::string>& keys, const std::string& name) {
     return false;
 }
 
+// The member name a result name is routed to, whether or not that member has a place.
+const std::string& routedName(const std::string& name) {
+    const auto& route = dizpdtables::resultVarMemberMap();
+    auto it = route.find(name);
+    return it != route.end() ? it->second : name;
+}
+
 void logMissing(const std::string& name) {
-    if (debugMode1()) {
-        const DizResultMember* m = dizpdtables::resultMemberOf(name);
+    if (debugMode1())
         DIZ_LOGI(ALGO_PREVIEWDECISION, "param is not exist in decisionInput_info_t:%s or ResultParam:%s",
-                 m != nullptr ? m->name : name.c_str(), name.c_str());
-    }
+                 routedName(name).c_str(), name.c_str());
 }
 
 // A number into a number member (the configuration check keeps other members away).
@@ -181,7 +186,7 @@ void applyLevel(DizPreviewDecisionTree& d, const Level& level, bool base, const 
             DizPreviewDecisionTree::updateResVector(name, t, result);
         } else {
             DIZ_LOGE(ALGO_PREVIEWDECISION, "param is not exist in decisionInput_info_t:%s or ResultParam:%s",
-                     name.c_str(), name.c_str());
+                     routedName(name).c_str(), name.c_str());
         }
     }
     d.updateArrParamByMap(level, input, result, metadata);
@@ -310,12 +315,14 @@ struct ExprToken {
 
 bool isBlankChar(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-// Pending operators and parentheses, as deep as the text nests; the first 64 need no heap.
-class OperatorStack {
+// Pending operators and parentheses, or operands, as deep as the text nests; the first 64 need
+// no heap.
+template <typename T>
+class PendingStack {
 public:
     bool empty() const { return mSize == 0; }
-    char back() const { return mSize <= kInline ? mInline[mSize - 1] : mMore.back(); }
-    void push_back(char c) {
+    T back() const { return mSize <= kInline ? mInline[mSize - 1] : mMore.back(); }
+    void push_back(T c) {
         if (mSize < kInline)
             mInline[mSize] = c;
         else
@@ -329,15 +336,15 @@ public:
 
 private:
     static constexpr size_t kInline = 64;
-    char mInline[kInline];
-    std::vector<char> mMore;
+    T mInline[kInline];
+    std::vector<T> mMore;
     size_t mSize = 0;
 };
 
 // Infix to postfix over numbers and one-character operators; every output token goes to emit.
 template <typename Emit>
 void shunt(const char* s, Emit&& emit) {
-    OperatorStack stack;
+    PendingStack<char> stack;
     for (size_t i = 0; s[i] != '\0';) {
         const char c = s[i];
         if (isBlankChar(c)) {
@@ -390,29 +397,34 @@ void DizPreviewDecisionTree::infix2postfix(const std::string& infix, std::vector
 }
 
 bool DizPreviewDecisionTree::evaluateExpression(const char* text, int32_t& out) {
-    int32_t stack[64];
-    int top = 0;
+    PendingStack<int32_t> stack;
     bool ok = true;
+    auto pop = [&stack]() {
+        if (stack.empty()) return 0;
+        const int32_t v = stack.back();
+        stack.pop_back();
+        return v;
+    };
     shunt(text, [&](const ExprToken& t) {
         if (!ok) return;
         if (t.isNumber) {
-            if (t.number > INT32_MAX || top == 64) {
+            if (t.number > INT32_MAX) {
                 ok = false;
                 return;
             }
-            stack[top++] = static_cast<int32_t>(t.number);
+            stack.push_back(static_cast<int32_t>(t.number));
             return;
         }
         if (t.op != '+' && t.op != '-' && t.op != '*' && t.op != '/') {
             ok = false;  // a parenthesis left over, or a character that is no operator
             return;
         }
-        const int32_t right = top > 0 ? stack[--top] : 0;
-        const int32_t left = top > 0 ? stack[--top] : 0;
-        stack[top++] = calculate(right, left, std::string(1, t.op));
+        const int32_t right = pop();
+        const int32_t left = pop();
+        stack.push_back(calculate(right, left, std::string(1, t.op)));
     });
     if (!ok) return false;
-    out = top > 0 ? stack[top - 1] : 0;
+    out = stack.empty() ? 0 : stack.back();
     return true;
 }
 

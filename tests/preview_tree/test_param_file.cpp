@@ -149,6 +149,8 @@ TEST_F(ParamFile, DefinitionsParseOrAreDropped) {
          false, 'f', 0, {}, 0, {}, "", {}, "get param p failed! please check dataType value"},
         {"float fraction init", R"({"paramName":"p","valueType":"float","dataType":"value","valueRange":[0.5,2.0],"initValue":5.0})",
          true, 'f', 0, {}, 5.0f, {0.5f, 2.0f}, "", {}, nullptr},
+        {"float no range with init kept", R"({"paramName":"p","valueType":"float","dataType":"value","initValue":5.0})",
+         true, 'f', 0, {}, 5.0f, {}, "", {}, "get param p failed! please check valueRange exist"},
         {"float init written as integer dropped", R"({"paramName":"p","valueType":"float","dataType":"value","valueRange":[0.5,2.0],"initValue":5})",
          false, 'f', 0, {}, 0, {}, "", {}, "get param p initVal failed!"},
         {"float range written as integer dropped", R"({"paramName":"p","valueType":"float","dataType":"value","valueRange":[0.5,2]})",

@@ -7,7 +7,9 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <tuple>
 
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
@@ -208,35 +210,49 @@ TEST_F(TreeApply, LevelsIntoMembersAndParameters) {
 }
 
 // An override level that sets a name to its default hands it to the variable of that name;
-// without one the name is skipped. Its texts equal to their default are skipped too, and a text
-// name that lands nowhere is reported.
+// without one the name is skipped. Its texts equal to their default are skipped too, and a name
+// that lands nowhere is reported under its routed member name: a number in debug mode 1 only, a
+// text always; the skipped default text is reported in debug mode 1 only.
 TEST_F(TreeApply, OverrideValuesThatLandNowhere) {
     decisionResult_info_t& r = rig->frame(scene(0), {{"plan", "1"}});
     ASSERT_EQ(r.mDizDecisionFeatureType, 7);
     MultiAlgoLevel override;
     override.strResultMap["unknownText"] = {"x", {}};
+    override.strResultMap["flashTypeList"] = {"x", {}};
+    override.intResultMap["flashTypeList"] = {3, {}};
     ParamKeyVec keys;
-    keys.intKeyVec = {"featureType"};
-    keys.strKeyVec = {"portraitHDRType", "unknownText"};
+    keys.intKeyVec = {"featureType", "flashTypeList"};
+    keys.strKeyVec = {"portraitHDRType", "unknownText", "flashTypeList"};
     override.keys = &keys;
     std::vector<MultiAlgoLevel*>& chosen = rig->decision->mAllDecisionResult.multiAlgoLevelList;
     ASSERT_EQ(chosen.size(), 2u);
     chosen.push_back(&override);
     DizPreviewDecisionTree::clearAllValueInKeyValuePairTable();  // no variable of either name
-    LogMasksOn masks;
-    LogCapture cap;
-    g_debugPreviewDecisionJsonTreeMode = 1;
-    rig->decision->updateParamByDecisionResult(rig->input, r, nullptr);
-    g_debugPreviewDecisionJsonTreeMode = 0;
+    for (const int mode : {1, 0}) {
+        SCOPED_TRACE(mode);
+        LogMasksOn masks;
+        LogCapture cap;
+        g_debugPreviewDecisionJsonTreeMode = mode;
+        rig->decision->updateParamByDecisionResult(rig->input, r, nullptr);
+        g_debugPreviewDecisionJsonTreeMode = 0;
+        // The plan's values stay.
+        EXPECT_EQ(r.mDizDecisionFeatureType, 7);
+        EXPECT_EQ(r.portraitHDRType, "hdr10");
+        const std::vector<LogLine> lines = cap.take();
+        const size_t debugOnly = mode == 1 ? 1u : 0u;
+        EXPECT_EQ(linesAt(lines, "ERROR", "param:featureType have no value, no need to update"), 1u);
+        EXPECT_EQ(linesAt(lines, "WARN", "param:portraitHDRType have no value, no need to update"), debugOnly);
+        EXPECT_EQ(linesAt(lines, "ERROR",
+                          "param is not exist in decisionInput_info_t:unknownText or ResultParam:unknownText"),
+                  1u);
+        EXPECT_EQ(linesAt(lines, "ERROR",
+                          "param is not exist in decisionInput_info_t:mFlashTypeList or ResultParam:flashTypeList"),
+                  1u);
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "param is not exist in decisionInput_info_t:mFlashTypeList or ResultParam:flashTypeList"),
+                  debugOnly);
+    }
     chosen.pop_back();
-    // The plan's values stay.
-    EXPECT_EQ(r.mDizDecisionFeatureType, 7);
-    EXPECT_EQ(r.portraitHDRType, "hdr10");
-    const std::vector<LogLine> lines = cap.take();
-    EXPECT_EQ(linesAt(lines, "ERROR", "param:featureType have no value, no need to update"), 1u);
-    EXPECT_EQ(linesAt(lines, "WARN", "param:portraitHDRType have no value, no need to update"), 1u);
-    EXPECT_EQ(linesAt(lines, "ERROR", "param is not exist in decisionInput_info_t:unknownText or ResultParam:unknownText"),
-              1u);
 }
 
 // Applies the frame's chosen levels again with one more override level of the kind, which sets
@@ -315,6 +331,10 @@ TEST_F(TreeApply, OnlyALimitSwitchOfExactlyOneClamps) {
         const decisionResult_info_t& r = rig->frame(scene(6));
         EXPECT_EQ(std::vector<int>(r.mCaptureEVList, r.mCaptureEVList + 3), (std::vector<int>{6, 0, third})) << enable;
     }
+    // A limit entry with the switch alone keeps the upper bound 18.
+    DIZJsonParser::setJsonInts("EXPOSURE_LIMIT", {1}, "IMX766");
+    const decisionResult_info_t& r = rig->frame(scene(12));
+    EXPECT_EQ(std::vector<int>(r.mCaptureEVList, r.mCaptureEVList + 3), (std::vector<int>{12, 6, 18}));
 }
 
 // Exposure compensation needs a chosen algorithm-parameter level that holds "isECEnable".
@@ -354,6 +374,8 @@ TEST_F(TreeApply, CaptureIntervalByThermalLevel) {
         // 36 MiB left: not even one frame.
         {"-1", 3560, -1, "9999", 0},
         {"12", 3560, -1, "9999", 0},
+        // 96 MiB: one frame fits (1200), two do not (1100).
+        {"-1", 3500, -1, "1200", 1100},
         // 136 MiB: two frames fit (1100), three do not (1000).
         {"-1", 3460, -1, "1200", 1000},
         // 196 MiB: three frames fit (1000, 900), four do not (800).
@@ -400,6 +422,23 @@ TEST_F(TreeApply, CaptureIntervalWithTheContinuousCaptureProperty) {
     EXPECT_EQ(resultParam(rig->frame(scene(0), params), "previewdecision_capture_interval"), "800");
     g_PropEnableFlag = true;
     EXPECT_EQ(resultParam(rig->frame(scene(0), params), "previewdecision_capture_interval"), "500");
+    // 13 captures of 54 MiB: 1000 wants three frames, 900 four, 800 five, 700 six.
+    dizandroid::setProperty("persist.camera.continuous.capture", "13");
+    LogMasksOn masks;
+    LogCapture cap;
+    for (const auto& [halMiB, step, interval] : {std::tuple<int, int, const char*>{3396, 900, "1200"},
+                                                 {3296, 700, "800"}}) {
+        g_debugPreviewDecisionJsonTreeMode = 1;
+        cap.take();
+        const decisionResult_info_t& r =
+            rig->frame(scene(0), {{"thermal_level", "-1"}, {"runtime_hal_memory_size", std::to_string(int64_t(halMiB) << 20)}});
+        g_debugPreviewDecisionJsonTreeMode = 0;
+        EXPECT_EQ(resultParam(r, "previewdecision_capture_interval"), interval) << halMiB;
+        const std::string line = "runtimeMemsize:" + std::to_string(halMiB) +
+                                 " MB, thermalLevel:-1, dizCacheMem:0 MB, requiredMem:54 MBdecisionByMem:" +
+                                 std::to_string(step) + ", captureInterval:" + interval;
+        EXPECT_EQ(linesAt(cap.take(), "INFO", line), 1u) << line;
+    }
     g_PropEnableFlag = false;
     dizandroid::clearProperties();
 }
@@ -727,6 +766,8 @@ TEST_F(TreeApply, ParameterArraysByPlatform) {
         {1, {mfsr.begin(), mfsr.end()}, {}, false, -1, 6, 9},
         {1, {}, {}, true, -1, 42, 9},
         {1, {}, {mfsr.begin(), mfsr.end()}, false, -1, 42, 6},
+        // Two numbers make a table: one row of one column, its count 1.
+        {1, {2, 1}, {}, true, -1, 1, 1},
     };
     const int before = android::getPlatform();
     for (const Row& row : rows) {
@@ -754,20 +795,25 @@ TEST_F(TreeApply, ParameterArraysByPlatform) {
         EXPECT_EQ(r.mRequestSensorModeList[0], 3);
         EXPECT_EQ(r.mRequestSensorModeList[1], -1);
     }
-    // Lists of 20 numbers fill their members to the last entry.
-    std::vector<int32_t> twenty(20);
-    for (int i = 0; i < 20; ++i) twenty[i] = i + 1;
+    // Lists of 25 numbers fill their members to the last entry and stop there.
+    std::vector<int32_t> longer(25);
+    for (int i = 0; i < 25; ++i) longer[i] = i + 1;
+    const std::vector<int32_t> twenty(longer.begin(), longer.begin() + 20);
     AlgoParamsLevel level;
     level.intArrResultMap.clear();
     for (const char* name : {"requestFormatList", "requestSensorModeList", "flashTypeList"})
-        level.intArrResultMap[name] = {twenty, {}};
+        level.intArrResultMap[name] = {longer, {}};
     decisionResult_info_t r;
+    r.mCaptureETList[0] = 77;  // follows the sensor-mode list
+    r.mDizBracketMode = 78;    // follows the format list
     android::setPlatform(2);
     rig->decision->updateArrParamByMap(level, rig->input, r, nullptr);
     android::setPlatform(before);
     EXPECT_EQ(std::vector<int32_t>(r.mRequestFormatList, r.mRequestFormatList + 20), twenty);
     EXPECT_EQ(std::vector<int32_t>(r.mRequestSensorModeList, r.mRequestSensorModeList + 20), twenty);
     EXPECT_EQ(std::vector<int32_t>(r.mFlashTypeList, r.mFlashTypeList + 20), twenty);
+    EXPECT_EQ(r.mCaptureETList[0], 77);
+    EXPECT_EQ(r.mDizBracketMode, 78);
 }
 
 // Texts name variables: an int, a bool and a float variable each reach an int32 member; a text
@@ -897,6 +943,161 @@ TEST_F(TreeApply, CompensationByIntentAndCount) {
         EXPECT_EQ(T::mExposureCompensation.load(), row.stored) << row.what;
     }
     chosen = kept;
+}
+
+// The fixed parameters carry the block members, the capture counters (copied into the block
+// first), the counter-reset variable, the input's recording flag and the request's exposure time.
+TEST_F(TreeApply, FixedParametersCarryTheirValues) {
+    using T = DizPreviewDecisionTree;
+    CommonParam& c = T::mCommonParam;
+    c[kCpDecisionCaptureSurface] = 11;
+    c[kCpSensorMode] = -1;
+    c[kCpIsStable] = 1;
+    c[kCpCameraMode] = 13;
+    c[kCpThermalDisableMask] = 16;
+    c[kCpNightSeTrigger] = 17;
+    for (int i = 0; i < 8; ++i) c.block[kCpLastSensorMode + i] = -1;
+    T::mMFNRBurstCaptureNums.store(2);
+    T::mTurboRawBurstCaptureNums.store(4);
+    T::mInt32Var.set("turboRawCntCounterReset", 5, 0);
+    android::DIZParamsHolder holder;
+    holder.setValue("exposure_time_from_app", "33000");
+    rig->input.mParamsHolder = &holder;
+    rig->input.mRecordingCapture = 1;
+    decisionResult_info_t r;
+    rig->decision->updateResultVectorParams(rig->input, r, nullptr);
+    rig->input.mParamsHolder = nullptr;
+    rig->input.mRecordingCapture = 0;
+    T::mMFNRBurstCaptureNums.store(0);
+    T::mTurboRawBurstCaptureNums.store(0);
+    std::vector<std::pair<std::string, std::string>> got;
+    for (const params_key_value_t& kv : r.resultVector) got.emplace_back(kv.key, kv.value);
+    const std::vector<std::pair<std::string, std::string>> want = {
+        {"previewdecision_capture_surface", "11"},
+        {"previewdecision_capture_interval", std::to_string(c[kCpCaptureInterval])},
+        {"previewdecision_sensor_mode", "-1"},
+        {"camera_is_stable", "1"},
+        {"previewdecision_interpolate_frame_camera_mode", "13"},
+        {"algo_remapping_capture_mfnr_cnt", "2"},
+        {"algo_remapping_capture_turboraw_cnt", "4"},
+        {"algo_remapping_is_counter_reset", "5"},
+        {"previewdecision_thermal_algo_mask", "16"},
+        {"previewdecision_recording_capture", "1"},
+        {"previewdecision_trigger_night_se", "17"},
+        {"previewdecision_exposure_time_from_app", "33000"},
+    };
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(c[kCpCaptureMFNRCnt], 2);
+    EXPECT_EQ(c[kCpCaptureTurboRawCnt], 4);
+    EXPECT_EQ(c[kCpTurboRawCntCounterReset], 5);
+}
+
+// The overridable rules of the MFNR switch in the base class: the capture modes that are no
+// other mode, the memory of the next MFNR capture, and the switch itself.
+TEST_F(TreeApply, BaseRulesOfTheMfnrSwitch) {
+    using T = DizPreviewDecisionTree;
+    decisionResult_info_t none;
+    const std::pair<int, bool> modes[] = {{-1, true}, {0, false}, {5, false},  {6, true},  {12, true},
+                                          {13, false}, {14, true}, {27, true}, {28, false}, {29, true}};
+    for (const auto& [mode, other] : modes) {
+        T::mInt32Var.set("captureMode", mode, 1);
+        EXPECT_EQ(rig->decision->isOtherMode(rig->input, none, nullptr), other) << mode;
+    }
+    struct Memory {
+        int scene, frames, mfsr, mb;
+    } const memories[] = {{2, 3, 0, 96}, {3, 3, 4, 192}, {1, 3, 4, 24}, {4, 3, 0, 24}};
+    for (const Memory& m : memories) {
+        decisionResult_info_t r;
+        r.mTurboRwScene = m.scene;
+        r.mMultiFrameCount = m.frames;
+        r.mMFSRFrameCount = m.mfsr;
+        EXPECT_EQ(rig->decision->getMfnrReqMem(rig->input, r, nullptr), m.mb) << m.scene;
+    }
+    struct Switch {
+        int sceneMode, turboScene, featureType;
+        bool switched;
+        int mfsr;  // after the call
+    } const switches[] = {{34, 1, 7, true, 4},   {34, 4, 7, true, 4},  {34, 2, 7, false, 5},
+                          {35, 1, 7, false, 5},  {33, 1, 56, true, 6}, {34, 2, 57, false, 5}};
+    for (const Switch& w : switches) {
+        SCOPED_TRACE(std::to_string(w.sceneMode) + " " + std::to_string(w.turboScene) + " " +
+                     std::to_string(w.featureType));
+        decisionResult_info_t r;
+        r.mDizDecisionSceneMode = w.sceneMode;
+        r.mTurboRwScene = w.turboScene;
+        r.mDizDecisionFeatureType = w.featureType;
+        r.mMFSRFrameCount = 5;
+        r.mRequestFormat = 32;
+        r.mMultiFrameCount = 6;
+        r.mDizBracketMode = 2;
+        r.mSupportCaptureZoomFeature = 3;
+        r.mPreCollectFrameCount = 4;
+        r.mMetaIndex = 3;
+        r.mDizAlgoFlag = {"diz_algo_raw2yuv", "diz_algo_mfnr", "diz_algo_mask_refine", "diz_algo_turbo_hdr",
+                          "diz_algo_hybridraw"};
+        r.mCaptureEVList[0] = -6;
+        r.mCaptureEVList[19] = 8;
+        T::mCommonParam[kCpSensorMode] = 2;
+        EXPECT_EQ(rig->decision->switchToMFNR(rig->input, r, nullptr), w.switched);
+        EXPECT_EQ(r.mMFSRFrameCount, w.mfsr);
+        if (!w.switched) {
+            EXPECT_TRUE(r.resultVector.empty());
+            EXPECT_EQ(r.mDizDecisionSceneMode, w.sceneMode);
+            EXPECT_EQ(T::mCommonParam[kCpSensorMode], 2);
+            continue;
+        }
+        std::vector<std::pair<std::string, std::string>> got;
+        for (const params_key_value_t& kv : r.resultVector) got.emplace_back(kv.key, kv.value);
+        std::vector<std::pair<std::string, std::string>> want = {
+            {"algo_remapping_original_type", std::to_string(w.featureType)},
+            {"algo_remapping_remap_type", "3"},
+            {"algo_remapping_motion_scene", "0"},
+            {"algo_remapping_remap_cause", "2"},
+            {"previewdecision_ais_state", "0"},
+            {"previewdecision_zsl_frame_cnt", "0"},
+            {"algo_remapping_is_hdr_fusion", "0"}};
+        if (w.featureType == 56) want.insert(want.begin(), {"previewdecision_precollect_frame_count", "0"});
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(r.mDizDecisionSceneMode, 9);
+        EXPECT_EQ(T::mCommonParam[kCpSensorMode], 0);
+        EXPECT_EQ(r.mRequestFormat, 35);
+        EXPECT_EQ(r.mMultiFrameCount, 1);
+        EXPECT_EQ(r.mDizDecisionFeatureType, 3);
+        EXPECT_EQ(r.mDizBracketMode, 0);
+        EXPECT_EQ(r.mSupportCaptureZoomFeature, 0);
+        EXPECT_EQ(r.mPreCollectFrameCount, 0);
+        EXPECT_EQ(r.mTurboRwScene, 0);
+        EXPECT_EQ(r.mMetaIndex, 1);
+        EXPECT_EQ(r.mDizAlgoFlag, (std::vector<std::string>{"diz_algo_none", "diz_algo_mfnr", "diz_algo_none",
+                                                             "diz_algo_none", "diz_algo_none"}));
+        EXPECT_EQ(r.mCaptureEVList[0], 0);
+        EXPECT_EQ(r.mCaptureEVList[19], 0);
+    }
+    T::mCommonParam[kCpSensorMode] = -1;
+}
+
+// In the multi-camera preview the info mask follows the master pipeline for the listed feature
+// types, else it is the common sensor mask.
+TEST_F(TreeApply, SensorMaskByFeatureType) {
+    using T = DizPreviewDecisionTree;
+    const std::vector<int> following = {2,  3,  4,  6,  8,  9,  10, 11, 13, 26, 27, 28, 42, 45,
+                                        47, 48, 49, 50, 53, 54, 63, 64, 65, 66, 73, 74, 76};
+    const int common[4] = {0, 1, 0, 1};
+    std::memcpy(T::mCommonParam.sensorMask, common, sizeof common);
+    rig->input.mMultiCameraMode = 2;
+    for (int ft = 0; ft <= 80; ++ft) {
+        T::mInt32Var.set("currentPipeline", 2, 0);
+        T::mInt32Var.set("captureMode", 1, 1);
+        decisionResult_info_t r;
+        r.mDizDecisionFeatureType = ft;
+        rig->decision->updateOtherParams(rig->input, r, nullptr);
+        const bool follows = std::find(following.begin(), following.end(), ft) != following.end();
+        EXPECT_EQ(std::vector<int>(r.mSensorMask, r.mSensorMask + 3),
+                  follows ? (std::vector<int>{0, 0, 1}) : (std::vector<int>{0, 1, 0}))
+            << ft;
+    }
+    rig->input.mMultiCameraMode = 0;
+    std::memset(T::mCommonParam.sensorMask, 0, sizeof T::mCommonParam.sensorMask);
 }
 
 // The sensor-mode list keeps any mode but -1, and is published once one entry is 0 or more.

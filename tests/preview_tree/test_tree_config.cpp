@@ -167,6 +167,7 @@ TEST_F(TreeConfig, ResultValuesTakenOrRefused) {
                    {"paramName": "l0", "valueType": "int", "dataType": "array"},
                    {"paramName": "l1", "valueType": "int", "dataType": "array"},
                    {"paramName": "l2", "valueType": "int", "dataType": "array"},
+                   {"paramName": "ls", "valueType": "int", "dataType": "array"},
                    {"paramName": "f0", "valueType": "float", "dataType": "array", "valueRange": [0.5, 1.5]},
                    {"paramName": "f1", "valueType": "float", "dataType": "array", "valueRange": [0.5, 1.5]},
                    {"paramName": "f2", "valueType": "float", "dataType": "array", "valueRange": [0.5, 1.5]})");
@@ -176,7 +177,7 @@ TEST_F(TreeConfig, ResultValuesTakenOrRefused) {
     DecisionResult r;
     json_object* obj =
         parse(R"({"mapped": "bbb", "free": "a", "f": 0.75, "list": [2, 7, 3], "fl": [1.5, 0.5], "st": "y", "su": "z", "extra": 1,
-                  "m2": 5, "l0": [], "l1": [4, null], "l2": [true], "f0": [], "f1": [0.5, 1], "f2": [2.5]})");
+                  "m2": 5, "l0": [], "l1": [4, null], "l2": [true], "ls": ["p"], "f0": [], "f1": [0.5, 1], "f2": [2.5]})");
     parser.parseDecisionResultJso(&r, DIZ_PREVIEW_DECISION_TYPE_MULTI_ALGO, obj);
     json_object_put(obj);
     const MultiAlgoLevel& m = r.multiAlgoLevel;
@@ -204,6 +205,8 @@ TEST_F(TreeConfig, ResultValuesTakenOrRefused) {
         json_object_put(o);
         return rendered;
     };
+    // A name in a list without names to map it: refused.
+    EXPECT_EQ(linesAt(lines, "ERROR", "error json value! unsupport, paramName:ls"), 1u);
     for (const std::string& refused : {std::string("error json value! unsupport paramName:m2, val: 5"),
                                        std::string("error json value! unsupport paramName:f, val: 0.750000"),
                                        std::string("error json value! unsupport paramName:su, val: z"),

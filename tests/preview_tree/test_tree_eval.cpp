@@ -308,6 +308,53 @@ TEST_F(TreeEval, FirstHoldingPlanWinsAndPlansWithoutConditionNeverDo) {
     }
 }
 
+// Every chosen single-algorithm level publishes the integer, float and text parameters its
+// configuration set as variables of the frame, a later level over an earlier one; a value the
+// level holds without having set it, or a level without an index entry, is not published.
+TEST_F(TreeEval, ChosenLevelsPublishTheirSetValuesForTheFrame) {
+    T::clearAllValueInKeyValuePairTable();
+    PreviewDecisionJsonNode first, second;
+    first.previewDecisionType = DIZ_PREVIEW_DECISION_TYPE_SINGLE_ALGO;
+    second.previewDecisionType = DIZ_PREVIEW_DECISION_TYPE_SINGLE_ALGO;
+    ParamKeyVec firstKeys, secondKeys;
+    firstKeys.intKeyVec = {"pubInt"};
+    firstKeys.floatKeyVec = {"pubFloat"};
+    firstKeys.strKeyVec = {"pubText"};
+    secondKeys.intKeyVec = {"pubInt"};
+    SingleAlgoLevel& a = first.decisionResult.singleAlgoLevel;
+    a.keys = &firstKeys;
+    a.intResultMap["pubInt"] = {3, {}};
+    a.intResultMap["notSet"] = {8, {}};
+    a.floatResultMap["pubFloat"] = {1.5f, {}};
+    a.strResultMap["pubText"] = {"word", {}};
+    SingleAlgoLevel& b = second.decisionResult.singleAlgoLevel;
+    b.keys = &secondKeys;
+    b.intResultMap["pubInt"] = {9, {}};
+    PreviewDecisionJsonNode unindexed;  // a level without an index entry publishes nothing
+    unindexed.previewDecisionType = DIZ_PREVIEW_DECISION_TYPE_SINGLE_ALGO;
+    unindexed.decisionResult.singleAlgoLevel.intResultMap["pubInt"] = {1, {}};
+    rig->decision->mAllDecisionResult.clear();
+    rig->decision->setDecisionResultInfoBySingleAlgo(rig->input, rig->result, nullptr, &unindexed);
+    rig->decision->setDecisionResultInfoBySingleAlgo(rig->input, rig->result, nullptr, &first);
+    rig->decision->setDecisionResultInfoBySingleAlgo(rig->input, rig->result, nullptr, &second);
+    rig->decision->mAllDecisionResult.clear();
+    int32_t i = 0;
+    float f = 0.0f;
+    std::string text;
+    EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<int32_t>("pubInt", i));
+    EXPECT_EQ(i, 9);
+    EXPECT_FALSE(T::findValueByKeyInKeyValuePairTable<int32_t>("notSet", i));
+    EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<float>("pubFloat", f));
+    EXPECT_FLOAT_EQ(f, 1.5f);
+    EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<std::string>("pubText", text));
+    EXPECT_EQ(text, "word");
+    // The frame's own variables: gone once the next frame clears life cycle 0.
+    T::clearValueInKeyValuePairTableFlag(KeyValueVariableLifeCycle(0));
+    EXPECT_FALSE(T::findValueByKeyInKeyValuePairTable<int32_t>("pubInt", i));
+    EXPECT_FALSE(T::findValueByKeyInKeyValuePairTable<float>("pubFloat", f));
+    EXPECT_FALSE(T::findValueByKeyInKeyValuePairTable<std::string>("pubText", text));
+}
+
 // Look-ups in debug mode 1: plain hits and misses, any type, computed variables, and the empty
 // key, which is refused in every mode.
 TEST_F(TreeEval, LookupsReportedInDebugMode) {
@@ -318,6 +365,7 @@ TEST_F(TreeEval, LookupsReportedInDebugMode) {
     EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<int32_t>("i", v));
     EXPECT_EQ(v, 5);
     EXPECT_FALSE(T::findValueByKeyInKeyValuePairTable<int32_t>("", v));
+    EXPECT_FALSE(T::findValueByKeyInKeyValuePairTable<int32_t>("", v, rig->input, nullptr));
     ConditionVal any;
     EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable("s", &any));
     EXPECT_TRUE(T::findValueByKeyInComplexParamsTable("isPfEnable", rig->input, nullptr));
@@ -353,6 +401,7 @@ TEST_F(TreeEval, LookupsReportedInDebugMode) {
                              "isPfEnable notNeedFind"})
         EXPECT_EQ(linesAt(lines, "INFO", text), 1u) << text;
     EXPECT_EQ(linesAt(lines, "ERROR", "key is null, please check!!!"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "key :  is null, please check!!!"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "key or complex params table is null, please check!!!"), 1u);
 }
 
@@ -422,6 +471,17 @@ TEST_F(TreeEval, VariableSidesAndLookups) {
     EXPECT_FALSE(rig->decision->getParseConstants(rig->input, nullptr, &constant));
     EXPECT_EQ(constant.type, CONDITION_VAL_STRING);
     EXPECT_EQ(constant.stringVal, "noSuchVariable");
+    // One that names a computed variable storing another name stays a text too, and is reported.
+    LogMasksOn masks;
+    LogCapture cap;
+    constant.stringVal = "registeredName";
+    EXPECT_FALSE(rig->decision->getParseConstants(rig->input, nullptr, &constant));
+    EXPECT_EQ(constant.type, CONDITION_VAL_STRING);
+    EXPECT_EQ(constant.stringVal, "registeredName");
+    EXPECT_EQ(linesAt(cap.take(), "ERROR",
+                      "after exec the parsing function of registeredName, no valid value is obtained; By default, it "
+                      "is parsed according to the string type"),
+              1u);
 }
 
 void computesItsName(const android::decisionInput_info_t&, const void*) {
@@ -483,7 +543,16 @@ INSTANTIATE_TEST_SUITE_P(
                       // Operators and parentheses pending past any fixed depth.
                       ExprCase{nested(128, "1+2"), true, 3}, ExprCase{nested(129, "7") + "*3", true, 21},
                       ExprCase{nested(300, "2-" + nested(200, "5*2")), true, -8},
-                      ExprCase{nested(200, "1+2") + ")", false, 0}));
+                      ExprCase{nested(200, "1+2") + ")", false, 0},
+                      // Operands pending past any fixed depth: 1+(1+(1+ ... (1) ... )), 70 ones.
+                      ExprCase{[] {
+                                   std::string t;
+                                   for (int i = 0; i < 69; ++i) t += "1+(";
+                                   return t + "1" + std::string(69, ')');
+                               }(),
+                               true, 70},
+                      // Digits past 64 bits are still too large.
+                      ExprCase{"18446744073709551616", false, 0}));
 
 TEST(TreeExprText, PostfixOfTheShuntingYard) {
     std::vector<std::string> tokens;
@@ -585,13 +654,14 @@ TEST_F(TreeEval, FrameTablesOfALevelSetTheCounts) {
 }
 
 // The count of entries: the level's own when above 0, else the result's; all 20 entries can be
-// computed; a count beyond either list writes nothing.
+// computed, and no more; a count beyond either list writes nothing.
 TEST_F(TreeEval, ExposureListCount) {
     struct Row {
         int levelCount, resultCount;
         size_t fixed, dynamic;
         int written;  // entries written from the static list, -1 none
-    } rows[] = {{0, 3, 4, 4, 3}, {-1, 2, 4, 4, 2}, {20, 0, 20, 20, 20}, {3, 0, 2, 4, -1}, {3, 0, 4, 2, -1}};
+    } rows[] = {{0, 3, 4, 4, 3},   {-1, 2, 4, 4, 2}, {20, 0, 20, 20, 20},
+                {21, 0, 21, 21, 20}, {3, 0, 2, 4, -1}, {3, 0, 4, 2, -1}};
     for (const Row& row : rows) {
         decisionResult_info_t result;
         std::fill(std::begin(result.mCaptureEVList), std::end(result.mCaptureEVList), 99);
@@ -605,6 +675,7 @@ TEST_F(TreeEval, ExposureListCount) {
         rig->decision->handleEvlist(rig->input, nullptr, level, result);
         for (int i = 0; i < 20; ++i)
             EXPECT_EQ(result.mCaptureEVList[i], i < row.written ? i - 10 : 99) << row.levelCount << " entry " << i;
+        EXPECT_EQ(result.mRequestSensorModeList[0], 0) << row.levelCount;  // the member behind the list
     }
 }
 
@@ -637,12 +708,23 @@ TEST_F(TreeEval, MfsrTableCells) {
         EXPECT_EQ(linesAt(lines, "INFO", "[previewAlgoParamsDecision] row:2,col:3,MfsrFrameCount:6"), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "[previewAlgoParamsDecision] row:3,col:4,MfsrFrameCount:10"), 1u);
     }
-    // Tables the walk cannot place a cell in give no count.
+    // Tables the walk cannot place a cell in give no count, each with its reason.
+    LogMasksOn masks;
+    LogCapture cap;
     EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, std::array<int, 100>{0}), 0);
     EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, std::array<int, 100>{4, 5, 6, 7}), 0);
     std::array<int, 100> big{};
-    big[0] = 1000;
+    big[0] = 101;
     EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, big), 0);
+    std::array<int, 100> rising{};
+    for (int i = 0; i < 100; ++i) rising[i] = 100 + i;
+    EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, rising), 0);
+    const std::vector<LogLine> lines = cap.take();
+    for (const char* text : {"mfsr table size 0 outside 2..100, no frame count",
+                             "mfsr table cell [0, 4] outside the table, no frame count",
+                             "mfsr table size 101 outside 2..100, no frame count",
+                             "mfsr table has no row end, no frame count"})
+        EXPECT_EQ(linesAt(lines, "ERROR", text), 1u) << text;
 }
 
 // The exposure variables of a frame, from the sensor and stats tags: the ISP boost multiplies

@@ -411,6 +411,53 @@ TEST_F(TreeFlow, InitTimeVariableDefaults) {
     }
 }
 
+// A second init starts from a fresh common record, an empty MFNR burst count and none of the last
+// request's init-time variables; the tuned quick-shot thresholds replace the defaults; an empty
+// vendor-tag map is reported; the request dump belongs to debug mode 1 only.
+TEST_F(TreeFlow, SecondInitStartsFreshWithTheTunedQuickShot) {
+    using Tree = DizPreviewDecisionTree;
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos, {{"thermal_level", "4"}});
+    ASSERT_FALSE(Tree::mCommonParam.vendorTagMap.empty());
+    Tree::mCommonParam[kCpCaptureInterval] = 700;
+    Tree::mMFNRBurstCaptureNums.store(3);
+    Tree::mInt32Var.set("lastRequestOnly", 1, 1);
+    Tree::mInt32Var.set("frameOnly", 2, 0);
+    DIZJsonParser::setJsonValue("com.tavro.diz.params.quickshot.threshold", "[3, 4, 1800, 3000, 2500]");
+    android::DIZParamsHolder holder;
+    holder.setValue("size_mode", "1");
+    android::AlgoProcessData request;
+    request.enabledAlgoList = {DIZ_ALGO_MFNR};
+    request.pParamsHolder = &holder;
+    std::map<std::string, unsigned> noTags;
+    LogMasksOn masks;
+    LogCapture cap;
+    g_debugPreviewDecisionJsonTreeMode = 2;
+    rig.decision->init(&request, DIZ_CAPMODE_REAR_NORMAL, noTags);
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    request.pParamsHolder = nullptr;  // the request would free it
+    DIZJsonParser::removeJsonValue("com.tavro.diz.params.quickshot.threshold");
+    const std::vector<LogLine> lines = cap.take();
+    EXPECT_EQ(Tree::mCommonParam.algoList, (std::vector<int32_t>{DIZ_ALGO_MFNR}));
+    EXPECT_EQ(Tree::mCommonParam[kCpCaptureInterval], 0);
+    EXPECT_TRUE(Tree::mCommonParam.vendorTagMap.empty());
+    EXPECT_EQ(Tree::mMFNRBurstCaptureNums.load(), 0);
+    EXPECT_EQ(Tree::mLastThermalLevel.load(), -1);  // the request has no thermal level
+    int32_t v = -1;
+    EXPECT_FALSE(Tree::findValueByKeyInKeyValuePairTable<int32_t>("lastRequestOnly", v));
+    EXPECT_TRUE(Tree::findValueByKeyInKeyValuePairTable<int32_t>("frameOnly", v));
+    EXPECT_EQ(v, 2);
+    const QuickShotThresholdInfo& q = rig.decision->mQuickShotInfo;
+    EXPECT_EQ(std::vector<int>(q.quickShotThreshold, q.quickShotThreshold + 5),
+              (std::vector<int>{3, 4, 1800, 3000, 2500}));
+    EXPECT_EQ(q.switchNewQuickShot, 1);
+    EXPECT_EQ(linesAt(lines, "INFO",
+                      "quickShotThreshold: [3, 4, 1800, 3000, 2500], switchNewQuickShot: 1, thresholdTempHigh: 8"),
+              1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "input vendorTAG is NULL"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "initParamData-paramsHolder:", false), 0u);
+}
+
 // The process reset puts the hint handle and the capture indices back to their load values.
 TEST_F(TreeFlow, ProcessResetRestoresTheLoadValues) {
     using Tree = DizPreviewDecisionTree;
@@ -488,6 +535,7 @@ TEST_F(TreeFlow, FrameVariablesOfMetadataAndRequest) {
         {"preview pipeline 2", pipeline(kPreview, 2), {}, "physicalId", 'i', 3},
         {"preview pipeline 3", pipeline(kPreview, 3), {}, "currentPipeline", 'i', 3},
         {"preview pipeline 3 camera", pipeline(kPreview, 3), {}, "physicalId", 'i', 4},
+        {"preview pipeline 4 keeps the input's camera", pipeline(kPreview, 4), {}, "physicalId", 'i', 3},
         {"snapshot pipeline", pipeline("com.tavro.diz.sat.snapshot.master.pipeline", 2), {}, "currentPipeline", 'i', 2},
         {"no pipeline outside capture mode 2", none, {}, "currentPipeline", 'i', -1},
         {"macro on camera 3", none, {{"macro_closeup_enable", "1"}}, "currentPipeline", 'i', 2},
@@ -513,6 +561,14 @@ TEST_F(TreeFlow, FrameVariablesOfMetadataAndRequest) {
             got = v;
         }
         EXPECT_DOUBLE_EQ(got, r.value) << r.what;
+    }
+    {
+        LogMasksOn masks;
+        LogCapture cap;
+        FrameMeta m = defaultScene();
+        pipeline(kPreview, 4)(m);
+        rig.frame(m);
+        EXPECT_EQ(linesAt(cap.take(), "ERROR", "currentPipeline 4 mismatch"), 1u);
     }
     // Computed variables, asked during the frame: the dark boost gain of the metadata and the
     // sensor's remosaic thresholds, each from its own key.
@@ -712,6 +768,7 @@ TEST_F(TreeFlow, TimedDebugModesCountFramesAndTimeConditionNodes) {
     TreeRig rig("params_sample.json", "config_sample.json");
     rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
     ASSERT_NE(rig.decision->mTimeCost, nullptr);
+    EXPECT_TRUE(rig.decision->mTimeCost->mIsJson);  // the statistics of a configured decision
     for (int mode : {3, 4}) {
         SCOPED_TRACE(mode);
         LogMasksOn masks;
@@ -849,12 +906,22 @@ TEST_F(TreeFlow, SimulationDumpFiles) {
     TreeRig rig("params_sample.json", "config_sample.json");
     rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
     rig.decision->mIsNeedDumpSimulationParameters = 1;
-    rig.frame(defaultScene());
-    rig.frame(defaultScene());
+    std::vector<LogLine> lines;
+    {
+        LogMasksOn masks;
+        LogCapture cap;
+        rig.frame(defaultScene());
+        rig.frame(defaultScene());
+        lines = cap.take();
+    }
     rig.decision->mIsNeedDumpSimulationParameters = 0;
     const std::vector<int> numbers = listed();
     ASSERT_EQ(numbers.size(), 2u);
     EXPECT_EQ(numbers[1], numbers[0] + 1);
+    for (int n : numbers) {
+        const std::string written = "write " + folder + "/json" + std::to_string(n) + ".json file successfully";
+        EXPECT_EQ(linesAt(lines, "ERROR", written), 1u) << written;
+    }
     json_object* root = dizfs::jsonFromFile((folder + "/json" + std::to_string(numbers[1]) + ".json").c_str());
     ASSERT_NE(root, nullptr);
     json_object* inputs = nullptr;
@@ -1159,7 +1226,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"missing list", "params_sample.json", "config_missing_list.json",
                     "read preview decision json failed, please check again!!!"},
         RefusedCase{"member type", "params_misfit.json", "config_sample.json",
-                    "result param captureEVList (int) can't be written into mCaptureEVList"}),
+                    "result param captureEVList (int) can't be written into mCaptureEVList"},
+        RefusedCase{"member type counted", "params_misfit.json", "config_sample.json",
+                    "preview decision config refused: 1 results do not fit their members, 0 conditions are malformed",
+                    true},
+        RefusedCase{"two top-level terms counted", "params_sample.json", "config_two_terms.json",
+                    "preview decision config refused: 0 results do not fit their members, 1 conditions are malformed",
+                    true}),
     [](const ::testing::TestParamInfo<RefusedCase>& i) {
         std::string n = i.param.what;
         for (char& c : n)
