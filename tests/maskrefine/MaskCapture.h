@@ -110,4 +110,14 @@ inline int recordWord(const char* lib, const std::string& name, size_t offset) {
     return value;
 }
 
+// What the memory trace holds when a test starts; its end must hold the same.
+struct HeldMemory {
+    size_t hw = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+    size_t native = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+    void expectSame() const {
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hw) << DIZMemTrace::report();
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, native) << DIZMemTrace::report();
+    }
+};
+
 }  // namespace maskcap

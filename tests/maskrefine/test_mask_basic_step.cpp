@@ -75,8 +75,7 @@ class MaskBasicStepTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dizfs::setDeviceRoot(root.root());
-        hwBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
-        nativeBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        held = maskcap::HeldMemory{};
         DIZJsonParser::clearJsonValues();
         android::setPlatform(2);
         ASSERT_EQ(android::refineRegister(nullptr), 0);
@@ -89,8 +88,7 @@ protected:
         android::refineUnregister(nullptr);
         android::setPlatform(1);
         DIZJsonParser::clearJsonValues();
-        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hwBefore) << DIZMemTrace::report();
-        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, nativeBefore) << DIZMemTrace::report();
+        held.expectSame();
     }
     AlgoProcessData* request(int mode) {
         requests.push_back(maskcap::capture(0, 0, mode));
@@ -101,7 +99,7 @@ protected:
     LogMasksOn masks;
     standintest::KeptLog log;
     std::vector<std::unique_ptr<AlgoProcessData>> requests;
-    size_t hwBefore = 0, nativeBefore = 0;
+    maskcap::HeldMemory held;
 };
 
 // The tone tune by the local-HDR version (4.0 and up: the second generation, which alone reads
@@ -254,6 +252,7 @@ TEST_F(MaskBasicStepTest, FrontBokehWithoutItsWorkBlockKeepsTheCrop) {
     std::vector<int> words;
     for (size_t offset : at) words.push_back(maskcap::recordWord("libTZAlgoCamSinglePortrait", "input0", offset));
     EXPECT_EQ(words, (std::vector<int>{6, 4, 1, 24, 6, 4, kStride, kH, 24}));
+    requests.clear();  // the request's release reads the hand-off, which lives on this frame
 }
 
 // With the mask dump switch: the tone-tuned mask in its rows ("<stride>x<height>", samples

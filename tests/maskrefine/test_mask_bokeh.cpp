@@ -71,8 +71,7 @@ class MaskBokehTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dizfs::setDeviceRoot(root.root());
-        hwBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
-        nativeBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        held = maskcap::HeldMemory{};
         DIZJsonParser::clearJsonValues();
         DIZJsonParser::setJsonValue("com.tavro.diz.jpegr.enable", "1");
         android::setPlatform(2);
@@ -85,8 +84,7 @@ protected:
         android::setPlatform(1);
         DIZJsonParser::clearJsonValues();
         android::resetBokehVersion();
-        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hwBefore) << DIZMemTrace::report();
-        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, nativeBefore) << DIZMemTrace::report();
+        held.expectSame();
     }
     // The refined mask of a rear bokeh capture with this hand-off (null: none); padded: the mask
     // in rows of 16 samples.
@@ -106,7 +104,7 @@ protected:
     LogMasksOn masks;
     standintest::KeptLog log;
     std::vector<std::unique_ptr<AlgoProcessData>> requests;
-    size_t hwBefore = 0, nativeBefore = 0;
+    maskcap::HeldMemory held;
 };
 
 TEST_F(MaskBokehTest, DualCameraBokehBlursTheMaskWithOneEnginePerMasterType) {

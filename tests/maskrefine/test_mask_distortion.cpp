@@ -70,8 +70,7 @@ class MaskDistortionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dizfs::setDeviceRoot(root.root());
-        hwBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
-        nativeBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        held = maskcap::HeldMemory{};
         using android::DIZVendorTags;
         DIZVendorTags::registerTag("com.tavro.diz.sat.snapshot.sensors.mask", TYPE_INT32);
         DIZVendorTags::registerTag("com.tavro.bokeh.dual.calibration", TYPE_BYTE);
@@ -98,8 +97,7 @@ protected:
         DIZMemTrace::clearFaults();
         android::setPlatform(1);
         DIZJsonParser::clearJsonValues();
-        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hwBefore) << DIZMemTrace::report();
-        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, nativeBefore) << DIZMemTrace::report();
+        held.expectSame();
     }
 
     AlgoProcessData* capture(int mode = 0) {
@@ -141,7 +139,7 @@ protected:
     standintest::KeptLog log;
     android::DIZVendorTagMap tags;
     std::vector<std::unique_ptr<AlgoProcessData>> requests;
-    size_t hwBefore = 0, nativeBefore = 0;
+    maskcap::HeldMemory held;
 };
 
 TEST_F(MaskDistortionTest, FaceWarpsMoveTheMaskAsTheImage) {

@@ -41,8 +41,7 @@ class MaskRefineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dizfs::setDeviceRoot(root.root());
-        hwBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
-        nativeBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
+        held = maskcap::HeldMemory{};
         android::setPlatform(2);
         android::resetHalfFinalImg();
         DIZJsonParser::clearJsonValues();
@@ -56,8 +55,7 @@ protected:
         g_PropEnableFlag = false;
         property_set("tavro.diz.debug.localhdr", "");
         DIZJsonParser::clearJsonValues();
-        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hwBefore) << DIZMemTrace::report();
-        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, nativeBefore) << DIZMemTrace::report();
+        held.expectSame();
     }
 
     AlgoProcessData* capture(int rotation = 0, int mirror = 0, int mode = 0) {
@@ -104,7 +102,7 @@ protected:
     LogCapture log;
     std::vector<std::string> lines;
     std::vector<std::unique_ptr<AlgoProcessData>> requests;
-    size_t hwBefore = 0, nativeBefore = 0;
+    maskcap::HeldMemory held;
 };
 
 TEST_F(MaskRefineTest, RefinedMaskFollowsTheImagesTurn) {
