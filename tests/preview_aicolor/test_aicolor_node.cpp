@@ -121,17 +121,24 @@ TEST_F(AIColorNode, ARefusedReleaseIsLogged) {
 }
 
 // No frame record: init and frame refuse it; the release logs it and still releases everything.
+// The message step refuses a missing record or message.
 TEST_F(AIColorNode, NullFrameRecords) {
     APSAIColorNode* node = started();
     messages();
-    for (const auto& [name, call, rc] :
-         {std::tuple<const char*, std::function<int()>, int>{"init", [node] { return node->doInit(nullptr); }, -22},
-          {"frame", [node] { return node->doProcess(nullptr); }, -1},
-          {"release", [node] { return node->doUninit(nullptr); }, 0}}) {
+    int32_t message = 0;
+    for (const auto& [name, call, rc, line] :
+         {std::tuple<const char*, std::function<int()>, int, const char*>{
+              "init", [node] { return node->doInit(nullptr); }, -22, "input param is NULL"},
+          {"frame", [node] { return node->doProcess(nullptr); }, -1, "input param is NULL"},
+          {"message without a record", [&] { return node->configRTBMsg(nullptr, &message); }, -22,
+           "invalid input data"},
+          {"message without a message", [node] { return node->configRTBMsg(&node->m_params, nullptr); }, -22,
+           "invalid input data"},
+          {"release", [node] { return node->doUninit(nullptr); }, 0, "input param is NULL"}}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(call(), rc);
         const auto lines = messages();
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), "input param is NULL"), 1);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1);
         EXPECT_EQ(has(lines, "DIZ AIColor DeInit X"), rc == 0);
     }
     EXPECT_EQ(node->m_rtbInitialized, 0u);

@@ -235,17 +235,20 @@ TEST_F(FaceBeautyNode, OwnPathBeautifiesInPlaceAndRepublishesTheFaces) {
 }
 
 // doInit and the adapter's init log the settings they start from.
-// Init runs in its memory scope and trace section, a frame and the uninit in their sections.
+// Init runs in its memory scope and trace section, a frame and the uninit in their sections;
+// init and uninit each run the node base's part once.
 TEST_F(FaceBeautyNode, InitFrameAndUninitRunInTheirTraceSections) {
     const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
     g_dizInterfaceLogInfo.traceSwitch = 1;
     log.take();
+    const int inits = android::DIZAlgoNode::baseInits(), uninits = android::DIZAlgoNode::baseUninits();
     std::string sections;
     {
         TraceCounters trace;
         ASSERT_NE(start(1), nullptr);
         sections = trace.sections();
     }
+    EXPECT_EQ(android::DIZAlgoNode::baseInits(), inits + 1);
     EXPECT_NE(sections.find("DIZ PFB doInit,"), std::string::npos) << sections;
     size_t scopes = 0;
     for (const LogLine& l : log.take()) scopes += NodeLogSwitch::message(l.text).rfind("mem: faceBeautyNode ", 0) == 0;
@@ -263,6 +266,7 @@ TEST_F(FaceBeautyNode, InitFrameAndUninitRunInTheirTraceSections) {
         sections = trace.sections();
     }
     EXPECT_EQ(sections.rfind("DIZ PFB doUninit,", 0), 0u) << sections;
+    EXPECT_EQ(android::DIZAlgoNode::baseUninits(), uninits + 1);
     g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
 }
 

@@ -443,6 +443,7 @@ TEST_F(RtbLifecycle, InitChoosesThePairThresholdAndPictureSizeOfTheMode) {
         EXPECT_EQ(has(lines, "'com.tavro.rtb.facesize.distance.threshold' json para get failed !!!"),
                   c.faceValues == 0 || c.faceValues > 10);
         EXPECT_EQ(has(lines, "MTK hw-depth support"), c.platformDepth && !c.arcsoftDepth);
+        EXPECT_EQ(has(lines, "get meta data [com.tavro.bokeh.picture.size] entryCount:1 fail"), c.frameSize == 1);
         EXPECT_EQ(has(lines, "m_lowLightRtbMsgThresh: " + std::to_string(c.msgThresh)), c.msgArray);
         // The pair chosen from the array, and the thresholds stored, both logged.
         const std::string pair = "focusDistanceThresholdFallingFace:" + std::to_string(c.falling) +

@@ -824,6 +824,24 @@ TEST_F(SuperEis, FramesBeforeTheNodeIsReadyAreRefused) {
     }
 }
 
+// A refused init keeps the construction's application input size, 0 x 0: the init thread of the
+// first preview frame hands the engine that size, and a zero height has no aspect to check.
+TEST_F(SuperEis, AFrameAfterARefusedInitConfiguresTheConstructionSize) {
+    PreviewTestFrame& created = frame(0, 0);
+    DIZSuperEISNode* node = stream.open("preview_supereis", pipeline, &created.data, false);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(stream.driver->startStream(nullptr), -22);
+    LogCapture log;
+    stream.node->doProcess(&frame(1, 0).data);
+    for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);
+    ASSERT_TRUE(node->ready());
+    const std::string create = lineStarting(journal(kEis), "create(");
+    EXPECT_NE(create.find(" frame=0x0 out=0x0 "), std::string::npos) << create;
+    const auto lines = log.take();
+    EXPECT_EQ(NodeLogSwitch::count(lines, "inputRatio is:"), 0u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "isvideo:0 camera0 inputW:0 inputH:0 outputW:0 outputH:0 "), 1u);
+}
+
 // A ready node refuses a record without an input image before the engine sees it; the record
 // still counts as processed.
 TEST_F(SuperEis, ARecordWithoutAnInputImageIsRefused) {
