@@ -600,7 +600,10 @@ TEST_F(FbParallel, RearDepthPassWritesOnlyTheMapBack) {
     const std::vector<uint8_t> before = buffer;
     FbRearDepthInfo rear{buffer.data(), 1000000, 640, 480};
     const size_t locksBefore = DizHostBuffers::errorCount();
+    const DizHostLayoutConfig layout = DizHostBuffers::defaultLayout();
+    DizHostBuffers::setDefaultLayout({256, 1, 0});  // the map's buffer: rows of 768 bytes
     const auto j = run(1, &rear);
+    DizHostBuffers::setDefaultLayout(layout);
     EXPECT_EQ(countContaining(j, "depth width=640 height=480 image=64x48 yuvType=1"), 1);
     for (size_t i = 0; i < buffer.size(); ++i) {
         const uint8_t expected = i >= 692800 ? static_cast<uint8_t>(255 - before[i]) : before[i];
@@ -689,8 +692,10 @@ TEST_F(FbParallel, DepthPassInputsAndSkips) {
                                  " scanline=" + std::to_string(planes.planes[0].scanline) + " uv=+" + std::to_string(uv) +
                                  " hwBuffer=ptr";
     ASSERT_EQ(camDizBufferUnlock(src, nullptr, params_list_t(1)), 0);
-    EXPECT_EQ(countContaining(run(1, &rear), "depth width=6 height=2 image=64x48 yuvType=1 featureFlag=0x60032008" + geometry),
-              1);
+    const auto j = run(1, &rear);
+    EXPECT_EQ(countContaining(j, "depth width=6 height=2 image=64x48 yuvType=1 featureFlag=0x60032008" + geometry), 1);
+    // The map's own buffer: Y8, CPU read often and camera write.
+    EXPECT_EQ(countContaining(j, "depth buffer 6x2 format=0x20203859 usage=0x20003"), 1);
     const struct {
         const char* name;
         const char* control;

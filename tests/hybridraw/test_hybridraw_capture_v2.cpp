@@ -372,12 +372,13 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
 }
 
 
-// The professional run's own lines beside those it shares with the normal run: its settings line,
-// the base frame alone, no description of the P010 size.
+// The professional run (capture modes 7, 29 and 33) writes its own lines beside those it shares
+// with the normal run: its settings line, the base frame alone, no description of the P010 size.
 TEST(HybridRawCaptureV2, ProfessionalRunWritesItsOwnLines) {
-    for (const std::pair<int, int>& run : {std::pair{0, 0}, {33, 0}, {29, 62}}) {
+    for (const std::pair<int, int>& run : {std::pair{0, 0}, {8, 0}, {7, 61}, {33, 0}, {29, 62}}) {
         const int capMode = run.first;
         const int feature = run.second;
+        const bool prof = capMode == 7 || capMode == 29 || capMode == 33;
         SCOPED_TRACE(capMode);
         gluetest::Fixture f;
         f.json = {{"com.tavro.diz.hybridraw.support.version", "2"}};
@@ -414,8 +415,8 @@ TEST(HybridRawCaptureV2, ProfessionalRunWritesItsOwnLines) {
         // No basic tone in the request's algorithms, no 8-bit switch.
         const std::vector<std::string> professional = {"captureFeatureType:" + std::to_string(feature) +
                                                            ", prof basicToneEnable:0y, use8bitBasicTone: 0",
-                                                       "base frame:1", feature == 62 ? "2dol 1" : "2dol 0"};
-        EXPECT_EQ(lines, capMode == 0 ? normal : professional);
+                                                       "base frame:1", feature != 0 ? "2dol 1" : "2dol 0"};
+        EXPECT_EQ(lines, prof ? professional : normal);
     }
 }
 

@@ -1286,7 +1286,8 @@ TEST(HybridRawV3Params, PerFrameStepsRefuseAnIndexOutsideTheFrames) {
         LogCapture log;
         EXPECT_EQ(hybridrawGetPatternType(s.r.get(), index), -1);
         EXPECT_EQ(hybridrawGetAISceneMode(s.r.get(), index), -1);
-        EXPECT_EQ(linesAt(log.take(), "ERROR", "index:" + std::to_string(index) + ", pParam->frameNum:2"), 2u);
+        EXPECT_EQ(hybridrawGetSensorMode(s.r.get(), index, 62), -1);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "index:" + std::to_string(index) + ", pParam->frameNum:2"), 3u);
     }
     for (int i = 0; i < 2; ++i) EXPECT_EQ(s.params->metaDatas[i]->pattern_type, 0);
     // Inside the frames: the Bayer pattern of each raw format, 0 outside both ranges.
@@ -1296,6 +1297,22 @@ TEST(HybridRawV3Params, PerFrameStepsRefuseAnIndexOutsideTheFrames) {
         s.params->metaDatas[1]->raw_format = format;
         EXPECT_EQ(hybridrawGetPatternType(s.r.get(), 1), 0);
         EXPECT_EQ(s.params->metaDatas[1]->pattern_type, pattern);
+    }
+    // Zoom mode: a slot of kind 6 takes mode 3 without the i-zoom whatever the feature type.
+    s.r->dizInputBuff[0].qbcMode = -1;
+    s.r->dizInputBuff[1].qbcMode = 6;
+    for (const auto& [feature, other] : std::vector<std::pair<int, const char*>>{{62, "2 1"}, {0, "1 0"}}) {
+        SCOPED_TRACE(feature);
+        for (int i = 0; i < 2; ++i) {
+            s.params->metaDatas[i]->isIZoomMode = 1;
+            ASSERT_EQ(hybridrawGetSensorMode(s.r.get(), i, feature), 0);
+        }
+        const auto mode = [&](int i) {
+            return std::to_string(s.params->metaDatas[i]->data_zoom_mode) + " " +
+                   std::to_string(s.params->metaDatas[i]->isIZoomMode);
+        };
+        EXPECT_EQ(mode(0), other);
+        EXPECT_EQ(mode(1), "3 0");
     }
 }
 

@@ -1,6 +1,7 @@
 // Low-light HDR: the tuning table from the JSON store and the capture values from the request.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -245,6 +246,30 @@ TEST(LlhdrMetadata, SecondIpeSwitchOfTheSecondVersion) {
     llhdrset2IPEenable_v2(nullptr, &c.pd());  // no record: nothing read
     EXPECT_EQ(c.pd().need2IPE, 0);
     DIZJsonParser::clearJsonValues();
+}
+
+// Without the record or the request both versions read nothing and say which one was missing.
+TEST(LlhdrMetadata, MissingRecordOrRequestIsRefusedWithOneLine) {
+    LogMasksOn masks;
+    Capture c({0, 0, 0, 0, 0});
+    c.pd().need2IPE = 5;
+    llhdr_param_t p;
+    p.iso = 77;
+    char record[32], request[32];
+    std::snprintf(record, sizeof(record), "%p", static_cast<void*>(&p));
+    std::snprintf(request, sizeof(request), "%p", static_cast<void*>(&c.pd()));
+    for (const bool v2 : {false, true}) {
+        SCOPED_TRACE(v2);
+        Logged log;
+        (v2 ? getLLHDRAlgoMetaDataV2 : getLLHDRAlgoMetaData_v1)(nullptr, &c.pd());
+        (v2 ? getLLHDRAlgoMetaDataV2 : getLLHDRAlgoMetaData_v1)(&p, nullptr);
+        EXPECT_EQ(bodiesAt(log.lines(), "ERROR"),
+                  (std::vector<std::string>{std::string("getLLHDRAlgoMetaData: record (nil), request ") + request,
+                                            std::string("getLLHDRAlgoMetaData: record ") + record + ", request (nil)"}));
+        EXPECT_EQ(bodiesAt(log.lines(), "").size(), 2u);
+        EXPECT_EQ(p.iso, 77);
+        EXPECT_EQ(c.pd().need2IPE, 5);
+    }
 }
 
 // Simulated capture values: each property replaces its field unless it is unset or at its

@@ -555,6 +555,7 @@ struct FailCase {
     int32_t camera;
     int result;
     std::vector<const char*> lines;
+    int failNative = 0;  // the n-th native allocation of the first process fails (0: none)
 };
 
 TEST_F(RectifyArc, EngineLayerFailuresAndPaths) {
@@ -600,6 +601,11 @@ TEST_F(RectifyArc, EngineLayerFailuresAndPaths) {
         {"map size past 2^28 cells", none,
          {blurlesstest::vendorBytes("com.tavro.distortion.calibration", calibrationBlob(lens(1 << 20, 1 << 20), 3441))}, false,
          {}, 2, -1, {"distortion map size 1048576 x 1048576 refused"}},
+        // Handle record, parameters and the distortion copy come first: map X fails.
+        {"map memory failing falls to the blob", none, {arcBlob}, true, {}, 2, 0,
+         {"distortion map allocation failed", "()  RectifyRegister RectifyPrepareParam failed: -1, try to RectifyPrepareArcsoftParam!",
+          "m_asSetCalib success 0"},
+         4},
     };
     for (const FailCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -619,7 +625,9 @@ TEST_F(RectifyArc, EngineLayerFailuresAndPaths) {
         VimoRectify arc;
         log_.clear();
         ASSERT_EQ(arc.arcRectifyRegister(&pd), 0);
+        DIZMemTrace::failNthAllocation(c.failNative, DIZMemTrace::Kind::Native);
         EXPECT_EQ(arc.arcRectifyProcess(&pd), c.result);
+        DIZMemTrace::clearFaults();
         for (const char* line : c.lines) EXPECT_GE(log_.count(line), 1u) << line;
         // A failed set-up holds no handle record; a second process tries again.
         if (c.result != 0) {

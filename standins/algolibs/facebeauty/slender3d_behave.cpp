@@ -1,10 +1,8 @@
 // 3D beauty engine stand-in: journals the init and process records (levels per face) and each mask;
 // per face below face_num it softens and whitens the landmark box with SkinSoften and SkinWhiten and
 // scales the eye box by (100 + EnlargeEyes) / 100; face_num 0 softens and whitens the whole image
-// with record 0. A depth argument inverts the depth map of the host buffer it names. Control keys:
+// with record 0. A depth argument journals the host buffer it names and inverts its map. Control keys:
 // "pixels": 0 leaves the image untouched; "depth_status" is returned by a depth call instead.
-#include <dlfcn.h>
-
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -12,6 +10,7 @@
 
 #include "fb_pixels.h"
 #include "DIZBufferAccess.h"
+#include "standin_host_buffers.h"
 #include "standin_rt.h"
 
 namespace {
@@ -23,24 +22,26 @@ constexpr int kPoints = 296;
 
 namespace {
 
-// The host's lock calls (the buffer handle is the host's): resolved in the process, else absent.
-using LockFn = int (*)(void*, void**, unsigned long, int, const std::vector<params_key_value_t>*);
-using UnlockFn = int (*)(void*, DizUnlockArg, const std::vector<params_key_value_t>*);
-
+// Journals the depth buffer's description, then inverts its width x height map row by row.
 void invertDepth(standin_lib* L, const Standin3DDepth* d) {
-    auto lock = reinterpret_cast<LockFn>(dlsym(
-        RTLD_DEFAULT, "_Z16camDizBufferLockPvPS_miPKNSt3__16vectorI18params_key_value_tNS1_9allocatorIS3_EEEE"));
-    auto unlock = reinterpret_cast<UnlockFn>(dlsym(
-        RTLD_DEFAULT, "_Z18camDizBufferUnlockPv12DizUnlockArgPKNSt3__16vectorI18params_key_value_tNS1_9allocatorIS3_EEEE"));
+    const auto desc = standin_host::desc();
+    const auto lock = standin_host::lock();
+    const auto unlock = standin_host::unlock();
+    DizBufferDesc info;
     void* addr = nullptr;
-    if (lock == nullptr || unlock == nullptr || d->buffer == nullptr || lock(d->buffer, &addr, 48, -1, nullptr) != 0 ||
-        addr == nullptr) {
+    if (desc == nullptr || lock == nullptr || unlock == nullptr || d->buffer == nullptr ||
+        desc(d->buffer, &info, nullptr) != 0 || lock(d->buffer, &addr, 48, -1, nullptr) != 0 || addr == nullptr) {
         standin_journal(L, "depth buffer not reachable");
         return;
     }
+    standin_journal(L, "depth buffer %ux%u format=0x%X usage=0x%llX", info.width, info.height, info.format,
+                    static_cast<unsigned long long>(info.usage));
     auto* bytes = static_cast<uint8_t*>(addr);
-    const long long n = static_cast<long long>(d->width) * d->height;
-    for (long long i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(255 - bytes[i]);
+    for (int y = 0; y < d->height; ++y)
+        for (int x = 0; x < d->width; ++x) {
+            uint8_t& b = bytes[static_cast<size_t>(y) * info.rowStride + x];
+            b = static_cast<uint8_t>(255 - b);
+        }
     unlock(d->buffer, DizUnlockArg{}, nullptr);
 }
 
