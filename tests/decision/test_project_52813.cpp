@@ -216,6 +216,28 @@ TEST_F(Project52813Test, SingleFrameSegmenterUninitsAsTheScenesList) {
     }
 }
 
+// The front turbo-HDR scene keeps facerestorePreProcess waiting for unpack (51406 drops that
+// wait), also when the group edits rewrite unpack and turboHDRProc.
+TEST_F(Project52813Test, FrontTurboHdrRestorePreProcessWaitsForUnpack) {
+    using Names = std::vector<std::string>;
+    for (bool group : {false, true}) {
+        RearCase req{{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RESTORE}, kFront, 1, false, false, group};
+        req.groupSupport = 0;
+        auto r = runRear(*decision, req);
+        ASSERT_TRUE(r->logged("turboHDR scene")) << group;
+        const ProcPipelineC* pre = r->stages.find("facerestorePreProcess");
+        ASSERT_NE(pre, nullptr) << group;
+        EXPECT_EQ(deps(*pre), (Names{"facerestoreInit", "unpack", "endCaptureParallelProc"})) << group;
+        EXPECT_EQ(deps(*r->stages.find("unpack")),
+                  (group ? Names{"endCaptureParallelProc", "copyGroupFrame"} : Names{"endCaptureParallelProc"}));
+        EXPECT_EQ(deps(*r->stages.find("turboHDRProc")),
+                  (Names{"turboHDRinit", "unpack", group ? "copyGroupFrame" : "endCaptureParallelProc"}));
+        EXPECT_EQ(r->stages.find("procGroupFrame") != nullptr, group);
+        if (group) EXPECT_EQ(deps(*r->stages.find("procGroupFrame")), (Names{"copyGroupFrame", "unpack"}));
+        EXPECT_EQ(stageListProblem(r->stages.data(), r->count, true), "") << group;
+    }
+}
+
 TEST_F(Project52813Test, GroupPhotoNeedsNoSupportSwitchAndVersion15) {
     struct Case {
         float version;

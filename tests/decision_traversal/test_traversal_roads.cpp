@@ -207,14 +207,18 @@ TEST_F(TraversalRoads, EntriesOutsideTheArraysAreRefused) {
         last->nextNode = node(DIZ_PREVIEW_DECISION_TYPE_PREREQUISITES, "p" + std::to_string(i));
         last = last->nextNode;
     }
+    // A single-algorithm node with as many roads: its plans past column 199 are refused and
+    // released (the fixture counts the traced objects left).
+    last->nextNode = node(DIZ_PREVIEW_DECISION_TYPE_SINGLE_ALGO, "single", &wide);
     t().parseJsonTree(orphan);
     EXPECT_EQ(200u, row(t().mSceneCondition[0]).size());
     EXPECT_EQ(101, t().mSceneNum);
     EXPECT_EQ("p99", t().mSceneCondition[99][0].load()->modeName);
+    EXPECT_EQ(200u, planRow(t().mSingleAlgoPlan[0]).size());
     int refused = 0;
     for (const LogLine& l : cap.withTag("DIZ_INTERFACE"))
         refused += l.text.find("is outside the traversal arrays, not filed") != std::string::npos;
-    EXPECT_EQ(5 + 1 + 1, refused);  // five columns, the orphan's entry, the 101st prerequisite
+    EXPECT_EQ(5 + 1 + 1 + 5, refused);  // five columns, the orphan's entry, the 101st prerequisite, five plans
 }
 
 }  // namespace

@@ -778,13 +778,16 @@ TEST_F(CapRules, TripodNightByThermalAndLux) {
     }
 }
 
-// A project's night hook that leaves a scene mode for the bracket table.
+// A project's night hook that leaves a scene mode for the bracket table; it notes the bracket
+// the night plans left for it.
 class SceneAfterNight : public DizCapModeRearNight {
 public:
     explicit SceneAfterNight(int scene) : scene_(scene) {}
     void superNightConfigDecisionExt(DizMetadataDecision& md) override {
+        bracketSeen = md.tempResult.bracketMode;
         if (scene_ >= 0) md.tempResult.decisionSceneMode = scene_;
     }
+    int bracketSeen = -1;
 
 private:
     int scene_;
@@ -797,7 +800,8 @@ TEST_F(CapRules, NightDecisionBranchesAndBrackets) {
         const char* what;
         Prep prep;
         Expect want;
-        int hookScene = -1;  // the scene the night hook leaves, -1: none
+        int hookScene = -1;    // the scene the night hook leaves, -1: none
+        int hookBracket = -1;  // the bracket the hook sees, -1: not checked
     };
     auto at = [](int lux, float zoom, int pipeline = 0, int drc = 0) {
         return [=](DizMetadataDecision& m) {
@@ -839,12 +843,13 @@ TEST_F(CapRules, NightDecisionBranchesAndBrackets) {
         {"night zoom at the frame ratio 6.0: MFNR", at(300, 6.0f), {2, 2, 0}},
         {"night zoom above the frame ratio: zoom", at(300, 6.5f), {3, 6, 0}},
         {"hand-held at the dark bound", then(at(420, 1.0f), sid(420)), {15, 10, 5}},
-        {"hand-held above the dark bound: SID", then(at(421, 1.0f), sid(420)), {16, 10, 9}},
+        {"hand-held above the dark bound: SID", then(at(421, 1.0f), sid(420)), {16, 10, 9}, -1, 9},
         {"hand-held above the dark bound without SID", then(at(421, 1.0f),
                                                              [](DizMetadataDecision&) {
                                                                  gDizPd.tuning.sNightSceneLuxIndexNightDark = 420;
                                                              }),
          {15, 10, 5}},
+        {"dark SID", then(at(450, 1.0f), sid(513)), {16, 13, 9}, -1, 9},
         {"dark SID in capture mode 0: MFNR", then(then(at(450, 1.0f), sid(513)),
                                                    [](DizMetadataDecision& m) { m.inputParam.captureMode = 0; }),
          {2, 2, 4}},
@@ -875,6 +880,7 @@ TEST_F(CapRules, NightDecisionBranchesAndBrackets) {
         EXPECT_EQ(scene(), r.want.scene) << r.what;
         EXPECT_EQ(type(), r.want.type) << r.what;
         EXPECT_EQ(bracket(), r.want.bracket) << r.what;
+        if (r.hookBracket >= 0) EXPECT_EQ(rule.bracketSeen, r.hookBracket) << r.what;
         // The night scene is dropped from the night zoom limit on; a frame of its own above 6.
         if (md.inputParam.zoomRatio >= 4.0f && DIZJsonParser::superNightRangeMaxZoomRatio >= 0.0f) {
             EXPECT_EQ(md.superNight.superNightNormal, 0) << r.what;

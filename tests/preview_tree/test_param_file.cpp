@@ -14,6 +14,7 @@
 #include <string>
 
 #include "DIZFileSystem.h"
+#include "DirFiles.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "PreviewDecisionLevel.h"
@@ -337,8 +338,10 @@ TEST_F(ParamFile, UnreadableFilesLeaveTablesEmpty) {
     const char bad[] = "{\"algoResult\": [";
     ASSERT_EQ(write(fd, bad, sizeof bad - 1), static_cast<ssize_t>(sizeof bad - 1));
     close(fd);
+    const std::vector<std::string> openBefore = testutil::dirFiles("/proc/self/fd");
     L::loadParamFile(name);
     EXPECT_TRUE(logged(cap, std::string("unable to parse contents of ") + name));
+    EXPECT_EQ(testutil::dirFiles("/proc/self/fd"), openBefore);  // the file was closed
     std::remove(name);
     EXPECT_TRUE(L::multiAlgoResultMap.empty());
     EXPECT_TRUE(L::conditionParamMap.empty());

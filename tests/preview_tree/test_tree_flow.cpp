@@ -1032,6 +1032,18 @@ TEST_F(TreeFlow, DebugParameterLists) {
     EXPECT_EQ(r.mDizAlgoFlag, (std::vector<std::string>{android::algoTypeToString(static_cast<AlgoType>(1)),
                                                          android::algoTypeToString(static_cast<AlgoType>(2))}));
     EXPECT_TRUE(r.mDizBurstAlgoFlag.empty());
+    // The types taken are 0 to 94: the list stops at the first outside them.
+    const struct {
+        const char* list;
+        std::vector<int> types;
+    } flagRows[] = {{"[0, 94, 95, 3]", {0, 94}}, {"[5, -1, 6]", {5}}};
+    for (const auto& row : flagRows) {
+        dizandroid::setProperty("persist.vendor.camera.debugParam.dizAlgoFlag", row.list);
+        rig.decision->debugParams(rig.input, r, nullptr);
+        std::vector<std::string> names;
+        for (int t : row.types) names.push_back(android::algoTypeToString(static_cast<AlgoType>(t)));
+        EXPECT_EQ(r.mDizAlgoFlag, names) << row.list;
+    }
 }
 
 // With debugging on, a scalar whose property is unset is still written, with its own unset value.
