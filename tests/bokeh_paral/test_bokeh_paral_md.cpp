@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,23 @@ std::string lastVdInit() {
     return text;
 }
 
+// The process unit's pointer line, the engine and the context named, another address "record".
+std::string pointerLine(Session& s, const void* engine, const void* ctx) {
+    const char* pattern = "md_engine:(\\S+) param:(\\S+) pBokeh:(\\S+)";
+    const std::vector<std::string> l = s.messagesMatching(pattern);
+    if (l.size() != 1) return std::to_string(l.size()) + " pointer lines";
+    char e[32], c[32];
+    std::snprintf(e, sizeof(e), "%p", engine);
+    std::snprintf(c, sizeof(c), "%p", ctx);
+    auto name = [&](const std::string& v) -> std::string {
+        if (v == "(nil)" || v == "0x0") return "null";
+        return engine != nullptr && v == e ? "engine" : ctx != nullptr && v == c ? "context" : "record";
+    };
+    std::smatch m;
+    std::regex_match(l[0], m, std::regex(pattern));
+    return "md_engine:" + name(m[1]) + " param:" + name(m[2]) + " pBokeh:" + name(m[3]);
+}
+
 Fixture vdFixture(const std::string& control = "{}") {
     Fixture f = paraltest::fixture();
     f.controls.push_back({kVd, control});
@@ -175,6 +193,7 @@ TEST(BokehParalMd, DenoiseRoadMergesTheMastersIntoTheMasterImage) {
                 s.note("lock usage " + std::to_string(DizHostBuffers::lastLockUsage(run.cap.get()->dizInputBuff[0].imageBuffer)) +
                        " " + std::to_string(DizHostBuffers::lastLockUsage(run.cap.get()->dizInputBuff[3].imageBuffer)));
                 const int process = doMdProcess(run.cap.get());
+                s.note("pointers " + pointerLine(s, gMdEngine, paral::g_pBokeh));
                 s.note("locks after process " + std::to_string(run.cap.c.locks()));
                 s.note("base " + std::to_string(gMdEngine != nullptr ? gMdEngine->refIndex : -9));
                 const uint8_t* debugOutput = getMdOutputbufferAddrDebug();
@@ -247,7 +266,8 @@ TEST(BokehParalMd, DenoiseRoadMergesTheMastersIntoTheMasterImage) {
     };
     auto lines = [](const std::string& base, const std::string& param, const std::vector<std::string>& mdLines) {
         // NV21 (format word 0) of 128 x 96 in rows of 144 bytes over 104 lines.
-        std::vector<std::string> l = {"locks after init 4", "lock usage 51 51", "locks after process 4", base,
+        std::vector<std::string> l = {"locks after init 4", "lock usage 51 51",
+                                      "pointers md_engine:engine param:record pBokeh:context", "locks after process 4", base,
                                       "output line 1", "debug getter the output",
                                       "set-up format 8 128x96 padding 8 rows 16 bytes, 4 frames, cores 4",
                                       "output len 22464", "final line 1, start line 1",
@@ -386,7 +406,9 @@ TEST(BokehParalMd, FailingDenoiseReturnsAtOnceAndKeepsTheMasterImage) {
                 DIZMemTrace::clearFaults();
                 s.note(std::string("after init: engine ") + (gMdEngine != nullptr ? "set" : "none") + ", locks " +
                        std::to_string(run.cap.c.locks()));
+                const void* engine = gMdEngine;
                 const int process = doMdProcess(run.cap.get());
+                s.note("pointers " + pointerLine(s, engine, paral::g_pBokeh));
                 s.note("locks after process " + std::to_string(run.cap.c.locks()));
                 s.note(std::string("output ") + (getMdOutputbufferAddr(run.cap.get()) == nullptr ? "none" : "set") +
                        " len " + std::to_string(getMdOutputbufferLen(run.cap.get())));
@@ -408,8 +430,11 @@ TEST(BokehParalMd, FailingDenoiseReturnsAtOnceAndKeepsTheMasterImage) {
     };
     // A library that does not bind, or no engine record, fails the init with -1 (the load with its
     // line); the engine record goes, and the frames are unlocked, at once.
-    auto expected = [](int init, bool loadFails = false) {
+    // The process unit's pointer line shows which of engine and parameter record is missing.
+    auto expected = [](int init, bool loadFails = false, bool record = false) {
         return std::vector<std::string>{std::string("after init: engine ") + (init == 0 ? "set, locks 4" : "none, locks 0"),
+                                        std::string("pointers md_engine:") + (init == 0 ? "engine" : "null") +
+                                            " param:" + (record ? "record" : "null") + " pBokeh:context",
                                         "locks after process 0", "output none len 0",
                                         "units " + std::to_string(init) + " -1 0 0", "frame 0 luma 10 mdDone 0",
                                         "logged yes", "load failure line " + std::string(loadFails ? "1" : "0"),
@@ -428,7 +453,7 @@ TEST(BokehParalMd, FailingDenoiseReturnsAtOnceAndKeepsTheMasterImage) {
                   "VDDualCameraBlurless_GetNumberOfFramesUsedForOutput failed!! dlerror:", parseFailed}),
          expected(-1, true)},
         {"no library instance", vdFixture("{\"null_handle\": 1}"), failing({"bokehMdDoDenoiseParal failed: -1"}),
-         expected(0)},
+         expected(0, false, true)},
         {"no engine record", vdFixture(), failing({"malloc fail!", "input param is NULL  md_engine:"}, 1), expected(-1)},
         // The parameter record is the second allocation: the init still ends well.
         {"no parameter record", vdFixture(), failing({"malloc failed!", "input param is NULL  md_engine:"}, 2),

@@ -368,6 +368,9 @@ TEST(DualPortraitBlurEdit, AfterBeautyFillsTheBlurEditRecord) {
         {"the library writes nothing: size 0, no data", on, {{dualtest::kDualLibrary, "{\"blur_edit_written\": 0}"}},
          "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,-10 intensity 24 faces 1 rect 40,28,48,40 "
          "keypoint 100,0 tail 1 shine 37,52 | data 0 none", 0},
+        {"a negative written size: size 0, no data", on, {{dualtest::kDualLibrary, "{\"blur_edit_written\": -3}"}},
+         "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,-10 intensity 24 faces 1 rect 40,28,48,40 "
+         "keypoint 100,0 tail 1 shine 37,52 | data 0 none", 0},
         {"a written size past the buffer is bounded by it", on, {{dualtest::kDualLibrary, "{\"blur_edit_written\": 99}"}},
          "rc 0 source yes | 4 900x1200 centre 25,40 ap 1.4,2,9 blur 24,0,14,-10 intensity 24 faces 1 rect 40,28,48,40 "
          "keypoint 100,0 tail 1 shine 37,52 | data 12 3,10,80"},

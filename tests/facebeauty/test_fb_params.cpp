@@ -99,6 +99,15 @@ TEST(FbParams, FileChoiceFallbackAndFailuresThatKeepTheSet) {
     root.writeCamera("fb_imx586", replaced(sample, "\"facebeauty_version_id\": 12", "\"facebeauty_version_id\": 10"));
     EXPECT_EQ(parse(info("imx586", 0)).set.versionId, 10);
     EXPECT_EQ(parse(info("imx999", 0)).set.versionId, 12);
+    // The folder and sensor line is verbose: a logger at level 4 shows it, one at 3 does not.
+    for (const auto& [level, lines] : {std::pair{4, 1}, {3, 0}}) {
+        LogCapture log;
+        parse(info("imx586", 0), level);
+        EXPECT_EQ(fbtest::countLogged(log.take(), "]: paramsFileDir: /odm/etc/camera/, sensor_name: imx586",
+                                      ANDROID_LOG_VERBOSE),
+                  lines)
+            << level;
+    }
     // A sensor name that leaves the folder is refused: fb_default is read.
     fs::create_directories(root.camera("fb_sub"));
     root.write(root.camera("fb_sub/x"), replaced(sample, "\"facebeauty_version_id\": 12", "\"facebeauty_version_id\": 9"));

@@ -150,6 +150,20 @@ TEST(FbRefAnalysis, PointsOutsideTheImageAreNotOccluded) {
                     r.leftPupilRatio, r.rightPupilRatio, r.mouthRatio})
         EXPECT_FLOAT_EQ(v, 1.0f);
     EXPECT_EQ(f.rec->points[0].flag, 0);  // cleared in the caller's record
+    // The capture holds x to the width and y to the height: six occluded mouth points at
+    // x 1200 are inside the 1440 x 1080 frame, at y 1200 below it.
+    struct Spot {
+        int x, y;
+        bool covered;
+    };
+    for (const Spot& p : {Spot{1200, 500, true}, {500, 1200, false}}) {
+        Face g;
+        g.cover(194, 253, 6);
+        for (int i = 194; i < 200; ++i) g.rec->points[i].x = p.x, g.rec->points[i].y = p.y;
+        FaceInfoAnalyseRef c;
+        capture(c, g);
+        EXPECT_EQ(c.isMouthCover(), p.covered) << p.x << "," << p.y;
+    }
 }
 
 TEST(FbRefAnalysis, SmallFaceRatioPoseRaceAndHumanType) {
@@ -164,6 +178,18 @@ TEST(FbRefAnalysis, SmallFaceRatioPoseRaceAndHumanType) {
         preview(a, f, 296);
         EXPECT_NEAR(a.getSmallFaceRatio(), ratio, 1e-5) << span;
         EXPECT_FALSE(a.isSmallFace());
+    }
+    // The capture's rectangle: width / (right - left) against height / (bottom - top).
+    struct Rect {
+        int left, top, right, bottom;
+        float ratio;
+    };
+    for (const Rect& r : {Rect{400, 300, 520, 800, 0.5f}, {400, 300, 900, 390, 0.5f}}) {
+        Face f;
+        f.rec->left = r.left, f.rec->top = r.top, f.rec->right = r.right, f.rec->bottom = r.bottom;
+        FaceInfoAnalyseRef a;
+        capture(a, f);
+        EXPECT_NEAR(a.getSmallFaceRatio(), r.ratio, 1e-5) << r.right - r.left << "x" << r.bottom - r.top;
     }
     struct Pose {
         float yaw, pitch;

@@ -51,7 +51,8 @@ TEST(TRBokehThreads, CancelDuringTheEngineRun) {
             const int rc = dvAridoTRProcess(d);
             if (host.joinable()) host.join();
             const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
-            s.note("35 " + std::to_string(rc) + (ms < 30000 ? ", returned before the hold ran out" : ", held"));
+            s.note("35 " + std::to_string(rc) + (ms < 30000 ? ", returned before the hold ran out" : ", held") +
+                   ", failure lines " + std::to_string(s.loggedLine("turboHdrProcess failed")));
             r.reset();
             // The SDK journals a completion after the callback returns, on its reporter thread:
             // counted once the unregister's uninit has joined that thread.
@@ -63,9 +64,9 @@ TEST(TRBokehThreads, CancelDuringTheEngineRun) {
     };
     gluetest::runRows({
         row("no cancel: the completion ends the wait", false,
-            {"register 0", "35 0, returned before the hold ran out", "bokeh run 1, stopped 0, completions 1"}),
+            {"register 0", "35 0, returned before the hold ran out, failure lines 0", "bokeh run 1, stopped 0, completions 1"}),
         row("a cancel from the host thread stops the held run", true,
-            {"register 0", "35 0, returned before the hold ran out", "bokeh run 1, stopped 1, completions 0"}),
+            {"register 0", "35 0, returned before the hold ran out, failure lines 0", "bokeh run 1, stopped 1, completions 0"}),
     });
 }
 
