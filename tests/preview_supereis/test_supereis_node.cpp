@@ -701,6 +701,7 @@ TEST_F(SuperEis, TheMasterPipelineAndItsSensorModePickTheSourceCamera) {
         int32_t source;  // the engine is told this camera; -1: nothing told
         bool reset;
         int32_t cameraIndex;
+        int32_t idWord = 1;  // the record's camera id word
     } const rows[] = {
         {2, {0, 0, 0, 3}, 3, true, 2},     // camera index 3, no in-sensor zoom
         {2, {0, 0, 0, 1}, -1, false, 2},   // in-sensor zoom gives 5, beyond the 3 records: index 3 again
@@ -709,13 +710,15 @@ TEST_F(SuperEis, TheMasterPipelineAndItsSensorModePickTheSourceCamera) {
         {3, {0, 0, 0, 0, 0}, 4, true, 3},  // index 4 gives 4, beyond: index 4
         {9, {0, 0, 0, 0}, 1, true, 0},     // a larger pipeline: the camera id word (1)
         {-1, {}, -1, false, 0},            // no tag: the camera id word again
+        {9, {}, 0, true, 0, 6},            // index 6 has no source of its own: 0
+        {9, {}, 1, true, 0, 5},            // index 5 is source 1
     };
     int n = 2;
     for (const Row& r : rows) {
         SCOPED_TRACE(n);
         standin_journal_clear(kEis);
         PreviewTestFrame& f = frame(n++, 0);
-        f.data.physicCameraId = 1;
+        f.data.physicCameraId = r.idWord;
         if (r.pipeline >= 0) f.setTag<int32_t>(0, "com.tavro.diz.sat.snapshot.master.pipeline", {r.pipeline});
         if (!r.modes.empty()) f.setTag<int32_t>(0, "com.tavro.sensor.mode.list.result", r.modes);
         stream.node->doProcess(&f.data);
@@ -737,14 +740,17 @@ TEST_F(SuperEis, TheMasterPipelineAndItsSensorModePickTheSourceCamera) {
     for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);
     ASSERT_TRUE(node->ready());
     // Each change of sensor resets the engine; camera 3 in sensor mode 5 (in-sensor zoom) is source
-    // 5, and back in mode 0 source 3 on the same sensor: told to the engine without a reset.
+    // 5, and back in mode 0 source 3 on the same sensor: told to the engine without a reset. Modes
+    // 4 and 7 are multi-exposure, 1 and 5 are not.
     struct Step {
         int32_t pipeline;
         std::vector<int32_t> modes;
         int32_t source;
         size_t resets;
-    } const steps[] = {{2, {0, 0, 0, 1, 4}, 5, 1}, {3, {0, 0, 0, 1, 4}, 4, 1}, {2, {0, 0, 0, 5, 0}, 5, 1},
-                       {2, {0, 0, 0, 0, 0}, 3, 0}};
+        bool multiExposure;
+    } const steps[] = {{2, {0, 0, 0, 1, 4}, 5, 1, false}, {3, {0, 0, 0, 1, 4}, 4, 1, true},
+                       {2, {0, 0, 0, 5, 0}, 5, 1, false}, {2, {0, 0, 0, 0, 0}, 3, 0, false},
+                       {2, {0, 0, 0, 7, 0}, 5, 0, true}};
     for (const Step& st : steps) {
         SCOPED_TRACE(n);
         standin_journal_clear(kEis);
@@ -755,6 +761,7 @@ TEST_F(SuperEis, TheMasterPipelineAndItsSensorModePickTheSourceCamera) {
         EXPECT_EQ(count(kEis, "setSourceCamera(" + std::to_string(st.source) + ")"), 1u);
         EXPECT_EQ(count(kEis, "reset()"), st.resets);
         EXPECT_EQ(node->cameraIndex(), st.source - 1);
+        EXPECT_EQ(node->multiExposure(), st.multiExposure);
     }
 }
 
@@ -1288,8 +1295,8 @@ TEST_F(SuperEis, MetadataLinesOfAMultiCameraFrame) {
     for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);
     ASSERT_TRUE(node->ready());
     std::vector<uint8_t> regions(32, 0);
-    const int32_t second[4] = {4, 5, 6, 7};
-    std::memcpy(regions.data() + 16, second, sizeof(second));
+    const int32_t rects[8] = {1, 2, 3, 9, 4, 5, 6, 7};
+    std::memcpy(regions.data(), rects, sizeof(rects));
     std::vector<uint8_t> residual(16, 0);
     residual[0] = 9;
     LogCapture log;
@@ -1316,6 +1323,11 @@ TEST_F(SuperEis, MetadataLinesOfAMultiCameraFrame) {
               1);
     EXPECT_EQ(std::count(debug.begin(), debug.end(), "m_userCrop success"), 2);
     EXPECT_EQ(std::count(debug.begin(), debug.end(), "m_ipeCrop is:9"), 2);
+    // The user crop is the second rectangle of the regions.
+    android::GT_RECT crop{};
+    node->calcISPCrop(0, 4000, 3000, &crop);
+    const auto cropDebug = NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_SUPEREIS");
+    EXPECT_EQ(std::count(cropDebug.begin(), cropDebug.end(), "m_userCrop: [4, 5, 6, 7], scale: 0.428571"), 1);
     // Sensor mode 3 is multi-exposure: each gyro sample gets the lag.
     EXPECT_EQ(std::count(debug.begin(), debug.end(), "add gyro lag offset 40"), 4);
 
