@@ -2112,6 +2112,97 @@ TEST_F(SuperEisVideo, HoldsFrameCountFramesAndHandsOnTheOldestWithItsOutput) {
     EXPECT_GE(count(kEis, "reset()"), 1u);
 }
 
+// The steady video step: the held record's output goes to the record that leaves only when the
+// host's supplier placed it there; otherwise each record keeps its own output. A held record that
+// is not selected, or not kept (keep word other than 1), is rendered into the spare buffer, and an
+// unselected one does not keep it.
+TEST_F(SuperEisVideo, TheLeavingRecordTakesOnlyAnOutputTheSupplierPlaced) {
+    // Every frame selected: frame 1 is held, frame 2 leaves carrying it.
+    struct Case {
+        bool heldOutput;     // frame 1 arrives with an output buffer of its own
+        const char* tenBit;  // frame 1's "video_3hdr_10bit"; null: none
+        bool supplied;       // the supplier is asked for frame 1's record
+        int encoder;
+    } const cases[] = {{false, nullptr, true, 0}, {false, "1", true, 1}, {false, "2", true, 0}, {true, nullptr, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.heldOutput ? "own output" : "no output") + " 10bit " + (c.tenBit ? c.tenBit : "-"));
+        android::DizSurfaceBufScript::reset();
+        ASSERT_NE(openVideo("preview_video_supereis", "1"), nullptr);
+        PreviewTestFrame& held = frame(1, 10, c.heldOutput);
+        if (c.tenBit != nullptr) held.setParam("video_3hdr_10bit", c.tenBit);
+        EXPECT_EQ(run(held), -1024);
+        void* heldOwn = c.heldOutput ? held.data.outputImages[0].imageBuffer : nullptr;
+        PreviewTestFrame& next = frame(2, 10);
+        void* own = next.data.outputImages[0].imageBuffer;
+        void* placed = next.makeBuffer(DIZ_FMT_NV21, kW, kH);
+        android::DizSurfaceBufScript::push(placed);
+        EXPECT_EQ(run(next), 0);
+        EXPECT_EQ(next.data.frameNumber, 1);
+        const auto calls = android::DizSurfaceBufScript::calls();
+        if (c.supplied) {
+            ASSERT_EQ(calls.size(), 1u);
+            EXPECT_EQ(calls[0].data, &held.data);
+            EXPECT_EQ(calls[0].kind, 1);
+            EXPECT_EQ(calls[0].encoder, c.encoder);
+            EXPECT_EQ(next.data.outputImages[0].imageBuffer, placed);
+            EXPECT_EQ(held.data.outputImages[0].imageBuffer, own);
+        } else {
+            EXPECT_TRUE(calls.empty());
+            EXPECT_EQ(next.data.outputImages[0].imageBuffer, own);
+            EXPECT_EQ(held.data.outputImages[0].imageBuffer, heldOwn);
+        }
+        stream.stop();
+    }
+
+    // Hyperlapse, every tenth frame selected: frames 2 to 10 are not, frame 11 is and carries
+    // frame 10, whose keep word the row gives.
+    for (const int keep : {1, 2}) {
+        SCOPED_TRACE("keep word " + std::to_string(keep));
+        android::DizSurfaceBufScript::reset();
+        ASSERT_NE(openVideo("preview_video_hyperlapse", "1"), nullptr);
+        PreviewTestFrame& held = frame(1, 10);
+        EXPECT_EQ(run(held), -1024);
+        LogCapture log;
+        for (int i = 2; i <= 10; ++i) {
+            PreviewTestFrame& f = frame(i, 10);
+            void* own = f.data.outputImages[0].imageBuffer;
+            if (i == 10) f.data.keepWord = keep;
+            EXPECT_EQ(run(f), 0) << i;
+            EXPECT_EQ(f.data.dropOutput, 1) << i;
+            EXPECT_EQ(f.data.outputImages[0].imageBuffer, own) << i;
+            EXPECT_EQ(held.data.outputImages[0].imageBuffer, nullptr) << i;
+        }
+        // The spare buffer: 1920 x 1080 in the input's format, usage 0x20003.
+        void* spare = nullptr;
+        const std::string use = lineStarting(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS"),
+                                             "[videoEIS] use m_tmpbuffer ");
+        ASSERT_EQ(std::sscanf(use.c_str(), "[videoEIS] use m_tmpbuffer %p", &spare), 1) << use;
+        DizBufferDesc spareDesc;
+        DizBufferDesc inputDesc;
+        ASSERT_EQ(camDizBufferDesc(spare, &spareDesc), 0);
+        ASSERT_EQ(camDizBufferDesc(held.data.inputImages[0].imageBuffer, &inputDesc), 0);
+        EXPECT_EQ(spareDesc.usage, 0x20003u);
+        EXPECT_EQ(spareDesc.width, 1920u);
+        EXPECT_EQ(spareDesc.height, 1080u);
+        EXPECT_EQ(spareDesc.format, inputDesc.format);
+
+        PreviewTestFrame& last = frame(11, 10);
+        void* own = last.data.outputImages[0].imageBuffer;
+        void* placed = last.makeBuffer(DIZ_FMT_NV21, kW, kH);
+        android::DizSurfaceBufScript::push(placed);
+        EXPECT_EQ(run(last), 0);
+        EXPECT_EQ(last.data.frameNumber, 10);
+        EXPECT_EQ(last.data.dropOutput, 0);
+        EXPECT_EQ(last.data.outputTimeStamp, 1010) << "the first hyperlapse time: the record's identity";
+        const auto lines = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS");
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), use), keep == 1 ? 0 : 1);
+        EXPECT_EQ(android::DizSurfaceBufScript::calls().size(), keep == 1 ? 1u : 0u);
+        EXPECT_EQ(last.data.outputImages[0].imageBuffer, keep == 1 ? placed : own);
+        EXPECT_EQ(held.data.outputImages[0].imageBuffer, keep == 1 ? own : spare);
+        stream.stop();
+    }
+}
+
 TEST_F(SuperEisVideo, EnableTestKeepsTheEngineAfterAPauseAndForgetsTheOldestMetadataOnARequest) {
     ASSERT_NE(openVideo("preview_video_supereis", "3"), nullptr);
     std::vector<PreviewTestFrame*> held;
