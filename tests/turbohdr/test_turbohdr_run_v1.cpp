@@ -468,6 +468,13 @@ TEST(TurboHdrRunV1, CropTypeAndStage) {
     for (const Case& c : cases) {
         Fixture f;
         if (c.sdkCrop != nullptr) f.controls = {{trtest::kSdk, std::string(R"({"crop": )") + c.sdkCrop + "}"}};
+        std::vector<std::string> expected = {"process 0", c.expected, "cropType lines 1"};
+        if (c.sdkCrop != nullptr) {
+            std::string rect = c.sdkCrop;
+            rect.erase(std::remove_if(rect.begin(), rect.end(), [](char ch) { return ch == '[' || ch == ']' || ch == ' '; }),
+                       rect.end());
+            expected.push_back("updateTurboHdrCropRegion(" + rect + " in -1x-1)");
+        }
         const Case k = c;
         rows.push_back({c.what, f, [k](Session& s) {
             setPlatform(k.platform);
@@ -482,13 +489,18 @@ TEST(TurboHdrRunV1, CropTypeAndStage) {
             if (k.operationMode != nullptr) r->params().setValue("operation_mode", k.operationMode);
             if (k.feature != 0) r->params().setValue("capture_feature_type", std::to_string(k.feature));
             turboHdrRegisterV1(r->get());
+            DIZCropUtils::clearCropJournal();
             s.note("process " + std::to_string(turboHdrProcessV1(r->get())));
             s.note(r->params().getValue("crop_type") + "/" + r->params().getValue("crop_stage"));
             const std::string type(k.expected, std::strchr(k.expected, '/'));
             s.note("cropType lines " + std::to_string(s.loggedLine("cropType: " + type)));
+            // The SDK's rectangle goes to the host as it is, without a size to clip it to.
+            if (k.sdkCrop != nullptr)
+                for (const std::string& l : DIZCropUtils::cropJournal())
+                    if (l.rfind("updateTurboHdrCropRegion(", 0) == 0) s.note(l);
             r.reset();
             turboHdrUnregisterV1(&s.request());
-        }, {"process 0", c.expected, "cropType lines 1"}});
+        }, expected});
     }
     gluetest::runRows(rows);
 }
