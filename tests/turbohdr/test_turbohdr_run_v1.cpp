@@ -24,6 +24,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "DIZFileSystem.h"
+#include "DIZHostCallbacks.h"
 #include "DIZMemTrace.h"
 #include "GlueScenario.h"
 #include "TurboBurst.h"
@@ -1263,6 +1264,67 @@ TEST(TurboHdrRunV1, RawToYuvOfARawOutput) {
             r.reset();
             turboHdrUnregisterV1(&s.request());
         }, c.expected});
+    }
+    gluetest::runRows(rows);
+}
+
+// The host's data callback gets message 6 with a copy of the request's image list; with separate
+// LPNR in a parallel capture mode the copy lacks the entries of slot 0's two buffers.
+TEST(TurboHdrRunV1, CustomDataCallbackOfARun) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        const char* lpnr;  // "com.tavro.turbohdr.support.separate.lpnr"; null: none
+        int capMode;
+        bool callback;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"separate LPNR, parallel mode", "[1]", DIZ_CAPMODE_REAR_NORMAL, true, "calls 1: message 6, records 1, list other"},
+        {"separate LPNR, mode 6 not parallel", "[1]", 6, true, "calls 1: message 6, records 1, list tdata,other"},
+        {"no separate LPNR, parallel mode", nullptr, DIZ_CAPMODE_REAR_NORMAL, true,
+         "calls 1: message 6, records 1, list tdata,other"},
+        {"no callback address", "[1]", DIZ_CAPMODE_REAR_NORMAL, false, "calls 0"},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        Fixture f;
+        if (c.lpnr != nullptr) f.json = {{"com.tavro.turbohdr.support.separate.lpnr", c.lpnr}};
+        const Case k = c;
+        rows.push_back({c.what, f, [k](Session& s) {
+            setPlatform(2);
+            tuning();
+            void* other = nullptr;
+            {
+                auto r = burst({0, 0, -6, 6});
+                AlgoProcessData* d = r->get();
+                d->capMode = static_cast<DIZCapMode>(k.capMode);
+                DIZMemTrace::HardwareBuff::allocate(8, 6, 32, &d->dizInputBuff[0].tdataBuffer, 0x20003, __FILE__, __LINE__);
+                DIZMemTrace::HardwareBuff::allocate(8, 6, 32, &other, 0x20003, __FILE__, __LINE__);
+                d->imageInfoList.resize(2);
+                d->imageInfoList[0].imageBuffer = d->dizInputBuff[0].tdataBuffer;
+                d->imageInfoList[1].imageBuffer = other;
+                if (k.callback) r->params().setValue("jni_custom_data_callback_ptr", DizHostCallbacks::dataCallbackAddress());
+                const void* tdata = d->dizInputBuff[0].tdataBuffer;
+                turboHdrRegisterV1(d);
+                DizHostCallbacks::clearDataCalls();
+                s.note("process " + std::to_string(turboHdrProcessV1(d)));
+                const auto calls = DizHostCallbacks::dataCalls();
+                std::string line = "calls " + std::to_string(calls.size());
+                for (const auto& call : calls) {
+                    line += ": message " + std::to_string(call.code) + ", records " + std::to_string(call.records) + ", list";
+                    for (size_t i = 0; i < call.imageBuffers.size(); ++i)
+                        line += std::string(i == 0 ? " " : ",") +
+                                (call.imageBuffers[i] == tdata ? "tdata" : call.imageBuffers[i] == other ? "other" : "?");
+                }
+                s.note(line);
+                s.note(std::to_string(d->imageInfoList.size()) + " entries kept");
+                r.reset();
+                turboHdrUnregisterV1(&s.request());
+            }
+            DIZMemTrace::HardwareBuff::release(other, __FILE__, __LINE__);
+            s.note(std::to_string(outstandingBuffers()) + " buffers outstanding");
+        }, {"process 0", c.expected, "2 entries kept", "0 buffers outstanding"}});
     }
     gluetest::runRows(rows);
 }
