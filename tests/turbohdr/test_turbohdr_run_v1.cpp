@@ -273,7 +273,7 @@ TEST(TurboHdrRunV1, OutcomesOfARun) {
 // record, both unlocked (a mask the record held is released), slot 0 with the last slot's metadata;
 // after a failed run and correction the output released and the engine ended, each step timed
 // (the record keeps the mask it held); a failed run corrected from the backup of the base frame
-// (the cleared record's EV of that frame, 0).
+// (the cleared record's EV of that frame, 0; in a two-exposure capture the EV its split gives).
 TEST(TurboHdrRunV1, CompletionOfARun) {
     using namespace android;
     struct Case {
@@ -281,6 +281,7 @@ TEST(TurboHdrRunV1, CompletionOfARun) {
         const char* control;
         int base;
         std::vector<std::string> expected;
+        int feature = 0;  // "capture_feature_type"; 50: two exposures, each frame with its exposure record
     };
     const std::vector<Case> cases = {
         {"merged", "{}", 0,
@@ -295,6 +296,13 @@ TEST(TurboHdrRunV1, CompletionOfARun) {
           "face restore copy held", "release output 0, post-process start 0", "correct input state=2 index=0 count=1 ev=0",
           "correct input image 0 format=3337 size=16x12 pitch=32,0 planes=set,null, backup's descriptor",
           "0 buffers outstanding"}},
+        // Odd frame 3 of EV -12: the short exposure keeps its EV in the record.
+        {"two-exposure run fails, base frame 3 corrected", R"({"status": {"ARC_Turbo_RAW_Process": 3}})", 3,
+         {"slot 0 locks 0, mask locks 0, slot 0 metadata of the last slot", "mask valid 1, process time 1",
+          "face restore copy held", "release output 0, post-process start 0", "correct input state=2 index=0 count=1 ev=-12",
+          "correct input image 0 format=3337 size=16x12 pitch=32,0 planes=set,null, backup's descriptor",
+          "0 buffers outstanding"},
+         50},
     };
     std::vector<Row> rows;
     for (const Case& c : cases) {
@@ -307,7 +315,15 @@ TEST(TurboHdrRunV1, CompletionOfARun) {
             setPlatform(2);
             tuning();
             {
-                auto r = burst({0, 0, -6, -12, 6, 0});
+                std::vector<uint8_t> dol(48, 0);  // gains long, middle, short; ISP gains; exposure times
+                const float gains[6] = {2.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f};
+                const uint64_t times[3] = {40000000, 0, 10000000};
+                std::memcpy(dol.data(), gains, sizeof(gains));
+                std::memcpy(dol.data() + 24, times, sizeof(times));
+                std::vector<trtest::Entry> extra;
+                if (k.feature != 0) extra.push_back(trtest::bytes("com.tavro.DolExposureInfo", dol));
+                auto r = burst({0, 0, -6, -12, 6, 0}, 0.0, extra);
+                if (k.feature != 0) r->params().setValue("capture_feature_type", std::to_string(k.feature));
                 r->get()->enabledAlgoList.push_back(DIZ_ALGO_FACE_RESTORE);
                 r->get()->baseFrameIndex = k.base;
                 camera_metadata* last = r->get()->logicMeta[5];
