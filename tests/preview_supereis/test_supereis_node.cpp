@@ -2117,6 +2117,18 @@ TEST_F(SuperEisVideo, HoldsFrameCountFramesAndHandsOnTheOldestWithItsOutput) {
 // is not selected, or not kept (keep word other than 1), is rendered into the spare buffer, and an
 // unselected one does not keep it.
 TEST_F(SuperEisVideo, TheLeavingRecordTakesOnlyAnOutputTheSupplierPlaced) {
+    // Frame i arrives with an output of its own; the supplier holds another buffer.
+    struct Arrival {
+        PreviewTestFrame& f;
+        void* own;
+        void* placed;
+    };
+    auto arrive = [this](int i) {
+        PreviewTestFrame& f = frame(i, 10);
+        void* placed = f.makeBuffer(DIZ_FMT_NV21, kW, kH);
+        android::DizSurfaceBufScript::push(placed);
+        return Arrival{f, f.data.outputImages[0].imageBuffer, placed};
+    };
     // Every frame selected: frame 1 is held, frame 2 leaves carrying it.
     struct Case {
         bool heldOutput;     // frame 1 arrives with an output buffer of its own
@@ -2132,23 +2144,20 @@ TEST_F(SuperEisVideo, TheLeavingRecordTakesOnlyAnOutputTheSupplierPlaced) {
         if (c.tenBit != nullptr) held.setParam("video_3hdr_10bit", c.tenBit);
         EXPECT_EQ(run(held), -1024);
         void* heldOwn = c.heldOutput ? held.data.outputImages[0].imageBuffer : nullptr;
-        PreviewTestFrame& next = frame(2, 10);
-        void* own = next.data.outputImages[0].imageBuffer;
-        void* placed = next.makeBuffer(DIZ_FMT_NV21, kW, kH);
-        android::DizSurfaceBufScript::push(placed);
-        EXPECT_EQ(run(next), 0);
-        EXPECT_EQ(next.data.frameNumber, 1);
+        const Arrival next = arrive(2);
+        EXPECT_EQ(run(next.f), 0);
+        EXPECT_EQ(next.f.data.frameNumber, 1);
         const auto calls = android::DizSurfaceBufScript::calls();
         if (c.supplied) {
             ASSERT_EQ(calls.size(), 1u);
             EXPECT_EQ(calls[0].data, &held.data);
             EXPECT_EQ(calls[0].kind, 1);
             EXPECT_EQ(calls[0].encoder, c.encoder);
-            EXPECT_EQ(next.data.outputImages[0].imageBuffer, placed);
-            EXPECT_EQ(held.data.outputImages[0].imageBuffer, own);
+            EXPECT_EQ(next.f.data.outputImages[0].imageBuffer, next.placed);
+            EXPECT_EQ(held.data.outputImages[0].imageBuffer, next.own);
         } else {
             EXPECT_TRUE(calls.empty());
-            EXPECT_EQ(next.data.outputImages[0].imageBuffer, own);
+            EXPECT_EQ(next.f.data.outputImages[0].imageBuffer, next.own);
             EXPECT_EQ(held.data.outputImages[0].imageBuffer, heldOwn);
         }
         stream.stop();
@@ -2186,19 +2195,16 @@ TEST_F(SuperEisVideo, TheLeavingRecordTakesOnlyAnOutputTheSupplierPlaced) {
         EXPECT_EQ(spareDesc.height, 1080u);
         EXPECT_EQ(spareDesc.format, inputDesc.format);
 
-        PreviewTestFrame& last = frame(11, 10);
-        void* own = last.data.outputImages[0].imageBuffer;
-        void* placed = last.makeBuffer(DIZ_FMT_NV21, kW, kH);
-        android::DizSurfaceBufScript::push(placed);
-        EXPECT_EQ(run(last), 0);
-        EXPECT_EQ(last.data.frameNumber, 10);
-        EXPECT_EQ(last.data.dropOutput, 0);
-        EXPECT_EQ(last.data.outputTimeStamp, 1010) << "the first hyperlapse time: the record's identity";
+        const Arrival last = arrive(11);
+        EXPECT_EQ(run(last.f), 0);
+        EXPECT_EQ(last.f.data.frameNumber, 10);
+        EXPECT_EQ(last.f.data.dropOutput, 0);
+        EXPECT_EQ(last.f.data.outputTimeStamp, 1010) << "the first hyperlapse time: the record's identity";
         const auto lines = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS");
         EXPECT_EQ(std::count(lines.begin(), lines.end(), use), keep == 1 ? 0 : 1);
         EXPECT_EQ(android::DizSurfaceBufScript::calls().size(), keep == 1 ? 1u : 0u);
-        EXPECT_EQ(last.data.outputImages[0].imageBuffer, keep == 1 ? placed : own);
-        EXPECT_EQ(held.data.outputImages[0].imageBuffer, keep == 1 ? own : spare);
+        EXPECT_EQ(last.f.data.outputImages[0].imageBuffer, keep == 1 ? last.placed : last.own);
+        EXPECT_EQ(held.data.outputImages[0].imageBuffer, keep == 1 ? last.own : spare);
         stream.stop();
     }
 }
