@@ -701,6 +701,7 @@ TEST_F(SuperEis, TheMasterPipelineAndItsSensorModePickTheSourceCamera) {
         int32_t source;  // the engine is told this camera; -1: nothing told
         bool reset;
         int32_t cameraIndex;
+        int32_t idWord = 1;  // the record's camera id word
     } const rows[] = {
         {2, {0, 0, 0, 3}, 3, true, 2},     // camera index 3, no in-sensor zoom
         {2, {0, 0, 0, 1}, -1, false, 2},   // in-sensor zoom gives 5, beyond the 3 records: index 3 again
@@ -709,13 +710,15 @@ TEST_F(SuperEis, TheMasterPipelineAndItsSensorModePickTheSourceCamera) {
         {3, {0, 0, 0, 0, 0}, 4, true, 3},  // index 4 gives 4, beyond: index 4
         {9, {0, 0, 0, 0}, 1, true, 0},     // a larger pipeline: the camera id word (1)
         {-1, {}, -1, false, 0},            // no tag: the camera id word again
+        {9, {}, 0, true, 0, 6},            // index 6 has no source of its own: 0
+        {9, {}, 1, true, 0, 5},            // index 5 is source 1
     };
     int n = 2;
     for (const Row& r : rows) {
         SCOPED_TRACE(n);
         standin_journal_clear(kEis);
         PreviewTestFrame& f = frame(n++, 0);
-        f.data.physicCameraId = 1;
+        f.data.physicCameraId = r.idWord;
         if (r.pipeline >= 0) f.setTag<int32_t>(0, "com.tavro.diz.sat.snapshot.master.pipeline", {r.pipeline});
         if (!r.modes.empty()) f.setTag<int32_t>(0, "com.tavro.sensor.mode.list.result", r.modes);
         stream.node->doProcess(&f.data);
@@ -737,14 +740,17 @@ TEST_F(SuperEis, TheMasterPipelineAndItsSensorModePickTheSourceCamera) {
     for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);
     ASSERT_TRUE(node->ready());
     // Each change of sensor resets the engine; camera 3 in sensor mode 5 (in-sensor zoom) is source
-    // 5, and back in mode 0 source 3 on the same sensor: told to the engine without a reset.
+    // 5, and back in mode 0 source 3 on the same sensor: told to the engine without a reset. Modes
+    // 4 and 7 are multi-exposure, 1 and 5 are not.
     struct Step {
         int32_t pipeline;
         std::vector<int32_t> modes;
         int32_t source;
         size_t resets;
-    } const steps[] = {{2, {0, 0, 0, 1, 4}, 5, 1}, {3, {0, 0, 0, 1, 4}, 4, 1}, {2, {0, 0, 0, 5, 0}, 5, 1},
-                       {2, {0, 0, 0, 0, 0}, 3, 0}};
+        bool multiExposure;
+    } const steps[] = {{2, {0, 0, 0, 1, 4}, 5, 1, false}, {3, {0, 0, 0, 1, 4}, 4, 1, true},
+                       {2, {0, 0, 0, 5, 0}, 5, 1, false}, {2, {0, 0, 0, 0, 0}, 3, 0, false},
+                       {2, {0, 0, 0, 7, 0}, 5, 0, true}};
     for (const Step& st : steps) {
         SCOPED_TRACE(n);
         standin_journal_clear(kEis);
@@ -755,6 +761,7 @@ TEST_F(SuperEis, TheMasterPipelineAndItsSensorModePickTheSourceCamera) {
         EXPECT_EQ(count(kEis, "setSourceCamera(" + std::to_string(st.source) + ")"), 1u);
         EXPECT_EQ(count(kEis, "reset()"), st.resets);
         EXPECT_EQ(node->cameraIndex(), st.source - 1);
+        EXPECT_EQ(node->multiExposure(), st.multiExposure);
     }
 }
 
@@ -1306,8 +1313,8 @@ TEST_F(SuperEis, MetadataLinesOfAMultiCameraFrame) {
     for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);
     ASSERT_TRUE(node->ready());
     std::vector<uint8_t> regions(32, 0);
-    const int32_t second[4] = {4, 5, 6, 7};
-    std::memcpy(regions.data() + 16, second, sizeof(second));
+    const int32_t rects[8] = {1, 2, 3, 9, 4, 5, 6, 7};
+    std::memcpy(regions.data(), rects, sizeof(rects));
     std::vector<uint8_t> residual(16, 0);
     residual[0] = 9;
     LogCapture log;
@@ -1334,6 +1341,11 @@ TEST_F(SuperEis, MetadataLinesOfAMultiCameraFrame) {
               1);
     EXPECT_EQ(std::count(debug.begin(), debug.end(), "m_userCrop success"), 2);
     EXPECT_EQ(std::count(debug.begin(), debug.end(), "m_ipeCrop is:9"), 2);
+    // The user crop is the second rectangle of the regions.
+    android::GT_RECT crop{};
+    node->calcISPCrop(0, 4000, 3000, &crop);
+    const auto cropDebug = NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_SUPEREIS");
+    EXPECT_EQ(std::count(cropDebug.begin(), cropDebug.end(), "m_userCrop: [4, 5, 6, 7], scale: 0.428571"), 1);
     // Sensor mode 3 is multi-exposure: each gyro sample gets the lag.
     EXPECT_EQ(std::count(debug.begin(), debug.end(), "add gyro lag offset 40"), 4);
 
@@ -2116,6 +2128,103 @@ TEST_F(SuperEisVideo, HoldsFrameCountFramesAndHandsOnTheOldestWithItsOutput) {
     for (const auto& b : backs) EXPECT_EQ(b.carryWord, 0);
     EXPECT_EQ(count(kEis, "frame(in=-1"), 3u);
     EXPECT_GE(count(kEis, "reset()"), 1u);
+}
+
+// The steady video step: the held record's output goes to the record that leaves only when the
+// host's supplier placed it there; otherwise each record keeps its own output. A held record that
+// is not selected, or not kept (keep word other than 1), is rendered into the spare buffer, and an
+// unselected one does not keep it.
+TEST_F(SuperEisVideo, TheLeavingRecordTakesOnlyAnOutputTheSupplierPlaced) {
+    // Frame i arrives with an output of its own; the supplier holds another buffer.
+    struct Arrival {
+        PreviewTestFrame& f;
+        void* own;
+        void* placed;
+    };
+    auto arrive = [this](int i) {
+        PreviewTestFrame& f = frame(i, 10);
+        void* placed = f.makeBuffer(DIZ_FMT_NV21, kW, kH);
+        android::DizSurfaceBufScript::push(placed);
+        return Arrival{f, f.data.outputImages[0].imageBuffer, placed};
+    };
+    // Every frame selected: frame 1 is held, frame 2 leaves carrying it.
+    struct Case {
+        bool heldOutput;     // frame 1 arrives with an output buffer of its own
+        const char* tenBit;  // frame 1's "video_3hdr_10bit"; null: none
+        bool supplied;       // the supplier is asked for frame 1's record
+        int encoder;
+    } const cases[] = {{false, nullptr, true, 0}, {false, "1", true, 1}, {false, "2", true, 0}, {true, nullptr, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.heldOutput ? "own output" : "no output") + " 10bit " + (c.tenBit ? c.tenBit : "-"));
+        android::DizSurfaceBufScript::reset();
+        ASSERT_NE(openVideo("preview_video_supereis", "1"), nullptr);
+        PreviewTestFrame& held = frame(1, 10, c.heldOutput);
+        if (c.tenBit != nullptr) held.setParam("video_3hdr_10bit", c.tenBit);
+        EXPECT_EQ(run(held), -1024);
+        void* heldOwn = c.heldOutput ? held.data.outputImages[0].imageBuffer : nullptr;
+        const Arrival next = arrive(2);
+        EXPECT_EQ(run(next.f), 0);
+        EXPECT_EQ(next.f.data.frameNumber, 1);
+        const auto calls = android::DizSurfaceBufScript::calls();
+        if (c.supplied) {
+            ASSERT_EQ(calls.size(), 1u);
+            EXPECT_EQ(calls[0].data, &held.data);
+            EXPECT_EQ(calls[0].kind, 1);
+            EXPECT_EQ(calls[0].encoder, c.encoder);
+            EXPECT_EQ(next.f.data.outputImages[0].imageBuffer, next.placed);
+            EXPECT_EQ(held.data.outputImages[0].imageBuffer, next.own);
+        } else {
+            EXPECT_TRUE(calls.empty());
+            EXPECT_EQ(next.f.data.outputImages[0].imageBuffer, next.own);
+            EXPECT_EQ(held.data.outputImages[0].imageBuffer, heldOwn);
+        }
+        stream.stop();
+    }
+
+    // Hyperlapse, every tenth frame selected: frames 2 to 10 are not, frame 11 is and carries
+    // frame 10, whose keep word the row gives.
+    for (const int keep : {1, 2}) {
+        SCOPED_TRACE("keep word " + std::to_string(keep));
+        android::DizSurfaceBufScript::reset();
+        ASSERT_NE(openVideo("preview_video_hyperlapse", "1"), nullptr);
+        PreviewTestFrame& held = frame(1, 10);
+        EXPECT_EQ(run(held), -1024);
+        LogCapture log;
+        for (int i = 2; i <= 10; ++i) {
+            PreviewTestFrame& f = frame(i, 10);
+            void* own = f.data.outputImages[0].imageBuffer;
+            if (i == 10) f.data.keepWord = keep;
+            EXPECT_EQ(run(f), 0) << i;
+            EXPECT_EQ(f.data.dropOutput, 1) << i;
+            EXPECT_EQ(f.data.outputImages[0].imageBuffer, own) << i;
+            EXPECT_EQ(held.data.outputImages[0].imageBuffer, nullptr) << i;
+        }
+        // The spare buffer: 1920 x 1080 in the input's format, usage 0x20003.
+        void* spare = nullptr;
+        const std::string use = lineStarting(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS"),
+                                             "[videoEIS] use m_tmpbuffer ");
+        ASSERT_EQ(std::sscanf(use.c_str(), "[videoEIS] use m_tmpbuffer %p", &spare), 1) << use;
+        DizBufferDesc spareDesc;
+        DizBufferDesc inputDesc;
+        ASSERT_EQ(camDizBufferDesc(spare, &spareDesc), 0);
+        ASSERT_EQ(camDizBufferDesc(held.data.inputImages[0].imageBuffer, &inputDesc), 0);
+        EXPECT_EQ(spareDesc.usage, 0x20003u);
+        EXPECT_EQ(spareDesc.width, 1920u);
+        EXPECT_EQ(spareDesc.height, 1080u);
+        EXPECT_EQ(spareDesc.format, inputDesc.format);
+
+        const Arrival last = arrive(11);
+        EXPECT_EQ(run(last.f), 0);
+        EXPECT_EQ(last.f.data.frameNumber, 10);
+        EXPECT_EQ(last.f.data.dropOutput, 0);
+        EXPECT_EQ(last.f.data.outputTimeStamp, 1010) << "the first hyperlapse time: the record's identity";
+        const auto lines = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS");
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), use), keep == 1 ? 0 : 1);
+        EXPECT_EQ(android::DizSurfaceBufScript::calls().size(), keep == 1 ? 1u : 0u);
+        EXPECT_EQ(last.f.data.outputImages[0].imageBuffer, keep == 1 ? last.placed : last.own);
+        EXPECT_EQ(held.data.outputImages[0].imageBuffer, keep == 1 ? last.own : spare);
+        stream.stop();
+    }
 }
 
 TEST_F(SuperEisVideo, EnableTestKeepsTheEngineAfterAPauseAndForgetsTheOldestMetadataOnARequest) {

@@ -24,6 +24,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "DIZFileSystem.h"
+#include "DIZHostCallbacks.h"
 #include "DIZMemTrace.h"
 #include "GlueScenario.h"
 #include "TurboBurst.h"
@@ -272,7 +273,7 @@ TEST(TurboHdrRunV1, OutcomesOfARun) {
 // record, both unlocked (a mask the record held is released), slot 0 with the last slot's metadata;
 // after a failed run and correction the output released and the engine ended, each step timed
 // (the record keeps the mask it held); a failed run corrected from the backup of the base frame
-// (the cleared record's EV of that frame, 0).
+// (the cleared record's EV of that frame, 0; in a two-exposure capture the EV its split gives).
 TEST(TurboHdrRunV1, CompletionOfARun) {
     using namespace android;
     struct Case {
@@ -280,6 +281,7 @@ TEST(TurboHdrRunV1, CompletionOfARun) {
         const char* control;
         int base;
         std::vector<std::string> expected;
+        int feature = 0;  // "capture_feature_type"; 50: two exposures, each frame with its exposure record
     };
     const std::vector<Case> cases = {
         {"merged", "{}", 0,
@@ -294,6 +296,13 @@ TEST(TurboHdrRunV1, CompletionOfARun) {
           "face restore copy held", "release output 0, post-process start 0", "correct input state=2 index=0 count=1 ev=0",
           "correct input image 0 format=3337 size=16x12 pitch=32,0 planes=set,null, backup's descriptor",
           "0 buffers outstanding"}},
+        // Odd frame 3 of EV -12: the short exposure keeps its EV in the record.
+        {"two-exposure run fails, base frame 3 corrected", R"({"status": {"ARC_Turbo_RAW_Process": 3}})", 3,
+         {"slot 0 locks 0, mask locks 0, slot 0 metadata of the last slot", "mask valid 1, process time 1",
+          "face restore copy held", "release output 0, post-process start 0", "correct input state=2 index=0 count=1 ev=-12",
+          "correct input image 0 format=3337 size=16x12 pitch=32,0 planes=set,null, backup's descriptor",
+          "0 buffers outstanding"},
+         50},
     };
     std::vector<Row> rows;
     for (const Case& c : cases) {
@@ -306,7 +315,15 @@ TEST(TurboHdrRunV1, CompletionOfARun) {
             setPlatform(2);
             tuning();
             {
-                auto r = burst({0, 0, -6, -12, 6, 0});
+                std::vector<uint8_t> dol(48, 0);  // gains long, middle, short; ISP gains; exposure times
+                const float gains[6] = {2.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f};
+                const uint64_t times[3] = {40000000, 0, 10000000};
+                std::memcpy(dol.data(), gains, sizeof(gains));
+                std::memcpy(dol.data() + 24, times, sizeof(times));
+                std::vector<trtest::Entry> extra;
+                if (k.feature != 0) extra.push_back(trtest::bytes("com.tavro.DolExposureInfo", dol));
+                auto r = burst({0, 0, -6, -12, 6, 0}, 0.0, extra);
+                if (k.feature != 0) r->params().setValue("capture_feature_type", std::to_string(k.feature));
                 r->get()->enabledAlgoList.push_back(DIZ_ALGO_FACE_RESTORE);
                 r->get()->baseFrameIndex = k.base;
                 camera_metadata* last = r->get()->logicMeta[5];
@@ -468,6 +485,13 @@ TEST(TurboHdrRunV1, CropTypeAndStage) {
     for (const Case& c : cases) {
         Fixture f;
         if (c.sdkCrop != nullptr) f.controls = {{trtest::kSdk, std::string(R"({"crop": )") + c.sdkCrop + "}"}};
+        std::vector<std::string> expected = {"process 0", c.expected, "cropType lines 1"};
+        if (c.sdkCrop != nullptr) {
+            std::string rect = c.sdkCrop;
+            rect.erase(std::remove_if(rect.begin(), rect.end(), [](char ch) { return ch == '[' || ch == ']' || ch == ' '; }),
+                       rect.end());
+            expected.push_back("updateTurboHdrCropRegion(" + rect + " in -1x-1)");
+        }
         const Case k = c;
         rows.push_back({c.what, f, [k](Session& s) {
             setPlatform(k.platform);
@@ -482,13 +506,18 @@ TEST(TurboHdrRunV1, CropTypeAndStage) {
             if (k.operationMode != nullptr) r->params().setValue("operation_mode", k.operationMode);
             if (k.feature != 0) r->params().setValue("capture_feature_type", std::to_string(k.feature));
             turboHdrRegisterV1(r->get());
+            DIZCropUtils::clearCropJournal();
             s.note("process " + std::to_string(turboHdrProcessV1(r->get())));
             s.note(r->params().getValue("crop_type") + "/" + r->params().getValue("crop_stage"));
             const std::string type(k.expected, std::strchr(k.expected, '/'));
             s.note("cropType lines " + std::to_string(s.loggedLine("cropType: " + type)));
+            // The SDK's rectangle goes to the host as it is, without a size to clip it to.
+            if (k.sdkCrop != nullptr)
+                for (const std::string& l : DIZCropUtils::cropJournal())
+                    if (l.rfind("updateTurboHdrCropRegion(", 0) == 0) s.note(l);
             r.reset();
             turboHdrUnregisterV1(&s.request());
-        }, {"process 0", c.expected, "cropType lines 1"}});
+        }, expected});
     }
     gluetest::runRows(rows);
 }
@@ -1251,6 +1280,67 @@ TEST(TurboHdrRunV1, RawToYuvOfARawOutput) {
             r.reset();
             turboHdrUnregisterV1(&s.request());
         }, c.expected});
+    }
+    gluetest::runRows(rows);
+}
+
+// The host's data callback gets message 6 with a copy of the request's image list; with separate
+// LPNR in a parallel capture mode the copy lacks the entries of slot 0's two buffers.
+TEST(TurboHdrRunV1, CustomDataCallbackOfARun) {
+    using namespace android;
+    struct Case {
+        const char* what;
+        const char* lpnr;  // "com.tavro.turbohdr.support.separate.lpnr"; null: none
+        int capMode;
+        bool callback;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"separate LPNR, parallel mode", "[1]", DIZ_CAPMODE_REAR_NORMAL, true, "calls 1: message 6, records 1, list other"},
+        {"separate LPNR, mode 6 not parallel", "[1]", 6, true, "calls 1: message 6, records 1, list tdata,other"},
+        {"no separate LPNR, parallel mode", nullptr, DIZ_CAPMODE_REAR_NORMAL, true,
+         "calls 1: message 6, records 1, list tdata,other"},
+        {"no callback address", "[1]", DIZ_CAPMODE_REAR_NORMAL, false, "calls 0"},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        Fixture f;
+        if (c.lpnr != nullptr) f.json = {{"com.tavro.turbohdr.support.separate.lpnr", c.lpnr}};
+        const Case k = c;
+        rows.push_back({c.what, f, [k](Session& s) {
+            setPlatform(2);
+            tuning();
+            void* other = nullptr;
+            {
+                auto r = burst({0, 0, -6, 6});
+                AlgoProcessData* d = r->get();
+                d->capMode = static_cast<DIZCapMode>(k.capMode);
+                DIZMemTrace::HardwareBuff::allocate(8, 6, 32, &d->dizInputBuff[0].tdataBuffer, 0x20003, __FILE__, __LINE__);
+                DIZMemTrace::HardwareBuff::allocate(8, 6, 32, &other, 0x20003, __FILE__, __LINE__);
+                d->imageInfoList.resize(2);
+                d->imageInfoList[0].imageBuffer = d->dizInputBuff[0].tdataBuffer;
+                d->imageInfoList[1].imageBuffer = other;
+                if (k.callback) r->params().setValue("jni_custom_data_callback_ptr", DizHostCallbacks::dataCallbackAddress());
+                const void* tdata = d->dizInputBuff[0].tdataBuffer;
+                turboHdrRegisterV1(d);
+                DizHostCallbacks::clearDataCalls();
+                s.note("process " + std::to_string(turboHdrProcessV1(d)));
+                const auto calls = DizHostCallbacks::dataCalls();
+                std::string line = "calls " + std::to_string(calls.size());
+                for (const auto& call : calls) {
+                    line += ": message " + std::to_string(call.code) + ", records " + std::to_string(call.records) + ", list";
+                    for (size_t i = 0; i < call.imageBuffers.size(); ++i)
+                        line += std::string(i == 0 ? " " : ",") +
+                                (call.imageBuffers[i] == tdata ? "tdata" : call.imageBuffers[i] == other ? "other" : "?");
+                }
+                s.note(line);
+                s.note(std::to_string(d->imageInfoList.size()) + " entries kept");
+                r.reset();
+                turboHdrUnregisterV1(&s.request());
+            }
+            DIZMemTrace::HardwareBuff::release(other, __FILE__, __LINE__);
+            s.note(std::to_string(outstandingBuffers()) + " buffers outstanding");
+        }, {"process 0", c.expected, "2 entries kept", "0 buffers outstanding"}});
     }
     gluetest::runRows(rows);
 }
