@@ -30,7 +30,8 @@ class Equivalents:
                     cells = line.rstrip("\n").split("\t")
                     if len(cells) != 4 or not cells[3].strip():
                         raise ValueError(f"{path}:{n}: want 4 tab-separated cells, the last a reason")
-                    self.rows[tuple(_uncell(c) for c in cells[:3])] = _uncell(cells[3])
+                    # A line copied with its indentation still names the edit.
+                    self.rows[tuple(_uncell(c).strip() for c in cells[:3])] = _uncell(cells[3])
 
     def reason(self, edit):
         return self.rows.get((edit.path, edit.before, edit.after))

@@ -110,6 +110,14 @@ class Draw(unittest.TestCase):
             moved = population.find(f"x.cpp:{e.line + 3}:{e.kind}:{e.site}", lambda p: "\n\n" + self.TEXT)
             self.assertEqual(report.Equivalents(path).reason(moved), "same value either way")
 
+    def test_an_equivalent_mark_copied_with_its_indentation_holds(self):
+        e = self.draw("s", 1)[0]
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "eq.tsv")
+            with open(path, "w") as f:
+                f.write(report.HEADER + "\t".join((e.path, "    " + e.before, "    " + e.after, "same")) + "\n")
+            self.assertEqual(report.Equivalents(path).reason(e), "same")
+
 
 class Reach(unittest.TestCase):
     """Which tests an edited line runs, from the functions each test entered."""
