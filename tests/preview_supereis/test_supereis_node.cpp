@@ -2031,44 +2031,59 @@ TEST_F(SuperEis, DumpWriterWithoutItsTextsOrFilesRefusesEveryLine) {
 }
 
 // A 24 x 10 NV21 input (pitch 32, 12 rows a plane) into an output of pitch 40 and 14 rows:
-// width bytes of each luma row and of half as many chroma rows, the padding left alone.
+// width bytes of each luma row and of half as many chroma rows, the padding left alone; buffers
+// without padding are copied to their last byte.
 TEST_F(SuperEis, FrameDumpsCopyTheInputPictureRowByRow) {
     android::DIZSuperEISDump dump;
     for (bool preview : {false, true}) {
         SCOPED_TRACE(preview ? "preview" : "video");
-        PreviewTestFrame f(1);
-        image_info_t in;
-        in.imageBuffer = f.makeBuffer(DIZ_FMT_NV21, 24, 10, 32, 12);
-        f.data.inputImages.push_back(in);
-        image_info_t out;
-        out.imageBuffer = f.makeBuffer(DIZ_FMT_NV21, 24, 10, 40, 14);
-        f.data.outputImages.push_back(out);
         auto lumaOf = [](int x, int y) { return uint8_t(x + 20 * y); };
         auto chromaOf = [](int x, int y) { return uint8_t(60 + x + 7 * y); };
-        // Every row of each plane, the padding rows too: picture or 0xEE in, 0x11 out.
-        for (int plane : {0, 1}) {
-            const uint32_t rows = plane == 0 ? 10 : 5;
-            for (uint32_t y = 0; uint8_t* row = DizHostBuffers::planeRow(in.imageBuffer, plane, y); ++y)
-                for (int x = 0; x < 32; ++x)
-                    row[x] = x < 24 && y < rows ? (plane == 0 ? lumaOf(x, int(y)) : chromaOf(x, int(y))) : 0xEE;
-            for (uint32_t y = 0; uint8_t* row = DizHostBuffers::planeRow(out.imageBuffer, plane, y); ++y)
-                std::memset(row, 0x11, 40);
+        struct Layout {
+            uint32_t inPitch, inRows, outPitch, outRows;
+        };
+        PreviewTestFrame f(1);
+        image_info_t in;
+        image_info_t out;
+        for (const Layout& l : {Layout{24, 10, 24, 10}, Layout{32, 12, 40, 14}}) {
+            SCOPED_TRACE(l.inPitch);
+            f.data.inputImages.clear();
+            f.data.outputImages.clear();
+            in.imageBuffer = f.makeBuffer(DIZ_FMT_NV21, 24, 10, l.inPitch, l.inRows);
+            f.data.inputImages.push_back(in);
+            out.imageBuffer = f.makeBuffer(DIZ_FMT_NV21, 24, 10, l.outPitch, l.outRows);
+            f.data.outputImages.push_back(out);
+            // Every row of each plane, the padding rows too: picture or 0xEE in, 0x11 out.
+            for (int plane : {0, 1}) {
+                const uint32_t rows = plane == 0 ? 10 : 5;
+                for (uint32_t y = 0; uint8_t* row = DizHostBuffers::planeRow(in.imageBuffer, plane, y); ++y)
+                    for (int x = 0; x < int(l.inPitch); ++x)
+                        row[x] = x < 24 && y < rows ? (plane == 0 ? lumaOf(x, int(y)) : chromaOf(x, int(y))) : 0xEE;
+                for (uint32_t y = 0; uint8_t* row = DizHostBuffers::planeRow(out.imageBuffer, plane, y); ++y)
+                    std::memset(row, 0x11, l.outPitch);
+            }
+            LogCapture log;
+            EXPECT_EQ(preview ? dump.previewFrameDump(&f.data) : dump.processFrameDump(&f.data), 0);
+            // The luma planes' pitch and rows, input then output.
+            const std::string strides = "inputRowStride:" + std::to_string(l.inPitch) + ", inputColStride:" +
+                                        std::to_string(l.inRows) + ", outputRowStride:" + std::to_string(l.outPitch) +
+                                        ", outputColStride:" + std::to_string(l.outRows);
+            EXPECT_EQ(linesAt(log.take(), "INFO", preview ? "previewFrameDump " + strides : strides), 1u);
+            int lumaWrong = 0;
+            int chromaWrong = 0;
+            uint32_t outRows = 0;
+            for (uint32_t y = 0; const uint8_t* row = DizHostBuffers::planeRow(out.imageBuffer, 0, y); ++y, ++outRows)
+                for (int x = 0; x < int(l.outPitch); ++x)
+                    lumaWrong += row[x] != (x < 24 && y < 10 ? lumaOf(x, int(y)) : 0x11);
+            for (uint32_t y = 0; const uint8_t* row = DizHostBuffers::planeRow(out.imageBuffer, 1, y); ++y, ++outRows)
+                for (int x = 0; x < int(l.outPitch); ++x)
+                    chromaWrong += row[x] != (x < 24 && y < 5 ? chromaOf(x, int(y)) : 0x11);
+            EXPECT_EQ(outRows, l.outRows * 3 / 2) << "every luma and chroma row checked";
+            EXPECT_EQ(lumaWrong, 0);
+            EXPECT_EQ(chromaWrong, 0);
         }
-        LogCapture log;
-        EXPECT_EQ(preview ? dump.previewFrameDump(&f.data) : dump.processFrameDump(&f.data), 0);
-        // The luma planes' pitch and rows, input then output.
         const std::string strides = "inputRowStride:32, inputColStride:12, outputRowStride:40, outputColStride:14";
-        EXPECT_EQ(linesAt(log.take(), "INFO", preview ? "previewFrameDump " + strides : strides), 1u);
-        int lumaWrong = 0;
-        int chromaWrong = 0;
-        uint32_t outRows = 0;
-        for (uint32_t y = 0; const uint8_t* row = DizHostBuffers::planeRow(out.imageBuffer, 0, y); ++y, ++outRows)
-            for (int x = 0; x < 40; ++x) lumaWrong += row[x] != (x < 24 && y < 10 ? lumaOf(x, int(y)) : 0x11);
-        for (uint32_t y = 0; const uint8_t* row = DizHostBuffers::planeRow(out.imageBuffer, 1, y); ++y, ++outRows)
-            for (int x = 0; x < 40; ++x) chromaWrong += row[x] != (x < 24 && y < 5 ? chromaOf(x, int(y)) : 0x11);
-        EXPECT_EQ(outRows, 21u) << "14 luma rows and 7 chroma rows checked";
-        EXPECT_EQ(lumaWrong, 0);
-        EXPECT_EQ(chromaWrong, 0);
+        LogCapture log;
 
         // An output without a buffer cannot be locked: nothing is copied, still 0.
         PreviewTestFrame bare(2);
