@@ -313,6 +313,9 @@ TEST_F(SuperEis, ConfigurationVersionPicksLayoutAndHallConversion) {
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->defaultHall(), c.defaultHall);
         EXPECT_NE(lineStarting(journal(kEis), "create(").find(c.layout), std::string::npos);
+        // Either layout's lag coefficients correct the gyro samples (no gravity lag in either).
+        node->getEISAlgoMetaData(&frame(1, 9).data);
+        EXPECT_EQ(lineStarting(journal(kEis), "imu("), "imu(type=1 count=2 x0=0.1 ts0=499900 exposure=100)");
         stream.stop();
     }
 }
@@ -415,6 +418,9 @@ TEST_F(SuperEis, CameraRecordsThatCannotBeMade) {
         // The engine gets a zeroed record: no camera records to walk.
         EXPECT_EQ(lineStarting(journal(kEis), "create("),
                   "create(flags=0x0 camera=0 cams=0 frame=0x0 out=0x0 crop=0.0000,0.0000 count=0 layout=none lag0=0)");
+        // Nor a record to read a readout or a lag from: no gyro samples.
+        stream.node->getEISAlgoMetaData(&frame(1, 9).data);
+        EXPECT_EQ(count(kEis, "imu("), 0u);
         stream.stop();
     }
 }
@@ -572,7 +578,7 @@ TEST_F(SuperEis, ResetMapAndRingBufferFlagsTakeOneValueOfOne) {
 }
 
 // The engine's camera: 0 for the hyperlapse V2 element (mode word 10, second mode word 0),
-// else the record's camera.
+// else the record's camera; the metadata read takes the multi-camera path for the same records.
 TEST_F(SuperEis, HyperlapseVersionTwoTakesCameraZero) {
     DIZJsonParser::setJsonValue("com.tavro.hyperlapse.video.version", "2");
     struct Case {
@@ -589,6 +595,11 @@ TEST_F(SuperEis, HyperlapseVersionTwoTakesCameraZero) {
         DIZSuperEISNode* node = stream.open(c.name, pipeline, &init.data);
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->config().cameraId, c.camera);
+        // The same records take the multi-camera path of the metadata read (it looks for the
+        // master pipeline).
+        LogCapture log;
+        node->getEISAlgoMetaData(&init.data);
+        EXPECT_EQ(NodeLogSwitch::count(log.take(), "get master pipeline null"), c.camera == 0 ? 1u : 0u);
         stream.stop();
     }
 }
@@ -1194,6 +1205,26 @@ TEST_F(SuperEis, IspCropFollowsTheUserZoom) {
     const auto j = journal(kEis);
     for (size_t k = 0; k < std::size(cases); ++k)
         EXPECT_NE(lineStarting(j, "frame(", k).find(cases[k].crop), std::string::npos) << lineStarting(j, "frame(", k);
+
+    // Crop tags longer than 112 bytes: their first 112 bytes only; without a user crop the last
+    // one stays.
+    std::vector<int32_t> longCrop(32);
+    for (int k = 0; k < 32; ++k) longCrop[size_t(k)] = 100 + k;
+    PreviewTestFrame& longer = frame(i, 9);
+    longer.setTagBytes(0, "org.quic.camera.ifecropinfo.AppliedCrop", longCrop.data(), 128);
+    longer.setTagBytes(0, "org.quic.camera.ifecropinfo.ResidualCrop", longCrop.data(), 128);
+    LogCapture log;
+    stream.node->getEISAlgoMetaData(&longer.data);
+    android::GT_RECT crop{};
+    stream.node->calcISPCrop(0, 4000, 3000, &crop);
+    const auto debug = NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_SUPEREIS");
+    EXPECT_NE(lineStarting(debug, "m_ifeCrop: [100, 101, 102, 103], "), "");
+    EXPECT_NE(lineStarting(debug, "m_ipeCrop: [100, 101, 102, 103], "), "");
+    EXPECT_EQ(std::count(debug.begin(), debug.end(), "m_userCrop: [-500, 0, 1000, 3000], scale: 1.000000"), 1);
+    // The member after the IFE crop (the active array) is still unset.
+    EXPECT_EQ(stream.node->adjustRectangle(&longer.data), -1);
+    EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS"),
+              std::vector<std::string>{"Unable to get meta data for ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE"});
 }
 
 // The lines of the metadata read, single-camera path (mode word 9, preview): every tag present,
