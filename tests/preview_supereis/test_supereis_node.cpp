@@ -2063,7 +2063,7 @@ TEST_F(SuperEis, DumpWriterWithoutItsTextsOrFilesRefusesEveryLine) {
 
 // A 24 x 10 NV21 input (pitch 32, 12 rows a plane) into an output of pitch 40 and 14 rows:
 // width bytes of each luma row and of half as many chroma rows, the padding left alone; buffers
-// without padding are copied to their last byte.
+// without padding are copied to their last byte, and a picture of two rows has one chroma row.
 TEST_F(SuperEis, FrameDumpsCopyTheInputPictureRowByRow) {
     android::DIZSuperEISDump dump;
     for (bool preview : {false, true}) {
@@ -2072,21 +2072,23 @@ TEST_F(SuperEis, FrameDumpsCopyTheInputPictureRowByRow) {
         auto chromaOf = [](int x, int y) { return uint8_t(60 + x + 7 * y); };
         struct Layout {
             uint32_t inPitch, inRows, outPitch, outRows;
+            uint32_t height = 10;
         };
         PreviewTestFrame f(1);
         image_info_t in;
         image_info_t out;
-        for (const Layout& l : {Layout{24, 10, 24, 10}, Layout{32, 12, 40, 14}}) {
-            SCOPED_TRACE(l.inPitch);
+        // Unpadded, padded, and two rows (one chroma row).
+        for (const Layout& l : {Layout{24, 10, 24, 10}, Layout{32, 4, 40, 4, 2}, Layout{32, 12, 40, 14}}) {
+            SCOPED_TRACE(std::to_string(l.inPitch) + "/" + std::to_string(l.height));
             f.data.inputImages.clear();
             f.data.outputImages.clear();
-            in.imageBuffer = f.makeBuffer(DIZ_FMT_NV21, 24, 10, l.inPitch, l.inRows);
+            in.imageBuffer = f.makeBuffer(DIZ_FMT_NV21, 24, l.height, l.inPitch, l.inRows);
             f.data.inputImages.push_back(in);
-            out.imageBuffer = f.makeBuffer(DIZ_FMT_NV21, 24, 10, l.outPitch, l.outRows);
+            out.imageBuffer = f.makeBuffer(DIZ_FMT_NV21, 24, l.height, l.outPitch, l.outRows);
             f.data.outputImages.push_back(out);
             // Every row of each plane, the padding rows too: picture or 0xEE in, 0x11 out.
             for (int plane : {0, 1}) {
-                const uint32_t rows = plane == 0 ? 10 : 5;
+                const uint32_t rows = plane == 0 ? l.height : l.height / 2;
                 for (uint32_t y = 0; uint8_t* row = DizHostBuffers::planeRow(in.imageBuffer, plane, y); ++y)
                     for (int x = 0; x < int(l.inPitch); ++x)
                         row[x] = x < 24 && y < rows ? (plane == 0 ? lumaOf(x, int(y)) : chromaOf(x, int(y))) : 0xEE;
@@ -2105,10 +2107,10 @@ TEST_F(SuperEis, FrameDumpsCopyTheInputPictureRowByRow) {
             uint32_t outRows = 0;
             for (uint32_t y = 0; const uint8_t* row = DizHostBuffers::planeRow(out.imageBuffer, 0, y); ++y, ++outRows)
                 for (int x = 0; x < int(l.outPitch); ++x)
-                    lumaWrong += row[x] != (x < 24 && y < 10 ? lumaOf(x, int(y)) : 0x11);
+                    lumaWrong += row[x] != (x < 24 && y < l.height ? lumaOf(x, int(y)) : 0x11);
             for (uint32_t y = 0; const uint8_t* row = DizHostBuffers::planeRow(out.imageBuffer, 1, y); ++y, ++outRows)
                 for (int x = 0; x < int(l.outPitch); ++x)
-                    chromaWrong += row[x] != (x < 24 && y < 5 ? chromaOf(x, int(y)) : 0x11);
+                    chromaWrong += row[x] != (x < 24 && y < l.height / 2 ? chromaOf(x, int(y)) : 0x11);
             EXPECT_EQ(outRows, l.outRows * 3 / 2) << "every luma and chroma row checked";
             EXPECT_EQ(lumaWrong, 0);
             EXPECT_EQ(chromaWrong, 0);
@@ -2176,6 +2178,9 @@ TEST_F(SuperEis, FrameDumpsDrawTheOutputFrameId) {
         EXPECT_EQ(std::count(row + c.x, row + c.x + 8, 255), 8);
         EXPECT_NE(row[c.x + 8], 255);
         EXPECT_EQ(DizHostBuffers::lockCount(in.imageBuffer) + DizHostBuffers::lockCount(out.imageBuffer), 0);
+        // Both locked with usage 0x33.
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(in.imageBuffer), 0x33u);
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(out.imageBuffer), 0x33u);
     }
 }
 
