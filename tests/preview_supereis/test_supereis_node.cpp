@@ -1216,7 +1216,7 @@ TEST_F(SuperEis, IspCropFollowsTheUserZoom) {
     LogCapture log;
     stream.node->getEISAlgoMetaData(&longer.data);
     android::GT_RECT crop{};
-    stream.node->calcISPCrop(0, 4000, 3000, &crop);
+    EXPECT_EQ(stream.node->calcISPCrop(0, 4000, 3000, &crop), 0);
     const auto debug = NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_SUPEREIS");
     EXPECT_NE(lineStarting(debug, "m_ifeCrop: [100, 101, 102, 103], "), "");
     EXPECT_NE(lineStarting(debug, "m_ipeCrop: [100, 101, 102, 103], "), "");
@@ -1437,7 +1437,7 @@ TEST_F(SuperEis, MetadataLinesOfAMultiCameraFrame) {
     EXPECT_EQ(std::count(debug.begin(), debug.end(), "m_ipeCrop is:9"), 2);
     // The user crop is the second rectangle of the regions.
     android::GT_RECT crop{};
-    node->calcISPCrop(0, 4000, 3000, &crop);
+    EXPECT_EQ(node->calcISPCrop(0, 4000, 3000, &crop), 0);
     const auto cropDebug = NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_SUPEREIS");
     EXPECT_EQ(std::count(cropDebug.begin(), cropDebug.end(), "m_userCrop: [4, 5, 6, 7], scale: 0.428571"), 1);
     // Sensor mode 3 is multi-exposure: each gyro sample gets the lag.
@@ -1446,7 +1446,10 @@ TEST_F(SuperEis, MetadataLinesOfAMultiCameraFrame) {
     // No master pipeline and no sensor mode list: the camera id word.
     PreviewTestFrame& bare = frame(4, 0);
     bare.data.physicCameraId = 1;
+    standin_journal_clear(kEis);
     node->getEISAlgoMetaData(&bare.data);
+    // No record has camera 1: its gyro times stay as they came (record 0 reads them).
+    EXPECT_EQ(lineStarting(journal(kEis), "imu("), "imu(type=1 count=2 x0=0.4 ts0=1000000 exposure=100)");
     const auto rest = log.take();
     const auto errors = NodeLogSwitch::messages(rest, "ERROR", "ALGO_SUPEREIS");
     EXPECT_EQ(std::count(errors.begin(), errors.end(), "get master pipeline null"), 1);
