@@ -762,58 +762,51 @@ TEST_F(SuperEis, TheMasterPipelineAndItsSensorModePickTheSourceCamera) {
     }
     stream.stop();
     // Five camera records: a zoomed camera 3 is source 5; a zoomed camera 4 (6) falls back to 4.
-    DIZJsonParser::setJsonInts("com.diz.params.supereis.camCfgCount", {5});
-    LogCapture init;
-    node = open("preview_supereis", 0);
-    ASSERT_NE(node, nullptr);
-    const auto infos = NodeLogSwitch::messages(init.take(), "INFO", "ALGO_SUPEREIS");
-    EXPECT_EQ(std::count(infos.begin(), infos.end(), "camCfgCount 5"), 1);
-    PreviewTestFrame& start = frame(20, 0);
-    stream.node->doProcess(&start.data);
-    for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);
-    ASSERT_TRUE(node->ready());
     // Each change of sensor resets the engine; camera 3 in sensor mode 5 (in-sensor zoom) is source
     // 5, and back in mode 0 source 3 on the same sensor: told to the engine without a reset. Modes
-    // 4 and 7 are multi-exposure, 1 and 5 are not.
+    // 4 and 7 are multi-exposure, 1 and 5 are not. Eight records: a zoomed camera 0 is source 8
+    // (the same sensor: no reset), a zoomed camera 4 source 6.
     struct Step {
         int32_t pipeline;
         std::vector<int32_t> modes;
         int32_t source;
         size_t resets;
         bool multiExposure;
-    } const steps[] = {{2, {0, 0, 0, 1, 4}, 5, 1, false}, {3, {0, 0, 0, 1, 4}, 4, 1, true},
-                       {2, {0, 0, 0, 5, 0}, 5, 1, false}, {2, {0, 0, 0, 0, 0}, 3, 0, false},
-                       {2, {0, 0, 0, 7, 0}, 5, 0, true}, {2, {0, 0, 0, 3, 0}, 3, 0, true},
-                       {2, {0, 0, 0, 4, 0}, 5, 0, true}, {2, {}, 3, 0, false}};
-    for (const Step& st : steps) {
-        SCOPED_TRACE(n);
-        standin_journal_clear(kEis);
-        PreviewTestFrame& f = frame(n++, 0);
-        f.setTag<int32_t>(0, "com.tavro.diz.sat.snapshot.master.pipeline", {st.pipeline});
-        f.setTag<int32_t>(0, "com.tavro.sensor.mode.list.result", st.modes);
-        stream.node->doProcess(&f.data);
-        EXPECT_EQ(count(kEis, "setSourceCamera(" + std::to_string(st.source) + ")"), 1u);
-        EXPECT_EQ(count(kEis, "reset()"), st.resets);
-        EXPECT_EQ(node->cameraIndex(), st.source - 1);
-        EXPECT_EQ(node->multiExposure(), st.multiExposure);
-    }
-    stream.stop();
-    // Eight camera records: a zoomed camera 0 is source 8, a zoomed camera 4 source 6.
-    DIZJsonParser::setJsonInts("com.diz.params.supereis.camCfgCount", {8});
-    node = open("preview_supereis", 0);
-    ASSERT_NE(node, nullptr);
-    stream.node->doProcess(&frame(n++, 0).data);
-    for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);
-    ASSERT_TRUE(node->ready());
-    for (const Step& st : {Step{1, {1, 0, 0, 0, 0}, 8, 1, false}, Step{3, {0, 0, 0, 0, 1}, 6, 1, false}}) {
-        SCOPED_TRACE(n);
-        standin_journal_clear(kEis);
-        PreviewTestFrame& f = frame(n++, 0);
-        f.setTag<int32_t>(0, "com.tavro.diz.sat.snapshot.master.pipeline", {st.pipeline});
-        f.setTag<int32_t>(0, "com.tavro.sensor.mode.list.result", st.modes);
-        stream.node->doProcess(&f.data);
-        EXPECT_EQ(count(kEis, "setSourceCamera(" + std::to_string(st.source) + ")"), 1u);
-        EXPECT_EQ(node->cameraIndex(), st.source - 1);
+    };
+    struct Stage {
+        int32_t records;
+        std::vector<Step> steps;
+    } const stages[] = {
+        {5,
+         {{2, {0, 0, 0, 1, 4}, 5, 1, false}, {3, {0, 0, 0, 1, 4}, 4, 1, true}, {2, {0, 0, 0, 5, 0}, 5, 1, false},
+          {2, {0, 0, 0, 0, 0}, 3, 0, false}, {2, {0, 0, 0, 7, 0}, 5, 0, true}, {2, {0, 0, 0, 3, 0}, 3, 0, true},
+          {2, {0, 0, 0, 4, 0}, 5, 0, true}, {2, {}, 3, 0, false}}},
+        {8, {{1, {1, 0, 0, 0, 0}, 8, 0, false}, {3, {0, 0, 0, 0, 1}, 6, 1, false}}},
+    };
+    for (const Stage& stage : stages) {
+        DIZJsonParser::setJsonInts("com.diz.params.supereis.camCfgCount", {stage.records});
+        LogCapture init;
+        node = open("preview_supereis", 0);
+        ASSERT_NE(node, nullptr);
+        const auto infos = NodeLogSwitch::messages(init.take(), "INFO", "ALGO_SUPEREIS");
+        EXPECT_EQ(std::count(infos.begin(), infos.end(), "camCfgCount " + std::to_string(stage.records)), 1);
+        PreviewTestFrame& start = frame(20, 0);
+        stream.node->doProcess(&start.data);
+        for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);
+        ASSERT_TRUE(node->ready());
+        for (const Step& st : stage.steps) {
+            SCOPED_TRACE(n);
+            standin_journal_clear(kEis);
+            PreviewTestFrame& f = frame(n++, 0);
+            f.setTag<int32_t>(0, "com.tavro.diz.sat.snapshot.master.pipeline", {st.pipeline});
+            f.setTag<int32_t>(0, "com.tavro.sensor.mode.list.result", st.modes);
+            stream.node->doProcess(&f.data);
+            EXPECT_EQ(count(kEis, "setSourceCamera(" + std::to_string(st.source) + ")"), 1u);
+            EXPECT_EQ(count(kEis, "reset()"), st.resets);
+            EXPECT_EQ(node->cameraIndex(), st.source - 1);
+            EXPECT_EQ(node->multiExposure(), st.multiExposure);
+        }
+        stream.stop();
     }
 }
 
