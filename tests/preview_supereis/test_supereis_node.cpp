@@ -20,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "DIZAlgoPipeline.h"
@@ -1313,16 +1314,20 @@ TEST_F(SuperEis, MetadataLinesOfASingleCameraFrame) {
     EXPECT_EQ(lineStarting(journal(kEis), "imu("), "imu(type=1 count=1 x0=0.5 ts0=499900 exposure=100)");
     EXPECT_EQ(count(kEis, "ois("), 0u);
 
-    // The face record's count stands when the rectangles hold that many faces, and is cut to the
-    // rectangles given when it counts more.
-    for (const auto& [counted, kept] : {std::pair<int32_t, uint32_t>{1, 1}, {3, 2}}) {
+    // The face record's count stands when the rectangles hold that many faces (or when there are
+    // no rectangles, which nothing then maps), and is cut to the rectangles given when it counts more.
+    for (const auto& [counted, rectangles, kept] :
+         {std::tuple<int32_t, bool, uint32_t>{1, true, 1}, {3, true, 2}, {2, false, 2}}) {
         PreviewTestFrame& faces = frame(6 + counted, 9);
         const auto record = words({0, 0, counted});
         faces.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", record.data(), record.size());
         faces.setAndroidTag(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, std::vector<int32_t>{0, 0, 3840, 2880});
-        faces.setAndroidTag(0, ANDROID_STATISTICS_FACE_RECTANGLES, std::vector<int32_t>{100, 100, 300, 300, 400, 400, 600, 600});
+        if (rectangles)
+            faces.setAndroidTag(0, ANDROID_STATISTICS_FACE_RECTANGLES,
+                                std::vector<int32_t>{100, 100, 300, 300, 400, 400, 600, 600});
         node->getEISAlgoMetaData(&faces.data);
         EXPECT_EQ(node->faceCount(), kept) << counted;
+        if (!rectangles) EXPECT_EQ(node->adjustRectangle(&faces.data), -1);
     }
 }
 
