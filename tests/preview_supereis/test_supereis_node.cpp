@@ -20,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "DIZAlgoPipeline.h"
@@ -313,6 +314,9 @@ TEST_F(SuperEis, ConfigurationVersionPicksLayoutAndHallConversion) {
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->defaultHall(), c.defaultHall);
         EXPECT_NE(lineStarting(journal(kEis), "create(").find(c.layout), std::string::npos);
+        // Either layout's lag coefficients correct the gyro samples (no gravity lag in either).
+        node->getEISAlgoMetaData(&frame(1, 9).data);
+        EXPECT_EQ(lineStarting(journal(kEis), "imu("), "imu(type=1 count=2 x0=0.1 ts0=499900 exposure=100)");
         stream.stop();
     }
 }
@@ -415,6 +419,9 @@ TEST_F(SuperEis, CameraRecordsThatCannotBeMade) {
         // The engine gets a zeroed record: no camera records to walk.
         EXPECT_EQ(lineStarting(journal(kEis), "create("),
                   "create(flags=0x0 camera=0 cams=0 frame=0x0 out=0x0 crop=0.0000,0.0000 count=0 layout=none lag0=0)");
+        // Nor a record to read a readout or a lag from: no gyro samples.
+        stream.node->getEISAlgoMetaData(&frame(1, 9).data);
+        EXPECT_EQ(count(kEis, "imu("), 0u);
         stream.stop();
     }
 }
@@ -572,7 +579,7 @@ TEST_F(SuperEis, ResetMapAndRingBufferFlagsTakeOneValueOfOne) {
 }
 
 // The engine's camera: 0 for the hyperlapse V2 element (mode word 10, second mode word 0),
-// else the record's camera.
+// else the record's camera; the metadata read takes the multi-camera path for the same records.
 TEST_F(SuperEis, HyperlapseVersionTwoTakesCameraZero) {
     DIZJsonParser::setJsonValue("com.tavro.hyperlapse.video.version", "2");
     struct Case {
@@ -589,6 +596,11 @@ TEST_F(SuperEis, HyperlapseVersionTwoTakesCameraZero) {
         DIZSuperEISNode* node = stream.open(c.name, pipeline, &init.data);
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->config().cameraId, c.camera);
+        // The same records take the multi-camera path of the metadata read (it looks for the
+        // master pipeline).
+        LogCapture log;
+        node->getEISAlgoMetaData(&init.data);
+        EXPECT_EQ(NodeLogSwitch::count(log.take(), "get master pipeline null"), c.camera == 0 ? 1u : 0u);
         stream.stop();
     }
 }
@@ -623,6 +635,25 @@ TEST_F(SuperEis, DumpModeInVideoOrWithModeWordZeroOnly) {
             EXPECT_EQ(stream.node->doProcess(&f.data), -1024);
             EXPECT_EQ(count(kEis, "frame("), 0u);
             EXPECT_EQ(f.data.outputTimeStamp, 7);
+            // Its gyro samples went to the writer (Defer has no lag), and OIS samples go there too;
+            // the engine gets none of them.
+            const std::string zeros = "0.000000, 0.000000, 0.000000, 0.000000, 0.000000, 0.000000, 0\n";
+            EXPECT_NE(std::string(node->dumpWriter()->gyroText())
+                          .find("\n1.000000, 0.100000, 0.200000, 0.300000, " + zeros + "1.000001, 0.100000, 0.200000, "
+                                "0.300000, " + zeros),
+                      std::string::npos)
+                << node->dumpWriter()->gyroText();
+            float x[2] = {1.5f, 0.5f};
+            float y[2] = {-2.5f, 4.0f};
+            float dual[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+            uint64_t ts[2] = {3000000, 3500000};
+            node->addOISSamples(2, x, y, ts, 100);
+            node->addDualOISSamples(2, dual, ts, 100);
+            EXPECT_EQ(std::string(node->dumpWriter()->oisText()),
+                      "TimeStamp , ShiftX , ShiftY \n3.000000, 1.500000, -2.500000 \n3.500000, 0.500000, 4.000000 \n"
+                      "3.000000, 1.000000, 2.000000, 3.000000, 4.000000, 5.000000 \n"
+                      "3.500000, 6.000000, 7.000000, 8.000000, 9.000000, 10.000000 \n");
+            EXPECT_EQ(count(kEis, "imu(") + count(kEis, "ois(") + count(kEis, "dualOis("), 0u);
         }
         EXPECT_EQ(node->videoDump(), c.dump);
         EXPECT_EQ(node->dumpWriter() != nullptr, c.dump);
@@ -659,6 +690,8 @@ TEST_F(SuperEis, TheLagCoefficientsCorrectTheGyroTimestamps) {
         {"[-1.0, 0, 0, 100]", "ts0=1999900 "},
         {"[2000.0, 0, 0, 500]", "ts0=998000 "},
         {"[2000.0, 0, 30.0, 500]", "ts0=996500 "},
+        {"[2.0, 0, 0, 500]", "ts0=999500 "},  // |c0| just above 1: the larger of 500 and 2
+        {"[0.5, 0.25, 3.0, 100]", "ts0=497100 "},  // 300 + 100 + 2500 + 500000
         // A second gyro's four lags replace the camera's; any other count leaves them.
         {"[1.0, 0, 0, 100]", "ts0=1999900 ", "[-1.0, 0, 0, 100]"},
         {"[1.0, 0, 0, 100]", "ts0=18446744073709551516 ", "[-1.0, 0, 100]"},
@@ -712,6 +745,7 @@ TEST_F(SuperEis, TheMasterPipelineAndItsSensorModePickTheSourceCamera) {
         {-1, {}, -1, false, 0},            // no tag: the camera id word again
         {9, {}, 0, true, 0, 6},            // index 6 has no source of its own: 0
         {9, {}, 1, true, 0, 5},            // index 5 is source 1
+        {4, {0, 0, 0, 0, 0}, 2, true, 1, 2},  // pipeline 4 is past the table: the camera id word (2)
     };
     int n = 2;
     for (const Row& r : rows) {
@@ -729,39 +763,51 @@ TEST_F(SuperEis, TheMasterPipelineAndItsSensorModePickTheSourceCamera) {
     }
     stream.stop();
     // Five camera records: a zoomed camera 3 is source 5; a zoomed camera 4 (6) falls back to 4.
-    DIZJsonParser::setJsonInts("com.diz.params.supereis.camCfgCount", {5});
-    LogCapture init;
-    node = open("preview_supereis", 0);
-    ASSERT_NE(node, nullptr);
-    const auto infos = NodeLogSwitch::messages(init.take(), "INFO", "ALGO_SUPEREIS");
-    EXPECT_EQ(std::count(infos.begin(), infos.end(), "camCfgCount 5"), 1);
-    PreviewTestFrame& start = frame(20, 0);
-    stream.node->doProcess(&start.data);
-    for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);
-    ASSERT_TRUE(node->ready());
     // Each change of sensor resets the engine; camera 3 in sensor mode 5 (in-sensor zoom) is source
     // 5, and back in mode 0 source 3 on the same sensor: told to the engine without a reset. Modes
-    // 4 and 7 are multi-exposure, 1 and 5 are not.
+    // 4 and 7 are multi-exposure, 1 and 5 are not. Eight records: a zoomed camera 0 is source 8
+    // (the same sensor: no reset), a zoomed camera 4 source 6.
     struct Step {
         int32_t pipeline;
         std::vector<int32_t> modes;
         int32_t source;
         size_t resets;
         bool multiExposure;
-    } const steps[] = {{2, {0, 0, 0, 1, 4}, 5, 1, false}, {3, {0, 0, 0, 1, 4}, 4, 1, true},
-                       {2, {0, 0, 0, 5, 0}, 5, 1, false}, {2, {0, 0, 0, 0, 0}, 3, 0, false},
-                       {2, {0, 0, 0, 7, 0}, 5, 0, true}};
-    for (const Step& st : steps) {
-        SCOPED_TRACE(n);
-        standin_journal_clear(kEis);
-        PreviewTestFrame& f = frame(n++, 0);
-        f.setTag<int32_t>(0, "com.tavro.diz.sat.snapshot.master.pipeline", {st.pipeline});
-        f.setTag<int32_t>(0, "com.tavro.sensor.mode.list.result", st.modes);
-        stream.node->doProcess(&f.data);
-        EXPECT_EQ(count(kEis, "setSourceCamera(" + std::to_string(st.source) + ")"), 1u);
-        EXPECT_EQ(count(kEis, "reset()"), st.resets);
-        EXPECT_EQ(node->cameraIndex(), st.source - 1);
-        EXPECT_EQ(node->multiExposure(), st.multiExposure);
+    };
+    struct Stage {
+        int32_t records;
+        std::vector<Step> steps;
+    } const stages[] = {
+        {5,
+         {{2, {0, 0, 0, 1, 4}, 5, 1, false}, {3, {0, 0, 0, 1, 4}, 4, 1, true}, {2, {0, 0, 0, 5, 0}, 5, 1, false},
+          {2, {0, 0, 0, 0, 0}, 3, 0, false}, {2, {0, 0, 0, 7, 0}, 5, 0, true}, {2, {0, 0, 0, 3, 0}, 3, 0, true},
+          {2, {0, 0, 0, 4, 0}, 5, 0, true}, {2, {}, 3, 0, false}}},
+        {8, {{1, {1, 0, 0, 0, 0}, 8, 0, false}, {3, {0, 0, 0, 0, 1}, 6, 1, false}}},
+    };
+    for (const Stage& stage : stages) {
+        DIZJsonParser::setJsonInts("com.diz.params.supereis.camCfgCount", {stage.records});
+        LogCapture init;
+        node = open("preview_supereis", 0);
+        ASSERT_NE(node, nullptr);
+        const auto infos = NodeLogSwitch::messages(init.take(), "INFO", "ALGO_SUPEREIS");
+        EXPECT_EQ(std::count(infos.begin(), infos.end(), "camCfgCount " + std::to_string(stage.records)), 1);
+        PreviewTestFrame& start = frame(20, 0);
+        stream.node->doProcess(&start.data);
+        for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);
+        ASSERT_TRUE(node->ready());
+        for (const Step& st : stage.steps) {
+            SCOPED_TRACE(n);
+            standin_journal_clear(kEis);
+            PreviewTestFrame& f = frame(n++, 0);
+            f.setTag<int32_t>(0, "com.tavro.diz.sat.snapshot.master.pipeline", {st.pipeline});
+            f.setTag<int32_t>(0, "com.tavro.sensor.mode.list.result", st.modes);
+            stream.node->doProcess(&f.data);
+            EXPECT_EQ(count(kEis, "setSourceCamera(" + std::to_string(st.source) + ")"), 1u);
+            EXPECT_EQ(count(kEis, "reset()"), st.resets);
+            EXPECT_EQ(node->cameraIndex(), st.source - 1);
+            EXPECT_EQ(node->multiExposure(), st.multiExposure);
+        }
+        stream.stop();
     }
 }
 
@@ -1085,6 +1131,11 @@ TEST_F(SuperEis, ShortBlobsAreReadOnlyAsFarAsTheyReach) {
     EXPECT_EQ(android::readEisDualOisBlob(bytes.data(), bytes.size(), &dual), 1u);
     android::EisGyroBlob gyro;
     EXPECT_EQ(android::readEisGyroBlob(bytes.data(), 10, &gyro), 0u);
+    // The record is zero past the blob's bytes, whatever it held before.
+    std::memset(&ois, 0xAB, sizeof(ois));
+    EXPECT_EQ(android::readEisOisBlob(bytes.data(), 2, &ois), 0u);
+    EXPECT_EQ(ois.activeNum, 100u);
+    EXPECT_EQ(ois.samples[0].timestamp, 0u);
     // Whole blobs that claim more than they can hold: cut to 100 samples.
     ois = {};
     ois.activeNum = 150;
@@ -1115,6 +1166,7 @@ TEST_F(SuperEis, IspCropFollowsTheUserZoom) {
         {{1000, 0, 4000, 3000}, "crop=667,750,2666,1500"},
         // No span, so no scale: the crop stays the full frame.
         {{0, 0, 0, 0}, "crop=0,0,4000,3000"},
+        {{-500, 0, 1000, 3000}, "crop=0,0,4000,3000"},
     };
     // The lines of the crop: the IFE crop of the frame, the residual IPE crop, the user crop.
     const std::vector<std::vector<std::string>> lines = {
@@ -1122,6 +1174,8 @@ TEST_F(SuperEis, IspCropFollowsTheUserZoom) {
         {"m_userCrop: [1000, 0, 4000, 3000], scale: 0.666667",
          "updated cropRegion: [667, 750, 2666, 1500], inputw: 1920, inputh: 1080"},
         {"m_userCrop: [0, 0, 0, 0], scale: 1.000000", "updated cropRegion: [0, 0, 4000, 3000], inputw: 1920, inputh: 1080"},
+        {"m_userCrop: [-500, 0, 1000, 3000], scale: 1.000000",
+         "updated cropRegion: [0, 0, 4000, 3000], inputw: 1920, inputh: 1080"},
     };
     const int32_t ife[4] = {10, 20, 300, 400};
     const int32_t ipe[4] = {5, 0, 90, 60};
@@ -1145,6 +1199,26 @@ TEST_F(SuperEis, IspCropFollowsTheUserZoom) {
     const auto j = journal(kEis);
     for (size_t k = 0; k < std::size(cases); ++k)
         EXPECT_NE(lineStarting(j, "frame(", k).find(cases[k].crop), std::string::npos) << lineStarting(j, "frame(", k);
+
+    // Crop tags longer than 112 bytes: their first 112 bytes only; without a user crop the last
+    // one stays.
+    std::vector<int32_t> longCrop(32);
+    for (int k = 0; k < 32; ++k) longCrop[size_t(k)] = 100 + k;
+    PreviewTestFrame& longer = frame(i, 9);
+    longer.setTagBytes(0, "org.quic.camera.ifecropinfo.AppliedCrop", longCrop.data(), 128);
+    longer.setTagBytes(0, "org.quic.camera.ifecropinfo.ResidualCrop", longCrop.data(), 128);
+    LogCapture log;
+    stream.node->getEISAlgoMetaData(&longer.data);
+    android::GT_RECT crop{};
+    EXPECT_EQ(stream.node->calcISPCrop(0, 4000, 3000, &crop), 0);
+    const auto debug = NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_SUPEREIS");
+    EXPECT_NE(lineStarting(debug, "m_ifeCrop: [100, 101, 102, 103], "), "");
+    EXPECT_NE(lineStarting(debug, "m_ipeCrop: [100, 101, 102, 103], "), "");
+    EXPECT_EQ(std::count(debug.begin(), debug.end(), "m_userCrop: [-500, 0, 1000, 3000], scale: 1.000000"), 1);
+    // The member after the IFE crop (the active array) is still unset.
+    EXPECT_EQ(stream.node->adjustRectangle(&longer.data), -1);
+    EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS"),
+              std::vector<std::string>{"Unable to get meta data for ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE"});
 }
 
 // The lines of the metadata read, single-camera path (mode word 9, preview): every tag present,
@@ -1239,6 +1313,22 @@ TEST_F(SuperEis, MetadataLinesOfASingleCameraFrame) {
     EXPECT_EQ(std::count(noOis.begin(), noOis.end(), "m_ois_data.activeNum is 0"), 1);
     EXPECT_EQ(lineStarting(journal(kEis), "imu("), "imu(type=1 count=1 x0=0.5 ts0=499900 exposure=100)");
     EXPECT_EQ(count(kEis, "ois("), 0u);
+
+    // The face record's count stands when the rectangles hold that many faces (or when there are
+    // no rectangles, which nothing then maps), and is cut to the rectangles given when it counts more.
+    for (const auto& [counted, rectangles, kept] :
+         {std::tuple<int32_t, bool, uint32_t>{1, true, 1}, {3, true, 2}, {2, false, 2}}) {
+        PreviewTestFrame& faces = frame(6 + counted, 9);
+        const auto record = words({0, 0, counted});
+        faces.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", record.data(), record.size());
+        faces.setAndroidTag(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, std::vector<int32_t>{0, 0, 3840, 2880});
+        if (rectangles)
+            faces.setAndroidTag(0, ANDROID_STATISTICS_FACE_RECTANGLES,
+                                std::vector<int32_t>{100, 100, 300, 300, 400, 400, 600, 600});
+        node->getEISAlgoMetaData(&faces.data);
+        EXPECT_EQ(node->faceCount(), kept) << counted;
+        if (!rectangles) EXPECT_EQ(node->adjustRectangle(&faces.data), -1);
+    }
 }
 
 // A camera record whose readout is 0 takes no gyro samples.
@@ -1255,8 +1345,7 @@ TEST_F(SuperEis, AReadoutOfZeroSendsNoGyroSamples) {
     EXPECT_EQ(count(kEis, "imu("), 0u);
 }
 
-// Video frames: without a hyperlapse engine (version 2) and without OIS, then with a record that
-// has OIS.
+// Video frames: without a hyperlapse engine (version 2) and without OIS, then with both.
 TEST_F(SuperEis, MetadataLinesOfVideoFrames) {
     DIZJsonParser::setJsonValue("com.tavro.hyperlapse.video.version", "2");
     auto* node = open("preview_video_supereis", 9);
@@ -1280,6 +1369,7 @@ TEST_F(SuperEis, MetadataLinesOfVideoFrames) {
     const std::string defer = "\"calibModle\": \"Defer\",";
     text.replace(text.find(defer), defer.size(), defer + " \"oisEnabled\": 1,");
     writeConfig(text);
+    DIZJsonParser::clearJsonValues();  // with a hyperlapse engine
     node = open("preview_video_supereis", 9);
     ASSERT_NE(node, nullptr);
     // The configuration's summary line reports the record's OIS.
@@ -1292,6 +1382,8 @@ TEST_F(SuperEis, MetadataLinesOfVideoFrames) {
     dual.samples[0] = {{10, 20, 3, 4, 5}, 0, 888};
     g.setTagBytes(0, "com.tavro.camera.dualois.value.oistoeis", &dual, sizeof(dual));
     node->getEISAlgoMetaData(&g.data);
+    // The hyperlapse engine gets the gyro samples too (Defer has no lag).
+    EXPECT_EQ(lineStarting(journal(kHyper), "imu("), "imu(count=2 ts0=1000000 exposure=100)");
     const auto video = NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_SUPEREIS");
     EXPECT_EQ(std::count(video.begin(), video.end(),
                          "[videoEIS] m_dualOISShift[0]: X = 20.000000, Y = 10.000000, A = 3.000000, B = 4.000000, "
@@ -1343,7 +1435,7 @@ TEST_F(SuperEis, MetadataLinesOfAMultiCameraFrame) {
     EXPECT_EQ(std::count(debug.begin(), debug.end(), "m_ipeCrop is:9"), 2);
     // The user crop is the second rectangle of the regions.
     android::GT_RECT crop{};
-    node->calcISPCrop(0, 4000, 3000, &crop);
+    EXPECT_EQ(node->calcISPCrop(0, 4000, 3000, &crop), 0);
     const auto cropDebug = NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_SUPEREIS");
     EXPECT_EQ(std::count(cropDebug.begin(), cropDebug.end(), "m_userCrop: [4, 5, 6, 7], scale: 0.428571"), 1);
     // Sensor mode 3 is multi-exposure: each gyro sample gets the lag.
@@ -1352,7 +1444,10 @@ TEST_F(SuperEis, MetadataLinesOfAMultiCameraFrame) {
     // No master pipeline and no sensor mode list: the camera id word.
     PreviewTestFrame& bare = frame(4, 0);
     bare.data.physicCameraId = 1;
+    standin_journal_clear(kEis);
     node->getEISAlgoMetaData(&bare.data);
+    // No record has camera 1: its gyro times stay as they came (record 0 reads them).
+    EXPECT_EQ(lineStarting(journal(kEis), "imu("), "imu(type=1 count=2 x0=0.4 ts0=1000000 exposure=100)");
     const auto rest = log.take();
     const auto errors = NodeLogSwitch::messages(rest, "ERROR", "ALGO_SUPEREIS");
     EXPECT_EQ(std::count(errors.begin(), errors.end(), "get master pipeline null"), 1);
@@ -1369,6 +1464,17 @@ TEST_F(SuperEis, MetadataLinesOfAMultiCameraFrame) {
     node->getEISAlgoMetaData(&shortList.data);
     const auto beyond = NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_SUPEREIS");
     EXPECT_EQ(std::count(beyond.begin(), beyond.end(), "com.tavro.sensor.mode.list is null or cameraId is 3"), 1);
+    // A list entry below 0 is a sensor mode still (no zoom, no multi-exposure), not a missing list.
+    PreviewTestFrame& negative = frame(7, 0);
+    negative.data.physicCameraId = 1;
+    negative.setTag<int32_t>(0, "com.tavro.diz.sat.snapshot.master.pipeline", {1});
+    negative.setTag<int32_t>(0, "com.tavro.sensor.mode.list.result", {-1});
+    node->getEISAlgoMetaData(&negative.data);
+    const auto belowZero = log.take();
+    EXPECT_EQ(NodeLogSwitch::count(belowZero, "com.tavro.sensor.mode.list is null"), 0u);
+    EXPECT_NE(lineStarting(NodeLogSwitch::messages(belowZero, "DEBUG", "ALGO_SUPEREIS"), "get master pipeline: 0, srcCamID: 0, ")
+                  .find(", curSensorMode: -1 from com.tavro.sensor.mode.list.result, cameraId: 1, inSensorZoomEnable: 0, mVhdrMultiExp: 0"),
+              std::string::npos);
     PreviewTestFrame& firstEntry = frame(6, 0);
     firstEntry.data.physicCameraId = 1;
     firstEntry.setTag<int32_t>(0, "com.tavro.diz.sat.snapshot.master.pipeline", {1});
@@ -1388,16 +1494,22 @@ TEST_F(SuperEis, TheGravityLagNeedsMoreThanOneAndAnExposingFrame) {
     std::vector<uint8_t> exposing(80, 0);
     const float on = 1.0f;
     std::memcpy(exposing.data() + 76, &on, sizeof(on));
+    // Zero at byte 76, non-zero bytes right after it.
+    std::vector<uint8_t> stillThenMore(84, 0);
+    std::memcpy(stillThenMore.data() + 80, &on, sizeof(on));
     struct Case {
         int lag;
         const std::vector<uint8_t>* control;  // null: no tag
         int lines;                            // gyro samples that get the lag
+        int32_t sensorMode = 3;               // 3 is multi-exposure, 0 is not
     } const cases[] = {
         {40, nullptr, 2}, {2, nullptr, 2}, {1, nullptr, 0}, {-1, nullptr, 0}, {-2, nullptr, 2},
-        {40, &still, 0},  {40, &exposing, 2},
+        {40, &still, 0},  {40, &exposing, 2}, {40, &stillThenMore, 0}, {40, nullptr, 0, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.lag) + (c.control == &still ? " still" : c.control != nullptr ? " exposing" : ""));
+        SCOPED_TRACE(std::to_string(c.lag) + " mode " + std::to_string(c.sensorMode) +
+                     (c.control == &exposing ? " exposing" : c.control == &still ? " still"
+                                                           : c.control != nullptr ? " still, more after" : ""));
         std::string text = fixtureText();
         const std::string last = "\"oisEnabled\": 1}";
         text.replace(text.rfind(last), last.size(),
@@ -1413,14 +1525,27 @@ TEST_F(SuperEis, TheGravityLagNeedsMoreThanOneAndAnExposingFrame) {
         for (const std::vector<uint8_t>* control : {c.control, static_cast<const std::vector<uint8_t>*>(nullptr)}) {
             PreviewTestFrame& f = frame(2, 0);
             f.setTag<int32_t>(0, "com.tavro.diz.sat.snapshot.master.pipeline", {2});
-            f.setTag<int32_t>(0, "com.tavro.sensor.mode.list.result", {0, 0, 0, 3});
+            f.setTag<int32_t>(0, "com.tavro.sensor.mode.list.result", {0, 0, 0, c.sensorMode});
             if (control != nullptr) f.setTagBytes(0, "com.qti.stats_control.aec_frame_control", control->data(), control->size());
+            android::EisOisBlob ois = {};
+            ois.activeNum = 1;
+            ois.samples[0] = {5, 6, 777};
+            f.setTagBytes(0, "com.tavro.camera.ois.value.oistoeis", &ois, sizeof(ois));
+            standin_journal_clear(kEis);
             LogCapture log;
             node->getEISAlgoMetaData(&f.data);
             const auto debug = NodeLogSwitch::messages(log.take(), "DEBUG", "ALGO_SUPEREIS");
-            const int want = control != nullptr ? c.lines : (c.lag > 1 || c.lag < -1 ? 2 : 0);
+            const int want =
+                control != nullptr ? c.lines : (c.sensorMode == 3 && (c.lag > 1 || c.lag < -1) ? 2 : 0);
             EXPECT_EQ(std::count(debug.begin(), debug.end(), "add gyro lag offset " + std::to_string(c.lag)), want)
                 << (control != nullptr ? "with control" : "without control");
+            // The lag moves the gyro samples (camera 3 has no lag coefficients) and the OIS samples.
+            const long long lag = want != 0 ? c.lag : 0;
+            EXPECT_NE(lineStarting(journal(kEis), "imu(").find(" ts0=" + std::to_string(1000000 + lag) + " "),
+                      std::string::npos)
+                << lineStarting(journal(kEis), "imu(");
+            EXPECT_NE(lineStarting(journal(kEis), "ois(").find(" ts0=" + std::to_string(777 + lag) + " "), std::string::npos)
+                << lineStarting(journal(kEis), "ois(");
         }
         stream.stop();
     }
@@ -1473,7 +1598,7 @@ TEST_F(SuperEis, FaceRectanglesMapThroughTheEngineIntoTheFrame) {
     std::vector<std::string> asked;
     for (const std::string& l : journal(kEis))
         if (l.rfind("adjusted(", 0) == 0) asked.push_back(l);
-    EXPECT_EQ(asked, (std::vector<std::string>{"adjusted(250,111,151,152)", "adjusted(500,411,100,150)"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"adjusted(250,111,151,152 arg=0)", "adjusted(500,411,100,150 arg=0)"}));
     EXPECT_EQ(written(pair), (std::vector<int32_t>{514, 576, 814, 878, 1014, 1176, 1212, 1474}));
     // The same faces with no record, or one without input images, to write into: refused.
     android::AlgoPreviewProcessData noImages;
@@ -1491,6 +1616,18 @@ TEST_F(SuperEis, FaceRectanglesMapThroughTheEngineIntoTheFrame) {
     ASSERT_EQ(tenFaces.size(), 40u);
     EXPECT_EQ(std::vector<int32_t>(tenFaces.end() - 4, tenFaces.end()), (std::vector<int32_t>{514, 576, 814, 878}));
 
+    // One face.
+    PreviewTestFrame& single = faceFrame(9, active, faceA);
+    standin_journal_clear(kEis);
+    EXPECT_EQ(node->adjustRectangle(&single.data), 0);
+    EXPECT_EQ(count(kEis, "adjusted(250,111,151,152 arg=0)"), 1u);
+    EXPECT_EQ(written(single), (std::vector<int32_t>{514, 576, 814, 878}));
+    // An engine that leaves the output rectangle: the face comes back from the zeroed one.
+    root->writeControl(kEis, R"({"rect_dx": 7, "rect_dy": -3, "rect_status": -1})");
+    EXPECT_EQ(node->adjustRectangle(&single.data), 0);
+    EXPECT_EQ(written(single), (std::vector<int32_t>{0, 360, -2, 358}));
+    root->writeControl(kEis, R"({"rect_dx": 7, "rect_dy": -3})");
+
     // Fewer than four values: no face, nothing asked or written.
     PreviewTestFrame& none = faceFrame(4, active, {5, 5, 9});
     standin_journal_clear(kEis);
@@ -1499,12 +1636,14 @@ TEST_F(SuperEis, FaceRectanglesMapThroughTheEngineIntoTheFrame) {
     EXPECT_EQ(count(kEis, "adjusted("), 0u);
     EXPECT_EQ(written(none), (std::vector<int32_t>{5, 5, 9}));
 
-    // An active array without a width.
-    PreviewTestFrame& flat = faceFrame(5, {0, 0, 0, 2880}, {0, 0, 0, 0});
-    log.take();
-    EXPECT_EQ(node->adjustRectangle(&flat.data), -1);
-    EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS"),
-              std::vector<std::string>{"active Array Size is 0!"});
+    // An active array without a width, or without a height.
+    for (const std::vector<int32_t>& size : {std::vector<int32_t>{0, 0, 0, 2880}, std::vector<int32_t>{0, 0, 3840, 0}}) {
+        PreviewTestFrame& flat = faceFrame(5, size, {0, 0, 0, 0});
+        log.take();
+        EXPECT_EQ(node->adjustRectangle(&flat.data), -1);
+        EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS"),
+                  std::vector<std::string>{"active Array Size is 0!"});
+    }
 
     // Only the first face is checked against the active array; one outside clears the face data.
     struct Check {
@@ -1518,6 +1657,9 @@ TEST_F(SuperEis, FaceRectanglesMapThroughTheEngineIntoTheFrame) {
         {"top one beyond", {0, 2881, 10, 2881}, 0},
         {"bottom one beyond", {0, 0, 10, 2881}, 0},
         {"second face beyond", {0, 0, 10, 10, 5000, 5000, 5001, 5001}, 2},
+        {"left and top on the edge", {3840, 2880, 3840, 2880}, 1},
+        {"left alone beyond", {3841, 0, 10, 10}, 0},
+        {"top alone beyond", {0, 2881, 10, 10}, 0},
     };
     // The frame step maps the arriving frame's faces into the record that leaves.
     PreviewTestFrame& held = frame(20, 9);
@@ -1611,6 +1753,16 @@ TEST_F(SuperEis, RecordExchangeCarriesTheFrameAndLeavesTheRest) {
         EXPECT_EQ(a->carryWord, 801);
         EXPECT_EQ(a->teleEisWord, 1);
         EXPECT_EQ(a->secondTimeStamp, 901);
+    }
+    // Outputs asked for but one record has none: the rest is exchanged, the outputs stay.
+    {
+        auto a = record(1);
+        auto b = record(2);
+        b->outputImages.clear();
+        ASSERT_TRUE(DIZSuperEISNode::swapAlgoPreviewProcessData(a.get(), b.get(), true));
+        EXPECT_EQ(a->inputImages[0].frameId, 22);
+        EXPECT_EQ(a->outputImages[0].frameId, 13);
+        EXPECT_TRUE(b->outputImages.empty());
     }
     // A record without the entry an exchange needs: nothing moves.
     auto a = record(1);
@@ -1777,7 +1929,10 @@ TEST_F(SuperEis, DumpWriterGathersLinesAndWritesThemAtTheEnd) {
     android::EIS_CFG cfg{};
     cfg.flags = 0x1D2;
     LogCapture names;
+    const size_t heldBytes = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).bytes;
     ASSERT_EQ(dump->initDumpFiles(&cfg), 0);
+    // Texts of 20 MiB, 2 MiB and 6 MiB in the host's tracked memory.
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).bytes - heldBytes, size_t(20971520 + 2097152 + 6291456));
     const auto nameLines = NodeLogSwitch::messages(names.take(), "INFO", "ALGO_SUPEREIS");
     float xyz[6] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
     unsigned long long ts[2] = {1000000000ULL, 1005000000ULL};
@@ -1792,12 +1947,14 @@ TEST_F(SuperEis, DumpWriterGathersLinesAndWritesThemAtTheEnd) {
                         "0.000000, 0\n");
     android::EIS_IMAGE_FRAME frame{};
     frame.timeStamp = 2000000;
+    frame.exposureTime = 33000;
     frame.ispCrop = {1, 2, 3, 4};
-    frame.zoomFactor = 1.0f;
+    frame.zoomFactor = 1.5f;
     EXPECT_EQ(dump->dumpFrameSample(&frame, 7), 0);
+    const std::string frameLine = "7, 2.000000, 0.033000, 0.000000, 1.500000, 1, 2, 3, 4\n";
     EXPECT_EQ(std::string(dump->frameText()),
               "FrameID , TimeStamp , Exposure Time , Readout Time , Zoom Factor , ISPCropX , ISPCropY , ISPCropW , "
-              "ISPCropH \n7, 2.000000, 0.000000, 0.000000, 1.000000, 1, 2, 3, 4\n");
+              "ISPCropH \n" + frameLine);
     // A full text keeps what fits and reports the overflow once.
     dump->limitTexts(gyro.size() + 10, 2097152, 6291456);
     LogCapture log;
@@ -1805,6 +1962,17 @@ TEST_F(SuperEis, DumpWriterGathersLinesAndWritesThemAtTheEnd) {
     EXPECT_EQ(std::string(dump->gyroText()), gyro);
     EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS"),
               std::vector<std::string>{"gyro buffer overflow ***************************"});
+    // A line goes in only with room for its terminating zero too.
+    const std::string frameBefore = dump->frameText();
+    dump->limitTexts(gyro.size() + 10, frameBefore.size() + frameLine.size(), 6291456);
+    EXPECT_EQ(dump->dumpFrameSample(&frame, 7), 0);
+    EXPECT_EQ(std::string(dump->frameText()), frameBefore);
+    EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS"),
+              std::vector<std::string>{"frame buffer overflow ***************************"});
+    dump->limitTexts(gyro.size() + 10, frameBefore.size() + frameLine.size() + 1, 6291456);
+    EXPECT_EQ(dump->dumpFrameSample(&frame, 7), 0);
+    EXPECT_EQ(std::string(dump->frameText()), frameBefore + frameLine);
+    EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS"), std::vector<std::string>{});
     // An OIS text with no room past its header refuses both kinds of sample.
     dump->limitTexts(gyro.size() + 10, 2097152, std::strlen("TimeStamp , ShiftX , ShiftY \n"));
     float shift[5] = {1, 2, 3, 4, 5};
@@ -1818,6 +1986,7 @@ TEST_F(SuperEis, DumpWriterGathersLinesAndWritesThemAtTheEnd) {
     dump->closeDumpFiles();
     EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_SUPEREIS"),
               std::vector<std::string>{"DUMP file save failed in EngDestroy!"});
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).bytes, heldBytes);
     EXPECT_EQ(dump->dumpOISSamples(0, nullptr, nullptr, nullptr), -1);
     delete dump;
     // The gyro file holds its text and the zero after it.
@@ -1835,6 +2004,7 @@ TEST_F(SuperEis, DumpWriterGathersLinesAndWritesThemAtTheEnd) {
     const std::string stem = files[0].substr(0, files[0].size() - 9);
     // The three names, each after the flags in hexadecimal.
     const std::string base = stem.substr(stem.rfind('/') + 1);
+    EXPECT_TRUE(base.size() > 3 && base.rfind("VID", 0) == 0) << "VID and the time text: " << base;
     for (const auto& [head, kind] : {std::pair<const char*, const char*>{"1D2 filenameGyro: ", "_gyro.txt"},
                                      {"1D2 filenameFram: ", "_frame.txt"},
                                      {"1D2 filenameOIS: ", "_ois.txt"}}) {
@@ -1893,47 +2063,61 @@ TEST_F(SuperEis, DumpWriterWithoutItsTextsOrFilesRefusesEveryLine) {
 }
 
 // A 24 x 10 NV21 input (pitch 32, 12 rows a plane) into an output of pitch 40 and 14 rows:
-// width bytes of each luma row and of half as many chroma rows, the padding left alone.
+// width bytes of each luma row and of half as many chroma rows, the padding left alone; buffers
+// without padding are copied to their last byte, and a picture of two rows has one chroma row.
 TEST_F(SuperEis, FrameDumpsCopyTheInputPictureRowByRow) {
     android::DIZSuperEISDump dump;
     for (bool preview : {false, true}) {
         SCOPED_TRACE(preview ? "preview" : "video");
-        PreviewTestFrame f(1);
-        image_info_t in;
-        in.imageBuffer = f.makeBuffer(DIZ_FMT_NV21, 24, 10, 32, 12);
-        f.data.inputImages.push_back(in);
-        image_info_t out;
-        out.imageBuffer = f.makeBuffer(DIZ_FMT_NV21, 24, 10, 40, 14);
-        f.data.outputImages.push_back(out);
         auto lumaOf = [](int x, int y) { return uint8_t(x + 20 * y); };
         auto chromaOf = [](int x, int y) { return uint8_t(60 + x + 7 * y); };
-        for (uint32_t y = 0; y < 10; ++y) {
-            uint8_t* row = DizHostBuffers::planeRow(in.imageBuffer, 0, y);
-            for (int x = 0; x < 32; ++x) row[x] = x < 24 ? lumaOf(x, int(y)) : 0xEE;
-            std::memset(DizHostBuffers::planeRow(out.imageBuffer, 0, y), 0x11, 40);
+        struct Layout {
+            uint32_t inPitch, inRows, outPitch, outRows;
+            uint32_t height = 10;
+        };
+        PreviewTestFrame f(1);
+        image_info_t in;
+        image_info_t out;
+        // Unpadded, padded, and two rows (one chroma row).
+        for (const Layout& l : {Layout{24, 10, 24, 10}, Layout{32, 4, 40, 4, 2}, Layout{32, 12, 40, 14}}) {
+            SCOPED_TRACE(std::to_string(l.inPitch) + "/" + std::to_string(l.height));
+            f.data.inputImages.clear();
+            f.data.outputImages.clear();
+            in.imageBuffer = f.makeBuffer(DIZ_FMT_NV21, 24, l.height, l.inPitch, l.inRows);
+            f.data.inputImages.push_back(in);
+            out.imageBuffer = f.makeBuffer(DIZ_FMT_NV21, 24, l.height, l.outPitch, l.outRows);
+            f.data.outputImages.push_back(out);
+            // Every row of each plane, the padding rows too: picture or 0xEE in, 0x11 out.
+            for (int plane : {0, 1}) {
+                const uint32_t rows = plane == 0 ? l.height : l.height / 2;
+                for (uint32_t y = 0; uint8_t* row = DizHostBuffers::planeRow(in.imageBuffer, plane, y); ++y)
+                    for (int x = 0; x < int(l.inPitch); ++x)
+                        row[x] = x < 24 && y < rows ? (plane == 0 ? lumaOf(x, int(y)) : chromaOf(x, int(y))) : 0xEE;
+                for (uint32_t y = 0; uint8_t* row = DizHostBuffers::planeRow(out.imageBuffer, plane, y); ++y)
+                    std::memset(row, 0x11, l.outPitch);
+            }
+            LogCapture log;
+            EXPECT_EQ(preview ? dump.previewFrameDump(&f.data) : dump.processFrameDump(&f.data), 0);
+            // The luma planes' pitch and rows, input then output.
+            const std::string strides = "inputRowStride:" + std::to_string(l.inPitch) + ", inputColStride:" +
+                                        std::to_string(l.inRows) + ", outputRowStride:" + std::to_string(l.outPitch) +
+                                        ", outputColStride:" + std::to_string(l.outRows);
+            EXPECT_EQ(linesAt(log.take(), "INFO", preview ? "previewFrameDump " + strides : strides), 1u);
+            int lumaWrong = 0;
+            int chromaWrong = 0;
+            uint32_t outRows = 0;
+            for (uint32_t y = 0; const uint8_t* row = DizHostBuffers::planeRow(out.imageBuffer, 0, y); ++y, ++outRows)
+                for (int x = 0; x < int(l.outPitch); ++x)
+                    lumaWrong += row[x] != (x < 24 && y < l.height ? lumaOf(x, int(y)) : 0x11);
+            for (uint32_t y = 0; const uint8_t* row = DizHostBuffers::planeRow(out.imageBuffer, 1, y); ++y, ++outRows)
+                for (int x = 0; x < int(l.outPitch); ++x)
+                    chromaWrong += row[x] != (x < 24 && y < l.height / 2 ? chromaOf(x, int(y)) : 0x11);
+            EXPECT_EQ(outRows, l.outRows * 3 / 2) << "every luma and chroma row checked";
+            EXPECT_EQ(lumaWrong, 0);
+            EXPECT_EQ(chromaWrong, 0);
         }
-        for (uint32_t y = 0; y < 5; ++y) {
-            uint8_t* row = DizHostBuffers::planeRow(in.imageBuffer, 1, y);
-            for (int x = 0; x < 32; ++x) row[x] = x < 24 ? chromaOf(x, int(y)) : 0xEE;
-            std::memset(DizHostBuffers::planeRow(out.imageBuffer, 1, y), 0x11, 40);
-        }
-        LogCapture log;
-        EXPECT_EQ(preview ? dump.previewFrameDump(&f.data) : dump.processFrameDump(&f.data), 0);
-        // The luma planes' pitch and rows, input then output.
         const std::string strides = "inputRowStride:32, inputColStride:12, outputRowStride:40, outputColStride:14";
-        EXPECT_EQ(linesAt(log.take(), "INFO", preview ? "previewFrameDump " + strides : strides), 1u);
-        int lumaWrong = 0;
-        int chromaWrong = 0;
-        for (uint32_t y = 0; y < 10; ++y) {
-            const uint8_t* row = DizHostBuffers::planeRow(out.imageBuffer, 0, y);
-            for (int x = 0; x < 40; ++x) lumaWrong += row[x] != (x < 24 ? lumaOf(x, int(y)) : 0x11);
-        }
-        for (uint32_t y = 0; y < 5; ++y) {
-            const uint8_t* row = DizHostBuffers::planeRow(out.imageBuffer, 1, y);
-            for (int x = 0; x < 40; ++x) chromaWrong += row[x] != (x < 24 ? chromaOf(x, int(y)) : 0x11);
-        }
-        EXPECT_EQ(lumaWrong, 0);
-        EXPECT_EQ(chromaWrong, 0);
+        LogCapture log;
 
         // An output without a buffer cannot be locked: nothing is copied, still 0.
         PreviewTestFrame bare(2);
@@ -1964,16 +2148,19 @@ TEST_F(SuperEis, FrameDumpsDrawTheOutputFrameId) {
     struct Case {
         bool preview;
         int x, y, width, height;
-    } const cases[] = {{false, 950, 620, 1024, 1024}, {true, 900, 620, 1024, 704}};
+        uint32_t outWidth = 1000, outHeight = 700, outPitch = 1024, outRows = 704;
+    } const cases[] = {{false, 950, 620, 1024, 1024}, {true, 900, 620, 1024, 704},
+                       // A width already a multiple of 512 stays; a height of 514 goes up to 1024.
+                       {false, 974, 434, 1024, 1024, 1024, 514, 1024, 520}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.preview ? "preview" : "video");
+        SCOPED_TRACE(std::string(c.preview ? "preview " : "video ") + std::to_string(c.outWidth));
         android::AutoTimeCalculater::Print::reset();
         PreviewTestFrame f(1);
         image_info_t in;
-        in.imageBuffer = f.makeBuffer(DIZ_FMT_NV21, 1000, 700, 1008, 702);
+        in.imageBuffer = f.makeBuffer(DIZ_FMT_NV21, c.outWidth, c.outHeight, c.outPitch + 8, c.outRows + 2);
         f.data.inputImages.push_back(in);
         image_info_t out;
-        out.imageBuffer = f.makeBuffer(DIZ_FMT_NV21, 1000, 700, 1024, 704);
+        out.imageBuffer = f.makeBuffer(DIZ_FMT_NV21, c.outWidth, c.outHeight, c.outPitch, c.outRows);
         out.frameId = 37;
         f.data.outputImages.push_back(out);
         EXPECT_EQ(c.preview ? dump.previewFrameDump(&f.data) : dump.processFrameDump(&f.data), 0);
@@ -1988,10 +2175,13 @@ TEST_F(SuperEis, FrameDumpsDrawTheOutputFrameId) {
         EXPECT_EQ(call.height, c.height);
         EXPECT_EQ((std::vector<int>{call.scale, call.argA, call.argB}), (std::vector<int>{6, 100, 40}));
         EXPECT_FALSE(call.flag);
-        const uint8_t* row = DizHostBuffers::planeRow(out.imageBuffer, 0, 620);
+        const uint8_t* row = DizHostBuffers::planeRow(out.imageBuffer, 0, uint32_t(c.y));
         EXPECT_EQ(std::count(row + c.x, row + c.x + 8, 255), 8);
         EXPECT_NE(row[c.x + 8], 255);
         EXPECT_EQ(DizHostBuffers::lockCount(in.imageBuffer) + DizHostBuffers::lockCount(out.imageBuffer), 0);
+        // Both locked with usage 0x33.
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(in.imageBuffer), 0x33u);
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(out.imageBuffer), 0x33u);
     }
 }
 

@@ -2,10 +2,11 @@
 // that journals every call: samples (count, first timestamp), source camera, crop factors,
 // selections, resets and frames (input and output ids, times, the images' geometry, the input's
 // first luma byte read through its plane address, and "handleLuma": the first byte behind its
-// buffer handle, read through the host's lock). The adjusted rectangle is the input moved by ("rect_dx", "rect_dy"); the
+// buffer handle, read through the host's lock). The adjusted rectangle is the input moved by ("rect_dx", "rect_dy"),
+// or nothing written when "rect_status" is not 0 (the call returns it); the
 // hyperlapse V2 selection keeps every speed-th frame (the frame itself), and at video stop
 // selects ("stop_selected", default 1) and ends after "stop_end_after" calls (0: never).
-// Control keys: "null_table", "create_status", "frame_status", "frame_sleep_ms", "no_info", and
+// Control keys: "null_table", "create_status", "frame_status", "frame_sleep_ms", "no_info", "rect_status", and
 // "selected_gate": while it is 1 the selected-frames call waits (at most 20 s) after its journal line.
 #include <time.h>
 
@@ -124,12 +125,13 @@ int eisFrame(android::EisEngine*, android::EIS_IMAGE_FRAME* in, android::EIS_IMA
     eisSleepMs(standin_control_int(self, "frame_sleep_ms", 0));
     return int(standin_control_int(self, "frame_status", 0));
 }
-int eisAdjusted(android::EisEngine*, const android::GT_RECT* in, int, android::GT_RECT* out) {
+int eisAdjusted(android::EisEngine*, const android::GT_RECT* in, int arg, android::GT_RECT* out) {
     if (in == nullptr || out == nullptr) return -1;
+    standin_journal(eisSelf(), "adjusted(%d,%d,%d,%d arg=%d)", in->x, in->y, in->width, in->height, arg);
+    if (const int status = int(standin_control_int(eisSelf(), "rect_status", 0)); status != 0) return status;
     *out = *in;
     out->x += int32_t(standin_control_int(eisSelf(), "rect_dx", 0));
     out->y += int32_t(standin_control_int(eisSelf(), "rect_dy", 0));
-    standin_journal(eisSelf(), "adjusted(%d,%d,%d,%d)", in->x, in->y, in->width, in->height);
     return 0;
 }
 int eisReset(android::EisEngine* e) {
