@@ -342,6 +342,9 @@ TEST(BlurlessTuning, TheZoneOfTheIso) {
         {"rear at a row's iso", {100, 400, 800}, false, 400, false, 1, 400},
         {"rear below the first: the incoming index", {100, 400, 800}, false, 50, false, 0, 100},
         {"rear below the first from index 2", {100, 400, 800}, false, 50, false, 2, 800, 2},
+        {"rear at the first row from index 2", {100, 400, 800}, false, 200, false, 0, 100, 2},
+        {"rear below the first from an index past the rows: row 0", {100, 400, 800}, false, 50, false, 3, 100, 3},
+        {"rear without a table from an index past the built-in rows: row 0", {}, false, 5000, false, 0, -1, 11},
         {"rear table without rows: its zeroed row", {}, true, 500, false, 0, -3},
         {"rear without a table: built-in row 0", {}, false, 5000, false, 0, -1},
         {"front: the first row not above", {100, 400, 800}, false, 500, true, 0, 100},
@@ -441,6 +444,15 @@ TEST(BlurlessTuning, TheKeyOfEachVersion) {
         {"v5 front multi-exposure", {".mdhdr", ""}, 5, true, 0, 0, 1, 2, 0, 0, 0, 0, 0, ".mdhdr"},
         {"v6 front night", {".night", ""}, 6, true, 0, 0, 0, 0, 5, 0, 0, 1, 0, ".night"},
         {"v1 front torch", {".torch", ""}, 1, true, 0, 2, 0, 0, 0, 0, 0, 0, 0, ".torch"},
+        {"v2 front torch", {".torch", ""}, 2, true, 0, 2, 0, 0, 0, 0, 0, 0, 0, ".torch"},
+        {"v1 motion with bracket 1, no face", {".motion", ".face", ""}, 1, false, 0, 0, 0, 1, 0, 0, 0, 0, 0, ".motion"},
+        {"v5 motion with bracket 11", {".motion", ""}, 5, false, 0, 0, 0, 11, 0, 0, 1, 0, 0, ".motion"},
+        {"v4 bracket 1 without the motion flag", {".motion", ".face", ""}, 4, false, 1, 0, 0, 1, 0, 0, 0, 0, 0, ".face"},
+        {"v5 ainr up to AIS 6", {".ainr", ".face", ""}, 5, false, 1, 0, 0, 0, 0, 6, 0, 0, 0, ".ainr"},
+        {"v5 no ainr at AIS 7", {".ainr", ".face", ""}, 5, false, 1, 0, 0, 0, 0, 7, 0, 0, 0, ".face"},
+        {"v5 no ainr at AIS 2", {".ainr", ""}, 5, false, 0, 0, 0, 0, 0, 2, 0, 0, 0, ""},
+        {"v4 front night with distinguish", {".night.face", ".night", ""}, 4, true, 1, 0, 0, 0, 5, 0, 0, 1, 0, ".night.face"},
+        {"v5 front has no night key", {".night", ""}, 5, true, 0, 0, 0, 0, 5, 0, 0, 1, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
