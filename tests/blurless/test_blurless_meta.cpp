@@ -48,6 +48,23 @@ TEST(BlurlessMeta, SensorNameOfAtMost31Characters) {
         getAlgoMetaData(&p, &b.pd());
         EXPECT_EQ(std::string(p.frameInfo.sensorName), name31);
     }
+    // Without the entry the name stays empty; versions 1 and 2 end the line with a blank.
+    std::vector<FrameSpec> specs(1);
+    specs[0].pixels = pattern(16, 12, false);
+    Burst unnamed(std::move(specs), DIZ_FMT_NV21, {});
+    for (int version : {1, 4}) {
+        vd_blurless_param_t p{};
+        BlurlessFaces faces{};
+        LogMasksOn masks;
+        LogCapture log;
+        if (version == 1) {
+            getAlgoMetaData(&p, &unnamed.pd());
+        } else {
+            getAlgoMetaData_v4(&p, &unnamed.pd(), faces);
+        }
+        EXPECT_EQ(p.frameInfo.sensorName[0], '\0') << version;
+        EXPECT_EQ(linesAt(log.take(), "ERROR", version == 1 ? "sensorName is null " : "sensorName is null"), 1u) << version;
+    }
 }
 
 TEST(BlurlessMeta, IsoGainsAndSensorOfEveryVersion) {
@@ -128,6 +145,9 @@ TEST(BlurlessMeta, IsoGainsAndSensorOfEveryVersion) {
             EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
         EXPECT_EQ(linesAt(lines, "INFO", "ptrParam->evList[20]", false), 0u);
         EXPECT_EQ(none.evList[19], 12);
+        vd_blurless_param_t none2{};
+        getAlgoMetaData_v2(&none2, &missing->pd());  // version 2 reads no EV list
+        EXPECT_EQ(none2.evList[0], 0);
         EXPECT_FLOAT_EQ(none.gyroSqr, std::numeric_limits<float>::max());
         EXPECT_EQ(none.expTime, 0.0f);
         EXPECT_EQ(none.isStableEnough, 0.0f);
@@ -182,18 +202,21 @@ TEST(BlurlessMeta, FacingFlashAndFacesOfEveryVersion) {
              vendorBytes("com.tavro.PlatformFaceROIInfoDIZ",
                          faceRecord({{16, 16, 32, 32}, {100, 100, 64, 48}}, 640, 480, 90))},
             true);
-    for (int version : {1, 2, 4, 5}) {
-        SCOPED_TRACE(version);
-        vd_blurless_param_t p = sized(4000, 3000);
-        BlurlessFaces faces{};
-        LogMasksOn masks;
-        LogCapture log;
+    auto read = [&](int version, vd_blurless_param_t& p, BlurlessFaces& faces) {
         switch (version) {
             case 1: getAlgoMetaData(&p, &b.pd()); break;
             case 2: getAlgoMetaData_v2(&p, &b.pd()); break;
             case 4: getAlgoMetaData_v4(&p, &b.pd(), faces); break;
             default: getAlgoMetaData_v5(&p, &b.pd(), 1, faces, 0); break;
         }
+    };
+    for (int version : {1, 2, 4, 5}) {
+        SCOPED_TRACE(version);
+        vd_blurless_param_t p = sized(4000, 3000);
+        BlurlessFaces faces{};
+        LogMasksOn masks;
+        LogCapture log;
+        read(version, p, faces);
         const std::vector<LogLine> lines = log.take();
         EXPECT_EQ(p.frameInfo.openId, 1);
         EXPECT_EQ(p.frameInfo.flash_mode, 2);
@@ -224,12 +247,7 @@ TEST(BlurlessMeta, FacingFlashAndFacesOfEveryVersion) {
         BlurlessFaces faces{};
         LogMasksOn masks;
         LogCapture log;
-        switch (version) {
-            case 1: getAlgoMetaData(&p, &b.pd()); break;
-            case 2: getAlgoMetaData_v2(&p, &b.pd()); break;
-            case 4: getAlgoMetaData_v4(&p, &b.pd(), faces); break;
-            default: getAlgoMetaData_v5(&p, &b.pd(), 1, faces, 0); break;
-        }
+        read(version, p, faces);
         EXPECT_EQ(p.frameInfo.iso_value, 0);
         EXPECT_EQ(p.gyroSqr, 0.0f);
         EXPECT_EQ(p.frameInfo.sensorName[0], '\0');
