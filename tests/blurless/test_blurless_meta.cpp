@@ -48,6 +48,23 @@ TEST(BlurlessMeta, SensorNameOfAtMost31Characters) {
         getAlgoMetaData(&p, &b.pd());
         EXPECT_EQ(std::string(p.frameInfo.sensorName), name31);
     }
+    // Without the entry the name stays empty; versions 1 and 2 end the line with a blank.
+    std::vector<FrameSpec> specs(1);
+    specs[0].pixels = pattern(16, 12, false);
+    Burst unnamed(std::move(specs), DIZ_FMT_NV21, {});
+    for (int version : {1, 4}) {
+        vd_blurless_param_t p{};
+        BlurlessFaces faces{};
+        LogMasksOn masks;
+        LogCapture log;
+        if (version == 1) {
+            getAlgoMetaData(&p, &unnamed.pd());
+        } else {
+            getAlgoMetaData_v4(&p, &unnamed.pd(), faces);
+        }
+        EXPECT_EQ(p.frameInfo.sensorName[0], '\0') << version;
+        EXPECT_EQ(linesAt(log.take(), "ERROR", version == 1 ? "sensorName is null " : "sensorName is null"), 1u) << version;
+    }
 }
 
 TEST(BlurlessMeta, IsoGainsAndSensorOfEveryVersion) {
@@ -115,6 +132,7 @@ TEST(BlurlessMeta, IsoGainsAndSensorOfEveryVersion) {
         LogMasksOn masks;
         LogCapture log;
         std::vector<int32_t> evs = {-6, 0, 6};
+        evs.resize(21, 12);  // at most 20 are read
         missing->pd().pParamsHolder->setArray<int>("input_ev_list:", evs.data(), int(evs.size()));
         getAlgoMetaData(&none, &missing->pd());
         const std::vector<LogLine> lines = log.take();
@@ -122,8 +140,14 @@ TEST(BlurlessMeta, IsoGainsAndSensorOfEveryVersion) {
                                  "gyroSqr.value is null ", "ANDROID_SENSOR_EXPOSURE_TIME is NULL", "is.stable.enough is NULL",
                                  "flash_mode is null "})
             EXPECT_EQ(linesAt(lines, "ERROR", line), 1u) << line;
-        for (const char* line : {"ptrParam->evList[0]: -6", "ptrParam->evList[1]: 0", "ptrParam->evList[2]: 6"})
+        for (const char* line : {"ptrParam->evList[0]: -6", "ptrParam->evList[1]: 0", "ptrParam->evList[2]: 6",
+                                 "ptrParam->evList[19]: 12"})
             EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+        EXPECT_EQ(linesAt(lines, "INFO", "ptrParam->evList[20]", false), 0u);
+        EXPECT_EQ(none.evList[19], 12);
+        vd_blurless_param_t none2{};
+        getAlgoMetaData_v2(&none2, &missing->pd());  // version 2 reads no EV list
+        EXPECT_EQ(none2.evList[0], 0);
         EXPECT_FLOAT_EQ(none.gyroSqr, std::numeric_limits<float>::max());
         EXPECT_EQ(none.expTime, 0.0f);
         EXPECT_EQ(none.isStableEnough, 0.0f);
@@ -159,6 +183,81 @@ TEST(BlurlessMeta, IsoGainsAndSensorOfEveryVersion) {
     EXPECT_EQ(untouched.frameInfo.iso_value, 0);
 }
 
+// Lines of a level, module and message.
+size_t linesOf(const std::vector<LogLine>& lines, const std::string& level, const std::string& module,
+               const std::string& message) {
+    size_t n = 0;
+    for (const LogLine& l : lines)
+        n += l.text.rfind("[" + level + "][ " + module + " ]", 0) == 0 && messageAt(l.text) == message ? 1 : 0;
+    return n;
+}
+
+// A front capture with two faces and the torch: each version's facing, flash and face lines.
+TEST(BlurlessMeta, FacingFlashAndFacesOfEveryVersion) {
+    std::vector<FrameSpec> specs(1);
+    specs[0].pixels = pattern(16, 12, false);
+    Burst b(std::move(specs), DIZ_FMT_NV21,
+            {sensorName(kSensor), stdByte(ANDROID_FLASH_MODE, 2),
+             vendorInt64("com.qti.stats_control.ais_safe_exposure_time", 60000000),
+             vendorBytes("com.tavro.PlatformFaceROIInfoDIZ",
+                         faceRecord({{16, 16, 32, 32}, {100, 100, 64, 48}}, 640, 480, 90))},
+            true);
+    auto read = [&](int version, vd_blurless_param_t& p, BlurlessFaces& faces) {
+        switch (version) {
+            case 1: getAlgoMetaData(&p, &b.pd()); break;
+            case 2: getAlgoMetaData_v2(&p, &b.pd()); break;
+            case 4: getAlgoMetaData_v4(&p, &b.pd(), faces); break;
+            default: getAlgoMetaData_v5(&p, &b.pd(), 1, faces, 0); break;
+        }
+    };
+    for (int version : {1, 2, 4, 5}) {
+        SCOPED_TRACE(version);
+        vd_blurless_param_t p = sized(4000, 3000);
+        BlurlessFaces faces{};
+        LogMasksOn masks;
+        LogCapture log;
+        read(version, p, faces);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(p.frameInfo.openId, 1);
+        EXPECT_EQ(p.frameInfo.flash_mode, 2);
+        EXPECT_EQ(p.frameInfo.hasFace, 1);
+        EXPECT_EQ(p.frameInfo.mask, 1);
+        const bool early = version <= 2;
+        EXPECT_EQ(linesAt(lines, "INFO", early ? "openID _1" : "openID 1"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", early ? "flash_mode _2" : "flash_mode 2"), 1u);
+        // Version 1 tells the face count under the LAO module.
+        EXPECT_EQ(linesOf(lines, "INFO", version == 1 ? "ALGO_LAO" : "ALGO_BLURLESS",
+                          early ? "face_num: 2" : "face_num 2"),
+                  1u);
+        if (early) continue;
+        EXPECT_EQ(faces.faceCount, 2);
+        EXPECT_EQ(linesAt(lines, "INFO", "exposure_time 60000000"), 1u);
+        EXPECT_EQ(bodiesAt(lines, "INFO", "faceInfo.resultROI["),
+                  (std::vector<std::string>{
+                      "faceInfo.resultROI[0].faceRect.left _100 top 100 width 200 height 200 fdDimensionW = 640 "
+                      "fdDimensionH = 480 oritation = 90",
+                      "faceInfo.resultROI[1].faceRect.left _625 top 625 width 400 height 300 fdDimensionW = 640 "
+                      "fdDimensionH = 480 oritation = 90"}));
+    }
+    // Without the static metadata no version reads anything; versions 1 and 2 spell "metaAddr_".
+    b.pd().staticMetadata = nullptr;
+    for (int version : {1, 2, 4, 5}) {
+        SCOPED_TRACE(version);
+        vd_blurless_param_t p{};
+        BlurlessFaces faces{};
+        LogMasksOn masks;
+        LogCapture log;
+        read(version, p, faces);
+        EXPECT_EQ(p.frameInfo.iso_value, 0);
+        EXPECT_EQ(p.gyroSqr, 0.0f);
+        EXPECT_EQ(p.frameInfo.sensorName[0], '\0');
+        const std::regex missing(std::string("metaAddr") + (version <= 2 ? "_" : " ") +
+                                 "0x[0-9a-f]+ staticMetaAddr:(\\(nil\\)|0x0) ,meta is NULL,return");
+        EXPECT_EQ(countMessages(log.take(), "ERROR", [&](const std::string& m) { return std::regex_match(m, missing); }),
+                  1u);
+    }
+}
+
 TEST(BlurlessMeta, FacesScaledIntoTheImageAndClipped) {
     struct Case {
         const char* what;
@@ -175,6 +274,7 @@ TEST(BlurlessMeta, FacesScaledIntoTheImageAndClipped) {
         {"seven faces: five considered", std::vector<FaceRect>(7, FaceRect{1, 1, 2, 2}), 640, 480, -1,
          std::vector<std::vector<int32_t>>(5, {6, 6, 12, 12})},
         {"no detection size: unscaled", {{10, 20, 30, 40}}, 0, 0, -1, {{10, 20, 30, 40}}},
+        {"no detection height: unscaled", {{10, 20, 30, 40}}, 640, 0, -1, {{10, 20, 30, 40}}},
         {"a detection width of 1 scales", {{0, 16, 0, 32}}, 1, 480, -1, {{0, 100, 0, 200}}},
         {"a face at the corner is kept", {{0, 0, 32, 32}}, 640, 480, -1, {{0, 0, 200, 200}}},
         {"a count without faces", {}, 640, 480, 0, {}},
@@ -222,7 +322,9 @@ TEST(BlurlessMeta, SensorIsoLensShadingAndBaseFrameOfVersion5) {
         size_t values;
         int length, rows;
     };
-    for (const Lsc& c : std::vector<Lsc>{{884, 221, 13}, {900, 225, 13}, {8000, 1024, 60}}) {
+    LogMasksOn masks;
+    LogCapture log;
+    for (const Lsc& c : std::vector<Lsc>{{884, 221, 13}, {900, 225, 13}, {4096, 1024, 60}, {8000, 1024, 60}}) {
         std::vector<float> map(c.values);
         for (size_t i = 0; i < map.size(); ++i) map[i] = static_cast<float>(i);
         auto b = burst({stdFloats(ANDROID_STATISTICS_LENS_SHADING_MAP, map)});
@@ -231,6 +333,16 @@ TEST(BlurlessMeta, SensorIsoLensShadingAndBaseFrameOfVersion5) {
         getAlgoMetaData_v5(&p, &b->pd(), 1, faces, 0);
         EXPECT_EQ(p.i32LSChannelLength[3], c.length);
         EXPECT_EQ(lsc_height, c.rows);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "ANDROID_STATISTICS_LENS_SHADING_MAP count: " + std::to_string(c.values)), 1u);
+        for (int ch = 0; ch < 4; ++ch)
+            EXPECT_EQ(linesAt(lines, "INFO", "i32LSChannelLength[" + std::to_string(ch) + "]:" + std::to_string(c.length)),
+                      1u);
+        // 17 columns a row.
+        EXPECT_EQ(linesAt(lines, "ERROR", "the length of each row is not integral multiple of column!"),
+                  c.length % 17 != 0 ? 1u : 0u);
+        // Only a map past the 1024 values a channel holds is cut.
+        EXPECT_EQ(linesAt(lines, "WARN", "lens shading map of ", false), c.values > 4096 ? 1u : 0u);
         EXPECT_FLOAT_EQ(p.lensShadingMap[2][5], 22.0f);  // value 4 x 5 + 2
         EXPECT_FLOAT_EQ(p.lensShadingMap[3][c.length - 1], static_cast<float>(4 * (c.length - 1) + 3));
     }
@@ -243,8 +355,7 @@ TEST(BlurlessMeta, SensorIsoLensShadingAndBaseFrameOfVersion5) {
     Burst three(std::move(frames), DIZ_FMT_NV21, {});
     vd_blurless_param_t p = sized(16, 16);
     BlurlessFaces faces{};
-    LogMasksOn masks;
-    LogCapture log;
+    log.take();
     getAlgoMetaData_v5(&p, &three.pd(), 3, faces, 1);
     EXPECT_EQ(p.blurlessBaseFrame, 41);
     std::vector<LogLine> lines = log.take();
@@ -263,6 +374,13 @@ TEST(BlurlessMeta, SensorIsoLensShadingAndBaseFrameOfVersion5) {
     lines = log.take();
     EXPECT_EQ(linesAt(lines, "ERROR", "com.tavro.hybridHDR.blurlessBaseFrame is null"), 1u);
     EXPECT_EQ(linesAt(lines, "DEBUG", "get frameIndex = ", false), 0u);
+    // A last slot without metadata: told, and the reader goes on to the sensor ISO.
+    auto iso = burst({stdInt(ANDROID_SENSOR_SENSITIVITY, 400), stdInt(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, 200)}, 2);
+    getAlgoMetaData_v5(&p, &iso->pd(), 2, faces, 5);
+    EXPECT_EQ(p.blurlessBaseFrame, 41);
+    EXPECT_EQ(p.sensorIso, 800);
+    const std::regex noMeta("metaAddr (\\(nil\\)|0x0) ,meta is NULL,return");
+    EXPECT_EQ(countMessages(log.take(), "ERROR", [&](const std::string& m) { return std::regex_match(m, noMeta); }), 1u);
 }
 
 TEST(BlurlessMeta, MultiExposureModesAndKeepFov) {

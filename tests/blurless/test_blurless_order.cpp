@@ -2,6 +2,7 @@
 // front, the remap keeps the fused frame and the other exposures and releases the rest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -96,6 +97,54 @@ TEST(BlurlessOrder, SortBringsTheReferenceExposureForward) {
         EXPECT_EQ(r.evs(), c.sorted);
         EXPECT_EQ(r.ids(), c.ids);
         EXPECT_EQ(r.ref(), c.refAfter);
+    }
+}
+
+// The feature types each version orders for, and those whose sort moves the EV list alone (and
+// leaves "ref_frame_index"); every other type, also past 47, is left untouched and unlogged.
+TEST(BlurlessOrder, EachVersionActsOnItsFeatureTypes) {
+    struct Types {
+        Version v;
+        std::vector<int> acted, evOnly;
+        const char* firstLineModule;
+    };
+    for (const Types& c : std::vector<Types>{
+             {kV1, {24, 28, 30}, {30}, "ALGO_LAO"},
+             {kV4, {24, 28, 30, 32, 34, 44, 45, 47}, {30, 34, 44, 47}, "ALGO_BLURLESS"},
+             {kV5, {24, 28, 30, 45, 47}, {30, 47}, "ALGO_BLURLESS"}}) {
+        SCOPED_TRACE(c.v.name);
+        const bool adjusts = std::string(c.v.name) != "v1";
+        for (int type = -1; type <= 48; ++type) {
+            SCOPED_TRACE(type);
+            const bool acted = std::find(c.acted.begin(), c.acted.end(), type) != c.acted.end();
+            const bool evOnly = std::find(c.evOnly.begin(), c.evOnly.end(), type) != c.evOnly.end();
+            Request sorted({-6, 0, 0, 0});
+            sorted.param("ref_frame_index", 2);
+            LogMasksOn masks;
+            LogCapture log;
+            c.v.sort(sorted.pd.get(), type);
+            std::vector<LogLine> lines = log.take();
+            EXPECT_EQ(sorted.evs(), acted ? "[0, 0, 0, -6]" : "[-6, 0, 0, 0]");
+            EXPECT_EQ(sorted.ids(), acted && !evOnly ? (std::vector<int>{1, 2, 3, 0}) : (std::vector<int>{0, 1, 2, 3}));
+            // One of the two entries before the reference differs from the last EV.
+            EXPECT_EQ(sorted.ref(), adjusts && acted && !evOnly ? 1 : 2);
+            size_t first = 0;
+            for (const LogLine& l : lines)
+                first += l.text.rfind(std::string("[INFO][ ") + c.firstLineModule + " ]", 0) == 0 &&
+                         messageAt(l.text) == "featureType: " + std::to_string(type) + ", original: [-6, 0, 0, 0]";
+            EXPECT_EQ(first, acted ? 1u : 0u);
+            EXPECT_EQ(lines.size(), acted ? 2u : 0u);
+
+            Request remapped({0, -6, 2});
+            remapped.param("capture_mfnr_num", 2);
+            c.v.remap(remapped.pd.get(), type);
+            lines = log.take();
+            EXPECT_EQ(remapped.ids(), acted ? (std::vector<int>{0, 2}) : (std::vector<int>{0, 1, 2}));
+            EXPECT_EQ(bodiesAt(lines, "INFO"),
+                      acted ? (std::vector<std::string>{"featureType: " + std::to_string(type) + ", original: [0, -6, 2]",
+                                                        "remapped: [0, 2]"})
+                            : std::vector<std::string>{});
+        }
     }
 }
 

@@ -1,9 +1,12 @@
 // Blurless registration: the dispatcher's version number picks the version from the library's
 // text, each version binds its entry points (and nothing when one is missing), loads again after
 // a failed load, reports its estimates, and reads its start-up values.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+
 #include "DIZInterfaceLog.h"
+#include "BlurlessTestSupport.h"
 #include "DIZMemTrace.h"
 #include "GlueScenario.h"
 #include "TraceCounters.h"
@@ -129,6 +132,75 @@ TEST(BlurlessRegister, AMissingSymbolFailsWithNothingBound) {
     }
 }
 
+// Register opens the library with its version's mode into the global scope and looks the entries
+// up in its version's order; unregister logs the request.
+TEST(BlurlessRegister, EachVersionOpensWithItsModeAndLooksUpItsEntriesInOrder) {
+    using namespace android;
+    struct Case {
+        const char* variant;
+        int (*reg)(AlgoProcessData*);
+        int (*unreg)(AlgoProcessData*);
+        int mode;
+        std::vector<const char*> lookups;
+        const char* paramLine;  // pattern
+        int level;
+    };
+    const std::vector<const char*> engine = {"VDBlurless_Initialize", "VDBlurless_GetDefaultInitParameters",
+                                             "VDBlurlessEngine_SetImages"};
+    const std::vector<const char*> defaults = {"VDBlurlessEngine_SetImageFaces",
+                                               "VDBlurlessEngine_GetSharpnessAndBrightness",
+                                               "VDBlurlessEngine_GetDefaultProcessParametersForFrontCamera",
+                                               "VDBlurlessEngine_GetDefaultProcessParametersForRearCamera",
+                                               "VDBlurlessEngine_GetDefaultProcessParametersForDualCamera"};
+    const std::vector<const char*> tail = {"VDBlurlessEngine_Process", "VDBlurlessEngine_Release",
+                                           "VDBlurless_ErrorString", "VDBlurless_GetVersion"};
+    auto join = [](std::initializer_list<std::vector<const char*>> parts) {
+        std::vector<const char*> out;
+        for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    const std::vector<Case> cases = {
+        {"blurless-v1", doBlurlessRegister_v1, doBlurlessUnregister_v1, RTLD_NOW | RTLD_GLOBAL,
+         {"VDInitializeBlurless", "VDBlurless_Process", "VDReleaseBlurless", "VDBlurless_GetSharpness",
+          "VDBlurless_GetVersion"},
+         "param:0x[0-9a-f]+", ANDROID_LOG_ERROR},
+        // A library of the second shape: each absent entry, then its alternatives ("-": absent).
+        {"blurless-v2", doBlurlessRegister_v2, doBlurlessUnregister_v2, RTLD_NOW | RTLD_GLOBAL,
+         {"-VDInitializeBlurless", "VDInitializeBlurlessWithCores", "-VDBlurless_Process",
+          "VDBlurless_ProcessRear_YUVPlanar", "VDBlurless_ProcessFront_YUVPlanar", "VDReleaseBlurless",
+          "VDBlurless_GetSharpness", "VDBlurless_GetVersion"},
+         "param:0x[0-9a-f]+", ANDROID_LOG_INFO},
+        {"blurless-v4", doBlurlessRegister_v4, doBlurlessUnregister_v4, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE,
+         join({engine, defaults, tail}), "param:0x[0-9a-f]+", ANDROID_LOG_INFO},
+        {"blurless-v5", doBlurlessRegister_v5, doBlurlessUnregister_v5, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE,
+         join({engine, {"VDBlurlessEngine_SetImageExposureType"}, defaults,
+               {"VDBlurlessEngine_GetFilteringWeightMask", "VDBlurlessEngine_GetHighDynamicRangeImage",
+                "VDBlurlessEngine__GetTonemapedImage"},
+               tail}),
+         "param: 0x[0-9a-f]+", ANDROID_LOG_INFO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variant);
+        Fixture f;
+        f.variants = {{c.variant, kFile}};
+        const auto lines = gluetest::runIsolated(f, [&](Session& s) {
+            c.reg(&s.request());
+            for (const std::string& line : blurlesstest::journal())
+                if (line.rfind("dlopen(", 0) == 0 || line.rfind("dlsym(", 0) == 0) s.note(line);
+            s.note(dlsym(RTLD_DEFAULT, "VDBlurless_GetVersion") != nullptr ? "global" : "local");
+            c.unreg(&s.request());
+            s.note(std::to_string(s.loggedMatching(c.paramLine, c.level)) + " param line");
+        });
+        std::vector<std::string> expected = {"dlopen(mode=" + std::to_string(c.mode) + ")"};
+        for (const char* name : c.lookups)
+            expected.push_back(*name == '-' ? std::string("dlsym(") + (name + 1) + ") missing"
+                                            : std::string("dlsym(") + name + ") found");
+        expected.push_back("global");
+        expected.push_back("1 param line");
+        EXPECT_EQ(lines, expected);
+    }
+}
+
 // A null request: register fails without making a context, unregister returns 0 and keeps one;
 // an unload without a context returns 0.
 TEST(BlurlessRegister, ANullRequestLeavesTheContextAsItIs) {
@@ -195,7 +267,9 @@ TEST(BlurlessRegister, AFailedLoadLoadsAgainAndALoadedLibraryIsKept) {
         f.absent = {kFile};
         const auto lines = gluetest::runIsolated(f, [&](Session& s) {
             s.note("missing: " + std::to_string(c.reg(&s.request())));
-            s.note(std::to_string(s.logged("loadlibrary: /odm/lib64/libVDBlurless.so load failed reason = ")) +
+            // The reason is the loader's text for the missing file.
+            s.note(std::to_string(s.loggedMatching("loadlibrary: /odm/lib64/libVDBlurless.so load failed reason = "
+                                                   ".*libVDBlurless\\.so: .+")) +
                    " load error");
             if (*c.variant != '\0') {
                 ::symlink((std::string(QUORVEL_BINARY_DIR) + "/standin-variants/" + c.variant + "/odm/lib64/" + kFile).c_str(),
@@ -203,11 +277,18 @@ TEST(BlurlessRegister, AFailedLoadLoadsAgainAndALoadedLibraryIsKept) {
             } else {
                 s.restoreLibrary(kFile);
             }
-            s.note(std::string("restored: ") + std::to_string(c.reg(&s.request())) + (c.handle() ? " loaded" : " not loaded"));
+            s.note(std::string("restored: ") + std::to_string(c.reg(&s.request())) + (c.handle() ? " loaded" : " not loaded") +
+                   ", " +
+                   std::to_string(s.loggedLine("library of an earlier register is not loaded, loading again",
+                                               ANDROID_LOG_WARN)) +
+                   " reload line");
             s.removeLibrary(kFile);
             s.note("removed again: " + std::to_string(c.reg(&s.request())) + (c.handle() ? " loaded" : " not loaded"));
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{"missing: -1", "1 load error", "restored: 0 loaded",
+        // Version 6 frees the context of a failed load, so its next register starts afresh.
+        const std::string reload = *c.variant != '\0' ? "1" : "0";
+        EXPECT_EQ(lines, (std::vector<std::string>{"missing: -1", "1 load error",
+                                                   "restored: 0 loaded, " + reload + " reload line",
                                                    "removed again: 0 loaded"}));
     }
 }
@@ -306,10 +387,19 @@ TEST(BlurlessRegister, GetInfoHalvesTheEstimateAndReportsTheBurstMemory) {
             v.info(&edge);
             s.note("4095x4097x6: " + std::to_string(edge.runTimeMemSize) + " MB");
             s.note("null: " + std::to_string(v.info(nullptr)));
+            // Sizes whose memory does not fit the field are held to its range.
+            AlgoInfoData widest{INT32_MAX, INT32_MAX, INT32_MAX, 0, -7};
+            v.info(&widest);
+            AlgoInfoData negative{-20000000, 20000000, 6, 0, -7};
+            v.info(&negative);
+            s.note("widest: " + std::to_string(widest.runTimeMemSize) + ", negative: " +
+                   std::to_string(negative.runTimeMemSize));
         });
         EXPECT_EQ(lines, (std::vector<std::string>{"4000x3000x6: 68 MB", "255 127 63 31 15 7 3 1 0 0 ",
                                                    v.anySize ? "4096x4096x6: 96 MB" : "4096x4096x6: -7 MB",
-                                                   "4095x4097x6: 95 MB", "null: 0"}));
+                                                   "4095x4097x6: 95 MB", "null: 0",
+                                                   std::string("widest: ") + (v.anySize ? "2147483647" : "-7") +
+                                                       ", negative: -2147483648"}));
     }
     // Version 6 follows the measured process time, 510 ms before any process.
     AlgoInfoData info{1920, 1080, 5, 0, 0};
@@ -325,6 +415,9 @@ TEST(BlurlessRegister, EngineValuesComeFromJsonAtTheFirstRegister) {
         s.setJson("com.tavro.diz.aheadhdr.need.inverse", "257");
         s.setJson("com.tavro.diz.params.blurless.distinguish", "258");  // its first byte
         doBlurlessRegister_v4(&s.request());
+        for (const char* line : {"get json param com.tavro.diz.aheadhdr.need.inverse get value 1",
+                                 "get json param com.tavro.diz.params.blurless.distinguish get value 2"})
+            s.note(std::to_string(s.loggedLine(line, ANDROID_LOG_INFO)) + " value line");
         const BlurlessEngineParams& e4 = blurless::state_v4().engine;
         s.note("v4 " + std::to_string(e4.numberOfCores) + " " + std::to_string(e4.enableHexagonHVX) + " " +
                std::to_string(e4.enableVPU) + " " + std::to_string(e4.dspTimeout) + " " +
@@ -347,7 +440,8 @@ TEST(BlurlessRegister, EngineValuesComeFromJsonAtTheFirstRegister) {
         doBlurlessUnregister_v4(&s.request());
         doBlurlessUnregister_v6(&s.request());
     });
-    EXPECT_EQ(lines, (std::vector<std::string>{"v4 2 0 1 10 20 30 inverse 1 distinguish 2", "v6 distinguish 3",
+    EXPECT_EQ(lines, (std::vector<std::string>{"1 value line", "1 value line",
+                                               "v4 2 0 1 10 20 30 inverse 1 distinguish 2", "v6 distinguish 3",
                                                "v6 3 0 1 0 1000 1 255", "again 3"}));
     // Without the keys both flags of version 4 are 0, each with its line; the engine key's line too.
     const auto unset = gluetest::runIsolated({}, [](Session& s) {

@@ -2,7 +2,9 @@
 // version and the zone chosen for a capture's ISO.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <sstream>
 
@@ -82,11 +84,34 @@ TEST(BlurlessTuning, JsonRowsConvertPerLayout) {
                          "{1.000000, 1.000000, 1, 1, 1.0, 1, 1, 1.0, 1.0, 1.0, 1, 1}"}));
 
     // Early layout: the runtime words at the tail; version 6: 57 values with the mask switch.
-    store.set(kBase, table(1, {row(800, 46, 3.0f, {{45, 50}})}));
+    // Its line: all 13 tail values, at debug level (version 2 at info level).
+    store.set(kBase, table(1, {row(800, 46, 3.0f,
+                                   {{0, 2.7f}, {1, 1}, {33, 1}, {34, 2}, {35, 3}, {36, 4}, {37, 0.5f}, {38, 6},
+                                    {39, 7}, {40, 8}, {41, 0.3f}, {42, 0.6f}, {43, 11}, {44, 12}, {45, 50}})}));
     blurless_params_framecnt v1[15] = {};
+    log.take();
     ASSERT_EQ(parseJsonParams(kBase, kSensor, v1, count), 0);
     EXPECT_EQ(v1[0].cfg.runtimeField176, 50);
-    EXPECT_EQ(v1[0].cfg.runtimeField144, 3);
+    EXPECT_EQ(v1[0].cfg.runtimeField144, 7);
+    EXPECT_EQ(v1[0].scene, 1u);
+    const std::string early = head + "2, scene: 1, iso: 800, engine_cfg[0]: lnr[0]: 3.0, cnr[0]: 3.0, sharpen[0]: 3.0, "
+                                     "{1, 2, 3, 4, 0.5, 6, 7, 8, 0.3, 0.6, 11, 12, 50}";
+    std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(bodiesAt(lines, "DEBUG", head), std::vector<std::string>{early});
+    // The lookup and the value read, each with the value's address.
+    auto endsWith = [](const std::vector<std::string>& bodies, const std::string& tail) {
+        return bodies.size() == 1 && bodies[0].size() >= tail.size() &&
+               bodies[0].compare(bodies[0].size() - tail.size(), tail.size(), tail) == 0;
+    };
+    EXPECT_TRUE(endsWith(bodiesAt(lines, "INFO", "get blurless json param " + kBase + " , pData: 0x"),
+                         ", count: 47, sensorName: IMX_BLUR"));
+    EXPECT_TRUE(endsWith(bodiesAt(lines, "INFO", "getJsonMetadata, pData: 0x"), ", count: 47, isoZoneNumber: 1.000000"));
+    EXPECT_EQ(bodiesAt(lines, "INFO", head), std::vector<std::string>{});
+    blurless_params_framecnt early2[15] = {};
+    ASSERT_EQ(parseJsonParams_v2(kBase, kSensor, early2, count), 0);
+    lines = log.take();
+    EXPECT_EQ(bodiesAt(lines, "INFO", head), std::vector<std::string>{early});
+    EXPECT_EQ(bodiesAt(lines, "DEBUG", head), std::vector<std::string>{});
     store.set(kBase, table(1, {row(800, 57, 0.5f, {{55, 0.75f}, {56, 1}})}));
     blurless_params_framecnt_v6 v6[15] = {};
     log.take();
@@ -125,14 +150,19 @@ TEST(BlurlessTuning, OutOfRangeCountsAndValuesAreHeld) {
     for (int i = 0; i < 15; ++i) rows.push_back(row(100 * (i + 1), 46));
     rows[14][2] = 3e12f;
     rows[14][45] = 5;  // the 691st value, the last one the image takes
+    rows[13][1] = 4294967296.0f;  // a scene past the unsigned range
     rows.push_back(row(9900, 46, 9.0f));  // past the image: ignored
     store.set(kBase, table(20, rows));
     blurless_params_framecnt_v4 v4[15] = {};
     int count = 0;
+    LogMasksOn masks;
+    LogCapture log;
     ASSERT_EQ(parseJsonParams_v4(kBase, kSensor, v4, count), 0);
     EXPECT_EQ(count, 15);
+    EXPECT_EQ(linesAt(log.take(), "WARN", "isoZoneNumber 20 above 15, 15 rows read"), 1u);
     EXPECT_EQ(v4[14].iso, std::numeric_limits<int32_t>::max());
     EXPECT_EQ(v4[14].cfg.ispPreProcessingUsed, 5);
+    EXPECT_EQ(v4[13].scene, std::numeric_limits<uint32_t>::max());
     // A count of 2 with one row given: the second row is all zero.
     store.set(kBase, table(2, {row(100, 46)}));
     ASSERT_EQ(parseJsonParams_v4(kBase, kSensor, v4, count), 0);
@@ -143,6 +173,11 @@ TEST(BlurlessTuning, OutOfRangeCountsAndValuesAreHeld) {
     store.set(kBase, table(-3, {row(100, 46)}));
     ASSERT_EQ(parseJsonParams_v4(kBase, kSensor, v4, count), 0);
     EXPECT_EQ(count, 0);
+    store.set(kBase, table(15, rows));  // the full image: no warning
+    log.take();
+    ASSERT_EQ(parseJsonParams_v4(kBase, kSensor, v4, count), 0);
+    EXPECT_EQ(count, 15);
+    EXPECT_EQ(linesAt(log.take(), "WARN", "isoZoneNumber", false), 0u);
 
     // The conversion alone: NaN integers are 0, a count beyond 15 converts 15 rows.
     JsonParamsBlurless image{};
@@ -155,7 +190,107 @@ TEST(BlurlessTuning, OutOfRangeCountsAndValuesAreHeld) {
     EXPECT_EQ(rows15[14].iso, 7);
 }
 
+// Tables as text, one row a line: iso | lnr | cnr | sharpen | the 13 tail values in field order.
+struct TextRow {
+    int iso = 0;
+    std::vector<float> lnr, cnr, sharpen, tail;
+};
+std::vector<float> numbersOf(std::string text) {
+    std::replace(text.begin(), text.end(), ',', ' ');
+    std::istringstream in(text);
+    std::vector<float> out;
+    for (std::string word; in >> word;) out.push_back(std::strtof(word.c_str(), nullptr));
+    return out;
+}
+std::vector<TextRow> rowsOf(const std::string& text) {
+    std::vector<TextRow> out;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> cells;
+        std::istringstream in(line);
+        for (std::string cell; std::getline(in, cell, '|');) cells.push_back(cell);
+        if (cells.size() != 5) continue;
+        out.push_back({std::stoi(cells[0]), numbersOf(cells[1]), numbersOf(cells[2]), numbersOf(cells[3]),
+                       numbersOf(cells[4])});
+    }
+    return out;
+}
+
+const char* const kEarlyText = R"(
+100 | 0.8 0.5 0.2 0.1 0.1 0.1 0.1 0.1 0.1 0.1 | 0.4 0.3 0.2 0.1 0 0 0 0 0 0 | 0.2 0.6 0.6 0.6 0.6 0.6 0.7 0.7 0.7 0.7 | 0, 0, 1, 15, 0.15, 1, 0, -1, 0, 0, 0, 6, 50
+400 | 1.8 0.7 0.2 0.2 0.1 0.1 0.2 0.2 0.2 0.2 | 2 0.8 0.2 0.1 0 0 0 0 0 0 | 0.1 0.3 0.6 0.6 0.6 0.6 0.9 0.9 0.9 0.9 | 0, 0, 2, 20, 0.2, 1, 0, -1, 0, 0, 0, 6, 50
+800 | 2.4 1.6 0.8 0.4 0.3 0.2 0.4 0.4 0.4 0.4 | 2.4 0.9 0.2 0.1 0 0 0 0 0 0 | 0.1 0.3 0.7 0.7 0.7 0.7 0.9 0.9 0.9 0.9 | 0, 0, 2, 25, 0.2, 1, 0, -1, 0, 0, 0, 6, 50
+1600 | 2.8 1.6 0.9 0.6 0.3 0.3 0.6 0.6 0.6 0.6 | 2.8 0.9 0.2 0.1 0 0 0 0 0 0 | 0.1 0.3 0.7 0.7 0.7 0.7 1 1 1 1 | 0, 0, 3, 30, 0.2, 1, 0, -1, 0, 0, 0, 6, 50
+2400 | 3.2 1.8 1 0.7 0.4 0.3 0.6 0.6 0.6 0.6 | 3.2 0.9 0.2 0.1 0 0 0 0 0 0 | 0.1 0.3 0.7 0.7 0.7 0.7 1 1 1 1 | 0, 0, 3, 30, 0.2, 1, 0, -1, 0, 0, 0, 6, 50
+3200 | 3.8 2 1.3 0.9 0.5 0.4 0.8 0.8 0.8 0.8 | 3.6 0.9 0.3 0.1 0.1 0.1 0.1 0.1 0.1 0.1 | 0.1 0.3 0.7 0.7 0.7 0.7 1.1 1.1 1.1 1.1 | 0, 0, 3, 30, 0.25, 1, 0, -1, 0, 0, 0, 6, 50
+4000 | 4.2 2.6 1.8 1.1 0.7 0.5 0.9 0.9 0.9 0.9 | 4 1.2 0.4 0.3 0.3 0.3 0.3 0.3 0.3 0.3 | 0.1 0.3 0.7 0.7 0.7 0.7 1.1 1.1 1.1 1.1 | 0, 0, 4, 30, 0.2, 1, 0, -1, 0, 0, 0, 6, 50
+5700 | 4.8 3.1 2.3 1.6 0.8 0.6 0.9 0.9 0.9 0.9 | 4.4 1.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 | 0.1 0.3 0.4 0.5 0.6 0.6 1.1 1.1 1.1 1.1 | 0, 0, 4, 30, 0.2, 1, 0, -1, 0, 0, 0, 6, 50
+8000 | 5.2 3.4 2.5 1.8 1 0.6 0.9 0.9 0.9 0.9 | 4.8 1.8 0.8 0.5 0.5 0.5 0.5 0.5 0.5 0.5 | 0.1 0.2 0.3 0.4 0.5 0.6 1.1 1.1 1.1 1.1 | 0, 0, 5, 30, 0.2, 1, 0, -1, 0, 0, 0, 6, 50
+12000 | 5.4 3.6 2.7 2 1 0.6 0.9 0.9 0.9 0.9 | 5.2 2.2 0.8 0.5 0.5 0.5 0.5 0.5 0.5 0.5 | 0.1 0.2 0.3 0.4 0.5 0.6 1.1 1.1 1.1 1.1 | 0, 0, 5, 30, 0.2, 1, 0, -1, 0, 0, 0, 6, 50
+)";
+const char* const kMiddleText = R"(
+100 | 0 0 0 0 0 0 0 0 0 0 | 1.5 1 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 | 0 0.3 0.4 0.4 0.4 0.4 0.4 0.4 0.4 0.4 | 0, 0, 1, 20, 0.15, 0, -1, 0, 0, 0, 3, 70, 0
+200 | 0.4 0.3 0.2 0 0 0 0 0 0 0 | 1.5 1 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 | 0 0.3 0.4 0.4 0.4 0.4 0.4 0.4 0.4 0.4 | 0, 0, 1, 20, 0.15, 0, -1, 0, 0, 0, 3, 70, 0
+400 | 1 0.6 0.3 0.1 0 0 0 0 0 0 | 2 1.5 1.2 1 1 1 1 1 1 1 | 0.1 0.3 0.4 0.4 0.4 0.4 0.4 0.4 0.4 0.4 | 0, 0, 2, 25, 0.2, 0, -1, 0, 0, 0, 3, 70, 0
+800 | 1.3 0.8 0.6 0.6 0.6 0.6 0.6 0.6 0.6 0.6 | 2 1.5 1.2 1.2 1.2 1.2 1.2 1.2 1.2 1.2 | 0.1 0.3 0.4 0.4 0.4 0.4 0.4 0.4 0.4 0.4 | 0, 0, 2, 25, 0.2, 0, -1, 0, 0, 0, 3, 70, 0
+1600 | 1.6 1 0.8 0.8 0.8 0.8 0.8 0.8 0.8 0.8 | 2.5 2.2 2 1.5 1.5 1.5 1.5 1.5 1.5 1.5 | 0.1 0.3 0.4 0.4 0.4 0.4 0.4 0.4 0.4 0.4 | 0, 0, 2, 25, 0.2, 0, -1, 0, 0, 0, 4, 69, 0
+2400 | 2 1.5 1 1 1 1 1 1 1 1 | 2.5 2.5 2 1.5 1.5 1.5 1.5 1.5 1.5 1.5 | 0.1 0.3 0.4 0.4 0.4 0.4 0.4 0.4 0.4 0.4 | 0, 0, 3, 25, 0.2, 0, -1, 0, 0, 0, 4, 68, 0
+3200 | 2 1.5 1.2 1.2 1.2 1.2 1.2 1.2 1.2 1.2 | 2.5 2.5 2 1.5 1.5 1.5 1.5 1.5 1.5 1.5 | 0.1 0.3 0.4 0.4 0.4 0.4 0.4 0.4 0.4 0.4 | 0, 0, 4, 25, 0.25, 0, -1, 0, 0, 0, 4, 67, 0
+4000 | 2 1.5 1 0.8 0.8 0.8 0.8 0.8 0.8 0.8 | 3 2.5 2.5 2 2 2 2 2 2 2 | 0.1 0.3 0.4 0.4 0.4 0.4 0.4 0.4 0.4 0.4 | 0, 0, 4, 30, 0.2, 0, -1, 0, 0, 0, 4, 66, 0
+6000 | 2 1.5 0.7 0.3 0.3 0.3 0.3 0.3 0.3 0.3 | 3 2.5 2.5 2 2 2 2 2 2 2 | 0 0.1 0.2 0.3 0.4 0.4 0.4 0.4 0.4 0.4 | 0, 0, 5, 30, 0.2, 0, -1, 0, 0, 0, 4, 65, 0
+8000 | 2.5 1.5 0.8 0.5 0.3 0.3 0.3 0.3 0.3 0.3 | 3.5 2.5 2.5 2 2 2 2 2 2 2 | 0 0.1 0.2 0.3 0.4 0.4 0.4 0.4 0.4 0.4 | 0, 0, 6, 30, 0.2, 0, -1, 0, 0, 0, 4, 60, 0
+12000 | 3 2 1 0.5 0.5 0.5 0.5 0.5 0.5 0.5 | 3.5 2.5 2.5 2 2 2 2 2 2 2 | 0 0.1 0.2 0.3 0.4 0.4 0.4 0.4 0.4 0.4 | 0, 0, 6, 30, 0.2, 0, -1, 0, 0, 0, 4, 60, 0
+)";
+// The front settings (no iso).
+const char* const kEarlyFrontText =
+    "0 | 2 1 0 0 0 0 0 0 0 0 | 2 1 0 0 0 0 0 0 0 0 | 1 1 1.1 1.1 1.1 1.1 1.1 1.1 1.1 1.1 | "
+    "0, 0, 0, 15, 0.15, 1, 0, -1, 0, 0, 0, 6, 0";
+const char* const kMiddleFrontText =
+    "0 | 0 0 0 0 0 0 0 0 0 0 | 1.5 1 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 | 0 0.3 0.4 0.4 0.4 0.4 0.4 0.4 0.4 0.4 | "
+    "0, 0, 1, 20, 0.15, 0, -1, 0, 0, 0, 6, 70, 0";
+
+std::vector<float> tailOf(const engine_cfg_t& c) {
+    return {float(c.brightening), float(c.colorBoost), float(c.movingObjectNoiseRemoval),
+            float(c.inputSharpnessThreshold), c.inputBrightnessThreshold, float(c.allocate), float(c.runtimeField144),
+            float(c.baseFrame), c.faceNoiseReductionStrength, c.skinNoiseReductionStrength, float(c.runtimeField160),
+            float(c.runtimeField164), float(c.runtimeField176)};
+}
+template <typename Cfg>
+std::vector<float> tailOf(const Cfg& c) {
+    return {float(c.brightening), float(c.colorBoost), float(c.movingObjectNoiseRemoval),
+            float(c.inputSharpnessThreshold), c.inputBrightnessThreshold, float(c.allocate), float(c.baseFrame),
+            c.faceNoiseReductionStrength, c.skinNoiseReductionStrength, c.faceSharpnessWeight,
+            float(c.effectiveFrames), float(c.deghostingStrength), float(c.ispPreProcessingUsed)};
+}
+template <typename Cfg>
+void expectSettings(const Cfg& c, const TextRow& r) {
+    EXPECT_EQ(std::vector<float>(std::begin(c.lnr), std::end(c.lnr)), r.lnr);
+    EXPECT_EQ(std::vector<float>(std::begin(c.cnr), std::end(c.cnr)), r.cnr);
+    EXPECT_EQ(std::vector<float>(std::begin(c.sharpen), std::end(c.sharpen)), r.sharpen);
+    EXPECT_EQ(tailOf(c), r.tail);
+}
+template <typename Zone>
+void expectTable(const Zone* table, int n, const std::string& text) {
+    const std::vector<TextRow> rows = rowsOf(text);
+    ASSERT_EQ(static_cast<int>(rows.size()), n);
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(rows[size_t(i)].iso);
+        EXPECT_EQ(table[i].frames, 0);
+        EXPECT_EQ(table[i].scene, 0u);
+        EXPECT_EQ(table[i].iso, rows[size_t(i)].iso);
+        expectSettings(table[i].cfg, rows[size_t(i)]);
+    }
+}
+
 TEST(BlurlessTuning, BuiltInTables) {
+    // Every value of the built-in rear tables and front settings.
+    expectTable(blurlessBuiltinTable(), kBlurlessBuiltinRows_v1, kEarlyText);
+    expectTable(blurlessBuiltinTable_v4(), kBlurlessBuiltinRows_v4, kMiddleText);
+    expectTable(blurlessBuiltinTable_v5(), kBlurlessBuiltinRows_v4, kMiddleText);
+    expectSettings(blurlessFrontDefault(), rowsOf(kEarlyFrontText).at(0));
+    expectSettings(blurlessFrontDefault_v4(), rowsOf(kMiddleFrontText).at(0));
+    expectSettings(blurlessFrontDefault_v5(), rowsOf(kMiddleFrontText).at(0));
+
     const blurless_params_framecnt* early = blurlessBuiltinTable();
     EXPECT_EQ(early[0].iso, 100);
     EXPECT_EQ(early[9].iso, 12000);
@@ -207,6 +342,9 @@ TEST(BlurlessTuning, TheZoneOfTheIso) {
         {"rear at a row's iso", {100, 400, 800}, false, 400, false, 1, 400},
         {"rear below the first: the incoming index", {100, 400, 800}, false, 50, false, 0, 100},
         {"rear below the first from index 2", {100, 400, 800}, false, 50, false, 2, 800, 2},
+        {"rear at the first row from index 2", {100, 400, 800}, false, 200, false, 0, 100, 2},
+        {"rear below the first from an index past the rows: row 0", {100, 400, 800}, false, 50, false, 3, 100, 3},
+        {"rear without a table from an index past the built-in rows: row 0", {}, false, 5000, false, 0, -1, 11},
         {"rear table without rows: its zeroed row", {}, true, 500, false, 0, -3},
         {"rear without a table: built-in row 0", {}, false, 5000, false, 0, -1},
         {"front: the first row not above", {100, 400, 800}, false, 500, true, 0, 100},
@@ -306,6 +444,15 @@ TEST(BlurlessTuning, TheKeyOfEachVersion) {
         {"v5 front multi-exposure", {".mdhdr", ""}, 5, true, 0, 0, 1, 2, 0, 0, 0, 0, 0, ".mdhdr"},
         {"v6 front night", {".night", ""}, 6, true, 0, 0, 0, 0, 5, 0, 0, 1, 0, ".night"},
         {"v1 front torch", {".torch", ""}, 1, true, 0, 2, 0, 0, 0, 0, 0, 0, 0, ".torch"},
+        {"v2 front torch", {".torch", ""}, 2, true, 0, 2, 0, 0, 0, 0, 0, 0, 0, ".torch"},
+        {"v1 motion with bracket 1, no face", {".motion", ".face", ""}, 1, false, 0, 0, 0, 1, 0, 0, 0, 0, 0, ".motion"},
+        {"v5 motion with bracket 11", {".motion", ""}, 5, false, 0, 0, 0, 11, 0, 0, 1, 0, 0, ".motion"},
+        {"v4 bracket 1 without the motion flag", {".motion", ".face", ""}, 4, false, 1, 0, 0, 1, 0, 0, 0, 0, 0, ".face"},
+        {"v5 ainr up to AIS 6", {".ainr", ".face", ""}, 5, false, 1, 0, 0, 0, 0, 6, 0, 0, 0, ".ainr"},
+        {"v5 no ainr at AIS 7", {".ainr", ".face", ""}, 5, false, 1, 0, 0, 0, 0, 7, 0, 0, 0, ".face"},
+        {"v5 no ainr at AIS 2", {".ainr", ""}, 5, false, 0, 0, 0, 0, 0, 2, 0, 0, 0, ""},
+        {"v4 front night with distinguish", {".night.face", ".night", ""}, 4, true, 1, 0, 0, 0, 5, 0, 0, 1, 0, ".night.face"},
+        {"v5 front has no night key", {".night", ""}, 5, true, 0, 0, 0, 0, 5, 0, 0, 1, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -26,7 +26,7 @@ int loadLibrary(int mode, const Binding* bindings, size_t count, void** handle) 
     }
     for (size_t i = 0; i < count; ++i) {
         const Binding& b = bindings[i];
-        *b.slot = dlsym(*handle, b.symbol);
+        *b.slot = dizfs::dlsym(*handle, b.symbol);
         if (*b.slot != nullptr || b.optional) continue;
         DIZ_LOGE(ALGO_BLURLESS, "loadlibrary: find %s failed", b.shownName != nullptr ? b.shownName : b.symbol);
         for (size_t j = 0; j < count; ++j) *bindings[j].slot = nullptr;
@@ -42,12 +42,12 @@ void closeLibrary(void** handle) {
     *handle = nullptr;
 }
 
-// In 64 bits, held to 32: the 32-bit products would wrap for large sizes or counts, and a
-// wrapped p would pass the size bound below.
+// In 128 bits, held to 32: the 32-bit products would wrap for large sizes or counts (and the
+// count times p even in 64 bits), and a wrapped p would pass the size bound below.
 int32_t memoryMegabytes(int32_t width, int32_t height, int32_t count) {
-    const int64_t p = static_cast<int64_t>(width) * height;
-    const int64_t bytes = 3 * p + (static_cast<int64_t>(count) * p) / 2;
-    const int64_t mb = bytes >> 20;
+    const __int128 p = static_cast<__int128>(width) * height;
+    const __int128 bytes = 3 * p + (static_cast<__int128>(count) * p) / 2;
+    const __int128 mb = bytes >> 20;
     if (mb > INT32_MAX) return INT32_MAX;
     if (mb < INT32_MIN) return INT32_MIN;
     return static_cast<int32_t>(mb);

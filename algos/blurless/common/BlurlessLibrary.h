@@ -45,7 +45,7 @@ void closeLibrary(void** handle);
 // with its count word, (3p + n p / 2) >> 20 MB, for p = w h up to 16,777,215 (every p when
 // anySize). A null record returns 0 untouched.
 int reportInfo(AlgoInfoData* info, uint32_t& estimate, bool anySize);
-// The memory formula alone (64-bit; the shift is arithmetic).
+// The memory formula alone (exact in 128 bits, held to 32; the shift is arithmetic).
 int32_t memoryMegabytes(int32_t width, int32_t height, int32_t count);
 
 // Copies the integers of the global JSON key into fields[0..], at most maxFields; the count

@@ -202,12 +202,16 @@ int rowCount(float isoZoneNumber) {
 }
 
 template <typename Image, typename Zone>
-int populate(Image& json, Zone* rows, bool infoLevel) {
-    const int n = rowCount(json.isoZoneNumber);
+void convertRows(Image& json, Zone* rows, int n, bool infoLevel) {
     for (int i = 0; i < n; ++i) {
         convert(json.rows[i], rows[i]);
         logRow(i, rows[i], infoLevel);
     }
+}
+
+template <typename Image, typename Zone>
+int populate(Image& json, Zone* rows, bool infoLevel) {
+    convertRows(json, rows, rowCount(json.isoZoneNumber), infoLevel);
     return 0;
 }
 
@@ -234,7 +238,7 @@ int parse(const std::string& key, const std::string& sensorName, Zone* rows, int
     DIZ_LOGI(ALGO_BLURLESS, "getJsonMetadata, pData: %p, count: %lu, isoZoneNumber: %f", data,
              static_cast<unsigned long>(n), static_cast<double>(image.isoZoneNumber));
     count = rowCount(image.isoZoneNumber);
-    populate(image, rows, infoRows);
+    convertRows(image, rows, count, infoRows);
     return 0;
 }
 
