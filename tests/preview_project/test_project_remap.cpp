@@ -346,24 +346,29 @@ TEST_F(ProjectRemap, FeatureTypeRemappedAndOperationMode51327) {
 }
 
 // The sensor-mode line names the first four entries of a longer list; an absent feature type
-// reads as 0. Without the vendor-tag map the list cannot be found.
+// reads as 0. Without the vendor-tag map the list cannot be found; 51203 looks for it only for a
+// turbo-HDR or hybrid-raw capture, 51327 for any.
 TEST_F(ProjectRemap, SensorModeLineOfALongList) {
     for (const char* code : {"51203", "51327"}) {
         ProjectRig r(code);
         r.init(0);
-        for (const bool withMap : {true, false}) {
-            RemapRequest q({DIZ_ALGO_TURBO_HDR}, 0, {{0, 1, false, 0}}, {1, 2, 3, 4, 5, 6, 7, 8}, 3);
-            if (!withMap) q.request.vendorTagMap = nullptr;
-            LogMasksOn masks;
-            LogCapture cap;
-            r.rig.decision->remapInputImages(&q.request);
-            const std::vector<LogLine> lines = cap.take();
-            EXPECT_EQ(linesAt(lines, "INFO",
-                              "remapInputImages featureType: 0, physicCameraId: 3, curSensorMode : 4, list[1, 2, 3, 4]"),
-                      withMap ? 1u : 0u)
-                << code << " " << withMap;
-            EXPECT_EQ(bodiesAt(lines, "INFO", "remapInputImages ").size(), withMap ? 1u : 0u) << code << " " << withMap;
-            EXPECT_FALSE(q.holder.hasValue("capture_feature_type")) << code << " " << withMap;
+        for (const AlgoType first : {DIZ_ALGO_TURBO_HDR, DIZ_ALGO_MFNR}) {
+            for (const bool withMap : {true, false}) {
+                const std::string at = std::string(code) + " " + std::to_string(first) + " " + std::to_string(withMap);
+                RemapRequest q({first}, 0, {{0, 1, false, 0}}, {1, 2, 3, 4, 5, 6, 7, 8}, 3);
+                if (!withMap) q.request.vendorTagMap = nullptr;
+                LogMasksOn masks;
+                LogCapture cap;
+                r.rig.decision->remapInputImages(&q.request);
+                const std::vector<LogLine> lines = cap.take();
+                const size_t line = withMap && (first == DIZ_ALGO_TURBO_HDR || std::string(code) == "51327") ? 1u : 0u;
+                EXPECT_EQ(linesAt(lines, "INFO",
+                                  "remapInputImages featureType: 0, physicCameraId: 3, curSensorMode : 4, list[1, 2, 3, 4]"),
+                          line)
+                    << at;
+                EXPECT_EQ(bodiesAt(lines, "INFO", "remapInputImages ").size(), line) << at;
+                EXPECT_FALSE(q.holder.hasValue("capture_feature_type")) << at;
+            }
         }
     }
 }
