@@ -453,56 +453,52 @@ TEST_F(ProjectParams, TuningAndRequestValuesWithTheirDefaults) {
     const char* tuning = R"({"CFR_ISO_TRRIGGER": 800, "CFR_DRCGAIN_TRRIGGER": 2.5, "TURBOERAW_SUPPORT_MOTION_SCENE": [0, 1],
                             "HR_LUX_THRESH_IN_2DOL": 300, "INSENSORZOOM_TRIGGER_ZOOMRANGE": [1.5],
                             "IZOOM_BINNING_TRIGGER_REGION": [300]})";
-    for (int p = 0; p < kProjects; ++p) {
-        ProjectRig r(kProjectCodes[p], tuning);
-        r.init(0);
-        r.frame();
-        r.set("fwkLuxIdx", 300);
-        r.frameParams.setValue("filter_open", "1");
-        runParams(r);
-        const std::string at = kProjectCodes[p];
-        EXPECT_EQ(paramVar<int32_t>("cfrIsoTrrigger"), 800) << at;
-        EXPECT_EQ(paramVar<float>("cfrDrcGainTrrigger"), 2.5f) << at;
-        EXPECT_EQ(paramVar<int32_t>("cfrHdrScopeTrrigger"), 150) << at;
-        // A short entry gives the values present, the defaults for the rest.
-        EXPECT_EQ(paramVar<int32_t>("isBinningSupportMotionScene"), 0) << at;
-        EXPECT_EQ(paramVar<int32_t>("is2dolSupportMotionScene"), 1) << at;
-        EXPECT_EQ(paramVar<int32_t>("isIzoomSupportMotionScene"), 1) << at;
-        EXPECT_EQ(paramVar<float>("iZoomTriggerRatioRange00"), 1.5f) << at;
-        EXPECT_EQ(paramVar<float>("iZoomTriggerRatioRange01"), 3.0f) << at;
-        EXPECT_EQ(paramVar<int32_t>("iZoomBinningLuxLowThresh"), 300) << at;
-        EXPECT_EQ(paramVar<int32_t>("iZoomBinningLuxHighThresh"), 450) << at;
-        // The lux index at the threshold is not below it.
-        EXPECT_FALSE(paramVar<bool>("isHRSwitchIn2Dol")) << at;
-        EXPECT_EQ(paramVar<int64_t>("exposureTimeFromApp"), -1) << at;
-        EXPECT_FALSE(paramVar<bool>("isSupportFusion")) << at;
-        bool filter = false;
-        // 52813 and 53041 read no filter switch; 51406 and 51425 do.
-        const bool reads = p == 3 || p == 5;
-        EXPECT_EQ(Tree::findValueByKeyInKeyValuePairTable<bool>("sFilterOpen", filter), reads) << at;
-        EXPECT_EQ(filter, reads) << at;
-        // The request switches live for the frame only (life cycle 0), as every variable here.
-        for (const char* name : {"sFilterOpen", "sAutoCompositionEnable", "sAutoCompositionOpen"}) {
-            const auto* entry = Tree::mBoolVar.find(name);
-            ASSERT_EQ(entry != nullptr, reads) << at << " " << name;
-            if (entry != nullptr) EXPECT_EQ(entry->lifeCycle, 0) << at << " " << name;
+    // The tuned values, and without tuning the built-in ones.
+    struct Values {
+        const char* tuning;
+        int iso;
+        float drc, range00;
+        int motion0, low;
+    };
+    const Values sets[] = {{tuning, 800, 2.5f, 1.5f, 0, 300}, {"{}", 400, 1.5f, 2.0f, 1, 400}};
+    for (const Values& v : sets) {
+        for (int p = 0; p < kProjects; ++p) {
+            DIZJsonParser::clearJsonValues();
+            ProjectRig r(kProjectCodes[p], v.tuning);
+            r.init(0);
+            r.frame();
+            r.set("fwkLuxIdx", 300);
+            r.frameParams.setValue("filter_open", "1");
+            runParams(r);
+            const std::string at = std::string(kProjectCodes[p]) + " " + v.tuning;
+            EXPECT_EQ(paramVar<int32_t>("cfrIsoTrrigger"), v.iso) << at;
+            EXPECT_EQ(paramVar<float>("cfrDrcGainTrrigger"), v.drc) << at;
+            EXPECT_EQ(paramVar<int32_t>("cfrHdrScopeTrrigger"), 150) << at;
+            // A short entry gives the values present, the defaults for the rest.
+            EXPECT_EQ(paramVar<int32_t>("isBinningSupportMotionScene"), v.motion0) << at;
+            EXPECT_EQ(paramVar<int32_t>("is2dolSupportMotionScene"), 1) << at;
+            EXPECT_EQ(paramVar<int32_t>("isIzoomSupportMotionScene"), 1) << at;
+            EXPECT_EQ(paramVar<float>("iZoomTriggerRatioRange00"), v.range00) << at;
+            EXPECT_EQ(paramVar<float>("iZoomTriggerRatioRange01"), 3.0f) << at;
+            EXPECT_EQ(paramVar<int32_t>("iZoomBinningLuxLowThresh"), v.low) << at;
+            EXPECT_EQ(paramVar<int32_t>("iZoomBinningLuxHighThresh"), 450) << at;
+            if (v.tuning != tuning) continue;
+            // The lux index at the threshold is not below it.
+            EXPECT_FALSE(paramVar<bool>("isHRSwitchIn2Dol")) << at;
+            EXPECT_EQ(paramVar<int64_t>("exposureTimeFromApp"), -1) << at;
+            EXPECT_FALSE(paramVar<bool>("isSupportFusion")) << at;
+            bool filter = false;
+            // 52813 and 53041 read no filter switch; 51406 and 51425 do.
+            const bool reads = p == 3 || p == 5;
+            EXPECT_EQ(Tree::findValueByKeyInKeyValuePairTable<bool>("sFilterOpen", filter), reads) << at;
+            EXPECT_EQ(filter, reads) << at;
+            // The request switches live for the frame only (life cycle 0), as every variable here.
+            for (const char* name : {"sFilterOpen", "sAutoCompositionEnable", "sAutoCompositionOpen"}) {
+                const auto* entry = Tree::mBoolVar.find(name);
+                ASSERT_EQ(entry != nullptr, reads) << at << " " << name;
+                if (entry != nullptr) EXPECT_EQ(entry->lifeCycle, 0) << at << " " << name;
+            }
         }
-    }
-    // Without tuning: the built-in values.
-    for (int p = 0; p < kProjects; ++p) {
-        DIZJsonParser::clearJsonValues();
-        ProjectRig r(kProjectCodes[p]);
-        r.init(0);
-        r.frame();
-        runParams(r);
-        const std::string at = kProjectCodes[p];
-        EXPECT_EQ(paramVar<int32_t>("cfrIsoTrrigger"), 400) << at;
-        EXPECT_EQ(paramVar<float>("cfrDrcGainTrrigger"), 1.5f) << at;
-        EXPECT_EQ(paramVar<int32_t>("cfrHdrScopeTrrigger"), 150) << at;
-        EXPECT_EQ(paramVar<float>("iZoomTriggerRatioRange00"), 2.0f) << at;
-        EXPECT_EQ(paramVar<float>("iZoomTriggerRatioRange01"), 3.0f) << at;
-        for (const char* name : {"isBinningSupportMotionScene", "is2dolSupportMotionScene", "isIzoomSupportMotionScene"})
-            EXPECT_EQ(paramVar<int32_t>(name), 1) << at << " " << name;
     }
 }
 
