@@ -48,7 +48,11 @@ void prepare(ProjectRig& p, const Decided& d, const std::map<std::string, std::s
     r.mRequestFormat = 35;
     r.mDizAlgoFlag = d.algos;
     r.mCaptureEVList[0] = -12;
+    r.mSupportCaptureZoomFeature = 1;
+    r.mPreCollectFrameCount = 2;
     Tree::mCommonParam[kCpSensorMode] = 7;
+    for (DizCommonSlot field : {kCpRemapType, kCpRemapCause, kCpMotionScene, kCpIsHdrFusion})
+        Tree::mCommonParam[field] = 9;
     Tree::mCommonParam.prevToMFNR() = 0;
 }
 
@@ -71,10 +75,23 @@ void expectMfnr(const decisionResult_info_t& r, int ft, const std::string& at, i
     EXPECT_EQ(r.mMultiFrameCount, 4) << at;
     EXPECT_EQ(r.mMFSRFrameCount, 4) << at;
     EXPECT_EQ(r.mMetaIndex, 1) << at;
+    EXPECT_EQ(r.mDizBracketMode, 0) << at;
+    EXPECT_EQ(r.mSupportCaptureZoomFeature, 0) << at;
+    EXPECT_EQ(r.mPreCollectFrameCount, 0) << at;
+    EXPECT_EQ(r.mTurboRwScene, 0) << at;
     EXPECT_EQ(r.mCaptureEVList[0], 0) << at;
-    EXPECT_EQ(resultParam(r, "algo_remapping_original_type"), std::to_string(ft)) << at;
+    const std::pair<const char*, std::string> params[] = {
+        {"algo_remapping_is_remapped", "1"},   {"algo_remapping_remap_cause", "2"},
+        {"algo_remapping_original_type", std::to_string(ft)}, {"algo_remapping_remap_type", "3"},
+        {"algo_remapping_is_hdr_fusion", "0"}, {"algo_remapping_motion_scene", "0"},
+        {"previewdecision_ais_state", "0"},    {"previewdecision_zsl_frame_cnt", "0"}};
+    for (const auto& kv : params) EXPECT_EQ(resultParam(r, kv.first), kv.second) << at << " " << kv.first;
     EXPECT_EQ(Tree::mCommonParam[kCpOriginalType], ft) << at;
     EXPECT_EQ(Tree::mCommonParam[kCpIsRemapped], 1) << at;
+    EXPECT_EQ(Tree::mCommonParam[kCpRemapType], 3) << at;
+    EXPECT_EQ(Tree::mCommonParam[kCpRemapCause], 2) << at;
+    EXPECT_EQ(Tree::mCommonParam[kCpMotionScene], 0) << at;
+    EXPECT_EQ(Tree::mCommonParam[kCpIsHdrFusion], 0) << at;
 }
 
 TEST_F(ProjectMfnr, SwitchToMfnrByProject) {
@@ -98,6 +115,13 @@ TEST_F(ProjectMfnr, SwitchToMfnrByProject) {
         {"51203", {62}, {{"raw_value", "none"}}, "", true, "4", 7},
         {"51203", {10, 34, 2}, {}, "", false, "", 7},
         {"51203", {10, 34, 4}, {}, "", true, "4", 7},
+        // Sensor mode 1 for 56, 64, 65 and 74; the exposure test of 61, 62 and 63.
+        {"51203", {56}, {}, "", true, "0", 1},
+        {"51203", {64}, {}, "", true, "0", 1},
+        {"51203", {65}, {{"current_burst_capture_type", "2"}}, "", true, "", 1},
+        {"51203", {61}, {{"raw_value", "none"}}, "", true, "4", 7},
+        {"51203", {63}, {{"raw_value", "none"}, {"exposure_time_from_app", "66666666"}}, "", true, "4", 7},
+        {"51203", {63}, {{"raw_value", "none"}, {"exposure_time_from_app", "66666667"}}, "", false, "", 7},
         {"52813", {61}, {{"raw_value", "none"}, {"exposure_time_from_app", "66666667"}}, "", false, "", 7},
         {"52813", {61}, {{"raw_value", "none"}, {"exposure_time_from_app", "66666666"}}, "", true, "4", 7},
         {"52813", {62}, {{"raw_value", "NONE"}}, "", false, "", 7},
@@ -305,6 +329,8 @@ TEST_F(ProjectMfnr, MemoryPeakRuleSwitchesPastThePeak) {
         {{kOnPeakHal, 2726297600LL, 13999, 0, "0", "", ""}, false},
         {{kOnPeakHal, 2726297599LL, 13999, 0, "0", "", ""}, true},
         {{kOnPeakHal, 2726297600LL, 14000, 0, "0", "", ""}, true},
+        {{kOnPeakHal, 4294967296LL, 14000, 0, "0", "", ""}, false},
+        {{kOnPeakHal, 4294967295LL, 14000, 0, "0", "", ""}, true},
         // Rear bokeh's 800 MB algorithm peak.
         {{kOnPeakHal, kPlenty, 16000, 2, "0", "", ""}, true},
     };
@@ -328,6 +354,13 @@ TEST_F(ProjectMfnr, MemoryPeakRuleSwitchesPastThePeak) {
     EXPECT_TRUE(peakSwitches("51327", {kOnPeakHal - 18874368LL + 1, kPlenty, 16000, 0, "0", "", ""}, 78, none));
     EXPECT_FALSE(peakSwitches("51327", {kOnPeakHal - 18874368LL, kPlenty, 16000, 0, "0", "", ""}, 78, none));
     EXPECT_FALSE(peakSwitches("51203", {1, kPlenty, 16000, 0, "1", "", ""}, 78, none));
+    // The cache memory joins the sum.
+    constexpr long long k3MB = 3LL << 20;
+    const std::map<std::string, std::string> cache = {{"diz_cache_memory", std::to_string(k3MB)}};
+    for (const char* code : codes) {
+        EXPECT_TRUE(peakSwitches(code, {kOnPeakHal - k3MB + 1, kPlenty, 16000, 0, "0", "", ""}, 56, cache)) << code;
+        EXPECT_FALSE(peakSwitches(code, {kOnPeakHal - k3MB, kPlenty, 16000, 0, "0", "", ""}, 56, cache)) << code;
+    }
     // Scenes 34 and 39 take 24 MB a frame, the others 18 MB.
     constexpr long long k6MB = 6LL << 20;
     for (const char* code : codes)
@@ -344,6 +377,79 @@ TEST_F(ProjectMfnr, MemoryPeakRuleSwitchesPastThePeak) {
             << code;
         EXPECT_FALSE(peakSwitches(code, {kOnPeakHal - k3Frames, kPlenty, 16000, 0, "0", "", ""}, 56, {}, 1, 4))
             << code;
+    }
+}
+
+// The memory-peak rule per feature type in quick-shot mode: the frames some types count twice,
+// the types of the exposure test, the six-frame targets and the types given sensor mode 1.
+TEST_F(ProjectMfnr, MemoryPeakRuleByFeatureType) {
+    struct Case {
+        int ft, scene, turbo;
+        int reqMem[2];           // MB of one frame: 51203, 51327
+        const char* target[2];   // the precollect value, "" no target
+        int sensorMode;          // 7: kept
+    };
+    const Case cases[] = {
+        {50, 1, 0, {36, 36}, {"", ""}, 7},    {61, 1, 0, {36, 36}, {"4", "4"}, 7},   {62, 1, 0, {36, 36}, {"4", "4"}, 7},
+        {63, 1, 0, {18, 18}, {"4", "4"}, 7},  {66, 1, 0, {36, 36}, {"", ""}, 7},     {78, 1, 0, {18, 36}, {"", "4"}, 7},
+        {56, 1, 0, {18, 18}, {"0", "0"}, 1},  {64, 1, 0, {18, 18}, {"0", "0"}, 1},   {72, 1, 0, {18, 18}, {"0", "0"}, 7},
+        {65, 1, 0, {18, 18}, {"", ""}, 7},    {65, 34, 4, {24, 24}, {"4", "4"}, 1},  {74, 34, 1, {24, 24}, {"4", "4"}, 7},
+    };
+    const char* codes[] = {"51203", "51327"};
+    for (int p = 0; p < 2; ++p) {
+        for (const Case& c : cases) {
+            const std::string at =
+                std::string(codes[p]) + " ft " + std::to_string(c.ft) + " scene " + std::to_string(c.scene);
+            ProjectRig r(codes[p]);
+            r.init(0);
+            prepare(r, {c.ft, c.scene, c.turbo},
+                    {{"quick_shot_mode", "1"}, {"raw_value", "none"}, {"runtime_hal_memory_size", "1"}});
+            decisionResult_info_t& res = r.rig.result;
+            res.mMultiFrameCount = 1;
+            r.rig.input.mAvailableMemory = 8LL << 30;
+            LogMasksOn masks;
+            LogCapture cap;
+            dizproject::memoryPeakRule(std::stoi(codes[p]), r.rig.input, res, nullptr);
+            const bool target = *c.target[p] != '\0';
+            const std::string req = std::to_string(c.reqMem[p]);
+            const std::string line = "[halMem 0] + [dizCacheMem 0] + [algoMaxMem 500] + [reqMem " + req +
+                                     "] +[reserveMem 600] = " + std::to_string(1100 + c.reqMem[p]) +
+                                     " MB, isQuickShot:1, forceQucikMFNR:0, isTargetScene:" + (target ? "1" : "0");
+            EXPECT_EQ(linesAt(cap.take(), "INFO", line), 1u) << at;
+            std::vector<std::string> want;
+            if (target) {
+                want.push_back("previewdecision_precollect_frame_count");
+                want.insert(want.end(), kRewriteKeys.begin(), kRewriteKeys.end());
+                expectMfnr(res, c.ft, at);
+                EXPECT_EQ(res.resultVector[0].value, c.target[p]) << at;
+            } else {
+                EXPECT_EQ(res.mDizDecisionFeatureType, c.ft) << at;
+            }
+            EXPECT_EQ(keys(res), want) << at;
+            EXPECT_EQ(Tree::mCommonParam[kCpSensorMode], c.sensorMode) << at;
+        }
+    }
+}
+
+// The summary line of a frame without "quick_shot_mode" (-1), with cache memory and the 800 MB
+// peak of capture mode 2 in 51203 (33 in 51327) and low free memory (900 MB of reserve).
+TEST_F(ProjectMfnr, SummaryLineOfTheMemoryEstimate) {
+    const std::pair<const char*, int> cases[] = {{"51203", 2}, {"51327", 33}, {"51203", 0}};
+    for (const auto& c : cases) {
+        ProjectRig r(c.first);
+        r.init(0);
+        prepare(r, {10}, {{"diz_cache_memory", "3145728"}, {"runtime_hal_memory_size", "1073741824"}});
+        r.rig.result.mMultiFrameCount = 1;
+        r.set("captureMode", c.second);
+        r.rig.input.mAvailableMemory = 1LL << 30;
+        LogMasksOn masks;
+        LogCapture cap;
+        dizproject::memoryPeakRule(std::stoi(c.first), r.rig.input, r.rig.result, nullptr);
+        const int peak = c.second != 0 ? 800 : 500;
+        const std::string line = "[halMem 1024] + [dizCacheMem 3] + [algoMaxMem " + std::to_string(peak) +
+                                 "] + [reqMem 18] +[reserveMem 900] = " + std::to_string(1945 + peak) +
+                                 " MB, isQuickShot:-1, forceQucikMFNR:0, isTargetScene:0";
+        EXPECT_EQ(linesAt(cap.take(), "INFO", line), 1u) << c.first << " mode " << c.second;
     }
 }
 
@@ -479,6 +585,21 @@ TEST_F(ProjectMfnr, RawMaxRule) {
         // The low-memory limit applies only while the trigger is above the free memory.
         {5, 1, 0, 0, 0, 0, 56, 32, 3, "", deferred, true, "true", 200, 95, 1000, 999},
         {5, 1, 0, 0, 0, 0, 56, 32, 3, "", deferred, true, "false", 200, 95, 1000, 1000},
+        // A deferred burst of type 2 keeps its type.
+        {5, 1, 0, 0, 0, 0, 56, 32, 3, "", {{"defer_job_amount", "200"}, {"govern_capture_times", "5"},
+                                            {"current_burst_capture_type", "2"}}, false, "false"},
+        // In-flight MFNR captures: thr[1] with turbo-raw captures in flight, thr[1] + thr[0] without.
+        {5, 1, 0, 5, 10, 0, 64, 35, 1, "", {}, true, "false"},
+        {5, 1, 0, 0, 15, 0, 64, 35, 1, "", {}, true, "false"},
+        {5, 1, 0, 0, 16, 0, 64, 35, 1, "", {}, true, "true"},
+        // Past the multi-frame limit, the MFNR request (24 MB) against the memory limit.
+        {5, 1, 0, 0, 1, 0, 64, 35, 1, "", {}, true, "false", 24},
+        {5, 1, 0, 0, 1, 0, 64, 35, 1, "", {}, true, "true", 23},
+        // One raw-max capture in the cache with the estimate past the limit.
+        {5, 1, 0, 0, 0, 1, 64, 35, 1, "jpg_max", {}, false, "true", 23},
+        {5, 1, 0, 0, 0, 1, 64, 35, 1, "hq_raw", {}, false, "true", 23},
+        {5, 1, 0, 0, 0, 1, 64, 35, 1, "jpg_max", {}, false, "false", 24},
+        {5, 1, 0, 0, 0, 0, 64, 35, 1, "jpg_max", {}, false, "false", 23},
     };
     for (const Case& c : cases) {
         const std::string at = "ft " + std::to_string(c.ft) + " T " + std::to_string(c.turboRaw) + " M " +
@@ -528,6 +649,25 @@ TEST_F(ProjectMfnr, RawMaxRule) {
                                             [](const auto& e) { return e.key == "previewdecision_precollect_frame_count"; });
         EXPECT_EQ(precollect, *raw == '\0') << "raw '" << raw << "'";
     }
+    // Absent job counts are 0: below a deferred-job threshold of 1, or a capture-count one of 1.
+    for (const int deferMax : {1, 0}) {
+        ProjectRig p("51327");
+        p.init(0);
+        auto* d = static_cast<DizPreviewDecision51327*>(p.rig.decision);
+        d->mDeferJobMainAlgoMax = deferMax;
+        d->mTurboHdrLimitThreshold = 1 - deferMax;
+        prepare(p, {56}, {});
+        decisionResult_info_t& r = p.rig.result;
+        r.mRequestFormat = 32;
+        r.mMultiFrameCount = 3;
+        p.rig.input.mRawValue = "";
+        p.rig.input.mAvailableMemory = 8192LL << 20;
+        LogMasksOn masks;
+        LogCapture cap;
+        d->updateRawMaxQuickShotParams(p.rig.input, r, nullptr);
+        EXPECT_EQ(linesAt(cap.take(), "INFO", "defer job to mfnr: ", false), 0u) << deferMax;
+        EXPECT_EQ(resultParam(r, "algo_remapping_is_remapped"), "") << deferMax;
+    }
 }
 
 // The raw-max rule's lines: the deferred-job switch, the memory figures and the sum.
@@ -538,6 +678,7 @@ TEST_F(ProjectMfnr, RawMaxRuleLines) {
         int prevToMfnr, cached, format, frames, trigger;
         long long availMiB;
         std::vector<std::string> info, debug;
+        int turboRaw = 0;
     } cases[] = {
         {"deferred jobs, low memory: 3 x 32 MB raw16 + 7 + 3 MB of cache over the 95 MB limit",
          {{"defer_job_amount", "200"}, {"govern_capture_times", "5"}, {"diz_cache_memory", "3145728"}}, 0, 2, 32, 3, 1000,
@@ -548,6 +689,12 @@ TEST_F(ProjectMfnr, RawMaxRuleLines) {
         {"after a switch the limit is thr[0] - 2; 2 x 20 MB RAW10 within the 200 MB limit", {}, 1, 0, 37, 2, 0, 8192,
          {"[Multi QBC 0/3][nextShot 40 + singleCap 7 + dizCache 0] = 47 MB, [200], [forbidden 0]"},
          {"availMem: 8192, availMemTrig: 0, camMemLimit: 200, isQS: 0"}},
+        {"turbo-raw captures at the limit or a quick shot: the MFNR request's 24 MB", {}, 0, 0, 32, 3, 0, 8192,
+         {"[Multi QBC 0/5][nextShot 24 + singleCap 7 + dizCache 0] = 31 MB, [200], [forbidden 0]"},
+         {"availMem: 8192, availMemTrig: 0, camMemLimit: 200, isQS: 0"}, 5},
+        {"a quick shot", {{"quick_shot_mode", "1"}}, 0, 0, 32, 3, 0, 8192,
+         {"[Multi QBC 0/5][nextShot 24 + singleCap 7 + dizCache 0] = 31 MB, [200], [forbidden 0]"},
+         {"availMem: 8192, availMemTrig: 0, camMemLimit: 200, isQS: 1"}},
     };
     for (const Case& c : cases) {
         ProjectRig p("51327");
@@ -563,6 +710,7 @@ TEST_F(ProjectMfnr, RawMaxRuleLines) {
         decisionResult_info_t& r = p.rig.result;
         r.mRequestFormat = c.format;
         r.mMultiFrameCount = c.frames;
+        r.mCaptureTurboRawCnt() = c.turboRaw;
         p.rig.input.mRawValue = "";
         p.rig.input.mAvailableMemory = c.availMiB << 20;
         LogMasksOn masks;

@@ -199,7 +199,7 @@ TEST_F(ProjectParams, BinningTriggerLatchesOnTheLux) {
         int trigger;
     };
     const Step steps[] = {{420, 2.0f, 0}, {451, 1.99f, 0}, {420, 2.0f, 1}, {420, 1.99f, 0},
-                          {451, 2.0f, 1}, {399, 2.0f, 0},  {420, 2.0f, 0}};
+                          {451, 2.0f, 1}, {400, 2.0f, 1},  {399, 2.0f, 0}, {420, 2.0f, 0}};
     for (int p = 0; p < kProjects; ++p) {
         ProjectRig r(kProjectCodes[p]);
         r.init(0);
@@ -307,6 +307,10 @@ TEST_F(ProjectParams, TwoDolSupportAndTheSensorModeList) {
          {false, true, false, false, false, false}, {false, true, false, false, false, false}},
         {7, true, false, 0, 0, kStates, {false, false, false, false, false, false},
          {true, true, true, true, true, true}, {false, false, false, false, false, false}},
+        {29, true, false, 0, 0, kStates, {false, false, false, false, false, false},
+         {true, true, true, true, true, true}, {false, false, false, false, false, false}},
+        {4, true, false, 0, 0, kStates, {true, true, true, true, true, true},
+         {false, true, false, false, false, false}, {true, true, true, true, true, true}},
         {0, false, false, 0, 0, kStates, {false, false, false, false, false, false},
          {false, false, false, false, false, false}, {false, false, false, false, false, false}},
         {0, true, true, 0, 0, kStates, {false, false, false, false, false, false},
@@ -336,13 +340,17 @@ TEST_F(ProjectParams, TwoDolSupportAndTheSensorModeList) {
             r.set("highPicSizeEnable", c.highPic);
             r.setBool("isFromMainMenu", c.mainMenu);
             r.rig.input.mPhysicCameraId = c.camera;
+            r.set("bokehOperationMode", 0x8011);
             LogMasksOn masks;
             LogCapture cap;
             runParams(r);
-            if (p != 1) {
-                // The summary at debug level: the first five DOL states, the camera and both results.
-                const std::regex summary(std::string("^\\[DEBUG\\].*\\(\\)  bokehOperationMode: 0x[0-9a-f]+, aecDolStates: \\[2 2 1 -1 2\\], "
-                                                     "physiaclCameraId ") +
+            {
+                // The summary: the first five DOL states, the camera and both results; at debug level,
+                // in 51327 at info with its portrait two-exposure switch.
+                const std::string head =
+                    p == 1 ? "^\\[INFO\\].*\\(\\)  bokehOperationMode: 0x8011, isSupportPortrait2Exp: 0, "
+                           : "^\\[DEBUG\\].*\\(\\)  bokehOperationMode: 0x8011, ";
+                const std::regex summary(head + "aecDolStates: \\[2 2 1 -1 2\\], physiaclCameraId " +
                                          std::to_string(c.camera) + ", isSupportTurboRaw2Dol: " + (c.support[p] ? "1" : "0") +
                                          ", isSupportHR2Dol: " + (c.hr[p] ? "1" : "0") +
                                          ", luxIndexHRThreIn2Dol:320, isHRSwitchIn2Dol:[01]$");
@@ -443,38 +451,53 @@ TEST_F(ProjectParams, The25MegapixelCountIsPublishedBy51327Only) {
 
 TEST_F(ProjectParams, TuningAndRequestValuesWithTheirDefaults) {
     const char* tuning = R"({"CFR_ISO_TRRIGGER": 800, "CFR_DRCGAIN_TRRIGGER": 2.5, "TURBOERAW_SUPPORT_MOTION_SCENE": [0, 1],
-                            "HR_LUX_THRESH_IN_2DOL": 300, "INSENSORZOOM_TRIGGER_ZOOMRANGE": [1.5]})";
-    for (int p = 0; p < kProjects; ++p) {
-        ProjectRig r(kProjectCodes[p], tuning);
-        r.init(0);
-        r.frame();
-        r.set("fwkLuxIdx", 300);
-        r.frameParams.setValue("filter_open", "1");
-        runParams(r);
-        const std::string at = kProjectCodes[p];
-        EXPECT_EQ(paramVar<int32_t>("cfrIsoTrrigger"), 800) << at;
-        EXPECT_EQ(paramVar<float>("cfrDrcGainTrrigger"), 2.5f) << at;
-        EXPECT_EQ(paramVar<int32_t>("cfrHdrScopeTrrigger"), 150) << at;
-        // A short entry gives the values present, the defaults for the rest.
-        EXPECT_EQ(paramVar<int32_t>("isBinningSupportMotionScene"), 0) << at;
-        EXPECT_EQ(paramVar<int32_t>("is2dolSupportMotionScene"), 1) << at;
-        EXPECT_EQ(paramVar<int32_t>("isIzoomSupportMotionScene"), 1) << at;
-        EXPECT_EQ(paramVar<float>("iZoomTriggerRatioRange00"), 1.5f) << at;
-        EXPECT_EQ(paramVar<float>("iZoomTriggerRatioRange01"), 3.0f) << at;
-        // The lux index at the threshold is not below it.
-        EXPECT_FALSE(paramVar<bool>("isHRSwitchIn2Dol")) << at;
-        EXPECT_EQ(paramVar<int64_t>("exposureTimeFromApp"), -1) << at;
-        EXPECT_FALSE(paramVar<bool>("isSupportFusion")) << at;
-        bool filter = false;
-        // 52813 and 53041 read no filter switch; 51406 and 51425 do.
-        const bool reads = p == 3 || p == 5;
-        EXPECT_EQ(Tree::findValueByKeyInKeyValuePairTable<bool>("sFilterOpen", filter), reads) << at;
-        EXPECT_EQ(filter, reads) << at;
-        // The request switches live for the frame only (life cycle 0), as every variable here.
-        for (const char* name : {"sFilterOpen", "sAutoCompositionEnable", "sAutoCompositionOpen"}) {
-            const auto* entry = Tree::mBoolVar.find(name);
-            ASSERT_EQ(entry != nullptr, reads) << at << " " << name;
-            if (entry != nullptr) EXPECT_EQ(entry->lifeCycle, 0) << at << " " << name;
+                            "HR_LUX_THRESH_IN_2DOL": 300, "INSENSORZOOM_TRIGGER_ZOOMRANGE": [1.5],
+                            "IZOOM_BINNING_TRIGGER_REGION": [300]})";
+    // The tuned values, and without tuning the built-in ones.
+    struct Values {
+        const char* tuning;
+        int iso;
+        float drc, range00;
+        int motion0, low;
+    };
+    const Values sets[] = {{tuning, 800, 2.5f, 1.5f, 0, 300}, {"{}", 400, 1.5f, 2.0f, 1, 400}};
+    for (const Values& v : sets) {
+        for (int p = 0; p < kProjects; ++p) {
+            DIZJsonParser::clearJsonValues();
+            ProjectRig r(kProjectCodes[p], v.tuning);
+            r.init(0);
+            r.frame();
+            r.set("fwkLuxIdx", 300);
+            r.frameParams.setValue("filter_open", "1");
+            runParams(r);
+            const std::string at = std::string(kProjectCodes[p]) + " " + v.tuning;
+            EXPECT_EQ(paramVar<int32_t>("cfrIsoTrrigger"), v.iso) << at;
+            EXPECT_EQ(paramVar<float>("cfrDrcGainTrrigger"), v.drc) << at;
+            EXPECT_EQ(paramVar<int32_t>("cfrHdrScopeTrrigger"), 150) << at;
+            // A short entry gives the values present, the defaults for the rest.
+            EXPECT_EQ(paramVar<int32_t>("isBinningSupportMotionScene"), v.motion0) << at;
+            EXPECT_EQ(paramVar<int32_t>("is2dolSupportMotionScene"), 1) << at;
+            EXPECT_EQ(paramVar<int32_t>("isIzoomSupportMotionScene"), 1) << at;
+            EXPECT_EQ(paramVar<float>("iZoomTriggerRatioRange00"), v.range00) << at;
+            EXPECT_EQ(paramVar<float>("iZoomTriggerRatioRange01"), 3.0f) << at;
+            EXPECT_EQ(paramVar<int32_t>("iZoomBinningLuxLowThresh"), v.low) << at;
+            EXPECT_EQ(paramVar<int32_t>("iZoomBinningLuxHighThresh"), 450) << at;
+            if (v.tuning != tuning) continue;
+            // The lux index at the threshold is not below it.
+            EXPECT_FALSE(paramVar<bool>("isHRSwitchIn2Dol")) << at;
+            EXPECT_EQ(paramVar<int64_t>("exposureTimeFromApp"), -1) << at;
+            EXPECT_FALSE(paramVar<bool>("isSupportFusion")) << at;
+            bool filter = false;
+            // 52813 and 53041 read no filter switch; 51406 and 51425 do.
+            const bool reads = p == 3 || p == 5;
+            EXPECT_EQ(Tree::findValueByKeyInKeyValuePairTable<bool>("sFilterOpen", filter), reads) << at;
+            EXPECT_EQ(filter, reads) << at;
+            // The request switches live for the frame only (life cycle 0), as every variable here.
+            for (const char* name : {"sFilterOpen", "sAutoCompositionEnable", "sAutoCompositionOpen"}) {
+                const auto* entry = Tree::mBoolVar.find(name);
+                ASSERT_EQ(entry != nullptr, reads) << at << " " << name;
+                if (entry != nullptr) EXPECT_EQ(entry->lifeCycle, 0) << at << " " << name;
+            }
         }
     }
 }
@@ -553,8 +576,9 @@ TEST_F(ProjectParams, ZoomSteadinessAndBokehSupportOf51327) {
     ProjectRig r("51327", R"({"global": {"com.tavro.diz.tavro.bokeh.support": 1}})");
     r.init(0);
     // A jump first: the count starts from 0 whatever the process saw before.
-    const float zooms[] = {9.0f, 9.005f, 9.01f, 9.015f, 9.035f, 9.04f};
-    const int counts[] = {0, 1, 2, 3, 0, 1};
+    // A step of exactly 0.01 is not steady.
+    const float zooms[] = {9.0f, 9.005f, 9.01f, 9.015f, 9.035f, 9.04f, 0.0f, 0.01f};
+    const int counts[] = {0, 1, 2, 3, 0, 1, 0, 0};
     for (size_t i = 0; i < std::size(zooms); ++i) {
         r.frame();
         r.rig.input.mZoomRatio = zooms[i];
@@ -567,6 +591,29 @@ TEST_F(ProjectParams, ZoomSteadinessAndBokehSupportOf51327) {
     bool kept = false;
     EXPECT_TRUE(Tree::findValueByKeyInKeyValuePairTable<bool>("isSupportBokehHR", kept));
     EXPECT_TRUE(kept);
+    // A configured 0 is no support; the property, read under the switch, decides then.
+    struct Case {
+        const char* tuning;
+        bool propSwitch;
+        const char* prop;
+        bool support;
+    };
+    const Case cases[] = {
+        {R"({"global": {"com.tavro.diz.tavro.bokeh.support": 0}})", true, "", false},
+        {R"({"global": {"com.tavro.diz.tavro.bokeh.support": 0}})", true, "1", true},
+        {"{}", true, "2", true},
+        {"{}", false, "1", false},
+    };
+    for (const Case& c : cases) {
+        DIZJsonParser::clearJsonValues();
+        dizandroid::setProperty("persist.camera.diz.bokeh.HR.suport", c.prop);
+        g_PropEnableFlag = c.propSwitch;
+        ProjectRig q("51327", c.tuning);
+        q.init(0);
+        q.frame();
+        runParams(q);
+        EXPECT_EQ(paramVar<bool>("isSupportBokehHR"), c.support) << c.tuning << " '" << c.prop << "'";
+    }
 }
 
 }  // namespace

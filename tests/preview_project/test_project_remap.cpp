@@ -71,6 +71,8 @@ private:
         const char* tag = "com.tavro.sensor.mode.list.result";
         if (modes.size() == 2)
             m.i32(tag, {modes[0], modes[1]});
+        else if (modes.size() == 8)
+            m.i32(tag, {modes[0], modes[1], modes[2], modes[3], modes[4], modes[5], modes[6], modes[7]});
         else
             m.i32(tag, {modes.at(0), modes.at(1), modes.at(2), modes.at(3)});
     }
@@ -218,15 +220,20 @@ TEST_F(ProjectRemap, ListBuiltOncePerRequest) {
     }
 }
 
+// The visit stops at the input-frame count, and at the 24 slots the record holds.
 TEST_F(ProjectRemap, AtMostTheTwentyFourSlots) {
     std::vector<Slot> slots;
     for (int i = 0; i < 24; ++i) slots.push_back({0, 100 + i, true, 1});
+    const std::pair<int, std::vector<int>> cases[] = {{500, std::vector<int>(24, 1)}, {2, evs({1, 1})}, {0, evs({})}};
     for (const char* code : {"51203", "51327"}) {
         ProjectRig r(code);
         r.init(0);
-        RemapRequest q({DIZ_ALGO_TURBO_HDR}, 0, slots, {}, 0, 500);
-        r.rig.decision->remapInputImages(&q.request);
-        EXPECT_EQ(q.evList(), std::vector<int>(24, 1)) << code;
+        for (const auto& c : cases) {
+            RemapRequest q({DIZ_ALGO_TURBO_HDR}, 0, slots, {}, 0, c.first);
+            r.rig.decision->remapInputImages(&q.request);
+            EXPECT_EQ(q.evList(), c.second) << code << " frames " << c.first;
+            EXPECT_TRUE(q.holder.get<bool>("is_remap_input_evlist", false)) << code << " frames " << c.first;
+        }
     }
 }
 
@@ -301,6 +308,10 @@ TEST_F(ProjectRemap, FeatureTypeRemappedAndOperationMode51327) {
         {DIZ_ALGO_TURBO_HDR, 2, 48, 5, "", -1, 48, false, false, 32816},
         {DIZ_ALGO_TURBO_HDR, 2, 48, 0, "", -1, 48, false, false, -1},
         {DIZ_ALGO_TURBO_HDR, 2, 48, 0, "", 32816, 48, false, false, 32816},
+        // Sensor modes 1 and 7 also take the bokeh operation mode; 3 does not.
+        {DIZ_ALGO_TURBO_HDR, 2, 48, 1, "", -1, 48, false, false, 32816},
+        {DIZ_ALGO_TURBO_HDR, 2, 48, 7, "", -1, 48, false, false, 32816},
+        {DIZ_ALGO_TURBO_HDR, 2, 48, 3, "", -1, 48, false, false, -1},
     };
     ProjectRig r("51327");
     r.init(0);
@@ -331,6 +342,34 @@ TEST_F(ProjectRemap, FeatureTypeRemappedAndOperationMode51327) {
                                                               : q.holder.get<int>("operation_mode", -1) == c.operationAfter,
                   true)
             << "row " << i;
+    }
+}
+
+// The sensor-mode line names the first four entries of a longer list; an absent feature type
+// reads as 0. Without the vendor-tag map the list cannot be found; 51203 looks for it only for a
+// turbo-HDR or hybrid-raw capture, 51327 for any.
+TEST_F(ProjectRemap, SensorModeLineOfALongList) {
+    for (const char* code : {"51203", "51327"}) {
+        ProjectRig r(code);
+        r.init(0);
+        for (const AlgoType first : {DIZ_ALGO_TURBO_HDR, DIZ_ALGO_MFNR}) {
+            for (const bool withMap : {true, false}) {
+                const std::string at = std::string(code) + " " + std::to_string(first) + " " + std::to_string(withMap);
+                RemapRequest q({first}, 0, {{0, 1, false, 0}}, {1, 2, 3, 4, 5, 6, 7, 8}, 3);
+                if (!withMap) q.request.vendorTagMap = nullptr;
+                LogMasksOn masks;
+                LogCapture cap;
+                r.rig.decision->remapInputImages(&q.request);
+                const std::vector<LogLine> lines = cap.take();
+                const size_t line = withMap && (first == DIZ_ALGO_TURBO_HDR || std::string(code) == "51327") ? 1u : 0u;
+                EXPECT_EQ(linesAt(lines, "INFO",
+                                  "remapInputImages featureType: 0, physicCameraId: 3, curSensorMode : 4, list[1, 2, 3, 4]"),
+                          line)
+                    << at;
+                EXPECT_EQ(bodiesAt(lines, "INFO", "remapInputImages ").size(), line) << at;
+                EXPECT_FALSE(q.holder.hasValue("capture_feature_type")) << at;
+            }
+        }
     }
 }
 

@@ -65,6 +65,40 @@ TEST_F(ProjectUpdate, CapturesInFlight) {
     }
 }
 
+// The quick-shot rule of the frame: the project's memory-peak rule while the active set has no
+// switchNewQuickShot, else the base's rules; 51327 takes its raw-max rule for types 56 and 60.
+TEST_F(ProjectUpdate, QuickShotRuleOfTheActiveSet) {
+    enum Rule { Peak, Base, RawMax };
+    struct Case {
+        const char* code;
+        int switchNew, featureType;
+        Rule rule;
+    };
+    const Case cases[] = {
+        {"51203", 0, 56, Peak},   {"51203", 1, 56, Base},   {"51203", 1, 60, Base},   {"51327", 0, 56, Peak},
+        {"51327", 0, 60, Peak},   {"51327", 1, 56, RawMax}, {"51327", 1, 60, RawMax}, {"51327", 2, 60, RawMax},
+        {"51327", 1, 57, Base},   {"51327", 1, 61, Base},   {"51327", 1, 10, Base},
+    };
+    for (const Case& c : cases) {
+        const std::string at = std::string(c.code) + " switch " + std::to_string(c.switchNew) + " ft " +
+                               std::to_string(c.featureType);
+        ProjectRig r(c.code);
+        r.init(0);
+        updateFrame(r, FrameMeta(), {}, 0, c.featureType);
+        r.rig.decision->mQuickShotInfo.switchNewQuickShot = c.switchNew;
+        r.rig.input.mAvailableMemory = 8LL << 30;
+        LogMasksOn masks;
+        LogCapture cap;
+        runUpdate(r);
+        const std::vector<LogLine> lines = cap.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "[halMem ", false), c.rule == Peak ? 1u : 0u) << at;
+        EXPECT_EQ(linesAt(lines, "INFO", "burstDeferJobThreshold: ", false), c.rule == Base ? 1u : 0u) << at;
+        EXPECT_EQ(linesAt(lines, "INFO", "[Multi QBC ", false), c.rule == RawMax ? 1u : 0u) << at;
+        // Both rules of a set with switchNewQuickShot append the forbidden flag; the peak rule does not.
+        EXPECT_EQ(resultParam(r.rig.result, "previewdecision_capture_forbidden"), c.rule == Peak ? "" : "false") << at;
+    }
+}
+
 TEST_F(ProjectUpdate, TurboLimitOf52813FromTheAlgorithmMix) {
     const char* json = R"({"global": {"com.tavro.diz.params.quickshot.threshold": [5, 10, 2400, 3800, 3500]}})";
     struct Case {

@@ -175,8 +175,8 @@ void remapInputImages(const ProjectRules& rules, android::AlgoProcessData* reque
     const int first = algos.empty() ? -1 : static_cast<int>(algos.front());
     const int mode = static_cast<int>(request->capMode);
     const bool second = rules.remapForm == 2;
-    bool evListWanted = (first == DIZ_ALGO_TURBO_HDR || first == DIZ_ALGO_HYBRIDRAW) &&
-                        !dizpd::param<bool>(h, "is_remap_input_evlist", false);
+    const bool rawFirst = first == DIZ_ALGO_TURBO_HDR || first == DIZ_ALGO_HYBRIDRAW;
+    bool evListWanted = rawFirst && !dizpd::param<bool>(h, "is_remap_input_evlist", false);
     if (evListWanted && second)
         evListWanted = !(mode == 33 && request->frameNum == 1) && mode != 34 &&
                        dizpd::param<int>(h, "capture_scene", 0) != 43;
@@ -185,11 +185,12 @@ void remapInputImages(const ProjectRules& rules, android::AlgoProcessData* reque
 
     const int featureType = dizpd::param<int>(h, "capture_feature_type", 0);
     int sensorMode = 0;
-    const bool haveList = !algos.empty() && currentSensorMode(rules, request, featureType, sensorMode);
+    // The second form reads and logs the list whatever the first algorithm; the others stop before it.
+    const bool haveList =
+        !algos.empty() && (second || rawFirst) && currentSensorMode(rules, request, featureType, sensorMode);
     bool sensorFlag = false;
     if (second && !haveList) DIZ_LOGI(ALGO_PREVIEWDECISION, "metaAddr is nullptr !");
-    const bool rulesApply =
-        haveList && (second ? first == DIZ_ALGO_HYBRIDRAW : first == DIZ_ALGO_TURBO_HDR || first == DIZ_ALGO_HYBRIDRAW);
+    const bool rulesApply = haveList && (!second || first == DIZ_ALGO_HYBRIDRAW);
     const int operation = dizpd::param<int>(h, "operation_mode", 32785);
     if (rulesApply) {
         for (const RemapRule& r : kRemapRules) {
