@@ -780,16 +780,67 @@ TEST_F(FbParallel, MasksWithTheirTypesWhenTheFlagAsksForThem) {
                                                  : "mask type=2 one=1 width=0 height=0 stride=0 scanline=0 sum=0"),
                   1);
     }
-    EXPECT_EQ(countContaining(run(1), "mask type="), 0);  // the computed flag has neither bit
+    // Bit 16 alone asks for both masks; every other bit, and the computed flag, for none.
+    for (const auto& [flag, masks] : {std::pair<int32_t, int>{0x10000, 2}, {static_cast<int32_t>(0xFFFCFFFFu), 0}}) {
+        withMasks.featureFlag_value = flag;
+        withMasks.width = flag == 0x10000 ? 62 : 60;  // a new engine for each flag
+        masked.init(&withMasks);
+        standin_journal_clear(k3DLib);
+        snapshotProcessParam_t p = proc();
+        p.skinMaskData = &skinMask;
+        p.dofMaskData = &dofMask;
+        masked.process(&p);
+        EXPECT_EQ(countContaining(lines(k3DLib), "mask type="), masks) << std::hex << flag;
+    }
+    standin_journal_clear(k3DLib);
+    snapshotProcessParam_t p = proc();
+    p.skinMaskData = &skinMask;
+    p.dofMaskData = &dofMask;
+    stage.process(&p);
+    EXPECT_EQ(countContaining(lines(k3DLib), "mask type="), 0);
+}
+
+// A rear capture hands no face to the engine in any pass, yet fills the face's levels from the
+// computed flag; the record and timing are those of the complete stage.
+TEST_F(FbParallel, RearCaptureHandsNoFaceInEveryPass) {
+    addFace(4, 4, 30, 44);
+    params[0].value[kFbSkinSoften] = 20;
+    params[0].value[kFbHigherNose] = 5;
+    cfg.isFrontCamera = false;
+    for (const auto& [pass, flag] : {std::pair<int, const char*>{1, "0x60032008"}, {2, "0x403BA8"}, {3, "0x3BA8"}}) {
+        SCOPED_TRACE(pass);
+        LogCapture log;
+        const auto j = run(pass);
+        EXPECT_EQ(countContaining(j, std::string("process face_num=0 region=0 featureFlag=") + flag +
+                                         " yuvType=1 withoutSoften=0 video=0 "),
+                  1);
+        EXPECT_EQ(countContaining(j, "face 0 levels=20,0,5,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0 "), 1);
+        EXPECT_EQ(fbtest::stageLines(log.take(), "Slender3D_process process time = [0-9]+ ms"), 1);
+    }
+}
+
+// The make-up state joins the cache, and bit 22 stays only with the states 1 and 3.
+TEST_F(FbParallel, MakeUpStateRebuildsAndKeepsTheMakeUpBit) {
+    DIZBeautyParallelProcess parallel(&config);
+    snapshotInitParam_t withMakeUp = initRecord();
+    withMakeUp.featureFlag_enable = 1;
+    withMakeUp.featureFlag_value = 0x400018;
+    for (const auto& [state, flag] : {std::pair<int32_t, const char*>{0, "featureFlag=0x18 "}, {3, "featureFlag=0x400018 "},
+                                      {2, "featureFlag=0x18 "}}) {
+        standin_journal_clear(k3DLib);
+        withMakeUp.aimakeupState = state;
+        parallel.init(&withMakeUp);
+        EXPECT_EQ(countContaining(lines(k3DLib), flag), 1) << state;
+    }
 }
 
 }  // namespace
 
 namespace {
 
-// The parallel stage runs without a face even when its gender or race block could not be taken,
-// and says which one.
-TEST_F(FbStages, ParallelStageWithoutFacesGoesOnWithoutGenderOrRace) {
+// Without a face the parallel stage runs even when its gender or race block could not be taken,
+// and says which one; with a face such a block ends the call.
+TEST_F(FbStages, ParallelStageGoesOnWithoutGenderOrRaceOnlyWithoutFaces) {
     params[0].value[kFbSkinSoften] = 20;
     for (const auto& [nth, line] : {std::pair<int, const char*>{3, "gender malloc fail!"}, {4, "race malloc fail!"}}) {
         SCOPED_TRACE(line);
@@ -807,6 +858,21 @@ TEST_F(FbStages, ParallelStageWithoutFacesGoesOnWithoutGenderOrRace) {
         EXPECT_EQ(countLogged(lines, "DIZ_MEM_MALLOC failed!!!"), 0);
         EXPECT_EQ(countContaining(this->lines(k3DLib), "process face_num=0"), 1);
     }
+    // With a face, a gender block that cannot be had ends the call before the engine.
+    addFace(4, 4, 30, 44);
+    standin_journal_clear(k3DLib);
+    DIZBeautyParallelProcess stage(&config);
+    snapshotInitParam_t init = initRecord();
+    stage.init(&init);
+    snapshotProcessParam_t p = proc();
+    LogCapture log;
+    DIZMemTrace::failNthAllocation(3, DIZMemTrace::Kind::Native);
+    stage.process(&p);
+    DIZMemTrace::clearFaults();
+    const auto l = log.take();
+    EXPECT_EQ(countLogged(l, "DIZ_MEM_MALLOC failed!!!"), 1);
+    EXPECT_EQ(countLogged(l, "gender malloc fail!"), 0);
+    EXPECT_EQ(countContaining(lines(k3DLib), "Slender3D_process("), 0);
 }
 
 // The engine's life in the complete stage: the record handed to init and its lines, a new stride
