@@ -680,6 +680,40 @@ TEST_F(FbParallel, FrontDepthPassAndTheRearFirst) {
     EXPECT_EQ(DizHostBuffers::lockCount(src), 0);
 }
 
+// A map of one byte is taken; a map without bytes or without an address is not.
+TEST_F(FbParallel, DepthMapsWithoutBytesAreSkipped) {
+    const struct {
+        bool rear;
+        int32_t width, height, size;
+        bool null, taken;
+    } rows[] = {{true, 1, 1, 1, false, true},   {true, 0, 2, 12, false, false}, {true, 2, 0, 12, false, false},
+                {true, 2, 2, 4, true, false},   {false, 1, 1, 0, false, true},  {false, 0, 2, 0, false, false},
+                {false, 2, 0, 0, false, false}, {false, 2, 2, 0, true, false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.width) + "x" + std::to_string(r.height) + (r.rear ? " rear" : " front"));
+        std::vector<uint8_t> bytes(12, 9);
+        FbRearDepthInfo rear{r.null ? nullptr : bytes.data(), r.size, r.width, r.height};
+        FbFrontDepthInfo front{};
+        front.images[0].data = r.null ? nullptr : bytes.data();
+        front.imageSize[0][0] = r.width;
+        front.imageSize[0][1] = r.height;
+        standin_journal_clear(k3DLib);
+        snapshotProcessParam_t p = proc();
+        p.parallelStrategy = 1;
+        p.srcImg = src;
+        p.rearDepthInfo = r.rear ? &rear : nullptr;
+        p.frontDepthInfo = r.rear ? nullptr : &front;
+        LogCapture log;
+        stage.process(&p);
+        EXPECT_EQ(countContaining(lines(k3DLib), "depth width="), r.taken ? 1 : 0);
+        EXPECT_EQ(bytes[0], r.taken ? 246 : 9);
+        char line[96];
+        std::snprintf(line, sizeof(line), "%s depth map %dx%d is not inside its buffer, depth pass skipped",
+                      r.rear ? "rear" : "front", r.width, r.height);
+        EXPECT_EQ(countLogged(log.take(), line), r.taken ? 0 : 1);
+    }
+}
+
 // The depth pass hands the source buffer's planes and handle; it is skipped after a failing main
 // call, without a source buffer, and when its own buffer cannot be had or locked.
 TEST_F(FbParallel, DepthPassInputsAndSkips) {
@@ -694,8 +728,27 @@ TEST_F(FbParallel, DepthPassInputsAndSkips) {
     ASSERT_EQ(camDizBufferUnlock(src, nullptr, params_list_t(1)), 0);
     const auto j = run(1, &rear);
     EXPECT_EQ(countContaining(j, "depth width=6 height=2 image=64x48 yuvType=1 featureFlag=0x60032008" + geometry), 1);
+    // The source is locked for CPU writing without a fence, with a list of one pair both ways.
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(src), 48u);
+    EXPECT_EQ(DizHostBuffers::lastLockFence(src), -1);
+    EXPECT_EQ(DizHostBuffers::lastLockAttributes(src), 1);
+    EXPECT_EQ(DizHostBuffers::lastUnlockAttributes(src), 1);
     // The map's own buffer: Y8, CPU read often and camera write.
     EXPECT_EQ(countContaining(j, "depth buffer 6x2 format=0x20203859 usage=0x20003"), 1);
+    // A YCbCr_420_888 source is handed as yuvType 0.
+    DizHostBufferSpec spec;
+    spec.format = DIZ_FMT_YCBCR_420_888;
+    spec.width = 64;
+    spec.height = 48;
+    void* flexible = DizHostBuffers::create(spec, "test", 1);
+    standin_journal_clear(k3DLib);
+    snapshotProcessParam_t q = proc();
+    q.parallelStrategy = 1;
+    q.srcImg = flexible;
+    q.rearDepthInfo = &rear;
+    stage.process(&q);
+    DIZMemTrace::HardwareBuff::release(flexible);
+    EXPECT_EQ(countContaining(lines(k3DLib), "depth width=6 height=2 image=64x48 yuvType=0 "), 1);
     const struct {
         const char* name;
         const char* control;
