@@ -895,37 +895,29 @@ namespace {
 // and says which one; with a face such a block ends the call.
 TEST_F(FbStages, ParallelStageGoesOnWithoutGenderOrRaceOnlyWithoutFaces) {
     params[0].value[kFbSkinSoften] = 20;
-    for (const auto& [nth, line] : {std::pair<int, const char*>{3, "gender malloc fail!"}, {4, "race malloc fail!"}}) {
-        SCOPED_TRACE(line);
+    const struct {
+        int nth;
+        const char* line;
+        bool face;
+    } rows[] = {{3, "gender malloc fail!", false}, {4, "race malloc fail!", false}, {3, "DIZ_MEM_MALLOC failed!!!", true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.line);
+        if (r.face) addFace(4, 4, 30, 44);
         standin_journal_clear(k3DLib);
         DIZBeautyParallelProcess stage(&config);
         snapshotInitParam_t init = initRecord();
         stage.init(&init);
         snapshotProcessParam_t p = proc();
         LogCapture log;
-        DIZMemTrace::failNthAllocation(nth, DIZMemTrace::Kind::Native);
+        DIZMemTrace::failNthAllocation(r.nth, DIZMemTrace::Kind::Native);
         stage.process(&p);
         DIZMemTrace::clearFaults();
         const auto lines = log.take();
-        EXPECT_EQ(countLogged(lines, line), 1);
-        EXPECT_EQ(countLogged(lines, "DIZ_MEM_MALLOC failed!!!"), 0);
-        EXPECT_EQ(countContaining(this->lines(k3DLib), "process face_num=0"), 1);
+        EXPECT_EQ(countLogged(lines, r.line), 1);
+        EXPECT_EQ(countLogged(lines, r.face ? "gender malloc fail!" : "DIZ_MEM_MALLOC failed!!!"), 0);
+        EXPECT_EQ(countContaining(this->lines(k3DLib), "process face_num=0"), r.face ? 0 : 1);
+        EXPECT_EQ(countContaining(this->lines(k3DLib), "Slender3D_process("), r.face ? 0 : 1);
     }
-    // With a face, a gender block that cannot be had ends the call before the engine.
-    addFace(4, 4, 30, 44);
-    standin_journal_clear(k3DLib);
-    DIZBeautyParallelProcess stage(&config);
-    snapshotInitParam_t init = initRecord();
-    stage.init(&init);
-    snapshotProcessParam_t p = proc();
-    LogCapture log;
-    DIZMemTrace::failNthAllocation(3, DIZMemTrace::Kind::Native);
-    stage.process(&p);
-    DIZMemTrace::clearFaults();
-    const auto l = log.take();
-    EXPECT_EQ(countLogged(l, "DIZ_MEM_MALLOC failed!!!"), 1);
-    EXPECT_EQ(countLogged(l, "gender malloc fail!"), 0);
-    EXPECT_EQ(countContaining(lines(k3DLib), "Slender3D_process("), 0);
 }
 
 // The engine's life in the complete stage: the record handed to init and its lines, a new stride

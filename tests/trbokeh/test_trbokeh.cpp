@@ -194,6 +194,13 @@ Row unitRow(const char* what, Fixture f, std::function<void(TrCapture&)> setup, 
             std::move(expected)};
 }
 
+// Units 34, 40 and 36, with their results.
+std::string upToDepth(AlgoProcessData* r) {
+    const int init = checkAndInitTRBokeh(r);
+    const int param = initTRBokehProcessParam(r);
+    return "34 40 36 " + std::to_string(init) + std::to_string(param) + std::to_string(calcTRBokehDepthMap(r));
+}
+
 std::string logged(Session& s, const char* text) { return std::string(text) + " " + std::to_string(s.logged(text)); }
 // The same for lines whose whole message is text.
 std::string loggedLine(Session& s, const char* text) { return std::string(text) + " " + std::to_string(s.loggedLine(text)); }
@@ -236,8 +243,7 @@ TEST(TRBokeh, BypassVariantsAndLibraryFailuresLeaveTheFrameAndSayWhy) {
                 },
                 [](Session& s, TrCapture& t, const std::string&) {
                     AlgoProcessData* r = t.get();
-                    s.note("34 40 36 " + std::to_string(checkAndInitTRBokeh(r)) + std::to_string(initTRBokehProcessParam(r)) +
-                           std::to_string(calcTRBokehDepthMap(r)));
+                    s.note(upToDepth(r));
                     trb::TRBokehParam& p = trb::g_pTRBokeh->param;
                     p.focus_rect_valid = 1;
                     p.blur_intensity = 77;
@@ -297,8 +303,7 @@ TEST(TRBokeh, BypassVariantsAndLibraryFailuresLeaveTheFrameAndSayWhy) {
                     AlgoProcessData* r = t.get();
                     paral::BokehLocalHdrInfo local{};
                     r->pLocalHdrBokehInfo = &local;
-                    s.note("34 40 36 " + std::to_string(checkAndInitTRBokeh(r)) + std::to_string(initTRBokehProcessParam(r)) +
-                           std::to_string(calcTRBokehDepthMap(r)));
+                    s.note(upToDepth(r));
                     trb::TRBokehParam& p = trb::g_pTRBokeh->param;
                     p.isBigfaceEnable = 1;
                     p.isPetsEnable = 0;
@@ -345,14 +350,12 @@ TEST(TRBokeh, BypassVariantsAndLibraryFailuresLeaveTheFrameAndSayWhy) {
                 [](TrCapture& t) { t.cap.set("force_canceled_deferjob", "true"); },
                 [](Session& s, TrCapture& t, const std::string&) {
                     AlgoProcessData* r = t.get();
-                    s.note("34 40 36 38 " + std::to_string(checkAndInitTRBokeh(r)) + std::to_string(initTRBokehProcessParam(r)) +
-                           std::to_string(calcTRBokehDepthMap(r)) + std::to_string(doTRBokehMatting(r)) +
-                           ", first frame locked with " +
+                    s.note(upToDepth(r) + " 38 " + std::to_string(doTRBokehMatting(r)) + ", first frame locked with " +
                            std::to_string(DizHostBuffers::lastLockUsage(r->dizInputBuff[0].imageBuffer)));
                     s.note(journal({"matting", "bokeh no input"}));
                     s.note(logged(s, "TRBokeh is cancelled, memset pInput"));
                 },
-                {"register 0", "34 40 36 38 0000, first frame locked with 51", "matting 128x96 subject 148",
+                {"register 0", "34 40 36 000 38 0, first frame locked with 51", "matting 128x96 subject 148",
                  "TRBokeh is cancelled, memset pInput 0"}),
         // Spotlight mode 1: the effect leaves the spotlight to its own unit; a boosted job moves the
         // effect's thread to the background group; the rendered frame is a new NV21 buffer.
