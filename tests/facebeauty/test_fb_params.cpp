@@ -3,6 +3,7 @@
 // the number lists.
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -363,6 +364,58 @@ TEST(FbParams, ParseLinesAtTheirLevels) {
         const auto lines = log.take();
         for (const Row& r : rows) EXPECT_EQ(fbtest::stageLines(lines, r.pattern), level >= r.level ? r.count : 0) << r.pattern;
         EXPECT_EQ(fbtest::countLogged(lines, "[str2nums][", ANDROID_LOG_DEBUG), level >= 3 ? 27 + 10 + 5 + 15 : 0);
+    }
+}
+
+// The lines of a preview and an other-app parse, each only from its own level on.
+TEST(FbParams, PreviewAndOtherAppLinesAtTheirLevels) {
+    FbRoot root;
+    root.writeCamera("fb_pv", "{\"facebeauty_version_id\": 12, \"facebeauty_platform\": 1, \"front\": {\"preview\": "
+                              "{\"default_params\": {\"SkinSoften\": \"33\"}, \"feature_flag\": {\"enable\": 1}}}, "
+                              "\"wechat\": {\"wechat_platform\": 2, \"preview\": {\"Depouch\": \"1\"}}}");
+    struct Row {
+        const char* pattern;
+        int level, count;
+    };
+    const Row preview[] = {
+        {"E", 2, 1},
+        {"mCpuPfbParamData versionId: 12, platFormId: 1, mode_param_flag: 0", 2, 1},
+        {"nodePath: front\\.preview, nodePath1: front\\.preview\\.default_params", 4, 1},
+        {"defaultParamLength: 1, nodePath1: front\\.preview\\.default_params", 4, 1},
+        {"nodePath: front\\.preview, nodePath2: front\\.preview\\.feature_flag", 4, 1},
+        {"X", 2, 1},
+    };
+    const Row other[] = {
+        {"E", 2, 1},
+        {"mFileParseInfo\\.camera_type:3", 4, 1},
+        {"cameraTypeValue: wechat", 4, 1},
+        {"defaultParamObject:0x[0-9a-f]+", 4, 1},
+        {"paramObject:0x[0-9a-f]+", 4, 1},
+        {"json_object_get_int\\(paramObject\\):2", 4, 1},
+        {"nodePath:wechat\\.preview", 4, 1},
+        {"defaultParamName:Depouch", 4, 1},
+        {"defaultParamName:MakeUp", 4, 1},
+        {"X", 2, 1},
+    };
+    for (int level = 0; level <= 4; ++level) {
+        SCOPED_TRACE(level);
+        configParam_t config{"facebeauty_debug", level, 0};
+        for (bool wechat : {false, true}) {
+            fileParseInfo_t f = info("pv", wechat ? 3 : 0, 0);
+            LogCapture log;
+            {
+                BeautyParamsParse parser(&f, &config);
+                FaceBeautyParamSet_t set = defaults();
+                FaceBeautyParamSet3rd third{};
+                ASSERT_EQ(wechat ? parser.getPreFaceBeautyParam3rd(&third) : parser.getPreFaceBeautyParam(&set), 0);
+            }
+            const auto lines = log.take();
+            for (const Row& r : wechat ? std::vector<Row>(std::begin(other), std::end(other))
+                                       : std::vector<Row>(std::begin(preview), std::end(preview)))
+                EXPECT_EQ(fbtest::stageLines(lines, r.pattern), level >= r.level ? r.count : 0) << r.pattern;
+            // The keys without a value: SkinWhiten and SoftenSharp; ten of the eleven other-app keys.
+            EXPECT_EQ(fbtest::countLogged(lines, "[str2nums][", ANDROID_LOG_DEBUG), level >= 3 ? (wechat ? 10 : 2) : 0);
+        }
     }
 }
 
