@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <string>
@@ -194,6 +197,7 @@ TEST(BokehParalMd, DenoiseRoadMergesTheMastersIntoTheMasterImage) {
                        " " + std::to_string(DizHostBuffers::lastLockUsage(run.cap.get()->dizInputBuff[3].imageBuffer)));
                 const int process = doMdProcess(run.cap.get());
                 s.note("pointers " + pointerLine(s, gMdEngine, paral::g_pBokeh));
+                s.note(std::string("finished ") + (paral::bokehMdWaitForRoutineDoneParal(gMdEngine) ? "yes" : "no"));
                 s.note("locks after process " + std::to_string(run.cap.c.locks()));
                 s.note("base " + std::to_string(gMdEngine != nullptr ? gMdEngine->refIndex : -9));
                 const uint8_t* debugOutput = getMdOutputbufferAddrDebug();
@@ -267,7 +271,8 @@ TEST(BokehParalMd, DenoiseRoadMergesTheMastersIntoTheMasterImage) {
     auto lines = [](const std::string& base, const std::string& param, const std::vector<std::string>& mdLines) {
         // NV21 (format word 0) of 128 x 96 in rows of 144 bytes over 104 lines.
         std::vector<std::string> l = {"locks after init 4", "lock usage 51 51",
-                                      "pointers md_engine:engine param:record pBokeh:context", "locks after process 4", base,
+                                      "pointers md_engine:engine param:record pBokeh:context", "finished yes",
+                                      "locks after process 4", base,
                                       "output line 1", "debug getter the output",
                                       "set-up format 8 128x96 padding 8 rows 16 bytes, 4 frames, cores 4",
                                       "output len 22464", "final line 1, start line 1",
@@ -409,6 +414,11 @@ TEST(BokehParalMd, FailingDenoiseReturnsAtOnceAndKeepsTheMasterImage) {
                 const void* engine = gMdEngine;
                 const int process = doMdProcess(run.cap.get());
                 s.note("pointers " + pointerLine(s, engine, paral::g_pBokeh));
+                // The engine of a failed denoise is no finished one, even by its old address.
+                s.note(std::string("finished ") +
+                       (paral::bokehMdWaitForRoutineDoneParal(static_cast<multiframeDenoiseEngine*>(const_cast<void*>(engine)))
+                            ? "yes"
+                            : "no"));
                 s.note("locks after process " + std::to_string(run.cap.c.locks()));
                 s.note(std::string("output ") + (getMdOutputbufferAddr(run.cap.get()) == nullptr ? "none" : "set") +
                        " len " + std::to_string(getMdOutputbufferLen(run.cap.get())));
@@ -435,10 +445,10 @@ TEST(BokehParalMd, FailingDenoiseReturnsAtOnceAndKeepsTheMasterImage) {
         return std::vector<std::string>{std::string("after init: engine ") + (init == 0 ? "set, locks 4" : "none, locks 0"),
                                         std::string("pointers md_engine:") + (init == 0 ? "engine" : "null") +
                                             " param:" + (record ? "record" : "null") + " pBokeh:context",
-                                        "locks after process 0", "output none len 0",
+                                        "finished no", "locks after process 0", "output none len 0",
                                         "units " + std::to_string(init) + " -1 0 0", "frame 0 luma 10 mdDone 0",
                                         "logged yes", "load failure line " + std::string(loadFails ? "1" : "0"),
-                                        "not started 2", "merges 0", "blocks left 0"};
+                                        "not started " + std::string(init == 0 ? "3" : "2"), "merges 0", "blocks left 0"};
     };
     Fixture absent = vdFixture();
     absent.absent.push_back("libVDDualCameraBlurlessAPI.so");
@@ -528,13 +538,37 @@ TEST(BokehParalMd, FacesScaledIntoTheFrameAndCut) {
     gluetest::runRows(rows);
 }
 
+// An init over an engine that was never uninited, even one that locked nothing, releases it first.
+TEST(BokehParalMd, InitOverAnEngineNeverUninitedReleasesIt) {
+    auto body = [](Session& s) {
+        const size_t blocks = bokehtest::nativeBlocks();
+        {
+            MdRun run;
+            run.cap.get()->frameNum = 1;
+            doMdInit(run.cap.get());
+            run.cap.get()->frameNum = 8;
+            doMdInit(run.cap.get());
+            s.note("locks " + std::to_string(run.cap.c.locks()));
+            s.note("process " + std::to_string(doMdProcess(run.cap.get())));
+            doMdUinit(run.cap.get());
+            s.note("locks after uninit " + std::to_string(run.cap.c.locks()) + ", closes " +
+                   std::to_string(s.standinCalls(kVd, "VDDualCameraBlurless_Release")));
+            dvAridoUinit(nullptr);
+        }
+        s.note("blocks left " + std::to_string(bokehtest::nativeBlocks() - blocks) + ", buffer errors " +
+               std::to_string(DizHostBuffers::errorCount()));
+    };
+    gluetest::runRows(
+        {{"twice", vdFixture(), body, {"locks 4", "process 0", "locks after uninit 0, closes 1", "blocks left 0, buffer errors 0"}}});
+}
+
 TEST(BokehParalMd, MastersLockedFromTwoInputs) {
     // Input slots 0 .. n/2 - 1 from two inputs on; with nothing locked there is no parameter record
     // and the process unit fails on the null input.
     auto body = [](int inputs) {
         return [inputs](Session& s) {
             {
-                MdRun run;
+                MdRun run(inputs > 8 ? inputs : 8);
                 run.cap.get()->frameNum = inputs;
                 const int init = doMdInit(run.cap.get());
                 s.note("init " + std::to_string(init) + ", locks " + std::to_string(run.cap.c.locks()));
@@ -558,6 +592,10 @@ TEST(BokehParalMd, MastersLockedFromTwoInputs) {
           "process 0, null input 0", "locks after uninit 0"}},
         {"five inputs", vdFixture(), body(5),
          {"init 0, locks 2", "set-up format 8 128x96 padding 8 rows 16 bytes, 2 frames, cores 4",
+          "process 0, null input 0", "locks after uninit 0"}},
+        // Five masters locked, four merged.
+        {"ten inputs", vdFixture(), body(10),
+         {"init 0, locks 5", "set-up format 8 128x96 padding 8 rows 16 bytes, 4 frames, cores 4",
           "process 0, null input 0", "locks after uninit 0"}},
     };
     gluetest::runRows(rows);
@@ -617,7 +655,37 @@ TEST(BokehParalMd, DumpsOfTheDebugModes) {
         for (const std::string& n : paraltest::dumpedFiles(s.root(), {"denoise"})) s.note(n);
         dvAridoUinit(nullptr);
     };
-    gluetest::runRows({row("1", one), row("2", one),
+    // The merge's record is the base frame's own, planes and all: frame 0 chosen here.
+    Row first = row("1", {"after file frame 0"}, "");
+    first.what = "1, base 0 chosen, the after file";
+    first.fixture = vdFixture("{\"sharpness\": [9, 3, 3, 1]}");
+    first.fixture.propEnable = true;
+    first.fixture.properties = {{"persist.camera.bokeh.debugcap", "1"}};
+    first.body = [](Session& s) {
+        MdRun run;
+        run.ctx().bokehParam.masterInputBuffIndex = -1;
+        for (int i = 0; i < 4; ++i) {
+            void* b = run.cap.get()->dizInputBuff[i].imageBuffer;
+            for (uint32_t y = 0; DizHostBuffers::planeRow(b, 1, y) != nullptr; ++y)
+                std::memset(DizHostBuffers::planeRow(b, 1, y), 100 + i, 144);
+        }
+        doMdInit(run.cap.get());
+        doMdProcess(run.cap.get());
+        doMdUinit(run.cap.get());
+        const std::filesystem::path dir = s.root() + "/data/vendor/camera_dump/bokehdump";
+        for (const auto& e : std::filesystem::directory_iterator(dir)) {
+            if (e.path().filename().string().find("after_denoise") == std::string::npos) continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            for (int i = 0; i < 4; ++i) {
+                const void* frame = DizHostBuffers::data(run.cap.get()->dizInputBuff[i].imageBuffer);
+                if (bytes.size() == 22464 && std::memcmp(bytes.data(), frame, bytes.size()) == 0)
+                    s.note("after file frame " + std::to_string(i));
+            }
+        }
+        dvAridoUinit(nullptr);
+    };
+    gluetest::runRows({row("1", one), row("2", one), first,
                        row("8", eight, ", \"status\": {\"VDDualCameraBlurless_GetNumberOfFramesUsedForOutput\": 3}"),
                        row("5", five), row("0", {}), named});
 }

@@ -55,7 +55,7 @@ inline int matching(const std::vector<LogLine>& lines, const std::string& patter
 
 // Lines whose message after the stage's "[function][line]: " prefix matches pattern whole.
 inline int stageLines(const std::vector<LogLine>& lines, const std::string& pattern) {
-    const std::regex re("\\[[A-Za-z_~]+\\]\\[[0-9]+\\]: " + pattern + "$");
+    const std::regex re("\\[[A-Za-z0-9_~]+\\]\\[[0-9]+\\]: " + pattern + "$");
     int n = 0;
     for (const LogLine& l : lines) n += std::regex_search(l.text, re) ? 1 : 0;
     return n;

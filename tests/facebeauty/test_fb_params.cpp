@@ -3,6 +3,7 @@
 // the number lists.
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -308,6 +309,189 @@ TEST(FbParams, PreviewAndOtherAppParses) {
         const auto lines = log.take();
         for (const std::string& line : fail.lines) EXPECT_EQ(fbtest::countLogged(lines, line), 1) << line;
     }
+}
+
+// The lines of one capture parse, each only from its own level on.
+TEST(FbParams, ParseLinesAtTheirLevels) {
+    FbRoot root;
+    root.writeCamera("fb_lv", "{\"facebeauty_version_id\": 12, \"facebeauty_platform\": 1, "
+                              "\"support_video_allfeature_flag\": 3, \"contour_optimize_flag\": 4, "
+                              "\"use_aiDeblemishFlag_IN\": 5, \"use_beautyBodyLib_IN\": 6, \"gpu_cache_frame_num\": 7, "
+                              "\"ai_make_up_version\": 8, \"face_info_version\": 9, \"face_info_sd_parallel\": 10, "
+                              "\"front\": {\"snapshot\": {\"default_params\": {\"SkinSoften\": \"40\"}, "
+                              "\"adjust_params\": {\"softenMin\": \"1\", \"softenMax\": \"2\"}, \"feature_flag\": {}}}}");
+    struct Row {
+        const char* pattern;
+        int level, count;
+    };
+    const Row rows[] = {
+        {"construct BeautyParamsParse, fb_param_xml_path: /odm/etc/camera/, project_name: proj, sensor_name: lv, "
+         "capmode_type: 3, camera_type: 0, stream_type: 1, region_type: 2", 2, 1},
+        {"E", 2, 1},
+        {"paramFilePath: /odm/etc/camera/fb_lv", 4, 1},
+        {"mParamFilePath: /odm/etc/camera/fb_lv", 2, 1},
+        {"tag: facebeauty_version_id, paramValue: 12", 4, 1},
+        {"tag: face_info_sd_parallel, paramValue: 10", 4, 1},
+        {"json_object 'support_mode_param_flag' is null", 3, 1},
+        {"mFbParamData versionId: 12, platFormId: 1, mode_param_flag: 0, video_allfeature_flag: 3, contourOptiFlag: 4, "
+         "useAiDeblemishFlagIN: 5, useBeautyBodyLibIN: 6, cacheFrameNum: 7, aiMakeUpVersion:8, faceInfoVersion:9, "
+         "faceInfoSdParallel:10", 2, 1},
+        {"nodePath: front\\.snapshot, paramTypeLength: 3, PARAM_TYPE_MAX: 10", 4, 1},
+        {"nodePath: front\\.snapshot\\.default_params", 4, 1},
+        {"nodePath: front\\.snapshot\\.aiDeblemishFunction_flag", 4, 1},
+        {"defaultParamLength: 1, FB_PARAM_DEFAULT_MAX_LENGTH: 28", 4, 1},
+        {"adjustParamLength: 2, FB_PARAM_ADJUST_MAX_LENGTH: 12", 4, 1},
+        {"otherParamLength: 0, FB_PARAM_OTHER_MAX_LENGTH: 5", 4, 1},
+        {"defaultParamName: AiMakeUp", 4, 1},
+        {"defaultParamName: skinLumaT4", 4, 1},
+        {"defaultParamName: genderIsoThreshold", 4, 1},
+        {"defaultParamName: soften_p2_y", 4, 1},
+        {"X", 2, 1},
+        {"destroy BeautyParamsParse", 2, 1},
+    };
+    for (int level = 0; level <= 4; ++level) {
+        SCOPED_TRACE(level);
+        fileParseInfo_t f = info("lv", 0, 1, 3);
+        std::snprintf(f.project_name, sizeof f.project_name, "proj");
+        f.region_type = 2;
+        configParam_t config{"facebeauty_debug", level, 0};
+        FaceBeautyParamSet_t set = defaults();
+        LogCapture log;
+        {
+            BeautyParamsParse parser(&f, &config);
+            ASSERT_EQ(parser.getFacebeautyParam(&set), 0);
+        }
+        const auto lines = log.take();
+        for (const Row& r : rows) EXPECT_EQ(fbtest::stageLines(lines, r.pattern), level >= r.level ? r.count : 0) << r.pattern;
+        EXPECT_EQ(fbtest::countLogged(lines, "[str2nums][", ANDROID_LOG_DEBUG), level >= 3 ? 27 + 10 + 5 + 15 : 0);
+    }
+}
+
+// The lines of a preview and an other-app parse, each only from its own level on.
+TEST(FbParams, PreviewAndOtherAppLinesAtTheirLevels) {
+    FbRoot root;
+    root.writeCamera("fb_pv", "{\"facebeauty_version_id\": 12, \"facebeauty_platform\": 1, \"front\": {\"preview\": "
+                              "{\"default_params\": {\"SkinSoften\": \"33\"}, \"feature_flag\": {\"enable\": 1}}}, "
+                              "\"wechat\": {\"wechat_platform\": 2, \"preview\": {\"Depouch\": \"1\"}}}");
+    struct Row {
+        const char* pattern;
+        int level, count;
+    };
+    const Row preview[] = {
+        {"E", 2, 1},
+        {"mCpuPfbParamData versionId: 12, platFormId: 1, mode_param_flag: 0", 2, 1},
+        {"nodePath: front\\.preview, nodePath1: front\\.preview\\.default_params", 4, 1},
+        {"defaultParamLength: 1, nodePath1: front\\.preview\\.default_params", 4, 1},
+        {"nodePath: front\\.preview, nodePath2: front\\.preview\\.feature_flag", 4, 1},
+        {"X", 2, 1},
+    };
+    const Row other[] = {
+        {"E", 2, 1},
+        {"mFileParseInfo\\.camera_type:3", 4, 1},
+        {"cameraTypeValue: wechat", 4, 1},
+        {"defaultParamObject:0x[0-9a-f]+", 4, 1},
+        {"paramObject:0x[0-9a-f]+", 4, 1},
+        {"json_object_get_int\\(paramObject\\):2", 4, 1},
+        {"nodePath:wechat\\.preview", 4, 1},
+        {"defaultParamName:Depouch", 4, 1},
+        {"defaultParamName:MakeUp", 4, 1},
+        {"X", 2, 1},
+    };
+    for (int level = 0; level <= 4; ++level) {
+        SCOPED_TRACE(level);
+        configParam_t config{"facebeauty_debug", level, 0};
+        for (bool wechat : {false, true}) {
+            fileParseInfo_t f = info("pv", wechat ? 3 : 0, 0);
+            LogCapture log;
+            {
+                BeautyParamsParse parser(&f, &config);
+                FaceBeautyParamSet_t set = defaults();
+                FaceBeautyParamSet3rd third{};
+                ASSERT_EQ(wechat ? parser.getPreFaceBeautyParam3rd(&third) : parser.getPreFaceBeautyParam(&set), 0);
+            }
+            const auto lines = log.take();
+            for (const Row& r : wechat ? std::vector<Row>(std::begin(other), std::end(other))
+                                       : std::vector<Row>(std::begin(preview), std::end(preview)))
+                EXPECT_EQ(fbtest::stageLines(lines, r.pattern), level >= r.level ? r.count : 0) << r.pattern;
+            // The keys without a value: SkinWhiten and SoftenSharp; ten of the eleven other-app keys.
+            EXPECT_EQ(fbtest::countLogged(lines, "[str2nums][", ANDROID_LOG_DEBUG), level >= 3 ? (wechat ? 10 : 2) : 0);
+        }
+    }
+}
+
+// Every value printed is its own field's: a set of distinct values, and the rows each table has.
+TEST(FbParams, PrintedLinesCarryTheirRowsValues) {
+    FaceBeautyParamSet_t set;
+    std::memset(&set, 0, sizeof set);
+    for (int s = 0; s < kFbFeatures; ++s) {
+        set.originFbParam.value[s] = static_cast<float>(s);
+        set.raceAdjustRatio[3][s] = 0.01f * static_cast<float>(s);
+        set.inputMappingCurve[3].value[s] = 100.0f + static_cast<float>(s);
+    }
+    set.attrAdjustCurve[6][1] = {0.11f, 0.12f, 0.13f, 0.14f, 0.15f, 0.16f};
+    set.otherFbParam = {1.1f, 2.2f, 3.3f, 4.4f, 5.5f};
+    set.isoAdjustRatio[9] = {9000, 0.01f, 0.02f, 0.03f, 0.04f, 0.05f, 0.06f, 0.07f,
+                             0.08f, 0.09f, 0.10f, 0.11f, 0.12f, 0.13f, 0.14f};
+    set.versionId = 1;
+    set.platFormId = 2;
+    set.video_allfeature_flag = 3;
+    set.contourOptiFlag = 4;
+    set.useAiDeblemishFlagIN = 5;
+    set.useBeautyBodyLibIN = 6;
+    set.gpuCacheFrameNum = 7;
+    set.faceInfoVersion = 8;
+    set.featureFlag = {9, 10};
+    set.softenType_flag = {11, 12};
+    set.whitenType_flag = {13, 14};
+    for (int j = 0; j < 10; ++j) set.bp_params[j] = {8000 - 800 * j, 20 + j, 40 + j, 60 + j};
+    const std::vector<std::string> lines = {
+        "originFbParam, deblemish:0, protectTilak:1, depouch:2, pupilContrast:3, pupilBright:4, eyeWhiten:5, "
+        "eyeSharpening:6",
+        "raceAdjustRatio\\[3\\], deblemishRatio:0.00, protectTilakRatio:0.01, depouchRatio:0.02, "
+        "pupilContrastRatio:0.03, pupilBrightRatio:0.04, eyeWhitenRatio:0.05, eyeSharpeningRatio:0.06",
+        "inputMappingCurve\\[3\\], skinSoften:107, skinWhiten:108, neckSoften:109, higherNose:110, narrowNose:111, "
+        "enlargeEyes:112, slimFace:113, smallFace:114, cheekBone:115, dragChin:116, shadow:117, makeUp:118, "
+        "eyeBrown:119, lipsPink:120, teethWhite:121, softenSharp:122, eyeSharpenOwn:123, defolds:124, "
+        "beardSharp:125, unifyColor:126",
+        "attrAdjustCurve\\[6\\]\\[1\\], minParamRatio:0.11, maxParamRatio:0.12, paramT1:0.13, paramT2:0.14, "
+        "paramT3:0.15, paramT4:0.16",
+        "otherFbParam, outdoorIsoThreshold:1.10, outdoorFemaleWihtenThreshold:2.20,  outdoorMaleWhitenThreshold:3.30, "
+        "genderFaceLumaRatioThreshold:4.40, genderIsoThreshold:5.50",
+        "isoAdjustRatio\\[9\\], iso:9000, depouchRatio:0.01, softenRatio:0.02, neckSoftenRatio:0.03, "
+        "softenSharpenRatio:0.04, skinWhitenRatio:0.05, eyeWhiteningRatio:0.06, eyeSharpenOwnRatio:0.07, "
+        "shadowRatio:0.08, makeUpRatio:0.09, lipsPinkRatio:0.10, softenPoint1X:0.11, softenPoint1Y:0.12, "
+        "softenPoint2X:0.13, softenPoint2Y:0.14",
+        "versionId: 1, platFormId: 2, video_allfeature_flag: 3, contourOptiFlag: 4, useAiDeblemishFlagIN: 5, "
+        "useBeautyBodyLibIN: 6, gpuCacheFrameNum: 7, faceInfoVersion: 8, featureFlag: \\{9, 10\\}, "
+        "softenType_flage: \\{11, 12\\}, whitenType_flag: \\{13, 14\\}",
+    };
+    // The last row of each table is printed, none past it.
+    const std::vector<std::pair<std::string, int>> rows = {
+        {"raceAdjustRatio", 4}, {"ageGenderRegionAdjustRatio", 7}, {"countryRegionRatio", 3},
+        {"inputMappingCurve", 4}, {"isoAdjustRatio", 10}, {"attrAdjustCurve", 7}};
+    fileParseInfo_t f = info("", 0);
+    configParam_t config{"facebeauty_debug", 4, 0};
+    LogCapture log;
+    {
+        BeautyParamsParse parser(&f, &config);
+        parser.printBeautyParam(&set);
+    }
+    const auto printed = log.take();
+    for (const std::string& l : lines) EXPECT_EQ(fbtest::stageLines(printed, l + "\\n?"), 1) << l;
+    for (const auto& [table, count] : rows) {
+        EXPECT_GE(fbtest::countLogged(printed, "]: " + table + "[" + std::to_string(count - 1) + "]"), 1) << table;
+        EXPECT_EQ(fbtest::countLogged(printed, "]: " + table + "[" + std::to_string(count) + "]"), 0) << table;
+    }
+    // The back-portrait camera prints its ten rows only, without the style.
+    f = info("", 2);
+    {
+        BeautyParamsParse parser(&f, &config);
+        parser.printBeautyParam(&set);
+    }
+    const auto bp = log.take();
+    EXPECT_EQ(fbtest::stageLines(bp, "bp_params\\[9\\], iso: 800, skinSoften:29, skinWhiten: 49\\n?"), 1);
+    EXPECT_EQ(fbtest::countLogged(bp, "]: bp_params["), 10);
+    EXPECT_EQ(fbtest::countLogged(bp, "originFbParam"), 0);
 }
 
 TEST(FbParams, NumberLists) {

@@ -3,6 +3,8 @@
 // stop a stage, and instance ownership.
 #include <cstring>
 #include <memory>
+#include <regex>
+#include <string>
 #include <vector>
 
 #include "facebeauty/v0/AiFaceBeauty/BeautyStrategies.h"
@@ -381,6 +383,119 @@ TEST_F(FbPreview, NoFaceApplySwitchAndInstances) {
     EXPECT_EQ(fbtest::stageLines(last, "input param is NULL!!!"), 1);
     EXPECT_EQ(fbtest::stageLines(last, "Slender2D_Reset faild!!! ret = 0"), 1);
     EXPECT_EQ(fbtest::stageLines(last, "Slender2D_destory faild!!! ret = -2"), 1);
+
+    // Without a face the other variants drop softening, and whitening too on the last one.
+    {
+        DIZPreviewProcessWithoutSoften noSoften(&config);
+        DIZPreviewProcessWithoutSoftenWhiten neither(&config);
+        for (DIZPreviewProcess* s : {static_cast<DIZPreviewProcess*>(&noSoften), static_cast<DIZPreviewProcess*>(&neither)}) {
+            s->init(&p);  // rear, version 12
+            previewProcessParam_t f = frameRec(1, 296);
+            s->process(&f);
+            EXPECT_EQ(g_fake.beauty[0][0], 0);
+            EXPECT_EQ(g_fake.beauty[0][1], s == &noSoften ? 12 : 0);
+        }
+    }
+}
+
+// Every line of a stage's life, each only from its own level on: init, a frame with four faces and
+// one without, a reset and the end. The variants without softening have shorter lines of their own.
+TEST_F(FbPreview, LinesOfAStageAtTheirLevels) {
+    analyse({40, 70, 51, 50});
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < kFbFeatures; ++k) params[i].value[k] = 40.0f * static_cast<float>(i) + k + 0.7f;
+    params[0].skinLutType = 3;
+    auto lit = [](const std::string& text) { return std::regex_replace(text, std::regex(R"([\[\]{}().*+?^$|\\])"), R"(\$&)"); };
+    const std::string ptr = "0x[0-9a-f]+";
+    struct Row {
+        std::string pattern;
+        int level, count;
+    };
+    const std::vector<Row> all = {
+        {lit("construct DIZPreviewProcess"), 3, 1},
+        {lit("DIZPreviewProcess::init E"), 2, 1},
+        {lit("m_versionID: 12, m_isNewVersion: 1, m_front_camera_flag: 1, m_isEnableAI: 1, m_isVideoMode: 0, "
+             "m_isStickerMode: 1, platFormId:3"), 2, 1},
+        {lit("softenType_flag: {1, 9}, whitenType_flag: {0, 4}, featureFlag: {0, 5}"), 2, 1},
+        {lit("pfb_init width: 640, height: 480, region: 1, path: /odm/etc/camera/fb_model/, "
+             "shaderPath: /odm/etc/camera/pfb_bin/, skinSoftenType: 9, skinwhitenType: 1, featureFlag: 0x1BB0"), 2, 1},
+        {lit("DIZPreviewProcess::init X"), 2, 1},
+        {lit("DIZPreviewProcess::process E"), 3, 2},
+        {lit("m_faceNum = 4"), 3, 1},
+        {lit("m_faceNum = 0"), 3, 1},
+        {lit("m_beauty_param[0], SkinSoften:7, SkinWhiten:8, HigherNose:10, NarrowNose:11, EnlargeEyes:12, "
+             "SlimFace:13, SmallFace:14, CheekBone:15, DragChin:16, Shadow:17, Makeup:18, EyeBrown:19, LipsPink:20, "
+             "TeethWhite:21, Depouch:2, Defolds:24, AIMakeupLevel:27"), 3, 1},
+        {lit("m_beauty_param[1], SkinSoften:47, SkinWhiten:48, HigherNose:50, NarrowNose:51, EnlargeEyes:52, "
+             "SlimFace:53, SmallFace:54, CheekBone:55, DragChin:56, Shadow:57, Makeup:58, EyeBrown:59, LipsPink:60, "
+             "TeethWhite:61, Depouch:42, Defolds:64, AIMakeupLevel:67"), 3, 1},
+        {lit("m_beauty_param, SkinSoften:7, SkinWhiten:8, HigherNose:0, NarrowNose:0, EnlargeEyes:0, SlimFace:0, "
+             "SmallFace:0, CheekBone:0, DragChin:0, Shadow:0, Makeup:0, EyeBrown:0, LipsPink:0, TeethWhite:0, "
+             "AIMakeupLevel:0"), 3, 1},
+        {lit("m_gender:[40, 70, 51, 50], m_gender_male:[0, 1, 1, 0]"), 3, 2},
+        {lit("m_frame_count:1, m_faceNum:4, pointCount:296, FFD[0]:[3, 5]"), 4, 1},
+        {lit("m_frame_count:2, m_faceNum:0, pointCount:300, FFD[0]:[3, 5]"), 4, 1},
+        {lit("process pfb_handle: ") + ptr + ", textureIn: 7, textureOut: " + ptr + "--0, ffd_points: " + ptr +
+             ", faceNum: 4, gender: " + ptr + ", beauty_param: " + ptr +
+             ", video_flag: 0, sticker_flag: 1, skinLutType: 3, contourOptiFlag: 1, AIMakeUpType: 2", 4, 1},
+        {lit("Slender2D_process faild!!! ret = -5"), 1, 2},
+        {lit("mZoomScale: 1.250000"), 4, 2},
+        {"preview face beauty process_time = [0-9]+", 3, 2},
+        {lit("DIZPreviewProcess::process X"), 4, 2},
+        {"E", 2, 1},
+        {"X", 2, 1},
+        {lit("DIZPreviewProcess::uninit E"), 2, 1},
+        {lit("DIZPreviewProcess::uninit X"), 2, 1},
+        {lit("destroy DIZPreviewProcess"), 3, 1},
+    };
+    const std::vector<Row> withoutSoften = {
+        {lit("m_versionID: 12, m_isNewVersion: 1, m_front_camera_flag: 1, m_isEnableAI: 1, m_isVideoMode: 0, "
+             "m_isStickerMode: 1"), 2, 1},
+        {lit("m_beauty_param[1], SkinSoften:0, SkinWhiten:48, HigherNose:50, NarrowNose:51, EnlargeEyes:52, "
+             "SlimFace:53, SmallFace:54, CheekBone:55, DragChin:56, Shadow:57, Makeup:58, EyeBrown:59, LipsPink:60, "
+             "TeethWhite:61"), 3, 1},
+        {lit("m_beauty_param, SkinSoften:0, SkinWhiten:8, HigherNose:0, NarrowNose:0, EnlargeEyes:0, SlimFace:0, "
+             "SmallFace:0, CheekBone:0, DragChin:0, Shadow:0, Makeup:0, EyeBrown:0, LipsPink:0, TeethWhite:0"), 3, 1},
+        {lit("process pfb_handle: ") + ptr + ", textureIn: 7, textureOut: " + ptr + "--0, ffd_points: " + ptr +
+             ", faceNum: 4, gender: " + ptr + ", beauty_param: " + ptr + ", video_flag: 0, sticker_flag: 1", 4, 1},
+        {lit("Slender2D_process faild!!!"), 1, 2},
+        {lit("DIZPreviewProcessWithoutSoften::process X"), 4, 2},
+    };
+    g_fake.processResult = -5;
+    for (int level = 0; level <= 4; ++level) {
+        const configParam_t at{"facebeauty_debug", level, 0};
+        for (bool full : {true, false}) {
+            SCOPED_TRACE(std::to_string(level) + (full ? " all" : " without soften"));
+            LogCapture log;
+            {
+                std::unique_ptr<DIZPreviewProcess> stage;
+                if (full)
+                    stage = std::make_unique<DIZPreviewProcess>(&at);
+                else
+                    stage = std::make_unique<DIZPreviewProcessWithoutSoften>(&at);
+                pfbInitParam_t p = initRec(true, 12, 3);
+                p.isEnableAI = 1;
+                p.isStickerMode = 1;
+                p.softenType_flag = {1, 9};
+                p.whitenType_flag = {0, 4};
+                p.featureFlag = {0, 5};
+                stage->init(&p);
+                textureOut_ = 0;
+                previewProcessParam_t f = frameRec(1, 296);
+                stage->process(&f);
+                analyses[0].setFaceNum(0);
+                textureOut_ = 0;
+                f.pointCount = 300;
+                stage->process(&f);
+                analyses[0].setFaceNum(4);
+                stage->reset();
+            }
+            const auto lines = log.take();
+            for (const Row& r : full ? all : withoutSoften)
+                EXPECT_EQ(fbtest::stageLines(lines, r.pattern), level >= r.level ? r.count : 0) << r.pattern;
+        }
+    }
+    g_fake.processResult = 1;
 }
 
 TEST_F(FbPreview, UnboundTableMakesNoInstance) {

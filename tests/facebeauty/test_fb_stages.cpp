@@ -680,6 +680,40 @@ TEST_F(FbParallel, FrontDepthPassAndTheRearFirst) {
     EXPECT_EQ(DizHostBuffers::lockCount(src), 0);
 }
 
+// A map of one byte is taken; a map without bytes or without an address is not.
+TEST_F(FbParallel, DepthMapsWithoutBytesAreSkipped) {
+    const struct {
+        bool rear;
+        int32_t width, height, size;
+        bool null, taken;
+    } rows[] = {{true, 1, 1, 1, false, true},   {true, 0, 2, 12, false, false}, {true, 2, 0, 12, false, false},
+                {true, 2, 2, 4, true, false},   {false, 1, 1, 0, false, true},  {false, 0, 2, 0, false, false},
+                {false, 2, 0, 0, false, false}, {false, 2, 2, 0, true, false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.width) + "x" + std::to_string(r.height) + (r.rear ? " rear" : " front"));
+        std::vector<uint8_t> bytes(12, 9);
+        FbRearDepthInfo rear{r.null ? nullptr : bytes.data(), r.size, r.width, r.height};
+        FbFrontDepthInfo front{};
+        front.images[0].data = r.null ? nullptr : bytes.data();
+        front.imageSize[0][0] = r.width;
+        front.imageSize[0][1] = r.height;
+        standin_journal_clear(k3DLib);
+        snapshotProcessParam_t p = proc();
+        p.parallelStrategy = 1;
+        p.srcImg = src;
+        p.rearDepthInfo = r.rear ? &rear : nullptr;
+        p.frontDepthInfo = r.rear ? nullptr : &front;
+        LogCapture log;
+        stage.process(&p);
+        EXPECT_EQ(countContaining(lines(k3DLib), "depth width="), r.taken ? 1 : 0);
+        EXPECT_EQ(bytes[0], r.taken ? 246 : 9);
+        char line[96];
+        std::snprintf(line, sizeof(line), "%s depth map %dx%d is not inside its buffer, depth pass skipped",
+                      r.rear ? "rear" : "front", r.width, r.height);
+        EXPECT_EQ(countLogged(log.take(), line), r.taken ? 0 : 1);
+    }
+}
+
 // The depth pass hands the source buffer's planes and handle; it is skipped after a failing main
 // call, without a source buffer, and when its own buffer cannot be had or locked.
 TEST_F(FbParallel, DepthPassInputsAndSkips) {
@@ -694,8 +728,27 @@ TEST_F(FbParallel, DepthPassInputsAndSkips) {
     ASSERT_EQ(camDizBufferUnlock(src, nullptr, params_list_t(1)), 0);
     const auto j = run(1, &rear);
     EXPECT_EQ(countContaining(j, "depth width=6 height=2 image=64x48 yuvType=1 featureFlag=0x60032008" + geometry), 1);
+    // The source is locked for CPU writing without a fence, with a list of one pair both ways.
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(src), 48u);
+    EXPECT_EQ(DizHostBuffers::lastLockFence(src), -1);
+    EXPECT_EQ(DizHostBuffers::lastLockAttributes(src), 1);
+    EXPECT_EQ(DizHostBuffers::lastUnlockAttributes(src), 1);
     // The map's own buffer: Y8, CPU read often and camera write.
     EXPECT_EQ(countContaining(j, "depth buffer 6x2 format=0x20203859 usage=0x20003"), 1);
+    // A YCbCr_420_888 source is handed as yuvType 0.
+    DizHostBufferSpec spec;
+    spec.format = DIZ_FMT_YCBCR_420_888;
+    spec.width = 64;
+    spec.height = 48;
+    void* flexible = DizHostBuffers::create(spec, "test", 1);
+    standin_journal_clear(k3DLib);
+    snapshotProcessParam_t q = proc();
+    q.parallelStrategy = 1;
+    q.srcImg = flexible;
+    q.rearDepthInfo = &rear;
+    stage.process(&q);
+    DIZMemTrace::HardwareBuff::release(flexible);
+    EXPECT_EQ(countContaining(lines(k3DLib), "depth width=6 height=2 image=64x48 yuvType=0 "), 1);
     const struct {
         const char* name;
         const char* control;
@@ -780,32 +833,90 @@ TEST_F(FbParallel, MasksWithTheirTypesWhenTheFlagAsksForThem) {
                                                  : "mask type=2 one=1 width=0 height=0 stride=0 scanline=0 sum=0"),
                   1);
     }
-    EXPECT_EQ(countContaining(run(1), "mask type="), 0);  // the computed flag has neither bit
+    // Bit 16 alone asks for both masks; every other bit, and the computed flag, for none.
+    for (const auto& [flag, masks] : {std::pair<int32_t, int>{0x10000, 2}, {static_cast<int32_t>(0xFFFCFFFFu), 0}}) {
+        withMasks.featureFlag_value = flag;
+        withMasks.width = flag == 0x10000 ? 62 : 60;  // a new engine for each flag
+        masked.init(&withMasks);
+        standin_journal_clear(k3DLib);
+        snapshotProcessParam_t p = proc();
+        p.skinMaskData = &skinMask;
+        p.dofMaskData = &dofMask;
+        masked.process(&p);
+        EXPECT_EQ(countContaining(lines(k3DLib), "mask type="), masks) << std::hex << flag;
+    }
+    standin_journal_clear(k3DLib);
+    snapshotProcessParam_t p = proc();
+    p.skinMaskData = &skinMask;
+    p.dofMaskData = &dofMask;
+    stage.process(&p);
+    EXPECT_EQ(countContaining(lines(k3DLib), "mask type="), 0);
+}
+
+// A rear capture hands no face to the engine in any pass, yet fills the face's levels from the
+// computed flag; the record and timing are those of the complete stage.
+TEST_F(FbParallel, RearCaptureHandsNoFaceInEveryPass) {
+    addFace(4, 4, 30, 44);
+    params[0].value[kFbSkinSoften] = 20;
+    params[0].value[kFbHigherNose] = 5;
+    cfg.isFrontCamera = false;
+    for (const auto& [pass, flag] : {std::pair<int, const char*>{1, "0x60032008"}, {2, "0x403BA8"}, {3, "0x3BA8"}}) {
+        SCOPED_TRACE(pass);
+        LogCapture log;
+        const auto j = run(pass);
+        EXPECT_EQ(countContaining(j, std::string("process face_num=0 region=0 featureFlag=") + flag +
+                                         " yuvType=1 withoutSoften=0 video=0 "),
+                  1);
+        EXPECT_EQ(countContaining(j, "face 0 levels=20,0,5,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0 "), 1);
+        EXPECT_EQ(fbtest::stageLines(log.take(), "Slender3D_process process time = [0-9]+ ms"), 1);
+    }
+}
+
+// The make-up state joins the cache, and bit 22 stays only with the states 1 and 3.
+TEST_F(FbParallel, MakeUpStateRebuildsAndKeepsTheMakeUpBit) {
+    DIZBeautyParallelProcess parallel(&config);
+    snapshotInitParam_t withMakeUp = initRecord();
+    withMakeUp.featureFlag_enable = 1;
+    withMakeUp.featureFlag_value = 0x400018;
+    for (const auto& [state, flag] : {std::pair<int32_t, const char*>{0, "featureFlag=0x18 "}, {3, "featureFlag=0x400018 "},
+                                      {2, "featureFlag=0x18 "}}) {
+        standin_journal_clear(k3DLib);
+        withMakeUp.aimakeupState = state;
+        parallel.init(&withMakeUp);
+        EXPECT_EQ(countContaining(lines(k3DLib), flag), 1) << state;
+    }
 }
 
 }  // namespace
 
 namespace {
 
-// The parallel stage runs without a face even when its gender or race block could not be taken,
-// and says which one.
-TEST_F(FbStages, ParallelStageWithoutFacesGoesOnWithoutGenderOrRace) {
+// Without a face the parallel stage runs even when its gender or race block could not be taken,
+// and says which one; with a face such a block ends the call.
+TEST_F(FbStages, ParallelStageGoesOnWithoutGenderOrRaceOnlyWithoutFaces) {
     params[0].value[kFbSkinSoften] = 20;
-    for (const auto& [nth, line] : {std::pair<int, const char*>{3, "gender malloc fail!"}, {4, "race malloc fail!"}}) {
-        SCOPED_TRACE(line);
+    const struct {
+        int nth;
+        const char* line;
+        bool face;
+    } rows[] = {{3, "gender malloc fail!", false}, {4, "race malloc fail!", false}, {3, "DIZ_MEM_MALLOC failed!!!", true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.line);
+        if (r.face) addFace(4, 4, 30, 44);
         standin_journal_clear(k3DLib);
         DIZBeautyParallelProcess stage(&config);
         snapshotInitParam_t init = initRecord();
         stage.init(&init);
         snapshotProcessParam_t p = proc();
         LogCapture log;
-        DIZMemTrace::failNthAllocation(nth, DIZMemTrace::Kind::Native);
+        DIZMemTrace::failNthAllocation(r.nth, DIZMemTrace::Kind::Native);
         stage.process(&p);
         DIZMemTrace::clearFaults();
         const auto lines = log.take();
-        EXPECT_EQ(countLogged(lines, line), 1);
-        EXPECT_EQ(countLogged(lines, "DIZ_MEM_MALLOC failed!!!"), 0);
-        EXPECT_EQ(countContaining(this->lines(k3DLib), "process face_num=0"), 1);
+        EXPECT_EQ(countLogged(lines, r.line), 1);
+        EXPECT_EQ(countLogged(lines, r.face ? "gender malloc fail!" : "DIZ_MEM_MALLOC failed!!!"), 0);
+        EXPECT_EQ(countContaining(this->lines(k3DLib), "process face_num=0"), r.face ? 0 : 1);
+        EXPECT_EQ(countContaining(this->lines(k3DLib), "Slender3D_process("), r.face ? 0 : 1);
     }
 }
 

@@ -15,12 +15,15 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "BokehParalFixture.h"
 #include "DIZErrorCode.h"
 #include "DIZCodecs.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "DIZMetadata.h"
+#include "DIZThreadGroupUtil.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "bokeh/diz5/trbokeh/TRBokeh.h"
@@ -191,6 +194,13 @@ Row unitRow(const char* what, Fixture f, std::function<void(TrCapture&)> setup, 
             std::move(expected)};
 }
 
+// Units 34, 40 and 36, with their results.
+std::string upToDepth(AlgoProcessData* r) {
+    const int init = checkAndInitTRBokeh(r);
+    const int param = initTRBokehProcessParam(r);
+    return "34 40 36 " + std::to_string(init) + std::to_string(param) + std::to_string(calcTRBokehDepthMap(r));
+}
+
 std::string logged(Session& s, const char* text) { return std::string(text) + " " + std::to_string(s.logged(text)); }
 // The same for lines whose whole message is text.
 std::string loggedLine(Session& s, const char* text) { return std::string(text) + " " + std::to_string(s.loggedLine(text)); }
@@ -218,8 +228,158 @@ TEST(TRBokeh, BypassVariantsAndLibraryFailuresLeaveTheFrameAndSayWhy) {
                     s.note(units(t.get()));
                     s.note(logged(s, "failed to get depthmap data buffer"));
                     s.note("rear depth " + std::to_string(t.cap.rear.rearDepth.size));
+                    const trb::TRBDepthMapData& d = trb::g_pTRBokeh->proc.depth;
+                    s.note("depth record " + std::to_string(d.width) + "x" + std::to_string(d.height) + " " +
+                           std::to_string(d.size) + (d.data == nullptr ? " no data" : " data"));
                 },
-                {"register 0", "units 0 0 0 -1 0 0 0", "failed to get depthmap data buffer 1", "rear depth 0"}),
+                {"register 0", "units 0 0 0 -1 0 0 0", "failed to get depthmap data buffer 1", "rear depth 0",
+                 "depth record 900x1200 0 no data"}),
+        // The blur-editing words of the rear record, each from its own parameter.
+        unitRow("blur edit: the rear record's editing words", fixture(),
+                [](TrCapture& t) {
+                    t.cap.set("blur_edit_enable", "true");
+                    float apertures[3] = {1.4f, 2.0f, 2.8f};
+                    t.get()->pParamsHolder->setArray<float>("blur_apertures_list", apertures, 3);
+                },
+                [](Session& s, TrCapture& t, const std::string&) {
+                    AlgoProcessData* r = t.get();
+                    s.note(upToDepth(r));
+                    trb::TRBokehParam& p = trb::g_pTRBokeh->param;
+                    p.focus_rect_valid = 1;
+                    p.blur_intensity = 77;
+                    p.orientation = 90;
+                    p.isTeleMaster = 1;
+                    p.refIndexEV = -3;
+                    p.minEV = -12;
+                    p.scene = 5;
+                    p.refocus_mode = 2;
+                    p.light_spot_strength = 11;
+                    p.trigger_light_spot_bright = 12;
+                    p.curve_val = 13.7f;
+                    p.shine_thres = 14;
+                    p.shine_level = 15;
+                    p.spotSharpenAmount = 16;
+                    p.spotSharpenRadius = 17;
+                    p.foregroundBlurScale = 18;
+                    p.blurShow = 0.5f;
+                    p.isBigfaceEnable = 1;
+                    p.isPetsEnable = 0;
+                    paral::BokehLocalHdrInfo local{};
+                    r->pLocalHdrBokehInfo = &local;  // no local HDR here: left alone
+                    s.note("37 " + std::to_string(getBokehDepthMap(r)));
+                    r->pLocalHdrBokehInfo = nullptr;
+                    s.note(std::string("local ") + (local.depthData == nullptr && local.imageMeta == nullptr ? "untouched" : "filled"));
+                    const paral::BokehRearDepthInfo& d = t.cap.rear;
+                    float blurShow = 0;
+                    std::memcpy(&blurShow, &d.extensionWord1, sizeof(blurShow));
+                    char text[256];
+                    std::snprintf(text, sizeof(text),
+                                  "valid %d blur %d orientation %d tele %d ev %d %d scene %d refocus %d show %.2f "
+                                  "distance %.0f faces %d pets %d rect %d %d %d %d apertures %.1f %.1f %.1f",
+                                  d.focusRectValid, d.blurParam, d.extensionWord0, d.isTeleMaster, d.extensionWord2,
+                                  d.extensionWord3, d.scene, d.refocusWord, blurShow, d.lensShift, d.isBigfaceEnable,
+                                  d.isPetsEnable, d.focusRect[0] - p.focus_rect[0], d.focusRect[1] - p.focus_rect[1],
+                                  d.focusRect[2] - p.focus_rect[2], d.focusRect[3] - p.focus_rect[3], d.apertures[0],
+                                  d.apertures[1], d.apertures[2]);
+                    s.note(text);
+                    std::string words = "words";
+                    for (int32_t w : d.paramWords) words += " " + std::to_string(w);
+                    s.note(words);
+                },
+                {"register 0", "34 40 36 000", "37 0", "local untouched",
+                 "valid 1 blur 77 orientation 90 tele 1 ev -3 -12 scene 5 refocus 2 show 0.50 distance 60 faces 1 pets 0 "
+                 "rect 0 0 0 0 apertures 1.4 2.0 2.8",
+                 "words 11 12 13 14 15 16 17 18"}),
+        // Local HDR for every mode: the request's local-HDR record gets its switches and fresh copies
+        // of the image extension (from the word before blurShow), the refocus words (from the focus
+        // rectangle up to it), the master's metadata and the depth map.
+        unitRow("local HDR: the record's switches and copies", with({{"com.tavro.diz.localhdr.enable", "[" + [] {
+                    std::string ones = "1";
+                    for (int i = 1; i < 64; ++i) ones += ", 1";
+                    return ones;
+                }() + "]"}}),
+                none,
+                [](Session& s, TrCapture& t, const std::string&) {
+                    AlgoProcessData* r = t.get();
+                    paral::BokehLocalHdrInfo local{};
+                    r->pLocalHdrBokehInfo = &local;
+                    s.note(upToDepth(r));
+                    trb::TRBokehParam& p = trb::g_pTRBokeh->param;
+                    p.isBigfaceEnable = 1;
+                    p.isPetsEnable = 0;
+                    p.blurShow = 0.5f;
+                    p.refocus_mode = 2;
+                    s.note("37 " + std::to_string(getBokehDepthMap(r)));
+                    const trb::TRBDepthMapData& d = trb::g_pTRBokeh->proc.depth;
+                    const auto* ext = reinterpret_cast<const uint8_t*>(&p.blurShow) - sizeof(int32_t);
+                    const auto* focus = reinterpret_cast<const uint8_t*>(p.focus_rect);
+                    auto same = [](const void* copy, const void* from, size_t n) {
+                        return copy != nullptr && copy != from && std::memcmp(copy, from, n) == 0 ? "copy" : "other";
+                    };
+                    s.note(std::string("switches ") + std::to_string(local.isBigfaceEnable) + " " +
+                           std::to_string(local.isPetsEnable) + ", extension " +
+                           same(local.imageExtension, ext, sizeof(paral::BokehCameraExtension)) + ", refocus " +
+                           same(local.refocusParam, focus, static_cast<size_t>(ext - focus)) + ", meta " +
+                           same(local.imageMeta, &trb::g_pTRBokeh->proc.master.meta, sizeof(image_metadata_t)) +
+                           ", depth " + same(local.depthData, d.data, static_cast<size_t>(d.size)) + " " +
+                           std::to_string(local.depthWidth) + "x" + std::to_string(local.depthHeight) + " " +
+                           std::to_string(local.depthLength));
+                    s.note(loggedLine(s, "set for localhdr"));
+                    // Copies that cannot be had: the depth block of the rear record, then the local one.
+                    for (int nth : {2, 6}) {
+                        DIZMemTrace::failNthAllocation(nth, DIZMemTrace::Kind::Native);
+                        const int rc = getBokehDepthMap(r);
+                        DIZMemTrace::clearFaults();
+                        s.note("37 " + std::to_string(rc) + ", rear " + std::to_string(t.cap.rear.rearDepth.size) +
+                               (t.cap.rear.rearDepth.pData == nullptr ? " none" : " copy") + ", local " +
+                               std::to_string(local.depthLength) + (local.depthData == nullptr ? " none" : " copy"));
+                    }
+                    s.note(loggedLine(s, "pParam->pRearDepthInfo->rearDepth.pData malloc fail!"));
+                    s.note(loggedLine(s, "bokehDepthAddr malloc fail!"));
+                    for (void* copy : {static_cast<void*>(local.imageExtension), static_cast<void*>(local.refocusParam),
+                                       static_cast<void*>(local.imageMeta), static_cast<void*>(local.depthData)})
+                        paral::bokehFreeTracked(copy);
+                    r->pLocalHdrBokehInfo = nullptr;
+                },
+                {"register 0", "34 40 36 000", "37 0",
+                 "switches 1 0, extension copy, refocus copy, meta copy, depth copy 128x96 12288", "set for localhdr 1",
+                 "37 0, rear 0 none, local 12288 copy", "37 0, rear 12288 copy, local 0 none",
+                 "pParam->pRearDepthInfo->rearDepth.pData malloc fail! 1", "bokehDepthAddr malloc fail! 1"}),
+        // A cancelled deferred job on a library that cannot skip its noise reduction keeps its inputs.
+        unitRow("a forced-cancelled deferred job without the noise-reduction bypass: real inputs", fixture(),
+                [](TrCapture& t) { t.cap.set("force_canceled_deferjob", "true"); },
+                [](Session& s, TrCapture& t, const std::string&) {
+                    AlgoProcessData* r = t.get();
+                    s.note(upToDepth(r) + " 38 " + std::to_string(doTRBokehMatting(r)) + ", first frame locked with " +
+                           std::to_string(DizHostBuffers::lastLockUsage(r->dizInputBuff[0].imageBuffer)));
+                    s.note(journal({"matting", "bokeh no input"}));
+                    s.note(logged(s, "TRBokeh is cancelled, memset pInput"));
+                },
+                {"register 0", "34 40 36 000 38 0, first frame locked with 51", "matting 128x96 subject 148",
+                 "TRBokeh is cancelled, memset pInput 0"}),
+        // Spotlight mode 1: the effect leaves the spotlight to its own unit; a boosted job moves the
+        // effect's thread to the background group; the rendered frame is a new NV21 buffer.
+        unitRow("spotlight in parallel mode, a boosted job", with({{"com.tavro.bokeh.hdr.spotlightimage.parallel", "[1]"}}),
+                [](TrCapture& t) { t.cap.set("job_l1_boost", "true"); },
+                [](Session& s, TrCapture& t, const std::string&) {
+                    DIZThreadGroupUtil::getInstance()->clearRecords();
+                    s.note(units(t.get()));
+                    s.note(loggedLine(s, "do TRBokehSpotLightImage in parallel mode"));
+                    s.note(loggedLine(s, "do TRBokehSpotLightImage start"));
+                    int moved = 0;
+                    for (const auto& [tid, group] : DIZThreadGroupUtil::getInstance()->getRecords())
+                        moved += tid == static_cast<int>(gettid()) && group == 2 ? 1 : 0;
+                    s.note("moved " + std::to_string(moved) + ", output locked with " +
+                           std::to_string(DizHostBuffers::lastLockUsage(t.get()->dizInputBuff[0].imageBuffer)));
+                    DizHostBufferLayout l;
+                    const bool known = DizHostBuffers::layout(t.get()->dizInputBuff[0].imageBuffer, &l);
+                    char text[64];
+                    std::snprintf(text, sizeof(text), "output %s format %u usage 0x%llX", known ? "buffer" : "unknown",
+                                  l.format, static_cast<unsigned long long>(l.usage));
+                    s.note(text);
+                },
+                {"register 0", "units 0 0 0 0 0 0 0", "do TRBokehSpotLightImage in parallel mode 1",
+                 "do TRBokehSpotLightImage start 0", "moved 1, output locked with 51", "output buffer format 17 usage 0x20003"}),
         unitRow("a library without Bokeh: -1, frame kept", with({}, "{}", {{"turboraw-nodcirbokeh", "libarcsoft_turbo_raw.so"}}),
                 none,
                 [same](Session& s, TrCapture& t, const std::string& original) {
@@ -434,8 +594,8 @@ TEST(TRBokeh, EntriesWithoutAContextGetInfoAndPreSend) {
 }
 
 TEST(TRBokeh, DebugFilesOfModeOneAndNoneOfModeThree) {
-    auto run = [](const char* mode, std::vector<std::string> expected) {
-        Fixture f = fixture();
+    auto run = [](const char* mode, std::vector<std::string> expected, const std::string& control = "{}") {
+        Fixture f = fixture(control);
         f.propEnable = true;
         f.properties = {{"persist.camera.bokeh.debugcap", mode}};
         return Row{mode, f,
@@ -465,6 +625,10 @@ TEST(TRBokeh, DebugFilesOfModeOneAndNoneOfModeThree) {
                            if (line == "PARAMS: end") ++ends;
                        }
                        if (!first.empty()) s.note(first + " ... " + last + ", end lines " + std::to_string(ends));
+                       // The status words as the library left them, -1 where it wrote none.
+                       std::ifstream again(dir.string() + "/77_idx_w0_t0_params.txt");
+                       while (std::getline(again, line))
+                           if (line.find("matting: ") != std::string::npos) s.note(line);
                        doTRBokehUnregister(t.get());
                    },
                    std::move(expected)};
@@ -474,7 +638,14 @@ TEST(TRBokeh, DebugFilesOfModeOneAndNoneOfModeThree) {
         run("1", {"77_128x96_idx0_after_dvAridoEffect_CropRect_0_0_0_0.yuv 18432", "77_144x104_idx0_before_dvAridoEffect.yuv 22464",
                   "77_144x104_idx0_inputforMattingPlanes.yuv 22464", "77_144x104_idx0_master.yuv 22464",
                   "77_144x104_idx0_slave.yuv 22464", "77_gyro.txt 45", "77_id_size_128x96header12288stride128_T_type_depthmap_dvAridoCalDepthMap.gray 12288",
-                  "77_idx_w0_t0_params.bin 3946", "77_idx_w0_t0_params.txt 2017", "PARAMS: start ... PARAMS: end, end lines 1"}),
+                  "77_idx_w0_t0_params.bin 3946", "77_idx_w0_t0_params.txt 2017", "PARAMS: start ... PARAMS: end, end lines 1",
+                  "    matting: 1, BigFace: 0, Pethair: 0"}),
+        run("1", {"77_128x96_idx0_after_dvAridoEffect_CropRect_0_0_0_0.yuv 18432", "77_144x104_idx0_before_dvAridoEffect.yuv 22464",
+                  "77_144x104_idx0_inputforMattingPlanes.yuv 22464", "77_144x104_idx0_master.yuv 22464",
+                  "77_144x104_idx0_slave.yuv 22464", "77_gyro.txt 45", "77_id_size_128x96header12288stride128_T_type_depthmap_dvAridoCalDepthMap.gray 12288",
+                  "77_idx_w0_t0_params.bin 3946", "77_idx_w0_t0_params.txt 2020", "PARAMS: start ... PARAMS: end, end lines 1",
+                  "    matting: -1, BigFace: -1, Pethair: -1"},
+            R"({"status_unanswered": 1})"),
         run("3", {}),
     };
     gluetest::runRows(rows);
@@ -914,11 +1085,12 @@ TEST(TRBokeh, EngineRefusalsAreLogged) {
              t.get()->extraOutputBuffer = DIZUtils::copyHardwareBuffer(t.get()->dizInputBuff[0].imageBuffer, nullptr, true);
              doTRBokehRegister(t.get());
              s.note(units(t.get()));
-             s.note(journal({"param 18"}) + ", locks " + std::to_string(t.cap.c.locks()));
+             s.note(journal({"param 18"}) + ", locks " + std::to_string(t.cap.c.locks()) + ", usage " +
+                    std::to_string(DizHostBuffers::lastLockUsage(t.get()->extraOutputBuffer)));
              doTRBokehUnregister(t.get());
              DIZMemTrace::HardwareBuff::release(t.get()->extraOutputBuffer, "test", __LINE__);
          },
-         {"units 0 0 0 0 0 0 0", "param 18 block 3713 128 96 0, locks 0"}},
+         {"units 0 0 0 0 0 0 0", "param 18 block 3713 128 96 0, locks 0, usage 3"}},
         {"gallery spotlight refused", fixture(R"({"status": {"ARC_TRB_DCIR_GetShineImgForGallery": 6}})"),
          [](Session& s) {
              TrCapture t;

@@ -3,7 +3,7 @@
 // record whose fifth pointer-sized field is the version text (control key "null_version"
 // non-zero: null); SetParam journals the id and the value block's first words when the id is
 // one whose value is a block (control key "block_ids", an array of ids); id 27 answers the
-// bokeh status words 1, 0, 0; id 67 journals the face list; ids 34 and 46 their int32.
+// bokeh status words 1, 0, 0 (control key "status_unanswered" non-zero: -1, nothing written); id 67 journals the face list; ids 34 and 46 their int32.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -62,6 +62,7 @@ int behave_ARC_Turbo_RAW_SetParam(void* handle, int id, void* value) {
     standin_lib* lib = standin_self();
     if (!standin_handle_valid(lib, handle)) return -1;
     if (id == 27 && value != nullptr) {
+        if (standin_control_int(lib, "status_unanswered", 0) != 0) return -1;  // nothing written
         // The bokeh status query: matting done, no big face, no pet hair.
         const int32_t status[3] = {1, 0, 0};
         std::memcpy(value, status, sizeof(status));

@@ -68,7 +68,7 @@ void DIZPreviewProcess::init(pfbInitParam_t* p) {
         return;
     }
     // A second init releases the earlier instance (left to itself it would be lost).
-    uninit();
+    if (m_pfb_handle != nullptr) uninit();
     std::memcpy(m_switches, p->switches, sizeof(m_switches));
     if (m_switches[1] == 1 && m_switches[2] == 0) {
         STAGE_LOG(1, "fbenable is 0!");
