@@ -3,6 +3,9 @@
 // their pre-sends are refused (the process step adds those frames). Cancels are kept per capture,
 // so one capture's cancel never stops another's run. Cancel, get-info, the timer and the SDK's
 // callbacks only read or write atomics here and never wait.
+// Known stall, not yet mended: when a later capture registers first and one of its steps then
+// waits for the earlier capture's steps, the earlier capture's register and process each wait out
+// the limit and are refused.
 #pragma once
 
 #include <atomic>
