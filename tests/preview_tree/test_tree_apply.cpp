@@ -366,14 +366,14 @@ TEST_F(TreeApply, CaptureIntervalByThermalLevel) {
         const char* thermal;
         long long halMiB, cacheMiB;  // -1: not reported
         const char* interval;
-        int step;  // the step the memory walk stops at; 0: no walk
+        int step;  // the step the memory walk stops at; 1200 when it does not run
     };
     const Case cases[] = {
         {"-1", -1, -1, "500", 400}, {"9", -1, -1, "800", 400}, {"10", -1, -1, "800", 400}, {"11", -1, -1, "1200", 400},
-        {"12", -1, -1, "1200", 400},
+        {"12", -1, -1, "1200", 400}, {"8", -1, -1, "500", 400}, {"13", -1, -1, "500", 400},
         // 36 MiB left: not even one frame.
-        {"-1", 3560, -1, "9999", 0},
-        {"12", 3560, -1, "9999", 0},
+        {"-1", 3560, -1, "9999", 1200},
+        {"12", 3560, -1, "9999", 1200},
         // 96 MiB: one frame fits (1200), two do not (1100).
         {"-1", 3500, -1, "1200", 1100},
         // 136 MiB: two frames fit (1100), three do not (1000).
@@ -401,7 +401,6 @@ TEST_F(TreeApply, CaptureIntervalByThermalLevel) {
         ASSERT_EQ(r.mMFSRFrameCount, 0);
         ASSERT_NE(r.mRequestFormat, 32);
         EXPECT_EQ(resultParam(r, "previewdecision_capture_interval"), c.interval) << c.thermal << " " << c.halMiB;
-        if (c.step == 0) continue;
         // Unreported HAL memory counts as -2^31 bytes.
         const std::string line = "runtimeMemsize:" + std::to_string(c.halMiB >= 0 ? c.halMiB : -2048) +
                                  " MB, thermalLevel:" + c.thermal + ", dizCacheMem:" +
@@ -422,12 +421,15 @@ TEST_F(TreeApply, CaptureIntervalWithTheContinuousCaptureProperty) {
     EXPECT_EQ(resultParam(rig->frame(scene(0), params), "previewdecision_capture_interval"), "800");
     g_PropEnableFlag = true;
     EXPECT_EQ(resultParam(rig->frame(scene(0), params), "previewdecision_capture_interval"), "500");
-    // 13 captures of 54 MiB: 1000 wants three frames, 900 four, 800 five, 700 six.
-    dizandroid::setProperty("persist.camera.continuous.capture", "13");
+    // 13 captures of 54 MiB: 1000 wants three frames, 900 four, 800 five, 700 six. A count of
+    // -1199 wants one frame at 1200 and a negative count below: room for one walks to 400.
     LogMasksOn masks;
     LogCapture cap;
-    for (const auto& [halMiB, step, interval] : {std::tuple<int, int, const char*>{3396, 900, "1200"},
-                                                 {3296, 700, "800"}}) {
+    for (const auto& [continuous, halMiB, step, interval] :
+         {std::tuple<const char*, int, int, const char*>{"13", 3396, 900, "1200"},
+          {"13", 3296, 700, "800"},
+          {"-1199", 3500, 400, "500"}}) {
+        dizandroid::setProperty("persist.camera.continuous.capture", continuous);
         g_debugPreviewDecisionJsonTreeMode = 1;
         cap.take();
         const decisionResult_info_t& r =
