@@ -1102,6 +1102,57 @@ TEST_F(TreeApply, SensorMaskByFeatureType) {
     std::memset(T::mCommonParam.sensorMask, 0, sizeof T::mCommonParam.sensorMask);
 }
 
+// Beside the feature type, the zoom feature 3, the front camera's torch and capture mode 9 make
+// the info mask follow the master pipeline, whose entries are 0 to 3.
+TEST_F(TreeApply, SensorMaskFollowsThePipelineForOtherReasons) {
+    using T = DizPreviewDecisionTree;
+    struct Case {
+        const char* what;
+        int featureType, pipeline, zoomFeature, flashMode, cameraId, mode;
+        std::vector<int> mask;
+    };
+    const std::vector<int> common = {0, 1, 0, 1};
+    const std::vector<int> pipe2 = {0, 0, 1, 0};
+    const Case cases[] = {
+        {"nothing", 5, 2, 0, 0, 1, 0, common},
+        {"zoom feature 3", 5, 2, 3, 0, 0, 0, pipe2},
+        {"zoom feature 2", 5, 2, 2, 0, 0, 0, common},
+        {"torch on the front camera", 5, 2, 0, 2, 1, 0, pipe2},
+        {"torch on camera 0", 5, 2, 0, 2, 0, 0, common},
+        {"single flash on the front camera", 5, 2, 0, 1, 1, 0, common},
+        {"capture mode 9", 5, 2, 0, 0, 0, 9, pipe2},
+        {"capture mode 10", 5, 2, 0, 0, 0, 10, common},
+        {"pipeline 0", 3, 0, 0, 0, 0, 0, {1, 0, 0, 0}},
+        {"pipeline 3", 3, 3, 0, 0, 0, 0, {0, 0, 0, 1}},
+        {"pipeline -1", 3, -1, 0, 0, 0, 0, {0, 0, 0, 0}},
+        {"pipeline 4", 3, 4, 0, 0, 0, 0, {0, 0, 0, 0}},
+    };
+    std::copy(common.begin(), common.end(), T::mCommonParam.sensorMask);
+    rig->input.mMultiCameraMode = 2;
+    LogMasksOn masks;
+    for (const Case& c : cases) {
+        T::mInt32Var.set("currentPipeline", c.pipeline, 0);
+        T::mInt32Var.set("captureMode", c.mode, 0);
+        FrameMeta m;
+        m.tag(ANDROID_FLASH_MODE, {c.flashMode});
+        camera_metadata* meta = m.build();
+        rig->input.mCameraId = c.cameraId;
+        decisionResult_info_t r;
+        r.mDizDecisionFeatureType = c.featureType;
+        r.mSupportCaptureZoomFeature = c.zoomFeature;
+        LogCapture cap;
+        rig->decision->updateOtherParams(rig->input, r, meta);
+        free_camera_metadata(meta);
+        EXPECT_EQ(std::vector<int>(r.mSensorMaskExt, r.mSensorMaskExt + 4), c.mask) << c.what;
+        char line[96];
+        std::snprintf(line, sizeof line, "infoSensorMask: [%d %d %d %d], currentSensorMask: [0 1 0 1]", c.mask[0],
+                      c.mask[1], c.mask[2], c.mask[3]);
+        EXPECT_EQ(linesAt(cap.take(), "INFO", line), 1u) << c.what;
+    }
+    rig->input.mMultiCameraMode = 0;
+    std::memset(T::mCommonParam.sensorMask, 0, sizeof T::mCommonParam.sensorMask);
+}
+
 // The sensor-mode list keeps any mode but -1, and is published once one entry is 0 or more.
 TEST_F(TreeApply, SensorModeListFromModeZero) {
     CommonParam& c = DizPreviewDecisionTree::mCommonParam;

@@ -141,6 +141,8 @@ TEST_F(TreeFlow, QuickShotRuleRows) {
         const char* fastBurst;  // nullptr unset
         const char* logPart;    // "" none looked for
         int ftAfter;
+        int thr0 = 5, thr1 = 5;  // the in-flight thresholds
+        int trigger = -1;        // "HAvailMemSizeTrigger" (MB); -1: as init left it
     };
     const Case cases[] = {
         {"two in flight after a switch", 10, 35, 1, 2, true, {}, nullptr, "[T 2/3, M 0/5]", 10},
@@ -154,11 +156,23 @@ TEST_F(TreeFlow, QuickShotRuleRows) {
         {"deferred jobs and captures at their limits", 56, 35, 1, 0, false,
          {{"defer_job_amount", "200"}, {"govern_capture_times", "5"}}, nullptr, "()  defer job to mfnr: 200!", 3},
         {"quick shot with the fast-burst property", 56, 35, 1, 0, false, {{"quick_shot_mode", "1"}}, "5", "", 56},
+        {"no lowering of a threshold of 2", 10, 35, 1, 0, true, {}, nullptr, "[T 0/2, M 0/5]", 10, 2},
+        {"type 73 lowers both thresholds to 5", 10, 35, 1, 2, false, {{"capture_feature_type", "73"}}, nullptr,
+         "[T 2/5, M 0/5]", 10, 7, 9},
+        // 24 MB of one frame, 2100 of a single capture, the cache in MB; the limit of enough
+        // free memory (8192 MB) until the trigger is above it.
+        {"cache memory", 10, 35, 1, 0, false, {{"diz_cache_memory", "3145728"}}, nullptr,
+         "[nextShot 24 + singleCap 2100 + dizCache 3] = 2127 MB, [3800]", 10},
+        {"trigger at the free memory", 10, 35, 1, 0, false, {}, nullptr, "] = 2124 MB, [3800]", 10, 5, 5, 8192},
+        {"trigger above the free memory", 10, 35, 1, 0, false, {}, nullptr, "] = 2124 MB, [3500]", 10, 5, 5, 8193},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TreeRig rig("params_sample.json", "config_sample.json");
         rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+        rig.decision->mQuickShotInfo.quickShotThreshold[0] = c.thr0;
+        rig.decision->mQuickShotInfo.quickShotThreshold[1] = c.thr1;
+        if (c.trigger >= 0) DizPreviewDecisionTree::mInt32Var.set("HAvailMemSizeTrigger", c.trigger, 3);
         android::DIZParamsHolder holder;
         for (const auto& kv : c.params) holder.setValue(kv.first, kv.second);
         rig.input.mParamsHolder = &holder;
@@ -280,7 +294,7 @@ TEST_F(TreeFlow, LowBatterySwitchesToMfnr) {
         const char* limit;  // nullptr: not configured
         const char* defer;  // nullptr: not configured
         android::DIZCapMode mode;
-        const char* battery;
+        const char* battery;  // nullptr: not reported
         int scene;
         bool switched;
     } const cases[] = {
@@ -288,6 +302,8 @@ TEST_F(TreeFlow, LowBatterySwitchesToMfnr) {
         {"turbo plan at the limit", "[20]", nullptr, DIZ_CAPMODE_REAR_NORMAL, "20", 34, true},
         {"one above the limit", "[20]", nullptr, DIZ_CAPMODE_REAR_NORMAL, "21", 39, false},
         {"battery 0 is not reported", "[20]", nullptr, DIZ_CAPMODE_REAR_NORMAL, "0", 39, false},
+        {"battery 1", "[20]", nullptr, DIZ_CAPMODE_REAR_NORMAL, "1", 39, true},
+        {"no battery level reads as full", "[100]", nullptr, DIZ_CAPMODE_REAR_NORMAL, nullptr, 39, true},
         {"another scene", "[20]", nullptr, DIZ_CAPMODE_REAR_NORMAL, "10", 1, false},
         {"no limit configured", nullptr, nullptr, DIZ_CAPMODE_REAR_NORMAL, "10", 39, false},
         {"deferred captures in mode 0", "[20]", "[1]", DIZ_CAPMODE_REAR_NORMAL, "10", 39, false},
@@ -301,7 +317,7 @@ TEST_F(TreeFlow, LowBatterySwitchesToMfnr) {
         if (c.limit != nullptr) DIZJsonParser::setJsonValue("com.tavro.low.battery.mfnr", c.limit);
         if (c.defer != nullptr) DIZJsonParser::setJsonValue("com.tavro.camera.feature.capture_defer.support", c.defer);
         android::DIZParamsHolder holder;
-        holder.setValue("battery_power_data", c.battery);
+        if (c.battery != nullptr) holder.setValue("battery_power_data", c.battery);
         rig.input.mParamsHolder = &holder;
         rig.input.mAvailableMemory = 8LL << 30;
         DizPreviewDecisionTree::mCommonParam.prevToMFNR() = 0;
@@ -852,6 +868,17 @@ TEST_F(TreeFlow, BaseHdrIconHoldAndFusionMask) {
         int32_t v = 0;
         EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("sNumberofKeepHdrScene", v));
         EXPECT_EQ(v, steps[i].count) << "step " << i;
+    }
+    // The hold is a variable of the frame; a frame without a capture mode starts it again.
+    {
+        DizPreviewDecisionTree::clearValueInKeyValuePairTableFlag(0);
+        int32_t v = 0;
+        EXPECT_FALSE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("sNumberofKeepHdrScene", v));
+        decisionResult_info_t r;
+        r.mDizAlgoFlag = merge;
+        rig.decision->updateOtherParams(rig.input, r, nullptr);
+        EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("sNumberofKeepHdrScene", v));
+        EXPECT_EQ(v, 1);
     }
     struct Zoom {
         float zoom;
