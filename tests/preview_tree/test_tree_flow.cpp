@@ -342,9 +342,10 @@ TEST_F(TreeFlow, StableWithAtMostFifteenMovingGyroSamples) {
     TreeRig rig("params_sample.json", "config_sample.json");
     rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
     auto frameWithGyro = [&](float g) {
-        rig.frame(defaultScene().f32("com.tavro.gyro.data", {0.0f, g, 0.0f}));
+        const decisionResult_info_t& r = rig.frame(defaultScene().f32("com.tavro.gyro.data", {0.0f, g, 0.0f}));
         bool stable = false;
         EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<bool>("isStable", stable));
+        EXPECT_EQ(resultParam(r, "camera_is_stable"), stable ? "1" : "0");
         return stable;
     };
     for (int i = 0; i < 5; ++i) frameWithGyro(0.0f);
@@ -536,6 +537,11 @@ TEST_F(TreeFlow, FrameVariablesOfMetadataAndRequest) {
         {"runtime memory in millions", none, {{"runtime_memory_size", "2500000000"}}, "runtime_memory_size", 'i', 2500},
         {"face count", [](FrameMeta& m) { m.i32("com.qti.stats_control.aec_face_num", {3}); }, {}, "faceCnt", 'i', 3},
         {"hdr scene default", none, {}, "hdrSceneState", 'i', 2},
+        {"scene icon default", none, {}, "aiSceneValue", 'i', 0},
+        {"no test pattern", none, {}, "isSensorPrivacyEnabled", 'b', 0},
+        {"hdr scope default", none, {}, "hdrScope", 'i', 0},
+        {"scene icon default under request parameters", none, {{"result_using_string", "1"}}, "aiSceneValue", 'i', 0},
+        {"hdr scope default under request parameters", none, {{"result_using_string", "1"}}, "hdrScope", 'i', 0},
         {"scene from request parameters", none, {{"result_using_string", "1"}, {"ASD_hdr_scene", "5"}},
          "hdrSceneState", 'i', 5},
         {"scene default under request parameters", none, {{"result_using_string", "1"}}, "hdrSceneState", 'i', 2},
@@ -585,6 +591,25 @@ TEST_F(TreeFlow, FrameVariablesOfMetadataAndRequest) {
         pipeline(kPreview, 4)(m);
         rig.frame(m);
         EXPECT_EQ(linesAt(cap.take(), "ERROR", "currentPipeline 4 mismatch"), 1u);
+    }
+    // Without the intent a frame is a preview; without the compensation its EV is 0. Debug mode 1
+    // reports the total, the global value and their difference.
+    for (const auto& [ec, total] : {std::pair<int, int>{-1, 0}, {6, 6}}) {
+        FrameMeta m;
+        if (ec >= 0) m.tag(ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION, {ec});
+        LogMasksOn masks;
+        LogCapture cap;
+        g_debugPreviewDecisionJsonTreeMode = 1;
+        rig.frame(m, {{"global_ev_value", "2"}});
+        g_debugPreviewDecisionJsonTreeMode = 0;
+        int32_t intent = -999, v = -999;
+        EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("captureIntent", intent));
+        EXPECT_EQ(intent, 1) << ec;
+        EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("exposureCompenstation", v));
+        EXPECT_EQ(v, total) << ec;
+        const std::string line = "totalevval,gloableEvVal,touchEvVal: [" + std::to_string(total) + " 2 " +
+                                 std::to_string(total - 2) + "], active: [0 1], touchValue:0";
+        EXPECT_EQ(linesAt(cap.take(), "INFO", line), 1u) << line;
     }
     // Computed variables, asked during the frame: the dark boost gain of the metadata and the
     // sensor's remosaic thresholds, each from its own key.
@@ -660,6 +685,27 @@ TEST_F(TreeFlow, FrameVariablesOfMetadataAndRequest) {
     const int* mask = DizPreviewDecisionTree::mCommonParam.sensorMask;
     EXPECT_EQ(std::vector<int>(mask, mask + 4), (std::vector<int>{0, 1, 1, 0}));
     EXPECT_EQ(linesAt(cap.take(), "INFO", "pipeline: [2 2], sensorMask: [0 1 1 0, 0 1 1 0]"), 2u);
+    // Without the mask tag the last mask holds, with the entry of the current pipeline set; the
+    // macro pipeline of the camera leaves the last pipeline alone.
+    const std::tuple<int, int, std::vector<int>> macro[] = {
+        {0, 1, {0, 1, 1, 0}}, {2, 0, {1, 1, 1, 0}}, {4, 3, {0, 1, 1, 1}}};
+    for (const auto& [camera, current, want] : macro) {
+        rig.input.mPhysicCameraId = camera;
+        g_debugPreviewDecisionJsonTreeMode = 1;
+        rig.frame(defaultScene(), {{"macro_closeup_enable", "1"}});
+        g_debugPreviewDecisionJsonTreeMode = 0;
+        EXPECT_EQ(std::vector<int>(mask, mask + 4), want) << camera;
+        char line[96];
+        std::snprintf(line, sizeof line, "pipeline: [2 %d], sensorMask: [0 1 1 0, %d %d %d %d]", current, want[0],
+                      want[1], want[2], want[3]);
+        EXPECT_EQ(linesAt(cap.take(), "INFO", line), 1u) << line;
+    }
+    // A camera outside the eight has no last sensor mode.
+    rig.input.mPhysicCameraId = 9;
+    rig.frame(defaultScene());
+    int32_t lastMode = -999;
+    EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("lastSensorMode", lastMode));
+    EXPECT_EQ(lastMode, -1);
 }
 
 // Two-exposure motion capture reports the flicker state and takes the pipeline of the camera.
@@ -682,6 +728,7 @@ TEST_F(TreeFlow, TwoExposureMotionCaptureFlickerAndPipeline) {
         {"flag zero", 0, "1", 2, "", -1},
         {"flag absent", -1, "1", 2, "", -1},
         {"motion capture off", 1, "0", 2, "", -1},
+        {"motion capture not asked", 1, nullptr, 2, "", -1},
         {"a physical camera outside the table", 1, "1", 2, "1", -1, 1},
     };
     LogMasksOn masks;
@@ -693,8 +740,13 @@ TEST_F(TreeFlow, TwoExposureMotionCaptureFlickerAndPipeline) {
         if (c.flicker >= 0) m.i32("com.tavro.aec.flickermode", {c.flicker});
         rig.input.mPhysicCameraId = c.physical;
         cap.take();
-        const decisionResult_info_t& r = rig.frame(m, {{"motion_capture_enable", c.enable}});
-        EXPECT_EQ(linesAt(cap.take(), "ERROR", "g_physicalId 1 mismatch"), c.physical == 1 ? 1u : 0u) << c.what;
+        std::map<std::string, std::string> params;
+        if (c.enable != nullptr) params["motion_capture_enable"] = c.enable;
+        const decisionResult_info_t& r = rig.frame(m, params);
+        const std::vector<LogLine> lines = cap.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "g_physicalId 1 mismatch"), c.physical == 1 ? 1u : 0u) << c.what;
+        const std::string line = "flickermode: " + std::to_string(c.flicker) + ", isFlicker: " + c.reported;
+        EXPECT_EQ(linesAt(lines, "INFO", line), *c.reported != '\0' ? 1u : 0u) << c.what;
         EXPECT_EQ(resultParam(r, "preview_is_flicker"), c.reported) << c.what;
         int32_t pipeline = -999;
         EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("currentPipeline", pipeline));
@@ -749,6 +801,65 @@ TEST_F(TreeFlow, CameraModeBySensorAndFeatureType) {
         EXPECT_EQ(DizPreviewDecisionTree::mCommonParam[kCpCameraMode], c.mode)
             << c.feature << " " << (c.operationMode ? c.operationMode : "-") << " " << c.binning << " " << c.platform;
     }
+}
+
+// The frame start resets the listed members of the result record and keeps every other; the
+// previous frame's limiter and counter reset are read before its variables are dropped.
+TEST_F(TreeFlow, FrameStartResetsTheResultRecord) {
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+    auto fill7 = [](auto& a) { std::fill(std::begin(a), std::end(a), 7); };
+    auto zero = [](const auto& a) { return std::all_of(std::begin(a), std::end(a), [](auto v) { return v == 0; }); };
+    decisionResult_info_t r;
+    r.mMetaIndex = r.mThumbnailIndex = r.mTurboFusionNightTotalExpTime = 7;
+    r.mIsMfnrSelected = true;
+    r.mDizAlgoFlag = r.mDizBurstAlgoFlag = {"diz_algo_mfnr"};
+    fill7(r.mCaptureEVList);
+    fill7(r.mRequestSensorModeList);
+    fill7(r.mCaptureETList);
+    fill7(r.mRequestFormatList);
+    fill7(r.mSensorMask);
+    fill7(r.mSensorMaskExt);
+    fill7(r.mFlashTypeList);
+    r.mMultiFrameCount = r.mNightTotalExpTime = r.mMasterPipeline = 7;
+    DizPreviewDecisionTree::mBoolVar.set("turboRawNightLimiter", true, 0);
+    DizPreviewDecisionTree::mInt32Var.set("turboRawCntCounterReset", 3, 0);
+    rig.decision->initInputResultParams(rig.input, r, nullptr);
+    EXPECT_EQ(r.mMetaIndex, 1);
+    EXPECT_EQ(r.mThumbnailIndex, 1);
+    EXPECT_EQ(r.mTurboFusionNightTotalExpTime, 0);
+    EXPECT_FALSE(r.mIsMfnrSelected);
+    EXPECT_TRUE(r.mDizAlgoFlag.empty());
+    EXPECT_TRUE(r.mDizBurstAlgoFlag.empty());
+    EXPECT_TRUE(zero(r.mCaptureEVList));
+    EXPECT_TRUE(zero(r.mRequestSensorModeList));
+    EXPECT_TRUE(zero(r.mCaptureETList));
+    EXPECT_TRUE(zero(r.mRequestFormatList));
+    EXPECT_TRUE(zero(r.mSensorMask));
+    EXPECT_TRUE(zero(r.mSensorMaskExt));
+    EXPECT_TRUE(zero(r.mFlashTypeList));
+    EXPECT_EQ(r.mMultiFrameCount, 7);
+    EXPECT_EQ(r.mNightTotalExpTime, 7);
+    EXPECT_EQ(r.mMasterPipeline, 7);
+    EXPECT_TRUE(DizPreviewDecisionTree::mCommonParam.prevTurboRawNightLimiter);
+    EXPECT_EQ(DizPreviewDecisionTree::mCommonParam.prevTurboRawCntCounterReset, 3);
+    // Both were variables of that frame: the next start finds neither.
+    rig.decision->initInputResultParams(rig.input, r, nullptr);
+    EXPECT_FALSE(DizPreviewDecisionTree::mCommonParam.prevTurboRawNightLimiter);
+    EXPECT_EQ(DizPreviewDecisionTree::mCommonParam.prevTurboRawCntCounterReset, 0);
+}
+
+// The per-sensor variables are dropped when the sensor name changes, not when it repeats.
+TEST_F(TreeFlow, PerSensorVariablesDropOnANewSensorName) {
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+    rig.frame(defaultScene());
+    int32_t v = 0;
+    DizPreviewDecisionTree::mInt32Var.set("sensorTuned", 5, 2);
+    rig.frame(defaultScene());
+    EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("sensorTuned", v));
+    rig.frame(defaultScene().text("com.tavro.SensorName", "OV64B"));
+    EXPECT_FALSE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("sensorTuned", v));
 }
 
 // The sensor name of a frame is its first 32 bytes.
