@@ -766,6 +766,17 @@ TEST_F(TreeFlow, BokehPipelineByOperationMode) {
         EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("currentPipeline", pipeline));
         EXPECT_EQ(pipeline, expected) << mode;
     }
+    // The last pipeline is that of the latest preview or snapshot tag.
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(android::DIZ_CAPMODE_REAR_BOKEH, kAllAlgos, {{"operation_mode", "32816"}});
+    for (const auto& [tag, p] : {std::pair<const char*, int>{"com.tavro.diz.sat.preview.master.pipeline", 1},
+                                 {"com.tavro.diz.sat.snapshot.master.pipeline", 3}}) {
+        rig.frame(defaultScene().i32(tag, {p}));
+        rig.frame(defaultScene());
+        int32_t pipeline = -999;
+        EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("currentPipeline", pipeline));
+        EXPECT_EQ(pipeline, p) << tag;
+    }
 }
 
 // The camera mode: the night mode of the sensor, its in-sensor zoom modes by feature type.
