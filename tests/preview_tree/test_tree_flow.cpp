@@ -390,6 +390,18 @@ TEST_F(TreeFlow, AlgorithmSwitchesAndInputFields) {
         EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>(name, v)) << name;
         EXPECT_EQ(v, 1) << name;
     }
+    // The bool and the text member, each as its own type; no text reads as an empty one.
+    for (const char* raw : {"hq_raw", static_cast<const char*>(nullptr)}) {
+        rig.input.mRequestMixedFormat = raw != nullptr;
+        rig.input.mRawValue = raw;
+        rig.frame(defaultScene());
+        bool mixed = raw == nullptr;
+        EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<bool>("requestMixedFormat", mixed));
+        EXPECT_EQ(mixed, raw != nullptr);
+        std::string text = "-";
+        EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<std::string>("rawValue", text));
+        EXPECT_EQ(text, raw != nullptr ? raw : "");
+    }
     // Each switch asks for its own algorithm: all eight on when exactly those are enabled.
     const std::pair<const char*, int> algos[] = {{"isTurboHdrEnable", 65},  {"isMfllEnable", 23},
                                                  {"isAinrEnable", 29},      {"isFusionEnable", 8},
@@ -592,6 +604,16 @@ TEST_F(TreeFlow, FrameVariablesOfMetadataAndRequest) {
         rig.frame(m);
         EXPECT_EQ(linesAt(cap.take(), "ERROR", "currentPipeline 4 mismatch"), 1u);
     }
+    // The forced colour map is the first of the two configured numbers.
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.pf.force.colormap", {3, 4}, "");
+    rig.frame(defaultScene());
+    int32_t colorMap = -999;
+    EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("capForceColorMap", colorMap));
+    EXPECT_EQ(colorMap, 3);
+    DIZJsonParser::removeJsonValue("com.tavro.diz.params.pf.force.colormap");
+    rig.frame(defaultScene());
+    EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("capForceColorMap", colorMap));
+    EXPECT_EQ(colorMap, 0);
     // Without the intent a frame is a preview; without the compensation its EV is 0. Debug mode 1
     // reports the total, the global value and their difference.
     for (const auto& [ec, total] : {std::pair<int, int>{-1, 0}, {6, 6}}) {
