@@ -495,7 +495,8 @@ TEST_F(TreeApply, CaptureHooksFeedTheNextFrame) {
     EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<bool>("isStable", stable));
 }
 
-// A capture right after init counts by the capture mode that init set, not by the last frame's.
+// A capture right after init counts by the capture mode that init set, not by the last frame's;
+// after a frame, by that frame's.
 TEST_F(TreeApply, BeforeCaptureRightAfterInitCountsByItsMode) {
     const std::pair<android::DIZCapMode, int> rows[] = {
         {static_cast<android::DIZCapMode>(7), 0}, {static_cast<android::DIZCapMode>(2), 1},
@@ -510,6 +511,16 @@ TEST_F(TreeApply, BeforeCaptureRightAfterInitCountsByItsMode) {
         EXPECT_EQ(DizPreviewDecisionTree::mBurstCaptureNums.load(), burst) << "mode " << static_cast<int>(mode);
         rig->init(android::DIZ_CAPMODE_REAR_NORMAL, kAlgos);
     }
+    // After a frame the capture counts by that frame's mode.
+    rig->init(static_cast<android::DIZCapMode>(7), kAlgos);
+    DizPreviewDecisionTree::mInt32Var.set("captureMode", 0, 1);
+    rig->frame(scene(0));
+    DizPreviewDecisionTree::mBurstCaptureNums.store(0);
+    android::DIZParamsHolder p;
+    p.setValue("capture_feature_type", "0");
+    EXPECT_EQ(rig->decision->beforeCapture(&p), -1);
+    EXPECT_EQ(DizPreviewDecisionTree::mBurstCaptureNums.load(), 1);
+    rig->init(android::DIZ_CAPMODE_REAR_NORMAL, kAlgos);
     DizPreviewDecisionTree::mBurstCaptureNums.store(0);
 }
 
