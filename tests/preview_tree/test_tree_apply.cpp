@@ -366,14 +366,14 @@ TEST_F(TreeApply, CaptureIntervalByThermalLevel) {
         const char* thermal;
         long long halMiB, cacheMiB;  // -1: not reported
         const char* interval;
-        int step;  // the step the memory walk stops at; 0: no walk
+        int step;  // the step the memory walk stops at; 1200 when it does not run
     };
     const Case cases[] = {
         {"-1", -1, -1, "500", 400}, {"9", -1, -1, "800", 400}, {"10", -1, -1, "800", 400}, {"11", -1, -1, "1200", 400},
-        {"12", -1, -1, "1200", 400},
+        {"12", -1, -1, "1200", 400}, {"8", -1, -1, "500", 400}, {"13", -1, -1, "500", 400},
         // 36 MiB left: not even one frame.
-        {"-1", 3560, -1, "9999", 0},
-        {"12", 3560, -1, "9999", 0},
+        {"-1", 3560, -1, "9999", 1200},
+        {"12", 3560, -1, "9999", 1200},
         // 96 MiB: one frame fits (1200), two do not (1100).
         {"-1", 3500, -1, "1200", 1100},
         // 136 MiB: two frames fit (1100), three do not (1000).
@@ -401,7 +401,6 @@ TEST_F(TreeApply, CaptureIntervalByThermalLevel) {
         ASSERT_EQ(r.mMFSRFrameCount, 0);
         ASSERT_NE(r.mRequestFormat, 32);
         EXPECT_EQ(resultParam(r, "previewdecision_capture_interval"), c.interval) << c.thermal << " " << c.halMiB;
-        if (c.step == 0) continue;
         // Unreported HAL memory counts as -2^31 bytes.
         const std::string line = "runtimeMemsize:" + std::to_string(c.halMiB >= 0 ? c.halMiB : -2048) +
                                  " MB, thermalLevel:" + c.thermal + ", dizCacheMem:" +
@@ -422,12 +421,15 @@ TEST_F(TreeApply, CaptureIntervalWithTheContinuousCaptureProperty) {
     EXPECT_EQ(resultParam(rig->frame(scene(0), params), "previewdecision_capture_interval"), "800");
     g_PropEnableFlag = true;
     EXPECT_EQ(resultParam(rig->frame(scene(0), params), "previewdecision_capture_interval"), "500");
-    // 13 captures of 54 MiB: 1000 wants three frames, 900 four, 800 five, 700 six.
-    dizandroid::setProperty("persist.camera.continuous.capture", "13");
+    // 13 captures of 54 MiB: 1000 wants three frames, 900 four, 800 five, 700 six. A count of
+    // -1199 wants one frame at 1200 and a negative count below: room for one walks to 400.
     LogMasksOn masks;
     LogCapture cap;
-    for (const auto& [halMiB, step, interval] : {std::tuple<int, int, const char*>{3396, 900, "1200"},
-                                                 {3296, 700, "800"}}) {
+    for (const auto& [continuous, halMiB, step, interval] :
+         {std::tuple<const char*, int, int, const char*>{"13", 3396, 900, "1200"},
+          {"13", 3296, 700, "800"},
+          {"-1199", 3500, 400, "500"}}) {
+        dizandroid::setProperty("persist.camera.continuous.capture", continuous);
         g_debugPreviewDecisionJsonTreeMode = 1;
         cap.take();
         const decisionResult_info_t& r =
@@ -493,7 +495,8 @@ TEST_F(TreeApply, CaptureHooksFeedTheNextFrame) {
     EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<bool>("isStable", stable));
 }
 
-// A capture right after init counts by the capture mode that init set, not by the last frame's.
+// A capture right after init counts by the capture mode that init set, not by the last frame's;
+// after a frame, by that frame's.
 TEST_F(TreeApply, BeforeCaptureRightAfterInitCountsByItsMode) {
     const std::pair<android::DIZCapMode, int> rows[] = {
         {static_cast<android::DIZCapMode>(7), 0}, {static_cast<android::DIZCapMode>(2), 1},
@@ -508,6 +511,16 @@ TEST_F(TreeApply, BeforeCaptureRightAfterInitCountsByItsMode) {
         EXPECT_EQ(DizPreviewDecisionTree::mBurstCaptureNums.load(), burst) << "mode " << static_cast<int>(mode);
         rig->init(android::DIZ_CAPMODE_REAR_NORMAL, kAlgos);
     }
+    // After a frame the capture counts by that frame's mode.
+    rig->init(static_cast<android::DIZCapMode>(7), kAlgos);
+    DizPreviewDecisionTree::mInt32Var.set("captureMode", 0, 1);
+    rig->frame(scene(0));
+    DizPreviewDecisionTree::mBurstCaptureNums.store(0);
+    android::DIZParamsHolder p;
+    p.setValue("capture_feature_type", "0");
+    EXPECT_EQ(rig->decision->beforeCapture(&p), -1);
+    EXPECT_EQ(DizPreviewDecisionTree::mBurstCaptureNums.load(), 1);
+    rig->init(android::DIZ_CAPMODE_REAR_NORMAL, kAlgos);
     DizPreviewDecisionTree::mBurstCaptureNums.store(0);
 }
 
@@ -1095,6 +1108,57 @@ TEST_F(TreeApply, SensorMaskByFeatureType) {
         EXPECT_EQ(std::vector<int>(r.mSensorMask, r.mSensorMask + 3),
                   follows ? (std::vector<int>{0, 0, 1}) : (std::vector<int>{0, 1, 0}))
             << ft;
+    }
+    rig->input.mMultiCameraMode = 0;
+    std::memset(T::mCommonParam.sensorMask, 0, sizeof T::mCommonParam.sensorMask);
+}
+
+// Beside the feature type, the zoom feature 3, the front camera's torch and capture mode 9 make
+// the info mask follow the master pipeline, whose entries are 0 to 3.
+TEST_F(TreeApply, SensorMaskFollowsThePipelineForOtherReasons) {
+    using T = DizPreviewDecisionTree;
+    struct Case {
+        const char* what;
+        int featureType, pipeline, zoomFeature, flashMode, cameraId, mode;
+        std::vector<int> mask;
+    };
+    const std::vector<int> common = {0, 1, 0, 1};
+    const std::vector<int> pipe2 = {0, 0, 1, 0};
+    const Case cases[] = {
+        {"nothing", 5, 2, 0, 0, 1, 0, common},
+        {"zoom feature 3", 5, 2, 3, 0, 0, 0, pipe2},
+        {"zoom feature 2", 5, 2, 2, 0, 0, 0, common},
+        {"torch on the front camera", 5, 2, 0, 2, 1, 0, pipe2},
+        {"torch on camera 0", 5, 2, 0, 2, 0, 0, common},
+        {"single flash on the front camera", 5, 2, 0, 1, 1, 0, common},
+        {"capture mode 9", 5, 2, 0, 0, 0, 9, pipe2},
+        {"capture mode 10", 5, 2, 0, 0, 0, 10, common},
+        {"pipeline 0", 3, 0, 0, 0, 0, 0, {1, 0, 0, 0}},
+        {"pipeline 3", 3, 3, 0, 0, 0, 0, {0, 0, 0, 1}},
+        {"pipeline -1", 3, -1, 0, 0, 0, 0, {0, 0, 0, 0}},
+        {"pipeline 4", 3, 4, 0, 0, 0, 0, {0, 0, 0, 0}},
+    };
+    std::copy(common.begin(), common.end(), T::mCommonParam.sensorMask);
+    rig->input.mMultiCameraMode = 2;
+    LogMasksOn masks;
+    for (const Case& c : cases) {
+        T::mInt32Var.set("currentPipeline", c.pipeline, 0);
+        T::mInt32Var.set("captureMode", c.mode, 0);
+        FrameMeta m;
+        m.tag(ANDROID_FLASH_MODE, {c.flashMode});
+        camera_metadata* meta = m.build();
+        rig->input.mCameraId = c.cameraId;
+        decisionResult_info_t r;
+        r.mDizDecisionFeatureType = c.featureType;
+        r.mSupportCaptureZoomFeature = c.zoomFeature;
+        LogCapture cap;
+        rig->decision->updateOtherParams(rig->input, r, meta);
+        free_camera_metadata(meta);
+        EXPECT_EQ(std::vector<int>(r.mSensorMaskExt, r.mSensorMaskExt + 4), c.mask) << c.what;
+        char line[96];
+        std::snprintf(line, sizeof line, "infoSensorMask: [%d %d %d %d], currentSensorMask: [0 1 0 1]", c.mask[0],
+                      c.mask[1], c.mask[2], c.mask[3]);
+        EXPECT_EQ(linesAt(cap.take(), "INFO", line), 1u) << c.what;
     }
     rig->input.mMultiCameraMode = 0;
     std::memset(T::mCommonParam.sensorMask, 0, sizeof T::mCommonParam.sensorMask);

@@ -141,6 +141,8 @@ TEST_F(TreeFlow, QuickShotRuleRows) {
         const char* fastBurst;  // nullptr unset
         const char* logPart;    // "" none looked for
         int ftAfter;
+        int thr0 = 5, thr1 = 5;  // the in-flight thresholds
+        int trigger = -1;        // "HAvailMemSizeTrigger" (MB); -1: as init left it
     };
     const Case cases[] = {
         {"two in flight after a switch", 10, 35, 1, 2, true, {}, nullptr, "[T 2/3, M 0/5]", 10},
@@ -154,11 +156,23 @@ TEST_F(TreeFlow, QuickShotRuleRows) {
         {"deferred jobs and captures at their limits", 56, 35, 1, 0, false,
          {{"defer_job_amount", "200"}, {"govern_capture_times", "5"}}, nullptr, "()  defer job to mfnr: 200!", 3},
         {"quick shot with the fast-burst property", 56, 35, 1, 0, false, {{"quick_shot_mode", "1"}}, "5", "", 56},
+        {"no lowering of a threshold of 2", 10, 35, 1, 0, true, {}, nullptr, "[T 0/2, M 0/5]", 10, 2},
+        {"type 73 lowers both thresholds to 5", 10, 35, 1, 2, false, {{"capture_feature_type", "73"}}, nullptr,
+         "[T 2/5, M 0/5]", 10, 7, 9},
+        // 24 MB of one frame, 2100 of a single capture, the cache in MB; the limit of enough
+        // free memory (8192 MB) until the trigger is above it.
+        {"cache memory", 10, 35, 1, 0, false, {{"diz_cache_memory", "3145728"}}, nullptr,
+         "[nextShot 24 + singleCap 2100 + dizCache 3] = 2127 MB, [3800]", 10},
+        {"trigger at the free memory", 10, 35, 1, 0, false, {}, nullptr, "] = 2124 MB, [3800]", 10, 5, 5, 8192},
+        {"trigger above the free memory", 10, 35, 1, 0, false, {}, nullptr, "] = 2124 MB, [3500]", 10, 5, 5, 8193},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TreeRig rig("params_sample.json", "config_sample.json");
         rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+        rig.decision->mQuickShotInfo.quickShotThreshold[0] = c.thr0;
+        rig.decision->mQuickShotInfo.quickShotThreshold[1] = c.thr1;
+        if (c.trigger >= 0) DizPreviewDecisionTree::mInt32Var.set("HAvailMemSizeTrigger", c.trigger, 3);
         android::DIZParamsHolder holder;
         for (const auto& kv : c.params) holder.setValue(kv.first, kv.second);
         rig.input.mParamsHolder = &holder;
@@ -280,7 +294,7 @@ TEST_F(TreeFlow, LowBatterySwitchesToMfnr) {
         const char* limit;  // nullptr: not configured
         const char* defer;  // nullptr: not configured
         android::DIZCapMode mode;
-        const char* battery;
+        const char* battery;  // nullptr: not reported
         int scene;
         bool switched;
     } const cases[] = {
@@ -288,6 +302,8 @@ TEST_F(TreeFlow, LowBatterySwitchesToMfnr) {
         {"turbo plan at the limit", "[20]", nullptr, DIZ_CAPMODE_REAR_NORMAL, "20", 34, true},
         {"one above the limit", "[20]", nullptr, DIZ_CAPMODE_REAR_NORMAL, "21", 39, false},
         {"battery 0 is not reported", "[20]", nullptr, DIZ_CAPMODE_REAR_NORMAL, "0", 39, false},
+        {"battery 1", "[20]", nullptr, DIZ_CAPMODE_REAR_NORMAL, "1", 39, true},
+        {"no battery level reads as full", "[100]", nullptr, DIZ_CAPMODE_REAR_NORMAL, nullptr, 39, true},
         {"another scene", "[20]", nullptr, DIZ_CAPMODE_REAR_NORMAL, "10", 1, false},
         {"no limit configured", nullptr, nullptr, DIZ_CAPMODE_REAR_NORMAL, "10", 39, false},
         {"deferred captures in mode 0", "[20]", "[1]", DIZ_CAPMODE_REAR_NORMAL, "10", 39, false},
@@ -301,7 +317,7 @@ TEST_F(TreeFlow, LowBatterySwitchesToMfnr) {
         if (c.limit != nullptr) DIZJsonParser::setJsonValue("com.tavro.low.battery.mfnr", c.limit);
         if (c.defer != nullptr) DIZJsonParser::setJsonValue("com.tavro.camera.feature.capture_defer.support", c.defer);
         android::DIZParamsHolder holder;
-        holder.setValue("battery_power_data", c.battery);
+        if (c.battery != nullptr) holder.setValue("battery_power_data", c.battery);
         rig.input.mParamsHolder = &holder;
         rig.input.mAvailableMemory = 8LL << 30;
         DizPreviewDecisionTree::mCommonParam.prevToMFNR() = 0;
@@ -326,9 +342,10 @@ TEST_F(TreeFlow, StableWithAtMostFifteenMovingGyroSamples) {
     TreeRig rig("params_sample.json", "config_sample.json");
     rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
     auto frameWithGyro = [&](float g) {
-        rig.frame(defaultScene().f32("com.tavro.gyro.data", {0.0f, g, 0.0f}));
+        const decisionResult_info_t& r = rig.frame(defaultScene().f32("com.tavro.gyro.data", {0.0f, g, 0.0f}));
         bool stable = false;
         EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<bool>("isStable", stable));
+        EXPECT_EQ(resultParam(r, "camera_is_stable"), stable ? "1" : "0");
         return stable;
     };
     for (int i = 0; i < 5; ++i) frameWithGyro(0.0f);
@@ -372,6 +389,18 @@ TEST_F(TreeFlow, AlgorithmSwitchesAndInputFields) {
         int32_t v = -1;
         EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>(name, v)) << name;
         EXPECT_EQ(v, 1) << name;
+    }
+    // The bool and the text member, each as its own type; no text reads as an empty one.
+    for (const char* raw : {"hq_raw", static_cast<const char*>(nullptr)}) {
+        rig.input.mRequestMixedFormat = raw != nullptr;
+        rig.input.mRawValue = raw;
+        rig.frame(defaultScene());
+        bool mixed = raw == nullptr;
+        EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<bool>("requestMixedFormat", mixed));
+        EXPECT_EQ(mixed, raw != nullptr);
+        std::string text = "-";
+        EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<std::string>("rawValue", text));
+        EXPECT_EQ(text, raw != nullptr ? raw : "");
     }
     // Each switch asks for its own algorithm: all eight on when exactly those are enabled.
     const std::pair<const char*, int> algos[] = {{"isTurboHdrEnable", 65},  {"isMfllEnable", 23},
@@ -520,6 +549,11 @@ TEST_F(TreeFlow, FrameVariablesOfMetadataAndRequest) {
         {"runtime memory in millions", none, {{"runtime_memory_size", "2500000000"}}, "runtime_memory_size", 'i', 2500},
         {"face count", [](FrameMeta& m) { m.i32("com.qti.stats_control.aec_face_num", {3}); }, {}, "faceCnt", 'i', 3},
         {"hdr scene default", none, {}, "hdrSceneState", 'i', 2},
+        {"scene icon default", none, {}, "aiSceneValue", 'i', 0},
+        {"no test pattern", none, {}, "isSensorPrivacyEnabled", 'b', 0},
+        {"hdr scope default", none, {}, "hdrScope", 'i', 0},
+        {"scene icon default under request parameters", none, {{"result_using_string", "1"}}, "aiSceneValue", 'i', 0},
+        {"hdr scope default under request parameters", none, {{"result_using_string", "1"}}, "hdrScope", 'i', 0},
         {"scene from request parameters", none, {{"result_using_string", "1"}, {"ASD_hdr_scene", "5"}},
          "hdrSceneState", 'i', 5},
         {"scene default under request parameters", none, {{"result_using_string", "1"}}, "hdrSceneState", 'i', 2},
@@ -569,6 +603,35 @@ TEST_F(TreeFlow, FrameVariablesOfMetadataAndRequest) {
         pipeline(kPreview, 4)(m);
         rig.frame(m);
         EXPECT_EQ(linesAt(cap.take(), "ERROR", "currentPipeline 4 mismatch"), 1u);
+    }
+    // The forced colour map is the first of the two configured numbers.
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.pf.force.colormap", {3, 4}, "");
+    rig.frame(defaultScene());
+    int32_t colorMap = -999;
+    EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("capForceColorMap", colorMap));
+    EXPECT_EQ(colorMap, 3);
+    DIZJsonParser::removeJsonValue("com.tavro.diz.params.pf.force.colormap");
+    rig.frame(defaultScene());
+    EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("capForceColorMap", colorMap));
+    EXPECT_EQ(colorMap, 0);
+    // Without the intent a frame is a preview; without the compensation its EV is 0. Debug mode 1
+    // reports the total, the global value and their difference.
+    for (const auto& [ec, total] : {std::pair<int, int>{-1, 0}, {6, 6}}) {
+        FrameMeta m;
+        if (ec >= 0) m.tag(ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION, {ec});
+        LogMasksOn masks;
+        LogCapture cap;
+        g_debugPreviewDecisionJsonTreeMode = 1;
+        rig.frame(m, {{"global_ev_value", "2"}});
+        g_debugPreviewDecisionJsonTreeMode = 0;
+        int32_t intent = -999, v = -999;
+        EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("captureIntent", intent));
+        EXPECT_EQ(intent, 1) << ec;
+        EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("exposureCompenstation", v));
+        EXPECT_EQ(v, total) << ec;
+        const std::string line = "totalevval,gloableEvVal,touchEvVal: [" + std::to_string(total) + " 2 " +
+                                 std::to_string(total - 2) + "], active: [0 1], touchValue:0";
+        EXPECT_EQ(linesAt(cap.take(), "INFO", line), 1u) << line;
     }
     // Computed variables, asked during the frame: the dark boost gain of the metadata and the
     // sensor's remosaic thresholds, each from its own key.
@@ -644,6 +707,27 @@ TEST_F(TreeFlow, FrameVariablesOfMetadataAndRequest) {
     const int* mask = DizPreviewDecisionTree::mCommonParam.sensorMask;
     EXPECT_EQ(std::vector<int>(mask, mask + 4), (std::vector<int>{0, 1, 1, 0}));
     EXPECT_EQ(linesAt(cap.take(), "INFO", "pipeline: [2 2], sensorMask: [0 1 1 0, 0 1 1 0]"), 2u);
+    // Without the mask tag the last mask holds, with the entry of the current pipeline set; the
+    // macro pipeline of the camera leaves the last pipeline alone.
+    const std::tuple<int, int, std::vector<int>> macro[] = {
+        {0, 1, {0, 1, 1, 0}}, {2, 0, {1, 1, 1, 0}}, {4, 3, {0, 1, 1, 1}}};
+    for (const auto& [camera, current, want] : macro) {
+        rig.input.mPhysicCameraId = camera;
+        g_debugPreviewDecisionJsonTreeMode = 1;
+        rig.frame(defaultScene(), {{"macro_closeup_enable", "1"}});
+        g_debugPreviewDecisionJsonTreeMode = 0;
+        EXPECT_EQ(std::vector<int>(mask, mask + 4), want) << camera;
+        char line[96];
+        std::snprintf(line, sizeof line, "pipeline: [2 %d], sensorMask: [0 1 1 0, %d %d %d %d]", current, want[0],
+                      want[1], want[2], want[3]);
+        EXPECT_EQ(linesAt(cap.take(), "INFO", line), 1u) << line;
+    }
+    // A camera outside the eight has no last sensor mode.
+    rig.input.mPhysicCameraId = 9;
+    rig.frame(defaultScene());
+    int32_t lastMode = -999;
+    EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("lastSensorMode", lastMode));
+    EXPECT_EQ(lastMode, -1);
 }
 
 // Two-exposure motion capture reports the flicker state and takes the pipeline of the camera.
@@ -666,6 +750,7 @@ TEST_F(TreeFlow, TwoExposureMotionCaptureFlickerAndPipeline) {
         {"flag zero", 0, "1", 2, "", -1},
         {"flag absent", -1, "1", 2, "", -1},
         {"motion capture off", 1, "0", 2, "", -1},
+        {"motion capture not asked", 1, nullptr, 2, "", -1},
         {"a physical camera outside the table", 1, "1", 2, "1", -1, 1},
     };
     LogMasksOn masks;
@@ -677,8 +762,13 @@ TEST_F(TreeFlow, TwoExposureMotionCaptureFlickerAndPipeline) {
         if (c.flicker >= 0) m.i32("com.tavro.aec.flickermode", {c.flicker});
         rig.input.mPhysicCameraId = c.physical;
         cap.take();
-        const decisionResult_info_t& r = rig.frame(m, {{"motion_capture_enable", c.enable}});
-        EXPECT_EQ(linesAt(cap.take(), "ERROR", "g_physicalId 1 mismatch"), c.physical == 1 ? 1u : 0u) << c.what;
+        std::map<std::string, std::string> params;
+        if (c.enable != nullptr) params["motion_capture_enable"] = c.enable;
+        const decisionResult_info_t& r = rig.frame(m, params);
+        const std::vector<LogLine> lines = cap.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "g_physicalId 1 mismatch"), c.physical == 1 ? 1u : 0u) << c.what;
+        const std::string line = "flickermode: " + std::to_string(c.flicker) + ", isFlicker: " + c.reported;
+        EXPECT_EQ(linesAt(lines, "INFO", line), *c.reported != '\0' ? 1u : 0u) << c.what;
         EXPECT_EQ(resultParam(r, "preview_is_flicker"), c.reported) << c.what;
         int32_t pipeline = -999;
         EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("currentPipeline", pipeline));
@@ -697,6 +787,17 @@ TEST_F(TreeFlow, BokehPipelineByOperationMode) {
         int32_t pipeline = -999;
         EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("currentPipeline", pipeline));
         EXPECT_EQ(pipeline, expected) << mode;
+    }
+    // The last pipeline is that of the latest preview or snapshot tag.
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(android::DIZ_CAPMODE_REAR_BOKEH, kAllAlgos, {{"operation_mode", "32816"}});
+    for (const auto& [tag, p] : {std::pair<const char*, int>{"com.tavro.diz.sat.preview.master.pipeline", 1},
+                                 {"com.tavro.diz.sat.snapshot.master.pipeline", 3}}) {
+        rig.frame(defaultScene().i32(tag, {p}));
+        rig.frame(defaultScene());
+        int32_t pipeline = -999;
+        EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("currentPipeline", pipeline));
+        EXPECT_EQ(pipeline, p) << tag;
     }
 }
 
@@ -733,6 +834,65 @@ TEST_F(TreeFlow, CameraModeBySensorAndFeatureType) {
         EXPECT_EQ(DizPreviewDecisionTree::mCommonParam[kCpCameraMode], c.mode)
             << c.feature << " " << (c.operationMode ? c.operationMode : "-") << " " << c.binning << " " << c.platform;
     }
+}
+
+// The frame start resets the listed members of the result record and keeps every other; the
+// previous frame's limiter and counter reset are read before its variables are dropped.
+TEST_F(TreeFlow, FrameStartResetsTheResultRecord) {
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+    auto fill7 = [](auto& a) { std::fill(std::begin(a), std::end(a), 7); };
+    auto zero = [](const auto& a) { return std::all_of(std::begin(a), std::end(a), [](auto v) { return v == 0; }); };
+    decisionResult_info_t r;
+    r.mMetaIndex = r.mThumbnailIndex = r.mTurboFusionNightTotalExpTime = 7;
+    r.mIsMfnrSelected = true;
+    r.mDizAlgoFlag = r.mDizBurstAlgoFlag = {"diz_algo_mfnr"};
+    fill7(r.mCaptureEVList);
+    fill7(r.mRequestSensorModeList);
+    fill7(r.mCaptureETList);
+    fill7(r.mRequestFormatList);
+    fill7(r.mSensorMask);
+    fill7(r.mSensorMaskExt);
+    fill7(r.mFlashTypeList);
+    r.mMultiFrameCount = r.mNightTotalExpTime = r.mMasterPipeline = 7;
+    DizPreviewDecisionTree::mBoolVar.set("turboRawNightLimiter", true, 0);
+    DizPreviewDecisionTree::mInt32Var.set("turboRawCntCounterReset", 3, 0);
+    rig.decision->initInputResultParams(rig.input, r, nullptr);
+    EXPECT_EQ(r.mMetaIndex, 1);
+    EXPECT_EQ(r.mThumbnailIndex, 1);
+    EXPECT_EQ(r.mTurboFusionNightTotalExpTime, 0);
+    EXPECT_FALSE(r.mIsMfnrSelected);
+    EXPECT_TRUE(r.mDizAlgoFlag.empty());
+    EXPECT_TRUE(r.mDizBurstAlgoFlag.empty());
+    EXPECT_TRUE(zero(r.mCaptureEVList));
+    EXPECT_TRUE(zero(r.mRequestSensorModeList));
+    EXPECT_TRUE(zero(r.mCaptureETList));
+    EXPECT_TRUE(zero(r.mRequestFormatList));
+    EXPECT_TRUE(zero(r.mSensorMask));
+    EXPECT_TRUE(zero(r.mSensorMaskExt));
+    EXPECT_TRUE(zero(r.mFlashTypeList));
+    EXPECT_EQ(r.mMultiFrameCount, 7);
+    EXPECT_EQ(r.mNightTotalExpTime, 7);
+    EXPECT_EQ(r.mMasterPipeline, 7);
+    EXPECT_TRUE(DizPreviewDecisionTree::mCommonParam.prevTurboRawNightLimiter);
+    EXPECT_EQ(DizPreviewDecisionTree::mCommonParam.prevTurboRawCntCounterReset, 3);
+    // Both were variables of that frame: the next start finds neither.
+    rig.decision->initInputResultParams(rig.input, r, nullptr);
+    EXPECT_FALSE(DizPreviewDecisionTree::mCommonParam.prevTurboRawNightLimiter);
+    EXPECT_EQ(DizPreviewDecisionTree::mCommonParam.prevTurboRawCntCounterReset, 0);
+}
+
+// The per-sensor variables are dropped when the sensor name changes, not when it repeats.
+TEST_F(TreeFlow, PerSensorVariablesDropOnANewSensorName) {
+    TreeRig rig("params_sample.json", "config_sample.json");
+    rig.init(DIZ_CAPMODE_REAR_NORMAL, kAllAlgos);
+    rig.frame(defaultScene());
+    int32_t v = 0;
+    DizPreviewDecisionTree::mInt32Var.set("sensorTuned", 5, 2);
+    rig.frame(defaultScene());
+    EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("sensorTuned", v));
+    rig.frame(defaultScene().text("com.tavro.SensorName", "OV64B"));
+    EXPECT_FALSE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("sensorTuned", v));
 }
 
 // The sensor name of a frame is its first 32 bytes.
@@ -852,6 +1012,17 @@ TEST_F(TreeFlow, BaseHdrIconHoldAndFusionMask) {
         int32_t v = 0;
         EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("sNumberofKeepHdrScene", v));
         EXPECT_EQ(v, steps[i].count) << "step " << i;
+    }
+    // The hold is a variable of the frame; a frame without a capture mode starts it again.
+    {
+        DizPreviewDecisionTree::clearValueInKeyValuePairTableFlag(0);
+        int32_t v = 0;
+        EXPECT_FALSE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("sNumberofKeepHdrScene", v));
+        decisionResult_info_t r;
+        r.mDizAlgoFlag = merge;
+        rig.decision->updateOtherParams(rig.input, r, nullptr);
+        EXPECT_TRUE(DizPreviewDecisionTree::findValueByKeyInKeyValuePairTable<int32_t>("sNumberofKeepHdrScene", v));
+        EXPECT_EQ(v, 1);
     }
     struct Zoom {
         float zoom;
