@@ -352,6 +352,7 @@ TEST_F(MaskDistortionTest, FaceRectifyRefusals) {
         EXPECT_EQ(log.at("INFO", "releaseHandle done ret:0 \n"), c.released ? 1u : 0u);
     }
     root.removeControl(kFdc);
+    EXPECT_EQ(standin_handles_release(kFdc), 1) << "the handle whose release was refused";
 }
 
 TEST_F(MaskDistortionTest, MorphLibraryWithoutItsTableLeavesTheMask) {
