@@ -83,6 +83,9 @@ const std::vector<ParamHolderTypeGroup>& initParamGroupMap();
 // Algorithm-enable variables read at init, in order.
 const std::vector<std::pair<std::string, AlgoType>>& algoEnableVarMap();
 
+// The member name a result name is routed to by resultVarMemberMap (the name itself when it has
+// no route), whether or not that member has a place.
+const std::string& resultRouteOf(const std::string& name);
 // The result member a result name is written into (name routed through resultVarMemberMap,
 // then found in resultInfoOffsetMap); null when the name is not a result member.
 const DizResultMember* resultMemberOf(const std::string& name);

@@ -25,17 +25,10 @@ bool inKeys(const std::vector<std::string>& keys, const std::string& name) {
     return false;
 }
 
-// The member name a result name is routed to, whether or not that member has a place.
-const std::string& routedName(const std::string& name) {
-    const auto& route = dizpdtables::resultVarMemberMap();
-    auto it = route.find(name);
-    return it != route.end() ? it->second : name;
-}
-
 void logMissing(const std::string& name) {
     if (debugMode1())
         DIZ_LOGI(ALGO_PREVIEWDECISION, "param is not exist in decisionInput_info_t:%s or ResultParam:%s",
-                 routedName(name).c_str(), name.c_str());
+                 dizpdtables::resultRouteOf(name).c_str(), name.c_str());
 }
 
 // A number into a number member (the configuration check keeps other members away).
@@ -186,7 +179,7 @@ void applyLevel(DizPreviewDecisionTree& d, const Level& level, bool base, const 
             DizPreviewDecisionTree::updateResVector(name, t, result);
         } else {
             DIZ_LOGE(ALGO_PREVIEWDECISION, "param is not exist in decisionInput_info_t:%s or ResultParam:%s",
-                     routedName(name).c_str(), name.c_str());
+                     dizpdtables::resultRouteOf(name).c_str(), name.c_str());
         }
     }
     d.updateArrParamByMap(level, input, result, metadata);

@@ -240,12 +240,16 @@ const std::vector<std::pair<std::string, AlgoType>>& algoEnableVarMap() {
     return t;
 }
 
+const std::string& resultRouteOf(const std::string& name) {
+    const auto& route = resultVarMemberMap();
+    auto r = route.find(name);
+    return r != route.end() ? r->second : name;
+}
+
 namespace {
 
 const DizResultMember* findResultMember(const std::string& name) {
-    const auto& route = resultVarMemberMap();
-    auto r = route.find(name);
-    const std::string& member = r != route.end() ? r->second : name;
+    const std::string& member = resultRouteOf(name);
     const auto& members = resultInfoOffsetMap();
     auto m = members.find(member);
     return m != members.end() ? &m->second : nullptr;

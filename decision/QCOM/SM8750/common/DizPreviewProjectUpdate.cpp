@@ -185,10 +185,10 @@ void updateFrameResult(int code, DizPreviewDecisionTree& decision, const FrameSt
 
     int32_t unkept = 1;
     int32_t& keep = state.keepHdrScene != nullptr ? *state.keepHdrScene : unkept;
+    // Type 0 below by the decision's own name, "diz_algo_none": the name an empty list is given,
+    // which the host's name table (no entry 0) would not match.
     if (captureMode != 1) {
         keep = 1;
-    // Type 0 by the decision's own name, "diz_algo_none": the name an empty list is given, which the
-    // host's name table (no entry 0) would not match.
     } else if ((listHas(result, 0) && bracket == 0) || listHas(result, DIZ_ALGO_MERGE_HDR)) {
         if (keep < gDizPd.tuning.DELAY_SHOW_OR_HIND_HDR_ICON) ++keep;
     } else {
