@@ -45,6 +45,13 @@
 
 namespace {
 
+// Waits for the engine thread to make the node ready: at most 10 s (slow trees).
+template <typename Node>
+bool becomesReady(const Node* node) {
+    for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);
+    return node->ready();
+}
+
 using android::DIZSuperEISNode;
 
 constexpr const char* kEis = "libEIS";
@@ -366,8 +373,7 @@ TEST_F(SuperEis, ConfigurationLines) {
     PreviewTestFrame& starter = frame(1, 0);
     starter.data.physicCameraId = 2;
     stream.node->doProcess(&starter.data);
-    for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);
-    ASSERT_TRUE(node->ready());
+    ASSERT_TRUE(becomesReady(node));
     lines = log.take();
     EXPECT_EQ(linesAt(lines, "WARN", "inputRatio is:1.777778, inFrameRatio is:1.333333"), 1u);
     EXPECT_EQ(linesAt(lines, "WARN", "cropFactorH is:1.200000, cropFactorV is:1.200000"), 1u);
@@ -434,8 +440,7 @@ TEST_F(SuperEis, ModeWordZeroTakesTheMultiCameraSectionAtTheInputSize) {
     EXPECT_EQ(count(kEis, "create("), 0u);
     PreviewTestFrame& f = frame(1, 0);
     EXPECT_EQ(stream.node->doProcess(&f.data), -22);
-    for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);  // at most 10 s (slow trees)
-    ASSERT_TRUE(node->ready());
+    ASSERT_TRUE(becomesReady(node));
     EXPECT_EQ(lineStarting(journal(kEis), "create("),
               "create(flags=0xD0 camera=0 cams=3 frame=16x8 out=16x8 crop=1.2000,1.2000 count=0 layout=new lag0=0)");
     // The easing table of the quick crop ramp.
@@ -619,8 +624,7 @@ TEST_F(SuperEis, DumpModeInVideoOrWithModeWordZeroOnly) {
         if (c.mode == 0) {
             PreviewTestFrame& f = frame(1, 0);
             stream.node->doProcess(&f.data);
-            for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);
-            ASSERT_TRUE(node->ready());
+            ASSERT_TRUE(becomesReady(node));
             // Preview in dump mode: the first frame is held, the next leaves with 0 and the
             // engine sees neither (the mode word 0 is not enabled: the frames go in directly).
             EXPECT_EQ(stream.node->doProcess(&frame(2, 0).data), -1024);
@@ -726,8 +730,7 @@ TEST_F(SuperEis, TheMasterPipelineAndItsSensorModePickTheSourceCamera) {
     ASSERT_NE(node, nullptr);
     PreviewTestFrame& first = frame(1, 0);
     stream.node->doProcess(&first.data);
-    for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);
-    ASSERT_TRUE(node->ready());
+    ASSERT_TRUE(becomesReady(node));
     struct Row {
         int32_t pipeline;  // < 0: no tag
         std::vector<int32_t> modes;
@@ -793,8 +796,7 @@ TEST_F(SuperEis, TheMasterPipelineAndItsSensorModePickTheSourceCamera) {
         EXPECT_EQ(std::count(infos.begin(), infos.end(), "camCfgCount " + std::to_string(stage.records)), 1);
         PreviewTestFrame& start = frame(20, 0);
         stream.node->doProcess(&start.data);
-        for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);
-        ASSERT_TRUE(node->ready());
+        ASSERT_TRUE(becomesReady(node));
         for (const Step& st : stage.steps) {
             SCOPED_TRACE(n);
             standin_journal_clear(kEis);
@@ -886,8 +888,7 @@ TEST_F(SuperEis, AFrameAfterARefusedInitConfiguresTheConstructionSize) {
     EXPECT_EQ(stream.driver->startStream(nullptr), -22);
     LogCapture log;
     stream.node->doProcess(&frame(1, 0).data);
-    for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);
-    ASSERT_TRUE(node->ready());
+    ASSERT_TRUE(becomesReady(node));
     const std::string create = lineStarting(journal(kEis), "create(");
     EXPECT_NE(create.find(" frame=0x0 out=0x0 "), std::string::npos) << create;
     const auto lines = log.take();
@@ -1402,8 +1403,7 @@ TEST_F(SuperEis, MetadataLinesOfAMultiCameraFrame) {
     ASSERT_NE(node, nullptr);
     PreviewTestFrame& first = frame(1, 0);
     stream.node->doProcess(&first.data);
-    for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);
-    ASSERT_TRUE(node->ready());
+    ASSERT_TRUE(becomesReady(node));
     std::vector<uint8_t> regions(32, 0);
     const int32_t rects[8] = {1, 2, 3, 9, 4, 5, 6, 7};
     std::memcpy(regions.data(), rects, sizeof(rects));
@@ -1519,8 +1519,7 @@ TEST_F(SuperEis, TheGravityLagNeedsMoreThanOneAndAnExposingFrame) {
         ASSERT_NE(node, nullptr);
         PreviewTestFrame& first = frame(1, 0);
         stream.node->doProcess(&first.data);
-        for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);
-        ASSERT_TRUE(node->ready());
+        ASSERT_TRUE(becomesReady(node));
         // A frame with the control, then one without: the second never sees the first's control.
         for (const std::vector<uint8_t>* control : {c.control, static_cast<const std::vector<uint8_t>*>(nullptr)}) {
             PreviewTestFrame& f = frame(2, 0);
@@ -1837,8 +1836,7 @@ TEST_F(SuperEis, QuickCropRampsOnTheEasingAndTheStabilityTagCountsTheRing) {
     auto* node = open("preview_supereis", 0);
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(stream.node->doProcess(&frame(1, 0).data), -22);
-    for (int i = 0; i < 10000 && !node->ready(); ++i) usleep(1000);  // at most 10 s (slow trees)
-    ASSERT_TRUE(node->ready());
+    ASSERT_TRUE(becomesReady(node));
     // An absent "quick_video_eis" records the request (the frame passes the node) ...
     PreviewTestFrame& request = frame(2, 0);
     run(request);
