@@ -20,10 +20,7 @@ bool CaptureOwner::waitFor(const void* capture, const char* entry, std::unique_l
         DIZ_LOGE(ALGO_TURBO_HDR, "%s: no capture", entry);
         return false;
     }
-    if (mOwner == nullptr || mOwner == capture) {
-        mOwner = capture;
-        return true;
-    }
+    if (mOwner == nullptr || mOwner == capture) return true;
     const int64_t limit = mWaitMs.load();
     DIZ_LOGI(ALGO_TURBO_HDR, "%s: %s capture %p waits for capture %p", entry, mName, capture, mOwner);
     const bool free = mFree.wait_for(lock, std::chrono::milliseconds(std::max<int64_t>(limit, 0)),
@@ -33,15 +30,24 @@ bool CaptureOwner::waitFor(const void* capture, const char* entry, std::unique_l
                  static_cast<long long>(limit), capture);
         return false;
     }
-    mOwner = capture;
     return true;
+}
+
+std::vector<CaptureOwner::Entry>::iterator CaptureOwner::find(const void* capture) {
+    return std::find_if(mRegistered.begin(), mRegistered.end(), [capture](const Entry& e) { return e.capture == capture; });
 }
 
 bool CaptureOwner::enter(const void* capture, const char* entry, bool* added) {
     std::unique_lock<std::mutex> lock(mMutex);
     if (!waitFor(capture, entry, lock)) return false;
-    *added = std::find(mRegistered.begin(), mRegistered.end(), capture) == mRegistered.end();
-    if (*added) mRegistered.push_back(capture);
+    mOwner = capture;
+    const auto at = find(capture);
+    *added = at == mRegistered.end();
+    if (*added) {
+        mRegistered.push_back({capture, false, false});
+    } else {
+        *at = {capture, false, false};
+    }
     return true;
 }
 
@@ -67,7 +73,7 @@ void CaptureOwner::forget(const void* capture) {
     bool wasOwner = false;
     {
         std::lock_guard<std::mutex> lock(mMutex);
-        const auto at = std::find(mRegistered.begin(), mRegistered.end(), capture);
+        const auto at = find(capture);
         const bool wasRegistered = at != mRegistered.end();
         if (wasRegistered) mRegistered.erase(at);
         wasOwner = mOwner == capture;
@@ -79,9 +85,20 @@ void CaptureOwner::forget(const void* capture) {
     if (wasOwner) mFree.notify_all();
 }
 
+void CaptureOwner::endRegister(const void* capture) {
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (mOwner != capture) return;
+        mOwner = nullptr;
+    }
+    mFree.notify_all();
+}
+
 bool CaptureOwner::take(const void* capture, const char* entry) {
     std::unique_lock<std::mutex> lock(mMutex);
-    return waitFor(capture, entry, lock);
+    if (!waitFor(capture, entry, lock)) return false;
+    mOwner = capture;
+    return true;
 }
 
 void CaptureOwner::release(const void* capture) {
@@ -89,6 +106,8 @@ void CaptureOwner::release(const void* capture) {
         std::lock_guard<std::mutex> lock(mMutex);
         if (mOwner != capture) return;
         mOwner = nullptr;
+        const auto at = find(capture);
+        if (at != mRegistered.end()) at->processed = true;
     }
     mFree.notify_all();
 }
@@ -98,11 +117,30 @@ bool CaptureOwner::owns(const void* capture) const {
     return capture != nullptr && mOwner == capture;
 }
 
-bool CaptureOwner::mayPreSend(const void* capture, const char* entry) const {
+bool CaptureOwner::mayPreSend(const void* capture, const char* entry) {
     std::lock_guard<std::mutex> lock(mMutex);
     if (capture != nullptr && mOwner == capture) return true;
-    DIZ_LOGE(ALGO_TURBO_HDR, "%s: %s owned by capture %p, frame of capture %p left to its process step", entry, mName,
-             mOwner, capture);
+    const auto at = find(capture);
+    const bool othersBefore = std::any_of(mRegistered.begin(), mRegistered.end(), [capture](const Entry& e) {
+        return e.capture != capture && !e.processed;
+    });
+    if (at == mRegistered.end()) {
+        DIZ_LOGE(ALGO_TURBO_HDR, "%s: capture %p not registered with %s, frame left to its process step", entry,
+                 capture, mName);
+        return false;
+    }
+    if (mOwner == nullptr && !at->processed && !at->refused && !othersBefore) {
+        mOwner = capture;
+        return true;
+    }
+    at->refused = true;
+    if (mOwner != nullptr) {
+        DIZ_LOGE(ALGO_TURBO_HDR, "%s: %s owned by capture %p, frame of capture %p left to its process step", entry,
+                 mName, mOwner, capture);
+    } else {
+        DIZ_LOGE(ALGO_TURBO_HDR, "%s: %s shared by %zu registered captures, frame of capture %p left to its process step",
+                 entry, mName, mRegistered.size(), capture);
+    }
     return false;
 }
 
@@ -111,7 +149,8 @@ bool CaptureOwner::leave(const void* capture, const char* entry) {
     bool last = false;
     {
         std::lock_guard<std::mutex> lock(mMutex);
-        mRegistered.erase(std::remove(mRegistered.begin(), mRegistered.end(), capture), mRegistered.end());
+        const auto at = find(capture);
+        if (at != mRegistered.end()) mRegistered.erase(at);
         if (mOwner == capture) mOwner = nullptr;
         if (mRegistered.empty() && mOwner == nullptr) {
             mOwner = capture;

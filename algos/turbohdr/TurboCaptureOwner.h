@@ -1,11 +1,14 @@
-// One capture at a time per turbo HDR generation: the capture that registers owns the generation
-// until its process step (or its unregister) returns. Others' register and process wait, bounded;
-// their pre-sends are refused (the process step adds those frames). Cancels are kept per capture,
-// so one capture's cancel never stops another's run. Cancel, get-info, the timer and the SDK's
-// callbacks only read or write atomics here and never wait.
-// Known stall, not yet mended: when a later capture registers first and one of its steps then
-// waits for the earlier capture's steps, the earlier capture's register and process each wait out
-// the limit and are refused.
+// One capture at a time per turbo HDR generation. A capture owns the generation during its
+// register step, and from its first accepted pre-send, or from the start of its process step,
+// until that process step (or its unregister) returns. Register and process wait, bounded, while
+// another capture owns it; the end of a register step frees it, so overlapping captures whose
+// steps wait for each other do not stall on it. A pre-send is accepted only while no other registered capture is still before its process
+// step and none of the capture's earlier pre-sends was refused: the others' frames are added by
+// their process steps. Cancels are kept per capture, so one capture's cancel never stops another's
+// run. Cancel, get-info, the timer and the SDK's callbacks only read or write atomics here and
+// never wait.
+// A later capture that pre-sent while it was the only one registered still makes the register of
+// an earlier one wait for its process step (bounded): its frames are in the engine.
 #pragma once
 
 #include <atomic>
@@ -31,19 +34,25 @@ public:
     CaptureOwner(const CaptureOwner&) = delete;
     CaptureOwner& operator=(const CaptureOwner&) = delete;
 
-    // Register: waits until no other capture owns the generation, then owns it and counts as
-    // registered. False (logged) when the wait ran out or the capture is null.
+    // Register: waits until no other capture owns the generation, then owns it until endRegister
+    // and counts as registered (and as before its process step). False (logged) when the wait ran
+    // out or the capture is null.
     bool enter(const void* capture, const char* entry);
     // Register of a request: as enter; a request destroyed while still registered is forgotten
     // by its release callback (no longer registered, owner or cancelled), so that it neither
     // keeps the engine alive nor holds the generation, and its address may serve a new request.
     bool enterRequest(AlgoProcessData* request, const char* entry);
-    // Process: the same wait; the owner stays until release.
+    // End of the register step: the capture no longer owns the generation.
+    void endRegister(const void* capture);
+    // Process: the same wait, then owns the generation until release.
     bool take(const void* capture, const char* entry);
-    // End of the process step: the capture no longer owns the generation (it stays registered).
+    // End of the process step: the capture no longer owns the generation; it stays registered,
+    // past its process step.
     void release(const void* capture);
-    // Pre-send: true only for the owner; others are logged and refused. Never waits.
-    bool mayPreSend(const void* capture, const char* entry) const;
+    // Pre-send: true for the owner, and for a capture none of whose pre-sends was refused when
+    // nobody owns the generation and every other registered capture is past its process step (it
+    // then owns it). Others are logged and refused. Never waits.
+    bool mayPreSend(const void* capture, const char* entry);
     bool owns(const void* capture) const;
 
     // Unregister: the capture is no longer registered nor owner. True when it was the last
@@ -74,8 +83,15 @@ private:
         CaptureOwner* owner;
     };
 
+    struct Entry {
+        const void* capture;
+        bool processed;  // its process step has returned
+        bool refused;    // a pre-send was refused: its process step adds every frame
+    };
+
     bool waitFor(const void* capture, const char* entry, std::unique_lock<std::mutex>& lock);
     bool enter(const void* capture, const char* entry, bool* added);
+    std::vector<Entry>::iterator find(const void* capture);
     void forget(const void* capture);
 
     const char* mName;
@@ -83,10 +99,28 @@ private:
     mutable std::mutex mMutex;
     std::condition_variable mFree;
     const void* mOwner = nullptr;
-    std::vector<const void*> mRegistered;
+    std::vector<Entry> mRegistered;
     std::atomic<const void*> mCancelled[kCancelSlots] = {};
     std::atomic<const void*> mRunning{nullptr};
     std::atomic<int64_t> mWaitMs{kDefaultWaitMs};
+};
+
+// Owns the generation for one register step of a request; freed by the destructor.
+class RegisterTurn {
+public:
+    RegisterTurn(CaptureOwner& owner, AlgoProcessData* request, const char* entry)
+        : mOwner(owner), mCapture(request), mHeld(owner.enterRequest(request, entry)) {}
+    ~RegisterTurn() {
+        if (mHeld) mOwner.endRegister(mCapture);
+    }
+    RegisterTurn(const RegisterTurn&) = delete;
+    RegisterTurn& operator=(const RegisterTurn&) = delete;
+    explicit operator bool() const { return mHeld; }
+
+private:
+    CaptureOwner& mOwner;
+    const void* mCapture;
+    bool mHeld;
 };
 
 // Owns the generation for one process step; released by the destructor.

@@ -267,21 +267,30 @@ TEST_F(DecisionRoad, Project52813RearBokehRunsFromRequestToReport) {
 }
 
 // Two overlapping front-normal turbo-HDR captures of project 51203 with the default trigger
-// project: capture 2's face-restore pre-process begins only after capture 1's face restore ended.
+// project: capture 2's face-restore pre-process begins only after capture 1's face restore ended,
+// and both captures' turbo HDR steps succeed whichever capture registers first.
 TEST_F(TurboHdrRoad, FrontNormalFaceRestoreOfTheSecondCaptureWaitsForTheFirst) {
-    const RunResult r = runScenario(
-        R"("json_params": "params.json", "capture_mode": 1,
-           "enabled_algos": ["diz_algo_turbo_hdr", "diz_algo_face_restore", "diz_algo_face_beauty"], "steps": [],
-           "params": {"capture_job_type": "1"},
-           "frames": [{"generate": {"format": "NV21", "width": 64, "height": 48}}],
-           "decision": {"captures": 2, "overlap": true, "async": true, "step_delay_ms": 15})");
-    ASSERT_EQ(r.code, 0) << r.err;
-    Json rep = report(dir_ / "out");
-    json_object* first = capture(rep, 0);
-    json_object* second = capture(rep, 1);
-    ASSERT_NE(stage(first, "facerestoreProcess"), nullptr);
-    EXPECT_GE(ms(step(second, "facerestorePreProcess"), "start_ms"), ms(step(first, "facerestoreProcess"), "end_ms"));
-    EXPECT_EQ(deps(stage(first, "postprocess")).back(), "maskrefine");
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE(run);
+        fs::remove_all(dir_ / "out");
+        const RunResult r = runScenario(
+            R"("json_params": "params.json", "capture_mode": 1,
+               "enabled_algos": ["diz_algo_turbo_hdr", "diz_algo_face_restore", "diz_algo_face_beauty"], "steps": [],
+               "params": {"capture_job_type": "1"},
+               "frames": [{"generate": {"format": "NV21", "width": 64, "height": 48}}],
+               "decision": {"captures": 2, "overlap": true, "async": true, "step_delay_ms": 15})");
+        ASSERT_EQ(r.code, 0) << r.err;
+        Json rep = report(dir_ / "out");
+        json_object* first = capture(rep, 0);
+        json_object* second = capture(rep, 1);
+        ASSERT_NE(stage(first, "facerestoreProcess"), nullptr);
+        EXPECT_GE(ms(step(second, "facerestorePreProcess"), "start_ms"), ms(step(first, "facerestoreProcess"), "end_ms"));
+        EXPECT_EQ(deps(stage(first, "postprocess")).back(), "maskrefine");
+        for (json_object* cap : {first, second})
+            for (const char* name : {"turboHDRinit", "turboHDRProc", "turboHDRUninit"})
+                EXPECT_EQ(num(step(cap, name), "status"), 0) << name;
+        EXPECT_EQ(occurrences(r.err, "busy with capture"), 0u);
+    }
 }
 
 // Front-normal merge HDR captures of project 51203 without faces: AI deblur hands its frame over in

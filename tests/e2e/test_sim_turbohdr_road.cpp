@@ -273,34 +273,50 @@ TEST_F(TurboHdrSimRoad, ShortTimeOutGivesTheCorrectedFrame) {
     }
 }
 
+// Two captures of one generation. Registered together, before any frame arrives: neither may
+// hand frames over early, and each process step adds its own four. The second registered only
+// after the first handed frames over: its register waits for the first's process step, and its
+// own frames then go over early.
 TEST_F(TurboHdrSimRoad, OverlappingCapturesTakeTurns) {
-    for (int version : {1, 2}) {
-        SCOPED_TRACE(version);
-        const Json r = runRoad(version, R"({"width": 32, "height": 24, "evs": [0, 0, -6, 6], "pre_send": 2, "captures": 2,
-            "stagger_ms": 10, "frame_interval_ms": 30, "journals": ["libarcsoft_turbo_raw"]})", R"({"frame_sleep_ms": 20})");
-        json_object* road = get(r.get(), "turbo_hdr");
-        ASSERT_NE(road, nullptr);
-        // The capture whose register returned first owns the engine first (on a loaded machine the
-        // later-staggered one may get there first).
-        json_object* first = at(get(road, "captures"), 0);
-        json_object* second = at(get(road, "captures"), 1);
-        auto registerEnd = [](json_object* capture) { return num(at(get(capture, "calls"), 0), "end_ms"); };
-        if (registerEnd(second) < registerEnd(first)) std::swap(first, second);
-        EXPECT_EQ(calls(first), "register=0 pre_send=0 pre_send=0 process=0 unregister=0");
-        EXPECT_EQ(calls(second), "register=0 pre_send=0 pre_send=0 process=0 unregister=0");
-        // The second's register returns once the first's process step gives the engine up, which
-        // the road may record before it records that step's end.
-        EXPECT_GE(registerEnd(second), num(at(get(first, "calls"), 3), "start_ms"));
-        EXPECT_EQ(num(first, "frame_num"), 1);
-        EXPECT_EQ(num(second, "frame_num"), 1);
-        EXPECT_NE(str(get(first, "slot0"), "fnv1a"), str(get(second, "slot0"), "fnv1a"));
-        // Eight frames added, in two runs of four, never mixed.
-        std::string order;
-        for (const std::string& l : journal(road)) {
-            if (l.rfind("input state=", 0) == 0) order += field(l, "index");
-            if (l.rfind("ARC_Turbo_RAW_Process", 0) == 0) order += "|";
+    struct Case {
+        const char* what;
+        int staggerMs, intervalMs;
+        const char* calls;
+        bool registerWaits;
+    };
+    const Case cases[] = {
+        {"registered together", 0, 100, "register=0 pre_send=-1 pre_send=-1 process=0 unregister=0", false},
+        {"second after the first's early frames", 150, 50, "register=0 pre_send=0 pre_send=0 process=0 unregister=0",
+         true},
+    };
+    for (const Case& c : cases) {
+        for (int version : {1, 2}) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(version));
+            const Json r = runRoad(version, R"({"width": 32, "height": 24, "evs": [0, 0, -6, 6], "pre_send": 2, "captures": 2,
+                "stagger_ms": )" + std::to_string(c.staggerMs) + R"(, "frame_interval_ms": )" + std::to_string(c.intervalMs) +
+                R"(, "journals": ["libarcsoft_turbo_raw"]})", R"({"frame_sleep_ms": 20})");
+            json_object* road = get(r.get(), "turbo_hdr");
+            ASSERT_NE(road, nullptr);
+            json_object* first = at(get(road, "captures"), 0);
+            json_object* second = at(get(road, "captures"), 1);
+            EXPECT_EQ(calls(first), c.calls);
+            EXPECT_EQ(calls(second), c.calls);
+            auto registerEnd = [](json_object* capture) { return num(at(get(capture, "calls"), 0), "end_ms"); };
+            // A waiting register returns once the first's process step gives the engine up, which
+            // the road may record before it records that step's end.
+            const int firstProcess = num(at(get(first, "calls"), 3), "start_ms");
+            EXPECT_EQ(registerEnd(second) >= firstProcess, c.registerWaits);
+            EXPECT_EQ(num(first, "frame_num"), 1);
+            EXPECT_EQ(num(second, "frame_num"), 1);
+            EXPECT_NE(str(get(first, "slot0"), "fnv1a"), str(get(second, "slot0"), "fnv1a"));
+            // Eight frames added, in two runs of four, never mixed.
+            std::string order;
+            for (const std::string& l : journal(road)) {
+                if (l.rfind("input state=", 0) == 0) order += field(l, "index");
+                if (l.rfind("ARC_Turbo_RAW_Process", 0) == 0) order += "|";
+            }
+            EXPECT_EQ(order, "0123|0123|");
         }
-        EXPECT_EQ(order, "0123|0123|");
     }
 }
 

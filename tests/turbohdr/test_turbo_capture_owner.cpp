@@ -22,29 +22,39 @@ const void* const A = &a;
 const void* const B = &b;
 const void* const C = &c;
 
+// A whole register step.
+bool reg(CaptureOwner& o, const void* capture) {
+    const bool ok = o.enter(capture, "register");
+    if (ok) o.endRegister(capture);
+    return ok;
+}
+
 }  // namespace
 
-TEST(TurboCaptureOwner, OwnershipFromRegisterToTheEndOfProcess) {
+TEST(TurboCaptureOwner, OwnershipFromPreSendToTheEndOfProcess) {
     CaptureOwner o("test");
     o.setWaitLimit(std::chrono::milliseconds(20));
-    ASSERT_TRUE(o.enter(A, "register"));
-    EXPECT_TRUE(o.enter(A, "register again"));
+    ASSERT_TRUE(reg(o, A));
+    EXPECT_TRUE(reg(o, A));
     EXPECT_EQ(o.registeredCount(), 1u);
+    EXPECT_FALSE(o.owns(A));
     EXPECT_TRUE(o.mayPreSend(A, "pre-send"));
+    EXPECT_TRUE(o.owns(A));
     // Another capture: pre-send refused at once, register and process give up after the wait.
     EXPECT_FALSE(o.mayPreSend(B, "pre-send"));
-    EXPECT_FALSE(o.enter(B, "register"));
+    EXPECT_FALSE(reg(o, B));
     EXPECT_FALSE(o.take(B, "process"));
-    EXPECT_FALSE(o.enter(nullptr, "register"));
+    EXPECT_FALSE(reg(o, nullptr));
     EXPECT_EQ(o.registeredCount(), 1u);
     {
         CaptureHold hold(o, A, "process");
         EXPECT_TRUE(static_cast<bool>(hold));
     }
-    // After A's process step: B owns; A's pre-sends are now refused.
+    // After A's process step: B registers and may pre-send; A, past its process step, may not.
     EXPECT_FALSE(o.owns(A));
-    ASSERT_TRUE(o.enter(B, "register"));
+    ASSERT_TRUE(reg(o, B));
     EXPECT_FALSE(o.mayPreSend(A, "pre-send"));
+    EXPECT_TRUE(o.mayPreSend(B, "pre-send"));
     // A's unregister leaves the engine to B; B's unregister is the last one.
     EXPECT_FALSE(o.leave(A, "unregister"));
     EXPECT_TRUE(o.owns(B));
@@ -57,35 +67,72 @@ TEST(TurboCaptureOwner, OwnershipFromRegisterToTheEndOfProcess) {
     EXPECT_EQ(o.registeredCount(), 0u);
 }
 
+// A later capture registers first and waits, in one of its other steps, for an earlier one's
+// steps: the earlier capture's register and process go through, and the later one's follow. A
+// register holds the generation only for its own step.
+TEST(TurboCaptureOwner, RegisterHoldsOnlyItsStepSoOverlappingCapturesProcessInTheirOwnOrder) {
+    CaptureOwner o("test");
+    o.setWaitLimit(std::chrono::milliseconds(20));
+    ASSERT_TRUE(reg(o, B));
+    ASSERT_TRUE(o.enter(A, "register"));
+    EXPECT_FALSE(o.take(B, "process"));
+    o.endRegister(A);
+    EXPECT_EQ(o.registeredCount(), 2u);
+    // Both before their process steps: neither may pre-send.
+    EXPECT_FALSE(o.mayPreSend(B, "pre-send"));
+    EXPECT_FALSE(o.mayPreSend(A, "pre-send"));
+    {
+        CaptureHold hold(o, A, "process");
+        ASSERT_TRUE(static_cast<bool>(hold));
+        EXPECT_FALSE(o.take(B, "process"));
+        EXPECT_FALSE(reg(o, C));
+    }
+    // A is past its process step, but B's earlier pre-send was refused: its process step adds
+    // every frame.
+    EXPECT_FALSE(o.mayPreSend(B, "pre-send"));
+    {
+        CaptureHold hold(o, B, "process");
+        EXPECT_TRUE(static_cast<bool>(hold));
+    }
+    EXPECT_FALSE(o.leave(B, "unregister"));
+    EXPECT_TRUE(o.leave(A, "unregister"));
+    o.release(A);
+    EXPECT_EQ(o.registeredCount(), 0u);
+}
+
 TEST(TurboCaptureOwner, UnregisterOfTheOwnerBeforeProcessFreesIt) {
     CaptureOwner o("test");
     o.setWaitLimit(std::chrono::milliseconds(20));
-    ASSERT_TRUE(o.enter(A, "register"));
+    ASSERT_TRUE(reg(o, A));
+    ASSERT_TRUE(o.mayPreSend(A, "pre-send"));
     EXPECT_TRUE(o.leave(A, "unregister"));
     o.release(A);
-    EXPECT_TRUE(o.enter(B, "register"));
+    EXPECT_TRUE(reg(o, B));
+    EXPECT_TRUE(o.mayPreSend(B, "pre-send"));
     // An unregister of a capture that never registered, while B owns: nothing ends.
     EXPECT_FALSE(o.leave(C, "unregister"));
     EXPECT_TRUE(o.owns(B));
 }
 
-TEST(TurboCaptureOwner, WaitingRegisterGetsTheGenerationWhenTheOwnerReleasesIt) {
+TEST(TurboCaptureOwner, WaitingRegisterGetsThroughWhenTheOwnerReleasesIt) {
     CaptureOwner o("test");
     o.setWaitLimit(std::chrono::seconds(10));
-    ASSERT_TRUE(o.enter(A, "register"));
+    ASSERT_TRUE(reg(o, A));
+    ASSERT_TRUE(o.mayPreSend(A, "pre-send"));
     std::atomic<bool> released{false};
     std::atomic<bool> sawRelease{false};
     std::thread t([&] {
-        const bool got = o.enter(B, "register");
+        const bool got = reg(o, B);
         sawRelease = got && released.load();
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_FALSE(o.owns(B));
+    EXPECT_EQ(o.registeredCount(), 1u);
     released = true;
     o.release(A);
     t.join();
     EXPECT_TRUE(sawRelease.load());
-    EXPECT_TRUE(o.owns(B));
+    EXPECT_EQ(o.registeredCount(), 2u);
+    EXPECT_TRUE(o.mayPreSend(B, "pre-send"));
 }
 
 TEST(TurboCaptureOwner, CancelsKeepTheirCapture) {
@@ -128,7 +175,7 @@ TEST(TurboCaptureOwner, CancelSlotsAreBoundedAndUnregisterClearsACancel) {
     // The newest cancel is kept even with every slot taken.
     EXPECT_TRUE(o.cancelled(&many[CaptureOwner::kCancelSlots + 1]));
     EXPECT_TRUE(o.cancelled(&many[1]));
-    ASSERT_TRUE(o.enter(A, "register"));
+    ASSERT_TRUE(reg(o, A));
     o.cancel(A, true);
     o.leave(A, "unregister");
     EXPECT_FALSE(o.cancelled(A));
@@ -142,24 +189,26 @@ TEST(TurboCaptureOwner, RequestDestroyedWithoutUnregisterIsForgotten) {
     auto owner = std::make_unique<android::AlgoProcessData>();
     const void* const ownerAddress = owner.get();
     ASSERT_TRUE(o.enterRequest(owner.get(), "register"));
+    o.endRegister(owner.get());
+    ASSERT_TRUE(o.mayPreSend(owner.get(), "pre-send"));
     o.cancel(owner.get(), true);
-    EXPECT_FALSE(o.enter(B, "register"));
+    EXPECT_FALSE(reg(o, B));
     owner.reset();
     EXPECT_EQ(o.registeredCount(), 0u);
     EXPECT_FALSE(o.cancelled(ownerAddress));
     // The generation is free at once.
-    ASSERT_TRUE(o.enter(B, "register"));
-    o.release(B);
+    ASSERT_TRUE(reg(o, B));
     // Registered but past its process step: the others' last unregister ends the engine.
     auto processed = std::make_unique<android::AlgoProcessData>();
     ASSERT_TRUE(o.enterRequest(processed.get(), "register"));
+    o.endRegister(processed.get());
     {
         CaptureHold hold(o, processed.get(), "process");
         ASSERT_TRUE(static_cast<bool>(hold));
     }
-    ASSERT_TRUE(o.enter(A, "register"));
+    ASSERT_TRUE(reg(o, A));
     processed.reset();
-    EXPECT_TRUE(o.owns(A));
+    EXPECT_EQ(o.registeredCount(), 2u);
     EXPECT_FALSE(o.leave(B, "unregister"));
     EXPECT_TRUE(o.leave(A, "unregister"));
     o.release(A);

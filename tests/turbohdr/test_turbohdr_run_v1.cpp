@@ -672,9 +672,10 @@ TEST(TurboHdrRunV1, AFinishedRunLeavesTheEngineToBeCheckedAgain) {
     gluetest::runRows(rows);
 }
 
-// Two captures at once: the second's pre-send is refused and its register and process wait for
-// the first's process step (a short wait gives up); a cancel of the second does not stop the
-// first's merge; only the last unregister ends the engine.
+// Two captures at once, the first one with a frame handed over early: the second's pre-send is
+// refused and its register and process wait for the first's process step (a short wait gives
+// up); a cancel of the second does not stop the first's merge; only the last unregister ends the
+// engine.
 TEST(TurboHdrRunV1, OverlappingCapturesTakeTurns) {
     Fixture f;
     f.controls = {{trtest::kSdk, R"({"frame_sleep_ms": 20})"}};
@@ -686,7 +687,8 @@ TEST(TurboHdrRunV1, OverlappingCapturesTakeTurns) {
         auto first = burst({0, 0, 0, -6, -12, 6});
         auto second = burst({0, -6, 6, 0});
         void* secondOwn = second->get()->dizInputBuff[0].imageBuffer;
-        s.note("register first " + std::to_string(turboHdrRegisterV1(first->get())));
+        s.note("register first " + std::to_string(turboHdrRegisterV1(first->get())) + ", its pre-send " +
+               preSend(*first, 1));
         s.note("pre-send second " + preSend(*second, 1));
         second->get()->preSendFrameInfos.clear();
         st.owner.setWaitLimit(std::chrono::milliseconds(30));
@@ -723,7 +725,7 @@ TEST(TurboHdrRunV1, OverlappingCapturesTakeTurns) {
         first.reset();
         second.reset();
         s.note(std::to_string(outstandingBuffers()) + " buffers outstanding");
-    }, {"register first 0", "pre-send second -1", "short waits -1,-1, busy lines 2, frames 4, slot 0 own",
+    }, {"register first 0, its pre-send 0", "pre-send second -1", "short waits -1,-1, busy lines 2, frames 4, slot 0 own",
         "process first 0, corrected 0", "second registered 0 after the first's step: yes",
         "process second 0, corrected 1, slot 0 new", "unregister first 0, engine kept, 0 uninit",
         "unregister second 0, engine ended, library unloaded", "0 buffers outstanding"}}});

@@ -298,7 +298,9 @@ TEST(TurboRawEngine, OneCaptureOwnsTheEngineAtATime) {
         e->mOwner.setWaitLimit(std::chrono::milliseconds(20));
         AlgoProcessData other;
         other.pParamsHolder = new DIZParamsHolder();
-        s.note("register " + std::to_string(turboHdrRegisterV2(&s.request())) + ", other " +
+        const int registered = turboHdrRegisterV2(&s.request());
+        e->mOwner.mayPreSend(&s.request(), "turbohdrPreSendFrame");  // its first frame came early
+        s.note("register " + std::to_string(registered) + ", other " +
                std::to_string(e->turboHdrRegister(&other)) + ", busy lines " + std::to_string(s.logged("busy with capture")));
         s.note("other's pre-send " + std::to_string(turbohdrPreSendFrameV2(&other)) + ", process " +
                std::to_string(e->turboHdrProcess(&other)) + ", refusal lines " +

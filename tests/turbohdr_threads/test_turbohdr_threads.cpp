@@ -75,8 +75,9 @@ TEST(TurboHdrThreads, EngineInstanceRacedAtFirstUse) {
     for (android::TurboRaw* p : seen) EXPECT_EQ(p, seen[0]);
 }
 
-// Captures on many threads take turns: at most one is inside its register-to-process span, the
-// engine is ended only with nobody registered, a capture's cancel is seen only by its own run.
+// Captures on many threads take turns: at most one is inside its span from an accepted pre-send
+// (or the start of its process step) to the end of its process step, the engine is ended only
+// with nobody registered, a capture's cancel is seen only by its own run.
 TEST(TurboHdrThreads, CapturesTakeTurnsWithTheirOwnCancels) {
     using android::turbohdr::CaptureHold;
     using android::turbohdr::CaptureOwner;
@@ -87,6 +88,7 @@ TEST(TurboHdrThreads, CapturesTakeTurnsWithTheirOwnCancels) {
     constexpr int kRounds = 60;
     std::atomic<int> inside{0};
     std::atomic<int> maxInside{0};
+    std::atomic<int> earlyFrames{0};
     std::atomic<int> foreignStops{0};
     std::atomic<int> ownStops{0};
     std::atomic<int> endsWhileRegistered{0};
@@ -96,18 +98,26 @@ TEST(TurboHdrThreads, CapturesTakeTurnsWithTheirOwnCancels) {
     for (int t = 0; t < kCaptures; ++t) {
         threads.emplace_back([&, t] {
             const void* me = &ids[t];
-            while (!go.load()) std::this_thread::yield();
-            for (int round = 0; round < kRounds; ++round) {
-                const bool cancelMe = (round + t) % 3 == 0;
-                if (!owner.enter(me, "register")) continue;
+            const auto enterSpan = [&] {
                 const int now = ++inside;
                 int seen = maxInside.load();
                 while (now > seen && !maxInside.compare_exchange_weak(seen, now)) {
                 }
-                EXPECT_TRUE(owner.mayPreSend(me, "pre-send"));
+            };
+            while (!go.load()) std::this_thread::yield();
+            for (int round = 0; round < kRounds; ++round) {
+                const bool cancelMe = (round + t) % 3 == 0;
+                if (!owner.enter(me, "register")) continue;
+                owner.endRegister(me);
+                const bool early = owner.mayPreSend(me, "pre-send");
+                if (early) {
+                    earlyFrames++;
+                    enterSpan();
+                }
                 {
                     CaptureHold hold(owner, me, "process");
                     EXPECT_TRUE(static_cast<bool>(hold));
+                    if (hold && !early) enterSpan();
                     {
                         RunMark mark(owner, me, true);
                         // Cancels of this capture and of a neighbour from another thread.
@@ -123,7 +133,7 @@ TEST(TurboHdrThreads, CapturesTakeTurnsWithTheirOwnCancels) {
                             }
                         }
                     }
-                    --inside;
+                    if (hold || early) --inside;
                 }
                 if (owner.leave(me, "unregister")) {
                     if (owner.registeredCount() != 0) endsWhileRegistered++;
@@ -135,6 +145,7 @@ TEST(TurboHdrThreads, CapturesTakeTurnsWithTheirOwnCancels) {
     go.store(true);
     for (std::thread& t : threads) t.join();
     EXPECT_EQ(maxInside.load(), 1);
+    EXPECT_GT(earlyFrames.load(), 0);
     EXPECT_EQ(foreignStops.load(), 0);
     EXPECT_GT(ownStops.load(), 0);
     EXPECT_EQ(endsWhileRegistered.load(), 0);

@@ -281,7 +281,8 @@ int turboHdrRegisterV1(AlgoProcessData* data) {
     }
     turbohdr1::State& s = state();
     // Waits while another capture owns the generation; the lock is taken only once this one does.
-    if (!s.owner.enterRequest(data, "turboHdrRegister")) return -1;
+    turbohdr::RegisterTurn turn(s.owner, data, "turboHdrRegister");
+    if (!turn) return -1;
     std::lock_guard<std::recursive_mutex> guard(turbohdr1::lifecycleLock());
     turbohdr::noteRequestScene(data);
     int32_t v[1] = {};

@@ -145,7 +145,8 @@ void TurboRaw::parseJsonParams(AlgoProcessData* data) {
 
 int TurboRaw::turboHdrRegister(AlgoProcessData* data) {
     // Waits while another capture owns the engine; the lock is taken only once this one does.
-    if (!mOwner.enterRequest(data, "turboHdrRegister")) return -1;
+    turbohdr::RegisterTurn turn(mOwner, data, "turboHdrRegister");
+    if (!turn) return -1;
     std::lock_guard<std::recursive_mutex> guard(mLifecycleLock);
     DIZ_LOGI(ALGO_TURBO_HDR, "turboHdrRegister in");
     turbohdr::noteRequestScene(data);
