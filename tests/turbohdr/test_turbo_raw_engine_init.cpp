@@ -280,7 +280,7 @@ TEST(TurboRawEnginePreSend, RefusalsAndTheFramesItAdds) {
             rec.frameId = 100 + i;
             d->preSendFrameInfos.push_back(rec);
         }
-        // The capture owns the engine from its register on; the engine is not initialised yet.
+        // The only capture registered: its pre-sends are its own; the engine is not initialised yet.
         r.params().setValue("is_diz_parallel_mode", "false");
         turboHdrRegisterV2(d);
         s.note("no request " + std::to_string(engine()->turbohdrPreSendFrame(nullptr)) + ", before init " + send(1));
