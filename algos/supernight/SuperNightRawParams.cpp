@@ -409,6 +409,7 @@ void blackLevel(State& s, AlgoProcessData* data, _tag_ARC_SN_RawInfoV3& raw) {
         const double scale = s.generation == 6 && narrow ? 16.0 : 1.0;
         for (int k = 0; k < 4; ++k) {
             const double v = s.dynamicBlack[k] * scale;
+            // An unsigned level past INT32_MAX would read negative in the engine's signed field.
             raw.i32BlackLevel[k] = s.generation == 6 ? dizcommon::saturatedInt32(v)
                                                      : static_cast<int32_t>(std::isfinite(v) && v > 0
                                                                                 ? std::min(v, 2147483647.0)

@@ -193,11 +193,16 @@ TEST_F(SuperNightSETest, EngineCallsLogTheirResultsAndDurations) {
                                 {"INFO", "ALGO_SUPERNIGHT_SE", "SN::ARC_SN_PostProcess::nRet = 0 \n"},
                                 {"INFO", "ALGO_SUPERNIGHT_SE", "ARC_SN_Uninit process_time "}});
     EXPECT_NE(snse::state().hHandle, nullptr);
+    // A post-process that fails at unregister is logged with its status; the engine still ends.
+    control(R"({"status": {"ARC_SNSE_PostProcess": -3}})");
     EXPECT_EQ(SNSEUnregister(nullptr), 0);
     expectRows(capture.take(), {{"INFO", "ALGO_SUPERNIGHT_SE", "ARC_SN_postProcess start"},
                                 {"INFO", "ALGO_SUPERNIGHT_SE", "ARC_SN_postProcess process_time "},
-                                {"INFO", "ALGO_SUPERNIGHT_SE", "SN::ARC_SN_PostProcess::nRet = 0 \n"},
+                                {"INFO", "ALGO_SUPERNIGHT_SE", "SN::ARC_SN_PostProcess::nRet = -3 \n"},
+                                {"ERROR", "ALGO_SUPERNIGHT_SE", "SN::ARC_SN_PostProcess::error::nRet = -3 \n"},
                                 {"INFO", "ALGO_SUPERNIGHT_SE", "ARC_SN_Uninit process_time "}});
+    EXPECT_EQ(snse::state().hHandle, nullptr);
+    control("{}");
     // A frame the engine refuses.
     DIZJsonParser::setJsonInts("com.tavro.diz.params.isneeddelete", {0});
     control(R"({"status": {"ARC_SNSE_AddOneInputInfo": -5}})");

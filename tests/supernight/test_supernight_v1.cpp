@@ -328,6 +328,22 @@ TEST_F(SuperNightV1Test, RegisterAndRunLinesFollowTheTags) {
     }
 }
 
+// Vendor lux indexes beyond the engine's 32-bit field are cut to 2e9 either way.
+TEST_F(SuperNightV1Test, LuxIndexBeyondTheRecordIsCut) {
+    const std::pair<float, const char*> rows[] = {{-2.5e9f, "get tavro LuxIndex: -2000000000"},
+                                                  {3.0e9f, "get tavro LuxIndex: 2000000000"}};
+    for (const auto& [lux, line] : rows) {
+        SCOPED_TRACE(line);
+        BurstSpec spec;
+        spec.evList = "[0, -12, 12, 12, 0, 0]";
+        spec.extra.floats.push_back({"com.tavro.rawhdr.isp.luxindex", {lux}});
+        Burst b(spec);
+        LogCapture log;
+        EXPECT_EQ(run(b), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", line), 6u);
+    }
+}
+
 TEST_F(SuperNightV1Test, BaseFrameAndCropFollowTheCameraState) {
     struct Case {
         const char* name;

@@ -204,6 +204,16 @@ TEST_F(SuperNightV3Test, ParameterLinesFollowTheSensorKeys) {
     }
 }
 
+// Dynamic black levels go to the engine truncated, none below 0 and none past the signed field.
+TEST_F(SuperNightV3Test, DynamicBlackLevelsAreTruncatedIntoTheField) {
+    DIZJsonParser::setJsonInts("SENSOR_BLACK_LEVEL_ISDYNAMIC", {1}, kSnSensor);
+    BurstSpec spec;
+    spec.extra.standardFloats.push_back({ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, {3.0e9f, 64.7f, -5.0f, 0.0f}});
+    Burst b(spec);
+    EXPECT_EQ(run(b), 0);
+    EXPECT_TRUE(journalHas(" black=2147483647,64,0,0 ")) << journalText().substr(0, 600);
+}
+
 // Pairs past the 256 the table holds are not read.
 TEST_F(SuperNightV3Test, OffsetPairsPastTheTableAreIgnored) {
     std::vector<int32_t> pairs;

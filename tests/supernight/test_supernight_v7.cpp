@@ -254,11 +254,12 @@ TEST_F(SuperNightV7Test, FallBackLinesFollowTheBuffers) {
         int failAllocation;  // 1: the reference copy, 2: the output
         bool bypass;
         size_t exits, noCopy, preProcess;
+        const char* status;  // the run's status line; null: the corrected copy ends the run with 0
     } cases[] = {
-        {"output refused", "{}", 2, false, 0, 0, 0},
-        {"no reference copy", R"({"status": {"ARC_TFRSN_Process": -5}})", 1, false, 1, 1, 0},
-        {"bypass", "{}", 0, true, 1, 1, 0},
-        {"preparation refused", R"({"status": {"ARC_TFRSN_PreProcess": -5}})", 0, false, 1, 0, 2},
+        {"output refused", "{}", 2, false, 0, 0, 0, "error nRet -1"},
+        {"no reference copy", R"({"status": {"ARC_TFRSN_Process": -5}})", 1, false, 1, 1, 0, "error nRet -5"},
+        {"bypass", "{}", 0, true, 1, 1, 0, "error nRet 1"},
+        {"preparation refused", R"({"status": {"ARC_TFRSN_PreProcess": -5}})", 0, false, 1, 0, 2, nullptr},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -279,6 +280,11 @@ TEST_F(SuperNightV7Test, FallBackLinesFollowTheBuffers) {
         EXPECT_EQ(linesAt(lines, "INFO", "SN_EXIT copy input to output"), k.exits);
         EXPECT_EQ(linesAt(lines, "ERROR", "SN_EXIT saveBuffer is null"), k.noCopy);
         EXPECT_EQ(linesAt(lines, "ERROR", "SN::ARC_SN_PreProcess::error::nRet = -5 \n"), k.preProcess);
+        if (k.status != nullptr) {
+            EXPECT_EQ(linesAt(lines, "INFO", k.status), 1u);
+        } else {
+            EXPECT_EQ(linesAt(lines, "INFO", "error nRet", false), 0u);
+        }
         EXPECT_EQ(b.pd().frameNum, 1);
         superNightUnregisterV7(nullptr);
         dizandroid::clearProperties();

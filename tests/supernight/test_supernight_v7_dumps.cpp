@@ -175,6 +175,7 @@ TEST_F(SuperNightV7DumpTest, TextDumpWritesEveryFramesArguments) {
     EXPECT_EQ(count(text, "lsc_height:13\n\n" + tables), 8u);
     // The last frame alone closes with the tables and the reference frame setting.
     EXPECT_EQ(count(text, "gamma_table_len:"), 1u);
+    EXPECT_EQ(count(text, "ipe_gamma_table_x="), 1u);
     EXPECT_EQ(count(text, "ipe_gamma_table_y="), 1u);
     EXPECT_GT(text.find("gamma_table_len:"), text.find("[InputFrameIndex:7]"));
     EXPECT_TRUE(endsWith(text, "\nBaseFrameIndex:2\n")) << text.substr(text.size() - 40);
