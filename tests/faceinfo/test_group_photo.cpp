@@ -37,6 +37,10 @@ TEST(GroupPhoto, GeometryRows) {
         // Offset 1333.33 truncated to 1333, rounded down to the even 1332; length 1333.
         {"front zoom 3", 4000, 3000, 0, 1, "3", "0", nullptr, nullptr, {1332, 1000, 1632, 1300}, 1332, 1000,
          {0, 0, 900, 900}, {0, 0}},
+        // At 270 the output's horizontal axis takes the vertical crop pair (750, 1500) and the
+        // vertical axis the horizontal one (1000, 2000).
+        {"front zoom 2 at 270", 4000, 3000, 270, 1, "2", "0", nullptr, nullptr, {1500, 1000, 1900, 1400}, 1600, 1200,
+         {500, 2200, 1300, 3000}, {900, 2800}},
         {"mirror", 1000, 800, 0, 0, "1", "1", nullptr, nullptr, {100, 50, 300, 250}, 10, 20, {700, 50, 900, 250},
          {990, 20}},
         {"output twice as wide", 1000, 800, 0, 0, "1", "0", "2000", "800", {100, 50, 300, 250}, 10, 20,
@@ -178,6 +182,12 @@ TEST(GroupPhoto, FillLogsRectanglesAndFocus) {
                    "1.000000, exp 0.000000"},
           {"INFO", "after focus rect:[800, 0, 0, 0]"}},
          "fillGroupPhotoInfo rect: [550, 100, 750, 300], cropRect: [0, 0, 0, 0]", false},
+        {"front zoom 2 at 270 with focus tags", 4000, 3000, 270, 1, "2", true, {1500, 1000, 1900, 1400},
+         {{"INFO", "faceNum: 1, orientation: 270, needCrop: 1, mirror: 0, width: 4000, height: 3000, zoomRatio: "
+                   "2.000000, exp 0.020000"},
+          {"INFO", "rect after crop: [500, 2200, 1300, 3000]"},
+          {"INFO", "after focus rect:[300, 2800, 800, 800]"}},
+         "fillGroupPhotoInfo rect: [1000, 2100, 1400, 2500], cropRect: [", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -713,7 +713,8 @@ namespace {
 TEST_F(FrontNightV7Test, DumpsAndParameterText) {
     DIZJsonParser::clearJsonValues();
     DIZJsonParser::loadJsonString(R"({"sensors": {"IMX_NIGHT": {"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 2,
-        "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0, "TURBO_RAW_IPE_GAMMAX": [1.9, 70000.0, -3.0]}}})");
+        "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0, "TURBO_RAW_IPE_GAMMAX": [1.9, 70000.0, -3.0],
+        "TURBO_RAW_IPE_GAMMAY": [5.0, 6.0], "TURBO_RAW_IPE_GAMMAY_PORTRAIT": [9.0, 9.0]}}})");
     const std::string folder = root.root() + "/data/vendor/camera_dump/turbonight";
     ASSERT_EQ(std::system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "'").c_str()), 0);
     g_PropEnableFlag = true;
@@ -760,7 +761,8 @@ TEST_F(FrontNightV7Test, DumpsAndParameterText) {
     EXPECT_NE(text.find("raw_format:3338\ninput_mode:0\ndevice_orientation:0\nface_cnt:0\n"), std::string::npos);
     // IPE gamma truncated into 16 bits, held to the range.
     EXPECT_NE(text.find("\nipe_gamma_table_x=1 ,65535 ,0 ,0 ,"), std::string::npos);
-    EXPECT_NE(text.find("\nipe_gamma_table_y=0 ,0 ,"), std::string::npos);
+    // No face tag: the plain IPE gamma Y over the first entries, not the portrait one.
+    EXPECT_NE(text.find("\nipe_gamma_table_y=5 ,6 ,0 ,0 ,"), std::string::npos);
     EXPECT_NE(text.find("\nCCT:0\nBaseFrameIndex:0\n"), std::string::npos);
     // The gamma tables, CCT and base frame close the last frame's section only.
     EXPECT_EQ(text.find("gamma_table_len:"), text.rfind("gamma_table_len:"));
