@@ -15,6 +15,7 @@
 #include "DIZCaptureSteps.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
+#include "DIZMetadata.h"
 #include "DIZTimer.h"
 #include "LlhdrTestUtil.h"
 #include "LogMasks.h"
@@ -447,6 +448,134 @@ TEST_F(FrontNightV7Test, CaptureParametersFromTuningAndMetadata) {
         free_camera_metadata(statics);
     }
     fnv7::state().forcedBlackLevel = 1024;
+}
+
+// Each source of the gathering logs what it found or that it is missing: a bare burst and one with
+// every tag and key (the IPE gamma tag on the last frame only), and a snapshot size of width 0.
+TEST_F(FrontNightV7Test, GatheringLogsEachSourceOrItsAbsence) {
+    using Lines = std::vector<std::pair<const char*, const char*>>;  // level, message
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> sensorJson;
+        hdrtest::Meta extra;
+        bool lastFrameIpeGamma;
+        const char* evList;
+        Lines lines;
+        std::vector<const char*> absent;  // heads of lines at no level
+        int32_t width, height, pitch;     // pitch -1: the buffer's row stride
+    };
+    hdrtest::Meta full;
+    full.ints = {{"com.tavro.ainight.snapshot.size", {40, 30}}, {"com.tavro.pf.colortemperature", {5000}}};
+    full.floats = {{"com.tavro.gamma.info", {0.25f, 0.5f, 0.75f, 1.0f}},
+                   {"com.tavro.custom.ccm.sync.result", {1, 2, 3, 4, 5, 6, 7, 8, 9}}};
+    full.standard = {{ANDROID_JPEG_ORIENTATION, 90}};
+    full.standardFloats = {{ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, {64, 65, 66, 67}}};
+    hdrtest::Meta badSize;
+    badSize.ints = {{"com.tavro.ainight.snapshot.size", {0, 30}}};
+    const std::vector<const char*> foundHeads = {"iWidth: ", "do not get right size", "The size of gamma table",
+                                                 "get cct: ", "prepareParaInfo get gamma: "};
+    const Case cases[] = {
+        {"bare",
+         {{"SENSOR_BLACK_LEVEL_ISDYNAMIC", "0"}},
+         {},
+         false,
+         "[-2, -4, 0, 0, -2, -2, -2, -2]",
+         {{"INFO", "TAG SUPER_NIGHT_GAMMA is null"},
+          {"ERROR", "fail to get gamma from vendor tag!"},
+          {"INFO", "TAG SUPER_NIGHT_GAMMA_Y is null"},
+          {"INFO", "TAG SUPER_NIGHT_CCM is null"},
+          {"INFO", "get com.tavro.pf.colortemperature is null"},
+          {"INFO", "get device  orientation is null!"},
+          {"WARN", "sensor IMX_NIGHT : bayer pattern not config !!!"},
+          {"INFO", "camera id : 0, camera mode : 0, src format : 3337"},
+          {"INFO", "maxEvIndex: 0"},
+          {"ERROR", "TAG TURBO_RAW_IPE_GAMMAX is null"},
+          {"INFO", "TAG TURBO_RAW_IPE_GAMMAY is null"},
+          {"ERROR", "com.tavro.PlatformFaceROIInfoDIZ is null"}},
+         foundHeads,
+         64, 48, -1},
+        {"every source",
+         {{"SUPER_NIGHT_GAMMA", "[0.5, 1.5, 2.5]"},
+          {"NIGHT_SCENE_CAMERA_MODE_V7", "4"},
+          {"NIGHT_SCENE_SENSOR_BAYER_PATTERN", "2"},
+          {"SUPERNINGT_USEPATTEN_FROM_SCF", "1"},
+          {"TURBO_RAW_IPE_GAMMAX", "[100.0]"},
+          {"TURBO_RAW_IPE_GAMMAY", "[200.0]"}},
+         full,
+         true,
+         "[-2, 0, 2, 3, 3, -2, -2, -2]",
+         {{"INFO", "iWidth: 40, iHeight: 30"},
+          {"INFO", "prepareParaInfo get gamma count: 4, gamma16[0]: 0.25"},
+          {"WARN", "The size of gamma table is different, X: 3, Y: 4"},
+          {"INFO", "get CCM[0]: 1.000000"},
+          {"INFO", "get CCM[8]: 9.000000"},
+          {"INFO", "TAG SUPER_NIGHT_CCM is null"},
+          {"INFO", "get cct: 5000"},
+          {"INFO", "get device  orientation:90 "},
+          {"INFO", "frontNight dynamicBlackLevel is 64.000000, 65.000000, 66.000000, 67.000000, count is 4, "
+                   "gDynamicObEnable is 1"},
+          {"ERROR", "can't find tag: ANDROID_SENSOR_INFO_COLOR_FILTER_ARRANGEMENT"},
+          {"INFO", "camera id : 0, camera mode : 4, src format : 3338"},
+          {"INFO", "maxEvIndex: 3"},
+          {"INFO", "prepareParaInfo get gamma: 1234.500000"}},
+         {"TAG SUPER_NIGHT_GAMMA is null", "fail to get gamma", "TAG SUPER_NIGHT_GAMMA_Y is null", "get ccm is null",
+          "get com.tavro.pf.colortemperature is null", "get device  orientation is null!", "sensor IMX_NIGHT : bayer",
+          "TAG TURBO_RAW_IPE_GAMMAX is null", "TAG TURBO_RAW_IPE_GAMMAY is null", "do not get right size"},
+         40, 30, 80},
+        {"snapshot width 0", {{"SENSOR_BLACK_LEVEL_ISDYNAMIC", "0"}}, badSize, false, "[0, 0, 0, 0, 0, 0, 0, 0]",
+         {{"", "do not get right size"}}, {"iWidth: "}, 64, 48, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DIZJsonParser::clearJsonValues();
+        for (const auto& [key, value] : c.sensorJson) DIZJsonParser::setJsonValue(key, value, kSnSensor);
+        BurstSpec s = spec(8);
+        s.evList = c.evList;
+        s.extra = c.extra;
+        Burst b(s);
+        if (c.lastFrameIpeGamma) {
+            std::vector<float> ipe(60);
+            for (size_t i = 0; i < ipe.size(); ++i) ipe[i] = static_cast<float>(i) * 10.0f + 0.9f;
+            ipe[50] = 1234.5f;
+            DIZVendorTags::registerTag("com.tavro.ipe.gamma.info", TYPE_FLOAT);
+            hdrtest::vendorTagMap();
+            ASSERT_EQ(DIZMetadata::setMetadata(b.pd().logicMeta[7], b.pd().vendorTagMap, "com.tavro.ipe.gamma.info",
+                                               ipe.data(), static_cast<int>(ipe.size())),
+                      0);
+        }
+        llhdrtest::Logged log;
+        EXPECT_EQ(fnv7::prepareFrontParaInfo(&b.pd()), 0);
+        const std::vector<LogLine>& lines = log.lines();
+        for (const auto& [level, text] : c.lines) EXPECT_EQ(linesAt(lines, level, text), 1u) << text;
+        for (const char* head : c.absent) EXPECT_EQ(linesAt(lines, "", head, false), 0u) << head;
+        const fnv7::State& st = fnv7::state();
+        DizBufferDesc desc{};
+        ASSERT_EQ(camDizBufferDesc(b.pd().dizInputBuff[0].imageBuffer, &desc), 0);
+        EXPECT_EQ(st.para.width, c.width);
+        EXPECT_EQ(st.para.height, c.height);
+        EXPECT_EQ(st.para.pitch, c.pitch >= 0 ? c.pitch : static_cast<int32_t>(desc.rowStride));
+        if (c.lastFrameIpeGamma) {
+            EXPECT_EQ(st.isp.i32GammaLen, 3);
+            EXPECT_EQ(st.isp.pCCM, st.para.ccm);
+            EXPECT_EQ(st.para.ccm[8], 9.0f);
+            EXPECT_EQ(st.para.cct, 5000);
+            EXPECT_EQ(st.para.orientation, 90);
+            EXPECT_EQ(st.dynamicObEnable, 1);
+            EXPECT_EQ(st.dynamicBlack[3], 67.0f);
+            EXPECT_EQ(st.ipeGammaX[0], 100);
+            // The tuning's entry over the last frame's, whose others stay, truncated.
+            EXPECT_EQ(st.ipeGammaY[0], 200);
+            EXPECT_EQ(st.ipeGammaY[1], 10);
+            EXPECT_EQ(st.ipeGammaY[59], 590);
+            EXPECT_EQ(st.ipeGammaY[60], 0);
+        } else {
+            EXPECT_EQ(st.isp.i32GammaLen, 0);
+            EXPECT_EQ(st.isp.pGammaX, nullptr);
+            EXPECT_EQ(st.isp.pGammaY, nullptr);
+            EXPECT_EQ(st.isp.pCCM, nullptr);
+        }
+        supernight::releaseFaceRects(&fnv7::state().faces);
+    }
 }
 
 // The face frame's count is signed: a negative one gives no face, fails the gathering and picks the
