@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "DIZAlgoBaseParams.h"
 #include "DIZCaptureSteps.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
@@ -383,7 +384,7 @@ TEST_F(FrontNightV7Test, CaptureParametersFromTuningAndMetadata) {
     struct Case {
         const char* what;
         std::vector<std::pair<const char*, const char*>> sensorJson;
-        int arrangement;  // the static metadata's colour filter arrangement, -1 for none
+        int arrangement;  // the static metadata's colour filter arrangement, -1 for none, -2 for no value
         int32_t forcedBlack;  // "com.tavro.blackLevel.force", 0 for none
         int32_t format, staticBlack;
         int32_t faces;  // of the face frame: the first largest EV above 0; frame 2 carries a face
@@ -399,6 +400,8 @@ TEST_F(FrontNightV7Test, CaptureParametersFromTuningAndMetadata) {
         {"arrangement 4 keeps the tuning's code",
          {{"NIGHT_SCENE_SENSOR_BAYER_PATTERN", "1"}, {"SUPERNINGT_USEPATTEN_FROM_SCF", "1"}}, 4, 0, 3340, 64, 1},
         {"forced black level with pure raw", {{"NIGHT_AI_PURERAW_ENABLE_LSC_V7", "1"}}, -1, 2048, 3337, 2048, 1},
+        {"an arrangement entry without a value",
+         {{"NIGHT_SCENE_SENSOR_BAYER_PATTERN", "1"}, {"SUPERNINGT_USEPATTEN_FROM_SCF", "1"}}, -2, 0, 3340, 64, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -412,9 +415,9 @@ TEST_F(FrontNightV7Test, CaptureParametersFromTuningAndMetadata) {
         s.faceBlocks[2] = hdrtest::faceBlock({{10, 8, 6, 4, 0.0f}}, 64, 48);
         Burst b(s);
         camera_metadata* statics = allocate_camera_metadata(4, 16);
-        if (c.arrangement >= 0) {
-            const uint8_t a = static_cast<uint8_t>(c.arrangement);
-            add_camera_metadata_entry(statics, ANDROID_SENSOR_INFO_COLOR_FILTER_ARRANGEMENT, &a, 1);
+        if (c.arrangement != -1) {
+            const uint8_t a = static_cast<uint8_t>(c.arrangement >= 0 ? c.arrangement : 0);
+            add_camera_metadata_entry(statics, ANDROID_SENSOR_INFO_COLOR_FILTER_ARRANGEMENT, &a, c.arrangement >= 0 ? 1 : 0);
         }
         b.pd().staticMetadata = statics;
         llhdrtest::Logged log;
@@ -432,6 +435,8 @@ TEST_F(FrontNightV7Test, CaptureParametersFromTuningAndMetadata) {
         char line[64];
         std::snprintf(line, sizeof(line), "color filter arrangement: %d, src_format: 0x%x", c.arrangement, c.format);
         EXPECT_EQ(linesAt(lines, "INFO", line), c.arrangement >= 0 ? 1u : 0u) << line;
+        EXPECT_EQ(linesAt(lines, "ERROR", "can't find tag: ANDROID_SENSOR_INFO_COLOR_FILTER_ARRANGEMENT"),
+                  c.arrangement == -2 ? 1u : 0u);
         EXPECT_EQ(linesAt(lines, "INFO",
                           "setGlobalInputParams, inputNum:8, srcWidth:64 srcHeight:48, cameraMode:0, camera_state:2 "
                           "sceneMode:3"),
@@ -458,11 +463,12 @@ TEST_F(FrontNightV7Test, GatheringLogsEachSourceOrItsAbsence) {
         const char* what;
         std::vector<std::pair<const char*, const char*>> sensorJson;
         hdrtest::Meta extra;
-        bool lastFrameIpeGamma;
+        std::vector<float> lastFrameIpeGamma;  // "com.tavro.ipe.gamma.info" of the last frame only
         const char* evList;
         Lines lines;
         std::vector<const char*> absent;  // heads of lines at no level
         int32_t width, height, pitch;     // pitch -1: the buffer's row stride
+        uint16_t ipeGammaY0;              // the tuning's over the last frame's
     };
     hdrtest::Meta full;
     full.ints = {{"com.tavro.ainight.snapshot.size", {40, 30}}, {"com.tavro.pf.colortemperature", {5000}}};
@@ -470,6 +476,9 @@ TEST_F(FrontNightV7Test, GatheringLogsEachSourceOrItsAbsence) {
                    {"com.tavro.custom.ccm.sync.result", {1, 2, 3, 4, 5, 6, 7, 8, 9}}};
     full.standard = {{ANDROID_JPEG_ORIENTATION, 90}};
     full.standardFloats = {{ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, {64, 65, 66, 67}}};
+    std::vector<float> ipe(60);
+    for (size_t i = 0; i < ipe.size(); ++i) ipe[i] = static_cast<float>(i) * 10.0f + 0.9f;
+    ipe[50] = 1234.5f;
     hdrtest::Meta badSize;
     badSize.ints = {{"com.tavro.ainight.snapshot.size", {0, 30}}};
     const std::vector<const char*> foundHeads = {"iWidth: ", "do not get right size", "The size of gamma table",
@@ -478,7 +487,7 @@ TEST_F(FrontNightV7Test, GatheringLogsEachSourceOrItsAbsence) {
         {"bare",
          {{"SENSOR_BLACK_LEVEL_ISDYNAMIC", "0"}},
          {},
-         false,
+         {},
          "[-2, -4, 0, 0, -2, -2, -2, -2]",
          {{"INFO", "TAG SUPER_NIGHT_GAMMA is null"},
           {"ERROR", "fail to get gamma from vendor tag!"},
@@ -493,7 +502,7 @@ TEST_F(FrontNightV7Test, GatheringLogsEachSourceOrItsAbsence) {
           {"INFO", "TAG TURBO_RAW_IPE_GAMMAY is null"},
           {"ERROR", "com.tavro.PlatformFaceROIInfoDIZ is null"}},
          foundHeads,
-         64, 48, -1},
+         64, 48, -1, 0},
         {"every source",
          {{"SUPER_NIGHT_GAMMA", "[0.5, 1.5, 2.5]"},
           {"NIGHT_SCENE_CAMERA_MODE_V7", "4"},
@@ -502,7 +511,7 @@ TEST_F(FrontNightV7Test, GatheringLogsEachSourceOrItsAbsence) {
           {"TURBO_RAW_IPE_GAMMAX", "[100.0]"},
           {"TURBO_RAW_IPE_GAMMAY", "[200.0]"}},
          full,
-         true,
+         ipe,
          "[-2, 0, 2, 3, 3, -2, -2, -2]",
          {{"INFO", "iWidth: 40, iHeight: 30"},
           {"INFO", "prepareParaInfo get gamma count: 4, gamma16[0]: 0.25"},
@@ -520,10 +529,11 @@ TEST_F(FrontNightV7Test, GatheringLogsEachSourceOrItsAbsence) {
           {"INFO", "prepareParaInfo get gamma: 1234.500000"}},
          {"TAG SUPER_NIGHT_GAMMA is null", "fail to get gamma", "TAG SUPER_NIGHT_GAMMA_Y is null", "get ccm is null",
           "get com.tavro.pf.colortemperature is null", "get device  orientation is null!", "sensor IMX_NIGHT : bayer",
-          "TAG TURBO_RAW_IPE_GAMMAX is null", "TAG TURBO_RAW_IPE_GAMMAY is null", "do not get right size"},
-         40, 30, 80},
-        {"snapshot width 0", {{"SENSOR_BLACK_LEVEL_ISDYNAMIC", "0"}}, badSize, false, "[0, 0, 0, 0, 0, 0, 0, 0]",
-         {{"", "do not get right size"}}, {"iWidth: "}, 64, 48, -1},
+          "TAG TURBO_RAW_IPE_GAMMAX is null", "TAG TURBO_RAW_IPE_GAMMAY is null", "do not get right size",
+          "get CCM[9]"},
+         40, 30, 80, 200},
+        {"snapshot width 0", {{"SENSOR_BLACK_LEVEL_ISDYNAMIC", "0"}}, badSize, {7.9f}, "[0, 0, 0, 0, 0, 0, 0, 0]",
+         {{"", "do not get right size"}, {"INFO", "prepareParaInfo get gamma: 0.000000"}}, {"iWidth: "}, 64, 48, -1, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -533,14 +543,11 @@ TEST_F(FrontNightV7Test, GatheringLogsEachSourceOrItsAbsence) {
         s.evList = c.evList;
         s.extra = c.extra;
         Burst b(s);
-        if (c.lastFrameIpeGamma) {
-            std::vector<float> ipe(60);
-            for (size_t i = 0; i < ipe.size(); ++i) ipe[i] = static_cast<float>(i) * 10.0f + 0.9f;
-            ipe[50] = 1234.5f;
+        if (!c.lastFrameIpeGamma.empty()) {
             DIZVendorTags::registerTag("com.tavro.ipe.gamma.info", TYPE_FLOAT);
             hdrtest::vendorTagMap();
             ASSERT_EQ(DIZMetadata::setMetadata(b.pd().logicMeta[7], b.pd().vendorTagMap, "com.tavro.ipe.gamma.info",
-                                               ipe.data(), static_cast<int>(ipe.size())),
+                                               c.lastFrameIpeGamma.data(), static_cast<int>(c.lastFrameIpeGamma.size())),
                       0);
         }
         llhdrtest::Logged log;
@@ -554,7 +561,10 @@ TEST_F(FrontNightV7Test, GatheringLogsEachSourceOrItsAbsence) {
         EXPECT_EQ(st.para.width, c.width);
         EXPECT_EQ(st.para.height, c.height);
         EXPECT_EQ(st.para.pitch, c.pitch >= 0 ? c.pitch : static_cast<int32_t>(desc.rowStride));
-        if (c.lastFrameIpeGamma) {
+        EXPECT_EQ(st.ipeGammaY[0], c.ipeGammaY0);
+        // Cleared at every gathering: the row after "every source" has no X table.
+        EXPECT_EQ(st.ipeGammaX[0], c.lastFrameIpeGamma.size() > 1 ? 100 : 0);
+        if (c.lastFrameIpeGamma.size() > 1) {
             EXPECT_EQ(st.isp.i32GammaLen, 3);
             EXPECT_EQ(st.isp.pCCM, st.para.ccm);
             EXPECT_EQ(st.para.ccm[8], 9.0f);
@@ -562,9 +572,7 @@ TEST_F(FrontNightV7Test, GatheringLogsEachSourceOrItsAbsence) {
             EXPECT_EQ(st.para.orientation, 90);
             EXPECT_EQ(st.dynamicObEnable, 1);
             EXPECT_EQ(st.dynamicBlack[3], 67.0f);
-            EXPECT_EQ(st.ipeGammaX[0], 100);
-            // The tuning's entry over the last frame's, whose others stay, truncated.
-            EXPECT_EQ(st.ipeGammaY[0], 200);
+            // The last frame's others stay, truncated.
             EXPECT_EQ(st.ipeGammaY[1], 10);
             EXPECT_EQ(st.ipeGammaY[59], 590);
             EXPECT_EQ(st.ipeGammaY[60], 0);
@@ -575,6 +583,24 @@ TEST_F(FrontNightV7Test, GatheringLogsEachSourceOrItsAbsence) {
             EXPECT_EQ(st.isp.pCCM, nullptr);
         }
         supernight::releaseFaceRects(&fnv7::state().faces);
+    }
+    // Without frame 0's metadata or the static metadata nothing is gathered.
+    for (const bool staticMissing : {false, true}) {
+        SCOPED_TRACE(staticMissing);
+        Burst b(spec(8));
+        camera_metadata* frame0 = b.pd().logicMeta[0];
+        if (staticMissing) b.pd().staticMetadata = nullptr;
+        else b.pd().logicMeta[0] = nullptr;
+        fnv7::state().para.width = 7;
+        llhdrtest::Logged log;
+        EXPECT_EQ(fnv7::prepareFrontParaInfo(&b.pd()), -1);
+        char line[128];
+        std::snprintf(line, sizeof(line), "metaAddr _%p staticMetadata:%p, meta is NULL, return",
+                      static_cast<void*>(b.pd().logicMeta[0]), static_cast<void*>(b.pd().staticMetadata));
+        EXPECT_EQ(linesAt(log.lines(), "ERROR", line), 1u) << line;
+        EXPECT_EQ(fnv7::state().para.width, 7);
+        b.pd().logicMeta[0] = frame0;
+        b.pd().staticMetadata = staticMeta();
     }
 }
 
@@ -592,7 +618,8 @@ TEST_F(FrontNightV7Test, FaceCountIsSignedAndSizedBeforeTheRectangles) {
     const Case cases[] = {
         {"one face", 1, 0, 1, 7,
          "front night faceInfo.resultROI[0].faceRect.left: 10 top: 8 right: 16 bottom: 12 fdDimensionW: 64 "
-         "fdDimensionH: 48 oritation: 0"},
+         "fdDimensionH: 48 oritation: 270"},
+        {"no face", 0, 0, 0, 3, "front night face_num _0"},
         {"a negative count", -1, -1, 0, 3, "pFaceRects is NULL"},
         {"a count of 2^27", 1 << 27, -1, 0, 7, "pFaceRects is NULL"},
     };
@@ -604,10 +631,13 @@ TEST_F(FrontNightV7Test, FaceCountIsSignedAndSizedBeforeTheRectangles) {
         s.evList = "[-2, 0, 2, 2, -2, -2, -2, -2]";
         s.faceBlocks.resize(3);
         s.faceBlocks[2] = hdrtest::faceBlock({{10, 8, 6, 4, 0.0f}}, 64, 48, c.count);
+        const int32_t rotation = 270;
+        std::memcpy(&s.faceBlocks[2][offsetof(PlatformFaceROIInfo, orientation)], &rotation, sizeof(rotation));
         Burst b(s);
         llhdrtest::Logged log;
         EXPECT_EQ(fnv7::prepareFrontParaInfo(&b.pd()), c.status);
         EXPECT_EQ(fnv7::state().faces.i32FaceNum, c.faces);
+        if (c.status == 0) EXPECT_EQ(fnv7::state().faces.i32Orientation, rotation) << "the record's, with or without faces";
         EXPECT_EQ(fnv7::state().ipeGammaY[0], c.ipeGammaY0);
         EXPECT_TRUE(log.has("front night 0x")) << "the block's address and 12072";
         EXPECT_TRUE(log.has(" 12072 "));
@@ -735,14 +765,19 @@ TEST_F(FrontNightV7Test, PerFrameGainsLuxAndShutter) {
     setPlatform(0);
 }
 
-// The gamma length: the tuning's X count, cut to the frame's Y count; 0 without an X table.
+// The gamma length: the tuning's X count, cut to the frame's Y count, with a warning when both
+// tables exist and differ; 0 without an X table. Without a Y source Y is a copy of X.
 TEST_F(FrontNightV7Test, GammaLengthFromTheXAndYTables) {
     struct Case {
         const char* what;
         int xValues;  // "SUPER_NIGHT_GAMMA", 0 for none
-        size_t yValues;  // "com.tavro.gamma.info" of frame 0
+        size_t yValues;  // "com.tavro.gamma.info" of frame 0, 0 for none
         int32_t length;
-    } cases[] = {{"X of 257, Y of 256", 257, 256, 256}, {"no X table, Y of 256", 0, 256, 0}};
+        const char* warning;  // null for none
+    } cases[] = {{"X of 257, Y of 256", 257, 256, 256, "The size of gamma table is different, X: 257, Y: 256"},
+                 {"no X table, Y of 256", 0, 256, 0, nullptr},
+                 {"X of 3, Y of 1", 3, 1, 1, "The size of gamma table is different, X: 3, Y: 1"},
+                 {"X of 3, no Y", 3, 0, 3, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DIZJsonParser::clearJsonValues();
@@ -753,20 +788,27 @@ TEST_F(FrontNightV7Test, GammaLengthFromTheXAndYTables) {
             DIZJsonParser::setJsonValue("SUPER_NIGHT_GAMMA", gamma + "]", kSnSensor);
         }
         BurstSpec s = spec(8);
-        std::vector<float> y(c.yValues, 0.75f);
-        y[0] = 0.25f;
-        s.extra.floats.push_back({"com.tavro.gamma.info", y});
+        if (c.yValues > 0) {
+            std::vector<float> y(c.yValues, 0.75f);
+            y[0] = 0.25f;
+            s.extra.floats.push_back({"com.tavro.gamma.info", y});
+        }
         Burst b(s);
         llhdrtest::Logged log;
         fnv7::prepareFrontParaInfo(&b.pd());
         // The count and the first value of the frame's table.
         EXPECT_EQ(linesAt(log.lines(), "INFO",
                           "prepareParaInfo get gamma count: " + std::to_string(c.yValues) + ", gamma16[0]: 0.25"),
-                  1u);
+                  c.yValues > 0 ? 1u : 0u);
+        EXPECT_EQ(linesAt(log.lines(), "ERROR", "fail to get gamma from vendor tag!"), c.yValues > 0 ? 0u : 1u);
+        EXPECT_EQ(linesAt(log.lines(), "WARN", "The size of gamma table is different", false), c.warning ? 1u : 0u);
+        if (c.warning != nullptr) EXPECT_EQ(linesAt(log.lines(), "WARN", c.warning), 1u);
         const auto& isp = fnv7::state().isp;
         EXPECT_EQ(isp.i32GammaLen, c.length);
         EXPECT_EQ(isp.pGammaX != nullptr, c.xValues > 0);
         EXPECT_NE(isp.pGammaY, nullptr);
+        if (c.yValues == 0)
+            for (int k = 0; k < 3; ++k) EXPECT_EQ(fnv7::state().para.gammaY[k], static_cast<float>(k)) << k;
         supernight::releaseFaceRects(&fnv7::state().faces);
     }
 }
@@ -800,6 +842,7 @@ TEST_F(FrontNightV7Test, ColourTablesHeldToTheirRecords) {
         for (int i = 0; i < 9; ++i)
             EXPECT_EQ(linesAt(lines, "INFO", "get CCM[" + std::to_string(i) + "]: 0.500000 from json config"),
                       k.ccmTaken ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "", "get CCM[9]", false), 0u);
         EXPECT_TRUE(journalHas("gamma=257", kLib)) << journalText(kLib);
         EXPECT_EQ(fnv7::state().isp.pCCM != nullptr, k.ccmTaken);
         if (k.ccmTaken) EXPECT_EQ(fnv7::state().para.ccm[8], 0.5f);
@@ -842,7 +885,7 @@ namespace {
 TEST_F(FrontNightV7Test, DumpsAndParameterText) {
     DIZJsonParser::clearJsonValues();
     DIZJsonParser::loadJsonString(R"({"sensors": {"IMX_NIGHT": {"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 2,
-        "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0, "TURBO_RAW_IPE_GAMMAX": [1.9, 70000.0, -3.0],
+        "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0, "TURBO_RAW_IPE_GAMMAX": [1.9, 70000.0, -3.0, 1.0],
         "TURBO_RAW_IPE_GAMMAY": [5.0, 6.0], "TURBO_RAW_IPE_GAMMAY_PORTRAIT": [9.0, 9.0]}}})");
     const std::string folder = root.root() + "/data/vendor/camera_dump/turbonight";
     ASSERT_EQ(std::system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "'").c_str()), 0);
@@ -889,7 +932,7 @@ TEST_F(FrontNightV7Test, DumpsAndParameterText) {
         << text;
     EXPECT_NE(text.find("raw_format:3338\ninput_mode:0\ndevice_orientation:0\nface_cnt:0\n"), std::string::npos);
     // IPE gamma truncated into 16 bits, held to the range.
-    EXPECT_NE(text.find("\nipe_gamma_table_x=1 ,65535 ,0 ,0 ,"), std::string::npos);
+    EXPECT_NE(text.find("\nipe_gamma_table_x=1 ,65535 ,0 ,1 ,0 ,"), std::string::npos);
     // No face tag: the plain IPE gamma Y over the first entries, not the portrait one.
     EXPECT_NE(text.find("\nipe_gamma_table_y=5 ,6 ,0 ,0 ,"), std::string::npos);
     EXPECT_NE(text.find("\nCCT:0\nBaseFrameIndex:0\n"), std::string::npos);

@@ -234,7 +234,13 @@ int prepareFrontParaInfo(AlgoProcessData* data) {
         return 0;
     }
     DIZ_LOGI(ALGO_SUPER_NIGHT, "front night %p %d ", block, static_cast<int>(sizeof(PlatformFaceROIInfo)));
-    if (faceCount == 0) return 0;
+    if (faceCount == 0) {
+        // No face: the count and the rotation, no rectangles.
+        DIZ_LOGI(ALGO_SUPER_NIGHT, "front night face_num _%d", faceCount);
+        std::memcpy(&s.faces.i32Orientation, static_cast<const uint8_t*>(block) + offsetof(PlatformFaceROIInfo, orientation),
+                    sizeof(s.faces.i32Orientation));
+        return 0;
+    }
     if (frontnight::faceArrayRefused(block)) return -1;
     return supernight::readFaceRectsSignedColons(diztag::ALGO_SUPER_NIGHT, "front night", block, g.width, g.height,
                                                  PlatformFaceROIInfo::kFaceSlots, &s.faces);
