@@ -180,11 +180,12 @@ TEST_F(FrontNightV7Test, GatheringLogsEachSourceOrItsAbsence) {
           {"ERROR", "can't find tag: ANDROID_SENSOR_INFO_COLOR_FILTER_ARRANGEMENT"},
           {"INFO", "camera id : 0, camera mode : 4, src format : 3338"},
           {"INFO", "maxEvIndex: 3"},
-          {"INFO", "prepareParaInfo get gamma: 1234.500000"}},
+          {"INFO", "prepareParaInfo get gamma: 1234.500000"},
+          {"INFO", "skelname QV-NIGHT "}},
          {"TAG SUPER_NIGHT_GAMMA is null", "fail to get gamma", "TAG SUPER_NIGHT_GAMMA_Y is null", "get ccm is null",
           "get com.tavro.pf.colortemperature is null", "get device  orientation is null!", "sensor IMX_NIGHT : bayer",
           "TAG TURBO_RAW_IPE_GAMMAX is null", "TAG TURBO_RAW_IPE_GAMMAY is null", "do not get right size",
-          "get CCM[9]"},
+          "get CCM[9]", "com.tavro.diz.params.sn.skelname not config"},
          40, 30, 80, 200},
         {"snapshot width 0", {{"SENSOR_BLACK_LEVEL_ISDYNAMIC", "0"}}, badSize, {7.9f}, "[0, 0, 0, 0, 0, 0, 0, 0]",
          {{"", "do not get right size"}, {"INFO", "prepareParaInfo get gamma: 0.000000"}}, {"iWidth: "}, 64, 48, -1, 7},
@@ -193,6 +194,8 @@ TEST_F(FrontNightV7Test, GatheringLogsEachSourceOrItsAbsence) {
         SCOPED_TRACE(c.what);
         DIZJsonParser::clearJsonValues();
         for (const auto& [key, value] : c.sensorJson) DIZJsonParser::setJsonValue(key, value, kSnSensor);
+        const bool everySource = c.lastFrameIpeGamma.size() > 1;
+        if (everySource) DIZJsonParser::setJsonText("com.tavro.diz.params.sn.skelname", "QV-NIGHT");
         BurstSpec s = spec(8);
         s.evList = c.evList;
         s.extra = c.extra;
@@ -217,12 +220,13 @@ TEST_F(FrontNightV7Test, GatheringLogsEachSourceOrItsAbsence) {
         EXPECT_EQ(st.para.pitch, c.pitch >= 0 ? c.pitch : static_cast<int32_t>(desc.rowStride));
         EXPECT_EQ(st.ipeGammaY[0], c.ipeGammaY0);
         // Cleared at every gathering: the row after "every source" has no X table.
-        EXPECT_EQ(st.ipeGammaX[0], c.lastFrameIpeGamma.size() > 1 ? 100 : 0);
-        if (c.lastFrameIpeGamma.size() > 1) {
+        EXPECT_EQ(st.ipeGammaX[0], everySource ? 100 : 0);
+        if (everySource) {
             EXPECT_EQ(st.isp.i32GammaLen, 3);
             EXPECT_EQ(st.isp.pCCM, st.para.ccm);
             EXPECT_EQ(st.para.ccm[8], 9.0f);
             EXPECT_EQ(st.para.cct, 5000);
+            EXPECT_STREQ(st.para.skelName, "QV-NIGHT");
             EXPECT_EQ(st.para.orientation, 90);
             EXPECT_EQ(st.dynamicObEnable, 1);
             EXPECT_EQ(st.dynamicBlack[3], 67.0f);
