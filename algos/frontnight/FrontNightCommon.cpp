@@ -41,7 +41,7 @@ void readRunSize(AlgoProcessData* data, const HdrMetaSource& m0, int32_t* width,
             *height = static_cast<int32_t>(desc.height);
             *pitch = static_cast<int32_t>(desc.rowStride);
         }
-    } else {
+    } else if (absentLine != nullptr) {
         DIZ_LOGE(ALGO_SUPER_NIGHT, "%s", absentLine);
         *cameraId = data->dizInputBuff[0].role;
     }

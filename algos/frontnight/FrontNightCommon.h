@@ -19,7 +19,8 @@ namespace frontnight {
 HdrMetaSource frameMeta(AlgoProcessData* data, int index);
 
 // Width, height and pitch from "com.tavro.ainight.snapshot.size", else the first buffer's
-// description; without the tag the camera id is the first slot's and absentLine is logged.
+// description; without the tag the camera id is the first slot's and absentLine is logged
+// (neither when absentLine is null).
 void readRunSize(AlgoProcessData* data, const HdrMetaSource& m0, int32_t* width, int32_t* height, int32_t* pitch,
                  int32_t* cameraId, const char* absentLine);
 

@@ -31,7 +31,8 @@ public:
                               {"com.tavro.pf.colortemperature", TYPE_INT32},
                               {"com.tavro.aec.faceLumaRatio", TYPE_FLOAT},
                               {"com.tavro.af.rect.roi", TYPE_INT32},
-                              {"com.tavro.af.focus.roi", TYPE_INT32}})
+                              {"com.tavro.af.focus.roi", TYPE_INT32},
+                              {"com.mediatek.3afeature.afroi", TYPE_INT32}})
             android::DIZVendorTags::registerTag(t.first, t.second);
         android::DIZVendorTags::fillVendorTagMap(tags_);
         r->vendorTagMap = &tags_;

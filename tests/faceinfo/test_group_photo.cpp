@@ -24,6 +24,7 @@ struct Case {
     int px, py;                 // landmark slot 0
     int32_t rect[4];            // expected rectangle
     int32_t point[2];           // expected slot 0
+    const char* skipRotate = nullptr;
 };
 
 TEST(GroupPhoto, GeometryRows) {
@@ -37,6 +38,31 @@ TEST(GroupPhoto, GeometryRows) {
         // Offset 1333.33 truncated to 1333, rounded down to the even 1332; length 1333.
         {"front zoom 3", 4000, 3000, 0, 1, "3", "0", nullptr, nullptr, {1332, 1000, 1632, 1300}, 1332, 1000,
          {0, 0, 900, 900}, {0, 0}},
+        // At 270 the output's horizontal axis takes the vertical crop pair (750, 1500) and the
+        // vertical axis the horizontal one (1000, 2000).
+        {"front zoom 2 at 270", 4000, 3000, 270, 1, "2", "0", nullptr, nullptr, {1500, 1000, 1900, 1400}, 1600, 1200,
+         {500, 2200, 1300, 3000}, {900, 2800}},
+        {"rotate 180", 1000, 800, 180, 0, "1", "0", nullptr, nullptr, {100, 50, 300, 250}, 10, 20,
+         {700, 550, 900, 750}, {990, 780}},
+        {"another orientation leaves zeros", 1000, 800, 45, 0, "1", "0", nullptr, nullptr, {100, 50, 300, 250}, 10,
+         20, {0, 0, 0, 0}, {0, 0}},
+        {"rotation skipped", 1000, 800, 90, 0, "1", "0", nullptr, nullptr, {100, 50, 300, 250}, 10, 20,
+         {100, 50, 300, 250}, {10, 20}, "1"},
+        // The crop's end belongs to the window; a rectangle left of it but vertically inside empties.
+        {"point at the crop end", 4000, 3000, 0, 1, "2", "0", nullptr, nullptr, {1000, 750, 3000, 2250}, 3000, 2250,
+         {0, 0, 4000, 3000}, {4000, 3000}},
+        {"left of the crop, vertically inside", 4000, 3000, 0, 1, "2", "0", nullptr, nullptr, {100, 800, 900, 1000},
+         1000, 750, {0, 0, 0, 0}, {0, 0}},
+        // Mirrored across the frame's width at 0 and 180, its height at 90 and 270.
+        {"mirror at 90", 1000, 800, 90, 0, "1", "1", nullptr, nullptr, {100, 50, 300, 250}, 10, 20,
+         {50, 100, 250, 300}, {20, 10}},
+        {"mirror at 180", 1000, 800, 180, 0, "1", "1", nullptr, nullptr, {100, 50, 300, 250}, 10, 20,
+         {100, 550, 300, 750}, {10, 780}},
+        // At 90 and 270 the output's horizontal axis takes the height's factor.
+        {"output twice as tall at 90", 1000, 800, 90, 0, "1", "0", "1000", "1600", {100, 50, 300, 250}, 10, 20,
+         {1100, 100, 1500, 300}, {1560, 10}},
+        {"output twice as wide at 270", 1000, 800, 270, 0, "1", "0", "2000", "800", {100, 50, 300, 250}, 10, 20,
+         {50, 1400, 250, 1800}, {20, 1980}},
         {"mirror", 1000, 800, 0, 0, "1", "1", nullptr, nullptr, {100, 50, 300, 250}, 10, 20, {700, 50, 900, 250},
          {990, 20}},
         {"output twice as wide", 1000, 800, 0, 0, "1", "0", "2000", "800", {100, 50, 300, 250}, 10, 20,
@@ -52,6 +78,7 @@ TEST(GroupPhoto, GeometryRows) {
         r.set("mirror_enable", c.mirror);
         if (c.outW != nullptr) r.set("output_width", c.outW);
         if (c.outH != nullptr) r.set("output_height", c.outH);
+        if (c.skipRotate != nullptr) r.set("skip_rotate", c.skipRotate);
         std::vector<FfdFace> faces(1);
         std::memset(faces.data(), 0, sizeof(FfdFace));
         faces[0].left = c.face.left;
@@ -62,6 +89,7 @@ TEST(GroupPhoto, GeometryRows) {
         faces[0].ID = 4;
         int32_t attrs[32] = {};
         attrs[kAttrAge] = 33;
+        attrs[kAttrGender] = 70;
         std::vector<std::pair<int, int>> ranked = {{0, 1}};
         android::faceInfo_processParam_t param{};
         param.orientation = c.orientation;
@@ -70,6 +98,7 @@ TEST(GroupPhoto, GeometryRows) {
         EXPECT_EQ(g.faceNum, 1);
         EXPECT_EQ(g.id[0], 4);
         EXPECT_EQ(g.age[0], 33);
+        EXPECT_EQ(g.gender[0], 70);
         for (int k = 0; k < 4; ++k) EXPECT_EQ(g.rect[0][k], c.rect[k]) << k;
         EXPECT_EQ(g.landmarks[0].x[0], c.point[0]);
         EXPECT_EQ(g.landmarks[0].y[0], c.point[1]);
@@ -136,6 +165,9 @@ TEST(GroupPhoto, FocusRectangleDeviceRecordAndPreferredOutput) {
     EXPECT_FLOAT_EQ(r.group.version, 1.5f);
     EXPECT_FLOAT_EQ(r.device.version, 1.5f);
     EXPECT_EQ(r.device.isFront, 1);
+    r.get()->cameraId = 0;
+    android::fillGroupPhotoInfoV1(r.get(), faces.data(), attrs, ranked, 4000, 3000, 1, &param);
+    EXPECT_EQ(r.device.isFront, 0);
     DIZJsonParser::clearJsonValues();
     // Without a group record nothing is written and nothing breaks.
     r.get()->pGroupPhotoInfo = nullptr;
@@ -158,6 +190,9 @@ TEST(GroupPhoto, FillLogsRectanglesAndFocus) {
         std::vector<std::pair<const char*, const char*>> lines;  // level, message
         const char* rect;  // the debug line (its head when cropped; without a crop the window is empty)
         bool cropped;
+        bool mirror = false;
+        const char* outW = nullptr;
+        const char* outH = nullptr;
     };
     const Row rows[] = {
         {"front zoom 2 with focus tags", 4000, 3000, 0, 1, "2", true, {1100, 800, 1500, 1200},
@@ -178,12 +213,28 @@ TEST(GroupPhoto, FillLogsRectanglesAndFocus) {
                    "1.000000, exp 0.000000"},
           {"INFO", "after focus rect:[800, 0, 0, 0]"}},
          "fillGroupPhotoInfo rect: [550, 100, 750, 300], cropRect: [0, 0, 0, 0]", false},
+        {"front zoom 2 at 270 with focus tags", 4000, 3000, 270, 1, "2", true, {1500, 1000, 1900, 1400},
+         {{"INFO", "faceNum: 1, orientation: 270, needCrop: 1, mirror: 0, width: 4000, height: 3000, zoomRatio: "
+                   "2.000000, exp 0.020000"},
+          {"INFO", "rect after crop: [500, 2200, 1300, 3000]"},
+          {"INFO", "after focus rect:[300, 2800, 800, 800]"}},
+         "fillGroupPhotoInfo rect: [1000, 2100, 1400, 2500], cropRect: [", true},
+        // The front camera at zoom 1 crops nothing; the focus rectangle is mirrored after the
+        // rotation and scaled on both axes.
+        {"front at 180 mirrored, zoom 1, output twice the frame", 4000, 3000, 180, 1, "1", true, {1100, 800, 1500, 1200},
+         {{"INFO", "faceNum: 1, orientation: 180, needCrop: 0, mirror: 1, width: 4000, height: 3000, zoomRatio: "
+                   "1.000000, exp 0.020000"},
+          {"INFO", "after focus rect:[2400, 3400, 800, 800]"}},
+         "fillGroupPhotoInfo rect: [1100, 1800, 1500, 2200], cropRect: [0, 0, 0, 0]", false, true, "8000", "6000"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         FaceRequest r(1, 64, 48);
         r.get()->cameraId = row.camera;
         r.set("zoom_ratio", row.zoom);
+        r.set("mirror_enable", row.mirror ? "1" : "0");
+        if (row.outW != nullptr) r.set("output_width", row.outW);
+        if (row.outH != nullptr) r.set("output_height", row.outH);
         if (row.tags) {
             r.addVendor<int32_t>("com.tavro.af.rect.roi", {8000, 6000});
             r.addVendor<int32_t>("com.tavro.af.focus.roi", {0, 2400, 1800, 3200, 2600});
@@ -211,6 +262,51 @@ TEST(GroupPhoto, FillLogsRectanglesAndFocus) {
         EXPECT_EQ(info.front(), "fill group photo info");
         EXPECT_EQ(info.back(), row.lines.back().second);
     }
+}
+
+// The second focus tag, with its left, top, right, bottom at elements 2 to 5; a negative size
+// becomes 0, and one zero ratio leaves the rectangle unscaled. A zero frame side reads nothing.
+TEST(GroupPhoto, FocusFromTheSecondTag) {
+    FaceRequest r(1, 64, 48);
+    r.addVendor<int32_t>("com.mediatek.3afeature.afroi", {9, 9, 500, 400, 300, 900});
+    r.addVendor<int32_t>("com.tavro.af.rect.roi", {8000, 1000});
+    android::GroupPhotoInfo info{};
+    LogMasksOn masks;
+    LogCapture log;
+    android::getAFFocusROIV1(r.get(), &info, 4000, 3000);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "origin focus rect:[500, 400, 0, 500],sensorCropRatio:[2.000000,0.000000]"),
+              1u);
+    for (const auto& [w, h] : {std::pair{0, 3000}, std::pair{4000, 0}}) {
+        std::memset(info.focusRect, 0x55, sizeof(info.focusRect));
+        android::getAFFocusROI(r.get(), &info, w, h);
+        EXPECT_EQ(info.focusRect[0], 0x55555555) << w << "x" << h;
+        EXPECT_TRUE(log.take().empty());
+    }
+}
+
+// The face count held to the record's 30 slots (none below 0), each face with its own
+// attributes; portrait repair alone also marks the three largest.
+TEST(GroupPhoto, FaceCountHeldToTheRecordAndRepairMarks) {
+    FaceRequest r(1, 64, 48);
+    r.get()->enabledAlgoList = {static_cast<AlgoType>(60)};
+    std::vector<FfdFace> faces(31);
+    std::memset(faces.data(), 0, sizeof(FfdFace) * faces.size());
+    std::vector<int32_t> attrs(31 * kFaceAttrSlots, 0);
+    for (int i = 0; i < 31; ++i) {
+        faces[static_cast<size_t>(i)].ID = 100 + i;
+        attrs[static_cast<size_t>(i * kFaceAttrSlots + kAttrAge)] = 10 + i;
+    }
+    std::vector<std::pair<int, int>> ranked = {{29, 900}, {3, 800}, {0, 700}, {7, 600}};
+    android::faceInfo_processParam_t param{};
+    android::fillGroupPhotoInfo(r.get(), faces.data(), attrs.data(), ranked, 1000, 800, 31, &param);
+    EXPECT_EQ(r.group.faceNum, 30);
+    EXPECT_EQ(r.group.id[29], 129);
+    EXPECT_EQ(r.group.age[29], 39);
+    for (int i = 0; i < 30; ++i) EXPECT_EQ(r.group.restoreMark[i], i == 29 || i == 3 || i == 0 ? 1 : 0) << i;
+    android::fillGroupPhotoInfo(r.get(), faces.data(), attrs.data(), ranked, 1000, 800, -1, &param);
+    EXPECT_EQ(r.group.faceNum, 0);
+    EXPECT_EQ(r.group.facesEntered, 0);
+    EXPECT_EQ(r.group.restoreMark[29], 0);
 }
 
 }  // namespace

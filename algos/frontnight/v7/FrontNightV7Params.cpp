@@ -146,7 +146,8 @@ int prepareFrontParaInfo(AlgoProcessData* data) {
         return -1;
     }
     int32_t cameraId = 0;
-    frontnight::readRunSize(data, m0, &g.width, &g.height, &g.pitch, &cameraId, "do not get right size");
+    // Nothing is logged without the size tag; a width below 1 logs as generation 1 does.
+    frontnight::readRunSize(data, m0, &g.width, &g.height, &g.pitch, &cameraId, nullptr);
     char sensor[128] = "s5kgh1";
     if (hdrReadText(m0, "com.tavro.SensorName", sensor, sizeof(sensor))) {
         DIZ_LOGI(ALGO_SUPER_NIGHT, "sensorName_const = %s", sensor);
@@ -155,7 +156,9 @@ int prepareFrontParaInfo(AlgoProcessData* data) {
     }
     s.isp = FrontNightIspParams{};
     readGammaAndCcm(m0, sensor, s);
-    if (!hdrReadFirst(m0, "com.tavro.pf.colortemperature", g.cct))
+    if (hdrReadFirst(m0, "com.tavro.pf.colortemperature", g.cct))
+        DIZ_LOGI(ALGO_SUPER_NIGHT, "get cct: %d", g.cct);
+    else
         DIZ_LOGI(ALGO_SUPER_NIGHT, "get com.tavro.pf.colortemperature is null");
     if (const void* p = m0.standard(ANDROID_JPEG_ORIENTATION)) {
         std::memcpy(&g.orientation, p, sizeof(g.orientation));
@@ -231,7 +234,13 @@ int prepareFrontParaInfo(AlgoProcessData* data) {
         return 0;
     }
     DIZ_LOGI(ALGO_SUPER_NIGHT, "front night %p %d ", block, static_cast<int>(sizeof(PlatformFaceROIInfo)));
-    if (faceCount == 0) return 0;
+    if (faceCount == 0) {
+        // No face: the count and the rotation, no rectangles.
+        DIZ_LOGI(ALGO_SUPER_NIGHT, "front night face_num _%d", faceCount);
+        std::memcpy(&s.faces.i32Orientation, static_cast<const uint8_t*>(block) + offsetof(PlatformFaceROIInfo, orientation),
+                    sizeof(s.faces.i32Orientation));
+        return 0;
+    }
     if (frontnight::faceArrayRefused(block)) return -1;
     return supernight::readFaceRectsSignedColons(diztag::ALGO_SUPER_NIGHT, "front night", block, g.width, g.height,
                                                  PlatformFaceROIInfo::kFaceSlots, &s.faces);
