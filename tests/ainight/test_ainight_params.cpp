@@ -242,6 +242,8 @@ TEST_F(AiNightTest, OtherEvFramesTradeGainForExposure) {
         {"one stop, gain kept above the base", "IMX_NIGHT", 800, "[0, -6]", {100000000, 100000000}, {8.0f, 4.0f}, {800, 400}},
         // g = 4 / 4 = 1.0, at the factor 1.0: the exposure scaled by 1 and the base gain taken.
         {"two stops down to the base", "IMX_NIGHT", 400, "[0, -12]", {100000000, 100000000}, {4.0f, 1.122807f}, {400, 112}},
+        // Frame 0 too: 0.53f x 100 is just below 53 in single precision.
+        {"same EV, frame 0 included", "IMX_NIGHT", 53, "[0, 0]", {100000000, 100000000}, {0.53f, 0.53f}, {52, 52}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
