@@ -189,6 +189,7 @@ TEST_F(BokehLlhdrEngine, TenFramesMergeTheFirstFiveWithTheCaptureValues) {
     EXPECT_EQ(1u, logged("llhdr2 [55,0 50 50],"));
     EXPECT_EQ(1u, logged("llhdr3 [1200,0 0],"));
     EXPECT_EQ(1u, logged("LLHDR p_param->face_data[0 0 0 0 0 0] "));
+    EXPECT_EQ(0u, logged("LLHDR 0["));
     // The mean of the five frames, brighter by the ISP gain.
     double in = 0, out = 0;
     for (uint8_t v : c.luma(0)) in += v;
@@ -272,6 +273,7 @@ TEST_F(BokehLlhdrEngine, FacesScaledWithOrientationsKeptInTheEngine) {
               (std::vector<int32_t>{8, 4, 20, 12}));
     EXPECT_EQ(engine_.faceOrients[0], 90);
     EXPECT_EQ(1u, logged("LLHDR 0[8 4 20 12 ]"));
+    EXPECT_EQ(1u, logged("LLHDR 0["));  // one line a face
     EXPECT_EQ(1u, logged("LLHDR p_param->face_data[1 8 4 20 12 90] "));
     // A second engine's set-up leaves this engine's faces alone.
     hdr_5frame_engine other{};
