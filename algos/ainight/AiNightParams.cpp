@@ -28,9 +28,9 @@ namespace {
 constexpr float kBaseGainImx586 = 1.122807f;
 constexpr int32_t kSnapshotPixelsCamera2 = 7990272;  // 3264 x 2448
 
-// Truncated toward zero and held to the int64 range (a plain cast out of range is undefined).
+// Truncated toward zero and held to the int64 range (a plain cast out of range is undefined);
+// v is finite: a bounded gain ratio times an exposure.
 int64_t truncatedInt64(float v) {
-    if (!std::isfinite(v)) return 0;
     if (v >= 0x1p63f) return INT64_MAX;
     if (v < -0x1p63f) return INT64_MIN;
     return static_cast<int64_t>(v);
@@ -81,6 +81,7 @@ void readFaces(AiNightParam* p, const HdrMetaSource& m0) {
         return;
     }
     SNFaceInfo faces{};
+    // The shared reader logs "ai night face_num _%u", with the underscore of the other night modes.
     supernight::readFaceRects(diztag::ION_AI_Night, "ai night", block, p->width, p->height, kMaxFaces, &faces);
     p->faceNum = faces.i32FaceNum;
     p->faceOrientation = faces.i32Orientation;

@@ -527,7 +527,7 @@ TEST_F(AiNightTest, DumpLevelsWriteTheInputsAndTheOutput) {
 TEST_F(AiNightTest, InputDumpNamesAndText) {
     const std::string folder = root.root() + "/data/vendor/camera_dump/night";
     BurstSpec spec;
-    spec.evList = "[0, 0, -6, 0, 0, 0]";
+    spec.evList = "[0, -6, -6, 0, 0, 0]";  // frame 1 of another ISO than frame 0
     spec.extra.standard.push_back({ANDROID_JPEG_ORIENTATION, 90});
     spec.faceBlocks = {hdrtest::faceBlock({{4, 8, 10, 6, 0}}, 0, 0, 1)};
     spec.extra.standardFloats.push_back({ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, {60.0f, 61.0f, 62.0f, 63.0f}});
