@@ -77,8 +77,14 @@ TEST_F(AiNightTest, FrameInformationRows) {
             b.pd().logicMeta[0] = hdrtest::buildMetadata(m);
         }
         LogCapture log;
+        char before[128] = {}, after[128] = {};
+        getFormatTime(before, sizeof(before));
         const ainight::AiNightParam p = paramOf(b);
+        getFormatTime(after, sizeof(after));
         const std::vector<LogLine> lines = log.take();
+        // The host's stamp of the call, between those taken around it.
+        EXPECT_LE(std::string(before), p.timeText);
+        EXPECT_GE(std::string(after), p.timeText);
         size_t turns = 0;
         for (const char* t : {"get orientation=90,change to 270", "get orientation=270,change to 90",
                               "get orientation=0,change to 180", "get orientation=180,change to 0"})
@@ -275,6 +281,16 @@ TEST_F(AiNightTest, OtherEvFramesTradeGainForExposure) {
     const ainight::AiNightParam p = paramOf(b);
     EXPECT_EQ(p.frameNum, 15);
     EXPECT_EQ(p.ev[11], -6);
+    EXPECT_EQ(p.totalIso[11], 400);
+    // No frame: no entry.
+    b.pd().frameNum = 0;
+    LogMasksOn masks;
+    LogCapture log;
+    const ainight::AiNightParam none = paramOf(b);
+    b.pd().frameNum = 15;
+    EXPECT_EQ(none.frameNum, 0);
+    EXPECT_EQ(none.totalIso[0], 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "getAiNightAlgoMetaData get iShutter[", false), 0u);
 }
 
 ainight::trigger_data trigger(float lux, float drc, int faces, int code, float zoom = 1.0f, float cct = 5000) {
