@@ -227,6 +227,15 @@ TEST_F(BokehLlhdrEngine, InputsFromTheBurstsFirstHalf) {
         bokehLLHdrDestoryEngine(&engine_);
         unlock();
     }
+    // Eight inputs: the first five EV values set, the rest left cleared.
+    std::vector<double> rising;
+    for (int i = 0; i < 20; ++i) rising.push_back(-2 + 2 * i);
+    Capture& c = make(rising);
+    hdrtest::clearJournal(kLib);
+    ASSERT_TRUE(run(c));
+    EXPECT_EQ(std::vector<int32_t>(engine_.capture.m_EV, engine_.capture.m_EV + 8),
+              (std::vector<int32_t>{0, 2, 4, 6, 8, 10, 12, 14}));
+    EXPECT_TRUE(journaled("ev 0 2 4 6 8 0 0 0"));
 }
 
 TEST_F(BokehLlhdrEngine, TuningRowByIsoZone) {
@@ -238,6 +247,7 @@ TEST_F(BokehLlhdrEngine, TuningRowByIsoZone) {
         {{6400, 3200, 1600, 800, 100}, 1000, 100, 3},
         {{6400, 3200, 1600, 800, 100}, 50, 100, 0},
         {{6400, 3200}, 1000, 100, 0},  // only the rows the table holds are searched
+        {{6400, 3200, 1600, 1000, 800, 600, 400, 200, 100, 10}, 50, 100, 9},  // the tenth row, the last
     };
     bind();
     for (const Case& k : cases) {
@@ -342,6 +352,14 @@ TEST_F(BokehLlhdrEngine, FailedProcessKeepsTheThirdFrame) {
     EXPECT_EQ(1u, logged("llhdr process error 5,evlist[0.000000,2.000000,4.000000,6.000000,8.000000]"));
     const size_t bytes = static_cast<size_t>(engine_.capture.stride) * engine_.capture.scanline * 3 / 2;
     EXPECT_EQ(0, std::memcmp(engine_.outBuffer, planes_[2].planes[0].data, bytes));
+    // Three inputs hold a third frame; two do not, and nothing is copied.
+    for (const auto& [frames, copied] : {std::pair{6, true}, std::pair{5, false}}) {
+        SCOPED_TRACE(frames);
+        bokehLLHdrDestoryEngine(&engine_);
+        Capture& k = make(evs(frames));
+        ASSERT_TRUE(run(k));
+        EXPECT_EQ(copied, std::memcmp(engine_.outBuffer, planes_[2].planes[0].data, bytes) == 0);
+    }
 }
 
 // An init that leaves no instance: the worker skips the library and reports the init status;
