@@ -170,6 +170,7 @@ TEST_F(BokehLlhdrEngine, TenFramesMergeTheFirstFiveWithTheCaptureValues) {
     EXPECT_FLOAT_EQ(engine_.capture.ispGain, 1.5f);
     EXPECT_TRUE(journaled("images=5 format=2050 size=64x48"));
     EXPECT_TRUE(journaled("iso=1200 cameraType=0"));
+    EXPECT_TRUE(journaled("default param iso=0 cameraType=0"));  // nothing held before the first run
     EXPECT_TRUE(journaled("settings drc=1 isp=1.5 ev=0 step=6 ori=90"));
     EXPECT_TRUE(journaled("intensity 60 light 40 saturation 55 sharpen 0 y 50 uv 50 fdInside 0"));
     EXPECT_EQ(engine_.faceStatus, 3);
@@ -250,13 +251,17 @@ TEST_F(BokehLlhdrEngine, TuningRowByIsoZone) {
         {{6400, 3200, 1600, 1000, 800, 600, 400, 200, 100, 10}, 50, 100, 9},  // the tenth row, the last
     };
     bind();
+    int32_t held = 0;  // the ISO of the run before, which the default parameters are asked for
     for (const Case& k : cases) {
         SCOPED_TRACE(k.iso);
         DIZJsonParser::setJsonFloats(kTuningKey, tuning(k.thresholds), hdrtest::kSensor);
         Meta m = Meta::typical();
         m.standard = {{ANDROID_SENSOR_SENSITIVITY, k.iso}, {ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, k.boost}};
         Capture& c = make(evs(10), 64, 48, m);
+        hdrtest::clearJournal(kLib);
         ASSERT_TRUE(run(c));
+        EXPECT_TRUE(journaled("default param iso=" + std::to_string(held) + " cameraType=0"));
+        held = k.iso;
         const int base = k.row * 10;
         EXPECT_EQ(engine_.params.i32Intensity, base);
         EXPECT_EQ(engine_.params.i32UVReprocIntensity, base + 5);
