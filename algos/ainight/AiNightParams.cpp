@@ -81,7 +81,7 @@ void readFaces(AiNightParam* p, const HdrMetaSource& m0) {
         return;
     }
     SNFaceInfo faces{};
-    // The shared reader logs "ai night face_num _%u", with the underscore of the other night modes.
+    // The face count line is the shared reader's "ai night face_num _%u", one form for every night mode.
     supernight::readFaceRects(diztag::ION_AI_Night, "ai night", block, p->width, p->height, kMaxFaces, &faces);
     p->faceNum = faces.i32FaceNum;
     p->faceOrientation = faces.i32Orientation;
