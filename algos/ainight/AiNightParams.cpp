@@ -28,6 +28,14 @@ namespace {
 constexpr float kBaseGainImx586 = 1.122807f;
 constexpr int32_t kSnapshotPixelsCamera2 = 7990272;  // 3264 x 2448
 
+// Truncated toward zero and held to the int64 range (a plain cast out of range is undefined);
+// v is finite: a bounded gain ratio times an exposure.
+int64_t truncatedInt64(float v) {
+    if (v >= 0x1p63f) return INT64_MAX;
+    if (v < -0x1p63f) return INT64_MIN;
+    return static_cast<int64_t>(v);
+}
+
 HdrMetaSource frameMeta(AlgoProcessData* data, int index) {
     HdrMetaSource src(nullptr);
     src.meta = index >= 0 && index < AlgoProcessData::kMaxBuffers ? data->logicMeta[index] : nullptr;
@@ -73,6 +81,7 @@ void readFaces(AiNightParam* p, const HdrMetaSource& m0) {
         return;
     }
     SNFaceInfo faces{};
+    // The face count line is the shared reader's "ai night face_num _%u", one form for every night mode.
     supernight::readFaceRects(diztag::ION_AI_Night, "ai night", block, p->width, p->height, kMaxFaces, &faces);
     p->faceNum = faces.i32FaceNum;
     p->faceOrientation = faces.i32Orientation;
@@ -166,8 +175,7 @@ void rebalance(AiNightParam* p, int count, float factor) {
             const float f = std::pow(2.0f, std::fabs(static_cast<float>(p->ev[i] / 6)));
             const float g = (g0 * p0) / (p0 * f);
             if (g <= factor) {
-                const double t = static_cast<double>(g / factor) * static_cast<double>(t0);
-                p->exposureTime[i] = std::isfinite(t) ? static_cast<int64_t>(std::max(std::min(t, 9.0e18), -9.0e18)) : 0;
+                p->exposureTime[i] = truncatedInt64((g / factor) * static_cast<float>(t0));
                 p->sensorGain[i] = kBaseGainImx586;
                 gain = kBaseGainImx586;
             } else {

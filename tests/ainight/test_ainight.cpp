@@ -121,6 +121,8 @@ TEST_F(AiNightTest, InputRecordsCarryTheFacesAndTheColourMatrix) {
     EXPECT_EQ(linesAt(lines, "INFO", "get CCM[7]: -0.625000"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "get blacklevel[0]: 60.000000"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "get blacklevel[3]: 63.000000"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "get CCM[", false), 9u);
+    EXPECT_EQ(linesAt(lines, "INFO", "get blacklevel[", false), 4u);
     EXPECT_TRUE(siqHas(" black=60,61,62,63 "));
     for (const char* face : {"input 0 face 0 (4, 8, 10, 6)", "input 0 face 3 (40, 2, 6, 6)", "input 5 face 0 (4, 8, 10, 6)",
                              "input 5 face 3 (40, 2, 6, 6)"})
@@ -525,9 +527,13 @@ TEST_F(AiNightTest, DumpLevelsWriteTheInputsAndTheOutput) {
 TEST_F(AiNightTest, InputDumpNamesAndText) {
     const std::string folder = root.root() + "/data/vendor/camera_dump/night";
     BurstSpec spec;
-    spec.evList = "[0, 0, -6, 0, 0, 0]";
+    spec.evList = "[0, -6, -6, 0, 0, 0]";  // frame 1 of another ISO than frame 0
     spec.extra.standard.push_back({ANDROID_JPEG_ORIENTATION, 90});
     spec.faceBlocks = {hdrtest::faceBlock({{4, 8, 10, 6, 0}}, 0, 0, 1)};
+    spec.extra.standardFloats.push_back({ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, {60.0f, 61.0f, 62.0f, 63.0f}});
+    spec.extra.floats.push_back({"com.qti.chi.statsaec.AecLux", {12.5f}});
+    spec.extra.floats.push_back({"com.qti.stats_control.drc_gain", {1.75f}});
+    spec.extra.ints.push_back({"com.tavro.pf.colortemperature", {5000}});
     Burst b(spec);
     g_PropEnableFlag = true;
     dizandroid::setProperty("vendor.tavro.night.dump", "1");
@@ -545,8 +551,14 @@ TEST_F(AiNightTest, InputDumpNamesAndText) {
     }
     EXPECT_EQ(raws, 6u);
     EXPECT_TRUE(third);
-    EXPECT_NE(text.find("ISO:400 \nShutter:33.333333 ms \n"), std::string::npos) << text;
-    EXPECT_NE(text.find("pattern:3\norientation:90\n"), std::string::npos);
+    // Frame 2, one stop down: sensor gain 8 / 2, ISP gain 1, the default matrix.
+    EXPECT_NE(text.find("Id:2\nNumOfFrames:6\nWbGain:2.000000 1.000000 1.500000\n"
+                        "CCM:1.406250 -0.367188 -0.039062 -0.546875 1.507812 0.039062 -0.382812 -0.265625 1.648438\n"
+                        "BlackLevel:60.000000 61.000000 62.000000 63.000000\nISO:400 \nShutter:33.333333 ms \n"
+                        "SensorGain:4.000000 \nDigitalGain:1.000000 \nDRCGain:1.750000 \nEV:-6 \nLuxIndex: 12.500000 \n"
+                        "pattern:3\norientation:90\nColorTemperature:5000.000000\nId:3\n"),
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find("faceNum:1\tface_noritation:90\nleft:4\ttop:8\twidth:10\theight:6\t\n"), std::string::npos);
     EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
 }

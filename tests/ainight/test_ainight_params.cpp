@@ -77,8 +77,14 @@ TEST_F(AiNightTest, FrameInformationRows) {
             b.pd().logicMeta[0] = hdrtest::buildMetadata(m);
         }
         LogCapture log;
+        char before[128] = {}, after[128] = {};
+        getFormatTime(before, sizeof(before));
         const ainight::AiNightParam p = paramOf(b);
+        getFormatTime(after, sizeof(after));
         const std::vector<LogLine> lines = log.take();
+        // The host's stamp of the call, between those taken around it.
+        EXPECT_LE(std::string(before), p.timeText);
+        EXPECT_GE(std::string(after), p.timeText);
         size_t turns = 0;
         for (const char* t : {"get orientation=90,change to 270", "get orientation=270,change to 90",
                               "get orientation=0,change to 180", "get orientation=180,change to 0"})
@@ -212,6 +218,7 @@ TEST_F(AiNightTest, FrameValuesLoggedOrTheirFallbacks) {
                 for (const auto& [line, n] : k.counts) want = line == l ? n : want;
                 EXPECT_EQ(linesAt(lines, l.first, l.second), want) << l.second;
             }
+        EXPECT_EQ(linesAt(lines, "INFO", "get WBGain[", false), k.bare ? 0u : 4u);  // the four gains, no more
         // Frame 1 keeps its own exposure and lux either way.
         EXPECT_EQ(linesAt(lines, "INFO", "getAiNightAlgoMetaData get iShutter[1]: 20000000"), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "get fLuxIndex[1]: 12.500000"), 1u);
@@ -227,33 +234,41 @@ TEST_F(AiNightTest, FrameValuesLoggedOrTheirFallbacks) {
 }
 
 TEST_F(AiNightTest, OtherEvFramesTradeGainForExposure) {
+    constexpr int64_t kLongest = INT64_MAX;
     struct Case {
         const char* name;
         const char* sensor;
         int iso;
         const char* evs;
-        std::vector<int64_t> exposure;  // ns
+        std::vector<int64_t> exposure;  // ns; every frame's own is frame 0's
         std::vector<float> gain;
         std::vector<int32_t> totalIso;
     } cases[] = {
-        {"imx586, two stops and four", "imx586", 400, "[0, -12, -24]",
-         {100000000, static_cast<int64_t>(1.0 / 1.122807 * 1e8), static_cast<int64_t>(0.25 / 1.122807 * 1e8)},
+        // Single precision: (1.0f / 1.122807f) x 1e8f and (0.25f / 1.122807f) x 1e8f.
+        {"imx586, two stops and four", "imx586", 400, "[0, -12, -24]", {100000000, 89062496, 22265624},
          {4.0f, 1.122807f, 1.122807f}, {400, 112, 112}},
         {"one stop, gain kept above the base", "IMX_NIGHT", 800, "[0, -6]", {100000000, 100000000}, {8.0f, 4.0f}, {800, 400}},
         // g = 4 / 4 = 1.0, at the factor 1.0: the exposure scaled by 1 and the base gain taken.
         {"two stops down to the base", "IMX_NIGHT", 400, "[0, -12]", {100000000, 100000000}, {4.0f, 1.122807f}, {400, 112}},
+        // Frame 0 too: 0.53f x 100 is just below 53 in single precision.
+        {"same EV, frame 0 included", "IMX_NIGHT", 53, "[0, 0]", {100000000, 100000000}, {0.53f, 0.53f}, {52, 52}},
+        // The longest exposure as a float is 2^63, one past the range; -4 x 2^63 far below it.
+        {"scaled exposure held to the top", "IMX_NIGHT", 400, "[0, -12]", {kLongest, kLongest}, {4.0f, 1.122807f}, {400, 112}},
+        {"scaled exposure held to the bottom", "IMX_NIGHT", -800, "[0, -6]", {kLongest, INT64_MIN}, {-8.0f, 1.122807f},
+         {-800, 112}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         BurstSpec spec;
         spec.sensor = k.sensor;
-        spec.iso = k.iso;
+        spec.iso = -1;  // the tag below, negative values too
+        spec.extra.standard.push_back({ANDROID_SENSOR_SENSITIVITY, k.iso});
         spec.evList = k.evs;
-        spec.frames = std::vector<BurstFrame>(k.exposure.size(), BurstFrame{300, 100000000});
+        spec.frames = std::vector<BurstFrame>(k.exposure.size(), BurstFrame{300, k.exposure[0]});
         Burst b(spec);
         const ainight::AiNightParam p = paramOf(b);
         for (size_t i = 0; i < k.exposure.size(); ++i) {
-            EXPECT_NEAR(static_cast<double>(p.exposureTime[i]), static_cast<double>(k.exposure[i]), 20.0) << i;
+            EXPECT_EQ(p.exposureTime[i], k.exposure[i]) << i;
             EXPECT_FLOAT_EQ(p.sensorGain[i], k.gain[i]) << i;
             EXPECT_EQ(p.totalIso[i], k.totalIso[i]) << i;
         }
@@ -266,6 +281,16 @@ TEST_F(AiNightTest, OtherEvFramesTradeGainForExposure) {
     const ainight::AiNightParam p = paramOf(b);
     EXPECT_EQ(p.frameNum, 15);
     EXPECT_EQ(p.ev[11], -6);
+    EXPECT_EQ(p.totalIso[11], 400);
+    // No frame: no entry.
+    b.pd().frameNum = 0;
+    LogMasksOn masks;
+    LogCapture log;
+    const ainight::AiNightParam none = paramOf(b);
+    b.pd().frameNum = 15;
+    EXPECT_EQ(none.frameNum, 0);
+    EXPECT_EQ(none.totalIso[0], 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "getAiNightAlgoMetaData get iShutter[", false), 0u);
 }
 
 ainight::trigger_data trigger(float lux, float drc, int faces, int code, float zoom = 1.0f, float cct = 5000) {

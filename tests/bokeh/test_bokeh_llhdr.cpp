@@ -170,6 +170,7 @@ TEST_F(BokehLlhdrEngine, TenFramesMergeTheFirstFiveWithTheCaptureValues) {
     EXPECT_FLOAT_EQ(engine_.capture.ispGain, 1.5f);
     EXPECT_TRUE(journaled("images=5 format=2050 size=64x48"));
     EXPECT_TRUE(journaled("iso=1200 cameraType=0"));
+    EXPECT_TRUE(journaled("default param iso=0 cameraType=0"));  // nothing held before the first run
     EXPECT_TRUE(journaled("settings drc=1 isp=1.5 ev=0 step=6 ori=90"));
     EXPECT_TRUE(journaled("intensity 60 light 40 saturation 55 sharpen 0 y 50 uv 50 fdInside 0"));
     EXPECT_EQ(engine_.faceStatus, 3);
@@ -189,6 +190,7 @@ TEST_F(BokehLlhdrEngine, TenFramesMergeTheFirstFiveWithTheCaptureValues) {
     EXPECT_EQ(1u, logged("llhdr2 [55,0 50 50],"));
     EXPECT_EQ(1u, logged("llhdr3 [1200,0 0],"));
     EXPECT_EQ(1u, logged("LLHDR p_param->face_data[0 0 0 0 0 0] "));
+    EXPECT_EQ(0u, logged("LLHDR 0["));
     // The mean of the five frames, brighter by the ISP gain.
     double in = 0, out = 0;
     for (uint8_t v : c.luma(0)) in += v;
@@ -226,6 +228,15 @@ TEST_F(BokehLlhdrEngine, InputsFromTheBurstsFirstHalf) {
         bokehLLHdrDestoryEngine(&engine_);
         unlock();
     }
+    // Eight inputs: the first five EV values set, the rest left cleared.
+    std::vector<double> rising;
+    for (int i = 0; i < 20; ++i) rising.push_back(-2 + 2 * i);
+    Capture& c = make(rising);
+    hdrtest::clearJournal(kLib);
+    ASSERT_TRUE(run(c));
+    EXPECT_EQ(std::vector<int32_t>(engine_.capture.m_EV, engine_.capture.m_EV + 8),
+              (std::vector<int32_t>{0, 2, 4, 6, 8, 10, 12, 14}));
+    EXPECT_TRUE(journaled("ev 0 2 4 6 8 0 0 0"));
 }
 
 TEST_F(BokehLlhdrEngine, TuningRowByIsoZone) {
@@ -237,15 +248,20 @@ TEST_F(BokehLlhdrEngine, TuningRowByIsoZone) {
         {{6400, 3200, 1600, 800, 100}, 1000, 100, 3},
         {{6400, 3200, 1600, 800, 100}, 50, 100, 0},
         {{6400, 3200}, 1000, 100, 0},  // only the rows the table holds are searched
+        {{6400, 3200, 1600, 1000, 800, 600, 400, 200, 100, 10}, 50, 100, 9},  // the tenth row, the last
     };
     bind();
+    int32_t held = 0;  // the ISO of the run before, which the default parameters are asked for
     for (const Case& k : cases) {
         SCOPED_TRACE(k.iso);
         DIZJsonParser::setJsonFloats(kTuningKey, tuning(k.thresholds), hdrtest::kSensor);
         Meta m = Meta::typical();
         m.standard = {{ANDROID_SENSOR_SENSITIVITY, k.iso}, {ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, k.boost}};
         Capture& c = make(evs(10), 64, 48, m);
+        hdrtest::clearJournal(kLib);
         ASSERT_TRUE(run(c));
+        EXPECT_TRUE(journaled("default param iso=" + std::to_string(held) + " cameraType=0"));
+        held = k.iso;
         const int base = k.row * 10;
         EXPECT_EQ(engine_.params.i32Intensity, base);
         EXPECT_EQ(engine_.params.i32UVReprocIntensity, base + 5);
@@ -272,6 +288,7 @@ TEST_F(BokehLlhdrEngine, FacesScaledWithOrientationsKeptInTheEngine) {
               (std::vector<int32_t>{8, 4, 20, 12}));
     EXPECT_EQ(engine_.faceOrients[0], 90);
     EXPECT_EQ(1u, logged("LLHDR 0[8 4 20 12 ]"));
+    EXPECT_EQ(1u, logged("LLHDR 0["));  // one line a face
     EXPECT_EQ(1u, logged("LLHDR p_param->face_data[1 8 4 20 12 90] "));
     // A second engine's set-up leaves this engine's faces alone.
     hdr_5frame_engine other{};
@@ -340,6 +357,14 @@ TEST_F(BokehLlhdrEngine, FailedProcessKeepsTheThirdFrame) {
     EXPECT_EQ(1u, logged("llhdr process error 5,evlist[0.000000,2.000000,4.000000,6.000000,8.000000]"));
     const size_t bytes = static_cast<size_t>(engine_.capture.stride) * engine_.capture.scanline * 3 / 2;
     EXPECT_EQ(0, std::memcmp(engine_.outBuffer, planes_[2].planes[0].data, bytes));
+    // Three inputs hold a third frame; two do not, and nothing is copied.
+    for (const auto& [frames, copied] : {std::pair{6, true}, std::pair{5, false}}) {
+        SCOPED_TRACE(frames);
+        bokehLLHdrDestoryEngine(&engine_);
+        Capture& k = make(evs(frames));
+        ASSERT_TRUE(run(k));
+        EXPECT_EQ(copied, std::memcmp(engine_.outBuffer, planes_[2].planes[0].data, bytes) == 0);
+    }
 }
 
 // An init that leaves no instance: the worker skips the library and reports the init status;

@@ -7,6 +7,7 @@
 
 #include "CoupleHdrFixture.h"
 #include "DirFiles.h"
+#include "couplehdr/CoupleHdrDump.h"
 #include "dizandroid/PropertyTable.h"
 
 namespace {
@@ -183,6 +184,31 @@ TEST_F(CoupleHdrDebug, DebugValueTwoReplacesInputsFromFiles) {
         // The luma stride alone sizes the read: stride x scanline x 3 / 2.
         for (const char* f : {"chdrin0.yuv", "chdrin1.yuv"})
             EXPECT_EQ(1u, logged(std::string("read ") + kFolderV4 + f + " with length " + std::to_string(image)));
+    }
+}
+
+// An image path is built in 200 bytes: 199 characters and the terminating NUL fit, 200 do not.
+TEST_F(CoupleHdrDebug, ImagePathsOfTwoHundredCharactersAreRefused) {
+    struct Case {
+        bool v4;
+        size_t length;
+        bool written;
+    } cases[] = {{true, 199, true}, {true, 200, false}, {false, 199, true}, {false, 200, false}};
+    const std::vector<uint8_t> image(kW * kH * 3 / 2, 7);
+    const std::string size = std::to_string(image.size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + (c.v4 ? " v4" : " v2"));
+        lines_.clear();
+        const char* folder = c.v4 ? kFolderV4 : kFolderV2;
+        mkdir(folder);
+        const std::string tail = "_8x4" + std::string(c.v4 ? ".nv21" : ".yuv");
+        const std::string name(c.length - std::strlen(folder) - tail.size(), 'n');
+        const std::string path = folder + name + tail;
+        ASSERT_EQ(c.length, path.size());
+        chdr::vimoCHdrDump(c.v4, image.data(), int32_t(kW), int32_t(kH), name.c_str(), image.size());
+        EXPECT_EQ(c.written, std::filesystem::exists(dizfs::devicePath(path.c_str())));
+        EXPECT_EQ(c.written ? 1u : 0u, logged("write dump path: " + path + ", length: " + size + " "));
+        EXPECT_EQ(c.written ? 0u : 1u, logged("failed to write dump, length: " + size + " "));
     }
 }
 

@@ -71,8 +71,12 @@ TEST_F(FbStages, ArcWordsCarryFromCallToCallInOneRun) {
     // One face is enough for the per-face path of the deblemish-depouch stage that softens.
     params[0].value[kFbSkinSoften] = 50;
     int perFace = 0;
-    for (const std::string& line : runOnce<ArcSoftenDeblemishDepouchProcess>(kArcLib))
-        perFace += line.find("soften words=50,") != std::string::npos && line.find(" face=0") != std::string::npos;
+    {
+        LogCapture log;
+        for (const std::string& line : runOnce<ArcSoftenDeblemishDepouchProcess>(kArcLib))
+            perFace += line.find("soften words=50,") != std::string::npos && line.find(" face=0") != std::string::npos;
+        EXPECT_EQ(fbtest::stageLines(log.take(), "face\\[0\\], depouch: 1, soften:50"), 1);
+    }
     EXPECT_EQ(perFace, 1);
     // Failing calls are each reported and the run goes on.
     root_.writeControl(kArcLib, R"({"status": {"VERID_IMAGE_ProcessSkinSoften": 3, "VERID_IMAGE_ProcessSkinBright": 4}})");
@@ -107,7 +111,9 @@ TEST_F(FbStages, ArcWithoutFacesUsesTheRemapAndTheWholeImage) {
         const auto j = runOnce<ArcSoftenDeblemishDepouchProcess>(kArcLib);
         EXPECT_EQ(countContaining(j, "VERID_IMAGE_ProcessSkinSoften("), r.line != nullptr ? 1 : 0);
         if (r.line != nullptr) EXPECT_EQ(countContaining(j, r.line), 1) << r.soften;
-        if (r.remapLine != nullptr) EXPECT_EQ(countLogged(log.take(), r.remapLine), 1) << r.soften;
+        const auto logged = log.take();
+        if (r.remapLine != nullptr) EXPECT_EQ(countLogged(logged, r.remapLine), 1) << r.soften;
+        EXPECT_EQ(fbtest::stageLines(logged, "soften:[0-9]+"), 1) << r.soften;  // no whitening named
     }
     // The soften-only stage softens the whole image with its level as given.
     params[0].value[kFbSkinSoften] = 50;

@@ -75,8 +75,11 @@ TEST_F(V1Meta, AdditionalAndPortraitLevels) {
 TEST_F(V1Meta, IsoAndGalleryDefaults) {
     facetest::FaceRequest capture(1, 64, 48);
     capture.add<int32_t>(ANDROID_SENSOR_SENSITIVITY, {800});
+    const std::string name(70, 's');
+    capture.addVendor<uint8_t>("com.tavro.SensorName", std::vector<uint8_t>(name.begin(), name.end()));
     {
         EXPECT_EQ(read(capture).iso, 800);  // no boost tag: 100
+        EXPECT_EQ(line("sensorName: " + name.substr(0, 63)), 1u);  // 63 characters and the NUL
         // This generation's missing face luma is an info line.
         size_t info = 0, error = 0;
         for (const LogLine& l : lines_) {

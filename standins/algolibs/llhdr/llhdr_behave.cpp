@@ -53,8 +53,7 @@ long behave_ARC_LLHDR_Init(void** handle) {
 const void* behave_ARC_LLHDR_GetVersion(void) { return standin_hdr_version_record(3); }
 
 long behave_ARC_LLHDR_GetDefaultParam(void* params, int iso, int cameraType) {
-    (void)iso;
-    (void)cameraType;
+    standin_journal(standin_self(), "default param iso=%d cameraType=%d", iso, cameraType);
     auto* p = static_cast<StandinLlhdrParam*>(params);
     if (p == nullptr) return kBadParam;
     p->intensity = 7;

@@ -404,6 +404,7 @@ bool bokehLLHdrWaitForRoutineDone(hdr_5frame_engine* e) {
     pthread_mutex_unlock(&e->sync.mutex);
     if (done) return true;
     // Nothing started would never signal: the not-started line and false, not an endless wait.
+    // Only that case logs it: a finished run's released instance is no fault to report.
     if (!running) {
         if (e->generation1) {
             DIZ_LOGI(ALGO_BOKEH, "engine is not started");
