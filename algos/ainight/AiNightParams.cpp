@@ -81,8 +81,7 @@ void readFaces(AiNightParam* p, const HdrMetaSource& m0) {
         return;
     }
     SNFaceInfo faces{};
-    // The face count line is the shared reader's "ai night face_num _%u", one form for every night mode.
-    supernight::readFaceRects(diztag::ION_AI_Night, "ai night", block, p->width, p->height, kMaxFaces, &faces);
+    supernight::readFaceRectsPlainCount(diztag::ION_AI_Night, "ai night", block, p->width, p->height, kMaxFaces, &faces);
     p->faceNum = faces.i32FaceNum;
     p->faceOrientation = faces.i32Orientation;
     for (int k = 0; k < faces.i32FaceNum; ++k)

@@ -78,21 +78,26 @@ int readFaceRects(const void* block, int width, int height, int maxFaces, SNFace
 
 namespace {
 
+// How the record's count is read and logged.
+enum class Count { Unsigned, Signed, UnsignedPlain };
+
 int readFaces(const DIZLogModule& tag, const char* label, const void* block, int width, int height, int maxFaces,
-              bool signedCount, bool colonLine, SNFaceInfo* faces) {
+              Count form, bool colonLine, SNFaceInfo* faces) {
     releaseFaceRects(faces);
     if (block == nullptr) return 0;
     PlatformFaceROIInfo info;
     std::memcpy(&info, block, sizeof(info));
     const int32_t signedNum = static_cast<int32_t>(info.faceNum);
+    const bool signedCount = form == Count::Signed;
     if (signedCount)
         DIZ_LOGI_TAG(tag, "%s face_num _%d", label, signedNum);
-    else
+    else if (form == Count::Unsigned)
         DIZ_LOGI_TAG(tag, "%s face_num _%u", label, info.faceNum);
     // The count is cut to the cap (none below 1) and to the block's face slots.
     const int cap = std::clamp(maxFaces, 0, static_cast<int>(std::size(info.faces)));
     const int count = signedCount ? std::clamp(signedNum, 0, cap)
                                   : static_cast<int>(std::min(info.faceNum, static_cast<uint32_t>(cap)));
+    if (form == Count::UnsignedPlain) DIZ_LOGI_TAG(tag, "%s face_num %d", label, count);
     faces->i32Orientation = info.orientation;
     faces->i32FaceNum = count;
     if (count >= 1) {
@@ -136,16 +141,21 @@ int readFaces(const DIZLogModule& tag, const char* label, const void* block, int
 
 int readFaceRects(const DIZLogModule& tag, const char* label, const void* block, int width, int height, int maxFaces,
                   SNFaceInfo* faces) {
-    return readFaces(tag, label, block, width, height, maxFaces, false, false, faces);
+    return readFaces(tag, label, block, width, height, maxFaces, Count::Unsigned, false, faces);
+}
+
+int readFaceRectsPlainCount(const DIZLogModule& tag, const char* label, const void* block, int width, int height,
+                            int maxFaces, SNFaceInfo* faces) {
+    return readFaces(tag, label, block, width, height, maxFaces, Count::UnsignedPlain, false, faces);
 }
 
 int readFaceRectsSigned(const void* block, int width, int height, int maxFaces, SNFaceInfo* faces) {
-    return readFaces(diztag::ALGO_SUPER_NIGHT, "super night", block, width, height, maxFaces, true, false, faces);
+    return readFaces(diztag::ALGO_SUPER_NIGHT, "super night", block, width, height, maxFaces, Count::Signed, false, faces);
 }
 
 int readFaceRectsSignedColons(const DIZLogModule& tag, const char* label, const void* block, int width, int height,
                               int maxFaces, SNFaceInfo* faces) {
-    return readFaces(tag, label, block, width, height, maxFaces, true, true, faces);
+    return readFaces(tag, label, block, width, height, maxFaces, Count::Signed, true, faces);
 }
 
 void releaseFaceRects(SNFaceInfo* faces) {

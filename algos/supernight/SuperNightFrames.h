@@ -57,6 +57,9 @@ int readFaceRects(const void* block, int width, int height, int maxFaces, SNFace
 // The same, logged under the caller's tag with its label ("<label> face_num _%u", ...).
 int readFaceRects(const DIZLogModule& tag, const char* label, const void* block, int width, int height, int maxFaces,
                   SNFaceInfo* faces);
+// The same, the count kept (after the cap) logged "<label> face_num %d".
+int readFaceRectsPlainCount(const DIZLogModule& tag, const char* label, const void* block, int width, int height,
+                            int maxFaces, SNFaceInfo* faces);
 // The first generation's reading: the record's count taken signed ("super night face_num _%d"),
 // so a negative count gives no face.
 int readFaceRectsSigned(const void* block, int width, int height, int maxFaces, SNFaceInfo* faces);

@@ -123,6 +123,7 @@ TEST_F(AiNightTest, InputRecordsCarryTheFacesAndTheColourMatrix) {
     EXPECT_EQ(linesAt(lines, "INFO", "get blacklevel[3]: 63.000000"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "get CCM[", false), 9u);
     EXPECT_EQ(linesAt(lines, "INFO", "get blacklevel[", false), 4u);
+    EXPECT_EQ(linesAt(lines, "INFO", "ai night face_num 4"), 1u);
     EXPECT_TRUE(siqHas(" black=60,61,62,63 "));
     for (const char* face : {"input 0 face 0 (4, 8, 10, 6)", "input 0 face 3 (40, 2, 6, 6)", "input 5 face 0 (4, 8, 10, 6)",
                              "input 5 face 3 (40, 2, 6, 6)"})
