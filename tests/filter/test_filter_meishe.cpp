@@ -580,6 +580,11 @@ TEST_F(MeisheTest, CoresAndEffectsOfBothCallerTypesAndTheLibraryLife) {
     EXPECT_EQ(filterRefProcessMeishe(request.get()), 0);
     EXPECT_EQ(filterRefUnregisterMeishe(request.get()), 0);
     EXPECT_EQ(gMsEffectFilterAlgoWrapper.handle, nullptr);
+    ASSERT_EQ(filterRegisterMeishe(request.get()), 0);
+    EXPECT_EQ(filterRefProcessMeishe(request.get()), -1);
+    EXPECT_EQ(filterProcessMeishe(request.get()), 0);
+    EXPECT_EQ(filterUnregisterMeishe(request.get()), 0);
+    EXPECT_EQ(gMsEffectFilterAlgoWrapper.handle, nullptr);
 }
 
 // Both caller types at once with get-info beside them (the tsan tree checks the sharing).

@@ -156,7 +156,9 @@ TEST_F(ScpParams, SinglesLoggedOrReportedMissing) {
           "inputWidth_640, inputHeight_480, inputStride_704, inputScanline_496 ",
           "SCPortrait: get com.tavro.PlatformFaceROIInfoDIZ"},
          {}},
-        {-1, -1, {}, {"get meta data com.tavro.preview.orientation fail", "SCPortrait state_pipeline vendorTAG is null"}},
+        {-1, -1, {},
+         {"get meta data com.tavro.preview.orientation fail", "SCPortrait state_pipeline vendorTAG is null",
+          "aec_short_gain vendorTAG is null", "adrc_gain vendorTAG is null", "dark_boost_gain vendorTAG is null"}},
     };
     const std::vector<std::string> all = {"SCPortrait:_0_pipeline:2", "get meta data com.tavro.preview.orientation fail",
                                           "SCPortrait state_pipeline vendorTAG is null"};
