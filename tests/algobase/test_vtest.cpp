@@ -79,6 +79,12 @@ struct TestImage {
         }
         return t;
     }
+    // Grey 30 x 20 in rows of 40 bytes, luma sample 1 set apart.
+    static TestImage dotAtSampleOne() {
+        TestImage t = nv21(128, 128, 30, 20, 40);
+        t.setLuma(0, 1, 7);
+        return t;
+    }
     TestImage() = default;
     TestImage(const TestImage& o) : luma(o.luma), chroma(o.chroma), img(o.img) { rebase(o); }
     TestImage& operator=(const TestImage&) = delete;
@@ -367,6 +373,8 @@ TEST(VtestSolidColour, GridSamplesDecide) {
              return t;
          },
          37},
+        // The reference is sample 0; sample 1 is off the grid.
+        {"sample 1 differs", [] { return TestImage::dotAtSampleOne(); }, 37},
     };
     for (const Case& c : cases) {
         TestImage t = c.make();
@@ -408,12 +416,15 @@ TEST_F(VtestResultFile, OneLinePerCallWithTheOredCode) {
     DIZAlgoVtest::runVtest(&in, &black.img, "black", 0);
     DIZAlgoVtest::runVtest(&in, &same.img, "same", 0);  // 33 | 37
     DIZAlgoVtest::runVtest(&in, nullptr, "none", 0);
+    TestImage dot = TestImage::dotAtSampleOne();
+    DIZAlgoVtest::runVtest(&in, &dot.img, "dot", 0);
     EXPECT_EQ("grey image_detect_type:37\nblack image_detect_type:55\nsame image_detect_type:37\n"
-              "none image_detect_type:0\n",
+              "none image_detect_type:0\ndot image_detect_type:37\n",
               contents());
     const auto lines = log.take();
-    EXPECT_EQ(4, AdapterLog::count(lines, "runVtest start"));
+    EXPECT_EQ(5, AdapterLog::count(lines, "runVtest start"));
     EXPECT_TRUE(AdapterLog::has(lines, "runVtest end 55"));
+    EXPECT_EQ(3, AdapterLog::count(lines, "runVtest end 37"));
 
     // A long name is cut to 127 characters, without newline.
     const std::string longName(140, 'n');

@@ -188,13 +188,14 @@ struct SortCase {
     const char* name;
     int frames;
     int mfnr;
-    int algo;
+    std::optional<int> algo;         // absent: not set
     std::optional<bool> homologous;  // absent: not set
     std::vector<int> order;
     std::string evText;
     const char* pathLine;        // "has none useless buffer" (info), the unsupported error, or null
     bool trimmed;                // frames released by the MFNR trim
     std::vector<int> released;   // frames released, in slot order from the first released slot
+    std::vector<int> evs = {};   // the burst's exposure values; empty: the first frames of kEvs8
 };
 void PrintTo(const SortCase& c, std::ostream* os) { *os << c.name; }
 
@@ -205,9 +206,10 @@ class SortFrame : public StepsFixture, public ::testing::WithParamInterface<Sort
 
 TEST_P(SortFrame, PutsTheBurstIntoSlotOrder) {
     const SortCase& c = GetParam();
-    makeBurst(std::vector<int>(kEvs8.begin(), kEvs8.begin() + c.frames));
+    makeBurst(c.evs.empty() ? std::vector<int>(kEvs8.begin(), kEvs8.begin() + c.frames) : c.evs);
     params().set<int>("capture_mfnr_num", c.mfnr);
-    params().set<int>("specific_diz_process_algo", c.algo);
+    if (c.algo) params().set<int>("specific_diz_process_algo", *c.algo);
+    const int algo = c.algo.value_or(0);
     if (c.homologous) params().set<bool>("homologous_raw_before_yuv", *c.homologous);
 
     EXPECT_EQ(sortFrame(request.get()), 0);
@@ -227,11 +229,11 @@ TEST_P(SortFrame, PutsTheBurstIntoSlotOrder) {
         hdrLines += l.text.rfind("[ERROR][ ALGO_HDR ]", 0) == 0 &&
                     linesAt({l}, "ERROR", std::string("homologousRawBeforeYuv: ") + (c.homologous.value_or(false) ? "1" : "0")) == 1;
     }
-    EXPECT_EQ(hdrLines, c.algo == 0 ? 0u : 1u);
+    EXPECT_EQ(hdrLines, algo == 0 ? 0u : 1u);
 
     EXPECT_EQ(linesAt(lines, "INFO",
                       "mfnr: " + std::to_string(c.mfnr) + ", pProcData->frameNum: " + std::to_string(c.frames) +
-                          ", specificProcessAlgo: " + std::to_string(c.algo)),
+                          ", specificProcessAlgo: " + std::to_string(algo)),
               1u);
     EXPECT_EQ(linesAt(lines, "INFO", kNoneUseless), c.pathLine == kNoneUseless ? 1u : 0u);
     EXPECT_EQ(linesAt(lines, "ERROR", kUnsupported), c.pathLine == kUnsupported ? 1u : 0u);
@@ -253,6 +255,9 @@ INSTANTIATE_TEST_SUITE_P(
         SortCase{"TrimMfnr6Algo6", 8, 6, 6, true, {0, 7, 3, 4, 6}, "[0, 3, -3, 6, 12]", nullptr, true, {5, 1, 2}},
         SortCase{"AlgoZeroOnlyWritesBack", 8, 6, 0, false, {0, 1, 2, 3, 4, 5, 6, 7},
                  "[0, -6, -12, 6, 12, 18, -3, 3]", kUnsupported, false, {}},
+        // An absent algorithm reads as 0: items 1 and 2 stay in rising order, slots stay.
+        SortCase{"AlgoAbsentOnlyWritesBack", 3, 6, std::nullopt, false, {0, 1, 2}, "[0, -6, 6]", kUnsupported, false,
+                 {}, {0, -6, 6}},
         // No trim; slots 1 and 2 exchanged, then rotated; EV items 1 and 2 in descending order.
         SortCase{"NoTrimSwapsSlots", 6, 6, 2, false, {0, 3, 1, 4, 5, 2}, "[0, -6, -12, 6, 12, 18]", kNoneUseless,
                  false, {}},
