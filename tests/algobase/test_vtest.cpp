@@ -1,7 +1,9 @@
 // Output self-test: the three checks on small images, the result line and concurrent callers.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -124,6 +126,32 @@ TEST(VtestNoEffect, SampledBytesDecide) {
              o.luma[10] ^= 1;
          },
          1, true, 0},
+        // Only plane 0's stride and size bound the comparison; the chroma plane's record is not read.
+        {"byte past the chroma plane's size differs",
+         [](TestImage& o, TestImage&) {
+             o.img.planes[1].stride = kW / 2;
+             o.luma[500] ^= 1;
+         },
+         1, true, 0},
+        {"plane of one byte",
+         [](TestImage& o, TestImage&) {
+             o.img.planes[0].plane_size = 1;
+             o.luma[10] ^= 1;
+         },
+         1, true, 33},
+        // The output's 760 bytes bound the comparison: offsets 0 to 750.
+        {"byte at the output's plane size differs",
+         [](TestImage& o, TestImage&) {
+             o.img.planes[0].plane_size = 760;
+             o.luma[760] ^= 1;
+         },
+         1, true, 33},
+        {"output of no rows",
+         [](TestImage& o, TestImage&) {
+             o.img.imageHeight = 0;
+             o.luma[0] ^= 1;
+         },
+         1, true, 33},
         {"second frame differs", [](TestImage&, TestImage& s) { s.luma[20] ^= 1; }, 2, true, 0},
         {"output plane missing", [](TestImage& o, TestImage&) { o.img.planes[0].data = nullptr; }, 1, true, 33},
         {"no frames", [](TestImage&, TestImage&) {}, 0, true, 0},
@@ -202,6 +230,36 @@ TEST(VtestGreenEdge, FirstGreenEdgeInRightLeftBottomTopOrder) {
              return t;
          },
          16},
+        // Padded rows: the right edge reads column W - 1 of each sampled row.
+        {"right column zero, padded rows",
+         [] {
+             TestImage t = TestImage::nv21(128, 128, 30, 24, 40, 28);
+             for (int y = 0; y < 24; ++y) t.setLuma(y, 29, 0);
+             return t;
+         },
+         19},
+        // Rows 0, 4, ..., 16 are sampled (y < H - 4).
+        {"left column zero at every fourth row",
+         [] {
+             TestImage t = TestImage::nv21(128, 128, 30, 24, 40, 28);
+             for (int y = 0; y < 20; y += 4) t.setLuma(y, 0, 0);
+             return t;
+         },
+         18},
+        {"25 high: the left edge reaches row 20",
+         [] {
+             TestImage t = TestImage::nv21(128, 128, 30, 25, 40, 26);
+             for (int y = 0; y < 20; y += 4) t.setLuma(y, 0, 0);
+             return t;
+         },
+         0},
+        {"29 wide: the top edge reaches column 24",
+         [] {
+             TestImage t = TestImage::nv21(128, 128, 29, 24, 40, 28);
+             for (int x = 0; x < 24; x += 4) t.setLuma(0, x, 0);
+             return t;
+         },
+         0},
         {"left and bottom zero: left comes first",
          [] {
              TestImage t = TestImage::nv21(128, 128);
@@ -279,6 +337,28 @@ TEST(VtestGreenEdge, FirstGreenEdgeInRightLeftBottomTopOrder) {
              return t;
          },
          19},
+        // Rows y = 0, 4, ..., 16 read chroma rows 0, 2, ..., 8.
+        {"left chroma index 0 zero on the even rows 0 to 8 only",
+         [] {
+             TestImage t = TestImage::nv21(128, 128, 30, 24, 40, 28);
+             for (int r = 0; r <= 8; r += 2) t.setChroma(r, 0, 0);
+             return t;
+         },
+         18},
+        {"right chroma index W - 1 zero on the even rows 0 to 8 only",
+         [] {
+             TestImage t = TestImage::nv21(128, 128, 30, 24, 40, 28);
+             for (int r = 0; r <= 8; r += 2) t.setChroma(r, 29, 0);
+             return t;
+         },
+         19},
+        {"right chroma index W - 1 zero on row 0 only",
+         [] {
+             TestImage t = TestImage::nv21(128, 128, 30, 24, 40, 28);
+             t.setChroma(0, 29, 0);
+             return t;
+         },
+         0},
         // A chroma plane of its own, apart from a buffer of luma rows only: plane 1 is read.
         {"chroma plane apart", [] { return TestImage::nv21Apart(128, 128); }, 0},
         {"chroma plane apart, zero", [] { return TestImage::nv21Apart(128, 0); }, 19},
@@ -288,6 +368,14 @@ TEST(VtestGreenEdge, FirstGreenEdgeInRightLeftBottomTopOrder) {
              TestImage t = TestImage::nv21(128, 128, 30, 24, 40, 28);
              t.img.numPlane = 1;
              t.img.planes[1] = Image::Plane{};
+             return t;
+         },
+         0},
+        // A chroma plane record without data: the chroma rows follow the luma plane.
+        {"chroma plane without data",
+         [] {
+             TestImage t = TestImage::nv21(128, 128, 30, 24, 40, 28);
+             t.img.planes[1].data = nullptr;
              return t;
          },
          0},
@@ -343,7 +431,32 @@ TEST(VtestSolidColour, GridSamplesDecide) {
              return t;
          },
          0},
+        {"16-bit grey", [] { return TestImage::wide(IMAGE_FORMAT_TYPE_P010, 512, 512); }, 37},
         {"too small to sample", [] { return TestImage::nv21(0, 0, 10, 10); }, 37},
+        // Rows and columns below H - 10 and W - 10: 21 high reaches row 10, 31 wide column 20.
+        {"21 high: row 10 is sampled",
+         [] {
+             TestImage t = TestImage::nv21(128, 128, 30, 21, 40);
+             t.setLuma(10, 0, 7);
+             return t;
+         },
+         0},
+        {"31 wide: column 20 is sampled",
+         [] {
+             TestImage t = TestImage::nv21(128, 128, 31, 20, 40);
+             t.setLuma(0, 20, 7);
+             return t;
+         },
+         0},
+        // The row pitch is plane 0's stride, whatever plane 1's record says.
+        {"grid sample differs, chroma plane of another stride",
+         [] {
+             TestImage t = TestImage::nv21(128, 128, 30, 24, 40);
+             t.img.planes[1].stride = 20;
+             t.setLuma(10, 10, 7);
+             return t;
+         },
+         0},
         // 30 x 20 with padded rows: rows and columns are sampled below H - 10 and W - 10 only.
         {"row H - 10 is not sampled",
          [] {
@@ -431,6 +544,21 @@ TEST_F(VtestResultFile, OneLinePerCallWithTheOredCode) {
     DIZAlgoVtest::runVtest(nullptr, nullptr, longName.c_str(), 0);
     const std::string all = contents();
     EXPECT_EQ(longName.substr(0, 127), all.substr(all.rfind('\n') + 1));
+}
+
+// A service without standard input gets descriptor 0 for the result file: the line is written.
+TEST_F(VtestResultFile, WritesThroughDescriptorZero) {
+    makeFolder();
+    TestImage grey = TestImage::nv21(128, 128, 30, 24, 40);
+    const int savedStdin = ::dup(0);
+    ASSERT_GE(savedStdin, 0);
+    ::close(0);
+    DIZAlgoVtest::runVtest(nullptr, &grey.img, "nostdin", 0);
+    const bool zeroClosed = ::fcntl(0, F_GETFD) < 0;
+    ::dup2(savedStdin, 0);
+    ::close(savedStdin);
+    EXPECT_EQ("nostdin image_detect_type:37\n", contents());
+    EXPECT_TRUE(zeroClosed) << "the result file stays open";
 }
 
 TEST_F(VtestResultFile, MissingFolderWritesNothing) {
