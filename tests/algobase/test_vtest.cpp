@@ -81,10 +81,10 @@ struct TestImage {
         }
         return t;
     }
-    // Grey 30 x 20 in rows of 40 bytes, luma sample 1 set apart.
-    static TestImage dotAtSampleOne() {
-        TestImage t = nv21(128, 128, 30, 20, 40);
-        t.setLuma(0, 1, 7);
+    // Grey NV21 with the luma sample at (row, col) set to 7.
+    static TestImage greyDot(int row, int col, int w = kW, int h = kH, int stride = 0) {
+        TestImage t = nv21(128, 128, w, h, stride);
+        t.setLuma(row, col, 7);
         return t;
     }
     TestImage() = default;
@@ -402,20 +402,8 @@ TEST(VtestSolidColour, GridSamplesDecide) {
         int expected;
     } cases[] = {
         {"grey", [] { return TestImage::nv21(128, 128); }, 37},
-        {"grid sample differs",
-         [] {
-             TestImage t = TestImage::nv21(128, 128);
-             t.setLuma(10, 20, 7);
-             return t;
-         },
-         0},
-        {"off-grid sample differs",
-         [] {
-             TestImage t = TestImage::nv21(128, 128);
-             t.setLuma(5, 5, 7);
-             return t;
-         },
-         37},
+        {"grid sample differs", [] { return TestImage::greyDot(10, 20); }, 0},
+        {"off-grid sample differs", [] { return TestImage::greyDot(5, 5); }, 37},
         {"16-bit grid sample differs",
          [] {
              TestImage t = TestImage::wide(IMAGE_FORMAT_TYPE_P010, 512, 512);
@@ -434,20 +422,8 @@ TEST(VtestSolidColour, GridSamplesDecide) {
         {"16-bit grey", [] { return TestImage::wide(IMAGE_FORMAT_TYPE_P010, 512, 512); }, 37},
         {"too small to sample", [] { return TestImage::nv21(0, 0, 10, 10); }, 37},
         // Rows and columns below H - 10 and W - 10: 21 high reaches row 10, 31 wide column 20.
-        {"21 high: row 10 is sampled",
-         [] {
-             TestImage t = TestImage::nv21(128, 128, 30, 21, 40);
-             t.setLuma(10, 0, 7);
-             return t;
-         },
-         0},
-        {"31 wide: column 20 is sampled",
-         [] {
-             TestImage t = TestImage::nv21(128, 128, 31, 20, 40);
-             t.setLuma(0, 20, 7);
-             return t;
-         },
-         0},
+        {"21 high: row 10 is sampled", [] { return TestImage::greyDot(10, 0, 30, 21, 40); }, 0},
+        {"31 wide: column 20 is sampled", [] { return TestImage::greyDot(0, 20, 31, 20, 40); }, 0},
         // The row pitch is plane 0's stride, whatever plane 1's record says.
         {"grid sample differs, chroma plane of another stride",
          [] {
@@ -458,27 +434,9 @@ TEST(VtestSolidColour, GridSamplesDecide) {
          },
          0},
         // 30 x 20 with padded rows: rows and columns are sampled below H - 10 and W - 10 only.
-        {"row H - 10 is not sampled",
-         [] {
-             TestImage t = TestImage::nv21(128, 128, 30, 20, 40);
-             t.setLuma(10, 0, 7);
-             return t;
-         },
-         37},
-        {"column W - 10 is not sampled",
-         [] {
-             TestImage t = TestImage::nv21(128, 128, 30, 20, 40);
-             t.setLuma(0, 20, 7);
-             return t;
-         },
-         37},
-        {"column 10 of row 0 is sampled",
-         [] {
-             TestImage t = TestImage::nv21(128, 128, 30, 20, 40);
-             t.setLuma(0, 10, 7);
-             return t;
-         },
-         0},
+        {"row H - 10 is not sampled", [] { return TestImage::greyDot(10, 0, 30, 20, 40); }, 37},
+        {"column W - 10 is not sampled", [] { return TestImage::greyDot(0, 20, 30, 20, 40); }, 37},
+        {"column 10 of row 0 is sampled", [] { return TestImage::greyDot(0, 10, 30, 20, 40); }, 0},
         {"no luma plane",
          [] {
              TestImage t = TestImage::nv21(128, 128);
@@ -487,7 +445,7 @@ TEST(VtestSolidColour, GridSamplesDecide) {
          },
          37},
         // The reference is sample 0; sample 1 is off the grid.
-        {"sample 1 differs", [] { return TestImage::dotAtSampleOne(); }, 37},
+        {"sample 1 differs", [] { return TestImage::greyDot(0, 1, 30, 20, 40); }, 37},
     };
     for (const Case& c : cases) {
         TestImage t = c.make();
@@ -529,7 +487,7 @@ TEST_F(VtestResultFile, OneLinePerCallWithTheOredCode) {
     DIZAlgoVtest::runVtest(&in, &black.img, "black", 0);
     DIZAlgoVtest::runVtest(&in, &same.img, "same", 0);  // 33 | 37
     DIZAlgoVtest::runVtest(&in, nullptr, "none", 0);
-    TestImage dot = TestImage::dotAtSampleOne();
+    TestImage dot = TestImage::greyDot(0, 1, 30, 20, 40);
     DIZAlgoVtest::runVtest(&in, &dot.img, "dot", 0);
     EXPECT_EQ("grey image_detect_type:37\nblack image_detect_type:55\nsame image_detect_type:37\n"
               "none image_detect_type:0\ndot image_detect_type:37\n",
