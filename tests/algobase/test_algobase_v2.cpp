@@ -331,7 +331,7 @@ TEST_F(AdapterV2, SelfTestSwitch) {
         bool propsAllowed;
         const char* value;
         int32_t expected;
-    } cases[] = {{false, "1", 0}, {true, nullptr, 0}, {true, "0", 0}, {true, "1", 1}, {true, "3", 3}};
+    } cases[] = {{false, "1", 0}, {true, nullptr, 0}, {true, "0", 0}, {true, "1", 1}, {true, "3", 3}, {true, "10", 10}};
     for (const Case& c : cases) {
         dizandroid::clearProperties();
         if (c.value != nullptr) dizandroid::setProperty("vendor.tavro.debug.algo.vtest", c.value);

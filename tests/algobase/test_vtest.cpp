@@ -1,7 +1,9 @@
 // Output self-test: the three checks on small images, the result line and concurrent callers.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -79,6 +81,12 @@ struct TestImage {
         }
         return t;
     }
+    // Grey NV21 with the luma sample at (row, col) set to 7.
+    static TestImage greyDot(int row, int col, int w = kW, int h = kH, int stride = 0) {
+        TestImage t = nv21(128, 128, w, h, stride);
+        t.setLuma(row, col, 7);
+        return t;
+    }
     TestImage() = default;
     TestImage(const TestImage& o) : luma(o.luma), chroma(o.chroma), img(o.img) { rebase(o); }
     TestImage& operator=(const TestImage&) = delete;
@@ -118,6 +126,32 @@ TEST(VtestNoEffect, SampledBytesDecide) {
              o.luma[10] ^= 1;
          },
          1, true, 0},
+        // Only plane 0's stride and size bound the comparison; the chroma plane's record is not read.
+        {"byte past the chroma plane's size differs",
+         [](TestImage& o, TestImage&) {
+             o.img.planes[1].stride = kW / 2;
+             o.luma[500] ^= 1;
+         },
+         1, true, 0},
+        {"plane of one byte",
+         [](TestImage& o, TestImage&) {
+             o.img.planes[0].plane_size = 1;
+             o.luma[10] ^= 1;
+         },
+         1, true, 33},
+        // The output's 760 bytes bound the comparison: offsets 0 to 750.
+        {"byte at the output's plane size differs",
+         [](TestImage& o, TestImage&) {
+             o.img.planes[0].plane_size = 760;
+             o.luma[760] ^= 1;
+         },
+         1, true, 33},
+        {"output of no rows",
+         [](TestImage& o, TestImage&) {
+             o.img.imageHeight = 0;
+             o.luma[0] ^= 1;
+         },
+         1, true, 33},
         {"second frame differs", [](TestImage&, TestImage& s) { s.luma[20] ^= 1; }, 2, true, 0},
         {"output plane missing", [](TestImage& o, TestImage&) { o.img.planes[0].data = nullptr; }, 1, true, 33},
         {"no frames", [](TestImage&, TestImage&) {}, 0, true, 0},
@@ -196,6 +230,36 @@ TEST(VtestGreenEdge, FirstGreenEdgeInRightLeftBottomTopOrder) {
              return t;
          },
          16},
+        // Padded rows: the right edge reads column W - 1 of each sampled row.
+        {"right column zero, padded rows",
+         [] {
+             TestImage t = TestImage::nv21(128, 128, 30, 24, 40, 28);
+             for (int y = 0; y < 24; ++y) t.setLuma(y, 29, 0);
+             return t;
+         },
+         19},
+        // Rows 0, 4, ..., 16 are sampled (y < H - 4).
+        {"left column zero at every fourth row",
+         [] {
+             TestImage t = TestImage::nv21(128, 128, 30, 24, 40, 28);
+             for (int y = 0; y < 20; y += 4) t.setLuma(y, 0, 0);
+             return t;
+         },
+         18},
+        {"25 high: the left edge reaches row 20",
+         [] {
+             TestImage t = TestImage::nv21(128, 128, 30, 25, 40, 26);
+             for (int y = 0; y < 20; y += 4) t.setLuma(y, 0, 0);
+             return t;
+         },
+         0},
+        {"29 wide: the top edge reaches column 24",
+         [] {
+             TestImage t = TestImage::nv21(128, 128, 29, 24, 40, 28);
+             for (int x = 0; x < 24; x += 4) t.setLuma(0, x, 0);
+             return t;
+         },
+         0},
         {"left and bottom zero: left comes first",
          [] {
              TestImage t = TestImage::nv21(128, 128);
@@ -273,6 +337,28 @@ TEST(VtestGreenEdge, FirstGreenEdgeInRightLeftBottomTopOrder) {
              return t;
          },
          19},
+        // Rows y = 0, 4, ..., 16 read chroma rows 0, 2, ..., 8.
+        {"left chroma index 0 zero on the even rows 0 to 8 only",
+         [] {
+             TestImage t = TestImage::nv21(128, 128, 30, 24, 40, 28);
+             for (int r = 0; r <= 8; r += 2) t.setChroma(r, 0, 0);
+             return t;
+         },
+         18},
+        {"right chroma index W - 1 zero on the even rows 0 to 8 only",
+         [] {
+             TestImage t = TestImage::nv21(128, 128, 30, 24, 40, 28);
+             for (int r = 0; r <= 8; r += 2) t.setChroma(r, 29, 0);
+             return t;
+         },
+         19},
+        {"right chroma index W - 1 zero on row 0 only",
+         [] {
+             TestImage t = TestImage::nv21(128, 128, 30, 24, 40, 28);
+             t.setChroma(0, 29, 0);
+             return t;
+         },
+         0},
         // A chroma plane of its own, apart from a buffer of luma rows only: plane 1 is read.
         {"chroma plane apart", [] { return TestImage::nv21Apart(128, 128); }, 0},
         {"chroma plane apart, zero", [] { return TestImage::nv21Apart(128, 0); }, 19},
@@ -282,6 +368,14 @@ TEST(VtestGreenEdge, FirstGreenEdgeInRightLeftBottomTopOrder) {
              TestImage t = TestImage::nv21(128, 128, 30, 24, 40, 28);
              t.img.numPlane = 1;
              t.img.planes[1] = Image::Plane{};
+             return t;
+         },
+         0},
+        // A chroma plane record without data: the chroma rows follow the luma plane.
+        {"chroma plane without data",
+         [] {
+             TestImage t = TestImage::nv21(128, 128, 30, 24, 40, 28);
+             t.img.planes[1].data = nullptr;
              return t;
          },
          0},
@@ -308,20 +402,8 @@ TEST(VtestSolidColour, GridSamplesDecide) {
         int expected;
     } cases[] = {
         {"grey", [] { return TestImage::nv21(128, 128); }, 37},
-        {"grid sample differs",
-         [] {
-             TestImage t = TestImage::nv21(128, 128);
-             t.setLuma(10, 20, 7);
-             return t;
-         },
-         0},
-        {"off-grid sample differs",
-         [] {
-             TestImage t = TestImage::nv21(128, 128);
-             t.setLuma(5, 5, 7);
-             return t;
-         },
-         37},
+        {"grid sample differs", [] { return TestImage::greyDot(10, 20); }, 0},
+        {"off-grid sample differs", [] { return TestImage::greyDot(5, 5); }, 37},
         {"16-bit grid sample differs",
          [] {
              TestImage t = TestImage::wide(IMAGE_FORMAT_TYPE_P010, 512, 512);
@@ -337,29 +419,24 @@ TEST(VtestSolidColour, GridSamplesDecide) {
              return t;
          },
          0},
+        {"16-bit grey", [] { return TestImage::wide(IMAGE_FORMAT_TYPE_P010, 512, 512); }, 37},
         {"too small to sample", [] { return TestImage::nv21(0, 0, 10, 10); }, 37},
-        // 30 x 20 with padded rows: rows and columns are sampled below H - 10 and W - 10 only.
-        {"row H - 10 is not sampled",
+        // Rows and columns below H - 10 and W - 10: 21 high reaches row 10, 31 wide column 20.
+        {"21 high: row 10 is sampled", [] { return TestImage::greyDot(10, 0, 30, 21, 40); }, 0},
+        {"31 wide: column 20 is sampled", [] { return TestImage::greyDot(0, 20, 31, 20, 40); }, 0},
+        // The row pitch is plane 0's stride, whatever plane 1's record says.
+        {"grid sample differs, chroma plane of another stride",
          [] {
-             TestImage t = TestImage::nv21(128, 128, 30, 20, 40);
-             t.setLuma(10, 0, 7);
-             return t;
-         },
-         37},
-        {"column W - 10 is not sampled",
-         [] {
-             TestImage t = TestImage::nv21(128, 128, 30, 20, 40);
-             t.setLuma(0, 20, 7);
-             return t;
-         },
-         37},
-        {"column 10 of row 0 is sampled",
-         [] {
-             TestImage t = TestImage::nv21(128, 128, 30, 20, 40);
-             t.setLuma(0, 10, 7);
+             TestImage t = TestImage::nv21(128, 128, 30, 24, 40);
+             t.img.planes[1].stride = 20;
+             t.setLuma(10, 10, 7);
              return t;
          },
          0},
+        // 30 x 20 with padded rows: rows and columns are sampled below H - 10 and W - 10 only.
+        {"row H - 10 is not sampled", [] { return TestImage::greyDot(10, 0, 30, 20, 40); }, 37},
+        {"column W - 10 is not sampled", [] { return TestImage::greyDot(0, 20, 30, 20, 40); }, 37},
+        {"column 10 of row 0 is sampled", [] { return TestImage::greyDot(0, 10, 30, 20, 40); }, 0},
         {"no luma plane",
          [] {
              TestImage t = TestImage::nv21(128, 128);
@@ -367,6 +444,8 @@ TEST(VtestSolidColour, GridSamplesDecide) {
              return t;
          },
          37},
+        // The reference is sample 0; sample 1 is off the grid.
+        {"sample 1 differs", [] { return TestImage::greyDot(0, 1, 30, 20, 40); }, 37},
     };
     for (const Case& c : cases) {
         TestImage t = c.make();
@@ -408,18 +487,36 @@ TEST_F(VtestResultFile, OneLinePerCallWithTheOredCode) {
     DIZAlgoVtest::runVtest(&in, &black.img, "black", 0);
     DIZAlgoVtest::runVtest(&in, &same.img, "same", 0);  // 33 | 37
     DIZAlgoVtest::runVtest(&in, nullptr, "none", 0);
+    TestImage dot = TestImage::greyDot(0, 1, 30, 20, 40);
+    DIZAlgoVtest::runVtest(&in, &dot.img, "dot", 0);
     EXPECT_EQ("grey image_detect_type:37\nblack image_detect_type:55\nsame image_detect_type:37\n"
-              "none image_detect_type:0\n",
+              "none image_detect_type:0\ndot image_detect_type:37\n",
               contents());
     const auto lines = log.take();
-    EXPECT_EQ(4, AdapterLog::count(lines, "runVtest start"));
+    EXPECT_EQ(5, AdapterLog::count(lines, "runVtest start"));
     EXPECT_TRUE(AdapterLog::has(lines, "runVtest end 55"));
+    EXPECT_EQ(3, AdapterLog::count(lines, "runVtest end 37"));
 
     // A long name is cut to 127 characters, without newline.
     const std::string longName(140, 'n');
     DIZAlgoVtest::runVtest(nullptr, nullptr, longName.c_str(), 0);
     const std::string all = contents();
     EXPECT_EQ(longName.substr(0, 127), all.substr(all.rfind('\n') + 1));
+}
+
+// A service without standard input gets descriptor 0 for the result file: the line is written.
+TEST_F(VtestResultFile, WritesThroughDescriptorZero) {
+    makeFolder();
+    TestImage grey = TestImage::nv21(128, 128, 30, 24, 40);
+    const int savedStdin = ::dup(0);
+    ASSERT_GE(savedStdin, 0);
+    ::close(0);
+    DIZAlgoVtest::runVtest(nullptr, &grey.img, "nostdin", 0);
+    const bool zeroClosed = ::fcntl(0, F_GETFD) < 0;
+    ::dup2(savedStdin, 0);
+    ::close(savedStdin);
+    EXPECT_EQ("nostdin image_detect_type:37\n", contents());
+    EXPECT_TRUE(zeroClosed) << "the result file stays open";
 }
 
 TEST_F(VtestResultFile, MissingFolderWritesNothing) {

@@ -44,7 +44,7 @@ struct BaseFrameCase {
     int featureType;
     std::optional<int> mfnr;
     int expected;
-    bool clamped = false;  // the base frame asked for lies outside the burst
+    const char* clamped = nullptr;  // the error line of a base frame outside the burst
 };
 void PrintTo(const BaseFrameCase& c, std::ostream* os) { *os << c.name; }
 
@@ -64,10 +64,18 @@ TEST_P(BaseFrame, ChoosesAndWritesTheBaseFrame) {
     EXPECT_EQ(request->baseFrameIndex, c.expected);
     EXPECT_EQ(params().get<int>("ref_frame_index", -100), c.expected);
     const std::vector<LogLine> lines = log.take();
-    EXPECT_EQ(countText(lines, "sharpness["), c.sharpness.size()) << "the scan logs every frame";
+    EXPECT_EQ(linesAt(lines, "INFO", "E"), 1u);
+    // The scan logs every frame with its index and sharpness.
+    std::vector<std::string> scan;
+    for (size_t i = 0; i < c.sharpness.size(); ++i) {
+        char text[64];
+        std::snprintf(text, sizeof(text), "sharpness[%zu]: %f", i, static_cast<double>(c.sharpness[i]));
+        scan.push_back(text);
+    }
+    EXPECT_EQ(bodiesAt(lines, "INFO", "sharpness["), scan);
     EXPECT_EQ(linesAt(lines, "INFO", "X baseIdx: " + std::to_string(c.expected)), 1u);
     // An empty burst is no error; only a base frame held to the burst is reported.
-    EXPECT_EQ(linesAt(lines, "ERROR", "", false), c.clamped ? 1u : 0u);
+    EXPECT_EQ(bodiesAt(lines, "ERROR"), c.clamped ? std::vector<std::string>{c.clamped} : std::vector<std::string>{});
 }
 
 const std::vector<float> k8Sharp = {0.1f, 0.2f, 0.9f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f};
@@ -83,10 +91,14 @@ INSTANTIATE_TEST_SUITE_P(
         BaseFrameCase{"Feature47UsesMfnr", k8Sharp, 47, 6, 5},
         BaseFrameCase{"OtherFeatureUsesSharpness", k8Sharp, 18, 6, 2},
         // -1 and an index past the burst are clamped into it.
-        BaseFrameCase{"MfnrAbsentClampedToFirst", k8Sharp, 45, std::nullopt, 0, true},
-        BaseFrameCase{"MfnrPastBurstClampedToLast", k8Sharp, 47, 12, 7, true},
+        BaseFrameCase{"MfnrAbsentClampedToFirst", k8Sharp, 45, std::nullopt, 0,
+                      "base frame -1 is outside the burst of 8 frame(s), using 0"},
+        BaseFrameCase{"MfnrPastBurstClampedToLast", k8Sharp, 47, 12, 7,
+                      "base frame 11 is outside the burst of 8 frame(s), using 7"},
+        BaseFrameCase{"NoFramesMfnrClampedToFirst", {}, 45, 6, 0, "base frame 5 is outside the burst of 0 frame(s), using 0"},
         // mfnr - 1 is taken in 64 bits: the lowest count cannot wrap to the top.
-        BaseFrameCase{"MfnrAtIntMinClampedToFirst", k8Sharp, 45, INT32_MIN, 0, true}),
+        BaseFrameCase{"MfnrAtIntMinClampedToFirst", k8Sharp, 45, INT32_MIN, 0,
+                      "base frame -2147483649 is outside the burst of 8 frame(s), using 0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- burst cut
@@ -94,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct AdjustCase {
     const char* name;
     int frames;
-    int mfnr;
+    std::optional<int> mfnr;     // absent: not set
     int featureType;
     std::vector<int> order;      // frames left, by slot
     std::string evText;          // "" = the list is left as it was
@@ -110,7 +122,7 @@ TEST_P(AdjustFrame, KeepsTheFirstAndTheLateFrames) {
     const AdjustCase& c = GetParam();
     makeBurst(std::vector<int>(kEvs8.begin(), kEvs8.begin() + c.frames));
     const std::string evBefore = params().getValue("input_ev_list:");
-    params().set<int>("capture_mfnr_num", c.mfnr);
+    if (c.mfnr) params().set<int>("capture_mfnr_num", *c.mfnr);
     params().set<int>("capture_feature_type", c.featureType);
     log.take();
 
@@ -139,8 +151,11 @@ TEST_P(AdjustFrame, KeepsTheFirstAndTheLateFrames) {
     EXPECT_EQ(releasedFrames(), expectReleased);
 
     EXPECT_EQ(linesAt(lines, "ERROR",
-                      "mfnr: " + std::to_string(c.mfnr) + ", pProcData->frameNum: " + std::to_string(c.frames)),
+                      "mfnr: " + std::to_string(c.mfnr.value_or(0)) + ", pProcData->frameNum: " + std::to_string(c.frames)),
               1u);
+    // A cut at a count below 1 is refused and told.
+    EXPECT_EQ(taggedLines(lines, "[ERROR][ LOGIC ]", "capture_mfnr_num "),
+              c.cutAt == 0 ? std::vector<std::string>{"capture_mfnr_num 0: nothing to cut"} : std::vector<std::string>{});
     EXPECT_EQ(linesAt(lines, "INFO", "had swap ev- frame and release buffer"), c.cutAt < 0 ? 1u : 0u);
     const std::vector<std::string> cutLine =
         c.cutAt < 0 ? std::vector<std::string>{} : std::vector<std::string>{"mfnrNum: " + std::to_string(c.cutAt)};
@@ -161,6 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
         AdjustCase{"AlreadyCut", 5, 6, 0, {0, 1, 2, 3, 4}, "", false, -1, {}},
         // A count below 1 cuts nothing; features 18 and 19 always cut at six.
         AdjustCase{"MfnrZero", 8, 0, 0, {0, 1, 2, 3, 4, 5, 6, 7}, "", false, 0, {}},
+        AdjustCase{"MfnrAbsent", 8, std::nullopt, 0, {0, 1, 2, 3, 4, 5, 6, 7}, "", false, 0, {}},
         AdjustCase{"MfnrNegativeFeature18", 8, -2, 18, {0, 6, 7}, "[0, -3, 3]", true, 6, {3, 4, 5, 1, 2}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -187,14 +203,16 @@ TEST_F(StepsFixture, CutOfAnEmptyBurstLeavesNoFrames) {
 struct SortCase {
     const char* name;
     int frames;
-    int mfnr;
-    int algo;
+    std::optional<int> mfnr;         // absent: not set
+    std::optional<int> algo;         // absent: not set
     std::optional<bool> homologous;  // absent: not set
     std::vector<int> order;
     std::string evText;
     const char* pathLine;        // "has none useless buffer" (info), the unsupported error, or null
     bool trimmed;                // frames released by the MFNR trim
     std::vector<int> released;   // frames released, in slot order from the first released slot
+    std::vector<std::string> told = {};  // error lines on a burst too short for a step, in order
+    std::vector<int> evs = {};   // the burst's exposure values; empty: the first frames of kEvs8
 };
 void PrintTo(const SortCase& c, std::ostream* os) { *os << c.name; }
 
@@ -205,9 +223,10 @@ class SortFrame : public StepsFixture, public ::testing::WithParamInterface<Sort
 
 TEST_P(SortFrame, PutsTheBurstIntoSlotOrder) {
     const SortCase& c = GetParam();
-    makeBurst(std::vector<int>(kEvs8.begin(), kEvs8.begin() + c.frames));
-    params().set<int>("capture_mfnr_num", c.mfnr);
-    params().set<int>("specific_diz_process_algo", c.algo);
+    makeBurst(c.evs.empty() ? std::vector<int>(kEvs8.begin(), kEvs8.begin() + c.frames) : c.evs);
+    if (c.mfnr) params().set<int>("capture_mfnr_num", *c.mfnr);
+    if (c.algo) params().set<int>("specific_diz_process_algo", *c.algo);
+    const int algo = c.algo.value_or(0);
     if (c.homologous) params().set<bool>("homologous_raw_before_yuv", *c.homologous);
 
     EXPECT_EQ(sortFrame(request.get()), 0);
@@ -219,6 +238,8 @@ TEST_P(SortFrame, PutsTheBurstIntoSlotOrder) {
     }
     EXPECT_EQ(releasedFrames(), expectReleased);
     const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "E"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "X"), 1u);
     // Every exchange stayed inside the slots (the buffer manager logs a refused one).
     for (const LogLine& l : lines) EXPECT_EQ(l.text.find("swapBufferInfo"), std::string::npos) << l.text;
     // The HDR order (every algorithm but 0) reports the flag under the HDR tag.
@@ -227,14 +248,16 @@ TEST_P(SortFrame, PutsTheBurstIntoSlotOrder) {
         hdrLines += l.text.rfind("[ERROR][ ALGO_HDR ]", 0) == 0 &&
                     linesAt({l}, "ERROR", std::string("homologousRawBeforeYuv: ") + (c.homologous.value_or(false) ? "1" : "0")) == 1;
     }
-    EXPECT_EQ(hdrLines, c.algo == 0 ? 0u : 1u);
+    EXPECT_EQ(hdrLines, algo == 0 ? 0u : 1u);
 
     EXPECT_EQ(linesAt(lines, "INFO",
-                      "mfnr: " + std::to_string(c.mfnr) + ", pProcData->frameNum: " + std::to_string(c.frames) +
-                          ", specificProcessAlgo: " + std::to_string(c.algo)),
+                      "mfnr: " + std::to_string(c.mfnr.value_or(0)) + ", pProcData->frameNum: " + std::to_string(c.frames) +
+                          ", specificProcessAlgo: " + std::to_string(algo)),
               1u);
     EXPECT_EQ(linesAt(lines, "INFO", kNoneUseless), c.pathLine == kNoneUseless ? 1u : 0u);
-    EXPECT_EQ(linesAt(lines, "ERROR", kUnsupported), c.pathLine == kUnsupported ? 1u : 0u);
+    std::vector<std::string> errors = c.told;
+    if (c.pathLine == kUnsupported) errors.insert(errors.begin(), kUnsupported);
+    EXPECT_EQ(taggedLines(lines, "[ERROR][ LOGIC ]", ""), errors);
     EXPECT_EQ(linesAt(lines, "INFO",
                       "pProcData->frameNum = " + std::to_string(c.order.size()) + " after release useless buff"),
               c.trimmed ? 1u : 0u);
@@ -253,25 +276,40 @@ INSTANTIATE_TEST_SUITE_P(
         SortCase{"TrimMfnr6Algo6", 8, 6, 6, true, {0, 7, 3, 4, 6}, "[0, 3, -3, 6, 12]", nullptr, true, {5, 1, 2}},
         SortCase{"AlgoZeroOnlyWritesBack", 8, 6, 0, false, {0, 1, 2, 3, 4, 5, 6, 7},
                  "[0, -6, -12, 6, 12, 18, -3, 3]", kUnsupported, false, {}},
+        // An absent algorithm reads as 0: items 1 and 2 stay in rising order, slots stay.
+        SortCase{"AlgoAbsentOnlyWritesBack", 3, 6, std::nullopt, false, {0, 1, 2}, "[0, -6, 6]", kUnsupported, false,
+                 {}, {}, {0, -6, 6}},
         // No trim; slots 1 and 2 exchanged, then rotated; EV items 1 and 2 in descending order.
         SortCase{"NoTrimSwapsSlots", 6, 6, 2, false, {0, 3, 1, 4, 5, 2}, "[0, -6, -12, 6, 12, 18]", kNoneUseless,
                  false, {}},
         SortCase{"NoTrimAlgo3", 6, 6, 3, false, {0, 3, 1, 4, 5, 2}, "[0, -6, -12, 6, 12, 18]", kNoneUseless, false, {}},
         SortCase{"UnsupportedAlgoStillOrders", 6, 6, 9, false, {0, 3, 1, 4, 5, 2}, "[0, -6, -12, 6, 12, 18]",
                  kUnsupported, false, {}},
+        SortCase{"Algo8IsUnsupported", 6, 6, 8, false, {0, 3, 1, 4, 5, 2}, "[0, -6, -12, 6, 12, 18]", kUnsupported,
+                 false, {}},
         SortCase{"HomologousKeepsSlots12", 4, 6, 1, true, {0, 2, 3, 1}, "[0, -6, -12, 6]", kNoneUseless, false, {}},
+        // Items 1 and 2 are compared with each other, not with item 0.
+        SortCase{"RisingItems12Exchanged", 4, 6, 1, true, {0, 2, 3, 1}, "[6, 0, -6, 3]", kNoneUseless, false, {}, {},
+                 {6, -6, 0, 3}},
         SortCase{"FourFramesRotate", 4, 6, 1, false, {0, 1, 3, 2}, "[0, -6, -12, 6]", kNoneUseless, false, {}},
         SortCase{"HomologousAbsentSwapsSlots", 4, 6, 1, std::nullopt, {0, 1, 3, 2}, "[0, -6, -12, 6]", kNoneUseless,
                  false, {}},
         // Too few frames left for the rotation (and for exchanging slots 1 and 2): kept.
-        SortCase{"TwoLeftAfterTrim", 3, 2, 5, false, {0, 2}, "[0, -12]", nullptr, true, {1}},
+        SortCase{"TwoLeftAfterTrim", 3, 2, 5, false, {0, 2}, "[0, -12]", nullptr, true, {1},
+                 {"frameNum 2: frames 1 and 2 not ordered", "frameNum 2: fewer than 4 frames, HDR slot rotation skipped"}},
         // Three left: items 1 and 2 are ordered, slots 1 and 2 exchanged, no rotation.
-        SortCase{"ThreeLeftAfterTrim", 5, 3, 5, false, {0, 4, 3}, "[0, 12, 6]", nullptr, true, {1, 2}},
-        SortCase{"ThreeFramesNoRotation", 3, 6, 1, false, {0, 2, 1}, "[0, -6, -12]", kNoneUseless, false, {}},
+        SortCase{"ThreeLeftAfterTrim", 5, 3, 5, false, {0, 4, 3}, "[0, 12, 6]", nullptr, true, {1, 2},
+                 {"frameNum 3: fewer than 4 frames, HDR slot rotation skipped"}},
+        SortCase{"ThreeFramesNoRotation", 3, 6, 1, false, {0, 2, 1}, "[0, -6, -12]", kNoneUseless, false, {},
+                 {"frameNum 3: fewer than 4 frames, HDR slot rotation skipped"}},
         // A count below 1 trims nothing; the HDR order still runs.
-        SortCase{"MfnrZeroNoTrim", 6, 0, 5, true, {0, 3, 2, 4, 5, 1}, "[0, -6, -12, 6, 12, 18]", nullptr, false, {}},
+        SortCase{"MfnrZeroNoTrim", 6, 0, 5, true, {0, 3, 2, 4, 5, 1}, "[0, -6, -12, 6, 12, 18]", nullptr, false, {},
+                 {"capture_mfnr_num 0: no frame trimmed"}},
+        SortCase{"MfnrAbsentNoTrim", 6, std::nullopt, 5, true, {0, 3, 2, 4, 5, 1}, "[0, -6, -12, 6, 12, 18]", nullptr,
+                 false, {}, {"capture_mfnr_num 0: no frame trimmed"}},
         // The reference frame in slot 0 is never released.
-        SortCase{"Mfnr1Algo4KeepsSlot0", 4, 1, 4, false, {0}, "[0]", nullptr, true, {1, 2, 3}}),
+        SortCase{"Mfnr1Algo4KeepsSlot0", 4, 1, 4, false, {0}, "[0]", nullptr, true, {1, 2, 3},
+                 {"frameNum 1: frames 1 and 2 not ordered", "frameNum 1: fewer than 4 frames, HDR slot rotation skipped"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- early hand-back
@@ -410,10 +448,33 @@ TEST_F(StepsFixture, FrameCountOutsideTheSlotsIsHeldToThem) {
     request->frameNum = 3;
 }
 
+// Exposure items past the end of the list read as 0.
+TEST_F(StepsFixture, MissingExposureItemsReadAsZero) {
+    struct Case {
+        const char* name;
+        int (*step)(AlgoProcessData*);
+        const char* evText;
+    };
+    // The cut at 2 moves frames 2 and 3 to slots 1 and 2; the ordering (no algorithm) only writes back.
+    for (const Case& c : {Case{"adjustFrame", adjustFrame, "[5, 0, 0]"}, Case{"sortFrame", sortFrame, "[5, 7, 0, 0]"}}) {
+        SCOPED_TRACE(c.name);
+        makeBurst({0, -6, 6, 12});
+        int two[] = {5, 7};
+        params().setArray<int>("input_ev_list:", two, 2);
+        params().set<int>("capture_mfnr_num", 2);
+        EXPECT_EQ(c.step(request.get()), 0);
+        EXPECT_EQ(params().getValue("input_ev_list:"), c.evText);
+        for (int s = 0; s < request->frameNum; ++s) request->releaseInputBuffer(s);
+    }
+}
+
 TEST_F(StepsFixture, BurstStepsTolerateAMissingRequest) {
-    for (auto step : {doGetBaseFrameItf, adjustFrame, sortFrame}) EXPECT_EQ(step(nullptr), 0);
     AlgoProcessData bare;
-    for (auto step : {doGetBaseFrameItf, adjustFrame, sortFrame}) EXPECT_EQ(step(&bare), 0);
+    for (AlgoProcessData* data : {static_cast<AlgoProcessData*>(nullptr), &bare}) {
+        for (auto step : {doGetBaseFrameItf, adjustFrame, sortFrame}) EXPECT_EQ(step(data), 0);
+        const std::string told = "request " + pointerText(data) + " or its parameter holder is null";
+        EXPECT_EQ(bodiesAt(log.take(), "ERROR"), std::vector<std::string>(3, told));
+    }
 }
 
 }  // namespace
