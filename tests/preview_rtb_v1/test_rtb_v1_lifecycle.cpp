@@ -187,6 +187,7 @@ TEST_F(RtbV1Lifecycle, InitStepFailuresReturnTheirResultAndUninitReleasesTheInst
         int rc;
         bool initialised;
         const char* line;
+        bool hwDepth = false;  // the platform's depth tag: no calibration needed
     } const cases[] = {
         {R"({"fail_init": -3})", true, -3, false, "algo init failed, m_algoHandle: (nil), rc = -3"},
         {R"({"status": {"rtbSetLogLevel": 5}})", true, 5, false, "bokehSetLogLevel failed, rc = 5"},
@@ -194,16 +195,27 @@ TEST_F(RtbV1Lifecycle, InitStepFailuresReturnTheirResultAndUninitReleasesTheInst
         {R"({"status": {"rtbSetCalibData": 4}})", true, -1, false, "algo set calibration failed, rc = 4"},
         // Refused camera information: returned, yet the node runs.
         {R"({"status": {"rtbSetCameraImageInfo": 6}})", true, 6, true, "rtbSetCameraImageInfo failed, rc = 6"},
+        {R"({"status": {"rtbSetCameraImageInfo": 1}})", true, 1, true, "rtbSetCameraImageInfo failed, rc = 1"},
         {R"({"status": {"rtbSetInputRotation": 7}})", true, 0, true, "rtbSetInputRotation failed, rc = 7"},
+        {"{}", false, 0, true, "MTK hw-depth support", true},
     };
+    android::DIZVendorTags::registerTag("com.mediatek.vsdoffeature.vsdofFeatureSupportedDepthMapSizes", TYPE_INT32);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         root->writeControl(kRtbLib, c.control);
         APSRTBNodeV1* node = make();
         RtbFrame frame(0, 64, 48, false, c.calibration);
+        if (c.hwDepth)
+            frame.setTag(-1, "com.mediatek.vsdoffeature.vsdofFeatureSupportedDepthMapSizes", std::vector<int32_t>{240, 180});
         EXPECT_EQ(node->doInit(&frame.data), c.rc);
         EXPECT_EQ(node->m_rtbInitialized, c.initialised ? 1u : 0u);
-        EXPECT_TRUE(has(messages(), c.line));
+        const std::vector<std::string> lines = messages();
+        EXPECT_TRUE(has(lines, c.line));
+        // Only a refused camera information logs its failure.
+        const bool imageInfoRefused = std::string(c.line).rfind("rtbSetCameraImageInfo failed", 0) == 0;
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) { return l.rfind("rtbSetCameraImageInfo failed", 0) == 0; }),
+                  imageInfoRefused ? 1 : 0);
         node->doUninit(&frame.data);
         EXPECT_EQ(standin_handle_count(kRtbLib), 0);
         EXPECT_EQ(node->m_funcTable, nullptr);
@@ -250,7 +262,26 @@ TEST_F(RtbV1Lifecycle, TuningGroupsAndBuiltInValues) {
          "43, 44, 45, 46, 47, 48, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 0",
          "49, 50. rtbLowLightTriggerIso: 51, 52. m_blurSlope: 68. m_blurIntercept: 69",
          "66. focusDistanceThresholdRisingFace:67", 1, 46, 47, 0},
+        {"no key, front", 0, 1, nullptr, 270, 200, 10, 6000, 1.5f, true,
+         "270, 1, 1, 2, 6, 12, 1440, 1080, 0, 2, 0, 2, 3280, 2464, 2304, 1728, 0",
+         "200, 10. rtbLowLightTriggerIso: 6000, 5600. m_blurSlope: 100. m_blurIntercept: 0",
+         "76. focusDistanceThresholdRisingFace:80", 1, 2, 6, 1},
+        {"326 front", 326, 1, nullptr, 22, 28, 29, 30, 0.5f, false,
+         "22, 23, 24, 25, 26, 27, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 0",
+         "28, 29. rtbLowLightTriggerIso: 30, 31. m_blurSlope: 68. m_blurIntercept: 69",
+         "66. focusDistanceThresholdRisingFace:67", 1, 25, 26, 0},
+        // The 2x mode wins over the front camera.
+        {"326 2x, front", 326, 1, "32784", 43, 49, 50, 51, 0.5f, false,
+         "43, 44, 45, 46, 47, 48, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 0",
+         "49, 50. rtbLowLightTriggerIso: 51, 52. m_blurSlope: 68. m_blurIntercept: 69",
+         "66. focusDistanceThresholdRisingFace:67", 1, 46, 47, 0},
     };
+    // The front camera opens its own file: the same 14-entry edition stands in for it.
+    const std::string front = "libarcsoft_dualcam_bokeh_frt_api.so";
+    ::remove(root->lib64(front).c_str());
+    ASSERT_EQ(::symlink((std::string(QUORVEL_BINARY_DIR) + "/standin-variants/rtb-v1/odm/lib64/" + kRtbFile).c_str(),
+                        root->lib64(front).c_str()),
+              0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DIZJsonParser::clearJsonValues();
@@ -261,6 +292,7 @@ TEST_F(RtbV1Lifecycle, TuningGroupsAndBuiltInValues) {
             t[63] = 50;
             t[64] = 0;
             t[62] = 0;  // the 2x group's mode word
+            t[41] = 0;  // the front group's
             t[20] = 0;
             t[2] = 0;  // the rear group's flag B
             DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb", t);
@@ -288,8 +320,11 @@ TEST_F(RtbV1Lifecycle, TuningGroupsAndBuiltInValues) {
         EXPECT_TRUE(has(lines, std::string("rtbParams: ") + c.params));
         EXPECT_TRUE(has(lines, std::string("rtbDistanceThres: ") + c.thresholds));
         EXPECT_TRUE(has(lines, std::string("focusDistanceThresholdFallingFace:") + c.focus));
+        EXPECT_TRUE(has(lines, "DIZ RTB select: /odm/lib64/" + (c.camera == 1 ? front : std::string(kRtbFile)) +
+                                   ", m_bokehSelect:0"));
         release();
     }
+    root->restore(front);
 }
 
 TEST_F(RtbV1Lifecycle, InitFrameAndUninitRunInTheirTraceSections) {
