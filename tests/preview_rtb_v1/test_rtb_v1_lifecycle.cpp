@@ -42,6 +42,8 @@ TEST_F(RtbV1Lifecycle, InitBindsTheNodesOwnInstanceAndUninitReleasesIt) {
     const auto lines = messages();
     EXPECT_TRUE(has(lines, "DIZ RTB select: /odm/lib64/libarcsoft_dualcam_bokeh_api.so, m_bokehSelect:0"));
     EXPECT_TRUE(has(lines, "rtb init rc = 0"));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.rfind("default pCalibdata, errY:", 0) == 0; }));
     // The host's preview pitch: 64-aligned rows and row counts.
     EXPECT_TRUE(has(lines, "DIZ RTB streamInfo width: 80, height: 48, stride: 128, scanline: 64"));
     // The library's version text lies at byte 512 of its record, the build date at byte 256.
@@ -51,6 +53,9 @@ TEST_F(RtbV1Lifecycle, InitBindsTheNodesOwnInstanceAndUninitReleasesIt) {
     EXPECT_EQ(node->m_funcTable, nullptr);
     EXPECT_EQ(node->m_algoHandle, nullptr);
     EXPECT_EQ(standin_handle_count(kRtbLib), 0);
+    // Uninit again without a record: nothing left to release, only the record is missed.
+    EXPECT_EQ(node->doUninit(nullptr), 0);
+    EXPECT_EQ(messages(), std::vector<std::string>{"input param is NULL"});
     EXPECT_EQ(APSRTBNodeV1::rtbQuickProcess(nullptr, nullptr, 0, nullptr), -1);
 }
 
@@ -110,6 +115,15 @@ TEST_F(RtbV1Lifecycle, EnableInitInputsAndTheBaseRelease) {
     EXPECT_EQ(node->m_bokehSelect, 0u);
     EXPECT_EQ(node->m_pictureSize[0], 640);
     EXPECT_EQ(node->m_pictureSize[1], 480);
+}
+
+// A node the host releases without its uninit still releases its instance and library.
+TEST_F(RtbV1Lifecycle, ReleaseWithoutUninitReleasesTheInstance) {
+    APSRTBNodeV1* node = started();
+    nodes.clear();
+    android::releaseAlgoNode(node);
+    EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbdeInitialize("), 1u);
+    EXPECT_EQ(standin_handle_count(kRtbLib), 0);
 }
 
 TEST_F(RtbV1Lifecycle, TwoNodesHoldAnInstanceEach) {
@@ -190,6 +204,8 @@ TEST_F(RtbV1Lifecycle, InitStepFailuresReturnTheirResultAndUninitReleasesTheInst
         bool hwDepth = false;  // the platform's depth tag: no calibration needed
     } const cases[] = {
         {R"({"fail_init": -3})", true, -3, false, "algo init failed, m_algoHandle: (nil), rc = -3"},
+        // A library that answers 0 without an instance has failed all the same.
+        {R"({"init_no_handle": 1})", true, -1, false, "algo init failed, m_algoHandle: (nil), rc = 0"},
         {R"({"status": {"rtbSetLogLevel": 5}})", true, 5, false, "bokehSetLogLevel failed, rc = 5"},
         {"{}", false, -1, false, "getCalibData failed, rc = -1"},
         {R"({"status": {"rtbSetCalibData": 4}})", true, -1, false, "algo set calibration failed, rc = 4"},
@@ -202,6 +218,7 @@ TEST_F(RtbV1Lifecycle, InitStepFailuresReturnTheirResultAndUninitReleasesTheInst
     android::DIZVendorTags::registerTag("com.mediatek.vsdoffeature.vsdofFeatureSupportedDepthMapSizes", TYPE_INT32);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
+        standin_journal_clear(kRtbLib);
         root->writeControl(kRtbLib, c.control);
         APSRTBNodeV1* node = make();
         RtbFrame frame(0, 64, 48, false, c.calibration);
@@ -216,7 +233,10 @@ TEST_F(RtbV1Lifecycle, InitStepFailuresReturnTheirResultAndUninitReleasesTheInst
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                                 [](const std::string& l) { return l.rfind("rtbSetCameraImageInfo failed", 0) == 0; }),
                   imageInfoRefused ? 1 : 0);
+        // Uninit releases an instance the init made, and calls for none when there is none.
+        const bool instance = node->m_algoHandle != nullptr;
         node->doUninit(&frame.data);
+        EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbdeInitialize("), instance ? 1u : 0u);
         EXPECT_EQ(standin_handle_count(kRtbLib), 0);
         EXPECT_EQ(node->m_funcTable, nullptr);
         release();
