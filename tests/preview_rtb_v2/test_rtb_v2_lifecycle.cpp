@@ -41,6 +41,7 @@ TEST_F(RtbV2Lifecycle, InitHandsTheRecordAndReportsTheWorkerThreads) {
                            "/odm/lib64/libTZAlgoCamPreviewDualPortrait.so sucessed"));
     EXPECT_TRUE(has(lines, "initAlgo success."));
     EXPECT_TRUE(has(lines, "rtb init rc = 0"));
+    EXPECT_FALSE(has(lines, "gBokehPreivew is null"));
     EXPECT_TRUE(has(lines, "rtb report ux tid: 7000, ux prop: 5"));
     EXPECT_TRUE(has(lines, "rtb report ux tid: 7001, ux prop: 5"));
     android::DIZCmdThread::clearJournal();
@@ -64,16 +65,21 @@ TEST_F(RtbV2Lifecycle, InitHandsTheRecordAndReportsTheWorkerThreads) {
     EXPECT_TRUE(has(messages(), "gBokehPreivew is null"));
 }
 
-// A record of 64 worker threads: every one is reported.
+// A record of 64 worker threads: every one is reported; of none, none.
 TEST_F(RtbV2Lifecycle, AllSixtyFourWorkerThreadsAreReported) {
-    root->writeControl(kRtbV2Lib, R"({"ux_value": 4, "threads": 64})");
-    APSRTBNodeV2* node = make();
-    RtbFrame frame(0);
-    frame.setParam("jni_custom_data_callback_ptr", DizHostCallbacks::dataCallbackAddress());
-    ASSERT_EQ(node->doInit(&frame.data), 0);
-    const auto calls = uxCalls();
-    ASSERT_EQ(calls.size(), 64u);
-    EXPECT_EQ(calls.back(), "setUxthread(7063,4)");
+    for (const int threads : {64, 0}) {
+        SCOPED_TRACE(threads);
+        root->writeControl(kRtbV2Lib, R"({"ux_value": 4, "threads": )" + std::to_string(threads) + "}");
+        android::DIZCmdThread::clearJournal();
+        APSRTBNodeV2* node = make();
+        RtbFrame frame(0);
+        frame.setParam("jni_custom_data_callback_ptr", DizHostCallbacks::dataCallbackAddress());
+        ASSERT_EQ(node->doInit(&frame.data), 0);
+        const auto calls = uxCalls();
+        ASSERT_EQ(calls.size(), size_t(threads));
+        if (threads != 0) EXPECT_EQ(calls.back(), "setUxthread(7063,4)");
+        release();
+    }
 }
 
 TEST_F(RtbV2Lifecycle, WithoutADataCallbackNoThreadIsReported) {
@@ -86,7 +92,10 @@ TEST_F(RtbV2Lifecycle, WithoutADataCallbackNoThreadIsReported) {
     EXPECT_NE(init[0].find(" calibType=0 calib=2048 "), std::string::npos) << init[0];
     EXPECT_EQ(node->m_calib.data, nullptr);
     EXPECT_TRUE(uxCalls().empty());
-    EXPECT_TRUE(has(messages(), "set rtb workerThread ux failed! dataCallback nullptr"));
+    const auto lines = messages();
+    EXPECT_TRUE(has(lines, "set rtb workerThread ux failed! dataCallback nullptr"));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.rfind("default pCalibdata, errY:", 0) == 0; }));
 }
 
 TEST_F(RtbV2Lifecycle, NodesShareOneCountedAdapter) {
@@ -102,6 +111,18 @@ TEST_F(RtbV2Lifecycle, NodesShareOneCountedAdapter) {
     // The first node's release leaves the instance to the second.
     first->doUninit(&frame.data);
     EXPECT_NE(APSRTBNodeV2::gBokehPreivew, nullptr);
+    EXPECT_EQ(standin_handle_count(kRtbV2Lib), 1);
+    // Bound only by create: its next init finds no library of its own, and its end takes no
+    // share it gave back.
+    messages();
+    EXPECT_EQ(first->doInit(&frame.data), 0);
+    EXPECT_EQ(first->m_rtbEngineInitialized, 0u);
+    EXPECT_TRUE(has(messages(), "gBokehPreivew is null"));
+    first->doUninit(&frame.data);
+    nodes.erase(nodes.begin());
+    android::releaseAlgoNode(first);
+    EXPECT_NE(APSRTBNodeV2::gBokehPreivew, nullptr);
+    EXPECT_EQ(APSRTBNodeV2::gBokehPreivewRefs, 1);
     EXPECT_EQ(standin_handle_count(kRtbV2Lib), 1);
     second->doUninit(&frame.data);
     EXPECT_EQ(APSRTBNodeV2::gBokehPreivew, nullptr);
@@ -154,12 +175,28 @@ TEST_F(RtbV2Lifecycle, AFailedLibraryInitReleasesTheAdapter) {
     EXPECT_EQ(node->doProcess(&frame.data), 0);
 }
 
+// A failed library init gives this node's share back; the other node keeps the adapter.
+TEST_F(RtbV2Lifecycle, AFailedInitLeavesTheSharedAdapterToTheOtherNode) {
+    APSRTBNodeV2* first = make();
+    make();
+    root->writeControl(kRtbV2Lib, R"({"fail_init": -3})");
+    RtbFrame frame(0);
+    EXPECT_EQ(first->doInit(&frame.data), 1);
+    EXPECT_EQ(APSRTBNodeV2::gBokehPreivewRefs, 1);
+    nodes.erase(nodes.begin());
+    android::releaseAlgoNode(first);
+    EXPECT_NE(APSRTBNodeV2::gBokehPreivew, nullptr);
+    EXPECT_EQ(APSRTBNodeV2::gBokehPreivewRefs, 1);
+}
+
 TEST_F(RtbV2Lifecycle, NullFramesAndFixedAnswers) {
     APSRTBNodeV2* node = make();
     EXPECT_EQ(node->doInit(nullptr), -22);
     EXPECT_EQ(node->doCancel(nullptr), -1);
     EXPECT_TRUE(node->getEnable(nullptr));
-    EXPECT_EQ(node->doUninit(nullptr), 0);
+    messages();
+    EXPECT_EQ(node->doUninit(nullptr), 0);  // the missing record is only logged
+    EXPECT_TRUE(has(messages(), "input param is NULL"));
     EXPECT_EQ(node->getPriority(), -2);
     EXPECT_TRUE(node->isProcessOnInputMem());
     RtbFrame frame(0);
