@@ -98,6 +98,57 @@ TEST_F(RtbV2Lifecycle, WithoutADataCallbackNoThreadIsReported) {
                             [](const std::string& l) { return l.rfind("default pCalibdata, errY:", 0) == 0; }));
 }
 
+// The camera image information the library is handed: calibration sizes from the calibration
+// header or else the tuning row (entries 16 to 19), the override block's sensor output and crop
+// when it is on, the ISP sizes from the streams, the tails from entries 12 to 15.
+TEST_F(RtbV2Lifecycle, InitHandsTheCameraImageInformation) {
+    struct Case {
+        bool header, override, slaveCrop;
+        std::vector<int32_t> master, slave;  // calibOut, sensorCrop, sensorOut, ispOut, tail
+    } const cases[] = {
+        {false, false, false, {400, 300, 400, 300, 400, 300, 64, 48, 11, 12},
+         {200, 150, 200, 150, 200, 150, 32, 24, 13, 14}},
+        {false, true, false, {400, 300, 3, 4, 1, 2, 64, 48, 11, 12}, {200, 150, 7, 8, 5, 6, 32, 24, 13, 14}},
+        // With a header the crop keeps what it held: cleared by the init.
+        {true, false, false, {4000, 3000, 0, 0, 4000, 3000, 64, 48, 11, 12},
+         {2000, 1500, 0, 0, 2000, 1500, 32, 24, 13, 14}},
+        {true, true, false, {4000, 3000, 3, 4, 1, 2, 64, 48, 11, 12}, {2000, 1500, 7, 8, 5, 6, 32, 24, 13, 14}},
+        {true, false, true, {4000, 3000, 0, 0, 4000, 3000, 64, 48, 11, 12},
+         {2000, 1500, 200, 150, 2000, 1500, 32, 24, 13, 14}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.header) + std::to_string(c.override) + std::to_string(c.slaveCrop));
+        DIZJsonParser::clearJsonValues();
+        std::vector<int32_t> tuning(326, 0);
+        const int32_t row[] = {11, 12, 13, 14, 400, 300, 200, 150};
+        std::copy(std::begin(row), std::end(row), tuning.begin() + 12);
+        for (int i = 1; i <= 10; ++i) tuning[size_t(69 + i)] = i;  // override block, default row
+        tuning[69] = c.override ? 1 : 0;
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb", tuning);
+        if (c.slaveCrop) DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb.config.crop.slavesize", {1});
+        APSRTBNodeV2* node = make();
+        RtbFrame frame(0, 64, 48);
+        frame.setParam("slave_preview_size_width", "32");
+        frame.setParam("slave_preivew_size_height", "24");
+        if (c.header) frame.setTag(-1, "com.tavro.bokeh.dual.calibration", calibBlob("tavro", 2048, 1));
+        messages();
+        ASSERT_EQ(node->doInit(&frame.data), 0);
+        const auto& info = node->m_paramsV2.cameraImageInfo;
+        EXPECT_EQ(std::vector<int32_t>(&info[0].calibOutWidth, &info[0].calibOutWidth + 10), c.master);
+        EXPECT_EQ(std::vector<int32_t>(&info[1].calibOutWidth, &info[1].calibOutWidth + 10), c.slave);
+        const auto lines = messages();
+        const auto& m = c.master;
+        char line[256];
+        std::snprintf(line, sizeof(line),
+                      "Master CameraImageInfo calibOutWidth: %d, calibOutHeight: %d, sensorCropWidth: %d "
+                      "sensorCropWidth: %d, sensorOutWidth: %d, sensorOutHeight:%d, ispOutWidth: %d, ispOutHeight: %d",
+                      m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7]);
+        EXPECT_TRUE(has(lines, line)) << line;
+        EXPECT_EQ(has(lines, "sensorCropWidth = 200 sensorCropWidth = 150"), c.slaveCrop);
+        release();
+    }
+}
+
 TEST_F(RtbV2Lifecycle, NodesShareOneCountedAdapter) {
     APSRTBNodeV2* first = make();
     APSRTBNodeV2* second = make();
