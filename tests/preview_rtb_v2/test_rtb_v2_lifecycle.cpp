@@ -5,13 +5,23 @@
 #include <cstdlib>
 
 #include "DIZPreviewHost.h"
+#include "DIZTimer.h"
 #include "RtbV2Fixture.h"
+#include "dizandroid/PropertyTable.h"
 
 namespace {
 
 using android::APSRTBNodeV2;
 
-class RtbV2Lifecycle : public RtbV2Test {};
+class RtbV2Lifecycle : public RtbV2Test {
+protected:
+    // Watchdog timers of the host's third-party type (7) started since the journal was cleared.
+    static size_t timerStarts() {
+        const auto journal = android::DIZTimer::journal();
+        return size_t(std::count_if(journal.begin(), journal.end(),
+                                    [](const std::string& l) { return l.rfind("start type=7 ", 0) == 0; }));
+    }
+};
 
 TEST_F(RtbV2Lifecycle, InitHandsTheRecordAndReportsTheWorkerThreads) {
     std::vector<int32_t> tuning(326, 0);
@@ -25,8 +35,10 @@ TEST_F(RtbV2Lifecycle, InitHandsTheRecordAndReportsTheWorkerThreads) {
     RtbFrame frame(0, 64, 48, false, false);
     frame.setTag(-1, "com.tavro.bokeh.dual.calibration", std::vector<uint8_t>(2048, 1));
     frame.setParam("jni_custom_data_callback_ptr", DizHostCallbacks::dataCallbackAddress());
+    android::DIZTimer::clearJournal();
     EXPECT_EQ(node->doInit(&frame.data), 0);
     EXPECT_EQ(node->m_rtbEngineInitialized, 1u);
+    EXPECT_EQ(timerStarts(), 1u);
     int stride = 0, scanline = 0;
     android::getPreviewStrideAndScanline(64, 48, &stride, &scanline);
     const std::string s = "64x48/" + std::to_string(stride) + "/" + std::to_string(scanline);
@@ -42,15 +54,28 @@ TEST_F(RtbV2Lifecycle, InitHandsTheRecordAndReportsTheWorkerThreads) {
     EXPECT_TRUE(has(lines, "initAlgo success."));
     EXPECT_TRUE(has(lines, "rtb init rc = 0"));
     EXPECT_FALSE(has(lines, "gBokehPreivew is null"));
+    // The library init's own lines lie between the init's E (before the streams) and X.
+    const auto streams = std::find_if(lines.begin(), lines.end(),
+                                      [](const std::string& l) { return l.rfind("rtb master size:", 0) == 0; });
+    const auto success = std::find(lines.begin(), lines.end(), "initAlgo success.");
+    EXPECT_NE(std::find(lines.begin(), streams, "E"), streams);
+    const auto done = std::find(success, lines.end(), "rtb init rc = 0");
+    EXPECT_NE(std::find(success, done, "X"), done);
     EXPECT_TRUE(has(lines, "rtb report ux tid: 7000, ux prop: 5"));
     EXPECT_TRUE(has(lines, "rtb report ux tid: 7001, ux prop: 5"));
     android::DIZCmdThread::clearJournal();
+    android::DIZTimer::clearJournal();
     EXPECT_EQ(node->doUninit(&frame.data), 0);
+    EXPECT_EQ(timerStarts(), 1u);
     EXPECT_EQ(uxCalls(), (std::vector<std::string>{"setUxthread(7000,0)", "setUxthread(7001,0)"}));
-    // The release of the instance, the worker threads first.
+    // The release of the instance, the worker threads first, between the uninit's own E and X.
     const std::vector<std::string> release = {"DIZ RTB DeInit E", "rtb release ux tid: 7000",
                                               "rtb release ux tid: 7001", "DIZ RTB DeInit X"};
     auto uninit = messages();
+    const auto deinitE = std::find(uninit.begin(), uninit.end(), "DIZ RTB DeInit E");
+    const auto deinitX = std::find(uninit.begin(), uninit.end(), "DIZ RTB DeInit X");
+    EXPECT_NE(std::find(uninit.begin(), deinitE, "E"), deinitE);
+    EXPECT_NE(std::find(deinitX, uninit.end(), "X"), uninit.end());
     uninit.erase(std::remove_if(uninit.begin(), uninit.end(),
                                 [&](const std::string& l) {
                                     return std::find(release.begin(), release.end(), l) == release.end();
@@ -63,6 +88,25 @@ TEST_F(RtbV2Lifecycle, InitHandsTheRecordAndReportsTheWorkerThreads) {
     EXPECT_EQ(node->doInit(&frame.data), 0);
     EXPECT_EQ(node->m_rtbEngineInitialized, 0u);
     EXPECT_TRUE(has(messages(), "gBokehPreivew is null"));
+}
+
+// The library's log level is the property's when one is set, else 2 while the logger has every
+// tag on (as the test's log switch has it).
+TEST_F(RtbV2Lifecycle, InitGivesTheLibraryItsLogLevel) {
+    g_PropEnableFlag = true;
+    for (const char* level : {"3", static_cast<const char*>(nullptr)}) {
+        dizandroid::clearProperties();
+        if (level != nullptr) dizandroid::setProperty("com.tavro.rtb.log.level", level);
+        standin_journal_clear(kRtbV2Lib);
+        APSRTBNodeV2* node = make();
+        RtbFrame frame(0);
+        ASSERT_EQ(node->doInit(&frame.data), 0);
+        const std::string call = std::string("setLogStatus(") + (level != nullptr ? level : "2") + ")";
+        EXPECT_EQ(NodeTestRoot::countCalls(kRtbV2Lib, call), 1u) << call;
+        release();
+    }
+    dizandroid::clearProperties();
+    g_PropEnableFlag = false;
 }
 
 // A record of 64 worker threads: every one is reported; of none, none.
