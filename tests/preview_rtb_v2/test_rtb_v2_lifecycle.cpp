@@ -109,11 +109,14 @@ TEST_F(RtbV2Lifecycle, InitGivesTheLibraryItsLogLevel) {
     g_PropEnableFlag = false;
 }
 
-// A record of 64 worker threads: every one is reported; of none, none.
+// A record of 64 worker threads: every one is reported; of none, none; a count past the 64 places
+// of the record reports the 64.
 TEST_F(RtbV2Lifecycle, AllSixtyFourWorkerThreadsAreReported) {
-    for (const int threads : {64, 0}) {
-        SCOPED_TRACE(threads);
-        root->writeControl(kRtbV2Lib, R"({"ux_value": 4, "threads": )" + std::to_string(threads) + "}");
+    for (const int count : {64, 0, 65}) {
+        SCOPED_TRACE(count);
+        const int threads = std::min(count, 64);
+        root->writeControl(kRtbV2Lib, R"({"ux_value": 4, "threads": )" + std::to_string(threads) +
+                                          R"(, "thread_count_word": )" + std::to_string(count) + "}");
         android::DIZCmdThread::clearJournal();
         APSRTBNodeV2* node = make();
         RtbFrame frame(0);
