@@ -100,6 +100,7 @@ struct AutoCompositionStream {
             std::string value;
             if (f->result("composition_app_rect", &value)) {
                 EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+                EXPECT_EQ(r.status, 0);  // the publishing frame succeeds
                 return value;
             }
             EXPECT_EQ(r.fate, DIZFrameFate::Exchanged);

@@ -304,9 +304,14 @@ TEST_F(FrcNode, LibrarySetUpAndItsFailures) {
     EXPECT_EQ(start(), 0);
     EXPECT_EQ(frc()->actionLevel(), 3);
     EXPECT_EQ(node->doInit(nullptr), -22);
-    const auto infos = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_FRC");
+    const auto lines = log.take();
+    const auto infos = NodeLogSwitch::messages(lines, "INFO", "ALGO_FRC");
     EXPECT_NE(std::find(infos.begin(), infos.end(), "FRC version:ArcSoft FRC 1.0.0 BuildDate:2024-05-01"), infos.end());
     EXPECT_NE(std::find(infos.begin(), infos.end(), "count: 2, actionLevel = 3"), infos.end());
+    EXPECT_EQ(NodeLogSwitch::messages(lines, "ERROR", "ALGO_FRC"), std::vector<std::string>{"input param is NULL"});
+    // A null record is only logged: the uninit goes on and answers 0.
+    EXPECT_EQ(node->doUninit(nullptr), 0);
+    EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_FRC"), std::vector<std::string>{"input param is NULL"});
     DIZJsonParser::removeJsonValue("com.tavro.diz.params.frc");
 }
 

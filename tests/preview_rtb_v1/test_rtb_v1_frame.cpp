@@ -44,6 +44,7 @@ TEST_F(RtbV1Frame, FrameCasesGiveTheirFateMessageAndCopy) {
         int delivered;
         Shows shows;
         std::vector<std::string> lines;  // logged, among others
+        const char* control = nullptr;   // of the stand-in library
     };
     const Case cases[] = {
         {"render", {}, nullptr, false, 0, 1, 0, Shows::Effect,
@@ -67,6 +68,10 @@ TEST_F(RtbV1Frame, FrameCasesGiveTheirFateMessageAndCopy) {
         {"too far, force bokeh", farSubject, "persist.camera.force.bokeh=1", false, 0, 3, 0, Shows::Untouched},
         {"Y8 slave", [](RtbFrame& f) { f.setTag(0, "com.tavro.portrait.bokeh.state", std::vector<int32_t>{1}); }, nullptr,
          true, 0, 1, 0, Shows::HalfEffect},
+        // A depth slave's message is the platform's: no confidence correction.
+        {"Y8 slave, low confidence",
+         [](RtbFrame& f) { f.setTag(0, "com.tavro.portrait.bokeh.state", std::vector<int32_t>{1}); }, nullptr, true, 0,
+         1, 0, Shows::HalfEffect, {"doRTBProcess rc =0 m_confidence:10"}, R"({"confidence": 10})"},
         {"mono portrait", [](RtbFrame& f) { f.setParam("mono_portrait", "1"); }, nullptr, false, 0, 0, 1,
          Shows::Untouched},
         // Nothing to pair the master with: it is copied.
@@ -78,6 +83,7 @@ TEST_F(RtbV1Frame, FrameCasesGiveTheirFateMessageAndCopy) {
             const std::string p = c.property;
             dizandroid::setProperty(p.substr(0, p.find('=')), p.substr(p.find('=') + 1));
         }
+        if (c.control != nullptr) root->writeControl(kRtbLib, c.control);
         APSRTBNodeV1* node = started(kW, kH, c.y8);
         node->m_lastBokehMsg = 1;
         node->m_filterMeteDataFrameNumber = 11;
@@ -106,6 +112,7 @@ TEST_F(RtbV1Frame, FrameCasesGiveTheirFateMessageAndCopy) {
         expectShows(c.shows, out, master, slave, kW, kH);
         release();
         dizandroid::clearProperties();
+        root->clearControls();
         standin_journal_clear(kRtbLib);
     }
 }
@@ -153,6 +160,9 @@ TEST_F(RtbV1Frame, MessageSequences) {
         {"too near", join({ok}, repeat(near, 12)), ints(ints({1}, held11), {2}), 0},
         // Low light is taken over after the hold and then stands.
         {"low light", join({ok}, repeat(dark, 13)), ints(ints({1}, held11), {4, 4}), 1},
+        // A change right after the take-over is held its full 11 frames again.
+        {"low light, then far", join(join({ok}, repeat(dark, 12)), repeat(far, 12)),
+         ints(ints(ints(ints({1}, held11), {4}), std::vector<int>(11, 4)), {3}), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,6 +225,64 @@ TEST_F(RtbV1Frame, OcclusionIsCheckedEveryNinthFrameAndItsResultStands) {
     ASSERT_EQ(node->doProcess(&after.data), 0);
     EXPECT_EQ(node->m_blockingSkipCnt, 7u);
     EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbdvAridoEffect(") - effects, 1u);
+}
+
+// The occlusion check is told of low light by the frame's message or by the previous result 4.
+TEST_F(RtbV1Frame, OcclusionCheckInLowLight) {
+    root->writeControl(kRtbLib, R"({"occlusion_type": 4})");
+    APSRTBNodeV1* node = started();
+    for (const auto& [number, iso] : {std::pair{9, 7000}, std::pair{18, 100}}) {
+        RtbFrame frame(number);
+        pipeline.forget(&frame.data);
+        frame.meta.cameraMetadata[0].isoSensitivity = iso;
+        frame.writeMeta();
+        node->m_lastBokehMsg = 1;  // no low-light countdown left
+        ASSERT_EQ(node->doProcess(&frame.data), 0);
+    }
+    EXPECT_EQ(journalWith("occlusion low light "),
+              (std::vector<std::string>{"occlusion low light 1", "occlusion low light 1"}));
+}
+
+// Without an output plane the effect is not asked for.
+TEST_F(RtbV1Frame, NoOutputNoEffect) {
+    APSRTBNodeV1* node = started();
+    node->m_lastBokehMsg = 1;
+    RtbFrame frame(7);
+    pipeline.forget(&frame.data);
+    frame.data.outputImages.clear();
+    ASSERT_EQ(node->doProcess(&frame.data), 0);
+    EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbdvAridoEffect("), 0u);
+    for (const auto& in : frame.data.inputImages) EXPECT_EQ(DizHostBuffers::lockCount(in.imageBuffer), 0);
+}
+
+// The effect's confidence corrects the message under touch focus or without a face.
+TEST_F(RtbV1Frame, ConfidenceCorrectsTheMessage) {
+    struct Case {
+        int faces;
+        uint32_t focusType;
+        int32_t confidence;
+        int32_t message;
+    } const cases[] = {
+        {0, 0, 10, 0},   // below 22 after a success
+        {1, 2, 10, 0},   // touch focus on a face
+        {1, 0, 10, 3},   // a face without touch: stays
+        {0, 0, 22, 3},   // at the threshold: stays
+        {0, 0, -50, 0},  // no depth effect
+        {0, 0, -3, 1},   // the last accepted message
+    };
+    APSRTBNodeV1* node = started();
+    node->m_lastBokehMsg = 1;
+    android::rtb::rtb_process_params_t_v1& p = node->m_paramsV1;
+    p.portrait_mode = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.faces) + " " + std::to_string(c.focusType) + " " + std::to_string(c.confidence));
+        p.master.face_num = c.faces;
+        node->m_focusType = c.focusType;
+        node->m_confidence = c.confidence;
+        int32_t msg = 3;
+        EXPECT_EQ(node->fillBokehRetMsg(&msg, &p), 0);
+        EXPECT_EQ(msg, c.message);
+    }
 }
 
 // The occlusion results start clear in a fresh process: a frame before any check is not covered.
@@ -312,6 +380,7 @@ TEST_F(RtbV1Frame, SaturationAndOutOfRangeIntensity) {
     auto lines = messages();
     EXPECT_TRUE(has(lines, "blurIntensity: 120 is invalid, use default value: 100"));
     EXPECT_TRUE(has(lines, "doRTBProcess rc =0 m_confidence:63"));
+    EXPECT_EQ(node->m_lastConfidence, 63);  // kept as the last effect's
     EXPECT_EQ(journalWith("saturation "), std::vector<std::string>{"saturation 40"});
     // A refused saturation is only logged; a refused effect leaves the confidence of the last one.
     root->writeControl(kRtbLib, R"({"status": {"rtbSetBackgroundSaturation": 6, "rtbdvAridoEffect": 8}})");

@@ -42,6 +42,8 @@ TEST_F(RtbV1Lifecycle, InitBindsTheNodesOwnInstanceAndUninitReleasesIt) {
     const auto lines = messages();
     EXPECT_TRUE(has(lines, "DIZ RTB select: /odm/lib64/libarcsoft_dualcam_bokeh_api.so, m_bokehSelect:0"));
     EXPECT_TRUE(has(lines, "rtb init rc = 0"));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.rfind("default pCalibdata, errY:", 0) == 0; }));
     // The host's preview pitch: 64-aligned rows and row counts.
     EXPECT_TRUE(has(lines, "DIZ RTB streamInfo width: 80, height: 48, stride: 128, scanline: 64"));
     // The library's version text lies at byte 512 of its record, the build date at byte 256.
@@ -51,6 +53,9 @@ TEST_F(RtbV1Lifecycle, InitBindsTheNodesOwnInstanceAndUninitReleasesIt) {
     EXPECT_EQ(node->m_funcTable, nullptr);
     EXPECT_EQ(node->m_algoHandle, nullptr);
     EXPECT_EQ(standin_handle_count(kRtbLib), 0);
+    // Uninit again without a record: nothing left to release, only the record is missed.
+    EXPECT_EQ(node->doUninit(nullptr), 0);
+    EXPECT_EQ(messages(), std::vector<std::string>{"input param is NULL"});
     EXPECT_EQ(APSRTBNodeV1::rtbQuickProcess(nullptr, nullptr, 0, nullptr), -1);
 }
 
@@ -110,6 +115,15 @@ TEST_F(RtbV1Lifecycle, EnableInitInputsAndTheBaseRelease) {
     EXPECT_EQ(node->m_bokehSelect, 0u);
     EXPECT_EQ(node->m_pictureSize[0], 640);
     EXPECT_EQ(node->m_pictureSize[1], 480);
+}
+
+// A node the host releases without its uninit still releases its instance and library.
+TEST_F(RtbV1Lifecycle, ReleaseWithoutUninitReleasesTheInstance) {
+    APSRTBNodeV1* node = started();
+    nodes.clear();
+    android::releaseAlgoNode(node);
+    EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbdeInitialize("), 1u);
+    EXPECT_EQ(standin_handle_count(kRtbLib), 0);
 }
 
 TEST_F(RtbV1Lifecycle, TwoNodesHoldAnInstanceEach) {
@@ -187,24 +201,42 @@ TEST_F(RtbV1Lifecycle, InitStepFailuresReturnTheirResultAndUninitReleasesTheInst
         int rc;
         bool initialised;
         const char* line;
+        bool hwDepth = false;  // the platform's depth tag: no calibration needed
     } const cases[] = {
         {R"({"fail_init": -3})", true, -3, false, "algo init failed, m_algoHandle: (nil), rc = -3"},
+        // A library that answers 0 without an instance has failed all the same.
+        {R"({"init_no_handle": 1})", true, -1, false, "algo init failed, m_algoHandle: (nil), rc = 0"},
         {R"({"status": {"rtbSetLogLevel": 5}})", true, 5, false, "bokehSetLogLevel failed, rc = 5"},
         {"{}", false, -1, false, "getCalibData failed, rc = -1"},
         {R"({"status": {"rtbSetCalibData": 4}})", true, -1, false, "algo set calibration failed, rc = 4"},
         // Refused camera information: returned, yet the node runs.
         {R"({"status": {"rtbSetCameraImageInfo": 6}})", true, 6, true, "rtbSetCameraImageInfo failed, rc = 6"},
+        {R"({"status": {"rtbSetCameraImageInfo": 1}})", true, 1, true, "rtbSetCameraImageInfo failed, rc = 1"},
         {R"({"status": {"rtbSetInputRotation": 7}})", true, 0, true, "rtbSetInputRotation failed, rc = 7"},
+        {"{}", false, 0, true, "MTK hw-depth support", true},
     };
+    android::DIZVendorTags::registerTag("com.mediatek.vsdoffeature.vsdofFeatureSupportedDepthMapSizes", TYPE_INT32);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
+        standin_journal_clear(kRtbLib);
         root->writeControl(kRtbLib, c.control);
         APSRTBNodeV1* node = make();
         RtbFrame frame(0, 64, 48, false, c.calibration);
+        if (c.hwDepth)
+            frame.setTag(-1, "com.mediatek.vsdoffeature.vsdofFeatureSupportedDepthMapSizes", std::vector<int32_t>{240, 180});
         EXPECT_EQ(node->doInit(&frame.data), c.rc);
         EXPECT_EQ(node->m_rtbInitialized, c.initialised ? 1u : 0u);
-        EXPECT_TRUE(has(messages(), c.line));
+        const std::vector<std::string> lines = messages();
+        EXPECT_TRUE(has(lines, c.line));
+        // Only a refused camera information logs its failure.
+        const bool imageInfoRefused = std::string(c.line).rfind("rtbSetCameraImageInfo failed", 0) == 0;
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) { return l.rfind("rtbSetCameraImageInfo failed", 0) == 0; }),
+                  imageInfoRefused ? 1 : 0);
+        // Uninit releases an instance the init made, and calls for none when there is none.
+        const bool instance = node->m_algoHandle != nullptr;
         node->doUninit(&frame.data);
+        EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbdeInitialize("), instance ? 1u : 0u);
         EXPECT_EQ(standin_handle_count(kRtbLib), 0);
         EXPECT_EQ(node->m_funcTable, nullptr);
         release();
@@ -250,7 +282,26 @@ TEST_F(RtbV1Lifecycle, TuningGroupsAndBuiltInValues) {
          "43, 44, 45, 46, 47, 48, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 0",
          "49, 50. rtbLowLightTriggerIso: 51, 52. m_blurSlope: 68. m_blurIntercept: 69",
          "66. focusDistanceThresholdRisingFace:67", 1, 46, 47, 0},
+        {"no key, front", 0, 1, nullptr, 270, 200, 10, 6000, 1.5f, true,
+         "270, 1, 1, 2, 6, 12, 1440, 1080, 0, 2, 0, 2, 3280, 2464, 2304, 1728, 0",
+         "200, 10. rtbLowLightTriggerIso: 6000, 5600. m_blurSlope: 100. m_blurIntercept: 0",
+         "76. focusDistanceThresholdRisingFace:80", 1, 2, 6, 1},
+        {"326 front", 326, 1, nullptr, 22, 28, 29, 30, 0.5f, false,
+         "22, 23, 24, 25, 26, 27, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 0",
+         "28, 29. rtbLowLightTriggerIso: 30, 31. m_blurSlope: 68. m_blurIntercept: 69",
+         "66. focusDistanceThresholdRisingFace:67", 1, 25, 26, 0},
+        // The 2x mode wins over the front camera.
+        {"326 2x, front", 326, 1, "32784", 43, 49, 50, 51, 0.5f, false,
+         "43, 44, 45, 46, 47, 48, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 0",
+         "49, 50. rtbLowLightTriggerIso: 51, 52. m_blurSlope: 68. m_blurIntercept: 69",
+         "66. focusDistanceThresholdRisingFace:67", 1, 46, 47, 0},
     };
+    // The front camera opens its own file: the same 14-entry edition stands in for it.
+    const std::string front = "libarcsoft_dualcam_bokeh_frt_api.so";
+    ::remove(root->lib64(front).c_str());
+    ASSERT_EQ(::symlink((std::string(QUORVEL_BINARY_DIR) + "/standin-variants/rtb-v1/odm/lib64/" + kRtbFile).c_str(),
+                        root->lib64(front).c_str()),
+              0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DIZJsonParser::clearJsonValues();
@@ -261,6 +312,7 @@ TEST_F(RtbV1Lifecycle, TuningGroupsAndBuiltInValues) {
             t[63] = 50;
             t[64] = 0;
             t[62] = 0;  // the 2x group's mode word
+            t[41] = 0;  // the front group's
             t[20] = 0;
             t[2] = 0;  // the rear group's flag B
             DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb", t);
@@ -288,8 +340,11 @@ TEST_F(RtbV1Lifecycle, TuningGroupsAndBuiltInValues) {
         EXPECT_TRUE(has(lines, std::string("rtbParams: ") + c.params));
         EXPECT_TRUE(has(lines, std::string("rtbDistanceThres: ") + c.thresholds));
         EXPECT_TRUE(has(lines, std::string("focusDistanceThresholdFallingFace:") + c.focus));
+        EXPECT_TRUE(has(lines, "DIZ RTB select: /odm/lib64/" + (c.camera == 1 ? front : std::string(kRtbFile)) +
+                                   ", m_bokehSelect:0"));
         release();
     }
+    root->restore(front);
 }
 
 TEST_F(RtbV1Lifecycle, InitFrameAndUninitRunInTheirTraceSections) {

@@ -133,7 +133,7 @@ TEST_F(RtbV2Dump, ARecordingHoldsBothCamerasInTheMasterOisFiles) {
     ASSERT_EQ(node->doInit(&init.data), 0);
     EXPECT_TRUE(has(messages(), "rtb eis dump open"));
     EXPECT_EQ(node->doProcess(&frame.data), 0);
-    release();
+    ASSERT_EQ(node->doUninit(&init.data), 0);  // the uninit writes and closes the files
     auto text = [&](const std::string& suffix) {
         for (const std::string& n : rtbDumpFiles("VID"))
             if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)

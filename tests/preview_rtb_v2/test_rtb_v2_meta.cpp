@@ -206,26 +206,34 @@ TEST_F(RtbV2Meta, ZoomCropsSkipSlaveAndObjects) {
 }
 
 TEST_F(RtbV2Meta, InSensorZoomDoublesTheAfRectangle) {
+    // The support switch is the first value of the JSON array that init reads.
     struct Case {
-        uint8_t izoom;
+        const char* izoom;
         const char* zoom;
         std::vector<int32_t> focus;
+        const char* afRect;
     } const cases[] = {
-        {0, "2.0", {16, 12, 32, 24}},
-        {1, nullptr, {16, 12, 32, 24}},  // no zoom parameter is 1.0
-        {1, "1.5", {16, 12, 32, 24}},
-        {1, "2.0", {8, 6, 16, 12}},
+        {nullptr, "2.0", {16, 12, 32, 24}, "afRect(64x48), masterRatio(1.000000x1.000000)"},
+        {"[0]", "2.0", {16, 12, 32, 24}, "afRect(64x48), masterRatio(1.000000x1.000000)"},
+        {"[1]", nullptr, {16, 12, 32, 24}, "afRect(64x48), masterRatio(1.000000x1.000000)"},  // no zoom is 1.0
+        {"[1]", "1.5", {16, 12, 32, 24}, "afRect(64x48), masterRatio(1.000000x1.000000)"},
+        {"[1]", "2.0", {8, 6, 16, 12}, "afRect(128x96), masterRatio(0.500000x0.500000)"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.izoom) + " " + (c.zoom != nullptr ? c.zoom : "-"));
+        SCOPED_TRACE(std::string(c.izoom != nullptr ? c.izoom : "-") + " " + (c.zoom != nullptr ? c.zoom : "-"));
+        DIZJsonParser::clearJsonValues();
+        if (c.izoom != nullptr)
+            DIZJsonParser::loadJsonString(std::string(R"({"com.tavro.diz.params.bokeh.izoom": )") + c.izoom + "}");
         RtbFrame frame(1);
         if (c.zoom != nullptr) frame.setParam("zoom_ratio", c.zoom);
-        node->m_izoomSupport = c.izoom;
+        node->doRTBInit(&frame.data);
         messages();
         read(frame);
         const auto& rt = node->m_paramsV2.rtFocus;
         EXPECT_EQ(std::vector<int32_t>(rt, rt + 4), c.focus);
-        EXPECT_EQ(has(messages(), "IZoom case, modify afWidth and afHeight"), c.focus[0] == 8);
+        const std::vector<std::string> lines = messages();
+        EXPECT_EQ(has(lines, "IZoom case, modify afWidth and afHeight"), c.focus[0] == 8);
+        EXPECT_TRUE(has(lines, c.afRect));
     }
 }
 

@@ -1,4 +1,6 @@
 // The generation-2 node's tuning rows by mode, the face-size pairs and the per-frame re-read test.
+#include <cstdio>
+
 #include "RtbV2Fixture.h"
 
 namespace {
@@ -209,7 +211,14 @@ TEST_F(RtbV2Params, InitReadsTheNodeSwitches) {
         f.data.cameraId = c.cameraId;
         f.setParam("operation_mode", std::to_string(c.mode));
         if (c.fallback6x) f.setParam("portrait_6x_fallback", "1");
+        android::DIZCmdThread::clearJournal();
         node->doInit(&f.data);
+        char bound[32];
+        std::snprintf(bound, sizeof(bound), "bindCpuCores(0x%x) ", cores);
+        const auto& journal = android::DIZCmdThread::journal();
+        EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                                [&](const std::string& l) { return l.rfind(bound, 0) == 0; }),
+                  1);
         EXPECT_EQ(node->m_lowLightRtbMsgThresh, c.thresh) << c.cameraId << " " << c.mode;
         EXPECT_EQ(node->m_lowLightFilterPortrait, 1);
         EXPECT_EQ(android::g_fallbackStatus, c.fallback6x ? 1 : 0);

@@ -221,8 +221,7 @@ void APSRTBNodeV2::updInitializeParams(AlgoPreviewProcessData* frame) {
     } else {
         DIZ_LOGE(ALGO_RTB, "getCalibData failed, rc = %d", -1);
     }
-    getCameraImageInfo(frame);
-    std::memcpy(m_paramsV2.cameraImageInfo, m_params.cameraImageInfo, sizeof(m_paramsV2.cameraImageInfo));
+    getCameraImageInfoV2();
 }
 
 void APSRTBNodeV2::setRtbWorkerThreadUx(bool on) {

@@ -52,6 +52,8 @@ public:
 
     int doRTBInit(AlgoPreviewProcessData* frame);
     void updInitializeParams(AlgoPreviewProcessData* frame);
+    // The camera image information the library is handed (this generation's rules, not generation 0's).
+    void getCameraImageInfoV2();
     void parseRtbParams(AlgoPreviewProcessData* frame);
     bool isNeedUpdParams(AlgoPreviewProcessData* frame);
     int doRTBDeInit();

@@ -35,6 +35,63 @@ const void* metaV2Tag(camera_metadata* meta, DIZVendorTagMap* tags, const char* 
 
 }  // namespace
 
+void APSRTBNodeV2::getCameraImageInfoV2() {
+    const int32_t* P = g_rtbParams;
+    const int32_t* O = g_rtbImageOverride;
+    const bool on = O[0] == 1;
+    const bool header = m_packetHeaderValid != 0;
+    struct Side {
+        rtb::rtb_camera_image_t& info;
+        BokehPictureSize picture;  // the calibration header's
+        int32_t rowW, rowH;   // the tuning row's size
+        const int32_t* out;   // override sensor output, then crop
+        const int32_t* tail;
+        const rtb::rtb_stream_info_t& stream;
+    } const sides[2] = {
+        {m_paramsV2.cameraImageInfo[0], m_packetHeader.masterPictureSize, P[16], P[17], O + 1, P + 12, m_streamInfo[0]},
+        {m_paramsV2.cameraImageInfo[1], m_packetHeader.slavePictureSize, P[18], P[19], O + 5, P + 14, m_streamInfo[1]},
+    };
+    for (const Side& c : sides) {
+        const int32_t w = header ? int32_t(c.picture.width) : c.rowW;
+        const int32_t h = header ? int32_t(c.picture.height) : c.rowH;
+        c.info.calibOutWidth = w;
+        c.info.calibOutHeight = h;
+        if (on) {
+            c.info.sensorOutWidth = c.out[0];
+            c.info.sensorOutHeight = c.out[1];
+            c.info.sensorCropWidth = c.out[2];
+            c.info.sensorCropHeight = c.out[3];
+        } else {
+            c.info.sensorOutWidth = w;
+            c.info.sensorOutHeight = h;
+            if (!header) {  // with a header the crop keeps what it held
+                c.info.sensorCropWidth = w;
+                c.info.sensorCropHeight = h;
+            }
+        }
+        c.info.ispOutWidth = c.stream.width;
+        c.info.ispOutHeight = c.stream.height;
+        c.info.tail[0] = c.tail[0];
+        c.info.tail[1] = c.tail[1];
+    }
+    rtb::rtb_camera_image_t& s = m_paramsV2.cameraImageInfo[1];
+    size_t count = 0;
+    const void* v = rtbJsonValues("com.tavro.diz.params.rtb.config.crop.slavesize", &count);
+    if (v != nullptr && count > 0 && *static_cast<const uint8_t*>(v) != 0) {
+        s.sensorCropWidth = P[18];
+        s.sensorCropHeight = P[19];
+        DIZ_LOGI(ALGO_RTB, "sensorCropWidth = %d sensorCropWidth = %d", s.sensorCropWidth, s.sensorCropHeight);
+    }
+    for (int i = 0; i < 2; ++i) {
+        const rtb::rtb_camera_image_t& c = m_paramsV2.cameraImageInfo[i];
+        DIZ_LOGD(ALGO_RTB,
+                 "%s CameraImageInfo calibOutWidth: %d, calibOutHeight: %d, sensorCropWidth: %d sensorCropWidth: %d, "
+                 "sensorOutWidth: %d, sensorOutHeight:%d, ispOutWidth: %d, ispOutHeight: %d",
+                 i == 0 ? "Master" : "Slave", c.calibOutWidth, c.calibOutHeight, c.sensorCropWidth, c.sensorCropHeight,
+                 c.sensorOutWidth, c.sensorOutHeight, c.ispOutWidth, c.ispOutHeight);
+    }
+}
+
 int APSRTBNodeV2::getFaceOri(float angle) {
     if (angle != angle) return 90;
     return APSRTBNode::getFaceOri(angle);

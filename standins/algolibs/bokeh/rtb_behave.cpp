@@ -41,6 +41,8 @@ static_assert(sizeof(State) <= 64, "user block");
 State* state(void* h) { return static_cast<State*>(h); }
 
 bool idle() { return standin_control_int(standin_self(), "idle", 0) != 0; }
+// Control "init_no_handle" 1: init answers success without an instance.
+bool initWithoutHandle() { return standin_control_int(standin_self(), "init_no_handle", 0) != 0; }
 
 // The instance's depth map is shared by the preview calls and the capture side's quick render,
 // which may run on other threads.
@@ -136,7 +138,7 @@ int behave_rtbInitialize(void** handle, void* master, void* slave, void* output)
     standin_journal_record(standin_self(), "master_stream", master, master ? sizeof(Stream) : 0);
     standin_journal_record(standin_self(), "slave_stream", slave, slave ? sizeof(Stream) : 0);
     standin_journal_record(standin_self(), "output_stream", output, output ? sizeof(Stream) : 0);
-    if (standin_control_int(standin_self(), "init_no_handle", 0) != 0) return 0;  // success without an instance
+    if (initWithoutHandle()) return 0;
     *handle = standin_handle_new(standin_self(), 64);
     return *handle != nullptr ? 0 : -1;
 }
@@ -385,6 +387,7 @@ void journalImageV1(const char* name, const ImageV1* image) {
 int behave_rtbInitializeV1(void** handle, int mode) {
     if (handle == nullptr) return -1;
     standin_journal(standin_self(), "init mode %d", mode);
+    if (initWithoutHandle()) return 0;
     *handle = standin_handle_new(standin_self(), 64);
     return *handle != nullptr ? 0 : -1;
 }

@@ -1,8 +1,9 @@
 // Behaviour of libTZAlgoCamPreviewDualPortrait.so. Init journals the 312-byte init record and what
 // it points to (stream sizes, calibration size, mode word) and writes two worker-thread ids with
 // the UX value into the thread record; control "ux_value" (default 3) and "threads" (default 2,
-// at most 64). Processing journals the call type of the parameter record's first word; the
-// parameter entry journals the OIS block it is handed.
+// at most 64; "thread_count_word" then sets the count word alone). Processing journals the call
+// type of the parameter record's first word; the parameter entry journals the OIS block it is
+// handed.
 #include <cstdio>
 #include <cstring>
 
@@ -50,6 +51,8 @@ int behave_previewDualInit(void** handle, void* param) {
         threads[0] = static_cast<int32_t>(standin_control_int(lib, "ux_value", 3));
         threads[1] = static_cast<int32_t>(count);
         for (long long i = 0; i < count; ++i) threads[2 + i] = static_cast<int32_t>(7000 + i);
+        if (const long long word = standin_control_int(lib, "thread_count_word", -1); word >= 0)
+            threads[1] = static_cast<int32_t>(word);
     }
     *handle = standin_handle_new(lib, 0);
     return *handle != nullptr ? 0 : -1;
