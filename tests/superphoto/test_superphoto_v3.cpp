@@ -244,6 +244,7 @@ TEST_F(SuperphotoV3, AisrShrinksTheOutputAndHandsTheMaskOver) {
     EXPECT_EQ(pd.pParamsHolder->getValue("output_width"), "256");
     EXPECT_EQ(pd.pParamsHolder->getValue("output_height"), "192");
     EXPECT_EQ(pd.need2IPE, 0);
+    EXPECT_EQ(log_.exact("zoomratio 2.000000, output_width 128, output_height 64"), 1u);
     // The general block's AISR overrides.
     const auto pr = last<sp3::VDSuperPhotoProcessParameters_s>("VDSuperPhotoProcessParameters_s");
     EXPECT_FLOAT_EQ(pr.luminanceNoiseReduction[3], 0.0f);

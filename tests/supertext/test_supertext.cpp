@@ -146,13 +146,19 @@ TEST_F(SuperTextTest, PageRectifiedAndEnhancedIntoTheOutputSlot) {
         const char* vertices;
         bool textEnhance;
         uint8_t luma;  // of the output page
+        size_t checked;     // values logged while checked
+        const char* quad;   // the preview quad handed to the library, or none
     } cases[] = {
-        {"preview vertices", "[0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25, 0.75]", false, 5},
-        {"edge values of the preview are valid", "[0.25, 0.25, 0.75, 0.25, 0.75, 0.75, -0.5, 1.5]", false, 0},
-        {"invalid preview: the detected page", "[0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25, 1.51]", false, 5},
-        {"seven values: the detected page", "[0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25]", false, 5},
+        {"preview vertices", "[0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25, 0.75]", false, 5, 8,
+         "quad 0.25,0.25 0.75,0.25 0.75,0.75 0.25,0.75"},
+        {"edge values of the preview are valid", "[0.25, 0.25, 0.75, 0.25, 0.75, 0.75, -0.5, 1.5]", false, 0, 8,
+         "quad 0.25,0.25 0.75,0.25 0.75,0.75 -0.5,1.5"},
+        {"invalid preview: the detected page", "[0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25, 1.51]", false, 5, 8, nullptr},
+        {"seven values: the detected page", "[0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25]", false, 5, 0, nullptr},
+        {"nine values: the first eight are the preview", "[0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25, 0.75, 1.0]",
+         false, 5, 8, "quad 0.25,0.25 0.75,0.25 0.75,0.75 0.25,0.75"},
         {"text enhancement later: no enhancement here", "[0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25, 0.75]", true,
-         250},
+         250, 8, "quad 0.25,0.25 0.75,0.25 0.75,0.75 0.25,0.75"},
     };
     // Input rows padded to 48 bytes and 24 scan lines.
     const DizHostLayoutConfig layout = DizHostBuffers::defaultLayout();
@@ -185,6 +191,12 @@ TEST_F(SuperTextTest, PageRectifiedAndEnhancedIntoTheOutputSlot) {
             EXPECT_EQ(linesAt(lines, "INFO", "enhance type: 10"), c.textEnhance ? 0u : 1u);
             EXPECT_EQ(linesAt(lines, "INFO", "enhance duration: ", false), c.textEnhance ? 0u : 1u);
             EXPECT_EQ(linesAt(lines, "INFO", "enhance, duration: ", false), c.textEnhance ? 0u : 1u);
+            EXPECT_EQ(countMessages(lines, "INFO",
+                                    [](const std::string& m) {
+                                        return m.size() > 7 && m[m.size() - 7] == '.' &&
+                                               m.find_first_not_of("-.0123456789") == std::string::npos;
+                                    }),
+                      c.checked);
             for (const LogLine& l : lines) this->lines.push_back(l.text);
         }
         const Frame out = output();
@@ -202,6 +214,8 @@ TEST_F(SuperTextTest, PageRectifiedAndEnhancedIntoTheOutputSlot) {
         EXPECT_EQ(request->dizInputBuff[1].frameId, 77);
         EXPECT_EQ(request->enhanceType, 10);
         EXPECT_EQ(standintest::journalHas(kLib, "enhance type 10"), !c.textEnhance);
+        EXPECT_EQ(standintest::journalHas(kLib, "quad "), c.quad != nullptr);
+        if (c.quad != nullptr) EXPECT_TRUE(standintest::journalHas(kLib, c.quad)) << c.quad;
         EXPECT_TRUE(standintest::journalHas(kLib, "init model 5 bytes first 77 flag 1"));
         EXPECT_TRUE(saw(log, "process end"));
         android::superTextUnregister(request.get());

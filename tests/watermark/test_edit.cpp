@@ -138,6 +138,9 @@ TEST_F(Edit, OverlapCropByOrientation) {
             continue;
         }
         ASSERT_NE(nullptr, out) << c.line;
+        DizBufferDesc desc;
+        ASSERT_EQ(0, camDizBufferDesc(out, desc)) << c.line;
+        EXPECT_EQ(0x20003u, desc.usage) << c.line;
         Image got(out, true);
         EXPECT_EQ(c.outW, got.width()) << c.line;
         EXPECT_EQ(c.outH, got.height()) << c.line;
