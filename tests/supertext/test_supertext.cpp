@@ -126,6 +126,15 @@ protected:
         return f;
     }
     Frame output() { return read(request->dizInputBuff[1].imageBuffer); }
+    // Quadrilaterals the library made and those deleted, as its journal has them.
+    static std::pair<int, int> quadrilaterals() {
+        int made = 0, deleted = 0;
+        for (const std::string& l : standintest::journal(kLib)) {
+            made += l.find("made quadrilateral") != std::string::npos || l.find("quad ") != std::string::npos;
+            deleted += l.find("deleted quadrilateral") != std::string::npos;
+        }
+        return {made, deleted};
+    }
     bool saw(LogCapture& log, const std::string& text) {
         for (const LogLine& l : log.take()) lines.push_back(l.text);
         for (const std::string& l : lines)
@@ -180,9 +189,16 @@ TEST_F(SuperTextTest, PageRectifiedAndEnhancedIntoTheOutputSlot) {
         }
         standin_rt_reset(root->root().c_str());
         EXPECT_EQ(afterProcess(request.get()), 0);
+        // Input and page locked with usage 3; the page made with usage 0x20003.
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(request->dizInputBuff[0].imageBuffer), 3u);
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(request->dizInputBuff[1].imageBuffer), 3u);
+        DizBufferDesc desc;
+        ASSERT_EQ(camDizBufferDesc(request->dizInputBuff[1].imageBuffer, desc), 0);
+        EXPECT_EQ(desc.usage, 0x20003u);
         {
             const std::vector<LogLine> lines = log.take();
             for (const char* l : {"superTextProcessAlgorithm start", "model path: /odm/etc/camera/model/DocDetectV15.xbin",
+                                  "hasPreviewResult: 1, width x height: 32 x 16",
                                   "find quad start, width: 32, height: 16, stride: 48, scanline: 24", "find quad end",
                                   "rectify end"})
                 EXPECT_EQ(linesAt(lines, "INFO", l), 1u) << l;
@@ -215,6 +231,8 @@ TEST_F(SuperTextTest, PageRectifiedAndEnhancedIntoTheOutputSlot) {
         EXPECT_EQ(request->enhanceType, 10);
         EXPECT_EQ(standintest::journalHas(kLib, "enhance type 10"), !c.textEnhance);
         EXPECT_EQ(standintest::journalHas(kLib, "quad "), c.quad != nullptr);
+        // The detected one, and the preview's in its place: each deleted.
+        EXPECT_EQ(quadrilaterals(), std::make_pair(c.quad != nullptr ? 2 : 1, c.quad != nullptr ? 2 : 1));
         if (c.quad != nullptr) EXPECT_TRUE(standintest::journalHas(kLib, c.quad)) << c.quad;
         EXPECT_TRUE(standintest::journalHas(kLib, "init model 5 bytes first 77 flag 1"));
         EXPECT_TRUE(saw(log, "process end"));
@@ -276,11 +294,12 @@ TEST_F(SuperTextTest, PassThroughCopyAndRefusals) {
         EXPECT_EQ(afterProcess(request.get()), 0);
         EXPECT_EQ(request->dizInputBuff[1].imageBuffer, kept);
         DIZMemTrace::HardwareBuff::release(request->dizInputBuff[1].imageBuffer);
-        ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(8, 8, DIZ_FMT_NV21, &request->dizInputBuff[1].imageBuffer,
+        ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, 8, DIZ_FMT_NV21, &request->dizInputBuff[1].imageBuffer,
                                                       0x20003),
                   0);
         EXPECT_EQ(afterProcess(request.get()), 0);
         EXPECT_EQ(output().width, kW);
+        EXPECT_EQ(output().height, kH);
     }
     for (const char* fault : {"allocation", "lock"}) {
         SCOPED_TRACE(std::string("no output buffer for the copy: ") + fault);
@@ -338,6 +357,8 @@ TEST_F(SuperTextTest, PassThroughCopyAndRefusals) {
         }
         // The input was unlocked: it locks again.
         EXPECT_FALSE(read(request->dizInputBuff[0].imageBuffer).luma.empty());
+        const std::pair<int, int> quads = quadrilaterals();
+        EXPECT_EQ(quads.first, quads.second);
         root->removeControl(kLib);
         lines.clear();
     }
@@ -356,6 +377,7 @@ TEST_F(SuperTextTest, P010InputConvertedFirst) {
     EXPECT_EQ(linesAt(log.take(), "ERROR", "alloc buffer errof"), 1u);
     EXPECT_EQ(request->dizInputBuff[0].imageBuffer, p010);
     EXPECT_EQ(afterProcess(request.get()), 0);
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(request->dizInputBuff[0].imageBuffer), 48u);
     const Frame in = read(request->dizInputBuff[0].imageBuffer);
     DizHostBufferLayout nv21;
     ASSERT_TRUE(DizHostBuffers::layout(request->dizInputBuff[0].imageBuffer, &nv21));
@@ -440,7 +462,37 @@ TEST_F(SuperTextTest, LibraryBindingAndModel) {
     EXPECT_EQ(android::superTextGetInfoFunc(&info), 0);
     EXPECT_EQ(info.processTimeEstimate, 240);
     EXPECT_EQ(info.runTimeMemSize, 50);
+    EXPECT_EQ(android::superTextGetInfoFunc(nullptr), 0);
     EXPECT_EQ(android::superTextProcess(request.get()), 0);
+    EXPECT_EQ(android::superTextCancel(request.get()), 0);
+    EXPECT_EQ(android::superTextUnregister(request.get()), 0);
+    // No request, or one without a frame: nothing to work on.
+    log.take();
+    EXPECT_EQ(afterProcess(nullptr), -1);
+    request->frameNum = 0;
+    EXPECT_EQ(afterProcess(request.get()), -1);
+    request->frameNum = 1;
+    EXPECT_EQ(countMessages(log.take(), "ERROR",
+                            [](const std::string& m) { return m.find(" without a frame and an output slot") != std::string::npos; }),
+              2u);
+}
+
+// Points from preview values (whole pairs) and from the library's vertex list (its count).
+TEST(SuperTextPoints, FromValuesAndFromTheLibraryList) {
+    float values[7] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f};
+    const std::vector<ptsPoint> pairs = android::convert(values, 7);
+    ASSERT_EQ(pairs.size(), 3u);
+    EXPECT_EQ(pairs[2].x, 0.5f);
+    EXPECT_EQ(pairs[2].y, 0.6f);
+    ptsPoint pts[2] = {{1.0f, 2.0f}, {3.0f, 4.0f}};
+    ptsArr list{2, pts};
+    const std::vector<ptsPoint> listed = android::arr2vec(&list);
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[1].x, 3.0f);
+    EXPECT_EQ(listed[1].y, 4.0f);
+    list.count = 0;
+    EXPECT_TRUE(android::arr2vec(&list).empty());
+    EXPECT_TRUE(android::arr2vec(nullptr).empty());
 }
 
 }  // namespace
