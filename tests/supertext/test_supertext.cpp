@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cutils/properties.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -402,6 +403,8 @@ TEST_F(SuperTextTest, LibraryBindingAndModel) {
         EXPECT_TRUE(saw(log, "SuperTextWrapperFind: failed"));
         EXPECT_TRUE(saw(log, " superTextWrapper load fail!"));
         EXPECT_EQ(android::pWrapper.libHandle, nullptr);
+        // The refused library was closed again.
+        EXPECT_EQ(dlopen(variant.lib64("libSuperTextWrapper.so").c_str(), RTLD_LAZY | RTLD_NOLOAD), nullptr);
         // Without the library the frame goes out as it came.
         EXPECT_EQ(afterProcess(request.get()), 0);
         EXPECT_EQ(output().luma, read(request->dizInputBuff[0].imageBuffer).luma);
@@ -422,6 +425,7 @@ TEST_F(SuperTextTest, LibraryBindingAndModel) {
         EXPECT_FALSE(saw(log, "set KEY_COLORFAST_INTENSITY"));
         android::superTextWrapperunLoadLib();
         EXPECT_EQ(linesAt(log.take(), "INFO", "close SuperTextWrapper"), 1u);
+        EXPECT_EQ(dlopen(variant.lib64("libSuperTextWrapper.so").c_str(), RTLD_LAZY | RTLD_NOLOAD), nullptr);
         // The singleton's own process step only says it ran.
         EXPECT_EQ(android::SuperTextAlgo::getInstance()->process(request.get()), 0);
         EXPECT_EQ(linesAt(log.take(), "INFO", "process, start"), 1u);
