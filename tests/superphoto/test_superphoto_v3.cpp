@@ -84,6 +84,16 @@ protected:
         burst_->pd().staticMetadata = static_;
         return burst_->pd();
     }
+    // A zoom-HDR request of frames frames whose burst is the first mfnr, registered.
+    AlgoProcessData& zoomHdr(int frames, int mfnr) {
+        std::vector<Entry> meta = isoEntries();
+        meta.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
+        AlgoProcessData& pd = request(frames, meta);
+        burst_->param("capture_feature_type", "57");
+        burst_->param("capture_mfnr_num", std::to_string(mfnr));
+        EXPECT_EQ(android::superphotoRegisterV3(&pd), 0);
+        return pd;
+    }
     template <typename T>
     T last(const char* name) {
         return blurlesstest::recordAs<T>(rectifytest::lastRecord(kLib, name));
@@ -557,14 +567,9 @@ TEST_F(SuperphotoV3, P010BelowZoomTwoInitialisesFourCores) {
 }
 
 TEST_F(SuperphotoV3, ZoomHdrMovesTheHdrFramesBehindTheResult) {
-    std::vector<Entry> meta = isoEntries();
-    meta.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
-    AlgoProcessData& pd = request(7, meta);
-    burst_->param("capture_feature_type", "57");
-    burst_->param("capture_mfnr_num", "4");
+    AlgoProcessData& pd = zoomHdr(7, 4);
     burst_->param("ref_frame_index", "4");
     pd.pParamsHolder->setArray<int>("input_ev_list:", std::vector<int>({0, 0, 0, 0, -6, -12, 6}).data(), 7);
-    ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
 
     ASSERT_EQ(android::superphotoProcessV3(&pd), 0);
     ASSERT_EQ(pd.frameNum, 4);
@@ -584,12 +589,7 @@ TEST_F(SuperphotoV3, ZoomHdrMovesTheHdrFramesBehindTheResult) {
 
 // Zoom HDR with no frame behind the burst: the result alone stays, the burst's other frames go.
 TEST_F(SuperphotoV3, ZoomHdrWithoutHdrFramesKeepsTheResultAlone) {
-    std::vector<Entry> meta = isoEntries();
-    meta.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
-    AlgoProcessData& pd = request(3, meta);
-    burst_->param("capture_feature_type", "57");
-    burst_->param("capture_mfnr_num", "3");
-    ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
+    AlgoProcessData& pd = zoomHdr(3, 3);
     ASSERT_EQ(android::superphotoProcessV3(&pd), 0);
     ASSERT_EQ(pd.frameNum, 1);
     EXPECT_EQ(blurlesstest::distance(burst_->read(0), meanOf(frames_, 3)), 0u);
@@ -599,15 +599,10 @@ TEST_F(SuperphotoV3, ZoomHdrWithoutHdrFramesKeepsTheResultAlone) {
 // Exposure values exist for the first 20 slots only: an exchange with a slot past them moves
 // the frames and leaves the list alone.
 TEST_F(SuperphotoV3, ZoomHdrExposureValuesOnlyBelowTwenty) {
-    std::vector<Entry> meta = isoEntries();
-    meta.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
-    AlgoProcessData& pd = request(22, meta);
-    burst_->param("capture_feature_type", "57");
-    burst_->param("capture_mfnr_num", "19");
+    AlgoProcessData& pd = zoomHdr(22, 19);
     std::vector<int> evs(20);
     for (int i = 0; i < 20; ++i) evs[size_t(i)] = 100 + i;
     pd.pParamsHolder->setArray<int>("input_ev_list:", evs.data(), 20);
-    ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
     ASSERT_EQ(android::superphotoProcessV3(&pd), 0);
     ASSERT_EQ(pd.frameNum, 4);
     for (int j = 1; j <= 3; ++j) EXPECT_EQ(blurlesstest::distance(burst_->read(j), frames_[18 + j]), 0u) << j;
