@@ -125,7 +125,9 @@ TEST_F(SuperphotoV3, BurstMergesIntoFrameZeroWithTheCaptureStrengths) {
         chroma.push_back(framecheck::of(pd.dizInputBuff[i].imageBuffer, 1));
     }
 
+    DizHostBuffers::resetErrorCount();
     ASSERT_EQ(android::superphotoProcessV3(&pd), 0);
+    EXPECT_EQ(DizHostBuffers::errorCount(), 0u) << "every unlock matched a lock";
     EXPECT_NE(pd.dizInputBuff[0].imageBuffer, before);
     // The frames and the result locked with usage 51; the result made with usage 0x20003.
     for (int i = 0; i < 4; ++i) EXPECT_EQ(DizHostBuffers::lastLockUsage(pd.dizInputBuff[i].imageBuffer), 51u) << i;
@@ -411,7 +413,7 @@ TEST_F(SuperphotoV3, MaskRefusedOrEmpty) {
 // With the debug switch the frames, the result and the parameter text are dumped.
 TEST_F(SuperphotoV3, DebugSwitchDumpsFramesResultAndParameters) {
     std::vector<Entry> meta = isoEntries(1.0f, 1.0f, 1.0f);
-    meta.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
+    meta.push_back(scalerCrop(8, 4, 112, 88));
     auto names = [](const std::string& folder) {
         std::vector<std::string> out;
         if (DIR* d = opendir(dizfs::devicePath(folder).c_str())) {
@@ -437,10 +439,12 @@ TEST_F(SuperphotoV3, DebugSwitchDumpsFramesResultAndParameters) {
     const auto frames = names(folder);
     ASSERT_EQ(frames.size(), 3u);
     size_t in = 0, out = 0;
-    // Named by row stride and scan lines: 80 x 60 for the 64 x 48 frames.
+    // Named by row stride and scan lines (80 x 60 for the 64 x 48 frames) and the crop (4, 2)..(60, 46)
+    // of zoom 64 / 56.
     for (const std::string& n : frames) {
-        in += n.find("_group0_id1_80x60_SP_in1_iso100_drc1.00_ratio1.00_L0_T0_R64_B48.NV12") != std::string::npos;
-        out += n.find("_group0_id15_80x60_SP_out_" + sensor_ + "_iso_100_ratio_1.00_Nr_0.00_Cr_1.00_Sp_1.00.NV12") !=
+        EXPECT_NE(n.substr(0, 11), "IMG19000100") << n << ": stamped with the run's date, not a zero one";
+        in += n.find("_group0_id1_80x60_SP_in1_iso100_drc1.00_ratio1.14_L4_T2_R60_B46.NV12") != std::string::npos;
+        out += n.find("_group0_id15_80x60_SP_out_" + sensor_ + "_iso_100_ratio_1.14_Nr_0.00_Cr_1.00_Sp_1.00.NV12") !=
                std::string::npos;
     }
     EXPECT_EQ(in, 1u);
@@ -460,7 +464,7 @@ TEST_F(SuperphotoV3, DebugSwitchDumpsFramesResultAndParameters) {
     EXPECT_EQ(text.substr(0, 124), "VDSuperPhoto_GetVersion:VDSuperPhoto_v3.1.0\nAlgo Ret:0,\nUse Frame:0,\n"
                                    "luminanceNoiseReduction:1 1 1 1 1 1 1 1 1 1,\nbrightness");
     EXPECT_NE(text.find("\neffectiveFrames:2,\n"), std::string::npos);
-    EXPECT_NE(text.find("\nzoomFactor:1,\nblurLength:1,\nROIxmin:0,\nROIymin:0,\nROIxmax:64,\nROIymax:48,\n"),
+    EXPECT_NE(text.find("\nzoomFactor:1.14286,\nblurLength:1,\nROIxmin:4,\nROIymin:2,\nROIxmax:60,\nROIymax:46,\n"),
               std::string::npos);
     // Every item by its name, in order, after the version line.
     std::vector<std::string> items;
@@ -657,6 +661,7 @@ TEST_F(SuperphotoV3, FailuresKeepFrameZeroAndHoldNothing) {
         const char* line;
         const char* kept;  // the scene dump kept under the failure's name, or none
         bool noBurst = false;  // a request that counts no frame
+        int refusedLock = 0;   // the nth lock refused, none at 0
     } cases[] = {
         {"switch property at 0", nullptr, true, false, "tets no to superphotoProcessV3", nullptr},
         {"init defaults", R"({"status": {"VDSuperPhoto_GetDefaultInitParameters": -4}})", false, false,
@@ -672,6 +677,8 @@ TEST_F(SuperphotoV3, FailuresKeepFrameZeroAndHoldNothing) {
          "__[VDSuperPhotoEngine_Process]__[VDSuperPhotoEngine_ProcessFailed]"},
         {"no output buffer", nullptr, false, true, "alloc output buffer 64x48 failed, frames kept", nullptr},
         {"no frame counted", nullptr, false, false, "input buff is null_0", nullptr, true},
+        {"frame 0 not locked", nullptr, false, false, "input buff is null_0", nullptr, false, 1},
+        {"frame 1 not locked", nullptr, false, false, "input buff is null_1", nullptr, false, 2},
     };
     const std::string folder = "/data/spd";  // short: the composed names are cut to 127 characters
     StandinRoot::mkdirs(root_.root() + folder);
@@ -702,11 +709,15 @@ TEST_F(SuperphotoV3, FailuresKeepFrameZeroAndHoldNothing) {
         ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
         if (c.noBurst) pd.frameNum = 0;
         if (c.noOutput) DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::HardwareBuff);
+        if (c.refusedLock != 0) DizHostBuffers::failNthLock(c.refusedLock);
         void* before = pd.dizInputBuff[0].imageBuffer;
         log_.clear();
+        DizHostBuffers::resetErrorCount();
         EXPECT_EQ(android::superphotoProcessV3(&pd), -1);
+        EXPECT_EQ(DizHostBuffers::errorCount(), 0u) << "every unlock matched a lock";
         pd.frameNum = 3;
         DIZMemTrace::clearFaults();
+        DizHostBuffers::clearLockFaults();
         EXPECT_EQ(log_.count(c.line), 1u);
         EXPECT_EQ(pd.dizInputBuff[0].imageBuffer, before);
         EXPECT_EQ(blurlesstest::distance(burst_->read(0), frames_[0]), 0u);
