@@ -274,6 +274,7 @@ TEST_F(SuperphotoV3, AisrShrinksTheOutputAndHandsTheMaskOver) {
     // The general block's AISR overrides.
     const auto pr = last<sp3::VDSuperPhotoProcessParameters_s>("VDSuperPhotoProcessParameters_s");
     EXPECT_FLOAT_EQ(pr.luminanceNoiseReduction[3], 0.0f);
+    EXPECT_FLOAT_EQ(pr.sharpen[3], 0.0f);
     EXPECT_EQ(pr.movingObjectNoiseRemoval, 2);
     EXPECT_EQ(pr.baseFrame, -1);
     EXPECT_EQ(pr.inputSharpnessThreshold, 20);
@@ -732,6 +733,15 @@ TEST_F(SuperphotoV3, FailuresKeepFrameZeroAndHoldNothing) {
             EXPECT_EQ(names[0].substr(names[0].size() - std::min(names[0].size(), tail.size())), tail);
         }
     }
+    // A run that succeeds keeps none of its scene dumps.
+    for (const std::string& f : files()) dizfs::remove((folder + "/" + f).c_str());
+    std::vector<Entry> meta = isoEntries();
+    meta.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
+    AlgoProcessData& pd = request(3, meta);
+    root_.removeControl(kLib);
+    ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
+    ASSERT_EQ(android::superphotoProcessV3(&pd), 0);
+    EXPECT_TRUE(files().empty());
     dump.eraseDump();
     dump.mDumpLevel = level;
     std::snprintf(dump.mDumpPath, sizeof(dump.mDumpPath), "%s", path.c_str());
