@@ -407,6 +407,7 @@ TEST_F(SuperTextTest, LibraryBindingAndModel) {
         EXPECT_EQ(dlopen(variant.lib64("libSuperTextWrapper.so").c_str(), RTLD_LAZY | RTLD_NOLOAD), nullptr);
         // Without the library the frame goes out as it came.
         EXPECT_EQ(afterProcess(request.get()), 0);
+        EXPECT_TRUE(saw(log, "SuperTextWrapper not loaded, output is the input"));
         EXPECT_EQ(output().luma, read(request->dizInputBuff[0].imageBuffer).luma);
         ::remove(variant.lib64("libSuperTextWrapper.so").c_str());
         EXPECT_EQ(android::superTextRegister(request.get()), -1);
