@@ -82,7 +82,7 @@ protected:
         ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, kH, format, b, 0x20003), 0);
         DizBufferPlanes v;
         ASSERT_EQ(camDizBufferLockPlanes(*b, v, 51, -1), 0);
-        const bool wide = format != DIZ_FMT_NV21;
+        const bool wide = format == DIZ_FMT_P010 || format == DIZ_FMT_P010_QC;
         for (uint32_t y = 0; y < kH; ++y)
             for (uint32_t x = 0; x < kW; ++x) {
                 const uint8_t luma = page && onPage(x, y) ? 250 : 20;
@@ -101,7 +101,8 @@ protected:
                     const uint16_t s = uint16_t(128 << 8);
                     std::memcpy(row + 2 * x, &s, 2);
                 } else {
-                    row[x] = 128;
+                    // NV12 chroma U 100, V 150; NV21 neutral.
+                    row[x] = format == DIZ_FMT_YCBCR_420_888 ? (x % 2 == 0 ? 100 : 150) : 128;
                 }
             }
         }
@@ -193,6 +194,8 @@ TEST_F(SuperTextTest, PageRectifiedAndEnhancedIntoTheOutputSlot) {
         // Input and page locked with usage 3; the page made with usage 0x20003.
         EXPECT_EQ(DizHostBuffers::lastLockUsage(request->dizInputBuff[0].imageBuffer), 3u);
         EXPECT_EQ(DizHostBuffers::lastLockUsage(request->dizInputBuff[1].imageBuffer), 3u);
+        EXPECT_EQ(DizHostBuffers::lastLockFence(request->dizInputBuff[0].imageBuffer), -1);
+        EXPECT_EQ(DizHostBuffers::lastLockFence(request->dizInputBuff[1].imageBuffer), -1);
         DizBufferDesc desc;
         ASSERT_EQ(camDizBufferDesc(request->dizInputBuff[1].imageBuffer, desc), 0);
         EXPECT_EQ(desc.usage, 0x20003u);
@@ -388,6 +391,31 @@ TEST_F(SuperTextTest, P010InputConvertedFirst) {
               1u);
     EXPECT_EQ(in.format, uint32_t(DIZ_FMT_NV21));
     EXPECT_EQ(in.luma[size_t(5) * kW + 10], 250);
+    EXPECT_EQ(output().luma, std::vector<uint8_t>(16 * 8, 5));
+}
+
+// An NV12 frame is turned into NV21 (chroma pairs swapped) before the library sees it.
+TEST_F(SuperTextTest, Nv12InputConvertedToNv21) {
+    capture(true, DIZ_FMT_YCBCR_420_888);
+    vertices("[0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25, 0.75]");
+    ASSERT_EQ(android::superTextRegister(request.get()), 0);
+    void* nv12 = request->dizInputBuff[0].imageBuffer;
+    EXPECT_EQ(afterProcess(request.get()), 0);
+    void* in = request->dizInputBuff[0].imageBuffer;
+    EXPECT_NE(in, nv12);
+    DizBufferPlanes v;
+    ASSERT_EQ(camDizBufferLockPlanes(in, v, 51, -1), 0);
+    EXPECT_EQ(v.format, uint32_t(DIZ_FMT_NV21));
+    const auto* luma = static_cast<const uint8_t*>(v.planes[0].data);
+    EXPECT_EQ(luma[5 * v.planes[0].rowStride + 10], 250);
+    EXPECT_EQ(luma[(kH - 1) * v.planes[0].rowStride + kW - 1], 20);
+    for (uint32_t y = 0; y < kH / 2; ++y) {
+        const auto* row = static_cast<const uint8_t*>(v.planes[1].data) + y * v.planes[1].rowStride;
+        std::vector<uint8_t> want;
+        for (uint32_t x = 0; x < kW; ++x) want.push_back(x % 2 == 0 ? 150 : 100);
+        ASSERT_EQ(std::vector<uint8_t>(row, row + kW), want) << y;
+    }
+    camDizBufferUnlock(in, 0);
     EXPECT_EQ(output().luma, std::vector<uint8_t>(16 * 8, 5));
 }
 
