@@ -214,6 +214,7 @@ TEST_F(Edit, OrdinaryExtenderWritesSloganZeroAsPngWithItsCrop) {
                       std::to_string(layout.planes[0].scanline) + ".yuv",
                   dumped[0].first);
         EXPECT_EQ(layout.size, dumped[0].second.size());
+        EXPECT_EQ(photo->rowBytes(0, 270, 10, 120), dumped[0].second.substr(0, 120)) << "the crop's first row first";
         EXPECT_EQ("_watermark_120x40.png", dumped[1].first);
         EXPECT_EQ(std::string(request->watermarkSloganPng.bytes.begin(), request->watermarkSloganPng.bytes.end()),
                   dumped[1].second);
@@ -246,6 +247,11 @@ TEST_F(Edit, OrdinaryExtenderWritesSloganZeroAsPngWithItsCrop) {
     EXPECT_TRUE(request->watermarkSloganPng.engaged);
     EXPECT_EQ(nullptr, request->watermarkOverlapImage);
     EXPECT_FALSE(has(lines(), "need to get crop jpg"));
+    // No slogan at all: the same.
+    fresh();
+    waterMarkExtender(request.get(), photo->planes(), 0, 0);
+    EXPECT_TRUE(has(lines(), "can't find in slogon strct:waterwarkbmpobj"));
+    EXPECT_FALSE(request->watermarkSloganPng.engaged);
     fresh();
     request->sloganInfo.slogans = {wmtest::makeSlogan(120, 40, 10, 30, 0)};
     waterMarkExtender(request.get(), photo->planes(), 0, 0);
@@ -370,6 +376,29 @@ TEST_F(Edit, AiMasterElementsWithDisplayRectsCompositeInfoAndGainMapCrop) {
         EXPECT_EQ(nullptr, ai.elementList[at].gainmapCrop) << (ultra != nullptr ? ultra : "absent");
     }
     EXPECT_EQ(std::vector<float>({1, 2, 3, 4}), std::vector<float>(ai.videoDisplayRect, ai.videoDisplayRect + 4));
+}
+
+// The composite text gives two numbers only when it holds exactly two; a rectangle needs four.
+TEST(WaterMarkEditTexts, CompositeAndRectangleTexts) {
+    struct Composite {
+        const char* text;
+        bool taken;
+        int16_t a, b;
+    } composites[] = {{"", false, -1, -1}, {"[3", false, -1, -1}, {"[3,7]", true, 3, 7}, {"[3,7,9]", false, -1, -1}};
+    for (const Composite& c : composites) {
+        int16_t a = -1, b = -1;
+        EXPECT_EQ(c.taken, wmParseComposite(c.text, &a, &b)) << c.text;
+        EXPECT_EQ(c.a, a) << c.text;
+        EXPECT_EQ(c.b, b) << c.text;
+    }
+    for (const char* text : {"", "[]", "[1,2,3]", "[1,2,3,4,5]"}) {
+        float r[4] = {9, 9, 9, 9};
+        EXPECT_FALSE(wmParseRect(text, r)) << text;
+        EXPECT_EQ(9.0f, r[0]) << text;
+    }
+    float r[4] = {};
+    EXPECT_TRUE(wmParseRect("[1,2.5,3,4]", r));
+    EXPECT_EQ(std::vector<float>({1, 2.5f, 3, 4}), std::vector<float>(r, r + 4));
 }
 
 // An image rectangle not of four numbers is the photo's place in the canvas.
