@@ -425,6 +425,27 @@ TEST_F(SuperphotoV3, DebugSwitchDumpsFramesResultAndParameters) {
         return out;
     };
     const char* folder = "/sdcard/Android/data/com.tavro.camera/files/spdebug/superphoto/";
+    // Brightness adjustments 0, 1, 2, ... in every row of every block: the eighth is 7.
+    std::vector<float> bright(sp3::kBrightSetValues, 0.0f);
+    for (int k = 0; k < sp3::kBlocks; ++k) {
+        float* block = bright.data() + 1 + k * sp3::kBrightBlockValues;
+        block[0] = 100.0f;
+        for (int r = 0; r < sp3::kRows; ++r)
+            for (int i = 0; i < sp3::kBrightValues; ++i) block[1 + r * (1 + sp3::kBrightValues) + 1 + i] = float(i);
+    }
+    DIZJsonParser::setJsonFloats("com.tavro.diz.params.superphoto.noface.brightnessNR", bright, sensor_);
+    // One tuning entry per block: luminance 20, 21, ... and sharpen 40, 41, ...: the eighth 27 and 47.
+    std::vector<float> tuning(sp3::kSetValues, 0.0f);
+    tuning[0] = 1;
+    for (int k = 0; k < sp3::kBlocks; ++k) {
+        float* row = tuning.data() + 1 + k * sp3::kBlockValues;
+        row[0] = 100.0f;
+        for (int i = 0; i < 10; ++i) {
+            row[1 + 1 + i] = float(20 + i);
+            row[1 + 21 + i] = float(40 + i);
+        }
+    }
+    DIZJsonParser::setJsonFloats("com.tavro.diz.params.superphoto.noface.v3", tuning, sensor_);
     android::createDumpDirectory(android::DIZDump::getDumpPath());
     property_set("persist.camera.super.debug", "1");
     // Without the host's property switch the property is not read: no dumps.
@@ -445,7 +466,7 @@ TEST_F(SuperphotoV3, DebugSwitchDumpsFramesResultAndParameters) {
     for (const std::string& n : frames) {
         EXPECT_NE(n.substr(0, 11), "IMG19000100") << n << ": stamped with the run's date, not a zero one";
         in += n.find("_group0_id1_80x60_SP_in1_iso100_drc1.00_ratio1.14_L4_T2_R60_B46.NV12") != std::string::npos;
-        out += n.find("_group0_id15_80x60_SP_out_" + sensor_ + "_iso_100_ratio_1.14_Nr_0.00_Cr_1.00_Sp_1.00.NV12") !=
+        out += n.find("_group0_id15_80x60_SP_out_" + sensor_ + "_iso_100_ratio_1.14_Nr_7.00_Cr_27.00_Sp_47.00.NV12") !=
                std::string::npos;
     }
     EXPECT_EQ(in, 1u);
@@ -462,8 +483,9 @@ TEST_F(SuperphotoV3, DebugSwitchDumpsFramesResultAndParameters) {
             std::ifstream f(dizfs::devicePath(android::DIZDump::getDumpPath() + n));
             text.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
         }
-    EXPECT_EQ(text.substr(0, 124), "VDSuperPhoto_GetVersion:VDSuperPhoto_v3.1.0\nAlgo Ret:0,\nUse Frame:0,\n"
-                                   "luminanceNoiseReduction:1 1 1 1 1 1 1 1 1 1,\nbrightness");
+    const std::string head = "VDSuperPhoto_GetVersion:VDSuperPhoto_v3.1.0\nAlgo Ret:0,\nUse Frame:0,\n"
+                             "luminanceNoiseReduction:20 21 22 23 24 25 26 27 28 29,\nbrightness";
+    EXPECT_EQ(text.substr(0, head.size()), head);
     EXPECT_NE(text.find("\neffectiveFrames:2,\n"), std::string::npos);
     EXPECT_NE(text.find("\nzoomFactor:1.14286,\nblurLength:1,\nROIxmin:4,\nROIymin:2,\nROIxmax:60,\nROIymax:46,\n"),
               std::string::npos);
