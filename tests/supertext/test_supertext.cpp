@@ -479,6 +479,11 @@ TEST_F(SuperTextTest, LibraryBindingAndModel) {
     int inits = 0;
     for (const std::string& l : standintest::journal(kLib)) inits += l.find("SuperTextWrapperInit(") != std::string::npos;
     EXPECT_EQ(inits, 3);
+    // A model of one byte is read whole.
+    model("M");
+    android::superTextUnregister(request.get());
+    EXPECT_EQ(afterProcess(request.get()), 0);
+    EXPECT_TRUE(standintest::journalHas(kLib, "init model 1 bytes first 77 flag 1"));
     ::remove((root->root() + "/odm/etc/camera/model/DocDetectV15.xbin").c_str());
     android::superTextUnregister(request.get());
     EXPECT_EQ(afterProcess(request.get()), 0);
@@ -496,7 +501,13 @@ TEST_F(SuperTextTest, LibraryBindingAndModel) {
     EXPECT_EQ(info.processTimeEstimate, 240);
     EXPECT_EQ(info.runTimeMemSize, 50);
     EXPECT_EQ(android::superTextGetInfoFunc(nullptr), 0);
+    log.take();
     EXPECT_EQ(android::superTextProcess(request.get()), 0);
+    {
+        const std::vector<LogLine> processed = log.take();
+        EXPECT_EQ(linesAt(processed, "INFO", "E"), 1u);
+        EXPECT_EQ(linesAt(processed, "INFO", "process, start"), 1u);
+    }
     EXPECT_EQ(android::superTextCancel(request.get()), 0);
     EXPECT_EQ(android::superTextUnregister(request.get()), 0);
     // No request, or one without a frame: nothing to work on.
