@@ -24,6 +24,7 @@
 #include "SceneDump.h"
 #include "FusionTestSupport.h"
 #include "aisr/VimoAISR.h"
+#include "fusion/qcom/FusionEngineCommon.h"
 #include "superphoto/v3/SuperphotoV3Library.h"
 #include <cutils/properties.h>
 
@@ -83,6 +84,16 @@ protected:
         burst_->pd().staticMetadata = static_;
         return burst_->pd();
     }
+    // A zoom-HDR request of frames frames whose burst is the first mfnr, registered.
+    AlgoProcessData& zoomHdr(int frames, int mfnr) {
+        std::vector<Entry> meta = isoEntries();
+        meta.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
+        AlgoProcessData& pd = request(frames, meta);
+        burst_->param("capture_feature_type", "57");
+        burst_->param("capture_mfnr_num", std::to_string(mfnr));
+        EXPECT_EQ(android::superphotoRegisterV3(&pd), 0);
+        return pd;
+    }
     template <typename T>
     T last(const char* name) {
         return blurlesstest::recordAs<T>(rectifytest::lastRecord(kLib, name));
@@ -103,7 +114,7 @@ TEST_F(SuperphotoV3, BurstMergesIntoFrameZeroWithTheCaptureStrengths) {
     // ISO 100 keeps the gyro threshold at 1.0: two of the four frames shook.
     AlgoProcessData& pd = request(4, meta, {0.2f, 1.5f, 0.9f, 2.0f});
     burst_->param("ref_frame_index", "2");
-    pd.processDataResult.asdPipelineResult.hdrScope = 2;
+    pd.processDataResult.asdPipelineResult.hdrScope = 1;
     DIZJsonParser::setJsonInts("com.tavro.diz.superphoto.priority", {3});
     const int priority = DIZCmdThread::getPriority();
     ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
@@ -114,8 +125,15 @@ TEST_F(SuperphotoV3, BurstMergesIntoFrameZeroWithTheCaptureStrengths) {
         chroma.push_back(framecheck::of(pd.dizInputBuff[i].imageBuffer, 1));
     }
 
+    DizHostBuffers::resetErrorCount();
     ASSERT_EQ(android::superphotoProcessV3(&pd), 0);
+    EXPECT_EQ(DizHostBuffers::errorCount(), 0u) << "every unlock matched a lock";
     EXPECT_NE(pd.dizInputBuff[0].imageBuffer, before);
+    // The frames and the result locked with usage 51; the result made with usage 0x20003.
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(DizHostBuffers::lastLockUsage(pd.dizInputBuff[i].imageBuffer), 51u) << i;
+    DizBufferDesc desc;
+    ASSERT_EQ(camDizBufferDesc(pd.dizInputBuff[0].imageBuffer, desc), 0);
+    EXPECT_EQ(desc.usage, 0x20003u);
     // Each image record: the frame's width and height, the Y row stride and the U and V row
     // strides of the chroma plane.
     const std::vector<uint8_t> bytes = rectifytest::lastRecord(kLib, "VDImage_s_inputs");
@@ -165,7 +183,14 @@ TEST_F(SuperphotoV3, BurstMergesIntoFrameZeroWithTheCaptureStrengths) {
     EXPECT_EQ(rectifytest::calls(kLib, "VDSuperPhotoEngine_Release"), 1u);
     EXPECT_EQ(rectifytest::calls(kLib, "VDSuperPhotoEngine_GetMotionFilteringMask"), 0u);
     EXPECT_EQ(pr.lowIntensityBoost, 1);
-    EXPECT_EQ(log_.exact("hdrscope:2, lowIntensityBoostByhdrscope:1\n"), 1u);
+    EXPECT_EQ(log_.exact("hdrscope:1, lowIntensityBoostByhdrscope:1\n"), 1u);
+    EXPECT_EQ(log_.exact("fomat 10 format 17 frameNum 4"), 1u);
+    EXPECT_EQ(log_.exact("VDSuperPhotoEngine_Release"), 1u);
+    // The merge's time: elapsed, so below the clock itself.
+    const int64_t took = sp3::state().lastUs;
+    EXPECT_GE(took, 0);
+    EXPECT_LT(took, android::fusion::monotonicUs());
+    EXPECT_EQ(log_.exact("process_time = " + std::to_string(took)), 1u);
     EXPECT_EQ(log_.exact("Superphoto Algo thread priority: " + std::to_string(priority + 3)), 1u);
     EXPECT_EQ(log_.exact("Superphoto end, set algo thread priority back to " + std::to_string(priority)), 1u);
     EXPECT_EQ(DIZCmdThread::getPriority(), priority);
@@ -217,6 +242,7 @@ TEST_F(SuperphotoV3, GlobalKeysOverrideInitAndProcessDefaults) {
     EXPECT_EQ(pr.lowIntensityBoost, 0);
     EXPECT_EQ(log_.exact("hdrscope:2, lowIntensityBoostByhdrscope:0\n"), 1u);
     EXPECT_EQ(pr.numberOfNLMNeighbors, 7);
+    EXPECT_EQ(pr.baseFrame, -1);  // no "ref_frame_index"
 }
 
 TEST_F(SuperphotoV3, AisrShrinksTheOutputAndHandsTheMaskOver) {
@@ -244,9 +270,11 @@ TEST_F(SuperphotoV3, AisrShrinksTheOutputAndHandsTheMaskOver) {
     EXPECT_EQ(pd.pParamsHolder->getValue("output_width"), "256");
     EXPECT_EQ(pd.pParamsHolder->getValue("output_height"), "192");
     EXPECT_EQ(pd.need2IPE, 0);
+    EXPECT_EQ(log_.exact("zoomratio 2.000000, output_width 128, output_height 64"), 1u);
     // The general block's AISR overrides.
     const auto pr = last<sp3::VDSuperPhotoProcessParameters_s>("VDSuperPhotoProcessParameters_s");
     EXPECT_FLOAT_EQ(pr.luminanceNoiseReduction[3], 0.0f);
+    EXPECT_FLOAT_EQ(pr.sharpen[3], 0.0f);
     EXPECT_EQ(pr.movingObjectNoiseRemoval, 2);
     EXPECT_EQ(pr.baseFrame, -1);
     EXPECT_EQ(pr.inputSharpnessThreshold, 20);
@@ -259,6 +287,92 @@ TEST_F(SuperphotoV3, AisrShrinksTheOutputAndHandsTheMaskOver) {
     ASSERT_NE(obj.maskBuffer, nullptr);
     EXPECT_EQ(std::vector<uint8_t>(obj.maskBuffer, obj.maskBuffer + 32 * 24), std::vector<uint8_t>(32 * 24, 3));
     EXPECT_EQ(log_.count("()  getMask, mapWidth: 32, mapHeight: 24, buffer: 0x"), 1u);
+}
+
+// AISR mode needs both the list's switch and the AI super resolution in the request; a zoom
+// outside the list keeps the input size but still hands the sizes on; no AI SR object, no mask.
+TEST_F(SuperphotoV3, AisrModeNeedsTheSwitchAndTheAlgorithm) {
+    struct Case {
+        const char* name;
+        int32_t aisrSwitch;
+        bool enabled;  // AI SR in the request's list
+        bool object;   // the AI SR object exists
+        const char* zoom;
+        bool mode;     // AISR mode
+        uint32_t w, h;
+        int processMode;
+        size_t masks;  // mask fetches
+    } cases[] = {
+        {"switch on, AI SR not in the request", 1, false, true, "2.0", false, 256, 192, 0, 0},
+        {"AI SR in the request, switch off", 0, true, true, "2.0", false, 256, 192, 0, 0},
+        {"zoom below the list", 1, true, true, "0.5", true, 256, 192, 0, 1},
+        {"no AI SR object: no mask", 1, true, false, "2.0", true, 128, 64, 10, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DIZJsonParser::setJsonInts("com.tavro.params.aisr", {c.aisrSwitch, 2, 0, 10, 5, 40});
+        DIZJsonParser::setJsonInts("ENABLE_SUPERPHOTO_2IPE", {1}, sensor_);  // the summary turns two-pass on
+        std::vector<Entry> meta = isoEntries();
+        meta.push_back(scalerCrop(0, 0, 512, 384));
+        AlgoProcessData& pd = request(3, meta, {}, 256, 192);
+        if (c.enabled) pd.enabledAlgoList.push_back(DIZ_ALGO_AI_SR);
+        burst_->param("zoom_ratio", c.zoom);
+        if (c.object) android::gAISRObj = new android::VimoAISR();
+        ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
+        log_.clear();
+        const size_t masks = rectifytest::calls(kLib, "VDSuperPhotoEngine_GetMotionFilteringMask");
+        ASSERT_EQ(android::superphotoProcessV3(&pd), 0);
+        EXPECT_EQ(sizeOf(pd.dizInputBuff[0].imageBuffer), std::make_pair(c.w, c.h));
+        EXPECT_EQ(last<sp3::VDSuperPhotoInitParameters_s>("VDSuperPhotoInitParameters_s").processMode, c.processMode);
+        EXPECT_EQ(pd.pParamsHolder->getValue("output_width"), c.mode ? "256" : "");
+        EXPECT_EQ(pd.pParamsHolder->getValue("output_height"), c.mode ? "192" : "");
+        EXPECT_EQ(pd.need2IPE, c.mode ? 0 : 1);
+        EXPECT_EQ(rectifytest::calls(kLib, "VDSuperPhotoEngine_GetMotionFilteringMask") - masks, c.masks);
+        EXPECT_EQ(log_.count("zoomratio "), c.mode ? 1u : 0u);
+        if (android::gAISRObj != nullptr) DIZMemTrace::Native::free(android::gAISRObj->maskBuffer, "test", __LINE__);
+        delete android::gAISRObj;
+        android::gAISRObj = nullptr;
+        unload();
+    }
+}
+
+// The engine's region: with the SAT flag the crop above zoom 1.01 and the whole frame up to it,
+// the zoom factor left at 1; without it the crop with the zoom as the factor.
+TEST_F(SuperphotoV3, RegionOfInterestBySatFlagAndZoom) {
+    struct Case {
+        const char* name;
+        bool sat;
+        std::vector<int> scaler;  // on the 512 x 384 array of the 256 x 192 frames
+        std::vector<int> roi;
+        float factor;
+        const char* zoomLine;
+    } cases[] = {
+        {"SAT, zoom 256 / 254 up to 1.01: the whole frame", true, {8, 4, 508, 380}, {0, 0, 256, 192}, 1.0f,
+         "zoomFactor 1.000000 zoomRatio 1.007874"},
+        {"SAT, zoom 256 / 252 above 1.01: the crop", true, {8, 4, 504, 378}, {4, 2, 256, 191}, 1.0f,
+         "zoomFactor 1.000000 zoomRatio 1.015873"},
+        {"not SAT: the crop, the zoom as factor", false, {8, 4, 504, 378}, {4, 2, 256, 191}, 256.0f / 252.0f,
+         "zoomFactor 1.015873 zoomRatio 1.015873"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Entry> meta = isoEntries();
+        meta.push_back(scalerCrop(c.scaler[0], c.scaler[1], c.scaler[2], c.scaler[3]));
+        AlgoProcessData& pd = request(2, meta, {}, 256, 192);
+        ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
+        sp3::state().sat = c.sat;
+        log_.clear();
+        ASSERT_EQ(android::superphotoProcessV3(&pd), 0);
+        const auto init = last<sp3::VDSuperPhotoInitParameters_s>("VDSuperPhotoInitParameters_s");
+        EXPECT_EQ(std::vector<int>({init.ROIxmin, init.ROIymin, init.ROIxmax, init.ROIymax}), c.roi);
+        EXPECT_FLOAT_EQ(init.zoomFactor, c.factor);
+        EXPECT_EQ(log_.exact("not SAT Mode, use zoomRatio instead of crop region"), c.sat ? 0u : 1u);
+        EXPECT_EQ(log_.exact("xmin " + std::to_string(c.roi[0]) + " ymin " + std::to_string(c.roi[1]) + " mmax " +
+                             std::to_string(c.roi[2]) + " yman " + std::to_string(c.roi[3])),
+                  1u);
+        EXPECT_EQ(log_.exact(c.zoomLine), 1u);
+        unload();
+    }
 }
 
 // A refused mask leaves the earlier one; an empty mask leaves none.
@@ -300,14 +414,7 @@ TEST_F(SuperphotoV3, MaskRefusedOrEmpty) {
 // With the debug switch the frames, the result and the parameter text are dumped.
 TEST_F(SuperphotoV3, DebugSwitchDumpsFramesResultAndParameters) {
     std::vector<Entry> meta = isoEntries(1.0f, 1.0f, 1.0f);
-    meta.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
-    AlgoProcessData& pd = request(2, meta);
-    g_PropEnableFlag = true;
-    property_set("persist.camera.super.debug", "1");
-    android::createDumpDirectory(android::DIZDump::getDumpPath());
-    ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
-    ASSERT_EQ(android::superphotoProcessV3(&pd), 0);
-    property_set("persist.camera.super.debug", "");
+    meta.push_back(scalerCrop(8, 4, 112, 88));
     auto names = [](const std::string& folder) {
         std::vector<std::string> out;
         if (DIR* d = opendir(dizfs::devicePath(folder).c_str())) {
@@ -317,13 +424,49 @@ TEST_F(SuperphotoV3, DebugSwitchDumpsFramesResultAndParameters) {
         }
         return out;
     };
-    const auto frames = names("/sdcard/Android/data/com.tavro.camera/files/spdebug/superphoto/");
+    const char* folder = "/sdcard/Android/data/com.tavro.camera/files/spdebug/superphoto/";
+    // Brightness adjustments 0, 1, 2, ... in every row of every block: the eighth is 7.
+    std::vector<float> bright(sp3::kBrightSetValues, 0.0f);
+    for (int k = 0; k < sp3::kBlocks; ++k) {
+        float* block = bright.data() + 1 + k * sp3::kBrightBlockValues;
+        block[0] = 100.0f;
+        for (int r = 0; r < sp3::kRows; ++r)
+            for (int i = 0; i < sp3::kBrightValues; ++i) block[1 + r * (1 + sp3::kBrightValues) + 1 + i] = float(i);
+    }
+    DIZJsonParser::setJsonFloats("com.tavro.diz.params.superphoto.noface.brightnessNR", bright, sensor_);
+    // One tuning entry per block: luminance 20, 21, ... and sharpen 40, 41, ...: the eighth 27 and 47.
+    std::vector<float> tuning(sp3::kSetValues, 0.0f);
+    tuning[0] = 1;
+    for (int k = 0; k < sp3::kBlocks; ++k) {
+        float* row = tuning.data() + 1 + k * sp3::kBlockValues;
+        row[0] = 100.0f;
+        for (int i = 0; i < 10; ++i) {
+            row[1 + 1 + i] = float(20 + i);
+            row[1 + 21 + i] = float(40 + i);
+        }
+    }
+    DIZJsonParser::setJsonFloats("com.tavro.diz.params.superphoto.noface.v3", tuning, sensor_);
+    android::createDumpDirectory(android::DIZDump::getDumpPath());
+    property_set("persist.camera.super.debug", "1");
+    // Without the host's property switch the property is not read: no dumps.
+    AlgoProcessData& closed = request(2, meta);
+    ASSERT_EQ(android::superphotoRegisterV3(&closed), 0);
+    ASSERT_EQ(android::superphotoProcessV3(&closed), 0);
+    EXPECT_TRUE(names(folder).empty());
+    AlgoProcessData& pd = request(2, meta);
+    g_PropEnableFlag = true;
+    ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
+    ASSERT_EQ(android::superphotoProcessV3(&pd), 0);
+    property_set("persist.camera.super.debug", "");
+    const auto frames = names(folder);
     ASSERT_EQ(frames.size(), 3u);
     size_t in = 0, out = 0;
-    // Named by row stride and scan lines: 80 x 60 for the 64 x 48 frames.
+    // Named by row stride and scan lines (80 x 60 for the 64 x 48 frames) and the crop (4, 2)..(60, 46)
+    // of zoom 64 / 56.
     for (const std::string& n : frames) {
-        in += n.find("_group0_id1_80x60_SP_in1_iso100_drc1.00_ratio1.00_L0_T0_R64_B48.NV12") != std::string::npos;
-        out += n.find("_group0_id15_80x60_SP_out_" + sensor_ + "_iso_100_ratio_1.00_Nr_0.00_Cr_1.00_Sp_1.00.NV12") !=
+        EXPECT_NE(n.substr(0, 11), "IMG19000100") << n << ": stamped with the run's date, not a zero one";
+        in += n.find("_group0_id1_80x60_SP_in1_iso100_drc1.00_ratio1.14_L4_T2_R60_B46.NV12") != std::string::npos;
+        out += n.find("_group0_id15_80x60_SP_out_" + sensor_ + "_iso_100_ratio_1.14_Nr_7.00_Cr_27.00_Sp_47.00.NV12") !=
                std::string::npos;
     }
     EXPECT_EQ(in, 1u);
@@ -340,10 +483,11 @@ TEST_F(SuperphotoV3, DebugSwitchDumpsFramesResultAndParameters) {
             std::ifstream f(dizfs::devicePath(android::DIZDump::getDumpPath() + n));
             text.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
         }
-    EXPECT_EQ(text.substr(0, 124), "VDSuperPhoto_GetVersion:VDSuperPhoto_v3.1.0\nAlgo Ret:0,\nUse Frame:0,\n"
-                                   "luminanceNoiseReduction:1 1 1 1 1 1 1 1 1 1,\nbrightness");
+    const std::string head = "VDSuperPhoto_GetVersion:VDSuperPhoto_v3.1.0\nAlgo Ret:0,\nUse Frame:0,\n"
+                             "luminanceNoiseReduction:20 21 22 23 24 25 26 27 28 29,\nbrightness";
+    EXPECT_EQ(text.substr(0, head.size()), head);
     EXPECT_NE(text.find("\neffectiveFrames:2,\n"), std::string::npos);
-    EXPECT_NE(text.find("\nzoomFactor:1,\nblurLength:1,\nROIxmin:0,\nROIymin:0,\nROIxmax:64,\nROIymax:48,\n"),
+    EXPECT_NE(text.find("\nzoomFactor:1.14286,\nblurLength:1,\nROIxmin:4,\nROIymin:2,\nROIxmax:60,\nROIymax:46,\n"),
               std::string::npos);
     // Every item by its name, in order, after the version line.
     std::vector<std::string> items;
@@ -383,6 +527,9 @@ TEST_F(SuperphotoV3, AisrOutputSizeRows) {
         {"below the first threshold", 1.5f, 2000, 1500, 4000, 3000, false, 4000, 3000},
         {"past the last interval", 6.0f, 2000, 1500, 4000, 3000, false, 4000, 3000},
         {"rounded to nothing: input size", 3.0f, 40, 40, 4000, 3000, true, 4000, 3000},
+        {"one side rounded to nothing: input size", 3.0f, 40, 1500, 4000, 3000, true, 4000, 3000},
+        {"at the interval's lower bound", 2.8f, 2000, 1500, 4000, 3000, true, 2752, 2048},
+        {"at the next bound: the next interval, scale 1.6", 3.2f, 2000, 1500, 4000, 3000, true, 3200, 2368},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -405,12 +552,13 @@ TEST_F(SuperphotoV3, EffectiveFramesFollowTheGyroThresholdOfTheIso) {
         int iso;
         int effective;
     };
-    const Case cases[] = {{8.0f, 1600, 3}, {8.005f, 1601, 2}, {19.995f, 3999, 2}, {20.0f, 4000, 3}, {20.005f, 4001, 1}};
+    const Case cases[] = {{8.0f, 1600, 4}, {8.005f, 1601, 2}, {19.995f, 3999, 2}, {20.0f, 4000, 4}, {20.005f, 4001, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.iso);
         std::vector<Entry> meta = isoEntries(c.shortGain, 2.0f, 1.0f);
         meta.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
-        AlgoProcessData& pd = request(4, meta, {0.05f, 0.3f, 0.7f, 1.2f});
+        // Each threshold's own value does not count.
+        AlgoProcessData& pd = request(4, meta, {0.1f, 0.5f, 0.7f, 1.0f});
         ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
         ASSERT_EQ(android::superphotoProcessV3(&pd), 0);
         const auto pr = last<sp3::VDSuperPhotoProcessParameters_s>("VDSuperPhotoProcessParameters_s");
@@ -424,12 +572,14 @@ TEST_F(SuperphotoV3, P010BelowZoomTwoInitialisesFourCores) {
     struct Case {
         std::vector<int> scaler;  // on the 128 x 96 array
         int cores;
-    } cases[] = {{{24, 18, 80, 60}, 4}, {{32, 24, 64, 48}, 8}};
+        uint32_t format;
+    } cases[] = {{{24, 18, 80, 60}, 4, DIZ_FMT_P010}, {{32, 24, 64, 48}, 8, DIZ_FMT_P010},
+                 {{24, 18, 80, 60}, 4, DIZ_FMT_P010_QC}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.cores);
+        SCOPED_TRACE(std::to_string(c.cores) + " cores, format " + std::to_string(c.format));
         std::vector<Entry> meta = isoEntries();
         meta.push_back(scalerCrop(c.scaler[0], c.scaler[1], c.scaler[2], c.scaler[3]));
-        AlgoProcessData& pd = request(3, meta, {}, kW, kH, DIZ_FMT_P010);
+        AlgoProcessData& pd = request(3, meta, {}, kW, kH, c.format);
         ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
         ASSERT_EQ(android::superphotoProcessV3(&pd), 0);
         const auto init = last<sp3::VDSuperPhotoInitParameters_s>("VDSuperPhotoInitParameters_s");
@@ -444,29 +594,50 @@ TEST_F(SuperphotoV3, P010BelowZoomTwoInitialisesFourCores) {
 }
 
 TEST_F(SuperphotoV3, ZoomHdrMovesTheHdrFramesBehindTheResult) {
-    std::vector<Entry> meta = isoEntries();
-    meta.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
-    AlgoProcessData& pd = request(7, meta);
-    burst_->param("capture_feature_type", "57");
-    burst_->param("capture_mfnr_num", "4");
-    burst_->param("ref_frame_index", "5");
+    AlgoProcessData& pd = zoomHdr(7, 4);
+    burst_->param("ref_frame_index", "4");
     pd.pParamsHolder->setArray<int>("input_ev_list:", std::vector<int>({0, 0, 0, 0, -6, -12, 6}).data(), 7);
-    ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
 
     ASSERT_EQ(android::superphotoProcessV3(&pd), 0);
     ASSERT_EQ(pd.frameNum, 4);
     EXPECT_EQ(blurlesstest::distance(burst_->read(0), meanOf(frames_, 4)), 0u);
     for (int j = 1; j <= 3; ++j) EXPECT_EQ(blurlesstest::distance(burst_->read(j), frames_[3 + j]), 0u) << j;
     for (int j = 4; j < 7; ++j) EXPECT_EQ(pd.dizInputBuff[j].imageBuffer, nullptr) << j;
-    int evs[20] = {};
-    ASSERT_EQ(pd.pParamsHolder->getArray<int>("input_ev_list:", evs, 20), 20);
+    int evs[21] = {};  // written back with 20 values
+    ASSERT_EQ(pd.pParamsHolder->getArray<int>("input_ev_list:", evs, 21), 20);
     EXPECT_EQ(std::vector<int>(evs, evs + 7), std::vector<int>({0, -6, -12, 6, 0, 0, 0}));
     const auto pr = last<sp3::VDSuperPhotoProcessParameters_s>("VDSuperPhotoProcessParameters_s");
     EXPECT_EQ(pr.effectiveFrames, 4);
-    EXPECT_EQ(pr.baseFrame, 3);  // 5 is not below the 4 effective frames
+    EXPECT_EQ(pr.baseFrame, 3);  // 4 is not below the 4 effective frames
     EXPECT_EQ(log_.exact("zoom hdr superphoto selected baseFrame:3"), 1u);
     EXPECT_EQ(log_.exact("superphoto effectNum:4"), 1u);
     EXPECT_EQ(rectifytest::calls(kLib, "VDSuperPhotoEngine_SetImages"), 1u);
+}
+
+// Zoom HDR with no frame behind the burst: the result alone stays, the burst's other frames go.
+TEST_F(SuperphotoV3, ZoomHdrWithoutHdrFramesKeepsTheResultAlone) {
+    AlgoProcessData& pd = zoomHdr(3, 3);
+    ASSERT_EQ(android::superphotoProcessV3(&pd), 0);
+    ASSERT_EQ(pd.frameNum, 1);
+    EXPECT_EQ(blurlesstest::distance(burst_->read(0), meanOf(frames_, 3)), 0u);
+    for (int j = 1; j < 3; ++j) EXPECT_EQ(pd.dizInputBuff[j].imageBuffer, nullptr) << j;
+}
+
+// Exposure values exist for the first 20 slots only: an exchange with a slot past them moves
+// the frames and leaves the list alone.
+TEST_F(SuperphotoV3, ZoomHdrExposureValuesOnlyBelowTwenty) {
+    AlgoProcessData& pd = zoomHdr(22, 19);
+    std::vector<int> evs(20);
+    for (int i = 0; i < 20; ++i) evs[size_t(i)] = 100 + i;
+    pd.pParamsHolder->setArray<int>("input_ev_list:", evs.data(), 20);
+    ASSERT_EQ(android::superphotoProcessV3(&pd), 0);
+    ASSERT_EQ(pd.frameNum, 4);
+    for (int j = 1; j <= 3; ++j) EXPECT_EQ(blurlesstest::distance(burst_->read(j), frames_[18 + j]), 0u) << j;
+    std::vector<int> want = evs;
+    std::swap(want[1], want[19]);  // slots 20 and 21 have none
+    int got[20] = {};
+    ASSERT_EQ(pd.pParamsHolder->getArray<int>("input_ev_list:", got, 20), 20);
+    EXPECT_EQ(std::vector<int>(got, got + 20), want);
 }
 
 // An izoom snapshot hands the engine half the request's zoom.
@@ -513,6 +684,7 @@ TEST_F(SuperphotoV3, FailuresKeepFrameZeroAndHoldNothing) {
         const char* line;
         const char* kept;  // the scene dump kept under the failure's name, or none
         bool noBurst = false;  // a request that counts no frame
+        int refusedLock = 0;   // the nth lock refused, none at 0
     } cases[] = {
         {"switch property at 0", nullptr, true, false, "tets no to superphotoProcessV3", nullptr},
         {"init defaults", R"({"status": {"VDSuperPhoto_GetDefaultInitParameters": -4}})", false, false,
@@ -528,6 +700,8 @@ TEST_F(SuperphotoV3, FailuresKeepFrameZeroAndHoldNothing) {
          "__[VDSuperPhotoEngine_Process]__[VDSuperPhotoEngine_ProcessFailed]"},
         {"no output buffer", nullptr, false, true, "alloc output buffer 64x48 failed, frames kept", nullptr},
         {"no frame counted", nullptr, false, false, "input buff is null_0", nullptr, true},
+        {"frame 0 not locked", nullptr, false, false, "input buff is null_0", nullptr, false, 1},
+        {"frame 1 not locked", nullptr, false, false, "input buff is null_1", nullptr, false, 2},
     };
     const std::string folder = "/data/spd";  // short: the composed names are cut to 127 characters
     StandinRoot::mkdirs(root_.root() + folder);
@@ -558,11 +732,15 @@ TEST_F(SuperphotoV3, FailuresKeepFrameZeroAndHoldNothing) {
         ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
         if (c.noBurst) pd.frameNum = 0;
         if (c.noOutput) DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::HardwareBuff);
+        if (c.refusedLock != 0) DizHostBuffers::failNthLock(c.refusedLock);
         void* before = pd.dizInputBuff[0].imageBuffer;
         log_.clear();
+        DizHostBuffers::resetErrorCount();
         EXPECT_EQ(android::superphotoProcessV3(&pd), -1);
+        EXPECT_EQ(DizHostBuffers::errorCount(), 0u) << "every unlock matched a lock";
         pd.frameNum = 3;
         DIZMemTrace::clearFaults();
+        DizHostBuffers::clearLockFaults();
         EXPECT_EQ(log_.count(c.line), 1u);
         EXPECT_EQ(pd.dizInputBuff[0].imageBuffer, before);
         EXPECT_EQ(blurlesstest::distance(burst_->read(0), frames_[0]), 0u);
@@ -577,9 +755,34 @@ TEST_F(SuperphotoV3, FailuresKeepFrameZeroAndHoldNothing) {
             EXPECT_EQ(names[0].substr(names[0].size() - std::min(names[0].size(), tail.size())), tail);
         }
     }
+    // A run that succeeds keeps none of its scene dumps.
+    for (const std::string& f : files()) dizfs::remove((folder + "/" + f).c_str());
+    std::vector<Entry> meta = isoEntries();
+    meta.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
+    AlgoProcessData& pd = request(3, meta);
+    root_.removeControl(kLib);
+    ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
+    ASSERT_EQ(android::superphotoProcessV3(&pd), 0);
+    EXPECT_TRUE(files().empty());
     dump.eraseDump();
     dump.mDumpLevel = level;
     std::snprintf(dump.mDumpPath, sizeof(dump.mDumpPath), "%s", path.c_str());
+}
+
+// No request, or no metadata of frame 0: -1 with frame 0 untouched.
+TEST_F(SuperphotoV3, RefusedWithoutRequestOrFrameMetadata) {
+    EXPECT_EQ(android::superphotoProcessV3(nullptr), -1);
+    EXPECT_EQ(log_.exact("param is null"), 1u);
+    AlgoProcessData& pd = request(2, isoEntries());
+    ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
+    void* before = pd.dizInputBuff[0].imageBuffer;
+    camera_metadata* meta = pd.logicMeta[0];
+    pd.logicMeta[0] = nullptr;
+    EXPECT_EQ(android::superphotoProcessV3(&pd), -1);
+    pd.logicMeta[0] = meta;
+    EXPECT_EQ(log_.count("  ,meta is NULL,return"), 1u);
+    EXPECT_EQ(pd.dizInputBuff[0].imageBuffer, before);
+    EXPECT_EQ(rectifytest::calls(kLib, "VDSuperPhoto_Initialize"), 0u);
 }
 
 // The optional entries may be missing (the library stays loaded once opened: a variant per test).
@@ -616,7 +819,9 @@ TEST_F(SuperphotoV3, MissingRequiredEntryFailsEveryRegister) {
         EXPECT_EQ(log_.count("superphotoRegisterV3 fail!"), 1u);
     }
     EXPECT_EQ(android::g_diz_superphoto_lib_v3->handle, nullptr);
+    log_.clear();
     EXPECT_EQ(android::superphotoProcessV3(&again), -1);
+    EXPECT_EQ(log_.count(";param is NULL return "), 1u);
     EXPECT_EQ(rectifytest::calls(kLib, "VDSuperPhoto_Initialize"), 0u);
 }
 

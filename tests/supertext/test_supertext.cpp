@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cutils/properties.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -81,7 +82,7 @@ protected:
         ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, kH, format, b, 0x20003), 0);
         DizBufferPlanes v;
         ASSERT_EQ(camDizBufferLockPlanes(*b, v, 51, -1), 0);
-        const bool wide = format != DIZ_FMT_NV21;
+        const bool wide = format == DIZ_FMT_P010 || format == DIZ_FMT_P010_QC;
         for (uint32_t y = 0; y < kH; ++y)
             for (uint32_t x = 0; x < kW; ++x) {
                 const uint8_t luma = page && onPage(x, y) ? 250 : 20;
@@ -100,7 +101,8 @@ protected:
                     const uint16_t s = uint16_t(128 << 8);
                     std::memcpy(row + 2 * x, &s, 2);
                 } else {
-                    row[x] = 128;
+                    // NV12 chroma U 100, V 150; NV21 neutral.
+                    row[x] = format == DIZ_FMT_YCBCR_420_888 ? (x % 2 == 0 ? 100 : 150) : 128;
                 }
             }
         }
@@ -126,6 +128,15 @@ protected:
         return f;
     }
     Frame output() { return read(request->dizInputBuff[1].imageBuffer); }
+    // Quadrilaterals the library made and those deleted, as its journal has them.
+    static std::pair<int, int> quadrilaterals() {
+        int made = 0, deleted = 0;
+        for (const std::string& l : standintest::journal(kLib)) {
+            made += l.find("made quadrilateral") != std::string::npos || l.find("quad ") != std::string::npos;
+            deleted += l.find("deleted quadrilateral") != std::string::npos;
+        }
+        return {made, deleted};
+    }
     bool saw(LogCapture& log, const std::string& text) {
         for (const LogLine& l : log.take()) lines.push_back(l.text);
         for (const std::string& l : lines)
@@ -146,13 +157,19 @@ TEST_F(SuperTextTest, PageRectifiedAndEnhancedIntoTheOutputSlot) {
         const char* vertices;
         bool textEnhance;
         uint8_t luma;  // of the output page
+        size_t checked;     // values logged while checked
+        const char* quad;   // the preview quad handed to the library, or none
     } cases[] = {
-        {"preview vertices", "[0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25, 0.75]", false, 5},
-        {"edge values of the preview are valid", "[0.25, 0.25, 0.75, 0.25, 0.75, 0.75, -0.5, 1.5]", false, 0},
-        {"invalid preview: the detected page", "[0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25, 1.51]", false, 5},
-        {"seven values: the detected page", "[0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25]", false, 5},
+        {"preview vertices", "[0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25, 0.75]", false, 5, 8,
+         "quad 0.25,0.25 0.75,0.25 0.75,0.75 0.25,0.75"},
+        {"edge values of the preview are valid", "[0.25, 0.25, 0.75, 0.25, 0.75, 0.75, -0.5, 1.5]", false, 0, 8,
+         "quad 0.25,0.25 0.75,0.25 0.75,0.75 -0.5,1.5"},
+        {"invalid preview: the detected page", "[0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25, 1.51]", false, 5, 8, nullptr},
+        {"seven values: the detected page", "[0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25]", false, 5, 0, nullptr},
+        {"nine values: the first eight are the preview", "[0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25, 0.75, 1.0]",
+         false, 5, 8, "quad 0.25,0.25 0.75,0.25 0.75,0.75 0.25,0.75"},
         {"text enhancement later: no enhancement here", "[0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25, 0.75]", true,
-         250},
+         250, 8, "quad 0.25,0.25 0.75,0.25 0.75,0.75 0.25,0.75"},
     };
     // Input rows padded to 48 bytes and 24 scan lines.
     const DizHostLayoutConfig layout = DizHostBuffers::defaultLayout();
@@ -174,9 +191,18 @@ TEST_F(SuperTextTest, PageRectifiedAndEnhancedIntoTheOutputSlot) {
         }
         standin_rt_reset(root->root().c_str());
         EXPECT_EQ(afterProcess(request.get()), 0);
+        // Input and page locked with usage 3; the page made with usage 0x20003.
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(request->dizInputBuff[0].imageBuffer), 3u);
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(request->dizInputBuff[1].imageBuffer), 3u);
+        EXPECT_EQ(DizHostBuffers::lastLockFence(request->dizInputBuff[0].imageBuffer), -1);
+        EXPECT_EQ(DizHostBuffers::lastLockFence(request->dizInputBuff[1].imageBuffer), -1);
+        DizBufferDesc desc;
+        ASSERT_EQ(camDizBufferDesc(request->dizInputBuff[1].imageBuffer, desc), 0);
+        EXPECT_EQ(desc.usage, 0x20003u);
         {
             const std::vector<LogLine> lines = log.take();
             for (const char* l : {"superTextProcessAlgorithm start", "model path: /odm/etc/camera/model/DocDetectV15.xbin",
+                                  "hasPreviewResult: 1, width x height: 32 x 16",
                                   "find quad start, width: 32, height: 16, stride: 48, scanline: 24", "find quad end",
                                   "rectify end"})
                 EXPECT_EQ(linesAt(lines, "INFO", l), 1u) << l;
@@ -185,6 +211,12 @@ TEST_F(SuperTextTest, PageRectifiedAndEnhancedIntoTheOutputSlot) {
             EXPECT_EQ(linesAt(lines, "INFO", "enhance type: 10"), c.textEnhance ? 0u : 1u);
             EXPECT_EQ(linesAt(lines, "INFO", "enhance duration: ", false), c.textEnhance ? 0u : 1u);
             EXPECT_EQ(linesAt(lines, "INFO", "enhance, duration: ", false), c.textEnhance ? 0u : 1u);
+            EXPECT_EQ(countMessages(lines, "INFO",
+                                    [](const std::string& m) {
+                                        return m.size() > 7 && m[m.size() - 7] == '.' &&
+                                               m.find_first_not_of("-.0123456789") == std::string::npos;
+                                    }),
+                      c.checked);
             for (const LogLine& l : lines) this->lines.push_back(l.text);
         }
         const Frame out = output();
@@ -202,6 +234,10 @@ TEST_F(SuperTextTest, PageRectifiedAndEnhancedIntoTheOutputSlot) {
         EXPECT_EQ(request->dizInputBuff[1].frameId, 77);
         EXPECT_EQ(request->enhanceType, 10);
         EXPECT_EQ(standintest::journalHas(kLib, "enhance type 10"), !c.textEnhance);
+        EXPECT_EQ(standintest::journalHas(kLib, "quad "), c.quad != nullptr);
+        // The detected one, and the preview's in its place: each deleted.
+        EXPECT_EQ(quadrilaterals(), std::make_pair(c.quad != nullptr ? 2 : 1, c.quad != nullptr ? 2 : 1));
+        if (c.quad != nullptr) EXPECT_TRUE(standintest::journalHas(kLib, c.quad)) << c.quad;
         EXPECT_TRUE(standintest::journalHas(kLib, "init model 5 bytes first 77 flag 1"));
         EXPECT_TRUE(saw(log, "process end"));
         android::superTextUnregister(request.get());
@@ -262,11 +298,12 @@ TEST_F(SuperTextTest, PassThroughCopyAndRefusals) {
         EXPECT_EQ(afterProcess(request.get()), 0);
         EXPECT_EQ(request->dizInputBuff[1].imageBuffer, kept);
         DIZMemTrace::HardwareBuff::release(request->dizInputBuff[1].imageBuffer);
-        ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(8, 8, DIZ_FMT_NV21, &request->dizInputBuff[1].imageBuffer,
+        ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, 8, DIZ_FMT_NV21, &request->dizInputBuff[1].imageBuffer,
                                                       0x20003),
                   0);
         EXPECT_EQ(afterProcess(request.get()), 0);
         EXPECT_EQ(output().width, kW);
+        EXPECT_EQ(output().height, kH);
     }
     for (const char* fault : {"allocation", "lock"}) {
         SCOPED_TRACE(std::string("no output buffer for the copy: ") + fault);
@@ -324,6 +361,8 @@ TEST_F(SuperTextTest, PassThroughCopyAndRefusals) {
         }
         // The input was unlocked: it locks again.
         EXPECT_FALSE(read(request->dizInputBuff[0].imageBuffer).luma.empty());
+        const std::pair<int, int> quads = quadrilaterals();
+        EXPECT_EQ(quads.first, quads.second);
         root->removeControl(kLib);
         lines.clear();
     }
@@ -342,6 +381,7 @@ TEST_F(SuperTextTest, P010InputConvertedFirst) {
     EXPECT_EQ(linesAt(log.take(), "ERROR", "alloc buffer errof"), 1u);
     EXPECT_EQ(request->dizInputBuff[0].imageBuffer, p010);
     EXPECT_EQ(afterProcess(request.get()), 0);
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(request->dizInputBuff[0].imageBuffer), 48u);
     const Frame in = read(request->dizInputBuff[0].imageBuffer);
     DizHostBufferLayout nv21;
     ASSERT_TRUE(DizHostBuffers::layout(request->dizInputBuff[0].imageBuffer, &nv21));
@@ -351,6 +391,31 @@ TEST_F(SuperTextTest, P010InputConvertedFirst) {
               1u);
     EXPECT_EQ(in.format, uint32_t(DIZ_FMT_NV21));
     EXPECT_EQ(in.luma[size_t(5) * kW + 10], 250);
+    EXPECT_EQ(output().luma, std::vector<uint8_t>(16 * 8, 5));
+}
+
+// An NV12 frame is turned into NV21 (chroma pairs swapped) before the library sees it.
+TEST_F(SuperTextTest, Nv12InputConvertedToNv21) {
+    capture(true, DIZ_FMT_YCBCR_420_888);
+    vertices("[0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25, 0.75]");
+    ASSERT_EQ(android::superTextRegister(request.get()), 0);
+    void* nv12 = request->dizInputBuff[0].imageBuffer;
+    EXPECT_EQ(afterProcess(request.get()), 0);
+    void* in = request->dizInputBuff[0].imageBuffer;
+    EXPECT_NE(in, nv12);
+    DizBufferPlanes v;
+    ASSERT_EQ(camDizBufferLockPlanes(in, v, 51, -1), 0);
+    EXPECT_EQ(v.format, uint32_t(DIZ_FMT_NV21));
+    const auto* luma = static_cast<const uint8_t*>(v.planes[0].data);
+    EXPECT_EQ(luma[5 * v.planes[0].rowStride + 10], 250);
+    EXPECT_EQ(luma[(kH - 1) * v.planes[0].rowStride + kW - 1], 20);
+    for (uint32_t y = 0; y < kH / 2; ++y) {
+        const auto* row = static_cast<const uint8_t*>(v.planes[1].data) + y * v.planes[1].rowStride;
+        std::vector<uint8_t> want;
+        for (uint32_t x = 0; x < kW; ++x) want.push_back(x % 2 == 0 ? 150 : 100);
+        ASSERT_EQ(std::vector<uint8_t>(row, row + kW), want) << y;
+    }
+    camDizBufferUnlock(in, 0);
     EXPECT_EQ(output().luma, std::vector<uint8_t>(16 * 8, 5));
 }
 
@@ -366,8 +431,11 @@ TEST_F(SuperTextTest, LibraryBindingAndModel) {
         EXPECT_TRUE(saw(log, "SuperTextWrapperFind: failed"));
         EXPECT_TRUE(saw(log, " superTextWrapper load fail!"));
         EXPECT_EQ(android::pWrapper.libHandle, nullptr);
+        // The refused library was closed again.
+        EXPECT_EQ(dlopen(variant.lib64("libSuperTextWrapper.so").c_str(), RTLD_LAZY | RTLD_NOLOAD), nullptr);
         // Without the library the frame goes out as it came.
         EXPECT_EQ(afterProcess(request.get()), 0);
+        EXPECT_TRUE(saw(log, "SuperTextWrapper not loaded, output is the input"));
         EXPECT_EQ(output().luma, read(request->dizInputBuff[0].imageBuffer).luma);
         ::remove(variant.lib64("libSuperTextWrapper.so").c_str());
         EXPECT_EQ(android::superTextRegister(request.get()), -1);
@@ -386,6 +454,7 @@ TEST_F(SuperTextTest, LibraryBindingAndModel) {
         EXPECT_FALSE(saw(log, "set KEY_COLORFAST_INTENSITY"));
         android::superTextWrapperunLoadLib();
         EXPECT_EQ(linesAt(log.take(), "INFO", "close SuperTextWrapper"), 1u);
+        EXPECT_EQ(dlopen(variant.lib64("libSuperTextWrapper.so").c_str(), RTLD_LAZY | RTLD_NOLOAD), nullptr);
         // The singleton's own process step only says it ran.
         EXPECT_EQ(android::SuperTextAlgo::getInstance()->process(request.get()), 0);
         EXPECT_EQ(linesAt(log.take(), "INFO", "process, start"), 1u);
@@ -410,6 +479,11 @@ TEST_F(SuperTextTest, LibraryBindingAndModel) {
     int inits = 0;
     for (const std::string& l : standintest::journal(kLib)) inits += l.find("SuperTextWrapperInit(") != std::string::npos;
     EXPECT_EQ(inits, 3);
+    // A model of one byte is read whole.
+    model("M");
+    android::superTextUnregister(request.get());
+    EXPECT_EQ(afterProcess(request.get()), 0);
+    EXPECT_TRUE(standintest::journalHas(kLib, "init model 1 bytes first 77 flag 1"));
     ::remove((root->root() + "/odm/etc/camera/model/DocDetectV15.xbin").c_str());
     android::superTextUnregister(request.get());
     EXPECT_EQ(afterProcess(request.get()), 0);
@@ -426,7 +500,43 @@ TEST_F(SuperTextTest, LibraryBindingAndModel) {
     EXPECT_EQ(android::superTextGetInfoFunc(&info), 0);
     EXPECT_EQ(info.processTimeEstimate, 240);
     EXPECT_EQ(info.runTimeMemSize, 50);
+    EXPECT_EQ(android::superTextGetInfoFunc(nullptr), 0);
+    log.take();
     EXPECT_EQ(android::superTextProcess(request.get()), 0);
+    {
+        const std::vector<LogLine> processed = log.take();
+        EXPECT_EQ(linesAt(processed, "INFO", "E"), 1u);
+        EXPECT_EQ(linesAt(processed, "INFO", "process, start"), 1u);
+    }
+    EXPECT_EQ(android::superTextCancel(request.get()), 0);
+    EXPECT_EQ(android::superTextUnregister(request.get()), 0);
+    // No request, or one without a frame: nothing to work on.
+    log.take();
+    EXPECT_EQ(afterProcess(nullptr), -1);
+    request->frameNum = 0;
+    EXPECT_EQ(afterProcess(request.get()), -1);
+    request->frameNum = 1;
+    EXPECT_EQ(countMessages(log.take(), "ERROR",
+                            [](const std::string& m) { return m.find(" without a frame and an output slot") != std::string::npos; }),
+              2u);
+}
+
+// Points from preview values (whole pairs) and from the library's vertex list (its count).
+TEST(SuperTextPoints, FromValuesAndFromTheLibraryList) {
+    float values[7] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f};
+    const std::vector<ptsPoint> pairs = android::convert(values, 7);
+    ASSERT_EQ(pairs.size(), 3u);
+    EXPECT_EQ(pairs[2].x, 0.5f);
+    EXPECT_EQ(pairs[2].y, 0.6f);
+    ptsPoint pts[2] = {{1.0f, 2.0f}, {3.0f, 4.0f}};
+    ptsArr list{2, pts};
+    const std::vector<ptsPoint> listed = android::arr2vec(&list);
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[1].x, 3.0f);
+    EXPECT_EQ(listed[1].y, 4.0f);
+    list.count = 0;
+    EXPECT_TRUE(android::arr2vec(&list).empty());
+    EXPECT_TRUE(android::arr2vec(nullptr).empty());
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // Edit information: the overlap crop by orientation, the ordinary and AI-master extenders.
+#include <dirent.h>
+
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <png.h>
 
 #include "DIZCropUtils.h"
@@ -17,6 +21,29 @@ namespace {
 
 class Edit : public WaterMarkTest {
 protected:
+    // The dumps written so far, by the name after the time stamp, with their bytes; taken away.
+    std::vector<std::pair<std::string, std::string>> takeDumps() {
+        const std::string dir = root_.root() + "/data/vendor/camera_dump/watermark/";
+        std::vector<std::pair<std::string, std::string>> out;
+        if (DIR* d = ::opendir(dir.c_str())) {
+            while (const dirent* e = ::readdir(d)) {
+                const std::string n = e->d_name;
+                const size_t at = n.find("_watermark_") != std::string::npos ? n.find("_watermark_") : n.find("_croped_");
+                if (at == std::string::npos) continue;
+                std::ifstream f(dir + n, std::ios::binary);
+                out.emplace_back(n.substr(at), std::string(std::istreambuf_iterator<char>(f), {}));
+            }
+            ::closedir(d);
+        }
+        if (DIR* d = ::opendir(dir.c_str())) {
+            std::vector<std::string> names;
+            while (const dirent* e = ::readdir(d)) names.push_back(e->d_name);
+            ::closedir(d);
+            for (const std::string& n : names) ::remove((dir + n).c_str());
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
     void SetUp() override {
         WaterMarkTest::SetUp();
         photo = std::make_unique<Image>(17, 400, 300);
@@ -90,6 +117,7 @@ TEST_F(Edit, OverlapCropByOrientation) {
         {0, 400, 340, 120, 40, 10, 15, 0, 0, {10, 285, 120, 15}, 0, 0, "overlay size less than 16, something may be wrong!"},
         {0, 400, 340, 120, 40, 10, 16, 0, 0, {10, 284, 120, 16}, 120, 16, "crop rect in src img (10, 284, 120, 16)"},
         {0, 400, 340, 120, 40, 385, 30, 0, 0, {385, 270, 15, 30}, 0, 0, "overlay size less than 16, something may be wrong!"},
+        {0, 400, 340, 120, 40, 384, 30, 0, 0, {384, 270, 16, 30}, 16, 30, "crop rect in src img (384, 270, 16, 30)"},
         // A slogan touching the photo's bottom, right, left or top edge from outside does not overlap.
         {0, 400, 340, 120, 40, 10, 0, 0, 0, {0, 0, 0, 0}, 0, 0,
          "watermark region 0 does not overlap with image thus does not need crop"},
@@ -138,6 +166,11 @@ TEST_F(Edit, OverlapCropByOrientation) {
             continue;
         }
         ASSERT_NE(nullptr, out) << c.line;
+        DizBufferDesc desc;
+        ASSERT_EQ(0, camDizBufferDesc(out, desc)) << c.line;
+        EXPECT_EQ(0x20003u, desc.usage) << c.line;
+        // The crop locked with 0x33; a turned one for writing with 0x30.
+        EXPECT_EQ(c.orientation == 0 ? 0x33u : 0x30u, DizHostBuffers::lastLockUsage(out)) << c.line;
         Image got(out, true);
         EXPECT_EQ(c.outW, got.width()) << c.line;
         EXPECT_EQ(c.outH, got.height()) << c.line;
@@ -156,9 +189,11 @@ TEST_F(Edit, OrdinaryExtenderWritesSloganZeroAsPngWithItsCrop) {
     request->sloganInfo.bgWidth = 400;
     request->sloganInfo.bgHeight = 340;
     request->sloganInfo.slogans = {wmtest::makeSlogan(120, 40, 10, 30, bitmap)};
-    waterMarkExtender(request.get(), photo->planes(), 0, 0);
+    waterMarkExtender(request.get(), photo->planes(), 2, 0);  // debug level 2: the PNG and the crop dumped
     const std::vector<std::string> logged = lines();
     EXPECT_EQ(1, std::count(logged.begin(), logged.end(), "need to get crop jpg"));
+    EXPECT_EQ(1, std::count(logged.begin(), logged.end(), "E"));
+    EXPECT_EQ(1, std::count(logged.begin(), logged.end(), "X"));
     EXPECT_EQ(1.0f, request->watermarkSloganScale);
     EXPECT_EQ(120u, request->watermarkSloganWidth);
     EXPECT_EQ(40u, request->watermarkSloganHeight);
@@ -171,10 +206,31 @@ TEST_F(Edit, OrdinaryExtenderWritesSloganZeroAsPngWithItsCrop) {
     EXPECT_EQ(0, std::memcmp(rgba.data(), reinterpret_cast<const void*>(uintptr_t(bitmap)), rgba.size()));
     ASSERT_NE(nullptr, request->watermarkOverlapImage);
     {
+        DizHostBufferLayout layout;
+        ASSERT_TRUE(DizHostBuffers::layout(request->watermarkOverlapImage, &layout));
+        const auto dumped = takeDumps();
+        ASSERT_EQ(2u, dumped.size());
+        EXPECT_EQ("_watermark_0_crop_" + std::to_string(layout.planes[0].rowStride) + "x" +
+                      std::to_string(layout.planes[0].scanline) + ".yuv",
+                  dumped[0].first);
+        EXPECT_EQ(layout.size, dumped[0].second.size());
+        EXPECT_EQ(photo->rowBytes(0, 270, 10, 120), dumped[0].second.substr(0, 120)) << "the crop's first row first";
+        EXPECT_EQ("_watermark_120x40.png", dumped[1].first);
+        EXPECT_EQ(std::string(request->watermarkSloganPng.bytes.begin(), request->watermarkSloganPng.bytes.end()),
+                  dumped[1].second);
+    }
+    {
         Image crop(request->watermarkOverlapImage);  // locked until the request lets the crop go
         EXPECT_EQ(30u, crop.height());
         EXPECT_EQ(photo->rowBytes(0, 270, 10, 120), crop.rowBytes(0, 0));
     }
+
+    // A second pass replaces the crop: the earlier one is released.
+    const size_t held = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+    waterMarkExtender(request.get(), photo->planes(), 0, 0);
+    EXPECT_NE(nullptr, request->watermarkOverlapImage);
+    EXPECT_EQ(held, DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count);
+    lines();
 
     // The brennick style keeps the PNG and sizes but makes no crop; no bitmap, nothing at all.
     auto fresh = [&] {
@@ -191,10 +247,19 @@ TEST_F(Edit, OrdinaryExtenderWritesSloganZeroAsPngWithItsCrop) {
     EXPECT_TRUE(request->watermarkSloganPng.engaged);
     EXPECT_EQ(nullptr, request->watermarkOverlapImage);
     EXPECT_FALSE(has(lines(), "need to get crop jpg"));
+    // No slogan at all: the same.
+    fresh();
+    waterMarkExtender(request.get(), photo->planes(), 0, 0);
+    EXPECT_TRUE(has(lines(), "can't find in slogon strct:waterwarkbmpobj"));
+    EXPECT_FALSE(request->watermarkSloganPng.engaged);
     fresh();
     request->sloganInfo.slogans = {wmtest::makeSlogan(120, 40, 10, 30, 0)};
     waterMarkExtender(request.get(), photo->planes(), 0, 0);
-    EXPECT_TRUE(has(lines(), "can't find in slogon strct:waterwarkbmpobj"));
+    {
+        const std::vector<std::string> none = lines();
+        EXPECT_TRUE(has(none, "can't find in slogon strct:waterwarkbmpobj"));
+        EXPECT_EQ(1, std::count(none.begin(), none.end(), "X"));
+    }
     EXPECT_FALSE(request->watermarkSloganPng.engaged);
     // A bitmap value that is not an address is never read.
     fresh();
@@ -249,18 +314,22 @@ TEST_F(Edit, AiMasterElementsWithDisplayRectsCompositeInfoAndGainMapCrop) {
     slogan_info_t noBitmap = wmtest::makeSlogan(60, 20, 300, 100, 0);
     noBitmap.sloganAddr = reinterpret_cast<uintptr_t>(DIZMemTrace::Native::malloc(60 * 20 * 5 / 2, __FILE__, __LINE__));
     slogan_info_t empty;
-    block.slogans = {overlay, border, noBitmap, empty};
-    waterMarkExtender(request.get(), photo->planes(), 0, 0);
+    slogan_info_t unreferenced = wmtest::makeSlogan(60, 20, 300, 100, wmtest::makeBitmap(60, 20));
+    unreferenced.refWidth = 0;
+    block.slogans = {overlay, border, noBitmap, empty, unreferenced};
+    takeDumps();
+    waterMarkExtender(request.get(), photo->planes(), 2, 0);
     const auto logged = lines();
     EXPECT_TRUE(has(logged, "watermark bitmap is null!"));
     const AiMasterWatermarkInfo& ai = request->aiMasterWatermarkInfo;
     EXPECT_EQ(1.0f, ai.scale);
     EXPECT_EQ("style_7", ai.styleId);
     EXPECT_EQ("#102030", ai.backgroundColor);
+    EXPECT_EQ("/sdcard/x.jpg", ai.backgroundPath);
     EXPECT_EQ(2, ai.backgroundType);
     EXPECT_EQ(400.0f, ai.imageDisplayRect[2]);
     EXPECT_EQ(0.0f, ai.videoDisplayRect[0]) << "three numbers fall back";
-    ASSERT_EQ(2u, ai.elementList.size()) << "the slogan without pixels and the empty one are skipped";
+    ASSERT_EQ(2u, ai.elementList.size()) << "the slogans without pixels, without sizes or reference width are skipped";
     const AiMasterWatermarkElement& e = ai.elementList[0];
     EXPECT_EQ(4, e.elementsNum);
     EXPECT_EQ(9, e.elementsLen);
@@ -279,12 +348,70 @@ TEST_F(Edit, AiMasterElementsWithDisplayRectsCompositeInfoAndGainMapCrop) {
     EXPECT_EQ(30u, e.gainmapCrop->width);
     EXPECT_EQ(7u, e.gainmapCrop->height);
     EXPECT_EQ(90u, e.gainmapCrop->stride);
+    EXPECT_EQ(3, int(e.gainmapCrop->format));
     const auto* crop = static_cast<const uint8_t*>(e.gainmapCrop->data);
     for (int k = 0; k < 7; ++k) ASSERT_EQ(0, std::memcmp(crop + k * 90, px + (67 + k) * 320 + 6, 90)) << k;
+    // Debug level 2: the crop of the photo and that of the gain map dumped.
+    const auto dumped = takeDumps();
+    ASSERT_EQ(2u, dumped.size());
+    EXPECT_EQ("_croped_GainMAP_30x7.rgb", dumped[0].first);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(crop), 30 * 3 * 7), dumped[0].second);
+    EXPECT_EQ(0u, dumped[1].first.rfind("_watermark_0_crop_", 0)) << dumped[1].first;
     const AiMasterWatermarkElement& second = ai.elementList[1];
     EXPECT_EQ(-1, second.compositeA) << "no composite info: no crop";
     EXPECT_EQ(nullptr, second.overlapImage);
     EXPECT_FALSE(second.png.engaged);
+    // With "ultra_hdr_enable" off or absent the gain map is not cropped; a four-number video
+    // rectangle is taken.
+    params().setValue("watermark_video_display_rect", "[1,2,3,4]");
+    for (const char* ultra : {"0", static_cast<const char*>(nullptr)}) {
+        if (ultra != nullptr)
+            params().setValue("ultra_hdr_enable", ultra);
+        else
+            params().removeValue("ultra_hdr_enable");
+        const size_t at = ai.elementList.size();
+        waterMarkAIMasterExtender(request.get(), photo->planes(), 0, 0);
+        ASSERT_EQ(at + 2, ai.elementList.size());
+        EXPECT_NE(nullptr, ai.elementList[at].overlapImage);
+        EXPECT_EQ(nullptr, ai.elementList[at].gainmapCrop) << (ultra != nullptr ? ultra : "absent");
+    }
+    EXPECT_EQ(std::vector<float>({1, 2, 3, 4}), std::vector<float>(ai.videoDisplayRect, ai.videoDisplayRect + 4));
+}
+
+// The composite text gives two numbers only when it holds exactly two; a rectangle needs four.
+TEST(WaterMarkEditTexts, CompositeAndRectangleTexts) {
+    struct Composite {
+        const char* text;
+        bool taken;
+        int16_t a, b;
+    } composites[] = {{"", false, -1, -1}, {"[3", false, -1, -1}, {"[3,7]", true, 3, 7}, {"[3,7,9]", false, -1, -1}};
+    for (const Composite& c : composites) {
+        int16_t a = -1, b = -1;
+        EXPECT_EQ(c.taken, wmParseComposite(c.text, &a, &b)) << c.text;
+        EXPECT_EQ(c.a, a) << c.text;
+        EXPECT_EQ(c.b, b) << c.text;
+    }
+    for (const char* text : {"", "[]", "[1,2,3]", "[1,2,3,4,5]"}) {
+        float r[4] = {9, 9, 9, 9};
+        EXPECT_FALSE(wmParseRect(text, r)) << text;
+        EXPECT_EQ(9.0f, r[0]) << text;
+    }
+    float r[4] = {};
+    EXPECT_TRUE(wmParseRect("[1,2.5,3,4]", r));
+    EXPECT_EQ(std::vector<float>({1, 2.5f, 3, 4}), std::vector<float>(r, r + 4));
+}
+
+// An image rectangle not of four numbers is the photo's place in the canvas.
+TEST_F(Edit, ImageRectFallsBackToThePhotosPlace) {
+    params().setValue("ai_master_watermark_enable", "1");
+    params().setValue("watermark_image_display_rect", "[1,2,3]");
+    request->sloganInfo.bgWidth = 440;
+    request->sloganInfo.bgHeight = 370;
+    request->sloganInfo.makeupX = 20;
+    request->sloganInfo.makeupY = 30;
+    waterMarkAIMasterExtender(request.get(), photo->planes(), 0, 0);
+    const AiMasterWatermarkInfo& ai = request->aiMasterWatermarkInfo;
+    EXPECT_EQ(std::vector<float>({20, 30, 420, 330}), std::vector<float>(ai.imageDisplayRect, ai.imageDisplayRect + 4));
 }
 
 TEST_F(Edit, GainMapCropStaysOnTheMap) {

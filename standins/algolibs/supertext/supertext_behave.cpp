@@ -12,6 +12,7 @@ namespace {
 
 struct StandinQuad : xsdk::Quadrilateral {
     ptsPoint pts[4] = {};
+    ~StandinQuad() override { standin_journal(standin_self(), "deleted quadrilateral"); }
 };
 
 int toPixel(float v, int size) {
@@ -61,7 +62,10 @@ int behave_SuperTextWrapperFind(SuperTextImage& image, xsdk::Quadrilateral* quad
     return 0;
 }
 
-xsdk::Quadrilateral* behave_SuperTextWrapperQuadrilateral(void) { return new StandinQuad(); }
+xsdk::Quadrilateral* behave_SuperTextWrapperQuadrilateral(void) {
+    standin_journal(standin_self(), "made quadrilateral");
+    return new StandinQuad();
+}
 
 ptsArr* behave_SuperTextWrapperVertices(xsdk::Quadrilateral* quad) {
     auto* q = dynamic_cast<StandinQuad*>(quad);
