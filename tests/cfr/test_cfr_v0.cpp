@@ -222,6 +222,18 @@ TEST_F(CfrTest, ProcessFailures) {
         android::doCfrUnregister(nullptr);
         request.reset();
     }
+    // A frame that does not lock: nothing runs, the step fails and still logs its end.
+    lines.clear();
+    burst({50}, 64, 48, "imx586");
+    attach();
+    ASSERT_EQ(android::doCfrRegister(request.get()), 0);
+    void* frame = request->dizInputBuff[0].imageBuffer;
+    request->dizInputBuff[0].imageBuffer = nullptr;
+    EXPECT_EQ(android::doCfrProcess(request.get()), -1);
+    request->dizInputBuff[0].imageBuffer = frame;
+    EXPECT_TRUE(logged(" err:-1"));
+    android::doCfrUnregister(nullptr);
+    request.reset();
     lines.clear();
     burst({50});
     attach();

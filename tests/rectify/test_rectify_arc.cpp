@@ -371,7 +371,8 @@ TEST_F(RectifyArc, MapDumpIsWrittenOnce) {
         req_.reset();
     }
     // Neither dump without bit 0 of the value, nor without the host's property switch.
-    for (const std::pair<const char*, bool>& off : {std::make_pair("2", true), std::make_pair("1", false)}) {
+    for (const std::pair<const char*, bool>& off :
+         {std::make_pair("2", true), std::make_pair("1", false), std::make_pair("", true)}) {
         SCOPED_TRACE(std::string(off.first) + (off.second ? "" : " switch off"));
         ::remove(path.c_str());
         g_PropEnableFlag = off.second;
@@ -669,6 +670,9 @@ TEST_F(RectifyArc, RefusalsOfTheCaptureCorrection) {
              pd.frameNum = 1;
              rawSlot(pd, 1);
          }, {0, 0, kWidth, kHeight}, 0, "[ARC_TCF]: format is not supported!", 2},
+        // The frame to correct does not lock: it passes unchanged.
+        {"frame that does not lock", [](AlgoProcessData&) { DizHostBuffers::failNthLock(1); }, {0, 0, kWidth, kHeight}, 0,
+         "lock of frame 0 failed, bypass"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -685,6 +689,7 @@ TEST_F(RectifyArc, RefusalsOfTheCaptureCorrection) {
         req_.reset();
         g_PropEnableFlag = false;
         dizandroid::setProperty("vendor.tavro.rectify.open", "");
+        DizHostBuffers::clearLockFaults();
     }
     // A P010 frame maps to the library's 16-bit 10-bit format.
     {
