@@ -40,6 +40,16 @@ void pullInBands(uint8_t* plane, int width, int height, int stride, int bytes) {
 
 }  // namespace
 
+// First-generation algorithm table: algoInitHandle(&h, &FDCInitParams) journals the record.
+int behave_fdcV2InitHandle(void** handle, void* param) {
+    if (handle == nullptr || param == nullptr) return STANDIN_ALGO_BAD_PARAM;
+    const auto* init = static_cast<const android::FDCInitParams*>(param);
+    standin_journal(standin_self(), "v2 init mode=%d format=%d settings=%s", init->nMode, init->imageformat,
+                    standin_str(init->settingsPath));
+    *handle = standin_handle_new(standin_self(), 16);
+    return *handle != nullptr ? 0 : -1;
+}
+
 // First-generation algorithm table: processImage(h, image, image, &FDCProcessParams, null).
 int behave_fdcV2ProcessImage(void* h, algov1::Image* in, algov1::Image* out, void* extra1, void* extra2) {
     (void)h;
@@ -53,11 +63,11 @@ int behave_fdcV2ProcessImage(void* h, algov1::Image* in, algov1::Image* out, voi
     standin_journal_image(standin_self(), "process", in);
     standin_journal(standin_self(),
                     "v2 mode=%d micro=%d faces=%d lux=%.1f zoomcrop=%u,%u,%u,%u microrect=%u,%u,%u,%u same=%d "
-                    "orientation=%d format=%d",
+                    "orientation=%d format=%d fd=%d",
                     p->nMode, p->isMicroMode, p->faceCnt, static_cast<double>(p->envLux), p->stZoomCropRegion.left,
                     p->stZoomCropRegion.top, p->stZoomCropRegion.right, p->stZoomCropRegion.bottom,
                     p->microModeRect.left, p->microModeRect.top, p->microModeRect.right, p->microModeRect.bottom,
-                    in == out ? 1 : 0, in->orientation, in->format);
+                    in == out ? 1 : 0, in->orientation, in->format, in->planes[0].fd);
     if (in != out) return STANDIN_ALGO_BAD_PARAM;
     pullInBands(in->planes[0].data, in->planes[0].width, in->planes[0].height, in->planes[0].stride,
                 in->format == 9 ? 2 : 1);
