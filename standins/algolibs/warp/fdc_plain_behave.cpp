@@ -104,12 +104,13 @@ int32_t behave_FDC_APIProcess(void* handle, android::fdcapi::FdcImage* in, andro
     journalFdcImage(in);
     standin_journal(standin_self(),
                     "process mode=%d micro=%d faces=%d crop=%d,%d,%d,%d sensor=%d,%d,%d,%d %s=%.2f faceinfo=%.0f "
-                    "format=%u orientation=%d same=%d",
+                    "format=%u orientation=%d same=%d zoomsize=%d",
                     meta->mode, meta->microMode, meta->faceCount, crop.x, crop.y, crop.width, crop.height,
                     meta->sensorCrop[0], meta->sensorCrop[1], meta->sensorCrop[2], meta->sensorCrop[3],
                     reserved != nullptr ? standin_str(reserved->reseverdDataTag[0]) : "null", static_cast<double>(zoom),
                     scene != nullptr && scene->faceInfo != nullptr ? static_cast<double>(scene->faceInfo->faceCount) : -1.0,
-                    in->format, in->orientation, in == out ? 1 : 0);
+                    in->format, in->orientation, in == out ? 1 : 0,
+                    reserved != nullptr ? static_cast<int>(reserved->reseverdDataSize[0]) : -1);
     pullInBands(in->planes[0], static_cast<int>(in->width), static_cast<int>(in->height),
                 static_cast<int>(in->strides[0]), in->format == android::fdcapi::kFormatP010 ? 2 : 1);
     return 0;
