@@ -145,10 +145,15 @@ int32_t behave_liteProcess(void* handle, android::fdcapi::FdcImage* in, android:
         for (uint32_t i = 0; text != nullptr && i < textBytes; ++i) hash = (hash ^ text[i]) * 1099511628211ull;
     }
     standin_journal(standin_self(), "lite mode=%d faces=%d block=%.0f orientation=%d format=%u image=%ux%u rot=%d "
-                    "zoom=%.2f mtk=%d lux=%.1f landmarks=%u:%016llx",
+                    "zoom=%.2f mtk=%d lux=%.1f landmarks=%u:%016llx tags=%s,%s,%s sizes=%u,%u",
                     meta->mode, meta->faceCount, static_cast<double>(info.faceCount), info.orientation, in->format,
                     in->width, in->height, in->orientation, static_cast<double>(zoom), mtk,
-                    static_cast<double>(meta->scene->lux), textBytes, hash);
+                    static_cast<double>(meta->scene->lux), textBytes, hash,
+                    reserved != nullptr ? standin_str(reserved->reseverdDataTag[0]) : "null",
+                    reserved != nullptr ? standin_str(reserved->reseverdDataTag[1]) : "null",
+                    reserved != nullptr ? standin_str(reserved->reseverdDataTag[2]) : "null",
+                    reserved != nullptr ? reserved->reseverdDataSize[0] : 0u,
+                    reserved != nullptr ? reserved->reseverdDataSize[1] : 0u);
     const int bytes = in->format == android::fdcapi::kFormatP010 ? 2 : 1;
     for (int f = 0; f < android::fdcapi::kMaxFaces && f < static_cast<int>(info.faceCount); ++f) {
         const uint32_t* r = info.rects[f];
