@@ -72,6 +72,14 @@ protected:
         request->logicMeta[0] = android::DIZMetadata::copyMetadata(plain);
         free_camera_metadata(plain);
     }
+    // Frame metadata holding only the platform face record of these faces.
+    static std::function<void(camera_metadata_t*)> platformFaces(const std::vector<fdctest::FaceBox>& boxes,
+                                                                 uint32_t frameW = 0, uint32_t frameH = 0) {
+        return [=](camera_metadata_t* m) {
+            const auto rec = fdctest::faceRecord(12072, static_cast<uint32_t>(boxes.size()), boxes, frameW, frameH);
+            android::DIZMetadata::setMetadata(m, tags(), "com.tavro.PlatformFaceROIInfoDIZ", rec.data(), 12072);
+        };
+    }
     static void statFaces(camera_metadata_t* m, const std::vector<int32_t>& values) {
         add_camera_metadata_entry(m, ANDROID_STATISTICS_FACE_RECTANGLES, values.data(), values.size());
     }
@@ -113,54 +121,35 @@ TEST_F(FaceRectifyLite, ReferenceFacesFromStatisticsOrThePlatformRecord) {
          },
          {}, 0, nullptr},
         {"platform record scaled and clamped",
-         [](camera_metadata_t* m) {
-             const auto rec = fdctest::faceRecord(12072, 1, {{700, 500, 100, 100}}, 720, 540);
-             android::DIZMetadata::setMetadata(m, tags(), "com.tavro.PlatformFaceROIInfoDIZ", rec.data(), 12072);
-         },
+         platformFaces({{700, 500, 100, 100}}, 720, 540),
          {"lite face 0 1400 1000 39 79"}, -1,
          "cnt: 0/1, srcPlanes: [1440, 1080], fdDimension: [720, 540], scale: [2.000000, 2.000000]inFaceRect: [700, "
          "500, 100, 100], faceRects(1400, 1000, 1439, 1079)\n"},
         {"platform record scaled apart on each axis",
-         [](camera_metadata_t* m) {
-             const auto rec = fdctest::faceRecord(12072, 1, {{100, 200, 50, 60}}, 480, 540);
-             android::DIZMetadata::setMetadata(m, tags(), "com.tavro.PlatformFaceROIInfoDIZ", rec.data(), 12072);
-         },
+         platformFaces({{100, 200, 50, 60}}, 480, 540),
          {"lite face 0 300 400 150 120"}, -1,
          "cnt: 0/1, srcPlanes: [1440, 1080], fdDimension: [480, 540], scale: [3.000000, 2.000000]inFaceRect: [100, "
          "200, 50, 60], faceRects(300, 400, 450, 520)\n"},
         {"platform record, seven faces: five used, frame size 0 scales by 1",
-         [](camera_metadata_t* m) {
-             std::vector<fdctest::FaceBox> boxes;
-             for (uint32_t i = 0; i < 7; ++i) boxes.push_back({10 * i + 10, 20, 5, 5});
-             const auto rec = fdctest::faceRecord(12072, 7, boxes);
-             android::DIZMetadata::setMetadata(m, tags(), "com.tavro.PlatformFaceROIInfoDIZ", rec.data(), 12072);
-         },
+         platformFaces({{10, 20, 5, 5}, {20, 20, 5, 5}, {30, 20, 5, 5}, {40, 20, 5, 5}, {50, 20, 5, 5}, {60, 20, 5, 5},
+                        {70, 20, 5, 5}}),
          {"lite face 0 10 20 5 5", "lite face 1 20 20 5 5", "lite face 2 30 20 5 5", "lite face 3 40 20 5 5",
           "lite face 4 50 20 5 5"},
          -1,
          "cnt: 0/5, srcPlanes: [1440, 1080], fdDimension: [0, 0], scale: [1.000000, 1.000000]inFaceRect: [10, 20, 5, "
          "5], faceRects(10, 20, 15, 25)\n"},
         {"platform record with only the frame width 0",
-         [](camera_metadata_t* m) {
-             const auto rec = fdctest::faceRecord(12072, 1, {{100, 200, 50, 60}}, 0, 540);
-             android::DIZMetadata::setMetadata(m, tags(), "com.tavro.PlatformFaceROIInfoDIZ", rec.data(), 12072);
-         },
+         platformFaces({{100, 200, 50, 60}}, 0, 540),
          {"lite face 0 100 400 50 120"}, -1,
          "cnt: 0/1, srcPlanes: [1440, 1080], fdDimension: [0, 540], scale: [1.000000, 2.000000]inFaceRect: [100, "
          "200, 50, 60], faceRects(100, 400, 150, 520)\n"},
         {"platform face ending on the frame's edges keeps them",
-         [](camera_metadata_t* m) {
-             const auto rec = fdctest::faceRecord(12072, 1, {{620, 440, 100, 100}}, 720, 540);
-             android::DIZMetadata::setMetadata(m, tags(), "com.tavro.PlatformFaceROIInfoDIZ", rec.data(), 12072);
-         },
+         platformFaces({{620, 440, 100, 100}}, 720, 540),
          {"lite face 0 1240 880 200 200"}, -1,
          "cnt: 0/1, srcPlanes: [1440, 1080], fdDimension: [720, 540], scale: [2.000000, 2.000000]inFaceRect: [620, "
          "440, 100, 100], faceRects(1240, 880, 1440, 1080)\n"},
         {"platform face starting on the frame's far edges keeps them",
-         [](camera_metadata_t* m) {
-             const auto rec = fdctest::faceRecord(12072, 1, {{720, 540, 10, 10}}, 720, 540);
-             android::DIZMetadata::setMetadata(m, tags(), "com.tavro.PlatformFaceROIInfoDIZ", rec.data(), 12072);
-         },
+         platformFaces({{720, 540, 10, 10}}, 720, 540),
          {"lite face 0 1440 1080 0 0"}, -1,
          "cnt: 0/1, srcPlanes: [1440, 1080], fdDimension: [720, 540], scale: [2.000000, 2.000000]inFaceRect: [720, "
          "540, 10, 10], faceRects(1440, 1080, 1439, 1079)\n"},
