@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <array>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -70,6 +72,14 @@ protected:
         request->logicMeta[0] = android::DIZMetadata::copyMetadata(plain);
         free_camera_metadata(plain);
     }
+    // Frame metadata holding only the platform face record of these faces.
+    static std::function<void(camera_metadata_t*)> platformFaces(const std::vector<fdctest::FaceBox>& boxes,
+                                                                 uint32_t frameW = 0, uint32_t frameH = 0) {
+        return [=](camera_metadata_t* m) {
+            const auto rec = fdctest::faceRecord(12072, static_cast<uint32_t>(boxes.size()), boxes, frameW, frameH);
+            android::DIZMetadata::setMetadata(m, tags(), "com.tavro.PlatformFaceROIInfoDIZ", rec.data(), 12072);
+        };
+    }
     static void statFaces(camera_metadata_t* m, const std::vector<int32_t>& values) {
         add_camera_metadata_entry(m, ANDROID_STATISTICS_FACE_RECTANGLES, values.data(), values.size());
     }
@@ -101,6 +111,8 @@ TEST_F(FaceRectifyLite, ReferenceFacesFromStatisticsOrThePlatformRecord) {
          {"lite face 0 0 5 8 15", "lite face 1 10 5 8 15", "lite face 2 20 5 8 15", "lite face 3 30 5 8 15",
           "lite face 4 40 5 8 15"},
          5, nullptr},
+        {"statistics, two faces", [](camera_metadata_t* m) { statFaces(m, {10, 5, 18, 20, 30, 5, 38, 20}); },
+         {"lite face 0 10 5 8 15", "lite face 1 30 5 8 15"}, 2, nullptr},
         {"statistics present but empty: the record is not consulted",
          [](camera_metadata_t* m) {
              statFaces(m, {});
@@ -109,21 +121,38 @@ TEST_F(FaceRectifyLite, ReferenceFacesFromStatisticsOrThePlatformRecord) {
          },
          {}, 0, nullptr},
         {"platform record scaled and clamped",
-         [](camera_metadata_t* m) {
-             const auto rec = fdctest::faceRecord(12072, 1, {{700, 500, 100, 100}}, 720, 540);
-             android::DIZMetadata::setMetadata(m, tags(), "com.tavro.PlatformFaceROIInfoDIZ", rec.data(), 12072);
-         },
+         platformFaces({{700, 500, 100, 100}}, 720, 540),
          {"lite face 0 1400 1000 39 79"}, -1,
          "cnt: 0/1, srcPlanes: [1440, 1080], fdDimension: [720, 540], scale: [2.000000, 2.000000]inFaceRect: [700, "
          "500, 100, 100], faceRects(1400, 1000, 1439, 1079)\n"},
         {"platform record scaled apart on each axis",
-         [](camera_metadata_t* m) {
-             const auto rec = fdctest::faceRecord(12072, 1, {{100, 200, 50, 60}}, 480, 540);
-             android::DIZMetadata::setMetadata(m, tags(), "com.tavro.PlatformFaceROIInfoDIZ", rec.data(), 12072);
-         },
+         platformFaces({{100, 200, 50, 60}}, 480, 540),
          {"lite face 0 300 400 150 120"}, -1,
          "cnt: 0/1, srcPlanes: [1440, 1080], fdDimension: [480, 540], scale: [3.000000, 2.000000]inFaceRect: [100, "
          "200, 50, 60], faceRects(300, 400, 450, 520)\n"},
+        {"platform record, seven faces: five used, frame size 0 scales by 1",
+         platformFaces({{10, 20, 5, 5}, {20, 20, 5, 5}, {30, 20, 5, 5}, {40, 20, 5, 5}, {50, 20, 5, 5}, {60, 20, 5, 5},
+                        {70, 20, 5, 5}}),
+         {"lite face 0 10 20 5 5", "lite face 1 20 20 5 5", "lite face 2 30 20 5 5", "lite face 3 40 20 5 5",
+          "lite face 4 50 20 5 5"},
+         -1,
+         "cnt: 0/5, srcPlanes: [1440, 1080], fdDimension: [0, 0], scale: [1.000000, 1.000000]inFaceRect: [10, 20, 5, "
+         "5], faceRects(10, 20, 15, 25)\n"},
+        {"platform record with only the frame width 0",
+         platformFaces({{100, 200, 50, 60}}, 0, 540),
+         {"lite face 0 100 400 50 120"}, -1,
+         "cnt: 0/1, srcPlanes: [1440, 1080], fdDimension: [0, 540], scale: [1.000000, 2.000000]inFaceRect: [100, "
+         "200, 50, 60], faceRects(100, 400, 150, 520)\n"},
+        {"platform face ending on the frame's edges keeps them",
+         platformFaces({{620, 440, 100, 100}}, 720, 540),
+         {"lite face 0 1240 880 200 200"}, -1,
+         "cnt: 0/1, srcPlanes: [1440, 1080], fdDimension: [720, 540], scale: [2.000000, 2.000000]inFaceRect: [620, "
+         "440, 100, 100], faceRects(1240, 880, 1440, 1080)\n"},
+        {"platform face starting on the frame's far edges keeps them",
+         platformFaces({{720, 540, 10, 10}}, 720, 540),
+         {"lite face 0 1440 1080 0 0"}, -1,
+         "cnt: 0/1, srcPlanes: [1440, 1080], fdDimension: [720, 540], scale: [2.000000, 2.000000]inFaceRect: [720, "
+         "540, 10, 10], faceRects(1440, 1080, 1439, 1079)\n"},
         {"no faces anywhere", {}, {}, -1, nullptr},
     };
     for (const Row& row : rows) {
@@ -147,8 +176,16 @@ TEST_F(FaceRectifyLite, ReferenceFacesFromStatisticsOrThePlatformRecord) {
             EXPECT_EQ(log.at("INFO", "ANDROID_STATISTICS_FACE_RECTANGLES faceCount: " +
                                          std::to_string(row.statisticsCount) + "\n"),
                       1u);
-        EXPECT_EQ(log.at("INFO", "cnt: ", false), row.platformLine != nullptr ? 1u : 0u);
+        EXPECT_EQ(log.at("INFO", "cnt: ", false), row.platformLine != nullptr ? row.faces.size() : 0u);
         if (row.platformLine != nullptr) EXPECT_EQ(log.at("INFO", row.platformLine), 1u);
+        if (!row.faces.empty()) {
+            const std::string mode = lines("lite mode=")[0];
+            EXPECT_NE(mode.find(" zoom=1.00 "), std::string::npos) << "no zoom ratio: 1.0; " << mode;
+            EXPECT_NE(mode.find(" tags=zoomratio,ismtkplatform,FDCLiteGetLandmark sizes=1,1"), std::string::npos)
+                << mode;
+        }
+        EXPECT_EQ(DizHostBuffers::lockCount(slot0()), 0);
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(slot0()), 0x33u);
     }
     EXPECT_NE(lines("init ").size() + standin_handle_count(kLiteLib), 0u) << "the path registered the library";
 }
@@ -166,10 +203,17 @@ TEST_F(FaceRectifyLite, CaptureIsTurnedCorrectedAndTurnedBack) {
         request->pParamsHolder->set<int>("quick_jpeg_version", cameraId == 0 ? 1 : 2);
         request->pParamsHolder->set<int>("orientation", 90);
         // One face in the turned (48 x 64) image's coordinates.
-        setMeta([](camera_metadata_t* m) { statFaces(m, {8, 8, 40, 24}); });
+        setMeta([](camera_metadata_t* m) {
+            statFaces(m, {8, 8, 40, 24});
+            const float lux = 250.5f;
+            android::DIZMetadata::setMetadata(m, tags(), "com.qti.chi.statsaec.AecLux", &lux, 1);
+        });
         standin_journal_clear(kLiteLib);
         standintest::KeptLog log;
         ASSERT_EQ(android::faceRectifyProcessLite(request.get()), 0);
+        EXPECT_EQ(DizHostBuffers::lockCount(slot0()), 0);
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(slot0()), 0x33u);
+        EXPECT_EQ(log.at("INFO", "get fLuxIndex: 250.500000"), 1u);
         EXPECT_EQ(log.at("INFO", "cameraId: " + std::to_string(cameraId) + ", cropRect: [0 0 48 64]"), 1u);
         EXPECT_EQ(log.at("INFO", cameraId == 0 ? "facerectify zoom ration: 1.500000" : "facerectify zoom ration: 2.250000"),
                   1u);
@@ -190,7 +234,8 @@ TEST_F(FaceRectifyLite, CaptureIsTurnedCorrectedAndTurnedBack) {
         EXPECT_NE(modeLine[0].find(cameraId == 0 ? "image=48x64 rot=270 " : "image=48x64 rot=90 "), std::string::npos)
             << modeLine[0];
         EXPECT_NE(modeLine[0].find(cameraId == 0 ? "mode=1 " : "mode=0 "), std::string::npos) << modeLine[0];
-        EXPECT_NE(modeLine[0].find(cameraId == 0 ? " zoom=1.50 mtk=1 " : " zoom=2.25 mtk=0 "), std::string::npos)
+        EXPECT_NE(modeLine[0].find(cameraId == 0 ? " zoom=1.50 mtk=1 lux=250.5 " : " zoom=2.25 mtk=0 lux=250.5 "),
+                  std::string::npos)
             << modeLine[0];
         android::setPlatform(platform);
         // Far from the face the turn and the turn back leave every byte.
@@ -229,11 +274,50 @@ TEST_F(FaceRectifyLite, EntriesAreTimedUnderTheirNames) {
     for (const char* line : {"time: faceRectifyRegisterLite ", "mem: faceRectifyLite ", "time: faceRectifyProcessLite ",
                              "time: faceRectifyRefProcessLite ", "time: faceRectifyUnregisterLite "})
         EXPECT_TRUE(log.has(line)) << line;
+    for (const char* line : {"time: faceRectifyRegisterLite ", "time: faceRectifyProcessLite ",
+                             "time: faceRectifyRefProcessLite "})
+        EXPECT_TRUE(log.has(line, " ms (20, 0)")) << line;
+    EXPECT_EQ(log.at("INFO", "version: FDClite stand-in 1.0.0"), 2u) << "both paths";
+}
+
+// The mode: camera 0 gives 1; camera 1 gives 3 with the front-zoom value or with the multi-angle
+// switch at zoom 1 (within 0.0001); otherwise 0.
+TEST_F(FaceRectifyLite, ModeFollowsTheCameraTheFrontZoomAndTheMultiAngleSwitch) {
+    struct Row {
+        int cameraId, frontZoom, multiAngle;
+        const char* zoom;
+        int mode;
+    };
+    const Row rows[] = {
+        {0, 1, 1, "1.0", 1},     {1, 1, 0, "2.0", 3}, {1, 0, 1, "1.00005", 3}, {1, 0, 1, "1.0002", 0},
+        {1, 0, 0, "1.0", 0},     {2, 1, 1, "1.0", 0},
+    };
+    useFrame(64, 48);
+    setMeta([](camera_metadata_t* m) { statFaces(m, {8, 8, 40, 24}); });
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.cameraId) + " " + std::to_string(row.frontZoom) + " " +
+                     std::to_string(row.multiAngle) + " " + row.zoom);
+        DIZJsonParser::clearJsonValues();
+        if (row.frontZoom != 0) DIZJsonParser::setJsonInts("com.tavro.diz.upscale.frontzoomsupport", {row.frontZoom});
+        android::gMultiAngleParam = row.multiAngle;
+        request->pParamsHolder->set<int>("camera_id", row.cameraId);
+        request->pParamsHolder->setValue("zoom_ratio", row.zoom);
+        standin_journal_clear(kLiteLib);
+        standintest::KeptLog log;
+        ASSERT_EQ(android::faceRectifyRefProcessLite(request.get()), 0);
+        const auto modeLine = lines("lite mode=");
+        ASSERT_EQ(modeLine.size(), 1u);
+        EXPECT_EQ(modeLine[0].rfind("lite mode=" + std::to_string(row.mode) + " ", 0), 0u) << modeLine[0];
+        EXPECT_EQ(log.at("INFO", "stMetaData.mode: " + std::to_string(row.mode)), 1u);
+        EXPECT_EQ(log.at("INFO", "frontzoomsupport " + std::to_string(row.frontZoom)), 1u);
+    }
+    android::gMultiAngleParam = 0;
 }
 
 // The library's format code: 257 for host format 35, 256 for NV21.
 TEST_F(FaceRectifyLite, ImageFormatCodeOfTheInput) {
-    for (const auto& [format, code] : {std::pair<uint32_t, int>{DIZ_FMT_NV21, 256}, {35u, 257}}) {
+    for (const auto& [format, code] : {std::pair<uint32_t, int>{DIZ_FMT_NV21, 256}, {35u, 257}, {DIZ_FMT_P010, 9},
+                                       {DIZ_FMT_P010_QC, 9}}) {
         SCOPED_TRACE(format);
         useFrame(64, 48);
         if (format != DIZ_FMT_NV21) {
@@ -249,6 +333,7 @@ TEST_F(FaceRectifyLite, ImageFormatCodeOfTheInput) {
         const auto modeLine = lines("lite mode=");
         ASSERT_EQ(modeLine.size(), 1u);
         EXPECT_NE(modeLine[0].find(" format=" + std::to_string(code) + " "), std::string::npos) << modeLine[0];
+        EXPECT_TRUE(standintest::journalHas(kLiteLib, "planes 2, format " + std::to_string(code) + ";")) << "both planes";
     }
 }
 
@@ -311,6 +396,16 @@ TEST_F(FaceRectifyLite, FaceMappingMirrorsFrontFacesAndKeepsPlatformFacesOfVersi
     LogCapture log;
     EXPECT_FALSE(android::fdclite::fillFaceInfo(request.get(), planes, 1, &rows[0].rect, false, info, crop));
     EXPECT_TRUE(standintest::logged(log, "empty planes or crop"));
+    planes.width = 400;
+    planes.height = 0;
+    EXPECT_FALSE(android::fdclite::fillFaceInfo(request.get(), planes, 1, &rows[0].rect, false, info, crop));
+    planes.height = 300;
+    for (const std::array<int32_t, 4>& empty : {std::array<int32_t, 4>{0, 0, 0, 300}, std::array<int32_t, 4>{0, 0, 400, 0}}) {
+        setMeta([&](camera_metadata_t* m) { add_camera_metadata_entry(m, ANDROID_SCALER_CROP_REGION, empty.data(), 4); });
+        EXPECT_FALSE(android::fdclite::fillFaceInfo(request.get(), planes, 1, &rows[0].rect, false, info, crop))
+            << empty[2] << " x " << empty[3];
+        EXPECT_TRUE(standintest::logged(log, "empty planes or crop"));
+    }
     // A crop twice as wide as the planes: scale min(2, 1) = 1, offset x (800 / 1 - 400) / 2 = 200.
     planes.width = 400;
     setMeta([](camera_metadata_t* m) {
@@ -329,6 +424,28 @@ TEST_F(FaceRectifyLite, FaceMappingMirrorsFrontFacesAndKeepsPlatformFacesOfVersi
               1u);
     EXPECT_EQ((std::array<uint32_t, 4>{shifted.rects[0][0], shifted.rects[0][1], shifted.rects[0][2], shifted.rects[0][3]}),
               (std::array<uint32_t, 4>{100, 10, 200, 40}));
+    // Platform faces are mapped as well under version 1, and kept as they are under version 2.
+    const auto rectOf = [](const android::fdcapi::FdcFaceInfo& i) {
+        return std::array<uint32_t, 4>{i.rects[0][0], i.rects[0][1], i.rects[0][2], i.rects[0][3]};
+    };
+    for (int version : {1, 2}) {
+        request->pParamsHolder->set<int>("quick_jpeg_version", version);
+        android::fdcapi::FdcFaceInfo platformInfo{};
+        ASSERT_TRUE(android::fdclite::fillFaceInfo(request.get(), planes, 1, &face, true, platformInfo, crop));
+        EXPECT_EQ(rectOf(platformInfo), (version == 1 ? std::array<uint32_t, 4>{100, 10, 200, 40}
+                                                       : std::array<uint32_t, 4>{300, 10, 200, 40}))
+            << version;
+    }
+    request->pParamsHolder->set<int>("quick_jpeg_version", 1);
+    // A crop twice as tall: offset y (600 - 300) / 2 = 150.
+    setMeta([](camera_metadata_t* m) {
+        const int32_t tall[4] = {0, 0, 400, 600};
+        add_camera_metadata_entry(m, ANDROID_SCALER_CROP_REGION, tall, 4);
+    });
+    const android::DIZRectEXT low{100, 200, 300, 250};
+    android::fdcapi::FdcFaceInfo lowered{};
+    ASSERT_TRUE(android::fdclite::fillFaceInfo(request.get(), planes, 1, &low, false, lowered, crop));
+    EXPECT_EQ(rectOf(lowered), (std::array<uint32_t, 4>{100, 50, 200, 50}));
     // Version 2: the active array replaces the crop only when both its width and height differ.
     setMeta([](camera_metadata_t* m) {
         const int32_t whole[4] = {0, 0, 400, 300};
@@ -388,6 +505,51 @@ TEST_F(FaceRectifyLite, LandmarkTextTakesAtMost137PointsAndNeedsTheWholeTag) {
     }
 }
 
+// Four faces at most; each face's own arrays; the preview size scales, 1.0 below 1, 1440 x 1080
+// when not given.
+TEST_F(FaceRectifyLite, LandmarkTextFacesPointsAndPreviewScale) {
+    std::vector<uint8_t> tag(6868, 0);
+    auto put = [&tag](size_t at, int32_t v) { std::memcpy(&tag[at], &v, 4); };
+    put(4, 6);
+    put(12, 2);
+    put(48 + 1644 + 4, 100);        // face 1, x of point 1
+    put(48 + 1644 + 548 + 4, 200);  // face 1, y of point 1
+    put(48 + 3 * 1644, 7);          // face 3, x of point 0
+    setMeta([&](camera_metadata_t* m) {
+        android::DIZMetadata::setMetadata(m, tags(), "com.tavro.fb.face.info", tag.data(), static_cast<int>(tag.size()));
+    });
+    DizBufferPlanes planes;
+    planes.width = 1440;
+    planes.height = 1080;
+    struct Row {
+        int previewW, previewH;  // -1: not given
+        const char* face1point1;
+        const char* face3point0;
+    };
+    const Row rows[] = {
+        {-1, -1, "100.000000 200.000000", "7.000000 0.000000"},
+        {720, 540, "200.000000 400.000000", "14.000000 0.000000"},
+        {0, 0, "100.000000 200.000000", "7.000000 0.000000"},
+        {1, 1, "144000.000000 216000.000000", "10080.000000 0.000000"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.previewW) + " x " + std::to_string(row.previewH));
+        if (row.previewW < 0) {
+            request->pParamsHolder->removeValue("preview_width");
+            request->pParamsHolder->removeValue("preview_height");
+        } else {
+            request->pParamsHolder->set<int>("preview_width", row.previewW);
+            request->pParamsHolder->set<int>("preview_height", row.previewH);
+        }
+        std::istringstream in(android::fdclite::landmarkText(request.get(), planes));
+        std::vector<std::string> numbers;
+        for (std::string n; in >> n;) numbers.push_back(n);
+        ASSERT_EQ(numbers.size(), 4u * 2u * 2u) << "faces 0 to 3, two points each";
+        EXPECT_EQ(numbers[6] + " " + numbers[7], row.face1point1);
+        EXPECT_EQ(numbers[12] + " " + numbers[13], row.face3point0);
+    }
+}
+
 TEST_F(FaceRectifyLite, LandmarkTextIsDumpedUnderItsSwitchWhereTheFolderExists) {
     std::vector<uint8_t> tag(6868, 0);
     const int32_t one = 1;
@@ -435,6 +597,26 @@ TEST_F(FaceRectifyLite, RegisterRulesBypassAndMissingLibrary) {
     EXPECT_TRUE(standintest::logged(log, "fdclite is already init, so return"));
     EXPECT_EQ(android::faceRectifyUnregisterLite(request.get()), 0);
     EXPECT_EQ(standin_handle_count(kLiteLib), 0);
+    request->pParamsHolder->set<bool>("ultra_hdr_enable", true);
+    ASSERT_EQ(android::faceRectifyRegisterLite(request.get()), 0);
+    EXPECT_TRUE(standintest::journalHas(kLiteLib, "init settings=/odm/etc/camera/ extra=16 format=9 flag=1"));
+    EXPECT_EQ(android::faceRectifyUnregisterLite(request.get()), 0);
+    request->pParamsHolder->set<bool>("ultra_hdr_enable", false);
+
+    // An init that fails with -1 stops the path that registered; the next one goes on without an engine.
+    setMeta([](camera_metadata_t* m) { statFaces(m, {8, 8, 40, 24}); });
+    for (auto path : {android::faceRectifyProcessLite, android::faceRectifyRefProcessLite}) {
+        root->writeControl(kLiteLib, "{\"init_status\": -1}");
+        log.take();
+        EXPECT_EQ(path(request.get()), path == android::faceRectifyProcessLite ? -1 : 0);
+        const std::vector<LogLine> stopped = log.take();
+        EXPECT_EQ(linesAt(stopped, "ERROR", "gFDCOpsPtr is null"), 1u);
+        EXPECT_EQ(linesAt(stopped, "INFO", "version: FDClite stand-in 1.0.0"), 0u) << "stopped before the work";
+        root->writeControl(kLiteLib, "{}");
+        EXPECT_EQ(path(request.get()), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "no need to register again"), 1u);
+        EXPECT_EQ(android::faceRectifyUnregisterLite(request.get()), 0);
+    }
 
     // A failed init keeps the record without an engine, never initialised again.
     root->writeControl(kLiteLib, "{\"init_status\": 5}");

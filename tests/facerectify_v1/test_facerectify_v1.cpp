@@ -5,6 +5,8 @@
 
 #include <cutils/properties.h>
 
+#include <unistd.h>
+
 #include <string>
 
 #include "FdcRequestFixture.h"
@@ -143,6 +145,12 @@ TEST_F(FaceRectifyV1, EachStepLogsItsLines) {
         {"INFO", "facerectify zoom ration: 1.250000", 2},
         {"", "FaceRectify get meta data com.tavro.PlatformFaceROIInfoDIZ entryCount:12080 fail", 1},
         {"INFO", "facerectify microMode = 1", 2},
+        {"INFO", "frontzoomsupport 0", 2},
+        {"INFO", "frame number 0, crop region(10, 20, 300, 200)", 2},
+        {"WARN", "GetMetaData 'InputMetadataOpticalZoom' failed", 2},
+        {"INFO", "FaceRectify previewFaceNum: 1", 1},
+        {"INFO", "FaceRectify previewFaceNum: 1.000000, scale_x: 1.000000, scale_y: 1.000000", 1},
+        {"INFO", "FaceRectify faceRect:[5, 30, 25, 50], needToBypass is 0", 1},
         {"INFO", "[faceRectifyPrepareImage]: format is FDC_IMAGE_FORMAT_YUV_NV21", 1},
         {"INFO", "[faceRectifyPrepareImage]: format is FDC_IMAGE_FORMAT_YUV_NV12", 1},
         {"INFO", "stMetaData.mode is 2, size id  48", 2},
@@ -155,6 +163,14 @@ TEST_F(FaceRectifyV1, EachStepLogsItsLines) {
         {"INFO", "faceRectifyUnregister X", 1},
     };
     for (const Line& l : lines) EXPECT_EQ(log.at(l.level, l.text), l.times) << l.level << " " << l.text;
+    // Lines that carry an address or a time: their beginnings.
+    const Line heads[] = {
+        {"INFO", "hRectifySDK 0x", 1},
+        {"INFO", "param: 0x", 1},
+        {"INFO", "process_time:", 2},
+        {"DEBUG", "[faceRectifyPrepareImage] faceRectifyPrepareImage:", 4},
+    };
+    for (const Line& l : heads) EXPECT_EQ(log.at(l.level, l.text, false), l.times) << l.level << " " << l.text;
 }
 
 TEST_F(FaceRectifyV1, RegisterGivesUpWhenAnAllocationFails) {
@@ -173,23 +189,56 @@ TEST_F(FaceRectifyV1, RegisterGivesUpWhenAnAllocationFails) {
 }
 
 // The central region is open: a face edge on one of its bounds (a fifth of the 200 x 120 frame
-// in, or a fifth from the far side) makes the request need the correction.
+// in, or a fifth from the far side) makes the request need the correction; faces of a smaller
+// detection frame are scaled to the image first. A request that needs none is not joined.
 TEST_F(FaceRectifyV1, AFaceEdgeOnTheCentralBoundNeedsTheCorrection) {
-    const std::vector<fdctest::FaceBox> rows[] = {{{40, 30, 40, 30}}, {{50, 24, 40, 30}}, {{50, 30, 110, 30}},
-                                                  {{50, 30, 40, 66}}};
-    for (const auto& boxes : rows) {
-        SCOPED_TRACE(std::to_string(boxes[0].left) + " " + std::to_string(boxes[0].top) + " " +
-                     std::to_string(boxes[0].width) + " " + std::to_string(boxes[0].height));
+    struct Row {
+        fdctest::FaceBox box;
+        uint32_t frameW, frameH;
+        bool corrected;
+    };
+    // W / 5 = 40, 4W / 5 = 160, H / 5 = 24, 4H / 5 = 96.
+    const Row rows[] = {
+        {{40, 30, 40, 30}, 0, 0, true},
+        {{50, 24, 40, 30}, 0, 0, true},
+        {{50, 30, 110, 30}, 0, 0, true},
+        {{50, 30, 40, 66}, 0, 0, true},
+        {{140, 82, 15, 10}, 0, 0, false},   // near the lower right, inside
+        {{50, 30, 40, 30}, 100, 50, true},  // scales 2 and 2.4: out to the right
+        {{25, 15, 30, 20}, 100, 60, false}, // scales 2: 50..110 x 30..70
+        {{25, 15, 30, 40}, 100, 60, true},  // scales 2: down to 110
+        {{50, 30, 40, 30}, 0, 50, false},   // frame width 0: both scales 1
+    };
+    for (const Row& row : rows) {
+        const fdctest::FaceBox& b = row.box;
+        SCOPED_TRACE(std::to_string(b.left) + " " + std::to_string(b.top) + " " + std::to_string(b.width) + " " +
+                     std::to_string(b.height) + " of " + std::to_string(row.frameW) + " x " + std::to_string(row.frameH));
         closeGate();
         freshFrame();
         ASSERT_EQ(android::faceRectifyRegisterV1(request.get()), 0);
-        faces(boxes);
+        faces({b}, row.frameW, row.frameH);
         releaseGate();
         EXPECT_EQ(android::faceRectifyProcessV1(request.get()), 0);
-        EXPECT_FALSE(android::faceRectifyInitPending()) << "joined";
-        EXPECT_TRUE(corrected());
+        EXPECT_EQ(android::faceRectifyInitPending(), !row.corrected) << "joined only to correct";
+        EXPECT_EQ(corrected(), row.corrected);
+        EXPECT_EQ(DizHostBuffers::lockCount(slot0()), 0);
         EXPECT_EQ(android::faceRectifyUnregisterV1(request.get()), 0);
     }
+}
+
+// A register while the init thread is still pending (finished but not joined) starts nothing and
+// keeps its engine.
+TEST_F(FaceRectifyV1, RegisterWhileTheInitIsPendingStartsNothing) {
+    ASSERT_EQ(android::faceRectifyRegisterV1(request.get()), 0);
+    for (int waited = 0; waited < 5000 && standin_handle_count(kFdcLib) == 0; ++waited) usleep(1000);
+    ASSERT_EQ(standin_handle_count(kFdcLib), 1) << "the init ran";
+    EXPECT_TRUE(android::faceRectifyInitPending());
+    EXPECT_EQ(android::faceRectifyRegisterV1(request.get()), 0);
+    faces(border());
+    EXPECT_EQ(android::faceRectifyProcessV1(request.get()), 0);
+    EXPECT_TRUE(corrected());
+    EXPECT_EQ(count("init "), 1u);
+    EXPECT_EQ(standin_handle_count(kFdcLib), 1);
 }
 
 TEST_F(FaceRectifyV1, ANegativeFaceCountNamesNoFace) {
@@ -219,14 +268,17 @@ TEST_F(FaceRectifyV1, MetadataRecordCarriesModeCropsZoomAndOrientation) {
         const char* name;
         int facing;  // -1: no lens facing
         bool wide;   // the sensor has physical id 2 (the logical camera maps elsewhere)
-        const char* zoom;
+        const char* zoom;  // null: not given
         int frontZoom, multiAngle;
         int32_t orientation;
         bool zoomTag;
         const char* expect;
+        bool sameSensor = false;  // the logical camera maps to physical id 2
     };
     const Row rows[] = {
         {"wide at 1.5", 1, true, "1.5", 0, 0, 0, false, "mode=2 micro=1 faces=1 crop=10,20,300,200 "},
+        {"wide at 1.5 on the logical camera's own sensor", 1, true, "1.5", 0, 0, 0, false, "mode=2 micro=0 ", true},
+        {"wide without a zoom ratio (1.0)", 1, true, nullptr, 0, 0, 0, false, "mode=2 micro=1 "},
         {"wide at 2.0", 1, true, "2.0", 0, 0, 0, false, "mode=2 micro=0 "},
         {"back", 1, false, "1.0", 0, 0, 0, false, "mode=1 micro=0 faces=1 crop=0,0,0,0 sensor=0,0,1,1 zoomratio=1.00 "},
         {"no lens facing counts as back", -1, false, "1.0", 0, 0, 0, false, "mode=1 "},
@@ -236,6 +288,8 @@ TEST_F(FaceRectifyV1, MetadataRecordCarriesModeCropsZoomAndOrientation) {
         {"front multi-angle at 1.00005", 0, false, "1.00005", 0, 1, 0, false, "mode=3 "},
         {"front multi-angle at 1.0002", 0, false, "1.0002", 0, 1, 0, false, "mode=0 "},
         {"orientation 90 kept", 1, false, "1.0", 0, 0, 90, false, "orientation=90 "},
+        {"orientation 180 kept", 1, false, "1.0", 0, 0, 180, false, "orientation=180 "},
+        {"orientation 270 kept", 1, false, "1.0", 0, 0, 270, false, "orientation=270 "},
         {"orientation 45 taken as 0", 1, false, "1.0", 0, 0, 45, false, "orientation=0 "},
         {"centred sensor crop", 1, false, "1.0", 0, 0, 0, true, "sensor=1000,750,2000,1500 "},
     };
@@ -252,7 +306,11 @@ TEST_F(FaceRectifyV1, MetadataRecordCarriesModeCropsZoomAndOrientation) {
             const uint8_t facing = static_cast<uint8_t>(row.facing);
             add_camera_metadata_entry(request->staticMetadata, ANDROID_LENS_FACING, &facing, 1);
         }
-        request->pParamsHolder->setValue("zoom_ratio", row.zoom);
+        if (row.zoom != nullptr)
+            request->pParamsHolder->setValue("zoom_ratio", row.zoom);
+        else
+            request->pParamsHolder->removeValue("zoom_ratio");
+        android::setLogic2Physic(request->logicCameraId, row.sameSensor ? 2 : -1);
         setMeta([&](camera_metadata_t* m) {
             putTag(m, "com.tavro.PlatformFaceROIInfoDIZ", fdctest::faceRecord(12072, 1, border()));
             const int32_t crop[4] = {10, 20, 300, 200};
@@ -267,7 +325,12 @@ TEST_F(FaceRectifyV1, MetadataRecordCarriesModeCropsZoomAndOrientation) {
         if (row.orientation != 0) EXPECT_EQ(log.at("INFO", "get angle is" + std::to_string(row.orientation)), 1u);
         EXPECT_EQ(log.at("ERROR", "get angle is null!"), row.orientation == 0 ? 1u : 0u);
         EXPECT_NE(lastLine("process ").find("same=1"), std::string::npos);
+        EXPECT_NE(lastLine("process ").find("zoomsize=1"), std::string::npos) << lastLine("process ");
+        EXPECT_EQ(log.at("WARN", "sensor wide : physical id not config !!!"), row.wide ? 0u : 1u);
+        EXPECT_EQ(DizHostBuffers::lockCount(slot0()), 0);
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(slot0()), 0x33u);
     }
+    android::setLogic2Physic(request->logicCameraId, -1);
 }
 
 TEST_F(FaceRectifyV1, InitFollowsTheCaptureModeAndAnEngineIsNeededToCorrect) {
@@ -301,6 +364,7 @@ TEST_F(FaceRectifyV1, InitFollowsTheCaptureModeAndAnEngineIsNeededToCorrect) {
         else EXPECT_EQ(count("init "), 0u);
         if (row.status != 0) EXPECT_EQ(count("process "), 0u) << "never called without an engine";
         EXPECT_EQ(android::faceRectifyUnregisterV1(request.get()), 0);
+        EXPECT_EQ(count("FDC_APIUninit("), row.status == 0 ? 1u : 0u) << "only an engine is given back";
         const bool failing = row.control[1] != '}';
         if (failing) EXPECT_TRUE(log.has("ARC_DC_Init failed, ret 5"));
         EXPECT_EQ(log.at("ERROR", "faceRectifyInitArc return Err No: 5"), failing ? 1u : 0u);
@@ -358,6 +422,8 @@ TEST_F(FaceRectifyV1, RequestsTheProcessCannotTake) {
         LogCapture log;
         EXPECT_EQ(android::faceRectifyProcessV1(request.get()), -1);
         EXPECT_TRUE(standintest::logged(log, row.line)) << row.line;
+        EXPECT_EQ(DizHostBuffers::totalLocks(slot0()), row.line[0] == 'f' ? 1 : 0) << "locked only for the format";
+        EXPECT_EQ(DizHostBuffers::lockCount(slot0()), 0);
     }
     request->vendorTagMap = tagMap;
     LogCapture log;

@@ -2,8 +2,11 @@
 // configured implementation, and the objects kept per path.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <set>
 
+#include "DIZThreadGroupUtil.h"
 #include "GlueScenario.h"
 #include "aidehazy/VimoAIDeHazyInterface.h"
 #include "facerectify/VimoFaceRectifyInterface.h"
@@ -56,6 +59,23 @@ TEST(FaceRectifyGlue, ProbeKeepsRegisterProcessAndUnregisterOnOneVersion) {
          },
          {"faceRectifyRegister: faceRectifyRegisterV2 faceRectifyRegisterLite = 0",
           "faceRectifyProcess: faceRectifyProcessLite = 0"}},
+        {"a boost request moves the thread before either process path", {},
+         [](Session& s) {
+             GLUE_CALL(s, faceRectifyRegister);
+             s.params().set<bool>("job_l1_boost", true);
+             for (int type : {0, 12}) {
+                 s.params().set<int32_t>("process_type", type);
+                 DIZThreadGroupUtil::getInstance()->clearRecords();
+                 GLUE_CALL(s, faceRectifyProcess);
+                 const auto records = DIZThreadGroupUtil::getInstance()->getRecords();
+                 s.note(records.size() == 1 && records[0] == std::make_pair(static_cast<int>(gettid()), 2)
+                            ? "moved to group 2"
+                            : "not moved");
+             }
+         },
+         {"faceRectifyRegister: faceRectifyRegisterV2 faceRectifyRegisterLite = 0",
+          "faceRectifyProcess: faceRectifyProcessV2 = 0", "moved to group 2",
+          "faceRectifyProcess: faceRectifyProcessLite = 0", "moved to group 2"}},
         {"multi-angle switch from the first JSON element", {.json = {{"com.tavro.params.facerectify", "[1, 5, 6]"}}},
          [](Session& s) {
              GLUE_CALL(s, faceRectifyRegister);

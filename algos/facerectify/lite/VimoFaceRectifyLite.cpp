@@ -104,7 +104,8 @@ int loadLite() {
 // The library for a path: registered here when missing; false when it cannot be loaded.
 bool ensureLibrary(AlgoProcessData* data) {
     if (gFDCOpsPtr != nullptr && gFDCOpsPtr->engine != nullptr) return true;
-    if (faceRectifyRegisterLite(data) == -1 && gFDCOpsPtr == nullptr) {
+    // Any -1 stops the path, an init that failed with -1 as well as a failed load.
+    if (faceRectifyRegisterLite(data) == -1) {
         DIZ_LOGE(LOGIC, "gFDCOpsPtr is null");
         return false;
     }

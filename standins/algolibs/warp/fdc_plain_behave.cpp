@@ -40,6 +40,16 @@ void pullInBands(uint8_t* plane, int width, int height, int stride, int bytes) {
 
 }  // namespace
 
+// First-generation algorithm table: algoInitHandle(&h, &FDCInitParams) journals the record.
+int behave_fdcV2InitHandle(void** handle, void* param) {
+    if (handle == nullptr || param == nullptr) return STANDIN_ALGO_BAD_PARAM;
+    const auto* init = static_cast<const android::FDCInitParams*>(param);
+    standin_journal(standin_self(), "v2 init mode=%d format=%d settings=%s", init->nMode, init->imageformat,
+                    standin_str(init->settingsPath));
+    *handle = standin_handle_new(standin_self(), 16);
+    return *handle != nullptr ? 0 : -1;
+}
+
 // First-generation algorithm table: processImage(h, image, image, &FDCProcessParams, null).
 int behave_fdcV2ProcessImage(void* h, algov1::Image* in, algov1::Image* out, void* extra1, void* extra2) {
     (void)h;
@@ -53,11 +63,11 @@ int behave_fdcV2ProcessImage(void* h, algov1::Image* in, algov1::Image* out, voi
     standin_journal_image(standin_self(), "process", in);
     standin_journal(standin_self(),
                     "v2 mode=%d micro=%d faces=%d lux=%.1f zoomcrop=%u,%u,%u,%u microrect=%u,%u,%u,%u same=%d "
-                    "orientation=%d format=%d",
+                    "orientation=%d format=%d fd=%d",
                     p->nMode, p->isMicroMode, p->faceCnt, static_cast<double>(p->envLux), p->stZoomCropRegion.left,
                     p->stZoomCropRegion.top, p->stZoomCropRegion.right, p->stZoomCropRegion.bottom,
                     p->microModeRect.left, p->microModeRect.top, p->microModeRect.right, p->microModeRect.bottom,
-                    in == out ? 1 : 0, in->orientation, in->format);
+                    in == out ? 1 : 0, in->orientation, in->format, in->planes[0].fd);
     if (in != out) return STANDIN_ALGO_BAD_PARAM;
     pullInBands(in->planes[0].data, in->planes[0].width, in->planes[0].height, in->planes[0].stride,
                 in->format == 9 ? 2 : 1);
@@ -94,12 +104,13 @@ int32_t behave_FDC_APIProcess(void* handle, android::fdcapi::FdcImage* in, andro
     journalFdcImage(in);
     standin_journal(standin_self(),
                     "process mode=%d micro=%d faces=%d crop=%d,%d,%d,%d sensor=%d,%d,%d,%d %s=%.2f faceinfo=%.0f "
-                    "format=%u orientation=%d same=%d",
+                    "format=%u orientation=%d same=%d zoomsize=%d",
                     meta->mode, meta->microMode, meta->faceCount, crop.x, crop.y, crop.width, crop.height,
                     meta->sensorCrop[0], meta->sensorCrop[1], meta->sensorCrop[2], meta->sensorCrop[3],
                     reserved != nullptr ? standin_str(reserved->reseverdDataTag[0]) : "null", static_cast<double>(zoom),
                     scene != nullptr && scene->faceInfo != nullptr ? static_cast<double>(scene->faceInfo->faceCount) : -1.0,
-                    in->format, in->orientation, in == out ? 1 : 0);
+                    in->format, in->orientation, in == out ? 1 : 0,
+                    reserved != nullptr ? static_cast<int>(reserved->reseverdDataSize[0]) : -1);
     pullInBands(in->planes[0], static_cast<int>(in->width), static_cast<int>(in->height),
                 static_cast<int>(in->strides[0]), in->format == android::fdcapi::kFormatP010 ? 2 : 1);
     return 0;
@@ -134,10 +145,15 @@ int32_t behave_liteProcess(void* handle, android::fdcapi::FdcImage* in, android:
         for (uint32_t i = 0; text != nullptr && i < textBytes; ++i) hash = (hash ^ text[i]) * 1099511628211ull;
     }
     standin_journal(standin_self(), "lite mode=%d faces=%d block=%.0f orientation=%d format=%u image=%ux%u rot=%d "
-                    "zoom=%.2f mtk=%d lux=%.1f landmarks=%u:%016llx",
+                    "zoom=%.2f mtk=%d lux=%.1f landmarks=%u:%016llx tags=%s,%s,%s sizes=%u,%u",
                     meta->mode, meta->faceCount, static_cast<double>(info.faceCount), info.orientation, in->format,
                     in->width, in->height, in->orientation, static_cast<double>(zoom), mtk,
-                    static_cast<double>(meta->scene->lux), textBytes, hash);
+                    static_cast<double>(meta->scene->lux), textBytes, hash,
+                    reserved != nullptr ? standin_str(reserved->reseverdDataTag[0]) : "null",
+                    reserved != nullptr ? standin_str(reserved->reseverdDataTag[1]) : "null",
+                    reserved != nullptr ? standin_str(reserved->reseverdDataTag[2]) : "null",
+                    reserved != nullptr ? reserved->reseverdDataSize[0] : 0u,
+                    reserved != nullptr ? reserved->reseverdDataSize[1] : 0u);
     const int bytes = in->format == android::fdcapi::kFormatP010 ? 2 : 1;
     for (int f = 0; f < android::fdcapi::kMaxFaces && f < static_cast<int>(info.faceCount); ++f) {
         const uint32_t* r = info.rects[f];
