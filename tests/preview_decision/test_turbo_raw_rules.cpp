@@ -1,5 +1,6 @@
 // The turbo raw plans (plain, in-sensor zoom, 2-DOL), the fusion rules and the offline MFNR plan.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <iterator>
@@ -98,12 +99,17 @@ TEST_F(CapRules, TurboRawHdrPlansByModeMotionAndDebug) {
         const char* motionDebug;  // "persist.camera.turboraw.motion.state.debug"
         int bracket, motionScene;
         std::vector<std::string> lines = {};  // info lines of the debug values and the inputs
+        std::array<int, 3> motionScenes = {1, 1, 1};  // "TURBOERAW_SUPPORT_MOTION_SCENE"
     } const rows[] = {
         {"bokeh mode 3 keeps the generic plan", &DizCapMode::turboRawModeDecision, 3, 3, nullptr, nullptr, 25, 0},
         {"night mode 4 takes the motion plan", &DizCapMode::turboRawModeDecision, 4, 3, nullptr, nullptr, 26, 2},
         {"motion state 1: plan 27", &DizCapMode::turboRawModeDecision, 0, 1, nullptr, nullptr, 27, 1},
         {"motion state 2: plan 27", &DizCapMode::turboRawModeDecision, 0, 2, nullptr, nullptr, 27, 1},
         {"motion state 5: the generic plan", &DizCapMode::turboRawModeDecision, 0, 5, nullptr, nullptr, 25, 0},
+        {"no plain motion plans: the generic plan", &DizCapMode::turboRawModeDecision, 0, 3, nullptr, nullptr, 25, 0,
+         {"turboRawNightLimiter: 1, aisBracket: -1, movingObject: -1, isStable: 0, aishutExistMotion: 3, "
+          "sIsTHDRSupportMotionScene[0] :0, sIsPortraitModeTurboNightEnable: 0"},
+         {0, 1, 1}},
         {"debug motion state 1 is AIS bracket 11", &DizCapMode::turboRawModeDecision, 0, 0, "-1", "1", 26, 2,
          {"turboRawSceneDebug: -1, turboRawmotionStateDebug : 1, movingObject: -1, aisBracket: 11"}},
         {"debug scene 1 clears the limiter", &DizCapMode::turboRawModeDecision, 0, 0, "1", "-1", 28, 0,
@@ -120,6 +126,7 @@ TEST_F(CapRules, TurboRawHdrPlansByModeMotionAndDebug) {
         gDizPd.parse.g_DolIsStaggerState = 1;
         md.inputParam.captureMode = r.captureMode;
         pm().aishutExistMotion = r.aishut;
+        std::copy(r.motionScenes.begin(), r.motionScenes.end(), gDizPd.tuning.sIsTHDRSupportMotionScene);
         if (r.sceneDebug != nullptr) {
             g_PropEnableFlag = true;
             dizandroid::setProperty("persist.camera.turboraw.debug", "1");
