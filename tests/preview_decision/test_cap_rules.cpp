@@ -1115,6 +1115,7 @@ TEST_F(CapRules, BokehSatAndFront) {
         {"scope below, AEC decision trusted", 0.0f, 3, true, 0, 0, 1},
         {"scope below", 0.0f, 3, false, 0, 0, 2},
         {"compensation with faces", 0.0f, 6, false, 1, 1, 2},
+        {"faces without compensation", 0.0f, 6, false, 0, 1, 1},
     };
     for (const FrontRow& r : front) {
         SetUp();
@@ -1292,6 +1293,18 @@ TEST_F(CapRules, FrontSingleDecisionByHdrModeBracketIsoAndGyro) {
         EXPECT_EQ(type(), r.type) << r.what;
         EXPECT_EQ(bracket(), r.bracket) << r.what;
     }
+    // The front normal mode then takes the AIS decision: AINR here.
+    SetUp();
+    resetDizPreviewStatics();
+    gDizPd.tuning.sAISParameters[4] = 1;
+    frameParams.setValue("ais_dct_ainr_support", "1");
+    frameParams.setValue("asd_motion_state", "1");
+    frameParams.setValue("ais_bracket", "20");
+    tr().bracketMode = 3;
+    DizCapModeFrontNormal front;
+    front.capModeConfigDecision(md);
+    EXPECT_EQ(tr().aisState, 3);
+    for (const char* k : {"ais_dct_ainr_support", "asd_motion_state", "ais_bracket"}) frameParams.removeValue(k);
 }
 
 // States that rule out AIS: an AINR frame that would take state 3 takes 0.

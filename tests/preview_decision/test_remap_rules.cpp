@@ -63,6 +63,8 @@ TEST_F(CapRules, CaptureRemap) {
          {"reset sBurstCaptureNums while 'thermalLevel:12 - sLastThermalLevel:11 <= 1",
           "sBurstCaptureNums: 0 > -1, switch MFNR"},
          nullptr, true, "8000000000", 11},
+        {"night mode 4, thermal 12 a level above the last: the reset stays marked", 12, 5, 0, 2, 4, 0, 0, 0, 34, 0, 0,
+         {"reset sBurstCaptureNums while 'thermalLevel:12 - sLastThermalLevel:11 <= 1"}, nullptr, true, "8000000000", 11},
         {"thermal 12 two levels above the last: no reset", 12, 5, 0, 2, 0, 0, 1, 1, 2, 3, 5,
          {"sBurstCaptureNums: 5 > -1, switch MFNR"}, nullptr, true, "8000000000", 10},
         {"a burst property of 0 is the limit, not the level's", 3, 0, 0, 2, 0, 0, 1, 1, 2, 3, 0,
@@ -121,6 +123,16 @@ TEST_F(CapRules, CaptureRemap) {
         EXPECT_EQ(tr().sensorMode, r.remapped ? 2 : 3) << r.what;  // 2-DOL becomes 1-DOL when remapped
         if (r.remapped && r.type == 1) EXPECT_EQ(md.remapping.originalType, 3) << r.what;  // the single frame
     }
+    // A level below -1 takes level -1's limit (here -1: always remapped; level 0's stays 15).
+    SetUp();
+    resetDizPreviewStatics();
+    gDizPd.settings.sBurstThermalThreshold[0] = -1;
+    frameParams.setValue("thermal_level", "-2");
+    log->take();
+    DizCapMode().captureRemapDecision(md);
+    EXPECT_EQ(md.remapping.isRemapped, 1);
+    EXPECT_EQ(linesAt(log->take(), "INFO", "sBurstCaptureNums: 0 > -1, switch MFNR"), 1u);
+    frameParams.removeValue("thermal_level");
     // The low-light bracket of an MFNR remap: ISO above the threshold in capture modes 0 and 1.
     const struct {
         int iso, mode, bracket;
