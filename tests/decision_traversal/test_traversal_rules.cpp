@@ -165,7 +165,13 @@ TEST_F(TraversalRules, BranchesCopyTheMapPerAlternative) {
     DizAlgoTraversal noMatch;
     addRule(noMatch.mBranchHead, &never, &three);
     out.clear();
-    noMatch.handlerBranch(map, out);
+    EXPECT_FALSE(noMatch.handlerBranch(map, out));
+    EXPECT_TRUE(out.empty());
+    // The answer is the last rule's: a match without alternatives is true.
+    DizAlgoTraversal lastWithout;
+    addRule(lastWithout.mBranchHead, &never, &three);
+    addRule(lastWithout.mBranchHead, &when, &single);
+    EXPECT_TRUE(lastWithout.handlerBranch(map, out));
     EXPECT_TRUE(out.empty());
     DizAlgoTraversal none;
     EXPECT_EQ(1u, nullNodeLines("DEBUG", [&] { EXPECT_TRUE(none.handlerBranch(map, out)); }));

@@ -164,8 +164,12 @@ TEST_F(CapRules, FrontHdrTakesMotionHdrFromTheIsoFloor) {
         int parse0, iso, ahead, ec;
         bool mfnr;
         int scene, type, metaIndex;
+        int version = 5, bracket = 0;
     } const rows[] = {
         {"at the floor", 1, 400, 0, 0, false, 1, 24, 2},
+        // Version 7 turns scene 1 into the MD-HDR plan (33, 42, bracket 22); MFNR's scene 23 stays.
+        {"version 7 below the floor", 1, 399, 0, 0, false, 33, 42, -1, 7, 22},
+        {"version 7 with MFNR", 1, 400, 0, 0, true, 23, 27, 2, 7, 0},
         {"below the floor", 1, 399, 0, 0, false, 1, 4, -1},
         {"not tuned", 0, 800, 0, 0, false, 1, 4, -1},
         {"ahead HDR", 1, 400, 1, 0, false, 1, 34, 2},
@@ -175,7 +179,7 @@ TEST_F(CapRules, FrontHdrTakesMotionHdrFromTheIsoFloor) {
     for (const Row& r : rows) {
         SetUp();
         resetDizPreviewStatics();
-        gDizPd.tuning.sHdrVersion = 5;
+        gDizPd.tuning.sHdrVersion = r.version;
         gDizPd.tuning.sMDHdrParse[0] = r.parse0;
         gDizPd.tuning.sMDHdrParse[1] = 400;
         gDizPd.tuning.sEnableAheadHDR = r.ahead;
@@ -190,6 +194,7 @@ TEST_F(CapRules, FrontHdrTakesMotionHdrFromTheIsoFloor) {
         EXPECT_EQ(scene(), r.scene) << r.what;
         EXPECT_EQ(type(), r.type) << r.what;
         EXPECT_EQ(md.finalResult.metaIndex, r.metaIndex) << r.what;
+        EXPECT_EQ(bracket(), r.bracket) << r.what;
         if (r.metaIndex == 2) EXPECT_EQ(md.finalResult.mfsrFrameCount, 4) << r.what;
     }
 }
@@ -1110,6 +1115,7 @@ TEST_F(CapRules, BokehSatAndFront) {
         {"scope below, AEC decision trusted", 0.0f, 3, true, 0, 0, 1},
         {"scope below", 0.0f, 3, false, 0, 0, 2},
         {"compensation with faces", 0.0f, 6, false, 1, 1, 2},
+        {"faces without compensation", 0.0f, 6, false, 0, 1, 1},
     };
     for (const FrontRow& r : front) {
         SetUp();
@@ -1124,13 +1130,42 @@ TEST_F(CapRules, BokehSatAndFront) {
         rule.hdrModeDecision(0, md);
         EXPECT_EQ(scene(), r.scene) << r.what;
     }
-    SetUp();
-    md.inputParam.neonEnable = 1;
-    DizCapModeFrontBokeh portrait;
-    portrait.frontSingleCapmodeDecision(md);
-    EXPECT_EQ(scene(), 28);
-    EXPECT_EQ(bracket(), 13);
-    EXPECT_EQ(type(), 8);
+    // The portrait decision by its branches, then neon over any of them (99: left as it was).
+    struct PortraitRow {
+        const char* what;
+        bool hook, turboRaw;
+        int bracketIn;
+        bool mfnr, neon, chdr;
+        int scene, type, bracket, mfsr, metaIndex;
+    } const portraits[] = {
+        {"HDR by the project hook: nothing decided", true, true, 2, true, false, false, 99, 99, 2, 0, 99},
+        {"turbo raw: the generic plan of mode 3", false, true, 2, true, false, false, 34, 48, 25, 0, 99},
+        {"bracket 2: the portrait HDR", false, false, 2, true, false, false, 23, 27, 2, 4, 99},
+        {"MFNR", false, false, 0, true, false, false, 9, 3, 0, 4, 99},
+        {"neither", false, false, 0, false, false, false, 2, 2, 0, 0, 99},
+        {"neon", false, false, 0, false, true, false, 28, 8, 13, 0, 1},
+        {"neon with the couple-HDR types", false, false, 0, false, true, true, 28, 30, 13, 4, 1},
+        {"neon after the portrait HDR", false, false, 2, false, true, false, 28, 8, 13, 4, 1},
+    };
+    for (const PortraitRow& r : portraits) {
+        SetUp();
+        resetDizPreviewStatics();
+        gDizPd.settings.g_sIsSupportbokehfronthdr = r.hook;
+        gDizPd.settings.sIsSupportTurboRaw = r.turboRaw;
+        gDizPd.tuning.sFrontBokehMFNRSupport = r.mfnr;
+        gDizPd.tuning.sChdrForNeonEnable = r.chdr;
+        md.inputParam.captureMode = 3;
+        md.inputParam.neonEnable = r.neon ? 1 : 0;
+        tr().bracketMode = r.bracketIn;
+        tr().decisionSceneMode = md.finalResult.decisionFeatureType = md.finalResult.metaIndex = 99;
+        DizCapModeFrontBokeh portrait;
+        portrait.frontSingleCapmodeDecision(md);
+        EXPECT_EQ(scene(), r.scene) << r.what;
+        EXPECT_EQ(type(), r.type) << r.what;
+        EXPECT_EQ(bracket(), r.bracket) << r.what;
+        EXPECT_EQ(md.finalResult.mfsrFrameCount, r.mfsr) << r.what;
+        EXPECT_EQ(md.finalResult.metaIndex, r.metaIndex) << r.what;
+    }
     // The portrait HDR decision, by MFNR support.
     for (const bool mfnr : {true, false}) {
         SetUp();
@@ -1170,6 +1205,8 @@ TEST_F(CapRules, BokehSatAndFront) {
         const char* thermal;  // nullptr: absent
         bool holder;
         bool night;
+        int limit = 20;
+        int shortIso = 0;  // the MD-HDR floor is 400
     };
     const NightRow nights[] = {
         {"at the lower bound", 400, nullptr, true, false},
@@ -1177,22 +1214,97 @@ TEST_F(CapRules, BokehSatAndFront) {
         {"no parameters", 401, nullptr, false, true},
         {"thermal just below the limit", 401, "19", true, true},
         {"thermal at the limit", 401, "20", true, false},
+        {"no thermal level under a limit of 0", 401, nullptr, true, true, 0},
+        {"no parameters under a limit of 0", 401, nullptr, false, true, 0},
+        {"not night: the front HDR takes MD-HDR", 400, nullptr, true, false, 20, 400},
     };
     for (const NightRow& r : nights) {
         SetUp();
         android::DIZParamsHolder params;
         if (r.thermal != nullptr) params.setValue("thermal_level", r.thermal);
         md.inputParam.paramsHolder = r.holder ? &params : nullptr;
-        gDizPd.settings.sNightThermalLevelUpperLimit = 20;
+        gDizPd.settings.sNightThermalLevelUpperLimit = r.limit;
         gDizPd.parse.sFwkLuxIdx = r.lux;
+        // The front HDR decision keeps (1, 4) on these inputs, or (1, 24) from the MD-HDR floor.
+        gDizPd.tuning.sIsSupportAecHdrDecision = true;
+        pm().hdrScope = 6;
+        gDizPd.tuning.sMDHdrParse[0] = 1;
+        gDizPd.parse.sFwkShortIso = r.shortIso;
+        const bool mdHdr = !r.night && r.shortIso >= 400;
+        md.superNight.superNightMode = md.superNight.superNightNormal = 99;
         DizCapModeFrontNight frontNight;
-        frontNight.superNightConfigDecision(md);
-        EXPECT_EQ(scene() == 17, r.night) << r.what;
+        log->take();
+        EXPECT_EQ(frontNight.superNightConfigDecision(md), 1) << r.what;
+        EXPECT_EQ(scene(), r.night ? 17 : 1) << r.what;
+        EXPECT_EQ(type(), r.night ? 21 : mdHdr ? 24 : 4) << r.what;
+        EXPECT_EQ(bracket(), r.night ? 10 : 2) << r.what;
+        EXPECT_EQ(md.finalResult.metaIndex, r.night ? 3 : mdHdr ? 2 : 1) << r.what;
+        EXPECT_EQ(md.superNight.superNightMode, 1) << r.what;
+        EXPECT_EQ(md.superNight.superNightNormal, 0) << r.what;
         EXPECT_EQ(md.superNight.superNightScene, r.night ? 6 : 0) << r.what;
         EXPECT_EQ(md.superNight.superNightLowLightHdr, r.night ? 0 : 1) << r.what;
         EXPECT_EQ(md.superNight.superNightFrameMode, 1) << r.what;
+        // Then the night exposure time of the lux index.
+        EXPECT_NE(md.superNight.nightTotalExpTime, 0) << r.what;
+        EXPECT_EQ(linesAt(log->take(), "DEBUG", "nightTotalExpTime:", false), 1u) << r.what;
         md.inputParam.paramsHolder = nullptr;
     }
+}
+
+// The front single decision by HDR mode, bracket, DRC-ISO (low light above 4000; quad-CFA up to
+// 110 with faces, 300 without) and gyro. The front HDR decision here gives (1, 4).
+TEST_F(CapRules, FrontSingleDecisionByHdrModeBracketIsoAndGyro) {
+    struct Row {
+        const char* what;
+        int hdrMode, bracketIn, drcIso, faces;
+        float gyro, window;  // the newest gyro value and the nine before it
+        int scene, type, bracket;
+    } const rows[] = {
+        {"HDR mode 2 at the low-light ISO: HDR", 2, 0, 4000, 0, 0.0f, 0.0f, 1, 4, 0},
+        {"HDR mode 2 above it: (2, 2)", 2, 0, 4001, 0, 0.0f, 0.0f, 2, 2, 0},
+        {"bracket 0, no faces, at the quad-CFA ISO: remosaic", 0, 0, 300, 0, 0.0f, 0.0f, 7, 5, 0},
+        {"bracket 0, no faces, above it", 0, 0, 301, 0, 0.0f, 0.0f, 2, 2, 0},
+        {"bracket 0, faces, at their quad-CFA ISO: remosaic", 0, 0, 110, 1, 0.0f, 0.0f, 7, 5, 0},
+        {"bracket 0, faces, above it", 0, 0, 111, 1, 0.0f, 0.0f, 2, 2, 0},
+        {"bracket 2, HDR mode 1: HDR", 1, 2, 150, 0, 0.0f, 0.0f, 1, 4, 2},
+        {"bracket 2, HDR mode 1 at the low-light ISO: HDR", 1, 2, 4000, 0, 0.0f, 0.0f, 1, 4, 2},
+        {"bracket 2, HDR mode 1 above the low-light ISO", 1, 2, 4001, 0, 0.0f, 0.0f, 2, 2, 2},
+        {"bracket 2 without HDR mode 1: plain", 0, 2, 150, 0, 0.0f, 0.0f, 0, 1, 2},
+        {"bracket 3", 0, 3, 150, 0, 0.0f, 0.0f, 2, 2, 3},
+        {"bracket 3, gyro above 0.7: the bracket cleared", 0, 3, 150, 0, 0.8f, 0.8f, 2, 2, 0},
+        {"bracket 3, a gyro average of exactly 0.7", 0, 3, 150, 0, 7.0f, 0.0f, 2, 2, 3},
+        {"remosaic holds under gyro above 0.7", 0, 0, 150, 0, 0.8f, 0.8f, 7, 5, 0},
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        resetDizPreviewStatics();
+        gDizPd.tuning.sIsSupportAecHdrDecision = true;
+        pm().hdrScope = 6;
+        pm().isHDRmode = r.hdrMode;
+        pm().faceCnt = r.faces;
+        tr().bracketMode = r.bracketIn;
+        tr().decisionSceneMode = md.finalResult.decisionFeatureType = 99;
+        gDizPd.parse.sFwkDrcIso = r.drcIso;
+        for (float& g : gDizPd.rules.gyroWindow) g = r.window;
+        pm().gyroSqrCustom = r.gyro;
+        DizCapModeFrontNormal rule;
+        rule.frontSingleCapmodeDecision(md);
+        EXPECT_EQ(scene(), r.scene) << r.what;
+        EXPECT_EQ(type(), r.type) << r.what;
+        EXPECT_EQ(bracket(), r.bracket) << r.what;
+    }
+    // The front normal mode then takes the AIS decision: AINR here.
+    SetUp();
+    resetDizPreviewStatics();
+    gDizPd.tuning.sAISParameters[4] = 1;
+    frameParams.setValue("ais_dct_ainr_support", "1");
+    frameParams.setValue("asd_motion_state", "1");
+    frameParams.setValue("ais_bracket", "20");
+    tr().bracketMode = 3;
+    DizCapModeFrontNormal front;
+    front.capModeConfigDecision(md);
+    EXPECT_EQ(tr().aisState, 3);
+    for (const char* k : {"ais_dct_ainr_support", "asd_motion_state", "ais_bracket"}) frameParams.removeValue(k);
 }
 
 // States that rule out AIS: an AINR frame that would take state 3 takes 0.

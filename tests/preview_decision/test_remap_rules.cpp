@@ -15,6 +15,9 @@
 
 namespace {
 
+constexpr int kAbsent = -100;     // no "thermal_level"
+constexpr int kSameLevel = -101;  // the last thermal level is the row's
+
 // The turbo-raw remap by thermal level and burst count, and by memory.
 TEST_F(CapRules, CaptureRemap) {
     struct Row {
@@ -25,7 +28,9 @@ TEST_F(CapRules, CaptureRemap) {
         std::vector<std::string> lines;  // info lines besides the low-light one
         const char* mfnrLimit = nullptr;  // "persist.camera.mfnr.fastmode.burstnum"
         bool props = true;                // properties may be read
-        const char* memory = "8000000000";  // "total_memory"
+        const char* memory = "8000000000";  // "total_memory", nullptr: absent
+        int lastThermal = kSameLevel;       // sLastThermalLevel
+        const char* burstLimit = nullptr;   // "persist.camera.turboraw.fastmode.burstnum"
     };
     const char* const reset = "reset sBurstCaptureNums while thermalLevel:-1 < 4";
     const std::vector<Row> rows = {
@@ -54,33 +59,62 @@ TEST_F(CapRules, CaptureRemap) {
          {"sBurstCaptureNums: 6 > 6, switch MFNR"}},
         {"50 MFNR bursts, properties unread", 10, 6, 50, 1, 0, 0, 1, 1, 0, 1, 6,
          {"sMFNRBurstCaptureNums: 50 > 50, switch single frame"}, nullptr, false},
+        {"thermal 12 a level above the last: the bursts reset, then MFNR", 12, 5, 0, 2, 0, 0, 1, 1, 2, 3, 0,
+         {"reset sBurstCaptureNums while 'thermalLevel:12 - sLastThermalLevel:11 <= 1",
+          "sBurstCaptureNums: 0 > -1, switch MFNR"},
+         nullptr, true, "8000000000", 11},
+        {"night mode 4, thermal 12 a level above the last: the reset stays marked", 12, 5, 0, 2, 4, 0, 0, 0, 34, 0, 0,
+         {"reset sBurstCaptureNums while 'thermalLevel:12 - sLastThermalLevel:11 <= 1"}, nullptr, true, "8000000000", 11},
+        {"thermal 12 two levels above the last: no reset", 12, 5, 0, 2, 0, 0, 1, 1, 2, 3, 5,
+         {"sBurstCaptureNums: 5 > -1, switch MFNR"}, nullptr, true, "8000000000", 10},
+        {"a burst property of 0 is the limit, not the level's", 3, 0, 0, 2, 0, 0, 1, 1, 2, 3, 0,
+         {"sBurstCaptureNums: 0 > 0, switch MFNR"}, nullptr, true, "8000000000", kSameLevel, "0"},
+        {"no thermal level reads -1", kAbsent, 30, 0, 1, 0, 0, 0, 0, 34, 0, 0, {reset}},
+        {"night mode 4 over the burst limit: the memory remap", 10, 30, 0, 1, 4, 3, 1, 2, 9, 3, 30,
+         {"totalMemory: 8000000000, mAlgoFlagCnt[DIZ_ALGO_TURBO_HDR]: 3 > 3, switch MFNR"}},
+        {"night mode, memory past its bound", -1, 30, 0, 1, 4, 3, 0, 0, 34, 0, 0, {reset}, nullptr, true,
+         "10000000000"},
+        {"night mode, no total memory: -1 passes", -1, 30, 0, 1, 4, 3, 1, 2, 9, 3, 0,
+         {reset, "totalMemory: -1, mAlgoFlagCnt[DIZ_ALGO_TURBO_HDR]: 3 > 3, switch MFNR"}, nullptr, true, nullptr},
     };
     for (const Row& r : rows) {
         SetUp();
         resetDizPreviewStatics();
         android::setPlatform(r.platform);
-        frameParams.setValue("thermal_level", std::to_string(r.thermal));
-        frameParams.setValue("total_memory", r.memory);
+        if (r.thermal != kAbsent) frameParams.setValue("thermal_level", std::to_string(r.thermal));
+        if (r.memory != nullptr) frameParams.setValue("total_memory", r.memory);
         DizPreviewDecision::sBurstCaptureNums.store(r.burst);
         DizPreviewDecision::sMFNRBurstCaptureNums.store(r.mfnrBurst);
-        DizPreviewDecision::sLastThermalLevel.store(r.thermal);
+        DizPreviewDecision::sLastThermalLevel.store(r.lastThermal == kSameLevel ? r.thermal : r.lastThermal);
         DizPreviewDecision::mAlgoFlagCnt[65].store(r.turboInFlight);
         md.inputParam.captureMode = r.mode;
         tr().decisionSceneMode = 34;
         tr().sensorMode = 3;
+        tr().sensorModeList[0] = 3;  // pipeline index 0
+        tr().bracketMode = 99;
         g_PropEnableFlag = r.props;
         if (r.mfnrLimit != nullptr) dizandroid::setProperty("persist.camera.mfnr.fastmode.burstnum", r.mfnrLimit);
+        if (r.burstLimit != nullptr) dizandroid::setProperty("persist.camera.turboraw.fastmode.burstnum", r.burstLimit);
         DizCapMode rule;
         log->take();
         rule.captureRemapDecision(md);
         dizandroid::setProperty("persist.camera.mfnr.fastmode.burstnum", "");
+        dizandroid::setProperty("persist.camera.turboraw.fastmode.burstnum", "");
+        frameParams.removeValue("thermal_level");
+        frameParams.removeValue("total_memory");
         g_PropEnableFlag = false;
         const std::vector<LogLine> lines = log->take();
         EXPECT_EQ(linesAt(lines, "INFO", "isRemapLowLight: 0, isoThreshold: 6400"), 1u) << r.what;
         for (const std::string& l : r.lines) EXPECT_EQ(linesAt(lines, "INFO", l), 1u) << r.what << ": " << l;
         EXPECT_EQ(linesAt(lines, "INFO", "isRemapped: 1, switch DIZ_SENSOR_MODE_2DOL to DIZ_SENSOR_MODE_1DOL"),
-                  r.remapped ? 1u : 0u)
+                  r.remapped ? 2u : 0u)
             << r.what;
+        EXPECT_EQ(tr().sensorModeList[0], r.remapped ? 2 : 3) << r.what;
+        // A remap sets its own type and clears the counter-reset mark that a reset set.
+        EXPECT_EQ(md.remapping.remapType, r.remapped ? r.type : 0) << r.what;
+        EXPECT_EQ(bracket(), r.remapped ? 0 : 99) << r.what;
+        const bool reset = linesAt(lines, "INFO", "reset sBurstCaptureNums while ", false) != 0;
+        EXPECT_EQ(md.remapping.turboRawCntCounterReset, reset && !r.remapped ? 1 : 0) << r.what;
         EXPECT_EQ(md.remapping.isRemapped, r.remapped) << r.what;
         EXPECT_EQ(md.remapping.remapCause, r.cause) << r.what;
         EXPECT_EQ(scene(), r.scene) << r.what;
@@ -89,6 +123,16 @@ TEST_F(CapRules, CaptureRemap) {
         EXPECT_EQ(tr().sensorMode, r.remapped ? 2 : 3) << r.what;  // 2-DOL becomes 1-DOL when remapped
         if (r.remapped && r.type == 1) EXPECT_EQ(md.remapping.originalType, 3) << r.what;  // the single frame
     }
+    // A level below -1 takes level -1's limit (here -1: always remapped; level 0's stays 15).
+    SetUp();
+    resetDizPreviewStatics();
+    gDizPd.settings.sBurstThermalThreshold[0] = -1;
+    frameParams.setValue("thermal_level", "-2");
+    log->take();
+    DizCapMode().captureRemapDecision(md);
+    EXPECT_EQ(md.remapping.isRemapped, 1);
+    EXPECT_EQ(linesAt(log->take(), "INFO", "sBurstCaptureNums: 0 > -1, switch MFNR"), 1u);
+    frameParams.removeValue("thermal_level");
     // The low-light bracket of an MFNR remap: ISO above the threshold in capture modes 0 and 1.
     const struct {
         int iso, mode, bracket;
@@ -189,6 +233,8 @@ TEST_F(CapRules, TripodStateAndTwoDolSupport) {
         {"high picture size", [](DizMetadataDecision& m) { m.inputParam.highPicSizeEnable = 1; }, false},
         {"DOL state 1", [](DizMetadataDecision& m) { m.parserMetadata.aecDolState = 1; }, false},
         {"HDR mode off", [](DizMetadataDecision& m) { m.parserMetadata.isHDRmode = 0; }, false},
+        {"no 2-DOL support named", [](DizMetadataDecision& m) { m.inputParam.paramsHolder->removeValue("is_support_2dol"); },
+         false},
         {"debug 1 without the HDR mode", [](DizMetadataDecision& m) { m.parserMetadata.isHDRmode = 0; }, true, "1"},
         {"debug 2", [](DizMetadataDecision&) {}, false, "2"},
     };
@@ -214,21 +260,25 @@ TEST_F(CapRules, TripodStateAndTwoDolSupport) {
     }
 }
 
-// The HR plans run the remap first: a remapped capture keeps the remap's result and logs no plan
-// line; otherwise the plan's own type in scene 39.
-TEST_F(CapRules, HrPlansTakeTheRemapFirst) {
+// The plans run the remap first: a remapped capture keeps the remap's result, the plan's type as
+// the original one, and logs no plan line; otherwise the HR plans' own type in scene 39.
+TEST_F(CapRules, PlansTakeTheRemapFirst) {
     using Decide = void (DizCapMode::*)(DizMetadataDecision&);
     struct Row {
         const char* what;
         Decide decide;
         int thermal, burst, platform;
-        int remapped, cause, scene, type;
+        int remapped, cause, scene, type, original;
         const char* line;
     } const rows[] = {
-        {"binning, thermal 3: the plan", &DizCapMode::hrModeDecision, 3, 20, 1, 0, 0, 39, 51, "hr binning mode"},
-        {"binning, thermal 10, 6 bursts: MFNR", &DizCapMode::hrModeDecision, 10, 6, 2, 1, 1, 2, 3, nullptr},
-        {"izoom, thermal 3: the plan", &DizCapMode::hrIZoomModeDecision, 3, 20, 1, 0, 0, 39, 52, "hr izoom mode"},
-        {"izoom, thermal 10, 6 bursts: MFNR", &DizCapMode::hrIZoomModeDecision, 10, 6, 2, 1, 1, 2, 3, nullptr},
+        {"binning, thermal 3: the plan", &DizCapMode::hrModeDecision, 3, 20, 1, 0, 0, 39, 51, 51, "hr binning mode"},
+        {"binning, thermal 10, 6 bursts: MFNR", &DizCapMode::hrModeDecision, 10, 6, 2, 1, 1, 2, 3, 51, nullptr},
+        {"izoom, thermal 3: the plan", &DizCapMode::hrIZoomModeDecision, 3, 20, 1, 0, 0, 39, 52, 52, "hr izoom mode"},
+        {"izoom, thermal 10, 6 bursts: MFNR", &DizCapMode::hrIZoomModeDecision, 10, 6, 2, 1, 1, 2, 3, 52, nullptr},
+        {"turbo raw: MFNR", &DizCapMode::turboRawModeDecision, 10, 6, 2, 1, 1, 2, 3, 48, nullptr},
+        {"in-sensor zoom turbo raw: MFNR", &DizCapMode::turboRawIZoomModeDecision, 10, 6, 1, 1, 1, 9, 3, 49, nullptr},
+        {"2-DOL turbo raw: MFNR", &DizCapMode::turboRaw2DolModeDecision, 10, 6, 2, 1, 1, 2, 3, 50, nullptr},
+        {"fusion: MFNR", &DizCapMode::fusionModeDecision, 10, 6, 2, 1, 1, 2, 3, 3, nullptr},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -247,6 +297,7 @@ TEST_F(CapRules, HrPlansTakeTheRemapFirst) {
         EXPECT_EQ(md.remapping.remapCause, r.cause);
         EXPECT_EQ(scene(), r.scene);
         EXPECT_EQ(type(), r.type);
+        EXPECT_EQ(md.remapping.originalType, r.original);
         if (r.line != nullptr) {
             EXPECT_EQ(md.remapping.remapType, r.type);
             EXPECT_EQ(linesAt(lines, "INFO", r.line), 1u);

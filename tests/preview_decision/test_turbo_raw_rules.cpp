@@ -1,5 +1,6 @@
 // The turbo raw plans (plain, in-sensor zoom, 2-DOL), the fusion rules and the offline MFNR plan.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <iterator>
@@ -85,6 +86,73 @@ TEST_F(CapRules, TurboRawPlans) {
     for (const char* p : {"debug", "motion.state.debug", "scene.debug", "zslframeCnt.debug", "pslframeCnt.debug",
                           "IZoomEnable.debug", "2DolEnable.debug"})
         dizandroid::setProperty(std::string("persist.camera.turboraw.") + p, "");
+    // Readable but unset: the same values.
+    g_PropEnableFlag = true;
+    rule.turboRawDecisionDebug(md, dbg);
+    EXPECT_EQ(fields(dbg), (std::vector<int>{0, -1, -1, -1, -1, -1, -1}));
+    g_PropEnableFlag = false;
+}
+
+// The plain turbo-raw plans: the HDR plans under the night limiter, the night plans without it,
+// and the scene by stability (16 gyro values of 0.5 are unstable; the rest are 0).
+TEST_F(CapRules, TurboRawPlainPlansByModeMotionAndStability) {
+    struct Row {
+        const char* what;
+        bool limiter;
+        int mode, motionCapture, motion0, aishut;
+        const char* aisBracket;  // nullptr: absent
+        const char* moving;      // "asd_moving_object"
+        int tripod, portraitNight;
+        float gyro;  // the first 16 gyro values
+        int bracket, motionScene, turboRawScene, expTime;
+    } const rows[] = {
+        {"HDR, bokeh mode 2", true, 2, 0, 1, 3, nullptr, nullptr, 0, 0, 0.5f, 25, 0, 1, 0},
+        {"HDR, motion capture", true, 0, 1, 1, 0, nullptr, nullptr, 0, 0, 0.5f, 27, 1, 1, 0},
+        {"HDR, motion capture without motion scenes", true, 0, 1, 0, 3, nullptr, nullptr, 0, 0, 0.5f, 27, 1, 1, 0},
+        {"HDR, moving object 50", true, 0, 0, 1, 0, nullptr, "50", 0, 0, 0.5f, 25, 0, 1, 0},
+        {"HDR, moving object 51", true, 0, 0, 1, 0, nullptr, "51", 0, 0, 0.5f, 27, 1, 1, 0},
+        {"HDR, AIS bracket 11", true, 0, 0, 1, 0, "11", nullptr, 0, 0, 0.5f, 26, 2, 1, 0},
+        {"HDR, stable: the generic plan in scene 4", true, 0, 0, 1, 0, nullptr, nullptr, 0, 0, 0.0f, 25, 0, 4, 0},
+        {"HDR, gyro at 0.01 is still", true, 0, 0, 1, 0, nullptr, nullptr, 0, 0, 0.01f, 25, 0, 4, 0},
+        {"HDR, stable motion plan in scene 4", true, 0, 0, 1, 3, nullptr, nullptr, 0, 0, 0.0f, 26, 2, 4, 0},
+        {"night, bokeh mode 2 without portrait night", false, 2, 0, 1, 1, nullptr, nullptr, 0, 0, 0.5f, 25, 0, 1, 0},
+        {"night, bokeh mode 2 with portrait night", false, 2, 0, 1, 1, nullptr, nullptr, 0, 1, 0.5f, 28, 0, 2, 3700},
+        {"night, bokeh mode 3 with portrait night", false, 3, 0, 1, 1, nullptr, nullptr, 0, 1, 0.5f, 28, 0, 2, 3700},
+        {"night, tripod", false, 0, 0, 1, 1, nullptr, nullptr, 1, 0, 0.5f, 7, 0, 2, 5200},
+        {"night, AIS bracket 1", false, 0, 0, 1, 0, "1", nullptr, 0, 0, 0.5f, 29, 3, 2, 3700},
+        {"night, AIS bracket 0", false, 0, 0, 1, 0, "0", nullptr, 0, 0, 0.5f, 28, 0, 2, 3700},
+        {"night, moving object 80", false, 0, 0, 1, 0, nullptr, "80", 0, 0, 0.5f, 28, 0, 2, 3700},
+        {"night, moving object 60", false, 0, 0, 1, 0, nullptr, "60", 0, 0, 0.5f, 28, 0, 2, 3700},
+        {"night, moving object 81", false, 0, 0, 1, 0, nullptr, "81", 0, 0, 0.5f, 29, 3, 2, 3700},
+        {"night, stable: scene 3", false, 0, 0, 1, 0, nullptr, nullptr, 0, 0, 0.0f, 28, 0, 3, 3700},
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        resetDizPreviewStatics();
+        for (int i = 0; i < 20; ++i) gDizPd.parse.sGyroValues[i] = i < 16 ? r.gyro : 0.0f;
+        gDizPd.parse.sTurboRawNightLimiter = r.limiter;
+        gDizPd.parse.sNightModeTotalExpTime = 3700;
+        gDizPd.parse.sNightTripodModeTotalExpTime = 5200;
+        gDizPd.tuning.sIsTHDRSupportMotionScene[0] = r.motion0;
+        gDizPd.tuning.sIsPortraitModeTurboNightEnable = r.portraitNight;
+        md.inputParam.captureMode = r.mode;
+        md.inputParam.motionCaptureEnable = r.motionCapture;
+        md.inputParam.tripodEnable = r.tripod;
+        pm().aishutExistMotion = r.aishut;
+        if (r.aisBracket != nullptr) frameParams.setValue("ais_bracket", r.aisBracket);
+        if (r.moving != nullptr) frameParams.setValue("asd_moving_object", r.moving);
+        DizCapMode rule;
+        rule.turboRawModeDecision(md);
+        EXPECT_EQ(bracket(), r.bracket) << r.what;
+        EXPECT_EQ(md.remapping.motionScene, r.motionScene) << r.what;
+        EXPECT_EQ(tr().turboRawScene, r.turboRawScene) << r.what;
+        EXPECT_EQ(md.superNight.turboNightTotalExpTime, r.expTime) << r.what;
+        EXPECT_EQ(md.remapping.isHdrFusion, r.expTime != 0 ? 1 : 0) << r.what;
+        EXPECT_EQ(scene(), 34) << r.what;
+        EXPECT_EQ(type(), 48) << r.what;
+        frameParams.removeValue("ais_bracket");
+        frameParams.removeValue("asd_moving_object");
+    }
 }
 
 // The HDR plans under the night limiter: capture mode, motion state and the debug overrides.
@@ -98,12 +166,25 @@ TEST_F(CapRules, TurboRawHdrPlansByModeMotionAndDebug) {
         const char* motionDebug;  // "persist.camera.turboraw.motion.state.debug"
         int bracket, motionScene;
         std::vector<std::string> lines = {};  // info lines of the debug values and the inputs
+        std::array<int, 3> motionScenes = {1, 1, 1};  // "TURBOERAW_SUPPORT_MOTION_SCENE"
+        bool limiter = true;
     } const rows[] = {
         {"bokeh mode 3 keeps the generic plan", &DizCapMode::turboRawModeDecision, 3, 3, nullptr, nullptr, 25, 0},
         {"night mode 4 takes the motion plan", &DizCapMode::turboRawModeDecision, 4, 3, nullptr, nullptr, 26, 2},
         {"motion state 1: plan 27", &DizCapMode::turboRawModeDecision, 0, 1, nullptr, nullptr, 27, 1},
         {"motion state 2: plan 27", &DizCapMode::turboRawModeDecision, 0, 2, nullptr, nullptr, 27, 1},
         {"motion state 5: the generic plan", &DizCapMode::turboRawModeDecision, 0, 5, nullptr, nullptr, 25, 0},
+        {"no plain motion plans: the generic plan", &DizCapMode::turboRawModeDecision, 0, 3, nullptr, nullptr, 25, 0,
+         {"turboRawNightLimiter: 1, aisBracket: -1, movingObject: -1, isStable: 0, aishutExistMotion: 3, "
+          "sIsTHDRSupportMotionScene[0] :0, sIsPortraitModeTurboNightEnable: 0"},
+         {0, 1, 1}},
+        {"debug scene 0 sets the limiter", &DizCapMode::turboRawModeDecision, 0, 0, "0", "-1", 25, 0,
+         {"turboRawSceneDebug: 0, turboRawmotionStateDebug : -1, movingObject: -1, aisBracket: -1"}, {1, 1, 1}, false},
+        {"debug motion state 2 is a moving object 200", &DizCapMode::turboRawModeDecision, 0, 0, "-1", "2", 27, 1,
+         {"turboRawSceneDebug: -1, turboRawmotionStateDebug : 2, movingObject: 200, aisBracket: 0"}},
+        {"in-sensor zoom, the line names element 0", &DizCapMode::turboRawIZoomModeDecision, 0, 4, nullptr, nullptr, 26,
+         2, {"turboRawNightLimiter: 1, aisBracket: -1, movingObject: -1, isStable: 0, sIsTHDRSupportMotionScene[0] :0"},
+         {0, 1, 1}},
         {"debug motion state 1 is AIS bracket 11", &DizCapMode::turboRawModeDecision, 0, 0, "-1", "1", 26, 2,
          {"turboRawSceneDebug: -1, turboRawmotionStateDebug : 1, movingObject: -1, aisBracket: 11"}},
         {"debug scene 1 clears the limiter", &DizCapMode::turboRawModeDecision, 0, 0, "1", "-1", 28, 0,
@@ -116,10 +197,11 @@ TEST_F(CapRules, TurboRawHdrPlansByModeMotionAndDebug) {
     };
     for (const Row& r : rows) {
         SetUp();
-        gDizPd.parse.sTurboRawNightLimiter = true;
+        gDizPd.parse.sTurboRawNightLimiter = r.limiter;
         gDizPd.parse.g_DolIsStaggerState = 1;
         md.inputParam.captureMode = r.captureMode;
         pm().aishutExistMotion = r.aishut;
+        std::copy(r.motionScenes.begin(), r.motionScenes.end(), gDizPd.tuning.sIsTHDRSupportMotionScene);
         if (r.sceneDebug != nullptr) {
             g_PropEnableFlag = true;
             dizandroid::setProperty("persist.camera.turboraw.debug", "1");
@@ -164,6 +246,12 @@ TEST_F(CapRules, FusionTriggerPlanAndOfflineMfnr) {
               1u);
     EXPECT_EQ(linesAt(lines, "DEBUG", "FaceROISize:[100, 200], isFaceRoiLarge 1"), 1u);
     EXPECT_EQ(linesAt(lines, "DEBUG", "FaceROISize:[50, 60], isFaceRoiLarge 0"), 1u);
+    EXPECT_EQ(linesAt(lines, "DEBUG", "FaceROISize:", false), 2u);
+    // A single large face refuses too.
+    const std::vector<uint8_t> one = faceBlock({{300, 200, 100, 200}}, 4000, 3000, 1);
+    pm().faceInfo.assign(one.data(), one.size());
+    EXPECT_FALSE(rule.fusionTriggered(md));
+    EXPECT_EQ(linesAt(log->take(), "DEBUG", "FaceROISize:[100, 200], isFaceRoiLarge 1"), 1u);
     // Near focus, no face above 15000 pixels (one at it exactly): the candidate.
     const std::vector<uint8_t> small = faceBlock({{300, 200, 100, 150}, {900, 700, 50, 60}}, 4000, 3000, 2);
     pm().faceInfo.assign(small.data(), small.size());
@@ -187,11 +275,17 @@ TEST_F(CapRules, FusionTriggerPlanAndOfflineMfnr) {
         log->take();
         rule.fusionModeDecision(md);
         EXPECT_EQ(type(), r.type) << r.zoom;
+        EXPECT_EQ(tr().zoomFeature, 2) << r.zoom;
+        EXPECT_EQ(md.remapping.isRemapped, 0) << r.zoom;
+        EXPECT_EQ(md.remapping.remapCause, 0) << r.zoom;
+        EXPECT_EQ(md.remapping.remapType, r.type) << r.zoom;
         EXPECT_EQ(linesAt(log->take(), "INFO", r.line), 1u) << r.zoom;
     }
     SetUp();
     log->take();
+    tr().bracketMode = 99;
     rule.mfnrModeDecision(md);
+    EXPECT_EQ(bracket(), 0);
     EXPECT_EQ(scene(), 9);
     EXPECT_EQ(type(), 3);
     EXPECT_EQ(md.inputParam.offlineMfnr, 1);
@@ -222,6 +316,7 @@ TEST_F(CapRules, FusionBounds) {
          true},
         {"focus at the near distance", [](DizMetadataDecision& m) { m.parserMetadata.focusDistCM = 10; }, false},
         {"near distance 0 refuses", [](DizMetadataDecision& m) { m.parserMetadata.focusDistCM = 15; }, false, 0},
+        {"near distance 1, focus beyond it", [](DizMetadataDecision& m) { m.parserMetadata.focusDistCM = 15; }, true, 1},
     };
     for (const Row& r : rows) {
         SetUp();
@@ -247,7 +342,7 @@ TEST_F(CapRules, FusionBounds) {
         const float F[3] = {3.0f, 0.6f, 2.0f};
         std::copy(std::begin(F), std::end(F), gDizPd.tuning.g_fusionTriggerThreshFloat);
         pm().sensorMask[0] = 1;
-        pm().sensorMask[1] = 1;
+        pm().sensorMask[1] = 0;  // the main sensor is not asked
         pm().sensorMask[2] = v.zoom == 1.0f ? 0 : 1;
         md.inputParam.zoomRatio = v.zoom;
         DizCapMode rule;
@@ -266,6 +361,8 @@ TEST_F(CapRules, TurboRawIZoomPlans) {
         const char* moving;      // "asd_moving_object", nullptr: absent
         int drcIso;
         int bracket, motionScene, type, scene;
+        int motion2 = 1;  // element 2 of "TURBOERAW_SUPPORT_MOTION_SCENE"
+        bool stable = false;
     } rows[] = {
         {"HDR, still", true, false, false, false, 0, nullptr, nullptr, 0, 28, 0, 49, 1},
         {"HDR, still with the PSL DRC gain", true, false, true, false, 0, nullptr, nullptr, 0, 32, 0, 49, 1},
@@ -276,6 +373,19 @@ TEST_F(CapRules, TurboRawIZoomPlans) {
         {"night, moving object 81", false, false, false, false, 0, nullptr, "81", 0, 29, 3, 48, 2},
         {"night, motion 1", false, false, false, false, 1, nullptr, nullptr, 0, 29, 3, 48, 2},
         {"debug in-sensor zoom switch", false, false, false, true, 0, nullptr, nullptr, 0, 28, 0, 49, 1},
+        {"HDR staggered without its motion plans", true, true, false, false, 4, nullptr, nullptr, 0, 25, 0, 49, 1, 0},
+        {"HDR staggered, motion 3", true, true, false, false, 3, nullptr, nullptr, 0, 26, 2, 49, 1},
+        {"HDR staggered, AIS bracket 11", true, true, false, false, 0, "11", nullptr, 0, 26, 2, 49, 1},
+        {"HDR staggered, moving object 50", true, true, false, false, 0, nullptr, "50", 0, 25, 0, 49, 1},
+        {"HDR staggered, moving object 51", true, true, false, false, 0, nullptr, "51", 0, 27, 1, 49, 1},
+        {"HDR, AIS bracket 0: still", true, false, false, false, 0, "0", nullptr, 0, 28, 0, 49, 1},
+        {"HDR, moving object 50: still", true, false, false, false, 0, nullptr, "50", 0, 28, 0, 49, 1},
+        {"HDR, motion 1", true, false, false, false, 1, nullptr, nullptr, 0, 30, 3, 49, 1},
+        {"HDR, stable", true, false, false, false, 0, nullptr, nullptr, 0, 28, 0, 49, 4, 1, true},
+        {"night, AIS bracket 0", false, false, false, false, 0, "0", nullptr, 0, 28, 0, 48, 2},
+        {"night, AIS bracket 1", false, false, false, false, 0, "1", nullptr, 0, 29, 3, 48, 2},
+        {"night, moving object 80", false, false, false, false, 0, nullptr, "80", 0, 28, 0, 48, 2},
+        {"night, stable", false, false, false, false, 0, nullptr, nullptr, 0, 28, 0, 48, 3, 1, true},
     };
     for (const auto& r : rows) {
         SetUp();
@@ -283,6 +393,8 @@ TEST_F(CapRules, TurboRawIZoomPlans) {
         gDizPd.parse.sTurboRawNightLimiter = r.limiter;
         gDizPd.parse.g_DolIsStaggerState = r.stagger ? 1 : 0;
         gDizPd.tuning.sIsTHDRSupportPSLDrcGain = r.psl ? 1 : 0;
+        gDizPd.tuning.sIsTHDRSupportMotionScene[2] = r.motion2;
+        if (r.stable) std::fill(std::begin(gDizPd.parse.sGyroValues), std::end(gDizPd.parse.sGyroValues), 0.0f);
         gDizPd.parse.sFwkDrcIso = r.drcIso;
         pm().aishutExistMotion = r.aishut;
         if (r.aisBracket != nullptr) frameParams.setValue("ais_bracket", r.aisBracket);
@@ -298,6 +410,7 @@ TEST_F(CapRules, TurboRawIZoomPlans) {
         EXPECT_EQ(md.remapping.motionScene, r.motionScene) << r.what;
         EXPECT_EQ(type(), r.type) << r.what;
         EXPECT_EQ(tr().turboRawScene, r.scene) << r.what;  // the gyro window starts unstable
+        EXPECT_EQ(scene(), 34) << r.what;
         EXPECT_EQ(md.remapping.isHdrFusion, r.type == 48 ? 1 : 0) << r.what;
         dizandroid::setProperty("persist.camera.turboraw.debug", "");
         dizandroid::setProperty("persist.camera.turboraw.IZoomEnable.debug", "");
@@ -313,16 +426,35 @@ TEST_F(CapRules, TwoDolPlansAndHrIZoom) {
         const char* what;
         int detected, hdrMode, mode, aishut;
         const char* aisBracket;
-        int bracket, aisState, fusion;
+        int bracket, aisState, fusion, motionScene;
+        const char* sceneDebug = nullptr;  // with the debug switch on; nullptr: off
+        const char* motionDebug = nullptr;
+        const char* debugLine = nullptr;
+        int motion1 = 1;  // element 1 of "TURBOERAW_SUPPORT_MOTION_SCENE"
+        bool stable = false;
     } rows[] = {
-        {"HDR mode 1", 1, 1, 0, 0, nullptr, 25, 7, 1},
-        {"another capture mode", 1, 0, 3, 0, nullptr, 25, 7, 1},
-        {"HDR mode 0 in capture mode 0", 1, 0, 0, 0, nullptr, 25, 8, 0},
-        {"HDR mode 2 in capture mode 0", 1, 2, 0, 0, nullptr, 25, 8, 0},
-        {"no HDR detected", 0, 1, 0, 0, nullptr, 25, 8, 0},
-        {"motion 4", 0, 0, 0, 4, nullptr, 26, 9, 0},
-        {"motion 2", 0, 0, 0, 2, nullptr, 27, 10, 0},
-        {"AIS bracket 1", 0, 0, 0, 0, "1", 27, 10, 0},
+        {"HDR mode 1", 1, 1, 0, 0, nullptr, 25, 7, 1, 0},
+        {"another capture mode", 1, 0, 3, 0, nullptr, 25, 7, 1, 0},
+        {"HDR mode 0 in capture mode 0", 1, 0, 0, 0, nullptr, 25, 8, 0, 0},
+        {"HDR mode 2 in capture mode 0", 1, 2, 0, 0, nullptr, 25, 8, 0, 0},
+        {"no HDR detected", 0, 1, 0, 0, nullptr, 25, 8, 0, 0},
+        {"motion 4", 0, 0, 0, 4, nullptr, 26, 9, 0, 2},
+        {"motion 3", 0, 0, 0, 3, nullptr, 26, 9, 0, 2},
+        {"motion 2", 0, 0, 0, 2, nullptr, 27, 10, 0, 1},
+        {"AIS bracket 1", 0, 0, 0, 0, "1", 27, 10, 0, 1},
+        {"AIS bracket 11", 0, 0, 0, 0, "11", 26, 9, 0, 2},
+        {"motion 4 without 2-DOL motion plans", 0, 0, 0, 4, nullptr, 25, 8, 0, 0, nullptr, nullptr, nullptr, 0},
+        {"stable", 1, 1, 0, 0, nullptr, 25, 7, 1, 0, nullptr, nullptr, nullptr, 1, true},
+        {"debug motion state 0 is AIS bracket 0", 0, 0, 0, 0, "11", 25, 8, 0, 0, "-1", "0",
+         "turboRawSceneDebug: -1, turboRawmotionStateDebug : 0, aisBracket: 0"},
+        {"debug motion state 1 is AIS bracket 11", 0, 0, 0, 0, nullptr, 26, 9, 0, 2, "-1", "1",
+         "turboRawSceneDebug: -1, turboRawmotionStateDebug : 1, aisBracket: 11"},
+        {"debug motion state 2 is AIS bracket 1", 0, 0, 0, 0, nullptr, 27, 10, 0, 1, "-1", "2",
+         "turboRawSceneDebug: -1, turboRawmotionStateDebug : 2, aisBracket: 1"},
+        {"debug scene -1 keeps the HDR flag", 1, 1, 0, 0, nullptr, 25, 7, 1, 0, "-1", "5",
+         "turboRawSceneDebug: -1, turboRawmotionStateDebug : 5, aisBracket: -1"},
+        {"debug scene 0 clears the HDR flag", 1, 1, 0, 0, nullptr, 25, 8, 0, 0, "0", "5",
+         "turboRawSceneDebug: 0, turboRawmotionStateDebug : 5, aisBracket: -1"},
     };
     for (const auto& r : rows) {
         SetUp();
@@ -332,12 +464,29 @@ TEST_F(CapRules, TwoDolPlansAndHrIZoom) {
         md.inputParam.captureMode = r.mode;
         pm().aishutExistMotion = r.aishut;
         if (r.aisBracket != nullptr) frameParams.setValue("ais_bracket", r.aisBracket);
+        gDizPd.tuning.sIsTHDRSupportMotionScene[1] = r.motion1;
+        if (r.stable) std::fill(std::begin(gDizPd.parse.sGyroValues), std::end(gDizPd.parse.sGyroValues), 0.0f);
+        if (r.sceneDebug != nullptr) {
+            g_PropEnableFlag = true;
+            dizandroid::setProperty("persist.camera.turboraw.debug", "1");
+            dizandroid::setProperty("persist.camera.turboraw.scene.debug", r.sceneDebug);
+            dizandroid::setProperty("persist.camera.turboraw.motion.state.debug", r.motionDebug);
+        }
         DizCapMode rule;
+        log->take();
         rule.turboRaw2DolModeDecision(md);
+        const std::vector<LogLine> lines = log->take();
         EXPECT_EQ(bracket(), r.bracket) << r.what;
         EXPECT_EQ(tr().aisState, r.aisState) << r.what;
         EXPECT_EQ(md.remapping.isHdrFusion, r.fusion) << r.what;
+        EXPECT_EQ(md.remapping.motionScene, r.motionScene) << r.what;
+        EXPECT_EQ(tr().turboRawScene, r.stable ? 4 : 1) << r.what;
+        EXPECT_EQ(scene(), 34) << r.what;
         EXPECT_EQ(type(), 50) << r.what;
+        if (r.debugLine != nullptr) EXPECT_EQ(linesAt(lines, "INFO", r.debugLine), 1u) << r.what;
+        for (const char* p : {"debug", "scene.debug", "motion.state.debug"})
+            dizandroid::setProperty(std::string("persist.camera.turboraw.") + p, "");
+        g_PropEnableFlag = false;
         frameParams.removeValue("ais_bracket");
     }
     for (const int pipeline : {2, 1}) {

@@ -1053,6 +1053,13 @@ TEST_F(MtkCapRules, HdrIconDelayAndAisStateAndCommonModes) {
     d().finalResult.decisionFeatureType = 21;
     frontNight.superNightConfigDecisionExt(d());
     EXPECT_EQ(d().finalResult.preCollectFrameCount, 3);
+    // The front night decision runs the hook after its own night plan (type 21).
+    d().finalResult.preCollectFrameCount = 0;
+    d().finalResult.decisionFeatureType = 0;
+    gDizPd.parse.sFwkLuxIdx = 401;
+    frontNight.superNightConfigDecision(d());
+    EXPECT_EQ(d().finalResult.decisionFeatureType, 21);
+    EXPECT_EQ(d().finalResult.preCollectFrameCount, 3);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <tuple>
@@ -1181,6 +1182,25 @@ TEST_F(TreeApply, SensorModeListFromModeZero) {
     g_physicalId = physical;
     for (int i = 0; i < 8; ++i) c.block[kCpLastSensorMode + i] = -1;
     c[kCpSensorMode] = -1;
+}
+
+// The capture counters start from none: in a fresh process, before any init, the first turbo-raw
+// capture counts 1 (a child process of its own, as nothing has reset the counters there).
+TEST(TreeCounters, TurboRawCountStartsFromNoneInAFreshProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            LogMasksOn masks;
+            LogCapture log;
+            auto* decision = new DizPreviewDecisionTree();
+            android::DIZParamsHolder p;
+            p.setValue("capture_feature_type", "65");
+            decision->beforeCapture(&p);
+            const bool counted = linesAt(log.take(), "INFO", "sTurboRawBurstCaptureNums++: 1") == 1u;
+            delete static_cast<DizPreviewDecisionBase*>(decision);
+            std::exit(counted ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
