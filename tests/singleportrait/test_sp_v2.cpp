@@ -901,6 +901,8 @@ TEST_F(SinglePortraitV2, ACaptureWritesTheLinesOfEachStep) {
             EXPECT_EQ(matchingAt(lines, "INFO", "test input0 addr: " + input0 + ", output addr: P@"), 1u);
             EXPECT_EQ(linesAt(lines, "INFO", "wait ffd proc"), 1u);
             EXPECT_EQ(matchingAt(lines, "INFO", "ffd proc done, input0 addr: " + input0 + ", output addr: P@"), 1u);
+            // The library's version, build date and rights text on one line.
+            EXPECT_EQ(linesAt(lines, "INFO", "ArcSoft_HDR_Couple_Standin_1.0 2026-01-01 stand-in"), 1u);
         }
         if (llhdr && row.frames < 5) {
             // Three frames are too few for the low-light merge.

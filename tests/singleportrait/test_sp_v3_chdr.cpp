@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -107,8 +108,10 @@ TEST_F(SinglePortraitV3Chdr, MergeLandsInFrameZeroAndTheCropIsCentred) {
         bool handed;
         rect_info_t crop;
         const char* line;
+        const char* also = nullptr;  // a further line of the run
     } rows[] = {
-        {"margins from left and top", "{\"crop\": [2, 3, 61, 46]}", true, {4, 3, 60, 45}, "set cropRect(4, 60, 3, 45)"},
+        {"margins from left and top", "{\"crop\": [2, 3, 61, 46]}", true, {4, 3, 60, 45}, "set cropRect(4, 60, 3, 45)",
+         "getCropInfo (2, 61, 3, 46)"},
         {"top margin rules", "{\"crop\": [10, 20, 54, 40]}", true, {26, 20, 38, 28}, "set cropRect(26, 38, 20, 28)"},
         // 4 x 4 / 3 = 5.33 gives 5, cleared to 4; 7 x 3 / 4 = 5.25 gives 5, cleared to 4.
         {"an odd left margin loses its lowest bit", "{\"crop\": [1, 4, 63, 44]}", true, {4, 4, 60, 44},
@@ -116,9 +119,12 @@ TEST_F(SinglePortraitV3Chdr, MergeLandsInFrameZeroAndTheCropIsCentred) {
         {"an odd top margin loses its lowest bit", "{\"crop\": [7, 1, 57, 47]}", true, {7, 4, 57, 44},
          "set cropRect(7, 57, 4, 44)"},
         {"no crop", "{\"crop\": [0, 0, 0, 0]}", false, {}, "rect(0, 0, 0, 0)"},
+        {"a right of 0 is no crop", "{\"crop\": [2, 3, 0, 46]}", false, {}, "rect(2, 0, 3, 46)"},
         {"crop past the right edge", "{\"crop\": [0, 0, 70, 48]}", false, {}, "outside the 64x48 frame"},
         {"negative left", "{\"crop\": [-4, 0, 60, 48]}", false, {}, "outside the 64x48 frame"},
         {"crop info fails", "{\"crop\": [2, 3, 61, 46], \"status\": {\"hdrApiGetCropInfo\": -9}}", false, {},
+         "getCropInfo error -9", " ms, error -9"},
+        {"a failed query's rectangle is not taken", "{\"crop\": [2, 3, 61, 46], \"crop_error\": -9}", false, {},
          "getCropInfo error -9"},
     };
     for (const Row& row : rows) {
@@ -133,7 +139,13 @@ TEST_F(SinglePortraitV3Chdr, MergeLandsInFrameZeroAndTheCropIsCentred) {
         EXPECT_EQ(coupleJournal("engine "), std::vector<std::string>{"engine mode=0 flags=256"});
         EXPECT_EQ(coupleJournal("process "), std::vector<std::string>{"process frames=2 format=0x802 size=64x48 pitch=80"});
         EXPECT_EQ(coupleJournal("hdrApiUninit(").size(), 1u) << "the run's engine handle is released";
-        EXPECT_EQ(logged(row.line), 1u);
+        const std::vector<LogLine> lines = log_.take();
+        for (const char* line : {row.line, row.also})
+            if (line != nullptr)
+                EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                        [line](const LogLine& l) { return l.text.find(line) != std::string::npos; }),
+                          1)
+                    << line;
         const rect_info_t& r = c->pd().cropRect;
         if (row.handed) {
             EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}),
@@ -279,6 +291,7 @@ TEST_F(SinglePortraitV3Chdr, TuningRowsDenoiseAndFacesReachTheLibrary) {
         const char* engine;
         const char* tuning;
         const char* scene = "scene type=0";
+        int camera = 1;
     } rows[] = {
         {"no table: defaults", {}, "engine mode=0 flags=256", "tuning tone=25 brightness=3 saturation=0"},
         {"second row exceeded", table(2, 1, {{400, 30, 4, 5, 1}, {300, 40, 6, 7, 3}}), "engine mode=1 flags=256",
@@ -295,6 +308,9 @@ TEST_F(SinglePortraitV3Chdr, TuningRowsDenoiseAndFacesReachTheLibrary) {
          "tuning tone=30 brightness=4 saturation=5"},
         {"the fifteenth row is looked at", table(16, 0, sixteen), "engine mode=0 flags=256",
          "tuning tone=50 brightness=8 saturation=9"},
+        // Camera 0 is the rear camera; any other id than 1 is taken as it.
+        {"camera 0", {}, "engine mode=0 flags=0", "tuning tone=25 brightness=3 saturation=0", "scene type=0", 0},
+        {"camera 2", {}, "engine mode=0 flags=0", "tuning tone=25 brightness=3 saturation=0", "scene type=0", 2},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -302,6 +318,7 @@ TEST_F(SinglePortraitV3Chdr, TuningRowsDenoiseAndFacesReachTheLibrary) {
         if (!row.json.empty())
             ASSERT_EQ(DIZJsonParser::setJsonFloats("diz.params.snapshot.singleportrait.couplehdr", row.json, hdrtest::kSensor), 0);
         auto c = prepared();
+        c->pd().cameraId = row.camera;
         standin_journal_clear(kCoupleLib);
         EXPECT_EQ(doChdrProcessItf_sp(&c->pd()), 0);
         EXPECT_EQ(coupleJournal("engine "), std::vector<std::string>{row.engine});
