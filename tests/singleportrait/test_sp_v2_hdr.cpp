@@ -318,6 +318,17 @@ TEST_F(SinglePortraitV2Hdr, TuningRowsFollowLuxAndIso) {
         EXPECT_EQ(singlePortraitChdrTuning(row.sensor, row.lux, &p, &denoise), row.result);
         EXPECT_EQ((std::vector<int>{p.i32ToneLength, p.i32Brightness, p.i32Saturation, p.i32SceneType}), row.values);
         EXPECT_EQ(denoise, row.denoise);
+        // The engine's entry: the context's sensor and lux, 0 for a table read, -1 for the defaults.
+        SinglePortrait ctx;
+        ArcHdrParams q{};
+        std::snprintf(ctx.chdrEngine.procParam.sensorName, sizeof(ctx.chdrEngine.procParam.sensorName), "%s", row.sensor);
+        ctx.algoParam.lux = row.lux;
+        EXPECT_EQ(singlePortraitCHdrParseJsonParam_V2(&ctx), -1) << "no parameter record";
+        ctx.chdrEngine.procParam.pHDRParams = &q;
+        EXPECT_EQ(singlePortraitCHdrParseJsonParam_V2(&ctx), row.result);
+        EXPECT_EQ((std::vector<int>{q.i32ToneLength, q.i32Brightness, q.i32Saturation, q.i32SceneType}), row.values);
+        EXPECT_EQ(ctx.chdrEngine.procParam.bDenoiseEnabled, row.denoise);
+        ctx.chdrEngine.procParam.pHDRParams = nullptr;
     }
 
     // Low light: three zones, thresholds 3200, 1600, 800 at values 1 + 7 z.
