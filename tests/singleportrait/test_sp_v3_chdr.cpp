@@ -62,6 +62,7 @@ protected:
     }
     void finish(hdrtest::Capture& c) {
         EXPECT_EQ(doChdrUninitItf_sp(&c.pd()), 0);
+        EXPECT_FALSE(isSinglePortraitCHdrLibraryLoaded_V3(singlePortraitChdrEngineV3()));
         EXPECT_EQ(singlePortraitUninitItf(&c.pd()), 0);
         for (int i = 0; i < c.pd().frameNum; ++i)
             EXPECT_EQ(DizHostBuffers::lockCount(c.pd().dizInputBuff[i].imageBuffer), 0) << "slot " << i;
@@ -118,6 +119,7 @@ TEST_F(SinglePortraitV3Chdr, MergeLandsInFrameZeroAndTheCropIsCentred) {
          "set cropRect(4, 60, 4, 44)"},
         {"an odd top margin loses its lowest bit", "{\"crop\": [7, 1, 57, 47]}", true, {7, 4, 57, 44},
          "set cropRect(7, 57, 4, 44)"},
+        {"the whole frame", "{\"crop\": [0, 0, 64, 48]}", true, {0, 0, 64, 48}, "set cropRect(0, 64, 0, 48)"},
         {"no crop", "{\"crop\": [0, 0, 0, 0]}", false, {}, "rect(0, 0, 0, 0)"},
         {"a right of 0 is no crop", "{\"crop\": [2, 3, 0, 46]}", false, {}, "rect(2, 0, 3, 46)"},
         {"crop past the right edge", "{\"crop\": [0, 0, 70, 48]}", false, {}, "outside the 64x48 frame"},
@@ -139,6 +141,8 @@ TEST_F(SinglePortraitV3Chdr, MergeLandsInFrameZeroAndTheCropIsCentred) {
         EXPECT_EQ(coupleJournal("engine "), std::vector<std::string>{"engine mode=0 flags=256"});
         EXPECT_EQ(coupleJournal("process "), std::vector<std::string>{"process frames=2 format=0x802 size=64x48 pitch=80"});
         EXPECT_EQ(coupleJournal("hdrApiUninit(").size(), 1u) << "the run's engine handle is released";
+        EXPECT_EQ(singlePortraitChdrEngineV3()->pAlgoHandle, nullptr);
+        EXPECT_EQ(singlePortraitChdrEngineV3()->outputSize, 0);
         const std::vector<LogLine> lines = log_.take();
         for (const char* line : {row.line, row.also})
             if (line != nullptr)
@@ -169,6 +173,20 @@ TEST_F(SinglePortraitV3Chdr, MergeLandsInFrameZeroAndTheCropIsCentred) {
     EXPECT_EQ(logged("set cropRect(6, 122, 2, 62)"), 1u);
     const rect_info_t& r = c->pd().cropRect;
     EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}), (std::vector<int>{6, 2, 122, 62}));
+    // The next run starts from a cleared crop: a failed merge reports none. A buffer in the slot
+    // past the request's frames is neither locked nor unlocked.
+    root_.writeControl(kCoupleLib, "{\"crop\": [6, 3, 122, 61], \"fail_process\": -5}");
+    void* extra = DizHostBuffers::create(DizHostBufferSpec{17, 128, 64, 0x20003, 144, 72, 144});
+    ASSERT_NE(extra, nullptr);
+    DizBufferPlanes held;
+    ASSERT_EQ(camDizBufferLockPlanes(extra, &held, 3, -1), 0);
+    c->pd().dizInputBuff[2].imageBuffer = extra;
+    EXPECT_EQ(doChdrProcessItf_sp(&c->pd()), 0);
+    EXPECT_EQ(logged("rect(0, 0, 0, 0)"), 1u);
+    EXPECT_EQ(DizHostBuffers::lockCount(extra), 1);
+    c->pd().dizInputBuff[2].imageBuffer = nullptr;
+    camDizBufferUnlock(extra);
+    DIZMemTrace::HardwareBuff::release(extra, "test", __LINE__);
     finish(*c);
     root_.removeControl(kCoupleLib);
 }
@@ -204,7 +222,8 @@ TEST_F(SinglePortraitV3Chdr, PreparationAndRunWriteTheirLines) {
                                    std::string("singlePortraitCHdrGetMetaData sensorName: ") + hdrtest::kSensor,
                                    std::string("pHdrProcParam->evList[0]: -2"), std::string("pHdrProcParam->evList[1]: 2"),
                                    std::string("singlePortraitCHdrAllocSetupParam X"),
-                                   std::string("singlePortraitCHdrRoutine E"), std::string("proc list test E")})
+                                   std::string("singlePortraitCHdrRoutine E"), std::string("proc list test E"),
+                                   std::string("ArcSoft_HDR_Couple_Standin_1.0 2026-01-01 stand-in")})
         EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
     EXPECT_EQ(headed(lines, "INFO",
                      "parallel pSinglePortrait: " + pointerText(ctx) + ", pAlgoParam: " + pointerText(&ctx->param) +
@@ -410,19 +429,13 @@ TEST_F(SinglePortraitV3Chdr, DumpsTheInputsTheResultAndTheParameterText) {
         for (int i = 0; i < 3; ++i)
             if (l.text.find("dump file name: ") != std::string::npos && l.text.find(tags[i]) != std::string::npos) ++dumps[i];
     EXPECT_EQ(std::vector<size_t>(dumps, dumps + 3), (std::vector<size_t>{1, 1, 1}));
-    const std::string text = takeParamText();
-    EXPECT_NE(text.find("========== Face Info Start ==========\nface_count:1\ntop:12_bottom:36_left:16_right:48_orient:1\n"),
-              std::string::npos)
-        << text;
     // No tuning table: the built-in tone values; camera 1; the capture's ISO 1200 and lux 321.5.
-    EXPECT_NE(text.find("========== Face Info End ==========\n\n========== CHDR Parameters Start ==========\n"
-                        "Tonelength:25\nBrightness:3\nSaturation:0\nSceneType:0\ncameraMode:256\nEV[0]:0\nEV[1]:0\n"
-                        "bDenoiseEnabled:0\ni32EnableFD:0\ni32SceneRatio:0\niso_value:1200\nlux:321.500000\n"),
-              std::string::npos)
-        << text;
-    EXPECT_NE(text.find("========== CHDR Parameters End ==========\n\nArcSoft_HDR_Couple_Standin_1.0 2026-01-01 stand-in"),
-              std::string::npos)
-        << text;
+    EXPECT_EQ(takeParamText(),
+              "========== Face Info Start ==========\nface_count:1\ntop:12_bottom:36_left:16_right:48_orient:1\n"
+              "========== Face Info End ==========\n\n========== CHDR Parameters Start ==========\n"
+              "Tonelength:25\nBrightness:3\nSaturation:0\nSceneType:0\ncameraMode:256\nEV[0]:0\nEV[1]:0\n"
+              "bDenoiseEnabled:0\ni32EnableFD:0\ni32SceneRatio:0\niso_value:1200\nlux:321.500000\n"
+              "========== CHDR Parameters End ==========\n\nArcSoft_HDR_Couple_Standin_1.0 2026-01-01 stand-in");
     finish(*c);
 }
 
