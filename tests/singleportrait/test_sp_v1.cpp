@@ -408,7 +408,12 @@ TEST_F(SinglePortraitV1Test, CoupleHdrPreparationSaysWhatItTookAndWhatItMissed) 
                                    std::string("pHdrProcParam->evList[0]: -2"), std::string("pHdrProcParam->evList[1]: 2"),
                                    std::string("singlePortraitCHdrAllocSetupParam X")})
         EXPECT_EQ(at("INFO", line), 1u) << line;
+    // The worker starts late: the wait says it waits until the routine is done.
+    setSinglePortraitV1ThreadCreate(lateCreate);
     ASSERT_EQ(singlePortraitCHdrProcess_V1(ctx), 0);
+    EXPECT_EQ(singlePortraitCHdrWaitForRoutineDone_V1(ctx), 1);
+    EXPECT_EQ(at("INFO", "waiting for arcsoft hdr proc"), 1u);
+    setSinglePortraitV1ThreadCreate(nullptr);
     singlePortraitCHdrDestoryEngine_V1(ctx);
     ctx->dumpEnable = 0;
     EXPECT_EQ(at("INFO", "singlePortraitCHdrRoutine E"), 1u);
