@@ -406,8 +406,12 @@ TEST_F(SinglePortraitV1Test, CoupleHdrPreparationSaysWhatItTookAndWhatItMissed) 
     ASSERT_EQ(singlePortraitCHdrAllocSetupParam_V1(ctx, &c->pd()), 0);
     for (const std::string line : {std::string("singlePortraitCHdrGetMetaData sensorName: ") + hdrtest::kSensor,
                                    std::string("pHdrProcParam->evList[0]: -2"), std::string("pHdrProcParam->evList[1]: 2"),
-                                   std::string("singlePortraitCHdrAllocSetupParam X")})
+                                   std::string("singlePortraitCHdrAllocSetupParam X"),
+                                   std::string("get json param diz.params.snapshot.singleportrait.couplehdr failed, use default params"),
+                                   std::string("i32ToneLength:25,i32Brightness:3,i32Saturation:0")})
         EXPECT_EQ(at("INFO", line), 1u) << line;
+    // Each frame's geometry: 64 x 48, rows of 80 bytes over 56 lines.
+    EXPECT_EQ(at("INFO", "width, height = (64, 48), stride, scanline = (80, 56); size = 6720"), 2u);
     // The worker starts late: the wait says it waits until the routine is done.
     setSinglePortraitV1ThreadCreate(lateCreate);
     ASSERT_EQ(singlePortraitCHdrProcess_V1(ctx), 0);

@@ -235,6 +235,15 @@ TEST_F(SinglePortraitV3Chdr, PreparationAndRunWriteTheirLines) {
                          ", output addr: "),
               2u);
     EXPECT_EQ(headed(lines, "INFO", "input0 addr: " + pointerText(v[0].planes[0].data) + ", output addr: 0x"), 1u);
+    // Each frame's geometry (64 x 48, rows of 80 bytes over 56 lines) and buffer.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "[" + std::to_string(i) + "/2] width, height = (64, 48), stride, scanline = (80, 56); size = 6720; buffer: " +
+                              pointerText(c->pd().dizInputBuff[i].imageBuffer)),
+                  1u);
+    // No tuning table for the sensor: the defaults.
+    EXPECT_EQ(linesAt(lines, "INFO", "get json param diz.params.snapshot.singleportrait.couplehdr failed, use default params"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "i32ToneLength:25,i32Brightness:3,i32Saturation:0"), 1u);
     const std::pair<int, const char*> missing[] = {
         {2, "malloc for pHDRParams failed!"},     {3, "malloc for pFaceInfo failed!"},
         {4, "Malloc for face rectangle failed!"}, {5, "Malloc for face orientation failed!"},
@@ -311,10 +320,11 @@ TEST_F(SinglePortraitV3Chdr, TuningRowsDenoiseAndFacesReachTheLibrary) {
         const char* tuning;
         const char* scene = "scene type=0";
         int camera = 1;
+        int index = -1;  // the row the tuning names in its line
     } rows[] = {
         {"no table: defaults", {}, "engine mode=0 flags=256", "tuning tone=25 brightness=3 saturation=0"},
         {"second row exceeded", table(2, 1, {{400, 30, 4, 5, 1}, {300, 40, 6, 7, 3}}), "engine mode=1 flags=256",
-         "tuning tone=40 brightness=6 saturation=7", "scene type=3"},
+         "tuning tone=40 brightness=6 saturation=7", "scene type=3", 1, 1},
         {"equal threshold is not exceeded", table(2, 0, {{900, 30, 4, 5}, {321.5f, 40, 6, 7}}),
          "engine mode=0 flags=256", "tuning tone=30 brightness=4 saturation=5"},
         {"rows past the count are not looked at", table(1, 0, {{900, 30, 4, 5}, {100, 40, 6, 7}}),
@@ -339,7 +349,12 @@ TEST_F(SinglePortraitV3Chdr, TuningRowsDenoiseAndFacesReachTheLibrary) {
         auto c = prepared();
         c->pd().cameraId = row.camera;
         standin_journal_clear(kCoupleLib);
+        log_.take();
         EXPECT_EQ(doChdrProcessItf_sp(&c->pd()), 0);
+        if (row.index >= 0)
+            EXPECT_EQ(logged(std::string("sensorName:") + hdrtest::kSensor + ", lux: 321.500000, lux index: " +
+                             std::to_string(row.index)),
+                      1u);
         EXPECT_EQ(coupleJournal("engine "), std::vector<std::string>{row.engine});
         EXPECT_EQ(coupleJournal("tuning "), std::vector<std::string>{row.tuning});
         EXPECT_EQ(coupleJournal("scene "), std::vector<std::string>{row.scene});
