@@ -361,6 +361,23 @@ TEST_F(SinglePortraitV3Chdr, TuningRowsDenoiseAndFacesReachTheLibrary) {
         finish(*c);
     }
 
+    // Frames without a sensor name: the table is looked up under the empty name (none there).
+    {
+        SCOPED_TRACE("no sensor name");
+        DIZJsonParser::clearJsonValues();
+        ASSERT_EQ(DIZJsonParser::setJsonFloats("diz.params.snapshot.singleportrait.couplehdr", rows[1].json, hdrtest::kSensor), 0);
+        sptest::Scene bare;
+        bare.sensorName = false;
+        auto c = prepared(bare);
+        standin_journal_clear(kCoupleLib);
+        log_.take();
+        EXPECT_EQ(doChdrProcessItf_sp(&c->pd()), 0);
+        EXPECT_EQ(linesAt(log_.take(), "ERROR", "singlePortraitCHdrGetMetaData SensorName is null"), 1u);
+        EXPECT_EQ(coupleJournal("tuning "), std::vector<std::string>{"tuning tone=25 brightness=3 saturation=0"});
+        finish(*c);
+        DIZJsonParser::clearJsonValues();
+    }
+
     // Faces in the library's frame space with orientation codes of their roll; ten at most.
     sptest::Scene s;
     s.faces.clear();
