@@ -5,7 +5,6 @@
 
 #include <dirent.h>
 
-#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -89,12 +88,14 @@ protected:
         }
         return text;
     }
-    size_t logged(const std::string& text) {
+    // Lines that hold text.
+    static size_t holding(const std::vector<LogLine>& lines, const std::string& text) {
         size_t n = 0;
-        for (const LogLine& l : log_.take())
+        for (const LogLine& l : lines)
             if (l.text.find(text) != std::string::npos) ++n;
         return n;
     }
+    size_t logged(const std::string& text) { return holding(log_.take(), text); }
 
     StandinRoot root_;
     LogMasksOn masks_;
@@ -145,11 +146,8 @@ TEST_F(SinglePortraitV3Chdr, MergeLandsInFrameZeroAndTheCropIsCentred) {
         EXPECT_EQ(singlePortraitChdrEngineV3()->outputSize, 0);
         const std::vector<LogLine> lines = log_.take();
         for (const char* line : {row.line, row.also})
-            if (line != nullptr)
-                EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                                        [line](const LogLine& l) { return l.text.find(line) != std::string::npos; }),
-                          1)
-                    << line;
+            if (line != nullptr) EXPECT_EQ(holding(lines, line), 1u) << line;
+        EXPECT_EQ(holding(lines, "dump file name: "), 0u) << "nothing is dumped without the switch";
         const rect_info_t& r = c->pd().cropRect;
         if (row.handed) {
             EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}),
@@ -403,8 +401,10 @@ TEST_F(SinglePortraitV3Chdr, RefusedRunsKeepFrameZeroAndReleaseEverything) {
         const char* control;
         int status;
         const char* line;
+        const char* also = nullptr;
     } rows[] = {
-        {"one frame", 1, true, nullptr, -1, "frameNum should not less than 2: 1!"},
+        {"one frame", 1, true, nullptr, -1, "frameNum should not less than 2: 1!",
+         "singlePortraitCHdrAllocSetupParam_V3 failed: -1"},
         {"library not loaded", 2, false, nullptr, -1, "couple HDR library not loaded"},
         {"engine init fails", 2, true, "{\"fail_init\": -3}", -3, "hdrApiInit error:-3"},
         {"merge fails", 2, true, "{\"fail_process\": -5}", 0, "process error -5, use input 0"},
@@ -418,7 +418,9 @@ TEST_F(SinglePortraitV3Chdr, RefusedRunsKeepFrameZeroAndReleaseEverything) {
         const auto before = frameBytes(c->pd(), 0);
         log_.take();
         EXPECT_EQ(doChdrProcessItf_sp(&c->pd()), row.status);
-        EXPECT_EQ(logged(row.line), 1u);
+        const std::vector<LogLine> lines = log_.take();
+        for (const char* line : {row.line, row.also})
+            if (line != nullptr) EXPECT_EQ(holding(lines, line), 1u) << line;
         EXPECT_EQ(frameBytes(c->pd(), 0), before);
         EXPECT_EQ(c->pd().pParamsHolder->getValue("chdr_crop_enable"), "");
         finish(*c);
