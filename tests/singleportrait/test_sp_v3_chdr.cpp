@@ -125,6 +125,8 @@ TEST_F(SinglePortraitV3Chdr, MergeLandsInFrameZeroAndTheCropIsCentred) {
         {"a right of 0 is no crop", "{\"crop\": [2, 3, 0, 46]}", false, {}, "rect(2, 0, 3, 46)"},
         {"crop past the right edge", "{\"crop\": [0, 0, 70, 48]}", false, {}, "outside the 64x48 frame"},
         {"negative left", "{\"crop\": [-4, 0, 60, 48]}", false, {}, "outside the 64x48 frame"},
+        // Margins 40 and 30 of the 64 x 48 frame leave no crop.
+        {"margins of half the frame", "{\"crop\": [40, 10, 50, 40]}", false, {}, "outside the 64x48 frame"},
         {"crop info fails", "{\"crop\": [2, 3, 61, 46], \"status\": {\"hdrApiGetCropInfo\": -9}}", false, {},
          "getCropInfo error -9", " ms, error -9"},
         {"a failed query's rectangle is not taken", "{\"crop\": [2, 3, 61, 46], \"crop_error\": -9}", false, {},
