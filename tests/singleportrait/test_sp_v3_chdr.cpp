@@ -198,6 +198,11 @@ size_t headed(const std::vector<LogLine>& lines, const std::string& level, const
                          [&](const std::string& m) { return m.rfind(head, 0) == 0 && m.find(part) != std::string::npos; });
 }
 
+// A unit's entry and exit lines, once each.
+void framed(const std::vector<LogLine>& lines) {
+    for (const char* line : {"proc list test E", "proc list test X"}) EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+}
+
 // The preparation and the run write what they took: the sensor, the exposures, the frames' planes;
 // each record they cannot allocate, a frame that does not lock, a run without an engine.
 TEST_F(SinglePortraitV3Chdr, PreparationAndRunWriteTheirLines) {
@@ -214,7 +219,7 @@ TEST_F(SinglePortraitV3Chdr, PreparationAndRunWriteTheirLines) {
     };
     log_.take();
     EXPECT_EQ(doChdrInitItf_sp(&c->pd()), 0);
-    EXPECT_EQ(linesAt(log_.take(), "INFO", "proc list test E"), 1u);
+    framed(log_.take());
     EXPECT_EQ(doChdrProcessItf_sp(&c->pd()), 0);
     std::vector<LogLine> lines = log_.take();
     android::SinglePortraitV3* ctx = singlePortraitContextV3();
@@ -223,6 +228,7 @@ TEST_F(SinglePortraitV3Chdr, PreparationAndRunWriteTheirLines) {
                                    std::string("pHdrProcParam->evList[0]: -2"), std::string("pHdrProcParam->evList[1]: 2"),
                                    std::string("singlePortraitCHdrAllocSetupParam X"),
                                    std::string("singlePortraitCHdrRoutine E"), std::string("proc list test E"),
+                                   std::string("proc list test X"),
                                    std::string("ArcSoft_HDR_Couple_Standin_1.0 2026-01-01 stand-in")})
         EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
     EXPECT_EQ(headed(lines, "INFO",
@@ -261,7 +267,7 @@ TEST_F(SinglePortraitV3Chdr, PreparationAndRunWriteTheirLines) {
     c->pd().dizInputBuff[1].imageBuffer = kept;
     EXPECT_EQ(linesAt(log_.take(), "ERROR", "lock input frame 1 failed, buffer: " + pointerText(nullptr)), 1u);
     EXPECT_EQ(doChdrUninitItf_sp(&c->pd()), 0);
-    EXPECT_EQ(linesAt(log_.take(), "INFO", "proc list test E"), 1u);
+    framed(log_.take());
     EXPECT_EQ(singlePortraitUninitItf(&c->pd()), 0);
     // No context: neither the unit nor the routine has an engine.
     log_.take();
