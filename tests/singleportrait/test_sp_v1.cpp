@@ -410,6 +410,7 @@ TEST_F(SinglePortraitV1Test, CoupleHdrPreparationSaysWhatItTookAndWhatItMissed) 
                                    std::string("get json param diz.params.snapshot.singleportrait.couplehdr failed, use default params"),
                                    std::string("i32ToneLength:25,i32Brightness:3,i32Saturation:0")})
         EXPECT_EQ(at("INFO", line), 1u) << line;
+    EXPECT_FALSE(logged("pHdrProcParam->evList[2]")) << "one line per frame of the request";
     // Each frame's geometry: 64 x 48, rows of 80 bytes over 56 lines.
     EXPECT_EQ(at("INFO", "width, height = (64, 48), stride, scanline = (80, 56); size = 6720"), 2u);
     // The worker starts late: the wait says it waits until the routine is done.

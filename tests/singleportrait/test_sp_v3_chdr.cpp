@@ -241,6 +241,7 @@ TEST_F(SinglePortraitV3Chdr, PreparationAndRunWriteTheirLines) {
                          ", output addr: "),
               2u);
     EXPECT_EQ(headed(lines, "INFO", "input0 addr: " + pointerText(v[0].planes[0].data) + ", output addr: 0x"), 1u);
+    EXPECT_EQ(headed(lines, "INFO", "pHdrProcParam->evList[2]"), 0u) << "one line per frame of the request";
     // Each frame's geometry (64 x 48, rows of 80 bytes over 56 lines) and buffer.
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(linesAt(lines, "INFO",
