@@ -225,6 +225,12 @@ TEST_F(SinglePortraitV2Hdr, CoupleHdrSetupOrdersFiveFramesAndRefusesWhatItCannot
         EXPECT_EQ(singlePortraitCHdrAllocSetupParam_V2(&ctx, &c->pd()), -1);
         EXPECT_TRUE(logged("input frames differ in geometry: 64x48 and 128x96"));
         EXPECT_EQ(ctx.chdrEngine.procParam.inputInfo.pImages, nullptr);
+        // Frame 1 alone larger: the merge would read past frame 0's geometry.
+        std::swap(c->pd().dizInputBuff[2].imageBuffer, larger);
+        std::swap(c->pd().dizInputBuff[1].imageBuffer, larger);
+        EXPECT_EQ(singlePortraitCHdrAllocSetupParam_V2(&ctx, &c->pd()), -1);
+        EXPECT_EQ(ctx.chdrEngine.procParam.inputInfo.pImages, nullptr);
+        std::swap(c->pd().dizInputBuff[1].imageBuffer, larger);
         DIZMemTrace::HardwareBuff::release(larger, "test", __LINE__);
     }
     singlePortraitCHdrUnloadLibrary_V2(&ctx.chdrEngine);

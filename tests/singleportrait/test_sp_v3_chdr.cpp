@@ -436,6 +436,23 @@ TEST_F(SinglePortraitV3Chdr, RefusedRunsKeepFrameZeroAndReleaseEverything) {
         root_.removeControl(kCoupleLib);
     }
     EXPECT_EQ(doChdrProcess(nullptr), -1);
+    // A frame of another geometry than the last, in slot 0 or 1: nothing to merge.
+    for (int slot : {0, 1}) {
+        SCOPED_TRACE("larger frame in slot " + std::to_string(slot));
+        sptest::Scene s;
+        s.frames = 3;
+        auto c = prepared(s);
+        void* larger = nullptr;
+        ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(128, 96, 17, &larger, 0x20003, "test", __LINE__), 0);
+        std::swap(c->pd().dizInputBuff[slot].imageBuffer, larger);
+        const auto before = frameBytes(c->pd(), 1 - slot);
+        EXPECT_EQ(doChdrProcessItf_sp(&c->pd()), -1);
+        EXPECT_EQ(frameBytes(c->pd(), 1 - slot), before);
+        std::swap(c->pd().dizInputBuff[slot].imageBuffer, larger);
+        EXPECT_EQ(DizHostBuffers::lockCount(larger), 0);
+        DIZMemTrace::HardwareBuff::release(larger, "test", __LINE__);
+        finish(*c);
+    }
 }
 
 // The couple merge's set-up and its library run each open their trace section.
