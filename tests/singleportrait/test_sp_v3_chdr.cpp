@@ -453,6 +453,25 @@ TEST_F(SinglePortraitV3Chdr, RefusedRunsKeepFrameZeroAndReleaseEverything) {
         DIZMemTrace::HardwareBuff::release(larger, "test", __LINE__);
         finish(*c);
     }
+    // Frames whose buffers are smaller than their rows and lines claim (chroma rows of 64 bytes
+    // under luma rows of 80): no frame size, no output buffer.
+    {
+        auto c = prepared();
+        void* narrow[2];
+        for (int i = 0; i < 2; ++i) {
+            narrow[i] = DizHostBuffers::create(DizHostBufferSpec{17, 64, 48, 0x20003, 80, 56, 64});
+            ASSERT_NE(narrow[i], nullptr);
+            std::swap(c->pd().dizInputBuff[i].imageBuffer, narrow[i]);
+        }
+        log_.take();
+        EXPECT_EQ(doChdrProcessItf_sp(&c->pd()), -1);
+        EXPECT_EQ(linesAt(log_.take(), "ERROR", "allocate CHDR output image buffer failed!"), 1u);
+        for (int i = 0; i < 2; ++i) {
+            std::swap(c->pd().dizInputBuff[i].imageBuffer, narrow[i]);
+            DIZMemTrace::HardwareBuff::release(narrow[i], "test", __LINE__);
+        }
+        finish(*c);
+    }
 }
 
 // The couple merge's set-up and its library run each open their trace section.
