@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -108,6 +108,7 @@ struct Scene {
     int spaceH = 24;
     int32_t count = hdrtest::kFacesGiven;
     uint32_t format = 17;  // NV21; 54 for P010
+    bool sensorName = true;  // false: frames without "com.tavro.SensorName"
 };
 
 inline std::unique_ptr<hdrtest::Capture> capture(const Scene& s = Scene()) {
@@ -116,8 +117,13 @@ inline std::unique_ptr<hdrtest::Capture> capture(const Scene& s = Scene()) {
     padded.strideAlign = s.strideAlign;
     padded.scanlineAlign = s.scanlineAlign;
     DizHostBuffers::setDefaultLayout(padded);
+    hdrtest::Meta meta = portraitMeta(s.faces, s.spaceW, s.spaceH, s.count);
+    if (!s.sensorName)
+        meta.bytes.erase(std::remove_if(meta.bytes.begin(), meta.bytes.end(),
+                                        [](const auto& e) { return e.first == "com.tavro.SensorName"; }),
+                         meta.bytes.end());
     auto c = std::make_unique<hdrtest::Capture>(std::vector<double>(static_cast<size_t>(s.frames), 0.0), s.width,
-                                                s.height, portraitMeta(s.faces, s.spaceW, s.spaceH, s.count), s.format);
+                                                s.height, meta, s.format);
     DizHostBuffers::setDefaultLayout(layout);
     paint(c->pd(), s.width, s.height);
     return c;

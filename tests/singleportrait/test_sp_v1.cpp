@@ -397,14 +397,37 @@ TEST_F(SinglePortraitV1Test, CoupleHdrPreparationSaysWhatItTookAndWhatItMissed) 
     SinglePortraitV1* ctx = singlePortraitContextV1();
     ASSERT_NE(ctx, nullptr);
     lines_.clear();
+    // With the dump switch the inputs and the parameter text go under selfbokeh, named by the
+    // capture's time text.
+    const std::string dir = root_.root() + "/data/vendor/camera_dump/selfbokeh/";
+    StandinRoot::mkdirs(dir);
+    ctx->dumpEnable = 1;
+    ctx->timeStamp = "20270102_214700";
     ASSERT_EQ(singlePortraitCHdrAllocSetupParam_V1(ctx, &c->pd()), 0);
     for (const std::string line : {std::string("singlePortraitCHdrGetMetaData sensorName: ") + hdrtest::kSensor,
                                    std::string("pHdrProcParam->evList[0]: -2"), std::string("pHdrProcParam->evList[1]: 2"),
-                                   std::string("singlePortraitCHdrAllocSetupParam X")})
+                                   std::string("singlePortraitCHdrAllocSetupParam X"),
+                                   std::string("get json param diz.params.snapshot.singleportrait.couplehdr failed, use default params"),
+                                   std::string("i32ToneLength:25,i32Brightness:3,i32Saturation:0")})
         EXPECT_EQ(at("INFO", line), 1u) << line;
+    EXPECT_FALSE(logged("pHdrProcParam->evList[2]")) << "one line per frame of the request";
+    // Each frame's geometry: 64 x 48, rows of 80 bytes over 56 lines.
+    EXPECT_EQ(at("INFO", "width, height = (64, 48), stride, scanline = (80, 56); size = 6720"), 2u);
+    // The worker starts late: the wait says it waits until the routine is done.
+    setSinglePortraitV1ThreadCreate(lateCreate);
     ASSERT_EQ(singlePortraitCHdrProcess_V1(ctx), 0);
+    EXPECT_EQ(singlePortraitCHdrWaitForRoutineDone_V1(ctx), 1);
+    EXPECT_EQ(at("INFO", "waiting for arcsoft hdr proc"), 1u);
+    setSinglePortraitV1ThreadCreate(nullptr);
     singlePortraitCHdrDestoryEngine_V1(ctx);
+    ctx->dumpEnable = 0;
     EXPECT_EQ(at("INFO", "singlePortraitCHdrRoutine E"), 1u);
+    for (const char* name : {"IMG20270102_214700_80x56_CHDR_input_0.yuv", "IMG20270102_214700_80x56_CHDR_input_1.yuv"})
+        EXPECT_TRUE(std::ifstream(dir + name).good()) << name;
+    std::ifstream text(dir + "IMG20270102_214700_CHDR_Params.txt");
+    const std::string params((std::istreambuf_iterator<char>(text)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(params.rfind("========== Face Info Start ==========\n", 0), 0u) << params;
+    EXPECT_NE(params.find("\nEV[0]:-2\nEV[1]:2\n"), std::string::npos) << params;
     const std::pair<int, const char*> missing[] = {
         {2, "malloc for pHDRParams failed!"},       {3, "malloc for pFaceInfo failed!"},
         {4, "Malloc for face rectangle failed!"},   {5, "Malloc for face orientation failed!"},

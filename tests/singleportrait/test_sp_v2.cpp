@@ -193,13 +193,17 @@ TEST_F(SinglePortraitV2, CoupleHdrBindingNamesWhatIsMissing) {
     } const cases[] = {
         {"couple-no-process", -1, "ERROR", "dlsym hdrApiProcess NOT found: "},
         {"couple-no-crop", 0, "INFO", "dlsym hdrApiGetCropInfo NOT found: "},
+        {"", -1, "ERROR", "dlopen /odm/lib64/libarcsoft_hdr_couple_api.so failed: "},  // no library
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.variant);
         auto c = capture();
         StandinRoot root;
         dizfs::setDeviceRoot(root.root());
-        root.useVariant(k.variant, "libarcsoft_hdr_couple_api.so");
+        if (*k.variant != '\0')
+            root.useVariant(k.variant, "libarcsoft_hdr_couple_api.so");
+        else
+            ::remove(root.lib64("libarcsoft_hdr_couple_api.so").c_str());
         LogCapture log;
         EXPECT_EQ(singlePortraitRegister_V2(&c->pd()), k.result);
         EXPECT_EQ(linesAt(log.take(), k.level, k.head, false), 1u);
@@ -901,6 +905,8 @@ TEST_F(SinglePortraitV2, ACaptureWritesTheLinesOfEachStep) {
             EXPECT_EQ(matchingAt(lines, "INFO", "test input0 addr: " + input0 + ", output addr: P@"), 1u);
             EXPECT_EQ(linesAt(lines, "INFO", "wait ffd proc"), 1u);
             EXPECT_EQ(matchingAt(lines, "INFO", "ffd proc done, input0 addr: " + input0 + ", output addr: P@"), 1u);
+            // The library's version, build date and rights text on one line.
+            EXPECT_EQ(linesAt(lines, "INFO", "ArcSoft_HDR_Couple_Standin_1.0 2026-01-01 stand-in"), 1u);
         }
         if (llhdr && row.frames < 5) {
             // Three frames are too few for the low-light merge.

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <dirent.h>
 #include <fstream>
 #include <iterator>
@@ -62,6 +63,19 @@ protected:
         EXPECT_EQ(singlePortraitContextV2(), nullptr);
         EXPECT_EQ(DIZMemTrace::outstanding().count, before_.count) << DIZMemTrace::report();
     }
+    // The text of the file in dir whose name begins with prefix.
+    static std::string readDump(const std::string& dir, const std::string& prefix) {
+        std::string text;
+        if (DIR* d = ::opendir(dir.c_str())) {
+            while (dirent* e = ::readdir(d))
+                if (std::string(e->d_name).rfind(prefix, 0) == 0) {
+                    std::ifstream in(dir + "/" + e->d_name);
+                    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                }
+            ::closedir(d);
+        }
+        return text;
+    }
     bool logged(const std::string& text) {
         for (LogLine& l : log_.take()) lines_.push_back(std::move(l));
         for (const LogLine& l : lines_)
@@ -101,6 +115,8 @@ TEST_F(SinglePortraitV2Hdr, CoupleHdrMergesFramesZeroAndOneBeforeTheBlur) {
         {"merge without crop", "{\"crop\": [0, 0, 0, 0]}", true, {}, "rect(0, 0, 0, 0)"},
         {"crop query fails", "{\"crop\": [2, 3, 61, 46], \"status\": {\"hdrApiGetCropInfo\": -9}}", true, {},
          "getCropInfo error -9"},
+        {"a failed query's rectangle is not taken", "{\"crop\": [2, 3, 61, 46], \"crop_error\": -9}", true, {},
+         "getCropInfo error -9"},
         {"merge fails", "{\"status\": {\"hdrApiProcess\": -7}}", false, {}, "process error -7, use input 0"},
         {"init fails", "{\"status\": {\"hdrApiInit\": -5}}", false, {}, "hdrApiInit error:-5"},
     };
@@ -121,9 +137,14 @@ TEST_F(SinglePortraitV2Hdr, CoupleHdrMergesFramesZeroAndOneBeforeTheBlur) {
         const rect_info_t& r = c->pd().cropRect;
         if (!row.crop.empty()) EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}), row.crop);
         EXPECT_EQ(c->pd().pParamsHolder->getValue("chdr_crop_enable"), row.crop.empty() ? "" : "1");
-        // Camera 1 is the front camera; the denoise switch is off without a tuning table.
-        if (std::string(row.what) != "init fails")
+        // Camera 1 is the front camera; the denoise switch is off without a tuning table. The
+        // run's engine is released when it ends.
+        if (std::string(row.what) != "init fails") {
             EXPECT_EQ(sptest::libLines(kCoupleStandin, "engine "), std::vector<std::string>{"engine mode=0 flags=256"});
+            EXPECT_EQ(sptest::libLines(kCoupleStandin, "hdrApiUninit(").size(), 1u);
+        }
+        // The library's crop as left, right, top, bottom.
+        if (!row.crop.empty()) EXPECT_TRUE(logged("getCropInfo (2, 61, 3, 46)"));
     }
 }
 
@@ -181,6 +202,19 @@ TEST_F(SinglePortraitV2Hdr, CoupleHdrSetupOrdersFiveFramesAndRefusesWhatItCannot
         singlePortraitCHdrDestoryEngine_V2(&ctx);
     }
     {
+        // Camera 0 is the rear camera, 1 the front one; any other id keeps the mode it found.
+        const std::pair<int, int32_t> modes[] = {{0, 0}, {1, 256}, {2, 7}};
+        for (const auto& [camera, mode] : modes) {
+            SCOPED_TRACE("camera " + std::to_string(camera));
+            auto c = sptest::capture();
+            c->pd().cameraId = camera;
+            ctx.chdrEngine.procParam.cameraMode = 7;
+            ASSERT_EQ(singlePortraitCHdrAllocSetupParam_V2(&ctx, &c->pd()), 0);
+            EXPECT_EQ(ctx.chdrEngine.procParam.cameraMode, mode);
+            singlePortraitCHdrDestoryEngine_V2(&ctx);
+        }
+    }
+    {
         SCOPED_TRACE("the last frame larger than frame 0");
         sptest::Scene s;
         s.frames = 3;
@@ -191,6 +225,12 @@ TEST_F(SinglePortraitV2Hdr, CoupleHdrSetupOrdersFiveFramesAndRefusesWhatItCannot
         EXPECT_EQ(singlePortraitCHdrAllocSetupParam_V2(&ctx, &c->pd()), -1);
         EXPECT_TRUE(logged("input frames differ in geometry: 64x48 and 128x96"));
         EXPECT_EQ(ctx.chdrEngine.procParam.inputInfo.pImages, nullptr);
+        // Frame 1 alone larger: the merge would read past frame 0's geometry.
+        std::swap(c->pd().dizInputBuff[2].imageBuffer, larger);
+        std::swap(c->pd().dizInputBuff[1].imageBuffer, larger);
+        EXPECT_EQ(singlePortraitCHdrAllocSetupParam_V2(&ctx, &c->pd()), -1);
+        EXPECT_EQ(ctx.chdrEngine.procParam.inputInfo.pImages, nullptr);
+        std::swap(c->pd().dizInputBuff[1].imageBuffer, larger);
         DIZMemTrace::HardwareBuff::release(larger, "test", __LINE__);
     }
     singlePortraitCHdrUnloadLibrary_V2(&ctx.chdrEngine);
@@ -284,6 +324,17 @@ TEST_F(SinglePortraitV2Hdr, TuningRowsFollowLuxAndIso) {
         EXPECT_EQ(singlePortraitChdrTuning(row.sensor, row.lux, &p, &denoise), row.result);
         EXPECT_EQ((std::vector<int>{p.i32ToneLength, p.i32Brightness, p.i32Saturation, p.i32SceneType}), row.values);
         EXPECT_EQ(denoise, row.denoise);
+        // The engine's entry: the context's sensor and lux, 0 for a table read, -1 for the defaults.
+        SinglePortrait ctx;
+        ArcHdrParams q{};
+        std::snprintf(ctx.chdrEngine.procParam.sensorName, sizeof(ctx.chdrEngine.procParam.sensorName), "%s", row.sensor);
+        ctx.algoParam.lux = row.lux;
+        EXPECT_EQ(singlePortraitCHdrParseJsonParam_V2(&ctx), -1) << "no parameter record";
+        ctx.chdrEngine.procParam.pHDRParams = &q;
+        EXPECT_EQ(singlePortraitCHdrParseJsonParam_V2(&ctx), row.result);
+        EXPECT_EQ((std::vector<int>{q.i32ToneLength, q.i32Brightness, q.i32Saturation, q.i32SceneType}), row.values);
+        EXPECT_EQ(ctx.chdrEngine.procParam.bDenoiseEnabled, row.denoise);
+        ctx.chdrEngine.procParam.pHDRParams = nullptr;
     }
 
     // Low light: three zones, thresholds 3200, 1600, 800 at values 1 + 7 z.
@@ -462,20 +513,34 @@ TEST_F(SinglePortraitV2Hdr, HdrEnginesAreTracedAndTheLowLightTextIsDumped) {
     }
     property_set("persist.camera.diz.single.portrait.dumpenable", "");
     g_PropEnableFlag = false;
-    std::string text;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (dirent* e = ::readdir(d))
-            if (std::string(e->d_name).rfind("LLHDR_Params_", 0) == 0) {
-                std::ifstream in(dir + "/" + e->d_name);
-                text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // The couple merge's two inputs, 64 x 48 frames of row stride 80 and 56 scan lines.
+    for (const char* input : {"_80x56_CHDR_input_0.yuv", "_80x56_CHDR_input_1.yuv"}) {
+        size_t found = 0;
+        if (DIR* d = ::opendir(dir.c_str())) {
+            while (dirent* e = ::readdir(d)) {
+                const std::string name = e->d_name;
+                if (name.rfind("IMG", 0) == 0 && name.size() > std::strlen(input) &&
+                    name.compare(name.size() - std::strlen(input), std::string::npos, input) == 0)
+                    ++found;
             }
-        ::closedir(d);
+            ::closedir(d);
+        }
+        EXPECT_EQ(found, 1u) << input;
     }
+    const std::string text = readDump(dir, "LLHDR_Params_");
     EXPECT_NE(text.find("========== Face Info End ==========\n\n========== LLHDR Parameters Start ==========\n"
                         "i32Intensity"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("\n========== LLHDR Parameters End ==========\n\nSDK Version : "), std::string::npos) << text;
+    // The couple merge's text: its face in frame space, the built-in tone values, camera 1, the
+    // first two exposures, the capture's ISO and lux, then the library's version without a line end.
+    EXPECT_EQ(readDump(dir, "CHDR_Params_"),
+              "========== Face Info Start ==========\nface_count:1\ntop:12_bottom:36_left:16_right:48_orient:1\n"
+              "========== Face Info End ==========\n\n========== CHDR Parameters Start ==========\n"
+              "Tonelength:25\nBrightness:3\nSaturation:0\nSceneType:0\ncameraMode:256\nEV[0]:-2\nEV[1]:0\n"
+              "bDenoiseEnabled:0\ni32EnableFD:0\ni32SceneRatio:0\niso_value:1200\nlux:321.500000\n"
+              "========== CHDR Parameters End ==========\n\nArcSoft_HDR_Couple_Standin_1.0 2026-01-01 stand-in");
 }
 
 // Face detection that has not finished within the thread manager's wait limit (couple HDR runs

@@ -61,6 +61,7 @@ protected:
     }
     void finish(hdrtest::Capture& c) {
         EXPECT_EQ(doChdrUninitItf_sp(&c.pd()), 0);
+        EXPECT_FALSE(isSinglePortraitCHdrLibraryLoaded_V3(singlePortraitChdrEngineV3()));
         EXPECT_EQ(singlePortraitUninitItf(&c.pd()), 0);
         for (int i = 0; i < c.pd().frameNum; ++i)
             EXPECT_EQ(DizHostBuffers::lockCount(c.pd().dizInputBuff[i].imageBuffer), 0) << "slot " << i;
@@ -87,12 +88,14 @@ protected:
         }
         return text;
     }
-    size_t logged(const std::string& text) {
+    // Lines that hold text.
+    static size_t holding(const std::vector<LogLine>& lines, const std::string& text) {
         size_t n = 0;
-        for (const LogLine& l : log_.take())
+        for (const LogLine& l : lines)
             if (l.text.find(text) != std::string::npos) ++n;
         return n;
     }
+    size_t logged(const std::string& text) { return holding(log_.take(), text); }
 
     StandinRoot root_;
     LogMasksOn masks_;
@@ -107,18 +110,26 @@ TEST_F(SinglePortraitV3Chdr, MergeLandsInFrameZeroAndTheCropIsCentred) {
         bool handed;
         rect_info_t crop;
         const char* line;
+        const char* also = nullptr;  // a further line of the run
     } rows[] = {
-        {"margins from left and top", "{\"crop\": [2, 3, 61, 46]}", true, {4, 3, 60, 45}, "set cropRect(4, 60, 3, 45)"},
+        {"margins from left and top", "{\"crop\": [2, 3, 61, 46]}", true, {4, 3, 60, 45}, "set cropRect(4, 60, 3, 45)",
+         "getCropInfo (2, 61, 3, 46)"},
         {"top margin rules", "{\"crop\": [10, 20, 54, 40]}", true, {26, 20, 38, 28}, "set cropRect(26, 38, 20, 28)"},
         // 4 x 4 / 3 = 5.33 gives 5, cleared to 4; 7 x 3 / 4 = 5.25 gives 5, cleared to 4.
         {"an odd left margin loses its lowest bit", "{\"crop\": [1, 4, 63, 44]}", true, {4, 4, 60, 44},
          "set cropRect(4, 60, 4, 44)"},
         {"an odd top margin loses its lowest bit", "{\"crop\": [7, 1, 57, 47]}", true, {7, 4, 57, 44},
          "set cropRect(7, 57, 4, 44)"},
+        {"the whole frame", "{\"crop\": [0, 0, 64, 48]}", true, {0, 0, 64, 48}, "set cropRect(0, 64, 0, 48)"},
         {"no crop", "{\"crop\": [0, 0, 0, 0]}", false, {}, "rect(0, 0, 0, 0)"},
+        {"a right of 0 is no crop", "{\"crop\": [2, 3, 0, 46]}", false, {}, "rect(2, 0, 3, 46)"},
         {"crop past the right edge", "{\"crop\": [0, 0, 70, 48]}", false, {}, "outside the 64x48 frame"},
         {"negative left", "{\"crop\": [-4, 0, 60, 48]}", false, {}, "outside the 64x48 frame"},
+        // Margins 40 and 30 of the 64 x 48 frame leave no crop.
+        {"margins of half the frame", "{\"crop\": [40, 10, 50, 40]}", false, {}, "outside the 64x48 frame"},
         {"crop info fails", "{\"crop\": [2, 3, 61, 46], \"status\": {\"hdrApiGetCropInfo\": -9}}", false, {},
+         "getCropInfo error -9", " ms, error -9"},
+        {"a failed query's rectangle is not taken", "{\"crop\": [2, 3, 61, 46], \"crop_error\": -9}", false, {},
          "getCropInfo error -9"},
     };
     for (const Row& row : rows) {
@@ -133,7 +144,12 @@ TEST_F(SinglePortraitV3Chdr, MergeLandsInFrameZeroAndTheCropIsCentred) {
         EXPECT_EQ(coupleJournal("engine "), std::vector<std::string>{"engine mode=0 flags=256"});
         EXPECT_EQ(coupleJournal("process "), std::vector<std::string>{"process frames=2 format=0x802 size=64x48 pitch=80"});
         EXPECT_EQ(coupleJournal("hdrApiUninit(").size(), 1u) << "the run's engine handle is released";
-        EXPECT_EQ(logged(row.line), 1u);
+        EXPECT_EQ(singlePortraitChdrEngineV3()->pAlgoHandle, nullptr);
+        EXPECT_EQ(singlePortraitChdrEngineV3()->outputSize, 0);
+        const std::vector<LogLine> lines = log_.take();
+        for (const char* line : {row.line, row.also})
+            if (line != nullptr) EXPECT_EQ(holding(lines, line), 1u) << line;
+        EXPECT_EQ(holding(lines, "dump file name: "), 0u) << "nothing is dumped without the switch";
         const rect_info_t& r = c->pd().cropRect;
         if (row.handed) {
             EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}),
@@ -157,6 +173,20 @@ TEST_F(SinglePortraitV3Chdr, MergeLandsInFrameZeroAndTheCropIsCentred) {
     EXPECT_EQ(logged("set cropRect(6, 122, 2, 62)"), 1u);
     const rect_info_t& r = c->pd().cropRect;
     EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}), (std::vector<int>{6, 2, 122, 62}));
+    // The next run starts from a cleared crop: a failed merge reports none. A buffer in the slot
+    // past the request's frames is neither locked nor unlocked.
+    root_.writeControl(kCoupleLib, "{\"crop\": [6, 3, 122, 61], \"fail_process\": -5}");
+    void* extra = DizHostBuffers::create(DizHostBufferSpec{17, 128, 64, 0x20003, 144, 72, 144});
+    ASSERT_NE(extra, nullptr);
+    DizBufferPlanes held;
+    ASSERT_EQ(camDizBufferLockPlanes(extra, &held, 3, -1), 0);
+    c->pd().dizInputBuff[2].imageBuffer = extra;
+    EXPECT_EQ(doChdrProcessItf_sp(&c->pd()), 0);
+    EXPECT_EQ(logged("rect(0, 0, 0, 0)"), 1u);
+    EXPECT_EQ(DizHostBuffers::lockCount(extra), 1);
+    c->pd().dizInputBuff[2].imageBuffer = nullptr;
+    camDizBufferUnlock(extra);
+    DIZMemTrace::HardwareBuff::release(extra, "test", __LINE__);
     finish(*c);
     root_.removeControl(kCoupleLib);
 }
@@ -166,6 +196,11 @@ size_t headed(const std::vector<LogLine>& lines, const std::string& level, const
               const std::string& part = "") {
     return countMessages(lines, level,
                          [&](const std::string& m) { return m.rfind(head, 0) == 0 && m.find(part) != std::string::npos; });
+}
+
+// A unit's entry and exit lines, once each.
+void framed(const std::vector<LogLine>& lines) {
+    for (const char* line : {"proc list test E", "proc list test X"}) EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
 }
 
 // The preparation and the run write what they took: the sensor, the exposures, the frames' planes;
@@ -184,7 +219,7 @@ TEST_F(SinglePortraitV3Chdr, PreparationAndRunWriteTheirLines) {
     };
     log_.take();
     EXPECT_EQ(doChdrInitItf_sp(&c->pd()), 0);
-    EXPECT_EQ(linesAt(log_.take(), "INFO", "proc list test E"), 1u);
+    framed(log_.take());
     EXPECT_EQ(doChdrProcessItf_sp(&c->pd()), 0);
     std::vector<LogLine> lines = log_.take();
     android::SinglePortraitV3* ctx = singlePortraitContextV3();
@@ -192,7 +227,9 @@ TEST_F(SinglePortraitV3Chdr, PreparationAndRunWriteTheirLines) {
                                    std::string("singlePortraitCHdrGetMetaData sensorName: ") + hdrtest::kSensor,
                                    std::string("pHdrProcParam->evList[0]: -2"), std::string("pHdrProcParam->evList[1]: 2"),
                                    std::string("singlePortraitCHdrAllocSetupParam X"),
-                                   std::string("singlePortraitCHdrRoutine E"), std::string("proc list test E")})
+                                   std::string("singlePortraitCHdrRoutine E"), std::string("proc list test E"),
+                                   std::string("proc list test X"),
+                                   std::string("ArcSoft_HDR_Couple_Standin_1.0 2026-01-01 stand-in")})
         EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
     EXPECT_EQ(headed(lines, "INFO",
                      "parallel pSinglePortrait: " + pointerText(ctx) + ", pAlgoParam: " + pointerText(&ctx->param) +
@@ -204,6 +241,16 @@ TEST_F(SinglePortraitV3Chdr, PreparationAndRunWriteTheirLines) {
                          ", output addr: "),
               2u);
     EXPECT_EQ(headed(lines, "INFO", "input0 addr: " + pointerText(v[0].planes[0].data) + ", output addr: 0x"), 1u);
+    EXPECT_EQ(headed(lines, "INFO", "pHdrProcParam->evList[2]"), 0u) << "one line per frame of the request";
+    // Each frame's geometry (64 x 48, rows of 80 bytes over 56 lines) and buffer.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "[" + std::to_string(i) + "/2] width, height = (64, 48), stride, scanline = (80, 56); size = 6720; buffer: " +
+                              pointerText(c->pd().dizInputBuff[i].imageBuffer)),
+                  1u);
+    // No tuning table for the sensor: the defaults.
+    EXPECT_EQ(linesAt(lines, "INFO", "get json param diz.params.snapshot.singleportrait.couplehdr failed, use default params"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "i32ToneLength:25,i32Brightness:3,i32Saturation:0"), 1u);
     const std::pair<int, const char*> missing[] = {
         {2, "malloc for pHDRParams failed!"},     {3, "malloc for pFaceInfo failed!"},
         {4, "Malloc for face rectangle failed!"}, {5, "Malloc for face orientation failed!"},
@@ -221,7 +268,7 @@ TEST_F(SinglePortraitV3Chdr, PreparationAndRunWriteTheirLines) {
     c->pd().dizInputBuff[1].imageBuffer = kept;
     EXPECT_EQ(linesAt(log_.take(), "ERROR", "lock input frame 1 failed, buffer: " + pointerText(nullptr)), 1u);
     EXPECT_EQ(doChdrUninitItf_sp(&c->pd()), 0);
-    EXPECT_EQ(linesAt(log_.take(), "INFO", "proc list test E"), 1u);
+    framed(log_.take());
     EXPECT_EQ(singlePortraitUninitItf(&c->pd()), 0);
     // No context: neither the unit nor the routine has an engine.
     log_.take();
@@ -279,10 +326,12 @@ TEST_F(SinglePortraitV3Chdr, TuningRowsDenoiseAndFacesReachTheLibrary) {
         const char* engine;
         const char* tuning;
         const char* scene = "scene type=0";
+        int camera = 1;
+        int index = -1;  // the row the tuning names in its line
     } rows[] = {
         {"no table: defaults", {}, "engine mode=0 flags=256", "tuning tone=25 brightness=3 saturation=0"},
         {"second row exceeded", table(2, 1, {{400, 30, 4, 5, 1}, {300, 40, 6, 7, 3}}), "engine mode=1 flags=256",
-         "tuning tone=40 brightness=6 saturation=7", "scene type=3"},
+         "tuning tone=40 brightness=6 saturation=7", "scene type=3", 1, 1},
         {"equal threshold is not exceeded", table(2, 0, {{900, 30, 4, 5}, {321.5f, 40, 6, 7}}),
          "engine mode=0 flags=256", "tuning tone=30 brightness=4 saturation=5"},
         {"rows past the count are not looked at", table(1, 0, {{900, 30, 4, 5}, {100, 40, 6, 7}}),
@@ -295,6 +344,9 @@ TEST_F(SinglePortraitV3Chdr, TuningRowsDenoiseAndFacesReachTheLibrary) {
          "tuning tone=30 brightness=4 saturation=5"},
         {"the fifteenth row is looked at", table(16, 0, sixteen), "engine mode=0 flags=256",
          "tuning tone=50 brightness=8 saturation=9"},
+        // Camera 0 is the rear camera; any other id than 1 is taken as it.
+        {"camera 0", {}, "engine mode=0 flags=0", "tuning tone=25 brightness=3 saturation=0", "scene type=0", 0},
+        {"camera 2", {}, "engine mode=0 flags=0", "tuning tone=25 brightness=3 saturation=0", "scene type=0", 2},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -302,12 +354,35 @@ TEST_F(SinglePortraitV3Chdr, TuningRowsDenoiseAndFacesReachTheLibrary) {
         if (!row.json.empty())
             ASSERT_EQ(DIZJsonParser::setJsonFloats("diz.params.snapshot.singleportrait.couplehdr", row.json, hdrtest::kSensor), 0);
         auto c = prepared();
+        c->pd().cameraId = row.camera;
         standin_journal_clear(kCoupleLib);
+        log_.take();
         EXPECT_EQ(doChdrProcessItf_sp(&c->pd()), 0);
+        if (row.index >= 0)
+            EXPECT_EQ(logged(std::string("sensorName:") + hdrtest::kSensor + ", lux: 321.500000, lux index: " +
+                             std::to_string(row.index)),
+                      1u);
         EXPECT_EQ(coupleJournal("engine "), std::vector<std::string>{row.engine});
         EXPECT_EQ(coupleJournal("tuning "), std::vector<std::string>{row.tuning});
         EXPECT_EQ(coupleJournal("scene "), std::vector<std::string>{row.scene});
         finish(*c);
+    }
+
+    // Frames without a sensor name: the table is looked up under the empty name (none there).
+    {
+        SCOPED_TRACE("no sensor name");
+        DIZJsonParser::clearJsonValues();
+        ASSERT_EQ(DIZJsonParser::setJsonFloats("diz.params.snapshot.singleportrait.couplehdr", rows[1].json, hdrtest::kSensor), 0);
+        sptest::Scene bare;
+        bare.sensorName = false;
+        auto c = prepared(bare);
+        standin_journal_clear(kCoupleLib);
+        log_.take();
+        EXPECT_EQ(doChdrProcessItf_sp(&c->pd()), 0);
+        EXPECT_EQ(linesAt(log_.take(), "ERROR", "singlePortraitCHdrGetMetaData SensorName is null"), 1u);
+        EXPECT_EQ(coupleJournal("tuning "), std::vector<std::string>{"tuning tone=25 brightness=3 saturation=0"});
+        finish(*c);
+        DIZJsonParser::clearJsonValues();
     }
 
     // Faces in the library's frame space with orientation codes of their roll; ten at most.
@@ -335,8 +410,10 @@ TEST_F(SinglePortraitV3Chdr, RefusedRunsKeepFrameZeroAndReleaseEverything) {
         const char* control;
         int status;
         const char* line;
+        const char* also = nullptr;
     } rows[] = {
-        {"one frame", 1, true, nullptr, -1, "frameNum should not less than 2: 1!"},
+        {"one frame", 1, true, nullptr, -1, "frameNum should not less than 2: 1!",
+         "singlePortraitCHdrAllocSetupParam_V3 failed: -1"},
         {"library not loaded", 2, false, nullptr, -1, "couple HDR library not loaded"},
         {"engine init fails", 2, true, "{\"fail_init\": -3}", -3, "hdrApiInit error:-3"},
         {"merge fails", 2, true, "{\"fail_process\": -5}", 0, "process error -5, use input 0"},
@@ -350,13 +427,51 @@ TEST_F(SinglePortraitV3Chdr, RefusedRunsKeepFrameZeroAndReleaseEverything) {
         const auto before = frameBytes(c->pd(), 0);
         log_.take();
         EXPECT_EQ(doChdrProcessItf_sp(&c->pd()), row.status);
-        EXPECT_EQ(logged(row.line), 1u);
+        const std::vector<LogLine> lines = log_.take();
+        for (const char* line : {row.line, row.also})
+            if (line != nullptr) EXPECT_EQ(holding(lines, line), 1u) << line;
         EXPECT_EQ(frameBytes(c->pd(), 0), before);
         EXPECT_EQ(c->pd().pParamsHolder->getValue("chdr_crop_enable"), "");
         finish(*c);
         root_.removeControl(kCoupleLib);
     }
     EXPECT_EQ(doChdrProcess(nullptr), -1);
+    // A frame of another geometry than the last, in slot 0 or 1: nothing to merge.
+    for (int slot : {0, 1}) {
+        SCOPED_TRACE("larger frame in slot " + std::to_string(slot));
+        sptest::Scene s;
+        s.frames = 3;
+        auto c = prepared(s);
+        void* larger = nullptr;
+        ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(128, 96, 17, &larger, 0x20003, "test", __LINE__), 0);
+        std::swap(c->pd().dizInputBuff[slot].imageBuffer, larger);
+        const auto before = frameBytes(c->pd(), 1 - slot);
+        EXPECT_EQ(doChdrProcessItf_sp(&c->pd()), -1);
+        EXPECT_EQ(frameBytes(c->pd(), 1 - slot), before);
+        std::swap(c->pd().dizInputBuff[slot].imageBuffer, larger);
+        EXPECT_EQ(DizHostBuffers::lockCount(larger), 0);
+        DIZMemTrace::HardwareBuff::release(larger, "test", __LINE__);
+        finish(*c);
+    }
+    // Frames whose buffers are smaller than their rows and lines claim (chroma rows of 64 bytes
+    // under luma rows of 80): no frame size, no output buffer.
+    {
+        auto c = prepared();
+        void* narrow[2];
+        for (int i = 0; i < 2; ++i) {
+            narrow[i] = DizHostBuffers::create(DizHostBufferSpec{17, 64, 48, 0x20003, 80, 56, 64});
+            ASSERT_NE(narrow[i], nullptr);
+            std::swap(c->pd().dizInputBuff[i].imageBuffer, narrow[i]);
+        }
+        log_.take();
+        EXPECT_EQ(doChdrProcessItf_sp(&c->pd()), -1);
+        EXPECT_EQ(linesAt(log_.take(), "ERROR", "allocate CHDR output image buffer failed!"), 1u);
+        for (int i = 0; i < 2; ++i) {
+            std::swap(c->pd().dizInputBuff[i].imageBuffer, narrow[i]);
+            DIZMemTrace::HardwareBuff::release(narrow[i], "test", __LINE__);
+        }
+        finish(*c);
+    }
 }
 
 // The couple merge's set-up and its library run each open their trace section.
@@ -393,19 +508,13 @@ TEST_F(SinglePortraitV3Chdr, DumpsTheInputsTheResultAndTheParameterText) {
         for (int i = 0; i < 3; ++i)
             if (l.text.find("dump file name: ") != std::string::npos && l.text.find(tags[i]) != std::string::npos) ++dumps[i];
     EXPECT_EQ(std::vector<size_t>(dumps, dumps + 3), (std::vector<size_t>{1, 1, 1}));
-    const std::string text = takeParamText();
-    EXPECT_NE(text.find("========== Face Info Start ==========\nface_count:1\ntop:12_bottom:36_left:16_right:48_orient:1\n"),
-              std::string::npos)
-        << text;
     // No tuning table: the built-in tone values; camera 1; the capture's ISO 1200 and lux 321.5.
-    EXPECT_NE(text.find("========== Face Info End ==========\n\n========== CHDR Parameters Start ==========\n"
-                        "Tonelength:25\nBrightness:3\nSaturation:0\nSceneType:0\ncameraMode:256\nEV[0]:0\nEV[1]:0\n"
-                        "bDenoiseEnabled:0\ni32EnableFD:0\ni32SceneRatio:0\niso_value:1200\nlux:321.500000\n"),
-              std::string::npos)
-        << text;
-    EXPECT_NE(text.find("========== CHDR Parameters End ==========\n\nArcSoft_HDR_Couple_Standin_1.0 2026-01-01 stand-in"),
-              std::string::npos)
-        << text;
+    EXPECT_EQ(takeParamText(),
+              "========== Face Info Start ==========\nface_count:1\ntop:12_bottom:36_left:16_right:48_orient:1\n"
+              "========== Face Info End ==========\n\n========== CHDR Parameters Start ==========\n"
+              "Tonelength:25\nBrightness:3\nSaturation:0\nSceneType:0\ncameraMode:256\nEV[0]:0\nEV[1]:0\n"
+              "bDenoiseEnabled:0\ni32EnableFD:0\ni32SceneRatio:0\niso_value:1200\nlux:321.500000\n"
+              "========== CHDR Parameters End ==========\n\nArcSoft_HDR_Couple_Standin_1.0 2026-01-01 stand-in");
     finish(*c);
 }
 

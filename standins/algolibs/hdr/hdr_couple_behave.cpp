@@ -1,6 +1,7 @@
 // Behaviour of the couple HDR stand-in: an exposure fusion of its two frames written into the
 // output image (which may be the second frame), a journal of the init flags, tuning and faces,
-// and the crop rectangle the control file gives ("crop": [left, top, right, bottom]).
+// and the crop rectangle the control file gives ("crop": [left, top, right, bottom]; "crop_error"
+// fails the query after the rectangle is written).
 #include <cstdint>
 
 #include "hdr_fusion.h"
@@ -110,5 +111,6 @@ long behave_hdrApiGetCropInfo(void* handle, int* rect) {
         const double v = standin_control_item_double(standin_self(), "crop", i, nullptr, 0.0);
         rect[i] = v >= 2147483647.0 ? 2147483647 : (v <= -2147483648.0 ? INT32_MIN : (v == v ? static_cast<int>(v) : 0));
     }
-    return 0;
+    // "crop_error": the rectangle is written, then the query fails with this code.
+    return static_cast<long>(standin_control_int(standin_self(), "crop_error", 0));
 }
