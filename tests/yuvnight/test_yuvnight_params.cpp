@@ -182,6 +182,15 @@ TEST_F(YuvNightParamsTest, IsoZoneParserConvertsTheZonesTheCountNames) {
             for (int k = 0; k < 10; ++k)
                 EXPECT_EQ(t.zones[k][1], k < c.written ? 100 * (k + 1) + 1 : 99) << k;
         }
+        // As a caller lays the table out: ten entries of four values, nothing written past them.
+        tuning(list(10.0f));
+        int32_t flat[60];  // room for a wider table, so that one shows here
+        for (int32_t& x : flat) x = 99;
+        EXPECT_EQ(s.parse("com.tavro.diz.params.yuvnight", "imx766", reinterpret_cast<android::JsonParamsYUVNIGHTSetting*>(flat)),
+                  0);
+        for (int k = 0; k < 10; ++k)
+            for (int j = 0; j < 4; ++j) EXPECT_EQ(flat[4 * k + j], 100 * (k + 1) + j) << k << " " << j;
+        for (int i = 40; i < 60; ++i) EXPECT_EQ(flat[i], 99) << i;
         std::vector<float> negative = list(1.0f);
         negative[1] = -1.5f;
         tuning(negative);
