@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ArcImageTest.h"
+#include "PointerText.h"
 #include "DIZAlgoEntries.h"
 #include "aicut/AICutRects.h"
 #include "aicut/VimoAICut.h"
@@ -138,6 +139,7 @@ TEST_F(AICutTest, CropsGoToSlotsOneOnwards) {
     // The candidates as the library gave them, before the sort.
     EXPECT_EQ(log.at("DEBUG", "selectResult rectCrop befor sort i :  0, left: 2, top: 3, width 16, height: 12"), 1u);
     EXPECT_TRUE(DizHostBuffers::isBuffer(hostOutput)) << "the host's buffer in slot 1 is not released";
+    EXPECT_EQ(log.at("WARN", "slot 1 held the host's buffer " + pointerText(hostOutput) + ": left to the host"), 1u);
     DIZMemTrace::HardwareBuff::release(hostOutput);
     EXPECT_TRUE(standintest::journalHas(kLib, "run 32x24 first=100,50,25"));
     // The RGB pixels are a block of the memory trace while the library runs, and timed steps.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "PersonFrameFixture.h"
+#include "algobase_test_util.h"
 #include "avatoon/VimoAvatoon.h"
 #include "standin_avatoon.h"
 
@@ -224,7 +225,10 @@ TEST_F(AvatoonTest, UnboundLibraryLeavesTheFrame) {
         reroot("libNamaWrapper.so", c.variant);
         fresh(DIZ_FMT_NV21);
         standintest::KeptLog log;
+        const int closes = algobase_test::productCloses();
         EXPECT_EQ(android::avatoonRegister(request.get()), -1);
+        EXPECT_EQ(algobase_test::productCloses(), closes + (c.variant != nullptr ? 1 : 0))
+            << "a library without the symbol is closed";
         EXPECT_TRUE(log.has(c.line));
         EXPECT_TRUE(log.has("VimoavatoonLoadLib failed!"));
         ASSERT_NE(android::mAvatoonLibHandlelc, nullptr);

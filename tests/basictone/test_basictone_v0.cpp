@@ -135,11 +135,16 @@ TEST_F(BasicToneV0Test, CountedRegistrationAndInitRecordByMode) {
                                                 "E, gInitCnt: 2", "X, nothing need to do", "E, gInitCnt: 1",
                                                 "E, gInitCnt: 0", "X, nothing need to do", "E, gInitCnt: 0"}));
 
-    android::AlgoInfoData info;
-    EXPECT_EQ(android::basicToneGetInfoFuncV0(&info), 0);
-    EXPECT_EQ(info.processTimeEstimate, 0);
-    EXPECT_EQ(info.runTimeMemSize, 200);
-    EXPECT_EQ(android::basicToneGetInfoFuncV0(nullptr), 0);
+    // Both generations report the same figures.
+    for (auto getInfo : {android::basicToneGetInfoFuncV0, android::basicToneGetInfoFuncV1}) {
+        android::AlgoInfoData info;
+        info.processTimeEstimate = 77;
+        info.runTimeMemSize = 77;
+        EXPECT_EQ(getInfo(&info), 0);
+        EXPECT_EQ(info.processTimeEstimate, 0);
+        EXPECT_EQ(info.runTimeMemSize, 200);
+        EXPECT_EQ(getInfo(nullptr), 0);
+    }
 }
 
 std::vector<uint8_t> faceRecord(uint32_t count) {

@@ -14,6 +14,7 @@
 #include "DIZInterfaceLog.h"
 #include "PersonFrameFixture.h"
 #include "TraceCounters.h"
+#include "heap_watch.h"
 #include "motionblur/MotionBlur.h"
 #include "standin_motionblur.h"
 #include "standin_photo3d.h"
@@ -66,7 +67,9 @@ TEST_F(MotionBlurTest, BlursOnlyOutsideThePersonAndReusesTheEngine) {
     const persontest::Luma before = frame();
     const persontest::Luma want = blurred(4);
     standintest::KeptLog log;
+    heapwatch::start();
     EXPECT_EQ(android::motionBlurProcess(request.get()), 0);
+    EXPECT_EQ(heapwatch::stop(), 0u) << "the mask and the output are freed";
     // The segmentation's time, as kept for the estimate.
     EXPECT_EQ(log.at("INFO", "segment image end! process_time:" + std::to_string(android::gSegmentTime)), 1u);
     const persontest::Luma got = frame();

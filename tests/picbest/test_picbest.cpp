@@ -233,6 +233,27 @@ TEST_F(PicBestTest, DebugDumpsTheFramesAndTheParameterText) {
     std::filesystem::remove_all(folder);
 }
 
+// The dump's path is cut to its buffer of 128 bytes; an existing file is overwritten in place.
+TEST_F(PicBestTest, DumpPathIsCutTo127Characters) {
+    const std::string dir = "/sdcard/Android/data/com.tavro.camera/files/spdebug/PicBest/";
+    std::filesystem::create_directories(dizfs::devicePath(dir));
+    const std::string name(100, 'n');
+    const std::string full = dir + name + "_4x2.nv21";
+    const std::string cut = full.substr(0, 127);
+    {
+        std::ofstream old(dizfs::devicePath(cut), std::ios::binary);
+        old << std::string(20, 'x');
+    }
+    const std::vector<uint8_t> image(12, 0x41);
+    EXPECT_EQ(android::picBestDump(const_cast<uint8_t*>(image.data()), 4, 2, name.c_str()), 12);
+    std::ifstream f(dizfs::devicePath(cut), std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    EXPECT_EQ(ss.str(), std::string(12, 'A') + std::string(8, 'x'));
+    EXPECT_FALSE(std::filesystem::exists(dizfs::devicePath(full.substr(0, 128))));
+    std::filesystem::remove_all(dizfs::devicePath(dir));
+}
+
 // Scaled edges that land exactly on the image's width and height are pulled inside it as well.
 TEST_F(PicBestTest, FaceEdgesOnTheImageBorder) {
     burst(1, 0);

@@ -37,7 +37,9 @@ TEST_F(PortraitRepairTest, RowIsTheFirstAtOrBelowTheCurrentIso) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.iso);
         android::portraitrepair::resetTuning();
-        const std::vector<float> t = table<10>(kIsos);
+        // Followed by a row that matches any ISO: the table is ten rows, what follows is not read.
+        std::vector<float> t = table<10>(kIsos);
+        t.insert(t.end(), {-1e30f, 999, 999, 999, 999, 999, 999, 999, 999, 999});
         float iso = c.iso;
         android::getportraitRepairValue(reinterpret_cast<const android::PortraitRepairJsonParamsByIso*>(t.data()), iso);
         const auto& p = android::portraitrepair::tuning().param;

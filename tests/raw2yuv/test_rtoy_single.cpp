@@ -129,6 +129,7 @@ TEST_F(RtoyTest, DngScalesTheRawIntoTheRequestAndConvertsWithTheZoomCrop) {
     EXPECT_EQ(out->width, 32);
     EXPECT_EQ(out->height, 24);
     EXPECT_EQ(out->stride, 64);
+    EXPECT_EQ(out->bytesPerPixel, 2);
     // Nearest neighbour of the input crop (0, 0, 64, 48): output pixel (x, y) is input pixel (2x + 1, 2y + 1).
     const auto* px = static_cast<const uint16_t*>(out->getAddr());
     ASSERT_NE(px, nullptr);

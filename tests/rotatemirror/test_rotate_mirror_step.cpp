@@ -3,6 +3,12 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
 #include "step_fixture.h"
 
 namespace {
@@ -107,6 +113,50 @@ TEST_F(RotateMirrorStep, SkipRotateMirrorsLeftToRightAndKeepsTheOrientation) {
     EXPECT_EQ(orientationOf(request->logicMeta[0]), 90);
     EXPECT_FALSE(params().hasValue("has_done_rotate_angle"));
     EXPECT_EQ(params().get<int>("has_done_mirror", 0), 1);
+}
+
+// Both dump switches: the step's and the mirror's images before and after under "mirror/" (made
+// when missing), and the parameter text in the dump folder.
+TEST_F(RotateMirrorStep, DumpsTheImagesIntoTheMirrorFolderAndTheParameterText) {
+    const std::filesystem::path dumps = dizfs::devicePath(android::DIZDump::getDumpPath());
+    const std::filesystem::path folder = dumps / "mirror";
+    std::filesystem::remove_all(folder);
+    auto paramTexts = [&dumps] {
+        std::vector<std::filesystem::path> found;
+        if (std::filesystem::exists(dumps))
+            for (const auto& e : std::filesystem::directory_iterator(dumps)) {
+                const std::string n = e.path().filename().string();
+                if (n.size() > 29 && n.substr(n.size() - 29) == "_rotatemirror_para_output.txt") found.push_back(e.path());
+            }
+        return found;
+    };
+    for (const auto& p : paramTexts()) std::filesystem::remove(p);
+    makeFrame(DIZ_FMT_NV21, 40, 30, 90);
+    request->frameIndex = 3;
+    params().set<int>("mirror_enable", 1);
+    g_PropEnableFlag = true;
+    property_set("persist.camera.rotate.dump", "1");
+    property_set("vendor.tavro.mirror.dump", "1");
+    EXPECT_EQ(rotateMirrorProcess(request.get()), 0);
+    property_set("persist.camera.rotate.dump", "");
+    property_set("vendor.tavro.mirror.dump", "");
+    size_t before = 0, after = 0;
+    if (std::filesystem::exists(folder))
+        for (const auto& e : std::filesystem::directory_iterator(folder)) {
+            const std::string n = e.path().filename().string();
+            before += n.rfind("3_3_before", 0) == 0;
+            after += n.rfind("3_3_after", 0) == 0;
+        }
+    EXPECT_EQ(before, 1u) << "the step's and the mirror's share the source's name";
+    EXPECT_EQ(after, 2u) << "the mirrored source and the turned image";
+    const std::vector<std::filesystem::path> texts = paramTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    std::ifstream f(texts[0]);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    EXPECT_EQ(ss.str(), "RotateMirror:\nUse Frame:3,\nangle:1,\nmirror:1,\n");
+    std::filesystem::remove_all(folder);
+    std::filesystem::remove(texts[0]);
 }
 
 // Only "skip_rotate" 1 keeps the picture unturned.

@@ -14,6 +14,7 @@
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
 #include "StandinJournal.h"
+#include "algobase_test_util.h"
 #include "standin_root.h"
 #include "yuvnight/YuvNightLib.h"
 
@@ -94,8 +95,10 @@ TEST_F(YuvNightLibTest, RegisterBindsOnceAndUnregisterFreesTheRecord) {
         EXPECT_EQ(s.reg(nullptr), 0);
         EXPECT_EQ(s.record, lib);
         EXPECT_EQ(s.record->libHandle, handle);
+        const int closes = algobase_test::productCloses();
         EXPECT_EQ(s.unreg(nullptr), 0);
         EXPECT_EQ(s.record, nullptr);
+        EXPECT_EQ(algobase_test::productCloses(), closes + 1) << "unregister closes the library";
     }
     // Without a record the load refuses; a record that cannot be allocated fails the register.
     for (const SideCase& s : kSides) {
@@ -152,7 +155,10 @@ TEST_F(YuvNightLibTest, AMissingSymbolLeavesTheSideUnregistered) {
         else
             std::remove(root->lib64(s.file).c_str());
         standintest::KeptLog log;
+        const int closes = algobase_test::productCloses();
         EXPECT_EQ(s.reg(nullptr), -1);
+        EXPECT_EQ(algobase_test::productCloses(), closes + (c.symbol != nullptr ? 1 : 0))
+            << "a library without the symbol is closed";
         EXPECT_TRUE(log.has(c.line));
         EXPECT_TRUE(log.has(s.loadFail));
         EXPECT_EQ(s.record, nullptr);

@@ -16,6 +16,7 @@
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
 #include "LogMasks.h"
+#include "PointerText.h"
 #include "StandinJournal.h"
 #include "yuvnight/YuvNightLib.h"
 
@@ -116,6 +117,7 @@ TEST_F(YuvNightParamsTest, ParametersFromTheSizeTagTheBufferAndTheSensor) {
         request->pParamsHolder->set<int>("super_night_scene", 1);
         EXPECT_EQ(s.params(request.get()), 0);
         EXPECT_EQ(log.at("INFO", "setYUVInputParams, input_num:3, src_w:4000 src_h:3000camera_mode:7 camera_state:1"), 1u);
+        EXPECT_EQ(log.at("INFO", "iWidth: 4000, iHeight: 3000"), 1u);
         EXPECT_EQ(std::vector<int>({s.g.src_w, s.g.src_h, s.g.src_stride, s.g.camera_id, s.g.src_format, s.g.camera_mode,
                                     s.g.camera_state, s.g.input_num}),
                   std::vector<int>({4000, 3000, 8000, 0, 0x802, 7, 1, 3}));
@@ -137,16 +139,35 @@ TEST_F(YuvNightParamsTest, ParametersFromTheSizeTagTheBufferAndTheSensor) {
         EXPECT_TRUE(log.has(std::string("sensor imx766 : YUVNIGHT_SCENE_CAMERA_MODE not config !!!,camera_mode use value ") +
                             s.notConfigured));
 
-        // A zero width in the tag: the buffer's size, no role.
+        // A zero width in the tag: the buffer's size and stride, no role.
         FrameMeta zero;
         zero.size[0] = 0;
         zero.sensor = nullptr;
         fresh(2, DIZ_FMT_NV21, {zero});
         request->dizInputBuff[0].role = 2;
+        DizHostBufferSpec padded;
+        padded.format = DIZ_FMT_NV21;
+        padded.width = kW;
+        padded.height = kH;
+        padded.rowStride = kW + 8;
+        DIZMemTrace::HardwareBuff::release(request->dizInputBuff[0].imageBuffer);
+        request->dizInputBuff[0].imageBuffer = DizHostBuffers::create(padded, __FILE__, __LINE__);
+        log.clear();
         EXPECT_EQ(s.params(request.get()), 0);
-        EXPECT_EQ(std::vector<int>({s.g.src_w, s.g.camera_id, s.g.camera_mode}), std::vector<int>({int(kW), 0, s.defaultMode}));
+        EXPECT_EQ(std::vector<int>({s.g.src_w, s.g.src_h, s.g.src_stride, s.g.camera_id, s.g.camera_mode}),
+                  std::vector<int>({int(kW), int(kH), int(kW + 8), 0, s.defaultMode}));
+        EXPECT_EQ(log.at("INFO", "do not get right size"), 1u);
+        EXPECT_EQ(log.at("INFO", "getHDRAlgoMetaData yuvnight.snapshot.size is null"), 0u);
         EXPECT_TRUE(log.has(std::string("getYuvNightAlgoMetaData SensorName is null,get YUVNIGHT_SCENE_CAMERA_MODE error, "
                                         "camera_mode use value ") + s.notConfigured));
+
+        // A width of 1 is a size.
+        FrameMeta narrow;
+        narrow.size[0] = 1;
+        narrow.size[1] = 5;
+        fresh(1, DIZ_FMT_NV21, {narrow});
+        EXPECT_EQ(s.params(request.get()), 0);
+        EXPECT_EQ(std::vector<int>({s.g.src_w, s.g.src_h, s.g.src_stride}), std::vector<int>({1, 5, 2}));
 
         fresh(2, DIZ_FMT_P010);
         EXPECT_EQ(s.params(request.get()), 22);
@@ -156,6 +177,9 @@ TEST_F(YuvNightParamsTest, ParametersFromTheSizeTagTheBufferAndTheSensor) {
         request->staticMetadata = nullptr;
         EXPECT_EQ(s.params(request.get()), -1);
         EXPECT_EQ(s.g.src_w, 0);
+        EXPECT_EQ(log.at("ERROR", "metaAddr _" + pointerText(request->logicMeta[0]) + " staticMetadata:" +
+                                      pointerText(nullptr) + ", meta is NULL, return"),
+                  1u);
     }
 }
 
@@ -182,6 +206,15 @@ TEST_F(YuvNightParamsTest, IsoZoneParserConvertsTheZonesTheCountNames) {
             for (int k = 0; k < 10; ++k)
                 EXPECT_EQ(t.zones[k][1], k < c.written ? 100 * (k + 1) + 1 : 99) << k;
         }
+        // As a caller lays the table out: ten entries of four values, nothing written past them.
+        tuning(list(10.0f));
+        int32_t flat[60];  // room for a wider table, so that one shows here
+        for (int32_t& x : flat) x = 99;
+        EXPECT_EQ(s.parse("com.tavro.diz.params.yuvnight", "imx766", reinterpret_cast<android::JsonParamsYUVNIGHTSetting*>(flat)),
+                  0);
+        for (int k = 0; k < 10; ++k)
+            for (int j = 0; j < 4; ++j) EXPECT_EQ(flat[4 * k + j], 100 * (k + 1) + j) << k << " " << j;
+        for (int i = 40; i < 60; ++i) EXPECT_EQ(flat[i], 99) << i;
         std::vector<float> negative = list(1.0f);
         negative[1] = -1.5f;
         tuning(negative);
