@@ -108,6 +108,7 @@ TEST_F(FusionMd, ThePickedAuxiliaryFrameTakesTheDenoisedBurst) {
                              "[1/2]half process type: 0, json process_type: 0.000000", "[0/2]full process type: 0",
                              "[1/2]full process type: 1"})
         EXPECT_EQ(log_.count(line), 1u) << line;
+    EXPECT_EQ(log_.count("openId is null "), 0u);  // the static metadata carries the lens facing
     for (int slot : {0, 1, 2, 3, 5}) EXPECT_EQ(blurlesstest::distance(burst_->read(slot), frames_[slot]), 0u) << slot;
     const DcBlurlessInitConfig init = lastInit();
     EXPECT_EQ(init.format, 8);

@@ -318,6 +318,8 @@ TEST_F(FusionV1, CameraRecordsFromTheZoomRecord) {
     } cases[] = {
         {"ultra-wide master", {2, 2448, 8000, 12, -8}, 0, 0, 1, {0, 0, 3264, 2448}, 1.0f, 1.0f, 0.0f},
         {"wide preview", {0}, -1, 0, 1, {0, 0, 3264, 2448}, 1.0f, 1.0f, 0.0f},
+        // No entry names itself master: the designated master stays the ultra-wide, no bypass.
+        {"no master named", {5}, 0, 0, 1, {0, 0, 3264, 2448}, 1.0f, 1.0f, 0.0f},
         {"no ultra-wide height", {0, 0}, 0, 1, 2, {0, 0, 8000, 6000}, 0.0f, 1.0f, 1.0f},
         {"wide at zoom 2", {2, 2448, 4000}, 0, 0, 1, {0, 0, 3264, 2448}, 1.0f, 2.0f, 0.0f},
         {"zero wide crop", {2, 2448, 0}, -1, 0, 1, {0, 0, 3264, 2448}, 1.0f, 0.0f, 0.0f},

@@ -825,6 +825,8 @@ TEST_F(MaskRefineTest, HorizonCorrectionLines) {
     }
     android::refineUnregister(nullptr);
     EXPECT_TRUE(saw("arcRectifyUninit X!"));
+    // Each re-creation released the engine before it; unregister the last.
+    EXPECT_EQ(standin_handle_count("libhorizonlinecorrection"), 0);
 }
 
 // What the correction hands the library: the field of view of the physical camera, the device
