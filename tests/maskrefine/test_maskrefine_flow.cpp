@@ -857,7 +857,14 @@ TEST_F(MaskRefineTest, HorizonEngineThroughItsOwnEntries) {
     EXPECT_EQ(android::arcRectifyProcess(r, &info, 4, 2), 0);
     EXPECT_TRUE(saw("need reInit. lastWidth:4, current width:4, last height:2, current height:2"));
     EXPECT_TRUE(saw("RectifyProcess X"));
+    // Also when the library's uninit leaves the handle set.
+    root.writeControl(kHlc, R"({"keep_handle_on_uninit": 1})");
     EXPECT_EQ(android::arcRectifyUninit(), 0);
+    lines.clear();
+    EXPECT_EQ(android::arcRectifyProcess(r, &info, 4, 2), 0);
+    EXPECT_TRUE(saw("need reInit. lastWidth:4, current width:4, last height:2, current height:2"));
+    EXPECT_EQ(android::arcRectifyUninit(), 0);
+    root.removeControl(kHlc);
 
     root.writeControl(kHlc, R"({"status": {"ARC_HLC_Init": 3, "ARC_HLC_SetSensorData": 5}})");
     lines.clear();
