@@ -543,11 +543,12 @@ TEST_F(HdrV1Test, DenoiseSwitchFromJsonKeepsItsValueWhenTheKeyIsGone) {
     }
 }
 
-// Each module setting read logs its value or its miss; a miss counts 0 also on a host that leaves
-// the count alone.
+// Each module setting read logs its value or its miss (a key without elements is missing); a miss
+// counts 0 also on a host that leaves the count alone.
 TEST_F(HdrV1Test, EachSettingReadLogsItsValueOrItsMiss) {
     DIZJsonParser::setJsonInts("com.tavro.diz.params.hdr.denoise", {0});
     DIZJsonParser::setJsonInts("com.tavro.diz.hdr.maxsupportedframe", {3});
+    DIZJsonParser::setJsonNoElements("com.tavro.diz.aheadhdr.need.inverse");  // no elements: missing
     DIZJsonParser::setKeepOutputsOnMiss(true);
     Capture c({-2, 0, 2});
     LogCapture log;
