@@ -41,6 +41,14 @@ TEST_P(Summary, GathersFromTheTagsAndTheRequest) {
 
 void none(hdrtest::Meta&) {}
 void plain(AlgoProcessData&, Request&) {}
+// Frame control of a total DRC gain of 301 over an exposure ratio of 2.
+void frameControl(hdrtest::Meta& t) {
+    std::vector<uint8_t> fc(64, 0);
+    const float e = 2.0f, total = 301.0f;
+    std::memcpy(fc.data() + 52, &e, 4);
+    std::memcpy(fc.data() + 56, &total, 4);
+    t.bytes.push_back({"com.qti.stats_control.aec_frame_control", fc});
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, Summary,
@@ -103,23 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     plain, [](const HdrTransformMetadataHDR& m) { EXPECT_FLOAT_EQ(m.AdrcGain, 2.0f) << "no face"; }},
         SummaryCase{"masterModeLux",
-                    [](hdrtest::Meta& t) {
-                        std::vector<uint8_t> fc(64, 0);
-                        const float e = 2.0f, total = 301.0f;
-                        std::memcpy(fc.data() + 52, &e, 4);
-                        std::memcpy(fc.data() + 56, &total, 4);
-                        t.bytes.push_back({"com.qti.stats_control.aec_frame_control", fc});
-                    },
+                    frameControl,
                     [](AlgoProcessData& pd, Request&) { pd.capMode = DIZ_CAPMODE_MASTER; },
                     [](const HdrTransformMetadataHDR& m) { EXPECT_EQ(m.LuxIndex, 150); }},
         SummaryCase{"parallelModeLux",
-                    [](hdrtest::Meta& t) {
-                        std::vector<uint8_t> fc(64, 0);
-                        const float e = 2.0f, total = 301.0f;
-                        std::memcpy(fc.data() + 52, &e, 4);
-                        std::memcpy(fc.data() + 56, &total, 4);
-                        t.bytes.push_back({"com.qti.stats_control.aec_frame_control", fc});
-                    },
+                    frameControl,
                     [](AlgoProcessData& pd, Request&) { pd.capMode = DIZ_CAPMODE_QPAN_PARALLEL; },
                     [](const HdrTransformMetadataHDR& m) { EXPECT_EQ(m.LuxIndex, 150); }},
         SummaryCase{"zoomLivePhoto", none,
