@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DirFiles.h"
@@ -108,6 +109,7 @@ TEST_F(FusionMd, ThePickedAuxiliaryFrameTakesTheDenoisedBurst) {
                              "[1/2]half process type: 0, json process_type: 0.000000", "[0/2]full process type: 0",
                              "[1/2]full process type: 1"})
         EXPECT_EQ(log_.count(line), 1u) << line;
+    EXPECT_EQ(log_.count("openId is null "), 0u);  // the static metadata carries the lens facing
     for (int slot : {0, 1, 2, 3, 5}) EXPECT_EQ(blurlesstest::distance(burst_->read(slot), frames_[slot]), 0u) << slot;
     const DcBlurlessInitConfig init = lastInit();
     EXPECT_EQ(init.format, 8);
@@ -278,18 +280,37 @@ TEST_F(FusionMd, IsoRows) {
     EXPECT_EQ(lastParams().chromaNoiseReduction, 0);
     EXPECT_EQ(lastParams().inputSharpnessThreshold, 25);
 
-    // A JSON entry is taken only whole (804 values).
+    // A JSON entry is taken only whole (804 values); row 0 of the first full block: chroma 3,
+    // brightening 5, colour boost 6, sharpness threshold 77.
     for (size_t count : {size_t{804}, size_t{803}}) {
         SCOPED_TRACE(count);
+        std::vector<std::string> words(count, "0.0");
+        for (auto [word, value] : std::vector<std::pair<size_t, const char*>>{{2, "3.0"}, {4, "5.0"}, {5, "6.0"}, {7, "77.0"}})
+            words[402 + 1 + word] = value;
         std::string values = "[";
-        for (size_t i = 0; i < count; ++i) values += (i ? ", " : "") + std::string(i == 402 + 1 + 7 ? "77.0" : "0.0");
+        for (size_t i = 0; i < count; ++i) values += (i ? ", " : "") + words[i];
         values += "]";
         DIZJsonParser::clearJsonValues();
         ASSERT_EQ(DIZJsonParser::loadJsonString(R"({"diz.params.fusion.proc.blurless": )" + values + "}"), 0);
         AlgoProcessData& again = burst(4, isoEntries(1.0f, 1.0f, 1.0f));
         EXPECT_EQ(run(again, base), 0);
-        EXPECT_EQ(lastParams().inputSharpnessThreshold, count == 804 ? 77 : 25);
+        const dc_blurless_process_param_t p = lastParams();
+        EXPECT_EQ(p.inputSharpnessThreshold, count == 804 ? 77 : 25);
+        EXPECT_EQ(p.chromaNoiseReduction, count == 804 ? 3 : 0);
+        EXPECT_EQ(p.brightening, count == 804 ? 5 : 0);
+        EXPECT_EQ(p.colorBoost, count == 804 ? 6 : 0);
+        EXPECT_EQ(p.allocate, 0);
     }
+    // A key without elements: the built-in table.
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::setJsonNoElements("diz.params.fusion.proc.blurless");
+    AlgoProcessData& empty = burst(4, isoEntries(1.0f, 1.0f, 1.0f));
+    log_.clear();
+    EXPECT_EQ(run(empty, base), 0);
+    EXPECT_EQ(log_.count("get jason params failed, use default params"), 1u);
+    // Loading again keeps the library.
+    EXPECT_EQ(android::dualCameraBlurlessMdLoadLibrary(), 0);
+    EXPECT_TRUE(android::isdualCameraBlurlessMdLibraryLoaded());
 }
 
 TEST_F(FusionMd, ABaseOutsideTheBurstCopiesNothing) {

@@ -394,6 +394,10 @@ TEST_F(FusionSuperphoto, TuningSetsByScene) {
         EXPECT_EQ(superPhotoZoomBlock(t, zoom), block) << zoom;
     EXPECT_EQ(superPhotoIsoRow(t.blocks[0], 1000), 6);
     EXPECT_EQ(superPhotoIsoRow(t.blocks[0], 9000), 0);
+    // Rows 10 and 11 of every built-in block are all zero.
+    const SuperPhotoIsoRow zero{};
+    for (int k = 0; k < kSuperPhotoBlocks; ++k)
+        for (int row : {10, 11}) EXPECT_EQ(std::memcmp(&t.blocks[k].rows[row], &zero, sizeof(zero)), 0) << k << "/" << row;
 }
 
 TEST_F(FusionSuperphoto, Failures) {

@@ -318,6 +318,8 @@ TEST_F(FusionV1, CameraRecordsFromTheZoomRecord) {
     } cases[] = {
         {"ultra-wide master", {2, 2448, 8000, 12, -8}, 0, 0, 1, {0, 0, 3264, 2448}, 1.0f, 1.0f, 0.0f},
         {"wide preview", {0}, -1, 0, 1, {0, 0, 3264, 2448}, 1.0f, 1.0f, 0.0f},
+        // No entry names itself master: the designated master stays the ultra-wide, no bypass.
+        {"no master named", {5}, 0, 0, 1, {0, 0, 3264, 2448}, 1.0f, 1.0f, 0.0f},
         {"no ultra-wide height", {0, 0}, 0, 1, 2, {0, 0, 8000, 6000}, 0.0f, 1.0f, 1.0f},
         {"wide at zoom 2", {2, 2448, 4000}, 0, 0, 1, {0, 0, 3264, 2448}, 1.0f, 2.0f, 0.0f},
         {"zero wide crop", {2, 2448, 0}, -1, 0, 1, {0, 0, 3264, 2448}, 1.0f, 0.0f, 0.0f},
@@ -352,6 +354,75 @@ TEST_F(FusionV1, CameraRecordsFromTheZoomRecord) {
     android::ArcRect2ChiRect(arc, back);
     EXPECT_EQ(back.width, 100);
     EXPECT_EQ(back.height, 50);
+}
+
+// Per entry: the camera block (ISO, focus, inclusive focus region), the current zoom written back
+// into the entry, the view rectangle of the last entry walked; the wide entry in in-sensor zoom
+// takes its snapshot crop and divides by the user's crop; the wide entry alone brings no shift.
+TEST_F(FusionV1, CameraBlocksViewRectAndCurrentZooms) {
+    auto rect = [](const ArcRect& a) { return std::vector<int32_t>{a.left, a.top, a.right, a.bottom}; };
+    for (int inSensor : {0, 1}) {
+        SCOPED_TRACE(inSensor);
+        auto r = zoomRecord({2, 2448, 4000, 12, -8});
+        const int32_t iso[] = {0, 300, 200, 100};  // by entry: tele, wide, ultra-wide
+        for (int k = 1; k <= 3; ++k) {
+            OpticalZoomCamera& e = r->cameraMetadata[k];
+            e.ISO = iso[k];
+            e.focusDistCm = 10.5f * static_cast<float>(k);
+            e.FocusFlag = k;
+            e.focusRegion = {k, 2 * k, 30 + k, 40 + k};
+            e.currentZoom = 7.0f;  // an earlier capture's
+        }
+        r->cameraMetadata[3].snapshotCrop = {40, 30, 3000, 2000};
+        r->cameraMetadata[1].userCropRegion = {10, 20, 1000, 800};
+        r->cameraMetadata[1].pipelineCropRegion = {0, 0, 2104, 1560};
+        r->cameraMetadata[2].snapshotCrop = {100, 50, 6000, 4500};
+        r->cameraMetadata[2].userCropRegion = {0, 0, 2000, 1500};
+        ARC_TCIOZ_CAMERAIMAGEINFO info;
+        ARC_TCIOZ_RATIOPARAM ratio;
+        ARC_TCIOZ_CAMERAPARAM camera;
+        ImageShiftDataDIZ shift;
+        EXPECT_EQ(prepareFromRecord(*r, gFusionV1JsonParams, info, ratio, camera, shift, inSensor), 0);
+        for (int idx = 0; idx < 3; ++idx) {
+            const int k = 3 - idx;  // ultra-wide in entry 3, wide in 2, tele in 1
+            const ARC_TCIOZ_CAMERABLOCK& b = camera.camera[idx];
+            EXPECT_EQ(b.iso, iso[k]) << idx;
+            EXPECT_FLOAT_EQ(b.focusDistance, 10.5f * static_cast<float>(k)) << idx;
+            EXPECT_EQ(b.focusFlag, k) << idx;
+            EXPECT_EQ(rect(b.focusRect), (std::vector<int32_t>{k, 2 * k, 29 + 2 * k, 39 + 3 * k})) << idx;
+        }
+        EXPECT_EQ(rect(ratio.CameraViewRect), (std::vector<int32_t>{10, 20, 1010, 820}));
+        EXPECT_FLOAT_EQ(r->cameraMetadata[3].currentZoom, 1.0f);
+        EXPECT_FLOAT_EQ(r->cameraMetadata[2].currentZoom, inSensor != 0 ? 4.0f : 2.0f);
+        EXPECT_FLOAT_EQ(r->cameraMetadata[1].currentZoom, 2.0f);
+        EXPECT_EQ(rect(ratio.pCameraImageRect[kIndexWide]),
+                  inSensor != 0 ? (std::vector<int32_t>{100, 50, 6100, 4550}) : (std::vector<int32_t>{2000, 0, 6000, 6000}));
+        // The ultra-wide master less the shift (12, -8): in in-sensor zoom its own crop, else the snapshot crop.
+        EXPECT_EQ(rect(ratio.pCameraImageRect[kIndexUltraWide]),
+                  inSensor != 0 ? (std::vector<int32_t>{0, 0, 3264, 2448}) : (std::vector<int32_t>{28, 38, 3028, 2038}));
+    }
+    {
+        // A master rectangle of no width has no zoom ratio: bypassed.
+        auto r = zoomRecord({2, 2448, 8000});
+        r->cameraMetadata[3].snapshotCrop.width = 0;
+        ARC_TCIOZ_CAMERAIMAGEINFO info;
+        ARC_TCIOZ_RATIOPARAM ratio;
+        ARC_TCIOZ_CAMERAPARAM camera;
+        ImageShiftDataDIZ shift;
+        log_.clear();
+        EXPECT_EQ(prepareFromRecord(*r, gFusionV1JsonParams, info, ratio, camera, shift, 0), -1);
+        EXPECT_EQ(log_.count("[ARC_TCF] bypass funsion!! a crop width is 0"), 1u);
+    }
+    // Only the wide entry: the shift stays as handed in.
+    auto r = zoomRecord({2, 2448, 8000, 12, -8, false});
+    r->cameraMetadata[1].cameraId = 9;
+    ARC_TCIOZ_CAMERAIMAGEINFO info;
+    ARC_TCIOZ_RATIOPARAM ratio;
+    ARC_TCIOZ_CAMERAPARAM camera;
+    ImageShiftDataDIZ shift;
+    prepareFromRecord(*r, gFusionV1JsonParams, info, ratio, camera, shift, 0);
+    EXPECT_EQ(shift.horizontal, 0);
+    EXPECT_EQ(shift.vertical, 0);
 }
 
 TEST_F(FusionV1, CameraRecordLines) {
@@ -410,6 +481,12 @@ TEST_F(FusionV1, ThreeFramesFuseFrameZeroWithFrameOne) {
     EXPECT_EQ(cam.inputCrop[0].right, 3264);
     EXPECT_EQ(cam.inputCrop[1].right, 8000);
     EXPECT_EQ(cam.inputCrop[2].right, 0);
+    // The current zooms went back into frame 0's record; entry 0 (no camera of ours) keeps its 0.
+    const uint8_t* bytes = opticalZoomBytes(&pd);
+    ASSERT_NE(bytes, nullptr);
+    InputMetadataOpticalZoom back;
+    std::memcpy(&back, bytes, sizeof(back));
+    for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(back.cameraMetadata[k].currentZoom, k == 0 ? 0.0f : 1.0f) << k;
 }
 
 TEST_F(FusionV1, SixFramesFuseTheSharpestMasterFrameAndMoveItToSlotZero) {

@@ -64,6 +64,35 @@ TEST(HdrMetadata, ExposureIsoSceneAndSensor) {
     EXPECT_EQ(p.m_EV[2], 2);
     EXPECT_EQ(p.faceNum, 0);  // no face block
 
+    // Up to three labels and confidences, the third logged too; fewer leave the rest alone.
+    const struct {
+        std::vector<int32_t> ids;
+        std::vector<float> levels;
+        const char *idLine, *levelLine;
+        int32_t third;
+        float thirdLevel;
+    } scenes[] = {
+        {{61, 3, 7}, {0.95f, 0.2f, 0.5f}, "getHDRAlgoMetaData aiSceneID 61 3 7",
+         "getHDRAlgoMetaData aiSceneConfidenceLevel 0.950000 0.200000 0.500000", 7, 0.5f},
+        {{44, 9}, {0.8f, 0.7f}, "getHDRAlgoMetaData aiSceneID 44 9 0",
+         "getHDRAlgoMetaData aiSceneConfidenceLevel 0.800000 0.700000 0.000000", 0, 0.0f},
+    };
+    for (const auto& k : scenes) {
+        SCOPED_TRACE(k.idLine);
+        Meta m = Meta::typical();
+        for (auto& e : m.ints)
+            if (e.first == "com.tavro.sceneClassifyLabelID") e.second = k.ids;
+        for (auto& e : m.floats)
+            if (e.first == "com.tavro.sceneClassifyConfidenceLevel") e.second = k.levels;
+        Capture s({-2, 0, 2}, 64, 48, m);
+        Logged scene;
+        const hdr_param_t q = readV1(s);
+        EXPECT_EQ(q.aiSceneID[2], k.third);
+        EXPECT_EQ(q.aiSceneConfidenceLevel[2], k.thirdLevel);
+        EXPECT_EQ(scene.at("INFO", k.idLine), 1u);
+        EXPECT_EQ(scene.at("INFO", k.levelLine), 1u);
+    }
+
     // With the optical-zoom tag the position is the first slot's camera.
     Meta zoom = Meta::typical();
     zoom.ints.push_back({"com.tavro.InputMetadataOpticalZoomDIZ", {1}});

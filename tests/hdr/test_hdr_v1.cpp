@@ -543,6 +543,27 @@ TEST_F(HdrV1Test, DenoiseSwitchFromJsonKeepsItsValueWhenTheKeyIsGone) {
     }
 }
 
+// Each module setting read logs its value or its miss (a key without elements is missing); a miss
+// counts 0 also on a host that leaves the count alone.
+TEST_F(HdrV1Test, EachSettingReadLogsItsValueOrItsMiss) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.hdr.denoise", {0});
+    DIZJsonParser::setJsonInts("com.tavro.diz.hdr.maxsupportedframe", {3});
+    DIZJsonParser::setJsonNoElements("com.tavro.diz.aheadhdr.need.inverse");  // no elements: missing
+    DIZJsonParser::setKeepOutputsOnMiss(true);
+    Capture c({-2, 0, 2});
+    LogCapture log;
+    EXPECT_EQ(hdrRegister_v1(&c.pd()), 0);
+    DIZJsonParser::setKeepOutputsOnMiss(false);
+    const std::vector<LogLine> got = log.take();
+    for (const char* line : {"get json param com.tavro.diz.params.hdr.denoise get value 0",
+                             "get json param com.tavro.diz.aheadhdr.need.inverse failed json count 0",
+                             "get json param com.tavro.diz.hdr.skip.configscenetype failed json count 0",
+                             "get json param com.tavro.diz.hdr.luxdecisionscenetype failed json count 0",
+                             "get json param com.tavro.diz.hdr.maxsupportedframe get value 3"})
+        EXPECT_EQ(linesAt(got, "DEBUG", line), 1u) << line;
+    EXPECT_EQ(linesAt(got, "INFO", "config HDR Denoise close"), 1u);
+}
+
 // Register and process each run in the version's trace section; the register under its memory scope.
 TEST_F(HdrV1Test, RegisterAndProcessRunInTheVersionsTraceSections) {
     Capture c({-2, 0, 2});

@@ -70,7 +70,7 @@ TEST_F(Lifecycle, LibraryFailuresLeaveNoObject) {
 
 struct InitCase {
     DIZCapMode mode;
-    int sunset;
+    int sunset;            // -1: no "sunsetStatus"
     const char* line;      // the library's init line
     const char* initLine;  // the init record's line, at register and at the stage
 };
@@ -82,7 +82,7 @@ TEST_P(InitRecord, FollowsTheCaptureMode) {
     Request r(16, 8);
     r.source();
     r.pd().capMode = c.mode;
-    r.param("sunsetStatus", std::to_string(c.sunset));
+    if (c.sunset >= 0) r.param("sunsetStatus", std::to_string(c.sunset));
     ASSERT_EQ(hdrTransformRegister(&r.pd()), 0);
     r.processType(72);
     ASSERT_EQ(hdrTransformProcess(&r.pd()), 0);
@@ -103,7 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
         InitCase{DIZ_CAPMODE_QPAN_PARALLEL, 0, "GammaEnable=0 LutEnable=1 SharpenEnable=1",
                  "X, initParam tmcModeFlag: 0, GammaEnable: 0, LutEnable: 1 SharpenEnable: 1"},
         InitCase{DIZ_CAPMODE_REAR_BOKEH, 1, "GammaEnable=1 LutEnable=0 SharpenEnable=0 tmcModeFlag=1",
-                 "X, initParam tmcModeFlag: 1, GammaEnable: 1, LutEnable: 0 SharpenEnable: 0"}));
+                 "X, initParam tmcModeFlag: 1, GammaEnable: 1, LutEnable: 0 SharpenEnable: 0"},
+        InitCase{DIZ_CAPMODE_REAR_NORMAL, -1, "GammaEnable=1 LutEnable=0 SharpenEnable=0 tmcModeFlag=0",
+                 "X, initParam tmcModeFlag: 0, GammaEnable: 1, LutEnable: 0 SharpenEnable: 0"}));
 
 TEST_F(Lifecycle, CameraModeOfThePhysicalCamera) {
     const std::pair<int, int> rows[] = {{0, 1}, {1, 16}, {2, 2}, {3, 4}, {4, 8}, {5, 1}};

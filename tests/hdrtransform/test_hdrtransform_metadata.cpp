@@ -41,6 +41,14 @@ TEST_P(Summary, GathersFromTheTagsAndTheRequest) {
 
 void none(hdrtest::Meta&) {}
 void plain(AlgoProcessData&, Request&) {}
+// Frame control of a total DRC gain of 301 over an exposure ratio of 2.
+void frameControl(hdrtest::Meta& t) {
+    std::vector<uint8_t> fc(64, 0);
+    const float e = 2.0f, total = 301.0f;
+    std::memcpy(fc.data() + 52, &e, 4);
+    std::memcpy(fc.data() + 56, &total, 4);
+    t.bytes.push_back({"com.qti.stats_control.aec_frame_control", fc});
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, Summary,
@@ -58,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_FLOAT_EQ(m.DarkBoostGain, 1.0f);
                         EXPECT_FLOAT_EQ(m.ZoomFactor, 1.0f);
                         EXPECT_EQ(m.HRCameraMode, 1);
+                        EXPECT_EQ(m.EV, 0) << "no exposure compensation";
                     }},
         SummaryCase{"vendorGainsAndFaces",
                     [](hdrtest::Meta& t) {
@@ -88,15 +97,26 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_FLOAT_EQ(m.AdrcGain, 1.0f);
                         EXPECT_EQ(m.FaceInfos.faceNum, 1) << "the AEC face count without a face block";
                     }},
-        SummaryCase{"masterModeLux",
+        SummaryCase{"drcGainWithAFaceWithoutEvZero",
                     [](hdrtest::Meta& t) {
-                        std::vector<uint8_t> fc(64, 0);
-                        const float e = 2.0f, total = 301.0f;
-                        std::memcpy(fc.data() + 52, &e, 4);
-                        std::memcpy(fc.data() + 56, &total, 4);
-                        t.bytes.push_back({"com.qti.stats_control.aec_frame_control", fc});
+                        t.floats.push_back({"com.qti.stats_control.drc_gain", {2.0f}});
+                        t.ints.push_back({"com.qti.stats_control.aec_face_num", {1}});
                     },
+                    plain, [](const HdrTransformMetadataHDR& m) { EXPECT_FLOAT_EQ(m.AdrcGain, 2.0f) << "ratio 1"; }},
+        SummaryCase{"drcGainWithoutFaces",
+                    [](hdrtest::Meta& t) {
+                        t.floats.push_back({"com.qti.stats_control.drc_gain", {2.0f}});
+                        t.floats.push_back({"com.qti.stats_control.hdr_EV_Zero", {6.0f}});
+                        t.ints.push_back({"com.qti.stats_control.aec_face_num", {0}});
+                    },
+                    plain, [](const HdrTransformMetadataHDR& m) { EXPECT_FLOAT_EQ(m.AdrcGain, 2.0f) << "no face"; }},
+        SummaryCase{"masterModeLux",
+                    frameControl,
                     [](AlgoProcessData& pd, Request&) { pd.capMode = DIZ_CAPMODE_MASTER; },
+                    [](const HdrTransformMetadataHDR& m) { EXPECT_EQ(m.LuxIndex, 150); }},
+        SummaryCase{"parallelModeLux",
+                    frameControl,
+                    [](AlgoProcessData& pd, Request&) { pd.capMode = DIZ_CAPMODE_QPAN_PARALLEL; },
                     [](const HdrTransformMetadataHDR& m) { EXPECT_EQ(m.LuxIndex, 150); }},
         SummaryCase{"zoomLivePhoto", none,
                     [](AlgoProcessData& pd, Request& r) {

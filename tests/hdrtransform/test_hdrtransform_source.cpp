@@ -4,6 +4,8 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
@@ -285,19 +287,27 @@ TEST_F(SourceStage, LightUpOutsideRearBokehKeepsTheConversion) {
     EXPECT_EQ(journalField("process ", "coeff"), "1.5,2,3,0,0");
 }
 
+// A non-zero decimal integer in the property empties the stage; "a" is no decimal number.
 TEST_F(SourceStage, EmptyNodeTouchesNothing) {
     g_PropEnableFlag = true;
-    dizandroid::setProperty("persist.camera.hdrtrans.emptynode", "1");
-    Request r(16, 8);
-    UltraHDRInfo& info = r.source();
-    void* p010 = info.p010Image;
-    r.processType(72);
-    EXPECT_EQ(hdrTransformProcess(&r.pd()), 0);
-    EXPECT_EQ(info.nv21Image, nullptr);
-    EXPECT_EQ(info.gainMap, nullptr);
-    EXPECT_EQ(info.p010Image, p010);
-    EXPECT_EQ(journalCount("process "), 0u);
-    EXPECT_EQ(linesAt(logs.take(), "INFO", "EmptyProcess"), 1u);
+    for (const auto& [value, empty] : std::vector<std::pair<const char*, bool>>{{"1", true}, {"-3", true}, {"a", false}}) {
+        SCOPED_TRACE(value);
+        dizandroid::setProperty("persist.camera.hdrtrans.emptynode", value);
+        const size_t runs = journalCount("process ");
+        logs.take();
+        Request r(16, 8);
+        UltraHDRInfo& info = r.source();
+        void* p010 = info.p010Image;
+        r.processType(72);
+        EXPECT_EQ(hdrTransformProcess(&r.pd()), 0);
+        EXPECT_EQ(info.nv21Image == nullptr, empty);
+        if (empty) {
+            EXPECT_EQ(info.gainMap, nullptr);
+            EXPECT_EQ(info.p010Image, p010);
+        }
+        EXPECT_EQ(journalCount("process ") - runs, empty ? 0u : 1u);
+        EXPECT_EQ(linesAt(logs.take(), "INFO", "EmptyProcess"), empty ? 1u : 0u);
+    }
 }
 
 // With dumps on, an Ultra HDR run writes its P010 input, its NV21 output and the packed gain map.

@@ -825,6 +825,54 @@ TEST_F(MaskRefineTest, HorizonCorrectionLines) {
     }
     android::refineUnregister(nullptr);
     EXPECT_TRUE(saw("arcRectifyUninit X!"));
+    // Each re-creation released the engine before it; unregister the last.
+    EXPECT_EQ(standin_handle_count("libhorizonlinecorrection"), 0);
+}
+
+// The engine through its own entries: init leaves no last size, so the first mask keeps the
+// engine; the sensor record's type, time and count; uninit forgets the engine, so the next mask
+// sets it up again; a refused engine init is only logged.
+TEST_F(MaskRefineTest, HorizonEngineThroughItsOwnEntries) {
+    constexpr const char* kHlc = "libhorizonlinecorrection";
+    AlgoProcessData* r = capture();
+    std::vector<uint8_t> work(8, 0x40), mask(8, 0);
+    android::MaskInfo info;
+    info.workBuffer = work.data();
+    info.maskBuffer = mask.data();
+    ASSERT_EQ(android::arcRectifyInit(), 0);
+    const int64_t before = getPresentTime();
+    EXPECT_EQ(android::arcRectifyProcess(r, &info, 4, 2), 0);
+    const int64_t after = getPresentTime();
+    EXPECT_FALSE(saw("need reInit."));
+    EXPECT_FALSE(saw("arc hlc init failed."));
+    EXPECT_EQ(maskcap::recordWord(kHlc, "SensorData", 0), 9);
+    EXPECT_EQ(maskcap::recordWord(kHlc, "SensorData", 16), 4);
+    const int64_t stamp = static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(maskcap::recordWord(kHlc, "SensorData", 12))) << 32 |
+                                               static_cast<uint32_t>(maskcap::recordWord(kHlc, "SensorData", 8)));
+    EXPECT_GE(stamp, before);
+    EXPECT_LE(stamp, after);
+    EXPECT_EQ(android::arcRectifyUninit(), 0);
+    EXPECT_EQ(standin_handle_count(kHlc), 0);
+    lines.clear();
+    EXPECT_EQ(android::arcRectifyProcess(r, &info, 4, 2), 0);
+    EXPECT_TRUE(saw("need reInit. lastWidth:4, current width:4, last height:2, current height:2"));
+    EXPECT_TRUE(saw("RectifyProcess X"));
+    // Also when the library's uninit leaves the handle set.
+    root.writeControl(kHlc, R"({"keep_handle_on_uninit": 1})");
+    EXPECT_EQ(android::arcRectifyUninit(), 0);
+    lines.clear();
+    EXPECT_EQ(android::arcRectifyProcess(r, &info, 4, 2), 0);
+    EXPECT_TRUE(saw("need reInit. lastWidth:4, current width:4, last height:2, current height:2"));
+    EXPECT_EQ(android::arcRectifyUninit(), 0);
+    root.removeControl(kHlc);
+
+    root.writeControl(kHlc, R"({"status": {"ARC_HLC_Init": 3, "ARC_HLC_SetSensorData": 5}})");
+    lines.clear();
+    EXPECT_EQ(android::arcRectifyInit(), 0);
+    EXPECT_TRUE(saw("arc hlc init failed. result:3"));
+    EXPECT_TRUE(saw("aiRectifyRegister X"));
+    EXPECT_EQ(android::arcRectifyUninit(), 0);
+    root.removeControl(kHlc);
 }
 
 // What the correction hands the library: the field of view of the physical camera, the device
@@ -898,6 +946,14 @@ TEST_F(MaskRefineTest, HorizonCorrectionWithoutItsLibrary) {
         EXPECT_TRUE(saw(c.line));
         EXPECT_TRUE(saw("load Rectify lib failed."));
         EXPECT_EQ(r->pLocalHDRMeta->linearMaskWidth, 4);
+        // The step itself answers -1 when its library cannot be loaded.
+        std::vector<uint8_t> work(8, 0x40), mask(8, 0);
+        android::MaskInfo info;
+        info.workBuffer = work.data();
+        info.maskBuffer = mask.data();
+        EXPECT_EQ(android::arcRectifyProcess(r, &info, 4, 2), -1);
+        EXPECT_EQ(mask, std::vector<uint8_t>(8, 0));
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "load Rectify lib failed."), 1u);
         android::refineUnregister(nullptr);
         dizfs::setDeviceRoot(root.root());
     }

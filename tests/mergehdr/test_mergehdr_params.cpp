@@ -627,9 +627,18 @@ TEST_F(MergeHdrSetupTest, FacesAreClippedToTheFrameWithOrientationCodes) {
     }
     EXPECT_EQ(r.rects[6].right, 0);
     EXPECT_EQ(r.other.i32EnableFD, 0);
+    // Two faces over the six: the entries from the third on are zero again.
     p.cameraMode = 512;
+    p.face_num = 2;
     setUp(c, 7);
     EXPECT_EQ(r.other.i32EnableFD, 1);
+    EXPECT_EQ(r.faces.nFace, 2);
+    for (int i = 2; i < MERGE_HDR_MAX_FACES; ++i) {
+        EXPECT_EQ((std::vector<int32_t>{r.rects[i].left, r.rects[i].top, r.rects[i].right, r.rects[i].bottom}),
+                  (std::vector<int32_t>{0, 0, 0, 0}))
+            << i;
+        EXPECT_EQ(r.orients[i], 0) << i;
+    }
 }
 
 TEST_F(MergeHdrSetupTest, SimulatedFaceReplacesTheRequestFaces) {

@@ -46,6 +46,18 @@ long behave_ARC_HLC_Init(void** handle, int /*mode*/) {
     return 0;
 }
 
+// Fault switch "keep_handle_on_uninit": the engine is freed but the caller's handle is left set.
+long behave_ARC_HLC_Uninit(void** handle) {
+    if (handle == nullptr) return -1;
+    standin_lib* self = standin_self();
+    if (!standin_handle_free(self, *handle)) {
+        standin_log(self, "ARC_HLC_Uninit: unknown handle");
+        return -1;
+    }
+    if (standin_control_int(self, "keep_handle_on_uninit", 0) == 0) *handle = nullptr;
+    return 0;
+}
+
 long behave_ARC_HLC_SetSensorData(void* handle, archlc::SensorData* data) {
     if (data == nullptr) return -2;
     standin_journal_record(standin_self(), "SensorData", data, sizeof(*data));
