@@ -317,6 +317,24 @@ TEST_F(GalleryVendorTest, MissingBuffersAndForeignContextsAreRefused) {
     EXPECT_TRUE(calls(kDualLib, "").empty());  // version 0 never reaches the dual-portrait library
 }
 
+// The entries, the prepare step and the mask pass each close one host timing scope under their
+// own name, with 20 and 0.
+TEST_F(GalleryVendorTest, EachStepClosesOneTimingScopeUnderItsName) {
+    LogCapture log;
+    ASSERT_EQ(android::ipuBokehRegister(holder), 0);
+    ASSERT_EQ(android::ipuBokehProcess(holder), 0);
+    ASSERT_EQ(android::ipuBokehUnregister(holder), 0);
+    const std::regex scope("time: (doIpu\\w+) -?\\d+ ms (\\(.*\\))");
+    std::vector<std::string> scopes;
+    for (const LogLine& l : log.withTag("DIZ_HOST")) {
+        std::smatch m;
+        if (std::regex_match(l.text, m, scope)) scopes.push_back(m[1].str() + " " + m[2].str());
+    }
+    EXPECT_EQ(scopes, (std::vector<std::string>{"doIpuBokehRegister (20, 0)", "doIpuBokehPrepareProcess (20, 0)",
+                                                 "doIpuMaskProcess (20, 0)", "doIpuBokehProcess (20, 0)",
+                                                 "doIpuBokehUnregister (20, 0)"}));
+}
+
 TEST_F(GalleryVendorTest, DumpsStayInTheDumpFolder) {
     const std::string folder = android::DIZDump::getDumpPath();
     struct Case {
