@@ -165,6 +165,12 @@ TEST_F(GalleryVendorTest, RegisterAndEditLogTheirValues) {
     const std::vector<LogLine> lines = log.take();
     EXPECT_EQ(linesAt(lines, "INFO", "initMasterType: 3"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "cameraRoll: 90, fNumber: 1.800000"), 1u);
+    // No effect keys: every extra effect off, at register and at the re-initialisation.
+    const std::vector<std::string> off = {"bokehSetExtraEffects(ptr, 1, 0)", "bokehSetExtraEffects(ptr, 2, 0)",
+                                          "bokehSetExtraEffects(ptr, 3, 0)"};
+    std::vector<std::string> twice = off;
+    twice.insert(twice.end(), off.begin(), off.end());
+    EXPECT_EQ(calls(kVendorLib, "bokehSetExtraEffects"), twice);
     EXPECT_EQ(linesMatching(lines, "algoHandle: 0x[0-9a-f]+, bokehSetHalfsize:1"), 1u);
     EXPECT_EQ(linesMatching(lines, "\\[spotlight\\] phandle:0x[0-9a-f]+, width:4, height:2, buffer:0x[0-9a-f]+, "
                                    "bufferLen:8"),
