@@ -315,15 +315,35 @@ TEST_F(GalleryVendorTest, MaskPassRunsAtHalfSizeWithAHalvedFocusAndPublishesTheB
             EXPECT_EQ(rgba[p], uint8_t(x + y));
             EXPECT_EQ(rgba[p + 3], 255);
         }
+    // A half size refused inside the pass (the edit itself, not re-initialised, sets none) fails
+    // the pass alone: no mask effect and no bitmap.
+    set("need_algo_reinit", "0");
+    holder->removeValue(gallerytest::maskResultKey());
+    root->writeControl(kVendorLib, R"({"status": {"bokehSetHalfsize": -1}})");
+    standin_journal_clear(kVendorLib);
+    EXPECT_EQ(android::ipuBokehProcess(holder), 0);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "do bokeh halfSize failed!"), 1u);
+    EXPECT_EQ(calls(kVendorLib, "bokehdvAridoEffect").size(), 1u);
+    EXPECT_TRUE(holder->getValue(gallerytest::maskResultKey()).empty());
 }
 
+// Without a mask, or with one the host cannot read (register fails, the edit stays registered),
+// the mask pass fails alone and the edit succeeds.
 TEST_F(GalleryVendorTest, MaskPassWithoutAMaskFailsAloneAndTheEditSucceeds) {
-    ASSERT_EQ(android::ipuBokehRegister(holder), 0);
-    set("need_linear_mask_process", "1");
-    standintest::KeptLog log;
-    EXPECT_EQ(android::ipuBokehProcess(holder), 0);
-    EXPECT_TRUE(log.has("linear_mask_image_data is"));
-    EXPECT_TRUE(holder->getValue(gallerytest::maskResultKey()).empty());
+    for (const char* bitmap : {"0", "424242"}) {
+        SCOPED_TRACE(bitmap);
+        set(gallerytest::linearMaskKey(), bitmap);
+        standintest::KeptLog log;
+        const bool unreadable = bitmap != std::string("0");
+        EXPECT_EQ(android::ipuBokehRegister(holder), unreadable ? -1 : 0);
+        EXPECT_EQ(log.at("ERROR", "get origin bitmap info failed!"), unreadable ? 1u : 0u);
+        EXPECT_NE(holder->getValue("vbokeh_struct"), "0");
+        set("need_linear_mask_process", "1");
+        EXPECT_EQ(android::ipuBokehProcess(holder), 0);
+        EXPECT_TRUE(log.has("linear_mask_image_data is"));
+        EXPECT_TRUE(holder->getValue(gallerytest::maskResultKey()).empty());
+        EXPECT_EQ(android::ipuBokehUnregister(holder), 0);
+    }
 }
 
 TEST_F(GalleryVendorTest, LibraryRowFollowsTheSelectionProperty) {
