@@ -356,6 +356,11 @@ TEST_F(BokehHdrEngine, UnboundEngineDoesNothing) {
     log_.take();
     EXPECT_EQ(bokeh_hdr_arcsfot_routine(nullptr), nullptr);
     EXPECT_EQ(bodiesAt(log_.take(), "ERROR"), std::vector<std::string>{"hdr_engine is null"});
+    // The other worker body of both generations only logs its entry.
+    for (int (*routine)(void*) : {bokeh_hdr_visidon_routine, bokeh_hdr_visidon_routine_V1}) {
+        EXPECT_EQ(routine(&engine_), 0);
+        EXPECT_EQ(bodiesAt(log_.take(), "INFO"), std::vector<std::string>{"E"});
+    }
 }
 
 TEST_F(BokehHdrEngine, GenerationOneMergesIntoItsOwnBuffer) {

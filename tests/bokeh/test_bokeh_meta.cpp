@@ -149,11 +149,20 @@ TEST_F(BokehMeta, FrontCentreBoxStaysInsideSmallFrames) {
         req.r->dizInputBuff[0].role = 0;
         req.r->dizInputBuff[1].role = 1;
         req.r->dizInputBuff[1].imageBuffer = DizHostBuffers::create(spec, "test", 1);
+        LogMasksOn masks;
+        LogCapture log;
         ASSERT_EQ(read(req), 0);
         EXPECT_EQ(meta.focusRoi.region.xmin, c.xmin);
         EXPECT_EQ(meta.focusRoi.region.ymin, c.ymin);
         EXPECT_EQ(meta.focusRoi.region.xmax, c.xmax);
         EXPECT_EQ(meta.focusRoi.region.ymax, c.ymax);
+        // The box is logged like a region read from the tag.
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "DEBUG", "roiType            :0"), 1u);
+        EXPECT_EQ(linesAt(lines, "DEBUG",
+                          "weightedRegion     :[" + std::to_string(c.xmin) + ", " + std::to_string(c.ymin) + ", " +
+                              std::to_string(c.xmax) + ", " + std::to_string(c.ymax) + "], weight=0"),
+                  1u);
     }
 }
 

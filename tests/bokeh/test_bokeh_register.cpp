@@ -546,6 +546,9 @@ TEST(BokehRegister, GetInfoHalvesTheEstimateAndReportsMemory) {
 TEST(BokehRegister, DepthBufferGrowsAndReleases) {
     Vbokeh ctx{};
     const size_t before = nativeBlocks();
+    // One byte is a size like any other.
+    ASSERT_NE(getDepthmapDataBuffer(&ctx, 1), nullptr);
+    EXPECT_EQ(ctx.depthBufSize, 1);
     unsigned char* a = getDepthmapDataBuffer(&ctx, 100);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(getDepthmapDataBuffer(&ctx, 100), a);

@@ -140,6 +140,18 @@ TEST_F(BokehV1, FacesAndFocusRectangle) {
     dizandroid::setProperty("persist.camera.bokeh.scale", "1");
     bokehFillAfInfoV1(&camera, &region, &r, 0);
     EXPECT_EQ(r.width, 600);
+    // Ratios differ per axis and are logged.
+    camera.fovRectIFE = {0, 0, 1600, 1000};
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        bokehFillAfInfoV1(&camera, &region, &r, 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "widthRatio:2.500000, heightRatio:3.000000"), 1u);
+    }
+    EXPECT_EQ(r.left, 250);
+    EXPECT_EQ(r.top, 300);
+    EXPECT_EQ(r.width, 750);
+    EXPECT_EQ(r.height, 360);
     camera.fovRectIFE.width = 0;  // no field of view: an empty (invalid) rectangle
     r = {1, 2, 3, 4};
     EXPECT_EQ(bokehFillAfInfoV1(&camera, &region, &r, 0), 0);

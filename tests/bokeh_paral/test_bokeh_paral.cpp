@@ -1107,6 +1107,42 @@ TEST(BokehParal, LibraryRowSelection) {
     gluetest::runRows(rows);
 }
 
+// The registration's debug switches: the dump switch sets debug mode 2, else the debug property
+// gives it; the draw switches take any non-zero value of their own property.
+TEST(BokehParal, DebugSwitchesOfTheRegistration) {
+    const struct {
+        const char* what;
+        gluetest::Pairs properties;  // none: the property switch off
+        const char* line;
+    } cases[] = {
+        {"the dump switch gives mode 2",
+         {{"persist.vendor.camera.dizdump.enable", "1"}, {"persist.camera.bokeh.debugcap", "8"},
+          {"persist.camera.bokeh.draw_af", "1"}, {"tavro.camera.cali.dump_img", "1"}},
+         "debugMode: 2, draw_info: 0, draw_af: 1, draw_face: 0, dump_calib_img: 1"},
+        {"without it the debug property",
+         {{"persist.camera.bokeh.debugcap", "8"}, {"persist.camera.bokeh.draw_info", "1"},
+          {"persist.camera.bokeh.draw_face", "3"}},
+         "debugMode: 8, draw_info: 1, draw_af: 0, draw_face: 1, dump_calib_img: 0"},
+        {"property switch off", {}, "debugMode: 0, draw_info: 0, draw_af: 0, draw_face: 0, dump_calib_img: 0"},
+    };
+    std::vector<Row> rows;
+    for (const auto& c : cases) {
+        Fixture f = paraltest::fixture();
+        f.propEnable = !c.properties.empty();
+        f.properties = c.properties;
+        const std::string line = c.line;
+        rows.push_back({c.what, f,
+                        [line](Session& s) {
+                            Capture cap;
+                            s.note("register " + std::to_string(dvAridoRegisterparal(cap.get())) + ", lines " +
+                                   std::to_string(s.loggedLine(line, ANDROID_LOG_INFO)));
+                            dvAridoUinit(nullptr);
+                        },
+                        {"register 0, lines 1"}});
+    }
+    gluetest::runRows(rows);
+}
+
 // The calibration tag the library receives: its journalled size, first and last bytes.
 TEST(BokehParal, CalibrationHeaders) {
     const std::string body = bokehtest::payload(300);

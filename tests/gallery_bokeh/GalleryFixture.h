@@ -1,6 +1,6 @@
-// One gallery edit: a holder with an NV21 40 x 30 input (luma ramp) and output, a depth map
-// whose left half is near, a private device root; teardown unregisters and checks that every
-// block, buffer and library handle went back.
+// One gallery edit: a holder with an NV21 40 x 30 input (luma ramp) and output, both with padded
+// rows, a depth map whose left half is near, a private device root; teardown unregisters and
+// checks that every block, buffer and library handle went back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -107,6 +107,8 @@ protected:
         spec.format = DIZ_FMT_NV21;
         spec.width = kW;
         spec.height = kH;
+        spec.rowStride = kW + 8;  // padded rows and rows past the height
+        spec.scanline = kH + 2;
         void* b = DizHostBuffers::create(spec);
         EXPECT_NE(b, nullptr);
         if (!ramp || b == nullptr) return b;

@@ -167,6 +167,7 @@ void readDepth(DIZParamsHolder& holder, depth_map_data_t& depth) {
 
 namespace {
 
+// Rows are read at the bitmap's stride: one contiguous copy would shear a padded mask.
 void copyMaskRows(const buffer_info_t& bitmap, uint8_t* to) {
     if (bitmap.data == nullptr || to == nullptr) return;
     const size_t stride = bitmap.stride >= bitmap.width ? bitmap.stride : bitmap.width;
