@@ -164,7 +164,11 @@ protected:
 TEST_P(Sleep, SleepsTheProcessTypeInMilliseconds) {
     const SleepCase& c = GetParam();
     if (c.processType) params().set<int>(processTypeKey(c.ownThread ? gettid() : gettid() + 1), *c.processType);
+    log.take();
     EXPECT_EQ(sleepItf(request.get()), 0);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(countText(lines, "sleepItf()  E"), 1u);
+    EXPECT_EQ(countText(lines, "sleepItf()  X"), 1u);
     long long total = 0;
     for (long long us : gSleeps) {
         EXPECT_GT(us, 0);

@@ -124,10 +124,15 @@ TEST(ParamsTyped, BadValueLogsOneWarning) {
     EXPECT_EQ(h.get<int>("int_max", 4), INT_MAX);
     h.setValue("ll_min", "-9223372036854775808");
     EXPECT_EQ(h.get<long long>("ll_min", 4), LLONG_MIN);
+    h.setValue("big", "99999999999");
+    EXPECT_EQ(h.get<int>("big", 4), INT_MAX);
     std::vector<LogLine> lines = cap.take();
     g_dizInterfaceLogInfo = saved;
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].text.find("frame_index: \"abc\" is not a number"), std::string::npos) << lines[0].text;
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].text.find("parameter frame_index: \"abc\" is not a number, ignored"), std::string::npos)
+        << lines[0].text;
+    EXPECT_NE(lines[1].text.find("parameter big: \"99999999999\" is out of range, clamped"), std::string::npos)
+        << lines[1].text;
 }
 
 TEST(ParamsArray, SetArrayWritesBracketText) {
