@@ -61,9 +61,13 @@ TEST_F(GalleryEdit, DirectionZeroThenOneHandsBackDirectionZerosTables) {
     EXPECT_TRUE(logged("ipuHDRConvert or input buffer params is null!"));
     ASSERT_EQ(ipuHdrConvertRegister(holder), 0);
     EXPECT_NE(holder->get<long>("ipu_hdrconvert_struct", 0), 0);
-    // A second register keeps the loaded object.
+    // A second register keeps the loaded object, and logs its entry and exit as the first did.
     const long object = holder->get<long>("ipu_hdrconvert_struct", 0);
+    logs.take();
     ASSERT_EQ(ipuHdrConvertRegister(holder), 0);
+    const std::vector<LogLine> again = logs.take();
+    EXPECT_EQ(linesAt(again, "INFO", "ipuHdrConvertRegister E"), 1u);
+    EXPECT_EQ(linesAt(again, "INFO", "ipuHdrConvertRegister X", false), 1u);
     EXPECT_EQ(holder->get<long>("ipu_hdrconvert_struct", 0), object);
     EXPECT_EQ(journalCount("init "), 1u);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DIZHostUtils.h"
+#include "DIZTimeCalculater.h"
 #include "GlueScenario.h"
 #include "TurboBurst.h"
 #include "turbohdr/TurboHdrShared.h"
@@ -65,8 +66,14 @@ TEST(TurboRawEngineCancel, CancelBeforeTheRunIsDroppedOneDuringItStops) {
                     turboHdrCancelV2(d);
                 });
             }
+            const int64_t before = getPresentTime();
             s.note("process " + std::to_string(turboHdrProcessV2(d)));
+            const int64_t took = getPresentTime() - before;
             if (canceller.joinable()) canceller.join();
+            const int64_t last = turbohdr2::state().lastProcessTime;
+            s.note("failed run lines " +
+                   std::to_string(s.loggedMatching("ARC_Turbo_HDR_Process fail , nRet = -?[0-9]+\n", ANDROID_LOG_ERROR)) +
+                   ", process time " + (last >= 0 && last <= took ? "within the call" : "outside it"));
             s.note("reports " + std::to_string(sdkLines("progress ")) + ", stopped " + std::to_string(sdkLines("answer 6")) +
                    ", merged " + std::to_string(sdkLines("status 90 answer 0")) + ", stop wait " +
                    std::to_string(sdkLines("stop wait stopped")));
@@ -83,10 +90,12 @@ TEST(TurboRawEngineCancel, CancelBeforeTheRunIsDroppedOneDuringItStops) {
     };
     gluetest::runRows({
         row("cancel before the run: dropped, a normal merge", false,
-            {"cancel before the run set", "process 0", "reports 7, stopped 0, merged 1, stop wait 0",
+            {"cancel before the run set", "process 0", "failed run lines 0, process time within the call",
+             "reports 7, stopped 0, merged 1, stop wait 0",
              "fake PSL line 1, first stop lines 0, stop answers logged no", "slot 0 new, corrected 0, status 90"}),
         row("cancel before the run and another during it: stopped", true,
-            {"cancel before the run set", "process 0", "reports 6, stopped 0, merged 0, stop wait 1",
+            {"cancel before the run set", "process 0", "failed run lines 1, process time within the call",
+             "reports 6, stopped 0, merged 0, stop wait 1",
              "fake PSL line 1, first stop lines 1, stop answers logged yes", "slot 0 new, corrected 1, status 90"}),
     });
 }
