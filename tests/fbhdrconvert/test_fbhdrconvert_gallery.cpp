@@ -133,6 +133,7 @@ TEST_F(GalleryEdit, DumpTypeTwoWritesInputTextAndOutputThreeNothing) {
     holder->setValue("ipu_hdrtransform_image_coeff", "[1.5,2,3,4,5]");
     holder->setValue("ipu_hdrtransform_luxindex", "77");
     ASSERT_EQ(process(0), 0);
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(slot), 51u);  // the output's dump
     const std::vector<std::string> names = files();
     ASSERT_EQ(names.size(), 3u);
     auto named = [&](const std::string& head, const std::string& tail) {
@@ -151,6 +152,11 @@ TEST_F(GalleryEdit, DumpTypeTwoWritesInputTextAndOutputThreeNothing) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.rfind("transTypeFlag:0\nrenderMode:0\nAPIType:3\n", 0), 0u) << text;
     EXPECT_NE(text.find("\nimageCoeff:1.500000 ,2.000000 ,3.000000 ,4.000000 ,5.000000 \nhlgGammaTableLength:257\n"),
+              std::string::npos)
+        << text;
+    std::string zeros = "0 ";
+    for (int i = 1; i < 257; ++i) zeros += ",0 ";
+    EXPECT_NE(text.find("\nsrgbGammaTableLength:257\nhlgGammaTable:" + zeros + "\nsrgbGammaTable:" + zeros + "\n"),
               std::string::npos)
         << text;
     const std::string summary = "\nHRCameraMode: 0\nZoomFactor: 1.000\nfaceNum: 0\nFaceLightRatio: 0.000\nLuxIndex: 77\n";
@@ -178,11 +184,20 @@ TEST_F(GalleryEdit, RecordsByDirectionAndTheSavedFlagAtRelease) {
     holder->setValue("ipu_hdrtransform_srgbgamma_table", list(257, 8));
     ASSERT_EQ(process(1), 0);  // a fresh object: zero tables
     const std::string zero = field("process ", "hlg");
+    DizHostBufferLayout input;
+    ASSERT_TRUE(DizHostBuffers::layout(slot, &input));
     logs.take();
     ASSERT_EQ(process(0), 0);
     const std::vector<LogLine> lines = logs.take();
     EXPECT_EQ(linesAt(lines, "INFO", "ipuHdrConvertProcess E"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "ipuHdrConvertProcess X, ret = 0"), 1u);
+    // The converted image: the input's size and format, the conversion's usage, locked for reading.
+    DizHostBufferLayout output;
+    ASSERT_TRUE(DizHostBuffers::layout(slot, &output));
+    EXPECT_EQ(std::to_string(output.width) + "x" + std::to_string(output.height) + " " + std::to_string(output.format),
+              std::to_string(input.width) + "x" + std::to_string(input.height) + " " + std::to_string(input.format));
+    EXPECT_EQ(output.usage, 0x20003u);
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(slot), 51u);
     process(2);
     struct Row {
         const char* what;
@@ -242,6 +257,7 @@ TEST_F(GalleryEdit, RefusedStepsKeepTheSlot) {
         EXPECT_EQ(linesAt(logs.take(), "ERROR", row.line), 1u);
         EXPECT_EQ(slot, kept);
         EXPECT_EQ(DizHostBuffers::lockCount(kept), 0);
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(kept), 51u);
         ipuHdrConvertUnregister(holder);
     }
 }
