@@ -343,6 +343,11 @@ TEST_F(GalleryEdit, FailedInitStillRegistersAndProcessRefuses) {
     void* kept = slot;
     EXPECT_EQ(process(0), -1);
     EXPECT_EQ(slot, kept);
+    // Registering again initialises the kept object, and it converts.
+    root.writeControl(kPortraitLib, "{}");
+    ASSERT_EQ(ipuHdrConvertRegister(holder), 0);
+    EXPECT_EQ(process(0), 0);
+    EXPECT_NE(slot, kept);
     root.writeControl(kPortraitLib, R"({"status": {"getAlgoAPI": 1}})");
     auto other = std::make_shared<DIZParamsHolder>();
     logs.take();
