@@ -1,5 +1,6 @@
 // Cancels around the turbo raw engine's run on the stand-in SDK: one that arrived before the run
-// is dropped, so the run merges as usual; one during the run still stops it.
+// is dropped, so the run merges as usual; one during the run still stops it. A run without its
+// output buffer is skipped.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "DIZHostUtils.h"
+#include "DIZTimeCalculater.h"
 #include "GlueScenario.h"
 #include "TurboBurst.h"
 #include "turbohdr/TurboHdrShared.h"
@@ -65,8 +67,14 @@ TEST(TurboRawEngineCancel, CancelBeforeTheRunIsDroppedOneDuringItStops) {
                     turboHdrCancelV2(d);
                 });
             }
+            const int64_t before = getPresentTime();
             s.note("process " + std::to_string(turboHdrProcessV2(d)));
+            const int64_t took = getPresentTime() - before;
             if (canceller.joinable()) canceller.join();
+            const int64_t last = turbohdr2::state().lastProcessTime;
+            s.note("failed run lines " +
+                   std::to_string(s.loggedMatching("ARC_Turbo_HDR_Process fail , nRet = -?[0-9]+\n", ANDROID_LOG_ERROR)) +
+                   ", process time " + (last >= 0 && last <= took ? "within the call" : "outside it"));
             s.note("reports " + std::to_string(sdkLines("progress ")) + ", stopped " + std::to_string(sdkLines("answer 6")) +
                    ", merged " + std::to_string(sdkLines("status 90 answer 0")) + ", stop wait " +
                    std::to_string(sdkLines("stop wait stopped")));
@@ -83,10 +91,57 @@ TEST(TurboRawEngineCancel, CancelBeforeTheRunIsDroppedOneDuringItStops) {
     };
     gluetest::runRows({
         row("cancel before the run: dropped, a normal merge", false,
-            {"cancel before the run set", "process 0", "reports 7, stopped 0, merged 1, stop wait 0",
+            {"cancel before the run set", "process 0", "failed run lines 0, process time within the call",
+             "reports 7, stopped 0, merged 1, stop wait 0",
              "fake PSL line 1, first stop lines 0, stop answers logged no", "slot 0 new, corrected 0, status 90"}),
         row("cancel before the run and another during it: stopped", true,
-            {"cancel before the run set", "process 0", "reports 6, stopped 0, merged 0, stop wait 1",
+            {"cancel before the run set", "process 0", "failed run lines 1, process time within the call",
+             "reports 6, stopped 0, merged 0, stop wait 1",
              "fake PSL line 1, first stop lines 1, stop answers logged yes", "slot 0 new, corrected 1, status 90"}),
+    });
+}
+
+// No output buffer: the run is skipped and reported as such, not as a failed run; there is nothing
+// to correct into, the input frames stay, the step answers 0 and leaves no buffer behind. Without
+// the backup as well, the exit marks the deferred job failed and says the backup is missing.
+TEST(TurboRawEngineCancel, NoOutputBufferSkipsTheRun) {
+    using namespace android;
+    auto row = [](const char* what, bool backupToo, std::vector<std::string> expected) {
+        return Row{what, Fixture{}, [backupToo](Session& s) {
+            setPlatform(2);
+            trburst::tuning();
+            const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+            auto r = trburst::burst({0, 0, -6, -12, 6, 0});
+            AlgoProcessData* d = r->get();
+            turboHdrRegisterV2(d);
+            engine()->checkAndInitBeforeProcess(d);
+            void* own = d->dizInputBuff[0].imageBuffer;
+            if (backupToo)
+                DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::HardwareBuff);
+            else
+                DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::HardwareBuff);  // the backup's, then the output's
+            const int result = turboHdrProcessV2(d);
+            DIZMemTrace::clearFaults();
+            s.note("process " + std::to_string(result) + ", refused lines " +
+                   std::to_string(s.loggedLine("camDizBufferAllocate outputBuffer failed", ANDROID_LOG_ERROR)) +
+                   ", failed run lines " + std::to_string(s.logged("ARC_Turbo_HDR_Process fail")) + ", reports " +
+                   std::to_string(sdkLines("progress ")));
+            s.note(std::string("slot 0 ") + (d->dizInputBuff[0].imageBuffer == own ? "own" : "new") +
+                   ", corrections tried " + std::to_string(s.logged("doCorrectImage nRet = ")) + ", deferred job failed '" +
+                   r->params().getValue("defer_job_process_failed") + "', no backup lines " +
+                   std::to_string(s.loggedLine("turboExitProcess backupBuffer is null", ANDROID_LOG_ERROR)));
+            r.reset();
+            turboHdrUnregisterV2(&s.request());
+            s.note("buffers left " +
+                   std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - before));
+        }, expected};
+    };
+    gluetest::runRows({
+        row("output buffer refused", false,
+            {"process 0, refused lines 1, failed run lines 0, reports 0",
+             "slot 0 own, corrections tried 0, deferred job failed '', no backup lines 0", "buffers left 0"}),
+        row("backup and output buffer refused", true,
+            {"process 0, refused lines 1, failed run lines 0, reports 0",
+             "slot 0 own, corrections tried 0, deferred job failed '1', no backup lines 1", "buffers left 0"}),
     });
 }

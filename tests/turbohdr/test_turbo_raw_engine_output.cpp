@@ -220,7 +220,8 @@ TEST(TurboRawEngineOutput, CropTypeAndStage) {
 }
 
 // Rear bokeh with the zoom crop: the output rectangle becomes margins inside the 2000 x 1200 crop,
-// scaled from the 3200 x 2400 zoom rectangle at (400, 300) of a 4000 x 3000 output.
+// scaled from the 3200 x 2400 zoom rectangle at (400, 300) of a 4000 x 3000 output. The rectangle
+// is the reference library's when it gave one, the whole output when empty.
 TEST(TurboRawEngineOutput, BokehZoomCropMapsTheRectangleIntoTheCrop) {
     using namespace android;
     struct Case {
@@ -230,6 +231,8 @@ TEST(TurboRawEngineOutput, BokehZoomCropMapsTheRectangleIntoTheCrop) {
         rect_info_t crop;
         const char* byUpscale;
         bool zoomCrop = true;
+        const char* refCrop = nullptr;  // "ref_frame_crop_info"
+        bool fusion = false;            // "fb_fdc_fusion_process"
     };
     const std::string zoom = "zoomCropRect: [400 300 3600 2700]";
     const Case cases[] = {
@@ -244,12 +247,24 @@ TEST(TurboRawEngineOutput, BokehZoomCropMapsTheRectangleIntoTheCrop) {
          {0, 0, 2000, 1200}, "0"},
         // The switch defaults to off: the rectangle goes to the host as it is.
         {"zoom crop not asked", {800, 600, 3400, 2600}, {}, {800, 600, 3400, 2600}, "", false},
+        // The reference library's rectangle replaces the run's; an empty one is the whole output.
+        {"the reference library's rectangle", {800, 600, 3400, 2600},
+         {"Overwrite cropRect by RefLib output: [100 200 3000 2500]"}, {100, 200, 3000, 2500}, "", false,
+         "[100, 200, 3000, 2500]"},
+        {"no rectangle", {0, 0, 0, 0}, {}, {0, 0, 4000, 3000}, "", false},
+        {"only its bottom set", {0, 0, 0, 2600}, {}, {0, 0, 0, 2600}, "", false},
+        // The fusion process takes the rectangle as the request's crop, and the upscale stays asked.
+        {"fusion process", {400, 300, 3600, 2700},
+         {zoom, "margin: [0 0 0 0], widthRatio:0.625000, heightRatio:0.500000", "update pOutImgRect: [0 0 2000 1200]"},
+         {0, 0, 2000, 1200}, "1", true, nullptr, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         trtest::Request r(4, 16, 8, {}, {});
         r.get()->capMode = DIZ_CAPMODE_REAR_BOKEH;
         if (c.zoomCrop) r.params().setValue("portrait_support_zoom_crop", "true");
+        if (c.refCrop != nullptr) r.params().setValue("ref_frame_crop_info", c.refCrop);
+        if (c.fusion) r.params().setValue("fb_fdc_fusion_process", "true");
         r.params().setValue("crop_width", "2000");
         r.params().setValue("crop_height", "1200");
         TurboRaw* e = engine();
@@ -263,7 +278,8 @@ TEST(TurboRawEngineOutput, BokehZoomCropMapsTheRectangleIntoTheCrop) {
             LogCapture log;
             e->cropAfterRun(r.get());
             for (const std::string& m : bodiesAt(log.take(), "INFO"))
-                if (std::find(c.lines.begin(), c.lines.end(), m) != c.lines.end() || m.rfind("turbo bokeh", 0) == 0)
+                if (std::find(c.lines.begin(), c.lines.end(), m) != c.lines.end() || m.rfind("turbo bokeh", 0) == 0 ||
+                    m.rfind("Overwrite", 0) == 0)
                     lines.push_back(m);
         }
         EXPECT_EQ(lines, c.lines);
@@ -271,6 +287,7 @@ TEST(TurboRawEngineOutput, BokehZoomCropMapsTheRectangleIntoTheCrop) {
         EXPECT_EQ(std::vector<int64_t>({got.left, got.top, got.right, got.bottom}),
                   std::vector<int64_t>({c.crop.left, c.crop.top, c.crop.right, c.crop.bottom}));
         EXPECT_EQ(r.params().getValue("bokeh_crop_by_upscale"), c.byUpscale);
+        EXPECT_EQ(r.params().getValue("fb_fdc_adjust_crop"), c.fusion ? "1" : "");
     }
     TurboRaw* e = engine();
     e->mArea.output.images[0].width = e->mArea.output.images[0].height = 0;

@@ -221,6 +221,7 @@ TEST(TurboHdrLocalHdr, MetadataToTheHal) {
         {"list too short for the base frame", 4, 3, false,
          {{}, {}, {}, {ints("com.tavro.snapshot.outputshift.list", {1, 2})}}, 3, "none", 3},
         {"two-exposure burst, base 3", 6, 3, true, {}, 5, "none", 1},
+        {"two-exposure burst, base 4: halved", 6, 4, true, {}, 5, "none", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -432,6 +433,8 @@ TEST(TurboHdrLocalHdr, InnerHintsInOrder) {
     EXPECT_EQ(seen, "apply(11,300) release(1) release(-1) release(-1) apply(10,200) release(2) ");
     // Every end of the engine's hint is told, the quick shot's and the pending one's too.
     EXPECT_EQ(exactLines(log.take(), "remove the thdr action"), 3);
+    // The engine keeps its pair across registers: back to the defaults for the later tests.
+    e->rearVrms[0] = e->rearVrms[1] = 0;
 }
 
 // The face-restore copy by capture mode from the list [0, 1]: a mode past it, a mode it turns off,

@@ -97,7 +97,8 @@ TEST(TurboHdrParamText, BurstBlocksGainsShadingAndDeletedFrames) {
         const std::string t = readFile(kFile);
         s.note("headers " + std::to_string(count(t, "ArcsoftArgs TurboRaw Algorithm, identity: 77\n")) + ", frames " +
                std::to_string(count(t, "[InputFrameIndex:")) + ", tails " + std::to_string(count(t, "bEnableBackgroundEV:")) +
-               ", tail after the third frame " + (t.find("bEnableBackgroundEV:") > t.find("[InputFrameIndex:2]") ? "yes" : "no"));
+               ", tail after the third frame " + (t.find("bEnableBackgroundEV:") > t.find("[InputFrameIndex:2]") ? "yes" : "no") +
+               ", header before the first " + (t.find("identity: 77") < t.find("[InputFrameIndex:0]") ? "yes" : "no"));
         s.note("gains " + value(t, "redGain:") + "/" + value(t, "blueGain:") + ", ISO " + value(t, "ISO:") + ", EV " +
                value(t, "EV[1]:") + ", flash " + value(t, "bFlashUsed:"));
         const size_t second = t.find("[InputFrameIndex:1]"), third = t.find("[InputFrameIndex:2]");
@@ -108,7 +109,7 @@ TEST(TurboHdrParamText, BurstBlocksGainsShadingAndDeletedFrames) {
                ", frame 2 rows " + std::to_string(count(f2, ", \n")) + " titles " + std::to_string(count(f2, "=======LSC Table")));
         s.note("deleted " + value(t, "deleteFrame:") + ", sky " + value(t, "fSkyFixAE:") + ", ipe gamma values " +
                std::to_string(count(value(t, "ipe_gamma_table_x="), " ,") + 1));
-    }, {"switch on", "headers 1, frames 3, tails 1, tail after the third frame yes",
+    }, {"switch on", "headers 1, frames 3, tails 1, tail after the third frame yes, header before the first yes",
         "gains 2.000000/1.800000, ISO 300, EV -6, flash 0", "frame 0 shading 221 17x13, rows 52",
         "frame 1 shading 1020 rows 240, frame 2 rows 0 titles 4", "deleted 2,5, sky -1.000000, ipe gamma values 257"}}});
 }

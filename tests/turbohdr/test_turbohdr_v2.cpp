@@ -88,13 +88,15 @@ TEST(TurboRawEngine, FailedLoadRestoresThePriorityAndNamesTheFailure) {
         android::setPlatform(2);
         android::DIZCmdThread::clearJournal();
         s.note("register " + std::to_string(android::turboHdrRegisterV2(&s.request())) + ", " +
-               std::to_string(s.logged("turboHdrLoadlib fail")) + " line");
+               std::to_string(s.logged("turboHdrLoadlib fail")) + " line, in/out " +
+               std::to_string(s.loggedLine("turboHdrRegister in", ANDROID_LOG_INFO)) + "/" +
+               std::to_string(s.loggedLine("turboHdrRegister out", ANDROID_LOG_INFO)));
         std::string prio;
         for (const std::string& l : android::DIZCmdThread::journal())
             if (l.rfind("setPriority", 0) == 0) prio += l.substr(0, l.find(' ')) + " ";
         s.note(prio);
     });
-    EXPECT_EQ(lines, (std::vector<std::string>{"register -1, 1 line", "setPriority(-6) setPriority(0) "}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"register -1, 1 line, in/out 1/1", "setPriority(-6) setPriority(0) "}));
 }
 
 TEST(TurboRawEngine, RegisterSettings) {
