@@ -366,7 +366,11 @@ using android::Holder;
 int ipuHdrConvertRegister(std::shared_ptr<android::DIZParamsHolder> holder) {
     android::AutoTimeCalculater timer("ipuHdrConvertRegister");
     DIZ_LOGI(ALGO_FB_HDR_CONVERT, "ipuHdrConvertRegister E");
-    if (!holder) return -1;
+    // Every exit logs its "X" line, the refusals included.
+    if (!holder) {
+        DIZ_LOGI(ALGO_FB_HDR_CONVERT, "ipuHdrConvertRegister X");
+        return -1;
+    }
     android::Locked held = android::lockObject(holder);
     if (held.object != nullptr) {
         // Loaded and initialised before: kept; a second load and init would leave the first ones unreleased.
@@ -375,12 +379,16 @@ int ipuHdrConvertRegister(std::shared_ptr<android::DIZParamsHolder> holder) {
         return 0;
     }
     FBHdrConvert* object = android::hdrtrans::newTracked<FBHdrConvert>(__FILE__, __LINE__);
-    if (object == nullptr) return -1;
+    if (object == nullptr) {
+        DIZ_LOGI(ALGO_FB_HDR_CONVERT, "ipuHdrConvertRegister X");
+        return -1;
+    }
     if (int ret = object->loadAlgoAPI(android::kPortraitHdrTransformLib, android::kPortraitHdrTransformAlgo);
         ret != 0) {
         DIZ_LOGE(ALGO_FB_HDR_CONVERT, "loadAlgoAPI failed! ret = %d", ret);
         android::hdrtrans::deleteTracked(object, __FILE__, __LINE__);
         holder->setValue(android::kObjectKey, "0");
+        DIZ_LOGI(ALGO_FB_HDR_CONVERT, "ipuHdrConvertRegister X");
         return -1;
     }
     {
@@ -399,6 +407,7 @@ int ipuHdrConvertProcess(std::shared_ptr<android::DIZParamsHolder> holder, void*
     android::Locked held = android::lockObject(holder);
     if (held.object == nullptr || buffer == nullptr || *buffer == nullptr || !held.object->mIsAlgoInit) {
         DIZ_LOGE(ALGO_FB_HDR_CONVERT, "ipuHDRConvert or input buffer params is null!");
+        DIZ_LOGI(ALGO_FB_HDR_CONVERT, "ipuHdrConvertProcess X, ret = %d", -1);
         return -1;
     }
     const int result = android::processLocked(holder, held.object, buffer);

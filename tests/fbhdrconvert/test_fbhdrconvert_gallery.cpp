@@ -352,11 +352,17 @@ TEST_F(GalleryEdit, FailedInitStillRegistersAndProcessRefuses) {
     auto other = std::make_shared<DIZParamsHolder>();
     logs.take();
     EXPECT_EQ(ipuHdrConvertRegister(other), -1);
-    EXPECT_EQ(linesAt(logs.take(), "ERROR", "loadAlgoAPI failed! ret = ", false), 1u);
+    // The refusals, too, log their entry points' exits.
+    std::vector<LogLine> lines = logs.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "loadAlgoAPI failed! ret = ", false), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "ipuHdrConvertRegister X"), 1u);
     EXPECT_EQ(other->getValue("ipu_hdrconvert_struct"), "0");
+    EXPECT_EQ(ipuHdrConvertRegister(nullptr), -1);
+    EXPECT_EQ(linesAt(logs.take(), "INFO", "ipuHdrConvertRegister X"), 1u);
     // An address this library did not make is never used.
     other->setValue("ipu_hdrconvert_struct", "4096");
     EXPECT_EQ(ipuHdrConvertProcess(other, &slot), -1);
+    EXPECT_EQ(linesAt(logs.take(), "INFO", "ipuHdrConvertProcess X, ret = -1"), 1u);
     EXPECT_EQ(ipuHdrConvertUnregister(other), 0);
 }
 
