@@ -507,6 +507,10 @@ TEST_F(GestureNode, TenBitFramesAreConvertedAndAFailedBufferSkipsDetection) {
     const auto info = at(log.take(), "INFO");
     EXPECT_EQ(has(info, "nv21 stride 96, scanline 56 ,bufferPlanes.width 64 , bufferPlanes.height 48"), 1u);
     EXPECT_EQ(has(info, "10 bit to 8-bit conversion successful"), 1u);
+    // The conversion buffer goes with doUninit, not with the node.
+    const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+    EXPECT_EQ(node->doUninit(&f->data), 0);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count + 1, buffers);
     stop();
     start();
     untilReady(discs({}), nullptr);
