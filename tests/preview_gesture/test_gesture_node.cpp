@@ -129,6 +129,7 @@ TEST_F(GestureNode, MissingLibraryPassesFramesForTheNodesLife) {
     root->restore("libeffect_custom.so");
     const auto lines = log.take();
     EXPECT_EQ(NodeLogSwitch::count(lines, "ERROR: load library failed!"), 1u);
+    EXPECT_EQ(around(at(lines, "ERROR"), "dlopen error ", "."), 1u);
     EXPECT_EQ(has(at(lines, "ERROR"), "Gesture releaseRes X, mHandle == nullptr"), 1u);
     EXPECT_EQ(has(at(lines, "ERROR"), "Gesture releaseRes succeed"), 0u);
 }
@@ -186,7 +187,9 @@ TEST_F(GestureNode, StreamLinesFromStartToTeardown) {
     std::string sections;
     log.take();
     start();
-    EXPECT_EQ(has(at(log.take(), "INFO"), "X, init no process, init Run only on the first frame"), 1u);
+    const auto init = at(log.take(), "INFO");
+    EXPECT_EQ(has(init, "E"), 1u);
+    EXPECT_EQ(has(init, "X, init no process, init Run only on the first frame"), 1u);
     std::vector<DIZFrameFate> passed;
     std::unique_ptr<PreviewTestFrame> ready;
     {
@@ -233,6 +236,7 @@ TEST_F(GestureNode, StreamLinesFromStartToTeardown) {
     EXPECT_EQ(has(info, "E doCancel"), 1u);
     stop();
     const auto down = log.take();
+    EXPECT_EQ(at(down, "INFO"), (std::vector<std::string>{"E", "X"}));
     EXPECT_EQ(has(at(down, "ERROR"), "Gesture releaseRes succeed"), 1u);
     EXPECT_EQ(has(at(down, "ERROR"), "Gesture releaseRes X, mHandle == nullptr"), 0u);
 }
@@ -474,7 +478,7 @@ TEST_F(GestureNode, DetectorIntArgumentsHeldToTheirRange) {
 TEST_F(GestureNode, OrientationByCameraAndDegrees) {
     start();
     for (const auto& [camera, degrees, code] :
-         {std::tuple{0, 90, 1}, {1, 270, 3}, {0, 45, 1}, {1, 45, 3}, {2, 45, 1}, {0, -1, 3}, {1, 180, 2}}) {
+         {std::tuple{0, 90, 1}, {1, 270, 3}, {0, 45, 1}, {1, 45, 3}, {2, 45, 1}, {0, -1, 3}, {1, 180, 2}, {1, 0, 0}}) {
         auto f = frame(0, discs({}));
         f->data.cameraId = camera;
         if (degrees >= 0) f->setAndroidTag(0, ANDROID_JPEG_ORIENTATION, std::vector<int32_t>{degrees});
@@ -483,6 +487,10 @@ TEST_F(GestureNode, OrientationByCameraAndDegrees) {
         const auto lines = log.take();
         EXPECT_EQ(has(at(lines, "ERROR"), "get meta data failed"), degrees < 0 ? 1u : 0u) << camera << " " << degrees;
         EXPECT_EQ(has(at(lines, "DEBUG"), "current platfrom mOrientation = " + std::to_string(code)),
+                  degrees < 0 ? 0u : 1u)
+            << camera << " " << degrees;
+        EXPECT_EQ(has(at(lines, "DEBUG"), "get meta data, orientation: " + std::to_string(degrees) +
+                                              ", cameraId = " + std::to_string(camera)),
                   degrees < 0 ? 0u : 1u)
             << camera << " " << degrees;
     }
