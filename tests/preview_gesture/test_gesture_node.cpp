@@ -548,6 +548,75 @@ TEST_F(GestureNode, AnUnsupportedFormatIsRefused) {
     EXPECT_EQ(DizHostBuffers::lockCount(f->data.inputImages[0].imageBuffer), 0);
 }
 
+// The detector's image code by the frame's format.
+TEST_F(GestureNode, EightBitFormatsGiveTheirDetectorCode) {
+    root->writeControl("libeffect_custom", "{\"actions\": [2]}");
+    start();
+    ASSERT_NE(untilReady(discs({}), nullptr), nullptr);
+    for (const auto& [format, code] : {std::pair{DIZ_FMT_YCBCR_420_888, 6}, {DIZ_FMT_NV21, 7}}) {
+        auto f = frame(30, discs({{30, 24}}), uint32_t(format));
+        EXPECT_EQ(driver->runFrame(&f->data).status, 0);
+        EXPECT_EQ(gesture(*f), "2");
+        const auto journal = NodeTestRoot::journal("libeffect_custom");
+        EXPECT_EQ(journal.back().rfind("detect fmt=" + std::to_string(code) + " 80x48 ", 0), 0u) << journal.back();
+    }
+}
+
+// The optional model files decide the models set and the detection configuration.
+TEST_F(GestureNode, OptionalModelsDecideTheDetectionConfig) {
+    const std::string staged = std::string(QUORVEL_DEVICE_DIR) + "/odm/etc/camera/gesture/";
+    const std::string camera = root->path() + "/odm/etc/camera";
+    const std::vector<std::string> always = {"tt_hand_det_v11.0.model", "tt_hand_box_reg_v12.0.model",
+                                             "tt_hand_gesture_v11.1.model"};
+    struct Case {
+        std::vector<std::string> optional;  // present besides the three always loaded
+        std::vector<int> types;
+        const char* config;
+        bool doubleGesture;
+    } const cases[] = {
+        {{"tt_hand_kp_v6.0.model", "tt_hand_lr_v3.0.model"}, {1, 2, 4, 8, 64}, "config=79 ", true},
+        {{"tt_hand_kp_v6.0.model", "tt_hand_shouxinbei_v1.0.model"}, {1, 2, 4}, "config=7 ", false},
+    };
+    // A private model folder in place of the link to the staged one, put back on every exit.
+    struct Models {
+        const std::string& camera;
+        std::vector<std::string> files;
+        ~Models() {
+            for (const std::string& m : files) ::remove((camera + "/gesture/" + m).c_str());
+            ::rmdir((camera + "/gesture").c_str());
+            ::rmdir(camera.c_str());
+            if (::symlink((std::string(QUORVEL_DEVICE_DIR) + "/odm/etc/camera").c_str(), camera.c_str()) != 0)
+                std::perror(camera.c_str());
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.config);
+        ASSERT_EQ(::remove(camera.c_str()), 0);
+        Models models{camera, always};
+        models.files.insert(models.files.end(), c.optional.begin(), c.optional.end());
+        ::mkdir(camera.c_str(), 0755);
+        ::mkdir((camera + "/gesture").c_str(), 0755);
+        for (const std::string& m : models.files)
+            ::symlink((staged + m).c_str(), (camera + "/gesture/" + m).c_str());
+        standin_journal_clear("libeffect_custom");
+        root->writeControl("libeffect_custom", "{\"actions\": [2]}");
+        start();
+        auto f = untilReady(discs({{30, 24}}), nullptr);
+        ASSERT_NE(f, nullptr);
+        std::vector<int> types;
+        size_t doubles = 0;
+        for (const std::string& l : NodeTestRoot::journal("libeffect_custom")) {
+            if (l.rfind("bef_effect_ai_hand_detect_setmodel(ptr, ", 0) == 0) types.push_back(std::stoi(l.substr(40)));
+            doubles += l == "bef_effect_ai_hand_detect_setparam(ptr, 10, 1)";
+        }
+        EXPECT_EQ(types, c.types);
+        EXPECT_EQ(doubles, c.doubleGesture ? 1u : 0u);
+        const std::string last = NodeTestRoot::journal("libeffect_custom").back();
+        EXPECT_NE(last.find(c.config), std::string::npos) << last;
+        stop();
+    }
+}
+
 // A create that fails but hands back a handle: frames pass for the node's life and the
 // teardown destroys that handle.
 TEST_F(GestureNode, AFailedCreateKeepsItsHandleForTheTeardown) {
