@@ -515,6 +515,25 @@ TEST_F(GestureNode, TenBitFramesAreConvertedAndAFailedBufferSkipsDetection) {
     const auto info = at(log.take(), "INFO");
     EXPECT_EQ(has(info, "nv21 stride 96, scanline 56 ,bufferPlanes.width 64 , bufferPlanes.height 48"), 1u);
     EXPECT_EQ(has(info, "10 bit to 8-bit conversion successful"), 1u);
+    // One NV21 buffer of the input's size, reused by the next 10-bit frame, unlocked after each.
+    const auto conversion = [] {
+        std::vector<const void*> own;
+        for (const auto& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::HardwareBuff))
+            if (a.file == "DIZGestureNode.cpp") own.push_back(a.ptr);
+        return own;
+    };
+    const std::vector<const void*> made = conversion();
+    ASSERT_EQ(made.size(), 1u);
+    DizHostBufferLayout nv21;
+    ASSERT_TRUE(DizHostBuffers::layout(made[0], &nv21));
+    EXPECT_EQ(std::vector<uint64_t>({nv21.format, nv21.width, nv21.height, nv21.usage}),
+              std::vector<uint64_t>({17, 64, 48, 0x20003}));
+    auto again = frame(7, discs({{30, 24}}), DIZ_FMT_P010);
+    EXPECT_EQ(driver->runFrame(&again->data).status, 0);
+    EXPECT_EQ(gesture(*again), "2");
+    EXPECT_EQ(conversion(), made);
+    EXPECT_EQ(DizHostBuffers::lockCount(made[0]), 0);
+    EXPECT_EQ(DizHostBuffers::lockCount(again->data.inputImages[0].imageBuffer), 0);
     // The conversion buffer goes with doUninit, not with the node.
     const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
     EXPECT_EQ(node->doUninit(&f->data), 0);
