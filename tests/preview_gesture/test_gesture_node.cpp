@@ -460,6 +460,13 @@ TEST_F(GestureNode, ParametersAreConvertedByTheirStoredType) {
         const float want[7] = {c.want.maxHandNum, c.want.clsSmoothFactor, c.want.narutoGesture, c.want.detectionFreq,
                                c.want.delayFrameCount, c.want.scaling, c.want.detectionMaxSide};
         for (int i = 0; i < 7; ++i) EXPECT_FLOAT_EQ(got[i], want[i]) << c.json << " field " << i;
+        // Every detection gets the stride and the two counts as integers.
+        std::string args;
+        for (const std::string& l : NodeTestRoot::journal("libeffect_custom"))
+            if (l.rfind("detect-args ", 0) == 0) args = l;
+        EXPECT_EQ(args, "detect-args stride=80 delay=" + std::to_string(int(c.want.delayFrameCount)) +
+                            " scaling=" + std::to_string(int(c.want.scaling)))
+            << c.json;
         stop();
     }
 }
