@@ -319,6 +319,8 @@ TEST_F(EisConfig, EachKeyTakesOnlyItsKind) {
          false, false, nullptr},
         {"LUT with an integer", {{"cameraModel", R"({"forwardProjLength": 2, "forwardProjLUT": [1.0, 2]})"}}, false, false,
          nullptr},
+        {"backward LUT of another length", {{"cameraModel", R"({"backwardProjLength": 3, "backwardProjLUT": [0.5, 1.5]})"}},
+         false, false, nullptr},
         {"the other named keys",
          {{"exposureThresholdMin", "3"}, {"exposureThresholdMax", "9"}, {"gravityInterval", "4"},
           {"fullFrameSize", "[4000, 3000]"}, {"oisEnabled", "2"}, {"oisExposureFactor", "0.75"}, {"oisLag", "-3"},

@@ -107,6 +107,9 @@ TEST_F(AIColorNode, InitHandsTheFlippedTablesAndTheCameraSizesOver) {
     const auto down = messages();
     EXPECT_TRUE(has(down, "DIZ AIColor DeInit E"));
     EXPECT_TRUE(has(down, "DIZ AIColor DeInit X"));
+    ASSERT_FALSE(down.empty());
+    EXPECT_EQ(down.front(), "E");
+    EXPECT_EQ(down.back(), "X");  // after the tables went
     EXPECT_EQ(NodeLogSwitch::count(log.take(), "AIColor algo init failed!!"), 0u);
 }
 

@@ -288,6 +288,7 @@ TEST_F(EyeEnhanceNode, DumpPropertyWritesTheTenthFrames) {
         {true, "1", 11, false},
         {true, "1", 5, false},
         {true, "0", 10, false},
+        {true, nullptr, 30, false},  // unset: off
         {false, "1", 20, false},
     };
     const std::string folder = dizfs::devicePath(android::DIZDump::getDumpPath() + "eedumpPre/");
@@ -300,7 +301,7 @@ TEST_F(EyeEnhanceNode, DumpPropertyWritesTheTenthFrames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(&c - cases));
         dizandroid::clearProperties();
-        dizandroid::setProperty("vendor.camera.eyeenhance.dumpPre", c.dump);
+        if (c.dump != nullptr) dizandroid::setProperty("vendor.camera.eyeenhance.dumpPre", c.dump);
         g_PropEnableFlag = c.properties;
         ASSERT_NE(start(), nullptr);
         auto f = frame(c.index, 1, 1, 48);  // padded rows

@@ -129,6 +129,7 @@ TEST_F(GestureNode, MissingLibraryPassesFramesForTheNodesLife) {
     root->restore("libeffect_custom.so");
     const auto lines = log.take();
     EXPECT_EQ(NodeLogSwitch::count(lines, "ERROR: load library failed!"), 1u);
+    EXPECT_EQ(around(at(lines, "ERROR"), "dlopen error ", "."), 1u);
     EXPECT_EQ(has(at(lines, "ERROR"), "Gesture releaseRes X, mHandle == nullptr"), 1u);
     EXPECT_EQ(has(at(lines, "ERROR"), "Gesture releaseRes succeed"), 0u);
 }
@@ -186,7 +187,9 @@ TEST_F(GestureNode, StreamLinesFromStartToTeardown) {
     std::string sections;
     log.take();
     start();
-    EXPECT_EQ(has(at(log.take(), "INFO"), "X, init no process, init Run only on the first frame"), 1u);
+    const auto init = at(log.take(), "INFO");
+    EXPECT_EQ(has(init, "E"), 1u);
+    EXPECT_EQ(has(init, "X, init no process, init Run only on the first frame"), 1u);
     std::vector<DIZFrameFate> passed;
     std::unique_ptr<PreviewTestFrame> ready;
     {
@@ -233,6 +236,7 @@ TEST_F(GestureNode, StreamLinesFromStartToTeardown) {
     EXPECT_EQ(has(info, "E doCancel"), 1u);
     stop();
     const auto down = log.take();
+    EXPECT_EQ(at(down, "INFO"), (std::vector<std::string>{"E", "X"}));
     EXPECT_EQ(has(at(down, "ERROR"), "Gesture releaseRes succeed"), 1u);
     EXPECT_EQ(has(at(down, "ERROR"), "Gesture releaseRes X, mHandle == nullptr"), 0u);
 }
@@ -456,6 +460,13 @@ TEST_F(GestureNode, ParametersAreConvertedByTheirStoredType) {
         const float want[7] = {c.want.maxHandNum, c.want.clsSmoothFactor, c.want.narutoGesture, c.want.detectionFreq,
                                c.want.delayFrameCount, c.want.scaling, c.want.detectionMaxSide};
         for (int i = 0; i < 7; ++i) EXPECT_FLOAT_EQ(got[i], want[i]) << c.json << " field " << i;
+        // Every detection gets the stride and the two counts as integers.
+        std::string args;
+        for (const std::string& l : NodeTestRoot::journal("libeffect_custom"))
+            if (l.rfind("detect-args ", 0) == 0) args = l;
+        EXPECT_EQ(args, "detect-args stride=80 delay=" + std::to_string(int(c.want.delayFrameCount)) +
+                            " scaling=" + std::to_string(int(c.want.scaling)))
+            << c.json;
         stop();
     }
 }
@@ -474,7 +485,7 @@ TEST_F(GestureNode, DetectorIntArgumentsHeldToTheirRange) {
 TEST_F(GestureNode, OrientationByCameraAndDegrees) {
     start();
     for (const auto& [camera, degrees, code] :
-         {std::tuple{0, 90, 1}, {1, 270, 3}, {0, 45, 1}, {1, 45, 3}, {2, 45, 1}, {0, -1, 3}, {1, 180, 2}}) {
+         {std::tuple{0, 90, 1}, {1, 270, 3}, {0, 45, 1}, {1, 45, 3}, {2, 45, 1}, {0, -1, 3}, {1, 180, 2}, {1, 0, 0}}) {
         auto f = frame(0, discs({}));
         f->data.cameraId = camera;
         if (degrees >= 0) f->setAndroidTag(0, ANDROID_JPEG_ORIENTATION, std::vector<int32_t>{degrees});
@@ -483,6 +494,10 @@ TEST_F(GestureNode, OrientationByCameraAndDegrees) {
         const auto lines = log.take();
         EXPECT_EQ(has(at(lines, "ERROR"), "get meta data failed"), degrees < 0 ? 1u : 0u) << camera << " " << degrees;
         EXPECT_EQ(has(at(lines, "DEBUG"), "current platfrom mOrientation = " + std::to_string(code)),
+                  degrees < 0 ? 0u : 1u)
+            << camera << " " << degrees;
+        EXPECT_EQ(has(at(lines, "DEBUG"), "get meta data, orientation: " + std::to_string(degrees) +
+                                              ", cameraId = " + std::to_string(camera)),
                   degrees < 0 ? 0u : 1u)
             << camera << " " << degrees;
     }
@@ -507,6 +522,29 @@ TEST_F(GestureNode, TenBitFramesAreConvertedAndAFailedBufferSkipsDetection) {
     const auto info = at(log.take(), "INFO");
     EXPECT_EQ(has(info, "nv21 stride 96, scanline 56 ,bufferPlanes.width 64 , bufferPlanes.height 48"), 1u);
     EXPECT_EQ(has(info, "10 bit to 8-bit conversion successful"), 1u);
+    // One NV21 buffer of the input's size, reused by the next 10-bit frame, unlocked after each.
+    const auto conversion = [] {
+        std::vector<const void*> own;
+        for (const auto& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::HardwareBuff))
+            if (a.file == "DIZGestureNode.cpp") own.push_back(a.ptr);
+        return own;
+    };
+    const std::vector<const void*> made = conversion();
+    ASSERT_EQ(made.size(), 1u);
+    DizHostBufferLayout nv21;
+    ASSERT_TRUE(DizHostBuffers::layout(made[0], &nv21));
+    EXPECT_EQ(std::vector<uint64_t>({nv21.format, nv21.width, nv21.height, nv21.usage}),
+              std::vector<uint64_t>({17, 64, 48, 0x20003}));
+    auto again = frame(7, discs({{30, 24}}), DIZ_FMT_P010);
+    EXPECT_EQ(driver->runFrame(&again->data).status, 0);
+    EXPECT_EQ(gesture(*again), "2");
+    EXPECT_EQ(conversion(), made);
+    EXPECT_EQ(DizHostBuffers::lockCount(made[0]), 0);
+    EXPECT_EQ(DizHostBuffers::lockCount(again->data.inputImages[0].imageBuffer), 0);
+    // The conversion buffer goes with doUninit, not with the node.
+    const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+    EXPECT_EQ(node->doUninit(&f->data), 0);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count + 1, buffers);
     stop();
     start();
     untilReady(discs({}), nullptr);
@@ -534,6 +572,75 @@ TEST_F(GestureNode, AnUnsupportedFormatIsRefused) {
     EXPECT_EQ(has(at(log.take(), "INFO"), "buffer format (0x1) is not supported!"), 1u);
     EXPECT_EQ(gesture(*f), "(none)");
     EXPECT_EQ(DizHostBuffers::lockCount(f->data.inputImages[0].imageBuffer), 0);
+}
+
+// The detector's image code by the frame's format.
+TEST_F(GestureNode, EightBitFormatsGiveTheirDetectorCode) {
+    root->writeControl("libeffect_custom", "{\"actions\": [2]}");
+    start();
+    ASSERT_NE(untilReady(discs({}), nullptr), nullptr);
+    for (const auto& [format, code] : {std::pair{DIZ_FMT_YCBCR_420_888, 6}, {DIZ_FMT_NV21, 7}}) {
+        auto f = frame(30, discs({{30, 24}}), uint32_t(format));
+        EXPECT_EQ(driver->runFrame(&f->data).status, 0);
+        EXPECT_EQ(gesture(*f), "2");
+        const auto journal = NodeTestRoot::journal("libeffect_custom");
+        EXPECT_EQ(journal.back().rfind("detect fmt=" + std::to_string(code) + " 80x48 ", 0), 0u) << journal.back();
+    }
+}
+
+// The optional model files decide the models set and the detection configuration.
+TEST_F(GestureNode, OptionalModelsDecideTheDetectionConfig) {
+    const std::string staged = std::string(QUORVEL_DEVICE_DIR) + "/odm/etc/camera/gesture/";
+    const std::string camera = root->path() + "/odm/etc/camera";
+    const std::vector<std::string> always = {"tt_hand_det_v11.0.model", "tt_hand_box_reg_v12.0.model",
+                                             "tt_hand_gesture_v11.1.model"};
+    struct Case {
+        std::vector<std::string> optional;  // present besides the three always loaded
+        std::vector<int> types;
+        const char* config;
+        bool doubleGesture;
+    } const cases[] = {
+        {{"tt_hand_kp_v6.0.model", "tt_hand_lr_v3.0.model"}, {1, 2, 4, 8, 64}, "config=79 ", true},
+        {{"tt_hand_kp_v6.0.model", "tt_hand_shouxinbei_v1.0.model"}, {1, 2, 4}, "config=7 ", false},
+    };
+    // A private model folder in place of the link to the staged one, put back on every exit.
+    struct Models {
+        const std::string& camera;
+        std::vector<std::string> files;
+        ~Models() {
+            for (const std::string& m : files) ::remove((camera + "/gesture/" + m).c_str());
+            ::rmdir((camera + "/gesture").c_str());
+            ::rmdir(camera.c_str());
+            if (::symlink((std::string(QUORVEL_DEVICE_DIR) + "/odm/etc/camera").c_str(), camera.c_str()) != 0)
+                std::perror(camera.c_str());
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.config);
+        ASSERT_EQ(::remove(camera.c_str()), 0);
+        Models models{camera, always};
+        models.files.insert(models.files.end(), c.optional.begin(), c.optional.end());
+        ::mkdir(camera.c_str(), 0755);
+        ::mkdir((camera + "/gesture").c_str(), 0755);
+        for (const std::string& m : models.files)
+            ::symlink((staged + m).c_str(), (camera + "/gesture/" + m).c_str());
+        standin_journal_clear("libeffect_custom");
+        root->writeControl("libeffect_custom", "{\"actions\": [2]}");
+        start();
+        auto f = untilReady(discs({{30, 24}}), nullptr);
+        ASSERT_NE(f, nullptr);
+        std::vector<int> types;
+        size_t doubles = 0;
+        for (const std::string& l : NodeTestRoot::journal("libeffect_custom")) {
+            if (l.rfind("bef_effect_ai_hand_detect_setmodel(ptr, ", 0) == 0) types.push_back(std::stoi(l.substr(40)));
+            doubles += l == "bef_effect_ai_hand_detect_setparam(ptr, 10, 1)";
+        }
+        EXPECT_EQ(types, c.types);
+        EXPECT_EQ(doubles, c.doubleGesture ? 1u : 0u);
+        const std::string last = NodeTestRoot::journal("libeffect_custom").back();
+        EXPECT_NE(last.find(c.config), std::string::npos) << last;
+        stop();
+    }
 }
 
 // A create that fails but hands back a handle: frames pass for the node's life and the

@@ -72,8 +72,7 @@ int behave_bef_effect_ai_hand_detect(void* handle, const unsigned char* image, i
                                      int stride, int orientation, unsigned long long config, void* result, int delay,
                                      int scaling) {
     (void)handle;
-    (void)delay;
-    (void)scaling;
+    standin_journal(standin_self(), "detect-args stride=%d delay=%d scaling=%d", stride, delay, scaling);
     if (image == nullptr || result == nullptr || width <= 0 || height <= 0 || stride < width) return kBad;
     auto* out = static_cast<uint8_t*>(result);
     std::memset(out, 0, kCountOffset + 8);
