@@ -532,6 +532,44 @@ TEST_F(FbAdjust, DepouchDefoldsAndLipFactorsAtTheirLimits) {
     EXPECT_FLOAT_EQ(lips, 100);
 }
 
+// Each adjuster logs its start and end lines at level 4 and leaves a zero strength at once.
+TEST_F(FbAdjust, AdjustersLogStartAndEndAndSkipAZeroStrength) {
+    run();
+    ParamAdjust adjust(&gConfig);
+    using Call = void (ParamAdjust::*)(ParamAdjust::Subset*, float*, int, FaceInfoAnalyse*, ParamAdjust::Cfg*);
+    struct Row {
+        const char* name;
+        Call call;
+    };
+    const Row rows[] = {{"adjustSkinWhiten", &ParamAdjust::adjustSkinWhiten},
+                        {"adjustNeckSoften", &ParamAdjust::adjustNeckSoften},
+                        {"adjustSmallFace", &ParamAdjust::adjustSmallFace},
+                        {"adjustSlimFace", &ParamAdjust::adjustSlimFace},
+                        {"adjustDragChin", &ParamAdjust::adjustDragChin},
+                        {"adjustEyeEnlarge", &ParamAdjust::adjustEyeEnlarge},
+                        {"adjustEyeBright", &ParamAdjust::adjustEyeBright},
+                        {"adjustPupilContrast", &ParamAdjust::adjustPupilContrast},
+                        {"adjustShaow", &ParamAdjust::adjustShadow},
+                        {"adjustLipPink", &ParamAdjust::adjustLipPink},
+                        {"adjustEyeBrown", &ParamAdjust::adjustEyeBrown},
+                        {"adjustDeblemish", &ParamAdjust::adjustDeblemish},
+                        {"adjustMakeUp", &ParamAdjust::adjustAiMakeUp},
+                        {"adjustUnifyColor", &ParamAdjust::adjustUnifyColor}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        for (float in : {40.0f, 0.0f}) {
+            LogCapture log;
+            float v = in;
+            (adjust.*r.call)(param_->faceSubsets, &v, 0, analyses_, &cfg_);
+            const std::vector<LogLine> lines = log.take();
+            const int want = in != 0 ? 1 : 0;
+            EXPECT_EQ(fbtest::stageLines(lines, std::string(r.name) + " start"), want) << in;
+            EXPECT_EQ(fbtest::stageLines(lines, std::string(r.name) + " end"), want) << in;
+            if (in == 0) EXPECT_EQ(v, 0.0f);
+        }
+    }
+}
+
 TEST_F(FbAdjust, OtherAppMapping) {
     fileParseInfo_t file{};
     std::snprintf(file.fb_param_xml_path, sizeof file.fb_param_xml_path, "/odm/etc/camera/");
