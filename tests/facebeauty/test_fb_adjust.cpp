@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <regex>
 
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
@@ -530,6 +531,64 @@ TEST_F(FbAdjust, DepouchDefoldsAndLipFactorsAtTheirLimits) {
     float lips = 100;
     adjust.adjustLipPink(param_->faceSubsets, &lips, 0, analyses_, &cfg_);
     EXPECT_FLOAT_EQ(lips, 100);
+}
+
+// The pass's level-3 lines: the strengths of each stage, the colour-temperature whitening, no face.
+TEST_F(FbAdjust, PassLogsItsStagesAndTheWhitening) {
+    auto count = [](const std::vector<LogLine>& lines, const std::string& pattern) {
+        const std::regex re("\\[updateParameters\\]\\[[0-9]+\\]: " + pattern + "$");
+        int n = 0;
+        for (const LogLine& l : lines) n += std::regex_search(l.text, re) ? 1 : 0;
+        return n;
+    };
+    const std::string num = "-?[0-9]+";
+    auto third = [&](const std::string& stage, const std::string& tail) {
+        return stage + " fb_params\\[0\\], skinSoften:" + num + ", skinWhiten:" + num + ", neckSoften:" + num +
+               ", .*, unifyColor:" + num + ", skinLutType:" + num + ", aiMakeup" + tail + "\n";
+    };
+    configParam_t three{"facebeauty_debug", 3, 0};
+    AllFeatureParamStratery pass(&three);
+    cfg_.skinwhiten_colortemperature_flag = {1, 50304500};
+    struct Row {
+        int kelvin;
+        const char* line;
+    };
+    for (const Row& r : {Row{4500, "colorTemperature: 4500 >= 4500, adjust skinWhiten:" }, Row{4499, "colorTemperature: 4499 < 4500, keep skinWhiten:"}}) {
+        SCOPED_TRACE(r.kelvin);
+        cfg_.colorTemperature = r.kelvin;
+        run();
+        LogCapture log;
+        pass.updateParameters(param_.get(), analyses_, &cfg_);
+        const std::vector<LogLine> lines = log.take();
+        for (const char* stage : {"before", "adjust", "after"}) {
+            SCOPED_TRACE(stage);
+            EXPECT_EQ(count(lines, std::string(stage) + " fb_params\\[0\\], deblemish:" + num + ", protectTilak:" + num +
+                                       ", depouch:" + num + "\n"), 1);
+            EXPECT_EQ(count(lines, std::string(stage) + " fb_params\\[0\\], pupilBright:" + num + ", eyeWhiten:" + num +
+                                       ", pupilContrast:" + num + ", eyeSharpening:" + num + "\n"), 1);
+        }
+        EXPECT_EQ(count(lines, third("before", ": " + num + "\\.[0-9]{6}")), 1);
+        EXPECT_EQ(count(lines, third("adjust", ": " + num + " ")), 1);
+        EXPECT_EQ(count(lines, third("after", ":" + num)), 1);
+        EXPECT_EQ(count(lines, "adjust by colorTemperature enable: 1\n"), 1);
+        EXPECT_EQ(count(lines, "skinWhiten mGender: 20, femalereduce: 5, highreduce: 3, adjust skinWhiten:" + num + "\n"), 1);
+        EXPECT_EQ(count(lines, std::string(r.line) + num + "\n"), 1);
+    }
+    // No face: the two short lines; missing arguments: an error and nothing else.
+    run(0);
+    LogCapture log;
+    pass.updateParameters(param_.get(), analyses_, &cfg_);
+    std::vector<LogLine> lines = log.take();
+    for (const char* stage : {"before", "after"})
+        EXPECT_EQ(count(lines, std::string("no face, ") + stage + ", skinSoften:" + num + ", skinWhiten:" + num +
+                                   ", softenSharpen:" + num + ", unifyColor:" + num + ", skinLutType:" + num),
+                  1)
+            << stage;
+    EXPECT_EQ(count(lines, "adjust by colorTemperature enable: 1\n"), 0);
+    pass.updateParameters(param_.get(), nullptr, &cfg_);
+    lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].text.find("]: Param is NULL!!!"), std::string::npos);
 }
 
 // Each adjuster logs its start and end lines at level 4 and leaves a zero strength at once.
