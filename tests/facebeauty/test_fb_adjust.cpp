@@ -412,19 +412,39 @@ TEST_F(FbAdjust, AdjustersByFaceAndRequest) {
         {"yaw 14 and pitch 24", [](FbAdjust& t) { t.faces_[0].record.yaw = 14; t.faces_[0].record.pitch = 24; },
          {{kFbShadow, 0.36f}, {kFbMakeUp, 0}, {kFbEnlargeEyes, 0}, {kFbDeblemish, 1}}},
         {"rear flash", [](FbAdjust& t) { t.cfg_.flashStatus = true; t.cfg_.isFrontCamera = false; },
-         {{kFbPupilContrast, 0}, {kFbPupilBright, 0}, {kFbEyeSharpening, 0}, {kFbDeblemish, 1}}},
+         {{kFbPupilContrast, 0}, {kFbPupilBright, 0}, {kFbEyeSharpening, 0}, {kFbDeblemish, 1}, {kFbEnlargeEyes, 0},
+          {kFbEyeWhiten, 0}}},
         {"front flash", [](FbAdjust& t) { t.cfg_.flashStatus = true; }, {{kFbEnlargeEyes, 1}, {kFbEyeWhiten, 1}}},
         {"video", [](FbAdjust& t) { t.cfg_.isVideoMode = true; },
-         {{kFbSkinSoften, 1}, {kFbSkinWhiten, 1}, {kFbEnlargeEyes, 0}, {kFbDeblemish, 0}, {kFbDepouch, 0}}},
+         {{kFbSkinSoften, 1}, {kFbSkinWhiten, 1}, {kFbEnlargeEyes, 0}, {kFbDeblemish, 0}, {kFbDepouch, 0},
+          {kFbNeckSoften, 0}, {kFbSmallFace, 0}, {kFbSlimFace, 0}, {kFbDragChin, 0}, {kFbEyeWhiten, 0},
+          {kFbPupilBright, 0}, {kFbPupilContrast, 0}, {kFbEyeSharpening, 0}, {kFbShadow, 0},
+          {kFbMakeUp, 0}, {kFbLipsPink, 0}, {kFbAiMakeUp, 0}}},
         {"video, all features", [](FbAdjust& t) { t.cfg_.isVideoMode = true; t.cfg_.video_allfeature_flag = 1; },
          {{kFbEnlargeEyes, 1}, {kFbDeblemish, 1}}},
         {"eyes closed", [](FbAdjust& t) { t.faces_[0].record.points[137] = t.faces_[0].record.points[125]; },
-         {{kFbEnlargeEyes, 0}, {kFbEyeWhiten, 0}, {kFbPupilContrast, 0}, {kFbShadow, 1}}},
+         {{kFbEnlargeEyes, 0}, {kFbEyeWhiten, 0}, {kFbPupilContrast, 0}, {kFbShadow, 1}, {kFbPupilBright, 0},
+          {kFbEyeSharpening, 0}}},
         {"eyes covered",
          [](FbAdjust& t) { for (int k = 125; k < 136; ++k) t.faces_[0].record.points[k].flag = 1; },
-         {{kFbEnlargeEyes, 0}, {kFbEyeWhiten, 0}, {kFbPupilContrast, 1}, {kFbShadow, 0}}},
+         {{kFbEnlargeEyes, 0}, {kFbEyeWhiten, 0}, {kFbPupilContrast, 1}, {kFbShadow, 0}, {kFbMakeUp, 0},
+          {kFbDepouch, 0}, {kFbLipsPink, 1}}},
+        {"mouth covered",
+         [](FbAdjust& t) { for (int k = 194; k < 202; ++k) t.faces_[0].record.points[k].flag = 1; },
+         {{kFbShadow, 0}, {kFbMakeUp, 0}, {kFbLipsPink, 0}, {kFbDepouch, 1}}},
+        {"face covered", [](FbAdjust& t) { for (int k = 0; k < 9; ++k) t.faces_[0].record.points[k].flag = 1; },
+         {{kFbShadow, 0}, {kFbMakeUp, 0}, {kFbLipsPink, 1}, {kFbDepouch, 1}}},
+        {"nose covered", [](FbAdjust& t) { for (int k = 111; k < 119; ++k) t.faces_[0].record.points[k].flag = 1; },
+         {{kFbDepouch, 0}, {kFbShadow, 1}, {kFbMakeUp, 1}}},
+        {"pitch 24", [](FbAdjust& t) { t.faces_[0].record.pitch = 24; },
+         {{kFbShadow, 1}, {kFbNeckSoften, 0}, {kFbSmallFace, 0}, {kFbSlimFace, 0}, {kFbDragChin, 0},
+          {kFbEyeWhiten, 0}, {kFbPupilBright, 0}, {kFbPupilContrast, 0}, {kFbEyeSharpening, 0}, {kFbLipsPink, 0},
+          {kFbDepouch, 0}, {kFbAiMakeUp, 0}, {kFbDeblemish, 1}}},
         {"small face", [](FbAdjust& t) { t.faces_[0].record.right = 1100; },
-         {{kFbSkinSoften, 0.25f}, {kFbSkinWhiten, 1}, {kFbDeblemish, 0}, {kFbEnlargeEyes, 0}}},
+         {{kFbSkinSoften, 0.25f}, {kFbSkinWhiten, 1}, {kFbDeblemish, 0}, {kFbEnlargeEyes, 0}, {kFbNeckSoften, 0},
+          {kFbSmallFace, 0}, {kFbSlimFace, 0}, {kFbDragChin, 0}, {kFbEyeWhiten, 0}, {kFbPupilBright, 0},
+          {kFbPupilContrast, 0}, {kFbEyeSharpening, 0}, {kFbShadow, 0}, {kFbMakeUp, 0},
+          {kFbLipsPink, 0}, {kFbDepouch, 0}, {kFbAiMakeUp, 0}}},
         {"small face ratio 0.5", [](FbAdjust& t) { t.faces_[0].record.bottom = 1250; },
          {{kFbSkinSoften, 0.5f}, {kFbSkinWhiten, 1}}},
         {"skin type 10", [](FbAdjust& t) { t.faces_[0].attrs[kAttrSkinType] = 10; }, {{kFbSkinSoften, 0.9f}}},
@@ -553,7 +573,8 @@ TEST_F(FbAdjust, PassLogsItsStagesAndTheWhitening) {
         int kelvin;
         const char* line;
     };
-    for (const Row& r : {Row{4500, "colorTemperature: 4500 >= 4500, adjust skinWhiten:" }, Row{4499, "colorTemperature: 4499 < 4500, keep skinWhiten:"}}) {
+    for (const Row& r : {Row{4500, "colorTemperature: 4500 >= 4500, adjust skinWhiten:"},
+                         Row{4499, "colorTemperature: 4499 < 4500, keep skinWhiten:"}}) {
         SCOPED_TRACE(r.kelvin);
         cfg_.colorTemperature = r.kelvin;
         run();
@@ -562,16 +583,18 @@ TEST_F(FbAdjust, PassLogsItsStagesAndTheWhitening) {
         const std::vector<LogLine> lines = log.take();
         for (const char* stage : {"before", "adjust", "after"}) {
             SCOPED_TRACE(stage);
-            EXPECT_EQ(count(lines, std::string(stage) + " fb_params\\[0\\], deblemish:" + num + ", protectTilak:" + num +
-                                       ", depouch:" + num + "\n"), 1);
-            EXPECT_EQ(count(lines, std::string(stage) + " fb_params\\[0\\], pupilBright:" + num + ", eyeWhiten:" + num +
-                                       ", pupilContrast:" + num + ", eyeSharpening:" + num + "\n"), 1);
+            const std::string head = std::string(stage) + " fb_params\\[0\\], ";
+            EXPECT_EQ(count(lines, head + "deblemish:" + num + ", protectTilak:" + num + ", depouch:" + num + "\n"), 1);
+            EXPECT_EQ(count(lines, head + "pupilBright:" + num + ", eyeWhiten:" + num + ", pupilContrast:" + num +
+                                       ", eyeSharpening:" + num + "\n"),
+                      1);
         }
         EXPECT_EQ(count(lines, third("before", ": " + num + "\\.[0-9]{6}")), 1);
         EXPECT_EQ(count(lines, third("adjust", ": " + num + " ")), 1);
         EXPECT_EQ(count(lines, third("after", ":" + num)), 1);
         EXPECT_EQ(count(lines, "adjust by colorTemperature enable: 1\n"), 1);
-        EXPECT_EQ(count(lines, "skinWhiten mGender: 20, femalereduce: 5, highreduce: 3, adjust skinWhiten:" + num + "\n"), 1);
+        EXPECT_EQ(count(lines, "skinWhiten mGender: 20, femalereduce: 5, highreduce: 3, adjust skinWhiten:" + num + "\n"),
+                  1);
         EXPECT_EQ(count(lines, std::string(r.line) + num + "\n"), 1);
     }
     // No face: the two short lines; missing arguments: an error and nothing else.
