@@ -652,6 +652,68 @@ TEST_F(FbAdjust, AdjustersLogStartAndEndAndSkipAZeroStrength) {
     }
 }
 
+// The adjusters' own lines: the face-size factor, the make-up ramps (shadow's at level 3), the
+// lip saturation, and the verbose ramp lines through the interface log.
+TEST_F(FbAdjust, AdjustersLogTheirFactors) {
+    run();  // face 0: age 30, gender 20
+    cfg_.lip_HSV[0][1] = 50;
+    configParam_t three{"facebeauty_debug", 3, 0};
+    ParamAdjust four(&gConfig), atThree(&three);
+    const std::string ramp =
+        "adjustMakeUp  after \\*paramValue:40\\.000000 ;age:30; gender:20; adj: [0-9.]+, neutral female x_1: "
+        "25\\.000000, x_2: 75\\.000000";
+    using Call = void (ParamAdjust::*)(ParamAdjust::Subset*, float*, int, FaceInfoAnalyse*, ParamAdjust::Cfg*);
+    struct Row {
+        Call call;
+        std::vector<std::string> lines;  // at level 4
+        int atLevelThree;                // of those, written at level 3
+    };
+    const Row rows[] = {
+        {&ParamAdjust::adjustSoften,
+         {"before face area size adjust, paramValue: [0-9]+\\.[0-9]{2}",
+          "adjustSoften end, after face area size adjust, smallFaceRatio: [0-9]+\\.[0-9]{2}, smallFaceRatio: "
+          "[0-9]+\\.[0-9]{2}"},
+         0},
+        {&ParamAdjust::adjustShadow, {ramp}, 1},
+        {&ParamAdjust::adjustMakeUp, {ramp}, 0},
+        {&ParamAdjust::adjustAiMakeUp,
+         {"  adjustAiMakeUp  before \\*pParamValue:40\\.000000 ;age:30",
+          "adjustAiMakeUp preview after \\*paramValue:40\\.000000; gender:20; adj: [0-9.]+, neutral female x_1: "
+          "25\\.000000, x_2: 75\\.000000"},
+         0},
+        {&ParamAdjust::adjustLipPink, {"lipHsv adjust: 42\\.00, saturation: 0\\.50"}, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.lines[0]);
+        for (ParamAdjust* a : {&four, &atThree}) {
+            LogCapture log;
+            float v = 40;
+            (a->*r.call)(param_->faceSubsets, &v, 0, analyses_, &cfg_);
+            const std::vector<LogLine> lines = log.take();
+            int n = 0;
+            for (const std::string& l : r.lines) n += fbtest::stageLines(lines, l);
+            EXPECT_EQ(n, a == &four ? int(r.lines.size()) : r.atLevelThree);
+        }
+    }
+    for (const char* name : {"adjustSkinWhiten", "adjustLipPink"}) {
+        LogCapture log;
+        float v = 40;
+        if (name[6] == 'S')
+            four.adjustSkinWhiten(param_->faceSubsets, &v, 0, analyses_, &cfg_);
+        else
+            four.adjustLipPink(param_->faceSubsets, &v, 0, analyses_, &cfg_);
+        const std::vector<LogLine> lines = log.take();
+        for (const char* stage : {"before", "after"}) {
+            const std::string text = std::string("()    ") + name + "  " + stage + " *pParamValue:40.000000 ;age:30";
+            int n = 0;
+            for (const LogLine& l : lines)
+                n += l.text.find("[VERBOSE][ ALGO_FACEBEAUTY ]") != std::string::npos &&
+                     l.text.find(text) != std::string::npos;
+            EXPECT_EQ(n, 1) << text;
+        }
+    }
+}
+
 TEST_F(FbAdjust, OtherAppMapping) {
     fileParseInfo_t file{};
     std::snprintf(file.fb_param_xml_path, sizeof file.fb_param_xml_path, "/odm/etc/camera/");
