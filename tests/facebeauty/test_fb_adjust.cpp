@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <regex>
 
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
@@ -411,19 +412,39 @@ TEST_F(FbAdjust, AdjustersByFaceAndRequest) {
         {"yaw 14 and pitch 24", [](FbAdjust& t) { t.faces_[0].record.yaw = 14; t.faces_[0].record.pitch = 24; },
          {{kFbShadow, 0.36f}, {kFbMakeUp, 0}, {kFbEnlargeEyes, 0}, {kFbDeblemish, 1}}},
         {"rear flash", [](FbAdjust& t) { t.cfg_.flashStatus = true; t.cfg_.isFrontCamera = false; },
-         {{kFbPupilContrast, 0}, {kFbPupilBright, 0}, {kFbEyeSharpening, 0}, {kFbDeblemish, 1}}},
+         {{kFbPupilContrast, 0}, {kFbPupilBright, 0}, {kFbEyeSharpening, 0}, {kFbDeblemish, 1}, {kFbEnlargeEyes, 0},
+          {kFbEyeWhiten, 0}}},
         {"front flash", [](FbAdjust& t) { t.cfg_.flashStatus = true; }, {{kFbEnlargeEyes, 1}, {kFbEyeWhiten, 1}}},
         {"video", [](FbAdjust& t) { t.cfg_.isVideoMode = true; },
-         {{kFbSkinSoften, 1}, {kFbSkinWhiten, 1}, {kFbEnlargeEyes, 0}, {kFbDeblemish, 0}, {kFbDepouch, 0}}},
+         {{kFbSkinSoften, 1}, {kFbSkinWhiten, 1}, {kFbEnlargeEyes, 0}, {kFbDeblemish, 0}, {kFbDepouch, 0},
+          {kFbNeckSoften, 0}, {kFbSmallFace, 0}, {kFbSlimFace, 0}, {kFbDragChin, 0}, {kFbEyeWhiten, 0},
+          {kFbPupilBright, 0}, {kFbPupilContrast, 0}, {kFbEyeSharpening, 0}, {kFbShadow, 0},
+          {kFbMakeUp, 0}, {kFbLipsPink, 0}, {kFbAiMakeUp, 0}}},
         {"video, all features", [](FbAdjust& t) { t.cfg_.isVideoMode = true; t.cfg_.video_allfeature_flag = 1; },
          {{kFbEnlargeEyes, 1}, {kFbDeblemish, 1}}},
         {"eyes closed", [](FbAdjust& t) { t.faces_[0].record.points[137] = t.faces_[0].record.points[125]; },
-         {{kFbEnlargeEyes, 0}, {kFbEyeWhiten, 0}, {kFbPupilContrast, 0}, {kFbShadow, 1}}},
+         {{kFbEnlargeEyes, 0}, {kFbEyeWhiten, 0}, {kFbPupilContrast, 0}, {kFbShadow, 1}, {kFbPupilBright, 0},
+          {kFbEyeSharpening, 0}}},
         {"eyes covered",
          [](FbAdjust& t) { for (int k = 125; k < 136; ++k) t.faces_[0].record.points[k].flag = 1; },
-         {{kFbEnlargeEyes, 0}, {kFbEyeWhiten, 0}, {kFbPupilContrast, 1}, {kFbShadow, 0}}},
+         {{kFbEnlargeEyes, 0}, {kFbEyeWhiten, 0}, {kFbPupilContrast, 1}, {kFbShadow, 0}, {kFbMakeUp, 0},
+          {kFbDepouch, 0}, {kFbLipsPink, 1}}},
+        {"mouth covered",
+         [](FbAdjust& t) { for (int k = 194; k < 202; ++k) t.faces_[0].record.points[k].flag = 1; },
+         {{kFbShadow, 0}, {kFbMakeUp, 0}, {kFbLipsPink, 0}, {kFbDepouch, 1}}},
+        {"face covered", [](FbAdjust& t) { for (int k = 0; k < 9; ++k) t.faces_[0].record.points[k].flag = 1; },
+         {{kFbShadow, 0}, {kFbMakeUp, 0}, {kFbLipsPink, 1}, {kFbDepouch, 1}}},
+        {"nose covered", [](FbAdjust& t) { for (int k = 111; k < 119; ++k) t.faces_[0].record.points[k].flag = 1; },
+         {{kFbDepouch, 0}, {kFbShadow, 1}, {kFbMakeUp, 1}}},
+        {"pitch 24", [](FbAdjust& t) { t.faces_[0].record.pitch = 24; },
+         {{kFbShadow, 1}, {kFbNeckSoften, 0}, {kFbSmallFace, 0}, {kFbSlimFace, 0}, {kFbDragChin, 0},
+          {kFbEyeWhiten, 0}, {kFbPupilBright, 0}, {kFbPupilContrast, 0}, {kFbEyeSharpening, 0}, {kFbLipsPink, 0},
+          {kFbDepouch, 0}, {kFbAiMakeUp, 0}, {kFbDeblemish, 1}}},
         {"small face", [](FbAdjust& t) { t.faces_[0].record.right = 1100; },
-         {{kFbSkinSoften, 0.25f}, {kFbSkinWhiten, 1}, {kFbDeblemish, 0}, {kFbEnlargeEyes, 0}}},
+         {{kFbSkinSoften, 0.25f}, {kFbSkinWhiten, 1}, {kFbDeblemish, 0}, {kFbEnlargeEyes, 0}, {kFbNeckSoften, 0},
+          {kFbSmallFace, 0}, {kFbSlimFace, 0}, {kFbDragChin, 0}, {kFbEyeWhiten, 0}, {kFbPupilBright, 0},
+          {kFbPupilContrast, 0}, {kFbEyeSharpening, 0}, {kFbShadow, 0}, {kFbMakeUp, 0},
+          {kFbLipsPink, 0}, {kFbDepouch, 0}, {kFbAiMakeUp, 0}}},
         {"small face ratio 0.5", [](FbAdjust& t) { t.faces_[0].record.bottom = 1250; },
          {{kFbSkinSoften, 0.5f}, {kFbSkinWhiten, 1}}},
         {"skin type 10", [](FbAdjust& t) { t.faces_[0].attrs[kAttrSkinType] = 10; }, {{kFbSkinSoften, 0.9f}}},
@@ -530,6 +551,167 @@ TEST_F(FbAdjust, DepouchDefoldsAndLipFactorsAtTheirLimits) {
     float lips = 100;
     adjust.adjustLipPink(param_->faceSubsets, &lips, 0, analyses_, &cfg_);
     EXPECT_FLOAT_EQ(lips, 100);
+}
+
+// The pass's level-3 lines: the strengths of each stage, the colour-temperature whitening, no face.
+TEST_F(FbAdjust, PassLogsItsStagesAndTheWhitening) {
+    auto count = [](const std::vector<LogLine>& lines, const std::string& pattern) {
+        const std::regex re("\\[updateParameters\\]\\[[0-9]+\\]: " + pattern + "$");
+        int n = 0;
+        for (const LogLine& l : lines) n += std::regex_search(l.text, re) ? 1 : 0;
+        return n;
+    };
+    const std::string num = "-?[0-9]+";
+    auto third = [&](const std::string& stage, const std::string& tail) {
+        return stage + " fb_params\\[0\\], skinSoften:" + num + ", skinWhiten:" + num + ", neckSoften:" + num +
+               ", .*, unifyColor:" + num + ", skinLutType:" + num + ", aiMakeup" + tail + "\n";
+    };
+    configParam_t three{"facebeauty_debug", 3, 0};
+    AllFeatureParamStratery pass(&three);
+    cfg_.skinwhiten_colortemperature_flag = {1, 50304500};
+    struct Row {
+        int kelvin;
+        const char* line;
+    };
+    for (const Row& r : {Row{4500, "colorTemperature: 4500 >= 4500, adjust skinWhiten:"},
+                         Row{4499, "colorTemperature: 4499 < 4500, keep skinWhiten:"}}) {
+        SCOPED_TRACE(r.kelvin);
+        cfg_.colorTemperature = r.kelvin;
+        run();
+        LogCapture log;
+        pass.updateParameters(param_.get(), analyses_, &cfg_);
+        const std::vector<LogLine> lines = log.take();
+        for (const char* stage : {"before", "adjust", "after"}) {
+            SCOPED_TRACE(stage);
+            const std::string head = std::string(stage) + " fb_params\\[0\\], ";
+            EXPECT_EQ(count(lines, head + "deblemish:" + num + ", protectTilak:" + num + ", depouch:" + num + "\n"), 1);
+            EXPECT_EQ(count(lines, head + "pupilBright:" + num + ", eyeWhiten:" + num + ", pupilContrast:" + num +
+                                       ", eyeSharpening:" + num + "\n"),
+                      1);
+        }
+        EXPECT_EQ(count(lines, third("before", ": " + num + "\\.[0-9]{6}")), 1);
+        EXPECT_EQ(count(lines, third("adjust", ": " + num + " ")), 1);
+        EXPECT_EQ(count(lines, third("after", ":" + num)), 1);
+        EXPECT_EQ(count(lines, "adjust by colorTemperature enable: 1\n"), 1);
+        EXPECT_EQ(count(lines, "skinWhiten mGender: 20, femalereduce: 5, highreduce: 3, adjust skinWhiten:" + num + "\n"),
+                  1);
+        EXPECT_EQ(count(lines, std::string(r.line) + num + "\n"), 1);
+    }
+    // No face: the two short lines; missing arguments: an error and nothing else.
+    run(0);
+    LogCapture log;
+    pass.updateParameters(param_.get(), analyses_, &cfg_);
+    std::vector<LogLine> lines = log.take();
+    for (const char* stage : {"before", "after"})
+        EXPECT_EQ(count(lines, std::string("no face, ") + stage + ", skinSoften:" + num + ", skinWhiten:" + num +
+                                   ", softenSharpen:" + num + ", unifyColor:" + num + ", skinLutType:" + num),
+                  1)
+            << stage;
+    EXPECT_EQ(count(lines, "adjust by colorTemperature enable: 1\n"), 0);
+    pass.updateParameters(param_.get(), nullptr, &cfg_);
+    lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].text.find("]: Param is NULL!!!"), std::string::npos);
+}
+
+// Each adjuster logs its start and end lines at level 4 and leaves a zero strength at once.
+TEST_F(FbAdjust, AdjustersLogStartAndEndAndSkipAZeroStrength) {
+    run();
+    ParamAdjust adjust(&gConfig);
+    using Call = void (ParamAdjust::*)(ParamAdjust::Subset*, float*, int, FaceInfoAnalyse*, ParamAdjust::Cfg*);
+    struct Row {
+        const char* name;
+        Call call;
+    };
+    const Row rows[] = {{"adjustSkinWhiten", &ParamAdjust::adjustSkinWhiten},
+                        {"adjustNeckSoften", &ParamAdjust::adjustNeckSoften},
+                        {"adjustSmallFace", &ParamAdjust::adjustSmallFace},
+                        {"adjustSlimFace", &ParamAdjust::adjustSlimFace},
+                        {"adjustDragChin", &ParamAdjust::adjustDragChin},
+                        {"adjustEyeEnlarge", &ParamAdjust::adjustEyeEnlarge},
+                        {"adjustEyeBright", &ParamAdjust::adjustEyeBright},
+                        {"adjustPupilContrast", &ParamAdjust::adjustPupilContrast},
+                        {"adjustShaow", &ParamAdjust::adjustShadow},
+                        {"adjustLipPink", &ParamAdjust::adjustLipPink},
+                        {"adjustEyeBrown", &ParamAdjust::adjustEyeBrown},
+                        {"adjustDeblemish", &ParamAdjust::adjustDeblemish},
+                        {"adjustMakeUp", &ParamAdjust::adjustAiMakeUp},
+                        {"adjustUnifyColor", &ParamAdjust::adjustUnifyColor}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        for (float in : {40.0f, 0.0f}) {
+            LogCapture log;
+            float v = in;
+            (adjust.*r.call)(param_->faceSubsets, &v, 0, analyses_, &cfg_);
+            const std::vector<LogLine> lines = log.take();
+            const int want = in != 0 ? 1 : 0;
+            EXPECT_EQ(fbtest::stageLines(lines, std::string(r.name) + " start"), want) << in;
+            EXPECT_EQ(fbtest::stageLines(lines, std::string(r.name) + " end"), want) << in;
+            if (in == 0) EXPECT_EQ(v, 0.0f);
+        }
+    }
+}
+
+// The adjusters' own lines: the face-size factor, the make-up ramps (shadow's at level 3), the
+// lip saturation, and the verbose ramp lines through the interface log.
+TEST_F(FbAdjust, AdjustersLogTheirFactors) {
+    run();  // face 0: age 30, gender 20
+    cfg_.lip_HSV[0][1] = 50;
+    configParam_t three{"facebeauty_debug", 3, 0};
+    ParamAdjust four(&gConfig), atThree(&three);
+    const std::string ramp =
+        "adjustMakeUp  after \\*paramValue:40\\.000000 ;age:30; gender:20; adj: [0-9.]+, neutral female x_1: "
+        "25\\.000000, x_2: 75\\.000000";
+    using Call = void (ParamAdjust::*)(ParamAdjust::Subset*, float*, int, FaceInfoAnalyse*, ParamAdjust::Cfg*);
+    struct Row {
+        Call call;
+        std::vector<std::string> lines;  // at level 4
+        int atLevelThree;                // of those, written at level 3
+    };
+    const Row rows[] = {
+        {&ParamAdjust::adjustSoften,
+         {"before face area size adjust, paramValue: [0-9]+\\.[0-9]{2}",
+          "adjustSoften end, after face area size adjust, smallFaceRatio: [0-9]+\\.[0-9]{2}, smallFaceRatio: "
+          "[0-9]+\\.[0-9]{2}"},
+         0},
+        {&ParamAdjust::adjustShadow, {ramp}, 1},
+        {&ParamAdjust::adjustMakeUp, {ramp}, 0},
+        {&ParamAdjust::adjustAiMakeUp,
+         {"  adjustAiMakeUp  before \\*pParamValue:40\\.000000 ;age:30",
+          "adjustAiMakeUp preview after \\*paramValue:40\\.000000; gender:20; adj: [0-9.]+, neutral female x_1: "
+          "25\\.000000, x_2: 75\\.000000"},
+         0},
+        {&ParamAdjust::adjustLipPink, {"lipHsv adjust: 42\\.00, saturation: 0\\.50"}, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.lines[0]);
+        for (ParamAdjust* a : {&four, &atThree}) {
+            LogCapture log;
+            float v = 40;
+            (a->*r.call)(param_->faceSubsets, &v, 0, analyses_, &cfg_);
+            const std::vector<LogLine> lines = log.take();
+            int n = 0;
+            for (const std::string& l : r.lines) n += fbtest::stageLines(lines, l);
+            EXPECT_EQ(n, a == &four ? int(r.lines.size()) : r.atLevelThree);
+        }
+    }
+    for (const char* name : {"adjustSkinWhiten", "adjustLipPink"}) {
+        LogCapture log;
+        float v = 40;
+        if (name[6] == 'S')
+            four.adjustSkinWhiten(param_->faceSubsets, &v, 0, analyses_, &cfg_);
+        else
+            four.adjustLipPink(param_->faceSubsets, &v, 0, analyses_, &cfg_);
+        const std::vector<LogLine> lines = log.take();
+        for (const char* stage : {"before", "after"}) {
+            const std::string text = std::string("()    ") + name + "  " + stage + " *pParamValue:40.000000 ;age:30";
+            int n = 0;
+            for (const LogLine& l : lines)
+                n += l.text.find("[VERBOSE][ ALGO_FACEBEAUTY ]") != std::string::npos &&
+                     l.text.find(text) != std::string::npos;
+            EXPECT_EQ(n, 1) << text;
+        }
+    }
 }
 
 TEST_F(FbAdjust, OtherAppMapping) {

@@ -2,6 +2,7 @@
 // P010 frames, the refusals that leave the frame alone, library failures, renderers' ownership.
 #include <gtest/gtest.h>
 
+#include <sys/time.h>
 #include <system/camera_metadata_tags.h>
 
 #include <algorithm>
@@ -35,6 +36,12 @@ std::vector<std::string> polarrLines(LogCapture& log) {
             out.push_back(std::regex_replace(*m, measured, "$1#"));
     }
     return out;
+}
+
+int64_t nowMs() {
+    timeval t{};
+    gettimeofday(&t, nullptr);
+    return int64_t(t.tv_sec) * 1000 + t.tv_usec / 1000;
 }
 
 class PolarrTest : public FilterTest {};
@@ -83,7 +90,12 @@ TEST_F(PolarrTest, LooksAreRenderedWithTheirRules) {
         standin_journal_clear(kLib);
         LogMasksOn masks;
         LogCapture log;
+        const int64_t before = nowMs();
         EXPECT_EQ(dofilterProcess(request.get(), 0), 0);
+        // The measured time lies within the call.
+        const int64_t spent = filterpolarr::timeReport().lastMs.load();
+        EXPECT_GE(spent, 0);
+        EXPECT_LE(spent, nowMs() - before + 1);
         std::vector<std::string> run = polarrLines(log);
         run.erase(run.begin(), std::find(run.begin(), run.end(), "filter_process E"));
         EXPECT_EQ(run, (std::vector<std::string>{"filter_process E",

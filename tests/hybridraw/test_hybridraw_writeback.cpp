@@ -153,6 +153,14 @@ TEST(HybridRawWriteback, MediaTekFaceListsRelativeToTheCentredCrop) {
     android::hybridRawUpdateFaceRoi(f.r.get());
     expectInfo(log.take(), {"fail to set metadata: com.tavro.face.left", "fail to set metadata: com.tavro.face.top",
                             "fail to set metadata: com.tavro.face.width", "fail to set metadata: com.tavro.face.height"});
+    // No face block: said so, nothing written.
+    Fixture none(400, 300, 2);
+    LogCapture noneLog;
+    android::hybridRawUpdateFaceRoi(none.r.get());
+    const std::vector<LogLine> noneLines = noneLog.take();
+    EXPECT_EQ(linesAt(noneLines, "ERROR", "com.tavro.diz.capture.HalInputFaceROI is NULL!"), 1u);
+    EXPECT_EQ(linesAt(noneLines, "INFO", "preview faceNum: ", false), 0u);
+    EXPECT_EQ(none.ints("com.tavro.face.left"), std::vector<int32_t>{-1});  // absent
 }
 
 TEST(HybridRawWriteback, SecondVersionMovesFacesByTheCropRectangle) {
@@ -180,6 +188,17 @@ TEST(HybridRawWriteback, SecondVersionMovesFacesByTheCropRectangle) {
     f.set(kFaceTag, faceBlock({{50, 60, 100, 20}}, 1));
     android::hybridRawUpdateFaceRoi(f.r.get());
     EXPECT_EQ(faceAt(f.tagBytes(kFaceTag), 0).x, 50);
+    // No face block: said so.
+    android::hybridraw2::gSensorInfo.cropRect[2] = 200;
+    Fixture none(400, 300, 1);
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        android::hybridRawUpdateFaceRoi(none.r.get());
+        const std::vector<LogLine> all = log.take();
+        EXPECT_EQ(linesAt(all, "ERROR", "com.tavro.diz.capture.HalInputFaceROI is NULL!"), 1u);
+        EXPECT_EQ(linesAt(all, "INFO", "preview faceNum: ", false), 0u);
+    }
     android::hybridraw2::gSensorInfo = {};
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DIZFileSystem.h"
+#include "DIZHostFaults.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "PersonFrameFixture.h"
@@ -188,6 +189,23 @@ TEST_F(MotionBlurTest, FramesLeftAsTheyWere) {
         EXPECT_EQ(frame().bytes, before.bytes);
         android::motionBlurUnregister(nullptr);
         EXPECT_EQ(standin_handle_count(kMbLib), 0);  // an engine handed back is deinitialised by unregister
+    }
+    // A frame whose row stride times scan lines is below 1 or past 32 bits is refused.
+    for (uint32_t scanline : {0u, 50000000u}) {
+        SCOPED_TRACE(scanline);
+        reroot("", "");
+        fresh(DIZ_FMT_NV21);
+        ASSERT_EQ(android::motionBlurRegister(nullptr), 0);
+        const persontest::Luma before = frame();
+        standin_journal_clear(kMbLib);
+        dizhost_misreport_scanline_on_nth_lock(1, scanline);
+        standintest::KeptLog log;
+        EXPECT_EQ(android::motionBlurProcess(request.get()), 0);
+        DizHostBuffers::clearLockFaults();
+        EXPECT_EQ(log.at("ERROR", "output_buffer is NULL"), 1u);
+        EXPECT_FALSE(standintest::journalHas(kMbLib, "MbInitParam"));
+        EXPECT_EQ(frame().bytes, before.bytes);
+        android::motionBlurUnregister(nullptr);
     }
     // Another YUV layout is only logged.
     reroot("", "");

@@ -11,6 +11,16 @@ namespace {
 using blurtest::CaptureBlurTest;
 using blurtest::Rect;
 
+// The serial the tracker gives its next allocation.
+uint64_t nextSerial() {
+    void* p = DIZMemTrace::Native::malloc(1, __FILE__, __LINE__);
+    uint64_t serial = 0;
+    for (const DIZMemTrace::Allocation& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Native))
+        if (a.ptr == p) serial = a.serial;
+    DIZMemTrace::Native::free(p, __FILE__, __LINE__);
+    return serial;
+}
+
 constexpr const char* kLib = "libstblur_capture_api";
 constexpr const char* kFile = "libstblur_capture_api.so";
 
@@ -51,7 +61,9 @@ TEST_F(SingleBlurTest, BackgroundOutsideTheScaledFacesIsBlurred) {
         ASSERT_EQ(android::singleBlurRegister(request.get()), 0);
         standin_journal_clear(kLib);
         standintest::KeptLog log;
+        const uint64_t serial = nextSerial();
         EXPECT_EQ(android::singleBlurProcess(request.get()), 0);
+        EXPECT_EQ(nextSerial() - serial, 6u) << "five face arrays, the only tracked blocks of a blur";
         EXPECT_TRUE(log.has("captureFaceBlur OK!"));
         EXPECT_TRUE(log.has("()  singgleBlur process_time ", " ms, X"));
         std::string expectLine = "blur angle=0 strength=" + testing::PrintToString(c.strength) +

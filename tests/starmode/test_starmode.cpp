@@ -203,6 +203,12 @@ TEST_F(StarModeTest, SingleRequestPutsTheMeanOverFrameZero) {
     fresh(0, 3);
     EXPECT_EQ(android::starModeProcess(request.get()), 0);
     EXPECT_EQ(journalCount("star init "), inits);
+    // The exported uninit destroys the live instance and keeps the library bound.
+    EXPECT_EQ(android::uninitImageAlgo(), 0);
+    EXPECT_EQ(android::gStarModeLib->instance, nullptr);
+    EXPECT_EQ(standin_handle_count(kLib), 0);
+    EXPECT_EQ(android::uninitImageAlgo(), 0);
+    EXPECT_NE(android::gStarModeLib, nullptr);
 }
 
 TEST_F(StarModeTest, VideoRunKeepsOneInstanceFromFlagZeroToMinusOne) {

@@ -23,6 +23,9 @@ uint64_t dizhost_fault_count(void);
 // Fault number `index` (0-based): its kind and line. -1 when the journal no longer keeps it
 // (the last 256 are kept) or it has not happened.
 int dizhost_fault_line(uint64_t index, int* kind, char* text, size_t size);
+// The n-th plane lock from now succeeds but plane 0 shows `scanline` rows (cleared with the
+// lock faults).
+void dizhost_misreport_scanline_on_nth_lock(int n, uint32_t scanline);
 // Locks held on live buffers, less those the buffer manager keeps for the host.
 long dizhost_locks_outstanding(void);
 // One line per live buffer holding such locks ("<pointer> (<name>): <n> lock(s)"); the bytes the

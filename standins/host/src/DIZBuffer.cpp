@@ -60,6 +60,8 @@ struct Store {
     bool failAll = false;
     int misreportNth = 0;  // the n-th plane lock from now shows misreportFormat
     uint32_t misreportFormat = 0;
+    int scanlineNth = 0;  // the n-th plane lock from now shows scanlineValue on plane 0
+    uint32_t scanlineValue = 0;
 };
 
 Store& store() {
@@ -181,6 +183,7 @@ int lockPlanes(void* buffer, DizBufferPlanes* planes, uint64_t usage, int fence,
     auto* b = static_cast<DizHostBuffer*>(buffer);
     fillView(b, planes);
     if (s.misreportNth > 0 && --s.misreportNth == 0) planes->format = s.misreportFormat;
+    if (s.scanlineNth > 0 && --s.scanlineNth == 0) planes->planes[0].scanline = s.scanlineValue;
     ++b->locks;
     ++b->totalLocks;
     b->lastUsage = usage;
@@ -682,6 +685,7 @@ void clearLockFaults() {
     store().failNth = 0;
     store().failAll = false;
     store().misreportNth = 0;
+    store().scanlineNth = 0;
 }
 
 void misreportFormatOnNthLock(int n, uint32_t format) {
@@ -691,6 +695,12 @@ void misreportFormatOnNthLock(int n, uint32_t format) {
 }
 
 }  // namespace DizHostBuffers
+
+extern "C" void dizhost_misreport_scanline_on_nth_lock(int n, uint32_t scanline) {
+    std::lock_guard<std::mutex> g(store().mutex);
+    store().scanlineNth = n > 0 ? n : 0;
+    store().scanlineValue = scanline;
+}
 
 extern "C" long dizhost_locks_outstanding(void) {
     Store& s = store();

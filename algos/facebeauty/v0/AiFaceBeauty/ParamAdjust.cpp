@@ -57,10 +57,10 @@ void ParamAdjust::adjustSkinWhiten(Subset* subsets, float* value, int i, FaceInf
     FB_ADJ_BEGIN("adjustSkinWhiten");
     if (subsets == nullptr) return;
     FaceInfoAnalyse* face = &faces[i];
-    DIZ_LOGV(ALGO_FACEBEAUTY, "    adjustSkinWhiten  before *pParamValue:%f ;age:%d", static_cast<double>(*value),
+    DIZ_LOGV(ALGO_FACEBEAUTY, "  adjustSkinWhiten  before *pParamValue:%f ;age:%d", static_cast<double>(*value),
              face->getAge());
     *value = fbTeenRamp(*value, face->getAge());
-    DIZ_LOGV(ALGO_FACEBEAUTY, "    adjustSkinWhiten  after *pParamValue:%f ;age:%d", static_cast<double>(*value),
+    DIZ_LOGV(ALGO_FACEBEAUTY, "  adjustSkinWhiten  after *pParamValue:%f ;age:%d", static_cast<double>(*value),
              face->getAge());
     const FbAttrAdjustCurve& c = subsets[i].attrAdjustCurve[1];
     const float v = *value;
@@ -173,10 +173,10 @@ void ParamAdjust::adjustMakeUp(Subset*, float* value, int i, FaceInfoAnalyse* fa
 void ParamAdjust::adjustLipPink(Subset*, float* value, int i, FaceInfoAnalyse* faces, Cfg* cfg) {
     FB_ADJ_BEGIN("adjustLipPink");
     FaceInfoAnalyse* face = &faces[i];
-    DIZ_LOGV(ALGO_FACEBEAUTY, "    adjustLipPink  before *pParamValue:%f ;age:%d", static_cast<double>(*value),
+    DIZ_LOGV(ALGO_FACEBEAUTY, "  adjustLipPink  before *pParamValue:%f ;age:%d", static_cast<double>(*value),
              face->getAge());
     *value = fbTeenRamp(*value, face->getAge());
-    DIZ_LOGV(ALGO_FACEBEAUTY, "    adjustLipPink  after *pParamValue:%f ;age:%d", static_cast<double>(*value),
+    DIZ_LOGV(ALGO_FACEBEAUTY, "  adjustLipPink  after *pParamValue:%f ;age:%d", static_cast<double>(*value),
              face->getAge());
     const Step steps[] = {{&mVideo, 0}, {&mAiMakeUp, 0}, {&mFacePose, 0}, {&mFaceArea, 0}, {&mMouthCovered, 0}};
     applySteps(value, face, cfg, steps, 5);

@@ -2,6 +2,9 @@
 // corrections, the common chain and the adjusters.
 #include "ParamAdjust.h"
 
+#include <cstdio>
+#include <cstring>
+
 configParam_t AllFeatureParamStratery::quiet(const configParam_t* config) {
     configParam_t c = config != nullptr ? *config : configParam_t{nullptr, 0, 0};
     c.logLevel = 2;
@@ -22,6 +25,14 @@ void AllFeatureParamStratery::logStrengths(const char* stage, int i, const FaceB
     if (mLogLevel < 3) return;
     const float* v = out.value;
     auto d = [v](int s) { return static_cast<double>(v[s]); };
+    // The AI make-up tail differs by stage.
+    char ai[48];
+    if (std::strcmp(stage, "before") == 0)
+        std::snprintf(ai, sizeof(ai), ": %f\n", d(kFbAiMakeUp));
+    else if (std::strcmp(stage, "adjust") == 0)
+        std::snprintf(ai, sizeof(ai), ": %.0f \n", d(kFbAiMakeUp));
+    else
+        std::snprintf(ai, sizeof(ai), ":%.0f\n", d(kFbAiMakeUp));
     log(3, "[%s][%d]: %s fb_params[%d], deblemish:%.0f, protectTilak:%.0f, depouch:%.0f\n", "updateParameters",
         __LINE__, stage, i, d(kFbDeblemish), d(kFbProtectTilak), d(kFbDepouch));
     log(3, "[%s][%d]: %s fb_params[%d], pupilBright:%.0f, eyeWhiten:%.0f, pupilContrast:%.0f, eyeSharpening:%.0f\n",
@@ -31,12 +42,12 @@ void AllFeatureParamStratery::logStrengths(const char* stage, int i, const FaceB
         "[%s][%d]: %s fb_params[%d], skinSoften:%.0f, skinWhiten:%.0f, neckSoften:%.0f, higherNose:%.0f, "
         "narrowNose:%.0f, enlargeEyes:%.0f, slimFace:%.0f, smallFace:%.0f, cheekBone:%.0f, dragChin:%.0f, "
         "shadow:%.0f, makeUp:%.0f, eyeBrown:%.0f, lipsPink:%.0f, teethWhite:%.0f, softenSharpen:%.0f, "
-        "eyeSharpenOwn:%.0f, defolds:%.0f, beardSharp:%.0f, unifyColor:%.0f, skinLutType:%d, aiMakeup: %f\n",
+        "eyeSharpenOwn:%.0f, defolds:%.0f, beardSharp:%.0f, unifyColor:%.0f, skinLutType:%d, aiMakeup%s",
         "updateParameters", __LINE__, stage, i, d(kFbSkinSoften), d(kFbSkinWhiten), d(kFbNeckSoften),
         d(kFbHigherNose), d(kFbNarrowNose), d(kFbEnlargeEyes), d(kFbSlimFace), d(kFbSmallFace), d(kFbCheekBone),
         d(kFbDragChin), d(kFbShadow), d(kFbMakeUp), d(kFbEyeBrown), d(kFbLipsPink), d(kFbTeethWhite),
         d(kFbSoftenSharp), d(kFbEyeSharpenOwn), d(kFbDefolds), d(kFbBeardSharp), d(kFbUnifyColor), out.skinLutType,
-        d(kFbAiMakeUp));
+        ai);
 }
 
 void AllFeatureParamStratery::commonChain(FaceBeautyParam* param, FaceBeautyParamSubset_t& rec, float* value, int s,
