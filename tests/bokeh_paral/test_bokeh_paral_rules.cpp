@@ -763,6 +763,7 @@ TEST(BokehParalRules, FocusRectangle) {
     };
     const std::vector<Case> cases = {
         {"no faces: halved about the centre", false, {}, 0, 2, 2, false, {1100, 1100, 200, 200}, 1},
+        {"V2, no faces: halved about the centre", true, {}, 0, 2, 2, false, {1100, 1100, 200, 200}, 1},
         // The count is unsigned to the AF mapping (no shrink) and below one to the face rules.
         {"a negative face count: the region's own size", false, {}, 0, 2, 2, false, {1000, 1000, 400, 400}, 1, 1,
          nullptr, -1},

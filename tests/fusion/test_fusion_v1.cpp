@@ -442,6 +442,8 @@ TEST_F(FusionV1, CameraRecordLines) {
                                  "[ARC_TCF] userCropRegion(l,t,w,h)_UltraWide_[0,0,3264,2448]:",
                                  "[ARC_TCF] userCropRegion(l,t,w,h)_Wide_[0,0,8000,6000]:",
                                  "[ARC_TCF] userCropRegion(l,t,w,h)_Tele_[0,0,4208,3120]:",
+                                 "[ARC_TCF] ifeAppliedCrop(l,t,w,h)_UltraWide_[", "[ARC_TCF] ifeAppliedCrop(l,t,w,h)_Wide_[",
+                                 "[ARC_TCF] ifeAppliedCrop(l,t,w,h)_Tele_[",
                                  "[ARC_TCF]arcImageCropRect(l,t,r,b)[12,-8,3276,2440]",
                                  "[ARC_TCF]snapshotShifts(H, V)[12,-8]", "Master camera: 0, aux camera:1"}) {
             EXPECT_EQ(log_.count(line), 1u) << line;

@@ -109,6 +109,7 @@ TEST_F(HdrV2Test, FourFramesFuseIntoANewFirstBufferForEachFormat) {
         for (const char* line : {"i32SharpLevel        = 13", "i32RingNoiseLevel    = 14", "needNcf              = 1",
                                  "i32ToneLength        = 15", "i32Brightness        = 16", "i32Saturation        = 17"})
             EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+        EXPECT_EQ(linesAt(lines, "INFO", "i32SceneType         = ", false), 1u);
         void* now = c.pd().dizInputBuff[0].imageBuffer;
         EXPECT_NE(now, old);
         EXPECT_FALSE(DIZMemTrace::isAllocated(old));
