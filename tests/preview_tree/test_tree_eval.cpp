@@ -413,6 +413,15 @@ TEST_F(TreeEval, TextThatDoesNotFitLeavesTheAnswer) {
     EXPECT_TRUE(rig->decision->handleCondition(rig->input, nullptr, c.root->firstChild, &t));
     // The field text is dropped whole; the shorter value piece behind it still fits.
     EXPECT_STREQ(buf, "true<-I32:1==1>");
+    // Inside a group a comparison writes into 128 bytes, a byte more than the longest text kept
+    // needs: a text of 127 characters loses its last piece, the group's text goes on.
+    const std::string field = "paramsHolder->" + std::string(88, 'k') + "->1->int32";
+    const std::string grouped = R"({"and": {"eq": [")" + field + R"(", 1]}})";
+    Cond g(grouped.c_str());
+    char wide[256] = {};
+    t.reset(wide, sizeof wide);
+    EXPECT_TRUE(rig->decision->handleCondition(rig->input, nullptr, g.root->firstChild, &t));
+    EXPECT_EQ(std::string(wide), "(true<" + field + ")");
 }
 
 TEST_F(TreeEval, ComputedVariablesOfAnEmptyTableAreReached) {
@@ -912,6 +921,26 @@ TEST_F(TreeEval, VendorTextReader) {
     }
     free_camera_metadata(present);
     free_camera_metadata(absent);
+}
+
+// A value read from a vendor entry never reaches past the entry: a shorter entry is a miss and
+// leaves the caller's value.
+TEST_F(TreeEval, VendorValuesNeverReadPastTheEntry) {
+    const char* kByte = "com.tavro.is.low.memory";
+    const char* kFloats = "com.tavro.sceneClassifyConfidenceLevel";
+    camera_metadata* meta = FrameMeta().bytes(kByte, {5}).f32(kFloats, {0.25f, 0.5f}).build();
+    int32_t i = -7;
+    EXPECT_FALSE(T::getTavroMetaData(meta, kByte, i));
+    EXPECT_EQ(i, -7);
+    bool b = false;
+    EXPECT_TRUE(T::getTavroMetaData(meta, kByte, b));
+    EXPECT_TRUE(b);
+    float f[3] = {-1.0f, -1.0f, -1.0f};
+    EXPECT_FALSE(T::getTavroMetaData(meta, kFloats, 3, f));
+    EXPECT_EQ(f[0], -1.0f);
+    EXPECT_TRUE(T::getTavroMetaData(meta, kFloats, 2, f));
+    EXPECT_EQ(f[1], 0.5f);
+    free_camera_metadata(meta);
 }
 
 // Names given as text: a writable text is followed by what it holds now, never by the address it
