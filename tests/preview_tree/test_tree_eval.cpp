@@ -851,6 +851,21 @@ TEST(TreeText, StringValueField) {
     EXPECT_EQ(T::getStringValue("k;x;abc;", "k"), 0);     // not a number
     EXPECT_EQ(T::getStringValue("k;x;-42z;", "k"), -42);  // the number it starts with
     EXPECT_EQ(T::getStringValue("a;b;9;k;x;3;", ""), 9);  // an empty key matches at the start
+    // Fields of 31, 32 and 40 characters.
+    for (const size_t width : {31u, 32u, 40u})
+        EXPECT_EQ(T::getStringValue("k;x;" + std::string(width - 2, '0') + "42;", "k"), 42) << width;
+    // Debug mode 1 logs the key and its field, also an empty one.
+    LogMasksOn masks;
+    LogCapture cap;
+    for (const int mode : {0, 1}) {
+        g_debugPreviewDecisionJsonTreeMode = mode;
+        T::getStringValue(text, "ASD_hdr_scope");
+        T::getStringValue(text, "missing");
+        g_debugPreviewDecisionJsonTreeMode = 0;
+        const std::vector<LogLine> lines = cap.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "ASD_hdr_scope: 12"), mode == 1 ? 1u : 0u) << mode;
+        EXPECT_EQ(linesAt(lines, "INFO", "missing: "), mode == 1 ? 1u : 0u) << mode;
+    }
 }
 
 // The tuning readers: the sensor's section is its whole name (empty before one is known), the
@@ -923,6 +938,18 @@ TEST_F(TreeEval, VendorTextReader) {
     free_camera_metadata(absent);
 }
 
+// An Android tag's first value read into a wider integer: an enumeration byte and an int32.
+TEST_F(TreeEval, AndroidTagsIntoWiderIntegers) {
+    camera_metadata* meta = FrameMeta().tag(ANDROID_CONTROL_AE_STATE, {2}).tag(ANDROID_SENSOR_SENSITIVITY, {400}).build();
+    int32_t state = -1;
+    EXPECT_TRUE(T::getMetaData(meta, ANDROID_CONTROL_AE_STATE, state));
+    EXPECT_EQ(state, 2);
+    int64_t iso = -1;
+    EXPECT_TRUE(T::getMetaData(meta, ANDROID_SENSOR_SENSITIVITY, iso));
+    EXPECT_EQ(iso, 400);
+    free_camera_metadata(meta);
+}
+
 // A value read from a vendor entry never reaches past the entry: a shorter entry is a miss and
 // leaves the caller's value.
 TEST_F(TreeEval, VendorValuesNeverReadPastTheEntry) {
@@ -940,6 +967,43 @@ TEST_F(TreeEval, VendorValuesNeverReadPastTheEntry) {
     EXPECT_EQ(f[0], -1.0f);
     EXPECT_TRUE(T::getTavroMetaData(meta, kFloats, 2, f));
     EXPECT_EQ(f[1], 0.5f);
+    free_camera_metadata(meta);
+}
+
+// The counted int reader copies what the entry holds up to the room given; an empty entry is
+// present. Hits and misses are logged in debug mode 1 only.
+TEST_F(TreeEval, CountedVendorReadAndItsLines) {
+    const char* kInts = "com.tavro.af.mw.info";
+    const char* kEmpty = "com.tavro.zoom.state";
+    const char* kAbsent = "com.tavro.IsMacroMode";
+    camera_metadata* meta = FrameMeta().i32(kInts, {4, 5, 6}).i32(kEmpty, {}).build();
+    LogMasksOn masks;
+    LogCapture cap;
+    for (const int mode : {0, 1}) {
+        g_debugPreviewDecisionJsonTreeMode = mode;
+        const struct {
+            const char* name;
+            int capacity;
+            bool found;
+            int count;
+        } reads[] = {{kInts, 2, true, 2}, {kInts, 4, true, 3}, {kInts, 1, true, 1}, {kEmpty, 2, true, 0},
+                     {kAbsent, 2, false, 0}};
+        for (const auto& r : reads) {
+            int out[4] = {-1, -1, -1, -1};
+            int count = -1;
+            EXPECT_EQ(T::getTavroMetaData(meta, r.name, out, r.capacity, &count), r.found) << r.name;
+            EXPECT_EQ(count, r.count) << r.name << " " << r.capacity;
+            const int want[4] = {4, 5, 6, -1};
+            for (int i = 0; i < 4; ++i) EXPECT_EQ(out[i], i < r.count ? want[i] : -1) << r.name << " " << i;
+        }
+        g_debugPreviewDecisionJsonTreeMode = 0;
+        const std::vector<LogLine> lines = cap.take();
+        const size_t want = mode == 1 ? 1u : 0u;
+        EXPECT_EQ(linesAt(lines, "INFO", std::string("get ") + kInts + " successfully"), 3 * want) << mode;
+        EXPECT_EQ(linesAt(lines, "INFO", std::string("get ") + kEmpty + " successfully"), want) << mode;
+        EXPECT_EQ(linesAt(lines, "WARN", std::string("get ") + kAbsent + " from metadata failed"), want) << mode;
+        EXPECT_EQ(countMessages(lines, "", [](const std::string&) { return true; }), 5 * want) << mode;
+    }
     free_camera_metadata(meta);
 }
 
