@@ -970,6 +970,23 @@ TEST_F(TreeEval, VendorValuesNeverReadPastTheEntry) {
     free_camera_metadata(meta);
 }
 
+// Vendor names resolve through the map of the latest init: an empty map fails every vendor read.
+TEST_F(TreeEval, VendorReadsFollowTheMapOfTheLatestInit) {
+    const char* kInts = "com.tavro.af.mw.info";
+    // Tag 0 beside it: an unknown name reads no Android tag.
+    camera_metadata* meta = FrameMeta().i32(kInts, {4}).tag(ANDROID_COLOR_CORRECTION_MODE, {1}).build();
+    EXPECT_EQ(T::getTavroMetaDataInt(meta, kInts), 4);
+    android::AlgoProcessData request;
+    std::map<std::string, unsigned> none;
+    rig->decision->init(&request, android::DIZ_CAPMODE_REAR_NORMAL, none);
+    EXPECT_EQ(T::getTavroMetaDataInt(meta, kInts), 0);
+    bool b = false;
+    EXPECT_FALSE(T::getTavroMetaData(meta, kInts, b));
+    rig->init(android::DIZ_CAPMODE_REAR_NORMAL, {});
+    EXPECT_EQ(T::getTavroMetaDataInt(meta, kInts), 4);
+    free_camera_metadata(meta);
+}
+
 // The counted int reader copies what the entry holds up to the room given; an empty entry is
 // present. Hits and misses are logged in debug mode 1 only.
 TEST_F(TreeEval, CountedVendorReadAndItsLines) {
