@@ -965,6 +965,9 @@ TEST_F(TreeEval, VendorValuesNeverReadPastTheEntry) {
     float f[3] = {-1.0f, -1.0f, -1.0f};
     EXPECT_FALSE(T::getTavroMetaData(meta, kFloats, 3, f));
     EXPECT_EQ(f[0], -1.0f);
+    EXPECT_TRUE(T::getTavroMetaData(meta, kFloats, 1, f));
+    EXPECT_EQ(f[0], 0.25f);
+    EXPECT_EQ(f[1], -1.0f);
     EXPECT_TRUE(T::getTavroMetaData(meta, kFloats, 2, f));
     EXPECT_EQ(f[1], 0.5f);
     free_camera_metadata(meta);
