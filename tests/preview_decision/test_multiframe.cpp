@@ -763,6 +763,16 @@ TEST_F(MultiFrame, ExposureLists) {
              m.parserMetadata.exposureCompensation = 1;
          },
          {-29, -17, -5, -5, 0}, -99},
+        {"super night SE, one frame: entry 1 stays clear", night,
+         [](DizMetadataDecision& m) {
+             m.tempResult.decisionSceneMode = 31;
+             m.finalResult.decisionFeatureType = 35;
+             m.finalResult.multiFrameCount = 1;
+             m.parserMetadata.nightEVMinus = -2.0f;
+             m.parserMetadata.nightEVZero = -6.0f;
+             m.parserMetadata.exposureCompensation = 1;
+         },
+         {-3, 0}, -99},
         {"super night SE, night EV -13.7", night,
          [](DizMetadataDecision& m) {
              m.tempResult.decisionSceneMode = 31;

@@ -215,6 +215,17 @@ TEST_F(ProjectTurbo, MoonLuxLimitOf52813) {
     }
 }
 
+// Without the tuning value the limit is 0: any lux index above it limits.
+TEST_F(ProjectTurbo, NightMotionLimitWithoutTuning) {
+    for (const auto& [lux, limiter] : {std::pair{1, true}, std::pair{0, false}}) {
+        ProjectRig r("51203", "{}");
+        r.init(0);
+        r.frame();
+        r.set("fwkLuxIdx", lux);
+        EXPECT_EQ(r.askBool("isNightMotionLimiter"), limiter) << lux;
+    }
+}
+
 // "com.tavro.DolExposureInfo": six float gains, then the long, middle and short exposure (ns).
 std::vector<uint8_t> dolExposure(uint64_t longNs, uint64_t shortNs) {
     std::vector<uint8_t> b(48, 0);

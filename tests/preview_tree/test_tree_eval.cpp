@@ -413,6 +413,15 @@ TEST_F(TreeEval, TextThatDoesNotFitLeavesTheAnswer) {
     EXPECT_TRUE(rig->decision->handleCondition(rig->input, nullptr, c.root->firstChild, &t));
     // The field text is dropped whole; the shorter value piece behind it still fits.
     EXPECT_STREQ(buf, "true<-I32:1==1>");
+    // Inside a group a comparison writes into 128 bytes, a byte more than the longest text kept
+    // needs: a text of 127 characters loses its last piece, the group's text goes on.
+    const std::string field = "paramsHolder->" + std::string(88, 'k') + "->1->int32";
+    const std::string grouped = R"({"and": {"eq": [")" + field + R"(", 1]}})";
+    Cond g(grouped.c_str());
+    char wide[256] = {};
+    t.reset(wide, sizeof wide);
+    EXPECT_TRUE(rig->decision->handleCondition(rig->input, nullptr, g.root->firstChild, &t));
+    EXPECT_EQ(std::string(wide), "(true<" + field + ")");
 }
 
 TEST_F(TreeEval, ComputedVariablesOfAnEmptyTableAreReached) {
@@ -842,6 +851,21 @@ TEST(TreeText, StringValueField) {
     EXPECT_EQ(T::getStringValue("k;x;abc;", "k"), 0);     // not a number
     EXPECT_EQ(T::getStringValue("k;x;-42z;", "k"), -42);  // the number it starts with
     EXPECT_EQ(T::getStringValue("a;b;9;k;x;3;", ""), 9);  // an empty key matches at the start
+    // Fields of 31, 32 and 40 characters.
+    for (const size_t width : {31u, 32u, 40u})
+        EXPECT_EQ(T::getStringValue("k;x;" + std::string(width - 2, '0') + "42;", "k"), 42) << width;
+    // Debug mode 1 logs the key and its field, also an empty one.
+    LogMasksOn masks;
+    LogCapture cap;
+    for (const int mode : {0, 1}) {
+        g_debugPreviewDecisionJsonTreeMode = mode;
+        T::getStringValue(text, "ASD_hdr_scope");
+        T::getStringValue(text, "missing");
+        g_debugPreviewDecisionJsonTreeMode = 0;
+        const std::vector<LogLine> lines = cap.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "ASD_hdr_scope: 12"), mode == 1 ? 1u : 0u) << mode;
+        EXPECT_EQ(linesAt(lines, "INFO", "missing: "), mode == 1 ? 1u : 0u) << mode;
+    }
 }
 
 // The tuning readers: the sensor's section is its whole name (empty before one is known), the
@@ -912,6 +936,95 @@ TEST_F(TreeEval, VendorTextReader) {
     }
     free_camera_metadata(present);
     free_camera_metadata(absent);
+}
+
+// An Android tag's first value read into a wider integer: an enumeration byte and an int32.
+TEST_F(TreeEval, AndroidTagsIntoWiderIntegers) {
+    camera_metadata* meta = FrameMeta().tag(ANDROID_CONTROL_AE_STATE, {2}).tag(ANDROID_SENSOR_SENSITIVITY, {400}).build();
+    int32_t state = -1;
+    EXPECT_TRUE(T::getMetaData(meta, ANDROID_CONTROL_AE_STATE, state));
+    EXPECT_EQ(state, 2);
+    int64_t iso = -1;
+    EXPECT_TRUE(T::getMetaData(meta, ANDROID_SENSOR_SENSITIVITY, iso));
+    EXPECT_EQ(iso, 400);
+    free_camera_metadata(meta);
+}
+
+// A value read from a vendor entry never reaches past the entry: a shorter entry is a miss and
+// leaves the caller's value.
+TEST_F(TreeEval, VendorValuesNeverReadPastTheEntry) {
+    const char* kByte = "com.tavro.is.low.memory";
+    const char* kFloats = "com.tavro.sceneClassifyConfidenceLevel";
+    camera_metadata* meta = FrameMeta().bytes(kByte, {5}).f32(kFloats, {0.25f, 0.5f}).build();
+    int32_t i = -7;
+    EXPECT_FALSE(T::getTavroMetaData(meta, kByte, i));
+    EXPECT_EQ(i, -7);
+    bool b = false;
+    EXPECT_TRUE(T::getTavroMetaData(meta, kByte, b));
+    EXPECT_TRUE(b);
+    float f[3] = {-1.0f, -1.0f, -1.0f};
+    EXPECT_FALSE(T::getTavroMetaData(meta, kFloats, 3, f));
+    EXPECT_EQ(f[0], -1.0f);
+    EXPECT_TRUE(T::getTavroMetaData(meta, kFloats, 1, f));
+    EXPECT_EQ(f[0], 0.25f);
+    EXPECT_EQ(f[1], -1.0f);
+    EXPECT_TRUE(T::getTavroMetaData(meta, kFloats, 2, f));
+    EXPECT_EQ(f[1], 0.5f);
+    free_camera_metadata(meta);
+}
+
+// Vendor names resolve through the map of the latest init: an empty map fails every vendor read.
+TEST_F(TreeEval, VendorReadsFollowTheMapOfTheLatestInit) {
+    const char* kInts = "com.tavro.af.mw.info";
+    // Tag 0 beside it: an unknown name reads no Android tag.
+    camera_metadata* meta = FrameMeta().i32(kInts, {4}).tag(ANDROID_COLOR_CORRECTION_MODE, {1}).build();
+    EXPECT_EQ(T::getTavroMetaDataInt(meta, kInts), 4);
+    android::AlgoProcessData request;
+    std::map<std::string, unsigned> none;
+    rig->decision->init(&request, android::DIZ_CAPMODE_REAR_NORMAL, none);
+    EXPECT_EQ(T::getTavroMetaDataInt(meta, kInts), 0);
+    bool b = false;
+    EXPECT_FALSE(T::getTavroMetaData(meta, kInts, b));
+    rig->init(android::DIZ_CAPMODE_REAR_NORMAL, {});
+    EXPECT_EQ(T::getTavroMetaDataInt(meta, kInts), 4);
+    free_camera_metadata(meta);
+}
+
+// The counted int reader copies what the entry holds up to the room given; an empty entry is
+// present. Hits and misses are logged in debug mode 1 only.
+TEST_F(TreeEval, CountedVendorReadAndItsLines) {
+    const char* kInts = "com.tavro.af.mw.info";
+    const char* kEmpty = "com.tavro.zoom.state";
+    const char* kAbsent = "com.tavro.IsMacroMode";
+    camera_metadata* meta = FrameMeta().i32(kInts, {4, 5, 6}).i32(kEmpty, {}).build();
+    LogMasksOn masks;
+    LogCapture cap;
+    for (const int mode : {0, 1}) {
+        g_debugPreviewDecisionJsonTreeMode = mode;
+        const struct {
+            const char* name;
+            int capacity;
+            bool found;
+            int count;
+        } reads[] = {{kInts, 2, true, 2}, {kInts, 4, true, 3}, {kInts, 1, true, 1}, {kEmpty, 2, true, 0},
+                     {kAbsent, 2, false, 0}};
+        for (const auto& r : reads) {
+            int out[4] = {-1, -1, -1, -1};
+            int count = -1;
+            EXPECT_EQ(T::getTavroMetaData(meta, r.name, out, r.capacity, &count), r.found) << r.name;
+            EXPECT_EQ(count, r.count) << r.name << " " << r.capacity;
+            const int want[4] = {4, 5, 6, -1};
+            for (int i = 0; i < 4; ++i) EXPECT_EQ(out[i], i < r.count ? want[i] : -1) << r.name << " " << i;
+        }
+        g_debugPreviewDecisionJsonTreeMode = 0;
+        const std::vector<LogLine> lines = cap.take();
+        const size_t want = mode == 1 ? 1u : 0u;
+        EXPECT_EQ(linesAt(lines, "INFO", std::string("get ") + kInts + " successfully"), 3 * want) << mode;
+        EXPECT_EQ(linesAt(lines, "INFO", std::string("get ") + kEmpty + " successfully"), want) << mode;
+        EXPECT_EQ(linesAt(lines, "WARN", std::string("get ") + kAbsent + " from metadata failed"), want) << mode;
+        EXPECT_EQ(countMessages(lines, "", [](const std::string&) { return true; }), 5 * want) << mode;
+    }
+    free_camera_metadata(meta);
 }
 
 // Names given as text: a writable text is followed by what it holds now, never by the address it

@@ -49,7 +49,16 @@ TEST_F(TriggerManagerTest, ReadyJobsTakeTheirKeysAndLeaveInOrder) {
     EXPECT_FALSE(keyed->isLastAdjJob);
     EXPECT_FALSE(keyed->isTriggerById);
     EXPECT_EQ(keyed->algoTypeList, std::vector<AlgoType>{DIZ_ALGO_HDR});
-    facade()->addReadyJob({{"defer_job_seq_id", "9"}, {"identity", "10"}}, {});
+    facade()->addReadyJob(
+        {{"defer_job_seq_id", "9"}, {"identity", "10"}, {"defer_job_trigger_by_id", "1"}, {"adjacent_last_job", "1"}}, {});
+    EXPECT_TRUE(mgr()->mReadyJobList.back()->isTriggerById);
+    EXPECT_TRUE(mgr()->mReadyJobList.back()->isLastAdjJob);
+    EXPECT_EQ(logs.framed("INFO", "add readyJob=",
+                          ", seqId=9, identity=8, jobLevel=1, captureMode=1, isTriggerById=0, isLastAdjJob=0"),
+              1u);
+    EXPECT_EQ(logs.framed("INFO", "add readyJob=",
+                          ", seqId=9, identity=10, jobLevel=5, captureMode=0, isTriggerById=1, isLastAdjJob=1"),
+              1u);
     logs.clear();
     facade()->removeReadyJob(9);  // the earlier of the two
     EXPECT_EQ(logs.framed("INFO", "remove readyJob=", ", seqId=9"), 1u);
