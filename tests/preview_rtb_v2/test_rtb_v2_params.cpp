@@ -203,8 +203,9 @@ TEST_F(RtbV2Params, InitReadsTheNodeSwitches) {
     DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb.lowlight.rtbmsg.thresh", {11, 22, 33, 0, 0, 0, 0, 0});
     DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb.lowlight.filter.portrait", {1});
     DIZJsonParser::setJsonInts("com.tavro.diz.rtb.moving.acce.threshold", {37});
-    // The cores the test already runs on.
-    const int cores = android::DIZCmdThread::getCpuCores();
+    // The cores the test already runs on; 255 is never bound, so then seven of them.
+    const int running = android::DIZCmdThread::getCpuCores();
+    const int cores = running != 255 ? running : 127;
     DIZJsonParser::setJsonInts("com.tavro.diz.rtb.bindCpuCores", {cores});
     for (const Case& c : cases) {
         RtbFrame f(0);
@@ -233,7 +234,7 @@ TEST_F(RtbV2Params, InitReadsTheNodeSwitches) {
         EXPECT_EQ(android::g_fallbackStatus, 0);
         EXPECT_EQ(node->m_isIzoomMode, 0);
     }
-    android::DIZCmdThread::bindCpuCores(cores);
+    android::DIZCmdThread::bindCpuCores(running);
 }
 
 // The 2x in-sensor zoom test of both generations: generation 2 reads only the result list of
