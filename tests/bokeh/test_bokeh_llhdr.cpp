@@ -362,6 +362,11 @@ TEST_F(BokehLlhdrEngine, FailedProcessKeepsTheThirdFrame) {
         SCOPED_TRACE(frames);
         bokehLLHdrDestoryEngine(&engine_);
         Capture& k = make(evs(frames));
+        // A third frame no earlier run has seen: a stale output buffer cannot match it.
+        DizBufferPlanes third;
+        ASSERT_EQ(0, camDizBufferLockPlanes(k.pd().dizInputBuff[2].imageBuffer, &third, 0x3, -1));
+        std::memset(third.planes[0].data, 0x5A, bytes);
+        camDizBufferUnlock(k.pd().dizInputBuff[2].imageBuffer);
         ASSERT_TRUE(run(k));
         EXPECT_EQ(copied, std::memcmp(engine_.outBuffer, planes_[2].planes[0].data, bytes) == 0);
     }
