@@ -28,14 +28,6 @@ namespace {
 constexpr float kBaseGainImx586 = 1.122807f;
 constexpr int32_t kSnapshotPixelsCamera2 = 7990272;  // 3264 x 2448
 
-// Truncated toward zero and held to the int64 range (a plain cast out of range is undefined);
-// v is finite: a bounded gain ratio times an exposure.
-int64_t truncatedInt64(float v) {
-    if (v >= 0x1p63f) return INT64_MAX;
-    if (v < -0x1p63f) return INT64_MIN;
-    return static_cast<int64_t>(v);
-}
-
 HdrMetaSource frameMeta(AlgoProcessData* data, int index) {
     HdrMetaSource src(nullptr);
     src.meta = index >= 0 && index < AlgoProcessData::kMaxBuffers ? data->logicMeta[index] : nullptr;
@@ -174,7 +166,7 @@ void rebalance(AiNightParam* p, int count, float factor) {
             const float f = std::pow(2.0f, std::fabs(static_cast<float>(p->ev[i] / 6)));
             const float g = (g0 * p0) / (p0 * f);
             if (g <= factor) {
-                p->exposureTime[i] = truncatedInt64((g / factor) * static_cast<float>(t0));
+                p->exposureTime[i] = dizcommon::saturatedInt64((g / factor) * static_cast<float>(t0));
                 p->sensorGain[i] = kBaseGainImx586;
                 gain = kBaseGainImx586;
             } else {
