@@ -18,9 +18,6 @@ constexpr const char* kLibrary = "/odm/lib64/libFaceDistortionCorrection.so";
 constexpr const char* kSecondGenerationSymbol = "getAlgoAPI";
 constexpr const char* kMultiAngleKey = "com.tavro.params.facerectify";
 constexpr int32_t kLiteProcessType = 12;
-// V3 reports no estimate; the scheduler gets V2's fixed one.
-constexpr int32_t kDefaultTimeMs = 50;
-constexpr int32_t kDefaultMemoryMb = 210;
 
 std::mutex gFaceRectifyMutex;
 
@@ -41,18 +38,13 @@ int32_t chooseVersion() {
     return version;
 }
 
-// One generation for register, unregister and process: V3 registers and unregisters the
-// generation it processes with.
+// V3 keeps V1's register and unregister: its own run as pipeline steps.
 int registerMain(AlgoProcessData* data) {
-    if (gIsFaceRectifyAI == 1) return faceRectifyRegisterV2(data);
-    if (gIsFaceRectifyAI == 2) return faceRectifyRegisterV3(data);
-    return faceRectifyRegisterV1(data);
+    return gIsFaceRectifyAI == 1 ? faceRectifyRegisterV2(data) : faceRectifyRegisterV1(data);
 }
 
 int unregisterMain(AlgoProcessData* data) {
-    if (gIsFaceRectifyAI == 1) return faceRectifyUnregisterV2(data);
-    if (gIsFaceRectifyAI == 2) return faceRectifyUnRegisterV3(data);
-    return faceRectifyUnregisterV1(data);
+    return gIsFaceRectifyAI == 1 ? faceRectifyUnregisterV2(data) : faceRectifyUnregisterV1(data);
 }
 
 }  // namespace
@@ -82,7 +74,7 @@ int faceRectifyProcess(AlgoProcessData* data) {
 }
 
 int faceRectifyGetInfoFunc(AlgoInfoData* info) {
-    if (gIsFaceRectifyAI == 2) return glue::fillEstimate(info, kDefaultTimeMs, kDefaultMemoryMb);
+    if (gIsFaceRectifyAI == 2) return 0;  // V3 has no estimate: the record is left as it came
     if (gIsFaceRectifyAI == 1) return faceRectifyGetInfoFuncV2(info);
     return faceRectifyGetInfoFuncV1(info);
 }

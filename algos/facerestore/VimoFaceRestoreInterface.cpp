@@ -12,9 +12,6 @@ namespace {
 
 constexpr const char* kLibrary = "/odm/lib64/libTZAlgoCamFaceRestore.so";
 constexpr int kFirstMajorOfV2 = 3;
-// Version 2 reports no estimate.
-constexpr int32_t kDefaultTimeMs = 100;
-constexpr int32_t kDefaultMemoryMb = 200;
 
 // True selects version 1; version 2 before any register.
 bool gIsFaceRestoreV1 = false;
@@ -65,7 +62,7 @@ int faceRestoreProcess(AlgoProcessData* data) {
 
 int faceRestoreGetInfoFunc(AlgoInfoData* info) {
     if (gIsFaceRestoreV1) return facerestorev1::faceRestoreGetInfoFuncV1(info);
-    return glue::fillEstimate(info, kDefaultTimeMs, kDefaultMemoryMb);
+    return 0;  // version 2 has no estimate: the record is left as it came
 }
 
 int faceRestorePreProcess(AlgoProcessData* data) {
