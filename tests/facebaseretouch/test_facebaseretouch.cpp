@@ -382,6 +382,13 @@ TEST_F(FaceBaseRetouchTest, LuxGammaAndLightUp) {
     extra = arcimagetest::lastRecord<FaceBaseExtraParam>(kLib, "extra");
     EXPECT_EQ(extra.lightUpCapture, 0);
     EXPECT_TRUE(standintest::journalHas(kLib, "extra hlg1=3 srgb1=4"));
+
+    // The reference frame without metadata: its error line, and no lux.
+    DIZMemTrace::Native::free(request->logicMeta[0], __FILE__, __LINE__);
+    request->logicMeta[0] = nullptr;
+    EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
+    EXPECT_EQ(log.at("ERROR", "pMetadata:" + pointerText(nullptr) + " is nullptr!"), 1u);
+    EXPECT_EQ(arcimagetest::lastRecord<FaceBaseExtraParam>(kLib, "extra").luxIndex, 0.0f);
 }
 
 TEST_F(FaceBaseRetouchTest, CountryRegionAndEstimate) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DIZMemTrace.h"
 #include "face_fixture.h"
@@ -212,6 +213,12 @@ TEST_F(FaceEngineV1, TwoRequestsWithDrawingInTheParallelStrategy) {
         const FfdFace& face = f->getFfdResult()[0];
         EXPECT_EQ(image.luma()[(face.top & ~3) * image.stride + (face.left & ~3) + 2], 255);
     }
+    // No face: nothing is drawn, neither texts nor outlines.
+    Frame empty(320, 240);
+    const std::vector<uint8_t> untouched = empty.data;
+    run(*f, empty);
+    EXPECT_EQ(f->getFaceNum(), 0);
+    EXPECT_EQ(empty.data, untouched);
     f.reset();
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count, before);
 }
