@@ -391,6 +391,49 @@ TEST_F(FaceBaseRetouchTest, LuxGammaAndLightUp) {
     EXPECT_EQ(arcimagetest::lastRecord<FaceBaseExtraParam>(kLib, "extra").luxIndex, 0.0f);
 }
 
+// The reference frame's own lux index: "ref_frame_index" held to the frames there are; without
+// either lux tag, 0 and both lines.
+TEST_F(FaceBaseRetouchTest, LuxIndexOfTheReferenceFrame) {
+    android::DIZVendorTags::registerTag("com.tavro.rawhdr.isp.luxindex", TYPE_FLOAT);
+    android::DIZVendorTags::fillVendorTagMap(tags);
+    auto setFrame = [&](int slot, const float* lux) {
+        camera_metadata_t* m = allocate_camera_metadata(4, 64);
+        if (lux != nullptr) android::DIZMetadata::setMetadata(m, tags, "com.tavro.rawhdr.isp.luxindex", lux, 1);
+        if (request->logicMeta[slot] != nullptr) DIZMemTrace::Native::free(request->logicMeta[slot], __FILE__, __LINE__);
+        request->logicMeta[slot] = android::DIZMetadata::copyMetadata(m);
+        free_camera_metadata(m);
+    };
+    const float lux[3] = {10.25f, 20.25f, 30.25f};
+    for (int i = 0; i < 3; ++i) setFrame(i, &lux[i]);
+    ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
+    struct Case {
+        const char* ref;  // null: not set
+        int frames;
+        float want;
+    } cases[] = {{nullptr, 3, 10.25f}, {"7", 3, 30.25f}, {"1", 3, 20.25f}, {"-1", 3, 10.25f}, {"2", 0, 10.25f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ref != nullptr ? c.ref : "unset");
+        if (c.ref != nullptr) params().setValue("ref_frame_index", c.ref);
+        request->frameNum = c.frames;
+        standintest::KeptLog log;
+        EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
+        EXPECT_EQ(arcimagetest::lastRecord<FaceBaseExtraParam>(kLib, "extra").luxIndex, c.want);
+        EXPECT_TRUE(log.has("getLuxIndex()  E"));
+        EXPECT_TRUE(log.has("getLuxIndex()  get LuxIndex: " + std::to_string(c.want)));
+        EXPECT_TRUE(log.has("getLuxIndex()  X"));
+        EXPECT_FALSE(log.has("luxindex is NULL"));
+    }
+    request->frameNum = 3;  // the request gives back the metadata of its frames
+    params().setValue("ref_frame_index", "0");
+    setFrame(0, nullptr);
+    standintest::KeptLog log;
+    EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
+    EXPECT_EQ(arcimagetest::lastRecord<FaceBaseExtraParam>(kLib, "extra").luxIndex, 0.0f);
+    EXPECT_EQ(log.at("INFO", "com.tavro.rawhdr.isp.luxindex is NULL"), 1u);
+    EXPECT_EQ(log.at("INFO", "com.qti.chi.statsaec.AecLux is NULL"), 1u);
+    EXPECT_FALSE(log.has("get LuxIndex: "));
+}
+
 TEST_F(FaceBaseRetouchTest, CountryRegionAndEstimate) {
     struct Case {
         const char* region;
