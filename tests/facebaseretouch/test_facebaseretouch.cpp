@@ -58,6 +58,7 @@ protected:
         android::faceBaseRetouchUnregister(nullptr);
         property_set("persist.camera.facebaseretouch.emptynode", "");
         android::setPlatform(0);
+        facebase::fbCommand() = FbCommand{};
         // The time figures as a fresh load has them, whatever the test's runs measured.
         facebase::timeEstimate() = 50;
         facebase::storeProcessTime(50);
@@ -87,13 +88,13 @@ protected:
     }
     // sensitivity and boost: the standard tags, absent when 0; more adds further tags of the frame.
     void previewFaces(uint32_t orientation, uint32_t fdW, uint32_t fdH, int32_t sensitivity = 0, int32_t boost = 0,
-                      const std::function<void(camera_metadata_t*)>& more = nullptr) {
+                      int32_t gender = 1, const std::function<void(camera_metadata_t*)>& more = nullptr) {
         auto info = std::make_unique<android::PlatformFaceROIInfo>();
         info->ROICount = 1;
         info->faces[0].left = 10, info->faces[0].top = 10, info->faces[0].width = 20, info->faces[0].height = 20;
         info->fdDimensionW = fdW, info->fdDimensionH = fdH;
         info->orientation = orientation;
-        info->gender[0] = 1;
+        info->gender[0] = gender;
         camera_metadata_t* m = allocate_camera_metadata(8, 16384);
         android::DIZMetadata::setMetadata(m, tags, "com.tavro.PlatformFaceROIInfoDIZ", info.get(),
                                           int(sizeof(android::PlatformFaceROIInfo)));
@@ -538,27 +539,31 @@ TEST_F(FaceBaseRetouchTest, DumpNamesCarryTheConditions) {
         int group;
         int32_t boost;  // 0: absent, the default 100
         bool tagged;    // the condition tags above, else their defaults 0, 4500 and 1.0
+        int32_t gender;
         const char* conditions;
         const char* simulation;  // the two debug lines after "faceinfo for simulation group: "
         std::vector<std::pair<const char*, const char*>> lines;  // level, message: each logged once
     } cases[] = {
-        {0, 150, true, "_90-1200-5000-125-0-250-3_1+0014-0014-0064-0048-0100.yuv",
+        {0, 150, true, 1, "_90-1200-5000-125-0-250-3_1+0014-0014-0064-0048-0100.yuv",
          "0, deviceOrientation: 90, iso: 1200, colorTemperature: 5000",
          {{"INFO", "colortemperature: 5000"}, {"INFO", "faceLumaRatio: 125"}, {"INFO", "faceLumaRatio: 1.25"},
           {"DEBUG", "faceLumaRatio: 125, cameraID: 0, zoomRatio: 250, beautyType: 3"}}},
-        {1, 0, false, "_0-800-4500-100-0-250-3_0.yuv", "1, deviceOrientation: 0, iso: 800, colorTemperature: 4500",
+        {1, 0, false, 1, "_0-800-4500-100-0-250-3_0.yuv", "1, deviceOrientation: 0, iso: 800, colorTemperature: 4500",
          {{"ERROR", "ANDROID_JPEG_ORIENTATION is NULL!"},
           {"ERROR", "ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST is NULL!"},
           {"ERROR", "com.tavro.pf.colortemperature is null"},
           {"ERROR", "aec.faceLumaRatio is NULL!"},
           {"ERROR", "aec.faceLumaRatio is nullptr!"},
           {"DEBUG", "faceLumaRatio: 100, cameraID: 0, zoomRatio: 250, beautyType: 3"}}},
+        // A face piece is cut to 25 characters.
+        {0, 150, true, 100000, "_90-1200-5000-125-0-250-3_1+0014-0014-0064-0048-1000.yuv",
+         "0, deviceOrientation: 90, iso: 1200, colorTemperature: 5000", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.conditions);
         ASSERT_EQ(0, system(("rm -rf " + dir).c_str()));
         params().setValue("group_photo_on_off", std::to_string(c.group));
-        previewFaces(0, 32, 24, 800, c.boost, c.tagged ? conditionTags : nullptr);
+        previewFaces(0, 32, 24, 800, c.boost, c.gender, c.tagged ? conditionTags : nullptr);
         ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
         standintest::KeptLog log;
         EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
@@ -611,6 +616,24 @@ TEST_F(FaceBaseRetouchTest, DumpNamesCarryTheConditions) {
     EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
     EXPECT_EQ(log.at("ERROR", "In dump: com.tavro.PlatformFaceROIInfoDIZ is null"), 1u);
     EXPECT_EQ(log.at("ERROR", "ANDROID_SENSOR_SENSITIVITY is NULL!"), 1u);
+
+    // Replay mode 2: the replay name in place of "IMG" and the time; the output's path is cut to
+    // its 128-character buffer.
+    ASSERT_EQ(0, system(("rm -rf " + dir).c_str()));
+    const std::string replay(100, 'R');
+    facebase::fbCommand().fbdump = 2;
+    std::snprintf(facebase::fbCommand().name, sizeof(facebase::fbCommand().name), "%s", replay.c_str());
+    EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
+    const std::string folder = android::DIZDump::getDumpPath() + "facebasedump/";
+    const std::string output = (folder + replay).substr(0, 127);
+    EXPECT_EQ(log.at("INFO", "dump output to " + output), 1u);
+    const std::regex named(replay + "_64x48_[0-9]+x[0-9]+_(facebaseretouch_in\\.yuv|0-0-4500-100-0-250-3_0\\.yuv)|" +
+                           replay + "_64x48_[0-9]+X[0-9]+_gamma_(hlg|srgb)\\.txt");
+    std::vector<std::string> names = testutil::dirFiles(dir);
+    ASSERT_EQ(names.size(), 5u) << testing::PrintToString(names);
+    EXPECT_EQ(std::count(names.begin(), names.end(), output.substr(folder.size())), 1);
+    for (const std::string& n : names)
+        if (n != output.substr(folder.size())) EXPECT_TRUE(std::regex_match(n, named)) << n;
     property_set("persist.camera.facebaseretouch.dump", "");
 }
 
