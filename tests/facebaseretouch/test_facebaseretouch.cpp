@@ -499,10 +499,15 @@ TEST_F(FaceBaseRetouchTest, CountryRegionAndEstimate) {
     EXPECT_EQ(log.at("INFO", "processTime: ", false), 1u);
     EXPECT_EQ(android::faceBaseRetouchGetInfoFunc(&info), 0);
     EXPECT_LT(info.processTimeEstimate, 20000) << "not the figure stored before the run";
+    // Without the boost and without the device's texts: each missing text has its line, region 0.
     params().setValue("job_l1_boost", "0");
     DIZThreadGroupUtil::getInstance()->clearRecords();
+    log.clear();
     EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
     EXPECT_TRUE(DIZThreadGroupUtil::getInstance()->getRecords().empty());
+    for (const char* text : {"get language failed!!!", "get version failed!!!", "get region failed!!!"})
+        EXPECT_TRUE(log.has("[ERROR][ ALGO_FACEINFO ]", text)) << text;
+    EXPECT_EQ(log.at("INFO", "regionType: 0"), 1u);
     // From 50, a run of 151 ms: the estimate moves halfway toward it on each query.
     facebase::timeEstimate() = 50;
     facebase::storeProcessTime(151);
