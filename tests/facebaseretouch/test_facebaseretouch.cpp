@@ -394,12 +394,10 @@ TEST_F(FaceBaseRetouchTest, LuxGammaAndLightUp) {
     extra = arcimagetest::lastRecord<FaceBaseExtraParam>(kLib, "extra");
     EXPECT_EQ(extra.lightUpCapture, 0);
     EXPECT_TRUE(standintest::journalHas(kLib, "extra hlg1=1001 srgb1=2001"));
-    EXPECT_EQ(log.at("INFO",
-                     "GammaCheck_hlg interpolation: gam[1] = 1001, gam[50] = 1050, gam[100] = 1100, gam[255] = 1255"),
-              1u);
-    EXPECT_EQ(log.at("INFO",
-                     "GammaCheck_srgb interpolation: gam[1] = 2001, gam[50] = 2050, gam[100] = 2100, gam[255] = 2255"),
-              1u);
+    for (const char* line :
+         {"GammaCheck_hlg interpolation: gam[1] = 1001, gam[50] = 1050, gam[100] = 1100, gam[255] = 1255",
+          "GammaCheck_srgb interpolation: gam[1] = 2001, gam[50] = 2050, gam[100] = 2100, gam[255] = 2255"})
+        EXPECT_EQ(log.at("INFO", line), 1u) << line;
 
     // The reference frame without metadata: its error line, and no lux.
     DIZMemTrace::Native::free(request->logicMeta[0], __FILE__, __LINE__);
@@ -417,7 +415,8 @@ TEST_F(FaceBaseRetouchTest, LuxIndexOfTheReferenceFrame) {
     auto setFrame = [&](int slot, const float* lux) {
         camera_metadata_t* m = allocate_camera_metadata(4, 64);
         if (lux != nullptr) android::DIZMetadata::setMetadata(m, tags, "com.tavro.rawhdr.isp.luxindex", lux, 1);
-        if (request->logicMeta[slot] != nullptr) DIZMemTrace::Native::free(request->logicMeta[slot], __FILE__, __LINE__);
+        if (request->logicMeta[slot] != nullptr)
+            DIZMemTrace::Native::free(request->logicMeta[slot], __FILE__, __LINE__);
         request->logicMeta[slot] = android::DIZMetadata::copyMetadata(m);
         free_camera_metadata(m);
     };
