@@ -74,7 +74,7 @@ void dropGammaTable(int32_t* table) {
     delete[] table;
 }
 
-float luxIndex(AlgoProcessData* data) {
+float getLuxIndex(AlgoProcessData* data) {
     DIZ_LOGI(ALGO_FACEBASE_RETOUCH, "E");
     const int frames = std::clamp(data->frameNum, 0, AlgoProcessData::kMaxBuffers);
     const int frame = frames == 0 ? 0 : std::clamp(android::glue::param<int>(data, "ref_frame_index", 0), 0, frames - 1);
@@ -312,7 +312,7 @@ int faceBaseRetouchProcess(AlgoProcessData* data) {
     extra.lightUpEnable = android::glue::param<bool>(data, "hdrtransform_lightup", false) ? 1 : 0;
     DIZ_LOGI(ALGO_FACEBASE_RETOUCH, "lightUpEnable: %d", extra.lightUpEnable);
     extra.lightUpCapture = extra.lightUpEnable != 0 && int(data->capMode) == 2 ? 1 : 0;
-    extra.luxIndex = luxIndex(data);
+    extra.luxIndex = getLuxIndex(data);
 
     if (dumpLevel != 0) dumpInputs(data, image, timeText, hlg, srgb, hlgAddress != 0, srgbAddress != 0);
 

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cutils/properties.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <system/camera_metadata.h>
 
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <regex>
 #include <string>
@@ -18,6 +21,7 @@
 #include "DIZDump.h"
 #include "DirFiles.h"
 #include "DIZHostUtils.h"
+#include "DIZThreadGroupUtil.h"
 #include "PointerText.h"
 #include "dizcommon/DIZFaceRecords.h"
 #include "dizcommon/DIZPreviewFaceRecords.h"
@@ -54,6 +58,7 @@ protected:
         android::faceBaseRetouchUnregister(nullptr);
         property_set("persist.camera.facebaseretouch.emptynode", "");
         android::setPlatform(0);
+        facebase::fbCommand() = FbCommand{};
         // The time figures as a fresh load has them, whatever the test's runs measured.
         facebase::timeEstimate() = 50;
         facebase::storeProcessTime(50);
@@ -81,19 +86,21 @@ protected:
         face->snapFaceAttrData.gender[0] = 1;
         request->pSnapFaceInfo = face;
     }
-    // sensitivity and boost: the standard tags, absent when 0.
-    void previewFaces(uint32_t orientation, uint32_t fdW, uint32_t fdH, int32_t sensitivity = 0, int32_t boost = 0) {
+    // sensitivity and boost: the standard tags, absent when 0; more adds further tags of the frame.
+    void previewFaces(uint32_t orientation, uint32_t fdW, uint32_t fdH, int32_t sensitivity = 0, int32_t boost = 0,
+                      int32_t gender = 1, const std::function<void(camera_metadata_t*)>& more = nullptr) {
         auto info = std::make_unique<android::PlatformFaceROIInfo>();
         info->ROICount = 1;
         info->faces[0].left = 10, info->faces[0].top = 10, info->faces[0].width = 20, info->faces[0].height = 20;
         info->fdDimensionW = fdW, info->fdDimensionH = fdH;
         info->orientation = orientation;
-        info->gender[0] = 1;
+        info->gender[0] = gender;
         camera_metadata_t* m = allocate_camera_metadata(8, 16384);
         android::DIZMetadata::setMetadata(m, tags, "com.tavro.PlatformFaceROIInfoDIZ", info.get(),
                                           int(sizeof(android::PlatformFaceROIInfo)));
         if (sensitivity != 0) android::DIZMetadata::setMetadata(m, ANDROID_SENSOR_SENSITIVITY, &sensitivity, 1);
         if (boost != 0) android::DIZMetadata::setMetadata(m, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, &boost, 1);
+        if (more) more(m);
         if (request->logicMeta[0] != nullptr) DIZMemTrace::Native::free(request->logicMeta[0], __FILE__, __LINE__);
         request->logicMeta[0] = android::DIZMetadata::copyMetadata(m);
         free_camera_metadata(m);
@@ -315,6 +322,8 @@ TEST_F(FaceBaseRetouchTest, FailuresOfRegisterAndProcess) {
     EXPECT_TRUE(standintest::logged(log, "EmptyRegister"));
     EXPECT_EQ(android::gTzFaceBaseRetouch, nullptr);
     EXPECT_EQ(android::faceBaseRetouchPreProcess(request.get()), -1) << "pre-process ignores the switch";
+    EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
+    EXPECT_TRUE(standintest::logged(log, "EmptyProcess"));
     property_set("persist.camera.facebaseretouch.emptynode", "");
 
     for (const char* variant : {static_cast<const char*>(nullptr), "unifyskin-noapi"}) {
@@ -356,7 +365,8 @@ TEST_F(FaceBaseRetouchTest, FailuresOfRegisterAndProcess) {
 }
 
 TEST_F(FaceBaseRetouchTest, LuxGammaAndLightUp) {
-    std::vector<int32_t> hlg(257, 3), srgb(257, 4);
+    std::vector<int32_t> hlg(257), srgb(257);
+    for (int i = 0; i < 257; ++i) hlg[i] = 1000 + i, srgb[i] = 2000 + i;
     params().setValue("hdrTransformHLGGamma", std::to_string(reinterpret_cast<intptr_t>(hlg.data())));
     params().setValue("hdrtransform_lightup", "1");
     params().setValue("ref_frame_index", "7");
@@ -370,6 +380,8 @@ TEST_F(FaceBaseRetouchTest, LuxGammaAndLightUp) {
     EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
     // No beauty output on this request.
     EXPECT_EQ(log.at("INFO", "FB_RGBA: facebase process bufferData_rgba: " + pointerText(nullptr)), 1u);
+    EXPECT_EQ(log.at("INFO", "lightUpEnable: 1"), 1u);
+    EXPECT_EQ(log.at("INFO", "GammaCheck_", false), 0u);
     auto extra = arcimagetest::lastRecord<FaceBaseExtraParam>(kLib, "extra");
     EXPECT_NEAR(extra.luxIndex, 100.1f, 1e-4);
     EXPECT_EQ(extra.lightUpEnable, 1);
@@ -381,7 +393,62 @@ TEST_F(FaceBaseRetouchTest, LuxGammaAndLightUp) {
     EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
     extra = arcimagetest::lastRecord<FaceBaseExtraParam>(kLib, "extra");
     EXPECT_EQ(extra.lightUpCapture, 0);
-    EXPECT_TRUE(standintest::journalHas(kLib, "extra hlg1=3 srgb1=4"));
+    EXPECT_TRUE(standintest::journalHas(kLib, "extra hlg1=1001 srgb1=2001"));
+    for (const char* line :
+         {"GammaCheck_hlg interpolation: gam[1] = 1001, gam[50] = 1050, gam[100] = 1100, gam[255] = 1255",
+          "GammaCheck_srgb interpolation: gam[1] = 2001, gam[50] = 2050, gam[100] = 2100, gam[255] = 2255"})
+        EXPECT_EQ(log.at("INFO", line), 1u) << line;
+
+    // The reference frame without metadata: its error line, and no lux.
+    DIZMemTrace::Native::free(request->logicMeta[0], __FILE__, __LINE__);
+    request->logicMeta[0] = nullptr;
+    EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
+    EXPECT_EQ(log.at("ERROR", "pMetadata:" + pointerText(nullptr) + " is nullptr!"), 1u);
+    EXPECT_EQ(arcimagetest::lastRecord<FaceBaseExtraParam>(kLib, "extra").luxIndex, 0.0f);
+}
+
+// The reference frame's own lux index: "ref_frame_index" held to the frames there are; without
+// either lux tag, 0 and both lines.
+TEST_F(FaceBaseRetouchTest, LuxIndexOfTheReferenceFrame) {
+    android::DIZVendorTags::registerTag("com.tavro.rawhdr.isp.luxindex", TYPE_FLOAT);
+    android::DIZVendorTags::fillVendorTagMap(tags);
+    auto setFrame = [&](int slot, const float* lux) {
+        camera_metadata_t* m = allocate_camera_metadata(4, 64);
+        if (lux != nullptr) android::DIZMetadata::setMetadata(m, tags, "com.tavro.rawhdr.isp.luxindex", lux, 1);
+        if (request->logicMeta[slot] != nullptr)
+            DIZMemTrace::Native::free(request->logicMeta[slot], __FILE__, __LINE__);
+        request->logicMeta[slot] = android::DIZMetadata::copyMetadata(m);
+        free_camera_metadata(m);
+    };
+    const float lux[3] = {10.25f, 20.25f, 30.25f};
+    for (int i = 0; i < 3; ++i) setFrame(i, &lux[i]);
+    ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
+    struct Case {
+        const char* ref;  // null: not set
+        int frames;
+        float want;
+    } cases[] = {{nullptr, 3, 10.25f}, {"7", 3, 30.25f}, {"1", 3, 20.25f}, {"-1", 3, 10.25f}, {"2", 0, 10.25f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ref != nullptr ? c.ref : "unset");
+        if (c.ref != nullptr) params().setValue("ref_frame_index", c.ref);
+        request->frameNum = c.frames;
+        standintest::KeptLog log;
+        EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
+        EXPECT_EQ(arcimagetest::lastRecord<FaceBaseExtraParam>(kLib, "extra").luxIndex, c.want);
+        EXPECT_TRUE(log.has("getLuxIndex()  E"));
+        EXPECT_TRUE(log.has("getLuxIndex()  get LuxIndex: " + std::to_string(c.want)));
+        EXPECT_TRUE(log.has("getLuxIndex()  X"));
+        EXPECT_FALSE(log.has("luxindex is NULL"));
+    }
+    request->frameNum = 3;  // the request gives back the metadata of its frames
+    params().setValue("ref_frame_index", "0");
+    setFrame(0, nullptr);
+    standintest::KeptLog log;
+    EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
+    EXPECT_EQ(arcimagetest::lastRecord<FaceBaseExtraParam>(kLib, "extra").luxIndex, 0.0f);
+    EXPECT_EQ(log.at("INFO", "com.tavro.rawhdr.isp.luxindex is NULL"), 1u);
+    EXPECT_EQ(log.at("INFO", "com.qti.chi.statsaec.AecLux is NULL"), 1u);
+    EXPECT_FALSE(log.has("get LuxIndex: "));
 }
 
 TEST_F(FaceBaseRetouchTest, CountryRegionAndEstimate) {
@@ -413,15 +480,33 @@ TEST_F(FaceBaseRetouchTest, CountryRegionAndEstimate) {
     EXPECT_EQ(android::faceBaseRetouchGetInfoFunc(&info), 0);
     EXPECT_EQ(info.processTimeEstimate, 40) << "the mean of the kept estimate and the last time, truncated";
     EXPECT_EQ(android::faceBaseRetouchGetInfoFunc(nullptr), 0);
-    // The device's texts reach the process record as its region type.
+    // The device's texts reach the process record as its region type. The boost moves the calling
+    // thread into the background group; the run's own time replaces the last one.
     property_set("ro.tavro.version", "v1");
     property_set("persist.sys.tavro.region", "IN");
     property_set("persist.sys.locale", "en-IN");
     ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
+    params().setValue("job_l1_boost", "1");
+    DIZThreadGroupUtil::getInstance()->clearRecords();
+    facebase::storeProcessTime(100000);
     log.clear();
     EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
     for (const char* key : {"ro.tavro.version", "persist.sys.tavro.region", "persist.sys.locale"}) property_set(key, "");
     EXPECT_EQ(log.at("INFO", "regionType: 1"), 1u);
+    EXPECT_EQ(DIZThreadGroupUtil::getInstance()->getRecords(),
+              (std::vector<std::pair<int, int>>{{static_cast<int>(syscall(SYS_gettid)), 2}}));
+    EXPECT_EQ(log.at("INFO", "processTime: ", false), 1u);
+    EXPECT_EQ(android::faceBaseRetouchGetInfoFunc(&info), 0);
+    EXPECT_LT(info.processTimeEstimate, 20000) << "not the figure stored before the run";
+    // Without the boost and without the device's texts: each missing text has its line, region 0.
+    params().setValue("job_l1_boost", "0");
+    DIZThreadGroupUtil::getInstance()->clearRecords();
+    log.clear();
+    EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
+    EXPECT_TRUE(DIZThreadGroupUtil::getInstance()->getRecords().empty());
+    for (const char* text : {"get language failed!!!", "get version failed!!!", "get region failed!!!"})
+        EXPECT_TRUE(log.has("[ERROR][ ALGO_FACEINFO ]", text)) << text;
+    EXPECT_EQ(log.at("INFO", "regionType: 0"), 1u);
     // From 50, a run of 151 ms: the estimate moves halfway toward it on each query.
     facebase::timeEstimate() = 50;
     facebase::storeProcessTime(151);
@@ -443,19 +528,46 @@ TEST_F(FaceBaseRetouchTest, DumpNamesCarryTheConditions) {
     g_PropEnableFlag = true;
     property_set("persist.camera.facebaseretouch.dump", "1");
     const std::string dir = dizfs::devicePath(android::DIZDump::getDumpPath() + "facebasedump");
+    android::DIZVendorTags::registerTag("com.tavro.pf.colortemperature", TYPE_INT32);
+    android::DIZVendorTags::registerTag("com.tavro.aec.faceLumaRatio", TYPE_FLOAT);
+    android::DIZVendorTags::fillVendorTagMap(tags);
+    // JPEG orientation 90, colour temperature 5000 and face luma ratio 1.25 on the frame.
+    const std::function<void(camera_metadata_t*)> conditionTags = [&](camera_metadata_t* m) {
+        const int32_t degrees = 90, kelvin = 5000;
+        const float ratio = 1.25f;
+        android::DIZMetadata::setMetadata(m, ANDROID_JPEG_ORIENTATION, &degrees, 1);
+        android::DIZMetadata::setMetadata(m, tags, "com.tavro.pf.colortemperature", &kelvin, 1);
+        android::DIZMetadata::setMetadata(m, tags, "com.tavro.aec.faceLumaRatio", &ratio, 1);
+    };
     struct Case {
         int group;
         int32_t boost;  // 0: absent, the default 100
+        bool tagged;    // the condition tags above, else their defaults 0, 4500 and 1.0
+        int32_t gender;
         const char* conditions;
+        const char* simulation;  // the two debug lines after "faceinfo for simulation group: "
+        std::vector<std::pair<const char*, const char*>> lines;  // level, message: each logged once
     } cases[] = {
-        {0, 150, "_0-1200-4500-100-0-250-3_1+0014-0014-0064-0048-0100.yuv"},
-        {1, 0, "_0-800-4500-100-0-250-3_0.yuv"},
+        {0, 150, true, 1, "_90-1200-5000-125-0-250-3_1+0014-0014-0064-0048-0100.yuv",
+         "0, deviceOrientation: 90, iso: 1200, colorTemperature: 5000",
+         {{"INFO", "colortemperature: 5000"}, {"INFO", "faceLumaRatio: 125"}, {"INFO", "faceLumaRatio: 1.25"},
+          {"DEBUG", "faceLumaRatio: 125, cameraID: 0, zoomRatio: 250, beautyType: 3"}}},
+        {1, 0, false, 1, "_0-800-4500-100-0-250-3_0.yuv", "1, deviceOrientation: 0, iso: 800, colorTemperature: 4500",
+         {{"ERROR", "ANDROID_JPEG_ORIENTATION is NULL!"},
+          {"ERROR", "ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST is NULL!"},
+          {"ERROR", "com.tavro.pf.colortemperature is null"},
+          {"ERROR", "aec.faceLumaRatio is NULL!"},
+          {"ERROR", "aec.faceLumaRatio is nullptr!"},
+          {"DEBUG", "faceLumaRatio: 100, cameraID: 0, zoomRatio: 250, beautyType: 3"}}},
+        // A face piece is cut to 25 characters.
+        {0, 150, true, 100000, "_90-1200-5000-125-0-250-3_1+0014-0014-0064-0048-1000.yuv",
+         "0, deviceOrientation: 90, iso: 1200, colorTemperature: 5000", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.conditions);
         ASSERT_EQ(0, system(("rm -rf " + dir).c_str()));
         params().setValue("group_photo_on_off", std::to_string(c.group));
-        previewFaces(0, 32, 24, 800, c.boost);
+        previewFaces(0, 32, 24, 800, c.boost, c.gender, c.tagged ? conditionTags : nullptr);
         ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
         standintest::KeptLog log;
         EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
@@ -463,10 +575,11 @@ TEST_F(FaceBaseRetouchTest, DumpNamesCarryTheConditions) {
         ASSERT_EQ(names.size(), 5u) << testing::PrintToString(names);
         // The second preview pass, the two input names in one line and the output's.
         EXPECT_EQ(log.at("INFO", "facebase_retouch getProcFaceInfoFromPreview for dump"), 1u);
-        EXPECT_EQ(log.at("DEBUG", "faceinfo for simulation group: " + std::to_string(c.group) +
-                                      ", deviceOrientation: 0, iso: " + (c.boost != 0 ? "1200" : "800") +
-                                      ", colorTemperature: 4500"),
-                  1u);
+        EXPECT_EQ(log.at("DEBUG", std::string("faceinfo for simulation group: ") + c.simulation), 1u);
+        for (const auto& [level, text] : c.lines) EXPECT_EQ(log.at(level, text), 1u) << text;
+        EXPECT_EQ(log.has("is NULL!") || log.has("is null"), !c.tagged);
+        EXPECT_FLOAT_EQ(arcimagetest::lastRecord<FaceBaseExtraParam>(kLib, "extra").faceLumaRatio,
+                        c.tagged ? 1.25f : 0.0f);
         std::string in, conditions, out;
         for (const std::string& n : names) {
             const std::string path = android::DIZDump::getDumpPath() + "facebasedump/" + n;
@@ -487,12 +600,12 @@ TEST_F(FaceBaseRetouchTest, DumpNamesCarryTheConditions) {
         EXPECT_EQ(tails, (std::vector<std::string>{c.conditions, "_facebaseretouch_in.yuv", "_facebaseretouch_out.yuv",
                                                    "_gamma_hlg.txt", "_gamma_srgb.txt"}));
         for (const std::string& n : names)
-            if (n.find("gamma_hlg") != std::string::npos) {
+            if (n.find("_gamma_") != std::string::npos) {
                 std::ifstream in(dir + "/" + n);
                 int lines = 0, first = -1, v = 0;
                 while (in >> v) first = lines++ == 0 ? v : first;
-                EXPECT_EQ(lines, 257);
-                EXPECT_EQ(first, 3);
+                EXPECT_EQ(lines, 257) << n;
+                EXPECT_EQ(first, n.find("gamma_hlg") != std::string::npos ? 3 : 4) << n;
             }
         EXPECT_EQ(android::faceBaseRetouchUnregister(nullptr), 0);
     }
@@ -506,6 +619,25 @@ TEST_F(FaceBaseRetouchTest, DumpNamesCarryTheConditions) {
     standintest::KeptLog log;
     EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
     EXPECT_EQ(log.at("ERROR", "In dump: com.tavro.PlatformFaceROIInfoDIZ is null"), 1u);
+    EXPECT_EQ(log.at("ERROR", "ANDROID_SENSOR_SENSITIVITY is NULL!"), 1u);
+
+    // Replay mode 2: the replay name in place of "IMG" and the time; the output's path is cut to
+    // its 128-character buffer.
+    ASSERT_EQ(0, system(("rm -rf " + dir).c_str()));
+    const std::string replay(100, 'R');
+    facebase::fbCommand().fbdump = 2;
+    std::snprintf(facebase::fbCommand().name, sizeof(facebase::fbCommand().name), "%s", replay.c_str());
+    EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
+    const std::string folder = android::DIZDump::getDumpPath() + "facebasedump/";
+    const std::string output = (folder + replay).substr(0, 127);
+    EXPECT_EQ(log.at("INFO", "dump output to " + output), 1u);
+    const std::regex named(replay + "_64x48_[0-9]+x[0-9]+_(facebaseretouch_in\\.yuv|0-0-4500-100-0-250-3_0\\.yuv)|" +
+                           replay + "_64x48_[0-9]+X[0-9]+_gamma_(hlg|srgb)\\.txt");
+    std::vector<std::string> names = testutil::dirFiles(dir);
+    ASSERT_EQ(names.size(), 5u) << testing::PrintToString(names);
+    EXPECT_EQ(std::count(names.begin(), names.end(), output.substr(folder.size())), 1);
+    for (const std::string& n : names)
+        if (n != output.substr(folder.size())) EXPECT_TRUE(std::regex_match(n, named)) << n;
     property_set("persist.camera.facebaseretouch.dump", "");
 }
 

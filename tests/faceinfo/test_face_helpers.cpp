@@ -119,6 +119,28 @@ TEST(FaceHelpers, TextIsClippedAndUnknownBytesAreBlank) {
     EXPECT_EQ(one, untouched);
 }
 
+// Every glyph is a 3 x 5 design of 2 x 2 pixel blocks, rows 3..12 and columns 1..6 of its cell;
+// only the blank is empty, and the mirrored copy is the bit reversal.
+TEST(FaceHelpers, FontGlyphsAreBlocksOfTheDesign) {
+    for (int c = faceinfo::kFontFirst; c <= faceinfo::kFontLast; ++c) {
+        const uint8_t* g = faceinfo::fontGlyph(static_cast<unsigned char>(c));
+        const uint8_t* m = faceinfo::mirroredFontGlyph(static_cast<unsigned char>(c));
+        bool inked = false;
+        for (int r = 0; r < faceinfo::kFontGlyphBytes; ++r) {
+            const uint8_t b = g[r];
+            if (r < 3 || r > 12) EXPECT_EQ(b, 0) << char(c) << " row " << r;
+            if (r >= 3 && r <= 12 && r % 2 == 1) EXPECT_EQ(b, g[r + 1]) << char(c) << " row " << r;
+            EXPECT_EQ(b & 0x81, 0) << char(c) << " row " << r;
+            for (int k = 1; k < 7; k += 2) EXPECT_EQ((b >> k) & 1, (b >> (k + 1)) & 1) << char(c) << " row " << r;
+            uint8_t reversed = 0;
+            for (int k = 0; k < 8; ++k) reversed = static_cast<uint8_t>(reversed | (((b >> k) & 1) << (7 - k)));
+            EXPECT_EQ(m[r], reversed) << char(c) << " row " << r;
+            inked = inked || b != 0;
+        }
+        EXPECT_EQ(inked, c != ' ') << char(c);
+    }
+}
+
 TEST(FaceHelpers, FrameFiles) {
     FaceRoot root;
     StandinRoot::mkdirs(root.root() + "/data/vendor/camera_dump");

@@ -6,7 +6,9 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 
 #include "DIZHostUtils.h"
 #include "DIZMemTrace.h"
@@ -249,6 +251,20 @@ TEST_F(SkinDetect, SceneDumpOfTheLibraryRecords) {
     EXPECT_TRUE(has("__[SkinDetect__processImage__pInputImage_image]__[processFailed]", sizeof(::Image)));
     EXPECT_TRUE(has("__[SkinDetect__processImage__pInputImage_image_planes0_data]__[processFailed]", planeBytes));
     EXPECT_TRUE(has("__[SkinDetect__processImage__pOutImage]__[processFailed]", sizeof(::Image)));
+}
+
+// The init record: model, configuration path and version id; every other byte 0, also over stale bytes.
+TEST_F(SkinDetect, InitRecordIsZeroedAroundItsFields) {
+    faceinfo::SkinModel model;
+    std::memset(&model.init, 0xA5, sizeof model.init);
+    ASSERT_EQ(faceinfo::prepareSkinModel(&model), 0);
+    EXPECT_EQ(model.init.config, &model.config);
+    EXPECT_EQ(model.init.reserved8, 0u);
+    EXPECT_STREQ(model.init.configPath, "/odm/etc/camera/BodySeg.json");
+    EXPECT_EQ(model.init.versionId, 12);
+    EXPECT_TRUE(std::all_of(std::begin(model.init.reserved28), std::end(model.init.reserved28),
+                            [](uint8_t b) { return b == 0; }));
+    faceinfo::releaseSkinModel(&model);
 }
 
 TEST_F(SkinDetect, FailedRegistrationsHoldNothing) {

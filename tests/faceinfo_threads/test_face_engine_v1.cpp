@@ -7,8 +7,10 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DIZMemTrace.h"
+#include "LogCapture.h"
 #include "face_fixture.h"
 #include "face_request.h"
 #include "faceinfo/v0/ffd/FaceSdkBinding.h"
@@ -212,6 +214,18 @@ TEST_F(FaceEngineV1, TwoRequestsWithDrawingInTheParallelStrategy) {
         const FfdFace& face = f->getFfdResult()[0];
         EXPECT_EQ(image.luma()[(face.top & ~3) * image.stride + (face.left & ~3) + 2], 255);
     }
+    // No face: nothing is drawn, neither texts nor outlines, and no face is logged.
+    Frame empty(320, 240);
+    const std::vector<uint8_t> untouched = empty.data;
+    LogCapture log;
+    run(*f, empty);
+    EXPECT_EQ(f->getFaceNum(), 0);
+    EXPECT_EQ(empty.data, untouched);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const LogLine& l) { return l.text.find("Face[0]/[") != std::string::npos; }),
+              0);
+    EXPECT_GT(lines.size(), 0u);
     f.reset();
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count, before);
 }
