@@ -4,10 +4,12 @@
 
 #include <algorithm>
 
+#include "AllocFault.h"
 #include "BuilderTestUtil.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
+#include "DizCaptureDecision.h"
 #include "dizandroid/PropertyTable.h"
 
 using namespace buildertest;
@@ -50,6 +52,28 @@ TEST_F(BuilderTest, NonParallelModeGetsNoStage) {
     auto ls = lines();
     EXPECT_TRUE(has(ls, "should not run here", ANDROID_LOG_ERROR));
     EXPECT_FALSE(has(ls, "X"));
+}
+
+// A builder whose capture decision could not be made (no memory) builds no stage, on both paths.
+TEST_F(BuilderTest, NoCaptureDecisionBuildsNoStage) {
+    for (int autoPipeline : {0, 1}) {
+        SCOPED_TRACE(autoPipeline);
+        if (autoPipeline != 0) ASSERT_EQ(DIZJsonParser::setJsonInts("com.tavro.diz.autoPipeline", {1}), 0);
+        allocfault::atSize(sizeof(DizCaptureDecision), [] { throw std::bad_alloc(); });
+        DIZProcPipeline bare;
+        allocfault::atSize(0, nullptr);
+        DIZJsonParser::removeJsonValue("com.tavro.diz.autoPipeline");
+        bare.setSubAlgoLookup(&fakeLookup);
+        Request req;
+        Stages out;
+        bare.getPipelinesList(req.get(), &out);
+        EXPECT_TRUE(out.empty());
+        auto ls = lines();
+        EXPECT_TRUE(has(ls, "createClient gave no capture decision: no stages will be built", ANDROID_LOG_ERROR));
+        EXPECT_TRUE(has(ls, "no capture decision, no stage", ANDROID_LOG_ERROR));
+        EXPECT_TRUE(has(ls, "decision pipeline number -1"));
+        EXPECT_TRUE(has(ls, autoPipeline != 0 ? "5.1" : "5.0"));
+    }
 }
 
 TEST_F(BuilderTest, RecordsBecomeHostStagesWithTheFittingHdr) {
@@ -191,6 +215,7 @@ TEST_F(BuilderTest, StageCountsAndRecordBoundsAreKept) {
     EXPECT_EQ(out[0].dependencyNum, 24);
     auto ls = lines();
     EXPECT_TRUE(has(ls, "stage record 0: name has no NUL in 64 bytes, cut to 63", ANDROID_LOG_ERROR));
+    EXPECT_TRUE(has(ls, std::string(63, 'n') + ": dependency 1 has no NUL in 64 bytes, cut to 63", ANDROID_LOG_ERROR));
     EXPECT_TRUE(has(ls, std::string(63, 'n') + "'s dependencyNum 30 out of 0..24, clamped", ANDROID_LOG_ERROR));
 }
 

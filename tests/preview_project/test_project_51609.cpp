@@ -357,14 +357,15 @@ TEST_F(Project51609, RequestMemoryOfTheSummaryLine) {
 TEST_F(Project51609, SwitchedCaptureAndItsRewrittenList) {
     struct Case {
         std::vector<std::string> in, out;
-        int scene, featureType, frames, preCollect;
+        int scene, featureType, frames, preCollect, metaIndex;
         std::vector<std::string> zsl;
     };
+    // The trees' meta index 4 stays unless an HDR entry is replaced.
     const Case cases[] = {
-        {{"diz_algo_hdr"}, {"diz_algo_hdr"}, 0, 1, 5, 0, {"5"}},
+        {{"diz_algo_hdr"}, {"diz_algo_hdr"}, 0, 1, 5, 0, 4, {"5"}},
         {{"diz_algo_merge_hdr", "diz_algo_mask_refine", "diz_algo_hdr"},
-         {"diz_algo_mfnr", "diz_algo_none", "diz_algo_hdr"}, 9, 3, 1, 3, {"5", "3"}},
-        {{"diz_algo_couple_hdr", "diz_algo_merge_hdr"}, {"diz_algo_mfnr", "diz_algo_mfnr"}, 9, 3, 1, 3, {"5", "3", "3"}},
+         {"diz_algo_mfnr", "diz_algo_none", "diz_algo_hdr"}, 9, 3, 1, 3, 1, {"5", "3"}},
+        {{"diz_algo_couple_hdr", "diz_algo_merge_hdr"}, {"diz_algo_mfnr", "diz_algo_mfnr"}, 9, 3, 1, 3, 1, {"5", "3", "3"}},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
@@ -373,6 +374,7 @@ TEST_F(Project51609, SwitchedCaptureAndItsRewrittenList) {
         decisionResult_info_t& res = decided(r, 0, 1, c.in);
         res.mMultiFrameCount = 5;
         res.mDizBracketMode = 7;
+        res.mMetaIndex = 4;
         r.frameParams.setValue("quick_shot_mode", "1");
         P51609::updateQuickShotParams(r.rig.input, res, nullptr);
         EXPECT_EQ(res.mDizAlgoFlag, c.out) << i;
@@ -381,6 +383,8 @@ TEST_F(Project51609, SwitchedCaptureAndItsRewrittenList) {
         EXPECT_EQ(res.mMultiFrameCount, c.frames) << i;
         EXPECT_EQ(res.mPreCollectFrameCount, c.preCollect) << i;
         EXPECT_EQ(res.mDizBracketMode, 0) << i;
+        EXPECT_EQ(res.mMetaIndex, c.metaIndex) << i;
+        EXPECT_EQ(res.mMFSRFrameCount, 3) << i;
         std::vector<std::string> keys, zsl;
         for (const auto& e : res.resultVector) {
             keys.push_back(e.key);

@@ -728,9 +728,14 @@ TEST_F(TreeEval, MfsrTableCells) {
     std::array<int, 100> rising{};
     for (int i = 0; i < 100; ++i) rising[i] = 100 + i;
     EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, rising), 0);
+    // A header ending at entry 0 with the ISO between entries 1 and 0 leaves the column at 0.
+    T::mInt32Var.set("fwkShortIso", 3, 0);
+    T::mInt32Var.set("fwkDrc", 0, 0);
+    EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, std::array<int, 100>{6, 2, 5, 1, 7, 9}), 0);
     const std::vector<LogLine> lines = cap.take();
     for (const char* text : {"mfsr table size 0 outside 2..100, no frame count",
                              "mfsr table cell [0, 4] outside the table, no frame count",
+                             "mfsr table cell [2, 0] outside the table, no frame count",
                              "mfsr table size 101 outside 2..100, no frame count",
                              "mfsr table has no row end, no frame count"})
         EXPECT_EQ(linesAt(lines, "ERROR", text), 1u) << text;
