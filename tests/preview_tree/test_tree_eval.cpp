@@ -690,12 +690,16 @@ TEST_F(TreeEval, ExposureListCount) {
 
 TEST_F(TreeEval, MfsrTableCells) {
     const std::array<int, 100> table = {12, 100, 400, 800, 1, 4, 6, 8, 3, 6, 8, 10};
+    // Equal neighbours do not end the header; the walks go on to the later of them.
+    const std::array<int, 100> equal = {12, 100, 100, 800, 1, 4, 6, 8, 1, 6, 8, 10};
     // On a header or row value the walk takes that column or row.
-    const std::tuple<int, int, int> cases[] = {{500, 2, 6}, {50, 0, 4}, {900, 5, 10}, {400, 2, 6}, {400, 3, 8}};
-    for (const auto& [iso, drc, want] : cases) {
+    const std::tuple<const std::array<int, 100>*, int, int, int> cases[] = {
+        {&table, 500, 2, 6}, {&table, 50, 0, 4}, {&table, 900, 5, 10}, {&table, 400, 2, 6},
+        {&table, 400, 3, 8}, {&equal, 100, 0, 6}, {&equal, 500, 1, 8}};
+    for (const auto& [cells, iso, drc, want] : cases) {
         T::mInt32Var.set("fwkShortIso", iso, 0);
         T::mInt32Var.set("fwkDrc", drc, 0);
-        EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, table), want) << iso << " " << drc;
+        EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, *cells), want) << (*cells)[2] << ": " << iso << " " << drc;
     }
     // Debug mode 1 reports the table's size and the inputs, modes 1 and 2 the cell taken.
     {
@@ -717,28 +721,42 @@ TEST_F(TreeEval, MfsrTableCells) {
         EXPECT_EQ(linesAt(lines, "INFO", "[previewAlgoParamsDecision] row:2,col:3,MfsrFrameCount:6"), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "[previewAlgoParamsDecision] row:3,col:4,MfsrFrameCount:10"), 1u);
     }
-    // Tables the walk cannot place a cell in give no count, each with its reason.
-    LogMasksOn masks;
-    LogCapture cap;
-    EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, std::array<int, 100>{0}), 0);
-    EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, std::array<int, 100>{4, 5, 6, 7}), 0);
+    // Tables the walk cannot place a cell in give no count, each with its reason; entries past the
+    // n in use and past the array are never read.
+    struct Unplaced {
+        std::array<int, 100> table;
+        int iso, drc;
+        const char* line;
+    };
     std::array<int, 100> big{};
     big[0] = 101;
-    EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, big), 0);
-    std::array<int, 100> rising{};
-    for (int i = 0; i < 100; ++i) rising[i] = 100 + i;
-    EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, rising), 0);
-    // A header ending at entry 0 with the ISO between entries 1 and 0 leaves the column at 0.
-    T::mInt32Var.set("fwkShortIso", 3, 0);
-    T::mInt32Var.set("fwkDrc", 0, 0);
-    EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, std::array<int, 100>{6, 2, 5, 1, 7, 9}), 0);
-    const std::vector<LogLine> lines = cap.take();
-    for (const char* text : {"mfsr table size 0 outside 2..100, no frame count",
-                             "mfsr table cell [0, 4] outside the table, no frame count",
-                             "mfsr table cell [2, 0] outside the table, no frame count",
-                             "mfsr table size 101 outside 2..100, no frame count",
-                             "mfsr table has no row end, no frame count"})
-        EXPECT_EQ(linesAt(lines, "ERROR", text), 1u) << text;
+    const Unplaced unplaced[] = {
+        {{0}, 900, 5, "mfsr table size 0 outside 2..100, no frame count"},
+        {{4, 5, 6, 7}, 900, 5, "mfsr table cell [0, 4] outside the table, no frame count"},
+        {big, 900, 5, "mfsr table size 101 outside 2..100, no frame count"},
+        // The header ends at entry 0 with the ISO between entries 1 and 0: column 0.
+        {{6, 2, 5, 1, 7, 9}, 3, 0, "mfsr table cell [2, 0] outside the table, no frame count"},
+        {{3, 5, 7, 9, 1}, 900, 5, "mfsr table has no row end, no frame count"},
+        {{4, 1, 2, 3, 9}, 0, 10, "mfsr table cell [4, 2] outside the table, no frame count"},
+    };
+    struct {
+        std::array<int, 100> table;
+        int past = 0;  // where a read past the array would land
+    } rising{};
+    for (int i = 0; i < 100; ++i) rising.table[i] = 100 + i;
+    LogMasksOn masks;
+    for (const Unplaced& u : unplaced) {
+        T::mInt32Var.set("fwkShortIso", u.iso, 0);
+        T::mInt32Var.set("fwkDrc", u.drc, 0);
+        LogCapture cap;
+        EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, u.table), 0) << u.line;
+        const std::vector<LogLine> lines = cap.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "mfsr table", false), 1u) << u.line;
+        EXPECT_EQ(linesAt(lines, "ERROR", u.line), 1u) << u.line;
+    }
+    LogCapture cap;
+    EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, rising.table), 0);
+    EXPECT_EQ(linesAt(cap.take(), "ERROR", "mfsr table has no row end, no frame count"), 1u);
 }
 
 // The exposure variables of a frame, from the sensor and stats tags: the ISP boost multiplies
