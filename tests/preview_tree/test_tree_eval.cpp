@@ -772,6 +772,7 @@ TEST_F(TreeEval, IsoVariablesFromTheExposureTags) {
     const Case cases[] = {
         {50, 400, 33000000, 1.5f, 2.0f, 120.4f, 0, 400, 300, 1200, 600, 120, 0.033f},
         {250, 400, 500000000, 1.25f, 1.1f, 99.5f, 2, 800, 138, 1100, 1000, 100, 0.5f},
+        {300, 400, 33000000, 1.5f, 2.0f, 120.4f, 3, 1200, 300, 3600, 1800, 120, 0.033f},
         {-1, 640, 0, 0.5f, 0.5f, 0.49f, 0, 640, 25, 160, 320, 0, 0.0f},
     };
     for (const Case& c : cases) {
@@ -779,7 +780,7 @@ TEST_F(TreeEval, IsoVariablesFromTheExposureTags) {
         if (c.boost >= 0) f.tag(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, {c.boost});
         f.tag(ANDROID_SENSOR_SENSITIVITY, {c.iso}).tag(ANDROID_SENSOR_EXPOSURE_TIME, {c.exposureNs});
         f.f32("com.qti.stats_control.drc_gain", {c.drc}).f32("com.qti.stats_control.dark_boost_gain", {c.darkBoost});
-        f.f32("com.qti.chi.statsaec.AecLux", {c.lux});
+        f.f32("com.qti.chi.statsaec.AecLux", {c.lux}).f32("com.qti.stats_control.aec_short_gain", {c.drc + 2.0f});
         camera_metadata* m = f.build();
         T::clearValueInKeyValuePairTableFlag(KeyValueVariableLifeCycle{0});
         T::clearValueInKeyValuePairTableFlag(&T::mComplexParams);
@@ -812,7 +813,57 @@ TEST_F(TreeEval, IsoVariablesFromTheExposureTags) {
         EXPECT_FLOAT_EQ(exposure, c.exposure) << c.boost;
         EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<float>("lumaIndex", lumaIndex, rig->input, m));
         EXPECT_EQ(lumaIndex, 0.0f) << "absent";
+        for (const auto& [name, want] : {std::pair<const char*, float>{"currentdrcGain", c.drc},
+                                         {"currentdarkBoostGain", c.darkBoost},
+                                         {"currentAecShortGain", c.drc + 2.0f},
+                                         {"aecLux", c.lux}}) {
+            float v = -1.0f;
+            EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<float>(name, v, rig->input, m)) << name;
+            EXPECT_EQ(v, want) << name << " " << c.boost;
+        }
         free_camera_metadata(m);
+    }
+}
+
+// The gyroscope ring: the slot is the stored index modulo 20, the index stored back one further;
+// a frame without gyroscope data counts as moving. The average is of the newest ten values.
+TEST_F(TreeEval, GyroRingSlotsAndAverage) {
+    auto gyroFrame = [&](int index, const float* g) {
+        T::mInt32Var.set("gyroValuesIndex", index, 1);
+        FrameMeta f;
+        if (g != nullptr) f.f32("com.tavro.gyro.data", {0.0f, *g, 0.0f});
+        camera_metadata* m = f.build();
+        const bool stable = rig->decision->gyroscopeParameters(rig->input, m);
+        free_camera_metadata(m);
+        int32_t next = -1;
+        EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<int32_t>("gyroValuesIndex", next));
+        return std::make_pair(stable, next);
+    };
+    const float moving = 0.5f, still = 0.0f;
+    // Slot 0 still, slots 1 to 15 moving, the rest still: 15 of 20 moving.
+    for (int i = 0; i < 20; ++i) gyroFrame(i, i >= 1 && i <= 15 ? &moving : &still);
+    EXPECT_EQ(gyroFrame(21, &moving), std::make_pair(true, 2));  // slot 1, moving already
+    EXPECT_EQ(gyroFrame(16, nullptr), std::make_pair(false, 17));  // slot 16 now moving: 16 of 20
+    EXPECT_EQ(gyroFrame(16, &still), std::make_pair(true, 17));
+    EXPECT_EQ(gyroFrame(40, &moving), std::make_pair(false, 1));  // slot 0
+    for (int i = 0; i < 10; ++i) EXPECT_FLOAT_EQ(T::getGyroValueAvg(i < 9 ? 1.0f : 6.0f), i < 9 ? (i + 1) / 10.0f : 1.5f) << i;
+}
+
+// Portrait focus is on with the PI switch outside the excluded AI scenes (4, 12, 16, 17, 19, 26
+// to 29); the neighbours of each are in.
+TEST_F(TreeEval, PfEnableOutsideTheExcludedAiScenes) {
+    const std::pair<int, bool> scenes[] = {{3, true},   {4, false},  {5, true},   {11, true},  {12, false}, {13, true},
+                                           {15, true},  {16, false}, {17, false}, {18, true},  {19, false}, {20, true},
+                                           {25, true},  {26, false}, {27, false}, {28, false}, {29, false}, {30, true}};
+    for (int pi : {1, 0}) {
+        for (const auto& [scene, pf] : scenes) {
+            rig->input.mPiEnable = pi;
+            T::mInt32Var.set("aiSceneValue", scene, 0);
+            T::isPfEnable(rig->input, nullptr);
+            bool got = !pf;
+            EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<bool>("isPfEnable", got)) << scene;
+            EXPECT_EQ(got, pi != 0 && pf) << "pi " << pi << ", scene " << scene;
+        }
     }
 }
 
