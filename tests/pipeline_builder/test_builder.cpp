@@ -49,9 +49,13 @@ TEST_F(BuilderTest, NonParallelModeGetsNoStage) {
     ASSERT_EQ(names(out), std::vector<std::string>{"old"});
     EXPECT_EQ(out[0].state, 0);
     EXPECT_EQ(decision.calls, 0);
-    auto ls = lines();
-    EXPECT_TRUE(has(ls, "should not run here", ANDROID_LOG_ERROR));
-    EXPECT_FALSE(has(ls, "X"));
+    // The entry line first, under the block module; no exit line.
+    const std::vector<LogLine> raw = log.withTag("DIZ_INTERFACE");
+    ASSERT_FALSE(raw.empty());
+    EXPECT_EQ(raw.front().text.rfind("[INFO][ ALGO_BLOCK ] ", 0), 0u) << raw.front().text;
+    EXPECT_EQ(messageAt(raw.front().text), "E");
+    EXPECT_EQ(linesAt(raw, "ERROR", "should not run here"), 1u);
+    EXPECT_EQ(linesAt(raw, "INFO", "X"), 0u);
 }
 
 // A builder whose capture decision could not be made (no memory) builds no stage, on both paths.
