@@ -509,6 +509,8 @@ int DizPreviewDecisionTree::getMfsrFrameCount(const android::decisionInput_info_
         if (r * rowLength + 1 >= n) break;
     }
     const int index = (row - 1) * rowLength + column - 1;
+    // Row or column 0 (no threshold passed) or a cell past the n entries in use is no count, even
+    // where the index names an entry.
     if (row < 1 || column < 1 || index < 0 || index >= n) {
         DIZ_LOGE(ALGO_PREVIEWDECISION, "mfsr table cell [%d, %d] outside the table, no frame count", row, column);
         return 0;

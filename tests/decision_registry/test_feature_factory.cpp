@@ -2,6 +2,7 @@
 // them (no preview decision is constructed here), so each case works on a fresh map.
 #include <gtest/gtest.h>
 
+#include "AllocFault.h"
 #include "DizFeatureFactory.h"
 #include "DizPreviewDecision.h"
 #include "LogCapture.h"
@@ -74,6 +75,24 @@ TEST(FeatureSlots, FirstRegistrationIntoAnEmptySlotIsKept) {
     ASSERT_NE(rule, nullptr);
     EXPECT_EQ(rule->kind(), 1);
     delete rule;
+}
+
+// Another map stored while the slot's first map is being made: that one is used, the made one freed.
+FeatureMap<Rule>* gWinner = nullptr;
+
+TEST(FeatureSlots, MapStoredMeanwhileWinsAndTheMadeOneIsFreed) {
+    SlotReset reset(1);
+    static FeatureRegister<Rule, RuleA> kept(1, 6);  // goes into the map the slot gets now
+    gWinner = static_cast<FeatureMap<Rule>*>(getFeatureInstance(1));
+    g_featureFactoryMaps[1] = nullptr;
+    allocfault::resetCount();
+    allocfault::atSize(sizeof(FeatureMap<Rule>), [] { setFeatureInstance(1, gWinner); });
+    IFeatureRegister<Rule>* found = FindRegistration<Rule>(1, 6);
+    allocfault::atSize(0, nullptr);
+    EXPECT_EQ(found, &kept);
+    EXPECT_EQ(getFeatureInstance(1), gWinner);
+    EXPECT_EQ(allocfault::count(), 1);
+    EXPECT_EQ(allocfault::frees(), 1);
 }
 
 TEST(PreviewDecisionCounters, ZeroAtLoad) {

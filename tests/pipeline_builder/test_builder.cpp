@@ -4,10 +4,12 @@
 
 #include <algorithm>
 
+#include "AllocFault.h"
 #include "BuilderTestUtil.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
+#include "DizCaptureDecision.h"
 #include "dizandroid/PropertyTable.h"
 
 using namespace buildertest;
@@ -47,9 +49,35 @@ TEST_F(BuilderTest, NonParallelModeGetsNoStage) {
     ASSERT_EQ(names(out), std::vector<std::string>{"old"});
     EXPECT_EQ(out[0].state, 0);
     EXPECT_EQ(decision.calls, 0);
-    auto ls = lines();
-    EXPECT_TRUE(has(ls, "should not run here", ANDROID_LOG_ERROR));
-    EXPECT_FALSE(has(ls, "X"));
+    // The entry line first, under the block module; no exit line.
+    const std::vector<LogLine> raw = log.withTag("DIZ_INTERFACE");
+    ASSERT_FALSE(raw.empty());
+    EXPECT_EQ(raw.front().text.rfind("[INFO][ ALGO_BLOCK ] ", 0), 0u) << raw.front().text;
+    EXPECT_EQ(messageAt(raw.front().text), "E");
+    EXPECT_EQ(linesAt(raw, "ERROR", "should not run here"), 1u);
+    EXPECT_EQ(linesAt(raw, "INFO", "X"), 0u);
+}
+
+// A builder whose capture decision could not be made (no memory) builds no stage, on both paths.
+TEST_F(BuilderTest, NoCaptureDecisionBuildsNoStage) {
+    for (int autoPipeline : {0, 1}) {
+        SCOPED_TRACE(autoPipeline);
+        if (autoPipeline != 0) ASSERT_EQ(DIZJsonParser::setJsonInts("com.tavro.diz.autoPipeline", {1}), 0);
+        allocfault::atSize(sizeof(DizCaptureDecision), [] { throw std::bad_alloc(); });
+        DIZProcPipeline bare;
+        allocfault::atSize(0, nullptr);
+        DIZJsonParser::removeJsonValue("com.tavro.diz.autoPipeline");
+        bare.setSubAlgoLookup(&fakeLookup);
+        Request req;
+        Stages out;
+        bare.getPipelinesList(req.get(), &out);
+        EXPECT_TRUE(out.empty());
+        auto ls = lines();
+        EXPECT_TRUE(has(ls, "createClient gave no capture decision: no stages will be built", ANDROID_LOG_ERROR));
+        EXPECT_TRUE(has(ls, "no capture decision, no stage", ANDROID_LOG_ERROR));
+        EXPECT_TRUE(has(ls, "decision pipeline number -1"));
+        EXPECT_TRUE(has(ls, autoPipeline != 0 ? "5.1" : "5.0"));
+    }
 }
 
 TEST_F(BuilderTest, RecordsBecomeHostStagesWithTheFittingHdr) {
@@ -191,6 +219,7 @@ TEST_F(BuilderTest, StageCountsAndRecordBoundsAreKept) {
     EXPECT_EQ(out[0].dependencyNum, 24);
     auto ls = lines();
     EXPECT_TRUE(has(ls, "stage record 0: name has no NUL in 64 bytes, cut to 63", ANDROID_LOG_ERROR));
+    EXPECT_TRUE(has(ls, std::string(63, 'n') + ": dependency 1 has no NUL in 64 bytes, cut to 63", ANDROID_LOG_ERROR));
     EXPECT_TRUE(has(ls, std::string(63, 'n') + "'s dependencyNum 30 out of 0..24, clamped", ANDROID_LOG_ERROR));
 }
 

@@ -201,8 +201,8 @@ TEST_F(Hooks, EarlyHandOverOfMainImages) {
     req->capMode = android::DIZ_CAPMODE_REAR_NORMAL;
     EXPECT_FALSE(decision->isPreSendFrame2Algo(req.get()));  // not supported
     // The debug property supports it as well, but only when properties may be read.
+    // No capture started yet: the index counts on from its load value, -1.
     dizandroid::setProperty("vendor.tavro.preSendFrame.support", "1");
-    decision->onStartCapture(req.get());
     EXPECT_FALSE(decision->isPreSendFrame2Algo(req.get()));
     g_PropEnableFlag = true;
     EXPECT_TRUE(decision->isPreSendFrame2Algo(req.get()));

@@ -192,6 +192,20 @@ TEST_F(CapRules, CaptureRemap) {
         EXPECT_EQ(linesAt(lines, "INFO", "reset sBurstCaptureNums while 'thermalLevel:", false), j.restart ? 1u : 0u);
         EXPECT_EQ(linesAt(lines, "INFO", "reset sBurstCaptureNums while thermalLevel:", false), 0u);
     }
+    // Before any initialisation the last level is -1, so level 0 is one above it (the low level
+    // lowered to 0 keeps level 0 out of the cold reset).
+    SetUp();
+    resetDizPreviewStatics();
+    gDizPd.tuning.sRemapLowTempLevel = 0;
+    frameParams.setValue("thermal_level", "0");
+    DizPreviewDecision::sBurstCaptureNums.store(15);
+    DizPreviewDecision::sTotalBurstCaptureNums.store(7);
+    log->take();
+    DizCapMode().captureRemapDecision(md);
+    EXPECT_EQ(DizPreviewDecision::sTotalBurstCaptureNums.load(), 0);
+    EXPECT_EQ(linesAt(log->take(), "INFO", "reset sBurstCaptureNums while 'thermalLevel:0 - sLastThermalLevel:-1 <= 1"),
+              1u);
+    frameParams.removeValue("thermal_level");
 }
 
 // The tripod test with automatic tripod detection, and the 2-DOL support with its debug switch.

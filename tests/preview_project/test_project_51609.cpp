@@ -354,17 +354,76 @@ TEST_F(Project51609, RequestMemoryOfTheSummaryLine) {
     }
 }
 
+// The lines of the rule: the mode of a switch, the peak line in the verbose mode (also for scene
+// 3, which is left as it is) and the summary with the quick-shot value, the forced value and
+// whether the capture was switched.
+TEST_F(Project51609, LinesOfTheMemoryPeakRule) {
+    constexpr int kNoMode = -100;  // "captureMode" absent: mode 0
+    struct Case {
+        int mode, scene, pending;
+        const char* quickShot;  // nullptr: unset (-1)
+        const char* force;      // "" unset
+        int debugMode;
+        const char* modeLine;  // nullptr: none
+        bool peakLine;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {3, 1, 1, nullptr, "", 1, "captureMode:3", true,
+         "[algoMaxMem 500] + [reqMem 24] +[reserveMem 600] = 1124 MB, isQuickShot:-1, forceQucikMFNR:0, isTargetScene:1"},
+        {0, 3, 0, "1", "2", 1, nullptr, true,
+         "[algoMaxMem 500] + [reqMem 24] +[reserveMem 600] = 1124 MB, isQuickShot:1, forceQucikMFNR:2, isTargetScene:0"},
+        {1, 1, 1, "0", "", 0, "captureMode:1", false,
+         "[algoMaxMem 500] + [reqMem 24] +[reserveMem 600] = 1124 MB, isQuickShot:0, forceQucikMFNR:0, isTargetScene:1"},
+        {2, 1, 1, "1", "", 1, nullptr, false,
+         "[algoMaxMem 800] + [reqMem 24] +[reserveMem 600] = 1424 MB, isQuickShot:1, forceQucikMFNR:0, isTargetScene:0"},
+        {kNoMode, 1, 1, "0", "", 0, "captureMode:0", false,
+         "[algoMaxMem 500] + [reqMem 24] +[reserveMem 600] = 1124 MB, isQuickShot:0, forceQucikMFNR:0, isTargetScene:1"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        ProjectRig r("51609");
+        r.init(0);
+        decisionResult_info_t& res = decided(r, c.mode, c.scene);
+        if (c.mode == kNoMode) {
+            Tree::mInt32Var.dropLifeCycle(0);
+            Tree::mInt32Var.dropLifeCycle(1);
+        }
+        r.set("totalMemory", 12000);
+        if (c.quickShot != nullptr) r.frameParams.setValue("quick_shot_mode", c.quickShot);
+        r.frameParams.setValue("runtime_hal_memory_size", "1");
+        r.rig.input.mAvailableMemory = 8LL << 30;
+        P51609::sPendingCaptureCount.store(c.pending);
+        dizandroid::clearProperties();
+        g_PropEnableFlag = true;
+        if (*c.force != '\0') dizandroid::setProperty("persist.camera.offline.mfnr.force", c.force);
+        g_debugPreviewDecisionJsonTreeMode = c.debugMode;
+        LogMasksOn masks;
+        LogCapture cap;
+        P51609::updateQuickShotParams(r.rig.input, res, nullptr);
+        g_debugPreviewDecisionJsonTreeMode = 0;
+        const std::vector<LogLine> lines = cap.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "captureMode:", false), c.modeLine != nullptr ? 1u : 0u) << i;
+        if (c.modeLine != nullptr) EXPECT_EQ(linesAt(lines, "INFO", c.modeLine), 1u) << i;
+        EXPECT_EQ(linesAt(lines, "INFO", "reach the peek of memory, switch MFNR, bigger than [maxAvailableMem 2850]"),
+                  c.peakLine ? 1u : 0u)
+            << i;
+        EXPECT_EQ(linesAt(lines, "INFO", std::string("[halMem 0] + [dizCacheMem 0] + ") + c.summary), 1u) << i;
+    }
+}
+
 TEST_F(Project51609, SwitchedCaptureAndItsRewrittenList) {
     struct Case {
         std::vector<std::string> in, out;
-        int scene, featureType, frames, preCollect;
+        int scene, featureType, frames, preCollect, metaIndex;
         std::vector<std::string> zsl;
     };
+    // The trees' meta index 4 stays unless an HDR entry is replaced.
     const Case cases[] = {
-        {{"diz_algo_hdr"}, {"diz_algo_hdr"}, 0, 1, 5, 0, {"5"}},
+        {{"diz_algo_hdr"}, {"diz_algo_hdr"}, 0, 1, 5, 0, 4, {"5"}},
         {{"diz_algo_merge_hdr", "diz_algo_mask_refine", "diz_algo_hdr"},
-         {"diz_algo_mfnr", "diz_algo_none", "diz_algo_hdr"}, 9, 3, 1, 3, {"5", "3"}},
-        {{"diz_algo_couple_hdr", "diz_algo_merge_hdr"}, {"diz_algo_mfnr", "diz_algo_mfnr"}, 9, 3, 1, 3, {"5", "3", "3"}},
+         {"diz_algo_mfnr", "diz_algo_none", "diz_algo_hdr"}, 9, 3, 1, 3, 1, {"5", "3"}},
+        {{"diz_algo_couple_hdr", "diz_algo_merge_hdr"}, {"diz_algo_mfnr", "diz_algo_mfnr"}, 9, 3, 1, 3, 1, {"5", "3", "3"}},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
@@ -373,6 +432,7 @@ TEST_F(Project51609, SwitchedCaptureAndItsRewrittenList) {
         decisionResult_info_t& res = decided(r, 0, 1, c.in);
         res.mMultiFrameCount = 5;
         res.mDizBracketMode = 7;
+        res.mMetaIndex = 4;
         r.frameParams.setValue("quick_shot_mode", "1");
         P51609::updateQuickShotParams(r.rig.input, res, nullptr);
         EXPECT_EQ(res.mDizAlgoFlag, c.out) << i;
@@ -381,18 +441,19 @@ TEST_F(Project51609, SwitchedCaptureAndItsRewrittenList) {
         EXPECT_EQ(res.mMultiFrameCount, c.frames) << i;
         EXPECT_EQ(res.mPreCollectFrameCount, c.preCollect) << i;
         EXPECT_EQ(res.mDizBracketMode, 0) << i;
-        std::vector<std::string> keys, zsl;
+        EXPECT_EQ(res.mMetaIndex, c.metaIndex) << i;
+        EXPECT_EQ(res.mMFSRFrameCount, 3) << i;
+        std::vector<std::string> entries, zsl;
         for (const auto& e : res.resultVector) {
-            keys.push_back(e.key);
+            entries.push_back(e.key + "=" + e.value);
             if (e.key == "previewdecision_zsl_frame_cnt") zsl.push_back(e.value);
         }
-        const std::vector<std::string> head(keys.begin(), keys.begin() + 7);
-        EXPECT_EQ(head, (std::vector<std::string>{"algo_remapping_is_remapped", "algo_remapping_remap_cause",
-                                                  "algo_remapping_original_type", "algo_remapping_is_hdr_fusion",
-                                                  "algo_remapping_remap_type", "algo_remapping_motion_scene",
-                                                  "previewdecision_ais_state"}))
+        const std::vector<std::string> head(entries.begin(), entries.begin() + 7);
+        EXPECT_EQ(head, (std::vector<std::string>{"algo_remapping_is_remapped=1", "algo_remapping_remap_cause=2",
+                                                  "algo_remapping_original_type=64", "algo_remapping_is_hdr_fusion=0",
+                                                  "algo_remapping_remap_type=3", "algo_remapping_motion_scene=0",
+                                                  "previewdecision_ais_state=0"}))
             << i;
-        EXPECT_EQ(resultParam(res, "algo_remapping_original_type"), "64") << i;
         EXPECT_EQ(zsl, c.zsl) << i;
     }
     // The HAL figure -1 reuses the last one.

@@ -375,8 +375,9 @@ TEST_F(TreeApply, CaptureIntervalByThermalLevel) {
         // 36 MiB left: not even one frame.
         {"-1", 3560, -1, "9999", 1200},
         {"12", 3560, -1, "9999", 1200},
-        // 96 MiB: one frame fits (1200), two do not (1100).
+        // 96 MiB: one frame fits (1200), two do not (1100); so with exactly 54 MiB.
         {"-1", 3500, -1, "1200", 1100},
+        {"-1", 3542, -1, "1200", 1100},
         // 136 MiB: two frames fit (1100), three do not (1000).
         {"-1", 3460, -1, "1200", 1000},
         // 196 MiB: three frames fit (1000, 900), four do not (800).
@@ -408,8 +409,28 @@ TEST_F(TreeApply, CaptureIntervalByThermalLevel) {
                                  std::to_string(c.cacheMiB >= 0 ? c.cacheMiB : 0) +
                                  " MB, requiredMem:54 MBdecisionByMem:" + std::to_string(c.step) +
                                  ", captureInterval:" + c.interval;
-        EXPECT_EQ(linesAt(cap.take(), "INFO", line), 1u) << line;
+        const std::vector<LogLine> lines = cap.take();
+        EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+        EXPECT_EQ(linesAt(lines, "INFO", "reach the peek of memory"), std::string(c.interval) == "9999" ? 1u : 0u) << line;
     }
+    // RAW frames of format 32 take 24 MiB: three fit in 196 MiB at 1100, not at 1000.
+    android::DIZParamsHolder holder;
+    holder.setValue("thermal_level", "-1");
+    holder.setValue("runtime_hal_memory_size", std::to_string(3400LL << 20));
+    android::decisionInput_info_t in = rig->input;
+    in.mParamsHolder = &holder;
+    decisionResult_info_t raw;
+    raw.mMultiFrameCount = 3;
+    raw.mRequestFormat = 32;
+    g_debugPreviewDecisionJsonTreeMode = 1;
+    cap.take();
+    rig->decision->captureIntervalDecision(raw, nullptr, in);
+    g_debugPreviewDecisionJsonTreeMode = 0;
+    EXPECT_EQ(DizPreviewDecisionTree::mCommonParam[kCpCaptureInterval], 1200);
+    EXPECT_EQ(linesAt(cap.take(), "INFO",
+                      "runtimeMemsize:3400 MB, thermalLevel:-1, dizCacheMem:0 MB, requiredMem:72 MBdecisionByMem:1000, "
+                      "captureInterval:1200"),
+              1u);
 }
 
 // The continuous captures come from the property when property reading is on: 4 captures of

@@ -690,12 +690,16 @@ TEST_F(TreeEval, ExposureListCount) {
 
 TEST_F(TreeEval, MfsrTableCells) {
     const std::array<int, 100> table = {12, 100, 400, 800, 1, 4, 6, 8, 3, 6, 8, 10};
+    // Equal neighbours do not end the header; the walks go on to the later of them.
+    const std::array<int, 100> equal = {12, 100, 100, 800, 1, 4, 6, 8, 1, 6, 8, 10};
     // On a header or row value the walk takes that column or row.
-    const std::tuple<int, int, int> cases[] = {{500, 2, 6}, {50, 0, 4}, {900, 5, 10}, {400, 2, 6}, {400, 3, 8}};
-    for (const auto& [iso, drc, want] : cases) {
+    const std::tuple<const std::array<int, 100>*, int, int, int> cases[] = {
+        {&table, 500, 2, 6}, {&table, 50, 0, 4}, {&table, 900, 5, 10}, {&table, 400, 2, 6},
+        {&table, 400, 3, 8}, {&equal, 100, 0, 6}, {&equal, 500, 1, 8}};
+    for (const auto& [cells, iso, drc, want] : cases) {
         T::mInt32Var.set("fwkShortIso", iso, 0);
         T::mInt32Var.set("fwkDrc", drc, 0);
-        EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, table), want) << iso << " " << drc;
+        EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, *cells), want) << (*cells)[2] << ": " << iso << " " << drc;
     }
     // Debug mode 1 reports the table's size and the inputs, modes 1 and 2 the cell taken.
     {
@@ -717,23 +721,42 @@ TEST_F(TreeEval, MfsrTableCells) {
         EXPECT_EQ(linesAt(lines, "INFO", "[previewAlgoParamsDecision] row:2,col:3,MfsrFrameCount:6"), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "[previewAlgoParamsDecision] row:3,col:4,MfsrFrameCount:10"), 1u);
     }
-    // Tables the walk cannot place a cell in give no count, each with its reason.
-    LogMasksOn masks;
-    LogCapture cap;
-    EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, std::array<int, 100>{0}), 0);
-    EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, std::array<int, 100>{4, 5, 6, 7}), 0);
+    // Tables the walk cannot place a cell in give no count, each with its reason; entries past the
+    // n in use and past the array are never read.
+    struct Unplaced {
+        std::array<int, 100> table;
+        int iso, drc;
+        const char* line;
+    };
     std::array<int, 100> big{};
     big[0] = 101;
-    EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, big), 0);
-    std::array<int, 100> rising{};
-    for (int i = 0; i < 100; ++i) rising[i] = 100 + i;
-    EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, rising), 0);
-    const std::vector<LogLine> lines = cap.take();
-    for (const char* text : {"mfsr table size 0 outside 2..100, no frame count",
-                             "mfsr table cell [0, 4] outside the table, no frame count",
-                             "mfsr table size 101 outside 2..100, no frame count",
-                             "mfsr table has no row end, no frame count"})
-        EXPECT_EQ(linesAt(lines, "ERROR", text), 1u) << text;
+    const Unplaced unplaced[] = {
+        {{0}, 900, 5, "mfsr table size 0 outside 2..100, no frame count"},
+        {{4, 5, 6, 7}, 900, 5, "mfsr table cell [0, 4] outside the table, no frame count"},
+        {big, 900, 5, "mfsr table size 101 outside 2..100, no frame count"},
+        // The header ends at entry 0 with the ISO between entries 1 and 0: column 0.
+        {{6, 2, 5, 1, 7, 9}, 3, 0, "mfsr table cell [2, 0] outside the table, no frame count"},
+        {{3, 5, 7, 9, 1}, 900, 5, "mfsr table has no row end, no frame count"},
+        {{4, 1, 2, 3, 9}, 0, 10, "mfsr table cell [4, 2] outside the table, no frame count"},
+    };
+    struct {
+        std::array<int, 100> table;
+        int past = 0;  // where a read past the array would land
+    } rising{};
+    for (int i = 0; i < 100; ++i) rising.table[i] = 100 + i;
+    LogMasksOn masks;
+    for (const Unplaced& u : unplaced) {
+        T::mInt32Var.set("fwkShortIso", u.iso, 0);
+        T::mInt32Var.set("fwkDrc", u.drc, 0);
+        LogCapture cap;
+        EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, u.table), 0) << u.line;
+        const std::vector<LogLine> lines = cap.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "mfsr table", false), 1u) << u.line;
+        EXPECT_EQ(linesAt(lines, "ERROR", u.line), 1u) << u.line;
+    }
+    LogCapture cap;
+    EXPECT_EQ(T::getMfsrFrameCount(rig->input, nullptr, rising.table), 0);
+    EXPECT_EQ(linesAt(cap.take(), "ERROR", "mfsr table has no row end, no frame count"), 1u);
 }
 
 // The exposure variables of a frame, from the sensor and stats tags: the ISP boost multiplies
@@ -749,6 +772,7 @@ TEST_F(TreeEval, IsoVariablesFromTheExposureTags) {
     const Case cases[] = {
         {50, 400, 33000000, 1.5f, 2.0f, 120.4f, 0, 400, 300, 1200, 600, 120, 0.033f},
         {250, 400, 500000000, 1.25f, 1.1f, 99.5f, 2, 800, 138, 1100, 1000, 100, 0.5f},
+        {300, 400, 33000000, 1.5f, 2.0f, 120.4f, 3, 1200, 300, 3600, 1800, 120, 0.033f},
         {-1, 640, 0, 0.5f, 0.5f, 0.49f, 0, 640, 25, 160, 320, 0, 0.0f},
     };
     for (const Case& c : cases) {
@@ -756,7 +780,7 @@ TEST_F(TreeEval, IsoVariablesFromTheExposureTags) {
         if (c.boost >= 0) f.tag(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, {c.boost});
         f.tag(ANDROID_SENSOR_SENSITIVITY, {c.iso}).tag(ANDROID_SENSOR_EXPOSURE_TIME, {c.exposureNs});
         f.f32("com.qti.stats_control.drc_gain", {c.drc}).f32("com.qti.stats_control.dark_boost_gain", {c.darkBoost});
-        f.f32("com.qti.chi.statsaec.AecLux", {c.lux});
+        f.f32("com.qti.chi.statsaec.AecLux", {c.lux}).f32("com.qti.stats_control.aec_short_gain", {c.drc + 2.0f});
         camera_metadata* m = f.build();
         T::clearValueInKeyValuePairTableFlag(KeyValueVariableLifeCycle{0});
         T::clearValueInKeyValuePairTableFlag(&T::mComplexParams);
@@ -789,7 +813,57 @@ TEST_F(TreeEval, IsoVariablesFromTheExposureTags) {
         EXPECT_FLOAT_EQ(exposure, c.exposure) << c.boost;
         EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<float>("lumaIndex", lumaIndex, rig->input, m));
         EXPECT_EQ(lumaIndex, 0.0f) << "absent";
+        for (const auto& [name, want] : {std::pair<const char*, float>{"currentdrcGain", c.drc},
+                                         {"currentdarkBoostGain", c.darkBoost},
+                                         {"currentAecShortGain", c.drc + 2.0f},
+                                         {"aecLux", c.lux}}) {
+            float v = -1.0f;
+            EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<float>(name, v, rig->input, m)) << name;
+            EXPECT_EQ(v, want) << name << " " << c.boost;
+        }
         free_camera_metadata(m);
+    }
+}
+
+// The gyroscope ring: the slot is the stored index modulo 20, the index stored back one further;
+// a frame without gyroscope data counts as moving. The average is of the newest ten values.
+TEST_F(TreeEval, GyroRingSlotsAndAverage) {
+    auto gyroFrame = [&](int index, const float* g) {
+        T::mInt32Var.set("gyroValuesIndex", index, 1);
+        FrameMeta f;
+        if (g != nullptr) f.f32("com.tavro.gyro.data", {0.0f, *g, 0.0f});
+        camera_metadata* m = f.build();
+        const bool stable = rig->decision->gyroscopeParameters(rig->input, m);
+        free_camera_metadata(m);
+        int32_t next = -1;
+        EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<int32_t>("gyroValuesIndex", next));
+        return std::make_pair(stable, next);
+    };
+    const float moving = 0.5f, still = 0.0f;
+    // Slot 0 still, slots 1 to 15 moving, the rest still: 15 of 20 moving.
+    for (int i = 0; i < 20; ++i) gyroFrame(i, i >= 1 && i <= 15 ? &moving : &still);
+    EXPECT_EQ(gyroFrame(21, &moving), std::make_pair(true, 2));  // slot 1, moving already
+    EXPECT_EQ(gyroFrame(16, nullptr), std::make_pair(false, 17));  // slot 16 now moving: 16 of 20
+    EXPECT_EQ(gyroFrame(16, &still), std::make_pair(true, 17));
+    EXPECT_EQ(gyroFrame(40, &moving), std::make_pair(false, 1));  // slot 0
+    for (int i = 0; i < 10; ++i) EXPECT_FLOAT_EQ(T::getGyroValueAvg(i < 9 ? 1.0f : 6.0f), i < 9 ? (i + 1) / 10.0f : 1.5f) << i;
+}
+
+// Portrait focus is on with the PI switch outside the excluded AI scenes (4, 12, 16, 17, 19, 26
+// to 29); the neighbours of each are in.
+TEST_F(TreeEval, PfEnableOutsideTheExcludedAiScenes) {
+    const std::pair<int, bool> scenes[] = {{3, true},   {4, false},  {5, true},   {11, true},  {12, false}, {13, true},
+                                           {15, true},  {16, false}, {17, false}, {18, true},  {19, false}, {20, true},
+                                           {25, true},  {26, false}, {27, false}, {28, false}, {29, false}, {30, true}};
+    for (int pi : {1, 0}) {
+        for (const auto& [scene, pf] : scenes) {
+            rig->input.mPiEnable = pi;
+            T::mInt32Var.set("aiSceneValue", scene, 0);
+            T::isPfEnable(rig->input, nullptr);
+            bool got = !pf;
+            EXPECT_TRUE(T::findValueByKeyInKeyValuePairTable<bool>("isPfEnable", got)) << scene;
+            EXPECT_EQ(got, pi != 0 && pf) << "pi " << pi << ", scene " << scene;
+        }
     }
 }
 

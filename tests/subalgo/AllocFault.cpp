@@ -8,29 +8,49 @@
 namespace {
 std::atomic<long> gCountdown{0};
 std::atomic<long> gCount{0};
+std::atomic<long> gFrees{0};
+std::atomic<std::size_t> gAtSize{0};
+std::atomic<void (*)()> gAction{nullptr};
+
+void release(void* p) {
+    if (p != nullptr) gFrees.fetch_add(1);
+    std::free(p);
+}
 }  // namespace
 
 namespace allocfault {
 void failNth(long n) {
-    gCount = 0;
+    resetCount();
     gCountdown = n;
 }
 long count() { return gCount.load(); }
-void resetCount() { gCount = 0; }
+long frees() { return gFrees.load(); }
+void resetCount() {
+    gCount = 0;
+    gFrees = 0;
+}
+void atSize(std::size_t size, void (*action)()) {
+    gAction = action;
+    gAtSize = size;
+}
 }  // namespace allocfault
 
 void* operator new(std::size_t size) {
     gCount.fetch_add(1);
     if (gCountdown.load() > 0 && gCountdown.fetch_sub(1) == 1) throw std::bad_alloc();
+    std::size_t armed = size;
+    if (size != 0 && gAtSize.compare_exchange_strong(armed, 0)) {
+        if (void (*action)() = gAction.exchange(nullptr)) action();
+    }
     void* p = std::malloc(size == 0 ? 1 : size);
     if (p == nullptr) throw std::bad_alloc();
     return p;
 }
 void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t) noexcept { release(p); }
 // The non-throwing forms count and fail alike, and pair with the same delete.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     try {
@@ -40,5 +60,5 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     }
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
