@@ -90,6 +90,7 @@ int DIZStarburstNode::doInit(AlgoPreviewProcessData* frame) {
     get_algo_api = reinterpret_cast<int (*)(void*)>(dlsym(m_DlPtr, "get_algo_api"));
     if (get_algo_api == nullptr) {
         DIZ_LOGE(ALGO_STARBURST, "Fail to load get_algo_api");
+        // Closed, so that doProcess refuses ("no doinit") instead of calling an unfilled table.
         closeLibrary();
         return -1;
     }
