@@ -230,21 +230,26 @@ TEST_F(YuvsrMeta, CropFromTheScalerAndTheMediatekRecord) {
     // MediaTek, ISP 6s crop: the rectangle is cut at the image.
     android::setPlatform(2);
     DIZJsonParser::setJsonInts("com.tavro.diz.yuvsr.mtk.isp6s.crop", {1});
+    // The master input's role names the SR camera: 3 is 4, 1 is 6, 2 is 2.
     std::vector<uint8_t> mtk(12 + 136, 0);
     mtk[4] = 1;
-    const int32_t ids[3] = {5, 3, 5};  // camera, role, master
-    std::memcpy(mtk.data() + 12, ids, 12);
     const int32_t rect[4] = {40, 30, 64, 48};
     std::memcpy(mtk.data() + 40, rect, 16);
     const uint32_t full[2] = {64, 48};
     std::memcpy(mtk.data() + 100, full, 8);
-    AlgoProcessData& m = request({blurlesstest::vendorBytes("com.tavro.diz.optical.zoom.param", mtk)});
-    log_.clear();
-    r = crop(m);
-    EXPECT_EQ(std::vector<int32_t>(r.crop, r.crop + 4), std::vector<int32_t>({40, 30, 64, 48}));
-    EXPECT_EQ(log_.exact("mtk cropRegion: left:40,top:30,width:24,height:18 pInputMetaOpticalzoom->numInputs: 1"), 1u);
-    EXPECT_FLOAT_EQ(r.zoomRatio, 0.0f);
-    EXPECT_EQ(ys::state().params.cameraId, 4);
+    for (const auto [role, cameraId] : {std::pair{3, 4}, std::pair{1, 6}, std::pair{2, 2}}) {
+        SCOPED_TRACE(role);
+        const int32_t ids[3] = {5, role, 5};  // camera, role, master
+        std::memcpy(mtk.data() + 12, ids, 12);
+        AlgoProcessData& m = request({blurlesstest::vendorBytes("com.tavro.diz.optical.zoom.param", mtk)});
+        log_.clear();
+        r = crop(m);
+        EXPECT_EQ(std::vector<int32_t>(r.crop, r.crop + 4), std::vector<int32_t>({40, 30, 64, 48}));
+        EXPECT_EQ(log_.exact("mtk cropRegion: left:40,top:30,width:24,height:18 pInputMetaOpticalzoom->numInputs: 1"),
+                  1u);
+        EXPECT_FLOAT_EQ(r.zoomRatio, 0.0f);
+        EXPECT_EQ(ys::state().params.cameraId, cameraId);
+    }
 
     // The master is the second input: its rectangle and its full size (128 x 96) make the crop;
     // each input's role sets the camera id on the way (role 1: 6, then role 3: 4).
