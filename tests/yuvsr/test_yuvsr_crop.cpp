@@ -420,6 +420,12 @@ TEST_F(YuvsrMeta, CropFromTheScalerAndTheMediatekRecord) {
     crop(bare);
     EXPECT_EQ(log_.exact("staticMetadata is nullptr!!!"), 1u);
     EXPECT_EQ(log_.count("superphoto"), 0u);
+    // Without a request the record is left as it came.
+    android::vd_yuvsr_param_t untouched;
+    std::memset(&untouched, 0, sizeof(untouched));
+    DizBufferPlanes view;
+    android::getCropRect(&untouched, nullptr, view);
+    EXPECT_EQ(untouched.width, 0);
     camera_metadata* noActive = blurlesstest::metadataOf({});
     bare.staticMetadata = noActive;
     log_.clear();
@@ -492,6 +498,13 @@ TEST_F(YuvsrMeta, CropFromTheScalerAndTheMediatekRecord) {
     EXPECT_TRUE(android::readZoomRecordMTK(mtk.data(), 100, &z));
     EXPECT_EQ(z.count, 0);
     EXPECT_FALSE(android::readZoomRecordMTK(mtk.data(), 11, &z));
+    // Inputs past the record's count are not read, though the bytes hold them.
+    std::vector<uint8_t> more = mtk;
+    more.resize(12 + 2 * 136, 0x11);
+    more[4] = 1;
+    ASSERT_TRUE(android::readZoomRecordMTK(more.data(), more.size(), &z));
+    EXPECT_EQ(z.count, 1);
+    EXPECT_EQ(z.inputs[1].cameraId, 0);
     // An input the record does not hold leaves the rectangle.
     ASSERT_TRUE(android::readZoomRecordMTK(mtk.data(), mtk.size(), &z));
     APSRECT kept{1, 2, 3, 4};
