@@ -5,6 +5,7 @@
 
 #include <system/camera_metadata_tags.h>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -73,6 +74,18 @@ TEST_F(YuvsrMeta, CropFromTheQualcommRecord) {
         EXPECT_EQ(log_.exact(result), c.cam == 1 ? 0u : 1u) << result;
         EXPECT_EQ(log_.count("rectify snapshotCropRegion or pipelineCropRegion"), c.cam == 1 ? 0u : 1u);
     }
+}
+
+// The MediaTek record of one input: camera, role and master ids, its crop (left, top, width,
+// height) and its full size.
+std::vector<uint8_t> mtkRecord(const std::array<int32_t, 3>& ids, const std::array<int32_t, 4>& rect,
+                               const std::array<uint32_t, 2>& full) {
+    std::vector<uint8_t> r(12 + 136, 0);
+    r[4] = 1;
+    std::memcpy(r.data() + 12, ids.data(), 12);
+    std::memcpy(r.data() + 40, rect.data(), 16);
+    std::memcpy(r.data() + 100, full.data(), 8);
+    return r;
 }
 
 // One camera entry of the Qualcomm record.
@@ -281,14 +294,7 @@ TEST_F(YuvsrMeta, MediatekRecordScaledFromTheFullSize) {
     DIZJsonParser::setJsonFloats("com.tavro.yuvsr.insensorzoombasicratio", {2.0f}, "");
     DIZJsonParser::setJsonInts("com.tavro.double.insensorzoom.support", {1});
     DIZJsonParser::setJsonFloats("com.tavro.secend.insensorzoom.threshold", {1.5f}, "");
-    std::vector<uint8_t> mtk(12 + 136, 0);
-    mtk[4] = 1;
-    const int32_t ids[3] = {5, 3, 5};
-    std::memcpy(mtk.data() + 12, ids, 12);
-    const int32_t rect[4] = {40, 32, 24, 16};
-    std::memcpy(mtk.data() + 40, rect, 16);
-    const uint32_t full[2] = {128, 64};
-    std::memcpy(mtk.data() + 100, full, 8);
+    std::vector<uint8_t> mtk = mtkRecord({5, 3, 5}, {40, 32, 24, 16}, {128, 64});
     const Entry record = blurlesstest::vendorBytes("com.tavro.diz.optical.zoom.param", mtk);
     const Entry eis = rectifytest::vendorInts("com.tavro.display.eis.shift", {3, 2});
     // 64 x 40 / 128 + 3, 48 x 32 / 64 + 2; sizes 24 x 64 / 128 and 16 x 48 / 64.
@@ -552,14 +558,7 @@ TEST_F(YuvsrMeta, SecondInSensorThresholdReplacesTheBasicRatioFromItsZoom) {
         float ratio;
     } cases[] = {{"3.5", true, 2.0f}, {"4.0", true, 4.0f}, {"4.5", true, 4.0f}, {"4.0", false, 2.0f}};
     android::setPlatform(2);
-    std::vector<uint8_t> mtk(12 + 136, 0);
-    mtk[4] = 1;
-    const int32_t ids[3] = {5, 3, 5};
-    std::memcpy(mtk.data() + 12, ids, 12);
-    const int32_t rect[4] = {16, 12, 48, 36};
-    std::memcpy(mtk.data() + 40, rect, 16);
-    const uint32_t full[2] = {64, 48};
-    std::memcpy(mtk.data() + 100, full, 8);
+    const std::vector<uint8_t> mtk = mtkRecord({5, 3, 5}, {16, 12, 48, 36}, {64, 48});
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.zoom) + (c.twice ? " twice" : ""));
         DIZJsonParser::setJsonFloats("com.tavro.yuvsr.insensorzoombasicratio", {2.0f}, "");
