@@ -127,6 +127,14 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
         {"platform 2", "{}", 2000, 0, withP010(fused, "p010 54 usage 0x333 lock 0x30"), 4,
          [] { android::setPlatform(2); }},
         {"two completions", "{\"callback\": \"twice\"}", 2000, 0, fused},
+        // An error completion, then a pass that succeeds: the frames are unlocked and stay with
+        // the request, frame 0's buffer is given back as the P010 takes its slot.
+        {"error completion, pass done", "{\"hints\": [2], \"callback\": \"never\"}", 2000, 0,
+         {"ret 0", "slot0 17 32x24 uniform Y=107", "others held", "frame 1 lock 0x33",
+          "ipe crop_width=0 crop_height=0", "p010 2141391882 usage 0x333 lock 0x30", "two-pass flag 1, then 0",
+          "crop 32x24", "fusion frames=4 64x48", "v1 modes input=2 zoom=1 base=1", "second pass 64x48 -> 32x24",
+          "locks 0", "buffers 4", "lock errors 0"},
+         4, nullptr, {}, {"HYBRID_RAW_CALLBACK_TYPE_RETURN_ERROR in callback!"}},
         {"library fails", "{\"fail_status\": -5}", 2000, 0, fallback, 4, nullptr, {},
          {"hybridRaw processImage -5", "HYBRID_RAW_CALLBACK_TYPE_RETURN_ERROR in callback!",
           "process img failed, raw to yuv!", "hybridRawProcess X"}},
@@ -237,8 +245,11 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
                        std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - before));
                 s.note("lock errors " + std::to_string(DizHostBuffers::errorCount() - lockErrors));
             }
-            // The request gone, every native block of the run (its image list included) is back.
+            // The request gone, every native block of the run (its image list included) is back,
+            // and every buffer it held.
             s.note("native " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count - native));
+            s.note("hardware " +
+                   std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - before));
             s.note(std::to_string(s.logged("crop w: 32, h: 24", ANDROID_LOG_INFO)) + " x crop line");
             for (const std::string& l : c.lines) s.note(std::to_string(s.logged(l)) + " x " + l);
             for (const std::string& l : c.wholeLines) s.note(std::to_string(s.loggedLine(l)) + " x " + l);
@@ -255,6 +266,7 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
             priority += " setPriority(-2) setPriority(0)";
         expected.insert(expected.begin() + 1, priority);
         expected.push_back("native 0");
+        expected.push_back("hardware 0");
         // The IPE pass is told the crop it runs without.
         const bool ipe = std::find(expected.begin(), expected.end(), "ipe crop_width=0 crop_height=0") != expected.end();
         expected.push_back(ipe ? "1 x crop line" : "0 x crop line");

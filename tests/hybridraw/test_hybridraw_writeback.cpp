@@ -144,6 +144,19 @@ TEST(HybridRawWriteback, MediaTekFaceListsRelativeToTheCentredCrop) {
                          "succ to set metadata: com.tavro.face.height"});
         EXPECT_EQ(linesAt(all, "INFO", "realFace[", false), std::min<size_t>(c.faces.size(), 10));
     }
+    // Slot 0 without a buffer: an input of 0 x 0, the crop centred on it.
+    {
+        Fixture f(400, 300, 2);
+        DIZMemTrace::HardwareBuff::release(f.r->dizInputBuff[0].imageBuffer);
+        f.r->dizInputBuff[0].imageBuffer = nullptr;
+        f.r.params().set<int>("crop_width", 300);  // offset -150 from the left, -125 from the top
+        f.r.params().set<int>("crop_height", 250);
+        f.set(kFaceTag, faceBlock({{40, 10, 20, 30}}, 1));
+        LogCapture log;
+        android::hybridRawUpdateFaceRoi(f.r.get());
+        expectInfo(log.take(), {"input width: 0, height: 0", "realFace[0] Rect_LTRB:[190, 135, 210, 165]"});
+        EXPECT_EQ(f.ints("com.tavro.face.left"), std::vector<int32_t>{190});
+    }
     // Metadata without room for the lists: each write says so.
     Fixture f(400, 300, 2);
     free_camera_metadata(f.r->logicMeta[0]);

@@ -178,9 +178,20 @@ TEST_F(Segment, RegistrationsShareOneNodeUntilTheLastUnregistration) {
 
     EXPECT_EQ(tavroSegmentUnRegister(&rear.pd()), 0);
     EXPECT_EQ(releases(), 0u);
+    logged("");
+    const size_t lastStart = seen.size();
     EXPECT_EQ(tavroSegmentUnRegister(&front.pd()), 0);
     EXPECT_EQ(releases(), 1u);
     EXPECT_EQ(standin_handle_count(kLib), 0);
+    // Only the last one uninitialises the node, between its own "E" and "X".
+    logged("");
+    std::vector<std::string> uninit;
+    for (size_t i = 0; i < seen.size(); ++i) {
+        const std::optional<std::string> m = messageAt(seen[i].text, "INFO");
+        if (m && seen[i].text.find(" unInit()  ") != std::string::npos)
+            uninit.push_back((i < lastStart ? "early " : "") + *m);
+    }
+    EXPECT_EQ(uninit, (std::vector<std::string>{"E", "X"}));
 
     EXPECT_EQ(tavroSegmentUnRegister(&front.pd()), -1);
     EXPECT_TRUE(logged("not found pSegmentNode, capMode:1"));

@@ -130,6 +130,8 @@ TEST_F(TiltShiftTest, ClearBandStaysSharp) {
     EXPECT_EQ(android::tiltShiftProcess(request.get()), 0);
     EXPECT_TRUE(log.has("tiltShiftProcess ret: -9"));
     EXPECT_EQ(frame().bytes, before.bytes);
+    // The run is timed by the host's scope under its own name, with 20 and 0.
+    EXPECT_TRUE(log.has("time: tiltShiftProcess ", " ms (20, 0)"));
 }
 
 TEST_F(TiltShiftTest, RefusedFramesAndLibraryFailures) {

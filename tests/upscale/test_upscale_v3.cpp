@@ -287,13 +287,14 @@ TEST_F(UpscaleV3, DebugSwitchDumpsBothImagesOnEitherPath) {
 
 TEST_F(UpscaleV3, ExtensionDownscaleUsesTheHostConverter) {
     ASSERT_EQ(upScaleRegisterV3(request.get()), 0);
-    makeFrame(DIZ_FMT_NV21, 400, 300);
+    makeFrame(DIZ_FMT_NV21, 400, 300, 448, 320);
     setAll({{"is_from_camera_extension", "1"}, {"output_width", "200"}, {"output_height", "150"},
             {"crop_stage", "1"}, {"crop_type", "1"}});
     EXPECT_EQ(upScaleProcessV3(request.get()), 0);
     EXPECT_EQ(frameSize(), std::make_pair(200u, 150u));
     EXPECT_TRUE(journal("libUpScale", "scale ").empty());
-    EXPECT_TRUE(logged("downscale for extension, ret: 0"));
+    // The whole input is the window.
+    EXPECT_TRUE(logged("downscale for extension, ret: 0, roi.left: 0, roi.top: 0, roi.width: 400, roi.height: 300"));
 }
 
 TEST_F(UpscaleV3, AllocationOrLockFailuresLeaveTheFrame) {
