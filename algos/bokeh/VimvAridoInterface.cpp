@@ -1,5 +1,6 @@
 #include "bokeh/VimvAridoInterface.h"
 
+#include <array>
 #include <cstdio>
 
 #include "DIZInterfaceLog.h"
@@ -14,38 +15,34 @@ constexpr const char* kRearLibrary = "/odm/lib64/libarcsoft_dualcam_bokeh_api.so
 constexpr const char* kFrontLibrary = "/odm/lib64/libarcsoft_dualcam_bokeh_frt_api.so";
 constexpr const char* kDepthSymbol = "bokehSetDepthMapSize";
 constexpr const char* kDlopenFailed = "%s dlopen failed!! dlerror:%s";
-// Estimate of a bokeh that reports none: the rear bokeh's starting figures.
-constexpr int32_t kDefaultTimeMs = 490;
-constexpr int32_t kDefaultMemoryMb = 800;
 
-// The probed rear generation: 0, 1, or 2 (parallel mode with the depth-size API); -1 while no
-// probe succeeded. Only the probe writes it.
+// The rear implementation: -1 until a probe succeeds, 0 and 1 the generations, 2 parallel
+// (probed), 3 turbo-raw and 4 dual-portrait (set by their init steps at every call).
 int32_t gBokehVersion = -1;
 int32_t gFrontBokehVersion = -1;
 
-// What the last rear register registered, kept apart from the probed generation: the staged
-// inits register their own kinds, and unregister, process, cancel, get-info and release follow
-// the kind actually registered.
-enum class Kind { None, Gen0, Gen1, Parallel, TurboRaw, DualPortrait };
-Kind gBokehKind = Kind::None;
-// Get-info keeps asking the kind registered last, also after its unregister (its own fallback
-// figures then apply).
-Kind gBokehInfoKind = Kind::None;
+// A rear entry's targets by gBokehVersion -1, 0, 1, 2, 3, 4; null: the version has no such
+// operation (0, nothing called).
+template <typename Arg>
+using Route = std::array<glue::Op<Arg*>, 6>;
 
-void registered(Kind k) {
-    gBokehKind = k;
-    gBokehInfoKind = k;
-}
+using Req = AlgoProcessData;
+constexpr Route<Req> kRegister = {dvAridoRegister, dvAridoRegister, dvAridoRegisterV1,
+                                  dvAridoRegisterparal, dvAridoRegister, dvAridoRegister};
+constexpr Route<Req> kUnregister = {dvAridoUnregister, dvAridoUnregister, dvAridoUnregisterV1,
+                                    dvAridoUinit, dvAridoUnregister, dvAridoUnregister};
+constexpr Route<Req> kProcess = {dvAridoProcess, dvAridoProcess, dvAridoProcessV1,
+                                 dvAridoProcess, dvAridoProcess, dvAridoProcess};
+constexpr Route<Req> kCancel = {nullptr, nullptr, nullptr, dvAridoCancel, doTRBokehCancel, doTavrvAridoCancel};
+constexpr Route<AlgoInfoData> kGetInfo = {nullptr, dvAridoGetInfoFunc, dvAridoGetInfoFuncV1,
+                                          dvAridoGetInfoFunParal, doTRBokehGetInfoFun, nullptr};
+constexpr Route<Req> kRelease = {nullptr, nullptr, nullptr, nullptr, nullptr, doTavrvAridoReleaseResource};
 
-const char* kindName(Kind k) {
-    switch (k) {
-        case Kind::Gen0: return "generation 0";
-        case Kind::Gen1: return "generation 1";
-        case Kind::Parallel: return "parallel";
-        case Kind::TurboRaw: return "turbo-raw";
-        case Kind::DualPortrait: return "dual-portrait";
-        default: return "no";
-    }
+template <typename Arg>
+int route(const Route<Arg>& targets, Arg* arg) {
+    const size_t column = static_cast<size_t>(gBokehVersion + 1);
+    const glue::Op<Arg*> target = column < targets.size() ? targets[column] : nullptr;
+    return target != nullptr ? target(arg) : 0;
 }
 
 // The QNN runtime named in the JSON parameters, preloaded for the probe; false when it names
@@ -87,12 +84,6 @@ void getFrontBokehVersion() {
     gFrontBokehVersion = bokeh.symbol(kDepthSymbol, true) != nullptr ? 0 : 1;
 }
 
-// With no kind registered there is no engine to drive: -1 rather than the generation-0 call.
-int refuseUnregistered(const char* entry) {
-    DIZ_LOGE(ALGO_BOKEH, "%s: no bokeh registered", entry);
-    return -1;
-}
-
 bool frontV1() { return gFrontBokehVersion == 1; }
 
 // The gallery-edit bokeh: the dual-portrait one from "vbokeh_version" 1 on.
@@ -104,85 +95,34 @@ bool ipuDualPortrait(const std::shared_ptr<DIZParamsHolder>& holder) {
 
 int bokehRegister(AlgoProcessData* data) {
     getBokehVersion(data);
-    switch (gBokehVersion) {
-        case 1:
-            registered(Kind::Gen1);
-            return dvAridoRegisterV1(data);
-        case 2:
-            registered(Kind::Parallel);
-            return dvAridoRegisterparal(data);
-        default:
-            registered(Kind::Gen0);
-            return dvAridoRegister(data);
-    }
+    return route(kRegister, data);
 }
 
 int bokehRegisterParal(AlgoProcessData* data) {
     getBokehVersion(data);
-    registered(Kind::Parallel);
     return dvAridoRegisterparal(data);
 }
 
 int turbvAridoRegister(AlgoProcessData* data) {
-    registered(Kind::TurboRaw);
+    gBokehVersion = 3;
     return doTRBokehRegister(data);
 }
 
 int tavrvAridoRegisterParal(AlgoProcessData* data) {
-    registered(Kind::DualPortrait);
+    gBokehVersion = 4;
     return doTavrvAridoRegisterparal(data);
 }
 
-int bokehUnregister(AlgoProcessData* data) {
-    const Kind kind = gBokehKind;
-    gBokehKind = Kind::None;
-    switch (kind) {
-        case Kind::Gen0: return dvAridoUnregister(data);
-        case Kind::Gen1: return dvAridoUnregisterV1(data);
-        case Kind::Parallel: return dvAridoUinit(data);
-        case Kind::TurboRaw: return doTRBokehUnregister(data);
-        case Kind::DualPortrait: return doTavrvAridoUinit(data);
-        default: return refuseUnregistered("bokehUnregister");
-    }
-}
+int bokehUnregister(AlgoProcessData* data) { return route(kUnregister, data); }
 
-// The staged bokehs process in their pipeline stages; nothing runs here for them.
-int bokehProcess(AlgoProcessData* data) {
-    switch (gBokehKind) {
-        case Kind::Gen0: return dvAridoProcess(data);
-        case Kind::Gen1: return dvAridoProcessV1(data);
-        case Kind::None: return refuseUnregistered("bokehProcess");
-        default:
-            DIZ_LOGI(ALGO_BOKEH, "bokehProcess: the %s bokeh processes in its pipeline stages", kindName(gBokehKind));
-            return 0;
-    }
-}
+// The staged bokehs process in their pipeline stages, not here.
+int bokehProcess(AlgoProcessData* data) { return route(kProcess, data); }
 
-int bokehCancel(AlgoProcessData* data) {
-    switch (gBokehKind) {
-        case Kind::Parallel: return dvAridoCancel(data);
-        case Kind::TurboRaw: return doTRBokehCancel(data);
-        case Kind::DualPortrait: return doTavrvAridoCancel(data);
-        default: return 0;
-    }
-}
+int bokehCancel(AlgoProcessData* data) { return route(kCancel, data); }
 
-int bokehGetInfoFunc(AlgoInfoData* info) {
-    switch (gBokehInfoKind) {
-        case Kind::Gen0:
-            // Registered after a failed probe: no estimate is asked of it.
-            return gBokehVersion == -1 ? glue::fillEstimate(info, kDefaultTimeMs, kDefaultMemoryMb)
-                                       : dvAridoGetInfoFunc(info);
-        case Kind::Gen1: return dvAridoGetInfoFuncV1(info);
-        case Kind::Parallel: return dvAridoGetInfoFunParal(info);
-        case Kind::TurboRaw: return doTRBokehGetInfoFun(info);
-        default: return glue::fillEstimate(info, kDefaultTimeMs, kDefaultMemoryMb);
-    }
-}
+int bokehGetInfoFunc(AlgoInfoData* info) { return route(kGetInfo, info); }
 
-int bokehReleaseResource(AlgoProcessData* data) {
-    return gBokehKind == Kind::DualPortrait ? doTavrvAridoReleaseResource(data) : 0;
-}
+int bokehReleaseResource(AlgoProcessData* data) { return route(kRelease, data); }
 
 int frontBokehRegister(AlgoProcessData* data) {
     getFrontBokehVersion();

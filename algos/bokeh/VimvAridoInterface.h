@@ -1,7 +1,7 @@
 // Interface glue of dual-camera bokeh: the rear bokeh (algorithm type 2) in generations 0 and
 // 1 over the vendor libraries, the parallel and turbo-raw bokeh split into pipeline stages and
 // the dual-portrait bokeh; the front bokeh (type 3) in generations 0 and 1; the gallery-edit
-// bokeh. Register entries choose; every other entry follows what the last register registered.
+// bokeh. Register entries choose the version; every other entry forwards by it.
 #pragma once
 
 #include <memory>

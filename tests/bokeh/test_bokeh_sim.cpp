@@ -270,13 +270,13 @@ TEST_F(BokehSim, GetInfoThroughTheWrapperRows) {
         const char* params;
         const char* largeMemory;
         // Before register, after it, after the capture, after unregister. Each side halves its own
-        // estimate from 490 at every call; the rear row's glue answers its default before the
-        // first register.
+        // estimate from 490 at every call; before the first register the rear glue has no version
+        // and answers 0 with the record as it came.
         std::vector<int> estimates, memory;
     } cases[] = {
-        {"rear", SimShot(), "", nullptr, {490, 245, 122, 61}, {800, 700, 700, 800}},
-        {"rear on a large device", SimShot(), ", \"total_memory\": \"12000000000\"", "300", {490, 245, 122, 61},
-         {800, 1000, 1000, 1100}},
+        {"rear", SimShot(), "", nullptr, {0, 245, 122, 61}, {0, 700, 700, 800}},
+        {"rear on a large device", SimShot(), ", \"total_memory\": \"12000000000\"", "300", {0, 245, 122, 61},
+         {0, 1000, 1000, 1100}},
         {"front", frontShot(), "", nullptr, {245, 122, 61, 30}, {800, 650, 650, 800}},
     };
     for (const Case& c : cases) {

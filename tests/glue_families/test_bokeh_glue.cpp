@@ -1,4 +1,4 @@
-// Bokeh glue: the probed generation, the staged kinds set by their init steps, the front
+// Bokeh glue: the probed rear generation, the versions the staged inits set, the front
 // generation and the gallery-edit choice.
 #include <gtest/gtest.h>
 
@@ -36,16 +36,17 @@ TEST(BokehGlue, ProbeChoosesTheRearGeneration) {
          {"bokehRegister: dvAridoRegister = 0", "bokehProcess: dvAridoProcess = 0", "bokehCancel: = 0",
           "bokehGetInfoFunc: dvAridoGetInfoFunc = 0", "bokehReleaseResource: = 0",
           "bokehUnregister: dvAridoUnregister = 0"}},
-        {"depth-size API, parallel: the parallel bokeh", {},
+        {"depth-size API, parallel: the parallel bokeh; process stays generation 0's",
+         {.statuses = {{"dvAridoProcess", -2}}},
          [](Session& s) {
              parallel(s);
              GLUE_CALL(s, bokehRegister);
              rest(s);
              s.note(std::to_string(s.logged("paral mode use bokehversion : 2")) + "x version line");
          },
-         {"bokehRegister: dvAridoRegisterparal = 0", "bokehProcess: = 0", "bokehCancel: dvAridoCancel = 0",
-          "bokehGetInfoFunc: dvAridoGetInfoFunParal = 0", "bokehReleaseResource: = 0",
-          "bokehUnregister: dvAridoUinit = 0", "1x version line"}},
+         {"bokehRegister: dvAridoRegisterparal = 0", "bokehProcess: dvAridoProcess = -2",
+          "bokehCancel: dvAridoCancel = 0", "bokehGetInfoFunc: dvAridoGetInfoFunParal = 0",
+          "bokehReleaseResource: = 0", "bokehUnregister: dvAridoUinit = 0", "1x version line"}},
         {"no depth-size API: generation 1 whatever the mode", {.variants = {{"bokeh-nodepth", kRear}}},
          [](Session& s) {
              parallel(s);
@@ -55,17 +56,18 @@ TEST(BokehGlue, ProbeChoosesTheRearGeneration) {
          {"bokehRegister: dvAridoRegisterV1 = 0", "bokehProcess: dvAridoProcessV1 = 0", "bokehCancel: = 0",
           "bokehGetInfoFunc: dvAridoGetInfoFuncV1 = 0", "bokehReleaseResource: = 0",
           "bokehUnregister: dvAridoUnregisterV1 = 0"}},
-        {"library absent: generation 0, probed again at the next register", {.absent = {kRear}},
+        {"library absent: generation 0 without get-info, probed again at the next register", {.absent = {kRear}},
          [](Session& s) {
              GLUE_CALL(s, bokehRegister);
-             GLUE_INFO(s, bokehGetInfoFunc);
+             rest(s);
              s.restoreLibrary(kRear);
              GLUE_CALL(s, bokehRegister);
              GLUE_INFO(s, bokehGetInfoFunc);
              s.note(std::to_string(s.logged("/odm/lib64/libarcsoft_dualcam_bokeh_api.so dlopen failed!! dlerror:",
                                             ANDROID_LOG_ERROR)) + "x dlopen error");
          },
-         {"bokehRegister: dvAridoRegister = 0", "bokehGetInfoFunc: = 0 [490 ms, 800 MB]",
+         {"bokehRegister: dvAridoRegister = 0", "bokehProcess: dvAridoProcess = 0", "bokehCancel: = 0",
+          "bokehGetInfoFunc: = 0", "bokehReleaseResource: = 0", "bokehUnregister: dvAridoUnregister = 0",
           "bokehRegister: dvAridoRegister = 0", "bokehGetInfoFunc: dvAridoGetInfoFunc = 0", "1x dlopen error"}},
         {"QNN library that does not open: no probe", {.json = {{kQnnKey, "\"libQnnMissing.so\""}}},
          [](Session& s) {
@@ -79,7 +81,7 @@ TEST(BokehGlue, ProbeChoosesTheRearGeneration) {
          },
          {"bokehRegister: dvAridoRegister = 0", "1x QNN error", "bokehRegister: dvAridoRegisterparal = 0",
           "1x QNN path"}},
-        {"after unregister get-info still asks the generation registered", {},
+        {"unregister keeps the version", {},
          [](Session& s) {
              GLUE_CALL(s, bokehRegister);
              GLUE_CALL(s, bokehUnregister);
@@ -87,47 +89,73 @@ TEST(BokehGlue, ProbeChoosesTheRearGeneration) {
              GLUE_CALL(s, bokehProcess);
          },
          {"bokehRegister: dvAridoRegister = 0", "bokehUnregister: dvAridoUnregister = 0",
-          "bokehGetInfoFunc: dvAridoGetInfoFunc = 0", "bokehProcess: = -1"}},
-        {"before any register: process and unregister refused", {},
-         [](Session& s) {
-             rest(s);
-             s.note(std::to_string(s.logged("no bokeh registered", ANDROID_LOG_ERROR)) + "x refusals");
-         },
-         {"bokehProcess: = -1", "bokehCancel: = 0", "bokehGetInfoFunc: = 0 [490 ms, 800 MB]",
-          "bokehReleaseResource: = 0", "bokehUnregister: = -1", "2x refusals"}},
+          "bokehGetInfoFunc: dvAridoGetInfoFunc = 0", "bokehProcess: dvAridoProcess = 0"}},
+        {"before any register: generation 0, get-info answers 0 alone",
+         {.statuses = {{"dvAridoProcess", -2}, {"dvAridoGetInfoFunc", -7}}},
+         [](Session& s) { rest(s); },
+         {"bokehProcess: dvAridoProcess = -2", "bokehCancel: = 0", "bokehGetInfoFunc: = 0",
+          "bokehReleaseResource: = 0", "bokehUnregister: dvAridoUnregister = 0"}},
     });
 }
 
-TEST(BokehGlue, StagedInitsRouteTheirOwnKind) {
+TEST(BokehGlue, StagedInitsSetTheVersion) {
     runRows({
-        {"turbo-raw init: its own unregister, cancel and info; a later register probes", {},
+        // Parallel mode on: a probe would choose the parallel bokeh.
+        {"turbo-raw init: version 3; a later register does not probe", {.statuses = {{"doTRBokehCancel", -4}}},
          [](Session& s) {
+             parallel(s);
              GLUE_CALL(s, turbvAridoRegister);
              rest(s);
              GLUE_CALL(s, bokehRegister);
+             GLUE_CALL(s, bokehRegisterParal);
+             GLUE_CALL(s, bokehCancel);
          },
-         {"turbvAridoRegister: doTRBokehRegister = 0", "bokehProcess: = 0", "bokehCancel: doTRBokehCancel = 0",
-          "bokehGetInfoFunc: doTRBokehGetInfoFun = 0", "bokehReleaseResource: = 0",
-          "bokehUnregister: doTRBokehUnregister = 0", "bokehRegister: dvAridoRegister = 0"}},
-        {"dual-portrait init", {.variants = {{"bokeh-nodepth", kRear}}},
+         {"turbvAridoRegister: doTRBokehRegister = 0", "bokehProcess: dvAridoProcess = 0",
+          "bokehCancel: doTRBokehCancel = -4", "bokehGetInfoFunc: doTRBokehGetInfoFun = 0",
+          "bokehReleaseResource: = 0", "bokehUnregister: dvAridoUnregister = 0",
+          "bokehRegister: dvAridoRegister = 0", "bokehRegisterParal: dvAridoRegisterparal = 0",
+          "bokehCancel: doTRBokehCancel = -4"}},
+        {"dual-portrait init: version 4; a later register does not probe", {.variants = {{"bokeh-nodepth", kRear}}},
          [](Session& s) {
              GLUE_CALL(s, tavrvAridoRegisterParal);
              rest(s);
              GLUE_CALL(s, bokehRegister);
          },
-         {"tavrvAridoRegisterParal: doTavrvAridoRegisterparal = 0", "bokehProcess: = 0",
-          "bokehCancel: doTavrvAridoCancel = 0", "bokehGetInfoFunc: = 0 [490 ms, 800 MB]",
-          "bokehReleaseResource: doTavrvAridoReleaseResource = 0", "bokehUnregister: doTavrvAridoUinit = 0",
-          "bokehRegister: dvAridoRegisterV1 = 0"}},
-        {"parallel init whatever the probe found", {},
+         {"tavrvAridoRegisterParal: doTavrvAridoRegisterparal = 0", "bokehProcess: dvAridoProcess = 0",
+          "bokehCancel: doTavrvAridoCancel = 0", "bokehGetInfoFunc: = 0",
+          "bokehReleaseResource: doTavrvAridoReleaseResource = 0", "bokehUnregister: dvAridoUnregister = 0",
+          "bokehRegister: dvAridoRegister = 0"}},
+        {"staged inits set their version at every call", {},
+         [](Session& s) {
+             GLUE_CALL(s, bokehRegister);
+             GLUE_CALL(s, tavrvAridoRegisterParal);
+             GLUE_CALL(s, turbvAridoRegister);
+             GLUE_CALL(s, bokehCancel);
+             GLUE_CALL(s, tavrvAridoRegisterParal);
+             GLUE_CALL(s, bokehCancel);
+         },
+         {"bokehRegister: dvAridoRegister = 0", "tavrvAridoRegisterParal: doTavrvAridoRegisterparal = 0",
+          "turbvAridoRegister: doTRBokehRegister = 0", "bokehCancel: doTRBokehCancel = 0",
+          "tavrvAridoRegisterParal: doTavrvAridoRegisterparal = 0", "bokehCancel: doTavrvAridoCancel = 0"}},
+        {"parallel init over a probed generation 0: that version still routes", {},
          [](Session& s) {
              GLUE_CALL(s, bokehRegisterParal);
              GLUE_CALL(s, bokehCancel);
+             GLUE_INFO(s, bokehGetInfoFunc);
              GLUE_CALL(s, bokehUnregister);
              GLUE_CALL(s, bokehRegister);
          },
-         {"bokehRegisterParal: dvAridoRegisterparal = 0", "bokehCancel: dvAridoCancel = 0",
-          "bokehUnregister: dvAridoUinit = 0", "bokehRegister: dvAridoRegister = 0"}},
+         {"bokehRegisterParal: dvAridoRegisterparal = 0", "bokehCancel: = 0",
+          "bokehGetInfoFunc: dvAridoGetInfoFunc = 0", "bokehUnregister: dvAridoUnregister = 0",
+          "bokehRegister: dvAridoRegister = 0"}},
+        {"parallel init over a probed generation 1", {.variants = {{"bokeh-nodepth", kRear}}},
+         [](Session& s) {
+             GLUE_CALL(s, bokehRegisterParal);
+             GLUE_INFO(s, bokehGetInfoFunc);
+             GLUE_CALL(s, bokehUnregister);
+         },
+         {"bokehRegisterParal: dvAridoRegisterparal = 0", "bokehGetInfoFunc: dvAridoGetInfoFuncV1 = 0",
+          "bokehUnregister: dvAridoUnregisterV1 = 0"}},
     });
 }
 
