@@ -32,24 +32,21 @@ void getRectifyVersion() {
              c.useArcForCapture);
 }
 
-// Unregisters and deletes whatever object the path holds; the first failure is returned.
-int releasePath(Path& path, AlgoProcessData* data) {
-    int ret = 0;
+// Unregisters and deletes whatever object the path holds; their results are not passed on.
+void releasePath(Path& path, AlgoProcessData* data) {
     if (path.dcShot != nullptr) {
-        ret = path.dcShot->tavroRectifyUnregister(data);
+        path.dcShot->tavroRectifyUnregister(data);
         delete path.dcShot;
         path.dcShot = nullptr;
     }
     if (path.arc != nullptr) {
-        const int arcRet = path.arc->arcRectifyUnregister(data);
-        if (ret == 0) ret = arcRet;
+        path.arc->arcRectifyUnregister(data);
         delete path.arc;
         path.arc = nullptr;
     }
-    return ret;
 }
 
-// A second register on a path releases the first object before creating the new one.
+// A second register on a path releases the first object, which would leak otherwise.
 int registerPath(Path& path, AlgoProcessData* data) {
     if (path.dcShot != nullptr || path.arc != nullptr) {
         DIZ_LOGE(ALGO_RECTIFY, "rectify registered again before its unregister, the old object is released");
@@ -63,15 +60,14 @@ int registerPath(Path& path, AlgoProcessData* data) {
     return path.arc->arcRectifyRegister(data);
 }
 
-// The object the path registered, whatever the block says now: a block changed by the other
-// path's register would otherwise skip the correction and still report success.
+// The object of the class the block names now; a path whose object is of the other class
+// does nothing and answers 0.
 int processPath(Path& path, AlgoProcessData* data) {
-    if (path.arc != nullptr) return path.arc->arcRectifyProcess(data);
-    if (path.dcShot != nullptr) return path.dcShot->tavroRectifyProcess(data);
-    return 0;
+    if (gRectifyConfig.useArcForCapture != 0) return path.arc != nullptr ? path.arc->arcRectifyProcess(data) : 0;
+    return path.dcShot != nullptr ? path.dcShot->tavroRectifyProcess(data) : 0;
 }
 
-// Overlapping captures share the paths.
+// Overlapping captures share the paths: unlocked, one capture's object could be lost.
 std::mutex gPathMutex;
 
 bool quickJpegV2(AlgoProcessData* data) { return glue::param<int32_t>(data, "quick_jpeg_version", 1) == 2; }
@@ -93,11 +89,9 @@ int RectifyRegister(AlgoProcessData* data) {
     return registerPath(gCapture, data);
 }
 
-// The host does not act on the unregister's status: 0, a failure is logged.
 int RectifyUnregister(AlgoProcessData* data) {
     std::lock_guard<std::mutex> lock(gPathMutex);
-    const int ret = releasePath(gCapture, data);
-    if (ret != 0) DIZ_LOGE(ALGO_RECTIFY, "rectify unregister failed: %d", ret);
+    releasePath(gCapture, data);
     return 0;
 }
 
@@ -106,12 +100,12 @@ int RectifyProcess(AlgoProcessData* data) {
     return processPath(gCapture, data);
 }
 
-// The object registered, as processPath does.
 int RectifyGetInfoFunc(AlgoInfoData* info) {
     std::lock_guard<std::mutex> lock(gPathMutex);
-    if (gCapture.arc != nullptr) return gCapture.arc->arcRectifyGetInfoFunc(info);
-    if (gCapture.dcShot != nullptr) return gCapture.dcShot->tavroRectifyGetInfoFunc(info);
-    return 0;
+    if (gRectifyConfig.useArcForCapture != 0) {
+        return gCapture.arc != nullptr ? gCapture.arc->arcRectifyGetInfoFunc(info) : 0;
+    }
+    return gCapture.dcShot != nullptr ? gCapture.dcShot->tavroRectifyGetInfoFunc(info) : 0;
 }
 
 int rectifyRefRegister(AlgoProcessData* data) {
@@ -123,30 +117,28 @@ int rectifyRefRegister(AlgoProcessData* data) {
 
 int rectifyRefUnregister(AlgoProcessData* data) {
     std::lock_guard<std::mutex> lock(gPathMutex);
-    const int ret = releasePath(gReference, data);
-    if (ret != 0) DIZ_LOGE(ALGO_RECTIFY, "reference rectify unregister failed: %d", ret);
+    releasePath(gReference, data);
     return 0;
 }
 
-// The reference path answers 0; a failed process is logged.
+// The process result is not passed on.
 int rectifyRefProcess(AlgoProcessData* data) {
     if (data == nullptr || !quickJpegV2(data)) return 0;
     std::lock_guard<std::mutex> lock(gPathMutex);
-    const int ret = processPath(gReference, data);
-    if (ret != 0) DIZ_LOGE(ALGO_RECTIFY, "reference rectify failed: %d", ret);
+    processPath(gReference, data);
     return 0;
 }
 
-// The fusion callers reach the capture path's object: under the same lock, and by the object
-// registered, as processPath does.
+// The fusion callers reach the capture path's ArcSoft object, under the same lock.
 int FusionRectifyProcess(AlgoProcessData* data) {
     std::lock_guard<std::mutex> lock(gPathMutex);
-    return gCapture.arc != nullptr ? gCapture.arc->arcFusionRectifyProcess(data) : 0;
+    if (gRectifyConfig.useArcForCapture == 0 || gCapture.arc == nullptr) return 0;
+    return gCapture.arc->arcFusionRectifyProcess(data);
 }
 
 int FusionRectifyProcessShift(AlgoProcessData* data, rect_info_t rect) {
     std::lock_guard<std::mutex> lock(gPathMutex);
-    if (gCapture.arc == nullptr) return 0;
+    if (gRectifyConfig.useArcForCapture == 0 || gCapture.arc == nullptr) return 0;
     return gCapture.arc->arcFusionRectifyProcessShift(data, rect);
 }
 

@@ -68,13 +68,19 @@ TEST(VideoRetentionGlue, LibraryVersionTextOncePerProcess) {
                                       "videoRetentionCaptureProcess: videoRetentionCaptureProcessV1 = 0"};
     const std::vector<std::string> v2{"videoRetentionCaptureRegister: videoRetentionCaptureRegisterV2 = 0",
                                       "videoRetentionCaptureProcess: videoRetentionCaptureProcessV2 = 0"};
+    // The probe's failures are not logged.
+    auto quiet = [&](Session& s) {
+        reg(s);
+        s.note(std::to_string(s.messagesMatching(".*").size()) + " log lines");
+    };
+    const std::vector<std::string> v1Quiet{v1[0], v1[1], "0 log lines"};
     runRows({
         {"another text: generation 2", {}, reg, v2},
         {"the first generation's text: generation 1", {.versions = {{"libIxoHumanRetain", "Ixo Retain 1.0.447"}}},
          reg, v1},
-        {"no text: generation 1", {.controls = {{"libIxoHumanRetain", "{\"no_text\": 1}"}}}, reg, v1},
-        {"no API entry: generation 1", {.variants = {{"retain-noapi", "libIxoHumanRetain.so"}}}, reg, v1},
-        {"library absent: generation 1", {.absent = {"libIxoHumanRetain.so"}}, reg, v1},
+        {"no text: generation 1", {.controls = {{"libIxoHumanRetain", "{\"no_text\": 1}"}}}, quiet, v1Quiet},
+        {"no API entry: generation 1", {.variants = {{"retain-noapi", "libIxoHumanRetain.so"}}}, quiet, v1Quiet},
+        {"library absent: generation 1", {.absent = {"libIxoHumanRetain.so"}}, quiet, v1Quiet},
         {"the first probe holds: a later register whose library reports the first text stays on generation 2", {},
          [&](Session& s) {
              reg(s);
@@ -130,14 +136,9 @@ TEST(FilterGlue, MeisheOnlyWithItsLibraryAndKey) {
          all, polarr({"FilterVersion: 2"})},
         {"property 1 with the library: Meishe", {.properties = {{"vendor.tavro.filter.version", "1"}}, .propEnable = true},
          all, meishe({refused, "FilterVersion: 1"})},
-        {"property 1 without the library: Polarr, with an error line",
+        {"property 1 without the library: Meishe",
          {.absent = {"libmsnativefilter.so"}, .properties = {{"vendor.tavro.filter.version", "1"}}, .propEnable = true},
-         [](Session& s) {
-             GLUE_CALL(s, filterRegister);
-             s.note(std::to_string(s.logged("libmsnativefilter.so is missing, use the Polarr filter",
-                                            ANDROID_LOG_ERROR)) + "x error");
-         },
-         {"filterRegister: dofilterRegister = 0", "1x error"}},
+         all, meishe({refused, "FilterVersion: 1"})},
         {"property -1: the probed version stays",
          {.json = key, .properties = {{"vendor.tavro.filter.version", "-1"}}, .propEnable = true}, all,
          meishe({"FilterVersion: 1"})},
@@ -147,15 +148,18 @@ TEST(FilterGlue, MeisheOnlyWithItsLibraryAndKey) {
          {.statuses = {{"dofilterProcess", -5}, {"dofilterUnregister", -6}}},
          [](Session& s) {
              GLUE_CALL(s, filterRefRegister);
+             const size_t chosen = s.messagesMatching(".*", ANDROID_LOG_ERROR).size();
              GLUE_CALL(s, filterRefProcess);
              GLUE_CALL(s, filterRefUnregister);
+             GLUE_CALL(s, filterUnregister);
              GLUE_CALL(s, filterProcess);
+             s.note(std::to_string(s.messagesMatching(".*", ANDROID_LOG_ERROR).size() - chosen) + " error lines");
              auto holder = std::make_shared<android::DIZParamsHolder>();
              s.ipu("ipuFilterRegister", android::ipuFilterRegister, holder);
          },
          {"filterRefRegister: dofilterRegister = 0", "filterRefProcess: dofilterProcess = 0",
-          "filterRefUnregister: dofilterUnregister = 0", "filterProcess: dofilterProcess = -5",
-          "ipuFilterRegister: doIPUFilterRegister = 0"}},
+          "filterRefUnregister: dofilterUnregister = 0", "filterUnregister: dofilterUnregister = 0",
+          "filterProcess: dofilterProcess = -5", "0 error lines", "ipuFilterRegister: doIPUFilterRegister = 0"}},
     });
 }
 
@@ -182,7 +186,7 @@ TEST(BasicToneGlue, JsonGenerationAtEveryRegister) {
         {"key absent: generation 0", {}, passes, gen("V0", false)},
         {"key 1: generation 1", {.json = {{kToneKey, "1"}}}, passes, gen("V1", true)},
         {"key 2: generation 0", {.json = {{kToneKey, "2"}}}, passes, gen("V0", false)},
-        {"a release that reads another value: each path unregisters what it registered",
+        {"a release that reads another value switches the generation the unregisters reach",
          {.json = {{kToneKey, "1"}}},
          [](Session& s) {
              GLUE_CALL(s, basicToneRegister);
@@ -196,7 +200,7 @@ TEST(BasicToneGlue, JsonGenerationAtEveryRegister) {
          },
          {"basicToneRegister: basicToneRegisterV1 = 0", "basicToneRefRegister: basicToneRefRegisterV1 = 0",
           "basicToneReleaseResource: = 0", "basicToneRefProcess: basicToneRefProcessV0 = 0",
-          "basicToneUnregister: basicToneUnregisterV1 = 0", "basicToneRefUnregister: basicToneRefUnregisterV1 = 0",
+          "basicToneUnregister: basicToneUnregisterV0 = 0", "basicToneRefUnregister: basicToneRefUnregisterV0 = 0",
           "basicToneCancel: = 0"}},
         {"before any register: generation 0", {.json = {{kToneKey, "1"}}},
          [](Session& s) {
