@@ -212,17 +212,24 @@ TEST(RectifyGlue, OneObjectPerPathOfTheClassItsRegisterChose) {
           "RectifyGetInfoFunc: VimoRectify::arcRectifyGetInfoFunc = 0",
           "FusionRectifyProcess: VimoRectify::arcRectifyProcess#1 = 0", "1 shift call",
           "RectifyUnregister: VimoRectify::arcRectifyUnregister#1 = 0", "RectifyProcess: = 0"}},
-        {"eighth element 0: the in-house class; fusion entries do nothing",
-         {.json = {{kRectifyKey, "[7, 2, -1, 3441, 50, 210, 1, 0]"}}},
+        {"eighth element 0: the in-house class; fusion entries do nothing; the block is logged without field 3",
+         {.json = {{kRectifyKey, "[8, 3, -2, 3000, 60, 220, 5, 0]"}}},
          [](Session& s) {
              Objects o;
              MEMBER_CALL(s, o, RectifyRegister);
              MEMBER_CALL(s, o, FusionRectifyProcess);
              MEMBER_CALL(s, o, RectifyProcess);
+             GLUE_INFO(s, RectifyGetInfoFunc);
              s.note("useArcForCapture " + std::to_string(android::gRectifyConfig.useArcForCapture));
+             s.note(std::to_string(s.loggedLine("satCameraId: 8, ultraWideCameraId: 3, caliDataLen: 3000, "
+                                                "estimateTime: 60, runTimeMemSize: 220, useArcForPreview: 5, "
+                                                "useArcForCapture: 0",
+                                                ANDROID_LOG_INFO)) +
+                    "x block line");
          },
          {"RectifyRegister: VimoDCShot::tavroRectifyRegister#1 = 0", "FusionRectifyProcess: = 0",
-          "RectifyProcess: VimoDCShot::tavroRectifyProcess#1 = 0", "useArcForCapture 0"}},
+          "RectifyProcess: VimoDCShot::tavroRectifyProcess#1 = 0",
+          "RectifyGetInfoFunc: VimoDCShot::tavroRectifyGetInfoFunc = 0", "useArcForCapture 0", "1x block line"}},
         {"a block of 7 or 9 elements changes nothing",
          {.json = {{kRectifyKey, "[7, 2, -1, 3441, 50, 210, 0]"}}},
          [](Session& s) {
@@ -231,9 +238,11 @@ TEST(RectifyGlue, OneObjectPerPathOfTheClassItsRegisterChose) {
              s.setJson(kRectifyKey, "[7, 2, -1, 3441, 50, 210, 1, 0, 9]");
              GLUE_CALL(s, RectifyRegister);
              s.note(std::to_string(s.logged("the old object is released", ANDROID_LOG_ERROR)) + "x release");
+             s.note(std::to_string(s.logged("satCameraId:")) + "x block line");
          },
          {"RectifyRegister: VimoRectify::arcRectifyRegister#1 = 0",
-          "RectifyRegister: VimoRectify::arcRectifyUnregister VimoRectify::arcRectifyRegister = 0", "1x release"}},
+          "RectifyRegister: VimoRectify::arcRectifyUnregister VimoRectify::arcRectifyRegister = 0", "1x release",
+          "0x block line"}},
         {"a reference register that changed the block: entries follow the block, not the object",
          {.json = {{kRectifyKey, "[7, 2, -1, 3441, 50, 210, 1, 1]"}}},
          [](Session& s) {
@@ -268,12 +277,14 @@ TEST(RectifyGlue, OneObjectPerPathOfTheClassItsRegisterChose) {
              s.params().set<int32_t>("quick_jpeg_version", 2);
              MEMBER_CALL(s, o, rectifyRefRegister);
              MEMBER_CALL(s, o, rectifyRefProcess);
+             s.params().set<int32_t>("quick_jpeg_version", 3);
+             MEMBER_CALL(s, o, rectifyRefProcess);
              MEMBER_CALL(s, o, rectifyRefUnregister);
              MEMBER_CALL(s, o, RectifyUnregister);
              s.note(std::to_string(s.messagesMatching(".*", ANDROID_LOG_ERROR).size()) + " error lines");
          },
          {"rectifyRefRegister: = 0", "rectifyRefRegister: = 0", "rectifyRefRegister: VimoRectify::arcRectifyRegister#1 = 0",
-          "rectifyRefProcess: VimoRectify::arcRectifyProcess#1 = 0",
+          "rectifyRefProcess: VimoRectify::arcRectifyProcess#1 = 0", "rectifyRefProcess: = 0",
           "rectifyRefUnregister: VimoRectify::arcRectifyUnregister#1 = 0", "RectifyUnregister: = 0", "0 error lines"}},
     });
 }
