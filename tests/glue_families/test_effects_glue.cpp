@@ -202,6 +202,16 @@ TEST(BasicToneGlue, JsonGenerationAtEveryRegister) {
           "basicToneReleaseResource: = 0", "basicToneRefProcess: basicToneRefProcessV0 = 0",
           "basicToneUnregister: basicToneUnregisterV0 = 0", "basicToneRefUnregister: basicToneRefUnregisterV0 = 0",
           "basicToneCancel: = 0"}},
+        {"a reference register reads the key again", {},
+         [](Session& s) {
+             GLUE_CALL(s, basicToneRegister);
+             s.setJson(kToneKey, "1");
+             GLUE_CALL(s, basicToneRefRegister);
+             GLUE_CALL(s, basicToneRefProcess);
+             GLUE_CALL(s, basicToneRefUnregister);
+         },
+         {"basicToneRegister: basicToneRegisterV0 = 0", "basicToneRefRegister: basicToneRefRegisterV1 = 0",
+          "basicToneRefProcess: basicToneRefProcessV1 = 0", "basicToneRefUnregister: basicToneRefUnregisterV1 = 0"}},
         {"before any register: generation 0", {.json = {{kToneKey, "1"}}},
          [](Session& s) {
              GLUE_CALL(s, basicToneRefProcess);
