@@ -23,6 +23,13 @@ namespace {
 constexpr const char* kFdc = "libFaceDistortionCorrection.so";
 constexpr const char* kRectifyKey = "com.tavro.diz.params.rectify";
 
+// Thread-group moves since the records were cleared: the calling thread into group 2, once.
+std::string groupMoves() {
+    const auto records = DIZThreadGroupUtil::getInstance()->getRecords();
+    return records.size() == 1 && records[0] == std::make_pair(static_cast<int>(gettid()), 2) ? "moved to group 2"
+                                                                                              : "not moved";
+}
+
 TEST(FaceRectifyGlue, ProbeRoutesEachEntry) {
     auto all = [](Session& s) {
         GLUE_CALL(s, faceRectifyRegister);
@@ -68,10 +75,7 @@ TEST(FaceRectifyGlue, ProbeRoutesEachEntry) {
                  s.params().set<int32_t>("process_type", type);
                  DIZThreadGroupUtil::getInstance()->clearRecords();
                  GLUE_CALL(s, faceRectifyProcess);
-                 const auto records = DIZThreadGroupUtil::getInstance()->getRecords();
-                 s.note(records.size() == 1 && records[0] == std::make_pair(static_cast<int>(gettid()), 2)
-                            ? "moved to group 2"
-                            : "not moved");
+                 s.note(groupMoves());
              }
          },
          {"faceRectifyRegister: faceRectifyRegisterV2 faceRectifyRegisterLite = 0",
@@ -156,6 +160,22 @@ TEST(FaceRestoreGlue, MajorVersionOfTheLibraryText) {
         {"text beginning with 4: version 2", text("4.2.0"), all, v2("4.2.0")},
         {"text beginning with 2: version 1", text("2.9.1"), all, v1("2.9.1")},
         {"two-digit major: its first digit, version 1", text("10.0.1"), all, v1("10.0.1")},
+        {"text beginning with 3: version 2", text("3.0"), all, v2("3.0")},
+        {"version 1: pre-process only logs; a boost request moves the process thread", text("1.4"),
+         [](Session& s) {
+             GLUE_CALL(s, faceRestoreRegister);
+             GLUE_CALL(s, faceRestorePreProcess);
+             s.note(std::to_string(s.loggedLine("FaceRestoreV1 not support preprocess!", ANDROID_LOG_INFO)) +
+                    "x pre-process line");
+             s.params().set<bool>("job_l1_boost", true);
+             DIZThreadGroupUtil::getInstance()->clearRecords();
+             GLUE_CALL(s, faceRestoreProcess);
+             s.note(groupMoves());
+             GLUE_CALL(s, faceRestoreUnregister);
+         },
+         {"faceRestoreRegister: facerestorev1::faceRestoreRegisterV1 = 0", "faceRestorePreProcess: = 0",
+          "1x pre-process line", "faceRestoreProcess: facerestorev1::faceRestoreProcessV1 = 0", "moved to group 2",
+          "faceRestoreUnregister: facerestorev1::faceRestoreUnregisterV1 = 0"}},
         {"no library: version 1", {.absent = {"libTZAlgoCamFaceRestore.so"}}, all, v1("nullptr")},
         {"before any register: version 2", {},
          [](Session& s) {
