@@ -108,23 +108,29 @@ TEST(FilterGlue, MeisheOnlyWithItsLibraryAndKey) {
                                 ANDROID_LOG_ERROR))
             s.note(m);
         GLUE_CALL(s, filterProcess);
+        GLUE_CALL(s, filterRefRegister);
         GLUE_CALL(s, filterRefProcess);
         GLUE_INFO(s, filterGetInfoFunc);
+        GLUE_CALL(s, filterRefUnregister);
         GLUE_CALL(s, filterUnregister);
     };
     const std::string refused = "U don't have the rights to access the file libmsnativefilter.so";
     auto meishe = [](std::vector<std::string> chosen) {
-        std::vector<std::string> v{"filterRegister: doFilterRegister = 0"};
+        std::vector<std::string> v{"filterRegister: doFilterRegister(0) = 0"};
         v.insert(v.end(), chosen.begin(), chosen.end());
-        v.insert(v.end(), {"filterProcess: doFilterProcess = 0", "filterRefProcess: doFilterProcess = 0",
-                           "filterGetInfoFunc: filterGetInfoFuncMeishe = 0", "filterUnregister: doFilterUnregister = 0"});
+        v.insert(v.end(), {"filterProcess: doFilterProcess(0) = 0", "filterRefRegister: doFilterRegister(1) = 0",
+                           "filterRefProcess: doFilterProcess(1) = 0", "filterGetInfoFunc: filterGetInfoFuncMeishe = 0",
+                           "filterRefUnregister: doFilterUnregister(1) = 0",
+                           "filterUnregister: doFilterUnregister(0) = 0"});
         return v;
     };
     auto polarr = [](std::vector<std::string> chosen) {
-        std::vector<std::string> v{"filterRegister: dofilterRegister = 0"};
+        std::vector<std::string> v{"filterRegister: dofilterRegister(0) = 0"};
         v.insert(v.end(), chosen.begin(), chosen.end());
-        v.insert(v.end(), {"filterProcess: dofilterProcess = 0", "filterRefProcess: dofilterProcess = 0",
-                           "filterGetInfoFunc: filterGetInfoFuncPolarr = 0", "filterUnregister: dofilterUnregister = 0"});
+        v.insert(v.end(), {"filterProcess: dofilterProcess(0) = 0", "filterRefRegister: dofilterRegister(1) = 0",
+                           "filterRefProcess: dofilterProcess(1) = 0", "filterGetInfoFunc: filterGetInfoFuncPolarr = 0",
+                           "filterRefUnregister: dofilterUnregister(1) = 0",
+                           "filterUnregister: dofilterUnregister(0) = 0"});
         return v;
     };
     runRows({
@@ -157,9 +163,9 @@ TEST(FilterGlue, MeisheOnlyWithItsLibraryAndKey) {
              auto holder = std::make_shared<android::DIZParamsHolder>();
              s.ipu("ipuFilterRegister", android::ipuFilterRegister, holder);
          },
-         {"filterRefRegister: dofilterRegister = 0", "filterRefProcess: dofilterProcess = 0",
-          "filterRefUnregister: dofilterUnregister = 0", "filterUnregister: dofilterUnregister = 0",
-          "filterProcess: dofilterProcess = -5", "0 error lines", "ipuFilterRegister: doIPUFilterRegister = 0"}},
+         {"filterRefRegister: dofilterRegister(1) = 0", "filterRefProcess: dofilterProcess(1) = 0",
+          "filterRefUnregister: dofilterUnregister(1) = 0", "filterUnregister: dofilterUnregister(0) = 0",
+          "filterProcess: dofilterProcess(0) = -5", "0 error lines", "ipuFilterRegister: doIPUFilterRegister = 0"}},
     });
 }
 

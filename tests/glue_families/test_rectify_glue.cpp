@@ -331,9 +331,9 @@ TEST(DehazeAndLandscapeGlue, ObjectsPerPath) {
              s.note(std::to_string(s.messagesMatching(".*", ANDROID_LOG_ERROR).size()) + " error lines");
          },
          {"aiDeHazyProcess: = -1", "aiDeHazyGetInfo: = -1", "aiDeHazyRegister: VimoArcAIDeHaze::aiDeHazyRegisterArc#1 = 0",
-          "aiDeHazyGetInfo: = 0", "aiDeHazyProcess: VimoArcAIDeHaze::aiDeHazyProcessArc#1 = 0",
+          "aiDeHazyGetInfo: = 0", "aiDeHazyProcess: VimoArcAIDeHaze::aiDeHazyProcessArc(0)#1 = 0",
           "aiDeHazyRefProcess: = -1", "aiDeHazyRefRegister: VimoArcAIDeHaze::aiDeHazyRegisterArc#2 = 0",
-          "aiDeHazyRefProcess: VimoArcAIDeHaze::aiDeHazyProcessArc#2 = 0",
+          "aiDeHazyRefProcess: VimoArcAIDeHaze::aiDeHazyProcessArc(1)#2 = 0",
           "aiDeHazyRegister: VimoArcAIDeHaze::aiDeHazyUnregisterArc VimoArcAIDeHaze::aiDeHazyRegisterArc = 0",
           "aiDeHazyUnregister: VimoArcAIDeHaze::aiDeHazyUnregisterArc = 0", "aiDeHazyUnregister: = 0",
           "aiDeHazyRefUnregister: VimoArcAIDeHaze::aiDeHazyUnregisterArc#2 = 0", "1x probe line", "0 error lines"}},
@@ -363,9 +363,9 @@ TEST(DehazeAndLandscapeGlue, ObjectsPerPath) {
              s.note(std::to_string(s.messagesMatching(".*", ANDROID_LOG_ERROR).size()) + " error lines");
          },
          {"landscapeRectifyProcess: = 0", "landscapeRectifyRegister: VimoLandscapeRectify::arcRectifyRegister#1 = 0",
-          "landscapeRectifyRefProcess: = 0", "landscapeRectifyProcess: VimoLandscapeRectify::arcRectifyProcess#1 = 0",
+          "landscapeRectifyRefProcess: = 0", "landscapeRectifyProcess: VimoLandscapeRectify::arcRectifyProcess(0)#1 = 0",
           "landscapeRectifyRefRegister: VimoLandscapeRectify::arcRectifyRegister#2 = 0",
-          "landscapeRectifyRefProcess: VimoLandscapeRectify::arcRectifyProcess#2 = 0",
+          "landscapeRectifyRefProcess: VimoLandscapeRectify::arcRectifyProcess(1)#2 = 0",
           "landscapeRectifyGetInfo: = 0",
           "landscapeRectifyRefUnregister: VimoLandscapeRectify::arcRectifyUnregister#2 = 0",
           "landscapeRectifyUnregister: VimoLandscapeRectify::arcRectifyUnregister#1 = 0", "0 error lines"}},

@@ -7,7 +7,7 @@
 A line of targets.txt is "[member] [bool] qualified::name(parameter, ...)"; "member" marks a
 non-static member function (its wrapper takes the object first), "bool" a target that
 answers a bool (true when the scripted status is non-zero) instead of an int status. Each wrapper records the
-call in the glue test journal and returns the status the test scripted for it (0 unless
+call in the glue test journal (with its integer arguments) and returns the status the test scripted for it (0 unless
 set). The test is linked with --wrap=<mangled name> for each name printed, so the glue's
 calls reach the wrapper whoever defines the target (a placeholder or its subsystem).
 """
@@ -25,6 +25,8 @@ PARAMS = {
     "int": "i",
     "uint32_t": "j",
 }
+# Integer parameters are recorded with the call: "doFilterProcess(1)".
+INTS = ("int", "uint32_t")
 LINE = re.compile(r"^(member\s+)?(bool\s+)?((?:[A-Za-z_]\w*::)+[A-Za-z_]\w*)\((.*)\)$")
 
 
@@ -72,9 +74,13 @@ def source(targets):
         result = "bool" if boolean else "int"
         out.append(f"{result} __wrap_{mangle(parts, params)}({', '.join(args) or 'void'}) {{")
         for i, p in enumerate(params):
-            if not p.endswith("*") or f"a{i}" != first:
+            if p not in INTS and (not p.endswith("*") or f"a{i}" != first):
                 out.append(f"    (void)a{i};")
-        call = f'gluetest::reached("{label}", {first}, {self_arg})'
+        ints = [f"a{i}" for i, p in enumerate(params) if p in INTS]
+        if ints:
+            call = f'gluetest::reached("{label}", {first}, {self_arg}, {{{", ".join(f"static_cast<long>({a})" for a in ints)}}})'
+        else:
+            call = f'gluetest::reached("{label}", {first}, {self_arg})'
         out.append(f"    return {call} != 0;" if boolean else f"    return {call};")
         out.append("}")
         out.append("")
