@@ -4,8 +4,10 @@
 
 #include <unistd.h>
 
+#include <optional>
 #include <set>
 
+#include "DIZMemTrace.h"
 #include "DIZThreadGroupUtil.h"
 #include "GlueScenario.h"
 #include "aidehazy/VimoAIDeHazyInterface.h"
@@ -309,8 +311,56 @@ TEST(RectifyGlue, OneObjectPerPathOfTheClassItsRegisterChose) {
     });
 }
 
+// The glue's objects in the host's memory trace: how many and their files, and whether the
+// running total moved by their sizes (against the first call's other bytes, kept in other).
+std::string traced(std::optional<int64_t>& other) {
+    size_t count = 0;
+    int64_t bytes = 0;
+    std::set<std::string> files;
+    for (const DIZMemTrace::Allocation& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Object)) {
+        if (a.file.find("Interface.cpp") == std::string::npos) continue;
+        ++count;
+        bytes += static_cast<int64_t>(a.size);
+        files.insert(a.file);
+    }
+    if (!other) other = DIZMemTrace::nativeMemTotal() - bytes;
+    std::string line = std::to_string(count) + " traced";
+    for (const std::string& f : files) line += " " + f;
+    line += DIZMemTrace::nativeMemTotal() - bytes == *other ? ", total follows" : ", total off";
+    return line + (DIZMemTrace::errorCount() == 0 ? "" : ", trace errors");
+}
+
 TEST(DehazeAndLandscapeGlue, ObjectsPerPath) {
     runRows({
+        {"each object in the memory trace while it lives", {},
+         [](Session& s) {
+             std::optional<int64_t> other;
+             GLUE_CALL(s, aiDeHazyRegister);
+             GLUE_CALL(s, aiDeHazyRefRegister);
+             GLUE_CALL(s, aiDeHazyRegister);
+             s.note(traced(other));
+             GLUE_CALL(s, landscapeRectifyRegister);
+             GLUE_CALL(s, landscapeRectifyRefRegister);
+             s.note(traced(other));
+             GLUE_CALL(s, aiDeHazyUnregister);
+             GLUE_CALL(s, aiDeHazyRefUnregister);
+             GLUE_CALL(s, landscapeRectifyRefUnregister);
+             s.note(traced(other));
+             GLUE_CALL(s, landscapeRectifyUnregister);
+             s.note(traced(other));
+         },
+         {"aiDeHazyRegister: VimoArcAIDeHaze::aiDeHazyRegisterArc = 0",
+          "aiDeHazyRefRegister: VimoArcAIDeHaze::aiDeHazyRegisterArc = 0",
+          "aiDeHazyRegister: VimoArcAIDeHaze::aiDeHazyUnregisterArc VimoArcAIDeHaze::aiDeHazyRegisterArc = 0",
+          "2 traced VimoAIDeHazyInterface.cpp, total follows",
+          "landscapeRectifyRegister: VimoLandscapeRectify::arcRectifyRegister = 0",
+          "landscapeRectifyRefRegister: VimoLandscapeRectify::arcRectifyRegister = 0",
+          "4 traced VimoAIDeHazyInterface.cpp VimoLandscapeRectifyInterface.cpp, total follows",
+          "aiDeHazyUnregister: VimoArcAIDeHaze::aiDeHazyUnregisterArc = 0",
+          "aiDeHazyRefUnregister: VimoArcAIDeHaze::aiDeHazyUnregisterArc = 0",
+          "landscapeRectifyRefUnregister: VimoLandscapeRectify::arcRectifyUnregister = 0",
+          "1 traced VimoLandscapeRectifyInterface.cpp, total follows",
+          "landscapeRectifyUnregister: VimoLandscapeRectify::arcRectifyUnregister = 0", "0 traced, total follows"}},
         {"dehaze before and after register; an unregister's failure is neither returned nor logged",
          {.statuses = {{"VimoArcAIDeHaze::aiDeHazyUnregisterArc", -4}}},
          [](Session& s) {
