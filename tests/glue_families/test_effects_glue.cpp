@@ -162,10 +162,13 @@ TEST(FilterGlue, MeisheOnlyWithItsLibraryAndKey) {
              s.note(std::to_string(s.messagesMatching(".*", ANDROID_LOG_ERROR).size() - chosen) + " error lines");
              auto holder = std::make_shared<android::DIZParamsHolder>();
              s.ipu("ipuFilterRegister", android::ipuFilterRegister, holder);
+             s.ipu("ipuFilterProcess", android::ipuFilterProcess, holder);
+             s.ipu("ipuFilterUnregister", android::ipuFilterUnregister, holder);
          },
          {"filterRefRegister: dofilterRegister(1) = 0", "filterRefProcess: dofilterProcess(1) = 0",
           "filterRefUnregister: dofilterUnregister(1) = 0", "filterUnregister: dofilterUnregister(0) = 0",
-          "filterProcess: dofilterProcess(0) = -5", "0 error lines", "ipuFilterRegister: doIPUFilterRegister = 0"}},
+          "filterProcess: dofilterProcess(0) = -5", "0 error lines", "ipuFilterRegister: doIPUFilterRegister = 0",
+          "ipuFilterProcess: doIPUFilterProcess = 0", "ipuFilterUnregister: doIPUFilterUnregister = 0"}},
     });
 }
 

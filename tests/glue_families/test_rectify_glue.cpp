@@ -393,10 +393,13 @@ TEST(DehazeAndLandscapeGlue, ObjectsPerPath) {
              MEMBER_CALL(s, o, aiDeHazyRefRegister);
              s.note(std::to_string(s.logged("DIZ AIDehazyCap Fenwix")) + "x probe line");
              auto holder = std::make_shared<android::DIZParamsHolder>();
+             s.ipu("ipuArcDeHazyRegister", android::ipuArcDeHazyRegister, holder);
              s.ipu("ipuArcDeHazyProcess", android::ipuArcDeHazyProcess, holder);
+             s.ipu("ipuArcDeHazyUnregister", android::ipuArcDeHazyUnregister, holder);
          },
          {"aiDeHazyRefRegister: VimoArcAIDeHaze::aiDeHazyRegisterArc#1 = 0", "1x probe line",
-          "ipuArcDeHazyProcess: doIPUArcDeHazyProcess = 0"}},
+          "ipuArcDeHazyRegister: doIPUArcDeHazyRegister = 0", "ipuArcDeHazyProcess: doIPUArcDeHazyProcess = 0",
+          "ipuArcDeHazyUnregister: doIPUArcDeHazyUnregister = 0"}},
         {"landscape rectify; an unregister's failure is neither returned nor logged",
          {.statuses = {{"VimoLandscapeRectify::arcRectifyUnregister", -5}}},
          [](Session& s) {
