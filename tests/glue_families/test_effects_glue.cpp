@@ -100,11 +100,13 @@ TEST(VideoRetentionGlue, LibraryVersionTextOncePerProcess) {
 
 TEST(FilterGlue, MeisheOnlyWithItsLibraryAndKey) {
     const gluetest::Pairs key{{"com.zeb.camera.ipu.meishe.filter.support", "1"}};
-    // The choice is logged at register: the refusal of the Meishe filter, then the version.
+    // The choice is logged at register: the key's value (read only with the library), the
+    // refusal of the Meishe filter, then the version.
     auto all = [](Session& s) {
         GLUE_CALL(s, filterRegister);
         for (const std::string& m :
-             s.messagesMatching("FilterVersion: .*|U don't have the rights to access the file libmsnativefilter\\.so",
+             s.messagesMatching("tagName: .*|FilterVersion: .*|"
+                                "U don't have the rights to access the file libmsnativefilter\\.so",
                                 ANDROID_LOG_ERROR))
             s.note(m);
         GLUE_CALL(s, filterProcess);
@@ -115,6 +117,8 @@ TEST(FilterGlue, MeisheOnlyWithItsLibraryAndKey) {
         GLUE_CALL(s, filterUnregister);
     };
     const std::string refused = "U don't have the rights to access the file libmsnativefilter.so";
+    const std::string keyOn = "tagName: com.zeb.camera.ipu.meishe.filter.support, value: 1";
+    const std::string keyOff = "tagName: com.zeb.camera.ipu.meishe.filter.support, value: 0";
     auto meishe = [](std::vector<std::string> chosen) {
         std::vector<std::string> v{"filterRegister: doFilterRegister(0) = 0"};
         v.insert(v.end(), chosen.begin(), chosen.end());
@@ -134,22 +138,22 @@ TEST(FilterGlue, MeisheOnlyWithItsLibraryAndKey) {
         return v;
     };
     runRows({
-        {"library and key: Meishe", {.json = key}, all, meishe({"FilterVersion: 1"})},
-        {"library without the key: Polarr", {}, all, polarr({refused, "FilterVersion: 0"})},
+        {"library and key: Meishe", {.json = key}, all, meishe({keyOn, "FilterVersion: 1"})},
+        {"library without the key: Polarr", {}, all, polarr({keyOff, refused, "FilterVersion: 0"})},
         {"key without the library: Polarr", {.absent = {"libmsnativefilter.so"}, .json = key}, all,
          polarr({refused, "FilterVersion: 0"})},
         {"property 2: Polarr", {.json = key, .properties = {{"vendor.tavro.filter.version", "2"}}, .propEnable = true},
-         all, polarr({"FilterVersion: 2"})},
+         all, polarr({keyOn, "FilterVersion: 2"})},
         {"property 1 with the library: Meishe", {.properties = {{"vendor.tavro.filter.version", "1"}}, .propEnable = true},
-         all, meishe({refused, "FilterVersion: 1"})},
+         all, meishe({keyOff, refused, "FilterVersion: 1"})},
         {"property 1 without the library: Meishe",
          {.absent = {"libmsnativefilter.so"}, .properties = {{"vendor.tavro.filter.version", "1"}}, .propEnable = true},
          all, meishe({refused, "FilterVersion: 1"})},
         {"property -1: the probed version stays",
          {.json = key, .properties = {{"vendor.tavro.filter.version", "-1"}}, .propEnable = true}, all,
-         meishe({"FilterVersion: 1"})},
+         meishe({keyOn, "FilterVersion: 1"})},
         {"property ignored without debug properties", {.properties = {{"vendor.tavro.filter.version", "1"}}}, all,
-         polarr({refused, "FilterVersion: 0"})},
+         polarr({keyOff, refused, "FilterVersion: 0"})},
         {"reference path and failures hidden from the host",
          {.statuses = {{"dofilterProcess", -5}, {"dofilterUnregister", -6}}},
          [](Session& s) {
