@@ -75,7 +75,12 @@ TEST(VideoRetentionGlue, LibraryVersionTextOncePerProcess) {
     };
     const std::vector<std::string> v1Quiet{v1[0], v1[1], "0 log lines"};
     runRows({
-        {"another text: generation 2", {}, reg, v2},
+        {"another text: generation 2; the table is asked for with its size and interface version", {},
+         [&](Session& s) {
+             reg(s);
+             for (const std::string& call : s.standinJournal("libIxoHumanRetain")) s.note(call);
+         },
+         {v2[0], v2[1], "_ixo_human_effects_get_api_impl(ptr, 80, 1, 0, 404)", "get_version_text(ptr)"}},
         {"the first generation's text: generation 1", {.versions = {{"libIxoHumanRetain", "Ixo Retain 1.0.447"}}},
          reg, v1},
         {"no text: generation 1", {.controls = {{"libIxoHumanRetain", "{\"no_text\": 1}"}}}, quiet, v1Quiet},
