@@ -204,7 +204,7 @@ TEST(BasicToneGlue, JsonGenerationAtEveryRegister) {
         {"key absent: generation 0", {}, passes, gen("V0", false)},
         {"key 1: generation 1", {.json = {{kToneKey, "1"}}}, passes, gen("V1", true)},
         {"key 2: generation 0", {.json = {{kToneKey, "2"}}}, passes, gen("V0", false)},
-        {"a release that reads another value switches the generation the unregisters reach",
+        {"a release that reads another value: each path unregisters what it registered",
          {.json = {{kToneKey, "1"}}},
          [](Session& s) {
              GLUE_CALL(s, basicToneRegister);
@@ -218,7 +218,7 @@ TEST(BasicToneGlue, JsonGenerationAtEveryRegister) {
          },
          {"basicToneRegister: basicToneRegisterV1 = 0", "basicToneRefRegister: basicToneRefRegisterV1 = 0",
           "basicToneReleaseResource: = 0", "basicToneRefProcess: basicToneRefProcessV0 = 0",
-          "basicToneUnregister: basicToneUnregisterV0 = 0", "basicToneRefUnregister: basicToneRefUnregisterV0 = 0",
+          "basicToneUnregister: basicToneUnregisterV1 = 0", "basicToneRefUnregister: basicToneRefUnregisterV1 = 0",
           "basicToneCancel: = 0"}},
         {"a reference register reads the key again", {},
          [](Session& s) {
@@ -230,12 +230,21 @@ TEST(BasicToneGlue, JsonGenerationAtEveryRegister) {
          },
          {"basicToneRegister: basicToneRegisterV0 = 0", "basicToneRefRegister: basicToneRefRegisterV1 = 0",
           "basicToneRefProcess: basicToneRefProcessV1 = 0", "basicToneRefUnregister: basicToneRefUnregisterV1 = 0"}},
-        {"before any register: generation 0", {.json = {{kToneKey, "1"}}},
+        {"before any register: generation 0; with nothing registered, unregister follows the last value read",
+         {.json = {{kToneKey, "1"}}},
          [](Session& s) {
              GLUE_CALL(s, basicToneRefProcess);
+             GLUE_CALL(s, basicToneReleaseResource);
+             GLUE_CALL(s, basicToneUnregister);
+             GLUE_CALL(s, basicToneRefUnregister);
+             GLUE_CALL(s, basicToneRegister);
+             GLUE_CALL(s, basicToneUnregister);
              GLUE_CALL(s, basicToneUnregister);
          },
-         {"basicToneRefProcess: basicToneRefProcessV0 = 0", "basicToneUnregister: basicToneUnregisterV0 = 0"}},
+         {"basicToneRefProcess: basicToneRefProcessV0 = 0", "basicToneReleaseResource: = 0",
+          "basicToneUnregister: basicToneUnregisterV1 = 0",
+          "basicToneRefUnregister: basicToneRefUnregisterV1 = 0", "basicToneRegister: basicToneRegisterV1 = 0",
+          "basicToneUnregister: basicToneUnregisterV1 = 0", "basicToneUnregister: basicToneUnregisterV1 = 0"}},
     });
 }
 
