@@ -60,11 +60,12 @@ int registerPath(Path& path, AlgoProcessData* data) {
     return path.arc->arcRectifyRegister(data);
 }
 
-// The object of the class the block names now; a path whose object is of the other class
-// does nothing and answers 0.
+// The object the path registered, whatever the block says now: a block changed by the other
+// path's register would otherwise skip the correction and still report success.
 int processPath(Path& path, AlgoProcessData* data) {
-    if (gRectifyConfig.useArcForCapture != 0) return path.arc != nullptr ? path.arc->arcRectifyProcess(data) : 0;
-    return path.dcShot != nullptr ? path.dcShot->tavroRectifyProcess(data) : 0;
+    if (path.arc != nullptr) return path.arc->arcRectifyProcess(data);
+    if (path.dcShot != nullptr) return path.dcShot->tavroRectifyProcess(data);
+    return 0;
 }
 
 // Overlapping captures share the paths: unlocked, one capture's object could be lost.
@@ -100,12 +101,12 @@ int RectifyProcess(AlgoProcessData* data) {
     return processPath(gCapture, data);
 }
 
+// The object registered, as processPath does.
 int RectifyGetInfoFunc(AlgoInfoData* info) {
     std::lock_guard<std::mutex> lock(gPathMutex);
-    if (gRectifyConfig.useArcForCapture != 0) {
-        return gCapture.arc != nullptr ? gCapture.arc->arcRectifyGetInfoFunc(info) : 0;
-    }
-    return gCapture.dcShot != nullptr ? gCapture.dcShot->tavroRectifyGetInfoFunc(info) : 0;
+    if (gCapture.arc != nullptr) return gCapture.arc->arcRectifyGetInfoFunc(info);
+    if (gCapture.dcShot != nullptr) return gCapture.dcShot->tavroRectifyGetInfoFunc(info);
+    return 0;
 }
 
 int rectifyRefRegister(AlgoProcessData* data) {
@@ -129,16 +130,16 @@ int rectifyRefProcess(AlgoProcessData* data) {
     return 0;
 }
 
-// The fusion callers reach the capture path's ArcSoft object, under the same lock.
+// The fusion callers reach the capture path's object: under the same lock, and by the object
+// registered, as processPath does.
 int FusionRectifyProcess(AlgoProcessData* data) {
     std::lock_guard<std::mutex> lock(gPathMutex);
-    if (gRectifyConfig.useArcForCapture == 0 || gCapture.arc == nullptr) return 0;
-    return gCapture.arc->arcFusionRectifyProcess(data);
+    return gCapture.arc != nullptr ? gCapture.arc->arcFusionRectifyProcess(data) : 0;
 }
 
 int FusionRectifyProcessShift(AlgoProcessData* data, rect_info_t rect) {
     std::lock_guard<std::mutex> lock(gPathMutex);
-    if (gRectifyConfig.useArcForCapture == 0 || gCapture.arc == nullptr) return 0;
+    if (gCapture.arc == nullptr) return 0;
     return gCapture.arc->arcFusionRectifyProcessShift(data, rect);
 }
 

@@ -265,7 +265,7 @@ TEST(RectifyGlue, OneObjectPerPathOfTheClassItsRegisterChose) {
          {"RectifyRegister: VimoRectify::arcRectifyRegister#1 = 0",
           "RectifyRegister: VimoRectify::arcRectifyUnregister VimoRectify::arcRectifyRegister = 0", "1x release",
           "0x block line"}},
-        {"a reference register that changed the block: entries follow the block, not the object",
+        {"a reference register that changed the block: capture keeps its own object",
          {.json = {{kRectifyKey, "[7, 2, -1, 3441, 50, 210, 1, 1]"}}},
          [](Session& s) {
              Objects o;
@@ -284,8 +284,10 @@ TEST(RectifyGlue, OneObjectPerPathOfTheClassItsRegisterChose) {
              MEMBER_CALL(s, o, RectifyUnregister);
          },
          {"RectifyRegister: VimoRectify::arcRectifyRegister#1 = 0",
-          "rectifyRefRegister: VimoDCShot::tavroRectifyRegister#2 = 0", "RectifyProcess: = 0",
-          "FusionRectifyProcess: = 0", "0 shift call", "RectifyGetInfoFunc: = 0",
+          "rectifyRefRegister: VimoDCShot::tavroRectifyRegister#2 = 0",
+          "RectifyProcess: VimoRectify::arcRectifyProcess#1 = 0",
+          "FusionRectifyProcess: VimoRectify::arcRectifyProcess#1 = 0", "1 shift call",
+          "RectifyGetInfoFunc: VimoRectify::arcRectifyGetInfoFunc = 0",
           "rectifyRefProcess: VimoDCShot::tavroRectifyProcess#2 = 0",
           "rectifyRefUnregister: VimoDCShot::tavroRectifyUnregister#2 = 0",
           "RectifyUnregister: VimoRectify::arcRectifyUnregister#1 = 0"}},
