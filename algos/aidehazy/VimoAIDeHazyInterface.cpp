@@ -19,8 +19,7 @@ VimoArcAIDeHaze* gRefAIDeHazy = nullptr;
 
 int unregisterPath(VimoArcAIDeHaze*& object, AlgoProcessData* data) {
     if (object == nullptr) return 0;
-    const int ret = object->aiDeHazyUnregisterArc(data);
-    if (ret != 0) DIZ_LOGE(ALGO_FACEBEAUTY, "dehaze unregister failed: %d", ret);
+    object->aiDeHazyUnregisterArc(data);  // its result is not passed on
     glue::deleteTracked(object, dizBaseName(__FILE__), __LINE__);
     return 0;
 }
@@ -29,7 +28,7 @@ int unregisterPath(VimoArcAIDeHaze*& object, AlgoProcessData* data) {
 int registerPath(VimoArcAIDeHaze*& object, AlgoProcessData* data) {
     unregisterPath(object, data);
     object = glue::newTracked<VimoArcAIDeHaze>(dizBaseName(__FILE__), __LINE__);
-    if (object == nullptr) {
+    if (object == nullptr) {  // out of memory: -1, not a throw into the host
         DIZ_LOGE(ALGO_FACEBEAUTY, "dehaze object allocation failed");
         return -1;
     }

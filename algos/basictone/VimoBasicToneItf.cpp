@@ -12,8 +12,8 @@ constexpr const char* kVersionKey = "com.tavro.diz.basictone.version";
 
 // 1 selects generation 1, every other value generation 0.
 int32_t gBasicToneVersion = -1;
-// The generation each path's last register registered (-1: none), so that its unregister
-// reaches it even after a resource release read another value.
+// The generation each path's last register registered (-1: none): its unregister reaches it
+// even after a resource release read another value, which would leave its instance loaded.
 int32_t gCaptureRegistered = -1;
 int32_t gReferenceRegistered = -1;
 

@@ -32,14 +32,10 @@ bool getVersion() {
 
 namespace facerestore {
 
-// Every leading digit counts, not the first alone: a two-digit major ("10.x") is a newer
-// library and takes version 2.
+// The first character alone: "10.x" reads as 1.
 int majorVersion(const char* text) {
     if (text == nullptr || !std::isdigit(static_cast<unsigned char>(text[0]))) return -1;
-    int major = 0;
-    for (const char* p = text; std::isdigit(static_cast<unsigned char>(*p)) && major < 100000; ++p)
-        major = major * 10 + (*p - '0');
-    return major;
+    return text[0] - '0';
 }
 
 }  // namespace facerestore

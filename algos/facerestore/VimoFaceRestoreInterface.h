@@ -1,6 +1,6 @@
 // Interface glue of face restoration (algorithm type 67): version 1, or version 2 on the
-// in-house face restore library when its version text names major 3 or later; chosen at every
-// register.
+// in-house face restore library when its version text begins with a digit of 3 or more; chosen
+// at every register.
 #pragma once
 
 #include "glue/DIZGlueEntries.h"
@@ -8,8 +8,8 @@
 namespace android {
 
 namespace facerestore {
-// The major version at the start of a version text ("4.1.0" 4, "10.2" 10); -1 when it does
-// not start with a digit.
+// The first digit of a version text ("4.1.0" 4, "10.2" 1); -1 when it does not start with a
+// digit.
 int majorVersion(const char* text);
 }  // namespace facerestore
 

@@ -32,8 +32,7 @@ int getVendorTagConfigValue(const std::string& key) {
 
 void updateFilterVersion() {
     if (gFilterVersion != -1) return;
-    const bool meisheLibrary = glue::fileExists(kMeisheLibrary);
-    if (meisheLibrary && getVendorTagConfigValue(kMeisheKey) != 0) {
+    if (glue::fileExists(kMeisheLibrary) && getVendorTagConfigValue(kMeisheKey) != 0) {
         gFilterVersion = 1;
     } else {
         DIZ_LOGE(ALGO_FILTER, "U don't have the rights to access the file libmsnativefilter.so");
@@ -46,21 +45,10 @@ void updateFilterVersion() {
             if (forced != -1) gFilterVersion = forced;
         }
     }
-    // The Meishe filter cannot run without its library.
-    if (gFilterVersion == 1 && !meisheLibrary) {
-        DIZ_LOGE(ALGO_FILTER, "libmsnativefilter.so is missing, use the Polarr filter");
-        gFilterVersion = 0;
-    }
     DIZ_LOGE(ALGO_FILTER, "FilterVersion: %d", gFilterVersion);
 }
 
 bool meishe() { return gFilterVersion == 1; }
-
-// The host does not act on these results: 0, a failure is logged.
-int quiet(int ret, const char* what) {
-    if (ret != 0) DIZ_LOGE(ALGO_FILTER, "%s failed: %d", what, ret);
-    return 0;
-}
 
 }  // namespace
 
@@ -74,14 +62,23 @@ int filterRefRegister(AlgoProcessData* data) {
     return meishe() ? doFilterRegister(data, kReference) : dofilterRegister(data, kReference);
 }
 
+// The unregister results are not passed on.
 int filterUnregister(AlgoProcessData* data) {
-    return quiet(meishe() ? doFilterUnregister(data, kCapture) : dofilterUnregister(data, kCapture),
-                 "filter unregister");
+    if (meishe()) {
+        doFilterUnregister(data, kCapture);
+    } else {
+        dofilterUnregister(data, kCapture);
+    }
+    return 0;
 }
 
 int filterRefUnregister(AlgoProcessData* data) {
-    return quiet(meishe() ? doFilterUnregister(data, kReference) : dofilterUnregister(data, kReference),
-                 "reference filter unregister");
+    if (meishe()) {
+        doFilterUnregister(data, kReference);
+    } else {
+        dofilterUnregister(data, kReference);
+    }
+    return 0;
 }
 
 int filterProcess(AlgoProcessData* data) {
@@ -90,7 +87,8 @@ int filterProcess(AlgoProcessData* data) {
 
 int filterRefProcess(AlgoProcessData* data) {
     if (meishe()) return doFilterProcess(data, kReference);
-    return quiet(dofilterProcess(data, kReference), "reference filter");
+    dofilterProcess(data, kReference);  // the Polarr result is not passed on
+    return 0;
 }
 
 int filterGetInfoFunc(AlgoInfoData* info) {

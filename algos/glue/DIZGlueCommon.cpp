@@ -30,11 +30,11 @@ LibraryProbe::LibraryProbe(const DIZLogModule& tag, const char* path, int mode, 
         return;
     }
     mHandle = dizfs::dlopen(path, mode);
-    if (mHandle == nullptr && dizLogEnabled(DIZ_LOG_ERROR, mTag.id)) {
+    if (mHandle == nullptr && loadFailed != nullptr && dizLogEnabled(DIZ_LOG_ERROR, mTag.id)) {
         char text[512];
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Wformat-nonliteral"
-        std::snprintf(text, sizeof(text), loadFailed != nullptr ? loadFailed : kLoadFailed, path, orEmpty(dlerror()));
+        std::snprintf(text, sizeof(text), loadFailed, path, orEmpty(dlerror()));
 #pragma clang diagnostic pop
         GLUE_LOG(mTag, DIZ_LOG_ERROR, "ERROR", "%s", text);
     }

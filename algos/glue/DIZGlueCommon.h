@@ -100,7 +100,8 @@ class LibraryProbe {
 public:
     static constexpr const char* kLoadFailed = "loadlibrary: %s load failed reason = %s";
 
-    // loadFailed: the error line of a failed open, with the path and dlerror() (two %s).
+    // loadFailed: the error line of a failed open, with the path and dlerror() (two %s); null
+    // logs nothing.
     LibraryProbe(const DIZLogModule& tag, const char* path, int mode, const char* loadFailed = kLoadFailed);
     ~LibraryProbe();
     LibraryProbe(const LibraryProbe&) = delete;

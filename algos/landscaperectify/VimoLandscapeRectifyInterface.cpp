@@ -17,8 +17,7 @@ int32_t g_LandscapeRectifyVersion = 1;
 
 int unregisterPath(VimoLandscapeRectify*& object, AlgoProcessData* data) {
     if (object == nullptr) return 0;
-    const int ret = object->arcRectifyUnregister(data);
-    if (ret != 0) DIZ_LOGE(ALGO_RECTIFY, "landscape rectify unregister failed: %d", ret);
+    object->arcRectifyUnregister(data);  // its result is not passed on
     glue::deleteTracked(object, dizBaseName(__FILE__), __LINE__);
     return 0;
 }
@@ -28,7 +27,7 @@ int registerPath(VimoLandscapeRectify*& object, AlgoProcessData* data) {
     g_LandscapeRectifyVersion = 1;
     unregisterPath(object, data);
     object = glue::newTracked<VimoLandscapeRectify>(dizBaseName(__FILE__), __LINE__);
-    if (object == nullptr) {
+    if (object == nullptr) {  // out of memory: -1, not a throw into the host
         DIZ_LOGE(ALGO_RECTIFY, "landscape rectify object allocation failed");
         return -1;
     }

@@ -32,24 +32,21 @@ void getRectifyVersion() {
              c.useArcForCapture);
 }
 
-// Unregisters and deletes whatever object the path holds; the first failure is returned.
-int releasePath(Path& path, AlgoProcessData* data) {
-    int ret = 0;
+// Unregisters and deletes whatever object the path holds; their results are not passed on.
+void releasePath(Path& path, AlgoProcessData* data) {
     if (path.dcShot != nullptr) {
-        ret = path.dcShot->tavroRectifyUnregister(data);
+        path.dcShot->tavroRectifyUnregister(data);
         delete path.dcShot;
         path.dcShot = nullptr;
     }
     if (path.arc != nullptr) {
-        const int arcRet = path.arc->arcRectifyUnregister(data);
-        if (ret == 0) ret = arcRet;
+        path.arc->arcRectifyUnregister(data);
         delete path.arc;
         path.arc = nullptr;
     }
-    return ret;
 }
 
-// A second register on a path releases the first object before creating the new one.
+// A second register on a path releases the first object, which would leak otherwise.
 int registerPath(Path& path, AlgoProcessData* data) {
     if (path.dcShot != nullptr || path.arc != nullptr) {
         DIZ_LOGE(ALGO_RECTIFY, "rectify registered again before its unregister, the old object is released");
@@ -71,7 +68,7 @@ int processPath(Path& path, AlgoProcessData* data) {
     return 0;
 }
 
-// Overlapping captures share the paths.
+// Overlapping captures share the paths: unlocked, one capture's object could be lost.
 std::mutex gPathMutex;
 
 bool quickJpegV2(AlgoProcessData* data) { return glue::param<int32_t>(data, "quick_jpeg_version", 1) == 2; }
@@ -93,11 +90,9 @@ int RectifyRegister(AlgoProcessData* data) {
     return registerPath(gCapture, data);
 }
 
-// The host does not act on the unregister's status: 0, a failure is logged.
 int RectifyUnregister(AlgoProcessData* data) {
     std::lock_guard<std::mutex> lock(gPathMutex);
-    const int ret = releasePath(gCapture, data);
-    if (ret != 0) DIZ_LOGE(ALGO_RECTIFY, "rectify unregister failed: %d", ret);
+    releasePath(gCapture, data);
     return 0;
 }
 
@@ -123,17 +118,15 @@ int rectifyRefRegister(AlgoProcessData* data) {
 
 int rectifyRefUnregister(AlgoProcessData* data) {
     std::lock_guard<std::mutex> lock(gPathMutex);
-    const int ret = releasePath(gReference, data);
-    if (ret != 0) DIZ_LOGE(ALGO_RECTIFY, "reference rectify unregister failed: %d", ret);
+    releasePath(gReference, data);
     return 0;
 }
 
-// The reference path answers 0; a failed process is logged.
+// The process result is not passed on.
 int rectifyRefProcess(AlgoProcessData* data) {
     if (data == nullptr || !quickJpegV2(data)) return 0;
     std::lock_guard<std::mutex> lock(gPathMutex);
-    const int ret = processPath(gReference, data);
-    if (ret != 0) DIZ_LOGE(ALGO_RECTIFY, "reference rectify failed: %d", ret);
+    processPath(gReference, data);
     return 0;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "DIZInterfaceLog.h"
 #include "glue/DIZGlueCommon.h"
 
 namespace android {
@@ -20,26 +19,21 @@ using GetVersionText = int (*)(const char** text);
 int32_t gVideoRetentionVersion = -1;
 
 // Generation 2 when the library's table gives a version text other than the first
-// generation's. The entry, the table slot and the text are each checked before use.
+// generation's. The entry, the table slot and the text are each checked before use; nothing
+// is logged.
 int32_t probeVersion() {
     // RTLD_NODELETE alone names no binding mode, which dlopen refuses: lazy binding with it.
-    glue::LibraryProbe probe(diztag::ALGO_VIDEOBLURCAPTURE, kLibrary, glue::kProbeLazyNoDelete);
+    glue::LibraryProbe probe(diztag::ALGO_VIDEOBLURCAPTURE, kLibrary, glue::kProbeLazyNoDelete, nullptr);
     if (!probe.isOpen()) return 1;
-    auto getApi = probe.function<GetApi>(kApiSymbol);
+    auto getApi = reinterpret_cast<GetApi>(probe.symbol(kApiSymbol, true));
     if (getApi == nullptr) return 1;
     void* table[kApiTableBytes / sizeof(void*)] = {};
     getApi(table, static_cast<int>(kApiTableBytes), 1, 0, 404);
     auto getVersion = reinterpret_cast<GetVersionText>(table[1]);
-    if (getVersion == nullptr) {
-        DIZ_LOGE(ALGO_VIDEOBLURCAPTURE, "%s gave no version entry", kApiSymbol);
-        return 1;
-    }
+    if (getVersion == nullptr) return 1;
     const char* text = nullptr;
     getVersion(&text);
-    if (text == nullptr) {
-        DIZ_LOGE(ALGO_VIDEOBLURCAPTURE, "%s gave no version text", kLibrary);
-        return 1;
-    }
+    if (text == nullptr) return 1;
     return std::strcmp(text, kFirstGenerationText) != 0 ? 2 : 1;
 }
 

@@ -68,13 +68,24 @@ TEST(VideoRetentionGlue, LibraryVersionTextOncePerProcess) {
                                       "videoRetentionCaptureProcess: videoRetentionCaptureProcessV1 = 0"};
     const std::vector<std::string> v2{"videoRetentionCaptureRegister: videoRetentionCaptureRegisterV2 = 0",
                                       "videoRetentionCaptureProcess: videoRetentionCaptureProcessV2 = 0"};
+    // The probe's failures are not logged.
+    auto quiet = [&](Session& s) {
+        reg(s);
+        s.note(std::to_string(s.messagesMatching(".*").size()) + " log lines");
+    };
+    const std::vector<std::string> v1Quiet{v1[0], v1[1], "0 log lines"};
     runRows({
-        {"another text: generation 2", {}, reg, v2},
+        {"another text: generation 2; the table is asked for with its size and interface version", {},
+         [&](Session& s) {
+             reg(s);
+             for (const std::string& call : s.standinJournal("libIxoHumanRetain")) s.note(call);
+         },
+         {v2[0], v2[1], "_ixo_human_effects_get_api_impl(ptr, 80, 1, 0, 404)", "get_version_text(ptr)"}},
         {"the first generation's text: generation 1", {.versions = {{"libIxoHumanRetain", "Ixo Retain 1.0.447"}}},
          reg, v1},
-        {"no text: generation 1", {.controls = {{"libIxoHumanRetain", "{\"no_text\": 1}"}}}, reg, v1},
-        {"no API entry: generation 1", {.variants = {{"retain-noapi", "libIxoHumanRetain.so"}}}, reg, v1},
-        {"library absent: generation 1", {.absent = {"libIxoHumanRetain.so"}}, reg, v1},
+        {"no text: generation 1", {.controls = {{"libIxoHumanRetain", "{\"no_text\": 1}"}}}, quiet, v1Quiet},
+        {"no API entry: generation 1", {.variants = {{"retain-noapi", "libIxoHumanRetain.so"}}}, quiet, v1Quiet},
+        {"library absent: generation 1", {.absent = {"libIxoHumanRetain.so"}}, quiet, v1Quiet},
         {"the first probe holds: a later register whose library reports the first text stays on generation 2", {},
          [&](Session& s) {
              reg(s);
@@ -94,68 +105,79 @@ TEST(VideoRetentionGlue, LibraryVersionTextOncePerProcess) {
 
 TEST(FilterGlue, MeisheOnlyWithItsLibraryAndKey) {
     const gluetest::Pairs key{{"com.zeb.camera.ipu.meishe.filter.support", "1"}};
-    // The choice is logged at register: the refusal of the Meishe filter, then the version.
+    // The choice is logged at register: the key's value (read only with the library), the
+    // refusal of the Meishe filter, then the version.
     auto all = [](Session& s) {
         GLUE_CALL(s, filterRegister);
         for (const std::string& m :
-             s.messagesMatching("FilterVersion: .*|U don't have the rights to access the file libmsnativefilter\\.so",
+             s.messagesMatching("tagName: .*|FilterVersion: .*|"
+                                "U don't have the rights to access the file libmsnativefilter\\.so",
                                 ANDROID_LOG_ERROR))
             s.note(m);
         GLUE_CALL(s, filterProcess);
+        GLUE_CALL(s, filterRefRegister);
         GLUE_CALL(s, filterRefProcess);
         GLUE_INFO(s, filterGetInfoFunc);
+        GLUE_CALL(s, filterRefUnregister);
         GLUE_CALL(s, filterUnregister);
     };
     const std::string refused = "U don't have the rights to access the file libmsnativefilter.so";
+    const std::string keyOn = "tagName: com.zeb.camera.ipu.meishe.filter.support, value: 1";
+    const std::string keyOff = "tagName: com.zeb.camera.ipu.meishe.filter.support, value: 0";
     auto meishe = [](std::vector<std::string> chosen) {
-        std::vector<std::string> v{"filterRegister: doFilterRegister = 0"};
+        std::vector<std::string> v{"filterRegister: doFilterRegister(0) = 0"};
         v.insert(v.end(), chosen.begin(), chosen.end());
-        v.insert(v.end(), {"filterProcess: doFilterProcess = 0", "filterRefProcess: doFilterProcess = 0",
-                           "filterGetInfoFunc: filterGetInfoFuncMeishe = 0", "filterUnregister: doFilterUnregister = 0"});
+        v.insert(v.end(), {"filterProcess: doFilterProcess(0) = 0", "filterRefRegister: doFilterRegister(1) = 0",
+                           "filterRefProcess: doFilterProcess(1) = 0", "filterGetInfoFunc: filterGetInfoFuncMeishe = 0",
+                           "filterRefUnregister: doFilterUnregister(1) = 0",
+                           "filterUnregister: doFilterUnregister(0) = 0"});
         return v;
     };
     auto polarr = [](std::vector<std::string> chosen) {
-        std::vector<std::string> v{"filterRegister: dofilterRegister = 0"};
+        std::vector<std::string> v{"filterRegister: dofilterRegister(0) = 0"};
         v.insert(v.end(), chosen.begin(), chosen.end());
-        v.insert(v.end(), {"filterProcess: dofilterProcess = 0", "filterRefProcess: dofilterProcess = 0",
-                           "filterGetInfoFunc: filterGetInfoFuncPolarr = 0", "filterUnregister: dofilterUnregister = 0"});
+        v.insert(v.end(), {"filterProcess: dofilterProcess(0) = 0", "filterRefRegister: dofilterRegister(1) = 0",
+                           "filterRefProcess: dofilterProcess(1) = 0", "filterGetInfoFunc: filterGetInfoFuncPolarr = 0",
+                           "filterRefUnregister: dofilterUnregister(1) = 0",
+                           "filterUnregister: dofilterUnregister(0) = 0"});
         return v;
     };
     runRows({
-        {"library and key: Meishe", {.json = key}, all, meishe({"FilterVersion: 1"})},
-        {"library without the key: Polarr", {}, all, polarr({refused, "FilterVersion: 0"})},
+        {"library and key: Meishe", {.json = key}, all, meishe({keyOn, "FilterVersion: 1"})},
+        {"library without the key: Polarr", {}, all, polarr({keyOff, refused, "FilterVersion: 0"})},
         {"key without the library: Polarr", {.absent = {"libmsnativefilter.so"}, .json = key}, all,
          polarr({refused, "FilterVersion: 0"})},
         {"property 2: Polarr", {.json = key, .properties = {{"vendor.tavro.filter.version", "2"}}, .propEnable = true},
-         all, polarr({"FilterVersion: 2"})},
+         all, polarr({keyOn, "FilterVersion: 2"})},
         {"property 1 with the library: Meishe", {.properties = {{"vendor.tavro.filter.version", "1"}}, .propEnable = true},
-         all, meishe({refused, "FilterVersion: 1"})},
-        {"property 1 without the library: Polarr, with an error line",
+         all, meishe({keyOff, refused, "FilterVersion: 1"})},
+        {"property 1 without the library: Meishe",
          {.absent = {"libmsnativefilter.so"}, .properties = {{"vendor.tavro.filter.version", "1"}}, .propEnable = true},
-         [](Session& s) {
-             GLUE_CALL(s, filterRegister);
-             s.note(std::to_string(s.logged("libmsnativefilter.so is missing, use the Polarr filter",
-                                            ANDROID_LOG_ERROR)) + "x error");
-         },
-         {"filterRegister: dofilterRegister = 0", "1x error"}},
+         all, meishe({refused, "FilterVersion: 1"})},
         {"property -1: the probed version stays",
          {.json = key, .properties = {{"vendor.tavro.filter.version", "-1"}}, .propEnable = true}, all,
-         meishe({"FilterVersion: 1"})},
+         meishe({keyOn, "FilterVersion: 1"})},
         {"property ignored without debug properties", {.properties = {{"vendor.tavro.filter.version", "1"}}}, all,
-         polarr({refused, "FilterVersion: 0"})},
+         polarr({keyOff, refused, "FilterVersion: 0"})},
         {"reference path and failures hidden from the host",
          {.statuses = {{"dofilterProcess", -5}, {"dofilterUnregister", -6}}},
          [](Session& s) {
              GLUE_CALL(s, filterRefRegister);
+             const size_t chosen = s.messagesMatching(".*", ANDROID_LOG_ERROR).size();
              GLUE_CALL(s, filterRefProcess);
              GLUE_CALL(s, filterRefUnregister);
+             GLUE_CALL(s, filterUnregister);
              GLUE_CALL(s, filterProcess);
+             s.note(std::to_string(s.messagesMatching(".*", ANDROID_LOG_ERROR).size() - chosen) + " error lines");
              auto holder = std::make_shared<android::DIZParamsHolder>();
              s.ipu("ipuFilterRegister", android::ipuFilterRegister, holder);
+             s.ipu("ipuFilterProcess", android::ipuFilterProcess, holder);
+             s.ipu("ipuFilterUnregister", android::ipuFilterUnregister, holder);
          },
-         {"filterRefRegister: dofilterRegister = 0", "filterRefProcess: dofilterProcess = 0",
-          "filterRefUnregister: dofilterUnregister = 0", "filterProcess: dofilterProcess = -5",
-          "ipuFilterRegister: doIPUFilterRegister = 0"}},
+         {"filterRefRegister: dofilterRegister(1) = 0", "filterRefProcess: dofilterProcess(1) = 0",
+          "filterRefUnregister: dofilterUnregister(1) = 0", "filterUnregister: dofilterUnregister(0) = 0",
+          "filterProcess: dofilterProcess(0) = -5", "0 error lines", "ipuFilterRegister: doIPUFilterRegister = 0",
+          "ipuFilterProcess: doIPUFilterProcess = 0", "ipuFilterUnregister: doIPUFilterUnregister = 0"}},
     });
 }
 
@@ -198,12 +220,31 @@ TEST(BasicToneGlue, JsonGenerationAtEveryRegister) {
           "basicToneReleaseResource: = 0", "basicToneRefProcess: basicToneRefProcessV0 = 0",
           "basicToneUnregister: basicToneUnregisterV1 = 0", "basicToneRefUnregister: basicToneRefUnregisterV1 = 0",
           "basicToneCancel: = 0"}},
-        {"before any register: generation 0", {.json = {{kToneKey, "1"}}},
+        {"a reference register reads the key again", {},
+         [](Session& s) {
+             GLUE_CALL(s, basicToneRegister);
+             s.setJson(kToneKey, "1");
+             GLUE_CALL(s, basicToneRefRegister);
+             GLUE_CALL(s, basicToneRefProcess);
+             GLUE_CALL(s, basicToneRefUnregister);
+         },
+         {"basicToneRegister: basicToneRegisterV0 = 0", "basicToneRefRegister: basicToneRefRegisterV1 = 0",
+          "basicToneRefProcess: basicToneRefProcessV1 = 0", "basicToneRefUnregister: basicToneRefUnregisterV1 = 0"}},
+        {"before any register: generation 0; with nothing registered, unregister follows the last value read",
+         {.json = {{kToneKey, "1"}}},
          [](Session& s) {
              GLUE_CALL(s, basicToneRefProcess);
+             GLUE_CALL(s, basicToneReleaseResource);
+             GLUE_CALL(s, basicToneUnregister);
+             GLUE_CALL(s, basicToneRefUnregister);
+             GLUE_CALL(s, basicToneRegister);
+             GLUE_CALL(s, basicToneUnregister);
              GLUE_CALL(s, basicToneUnregister);
          },
-         {"basicToneRefProcess: basicToneRefProcessV0 = 0", "basicToneUnregister: basicToneUnregisterV0 = 0"}},
+         {"basicToneRefProcess: basicToneRefProcessV0 = 0", "basicToneReleaseResource: = 0",
+          "basicToneUnregister: basicToneUnregisterV1 = 0",
+          "basicToneRefUnregister: basicToneRefUnregisterV1 = 0", "basicToneRegister: basicToneRegisterV1 = 0",
+          "basicToneUnregister: basicToneUnregisterV1 = 0", "basicToneUnregister: basicToneUnregisterV1 = 0"}},
     });
 }
 

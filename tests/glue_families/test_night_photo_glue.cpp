@@ -219,12 +219,14 @@ TEST(CfrAndPerfectlyClearGlue, CapabilityProbes) {
          },
          {"cfrRegister: doCfrRegisterV1 = 0", "cfrProcess: doCfrProcessV1 = 0", "cfrGetInfo: doCfrGetInfoV1 = 0",
           "cfrUnregister: doCfrUnregisterV1 = 0"}},
-        {"CFR without pre-runs: generation 0, no further probe", {.variants = {{"cfr-noprerun", "libalCFR.so"}}},
+        {"CFR without pre-runs: generation 0, the missing symbol not logged",
+         {.variants = {{"cfr-noprerun", "libalCFR.so"}}},
          [](Session& s) {
              GLUE_CALL(s, cfrRegister);
              GLUE_CALL(s, cfrRegister);
+             s.note(std::to_string(s.messagesMatching(".*", ANDROID_LOG_ERROR).size()) + " error lines");
          },
-         {"cfrRegister: doCfrRegister = 0", "cfrRegister: doCfrRegister = 0"}},
+         {"cfrRegister: doCfrRegister = 0", "cfrRegister: doCfrRegister = 0", "0 error lines"}},
         {"CFR library missing at the first register, present at the second", {.absent = {"libalCFR.so"}},
          [](Session& s) {
              GLUE_CALL(s, cfrProcess);

@@ -4,8 +4,10 @@
 
 #include <unistd.h>
 
+#include <optional>
 #include <set>
 
+#include "DIZMemTrace.h"
 #include "DIZThreadGroupUtil.h"
 #include "GlueScenario.h"
 #include "aidehazy/VimoAIDeHazyInterface.h"
@@ -22,6 +24,13 @@ namespace {
 
 constexpr const char* kFdc = "libFaceDistortionCorrection.so";
 constexpr const char* kRectifyKey = "com.tavro.diz.params.rectify";
+
+// Thread-group moves since the records were cleared: the calling thread into group 2, once.
+std::string groupMoves() {
+    const auto records = DIZThreadGroupUtil::getInstance()->getRecords();
+    return records.size() == 1 && records[0] == std::make_pair(static_cast<int>(gettid()), 2) ? "moved to group 2"
+                                                                                              : "not moved";
+}
 
 TEST(FaceRectifyGlue, ProbeRoutesEachEntry) {
     auto all = [](Session& s) {
@@ -68,10 +77,7 @@ TEST(FaceRectifyGlue, ProbeRoutesEachEntry) {
                  s.params().set<int32_t>("process_type", type);
                  DIZThreadGroupUtil::getInstance()->clearRecords();
                  GLUE_CALL(s, faceRectifyProcess);
-                 const auto records = DIZThreadGroupUtil::getInstance()->getRecords();
-                 s.note(records.size() == 1 && records[0] == std::make_pair(static_cast<int>(gettid()), 2)
-                            ? "moved to group 2"
-                            : "not moved");
+                 s.note(groupMoves());
              }
          },
          {"faceRectifyRegister: faceRectifyRegisterV2 faceRectifyRegisterLite = 0",
@@ -126,7 +132,7 @@ TEST(FaceRestoreGlue, MajorVersionOfTheLibraryText) {
         const char* text;
         int major;
     };
-    for (const Case& c : {Case{"4.2.0", 4}, Case{"2.9", 2}, Case{"10.2", 10}, Case{"3", 3}, Case{"x3", -1},
+    for (const Case& c : {Case{"4.2.0", 4}, Case{"2.9", 2}, Case{"10.2", 1}, Case{"3", 3}, Case{"x3", -1},
                           Case{"", -1}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(android::facerestore::majorVersion(c.text), c.major);
@@ -155,7 +161,23 @@ TEST(FaceRestoreGlue, MajorVersionOfTheLibraryText) {
     runRows({
         {"text beginning with 4: version 2", text("4.2.0"), all, v2("4.2.0")},
         {"text beginning with 2: version 1", text("2.9.1"), all, v1("2.9.1")},
-        {"two-digit major: version 2", text("10.0.1"), all, v2("10.0.1")},
+        {"two-digit major: its first digit, version 1", text("10.0.1"), all, v1("10.0.1")},
+        {"text beginning with 3: version 2", text("3.0"), all, v2("3.0")},
+        {"version 1: pre-process only logs; a boost request moves the process thread", text("1.4"),
+         [](Session& s) {
+             GLUE_CALL(s, faceRestoreRegister);
+             GLUE_CALL(s, faceRestorePreProcess);
+             s.note(std::to_string(s.loggedLine("FaceRestoreV1 not support preprocess!", ANDROID_LOG_INFO)) +
+                    "x pre-process line");
+             s.params().set<bool>("job_l1_boost", true);
+             DIZThreadGroupUtil::getInstance()->clearRecords();
+             GLUE_CALL(s, faceRestoreProcess);
+             s.note(groupMoves());
+             GLUE_CALL(s, faceRestoreUnregister);
+         },
+         {"faceRestoreRegister: facerestorev1::faceRestoreRegisterV1 = 0", "faceRestorePreProcess: = 0",
+          "1x pre-process line", "faceRestoreProcess: facerestorev1::faceRestoreProcessV1 = 0", "moved to group 2",
+          "faceRestoreUnregister: facerestorev1::faceRestoreUnregisterV1 = 0"}},
         {"no library: version 1", {.absent = {"libTZAlgoCamFaceRestore.so"}}, all, v1("nullptr")},
         {"before any register: version 2", {},
          [](Session& s) {
@@ -198,6 +220,7 @@ TEST(RectifyGlue, OneObjectPerPathOfTheClassItsRegisterChose) {
              Objects o;
              MEMBER_CALL(s, o, RectifyRegister);
              MEMBER_CALL(s, o, RectifyProcess);
+             GLUE_INFO(s, RectifyGetInfoFunc);
              MEMBER_CALL(s, o, FusionRectifyProcess);
              s.takeReached();
              rect_info_t rect;
@@ -208,19 +231,27 @@ TEST(RectifyGlue, OneObjectPerPathOfTheClassItsRegisterChose) {
              MEMBER_CALL(s, o, RectifyProcess);
          },
          {"RectifyRegister: VimoRectify::arcRectifyRegister#1 = 0", "RectifyProcess: VimoRectify::arcRectifyProcess#1 = 0",
+          "RectifyGetInfoFunc: VimoRectify::arcRectifyGetInfoFunc = 0",
           "FusionRectifyProcess: VimoRectify::arcRectifyProcess#1 = 0", "1 shift call",
           "RectifyUnregister: VimoRectify::arcRectifyUnregister#1 = 0", "RectifyProcess: = 0"}},
-        {"eighth element 0: the in-house class; fusion entries do nothing",
-         {.json = {{kRectifyKey, "[7, 2, -1, 3441, 50, 210, 1, 0]"}}},
+        {"eighth element 0: the in-house class; fusion entries do nothing; the block is logged without field 3",
+         {.json = {{kRectifyKey, "[8, 3, -2, 3000, 60, 220, 5, 0]"}}},
          [](Session& s) {
              Objects o;
              MEMBER_CALL(s, o, RectifyRegister);
              MEMBER_CALL(s, o, FusionRectifyProcess);
              MEMBER_CALL(s, o, RectifyProcess);
+             GLUE_INFO(s, RectifyGetInfoFunc);
              s.note("useArcForCapture " + std::to_string(android::gRectifyConfig.useArcForCapture));
+             s.note(std::to_string(s.loggedLine("satCameraId: 8, ultraWideCameraId: 3, caliDataLen: 3000, "
+                                                "estimateTime: 60, runTimeMemSize: 220, useArcForPreview: 5, "
+                                                "useArcForCapture: 0",
+                                                ANDROID_LOG_INFO)) +
+                    "x block line");
          },
          {"RectifyRegister: VimoDCShot::tavroRectifyRegister#1 = 0", "FusionRectifyProcess: = 0",
-          "RectifyProcess: VimoDCShot::tavroRectifyProcess#1 = 0", "useArcForCapture 0"}},
+          "RectifyProcess: VimoDCShot::tavroRectifyProcess#1 = 0",
+          "RectifyGetInfoFunc: VimoDCShot::tavroRectifyGetInfoFunc = 0", "useArcForCapture 0", "1x block line"}},
         {"a block of 7 or 9 elements changes nothing",
          {.json = {{kRectifyKey, "[7, 2, -1, 3441, 50, 210, 0]"}}},
          [](Session& s) {
@@ -229,9 +260,11 @@ TEST(RectifyGlue, OneObjectPerPathOfTheClassItsRegisterChose) {
              s.setJson(kRectifyKey, "[7, 2, -1, 3441, 50, 210, 1, 0, 9]");
              GLUE_CALL(s, RectifyRegister);
              s.note(std::to_string(s.logged("the old object is released", ANDROID_LOG_ERROR)) + "x release");
+             s.note(std::to_string(s.logged("satCameraId:")) + "x block line");
          },
          {"RectifyRegister: VimoRectify::arcRectifyRegister#1 = 0",
-          "RectifyRegister: VimoRectify::arcRectifyUnregister VimoRectify::arcRectifyRegister = 0", "1x release"}},
+          "RectifyRegister: VimoRectify::arcRectifyUnregister VimoRectify::arcRectifyRegister = 0", "1x release",
+          "0x block line"}},
         {"a reference register that changed the block: capture keeps its own object",
          {.json = {{kRectifyKey, "[7, 2, -1, 3441, 50, 210, 1, 1]"}}},
          [](Session& s) {
@@ -241,6 +274,11 @@ TEST(RectifyGlue, OneObjectPerPathOfTheClassItsRegisterChose) {
              s.params().set<int32_t>("quick_jpeg_version", 2);
              MEMBER_CALL(s, o, rectifyRefRegister);
              MEMBER_CALL(s, o, RectifyProcess);
+             MEMBER_CALL(s, o, FusionRectifyProcess);
+             s.takeReached();
+             android::FusionRectifyProcessShift(&s.request(), rect_info_t());
+             s.note(std::to_string(s.takeReached().size()) + " shift call");
+             GLUE_INFO(s, RectifyGetInfoFunc);
              MEMBER_CALL(s, o, rectifyRefProcess);
              MEMBER_CALL(s, o, rectifyRefUnregister);
              MEMBER_CALL(s, o, RectifyUnregister);
@@ -248,6 +286,8 @@ TEST(RectifyGlue, OneObjectPerPathOfTheClassItsRegisterChose) {
          {"RectifyRegister: VimoRectify::arcRectifyRegister#1 = 0",
           "rectifyRefRegister: VimoDCShot::tavroRectifyRegister#2 = 0",
           "RectifyProcess: VimoRectify::arcRectifyProcess#1 = 0",
+          "FusionRectifyProcess: VimoRectify::arcRectifyProcess#1 = 0", "1 shift call",
+          "RectifyGetInfoFunc: VimoRectify::arcRectifyGetInfoFunc = 0",
           "rectifyRefProcess: VimoDCShot::tavroRectifyProcess#2 = 0",
           "rectifyRefUnregister: VimoDCShot::tavroRectifyUnregister#2 = 0",
           "RectifyUnregister: VimoRectify::arcRectifyUnregister#1 = 0"}},
@@ -261,19 +301,70 @@ TEST(RectifyGlue, OneObjectPerPathOfTheClassItsRegisterChose) {
              s.params().set<int32_t>("quick_jpeg_version", 2);
              MEMBER_CALL(s, o, rectifyRefRegister);
              MEMBER_CALL(s, o, rectifyRefProcess);
+             s.params().set<int32_t>("quick_jpeg_version", 3);
+             MEMBER_CALL(s, o, rectifyRefProcess);
              MEMBER_CALL(s, o, rectifyRefUnregister);
              MEMBER_CALL(s, o, RectifyUnregister);
-             s.note(std::to_string(s.logged("reference rectify failed: -3", ANDROID_LOG_ERROR)) + "x error");
+             s.note(std::to_string(s.messagesMatching(".*", ANDROID_LOG_ERROR).size()) + " error lines");
          },
          {"rectifyRefRegister: = 0", "rectifyRefRegister: = 0", "rectifyRefRegister: VimoRectify::arcRectifyRegister#1 = 0",
-          "rectifyRefProcess: VimoRectify::arcRectifyProcess#1 = 0",
-          "rectifyRefUnregister: VimoRectify::arcRectifyUnregister#1 = 0", "RectifyUnregister: = 0", "1x error"}},
+          "rectifyRefProcess: VimoRectify::arcRectifyProcess#1 = 0", "rectifyRefProcess: = 0",
+          "rectifyRefUnregister: VimoRectify::arcRectifyUnregister#1 = 0", "RectifyUnregister: = 0", "0 error lines"}},
     });
+}
+
+// The glue's objects in the host's memory trace: how many and their files, and whether the
+// running total moved by their sizes (against the first call's other bytes, kept in other).
+std::string traced(std::optional<int64_t>& other) {
+    size_t count = 0;
+    int64_t bytes = 0;
+    std::set<std::string> files;
+    for (const DIZMemTrace::Allocation& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Object)) {
+        if (a.file.find("Interface.cpp") == std::string::npos) continue;
+        ++count;
+        bytes += static_cast<int64_t>(a.size);
+        files.insert(a.file);
+    }
+    if (!other) other = DIZMemTrace::nativeMemTotal() - bytes;
+    std::string line = std::to_string(count) + " traced";
+    for (const std::string& f : files) line += " " + f;
+    line += DIZMemTrace::nativeMemTotal() - bytes == *other ? ", total follows" : ", total off";
+    return line + (DIZMemTrace::errorCount() == 0 ? "" : ", trace errors");
 }
 
 TEST(DehazeAndLandscapeGlue, ObjectsPerPath) {
     runRows({
-        {"dehaze before and after register", {},
+        {"each object in the memory trace while it lives", {},
+         [](Session& s) {
+             std::optional<int64_t> other;
+             GLUE_CALL(s, aiDeHazyRegister);
+             GLUE_CALL(s, aiDeHazyRefRegister);
+             GLUE_CALL(s, aiDeHazyRegister);
+             s.note(traced(other));
+             GLUE_CALL(s, landscapeRectifyRegister);
+             GLUE_CALL(s, landscapeRectifyRefRegister);
+             s.note(traced(other));
+             GLUE_CALL(s, aiDeHazyUnregister);
+             GLUE_CALL(s, aiDeHazyRefUnregister);
+             GLUE_CALL(s, landscapeRectifyRefUnregister);
+             s.note(traced(other));
+             GLUE_CALL(s, landscapeRectifyUnregister);
+             s.note(traced(other));
+         },
+         {"aiDeHazyRegister: VimoArcAIDeHaze::aiDeHazyRegisterArc = 0",
+          "aiDeHazyRefRegister: VimoArcAIDeHaze::aiDeHazyRegisterArc = 0",
+          "aiDeHazyRegister: VimoArcAIDeHaze::aiDeHazyUnregisterArc VimoArcAIDeHaze::aiDeHazyRegisterArc = 0",
+          "2 traced VimoAIDeHazyInterface.cpp, total follows",
+          "landscapeRectifyRegister: VimoLandscapeRectify::arcRectifyRegister = 0",
+          "landscapeRectifyRefRegister: VimoLandscapeRectify::arcRectifyRegister = 0",
+          "4 traced VimoAIDeHazyInterface.cpp VimoLandscapeRectifyInterface.cpp, total follows",
+          "aiDeHazyUnregister: VimoArcAIDeHaze::aiDeHazyUnregisterArc = 0",
+          "aiDeHazyRefUnregister: VimoArcAIDeHaze::aiDeHazyUnregisterArc = 0",
+          "landscapeRectifyRefUnregister: VimoLandscapeRectify::arcRectifyUnregister = 0",
+          "1 traced VimoLandscapeRectifyInterface.cpp, total follows",
+          "landscapeRectifyUnregister: VimoLandscapeRectify::arcRectifyUnregister = 0", "0 traced, total follows"}},
+        {"dehaze before and after register; an unregister's failure is neither returned nor logged",
+         {.statuses = {{"VimoArcAIDeHaze::aiDeHazyUnregisterArc", -4}}},
          [](Session& s) {
              Objects o;
              MEMBER_CALL(s, o, aiDeHazyProcess);
@@ -289,25 +380,30 @@ TEST(DehazeAndLandscapeGlue, ObjectsPerPath) {
              GLUE_CALL(s, aiDeHazyUnregister);
              MEMBER_CALL(s, o, aiDeHazyRefUnregister);
              s.note(std::to_string(s.logged("DIZ AIDehazyCap Arc")) + "x probe line");
+             s.note(std::to_string(s.messagesMatching(".*", ANDROID_LOG_ERROR).size()) + " error lines");
          },
          {"aiDeHazyProcess: = -1", "aiDeHazyGetInfo: = -1", "aiDeHazyRegister: VimoArcAIDeHaze::aiDeHazyRegisterArc#1 = 0",
-          "aiDeHazyGetInfo: = 0", "aiDeHazyProcess: VimoArcAIDeHaze::aiDeHazyProcessArc#1 = 0",
+          "aiDeHazyGetInfo: = 0", "aiDeHazyProcess: VimoArcAIDeHaze::aiDeHazyProcessArc(0)#1 = 0",
           "aiDeHazyRefProcess: = -1", "aiDeHazyRefRegister: VimoArcAIDeHaze::aiDeHazyRegisterArc#2 = 0",
-          "aiDeHazyRefProcess: VimoArcAIDeHaze::aiDeHazyProcessArc#2 = 0",
+          "aiDeHazyRefProcess: VimoArcAIDeHaze::aiDeHazyProcessArc(1)#2 = 0",
           "aiDeHazyRegister: VimoArcAIDeHaze::aiDeHazyUnregisterArc VimoArcAIDeHaze::aiDeHazyRegisterArc = 0",
           "aiDeHazyUnregister: VimoArcAIDeHaze::aiDeHazyUnregisterArc = 0", "aiDeHazyUnregister: = 0",
-          "aiDeHazyRefUnregister: VimoArcAIDeHaze::aiDeHazyUnregisterArc#2 = 0", "1x probe line"}},
+          "aiDeHazyRefUnregister: VimoArcAIDeHaze::aiDeHazyUnregisterArc#2 = 0", "1x probe line", "0 error lines"}},
         {"dehaze library absent: logged only", {.absent = {"libarcsoft_dehaze.so"}},
          [](Session& s) {
              Objects o;
              MEMBER_CALL(s, o, aiDeHazyRefRegister);
              s.note(std::to_string(s.logged("DIZ AIDehazyCap Fenwix")) + "x probe line");
              auto holder = std::make_shared<android::DIZParamsHolder>();
+             s.ipu("ipuArcDeHazyRegister", android::ipuArcDeHazyRegister, holder);
              s.ipu("ipuArcDeHazyProcess", android::ipuArcDeHazyProcess, holder);
+             s.ipu("ipuArcDeHazyUnregister", android::ipuArcDeHazyUnregister, holder);
          },
          {"aiDeHazyRefRegister: VimoArcAIDeHaze::aiDeHazyRegisterArc#1 = 0", "1x probe line",
-          "ipuArcDeHazyProcess: doIPUArcDeHazyProcess = 0"}},
-        {"landscape rectify", {},
+          "ipuArcDeHazyRegister: doIPUArcDeHazyRegister = 0", "ipuArcDeHazyProcess: doIPUArcDeHazyProcess = 0",
+          "ipuArcDeHazyUnregister: doIPUArcDeHazyUnregister = 0"}},
+        {"landscape rectify; an unregister's failure is neither returned nor logged",
+         {.statuses = {{"VimoLandscapeRectify::arcRectifyUnregister", -5}}},
          [](Session& s) {
              Objects o;
              MEMBER_CALL(s, o, landscapeRectifyProcess);
@@ -319,14 +415,15 @@ TEST(DehazeAndLandscapeGlue, ObjectsPerPath) {
              GLUE_INFO(s, landscapeRectifyGetInfo);
              MEMBER_CALL(s, o, landscapeRectifyRefUnregister);
              MEMBER_CALL(s, o, landscapeRectifyUnregister);
+             s.note(std::to_string(s.messagesMatching(".*", ANDROID_LOG_ERROR).size()) + " error lines");
          },
          {"landscapeRectifyProcess: = 0", "landscapeRectifyRegister: VimoLandscapeRectify::arcRectifyRegister#1 = 0",
-          "landscapeRectifyRefProcess: = 0", "landscapeRectifyProcess: VimoLandscapeRectify::arcRectifyProcess#1 = 0",
+          "landscapeRectifyRefProcess: = 0", "landscapeRectifyProcess: VimoLandscapeRectify::arcRectifyProcess(0)#1 = 0",
           "landscapeRectifyRefRegister: VimoLandscapeRectify::arcRectifyRegister#2 = 0",
-          "landscapeRectifyRefProcess: VimoLandscapeRectify::arcRectifyProcess#2 = 0",
+          "landscapeRectifyRefProcess: VimoLandscapeRectify::arcRectifyProcess(1)#2 = 0",
           "landscapeRectifyGetInfo: = 0",
           "landscapeRectifyRefUnregister: VimoLandscapeRectify::arcRectifyUnregister#2 = 0",
-          "landscapeRectifyUnregister: VimoLandscapeRectify::arcRectifyUnregister#1 = 0"}},
+          "landscapeRectifyUnregister: VimoLandscapeRectify::arcRectifyUnregister#1 = 0", "0 error lines"}},
     });
 }
 

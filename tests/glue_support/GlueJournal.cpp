@@ -22,10 +22,21 @@ State& state() {
 
 }  // namespace
 
-int reached(const char* name, const void* arg, const void* self) {
+int reached(const char* name, const void* arg, const void* self) { return reached(name, arg, self, {}); }
+
+int reached(const char* name, const void* arg, const void* self, std::initializer_list<long> ints) {
+    std::string recorded = name;
+    if (ints.size() != 0) {
+        const char* sep = "(";
+        for (long v : ints) {
+            recorded += sep + std::to_string(v);
+            sep = ", ";
+        }
+        recorded += ")";
+    }
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.calls.push_back({name, arg, self, gettid()});
+    s.calls.push_back({recorded, arg, self, gettid()});
     const auto it = s.statuses.find(name);
     return it == s.statuses.end() ? 0 : it->second;
 }

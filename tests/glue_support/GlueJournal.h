@@ -4,13 +4,14 @@
 
 #include <sys/types.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace gluetest {
 
 struct Reached {
-    std::string name;   // "hdrRegister_v2", "VimoRectify::arcRectifyProcess"
+    std::string name;   // "hdrRegister_v2", "VimoRectify::arcRectifyProcess", "doFilterProcess(1)"
     const void* arg;    // the first pointer argument (request, info record), or null
     const void* self;   // the object of a member call, else null
     pid_t tid;          // calling thread
@@ -18,6 +19,8 @@ struct Reached {
 
 // Records a call and answers the status scripted for name (0 unless set). Thread-safe.
 int reached(const char* name, const void* arg, const void* self);
+// The same for a target with integer arguments, recorded as "name(a, b)".
+int reached(const char* name, const void* arg, const void* self, std::initializer_list<long> ints);
 
 void setStatus(const std::string& name, int status);
 void clearStatuses();

@@ -195,13 +195,19 @@ std::vector<std::string> Session::messagesMatching(const std::string& pattern, i
 }
 
 size_t Session::standinCalls(const char* lib, const char* symbol) const {
-    size_t n = 0;
-    char buf[512];
     const std::string prefix = std::string(symbol) + "(";
-    for (size_t i = 0; standin_journal_line(lib, i, buf, sizeof(buf)) >= 0; ++i) {
-        if (std::strncmp(buf, prefix.c_str(), prefix.size()) == 0) ++n;
+    size_t n = 0;
+    for (const std::string& line : standinJournal(lib)) {
+        if (line.compare(0, prefix.size(), prefix) == 0) ++n;
     }
     return n;
+}
+
+std::vector<std::string> Session::standinJournal(const char* lib) const {
+    std::vector<std::string> lines;
+    char buf[512];
+    for (size_t i = 0; standin_journal_line(lib, i, buf, sizeof(buf)) >= 0; ++i) lines.emplace_back(buf);
+    return lines;
 }
 
 std::vector<std::string> runIsolated(const Fixture& fixture, const std::function<void(Session&)>& body) {

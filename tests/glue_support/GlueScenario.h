@@ -68,6 +68,8 @@ public:
     std::vector<std::string> messagesMatching(const std::string& pattern, int priority = -1);
     // Calls a stand-in library received for symbol.
     size_t standinCalls(const char* lib, const char* symbol) const;
+    // The stand-in library's journal: "symbol(args)" per call, pointers as "ptr".
+    std::vector<std::string> standinJournal(const char* lib) const;
     // Targets reached outside call(), since the last call.
     std::vector<Reached> takeReached() { return take(); }
 

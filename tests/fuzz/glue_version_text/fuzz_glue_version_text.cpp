@@ -1,5 +1,5 @@
 // The version texts that vendor libraries hand the interface glue: blurless (major.minor),
-// superphoto (the code base between 'v' and '.') and face restore (the leading major number).
+// superphoto (the code base between 'v' and '.') and face restore (the first digit).
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
