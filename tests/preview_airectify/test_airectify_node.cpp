@@ -500,6 +500,19 @@ TEST_F(AIRectifyNode, AFailedTableAllocationLeavesTheNodeDisabled) {
     EXPECT_EQ(has(errors, "m_pAIRectifyOps is NULL"), 1u);
 }
 
+// A node the host releases without doUninit frees its frame copy and its library table.
+TEST_F(AIRectifyNode, ReleaseWithoutUninitFreesWhatInitMade) {
+    const int64_t entered = DIZMemTrace::nativeMemTotal();
+    APSAIRectifyNode* node = start();
+    ASSERT_NE(node, nullptr);
+    EXPECT_GT(DIZMemTrace::outstanding().count, before);
+    stream.driver.reset();
+    android::releaseAlgoNode(node);
+    stream.node = nullptr;
+    EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+    EXPECT_EQ(DIZMemTrace::nativeMemTotal(), entered);
+}
+
 TEST_F(AIRectifyNode, UninitDuringASlowLoadJoins) {
     root->writeControl(kHlc, R"({"sleep_ms": {"ARC_HLC_Init": 20}})");
     for (int round = 0; round < 5; ++round) {
