@@ -176,6 +176,10 @@ TEST_F(AIRectifyNode, CropKeyIsWrittenBeforeTheHandBack) {
          nullptr},
         {"[]", "(absent)", 0,
          {"gravityValueStr:[]", "sensor gradient angle data [0.000000], [0.000000], [0.000000], [0.000000]"}, nullptr},
+        // Only the first four values decide.
+        {"[0,0,0,0,5]", "(absent)", 0,
+         {"gravityValueStr:[0,0,0,0,5]", "sensor gradient angle data [0.000000], [0.000000], [0.000000], [0.000000]"},
+         nullptr},
         {nullptr, "(absent)", 0, {"gravityValueStr:"}, nullptr},
     };
     for (const Case& c : cases) {
@@ -243,9 +247,14 @@ TEST_F(AIRectifyNode, ASecondStreamOnTheNodeWritesTheCropKeyAgain) {
             android::AlgoPreviewProcessData empty;
             EXPECT_EQ(stream.driver->stopStream(&empty), 0);
             EXPECT_FALSE(node->registered());
+            // A frame sent straight to doProcess waits for this stream's registration too.
+            root->writeControl(kHlc, R"({"sleep_ms": {"ARC_HLC_Init": 30}})");
             auto init = frame(0, nullptr);
             EXPECT_EQ(stream.driver->startStream(&init->data), 0);
-            waitRegistered(node);
+            auto early = frame(5, "[0,9.8,0,0]");
+            EXPECT_EQ(node->doProcess(&early->data), 0);
+            EXPECT_TRUE(node->registered());
+            EXPECT_EQ(key(*early), level);
         }
         auto f = frame(1 + round, "[0,9.8,0,0]");
         EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
@@ -265,6 +274,7 @@ TEST_F(AIRectifyNode, FieldOfViewByPhysicalCameraAndImageFormat) {
         {1, DIZ_FMT_NV21, "fFov:40.299999"},
         {0, DIZ_FMT_YCBCR_420_888, "m_srcImg.u32PixelArrayFormat = 2049"},
         {0, DIZ_FMT_P010_QC, "m_srcImg.u32PixelArrayFormat = 3841"},
+        {0, DIZ_FMT_P010, "m_srcImg.u32PixelArrayFormat = 3841"},
         {0, DIZ_FMT_RAW16, nullptr},
     };
     for (const Case& c : cases) {
@@ -313,6 +323,7 @@ TEST_F(AIRectifyNode, FramesBeforeRegistrationAreDeclinedOrWait) {
     EXPECT_NE(key(*early), "(absent)");
     auto later = frame(2, "[0,9.8,0,0]");
     EXPECT_TRUE(node->getEnable(&later->data));
+    EXPECT_FALSE(node->getEnable(nullptr));
     later->setParam("ai_rectify_enable", "false");
     EXPECT_FALSE(node->getEnable(&later->data));
     // A frame without the switch is off, and so is the node while the base's switch is off.
@@ -474,6 +485,12 @@ TEST_F(AIRectifyNode, LibraryFailuresAreLogged) {
         auto f = frame(1, "[0,9.8,0,0]");
         EXPECT_EQ(node->doProcess(&f->data), 0);  // waits for the registration
         EXPECT_EQ(node->registered(), c.registers);
+        // Another init before the uninit registers nothing, whether the first one failed or not.
+        const size_t inits = NodeTestRoot::countCalls(kHlc, "ARC_HLC_Init(");
+        auto again = frame(2, nullptr);
+        EXPECT_EQ(node->doInit(&again->data), 0);
+        EXPECT_EQ(node->registered(), c.registers);
+        EXPECT_EQ(NodeTestRoot::countCalls(kHlc, "ARC_HLC_Init("), inits);
         EXPECT_EQ(key(*f), c.frameLine == nullptr && c.registers ? "48.000000,0.000000,48.000000,64.000000,0.000000,"
                                                                    "64.000000,0.000000,0.000000"
                                                                  : "(absent)");
