@@ -345,6 +345,7 @@ int APSAIRectifyNode::doUninit(AlgoPreviewProcessData* frame) {
 }
 
 int APSAIRectifyNode::rectifyUnregister(AlgoPreviewProcessData* frame) {
+    // A null frame releases too and answers 0: the destructor has no frame to pass.
     (void)frame;
     DIZ_LOGI(ALGO_AI_RECTIFY, "rectifyUnregister E");
     if (m_pAIRectifyOps != nullptr) {

@@ -269,7 +269,8 @@ TEST_F(AIRectifyNode, FieldOfViewByPhysicalCameraAndImageFormat) {
         uint32_t format;
         const char* line;  // nullptr: the format is refused
     } const cases[] = {
-        {0, DIZ_FMT_NV21, "fFov:71.800003"},
+        // Without "orientation" the device orientation is 0.
+        {0, DIZ_FMT_NV21, "meta i32DeviceOrientation:0, fFov:71.800003"},
         {2, DIZ_FMT_NV21, "fFov:95.900002"},
         {1, DIZ_FMT_NV21, "fFov:40.299999"},
         {0, DIZ_FMT_YCBCR_420_888, "m_srcImg.u32PixelArrayFormat = 2049"},
@@ -293,6 +294,16 @@ TEST_F(AIRectifyNode, FieldOfViewByPhysicalCameraAndImageFormat) {
         }
         EXPECT_EQ(DizHostBuffers::lockCount(f->data.inputImages[0].imageBuffer), 0);
     }
+    // A buffer that does not lock: handed back without the key, the library not asked.
+    standin_journal_clear(kHlc);
+    auto f = frame(2, "[0,9.8,0,0]");
+    DizHostBuffers::failNthLock(1);
+    log.take();
+    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+    DizHostBuffers::clearLockFaults();
+    EXPECT_EQ(key(*f), "(absent)");
+    EXPECT_EQ(NodeTestRoot::countCalls(kHlc, "ARC_HLC_Process("), 0u);
+    EXPECT_EQ(timed(at(log.take(), "INFO", "ALGO_BLOCK"), "aiRectify doProcess X. arc preview rectify cost time:"), 0u);
 }
 
 TEST_F(AIRectifyNode, TheImageTakesEveryPlaneOfTheLockedBuffer) {
@@ -382,6 +393,7 @@ TEST_F(AIRectifyNode, NullRecordsAreRefused) {
         EXPECT_TRUE(pipeline.keyAtHandBack.empty());
     }
     EXPECT_TRUE(node->registered());
+    EXPECT_EQ(node->doCancel(&bare.data), 0);
     // After the teardown the table is gone.
     android::AlgoPreviewProcessData empty;
     EXPECT_EQ(stream.driver->stopStream(&empty), 0);
@@ -394,6 +406,7 @@ TEST_F(AIRectifyNode, NullRecordsAreRefused) {
     EXPECT_EQ(has(at(lines, "INFO"), "load ai rectify lib E"), 1u);
     EXPECT_EQ(has(at(lines, "ERROR"), "ai rectify doLoadLib error"), 1u);
     EXPECT_TRUE(pipeline.keyAtHandBack.empty());
+    EXPECT_EQ(node->rectifyUnregister(&f->data), 0);
 }
 
 // Creation, the priorities, the load and the engine's init; the teardown.
