@@ -324,8 +324,10 @@ TEST_F(AIRectifyNode, TheImageTakesEveryPlaneOfTheLockedBuffer) {
 
 TEST_F(AIRectifyNode, FramesBeforeRegistrationAreDeclinedOrWait) {
     root->writeControl(kHlc, R"({"sleep_ms": {"ARC_HLC_Init": 30}})");
+    const int inits = android::DIZAlgoNode::baseInits();
     auto* node = start(false);
     ASSERT_NE(node, nullptr);
+    EXPECT_EQ(android::DIZAlgoNode::baseInits() - inits, 1);
     auto early = frame(1, "[0,9.8,0,0]");
     EXPECT_FALSE(node->getEnable(&early->data));
     // A frame sent straight to doProcess waits for the registration and is analysed.
@@ -382,6 +384,8 @@ TEST_F(AIRectifyNode, NullRecordsAreRefused) {
          "ALGO_AI_RECTIFY"},
         {"rectifyInitArc", [node] { return node->rectifyInitArc(nullptr, nullptr); }, -1,
          "NULL Pointer m_pAIRectifyOps or pParams", "ALGO_RECTIFY"},
+        {"rectifyInitArc without a table", [node, &bare] { return node->rectifyInitArc(&bare.data, nullptr); }, -1,
+         "NULL Pointer m_pAIRectifyOps or pParams", "ALGO_RECTIFY"},
         {"no input images", [node, &bare] { return node->rectifyProcess(&bare.data); }, -22, "input images is empty!",
          "ALGO_AI_RECTIFY"},
     };
@@ -421,6 +425,7 @@ TEST_F(AIRectifyNode, RegistrationAndTeardownLines) {
     std::vector<std::string> priorities;
     for (const std::string& l : android::DIZCmdThread::journal())
         if (l.rfind("setPriority(", 0) == 0) priorities.push_back(l.substr(0, l.find(')') + 1));
+    EXPECT_EQ(std::count(priorities.begin(), priorities.end(), "setPriority(3)"), 1);
     EXPECT_EQ(std::count(priorities.begin(), priorities.end(), "setPriority(4)"), 1);
     auto lines = log.take();
     const auto info = at(lines, "INFO");
