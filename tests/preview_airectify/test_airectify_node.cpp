@@ -208,6 +208,9 @@ TEST_F(AIRectifyNode, CropKeyIsWrittenBeforeTheHandBack) {
                             "left:0, top:0, right:64, bottom:48"),
                   done);
         EXPECT_EQ(timed(info, "after process, arc preview rectify cost time:"), done);
+        // The entry count and the first entry's role, at error level, once the buffer is locked.
+        EXPECT_EQ(at(lines, "ERROR"), done != 0 ? std::vector<std::string>{"input images: 1, role of the first: 0"}
+                                                : std::vector<std::string>{});
         if (c.crop != nullptr) EXPECT_EQ(has(info, c.crop), 1u);
         EXPECT_EQ(NodeLogSwitch::count(lines, "ARC_HLC_Process success"), done);
         EXPECT_EQ(timed(at(lines, "INFO", "ALGO_BLOCK"), "aiRectify doProcess X. arc preview rectify cost time:"), done);
@@ -540,7 +543,11 @@ TEST_F(AIRectifyNode, ReleaseWithoutUninitFreesWhatInitMade) {
     const int64_t entered = DIZMemTrace::nativeMemTotal();
     APSAIRectifyNode* node = start();
     ASSERT_NE(node, nullptr);
-    EXPECT_GT(DIZMemTrace::outstanding().count, before);
+    // The frame copy is an entered object.
+    size_t copies = 0;
+    for (const auto& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Object))
+        copies += a.file == "APSAIRectifyNode.cpp" && a.size == sizeof(android::AlgoPreviewProcessData);
+    EXPECT_EQ(copies, 1u);
     stream.driver.reset();
     android::releaseAlgoNode(node);
     stream.node = nullptr;
