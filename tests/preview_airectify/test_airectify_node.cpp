@@ -488,9 +488,13 @@ TEST_F(AIRectifyNode, LibraryFailuresAreLogged) {
         const char* startLine2;
         const char* frameLine;  // error line of a frame
         const char* stopLine;   // error line of the teardown
+        size_t uninits = 1;     // engine ends at the teardown: only a registered node's engine, when set
     } const cases[] = {
         {R"({"status": {"ARC_HLC_Init": 6}})", false, "ARC_HLC_Init error, ret: 6",
-         "ai rectifyRegister rectifyInitArc failed!", "m_pAIRectifyOps is NULL", nullptr},
+         "ai rectifyRegister rectifyInitArc failed!", "m_pAIRectifyOps is NULL", nullptr, 0},
+        {R"({"init_fail_with_handle": 6})", false, "ARC_HLC_Init error, ret: 6",
+         "ai rectifyRegister rectifyInitArc failed!", "m_pAIRectifyOps is NULL", nullptr, 0},
+        {R"({"init_null_handle": 1})", true, nullptr, nullptr, "sensor data feed error!", nullptr, 0},
         {R"({"status": {"ARC_HLC_GetVersion": 1}})", true, "aiRectify library version is null", nullptr, nullptr,
          nullptr},
         {R"({"status": {"ARC_HLC_SetSensorData": 3}})", true, nullptr, nullptr, "sensor data feed error!", nullptr},
@@ -515,7 +519,9 @@ TEST_F(AIRectifyNode, LibraryFailuresAreLogged) {
         EXPECT_EQ(key(*f), c.frameLine == nullptr && c.registers ? "48.000000,0.000000,48.000000,64.000000,0.000000,"
                                                                    "64.000000,0.000000,0.000000"
                                                                  : "(absent)");
+        const size_t ended = NodeTestRoot::countCalls(kHlc, "ARC_HLC_Uninit(");
         EXPECT_EQ(stream.stop(), 0);
+        EXPECT_EQ(NodeTestRoot::countCalls(kHlc, "ARC_HLC_Uninit(") - ended, c.uninits);
         const auto errors = at(log.take(), "ERROR");
         for (const char* want : {c.startLine, c.startLine2, c.frameLine, c.stopLine})
             if (want != nullptr) EXPECT_EQ(has(errors, want), 1u) << want;

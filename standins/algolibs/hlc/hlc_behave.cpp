@@ -36,14 +36,18 @@ void turnPlane(const archlc::Offscreen& src, const archlc::Offscreen& dst, int p
 
 }  // namespace
 
+// Fault switches "init_null_handle" (success without an engine) and "init_fail_with_handle"
+// (the engine is written, then that status is answered).
 long behave_ARC_HLC_Init(void** handle, int /*mode*/) {
     if (handle == nullptr) return -1;
-    auto* e = static_cast<Engine*>(standin_handle_new(standin_self(), sizeof(Engine)));
+    standin_lib* self = standin_self();
+    if (standin_control_int(self, "init_null_handle", 0) != 0) return 0;
+    auto* e = static_cast<Engine*>(standin_handle_new(self, sizeof(Engine)));
     if (e == nullptr) return -1;
     e->gx = 0;
     e->gy = 1;
     *handle = e;
-    return 0;
+    return long(standin_control_int(self, "init_fail_with_handle", 0));
 }
 
 // Fault switch "keep_handle_on_uninit": the engine is freed but the caller's handle is left set.
