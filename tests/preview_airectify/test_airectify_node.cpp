@@ -255,9 +255,13 @@ TEST_F(AIRectifyNode, ASecondStreamOnTheNodeWritesTheCropKeyAgain) {
             auto init = frame(0, nullptr);
             EXPECT_EQ(stream.driver->startStream(&init->data), 0);
             auto early = frame(5, "[0,9.8,0,0]");
+            // A one-plane view after the teardown hands over no plane of the last stream.
+            DizHostBuffers::misreportPlaneCountOnNthLock(1, 1);
+            standin_journal_clear(kHlc);
             EXPECT_EQ(node->doProcess(&early->data), 0);
             EXPECT_TRUE(node->registered());
             EXPECT_EQ(key(*early), level);
+            EXPECT_EQ(NodeTestRoot::countCalls(kHlc, "preview source planes 1"), 1u);
         }
         auto f = frame(1 + round, "[0,9.8,0,0]");
         EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);

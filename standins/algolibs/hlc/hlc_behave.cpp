@@ -83,6 +83,9 @@ long behave_ARC_HLC_Process(void* handle, archlc::Offscreen* src, archlc::Meta* 
                             archlc::Result* result) {
     if (src != nullptr && dst != nullptr && dst->ppu8Plane[0] == nullptr && meta != nullptr && result != nullptr) {
         standin_journal_record(standin_self(), "Meta", meta, sizeof(*meta));
+        int planes = 0;
+        for (const uint8_t* plane : src->ppu8Plane) planes += plane != nullptr;
+        standin_journal(standin_self(), "preview source planes %d", planes);
         if (src->ppu8Plane[0] == nullptr || src->i32Width <= 0 || src->i32Height <= 0) return -2;
         const auto* e = static_cast<const Engine*>(handle);
         const float w = float(src->i32Width), h = float(src->i32Height);
