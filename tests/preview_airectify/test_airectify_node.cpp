@@ -448,6 +448,14 @@ TEST_F(AIRectifyNode, RegistrationAndTeardownLines) {
     EXPECT_EQ(node->rectifyRegister(&again->data), -1);
     EXPECT_EQ(NodeTestRoot::countCalls(kHlc, "ARC_HLC_Init("), 1u);
     EXPECT_EQ(NodeTestRoot::countCalls(kHlc, "ARC_HLC_Init(ptr, 1)"), 1u);
+    // Opened lazily and never unloaded, the entry points bound in the table's order.
+    std::vector<std::string> loading;
+    for (const std::string& l : NodeTestRoot::journal(kHlc))
+        if (l.rfind("dlopen(", 0) == 0 || l.rfind("dlsym(", 0) == 0) loading.push_back(l);
+    EXPECT_EQ(loading, (std::vector<std::string>{"dlopen(mode=" + std::to_string(RTLD_LAZY | RTLD_NODELETE) + ")",
+                                                 "dlsym(ARC_HLC_Init) found", "dlsym(ARC_HLC_Uninit) found",
+                                                 "dlsym(ARC_HLC_Process) found", "dlsym(ARC_HLC_SetSensorData) found",
+                                                 "dlsym(ARC_HLC_SetCallback) found", "dlsym(ARC_HLC_GetVersion) found"}));
     EXPECT_EQ(stream.stop(), 0);
     lines = log.take();
     EXPECT_EQ(has(at(lines, "INFO", "ALGO_BLOCK"), "aiRectify doUninit E"), 1u);
