@@ -275,6 +275,7 @@ TEST_F(AIRectifyNode, FieldOfViewByPhysicalCameraAndImageFormat) {
         int32_t camera;
         uint32_t format;
         const char* line;  // nullptr: the format is refused
+        uint32_t planes = 0;  // the view's plane count, when not the buffer's own
     } const cases[] = {
         // Without "orientation" the device orientation is 0.
         {0, DIZ_FMT_NV21, "meta i32DeviceOrientation:0, fFov:71.800003"},
@@ -283,12 +284,15 @@ TEST_F(AIRectifyNode, FieldOfViewByPhysicalCameraAndImageFormat) {
         {0, DIZ_FMT_YCBCR_420_888, "m_srcImg.u32PixelArrayFormat = 2049"},
         {0, DIZ_FMT_P010_QC, "m_srcImg.u32PixelArrayFormat = 3841"},
         {0, DIZ_FMT_P010, "m_srcImg.u32PixelArrayFormat = 3841"},
+        // More planes in use than the image record holds: its four are taken.
+        {0, DIZ_FMT_NV21, "m_srcImg.pi32Pitch[0] = 80, m_srcImg.pi32Pitch[1] = 96.", 5},
         {0, DIZ_FMT_RAW16, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(&c - cases));
         auto f = frame(1, "[0,9.8,0,0]", c.format);
         f->data.physicCameraId = c.camera;
+        if (c.planes != 0) DizHostBuffers::misreportPlaneCountOnNthLock(1, c.planes);
         log.take();
         EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
         const std::vector<LogLine> lines = log.take();
