@@ -247,6 +247,11 @@ TEST_F(AIRectifyNode, ASecondStreamOnTheNodeWritesTheCropKeyAgain) {
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         if (round == 1) {
+            // A plane the library left in the output record is cleared at the teardown.
+            root->writeControl(kHlc, R"({"mark_output": 1})");
+            auto marked = frame(4, "[0,9.8,0,0]");
+            EXPECT_EQ(stream.driver->runFrame(&marked->data).fate, DIZFrameFate::Delivered);
+            EXPECT_EQ(key(*marked), level);
             android::AlgoPreviewProcessData empty;
             EXPECT_EQ(stream.driver->stopStream(&empty), 0);
             EXPECT_FALSE(node->registered());

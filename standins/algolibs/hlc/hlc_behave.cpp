@@ -92,6 +92,9 @@ long behave_ARC_HLC_Process(void* handle, archlc::Offscreen* src, archlc::Meta* 
         const float d = float(std::fabs(std::sin(std::atan2(e->gx, e->gy)))) * std::fmin(w, h) / 2;
         const float points[8] = {d, d, w - d, d, w - d, h - d, d, h - d};
         std::memcpy(result->bytes, points, sizeof(points));
+        // Fault switch "mark_output": the output record keeps a plane the library set.
+        static uint8_t mark;
+        if (standin_control_int(standin_self(), "mark_output", 0) != 0) dst->ppu8Plane[0] = &mark;
         return 0;
     }
     const bool semiPlanar = src != nullptr && (src->u32PixelArrayFormat == 0x801 || src->u32PixelArrayFormat == 0x802);
