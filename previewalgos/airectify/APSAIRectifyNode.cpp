@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <string>
@@ -142,6 +143,7 @@ int APSAIRectifyNode::doLoadLib() {
     const char* const names[] = {"ARC_HLC_Init",          "ARC_HLC_Uninit",      "ARC_HLC_Process",
                                  "ARC_HLC_SetSensorData", "ARC_HLC_SetCallback", "ARC_HLC_GetVersion"};
     void* slots[6] = {};
+    static_assert(sizeof(slots) == sizeof(AIRectifyOps) - offsetof(AIRectifyOps, init), "the entry points end the table");
     for (int i = 0; i < 6; ++i) {
         slots[i] = dizfs::dlsym(ops->library, names[i]);
         if (slots[i] == nullptr) {
@@ -345,6 +347,7 @@ int APSAIRectifyNode::doUninit(AlgoPreviewProcessData* frame) {
 }
 
 int APSAIRectifyNode::rectifyUnregister(AlgoPreviewProcessData* frame) {
+    // A null frame releases too and answers 0: the destructor has no frame to pass.
     (void)frame;
     DIZ_LOGI(ALGO_AI_RECTIFY, "rectifyUnregister E");
     if (m_pAIRectifyOps != nullptr) {

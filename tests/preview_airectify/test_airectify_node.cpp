@@ -176,6 +176,10 @@ TEST_F(AIRectifyNode, CropKeyIsWrittenBeforeTheHandBack) {
          nullptr},
         {"[]", "(absent)", 0,
          {"gravityValueStr:[]", "sensor gradient angle data [0.000000], [0.000000], [0.000000], [0.000000]"}, nullptr},
+        // Only the first four values decide.
+        {"[0,0,0,0,5]", "(absent)", 0,
+         {"gravityValueStr:[0,0,0,0,5]", "sensor gradient angle data [0.000000], [0.000000], [0.000000], [0.000000]"},
+         nullptr},
         {nullptr, "(absent)", 0, {"gravityValueStr:"}, nullptr},
     };
     for (const Case& c : cases) {
@@ -204,6 +208,9 @@ TEST_F(AIRectifyNode, CropKeyIsWrittenBeforeTheHandBack) {
                             "left:0, top:0, right:64, bottom:48"),
                   done);
         EXPECT_EQ(timed(info, "after process, arc preview rectify cost time:"), done);
+        // The entry count and the first entry's role, at error level, once the buffer is locked.
+        EXPECT_EQ(at(lines, "ERROR"), done != 0 ? std::vector<std::string>{"input images: 1, role of the first: 0"}
+                                                : std::vector<std::string>{});
         if (c.crop != nullptr) EXPECT_EQ(has(info, c.crop), 1u);
         EXPECT_EQ(NodeLogSwitch::count(lines, "ARC_HLC_Process success"), done);
         EXPECT_EQ(timed(at(lines, "INFO", "ALGO_BLOCK"), "aiRectify doProcess X. arc preview rectify cost time:"), done);
@@ -240,12 +247,26 @@ TEST_F(AIRectifyNode, ASecondStreamOnTheNodeWritesTheCropKeyAgain) {
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         if (round == 1) {
+            // A plane the library left in the output record is cleared at the teardown.
+            root->writeControl(kHlc, R"({"mark_output": 1})");
+            auto marked = frame(4, "[0,9.8,0,0]");
+            EXPECT_EQ(stream.driver->runFrame(&marked->data).fate, DIZFrameFate::Delivered);
+            EXPECT_EQ(key(*marked), level);
             android::AlgoPreviewProcessData empty;
             EXPECT_EQ(stream.driver->stopStream(&empty), 0);
             EXPECT_FALSE(node->registered());
+            // A frame sent straight to doProcess waits for this stream's registration too.
+            root->writeControl(kHlc, R"({"sleep_ms": {"ARC_HLC_Init": 30}})");
             auto init = frame(0, nullptr);
             EXPECT_EQ(stream.driver->startStream(&init->data), 0);
-            waitRegistered(node);
+            auto early = frame(5, "[0,9.8,0,0]");
+            // A one-plane view after the teardown hands over no plane of the last stream.
+            DizHostBuffers::misreportPlaneCountOnNthLock(1, 1);
+            standin_journal_clear(kHlc);
+            EXPECT_EQ(node->doProcess(&early->data), 0);
+            EXPECT_TRUE(node->registered());
+            EXPECT_EQ(key(*early), level);
+            EXPECT_EQ(NodeTestRoot::countCalls(kHlc, "preview source planes 1"), 1u);
         }
         auto f = frame(1 + round, "[0,9.8,0,0]");
         EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
@@ -259,18 +280,24 @@ TEST_F(AIRectifyNode, FieldOfViewByPhysicalCameraAndImageFormat) {
         int32_t camera;
         uint32_t format;
         const char* line;  // nullptr: the format is refused
+        uint32_t planes = 0;  // the view's plane count, when not the buffer's own
     } const cases[] = {
-        {0, DIZ_FMT_NV21, "fFov:71.800003"},
+        // Without "orientation" the device orientation is 0.
+        {0, DIZ_FMT_NV21, "meta i32DeviceOrientation:0, fFov:71.800003"},
         {2, DIZ_FMT_NV21, "fFov:95.900002"},
         {1, DIZ_FMT_NV21, "fFov:40.299999"},
         {0, DIZ_FMT_YCBCR_420_888, "m_srcImg.u32PixelArrayFormat = 2049"},
         {0, DIZ_FMT_P010_QC, "m_srcImg.u32PixelArrayFormat = 3841"},
+        {0, DIZ_FMT_P010, "m_srcImg.u32PixelArrayFormat = 3841"},
+        // More planes in use than the image record holds: its four are taken.
+        {0, DIZ_FMT_NV21, "m_srcImg.pi32Pitch[0] = 80, m_srcImg.pi32Pitch[1] = 96.", 5},
         {0, DIZ_FMT_RAW16, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(&c - cases));
         auto f = frame(1, "[0,9.8,0,0]", c.format);
         f->data.physicCameraId = c.camera;
+        if (c.planes != 0) DizHostBuffers::misreportPlaneCountOnNthLock(1, c.planes);
         log.take();
         EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
         const std::vector<LogLine> lines = log.take();
@@ -283,6 +310,16 @@ TEST_F(AIRectifyNode, FieldOfViewByPhysicalCameraAndImageFormat) {
         }
         EXPECT_EQ(DizHostBuffers::lockCount(f->data.inputImages[0].imageBuffer), 0);
     }
+    // A buffer that does not lock: handed back without the key, the library not asked.
+    standin_journal_clear(kHlc);
+    auto f = frame(2, "[0,9.8,0,0]");
+    DizHostBuffers::failNthLock(1);
+    log.take();
+    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+    DizHostBuffers::clearLockFaults();
+    EXPECT_EQ(key(*f), "(absent)");
+    EXPECT_EQ(NodeTestRoot::countCalls(kHlc, "ARC_HLC_Process("), 0u);
+    EXPECT_EQ(timed(at(log.take(), "INFO", "ALGO_BLOCK"), "aiRectify doProcess X. arc preview rectify cost time:"), 0u);
 }
 
 TEST_F(AIRectifyNode, TheImageTakesEveryPlaneOfTheLockedBuffer) {
@@ -303,8 +340,10 @@ TEST_F(AIRectifyNode, TheImageTakesEveryPlaneOfTheLockedBuffer) {
 
 TEST_F(AIRectifyNode, FramesBeforeRegistrationAreDeclinedOrWait) {
     root->writeControl(kHlc, R"({"sleep_ms": {"ARC_HLC_Init": 30}})");
+    const int inits = android::DIZAlgoNode::baseInits();
     auto* node = start(false);
     ASSERT_NE(node, nullptr);
+    EXPECT_EQ(android::DIZAlgoNode::baseInits() - inits, 1);
     auto early = frame(1, "[0,9.8,0,0]");
     EXPECT_FALSE(node->getEnable(&early->data));
     // A frame sent straight to doProcess waits for the registration and is analysed.
@@ -313,6 +352,7 @@ TEST_F(AIRectifyNode, FramesBeforeRegistrationAreDeclinedOrWait) {
     EXPECT_NE(key(*early), "(absent)");
     auto later = frame(2, "[0,9.8,0,0]");
     EXPECT_TRUE(node->getEnable(&later->data));
+    EXPECT_FALSE(node->getEnable(nullptr));
     later->setParam("ai_rectify_enable", "false");
     EXPECT_FALSE(node->getEnable(&later->data));
     // A frame without the switch is off, and so is the node while the base's switch is off.
@@ -360,6 +400,8 @@ TEST_F(AIRectifyNode, NullRecordsAreRefused) {
          "ALGO_AI_RECTIFY"},
         {"rectifyInitArc", [node] { return node->rectifyInitArc(nullptr, nullptr); }, -1,
          "NULL Pointer m_pAIRectifyOps or pParams", "ALGO_RECTIFY"},
+        {"rectifyInitArc without a table", [node, &bare] { return node->rectifyInitArc(&bare.data, nullptr); }, -1,
+         "NULL Pointer m_pAIRectifyOps or pParams", "ALGO_RECTIFY"},
         {"no input images", [node, &bare] { return node->rectifyProcess(&bare.data); }, -22, "input images is empty!",
          "ALGO_AI_RECTIFY"},
     };
@@ -371,6 +413,7 @@ TEST_F(AIRectifyNode, NullRecordsAreRefused) {
         EXPECT_TRUE(pipeline.keyAtHandBack.empty());
     }
     EXPECT_TRUE(node->registered());
+    EXPECT_EQ(node->doCancel(&bare.data), 0);
     // After the teardown the table is gone.
     android::AlgoPreviewProcessData empty;
     EXPECT_EQ(stream.driver->stopStream(&empty), 0);
@@ -383,6 +426,7 @@ TEST_F(AIRectifyNode, NullRecordsAreRefused) {
     EXPECT_EQ(has(at(lines, "INFO"), "load ai rectify lib E"), 1u);
     EXPECT_EQ(has(at(lines, "ERROR"), "ai rectify doLoadLib error"), 1u);
     EXPECT_TRUE(pipeline.keyAtHandBack.empty());
+    EXPECT_EQ(node->rectifyUnregister(&f->data), 0);
 }
 
 // Creation, the priorities, the load and the engine's init; the teardown.
@@ -397,6 +441,7 @@ TEST_F(AIRectifyNode, RegistrationAndTeardownLines) {
     std::vector<std::string> priorities;
     for (const std::string& l : android::DIZCmdThread::journal())
         if (l.rfind("setPriority(", 0) == 0) priorities.push_back(l.substr(0, l.find(')') + 1));
+    EXPECT_EQ(std::count(priorities.begin(), priorities.end(), "setPriority(3)"), 1);
     EXPECT_EQ(std::count(priorities.begin(), priorities.end(), "setPriority(4)"), 1);
     auto lines = log.take();
     const auto info = at(lines, "INFO");
@@ -412,6 +457,14 @@ TEST_F(AIRectifyNode, RegistrationAndTeardownLines) {
     EXPECT_EQ(node->rectifyRegister(&again->data), -1);
     EXPECT_EQ(NodeTestRoot::countCalls(kHlc, "ARC_HLC_Init("), 1u);
     EXPECT_EQ(NodeTestRoot::countCalls(kHlc, "ARC_HLC_Init(ptr, 1)"), 1u);
+    // Opened lazily and never unloaded, the entry points bound in the table's order.
+    std::vector<std::string> loading;
+    for (const std::string& l : NodeTestRoot::journal(kHlc))
+        if (l.rfind("dlopen(", 0) == 0 || l.rfind("dlsym(", 0) == 0) loading.push_back(l);
+    EXPECT_EQ(loading, (std::vector<std::string>{"dlopen(mode=" + std::to_string(RTLD_LAZY | RTLD_NODELETE) + ")",
+                                                 "dlsym(ARC_HLC_Init) found", "dlsym(ARC_HLC_Uninit) found",
+                                                 "dlsym(ARC_HLC_Process) found", "dlsym(ARC_HLC_SetSensorData) found",
+                                                 "dlsym(ARC_HLC_SetCallback) found", "dlsym(ARC_HLC_GetVersion) found"}));
     EXPECT_EQ(stream.stop(), 0);
     lines = log.take();
     EXPECT_EQ(has(at(lines, "INFO", "ALGO_BLOCK"), "aiRectify doUninit E"), 1u);
@@ -456,9 +509,13 @@ TEST_F(AIRectifyNode, LibraryFailuresAreLogged) {
         const char* startLine2;
         const char* frameLine;  // error line of a frame
         const char* stopLine;   // error line of the teardown
+        size_t uninits = 1;     // engine ends at the teardown: only a registered node's engine, when set
     } const cases[] = {
         {R"({"status": {"ARC_HLC_Init": 6}})", false, "ARC_HLC_Init error, ret: 6",
-         "ai rectifyRegister rectifyInitArc failed!", "m_pAIRectifyOps is NULL", nullptr},
+         "ai rectifyRegister rectifyInitArc failed!", "m_pAIRectifyOps is NULL", nullptr, 0},
+        {R"({"init_fail_with_handle": 6})", false, "ARC_HLC_Init error, ret: 6",
+         "ai rectifyRegister rectifyInitArc failed!", "m_pAIRectifyOps is NULL", nullptr, 0},
+        {R"({"init_null_handle": 1})", true, nullptr, nullptr, "sensor data feed error!", nullptr, 0},
         {R"({"status": {"ARC_HLC_GetVersion": 1}})", true, "aiRectify library version is null", nullptr, nullptr,
          nullptr},
         {R"({"status": {"ARC_HLC_SetSensorData": 3}})", true, nullptr, nullptr, "sensor data feed error!", nullptr},
@@ -474,10 +531,18 @@ TEST_F(AIRectifyNode, LibraryFailuresAreLogged) {
         auto f = frame(1, "[0,9.8,0,0]");
         EXPECT_EQ(node->doProcess(&f->data), 0);  // waits for the registration
         EXPECT_EQ(node->registered(), c.registers);
+        // Another init before the uninit registers nothing, whether the first one failed or not.
+        const size_t inits = NodeTestRoot::countCalls(kHlc, "ARC_HLC_Init(");
+        auto again = frame(2, nullptr);
+        EXPECT_EQ(node->doInit(&again->data), 0);
+        EXPECT_EQ(node->registered(), c.registers);
+        EXPECT_EQ(NodeTestRoot::countCalls(kHlc, "ARC_HLC_Init("), inits);
         EXPECT_EQ(key(*f), c.frameLine == nullptr && c.registers ? "48.000000,0.000000,48.000000,64.000000,0.000000,"
                                                                    "64.000000,0.000000,0.000000"
                                                                  : "(absent)");
+        const size_t ended = NodeTestRoot::countCalls(kHlc, "ARC_HLC_Uninit(");
         EXPECT_EQ(stream.stop(), 0);
+        EXPECT_EQ(NodeTestRoot::countCalls(kHlc, "ARC_HLC_Uninit(") - ended, c.uninits);
         const auto errors = at(log.take(), "ERROR");
         for (const char* want : {c.startLine, c.startLine2, c.frameLine, c.stopLine})
             if (want != nullptr) EXPECT_EQ(has(errors, want), 1u) << want;
@@ -498,6 +563,23 @@ TEST_F(AIRectifyNode, AFailedTableAllocationLeavesTheNodeDisabled) {
     const auto errors = at(log.take(), "ERROR");
     EXPECT_EQ(has(errors, "m_pAIRectifyOps is null!"), 1u);
     EXPECT_EQ(has(errors, "m_pAIRectifyOps is NULL"), 1u);
+}
+
+// A node the host releases without doUninit frees its frame copy and its library table.
+TEST_F(AIRectifyNode, ReleaseWithoutUninitFreesWhatInitMade) {
+    const int64_t entered = DIZMemTrace::nativeMemTotal();
+    APSAIRectifyNode* node = start();
+    ASSERT_NE(node, nullptr);
+    // The frame copy is an entered object.
+    size_t copies = 0;
+    for (const auto& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Object))
+        copies += a.file == "APSAIRectifyNode.cpp" && a.size == sizeof(android::AlgoPreviewProcessData);
+    EXPECT_EQ(copies, 1u);
+    stream.driver.reset();
+    android::releaseAlgoNode(node);
+    stream.node = nullptr;
+    EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+    EXPECT_EQ(DIZMemTrace::nativeMemTotal(), entered);
 }
 
 TEST_F(AIRectifyNode, UninitDuringASlowLoadJoins) {

@@ -572,6 +572,7 @@ TEST_F(AsdFixture, FirstFilterRulesByFacesIsoAndLux) {
         {"indoor at lux 500 stays", 0, 400, 500, 1, 9, 0, 9, 0},
         {"one face aged 4, infant second", 1, 100, 300, 1, 16, 10, 10, 10, 4},
         {"one face aged 3 on an infant, multi-portrait second", 1, 100, 300, 1, 10, 17, 10, 16, 3, 0.8f},
+        {"one face aged 5 on an infant is a portrait", 1, 100, 300, 1, 10, 2, 16, 16, 5},
     };
     auto f = frame(0, grey);
     start(*f);

@@ -190,6 +190,9 @@ TEST_F(AvatoonNode, MetadataTextGivesTheFlags) {
         {"{\"a\":1}", {"avatorString is [{\"a\":1}]", "no need to updata avator"}},
         {"null", {"mByPass:1"}},
         {"{\"a\":1}", {"avatorString is [{\"a\":1}]", "ready to updata avator"}},
+        // Five characters are an avatar text, four are not.
+        {"{\"b\"}", {"avatorString is [{\"b\"}]", "ready to updata avator"}},
+        {"{\"\"}", {"mByPass:1"}},
     };
     for (const Case& c : cases) {
         auto f = frame(1, c.avatar);

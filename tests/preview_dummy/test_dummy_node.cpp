@@ -128,17 +128,20 @@ TEST_F(DummyNode, CopiesWithinBothBuffersWhateverTheStrides) {
     struct Case {
         uint32_t inStride, outStride, outW, outH;
         bool whole;  // equal geometry: one copy of the whole image
+        uint32_t inPlanes = 0;  // the input view's plane count, when not the buffer's own
     } const cases[] = {
         {32, 32, 32, 16, true},  // same stride and rows
         {32, 48, 32, 16, false}, // wider output rows
         {48, 32, 32, 16, false}, // narrower output rows: only what fits each row
         {32, 32, 32, 8, false},  // fewer output rows
+        {32, 48, 32, 16, false, 8},  // more planes in use than the view holds: only its own are read
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.inStride) + "->" + std::to_string(c.outStride));
         PreviewTestFrame f;
         f.addInput(DIZ_FMT_NV21, 32, 16, 0, pattern, c.inStride);
         f.addOutput(DIZ_FMT_NV21, c.outW, c.outH, c.outStride);
+        if (c.inPlanes != 0) DizHostBuffers::misreportPlaneCountOnNthLock(1, c.inPlanes);  // the input locks first
         void* in = f.data.inputImages[0].imageBuffer;
         void* out = f.data.outputImages[0].imageBuffer;
         EXPECT_EQ(runOne(f).status, 0);

@@ -583,6 +583,8 @@ TEST_F(FrcNode, TheMotionCheckFollowsTheSensorAndFindsTheMovingSquare) {
         root->clearControls();
         if (c.accelerometerUse == 1)
             EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, "init(format=0x801 width=16 height=8 fps=240 frames=4)"), 1u);
+        // The engine the check started is ended once: with the motion found, or else at uninit.
+        EXPECT_EQ(NodeTestRoot::countCalls(kFrcLib, "AFRC_UnInit"), NodeTestRoot::countCalls(kFrcLib, "init(format="));
         if (c.moves) {
             // The engine ended with the motion found is not ended again at uninit.
             const auto journal = NodeTestRoot::journal(kFrcLib);

@@ -163,7 +163,7 @@ TEST_F(RtbV2Depth, TheMapAndItsParametersReachTheRecordAndTheRender) {
 TEST_F(RtbV2Depth, AFailedFetchFreesItsBufferAndLeavesTheRecord) {
     struct Case {
         const char* control;
-        const char* line;
+        const char* line;  // the step's own error, before the failure exit's
     };
     const Case cases[] = {
         {R"({"depth_width": 0})", "depth map buffer is NULL"},
@@ -171,6 +171,7 @@ TEST_F(RtbV2Depth, AFailedFetchFreesItsBufferAndLeavesTheRecord) {
         {R"({"depth_rc": 5})", "rtbGetPreviewDepth failed"},
     };
     started();
+    messages();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
         root->writeControl(kRtbV2Lib, c.control);
@@ -181,9 +182,7 @@ TEST_F(RtbV2Depth, AFailedFetchFreesItsBufferAndLeavesTheRecord) {
         EXPECT_EQ(d.length, 0);
         EXPECT_TRUE(d.params.empty());
         EXPECT_EQ(DIZMemTrace::outstanding().count, outstanding);
-        const auto lines = messages();
-        EXPECT_TRUE(has(lines, c.line));
-        EXPECT_FALSE(has(lines, "rtbGetPreviewDepth X"));
+        EXPECT_EQ(messages(), (std::vector<std::string>{"rtbGetPreviewDepth E", c.line, "rtbGetPreviewDepth failed"}));
     }
 }
 

@@ -36,14 +36,18 @@ void turnPlane(const archlc::Offscreen& src, const archlc::Offscreen& dst, int p
 
 }  // namespace
 
+// Fault switches "init_null_handle" (success without an engine) and "init_fail_with_handle"
+// (the engine is written, then that status is answered).
 long behave_ARC_HLC_Init(void** handle, int /*mode*/) {
     if (handle == nullptr) return -1;
-    auto* e = static_cast<Engine*>(standin_handle_new(standin_self(), sizeof(Engine)));
+    standin_lib* self = standin_self();
+    if (standin_control_int(self, "init_null_handle", 0) != 0) return 0;
+    auto* e = static_cast<Engine*>(standin_handle_new(self, sizeof(Engine)));
     if (e == nullptr) return -1;
     e->gx = 0;
     e->gy = 1;
     *handle = e;
-    return 0;
+    return long(standin_control_int(self, "init_fail_with_handle", 0));
 }
 
 // Fault switch "keep_handle_on_uninit": the engine is freed but the caller's handle is left set.
@@ -79,12 +83,18 @@ long behave_ARC_HLC_Process(void* handle, archlc::Offscreen* src, archlc::Meta* 
                             archlc::Result* result) {
     if (src != nullptr && dst != nullptr && dst->ppu8Plane[0] == nullptr && meta != nullptr && result != nullptr) {
         standin_journal_record(standin_self(), "Meta", meta, sizeof(*meta));
+        int planes = 0;
+        for (const uint8_t* plane : src->ppu8Plane) planes += plane != nullptr;
+        standin_journal(standin_self(), "preview source planes %d", planes);
         if (src->ppu8Plane[0] == nullptr || src->i32Width <= 0 || src->i32Height <= 0) return -2;
         const auto* e = static_cast<const Engine*>(handle);
         const float w = float(src->i32Width), h = float(src->i32Height);
         const float d = float(std::fabs(std::sin(std::atan2(e->gx, e->gy)))) * std::fmin(w, h) / 2;
         const float points[8] = {d, d, w - d, d, w - d, h - d, d, h - d};
         std::memcpy(result->bytes, points, sizeof(points));
+        // Fault switch "mark_output": the output record keeps a plane the library set.
+        static uint8_t mark;
+        if (standin_control_int(standin_self(), "mark_output", 0) != 0) dst->ppu8Plane[0] = &mark;
         return 0;
     }
     const bool semiPlanar = src != nullptr && (src->u32PixelArrayFormat == 0x801 || src->u32PixelArrayFormat == 0x802);

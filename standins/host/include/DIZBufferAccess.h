@@ -216,6 +216,9 @@ void failAllLocks(bool on);
 void clearLockFaults();
 // The n-th plane lock from now succeeds but its view gives `format` (cleared with the lock faults).
 void misreportFormatOnNthLock(int n, uint32_t format);
+// The n-th plane lock from now succeeds but its view gives `count` planes in use (cleared with
+// the lock faults).
+void misreportPlaneCountOnNthLock(int n, uint32_t count);
 
 // What camDizBufferCheckFormatSame answers for live buffers from now on.
 void setFormatSameAnswer(int answer);

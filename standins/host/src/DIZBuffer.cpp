@@ -62,6 +62,8 @@ struct Store {
     uint32_t misreportFormat = 0;
     int scanlineNth = 0;  // the n-th plane lock from now shows scanlineValue on plane 0
     uint32_t scanlineValue = 0;
+    int planeCountNth = 0;  // the n-th plane lock from now shows planeCountValue
+    uint32_t planeCountValue = 0;
 };
 
 Store& store() {
@@ -184,6 +186,7 @@ int lockPlanes(void* buffer, DizBufferPlanes* planes, uint64_t usage, int fence,
     fillView(b, planes);
     if (s.misreportNth > 0 && --s.misreportNth == 0) planes->format = s.misreportFormat;
     if (s.scanlineNth > 0 && --s.scanlineNth == 0) planes->planes[0].scanline = s.scanlineValue;
+    if (s.planeCountNth > 0 && --s.planeCountNth == 0) planes->planeCount = s.planeCountValue;
     ++b->locks;
     ++b->totalLocks;
     b->lastUsage = usage;
@@ -686,12 +689,19 @@ void clearLockFaults() {
     store().failAll = false;
     store().misreportNth = 0;
     store().scanlineNth = 0;
+    store().planeCountNth = 0;
 }
 
 void misreportFormatOnNthLock(int n, uint32_t format) {
     std::lock_guard<std::mutex> g(store().mutex);
     store().misreportNth = n > 0 ? n : 0;
     store().misreportFormat = format;
+}
+
+void misreportPlaneCountOnNthLock(int n, uint32_t count) {
+    std::lock_guard<std::mutex> g(store().mutex);
+    store().planeCountNth = n > 0 ? n : 0;
+    store().planeCountValue = count;
 }
 
 }  // namespace DizHostBuffers
