@@ -357,17 +357,25 @@ TEST_F(BokehLlhdrEngine, FailedProcessKeepsTheThirdFrame) {
     EXPECT_EQ(1u, logged("llhdr process error 5,evlist[0.000000,2.000000,4.000000,6.000000,8.000000]"));
     const size_t bytes = static_cast<size_t>(engine_.capture.stride) * engine_.capture.scanline * 3 / 2;
     EXPECT_EQ(0, std::memcmp(engine_.outBuffer, planes_[2].planes[0].data, bytes));
-    // Three inputs hold a third frame: it is copied. (Two inputs copy nothing; under the thread
-    // checker that row saw the copy, cause not found yet, so it is left out.)
-    bokehLLHdrDestoryEngine(&engine_);
-    Capture& k = make(evs(6));
-    // A third frame no earlier run has seen: a stale output buffer cannot match it.
-    DizBufferPlanes third;
-    ASSERT_EQ(0, camDizBufferLockPlanes(k.pd().dizInputBuff[2].imageBuffer, &third, 0x3, -1));
-    std::memset(third.planes[0].data, 0x5A, bytes);
-    camDizBufferUnlock(k.pd().dizInputBuff[2].imageBuffer);
-    ASSERT_TRUE(run(k));
-    EXPECT_EQ(0, std::memcmp(engine_.outBuffer, planes_[2].planes[0].data, bytes));
+    // Three inputs hold a third frame, which is copied; two do not, and nothing is copied. Each
+    // row fills its third frame with its own byte: the output buffer may come back from the
+    // allocator holding the previous row's copy.
+    struct Row {
+        int frames;
+        uint8_t fill;
+        bool copied;
+    };
+    for (const Row& r : {Row{6, 0x5A, true}, Row{5, 0xA5, false}}) {
+        SCOPED_TRACE(r.frames);
+        bokehLLHdrDestoryEngine(&engine_);
+        Capture& k = make(evs(r.frames));
+        DizBufferPlanes third;
+        ASSERT_EQ(0, camDizBufferLockPlanes(k.pd().dizInputBuff[2].imageBuffer, &third, 0x3, -1));
+        std::memset(third.planes[0].data, r.fill, bytes);
+        camDizBufferUnlock(k.pd().dizInputBuff[2].imageBuffer);
+        ASSERT_TRUE(run(k));
+        EXPECT_EQ(r.copied, std::memcmp(engine_.outBuffer, planes_[2].planes[0].data, bytes) == 0);
+    }
 }
 
 // An init that leaves no instance: the worker skips the library and reports the init status;
