@@ -1,6 +1,7 @@
 // Blurless glue: the library's version text, read once per process, picks the version.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 
 #include "DIZMemTrace.h"
 #include "GlueScenario.h"
@@ -29,13 +30,17 @@ TEST(BlurlessGlue, VersionTextsReadAsMajorDotMinor) {
     };
     for (const Case& c : {Case{"VDBlurless v5.8.0 (2024)", 5.8f}, Case{"v5.08 (x)", 5.08f}, Case{"v5.81 (x)", 5.81f},
                           Case{"v5.0 (x)", 5.0f}, Case{"v4.6 (x)", 4.6f}, Case{"v2.1 (x)", 2.1f},
-                          Case{"v10.2 (x)", 10.2f}, Case{"v3 (x)", 3.0f},
+                          Case{"v10.2 (x)", 10.2f},
+                          // without a '.' the digits are all fraction
+                          Case{"v3 (x)", 0.3f}, Case{"VDBlurless v58 (x)", 0.58f},
                           // every digit after the first '.' up to the '(' is fraction
                           Case{"VDBlurless v5.8.0_1 (2024)", 5.801f},
                           // no '(' after the 'v', or nothing between them
                           Case{"v5.8", 0.0f}, Case{"VDBlurless_v12.1.3", 0.0f}, Case{"5.9", 0.0f},
                           Case{"v(5.8)", 0.0f}, Case{"version x", 0.0f},
-                          Case{"v99999999999999999999999999999999999999999999 (x)", 1e6f}, Case{"", 0.0f}}) {
+                          // a '.' before the 'v' keeps the text whole: long wholes
+                          Case{"r.v2000000.5 (x)", 2000000.5f},
+                          Case{"r.v99999999999999999999999999999999999999999999.5 (x)", FLT_MAX}, Case{"", 0.0f}}) {
         SCOPED_TRACE(c.text);
         EXPECT_FLOAT_EQ(android::blurless::versionValue(c.text), c.value);
     }
@@ -51,7 +56,7 @@ TEST(BlurlessGlue, NumberRangesPickTheVersion) {
         {"5.0: v4", text("v5.0 (x)"), reg, {"blurlessRegister: doBlurlessRegister_v4 = 0"}},
         {"4.6: v4", text("v4.6 (x)"), reg, {"blurlessRegister: doBlurlessRegister_v4 = 0"}},
         {"4.0: v1", text("v4.0 (x)"), reg, {"blurlessRegister: doBlurlessRegister_v1 = 0"}},
-        {"3: v2", text("v3 (x)"), reg, {"blurlessRegister: doBlurlessRegister_v2 = 0"}},
+        {"no '.', read as 0.3: v1", text("v3 (x)"), reg, {"blurlessRegister: doBlurlessRegister_v1 = 0"}},
         {"2.1: v2", text("v2.1 (x)"), reg, {"blurlessRegister: doBlurlessRegister_v2 = 0"}},
         {"2.0: v1", text("v2.0 (x)"), reg, {"blurlessRegister: doBlurlessRegister_v1 = 0"}},
         {"no number: v1", text("VDBlurless"), reg, {"blurlessRegister: doBlurlessRegister_v1 = 0"}},

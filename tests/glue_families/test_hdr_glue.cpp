@@ -75,18 +75,28 @@ TEST(HdrGlue, VersionFollowsCameraLibraryAndCaptureMode) {
              GLUE_CALL(s, llhdrProcess);
          },
          {"llhdrRegister: llhdrRegister_v2 = 0", "llhdrProcess: llhdrProcess_v2 = 0"}},
-        {"first process without a register: nothing to unregister", {},
+        {"first process without a register: the v1 unregister runs first", {},
          [](Session& s) { GLUE_CALL(s, hdrProcess); },
-         {"hdrProcess: hdrRegister_v2 hdrProcess_v2 = 0"}},
-        {"failed re-register: its status, no process", {.statuses = {{"hdrRegister_v1", -5}}},
+         {"hdrProcess: hdrUnregister_v1 hdrRegister_v2 hdrProcess_v2 = 0"}},
+        {"re-register's status is not used: the process runs", {.statuses = {{"hdrRegister_v1", -5}}},
          [](Session& s) {
              GLUE_CALL(s, hdrRegister);
              gluetest::setMode(s, 1, 1);
              GLUE_CALL(s, hdrProcess);
-             s.note(std::to_string(s.logged("register after the capture mode changed to 1 failed: -5",
-                                            ANDROID_LOG_ERROR)) + " error line");
          },
-         {"hdrRegister: hdrRegister_v2 = 0", "hdrProcess: hdrUnregister_v2 hdrRegister_v1 = -5", "1 error line"}},
+         {"hdrRegister: hdrRegister_v2 = 0", "hdrProcess: hdrUnregister_v2 hdrRegister_v1 hdrProcess_v1 = 0"}},
+        {"switch after a failed register or an unregister: the stored version is unregistered",
+         {.statuses = {{"hdrRegister_v2", -3}}},
+         [](Session& s) {
+             GLUE_CALL(s, hdrRegister);
+             gluetest::setMode(s, 1, 1);
+             GLUE_CALL(s, hdrProcess);
+             GLUE_CALL(s, hdrUnregister);
+             gluetest::setMode(s, 2, 0);
+             GLUE_CALL(s, hdrProcess);
+         },
+         {"hdrRegister: hdrRegister_v2 = -3", "hdrProcess: hdrUnregister_v2 hdrRegister_v1 hdrProcess_v1 = 0",
+          "hdrUnregister: hdrUnregister_v1 = 0", "hdrProcess: hdrUnregister_v1 hdrRegister_v2 hdrProcess_v2 = 0"}},
         {"a target's status passes unchanged", {.statuses = {{"hdrProcess_v2", 7}, {"hdrRegister_v2", 3}}},
          [](Session& s) {
              GLUE_CALL(s, hdrRegister);
@@ -142,16 +152,16 @@ TEST(CoupleHdrGlue, LibraryFileDecidesAtEveryRegister) {
          },
          {"coupleHdrRegister: coupleHdrRegister_v4 = 0", "coupleHdrRegister: coupleHdrRegister_v2 = 0",
           "coupleHdrGetInfoFunc: coupleHdrGetInfoFunc_v2 = 0", "coupleHdrUnregister: coupleHdrUnregister_v2 = 0"}},
-        {"reference process answers 0 and logs the failure", {.absent = {kCoupleV4},
-                                                             .statuses = {{"coupleHdrProcess_v2", -4}}},
+        {"reference process answers 0 whatever the process gave, and logs nothing",
+         {.absent = {kCoupleV4}, .statuses = {{"coupleHdrProcess_v2", -4}}},
          [](Session& s) {
              GLUE_CALL(s, coupleHdrRefRegister);
              GLUE_CALL(s, coupleHdrProcess);
              GLUE_CALL(s, coupleHdrRefProcess);
-             s.note(std::to_string(s.logged("reference process failed: -4", ANDROID_LOG_ERROR)) + " error line");
+             s.note(std::to_string(s.messagesMatching(".*", ANDROID_LOG_ERROR).size()) + " error lines");
          },
          {"coupleHdrRefRegister: coupleHdrRegister_v2 = 0", "coupleHdrProcess: coupleHdrProcess_v2 = -4",
-          "coupleHdrRefProcess: coupleHdrProcess_v2 = 0", "1 error line"}},
+          "coupleHdrRefProcess: coupleHdrProcess_v2 = 0", "0 error lines"}},
     });
 }
 

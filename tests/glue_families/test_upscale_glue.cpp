@@ -45,9 +45,11 @@ TEST(UpscaleGlue, FormatQueryOfEachLibraryChoosesOncePerProcess) {
              GLUE_CALL(s, upScaleRegister);
              s.restoreLibrary(kUpScale);
              GLUE_CALL(s, upScaleRegister);
-             s.note("gUpscaleVersion " + std::to_string(gUpscaleVersion));
+             s.note("gUpscaleVersion " + std::to_string(gUpscaleVersion) + ", " +
+                    std::to_string(s.logged("gUpscaleVersion: 2", ANDROID_LOG_INFO)) + " choice line");
          },
-         {"upScaleRegister: upScaleRegisterV2 = 0", "upScaleRegister: upScaleRegisterV2 = 0", "gUpscaleVersion 2"}},
+         {"upScaleRegister: upScaleRegisterV2 = 0", "upScaleRegister: upScaleRegisterV2 = 0",
+          "gUpscaleVersion 2, 1 choice line"}},
         {"before any register: V1; the reference register and unregister do nothing", {},
          [](Session& s) {
              GLUE_CALL(s, upScaleProcess);
