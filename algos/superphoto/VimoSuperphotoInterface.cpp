@@ -42,7 +42,8 @@ constexpr const char* kVersionSymbol = "VDSuperPhoto_GetVersion";
 
 // Lines of the choice name the function "getVersion".
 int32_t getVersion() {
-    glue::LibraryProbe probe(diztag::ALGO_SUPERPHOTO, kLibrary, glue::kProbeLazy);
+    glue::LibraryProbe probe(diztag::ALGO_SUPERPHOTO, kLibrary, glue::kProbeLazy, glue::LibraryProbe::kLoadFailed,
+                             __func__);
     if (!probe.isOpen()) return 1;
     auto version = probe.function<const char* (*)()>(kVersionSymbol);
     if (version == nullptr) return 1;

@@ -37,6 +37,14 @@ std::string reg(const char* entry, const std::string& target) { return std::stri
 void noteLines(Session& s, std::initializer_list<const char*> texts) {
     for (const char* t : texts) s.note(std::to_string(s.loggedLine(t, ANDROID_LOG_INFO)) + "x " + t);
 }
+// Lines of log whose function field is getVersion and whose message contains text.
+size_t ofGetVersion(LogCapture& log, const std::string& text) {
+    size_t n = 0;
+    for (const LogLine& l : log.take()) n += l.text.find("  getVersion()  ") != std::string::npos &&
+                                             l.text.find(text) != std::string::npos;
+    return n;
+}
+
 constexpr const char* kNoQnn = "'com.tavro.diz.params.qnn.libpath' not config, load default libs";
 constexpr const char* kNoSn = "'com.tavro.diz.params.supernight.version' not config, use default api";
 constexpr const char* kNoFront = "'com.tavro.diz.params.front.supernight.version' not config, use default api";
@@ -69,12 +77,22 @@ TEST(SuperNightGlue, JsonVersionElseLibraryCodeBase) {
         {"version function missing: V1 for the process",
          {.variants = {{"supernight-noversion", "libarcsoft_super_night_raw.so"}}},
          [](Session& s) {
+             LogCapture log;
              GLUE_CALL(s, superNightRegister);
              GLUE_CALL(s, superNightProcess);
-             s.note(std::to_string(s.logged("loadlibrary: find ARC_SN_GetVersion failed")) + "x symbol error");
+             s.note(std::to_string(ofGetVersion(log, "loadlibrary: find ARC_SN_GetVersion failed")) + "x symbol error");
          },
          {reg("superNightRegister", "superNightRegisterV1"), "superNightProcess: superNightProcessV1 = 0",
           "1x symbol error"}},
+        {"QNN runtime that does not open: logged, the choice goes on",
+         codeBase(lib, 7, {{kQnnKey, "\"libQnnNone.so\""}}),
+         [](Session& s) {
+             LogCapture log;
+             GLUE_CALL(s, superNightRegister);
+             s.note(std::to_string(ofGetVersion(log, "loadlibrary: /odm/lib64/libQnnNone.so load failed reason = ")) +
+                    "x load error");
+         },
+         {reg("superNightRegister", "superNightRegisterV7"), "1x load error"}},
         {"before any register: V1; cancel answers 0", {},
          [](Session& s) {
              GLUE_INFO(s, superNightGetInfo);
@@ -121,12 +139,16 @@ TEST(FrontNightGlue, JsonVersionsUnlessTheLibraryIsAsked) {
          {reg("frontNightRegister", "frontNightRegisterV3")}},
         {"library absent: V1; cancel 0", {.absent = {"libarcsoft_portrait_super_night_raw.so"}},
          [](Session& s) {
+             LogCapture log;
              GLUE_CALL(s, frontNightRegister);
              GLUE_CALL(s, frontNightCancel);
              GLUE_INFO(s, frontNightGetInfo);
+             s.note(std::to_string(ofGetVersion(
+                        log, "loadlibrary: /odm/lib64/libarcsoft_portrait_super_night_raw.so load failed reason = ")) +
+                    "x load error");
          },
          {reg("frontNightRegister", "frontNightRegisterV1"), "frontNightCancel: = 0",
-          "frontNightGetInfo: frontNightGetInfoV1 = 0"}},
+          "frontNightGetInfo: frontNightGetInfoV1 = 0", "1x load error"}},
     });
 }
 
@@ -192,9 +214,10 @@ TEST(SuperphotoGlue, CodeBaseAfterTheV) {
           "gVersion 1"}},
         {"version function missing: V2, code base 1", {.variants = {{"superphoto-noversion", "libVDSuperPhotoAPI.so"}}},
          [](Session& s) {
+             LogCapture log;
              GLUE_CALL(s, superphotoRegister);
-             s.note(std::to_string(s.logged("loadlibrary: find VDSuperPhoto_GetVersion failed", ANDROID_LOG_ERROR)) +
-                    " symbol error, gVersion " + std::to_string(gVersion));
+             s.note(std::to_string(ofGetVersion(log, "loadlibrary: find VDSuperPhoto_GetVersion failed")) + " symbol error, gVersion " +
+                    std::to_string(gVersion));
          },
          {reg("superphotoRegister", "superphotoRegisterV2"), "1 symbol error, gVersion 1"}},
         {"no text: V2", {.controls = {{"libVDSuperPhotoAPI", "{\"status\": {\"VDSuperPhoto_GetVersion\": 0}}"}}},
