@@ -46,13 +46,12 @@ void getVersion() {
     LibraryProbe qnn(diztag::ALGO_SUPER_NIGHT, path, kProbeLazyNoDelete, LibraryProbe::kLoadFailed, __func__);
 }
 
-bool getVersion(const char* key, int32_t* value) {
+void getVersion(const char* key, int32_t* value) {
     if (!jsonFirstInt(key, value)) {
         DIZ_LOGI(ALGO_SUPER_NIGHT, "'%s' not config, use default api", key);
-        return false;
+        return;
     }
     DIZ_LOGI(ALGO_SUPER_NIGHT, "gDizSupernightVersion %d ", *value);
-    return true;
 }
 
 }  // namespace
@@ -61,7 +60,7 @@ void preloadNightQnn() { getVersion(); }
 
 int64_t arcCodeBase(const char* library, const char* symbol) { return getVersion(library, symbol); }
 
-bool readNightVersion(const char* key, int32_t* value) { return getVersion(key, value); }
+void readNightVersion(const char* key, int32_t* value) { getVersion(key, value); }
 
 }  // namespace glue
 }  // namespace android

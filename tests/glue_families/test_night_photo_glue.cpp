@@ -72,6 +72,26 @@ TEST(SuperNightGlue, JsonVersionElseLibraryCodeBase) {
           std::string("0x ") + kNoSn}},
         {"JSON 5 is no version: the library decides", codeBase(lib, 3, {{kSnKey, "5"}}), sn,
          {reg("superNightRegister", "superNightRegisterV3")}},
+        {"JSON 3 and 7 name their versions", codeBase(lib, 7, {{kSnKey, "3"}}),
+         [](Session& s) {
+             GLUE_CALL(s, superNightRegister);
+             s.note(std::to_string(s.standinCalls("libarcsoft_super_night_raw", "ARC_SN_GetVersion")) + " asks");
+         },
+         {reg("superNightRegister", "superNightRegisterV3"), "0 asks"}},
+        {"JSON 7: V7 whatever the library", codeBase(lib, 2, {{kSnKey, "7"}}), sn,
+         {reg("superNightRegister", "superNightRegisterV7")}},
+        {"JSON 8 with code base 6: V6", codeBase(lib, 6, {{kSnKey, "8"}}), sn,
+         {reg("superNightRegister", "superNightRegisterV6")}},
+        {"JSON 8 with code base 3: V3", codeBase(lib, 3, {{kSnKey, "8"}}), sn,
+         {reg("superNightRegister", "superNightRegisterV3")}},
+        {"QNN path cut to its 128-byte buffer",
+         codeBase(lib, 7, {{kQnnKey, "\"lib" + std::string(122, 'q') + ".so\""}}),
+         [](Session& s) {
+             GLUE_CALL(s, superNightRegister);
+             s.note(std::to_string(s.loggedLine("QNNPath /odm/lib64/lib" + std::string(113, 'q') + " ", ANDROID_LOG_INFO)) +
+                    "x cut QNN line");
+         },
+         {reg("superNightRegister", "superNightRegisterV7"), "1x cut QNN line"}},
         {"no record: V1", {.controls = {{"libarcsoft_super_night_raw", "{\"null_record\": 1}"}}}, sn,
          {reg("superNightRegister", "superNightRegisterV1")}},
         {"version function missing: V1 for the process",
@@ -128,15 +148,33 @@ TEST(FrontNightGlue, JsonVersionsUnlessTheLibraryIsAsked) {
         {"rear JSON 7: V7", codeBase(lib, 2, {{kSnKey, "7"}}), fn, {reg("frontNightRegister", "frontNightRegisterV7")}},
         {"rear JSON 6 is not enough: the library decides", codeBase(lib, 2, {{kSnKey, "6"}}), fn,
          {reg("frontNightRegister", "frontNightRegisterV1")}},
+        {"front JSON 6: V3", codeBase(lib, 2, {{kFrontKey, "6"}}), fn, {reg("frontNightRegister", "frontNightRegisterV3")}},
+        {"front JSON 7: V7", codeBase(lib, 2, {{kFrontKey, "7"}}), fn, {reg("frontNightRegister", "frontNightRegisterV7")}},
+        {"not asked to use the library (0): the JSON versions decide",
+         codeBase(lib, 7, {{kFromLibKey, "0"}, {kFrontKey, "3"}}), fn, {reg("frontNightRegister", "frontNightRegisterV3")}},
+        {"QNN runtime preloaded; every entry on the chosen version",
+         codeBase(lib, 7, {{kQnnKey, "\"libstandin_demo.so\""}}),
+         [](Session& s) {
+             GLUE_CALL(s, frontNightRegister);
+             GLUE_CALL(s, frontNightProcess);
+             GLUE_CALL(s, frontNightUnregister);
+             s.note(std::to_string(s.loggedLine("QNNPath /odm/lib64/libstandin_demo.so ", ANDROID_LOG_INFO)) + "x QNN line");
+         },
+         {reg("frontNightRegister", "frontNightRegisterV7"), "frontNightProcess: frontNightProcessV7 = 0",
+          "frontNightUnregister: frontNightUnregisterV7 = 0", "1x QNN line"}},
         {"front JSON 3", codeBase(lib, 7, {{kSnKey, "6"}, {kFrontKey, "3"}}),
          [](Session& s) {
              GLUE_CALL(s, frontNightRegister);
              noteLines(s, {"gDizSupernightVersion 6 ", "gDizSupernightVersion 3 "});
          },
          {reg("frontNightRegister", "frontNightRegisterV3"), "1x gDizSupernightVersion 6 ", "1x gDizSupernightVersion 3 "}},
-        {"asked to use the library: the JSON versions are ignored",
-         codeBase(lib, 6, {{kFromLibKey, "1"}, {kSnKey, "7"}, {kFrontKey, "7"}}), fn,
-         {reg("frontNightRegister", "frontNightRegisterV3")}},
+        {"asked to use the library: the JSON versions and the QNN runtime are left",
+         codeBase(lib, 6, {{kFromLibKey, "1"}, {kSnKey, "7"}, {kFrontKey, "7"}, {kQnnKey, "\"libstandin_demo.so\""}}),
+         [](Session& s) {
+             GLUE_CALL(s, frontNightRegister);
+             s.note(std::to_string(s.logged("QNNPath")) + "x QNN line");
+         },
+         {reg("frontNightRegister", "frontNightRegisterV3"), "0x QNN line"}},
         {"library absent: V1; cancel 0", {.absent = {"libarcsoft_portrait_super_night_raw.so"}},
          [](Session& s) {
              LogCapture log;
