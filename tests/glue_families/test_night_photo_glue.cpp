@@ -204,7 +204,7 @@ TEST(SuperphotoGlue, CodeBaseAfterTheV) {
                           Case{"v.3", 0, {empty}}, Case{"3.1", 0, {noV, noDot}}, Case{"", 0, {noV, noDot}},
                           // no '.' after the 'v'; the cut two characters before the first '.'
                           Case{"VDSuperPhoto_v3", 0, {noDot}}, Case{"VDSuperPhoto_v3a.1", 0, {noV, noDot}},
-                          Case{"1.v99999999999.5", INT_MAX, {}}}) {
+                          Case{"SP.v12.0", 12, {}}, Case{"1.v99999999999.5", INT_MAX, {}}}) {
         SCOPED_TRACE(c.text);
         LogMasksOn masks;
         LogCapture log;
@@ -258,8 +258,21 @@ TEST(SuperphotoGlue, CodeBaseAfterTheV) {
                     std::to_string(gVersion));
          },
          {reg("superphotoRegister", "superphotoRegisterV2"), "1 symbol error, gVersion 1"}},
-        {"no text: V2", {.controls = {{"libVDSuperPhotoAPI", "{\"status\": {\"VDSuperPhoto_GetVersion\": 0}}"}}},
-         sp, {reg("superphotoRegister", "superphotoRegisterV2"), "superphotoProcess: superphotoProcessV2 = 0"}},
+        {"no text: V2, code base 1", {.controls = {{"libVDSuperPhotoAPI", "{\"status\": {\"VDSuperPhoto_GetVersion\": 0}}"}}},
+         [&sp](Session& s) {
+             sp(s);
+             s.note("gVersion " + std::to_string(gVersion));
+         },
+         {reg("superphotoRegister", "superphotoRegisterV2"), "superphotoProcess: superphotoProcessV2 = 0", "gVersion 1"}},
+        {"the second text decides, the first is logged",
+         {.controls = {{"libVDSuperPhotoAPI", "{\"version\": [\"VDSuperPhoto_v2.9\", \"VDSuperPhoto_v3.1.0\"]}"}}},
+         [](Session& s) {
+             GLUE_CALL(s, superphotoRegister);
+             GLUE_CALL(s, superphotoUnregister);
+             s.note(std::to_string(s.loggedLine("getVersion: VDSuperPhoto_v2.9", ANDROID_LOG_INFO)) + " first text line");
+         },
+         {reg("superphotoRegister", "superphotoRegisterV3"), "superphotoUnregister: superphotoUnregisterV3 = 0",
+          "1 first text line"}},
         {"before any register: V2; cancel 0", {},
          [](Session& s) {
              GLUE_INFO(s, superphotoGetInfoFunc);
