@@ -19,11 +19,13 @@ TEST(HdrGlue, VersionFollowsCameraLibraryAndCaptureMode) {
     runRows({
         {"before any register: v1", {},
          [](Session& s) {
+             s.note("exported " + std::to_string(gHdrVersion) + " " + std::to_string(gllHdrVersion) + " " +
+                    std::to_string(gPreHDRCapMode) + " " + std::to_string(gPreLLHDRCapMode));
              GLUE_INFO(s, hdrGetInfoFunc);
              GLUE_CALL(s, hdrUnregister);
              GLUE_INFO(s, llhdrGetInfoFunc);
          },
-         {"hdrGetInfoFunc: hdrGetInfoFunc_v1 = 0", "hdrUnregister: hdrUnregister_v1 = 0",
+         {"exported -1 -1 -1 -1", "hdrGetInfoFunc: hdrGetInfoFunc_v1 = 0", "hdrUnregister: hdrUnregister_v1 = 0",
           "llhdrGetInfoFunc: llhdrGetInfoFunc_v1 = 0"}},
         {"version-4 library with its version query: v2 throughout", {},
          [](Session& s) {
@@ -76,8 +78,12 @@ TEST(HdrGlue, VersionFollowsCameraLibraryAndCaptureMode) {
          },
          {"llhdrRegister: llhdrRegister_v2 = 0", "llhdrProcess: llhdrProcess_v2 = 0"}},
         {"first process without a register: the v1 unregister runs first", {},
-         [](Session& s) { GLUE_CALL(s, hdrProcess); },
-         {"hdrProcess: hdrUnregister_v1 hdrRegister_v2 hdrProcess_v2 = 0"}},
+         [](Session& s) {
+             GLUE_CALL(s, hdrProcess);
+             GLUE_CALL(s, llhdrProcess);
+         },
+         {"hdrProcess: hdrUnregister_v1 hdrRegister_v2 hdrProcess_v2 = 0",
+          "llhdrProcess: llhdrUnregister_v1 llhdrRegister_v2 llhdrProcess_v2 = 0"}},
         {"re-register's status is not used: the process runs", {.statuses = {{"hdrRegister_v1", -5}}},
          [](Session& s) {
              GLUE_CALL(s, hdrRegister);
@@ -116,9 +122,11 @@ TEST(HdrGlue, VersionFollowsCameraLibraryAndCaptureMode) {
         {"null request refused", {},
          [](Session& s) {
              GLUE_CALL(s, hdrRegister, nullptr);
-             GLUE_CALL(s, hdrProcess, nullptr);
+             GLUE_CALL(s, llhdrProcess, nullptr);
+             s.note(std::to_string(s.loggedLine("hdrRegister: no request", ANDROID_LOG_ERROR)) + " + " +
+                    std::to_string(s.loggedLine("llhdrProcess: no request", ANDROID_LOG_ERROR)) + " error lines");
          },
-         {"hdrRegister: = -1", "hdrProcess: = -1"}},
+         {"hdrRegister: = -1", "llhdrProcess: = -1", "1 + 1 error lines"}},
     });
 }
 
@@ -149,9 +157,11 @@ TEST(CoupleHdrGlue, LibraryFileDecidesAtEveryRegister) {
              GLUE_CALL(s, coupleHdrRegister);
              GLUE_INFO(s, coupleHdrGetInfoFunc);
              GLUE_CALL(s, coupleHdrUnregister);
+             s.note(std::to_string(s.loggedLine("gCoupleHdrV4 = 0", ANDROID_LOG_DEBUG)) + " line of 0");
          },
          {"coupleHdrRegister: coupleHdrRegister_v4 = 0", "coupleHdrRegister: coupleHdrRegister_v2 = 0",
-          "coupleHdrGetInfoFunc: coupleHdrGetInfoFunc_v2 = 0", "coupleHdrUnregister: coupleHdrUnregister_v2 = 0"}},
+          "coupleHdrGetInfoFunc: coupleHdrGetInfoFunc_v2 = 0", "coupleHdrUnregister: coupleHdrUnregister_v2 = 0",
+          "1 line of 0"}},
         {"reference process answers 0 whatever the process gave, and logs nothing",
          {.absent = {kCoupleV4}, .statuses = {{"coupleHdrProcess_v2", -4}}},
          [](Session& s) {
