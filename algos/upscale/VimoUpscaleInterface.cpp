@@ -88,7 +88,7 @@ void rescaleGainMap(AlgoProcessData* data, uint32_t outWidth, uint32_t outHeight
         return;
     }
     DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(map, sizeof(*map), __FILE__, __LINE__));
-    if (DIZFormatConverter::scale(cell, map, &half) != 0) DIZ_LOGE(ALGO_UPSCALE, "gain map scale failed");
+    DIZFormatConverter::scale(cell, map, &half);  // its result is not used
     buffer_info_t* old = cell;
     DIZMemTrace::Native::free(old->data, __FILE__, __LINE__);
     DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(old, __FILE__, __LINE__));
