@@ -144,12 +144,13 @@ protected:
     }
 
     android::DIZParamsHolder& params() { return *request->pParamsHolder; }
+    // Ratios of 0 are left out: the absent key reads as 0.
     void ratios(const char* prefix, float l, float t, float r, float b) {
         const std::string p(prefix);
-        params().set<float>(p + "_left_ratio", l);
-        params().set<float>(p + "_top_ratio", t);
-        params().set<float>(p + "_right_ratio", r);
-        params().set<float>(p + "_bottom_ratio", b);
+        const std::pair<const char*, float> keys[] = {{"_left_ratio", l}, {"_top_ratio", t}, {"_right_ratio", r},
+                                                      {"_bottom_ratio", b}};
+        for (const auto& [key, value] : keys)
+            if (value != 0.0f) params().set<float>(p + key, value);
     }
     void output(uint32_t w, uint32_t h) {
         params().set<int32_t>("output_width", static_cast<int32_t>(w));
@@ -225,6 +226,7 @@ TEST_F(UpscaleRef, WhichCropRuns) {
         int corner;        // expected luma at (0, 0) of the result
         const char* error; // an error line expected, or null
         bool fromPreview = true;  // "ref_frame_from_preview"
+        const char* cropLine = nullptr;  // the ratio crop's line expected, or null
     };
     const Case cases[] = {
         {"same size, nothing asked: untouched", 64, 48, {}, false, {}, {}, false, 0, nullptr},
@@ -241,6 +243,21 @@ TEST_F(UpscaleRef, WhichCropRuns) {
          nullptr, false},
         {"a capture frame with auto composition takes the upscale ratios", 32, 24, {}, true, {0.5f, 0.5f, 1, 1},
          {0.75f, 0.5f, 1, 1}, true, 1, nullptr, false},
+        {"near ratios of 0 crop from the corner", 32, 24, {}, false, {}, {0, 0, 0.5f, 0.5f}, true, 0, nullptr, true,
+         "cropRect from app(0, 0, 32, 24)"},
+        {"a single left ratio asks for a crop that is skipped", 32, 24, {}, false, {}, {0.5f, 0, 0, 0}, true, 0,
+         "out of range, ratio crop skipped"},
+        {"a single top ratio likewise", 32, 24, {}, false, {}, {0, 0.5f, 0, 0}, true, 0,
+         "out of range, ratio crop skipped"},
+        {"a single right ratio likewise", 32, 24, {}, false, {}, {0, 0, 0.5f, 0}, true, 0,
+         "out of range, ratio crop skipped"},
+        {"no width between the ratios: skipped", 32, 24, {}, false, {}, {0.5f, 0.1f, 0.5f, 0.9f}, true, 0,
+         "out of range, ratio crop skipped"},
+        {"no height between the ratios: skipped", 32, 24, {}, false, {}, {0.1f, 0.5f, 0.9f, 0.5f}, true, 0,
+         "out of range, ratio crop skipped"},
+        {"application rectangle from the corner", 64, 48, {0, 0, 32, 24}, false, {}, {}, true, 0, nullptr},
+        {"application rectangle without width: untouched", 64, 48, {10, 0, 10, 24}, false, {}, {}, false, 0, nullptr},
+        {"application rectangle without height: untouched", 64, 48, {0, 10, 32, 10}, false, {}, {}, false, 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -268,11 +285,18 @@ TEST_F(UpscaleRef, WhichCropRuns) {
                                 [&](const std::string& m) { return framedBy(m, "upScaleRefProcess, imageBuffer: 0x", tail); }),
                   1u)
             << tail;
+        EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const LogLine& l) { return l.priority == ANDROID_LOG_ERROR; }),
+                  c.error != nullptr ? 1 : 0);
         if (c.error != nullptr) {
             EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
                                     [&](const LogLine& l) {
                                         return l.priority == ANDROID_LOG_ERROR && l.text.find(c.error) != std::string::npos;
                                     }),
+                      1);
+        }
+        if (c.cropLine != nullptr) {
+            EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                                    [&](const LogLine& l) { return l.text.find(c.cropLine) != std::string::npos; }),
                       1);
         }
         finish();
