@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
 
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
@@ -97,7 +98,8 @@ void getVersion() {
 namespace blurless {
 
 // The digits between the 'v' and the '(' after it, the first '.' splitting the whole and the
-// fraction. Deliberate: digits without a '.' are the whole number ("v3 (x)" is 3.0, not 0.3).
+// fraction; digits without a '.' are all fraction ("v3 (x)" is 0.3). Called only while the
+// library record exists, so it does not look for the record itself.
 float versionValue(const std::string& input) {
     std::string text = input;
     const size_t dot = text.find('.');
@@ -107,19 +109,18 @@ float versionValue(const std::string& input) {
     if (p - v - 1 < 1) return 0.0f;
     std::string t = text.substr(static_cast<size_t>(v + 1), static_cast<size_t>(p - v - 1));
     const size_t first = t.find('.');
-    const size_t d = first == std::string::npos ? t.size() : first;
+    const size_t d = first == std::string::npos ? 0 : first;
     for (size_t i = t.size(); i-- > 1;)
         if (t[i] == '.' && i != d) t.erase(i, 1);
-    // Wholes beyond kMaxWhole are all the newest interface: the value is capped there.
-    constexpr double kMaxWhole = 1e6;
     double whole = 0.0;
     for (size_t i = 0; i < d; ++i)
-        if (std::isdigit(static_cast<unsigned char>(t[i]))) whole = std::min(kMaxWhole, whole * 10 + (t[i] - '0'));
+        if (std::isdigit(static_cast<unsigned char>(t[i]))) whole = whole * 10 + (t[i] - '0');
     float fraction = 0.0f;
     for (size_t i = t.size(); i-- > d;)
         if (std::isdigit(static_cast<unsigned char>(t[i])))
             fraction = static_cast<float>((static_cast<double>(fraction) + (t[i] - '0')) * 0.1);
-    return static_cast<float>(whole + static_cast<double>(fraction));
+    // Held to the float range: a long digit run would overflow the conversion.
+    return static_cast<float>(std::min<double>(whole + static_cast<double>(fraction), FLT_MAX));
 }
 
 }  // namespace blurless

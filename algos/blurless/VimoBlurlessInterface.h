@@ -16,8 +16,8 @@ DIZ_EXPORT int blurlessCancel(AlgoProcessData* data);
 namespace blurless {
 // The number in a version text, read from two characters before its first '.' up to its '(':
 // the digits after the first '.' as a decimal fraction ("VDBlurless v5.8.0 (2024)" 5.8,
-// "v5.08 (x)" 5.08, "v10.2 (x)" 10.2, "v3 (x)" 3.0). 0 when nothing stands between the 'v'
-// and a '(' after it ("v5.8" 0).
+// "v5.08 (x)" 5.08, "v10.2 (x)" 10.2), all digits as fraction without a '.' ("v3 (x)" 0.3).
+// 0 when nothing stands between the 'v' and a '(' after it ("v5.8" 0).
 float versionValue(const std::string& text);
 }  // namespace blurless
 

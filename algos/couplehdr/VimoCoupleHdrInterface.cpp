@@ -35,10 +35,9 @@ int coupleHdrRefRegister(AlgoProcessData* data) { return coupleHdrRegister(data)
 
 int coupleHdrRefUnregister(AlgoProcessData* data) { return coupleHdrUnregister(data); }
 
-// The reference path answers 0 whatever the process gave; a failure is only logged.
+// The reference path answers 0 whatever the process gave.
 int coupleHdrRefProcess(AlgoProcessData* data) {
-    const int ret = coupleHdrProcess(data);
-    if (ret != 0) DIZ_LOGE(ALGO_COUPLEHDR, "reference process failed: %d", ret);
+    coupleHdrProcess(data);
     return 0;
 }
 

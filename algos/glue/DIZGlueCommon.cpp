@@ -20,13 +20,25 @@ namespace {
 // The logger's line form, with the module tag given at run time.
 #define GLUE_LOG(tag, level, word, fmt, ...) DIZ_LOG_TAG_AT(tag, level, level, word, fmt, ##__VA_ARGS__)
 
+// The same with the function field given at run time.
+#define GLUE_LOG_IN(tag, function, level, word, fmt, ...)                                                      \
+    do {                                                                                                      \
+        if (dizLogEnabled((level), (tag).id)) {                                                               \
+            DIZInterfaceLog::logPrint((level), "[" word "][ %s ] %s: %d  %s()  " fmt, (tag).text(),            \
+                                      dizBaseName(__FILE__), __LINE__, (function), ##__VA_ARGS__);             \
+        }                                                                                                     \
+    } while (0)
+
 const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
 
 }  // namespace
 
-LibraryProbe::LibraryProbe(const DIZLogModule& tag, const char* path, int mode, const char* loadFailed) : mTag(tag) {
+LibraryProbe::LibraryProbe(const DIZLogModule& tag, const char* path, int mode, const char* loadFailed,
+                           const char* function)
+    : mTag(tag), mFunction(function) {
     if (path == nullptr) {
-        GLUE_LOG(mTag, DIZ_LOG_ERROR, "ERROR", "loadlibrary: %s load failed reason = %s", "(null)", "no path");
+        GLUE_LOG_IN(mTag, in(__func__), DIZ_LOG_ERROR, "ERROR", "loadlibrary: %s load failed reason = %s", "(null)",
+                    "no path");
         return;
     }
     mHandle = dizfs::dlopen(path, mode);
@@ -36,7 +48,7 @@ LibraryProbe::LibraryProbe(const DIZLogModule& tag, const char* path, int mode, 
 #pragma clang diagnostic ignored "-Wformat-nonliteral"
         std::snprintf(text, sizeof(text), loadFailed, path, orEmpty(dlerror()));
 #pragma clang diagnostic pop
-        GLUE_LOG(mTag, DIZ_LOG_ERROR, "ERROR", "%s", text);
+        GLUE_LOG_IN(mTag, in(__func__), DIZ_LOG_ERROR, "ERROR", "%s", text);
     }
 }
 
@@ -53,7 +65,7 @@ void* LibraryProbe::symbol(const char* name, bool quiet) const {
     dlerror();
     void* address = dlsym(mHandle, name);
     if (address == nullptr && !quiet) {
-        GLUE_LOG(mTag, DIZ_LOG_ERROR, "ERROR", "loadlibrary: find %s failed", name);
+        GLUE_LOG_IN(mTag, in(__func__), DIZ_LOG_ERROR, "ERROR", "loadlibrary: find %s failed", name);
     }
     return address;
 }

@@ -101,8 +101,9 @@ public:
     static constexpr const char* kLoadFailed = "loadlibrary: %s load failed reason = %s";
 
     // loadFailed: the error line of a failed open, with the path and dlerror() (two %s); null
-    // logs nothing.
-    LibraryProbe(const DIZLogModule& tag, const char* path, int mode, const char* loadFailed = kLoadFailed);
+    // logs nothing. function: the function field of the probe's lines (the probe's own when null).
+    LibraryProbe(const DIZLogModule& tag, const char* path, int mode, const char* loadFailed = kLoadFailed,
+                 const char* function = nullptr);
     ~LibraryProbe();
     LibraryProbe(const LibraryProbe&) = delete;
     LibraryProbe& operator=(const LibraryProbe&) = delete;
@@ -120,7 +121,11 @@ public:
     void close();
 
 private:
+    // The function field of a line logged in own.
+    const char* in(const char* own) const { return mFunction != nullptr ? mFunction : own; }
+
     const DIZLogModule& mTag;
+    const char* mFunction;
     void* mHandle = nullptr;
 };
 

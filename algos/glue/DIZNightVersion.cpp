@@ -19,7 +19,7 @@ using VersionFn = const void* (*)();
 
 // The lines of the choice name the function "getVersion".
 int64_t getVersion(const char* library, const char* symbol) {
-    LibraryProbe probe(diztag::ALGO_SUPER_NIGHT, library, kProbeLazy);
+    LibraryProbe probe(diztag::ALGO_SUPER_NIGHT, library, kProbeLazy, LibraryProbe::kLoadFailed, __func__);
     if (!probe.isOpen()) return 1;
     auto version = probe.function<VersionFn>(symbol);
     if (version == nullptr) return 1;
@@ -43,16 +43,15 @@ void getVersion() {
     char path[128];
     std::snprintf(path, sizeof(path), "/odm/lib64/%s", name);
     DIZ_LOGI(ALGO_SUPER_NIGHT, "QNNPath %s ", path);
-    LibraryProbe qnn(diztag::ALGO_SUPER_NIGHT, path, kProbeLazyNoDelete);
+    LibraryProbe qnn(diztag::ALGO_SUPER_NIGHT, path, kProbeLazyNoDelete, LibraryProbe::kLoadFailed, __func__);
 }
 
-bool getVersion(const char* key, int32_t* value) {
+void getVersion(const char* key, int32_t* value) {
     if (!jsonFirstInt(key, value)) {
         DIZ_LOGI(ALGO_SUPER_NIGHT, "'%s' not config, use default api", key);
-        return false;
+        return;
     }
     DIZ_LOGI(ALGO_SUPER_NIGHT, "gDizSupernightVersion %d ", *value);
-    return true;
 }
 
 }  // namespace
@@ -61,7 +60,7 @@ void preloadNightQnn() { getVersion(); }
 
 int64_t arcCodeBase(const char* library, const char* symbol) { return getVersion(library, symbol); }
 
-bool readNightVersion(const char* key, int32_t* value) { return getVersion(key, value); }
+void readNightVersion(const char* key, int32_t* value) { getVersion(key, value); }
 
 }  // namespace glue
 }  // namespace android

@@ -17,8 +17,8 @@ void preloadNightQnn();
 int64_t arcCodeBase(const char* library, const char* symbol);
 
 // The first element of a version key into value, logged as "gDizSupernightVersion %d "; the
-// "not config" line when the key is absent. True when a value came.
-bool readNightVersion(const char* key, int32_t* value);
+// "not config" line when the key is absent (value left as it was).
+void readNightVersion(const char* key, int32_t* value);
 
 }  // namespace glue
 }  // namespace android

@@ -24,26 +24,23 @@ struct Ops {
     int (*getInfoFn)(AlgoInfoData*);
 };
 
-// One of the two families: its statics, its two implementations, and whether the version in
-// the static has been registered (a process may come before any register, and a re-register
-// may fail).
+// One of the two families: its statics and its two implementations.
 struct Family {
     const char* name;
     int32_t& version;
     int32_t& capMode;
     Ops v1;
     Ops v2;
-    bool registered;
 
     const Ops& ops(int32_t v) const { return v == kV2 ? v2 : v1; }
 };
 
 Family gHdr{"hdr", gHdrVersion, gPreHDRCapMode,
             {hdrRegister_v1, hdrUnregister_v1, hdrProcess_v1, hdrGetInfoFunc_v1},
-            {hdrRegister_v2, hdrUnregister_v2, hdrProcess_v2, hdrGetInfoFunc_v2}, false};
+            {hdrRegister_v2, hdrUnregister_v2, hdrProcess_v2, hdrGetInfoFunc_v2}};
 Family gLlHdr{"llhdr", gllHdrVersion, gPreLLHDRCapMode,
               {llhdrRegister_v1, llhdrUnregister_v1, llhdrProcess_v1, llhdrGetInfoFunc_v1},
-              {llhdrRegister_v2, llhdrUnregister_v2, llhdrProcess_v2, llhdrGetInfoFunc_v2}, false};
+              {llhdrRegister_v2, llhdrUnregister_v2, llhdrProcess_v2, llhdrGetInfoFunc_v2}};
 
 // Camera 1 always uses v1; elsewhere v2 when the version-4 library exports its version query.
 int32_t chooseVersion(const AlgoProcessData& data) {
@@ -51,6 +48,7 @@ int32_t chooseVersion(const AlgoProcessData& data) {
     return DIZAlgoBase::isSupportAlgoAPI(kHdrV4Library, kHdrV4Symbol) ? kV2 : 0;
 }
 
+// A null request is refused: the choice reads its camera id and capture mode.
 int registerFamily(Family& f, AlgoProcessData* data) {
     if (data == nullptr) {
         DIZ_LOGE(ALGO_HDR, "%sRegister: no request", f.name);
@@ -58,19 +56,11 @@ int registerFamily(Family& f, AlgoProcessData* data) {
     }
     f.version = chooseVersion(*data);
     f.capMode = data->capMode;
-    const int ret = f.ops(f.version).registerFn(data);
-    f.registered = ret == 0;
-    return ret;
+    return f.ops(f.version).registerFn(data);
 }
 
-int unregisterFamily(Family& f, AlgoProcessData* data) {
-    f.registered = false;
-    return f.ops(f.version).unregisterFn(data);
-}
-
-// A capture in a new mode may switch the implementation before it is processed: the old one
-// is unregistered (when it was registered) and the new one registered; a failed register ends
-// the call with its status (the new version would otherwise process unregistered).
+// A capture in a new mode may switch the implementation before it is processed: the stored
+// version is unregistered and the new one registered (its status is not used).
 int processFamily(Family& f, AlgoProcessData* data) {
     if (data == nullptr) {
         DIZ_LOGE(ALGO_HDR, "%sProcess: no request", f.name);
@@ -79,13 +69,8 @@ int processFamily(Family& f, AlgoProcessData* data) {
     if (data->capMode != f.capMode) {
         f.capMode = data->capMode;
         if (chooseVersion(*data) != f.version) {
-            if (f.registered) unregisterFamily(f, data);
-            const int ret = registerFamily(f, data);
-            if (ret != 0) {
-                DIZ_LOGE(ALGO_HDR, "%s: register after the capture mode changed to %d failed: %d", f.name,
-                         static_cast<int>(data->capMode), ret);
-                return ret;
-            }
+            f.ops(f.version).unregisterFn(data);
+            registerFamily(f, data);
         }
     }
     return f.ops(f.version).processFn(data);
@@ -94,12 +79,12 @@ int processFamily(Family& f, AlgoProcessData* data) {
 }  // namespace
 
 int hdrRegister(AlgoProcessData* data) { return registerFamily(gHdr, data); }
-int hdrUnregister(AlgoProcessData* data) { return unregisterFamily(gHdr, data); }
+int hdrUnregister(AlgoProcessData* data) { return gHdr.ops(gHdr.version).unregisterFn(data); }
 int hdrProcess(AlgoProcessData* data) { return processFamily(gHdr, data); }
 int hdrGetInfoFunc(AlgoInfoData* info) { return gHdr.ops(gHdr.version).getInfoFn(info); }
 
 int llhdrRegister(AlgoProcessData* data) { return registerFamily(gLlHdr, data); }
-int llhdrUnregister(AlgoProcessData* data) { return unregisterFamily(gLlHdr, data); }
+int llhdrUnregister(AlgoProcessData* data) { return gLlHdr.ops(gLlHdr.version).unregisterFn(data); }
 int llhdrProcess(AlgoProcessData* data) { return processFamily(gLlHdr, data); }
 int llhdrGetInfoFunc(AlgoInfoData* info) { return gLlHdr.ops(gLlHdr.version).getInfoFn(info); }
 

@@ -1,7 +1,6 @@
 #include "superphoto/VimoSuperphotoInterface.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstdlib>
 
@@ -11,19 +10,10 @@
 int32_t gVersion = -1;
 
 // The number between the 'v' and the next '.', the text first cut to start two characters
-// before its first '.'. Deliberate: a cut through a major of two or more digits keeps them and
-// their 'v' ("v10.2" is code base 10, V3, not an unread 0).
+// before its first '.' (so "v10.2" loses its 'v' and reads 0).
 int getVersionValue(std::string text) {
     const size_t dot = text.find('.');
-    if (dot != std::string::npos && dot >= 2) {
-        auto digit = [&text](size_t i) { return std::isdigit(static_cast<unsigned char>(text[i])) != 0; };
-        size_t start = dot - 2;
-        if (digit(start) && digit(start + 1)) {
-            while (start > 0 && digit(start - 1)) --start;
-            if (start > 0 && text[start - 1] == 'v') --start;
-        }
-        text.erase(0, start);
-    }
+    if (dot != std::string::npos && dot >= 2) text.erase(0, dot - 2);
     int value = 0;
     const size_t v = text.find('v');
     const size_t end = v == std::string::npos ? std::string::npos : text.find('.', v);
@@ -52,7 +42,8 @@ constexpr const char* kVersionSymbol = "VDSuperPhoto_GetVersion";
 
 // Lines of the choice name the function "getVersion".
 int32_t getVersion() {
-    glue::LibraryProbe probe(diztag::ALGO_SUPERPHOTO, kLibrary, glue::kProbeLazy);
+    glue::LibraryProbe probe(diztag::ALGO_SUPERPHOTO, kLibrary, glue::kProbeLazy, glue::LibraryProbe::kLoadFailed,
+                             __func__);
     if (!probe.isOpen()) return 1;
     auto version = probe.function<const char* (*)()>(kVersionSymbol);
     if (version == nullptr) return 1;

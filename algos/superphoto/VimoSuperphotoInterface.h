@@ -12,9 +12,9 @@
 // until the first register.
 extern DIZ_EXPORT int32_t gVersion;
 
-// The code base in a version text: the number between its 'v' and the next '.'
-// ("VDSuperPhoto_v3.1.0" 3, "v10.2" 10); 0, with an error line, when either is missing or
-// nothing stands between them.
+// The code base in a version text cut to start two characters before its first '.': the
+// number between its 'v' and the next '.' ("VDSuperPhoto_v3.1.0" 3, "v10.2" 0); 0, with an
+// error line, when either is missing or nothing stands between them.
 int getVersionValue(std::string text);
 
 namespace android {

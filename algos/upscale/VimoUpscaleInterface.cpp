@@ -88,7 +88,7 @@ void rescaleGainMap(AlgoProcessData* data, uint32_t outWidth, uint32_t outHeight
         return;
     }
     DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(map, sizeof(*map), __FILE__, __LINE__));
-    if (DIZFormatConverter::scale(cell, map, &half) != 0) DIZ_LOGE(ALGO_UPSCALE, "gain map scale failed");
+    DIZFormatConverter::scale(cell, map, &half);  // its result is not used
     buffer_info_t* old = cell;
     DIZMemTrace::Native::free(old->data, __FILE__, __LINE__);
     DIZMemTrace::nativeMemDec(DIZMemTrace::mapDelete(old, __FILE__, __LINE__));
@@ -100,7 +100,6 @@ void rescaleGainMap(AlgoProcessData* data, uint32_t outWidth, uint32_t outHeight
 
 int upScaleRegister(AlgoProcessData* data) {
     glue::chooseVersion(gUpscaleVersion, glue::Choice::Once, chooseVersion);
-    DIZ_LOGI(ALGO_UPSCALE, "gUpscaleVersion: %d", gUpscaleVersion);
     if (gUpscaleVersion == 3) return upScaleRegisterV3(data);
     if (gUpscaleVersion == 2) return upScaleRegisterV2(data);
     return upScaleRegisterV1(data);
@@ -170,6 +169,7 @@ int upScaleRefProcess(AlgoProcessData* data) {
     }
     const bool appCrop = validRect(app);
     if (outWidth == desc.width && outHeight == desc.height && !ratioCrop && !appCrop) return 0;
+    // A zero output size would give an empty buffer to scale into.
     if (outWidth == 0 || outHeight == 0) {
         DIZ_LOGE(ALGO_UPSCALE, "output size %ux%u refused", outWidth, outHeight);
         return 0;

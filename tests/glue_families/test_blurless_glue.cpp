@@ -1,6 +1,7 @@
 // Blurless glue: the library's version text, read once per process, picks the version.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 
 #include "DIZMemTrace.h"
 #include "GlueScenario.h"
@@ -29,13 +30,19 @@ TEST(BlurlessGlue, VersionTextsReadAsMajorDotMinor) {
     };
     for (const Case& c : {Case{"VDBlurless v5.8.0 (2024)", 5.8f}, Case{"v5.08 (x)", 5.08f}, Case{"v5.81 (x)", 5.81f},
                           Case{"v5.0 (x)", 5.0f}, Case{"v4.6 (x)", 4.6f}, Case{"v2.1 (x)", 2.1f},
-                          Case{"v10.2 (x)", 10.2f}, Case{"v3 (x)", 3.0f},
+                          Case{"v10.2 (x)", 10.2f},
+                          // without a '.' the digits are all fraction
+                          Case{"v3 (x)", 0.3f}, Case{"VDBlurless v58 (x)", 0.58f},
                           // every digit after the first '.' up to the '(' is fraction
                           Case{"VDBlurless v5.8.0_1 (2024)", 5.801f},
+                          // one character between the 'v' and the '('; the cut two before the '.'
+                          Case{"v5(x)", 0.5f}, Case{"v125.8 (x)", 25.8f},
                           // no '(' after the 'v', or nothing between them
                           Case{"v5.8", 0.0f}, Case{"VDBlurless_v12.1.3", 0.0f}, Case{"5.9", 0.0f},
-                          Case{"v(5.8)", 0.0f}, Case{"version x", 0.0f},
-                          Case{"v99999999999999999999999999999999999999999999 (x)", 1e6f}, Case{"", 0.0f}}) {
+                          Case{"v(5.8)", 0.0f}, Case{"version x", 0.0f}, Case{"(5) v8", 0.0f},
+                          // a '.' before the 'v' keeps the text whole: long wholes
+                          Case{"r.v2000000.5 (x)", 2000000.5f},
+                          Case{"r.v99999999999999999999999999999999999999999999.5 (x)", FLT_MAX}, Case{"", 0.0f}}) {
         SCOPED_TRACE(c.text);
         EXPECT_FLOAT_EQ(android::blurless::versionValue(c.text), c.value);
     }
@@ -51,7 +58,8 @@ TEST(BlurlessGlue, NumberRangesPickTheVersion) {
         {"5.0: v4", text("v5.0 (x)"), reg, {"blurlessRegister: doBlurlessRegister_v4 = 0"}},
         {"4.6: v4", text("v4.6 (x)"), reg, {"blurlessRegister: doBlurlessRegister_v4 = 0"}},
         {"4.0: v1", text("v4.0 (x)"), reg, {"blurlessRegister: doBlurlessRegister_v1 = 0"}},
-        {"3: v2", text("v3 (x)"), reg, {"blurlessRegister: doBlurlessRegister_v2 = 0"}},
+        {"3.0: v2", text("v3.0 (x)"), reg, {"blurlessRegister: doBlurlessRegister_v2 = 0"}},
+        {"no '.', read as 0.3: v1", text("v3 (x)"), reg, {"blurlessRegister: doBlurlessRegister_v1 = 0"}},
         {"2.1: v2", text("v2.1 (x)"), reg, {"blurlessRegister: doBlurlessRegister_v2 = 0"}},
         {"2.0: v1", text("v2.0 (x)"), reg, {"blurlessRegister: doBlurlessRegister_v1 = 0"}},
         {"no number: v1", text("VDBlurless"), reg, {"blurlessRegister: doBlurlessRegister_v1 = 0"}},
@@ -64,6 +72,8 @@ TEST(BlurlessGlue, VersionIsReadOnceAndRetriedAfterAFailure) {
         {"one read for every entry and wrapper record", {},
          [](Session& s) {
              const AlgoWrapper a = android::getBlurlessFunc();
+             s.note(std::to_string(s.standinCalls("libVDBlurless", "VDBlurless_GetVersion")) + " version read, " +
+                    std::to_string(s.loggedLine("E", ANDROID_LOG_INFO)) + " E line");
              const AlgoWrapper b = android::getBlurlessFunc();
              GLUE_CALL(s, blurlessRegister);
              GLUE_CALL(s, blurlessProcess);
@@ -82,7 +92,8 @@ TEST(BlurlessGlue, VersionIsReadOnceAndRetriedAfterAFailure) {
              s.note(std::string(same ? "equal" : "different") + " records, " + (fields ? "blurless entries" : "wrong"));
              s.note(heldBytes());
          },
-         {"blurlessRegister: doBlurlessRegister_v6 = 0", "blurlessProcess: doBlurlessProcess_v6 = 0",
+         {"1 version read, 1 E line", "blurlessRegister: doBlurlessRegister_v6 = 0",
+          "blurlessProcess: doBlurlessProcess_v6 = 0",
           "blurlessCancel: doBlurlessCancel_v6 = 0", "blurlessGetInfoFunc: doBlurlessGetInfoFunc_v6 = 0",
           "blurlessUnregister: doBlurlessUnregister_v6 = 0", "1 version read", "equal records, blurless entries",
           "0 bytes held"}},
@@ -112,6 +123,25 @@ TEST(BlurlessGlue, VersionIsReadOnceAndRetriedAfterAFailure) {
          },
          {"blurlessRegister: doBlurlessRegister_v1 = 0", "1 malloc error, 0 version read",
           "blurlessRegister: doBlurlessRegister_v6 = 0"}},
+        {"a text read as 0.0 is a version: read once", {.versions = {{"libVDBlurless", "v5.8"}}},
+         [](Session& s) {
+             GLUE_CALL(s, blurlessRegister);
+             GLUE_CALL(s, blurlessRegister);
+             s.note(std::to_string(s.standinCalls("libVDBlurless", "VDBlurless_GetVersion")) + " version read");
+         },
+         {"blurlessRegister: doBlurlessRegister_v1 = 0", "blurlessRegister: doBlurlessRegister_v1 = 0",
+          "1 version read"}},
+        {"no version text: v1, read again at the next register",
+         {.controls = {{"libVDBlurless", "{\"status\": {\"VDBlurless_GetVersion\": 0}}"}}},
+         [](Session& s) {
+             GLUE_CALL(s, blurlessRegister);
+             GLUE_CALL(s, blurlessRegister);
+             s.note(std::to_string(s.standinCalls("libVDBlurless", "VDBlurless_GetVersion")) + " version reads, " +
+                    std::to_string(s.logged("VDBlurless_GetVersion gave no text", ANDROID_LOG_ERROR)) + " errors");
+             s.note(heldBytes());
+         },
+         {"blurlessRegister: doBlurlessRegister_v1 = 0", "blurlessRegister: doBlurlessRegister_v1 = 0",
+          "2 version reads, 2 errors", "16 bytes held"}},
         {"version function missing: v1 at every register", {.variants = {{"blurless-noversion", kBlurless}}},
          [](Session& s) {
              GLUE_CALL(s, blurlessRegister);

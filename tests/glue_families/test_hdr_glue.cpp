@@ -19,11 +19,13 @@ TEST(HdrGlue, VersionFollowsCameraLibraryAndCaptureMode) {
     runRows({
         {"before any register: v1", {},
          [](Session& s) {
+             s.note("exported " + std::to_string(gHdrVersion) + " " + std::to_string(gllHdrVersion) + " " +
+                    std::to_string(gPreHDRCapMode) + " " + std::to_string(gPreLLHDRCapMode));
              GLUE_INFO(s, hdrGetInfoFunc);
              GLUE_CALL(s, hdrUnregister);
              GLUE_INFO(s, llhdrGetInfoFunc);
          },
-         {"hdrGetInfoFunc: hdrGetInfoFunc_v1 = 0", "hdrUnregister: hdrUnregister_v1 = 0",
+         {"exported -1 -1 -1 -1", "hdrGetInfoFunc: hdrGetInfoFunc_v1 = 0", "hdrUnregister: hdrUnregister_v1 = 0",
           "llhdrGetInfoFunc: llhdrGetInfoFunc_v1 = 0"}},
         {"version-4 library with its version query: v2 throughout", {},
          [](Session& s) {
@@ -75,18 +77,32 @@ TEST(HdrGlue, VersionFollowsCameraLibraryAndCaptureMode) {
              GLUE_CALL(s, llhdrProcess);
          },
          {"llhdrRegister: llhdrRegister_v2 = 0", "llhdrProcess: llhdrProcess_v2 = 0"}},
-        {"first process without a register: nothing to unregister", {},
-         [](Session& s) { GLUE_CALL(s, hdrProcess); },
-         {"hdrProcess: hdrRegister_v2 hdrProcess_v2 = 0"}},
-        {"failed re-register: its status, no process", {.statuses = {{"hdrRegister_v1", -5}}},
+        {"first process without a register: the v1 unregister runs first", {},
+         [](Session& s) {
+             GLUE_CALL(s, hdrProcess);
+             GLUE_CALL(s, llhdrProcess);
+         },
+         {"hdrProcess: hdrUnregister_v1 hdrRegister_v2 hdrProcess_v2 = 0",
+          "llhdrProcess: llhdrUnregister_v1 llhdrRegister_v2 llhdrProcess_v2 = 0"}},
+        {"re-register's status is not used: the process runs", {.statuses = {{"hdrRegister_v1", -5}}},
          [](Session& s) {
              GLUE_CALL(s, hdrRegister);
              gluetest::setMode(s, 1, 1);
              GLUE_CALL(s, hdrProcess);
-             s.note(std::to_string(s.logged("register after the capture mode changed to 1 failed: -5",
-                                            ANDROID_LOG_ERROR)) + " error line");
          },
-         {"hdrRegister: hdrRegister_v2 = 0", "hdrProcess: hdrUnregister_v2 hdrRegister_v1 = -5", "1 error line"}},
+         {"hdrRegister: hdrRegister_v2 = 0", "hdrProcess: hdrUnregister_v2 hdrRegister_v1 hdrProcess_v1 = 0"}},
+        {"switch after a failed register or an unregister: the stored version is unregistered",
+         {.statuses = {{"hdrRegister_v2", -3}}},
+         [](Session& s) {
+             GLUE_CALL(s, hdrRegister);
+             gluetest::setMode(s, 1, 1);
+             GLUE_CALL(s, hdrProcess);
+             GLUE_CALL(s, hdrUnregister);
+             gluetest::setMode(s, 2, 0);
+             GLUE_CALL(s, hdrProcess);
+         },
+         {"hdrRegister: hdrRegister_v2 = -3", "hdrProcess: hdrUnregister_v2 hdrRegister_v1 hdrProcess_v1 = 0",
+          "hdrUnregister: hdrUnregister_v1 = 0", "hdrProcess: hdrUnregister_v1 hdrRegister_v2 hdrProcess_v2 = 0"}},
         {"a target's status passes unchanged", {.statuses = {{"hdrProcess_v2", 7}, {"hdrRegister_v2", 3}}},
          [](Session& s) {
              GLUE_CALL(s, hdrRegister);
@@ -106,9 +122,11 @@ TEST(HdrGlue, VersionFollowsCameraLibraryAndCaptureMode) {
         {"null request refused", {},
          [](Session& s) {
              GLUE_CALL(s, hdrRegister, nullptr);
-             GLUE_CALL(s, hdrProcess, nullptr);
+             GLUE_CALL(s, llhdrProcess, nullptr);
+             s.note(std::to_string(s.loggedLine("hdrRegister: no request", ANDROID_LOG_ERROR)) + " + " +
+                    std::to_string(s.loggedLine("llhdrProcess: no request", ANDROID_LOG_ERROR)) + " error lines");
          },
-         {"hdrRegister: = -1", "hdrProcess: = -1"}},
+         {"hdrRegister: = -1", "llhdrProcess: = -1", "1 + 1 error lines"}},
     });
 }
 
@@ -139,19 +157,21 @@ TEST(CoupleHdrGlue, LibraryFileDecidesAtEveryRegister) {
              GLUE_CALL(s, coupleHdrRegister);
              GLUE_INFO(s, coupleHdrGetInfoFunc);
              GLUE_CALL(s, coupleHdrUnregister);
+             s.note(std::to_string(s.loggedLine("gCoupleHdrV4 = 0", ANDROID_LOG_DEBUG)) + " line of 0");
          },
          {"coupleHdrRegister: coupleHdrRegister_v4 = 0", "coupleHdrRegister: coupleHdrRegister_v2 = 0",
-          "coupleHdrGetInfoFunc: coupleHdrGetInfoFunc_v2 = 0", "coupleHdrUnregister: coupleHdrUnregister_v2 = 0"}},
-        {"reference process answers 0 and logs the failure", {.absent = {kCoupleV4},
-                                                             .statuses = {{"coupleHdrProcess_v2", -4}}},
+          "coupleHdrGetInfoFunc: coupleHdrGetInfoFunc_v2 = 0", "coupleHdrUnregister: coupleHdrUnregister_v2 = 0",
+          "1 line of 0"}},
+        {"reference process answers 0 whatever the process gave, and logs nothing",
+         {.absent = {kCoupleV4}, .statuses = {{"coupleHdrProcess_v2", -4}}},
          [](Session& s) {
              GLUE_CALL(s, coupleHdrRefRegister);
              GLUE_CALL(s, coupleHdrProcess);
              GLUE_CALL(s, coupleHdrRefProcess);
-             s.note(std::to_string(s.logged("reference process failed: -4", ANDROID_LOG_ERROR)) + " error line");
+             s.note(std::to_string(s.messagesMatching(".*", ANDROID_LOG_ERROR).size()) + " error lines");
          },
          {"coupleHdrRefRegister: coupleHdrRegister_v2 = 0", "coupleHdrProcess: coupleHdrProcess_v2 = -4",
-          "coupleHdrRefProcess: coupleHdrProcess_v2 = 0", "1 error line"}},
+          "coupleHdrRefProcess: coupleHdrProcess_v2 = 0", "0 error lines"}},
     });
 }
 

@@ -37,6 +37,14 @@ std::string reg(const char* entry, const std::string& target) { return std::stri
 void noteLines(Session& s, std::initializer_list<const char*> texts) {
     for (const char* t : texts) s.note(std::to_string(s.loggedLine(t, ANDROID_LOG_INFO)) + "x " + t);
 }
+// Lines of log whose function field is getVersion and whose message contains text.
+size_t ofGetVersion(LogCapture& log, const std::string& text) {
+    size_t n = 0;
+    for (const LogLine& l : log.take()) n += l.text.find("  getVersion()  ") != std::string::npos &&
+                                             l.text.find(text) != std::string::npos;
+    return n;
+}
+
 constexpr const char* kNoQnn = "'com.tavro.diz.params.qnn.libpath' not config, load default libs";
 constexpr const char* kNoSn = "'com.tavro.diz.params.supernight.version' not config, use default api";
 constexpr const char* kNoFront = "'com.tavro.diz.params.front.supernight.version' not config, use default api";
@@ -64,17 +72,47 @@ TEST(SuperNightGlue, JsonVersionElseLibraryCodeBase) {
           std::string("0x ") + kNoSn}},
         {"JSON 5 is no version: the library decides", codeBase(lib, 3, {{kSnKey, "5"}}), sn,
          {reg("superNightRegister", "superNightRegisterV3")}},
+        {"JSON 3 and 7 name their versions", codeBase(lib, 7, {{kSnKey, "3"}}),
+         [](Session& s) {
+             GLUE_CALL(s, superNightRegister);
+             s.note(std::to_string(s.standinCalls("libarcsoft_super_night_raw", "ARC_SN_GetVersion")) + " asks");
+         },
+         {reg("superNightRegister", "superNightRegisterV3"), "0 asks"}},
+        {"JSON 7: V7 whatever the library", codeBase(lib, 2, {{kSnKey, "7"}}), sn,
+         {reg("superNightRegister", "superNightRegisterV7")}},
+        {"JSON 8 with code base 6: V6", codeBase(lib, 6, {{kSnKey, "8"}}), sn,
+         {reg("superNightRegister", "superNightRegisterV6")}},
+        {"JSON 8 with code base 3: V3", codeBase(lib, 3, {{kSnKey, "8"}}), sn,
+         {reg("superNightRegister", "superNightRegisterV3")}},
+        {"QNN path cut to its 128-byte buffer",
+         codeBase(lib, 7, {{kQnnKey, "\"lib" + std::string(122, 'q') + ".so\""}}),
+         [](Session& s) {
+             GLUE_CALL(s, superNightRegister);
+             s.note(std::to_string(s.loggedLine("QNNPath /odm/lib64/lib" + std::string(113, 'q') + " ", ANDROID_LOG_INFO)) +
+                    "x cut QNN line");
+         },
+         {reg("superNightRegister", "superNightRegisterV7"), "1x cut QNN line"}},
         {"no record: V1", {.controls = {{"libarcsoft_super_night_raw", "{\"null_record\": 1}"}}}, sn,
          {reg("superNightRegister", "superNightRegisterV1")}},
         {"version function missing: V1 for the process",
          {.variants = {{"supernight-noversion", "libarcsoft_super_night_raw.so"}}},
          [](Session& s) {
+             LogCapture log;
              GLUE_CALL(s, superNightRegister);
              GLUE_CALL(s, superNightProcess);
-             s.note(std::to_string(s.logged("loadlibrary: find ARC_SN_GetVersion failed")) + "x symbol error");
+             s.note(std::to_string(ofGetVersion(log, "loadlibrary: find ARC_SN_GetVersion failed")) + "x symbol error");
          },
          {reg("superNightRegister", "superNightRegisterV1"), "superNightProcess: superNightProcessV1 = 0",
           "1x symbol error"}},
+        {"QNN runtime that does not open: logged, the choice goes on",
+         codeBase(lib, 7, {{kQnnKey, "\"libQnnNone.so\""}}),
+         [](Session& s) {
+             LogCapture log;
+             GLUE_CALL(s, superNightRegister);
+             s.note(std::to_string(ofGetVersion(log, "loadlibrary: /odm/lib64/libQnnNone.so load failed reason = ")) +
+                    "x load error");
+         },
+         {reg("superNightRegister", "superNightRegisterV7"), "1x load error"}},
         {"before any register: V1; cancel answers 0", {},
          [](Session& s) {
              GLUE_INFO(s, superNightGetInfo);
@@ -110,23 +148,45 @@ TEST(FrontNightGlue, JsonVersionsUnlessTheLibraryIsAsked) {
         {"rear JSON 7: V7", codeBase(lib, 2, {{kSnKey, "7"}}), fn, {reg("frontNightRegister", "frontNightRegisterV7")}},
         {"rear JSON 6 is not enough: the library decides", codeBase(lib, 2, {{kSnKey, "6"}}), fn,
          {reg("frontNightRegister", "frontNightRegisterV1")}},
+        {"front JSON 6: V3", codeBase(lib, 2, {{kFrontKey, "6"}}), fn, {reg("frontNightRegister", "frontNightRegisterV3")}},
+        {"front JSON 7: V7", codeBase(lib, 2, {{kFrontKey, "7"}}), fn, {reg("frontNightRegister", "frontNightRegisterV7")}},
+        {"not asked to use the library (0): the JSON versions decide",
+         codeBase(lib, 7, {{kFromLibKey, "0"}, {kFrontKey, "3"}}), fn, {reg("frontNightRegister", "frontNightRegisterV3")}},
+        {"QNN runtime preloaded; every entry on the chosen version",
+         codeBase(lib, 7, {{kQnnKey, "\"libstandin_demo.so\""}}),
+         [](Session& s) {
+             GLUE_CALL(s, frontNightRegister);
+             GLUE_CALL(s, frontNightProcess);
+             GLUE_CALL(s, frontNightUnregister);
+             s.note(std::to_string(s.loggedLine("QNNPath /odm/lib64/libstandin_demo.so ", ANDROID_LOG_INFO)) + "x QNN line");
+         },
+         {reg("frontNightRegister", "frontNightRegisterV7"), "frontNightProcess: frontNightProcessV7 = 0",
+          "frontNightUnregister: frontNightUnregisterV7 = 0", "1x QNN line"}},
         {"front JSON 3", codeBase(lib, 7, {{kSnKey, "6"}, {kFrontKey, "3"}}),
          [](Session& s) {
              GLUE_CALL(s, frontNightRegister);
              noteLines(s, {"gDizSupernightVersion 6 ", "gDizSupernightVersion 3 "});
          },
          {reg("frontNightRegister", "frontNightRegisterV3"), "1x gDizSupernightVersion 6 ", "1x gDizSupernightVersion 3 "}},
-        {"asked to use the library: the JSON versions are ignored",
-         codeBase(lib, 6, {{kFromLibKey, "1"}, {kSnKey, "7"}, {kFrontKey, "7"}}), fn,
-         {reg("frontNightRegister", "frontNightRegisterV3")}},
+        {"asked to use the library: the JSON versions and the QNN runtime are left",
+         codeBase(lib, 6, {{kFromLibKey, "1"}, {kSnKey, "7"}, {kFrontKey, "7"}, {kQnnKey, "\"libstandin_demo.so\""}}),
+         [](Session& s) {
+             GLUE_CALL(s, frontNightRegister);
+             s.note(std::to_string(s.logged("QNNPath")) + "x QNN line");
+         },
+         {reg("frontNightRegister", "frontNightRegisterV3"), "0x QNN line"}},
         {"library absent: V1; cancel 0", {.absent = {"libarcsoft_portrait_super_night_raw.so"}},
          [](Session& s) {
+             LogCapture log;
              GLUE_CALL(s, frontNightRegister);
              GLUE_CALL(s, frontNightCancel);
              GLUE_INFO(s, frontNightGetInfo);
+             s.note(std::to_string(ofGetVersion(
+                        log, "loadlibrary: /odm/lib64/libarcsoft_portrait_super_night_raw.so load failed reason = ")) +
+                    "x load error");
          },
          {reg("frontNightRegister", "frontNightRegisterV1"), "frontNightCancel: = 0",
-          "frontNightGetInfo: frontNightGetInfoV1 = 0"}},
+          "frontNightGetInfo: frontNightGetInfoV1 = 0", "1x load error"}},
     });
 }
 
@@ -140,11 +200,11 @@ TEST(SuperphotoGlue, CodeBaseAfterTheV) {
         int value;
         std::vector<std::string> errors;
     };
-    for (const Case& c : {Case{"VDSuperPhoto_v3.1.0", 3, {}}, Case{"VDSuperPhoto_v2.9", 2, {}}, Case{"v10.2", 10, {}},
+    for (const Case& c : {Case{"VDSuperPhoto_v3.1.0", 3, {}}, Case{"VDSuperPhoto_v2.9", 2, {}}, Case{"v10.2", 0, {noV, noDot}},
                           Case{"v.3", 0, {empty}}, Case{"3.1", 0, {noV, noDot}}, Case{"", 0, {noV, noDot}},
                           // no '.' after the 'v'; the cut two characters before the first '.'
                           Case{"VDSuperPhoto_v3", 0, {noDot}}, Case{"VDSuperPhoto_v3a.1", 0, {noV, noDot}},
-                          Case{"VDSuperPhoto_v99999999999.1", INT_MAX, {}}}) {
+                          Case{"SP.v12.0", 12, {}}, Case{"1.v99999999999.5", INT_MAX, {}}}) {
         SCOPED_TRACE(c.text);
         LogMasksOn masks;
         LogCapture log;
@@ -172,8 +232,8 @@ TEST(SuperphotoGlue, CodeBaseAfterTheV) {
           "1 text line"}},
         {"code base 2: V2", text("VDSuperPhoto_v2.9"), sp,
          {reg("superphotoRegister", "superphotoRegisterV2"), "superphotoProcess: superphotoProcessV2 = 0"}},
-        {"two-digit code base: V3", text("VDSuperPhoto_v10.2"), sp,
-         {reg("superphotoRegister", "superphotoRegisterV3"), "superphotoProcess: superphotoProcessV3 = 0"}},
+        {"two-digit code base: the cut drops its 'v', V2", text("VDSuperPhoto_v10.2"), sp,
+         {reg("superphotoRegister", "superphotoRegisterV2"), "superphotoProcess: superphotoProcessV2 = 0"}},
         {"no '.' after the 'v': V2", text("VDSuperPhoto_v3"),
          [](Session& s) {
              GLUE_CALL(s, superphotoRegister);
@@ -192,13 +252,27 @@ TEST(SuperphotoGlue, CodeBaseAfterTheV) {
           "gVersion 1"}},
         {"version function missing: V2, code base 1", {.variants = {{"superphoto-noversion", "libVDSuperPhotoAPI.so"}}},
          [](Session& s) {
+             LogCapture log;
              GLUE_CALL(s, superphotoRegister);
-             s.note(std::to_string(s.logged("loadlibrary: find VDSuperPhoto_GetVersion failed", ANDROID_LOG_ERROR)) +
-                    " symbol error, gVersion " + std::to_string(gVersion));
+             s.note(std::to_string(ofGetVersion(log, "loadlibrary: find VDSuperPhoto_GetVersion failed")) + " symbol error, gVersion " +
+                    std::to_string(gVersion));
          },
          {reg("superphotoRegister", "superphotoRegisterV2"), "1 symbol error, gVersion 1"}},
-        {"no text: V2", {.controls = {{"libVDSuperPhotoAPI", "{\"status\": {\"VDSuperPhoto_GetVersion\": 0}}"}}},
-         sp, {reg("superphotoRegister", "superphotoRegisterV2"), "superphotoProcess: superphotoProcessV2 = 0"}},
+        {"no text: V2, code base 1", {.controls = {{"libVDSuperPhotoAPI", "{\"status\": {\"VDSuperPhoto_GetVersion\": 0}}"}}},
+         [&sp](Session& s) {
+             sp(s);
+             s.note("gVersion " + std::to_string(gVersion));
+         },
+         {reg("superphotoRegister", "superphotoRegisterV2"), "superphotoProcess: superphotoProcessV2 = 0", "gVersion 1"}},
+        {"the second text decides, the first is logged",
+         {.controls = {{"libVDSuperPhotoAPI", "{\"version\": [\"VDSuperPhoto_v2.9\", \"VDSuperPhoto_v3.1.0\"]}"}}},
+         [](Session& s) {
+             GLUE_CALL(s, superphotoRegister);
+             GLUE_CALL(s, superphotoUnregister);
+             s.note(std::to_string(s.loggedLine("getVersion: VDSuperPhoto_v2.9", ANDROID_LOG_INFO)) + " first text line");
+         },
+         {reg("superphotoRegister", "superphotoRegisterV3"), "superphotoUnregister: superphotoUnregisterV3 = 0",
+          "1 first text line"}},
         {"before any register: V2; cancel 0", {},
          [](Session& s) {
              GLUE_INFO(s, superphotoGetInfoFunc);

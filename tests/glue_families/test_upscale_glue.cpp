@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <regex>
 
 #include "DIZBufferAccess.h"
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "GlueScenario.h"
+#include "HostFaultCheck.h"
 #include "LogCapture.h"
 #include "upscale/VimoUpscaleInterface.h"
 
@@ -37,17 +39,24 @@ TEST(UpscaleGlue, FormatQueryOfEachLibraryChoosesOncePerProcess) {
          {"upScaleRegister: upScaleRegisterV2 = 0", "upScaleProcess: upScaleProcessV2 = 0",
           "upScaleGetInfoFunc: upScaleGetInfoFuncV2 = 0", "upScaleUnregister: upScaleUnregisterV2 = 0"}},
         {"no format query anywhere: V1",
-         {.absent = {kUpScale}, .variants = {{"vdupscale-noformat", kVDUpScale}}}, all,
+         {.absent = {kUpScale}, .variants = {{"vdupscale-noformat", kVDUpScale}}},
+         [&all](Session& s) {
+             all(s);
+             s.note("gUpscaleVersion " + std::to_string(gUpscaleVersion));
+         },
          {"upScaleRegister: upScaleRegisterV1 = 0", "upScaleProcess: upScaleProcessV1 = 0",
-          "upScaleGetInfoFunc: upScaleGetInfoFuncV1 = 0", "upScaleUnregister: upScaleUnregisterV1 = 0"}},
+          "upScaleGetInfoFunc: upScaleGetInfoFuncV1 = 0", "upScaleUnregister: upScaleUnregisterV1 = 0",
+          "gUpscaleVersion 1"}},
         {"the first choice stays when a library appears later", {.absent = {kUpScale}},
          [](Session& s) {
              GLUE_CALL(s, upScaleRegister);
              s.restoreLibrary(kUpScale);
              GLUE_CALL(s, upScaleRegister);
-             s.note("gUpscaleVersion " + std::to_string(gUpscaleVersion));
+             s.note("gUpscaleVersion " + std::to_string(gUpscaleVersion) + ", " +
+                    std::to_string(s.logged("gUpscaleVersion: 2", ANDROID_LOG_INFO)) + " choice line");
          },
-         {"upScaleRegister: upScaleRegisterV2 = 0", "upScaleRegister: upScaleRegisterV2 = 0", "gUpscaleVersion 2"}},
+         {"upScaleRegister: upScaleRegisterV2 = 0", "upScaleRegister: upScaleRegisterV2 = 0",
+          "gUpscaleVersion 2, 1 choice line"}},
         {"before any register: V1; the reference register and unregister do nothing", {},
          [](Session& s) {
              GLUE_CALL(s, upScaleProcess);
@@ -85,19 +94,22 @@ protected:
         EXPECT_EQ(DIZMemTrace::outstanding().count, baseline.count) << DIZMemTrace::report();
     }
 
-    void* reference(uint32_t width, uint32_t height) {
+    // xStep > 0: Y = xStep * x + y instead.
+    void* reference(uint32_t width, uint32_t height, uint32_t xStep = 0) {
         void* buffer = nullptr;
         EXPECT_EQ(DIZMemTrace::HardwareBuff::allocate(width, height, 17, &buffer, 0x20003, __FILE__, __LINE__), 0);
         for (uint32_t y = 0; y < height; ++y) {
             uint8_t* row = DizHostBuffers::planeRow(buffer, 0, y);
-            for (uint32_t x = 0; x < width; ++x) row[x] = static_cast<uint8_t>(std::min(255u, x / 20 + y / 60));
+            for (uint32_t x = 0; x < width; ++x)
+                row[x] = static_cast<uint8_t>(std::min(255u, xStep > 0 ? xStep * x + y : x / 20 + y / 60));
         }
         request->dizInputBuff[0].imageBuffer = buffer;
         request->frameNum = 1;  // slot 0 is released with the request
         return buffer;
     }
 
-    buffer_info_t* gainMap(uint32_t width, uint32_t height) {
+    // R = x / unit, G = y / unit.
+    buffer_info_t* gainMap(uint32_t width, uint32_t height, uint32_t unit = 10) {
         auto* info = new android::UltraHDRInfo();
         DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(info, sizeof(*info), __FILE__, __LINE__));
         info->pGainMap = new android::UltraHDRGainMap();
@@ -112,8 +124,8 @@ protected:
         for (uint32_t y = 0; y < height; ++y)
             for (uint32_t x = 0; x < width; ++x) {
                 uint8_t* p = px + size_t(y) * map->stride + 3 * x;
-                p[0] = static_cast<uint8_t>(std::min(255u, x / 10));
-                p[1] = static_cast<uint8_t>(std::min(255u, y / 10));
+                p[0] = static_cast<uint8_t>(std::min(255u, x / unit));
+                p[1] = static_cast<uint8_t>(std::min(255u, y / unit));
                 p[2] = 7;
             }
         map->data = px;
@@ -132,12 +144,13 @@ protected:
     }
 
     android::DIZParamsHolder& params() { return *request->pParamsHolder; }
+    // Ratios of 0 are left out: the absent key reads as 0.
     void ratios(const char* prefix, float l, float t, float r, float b) {
         const std::string p(prefix);
-        params().set<float>(p + "_left_ratio", l);
-        params().set<float>(p + "_top_ratio", t);
-        params().set<float>(p + "_right_ratio", r);
-        params().set<float>(p + "_bottom_ratio", b);
+        const std::pair<const char*, float> keys[] = {{"_left_ratio", l}, {"_top_ratio", t}, {"_right_ratio", r},
+                                                      {"_bottom_ratio", b}};
+        for (const auto& [key, value] : keys)
+            if (value != 0.0f) params().set<float>(p + key, value);
     }
     void output(uint32_t w, uint32_t h) {
         params().set<int32_t>("output_width", static_cast<int32_t>(w));
@@ -165,7 +178,14 @@ TEST_F(UpscaleRef, CompositionRatiosCropAndTheGainMapFollows) {
     output(1600, 1200);
     ratios("composition_crop", 0.25f, 0.25f, 0.75f, 0.75f);
     EXPECT_EQ(android::upScaleRefProcess(request.get()), 0);
-    EXPECT_EQ(logged("cropRect from app(1000, 750, 2000, 1500)", ANDROID_LOG_INFO), 1u);
+    const std::vector<LogLine> seen = log.take();
+    EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                            [](const LogLine& l) { return l.text.find("cropRect from app(1000, 750, 2000, 1500)") !=
+                                                          std::string::npos; }),
+              1);
+    const std::regex timing("time: upScaleRefProcess [0-9]+ ms \\(0, 0\\)");
+    EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [&](const LogLine& l) { return std::regex_match(l.text, timing); }),
+              1);
 
     EXPECT_FALSE(DizHostBuffers::isBuffer(old));
     const DizHostBufferLayout out = layout();
@@ -206,11 +226,12 @@ TEST_F(UpscaleRef, WhichCropRuns) {
         int corner;        // expected luma at (0, 0) of the result
         const char* error; // an error line expected, or null
         bool fromPreview = true;  // "ref_frame_from_preview"
+        const char* cropLine = nullptr;  // the ratio crop's line expected, or null
     };
     const Case cases[] = {
         {"same size, nothing asked: untouched", 64, 48, {}, false, {}, {}, false, 0, nullptr},
         {"same size, valid application rectangle", 64, 48, {40, 24, 60, 48}, false, {}, {}, true, 2, nullptr},
-        {"upscale ratios without auto composition are ignored", 32, 24, {}, false, {0.5f, 0.5f, 1, 1}, {}, true, 0,
+        {"upscale ratios without auto composition are ignored", 32, 24, {}, false, {0.75f, 0.5f, 1, 1}, {}, true, 0,
          nullptr},
         {"upscale ratios with auto composition", 32, 24, {}, true, {0.5f, 0.5f, 1, 1}, {}, true, 1, nullptr},
         {"ratio above 1: skipped, the application rectangle stays", 32, 24, {40, 0, 60, 24}, false, {},
@@ -222,6 +243,21 @@ TEST_F(UpscaleRef, WhichCropRuns) {
          nullptr, false},
         {"a capture frame with auto composition takes the upscale ratios", 32, 24, {}, true, {0.5f, 0.5f, 1, 1},
          {0.75f, 0.5f, 1, 1}, true, 1, nullptr, false},
+        {"near ratios of 0 crop from the corner", 32, 24, {}, false, {}, {0, 0, 0.5f, 0.5f}, true, 0, nullptr, true,
+         "cropRect from app(0, 0, 32, 24)"},
+        {"a single left ratio asks for a crop that is skipped", 32, 24, {}, false, {}, {0.5f, 0, 0, 0}, true, 0,
+         "out of range, ratio crop skipped"},
+        {"a single top ratio likewise", 32, 24, {}, false, {}, {0, 0.5f, 0, 0}, true, 0,
+         "out of range, ratio crop skipped"},
+        {"a single right ratio likewise", 32, 24, {}, false, {}, {0, 0, 0.5f, 0}, true, 0,
+         "out of range, ratio crop skipped"},
+        {"no width between the ratios: skipped", 32, 24, {}, false, {}, {0.5f, 0.1f, 0.5f, 0.9f}, true, 0,
+         "out of range, ratio crop skipped"},
+        {"no height between the ratios: skipped", 32, 24, {}, false, {}, {0.1f, 0.5f, 0.9f, 0.5f}, true, 0,
+         "out of range, ratio crop skipped"},
+        {"application rectangle from the corner", 64, 48, {0, 0, 32, 24}, false, {}, {}, true, 0, nullptr},
+        {"application rectangle without width: untouched", 64, 48, {10, 0, 10, 24}, false, {}, {}, false, 0, nullptr},
+        {"application rectangle without height: untouched", 64, 48, {0, 10, 32, 10}, false, {}, {}, false, 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -232,7 +268,7 @@ TEST_F(UpscaleRef, WhichCropRuns) {
         request->refCropRect.top = c.app.top;
         request->refCropRect.right = c.app.right;
         request->refCropRect.bottom = c.app.bottom;
-        params().set<bool>("auto_composition_enable", c.autoComposition);
+        if (c.autoComposition) params().set<bool>("auto_composition_enable", true);
         if (!c.fromPreview) params().set<bool>("ref_frame_from_preview", false);
         ratios("upscale_crop", c.upscale[0], c.upscale[1], c.upscale[2], c.upscale[3]);
         ratios("composition_crop", c.composition[0], c.composition[1], c.composition[2], c.composition[3]);
@@ -249,11 +285,18 @@ TEST_F(UpscaleRef, WhichCropRuns) {
                                 [&](const std::string& m) { return framedBy(m, "upScaleRefProcess, imageBuffer: 0x", tail); }),
                   1u)
             << tail;
+        EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const LogLine& l) { return l.priority == ANDROID_LOG_ERROR; }),
+                  c.error != nullptr ? 1 : 0);
         if (c.error != nullptr) {
             EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
                                     [&](const LogLine& l) {
                                         return l.priority == ANDROID_LOG_ERROR && l.text.find(c.error) != std::string::npos;
                                     }),
+                      1);
+        }
+        if (c.cropLine != nullptr) {
+            EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                                    [&](const LogLine& l) { return l.text.find(c.cropLine) != std::string::npos; }),
                       1);
         }
         finish();
@@ -268,8 +311,11 @@ TEST_F(UpscaleRef, FailuresKeepTheReferenceAndReleaseWhatWasMade) {
     };
     const Case cases[] = {
         {"output buffer allocation", [] { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff); },
-         "allocation failed"},
-        {"lock of the reference", [] { DizHostBuffers::failNthLock(1); }, "lock failed"},
+         "output buffer 32x24 allocation failed"},
+        {"lock of the reference", [] { DizHostBuffers::failNthLock(1); }, "lock failed: reference -1, output 0"},
+        {"lock of the output", [] { DizHostBuffers::failNthLock(2); }, "lock failed: reference 0, output -1"},
+        {"no output width", [this] { output(0, 24); }, "output size 0x24 refused"},
+        {"no output height", [this] { output(32, 0); }, "output size 32x0 refused"},
         {"gain map allocation", [] { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native); },
          "gain map allocation of 16x12 failed, gain map kept"},
     };
@@ -291,6 +337,69 @@ TEST_F(UpscaleRef, FailuresKeepTheReferenceAndReleaseWhatWasMade) {
     EXPECT_EQ(android::upScaleRefProcess(nullptr), 0);
     EXPECT_EQ(android::upScaleRefProcess(request.get()), 0);  // no reference image
     EXPECT_EQ(logged("no reference image", ANDROID_LOG_ERROR), 2u);
+    int notABuffer = 0;
+    request->dizInputBuff[0].imageBuffer = &notABuffer;
+    {
+        quorvel_test::ExpectHostFaults unknown({.buffer = 1});
+        EXPECT_EQ(android::upScaleRefProcess(request.get()), 0);
+    }
+    EXPECT_EQ(logged("upScaleRefProcess: no description of ", ANDROID_LOG_ERROR), 1u);
+    EXPECT_EQ(request->dizInputBuff[0].imageBuffer, &notABuffer);
+    request->dizInputBuff[0].imageBuffer = nullptr;
+    finish();
+}
+
+TEST_F(UpscaleRef, ApplicationRectangleOfTheOutputSizeIsCopied) {
+    begin();
+    reference(64, 48, 3);
+    output(32, 24);
+    request->refCropRect = {8, 6, 40, 30};
+    EXPECT_EQ(android::upScaleRefProcess(request.get()), 0);
+    // (8, 6) .. (39, 29) of Y = 3x + y, unscaled.
+    EXPECT_EQ(luma(0, 0), 3 * 8 + 6);
+    EXPECT_EQ(luma(31, 0), 3 * 39 + 6);
+    EXPECT_EQ(luma(31, 23), 3 * 39 + 29);
+    finish();
+}
+
+TEST_F(UpscaleRef, RescaleInterpolatesBetweenSourcePixels) {
+    begin();
+    reference(48, 36, 4);
+    output(32, 24);
+    EXPECT_EQ(android::upScaleRefProcess(request.get()), 0);
+    // Output x 1 falls between source columns 1 and 2 (Y = 4x + y): bilinear, not nearest.
+    EXPECT_NE(luma(1, 0) % 4, 0) << luma(1, 0);
+    EXPECT_GT(luma(1, 0), 4);
+    EXPECT_LT(luma(1, 0), 9);
+    finish();
+}
+
+TEST_F(UpscaleRef, WithoutACropTheWholeGainMapIsRescaled) {
+    begin();
+    reference(64, 48);
+    gainMap(40, 30, 1);
+    output(32, 24);
+    EXPECT_EQ(android::upScaleRefProcess(request.get()), 0);
+    const buffer_info_t* map = request->pUltraHDRInfo->pGainMap->pGainMapImage;
+    ASSERT_EQ(map->width, 16u);
+    ASSERT_EQ(map->height, 12u);
+    // The half rectangle (0, 0, 32, 24) of the 40 x 30 gain map (R = x, G = y) at half size:
+    // the last pixel comes from about (30.5, 22.5).
+    const auto* px = static_cast<const uint8_t*>(map->data);
+    EXPECT_NEAR(px[11 * 48 + 15 * 3], 30.5, 1);
+    EXPECT_NEAR(px[11 * 48 + 15 * 3 + 1], 22.5, 1);
+    finish();
+
+    // A gain map record without its image is left as it is.
+    begin();
+    reference(64, 48);
+    gainMap(40, 30);
+    buffer_info_t* image = request->pUltraHDRInfo->pGainMap->pGainMapImage;
+    request->pUltraHDRInfo->pGainMap->pGainMapImage = nullptr;
+    output(32, 24);
+    EXPECT_EQ(android::upScaleRefProcess(request.get()), 0);
+    EXPECT_EQ(request->pUltraHDRInfo->pGainMap->pGainMapImage, nullptr);
+    request->pUltraHDRInfo->pGainMap->pGainMapImage = image;
     finish();
 }
 

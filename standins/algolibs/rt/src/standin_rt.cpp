@@ -35,6 +35,8 @@ struct Control {
     bool journal = false;
     bool hasVersion = false;
     std::string version;
+    std::vector<std::string> versionCalls;  // "version" as a list: one text a call, the last kept
+    size_t versionCall = 0;
     bool hasFailInit = false;
     long long failInit = 0;
     bool hasFailProcess = false;
@@ -186,6 +188,11 @@ void loadControl(standin_lib* lib) {
                 if (json_object_is_type(v, json_type_string)) {
                     c.hasVersion = true;
                     c.version = json_object_get_string(v);
+                } else if (json_object_is_type(v, json_type_array) && json_object_array_length(v) > 0) {
+                    c.hasVersion = true;
+                    for (size_t i = 0; i < json_object_array_length(v); ++i)
+                        c.versionCalls.push_back(json_object_get_string(json_object_array_get_idx(v, i)));
+                    c.version = c.versionCalls.back();
                 } else {
                     logf(lib, "control key \"version\" is not a string: ignored");
                 }
@@ -492,7 +499,13 @@ const char* standin_version(standin_lib* lib) {
     std::string text;
     {
         std::lock_guard<std::mutex> lock(lib->m);
-        text = lib->ctl.hasVersion ? lib->ctl.version : lib->defaultVersion;
+        Control& c = lib->ctl;
+        if (!c.versionCalls.empty()) {
+            text = c.versionCalls[std::min(c.versionCall, c.versionCalls.size() - 1)];
+            ++c.versionCall;
+        } else {
+            text = c.hasVersion ? c.version : lib->defaultVersion;
+        }
     }
     return intern(text);
 }
