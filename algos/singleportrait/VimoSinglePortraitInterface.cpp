@@ -47,9 +47,10 @@ struct TypedStage {
     Stage stage;
 };
 
-Stage findStage(const TypedStage* table, size_t n, int32_t type) {
-    for (size_t i = 0; i < n; ++i)
-        if (table[i].type == type) return table[i].stage;
+template <size_t N>
+Stage findStage(const TypedStage (&table)[N], int32_t type) {
+    for (const TypedStage& row : table)
+        if (row.type == type) return row.stage;
     return nullptr;
 }
 
@@ -89,7 +90,7 @@ const TypedStage kFaceBeautyStages[] = {
 template <size_t N>
 int dispatch(const TypedStage (&table)[N], AlgoProcessData* data) {
     const int32_t type = glue::processType(data);
-    Stage stage = findStage(table, N, type);
+    Stage stage = findStage(table, type);
     return stage != nullptr ? stage(data) : -1;
 }
 
@@ -159,7 +160,7 @@ int singlePortraitInitItf(AlgoProcessData* data) {
     DIZ_LOGI(ALGO_SINGLEPORTRAIT, "E");
     const int32_t type = glue::processType(data);
     DIZ_LOGI(ALGO_SINGLEPORTRAIT, "processflag: %d", type);
-    if (Stage stage = findStage(kInitStages, sizeof(kInitStages) / sizeof(kInitStages[0]), type)) stage(data);
+    if (Stage stage = findStage(kInitStages, type)) stage(data);
     DIZ_LOGI(ALGO_SINGLEPORTRAIT, "X");
     return 0;
 }

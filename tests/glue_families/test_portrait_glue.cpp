@@ -42,18 +42,25 @@ TEST(SinglePortraitGlue, JsonSwitchLibraryAndParallelModeChooseTheForm) {
          [](Session& s) {
              s.params().set<bool>("is_diz_parallel_mode", true);
              wrapperEntries(s);
+             s.note(std::to_string(s.loggedLine("singleportrait parallel version", ANDROID_LOG_INFO)) + "x form line");
          },
-         form("V3", true)},
+         [] {
+             auto lines = form("V3", true);
+             lines.push_back("1x form line");
+             return lines;
+         }()},
         {"switch on, library, serial request: V2", on, wrapperEntries, form("V2", false)},
         {"switch off: V1 even with the library", {.json = {{kSwitch, "[0, 1]"}}},
          [](Session& s) {
              s.params().set<bool>("is_diz_parallel_mode", true);
              wrapperEntries(s);
              s.note(std::to_string(s.logged("isParallelSinglePortrait: 0, count: 2")) + "x switch line");
+             s.note(std::to_string(s.loggedLine("singleportrait serial version", ANDROID_LOG_INFO)) + "x form line");
          },
          [] {
              auto lines = form("V1", false);
              lines.push_back("1x switch line");
+             lines.push_back("1x form line");
              return lines;
          }()},
         {"switch without elements: V1", {},
