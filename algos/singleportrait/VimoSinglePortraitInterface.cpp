@@ -97,7 +97,7 @@ int dispatch(const TypedStage (&table)[N], AlgoProcessData* data) {
 // The face-beauty stage mode of portrait pipelines: 1 for capture mode 3; 4 for capture mode 2
 // when the rear bokeh runs beauty as its own stage.
 void setFaceBeautyStageMode(AlgoProcessData* data) {
-    if (data == nullptr) return;
+    if (data == nullptr) return;  // no word to set; the register answers the null request
     if (data->capMode == 3) data->fbStageMode = 1;
     if (DIZJsonParser::getJsonValue<int>(kFbStageKey, 0) != 0 && data->capMode == 2) data->fbStageMode = 4;
 }
