@@ -12,13 +12,14 @@ namespace {
 
 constexpr const char* kBeautyLibrary = "/odm/lib64/libTZAlgoCamRiveDezoduZur.so";
 
-int32_t getVersion() {
+void getVersion() {
+    gFaceBeautyVersion = 0;
     if (DIZAlgoBase::isSupportAlgoAPI(kBeautyLibrary, DIZAlgoBase::kEntrySymbol)) {
+        gFaceBeautyVersion = 1;
         DIZ_LOGI(ALGO_FACEBEAUTY, "DIZ RiveDezoduZur V1");
-        return 1;
+        return;
     }
     DIZ_LOGI(ALGO_FACEBEAUTY, "DIZ RiveDezoduZur V0");
-    return 0;
 }
 
 bool useV1() { return gFaceBeautyVersion == 1; }
@@ -26,8 +27,7 @@ bool useV1() { return gFaceBeautyVersion == 1; }
 }  // namespace
 
 int faceBeautyRegister(AlgoProcessData* data) {
-    gFaceBeautyVersion = 0;
-    gFaceBeautyVersion = getVersion();
+    getVersion();
     return useV1() ? faceBeautyRegisterV1(data) : faceBeautyRegisterV0(data);
 }
 

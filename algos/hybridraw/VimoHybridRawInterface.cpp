@@ -12,14 +12,11 @@ namespace {
 
 constexpr const char* kSupportKey = "com.tavro.diz.hybridraw.support.version";
 
-// 2 version 2, 3 version 3, any other value version 1. Both words are changed by any host
-// thread, so they are atomic (same size as before).
+// 2 version 2, 3 version 3, any other value version 1. Register, the model-switch check and
+// the resource release store the JSON value anew; every other entry routes by what they left.
+// Atomic (same size) because any host thread may run those three.
 std::atomic<int32_t> g_HybridRawVersion{1};
-// The version the last register chose, kept until its unregister: the check and the release
-// re-read the JSON value, and must not move the rest of the request to another version.
-std::atomic<int32_t> gRegisteredVersion{-1};
-static_assert(sizeof(g_HybridRawVersion) == sizeof(int32_t) && sizeof(gRegisteredVersion) == sizeof(int32_t),
-              "version words stay 32-bit");
+static_assert(sizeof(g_HybridRawVersion) == sizeof(int32_t), "version word stays 32-bit");
 
 int32_t hybridRawSupportVersion() {
     int32_t value = 1;
@@ -38,40 +35,27 @@ int32_t rereadVersion() {
     return version;
 }
 
-int32_t activeVersion() {
-    const int32_t registered = gRegisteredVersion.load();
-    return registered != -1 ? registered : g_HybridRawVersion.load();
-}
+using Stage = int (*)(AlgoProcessData*);
 
-// Version 3 as one call: the stages in pipeline order. A failing stage stops the processing
-// stages; the uninit stages of what was initialised still run; the first failure is returned.
+// Version 3 as one call: all nine stages in pipeline order, a failing one does not stop the
+// rest. The first failure is returned: the last stage alone would report a failed capture as done.
 int runStagedChain(AlgoProcessData* data) {
-    int first = 0;
-    auto run = [&first, data](int (*stage)(AlgoProcessData*), const char* name) {
-        const int ret = stage(data);
-        if (ret != 0) {
-            DIZ_LOGE(ALGO_HYBRIDRAW, "%s failed: %d", name, ret);
-            if (first == 0) first = ret;
-        }
-        return ret;
+    static constexpr Stage kChain[] = {
+        hybridRawProcStageOneInit,      hybridRawProcessStageOnePreprocess, hybridRawProcessStageOneRawAlign,
+        hybridRawProcessStageOne,       hybridRawProcStageOneUninit,        hybridRawProcessStageIPE,
+        hybridRawProcessStagePostInit,  hybridRawProcessStagePost,          hybridRawProcessStagePostUninit,
     };
-#define HR_STAGE(fn) run(fn, #fn)
-    if (HR_STAGE(hybridRawProcStageOneInit) == 0 && HR_STAGE(hybridRawProcessStageOnePreprocess) == 0 &&
-        HR_STAGE(hybridRawProcessStageOneRawAlign) == 0) {
-        HR_STAGE(hybridRawProcessStageOne);
+    int first = 0;
+    for (Stage stage : kChain) {
+        const int ret = stage(data);
+        if (first == 0) first = ret;
     }
-    HR_STAGE(hybridRawProcStageOneUninit);
-    if (first != 0) return first;
-    if (HR_STAGE(hybridRawProcessStageIPE) != 0) return first;
-    if (HR_STAGE(hybridRawProcessStagePostInit) == 0) HR_STAGE(hybridRawProcessStagePost);
-    const int last = HR_STAGE(hybridRawProcessStagePostUninit);
-#undef HR_STAGE
-    return first != 0 ? first : last;
+    return first;
 }
 
 struct AllStage {
     int32_t type;
-    int (*stage)(AlgoProcessData*);
+    Stage stage;
     const char* text;
 };
 
@@ -93,15 +77,13 @@ const AllStage kAllStages[] = {
 
 int hybridRawRegisterItf(AlgoProcessData* data) {
     const int32_t version = rereadVersion();
-    gRegisteredVersion.store(version);
     if (version == 2) return hybridRawRegisterV2(data);
     if (version == 3) return hybridRawRegisterV3(data);
     return hybridRawRegister(data);
 }
 
 int hybridRawUnregisterItf(AlgoProcessData* data) {
-    const int32_t version = activeVersion();
-    gRegisteredVersion.store(-1);
+    const int32_t version = g_HybridRawVersion.load();
     if (version == 2) return hybridRawUnregisterV2(data);
     if (version == 3) return hybridRawUnregisterV3(data);
     return hybridRawUnregister(data);
@@ -119,31 +101,29 @@ int hybridRawReleaseResource(AlgoProcessData* data) {
 }
 
 int hybridRawCancelItf(AlgoProcessData* data) {
-    const int32_t version = activeVersion();
+    const int32_t version = g_HybridRawVersion.load();
     if (version == 2) return hybridRawCancelV2(data);
     if (version == 3) return hybridRawCancelV3(data);
     return data == nullptr ? 0 : -1;
 }
 
 int hybridRawGetInfoItf(AlgoInfoData* info) {
-    const int32_t version = activeVersion();
+    const int32_t version = g_HybridRawVersion.load();
     if (version == 2) return hybridRawGetInfoV2(info);
     if (version == 3) return hybridRawGetInfoV3(info);
     return hybridRawGetInfo(info);
 }
 
-// The pre-process result does not stop the capture; a failure is only logged.
+// The pre-process result does not stop the capture.
 int hybridRawPreProcessItf(AlgoProcessData* data) {
-    const int32_t version = activeVersion();
-    int ret = 0;
-    if (version == 2) ret = hybridRawPreProcessV2(data);
-    if (version == 3) ret = hybridRawPreProcessV3(data);
-    if (ret != 0) DIZ_LOGE(ALGO_HYBRIDRAW, "pre-process of version %d failed: %d", version, ret);
+    const int32_t version = g_HybridRawVersion.load();
+    if (version == 2) hybridRawPreProcessV2(data);
+    if (version == 3) hybridRawPreProcessV3(data);
     return 0;
 }
 
 int hybridRawProcessItf(AlgoProcessData* data) {
-    const int32_t version = activeVersion();
+    const int32_t version = g_HybridRawVersion.load();
     if (version == 2) return hybridRawProcessV2(data);
     if (version == 3) return runStagedChain(data);
     return hybridRawProcess(data);

@@ -47,35 +47,27 @@ struct TypedStage {
     Stage stage;
 };
 
-Stage findStage(const TypedStage* table, size_t n, int32_t type) {
-    for (size_t i = 0; i < n; ++i)
-        if (table[i].type == type) return table[i].stage;
+template <size_t N>
+Stage findStage(const TypedStage (&table)[N], int32_t type) {
+    for (const TypedStage& row : table)
+        if (row.type == type) return row.stage;
     return nullptr;
 }
 
-// Process type 22: the V3 process, then the negative-EV copy, which needs a processed frame.
+// Process type 22: the V3 process, then the negative-EV copy whatever its result.
 int processAndCopyNegEv(AlgoProcessData* data) {
     const int ret = singlePortraitProcess_V3(data);
-    if (ret != 0) {
-        DIZ_LOGE(ALGO_SINGLEPORTRAIT, "singlePortraitProcess_V3 failed: %d, negative-EV frame not copied", ret);
-        return ret;
-    }
     doCopyNegtiveEvFrame(data);
     return ret;
 }
 
-// Process type 28: the blurless family on the same request; a failed register ends it (its
-// process and unregister would run on nothing registered).
+// Process type 28: the blurless family's register, process and unregister on the same request;
+// only the process result counts.
 int blurlessOnRequest(AlgoProcessData* data) {
     const AlgoWrapper blurless = getBlurlessFunc();
-    const int reg = blurless.registerFunc(data);
-    if (reg != 0) {
-        DIZ_LOGE(ALGO_SINGLEPORTRAIT, "blurless register failed: %d", reg);
-        return reg;
-    }
+    blurless.registerFunc(data);
     const int ret = blurless.process(data);
-    const int unreg = blurless.unregister(data);
-    if (unreg != 0) DIZ_LOGE(ALGO_SINGLEPORTRAIT, "blurless unregister failed: %d", unreg);
+    blurless.unregister(data);
     return ret;
 }
 
@@ -98,16 +90,14 @@ const TypedStage kFaceBeautyStages[] = {
 template <size_t N>
 int dispatch(const TypedStage (&table)[N], AlgoProcessData* data) {
     const int32_t type = glue::processType(data);
-    if (Stage stage = findStage(table, N, type)) return stage(data);
-    DIZ_LOGE(ALGO_SINGLEPORTRAIT, "get processType: %s, %d, paramholder: %s", glue::processTypeKey().c_str(), type,
-             glue::holderText(data).c_str());
-    return -1;
+    Stage stage = findStage(table, type);
+    return stage != nullptr ? stage(data) : -1;
 }
 
 // The face-beauty stage mode of portrait pipelines: 1 for capture mode 3; 4 for capture mode 2
 // when the rear bokeh runs beauty as its own stage.
 void setFaceBeautyStageMode(AlgoProcessData* data) {
-    if (data == nullptr) return;
+    if (data == nullptr) return;  // no word to set; the register answers the null request
     if (data->capMode == 3) data->fbStageMode = 1;
     if (DIZJsonParser::getJsonValue<int>(kFbStageKey, 0) != 0 && data->capMode == 2) data->fbStageMode = 4;
 }
@@ -164,18 +154,15 @@ int singlePortraitReleaseResource(AlgoProcessData* data) {
     }
 }
 
-// The init stages report their failures to the host; an unknown type does nothing.
+// The stage's result is not passed on (its process steps refuse what it left undone); an
+// unknown type does nothing.
 int singlePortraitInitItf(AlgoProcessData* data) {
     DIZ_LOGI(ALGO_SINGLEPORTRAIT, "E");
     const int32_t type = glue::processType(data);
     DIZ_LOGI(ALGO_SINGLEPORTRAIT, "processflag: %d", type);
-    int ret = 0;
-    if (Stage stage = findStage(kInitStages, sizeof(kInitStages) / sizeof(kInitStages[0]), type)) {
-        ret = stage(data);
-        if (ret != 0) DIZ_LOGE(ALGO_SINGLEPORTRAIT, "init stage of process type %d failed: %d", type, ret);
-    }
+    if (Stage stage = findStage(kInitStages, type)) stage(data);
     DIZ_LOGI(ALGO_SINGLEPORTRAIT, "X");
-    return ret;
+    return 0;
 }
 
 int singlePortraitProcessItf(AlgoProcessData* data) {

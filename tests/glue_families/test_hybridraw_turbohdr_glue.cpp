@@ -2,6 +2,7 @@
 // hybrid raw, and turbo HDR's pre-send switch.
 #include <gtest/gtest.h>
 
+#include "DIZJsonParser.h"
 #include "GlueScenario.h"
 #include "hybridraw/VimoHybridRawInterface.h"
 #include "turbohdr/VimoTurboHdrInterface.h"
@@ -32,36 +33,50 @@ const char* const kChain =
 
 TEST(HybridRawGlue, SupportedVersionRoutesEveryEntry) {
     runRows({
-        {"no JSON value: version 1", {}, hybridEntries,
+        {"no JSON value: version 1", {},
+         [](Session& s) {
+             hybridEntries(s);
+             s.note(std::to_string(s.loggedLine("gHybridRawVersion: 1", ANDROID_LOG_INFO)) + "x stored version line");
+         },
          {"hybridRawRegisterItf: hybridRawRegister = 0", "hybridRawCheckSwithModelItf: = 0",
           "hybridRawPreProcessItf: = 0", "hybridRawCancelItf: = -1", "hybridRawGetInfoItf: hybridRawGetInfo = 0",
-          "hybridRawReleaseResource: = 0", "hybridRawUnregisterItf: hybridRawUnregister = 0"}},
+          "hybridRawReleaseResource: = 0", "hybridRawUnregisterItf: hybridRawUnregister = 0",
+          "3x stored version line"}},
+        {"a value without elements: version 1", {},
+         [](Session& s) {
+             DIZJsonParser::setJsonNoElements(kHybridKey);
+             GLUE_CALL(s, hybridRawRegisterItf);
+             s.note(std::to_string(s.loggedLine("supportVerison: 1, count: 0", ANDROID_LOG_INFO)) + "x version line");
+         },
+         {"hybridRawRegisterItf: hybridRawRegister = 0", "1x version line"}},
         {"version 2", {.json = {{kHybridKey, "2"}}}, hybridEntries,
          {"hybridRawRegisterItf: hybridRawRegisterV2 = 0",
           "hybridRawCheckSwithModelItf: hybridRawCheckSwitchModelV2 = 0",
           "hybridRawPreProcessItf: hybridRawPreProcessV2 = 0", "hybridRawCancelItf: hybridRawCancelV2 = 0",
           "hybridRawGetInfoItf: hybridRawGetInfoV2 = 0", "hybridRawReleaseResource: = 0",
           "hybridRawUnregisterItf: hybridRawUnregisterV2 = 0"}},
-        {"version 3; pre-process failures are only logged", {.json = {{kHybridKey, "[3, 9]"}},
-                                                             .statuses = {{"hybridRawPreProcessV3", -4}}},
+        {"version 3; a failing pre-process answers 0 silently", {.json = {{kHybridKey, "[3, 9]"}},
+                                                                 .statuses = {{"hybridRawPreProcessV3", -4}}},
          [](Session& s) {
              hybridEntries(s);
              s.note(std::to_string(s.logged("supportVerison: 3, count: 2")) + "x version line");
              s.note(std::to_string(s.logged("gHybridRawVersion: 3", ANDROID_LOG_INFO)) + "x stored version line");
+             s.note(std::to_string(s.logged("", ANDROID_LOG_ERROR)) + "x error lines");
          },
          {"hybridRawRegisterItf: hybridRawRegisterV3 = 0",
           "hybridRawCheckSwithModelItf: hybridRawCheckSwitchModelV3 = 0",
           "hybridRawPreProcessItf: hybridRawPreProcessV3 = 0", "hybridRawCancelItf: hybridRawCancelV3 = 0",
           "hybridRawGetInfoItf: hybridRawGetInfoV3 = 0",
           "hybridRawReleaseResource: hybridRawReleaseResourceV3 = 0",
-          "hybridRawUnregisterItf: hybridRawUnregisterV3 = 0", "3x version line", "3x stored version line"}},
+          "hybridRawUnregisterItf: hybridRawUnregisterV3 = 0", "3x version line", "3x stored version line",
+          "0x error lines"}},
         {"unknown versions end in version 1; a null cancel answers 0", {.json = {{kHybridKey, "4"}}},
          [](Session& s) {
              GLUE_CALL(s, hybridRawRegisterItf);
              GLUE_CALL(s, hybridRawCancelItf, nullptr);
          },
          {"hybridRawRegisterItf: hybridRawRegister = 0", "hybridRawCancelItf: = 0"}},
-        {"a release after the value changed: the unregister still reaches what was registered",
+        {"a release or check after the value changed routes the later entries by the new value",
          {.json = {{kHybridKey, "3"}}},
          [](Session& s) {
              GLUE_CALL(s, hybridRawRegisterItf);
@@ -69,34 +84,40 @@ TEST(HybridRawGlue, SupportedVersionRoutesEveryEntry) {
              GLUE_CALL(s, hybridRawReleaseResource);
              GLUE_CALL(s, hybridRawProcessItf);
              GLUE_CALL(s, hybridRawUnregisterItf);
-             GLUE_CALL(s, hybridRawProcessItf);
+             s.setJson(kHybridKey, "3");
+             GLUE_CALL(s, hybridRawCheckSwithModelItf);
+             GLUE_CALL(s, hybridRawCancelItf);
+             GLUE_INFO(s, hybridRawGetInfoItf);
          },
          {"hybridRawRegisterItf: hybridRawRegisterV3 = 0", "hybridRawReleaseResource: = 0",
-          std::string("hybridRawProcessItf: ") + kChain + " = 0", "hybridRawUnregisterItf: hybridRawUnregisterV3 = 0",
-          "hybridRawProcessItf: hybridRawProcessV2 = 0"}},
+          "hybridRawProcessItf: hybridRawProcessV2 = 0", "hybridRawUnregisterItf: hybridRawUnregisterV2 = 0",
+          "hybridRawCheckSwithModelItf: hybridRawCheckSwitchModelV3 = 0", "hybridRawCancelItf: hybridRawCancelV3 = 0",
+          "hybridRawGetInfoItf: hybridRawGetInfoV3 = 0"}},
     });
 }
 
-TEST(HybridRawGlue, StagedChainStopsAtTheFirstFailure) {
+// All nine stages run whatever fails; the first failure is the answer (the last stage's alone
+// would report a failed capture as done).
+TEST(HybridRawGlue, StagedChainRunsEveryStage) {
     auto chain = [](Session& s) {
         GLUE_CALL(s, hybridRawRegisterItf);
         GLUE_CALL(s, hybridRawProcessItf);
     };
     const Fixture v3{.json = {{kHybridKey, "3"}}};
-    auto failing = [&v3](const char* stage, int status) {
+    auto with = [&v3](std::vector<std::pair<std::string, int>> statuses) {
         Fixture f = v3;
-        f.statuses = {{stage, status}};
+        f.statuses = std::move(statuses);
         return f;
     };
+    const std::string registered = "hybridRawRegisterItf: hybridRawRegisterV3 = 0";
+    const std::string all = std::string("hybridRawProcessItf: ") + kChain;
     runRows({
-        {"all nine stages; the last result", failing("hybridRawProcessStagePostUninit", 4), chain,
-         {"hybridRawRegisterItf: hybridRawRegisterV3 = 0", std::string("hybridRawProcessItf: ") + kChain + " = 4"}},
-        {"a stage-one failure: its uninit runs, nothing after", failing("hybridRawProcessStageOneRawAlign", -7), chain,
-         {"hybridRawRegisterItf: hybridRawRegisterV3 = 0",
-          "hybridRawProcessItf: hybridRawProcStageOneInit hybridRawProcessStageOnePreprocess "
-          "hybridRawProcessStageOneRawAlign hybridRawProcStageOneUninit = -7"}},
-        {"a post failure: the post uninit still runs", failing("hybridRawProcessStagePost", -2), chain,
-         {"hybridRawRegisterItf: hybridRawRegisterV3 = 0", std::string("hybridRawProcessItf: ") + kChain + " = -2"}},
+        {"the last stage fails: its result", with({{"hybridRawProcessStagePostUninit", 4}}), chain,
+         {registered, all + " = 4"}},
+        {"a stage-one failure: the rest still run", with({{"hybridRawProcessStageOneRawAlign", -7}}), chain,
+         {registered, all + " = -7"}},
+        {"two failures: the first", with({{"hybridRawProcessStageIPE", -2}, {"hybridRawProcessStagePost", -5}}), chain,
+         {registered, all + " = -2"}},
     });
 }
 
@@ -110,6 +131,10 @@ TEST(HybridRawGlue, ProcessAllRunsTheStageOfTheThreadsProcessType) {
              }
              s.note(std::to_string(s.logged("PROCESS_HYBRIDRAW_PROC_STAGE_ONE_RAW_ALIGN")) + "x stage line");
              s.note(std::to_string(s.logged(", paramholder: ", ANDROID_LOG_ERROR)) + "x holder lines");
+             s.note(std::to_string(s.loggedLine("get processType: " + gluetest::processTypeKey() + ", 85",
+                                                ANDROID_LOG_INFO)) + "x type line");
+             s.note(std::to_string(s.loggedMatching("time: hybridRawProcessAllItf [0-9]+ ms \\(20, 0\\)")) +
+                    "x timing scopes");
          },
          {"all(64): hybridRawProcessStageOne = 0", "all(65): hybridRawProcessStageIPE = 0",
           "all(66): hybridRawProcessStagePost = 0", "all(67): hybridRawProcessStageSharpening = 0",
@@ -117,7 +142,7 @@ TEST(HybridRawGlue, ProcessAllRunsTheStageOfTheThreadsProcessType) {
           "all(77): hybridRawProcStageOneUninit = 0", "all(83): hybridRawProcessStagePostInit = 0",
           "all(84): hybridRawProcessStagePostUninit = 0", "all(85): hybridRawProcessStageOneRawAlign = 0",
           "all(86): hybridRawProcessStageOnePreprocess = 0", "all(70): hybridRawProcess = 0",
-          "all(0): hybridRawProcess = 0", "1x stage line", "2x holder lines"}},
+          "all(0): hybridRawProcess = 0", "1x stage line", "2x holder lines", "1x type line", "13x timing scopes"}},
     });
 }
 
@@ -143,15 +168,28 @@ TEST(TurboHdrGlue, EngineVersionIsReadOnce) {
     };
     runRows({
         {"value 2: the engine", {.json = {{kTurboKey, "2"}}}, entries, gen("V2")},
-        {"no value: generation 1", {}, entries, gen("V1")},
+        {"no value: generation 1, logged as 0 and 1", {},
+         [&entries](Session& s) {
+             entries(s);
+             s.note(std::to_string(s.loggedLine("turboVersion:0, Version: 1")) + "x version line");
+         },
+         [&gen] {
+             auto lines = gen("V1");
+             lines.push_back("1x version line");
+             return lines;
+         }()},
         {"value 0: generation 1, logged as 0 and 1", {.json = {{kTurboKey, "0"}}},
          [](Session& s) {
              GLUE_CALL(s, turboHdrRegister);
              s.note(std::to_string(s.logged("turboVersion:0, Version: 1")) + "x version line");
          },
          {"turboHdrRegister: turboHdrRegisterV1 = 0", "1x version line"}},
-        {"a negative value: generation 1", {.json = {{kTurboKey, "-5"}}},
-         [](Session& s) { GLUE_CALL(s, turboHdrRegister); }, {"turboHdrRegister: turboHdrRegisterV1 = 0"}},
+        {"a negative value: a negative version, generation 1", {.json = {{kTurboKey, "-5"}}},
+         [](Session& s) {
+             GLUE_CALL(s, turboHdrRegister);
+             s.note(std::to_string(s.loggedLine("turboVersion:-5, Version: -5")) + "x version line");
+         },
+         {"turboHdrRegister: turboHdrRegisterV1 = 0", "1x version line"}},
         {"a second register keeps the first choice", {.json = {{kTurboKey, "3"}}},
          [](Session& s) {
              GLUE_CALL(s, turboHdrRegister);

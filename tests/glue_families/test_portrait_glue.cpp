@@ -1,7 +1,10 @@
 // Single portrait glue: the form each wrapper register chooses, and the step dispatchers of
 // the per-stage pipelines (process type stored for the calling thread).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include "DIZJsonParser.h"
+#include "DIZThreadGroupUtil.h"
 #include "GlueScenario.h"
 #include "singleportrait/VimoSinglePortraitInterface.h"
 
@@ -39,20 +42,34 @@ TEST(SinglePortraitGlue, JsonSwitchLibraryAndParallelModeChooseTheForm) {
          [](Session& s) {
              s.params().set<bool>("is_diz_parallel_mode", true);
              wrapperEntries(s);
+             s.note(std::to_string(s.loggedLine("singleportrait parallel version", ANDROID_LOG_INFO)) + "x form line");
          },
-         form("V3", true)},
+         [] {
+             auto lines = form("V3", true);
+             lines.push_back("1x form line");
+             return lines;
+         }()},
         {"switch on, library, serial request: V2", on, wrapperEntries, form("V2", false)},
         {"switch off: V1 even with the library", {.json = {{kSwitch, "[0, 1]"}}},
          [](Session& s) {
              s.params().set<bool>("is_diz_parallel_mode", true);
              wrapperEntries(s);
              s.note(std::to_string(s.logged("isParallelSinglePortrait: 0, count: 2")) + "x switch line");
+             s.note(std::to_string(s.loggedLine("singleportrait serial version", ANDROID_LOG_INFO)) + "x form line");
          },
          [] {
              auto lines = form("V1", false);
              lines.push_back("1x switch line");
+             lines.push_back("1x form line");
              return lines;
          }()},
+        {"switch without elements: V1", {},
+         [](Session& s) {
+             DIZJsonParser::setJsonNoElements(kSwitch);
+             GLUE_CALL(s, singlePortraitRegister);
+             s.note(std::to_string(s.logged("isParallelSinglePortrait: 0, count: 0")) + "x switch line");
+         },
+         {"singlePortraitRegister: singlePortraitRegister_V1 = 0", "1x switch line"}},
         {"no switch: V1", {},
          [](Session& s) {
              GLUE_CALL(s, singlePortraitRegister);
@@ -96,12 +113,15 @@ int step(Session& s, const char* label, int (*entry)(android::AlgoProcessData*),
 
 TEST(SinglePortraitGlue, StepDispatchersRunTheStageOfTheProcessType) {
     runRows({
-        {"init stages", {.statuses = {{"dvAridoSegInit", -3}}},
+        {"init stages; a failing one still answers 0", {.statuses = {{"dvAridoSegInit", -3}}},
          [](Session& s) {
              for (int type : {17, 18, 19, 20, 21, 16}) step(s, "init", android::singlePortraitInitItf, type);
+             for (const char* line : {"E", "processflag: 19", "X"})
+                 s.note(std::to_string(s.loggedLine(line, ANDROID_LOG_INFO)) + "x " + line);
          },
-         {"init(17): singlePortraitRegister_V3 = 0", "init(18): dvAridoCommonInit = 0", "init(19): dvAridoSegInit = -3",
-          "init(20): dvAridoDepthInit = 0", "init(21): dvAridoMattingInit = 0", "init(16): = 0"}},
+         {"init(17): singlePortraitRegister_V3 = 0", "init(18): dvAridoCommonInit = 0", "init(19): dvAridoSegInit = 0",
+          "init(20): dvAridoDepthInit = 0", "init(21): dvAridoMattingInit = 0", "init(16): = 0", "6x E",
+          "1x processflag: 19", "6x X"}},
         {"process stages", {},
          [](Session& s) {
              for (int type : {22, 23, 24, 25, 26, 27, 28}) step(s, "process", android::singlePortraitProcessItf, type);
@@ -112,14 +132,27 @@ TEST(SinglePortraitGlue, StepDispatchersRunTheStageOfTheProcessType) {
           "process(24): dvAridoBlurmapProcess = 0", "process(25): dvAridoDofmaskProcess = 0",
           "process(26): dvAridoRenderProcess = 0", "process(27): dvAridoRefineProcess = 0",
           "process(28): doBlurlessRegister_v6 doBlurlessProcess_v6 doBlurlessUnregister_v6 = 0", "process(29): = -1",
-          "1x holder line"}},
-        {"failures stop the stage", {.statuses = {{"singlePortraitProcess_V3", -6}, {"doBlurlessRegister_v6", -2},
-                                                 {"doBlurlessProcess_v6", 5}}},
+          "0x holder line"}},
+        {"failures do not stop the stage; the process result counts",
+         {.statuses = {{"singlePortraitProcess_V3", -6}, {"doCopyNegtiveEvFrame", -8}, {"doBlurlessRegister_v6", -2},
+                       {"doBlurlessProcess_v6", 5}, {"doBlurlessUnregister_v6", -9}}},
          [](Session& s) {
              step(s, "process", android::singlePortraitProcessItf, 22);
              step(s, "process", android::singlePortraitProcessItf, 28);
          },
-         {"process(22): singlePortraitProcess_V3 = -6", "process(28): doBlurlessRegister_v6 = -2"}},
+         {"process(22): singlePortraitProcess_V3 doCopyNegtiveEvFrame = -6",
+          "process(28): doBlurlessRegister_v6 doBlurlessProcess_v6 doBlurlessUnregister_v6 = 5"}},
+        {"process: a boost request moves the thread first", {},
+         [](Session& s) {
+             DIZThreadGroupUtil::getInstance()->clearRecords();
+             s.params().set<bool>("job_l1_boost", true);
+             step(s, "process", android::singlePortraitProcessItf, 23);
+             const auto records = DIZThreadGroupUtil::getInstance()->getRecords();
+             s.note(records.size() == 1 && records[0] == std::make_pair(static_cast<int>(gettid()), 2)
+                        ? "moved to group 2"
+                        : "not moved");
+         },
+         {"process(23): dvAridoSegmentProcess = 0", "moved to group 2"}},
         {"face-beauty stages", {},
          [](Session& s) {
              for (int type : {0, 29, 30, 31, 32, 33, 34}) step(s, "fb", android::doFacebeautyProcessitf, type);
@@ -135,11 +168,18 @@ TEST(SinglePortraitGlue, StepDispatchersRunTheStageOfTheProcessType) {
              GLUE_CALL(s, doChdrProcessItf_sp);
              GLUE_CALL(s, doChdrUninitItf_sp);
              GLUE_CALL(s, doFacebeautyProcessMorph);
+             GLUE_CALL(s, doFacebeautyProcessFB);
+             GLUE_CALL(s, doFacebeautyProcessMakeup);
+             GLUE_CALL(s, doFacebeautyProcessWithoutMorph);
+             GLUE_CALL(s, doFacebeautyUninitItf);
          },
          {"singlePortraitUninitItf: dvAridoUninit singlePortraitUnregister_V3 = 0",
           "doCopyNegEvFrameItf: doCopyNegtiveEvFrame = 0", "doChdrInitItf_sp: doChdrInit = 0",
           "doChdrProcessItf_sp: doChdrProcess = 0", "doChdrUninitItf_sp: doChdrUninit = 0",
-          "doFacebeautyProcessMorph: doFMorphProcess = 0"}},
+          "doFacebeautyProcessMorph: doFMorphProcess = 0", "doFacebeautyProcessFB: doFacebeautyProcess = 0",
+          "doFacebeautyProcessMakeup: doFBMakeupProcess = 0",
+          "doFacebeautyProcessWithoutMorph: doFBWithoutMorphProcess = 0",
+          "doFacebeautyUninitItf: faceBeautyUnregisterV0 = 0"}},
     });
 }
 
@@ -150,22 +190,30 @@ TEST(SinglePortraitGlue, FaceBeautyInitSetsTheStageMode) {
         const char* json;
         int stageMode;
     };
-    for (const Case& c : {Case{"capture mode 3", 3, nullptr, 1}, Case{"capture mode 2, beauty stage", 2, "1", 4},
-                          Case{"capture mode 2, no beauty stage", 2, "0", 0}, Case{"capture mode 0", 0, "1", 0}}) {
-        SCOPED_TRACE(c.what);
-        Fixture f;
-        if (c.json != nullptr) f.json = {{"com.tavro.diz.rearbokeh.fb.stage.processing", c.json}};
-        const auto lines = gluetest::runIsolated(f, [&c](Session& s) {
-            gluetest::setMode(s, c.capMode, 0);
-            GLUE_CALL(s, doFacebeautyInitItf);
-            s.note("fbStageMode " + std::to_string(s.request().fbStageMode));
-            GLUE_CALL(s, doFacebeautyNoMorphUninitItf);
-            GLUE_CALL(s, doFacebeautyPreprocessItf);
-        });
-        EXPECT_EQ(lines, (std::vector<std::string>{"doFacebeautyInitItf: faceBeautyRegisterV1 = 0",
-                                                   "fbStageMode " + std::to_string(c.stageMode),
-                                                   "doFacebeautyNoMorphUninitItf: faceBeautyUnregisterV1 = 0",
-                                                   "doFacebeautyPreprocessItf: faceBeautyPreprocessV1 = 0"}));
+    struct Init {
+        const char* name;
+        int (*entry)(android::AlgoProcessData*);
+    };
+    for (const Init& init : {Init{"doFacebeautyInitItf", android::doFacebeautyInitItf},
+                             Init{"doFacebeautyNoMorphInitItf", android::doFacebeautyNoMorphInitItf}}) {
+        for (const Case& c : {Case{"capture mode 3", 3, nullptr, 1}, Case{"capture mode 2, beauty stage", 2, "1", 4},
+                              Case{"capture mode 2, no beauty stage", 2, "0", 0},
+                              Case{"capture mode 2, no key", 2, nullptr, 0}, Case{"capture mode 0", 0, "1", 0}}) {
+            SCOPED_TRACE(std::string(init.name) + ", " + c.what);
+            Fixture f;
+            if (c.json != nullptr) f.json = {{"com.tavro.diz.rearbokeh.fb.stage.processing", c.json}};
+            const auto lines = gluetest::runIsolated(f, [&c, &init](Session& s) {
+                gluetest::setMode(s, c.capMode, 0);
+                s.call(init.name, init.entry);
+                s.note("fbStageMode " + std::to_string(s.request().fbStageMode));
+                GLUE_CALL(s, doFacebeautyNoMorphUninitItf);
+                GLUE_CALL(s, doFacebeautyPreprocessItf);
+            });
+            EXPECT_EQ(lines, (std::vector<std::string>{std::string(init.name) + ": faceBeautyRegisterV1 = 0",
+                                                       "fbStageMode " + std::to_string(c.stageMode),
+                                                       "doFacebeautyNoMorphUninitItf: faceBeautyUnregisterV1 = 0",
+                                                       "doFacebeautyPreprocessItf: faceBeautyPreprocessV1 = 0"}));
+        }
     }
 }
 

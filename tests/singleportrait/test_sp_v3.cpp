@@ -169,14 +169,16 @@ TEST_F(SinglePortraitV3, RefusedStageInitKeepsItsSceneDump) {
     const std::string path = dump.mDumpPath;
     dump.mDumpLevel = 1;
     dump.resetDumpPath(folder.c_str());
+    // The stages themselves: their init step answers 0 whatever they return.
     const struct {
         int step, type;
+        int (*stage)(AlgoProcessData*);
         const char* kept;
     } rows[] = {
-        {18, 1, "__[dvAridoCommonInit]__[dvAridoCommonInitFailed]"},
-        {19, 2, "__[dvAridoSegInit]__[dvAridoSegInitFailed]"},
-        {20, 3, "__[dvAridoDepthInit]__[dvAridoDepthInitFailed]"},
-        {21, 4, "__[dvAridoMattingInitInit]__[dvAridoMattingInitInitFailed]"},
+        {18, 1, dvAridoCommonInit, "__[dvAridoCommonInit]__[dvAridoCommonInitFailed]"},
+        {19, 2, dvAridoSegInit, "__[dvAridoSegInit]__[dvAridoSegInitFailed]"},
+        {20, 3, dvAridoDepthInit, "__[dvAridoDepthInit]__[dvAridoDepthInitFailed]"},
+        {21, 4, dvAridoMattingInit, "__[dvAridoMattingInitInit]__[dvAridoMattingInitInitFailed]"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.kept);
@@ -194,7 +196,7 @@ TEST_F(SinglePortraitV3, RefusedStageInitKeepsItsSceneDump) {
         list();
         for (const std::string& n : names) dizfs::remove((folder + "/" + n).c_str());
         root_.writeControl(sptest::kLib, "{\"fail_init_type\": " + std::to_string(row.type) + "}");
-        EXPECT_NE(step(*c, row.step), 0);
+        EXPECT_NE(row.stage(&c->pd()), 0);
         root_.writeControl(sptest::kLib, "{}");
         list();
         ASSERT_EQ(names.size(), 1u) << ::testing::PrintToString(names);
@@ -393,7 +395,7 @@ TEST_F(SinglePortraitV3, RegisterStageInitsAndUninitWriteTheirLines) {
     EXPECT_EQ(linesAt(lines, "INFO", "dumpEnable: 0"), 1u);
     VimoSinglePortraitBokeh* adapter = ctx->mBokehAlgoHandle;
     ctx->mBokehAlgoHandle = nullptr;
-    EXPECT_EQ(step(*c, 18), -1);
+    EXPECT_EQ(dvAridoCommonInit(&c->pd()), -1);
     ctx->mBokehAlgoHandle = adapter;
     lines = log.take();
     EXPECT_EQ(linesAt(lines, "ERROR", "bokeh handle is nullptr!"), 1u);
@@ -1295,7 +1297,7 @@ TEST_F(SinglePortraitV3, RegisterWithoutTheLibraryTableLeavesNoContext) {
         EXPECT_TRUE(logged(log, "singlePortraitLoadAndInitLib failed: -1"));
         EXPECT_EQ(singlePortraitContextV3(), nullptr);
         EXPECT_EQ(c->pd().pSinglePortraitV3, nullptr);
-        EXPECT_EQ(step(*c, 18), -1);
+        EXPECT_EQ(dvAridoCommonInit(&c->pd()), -1);
         EXPECT_TRUE(logged(log, "gSinglePortrait  is nullptr!"));
     }
     setenv("QUORVEL_DEVICE_ROOT", root_.root().c_str(), 1);
