@@ -204,7 +204,7 @@ TEST(BasicToneGlue, JsonGenerationAtEveryRegister) {
         {"key absent: generation 0", {}, passes, gen("V0", false)},
         {"key 1: generation 1", {.json = {{kToneKey, "1"}}}, passes, gen("V1", true)},
         {"key 2: generation 0", {.json = {{kToneKey, "2"}}}, passes, gen("V0", false)},
-        {"a release that reads another value: each path unregisters what it registered",
+        {"a release that reads another value switches what the next unregisters reach",
          {.json = {{kToneKey, "1"}}},
          [](Session& s) {
              GLUE_CALL(s, basicToneRegister);
@@ -218,7 +218,7 @@ TEST(BasicToneGlue, JsonGenerationAtEveryRegister) {
          },
          {"basicToneRegister: basicToneRegisterV1 = 0", "basicToneRefRegister: basicToneRefRegisterV1 = 0",
           "basicToneReleaseResource: = 0", "basicToneRefProcess: basicToneRefProcessV0 = 0",
-          "basicToneUnregister: basicToneUnregisterV1 = 0", "basicToneRefUnregister: basicToneRefUnregisterV1 = 0",
+          "basicToneUnregister: basicToneUnregisterV0 = 0", "basicToneRefUnregister: basicToneRefUnregisterV0 = 0",
           "basicToneCancel: = 0"}},
         {"a reference register reads the key again", {},
          [](Session& s) {
@@ -230,7 +230,7 @@ TEST(BasicToneGlue, JsonGenerationAtEveryRegister) {
          },
          {"basicToneRegister: basicToneRegisterV0 = 0", "basicToneRefRegister: basicToneRefRegisterV1 = 0",
           "basicToneRefProcess: basicToneRefProcessV1 = 0", "basicToneRefUnregister: basicToneRefUnregisterV1 = 0"}},
-        {"before any register: generation 0; with nothing registered, unregister follows the last value read",
+        {"before any register: generation 0; unregister follows the last value read",
          {.json = {{kToneKey, "1"}}},
          [](Session& s) {
              GLUE_CALL(s, basicToneRefProcess);
