@@ -119,6 +119,7 @@ TEST(FbRules, RatioConditions) {
     auto small = [] { return std::make_unique<UpdateParamsDecratorBySmallFaceShape>(&gConfig); };
     auto portrait = [] { return std::make_unique<UpdateParamsDecratorByPortraitMode>(&gConfig); };
     auto iso = [] { return std::make_unique<UpdateParamsDecratorByIso>(&gConfig); };
+    auto eyeClose = [] { return std::make_unique<UpdateParamsDecratorByEyeClose>(&gConfig); };
     const Row rows[] = {
         {"ai make-up 1", ai, 1, 0, false, 40, 20, "ai make up mode adjust: 20.00"},
         {"ai make-up 3", ai, 3, 0, false, 40, 20, "ai make up mode adjust: 20.00"},
@@ -129,6 +130,7 @@ TEST(FbRules, RatioConditions) {
         {"iso 1", iso, 0, 1, false, 40, 20, "iso adjust: 20.00"},
         {"iso 0, 0 strength", iso, 0, 0, false, 0, 0, "iso adjust: 0.00"},
         {"ai make-up, 0 strength", ai, 1, 0, false, 0, 0, nullptr},
+        {"eye close, 0 strength", eyeClose, 0, 0, false, 0, 0, nullptr},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -385,6 +387,28 @@ TEST_F(FbAdjust, IsoRatioScalesTheSoftenSharpening) {
             for (FbIsoAdjustRatio& row : param_->paramSet->isoAdjustRatio) row.softenSharpenRatio = ratio;
             EXPECT_FLOAT_EQ(run(faces).value[kFbSoftenSharp], 13 * ratio) << ratio;
         }
+    }
+}
+
+// The ISO row's soften point factors scale the SkinSoften mapping points of the working record,
+// each point coordinate by its own factor.
+TEST_F(FbAdjust, IsoRowScalesTheSoftenMappingPoints) {
+    const float points[4] = {30, 40, 80, 70};
+    const float factors[4] = {2.0f, 0.5f, 1.5f, 0.25f};
+    for (int faces : {0, 1}) {
+        SCOPED_TRACE(faces);
+        reset();
+        for (int k = 0; k < 4; ++k) param_->paramSet->inputMappingCurve[k].value[kFbSkinSoften] = points[k];
+        for (FbIsoAdjustRatio& row : param_->paramSet->isoAdjustRatio) {
+            row.softenPoint1X = factors[0];
+            row.softenPoint1Y = factors[1];
+            row.softenPoint2X = factors[2];
+            row.softenPoint2Y = factors[3];
+        }
+        run(faces);
+        const FaceBeautyParamSubset_t& rec = param_->faceSubsets[0];
+        for (int k = 0; k < 4; ++k)
+            EXPECT_FLOAT_EQ(rec.inputMappingCurve[k].value[kFbSkinSoften], points[k] * factors[k]) << k;
     }
 }
 

@@ -568,12 +568,15 @@ TEST_F(V1Paths, OfflineGeometryComesFromTheFirstYuvFileOfTheFolder) {
     std::remove((folder + "IMG_0096x0064_0128x0072_270_a_b.yuv").c_str());
     root_.write(folder + "IMG_0096x0064_0128x0072_270_a.yuv", std::string(128 * 72 * 3 / 2, '\1'));
     EXPECT_EQ(geometry(), (std::vector<int32_t>{96, 64, 128, 72}));
-    // The geometry alone (flags bit 0): the pitch words take the simulation width.
+    // The geometry alone (flags bit 0): the pitch words take the simulation width; the name's first
+    // piece replaces the whole simulation name.
     image.pitches[0] = image.pitches[1] = 32;
+    std::snprintf(command.simName, sizeof(command.simName), "%s", "an earlier file");
     replaceOfflineDataV1(&image, &command, nullptr, true);
     EXPECT_EQ((std::vector<int32_t>{image.width, image.height, image.stride, image.scanline, image.pitches[0],
                                     image.pitches[1]}),
               (std::vector<int32_t>{96, 64, 128, 72, 96, 96}));
+    EXPECT_STREQ(command.simName, "IMG");
     // A stride or scanline of 0 gives no simulation block and no frame.
     std::remove((folder + "IMG_0096x0064_0128x0072_270_a.yuv").c_str());
     root_.write(folder + "IMG_0096x0064_0128x0000_270_a.yuv", "");
