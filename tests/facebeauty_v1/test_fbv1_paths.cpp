@@ -568,6 +568,14 @@ TEST_F(V1Paths, OfflineGeometryComesFromTheFirstYuvFileOfTheFolder) {
     std::remove((folder + "IMG_0096x0064_0128x0072_270_a_b.yuv").c_str());
     root_.write(folder + "IMG_0096x0064_0128x0072_270_a.yuv", std::string(128 * 72 * 3 / 2, '\1'));
     EXPECT_EQ(geometry(), (std::vector<int32_t>{96, 64, 128, 72}));
+    // No record or command, or a debug level below 2: nothing is replaced.
+    replaceOfflineDataV1(nullptr, &command, &slot, true);
+    replaceOfflineDataV1(&image, nullptr, &slot, true);
+    command.fbdump = 1;
+    replaceOfflineDataV1(&image, &command, &slot, true);
+    command.fbdump = 2;
+    EXPECT_EQ(command.simWidth, 5);
+    EXPECT_EQ(image.width, 32);
     // The geometry alone (flags bit 0): the pitch words take the simulation width; the name's first
     // piece replaces the whole simulation name.
     image.pitches[0] = image.pitches[1] = 32;
@@ -577,6 +585,8 @@ TEST_F(V1Paths, OfflineGeometryComesFromTheFirstYuvFileOfTheFolder) {
                                     image.pitches[1]}),
               (std::vector<int32_t>{96, 64, 128, 72, 96, 96}));
     EXPECT_STREQ(command.simName, "IMG");
+    EXPECT_EQ((std::vector<int32_t>{command.simWidth, command.simHeight, command.simStride, command.simScanline}),
+              (std::vector<int32_t>{96, 64, 128, 72}));
     // A stride or scanline of 0 gives no simulation block and no frame.
     std::remove((folder + "IMG_0096x0064_0128x0072_270_a.yuv").c_str());
     root_.write(folder + "IMG_0096x0064_0128x0000_270_a.yuv", "");
@@ -585,6 +595,99 @@ TEST_F(V1Paths, OfflineGeometryComesFromTheFirstYuvFileOfTheFolder) {
     EXPECT_EQ(slot, nullptr);
     EXPECT_EQ(other.width, 0);
     std::remove((folder + "IMG_0096x0064_0128x0000_270_a.yuv").c_str());
+    // The smallest frame, one pixel, still gets its block.
+    root_.write(folder + "IMG_0001x0001_0001x0001_270_a.yuv", "");
+    replaceOfflineDataV1(&other, &command, &slot, false);
+    EXPECT_NE(slot, nullptr);
+    DIZMemTrace::Native::free(slot, __FILE__, __LINE__);
+    std::remove((folder + "IMG_0001x0001_0001x0001_270_a.yuv").c_str());
+}
+
+// Each step of the offline input logs under "debug_info": the folder, every name looked at, the
+// scene piece, the simulation block, the read and the new buffer, and each failure.
+TEST_F(V1Paths, OfflineInputLogsEachStep) {
+    const std::string folder = root_.root() + "/data/fbdump/";
+    auto said = [](const std::vector<LogLine>& lines, const std::string& text, int priority = -1) {
+        return fbtest::countLogged(lines, "]: " + text, priority);
+    };
+    fbv1::faceBeautyParam_init_t init{};
+    fbv1::FbCommand command{};
+    command.fbdump = 2;
+    fbv1::FbImageData image{};
+    log_.take();
+    parseFilename(&init);
+    replaceOfflineDataV1(&image, &command, nullptr, true);
+    std::vector<LogLine> lines = log_.take();
+    EXPECT_EQ(said(lines, "Inputpath Open Fail!!!", ANDROID_LOG_ERROR), 2);
+    EXPECT_EQ(said(lines, "No Simulation YUV Available!!!", ANDROID_LOG_ERROR), 2);
+
+    StandinRoot::mkdirs(folder);
+    root_.write(folder + ".IMG_0096x0064_0128x0072_270_a.yuv", "");
+    root_.write(folder + "IMG_0096x0064_0128x0072_270_a.nv21", "");
+    parseFilename(&init);
+    lines = log_.take();
+    EXPECT_EQ(said(lines, "d_name:.IMG_0096x0064_0128x0072_270_a.yuv"), 1);
+    EXPECT_EQ(said(lines, "d_name:IMG_0096x0064_0128x0072_270_a.nv21"), 1);
+    EXPECT_EQ(said(lines, "No Simulation YUV Available!!!", ANDROID_LOG_ERROR), 1);
+    EXPECT_EQ(said(lines, "Inputpath Open Fail!!!"), 0);
+
+    // The fourth piece: 5 to 29 characters give the scene line, 30 the orientation error, fewer than
+    // 5 nothing; the scene stays as it was without the line.
+    struct Scene {
+        const char* piece;
+        const char* line;  // null: none
+        int32_t iso, cct;
+        float ratio;
+    };
+    for (const Scene& sc : {Scene{"90-800-5000-45-1000-2000-3000", "simulation: iso:800, colorTemperature:5000, faceLumaRatio:0.450000", 800, 5000, 0.45f},
+                            Scene{"90-800-5000-45-1000-2000-30000", "simulation: deviceOrientation parsing error!", 5, 6, 0.5f},
+                            Scene{"270", nullptr, 5, 6, 0.5f}}) {
+        SCOPED_TRACE(sc.piece);
+        const std::string name = std::string("IMG_0096x0064_0128x0072_") + sc.piece + "_a.yuv";
+        root_.write(folder + name, "");
+        command.iso = 5;
+        command.colorTemperature = 6;
+        command.faceLumaRatio = 0.5f;
+        replaceOfflineDataV1(&image, &command, nullptr, true);
+        std::remove((folder + name).c_str());
+        lines = log_.take();
+        EXPECT_EQ(said(lines, "d_name:" + name), 1);
+        EXPECT_EQ(said(lines, "simulation: "), sc.line != nullptr ? 1 : 0);
+        if (sc.line != nullptr) EXPECT_EQ(said(lines, sc.line), 1);
+        EXPECT_EQ(command.iso, sc.iso);
+        EXPECT_EQ(command.colorTemperature, sc.cct);
+        EXPECT_FLOAT_EQ(command.faceLumaRatio, sc.ratio);
+    }
+
+    // A frame read into a new buffer; then a simulation block and a buffer that cannot be made.
+    const std::string small = "IMG_0016x0016_0016x0016_270_s.yuv";
+    root_.write(folder + small, std::string(16 * 16 * 3 / 2, '\x10'));
+    uint8_t* slot = nullptr;
+    replaceOfflineDataV1(&image, &command, &slot, false);
+    lines = log_.take();
+    ASSERT_NE(image.bufferHandle, nullptr);
+    EXPECT_EQ(said(lines, "*simualtionY is null ,fb DIZ_MEM_MALLOC"), 1);
+    EXPECT_EQ(said(lines, "read dump:/data/fbdump/" + small + ", lengthyuv:384"), 1);
+    EXPECT_EQ(fbtest::countLogged(lines, "simulation: set hardwareBuffer -> "), 1);
+    EXPECT_EQ(fbtest::countLogged(lines, ") stride:" + std::to_string(image.stride) + ", scanline:16"), 1);
+    camDizBufferUnlock(image.bufferHandle);
+    DIZMemTrace::HardwareBuff::release(image.bufferHandle, __FILE__, __LINE__);
+    DIZMemTrace::Native::free(slot, __FILE__, __LINE__);
+    slot = nullptr;
+    fbv1::FbImageData other{};
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    replaceOfflineDataV1(&other, &command, &slot, false);
+    EXPECT_EQ(said(log_.take(), "*simualtionY is null! DIZ_MEM_MALLOC failed!", ANDROID_LOG_ERROR), 1);
+    EXPECT_EQ(slot, nullptr);
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+    replaceOfflineDataV1(&other, &command, &slot, false);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(said(log_.take(), "simulation: facebeauty pBuffer is NULL, DIZ_MEM_HARDWARE_ALLOCATE failed!!!",
+                   ANDROID_LOG_ERROR),
+              1);
+    EXPECT_EQ(other.bufferHandle, nullptr);
+    DIZMemTrace::Native::free(slot, __FILE__, __LINE__);
+    std::remove((folder + small).c_str());
 }
 
 TEST_F(V1Paths, OfflineInputTakesTheFrameSlotWithBalancedLocks) {
@@ -783,6 +886,8 @@ TEST_F(V1Offline, StrategyFrameReplacedOnlyByAWholeFile) {
             EXPECT_EQ(desc.format, 17u);
             EXPECT_EQ(desc.usage, 0x20003u);
             EXPECT_EQ(DizHostBuffers::lastLockUsage(image.bufferHandle), 0x30u);
+            EXPECT_EQ(DizHostBuffers::lastLockFence(image.bufferHandle), -1);
+            EXPECT_EQ(DizHostBuffers::lastLockAttributes(image.bufferHandle), 1);
             camDizBufferUnlock(image.bufferHandle);
             DIZMemTrace::HardwareBuff::release(image.bufferHandle, __FILE__, __LINE__);
         } else {
