@@ -484,6 +484,60 @@ TEST_F(FbAdjust, IsoRatioScalesTheSoftenSharpening) {
     }
 }
 
+// Each ISO row ratio multiplies its own strength before the chain: over straight mapping lines the
+// final strength scales by the ratio. The neck starts from the skin soften strength.
+TEST_F(FbAdjust, IsoRatiosScaleTheirStrengths) {
+    struct Row {
+        const char* name;
+        float FbIsoAdjustRatio::*ratio;
+        int slot;
+        int faces;
+    };
+    const Row rows[] = {
+        {"depouch", &FbIsoAdjustRatio::depouchRatio, kFbDepouch, 1},
+        {"soften", &FbIsoAdjustRatio::softenRatio, kFbSkinSoften, 1},
+        {"soften, no face", &FbIsoAdjustRatio::softenRatio, kFbSkinSoften, 0},
+        {"neck", &FbIsoAdjustRatio::neckSoftenRatio, kFbNeckSoften, 1},
+        {"whiten", &FbIsoAdjustRatio::skinWhitenRatio, kFbSkinWhiten, 1},
+        {"whiten, no face", &FbIsoAdjustRatio::skinWhitenRatio, kFbSkinWhiten, 0},
+        {"eye whiten", &FbIsoAdjustRatio::eyeWhiteningRatio, kFbEyeWhiten, 1},
+        {"eye sharpen own", &FbIsoAdjustRatio::eyeSharpenOwnRatio, kFbEyeSharpenOwn, 1},
+        {"shadow", &FbIsoAdjustRatio::shadowRatio, kFbShadow, 1},
+        {"make-up", &FbIsoAdjustRatio::makeUpRatio, kFbMakeUp, 1},
+        {"lips", &FbIsoAdjustRatio::lipsPinkRatio, kFbLipsPink, 1},
+    };
+    auto straight = [this] {
+        for (int s = 0; s < kFbFeatures; ++s) {
+            const float line[4] = {50, 25, 100, 50};
+            for (int k = 0; k < 4; ++k) param_->paramSet->inputMappingCurve[k].value[s] = line[k];
+        }
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        float got[2];
+        for (int k = 0; k < 2; ++k) {
+            reset();
+            straight();
+            for (FbIsoAdjustRatio& iso : param_->paramSet->isoAdjustRatio) iso.*r.ratio = k == 0 ? 1.0f : 0.5f;
+            float& level = param_->paramSet->originFbParam.value[r.slot];
+            if (level == 0) level = 40;  // the set leaves some features off
+            got[k] = run(r.faces).value[r.slot];
+        }
+        ASSERT_GT(got[0], 0.0f);
+        EXPECT_NEAR(got[1], got[0] * 0.5f, 1e-3f);
+    }
+    // A lower skin soften level lowers the neck in proportion.
+    float neck[2];
+    for (int k = 0; k < 2; ++k) {
+        reset();
+        straight();
+        levels_[0] = k == 0 ? 40 : 20;
+        neck[k] = run().value[kFbNeckSoften];
+    }
+    ASSERT_GT(neck[0], 0.0f);
+    EXPECT_NEAR(neck[1], neck[0] * 0.5f, 1e-3f);
+}
+
 // The ISO row's soften point factors scale the SkinSoften mapping points of the working record,
 // each point coordinate by its own factor.
 TEST_F(FbAdjust, IsoRowScalesTheSoftenMappingPoints) {
@@ -602,14 +656,16 @@ TEST_F(FbAdjust, AdjustersByFaceAndRequest) {
 TEST_F(FbAdjust, ColourTemperatureWhiteningAndTheSkinTable) {
     command_.fbparamFileExisted = 1;  // human type 2 whatever the gender
     command_.human_type = 2;
-    cfg_.skinwhiten_colortemperature_flag = {1, 50304500};
     struct Row {
         int gender, kelvin;
         float whiten;
+        int32_t packed = 50304500;  // 5 off, 3 more from 4500 K
     };
-    for (const Row& r : {Row{20, 4500, 22}, Row{20, 4499, 25}, Row{49, 6000, 22}, Row{60, 6000, 30}}) {
+    for (const Row& r : {Row{20, 4500, 22}, Row{20, 4499, 25}, Row{49, 6000, 22}, Row{60, 6000, 30},
+                         Row{20, 4000, 23, 20500003}, Row{20, 4000, 21, 90000003}}) {
         faces_[0].attrs[kAttrGender] = r.gender;
         cfg_.colorTemperature = r.kelvin;
+        cfg_.skinwhiten_colortemperature_flag = {1, r.packed};
         EXPECT_FLOAT_EQ(value(kFbSkinWhiten), r.whiten) << r.gender << " " << r.kelvin;
     }
     cfg_.skinwhiten_colortemperature_flag = {};
