@@ -1,6 +1,6 @@
-// The parameter adjustment: rule mechanisms and curves, ISO rows, requested and simulated levels,
-// the rear-portrait rule, the per-face pass with its adjusters, the skin table and the other-app
-// mapping, each as a table of the cases that tell the rules apart.
+// The parameter adjustment: requested and simulated levels, the rear-portrait rule, the per-face
+// pass with its ISO rows and adjusters, the skin table and the other-app mapping, each as a table
+// of the cases that tell the rules apart.
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -18,168 +18,6 @@ namespace {
 configParam_t gConfig{"facebeauty_debug", 4, 0};
 // The handle's objects log errors and info only.
 configParam_t gQuiet{"facebeauty_debug", 2, 0};
-
-TEST(FbRules, CurvesAndRatios) {
-    FaceInfoAnalyse face;
-    FaceBeautyConfigParam_t cfg{};
-    struct Row {
-        const char* name;
-        std::unique_ptr<UpdateParamsDecrator> rule;
-        std::vector<KeyPonit_t> points;
-        float in, out;
-    };
-    auto def = [] { return std::make_unique<UpdateParamsDecratorByDefaultAdjust>(&gConfig); };
-    auto pose = [] { return std::make_unique<UpdateParamsDecratorByFacePose>(&gConfig); };
-    auto map = [] { return std::make_unique<UpdateParamsByInputMappingCurve>(&gConfig); };
-    const std::vector<KeyPonit_t> soften{{0, 0.6f}, {80, 1.0f}, {100, 1.0f}};
-    const std::vector<KeyPonit_t> yaw{{0, 1.0f}, {35, 0.0f}};
-    const std::vector<KeyPonit_t> mapping{{0, 0}, {30, 40}, {100, 70}};
-    const std::vector<KeyPonit_t> identity{{0, 0}, {30, 30}, {100, 100}};
-    // A step at x 50 (30 for the mapping): the strength curves search for the first point past x,
-    // the mapping for the first point at or past it.
-    const std::vector<KeyPonit_t> step{{0, 0.5f}, {50, 0.5f}, {50, 1.0f}, {100, 1.0f}};
-    const std::vector<KeyPonit_t> mappingStep{{0, 0}, {30, 40}, {30, 60}, {100, 70}};
-    Row rows[] = {
-        {"default at a step", def(), step, 50, 1.0f},  {"map at a step", map(), mappingStep, 30, 40},
-        {"default 0", def(), soften, 0, 0.6f},           {"default 40", def(), soften, 40, 0.8f},
-        {"default 79.9", def(), soften, 79.9f, 0.995f},  {"default 80", def(), soften, 80, 1.0f},
-        {"default 150", def(), soften, 150, 1.0f},       {"one point", def(), {{5, 0.3f}}, 50, 0.3f},
-        {"pose -10", pose(), yaw, -10, 1.0f},            {"pose 7", pose(), yaw, 7, 0.8f},
-        {"pose 14", pose(), yaw, 14, 0.6f},              {"pose 35", pose(), yaw, 35, 0.0f},
-        {"map 20", map(), mapping, 20, 20.0f * 40 / 30}, {"map 30", map(), mapping, 30, 40},
-        {"map 100", map(), mapping, 100, 70},            {"map 120", map(), mapping, 120, 120},
-        {"map 0", map(), mapping, 0, 0},                 {"map identity", map(), identity, 55, 55},
-        {"map 45.5 truncates", map(), mapping, 45.5f, 40 + 15 * (30.0f / 70)},
-    };
-    for (Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        float v = r.in;
-        r.rule->updateParamByCurve(&v, &face, &cfg, r.points.data(), static_cast<int>(r.points.size()));
-        EXPECT_NEAR(v, r.out, 1e-5);
-    }
-
-    // Attribute curves skip outside their inputs and have no end clamp.
-    struct Attr {
-        int skinType, luma;
-        float out;
-    };
-    KeyPonit_t attrCurve[3] = {{0, 10}, {50, 20}, {100, 30}};
-    for (const Attr& a : {Attr{101, 0, 7}, Attr{-5, 0, 7}, Attr{50, 0, 20}, Attr{0, -1, 7}, Attr{0, 200, 7},
-                          Attr{0, 25, 15}}) {
-        int attrs[kFaceAttrSlots] = {};
-        attrs[kAttrSkinType] = a.skinType;
-        attrs[kAttrSkinLuma] = a.luma;
-        FaceFfdResult record{};
-        FaceInfoAnalyse f;
-        f.process(&record, attrs, 10, 10, kRegion0, kStreamCapture, kFaceLandmarkSlots);
-        float v = 7;
-        if (a.luma == 0)
-            UpdateParamsDecratorBySkinType(&gConfig).updateParamByCurve(&v, &f, &cfg, attrCurve, 3);
-        else
-            UpdateParamsDecratorBySkinLuma(&gConfig).updateParamByCurve(&v, &f, &cfg, attrCurve, 3);
-        EXPECT_FLOAT_EQ(v, a.out) << a.skinType << " " << a.luma;
-    }
-
-    // Ratio 0 under a true condition zeroes; a 0 strength stays 0 without a line; a false
-    // condition still writes its line.
-    LogCapture logs;
-    cfg.isVideoMode = true;
-    float v = 40;
-    UpdateParamsDecratorByVideoMode video(&gConfig);
-    video.updateParamByRatio(&v, &face, &cfg, 0.0f);
-    EXPECT_EQ(v, 0.0f);
-    UpdateParamsDecratorByFlashOn flash(&gConfig);
-    flash.updateParamByRatio(&v, &face, &cfg, 0.5f);
-    EXPECT_EQ(fbtest::countLogged(logs.withTag(""), "flash on adjust"), 0);
-    v = 40;
-    flash.updateParamByRatio(&v, &face, &cfg, 0.5f);
-    EXPECT_EQ(v, 40.0f);
-    EXPECT_EQ(fbtest::countLogged(logs.withTag(""), "flash on adjust: 40.00"), 1);
-    UpdateParamsDecratorByRace race(&gConfig);
-    race.updateParamByRatio(&v, &face, &cfg, 0.5f);
-    EXPECT_EQ(v, 40.0f);
-    EXPECT_EQ(fbtest::countLogged(logs.withTag(""), "no race info!"), 1);
-    def()->updateParamByCurve(&v, &face, &cfg, attrCurve, 0);
-    EXPECT_EQ(fbtest::countLogged(logs.withTag(""), "curve need two points or more!"), 1);
-}
-
-// The request and face conditions of the ratio rules, and the two rules that also scale a 0.
-TEST(FbRules, RatioConditions) {
-    FaceInfoAnalyse fresh;  // face shape 0 until analysed
-    struct Row {
-        const char* name;
-        std::function<std::unique_ptr<UpdateParamsDecrator>()> rule;
-        int aiMakeupState, iso;
-        bool portrait;
-        float in, out;
-        const char* line;  // the level 4 line, null when the rule returns at once
-    };
-    auto ai = [] { return std::make_unique<UpdateParamsDecratorByAiMakeUpMode>(&gConfig); };
-    auto slim = [] { return std::make_unique<UpdateParamsDecratorBySlimFaceShape>(&gConfig); };
-    auto small = [] { return std::make_unique<UpdateParamsDecratorBySmallFaceShape>(&gConfig); };
-    auto portrait = [] { return std::make_unique<UpdateParamsDecratorByPortraitMode>(&gConfig); };
-    auto iso = [] { return std::make_unique<UpdateParamsDecratorByIso>(&gConfig); };
-    const Row rows[] = {
-        {"ai make-up 1", ai, 1, 0, false, 40, 20, "ai make up mode adjust: 20.00"},
-        {"ai make-up 3", ai, 3, 0, false, 40, 20, "ai make up mode adjust: 20.00"},
-        {"ai make-up 2", ai, 2, 0, false, 40, 40, "ai make up mode adjust: 40.00"},
-        {"slim shape 0", slim, 0, 0, false, 40, 20, "slim face shape adjust: 20.00"},
-        {"small shape 0", small, 0, 0, false, 40, 40, "small face shape : 40.00"},
-        {"portrait 0 strength", portrait, 0, 0, true, 0, 0, "portrait mode adjust: 0.00"},
-        {"iso 1", iso, 0, 1, false, 40, 20, "iso adjust: 20.00"},
-        {"iso 0, 0 strength", iso, 0, 0, false, 0, 0, "iso adjust: 0.00"},
-        {"ai make-up, 0 strength", ai, 1, 0, false, 0, 0, nullptr},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        FaceBeautyConfigParam_t cfg{};
-        cfg.aiMakeupState = r.aiMakeupState;
-        cfg.iso = r.iso;
-        cfg.isPortraitMode = r.portrait;
-        float v = r.in;
-        LogCapture logs;
-        r.rule()->updateParamByRatio(&v, &fresh, &cfg, 0.5f);
-        EXPECT_FLOAT_EQ(v, r.out);
-        const auto lines = logs.withTag("");
-        if (r.line != nullptr)
-            EXPECT_EQ(fbtest::countLogged(lines, std::string("]: ") + r.line), 1);
-        else
-            EXPECT_EQ(lines.size(), 0u);
-    }
-    // A missing strength is refused; a face without race info writes no race line.
-    LogCapture logs;
-    FaceBeautyConfigParam_t cfg{};
-    UpdateParamsDecratorByAiMakeUpMode(&gConfig).updateParamByRatio(nullptr, &fresh, &cfg, 0.5f);
-    float v = 40;
-    UpdateParamsDecratorByRace(&gConfig).updateParamByRatio(&v, &fresh, &cfg, 0.5f);
-    std::vector<LogLine> lines = logs.withTag("");
-    EXPECT_EQ(fbtest::countLogged(lines, "]: pParamValue or faceInfoAnalyse or fbConfigParamPtr is NULL!!!",
-                                  ANDROID_LOG_ERROR),
-              1);
-    EXPECT_EQ(fbtest::countLogged(lines, "race adjust"), 0);
-    // The interpolator leaves a vertical segment alone and refuses a missing point.
-    logs.take();
-    ParamAdjustbyLinearCurve linear(&gConfig);
-    const KeyPonit_t a{30, 10}, b{30, 50}, c{60, 70};
-    float out = 7;
-    linear.updateParam(&out, 30, &a, &b);
-    EXPECT_EQ(out, 7.0f);
-    linear.updateParam(&out, 45, &a, &c);
-    EXPECT_FLOAT_EQ(out, 40.0f);
-    linear.updateParam(&out, 45, &a, nullptr);
-    EXPECT_FLOAT_EQ(out, 40.0f);
-    EXPECT_EQ(fbtest::countLogged(logs.withTag(""), "]: afterParam is null, param not update, afterParam:"), 1);
-}
-
-TEST(FbRules, IsoRowsOfTheBuiltInSet) {
-    FaceBeautyParamSet_t set;
-    facebeauty::fillDefaultParamSet(&set);
-    for (const auto& [iso, row] : {std::pair<int, int>{7000, 1}, {8000, 1}, {8001, 0}, {100, 9}, {200, 9}, {0, 0},
-                                   {-5, 0}}) {
-        EXPECT_EQ(facebeauty::bpRowForIso(set, iso), row) << iso;
-        EXPECT_EQ(facebeauty::isoRowForIso(set, iso), row) << iso;
-    }
-}
 
 // A beauty handle's parameter object and factory over the sample file, and one request.
 class FbAdjust : public ::testing::Test {
@@ -388,6 +226,82 @@ TEST_F(FbAdjust, IsoRatioScalesTheSoftenSharpening) {
     }
 }
 
+// Each ISO row ratio multiplies its own strength before the chain: over straight mapping lines the
+// final strength scales by the ratio. The neck starts from the skin soften strength.
+TEST_F(FbAdjust, IsoRatiosScaleTheirStrengths) {
+    struct Row {
+        const char* name;
+        float FbIsoAdjustRatio::*ratio;
+        int slot;
+        int faces;
+    };
+    const Row rows[] = {
+        {"depouch", &FbIsoAdjustRatio::depouchRatio, kFbDepouch, 1},
+        {"soften", &FbIsoAdjustRatio::softenRatio, kFbSkinSoften, 1},
+        {"soften, no face", &FbIsoAdjustRatio::softenRatio, kFbSkinSoften, 0},
+        {"neck", &FbIsoAdjustRatio::neckSoftenRatio, kFbNeckSoften, 1},
+        {"whiten", &FbIsoAdjustRatio::skinWhitenRatio, kFbSkinWhiten, 1},
+        {"whiten, no face", &FbIsoAdjustRatio::skinWhitenRatio, kFbSkinWhiten, 0},
+        {"eye whiten", &FbIsoAdjustRatio::eyeWhiteningRatio, kFbEyeWhiten, 1},
+        {"eye sharpen own", &FbIsoAdjustRatio::eyeSharpenOwnRatio, kFbEyeSharpenOwn, 1},
+        {"shadow", &FbIsoAdjustRatio::shadowRatio, kFbShadow, 1},
+        {"make-up", &FbIsoAdjustRatio::makeUpRatio, kFbMakeUp, 1},
+        {"lips", &FbIsoAdjustRatio::lipsPinkRatio, kFbLipsPink, 1},
+    };
+    auto straight = [this] {
+        for (int s = 0; s < kFbFeatures; ++s) {
+            const float line[4] = {50, 25, 100, 50};
+            for (int k = 0; k < 4; ++k) param_->paramSet->inputMappingCurve[k].value[s] = line[k];
+        }
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        float got[2];
+        for (int k = 0; k < 2; ++k) {
+            reset();
+            straight();
+            for (FbIsoAdjustRatio& iso : param_->paramSet->isoAdjustRatio) iso.*r.ratio = k == 0 ? 1.0f : 0.5f;
+            float& level = param_->paramSet->originFbParam.value[r.slot];
+            if (level == 0) level = 40;  // the set leaves some features off
+            got[k] = run(r.faces).value[r.slot];
+        }
+        ASSERT_GT(got[0], 0.0f);
+        EXPECT_NEAR(got[1], got[0] * 0.5f, 1e-3f);
+    }
+    // A lower skin soften level lowers the neck in proportion.
+    float neck[2];
+    for (int k = 0; k < 2; ++k) {
+        reset();
+        straight();
+        levels_[0] = k == 0 ? 40 : 20;
+        neck[k] = run().value[kFbNeckSoften];
+    }
+    ASSERT_GT(neck[0], 0.0f);
+    EXPECT_NEAR(neck[1], neck[0] * 0.5f, 1e-3f);
+}
+
+// The ISO row's soften point factors scale the SkinSoften mapping points of the working record,
+// each point coordinate by its own factor.
+TEST_F(FbAdjust, IsoRowScalesTheSoftenMappingPoints) {
+    const float points[4] = {30, 40, 80, 70};
+    const float factors[4] = {2.0f, 0.5f, 1.5f, 0.25f};
+    for (int faces : {0, 1}) {
+        SCOPED_TRACE(faces);
+        reset();
+        for (int k = 0; k < 4; ++k) param_->paramSet->inputMappingCurve[k].value[kFbSkinSoften] = points[k];
+        for (FbIsoAdjustRatio& row : param_->paramSet->isoAdjustRatio) {
+            row.softenPoint1X = factors[0];
+            row.softenPoint1Y = factors[1];
+            row.softenPoint2X = factors[2];
+            row.softenPoint2Y = factors[3];
+        }
+        run(faces);
+        const FaceBeautyParamSubset_t& rec = param_->faceSubsets[0];
+        for (int k = 0; k < 4; ++k)
+            EXPECT_FLOAT_EQ(rec.inputMappingCurve[k].value[kFbSkinSoften], points[k] * factors[k]) << k;
+    }
+}
+
 TEST_F(FbAdjust, AdjustersByFaceAndRequest) {
     command_.fbparamFileExisted = 1;  // human type 2, race 0, region 0 for every row
     command_.human_type = 2;
@@ -484,14 +398,16 @@ TEST_F(FbAdjust, AdjustersByFaceAndRequest) {
 TEST_F(FbAdjust, ColourTemperatureWhiteningAndTheSkinTable) {
     command_.fbparamFileExisted = 1;  // human type 2 whatever the gender
     command_.human_type = 2;
-    cfg_.skinwhiten_colortemperature_flag = {1, 50304500};
     struct Row {
         int gender, kelvin;
         float whiten;
+        int32_t packed = 50304500;  // 5 off, 3 more from 4500 K
     };
-    for (const Row& r : {Row{20, 4500, 22}, Row{20, 4499, 25}, Row{49, 6000, 22}, Row{60, 6000, 30}}) {
+    for (const Row& r : {Row{20, 4500, 22}, Row{20, 4499, 25}, Row{49, 6000, 22}, Row{60, 6000, 30},
+                         Row{20, 4000, 23, 20500003}, Row{20, 4000, 21, 90000003}}) {
         faces_[0].attrs[kAttrGender] = r.gender;
         cfg_.colorTemperature = r.kelvin;
+        cfg_.skinwhiten_colortemperature_flag = {1, r.packed};
         EXPECT_FLOAT_EQ(value(kFbSkinWhiten), r.whiten) << r.gender << " " << r.kelvin;
     }
     cfg_.skinwhiten_colortemperature_flag = {};

@@ -97,7 +97,9 @@ TEST(FbDrawing, PointsStayInsideTheirPlanes) {
     LogCapture log;
     drawPoint_YUV(bare.luma.data(), bare.chroma.data(), {2, 8}, 16, 16, kInk);
     drawPoint_YUV(nullptr, bare.chroma.data(), {8, 8}, 16, 16, kInk);
-    EXPECT_EQ(fbtest::countLogged(log.take(), "point out of image!"), 1);
+    const std::vector<LogLine> refused = log.take();
+    EXPECT_EQ(fbtest::countLogged(refused, "point out of image!"), 1);
+    EXPECT_EQ(fbtest::countLogged(refused, "]: buffer is NULL!"), 1);
     // The refusal bounds on a 24 x 16 image: 3 <= x <= stride - 3 and 3 <= y <= scanline - 3.
     struct Edge {
         int x, y;

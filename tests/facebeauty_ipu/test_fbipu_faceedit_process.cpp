@@ -221,6 +221,43 @@ TEST_F(BeautyRun, BeautyChangesTheFaceAndRebindsTheRecordedContext) {
     EXPECT_EQ(out[3], 255);
 }
 
+// A driver may name the imported copy 1: the conversion still reads it, and the clean-up deletes it.
+bool gNameOneFree = false;
+
+TEST_F(BeautyRun, AnImportedCopyNamedOneIsConvertedAndDeleted) {
+    // The caller's textures anew, so that no texture of this context is named 1.
+    GLuint in = standin_egl::makeTexture(kWidth, kHeight, input_), out = standin_egl::makeTexture(kWidth, kHeight);
+    glDeleteTextures(1, &texIn_);
+    glDeleteTextures(1, &texOut_);
+    texIn_ = in, texOut_ = out;
+    holder_->set<int>("init_data_input_texture_id", static_cast<int>(texIn_));
+    holder_->set<int>("init_data_output_texture_id", static_cast<int>(texOut_));
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texOut_, 0);
+    ASSERT_EQ(registerType(1), 0);
+    ASSERT_EQ(process(0), 0);
+    ASSERT_FALSE(glIsTexture(1));
+    forget();
+    gNameOneFree = true;
+    int status = 0;
+    {
+        fbipu::Patched<PFNGLGENTEXTURESPROC> first(&android::FbIpuGles::GenTextures, [](GLsizei n, GLuint* names) {
+            glGenTextures(n, names);
+            if (n != 1 || !gNameOneFree) return;
+            gNameOneFree = false;
+            glDeleteTextures(1, names);
+            names[0] = 1;
+        });
+        status = beauty();
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(exact("tex_hw_oes = 1"), 1);
+    EXPECT_FALSE(glIsTexture(1));
+    const std::vector<uint8_t> result = output();
+    ASSERT_EQ(result.size(), input_.size());
+    EXPECT_GT(result[(20 * kWidth + 30) * 4], facetest::kMarker + 2);  // the face brightened
+}
+
 // A failing beauty library: its status comes back (not the clean-up's), with the recorded
 // context current and the record naming the gallery image again.
 TEST_F(BeautyRun, FailingBeautyKeepsItsStatusAndTheContext) {

@@ -153,8 +153,9 @@ TEST(FbRefStrategy, ApplicationLevelsAndTheirRefusals) {
 // Where each requested level lands in the face's base levels.
 TEST(FbRefStrategy, LevelSourcesLandInTheirFields) {
     StrategyRig rig;
-    rig.custom = {41, 42, 43, 44, 45, 46, 47, 48};
+    rig.custom = {41, 42, 43, 44, 45, 46, 47, 48, 49};  // a ninth value past the count
     rig.app.customParams = rig.custom.data();
+    rig.app.customParamNum = 8;
     rig.app.makeUpValue = 61;
     rig.app.narrowFace = 62, rig.app.fullTemple = 63, rig.app.squeezeZygoma = 64, rig.app.dragHairline = 65;
     rig.app.stretchFace = 66;
@@ -197,6 +198,7 @@ TEST(FbRefStrategy, LevelSourcesLandInTheirFields) {
     rig.factory->updateOriginParam(&rig.holder, &rig.app, rig.faces, &rig.cfg);
     EXPECT_FLOAT_EQ(rig.holder.faceParamSubsets[0].base.skinWhiten, 67);
     EXPECT_FLOAT_EQ(rig.holder.faceParamSubsets[0].base.skinSoften, 41);
+    EXPECT_FLOAT_EQ(rig.holder.faceParamSubsets[0].base.shadow, 48);
     EXPECT_FLOAT_EQ(rig.holder.faceParamSubsets[1].base.higherNose, 0);  // selector not -1
     rig.app.skinWhiten = -1;
     rig.factory->updateOriginParam(&rig.holder, &rig.app, rig.faces, &rig.cfg);

@@ -374,6 +374,25 @@ TEST_F(V1TenBit, TheInitRecordTakesTheLibraryFormatCode) {
     }
 }
 
+// A format the library has no code for leaves the own path's ten-bit flag as the request gave it
+// (clear): no new initialisation, and the stages are told of an eight-bit image.
+TEST_F(V1TenBit, AFormatWithoutALibraryCodeStaysEightBit) {
+    writeParams(fbv1test::paramFile(12));
+    fbv1::resetEntryState();
+    fbtest::DriverRequest req(true, 0);
+    fbv1test::twoFaces(req);
+    ASSERT_EQ(android::faceBeautyRegisterV1(req.get()), 0);
+    mark();
+    DizHostBuffers::misreportFormatOnNthLock(1, 0x7777);
+    ASSERT_EQ(android::faceBeautyProcessV1(req.get()), 0);
+    DizHostBuffers::clearLockFaults();
+    EXPECT_EQ(logged("fb process bufferPlanes.format: 30583, inImageData.pixel_format"), 1);
+    EXPECT_FALSE(fbv1::entryState().lastTenBit);
+    EXPECT_EQ(journalCount("tenBit=1"), 0) << ::testing::PrintToString(journal());
+    EXPECT_EQ(journalCount("init width="), 0) << ::testing::PrintToString(journal());
+    android::faceBeautyUnregisterV1(req.get());
+}
+
 TEST_F(V1TenBit, ATenBitCaptureWithoutUltraHdrTakesModeThree) {
     writeParams(fbv1test::paramFile(12));
     for (const bool ultraHdr : {false, true}) {

@@ -333,8 +333,13 @@ TEST_F(FbV1Params, BackPortraitRowsAndRefusals) {
         SCOPED_TRACE(testing::Message() << i.camera << " " << i.stream << " " << i.capMode);
         fileParseInfo_t info = choice("imx", i.camera, i.capMode);
         info.stream_type = i.stream;
+        LogCapture log;
         EXPECT_EQ(read(info, &set_), -2);
         EXPECT_EQ(std::memcmp(&before, &set_, sizeof before), 0);
+        // The refusal is an error line, for the capture sets and the preview set alike.
+        configParam_t config{"facebeauty_debug", 1, 0};
+        EXPECT_EQ(BeautyParamsParseV1(&info, &config).getPreFaceBeautyParam(&set_), -1);
+        EXPECT_EQ(fbtest::countLogged(log.withTag("facebeauty_debug"), "outside the name tables", ANDROID_LOG_ERROR), 2);
     }
 }
 

@@ -157,6 +157,39 @@ TEST(FbV1Utils, Overlays) {
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) EXPECT_EQ(mirrored[y * 24 + (15 - x)], plane[y * 24 + x]) << x << "," << y;
     EXPECT_EQ(plane[20], 9);  // the third cell is not painted
+
+    // Points: size 1 at (6, 6) paints the four blocks from (4, 4); the bare-plane point of half
+    // size 3 at (3, 5) the blocks from (0, 0) to (6, 8), and at x = 2 nothing.
+    struct Point {
+        int mode;  // 0: drawPointV1, 1: drawPoint_YUV_V1
+        DebugPoint at;
+        std::vector<std::pair<int, int>> painted, untouched;  // luma (x, y)
+    };
+    for (const Point& p : {Point{0, {6, 6}, {{4, 4}, {7, 7}, {6, 4}}, {{8, 8}, {3, 3}, {8, 4}}},
+                           Point{1, {3, 5}, {{0, 0}, {7, 9}, {6, 8}}, {{8, 0}, {0, 10}}},
+                           Point{1, {2, 5}, {}, {{0, 0}, {2, 5}, {4, 4}}}}) {
+        SCOPED_TRACE(testing::Message() << p.mode << " " << p.at.x << "," << p.at.y);
+        std::fill(luma.begin(), luma.end(), 7);
+        std::fill(chroma.begin(), chroma.end(), 7);
+        if (p.mode == 0)
+            drawPointV1(&view, p.at, 1, colour);
+        else
+            drawPoint_YUV_V1(luma.data(), chroma.data(), p.at, 32, 16, colour);
+        for (const auto& [x, y] : p.painted) EXPECT_EQ(luma[y * 32 + x], 200) << x << "," << y;
+        for (const auto& [x, y] : p.untouched) EXPECT_EQ(luma[y * 32 + x], 7) << x << "," << y;
+        if (!p.painted.empty()) EXPECT_EQ(chroma[(p.painted[0].second / 2) * 32 + p.painted[0].first + 1], 2);
+    }
+
+    // One glyph: bit 0 is the leftmost pixel; the cell's other pixels take the background.
+    uint8_t glyph[16] = {0x01, 0x80};
+    std::fill(plane.begin(), plane.end(), 9);
+    show_char_V1(0, 255, plane.data(), glyph, 2, 1, 24, 16);
+    EXPECT_EQ(plane[1 * 24 + 2], 0);
+    EXPECT_EQ(plane[2 * 24 + 9], 0);
+    EXPECT_EQ(plane[1 * 24 + 3], 255);
+    EXPECT_EQ(plane[15 * 24 + 9], 255);  // the last row of the cell inside the plane
+    EXPECT_EQ(plane[1 * 24 + 10], 9);
+    EXPECT_EQ(plane[0 * 24 + 2], 9);
 }
 
 }  // namespace
