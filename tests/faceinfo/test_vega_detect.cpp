@@ -133,7 +133,15 @@ TEST_F(VegaDetect, TwoFacesWithLandmarksAttributesAndTheLibraryRecords) {
     EXPECT_EQ(countContaining(created, "vega_common_create_attribute_handle: size 784"), 1);
     EXPECT_EQ(countContaining(created, "vega_common_detect_set_threshold_for_detect(ptr, 0, 30)"), 1);
     standin_journal_clear(kVega);
+    LogCapture log;
     ASSERT_EQ(detect(&image), 0);
+    // Each face's attribute record, in the detection's form (no blank before race_black_score).
+    EXPECT_EQ(countLine(vegaLines(log),
+                        "age is 30.000000, gender_label is 0, gender_score is 0.250000, race_yellow_label is 0, "
+                        "race_yellow_score is 0.500000, race_black_label is 1,race_black_score is 0.250000, "
+                        "race_white_label is 2, race_white_score is 0.125000, race_brown_label is 3, "
+                        "race_brown_score is 0.125000"),
+              1u);
     const auto lines = journal(kVega);
     expectImageRecord(lines, "vega_common_detect: size 56, format 3, width {w}, height {h}, stride {s}, "
                              "orientation 0, words 999 998, preview -1",
@@ -250,6 +258,21 @@ TEST_F(VegaDetect, RollFoldsIntoQuarterTurns) {
     EXPECT_EQ(faces[0].veridOrien, 1);
     // Code 1: the left side grows by 1.3; right reaching past the image is held at width - 1.
     EXPECT_EQ(faceinfo::vegaOrientationCode(90), 1);
+    // Inside the image: centre (100, 70), half sides 35 and 25; the side of the code grows by 1.3,
+    // the others by 1.1, truncated.
+    struct Grown {
+        int32_t code;
+        int32_t left, top, right, bottom;
+    } grown[] = {{0, 61, 37, 138, 97}, {1, 54, 42, 138, 97}, {2, 61, 42, 138, 102}, {3, 61, 42, 145, 97}};
+    const float inside[4] = {65, 45, 135, 95};
+    for (const Grown& g : grown) {
+        FfdFace e{};
+        faceinfo::vegaEnlargeRect(inside, g.code, 320, 240, &e);
+        EXPECT_EQ(e.left, g.left) << g.code;
+        EXPECT_EQ(e.top, g.top) << g.code;
+        EXPECT_EQ(e.right, g.right) << g.code;
+        EXPECT_EQ(e.bottom, g.bottom) << g.code;
+    }
     FfdFace f{};
     const float rect[4] = {-20, 10, 330, 250};
     faceinfo::vegaEnlargeRect(rect, 1, 320, 240, &f);
