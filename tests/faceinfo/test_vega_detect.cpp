@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "DIZMemTrace.h"
@@ -338,6 +339,7 @@ TEST_F(VegaDetect, LibraryFaultsKeepTheRecordsWritten) {
         int status;
         int faceNum;
         const char* line;
+        bool split = false;  // the chroma plane apart from the luma plane
     } rows[] = {
         {R"({"nonface_at": 0})", 0, 0, "face[0] not human face!"},
         {R"({"points_cnt": 284})", 0, 0, "vega_common_ret_get_object_points_cnt, points_cnt: 284"},
@@ -359,10 +361,25 @@ TEST_F(VegaDetect, LibraryFaultsKeepTheRecordsWritten) {
         {R"({"status": {"vega_common_attribute_detect": -8}})", -8, 0,
          "vega_common_attribute_detect_t yuv failed, ret: -8"},
         {R"({"status": {"vega_common_ret_get_flag": -2}})", -2, 0, "vega_common_ret_get_flag_t failed, ret: -2"},
+        {R"({"status": {"vega_common_detect": -9}})", -9, 0, "vega_common_detect_t y uv failed, ret: -9", true},
+        {R"({"status": {"vega_common_attribute_detect": -8}})", -8, 0,
+         "vega_common_attribute_detect_t y uv failed, ret: -8", true},
+        {R"({"status": {"vega_common_ret_get_objects_cnt": -6}})", -6, 0,
+         "vega_common_ret_get_objects_cnt_t failed, ret: -6"},
+        {R"({"status": {"vega_common_ret_get_face_attribute": -14}})", -14, 0,
+         "vega_common_ret_get_face_attribute failed, ret: -14"},
+        {R"({"status": {"vega_common_ret_get_face_euler_angle": -13}})", -13, 0,
+         "vega_common_ret_get_face_euler_angle failed, ret: -13"},
+        {R"({"status": {"vega_common_ret_get_object_points_cnt": -15}})", -15, 0,
+         "vega_common_ret_get_object_points_cnt failed, ret: -15"},
+        {R"({"status": {"vega_common_ret_get_object_points": -12}})", -12, 0,
+         "vega_common_ret_get_object_points failed, ret: -12"},
     };
+    std::vector<uint8_t> chroma(frame.chroma(), frame.chroma() + frame.stride * frame.scanline / 2);
     for (const Row& r : rows) {
         root.writeControl(kVega, r.control);
         faceinfov1::img_info image = imageOf(frame, &degrees);
+        if (r.split) image.planeUV = chroma.data();
         LogCapture log;
         EXPECT_EQ(detect(&image), r.status) << r.control;
         EXPECT_EQ(result.faceNum, r.status == 0 || r.faceNum > 0 ? r.faceNum : result.faceNum) << r.control;
@@ -482,6 +499,48 @@ TEST_F(VegaDetect, AllocationRefusalsEndTheCall) {
     }
 }
 
+// One face's walk, line by line: a face rolled by 100 degrees in an image turned by 90.
+TEST_F(VegaDetect, TheLinesOfOneFace) {
+    frame = Frame(320, 240);
+    frame.face(40, 40, 100, 120);
+    root.writeControl(kVega, R"({"face0_yaw": 5, "face0_pitch": -2.5, "face0_roll": 100})");
+    create();
+    degrees = 90;
+    faceinfov1::img_info image = imageOf(frame, &degrees);
+    LogCapture log;
+    ASSERT_EQ(detect(&image), 0);
+    const std::vector<std::string> texts = vegaLines(log);
+    const std::vector<std::string> head = {"detect degree: 90", "isDetectIndependent flag is: 0", "verid faces Count: 1"};
+    for (size_t i = 0; i < head.size(); ++i) EXPECT_EQ(countLine(texts, head[i]), 1u) << head[i];
+    const auto first = std::find(texts.begin(), texts.end(),
+                                 "object id: 100, type: 4, score: 0.950000, rect: [40.000000 40.000000 100.000000 "
+                                 "120.000000]");
+    ASSERT_NE(first, texts.end());
+    const std::vector<std::string> walk(first, texts.end());
+    EXPECT_EQ(walk, (std::vector<std::string>{
+                        "object id: 100, type: 4, score: 0.950000, rect: [40.000000 40.000000 100.000000 120.000000]",
+                        "main object evaluation score: 0.900000",
+                        "age is 30.000000, gender_label is 0, gender_score is 0.250000, race_yellow_label is 0, "
+                        "race_yellow_score is 0.500000, race_black_label is 1,race_black_score is 0.250000, "
+                        "race_white_label is 2, race_white_score is 0.125000, race_brown_label is 3, "
+                        "race_brown_score is 0.125000",
+                        "yaw is 5.000000, pitch is -2.500000, roll is 100.000000",
+                        "eye_dist is 20.000000",
+                        "1-pose.roll: 100.000000, tmpRoll: 100, vageOrien: 1, veridOrien: 2",
+                        "2-pose.roll: 10.000000, tmpRoll: 100, vageOrien: 2, veridOrien: 4",
+                        "rect left/top/right/bottom: 40.000000, 40.000000, 100.000000, 120.000000",
+                        "scale left/top/right/bottom: 0.100000, 0.300000, 0.100000, 0.100000"}));
+    ASSERT_EQ(result.faceNum, 1);
+    // Code 2: the bottom grows by 1.3.
+    EXPECT_EQ(faces[0].left, 37);
+    EXPECT_EQ(faces[0].top, 36);
+    EXPECT_EQ(faces[0].right, 103);
+    EXPECT_EQ(faces[0].bottom, 132);
+    EXPECT_EQ(faces[0].veridOrien, 4);
+    EXPECT_FLOAT_EQ(faces[0].yaw, 5.0f);
+    EXPECT_FLOAT_EQ(faces[0].pitch, -2.5f);
+}
+
 // Creation and destruction: the steps' lines, with and without an attribute handle.
 TEST_F(VegaDetect, CreateAndDestroyLines) {
     bind();
@@ -491,11 +550,17 @@ TEST_F(VegaDetect, CreateAndDestroyLines) {
     VEGA_face_destroy_detector(d, at, nullptr);
     std::vector<std::string> texts = vegaLines(log);
     auto at_ = [&](const std::string& t) { return std::find(texts.begin(), texts.end(), t) - texts.begin(); };
-    const char* order[] = {"vega common resize image to 1280W", "vega_common_create_detector_t start!",
+    const char* order[] = {"vega common resize image to 1280W",
+                           "vega_common_create_detector_t start!",
+                           "vega_common_create_detector_t result: 0",
                            "vega_common_create_attribute_handle_t start!",
+                           "vega_common_create_attribute_handle_t result: 0",
                            "vega_common_detect_set_threshold_for_detect_t start!",
-                           "vega_common_destroy_detector detectHandle!", "vega_common_destroy_detector attributeHandle!"};
-    for (size_t i = 0; i < 6; ++i) {
+                           "vega_common_detect_set_threshold_for_detect_t result: 0",
+                           "vega_common_destroy_detector detectHandle!",
+                           "vega_common_destroy_detector attributeHandle!",
+                           "vega_common_release_permanent_resources set true, Result: 0"};
+    for (size_t i = 0; i < std::size(order); ++i) {
         EXPECT_EQ(countLine(texts, order[i]), 1u) << order[i];
         if (i > 0) EXPECT_LT(at_(order[i - 1]), at_(order[i])) << order[i];
     }
