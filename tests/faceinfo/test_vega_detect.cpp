@@ -444,6 +444,11 @@ TEST_F(VegaDetect, NoObjectsStillWritesTheWordsAndReleases) {
     EXPECT_STREQ(version, "vega_common 3.2.1");
     EXPECT_EQ(version[50], 0);
     EXPECT_EQ(version[100], 0x55);
+    // The first 99 bytes only: the hundredth stays as the caller left it.
+    version[99] = 0x55;
+    VEGA_face_get_version(version);
+    EXPECT_EQ(version[98], 0);
+    EXPECT_EQ(version[99], 0x55);
 }
 
 // A failing query over the converted preview faces only logs; the same query fails the walk after it.
@@ -547,7 +552,12 @@ TEST_F(VegaDetect, CreateAndDestroyLines) {
     LogCapture log;
     uint64_t d = 0, at = 0;
     ASSERT_EQ(VEGA_face_create_detector(&d, &at, nullptr), 0);
+    standin_journal_clear(kVega);
     VEGA_face_destroy_detector(d, at, nullptr);
+    const auto destroyed = journal(kVega);
+    for (const char* call : {"vega_common_destroy_detector(ptr)", "vega_common_destroy_attribute_handle(ptr)",
+                             "vega_common_release_permanent_resources(1)"})
+        EXPECT_EQ(countContaining(destroyed, call), 1) << call;
     std::vector<std::string> texts = vegaLines(log);
     auto at_ = [&](const std::string& t) { return std::find(texts.begin(), texts.end(), t) - texts.begin(); };
     const char* order[] = {"vega common resize image to 1280W",
@@ -580,6 +590,18 @@ TEST_F(VegaDetect, CreateAndDestroyLines) {
     EXPECT_EQ(countLine(texts, "attr detect handle is 0"), 1u);
     EXPECT_EQ(countLine(texts, "vega_common_destroy_detector detectHandle!"), 1u);
     EXPECT_EQ(countLine(texts, "vega_common_destroy_detector attributeHandle!"), 0u);
+    // A failed creation is returned; the attribute handle and the threshold are still asked for.
+    root.writeControl(kVega, R"({"status": {"vega_common_create_detector": -7}})");
+    standin_journal_clear(kVega);
+    d = at = 0;
+    EXPECT_EQ(VEGA_face_create_detector(&d, &at, nullptr), -7);
+    const auto failed = journal(kVega);
+    EXPECT_EQ(countContaining(failed, "vega_common_create_attribute_handle: size 784"), 1);
+    EXPECT_EQ(countContaining(failed, "vega_common_detect_set_threshold_for_detect("), 1);
+    texts = vegaLines(log);
+    EXPECT_EQ(countLine(texts, "vega_common_create_detector_t result: -7"), 1u);
+    EXPECT_EQ(countLine(texts, "vega_common_create_attribute_handle_t result: 0"), 1u);
+    VEGA_face_destroy_detector(d, at, nullptr);
 }
 
 TEST_F(VegaDetect, VariantsWithoutOptionalEntries) {
