@@ -325,6 +325,13 @@ TEST_F(VegaDetect, PreviewFacesReachTheLibraryOnlyForOneToThree) {
         if (r.handed && start != texts.end() && end != texts.end()) {
             EXPECT_EQ(std::count_if(start, end, [](const std::string& t) { return t.rfind("object id: ", 0) == 0; }),
                       r.count);
+            // The preview form of the attribute line: a blank before race_black_score.
+            EXPECT_EQ(std::count(start, end,
+                                 "age is 30.000000, gender_label is 0, gender_score is 0.250000, race_yellow_label is "
+                                 "0, race_yellow_score is 0.500000, race_black_label is 1, race_black_score is "
+                                 "0.250000, race_white_label is 2, race_white_score is 0.125000, race_brown_label is "
+                                 "3, race_brown_score is 0.125000"),
+                      r.count);
         }
         EXPECT_EQ(result.faceNum, 2);
         EXPECT_EQ(standin_counter_get(kVega, "live_results"), 0);
