@@ -187,6 +187,37 @@ TEST_F(VegaDetect, TwoFacesWithLandmarksAttributesAndTheLibraryRecords) {
     EXPECT_EQ(config.isDetectIndependent, 0);
 }
 
+// Slot runs as landmark ranges, up or down as written (first and last of each); -1: no landmark.
+TEST_F(VegaDetect, EverySlotFollowsTheLandmarkTable) {
+    const struct {
+        int firstSlot, lastSlot, firstPoint, lastPoint;
+        bool flagged;
+    } runs[] = {{0, 67, 0, 67, true},        {71, 81, 68, 78, false},     {82, 90, 87, 79, true},
+                {91, 101, 98, 88, true},     {102, 114, 99, 111, true},   {115, 119, 115, 119, true},
+                {120, 124, 129, 125, true},  {125, 172, 135, 182, true},  {173, 175, -1, -1, false},
+                {176, 176, 183, 183, true},  {177, 179, -1, -1, false},   {180, 180, 184, 184, true},
+                {181, 185, 120, 124, true},  {186, 188, 112, 114, true},  {189, 193, 134, 130, true},
+                {194, 212, 185, 203, true},  {213, 225, 216, 204, true},  {226, 238, 217, 229, true},
+                {239, 253, 244, 230, true},  {256, 295, 245, 284, true}};
+    create();
+    faceinfov1::img_info image = imageOf(frame, &degrees);
+    ASSERT_EQ(detect(&image), 0);
+    ASSERT_GE(result.faceNum, 1);
+    const FfdFace& f = faces[0];  // (40, 40, 100, 120), nothing occluded
+    int covered = 0;
+    for (const auto& run : runs) {
+        const int step = run.lastPoint >= run.firstPoint ? 1 : -1;
+        for (int slot = run.firstSlot; slot <= run.lastSlot; ++slot, ++covered) {
+            SCOPED_TRACE(slot);
+            const int p = run.firstPoint < 0 ? -1 : run.firstPoint + step * (slot - run.firstSlot);
+            EXPECT_EQ(f.points[slot].x, p < 0 ? 0 : 40 + (p % 17 + 1) * 60 / 18);
+            EXPECT_EQ(f.points[slot].y, p < 0 ? 0 : 40 + (p / 17 + 1) * 80 / 18);
+            EXPECT_EQ(f.points[slot].flag, run.flagged ? 1 : 0);
+        }
+    }
+    EXPECT_EQ(covered, 296 - 5);  // 68-70 and 254-255 take no landmark
+}
+
 TEST_F(VegaDetect, OnlyTheListedFieldsOfTheCallersRecordsAreWritten) {
     create();
     constexpr uint8_t kFill = 0xA5;
