@@ -20,6 +20,12 @@ std::unordered_set<void*>& live() {
 
 }  // namespace
 
+// Both array forms take their memory with malloc, so that delete[] gives it back with free.
+void* operator new[](std::size_t size) {
+    if (void* p = std::malloc(size != 0 ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     void* p = std::malloc(size != 0 ? size : 1);
     if (p != nullptr) {
@@ -29,7 +35,6 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     return p;
 }
 
-// Every operator new of this binary takes its memory with malloc.
 void operator delete[](void* p) noexcept {
     if (p == nullptr) return;
     {
