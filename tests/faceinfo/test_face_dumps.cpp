@@ -10,6 +10,7 @@
 #include "DIZBufferAccess.h"
 #include "DIZHostUtils.h"
 #include "DIZMemTrace.h"
+#include "LogCapture.h"
 #include "dizandroid/PropertyTable.h"
 #include "faceinfo/v0/FaceInfoFactory.h"
 #include "faceinfo/v0/ffd/FaceSdkBinding.h"
@@ -157,6 +158,7 @@ TEST_F(FaceSimulation, ADumpedInputReadBackReplacesTheCapture) {
     EXPECT_EQ(image.stride, 1312);
     EXPECT_EQ(image.scanline, 968);
     EXPECT_EQ(image.pitchY, 1312);
+    EXPECT_EQ(image.planeUV, image.planeY + 1312 * 968);
     EXPECT_EQ(orientation, 0);
     EXPECT_EQ(debug.deviceOrientation, 90);
     EXPECT_STREQ(debug.simulationName, "IMGT1");
@@ -255,9 +257,28 @@ TEST_F(FaceSimulation, TenBitFilesBecomeNv21OfHalfTheStride) {
     EXPECT_EQ(image.pitchY, 1280);
     EXPECT_EQ(capture.stride, 1280);
     EXPECT_EQ(image.pixelFormat, 3u);
+    EXPECT_EQ(image.planeUV, image.planeY + 1280 * 960);
     EXPECT_EQ(factory->getFaceNum(), 1);
     camDizBufferUnlock(capture.hardwareBuffer, -1);
     DIZMemTrace::HardwareBuff::release(capture.hardwareBuffer, __FILE__, __LINE__);
+    // The NV21 buffer cannot be had: the P010 copy goes back too.
+    const size_t p010Bytes = p010.size() * 2;
+    bool failed = false;
+    for (int n = 1; n <= 40 && !failed; ++n) {
+        LogCapture log;
+        DIZMemTrace::failNthAllocation(n, DIZMemTrace::Kind::Native);
+        run(debug);
+        DIZMemTrace::clearFaults();
+        for (const LogLine& l : log.take())
+            failed = failed || l.text.find("faceinfo pBuffer is NULL, DIZ_MEM_MALLOC failed!!!") != std::string::npos;
+        if (capture.hardwareBuffer != static_cast<void*>(&own)) {
+            camDizBufferUnlock(capture.hardwareBuffer, -1);
+            DIZMemTrace::HardwareBuff::release(capture.hardwareBuffer, __FILE__, __LINE__);
+        }
+        for (const DIZMemTrace::Allocation& live : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Native))
+            EXPECT_NE(live.size, p010Bytes) << n << " " << live.file << ":" << live.line;
+    }
+    EXPECT_TRUE(failed);
 }
 
 // This generation reads its debug switches unsigned: a dumpFlag of -1 (4294967295 in the file)
@@ -443,6 +464,39 @@ TEST_F(FaceSimulationV0, InputDumpDrawsEveryPreviewRectangle) {
         EXPECT_NE(static_cast<uint8_t>(input[topEdge]), 255);
         EXPECT_EQ(static_cast<uint8_t>(drawn[topEdge]), 255);
     }
+}
+
+// The attribute text holds age, gender, skin luma and skin type in this order; the point overlay
+// draws the 296 landmark slots of each face, refusing those out of the image.
+TEST_F(FaceSimulationV0, AttributeTextAndLandmarkOverlay) {
+    root.writeControl("libstface_fd_api", R"({"attr0_age": 31, "attr0_skin_type": 3, "attr1_skin_type": 4})");
+    FaceInfoDebug_t debug{};
+    debug.detectExMode = -1;
+    debug.drawAttrFlag = 1;
+    debug.drawRectFlag = 1;
+    std::snprintf(debug.currentTime, sizeof(debug.currentTime), "%s", "T8");
+    LogCapture log;
+    run(debug);
+    ASSERT_EQ(factory->getFaceNum(), 2);
+    const int32_t* a = factory->getAttrResult();
+    ASSERT_EQ(a[kAttrSkinLuma], kMarker);
+    ASSERT_EQ(a[kAttrSkinType], 3);
+    std::ifstream in(root.root() + "/data/vendor/camera_dump/fbdump/IMGT8_1280x960_1312X968_snap_out_attr.txt");
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 1u + 2 * 13);
+    const std::vector<std::string> head(lines.begin(), lines.begin() + 5);
+    EXPECT_EQ(head, (std::vector<std::string>{"2", "31", std::to_string(a[kAttrGender]), "201", "3"}));
+    EXPECT_EQ(lines[13 + 4], "4");  // the second face's skin type
+    size_t outside = 0;
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < kFaceLandmarkSlots; ++k) {
+            const FfdPoint& pt = factory->getFfdResult()[i].points[k];
+            outside += pt.x - 3 < 0 || pt.y - 3 < 0 || pt.x + 3 > frame.stride || pt.y + 3 > frame.scanline;
+        }
+    size_t refused = 0;
+    for (const LogLine& l : log.take()) refused += l.text.find("[drawPoint_FD][63]: point out of image!") != std::string::npos;
+    EXPECT_EQ(refused, outside);
 }
 
 }  // namespace

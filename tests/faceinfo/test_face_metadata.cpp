@@ -221,8 +221,10 @@ TEST(FaceMetadata, PlatformAndCaptureTags) {
     // No face-detection size: the platform faces are dropped; a tag shorter than the record is not read.
     Meta z;
     z.request.addFaceTag("com.tavro.PlatformFaceROIInfoDIZ", platformFaces(3, 0, 480));
+    log.take();
     ASSERT_EQ(z.run(), 0);
     EXPECT_EQ(z.param.preFaceNum, 0);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "com.tavro.PlatformFaceROIInfoDIZ fdDimension 0 x 480: faces dropped"), 1u);
     Meta s;
     PlatformFaceROIInfo shortTag = platformFaces(2, 640, 480);
     s.request.addFaceTag("com.tavro.PlatformFaceROIInfoDIZ", shortTag, 11900);

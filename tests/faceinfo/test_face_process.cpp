@@ -325,6 +325,16 @@ TEST_F(FaceProcess, GroupPhotoViewsRecordAndDump) {
     EXPECT_EQ(b.snapFaceFFdData.rect[1].left, b.groupSnapFaceFFdData->rect[3].left);
     EXPECT_EQ(b.snapFaceFFdData.rect[2].left, b.groupSnapFaceFFdData->rect[2].left);
     EXPECT_EQ(b.snapFaceAttrData.skinLuma[2], b.groupSnapFaceAttrData->skinLuma[2]);
+    // The group view's attributes are the factory's records, in detector order.
+    const int32_t* attrs = faceinfo::handleV0()->faceInfoFactoryPtr->getAttrResult();
+    for (int i = 0; i < 5; ++i) {
+        const int32_t* a = attrs + i * kFaceAttrSlots;
+        EXPECT_NE(a[kAttrSkinLuma], 0) << i;
+        EXPECT_EQ(b.groupSnapFaceAttrData->skinLuma[i], a[kAttrSkinLuma]) << i;
+        EXPECT_EQ(b.groupSnapFaceAttrData->skinType[i], a[kAttrSkinType]) << i;
+        EXPECT_EQ(b.groupSnapFaceAttrData->age[i], a[kAttrAge]) << i;
+        EXPECT_EQ(b.groupSnapFaceAttrData->gender[i], a[kAttrGender]) << i;
+    }
     EXPECT_FLOAT_EQ(b.snapFaceFFdData.score[0], 0.99f);
     // The group record: five faces, restoration marks on the three largest, no dump without the switch.
     EXPECT_EQ(r.group.faceNum, 5);
@@ -472,10 +482,13 @@ TEST_F(FaceProcess, VegaGenerationFillsTheGroupView) {
     EXPECT_EQ(b.skinMaskData, faceinfo::handleV1()->faceInfoFactoryPtr->getSkinMask());
     EXPECT_EQ(r.params().getValue("faceinfo_process_done"), "");
     EXPECT_EQ(r.group.faceNum, 0);
-    // The forced detection of a gallery request stays with that request.
+    EXPECT_FLOAT_EQ(r.group.version, 1.0f);  // the group record is filled for camera input
+    // The forced detection of a gallery request stays with that request; its group record is not filled.
     r.set("input_is_gallery", "1");
+    r.group.version = -3.0f;
     ASSERT_EQ(android::faceInfoProcessV1(r.get()), 0);
     EXPECT_EQ(faceinfo::handleV1()->faceInfoDebug.detectExMode, -1);
+    EXPECT_FLOAT_EQ(r.group.version, -3.0f);
 }
 
 // The frame record's pixel format: both generations name NV12 and NV21; generation 0 also both

@@ -14,6 +14,7 @@
 #include "PointerText.h"
 #include "VeridFaceDetect.h"
 #include "face_fixture.h"
+#include "nothrow_arrays.h"
 
 using namespace facetest;
 
@@ -576,7 +577,9 @@ TEST_F(FaceSdk, AttributesAreMeasuredOnTheFace) {
     root.writeControl(kSdk, "{\"attr0_age\": 31, \"attr1_age\": 57}");
     int32_t out[32];
     std::memset(out, 0x5A, sizeof(out));
+    const size_t arrays = liveNothrowArrays();
     ASSERT_EQ(VERID_face_attribute_detect(attr, &info, &d.faces[0], out), 0);
+    EXPECT_EQ(liveNothrowArrays(), arrays);  // both output areas and the points go back
     EXPECT_EQ(out[0], 31);
     EXPECT_EQ(out[11], kMarker);
     EXPECT_EQ(out[13], 128);
@@ -593,6 +596,7 @@ TEST_F(FaceSdk, AttributesAreMeasuredOnTheFace) {
     EXPECT_EQ(out[13], 100);
     EXPECT_EQ(countContaining(journal(kSdk), "cv_face_attribute_detect_with_landmarks_nv21: call 1"), 1);
     EXPECT_EQ(VERID_face_attribute_detect(attr, &split, nullptr, out), -1);
+    EXPECT_EQ(liveNothrowArrays(), arrays);
     VERID_face_destroy_attribute_detector(attr);
     EXPECT_EQ(DIZMemTrace::nativeMemTotal(), 0);
 }

@@ -25,12 +25,16 @@ struct Case {
     int32_t rect[4];            // expected rectangle
     int32_t point[2];           // expected slot 0
     const char* skipRotate = nullptr;
+    bool noParam = false;       // no processing parameters
 };
 
 TEST(GroupPhoto, GeometryRows) {
     const Case cases[] = {
         {"rotate 90", 4000, 3000, 90, 0, "1", "0", nullptr, nullptr, {100, 200, 300, 400}, 50, 60,
          {3000 - 400, 100, 3000 - 200, 300}, {3000 - 60, 50}},
+        // Without processing parameters the orientation is 0.
+        {"no parameters", 1000, 800, 90, 0, "1", "0", nullptr, nullptr, {100, 50, 300, 250}, 10, 20,
+         {100, 50, 300, 250}, {10, 20}, nullptr, true},
         {"front zoom 2", 4000, 3000, 0, 1, "2", "0", nullptr, nullptr, {1000, 750, 1400, 1050}, 1000, 750,
          {0, 0, 800, 600}, {0, 0}},
         {"point outside the crop", 4000, 3000, 0, 1, "2", "0", nullptr, nullptr, {100, 100, 900, 700}, 999, 800,
@@ -93,7 +97,7 @@ TEST(GroupPhoto, GeometryRows) {
         std::vector<std::pair<int, int>> ranked = {{0, 1}};
         android::faceInfo_processParam_t param{};
         param.orientation = c.orientation;
-        android::fillGroupPhotoInfo(r.get(), faces.data(), attrs, ranked, c.W, c.H, 1, &param);
+        android::fillGroupPhotoInfo(r.get(), faces.data(), attrs, ranked, c.W, c.H, 1, c.noParam ? nullptr : &param);
         const android::GroupPhotoInfo& g = r.group;
         EXPECT_EQ(g.faceNum, 1);
         EXPECT_EQ(g.id[0], 4);

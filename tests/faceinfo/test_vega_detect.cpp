@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "DIZMemTrace.h"
@@ -133,7 +134,15 @@ TEST_F(VegaDetect, TwoFacesWithLandmarksAttributesAndTheLibraryRecords) {
     EXPECT_EQ(countContaining(created, "vega_common_create_attribute_handle: size 784"), 1);
     EXPECT_EQ(countContaining(created, "vega_common_detect_set_threshold_for_detect(ptr, 0, 30)"), 1);
     standin_journal_clear(kVega);
+    LogCapture log;
     ASSERT_EQ(detect(&image), 0);
+    // Each face's attribute record, in the detection's form (no blank before race_black_score).
+    EXPECT_EQ(countLine(vegaLines(log),
+                        "age is 30.000000, gender_label is 0, gender_score is 0.250000, race_yellow_label is 0, "
+                        "race_yellow_score is 0.500000, race_black_label is 1,race_black_score is 0.250000, "
+                        "race_white_label is 2, race_white_score is 0.125000, race_brown_label is 3, "
+                        "race_brown_score is 0.125000"),
+              1u);
     const auto lines = journal(kVega);
     expectImageRecord(lines, "vega_common_detect: size 56, format 3, width {w}, height {h}, stride {s}, "
                              "orientation 0, words 999 998, preview -1",
@@ -176,6 +185,37 @@ TEST_F(VegaDetect, TwoFacesWithLandmarksAttributesAndTheLibraryRecords) {
     const uint32_t words[10] = {294, 71, 40, 4, 10, 48, 2, 13, 32, 28};
     EXPECT_EQ(std::memcmp(config.layoutWords, words, sizeof(words)), 0);
     EXPECT_EQ(config.isDetectIndependent, 0);
+}
+
+// Slot runs as landmark ranges, up or down as written (first and last of each); -1: no landmark.
+TEST_F(VegaDetect, EverySlotFollowsTheLandmarkTable) {
+    const struct {
+        int firstSlot, lastSlot, firstPoint, lastPoint;
+        bool flagged;
+    } runs[] = {{0, 67, 0, 67, true},        {71, 81, 68, 78, false},     {82, 90, 87, 79, true},
+                {91, 101, 98, 88, true},     {102, 114, 99, 111, true},   {115, 119, 115, 119, true},
+                {120, 124, 129, 125, true},  {125, 172, 135, 182, true},  {173, 175, -1, -1, false},
+                {176, 176, 183, 183, true},  {177, 179, -1, -1, false},   {180, 180, 184, 184, true},
+                {181, 185, 120, 124, true},  {186, 188, 112, 114, true},  {189, 193, 134, 130, true},
+                {194, 212, 185, 203, true},  {213, 225, 216, 204, true},  {226, 238, 217, 229, true},
+                {239, 253, 244, 230, true},  {256, 295, 245, 284, true}};
+    create();
+    faceinfov1::img_info image = imageOf(frame, &degrees);
+    ASSERT_EQ(detect(&image), 0);
+    ASSERT_GE(result.faceNum, 1);
+    const FfdFace& f = faces[0];  // (40, 40, 100, 120), nothing occluded
+    int covered = 0;
+    for (const auto& run : runs) {
+        const int step = run.lastPoint >= run.firstPoint ? 1 : -1;
+        for (int slot = run.firstSlot; slot <= run.lastSlot; ++slot, ++covered) {
+            SCOPED_TRACE(slot);
+            const int p = run.firstPoint < 0 ? -1 : run.firstPoint + step * (slot - run.firstSlot);
+            EXPECT_EQ(f.points[slot].x, p < 0 ? 0 : 40 + (p % 17 + 1) * 60 / 18);
+            EXPECT_EQ(f.points[slot].y, p < 0 ? 0 : 40 + (p / 17 + 1) * 80 / 18);
+            EXPECT_EQ(f.points[slot].flag, run.flagged ? 1 : 0);
+        }
+    }
+    EXPECT_EQ(covered, 296 - 5);  // 68-70 and 254-255 take no landmark
 }
 
 TEST_F(VegaDetect, OnlyTheListedFieldsOfTheCallersRecordsAreWritten) {
@@ -250,6 +290,21 @@ TEST_F(VegaDetect, RollFoldsIntoQuarterTurns) {
     EXPECT_EQ(faces[0].veridOrien, 1);
     // Code 1: the left side grows by 1.3; right reaching past the image is held at width - 1.
     EXPECT_EQ(faceinfo::vegaOrientationCode(90), 1);
+    // Inside the image: centre (100, 70), half sides 35 and 25; the side of the code grows by 1.3,
+    // the others by 1.1, truncated.
+    struct Grown {
+        int32_t code;
+        int32_t left, top, right, bottom;
+    } grown[] = {{0, 61, 37, 138, 97}, {1, 54, 42, 138, 97}, {2, 61, 42, 138, 102}, {3, 61, 42, 145, 97}};
+    const float inside[4] = {65, 45, 135, 95};
+    for (const Grown& g : grown) {
+        FfdFace e{};
+        faceinfo::vegaEnlargeRect(inside, g.code, 320, 240, &e);
+        EXPECT_EQ(e.left, g.left) << g.code;
+        EXPECT_EQ(e.top, g.top) << g.code;
+        EXPECT_EQ(e.right, g.right) << g.code;
+        EXPECT_EQ(e.bottom, g.bottom) << g.code;
+    }
     FfdFace f{};
     const float rect[4] = {-20, 10, 330, 250};
     faceinfo::vegaEnlargeRect(rect, 1, 320, 240, &f);
@@ -301,6 +356,13 @@ TEST_F(VegaDetect, PreviewFacesReachTheLibraryOnlyForOneToThree) {
         if (r.handed && start != texts.end() && end != texts.end()) {
             EXPECT_EQ(std::count_if(start, end, [](const std::string& t) { return t.rfind("object id: ", 0) == 0; }),
                       r.count);
+            // The preview form of the attribute line: a blank before race_black_score.
+            EXPECT_EQ(std::count(start, end,
+                                 "age is 30.000000, gender_label is 0, gender_score is 0.250000, race_yellow_label is "
+                                 "0, race_yellow_score is 0.500000, race_black_label is 1, race_black_score is "
+                                 "0.250000, race_white_label is 2, race_white_score is 0.125000, race_brown_label is "
+                                 "3, race_brown_score is 0.125000"),
+                      r.count);
         }
         EXPECT_EQ(result.faceNum, 2);
         EXPECT_EQ(standin_counter_get(kVega, "live_results"), 0);
@@ -315,6 +377,7 @@ TEST_F(VegaDetect, LibraryFaultsKeepTheRecordsWritten) {
         int status;
         int faceNum;
         const char* line;
+        bool split = false;  // the chroma plane apart from the luma plane
     } rows[] = {
         {R"({"nonface_at": 0})", 0, 0, "face[0] not human face!"},
         {R"({"points_cnt": 284})", 0, 0, "vega_common_ret_get_object_points_cnt, points_cnt: 284"},
@@ -336,10 +399,25 @@ TEST_F(VegaDetect, LibraryFaultsKeepTheRecordsWritten) {
         {R"({"status": {"vega_common_attribute_detect": -8}})", -8, 0,
          "vega_common_attribute_detect_t yuv failed, ret: -8"},
         {R"({"status": {"vega_common_ret_get_flag": -2}})", -2, 0, "vega_common_ret_get_flag_t failed, ret: -2"},
+        {R"({"status": {"vega_common_detect": -9}})", -9, 0, "vega_common_detect_t y uv failed, ret: -9", true},
+        {R"({"status": {"vega_common_attribute_detect": -8}})", -8, 0,
+         "vega_common_attribute_detect_t y uv failed, ret: -8", true},
+        {R"({"status": {"vega_common_ret_get_objects_cnt": -6}})", -6, 0,
+         "vega_common_ret_get_objects_cnt_t failed, ret: -6"},
+        {R"({"status": {"vega_common_ret_get_face_attribute": -14}})", -14, 0,
+         "vega_common_ret_get_face_attribute failed, ret: -14"},
+        {R"({"status": {"vega_common_ret_get_face_euler_angle": -13}})", -13, 0,
+         "vega_common_ret_get_face_euler_angle failed, ret: -13"},
+        {R"({"status": {"vega_common_ret_get_object_points_cnt": -15}})", -15, 0,
+         "vega_common_ret_get_object_points_cnt failed, ret: -15"},
+        {R"({"status": {"vega_common_ret_get_object_points": -12}})", -12, 0,
+         "vega_common_ret_get_object_points failed, ret: -12"},
     };
+    std::vector<uint8_t> chroma(frame.chroma(), frame.chroma() + frame.stride * frame.scanline / 2);
     for (const Row& r : rows) {
         root.writeControl(kVega, r.control);
         faceinfov1::img_info image = imageOf(frame, &degrees);
+        if (r.split) image.planeUV = chroma.data();
         LogCapture log;
         EXPECT_EQ(detect(&image), r.status) << r.control;
         EXPECT_EQ(result.faceNum, r.status == 0 || r.faceNum > 0 ? r.faceNum : result.faceNum) << r.control;
@@ -404,6 +482,11 @@ TEST_F(VegaDetect, NoObjectsStillWritesTheWordsAndReleases) {
     EXPECT_STREQ(version, "vega_common 3.2.1");
     EXPECT_EQ(version[50], 0);
     EXPECT_EQ(version[100], 0x55);
+    // The first 99 bytes only: the hundredth stays as the caller left it.
+    version[99] = 0x55;
+    VEGA_face_get_version(version);
+    EXPECT_EQ(version[98], 0);
+    EXPECT_EQ(version[99], 0x55);
 }
 
 // A failing query over the converted preview faces only logs; the same query fails the walk after it.
@@ -459,20 +542,73 @@ TEST_F(VegaDetect, AllocationRefusalsEndTheCall) {
     }
 }
 
+// One face's walk, line by line: a face rolled by 100 degrees in an image turned by 90.
+TEST_F(VegaDetect, TheLinesOfOneFace) {
+    frame = Frame(320, 240);
+    frame.face(40, 40, 100, 120);
+    root.writeControl(kVega, R"({"face0_yaw": 5, "face0_pitch": -2.5, "face0_roll": 100})");
+    create();
+    degrees = 90;
+    faceinfov1::img_info image = imageOf(frame, &degrees);
+    LogCapture log;
+    ASSERT_EQ(detect(&image), 0);
+    const std::vector<std::string> texts = vegaLines(log);
+    const std::vector<std::string> head = {"detect degree: 90", "isDetectIndependent flag is: 0", "verid faces Count: 1"};
+    for (size_t i = 0; i < head.size(); ++i) EXPECT_EQ(countLine(texts, head[i]), 1u) << head[i];
+    const auto first = std::find(texts.begin(), texts.end(),
+                                 "object id: 100, type: 4, score: 0.950000, rect: [40.000000 40.000000 100.000000 "
+                                 "120.000000]");
+    ASSERT_NE(first, texts.end());
+    const std::vector<std::string> walk(first, texts.end());
+    EXPECT_EQ(walk, (std::vector<std::string>{
+                        "object id: 100, type: 4, score: 0.950000, rect: [40.000000 40.000000 100.000000 120.000000]",
+                        "main object evaluation score: 0.900000",
+                        "age is 30.000000, gender_label is 0, gender_score is 0.250000, race_yellow_label is 0, "
+                        "race_yellow_score is 0.500000, race_black_label is 1,race_black_score is 0.250000, "
+                        "race_white_label is 2, race_white_score is 0.125000, race_brown_label is 3, "
+                        "race_brown_score is 0.125000",
+                        "yaw is 5.000000, pitch is -2.500000, roll is 100.000000",
+                        "eye_dist is 20.000000",
+                        "1-pose.roll: 100.000000, tmpRoll: 100, vageOrien: 1, veridOrien: 2",
+                        "2-pose.roll: 10.000000, tmpRoll: 100, vageOrien: 2, veridOrien: 4",
+                        "rect left/top/right/bottom: 40.000000, 40.000000, 100.000000, 120.000000",
+                        "scale left/top/right/bottom: 0.100000, 0.300000, 0.100000, 0.100000"}));
+    ASSERT_EQ(result.faceNum, 1);
+    // Code 2: the bottom grows by 1.3.
+    EXPECT_EQ(faces[0].left, 37);
+    EXPECT_EQ(faces[0].top, 36);
+    EXPECT_EQ(faces[0].right, 103);
+    EXPECT_EQ(faces[0].bottom, 132);
+    EXPECT_EQ(faces[0].veridOrien, 4);
+    EXPECT_FLOAT_EQ(faces[0].yaw, 5.0f);
+    EXPECT_FLOAT_EQ(faces[0].pitch, -2.5f);
+}
+
 // Creation and destruction: the steps' lines, with and without an attribute handle.
 TEST_F(VegaDetect, CreateAndDestroyLines) {
     bind();
     LogCapture log;
     uint64_t d = 0, at = 0;
     ASSERT_EQ(VEGA_face_create_detector(&d, &at, nullptr), 0);
+    standin_journal_clear(kVega);
     VEGA_face_destroy_detector(d, at, nullptr);
+    const auto destroyed = journal(kVega);
+    for (const char* call : {"vega_common_destroy_detector(ptr)", "vega_common_destroy_attribute_handle(ptr)",
+                             "vega_common_release_permanent_resources(1)"})
+        EXPECT_EQ(countContaining(destroyed, call), 1) << call;
     std::vector<std::string> texts = vegaLines(log);
     auto at_ = [&](const std::string& t) { return std::find(texts.begin(), texts.end(), t) - texts.begin(); };
-    const char* order[] = {"vega common resize image to 1280W", "vega_common_create_detector_t start!",
+    const char* order[] = {"vega common resize image to 1280W",
+                           "vega_common_create_detector_t start!",
+                           "vega_common_create_detector_t result: 0",
                            "vega_common_create_attribute_handle_t start!",
+                           "vega_common_create_attribute_handle_t result: 0",
                            "vega_common_detect_set_threshold_for_detect_t start!",
-                           "vega_common_destroy_detector detectHandle!", "vega_common_destroy_detector attributeHandle!"};
-    for (size_t i = 0; i < 6; ++i) {
+                           "vega_common_detect_set_threshold_for_detect_t result: 0",
+                           "vega_common_destroy_detector detectHandle!",
+                           "vega_common_destroy_detector attributeHandle!",
+                           "vega_common_release_permanent_resources set true, Result: 0"};
+    for (size_t i = 0; i < std::size(order); ++i) {
         EXPECT_EQ(countLine(texts, order[i]), 1u) << order[i];
         if (i > 0) EXPECT_LT(at_(order[i - 1]), at_(order[i])) << order[i];
     }
@@ -492,6 +628,18 @@ TEST_F(VegaDetect, CreateAndDestroyLines) {
     EXPECT_EQ(countLine(texts, "attr detect handle is 0"), 1u);
     EXPECT_EQ(countLine(texts, "vega_common_destroy_detector detectHandle!"), 1u);
     EXPECT_EQ(countLine(texts, "vega_common_destroy_detector attributeHandle!"), 0u);
+    // A failed creation is returned; the attribute handle and the threshold are still asked for.
+    root.writeControl(kVega, R"({"status": {"vega_common_create_detector": -7}})");
+    standin_journal_clear(kVega);
+    d = at = 0;
+    EXPECT_EQ(VEGA_face_create_detector(&d, &at, nullptr), -7);
+    const auto failed = journal(kVega);
+    EXPECT_EQ(countContaining(failed, "vega_common_create_attribute_handle: size 784"), 1);
+    EXPECT_EQ(countContaining(failed, "vega_common_detect_set_threshold_for_detect("), 1);
+    texts = vegaLines(log);
+    EXPECT_EQ(countLine(texts, "vega_common_create_detector_t result: -7"), 1u);
+    EXPECT_EQ(countLine(texts, "vega_common_create_attribute_handle_t result: 0"), 1u);
+    VEGA_face_destroy_detector(d, at, nullptr);
 }
 
 TEST_F(VegaDetect, VariantsWithoutOptionalEntries) {
