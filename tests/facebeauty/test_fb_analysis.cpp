@@ -13,6 +13,7 @@ namespace {
 struct Face {
     FaceFfdResult record;
     int attrs[kFaceAttrSlots];
+    int logLevel = 4;
     Face() {
         std::memset(&record, 0, sizeof record);
         std::memset(attrs, 0, sizeof attrs);
@@ -43,7 +44,7 @@ struct Face {
     std::unique_ptr<FaceInfoAnalyse> analyse(int width = 4000, int height = 3000, CountryRegion_t region = kRegion0,
                                              StreamType stream = kStreamCapture) {
         auto a = std::make_unique<FaceInfoAnalyse>();
-        configParam_t config{"facebeauty_debug", 4, 0};
+        configParam_t config{"facebeauty_debug", logLevel, 0};
         a->setLogTraceInfo(&config);
         a->process(&record, attrs, width, height, region, stream, kFaceLandmarkSlots);
         return a;
@@ -107,6 +108,19 @@ TEST(FbAnalysis, CoverFlagsAndRegionRatios) {
     below.occlude(125, 11);
     for (int k = 125; k < 136; ++k) below.record.points[k].y = 3000;
     EXPECT_FALSE(below.analyse()->isEyeCover());
+    // The four cover flags are a debug line, shown from level 3 on.
+    LogMasksOn masks;
+    for (const auto& [level, lines] : {std::pair{3, 1}, {2, 0}}) {
+        Face f;
+        f.occlude(0, 9);
+        f.logLevel = level;
+        LogCapture log;
+        f.analyse();
+        EXPECT_EQ(fbtest::countLogged(log.take(), "]: mEyeCover: 0, mFaceCover: 1, mMouthCover: 0, mNoseCover: 0,",
+                                      ANDROID_LOG_DEBUG),
+                  lines)
+            << level;
+    }
 }
 
 // Each face's analysis gets the frame's ISO and the face count; with no face the first object
@@ -265,12 +279,16 @@ TEST(FbAnalysis, PreviewShortLayout) {
         const char* name;
         int first, count;
         bool eye, nose;
+        int first2 = 0, count2 = 0;  // a second run of occluded points
     };
     for (const Row& r : {Row{"none", 0, 0, false, false}, Row{"six eye points", 52, 6, true, false},
-                         Row{"five eye points", 52, 5, false, false}, Row{"three nose points", 43, 3, false, true}}) {
+                         Row{"five eye points", 52, 5, false, false}, Row{"three nose points", 43, 3, false, true},
+                         Row{"nose points 43, 80 and 81", 43, 1, false, true, 80, 2},
+                         Row{"nose points 80 to 82", 80, 3, false, true}}) {
         SCOPED_TRACE(r.name);
         Face f;
         f.occlude(r.first, r.count);
+        f.occlude(r.first2, r.count2);
         f.attrs[kAttrGender] = 50;
         FaceInfoAnalyse a;
         a.process(&f.record, f.attrs, 4000, 3000, kRegion0, kStreamPreview, 137);
