@@ -315,6 +315,39 @@ TEST(FbAnalysis, PreviewAdoptsAChangedCoverOnTheTenthFrame) {
     EXPECT_FLOAT_EQ(b.getRegionRatioInfo().leftPupilRatio, 1.0f);
 }
 
+// Attributes 0, 1, 11 and 12 give age, gender, skin luma and skin type (the preview keeps no age);
+// the capture keeps no pitch, the preview's pose is |yaw| and |pitch - 5| and never big; another
+// stream only counts the frame.
+TEST(FbAnalysis, AttributesPoseAndFrameCountOfEachStream) {
+    struct Row {
+        StreamType stream;
+        int age, gender, luma, skin;
+        float yaw, pitch;
+        bool big;
+    };
+    for (const Row& r : {Row{kStreamCapture, 33, 44, 55, 66, 40, 0, true},
+                         Row{kStreamPreview, 0, 44, 55, 66, 40, 3, false},
+                         Row{static_cast<StreamType>(2), 0, 0, 0, 0, 0, 0, false}}) {
+        SCOPED_TRACE(r.stream);
+        Face f;
+        f.attrs[0] = 33;
+        f.attrs[1] = 44;
+        f.attrs[11] = 55;
+        f.attrs[12] = 66;
+        f.record.yaw = -40;
+        f.record.pitch = 2;
+        const auto a = f.analyse(4000, 3000, kRegion0, r.stream);
+        EXPECT_EQ(a->getAge(), r.age);
+        EXPECT_EQ(a->getGender(), r.gender);
+        EXPECT_EQ(a->getFaceSkinLuma(), r.luma);
+        EXPECT_EQ(a->getSkinType(), r.skin);
+        EXPECT_FLOAT_EQ(a->getYaw(), r.yaw);
+        EXPECT_FLOAT_EQ(a->getPitch(), r.pitch);
+        EXPECT_EQ(a->isBigDegree(), r.big);
+        EXPECT_EQ(a->getFrame_count(), 1u);
+    }
+}
+
 // The preview's first frame takes its decisions and ratios at once: the cover thresholds of the
 // preview, each ratio's own line of its occluded points, and the face size from the landmarks.
 TEST(FbAnalysis, PreviewFirstFrame) {
