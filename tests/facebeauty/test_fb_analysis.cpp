@@ -313,6 +313,22 @@ TEST(FbAnalysis, PreviewAdoptsAChangedCoverOnTheTenthFrame) {
     b.process(&g.record, g.attrs, 4000, 3000, kRegion0, kStreamPreview, kFaceLandmarkSlots);
     EXPECT_TRUE(b.isNoseCover());
     EXPECT_FLOAT_EQ(b.getRegionRatioInfo().leftPupilRatio, 1.0f);
+    // A frame that agrees with the flag starts the count again, and so does an adoption.
+    Face open, covered;
+    covered.occlude(125, 11);
+    FaceInfoAnalyse c;
+    auto frames = [&](Face& face, int n) {
+        for (int k = 0; k < n; ++k)
+            c.process(&face.record, face.attrs, 4000, 3000, kRegion0, kStreamPreview, kFaceLandmarkSlots);
+        return c.isEyeCover();
+    };
+    frames(open, 1);
+    EXPECT_FALSE(frames(covered, 5));
+    EXPECT_FALSE(frames(open, 1));
+    EXPECT_FALSE(frames(covered, 9));
+    EXPECT_TRUE(frames(covered, 1));
+    EXPECT_TRUE(frames(open, 9));
+    EXPECT_FALSE(frames(open, 1));
 }
 
 // Attributes 0, 1, 11 and 12 give age, gender, skin luma and skin type (the preview keeps no age);
