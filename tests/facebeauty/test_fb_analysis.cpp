@@ -127,7 +127,8 @@ TEST(FbAnalysis, CoverFlagsAndRegionRatios) {
     EXPECT_FALSE(below.analyse()->isEyeCover());
 }
 
-// The analysis's debug lines, each shown from level 3 on with the values of its step.
+// The analysis's debug lines under the object's tag, each shown from level 3 on with the values
+// of its step.
 TEST(FbAnalysis, DebugLinesFromLevelThree) {
     LogMasksOn masks;
     const struct {
@@ -158,7 +159,7 @@ TEST(FbAnalysis, DebugLinesFromLevelThree) {
             f.logLevel = level;
             LogCapture log;
             f.analyse(4000, 3000, kRegion0, run.stream);
-            const auto lines = log.take();
+            const auto lines = log.withTag("facebeauty_debug");
             for (const char* line : run.lines)
                 EXPECT_EQ(fbtest::countLogged(lines, line, ANDROID_LOG_DEBUG), count) << line;
         }
@@ -223,7 +224,8 @@ TEST(FbAnalysis, EyesAreaPoseRaceAndHumanType) {
         float yaw, pitch;
         bool big;
     };
-    for (const Pose& r : {Pose{-40, 0, true}, Pose{35, 0, false}, Pose{0, 24, true}, Pose{0, -20, false},
+    for (const Pose& r : {Pose{-40, 0, true}, Pose{35, 0, false}, Pose{36, 0, true}, Pose{0, 24, true},
+                          Pose{0, 23, false}, Pose{0, -20, false},
                           Pose{0, -21, true}}) {
         Face f;
         f.record.yaw = r.yaw;
@@ -254,19 +256,27 @@ TEST(FbAnalysis, EyesAreaPoseRaceAndHumanType) {
     };
     for (const Human& r : {Human{60, 51, 90, kRegion0, 1}, Human{60, 50, 90, kRegion0, 0}, Human{5, 70, 90, kRegion0, 4},
                            Human{0, 70, 90, kRegion0, 4}, Human{30, 70, 90, kRegion0, 3},
-                           Human{30, 30, 90, kRegion0, 2}}) {
+                           Human{30, 30, 90, kRegion0, 2}, Human{55, 51, 90, kRegion0, 1},
+                           Human{54, 70, 90, kRegion0, 3}, Human{10, 70, 90, kRegion0, 3},
+                           Human{9, 70, 90, kRegion0, 4}}) {
         Face f;
         f.attrs[kAttrAge] = r.age;
         f.attrs[kAttrGender] = r.gender;
         EXPECT_EQ(f.analyse(4000, 3000, r.region)->getHumanType(), r.type) << r.age << " " << r.gender;
     }
-    // Region 2 with race 2 (white): 5 for gender 50 or less, 6 above.
-    for (const auto& [gender, type] : {std::pair<int, int>{30, 5}, {50, 5}, {51, 6}, {70, 6}}) {
+    // Region 2 with race 2 (white): 5 for gender 50 or less, 6 above; either alone keeps 2 and 3.
+    struct White {
+        CountryRegion_t region;
+        int yellow, white, gender, type;
+    };
+    for (const White& r : {White{kRegion2, 0, 90, 30, 5}, White{kRegion2, 0, 90, 50, 5}, White{kRegion2, 0, 90, 51, 6},
+                           White{kRegion2, 0, 90, 70, 6}, White{kRegion0, 0, 90, 30, 2}, White{kRegion2, 90, 0, 30, 2},
+                           White{kRegion0, 0, 90, 70, 3}, White{kRegion2, 90, 0, 70, 3}}) {
         Face f;
-        f.attrs[kAttrYellow] = 0;
-        f.attrs[kAttrWhite] = 90;
-        f.attrs[kAttrGender] = gender;
-        EXPECT_EQ(f.analyse(4000, 3000, kRegion2)->getHumanType(), type);
+        f.attrs[kAttrYellow] = r.yellow;
+        f.attrs[kAttrWhite] = r.white;
+        f.attrs[kAttrGender] = r.gender;
+        EXPECT_EQ(f.analyse(4000, 3000, r.region)->getHumanType(), r.type) << r.region << " " << r.gender;
     }
     // Missing records change nothing; a new object logs errors at its own level 2.
     LogMasksOn masks;
