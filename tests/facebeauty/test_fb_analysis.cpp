@@ -1,5 +1,6 @@
 // Face analysis: cover flags and region ratios from occluded landmark points, closed eyes, small
 // faces, pose, race and human type, and the preview hysteresis.
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -220,6 +221,13 @@ TEST(FbAnalysis, EyesAreaPoseRaceAndHumanType) {
         EXPECT_EQ(a->isSmallFace(), r.small);
         EXPECT_FLOAT_EQ(a->getSmallFaceRatio(), r.ratio);
     }
+    {
+        // r exactly 13 still takes (r - 13) x -0.5: a negative zero.
+        Face f;
+        f.record.right = f.record.left + 300;
+        f.record.bottom = f.record.top + 300;
+        EXPECT_TRUE(std::signbit(f.analyse(3900, 2400)->getSmallFaceRatio()));
+    }
     struct Pose {
         float yaw, pitch;
         bool big;
@@ -323,6 +331,27 @@ TEST(FbAnalysis, PreviewAdoptsAChangedCoverOnTheTenthFrame) {
     b.process(&g.record, g.attrs, 4000, 3000, kRegion0, kStreamPreview, kFaceLandmarkSlots);
     EXPECT_TRUE(b.isNoseCover());
     EXPECT_FLOAT_EQ(b.getRegionRatioInfo().leftPupilRatio, 1.0f);
+    // Each flag counts on its own: all four changing together are adopted on the tenth frame.
+    struct Layout {
+        int points;
+        std::vector<std::pair<int, int>> runs;  // occluded: eyes, contour, mouth, nose
+    };
+    for (const Layout& l : {Layout{kFaceLandmarkSlots, {{125, 11}, {0, 9}, {194, 8}, {111, 7}}},
+                            Layout{137, {{52, 6}, {0, 9}, {84, 8}, {80, 3}}}}) {
+        SCOPED_TRACE(l.points);
+        Face free, all;
+        for (const auto& [first, count] : l.runs) all.occlude(first, count);
+        FaceInfoAnalyse d;
+        d.process(&free.record, free.attrs, 4000, 3000, kRegion0, kStreamPreview, l.points);
+        for (int frame = 1; frame <= 10; ++frame) {
+            d.process(&all.record, all.attrs, 4000, 3000, kRegion0, kStreamPreview, l.points);
+            const bool adopted = frame == 10;
+            EXPECT_EQ(d.isEyeCover(), adopted) << frame;
+            EXPECT_EQ(d.isFaceCover(), adopted) << frame;
+            EXPECT_EQ(d.isMouthCover(), adopted) << frame;
+            EXPECT_EQ(d.isNoseCover(), adopted) << frame;
+        }
+    }
     // A frame that agrees with the flag starts the count again, and so does an adoption.
     Face open, covered;
     covered.occlude(125, 11);
