@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "facebeauty/v0/AiFaceBeauty/FaceInfoAnalyse.h"
@@ -126,6 +127,14 @@ TEST(FbAnalysis, CoverFlagsAndRegionRatios) {
     below.occlude(125, 11);
     for (int k = 125; k < 136; ++k) below.record.points[k].y = 3000;
     EXPECT_FALSE(below.analyse()->isEyeCover());
+    // Those on the first column or row are inside; one left of it or above it is not.
+    for (const auto& [x, y, covered] :
+         {std::tuple{0, 1500, true}, {1000, 0, true}, {-1, 1500, false}, {1000, -1, false}}) {
+        Face edge;
+        edge.occlude(125, 11);
+        for (int k = 125; k < 136; ++k) edge.record.points[k] = {x, y, 1, {}};
+        EXPECT_EQ(edge.analyse()->isEyeCover(), covered) << x << "," << y;
+    }
 }
 
 // The analysis's debug lines under the object's tag, each shown from level 3 on with the values
@@ -506,7 +515,8 @@ TEST(FbAnalysis, PreviewShortLayout) {
     const int kPoints[2][4] = {{55, 52, 72, 73}, {61, 58, 75, 76}};
     for (const Eye& e : {Eye{"first eye 4 / 100", 0, 10, 0, 2, true}, Eye{"first eye 5 / 100", 0, 10, 1, 2, false},
                          Eye{"second eye 4 / 100", 1, 10, 0, 2, true}, Eye{"second eye 5 / 100", 1, 10, 1, 2, false},
-                         Eye{"first eye no width", 0, 0, 0, 100, true}, Eye{"second eye no width", 1, 0, 0, 100, true}}) {
+                         Eye{"first eye no width", 0, 0, 0, 100, true},
+                         Eye{"second eye no width", 1, 0, 0, 100, true}}) {
         SCOPED_TRACE(e.name);
         Face f;
         FfdPoint* p = f.record.points;
