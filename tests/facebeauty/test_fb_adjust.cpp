@@ -3,6 +3,7 @@
 // of the cases that tell the rules apart.
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <regex>
 
@@ -656,10 +657,12 @@ TEST_F(FbAdjust, OtherAppMapping) {
         std::vector<std::string> mapped;  // the mapped values logged, before the ratios (float quotients)
     };
     const std::vector<std::string> low = {"26.666668", "6.666667"};
+    param_->paramSet3rd->inputFbParamScale[0] = 0.5f;  // a column no slot maps to
     for (const Row& r : {Row{20, 20, 20.0f * 40 / 30, 20.0f * 10 / 30, 0, low},
                          Row{100, 100, 70, 30, 0, {"70.000000", "30.000000"}}, Row{0, 0, 0, 0, 0, {}},
                          Row{20, 20, 20.0f * 40 / 30 * 0.5f, 20.0f * 10 / 30 * 0.5f, 2, low}}) {
         FaceBeautyParam_t record{};
+        for (float& v : record.value) v = 25;
         record.value[kFbSkinSoften] = r.soften;
         record.value[kFbSkinWhiten] = r.whiten;
         param_->countryRegion = r.region;
@@ -667,6 +670,8 @@ TEST_F(FbAdjust, OtherAppMapping) {
         updateParameters3rd(param_.get(), &record);
         EXPECT_NEAR(record.value[kFbSkinSoften], r.softenOut, 1e-3) << r.soften;
         EXPECT_NEAR(record.value[kFbSkinWhiten], r.whitenOut, 1e-3) << r.whiten;
+        for (int k = 0; k < static_cast<int>(std::size(record.value)); ++k)
+            if (k != kFbSkinSoften && k != kFbSkinWhiten) EXPECT_EQ(record.value[k], 25) << k;
         std::vector<std::string> mapped;
         const std::string head = "]: mapping curve input adjust: ";
         for (const LogLine& l : log.withTag("snapshot_wechat_debug")) {

@@ -136,6 +136,10 @@ TEST(FbParams, FileChoiceFallbackAndFailuresThatKeepTheSet) {
     EXPECT_FLOAT_EQ(p.set.inputFbParamScale[kFbSkinSoften], 0.0f);  // a short list leaves 0
     EXPECT_FLOAT_EQ(p.set.isoAdjustRatio[3].iso, 1.0f);              // no "iso" group: 1.0
     EXPECT_EQ(p.set.gpuCacheFrameNum, 2);
+    EXPECT_EQ((std::vector<int32_t>{p.set.versionId, p.set.platFormId, p.set.video_allfeature_flag,
+                                    p.set.contourOptiFlag, p.set.useAiDeblemishFlagIN, p.set.useBeautyBodyLibIN,
+                                    p.set.aiMakeUpVersion, p.set.faceInfoVersion, p.set.faceInfoSdParallel}),
+              std::vector<int32_t>(9, 0));
     // A second parse by the same parser starts from zero again, not from the first file's numbers.
     {
         root.writeCamera("fb_again", "{\"front\": {\"snapshot\": {\"default_params\": {\"SkinSoften\": \"40,5\"}}}}");

@@ -114,6 +114,11 @@ TEST_F(FbRefSwitches, SimulationFileDisablesAndSetsTheLevel) {
 TEST_F(FbRefSwitches, NoSimulationFileLevelPropertyAndLoadTimer) {
     FaceInfoTag t;
     t.faces(kOneFace);
+    const int32_t luma[] = {120, 99}, lip[] = {10, 20, 30, 40, 50, 60};
+    for (int i = 0; i < 2; ++i) t.put(6672 + 4 * i, luma[i]);
+    t.put(6688, 750);   // luma ratio x 1000
+    t.put(6692, 5000);  // colour temperature
+    for (int i = 0; i < 6; ++i) t.put(6696 + 4 * i, lip[i]);
     tag(t);
     property_set("tavro.camera.facebeautyref.logLevel", "3");
     lines_.clear();
@@ -122,6 +127,10 @@ TEST_F(FbRefSwitches, NoSimulationFileLevelPropertyAndLoadTimer) {
     EXPECT_EQ(fbref::g_refLogLevel, 3);
     EXPECT_TRUE(logged("]: pfb simulation file is not exited"));
     EXPECT_TRUE(logged("ffddump set 0, g_logLevel set 3"));
+    // The first face's luma and lip colour only.
+    EXPECT_EQ(refExactly("iso: 800, faceLuma[0]: 120, faceLumaRatio: 0.75, colorTemperature: 5000, "
+                         "lip_HSV[0]: [10, 20, 30]\n"),
+              1);
     EXPECT_EQ(r()->refTextureIn, out_);
     size_t timed = 0;
     for (const LogLine& l : lines_) timed += l.text.rfind("time: refFaceBeautyLoadlib ", 0) == 0 ? 1 : 0;

@@ -331,6 +331,25 @@ TEST(FbV1Features, FeatureRules) {
         r.op(adjust, &record, &zero, &face, &config);
         EXPECT_EQ(zero, 0);
     }
+    // The contour is off on a covered eye, mouth or face outline.
+    struct Cover {
+        const char* name;
+        int first, count;
+        float out;
+    };
+    for (const Cover& c : {Cover{"no cover", 0, 0, 40}, Cover{"eye", 125, 11, 0}, Cover{"mouth", 194, 8, 0},
+                           Cover{"face outline", 0, 9, 0}}) {
+        SCOPED_TRACE(c.name);
+        Face f;
+        f.attr.gender = 20;
+        for (int k = c.first; k < c.first + c.count; ++k) f.record.points[k].flag = 1;
+        FaceInfoAnalyseV1 face;
+        f.analyse(face);
+        P::Cfg config{};
+        float v = 40;
+        adjust.adjustShadow(nullptr, &v, 0, &face, &config);
+        EXPECT_EQ(v, c.out);
+    }
 }
 
 // Whitening by skin luma: six points when the curve's last three thresholds are not all equal,

@@ -378,6 +378,9 @@ TEST_F(V1Paths, ImageDumps) {
     EXPECT_EQ(logged("open fail errno = 2 reason = No such file or directory \n"), 1);
     fbdumpV1(nullptr, &command, "DIZ", pattern);
     EXPECT_EQ(logged("inImageData or fbCommand is null, not dump"), 1);
+    fbdumpHardwareBufferV1(&image, nullptr, "hw", pattern);
+    EXPECT_EQ(logged("inImageData or fbCommand is null, not dump"), 1);
+    EXPECT_EQ(fbtest::countLogged(lines_, "[fbdumpHardwareBufferV1]["), 1);
 
     // A padded frame: named by both geometries, its luma rows then its chroma rows back to back.
     std::vector<uint8_t> padLuma(72 * 50), padChroma(72 * 25, 200);
