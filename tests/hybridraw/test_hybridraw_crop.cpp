@@ -13,6 +13,7 @@
 #include "hybridraw/HybridRawCrop.h"
 #include "hybridraw/v1/VimoHybridRaw.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
+#include "hybridraw/v3/HybridRawV3Meta.h"
 
 using namespace android;
 using hrtest::Request;
@@ -110,6 +111,11 @@ TEST(HybridRawCrop, TextSceneLogsTheCornersAndTheShare) {
          "[10, -5, 300, -5, 300, 60, 10, 60, 200, 50]",
          {"INFO ocr text coordinate: [(10, -5), (300, -5), (300, 60), (10, 60), (200, 50)]",
           "INFO ocr text border: (10, 200, 0, 50), ocr text calc: (9500, 10000, 25)"}},
+        // A tilted box in a 200 x 180 picture: each corner holds one extreme (x1 the right edge).
+        {"1",
+         "[30, 40, 150, 60, 130, 160, 10, 140, 200, 180]",
+         {"INFO ocr text coordinate: [(30, 40), (150, 60), (130, 160), (10, 140), (200, 180)]",
+          "INFO ocr text border: (10, 150, 40, 160), ocr text calc: (16800, 36000, 25)"}},
     };
     LogMasksOn masks;
     for (const Row& row : rows) {
@@ -206,6 +212,24 @@ TEST(HybridRawCrop, OutputShiftWriteBack) {
         expectLogged(all, {"INFO Update snapshot outputShift 5, -6",
                            "ERROR failed to set metadata: com.tavro.capture.ref.index value"});
         EXPECT_EQ(linesAt(all, "ERROR", "failed to set metadata: com.tavro.snapshot.outputshift"), v2 ? 0u : 1u);
+    }
+    {
+        // Each version writes back into its own shift: a later version's write leaves the
+        // earlier one's values alone.
+        int32_t* (*const writeBacks[])(AlgoProcessData*, int) = {
+            hybridRawUpdatMetaInfo2HAL, hybridRawUpdatMetaInfo2HALV2, hybridRawUpdatMetaInfo2HALV3};
+        const int32_t* shifts[3] = {};
+        for (int v = 0; v < 3; ++v) {
+            Request r(2);
+            r->metaIndex = 0;
+            r.vendor(1, "com.tavro.snapshot.outputshift.list", std::vector<int32_t>{11 * (v + 1), -(v + 1)});
+            shifts[v] = writeBacks[v](r.get(), 0);
+            ASSERT_NE(shifts[v], nullptr) << v;
+        }
+        for (int v = 0; v < 3; ++v)
+            EXPECT_EQ(std::to_string(shifts[v][0]) + "," + std::to_string(shifts[v][1]),
+                      std::to_string(11 * (v + 1)) + "," + std::to_string(-(v + 1)))
+                << "version " << v + 1;
     }
     // No frame at all: nothing written, no shift.
     Request none(0);
