@@ -72,6 +72,7 @@ TEST(HybridRawCrop, TextSceneByTheTextBoxShare) {
         {"1", "[-50, -50, 40, -50, 40, 200, -50, 200, 100, 100]", 30, true},  // clipped to the picture
         {"1", "[0, 0, 100, 0, 100, 100, 0, 100, 0, 100]", 0, false},  // no picture size
         {"1", "[0, 0, 10, 0, 10, 10, 0, 10, 10, 10]", 100, false},
+        {"1", "[0, 0, 1, 0, 1, 1, 0, 1, 1, 1]", 30, true},  // a 1 x 1 picture
         // 60000 x 60000: the products pass 32 bits.
         {"1", "[0, 0, 60000, 0, 60000, 60000, 0, 60000, 60000, 60000]", 99, true},
     };
@@ -105,6 +106,11 @@ TEST(HybridRawCrop, TextSceneLogsTheCornersAndTheShare) {
         {"1",
          "[5, 6, 7, 8, 9, 10, 11, 12]",
          {"INFO ocr text coordinate: [(5, 6), (7, 8), (9, 10), (11, 12), (0, 0)]",
+          "ERROR invalid outRegionWidth or outRegionHeight!"}},
+        // A width without a height.
+        {"1",
+         "[0, 0, 10, 0, 10, 10, 0, 10, 100, 0]",
+         {"INFO ocr text coordinate: [(0, 0), (10, 0), (10, 10), (0, 10), (100, 0)]",
           "ERROR invalid outRegionWidth or outRegionHeight!"}},
         // Right edge past the 200 x 50 picture: right 200, bottom 50.
         {"1",
@@ -299,6 +305,7 @@ TEST(HybridRawCrop, FirstFormOnPlatformTwo) {
         expectLogged(all, row.lines);
         EXPECT_EQ(linesAt(all, "INFO", "mtk cropRegion: ", false), 1u);
         EXPECT_EQ(linesAt(all, "INFO", "adjust cropRegion with shift: ", false), row.eis.empty() ? 0u : 1u);
+        EXPECT_EQ(linesAt(all, "INFO", "lscPointInfo ", false), 0u);
     }
     // Second version, 10X QBC: the active array into lscPointInfo.
     Request r(1);
@@ -378,6 +385,10 @@ TEST(HybridRawCrop, SecondFormAndTheHostRegion) {
          {6, -4}},
         {"an empty active array leaves the rectangle", secondForm(1, 0, 0, 3000, {1, 2, 3, 4}), {}, "0", true, "9 9 9 9",
          {success, master + "0x3000", "INFO snapshotCropRegion: left_1, top_2, width_3, height_4.", noDimension}},
+        // Five entries, the master the fifth: only four are looked at.
+        {"master past the fourth entry", secondForm(5, 4, 4000, 3000, {1000, 1500, 2000, 1500}, 400, 0), {}, "0",
+         false, "16 24 32 24",
+         {success, noDimension, "INFO [outputshiftEnable: 0],[verticalShift=0.000000] [horizonalShift=0.000000] "}},
         {"a block shorter than one entry counts as absent",
          [] {
              std::vector<uint8_t> v = secondForm(1, 0, 4000, 3000, {1000, 1500, 2000, 1500});
@@ -424,6 +435,18 @@ TEST(HybridRawCrop, SecondFormAndTheHostRegion) {
         // The reference index goes back to the HAL whenever the record is read, also without an
         // active array to scale by.
         EXPECT_EQ(r.hasVendor(0, "com.tavro.capture.ref.index"), row.zoom.size() >= 13896);
+    }
+    // The final line names the master camera.
+    for (const auto& [id, name] : std::vector<std::pair<int32_t, std::string>>{
+             {0, "main"}, {1, "unknown"}, {2, "wide"}, {3, "tele"}, {4, "unknown"}}) {
+        std::vector<uint8_t> zoom = secondForm(1, 0, 4000, 3000, {1000, 1500, 2000, 1500});
+        std::memcpy(zoom.data() + 20, &id, 4);
+        std::memcpy(zoom.data() + 24, &id, 4);
+        Request r(1);
+        r.bytes(0, "com.tavro.InputMetadataOpticalZoomDIZ", zoom.data(), zoom.size());
+        LogCapture log;
+        EXPECT_EQ(cropOf(r, false, APSRECT{}), "16 24 32 24");
+        expectLogged(log.take(), {"INFO " + name + " cropRegion: left:16,top:24,width:32,height:24"});
     }
     EXPECT_EQ(hybridraw2::gProcessParams.lscPointInfo[0], 500);  // (4000 - 3000) / 2
     EXPECT_EQ(hybridraw2::gProcessParams.lscPointInfo[1], 500);  // (3000 - 2000) / 2
@@ -485,6 +508,10 @@ TEST(HybridRawCrop, TenXQbcShiftCorrection) {
          "40 100 2666 2000 / 2666x2000",
          {"INFO convert dstWidth:3920", "INFO dstWidth:2666 dstHeight:2000",
           "INFO update after 10x cropRegion: left:40, top:100, width:2666, height:2000 "}},
+        {"right edge passes 99 %", {1000, 100, 0, 0}, {3000, 2000}, {4000, 3000}, {4000, 3000}, {4000, 3000},
+         "1000 100 2666 2000 / 2666x2000",
+         {"INFO convert dstWidth:2960", "INFO dstWidth:2666 dstHeight:2000",
+          "INFO update after 10x cropRegion: left:1000, top:100, width:2666, height:2000 "}},
         {"bottom passes 99 %", {100, 1000, 0, 0}, {3000, 2500}, {4000, 3000}, {4000, 3000}, {4000, 3000},
          "100 1000 2626 1970 / 2626x1970",
          {"INFO convert dstHeight:1970", "INFO dstWidth:2626 dstHeight:1970",
