@@ -287,6 +287,9 @@ TEST(HybridRawCrop, FirstFormOnPlatformTwo) {
           "INFO adjust cropRegion with shift: [-5000, 900], cropRegion after adjust: [0, 1500, 2000, 1500], "
           "activeArray: [4000, 3000], pipepineCropRegion: [2000, 1500]",
           "INFO mtk cropRegion: left:0,top:1500,width:2000,height:1500"}},
+        {"second version inside the array", firstForm(1, 1, 0), {10, -20}, true, "1010 730 2000 1500",
+         {"INFO adjust cropRegion with shift: [10, -20], cropRegion after adjust: [1010, 730, 2000, 1500], "
+          "activeArray: [4000, 3000], pipepineCropRegion: [2000, 1500]"}},
         {"no master entry", firstForm(2, 2, -1), {}, false, "0 0 0 0",
          {"ERROR com.tavro.display.eis.shift is NULL", "INFO mtk cropRegion: left:0,top:0,width:0,height:0"}},
         // numInputs says 3 but the value holds one entry: only that one is looked at.
@@ -410,6 +413,10 @@ TEST(HybridRawCrop, SecondFormAndTheHostRegion) {
          true, "1000 1000 2000 1000",
          {master + "4000x3000", "INFO [outputshiftEnable: 0],[verticalShift=1000.000000] [horizonalShift=3000.000000] ",
           "INFO src left:3500 ,top:1500, cropRegion: left:3000,top:1500,width:2000,height:1000"}},
+        // A vertical shift of -600 x 2000/3000 takes the top edge above the frame: held at 0.
+        {"10X QBC crop above the frame", secondForm(1, 0, 4000, 3000, {0, 0, 2000, 2000}, 0, -600), {3000, 2000}, "72",
+         true, "500 0 2000 2000",
+         {master + "4000x3000", "INFO src left:500 ,top:-400, cropRegion: left:500,top:0,width:2000,height:2000"}},
         // A negative snapshot width leaves none; centred in the frame dimension.
         {"10X QBC negative width", secondForm(1, 0, 4000, 3000, {0, 0, 0xFFFFFFFBu, 1000}), {3000, 2000}, "72", true,
          "1500 500 0 1000", {master + "4000x3000", "INFO src left:1500 ,top:500, cropRegion: left:1500,top:500,width:0,height:1000"}},
