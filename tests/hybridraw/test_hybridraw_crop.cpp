@@ -197,9 +197,12 @@ TEST(HybridRawCrop, OutputShiftWriteBack) {
         const int32_t* p = hybridRawUpdatMetaInfo2HAL(r.get(), 1);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(std::to_string(p[0]) + "," + std::to_string(p[1]), "32,33");
-        size_t listed = 0;
-        for (const std::string& l : logged(log.take())) listed += l.rfind("INFO snapshot.outputshift.list ", 0) == 0;
-        EXPECT_EQ(listed, 16u);
+        std::vector<std::string> listed;
+        for (const std::string& l : logged(log.take()))
+            if (l.rfind("INFO snapshot.outputshift.list ", 0) == 0) listed.push_back(l);
+        ASSERT_EQ(listed.size(), 16u);
+        EXPECT_EQ(listed.front(), "INFO snapshot.outputshift.list 0: 0, 1");
+        EXPECT_EQ(listed.back(), "INFO snapshot.outputshift.list 15: 30, 31");
     }
     // A last frame with no room for the writes: the first version says so for both, the second
     // only for the reference index; the shift is taken all the same.
@@ -248,17 +251,21 @@ TEST(HybridRawCrop, OutputShiftWriteBack) {
 // First form (platform 2): header, then 136-byte camera entries.
 std::vector<uint8_t> firstForm(uint8_t numInputs, size_t entriesHeld, int masterEntry) {
     std::vector<uint8_t> v(12 + 136 * entriesHeld, 0);
+    const int32_t frameId = 41;
+    std::memcpy(v.data(), &frameId, 4);
     v[4] = numInputs;
     for (size_t i = 0; i < entriesHeld; ++i) {
         auto put = [&v, i](size_t off, int32_t x) { std::memcpy(v.data() + 12 + 136 * i + off, &x, 4); };
         put(0, int32_t(i));
         put(8, int(i) == masterEntry ? int32_t(i) : 99);
+        for (int k = 0; k < 4; ++k) put(12 + 4 * size_t(k), 1 + k);  // user crop
+        for (int k = 0; k < 4; ++k) put(44 + 4 * size_t(k), 5 + k);  // IFE field of view
         put(28, 100 + int32_t(i));  // pipeline crop
         put(32, 50);
         put(36, 2000);
         put(40, 1500);
-        put(80, 0);  // active array
-        put(84, 0);
+        put(80, 8);  // active array
+        put(84, 6);
         put(88, 4000);
         put(92, 3000);
     }
@@ -277,7 +284,9 @@ TEST(HybridRawCrop, FirstFormOnPlatformTwo) {
     };
     const Row rows[] = {
         {"master entry's pipeline crop", firstForm(2, 2, 1), {}, false, "101 50 2000 1500",
-         {"ERROR com.tavro.display.eis.shift is NULL", "INFO mtk cropRegion: left:101,top:50,width:2000,height:1500"}},
+         {"INFO frameId: 41, numInputs: 2, cameraId: 1, masterCameraId: 1 userCropRegion(1 2 3 4) "
+          "pipelineCropRegion(101 50 2000 1500) fovRectIFE(5 6 7 8) activeArraySize(8 6 4000 3000)",
+          "ERROR com.tavro.display.eis.shift is NULL", "INFO mtk cropRegion: left:101,top:50,width:2000,height:1500"}},
         {"shifted into the active array", firstForm(2, 2, 1), {10, -20}, false, "1010 730 2000 1500",
          {"INFO adjust cropRegion with shift: [10, -20], cropRegion after adjust: [1010, 730, 2000, 1500], "
           "activeArray: [4000, 3000], pipepineCropRegion: [2000, 1500]",
