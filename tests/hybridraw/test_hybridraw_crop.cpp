@@ -548,7 +548,18 @@ TEST(HybridRawCrop, TenXQbcShiftCorrection) {
          "100 100 3000 2250 / 3000x2000",
          {"INFO dstWidth:3000 dstHeight:2000", "INFO correct height shift to 2250",
           "INFO update after 10x cropRegion: left:100, top:100, width:3000, height:2250 "}},
+        // A crop that starts past the margin keeps no size on that axis.
+        {"left past the right margin", {3970, 100, 0, 0}, {100, 2000}, {4000, 3000}, {4000, 3000}, {4000, 3000},
+         "3970 100 0 0 / 0x0",
+         {"INFO convert dstWidth:0", "INFO dstWidth:0 dstHeight:0",
+          "INFO update after 10x cropRegion: left:3970, top:100, width:0, height:0 "}},
+        {"top past the bottom margin", {100, 2980, 0, 0}, {3000, 100}, {4000, 3000}, {4000, 3000}, {4000, 3000},
+         "100 2980 0 0 / 0x0",
+         {"INFO convert dstHeight:0", "INFO dstWidth:0 dstHeight:0",
+          "INFO update after 10x cropRegion: left:100, top:2980, width:0, height:0 "}},
         {"empty source", {7, 7, 7, 7}, {3000, 2250}, {0, 3000}, {4000, 3000}, {4000, 3000}, "7 7 7 7 / 3000x2250", {}},
+        {"source without height", {7, 7, 7, 7}, {3000, 2250}, {4000, 0}, {4000, 3000}, {4000, 3000},
+         "7 7 7 7 / 3000x2250", {}},
     };
     LogMasksOn masks;
     for (Row row : rows) {
