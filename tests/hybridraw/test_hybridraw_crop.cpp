@@ -469,6 +469,20 @@ TEST(HybridRawCrop, SecondFormAndTheHostRegion) {
     EXPECT_EQ(hybridraw2::gActiveArrayWidth, 4000u);
     EXPECT_TRUE(DIZCropUtils::cropJournal().empty());
 
+    // No shift list, the reference not the last frame: the frame's own shift moves the crop.
+    for (bool v2 : {false, true}) {
+        SCOPED_TRACE(v2);
+        Request r(2);
+        r->metaIndex = 0;
+        const std::vector<uint8_t> zoom = secondForm(1, 0, 4096, 1536, {1024, 320, 2048, 768});
+        r.bytes(0, "com.tavro.InputMetadataOpticalZoomDIZ", zoom.data(), zoom.size());
+        r.vendor(0, "com.tavro.snapshot.outputshift", std::vector<int32_t>{6, -4});
+        LogCapture log;
+        EXPECT_EQ(cropOf(r, v2, APSRECT{}), "16 9 32 24");
+        expectLogged(log.take(), {"INFO get snapshot outputshift baseframe outputShifData 6, -4",
+                                  "INFO [outputshiftEnable: 1],[verticalShift=-4.000000] [horizonalShift=6.000000] "});
+    }
+
     // No zoom record: version 1 keeps the rectangle, version 2 asks the host.
     for (int p : {1, 2}) {
         PlatformScope platform(p);
@@ -486,7 +500,7 @@ TEST(HybridRawCrop, SecondFormAndTheHostRegion) {
         EXPECT_EQ(text(rect), "10 20 300 200");
         // The reference 7 held to the last of the two frames.
         const std::vector<LogLine> all = log.take();
-        expectLogged(all, {"INFO hybridraw ref frame index: 1"});
+        expectLogged(all, {"INFO hybridraw ref frame index: 1", "INFO cropRegion: left:10,top:20,width:300,height:200"});
         EXPECT_EQ(linesAt(all, "INFO", "mtk cropRegion: left:10,top:20,width:300,height:200"), p == 2 ? 1u : 0u);
         r.params().setValue(DIZCropUtils::kInputCropRegionKey, "[1, 2, 30, 20]");
         EXPECT_EQ(hybridRawGetMetaCropRectDataV2(r.get(), 0, rect), 0);
