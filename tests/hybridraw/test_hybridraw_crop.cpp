@@ -176,12 +176,13 @@ TEST(HybridRawCrop, OutputShiftWriteBack) {
             EXPECT_EQ(shiftLines, row.lines);
             std::string got = p != nullptr ? std::to_string(p[0]) + "," + std::to_string(p[1]) : "none";
             for (int f = 0; f < row.frames; ++f)
-                if (r.hasVendor(f, "com.tavro.capture.ref.index") &&
+                if (r.vendorCount(f, "com.tavro.capture.ref.index") == 1 &&
                     r.vendorValue<int32_t>(f, "com.tavro.capture.ref.index") == row.ref)
                     got += " ref@" + std::to_string(f);
             EXPECT_EQ(got, row.want);
             if (p != nullptr) {
                 const int f = row.list.empty() ? 1 : row.frames - 1;
+                EXPECT_EQ(r.vendorCount(f, "com.tavro.snapshot.outputshift"), 2u);
                 EXPECT_EQ(r.vendorValue<int32_t>(f, "com.tavro.snapshot.outputshift", 1), p[1]);
             }
         }
