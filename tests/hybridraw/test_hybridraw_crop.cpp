@@ -117,10 +117,22 @@ TEST(HybridRawCrop, TextSceneLogsTheCornersAndTheShare) {
          "[10, -5, 300, -5, 300, 60, 10, 60, 200, 50]",
          {"INFO ocr text coordinate: [(10, -5), (300, -5), (300, 60), (10, 60), (200, 50)]",
           "INFO ocr text border: (10, 200, 0, 50), ocr text calc: (9500, 10000, 25)"}},
-        // A tilted box in a 200 x 180 picture: each corner holds one extreme (x1 the right edge).
+        // A tilted box in a 200 x 180 picture, each corner one extreme, listed from each corner in turn.
         {"1",
          "[30, 40, 150, 60, 130, 160, 10, 140, 200, 180]",
          {"INFO ocr text coordinate: [(30, 40), (150, 60), (130, 160), (10, 140), (200, 180)]",
+          "INFO ocr text border: (10, 150, 40, 160), ocr text calc: (16800, 36000, 25)"}},
+        {"1",
+         "[10, 140, 30, 40, 150, 60, 130, 160, 200, 180]",
+         {"INFO ocr text coordinate: [(10, 140), (30, 40), (150, 60), (130, 160), (200, 180)]",
+          "INFO ocr text border: (10, 150, 40, 160), ocr text calc: (16800, 36000, 25)"}},
+        {"1",
+         "[130, 160, 10, 140, 30, 40, 150, 60, 200, 180]",
+         {"INFO ocr text coordinate: [(130, 160), (10, 140), (30, 40), (150, 60), (200, 180)]",
+          "INFO ocr text border: (10, 150, 40, 160), ocr text calc: (16800, 36000, 25)"}},
+        {"1",
+         "[150, 60, 130, 160, 10, 140, 30, 40, 200, 180]",
+         {"INFO ocr text coordinate: [(150, 60), (130, 160), (10, 140), (30, 40), (200, 180)]",
           "INFO ocr text border: (10, 150, 40, 160), ocr text calc: (16800, 36000, 25)"}},
     };
     LogMasksOn masks;
