@@ -124,6 +124,12 @@ public:
         if (v != nullptr && i < count) std::memcpy(&out, static_cast<const uint8_t*>(v) + i * sizeof(T), sizeof(T));
         return out;
     }
+    size_t vendorCount(int frame, const char* name) {
+        void* v = nullptr;
+        size_t count = 0;
+        android::DIZMetadata::getMetadata(meta(frame), tags_, name, &v, &count);
+        return v != nullptr ? count : 0;
+    }
     bool hasVendor(int frame, const char* name) {
         void* v = nullptr;
         android::DIZMetadata::getMetadata(meta(frame), tags_, name, &v);

@@ -315,6 +315,21 @@ namespace {
 // The library cannot say which pass a completion belongs to: one that comes after its pass gave
 // up waiting is taken as that pass's (at most four owed), so it never reaches the pass that runs
 // by then; the next completion does. A pass that ends without waiting owes nothing.
+TEST(HybridRawPass, TheBoundTakesAnyPositiveValueAndTheGraceFollowsIt) {
+    struct Row {
+        int set;
+        int bound;
+        int grace;
+    };
+    for (const Row& row : {Row{1, 1, 1000}, Row{2, 2, 1000}, Row{700, 700, 1400}, Row{0, 10000, 20000},
+                           Row{-3, 10000, 20000}}) {
+        android::hybridraw::setPassTimeoutMs(row.set);
+        EXPECT_EQ(android::hybridraw::passTimeoutMs(), row.bound) << row.set;
+        EXPECT_EQ(android::hybridraw::owedGraceMs(), row.grace) << row.set;
+    }
+    android::hybridraw::setPassTimeoutMs(0);
+}
+
 TEST(HybridRawPass, ALateCompletionOfAnExpiredPassLeavesTheNextPassAlone) {
     android::hybridraw::PassState pass;
     android::AlgoProcessData a, b;

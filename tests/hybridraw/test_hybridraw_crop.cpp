@@ -13,6 +13,7 @@
 #include "hybridraw/HybridRawCrop.h"
 #include "hybridraw/v1/VimoHybridRaw.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
+#include "hybridraw/v3/HybridRawV3Meta.h"
 
 using namespace android;
 using hrtest::Request;
@@ -71,6 +72,7 @@ TEST(HybridRawCrop, TextSceneByTheTextBoxShare) {
         {"1", "[-50, -50, 40, -50, 40, 200, -50, 200, 100, 100]", 30, true},  // clipped to the picture
         {"1", "[0, 0, 100, 0, 100, 100, 0, 100, 0, 100]", 0, false},  // no picture size
         {"1", "[0, 0, 10, 0, 10, 10, 0, 10, 10, 10]", 100, false},
+        {"1", "[0, 0, 1, 0, 1, 1, 0, 1, 1, 1]", 30, true},  // a 1 x 1 picture
         // 60000 x 60000: the products pass 32 bits.
         {"1", "[0, 0, 60000, 0, 60000, 60000, 0, 60000, 60000, 60000]", 99, true},
     };
@@ -105,11 +107,33 @@ TEST(HybridRawCrop, TextSceneLogsTheCornersAndTheShare) {
          "[5, 6, 7, 8, 9, 10, 11, 12]",
          {"INFO ocr text coordinate: [(5, 6), (7, 8), (9, 10), (11, 12), (0, 0)]",
           "ERROR invalid outRegionWidth or outRegionHeight!"}},
+        // A width without a height.
+        {"1",
+         "[0, 0, 10, 0, 10, 10, 0, 10, 100, 0]",
+         {"INFO ocr text coordinate: [(0, 0), (10, 0), (10, 10), (0, 10), (100, 0)]",
+          "ERROR invalid outRegionWidth or outRegionHeight!"}},
         // Right edge past the 200 x 50 picture: right 200, bottom 50.
         {"1",
          "[10, -5, 300, -5, 300, 60, 10, 60, 200, 50]",
          {"INFO ocr text coordinate: [(10, -5), (300, -5), (300, 60), (10, 60), (200, 50)]",
           "INFO ocr text border: (10, 200, 0, 50), ocr text calc: (9500, 10000, 25)"}},
+        // A tilted box in a 200 x 180 picture, each corner one extreme, listed from each corner in turn.
+        {"1",
+         "[30, 40, 150, 60, 130, 160, 10, 140, 200, 180]",
+         {"INFO ocr text coordinate: [(30, 40), (150, 60), (130, 160), (10, 140), (200, 180)]",
+          "INFO ocr text border: (10, 150, 40, 160), ocr text calc: (16800, 36000, 25)"}},
+        {"1",
+         "[10, 140, 30, 40, 150, 60, 130, 160, 200, 180]",
+         {"INFO ocr text coordinate: [(10, 140), (30, 40), (150, 60), (130, 160), (200, 180)]",
+          "INFO ocr text border: (10, 150, 40, 160), ocr text calc: (16800, 36000, 25)"}},
+        {"1",
+         "[130, 160, 10, 140, 30, 40, 150, 60, 200, 180]",
+         {"INFO ocr text coordinate: [(130, 160), (10, 140), (30, 40), (150, 60), (200, 180)]",
+          "INFO ocr text border: (10, 150, 40, 160), ocr text calc: (16800, 36000, 25)"}},
+        {"1",
+         "[150, 60, 130, 160, 10, 140, 30, 40, 200, 180]",
+         {"INFO ocr text coordinate: [(150, 60), (130, 160), (10, 140), (30, 40), (200, 180)]",
+          "INFO ocr text border: (10, 150, 40, 160), ocr text calc: (16800, 36000, 25)"}},
     };
     LogMasksOn masks;
     for (const Row& row : rows) {
@@ -164,12 +188,13 @@ TEST(HybridRawCrop, OutputShiftWriteBack) {
             EXPECT_EQ(shiftLines, row.lines);
             std::string got = p != nullptr ? std::to_string(p[0]) + "," + std::to_string(p[1]) : "none";
             for (int f = 0; f < row.frames; ++f)
-                if (r.hasVendor(f, "com.tavro.capture.ref.index") &&
+                if (r.vendorCount(f, "com.tavro.capture.ref.index") == 1 &&
                     r.vendorValue<int32_t>(f, "com.tavro.capture.ref.index") == row.ref)
                     got += " ref@" + std::to_string(f);
             EXPECT_EQ(got, row.want);
             if (p != nullptr) {
                 const int f = row.list.empty() ? 1 : row.frames - 1;
+                EXPECT_EQ(r.vendorCount(f, "com.tavro.snapshot.outputshift"), 2u);
                 EXPECT_EQ(r.vendorValue<int32_t>(f, "com.tavro.snapshot.outputshift", 1), p[1]);
             }
         }
@@ -185,9 +210,12 @@ TEST(HybridRawCrop, OutputShiftWriteBack) {
         const int32_t* p = hybridRawUpdatMetaInfo2HAL(r.get(), 1);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(std::to_string(p[0]) + "," + std::to_string(p[1]), "32,33");
-        size_t listed = 0;
-        for (const std::string& l : logged(log.take())) listed += l.rfind("INFO snapshot.outputshift.list ", 0) == 0;
-        EXPECT_EQ(listed, 16u);
+        std::vector<std::string> listed;
+        for (const std::string& l : logged(log.take()))
+            if (l.rfind("INFO snapshot.outputshift.list ", 0) == 0) listed.push_back(l);
+        ASSERT_EQ(listed.size(), 16u);
+        EXPECT_EQ(listed.front(), "INFO snapshot.outputshift.list 0: 0, 1");
+        EXPECT_EQ(listed.back(), "INFO snapshot.outputshift.list 15: 30, 31");
     }
     // A last frame with no room for the writes: the first version says so for both, the second
     // only for the reference index; the shift is taken all the same.
@@ -207,6 +235,24 @@ TEST(HybridRawCrop, OutputShiftWriteBack) {
                            "ERROR failed to set metadata: com.tavro.capture.ref.index value"});
         EXPECT_EQ(linesAt(all, "ERROR", "failed to set metadata: com.tavro.snapshot.outputshift"), v2 ? 0u : 1u);
     }
+    {
+        // Each version writes back into its own shift: a later version's write leaves the
+        // earlier one's values alone.
+        int32_t* (*const writeBacks[])(AlgoProcessData*, int) = {
+            hybridRawUpdatMetaInfo2HAL, hybridRawUpdatMetaInfo2HALV2, hybridRawUpdatMetaInfo2HALV3};
+        const int32_t* shifts[3] = {};
+        for (int v = 0; v < 3; ++v) {
+            Request r(2);
+            r->metaIndex = 0;
+            r.vendor(1, "com.tavro.snapshot.outputshift.list", std::vector<int32_t>{11 * (v + 1), -(v + 1)});
+            shifts[v] = writeBacks[v](r.get(), 0);
+            ASSERT_NE(shifts[v], nullptr) << v;
+        }
+        for (int v = 0; v < 3; ++v)
+            EXPECT_EQ(std::to_string(shifts[v][0]) + "," + std::to_string(shifts[v][1]),
+                      std::to_string(11 * (v + 1)) + "," + std::to_string(-(v + 1)))
+                << "version " << v + 1;
+    }
     // No frame at all: nothing written, no shift.
     Request none(0);
     LogCapture log;
@@ -218,17 +264,21 @@ TEST(HybridRawCrop, OutputShiftWriteBack) {
 // First form (platform 2): header, then 136-byte camera entries.
 std::vector<uint8_t> firstForm(uint8_t numInputs, size_t entriesHeld, int masterEntry) {
     std::vector<uint8_t> v(12 + 136 * entriesHeld, 0);
+    const int32_t frameId = 41;
+    std::memcpy(v.data(), &frameId, 4);
     v[4] = numInputs;
     for (size_t i = 0; i < entriesHeld; ++i) {
         auto put = [&v, i](size_t off, int32_t x) { std::memcpy(v.data() + 12 + 136 * i + off, &x, 4); };
         put(0, int32_t(i));
         put(8, int(i) == masterEntry ? int32_t(i) : 99);
+        for (int k = 0; k < 4; ++k) put(12 + 4 * size_t(k), 1 + k);  // user crop
+        for (int k = 0; k < 4; ++k) put(44 + 4 * size_t(k), 5 + k);  // IFE field of view
         put(28, 100 + int32_t(i));  // pipeline crop
         put(32, 50);
         put(36, 2000);
         put(40, 1500);
-        put(80, 0);  // active array
-        put(84, 0);
+        put(80, 8);  // active array
+        put(84, 6);
         put(88, 4000);
         put(92, 3000);
     }
@@ -247,7 +297,9 @@ TEST(HybridRawCrop, FirstFormOnPlatformTwo) {
     };
     const Row rows[] = {
         {"master entry's pipeline crop", firstForm(2, 2, 1), {}, false, "101 50 2000 1500",
-         {"ERROR com.tavro.display.eis.shift is NULL", "INFO mtk cropRegion: left:101,top:50,width:2000,height:1500"}},
+         {"INFO frameId: 41, numInputs: 2, cameraId: 1, masterCameraId: 1 userCropRegion(1 2 3 4) "
+          "pipelineCropRegion(101 50 2000 1500) fovRectIFE(5 6 7 8) activeArraySize(8 6 4000 3000)",
+          "ERROR com.tavro.display.eis.shift is NULL", "INFO mtk cropRegion: left:101,top:50,width:2000,height:1500"}},
         {"shifted into the active array", firstForm(2, 2, 1), {10, -20}, false, "1010 730 2000 1500",
          {"INFO adjust cropRegion with shift: [10, -20], cropRegion after adjust: [1010, 730, 2000, 1500], "
           "activeArray: [4000, 3000], pipepineCropRegion: [2000, 1500]",
@@ -257,6 +309,9 @@ TEST(HybridRawCrop, FirstFormOnPlatformTwo) {
           "INFO adjust cropRegion with shift: [-5000, 900], cropRegion after adjust: [0, 1500, 2000, 1500], "
           "activeArray: [4000, 3000], pipepineCropRegion: [2000, 1500]",
           "INFO mtk cropRegion: left:0,top:1500,width:2000,height:1500"}},
+        {"second version inside the array", firstForm(1, 1, 0), {10, -20}, true, "1010 730 2000 1500",
+         {"INFO adjust cropRegion with shift: [10, -20], cropRegion after adjust: [1010, 730, 2000, 1500], "
+          "activeArray: [4000, 3000], pipepineCropRegion: [2000, 1500]"}},
         {"no master entry", firstForm(2, 2, -1), {}, false, "0 0 0 0",
          {"ERROR com.tavro.display.eis.shift is NULL", "INFO mtk cropRegion: left:0,top:0,width:0,height:0"}},
         // numInputs says 3 but the value holds one entry: only that one is looked at.
@@ -275,6 +330,7 @@ TEST(HybridRawCrop, FirstFormOnPlatformTwo) {
         expectLogged(all, row.lines);
         EXPECT_EQ(linesAt(all, "INFO", "mtk cropRegion: ", false), 1u);
         EXPECT_EQ(linesAt(all, "INFO", "adjust cropRegion with shift: ", false), row.eis.empty() ? 0u : 1u);
+        EXPECT_EQ(linesAt(all, "INFO", "lscPointInfo ", false), 0u);
     }
     // Second version, 10X QBC: the active array into lscPointInfo.
     Request r(1);
@@ -354,6 +410,10 @@ TEST(HybridRawCrop, SecondFormAndTheHostRegion) {
          {6, -4}},
         {"an empty active array leaves the rectangle", secondForm(1, 0, 0, 3000, {1, 2, 3, 4}), {}, "0", true, "9 9 9 9",
          {success, master + "0x3000", "INFO snapshotCropRegion: left_1, top_2, width_3, height_4.", noDimension}},
+        // Five entries, the master the fifth: only four are looked at.
+        {"master past the fourth entry", secondForm(5, 4, 4000, 3000, {1000, 1500, 2000, 1500}, 400, 0), {}, "0",
+         false, "16 24 32 24",
+         {success, noDimension, "INFO [outputshiftEnable: 0],[verticalShift=0.000000] [horizonalShift=0.000000] "}},
         {"a block shorter than one entry counts as absent",
          [] {
              std::vector<uint8_t> v = secondForm(1, 0, 4000, 3000, {1000, 1500, 2000, 1500});
@@ -375,6 +435,10 @@ TEST(HybridRawCrop, SecondFormAndTheHostRegion) {
          true, "1000 1000 2000 1000",
          {master + "4000x3000", "INFO [outputshiftEnable: 0],[verticalShift=1000.000000] [horizonalShift=3000.000000] ",
           "INFO src left:3500 ,top:1500, cropRegion: left:3000,top:1500,width:2000,height:1000"}},
+        // A vertical shift of -600 x 2000/3000 takes the top edge above the frame: held at 0.
+        {"10X QBC crop above the frame", secondForm(1, 0, 4000, 3000, {0, 0, 2000, 2000}, 0, -600), {3000, 2000}, "72",
+         true, "500 0 2000 2000",
+         {master + "4000x3000", "INFO src left:500 ,top:-400, cropRegion: left:500,top:0,width:2000,height:2000"}},
         // A negative snapshot width leaves none; centred in the frame dimension.
         {"10X QBC negative width", secondForm(1, 0, 4000, 3000, {0, 0, 0xFFFFFFFBu, 1000}), {3000, 2000}, "72", true,
          "1500 500 0 1000", {master + "4000x3000", "INFO src left:1500 ,top:500, cropRegion: left:1500,top:500,width:0,height:1000"}},
@@ -401,10 +465,36 @@ TEST(HybridRawCrop, SecondFormAndTheHostRegion) {
         // active array to scale by.
         EXPECT_EQ(r.hasVendor(0, "com.tavro.capture.ref.index"), row.zoom.size() >= 13896);
     }
+    // The final line names the master camera.
+    for (const auto& [id, name] : std::vector<std::pair<int32_t, std::string>>{
+             {0, "main"}, {1, "unknown"}, {2, "wide"}, {3, "tele"}, {4, "unknown"}}) {
+        std::vector<uint8_t> zoom = secondForm(1, 0, 4000, 3000, {1000, 1500, 2000, 1500});
+        std::memcpy(zoom.data() + 20, &id, 4);
+        std::memcpy(zoom.data() + 24, &id, 4);
+        Request r(1);
+        r.bytes(0, "com.tavro.InputMetadataOpticalZoomDIZ", zoom.data(), zoom.size());
+        LogCapture log;
+        EXPECT_EQ(cropOf(r, false, APSRECT{}), "16 24 32 24");
+        expectLogged(log.take(), {"INFO " + name + " cropRegion: left:16,top:24,width:32,height:24"});
+    }
     EXPECT_EQ(hybridraw2::gProcessParams.lscPointInfo[0], 500);  // (4000 - 3000) / 2
     EXPECT_EQ(hybridraw2::gProcessParams.lscPointInfo[1], 500);  // (3000 - 2000) / 2
     EXPECT_EQ(hybridraw2::gActiveArrayWidth, 4000u);
     EXPECT_TRUE(DIZCropUtils::cropJournal().empty());
+
+    // No shift list, the reference not the last frame: the frame's own shift moves the crop.
+    for (bool v2 : {false, true}) {
+        SCOPED_TRACE(v2);
+        Request r(2);
+        r->metaIndex = 0;
+        const std::vector<uint8_t> zoom = secondForm(1, 0, 4096, 1536, {1024, 320, 2048, 768});
+        r.bytes(0, "com.tavro.InputMetadataOpticalZoomDIZ", zoom.data(), zoom.size());
+        r.vendor(0, "com.tavro.snapshot.outputshift", std::vector<int32_t>{6, -4});
+        LogCapture log;
+        EXPECT_EQ(cropOf(r, v2, APSRECT{}), "16 9 32 24");
+        expectLogged(log.take(), {"INFO get snapshot outputshift baseframe outputShifData 6, -4",
+                                  "INFO [outputshiftEnable: 1],[verticalShift=-4.000000] [horizonalShift=6.000000] "});
+    }
 
     // No zoom record: version 1 keeps the rectangle, version 2 asks the host.
     for (int p : {1, 2}) {
@@ -423,7 +513,7 @@ TEST(HybridRawCrop, SecondFormAndTheHostRegion) {
         EXPECT_EQ(text(rect), "10 20 300 200");
         // The reference 7 held to the last of the two frames.
         const std::vector<LogLine> all = log.take();
-        expectLogged(all, {"INFO hybridraw ref frame index: 1"});
+        expectLogged(all, {"INFO hybridraw ref frame index: 1", "INFO cropRegion: left:10,top:20,width:300,height:200"});
         EXPECT_EQ(linesAt(all, "INFO", "mtk cropRegion: left:10,top:20,width:300,height:200"), p == 2 ? 1u : 0u);
         r.params().setValue(DIZCropUtils::kInputCropRegionKey, "[1, 2, 30, 20]");
         EXPECT_EQ(hybridRawGetMetaCropRectDataV2(r.get(), 0, rect), 0);
@@ -461,6 +551,10 @@ TEST(HybridRawCrop, TenXQbcShiftCorrection) {
          "40 100 2666 2000 / 2666x2000",
          {"INFO convert dstWidth:3920", "INFO dstWidth:2666 dstHeight:2000",
           "INFO update after 10x cropRegion: left:40, top:100, width:2666, height:2000 "}},
+        {"right edge passes 99 %", {1000, 100, 0, 0}, {3000, 2000}, {4000, 3000}, {4000, 3000}, {4000, 3000},
+         "1000 100 2666 2000 / 2666x2000",
+         {"INFO convert dstWidth:2960", "INFO dstWidth:2666 dstHeight:2000",
+          "INFO update after 10x cropRegion: left:1000, top:100, width:2666, height:2000 "}},
         {"bottom passes 99 %", {100, 1000, 0, 0}, {3000, 2500}, {4000, 3000}, {4000, 3000}, {4000, 3000},
          "100 1000 2626 1970 / 2626x1970",
          {"INFO convert dstHeight:1970", "INFO dstWidth:2626 dstHeight:1970",
@@ -481,7 +575,18 @@ TEST(HybridRawCrop, TenXQbcShiftCorrection) {
          "100 100 3000 2250 / 3000x2000",
          {"INFO dstWidth:3000 dstHeight:2000", "INFO correct height shift to 2250",
           "INFO update after 10x cropRegion: left:100, top:100, width:3000, height:2250 "}},
+        // A crop that starts past the margin keeps no size on that axis.
+        {"left past the right margin", {3970, 100, 0, 0}, {100, 2000}, {4000, 3000}, {4000, 3000}, {4000, 3000},
+         "3970 100 0 0 / 0x0",
+         {"INFO convert dstWidth:0", "INFO dstWidth:0 dstHeight:0",
+          "INFO update after 10x cropRegion: left:3970, top:100, width:0, height:0 "}},
+        {"top past the bottom margin", {100, 2980, 0, 0}, {3000, 100}, {4000, 3000}, {4000, 3000}, {4000, 3000},
+         "100 2980 0 0 / 0x0",
+         {"INFO convert dstHeight:0", "INFO dstWidth:0 dstHeight:0",
+          "INFO update after 10x cropRegion: left:100, top:2980, width:0, height:0 "}},
         {"empty source", {7, 7, 7, 7}, {3000, 2250}, {0, 3000}, {4000, 3000}, {4000, 3000}, "7 7 7 7 / 3000x2250", {}},
+        {"source without height", {7, 7, 7, 7}, {3000, 2250}, {4000, 0}, {4000, 3000}, {4000, 3000},
+         "7 7 7 7 / 3000x2250", {}},
     };
     LogMasksOn masks;
     for (Row row : rows) {

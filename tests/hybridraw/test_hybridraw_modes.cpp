@@ -72,10 +72,15 @@ TEST(HybridRawModes, BracketAndFormatCodes) {
         int bracket;
         int code;
     };
+    LogMasksOn masks;
     for (const Prof& p : {Prof{"52", 33, 14}, Prof{"51", 33, 14}, Prof{"52", 32, 2}, Prof{"62", 5, 10},
                           Prof{"61", 33, 10}, Prof{"0", 33, 2}}) {
         Request r(7, {{"capture_feature_type", p.feature}});
+        LogCapture log;
         EXPECT_EQ(hybridRawGetBracketModeProf(&r.data, p.bracket), p.code) << p.feature << " " << p.bracket;
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "bracketMode: " + std::to_string(p.bracket)), 1u) << p.feature;
+        EXPECT_EQ(linesAt(lines, "INFO", std::string("captureFeatureType: ") + p.feature), 1u) << p.feature;
     }
     EXPECT_EQ(hybridRawGetBracketModeProf(nullptr, 33), 2);
 }

@@ -304,6 +304,7 @@ std::string handOffText(const void* r) {
     const auto* depth = at<const RemapTableInfo*>(r, 16);
     const auto* flowX = at<const RemapTableInfo*>(r, 80);
     const auto* flowY = at<const RemapTableInfo*>(r, 88);
+    const auto* ev0 = at<const WarpNegImageInfo*>(r, 40);
     const auto* ev12 = at<const WarpNegImageInfo*>(r, 48);
     std::string t = "result " + std::to_string(at<uint8_t>(r, 8)) + " frames " + std::to_string(at<int32_t>(r, 0));
     if (depth != nullptr)
@@ -313,6 +314,7 @@ std::string handOffText(const void* r) {
         t += " flow " + std::to_string(flowX->srcWidth) + "x" + std::to_string(flowX->srcHeight) + " " +
              std::to_string(static_cast<const int32_t*>(flowX->table)[0]) + "," +
              std::to_string(static_cast<const int32_t*>(flowY->table)[0]);
+    if (ev0 != nullptr) t += " ev0 " + std::to_string(ev0->isEnable) + " frame " + std::to_string(ev0->frameIdx);
     if (ev12 != nullptr) t += " ev12 " + std::to_string(ev12->isEnable) + " frame " + std::to_string(ev12->frameIdx);
     void* ev12Image = at<void*>(r, 64);
     DizBufferPlanes planes;
@@ -330,15 +332,24 @@ TEST(HybridRawV3Bokeh, RearBokehHandOffIsPublishedAndReleasedByUnit68) {
         const char* what;
         const char* control;
         std::vector<std::string> expected;
+        const char* ref = nullptr;  // "ref_frame_index"; none: its default -1, the reference frame 0
     };
     const Case cases[] = {
         {"fused", R"({"hints": [3, 4]})",
          {"align 0 one 0", "spotlight 32x24",
-          "published result 1 frames 4 depth 32x24 ramp 5 flow 16x12 3,1 ev12 1 frame 1 warped 32x24 Y=105 no ev24",
+          "published result 1 frames 4 depth 32x24 ramp 5 flow 16x12 3,1 ev0 1 frame 0 ev12 1 frame 1 warped 32x24 "
+          "Y=105 no ev24",
           "notice 5", "release 0 left 0"}},
+        {"reference past the burst", R"({"hints": [3, 4]})",
+         {"align 0 one 0", "spotlight 32x24",
+          "published result 1 frames 4 depth 32x24 ramp 5 flow 16x12 3,1 ev0 1 frame 3 ev12 1 frame 1 warped 32x24 "
+          "Y=105 no ev24",
+          "notice 5", "release 0 left 0"},
+         "7"},
         {"error event", R"({"fail_status": 6})",
          {"align 0 one 6", "spotlight 32x24",
-          "published result 0 frames 0 depth 32x24 ramp 5 flow 16x12 3,1 ev12 0 frame -1 warped 32x24 Y=105 no ev24",
+          "published result 0 frames 0 depth 32x24 ramp 5 flow 16x12 3,1 ev0 0 frame -1 ev12 0 frame -1 warped "
+          "32x24 Y=105 no ev24",
           "notice 0", "release 0 left 0"}},
     };
     for (const Case& c : cases) {
@@ -356,6 +367,7 @@ TEST(HybridRawV3Bokeh, RearBokehHandOffIsPublishedAndReleasedByUnit68) {
                 p.set<int>("crop_width", 64);
                 p.set<int>("crop_height", 48);
                 p.setValue("bokeh_global_object", std::to_string(reinterpret_cast<uintptr_t>(&global)));
+                if (c.ref != nullptr) p.setValue("ref_frame_index", c.ref);
                 unit(r.get(), 76);
                 const int align = unit(r.get(), 85);
                 const int one = unit(r.get(), 64);

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -1346,7 +1347,17 @@ TEST(HybridRawV3PreProcess, SensorModeAndShutterLag) {
     int two[3] = {-1, -1, -1};
     ASSERT_EQ(hybridRawGetPreprocessShutterLag(r.get(), two, 2), 0);
     EXPECT_EQ((std::vector<int>(two, two + 3)), (std::vector<int>{1, 2, -1}));
-    EXPECT_EQ(hybridRawGetPreprocessShutterLag(r.get(), nullptr, 2), -1);
+    LogMasksOn masks;
+    for (const bool noRequest : {false, true}) {
+        AlgoProcessData* const request = noRequest ? nullptr : r.get();
+        int* const out = noRequest ? lag : nullptr;
+        char want[96];
+        std::snprintf(want, sizeof(want), "pParam:%p, shutterLag:%p!", static_cast<void*>(request),
+                      static_cast<void*>(out));
+        LogCapture log;
+        EXPECT_EQ(hybridRawGetPreprocessShutterLag(request, out, 2), -1);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", want), 1u) << want;
+    }
 }
 
 TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) {

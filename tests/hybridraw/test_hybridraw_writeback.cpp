@@ -340,17 +340,31 @@ TEST(HybridRawWriteback, OutlineStaysInsideTheImage) {
     struct Case {
         android::Rect rect;
         bool drawn;
+        const char* box;  // left, top, right, bottom of the painted samples
     };
-    // A 32 x 16 image: stride 64 bytes, 16 rows.
-    for (const Case& c : {Case{{4, 4, 16, 12}, true}, Case{{4, 4, 40, 12}, false}, Case{{-4, 4, 16, 12}, false},
-                          Case{{4, 4, 16, 15}, false}, Case{{4, 4, 16, 14}, true}}) {
+    // A 32 x 16 image: stride 64 bytes, 16 rows. Edges round down to multiples of 4; each position
+    // paints its sample pair and the pair two rows on.
+    for (const Case& c : {Case{{4, 4, 16, 12}, true, "4 4 15 12"}, Case{{4, 4, 40, 12}, false, "none"},
+                          Case{{-4, 4, 16, 12}, false, "none"}, Case{{4, 4, 16, 15}, false, "none"},
+                          Case{{4, 4, 16, 14}, true, "4 4 15 12"}, Case{{6, 5, 23, 11}, true, "4 4 19 8"}}) {
         std::vector<unsigned short> image(32 * 16, 0);
         int value = 0x12345;
         android::drawRect(image.data(), c.rect, 64, 16, 2, &value);
         int written = 0;
-        for (unsigned short v : image) written += v == 0x2345 ? 1 : 0;
+        int left = 32, top = 16, right = -1, bottom = -1;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 32; ++x)
+                if (image[y * 32 + x] == 0x2345) {
+                    ++written;
+                    left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+                }
         EXPECT_EQ(written > 0, c.drawn) << c.rect.left << "," << c.rect.bottom;
         EXPECT_EQ(image[4 * 32 + 4], c.drawn ? 0x2345 : 0);
+        EXPECT_EQ(written > 0 ? std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) + " " +
+                                    std::to_string(bottom)
+                              : "none",
+                  c.box)
+            << c.rect.left << "," << c.rect.bottom;
     }
 }
 

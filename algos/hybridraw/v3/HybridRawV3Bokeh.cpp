@@ -137,7 +137,8 @@ bool makeImageBuffer(void*& buffer, const PictureSize& out) {
            buffer != nullptr;
 }
 
-// A burst index of the library clamped into 0 .. frames - 1.
+// A burst index of the library clamped into 0 .. frames - 1. No frames gives 0, not frames - 1:
+// -1 would name the record before the first.
 int32_t clampFrame(int32_t index, int32_t frames) {
     if (index < 0 || frames < 1) return 0;
     return index < frames ? index : frames - 1;
