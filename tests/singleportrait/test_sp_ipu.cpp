@@ -329,6 +329,13 @@ TEST_F(SinglePortraitIpu, RefusesWithoutItsOwnContextATableOrAnOutput) {
     EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -1);
     EXPECT_EQ(log_.at("ERROR", "get output image params failed! please check data:0, width:32, height:24, format:NV21"),
               1u);
+    // No output height: refused the same way.
+    holder_->setValue("output_image_addr", address(out_));
+    holder_->removeValue("output_image_height");
+    EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -1);
+    EXPECT_EQ(log_.at("ERROR", "get output image params failed! please check data:" + address(out_) +
+                                   ", width:32, height:0, format:NV21"),
+              1u);
     EXPECT_EQ(journalWith("init initType=5"), "");
     // A second register frees the first context.
     ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
@@ -426,6 +433,18 @@ TEST_F(SinglePortraitIpu, TheLinearMaskIsRefinedAndHandedBackAsABitmap) {
     ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
     EXPECT_NE(journalWith("init initType=6"), "");
     EXPECT_NE(journalWith("mask run 12x8"), "");
+    // The mask in place: one plane of 12 x 8 bytes, its own width for a stride, in and out alike.
+    for (const char* role : {"input0", "output"}) {
+        const std::vector<uint8_t> img = standintest::journalRecord(kLib, role);
+        ASSERT_EQ(img.size(), sizeof(Image)) << role;
+        Image m;
+        std::memcpy(static_cast<void*>(&m), img.data(), sizeof m);
+        EXPECT_EQ(std::vector<int32_t>({m.imageWidth, m.imageHeight, m.numPlane, m.imageSize, m.planes[0].width,
+                                        m.planes[0].height, m.planes[0].stride, m.planes[0].scanline,
+                                        m.planes[0].plane_size}),
+                  std::vector<int32_t>({12, 8, 1, 96, 12, 8, 12, 8, 96}))
+            << role;
+    }
     // The mask's process record: the portrait's, at the mask's size, as the gallery stage.
     const android::BokehProcessParam& lp = c->localHdrProcessParam;
     EXPECT_EQ(std::vector<int32_t>({lp.format, lp.width, lp.height, lp.widthPadding, lp.heightPadding, lp.iso,
@@ -448,6 +467,20 @@ TEST_F(SinglePortraitIpu, TheLinearMaskIsRefinedAndHandedBackAsABitmap) {
     EXPECT_NE(android::ipuSinglePortraitProcess(holder_), 0);
     EXPECT_EQ(log_.at("INFO", "mask process ret:-5"), 1u);
     EXPECT_EQ(log_.at("ERROR", "process mask fail"), 1u);
+    // The mask process alone failing: its status is the edit's.
+    root_.writeControl(kLib, "{\"fail_mask_run\": -6}");
+    EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -6);
+    EXPECT_EQ(log_.at("INFO", "mask process ret:-6"), 1u);
+    EXPECT_EQ(log_.at("ERROR", "do singlePortrait effects failed! code: -6", false), 0u);
+    // Results the library did not fill reach the mask handle cleared.
+    root_.writeControl(kLib, "{\"status\": {\"getParameters\": 3}}");
+    standin_journal_clear(kLib);
+    EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
+    EXPECT_EQ(log_.at("INFO", "getParameters ret:3"), 1u);
+    std::vector<uint8_t> results = standintest::journalRecord(kLib, "results");
+    ASSERT_EQ(results.size(), 160u);
+    std::fill(results.begin() + 129, results.begin() + 136, 0);  // padding before mInputNegEVImg
+    EXPECT_EQ(results, std::vector<uint8_t>(160, 0));
     root_.removeControl(kLib);
     // A local HDR handle that cannot be made ends the call with its status.
     root_.writeControl(kLib, "{\"fail_init_type\": 6}");
