@@ -138,9 +138,9 @@ TEST_F(SinglePortraitIpu, RendersTheInputIntoTheOutputFromTheSideImages) {
     int32_t* faces[4] = {};
     std::memcpy(faces, reinterpret_cast<const uint8_t*>(*reinterpret_cast<void* const*>(
                            reinterpret_cast<const uint8_t*>(&c->spCreateParam) + 32)) + 48, sizeof faces);
-    EXPECT_EQ(faces[0][1], 4);
-    EXPECT_EQ(faces[2][0], 10);
-    EXPECT_EQ(faces[3][1], 5);
+    for (int f = 0; f < 4; ++f) ASSERT_NE(faces[f], nullptr) << f;
+    const std::vector<int32_t> want[4] = {{2, 4}, {3, 4}, {10, 4}, {12, 5}};
+    for (int f = 0; f < 4; ++f) EXPECT_EQ(std::vector<int32_t>(faces[f], faces[f] + 2), want[f]) << f;
 }
 
 // The side images and the EV- switch reach the library's record from their holder keys, each
@@ -206,8 +206,15 @@ TEST_F(SinglePortraitIpu, DumpTypeTwoLogsTheRecordsAtRegisterAndProcess) {
     LogMasksOn masks;
     const std::string folder = root_.root() + "/spdump/";
     ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
-    holder_->setValue("dump_type", "2");
     holder_->setValue("dump_path", folder);
+    // Another dump type logs and dumps nothing.
+    holder_->setValue("dump_type", "1");
+    ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
+    ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
+    EXPECT_FALSE(logged("[spCreateParam]"));
+    EXPECT_TRUE(testutil::dirFiles(folder).empty());
+    log_.clear();
+    holder_->setValue("dump_type", "2");
     holder_->setValue("input_image_width_padding", "40");  // the register's record takes these
     holder_->setValue("input_image_heigh_padding", "30");
     holder_->setValue("luxIndex", "5");
@@ -234,9 +241,12 @@ TEST_F(SinglePortraitIpu, DumpTypeTwoLogsTheRecordsAtRegisterAndProcess) {
                 ", outRefineImg:" + nil,
             "[bokehProcessParams]: format:0, width:0, height:0, widthPadding:0, heightPadding:0, rotation:0, mode:0, "
             "blurStrength:0.000000, lightStrength:0.000000, iso:0, luxIndex:0, procType:0"});
-    // No mask bitmap: the local HDR stays off.
+    // No mask bitmap: the local HDR stays off; both set-ups succeed.
     EXPECT_EQ(log_.at("INFO", "get mask null"), 1u);
     EXPECT_EQ(log_.at("INFO", "init create params successful"), 1u);
+    EXPECT_FALSE(android::spipu::context(holder_.get())->localHdrEnable);
+    EXPECT_EQ(log_.at("INFO", "init localhdr params failed!"), 0u);
+    EXPECT_EQ(log_.at("ERROR", "init SP params failed!"), 0u);
     log_.clear();
     ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
     // Re-initialised from the buffers: plane 0 of the input, the output's strides.
@@ -361,13 +371,31 @@ TEST_F(SinglePortraitIpu, ALibraryThatCannotBeOpenedSaysWhy) {
     EXPECT_EQ(log_.at("ERROR", "loadlibrary:DIZ_LIB_PATH_SINGLEPORTRAIT_V3 failed reason = ", false), 1u);
 }
 
+// "face_count" held to 0..10; face arrays only for a count that is not 0.
 TEST_F(SinglePortraitIpu, AFaceCountPastTenIsHeldToTen) {
-    holder_->setValue("face_count", "1111111111");
+    const struct {
+        const char* count;
+        int32_t faces;
+        bool held;
+    } rows[] = {{"1111111111", 10, true}, {"10", 10, false}, {"0", 0, false}, {"-3", 0, true}};
     holder_->setValue("face_rects", "[[2,3,12,15]]");
-    ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
-    ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
-    EXPECT_TRUE(logged("face_count 1111111111 held to 0..10"));
-    EXPECT_EQ(android::spipu::context(holder_.get())->bokehProcessParams.faceCount, 10);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.count);
+        log_.clear();
+        holder_->setValue("face_count", row.count);
+        ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
+        ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
+        const android::SinglePortraitIpuContext* c = android::spipu::context(holder_.get());
+        const auto* bp = *reinterpret_cast<android::BokehParams* const*>(
+            reinterpret_cast<const uint8_t*>(&c->spCreateParam) + 32);
+        EXPECT_EQ(log_.at("ERROR", std::string("face_count ") + row.count + " held to 0..10"), row.held ? 2u : 0u);
+        EXPECT_EQ(bp->faceCount, row.faces);
+        EXPECT_EQ(c->bokehProcessParams.faceCount, row.faces);
+        EXPECT_EQ(bp->faceLeft != nullptr, row.faces != 0);
+        EXPECT_FALSE(logged("Native::malloc(0)"));  // no arrays asked for no face
+        if (row.faces != 0) EXPECT_EQ(bp->faceWidth[0], 10);
+        EXPECT_EQ(android::ipuSinglePortraitUnregister(holder_), 0);
+    }
 }
 
 TEST_F(SinglePortraitIpu, LibraryFailuresAreReported) {
@@ -457,6 +485,17 @@ TEST_F(SinglePortraitIpu, TheLinearMaskIsRefinedAndHandedBackAsABitmap) {
     EXPECT_TRUE(logged("init handle, initRes: 0"));
     for (const char* line : {"getParameters ret:0", "setParameters ret:0", "mask process ret:0"})
         EXPECT_EQ(log_.at("INFO", line), 1u) << line;
+    EXPECT_NE(journalWith("set params first=1 pointer=1"), "");  // 1 at its head, the results at byte 8
+    // A result bitmap that cannot be made, or read back, fails the mask step.
+    DizAppBitmaps::failCreate(true);
+    holder_->removeValue("front_blur:process:linear_mask_result:BITMAP_OBJECT");
+    EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -1);
+    EXPECT_EQ(log_.at("ERROR", "createAppBitmap failed!"), 1u);
+    DizAppBitmaps::failCreate(false);
+    DizAppBitmaps::failNthGet(1);
+    EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -1);
+    EXPECT_EQ(log_.at("ERROR", "get result bitmap info failed!"), 1u);
+    EXPECT_EQ(holder_->getValue("front_blur:process:linear_mask_result:BITMAP_OBJECT"), "");
     // The mask handle refusing the portrait results, then the mask process failing.
     log_.clear();
     root_.writeControl(kLib, "{\"status\": {\"setInitParameters\": 4}}");
@@ -528,12 +567,23 @@ TEST_F(SinglePortraitIpu, ScaleSizeChoosesTheRenderModeAndPhotoSizeTheHalfMask) 
     }
 }
 
+// A mask without pixels leaves local HDR off; one pixel, or rows exactly as long as the stride,
+// are enough.
 TEST_F(SinglePortraitIpu, AnEmptyMaskLeavesLocalHdrOff) {
-    mask(0, 8, 4);
-    ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
-    EXPECT_FALSE(android::spipu::context(holder_.get())->localHdrEnable);
-    ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
-    EXPECT_EQ(journalWith("init initType=6"), "");
+    const struct {
+        uint32_t w, h, stride;
+        bool on;
+    } rows[] = {{0, 8, 4, false}, {1, 1, 1, true}, {2, 3, 2, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.w) + "x" + std::to_string(row.h) + " stride " + std::to_string(row.stride));
+        standin_journal_clear(kLib);
+        mask(row.w, row.h, row.stride);
+        ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
+        EXPECT_EQ(android::spipu::context(holder_.get())->localHdrEnable != 0, row.on);
+        android::ipuSinglePortraitProcess(holder_);
+        EXPECT_EQ(journalWith("init initType=6") != "", row.on);
+        EXPECT_EQ(android::ipuSinglePortraitUnregister(holder_), 0);
+    }
 }
 
 // The library's format code follows the buffers: 7 for either 10-bit P010 code, 3 otherwise; the
