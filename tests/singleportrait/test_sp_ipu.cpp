@@ -106,6 +106,7 @@ protected:
 };
 
 TEST_F(SinglePortraitIpu, RendersTheInputIntoTheOutputFromTheSideImages) {
+    LogMasksOn masks;  // the entry and exit lines
     holder_->setValue("face_rects", "[[2,3,12,15],[4,4,8,9]]");
     holder_->setValue("scaleSize", "1.0");
     ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
@@ -141,6 +142,9 @@ TEST_F(SinglePortraitIpu, RendersTheInputIntoTheOutputFromTheSideImages) {
     for (int f = 0; f < 4; ++f) ASSERT_NE(faces[f], nullptr) << f;
     const std::vector<int32_t> want[4] = {{2, 4}, {3, 4}, {10, 4}, {12, 5}};
     for (int f = 0; f < 4; ++f) EXPECT_EQ(std::vector<int32_t>(faces[f], faces[f] + 2), want[f]) << f;
+    EXPECT_EQ(android::ipuSinglePortraitUnregister(holder_), 0);
+    EXPECT_EQ(log_.at("INFO", "ipuSinglePortraitUnregister E"), 1u);
+    EXPECT_EQ(log_.at("INFO", "ipuSinglePortraitUnregister X"), 1u);
 }
 
 // The side images and the EV- switch reach the library's record from their holder keys, each
@@ -347,6 +351,13 @@ TEST_F(SinglePortraitIpu, RefusesWithoutItsOwnContextATableOrAnOutput) {
                                    ", width:32, height:0, format:NV21"),
               1u);
     EXPECT_EQ(journalWith("init initType=5"), "");
+    // Without a re-initialisation first there is no handle to process with.
+    holder_->setValue("output_image_height", "24");
+    holder_->setValue("need_algo_reinit", "0");
+    EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -1);
+    EXPECT_EQ(log_.at("ERROR", "no portrait handle: need_algo_reinit must come first"), 1u);
+    EXPECT_EQ(journalWith("gallery render"), "");
+    holder_->setValue("need_algo_reinit", "1");
     // A second register frees the first context.
     ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
     // A register whose table failed leaves nothing to call.
@@ -363,6 +374,31 @@ TEST_F(SinglePortraitIpu, ATableWithoutAnEntryIsRefused) {
     EXPECT_EQ(android::ipuSinglePortraitRegister(holder_), -1);
     EXPECT_EQ(log_.at("ERROR", "api:[init、setLogLevel、process、releaseHandle] is nullptr, please check!"), 1u);
     EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -1);
+}
+
+// A library without the table's entry point is refused without the table's message.
+TEST_F(SinglePortraitIpu, ALibraryWithoutTheTableEntryIsRefused) {
+    root_.useVariant("singleportrait-noapi", "libTZAlgoCamSinglePortrait.so");
+    EXPECT_EQ(android::ipuSinglePortraitRegister(holder_), -1);
+    EXPECT_EQ(log_.at("ERROR", "api:[init、setLogLevel、process、releaseHandle] is nullptr, please check!"), 0u);
+    EXPECT_EQ(log_.at("ERROR", "singlePortrait getAllApi failed! code: ", false), 0u);
+    EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -1);
+}
+
+// Register's blocks (context, parameters, depth block) that cannot be made: -1, no context, and
+// an earlier context's address is not left under the key.
+TEST_F(SinglePortraitIpu, ABlockThatCannotBeMadeFailsRegister) {
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
+        log_.clear();
+        DIZMemTrace::failNthAllocation(n, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(android::ipuSinglePortraitRegister(holder_), -1);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(holder_->getValue("singleportrait_struct"), "0");
+        EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -1);
+        EXPECT_EQ(log_.at("ERROR", "pSinglePortrait is nullptr"), 1u);
+    }
 }
 
 TEST_F(SinglePortraitIpu, ALibraryThatCannotBeOpenedSaysWhy) {
@@ -459,6 +495,10 @@ TEST_F(SinglePortraitIpu, TheLinearMaskIsRefinedAndHandedBackAsABitmap) {
     // The copy took each row at the bitmap's stride.
     for (int r = 0; r < 8; ++r) EXPECT_EQ(c->maskData[r * 12 + 11], r + 1);
     ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
+    for (const char* line : {"ipuSinglePortraitRegister E", "ipuSinglePortraitRegister X", "ipuSinglePortraitProcess E",
+                             "ipuSinglePortraitProcess X", "doSinglePortraitMaskProcess E",
+                             "doSinglePortraitMaskProcess X"})
+        EXPECT_EQ(log_.at("INFO", line), 1u) << line;
     EXPECT_NE(journalWith("init initType=6"), "");
     EXPECT_NE(journalWith("mask run 12x8"), "");
     // The mask in place: one plane of 12 x 8 bytes, its own width for a stride, in and out alike.
