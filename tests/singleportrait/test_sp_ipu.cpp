@@ -626,6 +626,32 @@ TEST_F(SinglePortraitIpu, AnEmptyMaskLeavesLocalHdrOff) {
     }
 }
 
+// Buffers whose rows and planes are exactly the frame's are taken as they are, without a word.
+TEST_F(SinglePortraitIpu, UnpaddedBuffersAreTaken) {
+    DizHostBufferSpec spec;
+    spec.format = DIZ_FMT_NV21;
+    spec.width = spec.rowStride = kW;
+    spec.height = spec.scanline = kH;
+    void* in = DizHostBuffers::create(spec, "test", 1);
+    void* out = DizHostBuffers::create(spec, "test", 1);
+    ASSERT_TRUE(in != nullptr && out != nullptr);
+    holder_->setValue("input_image_data", address(in));
+    holder_->setValue("output_image_addr", address(out));
+    ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
+    EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
+    const android::SinglePortraitIpuContext* c = android::spipu::context(holder_.get());
+    const auto* bp = *reinterpret_cast<android::BokehParams* const*>(
+        reinterpret_cast<const uint8_t*>(&c->spCreateParam) + 32);
+    EXPECT_EQ(bp->inputImage, static_cast<void*>(DizHostBuffers::planeRow(in, 0, 0)));
+    EXPECT_EQ(std::vector<int32_t>({bp->widthPadding, bp->heightPadding}), std::vector<int32_t>({32, 24}));
+    const Image::Plane& o = c->outImage.planes[0];
+    EXPECT_EQ(std::vector<int32_t>({o.stride, o.scanline, o.plane_size}), std::vector<int32_t>({32, 24, 32 * 24}));
+    EXPECT_EQ(log_.at("ERROR", "get input image params failed!", false), 0u);
+    EXPECT_NE(journalWith("gallery render 32x24 stride=32 scanline=24"), "");
+    EXPECT_EQ(android::ipuSinglePortraitUnregister(holder_), 0);
+    for (void* b : {in, out}) DIZMemTrace::HardwareBuff::release(b);
+}
+
 // The library's format code follows the buffers: 7 for either 10-bit P010 code, 3 otherwise; the
 // log level is set once at register.
 TEST_F(SinglePortraitIpu, BufferFormatsGiveTheLibraryFormat) {
