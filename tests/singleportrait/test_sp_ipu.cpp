@@ -274,6 +274,13 @@ TEST_F(SinglePortraitIpu, DumpTypeTwoLogsTheRecordsAtRegisterAndProcess) {
     ASSERT_EQ(dumps.size(), 2u);
     EXPECT_EQ(dumps[0].rfind("sp_input_40x28_", 0), 0u) << dumps[0];
     EXPECT_EQ(dumps[1].rfind("sp_output_40x28_", 0), 0u) << dumps[1];
+    // A dump path that climbs a folder dumps nothing.
+    const std::string climbing = folder + "../spdump/";
+    holder_->setValue("dump_path", climbing);
+    log_.clear();
+    ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
+    EXPECT_EQ(testutil::dirFiles(folder).size(), 2u);
+    EXPECT_EQ(log_.at("ERROR", "dump_path \"" + climbing + "\" climbs a folder, not dumped"), 2u);
     // Without re-initialisation and with no output buffer named, the process record is refused.
     holder_->setValue("need_algo_reinit", "0");
     holder_->removeValue("output_image_addr");
@@ -521,7 +528,16 @@ TEST_F(SinglePortraitIpu, TheLinearMaskIsRefinedAndHandedBackAsABitmap) {
     EXPECT_FLOAT_EQ(lp.effect.blurStrength, 0.6f);
     const long id = holder_->get<long>("front_blur:process:linear_mask_result:BITMAP_OBJECT", 0);
     ASSERT_NE(id, 0);
-    EXPECT_EQ(DizAppBitmaps::bytes(id).size(), 12u * 8 * 4);
+    // The processed mask, one byte a pixel, handed back as gray RGBA.
+    const std::vector<uint8_t> rgba = DizAppBitmaps::bytes(id);
+    ASSERT_EQ(rgba.size(), 12u * 8 * 4);
+    std::vector<uint8_t> gray, alpha;
+    for (size_t i = 0; i < 12 * 8; ++i) {
+        gray.push_back(rgba[4 * i]);
+        alpha.push_back(rgba[4 * i + 3]);
+    }
+    EXPECT_EQ(gray, std::vector<uint8_t>(c->maskData, c->maskData + 12 * 8));
+    EXPECT_EQ(alpha, std::vector<uint8_t>(12 * 8, 255));
     EXPECT_TRUE(logged("init handle, initRes: 0"));
     for (const char* line : {"getParameters ret:0", "setParameters ret:0", "mask process ret:0"})
         EXPECT_EQ(log_.at("INFO", line), 1u) << line;
