@@ -267,6 +267,16 @@ TEST_F(SinglePortraitIpu, RefusesWithoutItsOwnContextATableOrAnOutput) {
     EXPECT_TRUE(logged("singlePortrait getAllApi failed! code: -9"));
     EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -1);
     EXPECT_TRUE(logged("single portrait library not bound, process refused"));
+    // An unregistered context's address put back under the key is not taken for a context.
+    root_.removeControl(kLib);
+    ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
+    const std::string gone = holder_->getValue("singleportrait_struct");
+    EXPECT_EQ(android::ipuSinglePortraitUnregister(holder_), 0);
+    holder_->setValue("singleportrait_struct", gone);
+    log_.clear();
+    EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -1);
+    EXPECT_EQ(log_.at("ERROR", "singleportrait_struct " + gone + " is not a context of this path: ignored"), 1u);
+    holder_->setValue("singleportrait_struct", "0");
 }
 
 // A table without its log-level entry is refused whole.
