@@ -1,6 +1,7 @@
 // A stand-in library's in-memory journal and captured log lines, as the step tests read them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,20 @@ inline std::vector<std::string> journal(const char* lib) {
         if (n >= 0) lines.push_back(buf.data());
     }
     return lines;
+}
+
+// The bytes of lib's index-th journalled "record <name> <size> <hex>" of that name; empty if none.
+inline std::vector<uint8_t> journalRecord(const char* lib, const std::string& name, size_t index = 0) {
+    const std::string head = "record " + name + " ";
+    size_t seen = 0;
+    for (const std::string& l : journal(lib)) {
+        if (l.rfind(head, 0) != 0 || seen++ != index) continue;
+        std::vector<uint8_t> bytes;
+        for (size_t i = l.find(' ', head.size()) + 1; i + 1 < l.size(); i += 2)
+            bytes.push_back(static_cast<uint8_t>(std::stoi(l.substr(i, 2), nullptr, 16)));
+        return bytes;
+    }
+    return {};
 }
 
 inline bool journalHas(const char* lib, const std::string& text) {

@@ -16,6 +16,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "HdrTestUtil.h"
+#include "StandinJournal.h"
 #include "hdr_fusion.h"
 #include "standin_root.h"
 #include "standin_rt.h"
@@ -149,17 +150,7 @@ inline std::vector<std::string> stages() {
 
 // The i-th journalled "record <name> <bytes> <hex>" of that name, decoded.
 inline std::vector<uint8_t> record(const std::string& name, size_t index = 0) {
-    size_t seen = 0;
-    for (const std::string& l : journal()) {
-        const std::string head = "record " + name + " ";
-        if (l.rfind(head, 0) != 0) continue;
-        if (seen++ != index) continue;
-        const size_t hexAt = l.find(' ', head.size());
-        std::vector<uint8_t> bytes;
-        for (size_t i = hexAt + 1; i + 1 < l.size(); i += 2) bytes.push_back(static_cast<uint8_t>(std::stoi(l.substr(i, 2), nullptr, 16)));
-        return bytes;
-    }
-    return {};
+    return standintest::journalRecord(kLib, name, index);
 }
 
 template <class T>

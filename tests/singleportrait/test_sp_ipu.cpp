@@ -1,111 +1,16 @@
 // Gallery-edit single portrait on the stand-in library: the side images and input reach the
-// render, the linear mask comes back as a bitmap, the context is published and only ours is used.
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <cstring>
-#include <memory>
-#include <string>
-#include <tuple>
-#include <vector>
-
-#include "DIZAppBitmaps.h"
-#include "DIZBufferAccess.h"
-#include "DIZFileSystem.h"
-#include "DIZMemTrace.h"
-#include "DIZParamsHolder.h"
-#include "DirFiles.h"
-#include "LogMasks.h"
-#include "PointerText.h"
-#include "StandinJournal.h"
-#include "singleportrait/ipu/VimoSinglePortraitIPU.h"
-#include "singleportrait/v3/VimoSinglePortrait_V3.h"
-#include "standin_root.h"
+// render, the context is published and only ours is used (local HDR: test_sp_ipu_mask.cpp).
+#include "IpuFixture.h"
 
 namespace {
 
-// Rows padded past the width and planes past the height, so a size taken for a stride shows.
-constexpr uint32_t kW = 32, kH = 24, kPadW = 8, kPadH = 4;
-constexpr const char* kLib = "libTZAlgoCamSinglePortrait";
-
-class SinglePortraitIpu : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dizfs::setDeviceRoot(root_.root());
-        DizAppBitmaps::clear();
-        objects_ = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
-        holder_ = std::make_shared<android::DIZParamsHolder>();
-        in_ = buffer(DIZ_FMT_NV21);
-        out_ = buffer(DIZ_FMT_NV21);
-        for (uint32_t y = 0; y < kH; ++y) {
-            uint8_t* row = DizHostBuffers::planeRow(in_, 0, y);
-            for (uint32_t x = 0; x < kW; ++x) row[x] = ((x + y) & 1) ? 200 : 40;
-        }
-        for (uint32_t y = 0; y < kH / 2; ++y) std::memset(DizHostBuffers::planeRow(in_, 1, y), 90, kW);
-        // The segment image: the right half is the person.
-        segment_.assign(8 * 6, 0);
-        for (int y = 0; y < 6; ++y)
-            for (int x = 4; x < 8; ++x) segment_[y * 8 + x] = 255;
-        const std::vector<std::pair<const char*, std::string>> keys = {
-            {"input_image_width", "32"}, {"input_image_height", "24"}, {"input_image_width_padding", "32"},
-            {"input_image_heigh_padding", "24"}, {"input_image_format", "17"}, {"face_count", "2"},
-            {"blur_strength", "0.6"}, {"light_strength", "0.3"}, {"iso", "400"}, {"lux", "120"},
-            {"refocus_mode_diz", "1"}, {"output_image_width", "32"}, {"output_image_height", "24"},
-            {"segment_image_width", "8"}, {"segment_image_height", "6"},
-            {"front_blur:init:segment_image_data:BYTE_BASIC_ARRAY", address(segment_.data())},
-            {"input_image_data", address(in_)}, {"output_image_addr", address(out_)}, {"need_algo_reinit", "1"},
-        };
-        for (const auto& kv : keys) holder_->setValue(kv.first, kv.second);
-    }
-    void TearDown() override {
-        EXPECT_EQ(android::ipuSinglePortraitUnregister(holder_), 0);
-        EXPECT_EQ(holder_->getValue("singleportrait_struct"), "0");
-        EXPECT_EQ(standin_handle_count(kLib), 0);
-        for (void* b : {in_, out_}) DIZMemTrace::HardwareBuff::release(b);
-        holder_.reset();
-        DizAppBitmaps::clear();
-        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, objects_);
-    }
-    static void* buffer(uint32_t format) {
-        DizHostBufferSpec spec;
-        spec.format = format;
-        spec.width = kW;
-        spec.height = kH;
-        spec.rowStride = kW * (format == DIZ_FMT_NV21 ? 1 : 2) + kPadW;
-        spec.scanline = kH + kPadH;
-        void* b = DizHostBuffers::create(spec, "test", 1);
-        EXPECT_NE(b, nullptr);
-        return b;
-    }
-    static std::string address(const void* p) { return std::to_string(reinterpret_cast<uintptr_t>(p)); }
-    std::string journalWith(const std::string& part) {
-        for (const std::string& l : standintest::journal(kLib))
-            if (l.find(part) != std::string::npos) return l;
-        return "";
-    }
-    bool logged(const std::string& part) { return log_.has(part); }
-    uint8_t outLuma(uint32_t x, uint32_t y) { return DizHostBuffers::planeRow(out_, 0, y)[x]; }
-    // A linear mask bitmap of w x h one-byte pixels at the given stride (row r holds r + 1).
-    long mask(uint32_t w, uint32_t h, uint32_t stride) {
-        std::vector<uint8_t> bytes(static_cast<size_t>(stride) * h, 0xEE);
-        for (uint32_t r = 0; r < h; ++r) std::memset(&bytes[r * stride], static_cast<int>(r + 1), w);
-        const long id = DizAppBitmaps::add(w, h, 8, stride, bytes);
-        holder_->setValue("front_blur:init:linear_mask_image_data:BITMAP_OBJECT", std::to_string(id));
-        return id;
-    }
-
-    StandinRoot root_;
-    standintest::KeptLog log_;
-    std::shared_ptr<android::DIZParamsHolder> holder_;
-    void* in_ = nullptr;
-    void* out_ = nullptr;
-    std::vector<uint8_t> segment_;
-    size_t objects_ = 0;
-};
+using ipufixture::kH;
+using ipufixture::kLib;
+using ipufixture::kW;
+using SinglePortraitIpu = ipufixture::SinglePortraitIpu;
 
 TEST_F(SinglePortraitIpu, RendersTheInputIntoTheOutputFromTheSideImages) {
+    LogMasksOn masks;  // the entry and exit lines
     holder_->setValue("face_rects", "[[2,3,12,15],[4,4,8,9]]");
     holder_->setValue("scaleSize", "1.0");
     ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
@@ -138,9 +43,12 @@ TEST_F(SinglePortraitIpu, RendersTheInputIntoTheOutputFromTheSideImages) {
     int32_t* faces[4] = {};
     std::memcpy(faces, reinterpret_cast<const uint8_t*>(*reinterpret_cast<void* const*>(
                            reinterpret_cast<const uint8_t*>(&c->spCreateParam) + 32)) + 48, sizeof faces);
-    EXPECT_EQ(faces[0][1], 4);
-    EXPECT_EQ(faces[2][0], 10);
-    EXPECT_EQ(faces[3][1], 5);
+    for (int f = 0; f < 4; ++f) ASSERT_NE(faces[f], nullptr) << f;
+    const std::vector<int32_t> want[4] = {{2, 4}, {3, 4}, {10, 4}, {12, 5}};
+    for (int f = 0; f < 4; ++f) EXPECT_EQ(std::vector<int32_t>(faces[f], faces[f] + 2), want[f]) << f;
+    EXPECT_EQ(android::ipuSinglePortraitUnregister(holder_), 0);
+    EXPECT_EQ(log_.at("INFO", "ipuSinglePortraitUnregister E"), 1u);
+    EXPECT_EQ(log_.at("INFO", "ipuSinglePortraitUnregister X"), 1u);
 }
 
 // The side images and the EV- switch reach the library's record from their holder keys, each
@@ -206,8 +114,15 @@ TEST_F(SinglePortraitIpu, DumpTypeTwoLogsTheRecordsAtRegisterAndProcess) {
     LogMasksOn masks;
     const std::string folder = root_.root() + "/spdump/";
     ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
-    holder_->setValue("dump_type", "2");
     holder_->setValue("dump_path", folder);
+    // Another dump type logs and dumps nothing.
+    holder_->setValue("dump_type", "1");
+    ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
+    ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
+    EXPECT_FALSE(logged("[spCreateParam]"));
+    EXPECT_TRUE(testutil::dirFiles(folder).empty());
+    log_.clear();
+    holder_->setValue("dump_type", "2");
     holder_->setValue("input_image_width_padding", "40");  // the register's record takes these
     holder_->setValue("input_image_heigh_padding", "30");
     holder_->setValue("luxIndex", "5");
@@ -234,9 +149,12 @@ TEST_F(SinglePortraitIpu, DumpTypeTwoLogsTheRecordsAtRegisterAndProcess) {
                 ", outRefineImg:" + nil,
             "[bokehProcessParams]: format:0, width:0, height:0, widthPadding:0, heightPadding:0, rotation:0, mode:0, "
             "blurStrength:0.000000, lightStrength:0.000000, iso:0, luxIndex:0, procType:0"});
-    // No mask bitmap: the local HDR stays off.
+    // No mask bitmap: the local HDR stays off; both set-ups succeed.
     EXPECT_EQ(log_.at("INFO", "get mask null"), 1u);
     EXPECT_EQ(log_.at("INFO", "init create params successful"), 1u);
+    EXPECT_FALSE(android::spipu::context(holder_.get())->localHdrEnable);
+    EXPECT_EQ(log_.at("INFO", "init localhdr params failed!"), 0u);
+    EXPECT_EQ(log_.at("ERROR", "init SP params failed!"), 0u);
     log_.clear();
     ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
     // Re-initialised from the buffers: plane 0 of the input, the output's strides.
@@ -260,22 +178,19 @@ TEST_F(SinglePortraitIpu, DumpTypeTwoLogsTheRecordsAtRegisterAndProcess) {
     ASSERT_EQ(dumps.size(), 2u);
     EXPECT_EQ(dumps[0].rfind("sp_input_40x28_", 0), 0u) << dumps[0];
     EXPECT_EQ(dumps[1].rfind("sp_output_40x28_", 0), 0u) << dumps[1];
+    // A dump path that climbs a folder dumps nothing.
+    const std::string climbing = folder + "../spdump/";
+    holder_->setValue("dump_path", climbing);
+    log_.clear();
+    ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
+    EXPECT_EQ(testutil::dirFiles(folder).size(), 2u);
+    EXPECT_EQ(log_.at("ERROR", "dump_path \"" + climbing + "\" climbs a folder, not dumped"), 2u);
     // Without re-initialisation and with no output buffer named, the process record is refused.
     holder_->setValue("need_algo_reinit", "0");
     holder_->removeValue("output_image_addr");
     log_.clear();
     EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -1);
     EXPECT_EQ(log_.at("ERROR", "get output image data failed!"), 1u);
-}
-
-TEST_F(SinglePortraitIpu, AMaskBitmapThatCannotBeReadLeavesLocalHdrOff) {
-    LogMasksOn masks;
-    holder_->setValue("front_blur:init:linear_mask_image_data:BITMAP_OBJECT", "424242");
-    ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
-    EXPECT_FALSE(android::spipu::context(holder_.get())->localHdrEnable);
-    EXPECT_EQ(log_.at("ERROR", "get mask failed!"), 1u);
-    EXPECT_EQ(log_.at("INFO", "init localhdr params failed!"), 1u);
-    EXPECT_EQ(log_.at("INFO", "init create params successful"), 0u);
 }
 
 TEST_F(SinglePortraitIpu, FaceTextsThatAreNoTableLeaveTheFacesAlone) {
@@ -329,7 +244,21 @@ TEST_F(SinglePortraitIpu, RefusesWithoutItsOwnContextATableOrAnOutput) {
     EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -1);
     EXPECT_EQ(log_.at("ERROR", "get output image params failed! please check data:0, width:32, height:24, format:NV21"),
               1u);
+    // No output height: refused the same way.
+    holder_->setValue("output_image_addr", address(out_));
+    holder_->removeValue("output_image_height");
+    EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -1);
+    EXPECT_EQ(log_.at("ERROR", "get output image params failed! please check data:" + address(out_) +
+                                   ", width:32, height:0, format:NV21"),
+              1u);
     EXPECT_EQ(journalWith("init initType=5"), "");
+    // Without a re-initialisation first there is no handle to process with.
+    holder_->setValue("output_image_height", "24");
+    holder_->setValue("need_algo_reinit", "0");
+    EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -1);
+    EXPECT_EQ(log_.at("ERROR", "no portrait handle: need_algo_reinit must come first"), 1u);
+    EXPECT_EQ(journalWith("gallery render"), "");
+    holder_->setValue("need_algo_reinit", "1");
     // A second register frees the first context.
     ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
     // A register whose table failed leaves nothing to call.
@@ -338,6 +267,16 @@ TEST_F(SinglePortraitIpu, RefusesWithoutItsOwnContextATableOrAnOutput) {
     EXPECT_TRUE(logged("singlePortrait getAllApi failed! code: -9"));
     EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -1);
     EXPECT_TRUE(logged("single portrait library not bound, process refused"));
+    // An unregistered context's address put back under the key is not taken for a context.
+    root_.removeControl(kLib);
+    ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
+    const std::string gone = holder_->getValue("singleportrait_struct");
+    EXPECT_EQ(android::ipuSinglePortraitUnregister(holder_), 0);
+    holder_->setValue("singleportrait_struct", gone);
+    log_.clear();
+    EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -1);
+    EXPECT_EQ(log_.at("ERROR", "singleportrait_struct " + gone + " is not a context of this path: ignored"), 1u);
+    holder_->setValue("singleportrait_struct", "0");
 }
 
 // A table without its log-level entry is refused whole.
@@ -348,19 +287,62 @@ TEST_F(SinglePortraitIpu, ATableWithoutAnEntryIsRefused) {
     EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -1);
 }
 
+// A library without the table's entry point is refused without the table's message.
+TEST_F(SinglePortraitIpu, ALibraryWithoutTheTableEntryIsRefused) {
+    root_.useVariant("singleportrait-noapi", "libTZAlgoCamSinglePortrait.so");
+    EXPECT_EQ(android::ipuSinglePortraitRegister(holder_), -1);
+    EXPECT_EQ(log_.at("ERROR", "api:[init、setLogLevel、process、releaseHandle] is nullptr, please check!"), 0u);
+    EXPECT_EQ(log_.at("ERROR", "singlePortrait getAllApi failed! code: ", false), 0u);
+    EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -1);
+}
+
+// Register's blocks (context, parameters, depth block) that cannot be made: -1, no context, and
+// an earlier context's address is not left under the key.
+TEST_F(SinglePortraitIpu, ABlockThatCannotBeMadeFailsRegister) {
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
+        log_.clear();
+        DIZMemTrace::failNthAllocation(n, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(android::ipuSinglePortraitRegister(holder_), -1);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(holder_->getValue("singleportrait_struct"), "0");
+        EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -1);
+        EXPECT_EQ(log_.at("ERROR", "pSinglePortrait is nullptr"), 1u);
+    }
+}
+
 TEST_F(SinglePortraitIpu, ALibraryThatCannotBeOpenedSaysWhy) {
     ::remove(root_.lib64("libTZAlgoCamSinglePortrait.so").c_str());
     EXPECT_EQ(android::ipuSinglePortraitRegister(holder_), -1);
     EXPECT_EQ(log_.at("ERROR", "loadlibrary:DIZ_LIB_PATH_SINGLEPORTRAIT_V3 failed reason = ", false), 1u);
 }
 
+// "face_count" held to 0..10; face arrays only for a count that is not 0.
 TEST_F(SinglePortraitIpu, AFaceCountPastTenIsHeldToTen) {
-    holder_->setValue("face_count", "1111111111");
+    const struct {
+        const char* count;
+        int32_t faces;
+        bool held;
+    } rows[] = {{"1111111111", 10, true}, {"10", 10, false}, {"0", 0, false}, {"-3", 0, true}};
     holder_->setValue("face_rects", "[[2,3,12,15]]");
-    ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
-    ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
-    EXPECT_TRUE(logged("face_count 1111111111 held to 0..10"));
-    EXPECT_EQ(android::spipu::context(holder_.get())->bokehProcessParams.faceCount, 10);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.count);
+        log_.clear();
+        holder_->setValue("face_count", row.count);
+        ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
+        ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
+        const android::SinglePortraitIpuContext* c = android::spipu::context(holder_.get());
+        const auto* bp = *reinterpret_cast<android::BokehParams* const*>(
+            reinterpret_cast<const uint8_t*>(&c->spCreateParam) + 32);
+        EXPECT_EQ(log_.at("ERROR", std::string("face_count ") + row.count + " held to 0..10"), row.held ? 2u : 0u);
+        EXPECT_EQ(bp->faceCount, row.faces);
+        EXPECT_EQ(c->bokehProcessParams.faceCount, row.faces);
+        EXPECT_EQ(bp->faceLeft != nullptr, row.faces != 0);
+        EXPECT_FALSE(logged("Native::malloc(0)"));  // no arrays asked for no face
+        if (row.faces != 0) EXPECT_EQ(bp->faceWidth[0], 10);
+        EXPECT_EQ(android::ipuSinglePortraitUnregister(holder_), 0);
+    }
 }
 
 TEST_F(SinglePortraitIpu, LibraryFailuresAreReported) {
@@ -401,106 +383,30 @@ TEST_F(SinglePortraitIpu, LibraryFailuresAreReported) {
     EXPECT_EQ(bp->inputImageFB, nullptr);
 }
 
-TEST_F(SinglePortraitIpu, TheLinearMaskIsRefinedAndHandedBackAsABitmap) {
-    LogMasksOn masks;  // the info lines of the local HDR handle
-    holder_->setValue("origin_image_width", "24");
-    holder_->setValue("origin_image_height", "16");
-    holder_->setValue("renderMode", "1");
-    holder_->setValue("luxIndex", "7");
-    mask(12, 8, 16);  // rows padded to 16 bytes
+// Buffers whose rows and planes are exactly the frame's are taken as they are, without a word.
+TEST_F(SinglePortraitIpu, UnpaddedBuffersAreTaken) {
+    DizHostBufferSpec spec;
+    spec.format = DIZ_FMT_NV21;
+    spec.width = spec.rowStride = kW;
+    spec.height = spec.scanline = kH;
+    void* in = DizHostBuffers::create(spec, "test", 1);
+    void* out = DizHostBuffers::create(spec, "test", 1);
+    ASSERT_TRUE(in != nullptr && out != nullptr);
+    holder_->setValue("input_image_data", address(in));
+    holder_->setValue("output_image_addr", address(out));
     ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
-    android::SinglePortraitIpuContext* c = android::spipu::context(holder_.get());
-    ASSERT_TRUE(c->localHdrEnable);
-    EXPECT_EQ(log_.at("INFO", "mask size: [stride: 16, width: 12, height: 8, widthPadding12 heightPadding:8 format: 8]"),
-              1u);
-    EXPECT_EQ(log_.at("INFO", "init create params successful"), 1u);
-    EXPECT_EQ(reinterpret_cast<const uint8_t*>(&c->localHdrCreateParam)[40], 1);  // half the photo
-    // The mask handle's own parameters: render mode 3 at the mask's size.
-    const auto* hp = *reinterpret_cast<android::BokehParams* const*>(
-        reinterpret_cast<const uint8_t*>(&c->localHdrCreateParam) + 32);
-    ASSERT_NE(hp, nullptr);
-    EXPECT_EQ(std::vector<int32_t>({hp->mRenderMode, hp->width, hp->height, hp->widthPadding, hp->heightPadding}),
-              std::vector<int32_t>({3, 12, 8, 12, 8}));
-    // The copy took each row at the bitmap's stride.
-    for (int r = 0; r < 8; ++r) EXPECT_EQ(c->maskData[r * 12 + 11], r + 1);
-    ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
-    EXPECT_NE(journalWith("init initType=6"), "");
-    EXPECT_NE(journalWith("mask run 12x8"), "");
-    // The mask's process record: the portrait's, at the mask's size, as the gallery stage.
-    const android::BokehProcessParam& lp = c->localHdrProcessParam;
-    EXPECT_EQ(std::vector<int32_t>({lp.format, lp.width, lp.height, lp.widthPadding, lp.heightPadding, lp.iso,
-                                    lp.luxIndex, lp.procType}),
-              std::vector<int32_t>({3, 12, 8, 12, 8, 400, 7, 1}));
-    EXPECT_FLOAT_EQ(lp.effect.blurStrength, 0.6f);
-    const long id = holder_->get<long>("front_blur:process:linear_mask_result:BITMAP_OBJECT", 0);
-    ASSERT_NE(id, 0);
-    EXPECT_EQ(DizAppBitmaps::bytes(id).size(), 12u * 8 * 4);
-    EXPECT_TRUE(logged("init handle, initRes: 0"));
-    for (const char* line : {"getParameters ret:0", "setParameters ret:0", "mask process ret:0"})
-        EXPECT_EQ(log_.at("INFO", line), 1u) << line;
-    // The mask handle refusing the portrait results, then the mask process failing.
-    log_.clear();
-    root_.writeControl(kLib, "{\"status\": {\"setInitParameters\": 4}}");
-    EXPECT_NE(android::ipuSinglePortraitProcess(holder_), 0);
-    EXPECT_EQ(log_.at("INFO", "setParameters ret:4"), 1u);
-    EXPECT_EQ(log_.at("ERROR", "setAIResultToMask fail"), 1u);
-    root_.writeControl(kLib, "{\"status\": {\"processImage\": -5}}");
-    EXPECT_NE(android::ipuSinglePortraitProcess(holder_), 0);
-    EXPECT_EQ(log_.at("INFO", "mask process ret:-5"), 1u);
-    EXPECT_EQ(log_.at("ERROR", "process mask fail"), 1u);
-    root_.removeControl(kLib);
-    // A local HDR handle that cannot be made ends the call with its status.
-    root_.writeControl(kLib, "{\"fail_init_type\": 6}");
-    EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -3);
-    EXPECT_TRUE(logged("init handle, initRes: -3"));
-    EXPECT_TRUE(logged("localhdr init failed! ret: -3"));
-    root_.removeControl(kLib);
-    // renderMode 0: the mask step is skipped.
-    holder_->setValue("renderMode", "0");
-    holder_->removeValue("front_blur:process:linear_mask_result:BITMAP_OBJECT");
-    log_.clear();
-    ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
-    EXPECT_EQ(holder_->getValue("front_blur:process:linear_mask_result:BITMAP_OBJECT"), "");
-    EXPECT_EQ(log_.at("INFO", "IpuState:0"), 1u);
-}
-
-// "scaleSize" above 0.99 renders in mode 2, another non-zero value in mode 1, 0 keeps the 1 of
-// register; the mask is half size only when both photo sides are twice its sides.
-TEST_F(SinglePortraitIpu, ScaleSizeChoosesTheRenderModeAndPhotoSizeTheHalfMask) {
-    const std::pair<const char*, const char*> scales[] = {
-        {"0", "renderMode=1"}, {"0.5", "renderMode=1"}, {"0.99", "renderMode=1"}, {"0.995", "renderMode=2"}, {"1.0", "renderMode=2"}};
-    for (const auto& [scale, mode] : scales) {
-        SCOPED_TRACE(scale);
-        holder_->setValue("scaleSize", scale);
-        ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
-        ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
-        std::string render;
-        for (const std::string& l : standintest::journal(kLib))
-            if (l.find("gallery render ") != std::string::npos) render = l;
-        EXPECT_NE(render.find(mode), std::string::npos) << render;
-        EXPECT_EQ(android::ipuSinglePortraitUnregister(holder_), 0);
-    }
-    struct Half {
-        const char *width, *height;
-        int half;
-    };
-    for (const Half& k : {Half{"24", "16", 1}, Half{"24", "17", 0}, Half{"25", "16", 0}}) {
-        SCOPED_TRACE(std::string(k.width) + "x" + k.height);
-        holder_->setValue("origin_image_width", k.width);
-        holder_->setValue("origin_image_height", k.height);
-        mask(12, 8, 16);
-        ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
-        EXPECT_EQ(reinterpret_cast<const uint8_t*>(&android::spipu::context(holder_.get())->localHdrCreateParam)[40], k.half);
-        EXPECT_EQ(android::ipuSinglePortraitUnregister(holder_), 0);
-    }
-}
-
-TEST_F(SinglePortraitIpu, AnEmptyMaskLeavesLocalHdrOff) {
-    mask(0, 8, 4);
-    ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
-    EXPECT_FALSE(android::spipu::context(holder_.get())->localHdrEnable);
-    ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
-    EXPECT_EQ(journalWith("init initType=6"), "");
+    EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
+    const android::SinglePortraitIpuContext* c = android::spipu::context(holder_.get());
+    const auto* bp = *reinterpret_cast<android::BokehParams* const*>(
+        reinterpret_cast<const uint8_t*>(&c->spCreateParam) + 32);
+    EXPECT_EQ(bp->inputImage, static_cast<void*>(DizHostBuffers::planeRow(in, 0, 0)));
+    EXPECT_EQ(std::vector<int32_t>({bp->widthPadding, bp->heightPadding}), std::vector<int32_t>({32, 24}));
+    const Image::Plane& o = c->outImage.planes[0];
+    EXPECT_EQ(std::vector<int32_t>({o.stride, o.scanline, o.plane_size}), std::vector<int32_t>({32, 24, 32 * 24}));
+    EXPECT_EQ(log_.at("ERROR", "get input image params failed!", false), 0u);
+    EXPECT_NE(journalWith("gallery render 32x24 stride=32 scanline=24"), "");
+    EXPECT_EQ(android::ipuSinglePortraitUnregister(holder_), 0);
+    for (void* b : {in, out}) DIZMemTrace::HardwareBuff::release(b);
 }
 
 // The library's format code follows the buffers: 7 for either 10-bit P010 code, 3 otherwise; the

@@ -69,6 +69,7 @@ protected:
         property_set("persist.camera.bokeh.blur_level", "");
         g_PropEnableFlag = false;
         EXPECT_EQ(singlePortraitContextV1(), nullptr);
+        EXPECT_EQ(standin_handle_count(kBlurStandin), 0);  // unregister released the blur instance
         EXPECT_EQ(DIZMemTrace::outstanding().count, before_.count) << DIZMemTrace::report();
     }
     bool logged(const std::string& text) {

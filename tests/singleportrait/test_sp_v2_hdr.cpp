@@ -211,6 +211,11 @@ TEST_F(SinglePortraitV2Hdr, CoupleHdrSetupOrdersFiveFramesAndRefusesWhatItCannot
             ctx.chdrEngine.procParam.cameraMode = 7;
             ASSERT_EQ(singlePortraitCHdrAllocSetupParam_V2(&ctx, &c->pd()), 0);
             EXPECT_EQ(ctx.chdrEngine.procParam.cameraMode, mode);
+            // The pipelined start runs the merge on this thread and is done when it returns.
+            ctx.routineStatus = 5;
+            EXPECT_EQ(singlePortraitCHdrProcess_V2(&ctx), 0);
+            EXPECT_EQ(ctx.routineStatus, 0);
+            EXPECT_EQ(ctx.routineDone, 1);
             singlePortraitCHdrDestoryEngine_V2(&ctx);
         }
     }

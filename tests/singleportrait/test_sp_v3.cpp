@@ -500,6 +500,27 @@ TEST_F(SinglePortraitV3, StagesSayWhatFailedThem) {
     EXPECT_EQ(c->pd().dofMaskDataEnable, 0);
     for (int t = 25; t <= 27; ++t) EXPECT_EQ(step(*c, t), 0) << t;
     EXPECT_EQ(c->pd().dofMaskDataEnable, 1);
+    // The refine let the image list go: blur map and refine have no image 0 to describe.
+    log.take();
+    for (int t : {24, 27}) {
+        EXPECT_EQ(step(*c, t), -1) << t;
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "imageList is null"), 1u) << t;
+    }
+    uninit(*c);
+    // Face arrays that cannot be made skip the segmentation; the render gets the record step 22
+    // cleared, without faces.
+    c = capture();
+    for (int t = 17; t <= 22; ++t) ASSERT_EQ(step(*c, t), 0) << t;
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(step(*c, 23), 0);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(linesAt(log.take(), "WARN", "malloc fail!"), 1u);
+    standin_journal_clear(sptest::kLib);
+    step(*c, 26);
+    const std::vector<uint8_t> params = sptest::record("params");
+    ASSERT_EQ(params.size(), 1024u);
+    EXPECT_EQ(sptest::at<int32_t>(params, 112), 4);
+    EXPECT_EQ(std::vector<uint8_t>(params.begin(), params.begin() + 112), std::vector<uint8_t>(112, 0));
     uninit(*c);
 }
 

@@ -202,8 +202,9 @@ bool initLocalHdrCreateParams(DIZParamsHolder& h, SinglePortraitIpuContext* c) {
     setBokehParams(r, bp);
     c->localHdrEnable = 0;
     // The mask's rows are taken at the bitmap's stride; a stride shorter than a row is refused.
+    // Any mask of a pixel or more has w x h x 3 of at least 2: local HDR needs no other size.
     const size_t rowBytes = static_cast<size_t>(w > 0 ? w : 0);
-    if (w > 0 && ht > 0 && static_cast<int64_t>(w) * ht * 3 >= 2 && info.data != nullptr && info.stride >= rowBytes) {
+    if (w > 0 && ht > 0 && info.data != nullptr && info.stride >= rowBytes) {
         c->maskData = static_cast<uint8_t*>(tracked(rowBytes * ht * 3 / 2, __LINE__));
         if (c->maskData != nullptr) {
             for (int32_t y = 0; y < ht; ++y)

@@ -4,7 +4,7 @@
 // subject mask, calling the record's progress callback (offset 120) once per slice and stopping
 // with -7 when it answers 1; the mask stage (3) writes the mask into the output's plane 0; the
 // refine stage (5) box-blurs the output's luma outside the subject; the mask run (1) blurs a
-// gray mask outside the subject (3 x 3 mean). Stages out of order
+// gray mask outside the subject (3 x 3 mean), or answers control "fail_mask_run" when set. Stages out of order
 // (segmentation, blur map, mask, render, refine) are refused with -4 and journalled; calls that
 // overlap are counted ("overlap") and journalled; "hold_ms_<procType>" in the control file holds that
 // stage for as long before it runs. The gallery form: a handle of initType 5 keeps its record's
@@ -194,6 +194,8 @@ int behave_setInitParameters(void* h, void* params) {
     std::memcpy(&first, params, sizeof(first));
     std::memcpy(&next, static_cast<const uint8_t*>(params) + 8, sizeof(next));
     standin_journal(standin_self(), "set params first=%d pointer=%d", first, next != nullptr ? 1 : 0);
+    // The 168-byte results record the pointer names, without its block pointer.
+    if (first == 1 && next != nullptr) standin_journal_record(standin_self(), "results", next, 160);
     return 0;
 }
 
@@ -325,6 +327,7 @@ int behave_processImage(void* h, InputImage* in, Image* out, void* extra1, void*
             src.imageHeight < 1 || src.imageWidth != out->imageWidth || src.imageHeight != out->imageHeight)
             return STANDIN_ALGO_BAD_PARAM;
         standin_journal(lib, "mask run %dx%d", src.imageWidth, src.imageHeight);
+        if (const long long fail = standin_control_int(lib, "fail_mask_run", 0)) return static_cast<int>(fail);
         const bool sized = s.width == src.imageWidth && s.height == src.imageHeight && !s.mask.empty();
         standin_portrait::blurGray(src.planes[0].data, src.planes[0].stride, out->planes[0].data, out->planes[0].stride,
                                    src.imageWidth, src.imageHeight, [&](int x, int y) {
