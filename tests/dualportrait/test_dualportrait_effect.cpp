@@ -655,7 +655,16 @@ TEST(DualPortraitDump, ParameterDumpValuesAndRecord) {
         p.aecLuxIdx = 123.5f;
         p.GsensorX = 0.5f, p.GsensorY = -9.5f, p.GsensorZ = 1.25f;
         p.masterZoomRatioParam = {1.5f, {1, 2, 3, 4}};
-        tavrv::dumpInputParamsToFile("P", &master, 3, &slave, 5, &output, &p, nullptr);
+        // Object information: request id, count, a focus index per object, then 8 ints per object from byte 16.
+        auto meta = std::make_unique<tavrv::BokehMetaData>();
+        std::memset(static_cast<void*>(meta.get()), 0, sizeof(tavrv::BokehMetaData));
+        const int32_t requestId = 41;
+        std::memcpy(meta->multiObjects, &requestId, 4);
+        meta->multiObjects[4] = 2;
+        meta->multiObjects[5] = 3, meta->multiObjects[6] = 7;
+        const int32_t objects[2][8] = {{11, 2, 90, 5, 100, 120, 60, 80}, {12, 4, 70, 6, 300, 20, 40, 50}};
+        std::memcpy(meta->multiObjects + 16, objects, sizeof(objects));
+        tavrv::dumpInputParamsToFile("P", &master, 3, &slave, 5, &output, &p, meta.get());
         std::ifstream text(s.root() + "/data/vendor/camera_dump/bokehdump/P_idx_w3_t5_params.txt");
         for (std::string line; std::getline(text, line);) s.note(line);
         std::ifstream bin(s.root() + "/data/vendor/camera_dump/bokehdump/P_idx_w3_t5_params.bin", std::ios::binary);
@@ -685,6 +694,11 @@ TEST(DualPortraitDump, ParameterDumpValuesAndRecord) {
         "aecLuxIdx 123.500000 focusRoiType 2",
         "                  refIndexEV=-3, minEV=-12",
         "--GsensorParams:  GsensorX=0.500000, GsensorY=-9.500000, GsensorZ=1.250000",
+        "--objectInfo:  requestId=41, count=2",
+        "           objectInfo[0]:focusIndexArray=3",
+        "                          id=11, type=2, confidence=90, evaluationScore=5, rect: (100, 120, 60, 80)",
+        "           objectInfo[1]:focusIndexArray=7",
+        "                          id=12, type=4, confidence=70, evaluationScore=6, rect: (300, 20, 40, 50)",
         "--masterZoomRatioParam:  realZoomRatio=1.500000, crop: (1, 2, 3, 4)",
         "--APPuiZoomRtioParam:  appZoomRatio=2.000000 ",
         "--focus length:  focusLength=26",
