@@ -655,6 +655,29 @@ TEST(DualPortraitDump, ParameterDumpValuesAndRecord) {
         p.aecLuxIdx = 123.5f;
         p.GsensorX = 0.5f, p.GsensorY = -9.5f, p.GsensorZ = 1.25f;
         p.masterZoomRatioParam = {1.5f, {1, 2, 3, 4}};
+        p.slaveZoomRatioParam = {0.75f, {5, 6, 7, 8}};
+        p.libVersion = "lib 2.1";
+        p.isfallback = 1, p.ishybridraw = 2;
+        r.light_spot_strength = 12, r.trigger_light_spot_bright = 13, r.lightSpotSaturation = 0.5f, r.shrink_size = 14;
+        r.curve_val = 1.25f, r.shine_thres = 15, r.shine_level = 16, r.scene = 17, r.foregroundBlurScale = 18;
+        tavrv::image_metadata_t& sm = slave.mData;
+        sm.width = 1600, sm.height = 1200, sm.paddingWidth = 1664, sm.paddingHeight = 1216, sm.imageFormat = 0;
+        sm.face_num = 1;
+        sm.faceRect[0][0] = 11, sm.faceRect[0][1] = 22, sm.faceRect[0][2] = 33, sm.faceRect[0][3] = 44;
+        sm.faceAngle[0] = 180;
+        p.slaveImageInfo.sensorCropWidth = 3200;
+        p.slaveImageInfo.sensorCropHeight = 2400;
+        // Calibration: version, err_y (int16 / 200), angles in radians, shifts, distortion.
+        uint8_t calib[256] = {};
+        const auto putFloat = [&calib](size_t at, float v) { std::memcpy(calib + at, &v, 4); };
+        putFloat(0, 3.5f);
+        const int16_t errY = 300;
+        std::memcpy(calib + 200, &errY, 2);
+        const float fields[] = {0.5f, -0.25f, 1.0f, 1.25f, 2.5f, -3.75f};
+        for (size_t i = 0; i < 6; ++i) putFloat(160 + 4 * i, fields[i]);
+        for (size_t i = 0; i < 6; ++i) putFloat(216 + 4 * i, 0.125f * static_cast<float>(i + 1));
+        p.calib.data = calib;
+        p.calib.size = sizeof(calib);
         // Object information: request id, count, a focus index per object, then 8 ints per object from byte 16.
         auto meta = std::make_unique<tavrv::BokehMetaData>();
         std::memset(static_cast<void*>(meta.get()), 0, sizeof(tavrv::BokehMetaData));
@@ -665,7 +688,19 @@ TEST(DualPortraitDump, ParameterDumpValuesAndRecord) {
         const int32_t objects[2][8] = {{11, 2, 90, 5, 100, 120, 60, 80}, {12, 4, 70, 6, 300, 20, 40, 50}};
         std::memcpy(meta->multiObjects + 16, objects, sizeof(objects));
         tavrv::dumpInputParamsToFile("P", &master, 3, &slave, 5, &output, &p, meta.get());
-        std::ifstream text(s.root() + "/data/vendor/camera_dump/bokehdump/P_idx_w3_t5_params.txt");
+        // The after-effect part appended to the same text, with its own character count.
+        const std::string txt = "/data/vendor/camera_dump/bokehdump/P_idx_w3_t5_params.txt";
+        struct stat before {}, after {};
+        stat((s.root() + txt).c_str(), &before);
+        tavrv::image_data_t refined{};
+        refined.mData.width = 640, refined.mData.height = 480, refined.mData.paddingWidth = 704;
+        refined.mData.paddingHeight = 496, refined.mData.imageFormat = 0;
+        tavrv::appendParamTxt("P", 3, 5, &refined, &p);
+        stat((s.root() + txt).c_str(), &after);
+        s.note("append lines " + std::to_string(s.loggedLine("dumped file: " + txt + " append size:" +
+                                                                 std::to_string(after.st_size - before.st_size),
+                                                             ANDROID_LOG_INFO)));
+        std::ifstream text(s.root() + txt);
         for (std::string line; std::getline(text, line);) s.note(line);
         std::ifstream bin(s.root() + "/data/vendor/camera_dump/bokehdump/P_idx_w3_t5_params.bin", std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(bin)), std::istreambuf_iterator<char>());
@@ -677,22 +712,42 @@ TEST(DualPortraitDump, ParameterDumpValuesAndRecord) {
                (bytes.compare(1208, 8, raw + 832, 8) == 0 ? "same" : "differs"));
     });
     const std::vector<std::string> expect = {
+        "PARAMS: start",
+        "BokenlibVersion: lib 2.1",
+        "metaData==>",
         "--RotationType: 90",
         "--isTeleMaster: 1",
+        "--calibDataSize: 256",
         "--isBigfaceEnable: 1",
+        "--master:",
         "    image_metadata_t: size(1920x1080), padding(1984x1088), imageFormat = 1",
         "                crop_width: 4000, crop_height: 2250",
         "                face: face_num = 1 lens_shift_mm:0.500000",
         "                face[0]  coordinate(100,200,300,400),angles(90)",
+        "--slave:",
+        "    image_metadata_t: size(1600x1200), padding(1664x1216), imageFormat = 0",
+        "                crop_width: 3200, crop_height: 2400",
+        "                face[0]  coordinate(11,22,33,44),angles(180)",
         "--fNum_param:  f_num=2.800000",
         "--refocus_param:  blur_intensity=33",
         "                  focus_rect:(1,2,3,4) refocus_mode:5 focus_rect_valid:1",
+        "                  light_spot_strength=12 trigger_light_spot_bright:13, lightSpotSaturation:0.500000, shrink_size:14",
+        "                curve_val:1.250000 shine_thres:15 shine_level:16 scene:17 foregroundBlurScale:18",
         "                  setDepthLowTh1 = 6, depthLowTh1BlurStrength = 7, setDepthLowTh2 = 8, ",
         "                depthLowTh2BlurStrength = 9, spotSharpenAmount = 10, spotSharpenRadius = 11",
         "---master.mData.object_distance 77",
+        "                  backgroudLightStrength=0 forgroudLightStrength:0, toneStrength:0, redStrength:0",
         "        blueStrength:0 exp_time:0.040000 iso_value:321 cameraRoll:270 exif_iso 640, shutter 0.250000, "
         "aecLuxIdx 123.500000 focusRoiType 2",
+        "---imageExtensionData",
         "                  refIndexEV=-3, minEV=-12",
+        "CalibrationData==>",
+        "                    --version = 3.500000 ",
+        "                    --err_y = 1.500000 ",
+        "                    --angle: yaw = 28.647889, pitch = -14.323945, roll = 57.295779",
+        "                    --shfit: Xshift = 1.250000, Yshift = 2.500000, Zshift = -3.750000",
+        "                    --distortion: cam1_k1 = 0.125000, cam1_k2 = 0.250000, cam1_k2 = 0.375000",
+        "                    cam2_k1 = 0.500000, cam2_k2 = 0.625000, cam2_k3 = 0.750000",
         "--GsensorParams:  GsensorX=0.500000, GsensorY=-9.500000, GsensorZ=1.250000",
         "--objectInfo:  requestId=41, count=2",
         "           objectInfo[0]:focusIndexArray=3",
@@ -700,10 +755,21 @@ TEST(DualPortraitDump, ParameterDumpValuesAndRecord) {
         "           objectInfo[1]:focusIndexArray=7",
         "                          id=12, type=4, confidence=70, evaluationScore=6, rect: (300, 20, 40, 50)",
         "--masterZoomRatioParam:  realZoomRatio=1.500000, crop: (1, 2, 3, 4)",
+        "--slaveZoomRatioParam:  realZoomRatio=0.750000, crop: (5, 6, 7, 8)",
         "--APPuiZoomRtioParam:  appZoomRatio=2.000000 ",
         "--focus length:  focusLength=26",
         "--Aspect Ratio:  AspectRatio=16:9",
-        "record 1216 master same refocus same extension same tail same",
+        "--fallback:  isfallback=1",
+        "--algo flag:  ishybridraw=2",
+        "--after dvaridoeffct dump:",
+        "--hair refine out:",
+        "    image_metadata_t: size(640x480), padding(704x496), imageFormat = 0",
+        "                face: face_num = 0 lens_shift_mm:0.000000",
+        "--update_focus_rect:  focus_rect:(1,2,3,4)",
+        "PARAMS: end",
+        "append lines 1",
+        // The record, then the calibration bytes.
+        "record 1472 master same refocus same extension same tail same",
     };
     for (const std::string& e : expect) EXPECT_NE(std::find(lines.begin(), lines.end(), e), lines.end()) << e;
 }
@@ -737,6 +803,54 @@ TEST(DualPortraitDump, ParameterDumpLogsEachWrite) {
                                            ANDROID_LOG_ERROR)));
     });
     EXPECT_EQ(lines, (std::vector<std::string>{"bin 1228", "write lines 1 1", "append lines 1"}));
+}
+
+// The key-point text: each face's 296 points with their flags, the platform faces' angles; a
+// missing record is refused.
+TEST(DualPortraitDump, FaceKeyPointsText) {
+    const std::vector<std::string> lines = gluetest::runIsolated(Fixture{}, [](Session& s) {
+        for (const char* d : {"/data", "/data/vendor", "/data/vendor/camera_dump", "/data/vendor/camera_dump/bokehdump"})
+            dizfs::mkdir(d, 0777);
+        auto marks = std::make_unique<tavrv::face_landmarks_t>();
+        std::memset(static_cast<void*>(marks.get()), 0, sizeof(tavrv::face_landmarks_t));
+        marks->count = 2;
+        std::string expected[2];
+        for (int f = 0; f < 2; ++f) {
+            expected[f] = "    Face[" + std::to_string(f) + "]keypoint:";
+            for (int k = 0; k < 296; ++k) {
+                const int32_t x = f * 1000 + k, y = f * 1000 + 500 + k;
+                std::memcpy(marks->faces[f].keyPoints + 4 * k, &x, 4);
+                std::memcpy(marks->faces[f].inter + 4 * k, &y, 4);
+                marks->faces[f].values[k] = static_cast<uint8_t>(k % 3);
+                expected[f] += std::string(k == 0 ? "" : ",") + "(" + std::to_string(x) + "," + std::to_string(y) +
+                               ",inter:" + std::to_string(k % 3) + ")";
+            }
+        }
+        auto roi = std::make_unique<tavrv::FaceRoiInfo>();
+        std::memset(static_cast<void*>(roi.get()), 0, sizeof(tavrv::FaceRoiInfo));
+        roi->count = 1;
+        roi->yaw[0] = 10.5f, roi->roll[0] = -20.25f, roi->pitch[0] = 5.0f;
+        tavrv::dumpCaptureFaceKeyPoints("K", marks.get(), roi.get());
+        const std::string path = "/data/vendor/camera_dump/bokehdump/K_cap_faceKeypoints.txt";
+        std::ifstream text(s.root() + path);
+        for (std::string line; std::getline(text, line);) {
+            if (line == expected[0] || line == expected[1]) s.note(line.substr(0, 12) + " as written");
+            else s.note(line.substr(0, 120));
+        }
+        struct stat st {};
+        stat((s.root() + path).c_str(), &st);
+        s.note("size line " +
+               std::to_string(s.loggedLine("dumped file: " + path + " size:" + std::to_string(st.st_size), ANDROID_LOG_INFO)));
+        dizfs::remove(path.c_str());
+        tavrv::dumpCaptureFaceKeyPoints("K", nullptr, roi.get());
+        s.note("refused " + std::to_string(s.loggedLine("invalid argument", ANDROID_LOG_ERROR)) + " " +
+               std::to_string(dizfs::access(path.c_str(), 0) == 0 ? 1 : 0));
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"PARAMS: start", "--captureFaceNum: 2", "--captureFaceKeypoints:",
+                                               "    Face[0]k as written", "    Face[1]k as written",
+                                               "--PlatformFaceROIInfo face roi count 1",
+                                               "    Face[0](yaw:10.500000, roll:-20.250000, pitch:5.000000)",
+                                               "PARAMS: end", "size line 1", "refused 1 0"}));
 }
 
 }  // namespace
