@@ -805,6 +805,40 @@ TEST(DualPortraitDump, ParameterDumpLogsEachWrite) {
     EXPECT_EQ(lines, (std::vector<std::string>{"bin 1228", "write lines 1 1", "append lines 1"}));
 }
 
+// The image dumps name the size and the pitches and write the plane's bytes: 3/2 of stride x
+// scanline for a YUV frame, stride x scanline for the spot light, the mask and the 16-bit gray.
+TEST(DualPortraitDump, ImageDumpsNameTheirSizes) {
+    const std::vector<std::string> lines = gluetest::runIsolated(Fixture{}, [](Session& s) {
+        for (const char* d : {"/data", "/data/vendor", "/data/vendor/camera_dump", "/data/vendor/camera_dump/bokehdump"})
+            dizfs::mkdir(d, 0777);
+        std::vector<uint8_t> plane(40 * 24 * 3 / 2);
+        for (size_t i = 0; i < plane.size(); ++i) plane[i] = static_cast<uint8_t>(i * 7);
+        tavrv::image_data_t image{};
+        image.mData.width = 30, image.mData.height = 20, image.mData.paddingWidth = 40, image.mData.paddingHeight = 24;
+        image.y = plane.data();
+        tavrv::dumpImgDataToFile("D", &image, "master_depth_input");
+        tavrv::dumpSpotlightImageToFile("D", &image);
+        tavrv::dumpMultiSegToFile("D", &image);
+        tavrv::dumpBokehGray16(123456789ull, &image, "depth");
+        tavrv::dumpImgDataToFile("D", nullptr, "none");
+        const std::string dir = s.root() + "/data/vendor/camera_dump/bokehdump/";
+        for (const char* name : {"D_wh=30x20_ss=40x24_idx0_master_depth_input.yuv", "D_wh=30x20_ss=40x24_spotlightimg.gray16",
+                                 "D_wh=30x20_ss=40x24_multisegmask.gray", "IMG123456789_40x24_depth.gray16"}) {
+            std::ifstream in(dir + name, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const bool same = !bytes.empty() && bytes.compare(0, bytes.size(), reinterpret_cast<const char*>(plane.data()),
+                                                              bytes.size()) == 0;
+            s.note(std::string(name) + " " + std::to_string(bytes.size()) + (same ? " plane" : " other"));
+        }
+        s.note("lines " + std::to_string(s.loggedLine("run to  dumpInputToFileParal", ANDROID_LOG_INFO)) + " " +
+               std::to_string(s.loggedLine("invalid argument", ANDROID_LOG_ERROR)));
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"D_wh=30x20_ss=40x24_idx0_master_depth_input.yuv 1440 plane",
+                                               "D_wh=30x20_ss=40x24_spotlightimg.gray16 960 plane",
+                                               "D_wh=30x20_ss=40x24_multisegmask.gray 960 plane",
+                                               "IMG123456789_40x24_depth.gray16 960 plane", "lines 2 1"}));
+}
+
 // The key-point text: each face's 296 points with their flags, the platform faces' angles; a
 // missing record is refused.
 TEST(DualPortraitDump, FaceKeyPointsText) {
