@@ -660,6 +660,7 @@ TEST(DualPortraitDump, ParameterDumpValuesAndRecord) {
         p.isfallback = 1, p.ishybridraw = 2;
         r.light_spot_strength = 12, r.trigger_light_spot_bright = 13, r.lightSpotSaturation = 0.5f, r.shrink_size = 14;
         r.curve_val = 1.25f, r.shine_thres = 15, r.shine_level = 16, r.scene = 17, r.foregroundBlurScale = 18;
+        output.mData.width = 1920, output.mData.height = 1080, output.mData.paddingWidth = 2048;
         tavrv::image_metadata_t& sm = slave.mData;
         sm.width = 1600, sm.height = 1200, sm.paddingWidth = 1664, sm.paddingHeight = 1216, sm.imageFormat = 0;
         sm.face_num = 1;
@@ -705,6 +706,11 @@ TEST(DualPortraitDump, ParameterDumpValuesAndRecord) {
         std::ifstream bin(s.root() + "/data/vendor/camera_dump/bokehdump/P_idx_w3_t5_params.bin", std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(bin)), std::istreambuf_iterator<char>());
         const auto* raw = reinterpret_cast<const char*>(&p);
+        const auto same = [&bytes](size_t at, const void* from) {
+            return bytes.compare(at, 264, static_cast<const char*>(from), 264) == 0 ? "same" : "differs";
+        };
+        s.note(std::string("slave ") + same(264, &slave) + ", output " + same(528, &output) + ", calibration " +
+               (bytes.compare(1216, 256, reinterpret_cast<const char*>(calib), 256) == 0 ? "appended" : "missing"));
         s.note("record " + std::to_string(bytes.size()) + " master " +
                (bytes.compare(0, 264, reinterpret_cast<const char*>(&master), 264) == 0 ? "same" : "differs") +
                " refocus " + (bytes.compare(792, 240, raw + 448, 240) == 0 ? "same" : "differs") + " extension " +
@@ -769,6 +775,7 @@ TEST(DualPortraitDump, ParameterDumpValuesAndRecord) {
         "PARAMS: end",
         "append lines 1",
         // The record, then the calibration bytes.
+        "slave same, output same, calibration appended",
         "record 1472 master same refocus same extension same tail same",
     };
     for (const std::string& e : expect) EXPECT_NE(std::find(lines.begin(), lines.end(), e), lines.end()) << e;
@@ -801,8 +808,21 @@ TEST(DualPortraitDump, ParameterDumpLogsEachWrite) {
         s.note("append lines " +
                std::to_string(s.loggedLine("cant open file /data/vendor/camera_dump/bokehdump/B_idx_w0_t0_params.txt",
                                            ANDROID_LOG_ERROR)));
+        // Neither file can be opened; then a dump without its output image is refused.
+        tavrv::dumpInputParamsToFile("B", &image, 1, &image, 2, &image, &param, nullptr);
+        s.note("open lines " +
+               std::to_string(s.loggedLine("file:/data/vendor/camera_dump/bokehdump/B_idx_w1_t2_params.bin open failed!",
+                                           ANDROID_LOG_ERROR)) +
+               std::to_string(s.loggedLine("file:/data/vendor/camera_dump/bokehdump/B_idx_w1_t2_params.txt open failed!",
+                                           ANDROID_LOG_ERROR)));
+        dizfs::mkdir("/data/vendor/camera_dump/bokehdump", 0777);
+        tavrv::dumpInputParamsToFile("B", &image, 1, &image, 2, nullptr, &param, nullptr);
+        s.note("refused " + std::to_string(s.loggedLine("invalid argument", ANDROID_LOG_ERROR)) + " " +
+               std::to_string(s.loggedLine("run to  dumpInputToFileParal", ANDROID_LOG_INFO)) + " " +
+               (dizfs::access("/data/vendor/camera_dump/bokehdump/B_idx_w1_t2_params.txt", 0) == 0 ? "written" : "none"));
     });
-    EXPECT_EQ(lines, (std::vector<std::string>{"bin 1228", "write lines 1 1", "append lines 1"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"bin 1228", "write lines 1 1", "append lines 1", "open lines 11", "refused 1 1 none"}));
 }
 
 // The image dumps name the size and the pitches and write the plane's bytes: 3/2 of stride x
