@@ -113,6 +113,8 @@ TEST(DualPortraitDump, ParameterDumpValuesAndRecord) {
         refined.mData.paddingHeight = 496, refined.mData.imageFormat = 0;
         tavrv::appendParamTxt("P", 3, 5, &refined, &p);
         stat((s.root() + txt).c_str(), &after);
+        s.note("text lines " + std::to_string(s.loggedLine("dumped file: " + txt + " size:" + std::to_string(before.st_size),
+                                                           ANDROID_LOG_INFO)));
         s.note("append lines " + std::to_string(s.loggedLine("dumped file: " + txt + " append size:" +
                                                                  std::to_string(after.st_size - before.st_size),
                                                              ANDROID_LOG_INFO)));
@@ -188,6 +190,7 @@ TEST(DualPortraitDump, ParameterDumpValuesAndRecord) {
         "                face: face_num = 0 lens_shift_mm:0.000000",
         "--update_focus_rect:  focus_rect:(1,2,3,4)",
         "PARAMS: end",
+        "text lines 1",
         "append lines 1",
         // The record, then the calibration bytes.
         "slave same, output same, calibration appended",
