@@ -25,12 +25,17 @@ namespace {
 
 using namespace android;
 
+// The dump folder's "bokehdump/" on the private root.
+void makeDumpFolder() {
+    for (const char* d : {"/data", "/data/vendor", "/data/vendor/camera_dump", "/data/vendor/camera_dump/bokehdump"})
+        dizfs::mkdir(d, 0777);
+}
+
 // The parameter dump's text reads each value from its own place, and its record copies the
 // parameter ranges as they are.
 TEST(DualPortraitDump, ParameterDumpValuesAndRecord) {
     const std::vector<std::string> lines = gluetest::runIsolated(Fixture{}, [](Session& s) {
-        for (const char* d : {"/data", "/data/vendor", "/data/vendor/camera_dump", "/data/vendor/camera_dump/bokehdump"})
-            dizfs::mkdir(d, 0777);
+        makeDumpFolder();
         tavrv::image_data_t master{}, slave{}, output{};
         tavrv::image_metadata_t& m = master.mData;
         m.width = 1920;
@@ -203,8 +208,7 @@ TEST(DualPortraitDump, ParameterDumpValuesAndRecord) {
 // cannot be opened names the file.
 TEST(DualPortraitDump, ParameterDumpLogsEachWrite) {
     const std::vector<std::string> lines = gluetest::runIsolated(Fixture{}, [](Session& s) {
-        for (const char* d : {"/data", "/data/vendor", "/data/vendor/camera_dump", "/data/vendor/camera_dump/bokehdump"})
-            dizfs::mkdir(d, 0777);
+        makeDumpFolder();
         const std::string bin = "/data/vendor/camera_dump/bokehdump/B_idx_w3_t5_params.bin";
         uint8_t input[1216] = {};
         uint8_t calibration[12] = {1, 2, 3};
@@ -247,8 +251,7 @@ TEST(DualPortraitDump, ParameterDumpLogsEachWrite) {
 // scanline for a YUV frame, stride x scanline for the spot light, the mask and the 16-bit gray.
 TEST(DualPortraitDump, ImageDumpsNameTheirSizes) {
     const std::vector<std::string> lines = gluetest::runIsolated(Fixture{}, [](Session& s) {
-        for (const char* d : {"/data", "/data/vendor", "/data/vendor/camera_dump", "/data/vendor/camera_dump/bokehdump"})
-            dizfs::mkdir(d, 0777);
+        makeDumpFolder();
         std::vector<uint8_t> plane(40 * 24 * 3 / 2);
         for (size_t i = 0; i < plane.size(); ++i) plane[i] = static_cast<uint8_t>(i * 7);
         tavrv::image_data_t image{};
@@ -281,8 +284,7 @@ TEST(DualPortraitDump, ImageDumpsNameTheirSizes) {
 // missing record is refused.
 TEST(DualPortraitDump, FaceKeyPointsText) {
     const std::vector<std::string> lines = gluetest::runIsolated(Fixture{}, [](Session& s) {
-        for (const char* d : {"/data", "/data/vendor", "/data/vendor/camera_dump", "/data/vendor/camera_dump/bokehdump"})
-            dizfs::mkdir(d, 0777);
+        makeDumpFolder();
         auto marks = std::make_unique<tavrv::face_landmarks_t>();
         std::memset(static_cast<void*>(marks.get()), 0, sizeof(tavrv::face_landmarks_t));
         marks->count = 2;
