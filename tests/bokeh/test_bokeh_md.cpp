@@ -468,6 +468,9 @@ TEST_F(BokehMdEngine, GenerationOneCopiesEveryFrameAndWaitsAtMostFourSeconds) {
     EXPECT_EQ(0, bokehMdWaitForRoutineDoneV1(&engine_));
     EXPECT_EQ(1u, logged("waiting for vd multiframe proc time out 110"));
     bokehMdDestoryEngineV1(&engine_);  // joins the worker before releasing its buffers
+    EXPECT_EQ(engine_.outBuffer, nullptr);
+    EXPECT_EQ(engine_.inputs, nullptr);
+    EXPECT_EQ(1u, logged("bokeh_md freed buffers"));
     expectReleased();
     EXPECT_GE(logged("VDDualCameraBlurless luminanceNoiseReduction:2 chromaNoiseReduction:3"), 1u);
 }

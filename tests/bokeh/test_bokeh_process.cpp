@@ -458,6 +458,29 @@ TEST(BokehProcess, BypassesHandBackTheEnginesResult) {
     gluetest::runRows(rows);
 }
 
+// A replay run (debug mode 3) finishes the low-light HDR engine that chose master frame 2; without
+// calibration the bypass then copies that master frame over frame 0.
+TEST(BokehProcess, ReplayBypassCopiesTheChosenMasterFrameOverFrameZero) {
+    gluetest::runRows({
+        {"low-light HDR, debug mode 3", {},
+         [](Session& s) {
+             StereoCapture c(10);
+             c.meta().set("capture_feature_type", "10");
+             for (int y = 0; y < c.scene().height; ++y) {
+                 std::memset(DizHostBuffers::planeRow(c.get()->dizInputBuff[2].imageBuffer, 0, static_cast<uint32_t>(y)),
+                             77, static_cast<size_t>(c.scene().width));
+             }
+             const std::string master = c.frameBytes(2);
+             dvAridoRegister(c.get());
+             g_pBokeh->param.debugMode = 3;
+             const int rc = dvAridoProcess(c.get());
+             s.note("process " + std::to_string(rc) + ", frame 0 " + (c.frameBytes() == master ? "is frame 2" : "differs"));
+             dvAridoUnregister(nullptr);
+         },
+         {"process 0, frame 0 is frame 2"}},
+    });
+}
+
 // The engine a capture started is collected by the core, or finished by a no-bokeh exit, with
 // the lines that say which; frames of 128 x 96 in rows of 144 over 104 lines.
 TEST(BokehProcess, EngineEndsAreLogged) {

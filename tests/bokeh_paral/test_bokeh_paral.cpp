@@ -1589,10 +1589,13 @@ TEST(BokehParal, MendedFaults) {
              initBokehProcessParam(cap.get());
              s.note("base " + std::to_string(cap.get()->baseFrameIndex));
              for (const std::string& m : s.messagesMatching(kBaseFrameLines)) s.note(m);
+             for (const std::string& m : s.messagesMatching("pMaster width:.*|pSlave width:.*", ANDROID_LOG_INFO)) s.note(m);
              dvAridoUinit(nullptr);
          },
          {"base 1", "initBokehProcessParam E", "frameindex : 0, sharpness: 1.500000", "frameindex : 1, sharpness: 3.250000",
-          "frameindex : 2, sharpness: 3.250000", "baseindex : 1", "baseFrameIndex : 1", "frameSelect : 1"}},
+          "frameindex : 2, sharpness: 3.250000", "baseindex : 1", "baseFrameIndex : 1", "frameSelect : 1",
+          "pMaster width:128 height:96 stride:144 scanline:104 format 0",
+          "pSlave width:128 height:96 stride:144 scanline:104 format 0, pBokehParam->frameSelect:1"}},
         {"copied base frame 3 of 4: no slave slot", paraltest::fixture(),
          [](Session& s) {
              Capture cap;

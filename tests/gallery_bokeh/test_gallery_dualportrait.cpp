@@ -178,6 +178,30 @@ TEST_F(GalleryDualTest, ScaleSizeSetsHalfSizeAndOnlyAMissingOneStops) {
     }
 }
 
+// Every edit hands the library the blur strength it names, also without re-initialisation, and 0
+// when it names none.
+TEST_F(GalleryDualTest, EveryEditHandsOnItsBlurStrength) {
+    struct Case {
+        const char* strength;  // null: the key is absent
+        const char* line;
+    };
+    const Case cases[] = {
+        {"40", "refocus value=6 blur=40"},
+        {"75", "refocus value=6 blur=75"},
+        {nullptr, "refocus value=6 blur=0"},
+    };
+    ASSERT_EQ(android::ipuBokehRegister(holder), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        if (c.strength != nullptr) set("blur_strength", c.strength);
+        else holder->removeValue("blur_strength");
+        standin_journal_clear(kDualLib);
+        EXPECT_EQ(android::ipuBokehProcess(holder), 0);
+        EXPECT_EQ(calls(kDualLib, "refocus "), std::vector<std::string>{c.line});
+        set("need_algo_reinit", "0");
+    }
+}
+
 TEST_F(GalleryDualTest, FaceTextsGiveAtMostTheFacesEveryTextDescribes) {
     struct Case {
         const char* name;

@@ -274,6 +274,14 @@ int behave_dualProcessImage(void* h, InputImage* in, Image* out, void* extra1, v
         standin_journal(standin_self(), "image value=%d orientation=%d,%d format=%d,%d planes=%d,%d header=%d,%d size=%d,%d",
                         value, src.orientation, out->orientation, src.format, out->format, src.numPlane, out->numPlane,
                         src.bufferType, out->bufferType, src.imageSize, out->imageSize);
+    if (value == 6 || value == 7) {
+        // The gallery's refocus block: its blur intensity.
+        const uint8_t* refocus = nullptr;
+        int32_t blur = 0;
+        std::memcpy(&refocus, params + 88, sizeof(refocus));
+        if (refocus != nullptr) std::memcpy(&blur, refocus + 28, sizeof(blur));
+        standin_journal(standin_self(), "refocus value=%d blur=%d", value, blur);
+    }
     if (value == 7) {
         // The mask run: the input's hardware buffer (last field) and both size words.
         void *inBuffer = nullptr, *outBuffer = nullptr;
