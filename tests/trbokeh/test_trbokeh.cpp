@@ -220,9 +220,10 @@ TEST(TRBokeh, BypassVariantsAndLibraryFailuresLeaveTheFrameAndSayWhy) {
                     s.note(logged(s, "process_fail, rc:0"));
                     s.note(loggedLine(s, "bypass bokeh cal depthmap "));
                     s.note(loggedLine(s, "bypass getBokehDepthMap "));
+                    s.note(loggedLine(s, "bypass bokeh effect"));
                 },
                 {"register 0", "units 0 0 0 -1 0 0 0", "frame kept", "set images none", "process_fail, rc:0 1",
-                 "bypass bokeh cal depthmap  1", "bypass getBokehDepthMap  1"}),
+                 "bypass bokeh cal depthmap  1", "bypass getBokehDepthMap  1", "bypass bokeh effect 2"}),
         unitRow("disparity size 0: no gallery depth", fixture("{\"disparity_size\": 0}"), none,
                 [](Session& s, TrCapture& t, const std::string&) {
                     s.note(units(t.get()));
