@@ -414,7 +414,9 @@ TEST(TurboRawEngineOutput, LinearMaskCroppedAtTheExit) {
             AlgoProcessData* d = r.get();
             d->capMode = static_cast<DIZCapMode>(c.capMode);
             d->cropRect = c.cropRect;
+            d->baseFrameIndex = 1;
             for (const auto& [k, v] : c.params) r.params().setValue(k, v);
+            DIZCropUtils::clearCropJournal();
             d->pLocalHDRMeta = new LocalHDRData();
             DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(d->pLocalHDRMeta, sizeof(LocalHDRData), __FILE__, __LINE__));
             LocalHDRData& hdr = *d->pLocalHDRMeta;
@@ -440,6 +442,11 @@ TEST(TurboRawEngineOutput, LinearMaskCroppedAtTheExit) {
                 }
             void* full = hdr.hwBuffer72;
             e->turboProcessExit(d, b, 0);
+            // The 3x fallback asks the host for the base frame's unscaled region.
+            bool fallback = false;
+            for (const auto& kv : c.params) fallback |= kv.first == "portrait_3x_fallback";
+            EXPECT_EQ(DIZCropUtils::cropRegionJournal(),
+                      fallback ? std::vector<std::string>{"getCropRegion(frame=1, scaled=0)"} : std::vector<std::string>{});
             ASSERT_NE(hdr.hwBuffer72, nullptr);
             EXPECT_EQ(hdr.hwBuffer72 != full, c.cropped);
             EXPECT_EQ(std::vector<int32_t>({hdr.maskcrop.left, hdr.maskcrop.top, hdr.maskcrop.right, hdr.maskcrop.bottom}),
