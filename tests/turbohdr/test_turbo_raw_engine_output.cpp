@@ -476,6 +476,95 @@ TEST(TurboRawEngineOutput, LinearMaskCroppedAtTheExit) {
     }
 }
 
+// The rear spotlight image at the exit: a centred rectangle of the zoom (frame ratio first, then
+// sizes up to multiples of 4), the host's region under the 3x fallback, and the full image kept
+// when the first frame's size is overridden, the zoom condition fails or the crop fails.
+TEST(TurboRawEngineOutput, SpotlightCroppedAtTheExit) {
+    using namespace android;
+    using Params = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        const char* what;
+        Params params;
+        bool iZoom;       // the last initialisation's iZoom mode
+        bool override;    // size override on the first valid frame
+        APSRECT from;     // the region the request's spotlight holds; 64x48 for the full image
+        const char* regionCall;
+    };
+    const std::string op = std::to_string(0x8030), zoomKey = DIZCropUtils::kRearRealZoomKey,
+                      fallback = "portrait_3x_fallback", regionKey = DIZCropUtils::kCropRegionKey;
+    const APSRECT full{0, 0, 64, 48};
+    const Case cases[] = {
+        {"0x8030, zoom 2: the centred half", {{"operation_mode", op}, {zoomKey, "2"}}, false, false, {16, 12, 32, 24}, nullptr},
+        {"zoom 3: sizes raised to multiples of 4", {{"operation_mode", op}, {zoomKey, "3"}}, false, false, {20, 16, 24, 16},
+         nullptr},
+        {"frame ratio 1:1 before the rounding", {{"operation_mode", op}, {zoomKey, "2"}, {DIZCropUtils::kFrameRatioKey, "[1, 1]"}},
+         false, false, {20, 12, 24, 24}, nullptr},
+        {"size override on the first frame: kept", {{"operation_mode", op}, {zoomKey, "2"}}, false, true, full, nullptr},
+        {"iZoom init, 0x8030 alone: kept", {{"operation_mode", op}, {zoomKey, "2"}}, true, false, full, nullptr},
+        {"no zoom condition: kept", {{zoomKey, "2"}}, false, false, full, nullptr},
+        {"iZoom init, 3x fallback: the host's region of the base frame", {{fallback, "true"}, {zoomKey, "2"}, {regionKey, "[4, 2, 16, 12]"}},
+         true, false, {4, 2, 16, 12}, "getCropRegion(frame=1, scaled=1)"},
+        {"3x fallback: the input region over it",
+         {{fallback, "true"}, {regionKey, "[4, 2, 16, 12]"}, {DIZCropUtils::kInputCropRegionKey, "[8, 4, 24, 20]"}}, false,
+         false, {8, 4, 24, 20}, "getCropRegion(frame=1, scaled=1)"},
+        {"3x fallback, a region leaving the image: kept", {{fallback, "true"}, {regionKey, "[56, 0, 16, 12]"}}, false, false,
+         full, "getCropRegion(frame=1, scaled=1)"},
+    };
+    setPlatform(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            trtest::Request r(4, 64, 48, {}, {});
+            AlgoProcessData* d = r.get();
+            d->capMode = static_cast<DIZCapMode>(2);
+            d->baseFrameIndex = 1;
+            for (const auto& [k, v] : c.params) r.params().setValue(k, v);
+            DIZCropUtils::clearCropJournal();
+            TurboRaw* e = engine();
+            e->snapshotWidth = 64;
+            e->snapshotHeight = 48;
+            e->localHdrEnable = false;
+            e->spotlightEnable = true;
+            e->singlePortraitSpotlightEnable = false;
+            e->mArea = TRProcessArea{};
+            turbohdr2::state().lastIZoomMode = c.iZoom;
+            TRBufferInfo b;
+            ASSERT_EQ(e->checkInputFrameInfo(d, b), 0);
+            ASSERT_EQ(e->fillOutputBufferInfo(d, b), 0);
+            ASSERT_NE(d->spotlightImgo, nullptr);
+            // Each sample its coordinates.
+            const DizBufferPlanes& m = b.singleSpotlightImgPlanes;
+            for (uint32_t y = 0; y < m.height; ++y)
+                for (uint32_t x = 0; x < m.width; ++x) {
+                    const uint16_t v = static_cast<uint16_t>(x + 100 * y);
+                    std::memcpy(static_cast<uint8_t*>(m.planes[0].data) + y * m.planes[0].rowStride + 2 * x, &v, 2);
+                }
+            d->dizInputBuff[0].sizeOverride = c.override ? 1 : 0;
+            void* given = d->spotlightImgo;
+            e->turboProcessExit(d, b, 0);
+            EXPECT_EQ(DIZCropUtils::cropRegionJournal(),
+                      c.regionCall != nullptr ? std::vector<std::string>{c.regionCall} : std::vector<std::string>{});
+            ASSERT_NE(d->spotlightImgo, nullptr);
+            EXPECT_EQ(d->spotlightImgo != given, c.from.width != 64);
+            DizBufferPlanes p;
+            ASSERT_EQ(camDizBufferLockPlanes(d->spotlightImgo, &p, 3, -1), 0);
+            EXPECT_EQ(std::vector<uint32_t>({p.width, p.height}), std::vector<uint32_t>({c.from.width, c.from.height}));
+            int differing = 0;
+            for (uint32_t y = 0; y < p.height && p.height == c.from.height; ++y)
+                for (uint32_t x = 0; x < p.width && p.width == c.from.width; ++x) {
+                    uint16_t v = 0;
+                    std::memcpy(&v, static_cast<const uint8_t*>(p.planes[0].data) + y * p.planes[0].rowStride + 2 * x, 2);
+                    differing += v != (c.from.left + x) + 100 * (c.from.top + y);
+                }
+            EXPECT_EQ(differing, 0) << "spotlight samples not from the region";
+            camDizBufferUnlock(d->spotlightImgo);
+        }
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, 0u);
+    }
+    turbohdr2::state().lastIZoomMode = false;
+    engine()->spotlightEnable = false;
+}
+
 // A resolution-enhance run takes the sensor's output size and the preferred size, and the optical
 // zoom entries of frame 0 scaled to the output; each entry logs the last region set (none yet: 0).
 TEST(TurboRawEngineOutput, ResolutionEnhanceSizesAndZoomRegions) {
