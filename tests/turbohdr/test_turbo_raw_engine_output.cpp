@@ -48,6 +48,42 @@ void drop(android::AlgoProcessData* d, android::TRBufferInfo& b) {
     if (d->pLocalHDRMeta != nullptr && d->pLocalHDRMeta->hwBuffer72 != nullptr) camDizBufferUnlock(d->pLocalHDRMeta->hwBuffer72);
 }
 
+// The engine set for an exit on a 64x48 snapshot, with its side images.
+android::TurboRaw* exitEngine(bool localHdr, bool spotlight, bool iZoom) {
+    android::TurboRaw* e = engine();
+    e->snapshotWidth = 64;
+    e->snapshotHeight = 48;
+    e->localHdrEnable = localHdr;
+    e->spotlightEnable = spotlight;
+    e->singlePortraitSpotlightEnable = false;
+    e->mArea = android::TRProcessArea{};
+    android::turbohdr2::state().lastIZoomMode = iZoom;
+    return e;
+}
+
+// A 16-bit image whose every sample holds its coordinates, x + 100 y.
+void fillCoordinates(const DizBufferPlanes& m) {
+    for (uint32_t y = 0; y < m.height; ++y)
+        for (uint32_t x = 0; x < m.width; ++x) {
+            const uint16_t v = static_cast<uint16_t>(x + 100 * y);
+            std::memcpy(static_cast<uint8_t*>(m.planes[0].data) + y * m.planes[0].rowStride + 2 * x, &v, 2);
+        }
+}
+
+// Samples of p that are not the nearest (at the pixel centres) of region `from` of a coordinate image.
+int samplesNotFrom(const DizBufferPlanes& p, const APSRECT& from) {
+    int differing = 0;
+    for (uint32_t y = 0; y < p.height; ++y)
+        for (uint32_t x = 0; x < p.width; ++x) {
+            const uint32_t sx = from.left + (2 * x + 1) * from.width / (2 * p.width);
+            const uint32_t sy = from.top + (2 * y + 1) * from.height / (2 * p.height);
+            uint16_t v = 0;
+            std::memcpy(&v, static_cast<const uint8_t*>(p.planes[0].data) + y * p.planes[0].rowStride + 2 * x, 2);
+            differing += v != sx + 100 * sy;
+        }
+    return differing;
+}
+
 }  // namespace
 
 TEST(TurboRawEngineOutput, ImagesDescribedToTheSdk) {
@@ -421,25 +457,13 @@ TEST(TurboRawEngineOutput, LinearMaskCroppedAtTheExit) {
             DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(d->pLocalHDRMeta, sizeof(LocalHDRData), __FILE__, __LINE__));
             LocalHDRData& hdr = *d->pLocalHDRMeta;
             hdr.maskcrop = {1, 2, 3, 4};
-            TurboRaw* e = engine();
-            e->snapshotWidth = 64;
-            e->snapshotHeight = 48;
-            e->localHdrEnable = true;
-            e->spotlightEnable = false;
-            e->singlePortraitSpotlightEnable = false;
-            e->mArea = TRProcessArea{};
-            turbohdr2::state().lastIZoomMode = false;
+            TurboRaw* e = exitEngine(true, false, false);
             TRBufferInfo b;
             ASSERT_EQ(e->checkInputFrameInfo(d, b), 0);
             ASSERT_EQ(e->fillOutputBufferInfo(d, b), 0);
             // The SDK's mask: each sample its coordinates.
-            const DizBufferPlanes& m = b.linearMaskBufferPlanes;
-            ASSERT_EQ(m.format, 32u);
-            for (uint32_t y = 0; y < m.height; ++y)
-                for (uint32_t x = 0; x < m.width; ++x) {
-                    const uint16_t v = static_cast<uint16_t>(x + 100 * y);
-                    std::memcpy(static_cast<uint8_t*>(m.planes[0].data) + y * m.planes[0].rowStride + 2 * x, &v, 2);
-                }
+            ASSERT_EQ(b.linearMaskBufferPlanes.format, 32u);
+            fillCoordinates(b.linearMaskBufferPlanes);
             void* full = hdr.hwBuffer72;
             e->turboProcessExit(d, b, 0);
             // The 3x fallback asks the host for the base frame's unscaled region.
@@ -456,17 +480,7 @@ TEST(TurboRawEngineOutput, LinearMaskCroppedAtTheExit) {
             EXPECT_EQ(p.format, c.cropped ? 0x20363159u : 32u);
             EXPECT_EQ(p.width, c.width);
             EXPECT_EQ(p.height, c.height);
-            // Nearest samples of the region, at the pixel centres.
-            int differing = 0;
-            for (uint32_t y = 0; y < p.height && p.height == c.height; ++y)
-                for (uint32_t x = 0; x < p.width && p.width == c.width; ++x) {
-                    const uint32_t sx = c.from.left + (2 * x + 1) * c.from.width / (2 * c.width);
-                    const uint32_t sy = c.from.top + (2 * y + 1) * c.from.height / (2 * c.height);
-                    uint16_t v = 0;
-                    std::memcpy(&v, static_cast<const uint8_t*>(p.planes[0].data) + y * p.planes[0].rowStride + 2 * x, 2);
-                    differing += v != sx + 100 * sy;
-                }
-            EXPECT_EQ(differing, 0) << "mask samples not from the region";
+            if (p.width == c.width && p.height == c.height) EXPECT_EQ(samplesNotFrom(p, c.from), 0) << "mask samples not from the region";
             camDizBufferUnlock(hdr.hwBuffer72);
             size_t failed = 0;
             for (const LogLine& l : log.take()) failed += l.text.find("croplMask crop failed, the full mask kept") != std::string::npos;
@@ -520,25 +534,12 @@ TEST(TurboRawEngineOutput, SpotlightCroppedAtTheExit) {
             d->baseFrameIndex = 1;
             for (const auto& [k, v] : c.params) r.params().setValue(k, v);
             DIZCropUtils::clearCropJournal();
-            TurboRaw* e = engine();
-            e->snapshotWidth = 64;
-            e->snapshotHeight = 48;
-            e->localHdrEnable = false;
-            e->spotlightEnable = true;
-            e->singlePortraitSpotlightEnable = false;
-            e->mArea = TRProcessArea{};
-            turbohdr2::state().lastIZoomMode = c.iZoom;
+            TurboRaw* e = exitEngine(false, true, c.iZoom);
             TRBufferInfo b;
             ASSERT_EQ(e->checkInputFrameInfo(d, b), 0);
             ASSERT_EQ(e->fillOutputBufferInfo(d, b), 0);
             ASSERT_NE(d->spotlightImgo, nullptr);
-            // Each sample its coordinates.
-            const DizBufferPlanes& m = b.singleSpotlightImgPlanes;
-            for (uint32_t y = 0; y < m.height; ++y)
-                for (uint32_t x = 0; x < m.width; ++x) {
-                    const uint16_t v = static_cast<uint16_t>(x + 100 * y);
-                    std::memcpy(static_cast<uint8_t*>(m.planes[0].data) + y * m.planes[0].rowStride + 2 * x, &v, 2);
-                }
+            fillCoordinates(b.singleSpotlightImgPlanes);
             d->dizInputBuff[0].sizeOverride = c.override ? 1 : 0;
             void* given = d->spotlightImgo;
             e->turboProcessExit(d, b, 0);
@@ -549,14 +550,8 @@ TEST(TurboRawEngineOutput, SpotlightCroppedAtTheExit) {
             DizBufferPlanes p;
             ASSERT_EQ(camDizBufferLockPlanes(d->spotlightImgo, &p, 3, -1), 0);
             EXPECT_EQ(std::vector<uint32_t>({p.width, p.height}), std::vector<uint32_t>({c.from.width, c.from.height}));
-            int differing = 0;
-            for (uint32_t y = 0; y < p.height && p.height == c.from.height; ++y)
-                for (uint32_t x = 0; x < p.width && p.width == c.from.width; ++x) {
-                    uint16_t v = 0;
-                    std::memcpy(&v, static_cast<const uint8_t*>(p.planes[0].data) + y * p.planes[0].rowStride + 2 * x, 2);
-                    differing += v != (c.from.left + x) + 100 * (c.from.top + y);
-                }
-            EXPECT_EQ(differing, 0) << "spotlight samples not from the region";
+            if (p.width == c.from.width && p.height == c.from.height)
+                EXPECT_EQ(samplesNotFrom(p, c.from), 0) << "spotlight samples not from the region";
             camDizBufferUnlock(d->spotlightImgo);
         }
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, 0u);
