@@ -503,6 +503,7 @@ TEST(TurboRawEngineOutput, SpotlightCroppedAtTheExit) {
         bool override;    // size override on the first valid frame
         APSRECT from;     // the region the request's spotlight holds; 64x48 for the full image
         const char* regionCall;
+        int capMode = 2;
     };
     const std::string op = std::to_string(0x8030), zoomKey = DIZCropUtils::kRearRealZoomKey,
                       fallback = "portrait_3x_fallback", regionKey = DIZCropUtils::kCropRegionKey;
@@ -516,6 +517,14 @@ TEST(TurboRawEngineOutput, SpotlightCroppedAtTheExit) {
         {"size override on the first frame: kept", {{"operation_mode", op}, {zoomKey, "2"}}, false, true, full, nullptr},
         {"iZoom init, 0x8030 alone: kept", {{"operation_mode", op}, {zoomKey, "2"}}, true, false, full, nullptr},
         {"no zoom condition: kept", {{zoomKey, "2"}}, false, false, full, nullptr},
+        {"rear bokeh 1.5x", {{"rear_bokeh_1_5x", "true"}, {zoomKey, "2"}}, false, false, {16, 12, 32, 24}, nullptr},
+        {"rear bokeh 3.7x", {{"rear_bokeh_3_7x", "true"}, {zoomKey, "2"}}, false, false, {16, 12, 32, 24}, nullptr},
+        {"iZoom init, zoom crop of the rear bokeh", {{"portrait_support_zoom_crop", "true"}, {zoomKey, "2"}}, true, false,
+         {16, 12, 32, 24}, nullptr},
+        {"iZoom init, zoom crop switch outside rear bokeh: kept",
+         {{"portrait_support_zoom_crop", "true"}, {"operation_mode", op}, {zoomKey, "2"}}, true, false, full, nullptr, 0},
+        {"iZoom init, bokeh crop needed", {{"bokeh_need_crop", "true"}, {zoomKey, "2"}}, true, false, {16, 12, 32, 24},
+         nullptr},
         {"iZoom init, 3x fallback: the host's region of the base frame", {{fallback, "true"}, {zoomKey, "2"}, {regionKey, "[4, 2, 16, 12]"}},
          true, false, {4, 2, 16, 12}, "getCropRegion(frame=1, scaled=1)"},
         {"3x fallback: the input region over it",
@@ -530,7 +539,7 @@ TEST(TurboRawEngineOutput, SpotlightCroppedAtTheExit) {
         {
             trtest::Request r(4, 64, 48, {}, {});
             AlgoProcessData* d = r.get();
-            d->capMode = static_cast<DIZCapMode>(2);
+            d->capMode = static_cast<DIZCapMode>(c.capMode);
             d->baseFrameIndex = 1;
             for (const auto& [k, v] : c.params) r.params().setValue(k, v);
             DIZCropUtils::clearCropJournal();
