@@ -100,6 +100,7 @@ TEST(TurboRawEngineOutput, ImagesDescribedToTheSdk) {
         int baseWidth = 64;     // frame 1's size, 3:4 of it high
         int backupFrame = 0;    // the frame the backup copies
         bool frontSpotlight = false;
+        bool enhanceBase = false;  // the base slot holds a resolution-enhance frame (kind 6)
     };
     const Case cases[] = {
         {"rear normal with local HDR", 0, true, true, false, false, {}, nullptr, "2: 3842 64x48 3747 32x24", true},
@@ -118,6 +119,8 @@ TEST(TurboRawEngineOutput, ImagesDescribedToTheSdk) {
         {"backup of a smaller base frame: its rows", 0, false, true, false, false, {}, nullptr, "1: 3842 64x48", true, 1, 32, 1},
         {"base frame past the burst: the first frame backed up", 0, false, true, false, false, {}, nullptr, "1: 3842 64x48",
          true, 9, 64, 0},
+        {"resolution-enhance base frame: the first frame backed up", 0, false, true, false, false, {}, nullptr,
+         "1: 3842 64x48", true, 2, 64, 0, false, true},
     };
     setPlatform(2);
     for (const Case& c : cases) {
@@ -132,6 +135,7 @@ TEST(TurboRawEngineOutput, ImagesDescribedToTheSdk) {
                                                 32, &d->dizInputBuff[1].imageBuffer, 0x20003, __FILE__, __LINE__);
         }
         d->capMode = static_cast<DIZCapMode>(c.capMode);
+        if (c.enhanceBase) d->dizInputBuff[c.base].qbcMode = 6;
         for (const auto& [k, v] : c.params) r.params().setValue(k, v);
         if (c.deferredWatermark) {
             r.params().setValue("capture_job_type", "1");
