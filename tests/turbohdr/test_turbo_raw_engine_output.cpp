@@ -573,6 +573,82 @@ TEST(TurboRawEngineOutput, SpotlightCroppedAtTheExit) {
     engine()->spotlightEnable = false;
 }
 
+// The correct-image fallback: -1 without the entry or an engine; otherwise the SDK's answer, with
+// the backup alone as its input; a resolution-enhance capture goes back to the snapshot size,
+// with a new output and a new half-size mask.
+TEST(TurboRawEngineOutput, CorrectionOfTheBackup) {
+    using namespace android;
+    static TRImgInputInfo seenIn, seenOut;
+    static void* seenHandle = nullptr;
+    TRCorrectImageFn sdk = [](void* handle, void*, void*, void* in, void* out) {
+        seenHandle = handle;
+        seenIn = *static_cast<TRImgInputInfo*>(in);
+        seenOut = *static_cast<TRImgInputInfo*>(out);
+        return 7;
+    };
+    setPlatform(2);
+    for (bool enhance : {false, true}) {
+        SCOPED_TRACE(enhance ? "resolution enhance" : "normal");
+        {
+            trtest::Request r(4, 64, 48, {}, {});
+            AlgoProcessData* d = r.get();
+            d->baseFrameIndex = 1;
+            d->pLocalHDRMeta = new LocalHDRData();
+            DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(d->pLocalHDRMeta, sizeof(LocalHDRData), __FILE__, __LINE__));
+            TurboRaw* e = exitEngine(true, false, false);
+            TRBufferInfo b;
+            ASSERT_EQ(e->checkInputFrameInfo(d, b), 0);
+            ASSERT_EQ(e->fillOutputBufferInfo(d, b), 0);
+            ASSERT_NE(b.backupBuffer, nullptr);
+            if (enhance) r.params().setValue("turboraw_resolution_enhance", "true");
+            // The snapshot differs from the frames here, so the enhance sizes show.
+            e->snapshotWidth = 40;
+            e->snapshotHeight = 30;
+            e->snapshotStride = 96;
+            e->cameraState = 1;
+            const TRCorrectImageFn kept = e->mTRBokehOps.CorrectImage;
+            void* const keptHandle = e->mTRHandle;
+            int handle = 0;
+            e->mTRBokehOps.CorrectImage = nullptr;
+            e->mTRHandle = &handle;
+            EXPECT_EQ(e->doCorrectImage(d, b), -1);
+            e->mTRBokehOps.CorrectImage = sdk;
+            e->mTRHandle = nullptr;
+            EXPECT_EQ(e->doCorrectImage(d, b), -1);
+            e->mTRHandle = &handle;
+            LogMasksOn masks;
+            LogCapture log;
+            EXPECT_EQ(e->doCorrectImage(d, b), 7);
+            e->mTRBokehOps.CorrectImage = kept;
+            e->mTRHandle = keptHandle;
+            EXPECT_EQ(linesAt(log.take(), "INFO", "doCorrectImage nRet = 7"), 1u);
+            EXPECT_EQ(seenHandle, &handle);
+            EXPECT_EQ(std::vector<int32_t>({seenIn.cameraState, seenIn.index, seenIn.imgNum, seenIn.images[0].format,
+                                            seenIn.images[0].width, seenIn.images[0].height, seenIn.images[0].pitch[0]}),
+                      std::vector<int32_t>({1, 0, 1, e->src_format, 40, 30, 96}));
+            EXPECT_EQ(seenIn.images[0].planes[0], b.backupBufferPlanes.planes[0].data);
+            EXPECT_EQ(seenIn.fd[0], camDizBufferGetFd(b.backupBuffer));
+            const std::string enhanced = r.params().getValue("turboraw_resolution_enhance");
+            EXPECT_EQ(enhanced, enhance ? "0" : "");
+            for (const char* key : {"crop_width", "output_width", "crop_height", "output_height"})
+                EXPECT_EQ(r.params().getValue(key), enhance ? (std::string(key).find("width") != std::string::npos ? "40" : "30") : "")
+                    << key;
+            // Output and mask: the run's (64x48 and 32x24), or the snapshot's and half of it.
+            EXPECT_EQ(std::vector<int32_t>({seenOut.images[0].format, seenOut.images[0].width, seenOut.images[0].height,
+                                            seenOut.images[1].format, seenOut.images[1].width, seenOut.images[1].height}),
+                      enhance ? std::vector<int32_t>({kTRFormatP010, 40, 30, kTRFormatMask, 20, 15})
+                              : std::vector<int32_t>({kTRFormatP010, 64, 48, kTRFormatMask, 32, 24}));
+            DizBufferDesc mask;
+            camDizBufferDesc(d->pLocalHDRMeta->hwBuffer72, &mask);
+            EXPECT_EQ(std::vector<uint32_t>({mask.format, mask.width, mask.height}),
+                      std::vector<uint32_t>({32u, enhance ? 20u : 32u, enhance ? 15u : 24u}));
+            for (int i = 0; i < 4; ++i) camDizBufferUnlock(d->dizInputBuff[i].imageBuffer);
+            drop(d, b);
+        }
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, 0u);
+    }
+}
+
 // A resolution-enhance run takes the sensor's output size and the preferred size, and the optical
 // zoom entries of frame 0 scaled to the output; each entry logs the last region set (none yet: 0).
 TEST(TurboRawEngineOutput, ResolutionEnhanceSizesAndZoomRegions) {
