@@ -114,16 +114,15 @@ TRTmcParam tmcParam(const char* sensor, int exposureComposition, int scene) {
 namespace {
 
 // One tuning gamma axis: entries 0..255 from the key (zero beyond its values); count = m held to 256.
-bool tuningAxis(const char* key, const char* sensor, float* table, int32_t* count) {
+void tuningAxis(const char* key, const char* sensor, float* table, int32_t* count) {
     float values[256] = {};
     const size_t m = jsonFloats(key, values, 256, sensor);
     if (m == 0) {
         DIZ_LOGE(ALGO_TURBO_HDR, "TAG %s is null", key);
-        return false;
+        return;
     }
     for (size_t k = 0; k < 256; ++k) table[k] = k < m ? values[k] : 0.0f;
     *count = static_cast<int32_t>(m < 256 ? m : 256);
-    return true;
 }
 
 // An empty list arrives as an absent key (the store has no first item to point at), so the second

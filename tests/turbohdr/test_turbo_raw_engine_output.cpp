@@ -48,6 +48,42 @@ void drop(android::AlgoProcessData* d, android::TRBufferInfo& b) {
     if (d->pLocalHDRMeta != nullptr && d->pLocalHDRMeta->hwBuffer72 != nullptr) camDizBufferUnlock(d->pLocalHDRMeta->hwBuffer72);
 }
 
+// The engine set for an exit on a 64x48 snapshot, with its side images.
+android::TurboRaw* exitEngine(bool localHdr, bool spotlight, bool iZoom) {
+    android::TurboRaw* e = engine();
+    e->snapshotWidth = 64;
+    e->snapshotHeight = 48;
+    e->localHdrEnable = localHdr;
+    e->spotlightEnable = spotlight;
+    e->singlePortraitSpotlightEnable = false;
+    e->mArea = android::TRProcessArea{};
+    android::turbohdr2::state().lastIZoomMode = iZoom;
+    return e;
+}
+
+// A 16-bit image whose every sample holds its coordinates, x + 100 y.
+void fillCoordinates(const DizBufferPlanes& m) {
+    for (uint32_t y = 0; y < m.height; ++y)
+        for (uint32_t x = 0; x < m.width; ++x) {
+            const uint16_t v = static_cast<uint16_t>(x + 100 * y);
+            std::memcpy(static_cast<uint8_t*>(m.planes[0].data) + y * m.planes[0].rowStride + 2 * x, &v, 2);
+        }
+}
+
+// Samples of p that are not the nearest (at the pixel centres) of region `from` of a coordinate image.
+int samplesNotFrom(const DizBufferPlanes& p, const APSRECT& from) {
+    int differing = 0;
+    for (uint32_t y = 0; y < p.height; ++y)
+        for (uint32_t x = 0; x < p.width; ++x) {
+            const uint32_t sx = from.left + (2 * x + 1) * from.width / (2 * p.width);
+            const uint32_t sy = from.top + (2 * y + 1) * from.height / (2 * p.height);
+            uint16_t v = 0;
+            std::memcpy(&v, static_cast<const uint8_t*>(p.planes[0].data) + y * p.planes[0].rowStride + 2 * x, 2);
+            differing += v != sx + 100 * sy;
+        }
+    return differing;
+}
+
 }  // namespace
 
 TEST(TurboRawEngineOutput, ImagesDescribedToTheSdk) {
@@ -64,6 +100,7 @@ TEST(TurboRawEngineOutput, ImagesDescribedToTheSdk) {
         int baseWidth = 64;     // frame 1's size, 3:4 of it high
         int backupFrame = 0;    // the frame the backup copies
         bool frontSpotlight = false;
+        bool enhanceBase = false;  // the base slot holds a resolution-enhance frame (kind 6)
     };
     const Case cases[] = {
         {"rear normal with local HDR", 0, true, true, false, false, {}, nullptr, "2: 3842 64x48 3747 32x24", true},
@@ -82,6 +119,8 @@ TEST(TurboRawEngineOutput, ImagesDescribedToTheSdk) {
         {"backup of a smaller base frame: its rows", 0, false, true, false, false, {}, nullptr, "1: 3842 64x48", true, 1, 32, 1},
         {"base frame past the burst: the first frame backed up", 0, false, true, false, false, {}, nullptr, "1: 3842 64x48",
          true, 9, 64, 0},
+        {"resolution-enhance base frame: the first frame backed up", 0, false, true, false, false, {}, nullptr,
+         "1: 3842 64x48", true, 2, 64, 0, false, true},
     };
     setPlatform(2);
     for (const Case& c : cases) {
@@ -96,6 +135,7 @@ TEST(TurboRawEngineOutput, ImagesDescribedToTheSdk) {
                                                 32, &d->dizInputBuff[1].imageBuffer, 0x20003, __FILE__, __LINE__);
         }
         d->capMode = static_cast<DIZCapMode>(c.capMode);
+        if (c.enhanceBase) d->dizInputBuff[c.base].qbcMode = 6;
         for (const auto& [k, v] : c.params) r.params().setValue(k, v);
         if (c.deferredWatermark) {
             r.params().setValue("capture_job_type", "1");
@@ -414,32 +454,27 @@ TEST(TurboRawEngineOutput, LinearMaskCroppedAtTheExit) {
             AlgoProcessData* d = r.get();
             d->capMode = static_cast<DIZCapMode>(c.capMode);
             d->cropRect = c.cropRect;
+            d->baseFrameIndex = 1;
             for (const auto& [k, v] : c.params) r.params().setValue(k, v);
+            DIZCropUtils::clearCropJournal();
             d->pLocalHDRMeta = new LocalHDRData();
             DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(d->pLocalHDRMeta, sizeof(LocalHDRData), __FILE__, __LINE__));
             LocalHDRData& hdr = *d->pLocalHDRMeta;
             hdr.maskcrop = {1, 2, 3, 4};
-            TurboRaw* e = engine();
-            e->snapshotWidth = 64;
-            e->snapshotHeight = 48;
-            e->localHdrEnable = true;
-            e->spotlightEnable = false;
-            e->singlePortraitSpotlightEnable = false;
-            e->mArea = TRProcessArea{};
-            turbohdr2::state().lastIZoomMode = false;
+            TurboRaw* e = exitEngine(true, false, false);
             TRBufferInfo b;
             ASSERT_EQ(e->checkInputFrameInfo(d, b), 0);
             ASSERT_EQ(e->fillOutputBufferInfo(d, b), 0);
             // The SDK's mask: each sample its coordinates.
-            const DizBufferPlanes& m = b.linearMaskBufferPlanes;
-            ASSERT_EQ(m.format, 32u);
-            for (uint32_t y = 0; y < m.height; ++y)
-                for (uint32_t x = 0; x < m.width; ++x) {
-                    const uint16_t v = static_cast<uint16_t>(x + 100 * y);
-                    std::memcpy(static_cast<uint8_t*>(m.planes[0].data) + y * m.planes[0].rowStride + 2 * x, &v, 2);
-                }
+            ASSERT_EQ(b.linearMaskBufferPlanes.format, 32u);
+            fillCoordinates(b.linearMaskBufferPlanes);
             void* full = hdr.hwBuffer72;
             e->turboProcessExit(d, b, 0);
+            // The 3x fallback asks the host for the base frame's unscaled region.
+            bool fallback = false;
+            for (const auto& kv : c.params) fallback |= kv.first == "portrait_3x_fallback";
+            EXPECT_EQ(DIZCropUtils::cropRegionJournal(),
+                      fallback ? std::vector<std::string>{"getCropRegion(frame=1, scaled=0)"} : std::vector<std::string>{});
             ASSERT_NE(hdr.hwBuffer72, nullptr);
             EXPECT_EQ(hdr.hwBuffer72 != full, c.cropped);
             EXPECT_EQ(std::vector<int32_t>({hdr.maskcrop.left, hdr.maskcrop.top, hdr.maskcrop.right, hdr.maskcrop.bottom}),
@@ -449,21 +484,166 @@ TEST(TurboRawEngineOutput, LinearMaskCroppedAtTheExit) {
             EXPECT_EQ(p.format, c.cropped ? 0x20363159u : 32u);
             EXPECT_EQ(p.width, c.width);
             EXPECT_EQ(p.height, c.height);
-            // Nearest samples of the region, at the pixel centres.
-            int differing = 0;
-            for (uint32_t y = 0; y < p.height && p.height == c.height; ++y)
-                for (uint32_t x = 0; x < p.width && p.width == c.width; ++x) {
-                    const uint32_t sx = c.from.left + (2 * x + 1) * c.from.width / (2 * c.width);
-                    const uint32_t sy = c.from.top + (2 * y + 1) * c.from.height / (2 * c.height);
-                    uint16_t v = 0;
-                    std::memcpy(&v, static_cast<const uint8_t*>(p.planes[0].data) + y * p.planes[0].rowStride + 2 * x, 2);
-                    differing += v != sx + 100 * sy;
-                }
-            EXPECT_EQ(differing, 0) << "mask samples not from the region";
+            if (p.width == c.width && p.height == c.height) EXPECT_EQ(samplesNotFrom(p, c.from), 0) << "mask samples not from the region";
             camDizBufferUnlock(hdr.hwBuffer72);
             size_t failed = 0;
             for (const LogLine& l : log.take()) failed += l.text.find("croplMask crop failed, the full mask kept") != std::string::npos;
             EXPECT_EQ(failed, c.cropFails ? 1u : 0u);
+        }
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, 0u);
+    }
+}
+
+// The rear spotlight image at the exit: a centred rectangle of the zoom (frame ratio first, then
+// sizes up to multiples of 4), the host's region under the 3x fallback, and the full image kept
+// when the first frame's size is overridden, the zoom condition fails or the crop fails.
+TEST(TurboRawEngineOutput, SpotlightCroppedAtTheExit) {
+    using namespace android;
+    using Params = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        const char* what;
+        Params params;
+        bool iZoom;       // the last initialisation's iZoom mode
+        bool override;    // size override on the first valid frame
+        APSRECT from;     // the region the request's spotlight holds; 64x48 for the full image
+        const char* regionCall;
+        int capMode = 2;
+    };
+    const std::string op = std::to_string(0x8030), zoomKey = DIZCropUtils::kRearRealZoomKey,
+                      fallback = "portrait_3x_fallback", regionKey = DIZCropUtils::kCropRegionKey;
+    const APSRECT full{0, 0, 64, 48};
+    const Case cases[] = {
+        {"0x8030, zoom 2: the centred half", {{"operation_mode", op}, {zoomKey, "2"}}, false, false, {16, 12, 32, 24}, nullptr},
+        {"zoom 3: sizes raised to multiples of 4", {{"operation_mode", op}, {zoomKey, "3"}}, false, false, {20, 16, 24, 16},
+         nullptr},
+        {"frame ratio 1:1 before the rounding", {{"operation_mode", op}, {zoomKey, "2"}, {DIZCropUtils::kFrameRatioKey, "[1, 1]"}},
+         false, false, {20, 12, 24, 24}, nullptr},
+        {"size override on the first frame: kept", {{"operation_mode", op}, {zoomKey, "2"}}, false, true, full, nullptr},
+        {"iZoom init, 0x8030 alone: kept", {{"operation_mode", op}, {zoomKey, "2"}}, true, false, full, nullptr},
+        {"no zoom condition: kept", {{zoomKey, "2"}}, false, false, full, nullptr},
+        {"rear bokeh 1.5x", {{"rear_bokeh_1_5x", "true"}, {zoomKey, "2"}}, false, false, {16, 12, 32, 24}, nullptr},
+        {"rear bokeh 3.7x", {{"rear_bokeh_3_7x", "true"}, {zoomKey, "2"}}, false, false, {16, 12, 32, 24}, nullptr},
+        {"iZoom init, zoom crop of the rear bokeh", {{"portrait_support_zoom_crop", "true"}, {zoomKey, "2"}}, true, false,
+         {16, 12, 32, 24}, nullptr},
+        {"iZoom init, zoom crop switch outside rear bokeh: kept",
+         {{"portrait_support_zoom_crop", "true"}, {"operation_mode", op}, {zoomKey, "2"}}, true, false, full, nullptr, 0},
+        {"iZoom init, bokeh crop needed", {{"bokeh_need_crop", "true"}, {zoomKey, "2"}}, true, false, {16, 12, 32, 24},
+         nullptr},
+        {"iZoom init, 3x fallback: the host's region of the base frame", {{fallback, "true"}, {zoomKey, "2"}, {regionKey, "[4, 2, 16, 12]"}},
+         true, false, {4, 2, 16, 12}, "getCropRegion(frame=1, scaled=1)"},
+        {"3x fallback: the input region over it",
+         {{fallback, "true"}, {regionKey, "[4, 2, 16, 12]"}, {DIZCropUtils::kInputCropRegionKey, "[8, 4, 24, 20]"}}, false,
+         false, {8, 4, 24, 20}, "getCropRegion(frame=1, scaled=1)"},
+        {"3x fallback, a region leaving the image: kept", {{fallback, "true"}, {regionKey, "[56, 0, 16, 12]"}}, false, false,
+         full, "getCropRegion(frame=1, scaled=1)"},
+    };
+    setPlatform(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            trtest::Request r(4, 64, 48, {}, {});
+            AlgoProcessData* d = r.get();
+            d->capMode = static_cast<DIZCapMode>(c.capMode);
+            d->baseFrameIndex = 1;
+            for (const auto& [k, v] : c.params) r.params().setValue(k, v);
+            DIZCropUtils::clearCropJournal();
+            TurboRaw* e = exitEngine(false, true, c.iZoom);
+            TRBufferInfo b;
+            ASSERT_EQ(e->checkInputFrameInfo(d, b), 0);
+            ASSERT_EQ(e->fillOutputBufferInfo(d, b), 0);
+            ASSERT_NE(d->spotlightImgo, nullptr);
+            fillCoordinates(b.singleSpotlightImgPlanes);
+            d->dizInputBuff[0].sizeOverride = c.override ? 1 : 0;
+            void* given = d->spotlightImgo;
+            e->turboProcessExit(d, b, 0);
+            EXPECT_EQ(DIZCropUtils::cropRegionJournal(),
+                      c.regionCall != nullptr ? std::vector<std::string>{c.regionCall} : std::vector<std::string>{});
+            ASSERT_NE(d->spotlightImgo, nullptr);
+            EXPECT_EQ(d->spotlightImgo != given, c.from.width != 64);
+            DizBufferPlanes p;
+            ASSERT_EQ(camDizBufferLockPlanes(d->spotlightImgo, &p, 3, -1), 0);
+            EXPECT_EQ(std::vector<uint32_t>({p.width, p.height}), std::vector<uint32_t>({c.from.width, c.from.height}));
+            if (p.width == c.from.width && p.height == c.from.height)
+                EXPECT_EQ(samplesNotFrom(p, c.from), 0) << "spotlight samples not from the region";
+            camDizBufferUnlock(d->spotlightImgo);
+        }
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, 0u);
+    }
+    turbohdr2::state().lastIZoomMode = false;
+    engine()->spotlightEnable = false;
+}
+
+// The correct-image fallback: -1 without the entry or an engine; otherwise the SDK's answer, with
+// the backup alone as its input; a resolution-enhance capture goes back to the snapshot size,
+// with a new output and a new half-size mask.
+TEST(TurboRawEngineOutput, CorrectionOfTheBackup) {
+    using namespace android;
+    static TRImgInputInfo seenIn, seenOut;
+    static void* seenHandle = nullptr;
+    TRCorrectImageFn sdk = [](void* handle, void*, void*, void* in, void* out) {
+        seenHandle = handle;
+        seenIn = *static_cast<TRImgInputInfo*>(in);
+        seenOut = *static_cast<TRImgInputInfo*>(out);
+        return 7;
+    };
+    setPlatform(2);
+    for (bool enhance : {false, true}) {
+        SCOPED_TRACE(enhance ? "resolution enhance" : "normal");
+        {
+            trtest::Request r(4, 64, 48, {}, {});
+            AlgoProcessData* d = r.get();
+            d->baseFrameIndex = 1;
+            d->pLocalHDRMeta = new LocalHDRData();
+            DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(d->pLocalHDRMeta, sizeof(LocalHDRData), __FILE__, __LINE__));
+            TurboRaw* e = exitEngine(true, false, false);
+            TRBufferInfo b;
+            ASSERT_EQ(e->checkInputFrameInfo(d, b), 0);
+            ASSERT_EQ(e->fillOutputBufferInfo(d, b), 0);
+            ASSERT_NE(b.backupBuffer, nullptr);
+            if (enhance) r.params().setValue("turboraw_resolution_enhance", "true");
+            // The snapshot differs from the frames here, so the enhance sizes show.
+            e->snapshotWidth = 40;
+            e->snapshotHeight = 30;
+            e->snapshotStride = 96;
+            e->cameraState = 1;
+            const TRCorrectImageFn kept = e->mTRBokehOps.CorrectImage;
+            void* const keptHandle = e->mTRHandle;
+            int handle = 0;
+            e->mTRBokehOps.CorrectImage = nullptr;
+            e->mTRHandle = &handle;
+            EXPECT_EQ(e->doCorrectImage(d, b), -1);
+            e->mTRBokehOps.CorrectImage = sdk;
+            e->mTRHandle = nullptr;
+            EXPECT_EQ(e->doCorrectImage(d, b), -1);
+            e->mTRHandle = &handle;
+            LogMasksOn masks;
+            LogCapture log;
+            EXPECT_EQ(e->doCorrectImage(d, b), 7);
+            e->mTRBokehOps.CorrectImage = kept;
+            e->mTRHandle = keptHandle;
+            EXPECT_EQ(linesAt(log.take(), "INFO", "doCorrectImage nRet = 7"), 1u);
+            EXPECT_EQ(seenHandle, &handle);
+            EXPECT_EQ(std::vector<int32_t>({seenIn.cameraState, seenIn.index, seenIn.imgNum, seenIn.images[0].format,
+                                            seenIn.images[0].width, seenIn.images[0].height, seenIn.images[0].pitch[0]}),
+                      std::vector<int32_t>({1, 0, 1, e->src_format, 40, 30, 96}));
+            EXPECT_EQ(seenIn.images[0].planes[0], b.backupBufferPlanes.planes[0].data);
+            EXPECT_EQ(seenIn.fd[0], camDizBufferGetFd(b.backupBuffer));
+            const std::string enhanced = r.params().getValue("turboraw_resolution_enhance");
+            EXPECT_EQ(enhanced, enhance ? "0" : "");
+            for (const char* key : {"crop_width", "output_width", "crop_height", "output_height"})
+                EXPECT_EQ(r.params().getValue(key), enhance ? (std::string(key).find("width") != std::string::npos ? "40" : "30") : "")
+                    << key;
+            // Output and mask: the run's (64x48 and 32x24), or the snapshot's and half of it.
+            EXPECT_EQ(std::vector<int32_t>({seenOut.images[0].format, seenOut.images[0].width, seenOut.images[0].height,
+                                            seenOut.images[1].format, seenOut.images[1].width, seenOut.images[1].height}),
+                      enhance ? std::vector<int32_t>({kTRFormatP010, 40, 30, kTRFormatMask, 20, 15})
+                              : std::vector<int32_t>({kTRFormatP010, 64, 48, kTRFormatMask, 32, 24}));
+            DizBufferDesc mask;
+            camDizBufferDesc(d->pLocalHDRMeta->hwBuffer72, &mask);
+            EXPECT_EQ(std::vector<uint32_t>({mask.format, mask.width, mask.height}),
+                      std::vector<uint32_t>({32u, enhance ? 20u : 32u, enhance ? 15u : 24u}));
+            for (int i = 0; i < 4; ++i) camDizBufferUnlock(d->dizInputBuff[i].imageBuffer);
+            drop(d, b);
         }
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, 0u);
     }

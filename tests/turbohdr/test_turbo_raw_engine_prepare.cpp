@@ -230,6 +230,18 @@ TEST(TurboRawEnginePrepare, ReferenceStateZoomAndFaces) {
                              "super night faceInfo.resultROI[0].faceRect.left=100 top=200 right=150 bottom=260 "
                              "fdDimensionW=0 fdDimensionH=0 oritation=0"}));
     }
+    // The face frame's entry (either tag) is written into the IPE frame's metadata, here the last
+    // frame of the burst (all of one kind), not the base frame's.
+    for (const trtest::Entry& face : {halFace(100, 200, 50, 60), platformFaces(1, 0, 0, {100, 100, 50, 50})}) {
+        SCOPED_TRACE(face.name);
+        trtest::Request r(3, 16, 8, {}, {}, {{face}, {}, {}});
+        prepare(r);
+        for (int i = 0; i < 3; ++i) {
+            void* entry = nullptr;
+            DIZMetadata::getMetadata(r.get()->logicMeta[i], *r.get()->vendorTagMap, face.name.c_str(), &entry);
+            EXPECT_EQ(entry != nullptr, i != 1) << "frame " << i;
+        }
+    }
     {
         // An entry shorter than the record counts as absent.
         trtest::Entry shortEntry = platformFaces(1, 0, 0, {100, 100, 50, 50});

@@ -392,8 +392,12 @@ TEST(TurboHdrLocalHdr, InnerHintsInOrder) {
         EXPECT_FALSE(r.params().hasValue("capture_request"));
         // No client: skipped, logged.
         r.params().setValue("vrms_ptr", "0");
+        LogCapture noClient;
         addThdrInnerVrms(r.get());
         EXPECT_EQ(r.params().getValue("capture_request"), "-1");
+        int errors = 0;
+        for (const LogLine& l : noClient.take()) errors += l.priority == ANDROID_LOG_ERROR;
+        EXPECT_EQ(errors, 1);
     }
     turbohdr1::resetState();
     // Engine: TMC-callback pending, quick shot, deferred levels.
@@ -665,10 +669,14 @@ TEST(TurboHdrLocalHdr, FirstGenerationHintByModeAndGate) {
         }
         EXPECT_EQ(seen, c.calls);
         EXPECT_FALSE(r.params().hasValue("capture_request"));
-        int errors = 0;
-        for (const LogLine& l : lines)
-            errors += l.priority == ANDROID_LOG_ERROR && l.text.find("Apply VRMS action boost_capture") != std::string::npos;
-        EXPECT_EQ(errors, c.action[0] != '\0' ? 1 : 0);
+        // With a client, the only error-level line is the action property's.
+        int errors = 0, action = 0;
+        for (const LogLine& l : lines) {
+            errors += l.priority == ANDROID_LOG_ERROR;
+            action += l.priority == ANDROID_LOG_ERROR && l.text.find("Apply VRMS action boost_capture") != std::string::npos;
+        }
+        EXPECT_EQ(errors, action);
+        EXPECT_EQ(action, c.action[0] != '\0' ? 1 : 0);
     }
     dizandroid::setProperty("persist.camera.diz.vrms.action.beforeProcess", "");
     turbohdr1::resetState();

@@ -210,6 +210,16 @@ TEST(TurboRawInfo, BlackLevelsDynamicThenStaticTable) {
     }
     DIZJsonParser::removeJsonValue("TURBO_EV_OB_BINING_IZOOM_ENABLE", "imx586");
     DIZJsonParser::removeJsonValue("SUPER_NIGHT_OB_OFFSET_IZOOM", "imx586");
+    // The engine's static-table entry on its own: ISO 800 of the record's gains gives 1040.
+    android::TurboRaw* e = android::TurboRaw::getInstance();
+    std::snprintf(e->sensorName, sizeof(e->sensorName), "%s", "imx586");
+    trtest::Request req(1, 8, 8, {}, {});
+    auto r = record();
+    r->fSensorGain = 4.0f;
+    r->fISPGain = 2.0f;
+    e->getTurboHdrOb(r.get(), req.get(), nullptr);
+    EXPECT_EQ(std::vector<int32_t>(r->i32BlackLevel, r->i32BlackLevel + 4), std::vector<int32_t>(4, 1040));
+    e->getTurboHdrOb(nullptr, req.get(), nullptr);
     DIZJsonParser::removeJsonValue("SUPER_NIGHT_OB_OFFSET", "imx586");
 }
 
@@ -387,7 +397,7 @@ TEST(TurboRawInfo, SecondGenerationShadingSwitches) {
     trtest::Request req(2, 8, 8, {stdFloats(ANDROID_STATISTICS_LENS_SHADING_MAP, values)}, {});
     int32_t ev[20] = {}, metaEv[20] = {};
     DIZJsonParser::setJsonValue("com.tavro.diz.GrGb.switch", "[1]", "");
-    DIZJsonParser::setJsonValue("SN_SHADING_TABLE_FIX_NUM_PARAM", "[1, 1, 1]", "imx586");
+    DIZJsonParser::setJsonValue("SN_SHADING_TABLE_FIX_NUM_PARAM", "[2, 1, 0]", "imx586");
     struct Case {
         int32_t rawType, inputMode;
         bool swapped;
@@ -406,7 +416,7 @@ TEST(TurboRawInfo, SecondGenerationShadingSwitches) {
         const std::vector<LogLine> lines = log.take();
         EXPECT_EQ(r->bEnableLSC, 1);
         EXPECT_EQ(matching(lines, "bEnableLSC:1, shadingTableFixNum: " + std::to_string(c.source)), 1);
-        EXPECT_EQ(matching(lines, "SN shadingTableFixNumParam fixNumEnable:1, ev0FixNum:1, evMinusFixNum:1"),
+        EXPECT_EQ(matching(lines, "SN shadingTableFixNumParam fixNumEnable:2, ev0FixNum:1, evMinusFixNum:0"),
                   c.inputMode < 2 ? 1 : 0);
         EXPECT_EQ(r->fLSCTable[1][3], static_cast<float>(c.swapped ? 14 : 13));
         EXPECT_EQ(r->fLSCTable[2][3], static_cast<float>(c.swapped ? 13 : 14));

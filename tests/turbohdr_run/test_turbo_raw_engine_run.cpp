@@ -145,26 +145,29 @@ TEST(TurboRawEngineRun, OutcomesOfARun) {
         const char* stepLine = nullptr;      // ... and one of the process step itself
     };
     const std::string slow = R"({"frame_sleep_ms": 80})";
+    // The correction's input record: the backup of base frame 0 (EV 0) at the snapshot geometry.
+    const std::string input = "correct input state=2 index=0 count=1 ev=0",
+                      inputImage = "correct input image 0 format=3337 size=16x12 pitch=32,0 planes=set,null, backup's descriptor";
     const std::string failing = R"({"status": {"ARC_Turbo_RAW_Process": 3}})";
     // The trace counter "turboHdrCancel": 1 at each progress report while a stop is asked (the
     // exit's own report of status 90 for a run that never reached it included), 0 at every end.
     const std::vector<Case> cases = {
         {"SDK run fails: the corrected reference", R"({"status": {"ARC_Turbo_RAW_Process": 3}})", {}, 6, kNone, false,
          {"process 0, counter 0",
-          "frames 1, slot 0 new, engine kept, mask set, status 90", "corrected 1, reports -, deferred mark -"}},
+          "frames 1, slot 0 new, engine kept, mask set, status 90", "corrected 1, reports -, deferred mark -", input, inputImage}},
         {"run and correction fail: own frame, engine ended",
          R"({"status": {"ARC_Turbo_RAW_Process": 3, "ARC_Turbo_RAW_CorrectImage": 5}})", {}, 6, kNone, false,
          {"process 0, counter 0",
           "frames 1, slot 0 own, engine ended, mask none, status 90", "corrected 0, reports -, deferred mark -"}},
         {"cancel of this capture stops the merge at the next frame", slow, {}, 6, kCancelOwn, false,
          {"process 0, counter 1,1,0",
-          "frames 1, slot 0 new, engine kept, mask set, status 90", "corrected 1, reports 92:0,0:6, deferred mark -"}},
+          "frames 1, slot 0 new, engine kept, mask set, status 90", "corrected 1, reports 92:0,0:6, deferred mark -", input, inputImage}},
         {"another capture's cancel does not stop it", slow, {}, 6, kCancelOther, false,
          {"process 0, counter 0", "frames 1, slot 0 new, engine kept, mask set, status 90",
           "corrected 0, reports 92:0,0:0,0:0,0:0,0:0,0:0,90:0, deferred mark -"}},
         {"cancelled deferred job", slow, {{"com.tavro.diz.support.defer.cancel.bypass.correct", "[0]"}}, 6, kCancelOwn, true,
          {"process 0, counter 1,1,0",
-          "frames 1, slot 0 new, engine kept, mask set, status 90", "corrected 1, reports 92:0,0:6, deferred mark 1"}},
+          "frames 1, slot 0 new, engine kept, mask set, status 90", "corrected 1, reports 92:0,0:6, deferred mark 1", input, inputImage}},
         {"cancelled deferred job whose mode bypasses correction", slow,
          {{"com.tavro.diz.support.defer.cancel.bypass.correct", "[1]"}}, 6, kCancelOwn, true,
          {"process 0, counter 1,1,0",
@@ -174,7 +177,7 @@ TEST(TurboRawEngineRun, OutcomesOfARun) {
         {"time-out of a deferred job", R"({"frame_sleep_ms": 300})", {{"com.tavro.diz.turbohdr.process.canceltime", "[0]"}},
          6, kNone, true,
          {"process 0, counter 1,1,0",
-          "frames 1, slot 0 new, engine kept, mask set, status 90", "corrected 1, reports 92:6, deferred mark -"}},
+          "frames 1, slot 0 new, engine kept, mask set, status 90", "corrected 1, reports 92:6, deferred mark -", input, inputImage}},
         {"three frames: refused, all kept", "{}", {}, 3, kNone, false,
          {"process -1, counter 0",
           "frames 3, slot 0 own, engine kept, mask none, status 0", "corrected 0, reports -, deferred mark -"}},
@@ -189,7 +192,7 @@ TEST(TurboRawEngineRun, OutcomesOfARun) {
          {{"turboraw_resolution_enhance", "1"}}, nullptr, "TROut", "outputBuffer error, Allocate failed"},
         {"re-allocated mask fails: corrected without a mask", slow, {}, 6, kCancelOwn, false,
          {"process 0, counter 1,1,0", "frames 1, slot 0 new, engine kept, mask none, status 90",
-          "corrected 1, reports 92:0,0:6, deferred mark -", "exit line 1"},
+          "corrected 1, reports 92:0,0:6, deferred mark -", input, inputImage, "exit line 1"},
          {{"turboraw_resolution_enhance", "1"}}, nullptr, "LinearMask", nullptr, nullptr,
          "linearMaskBuffer error, Allocate failed"},
         {"output never allocated: no correction, own frame, engine ended", "{}", {}, 6, kNone, false,
@@ -200,11 +203,11 @@ TEST(TurboRawEngineRun, OutcomesOfARun) {
          "camDizBufferAllocate outputBuffer failed"},
         {"cropped mask fails: the full mask kept", failing, {}, 6, kNone, false,
          {"process 0, counter 0", "frames 1, slot 0 new, engine kept, mask set 8x6, status 90",
-          "corrected 1, reports -, deferred mark -", "line 1, correct calls 1"},
+          "corrected 1, reports -, deferred mark -", input, inputImage, "line 1, correct calls 1"},
          {{"operation_mode", std::to_string(0x8030)}}, "croplMask", nullptr, "croplMask error, Allocate failed"},
         {"no Process entry: the run fails, the corrected reference", "{}", {}, 6, kNone, false,
          {"process 0, counter 0",
-          "frames 1, slot 0 new, engine kept, mask set 8x6, status 90", "corrected 1, reports -, deferred mark -",
+          "frames 1, slot 0 new, engine kept, mask set 8x6, status 90", "corrected 1, reports -, deferred mark -", input, inputImage,
           "line 1, correct calls 1"},
          {}, nullptr, nullptr, "nRet: -1, mTRHandle: ", "turboraw-noprocess"},
     };
@@ -272,6 +275,14 @@ TEST(TurboRawEngineRun, OutcomesOfARun) {
             const std::string seen = reports();
             s.note("corrected " + std::to_string(s.logged("doCorrectImage nRet = 0")) + ", reports " +
                    (seen.empty() ? "-" : seen) + ", deferred mark " + (mark.empty() ? "-" : mark));
+            // The correction's input: the backup alone, frame 0 of one, at the snapshot geometry.
+            const int outputFd = camDizBufferGetFd(r->get()->dizInputBuff[0].imageBuffer);
+            for (const std::string& l : trtest::journal(trtest::kSdk, "correct input")) {
+                const size_t fd = l.find(" fd=");
+                s.note(fd == std::string::npos
+                           ? l
+                           : l.substr(0, fd) + (std::stoi(l.substr(fd + 4)) != outputFd ? ", backup's descriptor" : ", output's"));
+            }
             if (k.line != nullptr)
                 s.note("line " + std::to_string(s.logged(k.line)) + ", correct calls " +
                        std::to_string(s.standinCalls(trtest::kSdk, "ARC_Turbo_RAW_CorrectImage")));

@@ -108,6 +108,9 @@ public:
 
     // One line per call: "getCropRegionHR(frame=1) found" or "... not found".
     static std::vector<std::string> cropJournal();
+    // One line per getCropRegion call, "getCropRegion(frame=2, scaled=0)"; clearCropJournal
+    // empties it too.
+    static std::vector<std::string> cropRegionJournal();
     static void clearCropJournal();
 
     static constexpr const char* kCropRegionKey = "host_crop_region";

@@ -87,6 +87,10 @@ std::vector<std::string>& cropJournalLines() {
     static std::vector<std::string> lines;
     return lines;
 }
+std::vector<std::string>& cropRegionLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
 
 int journalled(const char* op, int frameIndex, bool found) {
     std::lock_guard<std::mutex> lock(gCropJournalLock);
@@ -230,9 +234,20 @@ std::vector<std::string> DIZCropUtils::cropJournal() {
 void DIZCropUtils::clearCropJournal() {
     std::lock_guard<std::mutex> lock(gCropJournalLock);
     cropJournalLines().clear();
+    cropRegionLines().clear();
 }
 
-int DIZCropUtils::getCropRegion(android::AlgoProcessData* data, APSRECT& region, int, bool) {
+std::vector<std::string> DIZCropUtils::cropRegionJournal() {
+    std::lock_guard<std::mutex> lock(gCropJournalLock);
+    return cropRegionLines();
+}
+
+int DIZCropUtils::getCropRegion(android::AlgoProcessData* data, APSRECT& region, int frameIndex, bool scaled) {
+    {
+        std::lock_guard<std::mutex> lock(gCropJournalLock);
+        cropRegionLines().push_back("getCropRegion(frame=" + std::to_string(frameIndex) +
+                                    ", scaled=" + (scaled ? "1" : "0") + ")");
+    }
     const std::string miss = hostValue(data, kCropRegionMissKey);
     if (miss == "true" || miss == "1") return -1;
     hostRegion(data, kCropRegionKey, region);
