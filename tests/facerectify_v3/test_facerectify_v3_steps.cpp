@@ -73,6 +73,33 @@ TEST_F(FaceRectifyV3Steps, OutputFormatOfAnNv21InputByPlatformAndCamera) {
     }
 }
 
+// A serial capture (mode 2) takes frame 0 whatever the base-frame index says.
+TEST_F(FaceRectifyV3Steps, SerialCaptureTakesFrameZero) {
+    struct Row {
+        int capMode;
+        bool serial;
+        int status;
+        const char* line;
+    };
+    const Row rows[] = {
+        {2, true, 0, "usingFrameIndex: 0"},
+        {2, false, -1, "usingFrameIndex 3 outside the 1 input frames"},
+        {1, true, -1, "usingFrameIndex 3 outside the 1 input frames"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.capMode) + (row.serial ? " serial" : ""));
+        AlgoProcessData* r = another();
+        r->capMode = static_cast<android::DIZCapMode>(row.capMode);
+        r->pParamsHolder->set<bool>("faceinfo_serial_process", row.serial);
+        r->pParamsHolder->set<int>("copied_base_frame_index", 3);
+        ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+        LogCapture log;
+        EXPECT_EQ(android::faceRectifyPreProcessV3(r), row.status);
+        EXPECT_TRUE(standintest::logged(log, row.line));
+        EXPECT_EQ(android::faceRectifyReleaseResourceV3(r), 0);
+    }
+}
+
 TEST_F(FaceRectifyV3Steps, OutcomesThatKeepFrameZero) {
     struct Row {
         const char* name;
@@ -361,6 +388,15 @@ TEST_F(FaceRectifyV3Steps, DifferenceTakesTheFacesOfTheFaceBlock) {
     EXPECT_EQ(android::faceRectifyProcessDiffV3(r), -1);
     EXPECT_EQ(procTypes().size(), calls);
     EXPECT_NE(r->pLocalHDRMeta->faceGrid, nullptr);
+
+    // No difference buffer: -1 before the library, and the old one is gone.
+    standintest::KeptLog log;
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(android::faceRectifyProcessDiffV3(r), -1);
+    DIZMemTrace::failNthAllocation(0);
+    EXPECT_EQ(log.at("ERROR", "DIZ_MEM_MALLOC failed!"), 1u);
+    EXPECT_EQ(procTypes().size(), calls);
+    EXPECT_EQ(r->pLocalHDRMeta->faceGrid, nullptr);
 }
 
 // Two drawn faces (the face stand-ins' marker luma) near the left and right edges.
@@ -1090,6 +1126,8 @@ TEST_F(FaceRectifyV3Steps, EachStepLogsItsLines) {
     unbound->captureSequenceId = 9;
     EXPECT_EQ(android::faceRectifyLineDetectProcessV3(unbound), -1);
     EXPECT_EQ(matching(capture.take(), "ERROR", "handle is nullptr!, pParam=0x[0-9a-f]+, captureSequenceId=9"), 1u);
+    EXPECT_EQ(android::faceRectifyReleaseResourceV3(unbound), -1);
+    EXPECT_EQ(matching(capture.take(), "ERROR", "handle is nullptr!, param=0x[0-9a-f]+, captureSequenceId=9"), 1u);
 }
 
 // The flip request (slot 0 "ExecMode", the value 4) for a rear selfie or screen mode 1 in mode 0,
@@ -1188,9 +1226,12 @@ TEST_F(FaceRectifyV3Steps, StepsRefuseAndReportWhatTheyMiss) {
     VimoFaceRectifyV3* self = bound(r);
     EXPECT_EQ(self->preProcess(nullptr), -1);
     EXPECT_EQ(self->init(nullptr), -1);
+    EXPECT_EQ(self->processDiff(nullptr), -1);
+    EXPECT_EQ(self->processRemap(nullptr), -1);
     step = capture.take();
     EXPECT_EQ(linesAt(step, "ERROR", "preProcess X! pParam is null"), 1u);
     EXPECT_EQ(linesAt(step, "ERROR", "FDCInitParams is null, ret = -1"), 1u);
+    EXPECT_EQ(linesAt(step, "ERROR", " pParam (nil)"), 2u) << "the difference and the remap step";
 }
 
 TEST_F(FaceRectifyV3Steps, ResourceSavingInitialisesAtThePreProcessAndUndoesAfterEachRequest) {
