@@ -397,6 +397,18 @@ TEST_F(FaceRectifyV3Steps, DifferenceTakesTheFacesOfTheFaceBlock) {
     EXPECT_EQ(log.at("ERROR", "DIZ_MEM_MALLOC failed!"), 1u);
     EXPECT_EQ(procTypes().size(), calls);
     EXPECT_EQ(r->pLocalHDRMeta->faceGrid, nullptr);
+
+    // The library's failure is the step's status.
+    AlgoProcessData* failing = another();
+    analyse(failing);
+    root->writeControl(kStepsLib, R"({"fail_process": -6})");
+    {
+        standintest::KeptLog kept;
+        EXPECT_EQ(android::faceRectifyProcessDiffV3(failing), -6);
+        EXPECT_EQ(kept.at("ERROR", "fdc process fail! ret = -6"), 1u);
+    }
+    root->writeControl(kStepsLib, "{}");
+    EXPECT_EQ(android::faceRectifyReleaseResourceV3(failing), 0);
 }
 
 // Two drawn faces (the face stand-ins' marker luma) near the left and right edges.
@@ -623,9 +635,9 @@ TEST_F(FaceRectifyV3Steps, RemapNarrowsTheCropToTheLibrarysRegionOnlyForTypeFive
         const char* cropType;  // "" not written
         const char* cropStage;
         const char* upscale;
-        // After "fdcCropRegion(ltwh): ": the library writes its region for type 5 only; the
-        // request's crop starts empty.
+        // After "fdcCropRegion(ltwh): ": the library writes its region for type 5 only.
         const char* regionLine;
+        int32_t start[4] = {};  // the request's crop before the step (empty: the whole image)
     };
     const char* kRegion = R"({"bokeh_left": 20, "bokeh_top": 10, "bokeh_width": 200, "bokeh_height": 150})";
     const Row rows[] = {
@@ -642,6 +654,16 @@ TEST_F(FaceRectifyV3Steps, RemapNarrowsTheCropToTheLibrarysRegionOnlyForTypeFive
          R"({"bokeh_left": 0, "bokeh_top": 0, "bokeh_width": 321, "bokeh_height": 150})", false, 5, {0, 0, 320, 240},
          "0", "0", "0", "0, 0, 321, 150"},
         {"host adjusts", 2, {}, kRegion, true, 5, {20, 10, 220, 160}, "3", "16", "1", "20, 10, 200, 150"},
+        {"capture mode 3: the mesh of its own, type 4", 3, {}, kRegion, false, 4, {0, 0, 320, 240}, "", "", "",
+         "0, 0, 320, 240"},
+        {"region at the corner, the full width", 2, {},
+         R"({"bokeh_left": 0, "bokeh_top": 0, "bokeh_width": 320, "bokeh_height": 100})", false, 5, {0, 0, 320, 100},
+         "3", "16", "1", "0, 0, 320, 100"},
+        {"region of the full height", 2, {},
+         R"({"bokeh_left": 0, "bokeh_top": 0, "bokeh_width": 100, "bokeh_height": 240})", false, 5, {0, 0, 100, 240},
+         "3", "16", "1", "0, 0, 100, 240"},
+        {"a request crop of its own meets the region", 2, {}, kRegion, false, 5, {20, 20, 200, 150}, "3", "16", "1",
+         "20, 10, 200, 150", {0, 20, 200, 150}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -652,6 +674,15 @@ TEST_F(FaceRectifyV3Steps, RemapNarrowsTheCropToTheLibrarysRegionOnlyForTypeFive
         r->enabledAlgoList = row.enabled;
         r->pParamsHolder->set<bool>("fb_fdc_adjust_crop", row.hostAdjusts);
         r->cropList = {{"crop", "7"}};
+        r->cropRect.left = row.start[0];
+        r->cropRect.top = row.start[1];
+        r->cropRect.right = row.start[2];
+        r->cropRect.bottom = row.start[3];
+        // Twelve faces in the face block: the mesh words count ten.
+        auto* block = new SnapFaceInfo();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(block, sizeof(SnapFaceInfo)));
+        block->snapFaceFFdData.faceNum = 12;
+        r->pSnapFaceInfo = block;
         void* original = r->dizInputBuff[0].imageBuffer;
         analyse(r);
         standintest::KeptLog log;
@@ -672,9 +703,15 @@ TEST_F(FaceRectifyV3Steps, RemapNarrowsTheCropToTheLibrarysRegionOnlyForTypeFive
         }
         EXPECT_EQ(log.has("fdc process no need to crop"), std::string(row.upscale) == "0");
         EXPECT_EQ(log.at("INFO", "fdcRemap inputBufferPlanes format 17"), 1u);
-        EXPECT_EQ(log.at("INFO", std::string("fdcCropRegion(ltwh): ") + row.regionLine +
-                                     ", Param CropRect(ltrb): 0, 0, 0, 0"),
+        const std::string started = std::to_string(row.start[0]) + ", " + std::to_string(row.start[1]) + ", " +
+                                    std::to_string(row.start[2]) + ", " + std::to_string(row.start[3]);
+        EXPECT_EQ(log.at("INFO", std::string("fdcCropRegion(ltwh): ") + row.regionLine + ", Param CropRect(ltrb): " +
+                                     started),
                   1u);
+        // The record asks for the mesh: it gets the library's mode and the input's size.
+        EXPECT_EQ(hdr.fdcMode, row.capMode == 3 ? 3 : 0);
+        EXPECT_EQ(hdr.fdcPictureWidth, 320);
+        EXPECT_EQ(hdr.fdcPictureHeight, 240);
         // Only type 5 narrows the crop.
         const std::string final = "Final Param CropRect(ltrb): " + std::to_string(row.crop[0]) + ", " +
                                   std::to_string(row.crop[1]) + ", " + std::to_string(row.crop[2]) + ", " +
@@ -685,10 +722,11 @@ TEST_F(FaceRectifyV3Steps, RemapNarrowsTheCropToTheLibrarysRegionOnlyForTypeFive
         if (row.hostAdjusts)
             EXPECT_EQ(DIZCropUtils::cropJournal().back(), "updateTurboHdrCropRegion(20,10,220,160 in 320x240)");
         // Capture modes 2 and 3 get a zeroed mesh of their own, with the four result words.
-        if (row.capMode == 2) {
+        if (row.capMode == 2 || row.capMode == 3) {
             ASSERT_NE(r->meshCoordData, nullptr);
             EXPECT_EQ(r->meshCoordSize, 778752);
             EXPECT_EQ(r->meshCoordResult[0], 0x40000000);
+            EXPECT_EQ(r->meshCoordResult[1], 10);
             EXPECT_EQ(r->meshCoordResult[2], 1);
             EXPECT_EQ(r->meshCoordResult[3], 0x3f600000);
             EXPECT_TRUE(standintest::journalHas(kStepsLib, "slot 11 fb_diff_buffer 778752 ptr"));
@@ -768,12 +806,15 @@ TEST_F(FaceRectifyV3Steps, FailedOrSkippedRemapKeepsFrameZeroAndCropsToTheWholeI
         bool meshFreed;
         const char* line;
         bool rgbaFrame = false;  // frame 0 replaced after the pre-process
+        bool noOutput = false;   // the output buffer cannot be had
     };
     const Row rows[] = {
         {"library failure", R"({"fail_process": -5})", false, DIZ_FMT_NV21, -5, true, "fdc remap process fail! err: -5"},
         {"frame 0 the adapter cannot describe", nullptr, false, DIZ_FMT_NV21, 1, true, "prepareImage srcImg err: 1", true},
         {"pre-process failed, no mesh", nullptr, true, DIZ_FMT_NV21, 0, true, "preprocess not complete, status: -1"},
         {"raw input", nullptr, false, DIZ_FMT_RAW16, 0, false, "raw format 32 nor support, return"},
+        {"no output buffer", nullptr, false, DIZ_FMT_NV21, -1, true, "outputBuffer DIZ_MEM_HARDWARE_ALLOCATE failed",
+         false, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -795,7 +836,11 @@ TEST_F(FaceRectifyV3Steps, FailedOrSkippedRemapKeepsFrameZeroAndCropsToTheWholeI
         void* original = r->dizInputBuff[0].imageBuffer;
         if (row.control != nullptr) root->writeControl(kStepsLib, row.control);
         standintest::KeptLog log;
+        const size_t calls = procTypes().size();
+        if (row.noOutput) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
         EXPECT_EQ(android::faceRectifyProcessRemapV3(r), row.status);
+        DIZMemTrace::failNthAllocation(0);
+        if (row.noOutput) EXPECT_EQ(procTypes().size(), calls) << "no library call";
         EXPECT_EQ(r->dizInputBuff[0].imageBuffer, original);
         EXPECT_EQ(log.at("", row.line), 1u) << row.line;
         EXPECT_EQ(r->pLocalHDRMeta->faceGrid == nullptr, row.meshFreed);
