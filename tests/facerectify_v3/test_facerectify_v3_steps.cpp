@@ -358,13 +358,15 @@ TEST_F(FaceRectifyV3Steps, DifferenceTakesTheFacesOfTheFaceBlock) {
         g.landmarks[i].x[0] = 2;
         g.landmarks[i].y[0] = 3;
     }
+    g.rect[1] = {-5, -3, 400, 300};   // over every edge: the whole 1280 x 960
+    g.rect[2] = {330, 250, 400, 300};  // past the right and the bottom: an empty box at the far corner
     request->pSnapFaceInfo = block;
     void* original = slot0();
     analyse(request.get());
     ASSERT_EQ(android::faceRectifyProcessDiffV3(request.get()), 0);
     VimoFaceRectifyV3* self = bound(request.get());
     const std::string& boxes = self->mSceneInfo.headBoxStr;
-    EXPECT_EQ(boxes.rfind("40 20 200 940 44 20 196 940 ", 0), 0u) << boxes;
+    EXPECT_EQ(boxes.rfind("40 20 200 940 0 0 1280 960 1280 960 0 0 52 20 188 940 ", 0), 0u) << boxes;
     EXPECT_EQ(std::count(boxes.begin(), boxes.end(), ' '), 120);
     EXPECT_EQ(self->mSceneInfo.confidencesStr.rfind("0.500000 9.999565 ", 0), 0u);
     EXPECT_EQ(self->mSceneInfo.landmarksStr.rfind("40 20 200 940 8.000000 12.000000 ", 0), 0u);
