@@ -184,17 +184,25 @@ TEST_F(FaceRectifyV3Steps, NextRequestsCallsSeeNoEarlierRequestsBlocks) {
 
 TEST_F(FaceRectifyV3Steps, RecordWithoutTheEnableByteGivesUpTheBlocksItHeld) {
     // An earlier step left a mesh and a crop-sensor block in the record; once the request is torn
-    // down through its own destructor (TearDown) the memory trace holds nothing of them.
-    android::LocalHDRData* hdr = request->pLocalHDRMeta;
-    hdr->valid = 0;
-    hdr->faceGrid = DIZMemTrace::Native::malloc(66360, __FILE__, __LINE__);
-    hdr->fdcCropSensor = DIZMemTrace::Native::malloc(32, __FILE__, __LINE__);
-    analyse(request.get());
-    ASSERT_EQ(android::faceRectifyProcessV3(request.get()), 0);
-    EXPECT_EQ(hdr->faceGrid, nullptr);
-    EXPECT_EQ(hdr->fdcCropSensor, nullptr);
-    EXPECT_EQ(bound(request.get())->mFDCProcessParams.reseverdData[1], nullptr);
-    EXPECT_EQ(bound(request.get())->mFDCProcessParams.reseverdData[2], nullptr);
+    // down through its own destructor (TearDown) the memory trace holds nothing of them. The
+    // correction and the remap alike.
+    for (auto step : {android::faceRectifyProcessV3, android::faceRectifyProcessRemapV3}) {
+        SCOPED_TRACE(step == android::faceRectifyProcessV3 ? "correction" : "remap");
+        AlgoProcessData* r = another();
+        android::LocalHDRData* hdr = r->pLocalHDRMeta;
+        hdr->valid = 0;
+        void* mesh = DIZMemTrace::Native::malloc(66360, __FILE__, __LINE__);
+        hdr->faceGrid = mesh;
+        hdr->fdcCropSensor = DIZMemTrace::Native::malloc(32, __FILE__, __LINE__);
+        analyse(r);
+        ASSERT_EQ(step(r), 0);
+        EXPECT_EQ(hdr->faceGrid, nullptr);
+        EXPECT_FALSE(DIZMemTrace::isAllocated(mesh));
+        EXPECT_EQ(hdr->fdcCropSensor, nullptr);
+        EXPECT_EQ(hdr->fdcPictureWidth, 0) << "no size for a record that asks for nothing";
+        EXPECT_EQ(bound(r)->mFDCProcessParams.reseverdData[1], nullptr);
+        EXPECT_EQ(bound(r)->mFDCProcessParams.reseverdData[2], nullptr);
+    }
 }
 
 TEST_F(FaceRectifyV3Steps, TenBitInputReinitialisesWithTheParametersFormat) {
@@ -690,6 +698,7 @@ TEST_F(FaceRectifyV3Steps, RemapNarrowsTheCropToTheLibrarysRegionOnlyForTypeFive
         standintest::KeptLog log;
         ASSERT_EQ(android::faceRectifyProcessRemapV3(r), 0);
         EXPECT_EQ(procTypes().back(), row.procType);
+        EXPECT_EQ(log.at("INFO", "procType: " + std::to_string(row.procType)), 1u);
         EXPECT_NE(r->dizInputBuff[0].imageBuffer, original) << "frame 0 is the remapped buffer";
         const int32_t crop[4] = {r->cropRect.left, r->cropRect.top, r->cropRect.right, r->cropRect.bottom};
         EXPECT_TRUE(std::equal(crop, crop + 4, row.crop)) << crop[0] << " " << crop[1] << " " << crop[2] << " " << crop[3];
