@@ -263,6 +263,37 @@ TEST_F(FaceRectifyLite, CaptureIsTurnedCorrectedAndTurnedBack) {
     root->writeControl(kLiteLib, "{}");
 }
 
+// Without the input's lock or the turned copy nothing is corrected, and the path says so.
+TEST_F(FaceRectifyLite, CaptureWithoutItsBuffersCorrectsNothing) {
+    struct Row {
+        const char* line;
+        std::function<void()> fault;
+    };
+    const Row rows[] = {
+        {"lock input failed, no correction", [] { DizHostBuffers::failNthLock(1); }},
+        {"temporary buffer allocation failed, no correction",
+         [] { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff); }},
+        {"temporary buffer lock failed, no correction", [] { DizHostBuffers::failNthLock(2); }},
+    };
+    ASSERT_EQ(android::faceRectifyRegisterLite(request.get()), 0);
+    setMeta([](camera_metadata_t* m) { statFaces(m, {8, 8, 40, 24}); });
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
+        standin_journal_clear(kLiteLib);
+        standintest::KeptLog log;
+        row.fault();
+        EXPECT_EQ(android::faceRectifyProcessLite(request.get()), -1);
+        DizHostBuffers::failNthLock(0);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(log.at("ERROR", row.line), 1u);
+        EXPECT_TRUE(lines("lite mode=").empty()) << "the library is not called";
+        EXPECT_EQ(DizHostBuffers::lockCount(slot0()), 0);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, buffers) << "the turned copy is given back";
+        EXPECT_TRUE(unchangedAt(20, 20) && unchangedAt(63, 47));
+    }
+}
+
 TEST_F(FaceRectifyLite, EntriesAreTimedUnderTheirNames) {
     useFrame(64, 48);
     setMeta([](camera_metadata_t* m) { statFaces(m, {8, 8, 40, 24}); });

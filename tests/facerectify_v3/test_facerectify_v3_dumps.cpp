@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "FaceRectifyV3Fixture.h"
 #include "facerectify/v3/FaceRectifyV3Dump.h"
@@ -221,6 +222,44 @@ TEST_F(FaceRectifyV3Dumps, ParameterBlockNamesOnlySetSlotsAndTextFailuresAreLogg
         EXPECT_EQ(android::fdcv3::dumpProcessParams(row.path, nullptr, p, "pic"), -1);
         EXPECT_TRUE(standintest::logged(log, row.line)) << row.line;
     }
+}
+
+// The plane dump hands the host a two-plane view of the image: luma, then the interleaved
+// chroma after stride x scanline bytes.
+TEST_F(FaceRectifyV3Dumps, PlaneDumpViewOfAnImage) {
+    constexpr int32_t kStride = 48, kScanline = 24;
+    std::vector<uint8_t> pixels(kStride * kScanline * 3 / 2);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 + 3);
+    Image image;
+    image.imageWidth = 36;
+    image.imageHeight = 20;
+    image.planes[0].stride = kStride;
+    image.planes[0].scanline = kScanline;
+    image.planes[0].data = pixels.data();
+    for (const auto& [format, line] :
+         {std::pair{5, "dumpImage view: format 17, 36x20, size 1728, planes 2, plane 0 48/1/24, plane 1 48/2/12"},
+          std::pair{6, "dumpImage view: format 35, 36x20, size 1728, planes 2, plane 0 48/1/24, plane 1 48/2/12"}}) {
+        SCOPED_TRACE(format);
+        clearDumps();
+        ASSERT_EQ(android::DIZDump::createDumpDirectory("/data/vendor/camera_dump/"), 0);
+        image.format = format;
+        LogCapture log;
+        android::fdcv3::fdcDump("fdcname", &image, 3);
+        EXPECT_TRUE(standintest::logged(log, line));
+        const auto files = filesIn("/data/vendor/camera_dump/");
+        ASSERT_EQ(files.size(), 1u);
+        const std::string name = files.begin()->first;
+        EXPECT_NE(name.find("_fdcname_3_36x20.yuv"), std::string::npos) << name;
+        const std::string bytes = wholeFile("/data/vendor/camera_dump/" + name);
+        ASSERT_EQ(bytes.size(), 36u * 20 + 36u * 10);
+        EXPECT_EQ(static_cast<uint8_t>(bytes[36]), pixels[kStride]) << "luma rows at the stride";
+        EXPECT_EQ(static_cast<uint8_t>(bytes[36 * 20]), pixels[kStride * kScanline]) << "chroma after the luma rows";
+    }
+    LogCapture log;
+    image.planes[0].data = nullptr;
+    android::fdcv3::fdcDump("fdcname", &image, 3);
+    android::fdcv3::fdcDump("fdcname", nullptr, 3);
+    EXPECT_FALSE(standintest::logged(log, "dumpImage"));
 }
 
 TEST_F(FaceRectifyV3Dumps, ReadFileGivesTheWholeFileOrNull) {

@@ -139,6 +139,16 @@ TEST_F(FaceRectifyV3Pool, BypassOnlyWithThePropertySwitch) {
         EXPECT_EQ(android::faceRectifyReleaseResourceV3(r), 0);
         EXPECT_EQ(bound(r) != nullptr, row.bound);
         EXPECT_EQ(standintest::logged(log, "FDC node bypass"), !row.bound);
+        if (row.bound) continue;
+        // Bypassed, every entry gives 0 and binds nothing, the unbound ones too.
+        for (auto entry : {android::faceRectifySegmentRegisterV3, android::faceRectifyFaceDetectRegisterV3,
+                           android::faceRectifyPreProcessV3, android::faceRectifyLineDetectProcessV3,
+                           android::faceRectifyFaceDetectProcessV3, android::faceRectifySegmentProcessV3,
+                           android::faceRectifyProcessV3, android::faceRectifyProcessDiffV3,
+                           android::faceRectifyProcessRemapV3, android::faceRectifySegmentUnregisterV3,
+                           android::faceRectifyFaceDetectUnregisterV3, android::faceRectifyUnRegisterV3})
+            EXPECT_EQ(entry(r), 0);
+        EXPECT_EQ(bound(r), nullptr);
     }
     g_PropEnableFlag = false;
 }

@@ -73,6 +73,33 @@ TEST_F(FaceRectifyV3Steps, OutputFormatOfAnNv21InputByPlatformAndCamera) {
     }
 }
 
+// A serial capture (mode 2) takes frame 0 whatever the base-frame index says.
+TEST_F(FaceRectifyV3Steps, SerialCaptureTakesFrameZero) {
+    struct Row {
+        int capMode;
+        bool serial;
+        int status;
+        const char* line;
+    };
+    const Row rows[] = {
+        {2, true, 0, "usingFrameIndex: 0"},
+        {2, false, -1, "usingFrameIndex 3 outside the 1 input frames"},
+        {1, true, -1, "usingFrameIndex 3 outside the 1 input frames"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.capMode) + (row.serial ? " serial" : ""));
+        AlgoProcessData* r = another();
+        r->capMode = static_cast<android::DIZCapMode>(row.capMode);
+        r->pParamsHolder->set<bool>("faceinfo_serial_process", row.serial);
+        r->pParamsHolder->set<int>("copied_base_frame_index", 3);
+        ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+        LogCapture log;
+        EXPECT_EQ(android::faceRectifyPreProcessV3(r), row.status);
+        EXPECT_TRUE(standintest::logged(log, row.line));
+        EXPECT_EQ(android::faceRectifyReleaseResourceV3(r), 0);
+    }
+}
+
 TEST_F(FaceRectifyV3Steps, OutcomesThatKeepFrameZero) {
     struct Row {
         const char* name;
@@ -157,17 +184,25 @@ TEST_F(FaceRectifyV3Steps, NextRequestsCallsSeeNoEarlierRequestsBlocks) {
 
 TEST_F(FaceRectifyV3Steps, RecordWithoutTheEnableByteGivesUpTheBlocksItHeld) {
     // An earlier step left a mesh and a crop-sensor block in the record; once the request is torn
-    // down through its own destructor (TearDown) the memory trace holds nothing of them.
-    android::LocalHDRData* hdr = request->pLocalHDRMeta;
-    hdr->valid = 0;
-    hdr->faceGrid = DIZMemTrace::Native::malloc(66360, __FILE__, __LINE__);
-    hdr->fdcCropSensor = DIZMemTrace::Native::malloc(32, __FILE__, __LINE__);
-    analyse(request.get());
-    ASSERT_EQ(android::faceRectifyProcessV3(request.get()), 0);
-    EXPECT_EQ(hdr->faceGrid, nullptr);
-    EXPECT_EQ(hdr->fdcCropSensor, nullptr);
-    EXPECT_EQ(bound(request.get())->mFDCProcessParams.reseverdData[1], nullptr);
-    EXPECT_EQ(bound(request.get())->mFDCProcessParams.reseverdData[2], nullptr);
+    // down through its own destructor (TearDown) the memory trace holds nothing of them. The
+    // correction and the remap alike.
+    for (auto step : {android::faceRectifyProcessV3, android::faceRectifyProcessRemapV3}) {
+        SCOPED_TRACE(step == android::faceRectifyProcessV3 ? "correction" : "remap");
+        AlgoProcessData* r = another();
+        android::LocalHDRData* hdr = r->pLocalHDRMeta;
+        hdr->valid = 0;
+        void* mesh = DIZMemTrace::Native::malloc(66360, __FILE__, __LINE__);
+        hdr->faceGrid = mesh;
+        hdr->fdcCropSensor = DIZMemTrace::Native::malloc(32, __FILE__, __LINE__);
+        analyse(r);
+        ASSERT_EQ(step(r), 0);
+        EXPECT_EQ(hdr->faceGrid, nullptr);
+        EXPECT_FALSE(DIZMemTrace::isAllocated(mesh));
+        EXPECT_EQ(hdr->fdcCropSensor, nullptr);
+        EXPECT_EQ(hdr->fdcPictureWidth, 0) << "no size for a record that asks for nothing";
+        EXPECT_EQ(bound(r)->mFDCProcessParams.reseverdData[1], nullptr);
+        EXPECT_EQ(bound(r)->mFDCProcessParams.reseverdData[2], nullptr);
+    }
 }
 
 TEST_F(FaceRectifyV3Steps, TenBitInputReinitialisesWithTheParametersFormat) {
@@ -331,13 +366,15 @@ TEST_F(FaceRectifyV3Steps, DifferenceTakesTheFacesOfTheFaceBlock) {
         g.landmarks[i].x[0] = 2;
         g.landmarks[i].y[0] = 3;
     }
+    g.rect[1] = {-5, -3, 400, 300};   // over every edge: the whole 1280 x 960
+    g.rect[2] = {330, 250, 400, 300};  // past the right and the bottom: an empty box at the far corner
     request->pSnapFaceInfo = block;
     void* original = slot0();
     analyse(request.get());
     ASSERT_EQ(android::faceRectifyProcessDiffV3(request.get()), 0);
     VimoFaceRectifyV3* self = bound(request.get());
     const std::string& boxes = self->mSceneInfo.headBoxStr;
-    EXPECT_EQ(boxes.rfind("40 20 200 940 44 20 196 940 ", 0), 0u) << boxes;
+    EXPECT_EQ(boxes.rfind("40 20 200 940 0 0 1280 960 1280 960 0 0 52 20 188 940 ", 0), 0u) << boxes;
     EXPECT_EQ(std::count(boxes.begin(), boxes.end(), ' '), 120);
     EXPECT_EQ(self->mSceneInfo.confidencesStr.rfind("0.500000 9.999565 ", 0), 0u);
     EXPECT_EQ(self->mSceneInfo.landmarksStr.rfind("40 20 200 940 8.000000 12.000000 ", 0), 0u);
@@ -361,6 +398,27 @@ TEST_F(FaceRectifyV3Steps, DifferenceTakesTheFacesOfTheFaceBlock) {
     EXPECT_EQ(android::faceRectifyProcessDiffV3(r), -1);
     EXPECT_EQ(procTypes().size(), calls);
     EXPECT_NE(r->pLocalHDRMeta->faceGrid, nullptr);
+
+    // No difference buffer: -1 before the library, and the old one is gone.
+    standintest::KeptLog log;
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(android::faceRectifyProcessDiffV3(r), -1);
+    DIZMemTrace::failNthAllocation(0);
+    EXPECT_EQ(log.at("ERROR", "DIZ_MEM_MALLOC failed!"), 1u);
+    EXPECT_EQ(procTypes().size(), calls);
+    EXPECT_EQ(r->pLocalHDRMeta->faceGrid, nullptr);
+
+    // The library's failure is the step's status.
+    AlgoProcessData* failing = another();
+    analyse(failing);
+    root->writeControl(kStepsLib, R"({"fail_process": -6})");
+    {
+        standintest::KeptLog kept;
+        EXPECT_EQ(android::faceRectifyProcessDiffV3(failing), -6);
+        EXPECT_EQ(kept.at("ERROR", "fdc process fail! ret = -6"), 1u);
+    }
+    root->writeControl(kStepsLib, "{}");
+    EXPECT_EQ(android::faceRectifyReleaseResourceV3(failing), 0);
 }
 
 // Two drawn faces (the face stand-ins' marker luma) near the left and right edges.
@@ -587,9 +645,9 @@ TEST_F(FaceRectifyV3Steps, RemapNarrowsTheCropToTheLibrarysRegionOnlyForTypeFive
         const char* cropType;  // "" not written
         const char* cropStage;
         const char* upscale;
-        // After "fdcCropRegion(ltwh): ": the library writes its region for type 5 only; the
-        // request's crop starts empty.
+        // After "fdcCropRegion(ltwh): ": the library writes its region for type 5 only.
         const char* regionLine;
+        int32_t start[4] = {};  // the request's crop before the step (empty: the whole image)
     };
     const char* kRegion = R"({"bokeh_left": 20, "bokeh_top": 10, "bokeh_width": 200, "bokeh_height": 150})";
     const Row rows[] = {
@@ -606,6 +664,16 @@ TEST_F(FaceRectifyV3Steps, RemapNarrowsTheCropToTheLibrarysRegionOnlyForTypeFive
          R"({"bokeh_left": 0, "bokeh_top": 0, "bokeh_width": 321, "bokeh_height": 150})", false, 5, {0, 0, 320, 240},
          "0", "0", "0", "0, 0, 321, 150"},
         {"host adjusts", 2, {}, kRegion, true, 5, {20, 10, 220, 160}, "3", "16", "1", "20, 10, 200, 150"},
+        {"capture mode 3: the mesh of its own, type 4", 3, {}, kRegion, false, 4, {0, 0, 320, 240}, "", "", "",
+         "0, 0, 320, 240"},
+        {"region at the corner, the full width", 2, {},
+         R"({"bokeh_left": 0, "bokeh_top": 0, "bokeh_width": 320, "bokeh_height": 100})", false, 5, {0, 0, 320, 100},
+         "3", "16", "1", "0, 0, 320, 100"},
+        {"region of the full height", 2, {},
+         R"({"bokeh_left": 0, "bokeh_top": 0, "bokeh_width": 100, "bokeh_height": 240})", false, 5, {0, 0, 100, 240},
+         "3", "16", "1", "0, 0, 100, 240"},
+        {"a request crop of its own meets the region", 2, {}, kRegion, false, 5, {20, 20, 200, 150}, "3", "16", "1",
+         "20, 10, 200, 150", {0, 20, 200, 150}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -616,11 +684,21 @@ TEST_F(FaceRectifyV3Steps, RemapNarrowsTheCropToTheLibrarysRegionOnlyForTypeFive
         r->enabledAlgoList = row.enabled;
         r->pParamsHolder->set<bool>("fb_fdc_adjust_crop", row.hostAdjusts);
         r->cropList = {{"crop", "7"}};
+        r->cropRect.left = row.start[0];
+        r->cropRect.top = row.start[1];
+        r->cropRect.right = row.start[2];
+        r->cropRect.bottom = row.start[3];
+        // Twelve faces in the face block: the mesh words count ten.
+        auto* block = new SnapFaceInfo();
+        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(block, sizeof(SnapFaceInfo)));
+        block->snapFaceFFdData.faceNum = 12;
+        r->pSnapFaceInfo = block;
         void* original = r->dizInputBuff[0].imageBuffer;
         analyse(r);
         standintest::KeptLog log;
         ASSERT_EQ(android::faceRectifyProcessRemapV3(r), 0);
         EXPECT_EQ(procTypes().back(), row.procType);
+        EXPECT_EQ(log.at("INFO", "procType: " + std::to_string(row.procType)), 1u);
         EXPECT_NE(r->dizInputBuff[0].imageBuffer, original) << "frame 0 is the remapped buffer";
         const int32_t crop[4] = {r->cropRect.left, r->cropRect.top, r->cropRect.right, r->cropRect.bottom};
         EXPECT_TRUE(std::equal(crop, crop + 4, row.crop)) << crop[0] << " " << crop[1] << " " << crop[2] << " " << crop[3];
@@ -636,9 +714,15 @@ TEST_F(FaceRectifyV3Steps, RemapNarrowsTheCropToTheLibrarysRegionOnlyForTypeFive
         }
         EXPECT_EQ(log.has("fdc process no need to crop"), std::string(row.upscale) == "0");
         EXPECT_EQ(log.at("INFO", "fdcRemap inputBufferPlanes format 17"), 1u);
-        EXPECT_EQ(log.at("INFO", std::string("fdcCropRegion(ltwh): ") + row.regionLine +
-                                     ", Param CropRect(ltrb): 0, 0, 0, 0"),
+        const std::string started = std::to_string(row.start[0]) + ", " + std::to_string(row.start[1]) + ", " +
+                                    std::to_string(row.start[2]) + ", " + std::to_string(row.start[3]);
+        EXPECT_EQ(log.at("INFO", std::string("fdcCropRegion(ltwh): ") + row.regionLine + ", Param CropRect(ltrb): " +
+                                     started),
                   1u);
+        // The record asks for the mesh: it gets the library's mode and the input's size.
+        EXPECT_EQ(hdr.fdcMode, row.capMode == 3 ? 3 : 0);
+        EXPECT_EQ(hdr.fdcPictureWidth, 320);
+        EXPECT_EQ(hdr.fdcPictureHeight, 240);
         // Only type 5 narrows the crop.
         const std::string final = "Final Param CropRect(ltrb): " + std::to_string(row.crop[0]) + ", " +
                                   std::to_string(row.crop[1]) + ", " + std::to_string(row.crop[2]) + ", " +
@@ -649,10 +733,11 @@ TEST_F(FaceRectifyV3Steps, RemapNarrowsTheCropToTheLibrarysRegionOnlyForTypeFive
         if (row.hostAdjusts)
             EXPECT_EQ(DIZCropUtils::cropJournal().back(), "updateTurboHdrCropRegion(20,10,220,160 in 320x240)");
         // Capture modes 2 and 3 get a zeroed mesh of their own, with the four result words.
-        if (row.capMode == 2) {
+        if (row.capMode == 2 || row.capMode == 3) {
             ASSERT_NE(r->meshCoordData, nullptr);
             EXPECT_EQ(r->meshCoordSize, 778752);
             EXPECT_EQ(r->meshCoordResult[0], 0x40000000);
+            EXPECT_EQ(r->meshCoordResult[1], 10);
             EXPECT_EQ(r->meshCoordResult[2], 1);
             EXPECT_EQ(r->meshCoordResult[3], 0x3f600000);
             EXPECT_TRUE(standintest::journalHas(kStepsLib, "slot 11 fb_diff_buffer 778752 ptr"));
@@ -732,12 +817,15 @@ TEST_F(FaceRectifyV3Steps, FailedOrSkippedRemapKeepsFrameZeroAndCropsToTheWholeI
         bool meshFreed;
         const char* line;
         bool rgbaFrame = false;  // frame 0 replaced after the pre-process
+        bool noOutput = false;   // the output buffer cannot be had
     };
     const Row rows[] = {
         {"library failure", R"({"fail_process": -5})", false, DIZ_FMT_NV21, -5, true, "fdc remap process fail! err: -5"},
         {"frame 0 the adapter cannot describe", nullptr, false, DIZ_FMT_NV21, 1, true, "prepareImage srcImg err: 1", true},
         {"pre-process failed, no mesh", nullptr, true, DIZ_FMT_NV21, 0, true, "preprocess not complete, status: -1"},
         {"raw input", nullptr, false, DIZ_FMT_RAW16, 0, false, "raw format 32 nor support, return"},
+        {"no output buffer", nullptr, false, DIZ_FMT_NV21, -1, true, "outputBuffer DIZ_MEM_HARDWARE_ALLOCATE failed",
+         false, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -759,7 +847,11 @@ TEST_F(FaceRectifyV3Steps, FailedOrSkippedRemapKeepsFrameZeroAndCropsToTheWholeI
         void* original = r->dizInputBuff[0].imageBuffer;
         if (row.control != nullptr) root->writeControl(kStepsLib, row.control);
         standintest::KeptLog log;
+        const size_t calls = procTypes().size();
+        if (row.noOutput) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
         EXPECT_EQ(android::faceRectifyProcessRemapV3(r), row.status);
+        DIZMemTrace::failNthAllocation(0);
+        if (row.noOutput) EXPECT_EQ(procTypes().size(), calls) << "no library call";
         EXPECT_EQ(r->dizInputBuff[0].imageBuffer, original);
         EXPECT_EQ(log.at("", row.line), 1u) << row.line;
         EXPECT_EQ(r->pLocalHDRMeta->faceGrid == nullptr, row.meshFreed);
@@ -1090,6 +1182,8 @@ TEST_F(FaceRectifyV3Steps, EachStepLogsItsLines) {
     unbound->captureSequenceId = 9;
     EXPECT_EQ(android::faceRectifyLineDetectProcessV3(unbound), -1);
     EXPECT_EQ(matching(capture.take(), "ERROR", "handle is nullptr!, pParam=0x[0-9a-f]+, captureSequenceId=9"), 1u);
+    EXPECT_EQ(android::faceRectifyReleaseResourceV3(unbound), -1);
+    EXPECT_EQ(matching(capture.take(), "ERROR", "handle is nullptr!, param=0x[0-9a-f]+, captureSequenceId=9"), 1u);
 }
 
 // The flip request (slot 0 "ExecMode", the value 4) for a rear selfie or screen mode 1 in mode 0,
@@ -1188,9 +1282,12 @@ TEST_F(FaceRectifyV3Steps, StepsRefuseAndReportWhatTheyMiss) {
     VimoFaceRectifyV3* self = bound(r);
     EXPECT_EQ(self->preProcess(nullptr), -1);
     EXPECT_EQ(self->init(nullptr), -1);
+    EXPECT_EQ(self->processDiff(nullptr), -1);
+    EXPECT_EQ(self->processRemap(nullptr), -1);
     step = capture.take();
     EXPECT_EQ(linesAt(step, "ERROR", "preProcess X! pParam is null"), 1u);
     EXPECT_EQ(linesAt(step, "ERROR", "FDCInitParams is null, ret = -1"), 1u);
+    EXPECT_EQ(linesAt(step, "ERROR", " pParam (nil)"), 2u) << "the difference and the remap step";
 }
 
 TEST_F(FaceRectifyV3Steps, ResourceSavingInitialisesAtThePreProcessAndUndoesAfterEachRequest) {

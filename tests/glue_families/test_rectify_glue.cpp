@@ -61,6 +61,26 @@ TEST(FaceRectifyGlue, ProbeRoutesEachEntry) {
              s.note(std::to_string(s.logged("register of version 0 failed: -2", ANDROID_LOG_ERROR)) + "x error");
          },
          {"faceRectifyRegister: faceRectifyRegisterV1 faceRectifyRegisterLite = 4", "1x error"}},
+        {"a failing main unregister is only logged; the lite result is the unregister's",
+         {.statuses = {{"faceRectifyUnregisterV2", -3}, {"faceRectifyUnregisterLite", 5}}},
+         [](Session& s) {
+             GLUE_CALL(s, faceRectifyRegister);
+             GLUE_CALL(s, faceRectifyUnregister);
+             s.note(std::to_string(s.loggedLine("unregister of version 1 failed: -3", ANDROID_LOG_ERROR)) + "x error");
+         },
+         {"faceRectifyRegister: faceRectifyRegisterV2 faceRectifyRegisterLite = 0",
+          "faceRectifyUnregister: faceRectifyUnregisterV2 faceRectifyUnregisterLite = 5", "1x error"}},
+        {"a clean register and unregister log no error, and the switch keeps 0 from load without the JSON value", {},
+         [](Session& s) {
+             GLUE_CALL(s, faceRectifyRegister);
+             GLUE_CALL(s, faceRectifyUnregister);
+             s.note(std::to_string(s.loggedMatching("(un)?register of version .*", ANDROID_LOG_ERROR)) + "x error");
+             s.note("gMultiAngleParam " + std::to_string(android::gMultiAngleParam));
+             s.note(std::to_string(s.loggedLine("multiAngleFrontSensorSupport 0", ANDROID_LOG_INFO)) + "x switch line");
+         },
+         {"faceRectifyRegister: faceRectifyRegisterV2 faceRectifyRegisterLite = 0",
+          "faceRectifyUnregister: faceRectifyUnregisterV2 faceRectifyUnregisterLite = 0", "0x error", "gMultiAngleParam 0",
+          "1x switch line"}},
         {"process type 12: only the lite correction", {},
          [](Session& s) {
              GLUE_CALL(s, faceRectifyRegister);

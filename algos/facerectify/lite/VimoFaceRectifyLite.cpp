@@ -374,6 +374,7 @@ int faceRectifyProcessLite(AlgoProcessData* data) {
     DIZ_LOGI(ALGO_RECTIFY, "version: %s", gFDCOpsPtr->getVersion != nullptr ? gFDCOpsPtr->getVersion() : "null");
     void* input = data->dizInputBuff[0].imageBuffer;
     DizBufferPlanes planes;
+    // A buffer missing here means nothing was corrected: -1, like a request without faces.
     if (camDizBufferLockPlanes(input, &planes, kLiteLockUsage, -1) != 0) {
         DIZ_LOGE(LOGIC, "lock input failed, no correction");
         return -1;

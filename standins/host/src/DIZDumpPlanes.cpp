@@ -15,6 +15,11 @@ int dumpImage(DizBufferPlanes* planes, int index, int /*flag*/, const std::strin
         HOST_LOGE("dumpImage: view without planes (%s)", prefix.c_str());
         return -1;
     }
+    // The view as handed over, for tests of the callers that build their own.
+    HOST_LOGD("dumpImage view: format %u, %ux%u, size %u, planes %u, plane 0 %u/%u/%u, plane 1 %u/%u/%u", planes->format,
+              planes->width, planes->height, planes->size, planes->planeCount, planes->planes[0].rowStride,
+              planes->planes[0].colStride, planes->planes[0].scanline, planes->planes[1].rowStride,
+              planes->planes[1].colStride, planes->planes[1].scanline);
     const uint32_t f = planes->format;
     const uint32_t bpp = (f == DIZ_FMT_P010 || f == DIZ_FMT_P010_QC || f == DIZ_FMT_Y16 || f == DIZ_FMT_RAW16) ? 2
                          : f == DIZ_FMT_RGB_888                                                              ? 3
