@@ -117,6 +117,7 @@ TEST_F(FaceRestoreV2Process, InputLines) {
     r->capMode = static_cast<android::DIZCapMode>(1);
     r->cropRect.left = 4, r->cropRect.top = 6, r->cropRect.right = 40, r->cropRect.bottom = 30;
     r->pParamsHolder->set<int>("crop_stage", 1);
+    r->pParamsHolder->set<float>("zoom_ratio", 2.5f);
     DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.copy.p010.enable", {0, 1});
     LogMasksOn masks;
     standintest::KeptLog log;
@@ -125,6 +126,7 @@ TEST_F(FaceRestoreV2Process, InputLines) {
     in.faceInfo = &info;
     ASSERT_EQ(fr::faceRestorePrepareInputParam(r, in, image(kW, kH)), 0);
     EXPECT_EQ(info.faceNum, 5);
+    EXPECT_FLOAT_EQ(in.zoomValue, 2.5f);
     fr::faceRestoreReleaseInputParam(in);
     const std::vector<std::string> lines = {
         "use tag com.tavro.PlatformFaceROIInfoDIZ",
@@ -140,6 +142,7 @@ TEST_F(FaceRestoreV2Process, InputLines) {
         "PreviewFaceInfo: [2/3], faceInfoIndex: 4, faceID: 4, faceRect(left, top, width, height)[7, 7, 26, 26], (yaw, "
         "roll, pitch)[10.000000, 0.000000, 0.000000]",
         "diz crop ltrb: (4, 6, 40, 30), image WH: (96, 64)",
+        "zoomValue: 2.500000",
         "capMode: 1, isCrop: 1, crop ltrb: (4, 6, 40, 30)",
         "isThermalLimit: 0",
     };
@@ -386,6 +389,15 @@ TEST_F(FaceRestoreV2Process, FailuresReleaseEverythingAndLeaveThePictureAlone) {
          {"DIZ_NEW faceInfo->faces[i].keypointX failed!", "getCaptureFaceInfo failed!",
           "faceRestorePrepareFaceInfo failed!", "faceRestorePrepareInputParam failed!"},
          false, 296 * sizeof(int32_t)},
+        {"candid-photo record without memory", true, "{}", -1,
+         {"sFaceRestoreCandidPhotoParam DIZ_NEW failed!", "faceRestorePrepareInputParam failed!"}, false,
+         sizeof(fr::sFaceRestoreCandidPhotoParam)},
+        {"crop attribute without memory", true, "{}", -1,
+         {"sFaceRestoreCropAttr DIZ_NEW failed!", "faceRestorePrepareInputParam failed!"}, false,
+         sizeof(fr::sFaceRestoreCropAttr)},
+        {"output faces without memory", true, "{}", -1,
+         {"DIZ_NEW outputParam.faces failed!", "faceRestorePrepareOutputParam failed!"}, false,
+         sizeof(fr::sFaceRestoreOutputFace)},
     };
     LogMasksOn masks;
     for (const Row& row : rows) {
@@ -468,6 +480,22 @@ TEST_F(FaceRestoreV2Process, NightModesRunThePreProcessFirst) {
     EXPECT_EQ(log.at("INFO", "DIZ capmode: 4, last fr capmode: 2, current fr capmode: 3"), 1u);
     EXPECT_EQ(log.at("INFO", "fr capmode changes, re-init!"), 1u);
     EXPECT_EQ(log.at("INFO", "set mInitCameraId 0"), 1u);
+    // Front night on a camera the library was not made for, and its re-initialisation fails: the
+    // images cannot be prepared without a library object.
+    AlgoProcessData* moved = capture({{10, 8, 30, 30}}, 0);
+    ASSERT_EQ(fr::faceRestoreRegisterV2(moved), 0);
+    moved->cameraId = 1;
+    moved->capMode = static_cast<android::DIZCapMode>(5);
+    root->writeControl(kFrLib, "{\"fail_init\": -3}");
+    log.clear();
+    EXPECT_EQ(fr::faceRestoreProcessV2(moved), -1);
+    root->writeControl(kFrLib, "{}");
+    EXPECT_EQ(log.at("INFO", "fr cameraId changes, re-init!"), 1u);
+    EXPECT_EQ(log.at("ERROR", "pFaceRestoreV2 is null!"), 2u) << "by the pre-process, then by the image preparation";
+    EXPECT_EQ(log.at("ERROR", "faceRestorePrepareInputImage failed!"), 1u);
+    EXPECT_EQ(log.at("ERROR", "faceRestorePrepareInputParam failed!"), 0u);
+    EXPECT_EQ(arcimagetest::luma(moved->dizInputBuff[0].imageBuffer, 12, 10), stripes(12, 10));
+    EXPECT_EQ(DizHostBuffers::lockCount(moved->dizInputBuff[0].imageBuffer), 0);
 }
 
 TEST_F(FaceRestoreV2Process, PreProcessFacesFromThePreviewRecordInCapturePixels) {
@@ -640,12 +668,14 @@ TEST_F(FaceRestoreV2Process, SecondPlatformCropsRearFacesByTheMasterInputsPipeli
 // reference buffer and moved by the record's shift. Without a master entry 0 serves, unshifted.
 TEST_F(FaceRestoreV2Process, FirstPlatformCropsRearFacesByTheMasterEntrysSnapshotCrop) {
     constexpr const char* kZoom = "com.tavro.InputMetadataOpticalZoomDIZ";
+    constexpr const char* kPairShift = "com.tavro.snapshot.outputshift";
     struct Row {
         const char* what;
         int32_t masterOf1;
         const char* crop;
         const char* region;
         const char* adjusted;
+        bool pairShift = false;  // frame 1 carries its own output shift (4, 2)
     };
     const Row rows[] = {
         // 96 x 64 over 192 x 128 halves the crop: left 20 + 40 / 2, top 10 + 24 / 2; a 3:1 output
@@ -655,10 +685,14 @@ TEST_F(FaceRestoreV2Process, FirstPlatformCropsRearFacesByTheMasterEntrysSnapsho
         // Entry 0 over 384 x 256: a quarter of (80, 40, 192, 128), no shift without a frame dimension.
         {"no master", 2, "wide cropRegion: left:20,top:10,width:48,height:32", "cropRegion ltwh(20, 10, 48, 32)",
          "cropRegion after adjust ltwh(20, 18, 48, 16)"},
+        // The base frame's own shift, added before the halving: (4 + 40) / 2, (2 + 24) / 2.
+        {"shift of the base frame", 3, "tele cropRegion: left:22,top:13,width:48,height:32",
+         "cropRegion ltwh(22, 13, 48, 32)", "cropRegion after adjust ltwh(22, 21, 48, 16)", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         android::DIZVendorTags::registerTag(kZoom, TYPE_BYTE);
+        android::DIZVendorTags::registerTag(kPairShift, TYPE_INT32);
         android::DIZVendorTags::fillVendorTagMap(tagMap());
         AlgoProcessData* r = capture({}, 0);
         std::vector<uint8_t> zoom(20 + 4 * 13896, 0);
@@ -675,6 +709,8 @@ TEST_F(FaceRestoreV2Process, FirstPlatformCropsRearFacesByTheMasterEntrysSnapsho
         camera_metadata_t* plain = allocate_camera_metadata(4, zoom.size() + 64);
         ASSERT_EQ(android::DIZMetadata::setMetadata(plain, tagMap(), kZoom, zoom.data(), static_cast<int>(zoom.size())),
                   0);
+        const int32_t pair[2] = {4, 2};
+        if (row.pairShift) ASSERT_EQ(android::DIZMetadata::setMetadata(plain, tagMap(), kPairShift, pair, 2), 0);
         r->logicMeta[1] = android::DIZMetadata::copyMetadata(plain);
         free_camera_metadata(plain);
         r->frameNum = 2;
@@ -686,6 +722,9 @@ TEST_F(FaceRestoreV2Process, FirstPlatformCropsRearFacesByTheMasterEntrysSnapsho
         EXPECT_TRUE(log.has(row.crop));
         EXPECT_EQ(log.at("INFO", row.region), 1u);
         EXPECT_EQ(log.at("INFO", row.adjusted), 1u);
+        EXPECT_EQ(log.at("INFO", "get snapshot outputshift baseframe outputShifData 4, 2"), row.pairShift ? 1u : 0u);
+        EXPECT_EQ(log.at("INFO", "[outputshiftEnable: 1],[verticalShift=2.000000] [horizonalShift=4.000000] "),
+                  row.pairShift ? 1u : 0u);
     }
 }
 
