@@ -586,6 +586,15 @@ TEST_F(FaceRestoreV2Process, PreProcessParamLines) {
                      "zoomValue: 2.500000, isoValue: 400, isPreprocess: 1, isGroupPhoto: 1, rawBaseMode: 4, isShutter: 1, "
                      "preInitModelDeblur: 1"),
               1u);
+    EXPECT_EQ(in.preInitModelDeblur, 1);
+    // The deblur model is made ready ahead only for a front normal capture.
+    r->capMode = static_cast<android::DIZCapMode>(0);
+    EXPECT_EQ(fr::faceRestoreSetPreProcessParam(r, in), 0);
+    EXPECT_EQ(in.preInitModelDeblur, 0);
+    r->capMode = static_cast<android::DIZCapMode>(1);
+    r->pParamsHolder->set<int>("capture_job_type", 2);
+    EXPECT_EQ(fr::faceRestoreSetPreProcessParam(r, in), 0);
+    EXPECT_EQ(in.preInitModelDeblur, 0);
     // A candid photo whose base frame has no metadata ends the step.
     DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.candid.photo.enable", {0, 1});
     r->frameNum = 2;
@@ -665,34 +674,67 @@ TEST_F(FaceRestoreV2Process, SecondPlatformCropsRearFacesByTheMasterInputsPipeli
 
 // The first platform's crop of a rear burst from the optical-zoom record of the base frame: the
 // snapshot crop of the first entry whose camera is the master, scaled from the active array to the
-// reference buffer and moved by the record's shift. Without a master entry 0 serves, unshifted.
+// reference buffer and moved by a shift: the list's pair at the base frame index, else the base
+// frame's own pair (not when the base frame is the last), else the record's shift scaled by the
+// frame dimension over the active array. Without a master entry 0 serves. The crop is then cut to
+// the output's aspect, and the faces are scaled by the picture over the crop before the cut.
 TEST_F(FaceRestoreV2Process, FirstPlatformCropsRearFacesByTheMasterEntrysSnapshotCrop) {
     constexpr const char* kZoom = "com.tavro.InputMetadataOpticalZoomDIZ";
     constexpr const char* kPairShift = "com.tavro.snapshot.outputshift";
+    constexpr const char* kShiftList = "com.tavro.snapshot.outputshift.list";
+    constexpr const char* kDimension = "com.tavro.diz.sat.snapshot.frameDimension";
+    enum class Shift { None, Pair, List };
     struct Row {
         const char* what;
         int32_t masterOf1;
         const char* crop;
         const char* region;
         const char* adjusted;
-        bool pairShift = false;  // frame 1 carries its own output shift (4, 2)
+        const char* shiftLine;
+        Shift shift = Shift::None;   // frame 1's pair (4, 2), or its list of pairs (2i, 4i)
+        int32_t baseFrameIndex = 0;
+        bool dimension = false;      // frame 1's frame dimension 384 x 256
+        int32_t cropWidth = 96;      // the output: 3:1 unless given
+        int32_t cropHeight = 32;
+        std::array<int32_t, 4> roi = {-1, -1, -1, -1};  // of the face (50, 35, 20, 10)
     };
     const Row rows[] = {
-        // 96 x 64 over 192 x 128 halves the crop: left 20 + 40 / 2, top 10 + 24 / 2; a 3:1 output
-        // keeps the width: height 48 / 3, centred.
+        // 96 x 64 over 192 x 128 halves the crop; the shift (20, 10) scaled by 192 / 192 and
+        // 128 / 128: left 20 + 40 / 2, top 10 + 24 / 2; a 3:1 output keeps the width: height
+        // 48 / 3, centred. Faces x 96 / 48 and 64 / 32, widened by 15 %.
         {"entry 1 is the master", 3, "tele cropRegion: left:40,top:22,width:48,height:32", "cropRegion ltwh(40, 22, 48, 32)",
-         "cropRegion after adjust ltwh(40, 30, 48, 16)"},
+         "cropRegion after adjust ltwh(40, 30, 48, 16)",
+         "[outputshiftEnable: 0],[verticalShift=10.000000] [horizonalShift=20.000000] ", Shift::None, 0, false, 96, 32,
+         {14, 7, 52, 26}},
         // Entry 0 over 384 x 256: a quarter of (80, 40, 192, 128), no shift without a frame dimension.
         {"no master", 2, "wide cropRegion: left:20,top:10,width:48,height:32", "cropRegion ltwh(20, 10, 48, 32)",
-         "cropRegion after adjust ltwh(20, 18, 48, 16)"},
+         "cropRegion after adjust ltwh(20, 18, 48, 16)",
+         "[outputshiftEnable: 0],[verticalShift=0.000000] [horizonalShift=0.000000] "},
         // The base frame's own shift, added before the halving: (4 + 40) / 2, (2 + 24) / 2.
         {"shift of the base frame", 3, "tele cropRegion: left:22,top:13,width:48,height:32",
-         "cropRegion ltwh(22, 13, 48, 32)", "cropRegion after adjust ltwh(22, 21, 48, 16)", true},
+         "cropRegion ltwh(22, 13, 48, 32)", "cropRegion after adjust ltwh(22, 21, 48, 16)",
+         "[outputshiftEnable: 1],[verticalShift=2.000000] [horizonalShift=4.000000] ", Shift::Pair},
+        {"the base frame is the last: its own pair is not read", 3, "tele cropRegion: left:40,top:22,width:48,height:32",
+         "cropRegion ltwh(40, 22, 48, 32)", "cropRegion after adjust ltwh(40, 30, 48, 16)",
+         "[outputshiftEnable: 0],[verticalShift=10.000000] [horizonalShift=20.000000] ", Shift::Pair, 1},
+        // The list's pair 1, (2, 4): (2 + 40) / 2, (4 + 24) / 2.
+        {"the list's pair at the base frame index", 3, "tele cropRegion: left:21,top:14,width:48,height:32",
+         "cropRegion ltwh(21, 14, 48, 32)", "cropRegion after adjust ltwh(21, 22, 48, 16)",
+         "[outputshiftEnable: 1],[verticalShift=4.000000] [horizonalShift=2.000000] ", Shift::List, 1},
+        // The shift scaled by 384 / 192 and 256 / 128: 40 + 40 / 2, 20 + 24 / 2.
+        {"the frame dimension scales the record's shift", 3, "tele cropRegion: left:60,top:32,width:48,height:32",
+         "cropRegion ltwh(60, 32, 48, 32)", "cropRegion after adjust ltwh(60, 40, 48, 16)",
+         "[outputshiftEnable: 0],[verticalShift=20.000000] [horizonalShift=40.000000] ", Shift::None, 0, true},
+        // A square output keeps the height: width 32, centred.
+        {"a narrower output cuts the width", 3, "tele cropRegion: left:40,top:22,width:48,height:32",
+         "cropRegion ltwh(40, 22, 48, 32)", "cropRegion after adjust ltwh(48, 22, 32, 32)",
+         "[outputshiftEnable: 0],[verticalShift=10.000000] [horizonalShift=20.000000] ", Shift::None, 0, false, 32, 32,
+         {0, 23, 50, 26}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         android::DIZVendorTags::registerTag(kZoom, TYPE_BYTE);
-        android::DIZVendorTags::registerTag(kPairShift, TYPE_INT32);
+        for (const char* tag : {kPairShift, kShiftList, kDimension}) android::DIZVendorTags::registerTag(tag, TYPE_INT32);
         android::DIZVendorTags::fillVendorTagMap(tagMap());
         AlgoProcessData* r = capture({}, 0);
         std::vector<uint8_t> zoom(20 + 4 * 13896, 0);
@@ -706,26 +748,57 @@ TEST_F(FaceRestoreV2Process, FirstPlatformCropsRearFacesByTheMasterEntrysSnapsho
         put(e + 164, 192), put(e + 168, 128);                                    // active array
         put(e + 376, 40), put(e + 380, 24), put(e + 384, 96), put(e + 388, 64);  // snapshot crop
         put(e + 13896 + 4, 3), put(e + 2 * 13896 + 4, 3);                     // entries 2, 3: camera 0 on 3
-        camera_metadata_t* plain = allocate_camera_metadata(4, zoom.size() + 64);
+        PlatformFaceROIInfo faces;
+        faces.ROICount = 1;
+        const int32_t hal[6] = {0, 0, 50, 35, 20, 10};
+        std::memcpy(reinterpret_cast<uint8_t*>(&faces) + 252, hal, sizeof(hal));
+        camera_metadata_t* plain = allocate_camera_metadata(8, zoom.size() + sizeof(faces) + 256);
         ASSERT_EQ(android::DIZMetadata::setMetadata(plain, tagMap(), kZoom, zoom.data(), static_cast<int>(zoom.size())),
                   0);
+        ASSERT_EQ(android::DIZMetadata::setMetadata(plain, tagMap(), "com.tavro.diz.capture.HalInputFaceROI", &faces,
+                                                    sizeof(faces)),
+                  0);
         const int32_t pair[2] = {4, 2};
-        if (row.pairShift) ASSERT_EQ(android::DIZMetadata::setMetadata(plain, tagMap(), kPairShift, pair, 2), 0);
+        if (row.shift == Shift::Pair) ASSERT_EQ(android::DIZMetadata::setMetadata(plain, tagMap(), kPairShift, pair, 2), 0);
+        int32_t list[32];
+        for (int i = 0; i < 16; ++i) list[2 * i] = 2 * i, list[2 * i + 1] = 4 * i;
+        if (row.shift == Shift::List) ASSERT_EQ(android::DIZMetadata::setMetadata(plain, tagMap(), kShiftList, list, 32), 0);
+        const int32_t dimension[2] = {384, 256};
+        if (row.dimension) ASSERT_EQ(android::DIZMetadata::setMetadata(plain, tagMap(), kDimension, dimension, 2), 0);
         r->logicMeta[1] = android::DIZMetadata::copyMetadata(plain);
         free_camera_metadata(plain);
         r->frameNum = 2;
-        r->pParamsHolder->set<int>("crop_width", 96);
-        r->pParamsHolder->set<int>("crop_height", 32);
+        r->baseFrameIndex = row.baseFrameIndex;
+        r->pParamsHolder->set<int>("crop_width", row.cropWidth);
+        r->pParamsHolder->set<int>("crop_height", row.cropHeight);
         LogMasksOn masks;
         standintest::KeptLog log;
         ASSERT_EQ(fr::faceRestorePreProcess(r), 0);
         EXPECT_TRUE(log.has(row.crop));
         EXPECT_EQ(log.at("INFO", row.region), 1u);
         EXPECT_EQ(log.at("INFO", row.adjusted), 1u);
-        EXPECT_EQ(log.at("INFO", "get snapshot outputshift baseframe outputShifData 4, 2"), row.pairShift ? 1u : 0u);
-        EXPECT_EQ(log.at("INFO", "[outputshiftEnable: 1],[verticalShift=2.000000] [horizonalShift=4.000000] "),
-                  row.pairShift ? 1u : 0u);
+        EXPECT_EQ(log.at("INFO", row.shiftLine), 1u) << row.shiftLine;
+        EXPECT_EQ(log.at("INFO", "get snapshot outputshift baseframe outputShifData 4, 2"),
+                  row.shift == Shift::Pair && row.baseFrameIndex == 0 ? 1u : 0u);
+        EXPECT_EQ(log.at("INFO", "snapshot.outputshift.list ", false), row.shift == Shift::List ? 16u : 0u);
+        EXPECT_EQ(log.at("INFO", "snapshot.outputshift.list 15: 30, 60"), row.shift == Shift::List ? 1u : 0u);
+        EXPECT_EQ(log.at("INFO", "frameDimension (384, 256)"), row.dimension ? 1u : 0u);
+        if (row.roi[0] >= 0) {
+            const auto face = arcimagetest::lastRecord<fr::sFaceRestoreFace>(kFrLib, "FrFace");
+            EXPECT_EQ((std::array<int32_t, 4>{face.roi[0], face.roi[1], face.roi[2], face.roi[3]}), row.roi);
+        }
     }
+    // No metadata for frame 1: the crop stays the whole picture before the cut to 3:1.
+    AlgoProcessData* r = capture({}, 0);
+    r->frameNum = 2;
+    r->pParamsHolder->set<int>("crop_width", 96);
+    r->pParamsHolder->set<int>("crop_height", 32);
+    LogMasksOn masks;
+    standintest::KeptLog log;
+    ASSERT_EQ(fr::faceRestorePreProcess(r), 0);
+    EXPECT_EQ(log.at("ERROR", "The input pMetadata is nullptr"), 1u);
+    EXPECT_EQ(log.at("INFO", "cropRegion ltwh(0, 0, 96, 64)"), 1u);
+    EXPECT_EQ(log.at("INFO", "cropRegion after adjust ltwh(0, 16, 96, 32)"), 1u);
 }
 
 }  // namespace
