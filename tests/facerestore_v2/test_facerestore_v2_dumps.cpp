@@ -221,6 +221,43 @@ TEST_F(FaceRestoreV2Dumps, FaceBoxesShowTheCallsAndTheLibrarysFaces) {
     EXPECT_NE(arcimagetest::luma(frame, 32, 32), 0) << "middle untouched";
 }
 
+// The pre-process record is kept for the dumps when the debug level or the face boxes are on.
+TEST_F(FaceRestoreV2Dumps, PreProcessRecordIsKeptForTheDebugLevelOrTheFaceBoxes) {
+    struct Row {
+        bool enable;
+        const char* debug;
+        const char* boxes;
+        bool kept;
+    };
+    const Row rows[] = {{true, "1", "", true}, {true, "", "1", true}, {true, "", "", false}, {false, "1", "1", false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.debug) + "/" + row.boxes);
+        fr::sFaceRestoreFace earlier{};
+        earlier.faceID = 900;
+        fr::sFaceRestoreProcessFaceInfo earlierList{};
+        earlierList.faceNum = 1;
+        earlierList.faces = &earlier;
+        fr::sFaceRestoreInputParam before{};
+        before.faceInfo = &earlierList;
+        fr::backupPreProcessParams(before);
+        g_PropEnableFlag = row.enable;
+        property_set("persist.camera.facerestore.debug", row.debug);
+        property_set("persist.camera.facerestore.drawfacerect", row.boxes);
+        AlgoProcessData* r = capture({});  // no bound object: a list without faces
+        fr::sFaceRestoreProcessFaceInfo faces{};
+        fr::sFaceRestoreCandidPhotoParam candid{};
+        fr::sFaceRestoreInputParam in{};
+        in.faceInfo = &faces;
+        in.candidPhotoParam = &candid;
+        ASSERT_EQ(fr::faceRestoreSetPreProcessParam(r, in), 0);
+        fr::sFaceRestoreProcessFaceInfo drawn{};
+        fr::sFaceRestoreFace kept[10];
+        ASSERT_TRUE(fr::preProcessFacesForDrawing(drawn, kept));
+        EXPECT_EQ(drawn.faceNum, row.kept ? 0 : 1);
+    }
+    g_PropEnableFlag = false;
+}
+
 TEST_F(FaceRestoreV2Dumps, PreProcessBackupKeepsItsOwnMotionMapAndAtMostTenFaces) {
     g_PropEnableFlag = true;
     property_set("persist.camera.facerestore.debug", "1");
