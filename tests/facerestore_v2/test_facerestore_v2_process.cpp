@@ -506,9 +506,14 @@ TEST_F(FaceRestoreV2Process, PreProcessFacesFromThePreviewRecordInCapturePixels)
         std::array<uint32_t, 4> box;
         std::array<int32_t, 4> roi;
         int32_t imageWidth;
+        uint32_t count = 1;  // of the record
+        uint32_t fdWidth = 640;
+        int32_t faceNum = 1;
     };
     const Row rows[] = {
         {"front, scaled 6.25 into the crop", 1, 0, {64, 48, 64, 48}, {340, 255, 520, 390}, 4000},
+        {"front, twelve preview faces: the first ten", 1, 0, {64, 48, 64, 48}, {340, 255, 520, 390}, 4000, 12, 640, 10},
+        {"front, no detection size: empty boxes at the origin", 1, 0, {64, 48, 64, 48}, {0, 0, 0, 0}, 4000, 1, 0},
         {"rear single frame, widened only", 0, 0, {20, 10, 20, 20}, {17, 7, 26, 26}, int32_t(kW)},
         {"rear, hybrid raw adjusted the crop", 0, 1, {20, 10, 20, 20}, {20, 10, 20, 20}, int32_t(kW)},
     };
@@ -518,26 +523,27 @@ TEST_F(FaceRestoreV2Process, PreProcessFacesFromThePreviewRecordInCapturePixels)
         r->pParamsHolder->set<int>("crop_width", 4000);
         r->pParamsHolder->set<int>("crop_height", 3000);
         r->pParamsHolder->set<int>("hybridraw_adjuct_crop", row.adjustCrop);
-        platformFaces(r, row.cameraId == 0 ? "com.tavro.diz.capture.HalInputFaceROI" : "com.tavro.PlatformFaceROIInfoDIZ", 1,
-                      {row.box}, 640, 480);
+        platformFaces(r, row.cameraId == 0 ? "com.tavro.diz.capture.HalInputFaceROI" : "com.tavro.PlatformFaceROIInfoDIZ",
+                      row.count, std::vector<std::array<uint32_t, 4>>(10, row.box), row.fdWidth, 480);
         LogMasksOn masks;
         standintest::KeptLog log;
         ASSERT_EQ(fr::faceRestorePreProcess(r), 0);
         const auto info = arcimagetest::lastRecord<fr::sFaceRestoreProcessFaceInfo>(kFrLib, "FrFaceInfo");
-        EXPECT_EQ(info.faceNum, 1);
+        EXPECT_EQ(info.faceNum, row.faceNum);
         EXPECT_EQ(info.imageWidth, row.imageWidth);
         const auto face = arcimagetest::lastRecord<fr::sFaceRestoreFace>(kFrLib, "FrFace");
         EXPECT_EQ((std::array<int32_t, 4>{face.roi[0], face.roi[1], face.roi[2], face.roi[3]}), row.roi);
         EXPECT_EQ(fr::faceRestoreV2BoundObject(r)->preprocessFaces[0].roi[2], row.roi[2]) << "kept on the request's object";
         char line[160];
         std::snprintf(line, sizeof(line),
-                      "PreviewFaceInfo: index: 0, faceNum: 1, faceID: 0, faceRect(left, top, width, height)[%d, %d, %d, %d]",
-                      row.roi[0], row.roi[1], row.roi[2], row.roi[3]);
+                      "PreviewFaceInfo: index: 0, faceNum: %d, faceID: 0, faceRect(left, top, width, height)[%d, %d, %d, %d]",
+                      row.faceNum, row.roi[0], row.roi[1], row.roi[2], row.roi[3]);
         EXPECT_EQ(log.at("INFO", line), 1u);
         EXPECT_EQ(log.at("INFO",
                          "fdDimensionW: 640, fdDimensionH: 480, imageWidth: 4000, imageHeight: 3000, scaleW: 6.250000, "
                          "scaleH: 6.250000"),
-                  row.cameraId != 0 ? 1u : 0u);
+                  row.cameraId != 0 && row.fdWidth != 0 ? 1u : 0u);
+        EXPECT_EQ(log.at("INFO", "PreviewFaceInfo: index: ", false), static_cast<size_t>(row.faceNum));
         const quorvel_test::ImageSize size = quorvel_test::hostFrameSize(r->dizInputBuff[0].imageBuffer);
         const std::string desc = ", format 17, width 96, height 64, rowStride " + std::to_string(size.stride) + ", ";
         EXPECT_EQ(log.at("INFO", "hardwareBuffer desc: usage ", false), 1u);
