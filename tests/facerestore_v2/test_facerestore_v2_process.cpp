@@ -8,6 +8,7 @@
 #include "PointerText.h"
 
 #include "DIZBufferAccess.h"
+#include "DIZCropUtils.h"
 #include "DIZHostUtils.h"
 #include "StandinJournal.h"
 #include "dizcommon/DIZAttachedRecords.h"
@@ -805,6 +806,18 @@ TEST_F(FaceRestoreV2Process, FirstPlatformCropsRearFacesByTheMasterEntrysSnapsho
     EXPECT_EQ(log.at("ERROR", "The input pMetadata is nullptr"), 1u);
     EXPECT_EQ(log.at("INFO", "cropRegion ltwh(0, 0, 96, 64)"), 1u);
     EXPECT_EQ(log.at("INFO", "cropRegion after adjust ltwh(0, 16, 96, 32)"), 1u);
+    // No optical-zoom record: the host's crop region, in input pixels when the host has them.
+    frameTags(r, 1, {});
+    r->pParamsHolder->setValue(DIZCropUtils::kCropRegionHRKey, "8, 4, 48, 32");
+    LogCapture hostCrop;
+    ASSERT_EQ(fr::faceRestorePreProcess(r), 0);
+    std::vector<LogLine> lines = hostCrop.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "cropRegion: left:8,top:4,width:48,height:32"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "cropRegion ltwh(8, 4, 48, 32)"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "ref frame index: 0"), 1u);
+    r->pParamsHolder->setValue(DIZCropUtils::kInputCropRegionKey, "10, 6, 60, 30");
+    ASSERT_EQ(fr::faceRestorePreProcess(r), 0);
+    EXPECT_EQ(linesAt(hostCrop.take(), "INFO", "cropRegion: left:10,top:6,width:60,height:30"), 1u);
 }
 
 }  // namespace
