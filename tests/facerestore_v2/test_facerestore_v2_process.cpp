@@ -564,8 +564,29 @@ TEST_F(FaceRestoreV2Process, PreProcessFacesFromThePreviewRecordInCapturePixels)
         fr::getFaceInfoForPreprocess(r, info);
         EXPECT_EQ(info.faceNum, 0);
     }
-    r->dizInputBuff[0].imageBuffer = frame;
     EXPECT_EQ(log.at("ERROR", "imageWidth = 0, imageHeight = 0!"), 1u);
+    // The frame dimension of the base frame's metadata stands in for the size.
+    android::DIZVendorTags::registerTag("com.tavro.diz.sat.snapshot.frameDimension", TYPE_INT32);
+    android::DIZVendorTags::fillVendorTagMap(tagMap());
+    const int32_t dimension[2] = {200, 100};
+    ASSERT_EQ(android::DIZMetadata::setMetadata(r->logicMeta[0], tagMap(), "com.tavro.diz.sat.snapshot.frameDimension",
+                                                dimension, 2),
+              0);
+    log.clear();
+    {
+        quorvel_test::ExpectHostFaults noFrame({.buffer = 1});
+        fr::sFaceRestoreProcessFaceInfo info{};
+        fr::getFaceInfoForPreprocess(r, info);
+        ASSERT_EQ(info.faceNum, 1);
+        EXPECT_EQ(info.imageWidth, 200);
+        EXPECT_EQ(info.imageHeight, 100);
+        EXPECT_EQ((std::array<int32_t, 4>{info.faces[0].roi[0], info.faces[0].roi[1], info.faces[0].roi[2],
+                                          info.faces[0].roi[3]}),
+                  (std::array<int32_t, 4>{17, 7, 26, 26}));
+    }
+    r->dizInputBuff[0].imageBuffer = frame;
+    EXPECT_EQ(log.at("INFO", "frameDimension (200, 100)"), 1u);
+    EXPECT_EQ(log.at("ERROR", "imageWidth = ", false), 0u);
 }
 
 // The pre-process record's checks and its summary line.
