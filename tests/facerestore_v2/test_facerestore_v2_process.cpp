@@ -725,6 +725,7 @@ TEST_F(FaceRestoreV2Process, FirstPlatformCropsRearFacesByTheMasterEntrysSnapsho
         int32_t cropWidth = 96;      // the output: 3:1 unless given
         int32_t cropHeight = 32;
         std::array<int32_t, 4> roi = {-1, -1, -1, -1};  // of the face (50, 35, 20, 10)
+        int32_t refIndex = -1;  // "ref_frame_index"; set: frame 1 is a 192 x 128 buffer
     };
     const Row rows[] = {
         // 96 x 64 over 192 x 128 halves the crop; the shift (20, 10) scaled by 192 / 192 and
@@ -758,6 +759,11 @@ TEST_F(FaceRestoreV2Process, FirstPlatformCropsRearFacesByTheMasterEntrysSnapsho
          "cropRegion ltwh(40, 22, 48, 32)", "cropRegion after adjust ltwh(48, 22, 32, 32)",
          "[outputshiftEnable: 0],[verticalShift=10.000000] [horizonalShift=20.000000] ", Shift::None, 0, false, 32, 32,
          {0, 23, 50, 26}},
+        // A reference index past the frames is the last frame: its 192 x 128 keeps the crop's scale.
+        {"the reference frame is the last", 3, "tele cropRegion: left:60,top:34,width:96,height:64",
+         "cropRegion ltwh(60, 34, 96, 64)", "cropRegion after adjust ltwh(60, 50, 96, 32)",
+         "[outputshiftEnable: 0],[verticalShift=10.000000] [horizonalShift=20.000000] ", Shift::None, 0, false, 96, 32,
+         {-1, -1, -1, -1}, 2},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -797,6 +803,10 @@ TEST_F(FaceRestoreV2Process, FirstPlatformCropsRearFacesByTheMasterEntrysSnapsho
         free_camera_metadata(plain);
         r->frameNum = 2;
         r->baseFrameIndex = row.baseFrameIndex;
+        if (row.refIndex >= 0) {
+            r->pParamsHolder->set<int>("ref_frame_index", row.refIndex);
+            r->dizInputBuff[1].imageBuffer = arcimagetest::frame(DIZ_FMT_NV21, 192, 128, stripes);
+        }
         r->pParamsHolder->set<int>("crop_width", row.cropWidth);
         r->pParamsHolder->set<int>("crop_height", row.cropHeight);
         LogMasksOn masks;
@@ -811,6 +821,7 @@ TEST_F(FaceRestoreV2Process, FirstPlatformCropsRearFacesByTheMasterEntrysSnapsho
         EXPECT_EQ(log.at("INFO", "snapshot.outputshift.list ", false), row.shift == Shift::List ? 16u : 0u);
         EXPECT_EQ(log.at("INFO", "snapshot.outputshift.list 15: 30, 60"), row.shift == Shift::List ? 1u : 0u);
         EXPECT_EQ(log.at("INFO", "frameDimension (384, 256)"), row.dimension ? 1u : 0u);
+        EXPECT_EQ(log.at("INFO", "ref frame index: " + std::to_string(row.refIndex >= 0 ? 1 : 0)), 1u);
         if (row.roi[0] >= 0) {
             const auto face = arcimagetest::lastRecord<fr::sFaceRestoreFace>(kFrLib, "FrFace");
             EXPECT_EQ((std::array<int32_t, 4>{face.roi[0], face.roi[1], face.roi[2], face.roi[3]}), row.roi);
