@@ -322,6 +322,22 @@ TEST_F(FaceRestoreV1, MissingLibraryOrObjectFails) {
     EXPECT_EQ(fr1::faceRestoreRegisterV1(nullptr), 22);
 }
 
+// Unregister hands back the library's release status; any non-zero one is logged.
+TEST_F(FaceRestoreV1, UnregisterGivesTheReleaseStatusAndLogsAFailure) {
+    for (const int status : {0, 1, -2}) {
+        SCOPED_TRACE(status);
+        ASSERT_EQ(fr1::faceRestoreRegisterV1(request.get()), 0);
+        shared().writeControl(kFrLib, "{\"status\": {\"releaseHandle\": " + std::to_string(status) + "}}");
+        standintest::KeptLog log;
+        EXPECT_EQ(fr1::faceRestoreUnregisterV1(request.get()), status);
+        shared().removeControl(kFrLib);
+        EXPECT_EQ(log.at("ERROR", "uninitAlgo failed! ret = " + std::to_string(status)), status != 0 ? 1u : 0u);
+        EXPECT_EQ(log.at("ERROR", "uninitAlgo failed! ret = ", false), status != 0 ? 1u : 0u);
+        standin_handles_release(kFrLib);  // a refused release keeps its handle
+        EXPECT_EQ(fr1::faceRestoreUnregisterV1(request.get()), 0) << "the object went all the same";
+    }
+}
+
 TEST_F(FaceRestoreV1, DebugOutputsDrawBoxesLabelsAndWriteTheResultFile) {
     ASSERT_EQ(fr1::faceRestoreRegisterV1(request.get()), 0);
     capture({{8, 8, 48, 48}, {64, 60, 120, 116}});  // the second reaches past the padded scanline (112)

@@ -101,6 +101,65 @@ TEST_F(FaceRestoreV2Dumps, DebugLevelWritesTextImagesAndResultsAndDrawsNothing) 
     EXPECT_TRUE(readDump("facerestore_process_result.txt").empty()) << "its own switch";
 }
 
+// The depth-of-field mask goes to the library as image 1: its section of the parameter text and
+// its file of stride x scanline bytes.
+TEST_F(FaceRestoreV2Dumps, MaskImageSectionShowsTheMaskAndItsFile) {
+    AlgoProcessData* r = capture({{10, 8, 30, 30}});
+    jpeg(r, 90);
+    r->pParamsHolder->setValue("picture_title", "mask");
+    std::vector<uint8_t> pixels(48 * 32, 7);
+    SkinMaskData mask{pixels.data(), nullptr, 48, 32, 40, 24};
+    r->dofMaskData = &mask;
+    g_PropEnableFlag = true;
+    property_set("persist.camera.facerestore.debug", "1");
+    const int status = fr::faceRestoreProcessV2(r);
+    r->dofMaskData = nullptr;
+    ASSERT_EQ(status, 0);
+    const std::string text = readDump("mask_frdump_96x64.txt");
+    EXPECT_NE(text.find("========image[1]\nimageWidth:40\nimageHeight:24\nstride:48\nscanLine:32\nnumPlane:1\n"
+                        "imageSize:960\nimageBufferSize:1536\nbufferType:1\norientation:90\nformat:1\n"
+                        "fileName:mask_frdump_40x24_48x32_dofMaskData.gray\n========image[2]\nnull\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\naccessMask:1\n"), std::string::npos);
+    EXPECT_EQ(readDump("mask_frdump_40x24_48x32_dofMaskData.gray"), std::string(48 * 32, '\x07'));
+}
+
+// Each gain series of the candid-photo record is written whole, twenty values, then the motion
+// map's bytes and size.
+TEST_F(FaceRestoreV2Dumps, CandidBlockWritesTheThreeSeriesAndTheMap) {
+    fr::sFaceRestoreCandidPhotoParam candid{};
+    candid.motionMode = 2;
+    candid.baseIndex = 1;
+    candid.is2Dol = 1;
+    candid.totalGain[0] = 1.5f;
+    candid.drcGain[19] = 0.25f;
+    candid.expTime[1] = 33.0f;
+    uint8_t map[6] = {1, 2, 3, 4, 5, 6};
+    candid.motionMap = map;
+    candid.motionMapWidth = 3;
+    candid.motionMapHeight = 2;
+    fr::sFaceRestoreInputParam call{};
+    call.candidPhotoParam = &candid;
+    android::DIZFaceRestoreV2 lib;
+    Image images[3];
+    images[0].imageWidth = 6;
+    images[0].imageHeight = 4;
+    fr::saveParameters(lib, "candid", images, call);
+    const std::string text = readDump("candid_frdump_6x4.txt");
+    const auto series = [](int at, const char* value) {
+        std::string s;
+        for (int i = 0; i < 20; ++i) s += std::string(i > 0 ? "," : "") + (i == at ? value : "0.000000");
+        return s + "\n";
+    };
+    const std::string block = "========candidPhotoParam:\nmotionMode:2\nbaseIndex:1\nis2Dol:1\ntotalGain:" +
+                              series(0, "1.500000") + "drcGain:" + series(19, "0.250000") + "expTime:" +
+                              series(1, "33.000000") + "============motionMaps:\nbuf:1,2,3,4,5,6\nwidth:3\nheight:2\n";
+    const size_t at = text.rfind("========candidPhotoParam:\n");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.substr(at), block);
+}
+
 TEST_F(FaceRestoreV2Dumps, OnlyReportedFacesAreLabelledAndWrittenPairedInOrder) {
     AlgoProcessData* r = capture({{8, 8, 24, 24}, {40, 8, 56, 24}, {8, 40, 24, 56}});
     frDumpRoot().writeControl(kFrLib, R"({"output_faces": 2, "output_id_stride": 2})");
@@ -160,6 +219,43 @@ TEST_F(FaceRestoreV2Dumps, FaceBoxesShowTheCallsAndTheLibrarysFaces) {
     EXPECT_EQ(arcimagetest::chroma(frame, 16, 15), 0);
     EXPECT_EQ(arcimagetest::chroma(frame, 17, 15), 255);
     EXPECT_NE(arcimagetest::luma(frame, 32, 32), 0) << "middle untouched";
+}
+
+// The pre-process record is kept for the dumps when the debug level or the face boxes are on.
+TEST_F(FaceRestoreV2Dumps, PreProcessRecordIsKeptForTheDebugLevelOrTheFaceBoxes) {
+    struct Row {
+        bool enable;
+        const char* debug;
+        const char* boxes;
+        bool kept;
+    };
+    const Row rows[] = {{true, "1", "", true}, {true, "", "1", true}, {true, "", "", false}, {false, "1", "1", false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.debug) + "/" + row.boxes);
+        fr::sFaceRestoreFace earlier{};
+        earlier.faceID = 900;
+        fr::sFaceRestoreProcessFaceInfo earlierList{};
+        earlierList.faceNum = 1;
+        earlierList.faces = &earlier;
+        fr::sFaceRestoreInputParam before{};
+        before.faceInfo = &earlierList;
+        fr::backupPreProcessParams(before);
+        g_PropEnableFlag = row.enable;
+        property_set("persist.camera.facerestore.debug", row.debug);
+        property_set("persist.camera.facerestore.drawfacerect", row.boxes);
+        AlgoProcessData* r = capture({});  // no bound object: a list without faces
+        fr::sFaceRestoreProcessFaceInfo faces{};
+        fr::sFaceRestoreCandidPhotoParam candid{};
+        fr::sFaceRestoreInputParam in{};
+        in.faceInfo = &faces;
+        in.candidPhotoParam = &candid;
+        ASSERT_EQ(fr::faceRestoreSetPreProcessParam(r, in), 0);
+        fr::sFaceRestoreProcessFaceInfo drawn{};
+        fr::sFaceRestoreFace kept[10];
+        ASSERT_TRUE(fr::preProcessFacesForDrawing(drawn, kept));
+        EXPECT_EQ(drawn.faceNum, row.kept ? 0 : 1);
+    }
+    g_PropEnableFlag = false;
 }
 
 TEST_F(FaceRestoreV2Dumps, PreProcessBackupKeepsItsOwnMotionMapAndAtMostTenFaces) {

@@ -2,6 +2,7 @@
 // requests, re-initialised on a camera change, told a changed camera mode, and the pre-process
 // call's record, and an unregister beside a pre-process.
 #include "FaceRestoreV2Test.h"
+#include "algobase_test_util.h"
 #include "HostFaultCheck.h"
 #include "LogMasks.h"
 #include "PointerText.h"
@@ -52,7 +53,9 @@ TEST_F(FaceRestoreV2Lifecycle, LaterRequestsReuseTheInitialisedLibraryAndInFligh
     EXPECT_EQ(count("algoInitHandle"), 2u) << "nothing loaded again";
     EXPECT_EQ(third->releaseCallbacks.size(), 1u);
 
+    const int closes = algobase_test::productCloses();
     EXPECT_EQ(fr::faceRestoreUnregisterV2(third), 0);
+    EXPECT_EQ(algobase_test::productCloses() - closes, 1) << "the library is closed";
     EXPECT_EQ(bound(third), first) << "the empty object stays bound";
     EXPECT_EQ(first->pFaceRestoreV2, nullptr);
     EXPECT_EQ(standin_handle_count(kFrLib), 1);

@@ -8,6 +8,7 @@
 #include "PointerText.h"
 
 #include "DIZBufferAccess.h"
+#include "DIZCropUtils.h"
 #include "DIZHostUtils.h"
 #include "StandinJournal.h"
 #include "dizcommon/DIZAttachedRecords.h"
@@ -117,6 +118,7 @@ TEST_F(FaceRestoreV2Process, InputLines) {
     r->capMode = static_cast<android::DIZCapMode>(1);
     r->cropRect.left = 4, r->cropRect.top = 6, r->cropRect.right = 40, r->cropRect.bottom = 30;
     r->pParamsHolder->set<int>("crop_stage", 1);
+    r->pParamsHolder->set<float>("zoom_ratio", 2.5f);
     DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.copy.p010.enable", {0, 1});
     LogMasksOn masks;
     standintest::KeptLog log;
@@ -125,6 +127,7 @@ TEST_F(FaceRestoreV2Process, InputLines) {
     in.faceInfo = &info;
     ASSERT_EQ(fr::faceRestorePrepareInputParam(r, in, image(kW, kH)), 0);
     EXPECT_EQ(info.faceNum, 5);
+    EXPECT_FLOAT_EQ(in.zoomValue, 2.5f);
     fr::faceRestoreReleaseInputParam(in);
     const std::vector<std::string> lines = {
         "use tag com.tavro.PlatformFaceROIInfoDIZ",
@@ -140,6 +143,7 @@ TEST_F(FaceRestoreV2Process, InputLines) {
         "PreviewFaceInfo: [2/3], faceInfoIndex: 4, faceID: 4, faceRect(left, top, width, height)[7, 7, 26, 26], (yaw, "
         "roll, pitch)[10.000000, 0.000000, 0.000000]",
         "diz crop ltrb: (4, 6, 40, 30), image WH: (96, 64)",
+        "zoomValue: 2.500000",
         "capMode: 1, isCrop: 1, crop ltrb: (4, 6, 40, 30)",
         "isThermalLimit: 0",
     };
@@ -386,6 +390,15 @@ TEST_F(FaceRestoreV2Process, FailuresReleaseEverythingAndLeaveThePictureAlone) {
          {"DIZ_NEW faceInfo->faces[i].keypointX failed!", "getCaptureFaceInfo failed!",
           "faceRestorePrepareFaceInfo failed!", "faceRestorePrepareInputParam failed!"},
          false, 296 * sizeof(int32_t)},
+        {"candid-photo record without memory", true, "{}", -1,
+         {"sFaceRestoreCandidPhotoParam DIZ_NEW failed!", "faceRestorePrepareInputParam failed!"}, false,
+         sizeof(fr::sFaceRestoreCandidPhotoParam)},
+        {"crop attribute without memory", true, "{}", -1,
+         {"sFaceRestoreCropAttr DIZ_NEW failed!", "faceRestorePrepareInputParam failed!"}, false,
+         sizeof(fr::sFaceRestoreCropAttr)},
+        {"output faces without memory", true, "{}", -1,
+         {"DIZ_NEW outputParam.faces failed!", "faceRestorePrepareOutputParam failed!"}, false,
+         sizeof(fr::sFaceRestoreOutputFace)},
     };
     LogMasksOn masks;
     for (const Row& row : rows) {
@@ -468,6 +481,22 @@ TEST_F(FaceRestoreV2Process, NightModesRunThePreProcessFirst) {
     EXPECT_EQ(log.at("INFO", "DIZ capmode: 4, last fr capmode: 2, current fr capmode: 3"), 1u);
     EXPECT_EQ(log.at("INFO", "fr capmode changes, re-init!"), 1u);
     EXPECT_EQ(log.at("INFO", "set mInitCameraId 0"), 1u);
+    // Front night on a camera the library was not made for, and its re-initialisation fails: the
+    // images cannot be prepared without a library object.
+    AlgoProcessData* moved = capture({{10, 8, 30, 30}}, 0);
+    ASSERT_EQ(fr::faceRestoreRegisterV2(moved), 0);
+    moved->cameraId = 1;
+    moved->capMode = static_cast<android::DIZCapMode>(5);
+    root->writeControl(kFrLib, "{\"fail_init\": -3}");
+    log.clear();
+    EXPECT_EQ(fr::faceRestoreProcessV2(moved), -1);
+    root->writeControl(kFrLib, "{}");
+    EXPECT_EQ(log.at("INFO", "fr cameraId changes, re-init!"), 1u);
+    EXPECT_EQ(log.at("ERROR", "pFaceRestoreV2 is null!"), 2u) << "by the pre-process, then by the image preparation";
+    EXPECT_EQ(log.at("ERROR", "faceRestorePrepareInputImage failed!"), 1u);
+    EXPECT_EQ(log.at("ERROR", "faceRestorePrepareInputParam failed!"), 0u);
+    EXPECT_EQ(arcimagetest::luma(moved->dizInputBuff[0].imageBuffer, 12, 10), stripes(12, 10));
+    EXPECT_EQ(DizHostBuffers::lockCount(moved->dizInputBuff[0].imageBuffer), 0);
 }
 
 TEST_F(FaceRestoreV2Process, PreProcessFacesFromThePreviewRecordInCapturePixels) {
@@ -478,9 +507,14 @@ TEST_F(FaceRestoreV2Process, PreProcessFacesFromThePreviewRecordInCapturePixels)
         std::array<uint32_t, 4> box;
         std::array<int32_t, 4> roi;
         int32_t imageWidth;
+        uint32_t count = 1;  // of the record
+        uint32_t fdWidth = 640;
+        int32_t faceNum = 1;
     };
     const Row rows[] = {
         {"front, scaled 6.25 into the crop", 1, 0, {64, 48, 64, 48}, {340, 255, 520, 390}, 4000},
+        {"front, twelve preview faces: the first ten", 1, 0, {64, 48, 64, 48}, {340, 255, 520, 390}, 4000, 12, 640, 10},
+        {"front, no detection size: empty boxes at the origin", 1, 0, {64, 48, 64, 48}, {0, 0, 0, 0}, 4000, 1, 0},
         {"rear single frame, widened only", 0, 0, {20, 10, 20, 20}, {17, 7, 26, 26}, int32_t(kW)},
         {"rear, hybrid raw adjusted the crop", 0, 1, {20, 10, 20, 20}, {20, 10, 20, 20}, int32_t(kW)},
     };
@@ -490,26 +524,27 @@ TEST_F(FaceRestoreV2Process, PreProcessFacesFromThePreviewRecordInCapturePixels)
         r->pParamsHolder->set<int>("crop_width", 4000);
         r->pParamsHolder->set<int>("crop_height", 3000);
         r->pParamsHolder->set<int>("hybridraw_adjuct_crop", row.adjustCrop);
-        platformFaces(r, row.cameraId == 0 ? "com.tavro.diz.capture.HalInputFaceROI" : "com.tavro.PlatformFaceROIInfoDIZ", 1,
-                      {row.box}, 640, 480);
+        platformFaces(r, row.cameraId == 0 ? "com.tavro.diz.capture.HalInputFaceROI" : "com.tavro.PlatformFaceROIInfoDIZ",
+                      row.count, std::vector<std::array<uint32_t, 4>>(10, row.box), row.fdWidth, 480);
         LogMasksOn masks;
         standintest::KeptLog log;
         ASSERT_EQ(fr::faceRestorePreProcess(r), 0);
         const auto info = arcimagetest::lastRecord<fr::sFaceRestoreProcessFaceInfo>(kFrLib, "FrFaceInfo");
-        EXPECT_EQ(info.faceNum, 1);
+        EXPECT_EQ(info.faceNum, row.faceNum);
         EXPECT_EQ(info.imageWidth, row.imageWidth);
         const auto face = arcimagetest::lastRecord<fr::sFaceRestoreFace>(kFrLib, "FrFace");
         EXPECT_EQ((std::array<int32_t, 4>{face.roi[0], face.roi[1], face.roi[2], face.roi[3]}), row.roi);
         EXPECT_EQ(fr::faceRestoreV2BoundObject(r)->preprocessFaces[0].roi[2], row.roi[2]) << "kept on the request's object";
         char line[160];
         std::snprintf(line, sizeof(line),
-                      "PreviewFaceInfo: index: 0, faceNum: 1, faceID: 0, faceRect(left, top, width, height)[%d, %d, %d, %d]",
-                      row.roi[0], row.roi[1], row.roi[2], row.roi[3]);
+                      "PreviewFaceInfo: index: 0, faceNum: %d, faceID: 0, faceRect(left, top, width, height)[%d, %d, %d, %d]",
+                      row.faceNum, row.roi[0], row.roi[1], row.roi[2], row.roi[3]);
         EXPECT_EQ(log.at("INFO", line), 1u);
         EXPECT_EQ(log.at("INFO",
                          "fdDimensionW: 640, fdDimensionH: 480, imageWidth: 4000, imageHeight: 3000, scaleW: 6.250000, "
                          "scaleH: 6.250000"),
-                  row.cameraId != 0 ? 1u : 0u);
+                  row.cameraId != 0 && row.fdWidth != 0 ? 1u : 0u);
+        EXPECT_EQ(log.at("INFO", "PreviewFaceInfo: index: ", false), static_cast<size_t>(row.faceNum));
         const quorvel_test::ImageSize size = quorvel_test::hostFrameSize(r->dizInputBuff[0].imageBuffer);
         const std::string desc = ", format 17, width 96, height 64, rowStride " + std::to_string(size.stride) + ", ";
         EXPECT_EQ(log.at("INFO", "hardwareBuffer desc: usage ", false), 1u);
@@ -529,8 +564,29 @@ TEST_F(FaceRestoreV2Process, PreProcessFacesFromThePreviewRecordInCapturePixels)
         fr::getFaceInfoForPreprocess(r, info);
         EXPECT_EQ(info.faceNum, 0);
     }
-    r->dizInputBuff[0].imageBuffer = frame;
     EXPECT_EQ(log.at("ERROR", "imageWidth = 0, imageHeight = 0!"), 1u);
+    // The frame dimension of the base frame's metadata stands in for the size.
+    android::DIZVendorTags::registerTag("com.tavro.diz.sat.snapshot.frameDimension", TYPE_INT32);
+    android::DIZVendorTags::fillVendorTagMap(tagMap());
+    const int32_t dimension[2] = {200, 100};
+    ASSERT_EQ(android::DIZMetadata::setMetadata(r->logicMeta[0], tagMap(), "com.tavro.diz.sat.snapshot.frameDimension",
+                                                dimension, 2),
+              0);
+    log.clear();
+    {
+        quorvel_test::ExpectHostFaults noFrame({.buffer = 1});
+        fr::sFaceRestoreProcessFaceInfo info{};
+        fr::getFaceInfoForPreprocess(r, info);
+        ASSERT_EQ(info.faceNum, 1);
+        EXPECT_EQ(info.imageWidth, 200);
+        EXPECT_EQ(info.imageHeight, 100);
+        EXPECT_EQ((std::array<int32_t, 4>{info.faces[0].roi[0], info.faces[0].roi[1], info.faces[0].roi[2],
+                                          info.faces[0].roi[3]}),
+                  (std::array<int32_t, 4>{17, 7, 26, 26}));
+    }
+    r->dizInputBuff[0].imageBuffer = frame;
+    EXPECT_EQ(log.at("INFO", "frameDimension (200, 100)"), 1u);
+    EXPECT_EQ(log.at("ERROR", "imageWidth = ", false), 0u);
 }
 
 // The pre-process record's checks and its summary line.
@@ -558,6 +614,15 @@ TEST_F(FaceRestoreV2Process, PreProcessParamLines) {
                      "zoomValue: 2.500000, isoValue: 400, isPreprocess: 1, isGroupPhoto: 1, rawBaseMode: 4, isShutter: 1, "
                      "preInitModelDeblur: 1"),
               1u);
+    EXPECT_EQ(in.preInitModelDeblur, 1);
+    // The deblur model is made ready ahead only for a front normal capture.
+    r->capMode = static_cast<android::DIZCapMode>(0);
+    EXPECT_EQ(fr::faceRestoreSetPreProcessParam(r, in), 0);
+    EXPECT_EQ(in.preInitModelDeblur, 0);
+    r->capMode = static_cast<android::DIZCapMode>(1);
+    r->pParamsHolder->set<int>("capture_job_type", 2);
+    EXPECT_EQ(fr::faceRestoreSetPreProcessParam(r, in), 0);
+    EXPECT_EQ(in.preInitModelDeblur, 0);
     // A candid photo whose base frame has no metadata ends the step.
     DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.candid.photo.enable", {0, 1});
     r->frameNum = 2;
@@ -637,28 +702,73 @@ TEST_F(FaceRestoreV2Process, SecondPlatformCropsRearFacesByTheMasterInputsPipeli
 
 // The first platform's crop of a rear burst from the optical-zoom record of the base frame: the
 // snapshot crop of the first entry whose camera is the master, scaled from the active array to the
-// reference buffer and moved by the record's shift. Without a master entry 0 serves, unshifted.
+// reference buffer and moved by a shift: the list's pair at the base frame index, else the base
+// frame's own pair (not when the base frame is the last), else the record's shift scaled by the
+// frame dimension over the active array. Without a master entry 0 serves. The crop is then cut to
+// the output's aspect, and the faces are scaled by the picture over the crop before the cut.
 TEST_F(FaceRestoreV2Process, FirstPlatformCropsRearFacesByTheMasterEntrysSnapshotCrop) {
     constexpr const char* kZoom = "com.tavro.InputMetadataOpticalZoomDIZ";
+    constexpr const char* kPairShift = "com.tavro.snapshot.outputshift";
+    constexpr const char* kShiftList = "com.tavro.snapshot.outputshift.list";
+    constexpr const char* kDimension = "com.tavro.diz.sat.snapshot.frameDimension";
+    enum class Shift { None, Pair, List };
     struct Row {
         const char* what;
         int32_t masterOf1;
         const char* crop;
         const char* region;
         const char* adjusted;
+        const char* shiftLine;
+        Shift shift = Shift::None;   // frame 1's pair (4, 2), or its list of pairs (2i, 4i)
+        int32_t baseFrameIndex = 0;
+        bool dimension = false;      // frame 1's frame dimension 384 x 256
+        int32_t cropWidth = 96;      // the output: 3:1 unless given
+        int32_t cropHeight = 32;
+        std::array<int32_t, 4> roi = {-1, -1, -1, -1};  // of the face (50, 35, 20, 10)
+        int32_t refIndex = -1;  // "ref_frame_index"; set: frame 1 is a 192 x 128 buffer
     };
     const Row rows[] = {
-        // 96 x 64 over 192 x 128 halves the crop: left 20 + 40 / 2, top 10 + 24 / 2; a 3:1 output
-        // keeps the width: height 48 / 3, centred.
+        // 96 x 64 over 192 x 128 halves the crop; the shift (20, 10) scaled by 192 / 192 and
+        // 128 / 128: left 20 + 40 / 2, top 10 + 24 / 2; a 3:1 output keeps the width: height
+        // 48 / 3, centred. Faces x 96 / 48 and 64 / 32, widened by 15 %.
         {"entry 1 is the master", 3, "tele cropRegion: left:40,top:22,width:48,height:32", "cropRegion ltwh(40, 22, 48, 32)",
-         "cropRegion after adjust ltwh(40, 30, 48, 16)"},
+         "cropRegion after adjust ltwh(40, 30, 48, 16)",
+         "[outputshiftEnable: 0],[verticalShift=10.000000] [horizonalShift=20.000000] ", Shift::None, 0, false, 96, 32,
+         {14, 7, 52, 26}},
         // Entry 0 over 384 x 256: a quarter of (80, 40, 192, 128), no shift without a frame dimension.
         {"no master", 2, "wide cropRegion: left:20,top:10,width:48,height:32", "cropRegion ltwh(20, 10, 48, 32)",
-         "cropRegion after adjust ltwh(20, 18, 48, 16)"},
+         "cropRegion after adjust ltwh(20, 18, 48, 16)",
+         "[outputshiftEnable: 0],[verticalShift=0.000000] [horizonalShift=0.000000] "},
+        // The base frame's own shift, added before the halving: (4 + 40) / 2, (2 + 24) / 2.
+        {"shift of the base frame", 3, "tele cropRegion: left:22,top:13,width:48,height:32",
+         "cropRegion ltwh(22, 13, 48, 32)", "cropRegion after adjust ltwh(22, 21, 48, 16)",
+         "[outputshiftEnable: 1],[verticalShift=2.000000] [horizonalShift=4.000000] ", Shift::Pair},
+        {"the base frame is the last: its own pair is not read", 3, "tele cropRegion: left:40,top:22,width:48,height:32",
+         "cropRegion ltwh(40, 22, 48, 32)", "cropRegion after adjust ltwh(40, 30, 48, 16)",
+         "[outputshiftEnable: 0],[verticalShift=10.000000] [horizonalShift=20.000000] ", Shift::Pair, 1},
+        // The list's pair 1, (2, 4): (2 + 40) / 2, (4 + 24) / 2.
+        {"the list's pair at the base frame index", 3, "tele cropRegion: left:21,top:14,width:48,height:32",
+         "cropRegion ltwh(21, 14, 48, 32)", "cropRegion after adjust ltwh(21, 22, 48, 16)",
+         "[outputshiftEnable: 1],[verticalShift=4.000000] [horizonalShift=2.000000] ", Shift::List, 1},
+        // The shift scaled by 384 / 192 and 256 / 128: 40 + 40 / 2, 20 + 24 / 2.
+        {"the frame dimension scales the record's shift", 3, "tele cropRegion: left:60,top:32,width:48,height:32",
+         "cropRegion ltwh(60, 32, 48, 32)", "cropRegion after adjust ltwh(60, 40, 48, 16)",
+         "[outputshiftEnable: 0],[verticalShift=20.000000] [horizonalShift=40.000000] ", Shift::None, 0, true},
+        // A square output keeps the height: width 32, centred.
+        {"a narrower output cuts the width", 3, "tele cropRegion: left:40,top:22,width:48,height:32",
+         "cropRegion ltwh(40, 22, 48, 32)", "cropRegion after adjust ltwh(48, 22, 32, 32)",
+         "[outputshiftEnable: 0],[verticalShift=10.000000] [horizonalShift=20.000000] ", Shift::None, 0, false, 32, 32,
+         {0, 23, 50, 26}},
+        // A reference index past the frames is the last frame: its 192 x 128 keeps the crop's scale.
+        {"the reference frame is the last", 3, "tele cropRegion: left:60,top:34,width:96,height:64",
+         "cropRegion ltwh(60, 34, 96, 64)", "cropRegion after adjust ltwh(60, 50, 96, 32)",
+         "[outputshiftEnable: 0],[verticalShift=10.000000] [horizonalShift=20.000000] ", Shift::None, 0, false, 96, 32,
+         {-1, -1, -1, -1}, 2},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         android::DIZVendorTags::registerTag(kZoom, TYPE_BYTE);
+        for (const char* tag : {kPairShift, kShiftList, kDimension}) android::DIZVendorTags::registerTag(tag, TYPE_INT32);
         android::DIZVendorTags::fillVendorTagMap(tagMap());
         AlgoProcessData* r = capture({}, 0);
         std::vector<uint8_t> zoom(20 + 4 * 13896, 0);
@@ -672,21 +782,74 @@ TEST_F(FaceRestoreV2Process, FirstPlatformCropsRearFacesByTheMasterEntrysSnapsho
         put(e + 164, 192), put(e + 168, 128);                                    // active array
         put(e + 376, 40), put(e + 380, 24), put(e + 384, 96), put(e + 388, 64);  // snapshot crop
         put(e + 13896 + 4, 3), put(e + 2 * 13896 + 4, 3);                     // entries 2, 3: camera 0 on 3
-        camera_metadata_t* plain = allocate_camera_metadata(4, zoom.size() + 64);
+        PlatformFaceROIInfo faces;
+        faces.ROICount = 1;
+        const int32_t hal[6] = {0, 0, 50, 35, 20, 10};
+        std::memcpy(reinterpret_cast<uint8_t*>(&faces) + 252, hal, sizeof(hal));
+        camera_metadata_t* plain = allocate_camera_metadata(8, zoom.size() + sizeof(faces) + 256);
         ASSERT_EQ(android::DIZMetadata::setMetadata(plain, tagMap(), kZoom, zoom.data(), static_cast<int>(zoom.size())),
                   0);
+        ASSERT_EQ(android::DIZMetadata::setMetadata(plain, tagMap(), "com.tavro.diz.capture.HalInputFaceROI", &faces,
+                                                    sizeof(faces)),
+                  0);
+        const int32_t pair[2] = {4, 2};
+        if (row.shift == Shift::Pair) ASSERT_EQ(android::DIZMetadata::setMetadata(plain, tagMap(), kPairShift, pair, 2), 0);
+        int32_t list[32];
+        for (int i = 0; i < 16; ++i) list[2 * i] = 2 * i, list[2 * i + 1] = 4 * i;
+        if (row.shift == Shift::List) ASSERT_EQ(android::DIZMetadata::setMetadata(plain, tagMap(), kShiftList, list, 32), 0);
+        const int32_t dimension[2] = {384, 256};
+        if (row.dimension) ASSERT_EQ(android::DIZMetadata::setMetadata(plain, tagMap(), kDimension, dimension, 2), 0);
         r->logicMeta[1] = android::DIZMetadata::copyMetadata(plain);
         free_camera_metadata(plain);
         r->frameNum = 2;
-        r->pParamsHolder->set<int>("crop_width", 96);
-        r->pParamsHolder->set<int>("crop_height", 32);
+        r->baseFrameIndex = row.baseFrameIndex;
+        if (row.refIndex >= 0) {
+            r->pParamsHolder->set<int>("ref_frame_index", row.refIndex);
+            r->dizInputBuff[1].imageBuffer = arcimagetest::frame(DIZ_FMT_NV21, 192, 128, stripes);
+        }
+        r->pParamsHolder->set<int>("crop_width", row.cropWidth);
+        r->pParamsHolder->set<int>("crop_height", row.cropHeight);
         LogMasksOn masks;
         standintest::KeptLog log;
         ASSERT_EQ(fr::faceRestorePreProcess(r), 0);
         EXPECT_TRUE(log.has(row.crop));
         EXPECT_EQ(log.at("INFO", row.region), 1u);
         EXPECT_EQ(log.at("INFO", row.adjusted), 1u);
+        EXPECT_EQ(log.at("INFO", row.shiftLine), 1u) << row.shiftLine;
+        EXPECT_EQ(log.at("INFO", "get snapshot outputshift baseframe outputShifData 4, 2"),
+                  row.shift == Shift::Pair && row.baseFrameIndex == 0 ? 1u : 0u);
+        EXPECT_EQ(log.at("INFO", "snapshot.outputshift.list ", false), row.shift == Shift::List ? 16u : 0u);
+        EXPECT_EQ(log.at("INFO", "snapshot.outputshift.list 15: 30, 60"), row.shift == Shift::List ? 1u : 0u);
+        EXPECT_EQ(log.at("INFO", "frameDimension (384, 256)"), row.dimension ? 1u : 0u);
+        EXPECT_EQ(log.at("INFO", "ref frame index: " + std::to_string(row.refIndex >= 0 ? 1 : 0)), 1u);
+        if (row.roi[0] >= 0) {
+            const auto face = arcimagetest::lastRecord<fr::sFaceRestoreFace>(kFrLib, "FrFace");
+            EXPECT_EQ((std::array<int32_t, 4>{face.roi[0], face.roi[1], face.roi[2], face.roi[3]}), row.roi);
+        }
     }
+    // No metadata for frame 1: the crop stays the whole picture before the cut to 3:1.
+    AlgoProcessData* r = capture({}, 0);
+    r->frameNum = 2;
+    r->pParamsHolder->set<int>("crop_width", 96);
+    r->pParamsHolder->set<int>("crop_height", 32);
+    LogMasksOn masks;
+    standintest::KeptLog log;
+    ASSERT_EQ(fr::faceRestorePreProcess(r), 0);
+    EXPECT_EQ(log.at("ERROR", "The input pMetadata is nullptr"), 1u);
+    EXPECT_EQ(log.at("INFO", "cropRegion ltwh(0, 0, 96, 64)"), 1u);
+    EXPECT_EQ(log.at("INFO", "cropRegion after adjust ltwh(0, 16, 96, 32)"), 1u);
+    // No optical-zoom record: the host's crop region, in input pixels when the host has them.
+    frameTags(r, 1, {});
+    r->pParamsHolder->setValue(DIZCropUtils::kCropRegionHRKey, "8, 4, 48, 32");
+    LogCapture hostCrop;
+    ASSERT_EQ(fr::faceRestorePreProcess(r), 0);
+    std::vector<LogLine> lines = hostCrop.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "cropRegion: left:8,top:4,width:48,height:32"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "cropRegion ltwh(8, 4, 48, 32)"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "ref frame index: 0"), 1u);
+    r->pParamsHolder->setValue(DIZCropUtils::kInputCropRegionKey, "10, 6, 60, 30");
+    ASSERT_EQ(fr::faceRestorePreProcess(r), 0);
+    EXPECT_EQ(linesAt(hostCrop.take(), "INFO", "cropRegion: left:10,top:6,width:60,height:30"), 1u);
 }
 
 }  // namespace
