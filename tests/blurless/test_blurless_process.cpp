@@ -682,6 +682,25 @@ TEST(BlurlessProcess, Version1HdrRunTakesTheReferenceExposure) {
     }
 }
 
+// Fewer than 3 frames (version 5: 4) are told; only version 5 stops then.
+TEST(BlurlessProcess, FrameCheckTellsShortBurstsAndStopsOnlyVersion5) {
+    struct Case {
+        int version, frames, ret;
+        size_t told;
+    };
+    for (const Case& c : {Case{4, 2, 0, 1}, Case{4, 3, 0, 0}, Case{5, 3, -1, 1}, Case{5, 4, 0, 0}, Case{6, 2, 0, 1},
+                          Case{6, 3, 0, 0}}) {
+        const std::string error = "framenum " + std::to_string(c.frames) + " format 17";
+        SCOPED_TRACE("v" + std::to_string(c.version) + " " + error);
+        const auto lines = inVersion(c.version, [&](Session& s) {
+            auto burst = texturedBurst(c.frames, kW, kH, DIZ_FMT_NV21, -1);
+            s.note("ret " + std::to_string(android::blurlessProcess(&burst->pd())) + ", told " +
+                   std::to_string(s.loggedLine(error, ANDROID_LOG_ERROR)));
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{"ret " + std::to_string(c.ret) + ", told " + std::to_string(c.told)}));
+    }
+}
+
 // Failures before or inside the engine keep every input frame and leave nothing behind.
 TEST(BlurlessProcess, FailuresKeepTheInputs) {
     struct Case {
@@ -1009,6 +1028,7 @@ TEST(BlurlessProcess, Version4PreludeResetsTheBaseIndex) {
              {"the selector's choice on four frames", 2, "5", true, "2", 4,
               {"picbest failled! reset baseIdx: 2, picBestProcessFlag: 2"}},
              {"a base below 4", 2, "3", true, "3", 6, {}},
+             {"a base of 4", 1, "4", false, "0", 6, {"picbest ok! set fusionBaseIndex to baseframe"}},
              {"a stale selector address", 2, "5", false, "5", 6,
               {"picbest failled! reset baseIdx: 5, picBestProcessFlag: 2"}}}) {
         SCOPED_TRACE(c.what);
@@ -1121,6 +1141,9 @@ TEST(BlurlessProcess, DebugWordDumpsAndOverrides) {
           {"persist.camera.blurless.ce", "0.25"}, {"persist.camera.blurless.lce", "7"},
           {"persist.camera.blurless.lcs", "1.5"}, {"vendor.diz.override.preview.iso", "777"}},
          "ce 0.25 iso 777"},
+        // Bit 1: a noise value of 0 and a frame count of 1 still override.
+        {4, "2", true, "0 inputs 0 output effective 1", "set debug mode, nf=0.00 cf=0.00 sh=0.00 ef=1",
+         {{"persist.camera.swmf.debug.cf", "0"}, {"persist.camera.swmf.debug.ef", "1"}}, "iso kept"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("v" + std::to_string(c.version) + " word " + c.word);
