@@ -979,7 +979,7 @@ TEST(BlurlessProcess, MaskIsHeldToTheFrameAndItsFailureFailsOnlyAVersion5Run) {
 }
 
 // The thread is bound to the engine's cores only when they differ from the registering thread's,
-// and is bound back after every run, early returns too.
+// and is bound back after every run, early returns too; versions 4 to 6 tell both.
 TEST(BlurlessProcess, CoreBindingIsUndoneAfterEveryRun) {
     struct Case {
         int version;
@@ -990,6 +990,8 @@ TEST(BlurlessProcess, CoreBindingIsUndoneAfterEveryRun) {
     for (const Case& c : std::vector<Case>{{4, 5, "[4, 1, 0, 1000, 0, 1]", 2},
                                            {5, 3, "[4, 1, 0, 1000, 0, 1]", 2},
                                            {6, 5, "[4, 1, 0, 0, 1000, 0, 1, 1]", 2},
+                                           {4, 5, "[4, 1, 0, 1000, 0, 3]", 0},
+                                           {6, 5, "[4, 1, 0, 0, 1000, 0, 1, 3]", 0},
                                            {2, 5, "", 0}}) {
         SCOPED_TRACE("v" + std::to_string(c.version));
         Fixture f = versionFixture(c.version);
@@ -1006,9 +1008,15 @@ TEST(BlurlessProcess, CoreBindingIsUndoneAfterEveryRun) {
                 binds += line.rfind("bindCpuCores", 0) == 0 ? 1 : 0;
             s.note(std::to_string(binds) + " binds");
             s.note(android::DIZCmdThread::getCpuCores() == before ? "affinity restored" : "affinity changed");
+            if (c.version != 2)
+                s.note(std::to_string(s.loggedLine("DIZ thread bind cpu cores current:0x1 lastCpuMask:0x3, gCpuAdjustMask:0x1",
+                                                   ANDROID_LOG_INFO)) +
+                       " " + std::to_string(s.loggedLine("DIZ thread restore cpu cores mask:3", ANDROID_LOG_INFO)));
             android::blurlessUnregister(&s.request());
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{std::to_string(c.binds) + " binds", "affinity restored"}));
+        std::vector<std::string> expected = {std::to_string(c.binds) + " binds", "affinity restored"};
+        if (c.version != 2) expected.push_back(c.binds != 0 ? "1 1" : "0 0");
+        EXPECT_EQ(lines, expected);
     }
 }
 
