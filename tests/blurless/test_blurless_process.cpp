@@ -288,6 +288,17 @@ TEST(BlurlessProcess, Versions4To6LogTheirSteps) {
     const std::string summary = "m_SensorName: IMX_BLUR,preview_iso: 400, frameNum: 5 blurless_param_index: 0,raito_3hdr: "
                                 "1.500000, roi_adjust_3hdr: 0.75,bRuntimeParameters.brightening: ";
     const std::string unsimulated = "MODIFY_BLURLESS_SIMULATE not find, usedefault value 0";
+    // The engine's start, release and the closing line; the face mask 1 with a face, 2 without.
+    auto engine = [](int version, int mask) {
+        return std::vector<Told>{
+            {"VDBlurless_GetVersion:" + std::string(buildOf(version).text)},
+            {"VDInitializeBlurlessWithCores  ret:0 Mask:" + std::to_string(mask) + " baseFrame:0 enableHexagonHVX:1 enableVPU 0"},
+            {"blurless  VDInitializeBlurless 0"}, {"blurless VDReleaseBlurless 0...\n"}, {"blurless finished 0"}};
+    };
+    auto with = [](std::vector<Told> a, const std::vector<Told>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
     const std::vector<Case> cases = {
         {"v4", 4, {}, {},
          {{"Blurless numberOfCores: 4, enableHexagonHVX: 1, enableVPU 0, dspTimeout 1000, processMode 0, cpuCoresMask 0xff"},
@@ -296,13 +307,17 @@ TEST(BlurlessProcess, Versions4To6LogTheirSteps) {
           {summary + "0 bracktMode: 0 ispPreProcessingUsed: 0,keepFOV: 0, baseFrame: -1, processMode: 0, picBestProcessFlag:0"},
           {"get Blurless json param " + allFrames + " failed, use default param"}, {"blurless setImageFaces"},
           {differs, 0, ANDROID_LOG_ERROR}}},
+        {"v4 engine", 4, {}, {}, engine(4, 1)},
+        {"v5 engine", 5, {}, {}, engine(5, 1)},
+        {"v6 engine", 6, {}, {}, engine(6, 1)},
         {"v4 output rows wider than the frames'", 4, {}, {}, {{differs, 1, ANDROID_LOG_ERROR}}, true},
         {"v5 output rows wider than the frames'", 5, {}, {}, {{differs, 0, ANDROID_LOG_ERROR}}, true},
         // No face: no face hand-over.
         {"v4 without faces", 4, {}, {},
-         {{"blurless setImageFaces", 0}, {"get Blurless json param " + allFrames + " failed, use default param", 0}},
+         with({{"blurless setImageFaces", 0}, {"get Blurless json param " + allFrames + " failed, use default param", 0}},
+              engine(4, 2)),
          false, true},
-        {"v5 without faces", 5, {}, {}, {{"blurless setImageFaces", 0}}, false, true},
+        {"v5 without faces", 5, {}, {}, with({{"blurless setImageFaces", 0}}, engine(5, 2)), false, true},
         {"v4 faces on all frames", 4, {{allFrames, "[1]"}}, {},
          {{"get Blurless json param " + allFrames + " success, set all frames face enable"}, {"blurless setImageFaces"},
           {"get Blurless json param " + allFrames + " failed, use default param", 0}}},
