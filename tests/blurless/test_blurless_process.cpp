@@ -730,15 +730,16 @@ TEST(BlurlessProcess, FailuresKeepTheInputs) {
     const std::string failInit = R"({"fail_init": -3})";
     const std::string notInitialised = "blurless engine not initialised, the frames are kept";
     const std::string notInitialisedLate = "blurless engine not initialised (-3), the frames are kept";
+    const std::string noOutput = "outputBuffer error, camDizBufferAllocate failed";
     const std::string failProcess = R"({"fail_process": -5})";
     const std::string noFrames = R"({"used_frames": 0})";
     const std::vector<Case> cases = {
-        {"v1 allocation", 1, {}, true, 5, -1},
+        {"v1 allocation", 1, {}, true, 5, -1, noOutput},
         {"v1 init", 1, {{kLib, failInit}}, false, 5, -3, notInitialised},
         {"v1 process", 1, {{kLib, failProcess}}, false, 5, -5},
         {"v2 init", 2, {{kLib, failInit}}, false, 5, -3, notInitialised},
         {"v2 no frame used", 2, {{kLib, noFrames}}, false, 5, -1},
-        {"v4 allocation", 4, {}, true, 5, 0},
+        {"v4 allocation", 4, {}, true, 5, 0, noOutput},
         {"v4 init", 4, {{kLib, failInit}}, false, 5, -3, notInitialisedLate},
         {"v4 process", 4, {{kLib, failProcess}}, false, 5, 0},
         {"v5 three frames", 5, {}, false, 3, -1},
