@@ -1147,9 +1147,10 @@ TEST(BlurlessProcess, DebugWordDumpsAndOverrides) {
          "set debug mode, nf=0.00 cf=1.50 sh=0.00 ef=3 lfnf=1.00"},
         {6, "3", false, "5 inputs 1 output effective 8 lce 4 lcs 2.0",
          "set debug mode, nf=0.00 cf=1.50 sh=0.00 ef=8 lfnf=1.00"},
-        // Versions 1 and 4 take the ISO override without the debug bit.
+        // Versions 1 and 4 take the ISO override without the debug bit (version 4 into the record too).
         {1, "0", true, "0 inputs 0 output", "", {{"vendor.diz.override.preview.iso", "777"}}, "iso 777"},
-        {4, "0", true, "0 inputs 0 output effective 10", "", {{"vendor.diz.override.preview.iso", "777"}}, "iso 777"},
+        {4, "0", true, "0 inputs 0 output effective 10", "", {{"vendor.diz.override.preview.iso", "777"}},
+         "record iso 777 iso 777"},
         {5, "0", true, "0 inputs 0 output effective 8 lce 0 lcs 1.5", "", {{"vendor.diz.override.preview.iso", "777"}},
          "ce 0.00 blp 0.20 iso kept"},
         {5, "2", true, "0 inputs 0 output effective 3 lce 6 lcs 3.5", "set debug mode, nf=1.25 cf=2.75 sh=0.50 ef=3",
@@ -1167,7 +1168,7 @@ TEST(BlurlessProcess, DebugWordDumpsAndOverrides) {
          "ce 0.25 iso 777"},
         // Bit 1: a noise value of 0 and a frame count of 1 still override.
         {4, "2", true, "0 inputs 0 output effective 1", "set debug mode, nf=0.00 cf=0.00 sh=0.00 ef=1",
-         {{"persist.camera.swmf.debug.cf", "0"}, {"persist.camera.swmf.debug.ef", "1"}}, "iso kept"},
+         {{"persist.camera.swmf.debug.cf", "0"}, {"persist.camera.swmf.debug.ef", "1"}}, "record iso 400 iso kept"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("v" + std::to_string(c.version) + " word " + c.word);
@@ -1221,6 +1222,9 @@ TEST(BlurlessProcess, DebugWordDumpsAndOverrides) {
                                                                                 contrastEnhancement) / 4)),
                                   static_cast<double>(fword(params[0], offsetof(android::VDBlurlessProcessParameters_v5_s,
                                                                                 blendingStrengthForLowPassFilter) / 4)));
+                } else if (c.version == 4 && !params.empty()) {
+                    std::snprintf(text, sizeof(text), "record iso %d ",
+                                  word(params[0], offsetof(android::VDBlurlessProcessParameters_v4_s, isoValue) / 4));
                 } else if (c.version == 6 && !params.empty()) {
                     std::snprintf(text, sizeof(text), "ce %.2f ",
                                   static_cast<double>(fword(params[0], offsetof(android::VDBlurlessProcessParameters_v6_s,
