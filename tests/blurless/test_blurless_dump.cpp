@@ -168,6 +168,12 @@ TEST(BlurlessDump, ParameterSummaryAndListing) {
         ::remove(folder.c_str());
         ASSERT_EQ(::rename(aside.c_str(), folder.c_str()), 0);
     }
+    // Without a request record each version refuses and writes nothing.
+    const size_t v4Files = files(kV4Folder).size();
+    EXPECT_EQ(diz_dump_para_v4(VDBlurlessProcessParameters_v4_s{}, 3, 0, nullptr), -1);
+    EXPECT_EQ(diz_dump_para_v5(v5, 4, 0, nullptr), -1);
+    EXPECT_EQ(diz_dump_para_v6(VDBlurlessProcessParameters_v6_s{}, 3, 0, nullptr), -1);
+    EXPECT_EQ(files(kV4Folder).size(), v4Files);
     const std::vector<File> dumps = files(DIZDump::getDumpPath());
     ASSERT_EQ(dumps.size(), 1u);
     EXPECT_TRUE(endsWith(dumps[0].name, "_para_output.txt"));

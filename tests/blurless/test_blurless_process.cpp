@@ -27,12 +27,14 @@
 #include "TraceCounters.h"
 #include "blurless/VimoBlurlessInterface.h"
 #include "blurless/common/BlurlessDump.h"
+#include "blurless/common/BlurlessLibrary.h"
 #include "blurless/common/BlurlessProcess.h"
 #include "blurless/common/BlurlessTuning.h"
 #include "dizandroid/PropertyTable.h"
 #include "faceinfo/v0/utils/FaceDebugDraw.h"
 #include "blurless/common/BlurlessVersions.h"
 #include "iceainr/VimoIceAinr.h"
+#include "standin_rt.h"
 
 using namespace blurlesstest;
 using gluetest::Fixture;
@@ -181,6 +183,30 @@ TEST(BlurlessProcess, EachVersionRunsInItsOwnTraceSection) {
     }
 }
 
+// The logged process time covers the library's fusion and lies within the run.
+TEST(BlurlessProcess, EachVersionLogsTheTimeOfItsEngine) {
+    for (int version : {1, 2, 4, 5, 6}) {
+        SCOPED_TRACE("v" + std::to_string(version));
+        const auto lines = inVersion(version, [&](Session& s) {
+            auto burst = texturedBurst(5, kW, kH, DIZ_FMT_NV21, 2);
+            const long long busyBefore = standin_counter_get(kLib, "busy_us");
+            const uint64_t start = android::blurless::monotonicUs();
+            android::blurlessProcess(&burst->pd());
+            const uint64_t run = android::blurless::monotonicUs() - start;
+            const long long busy = standin_counter_get(kLib, "busy_us") - busyBefore;
+            const std::vector<std::string> told = s.messagesMatching("process_time = [0-9]+", ANDROID_LOG_INFO);
+            if (told.size() != 1) {
+                s.note(std::to_string(told.size()) + " process times");
+                return;
+            }
+            const unsigned long long us = std::stoull(told[0].substr(std::strlen("process_time = ")));
+            s.note(static_cast<long long>(us) >= busy ? "covers the fusion" : "shorter than the fusion");
+            s.note(us <= run ? "within the run" : std::to_string(us) + " us, the run " + std::to_string(run));
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{"covers the fusion", "within the run"}));
+    }
+}
+
 TEST(BlurlessProcess, Versions1And2LogTheirSteps) {
     struct Case {
         int version;
@@ -253,30 +279,52 @@ TEST(BlurlessProcess, Versions4To6LogTheirSteps) {
         std::vector<std::pair<std::string, std::string>> controls;
         std::vector<Told> lines;  // besides the callback's "baseframe = <sharpest>" unless no frame is used
         bool widerOutput = false;  // the output allocated in rows of 128 bytes
+        bool faceless = false;     // frames without a face record
     };
     const std::string differs = "output buffer size differs with input buffer, this may cause crash in subsequent process!";
     const std::string geometry = "wxh_{60x44}_DovuvScan_{64x48}_outwxouth_{60x44}";
+    const std::string total = "the total frameNum is 5";
     const std::string allFrames = "com.tavro.diz.params.blurless.face.allframes.enable";
     const std::string summary = "m_SensorName: IMX_BLUR,preview_iso: 400, frameNum: 5 blurless_param_index: 0,raito_3hdr: "
                                 "1.500000, roi_adjust_3hdr: 0.75,bRuntimeParameters.brightening: ";
     const std::string unsimulated = "MODIFY_BLURLESS_SIMULATE not find, usedefault value 0";
+    // The engine's start, release and the closing line; the face mask 1 with a face, 2 without.
+    auto engine = [](int version, int mask) {
+        return std::vector<Told>{
+            {"VDBlurless_GetVersion:" + std::string(buildOf(version).text)},
+            {"VDInitializeBlurlessWithCores  ret:0 Mask:" + std::to_string(mask) + " baseFrame:0 enableHexagonHVX:1 enableVPU 0"},
+            {"blurless  VDInitializeBlurless 0"}, {"blurless VDReleaseBlurless 0...\n"}, {"blurless finished 0"}};
+    };
+    auto with = [](std::vector<Told> a, const std::vector<Told>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
     const std::vector<Case> cases = {
         {"v4", 4, {}, {},
          {{"Blurless numberOfCores: 4, enableHexagonHVX: 1, enableVPU 0, dspTimeout 1000, processMode 0, cpuCoresMask 0xff"},
-          {"DIZ thread lastCpuMask:0x3"}, {geometry}, {"inputImageFormat 11"}, {"baseframe:-1"},
+          {"DIZ thread lastCpuMask:0x3"}, {geometry}, {total}, {"inputImageFormat 11"}, {"baseframe:-1"},
           {"get bracketMode:0, set effectFrames:10"},
           {summary + "0 bracktMode: 0 ispPreProcessingUsed: 0,keepFOV: 0, baseFrame: -1, processMode: 0, picBestProcessFlag:0"},
           {"get Blurless json param " + allFrames + " failed, use default param"}, {"blurless setImageFaces"},
           {differs, 0, ANDROID_LOG_ERROR}}},
+        {"v4 engine", 4, {}, {}, engine(4, 1)},
+        {"v5 engine", 5, {}, {}, engine(5, 1)},
+        {"v6 engine", 6, {}, {}, engine(6, 1)},
         {"v4 output rows wider than the frames'", 4, {}, {}, {{differs, 1, ANDROID_LOG_ERROR}}, true},
         {"v5 output rows wider than the frames'", 5, {}, {}, {{differs, 0, ANDROID_LOG_ERROR}}, true},
+        // No face: no face hand-over.
+        {"v4 without faces", 4, {}, {},
+         with({{"blurless setImageFaces", 0}, {"get Blurless json param " + allFrames + " failed, use default param", 0}},
+              engine(4, 2)),
+         false, true},
+        {"v5 without faces", 5, {}, {}, with({{"blurless setImageFaces", 0}}, engine(5, 2)), false, true},
         {"v4 faces on all frames", 4, {{allFrames, "[1]"}}, {},
          {{"get Blurless json param " + allFrames + " success, set all frames face enable"}, {"blurless setImageFaces"},
           {"get Blurless json param " + allFrames + " failed, use default param", 0}}},
         {"v5", 5, {}, {},
          {{"Blurless numberOfCores: 4, enableHexagonHVX: 1, enableVPU: 0dspTimeout: 1000, processMode: 0, cpuCoresMask: "
            "0xff, DIZ thread lastCpuMask: 0x3"},
-          {geometry}, {"inputImageFormat 11"}, {"baseframe:-1", 0}, {"get bracketMode:0, set effectFrames:8"},
+          {geometry}, {total}, {"inputImageFormat 11"}, {"baseframe:-1", 0}, {"get bracketMode:0, set effectFrames:8"},
           {summary + "0.000000 bracktMode: 0 ispPreProcessingUsed: 0,keepFOV: 0, baseFrame: -1, processMode: 0, "
                      "picBestProcessFlag:0"},
           {unsimulated, 1, ANDROID_LOG_ERROR}, {"blurless setImageFaces"}}},
@@ -286,7 +334,7 @@ TEST(BlurlessProcess, Versions4To6LogTheirSteps) {
         {"v6", 6, {}, {},
          {{"Blurless numberOfCores: 4, enableHexagonHVX: 1, enableVPU: 0, enableGPU: 0,dspTimeout: 1000, processMode: 0, "
            "cpuCoresMask: 0xff, DIZ thread lastCpuMask: 0x3"},
-          {geometry}, {"baseframe:-1"}, {"get bracketMode:0, set effectFrames:8"},
+          {geometry}, {total}, {"baseframe:-1"}, {"get bracketMode:0, set effectFrames:8"},
           {summary + "0.000000 bracktMode: 0 ispPreProcessingUsed: 0,keepFOV: 0, baseFrame: -1, processMode: "
                      "0,picBestProcessFlag:0"},
           {"noiseReduction:0.00 0.00 0.00 0.00 0.00 0.00, colorFilter:1.50 1.00 0.50 0.50 0.50 0.50,"
@@ -321,7 +369,10 @@ TEST(BlurlessProcess, Versions4To6LogTheirSteps) {
             auto burst = texturedBurst(5, 60, 44, DIZ_FMT_NV21, 2,
                                        {vendorFloat("com.qti.stats_control.aec_3hdr_ratio", 1.5f),
                                         vendorFloat("com.tavro.aec.roiAdjustRatio", 0.75f),
-                                        vendorBytes("com.tavro.PlatformFaceROIInfoDIZ", faceRecord({{10, 8, 12, 10}}, 60, 44))});
+                                        vendorBytes("com.tavro.PlatformFaceROIInfoDIZ",
+                                                    faceRecord(c.faceless ? std::vector<FaceRect>{}
+                                                                          : std::vector<FaceRect>{{10, 8, 12, 10}},
+                                                               60, 44))});
             if (c.widerOutput) DizHostBuffers::setDefaultLayout({128, 8, 0});
             android::blurlessProcess(&burst->pd());
             int sharpest = -1;
@@ -646,6 +697,25 @@ TEST(BlurlessProcess, Version1HdrRunTakesTheReferenceExposure) {
     }
 }
 
+// Fewer than 3 frames (version 5: 4) are told; only version 5 stops then.
+TEST(BlurlessProcess, FrameCheckTellsShortBurstsAndStopsOnlyVersion5) {
+    struct Case {
+        int version, frames, ret;
+        size_t told;
+    };
+    for (const Case& c : {Case{4, 2, 0, 1}, Case{4, 3, 0, 0}, Case{5, 3, -1, 1}, Case{5, 4, 0, 0}, Case{6, 2, 0, 1},
+                          Case{6, 3, 0, 0}}) {
+        const std::string error = "framenum " + std::to_string(c.frames) + " format 17";
+        SCOPED_TRACE("v" + std::to_string(c.version) + " " + error);
+        const auto lines = inVersion(c.version, [&](Session& s) {
+            auto burst = texturedBurst(c.frames, kW, kH, DIZ_FMT_NV21, -1);
+            s.note("ret " + std::to_string(android::blurlessProcess(&burst->pd())) + ", told " +
+                   std::to_string(s.loggedLine(error, ANDROID_LOG_ERROR)));
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{"ret " + std::to_string(c.ret) + ", told " + std::to_string(c.told)}));
+    }
+}
+
 // Failures before or inside the engine keep every input frame and leave nothing behind.
 TEST(BlurlessProcess, FailuresKeepTheInputs) {
     struct Case {
@@ -655,20 +725,26 @@ TEST(BlurlessProcess, FailuresKeepTheInputs) {
         bool failAllocation;
         int frames;
         int ret;
+        std::string told = "";  // the error line of the failure, once
     };
     const std::string failInit = R"({"fail_init": -3})";
+    const std::string notInitialised = "blurless engine not initialised, the frames are kept";
+    const std::string notInitialisedLate = "blurless engine not initialised (-3), the frames are kept";
+    const std::string noOutput = "outputBuffer error, camDizBufferAllocate failed";
     const std::string failProcess = R"({"fail_process": -5})";
     const std::string noFrames = R"({"used_frames": 0})";
     const std::vector<Case> cases = {
-        {"v1 allocation", 1, {}, true, 5, -1},
-        {"v1 init", 1, {{kLib, failInit}}, false, 5, -3},
+        {"v1 allocation", 1, {}, true, 5, -1, noOutput},
+        {"v1 init", 1, {{kLib, failInit}}, false, 5, -3, notInitialised},
         {"v1 process", 1, {{kLib, failProcess}}, false, 5, -5},
+        {"v2 init", 2, {{kLib, failInit}}, false, 5, -3, notInitialised},
         {"v2 no frame used", 2, {{kLib, noFrames}}, false, 5, -1},
-        {"v4 allocation", 4, {}, true, 5, 0},
-        {"v4 init", 4, {{kLib, failInit}}, false, 5, -3},
+        {"v4 allocation", 4, {}, true, 5, 0, noOutput},
+        {"v4 init", 4, {{kLib, failInit}}, false, 5, -3, notInitialisedLate},
         {"v4 process", 4, {{kLib, failProcess}}, false, 5, 0},
         {"v5 three frames", 5, {}, false, 3, -1},
-        {"v5 init", 5, {{kLib, failInit}}, false, 5, -3},
+        {"v5 init", 5, {{kLib, failInit}}, false, 5, -3, notInitialisedLate},
+        {"v6 init", 6, {{kLib, failInit}}, false, 5, -3, notInitialisedLate},
         {"v6 process", 6, {{kLib, failProcess}}, false, 5, 0},
         {"v6 no frame used", 6, {{kLib, noFrames}}, false, 5, 0},
     };
@@ -693,8 +769,11 @@ TEST(BlurlessProcess, FailuresKeepTheInputs) {
                 s.note(kept ? "inputs kept" : "inputs changed");
             }
             s.note(std::to_string(buffersOutstanding() - before) + " buffers left");
+            if (!c.told.empty()) s.note(std::to_string(s.loggedLine(c.told, ANDROID_LOG_ERROR)) + " x " + c.told);
         }, c.controls);
-        EXPECT_EQ(lines, (std::vector<std::string>{"ret " + std::to_string(c.ret), "inputs kept", "0 buffers left"}));
+        std::vector<std::string> expected = {"ret " + std::to_string(c.ret), "inputs kept", "0 buffers left"};
+        if (!c.told.empty()) expected.push_back("1 x " + c.told);
+        EXPECT_EQ(lines, expected);
     }
 }
 
@@ -825,7 +904,8 @@ TEST(BlurlessProcess, PrintInfoDrawsFiveLinesIntoFrameZero) {
     }
 }
 
-// "ais_state" 3 to 6: process mode 2, only frame 0 goes on; 3 and 6 hand the weight mask over.
+// "ais_state" 3 to 6: process mode 2, the base frame at the upstream one's frame number, only
+// frame 0 goes on; 3 and 6 hand the weight mask over.
 TEST(BlurlessProcess, AisStateKeepsOneFrameAndHandsTheMaskOver) {
     struct Case {
         int version, ais;
@@ -845,12 +925,20 @@ TEST(BlurlessProcess, AisStateKeepsOneFrameAndHandsTheMaskOver) {
             const std::vector<Pixels> inputs = texturedFrames(5, kW, kH, false, 2);
             const size_t before = buffersOutstanding();
             {
-                auto burst = texturedBurst(5, kW, kH, DIZ_FMT_NV21, 2);
+                // Frame 3's number (103) upstream; version 6 takes the last of two frames that carry it.
+                auto burst = texturedBurst(5, kW, kH, DIZ_FMT_NV21, 2,
+                                           {vendorInt("com.tavro.hybridHDR.blurlessBaseFrame", 103)});
+                if (c.version == 6) burst->pd().dizInputBuff[1].frameId = 103;
                 burst->param("ais_state", std::to_string(c.ais));
                 s.note("ret " + std::to_string(android::blurlessProcess(&burst->pd())));
                 const auto params = records("params");
-                s.note("mode " + std::to_string(params.empty() ? -1 : word(params[0], (c.version == 5 ? offsetof(android::VDBlurlessProcessParameters_v5_s, processMode)
-                                                                          : offsetof(android::VDBlurlessProcessParameters_v6_s, processMode)) / 4)));
+                using P5 = android::VDBlurlessProcessParameters_v5_s;
+                using P6 = android::VDBlurlessProcessParameters_v6_s;
+                auto field = [&](size_t at5, size_t at6) {
+                    return std::to_string(params.empty() ? -1 : word(params[0], (c.version == 5 ? at5 : at6) / 4));
+                };
+                s.note("mode " + field(offsetof(P5, processMode), offsetof(P6, processMode)));
+                s.note("base " + field(offsetof(P5, baseFrame), offsetof(P6, baseFrame)));
                 s.note("frames " + std::to_string(burst->pd().frameNum));
                 s.note(burst->read(0).y == fusion(inputs).y ? "frame 0 fused" : "frame 0 not fused");
             }
@@ -870,7 +958,7 @@ TEST(BlurlessProcess, AisStateKeepsOneFrameAndHandsTheMaskOver) {
             android::iceAinrUnregister(nullptr);
             s.note(std::to_string(buffersOutstanding() - before) + " buffers left");
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{"ret 0", "mode 2", "frames 1", "frame 0 fused", c.mask,
+        EXPECT_EQ(lines, (std::vector<std::string>{"ret 0", "mode 2", "base 3", "frames 1", "frame 0 fused", c.mask,
                                                    "0 buffers left"}));
     }
 }
@@ -907,7 +995,7 @@ TEST(BlurlessProcess, MaskIsHeldToTheFrameAndItsFailureFailsOnlyAVersion5Run) {
 }
 
 // The thread is bound to the engine's cores only when they differ from the registering thread's,
-// and is bound back after every run, early returns too.
+// and is bound back after every run, early returns too; versions 4 to 6 tell both.
 TEST(BlurlessProcess, CoreBindingIsUndoneAfterEveryRun) {
     struct Case {
         int version;
@@ -918,6 +1006,8 @@ TEST(BlurlessProcess, CoreBindingIsUndoneAfterEveryRun) {
     for (const Case& c : std::vector<Case>{{4, 5, "[4, 1, 0, 1000, 0, 1]", 2},
                                            {5, 3, "[4, 1, 0, 1000, 0, 1]", 2},
                                            {6, 5, "[4, 1, 0, 0, 1000, 0, 1, 1]", 2},
+                                           {4, 5, "[4, 1, 0, 1000, 0, 3]", 0},
+                                           {6, 5, "[4, 1, 0, 0, 1000, 0, 1, 3]", 0},
                                            {2, 5, "", 0}}) {
         SCOPED_TRACE("v" + std::to_string(c.version));
         Fixture f = versionFixture(c.version);
@@ -934,9 +1024,15 @@ TEST(BlurlessProcess, CoreBindingIsUndoneAfterEveryRun) {
                 binds += line.rfind("bindCpuCores", 0) == 0 ? 1 : 0;
             s.note(std::to_string(binds) + " binds");
             s.note(android::DIZCmdThread::getCpuCores() == before ? "affinity restored" : "affinity changed");
+            if (c.version != 2)
+                s.note(std::to_string(s.loggedLine("DIZ thread bind cpu cores current:0x1 lastCpuMask:0x3, gCpuAdjustMask:0x1",
+                                                   ANDROID_LOG_INFO)) +
+                       " " + std::to_string(s.loggedLine("DIZ thread restore cpu cores mask:3", ANDROID_LOG_INFO)));
             android::blurlessUnregister(&s.request());
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{std::to_string(c.binds) + " binds", "affinity restored"}));
+        std::vector<std::string> expected = {std::to_string(c.binds) + " binds", "affinity restored"};
+        if (c.version != 2) expected.push_back(c.binds != 0 ? "1 1" : "0 0");
+        EXPECT_EQ(lines, expected);
     }
 }
 
@@ -956,6 +1052,7 @@ TEST(BlurlessProcess, Version4PreludeResetsTheBaseIndex) {
              {"the selector's choice on four frames", 2, "5", true, "2", 4,
               {"picbest failled! reset baseIdx: 2, picBestProcessFlag: 2"}},
              {"a base below 4", 2, "3", true, "3", 6, {}},
+             {"a base of 4", 1, "4", false, "0", 6, {"picbest ok! set fusionBaseIndex to baseframe"}},
              {"a stale selector address", 2, "5", false, "5", 6,
               {"picbest failled! reset baseIdx: 5, picBestProcessFlag: 2"}}}) {
         SCOPED_TRACE(c.what);
@@ -1050,9 +1147,10 @@ TEST(BlurlessProcess, DebugWordDumpsAndOverrides) {
          "set debug mode, nf=0.00 cf=1.50 sh=0.00 ef=3 lfnf=1.00"},
         {6, "3", false, "5 inputs 1 output effective 8 lce 4 lcs 2.0",
          "set debug mode, nf=0.00 cf=1.50 sh=0.00 ef=8 lfnf=1.00"},
-        // Versions 1 and 4 take the ISO override without the debug bit.
+        // Versions 1 and 4 take the ISO override without the debug bit (version 4 into the record too).
         {1, "0", true, "0 inputs 0 output", "", {{"vendor.diz.override.preview.iso", "777"}}, "iso 777"},
-        {4, "0", true, "0 inputs 0 output effective 10", "", {{"vendor.diz.override.preview.iso", "777"}}, "iso 777"},
+        {4, "0", true, "0 inputs 0 output effective 10", "", {{"vendor.diz.override.preview.iso", "777"}},
+         "record iso 777 iso 777"},
         {5, "0", true, "0 inputs 0 output effective 8 lce 0 lcs 1.5", "", {{"vendor.diz.override.preview.iso", "777"}},
          "ce 0.00 blp 0.20 iso kept"},
         {5, "2", true, "0 inputs 0 output effective 3 lce 6 lcs 3.5", "set debug mode, nf=1.25 cf=2.75 sh=0.50 ef=3",
@@ -1068,6 +1166,9 @@ TEST(BlurlessProcess, DebugWordDumpsAndOverrides) {
           {"persist.camera.blurless.ce", "0.25"}, {"persist.camera.blurless.lce", "7"},
           {"persist.camera.blurless.lcs", "1.5"}, {"vendor.diz.override.preview.iso", "777"}},
          "ce 0.25 iso 777"},
+        // Bit 1: a noise value of 0 and a frame count of 1 still override.
+        {4, "2", true, "0 inputs 0 output effective 1", "set debug mode, nf=0.00 cf=0.00 sh=0.00 ef=1",
+         {{"persist.camera.swmf.debug.cf", "0"}, {"persist.camera.swmf.debug.ef", "1"}}, "record iso 400 iso kept"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("v" + std::to_string(c.version) + " word " + c.word);
@@ -1121,6 +1222,9 @@ TEST(BlurlessProcess, DebugWordDumpsAndOverrides) {
                                                                                 contrastEnhancement) / 4)),
                                   static_cast<double>(fword(params[0], offsetof(android::VDBlurlessProcessParameters_v5_s,
                                                                                 blendingStrengthForLowPassFilter) / 4)));
+                } else if (c.version == 4 && !params.empty()) {
+                    std::snprintf(text, sizeof(text), "record iso %d ",
+                                  word(params[0], offsetof(android::VDBlurlessProcessParameters_v4_s, isoValue) / 4));
                 } else if (c.version == 6 && !params.empty()) {
                     std::snprintf(text, sizeof(text), "ce %.2f ",
                                   static_cast<double>(fword(params[0], offsetof(android::VDBlurlessProcessParameters_v6_s,

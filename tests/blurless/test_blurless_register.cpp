@@ -231,6 +231,35 @@ TEST(BlurlessRegister, ANullRequestLeavesTheContextAsItIs) {
     }
 }
 
+// An unload closes the library and frees the context; a second finds nothing.
+TEST(BlurlessRegister, AnUnloadFreesTheContext) {
+    using namespace android;
+    struct Case {
+        int version;
+        int (*reg)(AlgoProcessData*);
+        int (*unload)();
+    };
+    for (const Case& c : std::vector<Case>{{1, doBlurlessRegister_v1, blurlessUnloadlib},
+                                           {2, doBlurlessRegister_v2, blurlessUnloadlib_v2},
+                                           {4, doBlurlessRegister_v4, blurlessUnloadlib_v4},
+                                           {5, doBlurlessRegister_v5, blurlessUnloadlib_v5},
+                                           {6, doBlurlessRegister_v6, blurlessUnloadlib_v6}}) {
+        const std::string v = "v" + std::to_string(c.version);
+        SCOPED_TRACE(v);
+        const blurlesstest::Build b = blurlesstest::buildOf(c.version);
+        const auto lines = gluetest::runIsolated(build(b.variant, b.text), [&](Session& s) {
+            const size_t before = nativeOutstanding();
+            c.reg(&s.request());
+            s.note("registered " + registered());
+            const int unloaded = c.unload();
+            s.note("unload " + std::to_string(unloaded) + ", " + registered() + ", " +
+                   std::to_string(nativeOutstanding() - before) + " blocks");
+            s.note("again " + std::to_string(c.unload()));
+        });
+        EXPECT_EQ(lines, (std::vector<std::string>{"registered " + v, "unload 0, none, 0 blocks", "again 0"}));
+    }
+}
+
 // A load without its binding record fails with the version's line.
 TEST(BlurlessRegister, ALoadWithoutItsRecordFails) {
     const std::vector<std::pair<int (*)(), std::string>> loads = {
@@ -437,12 +466,22 @@ TEST(BlurlessRegister, EngineValuesComeFromJsonAtTheFirstRegister) {
         s.setJson("com.tavro.diz.params.blurless.engine", "[9]");
         doBlurlessRegister_v6(&s.request());
         s.note("again " + std::to_string(blurless::state_v6().engineV6.numberOfCores));
+        // A register after an unregister reads again: ten values set all eight members.
+        doBlurlessUnregister_v6(&s.request());
+        s.setJson("com.tavro.diz.params.blurless.engine", "[5, 0, 1, 1, 900, 1, 0, 15, 60, 70]");
+        doBlurlessRegister_v6(&s.request());
+        const BlurlessEngineSettings& all = blurless::state_v6().engineV6;
+        std::string members = "v6 all";
+        for (int32_t m : {all.numberOfCores, all.enableHexagonHVX, all.enableVPU, all.enableGPU, all.dspTimeout,
+                          all.processMode, all.initOption, all.cpuCoresMask})
+            members += " " + std::to_string(m);
+        s.note(members);
         doBlurlessUnregister_v4(&s.request());
         doBlurlessUnregister_v6(&s.request());
     });
     EXPECT_EQ(lines, (std::vector<std::string>{"1 value line", "1 value line",
                                                "v4 2 0 1 10 20 30 inverse 1 distinguish 2", "v6 distinguish 3",
-                                               "v6 3 0 1 0 1000 1 255", "again 3"}));
+                                               "v6 3 0 1 0 1000 1 255", "again 3", "v6 all 5 0 1 1 900 1 0 15"}));
     // Without the keys both flags of version 4 are 0, each with its line; the engine key's line too.
     const auto unset = gluetest::runIsolated({}, [](Session& s) {
         doBlurlessRegister_v4(&s.request());
