@@ -212,6 +212,14 @@ TEST_F(WatermarkIpu, RefusesWithoutItsOwnContextALibraryOrAnOutput) {
     EXPECT_EQ(android::ipuWatermarkProcess(holder_), -1);
     EXPECT_TRUE(log_.has("no output image, process refused"));
     EXPECT_EQ(draws(), 0);
+    // The address of a context already freed is no context: a second unregister frees nothing.
+    const std::string freed = holder_->getValue("watermark_struct");
+    EXPECT_EQ(android::ipuWatermarkUnregister(holder_), 0);
+    set("watermark_struct", freed);
+    log_.clear();
+    EXPECT_EQ(android::ipuWatermarkUnregister(holder_), 0);
+    EXPECT_EQ(log_.at("ERROR", "watermark_struct " + freed + " is not a context of this path: ignored"), 1u);
+    set("watermark_struct", "0");
 }
 
 // "dump_type" 3: the input, the slogan, its alpha plane and the output go to files under
