@@ -94,6 +94,7 @@ TEST_F(WatermarkIpu, DrawsTheSloganOntoTheCopiedPhotoEveryProcess) {
     set("watermark_width", "8");
     set("watermark_height", "4");
     slogan("slogan_buff", 8, 4);
+    LogMasksOn masks;
     ASSERT_EQ(android::ipuWatermarkRegister(holder_), 0);
     EXPECT_TRUE(log_.has("mem: ipuWatermarkRegister ")) << "register runs in a memory scope of its name";
     for (int run = 0; run < 2; ++run) {
@@ -107,6 +108,8 @@ TEST_F(WatermarkIpu, DrawsTheSloganOntoTheCopiedPhotoEveryProcess) {
         EXPECT_EQ(luma(31, 0), 50);
     }
     EXPECT_EQ(draws(), 2);
+    for (const char* line : {"ipuWatermarkRegister E", "ipuWatermarkRegister X"}) EXPECT_EQ(log_.at("INFO", line), 1u) << line;
+    for (const char* line : {"ipuWatermarkProcess E", "ipuWatermarkProcess X"}) EXPECT_EQ(log_.at("INFO", line), 2u) << line;
     const android::WaterMarkIpuContext* c = android::wmipu::context(holder_.get());
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(c->sloganBuffers.empty());
@@ -244,9 +247,11 @@ TEST_F(WatermarkIpu, RefusesWithoutItsOwnContextALibraryOrAnOutput) {
     EXPECT_EQ(android::ipuWatermarkProcess(holder_), -1);
     root_.removeControl(kLib);
     ASSERT_EQ(android::ipuWatermarkRegister(holder_), 0);  // frees the failed context
+    LogMasksOn masks;
     holder_->removeValue("output_image_addr");
     EXPECT_EQ(android::ipuWatermarkProcess(holder_), -1);
     EXPECT_TRUE(log_.has("no output image, process refused"));
+    EXPECT_EQ(log_.at("WARN", "please check data: 0"), 1u);
     EXPECT_EQ(draws(), 0);
     // The address of a context already freed is no context: a second unregister frees nothing.
     const std::string freed = holder_->getValue("watermark_struct");
