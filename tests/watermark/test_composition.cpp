@@ -2,6 +2,8 @@
 // and the gain map exchanged; broken promises, refused answers; and the pre-process.
 #include <algorithm>
 #include <chrono>
+#include <initializer_list>
+#include <utility>
 
 #include "DIZDataUtils.h"
 #include "HostFaultCheck.h"
@@ -400,12 +402,14 @@ protected:
         params().setValue("watermark_border_x", "101");
         params().setValue("watermark_border_Y", "3");
     }
+    void setAll(std::initializer_list<std::pair<const char*, const char*>> values) {
+        for (const auto& [key, v] : values) params().setValue(key, v);
+    }
 };
 
 TEST_F(PreProcess, TimeOutScalesTheLayout) {
-    for (const auto& [key, v] : {std::pair<const char*, const char*>{"watermark_iso", "100"}, {"watermark_focalLength35Mm", "26"},
-                                 {"watermark_lens_aperture", "1.8"}, {"watermark_exposure_time", "1/50"}})
-        params().setValue(key, v);
+    setAll({{"watermark_iso", "100"}, {"watermark_focalLength35Mm", "26"}, {"watermark_lens_aperture", "1.8"},
+            {"watermark_exposure_time", "1/50"}});
     Answer never;
     never.delivery = DizWatermarkApp::Delivery::Never;
     DizWatermarkApp::push(never);
@@ -440,12 +444,8 @@ TEST_F(PreProcess, TimeOutScalesTheLayout) {
     EXPECT_EQ("0", params().getValue("watermark_border_x"));
     EXPECT_EQ("0", params().getValue("watermark_border_Y"));
     // Widths scale by 2, heights by 1.5: each value by its own side's ratio.
-    params().setValue("output_width", "8000");
-    params().setValue("output_height", "4500");
-    params().setValue("watermark_makeup_width", "4000");
-    params().setValue("watermark_makeup_height", "3000");
-    params().setValue("watermark_border_x", "101");
-    params().setValue("watermark_border_Y", "3");
+    setAll({{"output_width", "8000"}, {"output_height", "4500"}, {"watermark_makeup_width", "4000"},
+            {"watermark_makeup_height", "3000"}, {"watermark_border_x", "101"}, {"watermark_border_Y", "3"}});
     DizWatermarkApp::push(never);
     EXPECT_EQ(-1, watermarkPreProcess(request.get()));
     EXPECT_EQ("8000", params().getValue("watermark_makeup_width"));
