@@ -65,6 +65,7 @@ TEST_F(ColorCard, LibraryColoursOnDiscsAndAsEditText) {
                              "Result RGBL: (16.000000 32.000000 48.000000 100.000000)",
                              "Result RGBL: (255.000000 0.000000 128.000000 200.000000)"})
         EXPECT_EQ(1, std::count(logged.begin(), logged.end(), line)) << line;
+    EXPECT_FALSE(has(logged, "loadAlgoAPI ERROR")) << "the library loaded";
 }
 
 TEST_F(ColorCard, DiscRowsAndRingEdgeBy10BitDepth) {

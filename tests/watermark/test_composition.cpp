@@ -2,6 +2,8 @@
 // and the gain map exchanged; broken promises, refused answers; and the pre-process.
 #include <algorithm>
 #include <chrono>
+#include <initializer_list>
+#include <utility>
 
 #include "DIZDataUtils.h"
 #include "HostFaultCheck.h"
@@ -400,9 +402,14 @@ protected:
         params().setValue("watermark_border_x", "101");
         params().setValue("watermark_border_Y", "3");
     }
+    void setAll(std::initializer_list<std::pair<const char*, const char*>> values) {
+        for (const auto& [key, v] : values) params().setValue(key, v);
+    }
 };
 
 TEST_F(PreProcess, TimeOutScalesTheLayout) {
+    setAll({{"watermark_iso", "100"}, {"watermark_focalLength35Mm", "26"}, {"watermark_lens_aperture", "1.8"},
+            {"watermark_exposure_time", "1/50"}});
     Answer never;
     never.delivery = DizWatermarkApp::Delivery::Never;
     DizWatermarkApp::push(never);
@@ -413,8 +420,9 @@ TEST_F(PreProcess, TimeOutScalesTheLayout) {
     EXPECT_EQ("6", params().getValue("watermark_border_Y"));
     EXPECT_EQ("0", params().getValue("watermark_makeup_height")) << "an unset value scales from 0";
     const auto list = DizWatermarkApp::requests().at(0);
-    EXPECT_EQ(14u, list.size());
-    EXPECT_EQ("8000", value(list, "jpeg_width"));
+    EXPECT_EQ(list, (std::vector<std::string>{"jpeg_width", "8000", "jpeg_height", "6000", "identity", "77", "watermark_iso",
+                                              "100", "watermark_focalLength35Mm", "26", "watermark_lens_aperture", "1.8",
+                                              "watermark_exposure_time", "1/50"}));
     // Half the size: 3 x 0.5 + 0.5 truncates to 2.
     params().setValue("output_width", "2000");
     params().setValue("output_height", "1500");
@@ -435,6 +443,16 @@ TEST_F(PreProcess, TimeOutScalesTheLayout) {
     EXPECT_EQ("0", params().getValue("watermark_makeup_width"));
     EXPECT_EQ("0", params().getValue("watermark_border_x"));
     EXPECT_EQ("0", params().getValue("watermark_border_Y"));
+    // Widths scale by 2, heights by 1.5: each value by its own side's ratio.
+    setAll({{"output_width", "8000"}, {"output_height", "4500"}, {"watermark_makeup_width", "4000"},
+            {"watermark_makeup_height", "3000"}, {"watermark_border_x", "101"}, {"watermark_border_Y", "3"}});
+    DizWatermarkApp::push(never);
+    EXPECT_EQ(-1, watermarkPreProcess(request.get()));
+    EXPECT_EQ("8000", params().getValue("watermark_makeup_width"));
+    EXPECT_EQ("4500", params().getValue("watermark_makeup_height"));
+    EXPECT_EQ("202", params().getValue("watermark_border_x"));
+    EXPECT_EQ("5", params().getValue("watermark_border_Y")) << "3 x 1.5 + 0.5";
+    EXPECT_EQ(0u, DizWatermarkApp::releaseCalls()) << "the old slogans stay";
 }
 
 TEST_F(PreProcess, WhenNothingIsAsked) {
@@ -476,15 +494,27 @@ TEST_F(PreProcess, AnswerReplacesTheSlogans) {
     request->sloganInfo.slogans = {wmtest::makeSlogan(5, 5, 0, 0, wmtest::makeBitmap(5, 5))};
     Answer a;
     a.slogans = {slogan(10, 10, 7, 7, 1), slogan(4, 4, 1, 1, 2)};
-    a.reserves = {{"watermark_border_x", "202"}, {"watermark.params.size", "99"}};
+    // Each numbered answer under its own key; the addresses and sizes are 64-bit.
+    const std::vector<std::pair<std::string, std::string>> numbered = {
+        {"watermark_makeup_height", "340"},          {"watermark_border_x", "202"},
+        {"watermark_border_Y", "7"},                 {"watermark.device.addr", "81985529216486895"},
+        {"watermark.device.size", "4097"},           {"watermark.params.addr", "4098"},
+        {"watermark.params.size", "99"},             {"watermark.custominfo.addr", "4100"},
+        {"watermark.custominfo.size", "4101"},       {"watermark.filter.addr", "4102"},
+        {"watermark.filter.size", "8589934592"},     {"watermark.director.addr", "4104"},
+        {"watermark.director.size", "4294967301"}};
+    for (const auto& [key, v] : numbered) a.reserves.push_back({key, v});
     DizWatermarkApp::push(a);
     ASSERT_EQ(0, watermarkPreProcess(request.get()));
     const std::vector<std::string> l = lines();
     EXPECT_EQ(1, std::count(l.begin(), l.end(), "retrieve WaterMark Param From App successfully"));
+    EXPECT_EQ(1, std::count_if(l.begin(), l.end(), [](const std::string& line) {
+                  const std::string tail = ", new size 8000x6000";
+                  return line.size() > tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+              }));
     EXPECT_EQ(2u, request->sloganInfo.slogans.size());
-    EXPECT_EQ("202", params().getValue("watermark_border_x"));
     EXPECT_EQ("0", params().getValue("watermark_makeup_width"));
-    EXPECT_EQ("99", params().getValue("watermark.params.size"));
+    for (const auto& [key, v] : numbered) EXPECT_EQ(v, params().getValue(key)) << key;
     EXPECT_EQ(1u, DizWatermarkApp::releaseCalls());
 }
 

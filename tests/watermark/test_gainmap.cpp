@@ -53,6 +53,12 @@ TEST_F(GainMap, UltraHdrMapGrowsWithZeroRowsAndTakesTheSloganAtTheOldScale) {
     EXPECT_NE(std::string::npos, calls[0].find("border=(5,15)")) << "20 and 60 at the scale 100/400, 75/300: " << calls[0];
     // Rows the slogan does not reach keep the old bytes; the slogan's rows are blended.
     for (uint32_t r = 0; r < 20; ++r) ASSERT_EQ(0, std::memcmp(px + r * 300, &oldRows[r * 300], 300)) << r;
+    // The slogan covers map rows 30..69 from column 5, luma, chroma and alpha one after another:
+    // its transparent top-right corner keeps the old bytes, its opaque centre takes its luma.
+    EXPECT_EQ(0, std::memcmp(px + 30 * 300 + 40 * 3, &oldRows[30 * 300 + 40 * 3], 5 * 3));
+    const uint8_t* centre = px + 50 * 300 + 25 * 3;
+    EXPECT_TRUE(centre[0] == centre[1] && centre[1] == centre[2]);
+    EXPECT_NE(0, std::memcmp(centre, &oldRows[50 * 300 + 25 * 3], 3));
 }
 
 // A map of another aspect than the photo's (100 x 60 for 400 x 300): the slogan's place scales

@@ -2,6 +2,7 @@
 // the flag of the request, what else of the frame stays as it was, the refusals, the load
 // failures with their lines, and the dumps.
 #include <dirent.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -198,6 +199,19 @@ TEST_F(Implicit, DumpsBeforeAndAfterUnderTheTitleOnlyWhenSwitchedOn) {
     const auto names = files();
     EXPECT_EQ(names.size(), 4u);
     for (const std::string& n : names) EXPECT_EQ(n.find("escape"), std::string::npos) << n;
+
+    // Without the dump folder nothing is written, and the lines say so.
+    for (const std::string& n : names) ::remove((dir + "/" + n).c_str());
+    ASSERT_EQ(::rmdir(dir.c_str()), 0);
+    params().setValue("picture_title", "IMG_20261231");
+    lines();
+    EXPECT_EQ(ImplicitWaterMark::addWarkMark(request.get(), 0), 0);
+    const auto failed = lines();
+    for (const char* which : {"input", "output"})
+        EXPECT_TRUE(has(failed, std::string("dump ") + which + " YUV to /data/vendor/camera_dump//IMG_20261231_64x48_implicitwatermark_" +
+                                    which + ".yuv failed"))
+            << which;
+    EXPECT_FALSE(has(failed, "YUV to file"));
 }
 
 }  // namespace

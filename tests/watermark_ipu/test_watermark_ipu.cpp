@@ -68,9 +68,11 @@ protected:
     }
     static std::string address(const void* p) { return std::to_string(reinterpret_cast<uintptr_t>(p)); }
     void set(const std::string& k, const std::string& v) { holder_->setValue(k, v); }
-    // A white, opaque w x h slogan bitmap under the slot's key.
-    void slogan(const char* slot, uint32_t w, uint32_t h) {
-        const long id = DizAppBitmaps::add(w, h, 1, 4 * w, std::vector<uint8_t>(size_t(4) * w * h, 255));
+    // An opaque w x h slogan bitmap of one grey (white unless said) under the slot's key.
+    void slogan(const char* slot, uint32_t w, uint32_t h, uint8_t grey = 255) {
+        std::vector<uint8_t> rgba(size_t(4) * w * h, 255);
+        for (size_t i = 0; i < rgba.size(); i += 4) std::memset(&rgba[i], grey, 3);
+        const long id = DizAppBitmaps::add(w, h, 1, 4 * w, std::move(rgba));
         set(std::string("watermark:process:") + slot + ":BITMAP_OBJECT", std::to_string(id));
     }
     uint8_t luma(uint32_t x, uint32_t y) { return DizHostBuffers::planeRow(out_, 0, y)[x]; }
@@ -92,6 +94,7 @@ TEST_F(WatermarkIpu, DrawsTheSloganOntoTheCopiedPhotoEveryProcess) {
     set("watermark_width", "8");
     set("watermark_height", "4");
     slogan("slogan_buff", 8, 4);
+    LogMasksOn masks;
     ASSERT_EQ(android::ipuWatermarkRegister(holder_), 0);
     EXPECT_TRUE(log_.has("mem: ipuWatermarkRegister ")) << "register runs in a memory scope of its name";
     for (int run = 0; run < 2; ++run) {
@@ -105,6 +108,8 @@ TEST_F(WatermarkIpu, DrawsTheSloganOntoTheCopiedPhotoEveryProcess) {
         EXPECT_EQ(luma(31, 0), 50);
     }
     EXPECT_EQ(draws(), 2);
+    for (const char* line : {"ipuWatermarkRegister E", "ipuWatermarkRegister X"}) EXPECT_EQ(log_.at("INFO", line), 1u) << line;
+    for (const char* line : {"ipuWatermarkProcess E", "ipuWatermarkProcess X"}) EXPECT_EQ(log_.at("INFO", line), 2u) << line;
     const android::WaterMarkIpuContext* c = android::wmipu::context(holder_.get());
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(c->sloganBuffers.empty());
@@ -152,6 +157,40 @@ TEST_F(WatermarkIpu, AiMasterDrawsEverySlotWithASize) {
     EXPECT_EQ(draws(), 5);
     EXPECT_FALSE(log_.has("exceeds vector size"));
     for (int k = 1; k <= 6; ++k) EXPECT_EQ(log_.at("INFO", "waterparam " + std::to_string(k) + " 1 32"), 1u) << k;
+}
+
+// Each AI-master slot draws its own bitmap at its own place: greys 60, 95, .. 235 from column 5k.
+TEST_F(WatermarkIpu, AiMasterSlotsKeepTheirBitmapsAndPlaces) {
+    set("ai_master_watermark_enable", "1");
+    set("watermark_border_x_array", "[0,5,10,15,20,25]");
+    set("watermark_border_Y_array", "[1,1,1,1,1,1]");
+    set("watermark_refwidth_array", "[32,32,32,32,32,32]");
+    set("watermark_width_array", "[4,4,4,4,4,4]");
+    set("watermark_height_array", "[2,2,2,2,2,2]");
+    const char* const slots[] = {"slogan_buff", "slogan_buff_top", "slogan_buff_right", "slogan_buff_bottom",
+                                 "slogan_buff_overlay", "slogan_buff_background"};
+    for (int k = 0; k < 6; ++k) slogan(slots[k], 4, 2, uint8_t(60 + 35 * k));
+    ASSERT_EQ(android::ipuWatermarkRegister(holder_), 0);
+    ASSERT_EQ(android::ipuWatermarkProcess(holder_), 0);
+    EXPECT_EQ(draws(), 6);
+    // Rows 21 and 22: two high, one above the bottom.
+    std::vector<int> drawn;
+    for (uint32_t k = 0; k < 6; ++k) drawn.push_back(luma(5 * k + 1, 21));
+    EXPECT_GT(drawn[0], 50);
+    for (size_t k = 1; k < drawn.size(); ++k) EXPECT_GT(drawn[k], drawn[k - 1]) << "slot " << k;
+    EXPECT_EQ(luma(4, 21), 50) << "between the slots";
+}
+
+// A library that is not there: no table, the loader's reason logged, and no process.
+TEST_F(WatermarkIpu, MissingLibraryIsReportedAndNothingIsDrawn) {
+    ::remove(root_.lib64("libwatermark_photo.so").c_str());
+    set("watermark_width", "8");
+    set("watermark_height", "4");
+    slogan("slogan_buff", 8, 4);
+    EXPECT_EQ(android::ipuWatermarkRegister(holder_), -1);
+    EXPECT_EQ(log_.at("ERROR", "loadlibrary:WATER_MARK_PHOTO_LIB_PATH failed reason = ", false), 1u);
+    EXPECT_EQ(android::ipuWatermarkProcess(holder_), -1);
+    EXPECT_EQ(draws(), 0);
 }
 
 // Sizes and places that read 0 are warned about, with what was read; the run goes on.
@@ -208,10 +247,20 @@ TEST_F(WatermarkIpu, RefusesWithoutItsOwnContextALibraryOrAnOutput) {
     EXPECT_EQ(android::ipuWatermarkProcess(holder_), -1);
     root_.removeControl(kLib);
     ASSERT_EQ(android::ipuWatermarkRegister(holder_), 0);  // frees the failed context
+    LogMasksOn masks;
     holder_->removeValue("output_image_addr");
     EXPECT_EQ(android::ipuWatermarkProcess(holder_), -1);
     EXPECT_TRUE(log_.has("no output image, process refused"));
+    EXPECT_EQ(log_.at("WARN", "please check data: 0"), 1u);
     EXPECT_EQ(draws(), 0);
+    // The address of a context already freed is no context: a second unregister frees nothing.
+    const std::string freed = holder_->getValue("watermark_struct");
+    EXPECT_EQ(android::ipuWatermarkUnregister(holder_), 0);
+    set("watermark_struct", freed);
+    log_.clear();
+    EXPECT_EQ(android::ipuWatermarkUnregister(holder_), 0);
+    EXPECT_EQ(log_.at("ERROR", "watermark_struct " + freed + " is not a context of this path: ignored"), 1u);
+    set("watermark_struct", "0");
 }
 
 // "dump_type" 3: the input, the slogan, its alpha plane and the output go to files under
