@@ -860,6 +860,7 @@ TEST_F(AsdFixture, InitialisationLinesByGeneration) {
         Lines lines;
         std::vector<const char*> absent;
         uint32_t format = DIZ_FMT_NV21;
+        uint32_t stride = 80;
     } const cases[] = {
         {"both own libraries", true, true, 0,
          {{"DEBUG", "ASD init open TAVROlib successed !"},
@@ -891,19 +892,22 @@ TEST_F(AsdFixture, InitialisationLinesByGeneration) {
          {{"ERROR", "ASD init load vdlib failed!"}, {"INFO", "initialized mask: 16"}},
          {"ASD init open TAVROlib successed !"}},
         {"NV12 frames", true, true, 0, {{"DEBUG", "asd init  successed"}}, {}, DIZ_FMT_YCBCR_420_888},
+        {"P010 frames", true, true, 0, {{"DEBUG", "asd init  successed"}}, {}, DIZ_FMT_P010, 160},
+        {"platform P010 frames", true, true, 0, {{"DEBUG", "asd init  successed"}}, {}, DIZ_FMT_P010_QC, 160},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (!c.motionLib) root->removeLibrary("libTAVROMotionDetection.so");
         if (!c.hdrLib) root->removeLibrary("libHDRDetection.so");
-        DIZJsonParser::setJsonValue("com.tavro.asd.libv2.params", "[1.0, 1.0, 0.0]");
+        // Motion interval 3, HDR interval 2.
+        DIZJsonParser::setJsonValue("com.tavro.asd.libv2.params", "[3.0, 2.0, 0.0]");
         DIZJsonParser::setJsonValue("com.tavro.asd.skipframe.cnt", "5");
         dizandroid::clearProperties();
         g_PropEnableFlag = true;
         dizandroid::setProperty("persist.camera.tavro_asd.net_mask", "3");
         // An odd status: the line gives its lowest bit.
         root->writeControl("libaisd", "{\"status\": {\"AISceneSetFramNum\": 7}}");
-        auto f0 = frame(0, grey, 64, 48, c.format, 80, 56);
+        auto f0 = frame(0, grey, 64, 48, c.format, c.stride, 56);
         f0->data.streamKind = c.mode;
         start(*f0);
         log.take();
@@ -922,11 +926,12 @@ TEST_F(AsdFixture, InitialisationLinesByGeneration) {
         EXPECT_EQ(journalHas("libaisd", "AISceneSetFramNum(5)"), 1);
         const bool own = c.hdrLib && c.mode != 9;
         EXPECT_EQ(journalHas("libHDRDetection", std::string("init word0=1 generation=") + (c.motionLib ? "0" : "1") +
-                                                    " interval=1"),
+                                                    " interval=2"),
                   own ? 1 : 0);
-        const std::map<uint32_t, int> codes = {{DIZ_FMT_NV21, 10}, {DIZ_FMT_YCBCR_420_888, 11}};
+        const std::map<uint32_t, int> codes = {
+            {DIZ_FMT_NV21, 10}, {DIZ_FMT_YCBCR_420_888, 11}, {DIZ_FMT_P010, 17}, {DIZ_FMT_P010_QC, 17}};
         if (own && c.motionLib && codes.count(c.format) != 0)
-            EXPECT_EQ(journalHas("libTAVROMotionDetection", "init interval=1 fmt=" + std::to_string(codes.at(c.format))),
+            EXPECT_EQ(journalHas("libTAVROMotionDetection", "init interval=3 fmt=" + std::to_string(codes.at(c.format))),
                       1);
         Lines expected = c.lines;
         expected.insert(expected.end(),
@@ -982,6 +987,41 @@ TEST_F(AsdFixture, InitialisationRefusesANullFrame) {
     EXPECT_EQ(node->doASDInit(nullptr), -22);
     EXPECT_EQ(linesAt(log.take(), "ERROR", "input param is NULL"), 1u);
     EXPECT_FALSE(probe().inited());
+}
+
+// What the first-frame initialisation answers, and whether it goes on to the perception library:
+// a working AI scene step leads to it whatever the posture/HDR step gave; without the AI scene
+// step (capture mode 2) a failed HDR initialisation stops short of it.
+TEST_F(AsdFixture, InitialisationAnswerAndThePerceptionStep) {
+    struct Case {
+        const char* what;
+        int mode;
+        bool hdrFails, sceneMissing;
+        int answer;
+        size_t perceptionInits;
+    } const cases[] = {
+        {"all load", 0, false, false, 0, 1},
+        {"HDR init fails", 0, true, false, 0, 1},
+        {"scene library missing", 0, false, true, -1, 0},
+        {"no AI scene step", 2, false, false, 0, 1},
+        {"no AI scene step, HDR init fails", 2, true, false, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.hdrFails) root->writeControl("libHDRDetection", "{\"fail_init\": -3}");
+        if (c.sceneMissing) root->removeLibrary("libaisd.so");
+        standin_journal_clear("libai_perception_scene_detect");
+        auto f0 = frame(0, grey, 64, 48, DIZ_FMT_NV21, 80, 56);
+        f0->data.streamKind = c.mode;
+        start(*f0);
+        EXPECT_EQ(node->doASDInit(&f0->data), c.answer);
+        EXPECT_TRUE(probe().inited());
+        EXPECT_EQ(NodeTestRoot::countCalls("libai_perception_scene_detect", "AIPerceptionSceneDetectInit"),
+                  c.perceptionInits);
+        stop();
+        root->restore("libaisd.so");
+        root->clearControls();
+    }
 }
 
 // No memory for the library table: no library is loaded, the frame passes.
@@ -1222,7 +1262,8 @@ TEST_F(AsdFixture, AFailedDetectorInitIsReleasedWithTheTable) {
 // AFailedDetectorInitIsReleasedWithTheTable: this library stays loaded once opened.
 TEST_F(AsdFixture, SecondPostureInterfaceRunsWhatTheFeatureTypeAsks) {
     DIZJsonParser::setJsonValue("com.tavro.diz.hdr.montion.detect.bypass", "1");
-    DIZJsonParser::setJsonValue("com.tavro.asd.libv2.params", "[1.0, 1.0, 1.0]");
+    // Motion interval 3, HDR interval 2.
+    DIZJsonParser::setJsonValue("com.tavro.asd.libv2.params", "[3.0, 2.0, 1.0]");
     root->removeLibrary("libTAVROMotionDetection.so");
     root->removeLibrary("libHDRDetection.so");
     root->useVariant("vd-v2", "libVDPostureDetection.so");
@@ -1238,11 +1279,15 @@ TEST_F(AsdFixture, SecondPostureInterfaceRunsWhatTheFeatureTypeAsks) {
         dizandroid::clearProperties();
         g_PropEnableFlag = c.motionOff;
         if (c.motionOff) dizandroid::setProperty("vendor.diz.asd.isDisableMotion", "1");
-        auto f0 = frame(0, brightOverDark, 64, 48, DIZ_FMT_NV21, 80, 56);
+        // An NV12 first frame: the detector's block takes its format code.
+        auto f0 = frame(0, brightOverDark, 64, 48, DIZ_FMT_YCBCR_420_888, 80, 56);
         start(*f0);
         log.take();
+        standin_journal_clear("libVDPostureDetection");
         run(*f0);
         ASSERT_EQ(probe().generation(), 1);
+        EXPECT_EQ(NodeTestRoot::countCalls("libVDPostureDetection", "init 64x48 hdrInterval=2 motionInterval=3 fmt=11"),
+                  1u);
         const android::ASDLibInfo& t = *probe().table();
         char text[512];
         std::snprintf(text, sizeof(text),
