@@ -151,6 +151,7 @@ TEST_F(AsdFixture, GroupDetectionInCaptureMode0ByZoom) {
 
 TEST_F(AsdFixture, GroupPhotoFromTheKeptFaces) {
     DIZJsonParser::setJsonValue("com.tavro.diz.group.photo.enable", "[1, 1]");
+    DIZJsonParser::setJsonValue("com.tavro.asd.skipframe.cnt.outside", "4");
     struct Case {
         int faces;
         bool withTag;
@@ -213,6 +214,9 @@ TEST_F(AsdFixture, GroupPhotoFromTheKeptFaces) {
     EXPECT_NE(std::find(journal.begin(), journal.end(),
                         "group camera=1 400x300 faces=3 fd=1000x750 gyro=0.1,0.2,0.3 magnitude=0"),
               journal.end());
+    // Each stream's classifier is set up with log level 1 and the outside skip count.
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "setLogStatus(1)"), 3);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "params skip=4"), 3);
 }
 
 TEST_F(AsdFixture, FaceRecordsAreReadWithinTheirSize) {

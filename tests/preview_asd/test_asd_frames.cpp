@@ -861,6 +861,7 @@ TEST_F(AsdFixture, InitialisationLinesByGeneration) {
         std::vector<const char*> absent;
         uint32_t format = DIZ_FMT_NV21;
         uint32_t stride = 80;
+        std::vector<const char*> postureCalls = {};
     } const cases[] = {
         {"both own libraries", true, true, 0,
          {{"DEBUG", "ASD init open TAVROlib successed !"},
@@ -881,7 +882,10 @@ TEST_F(AsdFixture, InitialisationLinesByGeneration) {
           {"DEBUG", "asd init dlVD_PostureHdrDetectInit successed"},
           {"INFO", "set hdr analysis frame skip 0"},
           {"INFO", "initialized mask: 17"}},
-         {"ASD init open TAVROlib successed !"}},
+         {"ASD init open TAVROlib successed !"},
+         DIZ_FMT_NV21,
+         80,
+         {"VDPostureDetectionAPI_initialize_hdrdetector(80, 56)", "VDPostureDetectionAPI_setHDRAnalysisFrameSkip(0)"}},
         // Capture mode 9: no posture/HDR library; the AI scene library still loads.
         // A format outside NV21, NV12 and P010: the library's default format code.
         {"grey frames", true, true, 0,
@@ -928,11 +932,15 @@ TEST_F(AsdFixture, InitialisationLinesByGeneration) {
         EXPECT_EQ(journalHas("libHDRDetection", std::string("init word0=1 generation=") + (c.motionLib ? "0" : "1") +
                                                     " interval=2"),
                   own ? 1 : 0);
+        for (const char* call : c.postureCalls) EXPECT_EQ(journalHas("libVDPostureDetection", call), 1) << call;
         const std::map<uint32_t, int> codes = {
             {DIZ_FMT_NV21, 10}, {DIZ_FMT_YCBCR_420_888, 11}, {DIZ_FMT_P010, 17}, {DIZ_FMT_P010_QC, 17}};
         if (own && c.motionLib && codes.count(c.format) != 0)
             EXPECT_EQ(journalHas("libTAVROMotionDetection", "init interval=3 fmt=" + std::to_string(codes.at(c.format))),
                       1);
+        // The motion detector's process block takes the library's defaults once it is made.
+        EXPECT_EQ(NodeTestRoot::countCalls("libTAVROMotionDetection", "MotionDetection_GetDefaultProcessParameters("),
+                  own && c.motionLib ? 1u : 0u);
         Lines expected = c.lines;
         expected.insert(expected.end(),
                         {{"INFO", "need to clear the exsited asdlib info"},
