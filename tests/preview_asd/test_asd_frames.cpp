@@ -1182,6 +1182,7 @@ TEST_F(AsdFixture, OwnDetectorsAreHandedTheFrameLayout) {
         for (const char* lib : kLibs) standin_journal_clear(lib);
         auto f1 = make(1);
         f1->setParam("ai_perception_detect_enable", "true");
+        f1->setTag(0, "com.qti.stats_control.drc_gain", std::vector<float>{1.5f});
         run(*f1);
         ASSERT_EQ(probe().generation(), 3);
         const long plane = long(c.stride) * 56;
@@ -1195,6 +1196,13 @@ TEST_F(AsdFixture, OwnDetectorsAreHandedTheFrameLayout) {
         EXPECT_EQ(journalHas("libHDRDetection", "frame " + layout + " scanline=56" + chroma), 1);
         EXPECT_EQ(journalHas("libTAVROMotionDetection", "frame " + layout + " scanline=0" + chroma), 1);
         EXPECT_EQ(journalHas("libTAVROMotionDetection", "process roi=8,6,56,42"), 1);
+        // The descriptors' constant words, the first plane's stride in all three, the DRC gain.
+        const std::string strides = "strides=" + std::to_string(c.stride) + "," + std::to_string(c.stride) + "," +
+                                    std::to_string(c.stride);
+        EXPECT_EQ(journalHas("libHDRDetection", "words two=2 eight=8 " + strides + " half=28 zero=0"), 1);
+        EXPECT_EQ(journalHas("libHDRDetection", "process drc=1.50"), 1);
+        EXPECT_EQ(journalHas("libTAVROMotionDetection", "words one=1 two=2,2 " + strides), 1);
+        EXPECT_EQ(journalHas("libTAVROMotionDetection", "factors one=1 2.0 3.0"), 1);
         // The perception input takes the first plane's row stride, not the chroma rows'.
         const auto perception = NodeTestRoot::journal("libai_perception_scene_detect");
         const std::string head = "execute fmt=" + std::to_string(c.perceptionCode) + " 64x48 stride=" +
@@ -1317,8 +1325,11 @@ TEST_F(AsdFixture, SecondPostureInterfaceRunsWhatTheFeatureTypeAsks) {
         auto f1 = frame(1, brightOverDark);
         f1->setParam("capture_feature_type", c.feature);
         f1->setParam("zoom_ratio", "2.0");
+        f1->setTag(0, "com.qti.stats_control.drc_gain", std::vector<float>{1.5f});
         run(*f1);
         EXPECT_EQ(NodeTestRoot::countCalls("libVDPostureDetection", c.process), 1u);
+        EXPECT_EQ(NodeTestRoot::countCalls("libVDPostureDetection", "words one=1 two=2,2 strides=64,64,64"), 1u);
+        EXPECT_EQ(NodeTestRoot::countCalls("libVDPostureDetection", "factors drc=1.50 2.0 3.0"), 1u);
         const auto frameLines = log.take();
         const char* which = std::string(c.feature) == "49" ? "invocate only posture detection"
                                                            : "invocate both posture and hdr detection";
