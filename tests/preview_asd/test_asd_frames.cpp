@@ -85,7 +85,8 @@ TEST_F(AsdFixture, HighIsoRowAndFaceLumaCorrection) {
         float faceLuma;
         int threshold, faceThreshold;
     } const cases[] = {{400, 0, 30, 60},       {1600, 0, 70, 90}, {400, 0.25f, 30, 50}, {1600, 0.25f, 70, 85},
-                       {800, 0, 30, 60}};  // the ISO limit itself is low ISO
+                       {800, 0, 30, 60},   // the ISO limit itself is low ISO
+                       {400, 0.001f, 30, 60}};  // a face luma of 0.001 is not above 0.001: no correction
     for (const Case& c : cases) {
         auto f0 = frame(0, grey);
         start(*f0);
@@ -321,6 +322,21 @@ TEST_F(AsdFixture, GyroRuleByExposureAndShake) {
         p.work().moving_objects = 200;
         p.runGyroRule();
         EXPECT_EQ(p.motionThreshold(), base) << g;
+    }
+    // The whole base table: one exposure per class, one shake per column.
+    const float shakes[6] = {0.01f, 0.03f, 0.1f, 0.2f, 0.3f, 0.4f};
+    const std::pair<float, std::array<int, 6>> classes[] = {{0.1f, {60, 60, 60, 80, 100, 120}},
+                                                            {0.04f, {40, 40, 40, 60, 80, 100}},
+                                                            {0.03f, {35, 35, 35, 50, 65, 80}},
+                                                            {0.01f, {15, 20, 30, 45, 55, 70}}};
+    for (const auto& [t, row] : classes) {
+        for (int i = 0; i < 6; ++i) {
+            p.param().exposureTime = t;
+            p.maxGyro() = shakes[i];
+            p.work().moving_objects = 200;
+            p.runGyroRule();
+            EXPECT_EQ(p.motionThreshold(), row[i]) << t << " " << shakes[i];
+        }
     }
     // State bands by exposure, their bounds inclusive; a shake of 0.55 is no dark global motion.
     struct Band {
