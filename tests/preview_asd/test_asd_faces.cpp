@@ -229,6 +229,15 @@ TEST_F(AsdFixture, FaceRecordsAreReadWithinTheirSize) {
     android::PlatformFaceROIInfo record;
     record.ROICount = 50;
     record.faces[9].id = 10;
+    record.faces[3] = {4, 0, 11, 12, 13, 14};
+    record.yaw[3] = 1.5f;
+    record.pitch[3] = 2.5f;
+    record.roll[3] = 3.5f;
+    record.landmarks[3].x[0] = 7.0f;
+    record.landmarks[3].y[0] = 8.0f;
+    record.orientation = 90;
+    record.fdDimensionW = 640;
+    record.fdDimensionH = 480;
     f->setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", &record, sizeof(record));
     // Two supplement entries for ten faces: only two are taken.
     std::vector<android::FaceInfoSupplement> supplement(2);
@@ -242,12 +251,23 @@ TEST_F(AsdFixture, FaceRecordsAreReadWithinTheirSize) {
     ASSERT_EQ(node->getPreviewFaceInfo(&f->data, faces), 0);
     const auto lines = log.take();
     EXPECT_EQ(linesAt(lines, "DEBUG", "MTK faceinfo supplement"), 1u);
+    EXPECT_EQ(linesAt(lines, "DEBUG",
+                      "get meta data [com.tavro.PlatformFaceROIInfoDIZ], facenum: 10, fdWxH(640, 480), orientation: 90"),
+              1u);
+    EXPECT_EQ(linesAt(lines, "DEBUG",
+                      "id: 4, faceRect[3](11, 12, 13, 14), ffd_data[3][0](7.000000, 8.000000), "
+                      "yaw_pitch_roll[3](1.500000, 2.500000, 3.500000)"),
+              1u);
     EXPECT_EQ(linesAt(lines, "DEBUG", "id: 77, yaw: 30.000000, roll: -15.000000, landmarks[0]: (12, 34)"), 1u);
     EXPECT_EQ(linesAt(lines, "DEBUG", "id: ", false), 10u + 2u);  // ten faces, two supplement entries
     EXPECT_EQ(faces.faceNum, 10);
     EXPECT_EQ(faces.faces[9].id, 10);
     EXPECT_EQ(faces.faces[1].id, 77);
     EXPECT_FLOAT_EQ(faces.faces[1].yaw, 30.0f);
+    const android::GPFaceEntry& third = faces.faces[3];
+    EXPECT_EQ(std::tuple(third.id, third.left, third.top, third.width, third.height), std::tuple(4, 11, 12, 13, 14));
+    EXPECT_EQ(std::tuple(third.yaw, third.pitch, third.roll), std::tuple(1.5f, 2.5f, 3.5f));
+    EXPECT_EQ(std::tuple(faces.orientation, faces.fdWidth, faces.fdHeight), std::tuple(90u, 640, 480));
 }
 
 TEST_F(AsdFixture, SceneImageDescriptorsByFormat) {
