@@ -343,9 +343,10 @@ TEST_F(AsdFixture, DebugBypassOfTheSceneCalls) {
     }
 }
 
-// The full field-of-view library is loaded by the first frame with a sub-view image, once per
-// stream even when it cannot be initialised, and uninitialised and closed at the stream's end. It
-// is handed the sub-view image (its own size and padded rows), not the frame's main image.
+// The full field-of-view library is loaded by the first frame with a sub-view image (one that
+// cannot be initialised is tried again on every such frame), and uninitialised and closed at the
+// stream's end. It is handed the sub-view image (its own size and padded rows), not the frame's
+// main image.
 TEST_F(AsdFixture, SubViewLibraryOncePerStream) {
     DIZJsonParser::setJsonValue("com.tavro.asd.libv2.support", "1");
     root->writeControl("libaisd_fullfov", "{\"scenes\": [{\"cls\": 15, \"names\": \"sunset\", \"det\": 4}]}");
@@ -373,7 +374,7 @@ TEST_F(AsdFixture, SubViewLibraryOncePerStream) {
         stop();
         const auto lines = log.take();
         EXPECT_EQ(NodeLogSwitch::count(lines, "ASD init load ASDlib failed because load library find AISceneInit failed"),
-                  usable ? 0u : 2u);
+                  usable ? 0u : 6u);
         EXPECT_EQ(NodeTestRoot::countCalls("libaisd_fullfov", "AISceneInit"), usable ? 2u : 0u);
         EXPECT_EQ(NodeTestRoot::countCalls("libaisd_fullfov", "AISceneUnInit"), usable ? 2u : 0u);
         EXPECT_EQ(NodeTestRoot::countCalls("libaisd_fullfov", "AISceneExecSegCls"), usable ? 6u : 0u);
