@@ -272,20 +272,32 @@ TEST_F(AsdFixture, FaceRecordsAreReadWithinTheirSize) {
 
 TEST_F(AsdFixture, SceneImageDescriptorsByFormat) {
     DIZJsonParser::setJsonValue("com.tavro.asd.libv2.support", "1");
-    for (uint32_t format : {uint32_t(DIZ_FMT_NV21), uint32_t(DIZ_FMT_P010)}) {
+    // A shaking device and a focus of 8 diopters or more reach the library as hand-shake and macro.
+    struct Case {
+        uint32_t format;
+        bool shaking;
+        const char* want;
+    } const cases[] = {
+        {DIZ_FMT_NV21, false, "segcls 64x48 stride=64 scanline=48 orientation=2 handshake=0 macro=0 chroma=+3071/+3072"},
+        {DIZ_FMT_P010, false, "segcls2 64x48 stride=64 scanline=48 orientation=2 handshake=0 macro=0 chroma=+6144/+6144"},
+        {DIZ_FMT_P010_QC, true, "segcls2 64x48 stride=64 scanline=48 orientation=2 handshake=1 macro=1 chroma=+6144/+6144"},
+    };
+    for (const Case& c : cases) {
         standin_journal_clear("libaisd");
-        auto f0 = frame(0, grey, 64, 48, format);
+        auto f0 = frame(0, grey, 64, 48, c.format);
         start(*f0);
         run(*f0);
-        auto f = frame(1, grey, 64, 48, format);
+        auto f = frame(1, grey, 64, 48, c.format);
         f->setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{270});
+        if (c.shaking) {
+            f->setTag(0, "com.tavro.shake.state", std::vector<uint8_t>{1});
+            f->setAndroidTag(0, ANDROID_LENS_FOCUS_DISTANCE, std::vector<float>{8.0f});
+        }
         run(*f);
         const auto journal = NodeTestRoot::journal("libaisd");
-        const std::string want = format == DIZ_FMT_NV21
-                                     ? "segcls 64x48 stride=64 scanline=48 orientation=2 handshake=0 macro=0 chroma=+3071/+3072"
-                                     : "segcls2 64x48 stride=64 scanline=48 orientation=2 handshake=0 macro=0 chroma=+6144/+6144";
-        EXPECT_NE(std::find(journal.begin(), journal.end(), want), journal.end()) << format;
-        if (format == DIZ_FMT_P010) EXPECT_NE(std::find(journal.begin(), journal.end(), "segcls mode=2"), journal.end());
+        EXPECT_NE(std::find(journal.begin(), journal.end(), c.want), journal.end()) << c.format;
+        if (c.format != DIZ_FMT_NV21)
+            EXPECT_NE(std::find(journal.begin(), journal.end(), "segcls mode=2"), journal.end());
         stop();
     }
 }

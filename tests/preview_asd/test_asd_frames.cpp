@@ -1219,12 +1219,17 @@ TEST_F(AsdFixture, OwnDetectorsAreHandedTheFrameLayout) {
         EXPECT_EQ(journalHas("libHDRDetection", "process drc=1.50"), 1);
         EXPECT_EQ(journalHas("libTAVROMotionDetection", "words one=1 two=2,2 " + strides), 1);
         EXPECT_EQ(journalHas("libTAVROMotionDetection", "factors one=1 2.0 3.0"), 1);
-        // The perception input takes the first plane's row stride, not the chroma rows'.
+        // The perception input takes the first plane's row stride, not the chroma rows', and the
+        // second plane's start twice.
         const auto perception = NodeTestRoot::journal("libai_perception_scene_detect");
         const std::string head = "execute fmt=" + std::to_string(c.perceptionCode) + " 64x48 stride=" +
                                  std::to_string(c.stride) + " scanline=56 ";
+        const std::string tail = " chroma=+" + std::to_string(plane) + "/+" + std::to_string(plane);
         EXPECT_EQ(std::count_if(perception.begin(), perception.end(),
-                                [&](const std::string& l) { return l.rfind(head, 0) == 0; }),
+                                [&](const std::string& l) {
+                                    return l.rfind(head, 0) == 0 && l.size() > tail.size() &&
+                                           l.compare(l.size() - tail.size(), tail.size(), tail) == 0;
+                                }),
                   1);
         stop();
     }
