@@ -126,10 +126,9 @@ void APSASDNode::doAISceneDetect(AlgoPreviewProcessData* frame, DizBufferPlanes&
         if (bypass == 2) {
             DIZ_LOGI(ALGO_ASD, "Debug process bypass subview asd!");
         } else if (hasSubView) {
-            if (!m_isSubASDInited && !m_subASDTried) {
-                // One load attempt per stream; the library is closed at doUninit.
+            if (!m_isSubASDInited) {
+                // Tried again on each sub-view frame until it initialises; closed at doUninit.
                 DIZTraceScope subTrace("APSASDNode::initSubAISD");
-                m_subASDTried = true;
                 asd_dll_export_t& sub = m_pASDLibInfo->subAisd;
                 if (loadAISDlib(sub, true) == 0 && sub.AISceneInit != nullptr) {
                     sub.AISceneInit(0);

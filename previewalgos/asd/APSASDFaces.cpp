@@ -62,6 +62,7 @@ int APSASDNode::getPreviewFaceInfo(AlgoPreviewProcessData* frame, GPFaceInfo& ou
     void* supplement = getMetaData(meta, frame->vendorTagMap, kSupplementTag, &count);
     if (supplement != nullptr) {
         DIZ_LOGD(ALGO_ASD, "MTK faceinfo supplement");
+        // Only the entries the tag holds: a short supplement is not read past its end.
         const int entries = std::min(n, int(count / sizeof(FaceInfoSupplement)));
         for (int i = 0; i < entries; ++i) {
             FaceInfoSupplement s;

@@ -23,6 +23,7 @@ namespace android {
 namespace {
 
 constexpr const char* kFile = "APSASDLibs.cpp";
+// All absolute: a relative "odm/lib64/..." would be looked up from the working directory.
 constexpr const char* kVdLib = "/odm/lib64/libVDPostureDetection.so";
 constexpr const char* kHdrLib = "/odm/lib64/libHDRDetection.so";
 constexpr const char* kMotionLib = "/odm/lib64/libTAVROMotionDetection.so";

@@ -127,7 +127,6 @@ int APSASDNode::doInit(AlgoPreviewProcessData* frame) {
     m_availMemory = param<int64_t>(frame, "avai_memory", asdFileStatics().lowMemoryThreshold);
     m_lastGroupPhotoEnable = false;
     m_groupLoadFailed = false;
-    m_subASDTried = false;
     return 0;
 }
 
@@ -468,7 +467,6 @@ int APSASDNode::doUninit(AlgoPreviewProcessData* frame) {
     }
     m_isSubASDInited = false;
     if (m_pASDLibInfo != nullptr) unLoadAISDlib(m_pASDLibInfo->subAisd);
-    m_subASDTried = false;
     m_isContinuousAsd = false;
     // The table goes; the first frame of a next stream initialises again.
     clearLibTable(m_asdLibGeneration);

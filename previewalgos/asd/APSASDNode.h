@@ -132,7 +132,6 @@ private:
     std::unordered_map<int, std::pair<int, int>> sceneSwitchThresholds;
     bool m_isASDInited = false;
     bool m_isSubASDInited = false;
-    bool m_subASDTried = false;       // the sub-view library was tried in this stream
     bool m_groupLoadFailed = false;   // the classifier failed to load in this stream
     bool m_printAIresult = false;
     bool m_dumpParams = false;

@@ -151,6 +151,7 @@ TEST_F(AsdFixture, GroupDetectionInCaptureMode0ByZoom) {
 
 TEST_F(AsdFixture, GroupPhotoFromTheKeptFaces) {
     DIZJsonParser::setJsonValue("com.tavro.diz.group.photo.enable", "[1, 1]");
+    DIZJsonParser::setJsonValue("com.tavro.asd.skipframe.cnt.outside", "4");
     struct Case {
         int faces;
         bool withTag;
@@ -213,6 +214,9 @@ TEST_F(AsdFixture, GroupPhotoFromTheKeptFaces) {
     EXPECT_NE(std::find(journal.begin(), journal.end(),
                         "group camera=1 400x300 faces=3 fd=1000x750 gyro=0.1,0.2,0.3 magnitude=0"),
               journal.end());
+    // Each stream's classifier is set up with log level 1 and the outside skip count.
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "setLogStatus(1)"), 3);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "params skip=4"), 3);
 }
 
 TEST_F(AsdFixture, FaceRecordsAreReadWithinTheirSize) {
@@ -225,6 +229,15 @@ TEST_F(AsdFixture, FaceRecordsAreReadWithinTheirSize) {
     android::PlatformFaceROIInfo record;
     record.ROICount = 50;
     record.faces[9].id = 10;
+    record.faces[3] = {4, 0, 11, 12, 13, 14};
+    record.yaw[3] = 1.5f;
+    record.pitch[3] = 2.5f;
+    record.roll[3] = 3.5f;
+    record.landmarks[3].x[0] = 7.0f;
+    record.landmarks[3].y[0] = 8.0f;
+    record.orientation = 90;
+    record.fdDimensionW = 640;
+    record.fdDimensionH = 480;
     f->setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", &record, sizeof(record));
     // Two supplement entries for ten faces: only two are taken.
     std::vector<android::FaceInfoSupplement> supplement(2);
@@ -238,30 +251,53 @@ TEST_F(AsdFixture, FaceRecordsAreReadWithinTheirSize) {
     ASSERT_EQ(node->getPreviewFaceInfo(&f->data, faces), 0);
     const auto lines = log.take();
     EXPECT_EQ(linesAt(lines, "DEBUG", "MTK faceinfo supplement"), 1u);
+    EXPECT_EQ(linesAt(lines, "DEBUG",
+                      "get meta data [com.tavro.PlatformFaceROIInfoDIZ], facenum: 10, fdWxH(640, 480), orientation: 90"),
+              1u);
+    EXPECT_EQ(linesAt(lines, "DEBUG",
+                      "id: 4, faceRect[3](11, 12, 13, 14), ffd_data[3][0](7.000000, 8.000000), "
+                      "yaw_pitch_roll[3](1.500000, 2.500000, 3.500000)"),
+              1u);
     EXPECT_EQ(linesAt(lines, "DEBUG", "id: 77, yaw: 30.000000, roll: -15.000000, landmarks[0]: (12, 34)"), 1u);
     EXPECT_EQ(linesAt(lines, "DEBUG", "id: ", false), 10u + 2u);  // ten faces, two supplement entries
     EXPECT_EQ(faces.faceNum, 10);
     EXPECT_EQ(faces.faces[9].id, 10);
     EXPECT_EQ(faces.faces[1].id, 77);
     EXPECT_FLOAT_EQ(faces.faces[1].yaw, 30.0f);
+    const android::GPFaceEntry& third = faces.faces[3];
+    EXPECT_EQ(std::tuple(third.id, third.left, third.top, third.width, third.height), std::tuple(4, 11, 12, 13, 14));
+    EXPECT_EQ(std::tuple(third.yaw, third.pitch, third.roll), std::tuple(1.5f, 2.5f, 3.5f));
+    EXPECT_EQ(std::tuple(faces.orientation, faces.fdWidth, faces.fdHeight), std::tuple(90u, 640, 480));
 }
 
 TEST_F(AsdFixture, SceneImageDescriptorsByFormat) {
     DIZJsonParser::setJsonValue("com.tavro.asd.libv2.support", "1");
-    for (uint32_t format : {uint32_t(DIZ_FMT_NV21), uint32_t(DIZ_FMT_P010)}) {
+    // A shaking device and a focus of 8 diopters or more reach the library as hand-shake and macro.
+    struct Case {
+        uint32_t format;
+        bool shaking;
+        const char* want;
+    } const cases[] = {
+        {DIZ_FMT_NV21, false, "segcls 64x48 stride=64 scanline=48 orientation=2 handshake=0 macro=0 chroma=+3071/+3072"},
+        {DIZ_FMT_P010, false, "segcls2 64x48 stride=64 scanline=48 orientation=2 handshake=0 macro=0 chroma=+6144/+6144"},
+        {DIZ_FMT_P010_QC, true, "segcls2 64x48 stride=64 scanline=48 orientation=2 handshake=1 macro=1 chroma=+6144/+6144"},
+    };
+    for (const Case& c : cases) {
         standin_journal_clear("libaisd");
-        auto f0 = frame(0, grey, 64, 48, format);
+        auto f0 = frame(0, grey, 64, 48, c.format);
         start(*f0);
         run(*f0);
-        auto f = frame(1, grey, 64, 48, format);
+        auto f = frame(1, grey, 64, 48, c.format);
         f->setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{270});
+        if (c.shaking) {
+            f->setTag(0, "com.tavro.shake.state", std::vector<uint8_t>{1});
+            f->setAndroidTag(0, ANDROID_LENS_FOCUS_DISTANCE, std::vector<float>{8.0f});
+        }
         run(*f);
         const auto journal = NodeTestRoot::journal("libaisd");
-        const std::string want = format == DIZ_FMT_NV21
-                                     ? "segcls 64x48 stride=64 scanline=48 orientation=2 handshake=0 macro=0 chroma=+3071/+3072"
-                                     : "segcls2 64x48 stride=64 scanline=48 orientation=2 handshake=0 macro=0 chroma=+6144/+6144";
-        EXPECT_NE(std::find(journal.begin(), journal.end(), want), journal.end()) << format;
-        if (format == DIZ_FMT_P010) EXPECT_NE(std::find(journal.begin(), journal.end(), "segcls mode=2"), journal.end());
+        EXPECT_NE(std::find(journal.begin(), journal.end(), c.want), journal.end()) << c.format;
+        if (c.format != DIZ_FMT_NV21)
+            EXPECT_NE(std::find(journal.begin(), journal.end(), "segcls mode=2"), journal.end());
         stop();
     }
 }
@@ -319,9 +355,10 @@ TEST_F(AsdFixture, DebugBypassOfTheSceneCalls) {
     }
 }
 
-// The full field-of-view library is loaded by the first frame with a sub-view image, once per
-// stream even when it cannot be initialised, and uninitialised and closed at the stream's end. It
-// is handed the sub-view image (its own size and padded rows), not the frame's main image.
+// The full field-of-view library is loaded by the first frame with a sub-view image (one that
+// cannot be initialised is tried again on every such frame), and uninitialised and closed at the
+// stream's end. It is handed the sub-view image (its own size and padded rows), not the frame's
+// main image.
 TEST_F(AsdFixture, SubViewLibraryOncePerStream) {
     DIZJsonParser::setJsonValue("com.tavro.asd.libv2.support", "1");
     root->writeControl("libaisd_fullfov", "{\"scenes\": [{\"cls\": 15, \"names\": \"sunset\", \"det\": 4}]}");
@@ -349,7 +386,7 @@ TEST_F(AsdFixture, SubViewLibraryOncePerStream) {
         stop();
         const auto lines = log.take();
         EXPECT_EQ(NodeLogSwitch::count(lines, "ASD init load ASDlib failed because load library find AISceneInit failed"),
-                  usable ? 0u : 2u);
+                  usable ? 0u : 6u);
         EXPECT_EQ(NodeTestRoot::countCalls("libaisd_fullfov", "AISceneInit"), usable ? 2u : 0u);
         EXPECT_EQ(NodeTestRoot::countCalls("libaisd_fullfov", "AISceneUnInit"), usable ? 2u : 0u);
         EXPECT_EQ(NodeTestRoot::countCalls("libaisd_fullfov", "AISceneExecSegCls"), usable ? 6u : 0u);

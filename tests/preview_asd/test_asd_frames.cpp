@@ -85,7 +85,8 @@ TEST_F(AsdFixture, HighIsoRowAndFaceLumaCorrection) {
         float faceLuma;
         int threshold, faceThreshold;
     } const cases[] = {{400, 0, 30, 60},       {1600, 0, 70, 90}, {400, 0.25f, 30, 50}, {1600, 0.25f, 70, 85},
-                       {800, 0, 30, 60}};  // the ISO limit itself is low ISO
+                       {800, 0, 30, 60},   // the ISO limit itself is low ISO
+                       {400, 0.001f, 30, 60}};  // a face luma of 0.001 is not above 0.001: no correction
     for (const Case& c : cases) {
         auto f0 = frame(0, grey);
         start(*f0);
@@ -321,6 +322,21 @@ TEST_F(AsdFixture, GyroRuleByExposureAndShake) {
         p.work().moving_objects = 200;
         p.runGyroRule();
         EXPECT_EQ(p.motionThreshold(), base) << g;
+    }
+    // The whole base table: one exposure per class, one shake per column.
+    const float shakes[6] = {0.01f, 0.03f, 0.1f, 0.2f, 0.3f, 0.4f};
+    const std::pair<float, std::array<int, 6>> classes[] = {{0.1f, {60, 60, 60, 80, 100, 120}},
+                                                            {0.04f, {40, 40, 40, 60, 80, 100}},
+                                                            {0.03f, {35, 35, 35, 50, 65, 80}},
+                                                            {0.01f, {15, 20, 30, 45, 55, 70}}};
+    for (const auto& [t, row] : classes) {
+        for (int i = 0; i < 6; ++i) {
+            p.param().exposureTime = t;
+            p.maxGyro() = shakes[i];
+            p.work().moving_objects = 200;
+            p.runGyroRule();
+            EXPECT_EQ(p.motionThreshold(), row[i]) << t << " " << shakes[i];
+        }
     }
     // State bands by exposure, their bounds inclusive; a shake of 0.55 is no dark global motion.
     struct Band {
@@ -860,6 +876,8 @@ TEST_F(AsdFixture, InitialisationLinesByGeneration) {
         Lines lines;
         std::vector<const char*> absent;
         uint32_t format = DIZ_FMT_NV21;
+        uint32_t stride = 80;
+        std::vector<const char*> postureCalls = {};
     } const cases[] = {
         {"both own libraries", true, true, 0,
          {{"DEBUG", "ASD init open TAVROlib successed !"},
@@ -880,7 +898,10 @@ TEST_F(AsdFixture, InitialisationLinesByGeneration) {
           {"DEBUG", "asd init dlVD_PostureHdrDetectInit successed"},
           {"INFO", "set hdr analysis frame skip 0"},
           {"INFO", "initialized mask: 17"}},
-         {"ASD init open TAVROlib successed !"}},
+         {"ASD init open TAVROlib successed !"},
+         DIZ_FMT_NV21,
+         80,
+         {"VDPostureDetectionAPI_initialize_hdrdetector(80, 56)", "VDPostureDetectionAPI_setHDRAnalysisFrameSkip(0)"}},
         // Capture mode 9: no posture/HDR library; the AI scene library still loads.
         // A format outside NV21, NV12 and P010: the library's default format code.
         {"grey frames", true, true, 0,
@@ -891,19 +912,22 @@ TEST_F(AsdFixture, InitialisationLinesByGeneration) {
          {{"ERROR", "ASD init load vdlib failed!"}, {"INFO", "initialized mask: 16"}},
          {"ASD init open TAVROlib successed !"}},
         {"NV12 frames", true, true, 0, {{"DEBUG", "asd init  successed"}}, {}, DIZ_FMT_YCBCR_420_888},
+        {"P010 frames", true, true, 0, {{"DEBUG", "asd init  successed"}}, {}, DIZ_FMT_P010, 160},
+        {"platform P010 frames", true, true, 0, {{"DEBUG", "asd init  successed"}}, {}, DIZ_FMT_P010_QC, 160},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (!c.motionLib) root->removeLibrary("libTAVROMotionDetection.so");
         if (!c.hdrLib) root->removeLibrary("libHDRDetection.so");
-        DIZJsonParser::setJsonValue("com.tavro.asd.libv2.params", "[1.0, 1.0, 0.0]");
+        // Motion interval 3, HDR interval 2.
+        DIZJsonParser::setJsonValue("com.tavro.asd.libv2.params", "[3.0, 2.0, 0.0]");
         DIZJsonParser::setJsonValue("com.tavro.asd.skipframe.cnt", "5");
         dizandroid::clearProperties();
         g_PropEnableFlag = true;
         dizandroid::setProperty("persist.camera.tavro_asd.net_mask", "3");
         // An odd status: the line gives its lowest bit.
         root->writeControl("libaisd", "{\"status\": {\"AISceneSetFramNum\": 7}}");
-        auto f0 = frame(0, grey, 64, 48, c.format, 80, 56);
+        auto f0 = frame(0, grey, 64, 48, c.format, c.stride, 56);
         f0->data.streamKind = c.mode;
         start(*f0);
         log.take();
@@ -922,12 +946,17 @@ TEST_F(AsdFixture, InitialisationLinesByGeneration) {
         EXPECT_EQ(journalHas("libaisd", "AISceneSetFramNum(5)"), 1);
         const bool own = c.hdrLib && c.mode != 9;
         EXPECT_EQ(journalHas("libHDRDetection", std::string("init word0=1 generation=") + (c.motionLib ? "0" : "1") +
-                                                    " interval=1"),
+                                                    " interval=2"),
                   own ? 1 : 0);
-        const std::map<uint32_t, int> codes = {{DIZ_FMT_NV21, 10}, {DIZ_FMT_YCBCR_420_888, 11}};
+        for (const char* call : c.postureCalls) EXPECT_EQ(journalHas("libVDPostureDetection", call), 1) << call;
+        const std::map<uint32_t, int> codes = {
+            {DIZ_FMT_NV21, 10}, {DIZ_FMT_YCBCR_420_888, 11}, {DIZ_FMT_P010, 17}, {DIZ_FMT_P010_QC, 17}};
         if (own && c.motionLib && codes.count(c.format) != 0)
-            EXPECT_EQ(journalHas("libTAVROMotionDetection", "init interval=1 fmt=" + std::to_string(codes.at(c.format))),
+            EXPECT_EQ(journalHas("libTAVROMotionDetection", "init interval=3 fmt=" + std::to_string(codes.at(c.format))),
                       1);
+        // The motion detector's process block takes the library's defaults once it is made.
+        EXPECT_EQ(NodeTestRoot::countCalls("libTAVROMotionDetection", "MotionDetection_GetDefaultProcessParameters("),
+                  own && c.motionLib ? 1u : 0u);
         Lines expected = c.lines;
         expected.insert(expected.end(),
                         {{"INFO", "need to clear the exsited asdlib info"},
@@ -982,6 +1011,41 @@ TEST_F(AsdFixture, InitialisationRefusesANullFrame) {
     EXPECT_EQ(node->doASDInit(nullptr), -22);
     EXPECT_EQ(linesAt(log.take(), "ERROR", "input param is NULL"), 1u);
     EXPECT_FALSE(probe().inited());
+}
+
+// What the first-frame initialisation answers, and whether it goes on to the perception library:
+// a working AI scene step leads to it whatever the posture/HDR step gave; without the AI scene
+// step (capture mode 2) a failed HDR initialisation stops short of it.
+TEST_F(AsdFixture, InitialisationAnswerAndThePerceptionStep) {
+    struct Case {
+        const char* what;
+        int mode;
+        bool hdrFails, sceneMissing;
+        int answer;
+        size_t perceptionInits;
+    } const cases[] = {
+        {"all load", 0, false, false, 0, 1},
+        {"HDR init fails", 0, true, false, 0, 1},
+        {"scene library missing", 0, false, true, -1, 0},
+        {"no AI scene step", 2, false, false, 0, 1},
+        {"no AI scene step, HDR init fails", 2, true, false, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.hdrFails) root->writeControl("libHDRDetection", "{\"fail_init\": -3}");
+        if (c.sceneMissing) root->removeLibrary("libaisd.so");
+        standin_journal_clear("libai_perception_scene_detect");
+        auto f0 = frame(0, grey, 64, 48, DIZ_FMT_NV21, 80, 56);
+        f0->data.streamKind = c.mode;
+        start(*f0);
+        EXPECT_EQ(node->doASDInit(&f0->data), c.answer);
+        EXPECT_TRUE(probe().inited());
+        EXPECT_EQ(NodeTestRoot::countCalls("libai_perception_scene_detect", "AIPerceptionSceneDetectInit"),
+                  c.perceptionInits);
+        stop();
+        root->restore("libaisd.so");
+        root->clearControls();
+    }
 }
 
 // No memory for the library table: no library is loaded, the frame passes.
@@ -1134,6 +1198,7 @@ TEST_F(AsdFixture, OwnDetectorsAreHandedTheFrameLayout) {
         for (const char* lib : kLibs) standin_journal_clear(lib);
         auto f1 = make(1);
         f1->setParam("ai_perception_detect_enable", "true");
+        f1->setTag(0, "com.qti.stats_control.drc_gain", std::vector<float>{1.5f});
         run(*f1);
         ASSERT_EQ(probe().generation(), 3);
         const long plane = long(c.stride) * 56;
@@ -1147,12 +1212,24 @@ TEST_F(AsdFixture, OwnDetectorsAreHandedTheFrameLayout) {
         EXPECT_EQ(journalHas("libHDRDetection", "frame " + layout + " scanline=56" + chroma), 1);
         EXPECT_EQ(journalHas("libTAVROMotionDetection", "frame " + layout + " scanline=0" + chroma), 1);
         EXPECT_EQ(journalHas("libTAVROMotionDetection", "process roi=8,6,56,42"), 1);
-        // The perception input takes the first plane's row stride, not the chroma rows'.
+        // The descriptors' constant words, the first plane's stride in all three, the DRC gain.
+        const std::string strides = "strides=" + std::to_string(c.stride) + "," + std::to_string(c.stride) + "," +
+                                    std::to_string(c.stride);
+        EXPECT_EQ(journalHas("libHDRDetection", "words two=2 eight=8 " + strides + " half=28 zero=0"), 1);
+        EXPECT_EQ(journalHas("libHDRDetection", "process drc=1.50"), 1);
+        EXPECT_EQ(journalHas("libTAVROMotionDetection", "words one=1 two=2,2 " + strides), 1);
+        EXPECT_EQ(journalHas("libTAVROMotionDetection", "factors one=1 2.0 3.0"), 1);
+        // The perception input takes the first plane's row stride, not the chroma rows', and the
+        // second plane's start twice.
         const auto perception = NodeTestRoot::journal("libai_perception_scene_detect");
         const std::string head = "execute fmt=" + std::to_string(c.perceptionCode) + " 64x48 stride=" +
                                  std::to_string(c.stride) + " scanline=56 ";
+        const std::string tail = " chroma=+" + std::to_string(plane) + "/+" + std::to_string(plane);
         EXPECT_EQ(std::count_if(perception.begin(), perception.end(),
-                                [&](const std::string& l) { return l.rfind(head, 0) == 0; }),
+                                [&](const std::string& l) {
+                                    return l.rfind(head, 0) == 0 && l.size() > tail.size() &&
+                                           l.compare(l.size() - tail.size(), tail.size(), tail) == 0;
+                                }),
                   1);
         stop();
     }
@@ -1222,7 +1299,8 @@ TEST_F(AsdFixture, AFailedDetectorInitIsReleasedWithTheTable) {
 // AFailedDetectorInitIsReleasedWithTheTable: this library stays loaded once opened.
 TEST_F(AsdFixture, SecondPostureInterfaceRunsWhatTheFeatureTypeAsks) {
     DIZJsonParser::setJsonValue("com.tavro.diz.hdr.montion.detect.bypass", "1");
-    DIZJsonParser::setJsonValue("com.tavro.asd.libv2.params", "[1.0, 1.0, 1.0]");
+    // Motion interval 3, HDR interval 2.
+    DIZJsonParser::setJsonValue("com.tavro.asd.libv2.params", "[3.0, 2.0, 1.0]");
     root->removeLibrary("libTAVROMotionDetection.so");
     root->removeLibrary("libHDRDetection.so");
     root->useVariant("vd-v2", "libVDPostureDetection.so");
@@ -1238,11 +1316,15 @@ TEST_F(AsdFixture, SecondPostureInterfaceRunsWhatTheFeatureTypeAsks) {
         dizandroid::clearProperties();
         g_PropEnableFlag = c.motionOff;
         if (c.motionOff) dizandroid::setProperty("vendor.diz.asd.isDisableMotion", "1");
-        auto f0 = frame(0, brightOverDark, 64, 48, DIZ_FMT_NV21, 80, 56);
+        // An NV12 first frame: the detector's block takes its format code.
+        auto f0 = frame(0, brightOverDark, 64, 48, DIZ_FMT_YCBCR_420_888, 80, 56);
         start(*f0);
         log.take();
+        standin_journal_clear("libVDPostureDetection");
         run(*f0);
         ASSERT_EQ(probe().generation(), 1);
+        EXPECT_EQ(NodeTestRoot::countCalls("libVDPostureDetection", "init 64x48 hdrInterval=2 motionInterval=3 fmt=11"),
+                  1u);
         const android::ASDLibInfo& t = *probe().table();
         char text[512];
         std::snprintf(text, sizeof(text),
@@ -1264,8 +1346,11 @@ TEST_F(AsdFixture, SecondPostureInterfaceRunsWhatTheFeatureTypeAsks) {
         auto f1 = frame(1, brightOverDark);
         f1->setParam("capture_feature_type", c.feature);
         f1->setParam("zoom_ratio", "2.0");
+        f1->setTag(0, "com.qti.stats_control.drc_gain", std::vector<float>{1.5f});
         run(*f1);
         EXPECT_EQ(NodeTestRoot::countCalls("libVDPostureDetection", c.process), 1u);
+        EXPECT_EQ(NodeTestRoot::countCalls("libVDPostureDetection", "words one=1 two=2,2 strides=64,64,64"), 1u);
+        EXPECT_EQ(NodeTestRoot::countCalls("libVDPostureDetection", "factors drc=1.50 2.0 3.0"), 1u);
         const auto frameLines = log.take();
         const char* which = std::string(c.feature) == "49" ? "invocate only posture detection"
                                                            : "invocate both posture and hdr detection";

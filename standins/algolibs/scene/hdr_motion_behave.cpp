@@ -41,6 +41,8 @@ int behave_HDRDetection_AddFrame(void* block, void* handle) {
     if (desc == nullptr || d == nullptr || desc->image == nullptr) return kBad;
     scenepx::journalFrame("frame", desc->formatCode, desc->width, desc->height, desc->stride[0], desc->scanline,
                           desc->image, desc->chroma1, desc->chroma2);
+    standin_journal(standin_self(), "words two=%d eight=%d strides=%d,%d,%d half=%d zero=%d", desc->two, desc->eight,
+                    desc->stride[0], desc->stride[1], desc->stride[2], desc->halfScanline, desc->zero);
     d->frame = *desc;
     d->haveFrame = true;
     return 0;
@@ -51,6 +53,7 @@ int behave_HDRDetection_Process(void* input, void* output, void* handle) {
     auto* out = static_cast<HDROutput*>(output);
     HdrDetector* d = scenepx::stateOf<HdrDetector>(handle);
     if (in == nullptr || out == nullptr || d == nullptr || !d->haveFrame) return kBad;
+    standin_journal(standin_self(), "process drc=%.2f", double(in->drc_gain));
     if (scenepx::idle()) return 0;
     const HDRFrameDesc& f = d->frame;
     const scenepx::Exposure e =
@@ -98,6 +101,7 @@ int behave_MotionDetection_AddFrame(void* block, void* handle) {
     if (desc == nullptr || d == nullptr || desc->image == nullptr) return kBad;
     scenepx::journalFrame("frame", desc->formatCode, desc->width, desc->height, desc->stride[0], 0, desc->image,
                           desc->chroma1, desc->chroma2);
+    scenepx::journalWords(*desc);
     if (scenepx::idle()) return 0;
     d->previous.swap(d->current);
     d->current =
@@ -113,6 +117,8 @@ int behave_MotionDetection_Process(void* block, void* output, void* handle) {
     if (params == nullptr || out == nullptr || d == nullptr) return kBad;
     standin_journal(standin_self(), "process roi=%d,%d,%d,%d", params->roi[0], params->roi[1], params->roi[2],
                     params->roi[3]);
+    standin_journal(standin_self(), "factors one=%d %.1f %.1f", params->one, double(params->factor4),
+                    double(params->factor24));
     const int threshold = int(standin_control_int(standin_self(), "block_threshold", d->init.blockThreshold));
     out->moving_objects = d->haveFrame ? scenepx::movedBlocks(d->previous, d->current, threshold) : 0;
     return 0;

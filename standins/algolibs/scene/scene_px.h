@@ -121,6 +121,13 @@ inline void journalFrame(const char* what, int code, int w, int h, int stride, i
                     scanline, off(c1), off(c2));
 }
 
+// Journal line of the constant words and row strides of a posture or motion frame descriptor.
+template <typename D>
+void journalWords(const D& d) {
+    standin_journal(standin_self(), "words one=%d two=%d,%d strides=%d,%d,%d", d.one, d.two16, d.two20, d.stride[0],
+                    d.stride[1], d.stride[2]);
+}
+
 // A library handle whose user block holds a pointer to the detector state T.
 template <typename T>
 T* stateOf(void* handle) {

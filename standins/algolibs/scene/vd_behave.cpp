@@ -154,6 +154,7 @@ int behave_VDPostureDetectionAddFrame(void* block, void* handle) {
     if (desc == nullptr || d == nullptr || desc->image == nullptr) return kBad;
     scenepx::journalFrame("frame", desc->formatCode, desc->width, desc->height, desc->stride[0], 0, desc->image,
                           desc->chroma1, desc->chroma2);
+    scenepx::journalWords(*desc);
     d->frame = *desc;
     d->haveFrame = true;
     return 0;
@@ -164,6 +165,8 @@ int behave_VDPostureDetectionProcess(void* block, void* result, void* handle) {
     auto* out = static_cast<VDOutput*>(result);
     Detector* d = detectorOf(handle);
     if (params == nullptr || out == nullptr || d == nullptr || !d->haveFrame) return kBad;
+    standin_journal(standin_self(), "factors drc=%.2f %.1f %.1f", double(params->drcGain), double(params->factor16),
+                    double(params->factor36));
     standin_journal(standin_self(), "process posture=%d hdr=%d roi=%d,%d,%d,%d", params->postureSwitch,
                     params->hdrSwitch, params->roi[0], params->roi[1], params->roi[2], params->roi[3]);
     if (scenepx::idle()) return 0;
