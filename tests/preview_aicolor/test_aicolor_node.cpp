@@ -209,6 +209,7 @@ TEST_F(AIColorNode, InitFailuresReleaseWhatWasMade) {
             messages();
             EXPECT_EQ(node->doProcess(&next.data), 0);
             EXPECT_EQ(next.luma(-1), next.luma(0));
+            EXPECT_EQ(next.data.processDataResult.previewResult.result, 0);
             EXPECT_TRUE(has(messages(), "pDst: " + pointer(node->m_params.output.pY) + ", pSrc: " +
                                             pointer(node->m_params.master.pY) + ", dst stridexscanline: 64x48"));
         }
@@ -490,6 +491,27 @@ TEST_F(AIColorNode, MessageBoundsTheSwitchAndTheLevelRecord) {
         ASSERT_EQ(node->doProcess(&frame.data), 0);
         EXPECT_EQ(node->m_params.slave.format, y8 ? 3 : 1) << y8;
         EXPECT_EQ(node->m_params.master.format, 1) << y8;
+    }
+}
+
+// Low light: above 8000 the message is 4 and stays 4 while the gain stays above 7600; at 7600 and
+// below it is 1 again, and above 7600 without the low-light state it stays 1.
+TEST_F(AIColorNode, LowLightHoldsWhileTheGainStaysAboveTheLowTrigger) {
+    APSAIColorNode* node = started();
+    const struct {
+        uint32_t gain;
+        int32_t message;
+    } frames[] = {{8000, 1}, {8001, 4}, {7601, 4}, {7600, 1}, {7601, 1}, {8001, 4}};
+    int n = 1;
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.gain);
+        RtbFrame frame(n++);
+        frame.meta.cameraMetadata[0].focusDistCm = 55.0f;
+        frame.meta.cameraMetadata[0].isoSensitivity = f.gain;
+        slaveEntry(frame);
+        frame.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", std::vector<uint8_t>(12072, 0).data(), 12072);
+        ASSERT_EQ(node->doProcess(&frame.data), 0);
+        EXPECT_EQ(frame.data.processDataResult.previewResult.result, f.message);
     }
 }
 
