@@ -3,6 +3,7 @@
 // the switched-off exchange; frames that pass unmarked; null records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -342,7 +343,10 @@ TEST_F(EdgeNode, FramesItCannotMarkAreDeliveredUnchanged) {
         start(*f, c.init);
         const size_t errors = DizHostBuffers::errorCount();
         if (c.failLock) DizHostBuffers::failNthLock(1);
+        LogCapture log;
         const auto r = stream.driver->runFrame(&f->data);
+        // Without a plane there is nothing to configure for.
+        if (c.failLock) EXPECT_EQ(NodeLogSwitch::count(log.take(), "strength:"), 0u);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
         EXPECT_EQ(planeBytes(in, 1), chroma);
@@ -350,6 +354,25 @@ TEST_F(EdgeNode, FramesItCannotMarkAreDeliveredUnchanged) {
         EXPECT_EQ(DizHostBuffers::errorCount(), errors);
         stop();
     }
+}
+
+// The frame's two records as logged: the locked planes, then the luma and chroma geometry (chroma
+// rows and scanline halved) with the format code.
+TEST_F(EdgeNode, LogsTheLockedPlanesAndTheFrameRecord) {
+    auto f = std::make_unique<PreviewTestFrame>();
+    f->addInput(DIZ_FMT_NV21, 32, 16, 0, edgeStep(100), 48, 20);
+    f->addOutput(DIZ_FMT_NV21, 32, 16);
+    f->data.frameNumber = 7;
+    DizHostBufferLayout l;
+    DizHostBuffers::layout(f->data.inputImages[0].imageBuffer, &l);
+    start(*f);
+    LogCapture log;
+    stream.driver->runFrame(&f->data);
+    const auto messages = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_TZXEDGE");
+    const std::string planes = "FrameId 7, rowStride 48, colStride 20 w 32 h 16 size " + std::to_string(l.size) +
+                               ", format: 17";
+    EXPECT_NE(std::find(messages.begin(), messages.end(), planes), messages.end()) << planes;
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "format: 0, 32x16, 48x20, 32x8, 48x10"), messages.end());
 }
 
 TEST_F(EdgeNode, NullRecordsAreRefused) {
