@@ -133,6 +133,17 @@ TEST(SkinUniformityRules, FacesCoverThePreviewCentred) {
         EXPECT_EQ(NodeLogSwitch::count(lines, "ratioW is 1.0") + NodeLogSwitch::count(lines, "fdDimension is 0!"),
                   c.line != nullptr ? 1u : 0u);
     }
+    // A count above the record's ten faces scales all ten, the last one too.
+    auto faces = std::make_unique<PlatformFaceROIInfo>();
+    faces->ROICount = 12;
+    faces->previewScaleRatioW = faces->previewScaleRatioH = 0.5f;
+    faces->fdDimensionW = faces->fdDimensionH = 1000;
+    faces->faces[9] = {10, 0, 100, 500, 200, 200};
+    faces->landmarks[9].x[136] = 100.0f;
+    android::scaleSkinFaces(1920, 1080, *faces);
+    EXPECT_EQ((std::vector<uint32_t>{faces->faces[9].left, faces->faces[9].top, faces->faces[9].width}),
+              (std::vector<uint32_t>{192, 540, 384}));
+    EXPECT_FLOAT_EQ(faces->landmarks[9].x[136], 192.0f);
 }
 
 TEST(SkinUniformityRules, TargetCellByLuxTemperatureAndGender) {
@@ -382,7 +393,9 @@ TEST_F(SkinUniformityNode, EnableByCameraFaceBeautyAndFacesArmsTheSharedReset) {
         int level;
         int faces;
         bool enable;
-    } const cases[] = {{0, 3, 1, true}, {1, 0, 2, true}, {1, 3, 1, false}, {0, 0, 0, false}, {0, 0, -1, false}};
+        size_t faceBytes = sizeof(PlatformFaceROIInfo);
+    } const cases[] = {{0, 3, 1, true}, {1, 0, 2, true}, {1, 3, 1, false}, {0, 0, 0, false}, {0, 0, -1, false},
+                       {0, 0, 1, true, 12}};  // the count is all the rule reads of the record
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(&c - cases));
         DIZSkinUniformityNode* node = start(c.facing);
@@ -390,7 +403,7 @@ TEST_F(SkinUniformityNode, EnableByCameraFaceBeautyAndFacesArmsTheSharedReset) {
         auto clear = frame(1);
         stream.driver->runFrame(&clear->data);  // takes any earlier request
         EXPECT_FALSE(DIZSkinUniformityNode::resetPending());
-        auto f = frame(2, c.faces, c.facing, c.level);
+        auto f = frame(2, c.faces, c.facing, c.level, c.faceBytes);
         log.take();
         EXPECT_EQ(node->getEnable(&f->data), c.enable);
         const std::string line = "2, m_platformId: 1, fbLevel: " + std::to_string(c.level) + ", faceNum: " +
