@@ -329,6 +329,17 @@ TEST_F(SkinUniformityNode, DumpLevelScopeAndTraceSection) {
     g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
 }
 
+// The init record's country region comes from the version, region and locale properties.
+TEST_F(SkinUniformityNode, InitHandsTheCountryRegionOfTheProperties) {
+    dizandroid::setProperty("ro.tavro.version", "US_13.0.2");
+    dizandroid::setProperty("persist.sys.tavro.region", "IN");
+    dizandroid::setProperty("persist.sys.locale", "en-IN");
+    log.take();
+    ASSERT_NE(start(), nullptr);
+    EXPECT_EQ(has(at(log.take(), "INFO"), "version: US_13.0.2, region: IN, language: en-IN, countryRegion: 1"), 1u);
+    EXPECT_EQ(journalCount("init 32x16 stride 64 scanline 64 region 1 flag 2 type 1 platform 1"), 1u);
+}
+
 TEST_F(SkinUniformityNode, InitWithoutLensFacingTakesTheFrontCamera) {
     PreviewTestFrame init(0);
     init.addInput(DIZ_FMT_NV21, 32, 16);
