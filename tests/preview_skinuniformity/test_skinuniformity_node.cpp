@@ -172,6 +172,16 @@ TEST(SkinUniformityRules, TargetCellByLuxTemperatureAndGender) {
     }
 }
 
+// Notes whether the frame's input buffer is still locked when the node hands it on.
+struct LockAtDeliveryPipeline : android::DIZAlgoPipeline {
+    int deliverBuffer(android::DIZAlgoNode* node, android::AlgoPreviewProcessData* frame, int flag) override {
+        if (frame != nullptr && !frame->inputImages.empty())
+            locks.push_back(DizHostBuffers::lockCount(frame->inputImages[0].imageBuffer));
+        return DIZAlgoPipeline::deliverBuffer(node, frame, flag);
+    }
+    std::vector<int> locks;
+};
+
 class SkinUniformityNode : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -234,7 +244,7 @@ protected:
 
     NodeTestRoot* root = nullptr;
     size_t before = 0;
-    android::DIZAlgoPipeline pipeline;
+    LockAtDeliveryPipeline pipeline;
     NodeStream<DIZSkinUniformityNode> stream;
     NodeLogSwitch logSwitch;
     LogCapture log;
@@ -278,6 +288,7 @@ TEST_F(SkinUniformityNode, FacesGetTheTargetOfTheFrameInPlace) {
     EXPECT_EQ(chromaRow(*f, 1)[12], 128);
     EXPECT_EQ(chromaRow(*f, 4)[4], 128);
     EXPECT_EQ(DizHostBuffers::lockCount(f->data.inputImages[0].imageBuffer), 0);
+    EXPECT_EQ(pipeline.locks, std::vector<int>{0}) << "unlocked before it is handed on";
     // No orientation tag: orientation 0.
     auto g = frame(2, 1, 0, 0, sizeof(PlatformFaceROIInfo), false);
     standin_journal_clear(kSu);
@@ -338,6 +349,25 @@ TEST_F(SkinUniformityNode, InitHandsTheCountryRegionOfTheProperties) {
     ASSERT_NE(start(), nullptr);
     EXPECT_EQ(has(at(log.take(), "INFO"), "version: US_13.0.2, region: IN, language: en-IN, countryRegion: 1"), 1u);
     EXPECT_EQ(journalCount("init 32x16 stride 64 scanline 64 region 1 flag 2 type 1 platform 1"), 1u);
+}
+
+// Only a tuning value of exactly 199 entries is taken; 198 or 200 leave the record zero.
+TEST_F(SkinUniformityNode, TuningOfAnotherLengthIsNotTaken) {
+    for (const size_t n : {198u, 200u}) {
+        SCOPED_TRACE(n);
+        std::vector<int32_t> values = tuning();
+        values.resize(n, 9);
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.skincoloruniformity", values);
+        log.take();
+        DIZSkinUniformityNode* node = start();
+        ASSERT_NE(node, nullptr);
+        const auto lines = log.take();
+        EXPECT_EQ(has(at(lines, "INFO"), "Prv UniformityParam count:" + std::to_string(n) +
+                                             ", size is 796, int size is 4, float size:4"), 1u);
+        EXPECT_EQ(has(at(lines, "ERROR"), "skin color uniformity json para get failed !!!"), 1u);
+        EXPECT_EQ(std::vector<int32_t>(node->uniformityParam(), node->uniformityParam() + 199), std::vector<int32_t>(199, 0));
+        stream.stop();
+    }
 }
 
 TEST_F(SkinUniformityNode, InitWithoutLensFacingTakesTheFrontCamera) {
