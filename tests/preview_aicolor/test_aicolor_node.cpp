@@ -548,6 +548,26 @@ TEST_F(AIColorNode, ImageRecordsByFormat) {
     }
 }
 
+// A third input is refused before any lock; an input that is neither master nor slave leaves the
+// slave at index 1, which is then the master's image too.
+TEST_F(AIColorNode, InputCountAndTheIndicesTheRolesLeave) {
+    APSAIColorNode* node = started();
+    RtbFrame other(1);
+    other.data.inputImages[0].role = 7;
+    other.data.inputImages[1].role = 0;
+    other.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", std::vector<uint8_t>(12072, 0).data(), 12072);
+    ASSERT_EQ(node->doProcess(&other.data), 0);
+    EXPECT_EQ(node->m_masterIndex, 1u);
+    EXPECT_EQ(node->m_slaveIndex, 1u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kAicLibName, "ARC_DCPLV_ProcessEX("), 1u);
+    RtbFrame three(2);
+    three.addInput(DIZ_FMT_NV21, 64, 48, 2);
+    messages();
+    EXPECT_EQ(node->doProcess(&three.data), -22);
+    EXPECT_TRUE(has(messages(), "imput img number 3 exceed NUM_PHYSICAL_CAMERAS!"));
+    EXPECT_EQ(NodeTestRoot::countCalls(kAicLibName, "ARC_DCPLV_ProcessEX("), 1u);
+}
+
 TEST_F(AIColorNode, AFrameTheLibraryCannotTakeIsTheMasters) {
     APSAIColorNode* node = started();
     RtbFrame frame(1);
