@@ -192,8 +192,11 @@ TEST_F(EdgeNode, TheTimingSwitchTakesThePerFrameTimes) {
             if (std::regex_match(m, t, line)) times.push_back(t);
         }
         ASSERT_EQ(times.size(), 2u);
+        unsigned long total = 0;
         for (size_t i = 0; i < 2; ++i) {
             EXPECT_EQ(std::stoul(times[i][1]), i + 1);
+            total += std::stoul(times[i][4]);
+            EXPECT_EQ(std::stoul(times[i][5]), total / (i + 1)) << "the mean over the frames so far";
             EXPECT_EQ(std::stoul(times[i][4]) > 0, c.timed) << times[i][0];
             if (!c.timed) EXPECT_EQ(times[i][0], "[EDGE_FILTER][   " + std::to_string(i + 1) +
                                                       "] sobel:[   0]us maskApply:[   0]us Total:[   0]us avg:[   0]us");
