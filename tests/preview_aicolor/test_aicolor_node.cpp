@@ -77,17 +77,19 @@ TEST_F(AIColorNode, InitHandsTheFlippedTablesAndTheCameraSizesOver) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "loadBitmap done"), 2);
     EXPECT_EQ(NodeTestRoot::countCalls(kAicLibName, "ARC_DCPLV_Init(ptr, 1, 0)"), 1u);
     // A picture size tag of one value is no size: the 4000 x 3000 stays; two values are the size.
-    // A tuning of three values keeps the built-in four. The release runs the base's.
+    // A tuning of three or five values keeps the built-in four. The release runs the base's.
     const int uninits = android::DIZAlgoNode::baseUninits();
     node->doUninit(&frame.data);
     EXPECT_EQ(android::DIZAlgoNode::baseUninits(), uninits + 1);
-    DIZJsonParser::setJsonValue("com.tavro.diz.params.aicolor", "[0.5, 9000.0, 8000.0]");
     const struct {
         std::vector<int32_t> size;
         int32_t w, h;
-    } sizes[] = {{{640}, 4000, 3000}, {{3264, 2448}, 3264, 2448}};
+        const char* tuning;
+    } sizes[] = {{{640}, 4000, 3000, "[0.5, 9000.0, 8000.0]"},
+                 {{3264, 2448}, 3264, 2448, "[0.5, 9000.0, 8000.0, 300.0, 1.0]"}};
     for (const auto& c : sizes) {
         SCOPED_TRACE(c.size.size());
+        DIZJsonParser::setJsonValue("com.tavro.diz.params.aicolor", c.tuning);
         RtbFrame one(0);
         one.setTag(-1, "com.tavro.bokeh.picture.size", c.size);
         messages();
