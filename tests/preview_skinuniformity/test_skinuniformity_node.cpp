@@ -365,7 +365,8 @@ TEST_F(SkinUniformityNode, TuningOfAnotherLengthIsNotTaken) {
         EXPECT_EQ(has(at(lines, "INFO"), "Prv UniformityParam count:" + std::to_string(n) +
                                              ", size is 796, int size is 4, float size:4"), 1u);
         EXPECT_EQ(has(at(lines, "ERROR"), "skin color uniformity json para get failed !!!"), 1u);
-        EXPECT_EQ(std::vector<int32_t>(node->uniformityParam(), node->uniformityParam() + 199), std::vector<int32_t>(199, 0));
+        const int32_t* kept = node->uniformityParam();
+        EXPECT_EQ(std::vector<int32_t>(kept, kept + 199), std::vector<int32_t>(199, 0));
         stream.stop();
     }
 }
