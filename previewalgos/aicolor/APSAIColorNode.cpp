@@ -82,6 +82,7 @@ APSAIColorNode::APSAIColorNode() {
 }
 
 APSAIColorNode::~APSAIColorNode() {
+    // A node destroyed without its uninit would otherwise leak its tables, instance and library.
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         if (s_libraryOwner == this) doAIColorDeInit();

@@ -115,6 +115,16 @@ TEST_F(AIColorNode, InitHandsTheFlippedTablesAndTheCameraSizesOver) {
     EXPECT_EQ(NodeLogSwitch::count(log.take(), "AIColor algo init failed!!"), 0u);
 }
 
+// A node the host destroys without its uninit leaves no table, instance or library behind.
+TEST_F(AIColorNode, ADestroyedNodeReleasesWhatItsInitMade) {
+    APSAIColorNode* node = started();
+    nodes.clear();
+    android::releaseAlgoNode(node);
+    EXPECT_EQ(standin_handle_count(kAicLibName), 0);
+    EXPECT_EQ(APSAIColorNode::mAIColorLibHandle, nullptr);
+    EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+}
+
 TEST_F(AIColorNode, ARefusedReleaseIsLogged) {
     root->writeControl(kAicLibName, R"({"status": {"ARC_DCPLV_Uninit": 3}})");
     APSAIColorNode* node = started();
