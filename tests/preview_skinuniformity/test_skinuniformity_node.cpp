@@ -371,6 +371,19 @@ TEST_F(SkinUniformityNode, TuningOfAnotherLengthIsNotTaken) {
     }
 }
 
+// A node the host destroys without its uninit releases the instance, the library and its records.
+TEST_F(SkinUniformityNode, ADestroyedNodeReleasesWhatItsInitMade) {
+    ASSERT_NE(start(), nullptr);
+    DIZSkinUniformityNode* node = stream.node;
+    stream.node = nullptr;
+    stream.driver.reset();
+    standin_journal_clear(kSu);
+    android::releaseAlgoNode(node);
+    EXPECT_EQ(NodeTestRoot::countCalls(kSu, "tz_psu_uninit("), 1u);
+    EXPECT_EQ(standin_handle_count(kSu), 0);
+    EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+}
+
 TEST_F(SkinUniformityNode, InitWithoutLensFacingTakesTheFrontCamera) {
     PreviewTestFrame init(0);
     init.addInput(DIZ_FMT_NV21, 32, 16);
