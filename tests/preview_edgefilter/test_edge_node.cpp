@@ -378,6 +378,20 @@ TEST_F(EdgeNode, LogsTheLockedPlanesAndTheFrameRecord) {
     EXPECT_NE(std::find(messages.begin(), messages.end(), "format: 0, 32x16, 48x20, 32x8, 48x10"), messages.end());
 }
 
+// A node the host destroys without its uninit deletes its kernel.
+TEST_F(EdgeNode, ADestroyedNodeDeletesItsKernel) {
+    {
+        auto f = stepFrame(DIZ_FMT_NV21, 100);
+        start(*f);
+    }
+    ASSERT_NE(kernel(), nullptr);
+    android::DIZAlgoNode* node = stream.node;
+    stream.node = nullptr;
+    stream.driver.reset();
+    android::releaseAlgoNode(node);
+    EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+}
+
 TEST_F(EdgeNode, NullRecordsAreRefused) {
     auto f = stepFrame(DIZ_FMT_NV21, 100);
     start(*f, false);
