@@ -233,6 +233,7 @@ TEST_F(EdgeNode, ApplicationColourFollowsTheFirstFrameOfEachGeometry) {
         const char* u;  // nullptr: parameter absent
         const char* v;
         uint32_t first, second;  // expected pair of an NV21 block (U, V) or P010 block (V, U)
+        uint32_t stride = 0;     // 0: the format's own
     } const steps[] = {
         {DIZ_FMT_NV21, 32, "10", "20", 186, 75},      // configured: the default colour wins
         {DIZ_FMT_NV21, 32, "10", "20", 10, 20},       // then the application's
@@ -242,13 +243,15 @@ TEST_F(EdgeNode, ApplicationColourFollowsTheFirstFrameOfEachGeometry) {
         {DIZ_FMT_NV21, 40, "10", "20", 186, 75},      // new size: default again
         {DIZ_FMT_P010, 40, "0", "255", 75 << 8, 186 << 8},
         {DIZ_FMT_P010, 40, "0", "255", 65280, 0},     // 16-bit: scaled by 256
+        {DIZ_FMT_NV21, 32, "10", "20", 186, 75, 64},  // rows of 64 bytes
+        {DIZ_FMT_P010, 32, "10", "20", 75 << 8, 186 << 8},  // the same rows, another format: default again
     };
     auto first = stepFrame(DIZ_FMT_NV21, 100);
     start(*first);
     LogCapture log;
     for (const Step& s : steps) {
         SCOPED_TRACE(std::to_string(&s - steps));
-        auto f = stepFrame(s.format, 100, s.width);
+        auto f = stepFrame(s.format, 100, s.width, 16, s.stride);
         if (s.u != nullptr) f->setParam("edge_filter_color_u", s.u);
         if (s.v != nullptr) f->setParam("edge_filter_color_v", s.v);
         void* in = f->data.inputImages[0].imageBuffer;
