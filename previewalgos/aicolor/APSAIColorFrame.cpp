@@ -369,7 +369,8 @@ int APSAIColorNode::doProcess(AlgoPreviewProcessData* frame) {
         m_masterTimestamp = &frame->inputImages[m_masterIndex].frameId;
         haveMaster = prepareAlgoImage(inPlanes[m_masterIndex], &m_offscreen[0]);
     }
-    if (m_slaveIndex < inputs && m_slaveIndex != m_masterIndex && inLocked[m_slaveIndex]) {
+    // A slave index left on the master's input hands that image as the slave too.
+    if (m_slaveIndex < inputs && inLocked[m_slaveIndex]) {
         rtbFillImage(&p.slave, inPlanes[m_slaveIndex], m_slaveIsY8 != 0 ? 3 : 1);
         haveSlave = prepareAlgoImage(inPlanes[m_slaveIndex], &m_offscreen[1]);
     }

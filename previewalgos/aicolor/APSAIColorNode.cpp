@@ -71,6 +71,8 @@ void describeTable(aicolor::Offscreen& o, uint8_t* buffer) {
 
 }  // namespace
 
+// The shared statics are kept until this node's init releases them: clearing them here would strand
+// an older node's instance and library.
 APSAIColorNode::APSAIColorNode() {
     m_calibRule = 3;
     m_slaveIsY8 = 1;
@@ -80,6 +82,7 @@ APSAIColorNode::APSAIColorNode() {
 }
 
 APSAIColorNode::~APSAIColorNode() {
+    // A node destroyed without its uninit would otherwise leak its tables, instance and library.
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         if (s_libraryOwner == this) doAIColorDeInit();

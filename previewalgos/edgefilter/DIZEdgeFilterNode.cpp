@@ -105,6 +105,7 @@ int DIZEdgeFilterNode::doProcess(AlgoPreviewProcessData* frame) {
         exchangeFirstEntries(frame);  // the host forwards the input as the output
         return -22;
     }
+    // No input entry: no buffer to lock, so refused rather than read past the list.
     if (frame->inputImages.empty()) {
         DIZ_LOGE(ALGO_TZXEDGE, "no input buffer");
         return -22;

@@ -131,6 +131,7 @@ DIZSkinUniformityNode* DIZSkinUniformityNode::create(DIZNodeCreateInfo* info) {
 }
 
 DIZSkinUniformityNode::~DIZSkinUniformityNode() {
+    // Without its uninit the instance and the library would otherwise be left behind.
     if (m_pSkinUniformityOps != nullptr) {
         if (m_instance != nullptr && m_pSkinUniformityOps->uninit != nullptr) m_pSkinUniformityOps->uninit(m_instance);
         m_instance = nullptr;

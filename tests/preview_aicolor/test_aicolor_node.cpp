@@ -77,17 +77,19 @@ TEST_F(AIColorNode, InitHandsTheFlippedTablesAndTheCameraSizesOver) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "loadBitmap done"), 2);
     EXPECT_EQ(NodeTestRoot::countCalls(kAicLibName, "ARC_DCPLV_Init(ptr, 1, 0)"), 1u);
     // A picture size tag of one value is no size: the 4000 x 3000 stays; two values are the size.
-    // A tuning of three values keeps the built-in four. The release runs the base's.
+    // A tuning of three or five values keeps the built-in four. The release runs the base's.
     const int uninits = android::DIZAlgoNode::baseUninits();
     node->doUninit(&frame.data);
     EXPECT_EQ(android::DIZAlgoNode::baseUninits(), uninits + 1);
-    DIZJsonParser::setJsonValue("com.tavro.diz.params.aicolor", "[0.5, 9000.0, 8000.0]");
     const struct {
         std::vector<int32_t> size;
         int32_t w, h;
-    } sizes[] = {{{640}, 4000, 3000}, {{3264, 2448}, 3264, 2448}};
+        const char* tuning;
+    } sizes[] = {{{640}, 4000, 3000, "[0.5, 9000.0, 8000.0]"},
+                 {{3264, 2448}, 3264, 2448, "[0.5, 9000.0, 8000.0, 300.0, 1.0]"}};
     for (const auto& c : sizes) {
         SCOPED_TRACE(c.size.size());
+        DIZJsonParser::setJsonValue("com.tavro.diz.params.aicolor", c.tuning);
         RtbFrame one(0);
         one.setTag(-1, "com.tavro.bokeh.picture.size", c.size);
         messages();
@@ -111,6 +113,16 @@ TEST_F(AIColorNode, InitHandsTheFlippedTablesAndTheCameraSizesOver) {
     EXPECT_EQ(down.front(), "E");
     EXPECT_EQ(down.back(), "X");  // after the tables went
     EXPECT_EQ(NodeLogSwitch::count(log.take(), "AIColor algo init failed!!"), 0u);
+}
+
+// A node the host destroys without its uninit leaves no table, instance or library behind.
+TEST_F(AIColorNode, ADestroyedNodeReleasesWhatItsInitMade) {
+    APSAIColorNode* node = started();
+    nodes.clear();
+    android::releaseAlgoNode(node);
+    EXPECT_EQ(standin_handle_count(kAicLibName), 0);
+    EXPECT_EQ(APSAIColorNode::mAIColorLibHandle, nullptr);
+    EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
 }
 
 TEST_F(AIColorNode, ARefusedReleaseIsLogged) {
@@ -209,6 +221,7 @@ TEST_F(AIColorNode, InitFailuresReleaseWhatWasMade) {
             messages();
             EXPECT_EQ(node->doProcess(&next.data), 0);
             EXPECT_EQ(next.luma(-1), next.luma(0));
+            EXPECT_EQ(next.data.processDataResult.previewResult.result, 0);
             EXPECT_TRUE(has(messages(), "pDst: " + pointer(node->m_params.output.pY) + ", pSrc: " +
                                             pointer(node->m_params.master.pY) + ", dst stridexscanline: 64x48"));
         }
@@ -493,6 +506,27 @@ TEST_F(AIColorNode, MessageBoundsTheSwitchAndTheLevelRecord) {
     }
 }
 
+// Low light: above 8000 the message is 4 and stays 4 while the gain stays above 7600; at 7600 and
+// below it is 1 again, and above 7600 without the low-light state it stays 1.
+TEST_F(AIColorNode, LowLightHoldsWhileTheGainStaysAboveTheLowTrigger) {
+    APSAIColorNode* node = started();
+    const struct {
+        uint32_t gain;
+        int32_t message;
+    } frames[] = {{8000, 1}, {8001, 4}, {7601, 4}, {7600, 1}, {7601, 1}, {8001, 4}};
+    int n = 1;
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.gain);
+        RtbFrame frame(n++);
+        frame.meta.cameraMetadata[0].focusDistCm = 55.0f;
+        frame.meta.cameraMetadata[0].isoSensitivity = f.gain;
+        slaveEntry(frame);
+        frame.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", std::vector<uint8_t>(12072, 0).data(), 12072);
+        ASSERT_EQ(node->doProcess(&frame.data), 0);
+        EXPECT_EQ(frame.data.processDataResult.previewResult.result, f.message);
+    }
+}
+
 TEST_F(AIColorNode, ImageRecordsByFormat) {
     const struct {
         uint32_t format;
@@ -524,6 +558,26 @@ TEST_F(AIColorNode, ImageRecordsByFormat) {
         want.push_back("[ARC_TCF] (OUT)");
         EXPECT_EQ(messages(), want);
     }
+}
+
+// A third input is refused before any lock; an input that is neither master nor slave leaves the
+// slave at index 1, which is then the master's image too.
+TEST_F(AIColorNode, InputCountAndTheIndicesTheRolesLeave) {
+    APSAIColorNode* node = started();
+    RtbFrame other(1);
+    other.data.inputImages[0].role = 7;
+    other.data.inputImages[1].role = 0;
+    other.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", std::vector<uint8_t>(12072, 0).data(), 12072);
+    ASSERT_EQ(node->doProcess(&other.data), 0);
+    EXPECT_EQ(node->m_masterIndex, 1u);
+    EXPECT_EQ(node->m_slaveIndex, 1u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kAicLibName, "ARC_DCPLV_ProcessEX("), 1u);
+    RtbFrame three(2);
+    three.addInput(DIZ_FMT_NV21, 64, 48, 2);
+    messages();
+    EXPECT_EQ(node->doProcess(&three.data), -22);
+    EXPECT_TRUE(has(messages(), "imput img number 3 exceed NUM_PHYSICAL_CAMERAS!"));
+    EXPECT_EQ(NodeTestRoot::countCalls(kAicLibName, "ARC_DCPLV_ProcessEX("), 1u);
 }
 
 TEST_F(AIColorNode, AFrameTheLibraryCannotTakeIsTheMasters) {

@@ -3,6 +3,7 @@
 // the switched-off exchange; frames that pass unmarked; null records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -191,8 +192,11 @@ TEST_F(EdgeNode, TheTimingSwitchTakesThePerFrameTimes) {
             if (std::regex_match(m, t, line)) times.push_back(t);
         }
         ASSERT_EQ(times.size(), 2u);
+        unsigned long total = 0;
         for (size_t i = 0; i < 2; ++i) {
             EXPECT_EQ(std::stoul(times[i][1]), i + 1);
+            total += std::stoul(times[i][4]);
+            EXPECT_EQ(std::stoul(times[i][5]), total / (i + 1)) << "the mean over the frames so far";
             EXPECT_EQ(std::stoul(times[i][4]) > 0, c.timed) << times[i][0];
             if (!c.timed) EXPECT_EQ(times[i][0], "[EDGE_FILTER][   " + std::to_string(i + 1) +
                                                       "] sobel:[   0]us maskApply:[   0]us Total:[   0]us avg:[   0]us");
@@ -229,6 +233,7 @@ TEST_F(EdgeNode, ApplicationColourFollowsTheFirstFrameOfEachGeometry) {
         const char* u;  // nullptr: parameter absent
         const char* v;
         uint32_t first, second;  // expected pair of an NV21 block (U, V) or P010 block (V, U)
+        uint32_t stride = 0;     // 0: the format's own
     } const steps[] = {
         {DIZ_FMT_NV21, 32, "10", "20", 186, 75},      // configured: the default colour wins
         {DIZ_FMT_NV21, 32, "10", "20", 10, 20},       // then the application's
@@ -238,13 +243,15 @@ TEST_F(EdgeNode, ApplicationColourFollowsTheFirstFrameOfEachGeometry) {
         {DIZ_FMT_NV21, 40, "10", "20", 186, 75},      // new size: default again
         {DIZ_FMT_P010, 40, "0", "255", 75 << 8, 186 << 8},
         {DIZ_FMT_P010, 40, "0", "255", 65280, 0},     // 16-bit: scaled by 256
+        {DIZ_FMT_NV21, 32, "10", "20", 186, 75, 64},  // rows of 64 bytes
+        {DIZ_FMT_P010, 32, "10", "20", 75 << 8, 186 << 8},  // the same rows, another format: default again
     };
     auto first = stepFrame(DIZ_FMT_NV21, 100);
     start(*first);
     LogCapture log;
     for (const Step& s : steps) {
         SCOPED_TRACE(std::to_string(&s - steps));
-        auto f = stepFrame(s.format, 100, s.width);
+        auto f = stepFrame(s.format, 100, s.width, 16, s.stride);
         if (s.u != nullptr) f->setParam("edge_filter_color_u", s.u);
         if (s.v != nullptr) f->setParam("edge_filter_color_v", s.v);
         void* in = f->data.inputImages[0].imageBuffer;
@@ -342,7 +349,10 @@ TEST_F(EdgeNode, FramesItCannotMarkAreDeliveredUnchanged) {
         start(*f, c.init);
         const size_t errors = DizHostBuffers::errorCount();
         if (c.failLock) DizHostBuffers::failNthLock(1);
+        LogCapture log;
         const auto r = stream.driver->runFrame(&f->data);
+        // Without a plane there is nothing to configure for.
+        if (c.failLock) EXPECT_EQ(NodeLogSwitch::count(log.take(), "strength:"), 0u);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
         EXPECT_EQ(planeBytes(in, 1), chroma);
@@ -350,6 +360,39 @@ TEST_F(EdgeNode, FramesItCannotMarkAreDeliveredUnchanged) {
         EXPECT_EQ(DizHostBuffers::errorCount(), errors);
         stop();
     }
+}
+
+// The frame's two records as logged: the locked planes, then the luma and chroma geometry (chroma
+// rows and scanline halved) with the format code.
+TEST_F(EdgeNode, LogsTheLockedPlanesAndTheFrameRecord) {
+    auto f = std::make_unique<PreviewTestFrame>();
+    f->addInput(DIZ_FMT_NV21, 32, 16, 0, edgeStep(100), 48, 20);
+    f->addOutput(DIZ_FMT_NV21, 32, 16);
+    f->data.frameNumber = 7;
+    DizHostBufferLayout l;
+    DizHostBuffers::layout(f->data.inputImages[0].imageBuffer, &l);
+    start(*f);
+    LogCapture log;
+    stream.driver->runFrame(&f->data);
+    const auto messages = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_TZXEDGE");
+    const std::string planes = "FrameId 7, rowStride 48, colStride 20 w 32 h 16 size " + std::to_string(l.size) +
+                               ", format: 17";
+    EXPECT_NE(std::find(messages.begin(), messages.end(), planes), messages.end()) << planes;
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "format: 0, 32x16, 48x20, 32x8, 48x10"), messages.end());
+}
+
+// A node the host destroys without its uninit deletes its kernel.
+TEST_F(EdgeNode, ADestroyedNodeDeletesItsKernel) {
+    {
+        auto f = stepFrame(DIZ_FMT_NV21, 100);
+        start(*f);
+    }
+    ASSERT_NE(kernel(), nullptr);
+    android::DIZAlgoNode* node = stream.node;
+    stream.node = nullptr;
+    stream.driver.reset();
+    android::releaseAlgoNode(node);
+    EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
 }
 
 TEST_F(EdgeNode, NullRecordsAreRefused) {

@@ -133,6 +133,17 @@ TEST(SkinUniformityRules, FacesCoverThePreviewCentred) {
         EXPECT_EQ(NodeLogSwitch::count(lines, "ratioW is 1.0") + NodeLogSwitch::count(lines, "fdDimension is 0!"),
                   c.line != nullptr ? 1u : 0u);
     }
+    // A count above the record's ten faces scales all ten, the last one too.
+    auto faces = std::make_unique<PlatformFaceROIInfo>();
+    faces->ROICount = 12;
+    faces->previewScaleRatioW = faces->previewScaleRatioH = 0.5f;
+    faces->fdDimensionW = faces->fdDimensionH = 1000;
+    faces->faces[9] = {10, 0, 100, 500, 200, 200};
+    faces->landmarks[9].x[136] = 100.0f;
+    android::scaleSkinFaces(1920, 1080, *faces);
+    EXPECT_EQ((std::vector<uint32_t>{faces->faces[9].left, faces->faces[9].top, faces->faces[9].width}),
+              (std::vector<uint32_t>{192, 540, 384}));
+    EXPECT_FLOAT_EQ(faces->landmarks[9].x[136], 192.0f);
 }
 
 TEST(SkinUniformityRules, TargetCellByLuxTemperatureAndGender) {
@@ -160,6 +171,16 @@ TEST(SkinUniformityRules, TargetCellByLuxTemperatureAndGender) {
         for (int k = 0; k < 6; ++k) EXPECT_EQ(got[k], c.cell + 16 * k) << c.lux << " " << c.cct << " " << k;
     }
 }
+
+// Notes whether the frame's input buffer is still locked when the node hands it on.
+struct LockAtDeliveryPipeline : android::DIZAlgoPipeline {
+    int deliverBuffer(android::DIZAlgoNode* node, android::AlgoPreviewProcessData* frame, int flag) override {
+        if (frame != nullptr && !frame->inputImages.empty())
+            locks.push_back(DizHostBuffers::lockCount(frame->inputImages[0].imageBuffer));
+        return DIZAlgoPipeline::deliverBuffer(node, frame, flag);
+    }
+    std::vector<int> locks;
+};
 
 class SkinUniformityNode : public ::testing::Test {
 protected:
@@ -223,7 +244,7 @@ protected:
 
     NodeTestRoot* root = nullptr;
     size_t before = 0;
-    android::DIZAlgoPipeline pipeline;
+    LockAtDeliveryPipeline pipeline;
     NodeStream<DIZSkinUniformityNode> stream;
     NodeLogSwitch logSwitch;
     LogCapture log;
@@ -267,6 +288,7 @@ TEST_F(SkinUniformityNode, FacesGetTheTargetOfTheFrameInPlace) {
     EXPECT_EQ(chromaRow(*f, 1)[12], 128);
     EXPECT_EQ(chromaRow(*f, 4)[4], 128);
     EXPECT_EQ(DizHostBuffers::lockCount(f->data.inputImages[0].imageBuffer), 0);
+    EXPECT_EQ(pipeline.locks, std::vector<int>{0}) << "unlocked before it is handed on";
     // No orientation tag: orientation 0.
     auto g = frame(2, 1, 0, 0, sizeof(PlatformFaceROIInfo), false);
     standin_journal_clear(kSu);
@@ -316,6 +338,50 @@ TEST_F(SkinUniformityNode, DumpLevelScopeAndTraceSection) {
         g_PropEnableFlag = false;
     }
     g_dizInterfaceLogInfo.traceSwitch = traceSwitch;
+}
+
+// The init record's country region comes from the version, region and locale properties.
+TEST_F(SkinUniformityNode, InitHandsTheCountryRegionOfTheProperties) {
+    dizandroid::setProperty("ro.tavro.version", "US_13.0.2");
+    dizandroid::setProperty("persist.sys.tavro.region", "IN");
+    dizandroid::setProperty("persist.sys.locale", "en-IN");
+    log.take();
+    ASSERT_NE(start(), nullptr);
+    EXPECT_EQ(has(at(log.take(), "INFO"), "version: US_13.0.2, region: IN, language: en-IN, countryRegion: 1"), 1u);
+    EXPECT_EQ(journalCount("init 32x16 stride 64 scanline 64 region 1 flag 2 type 1 platform 1"), 1u);
+}
+
+// Only a tuning value of exactly 199 entries is taken; 198 or 200 leave the record zero.
+TEST_F(SkinUniformityNode, TuningOfAnotherLengthIsNotTaken) {
+    for (const size_t n : {198u, 200u}) {
+        SCOPED_TRACE(n);
+        std::vector<int32_t> values = tuning();
+        values.resize(n, 9);
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.skincoloruniformity", values);
+        log.take();
+        DIZSkinUniformityNode* node = start();
+        ASSERT_NE(node, nullptr);
+        const auto lines = log.take();
+        EXPECT_EQ(has(at(lines, "INFO"), "Prv UniformityParam count:" + std::to_string(n) +
+                                             ", size is 796, int size is 4, float size:4"), 1u);
+        EXPECT_EQ(has(at(lines, "ERROR"), "skin color uniformity json para get failed !!!"), 1u);
+        const int32_t* kept = node->uniformityParam();
+        EXPECT_EQ(std::vector<int32_t>(kept, kept + 199), std::vector<int32_t>(199, 0));
+        stream.stop();
+    }
+}
+
+// A node the host destroys without its uninit releases the instance, the library and its records.
+TEST_F(SkinUniformityNode, ADestroyedNodeReleasesWhatItsInitMade) {
+    ASSERT_NE(start(), nullptr);
+    DIZSkinUniformityNode* node = stream.node;
+    stream.node = nullptr;
+    stream.driver.reset();
+    standin_journal_clear(kSu);
+    android::releaseAlgoNode(node);
+    EXPECT_EQ(NodeTestRoot::countCalls(kSu, "tz_psu_uninit("), 1u);
+    EXPECT_EQ(standin_handle_count(kSu), 0);
+    EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
 }
 
 TEST_F(SkinUniformityNode, InitWithoutLensFacingTakesTheFrontCamera) {
@@ -382,7 +448,9 @@ TEST_F(SkinUniformityNode, EnableByCameraFaceBeautyAndFacesArmsTheSharedReset) {
         int level;
         int faces;
         bool enable;
-    } const cases[] = {{0, 3, 1, true}, {1, 0, 2, true}, {1, 3, 1, false}, {0, 0, 0, false}, {0, 0, -1, false}};
+        size_t faceBytes = sizeof(PlatformFaceROIInfo);
+    } const cases[] = {{0, 3, 1, true}, {1, 0, 2, true}, {1, 3, 1, false}, {0, 0, 0, false}, {0, 0, -1, false},
+                       {0, 0, 1, true, 12}};  // the count is all the rule reads of the record
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(&c - cases));
         DIZSkinUniformityNode* node = start(c.facing);
@@ -390,7 +458,7 @@ TEST_F(SkinUniformityNode, EnableByCameraFaceBeautyAndFacesArmsTheSharedReset) {
         auto clear = frame(1);
         stream.driver->runFrame(&clear->data);  // takes any earlier request
         EXPECT_FALSE(DIZSkinUniformityNode::resetPending());
-        auto f = frame(2, c.faces, c.facing, c.level);
+        auto f = frame(2, c.faces, c.facing, c.level, c.faceBytes);
         log.take();
         EXPECT_EQ(node->getEnable(&f->data), c.enable);
         const std::string line = "2, m_platformId: 1, fbLevel: " + std::to_string(c.level) + ", faceNum: " +
