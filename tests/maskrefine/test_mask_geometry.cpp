@@ -80,9 +80,11 @@ TEST(MaskGeometryTest, TurnsWriteSamplesAndTheResultGeometry) {
     EXPECT_EQ(rotation(deep.data(), deepOut.data(), &upright), 0);
     EXPECT_EQ(upright.stride, 3);
     EXPECT_EQ(std::vector<uint16_t>(deepOut.begin() + 4, deepOut.begin() + 7), (std::vector<uint16_t>{4, 5, 6}));
-    // A flip the host refuses (an empty row) is the turn's result.
+    // A flip or mirror the host refuses (an empty row) is the turn's result.
     MaskRotationRecord refused{0, 2, 4, 0, 1, 0, 8};
     EXPECT_EQ(rotation(deep.data(), deepOut.data(), &refused), -1);
+    MaskRotationRecord refusedFlip{0, 2, 4, 0, 0, 1, 8};
+    EXPECT_EQ(rotation(deep.data(), deepOut.data(), &refusedFlip), -1);
     std::vector<uint8_t> big(100 * 50 * 2), out(100 * 120);
     MaskRotationRecord q{100, 50, 100, 90, 0, 0, 8};
     rotation(big.data(), out.data(), &q);
@@ -118,6 +120,71 @@ TEST(MaskGeometryTest, EightBitScalerGoesThroughTheHostResize) {
     MaskScalerRecord r{2, 2, 2, 4, 4, 8};
     EXPECT_EQ(scaler(src.data(), dst.data(), &r), 0);
     EXPECT_EQ(dst, std::vector<uint8_t>(16, 40));
+}
+
+TEST(MaskGeometryTest, EightBitScalerPacksTheOutputAtItsWidth) {
+    // 3 x 2 at stride 4 to the same size: the host's resize copies, packed at the output width.
+    std::vector<uint8_t> src = {1, 2, 3, 70, 4, 5, 6, 80}, dst(8, 0);
+    MaskScalerRecord r{3, 2, 4, 3, 2, 8};
+    EXPECT_EQ(scaler(src.data(), dst.data(), &r), 0);
+    EXPECT_EQ(dst, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 0, 0}));
+}
+
+template <typename T>
+void expectOneLineInterpolation(int depth) {
+    SCOPED_TRACE(depth);
+    // One column of 3 rows at stride 2, then a row past the mask: pads and that row must read 0.
+    std::vector<T> src = {10, 99, 20, 99, 30, 99, 77, 77};
+    std::vector<T> dst(6, 0xFF);
+    MaskScalerRecord r{1, 3, 2, 2, 3, depth};
+    bilinearInterpolation(src.data(), dst.data(), &r);
+    // Column taps -1 and 1 are outside at x = 0; at x = 1 they are 0 and 1 (half of p(0, row)).
+    EXPECT_EQ(dst, (std::vector<T>{0, 5, 0, 10, 0, 5}));
+    // The same mask laid as one row of 3 at stride 4, to 3 x 2.
+    std::vector<T> row = {10, 20, 30, 99, 77, 77, 77, 77};
+    std::vector<T> out(6, 0xFF);
+    MaskScalerRecord w{3, 1, 4, 3, 2, depth};
+    bilinearInterpolation(row.data(), out.data(), &w);
+    EXPECT_EQ(out, (std::vector<T>{0, 0, 0, 5, 10, 5}));
+}
+
+TEST(MaskGeometryTest, InterpolationOfAOneColumnOrOneRowMaskAtEitherDepth) {
+    expectOneLineInterpolation<uint8_t>(8);
+    expectOneLineInterpolation<uint16_t>(16);
+}
+
+template <typename T>
+void expectPlainLoopTurns(int depth) {
+    SCOPED_TRACE(depth);
+    const std::vector<T> src = {1, 2, 3, 7, 4, 5, 6, 8};  // 3 x 2 at stride 4: [1 2 3 / 4 5 6]
+    MaskRotationRecord r{3, 2, 4, 0, 0, 0, depth};
+    struct Case {
+        const char* name;
+        int (*turn)(void*, void*, void*);
+        std::vector<T> out;
+    } cases[] = {
+        {"right90", RotationRight90, {4, 1, 5, 2, 6, 3, 0, 0}},
+        {"left90", RotationLeft90, {1, 4, 2, 5, 3, 6, 0, 0}},
+        {"down", RotationDown, {8, 6, 5, 7, 3, 2, 0, 0}},  // from sample H x S - 1 backwards
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<T> in = src, out(8, 0);
+        EXPECT_EQ(c.turn(in.data(), out.data(), &r), 0);
+        EXPECT_EQ(out, c.out);
+        EXPECT_EQ(in, src);
+    }
+    // In place: mirror swaps i x S + k with (i + 1) x S - 1 - k for i < W / 2, k < H; flip swaps rows.
+    std::vector<T> m = src, f = src;
+    mirror(m.data(), nullptr, &r);
+    EXPECT_EQ(m, (std::vector<T>{7, 3, 2, 1, 4, 5, 6, 8}));
+    flip(f.data(), nullptr, &r);
+    EXPECT_EQ(f, (std::vector<T>{4, 5, 6, 7, 1, 2, 3, 8}));
+}
+
+TEST(MaskGeometryTest, PlainLoopTurnsAtEitherDepth) {
+    expectPlainLoopTurns<uint8_t>(8);
+    expectPlainLoopTurns<uint16_t>(9);
 }
 
 TEST(MaskToneTest, FirstGenerationMapsTheMaximumToFullScale) {
