@@ -231,6 +231,7 @@ TEST(MaskToneTest, BothGenerationsMapEverySampleAtEitherOutputDepth) {
         bool second;
         int outBitDepth;
         std::vector<int> out;  // samples (x, y) in row order
+        bool heif = false;
     } cases[] = {
         // trunc(f(v / 65535) x 65535 / fMax) >> (16 - outBitDepth), k from the mean, f(60000) = full scale
         {false, 10, {0, 57, 501, 152, 1023, 709}},
@@ -238,11 +239,13 @@ TEST(MaskToneTest, BothGenerationsMapEverySampleAtEitherOutputDepth) {
         // lux 400: scene 5, curve 2, no boost, headroom 3.3629; floor(log2(gain) / log2(headroom) x 255)
         {true, 16, {0, 85, 238, 167, 253, 247}},
         {true, 8, {0, 85, 238, 167, 253, 247}},
+        // with HEIF: t = g x gain^(1/2.2) - g over 1 - g, g = (1 / headroom)^(1/2.2); floor(t^(1/2.2 x 1.6) x 255)
+        {true, 8, {0, 99, 239, 174, 253, 247}, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.second) + " " + std::to_string(c.outBitDepth));
+        SCOPED_TRACE(std::to_string(c.second) + " " + std::to_string(c.outBitDepth) + " " + std::to_string(c.heif));
         std::vector<uint16_t> m = src;
-        ToneTune t{3, 2, 4, 16, c.outBitDepth, 0.1f, 0.6f, false};
+        ToneTune t{3, 2, 4, 16, c.outBitDepth, 0.1f, 0.6f, c.heif};
         LocalHDRData data;
         data.luxindex = 400;
         MaskTune tune;
@@ -253,6 +256,7 @@ TEST(MaskToneTest, BothGenerationsMapEverySampleAtEitherOutputDepth) {
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 3; ++x) got.push_back(c.outBitDepth > 8 ? m[y * 4 + x] : bytes[y * 4 + x]);
         EXPECT_EQ(got, c.out);
+        if (c.second) EXPECT_NEAR(data.imForceScale, c.heif ? 3.3629 : 0.0, 1e-4);
         if (c.outBitDepth > 8) EXPECT_EQ(m[3], 7777);
         EXPECT_EQ(m[7], 7777);
     }
@@ -333,6 +337,21 @@ TEST(MaskToneTest, SceneBoundsAndCurveChoice) {
         t.isLowDynamic = c.low;
         EXPECT_EQ(chooseCurve(&t, &d, c.scene), c.curve) << c.scene << " " << c.faces << " " << c.low;
     }
+    // The low-dynamic rule alone halves the headroom without the lower limit.
+    for (int camera : {3, 0}) {
+        SCOPED_TRACE(camera);
+        LocalHDRData d;
+        d.physicCameraId = camera;
+        MaskTune t;
+        t.minGain = 16;
+        t.maxStop = 7.5;
+        t.headroom = 3.0f;
+        t.referenceMaxGray = 65535;
+        checkReferenceMaxGray(&t, &d);
+        EXPECT_EQ(t.isLowDynamic, camera == 3);
+        EXPECT_FLOAT_EQ(t.headroom, camera == 3 ? 1.5f : 3.0f);
+        EXPECT_DOUBLE_EQ(t.referenceMaxGray, camera == 3 ? 255.0 : 65535.0);
+    }
 }
 
 TEST(MaskToneTest, StoredBoostStaysBelowOne) {
@@ -357,6 +376,14 @@ TEST(MaskToneTest, CurveRowsEnds) {
         EXPECT_EQ(toneCurveTune(1.2, row), 1.0);
         EXPECT_EQ(toneCurveTune(std::nan(""), row), 0.0);
     }
+    // Both branches give the knee value at the knee; row 3 is the pure power curve.
+    const double knee[5] = {0.25, 0.125, 0.1, 1.0, 0.2}, atKnee[5] = {0.65, 0.65, 0.6, 1.0, 0.75};
+    for (uint8_t row = 0; row < 5; ++row) {
+        SCOPED_TRACE(int(row));
+        EXPECT_NEAR(toneCurveTune(knee[row], row), atKnee[row], 1e-4);
+        if (row != 3) EXPECT_NEAR(toneCurveTune(knee[row] + 1e-9, row), atKnee[row], 1e-4);
+    }
+    EXPECT_NEAR(toneCurveTune(0.5, 3), std::pow(0.5, 0.833333), 1e-9);
     EXPECT_EQ(curveBoost(0.3, 0.5, 0.4), 0.3);  // no lift where the boost is not above the low end
 }
 
