@@ -125,6 +125,8 @@ TEST_F(MaskRefineTest, RefinedMaskFollowsTheImagesTurn) {
         {"level horizon, 90 and mirrored", 90, 1, "[0, 9.8, 0]", 2, 4, {{1, 1}, {1, 0}, {0, 0}, {0, 0}}},
         {"upside-down horizon at 90", 90, 0, "[0, -9.8, 0]", 2, 4, {{0, 0}, {0, 0}, {1, 0}, {1, 1}}},
         {"upside-down horizon at 270", 270, 0, "[0, -9.8, 0]", 2, 4, {{1, 1}, {0, 1}, {0, 0}, {0, 0}}},
+        {"level horizon at 180", 180, 0, "[0, 9.8, 0]", 4, 2, {{0, 0, 0, 1}, {0, 0, 1, 1}}},
+        {"upside-down horizon at 180", 180, 0, "[0, -9.8, 0]", 4, 2, {{1, 1, 0, 0}, {1, 0, 0, 0}}},
     };
     DIZJsonParser::setJsonValue("com.tavro.diz.jpegr.enable", "1");
     ASSERT_EQ(android::refineRegister(nullptr), 0);
