@@ -83,6 +83,7 @@ void frontBokehMask(AlgoProcessData* data, MaskInfo* info) {
     MaskScalerRecord sp{cw, ch, cw, info->outWidth, info->outHeight, info->outBitDepth};
     DIZ_LOGI(ALGO_MASKREFINE, "SP.inWidth: %d, SP.outWidth: %d, SP.inHeight: %d, SP.outHeight: %d", sp.inWidth,
              sp.outWidth, sp.inHeight, sp.outHeight);
+    // An output larger than the mask's bytes would overrun it: its rows are packed instead.
     if ((cw < info->outWidth || ch < info->outHeight) && fitsMask(*info, int64_t(sp.outWidth) * sp.outHeight)) {
         dumpMask("scaler-in", work, cw, ch, cw * ch);
         scaler(work, info->maskBuffer, &sp);

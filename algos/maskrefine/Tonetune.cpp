@@ -316,6 +316,7 @@ float toneTuneV2(void* mask, ToneTune* tune, LocalHDRData* data, MaskTune* mt) {
     const double y0 = toneCurveTune(mt->minGain / mt->referenceMaxGray, uint8_t(mt->curve));
     auto* table =
         static_cast<uint8_t*>(DIZMemTrace::Native::calloc(size_t(mt->maxGain) + 1, 1, dizBaseName(__FILE__), __LINE__));
+    // A null mask stops here: there are no samples to rewrite.
     if (table == nullptr || m == nullptr) {
         DIZMemTrace::Native::free(table, dizBaseName(__FILE__), __LINE__);
         return 0;

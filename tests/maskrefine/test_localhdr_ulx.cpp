@@ -2,6 +2,7 @@
 // only once, and the texts that leave no table.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -47,6 +48,10 @@ TEST(LocalHdrUlxTest, LinesAndWhatTheyMatch) {
         {"example, other mode", example, picture(2.7f, 0, 2, 4000, 3000), 0},
         {"example, other size", example, picture(2.7f, 0, 1, 4000, 2000), 0},
         {"any version", "4;\n-1,-1,-1,1x1;", picture(123.4f, 9, 9, 1, 1), 1},
+        // "any" is the range 0.00002 .. 99999.9, both less the epsilon
+        {"any version from just above 0", "4;\n-1,-1,-1,1x1;", picture(0.5f, 9, 9, 1, 1), 1},
+        {"any version is not 0", "4;\n-1,-1,-1,1x1;", picture(0.0f, 9, 9, 1, 1), 0},
+        {"any version below 99999.9", "4;\n-1,-1,-1,1x1;", picture(99999.9f, 9, 9, 1, 1), 0},
         {"exact version", "4;\n3,-1,-1,1x1;", picture(3.0f, 9, 9, 1, 1), 1},
         {"exact version is exact", "4;\n3,-1,-1,1x1;", picture(3.0001f, 9, 9, 1, 1), 0},
         {"range includes its lower end", "4;\n2-3,-1,-1,1x1;", picture(2.0f, 0, 0, 1, 1), 1},
@@ -75,6 +80,19 @@ TEST(LocalHdrUlxTest, LinesAndWhatTheyMatch) {
     }
 }
 
+std::vector<std::string> settingsErrors(LogCapture& log) {
+    std::vector<std::string> errors;
+    for (const LogLine& l : log.take())
+        if (l.tag == "localHdrUlx" && l.priority == ANDROID_LOG_ERROR) errors.push_back(l.text);
+    return errors;
+}
+
+std::string formatted(const char* format, const void* a, const void* b = nullptr) {
+    char text[256];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
 TEST(LocalHdrUlxTest, SameHeadVersionKeepsTheFirstTable) {
     LocalHdrUlx ulx;
     std::string first = "7;\n-1,1,-1,1x1;";
@@ -85,13 +103,23 @@ TEST(LocalHdrUlxTest, SameHeadVersionKeepsTheFirstTable) {
     ulx.createUlxConfiguration(second.data());
     EXPECT_EQ(ulx.matchUlxStructInfo(&one), 1);
     EXPECT_EQ(ulx.matchUlxStructInfo(&two), 0);
+    LogCapture log;
     ulx.createUlxConfiguration(third.data());
+    const std::vector<std::string> replaced = settingsErrors(log);
+    ASSERT_EQ(replaced.size(), 1u);
+    const std::string prefix = "createUlxConfiguration mLocalHDRUlxSetting: ";
+    EXPECT_EQ(replaced[0].substr(0, prefix.size()), prefix);
+    EXPECT_NE(replaced[0], formatted("createUlxConfiguration mLocalHDRUlxSetting: %p", nullptr));
     EXPECT_EQ(ulx.version(), 8);
     EXPECT_EQ(ulx.matchUlxStructInfo(&two), 1);
+    std::string bare = "no separator";
+    EXPECT_FALSE(ulx.parseUlxData(bare.data()));
+    EXPECT_EQ(settingsErrors(log), std::vector<std::string>{"pDstOffset is null! return false"});
     ulx.destroyUlxConfiguration();
     EXPECT_EQ(ulx.matchUlxStructInfo(&two), -1);
     ulx.createUlxConfiguration(nullptr);
     EXPECT_EQ(ulx.matchUlxStructInfo(&two), -1);
+    EXPECT_EQ(settingsErrors(log), std::vector<std::string>{formatted("createUlxConfiguration error! pDst: %p", nullptr)});
 }
 
 TEST(LocalHdrUlxTest, LongLineIsCutAndRawRecordsConvert) {
@@ -101,6 +129,13 @@ TEST(LocalHdrUlxTest, LongLineIsCutAndRawRecordsConvert) {
     std::string text = "4;\n-1,-1," + ids + "1,5x5;";
     EXPECT_EQ(match(text, picture(2.0f, 0, 1, 5, 5)), 0);
     EXPECT_EQ(match(text, picture(2.0f, 0, 1, 0, 0)), 1);
+    // A line of 256 characters loses its last one: the height 57 becomes 5.
+    std::string modes;
+    while (modes.size() < 244) modes += "1-";
+    const std::string edge = "-1,-1," + modes + ",50x57";
+    ASSERT_EQ(edge.size(), 256u);
+    EXPECT_EQ(match("4;\n" + edge + ";", picture(2.0f, 0, 1, 50, 5)), 1);
+    EXPECT_EQ(match("4;\n" + edge + ";", picture(2.0f, 0, 1, 50, 57)), 0);
 
     LocalHdrUlx ulx;
     std::string t = "4;\n-1,3,-1,8x6;";
@@ -114,8 +149,25 @@ TEST(LocalHdrUlxTest, LongLineIsCutAndRawRecordsConvert) {
     std::memcpy(raw.data() + 136, &cam, 4);
     EXPECT_EQ(ulx.matchUlxInfo(raw.data(), 144), 1);
     EXPECT_EQ(ulx.matchUlxInfo(raw.data(), 80), 0);  // sizes and camera beyond the bytes given: zero
+    LogCapture log;
     EXPECT_EQ(ulx.matchUlxInfo(raw.data(), -1), -1);
     EXPECT_EQ(ulx.matchUlxInfo(nullptr, 144), -1);
+    LocalHDRData out;
+    EXPECT_FALSE(ulx.convertMetaToStruct(nullptr, 144, &out));
+    EXPECT_EQ(settingsErrors(log), (std::vector<std::string>{"convertMetaToStruct bytes:-1",
+                                                            formatted("convertMetaToStruct failed pSrc: %p, pMeta: %p!",
+                                                                      nullptr, &out)}));
+    // Four little-endian bytes at the cursor, which moves on by 4; nothing read without bytes.
+    char* cursor = raw.data() + 80;
+    EXPECT_EQ(ulx.readInt32(&cursor, 4), 8);
+    EXPECT_EQ(cursor, raw.data() + 84);
+    EXPECT_EQ(ulx.readInt32(&cursor, 0), 0);
+    EXPECT_EQ(cursor, raw.data() + 84);
+    cursor = raw.data();
+    EXPECT_EQ(ulx.readFloat(&cursor, 1), 2.5f);
+    EXPECT_EQ(cursor, raw.data() + 4);
+    EXPECT_EQ(ulx.readFloat(&cursor, 0), 0.0f);
+    EXPECT_EQ(cursor, raw.data() + 4);
 }
 
 }  // namespace

@@ -80,9 +80,11 @@ TEST(MaskGeometryTest, TurnsWriteSamplesAndTheResultGeometry) {
     EXPECT_EQ(rotation(deep.data(), deepOut.data(), &upright), 0);
     EXPECT_EQ(upright.stride, 3);
     EXPECT_EQ(std::vector<uint16_t>(deepOut.begin() + 4, deepOut.begin() + 7), (std::vector<uint16_t>{4, 5, 6}));
-    // A flip the host refuses (an empty row) is the turn's result.
+    // A flip or mirror the host refuses (an empty row) is the turn's result.
     MaskRotationRecord refused{0, 2, 4, 0, 1, 0, 8};
     EXPECT_EQ(rotation(deep.data(), deepOut.data(), &refused), -1);
+    MaskRotationRecord refusedFlip{0, 2, 4, 0, 0, 1, 8};
+    EXPECT_EQ(rotation(deep.data(), deepOut.data(), &refusedFlip), -1);
     std::vector<uint8_t> big(100 * 50 * 2), out(100 * 120);
     MaskRotationRecord q{100, 50, 100, 90, 0, 0, 8};
     rotation(big.data(), out.data(), &q);
@@ -118,6 +120,71 @@ TEST(MaskGeometryTest, EightBitScalerGoesThroughTheHostResize) {
     MaskScalerRecord r{2, 2, 2, 4, 4, 8};
     EXPECT_EQ(scaler(src.data(), dst.data(), &r), 0);
     EXPECT_EQ(dst, std::vector<uint8_t>(16, 40));
+}
+
+TEST(MaskGeometryTest, EightBitScalerPacksTheOutputAtItsWidth) {
+    // 3 x 2 at stride 4 to the same size: the host's resize copies, packed at the output width.
+    std::vector<uint8_t> src = {1, 2, 3, 70, 4, 5, 6, 80}, dst(8, 0);
+    MaskScalerRecord r{3, 2, 4, 3, 2, 8};
+    EXPECT_EQ(scaler(src.data(), dst.data(), &r), 0);
+    EXPECT_EQ(dst, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 0, 0}));
+}
+
+template <typename T>
+void expectOneLineInterpolation(int depth) {
+    SCOPED_TRACE(depth);
+    // One column of 3 rows at stride 2, then a row past the mask: pads and that row must read 0.
+    std::vector<T> src = {10, 99, 20, 99, 30, 99, 77, 77};
+    std::vector<T> dst(6, 0xFF);
+    MaskScalerRecord r{1, 3, 2, 2, 3, depth};
+    bilinearInterpolation(src.data(), dst.data(), &r);
+    // Column taps -1 and 1 are outside at x = 0; at x = 1 they are 0 and 1 (half of p(0, row)).
+    EXPECT_EQ(dst, (std::vector<T>{0, 5, 0, 10, 0, 5}));
+    // The same mask laid as one row of 3 at stride 4, to 3 x 2.
+    std::vector<T> row = {10, 20, 30, 99, 77, 77, 77, 77};
+    std::vector<T> out(6, 0xFF);
+    MaskScalerRecord w{3, 1, 4, 3, 2, depth};
+    bilinearInterpolation(row.data(), out.data(), &w);
+    EXPECT_EQ(out, (std::vector<T>{0, 0, 0, 5, 10, 5}));
+}
+
+TEST(MaskGeometryTest, InterpolationOfAOneColumnOrOneRowMaskAtEitherDepth) {
+    expectOneLineInterpolation<uint8_t>(8);
+    expectOneLineInterpolation<uint16_t>(16);
+}
+
+template <typename T>
+void expectPlainLoopTurns(int depth) {
+    SCOPED_TRACE(depth);
+    const std::vector<T> src = {1, 2, 3, 7, 4, 5, 6, 8};  // 3 x 2 at stride 4: [1 2 3 / 4 5 6]
+    MaskRotationRecord r{3, 2, 4, 0, 0, 0, depth};
+    struct Case {
+        const char* name;
+        int (*turn)(void*, void*, void*);
+        std::vector<T> out;
+    } cases[] = {
+        {"right90", RotationRight90, {4, 1, 5, 2, 6, 3, 0, 0}},
+        {"left90", RotationLeft90, {1, 4, 2, 5, 3, 6, 0, 0}},
+        {"down", RotationDown, {8, 6, 5, 7, 3, 2, 0, 0}},  // from sample H x S - 1 backwards
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<T> in = src, out(8, 0);
+        EXPECT_EQ(c.turn(in.data(), out.data(), &r), 0);
+        EXPECT_EQ(out, c.out);
+        EXPECT_EQ(in, src);
+    }
+    // In place: mirror swaps i x S + k with (i + 1) x S - 1 - k for i < W / 2, k < H; flip swaps rows.
+    std::vector<T> m = src, f = src;
+    mirror(m.data(), nullptr, &r);
+    EXPECT_EQ(m, (std::vector<T>{7, 3, 2, 1, 4, 5, 6, 8}));
+    flip(f.data(), nullptr, &r);
+    EXPECT_EQ(f, (std::vector<T>{4, 5, 6, 7, 1, 2, 3, 8}));
+}
+
+TEST(MaskGeometryTest, PlainLoopTurnsAtEitherDepth) {
+    expectPlainLoopTurns<uint8_t>(8);
+    expectPlainLoopTurns<uint16_t>(9);
 }
 
 TEST(MaskToneTest, FirstGenerationMapsTheMaximumToFullScale) {
@@ -164,6 +231,7 @@ TEST(MaskToneTest, BothGenerationsMapEverySampleAtEitherOutputDepth) {
         bool second;
         int outBitDepth;
         std::vector<int> out;  // samples (x, y) in row order
+        bool heif = false;
     } cases[] = {
         // trunc(f(v / 65535) x 65535 / fMax) >> (16 - outBitDepth), k from the mean, f(60000) = full scale
         {false, 10, {0, 57, 501, 152, 1023, 709}},
@@ -171,11 +239,13 @@ TEST(MaskToneTest, BothGenerationsMapEverySampleAtEitherOutputDepth) {
         // lux 400: scene 5, curve 2, no boost, headroom 3.3629; floor(log2(gain) / log2(headroom) x 255)
         {true, 16, {0, 85, 238, 167, 253, 247}},
         {true, 8, {0, 85, 238, 167, 253, 247}},
+        // with HEIF: t = g x gain^(1/2.2) - g over 1 - g, g = (1 / headroom)^(1/2.2); floor(t^(1/2.2 x 1.6) x 255)
+        {true, 8, {0, 99, 239, 174, 253, 247}, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.second) + " " + std::to_string(c.outBitDepth));
+        SCOPED_TRACE(std::to_string(c.second) + " " + std::to_string(c.outBitDepth) + " " + std::to_string(c.heif));
         std::vector<uint16_t> m = src;
-        ToneTune t{3, 2, 4, 16, c.outBitDepth, 0.1f, 0.6f, false};
+        ToneTune t{3, 2, 4, 16, c.outBitDepth, 0.1f, 0.6f, c.heif};
         LocalHDRData data;
         data.luxindex = 400;
         MaskTune tune;
@@ -186,6 +256,7 @@ TEST(MaskToneTest, BothGenerationsMapEverySampleAtEitherOutputDepth) {
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 3; ++x) got.push_back(c.outBitDepth > 8 ? m[y * 4 + x] : bytes[y * 4 + x]);
         EXPECT_EQ(got, c.out);
+        if (c.second) EXPECT_NEAR(data.imForceScale, c.heif ? 3.3629 : 0.0, 1e-4);
         if (c.outBitDepth > 8) EXPECT_EQ(m[3], 7777);
         EXPECT_EQ(m[7], 7777);
     }
@@ -266,6 +337,21 @@ TEST(MaskToneTest, SceneBoundsAndCurveChoice) {
         t.isLowDynamic = c.low;
         EXPECT_EQ(chooseCurve(&t, &d, c.scene), c.curve) << c.scene << " " << c.faces << " " << c.low;
     }
+    // The low-dynamic rule alone halves the headroom without the lower limit.
+    for (int camera : {3, 0}) {
+        SCOPED_TRACE(camera);
+        LocalHDRData d;
+        d.physicCameraId = camera;
+        MaskTune t;
+        t.minGain = 16;
+        t.maxStop = 7.5;
+        t.headroom = 3.0f;
+        t.referenceMaxGray = 65535;
+        checkReferenceMaxGray(&t, &d);
+        EXPECT_EQ(t.isLowDynamic, camera == 3);
+        EXPECT_FLOAT_EQ(t.headroom, camera == 3 ? 1.5f : 3.0f);
+        EXPECT_DOUBLE_EQ(t.referenceMaxGray, camera == 3 ? 255.0 : 65535.0);
+    }
 }
 
 TEST(MaskToneTest, StoredBoostStaysBelowOne) {
@@ -290,6 +376,14 @@ TEST(MaskToneTest, CurveRowsEnds) {
         EXPECT_EQ(toneCurveTune(1.2, row), 1.0);
         EXPECT_EQ(toneCurveTune(std::nan(""), row), 0.0);
     }
+    // Both branches give the knee value at the knee; row 3 is the pure power curve.
+    const double knee[5] = {0.25, 0.125, 0.1, 1.0, 0.2}, atKnee[5] = {0.65, 0.65, 0.6, 1.0, 0.75};
+    for (uint8_t row = 0; row < 5; ++row) {
+        SCOPED_TRACE(int(row));
+        EXPECT_NEAR(toneCurveTune(knee[row], row), atKnee[row], 1e-4);
+        if (row != 3) EXPECT_NEAR(toneCurveTune(knee[row] + 1e-9, row), atKnee[row], 1e-4);
+    }
+    EXPECT_NEAR(toneCurveTune(0.5, 3), std::pow(0.5, 0.833333), 1e-9);
     EXPECT_EQ(curveBoost(0.3, 0.5, 0.4), 0.3);  // no lift where the boost is not above the low end
 }
 

@@ -125,6 +125,8 @@ TEST_F(MaskRefineTest, RefinedMaskFollowsTheImagesTurn) {
         {"level horizon, 90 and mirrored", 90, 1, "[0, 9.8, 0]", 2, 4, {{1, 1}, {1, 0}, {0, 0}, {0, 0}}},
         {"upside-down horizon at 90", 90, 0, "[0, -9.8, 0]", 2, 4, {{0, 0}, {0, 0}, {1, 0}, {1, 1}}},
         {"upside-down horizon at 270", 270, 0, "[0, -9.8, 0]", 2, 4, {{1, 1}, {0, 1}, {0, 0}, {0, 0}}},
+        {"level horizon at 180", 180, 0, "[0, 9.8, 0]", 4, 2, {{0, 0, 0, 1}, {0, 0, 1, 1}}},
+        {"upside-down horizon at 180", 180, 0, "[0, -9.8, 0]", 4, 2, {{1, 1, 0, 0}, {1, 0, 0, 0}}},
     };
     DIZJsonParser::setJsonValue("com.tavro.diz.jpegr.enable", "1");
     ASSERT_EQ(android::refineRegister(nullptr), 0);
@@ -157,6 +159,32 @@ TEST_F(MaskRefineTest, RefinedMaskFollowsTheImagesTurn) {
         EXPECT_EQ(bits(h.gainMapBuffer, c.w, c.h), c.gain);
         EXPECT_FLOAT_EQ(h.maxRatio, 1.0f);
         EXPECT_EQ(h.maskStatus, 4);
+    }
+}
+
+// A level horizon leaves the scaled mask as the scaling gave it, upright and turned by half.
+TEST_F(MaskRefineTest, LevelHorizonKeepsAScaledMask) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.jpegr.enable", "1");
+    ASSERT_EQ(android::refineRegister(nullptr), 0);
+    for (int rotation : {0, 180}) {
+        SCOPED_TRACE(rotation);
+        std::vector<std::vector<std::vector<int>>> gains;
+        for (bool rectify : {false, true}) {
+            AlgoProcessData* r = capture(rotation, 0);
+            r->pParamsHolder->set<int>("output_width", 16);  // the 4 x 2 crop scaled to 8 x 4
+            r->pParamsHolder->set<int>("output_height", 8);
+            if (rectify) {
+                r->enabledAlgoList.push_back(static_cast<AlgoType>(94));
+                r->pParamsHolder->setValue("ai_gravity_value", "[0, 9.8, 0]");
+            }
+            setType(r, 0);
+            ASSERT_EQ(android::refineProcessitf(r), 0);
+            ASSERT_EQ(r->pLocalHDRMeta->linearMaskWidth, 8);
+            ASSERT_EQ(r->pLocalHDRMeta->linearMaskHeight, 4);
+            gains.push_back(bits(r->pLocalHDRMeta->gainMapBuffer, 8, 4));
+        }
+        EXPECT_EQ(gains[1], gains[0]);
+        EXPECT_NE(gains[0], std::vector<std::vector<int>>(4, std::vector<int>(8, 0)));
     }
 }
 
