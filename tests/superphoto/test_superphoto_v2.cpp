@@ -117,17 +117,18 @@ TEST_F(SuperphotoV2, EngineCropFollowsZoomAndSatMode) {
         std::vector<int> crop;
         float zoom;
         const char* summary;  // the summary's crop on the 64 x 48 frame and its zoom
+        const char* userZoom;  // the tuning's zoom: the scaler region's, before any in-sensor widening
         bool inSensorZoom = false;
     } cases[] = {
         {"whole frame", {0, 0, 128, 96}, false, {0, 0, kW, kH}, 1.0f,
-         "left_0, top_0, right_64, bottom_48. zoomRation:1.000000"},
+         "left_0, top_0, right_64, bottom_48. zoomRation:1.000000", "1.000000"},
         {"zoom 2 without SAT", {32, 24, 64, 48}, false, {-1, -1, -1, -1}, 2.0f,
-         "left_16, top_12, right_48, bottom_36. zoomRation:2.000000"},
+         "left_16, top_12, right_48, bottom_36. zoomRation:2.000000", "2.000000"},
         {"zoom 2 after SAT", {32, 24, 64, 48}, true, {16, 12, 48, 36}, 1.0f,
-         "left_16, top_12, right_48, bottom_36. zoomRation:2.000000"},
+         "left_16, top_12, right_48, bottom_36. zoomRation:2.000000", "2.000000"},
         // In-sensor zoom doubles the region (24, 18)-(40, 30) about its centre; zoom 2 x (64 / 32) / 2.
         {"in-sensor zoom 4", {48, 36, 32, 24}, false, {-1, -1, -1, -1}, 2.0f,
-         "left_16, top_12, right_48, bottom_36. zoomRation:2.000000", true},
+         "left_16, top_12, right_48, bottom_36. zoomRation:2.000000", "4.000000", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,6 +152,8 @@ TEST_F(SuperphotoV2, EngineCropFollowsZoomAndSatMode) {
         EXPECT_EQ(log_.exact("supersensor state_pipeline vendorTAG is null"), 1u);
         EXPECT_EQ(log_.exact("aecShotGainThreshold: 0.900000, darkBoostGainThreshold: 0.900000"), 1u);
         EXPECT_EQ(log_.exact("not SAT Mode, use zoomRatio instead of crop region"), c.crop[0] == -1 ? 1u : 0u);
+        // The output is the input's size: no high-resolution output.
+        EXPECT_EQ(log_.exact(std::string("mask_zoom: 0, is_high_Res: 0, setting_type: 0, usr_zoom: ") + c.userZoom), 1u);
         if (c.crop[0] == -1) {
             // The stand-in's centre crop of 1 / 2 of the frame, scaled back: (x, y) from (16 + x/2, 12 + y/2).
             const Pixels out = burst_->read(0);
@@ -425,6 +428,33 @@ TEST_F(SuperphotoV2, RegisterKeysSetTheEstimateThreadAndCores) {
     ASSERT_EQ(android::superphotoRegisterV2(&pd), 0);
     EXPECT_EQ(log_.count("get com.tavro.diz.params.superphoto failed"), 1u);
     EXPECT_EQ(android::superphotov2::state().general.estimateTime, 800);
+}
+
+// ISO: dark-boost x short x ADRC x 100 rounded, only when the short and the dark-boost gain are
+// both above their 0.9 thresholds; otherwise 100.
+TEST_F(SuperphotoV2, IsoFromTheGainsAboveTheirThresholds) {
+    struct Case {
+        const char* name;
+        float shortGain, dark, drc;
+        int iso;
+    } cases[] = {
+        {"both above", 1.5f, 1.25f, 3.0f, 563},  // 562.5 rounds up
+        {"short at its threshold", 0.9f, 2.0f, 2.0f, 100},
+        {"dark boost at its threshold", 2.0f, 0.9f, 2.0f, 100},
+        {"ADRC below 0.9 still counts", 2.0f, 2.0f, 0.5f, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log_.clear();
+        std::vector<Entry> meta = isoEntries(c.shortGain, c.dark, c.drc);
+        meta.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
+        AlgoProcessData& pd = request(2, meta);
+        ASSERT_EQ(android::superphotoRegisterV2(&pd), 0);
+        ASSERT_EQ(android::superphotoProcessV2(&pd), 0);
+        EXPECT_EQ(log_.exact("com.tavro.zoom.ratio 1.000000, preview_iso:" + std::to_string(c.iso)), 1u);
+        EXPECT_EQ(log_.count("super photo iso:" + std::to_string(c.iso) + ",noiseRe:"), 1u);
+        unload();
+    }
 }
 
 // The frame dump: its name, Y then UV, and an existing file overwritten from its start only.
