@@ -107,6 +107,37 @@ TEST_F(SuperphotoV2, SensorMaskHalvesTheBurstAndTheMeanTakesFrameZero) {
     EXPECT_EQ(info.runTimeMemSize, 77);
 }
 
+// The frames the engine gets: the request's count over the sensors mask's sum, the mask's values
+// summed as unsigned 32-bit words; a single frame is still merged into frame 0.
+TEST_F(SuperphotoV2, FrameCountOverTheSensorsMask) {
+    struct Case {
+        const char* name;
+        std::vector<int32_t> mask;
+        int frames;
+        const char* line;
+        size_t added;
+    } cases[] = {
+        {"one frame per sensor", {1, 1}, 2, "superphoto: captureCount=1, sensorNum=2", 1},
+        {"-1 + 2 wraps to one sensor", {-1, 2}, 3, "superphoto: captureCount=3, sensorNum=1", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log_.clear();
+        std::vector<Entry> meta = isoEntries();
+        meta.push_back(rectifytest::vendorInts("com.tavro.diz.sat.snapshot.sensors.mask", c.mask));
+        meta.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
+        AlgoProcessData& pd = request(c.frames, meta);
+        void* before = pd.dizInputBuff[0].imageBuffer;
+        const size_t added = rectifytest::calls(kLib, "VDSuperPhoto_AddFramePlanar");
+        ASSERT_EQ(android::superphotoRegisterV2(&pd), 0);
+        EXPECT_EQ(android::superphotoProcessV2(&pd), 0);
+        EXPECT_NE(pd.dizInputBuff[0].imageBuffer, before);
+        EXPECT_EQ(log_.exact(c.line), 1u);
+        EXPECT_EQ(rectifytest::calls(kLib, "VDSuperPhoto_AddFramePlanar") - added, c.added);
+        unload();
+    }
+}
+
 // The crop and zoom the engine is given: no zoom (up to 1.01) the whole frame; a zoom without
 // the multi-camera record -1s and the zoom; once a record was seen, the summary's crop and zoom 1.
 TEST_F(SuperphotoV2, EngineCropFollowsZoomAndSatMode) {
