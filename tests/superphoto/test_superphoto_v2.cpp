@@ -424,6 +424,25 @@ TEST_F(SuperphotoV2, MissingBaseFrameEntryOnlySkipsTheChoice) {
     EXPECT_EQ(android::superphotoUnregisterV2(nullptr), 0);
 }
 
+// Without "ref_frame_index" (or without request parameters at all) the engine's base frame is
+// left to it.
+TEST_F(SuperphotoV2, WithoutAReferenceIndexNoBaseFrameIsChosen) {
+    for (const bool parameters : {true, false}) {
+        SCOPED_TRACE(parameters ? "no ref_frame_index" : "no request parameters");
+        log_.clear();
+        AlgoProcessData& pd = request(2, isoEntries());
+        auto* holder = pd.pParamsHolder;
+        if (!parameters) pd.pParamsHolder = nullptr;
+        const size_t chosen = rectifytest::calls(kLib, "VDSuperPhoto_SetBaseFrameIndex");
+        ASSERT_EQ(android::superphotoRegisterV2(&pd), 0);
+        EXPECT_EQ(android::superphotoProcessV2(&pd), 0);
+        pd.pParamsHolder = holder;
+        EXPECT_EQ(rectifytest::calls(kLib, "VDSuperPhoto_SetBaseFrameIndex") - chosen, 0u);
+        EXPECT_EQ(log_.count("VDSuperPhoto_SetBaseFrameIndex index"), 0u);
+        unload();
+    }
+}
+
 TEST_F(SuperphotoV2, RegisterKeysSetTheEstimateThreadAndCores) {
     DIZJsonParser::setJsonInts("com.tavro.diz.params.superphoto", {800, 100, 100, 90, 90, 1, 2, 3, 4, 5, 6, 7, 0});
     DIZJsonParser::setJsonInts("com.tavro.diz.superphoto.bindCpuCores", {0x100});
