@@ -314,6 +314,21 @@ TEST_F(SuperphotoV2, MissingTagsAndEntryLines) {
     EXPECT_EQ(android::superphotoProcessV2(&pd), 0);
     EXPECT_EQ(log_.exact("staticMetadata is NULL!!!"), 1u);
     EXPECT_EQ(log_.exact("aec_short_gain vendorTAG is null"), 0u) << "the gathering stopped";
+    // The gathering stopped early: the zoom is the request's "zoom_ratio", 1.0 without it (or
+    // without request parameters); above 1.01 and without SAT the crop is left to the engine.
+    auto* holder = pd.pParamsHolder;
+    for (const char* zoom : {"", "3", "none"}) {
+        SCOPED_TRACE(zoom);
+        if (std::string(zoom) == "3") burst_->param("zoom_ratio", zoom);
+        if (std::string(zoom) == "none") pd.pParamsHolder = nullptr;
+        ASSERT_EQ(android::superphotoProcessV2(&pd), 0);
+        pd.pParamsHolder = holder;
+        const auto init = last<SuperPhotoV2InitParams>("FusionSuperPhotoInitParams");
+        const bool zoomed = std::string(zoom) == "3";
+        EXPECT_FLOAT_EQ(init.zoom, zoomed ? 3.0f : 1.0f);
+        EXPECT_EQ(std::vector<int>({init.cropXmin, init.cropYmin, init.cropXmax, init.cropYmax}),
+                  zoomed ? std::vector<int>({-1, -1, -1, -1}) : std::vector<int>({0, 0, kW, kH}));
+    }
     char entry[64];
     std::snprintf(entry, sizeof(entry), "superphotoUnregisterV2 E param:%p", static_cast<void*>(&pd));
     log_.clear();
@@ -364,6 +379,17 @@ TEST_F(SuperphotoV2, LowResolutionInSensorZoomRenamesTheTuningSensor) {
         EXPECT_EQ(log_.exact(std::string("tag:") + lowRes + " not used"), c.notUsed ? 1u : 0u);
         unload();
     }
+    // The renamed sensor keeps at most 63 characters: 60 + "Low".
+    sensor_ = std::string(60, 'S');
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::setJsonFloats("com.tavro.diz.params.superphoto.noface", set, sensor_ + "Low");
+    DIZJsonParser::setJsonInts(lowRes, {1});
+    std::vector<Entry> meta = isoEntries();
+    meta.push_back(blurlesstest::vendorInt("com.tavro.IZOOMsnapshot", 1));
+    AlgoProcessData& pd = request(2, meta);
+    ASSERT_EQ(android::superphotoRegisterV2(&pd), 0);
+    ASSERT_EQ(android::superphotoProcessV2(&pd), 0);
+    EXPECT_FLOAT_EQ(last<SuperPhotoV2ProcessParams>("SuperPhotoV2ProcessParams").noiseReduction[0], 4321.0f);
     DIZJsonParser::clearJsonValues();
 }
 
