@@ -279,6 +279,7 @@ TEST_F(SuperphotoV3Rules, TwoPassSwitch) {
     } cases[] = {
         {"normal mode, on", 0, {1}, {}, "", 0, 0, 1},
         {"normal mode, off", 12, {0}, {}, "", 0, 1, 0},
+        {"ultra-high-definition mode, on", 14, {1}, {}, "", 0, 0, 1},
         {"night mode without its switch", 4, {1}, {}, "", 0, 0, 0},
         {"night mode with it", 4, {1}, {1}, "", 0, 0, 1},
         {"other mode left alone", 3, {1}, {}, "", 0, 1, 1},
