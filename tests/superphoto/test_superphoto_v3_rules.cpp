@@ -70,8 +70,9 @@ protected:
     }
     // The summary of a 64 x 48 frame 0 with the entries, frames frames and the active array.
     sp3::vd_superphoto_param_t summary(std::vector<Entry> meta, int frames = 1, std::vector<int> active = {0, 0, 128, 96},
-                                       std::vector<std::pair<std::string, std::string>> params = {}) {
+                                       std::vector<std::pair<std::string, std::string>> params = {}, int camera = 0) {
         burst_ = blurlesstest::texturedBurst(frames, 64, 48, 17, -1, std::move(meta));
+        burst_->pd().logicCameraId = camera;
         if (static_ != nullptr) DIZMemTrace::Native::free(static_, "test", __LINE__);
         static_ = blurlesstest::metadataOf({rectifytest::stdInts(ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, active)});
         burst_->pd().staticMetadata = static_;
@@ -383,6 +384,25 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
     EXPECT_EQ(log_.exact("input: width_64, height_48. rectify snapshotCropRegion or pipelineCropRegion: left_0, top_0, "
                          "right_64, bottom_48. zoomRation:1.000000"),
               1u);
+    // The logical camera id picks the list's value, the first one past the list's end; -1 reads
+    // as 0, also over the in-sensor zoom mode.
+    struct ModeCase {
+        std::vector<int32_t> list;
+        int camera;
+        const char* line;
+    } modeCases[] = {
+        {{0, 3}, 1, "izoom from sensormodelist 3"},
+        {{5, 3}, 2, "izoom from sensormodelist 5"},
+        {{-1, 3}, 0, "izoom from sensormodelist 0"},
+    };
+    for (const ModeCase& c : modeCases) {
+        SCOPED_TRACE(c.line);
+        log_.clear();
+        summary({rectifytest::vendorInts("com.tavro.sensor.mode.list", c.list),
+                 vendorInt("com.mediatek.control.capture.inSensorZoom.mode", 1)},
+                1, {0, 0, 128, 96}, {}, c.camera);
+        EXPECT_EQ(log_.exact(c.line), 1u);
+    }
 
     // The doubled in-sensor crop: remosaic 4 below its base ratio keeps it, beyond it no crop.
     DIZJsonParser::setJsonInts("com.tavro.double.insensorzoom.support", {1});
