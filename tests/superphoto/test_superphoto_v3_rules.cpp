@@ -411,21 +411,29 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
         const char* zoom;
         std::vector<int> crop;
         float ratio;
-        bool base = true;  // the base ratio 2 given; else missing, read as 2
-    } cases[] = {{"1.5", {0, 0, 64, 48}, 1.0f}, {"2.5", {-1, -1, -1, -1}, 1.25f}, {"2.5", {-1, -1, -1, -1}, 1.25f, false}};
+        bool base = true;  // the base ratio given; else missing, read as 2
+        float baseRatio = 2.0f;
+        int remosaic = 4;
+    } cases[] = {{"1.5", {0, 0, 64, 48}, 1.0f}, {"2.5", {-1, -1, -1, -1}, 1.25f}, {"2.5", {-1, -1, -1, -1}, 1.25f, false},
+                 // Remosaic 5 goes by the second threshold 3: 3.6 / 3.
+                 {"3.6", {-1, -1, -1, -1}, 1.2f, true, 2.0f, 5},
+                 // A base ratio of 1.0 is not above 1.0: no decision, the doubled crop stays.
+                 {"2.5", {0, 0, 64, 48}, 1.0f, true, 1.0f}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.zoom) + (c.base ? "" : " without base ratio"));
+        SCOPED_TRACE(std::string(c.zoom) + (c.base ? "" : " without base ratio") + ", base " +
+                     std::to_string(c.baseRatio) + ", remosaic " + std::to_string(c.remosaic));
         if (c.base)
-            DIZJsonParser::setJsonFloats("com.tavro.yuvsr.insensorzoombasicratio", {2.0f});
+            DIZJsonParser::setJsonFloats("com.tavro.yuvsr.insensorzoombasicratio", {c.baseRatio});
         else
             DIZJsonParser::removeJsonValue("com.tavro.yuvsr.insensorzoombasicratio");
         log_.clear();
         p = summary({rectifytest::vendorInts("com.tavro.sensor.mode.list", {2, 0}),
-                     vendorInt("com.tavro.remosaic.type", 4), rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {32, 24, 64, 48})},
+                     vendorInt("com.tavro.remosaic.type", c.remosaic),
+                     rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {32, 24, 64, 48})},
                     1, {0, 0, 128, 96}, {{"zoom_ratio", c.zoom}});
         EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), c.crop);
         EXPECT_FLOAT_EQ(p.zoomRatio, c.ratio);
-        EXPECT_EQ(log_.exact("remosaicType=4"), 1u);
+        EXPECT_EQ(log_.exact("remosaicType=" + std::to_string(c.remosaic)), 1u);
         EXPECT_EQ(log_.exact("com.tavro.double.insensorzoom.support failed!"), 0u);
         EXPECT_EQ(log_.exact("com.tavro.secend.insensorzoom.threshold !"), 0u);
         EXPECT_EQ(log_.exact("get insensorzoombasicratio failed!"), c.base ? 0u : 1u);
