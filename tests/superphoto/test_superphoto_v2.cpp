@@ -107,6 +107,37 @@ TEST_F(SuperphotoV2, SensorMaskHalvesTheBurstAndTheMeanTakesFrameZero) {
     EXPECT_EQ(info.runTimeMemSize, 77);
 }
 
+// The frames the engine gets: the request's count over the sensors mask's sum, the mask's values
+// summed as unsigned 32-bit words; a single frame is still merged into frame 0.
+TEST_F(SuperphotoV2, FrameCountOverTheSensorsMask) {
+    struct Case {
+        const char* name;
+        std::vector<int32_t> mask;
+        int frames;
+        const char* line;
+        size_t added;
+    } cases[] = {
+        {"one frame per sensor", {1, 1}, 2, "superphoto: captureCount=1, sensorNum=2", 1},
+        {"-1 + 2 wraps to one sensor", {-1, 2}, 3, "superphoto: captureCount=3, sensorNum=1", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log_.clear();
+        std::vector<Entry> meta = isoEntries();
+        meta.push_back(rectifytest::vendorInts("com.tavro.diz.sat.snapshot.sensors.mask", c.mask));
+        meta.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
+        AlgoProcessData& pd = request(c.frames, meta);
+        void* before = pd.dizInputBuff[0].imageBuffer;
+        const size_t added = rectifytest::calls(kLib, "VDSuperPhoto_AddFramePlanar");
+        ASSERT_EQ(android::superphotoRegisterV2(&pd), 0);
+        EXPECT_EQ(android::superphotoProcessV2(&pd), 0);
+        EXPECT_NE(pd.dizInputBuff[0].imageBuffer, before);
+        EXPECT_EQ(log_.exact(c.line), 1u);
+        EXPECT_EQ(rectifytest::calls(kLib, "VDSuperPhoto_AddFramePlanar") - added, c.added);
+        unload();
+    }
+}
+
 // The crop and zoom the engine is given: no zoom (up to 1.01) the whole frame; a zoom without
 // the multi-camera record -1s and the zoom; once a record was seen, the summary's crop and zoom 1.
 TEST_F(SuperphotoV2, EngineCropFollowsZoomAndSatMode) {
@@ -117,17 +148,18 @@ TEST_F(SuperphotoV2, EngineCropFollowsZoomAndSatMode) {
         std::vector<int> crop;
         float zoom;
         const char* summary;  // the summary's crop on the 64 x 48 frame and its zoom
+        const char* userZoom;  // the tuning's zoom: the scaler region's, before any in-sensor widening
         bool inSensorZoom = false;
     } cases[] = {
         {"whole frame", {0, 0, 128, 96}, false, {0, 0, kW, kH}, 1.0f,
-         "left_0, top_0, right_64, bottom_48. zoomRation:1.000000"},
+         "left_0, top_0, right_64, bottom_48. zoomRation:1.000000", "1.000000"},
         {"zoom 2 without SAT", {32, 24, 64, 48}, false, {-1, -1, -1, -1}, 2.0f,
-         "left_16, top_12, right_48, bottom_36. zoomRation:2.000000"},
+         "left_16, top_12, right_48, bottom_36. zoomRation:2.000000", "2.000000"},
         {"zoom 2 after SAT", {32, 24, 64, 48}, true, {16, 12, 48, 36}, 1.0f,
-         "left_16, top_12, right_48, bottom_36. zoomRation:2.000000"},
+         "left_16, top_12, right_48, bottom_36. zoomRation:2.000000", "2.000000"},
         // In-sensor zoom doubles the region (24, 18)-(40, 30) about its centre; zoom 2 x (64 / 32) / 2.
         {"in-sensor zoom 4", {48, 36, 32, 24}, false, {-1, -1, -1, -1}, 2.0f,
-         "left_16, top_12, right_48, bottom_36. zoomRation:2.000000", true},
+         "left_16, top_12, right_48, bottom_36. zoomRation:2.000000", "4.000000", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,6 +183,8 @@ TEST_F(SuperphotoV2, EngineCropFollowsZoomAndSatMode) {
         EXPECT_EQ(log_.exact("supersensor state_pipeline vendorTAG is null"), 1u);
         EXPECT_EQ(log_.exact("aecShotGainThreshold: 0.900000, darkBoostGainThreshold: 0.900000"), 1u);
         EXPECT_EQ(log_.exact("not SAT Mode, use zoomRatio instead of crop region"), c.crop[0] == -1 ? 1u : 0u);
+        // The output is the input's size: no high-resolution output.
+        EXPECT_EQ(log_.exact(std::string("mask_zoom: 0, is_high_Res: 0, setting_type: 0, usr_zoom: ") + c.userZoom), 1u);
         if (c.crop[0] == -1) {
             // The stand-in's centre crop of 1 / 2 of the frame, scaled back: (x, y) from (16 + x/2, 12 + y/2).
             const Pixels out = burst_->read(0);
@@ -280,6 +314,21 @@ TEST_F(SuperphotoV2, MissingTagsAndEntryLines) {
     EXPECT_EQ(android::superphotoProcessV2(&pd), 0);
     EXPECT_EQ(log_.exact("staticMetadata is NULL!!!"), 1u);
     EXPECT_EQ(log_.exact("aec_short_gain vendorTAG is null"), 0u) << "the gathering stopped";
+    // The gathering stopped early: the zoom is the request's "zoom_ratio", 1.0 without it (or
+    // without request parameters); above 1.01 and without SAT the crop is left to the engine.
+    auto* holder = pd.pParamsHolder;
+    for (const char* zoom : {"", "3", "none"}) {
+        SCOPED_TRACE(zoom);
+        if (std::string(zoom) == "3") burst_->param("zoom_ratio", zoom);
+        if (std::string(zoom) == "none") pd.pParamsHolder = nullptr;
+        ASSERT_EQ(android::superphotoProcessV2(&pd), 0);
+        pd.pParamsHolder = holder;
+        const auto init = last<SuperPhotoV2InitParams>("FusionSuperPhotoInitParams");
+        const bool zoomed = std::string(zoom) == "3";
+        EXPECT_FLOAT_EQ(init.zoom, zoomed ? 3.0f : 1.0f);
+        EXPECT_EQ(std::vector<int>({init.cropXmin, init.cropYmin, init.cropXmax, init.cropYmax}),
+                  zoomed ? std::vector<int>({-1, -1, -1, -1}) : std::vector<int>({0, 0, kW, kH}));
+    }
     char entry[64];
     std::snprintf(entry, sizeof(entry), "superphotoUnregisterV2 E param:%p", static_cast<void*>(&pd));
     log_.clear();
@@ -330,6 +379,17 @@ TEST_F(SuperphotoV2, LowResolutionInSensorZoomRenamesTheTuningSensor) {
         EXPECT_EQ(log_.exact(std::string("tag:") + lowRes + " not used"), c.notUsed ? 1u : 0u);
         unload();
     }
+    // The renamed sensor keeps at most 63 characters: 60 + "Low".
+    sensor_ = std::string(60, 'S');
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::setJsonFloats("com.tavro.diz.params.superphoto.noface", set, sensor_ + "Low");
+    DIZJsonParser::setJsonInts(lowRes, {1});
+    std::vector<Entry> meta = isoEntries();
+    meta.push_back(blurlesstest::vendorInt("com.tavro.IZOOMsnapshot", 1));
+    AlgoProcessData& pd = request(2, meta);
+    ASSERT_EQ(android::superphotoRegisterV2(&pd), 0);
+    ASSERT_EQ(android::superphotoProcessV2(&pd), 0);
+    EXPECT_FLOAT_EQ(last<SuperPhotoV2ProcessParams>("SuperPhotoV2ProcessParams").noiseReduction[0], 4321.0f);
     DIZJsonParser::clearJsonValues();
 }
 
@@ -390,6 +450,25 @@ TEST_F(SuperphotoV2, MissingBaseFrameEntryOnlySkipsTheChoice) {
     EXPECT_EQ(android::superphotoUnregisterV2(nullptr), 0);
 }
 
+// Without "ref_frame_index" (or without request parameters at all) the engine's base frame is
+// left to it.
+TEST_F(SuperphotoV2, WithoutAReferenceIndexNoBaseFrameIsChosen) {
+    for (const bool parameters : {true, false}) {
+        SCOPED_TRACE(parameters ? "no ref_frame_index" : "no request parameters");
+        log_.clear();
+        AlgoProcessData& pd = request(2, isoEntries());
+        auto* holder = pd.pParamsHolder;
+        if (!parameters) pd.pParamsHolder = nullptr;
+        const size_t chosen = rectifytest::calls(kLib, "VDSuperPhoto_SetBaseFrameIndex");
+        ASSERT_EQ(android::superphotoRegisterV2(&pd), 0);
+        EXPECT_EQ(android::superphotoProcessV2(&pd), 0);
+        pd.pParamsHolder = holder;
+        EXPECT_EQ(rectifytest::calls(kLib, "VDSuperPhoto_SetBaseFrameIndex") - chosen, 0u);
+        EXPECT_EQ(log_.count("VDSuperPhoto_SetBaseFrameIndex index"), 0u);
+        unload();
+    }
+}
+
 TEST_F(SuperphotoV2, RegisterKeysSetTheEstimateThreadAndCores) {
     DIZJsonParser::setJsonInts("com.tavro.diz.params.superphoto", {800, 100, 100, 90, 90, 1, 2, 3, 4, 5, 6, 7, 0});
     DIZJsonParser::setJsonInts("com.tavro.diz.superphoto.bindCpuCores", {0x100});
@@ -425,6 +504,33 @@ TEST_F(SuperphotoV2, RegisterKeysSetTheEstimateThreadAndCores) {
     ASSERT_EQ(android::superphotoRegisterV2(&pd), 0);
     EXPECT_EQ(log_.count("get com.tavro.diz.params.superphoto failed"), 1u);
     EXPECT_EQ(android::superphotov2::state().general.estimateTime, 800);
+}
+
+// ISO: dark-boost x short x ADRC x 100 rounded, only when the short and the dark-boost gain are
+// both above their 0.9 thresholds; otherwise 100.
+TEST_F(SuperphotoV2, IsoFromTheGainsAboveTheirThresholds) {
+    struct Case {
+        const char* name;
+        float shortGain, dark, drc;
+        int iso;
+    } cases[] = {
+        {"both above", 1.5f, 1.25f, 3.0f, 563},  // 562.5 rounds up
+        {"short at its threshold", 0.9f, 2.0f, 2.0f, 100},
+        {"dark boost at its threshold", 2.0f, 0.9f, 2.0f, 100},
+        {"ADRC below 0.9 still counts", 2.0f, 2.0f, 0.5f, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log_.clear();
+        std::vector<Entry> meta = isoEntries(c.shortGain, c.dark, c.drc);
+        meta.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
+        AlgoProcessData& pd = request(2, meta);
+        ASSERT_EQ(android::superphotoRegisterV2(&pd), 0);
+        ASSERT_EQ(android::superphotoProcessV2(&pd), 0);
+        EXPECT_EQ(log_.exact("com.tavro.zoom.ratio 1.000000, preview_iso:" + std::to_string(c.iso)), 1u);
+        EXPECT_EQ(log_.count("super photo iso:" + std::to_string(c.iso) + ",noiseRe:"), 1u);
+        unload();
+    }
 }
 
 // The frame dump: its name, Y then UV, and an existing file overwritten from its start only.

@@ -307,6 +307,8 @@ TEST_F(SuperphotoV3, AisrModeNeedsTheSwitchAndTheAlgorithm) {
         {"AI SR in the request, switch off", 0, true, true, "2.0", false, 256, 192, 0, 0},
         {"zoom below the list", 1, true, true, "0.5", true, 256, 192, 0, 1},
         {"no AI SR object: no mask", 1, true, false, "2.0", true, 128, 64, 10, 0},
+        // Without "zoom_ratio" the zoom is 1.0, inside the list's first range [1.0, 4.0).
+        {"no zoom ratio", 1, true, false, nullptr, true, 128, 64, 10, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -316,7 +318,7 @@ TEST_F(SuperphotoV3, AisrModeNeedsTheSwitchAndTheAlgorithm) {
         meta.push_back(scalerCrop(0, 0, 512, 384));
         AlgoProcessData& pd = request(3, meta, {}, 256, 192);
         if (c.enabled) pd.enabledAlgoList.push_back(DIZ_ALGO_AI_SR);
-        burst_->param("zoom_ratio", c.zoom);
+        if (c.zoom != nullptr) burst_->param("zoom_ratio", c.zoom);
         if (c.object) android::gAISRObj = new android::VimoAISR();
         ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
         log_.clear();
@@ -329,6 +331,12 @@ TEST_F(SuperphotoV3, AisrModeNeedsTheSwitchAndTheAlgorithm) {
         EXPECT_EQ(pd.need2IPE, c.mode ? 0 : 1);
         EXPECT_EQ(rectifytest::calls(kLib, "VDSuperPhotoEngine_GetMotionFilteringMask") - masks, c.masks);
         EXPECT_EQ(log_.count("zoomratio "), c.mode ? 1u : 0u);
+        if (c.mode) {
+            char line[96];
+            std::snprintf(line, sizeof(line), "zoomratio %f, output_width %u, output_height %u",
+                          c.zoom != nullptr ? std::stod(c.zoom) : 1.0, c.w, c.h);
+            EXPECT_EQ(log_.exact(line), 1u);
+        }
         if (android::gAISRObj != nullptr) DIZMemTrace::Native::free(android::gAISRObj->maskBuffer, "test", __LINE__);
         delete android::gAISRObj;
         android::gAISRObj = nullptr;
@@ -640,17 +648,23 @@ TEST_F(SuperphotoV3, ZoomHdrExposureValuesOnlyBelowTwenty) {
     EXPECT_EQ(std::vector<int>(got, got + 20), want);
 }
 
-// An izoom snapshot hands the engine half the request's zoom.
+// An izoom snapshot hands the engine half the request's zoom (1.0 without "zoom_ratio").
 TEST_F(SuperphotoV3, IzoomSnapshotHalvesTheZoom) {
-    std::vector<Entry> meta = isoEntries();
-    meta.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
-    meta.push_back(blurlesstest::vendorInt("com.tavro.IZOOMsnapshot", 1));
-    AlgoProcessData& pd = request(2, meta);
-    burst_->param("zoom_ratio", "3.0");
-    ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
-    ASSERT_EQ(android::superphotoProcessV3(&pd), 0);
-    EXPECT_FLOAT_EQ(last<sp3::VDSuperPhotoInitParameters_s>("VDSuperPhotoInitParameters_s").zoomFactor, 1.5f);
-    EXPECT_EQ(log_.exact("In IzoomMode, zoomRatio need to be half to fix sensor crop"), 1u);
+    for (const char* zoom : {"3.0", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(zoom != nullptr ? zoom : "no zoom ratio");
+        log_.clear();
+        std::vector<Entry> meta = isoEntries();
+        meta.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
+        meta.push_back(blurlesstest::vendorInt("com.tavro.IZOOMsnapshot", 1));
+        AlgoProcessData& pd = request(2, meta);
+        if (zoom != nullptr) burst_->param("zoom_ratio", zoom);
+        ASSERT_EQ(android::superphotoRegisterV3(&pd), 0);
+        ASSERT_EQ(android::superphotoProcessV3(&pd), 0);
+        EXPECT_FLOAT_EQ(last<sp3::VDSuperPhotoInitParameters_s>("VDSuperPhotoInitParameters_s").zoomFactor,
+                        zoom != nullptr ? 1.5f : 0.5f);
+        EXPECT_EQ(log_.exact("In IzoomMode, zoomRatio need to be half to fix sensor crop"), 1u);
+        unload();
+    }
 }
 
 // Frame 0's bracket mode is kept for the tuning choice; a frame without it keeps the last one.

@@ -70,8 +70,9 @@ protected:
     }
     // The summary of a 64 x 48 frame 0 with the entries, frames frames and the active array.
     sp3::vd_superphoto_param_t summary(std::vector<Entry> meta, int frames = 1, std::vector<int> active = {0, 0, 128, 96},
-                                       std::vector<std::pair<std::string, std::string>> params = {}) {
+                                       std::vector<std::pair<std::string, std::string>> params = {}, int camera = 0) {
         burst_ = blurlesstest::texturedBurst(frames, 64, 48, 17, -1, std::move(meta));
+        burst_->pd().logicCameraId = camera;
         if (static_ != nullptr) DIZMemTrace::Native::free(static_, "test", __LINE__);
         static_ = blurlesstest::metadataOf({rectifytest::stdInts(ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, active)});
         burst_->pd().staticMetadata = static_;
@@ -279,6 +280,7 @@ TEST_F(SuperphotoV3Rules, TwoPassSwitch) {
     } cases[] = {
         {"normal mode, on", 0, {1}, {}, "", 0, 0, 1},
         {"normal mode, off", 12, {0}, {}, "", 0, 1, 0},
+        {"ultra-high-definition mode, on", 14, {1}, {}, "", 0, 0, 1},
         {"night mode without its switch", 4, {1}, {}, "", 0, 0, 0},
         {"night mode with it", 4, {1}, {1}, "", 0, 0, 1},
         {"other mode left alone", 3, {1}, {}, "", 0, 1, 1},
@@ -382,6 +384,25 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
     EXPECT_EQ(log_.exact("input: width_64, height_48. rectify snapshotCropRegion or pipelineCropRegion: left_0, top_0, "
                          "right_64, bottom_48. zoomRation:1.000000"),
               1u);
+    // The logical camera id picks the list's value, the first one past the list's end; -1 reads
+    // as 0, also over the in-sensor zoom mode.
+    struct ModeCase {
+        std::vector<int32_t> list;
+        int camera;
+        const char* line;
+    } modeCases[] = {
+        {{0, 3}, 1, "izoom from sensormodelist 3"},
+        {{5, 3}, 2, "izoom from sensormodelist 5"},
+        {{-1, 3}, 0, "izoom from sensormodelist 0"},
+    };
+    for (const ModeCase& c : modeCases) {
+        SCOPED_TRACE(c.line);
+        log_.clear();
+        summary({rectifytest::vendorInts("com.tavro.sensor.mode.list", c.list),
+                 vendorInt("com.mediatek.control.capture.inSensorZoom.mode", 1)},
+                1, {0, 0, 128, 96}, {}, c.camera);
+        EXPECT_EQ(log_.exact(c.line), 1u);
+    }
 
     // The doubled in-sensor crop: remosaic 4 below its base ratio keeps it, beyond it no crop.
     DIZJsonParser::setJsonInts("com.tavro.double.insensorzoom.support", {1});
@@ -390,21 +411,29 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
         const char* zoom;
         std::vector<int> crop;
         float ratio;
-        bool base = true;  // the base ratio 2 given; else missing, read as 2
-    } cases[] = {{"1.5", {0, 0, 64, 48}, 1.0f}, {"2.5", {-1, -1, -1, -1}, 1.25f}, {"2.5", {-1, -1, -1, -1}, 1.25f, false}};
+        bool base = true;  // the base ratio given; else missing, read as 2
+        float baseRatio = 2.0f;
+        int remosaic = 4;
+    } cases[] = {{"1.5", {0, 0, 64, 48}, 1.0f}, {"2.5", {-1, -1, -1, -1}, 1.25f}, {"2.5", {-1, -1, -1, -1}, 1.25f, false},
+                 // Remosaic 5 goes by the second threshold 3: 3.6 / 3.
+                 {"3.6", {-1, -1, -1, -1}, 1.2f, true, 2.0f, 5},
+                 // A base ratio of 1.0 is not above 1.0: no decision, the doubled crop stays.
+                 {"2.5", {0, 0, 64, 48}, 1.0f, true, 1.0f}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.zoom) + (c.base ? "" : " without base ratio"));
+        SCOPED_TRACE(std::string(c.zoom) + (c.base ? "" : " without base ratio") + ", base " +
+                     std::to_string(c.baseRatio) + ", remosaic " + std::to_string(c.remosaic));
         if (c.base)
-            DIZJsonParser::setJsonFloats("com.tavro.yuvsr.insensorzoombasicratio", {2.0f});
+            DIZJsonParser::setJsonFloats("com.tavro.yuvsr.insensorzoombasicratio", {c.baseRatio});
         else
             DIZJsonParser::removeJsonValue("com.tavro.yuvsr.insensorzoombasicratio");
         log_.clear();
         p = summary({rectifytest::vendorInts("com.tavro.sensor.mode.list", {2, 0}),
-                     vendorInt("com.tavro.remosaic.type", 4), rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {32, 24, 64, 48})},
+                     vendorInt("com.tavro.remosaic.type", c.remosaic),
+                     rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {32, 24, 64, 48})},
                     1, {0, 0, 128, 96}, {{"zoom_ratio", c.zoom}});
         EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), c.crop);
         EXPECT_FLOAT_EQ(p.zoomRatio, c.ratio);
-        EXPECT_EQ(log_.exact("remosaicType=4"), 1u);
+        EXPECT_EQ(log_.exact("remosaicType=" + std::to_string(c.remosaic)), 1u);
         EXPECT_EQ(log_.exact("com.tavro.double.insensorzoom.support failed!"), 0u);
         EXPECT_EQ(log_.exact("com.tavro.secend.insensorzoom.threshold !"), 0u);
         EXPECT_EQ(log_.exact("get insensorzoombasicratio failed!"), c.base ? 0u : 1u);
