@@ -172,6 +172,7 @@ TEST_F(AiCompositionRules, WindowByObjectTypeAndOrientation) {
         bool moving;
         const char* rect;
         uint32_t result;
+        uint32_t width = 640, height = 480;  // the image
     } const cases[] = {
         // face: H0 200, width zoom-limited to 232; built by height 200.
         {"face", object(1, 4, 300, 200, 40, 40), 0, false, false, "187,126,266,200", 0},
@@ -187,12 +188,25 @@ TEST_F(AiCompositionRules, WindowByObjectTypeAndOrientation) {
         // spare width split by the margin shares.
         {"tall face at 90", object(1, 4, 300, 100, 40, 300), 90, false, false, "114,84,444,333", 1},
         {"moving tall face at 90", object(1, 4, 300, 100, 40, 300), 90, false, true, "88,63,500,375", 1},
+        // at 270 the foot-side share goes to the left: the spare 404 splits 217 / 186.
+        {"tall face at 270", object(1, 4, 300, 100, 40, 300), 270, false, false, "83,84,444,333", 1},
         // covering the whole frame: too little zoom.
         {"large face", object(1, 4, 220, 140, 200, 200), 0, false, false, "0,0,640,480", 1},
+        // too wide for the height 200: 300 / 0.9 = 333 across with margins of 16, built by width.
+        {"wide face", object(1, 4, 150, 200, 300, 40), 0, false, false, "134,96,332,249", 0},
+        // portrait, the aspect height 174 equal to 157 / 0.9: not horizontal, built by width.
+        {"face at 90 at the aspect bound", object(1, 4, 300, 100, 40, 157), 90, false, false, "210,92,232,174", 0},
+        // A wide upper half whose aspect height 145 (of the width 581) is below 200 / 0.9: the
+        // height 222 with margins of 11, the spare width split 475 / 172 by the shares.
+        {"wide upper half in a wide frame", object(1, 10, 600, 100, 240, 200), 0, false, false, "125,89,888,222", 0,
+         1600, 400},
+        // At 131 / 0.9 = 145 it is not horizontal: built by width with the margins of the head rule.
+        {"wide upper half at the aspect bound", object(1, 10, 600, 100, 150, 131), 0, false, false, "531,93,580,145",
+         0, 1600, 400},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Frame f(1);
+        Frame f(1, c.width, c.height);
         APSAICompositionNode node;
         SingleSubject s = subjectOf("1", c.o.type, {c.o}, c.orientation);
         s.isMoving = c.moving;
@@ -283,7 +297,8 @@ TEST_F(AiCompositionRules, WindowStepsAreLogged) {
     EXPECT_EQ(window, 1u);
 }
 
-// The sides and the window choice where their tests meet their bounds, as logged.
+// The sides and the window choice as logged: where their tests meet their bounds, and where the
+// orientation turns the margin shares.
 TEST_F(AiCompositionRules, WindowChoiceAtItsBounds) {
     dizandroid::setProperty("persist.vendor.camera.face.smooth", "0");
     struct Case {
@@ -306,6 +321,15 @@ TEST_F(AiCompositionRules, WindowChoiceAtItsBounds) {
          "rect: [100, 100, 300, 330], leftMargin: 179, rightMargin: 65, topMargin: 71, bottomMargin: 198, "
          "refactorWidth: 545, refactorHeight: 600, horizontalScreen: 0, horizontalSubject: 0, "
          "horizontalSpecialSubject: 1, orientation: 90"},
+        // Upside down the foot-side share is on the left too, grown by 16 like the right one.
+        {"face at 180", object(1, 4, 300, 200, 40, 40), 180,
+         "rect: [300, 200, 40, 40], leftMargin: 102, rightMargin: 90, topMargin: 86, bottomMargin: 74, "
+         "refactorWidth: 232, refactorHeight: 200, horizontalScreen: 1, horizontalSubject: 0, "
+         "horizontalSpecialSubject: 0, orientation: 180"},
+        // At 270 the spare width 404 of a window 333 high goes 404 / (t / b + 1) to the left and
+        // 404 / (b / t + 1) to the right.
+        {"tall face at 270", object(1, 4, 300, 100, 40, 300), 270,
+         "rect: [300, 84, 444, 333], leftMargin: 217, rightMargin: 186, topMargin: 16, bottomMargin: 16"},
     };
     NodeLogSwitch logs;
     LogCapture log;
@@ -513,6 +537,12 @@ TEST_F(AiCompositionRules, GradeAndWholeBodyKeepTheirHysteresis) {
     EXPECT_FALSE(node.wholeBodyComposition(f.data(), &upright, tall));
     EXPECT_TRUE(node.wholeBodyComposition(f.data(), &upright, under));
     EXPECT_TRUE(node.wholeBodyComposition(f.data(), &upright, at));
+    // In portrait the share is taken across: 200 / 640 and 160 / 640, while the heights are 20 %.
+    SingleSubject turned = subjectOf("1", 10, {}, 90);
+    RectCoordinate_t wide{0, 0, 200, 96};
+    RectCoordinate_t quarterAcross{0, 0, 160, 96};
+    EXPECT_FALSE(node.wholeBodyComposition(f.data(), &turned, wide));
+    EXPECT_FALSE(node.wholeBodyComposition(f.data(), &turned, quarterAcross));
 }
 
 TEST_F(AiCompositionRules, HistorySteadiesAfterFiveResults) {
@@ -538,6 +568,11 @@ TEST_F(AiCompositionRules, HistorySteadiesAfterFiveResults) {
         EXPECT_EQ(text(r), s.out);
         EXPECT_EQ(count, 5);
     }
+    // Each steadied result drops the oldest entry and goes in as the newest.
+    std::vector<std::string> kept;
+    for (const auto& h : history) kept.push_back(text(h.rect));
+    EXPECT_EQ(kept, (std::vector<std::string>{"116,100,400,300", "113,100,400,300", "106,100,390,300",
+                                              "103,100,445,300", "103,100,445,300"}));
     android::RectCoordinateData zero[1];
     int one = 1;
     RectCoordinate_t r{10, 10, 40, 30};
