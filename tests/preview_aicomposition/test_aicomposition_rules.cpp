@@ -394,6 +394,38 @@ TEST_F(AiCompositionRules, NullInputsAreRefused) {
     EXPECT_EQ(linesAt(log.take(), "ERROR", "input param is NULL"), 6u);
 }
 
+// The window builders where the window meets the image's edges (640 x 480, no faces).
+TEST_F(AiCompositionRules, WindowsAtTheImageEdges) {
+    struct Case {
+        const char* what;
+        bool byWidth;
+        RectCoordinate_t in;
+        int refactorWidth, refactorHeight, topMargin, leftMargin;
+        const char* out;
+    } const cases[] = {
+        // 800 across is cut to the image's 640 at the left edge, the height following it.
+        {"wider than the image", true, {100, 100, 50, 50}, 800, 0, 0, 20, "0,0,640,480"},
+        // A margin past the top edge starts the window at row 0.
+        {"above the top", false, {200, 30, 50, 50}, 0, 240, 60, 0, "65,0,320,240"},
+        // Taller than the image: the image's height, the width following it.
+        {"taller than the image", false, {200, 30, 50, 50}, 0, 600, 60, 0, "0,0,640,480"},
+    };
+    const android::GPFaceInfo faces = {};
+    SingleSubject s = subjectOf("1", 4, {object(1, 4, 0, 0, 50, 50)});
+    APSAICompositionNode node;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RectCoordinate_t r = c.in;
+        if (c.byWidth)
+            node.calculateRectByWidth(640, 480, &r, c.refactorWidth, c.refactorHeight, c.topMargin, 0, c.leftMargin, 0,
+                                      0, 0, false, false, faces, &s);
+        else
+            node.calculateRectByHeight(640, 480, &r, c.refactorWidth, c.refactorHeight, c.topMargin, 0, c.leftMargin,
+                                       0, 0, 0, false, false, faces, &s);
+        EXPECT_EQ(text(r), c.out);
+    }
+}
+
 // A wide upper half in landscape keeps its width 232 (zoom limit); its side margins 0.33 and 0.12 of
 // it put the larger one on the side the body lies to, as seen from the head.
 TEST_F(AiCompositionRules, WideUpperHalfMarginsFollowTheHead) {
@@ -439,6 +471,8 @@ TEST_F(AiCompositionRules, LookingRoomFollowsTheYaw) {
         {1, 90.0f, 0, "143,126,266,200", "yaw: 90, pitch: 0, leftMargin: 157, rightMargin: 69"},
         {1, -90.0f, 0, "231,126,266,200", "yaw: -90, pitch: 0, leftMargin: 69, rightMargin: 157"},
         {1, 45.0f, 90, "210,150,232,174", "yaw: 45, pitch: 0, topMargin: 50, bottomMargin: 84"},
+        // Upside down the same yaw turns the room the other way.
+        {1, 45.0f, 180, "213,114,266,200", "yaw: 45, pitch: 0, leftMargin: 87, rightMargin: 139"},
     };
     NodeLogSwitch logs;
     LogCapture log;
