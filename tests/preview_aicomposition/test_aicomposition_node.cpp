@@ -283,6 +283,13 @@ TEST_F(AiCompositionNode, ClosedCompositionOnlyExchangesTheEntries) {
         EXPECT_EQ(linesAt(log.take(), "ERROR", "input param is NULL"), 2u);
     }
     EXPECT_EQ(node->doCancel(f.data()), 0);
+    // Without the parameter the composition stays closed too.
+    Frame absent(3);
+    absent.objects(aicomp::record({object(1, 4, 300, 200, 40, 40)}));
+    EXPECT_FALSE(node->getEnable(absent.data()));
+    EXPECT_EQ(node->doProcess(absent.data()), 0);
+    EXPECT_EQ(absent.appRect(), "(none)");
+    EXPECT_TRUE(node->cachedSubjects().empty());
     Frame on(2);
     EXPECT_TRUE(node->getEnable(on.open().data()));
     const int uninits = android::DIZAlgoNode::baseUninits();

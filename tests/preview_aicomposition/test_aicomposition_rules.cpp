@@ -115,6 +115,15 @@ TEST_F(AiCompositionRules, ActiveArrayRectanglesBecomeImagePixels) {
                                    std::to_string(c.in.rect.width) + " " + std::to_string(c.in.rect.height) + "]";
         EXPECT_EQ(linesAt(lines, "DEBUG", before), 1u) << before;
     }
+    // Entries past the count are left as they are.
+    Frame f(0, 64, 48);
+    f.f->setAndroidTag<int32_t>(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, {0, 0, 4000, 3000});
+    APSAICompositionNode node;
+    auto r = aicomp::record({object(1, 4, 2000, 375, 400, 300), object(2, 4, 2000, 375, 400, 300)}, 7);
+    r.count = 1;
+    node.convertMultiObjInfo(&r, f.data(), 1920, 1080);
+    EXPECT_EQ(text(r.objects[0].rect), "960,0,192,144");
+    EXPECT_EQ(text(r.objects[1].rect), "2000,375,400,300");
 }
 
 TEST_F(AiCompositionRules, SimulatedRequestIdsFollowTheDetector) {
