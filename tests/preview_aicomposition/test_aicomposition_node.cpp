@@ -231,6 +231,41 @@ TEST_F(AiCompositionNode, TheFollowedSubjectStaysFirst) {
     }
 }
 
+// Followed subject 2 leaves its corner F; subject 3 then grows larger. Subject 2 goes first only
+// when its left edge and its corner's distance from the origin are both nearer F's than 3's;
+// otherwise 3 leads and is followed once the hold runs out.
+TEST_F(AiCompositionNode, TheFollowedSubjectGoesFirstOnlyWhenNearerInBothWays) {
+    struct Case {
+        const char* what;
+        uint32_t aLeft, aTop, bLeft, bTop;
+        const char* followed;
+    } const cases[] = {
+        {"left edge nearer, corner farther", 300, 400, 380, 100, "3"},
+        {"corner nearer, left edge farther", 100, 250, 380, 300, "3"},
+        {"left edges as near", 220, 300, 380, 400, "3"},
+        {"corners as far", 300, 400, 480, 140, "3"},
+        {"nearer in both", 300, 150, 500, 300, "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* node = start();
+        ASSERT_NE(node, nullptr);
+        Frame first(1);
+        first.open().orientation(0).objects(
+            aicomp::record({object(2, 4, 300, 100, 80, 80), object(3, 4, 500, 380, 40, 40)}, 1));
+        run(first);
+        ASSERT_EQ(node->followedSubject().id, "2");
+        for (int number = 2; number < 21; ++number) {
+            Frame f(number);
+            f.open().orientation(0).objects(aicomp::record(
+                {object(2, 4, c.aLeft, c.aTop, 40, 40), object(3, 4, c.bLeft, c.bTop, 80, 80)}, uint64_t(number)));
+            run(f);
+        }
+        EXPECT_EQ(node->followedSubject().id, c.followed);
+        ASSERT_EQ(stream.stop(), 0);
+    }
+}
+
 TEST_F(AiCompositionNode, MergedSubjectsJoinTheirSecondObjectsToo) {
     auto* node = start();
     ASSERT_NE(node, nullptr);
