@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <cstring>
@@ -470,10 +471,22 @@ TEST_F(AiCompositionNode, DebugModeTwoDumpsTheDrawnFrame) {
     ASSERT_NE(start(), nullptr);
     Frame f(1);
     f.open().orientation(0).objects(aicomp::record({object(1, 4, 300, 200, 40, 40)}));
+    const time_t from = time(nullptr);
     EXPECT_EQ(run(f), "154,187,354,453");
+    const time_t to = time(nullptr);
     const std::vector<std::string> names = dumps();
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(names[0].size(), std::string("Img_20270101112233_640x480_input.yuv").size()) << names[0];
+    // Named by the local date and time of the frame, month counted from 1.
+    std::vector<std::string> stamped;
+    for (time_t s = from; s <= to; ++s) {
+        struct tm t {};
+        localtime_r(&s, &t);
+        char name[64];
+        std::strftime(name, sizeof(name), "Img_%Y%m%d%H%M%S_640x480_input.yuv", &t);
+        stamped.push_back(name);
+    }
+    EXPECT_NE(std::find(stamped.begin(), stamped.end(), names[0]), stamped.end()) << names[0];
     EXPECT_NE(names[0].find("_640x480_input.yuv"), std::string::npos) << names[0];
     std::ifstream in(folder + names[0], std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -604,6 +604,7 @@ TEST_F(AiCompositionRules, HistorySteadiesAfterFiveResults) {
         {{100, 100, 380, 300}, "106,100,390,300"},  // a shrinking side is averaged
         {{100, 100, 500, 300}, "103,100,445,300"},  // growth past 10 %: averaged
         {{103, 100, 445, 310}, "103,100,445,300"},  // the same width with a grown height: held
+        {{103, 100, 500, 300}, "103,100,472,300"},  // 12 % wider: averaged
     };
     for (const Step& s : steps) {
         RectCoordinate_t r = s.in;
@@ -614,13 +615,21 @@ TEST_F(AiCompositionRules, HistorySteadiesAfterFiveResults) {
     // Each steadied result drops the oldest entry and goes in as the newest.
     std::vector<std::string> kept;
     for (const auto& h : history) kept.push_back(text(h.rect));
-    EXPECT_EQ(kept, (std::vector<std::string>{"116,100,400,300", "113,100,400,300", "106,100,390,300",
-                                              "103,100,445,300", "103,100,445,300"}));
+    EXPECT_EQ(kept, (std::vector<std::string>{"113,100,400,300", "106,100,390,300", "103,100,445,300",
+                                              "103,100,445,300", "103,100,472,300"}));
     android::RectCoordinateData zero[1];
     int one = 1;
     RectCoordinate_t r{10, 10, 40, 30};
     APSAICompositionNode::addHistoryRect(zero, &one, r, 1);
     EXPECT_EQ(text(r), "5,5,0,0") << "a stored side of 0 counts as stable";
+    // A history without room keeps nothing and changes nothing.
+    android::RectCoordinateData room[2];
+    room[0].rect = {900, 900, 900, 900};
+    int none = 0;
+    RectCoordinate_t kept0{10, 10, 40, 30};
+    APSAICompositionNode::addHistoryRect(room + 1, &none, kept0, 0);
+    EXPECT_EQ(text(kept0), "10,10,40,30");
+    EXPECT_EQ(none, 0);
 }
 
 TEST_F(AiCompositionRules, AcceptedRectangleTurnsIntoApplicationTexts) {
