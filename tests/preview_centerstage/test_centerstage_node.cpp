@@ -494,6 +494,8 @@ TEST_F(CenterStageNode, EachFrameReadsItsRegionsAfresh) {
         f->setTag<int32_t>(0, kBodies, {1, 800, 400, 1600, 1200});
         f->setTag<int32_t>(0, kTrack, {800, 400, 1600, 1200});
         EXPECT_EQ(run(*f).status, 0);
+        // A single face is written back too: empty while following.
+        if (c.resetWord == 0) EXPECT_EQ(faces(*f), (std::vector<int32_t>{0, 0, 0, 0}));
         auto g = frame(2, s);
         if (!c.bodies.empty()) g->setTag<int32_t>(0, kBodies, c.bodies);
         if (!c.track.empty()) g->setTag<int32_t>(0, kTrack, c.track);
