@@ -453,6 +453,15 @@ TEST_F(AiCompositionNode, DebugModesDrawIntoTheFrame) {
     f.open().orientation(0).objects(aicomp::record({object(1, 4, 300, 200, 40, 40), object(2, 4, 330, 200, 40, 40)}));
     EXPECT_EQ(run(f), "154,202,354,468");
     EXPECT_EQ(f.luma(300, 200, true), 51);
+    // And that of a merged subject composed as a whole body: two small upper halves from (300, 150).
+    stream.stop();
+    ASSERT_NE(start(), nullptr);
+    Frame g(1);
+    g.open().orientation(0).objects(
+        aicomp::record({object(1, 10, 300, 150, 60, 80), object(2, 10, 330, 150, 60, 80)}));
+    EXPECT_NE(run(g), "(none)");
+    EXPECT_EQ(stream.node->followedSubject().wholeBodyComposition, 1);
+    EXPECT_EQ(g.luma(300, 150, true), 221);
 }
 
 // Mode 2 also dumps the drawn frame, from its luma plane on, named by the luma stride and rows.
