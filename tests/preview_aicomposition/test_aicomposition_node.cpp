@@ -54,6 +54,19 @@ protected:
         stream.driver->runFrame(f.data());
         return f.appRect();
     }
+    // A first frame of the objects first, then frames 2 to last of the objects later; the
+    // followed subject after each frame.
+    std::vector<std::string> follow(std::initializer_list<android::ROIData> first,
+                                    std::initializer_list<android::ROIData> later, int last) {
+        std::vector<std::string> ids;
+        for (int number = 1; number <= last; ++number) {
+            Frame f(number);
+            f.open().orientation(0).objects(aicomp::record(number == 1 ? first : later, uint64_t(number)));
+            run(f);
+            ids.push_back(stream.node->followedSubject().id);
+        }
+        return ids;
+    }
     size_t before = 0;
     android::DIZAlgoPipeline pipeline;
     NodeStream<APSAICompositionNode> stream;
@@ -216,20 +229,11 @@ TEST_F(AiCompositionNode, AMergedSubjectIsRankedByItsJoinedRectangle) {
 // Once a subject is followed it stays first, also when another one grows larger than it and
 // after the frames a contradicting subject is held for.
 TEST_F(AiCompositionNode, TheFollowedSubjectStaysFirst) {
-    auto* node = start();
-    ASSERT_NE(node, nullptr);
-    Frame first(1);
-    first.open().orientation(0).objects(
-        aicomp::record({object(1, 4, 100, 100, 40, 40), object(2, 4, 400, 300, 80, 80)}, 1));
-    run(first);
-    ASSERT_EQ(node->followedSubject().id, "2");
-    for (int number = 2; number < 26; ++number) {
-        Frame f(number);
-        f.open().orientation(0).objects(
-            aicomp::record({object(1, 4, 100, 100, 80, 80), object(2, 4, 400, 300, 40, 40)}, uint64_t(number)));
-        run(f);
-        EXPECT_EQ(node->followedSubject().id, "2") << number;
-    }
+    ASSERT_NE(start(), nullptr);
+    const std::vector<std::string> ids =
+        follow({object(1, 4, 100, 100, 40, 40), object(2, 4, 400, 300, 80, 80)},
+               {object(1, 4, 100, 100, 80, 80), object(2, 4, 400, 300, 40, 40)}, 25);
+    EXPECT_EQ(ids, std::vector<std::string>(25, "2"));
 }
 
 // Followed subject 2 leaves its corner F; subject 3 then grows larger. Subject 2 goes first only
@@ -249,20 +253,12 @@ TEST_F(AiCompositionNode, TheFollowedSubjectGoesFirstOnlyWhenNearerInBothWays) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto* node = start();
-        ASSERT_NE(node, nullptr);
-        Frame first(1);
-        first.open().orientation(0).objects(
-            aicomp::record({object(2, 4, 300, 100, 80, 80), object(3, 4, 500, 380, 40, 40)}, 1));
-        run(first);
-        ASSERT_EQ(node->followedSubject().id, "2");
-        for (int number = 2; number < 21; ++number) {
-            Frame f(number);
-            f.open().orientation(0).objects(aicomp::record(
-                {object(2, 4, c.aLeft, c.aTop, 40, 40), object(3, 4, c.bLeft, c.bTop, 80, 80)}, uint64_t(number)));
-            run(f);
-        }
-        EXPECT_EQ(node->followedSubject().id, c.followed);
+        ASSERT_NE(start(), nullptr);
+        const std::vector<std::string> ids =
+            follow({object(2, 4, 300, 100, 80, 80), object(3, 4, 500, 380, 40, 40)},
+                   {object(2, 4, c.aLeft, c.aTop, 40, 40), object(3, 4, c.bLeft, c.bTop, 80, 80)}, 20);
+        EXPECT_EQ(ids.front(), "2");
+        EXPECT_EQ(ids.back(), c.followed);
         ASSERT_EQ(stream.stop(), 0);
     }
 }
