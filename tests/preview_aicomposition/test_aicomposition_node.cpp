@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <cstring>
@@ -52,6 +53,19 @@ protected:
     std::string run(Frame& f) {
         stream.driver->runFrame(f.data());
         return f.appRect();
+    }
+    // A first frame of the objects first, then frames 2 to last of the objects later; the
+    // followed subject after each frame.
+    std::vector<std::string> follow(std::initializer_list<android::ROIData> first,
+                                    std::initializer_list<android::ROIData> later, int last) {
+        std::vector<std::string> ids;
+        for (int number = 1; number <= last; ++number) {
+            Frame f(number);
+            f.open().orientation(0).objects(aicomp::record(number == 1 ? first : later, uint64_t(number)));
+            run(f);
+            ids.push_back(stream.node->followedSubject().id);
+        }
+        return ids;
     }
     size_t before = 0;
     android::DIZAlgoPipeline pipeline;
@@ -215,19 +229,37 @@ TEST_F(AiCompositionNode, AMergedSubjectIsRankedByItsJoinedRectangle) {
 // Once a subject is followed it stays first, also when another one grows larger than it and
 // after the frames a contradicting subject is held for.
 TEST_F(AiCompositionNode, TheFollowedSubjectStaysFirst) {
-    auto* node = start();
-    ASSERT_NE(node, nullptr);
-    Frame first(1);
-    first.open().orientation(0).objects(
-        aicomp::record({object(1, 4, 100, 100, 40, 40), object(2, 4, 400, 300, 80, 80)}, 1));
-    run(first);
-    ASSERT_EQ(node->followedSubject().id, "2");
-    for (int number = 2; number < 26; ++number) {
-        Frame f(number);
-        f.open().orientation(0).objects(
-            aicomp::record({object(1, 4, 100, 100, 80, 80), object(2, 4, 400, 300, 40, 40)}, uint64_t(number)));
-        run(f);
-        EXPECT_EQ(node->followedSubject().id, "2") << number;
+    ASSERT_NE(start(), nullptr);
+    const std::vector<std::string> ids =
+        follow({object(1, 4, 100, 100, 40, 40), object(2, 4, 400, 300, 80, 80)},
+               {object(1, 4, 100, 100, 80, 80), object(2, 4, 400, 300, 40, 40)}, 25);
+    EXPECT_EQ(ids, std::vector<std::string>(25, "2"));
+}
+
+// Followed subject 2 leaves its corner F; subject 3 then grows larger. Subject 2 goes first only
+// when its left edge and its corner's distance from the origin are both nearer F's than 3's;
+// otherwise 3 leads and is followed once the hold runs out.
+TEST_F(AiCompositionNode, TheFollowedSubjectGoesFirstOnlyWhenNearerInBothWays) {
+    struct Case {
+        const char* what;
+        uint32_t aLeft, aTop, bLeft, bTop;
+        const char* followed;
+    } const cases[] = {
+        {"left edge nearer, corner farther", 300, 400, 380, 100, "3"},
+        {"corner nearer, left edge farther", 100, 250, 380, 300, "3"},
+        {"left edges as near", 220, 300, 380, 400, "3"},
+        {"corners as far", 300, 400, 480, 140, "3"},
+        {"nearer in both", 300, 150, 500, 300, "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(start(), nullptr);
+        const std::vector<std::string> ids =
+            follow({object(2, 4, 300, 100, 80, 80), object(3, 4, 500, 380, 40, 40)},
+                   {object(2, 4, c.aLeft, c.aTop, 40, 40), object(3, 4, c.bLeft, c.bTop, 80, 80)}, 20);
+        EXPECT_EQ(ids.front(), "2");
+        EXPECT_EQ(ids.back(), c.followed);
+        ASSERT_EQ(stream.stop(), 0);
     }
 }
 
@@ -283,6 +315,13 @@ TEST_F(AiCompositionNode, ClosedCompositionOnlyExchangesTheEntries) {
         EXPECT_EQ(linesAt(log.take(), "ERROR", "input param is NULL"), 2u);
     }
     EXPECT_EQ(node->doCancel(f.data()), 0);
+    // Without the parameter the composition stays closed too.
+    Frame absent(3);
+    absent.objects(aicomp::record({object(1, 4, 300, 200, 40, 40)}));
+    EXPECT_FALSE(node->getEnable(absent.data()));
+    EXPECT_EQ(node->doProcess(absent.data()), 0);
+    EXPECT_EQ(absent.appRect(), "(none)");
+    EXPECT_TRUE(node->cachedSubjects().empty());
     Frame on(2);
     EXPECT_TRUE(node->getEnable(on.open().data()));
     const int uninits = android::DIZAlgoNode::baseUninits();
@@ -410,6 +449,15 @@ TEST_F(AiCompositionNode, DebugModesDrawIntoTheFrame) {
     f.open().orientation(0).objects(aicomp::record({object(1, 4, 300, 200, 40, 40), object(2, 4, 330, 200, 40, 40)}));
     EXPECT_EQ(run(f), "154,202,354,468");
     EXPECT_EQ(f.luma(300, 200, true), 51);
+    // And that of a merged subject composed as a whole body: two small upper halves from (300, 150).
+    stream.stop();
+    ASSERT_NE(start(), nullptr);
+    Frame g(1);
+    g.open().orientation(0).objects(
+        aicomp::record({object(1, 10, 300, 150, 60, 80), object(2, 10, 330, 150, 60, 80)}));
+    EXPECT_NE(run(g), "(none)");
+    EXPECT_EQ(stream.node->followedSubject().wholeBodyComposition, 1);
+    EXPECT_EQ(g.luma(300, 150, true), 221);
 }
 
 // Mode 2 also dumps the drawn frame, from its luma plane on, named by the luma stride and rows.
@@ -428,10 +476,22 @@ TEST_F(AiCompositionNode, DebugModeTwoDumpsTheDrawnFrame) {
     ASSERT_NE(start(), nullptr);
     Frame f(1);
     f.open().orientation(0).objects(aicomp::record({object(1, 4, 300, 200, 40, 40)}));
+    const time_t from = time(nullptr);
     EXPECT_EQ(run(f), "154,187,354,453");
+    const time_t to = time(nullptr);
     const std::vector<std::string> names = dumps();
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(names[0].size(), std::string("Img_20270101112233_640x480_input.yuv").size()) << names[0];
+    // Named by the local date and time of the frame, month counted from 1.
+    std::vector<std::string> stamped;
+    for (time_t s = from; s <= to; ++s) {
+        struct tm t {};
+        localtime_r(&s, &t);
+        char name[64];
+        std::strftime(name, sizeof(name), "Img_%Y%m%d%H%M%S_640x480_input.yuv", &t);
+        stamped.push_back(name);
+    }
+    EXPECT_NE(std::find(stamped.begin(), stamped.end(), names[0]), stamped.end()) << names[0];
     EXPECT_NE(names[0].find("_640x480_input.yuv"), std::string::npos) << names[0];
     std::ifstream in(folder + names[0], std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

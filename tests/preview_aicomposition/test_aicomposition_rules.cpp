@@ -115,6 +115,15 @@ TEST_F(AiCompositionRules, ActiveArrayRectanglesBecomeImagePixels) {
                                    std::to_string(c.in.rect.width) + " " + std::to_string(c.in.rect.height) + "]";
         EXPECT_EQ(linesAt(lines, "DEBUG", before), 1u) << before;
     }
+    // Entries past the count are left as they are.
+    Frame f(0, 64, 48);
+    f.f->setAndroidTag<int32_t>(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, {0, 0, 4000, 3000});
+    APSAICompositionNode node;
+    auto r = aicomp::record({object(1, 4, 2000, 375, 400, 300), object(2, 4, 2000, 375, 400, 300)}, 7);
+    r.count = 1;
+    node.convertMultiObjInfo(&r, f.data(), 1920, 1080);
+    EXPECT_EQ(text(r.objects[0].rect), "960,0,192,144");
+    EXPECT_EQ(text(r.objects[1].rect), "2000,375,400,300");
 }
 
 TEST_F(AiCompositionRules, SimulatedRequestIdsFollowTheDetector) {
@@ -172,6 +181,7 @@ TEST_F(AiCompositionRules, WindowByObjectTypeAndOrientation) {
         bool moving;
         const char* rect;
         uint32_t result;
+        uint32_t width = 640, height = 480;  // the image
     } const cases[] = {
         // face: H0 200, width zoom-limited to 232; built by height 200.
         {"face", object(1, 4, 300, 200, 40, 40), 0, false, false, "187,126,266,200", 0},
@@ -187,12 +197,25 @@ TEST_F(AiCompositionRules, WindowByObjectTypeAndOrientation) {
         // spare width split by the margin shares.
         {"tall face at 90", object(1, 4, 300, 100, 40, 300), 90, false, false, "114,84,444,333", 1},
         {"moving tall face at 90", object(1, 4, 300, 100, 40, 300), 90, false, true, "88,63,500,375", 1},
+        // at 270 the foot-side share goes to the left: the spare 404 splits 217 / 186.
+        {"tall face at 270", object(1, 4, 300, 100, 40, 300), 270, false, false, "83,84,444,333", 1},
         // covering the whole frame: too little zoom.
         {"large face", object(1, 4, 220, 140, 200, 200), 0, false, false, "0,0,640,480", 1},
+        // too wide for the height 200: 300 / 0.9 = 333 across with margins of 16, built by width.
+        {"wide face", object(1, 4, 150, 200, 300, 40), 0, false, false, "134,96,332,249", 0},
+        // portrait, the aspect height 174 equal to 157 / 0.9: not horizontal, built by width.
+        {"face at 90 at the aspect bound", object(1, 4, 300, 100, 40, 157), 90, false, false, "210,92,232,174", 0},
+        // A wide upper half whose aspect height 145 (of the width 581) is below 200 / 0.9: the
+        // height 222 with margins of 11, the spare width split 475 / 172 by the shares.
+        {"wide upper half in a wide frame", object(1, 10, 600, 100, 240, 200), 0, false, false, "125,89,888,222", 0,
+         1600, 400},
+        // At 131 / 0.9 = 145 it is not horizontal: built by width with the margins of the head rule.
+        {"wide upper half at the aspect bound", object(1, 10, 600, 100, 150, 131), 0, false, false, "531,93,580,145",
+         0, 1600, 400},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Frame f(1);
+        Frame f(1, c.width, c.height);
         APSAICompositionNode node;
         SingleSubject s = subjectOf("1", c.o.type, {c.o}, c.orientation);
         s.isMoving = c.moving;
@@ -283,7 +306,8 @@ TEST_F(AiCompositionRules, WindowStepsAreLogged) {
     EXPECT_EQ(window, 1u);
 }
 
-// The sides and the window choice where their tests meet their bounds, as logged.
+// The sides and the window choice as logged: where their tests meet their bounds, and where the
+// orientation turns the margin shares.
 TEST_F(AiCompositionRules, WindowChoiceAtItsBounds) {
     dizandroid::setProperty("persist.vendor.camera.face.smooth", "0");
     struct Case {
@@ -306,6 +330,15 @@ TEST_F(AiCompositionRules, WindowChoiceAtItsBounds) {
          "rect: [100, 100, 300, 330], leftMargin: 179, rightMargin: 65, topMargin: 71, bottomMargin: 198, "
          "refactorWidth: 545, refactorHeight: 600, horizontalScreen: 0, horizontalSubject: 0, "
          "horizontalSpecialSubject: 1, orientation: 90"},
+        // Upside down the foot-side share is on the left too, grown by 16 like the right one.
+        {"face at 180", object(1, 4, 300, 200, 40, 40), 180,
+         "rect: [300, 200, 40, 40], leftMargin: 102, rightMargin: 90, topMargin: 86, bottomMargin: 74, "
+         "refactorWidth: 232, refactorHeight: 200, horizontalScreen: 1, horizontalSubject: 0, "
+         "horizontalSpecialSubject: 0, orientation: 180"},
+        // At 270 the spare width 404 of a window 333 high goes 404 / (t / b + 1) to the left and
+        // 404 / (b / t + 1) to the right.
+        {"tall face at 270", object(1, 4, 300, 100, 40, 300), 270,
+         "rect: [300, 84, 444, 333], leftMargin: 217, rightMargin: 186, topMargin: 16, bottomMargin: 16"},
     };
     NodeLogSwitch logs;
     LogCapture log;
@@ -370,6 +403,38 @@ TEST_F(AiCompositionRules, NullInputsAreRefused) {
     EXPECT_EQ(linesAt(log.take(), "ERROR", "input param is NULL"), 6u);
 }
 
+// The window builders where the window meets the image's edges (640 x 480, no faces).
+TEST_F(AiCompositionRules, WindowsAtTheImageEdges) {
+    struct Case {
+        const char* what;
+        bool byWidth;
+        RectCoordinate_t in;
+        int refactorWidth, refactorHeight, topMargin, leftMargin;
+        const char* out;
+    } const cases[] = {
+        // 800 across is cut to the image's 640 at the left edge, the height following it.
+        {"wider than the image", true, {100, 100, 50, 50}, 800, 0, 0, 20, "0,0,640,480"},
+        // A margin past the top edge starts the window at row 0.
+        {"above the top", false, {200, 30, 50, 50}, 0, 240, 60, 0, "65,0,320,240"},
+        // Taller than the image: the image's height, the width following it.
+        {"taller than the image", false, {200, 30, 50, 50}, 0, 600, 60, 0, "0,0,640,480"},
+    };
+    const android::GPFaceInfo faces = {};
+    SingleSubject s = subjectOf("1", 4, {object(1, 4, 0, 0, 50, 50)});
+    APSAICompositionNode node;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RectCoordinate_t r = c.in;
+        if (c.byWidth)
+            node.calculateRectByWidth(640, 480, &r, c.refactorWidth, c.refactorHeight, c.topMargin, 0, c.leftMargin, 0,
+                                      0, 0, false, false, faces, &s);
+        else
+            node.calculateRectByHeight(640, 480, &r, c.refactorWidth, c.refactorHeight, c.topMargin, 0, c.leftMargin,
+                                       0, 0, 0, false, false, faces, &s);
+        EXPECT_EQ(text(r), c.out);
+    }
+}
+
 // A wide upper half in landscape keeps its width 232 (zoom limit); its side margins 0.33 and 0.12 of
 // it put the larger one on the side the body lies to, as seen from the head.
 TEST_F(AiCompositionRules, WideUpperHalfMarginsFollowTheHead) {
@@ -415,6 +480,8 @@ TEST_F(AiCompositionRules, LookingRoomFollowsTheYaw) {
         {1, 90.0f, 0, "143,126,266,200", "yaw: 90, pitch: 0, leftMargin: 157, rightMargin: 69"},
         {1, -90.0f, 0, "231,126,266,200", "yaw: -90, pitch: 0, leftMargin: 69, rightMargin: 157"},
         {1, 45.0f, 90, "210,150,232,174", "yaw: 45, pitch: 0, topMargin: 50, bottomMargin: 84"},
+        // Upside down the same yaw turns the room the other way.
+        {1, 45.0f, 180, "213,114,266,200", "yaw: 45, pitch: 0, leftMargin: 87, rightMargin: 139"},
     };
     NodeLogSwitch logs;
     LogCapture log;
@@ -513,6 +580,12 @@ TEST_F(AiCompositionRules, GradeAndWholeBodyKeepTheirHysteresis) {
     EXPECT_FALSE(node.wholeBodyComposition(f.data(), &upright, tall));
     EXPECT_TRUE(node.wholeBodyComposition(f.data(), &upright, under));
     EXPECT_TRUE(node.wholeBodyComposition(f.data(), &upright, at));
+    // In portrait the share is taken across: 200 / 640 and 160 / 640, while the heights are 20 %.
+    SingleSubject turned = subjectOf("1", 10, {}, 90);
+    RectCoordinate_t wide{0, 0, 200, 96};
+    RectCoordinate_t quarterAcross{0, 0, 160, 96};
+    EXPECT_FALSE(node.wholeBodyComposition(f.data(), &turned, wide));
+    EXPECT_FALSE(node.wholeBodyComposition(f.data(), &turned, quarterAcross));
 }
 
 TEST_F(AiCompositionRules, HistorySteadiesAfterFiveResults) {
@@ -531,6 +604,7 @@ TEST_F(AiCompositionRules, HistorySteadiesAfterFiveResults) {
         {{100, 100, 380, 300}, "106,100,390,300"},  // a shrinking side is averaged
         {{100, 100, 500, 300}, "103,100,445,300"},  // growth past 10 %: averaged
         {{103, 100, 445, 310}, "103,100,445,300"},  // the same width with a grown height: held
+        {{103, 100, 500, 300}, "103,100,472,300"},  // 12 % wider: averaged
     };
     for (const Step& s : steps) {
         RectCoordinate_t r = s.in;
@@ -538,11 +612,24 @@ TEST_F(AiCompositionRules, HistorySteadiesAfterFiveResults) {
         EXPECT_EQ(text(r), s.out);
         EXPECT_EQ(count, 5);
     }
+    // Each steadied result drops the oldest entry and goes in as the newest.
+    std::vector<std::string> kept;
+    for (const auto& h : history) kept.push_back(text(h.rect));
+    EXPECT_EQ(kept, (std::vector<std::string>{"113,100,400,300", "106,100,390,300", "103,100,445,300",
+                                              "103,100,445,300", "103,100,472,300"}));
     android::RectCoordinateData zero[1];
     int one = 1;
     RectCoordinate_t r{10, 10, 40, 30};
     APSAICompositionNode::addHistoryRect(zero, &one, r, 1);
     EXPECT_EQ(text(r), "5,5,0,0") << "a stored side of 0 counts as stable";
+    // A history without room keeps nothing and changes nothing.
+    android::RectCoordinateData room[2];
+    room[0].rect = {900, 900, 900, 900};
+    int none = 0;
+    RectCoordinate_t kept0{10, 10, 40, 30};
+    APSAICompositionNode::addHistoryRect(room + 1, &none, kept0, 0);
+    EXPECT_EQ(text(kept0), "10,10,40,30");
+    EXPECT_EQ(none, 0);
 }
 
 TEST_F(AiCompositionRules, AcceptedRectangleTurnsIntoApplicationTexts) {

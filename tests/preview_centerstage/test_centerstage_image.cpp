@@ -103,6 +103,8 @@ TEST_F(CenterStagePieces, CropGeometryOfTheActiveArray) {
         {"no active array, square image", {}, 1080, 1080, 500, 0, 0.27f, 0.27f},
         // Inside the 0.01 margin but a little taller than the array: a small signed offset.
         {"almost the array's aspect", {0, 0, 4000, 3000}, 1330, 1000, 0, -4, 0.3325f, 0.3325f},
+        // Past the margin: cropped at the sides.
+        {"a little taller than the margin", {0, 0, 4000, 3000}, 1318, 1000, 23, 0, 0.3295f, 0.3295f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

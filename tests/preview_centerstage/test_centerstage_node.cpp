@@ -494,6 +494,8 @@ TEST_F(CenterStageNode, EachFrameReadsItsRegionsAfresh) {
         f->setTag<int32_t>(0, kBodies, {1, 800, 400, 1600, 1200});
         f->setTag<int32_t>(0, kTrack, {800, 400, 1600, 1200});
         EXPECT_EQ(run(*f).status, 0);
+        // A single face is written back too: empty while following.
+        if (c.resetWord == 0) EXPECT_EQ(faces(*f), (std::vector<int32_t>{0, 0, 0, 0}));
         auto g = frame(2, s);
         if (!c.bodies.empty()) g->setTag<int32_t>(0, kBodies, c.bodies);
         if (!c.track.empty()) g->setTag<int32_t>(0, kTrack, c.track);
@@ -574,6 +576,8 @@ TEST_F(CenterStageNode, SubjectRegionAndResetFlag) {
         {"one column wide", {0, 20, 12, 21, 36}, nullptr, {20, 12, 1, 24}, false, 0},
         {"one row high", {0, 16, 20, 48, 21}, nullptr, {16, 20, 32, 1}, false, 0},
         {"starts right of the picture", {0, 70, 10, 90, 20}, nullptr, {0, 0, 0, 0}, true, 1},
+        {"starts at the right edge", {0, 64, 10, 90, 20}, nullptr, {0, 0, 0, 0}, true, 1},
+        {"starts at the bottom edge", {0, 10, 48, 20, 60}, nullptr, {0, 0, 0, 0}, true, 1},
         {"empty region after a reset", {0, 10, 10, 10, 10}, nullptr, {0, 0, 0, 0}, true, 1},
         {"record says reset", {3, 16, 12, 48, 36}, nullptr, {16, 12, 32, 24}, true, 3},
         {"bypass", {0, 16, 12, 48, 36}, "1", {16, 12, 32, 24}, true, 0, false},
@@ -727,6 +731,15 @@ TEST_F(CenterStageNode, ARestartInitialisesTheLibraryAgain) {
     EXPECT_EQ(run(*h).status, 0);
     expectCrop(h->data.outputImages[0].imageBuffer, 64, 48, 16, 12, 32, 24, false);
     EXPECT_EQ(NodeTestRoot::countCalls(kStageLib, "CenterStageInit("), 3u);
+    // Restarted on an NV12 input, the init record says so.
+    EXPECT_EQ(stream.driver->stopStream(&h->data), 0);
+    EXPECT_EQ(stream.driver->startStream(&h->data), 0);
+    StageFrameSpec nv12;
+    nv12.inFormat = nv12.outFormat = DIZ_FMT_YCBCR_420_888;
+    auto k = frame(4, nv12);
+    EXPECT_EQ(run(*k).status, 0);
+    EXPECT_EQ(NodeTestRoot::countCalls(kStageLib, "init in 64x48 out 64x48 base 1280 notNv12 0 words 1 8 camera 0"),
+              1u);
 }
 
 TEST_F(CenterStageNode, VideoFramesTakeTheirBufferFromTheHost) {
@@ -741,7 +754,9 @@ TEST_F(CenterStageNode, VideoFramesTakeTheirBufferFromTheHost) {
     void* surface = f->makeBuffer(DIZ_FMT_NV21, 64, 48);
     android::DizSurfaceBufScript::push(surface);
     f->data.outputBufferSupplier = reinterpret_cast<void*>(&android::DizSurfaceBufScript::supply);
+    log.take();
     EXPECT_EQ(run(*f).status, 0);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "getVideoBuf 1"), 1u);
     ASSERT_EQ(f->data.outputImages.size(), 1u);
     EXPECT_EQ(f->data.outputImages[0].imageBuffer, surface);
     EXPECT_EQ(f->data.outputTimeStamp, f->data.identity);
