@@ -341,7 +341,8 @@ TEST_F(SinglePortraitV1Test, WorkersJoinTheirPredecessorAndTheWaitSaysItWaits) {
     setSinglePortraitV1ThreadCreate(lateCreate);
     ASSERT_EQ(singlePortraitBlurlessProcess_V1(ctx), 0);
     EXPECT_EQ(singlePortraitWaitForRoutineDone_V1(ctx), 1);
-    EXPECT_EQ(at("INFO", "waiting for VDBlurless proc"), 1u);
+    // Once per wake-up of the wait: a spurious one says it again.
+    EXPECT_GE(at("INFO", "waiting for VDBlurless proc"), 1u);
     EXPECT_FALSE(ctx->routineThreadSet);
     ctx->pAlgoProcessData = nullptr;
     EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
