@@ -50,6 +50,12 @@ void updateFilterVersion() {
 
 bool meishe() { return gFilterVersion == 1; }
 
+// The unregister results are not passed on.
+int unregisterPath(AlgoProcessData* data, int path) {
+    meishe() ? doFilterUnregister(data, path) : dofilterUnregister(data, path);
+    return 0;
+}
+
 }  // namespace
 
 int filterRegister(AlgoProcessData* data) {
@@ -62,24 +68,9 @@ int filterRefRegister(AlgoProcessData* data) {
     return meishe() ? doFilterRegister(data, kReference) : dofilterRegister(data, kReference);
 }
 
-// The unregister results are not passed on.
-int filterUnregister(AlgoProcessData* data) {
-    if (meishe()) {
-        doFilterUnregister(data, kCapture);
-    } else {
-        dofilterUnregister(data, kCapture);
-    }
-    return 0;
-}
+int filterUnregister(AlgoProcessData* data) { return unregisterPath(data, kCapture); }
 
-int filterRefUnregister(AlgoProcessData* data) {
-    if (meishe()) {
-        doFilterUnregister(data, kReference);
-    } else {
-        dofilterUnregister(data, kReference);
-    }
-    return 0;
-}
+int filterRefUnregister(AlgoProcessData* data) { return unregisterPath(data, kReference); }
 
 int filterProcess(AlgoProcessData* data) {
     return meishe() ? doFilterProcess(data, kCapture) : dofilterProcess(data, kCapture);
