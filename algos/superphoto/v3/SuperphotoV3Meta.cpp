@@ -106,7 +106,7 @@ void cropFromRegion(AlgoProcessData* data, camera_metadata* meta, uint32_t aw0, 
             xin = static_cast<const int32_t*>(v);
     }
     if (xin != nullptr) {
-        // Stored as the key's integers.
+        // Read as integers: the CFR crop reads the same key as integers, and the store keeps one form.
         if (inSensor) {
             const float f0 = float(xin[0]), f1 = float(xin[1]);
             const int32_t f2 = xin[2], f3 = xin[3];
