@@ -36,6 +36,7 @@ void APSRTBNodeV2::debugRtbDepthMap(rtb::rtb_depth_info_t& map, const char* name
     char path[256];
     std::snprintf(path, sizeof(path), "%sbokehdump/IMG%s_%s_depth_%dx%d_len_%d.gray", DIZDump::getDumpPath().c_str(),
                   name, quick != 0 ? "quick_process" : "get_preview", map.width, map.height, map.length);
+    // The render dumps before it checks the map: a missing map writes no file.
     if (map.buffer != nullptr && map.length > 0) DIZDump::dumpImage(path, map.buffer, size_t(map.length));
 }
 
