@@ -112,6 +112,9 @@ TEST(FbRefMeta, CaptureTagsAndTheirDefaults) {
         EXPECT_EQ(exactLines(lines, "get prop persist.sys.locale fail"), 1);
         EXPECT_EQ(exactLines(lines, "get prop ro.tavro.version fail"), 0);
         EXPECT_EQ(exactLines(lines, "get prop persist.sys.tavro.region fail"), 1);
+        // The capture generations' value lines are not the reference path's.
+        for (const char* own : {"sensorName: ", "colortemperature: 0", "faceLumaRatio: 0.00", "faceLuma: 0"})
+            EXPECT_EQ(exactLines(lines, own), 0) << own;
         EXPECT_EQ(m.iso, 400);  // no boost: 100
         EXPECT_EQ(m.hdrSceneState, 9);
         EXPECT_EQ(m.previewFaceNum, -1);

@@ -62,7 +62,7 @@ void getAlgoMetaData_Ref(face_beauty_meta_t* m, AlgoProcessData* r) {
     holderValues(m, h);
     SceneValues s;
     s.previewFaceNum = m->previewFaceNum;
-    if (readSceneValues(&s, r, 0) != 0) return;  // no frame metadata: logged, the rest stays
+    if (readSceneValues(&s, r, 0, false, false) != 0) return;  // no frame metadata: logged, the rest stays
     m->jpegOrientation = s.deviceOrientation;
     m->faceBeautyLevel = s.faceBeautyLevel;
     m->makeUpState = s.aiMakeupState;

@@ -98,8 +98,9 @@ void readAdditionalLevels(Meta* m, const std::string& custom, const char* line) 
 
 // The capture path's camera metadata; -2 without it.
 // faceLumaInfo: a missing face luma is an info line (the second generation), else an error.
+// valueLines: the capture generations log the values read; the reference path does not.
 template <class Meta>
-int readCaptureTags(Meta* m, android::AlgoProcessData* r, bool faceLumaInfo = false) {
+int readCaptureTags(Meta* m, android::AlgoProcessData* r, bool faceLumaInfo = false, bool valueLines = true) {
     camera_metadata* meta =
         r->metaIndex >= 0 && r->metaIndex < android::AlgoProcessData::kMaxBuffers ? r->logicMeta[r->metaIndex] : nullptr;
     if (meta == nullptr) {
@@ -128,17 +129,17 @@ int readCaptureTags(Meta* m, android::AlgoProcessData* r, bool faceLumaInfo = fa
         copyText(m->sensorName, sizeof(m->sensorName), static_cast<const char*>(name), nameBytes);
     else
         DIZ_LOGE(ALGO_FACEBEAUTY, "com.tavro.SensorName is NULL!");
-    DIZ_LOGI(ALGO_FACEBEAUTY, "sensorName: %s", m->sensorName);
+    if (valueLines) DIZ_LOGI(ALGO_FACEBEAUTY, "sensorName: %s", m->sensorName);
     if (!tagValue(meta, r, "com.tavro.pf.colortemperature", &m->colorTemperature))
         DIZ_LOGE(ALGO_FACEBEAUTY, "com.tavro.pf.colortemperature is null");
-    DIZ_LOGI(ALGO_FACEBEAUTY, "colortemperature: %d", m->colorTemperature);
+    if (valueLines) DIZ_LOGI(ALGO_FACEBEAUTY, "colortemperature: %d", m->colorTemperature);
     if (!tagValue(meta, r, "com.tavro.scenehdr.state", &m->hdrSceneState)) {
         m->hdrSceneState = 9;
         DIZ_LOGI(ALGO_FACEBEAUTY, "scenehdr.state is NULL! isHDRSceneState: %d", m->hdrSceneState);
     }
     if (!tagValue(meta, r, "com.tavro.aec.faceLumaRatio", &m->faceLumaRatio))
         DIZ_LOGE(ALGO_FACEBEAUTY, "aec.faceLumaRatio is NULL!");
-    DIZ_LOGI(ALGO_FACEBEAUTY, "faceLumaRatio: %.2f", m->faceLumaRatio);
+    if (valueLines) DIZ_LOGI(ALGO_FACEBEAUTY, "faceLumaRatio: %.2f", m->faceLumaRatio);
     float luma = 0.0f;
     if (tagValue(meta, r, "com.tavro.aec.faceLuma", &luma)) {
         // Truncated toward zero, held within int32.
@@ -148,14 +149,15 @@ int readCaptureTags(Meta* m, android::AlgoProcessData* r, bool faceLumaInfo = fa
     } else {
         DIZ_LOGE(ALGO_FACEBEAUTY, "aec.faceLuma is NULL!");
     }
-    DIZ_LOGI(ALGO_FACEBEAUTY, "faceLuma: %d", m->faceLuma[0]);
+    if (valueLines) DIZ_LOGI(ALGO_FACEBEAUTY, "faceLuma: %d", m->faceLuma[0]);
     // The preview face count is the third word of the platform face record: a tag shorter than
     // three words is not read.
     int32_t words[3] = {};
     if (tagValue(meta, r, "com.tavro.PlatformFaceROIInfoDIZ", &words)) {
         m->previewFaceNum = words[2];
-        DIZ_LOGI(ALGO_FACEBEAUTY, "PlatformFaceROIInfoDIZ previewFaceNum: %d, previewFaceNum set %d", words[2],
-                 m->previewFaceNum);
+        if (valueLines)
+            DIZ_LOGI(ALGO_FACEBEAUTY, "PlatformFaceROIInfoDIZ previewFaceNum: %d, previewFaceNum set %d", words[2],
+                     m->previewFaceNum);
     } else {
         m->previewFaceNum = -1;
         DIZ_LOGI(ALGO_FACEBEAUTY, "com.tavro.PlatformFaceROIInfoDIZ is NULL!");
@@ -200,10 +202,11 @@ void readGalleryParams(Meta* m, android::DIZParamsHolder* h) {
 // The capture tags (or a gallery request's parameters), then the preview face count of a
 // "face_data" of 1001 characters or more (capped at 4): 0, or -2 without capture metadata.
 template <class Meta>
-int readSceneValues(Meta* m, android::AlgoProcessData* r, int isGallery, bool faceLumaInfo = false) {
+int readSceneValues(Meta* m, android::AlgoProcessData* r, int isGallery, bool faceLumaInfo = false,
+                    bool valueLines = true) {
     android::DIZParamsHolder* h = r->pParamsHolder;
     if (isGallery != 1) {
-        if (readCaptureTags(m, r, faceLumaInfo) != 0) return -2;
+        if (readCaptureTags(m, r, faceLumaInfo, valueLines) != 0) return -2;
     } else {
         readGalleryParams(m, h);
     }
