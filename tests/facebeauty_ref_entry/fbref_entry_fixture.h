@@ -140,6 +140,15 @@ protected:
         }
         return n;
     }
+    // Lines of the module tag "ALGO_FACEBEAUTY" that function fn logged with exactly text.
+    int entryLines(const std::string& fn, const std::string& text) const {
+        const std::string end = " " + fn + "()  " + text;
+        int n = 0;
+        for (const LogLine& l : lines_)
+            n += l.text.find("[ ALGO_FACEBEAUTY ]") != std::string::npos && l.text.size() >= end.size() &&
+                 l.text.compare(l.text.size() - end.size(), end.size(), end) == 0;
+        return n;
+    }
     // Lines of the module's own logger ("[function][line]: text") whose text is exactly text.
     int refExactly(const std::string& text) const {
         int n = 0;

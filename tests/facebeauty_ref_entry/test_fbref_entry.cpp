@@ -46,6 +46,8 @@ TEST_F(FbRefEntry, TwoFacesAreBeautifiedAndTheTexturesExchanged) {
     ASSERT_EQ(run(), 0);
     EXPECT_EQ(exactly("faceBeautyRefRegister E"), 1);
     EXPECT_EQ(exactly("faceBeautyRefRegister X"), 1);
+    EXPECT_EQ(entryLines("faceBeautyRefProcess", "E"), 1);
+    EXPECT_EQ(entryLines("faceBeautyRefProcess", "X"), 1);
     EXPECT_EQ(exactly("get fb.face.info pointCount = 137"), 1);
     EXPECT_EQ(exactly("previewFaceNum: -1, faceNum: 2, pointCount: 137"), 1);
     // Eight levels only: the additional ones are 0.
@@ -79,7 +81,11 @@ TEST_F(FbRefEntry, TwoFacesAreBeautifiedAndTheTexturesExchanged) {
                                        l.text.compare(l.text.size() - summary.size(), summary.size(), summary) == 0;
                             }),
               1);
+    lines_.clear();
     android::faceBeautyRefUnregister(r());
+    takeLog();
+    EXPECT_EQ(entryLines("faceBeautyRefUnregister", "E"), 1);
+    EXPECT_EQ(entryLines("faceBeautyRefUnregister", "X"), 1);
     EXPECT_EQ(DIZMemTrace::outstanding().count, before.count) << DIZMemTrace::report();
     EXPECT_EQ(journalCount("Slender2D_destory("), 1);
     // A second unregister finds no handle.

@@ -278,7 +278,7 @@ int faceBeautyRefProcess(AlgoProcessData* request) {
     if (!quickJpegV2(request)) return 0;
     DIZTraceScope traceScope("faceBeautyRefProcess");
     android::AutoTimeCalculater timer("faceBeautyRefProcess");
-    FBREF_LOG(2, "E");
+    DIZ_LOGI(ALGO_FACEBEAUTY, "E");
     DIZParamsHolder* params = request->pParamsHolder;
     const int previewWidth = params->get<int>("preview_width", 1440);
     const int previewHeight = params->get<int>("preview_height", 1080);
@@ -516,14 +516,14 @@ int faceBeautyRefProcess(AlgoProcessData* request) {
     }
     refDeleteArray(analyses, objects, __LINE__);
     DIZMemTrace::Native::free(faces, dizBaseName(__FILE__), __LINE__);
-    FBREF_LOG(2, "X");
+    DIZ_LOGI(ALGO_FACEBEAUTY, "X");
     return 0;
 }
 
 int faceBeautyRefUnregister(AlgoProcessData*) {
-    DIZ_LOGI(ALGO_FACEBEAUTY, "faceBeautyRefUnregister E");
+    DIZ_LOGI(ALGO_FACEBEAUTY, "E");
     releaseModule();
-    DIZ_LOGI(ALGO_FACEBEAUTY, "faceBeautyRefUnregister X");
+    DIZ_LOGI(ALGO_FACEBEAUTY, "X");
     return 0;
 }
 
