@@ -201,6 +201,7 @@ int faceBeautyRefRegister(AlgoProcessData* request) {
     if (g_faceBeautyHandle == nullptr) {
         DIZ_LOGE(ALGO_FACEBEAUTY, "g_faceBeautyHandle is null, memory alloc failed, return");
         // The library goes with the failed register: nothing can use it without the module handle.
+        // Its release logs the missing handle, as the unregister the host would call next does.
         releaseModule();
         return -3;
     }
