@@ -1,13 +1,15 @@
-// The per-test check of the host stand-in's fault journal and buffer locks, installed in every
-// suite as a GoogleTest event listener at load.
+// The per-test check of the host stand-in's fault journal, buffer locks and memory trace,
+// installed in every suite as a GoogleTest event listener at load.
 #include "HostFaultCheck.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace quorvel_test {
@@ -18,6 +20,7 @@ struct HostApi {
     int (*faultLine)(uint64_t, int*, char*, size_t) = nullptr;
     long (*locksOutstanding)() = nullptr;
     size_t (*lockedBuffers)(char*, size_t) = nullptr;
+    size_t (*memReport)(char*, size_t) = nullptr;
     bool present() const { return faultCount && faultLine && locksOutstanding && lockedBuffers; }
 };
 
@@ -37,6 +40,7 @@ HostApi hostApi() {
     a.faultLine = reinterpret_cast<int (*)(uint64_t, int*, char*, size_t)>(findSymbol("dizhost_fault_line"));
     a.locksOutstanding = reinterpret_cast<long (*)()>(findSymbol("dizhost_locks_outstanding"));
     a.lockedBuffers = reinterpret_cast<size_t (*)(char*, size_t)>(findSymbol("dizhost_locked_buffers"));
+    a.memReport = reinterpret_cast<size_t (*)(char*, size_t)>(findSymbol("dizhost_memtrace_report"));
     return a;
 }
 
@@ -52,6 +56,33 @@ State& state() {
 }
 
 const char* kindName(int kind) { return kind == 0 ? "buffer" : "memory"; }
+
+// Sites that hold memory for the life of the process by design: the per-request record pools, the
+// capture decision and capture trigger decision instances, and the preview decision tree's
+// configuration (loaded once).
+bool processLifetime(const std::string& line) {
+    for (const char* site : {"AlgoObjectManager.h:", "DizCaptureDecision.cpp:", "DizProjectFactory.h:",
+                             "DizPreviewDecisionTreeInstance.cpp:", "DizPreviewDecisionJson.cpp:",
+                             "DizPreviewDecisionPlans.cpp:"})
+        if (line.find(site) != std::string::npos) return true;
+    return false;
+}
+
+// The memory trace's live allocations: each report line by its pointer.
+std::map<std::string, std::string> liveAllocations(const HostApi& api) {
+    std::map<std::string, std::string> live;
+    if (api.memReport == nullptr) return live;
+    std::string text(api.memReport(nullptr, 0), '\0');
+    api.memReport(&text[0], text.size());
+    std::istringstream in(text.c_str());
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string kind, pointer;
+        if (line.rfind("  ", 0) == 0 || !(words >> kind >> pointer)) continue;  // "  refs n" follows its buffer
+        live[pointer] = line;
+    }
+    return live;
+}
 
 std::string faultLines(const HostApi& api, uint64_t from, uint64_t to, const std::set<uint64_t>* skip) {
     std::string out;
@@ -80,6 +111,7 @@ public:
         hadHost_ = api.present();
         faults_ = hadHost_ ? api.faultCount() : 0;
         locks_ = hadHost_ ? api.locksOutstanding() : 0;
+        live_ = hadHost_ ? liveAllocations(api) : std::map<std::string, std::string>();
     }
 
     void OnTestEnd(const testing::TestInfo&) override {
@@ -100,6 +132,12 @@ public:
         if (!lines.empty()) {
             ADD_FAILURE() << "the host recorded faults this test did not declare (ExpectHostFaults):\n" << lines;
         }
+        std::string kept;
+        for (const auto& [pointer, line] : liveAllocations(api))
+            if (live_.count(pointer) == 0 && !processLifetime(line)) kept += "  " + line + "\n";
+        if (!kept.empty()) {
+            ADD_FAILURE() << "the test leaves allocations in the memory trace that it made:\n" << kept;
+        }
         const long left = api.locksOutstanding() - locksBefore;
         if (left != allowed) {
             std::string text(api.lockedBuffers(nullptr, 0), '\0');
@@ -115,6 +153,7 @@ private:
     bool hadHost_ = false;
     uint64_t faults_ = 0;
     long locks_ = 0;
+    std::map<std::string, std::string> live_;
 };
 
 const bool kInstalled = [] {

@@ -1,7 +1,8 @@
 // Every suite's check of the host stand-in: after each test the host has recorded no buffer or
 // memory-trace fault and holds no more locks on live buffers than before the test, unless the
-// test declares them with ExpectHostFaults. A test whose fixture never releases its buffers
-// would hide a leaked lock, so fixtures release what they made.
+// test declares them with ExpectHostFaults, and the memory trace holds nothing the test made
+// (the per-request record pools and the capture decision instance aside). A test whose fixture
+// never releases its buffers would hide a leaked lock, so fixtures release what they made.
 #pragma once
 
 #include <cstddef>

@@ -162,6 +162,8 @@ TEST(HybridRawV3Bokeh, DepthTableNotAllocatedRefusesTheHandOff) {
     EXPECT_EQ(errors.back(), "gHybridrawOutputTvArido.pDepthRemapTableInfo alloc error!");
     EXPECT_EQ(record->pMotionMask, nullptr);
     EXPECT_EQ(record->pBokehNegEv12ImgPtr, nullptr);
+    // The table record made before the failed buffer goes with the request's release unit.
+    EXPECT_EQ(hybridRawReleaseBokehBuffer(r.get()), 0);
 }
 
 // What the library's load made, taken while this program's own statics are made: after the

@@ -48,10 +48,9 @@ struct BurstSpec {
     std::string sensor = kSnSensor;  // "com.tavro.SensorName" of every frame (empty: no tag)
 };
 
-inline camera_metadata* staticMeta() {
-    static camera_metadata* meta = hdrtest::buildMetadata(hdrtest::Meta{});
-    return meta;
-}
+// Made at load, before any test starts: it lives for the process.
+inline camera_metadata* const kStaticMeta = hdrtest::buildMetadata(hdrtest::Meta{});
+inline camera_metadata* staticMeta() { return kStaticMeta; }
 
 class Burst {
 public:

@@ -464,3 +464,15 @@ int trackedAllocate(const DizHostBufferSpec& spec, void** out, const char* file,
 }
 
 }  // namespace dizhost
+
+// The outstanding report (one line per live allocation) into text, cut to size; the bytes it
+// needs, with its NUL. For the suites' per-test check.
+extern "C" size_t dizhost_memtrace_report(char* text, size_t size) {
+    const std::string r = DIZMemTrace::report();
+    if (text != nullptr && size > 0) {
+        const size_t n = std::min(r.size(), size - 1);
+        std::memcpy(text, r.data(), n);
+        text[n] = '\0';
+    }
+    return r.size() + 1;
+}
