@@ -178,7 +178,7 @@ TEST_F(UhdrSteps, CopyWithoutInputBufferOrMetadataDoesNotCrash) {
     params().set<bool>("ultra_hdr_enable", true);
     makeRecord();
     EXPECT_EQ(doCopyUltraHDRInfoP010(request.get()), -1) << "empty slot 0";
-    EXPECT_EQ(count(log.take(), "input buffer is NULL", ANDROID_LOG_ERROR), 1u);
+    EXPECT_EQ(count(log.take(), "input buffer format is not P010", ANDROID_LOG_ERROR), 1u);
 
     makeInput(DIZ_FMT_P010, 90);
     DIZMemTrace::Native::free(request->logicMeta[0], __FILE__, __LINE__);
