@@ -26,6 +26,12 @@ TEST_F(RotateMirrorStep, ReferencePathTurnsThroughTheHostAndMarksZeroDegrees) {
         EXPECT_EQ(orientationOf(request->logicMeta[0]), 0);
         const bool quarter = degrees != 180;
         EXPECT_EQ(params().get<int>("output_width", 0), quarter ? 108 : 144);
+        EXPECT_EQ(params().get<int>("output_height", 0), quarter ? 144 : 108);
+        DizHostBufferLayout made;
+        ASSERT_TRUE(DizHostBuffers::layout(out, &made));
+        EXPECT_EQ(made.usage, 0x20003u);
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(out), 51u);
+        EXPECT_EQ(DizHostBuffers::lastLockFence(out), -1);
         EXPECT_EQ(request->refCropRect.right, quarter ? 108 : 144);
         EXPECT_EQ(request->refCropRect.bottom, quarter ? 144 : 108);
         EXPECT_TRUE(logged(log.take(), "set metadata: ANDROID_JPEG_ORIENTATION to 0 successed!"));
@@ -42,25 +48,36 @@ TEST_F(RotateMirrorStep, ReferencePathTurnsThroughTheHostAndMarksZeroDegrees) {
 }
 
 TEST_F(RotateMirrorStep, ReferencePathMirrorsWithoutATurnInPlace) {
-    makeFrame(DIZ_FMT_P010, 40, 30, 0, false);
-    params().set<bool>("mirror_enable", true);
-    rmtest::Geometry g;
-    const std::vector<uint8_t> before = imageOf(input, &g);
-    EXPECT_EQ(rotateMirrorRefProcess(request.get()), 0);
-    EXPECT_EQ(request->dizInputBuff[0].imageBuffer, input);
-    EXPECT_EQ(imageOf(input, &g), expectedPicture(before, g, 0, true, g));
-    EXPECT_EQ(orientationOf(request->logicMeta[0]), 0);
+    for (uint32_t format : {DIZ_FMT_P010, DIZ_FMT_P010_QC, DIZ_FMT_NV21}) {
+        SCOPED_TRACE(format);
+        SetUp();
+        EXPECT_EQ(android::rotateMirrorRefRegister(request.get()), 0);
+        makeFrame(format, 40, 30, 0, false);
+        params().set<bool>("mirror_enable", true);
+        rmtest::Geometry g;
+        const std::vector<uint8_t> before = imageOf(input, &g);
+        EXPECT_EQ(rotateMirrorRefProcess(request.get()), 0);
+        EXPECT_EQ(request->dizInputBuff[0].imageBuffer, input);
+        EXPECT_EQ(imageOf(input, &g), expectedPicture(before, g, 0, true, g));
+        EXPECT_EQ(orientationOf(request->logicMeta[0]), 0);
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(input), 51u);
+        EXPECT_EQ(DizHostBuffers::lastLockFence(input), -1);
 
-    params().set<bool>("mirror_enable", false);
-    const int locks = DizHostBuffers::totalLocks(input);
-    EXPECT_EQ(rotateMirrorRefProcess(request.get()), 0);
-    EXPECT_EQ(DizHostBuffers::totalLocks(input), locks);
+        params().set<bool>("mirror_enable", false);
+        const int locks = DizHostBuffers::totalLocks(input);
+        EXPECT_EQ(rotateMirrorRefProcess(request.get()), 0);
+        EXPECT_EQ(DizHostBuffers::totalLocks(input), locks);
+        EXPECT_EQ(android::rotateMirrorRefUnregister(request.get()), 0);
+        TearDown();
+    }
 }
 
+// Faults 0 to 2: a lock or the allocation fails; 3: the host's converter refuses the turn.
 TEST_F(RotateMirrorStep, ReferencePathLeavesTheImageWhenABufferCannotBeHad) {
-    for (int fault = 0; fault < 3; ++fault) {
+    for (int fault = 0; fault < 4; ++fault) {
         SetUp();
-        makeFrame(DIZ_FMT_NV21, 40, 30, 90, false);
+        const int degrees = fault == 3 ? 45 : 90;
+        makeFrame(DIZ_FMT_NV21, 40, 30, degrees, false);
         if (fault == 0) DizHostBuffers::failNthLock(1);
         if (fault == 1) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
         if (fault == 2) DizHostBuffers::failNthLock(2);
@@ -69,7 +86,7 @@ TEST_F(RotateMirrorStep, ReferencePathLeavesTheImageWhenABufferCannotBeHad) {
         EXPECT_EQ(rotateMirrorRefProcess(request.get()), 0);
         EXPECT_EQ(request->dizInputBuff[0].imageBuffer, input) << fault;
         EXPECT_EQ(imageOf(input, &g), before);
-        EXPECT_EQ(orientationOf(request->logicMeta[0]), 90);
+        EXPECT_EQ(orientationOf(request->logicMeta[0]), degrees);
         TearDown();
     }
 }
