@@ -115,6 +115,8 @@ TEST_P(CopyP010, CopiesOnlyAnEnabledP010Source) {
         if (c.copied) {
             EXPECT_NE(info->p010Image, request->dizInputBuff[0].imageBuffer);
             EXPECT_TRUE(samePixels(info->p010Image, request->dizInputBuff[0].imageBuffer));
+            EXPECT_EQ(count(lines, "copyHardwareBuffer: "), 1u);
+            EXPECT_EQ(count(lines, " (flag 0)"), 1u) << "copied without the host's flag";
         }
     }
     const std::string stored = params().getValue("jpegr_src_image_orientation");
