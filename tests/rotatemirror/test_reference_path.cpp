@@ -45,6 +45,19 @@ TEST_F(RotateMirrorStep, ReferencePathTurnsThroughTheHostAndMarksZeroDegrees) {
     const rect_info_t& r = request->refCropRect;
     EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}), (std::vector<int>{88, 4, 106, 24}));
     TearDown();
+    // A failed write of the tag is the one reported failure: the turn stands, the answer is 0.
+    SetUp();
+    makeFrame(DIZ_FMT_NV21, 144, 108, 270, false);
+    (void)log.take();
+    DizHostMetadata::failNthSet(1);
+    EXPECT_EQ(rotateMirrorRefProcess(request.get()), 0);
+    DizHostMetadata::failNthSet(0);
+    EXPECT_NE(request->dizInputBuff[0].imageBuffer, input);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_TRUE(logged(lines, "set metadata: ANDROID_JPEG_ORIENTATION to 0 failed!"));
+    EXPECT_FALSE(logged(lines, "to 0 successed!"));
+    EXPECT_EQ(orientationOf(request->logicMeta[0]), 270);
+    TearDown();
 }
 
 TEST_F(RotateMirrorStep, ReferencePathMirrorsWithoutATurnInPlace) {
