@@ -61,18 +61,20 @@ TEST_F(RotateMirrorStep, ReferencePathTurnsThroughTheHostAndMarksZeroDegrees) {
 }
 
 TEST_F(RotateMirrorStep, ReferencePathMirrorsWithoutATurnInPlace) {
-    for (uint32_t format : {DIZ_FMT_P010, DIZ_FMT_P010_QC, DIZ_FMT_NV21}) {
-        SCOPED_TRACE(format);
+    // An absent orientation tag counts as 0 degrees.
+    for (auto [format, orientation] : {std::pair<uint32_t, int>{DIZ_FMT_P010, 0}, {DIZ_FMT_P010_QC, 0},
+                                       {DIZ_FMT_NV21, -1}}) {
+        SCOPED_TRACE(std::to_string(format) + " at " + std::to_string(orientation));
         SetUp();
         EXPECT_EQ(android::rotateMirrorRefRegister(request.get()), 0);
-        makeFrame(format, 40, 30, 0, false);
+        makeFrame(format, 40, 30, orientation, false);
         params().set<bool>("mirror_enable", true);
         rmtest::Geometry g;
         const std::vector<uint8_t> before = imageOf(input, &g);
         EXPECT_EQ(rotateMirrorRefProcess(request.get()), 0);
         EXPECT_EQ(request->dizInputBuff[0].imageBuffer, input);
         EXPECT_EQ(imageOf(input, &g), expectedPicture(before, g, 0, true, g));
-        EXPECT_EQ(orientationOf(request->logicMeta[0]), 0);
+        EXPECT_EQ(orientationOf(request->logicMeta[0]), orientation);
         EXPECT_EQ(DizHostBuffers::lastLockUsage(input), 51u);
         EXPECT_EQ(DizHostBuffers::lastLockFence(input), -1);
 
