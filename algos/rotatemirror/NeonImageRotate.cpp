@@ -212,7 +212,8 @@ void rotateSemiPlanar(DizBufferPlanes& src, DizBufferPlanes& dst, int code, cons
 }
 
 // Checks of rotateProcess's 8-bit path: strides and scanlines hold the planes, the views'
-// memory holds luma and chroma, and the two buffers do not overlap.
+// memory holds luma and chroma, and the two buffers do not overlap. Unchecked, a short or
+// overlapping destination would be written past its end or over the source still being read.
 bool semiPlanarFits(const DizBufferPlanes& src, const DizBufferPlanes& dst, int code) {
     const int w = int(src.width), h = int(src.height);
     const bool quarter = code != 2;
@@ -240,6 +241,8 @@ void yuv420spRotate90_neon(unsigned char* dst, const unsigned char* src, int wid
                            int srcScanline, int dstStride, int dstScanline) {
     if (dst == nullptr || src == nullptr || width < 1 || height < 1) return;
     rmkernel::rotateCW<1>(src, srcStride, dst, dstStride, width, height, height);
+    // Chroma pair (y, x) goes to pair ch - 1 - y: for an odd height the byte h - 2 - 2y would
+    // split every pair across two.
     const int ch = height / 2;
     rmkernel::rotateCW<2>(src + ptrdiff_t(srcStride) * srcScanline, srcStride,
                           dst + ptrdiff_t(dstStride) * dstScanline, dstStride, width / 2, ch, ch);

@@ -434,6 +434,7 @@ int rotateMirrorRefRegister(AlgoProcessData*) { return 0; }
 int rotateMirrorRefUnregister(AlgoProcessData*) { return 0; }
 
 int rotateMirrorRefProcess(AlgoProcessData* data) {
+    // Without a request or a holder the reads below would crash.
     if (data == nullptr || data->pParamsHolder == nullptr) {
         DIZ_LOGE(ALGO_ROTATEMIRROR, "rotateMirrorRefProcess: no request or no parameter holder, nothing done");
         return 0;
@@ -481,6 +482,7 @@ int rotateMirrorRefProcess(AlgoProcessData* data) {
     const int result = DIZFormatConverter::rotateMirror(src, dst, degrees, mirror);
     camDizBufferUnlock(input, 0, oneEmptyEntry());
     camDizBufferUnlock(output, 0, oneEmptyEntry());
+    // A refused turn leaves the new buffer unwritten: the frame stays rather than be lost.
     if (result != 0) {
         DIZ_LOGE(ALGO_ROTATEMIRROR, "rotateMirrorRefProcess: turn by %d failed (%d), image left as it was", degrees,
                  result);

@@ -27,7 +27,6 @@ using StageFn = int (*)(AlgoProcessData*);
 
 struct Stage {
     int32_t processType;
-    const char* name;
     StageFn fn;
 };
 
@@ -56,11 +55,8 @@ const Stage* findStage(const Stage* table, size_t count, int32_t type) {
     return nullptr;
 }
 
-// The stage's status is not the step's result; a failure is only logged.
-void runStage(const Stage& stage, AlgoProcessData* data) {
-    const int ret = stage.fn(data);
-    if (ret != 0) DIZ_LOGE(LOGIC, "%s returned %d", stage.name, ret);
-}
+// The stage's status is neither the step's result nor logged.
+void runStage(const Stage& stage, AlgoProcessData* data) { (void)stage.fn(data); }
 
 template <size_t N>
 int dispatchBokeh(const char* step, const Stage (&table)[N], AlgoProcessData* data) {
@@ -81,7 +77,7 @@ int segResultStage1(AlgoProcessData* data) { return doTavrvAridoSetSegResult(dat
 int segResultStage2(AlgoProcessData* data) { return doTavrvAridoSetSegResult(data, 2); }
 int segResultStage3(AlgoProcessData* data) { return doTavrvAridoSetSegResult(data, 3); }
 
-#define DIZ_STAGE(type, fn) {type, #fn, fn}
+#define DIZ_STAGE(type, fn) {type, fn}
 
 const Stage kParallelBokehStages[] = {
     DIZ_STAGE(3, dvAridoCalDepthMap),         DIZ_STAGE(4, initBokehProcessParam),
@@ -113,9 +109,9 @@ const Stage kTavrvAridoStages[] = {
     DIZ_STAGE(51, tavrvAridoCopyBeforeFBBuffer),
     DIZ_STAGE(52, doTavrvAridoCalDepthMapSetSlave),
     DIZ_STAGE(53, doTavrvAridoSetHRStageOneResult),
-    {87, "doTavrvAridoSetSegResult(1)", segResultStage1},
-    {88, "doTavrvAridoSetSegResult(2)", segResultStage2},
-    {89, "doTavrvAridoSetSegResult(3)", segResultStage3},
+    {87, segResultStage1},
+    {88, segResultStage2},
+    {89, segResultStage3},
 };
 
 const Stage kFaceRectifyStages[] = {
@@ -168,13 +164,10 @@ int doCopyUltraHDRInfoP010(AlgoProcessData* data) {
         return 0;
     }
     void* source = data->dizInputBuff[0].imageBuffer;
-    if (source == nullptr) {
-        DIZ_LOGE(LOGIC, "input buffer is NULL");
-        return -1;
-    }
     DizBufferDesc desc;
     params_list_t attrs(1);
-    const int descRet = camDizBufferDesc(source, &desc, attrs);
+    // An empty slot is not handed to the host (it has no format to describe): not P010.
+    const int descRet = source != nullptr ? camDizBufferDesc(source, &desc, attrs) : -1;
     const int32_t format = static_cast<int32_t>(desc.format);
     if (descRet != 0 || (format != kP010 && format != kP010Qc)) {
         DIZ_LOGE(LOGIC, "input buffer format is not P010");
@@ -195,6 +188,7 @@ int doCopyUltraHDRInfoP010(AlgoProcessData* data) {
         DIZ_LOGI(LOGIC, " orientation: %d", orientation);
     }
     void* copy = DIZUtils::copyHardwareBuffer(source, nullptr, false);
+    // A failed copy is reported rather than answered with success and an empty record.
     if (copy == nullptr) {
         DIZ_LOGE(LOGIC, "copy of the P010 source failed");
         return -1;

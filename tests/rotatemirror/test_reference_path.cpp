@@ -26,6 +26,12 @@ TEST_F(RotateMirrorStep, ReferencePathTurnsThroughTheHostAndMarksZeroDegrees) {
         EXPECT_EQ(orientationOf(request->logicMeta[0]), 0);
         const bool quarter = degrees != 180;
         EXPECT_EQ(params().get<int>("output_width", 0), quarter ? 108 : 144);
+        EXPECT_EQ(params().get<int>("output_height", 0), quarter ? 144 : 108);
+        DizHostBufferLayout made;
+        ASSERT_TRUE(DizHostBuffers::layout(out, &made));
+        EXPECT_EQ(made.usage, 0x20003u);
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(out), 51u);
+        EXPECT_EQ(DizHostBuffers::lastLockFence(out), -1);
         EXPECT_EQ(request->refCropRect.right, quarter ? 108 : 144);
         EXPECT_EQ(request->refCropRect.bottom, quarter ? 144 : 108);
         EXPECT_TRUE(logged(log.take(), "set metadata: ANDROID_JPEG_ORIENTATION to 0 successed!"));
@@ -39,28 +45,54 @@ TEST_F(RotateMirrorStep, ReferencePathTurnsThroughTheHostAndMarksZeroDegrees) {
     const rect_info_t& r = request->refCropRect;
     EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}), (std::vector<int>{88, 4, 106, 24}));
     TearDown();
+    // A failed write of the tag is the one reported failure: the turn stands, the answer is 0.
+    SetUp();
+    makeFrame(DIZ_FMT_NV21, 144, 108, 270, false);
+    (void)log.take();
+    DizHostMetadata::failNthSet(1);
+    EXPECT_EQ(rotateMirrorRefProcess(request.get()), 0);
+    DizHostMetadata::failNthSet(0);
+    EXPECT_NE(request->dizInputBuff[0].imageBuffer, input);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_TRUE(logged(lines, "set metadata: ANDROID_JPEG_ORIENTATION to 0 failed!"));
+    EXPECT_FALSE(logged(lines, "to 0 successed!"));
+    EXPECT_EQ(orientationOf(request->logicMeta[0]), 270);
+    TearDown();
 }
 
 TEST_F(RotateMirrorStep, ReferencePathMirrorsWithoutATurnInPlace) {
-    makeFrame(DIZ_FMT_P010, 40, 30, 0, false);
-    params().set<bool>("mirror_enable", true);
-    rmtest::Geometry g;
-    const std::vector<uint8_t> before = imageOf(input, &g);
-    EXPECT_EQ(rotateMirrorRefProcess(request.get()), 0);
-    EXPECT_EQ(request->dizInputBuff[0].imageBuffer, input);
-    EXPECT_EQ(imageOf(input, &g), expectedPicture(before, g, 0, true, g));
-    EXPECT_EQ(orientationOf(request->logicMeta[0]), 0);
+    // An absent orientation tag counts as 0 degrees.
+    for (auto [format, orientation] : {std::pair<uint32_t, int>{DIZ_FMT_P010, 0}, {DIZ_FMT_P010_QC, 0},
+                                       {DIZ_FMT_NV21, -1}}) {
+        SCOPED_TRACE(std::to_string(format) + " at " + std::to_string(orientation));
+        SetUp();
+        EXPECT_EQ(android::rotateMirrorRefRegister(request.get()), 0);
+        makeFrame(format, 40, 30, orientation, false);
+        params().set<bool>("mirror_enable", true);
+        rmtest::Geometry g;
+        const std::vector<uint8_t> before = imageOf(input, &g);
+        EXPECT_EQ(rotateMirrorRefProcess(request.get()), 0);
+        EXPECT_EQ(request->dizInputBuff[0].imageBuffer, input);
+        EXPECT_EQ(imageOf(input, &g), expectedPicture(before, g, 0, true, g));
+        EXPECT_EQ(orientationOf(request->logicMeta[0]), orientation);
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(input), 51u);
+        EXPECT_EQ(DizHostBuffers::lastLockFence(input), -1);
 
-    params().set<bool>("mirror_enable", false);
-    const int locks = DizHostBuffers::totalLocks(input);
-    EXPECT_EQ(rotateMirrorRefProcess(request.get()), 0);
-    EXPECT_EQ(DizHostBuffers::totalLocks(input), locks);
+        params().set<bool>("mirror_enable", false);
+        const int locks = DizHostBuffers::totalLocks(input);
+        EXPECT_EQ(rotateMirrorRefProcess(request.get()), 0);
+        EXPECT_EQ(DizHostBuffers::totalLocks(input), locks);
+        EXPECT_EQ(android::rotateMirrorRefUnregister(request.get()), 0);
+        TearDown();
+    }
 }
 
+// Faults 0 to 2: a lock or the allocation fails; 3: the host's converter refuses the turn.
 TEST_F(RotateMirrorStep, ReferencePathLeavesTheImageWhenABufferCannotBeHad) {
-    for (int fault = 0; fault < 3; ++fault) {
+    for (int fault = 0; fault < 4; ++fault) {
         SetUp();
-        makeFrame(DIZ_FMT_NV21, 40, 30, 90, false);
+        const int degrees = fault == 3 ? 45 : 90;
+        makeFrame(DIZ_FMT_NV21, 40, 30, degrees, false);
         if (fault == 0) DizHostBuffers::failNthLock(1);
         if (fault == 1) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
         if (fault == 2) DizHostBuffers::failNthLock(2);
@@ -69,7 +101,7 @@ TEST_F(RotateMirrorStep, ReferencePathLeavesTheImageWhenABufferCannotBeHad) {
         EXPECT_EQ(rotateMirrorRefProcess(request.get()), 0);
         EXPECT_EQ(request->dizInputBuff[0].imageBuffer, input) << fault;
         EXPECT_EQ(imageOf(input, &g), before);
-        EXPECT_EQ(orientationOf(request->logicMeta[0]), 90);
+        EXPECT_EQ(orientationOf(request->logicMeta[0]), degrees);
         TearDown();
     }
 }

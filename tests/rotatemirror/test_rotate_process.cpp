@@ -173,15 +173,18 @@ TEST(RotateProcess, RefusesDestinationsThatCannotHoldTheTurnedImage) {
 
 TEST(RotateProcess, P010GoesToThePlaneRotation) {
     const Geometry g{30, 18, 0, 0, 2};
-    Image src(g, 0x36);
-    src.fill(9);
-    Image dst(turned(g, 3, 4, 2), 0x36);
-    std::vector<uint8_t> expected = dst.block.bytes();
-    refTurn(Turn::CCW, src.luma(), g.s(), expected.data(), dst.geo.s(), g.width, g.height, 2, 18, 30);
-    refTurn(Turn::CCW, src.chroma(), g.s(), expected.data() + (dst.chroma() - dst.luma()), dst.geo.s(), g.pairs(),
-            g.chromaRows(), 4, 9, 15);
-    rotateProcess(src.view, dst.view, 3);
-    EXPECT_EQ(firstDiff(dst.block.bytes(), expected), -1);
+    for (uint32_t format : {0x36u, 0x7FA30C0Au}) {
+        SCOPED_TRACE(format);
+        Image src(g, format);
+        src.fill(9);
+        Image dst(turned(g, 3, 4, 2), format);
+        std::vector<uint8_t> expected = dst.block.bytes();
+        refTurn(Turn::CCW, src.luma(), g.s(), expected.data(), dst.geo.s(), g.width, g.height, 2, 18, 30);
+        refTurn(Turn::CCW, src.chroma(), g.s(), expected.data() + (dst.chroma() - dst.luma()), dst.geo.s(),
+                g.pairs(), g.chromaRows(), 4, 9, 15);
+        rotateProcess(src.view, dst.view, 3);
+        EXPECT_EQ(firstDiff(dst.block.bytes(), expected), -1);
+    }
 }
 
 }  // namespace

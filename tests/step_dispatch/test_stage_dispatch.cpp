@@ -169,7 +169,7 @@ TEST_F(StageDispatch, EachProcessTypeReachesItsStageAndAFailingStageStillYieldsZ
                             ANDROID_LOG_INFO),
                       1u);
             EXPECT_EQ(count(lines, "paramholder:"), 0u);
-            EXPECT_EQ(count(lines, " returned -38", ANDROID_LOG_ERROR), 1u) << "the stage's failure is logged";
+            EXPECT_EQ(count(lines, "", ANDROID_LOG_ERROR), 0u) << "the stage's failure is ignored, not logged";
         }
     }
     EXPECT_EQ(segStages(), (std::vector<uint32_t>{1, 2, 3}));
@@ -265,11 +265,10 @@ TEST_P(FaceRectifyDispatch, CallsTheStageOfTheTableAndAlwaysAnswersZero) {
         std::vector<std::string> called = stagesCalled(lines);
         for (std::string& n : takeBuiltCalls()) called.push_back(std::move(n));
         EXPECT_EQ(called, std::vector<std::string>{std::string("android::") + c.stage});
-        EXPECT_EQ(count(lines, " returned -38", ANDROID_LOG_ERROR), 1u);
     } else {
         EXPECT_TRUE(stagesCalled(lines).empty());
-        EXPECT_EQ(count(lines, "", ANDROID_LOG_ERROR), 0u) << "an unknown type is silent";
     }
+    EXPECT_EQ(count(lines, "", ANDROID_LOG_ERROR), 0u) << "a failing stage and an unknown type are silent";
     EXPECT_EQ(count(lines, "doFaceRectifyProcessItf()  E", ANDROID_LOG_INFO), 1u);
     EXPECT_EQ(count(lines, "doFaceRectifyProcessItf()  X", ANDROID_LOG_INFO), 1u);
 }

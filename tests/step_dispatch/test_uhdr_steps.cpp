@@ -115,6 +115,8 @@ TEST_P(CopyP010, CopiesOnlyAnEnabledP010Source) {
         if (c.copied) {
             EXPECT_NE(info->p010Image, request->dizInputBuff[0].imageBuffer);
             EXPECT_TRUE(samePixels(info->p010Image, request->dizInputBuff[0].imageBuffer));
+            EXPECT_EQ(count(lines, "copyHardwareBuffer: "), 1u);
+            EXPECT_EQ(count(lines, " (flag 0)"), 1u) << "copied without the host's flag";
         }
     }
     const std::string stored = params().getValue("jpegr_src_image_orientation");
@@ -178,7 +180,7 @@ TEST_F(UhdrSteps, CopyWithoutInputBufferOrMetadataDoesNotCrash) {
     params().set<bool>("ultra_hdr_enable", true);
     makeRecord();
     EXPECT_EQ(doCopyUltraHDRInfoP010(request.get()), -1) << "empty slot 0";
-    EXPECT_EQ(count(log.take(), "input buffer is NULL", ANDROID_LOG_ERROR), 1u);
+    EXPECT_EQ(count(log.take(), "input buffer format is not P010", ANDROID_LOG_ERROR), 1u);
 
     makeInput(DIZ_FMT_P010, 90);
     DIZMemTrace::Native::free(request->logicMeta[0], __FILE__, __LINE__);

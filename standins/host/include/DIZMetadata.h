@@ -81,3 +81,9 @@ public:
 };
 
 }  // namespace android
+
+// Fault switch of the stand-in: the n-th setMetadata from now (by tag id, 1-based) fails
+// with -1; 0 clears it.
+namespace DizHostMetadata {
+void failNthSet(int n);
+}  // namespace DizHostMetadata

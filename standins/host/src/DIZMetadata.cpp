@@ -2,6 +2,7 @@
 #include "DIZMetadata.h"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -12,6 +13,16 @@
 namespace android {
 
 namespace {
+
+std::atomic<int> gFailNthSet{0};
+
+// True when the set now made is the one the fault switch names.
+bool setFaultDue() {
+    int n = gFailNthSet.load();
+    while (n > 0 && !gFailNthSet.compare_exchange_weak(n, n - 1)) {
+    }
+    return n == 1;
+}
 
 struct TagInfo {
     std::string name;
@@ -291,6 +302,10 @@ int DIZMetadata::getMetadata(camera_metadata* meta, DIZVendorTagMap& tags, const
 }
 
 int DIZMetadata::setMetadata(camera_metadata* meta, uint32_t tag, const void* data, int count) {
+    if (setFaultDue()) {
+        HOST_LOGE("metadata: setMetadata tag 0x%x failed (injected)", tag);
+        return -1;
+    }
     if (meta == nullptr || count < 0 || (data == nullptr && count > 0)) {
         HOST_LOGE("metadata: setMetadata(%p, 0x%x, %p, %d) bad argument", static_cast<void*>(meta), tag, data,
                   count);
@@ -365,3 +380,5 @@ size_t DIZVendorTags::tagCount() { return Registry::get().count(); }
 int DIZVendorTags::install() { return Registry::get().install(); }
 
 }  // namespace android
+
+void DizHostMetadata::failNthSet(int n) { android::gFailNthSet.store(n > 0 ? n : 0); }
