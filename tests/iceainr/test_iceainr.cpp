@@ -202,6 +202,7 @@ TEST_F(IceAinrTest, RunRecordCarriesIsoExposureNoiseAndModel) {
     EXPECT_EQ(android::iceAinrProcess(request.get()), 0);
     EXPECT_TRUE(journalHas(
         "ainr sensor 0 noiseback 0.75 model /odm/etc/camera/libiceainr_model.dlc iso 1600 exposure 50000000 images 1"));
+    EXPECT_TRUE(journalHas("ainr fds 0 0>0 0"));  // both images are prepared with fd 0
 }
 
 // "persist.camera.iceainr.debug" writes the input and the output of the run into "iceAinrdump/",

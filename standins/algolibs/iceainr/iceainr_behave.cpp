@@ -1,6 +1,7 @@
 // AI noise-reduction stand-in: a 3 x 3 mean of the luma, applied in full or, with a mask
 // (image 1), in proportion to the mask byte over 255 (nearest mask sample). Chroma is copied, its
-// byte pairs swapped when the output's order differs. The record and the mask go to the journal.
+// byte pairs swapped when the output's order differs. The record, the planes' fds and the mask go to
+// the journal.
 #include <cstring>
 
 #include "standin_iceainr.h"
@@ -50,6 +51,8 @@ int behave_ainr_multiProcessImage(void* h, algov1::MultInputImage* in, algov1::I
     standin_journal(standin_self(), "ainr sensor %d noiseback %g model %s iso %d exposure %lld images %d formats %d>%d",
                     p->sensor, double(p->noiseBack), p->modelPath != nullptr ? p->modelPath : "(null)", p->exifIso,
                     static_cast<long long>(p->exposureTime), in->imageNum, frame.format, out->format);
+    standin_journal(standin_self(), "ainr fds %d %d>%d %d", frame.planes[0].fd, frame.planes[1].fd, out->planes[0].fd,
+                    out->planes[1].fd);
     const algov1::Image* mask = nullptr;
     if (in->imageNum == 2) {
         mask = &in->images[1];
