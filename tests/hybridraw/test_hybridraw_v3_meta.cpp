@@ -554,21 +554,23 @@ TEST(HybridRawV3Gather, ShadingTablesAndTheLocalGainCorrectionOfEveryFrame) {
         const char* name;
         std::vector<uint8_t> blob;
         float expectR;     // R table entry 0 of frame 1 (the map gives 1.0)
+        float expectB;     // B table entry 0 of frame 1 (the map gives 1.0)
         int32_t sceneType;  // process record field at 524
         const char* head;   // the verdict line: its start and its end (the sums and the address between)
         const char* tail;
     };
     const char* const invalid = "lsc is inValid index:0, reqID5 pData:";
     const Case cases[] = {
-        {"all 0.1 (sum 22.1)", localGain(1, 0.1f, 0.1f), 0.1f, 7, "local lsc is Valid, reqID 5 index: 0 enabledMode 1", ""},
-        {"all 5.0 (sum 1105)", localGain(2, 5.0f, 5.0f), 5.0f, 7, "local lsc is Valid, reqID 5 index: 0 enabledMode 2", ""},
-        {"all 5.1", localGain(1, 5.1f, 5.1f), 1.0f, 7, "rGainSum: 112", " is error! return"},
-        {"all 0.09", localGain(1, 0.09f, 0.09f), 1.0f, 7, "rGainSum: 19.8", " is error! return"},
-        {"blue all 5.1", localGain(1, 1.0f, 5.1f), 1.0f, 7, "rGainSum: 221.000000, bGainSum: 112", " is error! return"},
-        {"all 1/16 (sum 13.8125)", localGain(1, 0.0625f, 0.0625f), 1.0f, 7,
+        {"all 0.1 (sum 22.1)", localGain(1, 0.1f, 0.1f), 0.1f, 0.1f, 7, "local lsc is Valid, reqID 5 index: 0 enabledMode 1", ""},
+        {"red 0.5, blue 2.0", localGain(1, 0.5f, 2.0f), 0.5f, 2.0f, 7, "local lsc is Valid, reqID 5 index: 0 enabledMode 1", ""},
+        {"all 5.0 (sum 1105)", localGain(2, 5.0f, 5.0f), 5.0f, 5.0f, 7, "local lsc is Valid, reqID 5 index: 0 enabledMode 2", ""},
+        {"all 5.1", localGain(1, 5.1f, 5.1f), 1.0f, 1.0f, 7, "rGainSum: 112", " is error! return"},
+        {"all 0.09", localGain(1, 0.09f, 0.09f), 1.0f, 1.0f, 7, "rGainSum: 19.8", " is error! return"},
+        {"blue all 5.1", localGain(1, 1.0f, 5.1f), 1.0f, 1.0f, 7, "rGainSum: 221.000000, bGainSum: 112", " is error! return"},
+        {"all 1/16 (sum 13.8125)", localGain(1, 0.0625f, 0.0625f), 1.0f, 1.0f, 7,
          "rGainSum: 13.812500, bGainSum: 13.812500 is error! return", ""},
-        {"mode 3", localGain(3, 1.0f, 1.0f), 1.0f, -1, invalid, " count:1780 tavroAWBuLocalGain size 1780 enabledMode 3"},
-        {"short blob", localGain(1, 1.0f, 1.0f, 100), 1.0f, -1, invalid,
+        {"mode 3", localGain(3, 1.0f, 1.0f), 1.0f, 1.0f, -1, invalid, " count:1780 tavroAWBuLocalGain size 1780 enabledMode 3"},
+        {"short blob", localGain(1, 1.0f, 1.0f, 100), 1.0f, 1.0f, -1, invalid,
          " count:100 tavroAWBuLocalGain size 1780 enabledMode 1"},
     };
     LogMasksOn masks;
@@ -605,6 +607,9 @@ TEST(HybridRawV3Gather, ShadingTablesAndTheLocalGainCorrectionOfEveryFrame) {
         EXPECT_FLOAT_EQ(m.lscTable[0][0], c.expectR);
         EXPECT_FLOAT_EQ(m.lscTable[0][220], c.expectR);
         EXPECT_FLOAT_EQ(m.lscTable[0][221], 1.0f);  // past the gains
+        EXPECT_FLOAT_EQ(m.lscTable[3][0], c.expectB);
+        EXPECT_FLOAT_EQ(m.lscTable[3][220], c.expectB);
+        EXPECT_FLOAT_EQ(m.lscTable[3][221], 1.0f);
         EXPECT_EQ(s.params->sceneType, c.sceneType);
         if (c.sceneType == -1 && c.blob.size() >= 12)
             EXPECT_EQ(s.r.vendorValue<int32_t>(0, "com.tavro.local.gain.to.lsc", 1), -1);  // marked in place

@@ -45,17 +45,24 @@ protected:
         DIZJsonParser::clearJsonValues();
         hwBefore = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
         nativeBefore = DIZMemTrace::nativeMemTotal();
+        layout = DizHostBuffers::defaultLayout();
+        DizHostLayoutConfig padded = layout;
+        padded.strideAlign = 32;  // rows of 16 pixels padded to 32 bytes
+        padded.scanlineAlign = 16;
+        DizHostBuffers::setDefaultLayout(padded);
         fresh();
     }
     void TearDown() override {
         android::iceAinrUnregister(nullptr);
         EXPECT_EQ(android::gIceAinrObj, nullptr);
+        EXPECT_EQ(standin_handle_count(kLib), 0);
         request.reset();
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hwBefore) << DIZMemTrace::report();
         EXPECT_EQ(DIZMemTrace::nativeMemTotal(), nativeBefore);
         DIZJsonParser::clearJsonValues();
         root.reset();
         dizfs::setDeviceRoot(QUORVEL_DEVICE_DIR);
+        DizHostBuffers::setDefaultLayout(layout);
         g_dizInterfaceLogInfo = saved;
     }
 
@@ -123,6 +130,7 @@ protected:
     std::unique_ptr<StandinRoot> root;
     std::unique_ptr<android::AlgoProcessData> request;
     DIZInterfaceLogInfo saved;
+    DizHostLayoutConfig layout;
     size_t hwBefore = 0;
     int64_t nativeBefore = 0;
 };
@@ -141,6 +149,7 @@ TEST_F(IceAinrTest, DenoisesFrameZeroInPlaceWithAndWithoutTheMask) {
         {"full mask", 255, {40, 40, 50, 40}, "images 2 "},
         {"zero mask", 0, {90, 0, 90, 0}, "images 2 "},
         {"half mask", 128, {65, 20, 70, 20}, "images 2 "},
+        {"no mask after a mask", -1, {40, 40, 50, 40}, "images 1 "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,11 +173,28 @@ TEST_F(IceAinrTest, DenoisesFrameZeroInPlaceWithAndWithoutTheMask) {
             EXPECT_EQ(linesAt(run, "", line), 1u) << line;
         EXPECT_EQ(linesAt(run, "", text[1]), c.maskValue >= 0 ? 1u : 0u);
         EXPECT_NE(request->dizInputBuff[0].imageBuffer, before);
+        DizBufferPlanes o;
+        ASSERT_EQ(camDizBufferLockPlanes(request->dizInputBuff[0].imageBuffer, o, 51, -1), 0);
+        camDizBufferUnlock(request->dizInputBuff[0].imageBuffer, 0);
+        char geometry[320];
+        std::snprintf(geometry, sizeof(geometry),
+                      "inWxH: %dx%d, inDovuvScan: %dx%d, inFormat: %d, inPtr: %p, outWxoutH: %dx%d, outDovuvScan: %dx%d, "
+                      "outFormat: %d, outPtr:%p",
+                      int(v.width), int(v.height), int(v.planes[0].rowStride), int(v.planes[1].rowStride),
+                      int(v.format), v.planes[0].data, int(o.width), int(o.height), int(o.planes[0].rowStride),
+                      int(o.planes[1].rowStride), int(o.format), o.planes[0].data);
+        EXPECT_EQ(linesAt(run, "INFO", geometry), 1u) << geometry;
+        EXPECT_EQ(linesAt(run, "INFO", "process_time: ", false), 1u);
         const Frame f = frame0();
         EXPECT_EQ(std::vector<uint8_t>(f.luma.begin(), f.luma.begin() + 4), c.start);
         EXPECT_EQ(f.chroma, (std::vector<uint8_t>{10, 20, 10, 20}));
         EXPECT_EQ(request->need2IPE, 1);
         EXPECT_TRUE(journalHas(c.images));
+        // The run record and the image list are zeroed before they are filled.
+        std::string zeroed;
+        for (const std::string& l : standintest::journal(kLib))
+            if (l.rfind("ainr nonzero reserved ", 0) == 0) zeroed = l;
+        EXPECT_EQ(zeroed, "ainr nonzero reserved init 0 run 0 spare 0");
         if (c.maskValue >= 0)
             EXPECT_TRUE(journalHas("ainr mask 4x2 format 1 sum " + std::to_string(8 * c.maskValue)));
         EXPECT_EQ(android::gIceAinrObj->maskBuffer, nullptr);
@@ -195,13 +221,30 @@ TEST_F(IceAinrTest, RunRecordCarriesIsoExposureNoiseAndModel) {
         EXPECT_EQ(p.exif_iso, c.iso);
         EXPECT_EQ(p.exposureTime, 33000000);
     }
+    android::yuvAINRParameters untouched{};
+    untouched.exif_iso = 7;
+    EXPECT_EQ(android::iceAinrGetProcessInfo(nullptr, &untouched), 0);
+    EXPECT_EQ(untouched.exif_iso, 7);
+    EXPECT_EQ(android::iceAinrGetProcessInfo(request.get(), nullptr), 0);
     fresh(13);
     metadata(1600, 100, 50000000);
     DIZJsonParser::loadJsonString(R"({"global": {"com.tavro.ice.ainr.noiseback": [0.75, 2.0]}})");
     ASSERT_EQ(android::iceAinrRegister(request.get()), 0);
+    LogCapture log;
     EXPECT_EQ(android::iceAinrProcess(request.get()), 0);
     EXPECT_TRUE(journalHas(
         "ainr sensor 0 noiseback 0.75 model /odm/etc/camera/libiceainr_model.dlc iso 1600 exposure 50000000 images 1"));
+    EXPECT_TRUE(journalHas("ainr fds 0 0>0 0 n 1"));  // both images are prepared with fd 0
+    EXPECT_EQ(linesAt(log.take(), "DEBUG",
+                      "sensitivity: 1600, boost: 100, exif_iso: 1600, noiseBack: 0.750000, sensor: 0, exposureTime: 50000000"),
+              1u);
+    // One value is enough; without the key the next run's value is 0 again.
+    DIZJsonParser::loadJsonString(R"({"global": {"com.tavro.ice.ainr.noiseback": [0.5]}})");
+    EXPECT_EQ(android::iceAinrProcess(request.get()), 0);
+    EXPECT_TRUE(journalHas("ainr sensor 0 noiseback 0.5 model "));
+    DIZJsonParser::clearJsonValues();
+    EXPECT_EQ(android::iceAinrProcess(request.get()), 0);
+    EXPECT_TRUE(journalHas("ainr sensor 0 noiseback 0 model "));
 }
 
 // "persist.camera.iceainr.debug" writes the input and the output of the run into "iceAinrdump/",
@@ -263,15 +306,17 @@ TEST_F(IceAinrTest, MemoryEstimateScalesByDeviceMemory) {
         long long totalMemory;
         const char* setInfo;  // null: defaults
         int memory, time;
+        const char* setLine;  // null: "com.tavro.ice.ainr.set.info is null"
     };
     const Case cases[] = {
-        {12000000000LL, nullptr, 1200, 1000},
-        {0, nullptr, 800, 1000},
-        {1, nullptr, 0, 1000},  // one byte already scales
-        {6000000000LL, "[400, 700, 4]", 600, 700},
-        {6000000000LL, "[400, 700, 0]", 400, 700},  // a zero reference memory scales by 1
-        {6000000000LL, "[400, 700]", 600, 1000},    // not three values: defaults kept
-        {6000000000LL, "[400, 700, 4, 9]", 600, 1000},
+        {12000000000LL, nullptr, 1200, 1000, nullptr},
+        {0, nullptr, 800, 1000, nullptr},
+        {1, nullptr, 0, 1000, nullptr},  // one byte already scales
+        {6000000000LL, "[400, 700, 4]", 600, 700, "get runtime memory size 400M, process time 700ms, minMemory 4G"},
+        // A zero reference memory scales by 1.
+        {6000000000LL, "[400, 700, 0]", 400, 700, "get runtime memory size 400M, process time 700ms, minMemory 0G"},
+        {6000000000LL, "[400, 700]", 600, 1000, nullptr},  // not three values: defaults kept
+        {6000000000LL, "[400, 700, 4, 9]", 600, 1000, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.totalMemory);
@@ -280,11 +325,19 @@ TEST_F(IceAinrTest, MemoryEstimateScalesByDeviceMemory) {
             DIZJsonParser::loadJsonString(std::string(R"({"global": {"com.tavro.ice.ainr.set.info": )") + c.setInfo +
                                           "}}");
         fresh(1, DIZ_FMT_NV21, c.totalMemory);
+        LogCapture log;
         ASSERT_EQ(android::iceAinrRegister(request.get()), 0);
         android::AlgoInfoData info;
         EXPECT_EQ(android::iceAinrGetInfo(&info), 0);
         EXPECT_EQ(info.runTimeMemSize, c.memory);
         EXPECT_EQ(info.processTimeEstimate, c.time);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "totalMemory: " + std::to_string(c.totalMemory)), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", c.setLine != nullptr ? c.setLine : "com.tavro.ice.ainr.set.info is null"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO",
+                          "set runTimeMemSize: " + std::to_string(c.memory) +
+                              "M, processTimeEstimate: " + std::to_string(c.time) + "ms"),
+                  1u);
         android::iceAinrUnregister(request.get());
     }
     android::AlgoInfoData info;
@@ -297,9 +350,20 @@ TEST_F(IceAinrTest, InitialisedAtRegisterOnlyOnLargeDevicesAndOnce) {
     fresh(1, DIZ_FMT_NV21, 10000000000LL);
     ASSERT_EQ(android::iceAinrRegister(request.get()), 0);
     EXPECT_FALSE(android::gIceAinrObj->mInited);
-    EXPECT_EQ(android::iceAinrInit(), 0);
-    EXPECT_EQ(android::iceAinrInit(), -1);
+    {
+        LogCapture log;
+        EXPECT_EQ(android::iceAinrInit(), 0);
+        EXPECT_EQ(android::iceAinrInit(), -1);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "initAlgo success."), 1u);
+    }
     EXPECT_TRUE(android::gIceAinrObj->mInited);
+    EXPECT_TRUE(journalHas("setLogStatus(31)"));
+    // Uninitialised: the library's handle is released, and a later init starts it again.
+    android::iceAinrUninit();
+    EXPECT_FALSE(android::gIceAinrObj->mInited);
+    EXPECT_EQ(standin_handle_count(kLib), 0);
+    EXPECT_EQ(android::iceAinrInit(), 0);
+    EXPECT_EQ(standin_handle_count(kLib), 1);
     android::iceAinrUnregister(request.get());
     EXPECT_EQ(android::iceAinrInit(), -1);  // no object
 
@@ -329,10 +393,21 @@ TEST_F(IceAinrTest, FailuresKeepFrameZeroAndTheirLines) {
     }
     // The library fails: the output is dropped, the mask freed all the same.
     ASSERT_EQ(android::iceAinrRegister(request.get()), 0);
+    {
+        LogCapture log;
+        EXPECT_EQ(android::iceAinrProcess(nullptr), -1);
+        EXPECT_TRUE(standintest::logged(log, "param: (nil), gIceAinrObj: 0x"));
+    }
     handMask(4, 2, 255);
     root->writeControl(kLib, R"({"fail_process": -6})");
     EXPECT_EQ(android::iceAinrProcess(request.get()), -6);
     EXPECT_EQ(request->dizInputBuff[0].imageBuffer, frame);
+    // Frame 0 was locked for reading and writing, without a fence, and is unlocked again.
+    EXPECT_EQ(DizHostBuffers::lockCount(frame), 0);
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(frame), 51u);
+    EXPECT_EQ(DizHostBuffers::lastLockFence(frame), -1);
+    EXPECT_EQ(DizHostBuffers::lastLockAttributes(frame), 1);
+    EXPECT_EQ(DizHostBuffers::lastUnlockAttributes(frame), 1);
     EXPECT_EQ(request->need2IPE, 0);
     EXPECT_EQ(android::gIceAinrObj->maskBuffer, nullptr);
     android::iceAinrUnregister(request.get());

@@ -234,7 +234,8 @@ TEST_F(LandscapeTest, RegistrationFailures) {
         useRoot(own, kFile, c.variant);
         standintest::KeptLog log;
         EXPECT_EQ(android::landscapeRectifyRegister(request.get()), -1);
-        EXPECT_TRUE(log.has(c.line));
+        // The loader's own text follows, naming the library.
+        EXPECT_TRUE(log.has(c.line, kFile));
         EXPECT_TRUE(log.has("load Rectify lib failed."));
         android::landscapeRectifyUnregister(nullptr);
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, baseline.native) << DIZMemTrace::report();

@@ -240,11 +240,12 @@ TEST_F(RefBench, AFrameOfAnotherSizeIsNotSegmented) {
 TEST_F(RefBench, FaceRecordsAreClampedScaledAndOriented) {
     const struct {
         const char* what;
-        uint32_t reported, fdW;
-        uint32_t faceNum, left, width;
+        uint32_t reported, fdW, fdH;
+        uint32_t faceNum, left, top, width, height;
     } rows[] = {
-        {"twelve faces", 12, 96, 10, 16, 16},
-        {"no detection width", 1, 0, 1, 32, 32},
+        {"twelve faces", 12, 96, 72, 10, 16, 8, 16, 20},
+        {"no detection width", 1, 0, 72, 1, 32, 16, 32, 40},
+        {"no detection height", 1, 96, 0, 1, 32, 16, 32, 40},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -252,12 +253,14 @@ TEST_F(RefBench, FaceRecordsAreClampedScaledAndOriented) {
         req_->set("quick_jpeg_version", "2");
         req_->set("host_ref_buffer_size", "[48, 36]");
         ASSERT_EQ(android::singlePortraitRefRegister(r()), 0);
-        faces(std::vector<Face>(10, Face{32, 16, 32, 40}), row.fdW, 72, row.reported, 3);
+        faces(std::vector<Face>(10, Face{32, 16, 32, 40}), row.fdW, row.fdH, row.reported, 3);
         android::TZ_BLUR_PREVIEW_FACEINFO info;
         android::prepareBlurPreviewFaceInfo(r(), &info);
         EXPECT_EQ(info.faceNum, row.faceNum);
         EXPECT_EQ(info.faceRects[row.faceNum - 1][0], row.left);
+        EXPECT_EQ(info.faceRects[row.faceNum - 1][1], row.top);
         EXPECT_EQ(info.faceRects[row.faceNum - 1][2], row.width);
+        EXPECT_EQ(info.faceRects[row.faceNum - 1][3], row.height);
         EXPECT_EQ(info.orientation, 3);
     }
     const int platform = android::getPlatform();

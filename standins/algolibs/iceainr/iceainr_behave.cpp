@@ -1,6 +1,7 @@
 // AI noise-reduction stand-in: a 3 x 3 mean of the luma, applied in full or, with a mask
 // (image 1), in proportion to the mask byte over 255 (nearest mask sample). Chroma is copied, its
-// byte pairs swapped when the output's order differs. The record and the mask go to the journal.
+// byte pairs swapped when the output's order differs. The record, the planes' fds, the last argument,
+// the non-zero reserved bytes and the mask go to the journal.
 #include <cstring>
 
 #include "standin_iceainr.h"
@@ -29,6 +30,12 @@ uint8_t mean3(const algov1::Image& in, int x, int y) {
     return uint8_t((sum + 4) / 9);
 }
 
+int nonzero(const void* p, size_t n) {
+    int count = 0;
+    for (size_t i = 0; i < n; ++i) count += static_cast<const uint8_t*>(p)[i] != 0;
+    return count;
+}
+
 long long maskSum(const algov1::Image& m) {
     long long sum = 0;
     for (int y = 0; y < m.imageHeight; ++y)
@@ -42,7 +49,6 @@ int behave_ainr_multiProcessImage(void* h, algov1::MultInputImage* in, algov1::I
                                   int n) {
     (void)h;
     (void)extra2;
-    (void)n;
     const auto* p = static_cast<const StandinAinrParam*>(extra1);
     if (in == nullptr || out == nullptr || p == nullptr || in->imageNum < 1 || in->imageNum > 2)
         return STANDIN_ALGO_BAD_PARAM;
@@ -50,6 +56,13 @@ int behave_ainr_multiProcessImage(void* h, algov1::MultInputImage* in, algov1::I
     standin_journal(standin_self(), "ainr sensor %d noiseback %g model %s iso %d exposure %lld images %d formats %d>%d",
                     p->sensor, double(p->noiseBack), p->modelPath != nullptr ? p->modelPath : "(null)", p->exifIso,
                     static_cast<long long>(p->exposureTime), in->imageNum, frame.format, out->format);
+    standin_journal(standin_self(), "ainr fds %d %d>%d %d n %d", frame.planes[0].fd, frame.planes[1].fd,
+                    out->planes[0].fd, out->planes[1].fd, n);
+    // Bytes the caller zeroes: the model path's tail, the reserved word, the images past the count.
+    const size_t spare = sizeof(algov1::Image) * size_t(algov1::MultInputImage::kMaxImages - in->imageNum);
+    standin_journal(standin_self(), "ainr nonzero reserved init %d run %d spare %d",
+                    nonzero(p->initReserved, sizeof(p->initReserved)), nonzero(&p->reserved180, 4),
+                    nonzero(&in->images[in->imageNum], spare) + nonzero(&in->reserved3204, 4));
     const algov1::Image* mask = nullptr;
     if (in->imageNum == 2) {
         mask = &in->images[1];
