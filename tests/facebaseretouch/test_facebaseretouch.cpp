@@ -15,6 +15,7 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "ArcImageTest.h"
 #include "DIZAlgoBase_V2.h"
@@ -22,6 +23,7 @@
 #include "DirFiles.h"
 #include "DIZHostUtils.h"
 #include "DIZThreadGroupUtil.h"
+#include "LogCapture.h"
 #include "PointerText.h"
 #include "dizcommon/DIZFaceRecords.h"
 #include "dizcommon/DIZPreviewFaceRecords.h"
@@ -128,10 +130,19 @@ TEST_F(FaceBaseRetouchTest, CaptureFaceSmoothedWithTheNeckBelow) {
     // bottom corners, so the bottom moves to 9 + 1.25 x 18 = 31.
     captureFace(28, 26);
     EXPECT_EQ(android::faceBaseRetouchPreProcess(request.get()), 0);
-    standintest::KeptLog log;
+    LogCapture log;
     EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
-    EXPECT_EQ(log.at("INFO", "snapFace = 1"), 1u);
-    EXPECT_EQ(log.at("INFO", "facebase_retouch getProcFaceInfo!"), 1u);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "snapFace = 1"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "facebase_retouch getProcFaceInfo!"), 1u);
+    // The capture path's own lines, in order, between its "E" and "X".
+    std::vector<std::string> path;
+    for (const LogLine& l : lines)
+        if (l.text.find("[INFO]") == 0 && l.text.find(" getProcFaceInfo()  ") != std::string::npos)
+            path.push_back(*messageAt(l.text));
+    EXPECT_EQ(path, (std::vector<std::string>{"E", "faceInfo[0]: [left, top, right, bottom] = [19, 9, 37, 27], gender:1",
+                                              "face rect scale (down): 1.250000",
+                                              "faceInfo[0]: [left, top, right, bottom] = [19, 9, 37, 31]", "X"}));
     const auto faces = arcimagetest::lastRecord<FaceInfo>(kLib, "faces");
     EXPECT_EQ(faces.count, 1);
     EXPECT_EQ((std::vector<int>{faces.faces[0].left, faces.faces[0].top, faces.faces[0].right, faces.faces[0].bottom}),
