@@ -230,6 +230,7 @@ TEST_F(FaceBaseRetouchTest, CaptureFacesNeckSidesLimitsAndMask) {
         std::vector<std::string> spans;  // "[l, t, r, b]" of each face before the neck step
         uint8_t visible18 = 1;   // face 0's visibility byte of point 18
         bool skinMask = false;
+        int failAllocation = 0;  // the process's n-th tracked allocation fails (0: none)
     };
     const Case cases[] = {
         // [19, 9, 37, 27]: point 18 at the right middle names the right corners: 19 + 1.25 x 18.
@@ -242,6 +243,10 @@ TEST_F(FaceBaseRetouchTest, CaptureFacesNeckSidesLimitsAndMask) {
         {"bottom edge", {{28, 46, 20, 30}}, {{19, 29, 37, 48}}, {"[19, 29, 37, 47]"}},
         {"hidden point 18", {{28, 26, 20, 10}}, {{19, 9, 37, 31}}, {"[19, 9, 37, 27]"}, 0},
         {"skin mask", {{28, 26, 20, 10}}, {{19, 9, 37, 31}}, {"[19, 9, 37, 27]"}, 1, true},
+        // The landmark list is the process's first tracked allocation, the gender list its second:
+        // the faces go on without either.
+        {"no memory for the landmarks", {{28, 26, 20, 10}}, {{19, 9, 37, 31}}, {"[19, 9, 37, 27]"}, 1, false, 1},
+        {"no memory for the genders", {{28, 26, 20, 10}}, {{19, 9, 37, 31}}, {"[19, 9, 37, 27]"}, 1, false, 2},
         // Six faces pass four; point 18 of face 0 reaches the library as face 0's.
         {"six faces",
          {{18, 16, 10, 0}, {36, 18, 20, 10}, {28, 26, 20, 10}, {28, 10, 20, 10}, {36, 18, 20, 10}, {36, 18, 20, 10}},
@@ -263,7 +268,9 @@ TEST_F(FaceBaseRetouchTest, CaptureFacesNeckSidesLimitsAndMask) {
             request->pSnapFaceInfo->skinMaskData = &skin;
         }
         LogCapture log;
+        DIZMemTrace::failNthAllocation(c.failAllocation, DIZMemTrace::Kind::Native);
         EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
+        DIZMemTrace::clearFaults();
         const std::vector<LogLine> lines = log.take();
         EXPECT_EQ(linesAt(lines, "INFO", "snapFace = " + std::to_string(c.faces.size())), 1u);
         const auto faces = arcimagetest::lastRecord<FaceInfo>(kLib, "faces");
@@ -277,10 +284,13 @@ TEST_F(FaceBaseRetouchTest, CaptureFacesNeckSidesLimitsAndMask) {
             EXPECT_EQ(linesAt(lines, "INFO", at + c.spans[f] + ", gender:" + std::to_string(f + 1)), 1u) << f;
         }
         EXPECT_EQ(linesAt(lines, "INFO", "faceInfo[4]: ", false), 0u);
+        // The library's view of face 0's point 18 and gender (-2: no gender list).
         const Face& first = c.faces[0];
-        EXPECT_TRUE(standintest::journalHas(kLib, "landmark18 x=" + std::to_string(first.x18) + " y=" +
-                                                      std::to_string(first.y18) + " visible=" +
-                                                      std::to_string(c.visible18) + " gender=1"));
+        EXPECT_EQ(standintest::journalHas(kLib, "landmark18 x=" + std::to_string(first.x18) + " y=" +
+                                                    std::to_string(first.y18) + " visible=" +
+                                                    std::to_string(c.visible18) +
+                                                    (c.failAllocation == 2 ? " gender=-2" : " gender=1")),
+                  c.failAllocation != 1);
         const auto mask = arcimagetest::lastRecord<FaceBaseSkinMask>(kLib, "mask");
         if (c.skinMask) {
             EXPECT_EQ(mask.data, maskPixels.data());
