@@ -249,6 +249,7 @@ int faceBaseRetouchProcess(AlgoProcessData* data) {
     int32_t* genders = nullptr;
     const int snapFaces = data->pSnapFaceInfo != nullptr ? data->pSnapFaceInfo->snapFaceFFdData.faceNum : 0;
     DIZ_LOGI(ALGO_FACEBASE_RETOUCH, "snapFace = %d", snapFaces);
+    // A negative count (a corrupt block) is taken as no capture face: the preview's faces serve.
     if (snapFaces <= 0) {
         DIZ_LOGI(ALGO_FACEBASE_RETOUCH, "facebase_retouch getProcFaceInfoFromPreview!");
         getProcFaceInfoFromPreview(data, image, faces);

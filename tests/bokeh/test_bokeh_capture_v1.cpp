@@ -566,6 +566,11 @@ TEST(BokehCaptureV1, EnginesFinishedOnEveryExit) {
     Fixture slowHdr = v1Fixture();
     slowHdr.controls.push_back({kHdrLib, R"({"sleep_ms": {"hdrApiProcess": 4500}})"});
     std::vector<Row> rows = {
+        // The denoise parameters are freed once the engine has them; the denoise engine's started
+        // flag outlives its destroy.
+        {"denoise rendered", v1Fixture(), engine(8, "multiframe  proc done, copy output frame"),
+         {"hdr engine loaded", "register 0, process 0, locks 0, workers 1, frame 0 changed", "1 lines, crop none",
+          "enable lines 1", "blocks left 0"}},
         {"two-frame HDR rendered", v1Fixture(), engine(4, "hdr proc done, copy output frame"),
          {"hdr engine loaded", "register 0, process 0, locks 0, workers 0, frame 0 changed", "1 lines, crop none",
           "enable lines 1", "blocks left 0"}},

@@ -12,6 +12,7 @@
 #include <functional>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -224,6 +225,14 @@ TEST_F(BokehHdrEngine, FacesScaledIntoTheInputWithOrientationCodes) {
     EXPECT_EQ(info->faceNum, 10);
     EXPECT_EQ(f.faceNum, 10u);
     EXPECT_EQ((std::vector<int>(info->rcFace[0], info->rcFace[0] + 4)), (std::vector<int>{400, 800, 600, 1040}));
+    EXPECT_EQ(logged("faceInfo.resultROI["), 10u);
+    EXPECT_EQ(std::count_if(lines_.begin(), lines_.end(),
+                            [](const std::string& l) {
+                                return messageAt(l, "DEBUG") ==
+                                       std::optional<std::string>(
+                                           "faceInfo.resultROI[0].faceRect.left _400 ,top 800 right 600 bottom 1040");
+                            }),
+              1);
     EXPECT_EQ(param.pHDRParams->i32ToneLength, 25);
     EXPECT_EQ(param.pHDRParams->i32Brightness, -17);
     engine_.arcsoft_hdr_Param.hdr_param = param;

@@ -166,13 +166,14 @@ protected:
         return false;
     }
 
-    // Captured lines at a level word ("" any) whose message is text, over all kept so far.
-    size_t loggedAt(const std::string& level, const std::string& text) {
+    // Captured lines at a level word ("" any) whose message is text, over all kept so far; with a
+    // module, only its lines.
+    size_t loggedAt(const std::string& level, const std::string& text, const std::string& module = "") {
         for (LogLine& l : log.take()) lines.push_back(l.text);
         size_t n = 0;
         for (const std::string& l : lines) {
             const std::optional<std::string> m = messageAt(l, level);
-            n += m && *m == text;
+            n += m && *m == text && (module.empty() || l.find("[ " + module + " ]") != std::string::npos);
         }
         return n;
     }

@@ -63,12 +63,14 @@ TEST_F(CfrMetaTest, CropWithoutRecord) {
         int32_t activeW;
         std::vector<int32_t> window;
         float zoom;
+        bool crop = true;  // "android.scaler.cropRegion" present
     };
     const Case cases[] = {
         {"plain", false, nullptr, 8000, {0, 0, 4000, 3000}, 1.0f},
         {"in-sensor, doubled about the centre", true, nullptr, 8000, {-2000, -1500, 6000, 4500}, 0.5f},
         {"in-sensor with Xin1", true, "[2, 2, 4000, 3000]", 8000, {-4000, -3000, 4000, 3000}, 0.5f},
         {"zero active array: no window", false, nullptr, 0, {0, 0, 0, 0}, 1.0f},
+        {"no crop region: ends early", true, nullptr, 8000, {0, 0, 0, 0}, 1.0f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,7 +78,7 @@ TEST_F(CfrMetaTest, CropWithoutRecord) {
         if (c.xin1 != nullptr)
             DIZJsonParser::loadJsonString(std::string(R"({"global": {"com.tavro.diz.inSensorZoom.Xin1": )") + c.xin1 + "}}");
         burst({50});
-        cropRegion(0, 0, 8000, 6000);
+        if (c.crop) cropRegion(0, 0, 8000, 6000);
         if (c.inSensor) integer("com.mediatek.control.capture.inSensorZoom.mode", {1});
         activeW = c.activeW;
         lines.clear();
@@ -85,10 +87,12 @@ TEST_F(CfrMetaTest, CropWithoutRecord) {
         EXPECT_FLOAT_EQ(p.zoomRatio, c.zoom);
         EXPECT_EQ(p.masterPipeline, -1);
         EXPECT_STREQ(p.sensorName, "imx586");
-        EXPECT_EQ(loggedAt("", "reset insensor zoom crop region"), c.inSensor && c.xin1 == nullptr ? 1u : 0u);
+        EXPECT_EQ(loggedAt("ERROR", "GetMetaData 'com.tavro.InputMetadataOpticalZoomDIZ' failed"), 1u);
+        EXPECT_EQ(loggedAt("ERROR", "GetMetaData 'android.scaler.cropRegion' failed"), c.crop ? 0u : 1u);
+        EXPECT_EQ(loggedAt("", "reset insensor zoom crop region"), c.crop && c.inSensor && c.xin1 == nullptr ? 1u : 0u);
         char ratio[64];
         std::snprintf(ratio, sizeof(ratio), "com.tavro.zoom.ratio %f, preview_iso:100", double(c.zoom));
-        EXPECT_EQ(loggedAt("", ratio), 1u) << ratio;
+        EXPECT_EQ(loggedAt("", ratio), c.crop ? 1u : 0u) << ratio;
     }
 }
 
@@ -178,20 +182,26 @@ TEST_F(CfrMetaTest, CountsAndGains) {
     struct Case {
         float shortGain, dark, drc;
         int32_t iso;
+        bool faceTag = true;  // "com.qti.stats_control.aec_face_num" = 3
     };
     for (const Case& c : {Case{1.0f, 1.0f, 2.0f, 200}, Case{1.0f, 0.5f, 2.0f, 100}, Case{0.5f, 1.0f, 3.0f, 100},
-                          Case{0.9f, 1.0f, 2.0f, 100}, Case{1.0f, 0.9f, 2.0f, 100}}) {
-        SCOPED_TRACE(testing::Message() << c.shortGain << " " << c.dark << " " << c.drc);
+                          Case{0.9f, 1.0f, 2.0f, 100}, Case{1.0f, 0.9f, 2.0f, 100},
+                          Case{1.0f, 1.0f, 2.0f, 200, false}}) {
+        SCOPED_TRACE(testing::Message() << c.shortGain << " " << c.dark << " " << c.drc
+                                        << (c.faceTag ? "" : ", no face count"));
         burst({50});
         integer("com.tavro.diz.sat.snapshot.sensors.mask", {1, 1});
         real("com.qti.stats_control.aec_short_gain", c.shortGain);
         real("com.qti.stats_control.dark_boost_gain", c.dark);
         real("com.qti.stats_control.drc_gain", c.drc);
-        integer("com.qti.stats_control.aec_face_num", {3});
+        if (c.faceTag) integer("com.qti.stats_control.aec_face_num", {3});
+        lines.clear();
         const android::vd_cfr_param_t p = run(8);
         EXPECT_EQ(p.captureCount, 4);
         EXPECT_EQ(p.preview_iso, c.iso);
-        EXPECT_EQ(p.facecount, 3);
+        EXPECT_EQ(p.facecount, c.faceTag ? 3 : 0);
+        EXPECT_EQ(loggedAt("ERROR", "GetMetaData 'com.qti.stats_control.aec_face_num' failed", "ALGO_LAO"),
+                  c.faceTag ? 0u : 1u);
         EXPECT_EQ(p.width2, 4000u);
     }
 }

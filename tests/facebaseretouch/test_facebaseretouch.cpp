@@ -15,13 +15,15 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <vector>
 
-#include "ArcImageTest.h"
 #include "DIZAlgoBase_V2.h"
 #include "DIZDump.h"
 #include "DirFiles.h"
 #include "DIZHostUtils.h"
 #include "DIZThreadGroupUtil.h"
+#include "FaceBaseRetouchFixture.h"
+#include "LogCapture.h"
 #include "PointerText.h"
 #include "dizcommon/DIZFaceRecords.h"
 #include "dizcommon/DIZPreviewFaceRecords.h"
@@ -29,86 +31,7 @@
 
 namespace {
 
-using arcimagetest::luma;
-using namespace facebase;
-
-constexpr const char* kLib = "libTZAlgoCamAiUnifySkin";
-constexpr const char* kFile = "libTZAlgoCamAiUnifySkin.so";
-constexpr uint32_t kW = 64, kH = 48;
-
-// A checkerboard of 0 and 200: the 3 x 3 mean turns every smoothed sample to 88 or 111.
-uint8_t checker(uint32_t x, uint32_t y) { return (x + y) % 2 == 0 ? 200 : 0; }
-
-class FaceBaseRetouchTest : public arcimagetest::StepTest {
-protected:
-    FaceBaseRetouchTest() : StepTest(kLib) {}
-    void SetUp() override {
-        StepTest::SetUp();
-        android::DIZVendorTags::registerTag("com.tavro.PlatformFaceROIInfoDIZ", TYPE_BYTE);
-        android::DIZVendorTags::registerTag("com.qti.chi.statsaec.AecLux", TYPE_FLOAT);
-        android::DIZVendorTags::fillVendorTagMap(tags);
-        request->vendorTagMap = &tags;
-        request->dizInputBuff[0].imageBuffer = arcimagetest::frame(DIZ_FMT_NV21, kW, kH, checker);
-        request->frameNum = 1;
-        request->capMode = android::DIZCapMode(2);
-        writeFile("/odm/etc/camera/fb_model/unify_skin_base.bin", "Bmodel");
-        writeFile("/odm/etc/camera/fb_model/faceshine_base.bin", "Sh");
-    }
-    void unregisterAll() override {
-        android::faceBaseRetouchUnregister(nullptr);
-        property_set("persist.camera.facebaseretouch.emptynode", "");
-        android::setPlatform(0);
-        facebase::fbCommand() = FbCommand{};
-        // The time figures as a fresh load has them, whatever the test's runs measured.
-        facebase::timeEstimate() = 50;
-        facebase::storeProcessTime(50);
-    }
-    void writeFile(const std::string& path, const std::string& text) {
-        const std::string full = root->root() + path;
-        StandinRoot::mkdirs(full.substr(0, full.rfind('/')));
-        std::ofstream(full, std::ios::binary) << text;
-    }
-    // One capture face: the landmarks span x 20..36, y 10..26; point 18 sits at (x18, y18).
-    void captureFace(int32_t x18, int32_t y18) {
-        void* raw = ::operator new(sizeof(SnapFaceInfo));
-        std::memset(raw, 0, sizeof(SnapFaceInfo));
-        DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(raw, sizeof(SnapFaceInfo), __FILE__, __LINE__));
-        auto* face = static_cast<SnapFaceInfo*>(raw);
-        face->snapFaceFFdData.faceNum = 1;
-        FaceLandmarks& l = face->snapFaceFFdData.landmarks[0];
-        for (int i = 0; i < kFaceLandmarkSlots; ++i) {
-            l.x[i] = 20 + i % 17;
-            l.y[i] = 10 + i % 17;
-            l.flag[i] = 1;
-        }
-        l.x[68] = 0, l.y[68] = 0;  // outside the spanning points: no effect
-        l.x[18] = x18, l.y[18] = y18;
-        face->snapFaceAttrData.gender[0] = 1;
-        request->pSnapFaceInfo = face;
-    }
-    // sensitivity and boost: the standard tags, absent when 0; more adds further tags of the frame.
-    void previewFaces(uint32_t orientation, uint32_t fdW, uint32_t fdH, int32_t sensitivity = 0, int32_t boost = 0,
-                      int32_t gender = 1, const std::function<void(camera_metadata_t*)>& more = nullptr) {
-        auto info = std::make_unique<android::PlatformFaceROIInfo>();
-        info->ROICount = 1;
-        info->faces[0].left = 10, info->faces[0].top = 10, info->faces[0].width = 20, info->faces[0].height = 20;
-        info->fdDimensionW = fdW, info->fdDimensionH = fdH;
-        info->orientation = orientation;
-        info->gender[0] = gender;
-        camera_metadata_t* m = allocate_camera_metadata(8, 16384);
-        android::DIZMetadata::setMetadata(m, tags, "com.tavro.PlatformFaceROIInfoDIZ", info.get(),
-                                          int(sizeof(android::PlatformFaceROIInfo)));
-        if (sensitivity != 0) android::DIZMetadata::setMetadata(m, ANDROID_SENSOR_SENSITIVITY, &sensitivity, 1);
-        if (boost != 0) android::DIZMetadata::setMetadata(m, ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, &boost, 1);
-        if (more) more(m);
-        if (request->logicMeta[0] != nullptr) DIZMemTrace::Native::free(request->logicMeta[0], __FILE__, __LINE__);
-        request->logicMeta[0] = android::DIZMetadata::copyMetadata(m);
-        free_camera_metadata(m);
-    }
-    bool smoothed(uint32_t x, uint32_t y) { return luma(slot0(), x, y) != checker(x, y); }
-
-    android::DIZVendorTagMap tags;
-};
+using namespace facebasetest;
 
 TEST_F(FaceBaseRetouchTest, CaptureFaceSmoothedWithTheNeckBelow) {
     ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
@@ -128,10 +51,19 @@ TEST_F(FaceBaseRetouchTest, CaptureFaceSmoothedWithTheNeckBelow) {
     // bottom corners, so the bottom moves to 9 + 1.25 x 18 = 31.
     captureFace(28, 26);
     EXPECT_EQ(android::faceBaseRetouchPreProcess(request.get()), 0);
-    standintest::KeptLog log;
+    LogCapture log;
     EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
-    EXPECT_EQ(log.at("INFO", "snapFace = 1"), 1u);
-    EXPECT_EQ(log.at("INFO", "facebase_retouch getProcFaceInfo!"), 1u);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "snapFace = 1"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "facebase_retouch getProcFaceInfo!"), 1u);
+    // The capture path's own lines, in order, between its "E" and "X".
+    std::vector<std::string> path;
+    for (const LogLine& l : lines)
+        if (l.text.find("[INFO]") == 0 && l.text.find(" getProcFaceInfo()  ") != std::string::npos)
+            path.push_back(*messageAt(l.text));
+    EXPECT_EQ(path, (std::vector<std::string>{"E", "faceInfo[0]: [left, top, right, bottom] = [19, 9, 37, 27], gender:1",
+                                              "face rect scale (down): 1.250000",
+                                              "faceInfo[0]: [left, top, right, bottom] = [19, 9, 37, 31]", "X"}));
     const auto faces = arcimagetest::lastRecord<FaceInfo>(kLib, "faces");
     EXPECT_EQ(faces.count, 1);
     EXPECT_EQ((std::vector<int>{faces.faces[0].left, faces.faces[0].top, faces.faces[0].right, faces.faces[0].bottom}),
@@ -161,95 +93,6 @@ TEST_F(FaceBaseRetouchTest, VendorCacheCopiedWhileTheApplicationFolderIsMissing)
         std::ifstream in(copy);
         EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "shipped");
         android::faceBaseRetouchUnregister(nullptr);
-    }
-}
-
-// The debug property outlines the capture face's final rectangle [19, 9, 37, 31] in luma 255
-// (the checkerboard and its smoothing never reach 255); nothing is drawn outside it or in its middle.
-TEST_F(FaceBaseRetouchTest, DebugPropertyOutlinesTheCaptureFace) {
-    g_PropEnableFlag = true;
-    property_set("persist.camera.facebaseretouch.debug", "1");
-    ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
-    captureFace(28, 26);
-    EXPECT_EQ(android::faceBaseRetouchPreProcess(request.get()), 0);
-    EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
-    property_set("persist.camera.facebaseretouch.debug", "");
-    g_PropEnableFlag = false;
-    size_t inside = 0, outside = 0;
-    for (uint32_t y = 0; y < kH; ++y)
-        for (uint32_t x = 0; x < kW; ++x) {
-            if (luma(slot0(), x, y) != 255) continue;
-            (x >= 16 && x <= 37 && y >= 8 && y <= 31 ? inside : outside) += 1;
-        }
-    EXPECT_GT(inside, 0u);
-    EXPECT_EQ(outside, 0u);
-    EXPECT_NE(luma(slot0(), 28, 20), 255) << "the middle stays";
-}
-
-// Point 18 at the centre of [19, 9, 37, 27] is equally far from every corner: it counts as the
-// top-left and bottom-left corners, so the left side moves to 37 - 1.25 x 18 = 14.5, cut to 14.
-TEST_F(FaceBaseRetouchTest, NeckPointEquallyFarFromEveryCornerStretchesTheLeft) {
-    ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
-    captureFace(28, 18);
-    EXPECT_EQ(android::faceBaseRetouchPreProcess(request.get()), 0);
-    EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
-    const auto faces = arcimagetest::lastRecord<FaceInfo>(kLib, "faces");
-    ASSERT_EQ(faces.count, 1);
-    EXPECT_EQ((std::vector<int>{faces.faces[0].left, faces.faces[0].top, faces.faces[0].right, faces.faces[0].bottom}),
-              (std::vector<int>{14, 9, 37, 27}));
-}
-
-TEST_F(FaceBaseRetouchTest, PreviewFacesByOrientationAndCamera) {
-    struct Case {
-        int platform;
-        int32_t camera;
-        uint32_t orientation;
-        uint32_t fdW, fdH;
-        Rect want;
-    };
-    // Face 10..30 in a 32 x 24 detection space: x2 in both directions -> 20..60, 20..60 (clipped
-    // to 64 x 48), 0.15 margin 6 -> [14, 14, 66, 66] before the neck and the limits.
-    const Case cases[] = {
-        {0, 0, 0, 32, 24, {14, 14, 64, 48}},
-        {0, 0, 1, 32, 24, {14, 4, 64, 48}},   // top up by 0.25 H (10)
-        {2, 0, 1, 32, 24, {14, 14, 64, 48}},  // platform 2: ratio 0, only the bottom moves
-        {0, 0, 2, 32, 24, {4, 14, 64, 48}},
-        {2, 0, 4, 32, 24, {14, 4, 64, 48}},   // platform 2, face down: the top still rises by 0.25 H
-        {2, 0, 8, 32, 24, {4, 14, 64, 48}},   // platform 2, face right: the left still moves by 0.25 W
-        {0, 1, 2, 32, 24, {14, 14, 64, 48}},  // front camera: margin only
-        {0, 0, 0, 0, 0, {7, 7, 33, 33}},      // no detection size: unscaled
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.platform << "/" << c.camera << "/" << c.orientation);
-        android::setPlatform(c.platform);
-        request->cameraId = c.camera;
-        previewFaces(c.orientation, c.fdW, c.fdH);
-        standintest::KeptLog log;
-        ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
-        EXPECT_EQ(log.at("INFO", "platform is " + std::to_string(c.platform)), 1u);
-        EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
-        // No face of the capture: the preview's faces; no face luma ratio.
-        EXPECT_EQ(log.at("INFO", "snapFace = 0"), 1u);
-        EXPECT_EQ(log.at("INFO", "facebase_retouch getProcFaceInfoFromPreview!"), 1u);
-        EXPECT_EQ(log.at("ERROR", "aec.faceLumaRatio is nullptr!"), 1u);
-        std::vector<std::string> lines = {
-            "cameraID is " + std::to_string(c.camera),
-            "FacebaseRetouch previewFaceNum: 1, orientation: " + std::to_string(c.orientation),
-            "ratioIndex = " + std::to_string(c.platform),
-            "faceRect[0]: [faceLeft, faceTop, faceRight, faceBottom] = [" + std::to_string(c.want.left) + ", " +
-                std::to_string(c.want.top) + ", " + std::to_string(c.want.right) + ", " + std::to_string(c.want.bottom) + "]"};
-        if (c.fdW != 0)
-            lines.push_back("fdDimensionW: 32, fdDimensionH: 24, imageWidth: 64, imageHeight: 48, scaleW: 2.000000, "
-                            "scaleH: 2.000000");
-        for (const std::string& line : lines) EXPECT_EQ(log.at("INFO", line), 1u) << line;
-        EXPECT_EQ(log.at("INFO", "fdDimensionW: ", false), c.fdW != 0 ? 1u : 0u);
-        const auto faces = arcimagetest::lastRecord<FaceInfo>(kLib, "faces");
-        EXPECT_EQ(faces.count, 1);
-        EXPECT_EQ((std::vector<int>{faces.faces[0].left, faces.faces[0].top, faces.faces[0].right, faces.faces[0].bottom}),
-                  (std::vector<int>{c.want.left, c.want.top, c.want.right, c.want.bottom}));
-        const auto param = arcimagetest::lastRecord<FaceBaseProcessParam>(kLib, "param");
-        EXPECT_EQ(param.landmarks, nullptr);
-        EXPECT_EQ(android::faceBaseRetouchUnregister(nullptr), 0);
     }
 }
 

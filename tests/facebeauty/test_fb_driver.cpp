@@ -3,7 +3,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -229,35 +231,48 @@ TEST_F(FbStrategies, OfflineSizePureSceneAndDumps) {
     EXPECT_EQ(init.snapshot.scanline, 960);
 
     // A flat frame: skipped without faces (no dump even with dumping on), beautified with one.
+    // Only mode 12 tries the hardware-buffer dump; the record has no hardware buffer, so the host
+    // refuses that dump's unlock and relock and nothing more is written.
     command = FbCommand{};
     facebeauty::resetCommand(&command);
     command.mode = 1;
     const std::string dumps = root_.root() + "/data/vendor/camera_dump/fbdump";
-    fbtest::FbRoot::mkdirs(dumps);
-    for (int withFace : {0, 1}) {
-        SCOPED_TRACE(withFace);
+    const struct {
+        int mode;
+        bool withFace;
+        int hardwareDumps;  // tries of the hardware-buffer dump
+    } rows[] = {{12, false, 0}, {12, true, 1}, {2, true, 0}, {4, true, 0}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << "mode " << r.mode << (r.withFace ? ", a face" : ", no face"));
+        std::filesystem::remove_all(dumps);
+        fbtest::FbRoot::mkdirs(dumps);
         standin_journal_clear(k3DLib);
-        if (withFace) addFace(8, 8, 40, 40);
-        ProcessFactory f12(&config, 12);
-        faceBeautyParam_init_t i12{};
-        i12.snapshot = initRecord();
+        result.faceNum = 0;
+        if (r.withFace) addFace(8, 8, 40, 40);
+        ProcessFactory factory(&config, r.mode);
+        faceBeautyParam_init_t init{};
+        init.snapshot = initRecord();
         faceBeautyParam_process_t proc{};
         proc.snapshot = this->proc();
-        f12.init(&i12);
+        factory.init(&init);
         LogCapture log;
         {
-            // The record has no hardware buffer: the host refuses the dump's unlock and relock.
-            quorvel_test::ExpectHostFaults noBuffer({.buffer = withFace ? 2 : 0});
-            f12.process(&proc);
+            quorvel_test::ExpectHostFaults noBuffer({.buffer = 2 * r.hardwareDumps});
+            factory.process(&proc);
         }
-        EXPECT_EQ(countLogged(log.take(), "pure scene, not do face beauty!!!"), withFace ? 0 : 1);
-        EXPECT_EQ(countContaining(lines(k3DLib), "Slender3D_process("), withFace);
-        int files = 0;
+        const auto logged = log.take();
+        EXPECT_EQ(countLogged(logged, "pure scene, not do face beauty!!!"), r.withFace ? 0 : 1);
+        EXPECT_EQ(countLogged(logged, "lock of the hardware buffer failed, not dump"), r.hardwareDumps);
+        if (r.mode == 12) EXPECT_EQ(countContaining(lines(k3DLib), "Slender3D_process("), r.withFace ? 1 : 0);
+        std::vector<std::string> files;
         if (DIR* d = opendir(dumps.c_str())) {
-            while (dirent* e = readdir(d)) files += e->d_name[0] != '.' ? 1 : 0;
+            while (dirent* e = readdir(d))
+                if (e->d_name[0] != '.') files.push_back(std::regex_replace(e->d_name, std::regex("^.*_snap_"), "snap_"));
             closedir(d);
         }
-        EXPECT_EQ(files, withFace ? 2 : 0);  // in and out (the hardware-buffer dump needs a buffer)
+        std::sort(files.begin(), files.end());
+        const std::vector<std::string> inAndOut = {"snap_in.yuv", "snap_out.yuv"};
+        EXPECT_EQ(files, r.withFace ? inAndOut : std::vector<std::string>{});
     }
 }
 
