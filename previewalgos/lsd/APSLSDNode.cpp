@@ -91,8 +91,7 @@ int APSLSDNode::doInit(AlgoPreviewProcessData* frame) {
 bool APSLSDNode::tryProcess(AlgoPreviewProcessData*) {
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        // Once a run is over no engine is made for it until the camera changes.
-        if (!m_init.load(std::memory_order_acquire) && !m_bypass.load()) {
+        if (!m_init.load(std::memory_order_acquire)) {
             ++m_num;
             if (m_num >= divide(60, m_frameSkip) && !m_initThread.joinable())
                 m_initThread = std::thread([this] { initThread(this); });
@@ -113,7 +112,8 @@ bool APSLSDNode::getEnable(AlgoPreviewProcessData* frame) {
             m_physicCameraId = frame->physicCameraId;
             std::lock_guard<std::mutex> lock(m_lock);
             m_num = 0;
-            m_dirtyTimes = 0;  // a new run judges afresh
+            // Reset per run: kept, one camera's dirt would be reported for every later camera.
+            m_dirtyTimes = 0;
             m_bypass.store(false);
             setEnable(true);
         }
@@ -146,6 +146,7 @@ int APSLSDNode::lsdInit() {
     const char* version = nullptr;
     if (record != nullptr) std::memcpy(&version, static_cast<const uint8_t*>(record) + 4 * sizeof(void*), sizeof(version));
     if (version != nullptr) {
+        // At most 63 characters: nothing says the library's text ends within its record.
         DIZ_LOGI(ALGO_LSD, "LSD library version: %.*s", 63, version);
     } else {
         DIZ_LOGE(ALGO_LSD, "LSD library version is null");

@@ -1,5 +1,5 @@
 // The lens stain node: counting to the start, the dirty and clean verdicts, the image it
-// analyses, the focus rule, a camera change, and no engine after a verdict.
+// analyses, the focus rule, a camera change, and the idle engine a direct ask makes after a verdict.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -129,12 +129,19 @@ TEST_F(LsdNode, StartsAfterItsFramesAndGivesAVerdict) {
         EXPECT_EQ(analyseToVerdict(c.paint, &word), c.analysed) << c.skip;
         EXPECT_EQ(word, c.word) << c.skip;
         EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "ARC_LSD_Uninit"), 1u);
-        // The run is over: no new engine for it, whatever is offered.
+        // The run is over: the host offers nothing more to a node that is not enabled.
         for (int i = 0; i < 80; ++i) {
             auto f = frame(2000 + i, c.paint);
             EXPECT_FALSE(driver->runFrame(&f->data).processed);
         }
         EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "ARC_LSD_Init"), 1u);
+        // Asked directly, the node counts again and makes an engine that stays idle.
+        auto f = frame(3000, c.paint);
+        for (int i = 0; i < c.startsAt; ++i) EXPECT_FALSE(node->tryProcess(&f->data));
+        for (int i = 0; i < 200 && NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "ARC_LSD_Init") < 2; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "ARC_LSD_Init"), 2u) << c.skip;
+        EXPECT_FALSE(node->tryProcess(&f->data));
         stop();
         standin_journal_clear("libarcsoft_lensstaindetection");
     }
