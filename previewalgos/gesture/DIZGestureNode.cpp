@@ -63,6 +63,7 @@ DIZGestureNode* DIZGestureNode::create(DIZNodeCreateInfo* info) {
     return createTrackedNode<DIZGestureNode>(info, kFile, __LINE__);
 }
 
+// A node released without uninit still ends its init thread, detector, library and buffer.
 DIZGestureNode::~DIZGestureNode() {
     if (mInitThread.joinable()) mInitThread.join();
     if (mHandle != nullptr && mFuncDetectDestroy != nullptr) mFuncDetectDestroy(mHandle);
