@@ -2,6 +2,7 @@
 // reader, the automatic road and the release of each call's builder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "DizCapDecisionMode.h"
 #include "DizCaptureDecision.h"
 #include "DizFeatureFactory.h"
+#include "NodeLogSwitch.h"
 #include "TraceCounters.h"
 
 using namespace dectest;
@@ -245,6 +247,13 @@ TEST_F(CaptureDecisionTest, EachCallReleasesItsBuilderAndLogsOnlyRealAlgorithms)
         EXPECT_EQ(linesAt(lines, "INFO", "algoList for capture decision", false), e.second != nullptr ? 6u : 3u) << e.what;
         EXPECT_EQ(linesAt(lines, "INFO", "captureDecision E"), 3u) << e.what;
         EXPECT_EQ(linesAt(lines, "INFO", "capture framenum: 7"), 3u) << e.what;
+        // The frame number and the algorithm list go out under "LOGIC".
+        const auto logic = NodeLogSwitch::messages(lines, "INFO", "LOGIC");
+        EXPECT_EQ(std::count(logic.begin(), logic.end(), "capture framenum: 7"), 3) << e.what;
+        EXPECT_EQ(std::count_if(logic.begin(), logic.end(),
+                                [](const std::string& m) { return m.rfind("algoList for capture decision", 0) == 0; }),
+                  e.second != nullptr ? 6 : 3)
+            << e.what;
         if (e.closes) EXPECT_EQ(linesAt(lines, "INFO", "captureDecision X"), 3u) << e.what;
         EXPECT_EQ(req->enabledAlgoList.size(), 4u);
     }
