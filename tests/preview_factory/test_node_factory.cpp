@@ -93,12 +93,17 @@ std::string pointerText(const void* p) {
 
 class NodeFactory : public ::testing::Test {
 protected:
-    void SetUp() override { before = DIZMemTrace::outstanding().count; }
+    void SetUp() override {
+        before = DIZMemTrace::outstanding().count;
+        live = android::DIZAlgoNode::liveNodes();
+    }
     void TearDown() override {
         android::DIZAlgoNode::failNextInits(0);
         EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+        EXPECT_EQ(android::DIZAlgoNode::liveNodes(), live);  // a node whose init failed is destroyed too
     }
     size_t before = 0;
+    int live = 0;
     android::DIZAlgoPipeline pipeline;
     android::AlgoPreviewProcessData frame;
     NodeLogSwitch logSwitch;
