@@ -138,6 +138,7 @@ int DizCaptureDecision::captureDecision(AlgoProcessData* pd, ProcPipelineC* pipe
     int count = 0;
     if (mode->updatePipelines(pd, pipelines, count) != 0) DIZ_LOGE(ALGO_CAPTUREDECISION, "update pipeline error !");
     releaseMode(mode);
+    // The caller reads count records of its 100: a count outside them is not handed on.
     if (count < 0 || count > ProcPipelineC::kMaxStages) {
         DIZ_LOGE(ALGO_CAPTUREDECISION, "builder left %d stages (0..%d), none used", count, ProcPipelineC::kMaxStages);
         count = 0;

@@ -156,17 +156,20 @@ public:
 TEST_F(CaptureDecisionTest, ACountOutsideTheRecordsGivesNoStages) {
     static FeatureRegister<DizCapDecisionMode, CountLeaver<ProcPipelineC::kMaxStages + 1>> past(kFeatureSlotCapDecisionMode, 61);
     static FeatureRegister<DizCapDecisionMode, CountLeaver<-2>> negative(kFeatureSlotCapDecisionMode, 62);
+    static FeatureRegister<DizCapDecisionMode, CountLeaver<ProcPipelineC::kMaxStages>> full(kFeatureSlotCapDecisionMode, 65);
+    static FeatureRegister<DizCapDecisionMode, CountLeaver<0>> empty(kFeatureSlotCapDecisionMode, 66);
     DizCaptureDecision* d = captureCreateClient();
     StageArray a;
-    for (int mode : {61, 62}) {
-        auto req = request({DIZ_ALGO_HDR}, mode);
+    const struct {
+        int mode, left, returned;
+    } rows[] = {{61, ProcPipelineC::kMaxStages + 1, 0}, {62, -2, 0}, {65, ProcPipelineC::kMaxStages, ProcPipelineC::kMaxStages}, {66, 0, 0}};
+    for (const auto& r : rows) {
+        auto req = request({DIZ_ALGO_HDR}, r.mode);
         log.take();
-        EXPECT_EQ(d->captureDecision(req.get(), a.data()), 0) << mode;
-        EXPECT_EQ(linesAt(log.take(), "ERROR",
-                          "builder left " + std::to_string(mode == 61 ? ProcPipelineC::kMaxStages + 1 : -2) +
-                              " stages (0..100), none used"),
-                  1u)
-            << mode;
+        EXPECT_EQ(d->captureDecision(req.get(), a.data()), r.returned) << r.mode;
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "builder left " + std::to_string(r.left) + " stages (0..100), none used"),
+                  r.returned == r.left ? 0u : 1u)
+            << r.mode;
     }
     delete d;
 }
