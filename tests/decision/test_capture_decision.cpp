@@ -222,21 +222,21 @@ TEST_F(CaptureDecisionTest, EachCallReleasesItsBuilderAndLogsOnlyRealAlgorithms)
     };
     const Entry entries[] = {
         {"stage array", [](DizCaptureDecision* d, AlgoProcessData* r) { StageArray a; d->captureDecision(r, a.data()); },
-         "algoList for capture decision [1/4] 4: diz_algo_hdr", "algoList for capture decision [3/4] 94: diz_algo_ai_rectify",
+         "algoList for capture decision [1/4] 1: diz_algo_blurless", "algoList for capture decision [3/4] 94: diz_algo_ai_rectify",
          true},
         {"host objects",
          [](DizCaptureDecision* d, AlgoProcessData* r) {
              std::vector<ProcPipeline> out;
              d->captureDecision(r, out);
          },
-         "algoList for capture decision  [1/4] 4: diz_algo_hdr  [3/4] 94: diz_algo_ai_rectify", nullptr, true},
+         "algoList for capture decision  [1/4] 1: diz_algo_blurless  [3/4] 94: diz_algo_ai_rectify", nullptr, true},
         {"pre-processor", [](DizCaptureDecision* d, AlgoProcessData* r) { d->preProcessorCaptureDecision(r); },
-         "algoList for capture decision [1/4] 4: diz_algo_hdr", "algoList for capture decision [3/4] 94: diz_algo_ai_rectify",
+         "algoList for capture decision [1/4] 1: diz_algo_blurless", "algoList for capture decision [3/4] 94: diz_algo_ai_rectify",
          false},
     };
     DizCaptureDecision* d = captureCreateClient();
-    // 0 and 95 lie outside the algorithm types and are not logged; 94 is the last one.
-    auto req = request({DIZ_ALGO_NONE, DIZ_ALGO_HDR, DIZ_ALGO_MAX, DIZ_ALGO_AI_RECTIFY}, 0);
+    // 0 and 95 lie outside the algorithm types and are not logged; 1 is the first, 94 the last.
+    auto req = request({DIZ_ALGO_NONE, DIZ_ALGO_BLURLESS, DIZ_ALGO_MAX, DIZ_ALGO_AI_RECTIFY}, 0);
     req->frameNum = 7;
     for (const Entry& e : entries) {
         const auto before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Object);
