@@ -225,6 +225,18 @@ TEST_F(DummyNode, ChromaShiftStaysInsideBothBuffers) {
             EXPECT_EQ(outUv[63], pattern(13, 3));
         }
     }
+    // Into a taller output: a third of the input's size moves, the output's further chroma stays.
+    for (int shift : {2, 130}) {
+        SCOPED_TRACE(shift);
+        dizandroid::setProperty("vendor.diz.algo.dummy.shiftuv", std::to_string(shift));
+        PreviewTestFrame f;
+        f.addInput(DIZ_FMT_NV21, 16, 8, 0, pattern);
+        f.addOutput(DIZ_FMT_NV21, 16, 16);
+        runOne(f);
+        const uint8_t* outUv = DizHostBuffers::planeRow(f.data.outputImages[0].imageBuffer, 1, 0);
+        EXPECT_EQ(outUv[63], shift == 2 ? 128 : pattern(13, 3));  // the input's chroma is 128
+        for (int k = 64; k < 68; ++k) EXPECT_EQ(outUv[k], 0) << k;
+    }
 }
 
 TEST_F(DummyNode, DrawsThePublishedFacePointsWhenAsked) {
