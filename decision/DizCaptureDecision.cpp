@@ -97,7 +97,7 @@ DizCapDecisionMode* DizCaptureDecision::createMode(AlgoProcessData* pd, bool one
     DIZ_LOGI(LOGIC, "capture framenum: %d", pd->frameNum);
     const auto& algos = pd->enabledAlgoList;
     if (oneLineList) {
-        if (dizLogEnabled(DIZ_LOG_INFO, diztag::ALGO_CAPTUREDECISION.id)) {
+        if (dizLogEnabled(DIZ_LOG_INFO, diztag::LOGIC.id)) {
             std::string line = "algoList for capture decision";
             char item[160];
             for (size_t i = 0; i < algos.size(); ++i) {
@@ -106,12 +106,12 @@ DizCapDecisionMode* DizCaptureDecision::createMode(AlgoProcessData* pd, bool one
                          static_cast<int>(algos[i]), android::algoTypeToString(algos[i]).c_str());
                 line += item;
             }
-            DIZ_LOGI(ALGO_CAPTUREDECISION, "%s", line.c_str());
+            DIZ_LOGI(LOGIC, "%s", line.c_str());
         }
     } else {
         for (size_t i = 0; i < algos.size(); ++i) {
             if (algos[i] < 1 || algos[i] > 94) continue;
-            DIZ_LOGI(ALGO_CAPTUREDECISION, "algoList for capture decision [%d/%lu] %u: %s", static_cast<int>(i),
+            DIZ_LOGI(LOGIC, "algoList for capture decision [%d/%lu] %u: %s", static_cast<int>(i),
                      static_cast<unsigned long>(algos.size()), static_cast<unsigned>(algos[i]),
                      android::algoTypeToString(algos[i]).c_str());
         }
@@ -138,6 +138,7 @@ int DizCaptureDecision::captureDecision(AlgoProcessData* pd, ProcPipelineC* pipe
     int count = 0;
     if (mode->updatePipelines(pd, pipelines, count) != 0) DIZ_LOGE(ALGO_CAPTUREDECISION, "update pipeline error !");
     releaseMode(mode);
+    // The caller reads count records of its 100: a count outside them is not handed on.
     if (count < 0 || count > ProcPipelineC::kMaxStages) {
         DIZ_LOGE(ALGO_CAPTUREDECISION, "builder left %d stages (0..%d), none used", count, ProcPipelineC::kMaxStages);
         count = 0;

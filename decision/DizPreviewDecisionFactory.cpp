@@ -3,6 +3,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "DIZFileSystem.h"
@@ -34,8 +35,10 @@ DizPreviewDecisionFactory::DizPreviewDecisionFactory() {
     if (sDecisionProjects.count != 0) return;
     const void* value = nullptr;
     size_t count = 0;
-    DIZJsonParser::getJsonMetadata("com.tavro.diz.decision.override", &value, &count, "");
-    if (value != nullptr) std::memcpy(&sDecisionProjects, value, sizeof(sDecisionProjects));
+    size_t bytes = 0;
+    DIZJsonParser::getJsonMetadata("com.tavro.diz.decision.override", &value, &count, &bytes, "");
+    // A value shorter than a table is copied only as far as it goes; the rest stays zero.
+    if (value != nullptr) std::memcpy(&sDecisionProjects, value, std::min(bytes, sizeof(sDecisionProjects)));
 }
 
 void DizPreviewDecisionFactory::registerCreator(const char* code, Creator creator) {

@@ -149,7 +149,8 @@ bool createByType(int type, DIZNodeCreateInfo* info, DIZAlgoNode** node) {
         case DIZ_NODE_EDGE_FILTER: *node = DIZEdgeFilterNode::create(info); return true;
         case DIZ_NODE_LONG_EXPOSURE: *node = DIZLongExposureNode::create(info); return true;
         case DIZ_NODE_GESTURE: *node = DIZGestureNode::create(info); return true;
-        // The fisheye node is traced like every other; it is kept whatever its init answers.
+        // Kept whatever its init answers; traced like every node, since the host's release takes
+        // each node out of the memory trace (an untraced one reads there as an unknown pointer).
         case DIZ_NODE_FISHEYE: *node = DIZFisheyeNode::create(info); return true;
         case DIZ_NODE_SKIN_UNIFORMITY: *node = DIZSkinUniformityNode::create(info); return true;
         case DIZ_NODE_VIDEO_AICOLOR: *node = DIZVideoAIColorNode::create(info); return true;

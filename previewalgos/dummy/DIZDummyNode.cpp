@@ -91,6 +91,7 @@ int DIZDummyNode::doInit(AlgoPreviewProcessData* frame) {
 
 int DIZDummyNode::doProcess(AlgoPreviewProcessData* frame) {
     DIZ_LOGD(ALGO_DUMMY, "dummy doprocess");
+    // A frame without an input or an output image has nothing to copy (entry 0 would not exist).
     if (frame == nullptr || frame->inputImages.empty() || frame->outputImages.empty()) {
         DIZ_LOGE(ALGO_DUMMY, "no input or output image, frame %p", static_cast<void*>(frame));
         return 0;
@@ -101,6 +102,7 @@ int DIZDummyNode::doProcess(AlgoPreviewProcessData* frame) {
     DIZ_LOGI(ALGO_DUMMY, "copy input to output");
     NodeBufferLock in(input.imageBuffer, kUsageReadWrite);
     NodeBufferLock out(output.imageBuffer, kUsageReadWrite);
+    // A buffer that did not lock has no planes to copy from or into: the frame passes uncopied.
     if (!in.ok() || !out.ok()) {
         DIZ_LOGE(ALGO_DUMMY, "lock failed (input %d, output %d): frame not copied", in.ok(), out.ok());
         in.unlock();

@@ -2,6 +2,7 @@
 // reader, the automatic road and the release of each call's builder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "DizCapDecisionMode.h"
 #include "DizCaptureDecision.h"
 #include "DizFeatureFactory.h"
+#include "NodeLogSwitch.h"
 #include "TraceCounters.h"
 
 using namespace dectest;
@@ -154,17 +156,20 @@ public:
 TEST_F(CaptureDecisionTest, ACountOutsideTheRecordsGivesNoStages) {
     static FeatureRegister<DizCapDecisionMode, CountLeaver<ProcPipelineC::kMaxStages + 1>> past(kFeatureSlotCapDecisionMode, 61);
     static FeatureRegister<DizCapDecisionMode, CountLeaver<-2>> negative(kFeatureSlotCapDecisionMode, 62);
+    static FeatureRegister<DizCapDecisionMode, CountLeaver<ProcPipelineC::kMaxStages>> full(kFeatureSlotCapDecisionMode, 65);
+    static FeatureRegister<DizCapDecisionMode, CountLeaver<0>> empty(kFeatureSlotCapDecisionMode, 66);
     DizCaptureDecision* d = captureCreateClient();
     StageArray a;
-    for (int mode : {61, 62}) {
-        auto req = request({DIZ_ALGO_HDR}, mode);
+    const struct {
+        int mode, left, returned;
+    } rows[] = {{61, ProcPipelineC::kMaxStages + 1, 0}, {62, -2, 0}, {65, ProcPipelineC::kMaxStages, ProcPipelineC::kMaxStages}, {66, 0, 0}};
+    for (const auto& r : rows) {
+        auto req = request({DIZ_ALGO_HDR}, r.mode);
         log.take();
-        EXPECT_EQ(d->captureDecision(req.get(), a.data()), 0) << mode;
-        EXPECT_EQ(linesAt(log.take(), "ERROR",
-                          "builder left " + std::to_string(mode == 61 ? ProcPipelineC::kMaxStages + 1 : -2) +
-                              " stages (0..100), none used"),
-                  1u)
-            << mode;
+        EXPECT_EQ(d->captureDecision(req.get(), a.data()), r.returned) << r.mode;
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "builder left " + std::to_string(r.left) + " stages (0..100), none used"),
+                  r.returned == r.left ? 0u : 1u)
+            << r.mode;
     }
     delete d;
 }
@@ -217,21 +222,21 @@ TEST_F(CaptureDecisionTest, EachCallReleasesItsBuilderAndLogsOnlyRealAlgorithms)
     };
     const Entry entries[] = {
         {"stage array", [](DizCaptureDecision* d, AlgoProcessData* r) { StageArray a; d->captureDecision(r, a.data()); },
-         "algoList for capture decision [1/4] 4: diz_algo_hdr", "algoList for capture decision [3/4] 94: diz_algo_ai_rectify",
+         "algoList for capture decision [1/4] 1: diz_algo_blurless", "algoList for capture decision [3/4] 94: diz_algo_ai_rectify",
          true},
         {"host objects",
          [](DizCaptureDecision* d, AlgoProcessData* r) {
              std::vector<ProcPipeline> out;
              d->captureDecision(r, out);
          },
-         "algoList for capture decision  [1/4] 4: diz_algo_hdr  [3/4] 94: diz_algo_ai_rectify", nullptr, true},
+         "algoList for capture decision  [1/4] 1: diz_algo_blurless  [3/4] 94: diz_algo_ai_rectify", nullptr, true},
         {"pre-processor", [](DizCaptureDecision* d, AlgoProcessData* r) { d->preProcessorCaptureDecision(r); },
-         "algoList for capture decision [1/4] 4: diz_algo_hdr", "algoList for capture decision [3/4] 94: diz_algo_ai_rectify",
+         "algoList for capture decision [1/4] 1: diz_algo_blurless", "algoList for capture decision [3/4] 94: diz_algo_ai_rectify",
          false},
     };
     DizCaptureDecision* d = captureCreateClient();
-    // 0 and 95 lie outside the algorithm types and are not logged; 94 is the last one.
-    auto req = request({DIZ_ALGO_NONE, DIZ_ALGO_HDR, DIZ_ALGO_MAX, DIZ_ALGO_AI_RECTIFY}, 0);
+    // 0 and 95 lie outside the algorithm types and are not logged; 1 is the first, 94 the last.
+    auto req = request({DIZ_ALGO_NONE, DIZ_ALGO_BLURLESS, DIZ_ALGO_MAX, DIZ_ALGO_AI_RECTIFY}, 0);
     req->frameNum = 7;
     for (const Entry& e : entries) {
         const auto before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Object);
@@ -245,6 +250,13 @@ TEST_F(CaptureDecisionTest, EachCallReleasesItsBuilderAndLogsOnlyRealAlgorithms)
         EXPECT_EQ(linesAt(lines, "INFO", "algoList for capture decision", false), e.second != nullptr ? 6u : 3u) << e.what;
         EXPECT_EQ(linesAt(lines, "INFO", "captureDecision E"), 3u) << e.what;
         EXPECT_EQ(linesAt(lines, "INFO", "capture framenum: 7"), 3u) << e.what;
+        // The frame number and the algorithm list go out under "LOGIC".
+        const auto logic = NodeLogSwitch::messages(lines, "INFO", "LOGIC");
+        EXPECT_EQ(std::count(logic.begin(), logic.end(), "capture framenum: 7"), 3) << e.what;
+        EXPECT_EQ(std::count_if(logic.begin(), logic.end(),
+                                [](const std::string& m) { return m.rfind("algoList for capture decision", 0) == 0; }),
+                  e.second != nullptr ? 6 : 3)
+            << e.what;
         if (e.closes) EXPECT_EQ(linesAt(lines, "INFO", "captureDecision X"), 3u) << e.what;
         EXPECT_EQ(req->enabledAlgoList.size(), 4u);
     }

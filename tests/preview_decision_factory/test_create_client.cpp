@@ -196,6 +196,38 @@ TEST_F(CreateClient, SecondPlatformGetsItsVariantUnlessAProjectCodeChose) {
                 ::testing::ExitedWithCode(0), "");
 }
 
+// A value shorter than a table (here followed in memory by other bytes) is read only as far as
+// it goes: the entries past it are empty.
+TEST_F(CreateClient, AShortValueIsReadOnlyAsFarAsItGoes) {
+    const struct {
+        const char* what;
+        std::vector<int32_t> words;
+    } rows[] = {
+        {"no elements", {}},
+        {"count 3, entry 0 only", {3, 0x30323135, 0x33}},  // "51203"
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EXIT(runCase(false,
+                            [&r] {
+                                DIZJsonParser::setTrailingFill('A');
+                                if (r.words.empty()) {
+                                    DIZJsonParser::setJsonNoElements("com.tavro.diz.decision.override");
+                                } else {
+                                    DIZJsonParser::setJsonRawWords("com.tavro.diz.decision.override", r.words);
+                                }
+                            },
+                            [&r](Library& l) {
+                                (*l.creators)["51203"] = creator51203;
+                                std::vector<std::string> lines;
+                                l.expect(l.classFor(0) == (r.words.empty() ? "default" : "51203"), "entry 0");
+                                for (int mode : {1, 2}) l.expect(l.classFor(mode, &lines) == "default", "entry past the value");
+                                l.expect(!anyLine(lines, "load zivErezaviVaridadaZev.so"), "an empty entry tries nothing");
+                            }),
+                    ::testing::ExitedWithCode(0), "");
+    }
+}
+
 TEST_F(CreateClient, WithoutATableNoAttempt) {
     // No key, or a number under it (a parameter file's mistake: no table either).
     for (const char* json : {"", "5", "[51203, 0]"}) {

@@ -120,6 +120,7 @@ TEST_F(DummyNode, TheLinesOfAStream) {
     EXPECT_EQ(linesAt(lines, "INFO", std::string("dummy doinit, pParams: ") + frame + ", m_previewCopyType: 3, m_useFile: 0"),
               1u);
     EXPECT_EQ(linesAt(lines, "DEBUG", "dummy doprocess"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "copy input to output"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "dummy docancel"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "dummy douninit"), 1u);
 }
@@ -129,25 +130,38 @@ TEST_F(DummyNode, CopiesWithinBothBuffersWhateverTheStrides) {
         uint32_t inStride, outStride, outW, outH;
         bool whole;  // equal geometry: one copy of the whole image
         uint32_t inPlanes = 0;  // the input view's plane count, when not the buffer's own
+        uint32_t inH = 16;
     } const cases[] = {
         {32, 32, 32, 16, true},  // same stride and rows
         {32, 48, 32, 16, false}, // wider output rows
         {48, 32, 32, 16, false}, // narrower output rows: only what fits each row
         {32, 32, 32, 8, false},  // fewer output rows
         {32, 48, 32, 16, false, 8},  // more planes in use than the view holds: only its own are read
+        {32, 48, 32, 16, false, 0, 8},  // fewer input rows: the output's further rows stay as they were
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.inStride) + "->" + std::to_string(c.outStride));
         PreviewTestFrame f;
-        f.addInput(DIZ_FMT_NV21, 32, 16, 0, pattern, c.inStride);
+        f.addInput(DIZ_FMT_NV21, 32, c.inH, 0, pattern, c.inStride);
         f.addOutput(DIZ_FMT_NV21, c.outW, c.outH, c.outStride);
         if (c.inPlanes != 0) DizHostBuffers::misreportPlaneCountOnNthLock(1, c.inPlanes);  // the input locks first
         void* in = f.data.inputImages[0].imageBuffer;
         void* out = f.data.outputImages[0].imageBuffer;
         EXPECT_EQ(runOne(f).status, 0);
         const size_t rowBytes = std::min(c.inStride, c.outStride);
-        for (uint32_t y = 0; y < c.outH; ++y) EXPECT_EQ(row(out, 0, y, rowBytes), row(in, 0, y, rowBytes)) << y;
-        for (uint32_t y = 0; y < c.outH / 2; ++y) EXPECT_EQ(row(out, 1, y, rowBytes), row(in, 1, y, rowBytes)) << y;
+        const std::vector<uint8_t> untouched(rowBytes, 0);
+        const uint32_t rows = std::min(c.outH, c.inH);
+        for (uint32_t y = 0; y < c.outH; ++y)
+            EXPECT_EQ(row(out, 0, y, rowBytes), y < rows ? row(in, 0, y, rowBytes) : untouched) << y;
+        for (uint32_t y = 0; y < c.outH / 2; ++y)
+            EXPECT_EQ(row(out, 1, y, rowBytes), y < rows / 2 ? row(in, 1, y, rowBytes) : untouched) << y;
+        // Input first, then output; each with a list of one empty pair, locked with fence -1.
+        EXPECT_LT(DizHostBuffers::lastUnlockOrder(in), DizHostBuffers::lastUnlockOrder(out));
+        for (void* b : {in, out}) {
+            EXPECT_EQ(DizHostBuffers::lastLockFence(b), -1);
+            EXPECT_EQ(DizHostBuffers::lastLockAttributes(b), 1);
+            EXPECT_EQ(DizHostBuffers::lastUnlockAttributes(b), 1);
+        }
         EXPECT_EQ(DizHostBuffers::lockCount(in), 0);
         EXPECT_EQ(DizHostBuffers::lockCount(out), 0);
         EXPECT_EQ(DizHostBuffers::lastLockUsage(in), 0x33u);  // frequent software reads and writes
@@ -175,7 +189,7 @@ TEST_F(DummyNode, PicksTheInputOfTheCamerasImageType) {
 }
 
 TEST_F(DummyNode, ChromaShiftStaysInsideBothBuffers) {
-    for (int shift : {2, -2, 1 << 20, -(1 << 20), 200, -100}) {
+    for (int shift : {2, -2, 1 << 20, -(1 << 20), 200, -100, 130}) {
         SCOPED_TRACE(shift);
         dizandroid::setProperty("vendor.diz.algo.dummy.shiftuv", std::to_string(shift));
         PreviewTestFrame f;
@@ -200,6 +214,28 @@ TEST_F(DummyNode, ChromaShiftStaysInsideBothBuffers) {
             EXPECT_EQ(outUv[0], 2);
             EXPECT_EQ(outUv[10], 12);
         }
+        if (shift == 130) {
+            // Two bytes more than the luma plane: the first two chroma bytes would come from before
+            // the input and keep their copy; the rest are the input's bytes from its start on.
+            ASSERT_EQ(DizHostBuffers::planeRow(in, 1, 0) - DizHostBuffers::planeRow(in, 0, 0), 128);
+            const uint8_t* outUv = DizHostBuffers::planeRow(f.data.outputImages[0].imageBuffer, 1, 0);
+            EXPECT_EQ(outUv[1], 1);
+            EXPECT_EQ(outUv[3], pattern(1, 0));
+            EXPECT_EQ(outUv[18], pattern(0, 1));
+            EXPECT_EQ(outUv[63], pattern(13, 3));
+        }
+    }
+    // Into a taller output: a third of the input's size moves, the output's further chroma stays.
+    for (int shift : {2, 130}) {
+        SCOPED_TRACE(shift);
+        dizandroid::setProperty("vendor.diz.algo.dummy.shiftuv", std::to_string(shift));
+        PreviewTestFrame f;
+        f.addInput(DIZ_FMT_NV21, 16, 8, 0, pattern);
+        f.addOutput(DIZ_FMT_NV21, 16, 16);
+        runOne(f);
+        const uint8_t* outUv = DizHostBuffers::planeRow(f.data.outputImages[0].imageBuffer, 1, 0);
+        EXPECT_EQ(outUv[63], shift == 2 ? 128 : pattern(13, 3));  // the input's chroma is 128
+        for (int k = 64; k < 68; ++k) EXPECT_EQ(outUv[k], 0) << k;
     }
 }
 
@@ -269,6 +305,21 @@ TEST_F(DummyNode, AFailedLockSkipsTheCopyAndTheUnlock) {
         EXPECT_EQ(DizHostBuffers::lockCount(f.data.outputImages[0].imageBuffer), 0);
         driver.stopStream(&f.data);
         android::releaseAlgoNode(node);
+    }
+}
+
+// A frame without an input or an output image has nothing to copy: it passes as it is.
+TEST_F(DummyNode, AFrameWithoutAnInputOrAnOutputPassesAsItIs) {
+    for (bool withInput : {false, true}) {
+        SCOPED_TRACE(withInput);
+        PreviewTestFrame f;
+        if (withInput) f.addInput(DIZ_FMT_NV21, 16, 8, 0, pattern);
+        else f.addOutput(DIZ_FMT_NV21, 16, 8);
+        void* buffer = withInput ? f.data.inputImages[0].imageBuffer : f.data.outputImages[0].imageBuffer;
+        const auto r = runOne(f);
+        EXPECT_TRUE(r.processed);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(DizHostBuffers::totalLocks(buffer), 0);
     }
 }
 

@@ -2,8 +2,12 @@
 // receives, null where the library has no node, and the factory's three log lines.
 #include <gtest/gtest.h>
 
+#include <cxxabi.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <typeinfo>
 
 #include "DIZAlgoNode.h"
 #include "DIZAlgoPipeline.h"
@@ -27,53 +31,59 @@ namespace {
 struct NameCase {
     const char* name;
     int type;
-    const char* creator;  // the test create reached; nullptr: no node
+    const char* creator;  // the node's class, or the test create reached; nullptr: no node
     uint32_t kind, host, eis, wm;
+    bool recording = false;  // made by a test create (standin_creates.cpp)
 };
-
-// Types whose node classes this library builds come with their own tests.
-constexpr const char* kOwn = "own";
 
 const NameCase kNames[] = {
     {"preview_sat", 1, nullptr, 1, 1, 0, 0},
     {"preview_offline_ipe", 2, nullptr, 1, 1, 0, 0},
-    {"preview_rtb", 3, "APSRTBNodeInterface", 1, 2, 0, 0},
-    {"preview_asd", 4, kOwn, 1, 1, 0, 0},
-    {"preview_eis", 5, kOwn, 1, 1, 2, 0},
-    {"preview_video_eis", 6, kOwn, 2, 1, 3, 0},
-    {"preview_rectify", 8, kOwn, 1, 1, 0, 0},
-    {"preview_default", 10, kOwn, 1, 1, 0, 0},
-    {"preview_supereis", 11, kOwn, 1, 1, 0, 0},
-    {"preview_video_supereis", 12, kOwn, 2, 4, 1, 0},
-    {"preview_pf", 13, kOwn, 1, 1, 0, 0},
-    {"preview_fb", 14, kOwn, 1, 1, 0, 0},
-    {"video_watermark_process_on_input", 15, kOwn, 2, 1, 0, 0},
-    {"video_watermark_process_on_output", 16, kOwn, 2, 1, 0, 1},
-    {"preview_hyperlapse", 17, kOwn, 1, 1, 4, 0},
-    {"preview_video_hyperlapse", 18, kOwn, 2, 1, 5, 0},
-    {"preview_lsd", 19, kOwn, 1, 1, 0, 0},
-    {"preview_fad", 20, kOwn, 1, 1, 0, 0},
-    {"preview_aicolor", 21, "APSAIColorNode", 1, 2, 0, 0},
-    {"preview_antibanding", 22, kOwn, 1, 1, 0, 0},
-    {"video_antibanding", 23, kOwn, 2, 1, 0, 0},
-    {"preview_flowing_water", 24, kOwn, 3, 1, 0, 0},
-    {"preview_video_frc", 25, kOwn, 2, 1, 0, 0},
-    {"preview_eye_enhance", 27, kOwn, 1, 1, 0, 0},
-    {"preview_night_vision", 28, kOwn, 1, 1, 0, 0},
-    {"preview_avatoon", 29, kOwn, 1, 1, 0, 0},
-    {"preview_starburst", 30, kOwn, 1, 1, 0, 0},
-    {"preview_edge_filter", 31, kOwn, 1, 1, 0, 0},
-    {"preview_long_exposure", 32, kOwn, 1, 1, 0, 0},
-    {"preview_gesture", 33, kOwn, 1, 1, 0, 0},
-    {"preview_fisheye", 34, kOwn, 1, 1, 0, 0},
-    {"preview_skin_uniformity", 35, kOwn, 1, 1, 0, 0},
-    {"preview_video_aicolor", 36, "DIZVideoAIColorNode", 2, 1, 0, 0},
-    {"preview_center_stage", 37, kOwn, 1, 1, 0, 0},
-    {"preview_video_center_stage", 38, kOwn, 2, 1, 0, 0},
-    {"preview_auto_composition", 39, kOwn, 1, 1, 0, 0},
-    {"preview_ai_composition", 40, kOwn, 1, 1, 0, 0},
-    {"preview_ai_rectify", 41, kOwn, 1, 1, 0, 0},
+    {"preview_rtb", 3, "APSRTBNodeInterface", 1, 2, 0, 0, true},
+    {"preview_asd", 4, "APSASDNode", 1, 1, 0, 0},
+    {"preview_eis", 5, "APSEISNode", 1, 1, 2, 0},
+    {"preview_video_eis", 6, "APSEISNode", 2, 1, 3, 0},
+    {"preview_rectify", 8, "DIZRectifyNode", 1, 1, 0, 0},
+    {"preview_default", 10, "DIZDummyNode", 1, 1, 0, 0},
+    {"preview_supereis", 11, "DIZSuperEISNode", 1, 1, 0, 0},
+    {"preview_video_supereis", 12, "DIZSuperEISNode", 2, 4, 1, 0},
+    {"preview_pf", 13, "DIZPfNode", 1, 1, 0, 0},
+    {"preview_fb", 14, "DIZFaceBeautyNode", 1, 1, 0, 0},
+    {"video_watermark_process_on_input", 15, "DIZWaterMarkNode", 2, 1, 0, 0},
+    {"video_watermark_process_on_output", 16, "DIZWaterMarkNode", 2, 1, 0, 1},
+    {"preview_hyperlapse", 17, "DIZSuperEISNode", 1, 1, 4, 0},
+    {"preview_video_hyperlapse", 18, "DIZSuperEISNode", 2, 1, 5, 0},
+    {"preview_lsd", 19, "APSLSDNode", 1, 1, 0, 0},
+    {"preview_fad", 20, "APSFADNode", 1, 1, 0, 0},
+    {"preview_aicolor", 21, "APSAIColorNode", 1, 2, 0, 0, true},
+    {"preview_antibanding", 22, "DIZAntibandingNode", 1, 1, 0, 0},
+    {"video_antibanding", 23, "DIZAntibandingNode", 2, 1, 0, 0},
+    {"preview_flowing_water", 24, "DIZFlowingWaterNode", 3, 1, 0, 0},
+    {"preview_video_frc", 25, "APSFRCNode", 2, 1, 0, 0},
+    {"preview_eye_enhance", 27, "DIZEyeEnhanceNode", 1, 1, 0, 0},
+    {"preview_night_vision", 28, "DIZNightVisionNode", 1, 1, 0, 0},
+    {"preview_avatoon", 29, "DIZAvatoonNode", 1, 1, 0, 0},
+    {"preview_starburst", 30, "DIZStarburstNode", 1, 1, 0, 0},
+    {"preview_edge_filter", 31, "DIZEdgeFilterNode", 1, 1, 0, 0},
+    {"preview_long_exposure", 32, "DIZLongExposureNode", 1, 1, 0, 0},
+    {"preview_gesture", 33, "DIZGestureNode", 1, 1, 0, 0},
+    {"preview_fisheye", 34, "DIZFisheyeNode", 1, 1, 0, 0},
+    {"preview_skin_uniformity", 35, "DIZSkinUniformityNode", 1, 1, 0, 0},
+    {"preview_video_aicolor", 36, "DIZVideoAIColorNode", 2, 1, 0, 0, true},
+    {"preview_center_stage", 37, "DIZCenterStageNode", 1, 1, 0, 0},
+    {"preview_video_center_stage", 38, "DIZCenterStageNode", 2, 1, 0, 0},
+    {"preview_auto_composition", 39, "DIZAutoCompositionNode", 1, 1, 0, 0},
+    {"preview_ai_composition", 40, "APSAICompositionNode", 1, 1, 0, 0},
+    {"preview_ai_rectify", 41, "APSAIRectifyNode", 1, 1, 0, 0},
 };
+
+std::string className(android::DIZAlgoNode* node) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(*node).name(), nullptr, nullptr, &status);
+    const std::string text = status == 0 ? name : typeid(*node).name();
+    std::free(name);
+    return text;
+}
 
 std::string pointerText(const void* p) {
     char text[32];
@@ -83,12 +93,17 @@ std::string pointerText(const void* p) {
 
 class NodeFactory : public ::testing::Test {
 protected:
-    void SetUp() override { before = DIZMemTrace::outstanding().count; }
+    void SetUp() override {
+        before = DIZMemTrace::outstanding().count;
+        live = android::DIZAlgoNode::liveNodes();
+    }
     void TearDown() override {
         android::DIZAlgoNode::failNextInits(0);
         EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+        EXPECT_EQ(android::DIZAlgoNode::liveNodes(), live);  // a node whose init failed is destroyed too
     }
     size_t before = 0;
+    int live = 0;
     android::DIZAlgoPipeline pipeline;
     android::AlgoPreviewProcessData frame;
     NodeLogSwitch logSwitch;
@@ -118,13 +133,15 @@ TEST_F(NodeFactory, EveryNameGivesItsTypeRecordAndLines) {
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_EQ(lines[0], "E nodeType:" + std::to_string(c.type) + ", " + c.name);
         EXPECT_EQ(lines[1], "pAlgoNode " + pointerText(node) + " " + c.name);
-        if (c.creator == kOwn) {
-            EXPECT_NE(node, nullptr);
-            android::releaseAlgoNode(node);
-            continue;
-        }
         if (c.creator == nullptr) {
             EXPECT_EQ(node, nullptr);
+            continue;
+        }
+        if (!c.recording) {
+            // The library's own class (either version of the perfect-colour node).
+            ASSERT_NE(node, nullptr);
+            EXPECT_EQ(className(node).rfind(std::string("android::") + c.creator, 0), 0u) << className(node);
+            android::releaseAlgoNode(node);
             continue;
         }
         auto* made = dynamic_cast<RecordingNode*>(node);
@@ -164,7 +181,7 @@ TEST_F(NodeFactory, NearMissesAreUnknown) {
 // node is out of the memory trace again.
 TEST_F(NodeFactory, FailedInitGivesNullAndNothingTraced) {
     for (const NameCase& c : kNames) {
-        if (c.creator == nullptr || c.creator == kOwn) continue;
+        if (!c.recording) continue;
         SCOPED_TRACE(c.name);
         android::DIZAlgoNode::failNextInits(1);
         EXPECT_EQ(createNode(c.name, &pipeline, &frame), nullptr);

@@ -94,6 +94,10 @@ int setJsonNoElements(const std::string& key, const std::string& sensorName = ""
 // With keep set, getJsonMetadata leaves its value and count outputs as they were on a miss
 // (some hosts do); off by default (a miss clears them).
 void setKeepOutputsOnMiss(bool keep);
+// Fault switch: a value set from now on is followed in memory by 4100 bytes of fill (0..255)
+// that are not part of it, so a reader copying a fixed size past a shorter value picks them up.
+// Negative: off (the default).
+void setTrailingFill(int fill);
 // Removes one key; 0 when it was present, -1 otherwise.
 int removeJsonValue(const std::string& key, const std::string& sensorName = "");
 void clearJsonValues();

@@ -23,6 +23,7 @@ namespace {
 struct Block {
     std::vector<uint32_t> words;
     size_t count = 0;
+    size_t tailWords = 0;  // fill words after the value (setTrailingFill), not part of it
 };
 
 // Shared: a reader keeps the block it was handed after a writer replaced the key.
@@ -67,6 +68,7 @@ struct Store {
     Sections sections;
     std::atomic<size_t> lookups{0};
     std::atomic<bool> keepOnMiss{false};
+    std::atomic<int> trailingFill{-1};
 };
 
 Store& store() {
@@ -281,6 +283,11 @@ int mergeRoot(json_object* root, const char* what) {
 
 int putBlock(const std::string& key, const std::string& sensor, Block&& b) {
     if (key.empty()) return -1;
+    const int fill = store().trailingFill.load(std::memory_order_relaxed);
+    if (fill >= 0) {
+        b.tailWords = DIZJsonParser::kTextBlockSize / 4;
+        b.words.resize(b.words.size() + b.tailWords, 0x01010101u * static_cast<uint8_t>(fill));
+    }
     BlockRef ref = std::make_shared<const Block>(std::move(b));
     Store& s = store();
     std::lock_guard<std::mutex> g(s.lock);
@@ -374,12 +381,14 @@ int getJsonMetadata(const char* key, const void** value, size_t* count, size_t* 
     }
     *value = found->words.data();
     *count = found->count;
-    if (bytes != nullptr) *bytes = found->words.size() * sizeof(uint32_t);
+    if (bytes != nullptr) *bytes = (found->words.size() - found->tailWords) * sizeof(uint32_t);
     keepHandedOut(sensor, key, std::move(found));
     return 0;
 }
 
 void setKeepOutputsOnMiss(bool keep) { store().keepOnMiss.store(keep, std::memory_order_relaxed); }
+
+void setTrailingFill(int fill) { store().trailingFill.store(fill < 0 ? -1 : fill & 0xFF, std::memory_order_relaxed); }
 
 int loadJsonFile(const char* path) {
     if (path == nullptr) return -1;

@@ -37,14 +37,14 @@ public:
         constexpr int slot = kFeatureSlotCapDecisionMode;
         static FeatureRegister<DizCapDecisionMode, DizCapDecisionRearNormal51406>
             sCapDecisionModeDizCapDecisionRearNormal51406DIZ_CAPMODE_REAR_NORMAL(slot, android::DIZ_CAPMODE_REAR_NORMAL);
+        static FeatureRegister<DizCapDecisionMode, DizCapDecisionRearNormal51406>
+            sCapDecisionModeDizCapDecisionRearNormal51406DIZ_CAPMODE_STREET_PARALLEL(slot, android::DIZ_CAPMODE_STREET_PARALLEL);
         static FeatureRegister<DizCapDecisionMode, DizCapDecisionFrontNormal51406>
             sCapDecisionModeDizCapDecisionFrontNormal51406DIZ_CAPMODE_FRONT_NORMAL(slot, android::DIZ_CAPMODE_FRONT_NORMAL);
         static FeatureRegister<DizCapDecisionMode, DizCapDecisionRearBokeh51406>
             sCapDecisionModeDizCapDecisionRearBokeh51406DIZ_CAPMODE_REAR_BOKEH(slot, android::DIZ_CAPMODE_REAR_BOKEH);
         static FeatureRegister<DizCapDecisionMode, DizCapDecisionFrontBokeh51406>
             sCapDecisionModeDizCapDecisionFrontBokeh51406DIZ_CAPMODE_FRONT_BOKEH(slot, android::DIZ_CAPMODE_FRONT_BOKEH);
-        static FeatureRegister<DizCapDecisionMode, DizCapDecisionRearNormal51406>
-            sCapDecisionModeDizCapDecisionRearNormal51406DIZ_CAPMODE_STREET_PARALLEL(slot, android::DIZ_CAPMODE_STREET_PARALLEL);
         static FeatureRegister<DizCapDecisionMode, DizCapDecisionRearNormal51406>
             sCapDecisionModeDizCapDecisionRearNormal51406DIZ_CAPMODE_HIGH_PIC_SIZE(slot, android::DIZ_CAPMODE_HIGH_PIC_SIZE);
     }
