@@ -226,12 +226,25 @@ TEST_F(FilterIpuTest, ProMistMaskBecomesANewBitmapUnderItsKey) {
 }
 
 TEST_F(FilterIpuTest, RecordLifecycleAndRefusalsThatCallNothing) {
-    ASSERT_EQ(android::doIPUFilterRegister(holder), 0);
-    android::Filter* record = android::filteripu::publishedRecord(holder.get());
-    ASSERT_NE(record, nullptr);
-    EXPECT_EQ(holder->getValue("filter_struct"), std::to_string(reinterpret_cast<uintptr_t>(record)));
-    EXPECT_EQ(android::doIPUFilterUnregister(holder), 0);
-    EXPECT_EQ(holder->getValue("filter_struct"), "0");
+    {
+        LogMasksOn masks;
+        standintest::KeptLog log;
+        ASSERT_EQ(android::doIPUFilterRegister(holder), 0);
+        android::Filter* record = android::filteripu::publishedRecord(holder.get());
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(holder->getValue("filter_struct"), std::to_string(reinterpret_cast<uintptr_t>(record)));
+        EXPECT_EQ(android::doIPUFilterProcess(holder), 0);
+        EXPECT_EQ(android::doIPUFilterUnregister(holder), 0);
+        EXPECT_EQ(holder->getValue("filter_struct"), "0");
+        // Entry and exit lines of the watermark tag; register has no exit line.
+        const std::pair<const char*, size_t> brackets[] = {
+            {"doIPUFilterRegister E", 1}, {"doIPUFilterRegister X", 0}, {"doIPUFilterProcess E", 1},
+            {"doIPUFilterProcess X", 1},  {"doIPUFilterUnregister E", 1}, {"doIPUFilterUnregister X", 1}};
+        for (const auto& b : brackets) {
+            EXPECT_EQ(log.at("INFO", b.first), b.second) << b.first;
+            if (b.second != 0) EXPECT_TRUE(log.has("[ ALGO_WATERMARK ]", std::string("()  ") + b.first)) << b.first;
+        }
+    }
     EXPECT_EQ(android::doIPUFilterUnregister(holder), 0);
 
     // Process and the mask step with no record of this path: nothing is called, the output stays.

@@ -164,6 +164,7 @@ TEST_F(IceAinrTest, DenoisesFrameZeroInPlaceWithAndWithoutTheMask) {
             EXPECT_EQ(linesAt(run, "", line), 1u) << line;
         EXPECT_EQ(linesAt(run, "", text[1]), c.maskValue >= 0 ? 1u : 0u);
         EXPECT_NE(request->dizInputBuff[0].imageBuffer, before);
+        EXPECT_EQ(DizHostBuffers::lastUnlockFence(request->dizInputBuff[0].imageBuffer), 0) << "unlocked with no fence";
         const Frame f = frame0();
         EXPECT_EQ(std::vector<uint8_t>(f.luma.begin(), f.luma.begin() + 4), c.start);
         EXPECT_EQ(f.chroma, (std::vector<uint8_t>{10, 20, 10, 20}));

@@ -44,6 +44,7 @@ struct DizHostBuffer {
     int lastLockAttrs = -1;     // the same of the last lock and the last unlock
     int lastUnlockAttrs = -1;
     int lastLockFence = 0;
+    intptr_t lastUnlockFence = INTPTR_MIN;
 };
 
 namespace {
@@ -259,7 +260,7 @@ int lockBase(void* buffer, void** addr, uint64_t usage, int fence, const params_
     return 0;
 }
 
-int unlock(void* buffer, const params_list_t* attrs) {
+int unlock(void* buffer, DizUnlockArg fence, const params_list_t* attrs) {
     Store& s = store();
     std::lock_guard<std::mutex> g(s.mutex);
     if (!liveLocked(buffer)) {
@@ -278,6 +279,7 @@ int unlock(void* buffer, const params_list_t* attrs) {
     ++b->totalUnlocks;
     b->lastUnlockOrder = ++s.unlocks;
     b->lastUnlockAttrs = attrCount(attrs);
+    b->lastUnlockFence = fence.value;
     return 0;
 }
 
@@ -326,8 +328,12 @@ int camDizBufferLock(void* buffer, void** addr, uint64_t usage, int fence, const
     return lockBase(buffer, addr, usage, fence, attrs);
 }
 
-int camDizBufferUnlock(void* buffer, DizUnlockArg, const params_list_t& attrs) { return unlock(buffer, &attrs); }
-int camDizBufferUnlock(void* buffer, DizUnlockArg, const params_list_t* attrs) { return unlock(buffer, attrs); }
+int camDizBufferUnlock(void* buffer, DizUnlockArg fence, const params_list_t& attrs) {
+    return unlock(buffer, fence, &attrs);
+}
+int camDizBufferUnlock(void* buffer, DizUnlockArg fence, const params_list_t* attrs) {
+    return unlock(buffer, fence, attrs);
+}
 
 // ---- Store ----
 
@@ -661,6 +667,9 @@ int lastUnlockAttributes(const void* buffer) {
 }
 int lastLockFence(const void* buffer) {
     return withBuffer(buffer, [](const DizHostBuffer* b) { return b->lastLockFence; }, 0);
+}
+intptr_t lastUnlockFence(const void* buffer) {
+    return withBuffer(buffer, [](const DizHostBuffer* b) { return b->lastUnlockFence; }, INTPTR_MIN);
 }
 
 size_t errorCount() {
