@@ -156,9 +156,8 @@ int copyFrameNewStep(AlgoProcessData* data, DIZParamsHolder* holder, DIZParalPar
         const uint32_t before = librarySlots(copyHolder);
         uint32_t copied = 0;
         if (status == 0 && copy->dizInputBuff[0].imageBuffer != nullptr) copied |= slotBit(0);
-        // A copy that failed before reaching slot 0 leaves its frame, and whose it is, as they were.
-        const bool frameKept = status != 0 && held != nullptr && copy->dizInputBuff[0].imageBuffer == held;
-        if (frameKept) copied |= before & slotBit(0);
+        // A copy that failed before reaching slot 0 leaves its frame there, and the frame's listing.
+        if (copy->dizInputBuff[0].imageBuffer == held) copied |= before & slotBit(0);
 
         if (isAlgoEnabled(data, DIZ_ALGO_BOKEH)) {
             const long long slave = holder->hasValue("slave_base_index")
