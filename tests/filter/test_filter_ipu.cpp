@@ -1,6 +1,7 @@
 // Gallery-edit colour filter: the input rendered into the holder's own output with the look,
 // vignette and grain rules, the pro-mist glow over the gallery's blur mask handed back as a new
 // bitmap, the record published under "filter_struct", refusals that call nothing.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -34,15 +35,19 @@ protected:
         DizAppBitmaps::clear();
         FilterTest::TearDown();
     }
-    // Frame 0 of the fixture's request is the input, slot 1 the output (both released with it).
-    void outputBuffer() {
+    // A kW x kH frame in a slot of the fixture's request, released with it.
+    void frameInSlot(int slot, uint32_t format) {
         DizHostBufferSpec spec;
-        spec.format = DIZ_FMT_NV21;
+        spec.format = format;
         spec.width = kW;
         spec.height = kH;
-        request->frameNum = 2;
-        request->dizInputBuff[1].imageBuffer = DizHostBuffers::create(spec);
-        ASSERT_NE(request->dizInputBuff[1].imageBuffer, nullptr);
+        request->frameNum = std::max(request->frameNum, slot + 1);
+        request->dizInputBuff[slot].imageBuffer = DizHostBuffers::create(spec);
+        ASSERT_NE(request->dizInputBuff[slot].imageBuffer, nullptr);
+    }
+    // Frame 0 of the fixture's request is the input, slot 1 the output.
+    void outputBuffer() {
+        frameInSlot(1, DIZ_FMT_NV21);
         set("input_image_data", std::to_string(reinterpret_cast<uintptr_t>(request->dizInputBuff[0].imageBuffer)));
         set("output_image_addr", std::to_string(reinterpret_cast<uintptr_t>(request->dizInputBuff[1].imageBuffer)));
     }
@@ -205,13 +210,7 @@ TEST_F(FilterIpuTest, RenderSelectorsFollowTheFormatAndTheDataSpace) {
         {DIZ_FMT_YCBCR_420_888, 0, "MsRender(ptr, ptr, ptr, ptr, 0, 0, 1, ptr, 40, 30, 0)",
          "MsRender(ptr, ptr, ptr, ptr, 4, 0, 1, ptr, 40, 30, 0)"},
     };
-    DizHostBufferSpec spec;
-    spec.format = DIZ_FMT_YCBCR_420_888;
-    spec.width = kW;
-    spec.height = kH;
-    request->frameNum = 3;
-    request->dizInputBuff[2].imageBuffer = DizHostBuffers::create(spec);
-    ASSERT_NE(request->dizInputBuff[2].imageBuffer, nullptr);
+    frameInSlot(2, DIZ_FMT_YCBCR_420_888);
     ASSERT_EQ(android::doIPUFilterRegister(holder), 0);
     const std::vector<uint8_t> mask(size_t(kW) * kH, 3);
     for (const Case& c : cases) {
