@@ -366,6 +366,11 @@ TEST_F(FilterIpuTest, RecordLifecycleAndRefusalsThatCallNothing) {
         for (const char* scope : {"doIPUFilterRegister", "doIPUFilterProcess", "doIPUFilterUnregister"})
             EXPECT_TRUE(log.has(std::string("time: ") + scope + " ", " ms (0, 0)")) << scope;
     }
+    // No holder or no record to load into: refused.
+    EXPECT_EQ(android::doIPUFilterRegister(nullptr), -1);
+    EXPECT_EQ(android::doIPUMaskProMistProcess(nullptr, EMsYuvRange(0), EMsYuvColorMatrix(0)), -1);
+    android::Filter* none = nullptr;
+    EXPECT_EQ(android::loadFilterLib(none), -1);
     // No memory for the record: nothing published.
     DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
     EXPECT_EQ(android::doIPUFilterRegister(holder), -1);
