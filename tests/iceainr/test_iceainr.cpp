@@ -333,6 +333,7 @@ TEST_F(IceAinrTest, FailuresKeepFrameZeroAndTheirLines) {
     handMask(4, 2, 255);
     root->writeControl(kLib, R"({"fail_process": -6})");
     EXPECT_EQ(android::iceAinrProcess(request.get()), -6);
+    EXPECT_EQ(DizHostBuffers::lastUnlockFence(), 0) << "the dropped output unlocked with no fence";
     EXPECT_EQ(request->dizInputBuff[0].imageBuffer, frame);
     EXPECT_EQ(request->need2IPE, 0);
     EXPECT_EQ(android::gIceAinrObj->maskBuffer, nullptr);

@@ -208,6 +208,8 @@ int lastLockFence(const void* buffer);
 // The second argument of the buffer's last unlock as an integer, null 0 (INTPTR_MIN: not yet
 // unlocked, or an unknown handle).
 intptr_t lastUnlockFence(const void* buffer);
+// The same of the last unlock of any buffer (a buffer released since included).
+intptr_t lastUnlockFence();
 
 // Errors of the camDizBuffer* calls (unknown handle, null view, unlock without lock, ...).
 size_t errorCount();

@@ -57,6 +57,7 @@ struct Store {
     DizHostLayoutConfig config;
     size_t errors = 0;
     uint64_t unlocks = 0;  // every buffer's, for the unlock order
+    intptr_t lastUnlockFence = INTPTR_MIN;  // of any buffer
     int failNth = 0;
     bool failAll = false;
     int misreportNth = 0;  // the n-th plane lock from now shows misreportFormat
@@ -280,6 +281,7 @@ int unlock(void* buffer, DizUnlockArg fence, const params_list_t* attrs) {
     b->lastUnlockOrder = ++s.unlocks;
     b->lastUnlockAttrs = attrCount(attrs);
     b->lastUnlockFence = fence.value;
+    s.lastUnlockFence = fence.value;
     return 0;
 }
 
@@ -670,6 +672,10 @@ int lastLockFence(const void* buffer) {
 }
 intptr_t lastUnlockFence(const void* buffer) {
     return withBuffer(buffer, [](const DizHostBuffer* b) { return b->lastUnlockFence; }, INTPTR_MIN);
+}
+intptr_t lastUnlockFence() {
+    std::lock_guard<std::mutex> g(store().mutex);
+    return store().lastUnlockFence;
 }
 
 size_t errorCount() {
