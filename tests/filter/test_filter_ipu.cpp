@@ -1,11 +1,14 @@
 // Gallery-edit colour filter: the input rendered into the holder's own output with the look,
 // vignette and grain rules, the pro-mist glow over the gallery's blur mask handed back as a new
 // bitmap, the record published under "filter_struct", refusals that call nothing.
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "DIZAppBitmaps.h"
+#include "DIZFileSystem.h"
 #include "FilterFixture.h"
 #include "LogMasks.h"
 #include "filter/ipu/VimoFilterIPU.h"
@@ -355,6 +358,9 @@ TEST_F(FilterIpuTest, RecordLifecycleAndRefusalsThatCallNothing) {
         EXPECT_EQ(android::doIPUFilterProcess(holder), 0);
         EXPECT_EQ(android::doIPUFilterUnregister(holder), 0);
         EXPECT_EQ(holder->getValue("filter_struct"), "0");
+        void* still = dlopen(dizfs::devicePath("/odm/lib64/libmsnativefilter.so").c_str(), RTLD_LAZY | RTLD_NOLOAD);
+        EXPECT_EQ(still, nullptr) << "the record's library is closed";
+        if (still != nullptr) dlclose(still);
         // Entry and exit lines of the watermark tag; register has no exit line.
         const std::pair<const char*, size_t> brackets[] = {
             {"doIPUFilterRegister E", 1}, {"doIPUFilterRegister X", 0}, {"doIPUFilterProcess E", 1},
