@@ -147,6 +147,7 @@ int copyFrameNewStep(AlgoProcessData* data, DIZParamsHolder* holder, DIZParalPar
     DIZ_LOGI(LOGIC, "useNewCopyMethod, srcFrameIndex: %d, dstFrameIndex: %d", src, 0);
 
     AlgoProcessData* copy = paramMgr->getCopyProcData();
+    void* const held = copy != nullptr ? copy->dizInputBuff[0].imageBuffer : nullptr;
     const int status = copyFrame(data, 0, src);
     if (copy != nullptr && copy != data) {
         copy->baseFrameIndex = 0;
@@ -155,6 +156,8 @@ int copyFrameNewStep(AlgoProcessData* data, DIZParamsHolder* holder, DIZParalPar
         const uint32_t before = librarySlots(copyHolder);
         uint32_t copied = 0;
         if (status == 0 && copy->dizInputBuff[0].imageBuffer != nullptr) copied |= slotBit(0);
+        // A copy that failed before reaching slot 0 leaves its frame there, and the frame's listing.
+        if (copy->dizInputBuff[0].imageBuffer == held) copied |= before & slotBit(0);
 
         if (isAlgoEnabled(data, DIZ_ALGO_BOKEH)) {
             const long long slave = holder->hasValue("slave_base_index")

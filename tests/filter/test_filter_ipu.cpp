@@ -1,10 +1,14 @@
 // Gallery-edit colour filter: the input rendered into the holder's own output with the look,
 // vignette and grain rules, the pro-mist glow over the gallery's blur mask handed back as a new
 // bitmap, the record published under "filter_struct", refusals that call nothing.
+#include <dlfcn.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "DIZAppBitmaps.h"
+#include "DIZFileSystem.h"
 #include "FilterFixture.h"
 #include "LogMasks.h"
 #include "filter/ipu/VimoFilterIPU.h"
@@ -34,15 +38,19 @@ protected:
         DizAppBitmaps::clear();
         FilterTest::TearDown();
     }
-    // Frame 0 of the fixture's request is the input, slot 1 the output (both released with it).
-    void outputBuffer() {
+    // A kW x kH frame in a slot of the fixture's request, released with it.
+    void frameInSlot(int slot, uint32_t format) {
         DizHostBufferSpec spec;
-        spec.format = DIZ_FMT_NV21;
+        spec.format = format;
         spec.width = kW;
         spec.height = kH;
-        request->frameNum = 2;
-        request->dizInputBuff[1].imageBuffer = DizHostBuffers::create(spec);
-        ASSERT_NE(request->dizInputBuff[1].imageBuffer, nullptr);
+        request->frameNum = std::max(request->frameNum, slot + 1);
+        request->dizInputBuff[slot].imageBuffer = DizHostBuffers::create(spec);
+        ASSERT_NE(request->dizInputBuff[slot].imageBuffer, nullptr);
+    }
+    // Frame 0 of the fixture's request is the input, slot 1 the output.
+    void outputBuffer() {
+        frameInSlot(1, DIZ_FMT_NV21);
         set("input_image_data", std::to_string(reinterpret_cast<uintptr_t>(request->dizInputBuff[0].imageBuffer)));
         set("output_image_addr", std::to_string(reinterpret_cast<uintptr_t>(request->dizInputBuff[1].imageBuffer)));
     }
@@ -152,6 +160,80 @@ TEST_F(FilterIpuTest, PacmanLookIsNamedAndLeftAsItIs) {
     EXPECT_FALSE(p.vignetteEnable);
 }
 
+// The first matching rule decides vignette or grain; the long-grain look adds its grain after it.
+TEST_F(FilterIpuTest, GrainAndVignetteRulesByLookName) {
+    struct Case {
+        const char* type;
+        const char* vignette;
+        bool lut, vignetteOn, grainOn;
+    };
+    const Case cases[] = {
+        {"p4_1.cube.rgb.bin", "0", true, false, true},
+        {"p4_1.cube.rgb.bin", "1", false, true, false},
+        {"DL_C_R3_80.bin", "1", false, true, true},
+        {"p4_3.cube.rgb.bin", "0", true, false, false},
+    };
+    set("filter_grain_amount", "0.6");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " vignette " + c.vignette);
+        set("filter_withvignette", c.vignette);
+        const MsLutEffectParam p = android::filteripu::lookParams(*holder, c.type);
+        EXPECT_EQ(p.lutEnable, c.lut);
+        EXPECT_EQ(p.vignetteEnable, c.vignetteOn);
+        EXPECT_EQ(p.grainEnable, c.grainOn);
+        EXPECT_FLOAT_EQ(p.grainAmount, c.grainOn ? 0.6f : 0.35f);
+        EXPECT_FLOAT_EQ(p.lutIntensity, 1.0f);
+    }
+    // The name is compared and logged cut to 91 characters; the path keeps it whole.
+    const std::string longType = std::string(91, 'a') + "DL_C_R3_8";
+    set("filter_withvignette", "0");
+    standintest::KeptLog log;
+    const MsLutEffectParam p = android::filteripu::lookParams(*holder, longType);
+    EXPECT_EQ(log.at("INFO", "filterType is " + std::string(91, 'a') +
+                                 ", filterWithVignette is 0, filterGrainAmount is 0.600000"),
+              1u);
+    EXPECT_EQ(p.lutFilePath, std::string(kIpuDir) + longType);
+}
+
+// The pixel-layout, matrix and range selectors of both renders: NV21 or another 4:2:0 layout, and
+// the colour space of the input's data space.
+TEST_F(FilterIpuTest, RenderSelectorsFollowTheFormatAndTheDataSpace) {
+    constexpr int kBt709Limited = (1 << 16) | (2 << 27);
+    struct Case {
+        uint32_t format;
+        int dataspace;
+        const char* image;  // the image render's call
+        const char* mask;   // the mask render's call
+    };
+    const Case cases[] = {
+        {DIZ_FMT_NV21, 0, "MsRender(ptr, ptr, ptr, ptr, 1, 0, 1, ptr, 40, 30, 0)",
+         "MsRender(ptr, ptr, ptr, ptr, 4, 0, 1, ptr, 40, 30, 0)"},
+        {DIZ_FMT_NV21, kBt709Limited, "MsRender(ptr, ptr, ptr, ptr, 1, 1, 0, ptr, 40, 30, 0)",
+         "MsRender(ptr, ptr, ptr, ptr, 4, 1, 0, ptr, 40, 30, 0)"},
+        {DIZ_FMT_YCBCR_420_888, 0, "MsRender(ptr, ptr, ptr, ptr, 0, 0, 1, ptr, 40, 30, 0)",
+         "MsRender(ptr, ptr, ptr, ptr, 4, 0, 1, ptr, 40, 30, 0)"},
+    };
+    frameInSlot(2, DIZ_FMT_YCBCR_420_888);
+    ASSERT_EQ(android::doIPUFilterRegister(holder), 0);
+    const std::vector<uint8_t> mask(size_t(kW) * kH, 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.format) + " dataspace " + std::to_string(c.dataspace));
+        void* input = request->dizInputBuff[c.format == DIZ_FMT_NV21 ? 0 : 2].imageBuffer;
+        set("input_image_data", std::to_string(reinterpret_cast<uintptr_t>(input)));
+        set("input_buffer_dataspace", std::to_string(c.dataspace));
+        set("filter_type", "invert.bin");
+        set("blacksoft_enable", "1");
+        set("need_linear_mask_process", "true");
+        set(kBackMask, std::to_string(DizAppBitmaps::add(kW, kH, 8, kW, mask)));
+        standin_journal_clear(kIpuLib);
+        EXPECT_EQ(android::doIPUFilterProcess(holder), 0);
+        std::vector<std::string> renders;
+        for (const std::string& l : standintest::journal(kIpuLib))
+            if (l.rfind("MsRender(", 0) == 0) renders.push_back(l);
+        EXPECT_EQ(renders, (std::vector<std::string>{c.image, c.mask}));
+    }
+}
+
 TEST_F(FilterIpuTest, ProMistMaskBecomesANewBitmapUnderItsKey) {
     std::vector<uint8_t> mask(size_t(kW) * kH);
     for (size_t i = 0; i < mask.size(); ++i) mask[i] = uint8_t(i % 7);  // all below the glow's floor
@@ -223,14 +305,82 @@ TEST_F(FilterIpuTest, ProMistMaskBecomesANewBitmapUnderItsKey) {
     EXPECT_EQ(log.at("ERROR", "malloc mask out buffer failed!"), 1u);
     EXPECT_EQ(holder->getValue(kBackMask), known);
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, native);
+    // A result bitmap that cannot be made or read: -1, the mask stays, the result buffer freed.
+    struct Refusal {
+        bool failCreate;
+        int failGet;
+        const char* line;
+    };
+    for (const Refusal& r : {Refusal{true, 0, "createAppBitmap failed!"}, Refusal{false, 2, "get result bitmap info failed!"}}) {
+        SCOPED_TRACE(r.line);
+        DizAppBitmaps::failCreate(r.failCreate);
+        DizAppBitmaps::failNthGet(r.failGet);
+        log.clear();
+        EXPECT_EQ(android::doIPUMaskProMistProcess(holder, EMsYuvRange(0), EMsYuvColorMatrix(0)), -1);
+        EXPECT_EQ(log.at("ERROR", r.line), 1u);
+        EXPECT_EQ(holder->getValue(kBackMask), known);
+        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, native);
+    }
+    DizAppBitmaps::failCreate(false);
+    DizAppBitmaps::failNthGet(0);
+    // The glow's kind, clamped to 0..2: "blacksoft_type" or 2 for the image, or 0 for the mask.
+    struct Kind {
+        const char* value;  // null: absent
+        int image, mask;
+    };
+    for (const Kind& k : {Kind{nullptr, 2, 0}, Kind{"-3", 0, 0}, Kind{"1", 1, 1}}) {
+        SCOPED_TRACE(k.value != nullptr ? k.value : "absent");
+        if (k.value != nullptr)
+            set("blacksoft_type", k.value);
+        else
+            holder->removeValue("blacksoft_type");
+        set(kBackMask, known);
+        standin_journal_clear(kIpuLib);
+        log.clear();
+        EXPECT_EQ(android::doIPUFilterProcess(holder), 0);
+        std::vector<std::string> kinds;
+        for (const std::string& l : standintest::journal(kIpuLib))
+            if (l.rfind("param ", 0) == 0) kinds.push_back(l.substr(l.rfind("promist=")));
+        EXPECT_EQ(kinds, (std::vector<std::string>{"promist=1 " + std::to_string(k.image),
+                                                   "promist=1 " + std::to_string(k.mask)}));
+        EXPECT_TRUE(log.has("time: doIPUMaskProMistProcess ", " ms (20, 0)"));
+    }
 }
 
 TEST_F(FilterIpuTest, RecordLifecycleAndRefusalsThatCallNothing) {
-    ASSERT_EQ(android::doIPUFilterRegister(holder), 0);
-    android::Filter* record = android::filteripu::publishedRecord(holder.get());
-    ASSERT_NE(record, nullptr);
-    EXPECT_EQ(holder->getValue("filter_struct"), std::to_string(reinterpret_cast<uintptr_t>(record)));
-    EXPECT_EQ(android::doIPUFilterUnregister(holder), 0);
+    {
+        LogMasksOn masks;
+        standintest::KeptLog log;
+        ASSERT_EQ(android::doIPUFilterRegister(holder), 0);
+        android::Filter* record = android::filteripu::publishedRecord(holder.get());
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(holder->getValue("filter_struct"), std::to_string(reinterpret_cast<uintptr_t>(record)));
+        EXPECT_EQ(android::doIPUFilterProcess(holder), 0);
+        EXPECT_EQ(android::doIPUFilterUnregister(holder), 0);
+        EXPECT_EQ(holder->getValue("filter_struct"), "0");
+        void* still = dlopen(dizfs::devicePath("/odm/lib64/libmsnativefilter.so").c_str(), RTLD_LAZY | RTLD_NOLOAD);
+        EXPECT_EQ(still, nullptr) << "the record's library is closed";
+        if (still != nullptr) dlclose(still);
+        // Entry and exit lines of the watermark tag; register has no exit line.
+        const std::pair<const char*, size_t> brackets[] = {
+            {"doIPUFilterRegister E", 1}, {"doIPUFilterRegister X", 0}, {"doIPUFilterProcess E", 1},
+            {"doIPUFilterProcess X", 1},  {"doIPUFilterUnregister E", 1}, {"doIPUFilterUnregister X", 1}};
+        for (const auto& b : brackets) {
+            EXPECT_EQ(log.at("INFO", b.first), b.second) << b.first;
+            if (b.second != 0) EXPECT_TRUE(log.has("[ ALGO_WATERMARK ]", std::string("()  ") + b.first)) << b.first;
+        }
+        for (const char* scope : {"doIPUFilterRegister", "doIPUFilterProcess", "doIPUFilterUnregister"})
+            EXPECT_TRUE(log.has(std::string("time: ") + scope + " ", " ms (0, 0)")) << scope;
+    }
+    // No holder or no record to load into: refused.
+    EXPECT_EQ(android::doIPUFilterRegister(nullptr), -1);
+    EXPECT_EQ(android::doIPUMaskProMistProcess(nullptr, EMsYuvRange(0), EMsYuvColorMatrix(0)), -1);
+    android::Filter* none = nullptr;
+    EXPECT_EQ(android::loadFilterLib(none), -1);
+    // No memory for the record: nothing published.
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(android::doIPUFilterRegister(holder), -1);
+    DIZMemTrace::clearFaults();
     EXPECT_EQ(holder->getValue("filter_struct"), "0");
     EXPECT_EQ(android::doIPUFilterUnregister(holder), 0);
 
@@ -283,19 +433,57 @@ TEST_F(FilterIpuTest, RecordLifecycleAndRefusalsThatCallNothing) {
         {nullptr, nullptr, {"dlopen failed: ", "loadFilterLib failed."}},
         {"msfilter-norender", nullptr, {"dlsym MsRender failed.", "loadFilterLib failed."}},
         {"", R"({"status": {"MsCreateLutEffect": 0}})", {"CreateLutEffect failed."}},
+        {"", R"({"status": {"MsCreateRenderCore": 0}})", {"CreateRenderCore failed."}},
     };
     for (const Failure& c : failures) {
         SCOPED_TRACE(c.lines[0]);
         reroot("libmsnativefilter.so", c.variant);
         if (c.control != nullptr) root->writeControl(kIpuLib, c.control);
         standintest::KeptLog log;
+        DIZMemTrace::scribbleNative(true);  // the record starts from memory that held anything
         EXPECT_EQ(android::doIPUFilterRegister(holder), -1);
+        DIZMemTrace::scribbleNative(false);
         for (const char* line : c.lines) EXPECT_TRUE(log.has(line)) << line;
         EXPECT_NE(android::filteripu::publishedRecord(holder.get()), nullptr);  // published, freed by unregister
+        standin_journal_clear(kIpuLib);
         EXPECT_EQ(android::doIPUFilterProcess(holder), -1);
         EXPECT_EQ(android::doIPUFilterUnregister(holder), 0);
+        // Only what register made is destroyed: nothing after a failed load.
+        if (c.control == nullptr) EXPECT_EQ(standintest::journal(kIpuLib), std::vector<std::string>{});
         EXPECT_EQ(holder->getValue("filter_struct"), "0");
+        EXPECT_EQ(standin_handle_count(kIpuLib), 0) << "what register made is destroyed";
     }
+}
+
+
+// Each register loads the gallery-edit copy of the tuning block; an entry of another length keeps
+// the block as it was.
+TEST_F(FilterIpuTest, RegisterLoadsTheTuningBlockOrKeepsIt) {
+    struct Case {
+        std::vector<int32_t> values;
+        bool taken;
+        const char* vignette;
+    };
+    const Case cases[] = {
+        {{1, 30, 60, 2048, 2048, -50, 10, 20, 30, -40, 50}, true, "vignette=1 -0.5 0.1 0.2 0.3 -0.4 0.5 "},
+        {{1, 30, 60, 2048, 2048, -60, 10, 20, 30, -40}, false, "vignette=1 -0.5 0.1 0.2 0.3 -0.4 0.5 "},
+        {{1, 30, 60, 2048, 2048, -60, 10, 20, 30, -40, 60}, true, "vignette=1 -0.6 0.1 0.2 0.3 -0.4 0.6 "},
+    };
+    set("filter_type", "invert.bin");
+    set("filter_withvignette", "1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.values.size());
+        ASSERT_EQ(DIZJsonParser::setJsonInts(android::filtertuning::kTuningKey, c.values), 0);
+        standintest::KeptLog log;
+        ASSERT_EQ(android::doIPUFilterRegister(holder), 0);
+        EXPECT_EQ(log.has("get filter json pProcData com.tavro.diz.params.filter failed, use default pProcData"),
+                  !c.taken);
+        standin_journal_clear(kIpuLib);
+        EXPECT_EQ(android::doIPUFilterProcess(holder), 0);
+        EXPECT_NE(renderLine().find(c.vignette), std::string::npos) << renderLine();
+        EXPECT_EQ(android::doIPUFilterUnregister(holder), 0);
+    }
+    android::filteripu::tuning() = android::filtertuning::FilterJsonParams{};
 }
 
 }  // namespace

@@ -258,6 +258,7 @@ TEST_F(MeisheTest, GrainLooksPerCallerTypeAndVideoSnapshot) {
         const char* variant;
         std::vector<std::string> calls;  // empty: no grain setter
         const char* grain;               // in the record
+        bool colourKey = true;           // "filter_grain_color_enable" 1, else absent
     };
     const Case cases[] = {
         {"fuji-nc.bin", 0, false, "",
@@ -268,6 +269,8 @@ TEST_F(MeisheTest, GrainLooksPerCallerTypeAndVideoSnapshot) {
          {"MsSetGrainHighlight(ptr, 0.7)", "MsSetGrainSize(ptr, 0.01)", "MsSetGrainRoughness(ptr, 0.02)"},
          "grain=1 0.07"},
         {"fuji_cc.bin", 1, false, "", {"MsSetGrainHighlight(ptr, 0.4)", "MsSetGrainSize(ptr, 0.2)"}, "grain=0 0.5"},
+        {"fuji_cc.bin", 0, false, "",
+         {"MsSetGrainRoughness(ptr, 0.1)", "MsSetEffectBooleanValue(ptr, \"Grain Is Colored\", 0)"}, "grain=1 0.5", false},
         {"fuji-proNegHi.bin", 0, true, "", {}, "grain=0 0.35"},
         {"fuji-proNegHi.bin", 0, false, "msfilter-nobool", {}, "grain=0 0.35"},
         {"DL_A_Pacman.bin", 0, false, "", {}, "grain=0 0.35"},
@@ -281,7 +284,7 @@ TEST_F(MeisheTest, GrainLooksPerCallerTypeAndVideoSnapshot) {
         param("filter_grain_highlight", "0.4");
         param("filter_grain_size", "0.2");
         param("filter_grain_roughness", "0.1");
-        param("filter_grain_color_enable", "1");
+        if (c.colourKey) param("filter_grain_color_enable", "1");
         param("video_snapshot", c.snapshot ? "1" : "0");
         param("filter_seed", "seed-7");
         ASSERT_EQ(doFilterRegister(request.get(), c.callerType), 0);

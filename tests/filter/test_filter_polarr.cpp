@@ -212,13 +212,21 @@ TEST_F(PolarrTest, LibraryFailuresAtRegister) {
         EXPECT_TRUE(log.has(" FilterWrapper load fail!"));
     }
     // A required entry missing: the half-bound library is closed, so the full one opens later.
-    reroot(filtertest::kFile, "filterwrapper-noapply");
-    {
+    struct Missing {
+        const char* variant;
+        const char* entry;
+    };
+    for (const Missing& m : {Missing{"filterwrapper-noapply", "FilterWrapperApplyFilter"},
+                             Missing{"filterwrapper-noinit", "FilterWrapperInit"},
+                             Missing{"filterwrapper-noseed", "FilterWrapperSetPacmanSeed"}}) {
+        SCOPED_TRACE(m.entry);
+        reroot(filtertest::kFile, m.variant);
         standintest::KeptLog log;
         EXPECT_EQ(dofilterRegister(request.get(), 0), -1);
-        EXPECT_TRUE(log.has("FilterWrapperApplyFilter: failed"));
+        EXPECT_TRUE(log.has(std::string(m.entry) + ": failed"));
         EXPECT_EQ(gFilterAlgoWrapper.handle, nullptr);
         EXPECT_EQ(gFilterAlgoWrapper.polarrRender, nullptr);
+        EXPECT_EQ(standin_counter_get(filtertest::kLib, "live_renderers"), 0);
     }
     reroot(filtertest::kFile, "");
     param("filter_type", "invert.bin");

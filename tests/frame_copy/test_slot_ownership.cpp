@@ -88,6 +88,40 @@ TEST_F(SlotOwnership, SlaveOfAnEarlierCallIsFreedWithTheCopyRecord) {
     // The fixture's teardown shows whether the copy record freed what it holds.
 }
 
+// A copy into the copy record that fails before it reaches slot 0 leaves slot 0 with its owner:
+// the library's earlier copy goes with the release step, a frame of the host stays.
+TEST_F(SlotOwnership, FailedCopyLeavesSlotZeroOfTheCopyRecordWithItsOwner) {
+    for (const bool hostFrame : {false, true}) {
+        SCOPED_TRACE(hostFrame ? "frame of the host in slot 0" : "copy of an earlier call in slot 0");
+        useNewMethod(true);
+        req().frameNum = 4;
+        req().enabledAlgoList = {DIZ_ALGO_BOKEH};
+        for (int i = 0; i < 4; ++i) putFrame(i, kNv21Frame, true);
+        void* other = nullptr;
+        if (hostFrame) {
+            ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(64, 48, DIZ_FMT_NV21, &other, 0, "other", __FILE__, __LINE__), 0);
+            copyRec().dizInputBuff[0].imageBuffer = other;
+        } else {
+            ASSERT_EQ(doCopyFrameItf(&req()), 0);
+        }
+        void* held = copyRec().dizInputBuff[0].imageBuffer;
+        ASSERT_NE(held, nullptr);
+        DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+        EXPECT_NE(doCopyFrameItf(&req()), 0);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(copyRec().dizInputBuff[0].imageBuffer, held);
+        ASSERT_EQ(copyParams().get<int>("copied_base_frame_index", -1), 0);
+        EXPECT_EQ(doReleaseCopyFrameItf(&copyRec()), 0);
+        EXPECT_EQ(DIZMemTrace::isAllocated(held), hostFrame);
+        if (hostFrame) {
+            copyRec().dizInputBuff[0].imageBuffer = nullptr;
+            DIZMemTrace::HardwareBuff::release(other);
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(SlotOwnership, GroupCopiesGoWithTheRequestAndAnOccupiedDestinationStaysTheHosts) {
     req().frameNum = 4;
     for (int i = 0; i < 4; ++i) putFrame(i, kNv21Frame);

@@ -96,6 +96,12 @@ TEST(GlueForward, ChainEndsInTheDefaultAndMissingOperationsCallNothing) {
     }
     int arg = 0;
     EXPECT_EQ((glue::forward<int, int*>(-1, {{2, &v2Op}}, nullptr, &arg)), 0) << "default without the operation";
+    // "Every version but 1": the default only for 1.
+    for (const int version : {1, 0, 4}) {
+        SCOPED_TRACE(version);
+        EXPECT_EQ((glue::forward<int, int*>(version, {{1, &v2Op, glue::Cmp::NotEqual}}, &v1Op, &arg)),
+                  version == 1 ? 1 : 2);
+    }
 }
 
 TEST_F(GlueProbe, LazyProbeClosesTheLibraryNoDeleteKeepsItMapped) {
@@ -140,5 +146,12 @@ TEST_F(GlueProbe, FileAndJsonRules) {
     DIZJsonParser::setJsonInts("com.tavro.diz.basictone.version", {1, 7});
     EXPECT_TRUE(glue::jsonFirstInt("com.tavro.diz.basictone.version", &value));
     EXPECT_EQ(value, 1);
+    size_t count = 5;
+    EXPECT_TRUE(glue::jsonFirstIntCount("com.tavro.diz.basictone.version", &value, &count));
+    EXPECT_EQ(count, 2u);
+    // Nothing to look up or nowhere to put it: no value.
+    EXPECT_FALSE(glue::jsonFirstIntCount(nullptr, &value, &count));
+    EXPECT_FALSE(glue::jsonFirstIntCount("com.tavro.diz.basictone.version", nullptr, &count));
+    EXPECT_FALSE(glue::jsonFirstIntCount("com.tavro.diz.basictone.version", &value, nullptr));
     DIZJsonParser::clearJsonValues();
 }

@@ -173,6 +173,7 @@ TEST_F(IceAinrTest, DenoisesFrameZeroInPlaceWithAndWithoutTheMask) {
             EXPECT_EQ(linesAt(run, "", line), 1u) << line;
         EXPECT_EQ(linesAt(run, "", text[1]), c.maskValue >= 0 ? 1u : 0u);
         EXPECT_NE(request->dizInputBuff[0].imageBuffer, before);
+        EXPECT_EQ(DizHostBuffers::lastUnlockFence(request->dizInputBuff[0].imageBuffer), 0) << "unlocked with no fence";
         DizBufferPlanes o;
         ASSERT_EQ(camDizBufferLockPlanes(request->dizInputBuff[0].imageBuffer, o, 51, -1), 0);
         camDizBufferUnlock(request->dizInputBuff[0].imageBuffer, 0);
@@ -401,6 +402,7 @@ TEST_F(IceAinrTest, FailuresKeepFrameZeroAndTheirLines) {
     handMask(4, 2, 255);
     root->writeControl(kLib, R"({"fail_process": -6})");
     EXPECT_EQ(android::iceAinrProcess(request.get()), -6);
+    EXPECT_EQ(DizHostBuffers::lastUnlockFence(), 0) << "the dropped output unlocked with no fence";
     EXPECT_EQ(request->dizInputBuff[0].imageBuffer, frame);
     // Frame 0 was locked for reading and writing, without a fence, and is unlocked again.
     EXPECT_EQ(DizHostBuffers::lockCount(frame), 0);

@@ -167,12 +167,11 @@ int doIPUFilterUnregister(std::shared_ptr<DIZParamsHolder> holder) {
     AutoTimeCalculater timer(__func__, 0, 0);
     Filter* record = filteripu::publishedRecord(holder.get());
     if (record != nullptr) {
-        if (record->core != nullptr) {
-            if (record->effect != nullptr && record->MsDestoryEffect != nullptr) record->MsDestoryEffect(record->core, record->effect);
-            record->effect = nullptr;
-            if (record->MsDestroyRenderCore != nullptr) record->MsDestroyRenderCore(record->core);
-            record->core = nullptr;
-        }
+        // The effect goes also when its core failed: it would be lost otherwise.
+        if (record->effect != nullptr && record->MsDestoryEffect != nullptr) record->MsDestoryEffect(record->core, record->effect);
+        record->effect = nullptr;
+        if (record->core != nullptr && record->MsDestroyRenderCore != nullptr) record->MsDestroyRenderCore(record->core);
+        record->core = nullptr;
         if (record->library != nullptr) dlclose(record->library);
         record->library = nullptr;
         {

@@ -44,7 +44,7 @@ enum DizHostFormat : uint32_t {
     DIZ_FMT_Y16 = 0x20363159,
 };
 
-// The second argument of camDizBufferUnlock: a fence, a flag word or a pointer, ignored.
+// The second argument of camDizBufferUnlock: a fence, a flag word or a pointer; only recorded.
 // Accepts 0, -1, nullptr and any pointer.
 struct DizUnlockArg {
     DizUnlockArg() = default;
@@ -205,6 +205,11 @@ int lastDescAttributes(const void* buffer);
 int lastLockAttributes(const void* buffer);
 int lastUnlockAttributes(const void* buffer);
 int lastLockFence(const void* buffer);
+// The second argument of the buffer's last unlock as an integer, null 0 (INTPTR_MIN: not yet
+// unlocked, or an unknown handle).
+intptr_t lastUnlockFence(const void* buffer);
+// The same of the last unlock of any buffer (a buffer released since included).
+intptr_t lastUnlockFence();
 
 // Errors of the camDizBuffer* calls (unknown handle, null view, unlock without lock, ...).
 size_t errorCount();

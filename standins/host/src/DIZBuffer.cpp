@@ -44,6 +44,7 @@ struct DizHostBuffer {
     int lastLockAttrs = -1;     // the same of the last lock and the last unlock
     int lastUnlockAttrs = -1;
     int lastLockFence = 0;
+    intptr_t lastUnlockFence = INTPTR_MIN;
 };
 
 namespace {
@@ -56,6 +57,7 @@ struct Store {
     DizHostLayoutConfig config;
     size_t errors = 0;
     uint64_t unlocks = 0;  // every buffer's, for the unlock order
+    intptr_t lastUnlockFence = INTPTR_MIN;  // of any buffer
     int failNth = 0;
     bool failAll = false;
     int misreportNth = 0;  // the n-th plane lock from now shows misreportFormat
@@ -259,7 +261,7 @@ int lockBase(void* buffer, void** addr, uint64_t usage, int fence, const params_
     return 0;
 }
 
-int unlock(void* buffer, const params_list_t* attrs) {
+int unlock(void* buffer, DizUnlockArg fence, const params_list_t* attrs) {
     Store& s = store();
     std::lock_guard<std::mutex> g(s.mutex);
     if (!liveLocked(buffer)) {
@@ -278,6 +280,8 @@ int unlock(void* buffer, const params_list_t* attrs) {
     ++b->totalUnlocks;
     b->lastUnlockOrder = ++s.unlocks;
     b->lastUnlockAttrs = attrCount(attrs);
+    b->lastUnlockFence = fence.value;
+    s.lastUnlockFence = fence.value;
     return 0;
 }
 
@@ -326,8 +330,12 @@ int camDizBufferLock(void* buffer, void** addr, uint64_t usage, int fence, const
     return lockBase(buffer, addr, usage, fence, attrs);
 }
 
-int camDizBufferUnlock(void* buffer, DizUnlockArg, const params_list_t& attrs) { return unlock(buffer, &attrs); }
-int camDizBufferUnlock(void* buffer, DizUnlockArg, const params_list_t* attrs) { return unlock(buffer, attrs); }
+int camDizBufferUnlock(void* buffer, DizUnlockArg fence, const params_list_t& attrs) {
+    return unlock(buffer, fence, &attrs);
+}
+int camDizBufferUnlock(void* buffer, DizUnlockArg fence, const params_list_t* attrs) {
+    return unlock(buffer, fence, attrs);
+}
 
 // ---- Store ----
 
@@ -661,6 +669,13 @@ int lastUnlockAttributes(const void* buffer) {
 }
 int lastLockFence(const void* buffer) {
     return withBuffer(buffer, [](const DizHostBuffer* b) { return b->lastLockFence; }, 0);
+}
+intptr_t lastUnlockFence(const void* buffer) {
+    return withBuffer(buffer, [](const DizHostBuffer* b) { return b->lastUnlockFence; }, INTPTR_MIN);
+}
+intptr_t lastUnlockFence() {
+    std::lock_guard<std::mutex> g(store().mutex);
+    return store().lastUnlockFence;
 }
 
 size_t errorCount() {

@@ -46,6 +46,7 @@ struct Tracker {
     Kind failNthKind = Kind::Any;
     bool failAll[2] = {false, false};
     std::string failName;
+    bool scribble = false;
 };
 
 Tracker& tracker() {
@@ -135,6 +136,7 @@ void* nativeAlloc(size_t size, bool zero, const char* file, int line) {
         return nullptr;
     }
     std::lock_guard<std::mutex> g(t.mutex);
+    if (!zero && t.scribble) std::memset(p, kScribble, size);
     insertLocked(t, p, Kind::Native, size, file, line, nullptr);
     return p;
 }
@@ -438,6 +440,13 @@ void clearFaults() {
     t.failNth = 0;
     t.failAll[0] = t.failAll[1] = false;
     t.failName.clear();
+    t.scribble = false;
+}
+
+void scribbleNative(bool on) {
+    Tracker& t = tracker();
+    std::lock_guard<std::mutex> g(t.mutex);
+    t.scribble = on;
 }
 
 void failAllocationsNamed(const std::string& name) {
