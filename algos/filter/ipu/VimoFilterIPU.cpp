@@ -188,6 +188,7 @@ int doIPUFilterUnregister(std::shared_ptr<DIZParamsHolder> holder) {
 int doIPUFilterProcess(std::shared_ptr<DIZParamsHolder> holder) {
     DIZ_LOGI(ALGO_WATERMARK, "%s E", __func__);
     AutoTimeCalculater timer(__func__, 0, 0);
+    // The refusals below answer -1: nothing was rendered, so success would be a false report.
     // Without a record of this path holding a core and an effect there is nothing to render with.
     Filter* record = filteripu::publishedRecord(holder.get());
     if (record == nullptr || record->MsRender == nullptr || record->core == nullptr || record->effect == nullptr) {
