@@ -215,3 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
         LibraryRow{"no library", "-", "", "loadlibrary lib2DSlender failed reason = ", false, false, true}));
 
 }  // namespace
+
+// The GL driver's worker threads still run at exit, where the leak check's stop of every thread
+// can crash; the memory trace's check after each test covers this program's allocations.
+extern "C" int __lsan_is_turned_off() { return 1; }
