@@ -29,7 +29,7 @@ bool StageBuffers::newInput(void* buffer) {
 }
 
 int StageBuffers::prepareGainMask(DIZAlgoBase_V2& adapter, AlgoProcessData* request, const HDRTransformProcess_InputParams& in,
-                                  HDRTransformProcess_OutputParams& out, DizBufferPlanes& view) {
+                                  HDRTransformProcess_OutputParams& out, DizBufferPlanes& view, bool logMask) {
     out.gainMask = newTracked<Image>(__FILE__, __LINE__);
     if (out.gainMask == nullptr) {
         DIZ_LOGE(ALGO_HDR_TRANSFORM, "outputParams.grayImage allocate failed!");
@@ -55,6 +55,7 @@ int StageBuffers::prepareGainMask(DIZAlgoBase_V2& adapter, AlgoProcessData* requ
                  static_cast<void*>(out.gainMask));
         return s;
     }
+    if (!logMask) return 0;
     DIZ_LOGI(ALGO_HDR_TRANSFORM,
              "outputParams.gainMask: %p, gainMask->hardwareBuffer: %p, gainMaskNativeHandle: %p, width:%d height:%d, "
              "stride:%d, scanline:%d",

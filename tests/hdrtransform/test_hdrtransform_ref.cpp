@@ -116,6 +116,8 @@ TEST_F(ReferencePath, SrgbInThenHlgInPassesTheTablesOnAndClearsThem) {
     EXPECT_FLOAT_EQ(out.gainMap->metadata->ratioMax[0], 1000.0f / 203.0f);
     EXPECT_EQ(out.gainMap->image->width, 16u);
     EXPECT_TRUE(logged("GammaCheck_hlg interpolation: gam[1] = 8,"));
+    EXPECT_TRUE(logged("gainmask stride: "));
+    EXPECT_FALSE(logged("outputParams.gainMask:")) << "the capture stages' line";
     // A handle made by the sRGB-in run, released after the HLG-in run.
     EXPECT_EQ(quickCount("init word0"), 1u);
     EXPECT_EQ(quickCount("release hdrTransformFlag"), 1u);
@@ -374,7 +376,7 @@ TEST_F(ReferencePath, DumpsNameTheDirection) {
     std::filesystem::remove_all(folder);
 }
 
-TEST_F(ReferencePath, ASecondSrgbInRunKeepsItsHandleAndReplacesItsTables) {
+TEST_F(ReferencePath, ASecondSrgbInRunInitialisesAgainAndReplacesItsTables) {
     Request r(16, 8);
     r.param("ultra_hdr_enable", "true");
     r.param("hdr_trans_srgb_in", "true");
@@ -382,7 +384,8 @@ TEST_F(ReferencePath, ASecondSrgbInRunKeepsItsHandleAndReplacesItsTables) {
     const size_t held = DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count;
     r.param("hdr_trans_srgb_in", "true");
     ASSERT_EQ(hdrTransformRefProcess(&r.pd()), 0);
-    EXPECT_EQ(quickCount("init word0"), 1u);
+    EXPECT_EQ(quickCount("init word0"), 2u);
+    EXPECT_EQ(quickCount("release hdrTransformFlag"), 1u) << "the first handle, before the second init";
     EXPECT_EQ(standin_handle_count(kQuick), 1);
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count, held) << "earlier tables released";
     // An HLG-in run releases the handle.
@@ -406,7 +409,8 @@ TEST_F(ReferencePath, TwoHostThreadsCommitAtOnce) {
     tb.join();
     EXPECT_EQ(ra, 0);
     EXPECT_EQ(rb, 0);
-    EXPECT_EQ(quickCount("init word0"), 1u);
+    EXPECT_EQ(quickCount("init word0"), 2u);
+    EXPECT_EQ(standin_handle_count(kQuick), 1);
     // Each request's HLG-in run releases its tables; the first releases the one handle, so the
     // second finds none and fails.
     for (Request* r : {&a, &b}) {
@@ -446,6 +450,41 @@ TEST_F(ReferencePath, RunsBesideACaptureStage) {
     EXPECT_EQ(linesAt(logs.take(), "ERROR", "ref hdrTransform uninit failed, ret 7"), 1u);
     root.removeControl(kQuick);
     EXPECT_EQ(standin_handles_release(kQuick), 1) << "the refused handle";
+}
+
+// Register ends with "X"; a second register stops at the instance it finds.
+TEST_F(ReferencePath, RegisterLogsItsEnd) {
+    EXPECT_EQ(hdrTransformRefUnregister(nullptr), 0);
+    logs.take();
+    ASSERT_EQ(hdrTransformRefRegister(&probe.pd()), 0);
+    ASSERT_EQ(hdrTransformRefRegister(&probe.pd()), 0);
+    std::vector<std::string> ends;
+    for (const LogLine& l : logs.take()) {
+        const std::optional<std::string> b = messageAt(l.text, "INFO");
+        if (b && l.text.find("[ ALGO_HDR_TRANSFORM ]") != std::string::npos &&
+            (*b == "doHdrTransformRefRegister E" || *b == "X" || *b == "pHDRTransformRef is not null!"))
+            ends.push_back(*b);
+    }
+    EXPECT_EQ(ends, (std::vector<std::string>{"doHdrTransformRefRegister E", "X", "doHdrTransformRefRegister E",
+                                              "pHDRTransformRef is not null!"}));
+}
+
+// The destination tables and the tone curve reach the library zero-filled, also from an allocator
+// that hands out dirty blocks.
+TEST_F(ReferencePath, TheToneCurveReachesTheLibraryZeroFilled) {
+    DIZMemTrace::fillNativeAllocations(0xA5);
+    Request srgb(32, 16), hlg(32, 16);
+    hlg.output();
+    for (Request* r : {&srgb, &hlg}) r->param("ultra_hdr_enable", "true");
+    srgb.param("hdr_trans_srgb_in", "true");
+    ASSERT_EQ(hdrTransformRefProcess(&srgb.pd()), 0);
+    for (const char* key : {"refHdrTransformHLGGamma", "refHdrTransformSRGBGamma"}) {
+        hlg.param(key, srgb.pd().pParamsHolder->getValue(key));
+        srgb.pd().pParamsHolder->removeValue(key);
+    }
+    ASSERT_EQ(hdrTransformRefProcess(&hlg.pd()), 0);
+    DIZMemTrace::fillNativeAllocations(-1);
+    for (size_t n : {0u, 1u}) EXPECT_EQ(journalField("output ", "curveIn", n, kQuick), "zero") << n;
 }
 
 TEST_F(ReferencePath, FailuresKeepTheFrame) {

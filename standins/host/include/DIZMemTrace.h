@@ -98,6 +98,9 @@ void clearFaults();
 // Fails every hardware-buffer allocation with this name until cleared (clearFaults also clears
 // it); an empty name cancels.
 void failAllocationsNamed(const std::string& name);
+// Fills every later Native::malloc block with the byte (calloc stays zero); a negative byte
+// cancels, so does clearFaults.
+void fillNativeAllocations(int byte);
 
 // Clears the error counter and the nativeMem total; live allocations stay tracked.
 void resetCounters();

@@ -46,6 +46,7 @@ struct Tracker {
     Kind failNthKind = Kind::Any;
     bool failAll[2] = {false, false};
     std::string failName;
+    int fillByte = -1;
 };
 
 Tracker& tracker() {
@@ -135,6 +136,7 @@ void* nativeAlloc(size_t size, bool zero, const char* file, int line) {
         return nullptr;
     }
     std::lock_guard<std::mutex> g(t.mutex);
+    if (!zero && t.fillByte >= 0) std::memset(p, t.fillByte, size);
     insertLocked(t, p, Kind::Native, size, file, line, nullptr);
     return p;
 }
@@ -438,6 +440,13 @@ void clearFaults() {
     t.failNth = 0;
     t.failAll[0] = t.failAll[1] = false;
     t.failName.clear();
+    t.fillByte = -1;
+}
+
+void fillNativeAllocations(int byte) {
+    Tracker& t = tracker();
+    std::lock_guard<std::mutex> g(t.mutex);
+    t.fillByte = byte < 0 ? -1 : (byte & 0xFF);
 }
 
 void failAllocationsNamed(const std::string& name) {
