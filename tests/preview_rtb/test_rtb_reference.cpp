@@ -116,6 +116,7 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
         std::vector<std::string> lines = {};  // whole lines logged
         bool qtiInput = false;  // the input metadata two bytes short under the platform's tag name
         size_t faceShort = 0;   // bytes cut from the face record
+        std::string rtbWords = "";  // start of the "rtbParams: " line (block words 1 to 5 and 10 to 20)
     };
     // An RTB table: block 0 (default), 21 (front), 42 (0x8010) and 102 (0x8030) with their own
     // words 1, 3, 4, 5 and 20; blur slope and intercept 100 and 0.
@@ -175,6 +176,17 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
     const std::string face = "faces 1 (40, 20, 20, 20)";
     const std::string block0 = " valid 1, words 7 8 2.5, flag 1";
     const std::string focus = " | focus (20, 10, 40, 30)";
+    // The built-in table's blocks: words 1 to 5 and 10 to 15 alike, 16 to 20 by block.
+    auto builtIn = [&](void (*request)(Req&), float appLevel = -1.0f) {
+        return [&, request, appLevel](Tags& t, Input& i, Faces& f, Req& r) {
+            DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb", std::vector<int32_t>(327, 9));
+            if (appLevel >= 0.0f) level(appLevel)(t, i, f, r);
+            request(r);
+        };
+    };
+    const std::string builtInWords = " valid 1, words 2 6 1.2, flag 0";
+    const std::string rtbWords = "rtbParams: 1, 1, 2, 6, 12, 1440, 1080, 0, 2, 0, 2, ";
+    const std::string wideWords = rtbWords + "4000, 3000, 4000, 3000, 0,";
     const std::vector<Case> cases = {
         {"orientation absent (0): 180", nullptr, "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 100"},
         {"orientation 90 stays", orientation(90), "rotation 90, angle 90, " + face + camera + focus + block0 + ", blur 100"},
@@ -288,6 +300,28 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
          },
          "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 100",
          {"SensorName sensorName imx766", "sensor imx766 : ispGainEnable not config !!!"}},
+        // A JSON table past 326 words is refused: the built-in blocks (words 1, 3, 4, 5, 20 alike,
+        // the logged words 16 to 19 by block) and slope 100, intercept 0.
+        {"built-in table: block 0", builtIn([](Req&) {}, 0.5f),
+         "rotation 180, angle 90, " + face + camera + focus + builtInWords + ", blur 50", {"rtb json para get failed !!!"},
+         false, 0, rtbWords + "4000, 3000, 2816, 2112, 0,"},
+        {"built-in table: front block 21", builtIn([](Req& r) { r.get()->cameraId = 1; }),
+         "rotation 180, angle 90, " + face + camera + " | focus (40, 20, 20, 20)" + builtInWords + ", blur 100", {}, false,
+         0, rtbWords + "3280, 2464, 2304, 1728, 0,"},
+        {"built-in table: 0x8010 block 42", builtIn([](Req& r) { r.set("operation_mode", "32784"); }),
+         "rotation 180, angle 90, " + face + camera + focus + builtInWords + ", blur 100", {}, false, 0, wideWords},
+        {"built-in table: 0x8030 block 102", builtIn([](Req& r) { r.set("operation_mode", "32816"); }),
+         "rotation 180, angle 90, " + face + camera + " | focus (10, 5, 20, 15)" + builtInWords + ", blur 100", {}, false,
+         0, wideWords},
+        {"built-in table: rear 1.5x block 198", builtIn([](Req& r) { r.set("rear_bokeh_1_5x", "true"); }),
+         "rotation 180, angle 90, " + face + camera + focus + builtInWords + ", blur 100", {}, false, 0, wideWords},
+        {"built-in table: rear 3.7x block 230", builtIn([](Req& r) { r.set("rear_bokeh_3_7x", "true"); }),
+         "rotation 180, angle 90, " + face + camera + focus + builtInWords + ", blur 100", {}, false, 0, wideWords},
+        {"built-in table: 6x fall-back block 262", builtIn([](Req& r) { r.set("portrait_6x_fallback", "true"); }),
+         "rotation 180, angle 90, " + face + camera + focus + builtInWords + ", blur 100", {}, false, 0, wideWords},
+        {"built-in table: 3x fall-back block 294", builtIn([](Req& r) { r.set("portrait_3x_fallback", "true"); }),
+         "rotation 180, angle 90, " + face + camera + focus + builtInWords + ", blur 100", {}, false, 0,
+         rtbWords + "4000, 3000, 2816, 2112, 0,"},
         // The camera blocks are still read from a short value.
         {"platform input metadata of the wrong size", nullptr,
          "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 100",
@@ -351,6 +385,11 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
             EXPECT_EQ(android::bokehRefProcess(r), 0);
             const std::vector<std::string> lines = messages();
             for (const std::string& l : c.lines) EXPECT_TRUE(has(lines, l)) << l;
+            if (!c.rtbWords.empty()) {
+                size_t n = 0;
+                for (const std::string& l : lines) n += l.rfind(c.rtbWords, 0) == 0;
+                EXPECT_EQ(n, 1u) << c.rtbWords;
+            }
         }
         auto record = [](const std::string& name) {
             std::string bytes;
