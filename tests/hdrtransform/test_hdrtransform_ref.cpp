@@ -367,6 +367,9 @@ TEST_F(ReferencePath, DumpsNameTheDirection) {
     const auto srgbText = read("T2_rawdump_32x16_ref_srgb_to_hlg_p010.txt");
     EXPECT_TRUE(srgbText.first);
     EXPECT_EQ(srgbText.second.find("ccmData:"), std::string::npos);
+    // The summary record is printed with dumps on and gone from the record before the text.
+    EXPECT_EQ(bodiesMatching("printHdrTransformMetadataHDR, FrameIdx: .*"), 2u);
+    EXPECT_EQ(srgbText.second.find("LuxIndex:"), std::string::npos);
     const auto hlgText = read("T2_rawdump_32x16_ref_hlg_to_srgb_nv21.txt");
     EXPECT_TRUE(hlgText.first);
     EXPECT_NE(hlgText.second.find("\nccmData:2.000000 ,0.000000 ,0.000000 ,0.000000 ,2.000000 ,0.000000 ,0.000000 ,0.000000 "
@@ -452,7 +455,55 @@ TEST_F(ReferencePath, RunsBesideACaptureStage) {
     EXPECT_EQ(standin_handles_release(kQuick), 1) << "the refused handle";
 }
 
-// Register ends with "X"; a second register stops at the instance it finds.
+// The fixed fields of the input record in both directions, the lines that show it and the
+// output record before the call, and the output buffer's usage.
+TEST_F(ReferencePath, InputRecordOfBothDirections) {
+    Request srgb(48, 16), hlg(48, 16);
+    hlg.output();
+    for (Request* r : {&srgb, &hlg}) {
+        r->param("ultra_hdr_enable", "true");
+        r->param("picture_title", "T7");
+    }
+    srgb.param("hdr_trans_srgb_in", "true");
+    srgb.param("sunsetStatus", "2");
+    ASSERT_EQ(hdrTransformRefProcess(&srgb.pd()), 0);
+    DizHostBufferLayout layout;
+    ASSERT_TRUE(DizHostBuffers::layout(srgb.pd().dizInputBuff[0].imageBuffer, &layout));
+    EXPECT_EQ(layout.usage, 0x20003u);
+    EXPECT_EQ(bodiesMatching("inputParams: tmcModeFlag 2, renderMode 0 APIType 0, transTypeFlag: 1, inputNativeHandle "
+                             "0x[0-9a-f]+, GammaEnable 1, LutEnable 0, SharpenEnable 0, lightUpEnable 0, "
+                             "HDRTransformFlag: 0, Metadatas\\[0\\]: 0x[0-9a-f]+"),
+              1u);
+    EXPECT_EQ(bodiesMatching("before process, outputParams: hlgDstGammaTable 0x[0-9a-f]+, srgbDstGammaTable "
+                             "0x[0-9a-f]+, aitmGTMCurve 0x[0-9a-f]+, outputNativeHandle 0x[0-9a-f]+"),
+              1u);
+    EXPECT_EQ(bodiesMatching("algo: HDRTransform numPlane .* image_info\\(48 16 .*"), 1u) << "the input image";
+    for (const char* key : {"refHdrTransformHLGGamma", "refHdrTransformSRGBGamma"}) {
+        hlg.param(key, srgb.pd().pParamsHolder->getValue(key));
+        srgb.pd().pParamsHolder->removeValue(key);
+    }
+    ASSERT_EQ(hdrTransformRefProcess(&hlg.pd()), 0);
+    struct Field {
+        const char* key;
+        const char* srgb;
+        const char* hlg;
+    } fields[] = {
+        {"renderMode", "0", "0"}, {"APIType", "0", "0"},       {"transTypeFlag", "1", "0"}, {"FrameNum", "1", "1"},
+        {"tmcModeFlag", "2", "0"}, {"lengths", "257,257", "257,257"}, {"kernelSize", "3", "3"},
+        {"sigma", "3", "3"},      {"size", "48x16", "48x16"}, {"scale", "2", "2"},         {"lightUpEnable", "0", "0"},
+        {"HDRTransformFlag", "0", "0"}, {"timeStamp", "T7", "T7"},
+    };
+    for (const Field& f : fields) {
+        EXPECT_EQ(journalField("process ", f.key, 0, kQuick), f.srgb) << f.key;
+        EXPECT_EQ(journalField("process ", f.key, 1, kQuick), f.hlg) << f.key;
+    }
+    // Unregister after the HLG-in run has no handle to release.
+    logs.take();
+    EXPECT_EQ(hdrTransformRefUnregister(nullptr), 0);
+    EXPECT_EQ(bodiesAt(logs.take(), "ERROR").size(), 0u);
+}
+
+// Register fills the init record and ends with "X"; a second register stops at the instance it finds.
 TEST_F(ReferencePath, RegisterLogsItsEnd) {
     EXPECT_EQ(hdrTransformRefUnregister(nullptr), 0);
     logs.take();
@@ -462,11 +513,13 @@ TEST_F(ReferencePath, RegisterLogsItsEnd) {
     for (const LogLine& l : logs.take()) {
         const std::optional<std::string> b = messageAt(l.text, "INFO");
         if (b && l.text.find("[ ALGO_HDR_TRANSFORM ]") != std::string::npos &&
-            (*b == "doHdrTransformRefRegister E" || *b == "X" || *b == "pHDRTransformRef is not null!"))
+            (*b == "doHdrTransformRefRegister E" || *b == "X" || *b == "pHDRTransformRef is not null!" ||
+             b->rfind("X, initParam", 0) == 0))
             ends.push_back(*b);
     }
-    EXPECT_EQ(ends, (std::vector<std::string>{"doHdrTransformRefRegister E", "X", "doHdrTransformRefRegister E",
-                                              "pHDRTransformRef is not null!"}));
+    EXPECT_EQ(ends, (std::vector<std::string>{"doHdrTransformRefRegister E",
+                                              "X, initParam tmcModeFlag: 0, GammaEnable: 1, LutEnable: 0 SharpenEnable: 0",
+                                              "X", "doHdrTransformRefRegister E", "pHDRTransformRef is not null!"}));
 }
 
 // The destination tables and the tone curve reach the library zero-filled, also from an allocator
