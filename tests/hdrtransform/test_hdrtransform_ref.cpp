@@ -466,7 +466,9 @@ TEST_F(ReferencePath, InputRecordOfBothDirections) {
     }
     srgb.param("hdr_trans_srgb_in", "true");
     srgb.param("sunsetStatus", "2");
+    srgb.publishRampTables();  // the capture stages' tables: not a source here
     ASSERT_EQ(hdrTransformRefProcess(&srgb.pd()), 0);
+    EXPECT_EQ(GetPresetGammaFP32::journal().size(), 2u);
     DizHostBufferLayout layout;
     ASSERT_TRUE(DizHostBuffers::layout(srgb.pd().dizInputBuff[0].imageBuffer, &layout));
     EXPECT_EQ(layout.usage, 0x20003u);
@@ -566,6 +568,47 @@ TEST_F(ReferencePath, FailuresKeepTheFrame) {
         EXPECT_EQ(linesAt(all, "INFO", "doHdrTransformRefUnregister E"), 1u);
         EXPECT_EQ(linesAt(all, "INFO", "doHdrTransformRefUnregister X"), 1u);
     }
+    EXPECT_EQ(hdrTransformRefProcess(&r.pd()), -1);
+    EXPECT_TRUE(logged("pHDRTransformRef is null!"));
+}
+
+// Failures once the output buffer exists: -1, the frame and "hdr_trans_srgb_in" kept, every buffer
+// and block of the run released (the fixture's balance).
+TEST_F(ReferencePath, LateFailuresReleaseWhatTheRunMade) {
+    struct Case {
+        const char* name;
+        int nthBuffer;  // the run's hardware-buffer allocation that fails (1 output, 2 gain mask)
+        const char* message;
+    } cases[] = {
+        {"output buffer", 1, "prepare output error, bufferPlanes: "},
+        {"gain-mask buffer", 2, "gainmaskBuffer alloc failed!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Request r(32, 16);
+        r.output();
+        r.param("ultra_hdr_enable", "true");
+        r.param("hdr_trans_srgb_in", "false");
+        void* frame = r.pd().dizInputBuff[0].imageBuffer;
+        DIZMemTrace::failNthAllocation(c.nthBuffer, DIZMemTrace::Kind::HardwareBuff);
+        EXPECT_EQ(hdrTransformRefProcess(&r.pd()), -1);
+        DIZMemTrace::clearFaults();
+        EXPECT_TRUE(logged(c.message));
+        EXPECT_EQ(r.pd().dizInputBuff[0].imageBuffer, frame);
+        EXPECT_EQ(journalField("process ", "FrameNum", 0, kQuick), "") << "no library call";
+    }
+}
+
+// A failed library init destroys the reference instance: -1, and the next run finds none.
+TEST_F(ReferencePath, AFailedInitLeavesNoInstance) {
+    root.writeControl(kQuick, R"({"fail_init": -3})");
+    Request r(16, 8);
+    r.param("ultra_hdr_enable", "true");
+    r.param("hdr_trans_srgb_in", "true");
+    EXPECT_EQ(hdrTransformRefProcess(&r.pd()), -1);
+    root.removeControl(kQuick);
+    EXPECT_TRUE(logged("initAlgo failed! pHandler: "));
+    EXPECT_EQ(pHDRTransformRef, nullptr);
     EXPECT_EQ(hdrTransformRefProcess(&r.pd()), -1);
     EXPECT_TRUE(logged("pHDRTransformRef is null!"));
 }
