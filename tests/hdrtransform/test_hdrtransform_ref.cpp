@@ -525,8 +525,8 @@ TEST_F(ReferencePath, RegisterLogsItsEnd) {
 }
 
 // The destination tables and the tone curve reach the library zero-filled, also from an allocator
-// that hands out dirty blocks.
-TEST_F(ReferencePath, TheToneCurveReachesTheLibraryZeroFilled) {
+// that hands out dirty blocks; the gain-mask buffer has the usage of the run's buffers.
+TEST_F(ReferencePath, OutputBlocksReachTheLibraryZeroFilled) {
     DIZMemTrace::fillNativeAllocations(0xA5);
     Request srgb(32, 16), hlg(32, 16);
     hlg.output();
@@ -539,7 +539,11 @@ TEST_F(ReferencePath, TheToneCurveReachesTheLibraryZeroFilled) {
     }
     ASSERT_EQ(hdrTransformRefProcess(&hlg.pd()), 0);
     DIZMemTrace::fillNativeAllocations(-1);
-    for (size_t n : {0u, 1u}) EXPECT_EQ(journalField("output ", "curveIn", n, kQuick), "zero") << n;
+    for (size_t n : {0u, 1u}) {
+        EXPECT_EQ(journalField("output ", "curveIn", n, kQuick), "zero") << n;
+        EXPECT_EQ(journalField("output ", "dstIn", n, kQuick), "zero,zero") << n;
+    }
+    EXPECT_EQ(journalField("output ", "maskUsage", 1, kQuick), "0x20003") << "the HLG-in run's gain mask";
 }
 
 TEST_F(ReferencePath, FailuresKeepTheFrame) {

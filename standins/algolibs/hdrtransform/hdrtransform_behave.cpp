@@ -1,7 +1,8 @@
 // Behaviour of the three HDR transform libraries (capture, quick and portrait files). The handle
 // keeps a copy of the 280-byte init record. Every process call journals the input record's
-// fields by offset, the table checksums and the output record's pointers (curveIn: whether the
-// 65-entry tone curve came zero-filled), then converts:
+// fields by offset, the table checksums and the output record's pointers (curveIn, dstIn: whether
+// the tone curve and the two destination tables came zero-filled; maskUsage: the gain-mask
+// buffer's usage), then converts:
 //   HLG to sRGB (0) and light-up (4): Y8 = min(255, hlg[Y16 >> 8] >> 2), chroma through the sRGB
 //     table (V then U in NV21); gain mask (x, y) = Y8 at (2x, 2y) in all three bytes;
 //   sRGB to HLG (1): Y16 = Y8 << 8 (8-bit or P010 input) into a P010 output, the samples unchanged
@@ -248,12 +249,22 @@ int behave_processImage(void* h, InputImage* in, Image* out, void* rec, void* ou
     auto* srgbDst = at<int32_t*>(outRec, 16);
     auto* curve = at<float*>(outRec, 24);
     auto* mask = at<Image*>(outRec, 56);
+    auto state = [](const void* block, size_t bytes) {
+        return block == nullptr ? "null" : zeroBytes(block, 0, bytes) ? "zero" : "set";
+    };
+    void* maskBuffer = nullptr;
+    if (mask != nullptr) std::memcpy(&maskBuffer, mask->reserved160, sizeof(maskBuffer));
+    DizBufferDesc maskDesc{};
+    const auto describe = standin_host::desc();
+    const bool described = maskBuffer != nullptr && describe != nullptr && describe(maskBuffer, &maskDesc, nullptr) == 0;
     standin_journal(lib,
                     "output tmcModeFlag=%d hlgDst=%s srgbDst=%s curve=%s outputHandle=%s gainMask=%s maskHandle=%s "
-                    "curveIn=%s",
+                    "curveIn=%s dstIn=%s,%s maskUsage=0x%llx",
                     at<int32_t>(outRec, 0), standin_ptr(hlgDst), standin_ptr(srgbDst), standin_ptr(curve),
                     standin_ptr(at<void*>(outRec, 40)), standin_ptr(mask), standin_ptr(at<void*>(outRec, 64)),
-                    curve == nullptr ? "null" : zeroBytes(curve, 0, 65 * sizeof(float)) ? "zero" : "set");
+                    state(curve, 65 * sizeof(float)), state(hlgDst, sizeof(int32_t) * kTable),
+                    state(srgbDst, sizeof(int32_t) * kTable),
+                    described ? static_cast<unsigned long long>(maskDesc.usage) : 0ull);
     void* rgba = at<void*>(rec, 312);
     const Image* src = in != nullptr && in->image != nullptr && in->imageNum > 0 ? &in->image[0] : nullptr;
     switch (type) {
