@@ -56,6 +56,8 @@ TEST_F(RtoyParallelTest, ProcessTypesInAndOutOfBokehMode) {
         {"unknown type in bokeh mode", 2, {2, 69}, 57, -1, {}, {}, {"start", "end"}},
         {"no multi-frame raw: single NV21", 2, {2}, 57, 0, {call(2, true)}, {}, {"start"}},
         {"no base: slot 0", -1, {2, 74}, 54, 0, {call(0, false)}, {}, {"start"}},
+        {"base 0 in bokeh mode", 0, {2, 74}, 54, 0, {call(0, false), call(1, true)},
+         {"do master r2y, 0", "do slave r2y, 1"}, nested},
         {"single frame not raw", 2, {2}, 57, 0, {}, {}, {"start", "end"}, DIZ_FMT_NV21},
         {"pair not raw", 2, {2, 74}, 54, 0, {}, {}, nested, DIZ_FMT_NV21},
         {"master not raw", 2, {2, 74}, 55, 0, {}, {"do master r2y, 2"}, nested, DIZ_FMT_NV21},
@@ -97,6 +99,12 @@ TEST_F(RtoyParallelTest, ProcessTypesInAndOutOfBokehMode) {
                 if (const auto b = messageAt(l.text, "INFO"); b && (*b == "start" || *b == "end")) edges.push_back(*b);
         EXPECT_EQ(edges, c.edges);
         EXPECT_EQ(b2yJournal(), c.journal);
+        // During the call: "offline_isp_feature" 3 in bokeh mode, "r2y_output_format" 17 for a
+        // single frame of type 57.
+        const bool bokeh = c.enabled.size() > 1 && c.base >= 0;
+        const std::string during = std::string("r2y_output_format=") + (!bokeh && c.type == 57 ? "17" : "") +
+                                   " offline_isp_feature=" + (bokeh ? "3" : "");
+        EXPECT_EQ(android::b2yParamJournal(), Lines(c.journal.size(), during));
         if (c.enabled.size() > 1 && c.base >= 0) EXPECT_EQ(value("offline_isp_feature"), "0");
     }
 }
