@@ -86,6 +86,13 @@ TEST_F(RtbReference, QuickJpegFrameTakesItsRoad) {
             EXPECT_EQ(android::bokehRefProcess(r), 0);
             const std::vector<std::string> lines = messages();
             EXPECT_EQ(r->dizInputBuff[0].imageBuffer != buffer, c.rendered);
+            // The rendered buffer (usage 0x20003) and the kept frame were both locked with usage 51.
+            if (c.input) {
+                DizHostBufferLayout l;
+                ASSERT_TRUE(DizHostBuffers::layout(r->dizInputBuff[0].imageBuffer, &l));
+                if (c.rendered) EXPECT_EQ(l.usage, 0x20003u);
+                if (c.quickJpeg != nullptr) EXPECT_EQ(DizHostBuffers::lastLockUsage(r->dizInputBuff[0].imageBuffer), 51u);
+            }
             EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "quick timestamp 77"), c.rendered ? 1u : 0u);
             // One frame stays in slot 0: the other was given back.
             EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, buffers);
@@ -172,7 +179,7 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
     auto noFaces = [](Tags&, Input&, Faces& f, Req&) { f.faceNum = 0; };
     // rotation, face angle, faces and face 0, focus source, distance, exposure, gain | focus
     // rectangle, valid, word 20, word 48, word 40, flag 36, blur level.
-    const std::string camera = " source 1, distance 600, exposure 0.02, gain 300";
+    const std::string camera = " source 1, distance 600, exposure 0.02, gain 300, af 4";
     const std::string face = "faces 1 (40, 20, 20, 20)";
     const std::string block0 = " valid 1, words 7 8 2.5, flag 1";
     const std::string focus = " | focus (20, 10, 40, 30)";
@@ -222,7 +229,7 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
              i.cameraMetadata[0].focusDistCm = 900.0f;
              blurTable();
          },
-         "rotation 180, angle 0, faces 0 (0, 0, 0, 0) source 1, distance 900, exposure 0.02, gain 300" + focus + block0 +
+         "rotation 180, angle 0, faces 0 (0, 0, 0, 0) source 1, distance 900, exposure 0.02, gain 300, af 4" + focus + block0 +
              ", blur 51"},
         // No face-detection width: no scaling, the face keeps the record's rectangle.
         {"face-detection width 0: faces unscaled", [](Tags&, Input&, Faces& f, Req&) { f.fdDimensionW = 0; },
@@ -233,7 +240,7 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
              i.cameraMetadata[0].isValid = 0;
              i.cameraMetadata[1].focusDistCm = 250.2f;
          },
-         "rotation 180, angle 90, " + face + " source 1, distance 250, exposure 0.02, gain 300" + focus + block0 +
+         "rotation 180, angle 90, " + face + " source 1, distance 250, exposure 0.02, gain 300, af 4" + focus + block0 +
              ", blur 100"},
         // RTB blocks: 0x8010 before the front camera, the front camera before 0x8030.
         {"operation mode 0x8010: block 42", [](Tags&, Input&, Faces&, Req& r) { r.set("operation_mode", "32784"); },
@@ -273,27 +280,27 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
              t.clear();
              t.push_back(bokehtest::intsTag("com.mediatek.3afeature.afroi", {9, 9, 10, 5, 30, 20}));
          },
-         "rotation 180, angle 90, " + face + " source 0, distance 600, exposure 0.02, gain 300" + focus + block0 +
+         "rotation 180, angle 90, " + face + " source 0, distance 600, exposure 0.02, gain 300, af 4" + focus + block0 +
              ", blur 100"},
         {"no AF tag, capture mode 3: 200 x 200 about the picture's centre", [](Tags& t, Input&, Faces&, Req& r) {
              t.clear();
              t.push_back(bokehtest::intsTag("com.tavro.bokeh.picture.size", {400, 300}));
              r.get()->capMode = static_cast<android::DIZCapMode>(3);
          },
-         "rotation 180, angle 90, " + face + " source 0, distance 600, exposure 0.02, gain 300" +
+         "rotation 180, angle 90, " + face + " source 0, distance 600, exposure 0.02, gain 300, af 4" +
              " | focus (200, 100, 400, 400)" + block0 + ", blur 100"},
         {"an AF tag of five values: no region", [](Tags& t, Input&, Faces&, Req&) {
              t.clear();
              t.push_back(bokehtest::focusTag({1, 10, 5, 30, 20}));
              t.push_back(bokehtest::intsTag("com.mediatek.3afeature.afroi", {9, 9, 10, 5, 30, 20}));
          },
-         "rotation 180, angle 90, " + face + " source 0, distance 600, exposure 0.02, gain 300 | focus (0, 0, 0, 0)" +
+         "rotation 180, angle 90, " + face + " source 0, distance 600, exposure 0.02, gain 300, af 4 | focus (0, 0, 0, 0)" +
              block0 + ", blur 100"},
         {"front camera without faces: source 0, no focus", [](Tags&, Input&, Faces& f, Req& r) {
              r.get()->cameraId = 1;
              f.faceNum = 0;
          },
-         "rotation 180, angle 0, faces 0 (0, 0, 0, 0) source 0, distance 600, exposure 0.02, gain 300 | focus (0, 0, 0, 0)"
+         "rotation 180, angle 0, faces 0 (0, 0, 0, 0) source 0, distance 600, exposure 0.02, gain 300, af 4 | focus (0, 0, 0, 0)"
          " valid 0, words 5 6 3.5, flag 1, blur 100"},
         {"sensor name: its own tuning is looked up", [](Tags& t, Input&, Faces&, Req&) {
              t.push_back(bokehtest::bytesTag("com.tavro.SensorName", "imx766", 6));
@@ -322,6 +329,24 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
         {"built-in table: 3x fall-back block 294", builtIn([](Req& r) { r.set("portrait_3x_fallback", "true"); }),
          "rotation 180, angle 90, " + face + camera + focus + builtInWords + ", blur 100", {}, false, 0,
          rtbWords + "4000, 3000, 2816, 2112, 0,"},
+        // The ISP gain by the sensor's switch: the post-raw boost / 100, else 1.0.
+        {"ISP gain from the boost tag", [](Tags& t, Input&, Faces&, Req&) {
+             DIZJsonParser::setJsonInts("RTB_ISP_GAIN_ENABLE", {1});
+             const int32_t boost = 250;
+             t.push_back({"", ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, TYPE_INT32, std::string(reinterpret_cast<const char*>(&boost), 4)});
+         },
+         "rotation 180, angle 90, " + face + " source 1, distance 600, exposure 0.02, gain 750, af 4" + focus + block0 +
+             ", blur 100",
+         {"ISPgain is 2.500000"}},
+        {"ISP gain switched on without the tag", [](Tags&, Input&, Faces&, Req&) {
+             DIZJsonParser::setJsonInts("RTB_ISP_GAIN_ENABLE", {1});
+         },
+         "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 100", {"getMetadata ISP digital gain is null"}},
+        {"sensor name past 31 characters", [](Tags& t, Input&, Faces&, Req&) {
+             t.push_back(bokehtest::bytesTag("com.tavro.SensorName", "abcdefghijklmnopqrstuvwxyz0123456789", 36));
+         },
+         "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 100",
+         {"SensorName sensorName abcdefghijklmnopqrstuvwxyz01234"}},
         // The camera blocks are still read from a short value.
         {"platform input metadata of the wrong size", nullptr,
          "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 100",
@@ -349,6 +374,7 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
         m.focusDistCm = 600.7f;
         m.exposureTime = 20000000;
         m.isoSensitivity = 300;
+        m.afState = 4;
         input->cameraMetadata[1].isValid = 1;
         input->cameraMetadata[1].focusDistCm = 80.0f;
         auto faces = std::make_unique<PlatformFaceROIInfo>();
@@ -413,10 +439,10 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
         std::memcpy(&word48, ref.data() + 48, 4);
         char text[400];
         std::snprintf(text, sizeof(text),
-                      "rotation %d, angle %d, faces %d (%d, %d, %d, %d) source %d, distance %d, exposure %g, gain %g | "
+                      "rotation %d, angle %d, faces %d (%d, %d, %d, %d) source %d, distance %d, exposure %g, gain %g, af %u | "
                       "focus (%d, %d, %d, %d) valid %d, words %d %d %g, flag %d, blur %d",
                       im.rotation, im.faceAngles[0], im.face_num, im.faceROI[0][0], im.faceROI[0][1], im.faceROI[0][2],
-                      im.faceROI[0][3], im.focusType, im.object_distance, double(im.fexp_time), double(im.freal_gain),
+                      im.faceROI[0][3], im.focusType, im.object_distance, double(im.fexp_time), double(im.freal_gain), im.af_state,
                       rect[0], rect[1], rect[2], rect[3], int(uint8_t(ref[16])), word20, word48, double(word40),
                       int(uint8_t(ref[36])), blur);
         EXPECT_EQ(std::string(text), c.expected);
