@@ -171,7 +171,7 @@ int runReference(AlgoProcessData* request, hdrtrans::RunRecords& rec, hdrtrans::
                  static_cast<void*>(&outImage));
         return fail(-1);
     }
-    if (!srgbIn && b.prepareGainMask(*pHDRTransformRef, request, in, out, maskView, false) != 0) return fail(-1);
+    if (!srgbIn && b.prepareGainMask(*pHDRTransformRef, request, in, out, maskView, stepinput::oneEmptyEntry(), false) != 0) return fail(-1);
     if (!hdrtrans::allocateDestinationTables(out)) return fail(-1);
     out.outputNativeHandle = camDizBufferGetHandle(b.output, stepinput::oneEmptyEntry());
     VimoHdrTransform& ref = *pHDRTransformRef;

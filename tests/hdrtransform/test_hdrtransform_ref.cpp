@@ -544,6 +544,7 @@ TEST_F(ReferencePath, OutputBlocksReachTheLibraryZeroFilled) {
         EXPECT_EQ(journalField("output ", "dstIn", n, kQuick), "zero,zero") << n;
     }
     EXPECT_EQ(journalField("output ", "maskUsage", 1, kQuick), "0x20003") << "the HLG-in run's gain mask";
+    EXPECT_EQ(journalField("output ", "maskLockKey", 1, kQuick), "''") << "locked with one empty entry";
 }
 
 TEST_F(ReferencePath, FailuresKeepTheFrame) {

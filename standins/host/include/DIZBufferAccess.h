@@ -205,6 +205,10 @@ int lastDescAttributes(const void* buffer);
 int lastLockAttributes(const void* buffer);
 int lastUnlockAttributes(const void* buffer);
 int lastLockFence(const void* buffer);
+// Key of the first attribute the buffer's last lock passed ("-": no list, an empty list, not yet
+// locked, or an unknown handle). Stand-in libraries reach it as
+// size_t dizhost_last_lock_key(const void* buffer, char* text, size_t size).
+std::string lastLockKey(const void* buffer);
 
 // Errors of the camDizBuffer* calls (unknown handle, null view, unlock without lock, ...).
 size_t errorCount();
