@@ -55,6 +55,13 @@ protected:
         EXPECT_EQ(hdrTransformRefUnregister(nullptr), 0);
         HdrTransformTest::TearDown();
     }
+    // The tables an sRGB-in run published go with the HLG-in request, which releases them.
+    static void passTables(Request& from, Request& to) {
+        for (const char* key : {"refHdrTransformHLGGamma", "refHdrTransformSRGBGamma"}) {
+            to.param(key, from.pd().pParamsHolder->getValue(key));
+            from.pd().pParamsHolder->removeValue(key);
+        }
+    }
     static const int32_t* table(Request& r, const char* key) {
         return static_cast<const int32_t*>(dizrec::readAddress(r.pd().pParamsHolder, key));
     }
@@ -170,11 +177,7 @@ TEST_F(ReferencePath, FlagsAndColourMatrixByDirectionAndMode) {
         }
         srgb.param("hdr_trans_srgb_in", "true");
         ASSERT_EQ(hdrTransformRefProcess(&srgb.pd()), 0);
-        // The published tables go with the HLG-in request, which releases them.
-        for (const char* key : {"refHdrTransformHLGGamma", "refHdrTransformSRGBGamma"}) {
-            hlg.param(key, srgb.pd().pParamsHolder->getValue(key));
-            srgb.pd().pParamsHolder->removeValue(key);
-        }
+        passTables(srgb, hlg);
         ASSERT_EQ(hdrTransformRefProcess(&hlg.pd()), 0);
         auto flags = [](size_t n) {
             return journalField("process ", "GammaEnable", n, kQuick) + journalField("process ", "LutEnable", n, kQuick) +
@@ -243,10 +246,7 @@ TEST_F(ReferencePath, MetadataGammaAndItsPresetModes) {
         Request after(32, 16);
         after.output();
         after.param("ultra_hdr_enable", "true");
-        for (const char* key : {"refHdrTransformHLGGamma", "refHdrTransformSRGBGamma"}) {
-            after.param(key, r.pd().pParamsHolder->getValue(key));
-            r.pd().pParamsHolder->removeValue(key);
-        }
+        passTables(r, after);
         EXPECT_EQ(hdrTransformRefProcess(&after.pd()), 0);
     }
 }
@@ -271,10 +271,7 @@ TEST_F(ReferencePath, CoupleHdrSrgbInRunsReadTheSecondFrame) {
     EXPECT_FALSE(logged(std::string("com.tavro.SensorName: ") + hdrtest::kSensor));
 
     std::unique_ptr<Request> second = request(false);
-    for (const char* key : {"refHdrTransformHLGGamma", "refHdrTransformSRGBGamma"}) {
-        second->param(key, first->pd().pParamsHolder->getValue(key));
-        first->pd().pParamsHolder->removeValue(key);
-    }
+    passTables(*first, *second);
     ASSERT_EQ(hdrTransformRefProcess(&second->pd()), 0);
     EXPECT_TRUE(logged(std::string("com.tavro.SensorName: ") + hdrtest::kSensor));
     // Slot 1 holds metadata only, beyond the frame count: released here.
@@ -317,10 +314,7 @@ TEST_F(ReferencePath, DirectBayerConversionOfABokehCaptureReadsThePhysicalMetada
         logs.take();
         seen.clear();
         ASSERT_EQ(hdrTransformRefProcess(&srgb.pd()), 0);
-        for (const char* key : {"refHdrTransformHLGGamma", "refHdrTransformSRGBGamma"}) {
-            hlg.param(key, srgb.pd().pParamsHolder->getValue(key));
-            srgb.pd().pParamsHolder->removeValue(key);
-        }
+        passTables(srgb, hlg);
         ASSERT_EQ(hdrTransformRefProcess(&hlg.pd()), 0);
         EXPECT_EQ(reads("IMX_PHYSICAL"), c.physical ? 2u : 0u);
         EXPECT_EQ(reads(hdrtest::kSensor), c.physical ? 0u : 2u);
@@ -347,10 +341,7 @@ TEST_F(ReferencePath, DumpsNameTheDirection) {
     }
     srgb.param("hdr_trans_srgb_in", "true");
     ASSERT_EQ(hdrTransformRefProcess(&srgb.pd()), 0);
-    for (const char* key : {"refHdrTransformHLGGamma", "refHdrTransformSRGBGamma"}) {
-        hlg.param(key, srgb.pd().pParamsHolder->getValue(key));
-        srgb.pd().pParamsHolder->removeValue(key);
-    }
+    passTables(srgb, hlg);
     ASSERT_EQ(hdrTransformRefProcess(&hlg.pd()), 0);
     auto read = [&](const std::string& name) {
         std::ifstream f(folder + name, std::ios::binary);
@@ -480,10 +471,7 @@ TEST_F(ReferencePath, InputRecordOfBothDirections) {
                              "0x[0-9a-f]+, aitmGTMCurve 0x[0-9a-f]+, outputNativeHandle 0x[0-9a-f]+"),
               1u);
     EXPECT_EQ(bodiesMatching("algo: HDRTransform numPlane .* image_info\\(48 16 .*"), 1u) << "the input image";
-    for (const char* key : {"refHdrTransformHLGGamma", "refHdrTransformSRGBGamma"}) {
-        hlg.param(key, srgb.pd().pParamsHolder->getValue(key));
-        srgb.pd().pParamsHolder->removeValue(key);
-    }
+    passTables(srgb, hlg);
     ASSERT_EQ(hdrTransformRefProcess(&hlg.pd()), 0);
     struct Field {
         const char* key;
@@ -533,10 +521,7 @@ TEST_F(ReferencePath, OutputBlocksReachTheLibraryZeroFilled) {
     for (Request* r : {&srgb, &hlg}) r->param("ultra_hdr_enable", "true");
     srgb.param("hdr_trans_srgb_in", "true");
     ASSERT_EQ(hdrTransformRefProcess(&srgb.pd()), 0);
-    for (const char* key : {"refHdrTransformHLGGamma", "refHdrTransformSRGBGamma"}) {
-        hlg.param(key, srgb.pd().pParamsHolder->getValue(key));
-        srgb.pd().pParamsHolder->removeValue(key);
-    }
+    passTables(srgb, hlg);
     ASSERT_EQ(hdrTransformRefProcess(&hlg.pd()), 0);
     DIZMemTrace::fillNativeAllocations(-1);
     for (size_t n : {0u, 1u}) {
