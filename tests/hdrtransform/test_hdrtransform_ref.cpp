@@ -451,10 +451,9 @@ TEST_F(ReferencePath, RunsBesideACaptureStage) {
 TEST_F(ReferencePath, InputRecordOfBothDirections) {
     Request srgb(48, 16), hlg(48, 16);
     hlg.output();
-    for (Request* r : {&srgb, &hlg}) {
-        r->param("ultra_hdr_enable", "true");
-        r->param("picture_title", "T7");
-    }
+    for (Request* r : {&srgb, &hlg}) r->param("ultra_hdr_enable", "true");
+    srgb.param("picture_title", "T7");
+    hlg.param("picture_title", std::string(300, 'b'));  // cut at 255 characters
     srgb.param("hdr_trans_srgb_in", "true");
     srgb.param("sunsetStatus", "2");
     srgb.publishRampTables();  // the capture stages' tables: not a source here
@@ -481,12 +480,14 @@ TEST_F(ReferencePath, InputRecordOfBothDirections) {
         {"renderMode", "0", "0"}, {"APIType", "0", "0"},       {"transTypeFlag", "1", "0"}, {"FrameNum", "1", "1"},
         {"tmcModeFlag", "2", "0"}, {"lengths", "257,257", "257,257"}, {"kernelSize", "3", "3"},
         {"sigma", "3", "3"},      {"size", "48x16", "48x16"}, {"scale", "2", "2"},         {"lightUpEnable", "0", "0"},
-        {"HDRTransformFlag", "0", "0"}, {"timeStamp", "T7", "T7"},
+        {"HDRTransformFlag", "0", "0"},
     };
     for (const Field& f : fields) {
         EXPECT_EQ(journalField("process ", f.key, 0, kQuick), f.srgb) << f.key;
         EXPECT_EQ(journalField("process ", f.key, 1, kQuick), f.hlg) << f.key;
     }
+    EXPECT_EQ(journalField("process ", "timeStamp", 0, kQuick), "T7");
+    EXPECT_EQ(journalField("process ", "timeStamp", 1, kQuick), std::string(255, 'b'));
     // Unregister after the HLG-in run has no handle to release.
     logs.take();
     EXPECT_EQ(hdrTransformRefUnregister(nullptr), 0);
