@@ -329,6 +329,49 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
         {"built-in table: 3x fall-back block 294", builtIn([](Req& r) { r.set("portrait_3x_fallback", "true"); }),
          "rotation 180, angle 90, " + face + camera + focus + builtInWords + ", blur 100", {}, false, 0,
          rtbWords + "4000, 3000, 2816, 2112, 0,"},
+        // The application's level at both ends of 0 to 99 (slope 100, intercept 0); past them the table.
+        {"level 1.0: v 99, blur 100", [&](Tags& t, Input& i, Faces& f, Req& r) {
+             level(1.0f)(t, i, f, r);
+             blurTable();
+         },
+         "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 100"},
+        {"level 0.01: v 0, blur 1", [&](Tags& t, Input& i, Faces& f, Req& r) {
+             level(0.01f)(t, i, f, r);
+             blurTable();
+         },
+         "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 1"},
+        // A debug blur level stands in for the table's.
+        {"debug blur level 42", [&](Tags&, Input&, Faces&, Req&) {
+             blurTable();
+             g_PropEnableFlag = true;
+             dizandroid::setProperty("cam.diz.bokeh.blur_preview", "42");
+         },
+         "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 42", {"blurIntensity: 42"}},
+        // A JSON table of four values: row 0, step 0 (face width 20 >= 10) gives its last value.
+        {"a four-value blur table", [](Tags&, Input&, Faces&, Req&) {
+             DIZJsonParser::setJsonInts("diz.params.rtb.blus.param", {0, 10, 0, 77});
+         },
+         "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 77"},
+        // The AF rectangle: doubled by the zoom flag from zoom 2.0; a field of view of zero height is
+        // still the field of view (ratio 0), only 0 x 0 falls back to the picture size.
+        {"zoom flag at zoom 2.0: AF size doubled", [](Tags&, Input&, Faces&, Req& r) {
+             DIZJsonParser::setJsonInts("com.tavro.diz.params.bokeh.izoom", {1});
+             r.set("zoom_ratio", "2.0");
+         },
+         "rotation 180, angle 90, " + face + camera + " | focus (10, 5, 20, 15)" + block0 + ", blur 100",
+         {"IZoom case, modify afWidth and afHeight"}},
+        {"field of view 50 x 0", [](Tags&, Input& i, Faces&, Req&) { i.cameraMetadata[0].fovRectIFE.height = 0; },
+         "rotation 180, angle 90, " + face + camera + " | focus (20, 0, 40, 0)" + block0 + ", blur 100"},
+        // Rear 1.5x reads its own picture size over the mode's (the capture mode 3 AF box).
+        {"rear 1.5x picture size", [](Tags& t, Input&, Faces&, Req& r) {
+             t.clear();
+             t.push_back(bokehtest::intsTag("com.tavro.bokeh.picture.size.1x", {800, 600}));
+             t.push_back(bokehtest::intsTag("com.tavro.bokeh.picture.size.1.5x", {400, 300}));
+             r.get()->capMode = static_cast<android::DIZCapMode>(3);
+             r.set("rear_bokeh_1_5x", "true");
+         },
+         "rotation 180, angle 90, " + face + " source 0, distance 600, exposure 0.02, gain 300, af 4" +
+             " | focus (200, 100, 400, 400) valid 1, words 11 12 5.5, flag 0, blur 100"},
         // The ISP gain by the sensor's switch: the post-raw boost / 100, else 1.0.
         {"ISP gain from the boost tag", [](Tags& t, Input&, Faces&, Req&) {
              DIZJsonParser::setJsonInts("RTB_ISP_GAIN_ENABLE", {1});
@@ -399,7 +442,8 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
             r->cameraId = scratch.get()->cameraId;
             r->capMode = scratch.get()->capMode;
             for (const char* key :
-                 {"operation_mode", "rear_bokeh_1_5x", "rear_bokeh_3_7x", "portrait_6x_fallback", "portrait_3x_fallback"}) {
+                 {"operation_mode", "rear_bokeh_1_5x", "rear_bokeh_3_7x", "portrait_6x_fallback", "portrait_3x_fallback",
+                  "zoom_ratio"}) {
                 const std::string v = scratch.get()->pParamsHolder->getValue(key);
                 if (!v.empty()) req.set(key, v);
             }
@@ -446,6 +490,8 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
                       rect[0], rect[1], rect[2], rect[3], int(uint8_t(ref[16])), word20, word48, double(word40),
                       int(uint8_t(ref[36])), blur);
         EXPECT_EQ(std::string(text), c.expected);
+        dizandroid::clearProperties();
+        g_PropEnableFlag = false;
         release();
     }
     g_rtbVersion.store(keptVersion);
