@@ -282,13 +282,14 @@ TEST_F(ReferencePath, CoupleHdrSrgbInRunsReadTheSecondFrame) {
 // "com.tavro.b2y.direct" on a bokeh capture takes the frame's physical metadata, in both directions.
 TEST_F(ReferencePath, DirectBayerConversionOfABokehCaptureReadsThePhysicalMetadata) {
     struct Case {
-        bool direct;
+        int direct;  // "com.tavro.b2y.direct" (-1: absent)
         DIZCapMode mode;
         bool physical;  // the physical metadata is read
     } cases[] = {
-        {true, DIZ_CAPMODE_REAR_BOKEH, true},
-        {false, DIZ_CAPMODE_REAR_BOKEH, false},
-        {true, DIZ_CAPMODE_REAR_NORMAL, false},
+        {1, DIZ_CAPMODE_REAR_BOKEH, true},
+        {-1, DIZ_CAPMODE_REAR_BOKEH, false},
+        {0, DIZ_CAPMODE_REAR_BOKEH, false},
+        {1, DIZ_CAPMODE_REAR_NORMAL, false},
     };
     auto reads = [&](const std::string& sensor) {
         logged("");
@@ -297,9 +298,9 @@ TEST_F(ReferencePath, DirectBayerConversionOfABokehCaptureReadsThePhysicalMetada
         return n;
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.mode) + (c.direct ? " direct" : ""));
+        SCOPED_TRACE(std::to_string(c.mode) + " direct " + std::to_string(c.direct));
         DIZJsonParser::clearJsonValues();
-        if (c.direct) DIZJsonParser::setJsonInts("com.tavro.b2y.direct", {1});
+        if (c.direct >= 0) DIZJsonParser::setJsonInts("com.tavro.b2y.direct", {c.direct});
         Request srgb(32, 16), hlg(32, 16);
         hlg.output();
         hdrtest::Meta physical = hdrtest::Meta::typical();
@@ -563,16 +564,20 @@ TEST_F(ReferencePath, FailuresKeepTheFrame) {
     EXPECT_TRUE(logged("pHDRTransformRef is null!"));
 }
 
-// Failures once the output buffer exists: -1, the frame and "hdr_trans_srgb_in" kept, every buffer
-// and block of the run released (the fixture's balance).
+// Failed allocations of a run: -1 before the library call, the frame and "hdr_trans_srgb_in" kept,
+// every buffer and block of the run released (the fixture's balance).
 TEST_F(ReferencePath, LateFailuresReleaseWhatTheRunMade) {
     struct Case {
         const char* name;
-        int nthBuffer;  // the run's hardware-buffer allocation that fails (1 output, 2 gain mask)
-        const char* message;
+        int nth;  // the run's allocation of the kind that fails (native: 1 summary, 2 a destination
+                  // table; buffers: 1 output, 2 gain mask)
+        DIZMemTrace::Kind kind;
+        const char* message;  // nullptr: none
     } cases[] = {
-        {"output buffer", 1, "prepare output error, bufferPlanes: "},
-        {"gain-mask buffer", 2, "gainmaskBuffer alloc failed!"},
+        {"summary record", 1, DIZMemTrace::Kind::Native, nullptr},
+        {"output buffer", 1, DIZMemTrace::Kind::HardwareBuff, "prepare output error, bufferPlanes: "},
+        {"gain-mask buffer", 2, DIZMemTrace::Kind::HardwareBuff, "gainmaskBuffer alloc failed!"},
+        {"destination table", 2, DIZMemTrace::Kind::Native, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -581,10 +586,10 @@ TEST_F(ReferencePath, LateFailuresReleaseWhatTheRunMade) {
         r.param("ultra_hdr_enable", "true");
         r.param("hdr_trans_srgb_in", "false");
         void* frame = r.pd().dizInputBuff[0].imageBuffer;
-        DIZMemTrace::failNthAllocation(c.nthBuffer, DIZMemTrace::Kind::HardwareBuff);
+        DIZMemTrace::failNthAllocation(c.nth, c.kind);
         EXPECT_EQ(hdrTransformRefProcess(&r.pd()), -1);
         DIZMemTrace::clearFaults();
-        EXPECT_TRUE(logged(c.message));
+        if (c.message != nullptr) EXPECT_TRUE(logged(c.message));
         EXPECT_EQ(r.pd().dizInputBuff[0].imageBuffer, frame);
         EXPECT_EQ(journalField("process ", "FrameNum", 0, kQuick), "") << "no library call";
     }
