@@ -455,6 +455,7 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
             EXPECT_EQ(android::bokehRefProcess(r), 0);
             const std::vector<std::string> lines = messages();
             for (const std::string& l : c.lines) EXPECT_TRUE(has(lines, l)) << l;
+            EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "quick timestamp -1"), 1u) << "no \"ref_frame_timestamp\"";
             if (!c.rtbWords.empty()) {
                 size_t n = 0;
                 for (const std::string& l : lines) n += l.rfind(c.rtbWords, 0) == 0;
@@ -529,6 +530,9 @@ TEST_F(RtbReference, DebugDumpsOfTheReferenceFrame) {
     const std::string text = fileText(prefix + "Ref_Bokeh_PreviewParams_frameID9.txt");
     EXPECT_NE(text.find("  image_metadata_t:ptFocus:[12,20], rtFocus[5,10,15,20]\n"), std::string::npos) << text;
     EXPECT_EQ(text.rfind("PARAMS: start\nmetaData==>\n--master info:\n  image_metadata_t size(64x48)\n", 0), 0u) << text;
+    EXPECT_NE(text.find("  face: face_num=1\n    face[0] coordinate(4,3,2,2),angles(180)\n--focus info\n"),
+              std::string::npos)
+        << text;
     for (const char* name : {"64x48_idx_9_Ref_RTB_master.yuv", "64x48_idx_9_Ref_RTB_output.yuv",
                              "Ref_Bokeh_PreviewParams_frameID9.txt"})
         ::remove((prefix + name).c_str());
