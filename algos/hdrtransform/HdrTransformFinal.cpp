@@ -192,7 +192,7 @@ int runFinal(AlgoProcessData* request, bool bypassFlag, const std::string& name)
     if (!hdrtrans::takeSummary(request, 0, dump, true, summary))
         return fail(-1);
     in.Metadatas[0] = summary.record;
-    if (int s = b.prepareGainMask(*pHDRTransform, request, in, out, maskView); s != 0) return fail(s);
+    if (int s = b.prepareGainMask(*pHDRTransform, request, in, out, maskView, stepinput::oneEmptyEntry()); s != 0) return fail(s);
     out.outputNativeHandle = camDizBufferGetHandle(b.output, stepinput::oneEmptyEntry());
     if (!hdrtrans::allocateDestinationTables(out)) return fail(-1);
     hdrtrans::GammaRules rules;

@@ -171,7 +171,7 @@ int runReference(AlgoProcessData* request, hdrtrans::RunRecords& rec, hdrtrans::
                  static_cast<void*>(&outImage));
         return fail(-1);
     }
-    if (!srgbIn && b.prepareGainMask(*pHDRTransformRef, request, in, out, maskView) != 0) return fail(-1);
+    if (!srgbIn && b.prepareGainMask(*pHDRTransformRef, request, in, out, maskView, stepinput::oneEmptyEntry(), false) != 0) return fail(-1);
     if (!hdrtrans::allocateDestinationTables(out)) return fail(-1);
     out.outputNativeHandle = camDizBufferGetHandle(b.output, stepinput::oneEmptyEntry());
     VimoHdrTransform& ref = *pHDRTransformRef;
@@ -230,6 +230,7 @@ int runReference(AlgoProcessData* request, hdrtrans::RunRecords& rec, hdrtrans::
 namespace hdrtrans {
 
 int awaitTask(DIZThreadPoolA& pool, int (*task)(AlgoProcessData*), AlgoProcessData* request) {
+    // A broken promise (stopped pool) must not escape into the host: answered -1.
     try {
         return pool.commit(task, request).get();
     } catch (const std::exception& e) {
@@ -280,7 +281,7 @@ int doHdrTransformRefUnregister(AlgoProcessData*) {
     DIZTraceScope trace("doHdrTransformRefUnregister");
     DIZ_LOGI(ALGO_HDR_TRANSFORM, "doHdrTransformRefUnregister E");
     if (pHDRTransformRef != nullptr) {
-        // A handle an sRGB-in run left (its HLG-in run never came) goes with the object.
+        // Unloading would leak a handle an sRGB-in run left (its HLG-in run never came): released first.
         if (gRefHandle) hdrTransformUninit(CALLER_REFERENCE);
         pHDRTransformRef->unLoadAlgoAPI();
         destroyRef();
@@ -305,8 +306,8 @@ int doHdrTransformRefProcess(AlgoProcessData* request) {
     hdrtrans::StageBuffers buffers;
     const bool srgbIn = glue::param<bool>(request, "hdr_trans_srgb_in", false);
     rec.in.transTypeFlag = srgbIn ? HDR_TRANS_SRGB_TO_HLG : HDR_TRANS_HLG_TO_SRGB;
-    // A handle made by an earlier sRGB-in run is kept, not made again.
-    if (srgbIn && !gRefHandle) {
+    // Every sRGB-in run initialises; the adapter releases a handle an earlier one left.
+    if (srgbIn) {
         if (hdrTransformInit(pHDRTransformRef, gHdrTransformRefInitParams) != 0) {
             pHDRTransformRef = nullptr;
             return -1;

@@ -98,7 +98,7 @@ int runSource(AlgoProcessData* request, UltraHDRInfo& info, StageBuffers& b) {
     rules.swapPublished = in.transTypeFlag == HDR_TRANS_LIGHT_UP;
     hdrtrans::fillGammaTables(request, meta, *summary.record, rules, in.hlgGammaTable, in.srgbGammaTable);
     hdrtrans::logInputRecord(in);
-    if (int s = b.prepareGainMask(*pHDRTransform, request, in, out, maskView); s != 0) return s;
+    if (int s = b.prepareGainMask(*pHDRTransform, request, in, out, maskView, hdrtrans::unknownEntry()); s != 0) return s;
     out.outputNativeHandle = camDizBufferGetHandle(b.output, hdrtrans::unknownEntry());
     if (!hdrtrans::allocateDestinationTables(out)) return -1;
 

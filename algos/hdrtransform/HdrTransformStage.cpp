@@ -29,7 +29,8 @@ bool StageBuffers::newInput(void* buffer) {
 }
 
 int StageBuffers::prepareGainMask(DIZAlgoBase_V2& adapter, AlgoProcessData* request, const HDRTransformProcess_InputParams& in,
-                                  HDRTransformProcess_OutputParams& out, DizBufferPlanes& view) {
+                                  HDRTransformProcess_OutputParams& out, DizBufferPlanes& view,
+                                  const params_list_t& attrs, bool logMask) {
     out.gainMask = newTracked<Image>(__FILE__, __LINE__);
     if (out.gainMask == nullptr) {
         DIZ_LOGE(ALGO_HDR_TRANSFORM, "outputParams.grayImage allocate failed!");
@@ -43,18 +44,19 @@ int StageBuffers::prepareGainMask(DIZAlgoBase_V2& adapter, AlgoProcessData* requ
         return -1;
     }
     view.reset();
-    camDizBufferLockPlanes(mask, &view, 0x33, -1, unknownEntry());
+    camDizBufferLockPlanes(mask, &view, 0x33, -1, attrs);
     DIZ_LOGI(ALGO_HDR_TRANSFORM, "gainmask stride: %d, scanline: %d", view.planes[0].rowStride,
              view.planes[0].scanline);
     view.format = 3;
     std::memcpy(out.gainMask->reserved160, &mask, sizeof(mask));
-    camDizBufferUnlock(mask, nullptr, unknownEntry());
-    out.gainMaskNativeHandle = camDizBufferGetHandle(mask, unknownEntry());
+    camDizBufferUnlock(mask, nullptr, attrs);
+    out.gainMaskNativeHandle = camDizBufferGetHandle(mask, attrs);
     if (int s = adapter.prepareImage(&view, out.gainMask, request, 0); s != 0) {
         DIZ_LOGE(ALGO_HDR_TRANSFORM, "prepare output error, bufferPlanes: %p image: %p", static_cast<void*>(&view),
                  static_cast<void*>(out.gainMask));
         return s;
     }
+    if (!logMask) return 0;
     DIZ_LOGI(ALGO_HDR_TRANSFORM,
              "outputParams.gainMask: %p, gainMask->hardwareBuffer: %p, gainMaskNativeHandle: %p, width:%d height:%d, "
              "stride:%d, scanline:%d",

@@ -22,10 +22,12 @@ struct StageBuffers {
 
     // A one-image input list over the buffer ("inputImages DIZ_NEW failed!" when it cannot be made).
     bool newInput(void* buffer);
-    // The gain-mask image and buffer of width / 2 x height / 2 into the output record; 0, -1 or the
-    // status of its preparation, each failure logged.
+    // The gain-mask image and buffer of width / 2 x height / 2 into the output record, attrs the
+    // list of its lock, unlock and handle calls; 0, -1 or the status of its preparation, each
+    // failure logged; logMask: the prepared mask logged too.
     int prepareGainMask(DIZAlgoBase_V2& adapter, AlgoProcessData* request, const HDRTransformProcess_InputParams& in,
-                        HDRTransformProcess_OutputParams& out, DizBufferPlanes& view);
+                        HDRTransformProcess_OutputParams& out, DizBufferPlanes& view, const params_list_t& attrs,
+                        bool logMask = true);
 };
 
 // The two destination tables and the tone curve from the native allocator, zero-filled.

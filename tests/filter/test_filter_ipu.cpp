@@ -440,9 +440,9 @@ TEST_F(FilterIpuTest, RecordLifecycleAndRefusalsThatCallNothing) {
         reroot("libmsnativefilter.so", c.variant);
         if (c.control != nullptr) root->writeControl(kIpuLib, c.control);
         standintest::KeptLog log;
-        DIZMemTrace::scribbleNative(true);  // the record starts from memory that held anything
+        DIZMemTrace::fillNativeAllocations(0xA5);  // the record starts from memory that held anything
         EXPECT_EQ(android::doIPUFilterRegister(holder), -1);
-        DIZMemTrace::scribbleNative(false);
+        DIZMemTrace::fillNativeAllocations(-1);
         for (const char* line : c.lines) EXPECT_TRUE(log.has(line)) << line;
         EXPECT_NE(android::filteripu::publishedRecord(holder.get()), nullptr);  // published, freed by unregister
         standin_journal_clear(kIpuLib);

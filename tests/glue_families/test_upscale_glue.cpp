@@ -192,6 +192,12 @@ TEST_F(UpscaleRef, CompositionRatiosCropAndTheGainMapFollows) {
     EXPECT_EQ(out.width, 1600u);
     EXPECT_EQ(out.height, 1200u);
     EXPECT_EQ(out.format, 17u);
+    EXPECT_EQ(out.usage, 0x20003u);
+    // Locked with usage 0x33 and unlocked, each with the one-entry attribute list.
+    void* now = request->dizInputBuff[0].imageBuffer;
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(now), 0x33u);
+    EXPECT_EQ(DizHostBuffers::lastLockAttributes(now), 1);
+    EXPECT_EQ(DizHostBuffers::lastUnlockAttributes(now), 1);
     // Corners of the output come from the corners of the crop (1000, 750) .. (2999, 2249).
     EXPECT_NEAR(luma(0, 0), 1000 / 20 + 750 / 60, 2);
     EXPECT_NEAR(luma(1599, 0), 2999 / 20 + 750 / 60, 2);
@@ -274,6 +280,7 @@ TEST_F(UpscaleRef, WhichCropRuns) {
         ratios("composition_crop", c.composition[0], c.composition[1], c.composition[2], c.composition[3]);
         EXPECT_EQ(android::upScaleRefProcess(request.get()), 0);
         EXPECT_EQ(request->dizInputBuff[0].imageBuffer != old, c.replaced);
+        if (!c.replaced) EXPECT_EQ(DizHostBuffers::lastDescAttributes(old), 1) << "one empty attribute";
         EXPECT_EQ(layout().width, c.outWidth);
         EXPECT_NEAR(luma(0, 0), c.corner, 1);
         const std::vector<LogLine> seen = log.take();

@@ -57,6 +57,7 @@ TEST_F(FinalStage, HandsOverTheNv21TheGainMapAndTheConversionRecord) {
     ASSERT_NE(out.gainMap, nullptr);
     EXPECT_EQ(out.gainMap->image->width, 20u);
     EXPECT_EQ(out.gainMap->image->height, 12u);
+    EXPECT_EQ(journalField("output ", "maskLockKey"), "''") << "the gain mask locked with an empty entry";
     // version, ratioMin x3, ratioMax x3, gamma x3, epsilonSdr x3, epsilonHdr x3, display ratios, scale, type.
     const float peak = 1000.0f / 203.0f;
     const float metaGolden[19] = {1, 1, 1, 1, peak, peak, peak, 1, 1, 1, 0, 0, 0, 0, 0, 0, 1, peak, peak};

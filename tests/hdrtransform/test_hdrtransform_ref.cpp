@@ -55,6 +55,13 @@ protected:
         EXPECT_EQ(hdrTransformRefUnregister(nullptr), 0);
         HdrTransformTest::TearDown();
     }
+    // The tables an sRGB-in run published go with the HLG-in request, which releases them.
+    static void passTables(Request& from, Request& to) {
+        for (const char* key : {"refHdrTransformHLGGamma", "refHdrTransformSRGBGamma"}) {
+            to.param(key, from.pd().pParamsHolder->getValue(key));
+            from.pd().pParamsHolder->removeValue(key);
+        }
+    }
     static const int32_t* table(Request& r, const char* key) {
         return static_cast<const int32_t*>(dizrec::readAddress(r.pd().pParamsHolder, key));
     }
@@ -116,6 +123,8 @@ TEST_F(ReferencePath, SrgbInThenHlgInPassesTheTablesOnAndClearsThem) {
     EXPECT_FLOAT_EQ(out.gainMap->metadata->ratioMax[0], 1000.0f / 203.0f);
     EXPECT_EQ(out.gainMap->image->width, 16u);
     EXPECT_TRUE(logged("GammaCheck_hlg interpolation: gam[1] = 8,"));
+    EXPECT_TRUE(logged("gainmask stride: "));
+    EXPECT_FALSE(logged("outputParams.gainMask:")) << "the capture stages' line";
     // A handle made by the sRGB-in run, released after the HLG-in run.
     EXPECT_EQ(quickCount("init word0"), 1u);
     EXPECT_EQ(quickCount("release hdrTransformFlag"), 1u);
@@ -168,11 +177,7 @@ TEST_F(ReferencePath, FlagsAndColourMatrixByDirectionAndMode) {
         }
         srgb.param("hdr_trans_srgb_in", "true");
         ASSERT_EQ(hdrTransformRefProcess(&srgb.pd()), 0);
-        // The published tables go with the HLG-in request, which releases them.
-        for (const char* key : {"refHdrTransformHLGGamma", "refHdrTransformSRGBGamma"}) {
-            hlg.param(key, srgb.pd().pParamsHolder->getValue(key));
-            srgb.pd().pParamsHolder->removeValue(key);
-        }
+        passTables(srgb, hlg);
         ASSERT_EQ(hdrTransformRefProcess(&hlg.pd()), 0);
         auto flags = [](size_t n) {
             return journalField("process ", "GammaEnable", n, kQuick) + journalField("process ", "LutEnable", n, kQuick) +
@@ -241,10 +246,7 @@ TEST_F(ReferencePath, MetadataGammaAndItsPresetModes) {
         Request after(32, 16);
         after.output();
         after.param("ultra_hdr_enable", "true");
-        for (const char* key : {"refHdrTransformHLGGamma", "refHdrTransformSRGBGamma"}) {
-            after.param(key, r.pd().pParamsHolder->getValue(key));
-            r.pd().pParamsHolder->removeValue(key);
-        }
+        passTables(r, after);
         EXPECT_EQ(hdrTransformRefProcess(&after.pd()), 0);
     }
 }
@@ -269,10 +271,7 @@ TEST_F(ReferencePath, CoupleHdrSrgbInRunsReadTheSecondFrame) {
     EXPECT_FALSE(logged(std::string("com.tavro.SensorName: ") + hdrtest::kSensor));
 
     std::unique_ptr<Request> second = request(false);
-    for (const char* key : {"refHdrTransformHLGGamma", "refHdrTransformSRGBGamma"}) {
-        second->param(key, first->pd().pParamsHolder->getValue(key));
-        first->pd().pParamsHolder->removeValue(key);
-    }
+    passTables(*first, *second);
     ASSERT_EQ(hdrTransformRefProcess(&second->pd()), 0);
     EXPECT_TRUE(logged(std::string("com.tavro.SensorName: ") + hdrtest::kSensor));
     // Slot 1 holds metadata only, beyond the frame count: released here.
@@ -283,13 +282,14 @@ TEST_F(ReferencePath, CoupleHdrSrgbInRunsReadTheSecondFrame) {
 // "com.tavro.b2y.direct" on a bokeh capture takes the frame's physical metadata, in both directions.
 TEST_F(ReferencePath, DirectBayerConversionOfABokehCaptureReadsThePhysicalMetadata) {
     struct Case {
-        bool direct;
+        int direct;  // "com.tavro.b2y.direct" (-1: absent)
         DIZCapMode mode;
         bool physical;  // the physical metadata is read
     } cases[] = {
-        {true, DIZ_CAPMODE_REAR_BOKEH, true},
-        {false, DIZ_CAPMODE_REAR_BOKEH, false},
-        {true, DIZ_CAPMODE_REAR_NORMAL, false},
+        {1, DIZ_CAPMODE_REAR_BOKEH, true},
+        {-1, DIZ_CAPMODE_REAR_BOKEH, false},
+        {0, DIZ_CAPMODE_REAR_BOKEH, false},
+        {1, DIZ_CAPMODE_REAR_NORMAL, false},
     };
     auto reads = [&](const std::string& sensor) {
         logged("");
@@ -298,9 +298,9 @@ TEST_F(ReferencePath, DirectBayerConversionOfABokehCaptureReadsThePhysicalMetada
         return n;
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.mode) + (c.direct ? " direct" : ""));
+        SCOPED_TRACE(std::to_string(c.mode) + " direct " + std::to_string(c.direct));
         DIZJsonParser::clearJsonValues();
-        if (c.direct) DIZJsonParser::setJsonInts("com.tavro.b2y.direct", {1});
+        if (c.direct >= 0) DIZJsonParser::setJsonInts("com.tavro.b2y.direct", {c.direct});
         Request srgb(32, 16), hlg(32, 16);
         hlg.output();
         hdrtest::Meta physical = hdrtest::Meta::typical();
@@ -315,10 +315,7 @@ TEST_F(ReferencePath, DirectBayerConversionOfABokehCaptureReadsThePhysicalMetada
         logs.take();
         seen.clear();
         ASSERT_EQ(hdrTransformRefProcess(&srgb.pd()), 0);
-        for (const char* key : {"refHdrTransformHLGGamma", "refHdrTransformSRGBGamma"}) {
-            hlg.param(key, srgb.pd().pParamsHolder->getValue(key));
-            srgb.pd().pParamsHolder->removeValue(key);
-        }
+        passTables(srgb, hlg);
         ASSERT_EQ(hdrTransformRefProcess(&hlg.pd()), 0);
         EXPECT_EQ(reads("IMX_PHYSICAL"), c.physical ? 2u : 0u);
         EXPECT_EQ(reads(hdrtest::kSensor), c.physical ? 0u : 2u);
@@ -345,10 +342,7 @@ TEST_F(ReferencePath, DumpsNameTheDirection) {
     }
     srgb.param("hdr_trans_srgb_in", "true");
     ASSERT_EQ(hdrTransformRefProcess(&srgb.pd()), 0);
-    for (const char* key : {"refHdrTransformHLGGamma", "refHdrTransformSRGBGamma"}) {
-        hlg.param(key, srgb.pd().pParamsHolder->getValue(key));
-        srgb.pd().pParamsHolder->removeValue(key);
-    }
+    passTables(srgb, hlg);
     ASSERT_EQ(hdrTransformRefProcess(&hlg.pd()), 0);
     auto read = [&](const std::string& name) {
         std::ifstream f(folder + name, std::ios::binary);
@@ -365,6 +359,9 @@ TEST_F(ReferencePath, DumpsNameTheDirection) {
     const auto srgbText = read("T2_rawdump_32x16_ref_srgb_to_hlg_p010.txt");
     EXPECT_TRUE(srgbText.first);
     EXPECT_EQ(srgbText.second.find("ccmData:"), std::string::npos);
+    // The summary record is printed with dumps on and gone from the record before the text.
+    EXPECT_EQ(bodiesMatching("printHdrTransformMetadataHDR, FrameIdx: .*"), 2u);
+    EXPECT_EQ(srgbText.second.find("LuxIndex:"), std::string::npos);
     const auto hlgText = read("T2_rawdump_32x16_ref_hlg_to_srgb_nv21.txt");
     EXPECT_TRUE(hlgText.first);
     EXPECT_NE(hlgText.second.find("\nccmData:2.000000 ,0.000000 ,0.000000 ,0.000000 ,2.000000 ,0.000000 ,0.000000 ,0.000000 "
@@ -374,7 +371,7 @@ TEST_F(ReferencePath, DumpsNameTheDirection) {
     std::filesystem::remove_all(folder);
 }
 
-TEST_F(ReferencePath, ASecondSrgbInRunKeepsItsHandleAndReplacesItsTables) {
+TEST_F(ReferencePath, ASecondSrgbInRunInitialisesAgainAndReplacesItsTables) {
     Request r(16, 8);
     r.param("ultra_hdr_enable", "true");
     r.param("hdr_trans_srgb_in", "true");
@@ -382,7 +379,8 @@ TEST_F(ReferencePath, ASecondSrgbInRunKeepsItsHandleAndReplacesItsTables) {
     const size_t held = DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count;
     r.param("hdr_trans_srgb_in", "true");
     ASSERT_EQ(hdrTransformRefProcess(&r.pd()), 0);
-    EXPECT_EQ(quickCount("init word0"), 1u);
+    EXPECT_EQ(quickCount("init word0"), 2u);
+    EXPECT_EQ(quickCount("release hdrTransformFlag"), 1u) << "the first handle, before the second init";
     EXPECT_EQ(standin_handle_count(kQuick), 1);
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count, held) << "earlier tables released";
     // An HLG-in run releases the handle.
@@ -406,7 +404,8 @@ TEST_F(ReferencePath, TwoHostThreadsCommitAtOnce) {
     tb.join();
     EXPECT_EQ(ra, 0);
     EXPECT_EQ(rb, 0);
-    EXPECT_EQ(quickCount("init word0"), 1u);
+    EXPECT_EQ(quickCount("init word0"), 2u);
+    EXPECT_EQ(standin_handle_count(kQuick), 1);
     // Each request's HLG-in run releases its tables; the first releases the one handle, so the
     // second finds none and fails.
     for (Request* r : {&a, &b}) {
@@ -448,6 +447,93 @@ TEST_F(ReferencePath, RunsBesideACaptureStage) {
     EXPECT_EQ(standin_handles_release(kQuick), 1) << "the refused handle";
 }
 
+// The fixed fields of the input record in both directions, the lines that show it and the
+// output record before the call, and the output buffer's usage.
+TEST_F(ReferencePath, InputRecordOfBothDirections) {
+    Request srgb(48, 16), hlg(48, 16);
+    hlg.output();
+    for (Request* r : {&srgb, &hlg}) r->param("ultra_hdr_enable", "true");
+    srgb.param("picture_title", "T7");
+    hlg.param("picture_title", std::string(300, 'b'));  // cut at 255 characters
+    srgb.param("hdr_trans_srgb_in", "true");
+    srgb.param("sunsetStatus", "2");
+    srgb.publishRampTables();  // the capture stages' tables: not a source here
+    ASSERT_EQ(hdrTransformRefProcess(&srgb.pd()), 0);
+    EXPECT_EQ(GetPresetGammaFP32::journal().size(), 2u);
+    DizHostBufferLayout layout;
+    ASSERT_TRUE(DizHostBuffers::layout(srgb.pd().dizInputBuff[0].imageBuffer, &layout));
+    EXPECT_EQ(layout.usage, 0x20003u);
+    EXPECT_EQ(bodiesMatching("inputParams: tmcModeFlag 2, renderMode 0 APIType 0, transTypeFlag: 1, inputNativeHandle "
+                             "0x[0-9a-f]+, GammaEnable 1, LutEnable 0, SharpenEnable 0, lightUpEnable 0, "
+                             "HDRTransformFlag: 0, Metadatas\\[0\\]: 0x[0-9a-f]+"),
+              1u);
+    EXPECT_EQ(bodiesMatching("before process, outputParams: hlgDstGammaTable 0x[0-9a-f]+, srgbDstGammaTable "
+                             "0x[0-9a-f]+, aitmGTMCurve 0x[0-9a-f]+, outputNativeHandle 0x[0-9a-f]+"),
+              1u);
+    EXPECT_EQ(bodiesMatching("algo: HDRTransform numPlane .* image_info\\(48 16 .*"), 1u) << "the input image";
+    passTables(srgb, hlg);
+    ASSERT_EQ(hdrTransformRefProcess(&hlg.pd()), 0);
+    struct Field {
+        const char* key;
+        const char* srgb;
+        const char* hlg;
+    } fields[] = {
+        {"renderMode", "0", "0"}, {"APIType", "0", "0"},       {"transTypeFlag", "1", "0"}, {"FrameNum", "1", "1"},
+        {"tmcModeFlag", "2", "0"}, {"lengths", "257,257", "257,257"}, {"kernelSize", "3", "3"},
+        {"sigma", "3", "3"},      {"size", "48x16", "48x16"}, {"scale", "2", "2"},         {"lightUpEnable", "0", "0"},
+        {"HDRTransformFlag", "0", "0"},
+    };
+    for (const Field& f : fields) {
+        EXPECT_EQ(journalField("process ", f.key, 0, kQuick), f.srgb) << f.key;
+        EXPECT_EQ(journalField("process ", f.key, 1, kQuick), f.hlg) << f.key;
+    }
+    EXPECT_EQ(journalField("process ", "timeStamp", 0, kQuick), "T7");
+    EXPECT_EQ(journalField("process ", "timeStamp", 1, kQuick), std::string(255, 'b'));
+    // Unregister after the HLG-in run has no handle to release.
+    logs.take();
+    EXPECT_EQ(hdrTransformRefUnregister(nullptr), 0);
+    EXPECT_EQ(bodiesAt(logs.take(), "ERROR").size(), 0u);
+}
+
+// Register fills the init record and ends with "X"; a second register stops at the instance it finds.
+TEST_F(ReferencePath, RegisterLogsItsEnd) {
+    EXPECT_EQ(hdrTransformRefUnregister(nullptr), 0);
+    logs.take();
+    ASSERT_EQ(hdrTransformRefRegister(&probe.pd()), 0);
+    ASSERT_EQ(hdrTransformRefRegister(&probe.pd()), 0);
+    std::vector<std::string> ends;
+    for (const LogLine& l : logs.take()) {
+        const std::optional<std::string> b = messageAt(l.text, "INFO");
+        if (b && l.text.find("[ ALGO_HDR_TRANSFORM ]") != std::string::npos &&
+            (*b == "doHdrTransformRefRegister E" || *b == "X" || *b == "pHDRTransformRef is not null!" ||
+             b->rfind("X, initParam", 0) == 0))
+            ends.push_back(*b);
+    }
+    EXPECT_EQ(ends, (std::vector<std::string>{"doHdrTransformRefRegister E",
+                                              "X, initParam tmcModeFlag: 0, GammaEnable: 1, LutEnable: 0 SharpenEnable: 0",
+                                              "X", "doHdrTransformRefRegister E", "pHDRTransformRef is not null!"}));
+}
+
+// The destination tables and the tone curve reach the library zero-filled, also from an allocator
+// that hands out dirty blocks; the gain-mask buffer has the usage of the run's buffers.
+TEST_F(ReferencePath, OutputBlocksReachTheLibraryZeroFilled) {
+    DIZMemTrace::fillNativeAllocations(0xA5);
+    Request srgb(32, 16), hlg(32, 16);
+    hlg.output();
+    for (Request* r : {&srgb, &hlg}) r->param("ultra_hdr_enable", "true");
+    srgb.param("hdr_trans_srgb_in", "true");
+    ASSERT_EQ(hdrTransformRefProcess(&srgb.pd()), 0);
+    passTables(srgb, hlg);
+    ASSERT_EQ(hdrTransformRefProcess(&hlg.pd()), 0);
+    DIZMemTrace::fillNativeAllocations(-1);
+    for (size_t n : {0u, 1u}) {
+        EXPECT_EQ(journalField("output ", "curveIn", n, kQuick), "zero") << n;
+        EXPECT_EQ(journalField("output ", "dstIn", n, kQuick), "zero,zero") << n;
+    }
+    EXPECT_EQ(journalField("output ", "maskUsage", 1, kQuick), "0x20003") << "the HLG-in run's gain mask";
+    EXPECT_EQ(journalField("output ", "maskLockKey", 1, kQuick), "''") << "locked with one empty entry";
+}
+
 TEST_F(ReferencePath, FailuresKeepTheFrame) {
     EXPECT_EQ(hdrTransformRefProcess(nullptr), 22);
     Request bare(16, 8);
@@ -474,6 +560,51 @@ TEST_F(ReferencePath, FailuresKeepTheFrame) {
         EXPECT_EQ(linesAt(all, "INFO", "doHdrTransformRefUnregister E"), 1u);
         EXPECT_EQ(linesAt(all, "INFO", "doHdrTransformRefUnregister X"), 1u);
     }
+    EXPECT_EQ(hdrTransformRefProcess(&r.pd()), -1);
+    EXPECT_TRUE(logged("pHDRTransformRef is null!"));
+}
+
+// Failed allocations of a run: -1 before the library call, the frame and "hdr_trans_srgb_in" kept,
+// every buffer and block of the run released (the fixture's balance).
+TEST_F(ReferencePath, LateFailuresReleaseWhatTheRunMade) {
+    struct Case {
+        const char* name;
+        int nth;  // the run's allocation of the kind that fails (native: 1 summary, 2 a destination
+                  // table; buffers: 1 output, 2 gain mask)
+        DIZMemTrace::Kind kind;
+        const char* message;  // nullptr: none
+    } cases[] = {
+        {"summary record", 1, DIZMemTrace::Kind::Native, nullptr},
+        {"output buffer", 1, DIZMemTrace::Kind::HardwareBuff, "prepare output error, bufferPlanes: "},
+        {"gain-mask buffer", 2, DIZMemTrace::Kind::HardwareBuff, "gainmaskBuffer alloc failed!"},
+        {"destination table", 2, DIZMemTrace::Kind::Native, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Request r(32, 16);
+        r.output();
+        r.param("ultra_hdr_enable", "true");
+        r.param("hdr_trans_srgb_in", "false");
+        void* frame = r.pd().dizInputBuff[0].imageBuffer;
+        DIZMemTrace::failNthAllocation(c.nth, c.kind);
+        EXPECT_EQ(hdrTransformRefProcess(&r.pd()), -1);
+        DIZMemTrace::clearFaults();
+        if (c.message != nullptr) EXPECT_TRUE(logged(c.message));
+        EXPECT_EQ(r.pd().dizInputBuff[0].imageBuffer, frame);
+        EXPECT_EQ(journalField("process ", "FrameNum", 0, kQuick), "") << "no library call";
+    }
+}
+
+// A failed library init destroys the reference instance: -1, and the next run finds none.
+TEST_F(ReferencePath, AFailedInitLeavesNoInstance) {
+    root.writeControl(kQuick, R"({"fail_init": -3})");
+    Request r(16, 8);
+    r.param("ultra_hdr_enable", "true");
+    r.param("hdr_trans_srgb_in", "true");
+    EXPECT_EQ(hdrTransformRefProcess(&r.pd()), -1);
+    root.removeControl(kQuick);
+    EXPECT_TRUE(logged("initAlgo failed! pHandler: "));
+    EXPECT_EQ(pHDRTransformRef, nullptr);
     EXPECT_EQ(hdrTransformRefProcess(&r.pd()), -1);
     EXPECT_TRUE(logged("pHDRTransformRef is null!"));
 }

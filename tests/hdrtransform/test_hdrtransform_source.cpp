@@ -103,6 +103,7 @@ TEST_P(SourceSizes, ConvertsThroughPublishedTablesAndPacksTheMask) {
              {"lut", "null"}, {"linearImage", "null"}, {"inputHandle", "ptr"}, {"coeff", "0,0,0,0,0"}})
         EXPECT_EQ(journalField("process ", kv.first), kv.second) << kv.first;
     EXPECT_EQ(journalField("output ", "gainMask"), "ptr");
+    EXPECT_EQ(journalField("output ", "maskLockKey"), "'unknown'");
     EXPECT_TRUE(journalHas("release hdrTransformFlag=0 tail=zero"));
     EXPECT_TRUE(logged("GammaCheck_hlg interpolation: gam[1] = 4, gam[50] = 200, gam[100] = 400, gam[255] = 1020"));
     const std::string mask = "stride: " + std::to_string(c.maskStride) + ", scanline: " + std::to_string(c.maskScanline);

@@ -86,6 +86,13 @@ TEST_F(RtbReference, QuickJpegFrameTakesItsRoad) {
             EXPECT_EQ(android::bokehRefProcess(r), 0);
             const std::vector<std::string> lines = messages();
             EXPECT_EQ(r->dizInputBuff[0].imageBuffer != buffer, c.rendered);
+            // The rendered buffer (usage 0x20003) and the kept frame were both locked with usage 51.
+            if (c.input) {
+                DizHostBufferLayout l;
+                ASSERT_TRUE(DizHostBuffers::layout(r->dizInputBuff[0].imageBuffer, &l));
+                if (c.rendered) EXPECT_EQ(l.usage, 0x20003u);
+                if (c.quickJpeg != nullptr) EXPECT_EQ(DizHostBuffers::lastLockUsage(r->dizInputBuff[0].imageBuffer), 51u);
+            }
             EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "quick timestamp 77"), c.rendered ? 1u : 0u);
             // One frame stays in slot 0: the other was given back.
             EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, buffers);
@@ -116,6 +123,7 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
         std::vector<std::string> lines = {};  // whole lines logged
         bool qtiInput = false;  // the input metadata two bytes short under the platform's tag name
         size_t faceShort = 0;   // bytes cut from the face record
+        std::string rtbWords = "";  // start of the "rtbParams: " line (block words 1 to 5 and 10 to 20)
     };
     // An RTB table: block 0 (default), 21 (front), 42 (0x8010) and 102 (0x8030) with their own
     // words 1, 3, 4, 5 and 20; blur slope and intercept 100 and 0.
@@ -171,10 +179,21 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
     auto noFaces = [](Tags&, Input&, Faces& f, Req&) { f.faceNum = 0; };
     // rotation, face angle, faces and face 0, focus source, distance, exposure, gain | focus
     // rectangle, valid, word 20, word 48, word 40, flag 36, blur level.
-    const std::string camera = " source 1, distance 600, exposure 0.02, gain 300";
+    const std::string camera = " source 1, distance 600, exposure 0.02, gain 300, af 4";
     const std::string face = "faces 1 (40, 20, 20, 20)";
     const std::string block0 = " valid 1, words 7 8 2.5, flag 1";
     const std::string focus = " | focus (20, 10, 40, 30)";
+    // The built-in table's blocks: words 1 to 5 and 10 to 15 alike, 16 to 20 by block.
+    auto builtIn = [&](void (*request)(Req&), float appLevel = -1.0f) {
+        return [&, request, appLevel](Tags& t, Input& i, Faces& f, Req& r) {
+            DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb", std::vector<int32_t>(327, 9));
+            if (appLevel >= 0.0f) level(appLevel)(t, i, f, r);
+            request(r);
+        };
+    };
+    const std::string builtInWords = " valid 1, words 2 6 1.2, flag 0";
+    const std::string rtbWords = "rtbParams: 1, 1, 2, 6, 12, 1440, 1080, 0, 2, 0, 2, ";
+    const std::string wideWords = rtbWords + "4000, 3000, 4000, 3000, 0,";
     const std::vector<Case> cases = {
         {"orientation absent (0): 180", nullptr, "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 100"},
         {"orientation 90 stays", orientation(90), "rotation 90, angle 90, " + face + camera + focus + block0 + ", blur 100"},
@@ -210,7 +229,7 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
              i.cameraMetadata[0].focusDistCm = 900.0f;
              blurTable();
          },
-         "rotation 180, angle 0, faces 0 (0, 0, 0, 0) source 1, distance 900, exposure 0.02, gain 300" + focus + block0 +
+         "rotation 180, angle 0, faces 0 (0, 0, 0, 0) source 1, distance 900, exposure 0.02, gain 300, af 4" + focus + block0 +
              ", blur 51"},
         // No face-detection width: no scaling, the face keeps the record's rectangle.
         {"face-detection width 0: faces unscaled", [](Tags&, Input&, Faces& f, Req&) { f.fdDimensionW = 0; },
@@ -221,7 +240,7 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
              i.cameraMetadata[0].isValid = 0;
              i.cameraMetadata[1].focusDistCm = 250.2f;
          },
-         "rotation 180, angle 90, " + face + " source 1, distance 250, exposure 0.02, gain 300" + focus + block0 +
+         "rotation 180, angle 90, " + face + " source 1, distance 250, exposure 0.02, gain 300, af 4" + focus + block0 +
              ", blur 100"},
         // RTB blocks: 0x8010 before the front camera, the front camera before 0x8030.
         {"operation mode 0x8010: block 42", [](Tags&, Input&, Faces&, Req& r) { r.set("operation_mode", "32784"); },
@@ -261,33 +280,116 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
              t.clear();
              t.push_back(bokehtest::intsTag("com.mediatek.3afeature.afroi", {9, 9, 10, 5, 30, 20}));
          },
-         "rotation 180, angle 90, " + face + " source 0, distance 600, exposure 0.02, gain 300" + focus + block0 +
+         "rotation 180, angle 90, " + face + " source 0, distance 600, exposure 0.02, gain 300, af 4" + focus + block0 +
              ", blur 100"},
         {"no AF tag, capture mode 3: 200 x 200 about the picture's centre", [](Tags& t, Input&, Faces&, Req& r) {
              t.clear();
              t.push_back(bokehtest::intsTag("com.tavro.bokeh.picture.size", {400, 300}));
              r.get()->capMode = static_cast<android::DIZCapMode>(3);
          },
-         "rotation 180, angle 90, " + face + " source 0, distance 600, exposure 0.02, gain 300" +
+         "rotation 180, angle 90, " + face + " source 0, distance 600, exposure 0.02, gain 300, af 4" +
              " | focus (200, 100, 400, 400)" + block0 + ", blur 100"},
         {"an AF tag of five values: no region", [](Tags& t, Input&, Faces&, Req&) {
              t.clear();
              t.push_back(bokehtest::focusTag({1, 10, 5, 30, 20}));
              t.push_back(bokehtest::intsTag("com.mediatek.3afeature.afroi", {9, 9, 10, 5, 30, 20}));
          },
-         "rotation 180, angle 90, " + face + " source 0, distance 600, exposure 0.02, gain 300 | focus (0, 0, 0, 0)" +
+         "rotation 180, angle 90, " + face + " source 0, distance 600, exposure 0.02, gain 300, af 4 | focus (0, 0, 0, 0)" +
              block0 + ", blur 100"},
         {"front camera without faces: source 0, no focus", [](Tags&, Input&, Faces& f, Req& r) {
              r.get()->cameraId = 1;
              f.faceNum = 0;
          },
-         "rotation 180, angle 0, faces 0 (0, 0, 0, 0) source 0, distance 600, exposure 0.02, gain 300 | focus (0, 0, 0, 0)"
+         "rotation 180, angle 0, faces 0 (0, 0, 0, 0) source 0, distance 600, exposure 0.02, gain 300, af 4 | focus (0, 0, 0, 0)"
          " valid 0, words 5 6 3.5, flag 1, blur 100"},
         {"sensor name: its own tuning is looked up", [](Tags& t, Input&, Faces&, Req&) {
              t.push_back(bokehtest::bytesTag("com.tavro.SensorName", "imx766", 6));
          },
          "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 100",
          {"SensorName sensorName imx766", "sensor imx766 : ispGainEnable not config !!!"}},
+        // A JSON table past 326 words is refused: the built-in blocks (words 1, 3, 4, 5, 20 alike,
+        // the logged words 16 to 19 by block) and slope 100, intercept 0.
+        {"built-in table: block 0", builtIn([](Req&) {}, 0.5f),
+         "rotation 180, angle 90, " + face + camera + focus + builtInWords + ", blur 50", {"rtb json para get failed !!!"},
+         false, 0, rtbWords + "4000, 3000, 2816, 2112, 0,"},
+        {"built-in table: front block 21", builtIn([](Req& r) { r.get()->cameraId = 1; }),
+         "rotation 180, angle 90, " + face + camera + " | focus (40, 20, 20, 20)" + builtInWords + ", blur 100", {}, false,
+         0, rtbWords + "3280, 2464, 2304, 1728, 0,"},
+        {"built-in table: 0x8010 block 42", builtIn([](Req& r) { r.set("operation_mode", "32784"); }),
+         "rotation 180, angle 90, " + face + camera + focus + builtInWords + ", blur 100", {}, false, 0, wideWords},
+        {"built-in table: 0x8030 block 102", builtIn([](Req& r) { r.set("operation_mode", "32816"); }),
+         "rotation 180, angle 90, " + face + camera + " | focus (10, 5, 20, 15)" + builtInWords + ", blur 100", {}, false,
+         0, wideWords},
+        {"built-in table: rear 1.5x block 198", builtIn([](Req& r) { r.set("rear_bokeh_1_5x", "true"); }),
+         "rotation 180, angle 90, " + face + camera + focus + builtInWords + ", blur 100", {}, false, 0, wideWords},
+        {"built-in table: rear 3.7x block 230", builtIn([](Req& r) { r.set("rear_bokeh_3_7x", "true"); }),
+         "rotation 180, angle 90, " + face + camera + focus + builtInWords + ", blur 100", {}, false, 0, wideWords},
+        {"built-in table: 6x fall-back block 262", builtIn([](Req& r) { r.set("portrait_6x_fallback", "true"); }),
+         "rotation 180, angle 90, " + face + camera + focus + builtInWords + ", blur 100", {}, false, 0, wideWords},
+        {"built-in table: 3x fall-back block 294", builtIn([](Req& r) { r.set("portrait_3x_fallback", "true"); }),
+         "rotation 180, angle 90, " + face + camera + focus + builtInWords + ", blur 100", {}, false, 0,
+         rtbWords + "4000, 3000, 2816, 2112, 0,"},
+        // The application's level at both ends of 0 to 99 (slope 100, intercept 0); past them the table.
+        {"level 1.0: v 99, blur 100", [&](Tags& t, Input& i, Faces& f, Req& r) {
+             level(1.0f)(t, i, f, r);
+             blurTable();
+         },
+         "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 100"},
+        {"level 0.01: v 0, blur 1", [&](Tags& t, Input& i, Faces& f, Req& r) {
+             level(0.01f)(t, i, f, r);
+             blurTable();
+         },
+         "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 1"},
+        // A debug blur level stands in for the table's.
+        {"debug blur level 42", [&](Tags&, Input&, Faces&, Req&) {
+             blurTable();
+             g_PropEnableFlag = true;
+             dizandroid::setProperty("cam.diz.bokeh.blur_preview", "42");
+         },
+         "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 42", {"blurIntensity: 42"}},
+        // A JSON table of four values: row 0, step 0 (face width 20 >= 10) gives its last value.
+        {"a four-value blur table", [](Tags&, Input&, Faces&, Req&) {
+             DIZJsonParser::setJsonInts("diz.params.rtb.blus.param", {0, 10, 0, 77});
+         },
+         "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 77"},
+        // The AF rectangle: doubled by the zoom flag from zoom 2.0; a field of view of zero height is
+        // still the field of view (ratio 0), only 0 x 0 falls back to the picture size.
+        {"zoom flag at zoom 2.0: AF size doubled", [](Tags&, Input&, Faces&, Req& r) {
+             DIZJsonParser::setJsonInts("com.tavro.diz.params.bokeh.izoom", {1});
+             r.set("zoom_ratio", "2.0");
+         },
+         "rotation 180, angle 90, " + face + camera + " | focus (10, 5, 20, 15)" + block0 + ", blur 100",
+         {"IZoom case, modify afWidth and afHeight"}},
+        {"field of view 50 x 0", [](Tags&, Input& i, Faces&, Req&) { i.cameraMetadata[0].fovRectIFE.height = 0; },
+         "rotation 180, angle 90, " + face + camera + " | focus (20, 0, 40, 0)" + block0 + ", blur 100"},
+        // Rear 1.5x reads its own picture size over the mode's (the capture mode 3 AF box).
+        {"rear 1.5x picture size", [](Tags& t, Input&, Faces&, Req& r) {
+             t.clear();
+             t.push_back(bokehtest::intsTag("com.tavro.bokeh.picture.size.1x", {800, 600}));
+             t.push_back(bokehtest::intsTag("com.tavro.bokeh.picture.size.1.5x", {400, 300}));
+             r.get()->capMode = static_cast<android::DIZCapMode>(3);
+             r.set("rear_bokeh_1_5x", "true");
+         },
+         "rotation 180, angle 90, " + face + " source 0, distance 600, exposure 0.02, gain 300, af 4" +
+             " | focus (200, 100, 400, 400) valid 1, words 11 12 5.5, flag 0, blur 100"},
+        // The ISP gain by the sensor's switch: the post-raw boost / 100, else 1.0.
+        {"ISP gain from the boost tag", [](Tags& t, Input&, Faces&, Req&) {
+             DIZJsonParser::setJsonInts("RTB_ISP_GAIN_ENABLE", {1});
+             const int32_t boost = 250;
+             t.push_back({"", ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, TYPE_INT32, std::string(reinterpret_cast<const char*>(&boost), 4)});
+         },
+         "rotation 180, angle 90, " + face + " source 1, distance 600, exposure 0.02, gain 750, af 4" + focus + block0 +
+             ", blur 100",
+         {"ISPgain is 2.500000"}},
+        {"ISP gain switched on without the tag", [](Tags&, Input&, Faces&, Req&) {
+             DIZJsonParser::setJsonInts("RTB_ISP_GAIN_ENABLE", {1});
+         },
+         "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 100", {"getMetadata ISP digital gain is null"}},
+        {"sensor name past 31 characters", [](Tags& t, Input&, Faces&, Req&) {
+             t.push_back(bokehtest::bytesTag("com.tavro.SensorName", "abcdefghijklmnopqrstuvwxyz0123456789", 36));
+         },
+         "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 100",
+         {"SensorName sensorName abcdefghijklmnopqrstuvwxyz01234"}},
         // The camera blocks are still read from a short value.
         {"platform input metadata of the wrong size", nullptr,
          "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 100",
@@ -315,6 +417,7 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
         m.focusDistCm = 600.7f;
         m.exposureTime = 20000000;
         m.isoSensitivity = 300;
+        m.afState = 4;
         input->cameraMetadata[1].isValid = 1;
         input->cameraMetadata[1].focusDistCm = 80.0f;
         auto faces = std::make_unique<PlatformFaceROIInfo>();
@@ -339,7 +442,8 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
             r->cameraId = scratch.get()->cameraId;
             r->capMode = scratch.get()->capMode;
             for (const char* key :
-                 {"operation_mode", "rear_bokeh_1_5x", "rear_bokeh_3_7x", "portrait_6x_fallback", "portrait_3x_fallback"}) {
+                 {"operation_mode", "rear_bokeh_1_5x", "rear_bokeh_3_7x", "portrait_6x_fallback", "portrait_3x_fallback",
+                  "zoom_ratio"}) {
                 const std::string v = scratch.get()->pParamsHolder->getValue(key);
                 if (!v.empty()) req.set(key, v);
             }
@@ -351,6 +455,12 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
             EXPECT_EQ(android::bokehRefProcess(r), 0);
             const std::vector<std::string> lines = messages();
             for (const std::string& l : c.lines) EXPECT_TRUE(has(lines, l)) << l;
+            EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "quick timestamp -1"), 1u) << "no \"ref_frame_timestamp\"";
+            if (!c.rtbWords.empty()) {
+                size_t n = 0;
+                for (const std::string& l : lines) n += l.rfind(c.rtbWords, 0) == 0;
+                EXPECT_EQ(n, 1u) << c.rtbWords;
+            }
         }
         auto record = [](const std::string& name) {
             std::string bytes;
@@ -374,13 +484,15 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
         std::memcpy(&word48, ref.data() + 48, 4);
         char text[400];
         std::snprintf(text, sizeof(text),
-                      "rotation %d, angle %d, faces %d (%d, %d, %d, %d) source %d, distance %d, exposure %g, gain %g | "
+                      "rotation %d, angle %d, faces %d (%d, %d, %d, %d) source %d, distance %d, exposure %g, gain %g, af %u | "
                       "focus (%d, %d, %d, %d) valid %d, words %d %d %g, flag %d, blur %d",
                       im.rotation, im.faceAngles[0], im.face_num, im.faceROI[0][0], im.faceROI[0][1], im.faceROI[0][2],
-                      im.faceROI[0][3], im.focusType, im.object_distance, double(im.fexp_time), double(im.freal_gain),
+                      im.faceROI[0][3], im.focusType, im.object_distance, double(im.fexp_time), double(im.freal_gain), im.af_state,
                       rect[0], rect[1], rect[2], rect[3], int(uint8_t(ref[16])), word20, word48, double(word40),
                       int(uint8_t(ref[36])), blur);
         EXPECT_EQ(std::string(text), c.expected);
+        dizandroid::clearProperties();
+        g_PropEnableFlag = false;
         release();
     }
     g_rtbVersion.store(keptVersion);
@@ -418,6 +530,9 @@ TEST_F(RtbReference, DebugDumpsOfTheReferenceFrame) {
     const std::string text = fileText(prefix + "Ref_Bokeh_PreviewParams_frameID9.txt");
     EXPECT_NE(text.find("  image_metadata_t:ptFocus:[12,20], rtFocus[5,10,15,20]\n"), std::string::npos) << text;
     EXPECT_EQ(text.rfind("PARAMS: start\nmetaData==>\n--master info:\n  image_metadata_t size(64x48)\n", 0), 0u) << text;
+    EXPECT_NE(text.find("  face: face_num=1\n    face[0] coordinate(4,3,2,2),angles(180)\n--focus info\n"),
+              std::string::npos)
+        << text;
     for (const char* name : {"64x48_idx_9_Ref_RTB_master.yuv", "64x48_idx_9_Ref_RTB_output.yuv",
                              "Ref_Bokeh_PreviewParams_frameID9.txt"})
         ::remove((prefix + name).c_str());

@@ -41,16 +41,27 @@ TEST_F(RtoyParallelTest, ProcessTypesInAndOutOfBokehMode) {
         int type;
         int status;
         Lines journal;
-        Lines r2y;  // the master and slave lines
+        Lines r2y;    // the master and slave lines
+        Lines edges;  // the "start" and "end" lines of the step and the conversion it runs
+        uint32_t format = DIZ_FMT_RAW16;
     };
+    const Lines nested = {"start", "start", "end", "end"};
     const Case cases[] = {
-        {"pair by type 54", 2, {2, 74}, 54, 0, {call(2, false), call(3, true)}, {"do master r2y, 2", "do slave r2y, 3"}},
-        {"pair by type 0", 2, {2, 23}, 0, 0, {call(2, false), call(3, true)}, {"do master r2y, 2", "do slave r2y, 3"}},
-        {"master", 2, {2, 29}, 55, 0, {call(2, false)}, {"do master r2y, 2"}},
-        {"slave", 2, {2, 65}, 56, 0, {call(3, true)}, {"do slave r2y, 3"}},
-        {"unknown type in bokeh mode", 2, {2, 69}, 57, -1, {}, {}},
-        {"no multi-frame raw: single NV21", 2, {2}, 57, 0, {call(2, true)}, {}},
-        {"no base: slot 0", -1, {2, 74}, 54, 0, {call(0, false)}, {}},
+        {"pair by type 54", 2, {2, 74}, 54, 0, {call(2, false), call(3, true)}, {"do master r2y, 2", "do slave r2y, 3"},
+         nested},
+        {"pair by type 0", 2, {2, 23}, 0, 0, {call(2, false), call(3, true)}, {"do master r2y, 2", "do slave r2y, 3"},
+         nested},
+        {"master", 2, {2, 29}, 55, 0, {call(2, false)}, {"do master r2y, 2"}, nested},
+        {"slave", 2, {2, 65}, 56, 0, {call(3, true)}, {"do slave r2y, 3"}, nested},
+        {"unknown type in bokeh mode", 2, {2, 69}, 57, -1, {}, {}, {"start", "end"}},
+        {"no multi-frame raw: single NV21", 2, {2}, 57, 0, {call(2, true)}, {}, {"start"}},
+        {"no base: slot 0", -1, {2, 74}, 54, 0, {call(0, false)}, {}, {"start"}},
+        {"base 0 in bokeh mode", 0, {2, 74}, 54, 0, {call(0, false), call(1, true)},
+         {"do master r2y, 0", "do slave r2y, 1"}, nested},
+        {"single frame not raw", 2, {2}, 57, 0, {}, {}, {"start", "end"}, DIZ_FMT_NV21},
+        {"pair not raw", 2, {2, 74}, 54, 0, {}, {}, nested, DIZ_FMT_NV21},
+        {"master not raw", 2, {2, 74}, 55, 0, {}, {"do master r2y, 2"}, nested, DIZ_FMT_NV21},
+        {"slave not raw", 2, {2, 74}, 56, 0, {}, {"do slave r2y, 3"}, nested, DIZ_FMT_NV21},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -58,7 +69,7 @@ TEST_F(RtoyParallelTest, ProcessTypesInAndOutOfBokehMode) {
         request->pParamsHolder = new android::DIZParamsHolder();
         DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pParamsHolder, sizeof(android::DIZParamsHolder)));
         android::clearB2yJournal();
-        frames(4);
+        frames(4, c.format);
         for (int t : c.enabled) request->enabledAlgoList.push_back(AlgoType(t));
         set("copied_base_frame_index", std::to_string(c.base));
         set(typeKey(), std::to_string(c.type));
@@ -69,9 +80,9 @@ TEST_F(RtoyParallelTest, ProcessTypesInAndOutOfBokehMode) {
         g_dizInterfaceLogInfo.traceSwitch = 0;
         // The master-only and slave-only runs each in their own trace section.
         const std::string sections = trace.sections();
-        EXPECT_EQ(sections.find(",rtoyProcessParallelBokehMaster,),") != std::string::npos, std::string(c.name) == "master")
+        EXPECT_EQ(sections.find(",rtoyProcessParallelBokehMaster,),") != std::string::npos, std::string(c.name).rfind("master", 0) == 0)
             << sections;
-        EXPECT_EQ(sections.find(",rtoyProcessParallelBokehSlave,),") != std::string::npos, std::string(c.name) == "slave")
+        EXPECT_EQ(sections.find(",rtoyProcessParallelBokehSlave,),") != std::string::npos, std::string(c.name).rfind("slave", 0) == 0)
             << sections;
         const std::vector<LogLine> lines = log.take();
         EXPECT_EQ(linesAt(lines, "INFO",
@@ -82,7 +93,18 @@ TEST_F(RtoyParallelTest, ProcessTypesInAndOutOfBokehMode) {
                           "get isSupprotPreProcessor: support_pre_processor1043" + std::to_string(c.type) + ", 0"),
                   1u);
         EXPECT_EQ(bodiesAt(lines, "INFO", "do "), c.r2y);
+        Lines edges;
+        for (const LogLine& l : lines)
+            if (l.text.find("[ ALGO_RAW2YUV ]") != std::string::npos)
+                if (const auto b = messageAt(l.text, "INFO"); b && (*b == "start" || *b == "end")) edges.push_back(*b);
+        EXPECT_EQ(edges, c.edges);
         EXPECT_EQ(b2yJournal(), c.journal);
+        // During the call: "offline_isp_feature" 3 in bokeh mode, "r2y_output_format" 17 for a
+        // single frame of type 57.
+        const bool bokeh = c.enabled.size() > 1 && c.base >= 0;
+        const std::string during = std::string("r2y_output_format=") + (!bokeh && c.type == 57 ? "17" : "") +
+                                   " offline_isp_feature=" + (bokeh ? "3" : "");
+        EXPECT_EQ(android::b2yParamJournal(), Lines(c.journal.size(), during));
         if (c.enabled.size() > 1 && c.base >= 0) EXPECT_EQ(value("offline_isp_feature"), "0");
     }
 }
@@ -254,7 +276,9 @@ TEST_F(RtoyParallelTest, ReferenceFailureDumpsNothing) {
     set("host_b2y_creator_status", "-4");
     EXPECT_EQ(android::rtoyRefPreProcess(request.get()), -4);
     DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::HardwareBuff);
+    LogCapture log;
     EXPECT_EQ(android::rtoyRefProcess(request.get()), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "b2yProcess failed"), 1u);
     EXPECT_TRUE(DIZCropUtils::cropJournal().empty());
 }
 

@@ -1,6 +1,8 @@
 // Behaviour of the three HDR transform libraries (capture, quick and portrait files). The handle
 // keeps a copy of the 280-byte init record. Every process call journals the input record's
-// fields by offset, the table checksums and the output record's pointers, then converts:
+// fields by offset, the table checksums and the output record's pointers (curveIn, dstIn: whether
+// the tone curve and the two destination tables came zero-filled; maskUsage, maskLockKey: the
+// gain-mask buffer's usage and the first attribute key of its last lock), then converts:
 //   HLG to sRGB (0) and light-up (4): Y8 = min(255, hlg[Y16 >> 8] >> 2), chroma through the sRGB
 //     table (V then U in NV21); gain mask (x, y) = Y8 at (2x, 2y) in all three bytes;
 //   sRGB to HLG (1): Y16 = Y8 << 8 (8-bit or P010 input) into a P010 output, the samples unchanged
@@ -247,9 +249,26 @@ int behave_processImage(void* h, InputImage* in, Image* out, void* rec, void* ou
     auto* srgbDst = at<int32_t*>(outRec, 16);
     auto* curve = at<float*>(outRec, 24);
     auto* mask = at<Image*>(outRec, 56);
-    standin_journal(lib, "output tmcModeFlag=%d hlgDst=%s srgbDst=%s curve=%s outputHandle=%s gainMask=%s maskHandle=%s",
+    auto state = [](const void* block, size_t bytes) {
+        return block == nullptr ? "null" : zeroBytes(block, 0, bytes) ? "zero" : "set";
+    };
+    void* maskBuffer = nullptr;
+    if (mask != nullptr) std::memcpy(&maskBuffer, mask->reserved160, sizeof(maskBuffer));
+    DizBufferDesc maskDesc{};
+    const auto describe = standin_host::desc();
+    const bool described = maskBuffer != nullptr && describe != nullptr && describe(maskBuffer, &maskDesc, nullptr) == 0;
+    char maskKey[64] = "-";
+    using KeyFn = size_t (*)(const void*, char*, size_t);
+    if (auto key = reinterpret_cast<KeyFn>(dlsym(RTLD_DEFAULT, "dizhost_last_lock_key")); key && maskBuffer)
+        key(maskBuffer, maskKey, sizeof(maskKey));
+    standin_journal(lib,
+                    "output tmcModeFlag=%d hlgDst=%s srgbDst=%s curve=%s outputHandle=%s gainMask=%s maskHandle=%s "
+                    "curveIn=%s dstIn=%s,%s maskUsage=0x%llx maskLockKey='%s'",
                     at<int32_t>(outRec, 0), standin_ptr(hlgDst), standin_ptr(srgbDst), standin_ptr(curve),
-                    standin_ptr(at<void*>(outRec, 40)), standin_ptr(mask), standin_ptr(at<void*>(outRec, 64)));
+                    standin_ptr(at<void*>(outRec, 40)), standin_ptr(mask), standin_ptr(at<void*>(outRec, 64)),
+                    state(curve, 65 * sizeof(float)), state(hlgDst, sizeof(int32_t) * kTable),
+                    state(srgbDst, sizeof(int32_t) * kTable),
+                    described ? static_cast<unsigned long long>(maskDesc.usage) : 0ull, maskKey);
     void* rgba = at<void*>(rec, 312);
     const Image* src = in != nullptr && in->image != nullptr && in->imageNum > 0 ? &in->image[0] : nullptr;
     switch (type) {

@@ -92,6 +92,9 @@ private:
 int b2yProcess(AlgoProcessData* data, int slot, int metaSlot, int thirdSlot, bool flag, APSRECT* crop, int frames);
 // Test side: one line per call, "b2yProcess(slot=0, meta=0, third=0, flag=0, crop=none, frames=1) -> 0".
 std::vector<std::string> b2yJournal();
+// Test side: one line per b2yProcess call, the parameters it found set,
+// "r2y_output_format=<v> offline_isp_feature=<v>" (empty when unset); cleared with the journal.
+std::vector<std::string> b2yParamJournal();
 // The HDR form over a bracketed burst of RAW16 pairs: the first frame of each pair (frames 0, 2,
 // ...; an odd last frame alone) is converted as b2yProcess converts, in YCbCr_420_888 (U before V)
 // or, with the request parameter "ultra_hdr_enable", P010 (0x7FA30C0A); the converted image of

@@ -95,13 +95,12 @@ void failNthAllocation(int n, Kind kind = Kind::Any);
 // Fails every allocation of the kind until cleared.
 void failAllAllocations(bool on, Kind kind = Kind::Any);
 void clearFaults();
-// While on, Native::malloc fills each new block with kScribble, as reused memory may hold
-// anything; clearFaults turns it off.
-constexpr uint8_t kScribble = 0xA5;
-void scribbleNative(bool on);
 // Fails every hardware-buffer allocation with this name until cleared (clearFaults also clears
 // it); an empty name cancels.
 void failAllocationsNamed(const std::string& name);
+// Fills every later Native::malloc block with the byte (calloc stays zero); a negative byte
+// cancels, so does clearFaults.
+void fillNativeAllocations(int byte);
 
 // Clears the error counter and the nativeMem total; live allocations stay tracked.
 void resetCounters();

@@ -45,6 +45,7 @@ struct DizHostBuffer {
     int lastUnlockAttrs = -1;
     int lastLockFence = 0;
     intptr_t lastUnlockFence = INTPTR_MIN;
+    std::string lastLockKey = "-";  // key of the last lock's first attribute ("-": no entry)
 };
 
 namespace {
@@ -194,6 +195,7 @@ int lockPlanes(void* buffer, DizBufferPlanes* planes, uint64_t usage, int fence,
     b->lastUsage = usage;
     b->lastLockFence = fence;
     b->lastLockAttrs = attrCount(attrs);
+    b->lastLockKey = attrs != nullptr && !attrs->empty() ? (*attrs)[0].key : "-";
     return 0;
 }
 
@@ -258,6 +260,7 @@ int lockBase(void* buffer, void** addr, uint64_t usage, int fence, const params_
     b->lastUsage = usage;
     b->lastLockFence = fence;
     b->lastLockAttrs = attrCount(attrs);
+    b->lastLockKey = attrs != nullptr && !attrs->empty() ? (*attrs)[0].key : "-";
     return 0;
 }
 
@@ -677,6 +680,9 @@ intptr_t lastUnlockFence() {
     std::lock_guard<std::mutex> g(store().mutex);
     return store().lastUnlockFence;
 }
+std::string lastLockKey(const void* buffer) {
+    return withBuffer(buffer, [](const DizHostBuffer* b) { return b->lastLockKey; }, std::string("-"));
+}
 
 size_t errorCount() {
     std::lock_guard<std::mutex> g(store().mutex);
@@ -725,6 +731,12 @@ extern "C" void dizhost_misreport_scanline_on_nth_lock(int n, uint32_t scanline)
     std::lock_guard<std::mutex> g(store().mutex);
     store().scanlineNth = n > 0 ? n : 0;
     store().scanlineValue = scanline;
+}
+
+extern "C" size_t dizhost_last_lock_key(const void* buffer, char* text, size_t size) {
+    const std::string key = DizHostBuffers::lastLockKey(buffer);
+    if (text != nullptr && size > 0) snprintf(text, size, "%s", key.c_str());
+    return key.size() + 1;
 }
 
 extern "C" long dizhost_locks_outstanding(void) {

@@ -46,7 +46,7 @@ struct Tracker {
     Kind failNthKind = Kind::Any;
     bool failAll[2] = {false, false};
     std::string failName;
-    bool scribble = false;
+    int fillByte = -1;
 };
 
 Tracker& tracker() {
@@ -136,7 +136,7 @@ void* nativeAlloc(size_t size, bool zero, const char* file, int line) {
         return nullptr;
     }
     std::lock_guard<std::mutex> g(t.mutex);
-    if (!zero && t.scribble) std::memset(p, kScribble, size);
+    if (!zero && t.fillByte >= 0) std::memset(p, t.fillByte, size);
     insertLocked(t, p, Kind::Native, size, file, line, nullptr);
     return p;
 }
@@ -440,13 +440,13 @@ void clearFaults() {
     t.failNth = 0;
     t.failAll[0] = t.failAll[1] = false;
     t.failName.clear();
-    t.scribble = false;
+    t.fillByte = -1;
 }
 
-void scribbleNative(bool on) {
+void fillNativeAllocations(int byte) {
     Tracker& t = tracker();
     std::lock_guard<std::mutex> g(t.mutex);
-    t.scribble = on;
+    t.fillByte = byte < 0 ? -1 : (byte & 0xFF);
 }
 
 void failAllocationsNamed(const std::string& name) {

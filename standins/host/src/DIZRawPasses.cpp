@@ -81,6 +81,11 @@ void journalB2y(const std::string& line) {
     b2yLines().push_back(line);
 }
 
+std::vector<std::string>& b2yParamLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
 uint32_t b2yFormat(android::AlgoProcessData* data) {
     const std::string v =
         data->pParamsHolder != nullptr ? data->pParamsHolder->getValue("ipe_output_buffer_format") : "";
@@ -212,6 +217,12 @@ int b2yProcess(AlgoProcessData* data, int slot, int metaSlot, int thirdSlot, boo
         HOST_LOGE("b2yProcess: slots %d..+%d outside the request", slot, frames);
         r = -1;
     }
+    if (data != nullptr && data->pParamsHolder != nullptr) {
+        const std::string params = "r2y_output_format=" + data->pParamsHolder->getValue("r2y_output_format") +
+                                   " offline_isp_feature=" + data->pParamsHolder->getValue("offline_isp_feature");
+        std::lock_guard<std::mutex> lock(gB2yLock);
+        b2yParamLines().push_back(params);
+    }
     for (int i = 0; r == 0 && i < frames; ++i) r = convertSlot(data, slot + i, crop);
     journalB2y(line + " -> " + std::to_string(r));
     return r;
@@ -250,9 +261,15 @@ std::vector<std::string> b2yJournal() {
     return b2yLines();
 }
 
+std::vector<std::string> b2yParamJournal() {
+    std::lock_guard<std::mutex> lock(gB2yLock);
+    return b2yParamLines();
+}
+
 void clearB2yJournal() {
     std::lock_guard<std::mutex> lock(gB2yLock);
     b2yLines().clear();
+    b2yParamLines().clear();
 }
 
 namespace {
