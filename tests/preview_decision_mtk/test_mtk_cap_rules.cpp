@@ -1008,6 +1008,21 @@ TEST_F(MtkCapRules, HdrIconDelayAndAisStateAndCommonModes) {
     }
     dizandroid::setProperty("persist.camera.ais.state.debug", "");
     g_PropEnableFlag = false;
+    // AIS states 1 and 2 (brackets 1 and 11) turn scene 24 into (2, 2), which the HDR icon
+    // delay leaves alone and which restarts its count.
+    for (const auto& [bracket, st] : {std::pair<const char*, int>{"1", 1}, {"11", 2}}) {
+        frameParams.setValue("ais_bracket", bracket);
+        gDizPd.rules.sNumberofKeepHdrScene = 3;
+        tr().decisionSceneMode = 24;
+        tr().bracketMode = 2;
+        d().finalResult.decisionFeatureType = 1;
+        rule.aisCapModeConfigDecision(d());
+        EXPECT_EQ(tr().aisState, st) << bracket;
+        EXPECT_EQ(sceneType(), std::make_pair(2, 2)) << bracket;
+        EXPECT_EQ(tr().bracketMode, 2) << bracket;
+        EXPECT_EQ(gDizPd.rules.sNumberofKeepHdrScene, 1) << bracket;
+    }
+    clearParams();
 
     DizCapModeCommonMTK common;
     d().inputParam.captureMode = 24;
