@@ -1067,6 +1067,19 @@ TEST_F(MtkCapRules, RearSingleCameraBranches) {
         EXPECT_EQ(linesAt(lines, "INFO", zoomLine), r.result == std::make_pair(3, 6) ? 1u : 0u)
             << r.what;
     }
+    // The result line's framework values: DRC gain x dark boost x 100 and short gain x 100, rounded.
+    TearDown();
+    SetUp();
+    pm().currentIso = 150;
+    pm().currentdrcGain = 1.5f;
+    pm().darkBoostGain = 2.0f;
+    pm().currentAecShortGain = 1.234f;
+    pm().aecLux = 99.6f;
+    log->take();
+    DizCapModeRearNormalMTK().rearSingleCapmodeDecision(d());
+    EXPECT_EQ(linesAt(log->take(), "INFO",
+                      "iso: 150, fwkDrc: 300, fwkShortIso: 123, fwkLuxIdx: 100, isFlashSnapshot: 0, decisionSceneMode: 2"),
+              1u);
     // Outside the main application an HDR frame falls back to the plain extended types.
     TearDown();
     SetUp();
