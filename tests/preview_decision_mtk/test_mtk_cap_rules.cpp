@@ -24,6 +24,11 @@ public:
     DizMetadataDecision::ParserMetadata& pm() { return d().parserMetadata; }
     DizMetadataDecision::TempResult& tr() { return d().tempResult; }
     std::pair<int, int> sceneType() { return {tr().decisionSceneMode, d().finalResult.decisionFeatureType}; }
+    // superNightMode, superNightScene, superNightLowLightHdr, superNightNormal.
+    std::vector<int> nightBlock() {
+        const DizMetadataDecision::SuperNight& sn = d().superNight;
+        return {sn.superNightMode, sn.superNightScene, sn.superNightLowLightHdr, sn.superNightNormal};
+    }
     // A rear frame the AI-night test accepts apart from its lux condition.
     void aiNightFrame(DizCapModeRearNormalMTK& rule, int lux) {
         rule.mSupportNormalNight = true;
@@ -422,7 +427,7 @@ TEST_F(MtkCapRules, NightPlansAndThermalFallback) {
         int ret, scene, type, frames, meta;
         int zoomFrame = 0;
         int thumb = -9;          // -9: not checked
-        std::vector<int> block;  // superNightMode, superNightScene, superNightLowLightHdr, superNightNormal
+        std::vector<int> block;  // nightBlock(); empty: not checked
         std::vector<int> turbo;  // preCollectFrameCount, turboNightTotalExpTime, superNightFrameMode
         int bracket = -9;        // set to -1 before; -9: not checked
     };
@@ -595,11 +600,7 @@ TEST_F(MtkCapRules, NightPlansAndThermalFallback) {
         if (r.thumb != -9) EXPECT_EQ(d().finalResult.thumbnailIndex, r.thumb) << r.what;
         if (r.bracket != -9) EXPECT_EQ(tr().bracketMode, r.bracket) << r.what;
         const DizMetadataDecision::SuperNight& sn = d().superNight;
-        if (!r.block.empty()) {
-            EXPECT_EQ((std::vector<int>{sn.superNightMode, sn.superNightScene, sn.superNightLowLightHdr, sn.superNightNormal}),
-                      r.block)
-                << r.what;
-        }
+        if (!r.block.empty()) EXPECT_EQ(nightBlock(), r.block) << r.what;
         if (!r.turbo.empty()) {
             EXPECT_EQ((std::vector<int>{d().finalResult.preCollectFrameCount, sn.turboNightTotalExpTime, sn.superNightFrameMode}),
                       r.turbo)
@@ -677,9 +678,7 @@ TEST_F(MtkCapRules, FrontTurboNightAndFrontHdr) {
     EXPECT_EQ(sceneType(), std::make_pair(17, 11));
     EXPECT_EQ(tr().bracketMode, 10);
     EXPECT_EQ(d().finalResult.metaIndex, 3);
-    const DizMetadataDecision::SuperNight& sn = d().superNight;
-    EXPECT_EQ((std::vector<int>{sn.superNightMode, sn.superNightScene, sn.superNightLowLightHdr, sn.superNightNormal}),
-              (std::vector<int>{1, 6, 0, 0}));
+    EXPECT_EQ(nightBlock(), (std::vector<int>{1, 6, 0, 0}));
     for (const char* key : {"asd_motion_state", "ais_dct_support", "ais_dct_ainr_support", "ais_bracket"}) {
         EXPECT_EQ(frameParams.getValue(key), "-1") << key;
     }
