@@ -29,7 +29,7 @@ protected:
 TEST_F(FlagsTest, BaseRulesExpandFaceRectifyBokehAndIpe) {
     struct Case {
         std::vector<AlgoType> algos;
-        int featureType;
+        int featureType;  // -1: no "capture_feature_type", read as 0
         int platform;
         Names flags;
     } cases[] = {
@@ -38,6 +38,7 @@ TEST_F(FlagsTest, BaseRulesExpandFaceRectifyBokehAndIpe) {
           "diz_subalgo_post_process"}},
         {{DIZ_ALGO_BOKEH}, 26, 1, {"diz_subalgo_prebokeh", "diz_subalgo_bokehhdr", "diz_subalgo_bokeh", "diz_subalgo_post_process"}},
         {{DIZ_ALGO_BOKEH}, 2, 1, {"diz_subalgo_prebokeh", "diz_subalgo_bokeh", "diz_subalgo_post_process"}},
+        {{DIZ_ALGO_BOKEH}, -1, 1, {"diz_subalgo_prebokeh", "diz_subalgo_bokeh", "diz_subalgo_post_process"}},
         {{DIZ_ALGO_TURBO_HDR}, 0, 1, {"diz_subalgo_turbo_hdr", "diz_subalgo_ipe", "diz_subalgo_post_process"}},
         {{DIZ_ALGO_TURBO_HDR}, 0, 2, {"diz_subalgo_turbo_hdr", "diz_subalgo_post_process"}},
         {{DIZ_ALGO_HDR, DIZ_ALGO_FACE_RESTORE}, 0, 1, {"diz_subalgo_hdr", "diz_subalgo_facerestore", "diz_subalgo_post_process"}},
@@ -45,11 +46,11 @@ TEST_F(FlagsTest, BaseRulesExpandFaceRectifyBokehAndIpe) {
     for (const Case& c : cases) {
         android::setPlatform(c.platform);
         auto req = request(c.algos);
-        setParam(*req, "capture_feature_type", std::to_string(c.featureType));
+        if (c.featureType >= 0) setParam(*req, "capture_feature_type", std::to_string(c.featureType));
         DizCapDecisionMode mode;
         LogCapture log;
         mode.updateHDRFeatureType(req.get());
-        EXPECT_EQ(linesAt(log.take(), "INFO", "hdr featureType: " + std::to_string(c.featureType)), 1u);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "hdr featureType: " + std::to_string(std::max(c.featureType, 0))), 1u);
         Names flags;
         mode.convertAlgoFlagToSubAlgoFlag(flags, req.get());
         EXPECT_EQ(flags, c.flags);

@@ -1052,6 +1052,13 @@ TEST_F(MultiFrame, UltraHdrTurboRawLowLightAndNightLists) {
         {"turbo raw 48, one after six ZSL frames: no HDR", hdr, turbo(48, 7, 6), {0, 0, 0, 0, 0, 0, 0}, 0, 0.0f},
         {"turbo raw 49, 8 frames", hdr, turbo(49, 8, 0), {0, 0, 0, -20, -10, 0, 0, 0}, 1, 0.0f},
         {"turbo raw 49, 6 frames", hdr, turbo(49, 6, 0), {0, 0, -20, -10, 0, 0}, 1, 0.0f},
+        {"turbo raw 49 staggered, limiter off, 8 frames: the fixed list", hdr,
+         [turbo](DizMetadataDecision& m) {
+             turbo(49, 8, 0)(m);
+             gDizPd.parse.sTurboRawNightLimiter = false;
+             gDizPd.parse.g_DolIsStaggerState = 1;
+         },
+         {0, 0, 0, -38, -19, 0, 0, 0, 0}, 0, 0.0f},
         {"2-DOL, AIS state 7", hdr, turbo(50, 6, 4, 7), {0, 0, 0, 0, -20, -20, 0}, 1, 0.0f},
         {"2-DOL, AIS state 6: zeros", hdr, turbo(50, 6, 4, 6), {0, 0, 0, 0, 0, 0}, 0, 0.0f},
         {"type 30, night EV -25 clamped to -20", hdr, type30(1, -25.0f), {-20, 0, 0, 0, 0}, -1, -20.0f},

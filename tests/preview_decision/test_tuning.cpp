@@ -384,7 +384,10 @@ TEST_F(InitSettings, KeysOneByOne) {
              EXPECT_EQ(gDizPd.settings.sAvailMemSizeTrigger[1], 2000);
          }},
         {"AISR with three values stays off", {{"com.tavro.params.aisr", {1, 0, 250}}}, all,
-         [](DizPreviewDecision&) { EXPECT_FALSE(gDizPd.settings.sIsAISRSupport); }},
+         [this](DizPreviewDecision&) {
+             EXPECT_FALSE(gDizPd.settings.sIsAISRSupport);
+             EXPECT_EQ(linesAt(log->take(), "WARN", "com.tavro.params.aisr holds 3 values, 4 needed: AISR off"), 1u);
+         }},
         {"available memory with one value", {{"com.tavro.diz.params.availmemory.trigger", {3000}}}, all,
          [](DizPreviewDecision&) {
              EXPECT_EQ(gDizPd.settings.sAvailMemSizeTrigger[0], 3000);
@@ -400,6 +403,7 @@ TEST_F(InitSettings, KeysOneByOne) {
         resetDizPreviewStatics();
         DIZJsonParser::clearJsonValues();
         for (const auto& k : r.keys) DIZJsonParser::setJsonInts(k.first, k.second);
+        log->take();
         makeDecision(0, r.algos);
         r.check(*decision);
     }

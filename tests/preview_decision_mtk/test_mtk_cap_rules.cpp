@@ -24,6 +24,11 @@ public:
     DizMetadataDecision::ParserMetadata& pm() { return d().parserMetadata; }
     DizMetadataDecision::TempResult& tr() { return d().tempResult; }
     std::pair<int, int> sceneType() { return {tr().decisionSceneMode, d().finalResult.decisionFeatureType}; }
+    // superNightMode, superNightScene, superNightLowLightHdr, superNightNormal.
+    std::vector<int> nightBlock() {
+        const DizMetadataDecision::SuperNight& sn = d().superNight;
+        return {sn.superNightMode, sn.superNightScene, sn.superNightLowLightHdr, sn.superNightNormal};
+    }
     // A rear frame the AI-night test accepts apart from its lux condition.
     void aiNightFrame(DizCapModeRearNormalMTK& rule, int lux) {
         rule.mSupportNormalNight = true;
@@ -74,9 +79,14 @@ TEST_F(MtkCapRules, BracketRuleByCamera) {
         gDizMtk.sCoupleHdrNeeded = r.couple;
         tr().decisionSceneMode = -5;
         tr().bracketMode = -9;
+        log->take();
         DizPreviewDecisionMTK::bracketModeDecision(d());
         EXPECT_EQ(tr().decisionSceneMode, r.scene) << r.what;
         EXPECT_EQ(tr().bracketMode, r.bracket) << r.what;
+        EXPECT_EQ(linesAt(log->take(), "INFO",
+                          "mBrackeMode:" + std::to_string(r.bracket) + ",mDizDecisionSceneMode: " + std::to_string(r.scene)),
+                  1u)
+            << r.what;
     }
     // The platform's bokeh and front classes end their bracket step with it.
     DizCapModeFrontNormalMTK front;
@@ -189,11 +199,37 @@ TEST_F(MtkCapRules, RearHdrModeBranches) {
          },
          {11, 8}},
         {"bv at R5", [&](MtkCapRules& t) { base(t); t.pm().currentbv = -1000; }, {1, 4}},
+        {"bv below R5 (R4 -2000): fallback", [&](MtkCapRules& t) {
+             base(t);
+             gDizMtk.sMtkHdrTriggerRegion[4] = -2000;
+             t.pm().currentbv = -1001;
+         },
+         {2, 2}},
         {"S at the YUV HDR ISO", [&](MtkCapRules& t) { base(t); t.pm().currentAecShortGain = 8.1f; }, {1, 4}},
         {"bv at R4", [&](MtkCapRules& t) {
              base(t);
              gDizMtk.sMtkHdrTriggerRegion[4] = -500;
              t.pm().currentbv = -500;
+         },
+         {1, 4}},
+        {"cam 1, bv below R4: low light", [&](MtkCapRules& t) {
+             base(t);
+             t.d().inputParam.logicCameraId = 1;
+             gDizMtk.sMtkHdrTriggerRegion[4] = -500;
+             t.pm().currentbv = -501;
+         },
+         {11, 8}},
+        {"cam 2 bv 100 without faces", [&](MtkCapRules& t) {
+             base(t);
+             t.d().inputParam.logicCameraId = 2;
+             t.pm().currentbv = 100;
+         },
+         {1, 4}},
+        {"cam 0 faces, scope 33 above R1 30", [&](MtkCapRules& t) {
+             base(t);
+             gDizMtk.sMtkHdrTriggerRegion[1] = 30;
+             t.pm().faceCnt = 1;
+             t.pm().hdrScope = 33;
          },
          {1, 4}},
         {"cam 0 scope 8, b2d 6599: fallback", [&](MtkCapRules& t) {
@@ -283,19 +319,24 @@ TEST_F(MtkCapRules, RearHdrModeBranches) {
                   1u)
             << r.what;
     }
-    // The main camera logs its inputs against the threshold: R0 (8) without faces, R1 (35) with.
-    for (const int faces : {0, 1}) {
-        TearDown();
-        SetUp();
-        base(*this);
-        pm().faceCnt = faces;
-        DizCapModeRearNormalMTK rule;
-        log->take();
-        rule.hdrModeDecision(0, d());
-        EXPECT_EQ(linesAt(log->take(), "INFO", faces != 0 ? "dr_b2d:0, realbv:200, hdrscope:50,hdrthd:35"
-                                                          : "dr_b2d:0, realbv:200, hdrscope:50,hdrthd:8"),
-                  1u)
-            << faces;
+    // The main camera logs its inputs against the threshold: R0 (8) without faces, R1 (35) with;
+    // in low light (S 820) R2 (here 12) without faces, R3 (here 40) with.
+    for (const bool lowLight : {false, true}) {
+        for (const int faces : {0, 1}) {
+            TearDown();
+            SetUp();
+            base(*this);
+            gDizMtk.sMtkHdrTriggerRegion[2] = 12;
+            gDizMtk.sMtkHdrTriggerRegion[3] = 40;
+            if (lowLight) pm().currentAecShortGain = 8.2f;
+            pm().faceCnt = faces;
+            DizCapModeRearNormalMTK rule;
+            log->take();
+            rule.hdrModeDecision(0, d());
+            const char* thd = lowLight ? (faces != 0 ? "40" : "12") : (faces != 0 ? "35" : "8");
+            EXPECT_EQ(linesAt(log->take(), "INFO", std::string("dr_b2d:0, realbv:200, hdrscope:50,hdrthd:") + thd), 1u)
+                << faces << " " << lowLight;
+        }
     }
 }
 
@@ -332,6 +373,7 @@ TEST_F(MtkCapRules, AiNightLuxHysteresis) {
         {"auto flash without trigger 2", [](MtkCapRules& t) { t.pm().flashMode = 2; t.pm().autoFlashTrigger = 1; }},
         {"torch", [](MtkCapRules&) { gDizPd.parse.sIsTorchMode = true; }},
         {"third-party app", [](MtkCapRules& t) { t.d().inputParam.isFromMainMenuApp = 0; }},
+        {"capture mode 1", [](MtkCapRules& t) { t.d().inputParam.captureMode = 1; }},
         {"zoom 1.5", [](MtkCapRules& t) { t.d().inputParam.zoomRatio = 1.5f; }},
         {"indoor food scene", [](MtkCapRules& t) { t.pm().lumaIndex = 339.0f; t.pm().aiSceneValue = 9; }},
     };
@@ -350,9 +392,24 @@ TEST_F(MtkCapRules, AiNightLuxHysteresis) {
     TearDown();
     SetUp();
     aiNightFrame(rule, 400);
+    pm().flashMode = 2;
+    pm().autoFlashTrigger = 2;
+    EXPECT_TRUE(rule.isSupportAinight(d())) << "auto flash with trigger 2";
+    TearDown();
+    SetUp();
+    aiNightFrame(rule, 400);
     pm().lumaIndex = 340.0f;
     pm().aiSceneValue = 9;
     EXPECT_TRUE(rule.isSupportAinight(d())) << "food scene at the indoor lux index";
+    // Without a thermal level (-1) a limit of 0 is not reached; the AI scene is logged first.
+    TearDown();
+    SetUp();
+    aiNightFrame(rule, 400);
+    gDizPd.settings.sNightThermalLevelUpperLimit = 0;
+    pm().aiSceneValue = 3;
+    log->take();
+    EXPECT_TRUE(rule.isSupportAinight(d())) << "no thermal level";
+    EXPECT_EQ(linesAt(log->take(), "DEBUG", "parserMetadata.aiSceneValue 3"), 1u);
     // The debug switch answers yes before any test, and says so.
     TearDown();
     SetUp();
@@ -369,6 +426,10 @@ TEST_F(MtkCapRules, NightPlansAndThermalFallback) {
         std::function<void(MtkCapRules&)> prep;
         int ret, scene, type, frames, meta;
         int zoomFrame = 0;
+        int thumb = -9;          // -9: not checked
+        std::vector<int> block;  // nightBlock(); empty: not checked
+        std::vector<int> turbo;  // preCollectFrameCount, turboNightTotalExpTime, superNightFrameMode
+        int bracket = -9;        // set to -1 before; -9: not checked
     };
     auto night = [](MtkCapRules& t) {
         t.d().inputParam.captureMode = 4;
@@ -376,10 +437,17 @@ TEST_F(MtkCapRules, NightPlansAndThermalFallback) {
         t.pm().isHdrDetected = 1;
     };
     const std::vector<Row> rows = {
-        {"not AI night, normal mode: nothing", [](MtkCapRules& t) { t.d().inputParam.captureMode = 0; }, 0, -1, -1, -1, 1},
-        {"night mode, lux 420", night, 1, 15, 10, 8, 4},
+        {"not AI night, normal mode: nothing", [](MtkCapRules& t) { t.d().inputParam.captureMode = 0; }, 0, -1, -1, -1, -1},
+        {"night mode, lux 420", night, 1, 15, 10, 8, 4, 0, 4, {1, 2, 0, 0}},
+        {"night mode 5, lux 420", [&](MtkCapRules& t) { night(t); t.d().inputParam.captureMode = 5; }, 1, 15, 10, 8, 4},
         {"night mode, lux 420, faces", [&](MtkCapRules& t) { night(t); t.pm().faceCnt = 1; }, 1, 15, 11, 8, 4},
-        {"night mode, lux 460", [&](MtkCapRules& t) { night(t); t.pm().lumaIndex = 460.0f; }, 1, 15, 13, 8, 4},
+        {"night mode, lux 460", [&](MtkCapRules& t) { night(t); t.pm().lumaIndex = 460.0f; }, 1, 15, 13, 8, 4, 0, 4, {1, 2, 0, 0}},
+        {"night mode, lux 460, faces", [&](MtkCapRules& t) {
+             night(t);
+             t.pm().lumaIndex = 460.0f;
+             t.pm().faceCnt = 1;
+         },
+         1, 15, 13, 8, 4, 0, 4, {1, 3, 0, 0}},
         {"night mode, lux 399: default", [&](MtkCapRules& t) { night(t); t.pm().lumaIndex = 399.0f; }, 1, 2, 2, 6, 1},
         {"night mode, lux 400", [&](MtkCapRules& t) { night(t); t.pm().lumaIndex = 400.0f; }, 1, 15, 10, 8, 4},
         {"night mode, lux 450", [&](MtkCapRules& t) { night(t); t.pm().lumaIndex = 450.0f; }, 1, 15, 13, 8, 4},
@@ -394,7 +462,13 @@ TEST_F(MtkCapRules, NightPlansAndThermalFallback) {
              t.pm().lumaIndex = 400.0f;
              t.frameParams.setValue("thermal_level", "20");
          },
-         1, 2, 18, 6, 1},
+         1, 2, 18, 6, 1, 0, 1, {1, 0, 0, 1}, {}, 0},
+        {"night mode, lux 400, thermal limit 0 without a thermal level", [&](MtkCapRules& t) {
+             night(t);
+             t.pm().lumaIndex = 400.0f;
+             gDizPd.settings.sNightThermalLevelUpperLimit = 0;
+         },
+         1, 15, 10, 8, 4, 0, 4, {}, {}, -1},
         // Indoor is below the indoor lux, without HDR: at it the night set stays, just below it not.
         {"night mode, no HDR, lux at the indoor lux 420", [&](MtkCapRules& t) {
              night(t);
@@ -420,7 +494,28 @@ TEST_F(MtkCapRules, NightPlansAndThermalFallback) {
              t.pm().currentIso = 12000;
          },
          1, 2, 19, 6, 1},
-        {"tripod", [&](MtkCapRules& t) { night(t); t.d().inputParam.tripodEnable = 1; }, 1, 15, 9, 9, 9},
+        {"tripod", [&](MtkCapRules& t) { night(t); t.d().inputParam.tripodEnable = 1; }, 1, 15, 9, 9, 9, 0, 7, {1, 1, 0, 0}},
+        {"tripod, lux 399: default", [&](MtkCapRules& t) {
+             night(t);
+             t.d().inputParam.tripodEnable = 1;
+             t.pm().lumaIndex = 399.0f;
+         },
+         1, 2, 2, 6, 1},
+        {"tripod indoors: default", [&](MtkCapRules& t) {
+             night(t);
+             t.d().inputParam.tripodEnable = 1;
+             t.pm().isHdrDetected = 0;
+             gDizPd.tuning.sNightSceneLuxIndexIndoor = 450;
+         },
+         1, 2, 2, 6, 1},
+        {"tripod, version 7", [&](MtkCapRules& t) {
+             night(t);
+             t.d().inputParam.tripodEnable = 1;
+             gDizPd.settings.sSuperNightVersion = 7;
+             gDizMtk.sTurboRawPrecollectNum = 4;
+             gDizPd.parse.sNightTripodModeTotalExpTime = 900;
+         },
+         1, 15, 9, 8, 7, 0, -9, {1, 1, 0, 0}, {4, 900, 7}},
         {"version 7: turbo night", [&](MtkCapRules& t) { night(t); gDizPd.settings.sSuperNightVersion = 7; }, 1, 15, 10, -1, 3},
         {"version 7, lux 460: turbo night of type 13", [&](MtkCapRules& t) {
              night(t);
@@ -433,28 +528,37 @@ TEST_F(MtkCapRules, NightPlansAndThermalFallback) {
              dizandroid::setProperty("vendor.tavro.camera.aisupernight.mode", "3");
              t.d().inputParam.captureMode = 0;
          },
-         0, -1, -1, -1, 1},
+         0, -1, -1, -1, -1},
         {"debug mode 3 in night mode", [](MtkCapRules& t) {
              g_PropEnableFlag = true;
              dizandroid::setProperty("vendor.tavro.camera.aisupernight.mode", "3");
              t.d().inputParam.captureMode = 4;
          },
-         1, 15, 13, 8, 4},
+         1, 15, 13, 8, 4, 0, 4, {1, 2, 0, 0}},
         {"debug mode 2", [](MtkCapRules& t) {
              g_PropEnableFlag = true;
              dizandroid::setProperty("vendor.tavro.camera.aisupernight.mode", "2");
              t.d().inputParam.captureMode = 4;
          },
-         1, 15, 9, 9, 9},
+         1, 15, 9, 9, 9, 0, 7, {1, 1, 0, 0}},
         {"debug mode 1: AI night forced", [](MtkCapRules& t) {
              g_PropEnableFlag = true;
              dizandroid::setProperty("vendor.tavro.camera.aisupernight.mode", "1");
              t.d().inputParam.captureMode = 0;
          },
-         1, 15, 10, 5, 1},
+         1, 15, 10, 5, 1, 0, 1},
+        {"debug mode 1 with faces and the ArcSoft night", [](MtkCapRules& t) {
+             g_PropEnableFlag = true;
+             dizandroid::setProperty("vendor.tavro.camera.aisupernight.mode", "1");
+             gDizMtk.sArcsoftSuperNightSupport = true;
+             t.pm().faceCnt = 1;
+         },
+         1, 15, 11, 8, 1, 0, 1, {1, 3, 0, 0}},
         // Zoom from 4 drops the night scene; up to 6 the normal night, beyond it the zoom frame.
-        {"night mode, zoom 5", [&](MtkCapRules& t) { night(t); t.d().inputParam.zoomRatio = 5.0f; }, 1, 2, 2, 6, 1},
-        {"night mode, zoom 7", [&](MtkCapRules& t) { night(t); t.d().inputParam.zoomRatio = 7.0f; }, 1, 3, 6, 8, 1, 1},
+        {"night mode, zoom 5", [&](MtkCapRules& t) { night(t); t.d().inputParam.zoomRatio = 5.0f; }, 1, 2, 2, 6, 1, 0, 1,
+         {1, 0, 0, 1}},
+        {"night mode, zoom 7", [&](MtkCapRules& t) { night(t); t.d().inputParam.zoomRatio = 7.0f; }, 1, 3, 6, 8, 1, 1, 1,
+         {1, 0, 0, 0}},
         {"night mode, zoom 4", [&](MtkCapRules& t) { night(t); t.d().inputParam.zoomRatio = 4.0f; }, 1, 2, 2, 6, 1},
         {"night mode, zoom 6", [&](MtkCapRules& t) { night(t); t.d().inputParam.zoomRatio = 6.0f; }, 1, 2, 2, 6, 1},
         {"night mode, zoom limit 0", [&](MtkCapRules& t) {
@@ -469,6 +573,9 @@ TEST_F(MtkCapRules, NightPlansAndThermalFallback) {
         tr().decisionSceneMode = -1;
         d().finalResult.decisionFeatureType = -1;
         d().finalResult.multiFrameCount = -1;
+        d().finalResult.metaIndex = -1;
+        d().finalResult.thumbnailIndex = -1;
+        tr().bracketMode = -1;
         r.prep(*this);
         DizCapModeRearNormalMTK rule;
         log->take();
@@ -490,6 +597,15 @@ TEST_F(MtkCapRules, NightPlansAndThermalFallback) {
         EXPECT_EQ(d().finalResult.multiFrameCount, r.frames) << r.what;
         EXPECT_EQ(d().finalResult.metaIndex, r.meta) << r.what;
         EXPECT_EQ(d().superNight.superNightZoomFrame, r.zoomFrame) << r.what;
+        if (r.thumb != -9) EXPECT_EQ(d().finalResult.thumbnailIndex, r.thumb) << r.what;
+        if (r.bracket != -9) EXPECT_EQ(tr().bracketMode, r.bracket) << r.what;
+        const DizMetadataDecision::SuperNight& sn = d().superNight;
+        if (!r.block.empty()) EXPECT_EQ(nightBlock(), r.block) << r.what;
+        if (!r.turbo.empty()) {
+            EXPECT_EQ((std::vector<int>{d().finalResult.preCollectFrameCount, sn.turboNightTotalExpTime, sn.superNightFrameMode}),
+                      r.turbo)
+                << r.what;
+        }
     }
 }
 
@@ -526,6 +642,26 @@ TEST_F(MtkCapRules, NightTotalExposureTimes) {
         EXPECT_EQ(d().superNight.nightTotalExpTime, r.time) << r.lux << "/" << r.scene << "/" << r.offset;
         EXPECT_EQ(linesAt(log->take(), "DEBUG", "nightTotalExpTime:" + std::to_string(r.time)), 1u) << r.lux;
     }
+    // Every band of both tables, from just above the bound before it.
+    const struct {
+        int scene;
+        int upper[11];
+        int time[12];
+    } tables[] = {
+        {2, {435, 448, 460, 465, 470, 478, 482, 488, 492, 500, 1000},
+         {550, 570, 620, 670, 720, 800, 840, 880, 930, 1050, 1150, 1250}},
+        {1, {435, 440, 449, 460, 464, 468, 471, 484, 492, 500, 1000},
+         {1000, 1300, 1800, 2700, 3300, 4800, 6400, 9600, 16000, 18000, 32000, 36000}},
+    };
+    gDizPd.tuning.sLuxOffset = 0;
+    for (const auto& t : tables) {
+        d().superNight.superNightScene = t.scene;
+        for (int k = 0; k < 12; ++k) {
+            pm().lumaIndex = k == 0 ? 1.0f : static_cast<float>(t.upper[k - 1]) + 0.5f;
+            rule.nightTotalExpTime(d());
+            EXPECT_EQ(d().superNight.nightTotalExpTime, t.time[k]) << t.scene << " band " << k;
+        }
+    }
 }
 
 TEST_F(MtkCapRules, FrontTurboNightAndFrontHdr) {
@@ -536,10 +672,13 @@ TEST_F(MtkCapRules, FrontTurboNightAndFrontHdr) {
     pm().aecLux = 401.0f;  // above the no-face trigger 400
     DizCapModeFrontNormalMTK rule;
     rule.mSupportNormalNight = true;
+    d().superNight.superNightLowLightHdr = 1;
+    d().superNight.superNightNormal = 1;
     rule.frontSingleCapmodeDecision(d());
     EXPECT_EQ(sceneType(), std::make_pair(17, 11));
     EXPECT_EQ(tr().bracketMode, 10);
-    EXPECT_EQ(d().superNight.superNightScene, 6);
+    EXPECT_EQ(d().finalResult.metaIndex, 3);
+    EXPECT_EQ(nightBlock(), (std::vector<int>{1, 6, 0, 0}));
     for (const char* key : {"asd_motion_state", "ais_dct_support", "ais_dct_ainr_support", "ais_bracket"}) {
         EXPECT_EQ(frameParams.getValue(key), "-1") << key;
     }
@@ -568,12 +707,15 @@ TEST_F(MtkCapRules, FrontTurboNightAndFrontHdr) {
         const char* thermal;
         int turboRaw;
         bool turbo;
+        int thermalLimit = 20;
     } gates[] = {{"lux 400.5 rounds above the trigger", 400.5f, nullptr, 0, true},
                  {"lux at the trigger", 400.0f, nullptr, 0, false},
                  {"thermal at its limit", 401.0f, "20", 0, false},
-                 {"turbo-raw captures at the limit", 401.0f, nullptr, 3, false}};
+                 {"turbo-raw captures at the limit", 401.0f, nullptr, 3, false},
+                 {"no thermal level (-1) under a limit of 0", 401.0f, nullptr, 0, true, 0}};
     for (const auto& g : gates) {
         clearParams();
+        gDizPd.settings.sNightThermalLevelUpperLimit = g.thermalLimit;
         if (g.thermal != nullptr) frameParams.setValue("thermal_level", g.thermal);
         gDizMtk.sTurboRawProcessTimesLimit = 3;
         DizPreviewDecisionMTK::turboRawTimes.store(g.turboRaw);
@@ -585,6 +727,7 @@ TEST_F(MtkCapRules, FrontTurboNightAndFrontHdr) {
     }
     DizPreviewDecisionMTK::turboRawTimes.store(0);
     gDizMtk.sTurboRawProcessTimesLimit = INT_MAX;
+    gDizPd.settings.sNightThermalLevelUpperLimit = 20;
     clearParams();
 
     struct Row {
@@ -607,6 +750,7 @@ TEST_F(MtkCapRules, FrontTurboNightAndFrontHdr) {
         {"plain, filter", 100, 0, 0, 0, 0, 0, false, 0, 5, 5, 1, 0},
         {"plain, face blur", 100, 0, 0, 0, 0, 0, false, 0, 5, 5, 0, 1},
         {"auto HDR above 6400 with couple HDR", 6401, 1, 0, 2, 0, 0, true, 2, 2, 1},
+        {"auto HDR without the HDR bracket: plain, filter", 100, 1, 0, 0, 0, 0, false, 0, 5, 5, 1, 0},
     };
     for (const Row& r : rows) {
         pm().aecLux = 100.0f;
@@ -648,9 +792,15 @@ TEST_F(MtkCapRules, FrontHdrModeBounds) {
         int iso, autoHdr, control, bracket, faces, scope;
         float luma;
         int scene, zoomFeature, five;
+        int faceIso = 110;  // sTriggerQuadcfaIso
     };
     const std::vector<Row> rows = {
         {"auto HDR, lux index 409, scope 61: five frames", 100, 1, 0, 2, 0, 61, 409.0f, 1, 4, 1},
+        {"HDR bracket without auto HDR: not HDR", 100, 0, 0, 2, 0, 61, 409.0f, 0, 0, 0},
+        {"auto HDR in control scene 5: not HDR", 100, 1, 5, 2, 0, 61, 409.0f, 0, 0, 0},
+        {"ISO 111 with a face", 111, 0, 0, 0, 1, 0, 0.0f, 2, 1, 0},
+        {"ISO 301 without faces", 301, 0, 0, 0, 0, 0, 0.0f, 2, 1, 0},
+        {"ISO 400 with a face under a face trigger of 500", 400, 0, 0, 0, 1, 0, 0.0f, 0, 0, 0, 500},
         {"auto HDR, lux index 410", 100, 1, 0, 2, 0, 61, 410.0f, 1, 4, 0},
         {"auto HDR, scope 60", 100, 1, 0, 2, 0, 60, 409.0f, 1, 4, 0},
         {"HDR scene mode, scope 0: five frames", 100, 0, 18, 0, 0, 0, 409.0f, 1, 4, 1},
@@ -660,6 +810,7 @@ TEST_F(MtkCapRules, FrontHdrModeBounds) {
     DizCapModeFrontNormalMTK rule;
     for (const Row& r : rows) {
         gDizMtk.sEnableFiveHDR = 1;
+        gDizPd.tuning.sTriggerQuadcfaIso = r.faceIso;
         pm().currentIso = r.iso;
         pm().autoHdr = r.autoHdr;
         pm().controlSceneMode = r.control;
@@ -701,6 +852,17 @@ TEST_F(MtkCapRules, RearBokehDecision) {
         {"debug MFLL without the switch", [](MtkCapRules&) { dizandroid::setProperty("vendor.camera.mfll.bokeh.debug", "4"); },
          4, 0, 1},
         {"property 2", [](MtkCapRules&) { dizandroid::setProperty("vendor.tavro.camera.bokehmdhdr.mode", "2"); }, 13, 0, 4},
+        {"property 3", [](MtkCapRules&) { dizandroid::setProperty("vendor.tavro.camera.bokehmdhdr.mode", "3"); }, 4, 1, 2},
+        {"debug MFLL 1 with the switch", [](MtkCapRules&) {
+             g_PropEnableFlag = true;
+             dizandroid::setProperty("vendor.camera.mfll.bokeh.debug", "1");
+         },
+         35, 4, 30},
+        {"debug MFLL 2 with the switch", [](MtkCapRules&) {
+             g_PropEnableFlag = true;
+             dizandroid::setProperty("vendor.camera.mfll.bokeh.debug", "2");
+         },
+         36, 1, 2},
         {"ISO 101, property 4", [](MtkCapRules& t) {
              t.pm().currentIso = 101;
              dizandroid::setProperty("vendor.tavro.camera.bokehmdhdr.mode", "4");
@@ -772,9 +934,31 @@ TEST_F(MtkCapRules, RearSingleCameraBranches) {
              t.d().inputParam.zoomRatio = 2.0f;
          },
          {3, 6}},
+        {"zoom type 1, HDR mode 2", [](MtkCapRules& t) {
+             t.tr().captureZoomType = 1;
+             t.pm().isHDRmode = 2;
+             t.pm().hdrScope = 50;
+         },
+         {1, 4}},
         {"control scene 11", [](MtkCapRules& t) { t.pm().controlSceneMode = 11; }, {2, 2}},
         {"HDR mode 2", [](MtkCapRules& t) {
              t.pm().isHDRmode = 2;
+             t.pm().hdrScope = 50;
+         },
+         {1, 4}},
+        {"HDR mode 1, HDR detected", [](MtkCapRules& t) {
+             t.pm().isHDRmode = 1;
+             t.pm().isHdrDetected = 1;
+             t.pm().hdrScope = 50;
+         },
+         {1, 4}},
+        {"HDR mode 1, nothing detected", [](MtkCapRules& t) {
+             t.pm().isHDRmode = 1;
+             t.pm().hdrScope = 50;
+         },
+         {0, 1}},
+        {"AI scene 19", [](MtkCapRules& t) {
+             t.pm().aiSceneValue = 19;
              t.pm().hdrScope = 50;
          },
          {1, 4}},
@@ -849,10 +1033,18 @@ TEST_F(MtkCapRules, RearSingleCameraBranches) {
          },
          {1, 4}},
         {"low-light HDR 1", [](MtkCapRules& t) { t.d().superNight.superNightLowLightHdr = 1; }, {1, 4}},
+        {"low-light HDR 2, a face, scope 25", [](MtkCapRules& t) {
+             t.d().superNight.superNightLowLightHdr = 2;
+             t.pm().faceCnt = 1;
+             t.pm().hdrScope = 25;
+         },
+         {2, 2}},
+        {"zoom type 3: scene 0", [](MtkCapRules& t) { t.tr().captureZoomType = 3; }, {0, 1}},
     };
     for (const Row& r : rows) {
         TearDown();
         SetUp();
+        tr().decisionSceneMode = -1;
         d().finalResult.decisionFeatureType = -1;
         r.prep(*this);
         DizCapModeRearNormalMTK rule;
@@ -874,6 +1066,19 @@ TEST_F(MtkCapRules, RearSingleCameraBranches) {
         EXPECT_EQ(linesAt(lines, "INFO", zoomLine), r.result == std::make_pair(3, 6) ? 1u : 0u)
             << r.what;
     }
+    // The result line's framework values: DRC gain x dark boost x 100 and short gain x 100, rounded.
+    TearDown();
+    SetUp();
+    pm().currentIso = 150;
+    pm().currentdrcGain = 1.5f;
+    pm().darkBoostGain = 2.0f;
+    pm().currentAecShortGain = 1.234f;
+    pm().aecLux = 99.6f;
+    log->take();
+    DizCapModeRearNormalMTK().rearSingleCapmodeDecision(d());
+    EXPECT_EQ(linesAt(log->take(), "INFO",
+                      "iso: 150, fwkDrc: 300, fwkShortIso: 123, fwkLuxIdx: 100, isFlashSnapshot: 0, decisionSceneMode: 2"),
+              1u);
     // Outside the main application an HDR frame falls back to the plain extended types.
     TearDown();
     SetUp();
@@ -941,6 +1146,61 @@ TEST_F(MtkCapRules, FrontTypesOfTheScenesAnHdrDecisionLeaves) {
     }
 }
 
+// Front bokeh: a third-party app without neon takes the plain result, the rest the portrait HDR
+// (the neon portrait with its own plan, the single-portrait HDR type with sChdrForNeonEnable).
+TEST_F(MtkCapRules, FrontBokehPlainAndPortraitHdr) {
+    struct Row {
+        const char* what;
+        int mainApp, neon, iso;
+        bool chdrNeon;
+        int scene, type, bracket, meta;  // bracket and meta -1: untouched
+    };
+    const std::vector<Row> rows = {
+        {"third-party app", 0, 0, 100, false, 0, 1, -1, 1},
+        {"third-party app, neon", 0, 1, 100, false, 28, 8, 13, 1},
+        {"main app", 1, 0, 100, false, 27, 30, -1, -1},
+        {"main app, ISO 6400", 1, 0, 6400, false, 2, 18, -1, -1},
+        {"main app, neon, single-portrait HDR type", 1, 1, 100, true, 28, 24, 13, 1},
+    };
+    for (const Row& r : rows) {
+        TearDown();
+        SetUp();
+        d().inputParam.isFromMainMenuApp = r.mainApp;
+        d().inputParam.neonEnable = r.neon;
+        pm().currentIso = r.iso;
+        gDizPd.tuning.sChdrForNeonEnable = r.chdrNeon;
+        tr().decisionSceneMode = -1;
+        tr().bracketMode = -1;
+        d().finalResult.decisionFeatureType = -1;
+        d().finalResult.metaIndex = -1;
+        DizCapModeFrontBokehMTK rule;
+        rule.frontSingleCapmodeDecision(d());
+        EXPECT_EQ(sceneType(), std::make_pair(r.scene, r.type)) << r.what;
+        EXPECT_EQ(tr().bracketMode, r.bracket) << r.what;
+        EXPECT_EQ(d().finalResult.metaIndex, r.meta) << r.what;
+    }
+}
+
+// The front night hook gives the turbo-raw night types 10, 11 and 21 their pre-collected frames
+// and exposure time, with super night version 7 only.
+TEST_F(MtkCapRules, FrontNightHookByVersionAndType) {
+    const struct {
+        int version, type;
+        bool set;
+    } rows[] = {{7, 10, true}, {7, 11, true}, {7, 21, true}, {7, 12, false}, {6, 10, false}};
+    gDizMtk.sTurboRawPrecollectNum = 3;
+    gDizPd.parse.sNightModeTotalExpTime = 700;
+    for (const auto& r : rows) {
+        gDizPd.settings.sSuperNightVersion = r.version;
+        d().finalResult.decisionFeatureType = r.type;
+        d().finalResult.preCollectFrameCount = -1;
+        d().superNight.turboNightTotalExpTime = -1;
+        DizCapModeFrontNightMTK().superNightConfigDecisionExt(d());
+        EXPECT_EQ(d().finalResult.preCollectFrameCount, r.set ? 3 : -1) << r.version << "/" << r.type;
+        EXPECT_EQ(d().superNight.turboNightTotalExpTime, r.set ? 700 : -1) << r.version << "/" << r.type;
+    }
+}
+
 // The turbo night set of the rear AI night.
 TEST_F(MtkCapRules, TurboNightSet) {
     gDizMtk.sTurboRawPrecollectNum = 4;
@@ -960,6 +1220,58 @@ TEST_F(MtkCapRules, TurboNightSet) {
         EXPECT_EQ(d().superNight.turboNightTotalExpTime, 700) << faces;
         EXPECT_EQ(d().superNight.superNightFrameMode, 2) << faces;
     }
+    // The capture-mode rule takes it on an AI-night frame; the AIS step keeps scene 15.
+    TearDown();
+    SetUp();
+    DizCapModeRearNormalMTK rule;
+    aiNightFrame(rule, 400);
+    rule.capModeConfigDecision(d());
+    EXPECT_EQ(sceneType(), std::make_pair(15, 10));
+    EXPECT_EQ(tr().bracketMode, 5);
+}
+
+// The AIS step by state, then the HDR icon delay: an HDR-like scene is held back (bracket 0)
+// while the count is below the delay (5); any other scene restarts the count.
+TEST_F(MtkCapRules, AisStepAndHdrIconDelay) {
+    struct Row {
+        const char* what;
+        const char* aisBracket;  // nullptr: absent (state 0)
+        int debugState;          // "persist.camera.ais.state.debug", 0: unset
+        int cameraId, scene, kept;
+        int outScene, outType, outBracket, outKept;
+    };
+    const std::vector<Row> rows = {
+        {"AIS 1, scene 23", "1", 0, 0, 23, 5, 9, 3, 2, 1},
+        {"AIS 2, scene 33", "11", 0, 0, 33, 5, 9, 3, 2, 1},
+        {"AIS 1, scene 11 on camera 1", "1", 0, 1, 11, 5, 2, 2, 2, 1},
+        {"AIS 1, scene 1 on the rear main: MFNR", "1", 0, 0, 1, 5, 9, 3, 2, 1},
+        {"debug AIS 7 leaves scene 23", nullptr, 7, 0, 23, 5, 23, 1, 2, 5},
+        {"scene 22 held", nullptr, 0, 0, 22, 3, 2, 3, 0, 4},
+        {"scene 23 held", nullptr, 0, 0, 23, 3, 2, 3, 0, 4},
+        {"scene 33 held", nullptr, 0, 0, 33, 3, 2, 3, 0, 4},
+        {"scene 11 held on the rear main: MFNR", nullptr, 0, 0, 11, 3, 9, 3, 0, 4},
+        {"scene 1 held on camera 1", nullptr, 0, 1, 1, 3, 2, 2, 0, 4},
+        {"scene 24 held", nullptr, 0, 0, 24, 4, 2, 2, 0, 5},
+    };
+    gDizPd.tuning.sIsSupportMFNR = true;
+    for (const Row& r : rows) {
+        clearParams();
+        if (r.aisBracket != nullptr) frameParams.setValue("ais_bracket", r.aisBracket);
+        g_PropEnableFlag = r.debugState != 0;
+        dizandroid::setProperty("persist.camera.ais.state.debug", r.debugState != 0 ? std::to_string(r.debugState) : "");
+        d().inputParam.cameraId = r.cameraId;
+        tr().decisionSceneMode = r.scene;
+        tr().bracketMode = 2;
+        d().finalResult.decisionFeatureType = 1;
+        gDizPd.rules.sNumberofKeepHdrScene = r.kept;
+        DizCapModeRearNormalMTK rule;
+        rule.aisCapModeConfigDecision(d());
+        EXPECT_EQ(sceneType(), std::make_pair(r.outScene, r.outType)) << r.what;
+        EXPECT_EQ(tr().bracketMode, r.outBracket) << r.what;
+        EXPECT_EQ(gDizPd.rules.sNumberofKeepHdrScene, r.outKept) << r.what;
+    }
+    dizandroid::setProperty("persist.camera.ais.state.debug", "");
+    g_PropEnableFlag = false;
 }
 
 TEST_F(MtkCapRules, HdrIconDelayAndAisStateAndCommonModes) {
@@ -1008,6 +1320,21 @@ TEST_F(MtkCapRules, HdrIconDelayAndAisStateAndCommonModes) {
     }
     dizandroid::setProperty("persist.camera.ais.state.debug", "");
     g_PropEnableFlag = false;
+    // AIS states 1 and 2 (brackets 1 and 11) turn scene 24 into (2, 2), which the HDR icon
+    // delay leaves alone and which restarts its count.
+    for (const auto& [bracket, st] : {std::pair<const char*, int>{"1", 1}, {"11", 2}}) {
+        frameParams.setValue("ais_bracket", bracket);
+        gDizPd.rules.sNumberofKeepHdrScene = 3;
+        tr().decisionSceneMode = 24;
+        tr().bracketMode = 2;
+        d().finalResult.decisionFeatureType = 1;
+        rule.aisCapModeConfigDecision(d());
+        EXPECT_EQ(tr().aisState, st) << bracket;
+        EXPECT_EQ(sceneType(), std::make_pair(2, 2)) << bracket;
+        EXPECT_EQ(tr().bracketMode, 2) << bracket;
+        EXPECT_EQ(gDizPd.rules.sNumberofKeepHdrScene, 1) << bracket;
+    }
+    clearParams();
 
     DizCapModeCommonMTK common;
     d().inputParam.captureMode = 24;
