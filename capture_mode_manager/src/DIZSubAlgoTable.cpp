@@ -346,6 +346,7 @@ bool fillSubAlgoRows(SubAlgoInfo* rows) {
     try {
         for (int i = 0; i < kSubAlgoRowCount; ++i) fillRow(rows[i], kRows[i]);
     } catch (const std::bad_alloc&) {
+        // Caught: an exception leaving the library's load-time work would end the host process.
         for (int i = kSubAlgoRowCount - 1; i >= 0; --i) resetRow(rows[i]);
         DIZ_LOGE(LOGIC, "sub-algorithm table: out of memory, nothing built");
         return false;
