@@ -1,5 +1,5 @@
 // Reference (quick) path: converts the request's first frame between HLG and sRGB with the quick
-// library, on the one worker "RefHdrTransform" of the pool built at library load; the entry points
+// library, on the one worker "RefHdrTransform" of its pool (built at the first call); the entry points
 // wait for their task. sRGB-in runs keep and publish the destination tables, HLG-in runs hand a
 // gain map over and clear them.
 #include <cstdio>
