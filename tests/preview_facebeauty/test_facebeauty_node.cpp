@@ -8,6 +8,7 @@
 #include <system/camera_metadata.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -344,6 +345,9 @@ TEST_F(FaceBeautyNode, CpuBindingForModeTwoFrames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(&c - cases));
         DIZJsonParser::setJsonInts("com.tavro.diz.params.facebueatynode", {0, c.mask});
+        // The node's command thread starts with this thread's cores.
+        char initial[32];
+        std::snprintf(initial, sizeof(initial), "bindCpuCores(0x%x)", android::DIZCmdThread::getCpuCores());
         ASSERT_NE(start(1), nullptr);
         android::DIZCmdThread::clearJournal();
         auto f = frame(1, 1, 50, 1, true);
@@ -355,7 +359,7 @@ TEST_F(FaceBeautyNode, CpuBindingForModeTwoFrames) {
         ASSERT_EQ(binds.size(), c.binds);
         if (c.binds != 0) {
             EXPECT_EQ(binds[0], "bindCpuCores(0x3)");
-            EXPECT_NE(binds[1], "bindCpuCores(0x3)");  // the cores the thread had at doInit
+            EXPECT_EQ(binds[1], initial);  // the cores the thread had at doInit
         }
         stream.stop();
     }

@@ -538,6 +538,45 @@ TEST(FaceBeautyRules, LipSamplesClampToTheImage) {
     EXPECT_EQ(m->fbParam[0], 50);  // the field after the four colours is untouched
 }
 
+// With drawing on: the ten sample points in (128, 0, 0), then both clamped landmarks of every pair
+// in (255, 128, 128). Landmark 89 lies on 98, so its sample is painted over; 95 lies right of the
+// image and is drawn in the last column.
+TEST(FaceBeautyRules, LipPointsAreDrawnSamplesFirst) {
+    PreviewTestFrame f(0);
+    f.addInput(DIZ_FMT_NV21, 72, 40, 0, [](int, int) { return uint8_t(60); }, 80, 44);
+    void* b = f.data.inputImages[0].imageBuffer;
+    for (uint32_t row = 0; row < 22; ++row) std::memset(DizHostBuffers::planeRow(b, 1, row), 90, 80);
+    android::NodeBufferLock lock(b, 0x33);
+    ASSERT_TRUE(lock.ok());
+    auto m = meta(0, 0);
+    m->imageWidth = 72;
+    m->imageHeight = 40;
+    m->faceROI.ROICount = 1;
+    auto& lm = m->faceROI.landmarks[0];
+    const struct {
+        int k;
+        float x, y;
+    } points[] = {{85, 6, 4},  {86, 14, 4}, {87, 22, 4}, {88, 30, 4}, {89, 22, 34},  {98, 22, 34},
+                  {91, 46, 4}, {92, 54, 4}, {93, 62, 4}, {94, 68, 4}, {95, 200, 4}, {102, 58, 34}};
+    for (const auto& p : points) {
+        lm.x[p.k] = p.x;
+        lm.y[p.k] = p.y;
+    }
+    ASSERT_EQ(android::calcuLipColor(lock.planes(), m.get(), true), 0);
+    const auto pixel = [&](int x, int y) {
+        const uint8_t* uv = DizHostBuffers::planeRow(b, 1, uint32_t(y / 2)) + (x & ~1);
+        return std::tuple<int, int, int>{DizHostBuffers::planeRow(b, 0, uint32_t(y))[x], uv[0], uv[1]};
+    };
+    const std::tuple<int, int, int> landmark{255, 128, 128}, sample{128, 0, 0}, untouched{60, 90, 90};
+    for (const auto& p : points) {
+        const int x = std::min(int(p.x), 71);
+        EXPECT_EQ(pixel(x, int(p.y)), landmark) << p.k;
+    }
+    for (const auto& [x, y] : {std::pair{14, 19}, {18, 19}, {22, 19}, {26, 19}, {52, 19}, {56, 19}, {60, 19}, {61, 19}})
+        EXPECT_EQ(pixel(x, y), sample) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{10, 4}, {40, 19}, {66, 0}, {22, 37}}) EXPECT_EQ(pixel(x, y), untouched) << x << "," << y;
+}
+
 TEST(FaceBeautyRules, LandmarkSquaresStayInsideTheImage) {
     LipFrame f(DIZ_FMT_NV21, 10, 128, 128);
     void* b = f.frame.data.inputImages[0].imageBuffer;

@@ -500,8 +500,14 @@ TEST_F(LongExposureTest, FailedInstanceStopsTheFrameAndTheNextTriesAgain) {
     ASSERT_NE(node, nullptr);
     root->writeControl(kLePreview, R"({"status": {"ARC_PT_SetParam": -2}})");
     auto f = frame(1, 40);
+    android::PlatformFaceROIInfo faces;
+    faces.ROICount = 1;
+    faces.faces[0] = {3, 0, 6, 2, 4, 4};
+    f->setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", &faces, sizeof(faces));
     log.take();
+    const size_t held = DIZMemTrace::outstanding().count;
     const auto r = stream.driver->runFrame(&f->data);
+    EXPECT_EQ(DIZMemTrace::outstanding().count, held) << "the face block goes with the refused frame";
     EXPECT_EQ(leLines(log.take(), "ERROR", "ARC_PT_SetParam failed! result: -2(0xfffffffe) | handle: ", false), 1u);
     EXPECT_EQ(r.status, -1);
     EXPECT_EQ(r.deliveries, 0);
