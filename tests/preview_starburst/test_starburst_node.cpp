@@ -257,11 +257,12 @@ TEST_F(StarburstNode, WithoutLibraryOrHandleFramesStopAtTheNode) {
         const char* variant;
         const char* control;
         int initStatus;
+        const char* initError;  // doInit's error line, nullptr: none
         const char* line;
     } const cases[] = {
-        {"missing library", true, nullptr, nullptr, -1, "no doinit,can not doprocess!"},
-        {"no table", false, "starburstpre-noapi", nullptr, -1, "no doinit,can not doprocess!"},
-        {"create fails", false, nullptr, "{\"fail_init\": -4}", 0, "Fail to create handle"},
+        {"missing library", true, nullptr, nullptr, -1, "dlopen fail", "no doinit,can not doprocess!"},
+        {"no table", false, "starburstpre-noapi", nullptr, -1, "Fail to load get_algo_api", "no doinit,can not doprocess!"},
+        {"create fails", false, nullptr, "{\"fail_init\": -4}", 0, nullptr, "Fail to create handle"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,7 +271,10 @@ TEST_F(StarburstNode, WithoutLibraryOrHandleFramesStopAtTheNode) {
         if (c.removeLibrary) root->removeLibrary(kSbFile);
         if (c.variant != nullptr) root->useVariant(c.variant, kSbFile);
         if (c.control != nullptr) root->writeControl(kSb, c.control);
+        log.take();
         EXPECT_EQ(start(), c.initStatus);
+        const auto errors = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_STARBURST");
+        EXPECT_EQ(errors, c.initError != nullptr ? std::vector<std::string>{c.initError} : std::vector<std::string>{});
         auto f = frame(1, true);
         void* in = f->data.inputImages[0].imageBuffer;
         const auto r = stream.driver->runFrame(&f->data);
