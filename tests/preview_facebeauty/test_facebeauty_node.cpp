@@ -995,13 +995,29 @@ TEST_F(FaceBeautyNode, EachStreamReadsTheParameterFileOnce) {
 }
 
 // With property reads allowed, "vendor.tavro.diz.preview.drawmarks" draws the republished
-// record's landmarks over the output.
-TEST_F(FaceBeautyNode, LandmarksDrawnOnRequest) {
-    for (const bool draw : {true, false}) {
-        SCOPED_TRACE(draw);
+// record's landmarks over the output, "vendor.tavro.diz.preview.lip.points" the lip samples and
+// landmarks (before the library lifts luma by 5), "vendor.tavro.diz.enviro.param.debug" the
+// scene text (ink 0 on 255).
+TEST_F(FaceBeautyNode, OverlaysDrawnOnRequest) {
+    struct Pixel {
+        uint32_t x, y;
+        int value;
+    };
+    struct Case {
+        const char* property;  // nullptr: none
+        std::vector<Pixel> pixels;
+        bool ink;
+    } const cases[] = {
+        {nullptr, {{8, 6, 85}, {9, 3, 85}, {24, 12, 85}}, false},  // beautified luma 85
+        {"vendor.tavro.diz.preview.drawmarks", {{8, 6, 255}, {24, 12, 85}}, false},
+        {"vendor.tavro.diz.preview.lip.points", {{9, 3, 133}, {11, 3, 255}, {24, 12, 85}}, false},
+        {"vendor.tavro.diz.enviro.param.debug", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.property != nullptr ? c.property : "none");
         g_PropEnableFlag = true;
         dizandroid::clearProperties();
-        if (draw) dizandroid::setProperty("vendor.tavro.diz.preview.drawmarks", "1");
+        if (c.property != nullptr) dizandroid::setProperty(c.property, "1");
         ASSERT_NE(start(1), nullptr);
         g_PropEnableFlag = false;
         std::unique_ptr<PreviewTestFrame> f;
@@ -1009,8 +1025,11 @@ TEST_F(FaceBeautyNode, LandmarksDrawnOnRequest) {
             f = frame(i, 1, 50, 1, true);
             EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
         }
-        EXPECT_EQ(luma(*f, 8, 6), draw ? 255 : 85);  // a landmark of the face (beautified luma 85)
-        EXPECT_EQ(luma(*f, 24, 12), 85);             // away from the face
+        for (const Pixel& p : c.pixels) EXPECT_EQ(luma(*f, p.x, p.y), p.value) << p.x << "," << p.y;
+        size_t ink = 0;
+        for (uint32_t y = 0; y < 16; ++y)
+            for (uint32_t x = 0; x < 32; ++x) ink += luma(*f, x, y) == 0;
+        EXPECT_EQ(ink > 0, c.ink);
         stream.stop();
     }
 }

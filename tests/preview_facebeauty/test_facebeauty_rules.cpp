@@ -538,14 +538,23 @@ TEST(FaceBeautyRules, LipSamplesClampToTheImage) {
     EXPECT_EQ(m->fbParam[0], 50);  // the field after the four colours is untouched
 }
 
-// With drawing on: the ten sample points in (128, 0, 0), then both clamped landmarks of every pair
-// in (255, 128, 128). Landmark 89 lies on 98, so its sample is painted over; 95 lies right of the
-// image and is drawn in the last column.
-TEST(FaceBeautyRules, LipPointsAreDrawnSamplesFirst) {
+// Each sample is the midpoint of its pair of clamped landmarks, read at x + y x stride in luma and
+// at its even column of row y / 2 in chroma (a 72 x 40 NV21 frame of rows of 80, every byte
+// telling its place). With drawing on: the ten samples in (128, 0, 0), then both clamped
+// landmarks of every pair in (255, 128, 128). Landmark 89 lies on 98, so its sample is painted
+// over; 95 lies right of the image and is drawn in the last column.
+TEST(FaceBeautyRules, LipSamplesAndPointsOfAPatternedFrame) {
+    const auto lumaAt = [](int x, int y) { return x + 4 * y; };
+    const auto chromaAt = [](int column, int row) { return std::pair<int, int>{column + row, 200 - column}; };
     PreviewTestFrame f(0);
-    f.addInput(DIZ_FMT_NV21, 72, 40, 0, [](int, int) { return uint8_t(60); }, 80, 44);
+    f.addInput(DIZ_FMT_NV21, 72, 40, 0, [&](int x, int y) { return uint8_t(lumaAt(x, y)); }, 80, 44);
     void* b = f.data.inputImages[0].imageBuffer;
-    for (uint32_t row = 0; row < 22; ++row) std::memset(DizHostBuffers::planeRow(b, 1, row), 90, 80);
+    for (int row = 0; row < 22; ++row)
+        for (int x = 0; x < 80; x += 2) {
+            uint8_t* pair = DizHostBuffers::planeRow(b, 1, uint32_t(row)) + x;
+            pair[0] = uint8_t(chromaAt(x, row).first);
+            pair[1] = uint8_t(chromaAt(x, row).second);
+        }
     android::NodeBufferLock lock(b, 0x33);
     ASSERT_TRUE(lock.ok());
     auto m = meta(0, 0);
@@ -562,19 +571,56 @@ TEST(FaceBeautyRules, LipPointsAreDrawnSamplesFirst) {
         lm.x[p.k] = p.x;
         lm.y[p.k] = p.y;
     }
+    NodeLogSwitch logSwitch;
+    LogCapture log;
     ASSERT_EQ(android::calcuLipColor(lock.planes(), m.get(), true), 0);
+    // Samples (14, 19), (18, 19), (22, 19), (26, 19), (22, 34), (52, 19), (56, 19), (60, 19),
+    // (63, 19) and (64, 19): luma 1217 / 10, V (first in NV21) 494 / 10, U 1604 / 10.
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(logged(lines, "DEBUG", "LIP_YUV[0] Y: 121, U: 160, V: 49"), 1u);
+    EXPECT_EQ(logged(lines, "DEBUG", "E"), 1u);
+    EXPECT_EQ(logged(lines, "DEBUG", "X"), 1u);
     const auto pixel = [&](int x, int y) {
         const uint8_t* uv = DizHostBuffers::planeRow(b, 1, uint32_t(y / 2)) + (x & ~1);
         return std::tuple<int, int, int>{DizHostBuffers::planeRow(b, 0, uint32_t(y))[x], uv[0], uv[1]};
     };
-    const std::tuple<int, int, int> landmark{255, 128, 128}, sample{128, 0, 0}, untouched{60, 90, 90};
+    const std::tuple<int, int, int> landmark{255, 128, 128}, sample{128, 0, 0};
     for (const auto& p : points) {
         const int x = std::min(int(p.x), 71);
         EXPECT_EQ(pixel(x, int(p.y)), landmark) << p.k;
     }
     for (const auto& [x, y] : {std::pair{14, 19}, {18, 19}, {22, 19}, {26, 19}, {52, 19}, {56, 19}, {60, 19}, {61, 19}})
         EXPECT_EQ(pixel(x, y), sample) << x << "," << y;
-    for (const auto& [x, y] : {std::pair{10, 4}, {40, 19}, {66, 0}, {22, 37}}) EXPECT_EQ(pixel(x, y), untouched) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{10, 4}, {40, 19}, {66, 0}, {22, 37}}) {
+        const auto [c0, c1] = chromaAt(x & ~1, y / 2);
+        EXPECT_EQ(pixel(x, y), std::make_tuple(lumaAt(x, y), c0, c1)) << x << "," << y;
+    }
+}
+
+// An image one pixel wide or tall is measured (its landmarks clamp to column or row 0); one
+// without width or height is not.
+TEST(FaceBeautyRules, LipColourOfNarrowImages) {
+    const struct {
+        int32_t width, height;
+        int value;  // Y 200 gives value 78; -1: not measured
+    } cases[] = {{1, 16, 78}, {32, 1, 78}, {0, 16, -1}, {32, 0, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        LipFrame f(DIZ_FMT_NV21, 200, 128, 128);
+        android::NodeBufferLock lock(f.frame.data.inputImages[0].imageBuffer, 0x33);
+        ASSERT_TRUE(lock.ok());
+        auto m = meta(0, 0);
+        m->imageWidth = c.width;
+        m->imageHeight = c.height;
+        m->faceROI.ROICount = 1;
+        for (int k = 0; k < 137; ++k) {
+            m->faceROI.landmarks[0].x[k] = 9;
+            m->faceROI.landmarks[0].y[k] = 5;
+        }
+        m->lipHSV[0][2] = -1;
+        ASSERT_EQ(android::calcuLipColor(lock.planes(), m.get(), false), 0);
+        EXPECT_EQ(m->lipHSV[0][2], c.value);
+    }
 }
 
 TEST(FaceBeautyRules, LandmarkSquaresStayInsideTheImage) {
@@ -594,6 +640,7 @@ TEST(FaceBeautyRules, LandmarkSquaresStayInsideTheImage) {
     EXPECT_EQ(row8[14], 10);
     EXPECT_EQ(DizHostBuffers::planeRow(b, 0, 3)[8], 10);
     EXPECT_EQ(DizHostBuffers::planeRow(b, 0, 11)[8], 200);
+    EXPECT_EQ(DizHostBuffers::planeRow(b, 0, 11)[13], 200);  // the last block's lower right
     EXPECT_EQ(DizHostBuffers::planeRow(b, 1, 2)[4], 1);
     EXPECT_EQ(DizHostBuffers::planeRow(b, 1, 2)[5], 2);
     // At the edges (size 6: three each way, and one more column and row for the 2 x 2 blocks).
@@ -603,13 +650,17 @@ TEST(FaceBeautyRules, LandmarkSquaresStayInsideTheImage) {
         int x, y;
         int probeX, probeY;
         bool drawn;
+        bool inside = drawn;  // the point's square lies in the image
     } edges[] = {{3, 8, 3, 8, true},
                  {10, 3, 10, 3, true},
                  {stride - 5, 8, stride - 5, 8, true},
                  {stride - 4, 8, stride - 4, 8, false},
                  {10, scanline - 5, 10, scanline - 5, true},
                  {10, scanline - 4, 10, scanline - 4, false},
-                 {10, 10, 10, 4, true}};  // rows start at 7 truncated to a multiple of 4
+                 {10, 10, 10, 4, true},  // rows start at 7 truncated to a multiple of 4
+                 {9, 9, 13, 4, true},    // odd: the last column block starts at x + half
+                 {9, 9, 4, 13, true},    // and the last row block at y + half
+                 {11, 8, 5, 8, false, true}};  // columns start at 8, a multiple of 4 already
     NodeLogSwitch logSwitch;
     LogCapture log;
     for (const auto& e : edges) {
@@ -620,8 +671,20 @@ TEST(FaceBeautyRules, LandmarkSquaresStayInsideTheImage) {
         log.take();
         android::drawPointFfd296(gl.planes(), {e.x, e.y}, 6, colour);
         EXPECT_EQ(DizHostBuffers::planeRow(gb, 0, uint32_t(e.probeY))[e.probeX], e.drawn ? 200 : 10);
-        EXPECT_EQ(logged(log.take(), "INFO", "point out of image!"), e.drawn ? 0u : 1u);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(logged(lines, "INFO", "point out of image!"), e.inside ? 0u : 1u);
+        const std::string where = "point.y = " + std::to_string(e.y) + ", point.x = " + std::to_string(e.x) +
+                                  ", stride = " + std::to_string(stride) + ", scanline = " + std::to_string(scanline);
+        EXPECT_EQ(logged(lines, "INFO", where), e.inside ? 0u : 1u) << where;
     }
+    // Without a chroma plane nothing is drawn.
+    LipFrame g(DIZ_FMT_NV21, 10, 128, 128);
+    void* gb = g.frame.data.inputImages[0].imageBuffer;
+    android::NodeBufferLock gl(gb, 0x33);
+    DizBufferPlanes lumaOnly = gl.planes();
+    lumaOnly.planes[1].data = nullptr;
+    android::drawPointFfd296(lumaOnly, {10, 8}, 6, colour);
+    EXPECT_EQ(DizHostBuffers::planeRow(gb, 0, 8)[10], 10);
 }
 
 TEST(FaceBeautyRules, PlatformRectanglesScaleToTheImage) {
