@@ -426,6 +426,8 @@ TEST(FaceBeautyRules, LipColour) {
         {DIZ_FMT_YCBCR_420_888, 100, 110, 180, 0, 60, 67, "Y: 100, U: 110, V: 180", "R: 171, G: 69, B: 68"},
         {DIZ_FMT_YCBCR_420_888, 100, 150, 100, 200, 55, 54, "Y: 100, U: 150, V: 100", "R: 61, G: 112, B: 138"},
         {DIZ_FMT_NV21, 100, 160, 140, 320, 48, 56, "Y: 100, U: 140, V: 160", "R: 143, G: 73, B: 120"},
+        {DIZ_FMT_NV21, 100, 100, 110, 126, 51, 49, "Y: 100, U: 110, V: 100", "R: 61, G: 125, B: 68"},   // G the most
+        {DIZ_FMT_NV21, 100, 140, 170, 264, 55, 67, "Y: 100, U: 170, V: 140", "R: 116, G: 77, B: 172"},  // B, over R over G
         // Ties for the maximum: R with G counts as R, R with B as R, G with B as B.
         {DIZ_FMT_NV21, 60, 133, 97, 59, 90, 25, "Y: 60, U: 97, V: 133", "R: 66, G: 66, B: 6"},
         {DIZ_FMT_NV21, 60, 129, 129, 301, 4, 23, "Y: 60, U: 129, V: 129", "R: 61, G: 58, B: 61"},
@@ -460,6 +462,9 @@ TEST(FaceBeautyRules, LipColour) {
             size_t rgbLines = 0;
             for (const LogLine& l : lines) rgbLines += NodeLogSwitch::message(l.text) == rgb;
             EXPECT_EQ(rgbLines, 1u) << rgb;
+            const std::string hsv = "LIP_HSV[" + std::to_string(face) + "] H: " + std::to_string(c.h) +
+                                    ", S: " + std::to_string(c.s) + ", V: " + std::to_string(c.v);
+            EXPECT_EQ(logged(lines, "DEBUG", hsv), 1u) << hsv;
         }
     }
     LipFrame f(DIZ_FMT_NV21, 128, 128, 128);
