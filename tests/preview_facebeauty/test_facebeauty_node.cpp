@@ -586,11 +586,13 @@ TEST_F(FaceBeautyNode, DebugPropertyDrawsThe296PointLandmarks) {
         bool propSwitch;
         const char* draw;  // nullptr: unset
         bool drawn;
+        int faces = 1;  // of the face attribute record
     } const cases[] = {
         {true, "1", true},
         {true, "0", false},
         {true, nullptr, false},
         {false, "1", false},
+        {true, "1", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(&c - cases));
@@ -599,14 +601,25 @@ TEST_F(FaceBeautyNode, DebugPropertyDrawsThe296PointLandmarks) {
         if (c.draw != nullptr) dizandroid::setProperty("vendor.tavro.diz.preview.drawFFD", c.draw);
         ASSERT_NE(start(1), nullptr);
         auto f = frame(1, 1, 50, 1, true);
+        if (c.faces != 1) {
+            auto d = std::make_unique<face_data_app_new_t>();
+            d->face_num = c.faces;
+            d->points_count = 137;
+            std::vector<int32_t> record(sizeof(*d) / 4);
+            std::memcpy(record.data(), d.get(), sizeof(*d));
+            ASSERT_TRUE(f->setTag<int32_t>(0, "com.tavro.fb.face.info", record));
+        }
         auto ffd = std::make_unique<android::FfdPreviewAppData>();
         ffd->pointCount = 296;
         // Point 0 visible, point 1 hidden; the rest sit in the corner, outside the drawable area.
+        // The second face's point lies past the face count.
         ffd->faces[0].x[0] = 12;
         ffd->faces[0].y[0] = 9;
         ffd->faces[0].flag[0] = 1;
         ffd->faces[0].x[1] = 24;
         ffd->faces[0].y[1] = 6;
+        ffd->faces[1].x[0] = 6;
+        ffd->faces[1].y[0] = 8;
         std::vector<int32_t> words(sizeof(*ffd) / 4);
         std::memcpy(words.data(), ffd.get(), sizeof(*ffd));
         ASSERT_TRUE(f->setTag<int32_t>(0, "com.tavro.preview.ffd", words));
@@ -616,6 +629,16 @@ TEST_F(FaceBeautyNode, DebugPropertyDrawsThe296PointLandmarks) {
         EXPECT_NE(plain, 255);
         EXPECT_EQ(luma(*f, 12, 9), c.drawn ? 0 : plain);
         EXPECT_EQ(luma(*f, 24, 6), c.drawn ? 255 : plain);
+        EXPECT_EQ(luma(*f, 3, 8), plain);
+        // Chroma pairs of the squares: (255, 255) visible, (0, 255) hidden.
+        const auto chroma = [&](uint32_t x, uint32_t y) {
+            const uint8_t* p = DizHostBuffers::planeRow(f->data.inputImages[0].imageBuffer, 1, y / 2) + x;
+            return std::pair<int, int>{p[0], p[1]};
+        };
+        const std::pair<int, int> plainChroma = chroma(2, 14);
+        const std::pair<int, int> visible{255, 255}, hidden{0, 255};
+        EXPECT_EQ(chroma(12, 9), c.drawn ? visible : plainChroma);
+        EXPECT_EQ(chroma(24, 6), c.drawn ? hidden : plainChroma);
         stream.stop();
     }
     dizandroid::clearProperties();
