@@ -307,6 +307,45 @@ TEST_F(FaceBeautyNode, InitLogsTheSettingsItStartsFrom) {
     EXPECT_EQ(logged(log.take(), "INFO", "DIZFaceBeautyNode docancel"), 1u);
 }
 
+// Null records are refused with their lines; a record that cannot be had fails the init; the
+// lens facing counts 0 when absent or empty; the outside-app platform comes from the default file.
+TEST_F(FaceBeautyNode, NullRecordsAFailedInitAndTheDefaultsOfInit) {
+    std::string defaults = defaultFile(1);
+    defaults.insert(defaults.size() - 1, R"(, "wechat": {"wechat_platform": 4})");
+    privateCameraFolder();
+    std::ofstream(root->path() + "/odm/etc/camera/fb_default") << defaults;
+    auto f = frame(0, 1, 50, 1);
+    auto* node = static_cast<DIZFaceBeautyNode*>(stream.open("preview_fb", pipeline, &f->data, false));
+    ASSERT_NE(node, nullptr);
+    log.take();
+    EXPECT_FALSE(node->getEnable(nullptr));
+    EXPECT_EQ(node->doInit(nullptr), -22);
+    EXPECT_EQ(node->doProcess(nullptr), -1);
+    std::vector<LogLine> lines = log.take();
+    for (const char* line : {"pParams is nullptr", "input param is NULL!", "pParams is NULL!"})
+        EXPECT_EQ(logged(lines, "ERROR", line), 1u) << line;
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(node->doInit(&f->data), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(logged(log.take(), "ERROR", "new m_pFaceBeautyMetaData failed!"), 1u);
+    EXPECT_FALSE(node->getEnable(&f->data)) << "no record to decide with";
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty);
+        auto g = frame(0, 1, 50, 1);
+        if (empty) g->setAndroidTag<uint8_t>(-1, ANDROID_LENS_FACING, {});
+        EXPECT_EQ(node->doInit(&g->data), 0);
+        lines = log.take();
+        EXPECT_EQ(logged(lines, "ERROR", "get meta data ANDROID_LENS_FACING fail!"), 1u);
+        EXPECT_EQ(logged(lines, "INFO", "lensFacing: 0, m_versionId: 12, m_platformId: 1, m_wechatPlatform: 4"), 1u);
+    }
+    // A processed frame logs its time.
+    auto p = frame(1, 1, 50, 1, true);
+    EXPECT_EQ(stream.driver->runFrame(&p->data).fate, DIZFrameFate::Delivered);
+    size_t timed = 0;
+    for (const std::string& m : NodeLogSwitch::messages(log.take(), "DEBUG", kTag)) timed += m.rfind("process_time: ", 0) == 0;
+    EXPECT_EQ(timed, 1u);
+}
+
 // The library starts with the camera's facing and the video flag of the stream (mode word 9); the
 // outside-app mode asks the host for a queue of 20 frames (the host holds it at its most, 8), the
 // own mode leaves the length as it was.
@@ -331,6 +370,9 @@ TEST_F(FaceBeautyNode, InitOptionsAndTheOutsideAppQueueLimit) {
         EXPECT_EQ(node->doInit(&f->data), 0);
         EXPECT_EQ(NodeLogSwitch::count(log.take(), c.options), 1u);
         EXPECT_EQ(node->getProcessQueueMaxLength(), c.queue);
+        // The outside-app text's numbers are in the record from the init on.
+        EXPECT_EQ(node->meta()->fbParam[0], c.outsideApp ? 50 : 0);
+        EXPECT_EQ(node->meta()->fbParam[8], c.outsideApp ? 40 : 0);
         stream.stop();
     }
 }
@@ -376,10 +418,19 @@ TEST_F(FaceBeautyNode, ASecondInitLeavesNothingBehind) {
 }
 
 // Without the node's JSON pair no frame without a face is allowed.
+// Without the node's JSON pair (or with half of it) no frame without a face is allowed and no
+// core is bound.
 TEST_F(FaceBeautyNode, WithoutTheNodeKeyNoFacelessFrameIsAllowed) {
-    DIZFaceBeautyNode* node = start(1);
-    ASSERT_NE(node, nullptr);
-    EXPECT_EQ(node->maxNofaceFrames(), 0);
+    for (const bool half : {false, true}) {
+        SCOPED_TRACE(half);
+        DIZJsonParser::clearJsonValues();
+        if (half) DIZJsonParser::setJsonInts("com.tavro.diz.params.facebueatynode", {4});
+        DIZFaceBeautyNode* node = start(1);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->maxNofaceFrames(), 0);
+        EXPECT_EQ(node->cpuMask(), 255);
+        stream.stop();
+    }
 }
 
 // The own path logs the face record it reads (or, without one, the platform record), the scene
@@ -939,11 +990,16 @@ TEST_F(FaceBeautyNode, EnableFollowsLevelFacesAndTheFacelessAllowance) {
         int level, faces;
         bool enabled;
     } const steps[] = {
-        {50, 0, true}, {50, 0, true}, {50, 0, false}, {50, 0, false}, {50, 1, true}, {0, 1, false}, {50, -1, true},
+        {50, 0, true}, {50, 0, true}, {50, 0, false}, {50, 0, false}, {50, 1, true}, {0, 1, false}, {-1, 1, false},
+        {50, -1, true}, {50, -1, true}, {50, -1, false},  // a missing platform record counts no face
     };
     for (const Step& s : steps) {
         auto f = frame(int(&s - steps) + 1, 0, s.level, s.faces);
+        log.take();
         EXPECT_EQ(stream.driver->runFrame(&f->data).enabled, s.enabled) << (&s - steps);
+        if (&s == steps)
+            EXPECT_EQ(logged(log.take(), "DEBUG", "1, m_platformId: 1, fbLevel: 50, faceNum: 0, isFrontCamera: 0, fbEnable: 1"),
+                      1u);
     }
     // A disabled own-path frame asks for a library reset; the next processed frame takes it.
     standin_journal_clear(kPfb);
@@ -961,6 +1017,15 @@ TEST_F(FaceBeautyNode, EnableFollowsLevelFacesAndTheFacelessAllowance) {
 }
 
 TEST_F(FaceBeautyNode, FirstFrontFrameNeedsThePlatformFaces) {
+    // A first front frame that is null, or has no input image, is refused too.
+    for (const bool inputless : {false, true}) {
+        SCOPED_TRACE(inputless);
+        DIZFaceBeautyNode* node = start(1);
+        ASSERT_NE(node, nullptr);
+        PreviewTestFrame none(1);
+        EXPECT_FALSE(node->tryProcess(inputless ? &none.data : nullptr));
+        stream.stop();
+    }
     ASSERT_NE(start(1), nullptr);
     auto first = frame(1, 1, 50, -1);
     EXPECT_EQ(stream.driver->runFrame(&first->data).fate, DIZFrameFate::Refused);
