@@ -580,9 +580,11 @@ TEST_F(FaceBeautyNode, OwnPathTakesAtMostFourFaces) {
             f->setTag<int32_t>(0, "com.tavro.fb.face.info", words);
         }
         log.take();
+        standin_journal_clear(kPfb);
         stream.driver->runFrame(&f->data);
         const std::vector<LogLine> lines = log.take();
         if (record) EXPECT_EQ(loggedAround(lines, "INFO", "com.tavro.fb.face.info, faceData, face number:4, ", ""), 1u);
+        EXPECT_EQ(calls("32x16 faces 4 ").size(), 1u) << "the library is given four";
         void* data = nullptr;
         size_t count = 0;
         ASSERT_EQ(android::DIZMetadata::getMetadata(f->data.inputImages[0].metadata, f->tags(), "com.tavro.fb.face.info",
@@ -671,6 +673,9 @@ TEST_F(FaceBeautyNode, DebugPropertyDrawsThe296PointLandmarks) {
         ffd->faces[0].y[1] = 6;
         ffd->faces[1].x[0] = 6;
         ffd->faces[1].y[0] = 8;
+        ffd->faces[0].x[296] = 20;  // past the 296 points
+        ffd->faces[0].y[296] = 8;
+        ffd->faces[0].flag[296] = 1;
         std::vector<int32_t> words(sizeof(*ffd) / 4);
         std::memcpy(words.data(), ffd.get(), sizeof(*ffd));
         ASSERT_TRUE(f->setTag<int32_t>(0, "com.tavro.preview.ffd", words));
@@ -681,6 +686,7 @@ TEST_F(FaceBeautyNode, DebugPropertyDrawsThe296PointLandmarks) {
         EXPECT_EQ(luma(*f, 12, 9), c.drawn ? 0 : plain);
         EXPECT_EQ(luma(*f, 24, 6), c.drawn ? 255 : plain);
         EXPECT_EQ(luma(*f, 3, 8), plain);
+        EXPECT_EQ(luma(*f, 17, 10), plain);
         // Chroma pairs of the squares: (255, 255) visible, (0, 255) hidden.
         const auto chroma = [&](uint32_t x, uint32_t y) {
             const uint8_t* p = DizHostBuffers::planeRow(f->data.inputImages[0].imageBuffer, 1, y / 2) + x;
@@ -802,7 +808,7 @@ TEST_F(FaceBeautyNode, ImageTypeFollowsTheBufferFormat) {
         {false, DIZ_FMT_YCBCR_420_888, 1, "process type 0 32x16"},
         {true, DIZ_FMT_NV21, 1, "process type 1 32x16"},
         {true, DIZ_FMT_YCBCR_420_888, 1, "process type 0 32x16"},
-        {true, DIZ_FMT_NV21, 0, "process type 1 32x16 faces 0"},  // rear: no faces are read
+        {true, DIZ_FMT_NV21, 0, "process type 1 32x16 faces 0"},  // rear: no faces are read, rectangle mode
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.outsideApp) + " " + std::to_string(c.format) + " " + std::to_string(c.cameraId));
@@ -815,6 +821,10 @@ TEST_F(FaceBeautyNode, ImageTypeFollowsTheBufferFormat) {
         EXPECT_EQ(calls(c.process).size(), 1u) << NodeTestRoot::journal(kPfb).back();
         EXPECT_EQ(calls(" fd yes").size(), 1u);  // the buffer's descriptor goes with the image
         EXPECT_EQ(logged(log.take(), "INFO", "back camera"), c.outsideApp && c.cameraId == 0 ? 1u : 0u);
+        if (c.outsideApp && c.cameraId == 0) {
+            const std::string last = calls(c.process).back();
+            EXPECT_NE(last.find(" lut 0 rect 1 "), std::string::npos) << last;
+        }
         stream.stop();
     }
 }
@@ -980,6 +990,23 @@ TEST_F(FaceBeautyNode, PlatformZeroPassesEveryFrameUnprocessed) {
     auto again = frame(2, 1, 50, 1);
     EXPECT_EQ(node->doInit(&again->data), 0);
     EXPECT_TRUE(node->inited());
+    // An initialised node cannot process a frame without an input image either: it goes on.
+    PreviewTestFrame inputless(3);
+    log.take();
+    EXPECT_EQ(node->doProcess(&inputless.data), 0);
+    EXPECT_EQ(pipeline.deliveries(&inputless.data), 1);
+    char address[32];
+    std::snprintf(address, sizeof(address), "][%p]", static_cast<const void*>(node->meta()));
+    size_t refused = 0;
+    for (const std::string& m : NodeLogSwitch::messages(log.take(), "ERROR", kTag))
+        refused += m.rfind("Error Cannot Process [1][", 0) == 0 && m.size() > std::strlen(address) &&
+                   m.compare(m.size() - std::strlen(address), std::string::npos, address) == 0;
+    EXPECT_EQ(refused, 1u);
+    // doUninit ends the library there and then.
+    standin_journal_clear(kPfb);
+    EXPECT_EQ(stream.driver->stopStream(&empty), 0);
+    EXPECT_FALSE(node->inited());
+    EXPECT_EQ(calls("tz_pfb_uninit(").size(), 1u);
 }
 
 TEST_F(FaceBeautyNode, EnableFollowsLevelFacesAndTheFacelessAllowance) {
@@ -1122,6 +1149,28 @@ TEST_F(FaceBeautyNode, OverlaysDrawnOnRequest) {
     }
 }
 
+// A frame whose buffer cannot be locked goes on untouched on either path, without a library call.
+TEST_F(FaceBeautyNode, AFrameThatCannotBeLockedGoesOnUntouched) {
+    const std::string outside = R"({"isOpen": 1, "fbParam": "50,0,0,0,0,0,0,0,40"})";
+    for (const bool outsideApp : {false, true}) {
+        SCOPED_TRACE(outsideApp);
+        ASSERT_NE(start(1, outsideApp ? outside : ""), nullptr);
+        standin_journal_clear(kPfb);
+        auto f = frame(1, 1, 50, 1, true);
+        if (outsideApp) f->setParam("diz_facebeauty_params", outside);
+        DizHostBuffers::failNthLock(1);
+        log.take();
+        const auto r = stream.driver->runFrame(&f->data);
+        DizHostBuffers::clearLockFaults();
+        EXPECT_EQ(logged(log.take(), "ERROR", "lock of frame 1 failed, not processed"), 1u);
+        EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+        EXPECT_EQ(r.deliveries, 1);
+        EXPECT_EQ(calls("tz_pfb_process(").size(), 0u);
+        EXPECT_EQ(luma(*f, 3, 3), 80);
+        stream.stop();
+    }
+}
+
 // The own path calls the library only when the set's feature flags hold bit 4 or bit 6.
 TEST_F(FaceBeautyNode, OwnPathNeedsFeatureBitFourOrSix) {
     const std::pair<int, size_t> flags[] = {{0x50, 1}, {0x40, 1}, {0x10, 1}, {0x2F, 0}};
@@ -1190,17 +1239,32 @@ TEST_F(FaceBeautyNode, OutsideAppFramesUseThePlatformRectangles) {
 
     // Two frames already waiting: the frame is marked skipped and goes on untouched.
     auto queued = frame(2, 1, 0, 1);
+    pipeline.forget(&queued->data);
     node->setQueueState(2, true);
     EXPECT_EQ(node->doProcess(&queued->data), 0);
     EXPECT_EQ(queued->data.faceBeautyFlag, 1);
+    EXPECT_EQ(pipeline.deliveries(&queued->data), 1);
     EXPECT_EQ(calls("tz_pfb_process(").size(), 1u);
     // Closed by the application: delivered untouched.
     node->setQueueState(0, true);
     auto closed = frame(3, 1, 0, 1);
+    pipeline.forget(&closed->data);
     closed->setParam("diz_facebeauty_params", R"({"isOpen": 0})");
     EXPECT_EQ(node->doProcess(&closed->data), 0);
     EXPECT_EQ(closed->data.faceBeautyFlag, 0);
+    EXPECT_EQ(pipeline.deliveries(&closed->data), 1);
     EXPECT_EQ(calls("tz_pfb_process(").size(), 1u);
+    // Opened again: the outside-app set was read on the first frame only.
+    auto next = frame(7, 1, 0, 1);
+    next->setParam("diz_facebeauty_params", text);
+    log.take();
+    EXPECT_EQ(node->doProcess(&next->data), 0);
+    const std::vector<LogLine> later = log.take();
+    EXPECT_EQ(calls("tz_pfb_process(").size(), 2u);
+    EXPECT_EQ(parserLines(later, "pfb_wechat_debug"), 0u);
+    EXPECT_EQ(loggedAround(later, "DEBUG", "imageType: 1, width: 32, height: 16,stride: 48, scanline: ",
+                           ", m_isFirstReadFbParam:0"),
+              1u);
 }
 
 // The buffer's data space is published for input entries of kind 0, 2 and 3, only with the
@@ -1209,19 +1273,21 @@ TEST_F(FaceBeautyNode, OutsideAppDataSpaceByEntryKindAndSwitch) {
     const std::string text = R"({"isOpen": 1, "fbParam": "50,0,0,0,0,0,0,0,40"})";
     struct Case {
         int32_t flag, role;
-        const char* before;  // "input_buffer_dataspace" of the frame (read as a number)
+        const char* before;  // "input_buffer_dataspace" of the frame (read as a number), nullptr: none
         const char* after;
+        int32_t buffer = 142671872;  // the buffer's data space
     } const cases[] = {{1, 0, "5", "142671872"}, {1, 2, "5", "142671872"}, {1, 3, "5", "142671872"},
-                       {1, 1, "5", "5"},         {0, 0, "5", "5"},         {1, 0, "0142671872", "0142671872"}};
+                       {1, 1, "5", "5"},         {0, 0, "5", "5"},         {1, 0, "0142671872", "0142671872"},
+                       {1, 0, nullptr, "1", 1}};  // none counts 0
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(&c - cases));
         DIZJsonParser::setJsonInts("com.tavro.diz.params.fb.thirdparty.dataspaceflag", {c.flag});
         ASSERT_NE(start(1, text), nullptr);
         auto f = frame(1, 1, 0, 1);
         f->setParam("diz_facebeauty_params", text);
-        f->setParam("input_buffer_dataspace", c.before);
+        if (c.before != nullptr) f->setParam("input_buffer_dataspace", c.before);
         f->data.inputImages[0].role = c.role;
-        DizHostBuffers::setDataspace(f->data.inputImages[0].imageBuffer, 142671872);
+        DizHostBuffers::setDataspace(f->data.inputImages[0].imageBuffer, c.buffer);
         EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
         EXPECT_EQ(calls("tz_pfb_process(").size(), 1u);
         EXPECT_EQ(f->data.pParamsHolder->getValue("input_buffer_dataspace"), c.after);
