@@ -1019,9 +1019,14 @@ TEST_F(FaceBeautyNode, EnableFollowsLevelFacesAndTheFacelessAllowance) {
     } const steps[] = {
         {50, 0, true}, {50, 0, true}, {50, 0, false}, {50, 0, false}, {50, 1, true}, {0, 1, false}, {-1, 1, false},
         {50, -1, true}, {50, -1, true}, {50, -1, false},  // a missing platform record counts no face
+        {50, -2, true},                                    // a record that ends after its count: one face
     };
     for (const Step& s : steps) {
-        auto f = frame(int(&s - steps) + 1, 0, s.level, s.faces);
+        auto f = frame(int(&s - steps) + 1, 0, s.level, s.faces < 0 ? -1 : s.faces);
+        if (s.faces == -2) {
+            const uint32_t head[3] = {0, 0, 1};  // request id, then the count
+            f->setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", head, sizeof(head));
+        }
         log.take();
         EXPECT_EQ(stream.driver->runFrame(&f->data).enabled, s.enabled) << (&s - steps);
         if (&s == steps)
@@ -1323,6 +1328,15 @@ TEST_F(FaceBeautyNode, OutsideAppResetRequestFollowsTheHostsAnswers) {
     EXPECT_FALSE(DIZFaceBeautyNode::resetPending());
     EXPECT_EQ(calls("tz_pfb_reset(").size(), 1u);
     EXPECT_EQ(own.stop(), 0);
+    // Without an adapter (after doUninit) the host's true answer stays asked for.
+    android::AlgoPreviewProcessData empty;
+    EXPECT_EQ(stream.driver->stopStream(&empty), 0);
+    outside->setEnable(false);
+    EXPECT_FALSE(outside->getEnable(&f->data));
+    outside->setEnable(true);
+    EXPECT_TRUE(outside->getEnable(&f->data));
+    EXPECT_TRUE(DIZFaceBeautyNode::resetPending());
+    EXPECT_EQ(calls("tz_pfb_reset(").size(), 1u);
 }
 
 // An outside-app frame whose face record gives both detection dimensions uses the record's
