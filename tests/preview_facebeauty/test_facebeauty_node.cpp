@@ -942,13 +942,14 @@ TEST_F(FaceBeautyNode, InitRegionFollowsTheSystemProperties) {
         const char* locale;
         const char* version;
         const char* region;
-        int expected;
+        int expected;  // -1: not looked at
         std::vector<std::string> failures;
     } const cases[] = {
         {"en-US", "V15.0.1", "IN", 1, {}},
         {"ru-RU", "V15.0.1", "CN", 2, {}},
         {"en-GB", "V15.0.1", "GB", 2, {}},
         {nullptr, nullptr, nullptr, 0, {"get language failed!!!", "get version failed!!!", "get region failed!!!"}},
+        {"e", "V", "I", -1, {}},  // one character is a text
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.region != nullptr ? c.region : "(unset)");
@@ -961,7 +962,11 @@ TEST_F(FaceBeautyNode, InitRegionFollowsTheSystemProperties) {
         ASSERT_NE(start(1), nullptr);
         const auto inits = calls("init 32x16");
         ASSERT_EQ(inits.size(), 1u);
-        EXPECT_NE(inits[0].find(" region " + std::to_string(c.expected) + " model "), std::string::npos) << inits[0];
+        if (c.expected >= 0)
+            EXPECT_NE(inits[0].find(" region " + std::to_string(c.expected) + " model "), std::string::npos) << inits[0];
+        EXPECT_STREQ(stream.node->meta()->locale, c.locale != nullptr ? c.locale : "");
+        EXPECT_STREQ(stream.node->meta()->versionText, c.version != nullptr ? c.version : "");
+        EXPECT_STREQ(stream.node->meta()->regionText, c.region != nullptr ? c.region : "");
         std::vector<std::string> failures;
         for (const std::string& m : NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_PREFACEBEAUTY"))
             if (m.size() > 9 && m.compare(m.size() - 9, 9, "failed!!!") == 0) failures.push_back(m);
@@ -1154,6 +1159,17 @@ TEST_F(FaceBeautyNode, OverlaysDrawnOnRequest) {
     }
 }
 
+// A node ended without doUninit still closes its library and frees what it held.
+TEST_F(FaceBeautyNode, ANodeEndedWithoutUninitReleasesItsAdapter) {
+    ASSERT_NE(start(1), nullptr);
+    EXPECT_EQ(standin_handle_count(kPfb), 1);
+    stream.driver.reset();
+    android::releaseAlgoNode(stream.node);
+    stream.node = nullptr;
+    EXPECT_EQ(standin_handle_count(kPfb), 0);
+    EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+}
+
 // A frame whose buffer cannot be locked goes on untouched on either path, without a library call.
 TEST_F(FaceBeautyNode, AFrameThatCannotBeLockedGoesOnUntouched) {
     const std::string outside = R"({"isOpen": 1, "fbParam": "50,0,0,0,0,0,0,0,40"})";
@@ -1167,7 +1183,11 @@ TEST_F(FaceBeautyNode, AFrameThatCannotBeLockedGoesOnUntouched) {
         log.take();
         const auto r = stream.driver->runFrame(&f->data);
         DizHostBuffers::clearLockFaults();
-        EXPECT_EQ(logged(log.take(), "ERROR", "lock of frame 1 failed, not processed"), 1u);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(logged(lines, "ERROR", "lock of frame 1 failed, not processed"), 1u);
+        char delivered[96];  // the host's line: the frame goes on with flag 0
+        std::snprintf(delivered, sizeof(delivered), "deliverBuffer: frame 1 node %p flag 0", static_cast<void*>(stream.node));
+        EXPECT_EQ(NodeLogSwitch::count(lines, delivered), 1u) << delivered;
         EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
         EXPECT_EQ(r.deliveries, 1);
         EXPECT_EQ(calls("tz_pfb_process(").size(), 0u);
@@ -1337,6 +1357,9 @@ TEST_F(FaceBeautyNode, OutsideAppResetRequestFollowsTheHostsAnswers) {
     EXPECT_TRUE(outside->getEnable(&f->data));
     EXPECT_TRUE(DIZFaceBeautyNode::resetPending());
     EXPECT_EQ(calls("tz_pfb_reset(").size(), 1u);
+    // Building a node clears the request.
+    { DIZFaceBeautyNode built; }
+    EXPECT_FALSE(DIZFaceBeautyNode::resetPending());
 }
 
 // An outside-app frame whose face record gives both detection dimensions uses the record's

@@ -143,7 +143,7 @@ TEST(FaceBeautyRules, SkinTableVoteDecidesEveryTwentyOneFrames) {
     // A node's construction clears the counters too: earlier votes do not count.
     android::resetPfbLutVote();
     for (int frame = 1; frame <= 21; ++frame) android::adjustSkinLutType(0.3f, 4000, &lut);
-    android::resetPfbLutVote();
+    { android::DIZFaceBeautyNode built; }
     for (int frame = 1; frame <= 22; ++frame) android::adjustSkinLutType(0.8f, frame <= 11 ? 5000 : 3000, &lut);
     EXPECT_EQ(lut, 2);  // 11 high, 11 low: high comes first
     android::resetPfbLutVote();
