@@ -428,6 +428,8 @@ TEST(FaceBeautyRules, LipColour) {
         {DIZ_FMT_NV21, 100, 160, 140, 320, 48, 56, "Y: 100, U: 140, V: 160", "R: 143, G: 73, B: 120"},
         {DIZ_FMT_NV21, 100, 100, 110, 126, 51, 49, "Y: 100, U: 110, V: 100", "R: 61, G: 125, B: 68"},   // G the most
         {DIZ_FMT_NV21, 100, 140, 170, 264, 55, 67, "Y: 100, U: 170, V: 140", "R: 116, G: 77, B: 172"},  // B, over R over G
+        {DIZ_FMT_NV21, 60, 103, 106, 116, 74, 32, "Y: 60, U: 106, V: 103", "R: 25, G: 84, B: 21"},  // 6300 / 84 just under 75
+        {DIZ_FMT_NV21, 1, 127, 128, 180, 99, 0, "Y: 1, U: 128, V: 127", "R: 0, G: 1, B: 1"},  // a spread of 1
         // Ties for the maximum: R with G counts as R, R with B as R, G with B as B.
         {DIZ_FMT_NV21, 60, 133, 97, 59, 90, 25, "Y: 60, U: 97, V: 133", "R: 66, G: 66, B: 6"},
         {DIZ_FMT_NV21, 60, 129, 129, 301, 4, 23, "Y: 60, U: 129, V: 129", "R: 61, G: 58, B: 61"},
@@ -469,11 +471,14 @@ TEST(FaceBeautyRules, LipColour) {
     }
     LipFrame f(DIZ_FMT_NV21, 128, 128, 128);
     android::NodeBufferLock lock(f.frame.data.inputImages[0].imageBuffer, 0x33);
-    EXPECT_EQ(android::calcuLipColor(lock.planes(), nullptr, false), -22);
     log.take();
+    EXPECT_EQ(android::calcuLipColor(lock.planes(), nullptr, false), -22);
+    EXPECT_EQ(logged(log.take(), "ERROR", "input param is NULL!"), 1u);
     EXPECT_EQ(android::printDebugInfo(lock.planes(), nullptr), -22);
     EXPECT_EQ(logged(log.take(), "ERROR", "input param is NULL!"), 1u);
     EXPECT_EQ(android::printDebugInfo(lock.planes(), meta(0, 0).get()), 0);
+    DizBufferPlanes none{};
+    EXPECT_EQ(android::printDebugInfo(none, meta(0, 0).get()), 0);
 }
 
 // The scene text: five lines at nine tenths of the stride, one every scanline / 50 rows, the lip
@@ -547,10 +552,12 @@ TEST(FaceBeautyRules, LipSamplesClampToTheImage) {
 // at its even column of row y / 2 in chroma (a 72 x 40 NV21 frame of rows of 80, every byte
 // telling its place). With drawing on: the ten samples in (128, 0, 0), then both clamped
 // landmarks of every pair in (255, 128, 128). Landmark 89 lies on 98, so its sample is painted
-// over; 95 lies right of the image and is drawn in the last column.
+// over; 85 lies left of the image and 95 right of it, drawn in the first and the last column.
 TEST(FaceBeautyRules, LipSamplesAndPointsOfAPatternedFrame) {
     const auto lumaAt = [](int x, int y) { return x + 4 * y; };
-    const auto chromaAt = [](int column, int row) { return std::pair<int, int>{column + row, 200 - column}; };
+    const auto chromaAt = [](int column, int row) {
+        return std::pair<int, int>{column / 2 + row, 150 - column / 2 + 3 * row};
+    };
     PreviewTestFrame f(0);
     f.addInput(DIZ_FMT_NV21, 72, 40, 0, [&](int x, int y) { return uint8_t(lumaAt(x, y)); }, 80, 44);
     void* b = f.data.inputImages[0].imageBuffer;
@@ -570,8 +577,8 @@ TEST(FaceBeautyRules, LipSamplesAndPointsOfAPatternedFrame) {
     const struct {
         int k;
         float x, y;
-    } points[] = {{85, 6, 4},  {86, 14, 4}, {87, 22, 4}, {88, 30, 4}, {89, 22, 34},  {98, 22, 34},
-                  {91, 46, 4}, {92, 54, 4}, {93, 62, 4}, {94, 68, 4}, {95, 200, 4}, {102, 58, 34}};
+    } points[] = {{85, -5, 4}, {86, 18, 4}, {87, 22, 4}, {88, 30, 4}, {89, 18, 33},  {98, 18, 33},
+                  {91, 46, 4}, {92, 54, 4}, {93, 62, 4}, {94, 68, 4}, {95, 200, 4}, {102, 56, 30}};
     for (const auto& p : points) {
         lm.x[p.k] = p.x;
         lm.y[p.k] = p.y;
@@ -579,10 +586,11 @@ TEST(FaceBeautyRules, LipSamplesAndPointsOfAPatternedFrame) {
     NodeLogSwitch logSwitch;
     LogCapture log;
     ASSERT_EQ(android::calcuLipColor(lock.planes(), m.get(), true), 0);
-    // Samples (14, 19), (18, 19), (22, 19), (26, 19), (22, 34), (52, 19), (56, 19), (60, 19),
-    // (63, 19) and (64, 19): luma 1217 / 10, V (first in NV21) 494 / 10, U 1604 / 10.
+    // Samples (9, 18), (18, 18), (20, 18), (24, 18), (18, 33), (51, 17), (55, 17), (59, 17),
+    // (62, 17) and (63, 17): luma 1139 / 10, V (first in NV21) 279 / 10, U 1589 / 10, each sum
+    // one short of the next ten.
     const std::vector<LogLine> lines = log.take();
-    EXPECT_EQ(logged(lines, "DEBUG", "LIP_YUV[0] Y: 121, U: 160, V: 49"), 1u);
+    EXPECT_EQ(logged(lines, "DEBUG", "LIP_YUV[0] Y: 113, U: 158, V: 27"), 1u);
     EXPECT_EQ(logged(lines, "DEBUG", "E"), 1u);
     EXPECT_EQ(logged(lines, "DEBUG", "X"), 1u);
     const auto pixel = [&](int x, int y) {
@@ -591,19 +599,19 @@ TEST(FaceBeautyRules, LipSamplesAndPointsOfAPatternedFrame) {
     };
     const std::tuple<int, int, int> landmark{255, 128, 128}, sample{128, 0, 0};
     for (const auto& p : points) {
-        const int x = std::min(int(p.x), 71);
+        const int x = std::clamp(int(p.x), 0, 71);
         EXPECT_EQ(pixel(x, int(p.y)), landmark) << p.k;
     }
-    for (const auto& [x, y] : {std::pair{14, 19}, {18, 19}, {22, 19}, {26, 19}, {52, 19}, {56, 19}, {60, 19}, {61, 19}})
+    for (const auto& [x, y] : {std::pair{9, 18}, {18, 18}, {20, 18}, {24, 18}, {51, 17}, {55, 17}, {59, 17}, {62, 17}})
         EXPECT_EQ(pixel(x, y), sample) << x << "," << y;
-    for (const auto& [x, y] : {std::pair{10, 4}, {40, 19}, {66, 0}, {22, 37}}) {
+    for (const auto& [x, y] : {std::pair{2, 4}, {10, 4}, {40, 18}, {66, 0}, {22, 37}}) {
         const auto [c0, c1] = chromaAt(x & ~1, y / 2);
         EXPECT_EQ(pixel(x, y), std::make_tuple(lumaAt(x, y), c0, c1)) << x << "," << y;
     }
 }
 
 // An image one pixel wide or tall is measured (its landmarks clamp to column or row 0); one
-// without width or height is not.
+// without width or height, or without a chroma plane, is not.
 TEST(FaceBeautyRules, LipColourOfNarrowImages) {
     const struct {
         int32_t width, height;
@@ -625,6 +633,12 @@ TEST(FaceBeautyRules, LipColourOfNarrowImages) {
         m->lipHSV[0][2] = -1;
         ASSERT_EQ(android::calcuLipColor(lock.planes(), m.get(), false), 0);
         EXPECT_EQ(m->lipHSV[0][2], c.value);
+        // Nor is one without a chroma plane.
+        DizBufferPlanes lumaOnly = lock.planes();
+        lumaOnly.planes[1].data = nullptr;
+        m->lipHSV[0][2] = -1;
+        ASSERT_EQ(android::calcuLipColor(lumaOnly, m.get(), false), 0);
+        EXPECT_EQ(m->lipHSV[0][2], -1);
     }
 }
 
@@ -665,7 +679,8 @@ TEST(FaceBeautyRules, LandmarkSquaresStayInsideTheImage) {
                  {10, 10, 10, 4, true},  // rows start at 7 truncated to a multiple of 4
                  {9, 9, 13, 4, true},    // odd: the last column block starts at x + half
                  {9, 9, 4, 13, true},    // and the last row block at y + half
-                 {11, 8, 5, 8, false, true}};  // columns start at 8, a multiple of 4 already
+                 {11, 8, 5, 8, false, true},   // columns start at 8, a multiple of 4 already
+                 {10, 11, 10, 5, false, true}};  // and rows
     NodeLogSwitch logSwitch;
     LogCapture log;
     for (const auto& e : edges) {
