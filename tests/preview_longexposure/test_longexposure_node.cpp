@@ -543,6 +543,36 @@ TEST_F(LongExposureTest, FailedInstanceStopsTheFrameAndTheNextTriesAgain) {
     root->clearControls();
 }
 
+// A node ended without doUninit still closes its engine instance and library and frees its records.
+TEST_F(LongExposureTest, ANodeEndedWithoutUninitReleasesItsEngine) {
+    auto* node = start(preview);
+    ASSERT_NE(node, nullptr);
+    auto f = frame(1, 40);
+    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+    ASSERT_TRUE(node->instanceOpen());
+    EXPECT_EQ(standin_handle_count(kLePreview), 1);
+    stream.driver.reset();
+    android::releaseAlgoNode(stream.node);
+    stream.node = nullptr;
+    EXPECT_EQ(standin_handle_count(kLePreview), 0);
+    f.reset();
+    EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+    // So does one whose init found no memory for its input descriptor after loading the engine.
+    auto g = frame(0, 0, false);
+    int rc = 0;
+    DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native);  // the input descriptor
+    log.take();
+    ASSERT_NE(stream.open("preview_long_exposure", preview, &g->data, true, &rc), nullptr);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(rc, -1);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "malloc fail!"), 1u);
+    stream.driver.reset();
+    android::releaseAlgoNode(stream.node);
+    stream.node = nullptr;
+    g.reset();
+    EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+}
+
 TEST_F(LongExposureTest, MissingLibraryPassesEveryFrame) {
     const std::string path = dizfs::devicePath("/odm/lib64/libarcsoft_long_exposure_preview.so");
     if (void* loaded = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
