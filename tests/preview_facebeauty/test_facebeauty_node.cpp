@@ -1163,9 +1163,7 @@ TEST_F(FaceBeautyNode, OverlaysDrawnOnRequest) {
 TEST_F(FaceBeautyNode, ANodeEndedWithoutUninitReleasesItsAdapter) {
     ASSERT_NE(start(1), nullptr);
     EXPECT_EQ(standin_handle_count(kPfb), 1);
-    stream.driver.reset();
-    android::releaseAlgoNode(stream.node);
-    stream.node = nullptr;
+    stream.abandon();
     EXPECT_EQ(standin_handle_count(kPfb), 0);
     EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
 }

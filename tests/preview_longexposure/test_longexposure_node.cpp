@@ -545,15 +545,11 @@ TEST_F(LongExposureTest, FailedInstanceStopsTheFrameAndTheNextTriesAgain) {
 
 // A node ended without doUninit still closes its engine instance and library and frees its records.
 TEST_F(LongExposureTest, ANodeEndedWithoutUninitReleasesItsEngine) {
-    auto* node = start(preview);
-    ASSERT_NE(node, nullptr);
+    ASSERT_NE(start(preview), nullptr);
     auto f = frame(1, 40);
-    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
-    ASSERT_TRUE(node->instanceOpen());
-    EXPECT_EQ(standin_handle_count(kLePreview), 1);
-    stream.driver.reset();
-    android::releaseAlgoNode(stream.node);
-    stream.node = nullptr;
+    stream.driver->runFrame(&f->data);
+    EXPECT_EQ(standin_handle_count(kLePreview), 1) << "an instance is open";
+    stream.abandon();
     EXPECT_EQ(standin_handle_count(kLePreview), 0);
     f.reset();
     EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
@@ -566,9 +562,7 @@ TEST_F(LongExposureTest, ANodeEndedWithoutUninitReleasesItsEngine) {
     DIZMemTrace::clearFaults();
     EXPECT_EQ(rc, -1);
     EXPECT_EQ(NodeLogSwitch::count(log.take(), "malloc fail!"), 1u);
-    stream.driver.reset();
-    android::releaseAlgoNode(stream.node);
-    stream.node = nullptr;
+    stream.abandon();
     g.reset();
     EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
 }

@@ -346,9 +346,7 @@ TEST_F(StarburstNode, ANodeEndedWithItsHandleEndsIt) {
     auto f = frame(1, false);
     stream.driver->runFrame(&f->data);
     EXPECT_EQ(standin_handle_count(kSb), 1);
-    stream.driver.reset();
-    android::releaseAlgoNode(stream.node);
-    stream.node = nullptr;
+    stream.abandon();
     EXPECT_EQ(NodeTestRoot::countCalls(kSb, "starburstPreviewDestroy("), 1u);
     EXPECT_EQ(standin_handle_count(kSb), 0);
     f.reset();
