@@ -35,6 +35,13 @@ public:
         return rc;
     }
 
+    // Releases the node through its real destructor without doUninit (a stream that never ended).
+    void abandon() {
+        driver.reset();
+        if (node != nullptr) android::releaseAlgoNode(node);
+        node = nullptr;
+    }
+
     Node* node = nullptr;
     std::unique_ptr<android::DIZNodeDriver> driver;
 };

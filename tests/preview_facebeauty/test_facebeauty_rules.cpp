@@ -143,7 +143,7 @@ TEST(FaceBeautyRules, SkinTableVoteDecidesEveryTwentyOneFrames) {
     // A node's construction clears the counters too: earlier votes do not count.
     android::resetPfbLutVote();
     for (int frame = 1; frame <= 21; ++frame) android::adjustSkinLutType(0.3f, 4000, &lut);
-    android::resetPfbLutVote();
+    { android::DIZFaceBeautyNode built; }
     for (int frame = 1; frame <= 22; ++frame) android::adjustSkinLutType(0.8f, frame <= 11 ? 5000 : 3000, &lut);
     EXPECT_EQ(lut, 2);  // 11 high, 11 low: high comes first
     android::resetPfbLutVote();
@@ -426,6 +426,10 @@ TEST(FaceBeautyRules, LipColour) {
         {DIZ_FMT_YCBCR_420_888, 100, 110, 180, 0, 60, 67, "Y: 100, U: 110, V: 180", "R: 171, G: 69, B: 68"},
         {DIZ_FMT_YCBCR_420_888, 100, 150, 100, 200, 55, 54, "Y: 100, U: 150, V: 100", "R: 61, G: 112, B: 138"},
         {DIZ_FMT_NV21, 100, 160, 140, 320, 48, 56, "Y: 100, U: 140, V: 160", "R: 143, G: 73, B: 120"},
+        {DIZ_FMT_NV21, 100, 100, 110, 126, 51, 49, "Y: 100, U: 110, V: 100", "R: 61, G: 125, B: 68"},   // G the most
+        {DIZ_FMT_NV21, 100, 140, 170, 264, 55, 67, "Y: 100, U: 170, V: 140", "R: 116, G: 77, B: 172"},  // B, over R over G
+        {DIZ_FMT_NV21, 60, 103, 106, 116, 74, 32, "Y: 60, U: 106, V: 103", "R: 25, G: 84, B: 21"},  // 6300 / 84 just under 75
+        {DIZ_FMT_NV21, 1, 127, 128, 180, 99, 0, "Y: 1, U: 128, V: 127", "R: 0, G: 1, B: 1"},  // a spread of 1
         // Ties for the maximum: R with G counts as R, R with B as R, G with B as B.
         {DIZ_FMT_NV21, 60, 133, 97, 59, 90, 25, "Y: 60, U: 97, V: 133", "R: 66, G: 66, B: 6"},
         {DIZ_FMT_NV21, 60, 129, 129, 301, 4, 23, "Y: 60, U: 129, V: 129", "R: 61, G: 58, B: 61"},
@@ -460,15 +464,21 @@ TEST(FaceBeautyRules, LipColour) {
             size_t rgbLines = 0;
             for (const LogLine& l : lines) rgbLines += NodeLogSwitch::message(l.text) == rgb;
             EXPECT_EQ(rgbLines, 1u) << rgb;
+            const std::string hsv = "LIP_HSV[" + std::to_string(face) + "] H: " + std::to_string(c.h) +
+                                    ", S: " + std::to_string(c.s) + ", V: " + std::to_string(c.v);
+            EXPECT_EQ(logged(lines, "DEBUG", hsv), 1u) << hsv;
         }
     }
     LipFrame f(DIZ_FMT_NV21, 128, 128, 128);
     android::NodeBufferLock lock(f.frame.data.inputImages[0].imageBuffer, 0x33);
-    EXPECT_EQ(android::calcuLipColor(lock.planes(), nullptr, false), -22);
     log.take();
+    EXPECT_EQ(android::calcuLipColor(lock.planes(), nullptr, false), -22);
+    EXPECT_EQ(logged(log.take(), "ERROR", "input param is NULL!"), 1u);
     EXPECT_EQ(android::printDebugInfo(lock.planes(), nullptr), -22);
     EXPECT_EQ(logged(log.take(), "ERROR", "input param is NULL!"), 1u);
     EXPECT_EQ(android::printDebugInfo(lock.planes(), meta(0, 0).get()), 0);
+    DizBufferPlanes none{};
+    EXPECT_EQ(android::printDebugInfo(none, meta(0, 0).get()), 0);
 }
 
 // The scene text: five lines at nine tenths of the stride, one every scanline / 50 rows, the lip
@@ -538,6 +548,100 @@ TEST(FaceBeautyRules, LipSamplesClampToTheImage) {
     EXPECT_EQ(m->fbParam[0], 50);  // the field after the four colours is untouched
 }
 
+// Each sample is the midpoint of its pair of clamped landmarks, read at x + y x stride in luma and
+// at its even column of row y / 2 in chroma (a 72 x 40 NV21 frame of rows of 80, every byte
+// telling its place). With drawing on: the ten samples in (128, 0, 0), then both clamped
+// landmarks of every pair in (255, 128, 128). Landmark 89 lies on 98, so its sample is painted
+// over; 85 lies left of the image and 95 right of it, drawn in the first and the last column.
+TEST(FaceBeautyRules, LipSamplesAndPointsOfAPatternedFrame) {
+    const auto lumaAt = [](int x, int y) { return x + 4 * y; };
+    const auto chromaAt = [](int column, int row) {
+        return std::pair<int, int>{column / 2 + row, 150 - column / 2 + 3 * row};
+    };
+    PreviewTestFrame f(0);
+    f.addInput(DIZ_FMT_NV21, 72, 40, 0, [&](int x, int y) { return uint8_t(lumaAt(x, y)); }, 80, 44);
+    void* b = f.data.inputImages[0].imageBuffer;
+    for (int row = 0; row < 22; ++row)
+        for (int x = 0; x < 80; x += 2) {
+            uint8_t* pair = DizHostBuffers::planeRow(b, 1, uint32_t(row)) + x;
+            pair[0] = uint8_t(chromaAt(x, row).first);
+            pair[1] = uint8_t(chromaAt(x, row).second);
+        }
+    android::NodeBufferLock lock(b, 0x33);
+    ASSERT_TRUE(lock.ok());
+    auto m = meta(0, 0);
+    m->imageWidth = 72;
+    m->imageHeight = 40;
+    m->faceROI.ROICount = 1;
+    auto& lm = m->faceROI.landmarks[0];
+    const struct {
+        int k;
+        float x, y;
+    } points[] = {{85, -5, 4}, {86, 18, 4}, {87, 22, 4}, {88, 30, 4}, {89, 18, 33},  {98, 18, 33},
+                  {91, 46, 4}, {92, 54, 4}, {93, 62, 4}, {94, 68, 4}, {95, 200, 4}, {102, 56, 30}};
+    for (const auto& p : points) {
+        lm.x[p.k] = p.x;
+        lm.y[p.k] = p.y;
+    }
+    NodeLogSwitch logSwitch;
+    LogCapture log;
+    ASSERT_EQ(android::calcuLipColor(lock.planes(), m.get(), true), 0);
+    // Samples (9, 18), (18, 18), (20, 18), (24, 18), (18, 33), (51, 17), (55, 17), (59, 17),
+    // (62, 17) and (63, 17): luma 1139 / 10, V (first in NV21) 279 / 10, U 1589 / 10, each sum
+    // one short of the next ten.
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(logged(lines, "DEBUG", "LIP_YUV[0] Y: 113, U: 158, V: 27"), 1u);
+    EXPECT_EQ(logged(lines, "DEBUG", "E"), 1u);
+    EXPECT_EQ(logged(lines, "DEBUG", "X"), 1u);
+    const auto pixel = [&](int x, int y) {
+        const uint8_t* uv = DizHostBuffers::planeRow(b, 1, uint32_t(y / 2)) + (x & ~1);
+        return std::tuple<int, int, int>{DizHostBuffers::planeRow(b, 0, uint32_t(y))[x], uv[0], uv[1]};
+    };
+    const std::tuple<int, int, int> landmark{255, 128, 128}, sample{128, 0, 0};
+    for (const auto& p : points) {
+        const int x = std::clamp(int(p.x), 0, 71);
+        EXPECT_EQ(pixel(x, int(p.y)), landmark) << p.k;
+    }
+    for (const auto& [x, y] : {std::pair{9, 18}, {18, 18}, {20, 18}, {24, 18}, {51, 17}, {55, 17}, {59, 17}, {62, 17}})
+        EXPECT_EQ(pixel(x, y), sample) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{2, 4}, {10, 4}, {40, 18}, {66, 0}, {22, 37}}) {
+        const auto [c0, c1] = chromaAt(x & ~1, y / 2);
+        EXPECT_EQ(pixel(x, y), std::make_tuple(lumaAt(x, y), c0, c1)) << x << "," << y;
+    }
+}
+
+// An image one pixel wide or tall is measured (its landmarks clamp to column or row 0); one
+// without width or height, or without a chroma plane, is not.
+TEST(FaceBeautyRules, LipColourOfNarrowImages) {
+    const struct {
+        int32_t width, height;
+        int value;  // Y 200 gives value 78; -1: not measured
+    } cases[] = {{1, 16, 78}, {32, 1, 78}, {0, 16, -1}, {32, 0, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        LipFrame f(DIZ_FMT_NV21, 200, 128, 128);
+        android::NodeBufferLock lock(f.frame.data.inputImages[0].imageBuffer, 0x33);
+        ASSERT_TRUE(lock.ok());
+        auto m = meta(0, 0);
+        m->imageWidth = c.width;
+        m->imageHeight = c.height;
+        m->faceROI.ROICount = 1;
+        for (int k = 0; k < 137; ++k) {
+            m->faceROI.landmarks[0].x[k] = 9;
+            m->faceROI.landmarks[0].y[k] = 5;
+        }
+        m->lipHSV[0][2] = -1;
+        ASSERT_EQ(android::calcuLipColor(lock.planes(), m.get(), false), 0);
+        EXPECT_EQ(m->lipHSV[0][2], c.value);
+        // Nor is one without a chroma plane.
+        DizBufferPlanes lumaOnly = lock.planes();
+        lumaOnly.planes[1].data = nullptr;
+        m->lipHSV[0][2] = -1;
+        ASSERT_EQ(android::calcuLipColor(lumaOnly, m.get(), false), 0);
+        EXPECT_EQ(m->lipHSV[0][2], -1);
+    }
+}
+
 TEST(FaceBeautyRules, LandmarkSquaresStayInsideTheImage) {
     LipFrame f(DIZ_FMT_NV21, 10, 128, 128);
     void* b = f.frame.data.inputImages[0].imageBuffer;
@@ -555,6 +659,7 @@ TEST(FaceBeautyRules, LandmarkSquaresStayInsideTheImage) {
     EXPECT_EQ(row8[14], 10);
     EXPECT_EQ(DizHostBuffers::planeRow(b, 0, 3)[8], 10);
     EXPECT_EQ(DizHostBuffers::planeRow(b, 0, 11)[8], 200);
+    EXPECT_EQ(DizHostBuffers::planeRow(b, 0, 11)[13], 200);  // the last block's lower right
     EXPECT_EQ(DizHostBuffers::planeRow(b, 1, 2)[4], 1);
     EXPECT_EQ(DizHostBuffers::planeRow(b, 1, 2)[5], 2);
     // At the edges (size 6: three each way, and one more column and row for the 2 x 2 blocks).
@@ -564,13 +669,18 @@ TEST(FaceBeautyRules, LandmarkSquaresStayInsideTheImage) {
         int x, y;
         int probeX, probeY;
         bool drawn;
+        bool inside = drawn;  // the point's square lies in the image
     } edges[] = {{3, 8, 3, 8, true},
                  {10, 3, 10, 3, true},
                  {stride - 5, 8, stride - 5, 8, true},
                  {stride - 4, 8, stride - 4, 8, false},
                  {10, scanline - 5, 10, scanline - 5, true},
                  {10, scanline - 4, 10, scanline - 4, false},
-                 {10, 10, 10, 4, true}};  // rows start at 7 truncated to a multiple of 4
+                 {10, 10, 10, 4, true},  // rows start at 7 truncated to a multiple of 4
+                 {9, 9, 13, 4, true},    // odd: the last column block starts at x + half
+                 {9, 9, 4, 13, true},    // and the last row block at y + half
+                 {11, 8, 5, 8, false, true},   // columns start at 8, a multiple of 4 already
+                 {10, 11, 10, 5, false, true}};  // and rows
     NodeLogSwitch logSwitch;
     LogCapture log;
     for (const auto& e : edges) {
@@ -581,8 +691,20 @@ TEST(FaceBeautyRules, LandmarkSquaresStayInsideTheImage) {
         log.take();
         android::drawPointFfd296(gl.planes(), {e.x, e.y}, 6, colour);
         EXPECT_EQ(DizHostBuffers::planeRow(gb, 0, uint32_t(e.probeY))[e.probeX], e.drawn ? 200 : 10);
-        EXPECT_EQ(logged(log.take(), "INFO", "point out of image!"), e.drawn ? 0u : 1u);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(logged(lines, "INFO", "point out of image!"), e.inside ? 0u : 1u);
+        const std::string where = "point.y = " + std::to_string(e.y) + ", point.x = " + std::to_string(e.x) +
+                                  ", stride = " + std::to_string(stride) + ", scanline = " + std::to_string(scanline);
+        EXPECT_EQ(logged(lines, "INFO", where), e.inside ? 0u : 1u) << where;
     }
+    // Without a chroma plane nothing is drawn.
+    LipFrame g(DIZ_FMT_NV21, 10, 128, 128);
+    void* gb = g.frame.data.inputImages[0].imageBuffer;
+    android::NodeBufferLock gl(gb, 0x33);
+    DizBufferPlanes lumaOnly = gl.planes();
+    lumaOnly.planes[1].data = nullptr;
+    android::drawPointFfd296(lumaOnly, {10, 8}, 6, colour);
+    EXPECT_EQ(DizHostBuffers::planeRow(gb, 0, 8)[10], 10);
 }
 
 TEST(FaceBeautyRules, PlatformRectanglesScaleToTheImage) {

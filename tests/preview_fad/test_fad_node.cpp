@@ -329,6 +329,28 @@ TEST_F(FadNode, ARefusalDuringTheWaitLeavesTheFrameUntagged) {
     stop();
 }
 
+// doUninit ends the flow: the beauty node's next frame neither waits nor gets the last result.
+TEST_F(FadNode, UninitEndsTheFlowOfResults) {
+    auto f0 = frame(0, {{16, 16, 24}});
+    start(*f0);
+    waitReady(*f0);
+    std::vector<std::unique_ptr<PreviewTestFrame>> frames;
+    int answer = -22;
+    for (int i = 1; i <= 6; ++i) {
+        frames.push_back(frame(i, {{16, 16, 24}}));
+        driver->runFrame(&frames.back()->data);
+        answer = android::APSFADNode::fillFaceData(&frames.back()->data);
+    }
+    ASSERT_EQ(answer, 0);
+    EXPECT_EQ(driver->stopStream(&f0->data), 0);
+    auto next = frame(7, {{16, 16, 24}});
+    log.take();
+    EXPECT_EQ(android::APSFADNode::fillFaceData(&next->data), -22);
+    face_data_app_new_t got{};
+    EXPECT_FALSE(published(*next, &got));
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "wait for fad processing done"), 0u);
+}
+
 // Frames without their tags: the sensitivity counts as 0 and its boost as 100, the colour
 // temperature as 0, each missing tag logged; a null frame gets nothing.
 TEST_F(FadNode, MissingTagsGiveTheDefaults) {

@@ -500,8 +500,14 @@ TEST_F(LongExposureTest, FailedInstanceStopsTheFrameAndTheNextTriesAgain) {
     ASSERT_NE(node, nullptr);
     root->writeControl(kLePreview, R"({"status": {"ARC_PT_SetParam": -2}})");
     auto f = frame(1, 40);
+    android::PlatformFaceROIInfo faces;
+    faces.ROICount = 1;
+    faces.faces[0] = {3, 0, 6, 2, 4, 4};
+    f->setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", &faces, sizeof(faces));
     log.take();
+    const size_t held = DIZMemTrace::outstanding().count;
     const auto r = stream.driver->runFrame(&f->data);
+    EXPECT_EQ(DIZMemTrace::outstanding().count, held) << "the face block goes with the refused frame";
     EXPECT_EQ(leLines(log.take(), "ERROR", "ARC_PT_SetParam failed! result: -2(0xfffffffe) | handle: ", false), 1u);
     EXPECT_EQ(r.status, -1);
     EXPECT_EQ(r.deliveries, 0);
@@ -535,6 +541,30 @@ TEST_F(LongExposureTest, FailedInstanceStopsTheFrameAndTheNextTriesAgain) {
     stream.driver->runFrame(&k->data);
     EXPECT_EQ(leLines(log.take(), "ERROR", "ARC_PT_Init failed! result: -3(0xfffffffd) | handle: ", false), 1u);
     root->clearControls();
+}
+
+// A node ended without doUninit still closes its engine instance and library and frees its records.
+TEST_F(LongExposureTest, ANodeEndedWithoutUninitReleasesItsEngine) {
+    ASSERT_NE(start(preview), nullptr);
+    auto f = frame(1, 40);
+    stream.driver->runFrame(&f->data);
+    EXPECT_EQ(standin_handle_count(kLePreview), 1) << "an instance is open";
+    stream.abandon();
+    EXPECT_EQ(standin_handle_count(kLePreview), 0);
+    f.reset();
+    EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+    // So does one whose init found no memory for its input descriptor after loading the engine.
+    auto g = frame(0, 0, false);
+    int rc = 0;
+    DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native);  // the input descriptor
+    log.take();
+    ASSERT_NE(stream.open("preview_long_exposure", preview, &g->data, true, &rc), nullptr);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(rc, -1);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "malloc fail!"), 1u);
+    stream.abandon();
+    g.reset();
+    EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
 }
 
 TEST_F(LongExposureTest, MissingLibraryPassesEveryFrame) {

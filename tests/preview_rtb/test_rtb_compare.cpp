@@ -11,6 +11,7 @@
 #include "LogCapture.h"
 #include "NodeLogSwitch.h"
 #include "rtb/v0/APSRTBFrameCompare.h"
+#include "rtb/v0/APSRTBNode.h"
 
 namespace {
 
@@ -73,6 +74,15 @@ TEST(RtbCompare, TheComparisonLineOfAFrame) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(),
                          "CmpResult:0, m_diffRatio:50.0 30.0 1.6 0.6, luxratio:2.00 0.80, luxindex slave 80.000000 "
                          "master 40.000000"),
+              1);
+    // A new node compares from its zero state: no lux indexes yet.
+    android::APSRTBNode node;
+    EXPECT_EQ(node.yuvCmp(&a.view, &b.view), 0);
+    lines.clear();
+    for (const LogLine& l : log.take()) lines.push_back(NodeLogSwitch::message(l.text));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "CmpResult:0, m_diffRatio:50.0 30.0 1.6 0.6, luxratio:0.00 0.00, luxindex slave 0.000000 "
+                         "master 0.000000"),
               1);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "DIZHostUtils.h"
+#include "DIZTimeCalculater.h"
 #include "RtbFixture.h"
 #include "dizandroid/PropertyTable.h"
 
@@ -65,7 +66,8 @@ TEST_F(RtbFrameStep, FrameCasesGiveTheirFateMessageAndCopy) {
         {"render", {}, nullptr, nullptr, nullptr, false, 1, 0, 1, 0, Shows::Effect,
          {"doRTBProcess rc =0 m_confidence:100", "dpmBufLen = 153600", "inputImages[0].timeStamp: 0",
           "inputImages[1].timeStamp: 0", "frame number: 7, output format: 17, stride: 64, scanline: 48",
-          "inputImages[0].timeStamp: 1007", "inputImages[1].timeStamp: 1007", "X frame number:7, identity: 1007"},
+          "inputImages[0].timeStamp: 1007", "inputImages[1].timeStamp: 1007", "X frame number:7, identity: 1007",
+          "rtb process time: 0 ms, frame number:7"},
          {"get meta data [com.tavro.portrait.bokeh.state] fail"}},
         {"below skipFrameNum", [](RtbFrame& f) { f.data.frameNumber = 3; }, nullptr,
          R"({"com.tavro.diz.params.rtb.skipFrameNum": 5})", nullptr, false, 1, 0, 0, 0, Shows::Master},
@@ -73,7 +75,8 @@ TEST_F(RtbFrameStep, FrameCasesGiveTheirFateMessageAndCopy) {
          R"({"com.tavro.diz.params.rtb.skipFrameNum": 5})", nullptr, false, 1, 0, 1, 0, Shows::Effect,
          {"doRTBProcess rc =0 m_confidence:100"}},
         {"preview switch 1", {}, "cam.diz.preview_switch=1", nullptr, nullptr, false, 1, 0, 0, 0, Shows::Master,
-         {"switch for thermal disable mask: 0", "spreview switch, copy master to output, m_masterIndex:0, bufferSize: @"}},
+         {"switch for thermal disable mask: 0", "spreview switch, copy master to output, m_masterIndex:0, bufferSize: @",
+          "rtb process time: 0 ms, frame number:7"}},
         {"preview switch 2", {}, "cam.diz.preview_switch=2", nullptr, nullptr, false, 1, 0, 0, 0, Shows::Slave,
          {"spreview switch, copy slave to output, m_slaveIndex:1, bufferSize: @"}},
         {"thermal mask 8", [](RtbFrame& f) { f.setParam("thermal_algo_mask", "8"); }, nullptr, nullptr, nullptr, false, 1,
@@ -99,9 +102,14 @@ TEST_F(RtbFrameStep, FrameCasesGiveTheirFateMessageAndCopy) {
         {"Y8 slave with an empty state", [](RtbFrame& f) { f.setTag(0, "com.tavro.portrait.bokeh.state", std::vector<int32_t>{}); },
          nullptr, nullptr, nullptr, true, 1, 0, 0, 1, Shows::Untouched, {"get meta data [com.tavro.portrait.bokeh.state] fail"}},
         {"mono portrait", [](RtbFrame& f) { f.setParam("mono_portrait", "1"); }, nullptr, nullptr, nullptr, false, 1, 0, 0,
-         1, Shows::Untouched},
+         1, Shows::Untouched, {}, {"rtb process time: 0 ms, frame number:7"}},
         {"video stream", {}, nullptr, nullptr, nullptr, false, 2, 0, 1, 0, Shows::Effect},
     };
+    // The host's clock stands still: every timed path takes 0 ms.
+    struct StillClock {
+        StillClock() { android::setPresentTimeClock([]() -> int64_t { return 1500000; }); }
+        ~StillClock() { android::setPresentTimeClock(nullptr); }
+    } still;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.property != nullptr) {
@@ -442,6 +450,19 @@ TEST_F(RtbFrameStep, AFrameWithoutAnOutputGetsNoEffect) {
     EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbdvAridoEffectTimeStamp("), 0u);
     const auto lines = messages();
     EXPECT_FALSE(has(lines, "rtbdvAridoEffect process"));
+    release();
+}
+
+// A frame without input images is handled, not dropped: there is no master entry to ask.
+TEST_F(RtbFrameStep, AFrameWithoutInputsIsHandled) {
+    APSRTBNode* node = started();
+    RtbFrame frame(7, kW, kH);
+    auto inputs = std::move(frame.data.inputImages);
+    frame.data.inputImages = {};
+    EXPECT_EQ(node->doProcess(&frame.data), 0);
+    EXPECT_FALSE(pipeline.wasDropped(&frame.data));
+    EXPECT_EQ(DizHostBuffers::lockCount(frame.data.outputImages[0].imageBuffer), 0);
+    frame.data.inputImages = std::move(inputs);
     release();
 }
 

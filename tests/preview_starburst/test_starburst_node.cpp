@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,10 +115,19 @@ TEST_F(StarburstNode, DrawsRaysOnlyWhenEnabledAndPublishesTheResult) {
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
         EXPECT_EQ(pipeline.locksAtDelivery, std::vector<int>{0}) << "unlocked before it is handed on";
-        // The frame's plane-0 stride and scanline (32 x 16 NV21, rows of 48); its time, then its exit line.
-        const std::vector<std::string> lines = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_STARBURST");
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(in), 51u);
+        // The frame's plane-0 stride and scanline (32 x 16 NV21, rows of 48); the handle made on the
+        // first frame; the library's answer; its time, then its exit line.
+        const std::vector<LogLine> raw = log.take();
+        const std::vector<std::string> lines = NodeLogSwitch::messages(raw, "INFO", "ALGO_STARBURST");
         EXPECT_EQ(std::count(lines.begin(), lines.end(), "FrameId 1, rowStride 48, colStride 16 w 32 h 16 size 1152"), 1);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "Create handle result : 0"), &c == cases ? 1 : 0);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "Result : 0"), 1);
+        char delivered[96];  // the host's line: the frame goes on with flag 0
+        std::snprintf(delivered, sizeof(delivered), "deliverBuffer: frame 1 node %p flag 0", static_cast<void*>(stream.node));
+        EXPECT_EQ(NodeLogSwitch::count(raw, delivered), 1u) << delivered;
         ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines.front(), "E");
         EXPECT_EQ(lines[lines.size() - 2].rfind("starburst preview process_time ", 0), 0u) << lines[lines.size() - 2];
         EXPECT_EQ(lines.back(), "X");
         EXPECT_EQ(DizHostBuffers::planeRow(in, 0, 6)[13], c.rowSix13);
@@ -130,6 +141,14 @@ TEST_F(StarburstNode, DrawsRaysOnlyWhenEnabledAndPublishesTheResult) {
     }
     EXPECT_EQ(NodeTestRoot::countCalls(kSb, "starburstPreviewCreate("), 1u);
     EXPECT_EQ(NodeTestRoot::countCalls(kSb, "starburstPreviewProcess("), 3u);
+    // The record was zeroed for the handle: only its named fields hold values.
+    android::StarburstParams want;
+    std::memset(&want, 0, sizeof(want));
+    want.width = 48;
+    want.height = 16;
+    want.spotlightThreshold = 230;
+    want.result = node()->params().result;
+    EXPECT_EQ(std::memcmp(&node()->params(), &want, sizeof(want)), 0);
 }
 
 TEST_F(StarburstNode, HandleKeepsTheFirstFramesSizeAndTheThresholdsLowByte) {
@@ -226,6 +245,10 @@ TEST_F(StarburstNode, InitLogsTheLoadAndTheLibraryVersion) {
     for (const char* text : {"dlopen success", "Load get_algo_api success",
                              "Preview library version: StandinStarburstPreview 2.1.0"})
         EXPECT_EQ(linesAt(lines, "INFO", text), 1u) << text;
+    const std::vector<std::string> info = NodeLogSwitch::messages(lines, "INFO", "ALGO_STARBURST");
+    ASSERT_FALSE(info.empty());
+    EXPECT_EQ(info.front(), "E");
+    EXPECT_EQ(info.back(), "X");
 }
 
 // Dumps into a folder that does not exist: both files are named with the system's reason.
@@ -257,11 +280,12 @@ TEST_F(StarburstNode, WithoutLibraryOrHandleFramesStopAtTheNode) {
         const char* variant;
         const char* control;
         int initStatus;
+        const char* initError;  // doInit's error line, nullptr: none
         const char* line;
     } const cases[] = {
-        {"missing library", true, nullptr, nullptr, -1, "no doinit,can not doprocess!"},
-        {"no table", false, "starburstpre-noapi", nullptr, -1, "no doinit,can not doprocess!"},
-        {"create fails", false, nullptr, "{\"fail_init\": -4}", 0, "Fail to create handle"},
+        {"missing library", true, nullptr, nullptr, -1, "dlopen fail", "no doinit,can not doprocess!"},
+        {"no table", false, "starburstpre-noapi", nullptr, -1, "Fail to load get_algo_api", "no doinit,can not doprocess!"},
+        {"create fails", false, nullptr, "{\"fail_init\": -4}", 0, nullptr, "Fail to create handle"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,7 +294,10 @@ TEST_F(StarburstNode, WithoutLibraryOrHandleFramesStopAtTheNode) {
         if (c.removeLibrary) root->removeLibrary(kSbFile);
         if (c.variant != nullptr) root->useVariant(c.variant, kSbFile);
         if (c.control != nullptr) root->writeControl(kSb, c.control);
+        log.take();
         EXPECT_EQ(start(), c.initStatus);
+        const auto errors = NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_STARBURST");
+        EXPECT_EQ(errors, c.initError != nullptr ? std::vector<std::string>{c.initError} : std::vector<std::string>{});
         auto f = frame(1, true);
         void* in = f->data.inputImages[0].imageBuffer;
         const auto r = stream.driver->runFrame(&f->data);
@@ -283,6 +310,49 @@ TEST_F(StarburstNode, WithoutLibraryOrHandleFramesStopAtTheNode) {
     }
 }
 
+// A frame that cannot be locked goes on untouched; a result buffer that cannot be had stops the
+// handle's creation (create answers -1 without the library).
+TEST_F(StarburstNode, UnlockableFramesAndAMissingResultBuffer) {
+    ASSERT_EQ(start(), 0);
+    auto f = frame(1, true);
+    DizHostBuffers::failNthLock(1);
+    log.take();
+    const auto r = stream.driver->runFrame(&f->data);
+    DizHostBuffers::clearLockFaults();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.deliveries, 1);
+    const std::vector<LogLine> passed = log.take();
+    EXPECT_EQ(linesAt(passed, "ERROR", "lock of frame 1 failed, not processed"), 1u);
+    char delivered[96];
+    std::snprintf(delivered, sizeof(delivered), "deliverBuffer: frame 1 node %p flag 0", static_cast<void*>(stream.node));
+    EXPECT_EQ(NodeLogSwitch::count(passed, delivered), 1u) << delivered;
+    EXPECT_EQ(DizHostBuffers::planeRow(f->data.inputImages[0].imageBuffer, 0, 6)[13], 20);
+    EXPECT_EQ(NodeTestRoot::countCalls(kSb, "starburstPreviewCreate("), 0u);
+    auto g = frame(2, true);
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    const auto refused = stream.driver->runFrame(&g->data);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(refused.status, -1);
+    EXPECT_EQ(refused.deliveries, 0);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "Create handle result : -1"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "Fail to create handle"), 1u);
+    EXPECT_EQ(NodeTestRoot::countCalls(kSb, "starburstPreviewCreate("), 0u);
+}
+
+// A node destroyed with its handle (no doUninit) still ends the handle and frees the result.
+TEST_F(StarburstNode, ANodeEndedWithItsHandleEndsIt) {
+    ASSERT_EQ(start(), 0);
+    auto f = frame(1, false);
+    stream.driver->runFrame(&f->data);
+    EXPECT_EQ(standin_handle_count(kSb), 1);
+    stream.abandon();
+    EXPECT_EQ(NodeTestRoot::countCalls(kSb, "starburstPreviewDestroy("), 1u);
+    EXPECT_EQ(standin_handle_count(kSb), 0);
+    f.reset();
+    EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+}
+
 TEST_F(StarburstNode, UninitReleasesTheHandleAndTheLibrary) {
     ASSERT_EQ(start(), 0);
     auto f = frame(1, false);
@@ -291,7 +361,8 @@ TEST_F(StarburstNode, UninitReleasesTheHandleAndTheLibrary) {
     int baseUninits = android::DIZAlgoNode::baseUninits();
     log.take();
     EXPECT_EQ(stream.stop(), 0);
-    EXPECT_EQ(linesAt(log.take(), "INFO", "Destroy handle result : 0"), 1u);
+    const std::vector<std::string> info = NodeLogSwitch::messages(log.take(), "INFO", "ALGO_STARBURST");
+    EXPECT_EQ(info, (std::vector<std::string>{"E", "Destroy handle result : 0", "dlclose success", "X"}));
     EXPECT_EQ(NodeTestRoot::countCalls(kSb, "starburstPreviewDestroy("), 1u);
     EXPECT_EQ(android::DIZAlgoNode::baseUninits() - baseUninits, 1);
     // A second stream on the same node: the result buffer went with the handle, the library was

@@ -990,6 +990,21 @@ TEST_F(SuperEis, HyperlapseLibraryFailures) {
     }
 }
 
+// The member hands the hyperlapse engine's answer and selection back as they came.
+TEST_F(SuperEis, HyperlapseProcessForwardsTheEnginesAnswer) {
+    root->writeControl(kHyper, R"({"process_status": -3})");
+    DIZSuperEISNode* node = open("preview_video_supereis", 9);
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(node->hasHyperlapseEngine());
+    android::hyperlapse_image_frame_t_ frame = {};
+    frame.frameId = 5;
+    android::hyperlapse_to_eis_t_ result = {};
+    EXPECT_EQ(node->doHyperlapseProcess(nullptr, &frame, &result), -3);
+    EXPECT_EQ(result.id_num, 1u);
+    EXPECT_EQ(result.ids[0], 5u);
+    stream.stop();
+}
+
 TEST_F(SuperEis, CropValueAndCancelLines) {
     DIZJsonParser::setJsonValue("com.diz.params.supereis.cropvalue", "[1.5]");
     LogCapture log;

@@ -1,6 +1,7 @@
 // Behaviour of libhyperlapse.so: the engine keeps every speed-th frame (the frame itself); at
 // video stop (no frame) it selects ("stop_selected", default 1). The version record follows
-// "version_text" (default "2.0.1.10"). Control keys: "create_status".
+// "version_text" (default "2.0.1.10"). Control keys: "create_status", "process_status" (the
+// process call's answer, default 0).
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -42,7 +43,7 @@ int hlProcess(android::hyperlapse_engine_t_* e, android::hyperlapse_image_frame_
                     frame != nullptr ? (unsigned long long)frame->timeStamp : 0ULL, frame != nullptr ? frame->exposureTime : 0u,
                     frame != nullptr ? frame->readout : 0u, frame != nullptr ? double(frame->zoom) : 0.0,
                     result->is_selected);
-    return 0;
+    return int(standin_control_int(standin_self(), "process_status", 0));
 }
 int hlDestroy(android::hyperlapse_engine_t_* e) {
     standin_journal(standin_self(), "destroy()");
