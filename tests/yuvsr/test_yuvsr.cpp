@@ -133,6 +133,8 @@ TEST_F(Yuvsr, FiveFramesLeaveOneWithTheMeanAndTheBlocksInOrder) {
     }
     ASSERT_EQ(android::yuvsrRegister(&pd), 0);
     EXPECT_EQ(log_.count("yuvsr Version=StandinSR 2.3.0"), 1u);
+    EXPECT_EQ(log_.exact("YuvsrLoadlib E"), 1u);
+    EXPECT_EQ(log_.exact("YuvsrLoadlib X"), 1u);
     EXPECT_EQ(log_.count("mem: superResolution "), 1u) << "register's memory scope";
     EXPECT_EQ(log_.exact("current skipRegister = 0"), 1u);
     void* before = pd.dizInputBuff[0].imageBuffer;

@@ -5,9 +5,14 @@
 #include <system/camera_metadata_tags.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <vector>
 
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "YuvsrMetaFixture.h"
 #include "dizcommon/DIZPreviewFaceRecords.h"
@@ -50,6 +55,8 @@ TEST(YuvsrRules, ShadingPointsOcrBoxAndWidening) {
         {"camera 4 doubles the first", {8, 4, 40, 4, 40, 20, 8, 20, 64, 48}, {0, 0, 640, 480}, 4, {80, 80, 160, 320}},
         {"held by the crop", {8, 4, 40, 4, 40, 20, 8, 20, 64, 48}, {50, 90, 100, 200}, 2, {51, 91, 99, 199}},
         {"zero extent space", {8, 4, 40, 4, 40, 20, 8, 20, 0, 0}, {0, 0, 640, 480}, 2, {0, 0, 0, 0}},
+        // A from -3 and B from -2 start at 0: A over 0..40, B over 0..20.
+        {"corners before the space", {-3, 0, 40, 4, 40, 20, 8, -2, 64, 48}, {0, 0, 640, 480}, 2, {0, 0, 200, 400}},
     };
     for (const Case& c : cases) {
         int32_t out[4];
@@ -107,6 +114,64 @@ TEST_F(YuvsrMeta, BlocksFromTheFrameMetadata) {
     EXPECT_EQ(s.params.pixelFormat, 2);
 }
 
+// The DRC gain times the EV ratio 2^(EV zero / 6), only for a gain other than 1 with faces.
+TEST_F(YuvsrMeta, DrcGainBoostedByTheEvRatioWithFaces) {
+    struct Case {
+        const char* name;
+        float gain;
+        uint32_t faces;
+        float adrc;
+    } cases[] = {
+        {"with a face", 2.0f, 1, 4.0f},
+        {"without faces", 2.0f, 0, 2.0f},
+        {"gain 1 with a face", 1.0f, 1, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> record(12072, 0);
+        std::memcpy(record.data() + 8, &c.faces, 4);
+        const int32_t rect[4] = {20, 10, 12, 16};
+        std::memcpy(record.data() + 260, rect, 16);
+        AlgoProcessData& pd = request({blurlesstest::vendorBytes("com.tavro.diz.capture.HalInputFaceROI", record),
+                                       blurlesstest::vendorFloat("com.qti.stats_control.hdr_EV_Zero", 6.0f),
+                                       blurlesstest::vendorFloat("com.qti.stats_control.drc_gain", c.gain)});
+        ys::state() = ys::State{};
+        android::fillProcessParams(&pd);
+        EXPECT_FLOAT_EQ(ys::state().params.blocks.fAdrcGain, c.adrc);
+    }
+}
+
+// The parameter dump of a record: its head in order, then each face as left, top, width,
+// height.
+TEST_F(YuvsrMeta, ParameterDumpWritesTheHeadAndTheFaces) {
+    AlgoProcessData& pd = request({});
+    ys::State& s = ys::state();
+    s = ys::State{};  // the reference index keeps its start value
+    s.params.cameraId = 3;
+    s.params.inputWidth = 64;
+    s.params.inputHeight = 48;
+    s.params.pixelFormat = 2;
+    s.params.visualZoomRatio = 1.5f;
+    const int32_t crop[4] = {4, 6, 56, 40};
+    std::memcpy(s.params.blocks.cropRect, crop, sizeof(crop));
+    s.params.blocks.face.faceNum = 2;
+    s.params.blocks.face.faceAngle = 90;
+    const int32_t faces[2][4] = {{10, 12, 20, 22}, {30, 5, 8, 9}};
+    std::memcpy(s.faceRect, faces, sizeof(faces));
+    const std::string dir = dizfs::devicePath(android::DIZDump::getDumpPath() + "sr_dump");
+    const std::string file = dir + "/_sr_64x48_" + std::to_string(pd.frameIndex) + "_x1.5.txt";
+    std::filesystem::remove(file);
+    android::saveParametes(&pd);
+    std::ifstream f(file);
+    std::stringstream text;
+    text << f.rdbuf();
+    std::filesystem::remove(file);
+    const std::string head = "\ncameraId:3\ncameraName:\nimageReferenceIndex:0\ninputWidth:64\ninputHeight:48\n"
+                             "pixelFormat:2\ncropRect:x_y_w_h:4_6_56_40\nfaceNum:2\nfaceAngle:90\n"
+                             "g_faceRect[0]:x_y_w_h:10_12_20_22\ng_faceRect[1]:x_y_w_h:30_5_8_9\nvisualZoomRatio:1.5\n";
+    EXPECT_NE(text.str().find(head), std::string::npos) << text.str().substr(0, 400);
+}
+
 // The colour matrix: the frame's own, else the sensor's tuned one, else the previous run's.
 TEST_F(YuvsrMeta, ColourMatrixFromTheFrameOrTheSensorsTuning) {
     const std::vector<float> tuned = {1, 2, 3, 4, 5, 6, 7, 8, 9}, frame = {9, 8, 7, 6, 5, 4, 3, 2, 1};
@@ -140,15 +205,19 @@ TEST_F(YuvsrMeta, ColourMatrixFromTheFrameOrTheSensorsTuning) {
 // standard tag as corners, moved into the in-sensor-zoom frame when it is on, then held below
 // the frame size; the angle of the last face.
 TEST_F(YuvsrMeta, FacesFromTheStandardRectangles) {
+    const std::vector<int32_t> corners = {10, 6, 30, 22, -4, 20, 70, 40};
     struct Case {
         const char* name;
         int32_t inSensor;
         std::vector<int32_t> face0, face1;
+        std::vector<int32_t> rects;
     } cases[] = {
         // Corners (10, 6)-(30, 22) and (-4, 20)-(70, 40) on 64 x 48.
-        {"as given, held to the frame", 0, {10, 6, 20, 16}, {0, 20, 63, 20}},
+        {"as given, held to the frame", 0, {10, 6, 20, 16}, {0, 20, 63, 20}, corners},
         // Ratio 2: x' = (x - 16) x 2, y' = (y - 12) x 2.
-        {"in-sensor zoom", 1, {0, 0, 40, 32}, {0, 16, 63, 40}},
+        {"in-sensor zoom", 1, {0, 0, 40, 32}, {0, 16, 63, 40}, corners},
+        // Right of and below the centre: (30, 14)-(50, 30) and (24, 16)-(40, 36) move inside the frame.
+        {"in-sensor zoom, inner faces", 1, {28, 4, 40, 32}, {16, 8, 32, 40}, {30, 14, 50, 30, 24, 16, 40, 36}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,8 +227,7 @@ TEST_F(YuvsrMeta, FacesFromTheStandardRectangles) {
         const float rolls[2] = {200.0f, 300.0f};
         std::memcpy(record.data() + 11952, rolls, sizeof(rolls));
         AlgoProcessData& pd = request({blurlesstest::vendorBytes("com.tavro.PlatformFaceROIInfoDIZ", record),
-                                       rectifytest::stdInts(ANDROID_STATISTICS_FACE_RECTANGLES,
-                                                            {10, 6, 30, 22, -4, 20, 70, 40})});
+                                       rectifytest::stdInts(ANDROID_STATISTICS_FACE_RECTANGLES, c.rects)});
         ys::state() = ys::State{};
         ys::state().params.inputWidth = fusiontest::kW;
         ys::state().params.inputHeight = fusiontest::kH;
