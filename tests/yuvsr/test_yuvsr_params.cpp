@@ -141,6 +141,98 @@ TEST_F(YuvsrMeta, DrcGainBoostedByTheEvRatioWithFaces) {
     }
 }
 
+// The camera id: the sensor's high-pixel telephoto id for high-picture requests, then its SR id
+// over it, one less under in-sensor zoom; unchanged when nothing applies.
+TEST_F(YuvsrMeta, CameraIdFromTheSensorsTuning) {
+    struct Case {
+        const char* name;
+        int high;
+        std::vector<int32_t> tele, sr;  // empty: absent
+        int32_t inSensor;
+        int32_t cameraId;
+    } cases[] = {
+        {"nothing applies", 0, {7}, {}, 0, 2},
+        {"high-pixel telephoto", 1, {7}, {}, 0, 7},
+        {"high picture without the entry", 1, {}, {}, 0, 2},
+        {"SR id over the telephoto", 1, {7}, {5}, 0, 5},
+        {"in-sensor zoom", 0, {}, {5}, 1, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DIZJsonParser::removeJsonValue("HIGHPIXEL_TELEPHOTO_CAMERAID", "IMX_FUS");
+        DIZJsonParser::removeJsonValue("SR_CAMERAID", "IMX_FUS");
+        if (!c.tele.empty()) DIZJsonParser::setJsonInts("HIGHPIXEL_TELEPHOTO_CAMERAID", c.tele, "IMX_FUS");
+        if (!c.sr.empty()) DIZJsonParser::setJsonInts("SR_CAMERAID", c.sr, "IMX_FUS");
+        AlgoProcessData& pd = request({});
+        burst_->param("high_pic_size_enable", std::to_string(c.high));
+        ys::state() = ys::State{};
+        ys::state().params.cameraId = 2;
+        ys::state().params.inSensorZoomEnable = c.inSensor;
+        log_.clear();
+        android::getPreParams(&pd);
+        EXPECT_EQ(ys::state().params.cameraId, c.cameraId);
+        EXPECT_EQ(log_.exact("HIGHPIXEL_TELEPHOTO_CAMERAID vendorTAG is null"), c.high == 1 && !c.tele.empty() ? 0u : 1u);
+        EXPECT_EQ(log_.exact("SR_CAMERAID vendorTAG is null"), c.sr.empty() ? 1u : 0u);
+    }
+}
+
+// White balance R, G-even and B of the standard gains; shading from the standard map; the gamma
+// samples in all three curves; the ISO from the standard sensitivity and boost. A frame without
+// them keeps the gains.
+TEST_F(YuvsrMeta, GainsShadingGammaAndIsoFromTheStandardTags) {
+    std::vector<int32_t> gamma(65);
+    for (int i = 0; i < 65; ++i) gamma[size_t(i)] = 4 * i;
+    AlgoProcessData& pd =
+        request({blurlesstest::stdFloats(ANDROID_COLOR_CORRECTION_GAINS, {1.5f, 1.0f, 1.1f, 2.0f}),
+                 blurlesstest::stdFloats(ANDROID_STATISTICS_LENS_SHADING_MAP, {1, 2, 3, 4, 5, 6, 7, 8}),
+                 rectifytest::vendorInts("com.tavro.gamma.info", gamma),
+                 blurlesstest::stdInt(ANDROID_SENSOR_SENSITIVITY, 250),
+                 blurlesstest::stdInt(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, 200)});
+    log_.clear();
+    android::fillProcessParams(&pd);
+    const ys::YuvsrParamBlocks& b = ys::state().params.blocks;
+    EXPECT_EQ(std::vector<float>(b.awbGains, b.awbGains + 3), std::vector<float>({1.5f, 1.0f, 2.0f}));
+    EXPECT_EQ(std::vector<float>({b.R_lscm[0], b.Gr_lscm[0], b.Gb_lscm[0], b.B_lscm[0], b.R_lscm[1], b.B_lscm[1]}),
+              std::vector<float>({1, 2, 3, 4, 5, 8}));
+    EXPECT_EQ(std::vector<float>({b.rgb_curve[1], b.g_curve[30], b.b_curve[64]}), std::vector<float>({4, 120, 256}));
+    EXPECT_EQ(b.iso, 500);  // 2.5 x 2.0 x 100
+    for (const char* line : {"get ISO: 500", "TAG SUPER_NIGHT_GAMMA is null"}) EXPECT_EQ(log_.exact(line), 1u) << line;
+    EXPECT_EQ(log_.exact("roiAdjustRatio is null"), 0u);
+    AlgoProcessData& bare = request({});
+    log_.clear();
+    android::fillProcessParams(&bare);
+    EXPECT_EQ(std::vector<float>(b.awbGains, b.awbGains + 3), std::vector<float>({1.5f, 1.0f, 2.0f}));
+    EXPECT_EQ(log_.exact("roiAdjustRatio is null"), 1u);
+    EXPECT_EQ(log_.exact("prepareParaInfo get gamma fail"), 1u);
+}
+
+// Detected text: the count as given and the box from the request's five pairs on the record's
+// input size, crop and camera (factors 640 / 64 = 10 and 240 / 48 = 5; camera 4 doubles the first).
+TEST_F(YuvsrMeta, DetectedTextGivesTheOcrBox) {
+    for (const int detected : {1, 2}) {
+        SCOPED_TRACE(detected);
+        AlgoProcessData& pd = request({});
+        burst_->param("ocr_text_detected", std::to_string(detected));
+        int32_t pairs[10] = {8, 4, 40, 4, 40, 20, 8, 20, 64, 48};
+        pd.pParamsHolder->setArray<int>("ocr_text_rect", pairs, 10);
+        ys::State& s = ys::state();
+        s = ys::State{};
+        s.params.inputWidth = 640;
+        s.params.inputHeight = 240;
+        s.params.cameraId = 4;
+        const int32_t crop[4] = {0, 0, 640, 480};
+        std::memcpy(s.params.blocks.cropRect, crop, sizeof(crop));
+        log_.clear();
+        android::fillProcessParams(&pd);
+        EXPECT_EQ(s.ocr.count, detected);
+        EXPECT_EQ(std::vector<int32_t>(s.ocr.rects[0], s.ocr.rects[0] + 4), std::vector<int32_t>({40, 80, 80, 320}));
+        const std::string n = std::to_string(detected);
+        for (const std::string& line : {std::string("ocr text coordinate: [(8, 4), (40, 4), (40, 20), (8, 20), (64, 48)]"),
+                                        "ocr text num : " + n + ",border: (40, 80, 80, 320)", "ocr text num : " + n})
+            EXPECT_EQ(log_.exact(line), 1u) << line;
+    }
+}
+
 // The parameter dump of a record: its head in order, then each face as left, top, width,
 // height.
 TEST_F(YuvsrMeta, ParameterDumpWritesTheHeadAndTheFaces) {
