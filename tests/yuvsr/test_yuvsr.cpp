@@ -174,6 +174,8 @@ TEST_F(Yuvsr, FiveFramesLeaveOneWithTheMeanAndTheBlocksInOrder) {
                                                   "block 0.4 type 3 size 884", "block 0.5 type 3 size 884",
                                                   "block 0.6 type 3 size 884", "block 0.7 type 3 size 884",
                                                   "block 1020.0 type 133 size 440"}));
+    const std::vector<std::string> sr = rectifytest::journal(kLib);
+    EXPECT_EQ(std::count(sr.begin(), sr.end(), "sr_set_extention(ptr, 2, \"/odm/etc/camera/config/\")"), 1);
     // No "sr_ref_frame_index": the library is left to choose the reference (-1).
     size_t runs = 0;
     for (const std::string& line : rectifytest::journal(kLib)) runs += line.rfind("run count 5 reference -1 ", 0) == 0;
@@ -277,6 +279,28 @@ TEST_F(Yuvsr, TheSlotsMotionSamplesReachTheImuBlock) {
             EXPECT_EQ(samples[2][i][a], i < 5 ? mag(i, a) : 0.0f) << a;
         }
     }
+}
+
+// Detected text: a copy of the OCR block (its count word after the ten boxes) goes before the IMU.
+TEST_F(Yuvsr, DetectedTextHandsTheOcrBlockOver) {
+    AlgoProcessData& pd = request(2);
+    burst_->param("ocr_text_detected", "1");
+    ASSERT_EQ(android::yuvsrRegister(&pd), 0);
+    ASSERT_EQ(android::yuvsrProcess(&pd), 0);
+    const std::vector<std::string> b = blocks();
+    ASSERT_GE(b.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(b.end() - 2, b.end()),
+              std::vector<std::string>({"block 1018.0 type 132 size 168", "block 1020.0 type 133 size 440"}));
+    int32_t count = 0;
+    bool found = false;
+    for (const std::string& line : rectifytest::journal(kLib)) {
+        if (line.rfind("record block 168 ", 0) != 0) continue;
+        const std::string hex = line.substr(17 + 2 * 160, 8);
+        for (int k = 0; k < 4; ++k) count |= std::stoi(hex.substr(size_t(2 * k), 2), nullptr, 16) << (8 * k);
+        found = true;
+    }
+    EXPECT_TRUE(found);
+    EXPECT_EQ(count, 1);
 }
 
 TEST_F(Yuvsr, DeferredRegisterHappensOnceInTheFirstRun) {

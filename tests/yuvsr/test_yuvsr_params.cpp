@@ -1,7 +1,9 @@
 // The YUV super resolution's parameter rules: face angles, shading points, the OCR box, the
-// widening for in-sensor zoom, and the blocks filled from a frame's metadata.
+// widening for in-sensor zoom, the camera id, the blocks filled from a frame's metadata and the
+// parameter dump.
 #include <gtest/gtest.h>
 
+#include <system/camera_metadata.h>
 #include <system/camera_metadata_tags.h>
 
 #include <cstring>
@@ -125,6 +127,7 @@ TEST_F(YuvsrMeta, DrcGainBoostedByTheEvRatioWithFaces) {
         {"with a face", 2.0f, 1, 4.0f},
         {"without faces", 2.0f, 0, 2.0f},
         {"gain 1 with a face", 1.0f, 1, 1.0f},
+        {"no gain", 0.0f, 1, 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,12 +135,16 @@ TEST_F(YuvsrMeta, DrcGainBoostedByTheEvRatioWithFaces) {
         std::memcpy(record.data() + 8, &c.faces, 4);
         const int32_t rect[4] = {20, 10, 12, 16};
         std::memcpy(record.data() + 260, rect, 16);
-        AlgoProcessData& pd = request({blurlesstest::vendorBytes("com.tavro.diz.capture.HalInputFaceROI", record),
-                                       blurlesstest::vendorFloat("com.qti.stats_control.hdr_EV_Zero", 6.0f),
-                                       blurlesstest::vendorFloat("com.qti.stats_control.drc_gain", c.gain)});
+        std::vector<Entry> meta = {blurlesstest::vendorBytes("com.tavro.diz.capture.HalInputFaceROI", record),
+                                   blurlesstest::vendorFloat("com.qti.stats_control.hdr_EV_Zero", 6.0f)};
+        if (c.gain != 0.0f) meta.push_back(blurlesstest::vendorFloat("com.qti.stats_control.drc_gain", c.gain));
+        AlgoProcessData& pd = request(meta);
         ys::state() = ys::State{};
+        log_.clear();
         android::fillProcessParams(&pd);
         EXPECT_FLOAT_EQ(ys::state().params.blocks.fAdrcGain, c.adrc);
+        EXPECT_EQ(log_.exact("get HDR EV_Zero: 6.000000, zslEvZeroAdjRatio: 2.000000"), 1u);
+        EXPECT_EQ(log_.count("get aDrcGain: "), c.gain != 0.0f ? 1u : 0u);
     }
 }
 
@@ -233,6 +240,23 @@ TEST_F(YuvsrMeta, DetectedTextGivesTheOcrBox) {
     }
 }
 
+// Each frame's gyroscope sample from its own metadata; a frame without one keeps its sample.
+TEST_F(YuvsrMeta, GyroSamplesFromEachFramesOwnMetadata) {
+    auto gyro = [](std::vector<float> v) {
+        std::vector<uint8_t> bytes(v.size() * sizeof(float));
+        std::memcpy(bytes.data(), v.data(), bytes.size());
+        return Entry{"com.tavro.gyro.data", 0, TYPE_FLOAT, bytes, v.size()};
+    };
+    AlgoProcessData& pd = framesWith({{gyro({1, 2, 3})}, {}, {gyro({7, 8, 9})}});
+    log_.clear();
+    android::fillProcessParams(&pd);
+    const ys::State& s = ys::state();
+    EXPECT_EQ(std::vector<float>(s.imu.gyro[0], s.imu.gyro[0] + 3), std::vector<float>({1, 2, 3}));
+    EXPECT_EQ(std::vector<float>(s.imu.gyro[1], s.imu.gyro[1] + 3), std::vector<float>({0, 0, 0}));
+    EXPECT_EQ(std::vector<float>(s.imu.gyro[2], s.imu.gyro[2] + 3), std::vector<float>({7, 8, 9}));
+    EXPECT_EQ(log_.exact("com.tavro.gyro.data is NULL"), 1u);
+}
+
 // The parameter dump of a record: its head in order, then each face as left, top, width,
 // height.
 TEST_F(YuvsrMeta, ParameterDumpWritesTheHeadAndTheFaces) {
@@ -250,9 +274,17 @@ TEST_F(YuvsrMeta, ParameterDumpWritesTheHeadAndTheFaces) {
     s.params.blocks.face.faceAngle = 90;
     const int32_t faces[2][4] = {{10, 12, 20, 22}, {30, 5, 8, 9}};
     std::memcpy(s.faceRect, faces, sizeof(faces));
+    s.params.realZoomRatio = 1.3f;
+    s.params.blocks.iso = 300;
+    s.params.blocks.fAdrcGain = 1.5f;
+    const float gains[3] = {1.25f, 1.0f, 2.0f};
+    std::memcpy(s.params.blocks.awbGains, gains, sizeof(gains));
+    const int32_t black[3] = {64, 65, 66};
+    std::memcpy(s.params.blocks.blackLevel, black, sizeof(black));
     const std::string dir = dizfs::devicePath(android::DIZDump::getDumpPath() + "sr_dump");
     const std::string file = dir + "/_sr_64x48_" + std::to_string(pd.frameIndex) + "_x1.5.txt";
     std::filesystem::remove(file);
+    log_.clear();
     android::saveParametes(&pd);
     std::ifstream f(file);
     std::stringstream text;
@@ -260,7 +292,12 @@ TEST_F(YuvsrMeta, ParameterDumpWritesTheHeadAndTheFaces) {
     std::filesystem::remove(file);
     const std::string head = "\ncameraId:3\ncameraName:\nimageReferenceIndex:0\ninputWidth:64\ninputHeight:48\n"
                              "pixelFormat:2\ncropRect:x_y_w_h:4_6_56_40\nfaceNum:2\nfaceAngle:90\n"
-                             "g_faceRect[0]:x_y_w_h:10_12_20_22\ng_faceRect[1]:x_y_w_h:30_5_8_9\nvisualZoomRatio:1.5\n";
+                             "g_faceRect[0]:x_y_w_h:10_12_20_22\ng_faceRect[1]:x_y_w_h:30_5_8_9\nvisualZoomRatio:1.5\n"
+                             "realZoomRatio:1.3\niso:300\nfAdrcGain:1.500000\nawbGains[0]:1.250000\n"
+                             "awbGains[1]:1.000000\nawbGains[2]:2.000000\nblackLevel[0]:64\nblackLevel[1]:65\n"
+                             "blackLevel[2]:66\nccm:";
+    EXPECT_EQ(log_.exact("saveParametes buf:" + android::DIZDump::getDumpPath() + "sr_dump/_sr_64x48_" +
+                         std::to_string(pd.frameIndex) + "_x1.5.txt"), 1u);
     EXPECT_NE(text.str().find(head), std::string::npos) << text.str().substr(0, 400);
 }
 
