@@ -270,7 +270,7 @@ TEST_F(YuvsrMeta, ParameterDumpWritesTheHeadAndTheFaces) {
     s.params.visualZoomRatio = 1.5f;
     const int32_t crop[4] = {4, 6, 56, 40};
     std::memcpy(s.params.blocks.cropRect, crop, sizeof(crop));
-    s.params.blocks.face.faceNum = 2;
+    s.params.blocks.face.faceNum = 1;  // the second rectangle is not the record's
     s.params.blocks.face.faceAngle = 90;
     const int32_t faces[2][4] = {{10, 12, 20, 22}, {30, 5, 8, 9}};
     std::memcpy(s.faceRect, faces, sizeof(faces));
@@ -291,8 +291,8 @@ TEST_F(YuvsrMeta, ParameterDumpWritesTheHeadAndTheFaces) {
     text << f.rdbuf();
     std::filesystem::remove(file);
     const std::string head = "\ncameraId:3\ncameraName:\nimageReferenceIndex:0\ninputWidth:64\ninputHeight:48\n"
-                             "pixelFormat:2\ncropRect:x_y_w_h:4_6_56_40\nfaceNum:2\nfaceAngle:90\n"
-                             "g_faceRect[0]:x_y_w_h:10_12_20_22\ng_faceRect[1]:x_y_w_h:30_5_8_9\nvisualZoomRatio:1.5\n"
+                             "pixelFormat:2\ncropRect:x_y_w_h:4_6_56_40\nfaceNum:1\nfaceAngle:90\n"
+                             "g_faceRect[0]:x_y_w_h:10_12_20_22\nvisualZoomRatio:1.5\n"
                              "realZoomRatio:1.3\niso:300\nfAdrcGain:1.500000\nawbGains[0]:1.250000\n"
                              "awbGains[1]:1.000000\nawbGains[2]:2.000000\nblackLevel[0]:64\nblackLevel[1]:65\n"
                              "blackLevel[2]:66\nccm:";
@@ -309,12 +309,15 @@ TEST_F(YuvsrMeta, ColourMatrixFromTheFrameOrTheSensorsTuning) {
         const char* name;
         bool frameMatrix;
         std::vector<float> ccm;
+        bool tunedKey = true;
     } cases[] = {
         {"tuned for the sensor", false, tuned},
         {"the frame's own", true, frame},
+        {"neither: the previous run's", false, frame, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (!c.tunedKey) DIZJsonParser::removeJsonValue("SUPER_RESOLUTION_CCM", "IMX_FUS");
         std::vector<Entry> meta;
         std::vector<uint8_t> bytes(sizeof(float) * frame.size());
         std::memcpy(bytes.data(), frame.data(), bytes.size());
@@ -327,6 +330,9 @@ TEST_F(YuvsrMeta, ColourMatrixFromTheFrameOrTheSensorsTuning) {
         EXPECT_EQ(log_.exact("ANDROID_STATISTICS_FACE_RECTANGLES is null"), 1u);
         const float* m = ys::state().params.blocks.ccm;
         EXPECT_EQ(std::vector<float>(m, m + 9), c.ccm);
+        const bool tunedUsed = !c.frameMatrix && c.tunedKey;
+        EXPECT_EQ(log_.exact("get CCM[8]: 9.000000 from json config"), tunedUsed ? 1u : 0u);
+        EXPECT_EQ(log_.exact("getRawSRAlgoMetaData ccm is null"), !c.frameMatrix && !c.tunedKey ? 1u : 0u);
     }
 }
 
@@ -347,6 +353,8 @@ TEST_F(YuvsrMeta, FacesFromTheStandardRectangles) {
         {"in-sensor zoom", 1, {0, 0, 40, 32}, {0, 16, 63, 40}, corners},
         // Right of and below the centre: (30, 14)-(50, 30) and (24, 16)-(40, 36) move inside the frame.
         {"in-sensor zoom, inner faces", 1, {28, 4, 40, 32}, {16, 8, 32, 40}, {30, 14, 50, 30, 24, 16, 40, 36}},
+        // A face as tall as the frame, one as wide and starting above it.
+        {"frame-sized faces", 0, {10, 0, 10, 47}, {0, 0, 63, 35}, {10, 0, 20, 48, 0, -5, 64, 30}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
