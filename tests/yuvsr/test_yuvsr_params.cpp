@@ -79,7 +79,7 @@ TEST_F(YuvsrMeta, BlocksFromTheFrameMetadata) {
     for (int i = 0; i < 6; ++i) {
         const int32_t r[4] = {20 + i, 10 + 2 * i, 10, 20};
         std::memcpy(bytes.data() + 260 + 24 * i, r, 16);
-        const float roll = 100.0f;
+        const float roll = i == 4 ? 200.0f : 100.0f;  // the last face's angle stays
         std::memcpy(bytes.data() + 11952 + 4 * i, &roll, 4);
     }
     std::vector<float> gamma(40, 3.0f);
@@ -96,13 +96,14 @@ TEST_F(YuvsrMeta, BlocksFromTheFrameMetadata) {
                              "prepareParaInfo get gamma fail", "get ISO: 300", "ocr text num : 1",
                              "com.tavro.gyro.data is NULL"})
         EXPECT_EQ(log_.exact(line), 1u) << line;
-    EXPECT_EQ(log_.exact("get outputAngle: 270"), 5u);
+    EXPECT_EQ(log_.exact("get outputAngle: 270"), 4u);
+    EXPECT_EQ(log_.exact("get outputAngle: 180"), 1u);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(log_.exact("[face " + std::to_string(i) + "], num: 5, left: " + std::to_string(20 + i) +
                              ", top: " + std::to_string(10 + 2 * i) + ", W: 10, H: 20"), 1u) << i;
     const ys::State& s = ys::state();
     EXPECT_EQ(s.params.blocks.face.faceNum, 5);
-    EXPECT_EQ(s.params.blocks.face.faceAngle, 270);
+    EXPECT_EQ(s.params.blocks.face.faceAngle, 180);
     EXPECT_EQ(std::vector<int32_t>(s.faceRect[4], s.faceRect[4] + 4), std::vector<int32_t>({24, 18, 10, 20}));
     EXPECT_FLOAT_EQ(s.params.blocks.fAdrcGain, 1.0f);  // 1.0 is never boosted
     EXPECT_EQ(s.params.blocks.iso, 300);
