@@ -30,7 +30,8 @@ struct vd_yuvsr_param_t {
 struct InputMetadataOpticalZoomMTK {
     static constexpr size_t kHeader = 12;
     static constexpr size_t kInputBytes = 136;
-    static constexpr int kMaxInputs = 8;
+    // Room for every input a byte count can name (a cap of 8 missed later masters).
+    static constexpr int kMaxInputs = 255;
     struct Input {
         int32_t cameraId, role, masterCameraId;
         int32_t crop[4];  // left, top, width, height
@@ -38,7 +39,7 @@ struct InputMetadataOpticalZoomMTK {
     };
     uint32_t frameId = 0;
     uint8_t numInputs = 0;
-    int count = 0;  // inputs the bytes hold, at most numInputs and kMaxInputs
+    int count = 0;  // inputs the bytes hold, at most numInputs
     Input inputs[kMaxInputs] = {};
 };
 // The record from the tag's bytes; false when shorter than its header.

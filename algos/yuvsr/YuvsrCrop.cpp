@@ -4,6 +4,7 @@
 #include <system/camera_metadata_tags.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -296,7 +297,8 @@ bool readZoomRecordMTK(const void* bytes, size_t size, InputMetadataOpticalZoomM
     out->numInputs = b[4];
     // Inputs only as far as the bytes hold them.
     const size_t fit = (size - InputMetadataOpticalZoomMTK::kHeader) / InputMetadataOpticalZoomMTK::kInputBytes;
-    out->count = int(std::min<size_t>({fit, out->numInputs, size_t(InputMetadataOpticalZoomMTK::kMaxInputs)}));
+    static_assert(InputMetadataOpticalZoomMTK::kMaxInputs >= UINT8_MAX, "numInputs is a byte");
+    out->count = int(std::min<size_t>(fit, out->numInputs));
     for (int i = 0; i < out->count; ++i) {
         const uint8_t* in = b + 12 + InputMetadataOpticalZoomMTK::kInputBytes * size_t(i);
         auto& e = out->inputs[i];

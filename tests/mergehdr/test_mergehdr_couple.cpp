@@ -101,6 +101,7 @@ TEST_F(MergeHdrCoupleTest, AnswerOfTheLibraryDecidesTheCoupleRun) {
                 EXPECT_EQ(journalCount("hdrApiGetHDRVersion("), 1u);
             }
             if (k.status == 0) {
+                EXPECT_EQ(loggedCount("hdr process error"), 0u);
                 EXPECT_TRUE(journalHas("frames=2 format=2050"));
                 EXPECT_TRUE(journalHas("ev 0/fd"));
                 EXPECT_TRUE(journalHas(" -12/fd"));

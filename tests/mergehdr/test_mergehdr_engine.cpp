@@ -180,6 +180,24 @@ TEST_F(MergeHdrEngineTest, PerformanceHintAndItsBypassForDeferredJobs) {
         EXPECT_EQ(DIZTunelo::activeHints(), 0u);
         EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
     }
+    // No request, or one without parameters: an error per check, and the hint is taken.
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.mergehdr", {270, 160, 0, 1});
+    AlgoInfoData info;
+    mergeHdrGetInfoFunc(&info);
+    Capture c = capture({0});
+    ASSERT_EQ(mergeHdrRegister(&c.pd()), 0);
+    AlgoProcessData bare;
+    bare.pParamsHolder = nullptr;
+    for (AlgoProcessData* request : {static_cast<AlgoProcessData*>(nullptr), &bare}) {
+        DIZTunelo::clearCalls();
+        lines.clear();
+        MergeHdrHint hint{7, request};
+        hdr.applyInnerSchedQMV(&hint, 0);
+        hdr.cancelInnerSchedQMV(&hint, 0);
+        EXPECT_EQ(DIZTunelo::calls().size(), 2u);
+        EXPECT_EQ(loggedLine("pParamsHolder is nullptr!"), 2u);
+    }
+    EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
 }
 
 TEST_F(MergeHdrEngineTest, ASecondRegisterReplacesTheHintClientAndNoClientMeansNoHint) {

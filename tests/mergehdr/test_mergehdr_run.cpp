@@ -169,6 +169,7 @@ TEST_F(MergeHdrRunTest, LastInitialisationDecidesReinitialisation) {
     };
     Capture first = capture({-2, 0, 2});
     ASSERT_EQ(mergeHdrRegister(&first.pd()), 0);
+    log.take();  // the register's own lines
     int k = 0;
     for (const Step& s : steps) {
         SCOPED_TRACE(k++);
@@ -183,6 +184,10 @@ TEST_F(MergeHdrRunTest, LastInitialisationDecidesReinitialisation) {
         EXPECT_EQ(loggedLine("The current scene is the same as the last scene, so skip initialization. last "
                              "hdrApiGetVersion: ArcSoft merge HDR denoise stand-in 5.0.0"),
                   s.inits == 0 ? 1u : 0u);
+        // The version is asked for and logged after each successful initialisation only.
+        EXPECT_EQ(journalCount("hdrApiGetHDRVersion("), s.inits == 1 && s.status == 0 ? 1u : 0u);
+        EXPECT_EQ(loggedLine("hdrApiGetVersion: ArcSoft merge HDR denoise stand-in 5.0.0"),
+                  s.inits == 1 && s.status == 0 ? 1u : 0u);
         EXPECT_EQ(journalCount("hdrApiUninit("), static_cast<size_t>(s.uninits));
         EXPECT_EQ(hdr.lastInitDenoise(), s.triple[0]);
         EXPECT_EQ(hdr.lastInitCameraMode(), s.triple[1]);

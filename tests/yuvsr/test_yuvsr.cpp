@@ -73,6 +73,19 @@ protected:
             if (line.rfind("block ", 0) == 0) out.push_back(line.substr(0, line.find(" hash")));
         return out;
     }
+    // The bytes of each journalled block of the given size, in order.
+    static std::vector<std::vector<uint8_t>> blockRecords(size_t size) {
+        std::vector<std::vector<uint8_t>> out;
+        const std::string head = "record block " + std::to_string(size) + " ";
+        for (const std::string& line : rectifytest::journal(kLib)) {
+            if (line.rfind(head, 0) != 0) continue;
+            std::vector<uint8_t> bytes;
+            for (size_t k = head.size(); k + 1 < line.size(); k += 2)
+                bytes.push_back(uint8_t(std::stoi(line.substr(k, 2), nullptr, 16)));
+            out.push_back(std::move(bytes));
+        }
+        return out;
+    }
     std::vector<YuvsrImage> inputs() {
         const std::vector<uint8_t> bytes = rectifytest::lastRecord(kLib, "inputs");
         std::vector<YuvsrImage> out(bytes.size() / sizeof(YuvsrImage));
@@ -133,6 +146,8 @@ TEST_F(Yuvsr, FiveFramesLeaveOneWithTheMeanAndTheBlocksInOrder) {
     }
     ASSERT_EQ(android::yuvsrRegister(&pd), 0);
     EXPECT_EQ(log_.count("yuvsr Version=StandinSR 2.3.0"), 1u);
+    EXPECT_EQ(log_.exact("YuvsrLoadlib E"), 1u);
+    EXPECT_EQ(log_.exact("YuvsrLoadlib X"), 1u);
     EXPECT_EQ(log_.count("mem: superResolution "), 1u) << "register's memory scope";
     EXPECT_EQ(log_.exact("current skipRegister = 0"), 1u);
     void* before = pd.dizInputBuff[0].imageBuffer;
@@ -172,6 +187,14 @@ TEST_F(Yuvsr, FiveFramesLeaveOneWithTheMeanAndTheBlocksInOrder) {
                                                   "block 0.4 type 3 size 884", "block 0.5 type 3 size 884",
                                                   "block 0.6 type 3 size 884", "block 0.7 type 3 size 884",
                                                   "block 1020.0 type 133 size 440"}));
+    // The face block points at the module's face rectangles.
+    const auto face = blockRecords(16);
+    ASSERT_EQ(face.size(), 1u);
+    const void* rects = nullptr;
+    std::memcpy(&rects, face[0].data(), sizeof(rects));
+    EXPECT_EQ(rects, static_cast<const void*>(android::yuvsr::state().faceRect));
+    const std::vector<std::string> sr = rectifytest::journal(kLib);
+    EXPECT_EQ(std::count(sr.begin(), sr.end(), "sr_set_extention(ptr, 2, \"/odm/etc/camera/config/\")"), 1);
     // No "sr_ref_frame_index": the library is left to choose the reference (-1).
     size_t runs = 0;
     for (const std::string& line : rectifytest::journal(kLib)) runs += line.rfind("run count 5 reference -1 ", 0) == 0;
@@ -275,6 +298,23 @@ TEST_F(Yuvsr, TheSlotsMotionSamplesReachTheImuBlock) {
             EXPECT_EQ(samples[2][i][a], i < 5 ? mag(i, a) : 0.0f) << a;
         }
     }
+}
+
+// Detected text: a copy of the OCR block (its count word after the ten boxes) goes before the IMU.
+TEST_F(Yuvsr, DetectedTextHandsTheOcrBlockOver) {
+    AlgoProcessData& pd = request(2);
+    burst_->param("ocr_text_detected", "1");
+    ASSERT_EQ(android::yuvsrRegister(&pd), 0);
+    ASSERT_EQ(android::yuvsrProcess(&pd), 0);
+    const std::vector<std::string> b = blocks();
+    ASSERT_GE(b.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(b.end() - 2, b.end()),
+              std::vector<std::string>({"block 1018.0 type 132 size 168", "block 1020.0 type 133 size 440"}));
+    const auto ocr = blockRecords(168);
+    ASSERT_EQ(ocr.size(), 1u);
+    int32_t count = 0;
+    std::memcpy(&count, ocr[0].data() + 160, 4);
+    EXPECT_EQ(count, 1);
 }
 
 TEST_F(Yuvsr, DeferredRegisterHappensOnceInTheFirstRun) {

@@ -485,6 +485,22 @@ TEST_F(YuvsrMeta, CropFromTheScalerAndTheMediatekRecord) {
     EXPECT_EQ(log_.exact("mtk cropRegion: left:8,top:6,width:56,height:42 pInputMetaOpticalzoom->numInputs: 2"), 1u);
     EXPECT_EQ(ys::state().params.cameraId, 4);
 
+    // Every input the count names is searched: nine inputs, the master the last (role 2: 2).
+    std::vector<uint8_t> nine(12 + 9 * 136, 0);
+    nine[4] = 9;
+    for (int i = 0; i < 9; ++i) {
+        const int32_t ids[3] = {i < 8 ? 5 : 7, i < 8 ? 0 : 2, 7};
+        std::memcpy(nine.data() + 12 + 136 * i, ids, 12);
+    }
+    std::memcpy(nine.data() + 40 + 136 * 8, rect, 16);
+    std::memcpy(nine.data() + 100 + 136 * 8, full, 8);
+    AlgoProcessData& m9 = request({blurlesstest::vendorBytes("com.tavro.diz.optical.zoom.param", nine)});
+    log_.clear();
+    r = crop(m9);
+    EXPECT_EQ(std::vector<int32_t>(r.crop, r.crop + 4), std::vector<int32_t>({40, 30, 64, 48}));
+    EXPECT_EQ(log_.exact("mtk cropRegion: left:40,top:30,width:24,height:18 pInputMetaOpticalzoom->numInputs: 9"), 1u);
+    EXPECT_EQ(ys::state().params.cameraId, 2);
+
     // Re-centred on the full size when the centre crop is tuned on and the frame carries an EIS
     // shift: left = (128 - 64) / 2, top = (96 - 48) / 2 before the ISP 6s cut.
     DIZJsonParser::setJsonInts("com.tavro.yuvsr.center.crop", {1});

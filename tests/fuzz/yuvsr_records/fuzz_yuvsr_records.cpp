@@ -1,5 +1,5 @@
 // The YUV super resolution's readers on inputs of any length: the MediaTek zoom record (inputs
-// only as far as the bytes hold them, at most its count and eight; a crop region only for an
+// only as far as the bytes hold them, at most its count; a crop region only for an
 // input it holds), the shading map (at most 221 points, nothing past the given values), the
 // OCR box from any ten values and crop, and the face record's count (only from a whole record).
 #include <cstdint>
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (read != (size >= 12)) std::abort();
     if (read) {
         const size_t fit = (size - 12) / 136;
-        if (zoom.count < 0 || size_t(zoom.count) > fit || zoom.count > zoom.numInputs || zoom.count > 8) std::abort();
+        if (zoom.count < 0 || size_t(zoom.count) > fit || zoom.count > zoom.numInputs) std::abort();
         for (int i = -1; i <= zoom.count; ++i) {
             APSRECT rect{1, 2, 3, 4};
             android::getSrCropRegion(&zoom, rect, i);
