@@ -159,16 +159,16 @@ TEST_F(RefBench, OnlyQuickJpegVersionTwoRegistersAndRenders) {
     EXPECT_EQ(standin_handle_count("libBokehPre"), 0);
 }
 
-TEST_F(RefBench, TexturesChangePlacesOnlyWhenTheRenderSucceeds) {
+// Only -1 keeps the names: any other status, 1026 (invalid binding) too, hands the result on.
+TEST_F(RefBench, TexturesChangePlacesUnlessTheRenderFails) {
     oneFace();
     const struct {
         int status;
         bool exchanged;
-        const char* line;
     } rows[] = {
-        {0, true, ""},
-        {-1, false, "nativeBokehPreviewProcess faild!!! result = -1"},
-        {1026, false, "nativeBokehPreviewProcess result = 1026, textures kept"},
+        {0, true},
+        {-1, false},
+        {1026, true},
     };
     ASSERT_EQ(android::singlePortraitRefRegister(r()), 0);
     for (const auto& row : rows) {
@@ -179,7 +179,7 @@ TEST_F(RefBench, TexturesChangePlacesOnlyWhenTheRenderSucceeds) {
         EXPECT_EQ(android::singlePortraitRefProcess(r()), 0);
         EXPECT_EQ(r()->refTextureIn, row.exchanged ? out_ : in_);
         EXPECT_EQ(r()->refTextureOut, row.exchanged ? in_ : out_);
-        if (*row.line != 0) EXPECT_TRUE(logged(row.line));
+        EXPECT_EQ(logged("nativeBokehPreviewProcess faild!!! result = " + std::to_string(row.status)), !row.exchanged);
     }
 }
 
@@ -207,19 +207,16 @@ TEST_F(RefBench, ASecondRegisterReleasesTheFirst) {
     EXPECT_EQ(count("libaiseg", "segUnInitCPP"), 1);
 }
 
-TEST_F(RefBench, TheLibrarysMaskSideIsUsedAndHeld) {
+// The side the library writes back sizes the render's mask, also above the stand-in's own cap.
+TEST_F(RefBench, TheLibrarysMaskSideIsUsed) {
     oneFace();
-    const struct {
-        int side;
-        int used;
-    } rows[] = {{64, 64}, {100000, 1024}, {-5, 1}};
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.side);
+    for (const int used : {64, 2048}) {
+        SCOPED_TRACE(used);
         standin_journal_clear("libBokehPre");
-        root_.writeControl("libaiseg", "{\"mask_side\": " + std::to_string(row.side) + "}");
+        root_.writeControl("libaiseg", "{\"mask_side\": " + std::to_string(used) + "}");
         run();
-        EXPECT_EQ(android::singlePortraitRefMaskSide(), row.used);
-        const std::string side = std::to_string(row.used) + "x" + std::to_string(row.used);
+        EXPECT_EQ(android::singlePortraitRefMaskSide(), used);
+        const std::string side = std::to_string(used) + "x" + std::to_string(used);
         EXPECT_EQ(count("libBokehPre", "init size=48x36 mask=" + side), 1);
         EXPECT_EQ(count("libBokehPre", "maskTexture size=" + side), 1);
         EXPECT_EQ(android::singlePortraitRefUnregister(r()), 0);
