@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "LogCapture.h"
 #include "dizcommon/DIZFaceRecords.h"
 #include "facebeauty/ref/ParamAdjust/FaceInfoAnalyseRef.h"
 
@@ -113,6 +114,54 @@ TEST(FbRefAnalysis, TemporalRuleAndMouthFade) {
     for (int i = 0; i < 14; ++i) EXPECT_NEAR(back[size_t(i)], (i + 1) / 15.0f, 1e-6) << i;
     EXPECT_FLOAT_EQ(back[14], 1.0f);
     EXPECT_FLOAT_EQ(back[15], 1.0f);
+}
+
+// The mouth and wear-mask lines at debug level: the function of the point model, the stored flag,
+// this frame's value, the temporal counter, the occluded points, the fade counts and the ratio.
+TEST(FbRefAnalysis, MouthAndWearMaskLines) {
+    const configParam_t debug{"fb_ref_analysis", 3, 0};
+    struct Row {
+        int points, first, last, n;
+        bool clearSecond;  // a second frame without the cover
+        const char* func;
+        const char* text;
+    };
+    const Row rows[] = {
+        {296, 194, 253, 6, false, "computePreviewJointCover",
+         "mMouthCover: 1, mouthCover: 1, mMouthCover_count: 0, count: 6,mMouthExitOcclusionCount: 0, "
+         "mMouthEnterOcclusionCount: 0, mMouthGradientIntensityRatio: 0.000000"},
+        {296, 194, 253, 6, true, "computePreviewJointCover",
+         "mMouthCover: 1, mouthCover: 0, mMouthCover_count: 1, count: 0,mMouthExitOcclusionCount: 0, "
+         "mMouthEnterOcclusionCount: 0, mMouthGradientIntensityRatio: 0.000000"},
+        {296, 6, 30, 25, false, "computePreviewJointCover",
+         "mWearMaskCover: 0, wearMaskCover: 0, mWearMaskCover_count: 0, count: 25,mMaskExitOcclusionCount: 0, "
+         "mMaskEnterOcclusionCount: 0, mMaskGradientIntensityRatio: 1.000000"},
+        {137, 6, 26, 21, false, "computePreviewEyeCover",
+         "mWearMaskCover: 1, wearMaskCover: 1, mWearMaskCover_count: 0, count: 21,mMaskExitOcclusionCount: 0, "
+         "mMaskExitOcclusionCount: 0, mMaskGradientIntensityRatio: 0.000000"},
+        {137, 6, 26, 21, true, "computePreviewEyeCover",
+         "mWearMaskCover: 1, wearMaskCover: 0, mWearMaskCover_count: 1, count: 0,mMaskExitOcclusionCount: 0, "
+         "mMaskExitOcclusionCount: 0, mMaskGradientIntensityRatio: 0.000000"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        Face f;
+        f.cover(r.first, r.last, r.n);
+        FaceInfoAnalyseRef a;
+        a.setLogTraceInfo(&debug);
+        preview(a, f, r.points);
+        LogCapture log;
+        if (r.clearSecond) f.clear();
+        preview(a, f, r.points);
+        int found = 0;
+        for (const LogLine& l : log.take()) {
+            const size_t at = l.text.find("]: ");
+            if (at != std::string::npos && l.text.substr(at + 3) == r.text && l.tag == "fb_ref_analysis" &&
+                l.text.rfind(std::string("[") + r.func + "][", 0) == 0)
+                ++found;
+        }
+        EXPECT_EQ(found, 1);
+    }
 }
 
 TEST(FbRefAnalysis, GradientRatioRows) {

@@ -3,10 +3,14 @@
 // their refusals.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "LogCapture.h"
 #include "dizcommon/DIZFaceRecords.h"
 #include "facebeauty/ref/ParamAdjust/UpdateParamsDecratorRef.h"
 
@@ -33,6 +37,12 @@ struct Analysed {
         return *this;
     }
 };
+
+std::string pointer(const void* p) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%p", p);
+    return text;
+}
 
 fbref::FaceBeautyConfigParam_t config() {
     fbref::FaceBeautyConfigParam_t c;
@@ -96,6 +106,33 @@ TEST(FbRefRules, RatioRulesOnTheirConditions) {
     defaultRule.updateParamByRatio(&v, nullptr, &c, 0.5f);
     defaultRule.updateParamByRatio(&v, &plain.a, nullptr, 0.5f);
     EXPECT_FLOAT_EQ(v, 40);
+}
+
+// A rule or the segment interpolator made without a configuration logs at level 2: its errors
+// show, its level-4 value lines do not.
+TEST(FbRefRules, WithoutAConfigurationTheLevelIsTwo) {
+    Analysed plain;
+    plain.frame();
+    fbref::FaceBeautyConfigParam_t c = config();
+    UpdateParamsDecratorByDefaultAdjustRef rule(nullptr);
+    ParamAdjustbyLinearCurveRef line(nullptr);
+    LogCapture log;
+    float v = 40;
+    rule.updateParamByRatio(&v, &plain.a, &c, 0.5f);
+    rule.updateParamByRatio(&v, nullptr, &c, 0.5f);
+    KeyPonit_t a{10, 1}, b{20, 3};
+    line.updateParam(nullptr, 15, &a, &b);
+    EXPECT_FLOAT_EQ(v, 20);
+    std::vector<std::string> texts;
+    for (const LogLine& l : log.take()) {
+        const size_t at = l.text.find("]: ");
+        if (at != std::string::npos) texts.push_back(l.text.substr(at + 3));
+    }
+    const std::vector<std::string> expect = {
+        "pParamValue or faceInfoAnalyse or fbConfigParamPtr is NULL!!!",
+        "afterParam is null, param not update, afterParam:(nil), inputPoint0:" + pointer(&a) + ", inputPoint1:" +
+            pointer(&b)};
+    EXPECT_EQ(texts, expect);
 }
 
 // The rules on the frame's configuration: video mode without the all-feature flag, flash on a rear
