@@ -53,6 +53,10 @@ TEST_F(RefBench, BlurKeepsThePersonAndBlursTheRestIntoTheSpareTexture) {
     EXPECT_EQ(log_.at("INFO", copied), 1u) << copied;
     EXPECT_EQ(log_.at("INFO", "data: 0x", false), 1u);
     EXPECT_TRUE(log_.has(", snapshot_width: 48, snapshot_height: 36, format: 0, switchMode: 0, faceOrientation: 0"));
+    // Until the next segmentation the mask texture made from the last one is handed out again.
+    std::vector<uint8_t> unread(192 * 192);
+    const int again = android::getMaskTextureBySegment(unread.data(), 1);
+    EXPECT_NE(first("libBokehPre", "maskTexture size=192x192 flag=1 texture=" + std::to_string(again)), "");
     android::singlePortraitRefUnregister(r());
     EXPECT_EQ(log_.at("INFO", "singlePortraitRefUnregister E"), 1u);
     EXPECT_EQ(log_.at("INFO", "singlePortraitRefUnregister X"), 1u);
@@ -181,6 +185,8 @@ TEST_F(RefBench, TexturesChangePlacesUnlessTheRenderFails) {
         EXPECT_EQ(r()->refTextureOut, row.exchanged ? in_ : out_);
         EXPECT_EQ(logged("nativeBokehPreviewProcess faild!!! result = " + std::to_string(row.status)), !row.exchanged);
     }
+    // Each process segments anew, so each makes its own mask texture.
+    EXPECT_EQ(count("libBokehPre", "maskTexture size="), 3);
 }
 
 TEST_F(RefBench, AFailedSegmentationInitLeavesThePathDisabled) {
@@ -353,3 +359,44 @@ TEST(RefBitmap, RowsArePaddedToFourBytesBottomUp) {
     EXPECT_EQ(b[70], 200);
     EXPECT_EQ(b[72], 0);
 }
+
+// The blur segments frame 0 as one tight NV21 block: padded rows are dropped, a P010 frame (both
+// codes) is converted, the high byte of each sample and chroma V before U.
+class RefFrameCopy : public RefBench, public ::testing::WithParamInterface<uint32_t> {
+protected:
+    uint32_t frameFormat() const override { return GetParam(); }
+};
+
+TEST_P(RefFrameCopy, SegmentsFrameZeroAsTightNV21) {
+    oneFace();
+    const bool wide = GetParam() != DIZ_FMT_NV21;
+    void* frame0 = r()->dizInputBuff[0].imageBuffer;
+    std::vector<uint8_t> expect(static_cast<size_t>(kRefW) * kRefH * 3 / 2);
+    for (int plane = 0; plane < 2; ++plane) {
+        const int rows = plane == 0 ? kRefH : kRefH / 2;
+        for (int y = 0; y < rows; ++y) {
+            uint8_t* row = DizHostBuffers::planeRow(frame0, plane, static_cast<uint32_t>(y));
+            uint8_t* out = &expect[static_cast<size_t>(plane * kRefH + y) * kRefW];
+            for (int x = 0; x < kRefW; ++x) {
+                const uint8_t v = static_cast<uint8_t>(x * 3 + y * 5 + plane * 100);
+                if (!wide) {
+                    row[x] = v;
+                    out[x] = v;
+                    continue;
+                }
+                row[2 * x] = 0x3f;  // low bits, dropped
+                row[2 * x + 1] = v;
+                out[plane == 0 ? x : x ^ 1] = v;  // U,V pairs become V,U
+            }
+        }
+    }
+    static const char kHex[] = "0123456789abcdef";
+    std::string hex = "record nv21 " + std::to_string(expect.size()) + " ";
+    for (uint8_t b : expect) hex += {kHex[b >> 4], kHex[b & 15]};
+    run();
+    EXPECT_EQ(count("libaiseg", "record nv21 "), 1);
+    EXPECT_EQ(first("libaiseg", "record nv21 "), hex);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RefFrameCopy,
+                         ::testing::Values(uint32_t{DIZ_FMT_NV21}, uint32_t{DIZ_FMT_P010}, uint32_t{DIZ_FMT_P010_QC}));
