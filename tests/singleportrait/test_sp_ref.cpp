@@ -249,6 +249,7 @@ TEST_F(RefBench, FaceRecordsAreClampedScaledAndOriented) {
         {"twelve faces", 12, 96, 72, 10, 16, 8, 16, 20},
         {"no detection width", 1, 0, 72, 1, 32, 16, 32, 40},
         {"no detection height", 1, 96, 0, 1, 32, 16, 32, 40},
+        {"detection frame 1 wide", 1, 1, 72, 1, 1536, 8, 1536, 20},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -271,9 +272,11 @@ TEST_F(RefBench, FaceRecordsAreClampedScaledAndOriented) {
     android::TZ_BLUR_PREVIEW_FACEINFO info;
     android::prepareBlurPreviewFaceInfo(r(), &info);
     EXPECT_EQ(info.orientation, 1);
-    req_->add<int32_t>(ANDROID_JPEG_ORIENTATION, {270});
-    android::prepareBlurPreviewFaceInfo(r(), &info);
-    EXPECT_EQ(info.orientation, 8);
+    for (const auto& [jpeg, code] : {std::pair{90, 2}, {180, 4}, {270, 8}, {45, 1}}) {
+        req_->add<int32_t>(ANDROID_JPEG_ORIENTATION, {jpeg});
+        android::prepareBlurPreviewFaceInfo(r(), &info);
+        EXPECT_EQ(info.orientation, code) << jpeg;
+    }
     android::setPlatform(platform);
 }
 
@@ -351,6 +354,11 @@ TEST(RefBitmap, RowsArePaddedToFourBytesBottomUp) {
     EXPECT_EQ(b[18], 5);
     EXPECT_EQ(b[22], 2);
     EXPECT_EQ(b[28], 24);
+    // Reserved words zero, 40-byte information header, one plane, nothing else set.
+    EXPECT_EQ(std::vector<uint8_t>(b.begin() + 6, b.begin() + 10), std::vector<uint8_t>(4, 0));
+    EXPECT_EQ(b[14], 40);
+    EXPECT_EQ(b[26], 1);
+    EXPECT_EQ(std::vector<uint8_t>(b.begin() + 30, b.begin() + 54), std::vector<uint8_t>(24, 0));
     // First stored row: image row 1 (pixels 5..9), B G R, one pad byte.
     EXPECT_EQ(b[54], 200);
     EXPECT_EQ(b[55], 100);
