@@ -368,22 +368,14 @@ TEST(RefBitmap, RowsArePaddedToFourBytesBottomUp) {
     EXPECT_EQ(b[72], 0);
 }
 
-// The blur segments frame 0 as one tight NV21 block: padded rows are dropped, a P010 frame (both
-// codes) is converted, the high byte of each sample and chroma V before U.
-class RefFrameCopy : public RefBench, public ::testing::WithParamInterface<uint32_t> {
-protected:
-    uint32_t frameFormat() const override { return GetParam(); }
-};
-
-TEST_P(RefFrameCopy, SegmentsFrameZeroAsTightNV21) {
-    oneFace();
-    const bool wide = GetParam() != DIZ_FMT_NV21;
-    void* frame0 = r()->dizInputBuff[0].imageBuffer;
+// Fills frame 0 (8-bit NV21 or a P010 form) with a pattern and gives the journal line of the tight
+// NV21 block the segmentation is to get: the high byte of each P010 sample, chroma V before U.
+std::string filledFrameAsNV21(void* frame, bool wide) {
     std::vector<uint8_t> expect(static_cast<size_t>(kRefW) * kRefH * 3 / 2);
     for (int plane = 0; plane < 2; ++plane) {
         const int rows = plane == 0 ? kRefH : kRefH / 2;
         for (int y = 0; y < rows; ++y) {
-            uint8_t* row = DizHostBuffers::planeRow(frame0, plane, static_cast<uint32_t>(y));
+            uint8_t* row = DizHostBuffers::planeRow(frame, plane, static_cast<uint32_t>(y));
             uint8_t* out = &expect[static_cast<size_t>(plane * kRefH + y) * kRefW];
             for (int x = 0; x < kRefW; ++x) {
                 const uint8_t v = static_cast<uint8_t>(x * 3 + y * 5 + plane * 100);
@@ -401,6 +393,19 @@ TEST_P(RefFrameCopy, SegmentsFrameZeroAsTightNV21) {
     static const char kHex[] = "0123456789abcdef";
     std::string hex = "record nv21 " + std::to_string(expect.size()) + " ";
     for (uint8_t b : expect) hex += {kHex[b >> 4], kHex[b & 15]};
+    return hex;
+}
+
+// The blur segments frame 0 as one tight NV21 block: padded rows are dropped, a P010 frame (both
+// codes) is converted.
+class RefFrameCopy : public RefBench, public ::testing::WithParamInterface<uint32_t> {
+protected:
+    uint32_t frameFormat() const override { return GetParam(); }
+};
+
+TEST_P(RefFrameCopy, SegmentsFrameZeroAsTightNV21) {
+    oneFace();
+    const std::string hex = filledFrameAsNV21(r()->dizInputBuff[0].imageBuffer, GetParam() != DIZ_FMT_NV21);
     run();
     EXPECT_EQ(count("libaiseg", "record nv21 "), 1);
     EXPECT_EQ(first("libaiseg", "record nv21 "), hex);
@@ -408,3 +413,37 @@ TEST_P(RefFrameCopy, SegmentsFrameZeroAsTightNV21) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, RefFrameCopy,
                          ::testing::Values(uint32_t{DIZ_FMT_NV21}, uint32_t{DIZ_FMT_P010}, uint32_t{DIZ_FMT_P010_QC}));
+
+// Unpadded NV21 frames: one block when the chroma plane follows the luma, else row by row with
+// each plane's own stride.
+TEST_F(RefBench, UnpaddedFramesAreCopiedPlaneByPlane) {
+    oneFace();
+    struct Row {
+        const char* what;
+        int64_t gap;
+        uint32_t chromaStride;
+    };
+    for (const Row& row : {Row{"planes adjoin", 0, 0}, {"a gap before the chroma", 64, 0},
+                           {"a wider chroma stride", 64, 80}}) {
+        SCOPED_TRACE(row.what);
+        standin_journal_clear("libaiseg");
+        DizHostBufferSpec spec;
+        spec.format = DIZ_FMT_NV21;
+        spec.width = kRefW;
+        spec.height = kRefH;
+        spec.rowStride = kRefW;
+        spec.scanline = kRefH;
+        spec.planeGap = row.gap;
+        spec.chromaRowStride = row.chromaStride;
+        void* tight = DizHostBuffers::create(spec, "test", __LINE__);
+        ASSERT_NE(tight, nullptr);
+        void* own = r()->dizInputBuff[0].imageBuffer;
+        r()->dizInputBuff[0].imageBuffer = tight;
+        const std::string hex = filledFrameAsNV21(tight, false);
+        run();
+        r()->dizInputBuff[0].imageBuffer = own;
+        DIZMemTrace::HardwareBuff::release(tight, "test", __LINE__);
+        EXPECT_EQ(first("libaiseg", "record nv21 "), hex);
+        android::singlePortraitRefUnregister(r());
+    }
+}
