@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -96,6 +97,23 @@ TEST_F(RefBench, ColourRetentionGreysTheBackgroundOfADownscaledReadBack) {
     EXPECT_EQ(count("libBokehPre", "copy source=" + std::to_string(in_)), 1);
     EXPECT_EQ(count("libBokehPre", "size=192x192 flag=0"), 1);
     EXPECT_EQ(count("libaiseg", "execute format=1 size=192x192 orientation=0 switch=1 faces=1 face0=0,0,0,0,0"), 1);
+    // The input is copied into a texture of the reference size, that one shrunk into the small
+    // one and rendered; both work textures are gone afterwards.
+    auto word = [](const std::string& line, const std::string& key) {
+        const size_t at = line.find(key);
+        return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + key.size());
+    };
+    const int copyTex = word(first("libBokehPre", "copy source="), "target=");
+    const std::string resize = first("libBokehPre", "resize source=");
+    EXPECT_EQ(word(resize, "source="), copyTex);
+    const int smallTex = word(resize, "target=");
+    EXPECT_NE(first("libBokehPre", "process in=" + std::to_string(copyTex) + " "), "");
+    for (const int t : {copyTex, smallTex}) {
+        EXPECT_GT(t, 0);
+        EXPECT_NE(t, in_);
+        EXPECT_NE(t, out_);
+        EXPECT_EQ(glIsTexture(static_cast<GLuint>(t)), GL_FALSE) << t;
+    }
     ASSERT_EQ(r()->refTextureIn, out_);
     const std::vector<uint8_t> px = current();
     ASSERT_EQ(px.size(), input_.size());
