@@ -71,6 +71,10 @@ TEST_F(RefBench, BlurKeepsThePersonAndBlursTheRestIntoTheSpareTexture) {
     // The detection frame is twice the image: the face is halved; NV21 at the reference size.
     EXPECT_NE(first("libaiseg", "execute format=0 size=48x36 orientation=0 switch=0 faces=1 face0=-1,16,8,16,20"), "");
     EXPECT_EQ(count("libBokehPre", "maskTexture size=192x192"), 1);
+    // The current texture with the mask texture, no further textures, into the spare one.
+    EXPECT_NE(first("libBokehPre", "process in=" + std::to_string(in_) + " mask=" + std::to_string(again) +
+                                       " a=-1 b=-1 out=" + std::to_string(out_) + " "),
+              "");
     ASSERT_EQ(r()->refTextureIn, out_);
     ASSERT_EQ(r()->refTextureOut, in_);
     const std::vector<uint8_t> px = current();
@@ -172,6 +176,10 @@ TEST_F(RefBench, OnlyQuickJpegVersionTwoRegistersAndRenders) {
         EXPECT_TRUE(journal("libBokehPre").empty());
         EXPECT_EQ(r()->refTextureIn, in_);
     }
+    // No request: nothing done.
+    EXPECT_EQ(android::singlePortraitRefRegister(nullptr), 0);
+    EXPECT_EQ(android::singlePortraitRefProcess(nullptr), 0);
+    EXPECT_TRUE(journal("libaiseg").empty());
     // Registered under version 2, then unregistered under version 1: everything is released.
     req_->set("quick_jpeg_version", "2");
     ASSERT_EQ(android::singlePortraitRefRegister(r()), 0);
@@ -350,6 +358,9 @@ TEST_F(RefBench, DumpsTheTexturesAsBitmapsWhenSwitchedOn) {
     EXPECT_EQ(bmp[top], 50);
     EXPECT_EQ(bmp[top + 1], 100);
     EXPECT_EQ(bmp[top + 2], 20);
+    // The output dump holds the rendered texture, not the input.
+    std::ifstream out(dir + "IMG_1_48x36_ref_out.bmp", std::ios::binary);
+    EXPECT_NE(std::vector<uint8_t>((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>()), bmp);
 }
 
 TEST(RefBitmap, RowsArePaddedToFourBytesBottomUp) {
