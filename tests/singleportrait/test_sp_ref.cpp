@@ -438,6 +438,11 @@ TEST_P(RefFrameCopy, SegmentsFrameZeroAsTightNV21) {
     run();
     EXPECT_EQ(count("libaiseg", "record nv21 "), 1);
     EXPECT_EQ(first("libaiseg", "record nv21 "), hex);
+    // Locked for the copy with usage 51, and unlocked again.
+    void* frame0 = r()->dizInputBuff[0].imageBuffer;
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(frame0), 51u);
+    EXPECT_EQ(DizHostBuffers::totalLocks(frame0), 1);
+    EXPECT_EQ(DizHostBuffers::lockCount(frame0), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, RefFrameCopy,
