@@ -5,8 +5,11 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "DIZMemTrace.h"
+#include "LogCapture.h"
 #include "dizcommon/DIZFaceRecords.h"
 #include "facebeauty/ref/ParamAdjust/FaceBeautyParamRef.h"
 #include "facebeauty/ref/ParamAdjust/ParamAdjustRef.h"
@@ -262,19 +265,38 @@ TEST(FbRefAdjust, SkinLutCategoriesAtTheirBounds) {
     }
 }
 
+// Two parameter sets, four working records and four per-face records, zero-filled, freed with the
+// holder; without a configuration none, and the one error line under the holder's own tag.
 TEST(FbRefAdjust, ParamHolderBuffersGoWithIt) {
-    const auto before = DIZMemTrace::outstanding().count;
+    const auto before = DIZMemTrace::outstanding();
+    const configParam_t debug{"fb_ref_holder", 3, 0};
+    LogCapture log;
     {
-        FaceBeautyParamRef held(&kAdjustConfig);
+        FaceBeautyParamRef held(&debug);
         ASSERT_NE(held.getFaceBeautyPapram(), nullptr);
+        EXPECT_EQ(held.getFaceBeautyPapram(), held.faceParams);
         EXPECT_EQ(held.needParse, 1);
+        EXPECT_EQ(held.flag0, 0);
+        EXPECT_EQ(held.logLevel, 3);
         EXPECT_EQ(held.faceParamSubsets[3].base.skinSoften, 0.0f);
-        EXPECT_GT(DIZMemTrace::outstanding().count, before);
+        EXPECT_EQ(DIZMemTrace::outstanding().count, before.count + 4);
+        EXPECT_EQ(DIZMemTrace::outstanding().bytes,
+                  before.bytes + 2 * sizeof(fbref::FaceBeautyParamSet_t) + 4 * sizeof(fbref::FaceBeautyParamSubset_t) +
+                      4 * sizeof(fbref::FaceBeautyParam_t));
         FaceBeautyParamRef none(nullptr);
         EXPECT_EQ(none.paramSet, nullptr);
         EXPECT_EQ(none.getFaceBeautyPapram(), nullptr);
+        EXPECT_EQ(none.logLevel, 2);
+        EXPECT_EQ(none.needParse, 1);
     }
-    EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+    EXPECT_EQ(DIZMemTrace::outstanding().count, before.count) << DIZMemTrace::report();
+    std::vector<std::string> lines;
+    for (const LogLine& l : log.take())
+        if (l.tag == "fb_ref_holder" || l.tag == "facebeauty_debug")
+            lines.push_back(l.tag + " " + l.text.substr(l.text.find("]: ") + 3));
+    // Construction E, X; the second holder's error; its destructor (level 2) silent; the first's E, X.
+    EXPECT_EQ(lines, (std::vector<std::string>{"fb_ref_holder E", "fb_ref_holder X", "facebeauty_debug configParam is NULL!!!",
+                                               "fb_ref_holder E", "fb_ref_holder X"}));
 }
 
 }  // namespace

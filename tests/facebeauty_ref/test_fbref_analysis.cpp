@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "LogCapture.h"
 #include "dizcommon/DIZFaceRecords.h"
 #include "facebeauty/ref/ParamAdjust/FaceInfoAnalyseRef.h"
 
@@ -113,6 +114,121 @@ TEST(FbRefAnalysis, TemporalRuleAndMouthFade) {
     for (int i = 0; i < 14; ++i) EXPECT_NEAR(back[size_t(i)], (i + 1) / 15.0f, 1e-6) << i;
     EXPECT_FLOAT_EQ(back[14], 1.0f);
     EXPECT_FLOAT_EQ(back[15], 1.0f);
+    // The wear mask follows the same rule, with its own fade.
+    Face m;
+    FaceInfoAnalyseRef w;
+    preview(w, m, 296);
+    EXPECT_FLOAT_EQ(w.getMaskGradientIntensityRatio(), 1.0f);
+    m.cover(194, 253, 31);
+    for (int i = 0; i < 9; ++i) {
+        preview(w, m, 296);
+        EXPECT_FALSE(w.isWearMaskCover()) << i;
+    }
+    preview(w, m, 296);
+    EXPECT_TRUE(w.isWearMaskCover());
+    EXPECT_NEAR(w.getMaskGradientIntensityRatio(), 0.8f, 1e-6);
+}
+
+// The mouth and wear-mask lines at debug level: the function of the point model, the stored flag,
+// this frame's value, the temporal counter, the occluded points, the fade counts and the ratio.
+TEST(FbRefAnalysis, MouthAndWearMaskLines) {
+    const configParam_t debug{"fb_ref_analysis", 3, 0};
+    struct Row {
+        int points, first, last, n;
+        bool clearSecond;  // a second frame without the cover
+        const char* func;
+        const char* text;
+    };
+    const Row rows[] = {
+        {296, 194, 253, 6, false, "computePreviewJointCover",
+         "mMouthCover: 1, mouthCover: 1, mMouthCover_count: 0, count: 6,mMouthExitOcclusionCount: 0, "
+         "mMouthEnterOcclusionCount: 0, mMouthGradientIntensityRatio: 0.000000"},
+        {296, 194, 253, 6, true, "computePreviewJointCover",
+         "mMouthCover: 1, mouthCover: 0, mMouthCover_count: 1, count: 0,mMouthExitOcclusionCount: 0, "
+         "mMouthEnterOcclusionCount: 0, mMouthGradientIntensityRatio: 0.000000"},
+        {296, 6, 30, 25, false, "computePreviewJointCover",
+         "mWearMaskCover: 0, wearMaskCover: 0, mWearMaskCover_count: 0, count: 25,mMaskExitOcclusionCount: 0, "
+         "mMaskEnterOcclusionCount: 0, mMaskGradientIntensityRatio: 1.000000"},
+        {137, 47, 51, 5, false, "computePreviewEyeCover",
+         "mMouthCover: 0, mouthCover: 0, mMouthCover_count: 0, count: 5,mMouthExitOcclusionCount: 0, "
+         "mMouthEnterOcclusionCount: 0, mMouthGradientIntensityRatio: 1.000000"},
+        {137, 6, 26, 21, false, "computePreviewEyeCover",
+         "mWearMaskCover: 1, wearMaskCover: 1, mWearMaskCover_count: 0, count: 21,mMaskExitOcclusionCount: 0, "
+         "mMaskExitOcclusionCount: 0, mMaskGradientIntensityRatio: 0.000000"},
+        {137, 6, 26, 21, true, "computePreviewEyeCover",
+         "mWearMaskCover: 1, wearMaskCover: 0, mWearMaskCover_count: 1, count: 0,mMaskExitOcclusionCount: 0, "
+         "mMaskExitOcclusionCount: 0, mMaskGradientIntensityRatio: 0.000000"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        Face f;
+        f.cover(r.first, r.last, r.n);
+        FaceInfoAnalyseRef a;
+        a.setLogTraceInfo(&debug);
+        preview(a, f, r.points);
+        LogCapture log;
+        if (r.clearSecond) f.clear();
+        preview(a, f, r.points);
+        int found = 0;
+        for (const LogLine& l : log.take()) {
+            const size_t at = l.text.find("]: ");
+            if (at != std::string::npos && l.text.substr(at + 3) == r.text && l.tag == "fb_ref_analysis" &&
+                l.text.rfind(std::string("[") + r.func + "][", 0) == 0)
+                ++found;
+        }
+        EXPECT_EQ(found, 1);
+    }
+}
+
+// Eye close of either point model: a corner pair that meets, or an eyelid gap whose square is
+// under 0.05 of the corners' square, closes; the 137-point rule first sets both pupil ratios to 1.
+TEST(FbRefAnalysis, EyeCloseRows) {
+    struct Eye {
+        int c0, c1, l0, l1;
+    };
+    struct Row {
+        const char* what;
+        int points, eye;  // the eye changed
+        int cornerDx, lidDx, lidDy;
+        bool closed;
+    };
+    const Eye eyes296[2] = {{125, 137, 131, 143}, {149, 161, 155, 167}};
+    const Eye eyes137[2] = {{52, 55, 72, 73}, {58, 61, 75, 76}};
+    const Row rows[] = {
+        {"open (296)", 296, 0, 100, 0, 30, false},  {"left lids 22 (296)", 296, 0, 100, 0, 22, true},
+        {"left lids at 0.05 (296)", 296, 0, 100, 10, 20, false}, {"right lids 22 (296)", 296, 1, 100, 0, 22, true},
+        {"left corners meet (296)", 296, 0, 0, 0, 30, true},  {"right corners meet (296)", 296, 1, 0, 0, 30, true},
+        {"open (137)", 137, 0, 100, 0, 30, false},  {"left lids 22 (137)", 137, 0, 100, 0, 22, true},
+        {"right lids 22 (137)", 137, 1, 100, 0, 22, true}, {"right corners meet (137)", 137, 1, 0, 0, 30, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Face f;
+        const Eye* eyes = r.points == 296 ? eyes296 : eyes137;
+        for (int e = 0; e < 2; ++e) {
+            const int y = 400 + 200 * e;
+            const bool changed = e == r.eye;
+            auto* p = f.rec->points;
+            p[eyes[e].c0].x = 500, p[eyes[e].c0].y = y;
+            p[eyes[e].c1].x = 500 + (changed ? r.cornerDx : 100), p[eyes[e].c1].y = y;
+            p[eyes[e].l0].x = 550, p[eyes[e].l0].y = y - 20;
+            p[eyes[e].l1].x = 550 + (changed ? r.lidDx : 0), p[eyes[e].l1].y = y - 20 + (changed ? r.lidDy : 30);
+        }
+        FaceInfoAnalyseRef a;
+        if (r.points == 296) {
+            capture(a, f);
+        } else {
+            preview(a, f, 137);
+            EXPECT_FLOAT_EQ(a.getRegionRatioInfo().leftPupilRatio, 1.0f);
+            EXPECT_FLOAT_EQ(a.getRegionRatioInfo().rightPupilRatio, 1.0f);
+        }
+        EXPECT_EQ(a.isEyeClose(), r.closed);
+        if (r.points == 296) {
+            // Eye close leaves the pupils to the cover analysis: no occluded point, both visible.
+            EXPECT_FLOAT_EQ(a.getRegionRatioInfo().leftPupilRatio, 1.0f);
+            EXPECT_FLOAT_EQ(a.getRegionRatioInfo().rightPupilRatio, 1.0f);
+        }
+    }
 }
 
 TEST(FbRefAnalysis, GradientRatioRows) {
@@ -190,6 +306,7 @@ TEST(FbRefAnalysis, SmallFaceRatioPoseRaceAndHumanType) {
         FaceInfoAnalyseRef a;
         capture(a, f);
         EXPECT_NEAR(a.getSmallFaceRatio(), r.ratio, 1e-5) << r.right - r.left << "x" << r.bottom - r.top;
+        EXPECT_FALSE(a.isSmallFace());  // the size is told by the ratio only
     }
     struct Pose {
         float yaw, pitch;
@@ -202,6 +319,8 @@ TEST(FbRefAnalysis, SmallFaceRatioPoseRaceAndHumanType) {
         FaceInfoAnalyseRef a;
         capture(a, f);
         EXPECT_EQ(a.isBigDegree(), p.big) << p.yaw << " " << p.pitch;
+        EXPECT_FLOAT_EQ(a.getYaw(), std::fabs(p.yaw));
+        EXPECT_FLOAT_EQ(a.getPitch(), 0.0f);  // the capture leaves the pitch field
         preview(a, f, 296);
         EXPECT_FALSE(a.isBigDegree());
         EXPECT_FLOAT_EQ(a.getPitch(), std::fabs(p.pitch - 5.0f));
@@ -224,7 +343,8 @@ TEST(FbRefAnalysis, SmallFaceRatioPoseRaceAndHumanType) {
         int age, gender, region, race, type;
     };
     for (const Human& h : {Human{60, 70, 0, 0, 1}, {5, 70, 0, 0, 4}, {30, 30, 2, 2, 5}, {30, 70, 2, 2, 6},
-                           {30, 70, 0, 0, 3}, {0, 70, 0, 0, 4}}) {
+                           {30, 70, 0, 0, 3}, {0, 70, 0, 0, 4}, {55, 40, 0, 0, 0}, {54, 70, 0, 0, 3},
+                           {10, 40, 0, 0, 2}}) {
         Face f;
         f.attrs[kAttrAge] = h.age;
         f.attrs[kAttrGender] = h.gender;

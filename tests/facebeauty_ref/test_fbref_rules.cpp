@@ -3,10 +3,14 @@
 // their refusals.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "LogCapture.h"
 #include "dizcommon/DIZFaceRecords.h"
 #include "facebeauty/ref/ParamAdjust/UpdateParamsDecratorRef.h"
 
@@ -33,6 +37,12 @@ struct Analysed {
         return *this;
     }
 };
+
+std::string pointer(const void* p) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%p", p);
+    return text;
+}
 
 fbref::FaceBeautyConfigParam_t config() {
     fbref::FaceBeautyConfigParam_t c;
@@ -96,6 +106,122 @@ TEST(FbRefRules, RatioRulesOnTheirConditions) {
     defaultRule.updateParamByRatio(&v, nullptr, &c, 0.5f);
     defaultRule.updateParamByRatio(&v, &plain.a, nullptr, 0.5f);
     EXPECT_FLOAT_EQ(v, 40);
+}
+
+// Each face rule on a face where its condition holds and where it does not, with its value line
+// at level 4 (the level after the step).
+TEST(FbRefRules, FaceRulesOnTheirConditionsWriteTheirLines) {
+    const configParam_t verbose{"fb_ref_rules", 4, 0};
+    Analysed plain, eyes, contour, nose, race;
+    plain.frame();
+    eyes.frame(125, 11);
+    contour.frame(0, 9);
+    nose.frame(111, 7);
+    for (int i = 0; i < 4; ++i) race.attrs[kAttrYellow + i] = 80;
+    race.frame();
+    Analysed turned;
+    turned.rec->yaw = 40;
+    turned.a.process(turned.rec.get(), turned.attrs, kRuleW, kRuleH, kRegion0, kStreamCapture, kFaceLandmarkSlots);
+    FaceInfoAnalyseRef fresh;  // face shape 0 (slim) until analysed
+    fbref::FaceBeautyConfigParam_t c = config();
+    UpdateParamsDecratorByEyeCoveredRef eyeCovered(&verbose);
+    UpdateParamsDecratorByFaceCoveredRef faceCovered(&verbose);
+    UpdateParamsDecratorByNoseCoveredRef noseCovered(&verbose);
+    UpdateParamsDecratorByFacePoseRef pose(&verbose);
+    UpdateParamsDecratorBySlimFaceShapeRef slim(&verbose);
+    UpdateParamsDecratorBySmallFaceShapeRef small(&verbose);
+    UpdateParamsDecratorByFaceAreaSizeRef area(&verbose);
+    UpdateParamsDecratorByRaceRef raceRule(&verbose);
+    struct Row {
+        const char* what;
+        std::function<void(float*, FaceInfoAnalyseRef*)> rule;
+        FaceInfoAnalyseRef* face;
+        float expect;
+        const char* line;
+    };
+    auto half = [&c](const auto& rule) {
+        return [&rule, &c](float* v, FaceInfoAnalyseRef* f) { rule.updateParamByRatio(v, f, &c, 0.5f); };
+    };
+    const Row rows[] = {
+        {"eye covered", half(eyeCovered), &eyes.a, 20, "eye covered adjusted: 20.00"},
+        {"eye free", half(eyeCovered), &contour.a, 40, "eye covered adjusted: 40.00"},
+        {"face covered", half(faceCovered), &contour.a, 20, "face covered adjust: 20.00"},
+        {"face free", half(faceCovered), &eyes.a, 40, "face covered adjust: 40.00"},
+        {"nose covered", half(noseCovered), &nose.a, 20, "nose covered adjust: 20.00"},
+        {"nose free", half(noseCovered), &plain.a, 40, "nose covered adjust: 40.00"},
+        {"big pose", half(pose), &turned.a, 20, "face pose adjust : 20.00"},
+        {"small pose", half(pose), &plain.a, 40, "face pose adjust : 40.00"},
+        {"slim shape", half(slim), &fresh, 20, "slim face shape adjust: 20.00"},
+        {"shape 2 not slim", half(slim), &plain.a, 40, "slim face shape adjust: 40.00"},
+        {"shape 2 not small", half(small), &plain.a, 40, "small face shape : 40.00"},
+        {"no small face", half(area), &plain.a, 40, "face area size adjust: 40.00"},
+        {"race known", half(raceRule), &race.a, 20, "race adjust : 20.00"},
+        {"no race info", half(raceRule), &plain.a, 40, "no race info!"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        LogCapture log;
+        float v = 40;
+        r.rule(&v, r.face);
+        EXPECT_FLOAT_EQ(v, r.expect);
+        std::vector<std::string> texts;
+        for (const LogLine& l : log.take())
+            if (l.tag == "fb_ref_rules") texts.push_back(l.text);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].rfind("[updateParamByRatio][", 0), 0u) << texts[0];
+        EXPECT_EQ(texts[0].substr(texts[0].find("]: ") + 3), r.line);
+    }
+}
+
+// The clamped curve of the pose rule on the level and of the ISO rule on the frame's ISO, with
+// their lines.
+TEST(FbRefRules, PoseAndIsoCurves) {
+    const configParam_t verbose{"fb_ref_rules", 4, 0};
+    Analysed plain;
+    plain.frame();
+    fbref::FaceBeautyConfigParam_t c = config();
+    c.iso = 450;
+    UpdateParamsDecratorByFacePoseRef pose(&verbose);
+    UpdateParamsDecratorByIsoRef iso(&verbose);
+    KeyPonit_t curve[] = {{100, 1.0f}, {800, 0.0f}};
+    LogCapture log;
+    float v = 450.9f;
+    pose.updateParamByCurve(&v, &plain.a, &c, curve, 2);
+    EXPECT_FLOAT_EQ(v, 0.5f);
+    v = 7;  // the level is not the input
+    iso.updateParamByCurve(&v, &plain.a, &c, curve, 2);
+    EXPECT_FLOAT_EQ(v, 0.5f);
+    std::vector<std::string> texts;
+    for (const LogLine& l : log.take())
+        if (l.tag == "fb_ref_rules") texts.push_back(l.text.substr(l.text.find("]: ") + 3));
+    EXPECT_EQ(texts, (std::vector<std::string>{"pParamValue: 0.50", "iso adjust: 0.50"}));
+}
+
+// A rule or the segment interpolator made without a configuration logs at level 2: its errors
+// show, its level-4 value lines do not.
+TEST(FbRefRules, WithoutAConfigurationTheLevelIsTwo) {
+    Analysed plain;
+    plain.frame();
+    fbref::FaceBeautyConfigParam_t c = config();
+    UpdateParamsDecratorByDefaultAdjustRef rule(nullptr);
+    ParamAdjustbyLinearCurveRef line(nullptr);
+    LogCapture log;
+    float v = 40;
+    rule.updateParamByRatio(&v, &plain.a, &c, 0.5f);
+    rule.updateParamByRatio(&v, nullptr, &c, 0.5f);
+    KeyPonit_t a{10, 1}, b{20, 3};
+    line.updateParam(nullptr, 15, &a, &b);
+    EXPECT_FLOAT_EQ(v, 20);
+    std::vector<std::string> texts;
+    for (const LogLine& l : log.take()) {
+        const size_t at = l.text.find("]: ");
+        if (at != std::string::npos) texts.push_back(l.text.substr(at + 3));
+    }
+    const std::vector<std::string> expect = {
+        "pParamValue or faceInfoAnalyse or fbConfigParamPtr is NULL!!!",
+        "afterParam is null, param not update, afterParam:(nil), inputPoint0:" + pointer(&a) + ", inputPoint1:" +
+            pointer(&b)};
+    EXPECT_EQ(texts, expect);
 }
 
 // The rules on the frame's configuration: video mode without the all-feature flag, flash on a rear

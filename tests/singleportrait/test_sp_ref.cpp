@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -53,6 +54,10 @@ TEST_F(RefBench, BlurKeepsThePersonAndBlursTheRestIntoTheSpareTexture) {
     EXPECT_EQ(log_.at("INFO", copied), 1u) << copied;
     EXPECT_EQ(log_.at("INFO", "data: 0x", false), 1u);
     EXPECT_TRUE(log_.has(", snapshot_width: 48, snapshot_height: 36, format: 0, switchMode: 0, faceOrientation: 0"));
+    // Until the next segmentation the mask texture made from the last one is handed out again.
+    std::vector<uint8_t> unread(192 * 192);
+    const int again = android::getMaskTextureBySegment(unread.data(), 1);
+    EXPECT_NE(first("libBokehPre", "maskTexture size=192x192 flag=1 texture=" + std::to_string(again)), "");
     android::singlePortraitRefUnregister(r());
     EXPECT_EQ(log_.at("INFO", "singlePortraitRefUnregister E"), 1u);
     EXPECT_EQ(log_.at("INFO", "singlePortraitRefUnregister X"), 1u);
@@ -66,6 +71,10 @@ TEST_F(RefBench, BlurKeepsThePersonAndBlursTheRestIntoTheSpareTexture) {
     // The detection frame is twice the image: the face is halved; NV21 at the reference size.
     EXPECT_NE(first("libaiseg", "execute format=0 size=48x36 orientation=0 switch=0 faces=1 face0=-1,16,8,16,20"), "");
     EXPECT_EQ(count("libBokehPre", "maskTexture size=192x192"), 1);
+    // The current texture with the mask texture, no further textures, into the spare one.
+    EXPECT_NE(first("libBokehPre", "process in=" + std::to_string(in_) + " mask=" + std::to_string(again) +
+                                       " a=-1 b=-1 out=" + std::to_string(out_) + " "),
+              "");
     ASSERT_EQ(r()->refTextureIn, out_);
     ASSERT_EQ(r()->refTextureOut, in_);
     const std::vector<uint8_t> px = current();
@@ -92,6 +101,23 @@ TEST_F(RefBench, ColourRetentionGreysTheBackgroundOfADownscaledReadBack) {
     EXPECT_EQ(count("libBokehPre", "copy source=" + std::to_string(in_)), 1);
     EXPECT_EQ(count("libBokehPre", "size=192x192 flag=0"), 1);
     EXPECT_EQ(count("libaiseg", "execute format=1 size=192x192 orientation=0 switch=1 faces=1 face0=0,0,0,0,0"), 1);
+    // The input is copied into a texture of the reference size, that one shrunk into the small
+    // one and rendered; both work textures are gone afterwards.
+    auto word = [](const std::string& line, const std::string& key) {
+        const size_t at = line.find(key);
+        return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + key.size());
+    };
+    const int copyTex = word(first("libBokehPre", "copy source="), "target=");
+    const std::string resize = first("libBokehPre", "resize source=");
+    EXPECT_EQ(word(resize, "source="), copyTex);
+    const int smallTex = word(resize, "target=");
+    EXPECT_NE(first("libBokehPre", "process in=" + std::to_string(copyTex) + " "), "");
+    for (const int t : {copyTex, smallTex}) {
+        EXPECT_GT(t, 0);
+        EXPECT_NE(t, in_);
+        EXPECT_NE(t, out_);
+        EXPECT_EQ(glIsTexture(static_cast<GLuint>(t)), GL_FALSE) << t;
+    }
     ASSERT_EQ(r()->refTextureIn, out_);
     const std::vector<uint8_t> px = current();
     ASSERT_EQ(px.size(), input_.size());
@@ -150,6 +176,10 @@ TEST_F(RefBench, OnlyQuickJpegVersionTwoRegistersAndRenders) {
         EXPECT_TRUE(journal("libBokehPre").empty());
         EXPECT_EQ(r()->refTextureIn, in_);
     }
+    // No request: nothing done.
+    EXPECT_EQ(android::singlePortraitRefRegister(nullptr), 0);
+    EXPECT_EQ(android::singlePortraitRefProcess(nullptr), 0);
+    EXPECT_TRUE(journal("libaiseg").empty());
     // Registered under version 2, then unregistered under version 1: everything is released.
     req_->set("quick_jpeg_version", "2");
     ASSERT_EQ(android::singlePortraitRefRegister(r()), 0);
@@ -159,16 +189,16 @@ TEST_F(RefBench, OnlyQuickJpegVersionTwoRegistersAndRenders) {
     EXPECT_EQ(standin_handle_count("libBokehPre"), 0);
 }
 
-TEST_F(RefBench, TexturesChangePlacesOnlyWhenTheRenderSucceeds) {
+// Only -1 keeps the names: any other status, 1026 (invalid binding) too, hands the result on.
+TEST_F(RefBench, TexturesChangePlacesUnlessTheRenderFails) {
     oneFace();
     const struct {
         int status;
         bool exchanged;
-        const char* line;
     } rows[] = {
-        {0, true, ""},
-        {-1, false, "nativeBokehPreviewProcess faild!!! result = -1"},
-        {1026, false, "nativeBokehPreviewProcess result = 1026, textures kept"},
+        {0, true},
+        {-1, false},
+        {1026, true},
     };
     ASSERT_EQ(android::singlePortraitRefRegister(r()), 0);
     for (const auto& row : rows) {
@@ -179,8 +209,10 @@ TEST_F(RefBench, TexturesChangePlacesOnlyWhenTheRenderSucceeds) {
         EXPECT_EQ(android::singlePortraitRefProcess(r()), 0);
         EXPECT_EQ(r()->refTextureIn, row.exchanged ? out_ : in_);
         EXPECT_EQ(r()->refTextureOut, row.exchanged ? in_ : out_);
-        if (*row.line != 0) EXPECT_TRUE(logged(row.line));
+        EXPECT_EQ(logged("nativeBokehPreviewProcess faild!!! result = " + std::to_string(row.status)), !row.exchanged);
     }
+    // Each process segments anew, so each makes its own mask texture.
+    EXPECT_EQ(count("libBokehPre", "maskTexture size="), 3);
 }
 
 TEST_F(RefBench, AFailedSegmentationInitLeavesThePathDisabled) {
@@ -207,19 +239,16 @@ TEST_F(RefBench, ASecondRegisterReleasesTheFirst) {
     EXPECT_EQ(count("libaiseg", "segUnInitCPP"), 1);
 }
 
-TEST_F(RefBench, TheLibrarysMaskSideIsUsedAndHeld) {
+// The side the library writes back sizes the render's mask, also above the stand-in's own cap.
+TEST_F(RefBench, TheLibrarysMaskSideIsUsed) {
     oneFace();
-    const struct {
-        int side;
-        int used;
-    } rows[] = {{64, 64}, {100000, 1024}, {-5, 1}};
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.side);
+    for (const int used : {64, 2048}) {
+        SCOPED_TRACE(used);
         standin_journal_clear("libBokehPre");
-        root_.writeControl("libaiseg", "{\"mask_side\": " + std::to_string(row.side) + "}");
+        root_.writeControl("libaiseg", "{\"mask_side\": " + std::to_string(used) + "}");
         run();
-        EXPECT_EQ(android::singlePortraitRefMaskSide(), row.used);
-        const std::string side = std::to_string(row.used) + "x" + std::to_string(row.used);
+        EXPECT_EQ(android::singlePortraitRefMaskSide(), used);
+        const std::string side = std::to_string(used) + "x" + std::to_string(used);
         EXPECT_EQ(count("libBokehPre", "init size=48x36 mask=" + side), 1);
         EXPECT_EQ(count("libBokehPre", "maskTexture size=" + side), 1);
         EXPECT_EQ(android::singlePortraitRefUnregister(r()), 0);
@@ -246,6 +275,7 @@ TEST_F(RefBench, FaceRecordsAreClampedScaledAndOriented) {
         {"twelve faces", 12, 96, 72, 10, 16, 8, 16, 20},
         {"no detection width", 1, 0, 72, 1, 32, 16, 32, 40},
         {"no detection height", 1, 96, 0, 1, 32, 16, 32, 40},
+        {"detection frame 1 wide", 1, 1, 72, 1, 1536, 8, 1536, 20},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -268,9 +298,11 @@ TEST_F(RefBench, FaceRecordsAreClampedScaledAndOriented) {
     android::TZ_BLUR_PREVIEW_FACEINFO info;
     android::prepareBlurPreviewFaceInfo(r(), &info);
     EXPECT_EQ(info.orientation, 1);
-    req_->add<int32_t>(ANDROID_JPEG_ORIENTATION, {270});
-    android::prepareBlurPreviewFaceInfo(r(), &info);
-    EXPECT_EQ(info.orientation, 8);
+    for (const auto& [jpeg, code] : {std::pair{90, 2}, {180, 4}, {270, 8}, {45, 1}}) {
+        req_->add<int32_t>(ANDROID_JPEG_ORIENTATION, {jpeg});
+        android::prepareBlurPreviewFaceInfo(r(), &info);
+        EXPECT_EQ(info.orientation, code) << jpeg;
+    }
     android::setPlatform(platform);
 }
 
@@ -326,6 +358,9 @@ TEST_F(RefBench, DumpsTheTexturesAsBitmapsWhenSwitchedOn) {
     EXPECT_EQ(bmp[top], 50);
     EXPECT_EQ(bmp[top + 1], 100);
     EXPECT_EQ(bmp[top + 2], 20);
+    // The output dump holds the rendered texture, not the input.
+    std::ifstream out(dir + "IMG_1_48x36_ref_out.bmp", std::ios::binary);
+    EXPECT_NE(std::vector<uint8_t>((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>()), bmp);
 }
 
 TEST(RefBitmap, RowsArePaddedToFourBytesBottomUp) {
@@ -348,6 +383,11 @@ TEST(RefBitmap, RowsArePaddedToFourBytesBottomUp) {
     EXPECT_EQ(b[18], 5);
     EXPECT_EQ(b[22], 2);
     EXPECT_EQ(b[28], 24);
+    // Reserved words zero, 40-byte information header, one plane, nothing else set.
+    EXPECT_EQ(std::vector<uint8_t>(b.begin() + 6, b.begin() + 10), std::vector<uint8_t>(4, 0));
+    EXPECT_EQ(b[14], 40);
+    EXPECT_EQ(b[26], 1);
+    EXPECT_EQ(std::vector<uint8_t>(b.begin() + 30, b.begin() + 54), std::vector<uint8_t>(24, 0));
     // First stored row: image row 1 (pixels 5..9), B G R, one pad byte.
     EXPECT_EQ(b[54], 200);
     EXPECT_EQ(b[55], 100);
@@ -355,4 +395,89 @@ TEST(RefBitmap, RowsArePaddedToFourBytesBottomUp) {
     EXPECT_EQ(b[69], 0);
     EXPECT_EQ(b[70], 200);
     EXPECT_EQ(b[72], 0);
+}
+
+// Fills frame 0 (8-bit NV21 or a P010 form) with a pattern and gives the journal line of the tight
+// NV21 block the segmentation is to get: the high byte of each P010 sample, chroma V before U.
+std::string filledFrameAsNV21(void* frame, bool wide) {
+    std::vector<uint8_t> expect(static_cast<size_t>(kRefW) * kRefH * 3 / 2);
+    for (int plane = 0; plane < 2; ++plane) {
+        const int rows = plane == 0 ? kRefH : kRefH / 2;
+        for (int y = 0; y < rows; ++y) {
+            uint8_t* row = DizHostBuffers::planeRow(frame, plane, static_cast<uint32_t>(y));
+            uint8_t* out = &expect[static_cast<size_t>(plane * kRefH + y) * kRefW];
+            for (int x = 0; x < kRefW; ++x) {
+                const uint8_t v = static_cast<uint8_t>(x * 3 + y * 5 + plane * 100);
+                if (!wide) {
+                    row[x] = v;
+                    out[x] = v;
+                    continue;
+                }
+                row[2 * x] = 0x3f;  // low bits, dropped
+                row[2 * x + 1] = v;
+                out[plane == 0 ? x : x ^ 1] = v;  // U,V pairs become V,U
+            }
+        }
+    }
+    static const char kHex[] = "0123456789abcdef";
+    std::string hex = "record nv21 " + std::to_string(expect.size()) + " ";
+    for (uint8_t b : expect) hex += {kHex[b >> 4], kHex[b & 15]};
+    return hex;
+}
+
+// The blur segments frame 0 as one tight NV21 block: padded rows are dropped, a P010 frame (both
+// codes) is converted.
+class RefFrameCopy : public RefBench, public ::testing::WithParamInterface<uint32_t> {
+protected:
+    uint32_t frameFormat() const override { return GetParam(); }
+};
+
+TEST_P(RefFrameCopy, SegmentsFrameZeroAsTightNV21) {
+    oneFace();
+    const std::string hex = filledFrameAsNV21(r()->dizInputBuff[0].imageBuffer, GetParam() != DIZ_FMT_NV21);
+    run();
+    EXPECT_EQ(count("libaiseg", "record nv21 "), 1);
+    EXPECT_EQ(first("libaiseg", "record nv21 "), hex);
+    // Locked for the copy with usage 51, and unlocked again.
+    void* frame0 = r()->dizInputBuff[0].imageBuffer;
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(frame0), 51u);
+    EXPECT_EQ(DizHostBuffers::totalLocks(frame0), 1);
+    EXPECT_EQ(DizHostBuffers::lockCount(frame0), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RefFrameCopy,
+                         ::testing::Values(uint32_t{DIZ_FMT_NV21}, uint32_t{DIZ_FMT_P010}, uint32_t{DIZ_FMT_P010_QC}));
+
+// Unpadded NV21 frames: one block when the chroma plane follows the luma, else row by row with
+// each plane's own stride.
+TEST_F(RefBench, UnpaddedFramesAreCopiedPlaneByPlane) {
+    oneFace();
+    struct Row {
+        const char* what;
+        int64_t gap;
+        uint32_t chromaStride;
+    };
+    for (const Row& row : {Row{"planes adjoin", 0, 0}, {"a gap before the chroma", 64, 0},
+                           {"a wider chroma stride", 64, 80}}) {
+        SCOPED_TRACE(row.what);
+        standin_journal_clear("libaiseg");
+        DizHostBufferSpec spec;
+        spec.format = DIZ_FMT_NV21;
+        spec.width = kRefW;
+        spec.height = kRefH;
+        spec.rowStride = kRefW;
+        spec.scanline = kRefH;
+        spec.planeGap = row.gap;
+        spec.chromaRowStride = row.chromaStride;
+        void* tight = DizHostBuffers::create(spec, "test", __LINE__);
+        ASSERT_NE(tight, nullptr);
+        void* own = r()->dizInputBuff[0].imageBuffer;
+        r()->dizInputBuff[0].imageBuffer = tight;
+        const std::string hex = filledFrameAsNV21(tight, false);
+        run();
+        r()->dizInputBuff[0].imageBuffer = own;
+        DIZMemTrace::HardwareBuff::release(tight, "test", __LINE__);
+        EXPECT_EQ(first("libaiseg", "record nv21 "), hex);
+        android::singlePortraitRefUnregister(r());
+    }
 }

@@ -33,7 +33,6 @@ constexpr const char* kSegConfig = "/odm/etc/camera/singleblur/preview_seg.json"
 constexpr const char* kDumpSwitch = "persist.camera.diz.ref.blur.preview.dumpenable";
 constexpr const char* kDumpFormat = "/sdcard/Android/data/com.tavro.camera/files/spdebug/selfbokeh/%s_%dx%d%s.bmp";
 constexpr int32_t kDefaultMaskSide = 192;
-constexpr int32_t kMaxMaskSide = 1024;
 constexpr int kRenderFailed = -1;
 
 struct RefSize {
@@ -104,11 +103,6 @@ void doBlurPreviewSegInit() {
     gSegInitResult = gBlurPreviewSeg != nullptr ? gBlurPreviewSeg->bokehPreviewSegInit(&params, g_bokehPreviewSegHandle)
                                                 : blurpreview::kInvalid;
     gMaskTexture = 0;
-    // The library's side sizes every mask buffer and texture: held to what those may take.
-    if (g_makeSize < 1 || g_makeSize > kMaxMaskSide) {
-        DIZ_LOGE(ALGO_SINGLEPORTRAIT, "mask side %d outside 1..%d, held", g_makeSize, kMaxMaskSide);
-        g_makeSize = std::clamp(g_makeSize, 1, kMaxMaskSide);
-    }
     const char* version = gBlurPreviewSeg != nullptr ? gBlurPreviewSeg->bokehPreviewSegGetVersion() : nullptr;
     DIZ_LOGI(ALGO_SINGLEPORTRAIT, "doBlurPreviewSegInit X, result: %d, segVersion: %s, g_makeSize: %d, g_bokehPreviewSegHandle: %p",
              gSegInitResult, version != nullptr ? version : "", g_makeSize, g_bokehPreviewSegHandle);
@@ -182,6 +176,7 @@ uint8_t* singlePortraitCopyBaseFrame(AlgoProcessData* request) {
         DIZFormatConverter::p010MSB2NV21(y.data, copy, w, h, static_cast<int>(y.rowStride), static_cast<int>(y.scanline),
                                          w, h);
     } else if (y.rowStride == width && y.scanline == static_cast<uint32_t>(h) && uv.data == src + width * h) {
+        // One piece only when plane 1 follows plane 0: a separate chroma plane would be lost.
         std::memcpy(copy, src, width * h * 3 / 2);
     } else {
         for (int r = 0; r < h; ++r) std::memcpy(copy + r * width, src + static_cast<size_t>(r) * y.rowStride, width);
@@ -198,6 +193,7 @@ bool dumpEnabled() { return g_PropEnableFlag && stepinput::propertyInt(kDumpSwit
 void dumpTexture(AlgoProcessData* request, int texture, const char* suffix) {
     if (!dumpEnabled()) return;
     std::string title = request->pParamsHolder != nullptr ? request->pParamsHolder->getValue("picture_title") : "";
+    // A title with a path in it would write outside the dump folder.
     if (!title.empty() && !faceinfo::safeDumpName(title)) {
         DIZ_LOGE(ALGO_SINGLEPORTRAIT, "picture_title names no file, time text used");
         title.clear();
@@ -212,8 +208,7 @@ void dumpTexture(AlgoProcessData* request, int texture, const char* suffix) {
     refgles::saveSinglePortraitTexture(texture, gRefBufferSize.width, gRefBufferSize.height, path);
 }
 
-// Renders from input into the spare texture; the names change places only when the render
-// reports success: a render that failed with another code than -1 is not handed on as the result.
+// Renders from input into the spare texture; only a status of -1 keeps the names where they are.
 int renderInto(AlgoProcessData* request, int input, uint8_t* mask, int faceNum) {
     dumpTexture(request, input, "_ref_in");
     int out = request->refTextureOut;
@@ -222,8 +217,6 @@ int renderInto(AlgoProcessData* request, int input, uint8_t* mask, int faceNum) 
     dumpTexture(request, out, "_ref_out");
     if (status == kRenderFailed) {
         DIZ_LOGE(ALGO_SINGLEPORTRAIT, "nativeBokehPreviewProcess faild!!! result = %d", status);
-    } else if (status != 0) {
-        DIZ_LOGE(ALGO_SINGLEPORTRAIT, "nativeBokehPreviewProcess result = %d, textures kept", status);
     } else {
         std::swap(request->refTextureIn, request->refTextureOut);
     }
@@ -264,6 +257,7 @@ void doAIColorPortraitSegmentProcess(AlgoProcessData* request) {
     AutoTimeCalculater timer("doAIColorPortraitSegmentProcess");
     DIZTraceScope trace("doAIColorPortraitSegmentProcess");
     DIZ_LOGI(ALGO_SINGLEPORTRAIT, "doAIColorPortraitSegmentProcess E");
+    // Without a render binding (no register yet) the library calls below would dereference null.
     if (gBlurPreviewRender == nullptr) {
         DIZ_LOGE(ALGO_SINGLEPORTRAIT, "malloc pFuncHandle faild!!!");
         return;
@@ -311,7 +305,8 @@ int singlePortraitRefRegister(AlgoProcessData* request) {
     DIZTraceScope trace("singlePortraitRefRegister");
     if (!quickJpegV2(request)) return 0;
     DIZ_LOGI(ALGO_SINGLEPORTRAIT, "singlePortraitRefRegister E");
-    // A register over a live one releases what the earlier one holds.
+    // A register over a live one releases what the earlier one holds: deleting the bindings
+    // without un-initialising them would leak both libraries' handles.
     releaseBindings();
     void* frame0 = request->frameNum > 0 ? request->dizInputBuff[0].imageBuffer : nullptr;
     const int64_t size = DIZCropUtils::getRefBufferSize(request, frame0);

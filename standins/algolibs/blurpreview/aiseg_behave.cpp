@@ -2,7 +2,7 @@
 // (control "mask_side"); execute journals the record and writes a side x side mask: 255 inside
 // the ellipse of face 0's rectangle (scaled from the image to the mask) or, without faces, of the
 // centred half of the image; 0 elsewhere (at most 1024 x 1024). Control "pixels": 0 writes
-// nothing.
+// nothing. An NV21 image (format 0) is journalled as record "nv21".
 #include <algorithm>
 #include <cstring>
 
@@ -45,6 +45,8 @@ int behave_segExecuteCPP(void* params, void** handle) {
                     f != nullptr ? f->width[0] : 0, f != nullptr ? f->height[0] : 0, standin_ptr(p->data),
                     standin_ptr(p->mask));
     if (p->mask == nullptr || p->data == nullptr || p->width <= 0 || p->height <= 0) return -1;
+    if (p->format == 0)
+        standin_journal_record(L, "nv21", p->data, static_cast<size_t>(p->width) * p->height * 3 / 2);
     if (standin_control_int(L, "pixels", 1) == 0) return 0;
     const int side = std::min(static_cast<const SegHandle*>(*handle)->side, 1024);
     double cx = p->width / 2.0, cy = p->height / 2.0, rx = p->width / 4.0, ry = p->height / 4.0;

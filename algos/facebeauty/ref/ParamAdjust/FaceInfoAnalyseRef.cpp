@@ -20,22 +20,16 @@ void FaceInfoAnalyseRef::process(void* faceRecord, int* attributes, int width, i
     }
     const bool first = getFrame_count() == 0;
     const bool mouthBefore = isMouthCover();
-    const bool maskBefore = isWearMaskCover();
     ::FaceInfoAnalyse::process(faceRecord, attributes, width, height, region, stream, pointCount);
-    previewWearMask(pointCount);
-    fades(mouthBefore, maskBefore, first);
+    fades(pointCount, mouthBefore, first);
 }
 
-void FaceInfoAnalyseRef::previewWearMask(int pointCount) {
-    const bool dense = pointCount == kFaceLandmarkSlots;
-    const int covered = dense ? flagSum(6, 30) + flagSum(194, 253) : flagSum(6, 26) + flagSum(84, 103) + flagSum(47, 51);
-    // The frame was counted by the base; the rule reads the count the frame had.
-    const uint64_t frames = getFrame_count();
-    const uint8_t next = covered > (dense ? 30 : 20) ? 1 : 0;
-    mWearMaskCoverCount = next == mWearMaskCover ? 0 : mWearMaskCoverCount + 1;
-    if (mWearMaskCoverCount > 9 || frames == 1) {
-        mWearMaskCover = next;
-        mWearMaskCoverCount = 0;
+void FaceInfoAnalyseRef::temporal(uint8_t& flag, uint64_t& counter, bool x, bool first) {
+    const uint8_t next = x ? 1 : 0;
+    counter = next == flag ? 0 : counter + 1;
+    if (counter > 9 || first) {
+        flag = next;
+        counter = 0;
     }
 }
 
@@ -49,20 +43,33 @@ float FaceInfoAnalyseRef::fade(bool changed, bool covered, int* exitCount, int* 
     return computeGradientIntensityRatio(exitCount, enterCount, covered);
 }
 
-void FaceInfoAnalyseRef::fades(bool mouthBefore, bool maskBefore, bool first) {
+// The base logs its region ratios before these two lines (the order of the lines only).
+void FaceInfoAnalyseRef::fades(int pointCount, bool mouthBefore, bool first) {
+    const bool dense = pointCount == kFaceLandmarkSlots;
+    const char* func = dense ? "computePreviewJointCover" : "computePreviewEyeCover";
+    const int mouth = dense ? flagSum(194, 253) : flagSum(84, 103) + flagSum(47, 51);
+    const bool mouthCover = mouth > 5;
+    uint8_t mouthFlag = mouthBefore ? 1 : 0;
+    temporal(mouthFlag, mMouthCoverCount, mouthCover, first);
     mMouthGradientIntensityRatio = fade(!first && isMouthCover() != mouthBefore, isMouthCover(),
                                         &mMouthExitOcclusionCount, &mMouthEnterOcclusionCount);
     log(3,
-        "[%s][%d]: mMouthCover: %d, mMouthExitOcclusionCount: %d, mMouthEnterOcclusionCount: %d, "
-        "mMouthGradientIntensityRatio: %f",
-        __func__, __LINE__, isMouthCover(), mMouthExitOcclusionCount, mMouthEnterOcclusionCount,
-        static_cast<double>(mMouthGradientIntensityRatio));
+        "[%s][%d]: mMouthCover: %d, mouthCover: %d, mMouthCover_count: %lld, count: %d,mMouthExitOcclusionCount: %d, "
+        "mMouthEnterOcclusionCount: %d, mMouthGradientIntensityRatio: %f",
+        func, __LINE__, isMouthCover(), mouthCover, static_cast<long long>(mMouthCoverCount), mouth,
+        mMouthExitOcclusionCount, mMouthEnterOcclusionCount, static_cast<double>(mMouthGradientIntensityRatio));
+    const int masked = (dense ? flagSum(6, 30) : flagSum(6, 26)) + mouth;
+    const bool maskCover = masked > (dense ? 30 : 20);
+    const bool maskBefore = isWearMaskCover();
+    temporal(mWearMaskCover, mWearMaskCoverCount, maskCover, first);
     mMaskGradientIntensityRatio = fade(!first && isWearMaskCover() != maskBefore, isWearMaskCover(),
                                        &mMaskExitOcclusionCount, &mMaskEnterOcclusionCount);
     log(3,
-        "[%s][%d]: mWearMaskCover: %d, wearMaskCover_count: %llu, mMaskExitOcclusionCount: %d, "
-        "mMaskEnterOcclusionCount: %d, mMaskGradientIntensityRatio: %f",
-        __func__, __LINE__, mWearMaskCover, static_cast<unsigned long long>(mWearMaskCoverCount),
+        dense ? "[%s][%d]: mWearMaskCover: %d, wearMaskCover: %d, mWearMaskCover_count: %lld, count: "
+                "%d,mMaskExitOcclusionCount: %d, mMaskEnterOcclusionCount: %d, mMaskGradientIntensityRatio: %f"
+              : "[%s][%d]: mWearMaskCover: %d, wearMaskCover: %d, mWearMaskCover_count: %lld, count: "
+                "%d,mMaskExitOcclusionCount: %d, mMaskExitOcclusionCount: %d, mMaskGradientIntensityRatio: %f",
+        func, __LINE__, mWearMaskCover, maskCover, static_cast<long long>(mWearMaskCoverCount), masked,
         mMaskExitOcclusionCount, mMaskEnterOcclusionCount, static_cast<double>(mMaskGradientIntensityRatio));
 }
 

@@ -25,15 +25,16 @@ public:
     int getCountryRegionRef() const { return getCountryRegion(); }
 
 private:
-    // The preview's wear-mask flag over the lower contour and the mouth of either point model.
-    void previewWearMask(int pointCount);
-    // After the preview covers: the fade counts of a flag the temporal rule changed.
-    void fades(bool mouthBefore, bool maskBefore, bool first);
+    // The temporal rule on flag and counter for this frame's value x (first: the object's first frame).
+    static void temporal(uint8_t& flag, uint64_t& counter, bool x, bool first);
+    // After the preview covers: the mouth and wear-mask flags' fades and their lines.
+    void fades(int pointCount, bool mouthBefore, bool first);
     // One effect's fade: the counts set when the rule changed its flag, then the ratio.
     float fade(bool changed, bool covered, int* exitCount, int* enterCount);
 
     uint8_t mWearMaskCover = 0;
     uint64_t mWearMaskCoverCount = 0;
+    uint64_t mMouthCoverCount = 0;  // the base's mouth counter, kept alike for the line
     int32_t mMouthEnterOcclusionCount = 0;
     int32_t mMouthExitOcclusionCount = 0;
     int32_t mMaskEnterOcclusionCount = 0;

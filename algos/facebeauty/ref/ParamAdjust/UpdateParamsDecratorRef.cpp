@@ -13,7 +13,7 @@ const FbRuleRequest* requestOf(const fbref::FaceBeautyConfigParam_t* c, FbRuleRe
 }  // namespace
 
 ParamAdjustbyLinearCurveRef::ParamAdjustbyLinearCurveRef(const configParam_t* config)
-    : ::ParamAdjustbyLinearCurve(config, kRuleStyleRef) {}
+    : ::ParamAdjustbyLinearCurve(ruleConfigRef(config), kRuleStyleRef) {}
 
 void ParamAdjustbyLinearCurveRef::updateParam(float* afterParam, float x, KeyPonit_t* inputPoint0,
                                               KeyPonit_t* inputPoint1) const {

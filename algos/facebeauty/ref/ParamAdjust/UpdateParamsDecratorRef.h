@@ -9,6 +9,12 @@
 
 constexpr FbRuleStyle kRuleStyleRef{false, 4, true, 2};
 
+// The configuration a rule keeps: without one, no tag and level 2.
+inline const configParam_t* ruleConfigRef(const configParam_t* config) {
+    static constexpr configParam_t kNone{nullptr, 2, 0};
+    return config != nullptr ? config : &kNone;
+}
+
 class __attribute__((visibility("default"))) ParamAdjustbyLinearCurveRef : public ::ParamAdjustbyLinearCurve {
 public:
     explicit ParamAdjustbyLinearCurveRef(const configParam_t* config);
@@ -18,7 +24,7 @@ public:
 class UpdateParamsDecratorRef : public ::UpdateParamsDecrator {
 public:
     UpdateParamsDecratorRef(const configParam_t* config, FbRuleKind kind)
-        : ::UpdateParamsDecrator(config, kind, kRuleStyleRef) {}
+        : ::UpdateParamsDecrator(ruleConfigRef(config), kind, kRuleStyleRef) {}
 
     // The rule's ratio and curve operations, whichever class it is.
     void ratioRef(float* value, FaceInfoAnalyseRef* face, fbref::FaceBeautyConfigParam_t* config, float ratio) const;
