@@ -14,6 +14,7 @@
 #include "hdr/VimoHdrMeta.h"
 #include "hdr/VimoHdrTuning.h"
 #include "standin_root.h"
+#include "standin_rt.h"
 #include "system/camera_metadata_tags.h"
 
 using namespace android;
@@ -33,6 +34,7 @@ hdr_param_t readV1(Capture& c) {
 class Logged {
 public:
     size_t at(const char* level, const std::string& text) { return linesAt(keep(), level, text); }
+    const std::vector<LogLine>& lines() { return keep(); }
 
 private:
     const std::vector<LogLine>& keep() {
@@ -276,12 +278,16 @@ TEST_F(HdrTuningTest, RowsOfTenCarryContrastRowsOfNineDoNot) {
         bool contrast;
         int result;
         bool aligned = true;
+        const char* line = nullptr;  // a warning or error line
     } cases[] = {
         {table(3, 10), 3, true, 0},
         {table(3, 9), 3, false, 0},
         {table(20, 10), 15, true, 0},                   // at most 15 rows
+        // Rows of 9 come from the first buffer, which holds 2 + 15 x 9 values.
+        {table(16, 9), 15, false, 0, true, "WARN:isoZoneNumber 16 with 137 values: 15 rows used"},
         {table(3, 10, 1.0f, 9.0f), 3, false, 0, false},  // more rows declared than read: rows of 9, no more than read
-        {table(3, 10, 1.0f, 0.0f), 0, false, -1},        // no row
+        {table(3, 10, 1.0f, 0.0f), 0, false, -1, true,  // no row
+         "ERROR:get json param diz.params.snapshot.hdr: no usable row, use default params"},
         {{1, -1, 1000, 1, 2, 3, 4, 5, 6, 7, 0, 9}, 0, false, -1},  // a negative row count: no row
     };
     for (const Case& k : cases) {
@@ -291,6 +297,11 @@ TEST_F(HdrTuningTest, RowsOfTenCarryContrastRowsOfNineDoNot) {
         Logged log;
         EXPECT_EQ(parseJsonParams_v1("diz.params.snapshot.hdr", kSensor, &t, count), k.result);
         EXPECT_EQ(log.at("INFO", std::string("isContrastVaild: ") + (k.contrast ? "1" : "0")), 1u);
+        if (k.line != nullptr) {
+            const std::string line = k.line;
+            const size_t colon = line.find(':');
+            EXPECT_EQ(log.at(line.substr(0, colon).c_str(), line.substr(colon + 1)), 1u) << line;
+        }
         if (k.result != 0) continue;
         EXPECT_EQ(count, k.rows);
         EXPECT_EQ(hdrContrastValid(), k.contrast);
@@ -315,7 +326,17 @@ TEST_F(HdrTuningTest, FaceSectionFallsBackAndRowsFollowTheIso) {
         int row;
     } cases[] = {{700, 6}, {-1, 0}, {6400, 0}, {0, 9}, {99999, 0}};
     for (const Case& k : cases) EXPECT_EQ(hdrChooseIsoRow(builtIn, 15, k.iso), k.row) << k.iso;
-    EXPECT_EQ(builtIn.rows[6][0], 640);
+    // ISO, lumin, color, sharp, ring, tone, brightness, saturation, scene, contrast; five zero rows.
+    const int32_t expected[kHdrIsoRows][10] = {
+        {6400, 500, 250, 100, 0, 25, 0, 2, 2, 0}, {4000, 400, 200, 100, 0, 25, 0, 2, 2, 0},
+        {3200, 400, 200, 100, 0, 25, 0, 2, 2, 0}, {2000, 350, 200, 50, 0, 20, 0, 2, 0, 0},
+        {1600, 150, 150, 50, 0, 20, 0, 5, 0, 0},  {1000, 120, 150, 50, 0, 20, 0, 6, 0, 0},
+        {640, 100, 150, 25, 0, 20, 0, 8, 0, 0},   {320, 90, 120, 12, 0, 30, 3, 20, 0, 0},
+        {160, 80, 120, 6, 0, 35, 3, 20, 0, 0},    {0, 55, 100, 3, 0, 35, 3, 25, 0, 0},
+    };
+    for (int r = 0; r < kHdrIsoRows; ++r)
+        EXPECT_EQ(std::vector<int32_t>(builtIn.rows[r], builtIn.rows[r] + 10), std::vector<int32_t>(expected[r], expected[r] + 10))
+            << "row " << r;
     EXPECT_EQ(builtIn.needNcf, 1);
 }
 
@@ -326,15 +347,22 @@ TEST_F(HdrTuningTest, SecondVersionTablesAndRefusals) {
     DIZJsonParser::setJsonFloats("diz.params.snapshot.hdr.none", table(3, 10, 1.0f, 0.0f), kSensor);
     arcsoft_hdr_sensor_param_t t;
     int count = 0;
+    Logged log;
     EXPECT_EQ(parseJsonParams_v2("diz.params.snapshot.hdr", kSensor, &t, count), 0);
     EXPECT_EQ(count, 3);
     EXPECT_EQ(t.rows[1][9], 19);
+    EXPECT_EQ(countMessages(log.lines(), "INFO",
+                            [](const std::string& m) {
+                                return framedBy(m, "getJsonMetadata, pData: 0x", ", count: 32, isoZoneNumber: 3.000000");
+                            }),
+              1u);
     for (const char* section : {"diz.params.snapshot.hdr.missing", "diz.params.snapshot.hdr.none"}) {
         count = 7;
         EXPECT_EQ(parseJsonParams_v2(section, kSensor, &t, count), -1) << section;
         EXPECT_EQ(count, 7) << section;
         EXPECT_EQ(t.rows[1][0], 900) << section;
     }
+    EXPECT_EQ(log.at("ERROR", "get json param diz.params.snapshot.hdr.none: no usable row, use default params"), 1u);
     EXPECT_EQ(parseJsonParams_v1(nullptr, kSensor, &t, count), -1);
     EXPECT_EQ(parseJsonParams_v2(nullptr, kSensor, &t, count), -1);
     JsonParamsHDR raw;
@@ -445,6 +473,16 @@ TEST_F(NoisePackTest, MissingOrShortPacksClearTheSwitch) {
     EXPECT_EQ(pick(kSensor, 64, 48, 500, &need), 0);
     EXPECT_EQ(need, 0);
     EXPECT_EQ(log.at("ERROR", "invalid file size 200"), 1u);
+    // A whole pack with no memory to read it into.
+    write("ncf_pack.ncf", noisePack({{100, 64, 48}}));
+    root.writeControl("libmpbase", R"({"fail_alloc_min": 1024})");
+    standin_control_reload("libmpbase");
+    need = 1;
+    EXPECT_EQ(pick(kSensor, 64, 48, 500, &need), 0);
+    root.removeControl("libmpbase");
+    standin_control_reload("libmpbase");
+    EXPECT_EQ(need, 0);
+    EXPECT_EQ(log.at("ERROR", "no memory for /odm/etc/camera/ashdr/ncf_pack.ncf (4364 bytes)"), 1u);
 }
 
 }  // namespace

@@ -92,6 +92,47 @@ TEST(HdrSupport, FaceAngleBands) {
     for (const auto& [angle, code] : cases) EXPECT_EQ(hdrFaceOrientation(angle), code) << angle;
 }
 
+// Only the run's faces (at most the record's ten) are written into the engine's face arrays.
+TEST(HdrSupport, FaceRecordTakesTheRunsFacesOnly) {
+    struct Case {
+        int32_t faceNum;
+        int32_t nFace;
+    } cases[] = {{2, 2}, {0, 0}, {-3, 0}, {kHdrMaxFaces, kHdrMaxFaces}, {kHdrMaxFaces + 2, kHdrMaxFaces}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.faceNum);
+        hdr_param_t p;
+        p.faceNum = k.faceNum;
+        for (int i = 0; i < kHdrMaxFaces; ++i) {
+            const uint32_t base = static_cast<uint32_t>(10 * i);
+            p.faceRect[i][0] = base + 30;
+            p.faceRect[i][1] = base + 5;
+            p.faceRect[i][2] = 12;
+            p.faceRect[i][3] = 20;
+            p.faceAngle[i] = 90;
+        }
+        HdrFaceRect rects[kHdrMaxFaces + 1];
+        int32_t orients[kHdrMaxFaces + 1];
+        for (int i = 0; i <= kHdrMaxFaces; ++i) {
+            rects[i] = {-7, -7, -7, -7};
+            orients[i] = -7;
+        }
+        HdrFaceInfo faces;
+        hdrBuildFaceInfo(p, faces, rects, orients);
+        EXPECT_EQ(faces.nFace, k.nFace);
+        EXPECT_EQ(faces.rcFace, rects);
+        EXPECT_EQ(faces.lFaceOrient, orients);
+        for (int i = 0; i <= kHdrMaxFaces; ++i) {
+            const bool set = i < k.nFace;
+            const int32_t base = 10 * i;
+            EXPECT_EQ((std::vector<int32_t>{rects[i].left, rects[i].top, rects[i].right, rects[i].bottom}),
+                      set ? (std::vector<int32_t>{base + 30, base + 5, base + 42, base + 25})
+                          : (std::vector<int32_t>{-7, -7, -7, -7}))
+                << i;
+            EXPECT_EQ(orients[i], set ? 2 : -7) << i;
+        }
+    }
+}
+
 // Simulated capture values: ISO only from 101, EVs unless 1000, one face unless 10000, lux above 0.
 TEST(HdrSupport, SimulationPropertiesAndTheirSentinels) {
     struct Case {
