@@ -312,13 +312,78 @@ TEST_F(HdrTuningTest, RowsOfTenCarryContrastRowsOfNineDoNot) {
     }
 }
 
+// Values are truncated toward zero, the scene type as unsigned; needNcf is 1 for a non-zero
+// integer part. Each row is logged.
+TEST_F(HdrTuningTest, ValuesAreTruncatedAndEachRowLogged) {
+    struct Case {
+        float needNcf;
+        int expectedNcf;
+    } cases[] = {{1.7f, 1}, {0.6f, 0}, {-1.2f, 1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.needNcf);
+        DIZJsonParser::setJsonFloats("diz.params.snapshot.hdr",
+                                     {k.needNcf, 2, 1000.9f, 11.5f, 12, 13, 14, 15, 16, 17, -3.5f, -2.7f,  //
+                                      320, 21, 22, 23, 24, 25, 26, 27, 2.9f, 29},
+                                     kSensor);
+        arcsoft_hdr_sensor_param_t t;
+        int count = 0;
+        Logged log;
+        EXPECT_EQ(parseJsonParams_v1("diz.params.snapshot.hdr", kSensor, &t, count), 0);
+        EXPECT_EQ(count, 2);
+        EXPECT_EQ(t.needNcf, k.expectedNcf);
+        EXPECT_EQ(std::vector<int32_t>(t.rows[0], t.rows[0] + 10),
+                  (std::vector<int32_t>{1000, 11, 12, 13, 14, 15, 16, 17, 0, -2}));
+        EXPECT_EQ(t.rows[1][8], 2);
+        const std::string ncf = std::to_string(k.expectedNcf);
+        EXPECT_EQ(log.at("INFO", "final HDRParams[0/2]: needNcf: " + ncf +
+                                     ", iso: 1000 , LuminDenoiseLevel: 11 , ColorDenoiseLevel: 12 , SharpLevel: 13 , "
+                                     "RingNoiseLevel: 14 , lux, ToneLength: 15 , Brightness: 16 , Saturation: 17 , SceneType: 0, "
+                                     "Contrast: -2 "),
+                  1u);
+        EXPECT_EQ(log.at("INFO", "final HDRParams[1/2]: needNcf: " + ncf +
+                                     ", iso: 320  , LuminDenoiseLevel: 21 , ColorDenoiseLevel: 22 , SharpLevel: 23 , "
+                                     "RingNoiseLevel: 24 , lux, ToneLength: 25 , Brightness: 26 , Saturation: 27 , SceneType: 2, "
+                                     "Contrast: 29 "),
+                  1u);
+    }
+}
+
 TEST_F(HdrTuningTest, FaceSectionFallsBackAndRowsFollowTheIso) {
     DIZJsonParser::setJsonFloats("diz.params.snapshot.hdr", table(3, 10), kSensor);
     arcsoft_hdr_sensor_param_t t;
     int count = 0;
-    EXPECT_EQ(parseJsonParams_v1("diz.params.snapshot.hdr.face", kSensor, &t, count), 0);
-    EXPECT_EQ(count, 3);
-    EXPECT_EQ(parseJsonParams_v1("diz.params.snapshot.other", kSensor, &t, count), -1);
+    {
+        Logged log;
+        EXPECT_EQ(parseJsonParams_v1("diz.params.snapshot.hdr.face", kSensor, &t, count), 0);
+        EXPECT_EQ(count, 3);
+        EXPECT_EQ(log.at("INFO", "get json param diz.params.snapshot.hdr.face failed, try to get no face params"), 1u);
+        for (const char* section : {"diz.params.snapshot.hdr.face", "diz.params.snapshot.hdr"}) {
+            const std::string head = std::string("get json param ") + section + " , pData: ";
+            const std::string tail = section == std::string("diz.params.snapshot.hdr") ? ", count: 32, sensorName: IMX_TEST"
+                                                                                      : ", count: 0, sensorName: IMX_TEST";
+            EXPECT_EQ(countMessages(log.lines(), "INFO", [&](const std::string& m) { return framedBy(m, head, tail); }), 1u)
+                << section;
+        }
+        EXPECT_EQ(countMessages(log.lines(), "INFO",
+                                [](const std::string& m) {
+                                    return framedBy(m, "getJsonMetadata, pData: 0x", ", count: 32, isoZoneNumber: 3.000000");
+                                }),
+                  1u);
+    }
+    {
+        Logged log;
+        EXPECT_EQ(parseJsonParams_v1("diz.params.snapshot.other", kSensor, &t, count), -1);
+        EXPECT_EQ(log.at("INFO", "get json param diz.params.snapshot.other failed, use default params"), 1u);
+        EXPECT_EQ(log.at("INFO", "isContrastVaild: 0"), 1u);
+    }
+    // A section that cannot be read takes the built-in table, with 15 rows.
+    {
+        Logged log;
+        EXPECT_EQ(hdrLoadTuningRow("diz.params.snapshot.other", kSensor, 700, false, t), 6);
+        EXPECT_EQ(log.at("INFO", "get diz.params.snapshot.other failed, use default param, paramArraySize: 15"), 1u);
+        EXPECT_EQ(t.rows[6][1], 100);
+        EXPECT_EQ(hdrLoadTuningRow("diz.params.snapshot.other", kSensor, 0, true, t), 9);
+    }
 
     const arcsoft_hdr_sensor_param_t& builtIn = hdrBuiltInTuning();
     struct Case {
@@ -376,7 +441,11 @@ TEST_F(HdrTuningTest, SecondVersionTablesAndRefusals) {
 TEST_F(HdrTuningTest, LuxTableNeedsExactlyTwelveValues) {
     hdr_array_lux_to_scenetype rows[kHdrLuxRows];
     hdrLoadLuxTable(kSensor, rows);
-    EXPECT_EQ(rows[0].lux, 550);
+    const int32_t defaults[kHdrLuxRows][2] = {{550, 2}, {350, 2}, {300, 2}, {230, 1}, {190, 1}, {165, 0}};
+    for (int i = 0; i < kHdrLuxRows; ++i) {
+        EXPECT_EQ(rows[i].lux, defaults[i][0]) << i;
+        EXPECT_EQ(rows[i].sceneType, defaults[i][1]) << i;
+    }
     DIZJsonParser::setJsonInts("diz.params.snapshot.hdr.scenetype.lux.table", {900, 3, 800, 3, 700, 2, 600, 2, 500, 1, 400, 0},
                                kSensor);
     hdrLoadLuxTable(kSensor, rows);

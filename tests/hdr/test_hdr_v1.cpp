@@ -119,6 +119,7 @@ TEST_F(HdrV1Test, FusedFrameHasFewerClippedAndCrushedPixelsAndTheEngineSawTheTun
 TEST_F(HdrV1Test, EngineFailureDeliversTheFrameNearestEvZeroAndReturnsItsStatus) {
     root.writeControl(kEngineLib, R"({"status": {"hdrApiProcess": 24}})");
     Capture c({-2, 0, 2}, 64, 48, withFaces());
+    c.pd().processDataResult.asdPipelineResult.hdrScope = 3;
     const auto evZero = c.luma(1);
     DIZDump::mDumpEnable = true;
     EXPECT_EQ(run(c), 24);
@@ -136,15 +137,25 @@ TEST_F(HdrV1Test, EngineFailureDeliversTheFrameNearestEvZeroAndReturnsItsStatus)
     }
     closedir(d);
     EXPECT_NE(text.find("status: 24"), std::string::npos);
-    EXPECT_NE(text.find("SDK VersionArcSoft_HDR_Denoise_Standin_1.0"), std::string::npos);
-    EXPECT_NE(text.find("i32ToneLength  :15,"), std::string::npos);
-    EXPECT_NE(text.find("========== Denoise Parameters Start ==========\niso                 :1200,\n"), std::string::npos);
-    // Each face: its index, edges and orientation code.
-    EXPECT_NE(text.find("========== Face Info Start ==========\n"
+    // The version; each face's index, edges and orientation code; the engine values; the denoise values.
+    EXPECT_NE(text.find("SDK VersionArcSoft_HDR_Denoise_Standin_1.0\n"
+                        "========== Face Info Start ==========\n"
                         "face count   :0,\nrcFace.left  :20,\nrcFace.top   :8,\nrcFace.right :32,\nrcFace.bottom:24,\n"
                         "lFaceOrient  :2,\n"
                         "face count   :1,\nrcFace.left  :2,\nrcFace.top   :4,\nrcFace.right :8,\nrcFace.bottom:12,\n"
-                        "lFaceOrient  :1,\n========== Face Info End"),
+                        "lFaceOrient  :1,\n========== Face Info End ==========\n\n"
+                        "========== LLHDR Parameters Start ==========\n"
+                        "========== HDR Parameters Start ==========\n"
+                        "i32ToneLength  :15,\ni32Contrast    :19,\ni32Brightness  :16,\ni32Saturation  :17,\n"
+                        "i32EnableFD    :0,\ni32SceneType   :1,\ni32SceneRatio  :0,\ncameraMode     :0,\n"
+                        "lux            :240,\nhdrscop        :3,\n"
+                        "EV[0]          :-2,\nEV[1]          :0,\nEV[2]          :2,\nEV[3]          :0,\nEV[4]          :0,\n"
+                        "========== HDR Parameters End ==========\n"
+                        "========== Denoise Parameters Start ==========\n"
+                        "iso                 :1200,\ni32RingNoiseLevel   :14,\ni32SharpLevel       :13,\n"
+                        "i32ColorDenoiseLevel:12,\ni32LuminDenoiseLevel:11,\nDenoiserType        :0,\n"
+                        "needNcf             :1,\n"
+                        "========== Denoise Parameters End ==========\n\n"),
               std::string::npos)
         << text;
 }
@@ -423,9 +434,17 @@ TEST_F(HdrV1Test, DebugLevelDumpsTheFramesTheTextAndTheResult) {
     dizandroid::setProperty("persist.camera.ashdr.debug", "1");
     Meta m = withFaces();
     m.floats.push_back({"com.qti.stats_control.aec_3hdr_ratio", {3.25f}});
-    m.ints.push_back({"com.tavro.control.bt.y", {30}});
-    m.ints.push_back({"com.tavro.control.algo.target", {40}});
+    m.floats.push_back({"com.tavro.aec.faceLumaRatio", {0.5f}});
+    m.floats.push_back({"com.qti.stats_control.aec_short_gain", {2.0f}});
+    m.floats.push_back({"com.qti.stats_control.drc_gain", {1.5f}});
+    m.floats.push_back({"com.qti.stats_control.dark_boost_gain", {1.2f}});
+    const std::pair<const char*, int32_t> ints[] = {
+        {"com.tavro.control.bv", 7},  {"com.tavro.control.dr.oeratio", 8}, {"com.mediatek.3afeature.aishutExistMotion", 1},
+        {"com.tavro.control.dr.b2d", 9}, {"com.tavro.control.dr.oeltm", 11}, {"com.tavro.control.bt.y", 30},
+        {"com.tavro.control.algo.target", 40}};
+    for (const auto& [tag, value] : ints) m.ints.push_back({tag, {value}});
     Capture c({-2, 0, 2}, 64, 48, m);
+    c.pd().processDataResult.asdPipelineResult.hdrScope = 3;
     LogCapture log;
     EXPECT_EQ(run(c), 0);
     dizandroid::setProperty("persist.camera.ashdr.debug", "");
@@ -451,10 +470,31 @@ TEST_F(HdrV1Test, DebugLevelDumpsTheFramesTheTextAndTheResult) {
     EXPECT_EQ(frames, 3);
     EXPECT_EQ(texts, 1);
     EXPECT_EQ(outputs, 1);
-    EXPECT_EQ(text.rfind("========== Face Info Start ==========\nnFace               : 2\n", 0), 0u) << text;
-    // newDrcGain = aeBTY x 100 / aeAlgoTarget.
-    EXPECT_NE(text.find("aeBTY                : 30\naeAlgoTarget         : 40\nnewDrcGain           : 75\n"), std::string::npos)
-        << text;
+    // fwkShortIsoFront = drc x short gain x 100 + 0.5, rear = short gain x 100 + 0.5, fwkDrc = drc x
+    // dark boost x 100 + 0.5, newDrcGain = aeBTY x 100 / aeAlgoTarget.
+    EXPECT_EQ(text,
+              "========== Face Info Start ==========\n"
+              "nFace               : 2\n"
+              "rcFace[0].left      : 20\nrcFace[0].top       : 8\nrcFace[0].right     : 32\nrcFace[0].bottom    : 24\n"
+              "lFaceOrient[0]      : 2\n"
+              "rcFace[1].left      : 2\nrcFace[1].top       : 4\nrcFace[1].right     : 8\nrcFace[1].bottom    : 12\n"
+              "lFaceOrient[1]      : 1\n"
+              "========== Face Info End ==========\n\n"
+              "========== HDR Parameters Start ==========\n"
+              "i32ToneLength        : 15\ni32Contrast          : 19\ni32Brightness        : 16\ni32Saturation        : 17\n"
+              "i32EnableFD          : 0\ni32SceneType         : 1\ni32SceneRatio        : 0\ncameraMode           : 0\n"
+              "lux                  : 240.000000\nhdrscop              : 3\nfaceLumaRatio        : 0.500000\n"
+              "fwkShortIsoFront     : 300\nfwkShortIsoRear      : 200\nfwkDrc               : 180\n"
+              "currentBv            : 7\ncurrentOeRatio       : 8\naishutExistMotion    : 1\nb2d                  : 9\n"
+              "currentOeLtm         : 11\naeBTY                : 30\naeAlgoTarget         : 40\nnewDrcGain           : 75\n"
+              "EV[0]                : -2\nEV[1]                : 0\nEV[2]                : 2\nEV[3]                : 0\n"
+              "EV[4]                : 0\n"
+              "========== HDR Parameters End ==========\n\n"
+              "========== Denoise Parameters Start ==========\n"
+              "iso                  : 1200\ni32RingNoiseLevel    : 14\ni32SharpLevel        : 13\n"
+              "i32ColorDenoiseLevel : 12\ni32LuminDenoiseLevel : 11\nDenoiserType         : 0\nneedNcf              : 1\n"
+              "========== Denoise Parameters End ==========\n\n"
+              "SDK Version : ArcSoft_HDR_Denoise_Standin_1.0");
 }
 
 // A dump folder that cannot be made is logged and the run goes on.
