@@ -500,6 +500,13 @@ TEST_F(NoisePackTest, TableByFrameSizeThenIso) {
     EXPECT_EQ(log.at("INFO", "Read ISO NCF file len: " + bytes), 1u);
     EXPECT_EQ(log.at("INFO", "Read ISo NCF file read: " + bytes), 1u);
     EXPECT_EQ(log.at("INFO", "get HDRParams isoVal 100"), 1u);
+    EXPECT_EQ(log.at("INFO", "NCFPath:/odm/etc/camera/ashdr/ncf_pack_IMX_TEST.ncf"), 1u);
+    EXPECT_EQ(log.at("INFO", "Current iso = 1000, use 4 idx iso:800 denoise table"), 1u);
+    EXPECT_EQ(log.at("INFO", "Use default path"), 0u);
+    pick(kSensor, 32, 24, 1000);
+    EXPECT_EQ(log.at("WARN", "Warning! No mapping size ncf table, use start_idx:0 to end_idx:5 need gernerate IMX_TEST 32 x 24 table"),
+              1u);
+    EXPECT_EQ(log.at("INFO", "Current iso = 1000, use 1 idx iso:800 denoise table"), 1u);
 }
 
 TEST_F(NoisePackTest, DefaultPackAndUnusableNames) {
@@ -509,21 +516,37 @@ TEST_F(NoisePackTest, DefaultPackAndUnusableNames) {
         const char* sensor;
         int entry;
     } cases[] = {{"OTHER", 2}, {"../camera/ashdr/x", 2}, {"a/b", 2}, {"", 2}};
-    for (const Case& k : cases) EXPECT_EQ(pick(k.sensor, 64, 48, 500), k.entry) << k.sensor;
+    {
+        Logged log;
+        for (const Case& k : cases) EXPECT_EQ(pick(k.sensor, 64, 48, 500), k.entry) << k.sensor;
+        EXPECT_EQ(log.at("INFO", "Use default path"), 4u);
+        EXPECT_EQ(log.at("INFO", "NCFPath:/odm/etc/camera/ashdr/ncf_pack.ncf"), 4u);
+    }
     int64_t need = 1;
-    EXPECT_EQ(pick("OTHER", 64, 48, 0, &need), 0);  // ISO 0: only logcat.ncf is looked for
-    EXPECT_EQ(need, 0);
+    {
+        Logged log;
+        EXPECT_EQ(pick("OTHER", 64, 48, 0, &need), 0);  // ISO 0: only logcat.ncf is looked for
+        EXPECT_EQ(need, 0);
+        EXPECT_EQ(log.at("INFO", "/odm/etc/camera/ashdr/logcat.ncf not exist"), 1u);
+    }
     write("logcat.ncf", std::vector<uint8_t>(10, 1));
     Logged log;
-    EXPECT_EQ(pick("OTHER", 64, 48, 0), 0);
+    need = 1;
+    EXPECT_EQ(pick("OTHER", 64, 48, 0, &need), 0);
+    EXPECT_EQ(need, 1);
+    EXPECT_EQ(log.at("INFO", "NCFPath:/odm/etc/camera/ashdr/logcat.ncf"), 1u);
     EXPECT_EQ(log.at("INFO", "NCF file len: 10"), 1u);
     EXPECT_EQ(log.at("INFO", "NCF file read: 10"), 1u);
 }
 
 TEST_F(NoisePackTest, MissingOrShortPacksClearTheSwitch) {
     int64_t need = 1;
-    EXPECT_EQ(pick(kSensor, 64, 48, 500, &need), 0);
-    EXPECT_EQ(need, 0);
+    {
+        Logged missing;
+        EXPECT_EQ(pick(kSensor, 64, 48, 500, &need), 0);
+        EXPECT_EQ(need, 0);
+        EXPECT_EQ(missing.at("INFO", "/odm/etc/camera/ashdr/ncf_pack.ncf not exist"), 1u);
+    }
     write("ncf_pack.ncf", std::vector<uint8_t>(300, 0));  // header and less than one entry
     need = 1;
     EXPECT_EQ(pick(kSensor, 64, 48, 500, &need), 0);

@@ -209,6 +209,64 @@ TEST(HdrSupport, FourthEvFirstFaceAndContrastProperties) {
     g_PropEnableFlag = false;
 }
 
+// Tuning overrides: each property sets its field unless it holds 10000; the scene type unless 1000.
+TEST(HdrSupport, TuningAndScenePropertiesAndTheirSentinels) {
+    g_PropEnableFlag = true;
+    const std::vector<std::pair<const char*, const char*>> props = {
+        {"persist.camera.hdr.tonelenght", "31"},        {"persist.camera.hdr.brightness", "32"},
+        {"persist.camera.hdr.saturation", "10000"},     {"persist.camera.hdr.lumadenoiselevel", "34"},
+        {"persist.camera.hdr.colordenoiselevel", "35"}, {"persist.camera.hdr.sharplevel", "10000"},
+        {"persist.camera.hdr.ringnoiselevel", "37"},    {"persist.camera.hdr.scenetype", "1000"},
+    };
+    for (const auto& p : props) dizandroid::setProperty(p.first, p.second);
+    HdrEngineParam engine;
+    engine.i32ToneLength = 1;
+    engine.i32Brightness = 2;
+    engine.i32Saturation = 3;
+    engine.i32SceneType = 4;
+    HdrDenoiseParam denoise;
+    denoise.i32LuminDenoiseLevel = 5;
+    denoise.i32ColorDenoiseLevel = 6;
+    denoise.i32SharpLevel = 7;
+    denoise.i32RingNoiseLevel = 8;
+    hdrApplyTuningProperties(engine, denoise, false);
+    hdrApplySceneProperty(engine);
+    EXPECT_EQ((std::vector<int32_t>{engine.i32ToneLength, engine.i32Brightness, engine.i32Saturation, engine.i32SceneType}),
+              (std::vector<int32_t>{31, 32, 3, 4}));
+    EXPECT_EQ((std::vector<int32_t>{denoise.i32LuminDenoiseLevel, denoise.i32ColorDenoiseLevel, denoise.i32SharpLevel,
+                                    denoise.i32RingNoiseLevel}),
+              (std::vector<int32_t>{34, 35, 7, 37}));
+    dizandroid::setProperty("persist.camera.hdr.scenetype", "9");
+    hdrApplySceneProperty(engine);
+    EXPECT_EQ(engine.i32SceneType, 9);
+    for (const auto& p : props) dizandroid::setProperty(p.first, "");
+    g_PropEnableFlag = false;
+}
+
+// A simulated frame is read from its file; a file that cannot be opened or read whole is logged.
+TEST(HdrSupport, InjectedFrameIsReadOrItsFailureLogged) {
+    const StandinRoot& root = hdrtest::hdrRoot();
+    dizfs::setDeviceRoot(root.root());
+    ASSERT_EQ(DIZDump::createDumpDirectory(DIZDump::getDumpPath() + "hdrdump/"), 0);
+    const std::string name = DIZDump::getDumpPath() + "hdrdump/hdrin7.yuv";
+    const std::string file = root.root() + name;
+    std::ofstream(file, std::ios::binary) << std::string(40, 'x');
+    std::vector<uint8_t> frame(64, 1);
+    LogMasksOn masks;
+    LogCapture log;
+    hdrInjectFrame(name.c_str(), frame.data(), 32, frame.size());
+    EXPECT_EQ(frame[31], 'x');
+    EXPECT_EQ(frame[32], 1);
+    hdrInjectFrame(name.c_str(), frame.data(), 48, frame.size());  // 40 bytes there
+    const std::string missing = DIZDump::getDumpPath() + "nofolder/hdrin0.yuv";
+    hdrInjectFrame(missing.c_str(), frame.data(), 32, frame.size());
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "read " + name + " with length 32"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "read " + name + " failed."), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "open " + missing + " failed."), 1u);
+    ::remove(file.c_str());
+}
+
 TEST(HdrSupport, CameraModeAndFormatTest) {
     AlgoProcessData pd;
     struct Case {
