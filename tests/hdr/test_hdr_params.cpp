@@ -14,6 +14,7 @@
 #include "hdr/VimoHdrMeta.h"
 #include "hdr/VimoHdrTuning.h"
 #include "standin_root.h"
+#include "standin_rt.h"
 #include "system/camera_metadata_tags.h"
 
 using namespace android;
@@ -33,6 +34,7 @@ hdr_param_t readV1(Capture& c) {
 class Logged {
 public:
     size_t at(const char* level, const std::string& text) { return linesAt(keep(), level, text); }
+    const std::vector<LogLine>& lines() { return keep(); }
 
 private:
     const std::vector<LogLine>& keep() {
@@ -276,12 +278,16 @@ TEST_F(HdrTuningTest, RowsOfTenCarryContrastRowsOfNineDoNot) {
         bool contrast;
         int result;
         bool aligned = true;
+        const char* line = nullptr;  // a warning or error line
     } cases[] = {
         {table(3, 10), 3, true, 0},
         {table(3, 9), 3, false, 0},
         {table(20, 10), 15, true, 0},                   // at most 15 rows
+        // Rows of 9 come from the first buffer, which holds 2 + 15 x 9 values.
+        {table(16, 9), 15, false, 0, true, "WARN:isoZoneNumber 16 with 137 values: 15 rows used"},
         {table(3, 10, 1.0f, 9.0f), 3, false, 0, false},  // more rows declared than read: rows of 9, no more than read
-        {table(3, 10, 1.0f, 0.0f), 0, false, -1},        // no row
+        {table(3, 10, 1.0f, 0.0f), 0, false, -1, true,  // no row
+         "ERROR:get json param diz.params.snapshot.hdr: no usable row, use default params"},
         {{1, -1, 1000, 1, 2, 3, 4, 5, 6, 7, 0, 9}, 0, false, -1},  // a negative row count: no row
     };
     for (const Case& k : cases) {
@@ -291,6 +297,11 @@ TEST_F(HdrTuningTest, RowsOfTenCarryContrastRowsOfNineDoNot) {
         Logged log;
         EXPECT_EQ(parseJsonParams_v1("diz.params.snapshot.hdr", kSensor, &t, count), k.result);
         EXPECT_EQ(log.at("INFO", std::string("isContrastVaild: ") + (k.contrast ? "1" : "0")), 1u);
+        if (k.line != nullptr) {
+            const std::string line = k.line;
+            const size_t colon = line.find(':');
+            EXPECT_EQ(log.at(line.substr(0, colon).c_str(), line.substr(colon + 1)), 1u) << line;
+        }
         if (k.result != 0) continue;
         EXPECT_EQ(count, k.rows);
         EXPECT_EQ(hdrContrastValid(), k.contrast);
@@ -301,13 +312,78 @@ TEST_F(HdrTuningTest, RowsOfTenCarryContrastRowsOfNineDoNot) {
     }
 }
 
+// Values are truncated toward zero, the scene type as unsigned; needNcf is 1 for a non-zero
+// integer part. Each row is logged.
+TEST_F(HdrTuningTest, ValuesAreTruncatedAndEachRowLogged) {
+    struct Case {
+        float needNcf;
+        int expectedNcf;
+    } cases[] = {{1.7f, 1}, {0.6f, 0}, {-1.2f, 1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.needNcf);
+        DIZJsonParser::setJsonFloats("diz.params.snapshot.hdr",
+                                     {k.needNcf, 2, 1000.9f, 11.5f, 12, 13, 14, 15, 16, 17, -3.5f, -2.7f,  //
+                                      320, 21, 22, 23, 24, 25, 26, 27, 2.9f, 29},
+                                     kSensor);
+        arcsoft_hdr_sensor_param_t t;
+        int count = 0;
+        Logged log;
+        EXPECT_EQ(parseJsonParams_v1("diz.params.snapshot.hdr", kSensor, &t, count), 0);
+        EXPECT_EQ(count, 2);
+        EXPECT_EQ(t.needNcf, k.expectedNcf);
+        EXPECT_EQ(std::vector<int32_t>(t.rows[0], t.rows[0] + 10),
+                  (std::vector<int32_t>{1000, 11, 12, 13, 14, 15, 16, 17, 0, -2}));
+        EXPECT_EQ(t.rows[1][8], 2);
+        const std::string ncf = std::to_string(k.expectedNcf);
+        EXPECT_EQ(log.at("INFO", "final HDRParams[0/2]: needNcf: " + ncf +
+                                     ", iso: 1000 , LuminDenoiseLevel: 11 , ColorDenoiseLevel: 12 , SharpLevel: 13 , "
+                                     "RingNoiseLevel: 14 , lux, ToneLength: 15 , Brightness: 16 , Saturation: 17 , SceneType: 0, "
+                                     "Contrast: -2 "),
+                  1u);
+        EXPECT_EQ(log.at("INFO", "final HDRParams[1/2]: needNcf: " + ncf +
+                                     ", iso: 320  , LuminDenoiseLevel: 21 , ColorDenoiseLevel: 22 , SharpLevel: 23 , "
+                                     "RingNoiseLevel: 24 , lux, ToneLength: 25 , Brightness: 26 , Saturation: 27 , SceneType: 2, "
+                                     "Contrast: 29 "),
+                  1u);
+    }
+}
+
 TEST_F(HdrTuningTest, FaceSectionFallsBackAndRowsFollowTheIso) {
     DIZJsonParser::setJsonFloats("diz.params.snapshot.hdr", table(3, 10), kSensor);
     arcsoft_hdr_sensor_param_t t;
     int count = 0;
-    EXPECT_EQ(parseJsonParams_v1("diz.params.snapshot.hdr.face", kSensor, &t, count), 0);
-    EXPECT_EQ(count, 3);
-    EXPECT_EQ(parseJsonParams_v1("diz.params.snapshot.other", kSensor, &t, count), -1);
+    {
+        Logged log;
+        EXPECT_EQ(parseJsonParams_v1("diz.params.snapshot.hdr.face", kSensor, &t, count), 0);
+        EXPECT_EQ(count, 3);
+        EXPECT_EQ(log.at("INFO", "get json param diz.params.snapshot.hdr.face failed, try to get no face params"), 1u);
+        for (const char* section : {"diz.params.snapshot.hdr.face", "diz.params.snapshot.hdr"}) {
+            const std::string head = std::string("get json param ") + section + " , pData: ";
+            const std::string tail = section == std::string("diz.params.snapshot.hdr") ? ", count: 32, sensorName: IMX_TEST"
+                                                                                      : ", count: 0, sensorName: IMX_TEST";
+            EXPECT_EQ(countMessages(log.lines(), "INFO", [&](const std::string& m) { return framedBy(m, head, tail); }), 1u)
+                << section;
+        }
+        EXPECT_EQ(countMessages(log.lines(), "INFO",
+                                [](const std::string& m) {
+                                    return framedBy(m, "getJsonMetadata, pData: 0x", ", count: 32, isoZoneNumber: 3.000000");
+                                }),
+                  1u);
+    }
+    {
+        Logged log;
+        EXPECT_EQ(parseJsonParams_v1("diz.params.snapshot.other", kSensor, &t, count), -1);
+        EXPECT_EQ(log.at("INFO", "get json param diz.params.snapshot.other failed, use default params"), 1u);
+        EXPECT_EQ(log.at("INFO", "isContrastVaild: 0"), 1u);
+    }
+    // A section that cannot be read takes the built-in table, with 15 rows.
+    {
+        Logged log;
+        EXPECT_EQ(hdrLoadTuningRow("diz.params.snapshot.other", kSensor, 700, false, t), 6);
+        EXPECT_EQ(log.at("INFO", "get diz.params.snapshot.other failed, use default param, paramArraySize: 15"), 1u);
+        EXPECT_EQ(t.rows[6][1], 100);
+        EXPECT_EQ(hdrLoadTuningRow("diz.params.snapshot.other", kSensor, 0, true, t), 9);
+    }
 
     const arcsoft_hdr_sensor_param_t& builtIn = hdrBuiltInTuning();
     struct Case {
@@ -315,7 +391,17 @@ TEST_F(HdrTuningTest, FaceSectionFallsBackAndRowsFollowTheIso) {
         int row;
     } cases[] = {{700, 6}, {-1, 0}, {6400, 0}, {0, 9}, {99999, 0}};
     for (const Case& k : cases) EXPECT_EQ(hdrChooseIsoRow(builtIn, 15, k.iso), k.row) << k.iso;
-    EXPECT_EQ(builtIn.rows[6][0], 640);
+    // ISO, lumin, color, sharp, ring, tone, brightness, saturation, scene, contrast; five zero rows.
+    const int32_t expected[kHdrIsoRows][10] = {
+        {6400, 500, 250, 100, 0, 25, 0, 2, 2, 0}, {4000, 400, 200, 100, 0, 25, 0, 2, 2, 0},
+        {3200, 400, 200, 100, 0, 25, 0, 2, 2, 0}, {2000, 350, 200, 50, 0, 20, 0, 2, 0, 0},
+        {1600, 150, 150, 50, 0, 20, 0, 5, 0, 0},  {1000, 120, 150, 50, 0, 20, 0, 6, 0, 0},
+        {640, 100, 150, 25, 0, 20, 0, 8, 0, 0},   {320, 90, 120, 12, 0, 30, 3, 20, 0, 0},
+        {160, 80, 120, 6, 0, 35, 3, 20, 0, 0},    {0, 55, 100, 3, 0, 35, 3, 25, 0, 0},
+    };
+    for (int r = 0; r < kHdrIsoRows; ++r)
+        EXPECT_EQ(std::vector<int32_t>(builtIn.rows[r], builtIn.rows[r] + 10), std::vector<int32_t>(expected[r], expected[r] + 10))
+            << "row " << r;
     EXPECT_EQ(builtIn.needNcf, 1);
 }
 
@@ -326,15 +412,22 @@ TEST_F(HdrTuningTest, SecondVersionTablesAndRefusals) {
     DIZJsonParser::setJsonFloats("diz.params.snapshot.hdr.none", table(3, 10, 1.0f, 0.0f), kSensor);
     arcsoft_hdr_sensor_param_t t;
     int count = 0;
+    Logged log;
     EXPECT_EQ(parseJsonParams_v2("diz.params.snapshot.hdr", kSensor, &t, count), 0);
     EXPECT_EQ(count, 3);
     EXPECT_EQ(t.rows[1][9], 19);
+    EXPECT_EQ(countMessages(log.lines(), "INFO",
+                            [](const std::string& m) {
+                                return framedBy(m, "getJsonMetadata, pData: 0x", ", count: 32, isoZoneNumber: 3.000000");
+                            }),
+              1u);
     for (const char* section : {"diz.params.snapshot.hdr.missing", "diz.params.snapshot.hdr.none"}) {
         count = 7;
         EXPECT_EQ(parseJsonParams_v2(section, kSensor, &t, count), -1) << section;
         EXPECT_EQ(count, 7) << section;
         EXPECT_EQ(t.rows[1][0], 900) << section;
     }
+    EXPECT_EQ(log.at("ERROR", "get json param diz.params.snapshot.hdr.none: no usable row, use default params"), 1u);
     EXPECT_EQ(parseJsonParams_v1(nullptr, kSensor, &t, count), -1);
     EXPECT_EQ(parseJsonParams_v2(nullptr, kSensor, &t, count), -1);
     JsonParamsHDR raw;
@@ -348,7 +441,11 @@ TEST_F(HdrTuningTest, SecondVersionTablesAndRefusals) {
 TEST_F(HdrTuningTest, LuxTableNeedsExactlyTwelveValues) {
     hdr_array_lux_to_scenetype rows[kHdrLuxRows];
     hdrLoadLuxTable(kSensor, rows);
-    EXPECT_EQ(rows[0].lux, 550);
+    const int32_t defaults[kHdrLuxRows][2] = {{550, 2}, {350, 2}, {300, 2}, {230, 1}, {190, 1}, {165, 0}};
+    for (int i = 0; i < kHdrLuxRows; ++i) {
+        EXPECT_EQ(rows[i].lux, defaults[i][0]) << i;
+        EXPECT_EQ(rows[i].sceneType, defaults[i][1]) << i;
+    }
     DIZJsonParser::setJsonInts("diz.params.snapshot.hdr.scenetype.lux.table", {900, 3, 800, 3, 700, 2, 600, 2, 500, 1, 400, 0},
                                kSensor);
     hdrLoadLuxTable(kSensor, rows);
@@ -403,6 +500,13 @@ TEST_F(NoisePackTest, TableByFrameSizeThenIso) {
     EXPECT_EQ(log.at("INFO", "Read ISO NCF file len: " + bytes), 1u);
     EXPECT_EQ(log.at("INFO", "Read ISo NCF file read: " + bytes), 1u);
     EXPECT_EQ(log.at("INFO", "get HDRParams isoVal 100"), 1u);
+    EXPECT_EQ(log.at("INFO", "NCFPath:/odm/etc/camera/ashdr/ncf_pack_IMX_TEST.ncf"), 1u);
+    EXPECT_EQ(log.at("INFO", "Current iso = 1000, use 4 idx iso:800 denoise table"), 1u);
+    EXPECT_EQ(log.at("INFO", "Use default path"), 0u);
+    pick(kSensor, 32, 24, 1000);
+    EXPECT_EQ(log.at("WARN", "Warning! No mapping size ncf table, use start_idx:0 to end_idx:5 need gernerate IMX_TEST 32 x 24 table"),
+              1u);
+    EXPECT_EQ(log.at("INFO", "Current iso = 1000, use 1 idx iso:800 denoise table"), 1u);
 }
 
 TEST_F(NoisePackTest, DefaultPackAndUnusableNames) {
@@ -412,21 +516,37 @@ TEST_F(NoisePackTest, DefaultPackAndUnusableNames) {
         const char* sensor;
         int entry;
     } cases[] = {{"OTHER", 2}, {"../camera/ashdr/x", 2}, {"a/b", 2}, {"", 2}};
-    for (const Case& k : cases) EXPECT_EQ(pick(k.sensor, 64, 48, 500), k.entry) << k.sensor;
+    {
+        Logged log;
+        for (const Case& k : cases) EXPECT_EQ(pick(k.sensor, 64, 48, 500), k.entry) << k.sensor;
+        EXPECT_EQ(log.at("INFO", "Use default path"), 4u);
+        EXPECT_EQ(log.at("INFO", "NCFPath:/odm/etc/camera/ashdr/ncf_pack.ncf"), 4u);
+    }
     int64_t need = 1;
-    EXPECT_EQ(pick("OTHER", 64, 48, 0, &need), 0);  // ISO 0: only logcat.ncf is looked for
-    EXPECT_EQ(need, 0);
+    {
+        Logged log;
+        EXPECT_EQ(pick("OTHER", 64, 48, 0, &need), 0);  // ISO 0: only logcat.ncf is looked for
+        EXPECT_EQ(need, 0);
+        EXPECT_EQ(log.at("INFO", "/odm/etc/camera/ashdr/logcat.ncf not exist"), 1u);
+    }
     write("logcat.ncf", std::vector<uint8_t>(10, 1));
     Logged log;
-    EXPECT_EQ(pick("OTHER", 64, 48, 0), 0);
+    need = 1;
+    EXPECT_EQ(pick("OTHER", 64, 48, 0, &need), 0);
+    EXPECT_EQ(need, 1);
+    EXPECT_EQ(log.at("INFO", "NCFPath:/odm/etc/camera/ashdr/logcat.ncf"), 1u);
     EXPECT_EQ(log.at("INFO", "NCF file len: 10"), 1u);
     EXPECT_EQ(log.at("INFO", "NCF file read: 10"), 1u);
 }
 
 TEST_F(NoisePackTest, MissingOrShortPacksClearTheSwitch) {
     int64_t need = 1;
-    EXPECT_EQ(pick(kSensor, 64, 48, 500, &need), 0);
-    EXPECT_EQ(need, 0);
+    {
+        Logged missing;
+        EXPECT_EQ(pick(kSensor, 64, 48, 500, &need), 0);
+        EXPECT_EQ(need, 0);
+        EXPECT_EQ(missing.at("INFO", "/odm/etc/camera/ashdr/ncf_pack.ncf not exist"), 1u);
+    }
     write("ncf_pack.ncf", std::vector<uint8_t>(300, 0));  // header and less than one entry
     need = 1;
     EXPECT_EQ(pick(kSensor, 64, 48, 500, &need), 0);
@@ -445,6 +565,16 @@ TEST_F(NoisePackTest, MissingOrShortPacksClearTheSwitch) {
     EXPECT_EQ(pick(kSensor, 64, 48, 500, &need), 0);
     EXPECT_EQ(need, 0);
     EXPECT_EQ(log.at("ERROR", "invalid file size 200"), 1u);
+    // A whole pack with no memory to read it into.
+    write("ncf_pack.ncf", noisePack({{100, 64, 48}}));
+    root.writeControl("libmpbase", R"({"fail_alloc_min": 1024})");
+    standin_control_reload("libmpbase");
+    need = 1;
+    EXPECT_EQ(pick(kSensor, 64, 48, 500, &need), 0);
+    root.removeControl("libmpbase");
+    standin_control_reload("libmpbase");
+    EXPECT_EQ(need, 0);
+    EXPECT_EQ(log.at("ERROR", "no memory for /odm/etc/camera/ashdr/ncf_pack.ncf (4364 bytes)"), 1u);
 }
 
 }  // namespace

@@ -92,6 +92,47 @@ TEST(HdrSupport, FaceAngleBands) {
     for (const auto& [angle, code] : cases) EXPECT_EQ(hdrFaceOrientation(angle), code) << angle;
 }
 
+// Only the run's faces (at most the record's ten) are written into the engine's face arrays.
+TEST(HdrSupport, FaceRecordTakesTheRunsFacesOnly) {
+    struct Case {
+        int32_t faceNum;
+        int32_t nFace;
+    } cases[] = {{2, 2}, {0, 0}, {-3, 0}, {kHdrMaxFaces, kHdrMaxFaces}, {kHdrMaxFaces + 2, kHdrMaxFaces}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.faceNum);
+        hdr_param_t p;
+        p.faceNum = k.faceNum;
+        for (int i = 0; i < kHdrMaxFaces; ++i) {
+            const uint32_t base = static_cast<uint32_t>(10 * i);
+            p.faceRect[i][0] = base + 30;
+            p.faceRect[i][1] = base + 5;
+            p.faceRect[i][2] = 12;
+            p.faceRect[i][3] = 20;
+            p.faceAngle[i] = 90;
+        }
+        HdrFaceRect rects[kHdrMaxFaces + 1];
+        int32_t orients[kHdrMaxFaces + 1];
+        for (int i = 0; i <= kHdrMaxFaces; ++i) {
+            rects[i] = {-7, -7, -7, -7};
+            orients[i] = -7;
+        }
+        HdrFaceInfo faces;
+        hdrBuildFaceInfo(p, faces, rects, orients);
+        EXPECT_EQ(faces.nFace, k.nFace);
+        EXPECT_EQ(faces.rcFace, rects);
+        EXPECT_EQ(faces.lFaceOrient, orients);
+        for (int i = 0; i <= kHdrMaxFaces; ++i) {
+            const bool set = i < k.nFace;
+            const int32_t base = 10 * i;
+            EXPECT_EQ((std::vector<int32_t>{rects[i].left, rects[i].top, rects[i].right, rects[i].bottom}),
+                      set ? (std::vector<int32_t>{base + 30, base + 5, base + 42, base + 25})
+                          : (std::vector<int32_t>{-7, -7, -7, -7}))
+                << i;
+            EXPECT_EQ(orients[i], set ? 2 : -7) << i;
+        }
+    }
+}
+
 // Simulated capture values: ISO only from 101, EVs unless 1000, one face unless 10000, lux above 0.
 TEST(HdrSupport, SimulationPropertiesAndTheirSentinels) {
     struct Case {
@@ -166,6 +207,64 @@ TEST(HdrSupport, FourthEvFirstFaceAndContrastProperties) {
     }
     for (const auto& p : props) dizandroid::setProperty(p.first, "");
     g_PropEnableFlag = false;
+}
+
+// Tuning overrides: each property sets its field unless it holds 10000; the scene type unless 1000.
+TEST(HdrSupport, TuningAndScenePropertiesAndTheirSentinels) {
+    g_PropEnableFlag = true;
+    const std::vector<std::pair<const char*, const char*>> props = {
+        {"persist.camera.hdr.tonelenght", "31"},        {"persist.camera.hdr.brightness", "32"},
+        {"persist.camera.hdr.saturation", "10000"},     {"persist.camera.hdr.lumadenoiselevel", "34"},
+        {"persist.camera.hdr.colordenoiselevel", "35"}, {"persist.camera.hdr.sharplevel", "10000"},
+        {"persist.camera.hdr.ringnoiselevel", "37"},    {"persist.camera.hdr.scenetype", "1000"},
+    };
+    for (const auto& p : props) dizandroid::setProperty(p.first, p.second);
+    HdrEngineParam engine;
+    engine.i32ToneLength = 1;
+    engine.i32Brightness = 2;
+    engine.i32Saturation = 3;
+    engine.i32SceneType = 4;
+    HdrDenoiseParam denoise;
+    denoise.i32LuminDenoiseLevel = 5;
+    denoise.i32ColorDenoiseLevel = 6;
+    denoise.i32SharpLevel = 7;
+    denoise.i32RingNoiseLevel = 8;
+    hdrApplyTuningProperties(engine, denoise, false);
+    hdrApplySceneProperty(engine);
+    EXPECT_EQ((std::vector<int32_t>{engine.i32ToneLength, engine.i32Brightness, engine.i32Saturation, engine.i32SceneType}),
+              (std::vector<int32_t>{31, 32, 3, 4}));
+    EXPECT_EQ((std::vector<int32_t>{denoise.i32LuminDenoiseLevel, denoise.i32ColorDenoiseLevel, denoise.i32SharpLevel,
+                                    denoise.i32RingNoiseLevel}),
+              (std::vector<int32_t>{34, 35, 7, 37}));
+    dizandroid::setProperty("persist.camera.hdr.scenetype", "9");
+    hdrApplySceneProperty(engine);
+    EXPECT_EQ(engine.i32SceneType, 9);
+    for (const auto& p : props) dizandroid::setProperty(p.first, "");
+    g_PropEnableFlag = false;
+}
+
+// A simulated frame is read from its file; a file that cannot be opened or read whole is logged.
+TEST(HdrSupport, InjectedFrameIsReadOrItsFailureLogged) {
+    const StandinRoot& root = hdrtest::hdrRoot();
+    dizfs::setDeviceRoot(root.root());
+    ASSERT_EQ(DIZDump::createDumpDirectory(DIZDump::getDumpPath() + "hdrdump/"), 0);
+    const std::string name = DIZDump::getDumpPath() + "hdrdump/hdrin7.yuv";
+    const std::string file = root.root() + name;
+    std::ofstream(file, std::ios::binary) << std::string(40, 'x');
+    std::vector<uint8_t> frame(64, 1);
+    LogMasksOn masks;
+    LogCapture log;
+    hdrInjectFrame(name.c_str(), frame.data(), 32, frame.size());
+    EXPECT_EQ(frame[31], 'x');
+    EXPECT_EQ(frame[32], 1);
+    hdrInjectFrame(name.c_str(), frame.data(), 48, frame.size());  // 40 bytes there
+    const std::string missing = DIZDump::getDumpPath() + "nofolder/hdrin0.yuv";
+    hdrInjectFrame(missing.c_str(), frame.data(), 32, frame.size());
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "read " + name + " with length 32"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "read " + name + " failed."), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "open " + missing + " failed."), 1u);
+    ::remove(file.c_str());
 }
 
 TEST(HdrSupport, CameraModeAndFormatTest) {

@@ -119,6 +119,7 @@ TEST_F(HdrV1Test, FusedFrameHasFewerClippedAndCrushedPixelsAndTheEngineSawTheTun
 TEST_F(HdrV1Test, EngineFailureDeliversTheFrameNearestEvZeroAndReturnsItsStatus) {
     root.writeControl(kEngineLib, R"({"status": {"hdrApiProcess": 24}})");
     Capture c({-2, 0, 2}, 64, 48, withFaces());
+    c.pd().processDataResult.asdPipelineResult.hdrScope = 3;
     const auto evZero = c.luma(1);
     DIZDump::mDumpEnable = true;
     EXPECT_EQ(run(c), 24);
@@ -136,14 +137,25 @@ TEST_F(HdrV1Test, EngineFailureDeliversTheFrameNearestEvZeroAndReturnsItsStatus)
     }
     closedir(d);
     EXPECT_NE(text.find("status: 24"), std::string::npos);
-    EXPECT_NE(text.find("SDK VersionArcSoft_HDR_Denoise_Standin_1.0"), std::string::npos);
-    EXPECT_NE(text.find("i32ToneLength  :15,"), std::string::npos);
-    // Each face: its index, edges and orientation code.
-    EXPECT_NE(text.find("========== Face Info Start ==========\n"
+    // The version; each face's index, edges and orientation code; the engine values; the denoise values.
+    EXPECT_NE(text.find("SDK VersionArcSoft_HDR_Denoise_Standin_1.0\n"
+                        "========== Face Info Start ==========\n"
                         "face count   :0,\nrcFace.left  :20,\nrcFace.top   :8,\nrcFace.right :32,\nrcFace.bottom:24,\n"
                         "lFaceOrient  :2,\n"
                         "face count   :1,\nrcFace.left  :2,\nrcFace.top   :4,\nrcFace.right :8,\nrcFace.bottom:12,\n"
-                        "lFaceOrient  :1,\n========== Face Info End"),
+                        "lFaceOrient  :1,\n========== Face Info End ==========\n\n"
+                        "========== LLHDR Parameters Start ==========\n"
+                        "========== HDR Parameters Start ==========\n"
+                        "i32ToneLength  :15,\ni32Contrast    :19,\ni32Brightness  :16,\ni32Saturation  :17,\n"
+                        "i32EnableFD    :0,\ni32SceneType   :1,\ni32SceneRatio  :0,\ncameraMode     :0,\n"
+                        "lux            :240,\nhdrscop        :3,\n"
+                        "EV[0]          :-2,\nEV[1]          :0,\nEV[2]          :2,\nEV[3]          :0,\nEV[4]          :0,\n"
+                        "========== HDR Parameters End ==========\n"
+                        "========== Denoise Parameters Start ==========\n"
+                        "iso                 :1200,\ni32RingNoiseLevel   :14,\ni32SharpLevel       :13,\n"
+                        "i32ColorDenoiseLevel:12,\ni32LuminDenoiseLevel:11,\nDenoiserType        :0,\n"
+                        "needNcf             :1,\n"
+                        "========== Denoise Parameters End ==========\n\n"),
               std::string::npos)
         << text;
 }
@@ -294,7 +306,12 @@ TEST_F(HdrV1Test, CameraModeSectionAndSceneTypeFollowPositionFacesLabelsAndSetti
         Capture c(k.evs, 72, 40, m);
         c.pd().logicCameraId = k.position;
         clearJournal();
+        LogCapture log;
         EXPECT_EQ(run(c), 0) << k.name;
+        char frames[128];
+        snprintf(frames, sizeof frames, "HDR imgNum:%d inputImg wxh{72x40} stride_scanline{256x56} inputBuffSize:%d", k.merged,
+                 256 * 56 * 3 / 2);
+        EXPECT_EQ(linesAt(log.take(), "INFO", frames), 1u) << k.name << ": " << frames;
         char mode[64], tuningLine[128], process[64];
         snprintf(mode, sizeof mode, "engine cameraMode=0x%x denoise=1", k.mode);
         snprintf(tuningLine, sizeof tuningLine, "tuning tone=%d brightness=%d saturation=%d contrast=%d scene=%d sceneRatio=0 enableFD=%d",
@@ -352,7 +369,7 @@ TEST_F(HdrV1Test, EngineFailureFallsBackToTheFrameNearestEvZero) {
     struct Case {
         std::vector<double> evs;
         int delivered;
-    } cases[] = {{{-2, 1, 2}, 1}, {{2, -1, 0, 1}, 2}, {{-3, 2, 0, 0}, 2}, {{-2, 2, 3}, 0}, {{0, -1, 1}, 0}};
+    } cases[] = {{{-2, 1, 2}, 1}, {{2, -1, 0, 1}, 2}, {{-3, 2, 0, 0}, 2}, {{-2, 2, 3}, 0}, {{0, -1, 1}, 0}, {{0, 0, 2}, 0}};
     quorvel_test::PaddedHostFrames padded;
     root.writeControl(kEngineLib, R"({"status": {"hdrApiProcess": 23}})");
     for (const Case& k : cases) {
@@ -415,27 +432,88 @@ TEST_F(HdrV1Test, RunReleasesTheEngineAndTheLocks) {
 TEST_F(HdrV1Test, DebugLevelDumpsTheFramesTheTextAndTheResult) {
     g_PropEnableFlag = true;
     dizandroid::setProperty("persist.camera.ashdr.debug", "1");
-    Meta m = Meta::typical();
+    Meta m = withFaces();
     m.floats.push_back({"com.qti.stats_control.aec_3hdr_ratio", {3.25f}});
+    m.floats.push_back({"com.tavro.aec.faceLumaRatio", {0.5f}});
+    m.floats.push_back({"com.qti.stats_control.aec_short_gain", {2.0f}});
+    m.floats.push_back({"com.qti.stats_control.drc_gain", {1.5f}});
+    m.floats.push_back({"com.qti.stats_control.dark_boost_gain", {1.2f}});
+    const std::pair<const char*, int32_t> ints[] = {
+        {"com.tavro.control.bv", 7},  {"com.tavro.control.dr.oeratio", 8}, {"com.mediatek.3afeature.aishutExistMotion", 1},
+        {"com.tavro.control.dr.b2d", 9}, {"com.tavro.control.dr.oeltm", 11}, {"com.tavro.control.bt.y", 30},
+        {"com.tavro.control.algo.target", 40}};
+    for (const auto& [tag, value] : ints) m.ints.push_back({tag, {value}});
     Capture c({-2, 0, 2}, 64, 48, m);
+    c.pd().processDataResult.asdPipelineResult.hdrScope = 3;
     LogCapture log;
     EXPECT_EQ(run(c), 0);
     dizandroid::setProperty("persist.camera.ashdr.debug", "");
-    EXPECT_EQ(linesAt(log.take(), "INFO", "ratio: 3.250000, enable bit 0 frameNum 3"), 1u);
+    const std::vector<LogLine> got = log.take();
+    EXPECT_EQ(linesAt(got, "INFO", "ratio: 3.250000, enable bit 0 frameNum 3"), 1u);
+    EXPECT_EQ(linesAt(got, "INFO", "begin to dump txt to save debug info"), 1u);  // with frame 0 only
     std::set<std::string> names;
     if (DIR* d = opendir((root.root() + "/data/vendor/camera_dump/hdrdump").c_str())) {
         while (dirent* e = readdir(d)) names.insert(e->d_name);
         closedir(d);
     }
     int frames = 0, texts = 0, outputs = 0;
+    std::string text;
     for (const std::string& n : names) {
         frames += n.find("_iso1200_idx1") != std::string::npos;
-        texts += n.rfind("hdr_parmas_dump_", 0) == 0;
+        if (n.rfind("hdr_parmas_dump_", 0) == 0) {
+            ++texts;
+            std::ifstream in(root.root() + "/data/vendor/camera_dump/hdrdump/" + n);
+            text.assign(std::istreambuf_iterator<char>(in), {});
+        }
         outputs += n.find("_out_64x48_iso0") != std::string::npos;
     }
     EXPECT_EQ(frames, 3);
     EXPECT_EQ(texts, 1);
     EXPECT_EQ(outputs, 1);
+    // fwkShortIsoFront = drc x short gain x 100 + 0.5, rear = short gain x 100 + 0.5, fwkDrc = drc x
+    // dark boost x 100 + 0.5, newDrcGain = aeBTY x 100 / aeAlgoTarget.
+    EXPECT_EQ(text,
+              "========== Face Info Start ==========\n"
+              "nFace               : 2\n"
+              "rcFace[0].left      : 20\nrcFace[0].top       : 8\nrcFace[0].right     : 32\nrcFace[0].bottom    : 24\n"
+              "lFaceOrient[0]      : 2\n"
+              "rcFace[1].left      : 2\nrcFace[1].top       : 4\nrcFace[1].right     : 8\nrcFace[1].bottom    : 12\n"
+              "lFaceOrient[1]      : 1\n"
+              "========== Face Info End ==========\n\n"
+              "========== HDR Parameters Start ==========\n"
+              "i32ToneLength        : 15\ni32Contrast          : 19\ni32Brightness        : 16\ni32Saturation        : 17\n"
+              "i32EnableFD          : 0\ni32SceneType         : 1\ni32SceneRatio        : 0\ncameraMode           : 0\n"
+              "lux                  : 240.000000\nhdrscop              : 3\nfaceLumaRatio        : 0.500000\n"
+              "fwkShortIsoFront     : 300\nfwkShortIsoRear      : 200\nfwkDrc               : 180\n"
+              "currentBv            : 7\ncurrentOeRatio       : 8\naishutExistMotion    : 1\nb2d                  : 9\n"
+              "currentOeLtm         : 11\naeBTY                : 30\naeAlgoTarget         : 40\nnewDrcGain           : 75\n"
+              "EV[0]                : -2\nEV[1]                : 0\nEV[2]                : 2\nEV[3]                : 0\n"
+              "EV[4]                : 0\n"
+              "========== HDR Parameters End ==========\n\n"
+              "========== Denoise Parameters Start ==========\n"
+              "iso                  : 1200\ni32RingNoiseLevel    : 14\ni32SharpLevel        : 13\n"
+              "i32ColorDenoiseLevel : 12\ni32LuminDenoiseLevel : 11\nDenoiserType         : 0\nneedNcf              : 1\n"
+              "========== Denoise Parameters End ==========\n\n"
+              "SDK Version : ArcSoft_HDR_Denoise_Standin_1.0");
+}
+
+// A dump folder that cannot be made is logged and the run goes on.
+TEST_F(HdrV1Test, DumpFolderThatCannotBeMadeIsOnlyLogged) {
+    const std::string line = "createDumpDirectory: " + DIZDump::getDumpPath() + "hdrdump/ failed !!";
+    for (bool blocked : {false, true}) {
+        SCOPED_TRACE(blocked);
+        if (blocked) {
+            const std::string folder = root.root() + "/data/vendor/camera_dump/hdrdump";
+            ASSERT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
+            std::ofstream(folder) << "a file, not a folder";
+        }
+        Capture c({-2, 0, 2});
+        const auto before = c.luma(0);
+        LogCapture log;
+        EXPECT_EQ(run(c), 0);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", line), blocked ? 1u : 0u);
+        EXPECT_NE(c.luma(0), before);  // merged and delivered
+    }
 }
 
 // With the lux switch the scene type is the first table row at or below the lux index (240).

@@ -110,6 +110,7 @@ TEST_F(HdrV2Test, FourFramesFuseIntoANewFirstBufferForEachFormat) {
                                  "i32ToneLength        = 15", "i32Brightness        = 16", "i32Saturation        = 17"})
             EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
         EXPECT_EQ(linesAt(lines, "INFO", "i32SceneType         = ", false), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "hdrApiGetVersion: ArcSoft HDR denoise v4 stand-in 4.0.0"), 1u);
         void* now = c.pd().dizInputBuff[0].imageBuffer;
         EXPECT_NE(now, old);
         EXPECT_FALSE(DIZMemTrace::isAllocated(old));
@@ -200,6 +201,7 @@ TEST_F(HdrV2Test, EngineFailureDeliversTheFirstFrameAndItsStatus) {
         m.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ", faceBlock({{10, 4, 6, 8, 100.0f}}, 64, 48)});
         Capture c({-2, 0, 2, 0}, 64, 48, m);
         c.pd().cameraId = 0;
+        c.pd().processDataResult.asdPipelineResult.hdrScope = 5;
         const auto firstPixels = c.luma(0), firstChroma = c.chroma(0);
         LogCapture log;
         lines.clear();
@@ -223,10 +225,22 @@ TEST_F(HdrV2Test, EngineFailureDeliversTheFirstFrameAndItsStatus) {
         closedir(d);
     }
     EXPECT_NE(text.find("status: 135"), std::string::npos);
-    EXPECT_NE(text.find("inputMode     :3"), std::string::npos);
-    EXPECT_NE(text.find("bEnableDenoise      :1"), std::string::npos);
-    EXPECT_NE(text.find("========== Face Info Start ==========\nrcFace       :0,\nrcFace.left  :10,\nrcFace.top   :4,\n"
-                        "rcFace.right :16,\nrcFace.bottom:12,\nlFaceOrient  :2,\n========== Face Info End"),
+    EXPECT_NE(text.find("SDK VersionArcSoft HDR denoise v4 stand-in 4.0.0\n"
+                        "========== Face Info Start ==========\nrcFace       :0,\nrcFace.left  :10,\nrcFace.top   :4,\n"
+                        "rcFace.right :16,\nrcFace.bottom:12,\nlFaceOrient  :2,\n========== Face Info End ==========\n\n"
+                        "========== LLHDR Parameters Start ==========\n"
+                        "========== HDR Parameters Start ==========\n"
+                        "i32ToneLength:15,\nWidth         :64,\nHeight        :48,\nformat        :2050,\n"
+                        "i32Brightness :16,\ni32Saturation :17,\ni32Contrast   :19,\ni32EnableFD   :0,\n"
+                        "i32SceneType  :1,\ni32SceneRatio :0,\ncameraMode    :0,\ninputMode     :3,\n"
+                        "lux           :240,\nhdrscop       :5,\n"
+                        "EV[0]         :-2,\nEV[1]         :0,\nEV[2]         :2,\nEV[3]         :-2,\nEV[4]         :0,\n"
+                        "========== HDR Parameters End ==========\n"
+                        "========== Denoise Parameters Start ==========\n"
+                        "bEnableDenoise      :1,\niso                 :1200,\ni32RingNoiseLevel   :14,\n"
+                        "i32SharpLevel       :13,\ni32ColorDenoiseLevel:12,\ni32LuminDenoiseLevel:11,\n"
+                        "DenoiserType        :0,\nneedNcf             :1,\n"
+                        "========== Denoise Parameters End ==========\n\n"),
               std::string::npos)
         << text;
 }
@@ -483,6 +497,7 @@ TEST_F(HdrV2Test, DebugLevelDumpsFramesTextAndResultUnderTheApplicationFolder) {
     g_PropEnableFlag = true;
     dizandroid::setProperty("persist.camera.ashdr.debug", "1");
     Capture c = capture();
+    c.pd().processDataResult.asdPipelineResult.hdrScope = 3;
     LogCapture log;
     EXPECT_EQ(run(c), 0);
     dizandroid::setProperty("persist.camera.ashdr.debug", "");
@@ -505,10 +520,21 @@ TEST_F(HdrV2Test, DebugLevelDumpsFramesTextAndResultUnderTheApplicationFolder) {
     }
     EXPECT_EQ(frames, 4);
     EXPECT_EQ(outputs, 1);
-    EXPECT_NE(text.find("inputMode            : 3\n"), std::string::npos);
-    EXPECT_NE(text.find("EV[3]                : -2\n"), std::string::npos);
-    EXPECT_NE(text.find("bEnableDenoise       : 1\niso                  : 1200\n"), std::string::npos);
-    EXPECT_NE(text.find("SDK Version : ArcSoft HDR denoise v4 stand-in 4.0.0"), std::string::npos);
+    // EVs relative to the last listed, the fourth taking the first's.
+    EXPECT_EQ(text,
+              "========== Face Info Start ==========\nnFace               : 0\n========== Face Info End ==========\n\n"
+              "========== HDR Parameters Start ==========\n"
+              "i32ToneLength        : 15\nWidth                : 64\nHeight               : 48\nformat               : 2050\n"
+              "i32Brightness        : 16\ni32Saturation        : 17\ni32Contrast        : 19\ni32EnableFD          : 0\n"
+              "i32SceneType         : 1\ni32SceneRatio        : 0\ncameraMode        : 0\ninputMode            : 3\n"
+              "lux                  : 240.000000\nhdrscop              : 3\n"
+              "EV[0]                : -2\nEV[1]                : 0\nEV[2]                : 2\nEV[3]                : -2\n"
+              "========== HDR Parameters End ==========\n\n"
+              "========== Denoise Parameters Start ==========\n"
+              "bEnableDenoise       : 1\niso                  : 1200\ni32RingNoiseLevel    : 14\ni32SharpLevel        : 13\n"
+              "i32ColorDenoiseLevel : 12\ni32LuminDenoiseLevel : 11\nDenoiserType         : 0\nneedNcf              : 1\n"
+              "========== Denoise Parameters End ==========\n\n"
+              "SDK Version : ArcSoft HDR denoise v4 stand-in 4.0.0");
 }
 
 // Debug bit 1 replaces each merged frame from its file with stride x scanline x 3 / 2 bytes, also
