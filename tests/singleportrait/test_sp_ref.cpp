@@ -242,10 +242,15 @@ TEST_F(RefBench, ASecondRegisterReleasesTheFirst) {
 // The side the library writes back sizes the render's mask, also above the stand-in's own cap.
 TEST_F(RefBench, TheLibrarysMaskSideIsUsed) {
     oneFace();
-    for (const int used : {64, 2048}) {
-        SCOPED_TRACE(used);
+    const struct {
+        int side;
+        int used;
+    } rows[] = {{64, 64}, {2048, 2048}, {-5, 1}};
+    for (const auto& row : rows) {
+        const int used = row.used;
+        SCOPED_TRACE(row.side);
         standin_journal_clear("libBokehPre");
-        root_.writeControl("libaiseg", "{\"mask_side\": " + std::to_string(used) + "}");
+        root_.writeControl("libaiseg", "{\"mask_side\": " + std::to_string(row.side) + "}");
         run();
         EXPECT_EQ(android::singlePortraitRefMaskSide(), used);
         const std::string side = std::to_string(used) + "x" + std::to_string(used);

@@ -103,6 +103,11 @@ void doBlurPreviewSegInit() {
     gSegInitResult = gBlurPreviewSeg != nullptr ? gBlurPreviewSeg->bokehPreviewSegInit(&params, g_bokehPreviewSegHandle)
                                                 : blurpreview::kInvalid;
     gMaskTexture = 0;
+    // A side below 1 would size the mask buffers by a wrapped product.
+    if (g_makeSize < 1) {
+        DIZ_LOGE(ALGO_SINGLEPORTRAIT, "mask side %d below 1, held at 1", g_makeSize);
+        g_makeSize = 1;
+    }
     const char* version = gBlurPreviewSeg != nullptr ? gBlurPreviewSeg->bokehPreviewSegGetVersion() : nullptr;
     DIZ_LOGI(ALGO_SINGLEPORTRAIT, "doBlurPreviewSegInit X, result: %d, segVersion: %s, g_makeSize: %d, g_bokehPreviewSegHandle: %p",
              gSegInitResult, version != nullptr ? version : "", g_makeSize, g_bokehPreviewSegHandle);
