@@ -475,6 +475,18 @@ TEST_F(FadNode, KeyPointOverlayOnRequest) {
     log.take();
     driver->runFrame(&f->data);
     EXPECT_EQ(linesAt(log.take(), "INFO", "draw face keypoint"), 1u);
+    // Once a face is tracked its points are drawn in white into the input's luma (the picture
+    // holds 30 and 220 only).
+    size_t white = 0;
+    for (int i = 2; i <= 6 && white == 0; ++i) {
+        auto next = frame(i, {{16, 16, 24}});
+        driver->runFrame(&next->data);
+        for (uint32_t y = 0; y < kH; ++y) {
+            const uint8_t* row = DizHostBuffers::planeRow(next->data.inputImages[0].imageBuffer, 0, y);
+            white += size_t(std::count(row, row + kW, uint8_t(255)));
+        }
+    }
+    EXPECT_GT(white, 0u);
 }
 
 // The attribute buffer that cannot be allocated skips the hand-off; the next frame allocates it.
@@ -584,6 +596,17 @@ TEST_F(FadNode, LipColourRowsOfOneSampledPixel) {
         EXPECT_EQ(out[0], r.h) << "format " << r.format << " chroma " << int(r.chroma0) << "," << int(r.chroma1);
         EXPECT_EQ(out[1], r.s);
         EXPECT_EQ(out[2], r.v);
+        const std::string hsv = "LIP_HSV[0] H: " + std::to_string(r.h) + ", S: " + std::to_string(r.s) +
+                                ", V: " + std::to_string(r.v);
+        EXPECT_EQ(linesAt(lines, "INFO", hsv), 1u) << hsv;
+    }
+    // Without its face record or its output the colour is not taken.
+    DizBufferPlanes none;
+    auto roi = std::make_unique<android::CVFaceROIInformation>();
+    int32_t out[12] = {};
+    for (bool withRoi : {false, true}) {
+        EXPECT_EQ(fad->calcuLipColor(none, withRoi ? roi.get() : nullptr, withRoi ? nullptr : out), -1);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "input param is NULL"), 1u) << withRoi;
     }
 }
 
