@@ -667,6 +667,7 @@ TEST(FusionV1Images, CopyIsBoundedByTheSmallerImage) {
         const char* what;
         Plane source, destination;
         int rows, bytes;  // luma rows and bytes per row expected copied
+        int chromaBytes = -1;  // -1: as many as the luma's
     };
     const Case cases[] = {
         {"same size", {8, 4, 8}, {8, 4, 8}, 4, 8},
@@ -674,6 +675,7 @@ TEST(FusionV1Images, CopyIsBoundedByTheSmallerImage) {
         {"larger destination", {4, 2, 4}, {8, 6, 10}, 2, 4},
         {"wide source pitch", {6, 4, 16}, {6, 4, 6}, 4, 6},
         {"source luma pitch wider than its chroma pitch", {6, 4, 12, 8}, {6, 4, 6}, 4, 6},
+        {"source chroma pitch under the width", {6, 4, 12, 4}, {6, 4, 6}, 4, 6, 4},
         {"destination pitch under its width", {8, 4, 8}, {8, 4, 5}, 4, 5},
         {"empty source", {8, 0, 8}, {8, 4, 8}, 0, 0},
     };
@@ -701,9 +703,10 @@ TEST(FusionV1Images, CopyIsBoundedByTheSmallerImage) {
         d.pi32Pitch[1] = c.destination.chroma();
         android::CopyImage(&s, &d);
         auto check = [&](const std::vector<uint8_t>& src, const std::vector<uint8_t>& dst, int rows, int sp, int dp) {
+            const int bytes = &dst == &dy || c.chromaBytes < 0 ? c.bytes : c.chromaBytes;
             for (int r = 0; r < c.destination.height / (&dst == &dy ? 1 : 2); ++r)
                 for (int x = 0; x < dp; ++x) {
-                    const uint8_t want = r < rows && x < c.bytes ? src[static_cast<size_t>(r) * sp + x] : 0xEE;
+                    const uint8_t want = r < rows && x < bytes ? src[static_cast<size_t>(r) * sp + x] : 0xEE;
                     ASSERT_EQ(dst[static_cast<size_t>(r) * dp + x], want) << "row " << r << " byte " << x;
                 }
         };
