@@ -33,6 +33,12 @@ hdr_param_t readV1(Capture& c) {
 class Logged {
 public:
     size_t at(const char* level, const std::string& text) { return linesAt(keep(), level, text); }
+    size_t endingWith(const char* level, const std::string& tail) {
+        size_t n = 0;
+        for (const std::string& m : bodiesAt(keep(), level))
+            n += m.size() >= tail.size() && m.compare(m.size() - tail.size(), tail.size(), tail) == 0;
+        return n;
+    }
 
 private:
     const std::vector<LogLine>& keep() {
@@ -291,6 +297,11 @@ TEST_F(HdrTuningTest, RowsOfTenCarryContrastRowsOfNineDoNot) {
         Logged log;
         EXPECT_EQ(parseJsonParams_v1("diz.params.snapshot.hdr", kSensor, &t, count), k.result);
         EXPECT_EQ(log.at("INFO", std::string("isContrastVaild: ") + (k.contrast ? "1" : "0")), 1u);
+        char found[64];
+        std::snprintf(found, sizeof(found), ", count: %zu, isoZoneNumber: %f", k.values.size(), double(k.values[1]));
+        EXPECT_EQ(log.endingWith("INFO", found), 1u) << found;
+        EXPECT_EQ(log.at("ERROR", "get json param diz.params.snapshot.hdr: no usable row, use default params"),
+                  k.result != 0 ? 1u : 0u);
         if (k.result != 0) continue;
         EXPECT_EQ(count, k.rows);
         EXPECT_EQ(hdrContrastValid(), k.contrast);
@@ -315,7 +326,17 @@ TEST_F(HdrTuningTest, FaceSectionFallsBackAndRowsFollowTheIso) {
         int row;
     } cases[] = {{700, 6}, {-1, 0}, {6400, 0}, {0, 9}, {99999, 0}};
     for (const Case& k : cases) EXPECT_EQ(hdrChooseIsoRow(builtIn, 15, k.iso), k.row) << k.iso;
-    EXPECT_EQ(builtIn.rows[6][0], 640);
+    const int32_t expected[kHdrIsoRows][10] = {
+        {6400, 500, 250, 100, 0, 25, 0, 2, 2, 0}, {4000, 400, 200, 100, 0, 25, 0, 2, 2, 0},
+        {3200, 400, 200, 100, 0, 25, 0, 2, 2, 0}, {2000, 350, 200, 50, 0, 20, 0, 2, 0, 0},
+        {1600, 150, 150, 50, 0, 20, 0, 5, 0, 0},  {1000, 120, 150, 50, 0, 20, 0, 6, 0, 0},
+        {640, 100, 150, 25, 0, 20, 0, 8, 0, 0},   {320, 90, 120, 12, 0, 30, 3, 20, 0, 0},
+        {160, 80, 120, 6, 0, 35, 3, 20, 0, 0},    {0, 55, 100, 3, 0, 35, 3, 25, 0, 0},
+    };  // the last five rows all zero
+    for (int r = 0; r < kHdrIsoRows; ++r)
+        EXPECT_EQ(std::vector<int32_t>(builtIn.rows[r], builtIn.rows[r] + 10),
+                  std::vector<int32_t>(expected[r], expected[r] + 10))
+            << "row " << r;
     EXPECT_EQ(builtIn.needNcf, 1);
 }
 
@@ -326,7 +347,11 @@ TEST_F(HdrTuningTest, SecondVersionTablesAndRefusals) {
     DIZJsonParser::setJsonFloats("diz.params.snapshot.hdr.none", table(3, 10, 1.0f, 0.0f), kSensor);
     arcsoft_hdr_sensor_param_t t;
     int count = 0;
-    EXPECT_EQ(parseJsonParams_v2("diz.params.snapshot.hdr", kSensor, &t, count), 0);
+    {
+        Logged log;
+        EXPECT_EQ(parseJsonParams_v2("diz.params.snapshot.hdr", kSensor, &t, count), 0);
+        EXPECT_EQ(log.endingWith("INFO", ", count: 32, isoZoneNumber: 3.000000"), 1u);
+    }
     EXPECT_EQ(count, 3);
     EXPECT_EQ(t.rows[1][9], 19);
     for (const char* section : {"diz.params.snapshot.hdr.missing", "diz.params.snapshot.hdr.none"}) {

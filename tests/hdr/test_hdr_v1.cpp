@@ -99,6 +99,9 @@ TEST_F(HdrV1Test, FusedFrameHasFewerClippedAndCrushedPixelsAndTheEngineSawTheTun
                              "i32ToneLength        = 15", "i32Contrast          = 19", "i32Brightness        = 16",
                              "i32Saturation        = 17"})
         EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+    // The three frames of 64 x 48; the dump folder is there.
+    EXPECT_EQ(linesAt(lines, "INFO", "HDR imgNum:3 inputImg wxh{64x48} stride_scanline{", false), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "createDumpDirectory: ", false), 0u);
     const auto fused = c.luma(0);
     EXPECT_LT(countAtLeast(fused, 250), countAtLeast(over, 250));
     EXPECT_LT(countAtMost(fused, 5), countAtMost(under, 5));
@@ -352,7 +355,8 @@ TEST_F(HdrV1Test, EngineFailureFallsBackToTheFrameNearestEvZero) {
     struct Case {
         std::vector<double> evs;
         int delivered;
-    } cases[] = {{{-2, 1, 2}, 1}, {{2, -1, 0, 1}, 2}, {{-3, 2, 0, 0}, 2}, {{-2, 2, 3}, 0}, {{0, -1, 1}, 0}};
+    } cases[] = {{{-2, 1, 2}, 1}, {{2, -1, 0, 1}, 2}, {{-3, 2, 0, 0}, 2}, {{-2, 2, 3}, 0}, {{0, -1, 1}, 0},
+                 {{0, 0, 2}, 0}};  // the first frame at EV 0
     quorvel_test::PaddedHostFrames padded;
     root.writeControl(kEngineLib, R"({"status": {"hdrApiProcess": 23}})");
     for (const Case& k : cases) {
@@ -421,7 +425,9 @@ TEST_F(HdrV1Test, DebugLevelDumpsTheFramesTheTextAndTheResult) {
     LogCapture log;
     EXPECT_EQ(run(c), 0);
     dizandroid::setProperty("persist.camera.ashdr.debug", "");
-    EXPECT_EQ(linesAt(log.take(), "INFO", "ratio: 3.250000, enable bit 0 frameNum 3"), 1u);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "ratio: 3.250000, enable bit 0 frameNum 3"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "begin to dump txt to save debug info"), 1u);  // with the first frame only
     std::set<std::string> names;
     if (DIR* d = opendir((root.root() + "/data/vendor/camera_dump/hdrdump").c_str())) {
         while (dirent* e = readdir(d)) names.insert(e->d_name);
