@@ -4,10 +4,15 @@
 
 #include <system/camera_metadata_tags.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <vector>
 
+#include "DIZDump.h"
+#include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "YuvsrMetaFixture.h"
 #include "dizcommon/DIZPreviewFaceRecords.h"
@@ -50,6 +55,8 @@ TEST(YuvsrRules, ShadingPointsOcrBoxAndWidening) {
         {"camera 4 doubles the first", {8, 4, 40, 4, 40, 20, 8, 20, 64, 48}, {0, 0, 640, 480}, 4, {80, 80, 160, 320}},
         {"held by the crop", {8, 4, 40, 4, 40, 20, 8, 20, 64, 48}, {50, 90, 100, 200}, 2, {51, 91, 99, 199}},
         {"zero extent space", {8, 4, 40, 4, 40, 20, 8, 20, 0, 0}, {0, 0, 640, 480}, 2, {0, 0, 0, 0}},
+        {"points before the space start at 0", {-8, -4, 40, 4, 40, 20, 8, 20, 64, 48}, {0, 0, 640, 480}, 2,
+         {0, 0, 200, 400}},
     };
     for (const Case& c : cases) {
         int32_t out[4];
@@ -107,6 +114,32 @@ TEST_F(YuvsrMeta, BlocksFromTheFrameMetadata) {
     EXPECT_EQ(s.params.pixelFormat, 2);
 }
 
+// The parameter text lists each face by its left, top, width and height.
+TEST_F(YuvsrMeta, ParameterTextListsTheFaces) {
+    AlgoProcessData& pd = request({});
+    ys::state() = ys::State{};
+    ys::State& s = ys::state();
+    std::snprintf(s.stamp, sizeof(s.stamp), "faces");
+    s.params.inputWidth = fusiontest::kW;
+    s.params.inputHeight = fusiontest::kH;
+    s.params.visualZoomRatio = 1.0f;
+    s.params.blocks.face.faceNum = 2;
+    const int32_t rects[2][4] = {{3, 5, 7, 9}, {11, 13, 17, 19}};
+    std::memcpy(s.faceRect, rects, sizeof(rects));
+    const std::string path = dizfs::devicePath(android::DIZDump::getDumpPath() + "sr_dump/faces_sr_" +
+                                               std::to_string(fusiontest::kW) + "x" + std::to_string(fusiontest::kH) +
+                                               "_" + std::to_string(pd.frameIndex) + "_x1.0.txt");
+    std::remove(path.c_str());
+    android::saveParametes(&pd);
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::remove(path.c_str());
+    EXPECT_NE(text.str().find("faceNum:2\nfaceAngle:0\ng_faceRect[0]:x_y_w_h:3_5_7_9\ng_faceRect[1]:x_y_w_h:11_13_17_19\n"),
+              std::string::npos)
+        << text.str();
+}
+
 // The colour matrix: the frame's own, else the sensor's tuned one, else the previous run's.
 TEST_F(YuvsrMeta, ColourMatrixFromTheFrameOrTheSensorsTuning) {
     const std::vector<float> tuned = {1, 2, 3, 4, 5, 6, 7, 8, 9}, frame = {9, 8, 7, 6, 5, 4, 3, 2, 1};
@@ -144,11 +177,14 @@ TEST_F(YuvsrMeta, FacesFromTheStandardRectangles) {
         const char* name;
         int32_t inSensor;
         std::vector<int32_t> face0, face1;
+        std::vector<int32_t> corners = {10, 6, 30, 22, -4, 20, 70, 40};
     } cases[] = {
         // Corners (10, 6)-(30, 22) and (-4, 20)-(70, 40) on 64 x 48.
         {"as given, held to the frame", 0, {10, 6, 20, 16}, {0, 20, 63, 20}},
         // Ratio 2: x' = (x - 16) x 2, y' = (y - 12) x 2.
         {"in-sensor zoom", 1, {0, 0, 40, 32}, {0, 16, 63, 40}},
+        {"in-sensor zoom, a face right of the centre", 1, {48, 0, 40, 32}, {0, 16, 63, 40},
+         {40, 6, 60, 22, -4, 20, 70, 40}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,8 +194,8 @@ TEST_F(YuvsrMeta, FacesFromTheStandardRectangles) {
         const float rolls[2] = {200.0f, 300.0f};
         std::memcpy(record.data() + 11952, rolls, sizeof(rolls));
         AlgoProcessData& pd = request({blurlesstest::vendorBytes("com.tavro.PlatformFaceROIInfoDIZ", record),
-                                       rectifytest::stdInts(ANDROID_STATISTICS_FACE_RECTANGLES,
-                                                            {10, 6, 30, 22, -4, 20, 70, 40})});
+                                       rectifytest::stdInts(ANDROID_STATISTICS_FACE_RECTANGLES, c.corners),
+                                       blurlesstest::vendorFloat("com.qti.stats_control.drc_gain", 2.0f)});
         ys::state() = ys::State{};
         ys::state().params.inputWidth = fusiontest::kW;
         ys::state().params.inputHeight = fusiontest::kH;
@@ -182,6 +218,7 @@ TEST_F(YuvsrMeta, FacesFromTheStandardRectangles) {
         EXPECT_EQ(s.params.blocks.face.faceAngle, 90);
         EXPECT_EQ(std::vector<int32_t>(s.faceRect[0], s.faceRect[0] + 4), c.face0);
         EXPECT_EQ(std::vector<int32_t>(s.faceRect[1], s.faceRect[1] + 4), c.face1);
+        EXPECT_FLOAT_EQ(s.params.blocks.fAdrcGain, 2.0f);  // with faces, times the EV-zero ratio 1
     }
 }
 
