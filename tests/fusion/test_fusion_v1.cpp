@@ -881,6 +881,12 @@ TEST(FusionV1Dumps, FilesOutsideTheDumpFolderAreRefused) {
     image.pi32Pitch[0] = image.pi32Pitch[1] = 48;
     image.ppu8Plane[0] = luma.data();
     image.ppu8Plane[1] = chroma.data();
+    // An image without rows: an empty file, and nothing is missing from it.
+    ASVLOffscreen empty = image;
+    empty.i32Height = 0;
+    log.clear();
+    DumpYUVData(&empty, (dir + "empty.nv21").c_str());
+    EXPECT_EQ(log.count("incomplete"), 0u);
     ASSERT_EQ(system(("rm -rf " + dizfs::devicePath(dir)).c_str()), 0);
     log.clear();
     DumpYUVData(&image, (dir + "gone.nv21").c_str());
