@@ -310,6 +310,14 @@ TEST_F(HdrTuningTest, RowsOfTenCarryContrastRowsOfNineDoNot) {
         EXPECT_EQ(t.rows[1][9], k.contrast ? 19 : 0);
         EXPECT_EQ(t.needNcf, 1);
     }
+    // Sixteen rows of nine: the first buffer holds 137 values, so 15 rows.
+    DIZJsonParser::setJsonFloats("diz.params.snapshot.hdr", table(16, 9), kSensor);
+    arcsoft_hdr_sensor_param_t t;
+    int count = -1;
+    Logged log;
+    EXPECT_EQ(parseJsonParams_v1("diz.params.snapshot.hdr", kSensor, &t, count), 0);
+    EXPECT_EQ(count, 15);
+    EXPECT_EQ(log.at("WARN", "isoZoneNumber 16 with 137 values: 15 rows used"), 1u);
 }
 
 TEST_F(HdrTuningTest, FaceSectionFallsBackAndRowsFollowTheIso) {
