@@ -472,6 +472,19 @@ TEST_F(NoisePackTest, MissingOrShortPacksClearTheSwitch) {
         EXPECT_EQ(small.at("ERROR", "can not find ncf for 64x48 iso 500"), 1u);
         EXPECT_EQ(small.at("ERROR", "invalid file size 264"), 0u);
     }
+    {
+        // A pack the engine's allocator cannot hold.
+        write("ncf_pack.ncf", std::vector<uint8_t>(300, 0));
+        root.writeControl("libmpbase", R"({"fail_alloc_min": 300})");
+        standin_control_reload("libmpbase");
+        Logged noMemory;
+        need = 1;
+        EXPECT_EQ(pick(kSensor, 64, 48, 500, &need), 0);
+        root.removeControl("libmpbase");
+        standin_control_reload("libmpbase");
+        EXPECT_EQ(need, 0);
+        EXPECT_EQ(noMemory.endingWith("ERROR", "ncf_pack.ncf (300 bytes)"), 1u);
+    }
     write("ncf_pack.ncf", std::vector<uint8_t>(200, 0));  // not even the header
     Logged log;
     need = 1;
