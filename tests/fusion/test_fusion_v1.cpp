@@ -553,6 +553,19 @@ TEST_F(FusionV1, AFrameCountPastTheSlotsUsesTheSlotsThereAre) {
         pd.frameNum = 24;  // the request releases the frames it counts
         android::fusionUnregisterV1(&pd);
     }
+    // No frame counted (or a negative count): no slot is locked.
+    for (int frameNum : {0, -3}) {
+        SCOPED_TRACE(frameNum);
+        AlgoProcessData& pd = request(2);
+        void* first = pd.dizInputBuff[0].imageBuffer;
+        const int locks = DizHostBuffers::totalLocks(first);
+        pd.frameNum = frameNum;
+        ASSERT_EQ(android::fusionRegisterV1(&pd), 0);
+        android::fusionProcessV1(&pd);
+        EXPECT_EQ(DizHostBuffers::totalLocks(first), locks);
+        pd.frameNum = 2;
+        android::fusionUnregisterV1(&pd);
+    }
 }
 
 TEST_F(FusionV1, FallbacksKeepTheFrames) {
