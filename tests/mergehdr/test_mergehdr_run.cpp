@@ -184,7 +184,8 @@ TEST_F(MergeHdrRunTest, LastInitialisationDecidesReinitialisation) {
                              "hdrApiGetVersion: ArcSoft merge HDR denoise stand-in 5.0.0"),
                   s.inits == 0 ? 1u : 0u);
         // An initialisation that succeeds asks for the version.
-        EXPECT_EQ(loggedLine("hdrApiGetVersion: ArcSoft merge HDR denoise stand-in 5.0.0") > 0, s.inits == 1 && !s.failInit);
+        EXPECT_EQ(loggedLine("hdrApiGetVersion: ArcSoft merge HDR denoise stand-in 5.0.0") > 0,
+                  s.inits == 1 && !s.failInit);
         EXPECT_EQ(journalCount("hdrApiUninit("), static_cast<size_t>(s.uninits));
         EXPECT_EQ(hdr.lastInitDenoise(), s.triple[0]);
         EXPECT_EQ(hdr.lastInitCameraMode(), s.triple[1]);

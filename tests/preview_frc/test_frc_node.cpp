@@ -639,6 +639,36 @@ TEST_F(FrcNode, TheMotionCheckFollowsTheSensorAndFindsTheMovingSquare) {
     }
 }
 
+// A pass that ran no detection (the device moves) waits for the next interval before it looks
+// for a record again; the engine's sensor status is slowed so the interval can be lengthened
+// while the pass runs.
+TEST_F(FrcNode, APassWithoutDetectionWaitsForTheNextInterval) {
+    android::APSFRCNode::setMotionCheckIntervalMs(1);
+    root->writeControl(kFrcLib, R"({"sleep_ms": {"AFRC_GetSensorStatus": 200}})");
+    standin_control_reload(kFrcLib);
+    ASSERT_EQ(start(), 0);
+    FrcSetting s;
+    s.fps = 0;
+    s.opened = 1;
+    s.accelerometerUse = 1;
+    s.accelerometer = "3,3,9.8";
+    LogCapture log;
+    PreviewTestFrame& f = frame(1, s);
+    EXPECT_EQ(run(f), -1024);
+    ASSERT_TRUE(waitFor([] { return NodeTestRoot::countCalls(kFrcLib, "AFRC_GetSensorStatus") > 0; }));
+    log.take();
+    android::APSFRCNode::setMotionCheckIntervalMs(60000);  // the next wait outlasts the test
+    ASSERT_TRUE(waitFor([&f] { return f.data.pParamsHolder->getValue("intelligent_detected") == "0"; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "device is moving"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "Detect Frame is NULL"), 0u);
+    stop();
+    root->clearControls();
+    standin_control_reload(kFrcLib);
+    frames.clear();
+}
+
 TEST_F(FrcNode, TheConversionWritesTheWindowFourTimesOverAtTheRecordingRate) {
     DIZJsonParser::setJsonInts("com.tavro.diz.params.frc", {1});
     ASSERT_EQ(start(), 0);

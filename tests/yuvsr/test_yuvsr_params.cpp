@@ -135,7 +135,8 @@ TEST_F(YuvsrMeta, ParameterTextListsTheFaces) {
     std::stringstream text;
     text << in.rdbuf();
     std::remove(path.c_str());
-    EXPECT_NE(text.str().find("faceNum:2\nfaceAngle:0\ng_faceRect[0]:x_y_w_h:3_5_7_9\ng_faceRect[1]:x_y_w_h:11_13_17_19\n"),
+    EXPECT_NE(text.str().find("faceNum:2\nfaceAngle:0\ng_faceRect[0]:x_y_w_h:3_5_7_9\n"
+                              "g_faceRect[1]:x_y_w_h:11_13_17_19\n"),
               std::string::npos)
         << text.str();
 }
