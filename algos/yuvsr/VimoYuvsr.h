@@ -30,7 +30,7 @@ struct vd_yuvsr_param_t {
 struct InputMetadataOpticalZoomMTK {
     static constexpr size_t kHeader = 12;
     static constexpr size_t kInputBytes = 136;
-    static constexpr int kMaxInputs = 8;
+    static constexpr int kMaxInputs = 255;  // every input the count byte can name
     struct Input {
         int32_t cameraId, role, masterCameraId;
         int32_t crop[4];  // left, top, width, height

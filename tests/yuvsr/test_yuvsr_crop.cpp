@@ -511,6 +511,14 @@ TEST_F(YuvsrMeta, CropFromTheScalerAndTheMediatekRecord) {
     ASSERT_TRUE(android::readZoomRecordMTK(more.data(), more.size(), &z));
     EXPECT_EQ(z.count, 1);
     EXPECT_EQ(z.inputs[1].cameraId, 0);
+    // Every input the count names is read, the ninth too.
+    std::vector<uint8_t> nine(12 + 9 * 136, 0);
+    nine[4] = 9;
+    const int32_t ninth = 7;
+    std::memcpy(nine.data() + 12 + 8 * 136, &ninth, 4);
+    ASSERT_TRUE(android::readZoomRecordMTK(nine.data(), nine.size(), &z));
+    EXPECT_EQ(z.count, 9);
+    EXPECT_EQ(z.inputs[8].cameraId, 7);
     // An input the record does not hold leaves the rectangle.
     ASSERT_TRUE(android::readZoomRecordMTK(mtk.data(), mtk.size(), &z));
     APSRECT kept{1, 2, 3, 4};
