@@ -427,6 +427,7 @@ TEST_F(FusionBlurless, InputDumpWritesTheGroupInfoAndTheFrames) {
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(text.rfind("input_frame_num:2, sensorName:imx, ", 0), 0u) << text;
         EXPECT_NE(text.find("idx:1 faceCnt:0 (faceid,top,left,width,height,angle,yaw)\n"), std::string::npos) << text;
+        EXPECT_EQ(text.find("idx:2 "), std::string::npos) << "one face line per frame";
         for (int i = 0; i < 2; ++i) {
             const std::string frame = group + "group_4x2_iso800_" + std::to_string(i) + "_int.yuv";
             ASSERT_EQ(stat(frame.c_str(), &st), 0) << frame;

@@ -445,6 +445,10 @@ TEST_F(DualFusion, RegisterFailures) {
         // A register that fails part-way keeps nothing (the calibration copy goes with the library).
         if (c.status != 9) EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, blocks);
         EXPECT_EQ(log_.count(c.line), 1u);
+        // The loader's own text follows the failed open.
+        if (c.status == -1 && c.control == nullptr)
+            EXPECT_EQ(log_.count(std::string(c.line) + " " + root_.lib64(kFile) + ": cannot open shared object file"),
+                      1u);
         // No engine: the frames stay, the correction still runs.
         EXPECT_EQ(android::dualFusionProcess(&pd), 0);
         if (c.status != 9) EXPECT_EQ(blurlesstest::distance(burst_->read(0), frames_[0]), 0u);

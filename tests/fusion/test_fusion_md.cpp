@@ -308,6 +308,14 @@ TEST_F(FusionMd, IsoRows) {
     log_.clear();
     EXPECT_EQ(run(empty, base), 0);
     EXPECT_EQ(log_.count("get jason params failed, use default params"), 1u);
+    // A missing key on a host that leaves the outputs alone on a miss: none is counted.
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::setKeepOutputsOnMiss(true);
+    AlgoProcessData& missing = burst(4, isoEntries(1.0f, 1.0f, 1.0f));
+    log_.clear();
+    EXPECT_EQ(run(missing, base), 0);
+    DIZJsonParser::setKeepOutputsOnMiss(false);
+    EXPECT_EQ(log_.count("get blurless json param diz.params.fusion.proc.blurless , pData: (nil), count: 0, "), 1u);
     // Loading again keeps the library.
     EXPECT_EQ(android::dualCameraBlurlessMdLoadLibrary(), 0);
     EXPECT_TRUE(android::isdualCameraBlurlessMdLibraryLoaded());

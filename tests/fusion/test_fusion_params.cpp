@@ -5,6 +5,7 @@
 #include <string>
 
 #include "DIZJsonParser.h"
+#include "RectifyTestSupport.h"
 #include "fusion/common/FusionJsonParams.h"
 
 namespace {
@@ -27,7 +28,11 @@ TEST(FusionJsonParams, TakenOnlyAtExactly24Integers) {
         JsonParamsFusion p;
         p.defaultCameraId = 1;
         p.defaultCameraInfo[1][0] = 8000;
+        rectifytest::Log log;
         EXPECT_EQ(readJsonParamsFusion(&p), c.taken);
+        const std::string kept =
+            "json param com.tavro.diz.params.fusion holds " + std::to_string(c.count) + " of 24 values, defaults kept";
+        EXPECT_EQ(log.count(kept), c.taken ? 0u : 1u) << kept;
         EXPECT_EQ(p.defaultCameraId, c.taken ? 100 : 1);
         EXPECT_EQ(p.defaultCameraInfo[1][0], c.taken ? 113 : 8000);
         EXPECT_EQ(p.enableMultiFrameDenoise, c.taken ? 123 : 0);

@@ -135,11 +135,18 @@ TEST_F(FusionSuperphoto, MergesTheCropIntoTheOutputAndFrameZero) {
     const auto rt = last<FusionSuperPhotoRuntimeParams>("FusionSuperPhotoRuntimeParams");
     EXPECT_FLOAT_EQ(rt.noiseReduction[9], 2.0f);
     EXPECT_FLOAT_EQ(rt.colorFilter[0], 1.0f);
+    // The line of the strengths handed over: the eighth of each set, and the cores word.
+    char strengths[128];
+    std::snprintf(strengths, sizeof(strengths), "noiseReductionStrength %.2f colorFilter %.2f sharpen %.2f cores %d",
+                  double(rt.noiseReduction[7]), double(rt.colorFilter[7]), double(rt.sharpen[7]),
+                  int(rt.noiseReduction[8]));
+    EXPECT_EQ(log_.count(strengths), 1u) << strengths;
     EXPECT_EQ(rt.isoValue, -1);
     EXPECT_FLOAT_EQ(rt.gain, -1.0f);
     EXPECT_EQ(rt.settings[3], 60);
     EXPECT_EQ(rt.settings[5], 15);
     EXPECT_EQ(rectifytest::calls(kLib, "VDSuperPhoto_AddFramePlanar"), 2u);
+    EXPECT_EQ(android::fusionsuperphotoCancel(&pd), 0);  // nothing to stop
     log_.clear();
     EXPECT_EQ(android::fusionsuperphotoUnregister(&pd), 0);
     EXPECT_EQ(log_.count("superphotoUnregister E param:"), 1u);

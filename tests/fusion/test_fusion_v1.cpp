@@ -553,6 +553,19 @@ TEST_F(FusionV1, AFrameCountPastTheSlotsUsesTheSlotsThereAre) {
         pd.frameNum = 24;  // the request releases the frames it counts
         android::fusionUnregisterV1(&pd);
     }
+    // No frame counted (or a negative count): no slot is locked.
+    for (int frameNum : {0, -3}) {
+        SCOPED_TRACE(frameNum);
+        AlgoProcessData& pd = request(2);
+        void* first = pd.dizInputBuff[0].imageBuffer;
+        const int locks = DizHostBuffers::totalLocks(first);
+        pd.frameNum = frameNum;
+        ASSERT_EQ(android::fusionRegisterV1(&pd), 0);
+        android::fusionProcessV1(&pd);
+        EXPECT_EQ(DizHostBuffers::totalLocks(first), locks);
+        pd.frameNum = 2;
+        android::fusionUnregisterV1(&pd);
+    }
 }
 
 TEST_F(FusionV1, FallbacksKeepTheFrames) {
@@ -667,6 +680,7 @@ TEST(FusionV1Images, CopyIsBoundedByTheSmallerImage) {
         const char* what;
         Plane source, destination;
         int rows, bytes;  // luma rows and bytes per row expected copied
+        int chromaBytes = -1;  // -1: as many as the luma's
     };
     const Case cases[] = {
         {"same size", {8, 4, 8}, {8, 4, 8}, 4, 8},
@@ -674,6 +688,7 @@ TEST(FusionV1Images, CopyIsBoundedByTheSmallerImage) {
         {"larger destination", {4, 2, 4}, {8, 6, 10}, 2, 4},
         {"wide source pitch", {6, 4, 16}, {6, 4, 6}, 4, 6},
         {"source luma pitch wider than its chroma pitch", {6, 4, 12, 8}, {6, 4, 6}, 4, 6},
+        {"source chroma pitch under the width", {6, 4, 12, 4}, {6, 4, 6}, 4, 6, 4},
         {"destination pitch under its width", {8, 4, 8}, {8, 4, 5}, 4, 5},
         {"empty source", {8, 0, 8}, {8, 4, 8}, 0, 0},
     };
@@ -701,9 +716,10 @@ TEST(FusionV1Images, CopyIsBoundedByTheSmallerImage) {
         d.pi32Pitch[1] = c.destination.chroma();
         android::CopyImage(&s, &d);
         auto check = [&](const std::vector<uint8_t>& src, const std::vector<uint8_t>& dst, int rows, int sp, int dp) {
+            const int bytes = &dst == &dy || c.chromaBytes < 0 ? c.bytes : c.chromaBytes;
             for (int r = 0; r < c.destination.height / (&dst == &dy ? 1 : 2); ++r)
                 for (int x = 0; x < dp; ++x) {
-                    const uint8_t want = r < rows && x < c.bytes ? src[static_cast<size_t>(r) * sp + x] : 0xEE;
+                    const uint8_t want = r < rows && x < bytes ? src[static_cast<size_t>(r) * sp + x] : 0xEE;
                     ASSERT_EQ(dst[static_cast<size_t>(r) * dp + x], want) << "row " << r << " byte " << x;
                 }
         };
@@ -878,6 +894,12 @@ TEST(FusionV1Dumps, FilesOutsideTheDumpFolderAreRefused) {
     image.pi32Pitch[0] = image.pi32Pitch[1] = 48;
     image.ppu8Plane[0] = luma.data();
     image.ppu8Plane[1] = chroma.data();
+    // An image without rows: an empty file, and nothing is missing from it.
+    ASVLOffscreen empty = image;
+    empty.i32Height = 0;
+    log.clear();
+    DumpYUVData(&empty, (dir + "empty.nv21").c_str());
+    EXPECT_EQ(log.count("incomplete"), 0u);
     ASSERT_EQ(system(("rm -rf " + dizfs::devicePath(dir)).c_str()), 0);
     log.clear();
     DumpYUVData(&image, (dir + "gone.nv21").c_str());

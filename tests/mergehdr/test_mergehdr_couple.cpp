@@ -106,6 +106,7 @@ TEST_F(MergeHdrCoupleTest, AnswerOfTheLibraryDecidesTheCoupleRun) {
                 EXPECT_TRUE(journalHas("ev 0/fd"));
                 EXPECT_TRUE(journalHas(" -12/fd"));
                 EXPECT_TRUE(journalHas("other enableFD=0 scene=1 sceneRatio=0 inputMode=4"));
+                EXPECT_EQ(framed("hdr process error ", ""), 0u);
             } else {
                 // Both library calls failed: each run's output is a copy of its frame 0.
                 EXPECT_EQ(loggedCount("hdr process error 4097"), 2u);

@@ -220,6 +220,12 @@ TEST_F(MergeHdrEngineTest, ASecondRegisterReplacesTheHintClientAndNoClientMeansN
     EXPECT_EQ(hdr.cancelInnerSchedQMV(&hint, 0), 0);
     EXPECT_EQ(hint.handle, -1);
     EXPECT_TRUE(DIZTunelo::calls().empty());
+    // A hint without its request is not bypassed, and says why.
+    MergeHdrHint bare{7, nullptr};
+    lines.clear();
+    EXPECT_EQ(hdr.applyInnerSchedQMV(&bare, 0), 0);
+    EXPECT_EQ(bare.handle, -1);
+    EXPECT_EQ(loggedLine("pParamsHolder is nullptr!"), 1u);
 }
 
 }  // namespace

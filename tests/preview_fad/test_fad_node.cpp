@@ -407,37 +407,49 @@ TEST_F(FadNode, RecordHoldsAtMostFourFaces) {
 }
 
 TEST_F(FadNode, AgesAndGendersAfterTheAttributePass) {
-    root->writeControl("libcvface_api", "{\"faces\": [{\"age\": 31.7, \"gender\": 1}]}");
-    auto f0 = frame(0, {{16, 16, 24}});
-    start(*f0);
-    waitReady(*f0);
-    int age = 0;
-    int gender = 0;
-    size_t attributeLines = 0;
-    for (int i = 1; i < 200 && age == 0; ++i) {
-        auto f = frame(i, {{16, 16, 24}});
-        driver->runFrame(&f->data);
-        attributeLines += linesAt(log.take(), "INFO", "face[0]: smile: 0, age:31, gender: 100");
-        android::APSFADNode::fillFaceData(&f->data);
-        face_data_app_new_t got{};
-        if (published(*f, &got)) {
-            age = got.age[0];
-            gender = got.gender[0];
+    // A face at the left edge, and one inside; the attribute pass gets the tracker's faces.
+    for (const Square& face : {Square{0, 16, 24}, Square{16, 16, 24}}) {
+        SCOPED_TRACE(face.x);
+        standin_journal_clear("libcvface_api");
+        root->writeControl("libcvface_api", "{\"faces\": [{\"age\": 31.7, \"gender\": 1}]}");
+        auto f0 = frame(0, {face});
+        start(*f0);
+        waitReady(*f0);
+        int age = 0;
+        int gender = 0;
+        size_t attributeLines = 0;
+        for (int i = 1; i < 200 && age == 0; ++i) {
+            auto f = frame(i, {face});
+            driver->runFrame(&f->data);
+            attributeLines += linesAt(log.take(), "INFO", "face[0]: smile: 0, age:31, gender: 100");
+            android::APSFADNode::fillFaceData(&f->data);
+            face_data_app_new_t got{};
+            if (published(*f, &got)) {
+                age = got.age[0];
+                gender = got.gender[0];
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(age, 31);
+        EXPECT_EQ(gender, 100);
+        // The frame that took the attributes over logged them.
+        EXPECT_GE(attributeLines, 1u);
+        // The attribute pass gets the buffer as format 0, its width as the stride, the whole luma
+        // copied (the picture's corners are 30).
+        size_t passes = 0;
+        for (const std::string& l : NodeTestRoot::journal("libcvface_api")) {
+            if (l.rfind("attributes of ", 0) == 0) {
+                EXPECT_EQ(l, "attributes of 1 faces in 128x64, format 0, stride 128");
+                ++passes;
+            }
+            if (l.rfind("attribute image ", 0) == 0) EXPECT_EQ(l, "attribute image first 30 last 30");
+            if (l.rfind("track format ", 0) == 0) EXPECT_EQ(l, "track format 2");  // the grey image
+            if (l.rfind("attribute face ", 0) == 0)
+                EXPECT_EQ(l, "attribute face 0 left " + std::to_string(face.x) + " top 16");
+        }
+        EXPECT_GE(passes, 1u);
+        stop();
     }
-    EXPECT_EQ(age, 31);
-    EXPECT_EQ(gender, 100);
-    // The frame that took the attributes over logged them.
-    EXPECT_GE(attributeLines, 1u);
-    // The attribute pass gets the buffer as format 0, its width as the stride.
-    size_t passes = 0;
-    for (const std::string& l : NodeTestRoot::journal("libcvface_api"))
-        if (l.rfind("attributes of ", 0) == 0) {
-            EXPECT_EQ(l, "attributes of 1 faces in 128x64, format 0, stride 128");
-            ++passes;
-        }
-    EXPECT_GE(passes, 1u);
 }
 
 // The tracker's detect interval follows whether faces are seen: asked again only on a change, and
@@ -497,6 +509,18 @@ TEST_F(FadNode, KeyPointOverlayOnRequest) {
     log.take();
     driver->runFrame(&f->data);
     EXPECT_EQ(linesAt(log.take(), "INFO", "draw face keypoint"), 1u);
+    // Once a face is tracked its points are drawn in white into the input's luma (the picture
+    // holds 30 and 220 only).
+    size_t white = 0;
+    for (int i = 2; i <= 6 && white == 0; ++i) {
+        auto next = frame(i, {{16, 16, 24}});
+        driver->runFrame(&next->data);
+        for (uint32_t y = 0; y < kH; ++y) {
+            const uint8_t* row = DizHostBuffers::planeRow(next->data.inputImages[0].imageBuffer, 0, y);
+            white += size_t(std::count(row, row + kW, uint8_t(255)));
+        }
+    }
+    EXPECT_GT(white, 0u);
 }
 
 // The attribute buffer that cannot be allocated skips the hand-off; the next frame allocates it.
@@ -606,6 +630,17 @@ TEST_F(FadNode, LipColourRowsOfOneSampledPixel) {
         EXPECT_EQ(out[0], r.h) << "format " << r.format << " chroma " << int(r.chroma0) << "," << int(r.chroma1);
         EXPECT_EQ(out[1], r.s);
         EXPECT_EQ(out[2], r.v);
+        const std::string hsv = "LIP_HSV[0] H: " + std::to_string(r.h) + ", S: " + std::to_string(r.s) +
+                                ", V: " + std::to_string(r.v);
+        EXPECT_EQ(linesAt(lines, "INFO", hsv), 1u) << hsv;
+    }
+    // Without its face record or its output the colour is not taken.
+    DizBufferPlanes none;
+    auto roi = std::make_unique<android::CVFaceROIInformation>();
+    int32_t out[12] = {};
+    for (bool withRoi : {false, true}) {
+        EXPECT_EQ(fad->calcuLipColor(none, withRoi ? roi.get() : nullptr, withRoi ? nullptr : out), -1);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "input param is NULL"), 1u) << withRoi;
     }
 }
 

@@ -4,10 +4,13 @@
 // buffer faults.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <pthread.h>
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -38,6 +41,18 @@
 #include "frc/APSFRCNode.h"
 #include "frc/FrcNodeParams.h"
 #include "NodeStream.h"
+
+// The scheduling policy of the process, unreadable while the switch is on.
+std::atomic<bool> gPolicyUnreadable{false};
+
+extern "C" int sched_getscheduler(pid_t pid) {
+    if (gPolicyUnreadable) {
+        errno = EPERM;
+        return -1;
+    }
+    static const auto real = reinterpret_cast<int (*)(pid_t)>(dlsym(RTLD_NEXT, "sched_getscheduler"));
+    return real(pid);
+}
 
 namespace {
 
@@ -624,6 +639,36 @@ TEST_F(FrcNode, TheMotionCheckFollowsTheSensorAndFindsTheMovingSquare) {
     }
 }
 
+// A pass that ran no detection (the device moves) waits for the next interval before it looks
+// for a record again; the engine's sensor status is slowed so the interval can be lengthened
+// while the pass runs.
+TEST_F(FrcNode, APassWithoutDetectionWaitsForTheNextInterval) {
+    android::APSFRCNode::setMotionCheckIntervalMs(1);
+    root->writeControl(kFrcLib, R"({"sleep_ms": {"AFRC_GetSensorStatus": 200}})");
+    standin_control_reload(kFrcLib);
+    ASSERT_EQ(start(), 0);
+    FrcSetting s;
+    s.fps = 0;
+    s.opened = 1;
+    s.accelerometerUse = 1;
+    s.accelerometer = "3,3,9.8";
+    LogCapture log;
+    PreviewTestFrame& f = frame(1, s);
+    EXPECT_EQ(run(f), -1024);
+    ASSERT_TRUE(waitFor([] { return NodeTestRoot::countCalls(kFrcLib, "AFRC_GetSensorStatus") > 0; }));
+    log.take();
+    android::APSFRCNode::setMotionCheckIntervalMs(60000);  // the next wait outlasts the test
+    ASSERT_TRUE(waitFor([&f] { return f.data.pParamsHolder->getValue("intelligent_detected") == "0"; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "device is moving"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "Detect Frame is NULL"), 0u);
+    stop();
+    root->clearControls();
+    standin_control_reload(kFrcLib);
+    frames.clear();
+}
+
 TEST_F(FrcNode, TheConversionWritesTheWindowFourTimesOverAtTheRecordingRate) {
     DIZJsonParser::setJsonInts("com.tavro.diz.params.frc", {1});
     ASSERT_EQ(start(), 0);
@@ -806,10 +851,28 @@ TEST_F(FrcNode, StopsWithoutFullQueuesDropEverythingAndEndTheVideo) {
         EXPECT_EQ(linesAt(lines, "INFO", "doVideoStop error X"), failed);
         EXPECT_EQ(linesAt(lines, "INFO", "doVideoStop E "), failed);
         EXPECT_FALSE(frc()->running());
+        EXPECT_FALSE(frc()->movingObject()) << "set to stop the motion check, cleared by the failure end";
         EXPECT_TRUE(node->mayHoldInput());
         stop();
         frames.clear();
     }
+}
+
+// Without the process's scheduling policy the conversion keeps its priority and goes on.
+TEST_F(FrcNode, AnUnreadablePolicyLeavesThePriority) {
+    ASSERT_EQ(start(), 0);
+    feed(1, 5, FrcSetting(), -1024);
+    LogCapture log;
+    gPolicyUnreadable = true;
+    EXPECT_EQ(node->doCancel(nullptr), 0);
+    frc()->waitConversion();
+    gPolicyUnreadable = false;
+    const auto lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "getschdu error"), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "setschdu error"), 0u);
+    EXPECT_EQ(linesAt(lines, "INFO", "doVideoStop error X"), 1u);
+    stop();
+    frames.clear();
 }
 
 // The record after a stop joins the conversion and passes on unlooked-at; the next one is queued
@@ -893,6 +956,17 @@ TEST_F(FrcNode, EncoderBuffersRunOutInsideTheWindow) {
     EXPECT_EQ(calls("notifyNodeFinish").size(), 1u);
     root->clearControls();
     stop();
+}
+
+// An interpolation frame whose buffer cannot be allocated: none is made, the copy is freed.
+TEST_F(FrcNode, AnInterpolationFrameWithoutItsBuffer) {
+    ASSERT_EQ(start(), 0);
+    PreviewTestFrame& f = frame(1);
+    LogCapture log;
+    DIZMemTrace::failAllAllocations(true, DIZMemTrace::Kind::HardwareBuff);
+    EXPECT_EQ(frc()->doFRCAllocateFrame(&f.data), nullptr);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "allocate frame 16x8 failed"), 1u);
 }
 
 // Frames of a format the interpolation frames are not made for: the allocation says so, with the

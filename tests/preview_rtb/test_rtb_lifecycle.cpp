@@ -182,6 +182,7 @@ TEST_F(RtbLifecycle, InitStepFailuresLeaveTheNodeUninitialisedAndReleaseTheInsta
         int rc;
         const char* line;
         uint32_t initialised = 0;  // a refused camera information still counts as initialised
+        bool exitLine = false;     // "X" follows the error: the end reached, or a calibration failure
     } const cases[] = {
         {R"({"fail_init": -3})", nullptr, true, -3, "algo init failed, m_algoHandle: (nil), rc = -3"},
         {R"({"status": {"rtbSetLogLevel": 5}})", nullptr, true, 5, "bokehSetLogLevel failed, rc = 5"},
@@ -189,11 +190,12 @@ TEST_F(RtbLifecycle, InitStepFailuresLeaveTheNodeUninitialisedAndReleaseTheInsta
          "rtbSetFrameRatio failed, rc = 6"},
         {R"({"status": {"rtbSetFrameRatio": 6}})", R"({"com.tavro.diz.preview_rtb.slave.frame.fps": 1})", true, 6,
          "rtbSetFrameRatio failed, rc = 6"},
-        {R"({"status": {"rtbSetCameraImageInfo": 8}})", nullptr, true, 8, "rtbSetCameraImageInfo failed, rc = 8", 1},
-        {"{}", nullptr, false, -1, "getCalibData failed, rc = -1"},
-        {R"({"status": {"rtbSetCalibData": 4}})", nullptr, true, -1, "algo set calibration failed, rc = 4"},
+        {R"({"status": {"rtbSetCameraImageInfo": 8}})", nullptr, true, 8, "rtbSetCameraImageInfo failed, rc = 8", 1,
+         true},
+        {"{}", nullptr, false, -1, "getCalibData failed, rc = -1", 0, true},
+        {R"({"status": {"rtbSetCalibData": 4}})", nullptr, true, -1, "algo set calibration failed, rc = 4", 0, true},
         {R"({"init_no_handle": 1})", nullptr, true, 0, "algo init failed, m_algoHandle: (nil), rc = 0"},
-        {R"({"status": {"rtbSetInputRotation": 7}})", nullptr, true, 0, "rtbSetInputRotation failed, rc = 7", 1},
+        {R"({"status": {"rtbSetInputRotation": 7}})", nullptr, true, 0, "rtbSetInputRotation failed, rc = 7", 1, true},
     };
     for (const Case& c : cases) {
         root->writeControl(kRtbLib, c.control);
@@ -202,7 +204,10 @@ TEST_F(RtbLifecycle, InitStepFailuresLeaveTheNodeUninitialisedAndReleaseTheInsta
         RtbFrame frame(0, 64, 48, false, c.calibration);
         EXPECT_EQ(node->doInit(&frame.data), c.rc) << c.line;
         EXPECT_EQ(node->m_rtbInitialized, c.initialised) << c.line;
-        EXPECT_TRUE(has(messages(), c.line)) << c.line;
+        const std::vector<std::string> lines = messages();
+        const auto at = std::find(lines.begin(), lines.end(), c.line);
+        EXPECT_TRUE(at != lines.end()) << c.line;
+        EXPECT_EQ(std::find(at, lines.end(), "X") != lines.end(), c.exitLine) << c.line;
         // The instance made before the failing step goes with the uninit.
         node->doUninit(&frame.data);
         EXPECT_EQ(standin_handle_count(kRtbLib), 0) << c.line;

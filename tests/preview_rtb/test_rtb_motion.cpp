@@ -162,6 +162,15 @@ TEST_F(RtbMotion, EmptyShortAndMissingPayloadsKeepNoOldSamples) {
     node->doProcess(&shortGyro.data);
     EXPECT_EQ(journalWith("gyro"), std::vector<std::string>{"gyro 0 0 0"});
 
+    // A single gyro sample is the nearest one.
+    standin_journal_clear(kRtbLib);
+    RtbFrame oneGyro(13);
+    auto one = rtbGyroPayload(1, 150, {100});
+    std::memcpy(one.data() + 16, &five, 4);
+    oneGyro.setTagBytes(0, kGyroTag, one.data(), one.size());
+    node->doProcess(&oneGyro.data);
+    EXPECT_EQ(journalWith("gyro"), std::vector<std::string>{"gyro 5 0 0"});
+
     // An OIS count past the payload's 100 slots uses those: the last is the nearest.
     standin_journal_clear(kRtbLib);
     RtbFrame many(11);

@@ -253,6 +253,7 @@ TEST_F(RtbV2Params, SensorZoomOfBothGenerations) {
         {"0x8030 at init", 32816, "1.0", false, {}, {}, 0, true, true},
         {"init zoomed to 2", 32785, "2.0", false, {}, {}, 0, true, true},
         {"init zoomed to 1.5", 32785, "1.5", false, {}, {}, 0, false, false},
+        {"init without a zoom is 1.0", 32785, nullptr, false, {}, {}, 0, false, false},
         {"a frame needs the sensor mode", 32785, "2.0", true, {}, {}, 0, false, false},
         {"result mode 5", 32785, "1.0", true, {0, 5}, {}, 1, true, true},
         {"result mode 2", 32785, "1.0", true, {2, 7}, {}, 0, false, false},
@@ -266,14 +267,15 @@ TEST_F(RtbV2Params, SensorZoomOfBothGenerations) {
         APSRTBNodeV2 node;
         RtbFrame frame(3);
         frame.setParam("operation_mode", std::to_string(c.mode));
-        frame.setParam("zoom_ratio", c.zoom);
+        if (c.zoom != nullptr) frame.setParam("zoom_ratio", c.zoom);
         if (!c.result.empty()) frame.setTag(0, "com.tavro.sensor.mode.list.result", c.result);
         if (!c.plain.empty()) frame.setTag(0, "com.tavro.sensor.mode.list", c.plain);
         frame.data.physicCameraId = c.camera;
         if (!c.inputs) frame.data.inputImages.clear();
         messages();
         EXPECT_EQ(node.isPortrait2xIZOOM(&frame.data), c.gen2);
-        const std::string init = "isInit : 1, zoomRatio:" + std::to_string(std::stod(c.zoom)) + ", metaAddr is nullptr !";
+        const double zoom = c.zoom != nullptr ? std::stod(c.zoom) : 1.0;
+        const std::string init = "isInit : 1, zoomRatio:" + std::to_string(zoom) + ", metaAddr is nullptr !";
         EXPECT_EQ(has(messages(), init), !c.inputs) << init;
         EXPECT_EQ(static_cast<android::APSRTBNode&>(node).isPortrait2xIZOOM(&frame.data), c.gen0);
     }

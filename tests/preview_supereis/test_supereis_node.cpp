@@ -628,8 +628,11 @@ TEST_F(SuperEis, DumpModeInVideoOrWithModeWordZeroOnly) {
             // Preview in dump mode: the first frame is held, the next leaves with 0 and the
             // engine sees neither (the mode word 0 is not enabled: the frames go in directly).
             EXPECT_EQ(stream.node->doProcess(&frame(2, 0).data), -1024);
+            LogCapture log;
             EXPECT_EQ(stream.node->doProcess(&frame(3, 0).data), 0);
             EXPECT_EQ(count(kEis, "frame("), 0u);
+            // The leaving frame went to the writer's preview dump instead.
+            EXPECT_EQ(linesAt(log.take(), "INFO", "previewFrameDump inputRowStride:", false), 1u);
         }
         ASSERT_TRUE(node->ready());
         if (c.dump && c.mode != 0) {

@@ -335,6 +335,7 @@ TEST_F(Yuvsr, DeferredRegisterHappensOnceInTheFirstRun) {
     AlgoProcessData& again = request(2);
     EXPECT_EQ(android::yuvsrProcess(&again), 0);
     EXPECT_EQ(log_.count("yuvsrRegister Skip"), 1u);
+    EXPECT_EQ(log_.exact("YuvsrLoadlib E"), 1u);
     EXPECT_EQ(log_.count("YuvsrLoadlib X"), 1u);
     EXPECT_EQ(android::yuvsrUnregister(&again), 0);
     EXPECT_FALSE(android::yuvsr::state().registeredOnDemand);

@@ -150,10 +150,10 @@ int behave_cv_face_track_set_detect_interval(void* handle, int interval, int* pr
 
 int behave_cv_face_track(void* handle, const unsigned char* image, int format, int width, int height, int stride,
                          int orientation, void** faces, int* count) {
-    (void)format;
     (void)orientation;
     if (image == nullptr || faces == nullptr || count == nullptr || width <= 0 || height <= 0 || stride < width)
         return kBad;
+    standin_journal(standin_self(), "track format %d", format);
     *faces = nullptr;
     *count = 0;
     const long long fail = standin_control_int(standin_self(), "fail_track", 0);
@@ -219,6 +219,13 @@ int behave_cv_face_matrix_attribute_detect(void* handle, const unsigned char* im
     if (image == nullptr || faces == nullptr || results == nullptr || *results == nullptr || count < 1) return kBad;
     standin_journal(standin_self(), "attributes of %d faces in %dx%d, format %d, stride %d", count, width, height,
                     format, stride);
+    if (width > 0 && height > 0 && stride >= width)
+        standin_journal(standin_self(), "attribute image first %d last %d", image[0],
+                        image[size_t(height - 1) * size_t(stride) + size_t(width - 1)]);
+    for (int i = 0; i < count && i < 4; ++i) {
+        const CvTrackedFace& f = static_cast<const CvTrackedFace*>(faces)[i];
+        standin_journal(standin_self(), "attribute face %d left %d top %d", i, f.left, f.top);
+    }
     auto* out = static_cast<CvAttributeResult*>(*results);
     for (int i = 0; i < count && i < resultCount && i < 4; ++i) {
         out[i].gender = int32_t(faceItem(i, "gender", 0));
