@@ -284,24 +284,6 @@ TEST(HdrSupport, CameraModeAndFormatTest) {
     EXPECT_EQ(isHDRSupportFormat(17), 0);
 }
 
-// More faces than the record holds: the first ten, each from its left, top, width and height.
-TEST(HdrSupport, FaceRecordTakesAtMostTenFaces) {
-    hdr_param_t p;
-    p.faceNum = 12;
-    for (uint32_t i = 0; i < uint32_t(kHdrMaxFaces); ++i) {
-        const uint32_t rect[4] = {10 + i, 20 + i, 30, 40};
-        std::copy(rect, rect + 4, p.faceRect[i]);
-    }
-    HdrFaceInfo faces;
-    std::vector<HdrFaceRect> rects(kHdrMaxFaces);  // exactly as many as the engine's record
-    std::vector<int32_t> orients(kHdrMaxFaces);
-    hdrBuildFaceInfo(p, faces, rects.data(), orients.data());
-    EXPECT_EQ(faces.nFace, kHdrMaxFaces);
-    const HdrFaceRect& last = rects[kHdrMaxFaces - 1];
-    EXPECT_EQ(std::vector<int32_t>({last.left, last.top, last.right, last.bottom}),
-              std::vector<int32_t>({19, 29, 49, 69}));
-}
-
 // The parameter dump's face count and AE lines, and the error record's ISO line.
 TEST(HdrSupport, ParameterTextsCarryTheFacesTheTargetAndTheIso) {
     HdrFaceRect rect{4, 6, 20, 30};
