@@ -152,7 +152,8 @@ TEST(AIRectifyGravity, TextIsReadUntilANumberFails) {
 }
 
 TEST_F(AIRectifyNode, CropKeyIsWrittenBeforeTheHandBack) {
-    ASSERT_NE(start(), nullptr);
+    auto* node = start();
+    ASSERT_NE(node, nullptr);
     struct Case {
         const char* gravity;
         const char* key;
@@ -235,6 +236,10 @@ TEST_F(AIRectifyNode, CropKeyIsWrittenBeforeTheHandBack) {
             EXPECT_EQ(stamp, 7001);
             EXPECT_EQ(count, 4);
         }
+        // The public entry reports the outcome that the frame step drops.
+        auto again = frame(2, c.gravity);
+        EXPECT_EQ(node->rectifyProcess(&again->data), c.processCalls == 1 ? 0 : -22);
+        EXPECT_EQ(key(*again), c.key);
     }
 }
 

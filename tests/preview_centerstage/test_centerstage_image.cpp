@@ -197,6 +197,19 @@ TEST_F(CenterStagePieces, CopyIntoTheOutputConvertsTheChroma) {
             }
         }
     }
+    // A destination without a chroma plane still gets the luma rows.
+    {
+        PlainImage src(kNv21, 16, 12, 24, 12);
+        PlainImage dst(kNv21, 16, 12, 16, 14);
+        src.paint();
+        std::fill(dst.bytes.begin(), dst.bytes.end(), 0);
+        dst.view.planes[1].data = nullptr;
+        log.take();
+        node->copyBufferToOutput(&src.view, &dst.view);
+        EXPECT_EQ(NodeLogSwitch::count(log.take(), "invalid input param!"), 0u);
+        for (uint32_t y = 0; y < 12; ++y)
+            for (uint32_t x = 0; x < 16; ++x) ASSERT_EQ(dst.at(0, x, y), src.at(0, x, y)) << x << "," << y;
+    }
     DizBufferPlanes none;
     log.take();
     node->copyBufferToOutput(nullptr, &none);

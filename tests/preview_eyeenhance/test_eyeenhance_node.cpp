@@ -248,6 +248,19 @@ TEST_F(EyeEnhanceNode, ReleasedWithoutUninitClosesTheLibrary) {
     EXPECT_EQ(standin_handle_count(kEe), 0);
 }
 
+// A second doInit replaces the first wrapper: one library handle, none left after the uninit.
+TEST_F(EyeEnhanceNode, ASecondInitReplacesTheFirstWrapper) {
+    auto* node = start();
+    ASSERT_NE(node, nullptr);
+    auto f = frame(1, 1, 1);
+    EXPECT_EQ(node->doInit(&f->data), 0);
+    EXPECT_EQ(stream.driver->runFrame(&f->data).status, 0);
+    EXPECT_EQ(lumaAt(*f, 4, 4), kGrey + 40);
+    EXPECT_EQ(standin_handle_count(kEe), 1);
+    EXPECT_EQ(stream.stop(), 0);
+    EXPECT_EQ(standin_handle_count(kEe), 0);
+}
+
 // The library's log level: the property while property reads are allowed, else 4.
 TEST_F(EyeEnhanceNode, LibraryLogLevelFromItsProperty) {
     struct Case {

@@ -134,8 +134,10 @@ TEST_F(LongExposureTest, CaptureSkipsItsFramesAndTakesTheResultOnTheLast) {
             if (last && c.reprocess != nullptr) f->setParam("capture_need_reprocess", c.reprocess);
             log.take();
             const auto r = stream.driver->runFrame(&f->data);
+            const auto lines = log.take();
             // The stand-in's crop lies one pixel inside the 16 x 8 image.
-            EXPECT_EQ(leLines(log.take(), "INFO", "[pipeline_capture] crop info: [1 1 15 7]"), last ? 1u : 0u);
+            EXPECT_EQ(leLines(lines, "INFO", "[pipeline_capture] crop info: [1 1 15 7]"), last ? 1u : 0u);
+            EXPECT_EQ(NodeLogSwitch::count(lines, "failed! result: "), 0u);
             EXPECT_EQ(r.status, 0);
             EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
             EXPECT_EQ(f->data.faceBeautyFlag, last ? c.lastSkip : 1);
@@ -162,6 +164,14 @@ TEST_F(LongExposureTest, CaptureSkipsItsFramesAndTakesTheResultOnTheLast) {
         stream.stop();
         standin_journal_clear(kLeCapture);
     }
+    // A refused capture frame is logged with its entry and status.
+    root->writeControl(kLeCapture, R"({"status": {"ARC_PT_AddFrame": -5}})");
+    ASSERT_NE(start(capture), nullptr);
+    auto f = frame(1, 30, true, false);
+    log.take();
+    stream.driver->runFrame(&f->data);
+    EXPECT_EQ(leLines(log.take(), "ERROR", "ARC_PT_AddFrame failed! result: -5(0xfffffffb)"), 1u);
+    root->clearControls();
 }
 
 // The crop keys are written when every value is at least 1: a 2 x 2 image's crop is 1 1 1 1.

@@ -541,6 +541,32 @@ TEST_F(RectifyNode, OtherCamerasAndFailedRegistrationsPassUnchanged) {
     }
 }
 
+// A retry whose own preparation fails hands the raw-blob fallback's empty 3264 x 2448 map to the
+// own engine, never the maps of the failed attempt before it.
+TEST_F(RectifyNode, FallbackAfterAFailedInitHandsNoStaleMaps) {
+    useEngine(0);
+    root->writeControl(kOwnLib, "{\"fail_init\": -4}");
+    const Statics both{true, true, {}};
+    auto first = rectifyFrame(0, straightGrid(), 2, both);
+    ASSERT_TRUE(start(*first));
+    auto f = rectifyFrame(1, straightGrid(), 2, both);
+    driver->runFrame(&f->data);
+    ASSERT_EQ(node->registrationResult(), -4);
+    root->writeControl(kOwnLib, "{\"status\": {\"getWideSingleCalibrationData\": -5}}");
+    log.clear();
+    EXPECT_EQ(node->rectifyRegister(&f->data), -1);
+    EXPECT_EQ(log.count("Get calibration data failed, ret -5"), 1u);
+    EXPECT_EQ(log.count("DC_APISET_MapInfo failed -2"), 1u);
+    const auto bytes = rectifytest::lastRecord(kOwnLib, "DCMapInfo");
+    ASSERT_GE(bytes.size(), sizeof(dcshot::DCMapSource));
+    dcshot::DCMapSource map;
+    std::memcpy(&map, bytes.data(), sizeof(map));
+    EXPECT_EQ(map.width, 3264);
+    EXPECT_EQ(map.height, 2448);
+    EXPECT_EQ(map.mapX, nullptr);
+    EXPECT_EQ(map.mapY, nullptr);
+}
+
 std::vector<uint8_t> dualPacket(const char* magic, uint32_t length, size_t dataBytes) {
     std::vector<uint8_t> b(128 + dataBytes, 7);
     std::memset(b.data(), 0, 128);

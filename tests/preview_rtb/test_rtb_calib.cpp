@@ -120,8 +120,13 @@ TEST_F(RtbCalib, InitHandsTheChosenBytesToTheLibrary) {
         {"tavro", calibBlob("tavro", 300, 2), 128, 300},
         {"tavr-", calibBlob("tavrx", 2400, 3), 0, 2048},
         {"checksum+1", calibBlob("ruvi", 2400, 4, 1), 0, 2048},
+        {"headerless, longer than every form", calibBlob("tavrx", 3200, 5), 0, 2048},
         {"absent", {}, 0, 0},
     };
+    // The calibration type is tuning entry 64 (0: the 2048-byte form); entry 65 is a threshold.
+    std::vector<int32_t> tuning(66, 0);
+    tuning[65] = 7;
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.rtb", tuning);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         standin_journal_clear(kRtbLib);

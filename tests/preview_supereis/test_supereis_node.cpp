@@ -131,7 +131,7 @@ protected:
     }
     // Frame i: mode word `mode`, luma 10 i (rows of kStride bytes, kScanline rows a plane), frameId
     // i, identity 1000 + i, a gyro blob of two samples whose frame time is 1000 i, exposure 100 us.
-    PreviewTestFrame& frame(int i, int32_t mode, bool output = true, bool withGyro = true) {
+    PreviewTestFrame& frame(int i, int32_t mode, bool output = true, bool withGyro = true, bool withExposure = true) {
         auto f = std::make_unique<PreviewTestFrame>(i);
         f->addInput(DIZ_FMT_NV21, kW, kH, 0, [i](int, int) { return uint8_t(10 * i); }, kStride, kScanline);
         f->data.inputImages[0].frameId = i;
@@ -144,7 +144,7 @@ protected:
         gyro.frameTime = uint64_t(1000 * i);
         for (int s = 0; s < 2; ++s) gyro.samples[s] = {0.1f * float(i), 0.2f, 0.3f, 0, uint64_t(1000000 + s)};
         if (withGyro) f->setTagBytes(0, "com.tavro.camera.gyro.value.gyrotoeis", &gyro, sizeof(gyro));
-        f->setAndroidTag(0, ANDROID_SENSOR_EXPOSURE_TIME, std::vector<int64_t>{100000});
+        if (withExposure) f->setAndroidTag(0, ANDROID_SENSOR_EXPOSURE_TIME, std::vector<int64_t>{100000});
         frames.push_back(std::move(f));
         return *frames.back();
     }
@@ -1024,6 +1024,14 @@ TEST_F(SuperEis, CropValueAndCancelLines) {
     EXPECT_EQ(node->processedFrames(), 0u) << "a cancel clears the count";
     stream.stop();
     EXPECT_EQ(linesAt(log.take(), "INFO", "doProcessVideoStop start X"), 0u) << "no video stop in preview";
+}
+
+// A first frame without an exposure time hands the engine the initial 0.
+TEST_F(SuperEis, AFirstFrameWithoutExposureKeepsZero) {
+    ASSERT_NE(open("preview_supereis", 9), nullptr);
+    LogCapture log;
+    EXPECT_EQ(run(frame(1, 9, true, true, false)), -1024);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "[previewEIS]inFrame.timeStamp:1000 exposureTime:0  frameId:1"), 1u);
 }
 
 TEST_F(SuperEis, PreviewLeavesOneFrameLateAndTheSameTimeBypasses) {
