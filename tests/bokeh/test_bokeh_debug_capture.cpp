@@ -506,7 +506,8 @@ std::function<void(Session&)> replay(int mode, bool dumpFirst, StereoScene other
 TEST(BokehDebugCapture, GravityOfEachCaptureInTheParameterFile) {
     auto body = [](Session& s) {
         const float g[3] = {1.5f, -2.0f, 9.75f};
-        StereoCapture tagged(2, {}, {{"com.tavro.nscdata.gravity", 0, TYPE_FLOAT, std::string(reinterpret_cast<const char*>(g), sizeof(g))}});
+        const std::string bytes(reinterpret_cast<const char*>(g), sizeof(g));
+        StereoCapture tagged(2, {}, {{"com.tavro.nscdata.gravity", 0, TYPE_FLOAT, bytes}});
         StereoCapture plain;
         const std::string dir = s.root() + "/data/vendor/camera_dump/bokehdump/";
         dvAridoRegister(tagged.get());

@@ -41,7 +41,8 @@ TEST(FaceHandleTimes, InitLinesCarryTheElapsedMilliseconds) {
     }
     android::setPresentTimeClock(nullptr);
     const std::vector<LogLine> lines = log.take();
-    for (const std::string end : {"]: initFaceHandleThread X, Face detect init time = 5 ms", "]: Face Attr init time = 5 ms"}) {
+    for (const std::string end :
+         {"]: initFaceHandleThread X, Face detect init time = 5 ms", "]: Face Attr init time = 5 ms"}) {
         int found = 0;
         for (const LogLine& l : lines)
             found += l.text.size() > end.size() && l.text.compare(l.text.size() - end.size(), end.size(), end) == 0;
