@@ -4,11 +4,14 @@
 #include <system/camera_metadata.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "DIZBufferAccess.h"
+#include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
@@ -296,6 +299,40 @@ TEST_F(AisrTest, GetInfoHalvesWithoutRunsAndSizesTheMemory) {
         EXPECT_EQ(info.runTimeMemSize, s.memSize) << s.width << "x" << s.height;
     }
     EXPECT_EQ(android::aisrGetInfo(nullptr), 0);
+}
+
+// Both dumps create a missing file and overwrite an existing one from its start without truncating it.
+TEST_F(AisrTest, DumpsCreateAndOverwriteWithoutTruncating) {
+    const std::string folder = android::DIZDump::getDumpPath() + "/srdump/";
+    android::createDumpDirectory(folder);
+    auto read = [](const std::string& path) {
+        std::ifstream in(dizfs::devicePath(path), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    struct Case {
+        bool mask;
+        const char* name;
+        size_t bytes;  // of a 10 x 6 block
+    };
+    const Case cases[] = {{false, "pre_10x6_lux_150_input.NV21", 90}, {true, "pre_10x6_lux_150_mask.gray", 60}};
+    std::vector<char> block(90);
+    for (size_t i = 0; i < block.size(); ++i) block[i] = char('a' + i % 26);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder + c.name;
+        std::remove(dizfs::devicePath(path).c_str());
+        auto dump = [&](void* data, int w, int h) {
+            return c.mask ? android::vimoDumpMask(data, w, h, 150, "pre", "mask")
+                          : android::vimoDumpAISR(data, w, h, 150, "pre", "input");
+        };
+        EXPECT_EQ(dump(block.data(), 10, 6), int(c.bytes));
+        EXPECT_EQ(read(path), std::string(block.data(), c.bytes));
+        std::remove(dizfs::devicePath(path).c_str());
+        std::ofstream(dizfs::devicePath(path), std::ios::binary) << std::string(c.bytes, 'z') << "tail";
+        EXPECT_EQ(dump(block.data(), 10, 6), int(c.bytes));
+        EXPECT_EQ(read(path), std::string(block.data(), c.bytes) + "tail");
+        std::remove(dizfs::devicePath(path).c_str());
+    }
 }
 
 }  // namespace

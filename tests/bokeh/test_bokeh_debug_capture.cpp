@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -499,6 +500,38 @@ std::function<void(Session&)> replay(int mode, bool dumpFirst, StereoScene other
 }
 
 }  // namespace
+
+// The parameter file's G-sensor line is the capture's own: a capture without the gravity tag
+// after one with it carries zeros.
+TEST(BokehDebugCapture, GravityOfEachCaptureInTheParameterFile) {
+    auto body = [](Session& s) {
+        const float g[3] = {1.5f, -2.0f, 9.75f};
+        const std::string bytes(reinterpret_cast<const char*>(g), sizeof(g));
+        StereoCapture tagged(2, {}, {{"com.tavro.nscdata.gravity", 0, TYPE_FLOAT, bytes}});
+        StereoCapture plain;
+        const std::string dir = s.root() + "/data/vendor/camera_dump/bokehdump/";
+        dvAridoRegister(tagged.get());
+        for (StereoCapture* c : {&tagged, &plain}) {
+            std::filesystem::remove_all(dir);
+            std::filesystem::create_directories(dir);
+            dvAridoProcess(c->get());
+            for (const auto& e : std::filesystem::directory_iterator(dir)) {
+                const std::string name = e.path().filename().string();
+                if (name.size() < 10 || name.compare(name.size() - 10, 10, "params.txt") != 0) continue;
+                const std::string text = fileBytes(e.path().string());
+                const size_t at = text.find("--GsensorParams:");
+                s.note(at == std::string::npos ? "no G-sensor line" : text.substr(at, text.find('\n', at) - at));
+            }
+        }
+        dvAridoUnregister(nullptr);
+    };
+    std::vector<Row> rows = {
+        {"tagged, then plain", debug("1", false, false), body,
+         {"--GsensorParams:  GsensorX=1.500000, GsensorY=-2.000000, GsensorZ=9.750000",
+          "--GsensorParams:  GsensorX=0.000000, GsensorY=0.000000, GsensorZ=0.000000"}},
+    };
+    gluetest::runRows(rows);
+}
 
 TEST(BokehDebugCapture, ReplayReproducesTheDumpedCapture) {
     StereoScene other;

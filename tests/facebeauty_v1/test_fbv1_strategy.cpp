@@ -193,6 +193,18 @@ TEST_F(StrategyBench, RearFlashSwitchesTheEyeFeaturesOff) {
     }
 }
 
+// In video mode the face-shape features go to 0; the neck soften has no video step and keeps its level.
+TEST_F(StrategyBench, VideoModeSwitchesTheFaceShapeOff) {
+    analyse(2);
+    config.isVideoMode = 1;
+    strategy.updateParameters(&param, faces, &config);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(out(i).smallFace, 0) << i;
+        EXPECT_EQ(out(i).slimFace, 0) << i;
+        EXPECT_EQ(out(i).neckSoften, 30) << i;
+    }
+}
+
 TEST_F(StrategyBench, SetChoiceAndRefusals) {
     analyse(1);
     config.snapParamMode = 2;

@@ -7,6 +7,7 @@
 
 #include "DIZCommon.h"
 #include "DIZMemTrace.h"
+#include "DIZTimeCalculater.h"
 #include "FaceSdkBinding.h"
 #include "FaceSlotTable.h"
 #include "LogCapture.h"
@@ -14,11 +15,40 @@
 #include "PointerText.h"
 #include "VeridFaceDetect.h"
 #include "face_fixture.h"
+#include "faceinfo/v0/ffd/FaceHandles.h"
 #include "nothrow_arrays.h"
 
 using namespace facetest;
 
 namespace {
+
+// The init lines carry the time between the clock's reads before and after the SDK call.
+TEST(FaceHandleTimes, InitLinesCarryTheElapsedMilliseconds) {
+    static int64_t clock = 1000;
+    android::setPresentTimeClock([] { return clock += 5; });
+    FaceHandleInfo_t info{};
+    info.debugLevel = 4;
+    info.isGallery = 1;
+    LogMasksOn masks;
+    LogCapture log;
+    {
+        FaceDetectHandle detector(&info);
+        EXPECT_EQ(detector.initHandle(), 0);
+        detector.destroyHandle();
+        FaceAttrHandle attr(&info);
+        attr.initFaceHandleThread(&info);  // no model here: refused, timed all the same
+        attr.destroyHandle();
+    }
+    android::setPresentTimeClock(nullptr);
+    const std::vector<LogLine> lines = log.take();
+    for (const std::string end :
+         {"]: initFaceHandleThread X, Face detect init time = 5 ms", "]: Face Attr init time = 5 ms"}) {
+        int found = 0;
+        for (const LogLine& l : lines)
+            found += l.text.size() > end.size() && l.text.compare(l.text.size() - end.size(), end.size(), end) == 0;
+        EXPECT_EQ(found, 1) << end;
+    }
+}
 
 constexpr const char* kSdk = "libstface_fd_api";
 constexpr const char* kSdkFile = "libstface_fd_api.so";

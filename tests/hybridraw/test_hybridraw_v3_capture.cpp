@@ -128,9 +128,9 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
         {"failing align", R"({"fail_align": 3})", 2000, false,
          {"init -1 pre 0 align 3 hint - one -1 hint - uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
           "skin none", "ipe -1 post 0,-1,0 hint 8 sharpen 0 hint - no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - bokeh - result 1 case -",
-          "buffers 0 native 0 errors 0 locks 0", "told 111"},
-         {{ANDROID_LOG_ERROR, "ret:3 goto HR_EXIT"}, {ANDROID_LOG_INFO, "failed process_time: [0-9]+"},
-          {ANDROID_LOG_ERROR, "hybridRawProcStageOneRawAlign:0"}}},
+          "buffers 0 native 0 errors 0 locks 0", "told 1111"},
+         {{ANDROID_LOG_INFO, "ret:3"}, {ANDROID_LOG_ERROR, "ret:3 goto HR_EXIT"},
+          {ANDROID_LOG_INFO, "failed process_time: [0-9]+"}, {ANDROID_LOG_ERROR, "hybridRawProcStageOneRawAlign:0"}}},
         // The library polls at once, reports the error and stops; the cancelled request gets no fallback.
         {"cancel before stage one", R"({"stall_ms": 3})", 2000, true,
          {"init -1 pre 0 align 0 hint 9 one -1 hint - uninit 0", "slot0 32 64x48 Y=144", "frames 4 meta own", "lhdr none",

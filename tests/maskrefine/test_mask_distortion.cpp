@@ -157,11 +157,13 @@ TEST_F(MaskDistortionTest, FaceWarpsMoveTheMaskAsTheImage) {
         const char* line;
         int capMode = 0;
         int rotation = 0;
+        bool fusionKey = true;  // false: the request has no fusion key
     } cases[] = {
         {"face rectify by its result mesh", {true, 1, 0}, true, false, {}, {{1, 0, 0, 0}, {0, 0, 0, 0}}, 2,
          "algoProcess, procType:2"},
         {"no crop-sensor data outside fusion", {true, 1, 0}, false, false, {}, kPlain, -1,
          "error distortionMesh:"},
+        {"no fusion key: no fusion", {true, 1, 0}, false, false, {}, kPlain, -1, "error distortionMesh:", 0, 0, false},
         {"fusion reads the difference buffer", {true, 1, 0}, false, true, {}, {{1, 0, 0, 0}, {0, 0, 0, 0}}, 4,
          "algoProcess, procType:4"},
         {"fusion in capture mode 3", {true, 1, 0}, false, true, {}, {{1, 0, 0, 0}, {0, 0, 0, 0}}, 4,
@@ -194,7 +196,7 @@ TEST_F(MaskDistortionTest, FaceWarpsMoveTheMaskAsTheImage) {
             h.morphFaceNum = 2;
             h.morphGrid = meshAt(c.morph.dx, c.morph.dy, 9 * 16 * 4);
         }
-        r->pParamsHolder->set<bool>("fb_fdc_fusion_process", c.fusion);
+        if (c.fusionKey) r->pParamsHolder->set<bool>("fb_fdc_fusion_process", c.fusion);
         // The preview's face information: three faces.
         const int32_t faceInfo[3] = {0, 0, 3};
         r->logicMeta[0] = allocate_camera_metadata(4, 256);

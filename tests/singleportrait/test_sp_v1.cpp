@@ -733,4 +733,23 @@ TEST_F(SinglePortraitV1Test, RegisterNeedsEveryBlurFunctionAndLeavesNothingOnFai
     EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
 }
 
+// A missing library: the error line carries the loader's own text after the reason.
+TEST_F(SinglePortraitV1Test, MissingLibraryLogsTheLoadersReason) {
+    ASSERT_EQ(::remove(root_.lib64("libtavroblur_capture_api.so").c_str()), 0);
+    sptest::Scene s;
+    auto c = sptest::capture(s);
+    EXPECT_EQ(singlePortraitRegister(&c->pd()), -1);
+    logged("");
+    const std::string head = "loadlibrary: /odm/lib64/libtavroblur_capture_api.so load failed reason = ";
+    size_t found = 0;
+    for (const LogLine& l : lines_) {
+        const size_t at = l.text.find(head);
+        if (l.priority != ANDROID_LOG_ERROR || at == std::string::npos) continue;
+        ++found;
+        EXPECT_NE(l.text.find("libtavroblur_capture_api.so", at + head.size()), std::string::npos) << l.text;
+    }
+    EXPECT_EQ(found, 1u);
+    EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
+}
+
 }  // namespace

@@ -1119,6 +1119,7 @@ TEST(TRBokeh, DeviceIdAndSceneModeResultsAreLogged) {
             checkAndInitTRBokeh(cap.get());
             s.note("lines " + std::to_string(s.loggedLine("setTRParam deviceId:12, ret:" + rc, ANDROID_LOG_INFO)) +
                    std::to_string(s.loggedLine("failed to set TR param DCIR scenemode, rc:" + rc, ANDROID_LOG_ERROR)));
+            if (rc == "0") s.note(journal({"param 46"}));
             doTRBokehUnregister(cap.get());
         };
     };
@@ -1128,7 +1129,7 @@ TEST(TRBokeh, DeviceIdAndSceneModeResultsAreLogged) {
         return f;
     };
     std::vector<Row> rows = {
-        {"the engine takes both", device("{}"), run("0"), {"lines 10"}},
+        {"the engine takes both", device("{}"), run("0"), {"lines 10", "param 46 int 12"}},
         {"the engine refuses both", device(R"({"status": {"ARC_Turbo_RAW_SetParam": 5}})"), run("5"), {"lines 11"}},
     };
     gluetest::runRows(rows);

@@ -183,9 +183,7 @@ bool extendToNeck(FbFaceBox* box, int px, int py, int width, int height) {
 }  // namespace facebeauty
 
 DIZAiDeblemishStage::DIZAiDeblemishStage(const configParam_t* config, bool india)
-    : ProcessDecrator(config), mIndia(india) {
-    STAGE_LOG(4, "construct %s", name());
-}
+    : ProcessDecrator(config), mIndia(india) {}
 
 DIZAiDeblemishStage::~DIZAiDeblemishStage() {
     uninit();
