@@ -1482,7 +1482,14 @@ TEST_F(TreeFlow, ProcessingHintAndDebugModeAroundACapture) {
         rig.decision->beforeCapture(&params);
         EXPECT_EQ(g_debugPreviewDecisionJsonTreeMode.load(), 2u);
         android::AlgoProcessData request;
+        LogMasksOn masks;
+        LogCapture cap;
         EXPECT_EQ(rig.decision->afterCapture(&request), 0);
+        const auto lines = cap.take();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(messageAt(lines.front().text, "INFO"), "E");
+        EXPECT_NE(lines.front().text.find(" ALGO_PREVIEWDECISION "), std::string::npos) << lines.front().text;
+        EXPECT_EQ(messageAt(lines.back().text, "INFO"), "X");
         EXPECT_EQ(g_debugPreviewDecisionJsonTreeMode.load(), after) << (property ? property : "unset");
     }
     g_debugPreviewDecisionJsonTreeMode = 0;
