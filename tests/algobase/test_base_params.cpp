@@ -486,7 +486,12 @@ TYPED_TEST(BaseParams, FaceScaling) {
         EXPECT_EQ(0, std::memcmp(c.rect, base->faces.faceRect[0], sizeof(c.rect))) << c.what;
         for (int k = 1; k < c.faceNum; ++k) EXPECT_EQ(4 * (100 + k), base->faces.faceRect[k][0]) << c.what;
         for (int k = c.faceNum; k < 5; ++k) EXPECT_TRUE(untouched(base->faces.faceRect[k])) << c.what;
-        EXPECT_EQ(0, DizHostBuffers::lockCount(req.get()->dizInputBuff[0].imageBuffer)) << c.what;
+        void* frame = req.get()->dizInputBuff[0].imageBuffer;
+        EXPECT_EQ(0, DizHostBuffers::lockCount(frame)) << c.what;
+        if (!c.failLock) {
+            EXPECT_EQ(0x33u, DizHostBuffers::lastLockUsage(frame)) << c.what;  // software read and write, often
+            EXPECT_EQ(-1, DizHostBuffers::lastLockFence(frame)) << c.what;
+        }
     }
 }
 

@@ -117,9 +117,14 @@ BuilderShape frontBokehShape() {
                 {{kFb, kFbr, kRestore}, {"faceinfoinit", "faceinfoproc", "faceinfouninit"}}};
     s.removalsAfterCommon = true;
     s.firstStepOnly = true;
+    // Each scene logs its table's stage count; only the scene without HDR drops "algo ".
     s.lines = [](const MatrixRow& row) {
         return std::vector<std::pair<std::string, bool>>{
-            {"front bokeh frame num: " + std::to_string(row.c.frameNum) + ", faceDetected: " + (row.c.face ? "1" : "0"), true}};
+            {"front bokeh frame num: " + std::to_string(row.c.frameNum) + ", faceDetected: " + (row.c.face ? "1" : "0"), true},
+            {"algo pipelineNum: 27", row.line == "hdr scene"},
+            {"algo pipelineNum: 29", row.line == "turbo hdr scene"},
+            {"algo pipelineNum: 26", row.line == "offline MFNR scene"},
+            {"pipelineNum: 24", row.line == "none hdr scene"}};
     };
     return s;
 }

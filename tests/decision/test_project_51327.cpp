@@ -182,6 +182,12 @@ TEST_F(Project51327Test, RearNormalScenes) {
         DIZJsonParser::setJsonFloats(kGroupVersion, {1.5f});
         auto r = runRear(*decision, k.c);
         EXPECT_TRUE(r->logged(k.line)) << k.label;
+        // Every scene that copies its table logs the count once; burst copies none, EDOF has its own line.
+        const bool ownCount = k.scene == 0 || std::string(k.line) == "edof pipeline";
+        EXPECT_EQ(bodiesAt(r->lines, "INFO", "algo pipelineNum: "),
+                  ownCount ? std::vector<std::string>{}
+                           : std::vector<std::string>{"algo pipelineNum: " + std::to_string(k.scene)})
+            << k.label;
         EXPECT_TRUE(r->logged("before remove and add common pipelineNum: " + std::to_string(k.scene))) << k.label;
         EXPECT_EQ(r->count, k.total) << k.label;
         EXPECT_TRUE(r->logged("total pipelineNum: " + std::to_string(r->count))) << k.label;
@@ -199,6 +205,7 @@ TEST_F(Project51327Test, RearNormalScenes) {
         auto s = runRear(*decision, rearCase({FR, RE}, frames));
         ASSERT_EQ(s->count, 3) << frames;
         EXPECT_EQ(linesAt(s->lines, "INFO", "default serial path"), 1u) << frames;
+        EXPECT_EQ(linesAt(s->lines, "INFO", "algo pipelineNum: 3"), 1u) << frames;
         EXPECT_EQ(linesAt(s->lines, "INFO", "total pipelineNum: 3"), 1u) << frames;
         EXPECT_FALSE(s->logged("update pipeline error !")) << frames;
     }

@@ -129,10 +129,15 @@ TEST_F(Project51609Test, RearNormalMatrix) {
         const bool blocks = !c.burst && row.tail == Tail::kFull;
         const bool zoomed = !c.params.empty() && c.params[0].first == "zoom_ratio";
         const std::string zoom = zoomed ? "zoom ratio: 2.250000" : "zoom ratio: 1.000000";
+        // The HDR family logs the count after its first part: 2 stages for rectify-CFR, else 3.
+        const bool family = row.line.rfind("hdr/llhdr/chdr/blurless", 0) == 0;
+        const bool rectifyCfr = row.line == "hdr/llhdr/chdr/blurless-rectify-cfr";
         return std::vector<std::pair<std::string, bool>>{{"DizCapDecisionRearNormal 51609", true},
                                                          {zoom, row.line == "> 1x mode path"},
                                                          {"add pfv1", blocks && on(kPf)},
-                                                         {"add textenhance", blocks && on(kTe)}};
+                                                         {"add textenhance", blocks && on(kTe)},
+                                                         {"algo pipelineNum: 2", family && rectifyCfr},
+                                                         {"algo pipelineNum: 3", family && !rectifyCfr}};
     };
     auto family = [](int branch, int variant) { return std::vector<std::string>{part(branch, 0), part(branch, variant), part(branch, 4)}; };
     const std::vector<MatrixRow> rows = {

@@ -189,6 +189,11 @@ TEST_F(TraversalRoads, PlansOfTheFirstYieldingPlan) {
     EXPECT_EQ((std::vector<std::string>{"2.0 - ", "2.1 ((b eq 1)) mMfsrFrameCnt1", "2.2 ((b eq 2)) mMfsrFrameCnt2"}),
               planRow(t().mParamPlan[0]));
     EXPECT_EQ(6, t().mParamPlan[0][1].load()->multiFrameCnt);  // the node's own count
+    // Only the multi-algorithm and parameter types have filed results.
+    for (DIZPreviewDecisionType type : {DIZ_PREVIEW_DECISION_TYPE_PREREQUISITES, DIZ_PREVIEW_DECISION_TYPE_SINGLE_ALGO}) {
+        EXPECT_FALSE(t().findResult(m->decisionResult, type)) << type;
+        EXPECT_FALSE(t().findResult(a->decisionResult, type)) << type;
+    }
 }
 
 TEST_F(TraversalRoads, EntriesOutsideTheArraysAreRefused) {

@@ -126,20 +126,25 @@ TEST_F(Tuning, PortraitTurboNightAndMotionSwitchFollowTheDecision) {
     EXPECT_EQ(gDizPd.tuning.sNormalNightLuxIndexEnd, 330);
 }
 
-// Short night switch values set what they hold: the start alone, the portrait switch alone.
+// Short night switch values set what they hold: the start alone, the portrait switch alone;
+// a key present with no elements sets nothing.
 TEST_F(Tuning, ShortNightSwitchValues) {
     const struct {
         int mode;
         const char* key;
         std::vector<int32_t> values;
         int start, end, portrait;
-    } rows[] = {{0, "NORMAL_SCENE_NIGHT_DELAY_SWITCH", {333}, 333, 350, 0},
+    } rows[] = {{0, "NORMAL_SCENE_NIGHT_DELAY_SWITCH", {}, 340, 350, 0},
+                {0, "NORMAL_SCENE_NIGHT_DELAY_SWITCH", {333}, 333, 350, 0},
                 {2, "PORTRAIT_TURBO_NIGHT_ENABLE", {1}, 340, 350, 1},
                 {2, "PORTRAIT_TURBO_NIGHT_ENABLE", {1, 300}, 300, 350, 1}};
     for (const auto& r : rows) {
         DIZJsonParser::clearJsonValues();
         resetDizPreviewStatics();
-        DIZJsonParser::setJsonInts(r.key, r.values, "IMX766");
+        if (r.values.empty())
+            DIZJsonParser::setJsonNoElements(r.key, "IMX766");
+        else
+            DIZJsonParser::setJsonInts(r.key, r.values, "IMX766");
         makeDecision(r.mode);
         frameOf("IMX766");
         EXPECT_EQ(gDizPd.tuning.sNormalNightLuxIndexStart, r.start) << r.key << r.values.size();

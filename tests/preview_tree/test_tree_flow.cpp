@@ -1102,6 +1102,12 @@ TEST_F(TreeFlow, SimulationDumpFiles) {
     json_object_object_foreach(inputs, name, value) {
         EXPECT_TRUE(json_object_is_type(value, json_type_string)) << name;
     }
+    // The frame's float variables are dumped too, in "%f" text.
+    json_object* proportion = nullptr;
+    ASSERT_TRUE(json_object_object_get_ex(inputs, "textProportion", &proportion));
+    const std::string shown = json_object_get_string(proportion);
+    const size_t dot = shown.find('.');
+    EXPECT_TRUE(dot != std::string::npos && shown.size() - dot == 7) << shown;
     const std::vector<std::string> keys = {
         "multiFrameCount", "dizAlgoFlag", "dizBurstAlgoFlag", "captureEVList", "requestSensorModeList",
         "flashTypeList", "captureETList", "dizDecisionFeatureType", "superNightScene", "turboRwScene", "metaIndex",
@@ -1482,7 +1488,14 @@ TEST_F(TreeFlow, ProcessingHintAndDebugModeAroundACapture) {
         rig.decision->beforeCapture(&params);
         EXPECT_EQ(g_debugPreviewDecisionJsonTreeMode.load(), 2u);
         android::AlgoProcessData request;
+        LogMasksOn masks;
+        LogCapture cap;
         EXPECT_EQ(rig.decision->afterCapture(&request), 0);
+        const auto lines = cap.take();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(messageAt(lines.front().text, "INFO"), "E");
+        EXPECT_NE(lines.front().text.find(" ALGO_PREVIEWDECISION "), std::string::npos) << lines.front().text;
+        EXPECT_EQ(messageAt(lines.back().text, "INFO"), "X");
         EXPECT_EQ(g_debugPreviewDecisionJsonTreeMode.load(), after) << (property ? property : "unset");
     }
     g_debugPreviewDecisionJsonTreeMode = 0;
