@@ -210,6 +210,8 @@ void refInputMetaData(AlgoProcessData* r, rtb::image_data_t* image, tavrv::refoc
     }
     // A value shorter than the two camera blocks it is read for counts as absent.
     if (input != nullptr && bytes == kRefInputMetaSize) {
+        // Not logged block by block at debug level (nor the face record below): kept out of this
+        // per-capture path; the preview parameter dump carries the values a reader needs.
         std::memcpy(static_cast<void*>(&scratch->inputMeta), input, kRefInputMetaSize);
     } else {
         DIZ_LOGE(ALGO_RTB, "get meta data com.qti.chi.multicamerainputmetadata.InputMetadat fail");
