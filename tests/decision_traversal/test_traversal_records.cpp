@@ -25,13 +25,21 @@ std::atomic<bool> gWatching{false};
 std::atomic<size_t> gDeletedCount{0};
 const void* gDeleted[kWatchMax];
 
-void noteDelete(const void* p) {
+[[maybe_unused]] void noteDelete(const void* p) {
     if (p == nullptr || !gWatching.load(std::memory_order_relaxed)) return;
     const size_t i = gDeletedCount.fetch_add(1);
     if (i < kWatchMax) gDeleted[i] = p;
 }
 }  // namespace
 
+// ThreadSanitizer's runtime defines the allocation functions itself: there the watch sees nothing.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TRAVERSAL_NO_DELETE_WATCH 1
+#endif
+#endif
+
+#ifndef TRAVERSAL_NO_DELETE_WATCH
 void* operator new(size_t size) {
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
@@ -44,6 +52,7 @@ void operator delete(void* p, size_t) noexcept {
     noteDelete(p);
     std::free(p);
 }
+#endif
 
 namespace {
 
@@ -80,7 +89,9 @@ void expectDeleted(Release release) {
         for (const void* p : before) {
             if (std::find(after.begin(), after.end(), p) != after.end()) continue;
             dropped.push_back(p);
+#ifndef TRAVERSAL_NO_DELETE_WATCH
             EXPECT_TRUE(watch.deleted(p)) << p << " left the trace but was not deleted";
+#endif
         }
     }
     EXPECT_FALSE(dropped.empty());
