@@ -491,6 +491,10 @@ TYPED_TEST(BaseParams, FaceScaling) {
         if (!c.failLock) {
             EXPECT_EQ(0x33u, DizHostBuffers::lastLockUsage(frame)) << c.what;  // software read and write, often
             EXPECT_EQ(-1, DizHostBuffers::lastLockFence(frame)) << c.what;
+            // One empty attribute entry on both calls; the unlock passes no fence.
+            EXPECT_EQ(1, DizHostBuffers::lastLockAttributes(frame)) << c.what;
+            EXPECT_EQ(1, DizHostBuffers::lastUnlockAttributes(frame)) << c.what;
+            EXPECT_EQ(0, DizHostBuffers::lastUnlockFence(frame)) << c.what;
         }
     }
 }

@@ -2,17 +2,100 @@
 // memory, and the name tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "DIZMemTrace.h"
 #include "DizAlgoTraversal.h"
 #include "DizTraversalMemory.h"
 #include "traversal_fixture.h"
 
 using namespace traversal_test;
 
+// The addresses this program hands to operator delete while a DeleteWatch is on, so that a
+// release the memory trace was told of can be seen to destroy the object as well.
 namespace {
+constexpr size_t kWatchMax = 4096;
+std::atomic<bool> gWatching{false};
+std::atomic<size_t> gDeletedCount{0};
+const void* gDeleted[kWatchMax];
+
+[[maybe_unused]] void noteDelete(const void* p) {
+    if (p == nullptr || !gWatching.load(std::memory_order_relaxed)) return;
+    const size_t i = gDeletedCount.fetch_add(1);
+    if (i < kWatchMax) gDeleted[i] = p;
+}
+}  // namespace
+
+// ThreadSanitizer's runtime defines the allocation functions itself: there the watch sees nothing.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TRAVERSAL_NO_DELETE_WATCH 1
+#endif
+#endif
+
+#ifndef TRAVERSAL_NO_DELETE_WATCH
+void* operator new(size_t size) {
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    noteDelete(p);
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    noteDelete(p);
+    std::free(p);
+}
+#endif
+
+namespace {
+
+class DeleteWatch {
+public:
+    DeleteWatch() {
+        gDeletedCount = 0;
+        gWatching = true;
+    }
+    ~DeleteWatch() { gWatching = false; }
+    bool deleted(const void* p) const {
+        const size_t n = std::min(gDeletedCount.load(), kWatchMax);
+        return std::find(gDeleted, gDeleted + n, p) != gDeleted + n;
+    }
+};
+
+// The traced traversal objects alive now.
+std::vector<const void*> tracedTraversalObjects() {
+    std::vector<const void*> out;
+    for (const DIZMemTrace::Allocation& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Object))
+        if (a.file.find("traversal/") != std::string::npos) out.push_back(a.ptr);
+    return out;
+}
+
+// Runs the release and expects every traced traversal object it drops from the trace deleted.
+template <typename Release>
+void expectDeleted(Release release) {
+    const std::vector<const void*> before = tracedTraversalObjects();
+    std::vector<const void*> dropped;
+    {
+        DeleteWatch watch;
+        release();
+        const std::vector<const void*> after = tracedTraversalObjects();
+        for (const void* p : before) {
+            if (std::find(after.begin(), after.end(), p) != after.end()) continue;
+            dropped.push_back(p);
+#ifndef TRAVERSAL_NO_DELETE_WATCH
+            EXPECT_TRUE(watch.deleted(p)) << p << " left the trace but was not deleted";
+#endif
+        }
+    }
+    EXPECT_FALSE(dropped.empty());
+}
 
 class TraversalRecords : public ::testing::Test, public TraversalTest {
 protected:
@@ -108,7 +191,7 @@ TEST_F(TraversalRecords, FreeMemoryReleasesABuildOnce) {
 
     t().mCaptureMode = kCaptureMode;
     selectCase("multi", "param");
-    t().freeMemory();
+    expectDeleted([&] { t().freeMemory(); });
     EXPECT_EQ(0u, outstandingTraversalObjects());
     EXPECT_FALSE(DizAlgoTraversal::needDoFree);
     EXPECT_TRUE(DizAlgoTraversal::mKey2AlgoTraversalResult.empty());
@@ -154,7 +237,7 @@ TEST_F(TraversalRecords, RelyListsAndTreesAreReleased) {
         (*tail)->relyResult = DIZ_TRAVERSAL_NEW(ConditionTreeNode, ConditionData{}, nullptr);
         tail = &(*tail)->next;
     }
-    DizAlgoTraversal::freeAlgoTraversalConditionTree(&head);
+    expectDeleted([&] { DizAlgoTraversal::freeAlgoTraversalConditionTree(&head); });
     EXPECT_EQ(nullptr, head->next);
     EXPECT_EQ(0u, outstandingTraversalObjects());
     delete head;
@@ -164,7 +247,7 @@ TEST_F(TraversalRecords, RelyListsAndTreesAreReleased) {
     root->nextSibling = DizAlgoTraversal::newConditionNode(__FILE__, __LINE__);
     root->firstChild = DizAlgoTraversal::newConditionNode(__FILE__, __LINE__);
     root->firstChild->nextSibling = DizAlgoTraversal::newConditionNode(__FILE__, __LINE__);
-    DizAlgoTraversal::freeAlgoTraversalConditionTree(&root);
+    expectDeleted([&] { DizAlgoTraversal::freeAlgoTraversalConditionTree(&root); });
     EXPECT_EQ(0u, outstandingTraversalObjects());
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "DizPreviewDecisionByCode.h"
 #include "digest_text.h"
 #include "preview_fixture.h"
 
@@ -395,6 +396,20 @@ TEST_F(MetaParse, StepRulesByCameraAndTuning) {
     input.mCameraId = 0;
     input.mMultiCameraMode = 1;
     EXPECT_EQ(parse(FrameMeta().i32("com.qti.stats_control.hdr_detected", {1}), scopeTh(4)).parserMetadata.isHdrDetected, 1);
+}
+
+// A frame without the sensor mask keeps the last mask and marks its own pipeline; the SAT rule
+// counts the three sensors of that mask, whatever the frame before published.
+TEST_F(MetaParse, KeptSensorMaskCountsThreeSensors) {
+    resetDizPreviewStatics();
+    parse(FrameMeta().f32("com.qti.stats_control.drc_gain", {0.01f}).f32("com.qti.stats_control.dark_boost_gain", {1.0f}));
+    ASSERT_EQ(gDizPd.parse.sFwkDrc, 1);
+    parse(FrameMeta().i32("com.tavro.diz.sat.snapshot.master.pipeline", {0}));
+    ASSERT_EQ(pm().pipeline, 0);
+    log->take();
+    DizCapModeSatNormal().satCapmodeDecision(decision->mDizDecision);
+    EXPECT_EQ(linesEndingWith(log->take(), "curr_pipeline is 0, curr_open_sensor_num = 1"), 1u);
+    EXPECT_EQ(std::vector<int>(pm().sensorMask, pm().sensorMask + 3), (std::vector<int>{1, 0, 0}));
 }
 
 TEST_F(MetaParse, PipelineIndexHysteresisAndGyroWindow) {

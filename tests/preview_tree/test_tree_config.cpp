@@ -77,6 +77,25 @@ TEST_F(TreeConfig, SamplePrintsReviewedGolden) {
     EXPECT_EQ(rig.decision->mSingleAlgoHeadNode, p->mAllJsonNodes[6]);
 }
 
+// Reading the configuration again drops the earlier parse: the holder's release (its
+// destructor's at exit) leaves no parser or node of it in the memory trace.
+TEST_F(TreeConfig, SecondLoadKeepsOneParseInTheTrace) {
+    auto held = [] {
+        size_t n = 0;
+        for (const DIZMemTrace::Allocation& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Object))
+            for (const char* site : {"DizPreviewDecisionTreeInstance.cpp", "DizPreviewDecisionJson.cpp",
+                                     "DizPreviewDecisionPlans.cpp"})
+                n += a.file.find(site) != std::string::npos;
+        return n;
+    };
+    const std::string params = treeFixture("params_sample.json"), config = treeFixture("config_sample.json");
+    DizPreviewDecisionTree::reloadConfiguration(params.c_str(), config.c_str());
+    const size_t once = held();
+    EXPECT_GT(once, 1u);
+    DizPreviewDecisionTree::reloadConfiguration(params.c_str(), config.c_str());
+    EXPECT_EQ(held(), once);
+}
+
 struct AllowedCase {
     const char* what;
     const char* range;   // "valueRange" (and "enumIntValueRange") members

@@ -108,6 +108,13 @@ protected:
         }
         camDizBufferUnlock(*b, 0);
     }
+    // afterProcess; none of its unlocks passes a fence.
+    int process() {
+        const uint64_t fenced = DizHostBuffers::fencedUnlocks();
+        const int status = afterProcess(request.get());
+        EXPECT_EQ(DizHostBuffers::fencedUnlocks(), fenced) << "an unlock passed a fence";
+        return status;
+    }
     void vertices(const std::string& text) { request->pParamsHolder->setValue("super_text_vertices", text); }
     struct Frame {
         uint32_t format = 0, width = 0, height = 0;
@@ -190,7 +197,7 @@ TEST_F(SuperTextTest, PageRectifiedAndEnhancedIntoTheOutputSlot) {
             EXPECT_EQ(linesAt(lines, "INFO", "dlsys OK"), loaded ? 0u : 1u) << "a bound library is kept";
         }
         standin_rt_reset(root->root().c_str());
-        EXPECT_EQ(afterProcess(request.get()), 0);
+        EXPECT_EQ(process(), 0);
         // Input and page locked with usage 3; the page made with usage 0x20003.
         EXPECT_EQ(DizHostBuffers::lastLockUsage(request->dizInputBuff[0].imageBuffer), 3u);
         EXPECT_EQ(DizHostBuffers::lastLockUsage(request->dizInputBuff[1].imageBuffer), 3u);
@@ -258,7 +265,7 @@ TEST_F(SuperTextTest, DumpPropertyWritesTheThreeBgrImages) {
         g_PropEnableFlag = flag;
         property_set("persist.camera.superText.dump", "1");
         ASSERT_EQ(android::superTextRegister(request.get()), 0);
-        EXPECT_EQ(afterProcess(request.get()), 0);
+        EXPECT_EQ(process(), 0);
         property_set("persist.camera.superText.dump", "");
         g_PropEnableFlag = false;
         std::vector<std::pair<std::string, uintmax_t>> files;
@@ -287,7 +294,7 @@ TEST_F(SuperTextTest, PassThroughCopyAndRefusals) {
         SCOPED_TRACE("no vertices: an exact copy");
         capture();
         LogCapture log;
-        EXPECT_EQ(afterProcess(request.get()), 0);
+        EXPECT_EQ(process(), 0);
         EXPECT_TRUE(saw(log, "hasPreviewResult: 0, width x height: 32 x 16"));
         const Frame in = read(request->dizInputBuff[0].imageBuffer), out = output();
         EXPECT_EQ(out.format, in.format);
@@ -295,13 +302,13 @@ TEST_F(SuperTextTest, PassThroughCopyAndRefusals) {
         EXPECT_EQ(out.luma, in.luma);
         // A second copy keeps the output buffer of the same size; one of another size is replaced.
         void* kept = request->dizInputBuff[1].imageBuffer;
-        EXPECT_EQ(afterProcess(request.get()), 0);
+        EXPECT_EQ(process(), 0);
         EXPECT_EQ(request->dizInputBuff[1].imageBuffer, kept);
         DIZMemTrace::HardwareBuff::release(request->dizInputBuff[1].imageBuffer);
         ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, 8, DIZ_FMT_NV21, &request->dizInputBuff[1].imageBuffer,
                                                       0x20003),
                   0);
-        EXPECT_EQ(afterProcess(request.get()), 0);
+        EXPECT_EQ(process(), 0);
         EXPECT_EQ(output().width, kW);
         EXPECT_EQ(output().height, kH);
     }
@@ -313,7 +320,7 @@ TEST_F(SuperTextTest, PassThroughCopyAndRefusals) {
         else
             DizHostBuffers::failNthLock(2);
         LogCapture log;
-        EXPECT_EQ(afterProcess(request.get()), -1);
+        EXPECT_EQ(process(), -1);
         DIZMemTrace::clearFaults();
         DizHostBuffers::clearLockFaults();
         EXPECT_TRUE(saw(log, "allocjpegION out of memory "));
@@ -327,7 +334,7 @@ TEST_F(SuperTextTest, PassThroughCopyAndRefusals) {
         vertices("[0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25, 0.75]");
         DIZMemTrace::failNthAllocation(fault.first, DIZMemTrace::Kind::HardwareBuff);
         LogCapture log;
-        EXPECT_EQ(afterProcess(request.get()), -1);
+        EXPECT_EQ(process(), -1);
         DIZMemTrace::clearFaults();
         EXPECT_EQ(linesAt(log.take(), "ERROR", fault.second), 1u);
         EXPECT_EQ(request->dizInputBuff[1].imageBuffer, nullptr);
@@ -352,7 +359,7 @@ TEST_F(SuperTextTest, PassThroughCopyAndRefusals) {
         vertices("[nan, 0, 0, 0, 0, 0, 0, 0]");
         if (c.control != nullptr) root->writeControl(kLib, c.control);
         LogCapture log;
-        EXPECT_EQ(afterProcess(request.get()), c.status);
+        EXPECT_EQ(process(), c.status);
         if (c.line != nullptr) EXPECT_TRUE(saw(log, c.line));
         if (c.status == 0) {
             EXPECT_EQ(output().luma, read(request->dizInputBuff[0].imageBuffer).luma);
@@ -376,11 +383,17 @@ TEST_F(SuperTextTest, P010InputConvertedFirst) {
     void* p010 = request->dizInputBuff[0].imageBuffer;
     LogCapture log;
     DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
-    EXPECT_EQ(afterProcess(request.get()), -1);
+    EXPECT_EQ(process(), -1);
     DIZMemTrace::clearFaults();
     EXPECT_EQ(linesAt(log.take(), "ERROR", "alloc buffer errof"), 1u);
     EXPECT_EQ(request->dizInputBuff[0].imageBuffer, p010);
-    EXPECT_EQ(afterProcess(request.get()), 0);
+    // Nor when the NV21 buffer cannot be locked (the second lock of the run).
+    DizHostBuffers::failNthLock(2);
+    EXPECT_EQ(process(), -1);
+    DizHostBuffers::clearLockFaults();
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "alloc buffer errof"), 1u);
+    EXPECT_EQ(request->dizInputBuff[0].imageBuffer, p010);
+    EXPECT_EQ(process(), 0);
     EXPECT_EQ(DizHostBuffers::lastLockUsage(request->dizInputBuff[0].imageBuffer), 48u);
     const Frame in = read(request->dizInputBuff[0].imageBuffer);
     DizHostBufferLayout nv21;
@@ -400,7 +413,7 @@ TEST_F(SuperTextTest, Nv12InputConvertedToNv21) {
     vertices("[0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25, 0.75]");
     ASSERT_EQ(android::superTextRegister(request.get()), 0);
     void* nv12 = request->dizInputBuff[0].imageBuffer;
-    EXPECT_EQ(afterProcess(request.get()), 0);
+    EXPECT_EQ(process(), 0);
     void* in = request->dizInputBuff[0].imageBuffer;
     EXPECT_NE(in, nv12);
     DizBufferPlanes v;
@@ -434,7 +447,7 @@ TEST_F(SuperTextTest, LibraryBindingAndModel) {
         // The refused library was closed again.
         EXPECT_EQ(dlopen(variant.lib64("libSuperTextWrapper.so").c_str(), RTLD_LAZY | RTLD_NOLOAD), nullptr);
         // Without the library the frame goes out as it came.
-        EXPECT_EQ(afterProcess(request.get()), 0);
+        EXPECT_EQ(process(), 0);
         EXPECT_TRUE(saw(log, "SuperTextWrapper not loaded, output is the input"));
         EXPECT_EQ(output().luma, read(request->dizInputBuff[0].imageBuffer).luma);
         ::remove(variant.lib64("libSuperTextWrapper.so").c_str());
@@ -450,7 +463,7 @@ TEST_F(SuperTextTest, LibraryBindingAndModel) {
         EXPECT_TRUE(saw(log, "SuperTextWrapperSetParams: failed"));
         EXPECT_TRUE(saw(log, "SuperTextWrapperGetParams: failed"));
         DIZJsonParser::setJsonText("com.tavro.supertext.colorfast.intensity", "3");
-        EXPECT_EQ(afterProcess(request.get()), 0);
+        EXPECT_EQ(process(), 0);
         EXPECT_FALSE(saw(log, "set KEY_COLORFAST_INTENSITY"));
         android::superTextWrapperunLoadLib();
         EXPECT_EQ(linesAt(log.take(), "INFO", "close SuperTextWrapper"), 1u);
@@ -467,32 +480,32 @@ TEST_F(SuperTextTest, LibraryBindingAndModel) {
     DIZJsonParser::setJsonText("com.tavro.supertext.colorfast.intensity", "3");
     // A refused model is offered again at the next call; unregister makes the next call load it again.
     root->writeControl(kLib, R"({"fail_init": 6})");
-    EXPECT_EQ(afterProcess(request.get()), 0);
+    EXPECT_EQ(process(), 0);
     EXPECT_TRUE(saw(log, "initRet: 6: "));
     EXPECT_TRUE(saw(log, "set KEY_COLORFAST_INTENSITY 3"));
     EXPECT_TRUE(standintest::journalHas(kLib, "SuperTextWrapperSetParams(\"KEY_COLORFAST_INTENSITY\", \"3\")"));
     root->removeControl(kLib);
-    EXPECT_EQ(afterProcess(request.get()), 0);
-    EXPECT_EQ(afterProcess(request.get()), 0);
+    EXPECT_EQ(process(), 0);
+    EXPECT_EQ(process(), 0);
     android::superTextUnregister(request.get());
-    EXPECT_EQ(afterProcess(request.get()), 0);
+    EXPECT_EQ(process(), 0);
     int inits = 0;
     for (const std::string& l : standintest::journal(kLib)) inits += l.find("SuperTextWrapperInit(") != std::string::npos;
     EXPECT_EQ(inits, 3);
     // A model of one byte is read whole.
     model("M");
     android::superTextUnregister(request.get());
-    EXPECT_EQ(afterProcess(request.get()), 0);
+    EXPECT_EQ(process(), 0);
     EXPECT_TRUE(standintest::journalHas(kLib, "init model 1 bytes first 77 flag 1"));
     ::remove((root->root() + "/odm/etc/camera/model/DocDetectV15.xbin").c_str());
     android::superTextUnregister(request.get());
-    EXPECT_EQ(afterProcess(request.get()), 0);
+    EXPECT_EQ(process(), 0);
     EXPECT_TRUE(saw(log, "open model fail!"));
     // A model path that opens but cannot be read.
     const std::string model = root->root() + "/odm/etc/camera/model/DocDetectV15.xbin";
     std::filesystem::create_directory(model);
     android::superTextUnregister(request.get());
-    EXPECT_EQ(afterProcess(request.get()), 0);
+    EXPECT_EQ(process(), 0);
     std::filesystem::remove(model);
     EXPECT_TRUE(saw(log, "read model fail!"));
 
@@ -514,7 +527,7 @@ TEST_F(SuperTextTest, LibraryBindingAndModel) {
     log.take();
     EXPECT_EQ(afterProcess(nullptr), -1);
     request->frameNum = 0;
-    EXPECT_EQ(afterProcess(request.get()), -1);
+    EXPECT_EQ(process(), -1);
     request->frameNum = 1;
     EXPECT_EQ(countMessages(log.take(), "ERROR",
                             [](const std::string& m) { return m.find(" without a frame and an output slot") != std::string::npos; }),

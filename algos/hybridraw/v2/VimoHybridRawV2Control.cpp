@@ -101,7 +101,7 @@ void releaseInputs(AlgoProcessData* request) {
     for (int i = 0; i < hybridraw::callbackSlots(request); ++i) {
         void* buffer = request->dizInputBuff[i].imageBuffer;
         if (buffer == nullptr) continue;
-        camDizBufferUnlock(buffer, -1);
+        camDizBufferUnlock(buffer, 0);
         if (i == kept) continue;
         DizBufferDesc desc;
         if (camDizBufferDesc(buffer, &desc) == 0) released += static_cast<int64_t>(desc.allocSize);
@@ -120,7 +120,7 @@ void releaseInputs(AlgoProcessData* request) {
 void unlockInputs(AlgoProcessData* request) {
     request->metaIndex = 0;
     for (int i = 0; i < hybridraw::callbackSlots(request); ++i) {
-        if (request->dizInputBuff[i].imageBuffer != nullptr) camDizBufferUnlock(request->dizInputBuff[i].imageBuffer, -1);
+        if (request->dizInputBuff[i].imageBuffer != nullptr) camDizBufferUnlock(request->dizInputBuff[i].imageBuffer, 0);
     }
     DIZ_LOGE(ALGO_HYBRIDRAW, "HYBRID_RAW_CALLBACK_TYPE_RETURN_ERROR in callback!");
 }

@@ -210,6 +210,8 @@ int lastLockFence(const void* buffer);
 intptr_t lastUnlockFence(const void* buffer);
 // The same of the last unlock of any buffer (a buffer released since included).
 intptr_t lastUnlockFence();
+// Unlocks of every buffer so far whose second argument was neither 0 nor null.
+uint64_t fencedUnlocks();
 // Key of the first attribute the buffer's last lock passed ("-": no list, an empty list, not yet
 // locked, or an unknown handle). Stand-in libraries reach it as
 // size_t dizhost_last_lock_key(const void* buffer, char* text, size_t size).

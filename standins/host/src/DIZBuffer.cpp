@@ -59,6 +59,7 @@ struct Store {
     size_t errors = 0;
     uint64_t unlocks = 0;  // every buffer's, for the unlock order
     intptr_t lastUnlockFence = INTPTR_MIN;  // of any buffer
+    uint64_t fencedUnlocks = 0;  // unlocks whose second argument was not 0
     int failNth = 0;
     bool failAll = false;
     int misreportNth = 0;  // the n-th plane lock from now shows misreportFormat
@@ -285,6 +286,7 @@ int unlock(void* buffer, DizUnlockArg fence, const params_list_t* attrs) {
     b->lastUnlockAttrs = attrCount(attrs);
     b->lastUnlockFence = fence.value;
     s.lastUnlockFence = fence.value;
+    if (fence.value != 0) ++s.fencedUnlocks;
     return 0;
 }
 
@@ -679,6 +681,10 @@ intptr_t lastUnlockFence(const void* buffer) {
 intptr_t lastUnlockFence() {
     std::lock_guard<std::mutex> g(store().mutex);
     return store().lastUnlockFence;
+}
+uint64_t fencedUnlocks() {
+    std::lock_guard<std::mutex> g(store().mutex);
+    return store().fencedUnlocks;
 }
 std::string lastLockKey(const void* buffer) {
     return withBuffer(buffer, [](const DizHostBuffer* b) { return b->lastLockKey; }, std::string("-"));
