@@ -1,8 +1,10 @@
 // The reference-frame face beauty's entries end to end on the stand-in 2D slender library and a
 // real GLES context: the faces it hands over, the drawn output, the exchanged ids, the switches
 // that stop it and the faults it survives.
+#include <cstdio>
 #include <sstream>
 
+#include "facebeauty/ref/FbRefEntrySteps.h"
 #include "fbref_entry_fixture.h"
 
 namespace {
@@ -102,7 +104,8 @@ TEST_F(FbRefEntry, TwoFacesAreBeautifiedAndTheTexturesExchanged) {
 TEST_F(FbRefEntry, GenderFlagAndTheDefaultDeblemishLevels) {
     // The simulation file's levels (setparam 1, soften 10) keep the soften level low enough for
     // the AI deblemish level to stay below its clamp.
-    simulation({2, 1, 1, 0, 0, 0, 1, 10});
+    // Level 3 for the level lines.
+    simulation({3, 1, 1, 0, 0, 0, 1, 10});
     FaceInfoTag t;
     t.faces({{200, 200, 500, 500, 50, 0, 7}});
     tag(t);
@@ -127,6 +130,12 @@ TEST_F(FbRefEntry, GenderFlagAndTheDefaultDeblemishLevels) {
     ASSERT_NE(at, std::string::npos) << process;
     EXPECT_FLOAT_EQ(std::stof(process.substr(at + 10)), std::min(levels[0] * 4.0f, 100.0f) / 100.0f);
     android::faceBeautyRefUnregister(r());
+    fbref::g_refLogLevel = 2;
+    EXPECT_EQ(refExactly("pitchPreview: 5.000000,  yawPreview: 0.000000"), 1);
+    char level[96];
+    std::snprintf(level, sizeof level, "maxSkinSoften: %f, aiDeblemishRatio_div10: 4.000000, aiDeblemishLevel: %f",
+                  static_cast<double>(levels[0]), static_cast<double>(levels[0] * 4.0f / 100.0f));
+    EXPECT_EQ(refExactly(level), 1);
 }
 
 // A face is frontal when it is the only one, its preview yaw is at most 9 and its analysed pitch

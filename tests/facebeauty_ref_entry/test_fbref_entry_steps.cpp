@@ -286,4 +286,23 @@ TEST_F(FbRefSwitches, FaultsTheEntriesSurvive) {
     EXPECT_EQ(journalCount("faces=0 "), 1);
 }
 
+// No memory for the face records: the process gives up before the library, the ids stay.
+TEST_F(FbRefSwitches, FaceRecordsThatCannotBeAllocated) {
+    FaceInfoTag t;
+    t.faces(kOneFace);
+    tag(t);
+    ASSERT_EQ(android::faceBeautyRefRegister(r()), 0);
+    standin_journal_clear("lib2DSlender");
+    const DIZMemTrace::Usage before = DIZMemTrace::outstanding();
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(android::faceBeautyRefProcess(r()), 0);
+    DIZMemTrace::clearFaults();
+    takeLog();
+    EXPECT_EQ(refExactly("malloc p_faces_array faild!!!"), 1);
+    EXPECT_EQ(r()->refTextureIn, in_);
+    EXPECT_EQ(r()->refTextureOut, out_);
+    EXPECT_EQ(journalCount("Slender2D_process("), 0);
+    EXPECT_EQ(DIZMemTrace::outstanding().count, before.count);
+}
+
 }  // namespace
