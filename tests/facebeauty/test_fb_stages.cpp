@@ -263,11 +263,28 @@ TEST_F(FbStages, EyeRecordAndZeroLevels) {
     faces[1].ID = 77;
     VisidonBeautyProcess stage(&config);
     snapshotProcessParam_t p = proc();
-    stage.process(&p);
+    {
+        LogCapture log;
+        stage.process(&p);
+        const auto logged = log.take();
+        // The library's version text; a time line for the one face with a call.
+        EXPECT_EQ(countLogged(logged, std::string("]: VDEyeEnhance version:") + g_ai_face_beauty_lib->VDEyeEnhance_GetVersion()), 1);
+        EXPECT_EQ(fbtest::stageLines(logged, "vd eye bright process time = [0-9]+"), 1);
+        EXPECT_EQ(countLogged(logged, "vd eye bright failed"), 0);
+    }
     const auto j = lines(kEyeLib);
     EXPECT_EQ(countContaining(j, "eye words=2,1,0,0,3 value=4 face=0"), 1);
     EXPECT_EQ(countContaining(j, "VERID_IMAGE_VD_ProcessEyeBright("), 1);
     EXPECT_EQ(faces[1].ID, 1);  // written although the face got no call
+    root_.writeControl(kEyeLib, R"({"status": {"VERID_IMAGE_VD_ProcessEyeBright": 9}})");
+    {
+        LogCapture log;
+        stage.process(&p);
+        const auto logged = log.take();
+        EXPECT_EQ(countLogged(logged, "]: vd eye bright failed!!! ret:9", ANDROID_LOG_ERROR), 1);
+        EXPECT_EQ(fbtest::stageLines(logged, "vd eye bright process time = [0-9]+"), 1);
+    }
+    root_.writeControl(kEyeLib, "{}");
     LogCapture log;
     stage.process(nullptr);
     p.ffdResult = nullptr;
