@@ -508,6 +508,21 @@ TEST_F(BeautyRun, DumpsWhenSwitchedOn) {
     const size_t size = static_cast<size_t>(mask->stride) * static_cast<size_t>(mask->scanline);
     ASSERT_EQ(dumped.size(), size);
     for (size_t i = 0; i < size; ++i) ASSERT_EQ(dumped[i], static_cast<uint8_t>(mask->Y[i] * 40)) << i;
+    // A block whose mask is left to the hybrid raw and missing: the mask dump is only logged.
+    SnapFaceInfo* block = android::faceedit::gl_algoProcessData.pSnapFaceInfo;
+    SkinMaskData* kept = block->skinMaskData;
+    block->skinMaskData = nullptr;
+    block->useHybridrawSkinMask = 1;
+    g_PropEnableFlag = true;
+    property_set("vendor.tavro.facebeatuty.ipu.dump", "true");
+    forget();
+    EXPECT_EQ(process(0), 0);
+    property_set("vendor.tavro.facebeatuty.ipu.dump", "");
+    g_PropEnableFlag = false;
+    block->useHybridrawSkinMask = 0;
+    block->skinMaskData = kept;
+    EXPECT_EQ(exact("gl_algoProcessData.pAlgoDetectResult skinmask is nullptr: " + pointers({block, nullptr, nullptr}) + " "),
+              1);
     // A buffer without planes writes nothing.
     forget();
     char nowhere[] = "/data/data/com.belvane.gallery3d/files/component/facebeautyipu/none.nv21";
