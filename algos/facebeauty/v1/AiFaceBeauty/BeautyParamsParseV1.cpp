@@ -20,8 +20,8 @@ static_assert(sizeof(FbIsoAdjustRatio) == 15 * sizeof(float), "fifteen ISO value
 
 namespace {
 
-// Kept on the configured tag and level, not the module logger: the file chooser shared with the
-// reference reader and the suites of both readers depend on this form; a move of its own.
+// Still the configured tag and level rather than the module logger: the file chooser it shares
+// with the reference reader logs this way, and both have to move together.
 #define PLOG(level, fmt, ...)                                                                                 \
     do {                                                                                                      \
         if (mLogLevel >= (level))                                                                             \
