@@ -67,6 +67,7 @@ TEST_F(FbRefEntry, TwoFacesAreBeautifiedAndTheTexturesExchanged) {
     EXPECT_EQ(journalCount("process in=" + std::to_string(in_) + " out=" + std::to_string(out_)), 1);
     EXPECT_EQ(journalCount("faces=2 "), 1);
     EXPECT_EQ(journalCount("quick=1"), 1);
+    EXPECT_EQ(journalCount(" hlg=0 srgb=0"), 1);  // no gamma tables handed over
     // Landmarks a tenth of the preview's, packed at 137 points a face; gender 1 reads 100, so
     // feature 70 decides; 80 with no feature stays 80.
     EXPECT_EQ(journalCount("face 0 levels="), 1);
@@ -109,6 +110,9 @@ TEST_F(FbRefEntry, GenderFlagAndTheDefaultDeblemishLevels) {
     FaceInfoTag t;
     t.faces({{200, 200, 500, 500, 50, 0, 7}});
     tag(t);
+    // The HDR transform's gamma tables, as their addresses.
+    req_->set("refHdrTransformHLGGamma", "4096");
+    req_->set("refHdrTransformSRGBGamma", "8192");
     ASSERT_EQ(run(), 0);
     std::string face, process;
     for (const std::string& l : journal()) {
@@ -126,6 +130,7 @@ TEST_F(FbRefEntry, GenderFlagAndTheDefaultDeblemishLevels) {
     ASSERT_GT(levels[0], 0) << "a soften level to scale";
     ASSERT_LT(levels[0], 25) << "below the clamp";
     EXPECT_EQ(levels[25], std::min(levels[0], 100));
+    EXPECT_NE(process.find(" hlg=4096 srgb=8192"), std::string::npos) << process;
     const size_t at = process.find("deblemish=");
     ASSERT_NE(at, std::string::npos) << process;
     EXPECT_FLOAT_EQ(std::stof(process.substr(at + 10)), std::min(levels[0] * 4.0f, 100.0f) / 100.0f);
