@@ -82,7 +82,7 @@ TEST_F(FaceEdit, RegisterByInitType) {
         EXPECT_EQ(logged(c.line), 1);
         EXPECT_EQ(exact("ipuFaceEditRegister E, version: v1.0.26"), 1);
         EXPECT_EQ(exact("init in gl_isFFDInit = 0, gl_isFBInit = 0"), 1);
-        EXPECT_EQ(matching("fiLibVersion=-?[0-9]+, fbLibVersion=-?[0-9]+, capMode=1, cameraId=1, logicCameraId=1, "
+        EXPECT_EQ(matching("fiLibVersion=0, fbLibVersion=0, capMode=1, cameraId=1, logicCameraId=1, "
                            "facebeautyStrategy=0"),
                   1);
         EXPECT_EQ(exact("initAlgoProcessData success, state = 0"), 1);
