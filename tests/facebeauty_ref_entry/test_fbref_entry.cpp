@@ -84,6 +84,8 @@ TEST_F(FbRefEntry, TwoFacesAreBeautifiedAndTheTexturesExchanged) {
                                        l.text.compare(l.text.size() - summary.size(), summary.size(), summary) == 0;
                             }),
               1);
+    // The module's level starts at 2: a level-3 line stays out.
+    EXPECT_FALSE(logged("]: maxSkinSoften: "));
     lines_.clear();
     android::faceBeautyRefUnregister(r());
     takeLog();
