@@ -230,6 +230,7 @@ TEST_F(FaceEdit, InputImageMustBeALiveHostBuffer) {
 TEST_F(FaceEdit, UnregisterWithoutRegistration) {
     EXPECT_EQ(android::ipuFaceEditUnregister(holder_), 0);
     EXPECT_EQ(result("destroy"), "0");
+    EXPECT_EQ(exact("uninit in gl_isFFDInit = 0, gl_isFBInit = 0"), 1);  // as at load
 }
 
 // The conversion programs belong to the recorded context: unregister deletes them there, and
