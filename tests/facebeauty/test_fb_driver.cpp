@@ -459,12 +459,16 @@ TEST_F(FbDriver, RearCaptureLogsWhatItHandsOn) {
     EXPECT_EQ(matching(lines, "before skinLutType: -?[0-9]+"), 1);
     EXPECT_EQ(matching(lines, "snapshot fbVersionID: 12, featureFlag: \\{0, 0\\}, skinLutType: -?[0-9]+"), 1);
     EXPECT_EQ(matching(lines, "faceBeauty_init time:[0-9]+"), 1);
+    char alloc[64];
+    std::snprintf(alloc, sizeof alloc, "ALLOC g_faceBeautyHandle %p", static_cast<void*>(facebeauty::beautyHandle()));
+    EXPECT_EQ(matching(lines, alloc), 1);
     EXPECT_EQ(matching(lines, "previewFaceNum = -1, faceNum = 1, orientation = 0"), 1);
     req.set("portrait_beauty_param", "10,20,30,40,-1");
     ASSERT_EQ(android::faceBeautyProcessV0(req.get()), 0);
     lines = log.take();
     EXPECT_EQ(countLogged(lines, "beauty lut"), 0);
     EXPECT_EQ(countLogged(lines, "faceBeauty_init time:"), 0);  // the same handle
+    EXPECT_EQ(countLogged(lines, "ALLOC g_faceBeautyHandle"), 0);
     // A fifth level of 0 is a region; another app's single JPEG without its orientation is at 270.
     req.set("portrait_beauty_param", "10,20,30,40,0");
     req.set("is_single_jpeg_from_3rd_app", "1");

@@ -1,4 +1,7 @@
 // The header readers of the parameter files, by name: the value, or -1 with the output untouched.
+#include <algorithm>
+#include <regex>
+
 #include "facebeauty/v0/AiFaceBeauty/FbParamHeaders.h"
 #include "fb_fixture.h"
 
@@ -28,10 +31,14 @@ TEST(FbParamHeaders, ValueOrMinusOneWithTheOutputUntouched) {
         char bad[] = "/odm/etc/camera/fb_bad";
         char none[] = "/odm/etc/camera/fb_none";
         int out = -77;
+        LogCapture log;
         EXPECT_EQ(r.read(full, &out), 0);
         EXPECT_EQ(out, r.value);
+        // The entry line, under the reader's name.
+        const std::regex entry("\\[" + std::string(r.name) + "\\]\\[[0-9]+\\]: E");
+        const auto lines = log.take();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const LogLine& l) { return std::regex_match(l.text, entry); }), 1);
         out = -77;
-        LogCapture log;
         EXPECT_EQ(r.read(empty, &out), -1);
         EXPECT_EQ(fbtest::countLogged(log.take(), r.missingLine, ANDROID_LOG_ERROR), 1);
         EXPECT_EQ(r.read(bad, &out), -1);

@@ -57,17 +57,26 @@ TEST_F(FbStages, ArcWordsCarryFromCallToCallInOneRun) {
         params[0].value[kFbDeblemish] = c.deblemish;
         params[0].value[kFbProtectTilak] = c.tilak;
         params[0].value[kFbDepouch] = c.depouch;
+        LogCapture log;
         const auto j = runOnce<ArcDeblemishDepouchProcess>(kArcLib);
         EXPECT_EQ(countContaining(j, c.depouchLine), 1);
         EXPECT_EQ(countContaining(j, c.deblemishLine), c.deblemishCalls);
         EXPECT_EQ(countContaining(j, "reset face 0 rect=8,8,40,40"), 1);
+        const auto logged = log.take();
+        EXPECT_EQ(fbtest::stageLines(logged, "Face beauty version : .*"), 1);
+        EXPECT_EQ(fbtest::stageLines(logged, "deblemish: " + std::to_string(static_cast<int>(c.deblemish))), 1);
+        EXPECT_EQ(fbtest::stageLines(logged, "arc process time = [0-9]+"), 1);
     }
     // A soften call after a bright call of the same face.
     params[0].value[kFbSkinSoften] = 33.9f;
     params[0].value[kFbSkinWhiten] = 10.0f;
-    const auto j = runOnce<ArcSoftenWhitenProcess>(kArcLib);
-    EXPECT_EQ(countContaining(j, "bright words=10,30,50,30 face=0"), 1);
-    EXPECT_EQ(countContaining(j, "soften words=33,20,50,30 face=0"), 1);
+    {
+        LogCapture log;
+        const auto j = runOnce<ArcSoftenWhitenProcess>(kArcLib);
+        EXPECT_EQ(countContaining(j, "bright words=10,30,50,30 face=0"), 1);
+        EXPECT_EQ(countContaining(j, "soften words=33,20,50,30 face=0"), 1);
+        EXPECT_EQ(fbtest::stageLines(log.take(), "arc soften whiten process time = [0-9]+"), 1);
+    }
     // One face is enough for the per-face path of the deblemish-depouch stage that softens.
     params[0].value[kFbSkinSoften] = 50;
     int perFace = 0;
@@ -75,7 +84,10 @@ TEST_F(FbStages, ArcWordsCarryFromCallToCallInOneRun) {
         LogCapture log;
         for (const std::string& line : runOnce<ArcSoftenDeblemishDepouchProcess>(kArcLib))
             perFace += line.find("soften words=50,") != std::string::npos && line.find(" face=0") != std::string::npos;
-        EXPECT_EQ(fbtest::stageLines(log.take(), "face\\[0\\], depouch: 1, soften:50"), 1);
+        const auto logged = log.take();
+        EXPECT_EQ(fbtest::stageLines(logged, "face\\[0\\], depouch: 1, soften:50"), 1);
+        EXPECT_EQ(fbtest::stageLines(logged, "deblemish: 1"), 1);
+        EXPECT_EQ(fbtest::stageLines(logged, "arc process time = [0-9]+"), 1);
     }
     EXPECT_EQ(perFace, 1);
     // Failing calls are each reported and the run goes on.
@@ -86,6 +98,15 @@ TEST_F(FbStages, ArcWordsCarryFromCallToCallInOneRun) {
         const auto lines = log.take();
         EXPECT_EQ(countLogged(lines, "VERID_IMAGE_ProcessSkinSoften failed!!!"), 1);
         EXPECT_EQ(countLogged(lines, "VERID_IMAGE_ProcessSkinBright failed!!!"), 1);
+    }
+    root_.writeControl(kArcLib, R"({"status": {"VERID_IMAGE_ProcessDeblemish": 5, "VERID_IMAGE_ProcessDepouch": 6}})");
+    {
+        LogCapture log;
+        runOnce<ArcDeblemishDepouchProcess>(kArcLib);
+        const auto lines = log.take();
+        EXPECT_EQ(countLogged(lines, "]: VERID_IMAGE_ProcessDeblemish failed!!! nRet:5", ANDROID_LOG_ERROR), 1);
+        EXPECT_EQ(fbtest::stageLines(lines, "VERID_IMAGE_ProcessDepouch failed!!! nRet:6"), 1);
+        EXPECT_EQ(fbtest::stageLines(lines, "VERID_IMAGE_ProcessDepouch done"), 1);
     }
     root_.writeControl(kArcLib, "{}");
     // The command's switch off: no call at all.
@@ -117,7 +138,11 @@ TEST_F(FbStages, ArcWithoutFacesUsesTheRemapAndTheWholeImage) {
     }
     // The soften-only stage softens the whole image with its level as given.
     params[0].value[kFbSkinSoften] = 50;
-    EXPECT_EQ(countContaining(runOnce<ArcSoftenProcess>(kArcLib), "soften words=50,20,0,0 face=-1 count=-1"), 1);
+    {
+        LogCapture log;
+        EXPECT_EQ(countContaining(runOnce<ArcSoftenProcess>(kArcLib), "soften words=50,20,0,0 face=-1 count=-1"), 1);
+        EXPECT_EQ(fbtest::stageLines(log.take(), "arc soften process time = [0-9]+"), 1);
+    }
     // The deblemish-depouch stage stops at once without a face.
     standin_journal_clear(kArcLib);
     ArcDeblemishDepouchProcess stage(&config);
@@ -238,11 +263,28 @@ TEST_F(FbStages, EyeRecordAndZeroLevels) {
     faces[1].ID = 77;
     VisidonBeautyProcess stage(&config);
     snapshotProcessParam_t p = proc();
-    stage.process(&p);
+    {
+        LogCapture log;
+        stage.process(&p);
+        const auto logged = log.take();
+        // The library's version text; a time line for the one face with a call.
+        EXPECT_EQ(countLogged(logged, std::string("]: VDEyeEnhance version:") + g_ai_face_beauty_lib->VDEyeEnhance_GetVersion()), 1);
+        EXPECT_EQ(fbtest::stageLines(logged, "vd eye bright process time = [0-9]+"), 1);
+        EXPECT_EQ(countLogged(logged, "vd eye bright failed"), 0);
+    }
     const auto j = lines(kEyeLib);
     EXPECT_EQ(countContaining(j, "eye words=2,1,0,0,3 value=4 face=0"), 1);
     EXPECT_EQ(countContaining(j, "VERID_IMAGE_VD_ProcessEyeBright("), 1);
     EXPECT_EQ(faces[1].ID, 1);  // written although the face got no call
+    root_.writeControl(kEyeLib, R"({"status": {"VERID_IMAGE_VD_ProcessEyeBright": 9}})");
+    {
+        LogCapture log;
+        stage.process(&p);
+        const auto logged = log.take();
+        EXPECT_EQ(countLogged(logged, "]: vd eye bright failed!!! ret:9", ANDROID_LOG_ERROR), 1);
+        EXPECT_EQ(fbtest::stageLines(logged, "vd eye bright process time = [0-9]+"), 1);
+    }
+    root_.writeControl(kEyeLib, "{}");
     LogCapture log;
     stage.process(nullptr);
     p.ffdResult = nullptr;

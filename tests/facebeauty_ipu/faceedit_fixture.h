@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <regex>
 #include <string>
@@ -70,6 +71,17 @@ inline facetest::FaceRoot& root() {
     }();
     (void)params;
     return shared;
+}
+
+// Handles as the log prints them ("%p"), joined by ", ".
+inline std::string pointers(std::initializer_list<const void*> handles) {
+    std::string out;
+    for (const void* h : handles) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%p", h);
+        out += (out.empty() ? "" : ", ") + std::string(text);
+    }
+    return out;
 }
 
 class FaceEdit : public ::testing::Test {

@@ -16,6 +16,7 @@
 #include "LogMasks.h"
 #include "dizandroid/EglImageShim.h"
 #include "dizcommon/DIZBufferPlanes.h"
+#include "facebeauty/ipu/FbIpuEgl.h"
 #include "facebeauty/ipu/hwbuffer2oes/HWBuffer2OESIPU.h"
 #include "facebeauty/ipu/hwbuffer2oes/TexConvertIPU.h"
 #include "fbipu_fixture.h"
@@ -315,6 +316,40 @@ TEST_F(FbIpuConvert, ImportReplacesItsImageAndLeavesTexturesToTheCaller) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     DIZMemTrace::HardwareBuff::release(first);
     DIZMemTrace::HardwareBuff::release(second);
+}
+
+// A held image the driver cannot destroy: the failure is logged under the operation and the image
+// forgotten all the same.
+TEST_F(FbIpuConvert, ImagesTheDriverCannotDestroyAreForgotten) {
+    void* buffer = flatNv21(6, 4, 10, 20, 30);
+    const size_t liveBefore = standin_egl::liveBufferImages();
+    LogCapture log;
+    android::HWBuffer2OES import;
+    const EGLDisplay display = import.mEGLDisplay;
+    GLuint oes1 = 0, oes2 = 0;
+    ASSERT_EQ(import.process(static_cast<AHardwareBuffer*>(buffer), kOes, &oes1), 0);
+    const EGLImageKHR first = import.mEGLImageKHR;
+    auto* egl = const_cast<android::FbIpuEgl*>(android::fbIpuEgl());
+    ASSERT_NE(egl, nullptr);
+    const PFNEGLDESTROYIMAGEKHRPROC real = egl->DestroyImageKHR;
+    egl->DestroyImageKHR = [](EGLDisplay, EGLImageKHR) -> EGLBoolean { return EGL_FALSE; };
+    log.take();
+    const int status = import.process(static_cast<AHardwareBuffer*>(buffer), kOes, &oes2);
+    const EGLImageKHR second = import.mEGLImageKHR;
+    EXPECT_EQ(linesWith(log, "process, destory imageKHR fail"), 1);
+    import.release();
+    EXPECT_EQ(linesWith(log, "release, destory imageKHR fail"), 1);
+    egl->DestroyImageKHR = real;
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(import.mEGLImageKHR, EGL_NO_IMAGE_KHR);
+    EXPECT_EQ(import.mEGLDisplay, EGL_NO_DISPLAY);
+    real(display, first);
+    real(display, second);
+    EXPECT_EQ(standin_egl::liveBufferImages(), liveBefore);
+    glDeleteTextures(1, &oes1);
+    glDeleteTextures(1, &oes2);
+    DIZMemTrace::HardwareBuff::release(buffer);
 }
 
 // The imported texture samples linearly and clamps at both edges on the target it was given

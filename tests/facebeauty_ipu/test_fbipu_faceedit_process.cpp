@@ -9,6 +9,7 @@
 #include "facebeauty/ipu/FbIpuTextureUtils.h"
 #include "faceedit_fixture.h"
 #include "gles_patch.h"
+#include "glue/DIZGlueEntries.h"
 
 namespace faceedittest {
 namespace {
@@ -45,6 +46,15 @@ TEST_F(FaceEdit, ProcessDispatch) {
     gl_algoProcessData.dizInputBuff[0].imageBuffer = frame;
     EXPECT_EQ(exact("hwBufferNv21 is nullptr"), 1);
     EXPECT_EQ(exact("doIpuFaceInfoProcess failed, state: 769"), 1);
+    // Face information failing at the first orientation ends the run with its status.
+    forget();
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(process(0), -3);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(holder_->getValue("jpeg_real_orientation"), "0");
+    EXPECT_EQ(exact("faceInfoProcess fail, state=-3"), 1);
+    EXPECT_EQ(exact("doIpuFaceInfoProcess failed, state: -3"), 1);
+    EXPECT_EQ(logged("deviceOrientation="), 0);
     android::ipuFaceEditUnregister(holder_);
     forget();
     EXPECT_EQ(process(0), 1);
@@ -200,6 +210,13 @@ TEST_F(BeautyRun, BeautyChangesTheFaceAndRebindsTheRecordedContext) {
     glBindTexture(0x1234, 0);  // a GL error left pending by the caller
     EXPECT_EQ(beauty(), 0);
     EXPECT_EQ(exact("error, ret = 1280"), 1);
+    const standin_egl::Context& gl = glContext();
+    EXPECT_EQ(exact("process in gl_eglEnv: " +
+                    pointers({gl.display(), gl.surface(), gl.surface(), gl.context(), nullptr})),
+              1);
+    EXPECT_EQ(exact("1-process local eglEnv(localEglDisplay, localEglSurfaceDraw, localEglSurfaceRead, localEglContext): " +
+                    pointers({gl.display(), gl.surface(), gl.surface(), gl.context()})),
+              1);
     EXPECT_EQ(matching("tex_hw_oes = [1-9][0-9]*"), 1);
     EXPECT_EQ(exact("2-texID before copyAlpha: texID: " + std::to_string(texIn_) + ", " + std::to_string(texOut_) +
                     ", texW/H: 64, 48"),
@@ -279,6 +296,15 @@ TEST_F(BeautyRun, FailingBeautyKeepsItsStatusAndTheContext) {
     // A later face-information run reads the gallery image, not the released copy.
     EXPECT_EQ(process(0), 0);
     EXPECT_EQ(result("processImage", "has_face"), "1");
+    // The beauty library without its handle fails the preprocess: the process does not run.
+    android::faceBeautyUnregister(&gl_algoProcessData);
+    forget();
+    EXPECT_EQ(beauty(), -2);
+    EXPECT_EQ(exact("faceBeautyPreprocess failed, state = -2"), 1);
+    EXPECT_EQ(exact("doIpuFaceBeautyProcess failed, state: -2"), 1);
+    EXPECT_EQ(logged("faceBeautyProcess failed"), 0);
+    EXPECT_EQ(eglGetCurrentContext(), glContext().context());
+    EXPECT_EQ(gl_algoProcessData.dizInputBuff[0].imageBuffer, image_.buffer);
 }
 
 TEST_F(BeautyRun, NoGalleryImageStopsTheRun) {
@@ -482,6 +508,21 @@ TEST_F(BeautyRun, DumpsWhenSwitchedOn) {
     const size_t size = static_cast<size_t>(mask->stride) * static_cast<size_t>(mask->scanline);
     ASSERT_EQ(dumped.size(), size);
     for (size_t i = 0; i < size; ++i) ASSERT_EQ(dumped[i], static_cast<uint8_t>(mask->Y[i] * 40)) << i;
+    // A block whose mask is left to the hybrid raw and missing: the mask dump is only logged.
+    SnapFaceInfo* block = android::faceedit::gl_algoProcessData.pSnapFaceInfo;
+    SkinMaskData* kept = block->skinMaskData;
+    block->skinMaskData = nullptr;
+    block->useHybridrawSkinMask = 1;
+    g_PropEnableFlag = true;
+    property_set("vendor.tavro.facebeatuty.ipu.dump", "true");
+    forget();
+    EXPECT_EQ(process(0), 0);
+    property_set("vendor.tavro.facebeatuty.ipu.dump", "");
+    g_PropEnableFlag = false;
+    block->useHybridrawSkinMask = 0;
+    block->skinMaskData = kept;
+    EXPECT_EQ(exact("gl_algoProcessData.pAlgoDetectResult skinmask is nullptr: " + pointers({block, nullptr, nullptr}) + " "),
+              1);
     // A buffer without planes writes nothing.
     forget();
     char nowhere[] = "/data/data/com.belvane.gallery3d/files/component/facebeautyipu/none.nv21";
@@ -502,6 +543,8 @@ TEST_F(BeautyRun, WorkingBufferFailures) {
         {0, DIZMemTrace::Kind::HardwareBuff, 1, 2, "copyHWBuffer failed, state=2"},
         {1, DIZMemTrace::Kind::Native, 1, 1039, "DIZ_MEM_MALLOC ptrRGBA failed, ptrRGBA=(\\(nil\\)|0x0)"},
         {1, DIZMemTrace::Kind::Native, 2, 1039, "DIZ_MEM_MALLOC ptrAlphaPad failed, ptrAlphaPad=(\\(nil\\)|0x0)"},
+        // ptrAlpha: the first after the beauty library's own ten.
+        {1, DIZMemTrace::Kind::Native, 13, 1039, "DIZ_MEM_MALLOC ptrAlpha failed, ptrAlpha=(\\(nil\\)|0x0)"},
     };
     ASSERT_EQ(registerType(1), 0);
     for (const Case& c : cases) {

@@ -1,4 +1,5 @@
 // Registration and unregistration of the gallery-edit face edit.
+#include <cerrno>
 #include <fstream>
 
 #include "DIZHostUtils.h"
@@ -81,12 +82,17 @@ TEST_F(FaceEdit, RegisterByInitType) {
         EXPECT_EQ(logged(c.line), 1);
         EXPECT_EQ(exact("ipuFaceEditRegister E, version: v1.0.26"), 1);
         EXPECT_EQ(exact("init in gl_isFFDInit = 0, gl_isFBInit = 0"), 1);
-        EXPECT_EQ(matching("fiLibVersion=-?[0-9]+, fbLibVersion=-?[0-9]+, capMode=1, cameraId=1, logicCameraId=1, "
+        EXPECT_EQ(matching("fiLibVersion=0, fbLibVersion=0, capMode=1, cameraId=1, logicCameraId=1, "
                            "facebeautyStrategy=0"),
                   1);
         EXPECT_EQ(exact("initAlgoProcessData success, state = 0"), 1);
         EXPECT_EQ(exact("algoInitType = " + std::to_string(c.type) + ", isGallery = 1"), 1);
         EXPECT_EQ(exact("ipuFaceEditRegister X, state=" + std::to_string(c.status)), 1);
+        // The environment recorded at the face-beauty registration; the shared context stays empty.
+        const standin_egl::Context& gl = glContext();
+        EXPECT_EQ(exact("init gl_eglEnv(eglDisplay, eglSurfaceDraw, eglSurfaceRead, eglContext, sharedContext): " +
+                        pointers({gl.display(), gl.surface(), gl.surface(), gl.context(), nullptr})),
+                  c.faceBeauty ? 1 : 0);
         forget();
         EXPECT_EQ(android::ipuFaceEditUnregister(holder_), 0);
         EXPECT_EQ(exact("ipuFaceEditUnregister E"), 1);
@@ -120,6 +126,10 @@ TEST_F(FaceEdit, FaceBeautyRegistrationNeedsTheCallersContext) {
     EXPECT_EQ(registerType(1), 1);
     EXPECT_EQ(logged("eglGetCurrentSurface EGL_DRAW failed 12288"), 1);
     EXPECT_EQ(logged("creatSharedContext fail. state = 12288"), 1);
+    // The capture stops at the draw surface: display and context taken, the rest empty.
+    EXPECT_EQ(exact("init gl_eglEnv(eglDisplay, eglSurfaceDraw, eglSurfaceRead, eglContext, sharedContext): " +
+                    pointers({glContext().display(), nullptr, nullptr, glContext().context(), nullptr})),
+              1);
     EXPECT_TRUE(android::faceedit::gl_isFFDInit);
     EXPECT_FALSE(android::faceedit::gl_isFBInit);
     EXPECT_EQ(android::faceedit::gl_texConvertHandle, nullptr);
@@ -177,6 +187,27 @@ TEST_F(FaceEdit, FailedRegistrationGivesBackWhatItTook) {
     EXPECT_FALSE(android::faceedit::gl_isFBInit);
 }
 
+// The entry mutex not taken: each entry stops with its own status and writes no result key.
+TEST_F(FaceEdit, EntriesStopWhenTheMutexIsNotTaken) {
+    pthread_mutexattr_t attr;
+    pthread_mutexattr_init(&attr);
+    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_ERRORCHECK);
+    pthread_mutex_init(&android::faceedit::gl_InitMutex, &attr);
+    pthread_mutexattr_destroy(&attr);
+    pthread_mutex_lock(&android::faceedit::gl_InitMutex);  // a second lock by this thread fails
+    forget();
+    EXPECT_EQ(registerType(1), 1);
+    EXPECT_EQ(process(2), 2);
+    EXPECT_EQ(android::ipuFaceEditUnregister(holder_), 3);
+    pthread_mutex_unlock(&android::faceedit::gl_InitMutex);
+    pthread_mutex_destroy(&android::faceedit::gl_InitMutex);
+    android::faceedit::gl_InitMutex = PTHREAD_MUTEX_INITIALIZER;
+    EXPECT_EQ(exact("Failed to lock gl_InitMutex, error code: " + std::to_string(EDEADLK)), 3);
+    for (const char* phase : {"algoinit", "processImage", "destroy"}) EXPECT_EQ(result(phase), "") << phase;
+    EXPECT_EQ(logged("init in gl_isFFDInit"), 0);
+    EXPECT_FALSE(android::faceedit::gl_isFFDInit || android::faceedit::gl_isFBInit);
+}
+
 TEST_F(FaceEdit, InputImageMustBeALiveHostBuffer) {
     const struct {
         const char* value;
@@ -199,6 +230,7 @@ TEST_F(FaceEdit, InputImageMustBeALiveHostBuffer) {
 TEST_F(FaceEdit, UnregisterWithoutRegistration) {
     EXPECT_EQ(android::ipuFaceEditUnregister(holder_), 0);
     EXPECT_EQ(result("destroy"), "0");
+    EXPECT_EQ(exact("uninit in gl_isFFDInit = 0, gl_isFBInit = 0"), 1);  // as at load
 }
 
 // The conversion programs belong to the recorded context: unregister deletes them there, and

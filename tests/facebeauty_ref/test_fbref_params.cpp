@@ -54,12 +54,19 @@ TEST_F(FbRefParams, ChoosesTheModeNodeOrFallsBackToTheCommonMode) {
         const std::string* file;
         int capMode;
         float soften;
+        const char* fallback;  // the line of a mode node that is missing, or null
     };
-    for (const Row& r : {Row{&modes, 1, 10}, Row{&modes, 2, 20}, Row{&modes, 0, 10}, Row{&plain, 2, 30}}) {
+    for (const Row& r : {Row{&modes, 1, 10, "]: videoMode params not exist, use commonMode params"},
+                         Row{&modes, 2, 20, nullptr}, Row{&modes, 0, 10, nullptr}, Row{&plain, 2, 30, nullptr}}) {
         SCOPED_TRACE(r.capMode);
         root_.writeCamera("fb_default", *r.file);
+        LogCapture log;
         ASSERT_EQ(read(refChoice("imx", 0, r.capMode)), 0);
         EXPECT_FLOAT_EQ(set_.originFbParam[7], r.soften);
+        const auto lines = log.take();
+        EXPECT_EQ(fbtest::countLogged(lines, " params not exist, use commonMode params"), r.fallback ? 1 : 0);
+        if (r.fallback) EXPECT_EQ(fbtest::countLogged(lines, r.fallback), 1);
+        EXPECT_EQ(fbtest::countLogged(lines, "]: delete BeautyParamsParse"), 1);
     }
 }
 

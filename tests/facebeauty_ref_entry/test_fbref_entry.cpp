@@ -1,8 +1,10 @@
 // The reference-frame face beauty's entries end to end on the stand-in 2D slender library and a
 // real GLES context: the faces it hands over, the drawn output, the exchanged ids, the switches
 // that stop it and the faults it survives.
+#include <cstdio>
 #include <sstream>
 
+#include "facebeauty/ref/FbRefEntrySteps.h"
 #include "fbref_entry_fixture.h"
 
 namespace {
@@ -65,6 +67,7 @@ TEST_F(FbRefEntry, TwoFacesAreBeautifiedAndTheTexturesExchanged) {
     EXPECT_EQ(journalCount("process in=" + std::to_string(in_) + " out=" + std::to_string(out_)), 1);
     EXPECT_EQ(journalCount("faces=2 "), 1);
     EXPECT_EQ(journalCount("quick=1"), 1);
+    EXPECT_EQ(journalCount(" hlg=0 srgb=0"), 1);  // no gamma tables handed over
     // Landmarks a tenth of the preview's, packed at 137 points a face; gender 1 reads 100, so
     // feature 70 decides; 80 with no feature stays 80.
     EXPECT_EQ(journalCount("face 0 levels="), 1);
@@ -81,6 +84,8 @@ TEST_F(FbRefEntry, TwoFacesAreBeautifiedAndTheTexturesExchanged) {
                                        l.text.compare(l.text.size() - summary.size(), summary.size(), summary) == 0;
                             }),
               1);
+    // The module's level starts at 2: a level-3 line stays out.
+    EXPECT_FALSE(logged("]: maxSkinSoften: "));
     lines_.clear();
     android::faceBeautyRefUnregister(r());
     takeLog();
@@ -102,10 +107,14 @@ TEST_F(FbRefEntry, TwoFacesAreBeautifiedAndTheTexturesExchanged) {
 TEST_F(FbRefEntry, GenderFlagAndTheDefaultDeblemishLevels) {
     // The simulation file's levels (setparam 1, soften 10) keep the soften level low enough for
     // the AI deblemish level to stay below its clamp.
-    simulation({2, 1, 1, 0, 0, 0, 1, 10});
+    // Level 3 for the level lines.
+    simulation({3, 1, 1, 0, 0, 0, 1, 10});
     FaceInfoTag t;
     t.faces({{200, 200, 500, 500, 50, 0, 7}});
     tag(t);
+    // The HDR transform's gamma tables, as their addresses.
+    req_->set("refHdrTransformHLGGamma", "4096");
+    req_->set("refHdrTransformSRGBGamma", "8192");
     ASSERT_EQ(run(), 0);
     std::string face, process;
     for (const std::string& l : journal()) {
@@ -123,10 +132,17 @@ TEST_F(FbRefEntry, GenderFlagAndTheDefaultDeblemishLevels) {
     ASSERT_GT(levels[0], 0) << "a soften level to scale";
     ASSERT_LT(levels[0], 25) << "below the clamp";
     EXPECT_EQ(levels[25], std::min(levels[0], 100));
+    EXPECT_NE(process.find(" hlg=4096 srgb=8192"), std::string::npos) << process;
     const size_t at = process.find("deblemish=");
     ASSERT_NE(at, std::string::npos) << process;
     EXPECT_FLOAT_EQ(std::stof(process.substr(at + 10)), std::min(levels[0] * 4.0f, 100.0f) / 100.0f);
     android::faceBeautyRefUnregister(r());
+    fbref::g_refLogLevel = 2;
+    EXPECT_EQ(refExactly("pitchPreview: 5.000000,  yawPreview: 0.000000"), 1);
+    char level[96];
+    std::snprintf(level, sizeof level, "maxSkinSoften: %f, aiDeblemishRatio_div10: 4.000000, aiDeblemishLevel: %f",
+                  static_cast<double>(levels[0]), static_cast<double>(levels[0] * 4.0f / 100.0f));
+    EXPECT_EQ(refExactly(level), 1);
 }
 
 // A face is frontal when it is the only one, its preview yaw is at most 9 and its analysed pitch

@@ -286,4 +286,43 @@ TEST_F(FbRefSwitches, FaultsTheEntriesSurvive) {
     EXPECT_EQ(journalCount("faces=0 "), 1);
 }
 
+// No memory for either parameter set: the files cannot be read into them, the registration goes
+// on and a process after it still answers 0.
+TEST_F(FbRefSwitches, ParameterSetsThatCannotBeAllocated) {
+    FaceInfoTag t;
+    t.faces(kOneFace);
+    tag(t);
+    for (int nth : {1, 2}) {  // the classic set, then the original-mode set
+        SCOPED_TRACE(nth);
+        lines_.clear();
+        DIZMemTrace::failNthAllocation(nth, DIZMemTrace::Kind::Native);
+        const int reg = android::faceBeautyRefRegister(r());
+        DIZMemTrace::clearFaults();
+        takeLog();
+        EXPECT_EQ(reg, 0);
+        EXPECT_EQ(entryLines("faceBeautyRefRegister", "read json failed! error = -4"), 1);
+        EXPECT_EQ(android::faceBeautyRefProcess(r()), 0);
+        android::faceBeautyRefUnregister(r());
+    }
+}
+
+// No memory for the face records: the process gives up before the library, the ids stay.
+TEST_F(FbRefSwitches, FaceRecordsThatCannotBeAllocated) {
+    FaceInfoTag t;
+    t.faces(kOneFace);
+    tag(t);
+    ASSERT_EQ(android::faceBeautyRefRegister(r()), 0);
+    standin_journal_clear("lib2DSlender");
+    const DIZMemTrace::Usage before = DIZMemTrace::outstanding();
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(android::faceBeautyRefProcess(r()), 0);
+    DIZMemTrace::clearFaults();
+    takeLog();
+    EXPECT_EQ(refExactly("malloc p_faces_array faild!!!"), 1);
+    EXPECT_EQ(r()->refTextureIn, in_);
+    EXPECT_EQ(r()->refTextureOut, out_);
+    EXPECT_EQ(journalCount("Slender2D_process("), 0);
+    EXPECT_EQ(DIZMemTrace::outstanding().count, before.count);
+}
+
 }  // namespace

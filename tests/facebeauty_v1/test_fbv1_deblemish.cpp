@@ -383,7 +383,11 @@ TEST_F(DeblemishStage, SecondRecordVersionAndGroupSummary) {
     mark();
     log_.take();
     stage_->process(&record_);
-    EXPECT_EQ(fbv1test::exactLines(log_.take(), "AiDeblemish level: 0.80, AiDeblemish modeType: 1"), 2u);
+    const std::vector<LogLine> lines = log_.take();
+    EXPECT_EQ(fbv1test::exactLines(lines, "AiDeblemish level: 0.80, AiDeblemish modeType: 1"), 2u);
+    char sdrLine[64];
+    std::snprintf(sdrLine, sizeof sdrLine, "FB_RGBA: deblemish process sdrHwBuf: %p", static_cast<void*>(&sdr));
+    EXPECT_EQ(fbv1test::exactLines(lines, sdrLine), 1u);
     EXPECT_EQ(journalCount("retouch2 level=80% modeType=1 faceLevels=80,80,0,0 fwMax=80 dualMax=0,0,0 hw=ptr sdr=ptr "),
               1) << ::testing::PrintToString(journal());
     EXPECT_EQ(journalCount("rects= 8,8,32,38 50,8,74,38"), 1);

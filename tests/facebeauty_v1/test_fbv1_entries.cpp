@@ -148,6 +148,29 @@ TEST_F(V1Entries, RegisterFailuresAndALibraryFlagWithoutTheBeautyBit) {
     EXPECT_EQ(ownAllocations(), 0u) << DIZMemTrace::report();
 }
 
+// No memory for the original-mode set: the files cannot be read into the sets, and the
+// registration goes on.
+TEST_F(V1Entries, ParameterSetThatCannotBeAllocatedLeavesTheFilesUnread) {
+    writeParams(paramFile(12));
+    fbtest::DriverRequest req(false, 0);
+    twoFaces(req);
+    // Once through, so that the first registration's one-time allocations are behind.
+    ASSERT_EQ(android::faceBeautyRegisterV1(req.get()), 0);
+    android::faceBeautyUnregisterV1(req.get());
+    log_.take();
+    DIZMemTrace::failNthAllocation(5, DIZMemTrace::Kind::Native);  // the original-mode set
+    const int status = android::faceBeautyRegisterV1(req.get());
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(fbv1test::exactLines(log_.take(), "read json failed! error = -4"), 1u);
+    ASSERT_NE(fbv1::beautyHandle(), nullptr);
+    EXPECT_EQ(fbv1::beautyHandle()->faceBeautyParam->mOriginalSet, nullptr);
+    EXPECT_TRUE(android::hasRegisteredV1());
+    EXPECT_EQ(android::faceBeautyProcessV1(req.get()), 0);
+    android::faceBeautyUnregisterV1(req.get());
+    EXPECT_EQ(ownAllocations(), 0u) << DIZMemTrace::report();
+}
+
 // Register and the handle's release forget the capture mode and camera, so the next
 // initialisation builds a new handle; both clear the initialised flag.
 TEST_F(V1Entries, RegisterAndReleaseForgetTheCaptureOfTheHandle) {

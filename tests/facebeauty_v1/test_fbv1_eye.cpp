@@ -392,13 +392,15 @@ TEST(FbV1EyeStrategies, WhichStrategiesCarryTheStage) {
         int mode;
         const char* featureValue;
         bool eye, deblemish;
+        bool holder = true;  // false: a request without a holder, read as one without the keys
     };
     for (const Row& r : {Row{18, nullptr, true, true}, Row{14, nullptr, false, true}, Row{12, nullptr, false, false},
-                         Row{17, "268435456", true, true}, Row{17, "1", false, true}}) {
+                         Row{17, "268435456", true, true}, Row{17, "1", false, true}, Row{17, nullptr, true, true},
+                         Row{17, nullptr, true, true, false}}) {
         android::DIZParamsHolder params;
         if (r.featureValue != nullptr) params.setValue("facebeauty_feature_flag_value", r.featureValue);
         configParam_t config{"fb", 1, 0};
-        fbv1::ProcessFactoryV1 factory(&config, r.mode, &params);
+        fbv1::ProcessFactoryV1 factory(&config, r.mode, r.holder ? &params : nullptr);
         const fbv1::StrategyStages s = factory.stages();
         EXPECT_EQ(dynamic_cast<fbv1::DIZEyeRetouchProcessCnv1*>(s.eyeRetouch) != nullptr, r.eye) << r.mode;
         EXPECT_EQ(dynamic_cast<fbv1::DIZAiDeblemishProcessCnV1*>(s.aiDeblemish) != nullptr, r.deblemish) << r.mode;

@@ -305,9 +305,13 @@ TEST_F(V1Offline, InputTakesTheFrameSlotWithBalancedLocks) {
     fbv1test::twoFaces(req);
     void* original = req.get()->dizInputBuff[0].imageBuffer;
     ASSERT_EQ(android::faceBeautyRegisterV1(req.get()), 0);
+    log_.take();
     ASSERT_EQ(android::faceBeautyProcessV1(req.get()), 0);
     void* now = req.get()->dizInputBuff[0].imageBuffer;
     EXPECT_NE(now, original);
+    char swapped[96];
+    std::snprintf(swapped, sizeof swapped, "old hardwareBuffer: %p, new hardwareBuffer: %p", original, now);
+    EXPECT_EQ(fbv1test::exactLines(log_.take(), swapped), 1u);
     EXPECT_FALSE(DIZMemTrace::isAllocated(original));
     EXPECT_EQ(DizHostBuffers::lockCount(now), 0);
     EXPECT_EQ(DizHostBuffers::planeRow(now, 0, 63)[95], (95 + 63) * 2 % 256);

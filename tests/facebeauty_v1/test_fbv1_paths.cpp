@@ -64,6 +64,9 @@ TEST_F(V1Paths, StepsLogTheRequestTheyPrepare) {
     EXPECT_EQ(fbv1test::exactLines(lines, "fb simulation file is not exited, not do simulation!!!"), 1u);
     EXPECT_EQ(fbv1test::exactLines(lines, "snapshot fbVersionID: 12, featureFlag: {0, 0}"), 1u);
     EXPECT_EQ(fbv1test::matchingLines(lines, "faceBeauty_init_V1 time: [0-9]+"), 1u);
+    char text[96];
+    std::snprintf(text, sizeof text, "ALLOC g_faceBeautyHandle %p", static_cast<void*>(fbv1::beautyHandle()));
+    EXPECT_EQ(fbv1test::exactLines(lines, text), 1u);
     EXPECT_EQ(fbv1test::exactLines(lines, preInit), 1u);
     EXPECT_EQ(fbv1test::exactLines(lines, own), 0u);
     EXPECT_EQ(fbv1test::exactLines(lines, "use region 2 beauty lut"), 1u);
@@ -96,6 +99,8 @@ TEST_F(V1Paths, StepsLogTheRequestTheyPrepare) {
                                           "faceBeautyParam_init.snapshot_init_param.softenType_flag.value: 0, "
                                           "faceNum: 2"),
               1u);
+    std::snprintf(text, sizeof text, "FB_RGBA: process sdr hardWareBuffer: %p", second.get()->fbBeautyOutput.sdrHwBuf);
+    EXPECT_EQ(fbv1test::exactLines(lines, text), 1u);
     // A region level below 0 keeps the country region.
     second.set("portrait_beauty_param", "10,20,30,40,-1");
     ASSERT_EQ(android::faceBeautyProcessV1(second.get()), 0);
@@ -348,11 +353,16 @@ TEST_F(V1Paths, ImageDumps) {
         struct stat st{};
         return ::stat((root_.root() + "/data/fbdump/" + name).c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1L;
     };
+    char addr[64];
+    std::snprintf(addr, sizeof addr, "]: Current dump addr is %p", static_cast<void*>(image.planes[0]));
+    log_.take();
     fbdumpV1(&image, &command, "DIZ", pattern);
     EXPECT_EQ(size("IMG20261229_64x48_64x48_270_DIZ-snap-in.yuv"), -1);  // fbdump 0
+    EXPECT_EQ(fbtest::countLogged(log_.take(), "Current dump addr"), 0);
     command.fbdump = 1;
     fbdumpV1(&image, &command, "DIZ", pattern);
     EXPECT_EQ(size("IMG20261229_64x48_64x48_270_DIZ-snap-in.yuv"), 64 * 48 * 3 / 2);
+    EXPECT_EQ(fbtest::countLogged(log_.take(), addr, ANDROID_LOG_ERROR), 1);
     command.fbdump = 2;
     fbdumpV1(&image, &command, "all", pattern);
     EXPECT_EQ(size("sim_64x48_64x48_270_all-snap-in.yuv"), 64 * 48 * 3 / 2);

@@ -330,6 +330,16 @@ TEST_F(V1Stage, SkinMaskAndSoftenMaskReachTheLibrary) {
     EXPECT_EQ(fbv1test::exactLines(lines_, "fbAlgoSetMask"), 1u);
     EXPECT_EQ(fbv1test::exactLines(lines_, "Slender3D_setMask success"), 1u);
     EXPECT_EQ(fbv1test::exactLines(lines_, "AIfaceWarpData is NULL!!!"), 1u);
+    // A face-warp block with bit 29 of the feature word goes to the library.
+    std::vector<uint8_t> warp(4096, 0);
+    record_.AIfaceWarpData = warp.data();
+    stage_->process(&record_);
+    record_.AIfaceWarpData = nullptr;
+    const std::vector<LogLine> warped = log_.take();
+    char warpLine[64];
+    std::snprintf(warpLine, sizeof warpLine, "paramData.AIfaceWarpData:%p", static_cast<void*>(warp.data()));
+    EXPECT_EQ(fbv1test::exactLines(warped, warpLine), 1u);
+    EXPECT_EQ(fbtest::countLogged(warped, "send nullptr to snapshot"), 0);
     // With the stage dumps on, the soften mask is written, named by the dump name or, from debug
     // level 2, by the simulation name.
     const fbv1::FbImageData& img = *record_.pImgOut;

@@ -20,6 +20,8 @@ static_assert(sizeof(FbIsoAdjustRatio) == 15 * sizeof(float), "fifteen ISO value
 
 namespace {
 
+// Still the configured tag and level rather than the module logger: the file chooser it shares
+// with the reference reader logs this way, and both have to move together.
 #define PLOG(level, fmt, ...)                                                                                 \
     do {                                                                                                      \
         if (mLogLevel >= (level))                                                                             \
