@@ -128,9 +128,15 @@ TEST_F(BasicToneV0Test, CountedRegistrationAndInitRecordByMode) {
     EXPECT_EQ(android::basicToneUnregisterV0(request.get()), 0);
     EXPECT_EQ(android::basicToneRegisterV0(request.get()), 0);
     EXPECT_EQ(standin_handle_count(kLib), 1) << "the count stays at 0 below a register";
-    std::vector<std::string> counts;
-    for (const std::string& m : bodiesAt(logs.take(), "INFO"))
+    std::vector<std::string> counts, objects;
+    for (const std::string& m : bodiesAt(logs.take(), "INFO")) {
         if (m.rfind("E, gInitCnt: ", 0) == 0 || m == "X, nothing need to do") counts.push_back(m);
+        // Each register names the object it found: none before the first, the shared one after.
+        for (const char* head : {"cap gVimoBasicTonePtr: ", "ref gVimoBasicTonePtr: "})
+            if (m.rfind(head, 0) == 0) objects.push_back(std::string(head) + (m == head + std::string("(nil)") ? "(nil)" : "object"));
+    }
+    EXPECT_EQ(objects, (std::vector<std::string>{"cap gVimoBasicTonePtr: (nil)", "ref gVimoBasicTonePtr: object",
+                                                 "cap gVimoBasicTonePtr: (nil)"}));
     EXPECT_EQ(counts, (std::vector<std::string>{"E, gInitCnt: 0", "E, gInitCnt: 1", "X, nothing need to do",
                                                 "E, gInitCnt: 2", "X, nothing need to do", "E, gInitCnt: 1",
                                                 "E, gInitCnt: 0", "X, nothing need to do", "E, gInitCnt: 0"}));
@@ -323,6 +329,11 @@ TEST_F(BasicToneV0Test, FailuresKeepTheInputSlot) {
     DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
     EXPECT_EQ(android::basicToneProcessV0(request.get()), 22);
     EXPECT_TRUE(log.has("allocate out buffer fail"));
+    EXPECT_EQ(slot0(), before);
+    DizHostBuffers::failNthLock(2);  // the input, then the output
+    EXPECT_EQ(android::basicToneProcessV0(request.get()), 22);
+    DizHostBuffers::clearLockFaults();
+    EXPECT_EQ(log.at("ERROR", "prepare out image fail, ret: -1"), 1u);
     EXPECT_EQ(slot0(), before);
 
     root->writeControl(kLib, R"({"fail_process": -5})");
