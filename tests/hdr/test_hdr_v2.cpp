@@ -111,6 +111,9 @@ TEST_F(HdrV2Test, FourFramesFuseIntoANewFirstBufferForEachFormat) {
             EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
         EXPECT_EQ(linesAt(lines, "INFO", "i32SceneType         = ", false), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "hdrApiGetVersion: ArcSoft HDR denoise v4 stand-in 4.0.0"), 1u);
+        EXPECT_EQ(countMessages(lines, "INFO",
+                                [](const std::string& m) { return m.rfind("get HDRParams hdr_handle 0x", 0) == 0; }),
+                  1u);
         void* now = c.pd().dizInputBuff[0].imageBuffer;
         EXPECT_NE(now, old);
         EXPECT_FALSE(DIZMemTrace::isAllocated(old));

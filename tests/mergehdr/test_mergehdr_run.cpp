@@ -335,11 +335,14 @@ TEST_F(MergeHdrRunTest, AllocationFailuresEndWithTheirStatusAndLine) {
         DIZMemTrace::Kind kind;
         const char* line;
         bool handedOver;
+        int lockNth = 0;  // failing lock from the run's start (0 none)
     } cases[] = {
         {"parameter block", 1, DIZMemTrace::Kind::Native, "mParamPtr malloc fail!", false},
         {"library block", 2, DIZMemTrace::Kind::Native, "hdrDenoiseParam malloc fail!", false},
         {"input records", 3, DIZMemTrace::Kind::Native, "hdrInput.pInputImages malloc failed!", false},
         {"output buffer", 1, DIZMemTrace::Kind::HardwareBuff, "outputBuffer error, DIZ_MEM_HARDWARE_ALLOCATE failed", false},
+        // The three frames lock, the output's lock fails: a view without planes, still handed over.
+        {"output view", 0, DIZMemTrace::Kind::Any, "resultOffscreen.ppu8Plane[0] malloc failed!", true, 4},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -349,13 +352,15 @@ TEST_F(MergeHdrRunTest, AllocationFailuresEndWithTheirStatusAndLine) {
         lines.clear();
         const size_t natives = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
         DIZMemTrace::failNthAllocation(k.nth, k.kind);
+        DizHostBuffers::failNthLock(k.lockNth);
         EXPECT_EQ(mergeHdrProcess(&c.pd()), -1);
         DIZMemTrace::clearFaults();
+        DizHostBuffers::clearLockFaults();
         EXPECT_TRUE(logged(k.line));
-        EXPECT_EQ(c.pd().frameNum, 3);
-        EXPECT_EQ(c.pd().dizInputBuff[0].imageBuffer, first);
+        EXPECT_EQ(c.pd().frameNum, k.handedOver ? 1 : 3);
+        EXPECT_EQ(c.pd().dizInputBuff[0].imageBuffer != first, k.handedOver);
         expectUnlocked(c.pd());
-        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, natives);
+        if (!k.handedOver) EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, natives);
         EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
     }
 }
