@@ -159,6 +159,26 @@ TEST_F(HdrV2Test, BufferReuseExchangesTheFirstAndLastBuffers) {
     EXPECT_LT(countAtLeast(c.luma(0), 250), countAtLeast(over, 250));
     EXPECT_TRUE(journalHas("output fd " + std::to_string(camDizBufferGetFd(last)) + " ok", kV4Lib));
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, 4u);
+
+    // A view without pixels: the last frame's has nowhere to merge into (nothing exchanged);
+    // frame 0's is refused by the engine (its -2) and is reported.
+    const struct {
+        int lock;
+        int status;
+        const char* line;
+    } bare[] = {{4, -1, "resultOffscreen.ppu8Plane[0] malloc failed!"},
+                {1, -2, "fatal p_platform->outputYBuffer.buffer is NULL!!!"}};
+    for (const auto& k : bare) {
+        SCOPED_TRACE(k.line);
+        Capture b = capture();
+        first = b.pd().dizInputBuff[0].imageBuffer;
+        LogCapture log;
+        DizHostBuffers::nullPlanesOnNthLock(k.lock);
+        EXPECT_EQ(run(b), k.status);
+        DizHostBuffers::clearLockFaults();
+        EXPECT_TRUE(logged(log, k.line));
+        if (k.lock == 4) EXPECT_EQ(b.pd().dizInputBuff[0].imageBuffer, first);
+    }
 }
 
 TEST_F(HdrV2Test, MixedFormatRequestsReachTheEngineReordered) {
