@@ -66,6 +66,11 @@ TEST_F(Lifecycle, LibraryFailuresLeaveNoObject) {
     EXPECT_EQ(pHDRTransform, nullptr);
     EXPECT_EQ(hdrTransformProcess(&r.pd()), -1);
     EXPECT_TRUE(logged("pHDRTransform is null!"));
+    root.removeControl(kLib);
+    failNewOfSize(sizeof(VimoHdrTransform));
+    EXPECT_EQ(hdrTransformRegister(&r.pd()), -1);
+    EXPECT_EQ(linesAt(logs.take(), "ERROR", "construct HDRTransform failed!"), 1u);
+    EXPECT_EQ(pHDRTransform, nullptr);
 }
 
 struct InitCase {

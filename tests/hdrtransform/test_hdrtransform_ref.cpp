@@ -573,11 +573,20 @@ TEST_F(ReferencePath, LateFailuresReleaseWhatTheRunMade) {
                   // table; buffers: 1 output, 2 gain mask)
         DIZMemTrace::Kind kind;
         const char* message;  // nullptr: none
+        size_t newSize = 0;   // instead, the newSizeNth operator new of that size fails
+        int newSizeNth = 1;
+        bool colourMatrix = false;  // "filter_enable" and "blacksoft_enable" false
     } cases[] = {
         {"summary record", 1, DIZMemTrace::Kind::Native, nullptr},
         {"output buffer", 1, DIZMemTrace::Kind::HardwareBuff, "prepare output error, bufferPlanes: "},
         {"gain-mask buffer", 2, DIZMemTrace::Kind::HardwareBuff, "gainmaskBuffer alloc failed!"},
         {"destination table", 2, DIZMemTrace::Kind::Native, nullptr},
+        {"input image", 0, DIZMemTrace::Kind::Any, "inputImages DIZ_NEW failed!", sizeof(DIZAlgoBase_V2::Image)},
+        {"gain-mask image", 0, DIZMemTrace::Kind::Any, "outputParams.grayImage allocate failed!",
+         sizeof(DIZAlgoBase_V2::Image), 2},
+        {"colour matrix", 0, DIZMemTrace::Kind::Any, "allocate ccmData failed!", 9 * sizeof(float), 1, true},
+        {"gamma table", 0, DIZMemTrace::Kind::Any, "allocate hlgGammaTable or srgbGammaTable failed!",
+         257 * sizeof(int32_t)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -585,8 +594,13 @@ TEST_F(ReferencePath, LateFailuresReleaseWhatTheRunMade) {
         r.output();
         r.param("ultra_hdr_enable", "true");
         r.param("hdr_trans_srgb_in", "false");
+        if (c.colourMatrix) {
+            r.param("filter_enable", "false");
+            r.param("blacksoft_enable", "false");
+        }
         void* frame = r.pd().dizInputBuff[0].imageBuffer;
         DIZMemTrace::failNthAllocation(c.nth, c.kind);
+        if (c.newSize != 0) failNewOfSize(c.newSize, c.newSizeNth);
         EXPECT_EQ(hdrTransformRefProcess(&r.pd()), -1);
         DIZMemTrace::clearFaults();
         if (c.message != nullptr) EXPECT_TRUE(logged(c.message));
@@ -607,6 +621,10 @@ TEST_F(ReferencePath, AFailedInitLeavesNoInstance) {
     EXPECT_EQ(pHDRTransformRef, nullptr);
     EXPECT_EQ(hdrTransformRefProcess(&r.pd()), -1);
     EXPECT_TRUE(logged("pHDRTransformRef is null!"));
+    failNewOfSize(sizeof(VimoHdrTransform));
+    EXPECT_EQ(hdrTransformRefRegister(&r.pd()), -1);
+    EXPECT_EQ(linesAt(logs.take(), "ERROR", "construct pHDRTransformRef failed!"), 1u);
+    EXPECT_EQ(pHDRTransformRef, nullptr);
 }
 
 TEST(RefPool, RunsOnItsNamedWorkerInCommitOrder) {
