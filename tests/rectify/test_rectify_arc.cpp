@@ -163,10 +163,15 @@ TEST_F(RectifyArc, MapAndBlobPathsStraightenTheGrid) {
                                      std::string(blob ? "RectifyPrepareArcsoftParam X" : "RectifyPrepareParam X")})
             EXPECT_EQ(log_.exact(l), 1u) << l;
         EXPECT_EQ(log_.around("process_time:", ", RectifyProcess X"), 1u);
+        // The engine made, the maps handed over, each plane of the frame mapped.
+        EXPECT_EQ(log_.count("()  mRectifyLibHandle->m_asUnit:0x"), 1u);
+        EXPECT_EQ(log_.count("()  release mapX: "), 1u);
+        EXPECT_EQ(log_.count("()  [ARC_TCF]: (stImage.ppu8Plane[i] : 0x"), 2u);
         log_.clear();
         arc.arcRectifyUnregister(&pd);
         for (const char* l : {"arcRectifyUnregister E", "RectifyDestroyParam E", "RectifyDestroyParam X", "arcRectifyUnregister X"})
             EXPECT_EQ(log_.exact(l), 1u) << l;
+        EXPECT_EQ(log_.count("()  mRectifyLibHandle->m_asUnit:0x"), 1u) << "the engine ended";
         req_.reset();
     }
 }
@@ -607,6 +612,8 @@ TEST_F(RectifyArc, EngineLayerFailuresAndPaths) {
          {"distortion map allocation failed", "()  RectifyRegister RectifyPrepareParam failed: -1, try to RectifyPrepareArcsoftParam!",
           "m_asSetCalib success 0"},
          4},
+        // After the record, the parameters, the distortion copy and both maps: the crop meta record.
+        {"crop meta memory failing", none, {}, true, {}, 2, -1, {"malloc metaInfo failed"}, 6},
     };
     for (const FailCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -630,9 +637,10 @@ TEST_F(RectifyArc, EngineLayerFailuresAndPaths) {
         EXPECT_EQ(arc.arcRectifyProcess(&pd), c.result);
         DIZMemTrace::clearFaults();
         for (const char* line : c.lines) EXPECT_GE(log_.count(line), 1u) << line;
-        // A failed set-up holds no handle record; a second process tries again.
+        // A failed set-up holds no handle record; a second process tries again (without the
+        // memory fault it succeeds).
         if (c.result != 0) {
-            EXPECT_EQ(arc.arcRectifyProcess(&pd), c.result);
+            EXPECT_EQ(arc.arcRectifyProcess(&pd), c.failNative != 0 ? 0 : c.result);
         }
         arc.arcRectifyUnregister(&pd);
         EXPECT_EQ(arc.libHandle(), nullptr);
