@@ -312,6 +312,9 @@ TEST_F(FaceRectifyV3Steps, ProcessRecordFromMetadataParametersAndJson) {
         EXPECT_EQ(p.microModeRect.right, row.micro.right);
         EXPECT_EQ(p.microModeRect.bottom, row.micro.bottom);
         EXPECT_EQ(p.faceCnt, row.faces);
+        // The request's zoom, 1 without the key.
+        const std::string zoom = r->pParamsHolder->getValue("zoom_ratio");
+        EXPECT_FLOAT_EQ(p.zoomRatio, zoom.empty() ? 1.0f : std::stof(zoom));
         android::faceRectifyReleaseResourceV3(r);
     }
 }
