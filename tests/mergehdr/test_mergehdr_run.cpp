@@ -392,6 +392,7 @@ TEST_F(MergeHdrRunTest, MediaTekReorderKeepsSixFramesAndSwapsWithinTheBurst) {
         {"two kept", 8, 2, "2", true, 2, 23, "0,6"},
         {"eight frames with AINR", 8, 2, "0", true, 6, 29},
         {"eight frames, neither algorithm", 8, 2, "0", false, 8, 24},
+        {"eight frames, no MFNR count: as 0", 8, 2, nullptr, true, 6, 23, "0,6,-6,0,-6,6"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -400,7 +401,7 @@ TEST_F(MergeHdrRunTest, MediaTekReorderKeepsSixFramesAndSwapsWithinTheBurst) {
         for (int i = 0; i < k.frames; ++i) steps[static_cast<size_t>(i)] = i % 3 - 1;
         Capture c = capture(steps);
         c.pd().enabledAlgoList = {static_cast<AlgoType>(k.algo)};
-        c.param("capture_mfnr_num", k.mfnr);
+        if (k.mfnr != nullptr) c.param("capture_mfnr_num", k.mfnr);
         c.param("input_ev_list:", "[0, -6, 6, 0, -6, 6, 0, -6]");
         c.pd().imageInfoList.resize(4);
         for (int i = 0; i < 4; ++i) c.pd().imageInfoList[static_cast<size_t>(i)].frameId = i;
