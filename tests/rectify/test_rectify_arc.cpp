@@ -237,11 +237,13 @@ TEST_F(RectifyArc, ZoomRange) {
         const char* zoom;
         bool corrected;
     };
-    for (const Case& c : {Case{"0.6", true}, Case{"2.99", true}, Case{"3.0", false}, Case{"0.5", false}}) {
-        SCOPED_TRACE(c.zoom);
+    // Without the key the zoom is 1: inside a range that ends at 1.5.
+    for (const Case& c : {Case{"0.6", true}, Case{"2.99", true}, Case{"3.0", false}, Case{"0.5", false}, Case{nullptr, true}}) {
+        SCOPED_TRACE(c.zoom != nullptr ? c.zoom : "no zoom");
         useRoot(root_);
         AlgoProcessData& pd = request(grid(nullptr));
-        pd.pParamsHolder->setValue("zoom_ratio", c.zoom);
+        if (c.zoom != nullptr) pd.pParamsHolder->setValue("zoom_ratio", c.zoom);
+        else DIZJsonParser::satSuperPhotoZoomRatioRange[1] = 1.5f;
         const Pixels before = req_->read(0);
         VimoRectify arc;
         ASSERT_EQ(arc.arcRectifyRegister(&pd), 0);
@@ -253,6 +255,7 @@ TEST_F(RectifyArc, ZoomRange) {
         }
         arc.arcRectifyUnregister(&pd);
         req_.reset();
+        DIZJsonParser::resetZoomValues();
     }
 }
 
