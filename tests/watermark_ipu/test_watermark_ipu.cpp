@@ -229,7 +229,8 @@ TEST_F(WatermarkIpu, MissingLibraryIsReportedAndNothingIsDrawn) {
 
 // Sizes and places that read 0 are warned about, with what was read; the run goes on.
 TEST_F(WatermarkIpu, ZeroSizesAndPlacesAreWarned) {
-    set("watermark_border_x", "0");
+    // Without the border and width keys they are 0.
+    for (const char* k : {"watermark_border_x", "watermark_border_y", "watermark_refwidth"}) holder_->removeValue(k);
     set("display_metrics_width", "1080");
     slogan("slogan_buff", 8, 4);
     const std::string id = holder_->getValue("watermark:process:slogan_buff:BITMAP_OBJECT");
@@ -237,7 +238,7 @@ TEST_F(WatermarkIpu, ZeroSizesAndPlacesAreWarned) {
     ASSERT_EQ(android::ipuWatermarkRegister(holder_), 0);
     android::ipuWatermarkProcess(holder_);
     EXPECT_EQ(log_.at("WARN", "please check displayMetricsWidth: 1080, displayMetricsHeight: 24, watermarkBorderX: 0, "
-                              "watermarkBorderY: 3, watermarkRefWidth: 32"),
+                              "watermarkBorderY: 0, watermarkRefWidth: 0"),
               1u);
     EXPECT_EQ(log_.at("WARN", "please check watermarkWidth: 0, watermarkHeight: 0, sloganBuff: " + id +
                                   ", callbackEnvStrPair: env:1"),
