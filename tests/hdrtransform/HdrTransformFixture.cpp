@@ -3,11 +3,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <new>
 #include <regex>
 #include <sstream>
 
-#include "AllocFault.h"
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
@@ -163,24 +161,6 @@ std::vector<uint8_t> plane8(void* buffer, int plane, int width, int rows) {
     return out;
 }
 
-namespace {
-size_t gFailSize = 0;
-int gFailLeft = 0;
-void failArmedNew() {
-    if (--gFailLeft > 0) {
-        allocfault::atSize(gFailSize, failArmedNew);
-        return;
-    }
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void failNewOfSize(size_t size, int nth) {
-    gFailSize = size;
-    gFailLeft = nth;
-    allocfault::atSize(size, failArmedNew);
-}
-
 void HdrTransformTest::SetUp() {
     standin_rt_reset(root.root().c_str());
     GetPresetGammaFP32::clearJournal();
@@ -198,7 +178,6 @@ void HdrTransformTest::TearDown() {
     g_PropEnableFlag = false;
     DIZJsonParser::clearJsonValues();
     DIZMemTrace::clearFaults();
-    allocfault::atSize(0, nullptr);
     DizHostBuffers::setDefaultLayout(DizHostLayoutConfig{});
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, hardwareBefore);
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count, nativeBefore);

@@ -67,9 +67,6 @@ std::vector<float> toneCurve(size_t points, float last2, float last1);
 // Bytes of an 8-bit plane of a buffer (row after row, width bytes each).
 std::vector<uint8_t> plane8(void* buffer, int plane, int width, int rows);
 
-// Fails the nth operator new of exactly size bytes from now (a nothrow new then gives null).
-void failNewOfSize(size_t size, int nth = 1);
-
 class HdrTransformTest : public ::testing::Test {
 protected:
     void SetUp() override;

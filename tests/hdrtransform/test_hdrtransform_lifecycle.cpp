@@ -5,6 +5,7 @@
 
 #include "DIZParamsHolder.h"
 #include "HdrTransformFixture.h"
+#include "NewFault.h"
 #include "standin_root.h"
 #include "standin_rt.h"
 
@@ -69,6 +70,7 @@ TEST_F(Lifecycle, LibraryFailuresLeaveNoObject) {
     root.removeControl(kLib);
     failNewOfSize(sizeof(VimoHdrTransform));
     EXPECT_EQ(hdrTransformRegister(&r.pd()), -1);
+    clearNewFault();
     EXPECT_EQ(linesAt(logs.take(), "ERROR", "construct HDRTransform failed!"), 1u);
     EXPECT_EQ(pHDRTransform, nullptr);
 }

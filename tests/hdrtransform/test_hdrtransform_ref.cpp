@@ -17,6 +17,7 @@
 #include "DIZParamsHolder.h"
 #include "DIZPresetGamma.h"
 #include "HdrTransformFixture.h"
+#include "NewFault.h"
 #include "dizcommon/DIZRecordRelease.h"
 #include "hdrtransform/DIZThreadPoolA.h"
 #include "hdrtransform/HdrTransformRef.h"
@@ -603,6 +604,7 @@ TEST_F(ReferencePath, LateFailuresReleaseWhatTheRunMade) {
         if (c.newSize != 0) failNewOfSize(c.newSize, c.newSizeNth);
         EXPECT_EQ(hdrTransformRefProcess(&r.pd()), -1);
         DIZMemTrace::clearFaults();
+        clearNewFault();
         if (c.message != nullptr) EXPECT_TRUE(logged(c.message));
         EXPECT_EQ(r.pd().dizInputBuff[0].imageBuffer, frame);
         EXPECT_EQ(journalField("process ", "FrameNum", 0, kQuick), "") << "no library call";
@@ -623,6 +625,7 @@ TEST_F(ReferencePath, AFailedInitLeavesNoInstance) {
     EXPECT_TRUE(logged("pHDRTransformRef is null!"));
     failNewOfSize(sizeof(VimoHdrTransform));
     EXPECT_EQ(hdrTransformRefRegister(&r.pd()), -1);
+    clearNewFault();
     EXPECT_EQ(linesAt(logs.take(), "ERROR", "construct pHDRTransformRef failed!"), 1u);
     EXPECT_EQ(pHDRTransformRef, nullptr);
 }
