@@ -266,6 +266,7 @@ TEST_F(RectifyArc, SizeChangeResetsOnceAndExtraSlotGoesFirst) {
     pd.frameNum = 1;  // slot 1 holds a buffer: corrected first, then slot 0
     EXPECT_EQ(arc.arcRectifyProcess(&pd), 0);
     EXPECT_EQ(arcCalls("ARC_DC_Reset"), 1u);  // from the initial 4000 x 3000
+    EXPECT_EQ(log_.exact("last W*H:[4000, 3000], now W*H:[320, 240], do reset, ret = 0"), 1u);
     EXPECT_GE(log_.count("first goto rectify, usingIndex = 1"), 1u);
     EXPECT_EQ(arc.arcRectifyProcess(&pd), 0);
     EXPECT_GE(log_.count("second goto rectify, usingIndex = 0"), 1u);
