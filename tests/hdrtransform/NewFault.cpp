@@ -2,9 +2,12 @@
 
 #include <new>
 
+#ifndef HDRTRANS_NO_NEW_FAULT
 #include "AllocFault.h"
+#endif
 
 namespace hdrtranstest {
+#ifndef HDRTRANS_NO_NEW_FAULT
 namespace {
 size_t gFailSize = 0;
 int gFailLeft = 0;
@@ -24,5 +27,12 @@ void failNewOfSize(size_t size, int nth) {
 }
 
 void clearNewFault() { allocfault::atSize(0, nullptr); }
+
+bool newFaultsAvailable() { return true; }
+#else
+void failNewOfSize(size_t, int) {}
+void clearNewFault() {}
+bool newFaultsAvailable() { return false; }
+#endif
 
 }  // namespace hdrtranstest

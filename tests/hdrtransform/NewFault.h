@@ -9,5 +9,7 @@ namespace hdrtranstest {
 void failNewOfSize(size_t size, int nth = 1);
 // Disarms a fault that has not fired.
 void clearNewFault();
+// Whether this binary can fail a new (not under ThreadSanitizer, whose runtime owns operator new).
+bool newFaultsAvailable();
 
 }  // namespace hdrtranstest

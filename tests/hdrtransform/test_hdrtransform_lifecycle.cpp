@@ -68,6 +68,7 @@ TEST_F(Lifecycle, LibraryFailuresLeaveNoObject) {
     EXPECT_EQ(hdrTransformProcess(&r.pd()), -1);
     EXPECT_TRUE(logged("pHDRTransform is null!"));
     root.removeControl(kLib);
+    if (!newFaultsAvailable()) return;
     failNewOfSize(sizeof(VimoHdrTransform));
     EXPECT_EQ(hdrTransformRegister(&r.pd()), -1);
     clearNewFault();

@@ -591,6 +591,7 @@ TEST_F(ReferencePath, LateFailuresReleaseWhatTheRunMade) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.newSize != 0 && !newFaultsAvailable()) continue;
         Request r(32, 16);
         r.output();
         r.param("ultra_hdr_enable", "true");
@@ -623,6 +624,7 @@ TEST_F(ReferencePath, AFailedInitLeavesNoInstance) {
     EXPECT_EQ(pHDRTransformRef, nullptr);
     EXPECT_EQ(hdrTransformRefProcess(&r.pd()), -1);
     EXPECT_TRUE(logged("pHDRTransformRef is null!"));
+    if (!newFaultsAvailable()) return;
     failNewOfSize(sizeof(VimoHdrTransform));
     EXPECT_EQ(hdrTransformRefRegister(&r.pd()), -1);
     clearNewFault();
