@@ -128,9 +128,15 @@ TEST_F(BasicToneV0Test, CountedRegistrationAndInitRecordByMode) {
     EXPECT_EQ(android::basicToneUnregisterV0(request.get()), 0);
     EXPECT_EQ(android::basicToneRegisterV0(request.get()), 0);
     EXPECT_EQ(standin_handle_count(kLib), 1) << "the count stays at 0 below a register";
-    std::vector<std::string> counts;
-    for (const std::string& m : bodiesAt(logs.take(), "INFO"))
+    std::vector<std::string> counts, objects;
+    for (const std::string& m : bodiesAt(logs.take(), "INFO")) {
         if (m.rfind("E, gInitCnt: ", 0) == 0 || m == "X, nothing need to do") counts.push_back(m);
+        // Each register names the object it found: none before the first, the shared one after.
+        for (const char* head : {"cap gVimoBasicTonePtr: ", "ref gVimoBasicTonePtr: "})
+            if (m.rfind(head, 0) == 0) objects.push_back(std::string(head) + (m == head + std::string("(nil)") ? "(nil)" : "object"));
+    }
+    EXPECT_EQ(objects, (std::vector<std::string>{"cap gVimoBasicTonePtr: (nil)", "ref gVimoBasicTonePtr: object",
+                                                 "cap gVimoBasicTonePtr: (nil)"}));
     EXPECT_EQ(counts, (std::vector<std::string>{"E, gInitCnt: 0", "E, gInitCnt: 1", "X, nothing need to do",
                                                 "E, gInitCnt: 2", "X, nothing need to do", "E, gInitCnt: 1",
                                                 "E, gInitCnt: 0", "X, nothing need to do", "E, gInitCnt: 0"}));
@@ -234,6 +240,12 @@ TEST_F(BasicToneV0Test, LmtValuesFromTheFrameMetadata) {
              t.setParam("ref_frame_index", "1");
              t.setParam("input_ev_list:", "[0, -6]");
          }, 0, 0, 1.0f, -1.0f, 1, {dolLine(-6), "get drcGain: 1.000000"}},
+        {"no reference index: frame 0's EV", [](BasicToneV0Test& t) {
+             t.setFloat("com.qti.stats_control.drc_gain", 48.0f);
+             t.setBytes("com.tavro.DolExposureInfo", dolRecord());
+             t.setParam("capture_feature_type", "50");
+             t.setParam("input_ev_list:", "[-6, 0]");
+         }, 0, 0, 1.0f, -1.0f, 1, {dolLine(-6), "get drcGain: 1.000000"}},
         {"reference outside the slots: EV 0", [](BasicToneV0Test& t) {
              t.setFloat("com.qti.stats_control.drc_gain", 48.0f);
              t.setBytes("com.tavro.DolExposureInfo", dolRecord());
@@ -246,10 +258,16 @@ TEST_F(BasicToneV0Test, LmtValuesFromTheFrameMetadata) {
         free_camera_metadata(meta);
         meta = allocate_camera_metadata(16, 32000);
         input(DIZ_FMT_NV21);
-        for (const char* k : {"capture_feature_type", "ref_frame_index", "input_ev_list:"}) params().removeValue(k);
+        for (const char* k : {"capture_feature_type", "ref_frame_index", "input_ev_list:", "master_mode_saturation",
+                              "master_mode_contrast"})
+            params().removeValue(k);
         r.set(*this);
-        setParam("master_mode_saturation", "4");
-        setParam("master_mode_contrast", "6");
+        // The first row keeps the master-mode values at their default 0.
+        const bool bare = &r == rows;
+        if (!bare) {
+            setParam("master_mode_saturation", "4");
+            setParam("master_mode_contrast", "6");
+        }
         LogMasksOn masks;
         LogCapture logs;
         ASSERT_EQ(android::basicToneRegisterV0(request.get()), 0);
@@ -267,8 +285,8 @@ TEST_F(BasicToneV0Test, LmtValuesFromTheFrameMetadata) {
         EXPECT_EQ(p.iCCT, r.cct);
         EXPECT_FLOAT_EQ(p.fDrcGain, r.drc);
         EXPECT_FLOAT_EQ(p.fFaceLumaRatio, r.faceLuma);
-        EXPECT_EQ(p.iSaturation, 4);
-        EXPECT_EQ(p.iContrast, 6);
+        EXPECT_EQ(p.iSaturation, bare ? 0 : 4);
+        EXPECT_EQ(p.iContrast, bare ? 0 : 6);
         android::basicToneUnregisterV0(request.get());
     }
 }
@@ -323,6 +341,11 @@ TEST_F(BasicToneV0Test, FailuresKeepTheInputSlot) {
     DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
     EXPECT_EQ(android::basicToneProcessV0(request.get()), 22);
     EXPECT_TRUE(log.has("allocate out buffer fail"));
+    EXPECT_EQ(slot0(), before);
+    DizHostBuffers::failNthLock(2);  // the input, then the output
+    EXPECT_EQ(android::basicToneProcessV0(request.get()), 22);
+    DizHostBuffers::clearLockFaults();
+    EXPECT_EQ(log.at("ERROR", "prepare out image fail, ret: -1"), 1u);
     EXPECT_EQ(slot0(), before);
 
     root->writeControl(kLib, R"({"fail_process": -5})");

@@ -15,6 +15,7 @@
 #include "BasicToneTest.h"
 #include "DIZJsonParser.h"
 #include "LogCapture.h"
+#include "PointerText.h"
 #include "StandinJournal.h"
 #include "TraceCounters.h"
 
@@ -175,6 +176,11 @@ TEST_F(BasicToneV1Test, ScopesSectionsAndTheLogLevel) {
     EXPECT_EQ(log.at("INFO", "lmt+odt X"), 1u);
     EXPECT_NE(sections.find("doBasicToneRegister,"), std::string::npos) << sections;
     EXPECT_NE(sections.find("doBasicToneProcess,"), std::string::npos) << sections;
+    // Each register names the object it found: none before the first, the shared one after.
+    EXPECT_EQ(log.at("INFO", "cap gVimoBasicTonePtr: (nil)"), 1u);
+    EXPECT_EQ(android::basicToneRefRegisterV1(request.get()), 0);
+    EXPECT_EQ(log.at("INFO", "ref gVimoBasicTonePtr: 0x", false), 1u);
+    android::basicToneUnregisterV1(request.get());
     android::basicToneUnregisterV1(request.get());
 }
 
@@ -271,10 +277,13 @@ TEST_F(BasicToneV1Test, DolbyUltraHdrCaptureLeavesBothImages) {
     jpegOrientation(90);
     request->pSrcUltraHDRInfo = new android::UltraHDRInfo();
     DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(request->pSrcUltraHDRInfo, sizeof(android::UltraHDRInfo)));
+    standintest::KeptLog log;
     ASSERT_EQ(android::basicToneProcessV1(request.get()), 0);
     const android::UltraHDRInfo& u = *request->pSrcUltraHDRInfo;
     ASSERT_NE(u.p010Image, nullptr);
     ASSERT_NE(u.nv21Image, nullptr);
+    EXPECT_EQ(log.at("INFO", "param->p010Image: " + pointerText(u.p010Image)), 1u);
+    EXPECT_EQ(log.at("INFO", "odt has converted P010 to NV21, param->NV21Image: " + pointerText(u.nv21Image)), 1u);
     EXPECT_EQ(arcimagetest::luma(u.p010Image, 2, 2), 100) << "the input before the look";
     EXPECT_EQ(arcimagetest::luma(u.nv21Image, 2, 2), 50) << "the NV21 output";
     EXPECT_NE(u.nv21Image, slot0());

@@ -199,8 +199,10 @@ TEST_F(FaceRectifyLite, CaptureIsTurnedCorrectedAndTurnedBack) {
         // The reserved entries: the zoom, and 1 on platform 2 only.
         android::setPlatform(cameraId == 0 ? 2 : 1);
         request->pParamsHolder->setValue("zoom_ratio", cameraId == 0 ? "1.5" : "2.25");
-        // The image's orientation: the request's under the second jpeg version, else 360 minus it.
-        request->pParamsHolder->set<int>("quick_jpeg_version", cameraId == 0 ? 1 : 2);
+        // The image's orientation: the request's under the second jpeg version, else (the first, the
+        // default) 360 minus it.
+        if (cameraId == 0) request->pParamsHolder->removeValue("quick_jpeg_version");
+        else request->pParamsHolder->set<int>("quick_jpeg_version", 2);
         request->pParamsHolder->set<int>("orientation", 90);
         // One face in the turned (48 x 64) image's coordinates.
         setMeta([](camera_metadata_t* m) {
@@ -396,6 +398,9 @@ TEST_F(FaceRectifyLite, FaceMappingMirrorsFrontFacesAndKeepsPlatformFacesOfVersi
         {"past the image: held to it", 0, 1, false, {390, 290, 500, 400}, {390, 290, 10, 10}, 270,
          "orientation: 270, pFaceRects: [390 290 500 400], faceInfo: [390 290 10 10], scale: [1.000000 1.000000 "
          "1.000000], offset: [0 0]"},
+        {"no version: as version 1, platform faces mirrored", 1, 0, true, {10, 10, 30, 50}, {370, 10, 20, 40}, 270,
+         "orientation: 270, pFaceRects: [10 10 30 50], faceInfo: [370 10 20 40], scale: [1.000000 1.000000 "
+         "1.000000], offset: [0 0]"},
     };
     DizBufferPlanes planes;
     planes.width = 400;
@@ -407,7 +412,8 @@ TEST_F(FaceRectifyLite, FaceMappingMirrorsFrontFacesAndKeepsPlatformFacesOfVersi
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         request->pParamsHolder->set<int>("camera_id", row.cameraId);
-        request->pParamsHolder->set<int>("quick_jpeg_version", row.version);
+        if (row.version != 0) request->pParamsHolder->set<int>("quick_jpeg_version", row.version);
+        else request->pParamsHolder->removeValue("quick_jpeg_version");
         request->pParamsHolder->set<int>("orientation", 90);
         android::fdcapi::FdcFaceInfo info{};
         android::fdcapi::FdcRect crop{};

@@ -312,6 +312,9 @@ TEST_F(FaceRectifyV3Steps, ProcessRecordFromMetadataParametersAndJson) {
         EXPECT_EQ(p.microModeRect.right, row.micro.right);
         EXPECT_EQ(p.microModeRect.bottom, row.micro.bottom);
         EXPECT_EQ(p.faceCnt, row.faces);
+        // The request's zoom, 1 without the key.
+        const std::string zoom = r->pParamsHolder->getValue("zoom_ratio");
+        EXPECT_FLOAT_EQ(p.zoomRatio, zoom.empty() ? 1.0f : std::stof(zoom));
         android::faceRectifyReleaseResourceV3(r);
     }
 }
@@ -818,6 +821,7 @@ TEST_F(FaceRectifyV3Steps, FailedOrSkippedRemapKeepsFrameZeroAndCropsToTheWholeI
         const char* line;
         bool rgbaFrame = false;  // frame 0 replaced after the pre-process
         bool noOutput = false;   // the output buffer cannot be had
+        bool noOutputView = false;  // the output buffer cannot be locked
     };
     const Row rows[] = {
         {"library failure", R"({"fail_process": -5})", false, DIZ_FMT_NV21, -5, true, "fdc remap process fail! err: -5"},
@@ -826,6 +830,8 @@ TEST_F(FaceRectifyV3Steps, FailedOrSkippedRemapKeepsFrameZeroAndCropsToTheWholeI
         {"raw input", nullptr, false, DIZ_FMT_RAW16, 0, false, "raw format 32 nor support, return"},
         {"no output buffer", nullptr, false, DIZ_FMT_NV21, -1, true, "outputBuffer DIZ_MEM_HARDWARE_ALLOCATE failed",
          false, true},
+        {"output the adapter cannot describe", nullptr, false, DIZ_FMT_NV21, 1, true, "prepareImage dstImg err: 1",
+         false, false, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -849,8 +855,10 @@ TEST_F(FaceRectifyV3Steps, FailedOrSkippedRemapKeepsFrameZeroAndCropsToTheWholeI
         standintest::KeptLog log;
         const size_t calls = procTypes().size();
         if (row.noOutput) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+        if (row.noOutputView) DizHostBuffers::failNthLock(2);  // the input, then the output
         EXPECT_EQ(android::faceRectifyProcessRemapV3(r), row.status);
         DIZMemTrace::failNthAllocation(0);
+        DizHostBuffers::clearLockFaults();
         if (row.noOutput) EXPECT_EQ(procTypes().size(), calls) << "no library call";
         EXPECT_EQ(r->dizInputBuff[0].imageBuffer, original);
         EXPECT_EQ(log.at("", row.line), 1u) << row.line;
@@ -1152,6 +1160,7 @@ TEST_F(FaceRectifyV3Steps, EachStepLogsItsLines) {
     std::vector<LogLine> step = capture.take();
     EXPECT_EQ(matching(step, "INFO", "set faceRectifyV3=0x[0-9a-f]+ to pParam=0x[0-9a-f]+, captureSqId=7"), 1u);
     EXPECT_EQ(linesAt(step, "INFO", "mResourceSaving = 0"), 2u) << "the new object's and the init's";
+    EXPECT_EQ(matching(step, "INFO", "logical metadata: 0x[0-9a-f]+"), 1u) << "the init's mode";
 
     ASSERT_EQ(android::faceRectifyPreProcessV3(r), 0);
     step = capture.take();
@@ -1161,6 +1170,8 @@ TEST_F(FaceRectifyV3Steps, EachStepLogsItsLines) {
         EXPECT_EQ(linesAt(step, "INFO", line), 1u) << line;
     EXPECT_EQ(linesAt(step, "", "FaceRectify get meta data com.tavro.PlatformFaceROIInfoDIZ entryCount: 0 fail"), 1u);
     EXPECT_EQ(matching(step, "INFO", "estoc-timecost: [0-9]+"), 1u);
+    EXPECT_EQ(matching(step, "INFO", "logical metadata: 0x[0-9a-f]+"), 1u) << "the process record's mode";
+    EXPECT_EQ(matching(step, "INFO", "srcImage:0x[0-9a-f]+, lineImage:0x[0-9a-f]+,maskImage:0x[0-9a-f]+"), 1u);
 
     ASSERT_EQ(android::faceRectifyLineDetectProcessV3(r), 0);
     EXPECT_EQ(matching(capture.take(), "INFO", "estoc-timecost: [0-9]+"), 1u);
@@ -1288,6 +1299,15 @@ TEST_F(FaceRectifyV3Steps, StepsRefuseAndReportWhatTheyMiss) {
     EXPECT_EQ(linesAt(step, "ERROR", "preProcess X! pParam is null"), 1u);
     EXPECT_EQ(linesAt(step, "ERROR", "FDCInitParams is null, ret = -1"), 1u);
     EXPECT_EQ(linesAt(step, "ERROR", " pParam (nil)"), 2u) << "the difference and the remap step";
+    EXPECT_EQ(self->getFDCReleaseParams(nullptr), -1);
+    EXPECT_EQ(linesAt(capture.take(), "ERROR", "PFDCReleaseParams (nil)"), 1u);
+    // A request without its static metadata has no process record.
+    AlgoProcessData* bare = another();
+    ASSERT_EQ(android::faceRectifyRegisterV3(bare), 0);
+    free_camera_metadata(bare->staticMetadata);
+    bare->staticMetadata = nullptr;
+    EXPECT_EQ(android::faceRectifyPreProcessV3(bare), -1);
+    EXPECT_EQ(matching(capture.take(), "ERROR", "pStaticMeta: \\(nil\\) pMetaAddr: 0x[0-9a-f]+"), 1u);
 }
 
 TEST_F(FaceRectifyV3Steps, ResourceSavingInitialisesAtThePreProcessAndUndoesAfterEachRequest) {

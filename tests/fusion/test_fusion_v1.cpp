@@ -445,7 +445,10 @@ TEST_F(FusionV1, CameraRecordLines) {
                                  "[ARC_TCF] ifeAppliedCrop(l,t,w,h)_UltraWide_[", "[ARC_TCF] ifeAppliedCrop(l,t,w,h)_Wide_[",
                                  "[ARC_TCF] ifeAppliedCrop(l,t,w,h)_Tele_[",
                                  "[ARC_TCF]arcImageCropRect(l,t,r,b)[12,-8,3276,2440]",
-                                 "[ARC_TCF]snapshotShifts(H, V)[12,-8]", "Master camera: 0, aux camera:1"}) {
+                                 "[ARC_TCF]snapshotShifts(H, V)[12,-8]", "Master camera: 0, aux camera:1",
+                                 "[ARC_TCF] corrected UltraWide ImageRect(l,t,r,b)[",
+                                 "[ARC_TCF] corrected Wide ImageRect(l,t,r,b)[",
+                                 "[ARC_TCF] corrected Tele ImageRect(l,t,r,b)["}) {
             EXPECT_EQ(log_.count(line), 1u) << line;
         }
         EXPECT_EQ(log_.count("bypass funsion!!"), 0u);

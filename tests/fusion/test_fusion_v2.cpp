@@ -469,6 +469,20 @@ TEST_F(FusionV2Test, RegisterFailuresAndGetInfo) {
         android::fusionUnregisterV2(nullptr);
     }
     {
+        // Without "zoom_ratio" the zoom is 1: the wide frame 0 is the master kept.
+        root_.writeControl(kLib, R"({"null_object": 1})");
+        AlgoProcessData& pd = request(0, 3, 1.0f, 17, false);
+        pd.pParamsHolder->removeValue("zoom_ratio");
+        void* master = pd.dizInputBuff[0].imageBuffer;
+        rectifytest::Log log;
+        EXPECT_EQ(android::fusionRegisterV2(&pd), 0);
+        EXPECT_EQ(android::fusionProcessV2(&pd), -1);
+        EXPECT_EQ(log.count("fusion, zoomRatio: 1.00, param->dizInputBuff[0].role = 0"), 1u);
+        EXPECT_EQ(pd.dizInputBuff[0].imageBuffer, master);
+        root_.removeControl(kLib);
+        android::fusionUnregisterV2(nullptr);
+    }
+    {
         // A calibration shorter than its configured size is missing.
         AlgoProcessData& pd = request(2, 0, 0.8f, 17, true, 15);
         rectifytest::Log log;

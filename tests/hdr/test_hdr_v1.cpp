@@ -13,6 +13,7 @@
 
 #include "DIZDump.h"
 #include "DIZFileSystem.h"
+#include "DIZHostFaults.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
@@ -99,6 +100,8 @@ TEST_F(HdrV1Test, FusedFrameHasFewerClippedAndCrushedPixelsAndTheEngineSawTheTun
                              "i32ToneLength        = 15", "i32Contrast          = 19", "i32Brightness        = 16",
                              "i32Saturation        = 17"})
         EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+    EXPECT_EQ(countMessages(lines, "INFO", [](const std::string& m) { return m.rfind("get HDRParams hdr_handle 0x", 0) == 0; }),
+              1u);
     const auto fused = c.luma(0);
     EXPECT_LT(countAtLeast(fused, 250), countAtLeast(over, 250));
     EXPECT_LT(countAtMost(fused, 5), countAtMost(under, 5));
@@ -168,10 +171,17 @@ TEST_F(HdrV1Test, RefusedRunsLeaveTheFramesAndReportAFailure) {
         int maxFrames;
         int status;
         const char* line;
+        uint32_t scanline = 0;  // frame 0's view claims more rows than its buffer holds
+        int noPixels = 0;       // the lock whose view has no pixel memory (0 none)
     } cases[] = {
         {"engine init fails", {-2, 0, 2}, R"({"fail_init": -3})", -1, -3, "hdrApiInit error:-3"},
         {"too many frames", {-2, 0, 2, 2}, nullptr, 3, -1, "frameNum(should >= 3):4"},
         {"two frames", {-2, 2}, nullptr, -1, -1, "param is NULL !!!"},
+        {"frame 0 smaller than its pitches", {-2, 0, 2}, nullptr, -1, 0, "buffer size mismatch!!", 4096},
+        // Nothing merged: a failure, not the version query's 0.
+        {"last frame without pixels", {-2, 0, 2}, nullptr, -1, -1, "resultOffscreen.ppu8Plane[0] malloc failed!", 0, 3},
+        // The engine refuses the frame (its -2); the fallback copy has nowhere to go.
+        {"frame 0 without pixels", {-2, 0, 2}, nullptr, -1, -2, "fatal p_platform->outputYBuffer.buffer is NULL!!!", 0, 1},
     };
     for (const Case& k : cases) {
         if (k.control != nullptr) root.writeControl(kEngineLib, k.control); else root.removeControl(kEngineLib);
@@ -181,7 +191,10 @@ TEST_F(HdrV1Test, RefusedRunsLeaveTheFramesAndReportAFailure) {
         const auto before = c.luma(0);
         LogCapture log;
         lines.clear();
+        if (k.scanline != 0) dizhost_misreport_scanline_on_nth_lock(1, k.scanline);
+        DizHostBuffers::nullPlanesOnNthLock(k.noPixels);
         EXPECT_EQ(run(c), k.status) << k.name;
+        DizHostBuffers::clearLockFaults();
         EXPECT_EQ(c.luma(0), before) << k.name;
         EXPECT_TRUE(logged(log, k.line)) << k.name;
         for (int i = 0; i < c.pd().frameNum; ++i) EXPECT_EQ(DizHostBuffers::lockCount(c.pd().dizInputBuff[i].imageBuffer), 0);

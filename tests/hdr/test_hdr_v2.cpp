@@ -111,6 +111,9 @@ TEST_F(HdrV2Test, FourFramesFuseIntoANewFirstBufferForEachFormat) {
             EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
         EXPECT_EQ(linesAt(lines, "INFO", "i32SceneType         = ", false), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "hdrApiGetVersion: ArcSoft HDR denoise v4 stand-in 4.0.0"), 1u);
+        EXPECT_EQ(countMessages(lines, "INFO",
+                                [](const std::string& m) { return m.rfind("get HDRParams hdr_handle 0x", 0) == 0; }),
+                  1u);
         void* now = c.pd().dizInputBuff[0].imageBuffer;
         EXPECT_NE(now, old);
         EXPECT_FALSE(DIZMemTrace::isAllocated(old));
@@ -156,6 +159,26 @@ TEST_F(HdrV2Test, BufferReuseExchangesTheFirstAndLastBuffers) {
     EXPECT_LT(countAtLeast(c.luma(0), 250), countAtLeast(over, 250));
     EXPECT_TRUE(journalHas("output fd " + std::to_string(camDizBufferGetFd(last)) + " ok", kV4Lib));
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, 4u);
+
+    // A view without pixels: the last frame's has nowhere to merge into (nothing exchanged);
+    // frame 0's is refused by the engine (its -2) and is reported.
+    const struct {
+        int lock;
+        int status;
+        const char* line;
+    } bare[] = {{4, -1, "resultOffscreen.ppu8Plane[0] malloc failed!"},
+                {1, -2, "fatal p_platform->outputYBuffer.buffer is NULL!!!"}};
+    for (const auto& k : bare) {
+        SCOPED_TRACE(k.line);
+        Capture b = capture();
+        first = b.pd().dizInputBuff[0].imageBuffer;
+        LogCapture log;
+        DizHostBuffers::nullPlanesOnNthLock(k.lock);
+        EXPECT_EQ(run(b), k.status);
+        DizHostBuffers::clearLockFaults();
+        EXPECT_TRUE(logged(log, k.line));
+        if (k.lock == 4) EXPECT_EQ(b.pd().dizInputBuff[0].imageBuffer, first);
+    }
 }
 
 TEST_F(HdrV2Test, MixedFormatRequestsReachTheEngineReordered) {

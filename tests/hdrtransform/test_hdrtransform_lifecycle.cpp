@@ -5,6 +5,7 @@
 
 #include "DIZParamsHolder.h"
 #include "HdrTransformFixture.h"
+#include "NewFault.h"
 #include "standin_root.h"
 #include "standin_rt.h"
 
@@ -66,6 +67,13 @@ TEST_F(Lifecycle, LibraryFailuresLeaveNoObject) {
     EXPECT_EQ(pHDRTransform, nullptr);
     EXPECT_EQ(hdrTransformProcess(&r.pd()), -1);
     EXPECT_TRUE(logged("pHDRTransform is null!"));
+    root.removeControl(kLib);
+    if (!newFaultsAvailable()) return;
+    failNewOfSize(sizeof(VimoHdrTransform));
+    EXPECT_EQ(hdrTransformRegister(&r.pd()), -1);
+    clearNewFault();
+    EXPECT_EQ(linesAt(logs.take(), "ERROR", "construct HDRTransform failed!"), 1u);
+    EXPECT_EQ(pHDRTransform, nullptr);
 }
 
 struct InitCase {

@@ -17,6 +17,7 @@
 #include "DIZParamsHolder.h"
 #include "DIZPresetGamma.h"
 #include "HdrTransformFixture.h"
+#include "NewFault.h"
 #include "dizcommon/DIZRecordRelease.h"
 #include "hdrtransform/DIZThreadPoolA.h"
 #include "hdrtransform/HdrTransformRef.h"
@@ -573,22 +574,38 @@ TEST_F(ReferencePath, LateFailuresReleaseWhatTheRunMade) {
                   // table; buffers: 1 output, 2 gain mask)
         DIZMemTrace::Kind kind;
         const char* message;  // nullptr: none
+        size_t newSize = 0;   // instead, the newSizeNth operator new of that size fails
+        int newSizeNth = 1;
+        bool colourMatrix = false;  // "filter_enable" and "blacksoft_enable" false
     } cases[] = {
         {"summary record", 1, DIZMemTrace::Kind::Native, nullptr},
         {"output buffer", 1, DIZMemTrace::Kind::HardwareBuff, "prepare output error, bufferPlanes: "},
         {"gain-mask buffer", 2, DIZMemTrace::Kind::HardwareBuff, "gainmaskBuffer alloc failed!"},
         {"destination table", 2, DIZMemTrace::Kind::Native, nullptr},
+        {"input image", 0, DIZMemTrace::Kind::Any, "inputImages DIZ_NEW failed!", sizeof(DIZAlgoBase_V2::Image)},
+        {"gain-mask image", 0, DIZMemTrace::Kind::Any, "outputParams.grayImage allocate failed!",
+         sizeof(DIZAlgoBase_V2::Image), 2},
+        {"colour matrix", 0, DIZMemTrace::Kind::Any, "allocate ccmData failed!", 9 * sizeof(float), 1, true},
+        {"gamma table", 0, DIZMemTrace::Kind::Any, "allocate hlgGammaTable or srgbGammaTable failed!",
+         257 * sizeof(int32_t)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.newSize != 0 && !newFaultsAvailable()) continue;
         Request r(32, 16);
         r.output();
         r.param("ultra_hdr_enable", "true");
         r.param("hdr_trans_srgb_in", "false");
+        if (c.colourMatrix) {
+            r.param("filter_enable", "false");
+            r.param("blacksoft_enable", "false");
+        }
         void* frame = r.pd().dizInputBuff[0].imageBuffer;
         DIZMemTrace::failNthAllocation(c.nth, c.kind);
+        if (c.newSize != 0) failNewOfSize(c.newSize, c.newSizeNth);
         EXPECT_EQ(hdrTransformRefProcess(&r.pd()), -1);
         DIZMemTrace::clearFaults();
+        clearNewFault();
         if (c.message != nullptr) EXPECT_TRUE(logged(c.message));
         EXPECT_EQ(r.pd().dizInputBuff[0].imageBuffer, frame);
         EXPECT_EQ(journalField("process ", "FrameNum", 0, kQuick), "") << "no library call";
@@ -607,6 +624,12 @@ TEST_F(ReferencePath, AFailedInitLeavesNoInstance) {
     EXPECT_EQ(pHDRTransformRef, nullptr);
     EXPECT_EQ(hdrTransformRefProcess(&r.pd()), -1);
     EXPECT_TRUE(logged("pHDRTransformRef is null!"));
+    if (!newFaultsAvailable()) return;
+    failNewOfSize(sizeof(VimoHdrTransform));
+    EXPECT_EQ(hdrTransformRefRegister(&r.pd()), -1);
+    clearNewFault();
+    EXPECT_EQ(linesAt(logs.take(), "ERROR", "construct pHDRTransformRef failed!"), 1u);
+    EXPECT_EQ(pHDRTransformRef, nullptr);
 }
 
 TEST(RefPool, RunsOnItsNamedWorkerInCommitOrder) {

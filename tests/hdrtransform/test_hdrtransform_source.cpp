@@ -96,7 +96,7 @@ TEST_P(SourceSizes, ConvertsThroughPublishedTablesAndPacksTheMask) {
     EXPECT_FALSE(DIZMemTrace::isAllocated(original));
     // The records as the library read them.
     for (const auto& kv : std::vector<std::pair<std::string, std::string>>{
-             {"transTypeFlag", "0"}, {"FrameNum", "1"}, {"metaTail", "zero"}, {"GammaEnable", "1"},
+             {"transTypeFlag", "0"}, {"FrameNum", "1"}, {"tmcModeFlag", "0"}, {"metaTail", "zero"}, {"GammaEnable", "1"},
              {"LutEnable", "0"}, {"SharpenEnable", "0"}, {"kernelSize", "1"}, {"sigma", "1"},
              {"lengths", "257,257"}, {"hlg256", "1024"}, {"srgb256", "0"}, {"scale", "2"},
              {"size", std::to_string(c.width) + "x" + std::to_string(c.height)}, {"timeStamp", "null"},

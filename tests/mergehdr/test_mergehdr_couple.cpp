@@ -289,6 +289,8 @@ TEST_F(MergeHdrCoupleTest, AllocationAndInitFailuresLeaveTheCopyNextToTheHdrResu
         const char* line;
         int status = -1;
         const char* control = "{}";  // the library's switches for the couple run
+        int lockNth = 0;                // failing lock from the couple run's start (0 none)
+        bool handedOver = false;        // the request holds the output alone afterwards
     } cases[] = {
         {"parameter block", 1, DIZMemTrace::Kind::Native, "mParamPtr mem fail!"},
         {"library block", 2, DIZMemTrace::Kind::Native, "hdrDenoiseParam mem fail!"},
@@ -296,6 +298,8 @@ TEST_F(MergeHdrCoupleTest, AllocationAndInitFailuresLeaveTheCopyNextToTheHdrResu
         {"output buffer", 1, DIZMemTrace::Kind::HardwareBuff, "outputBuffer error, DIZ_MEM_HARDWARE_ALLOCATE failed"},
         // The couple run's own initialisation (a triple the HDR run did not leave): handle released, triple reset.
         {"library init", 0, DIZMemTrace::Kind::Any, "hdrApiInit error: -9", -9, R"({"status": {"hdrApiInit": -9}})"},
+        // The two frames lock, the output's lock fails: a view without planes.
+        {"output view", 0, DIZMemTrace::Kind::Any, "resultOffscreen.ppu8Plane[0] mem failed!", -1, "{}", 3, true},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -309,8 +313,10 @@ TEST_F(MergeHdrCoupleTest, AllocationAndInitFailuresLeaveTheCopyNextToTheHdrResu
         lines.clear();
         const size_t natives = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
         DIZMemTrace::failNthAllocation(k.nth, k.kind);
+        DizHostBuffers::failNthLock(k.lockNth);
         EXPECT_EQ(hdr.mChdrProcess(&c.pd()), k.status);
         DIZMemTrace::clearFaults();
+        DizHostBuffers::clearLockFaults();
         control("{}");
         EXPECT_TRUE(logged(k.line));
         if (k.status != -1) {
@@ -319,11 +325,12 @@ TEST_F(MergeHdrCoupleTest, AllocationAndInitFailuresLeaveTheCopyNextToTheHdrResu
             EXPECT_EQ(hdr.lastInitDenoise(), -1);
             EXPECT_EQ(standin_handle_count(kLib), 0);
         }
-        EXPECT_EQ(c.pd().frameNum, 2);
-        EXPECT_EQ(c.pd().dizInputBuff[1].imageBuffer, copied);
+        EXPECT_EQ(c.pd().frameNum, k.handedOver ? 1 : 2);
+        EXPECT_EQ(c.pd().dizInputBuff[1].imageBuffer, k.handedOver ? nullptr : copied);
         EXPECT_EQ(hdr.param(), nullptr);
-        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, natives);
-        for (int i = 0; i < 2; ++i) EXPECT_EQ(DizHostBuffers::lockCount(c.pd().dizInputBuff[i].imageBuffer), 0) << i;
+        if (!k.handedOver) EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, natives);
+        for (int i = 0; i < c.pd().frameNum; ++i)
+            EXPECT_EQ(DizHostBuffers::lockCount(c.pd().dizInputBuff[i].imageBuffer), 0) << i;
         EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
     }
 }

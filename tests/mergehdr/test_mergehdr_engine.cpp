@@ -7,6 +7,7 @@
 #include "DIZMemTrace.h"
 #include "DIZTunelo.h"
 #include "MergeHdrFixture.h"
+#include "PointerText.h"
 #include "standin_rt.h"
 
 using namespace android;
@@ -52,6 +53,7 @@ TEST_F(MergeHdrEngineTest, RegisterPreInitialisesByCaptureModeAndCamera) {
         EXPECT_EQ(loggedLine("loadLib E"), 1u);
         EXPECT_EQ(loggedLine("loadLib out"), 1u);
         EXPECT_EQ(HybridHDR::isBackCamera(&c.pd()), k.cameraId == 0);
+        EXPECT_EQ(loggedLine("mergeHdrRegister in param=" + pointerText(&c.pd())), 1u);
         EXPECT_EQ(loggedLine("mergeHdrRegister out"), 1u);
         EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
         EXPECT_EQ(loggedLine("mergeHdrUnregister in"), 1u);

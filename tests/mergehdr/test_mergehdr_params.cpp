@@ -212,12 +212,13 @@ TEST_F(MergeHdrParamsTest, HdrModeAndCameraModeTables) {
         {1, 0, 4, 1, 0, 1}, {1, 1, 4, 1, 0, 0}, {1, 0, 3, 1, 0, 0}, {11, 0, 3, 0, 0, 5}, {12, 0, 3, 0, 0, 3},
         {27, 0, 3, 0, 0, 3}, {30, 0, 3, 0, 0, 3}, {13, 0, 3, 0, 0, 6}, {28, 0, 3, 0, 0, 6}, {22, 0, 3, 0, 4, 4},
         {42, 0, 3, 0, 3, 2}, {24, 0, 3, 0, 4, 4}, {33, 0, 3, 0, 0, 7}, {2, 0, 3, 0, 0, 0},
+        {-1, 0, 4, 1, 0, 0},  // no scene: 0, not the first row's 1
     };
     for (const Mode& k : modes) {
         SCOPED_TRACE(k.scene);
         Capture c = capture(std::vector<double>(static_cast<size_t>(k.frames), 0.0));
         c.pd().cameraId = k.cameraId;
-        c.param("capture_scene", std::to_string(k.scene));
+        if (k.scene >= 0) c.param("capture_scene", std::to_string(k.scene));
         MergeHdrParam p{};
         p.hdrVersion = k.hdrVersion;
         p.chdrVersion = k.chdrVersion;

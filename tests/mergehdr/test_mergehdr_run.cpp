@@ -335,11 +335,14 @@ TEST_F(MergeHdrRunTest, AllocationFailuresEndWithTheirStatusAndLine) {
         DIZMemTrace::Kind kind;
         const char* line;
         bool handedOver;
+        int lockNth = 0;  // failing lock from the run's start (0 none)
     } cases[] = {
         {"parameter block", 1, DIZMemTrace::Kind::Native, "mParamPtr malloc fail!", false},
         {"library block", 2, DIZMemTrace::Kind::Native, "hdrDenoiseParam malloc fail!", false},
         {"input records", 3, DIZMemTrace::Kind::Native, "hdrInput.pInputImages malloc failed!", false},
         {"output buffer", 1, DIZMemTrace::Kind::HardwareBuff, "outputBuffer error, DIZ_MEM_HARDWARE_ALLOCATE failed", false},
+        // The three frames lock, the output's lock fails: a view without planes, still handed over.
+        {"output view", 0, DIZMemTrace::Kind::Any, "resultOffscreen.ppu8Plane[0] malloc failed!", true, 4},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -349,13 +352,15 @@ TEST_F(MergeHdrRunTest, AllocationFailuresEndWithTheirStatusAndLine) {
         lines.clear();
         const size_t natives = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
         DIZMemTrace::failNthAllocation(k.nth, k.kind);
+        DizHostBuffers::failNthLock(k.lockNth);
         EXPECT_EQ(mergeHdrProcess(&c.pd()), -1);
         DIZMemTrace::clearFaults();
+        DizHostBuffers::clearLockFaults();
         EXPECT_TRUE(logged(k.line));
-        EXPECT_EQ(c.pd().frameNum, 3);
-        EXPECT_EQ(c.pd().dizInputBuff[0].imageBuffer, first);
+        EXPECT_EQ(c.pd().frameNum, k.handedOver ? 1 : 3);
+        EXPECT_EQ(c.pd().dizInputBuff[0].imageBuffer != first, k.handedOver);
         expectUnlocked(c.pd());
-        EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, natives);
+        if (!k.handedOver) EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, natives);
         EXPECT_EQ(mergeHdrUnregister(&c.pd()), 0);
     }
 }
@@ -387,6 +392,7 @@ TEST_F(MergeHdrRunTest, MediaTekReorderKeepsSixFramesAndSwapsWithinTheBurst) {
         {"two kept", 8, 2, "2", true, 2, 23, "0,6"},
         {"eight frames with AINR", 8, 2, "0", true, 6, 29},
         {"eight frames, neither algorithm", 8, 2, "0", false, 8, 24},
+        {"eight frames, no MFNR count: as 0", 8, 2, nullptr, true, 6, 23, "0,6,-6,0,-6,6"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -395,7 +401,7 @@ TEST_F(MergeHdrRunTest, MediaTekReorderKeepsSixFramesAndSwapsWithinTheBurst) {
         for (int i = 0; i < k.frames; ++i) steps[static_cast<size_t>(i)] = i % 3 - 1;
         Capture c = capture(steps);
         c.pd().enabledAlgoList = {static_cast<AlgoType>(k.algo)};
-        c.param("capture_mfnr_num", k.mfnr);
+        if (k.mfnr != nullptr) c.param("capture_mfnr_num", k.mfnr);
         c.param("input_ev_list:", "[0, -6, 6, 0, -6, 6, 0, -6]");
         c.pd().imageInfoList.resize(4);
         for (int i = 0; i < 4; ++i) c.pd().imageInfoList[static_cast<size_t>(i)].frameId = i;

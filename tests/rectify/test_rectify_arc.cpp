@@ -163,10 +163,15 @@ TEST_F(RectifyArc, MapAndBlobPathsStraightenTheGrid) {
                                      std::string(blob ? "RectifyPrepareArcsoftParam X" : "RectifyPrepareParam X")})
             EXPECT_EQ(log_.exact(l), 1u) << l;
         EXPECT_EQ(log_.around("process_time:", ", RectifyProcess X"), 1u);
+        // The engine made, the maps handed over, each plane of the frame mapped.
+        EXPECT_EQ(log_.count("()  mRectifyLibHandle->m_asUnit:0x"), 1u);
+        EXPECT_EQ(log_.count("()  release mapX: "), 1u);
+        EXPECT_EQ(log_.count("()  [ARC_TCF]: (stImage.ppu8Plane[i] : 0x"), 2u);
         log_.clear();
         arc.arcRectifyUnregister(&pd);
         for (const char* l : {"arcRectifyUnregister E", "RectifyDestroyParam E", "RectifyDestroyParam X", "arcRectifyUnregister X"})
             EXPECT_EQ(log_.exact(l), 1u) << l;
+        EXPECT_EQ(log_.count("()  mRectifyLibHandle->m_asUnit:0x"), 1u) << "the engine ended";
         req_.reset();
     }
 }
@@ -232,11 +237,13 @@ TEST_F(RectifyArc, ZoomRange) {
         const char* zoom;
         bool corrected;
     };
-    for (const Case& c : {Case{"0.6", true}, Case{"2.99", true}, Case{"3.0", false}, Case{"0.5", false}}) {
-        SCOPED_TRACE(c.zoom);
+    // Without the key the zoom is 1: inside a range that ends at 1.5.
+    for (const Case& c : {Case{"0.6", true}, Case{"2.99", true}, Case{"3.0", false}, Case{"0.5", false}, Case{nullptr, true}}) {
+        SCOPED_TRACE(c.zoom != nullptr ? c.zoom : "no zoom");
         useRoot(root_);
         AlgoProcessData& pd = request(grid(nullptr));
-        pd.pParamsHolder->setValue("zoom_ratio", c.zoom);
+        if (c.zoom != nullptr) pd.pParamsHolder->setValue("zoom_ratio", c.zoom);
+        else DIZJsonParser::satSuperPhotoZoomRatioRange[1] = 1.5f;
         const Pixels before = req_->read(0);
         VimoRectify arc;
         ASSERT_EQ(arc.arcRectifyRegister(&pd), 0);
@@ -248,6 +255,7 @@ TEST_F(RectifyArc, ZoomRange) {
         }
         arc.arcRectifyUnregister(&pd);
         req_.reset();
+        DIZJsonParser::resetZoomValues();
     }
 }
 
@@ -258,6 +266,7 @@ TEST_F(RectifyArc, SizeChangeResetsOnceAndExtraSlotGoesFirst) {
     pd.frameNum = 1;  // slot 1 holds a buffer: corrected first, then slot 0
     EXPECT_EQ(arc.arcRectifyProcess(&pd), 0);
     EXPECT_EQ(arcCalls("ARC_DC_Reset"), 1u);  // from the initial 4000 x 3000
+    EXPECT_EQ(log_.exact("last W*H:[4000, 3000], now W*H:[320, 240], do reset, ret = 0"), 1u);
     EXPECT_GE(log_.count("first goto rectify, usingIndex = 1"), 1u);
     EXPECT_EQ(arc.arcRectifyProcess(&pd), 0);
     EXPECT_GE(log_.count("second goto rectify, usingIndex = 0"), 1u);
@@ -607,6 +616,8 @@ TEST_F(RectifyArc, EngineLayerFailuresAndPaths) {
          {"distortion map allocation failed", "()  RectifyRegister RectifyPrepareParam failed: -1, try to RectifyPrepareArcsoftParam!",
           "m_asSetCalib success 0"},
          4},
+        // After the record, the parameters, the distortion copy and both maps: the crop meta record.
+        {"crop meta memory failing", none, {}, true, {}, 2, -1, {"malloc metaInfo failed"}, 6},
     };
     for (const FailCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -630,9 +641,10 @@ TEST_F(RectifyArc, EngineLayerFailuresAndPaths) {
         EXPECT_EQ(arc.arcRectifyProcess(&pd), c.result);
         DIZMemTrace::clearFaults();
         for (const char* line : c.lines) EXPECT_GE(log_.count(line), 1u) << line;
-        // A failed set-up holds no handle record; a second process tries again.
+        // A failed set-up holds no handle record; a second process tries again (without the
+        // memory fault it succeeds).
         if (c.result != 0) {
-            EXPECT_EQ(arc.arcRectifyProcess(&pd), c.result);
+            EXPECT_EQ(arc.arcRectifyProcess(&pd), c.failNative != 0 ? 0 : c.result);
         }
         arc.arcRectifyUnregister(&pd);
         EXPECT_EQ(arc.libHandle(), nullptr);

@@ -225,7 +225,19 @@ TEST_F(ColorCard, FailuresKeepTheCanvas) {
         EXPECT_FALSE(has(logged, "Result RGBL"));
     }
     EXPECT_TRUE(has(lines(), "mColorMarkAlgo is null"));
+    // The library's table refused; the init record, then the run's record, not had.
+    root_.writeControl(wmtest::kColorLib, R"({"status": {"get_algo_api": 4}})");
+    EXPECT_NE(0, colorMarkProcess(c, canvas.planes(), photo.planes(), request.get(), 0, 0, 0));
+    EXPECT_TRUE(has(lines(), "mColorMarkAlgo loadAlgoAPI ERROR ret = "));
     root_.removeControl(wmtest::kColorLib);
+    for (int nth : {1, 2}) {
+        DIZMemTrace::failNthAllocation(nth, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(-1, colorMarkProcess(c, canvas.planes(), photo.planes(), request.get(), 0, 0, 0));
+        DIZMemTrace::clearFaults();
+        logged = lines();
+        EXPECT_EQ(1, std::count(logged.begin(), logged.end(), nth == 1 ? "pInitData == NULL so return" : "pParam == NULL so return"));
+        EXPECT_EQ(before, canvas.rowBytes(0, 39));
+    }
 }
 
 TEST_F(ColorCard, BandMeansWithoutScriptedColours) {

@@ -7,6 +7,7 @@
 
 #include "DIZDataUtils.h"
 #include "HostFaultCheck.h"
+#include "PointerText.h"
 #include "WaterMarkProcess.h"
 #include "wm_fixture.h"
 
@@ -318,9 +319,14 @@ TEST_F(Composition, LocalHdrMaskHandedAsRecordedAndKeptWithoutANewOne) {
         a.gainMap = r.answer;
         a.gainFill = 0x5a;
         DizWatermarkApp::push(a);
+        lines();
         ASSERT_EQ(0, watermarkProcess(request.get()));
+        const std::vector<std::string> logged = lines();
         const auto list = DizWatermarkApp::requests().back();
         void*& slot = r.secondSlot ? request->pLocalHDRMeta->hwBuffer64 : request->pLocalHDRMeta->hwBuffer56;
+        EXPECT_EQ(r.sameHandle ? 0 : 1, std::count(logged.begin(), logged.end(),
+                                                   "change gain map size, buffer: " + pointerText(mask) + ", " +
+                                                       pointerText(slot)));
         EXPECT_EQ("18", value(list, "gain_map_width"));
         EXPECT_EQ("12", value(list, "gain_map_height"));
         EXPECT_EQ(wmtest::decimal(reinterpret_cast<uintptr_t>(slot)), value(list, "gain_map"));

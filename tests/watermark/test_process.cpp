@@ -212,11 +212,12 @@ TEST_F(Process, RefusalsKeepThePhoto) {
         const char* failName;
         int status;
         const char* line;
+        bool drawRefused = false;  // the canvas was drawn on and the drawing refused
     } cases[] = {
         {"canvas allocation", 17, 80, 60, "watermark_canvas", -1, "canvas 80x60 cannot be allocated, the photo is kept"},
         {"canvas above twice the photo", 17, 60000, 60000, nullptr, -1, "canvas 60000x60000 is more than 2 times"},
         {"canvas one past twice the photo", 17, 129, 60, nullptr, -1, "canvas 129x60 is more than 2 times"},
-        {"photo outside the canvas", 17, 80, 50, nullptr, -1, "leaves the canvas"},
+        {"photo outside the canvas", 17, 80, 50, nullptr, -1, "leaves the canvas", true},
         {"raw photo", 32, 80, 60, nullptr, -1, "format: 32 not support"},
     };
     for (const Case& c : cases) {
@@ -231,7 +232,9 @@ TEST_F(Process, RefusalsKeepThePhoto) {
         if (c.failName) DIZMemTrace::failAllocationsNamed(c.failName);
         EXPECT_EQ(c.status, watermarkProcess(request.get())) << c.what;
         DIZMemTrace::clearFaults();
-        EXPECT_TRUE(has(lines(), c.line)) << c.what;
+        const std::vector<std::string> logged = lines();
+        EXPECT_TRUE(has(logged, c.line)) << c.what;
+        EXPECT_EQ(c.drawRefused ? 1 : 0, std::count(logged.begin(), logged.end(), "setProcesParameters ret -1!")) << c.what;
         EXPECT_EQ(input, photo()) << c.what;
         EXPECT_EQ(0, DizHostBuffers::lockCount(input)) << c.what;
         EXPECT_TRUE(calls().empty()) << c.what;

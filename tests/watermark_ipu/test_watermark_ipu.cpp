@@ -159,6 +159,40 @@ TEST_F(WatermarkIpu, AiMasterDrawsEverySlotWithASize) {
     for (int k = 1; k <= 6; ++k) EXPECT_EQ(log_.at("INFO", "waterparam " + std::to_string(k) + " 1 32"), 1u) << k;
 }
 
+// A parameter record that cannot be had ends the list: the single slogan draws nothing, the AI
+// master keeps the slots listed before it.
+TEST_F(WatermarkIpu, ParameterRecordNotHadEndsTheList) {
+    struct Case {
+        bool aiMaster;
+        int nth;  // the run's native allocation that fails
+        int draws;
+    } cases[] = {{false, 1, 0}, {true, 2, 1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.aiMaster);
+        set("ai_master_watermark_enable", k.aiMaster ? "1" : "0");
+        set("watermark_width", "8");
+        set("watermark_height", "4");
+        slogan("slogan_buff", 8, 4);
+        set("watermark_border_x_array", "[1,2,3,4,5,6]");
+        set("watermark_border_Y_array", "[1,1,1,1,1,1]");
+        set("watermark_refwidth_array", "[32,32,32,32,32,32]");
+        set("watermark_width_array", "[4,4,4,4,4,4]");
+        set("watermark_height_array", "[2,2,2,2,2,2]");
+        for (const char* s : {"slogan_buff_top", "slogan_buff_right", "slogan_buff_bottom", "slogan_buff_overlay",
+                              "slogan_buff_background"})
+            slogan(s, 4, 2);
+        ASSERT_EQ(android::ipuWatermarkRegister(holder_), 0);
+        const int before = draws();
+        DIZMemTrace::failNthAllocation(k.nth, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(android::ipuWatermarkProcess(holder_), 0);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(log_.at("ERROR", "watermarkParam_t mem alloc failed"), 1u);
+        EXPECT_EQ(draws() - before, k.draws);
+        android::ipuWatermarkUnregister(holder_);
+        log_.clear();
+    }
+}
+
 // Each AI-master slot draws its own bitmap at its own place: greys 60, 95, .. 235 from column 5k.
 TEST_F(WatermarkIpu, AiMasterSlotsKeepTheirBitmapsAndPlaces) {
     set("ai_master_watermark_enable", "1");
@@ -195,7 +229,8 @@ TEST_F(WatermarkIpu, MissingLibraryIsReportedAndNothingIsDrawn) {
 
 // Sizes and places that read 0 are warned about, with what was read; the run goes on.
 TEST_F(WatermarkIpu, ZeroSizesAndPlacesAreWarned) {
-    set("watermark_border_x", "0");
+    // Without the border and width keys they are 0.
+    for (const char* k : {"watermark_border_x", "watermark_border_y", "watermark_refwidth"}) holder_->removeValue(k);
     set("display_metrics_width", "1080");
     slogan("slogan_buff", 8, 4);
     const std::string id = holder_->getValue("watermark:process:slogan_buff:BITMAP_OBJECT");
@@ -203,7 +238,7 @@ TEST_F(WatermarkIpu, ZeroSizesAndPlacesAreWarned) {
     ASSERT_EQ(android::ipuWatermarkRegister(holder_), 0);
     android::ipuWatermarkProcess(holder_);
     EXPECT_EQ(log_.at("WARN", "please check displayMetricsWidth: 1080, displayMetricsHeight: 24, watermarkBorderX: 0, "
-                              "watermarkBorderY: 3, watermarkRefWidth: 32"),
+                              "watermarkBorderY: 0, watermarkRefWidth: 0"),
               1u);
     EXPECT_EQ(log_.at("WARN", "please check watermarkWidth: 0, watermarkHeight: 0, sloganBuff: " + id +
                                   ", callbackEnvStrPair: env:1"),

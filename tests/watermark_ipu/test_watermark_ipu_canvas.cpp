@@ -169,9 +169,11 @@ TEST_F(WatermarkIpuCanvas, MadeOnlyWhenAskedAndFilledPlainWithoutABackgroundType
         std::vector<std::pair<const char*, const char*>> keys;
         bool made;
         int fillY;
+        bool placed = true;  // "watermark_makeup_x" and "_y" given; else the photo goes to (0, 0)
     };
     const Case cases[] = {
         {"nothing asked", {}, false, 0},
+        {"AI master, no place", {{"ai_master_watermark_enable", "1"}}, true, 255, false},
         {"AI master, background -1", {{"ai_master_watermark_enable", "1"}, {"watermark_background_type", "-1"}}, false, 0},
         {"AI master, no background type", {{"ai_master_watermark_enable", "1"}}, true, 255},
         {"AI master, black",
@@ -184,8 +186,13 @@ TEST_F(WatermarkIpuCanvas, MadeOnlyWhenAskedAndFilledPlainWithoutABackgroundType
         photo(17, 16, 12);
         set("watermark_makeup_width", "24");
         set("watermark_makeup_height", "20");
-        set("watermark_makeup_x", "4");
-        set("watermark_makeup_y", "6");
+        if (c.placed) {
+            set("watermark_makeup_x", "4");
+            set("watermark_makeup_y", "6");
+        } else {
+            holder_->removeValue("watermark_makeup_x");
+            holder_->removeValue("watermark_makeup_y");
+        }
         for (const auto& [k, v] : c.keys) set(k, v);
         ASSERT_EQ(android::ipuWatermarkProcess(holder_), 0);
         EXPECT_EQ(replaced(), c.made);
@@ -193,7 +200,7 @@ TEST_F(WatermarkIpuCanvas, MadeOnlyWhenAskedAndFilledPlainWithoutABackgroundType
         if (c.made) {
             EXPECT_EQ(holder_->getValue("output_image_width"), "24");
             EXPECT_EQ(holder_->getValue("output_image_height"), "20");
-            expectFramed(4, 6, c.fillY, 128, 128);
+            expectFramed(c.placed ? 4 : 0, c.placed ? 6 : 0, c.fillY, 128, 128);
         }
         DIZMemTrace::HardwareBuff::release(output());
         DIZMemTrace::HardwareBuff::release(in_);

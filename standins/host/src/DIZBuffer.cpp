@@ -68,6 +68,7 @@ struct Store {
     uint32_t scanlineValue = 0;
     int planeCountNth = 0;  // the n-th plane lock from now shows planeCountValue
     uint32_t planeCountValue = 0;
+    int nullPlanesNth = 0;  // the n-th plane lock from now shows no pixel memory
 };
 
 Store& store() {
@@ -191,6 +192,8 @@ int lockPlanes(void* buffer, DizBufferPlanes* planes, uint64_t usage, int fence,
     if (s.misreportNth > 0 && --s.misreportNth == 0) planes->format = s.misreportFormat;
     if (s.scanlineNth > 0 && --s.scanlineNth == 0) planes->planes[0].scanline = s.scanlineValue;
     if (s.planeCountNth > 0 && --s.planeCountNth == 0) planes->planeCount = s.planeCountValue;
+    if (s.nullPlanesNth > 0 && --s.nullPlanesNth == 0)
+        for (DizBufferPlane& p : planes->planes) p.data = nullptr;
     ++b->locks;
     ++b->totalLocks;
     b->lastUsage = usage;
@@ -717,6 +720,7 @@ void clearLockFaults() {
     store().misreportNth = 0;
     store().scanlineNth = 0;
     store().planeCountNth = 0;
+    store().nullPlanesNth = 0;
 }
 
 void misreportFormatOnNthLock(int n, uint32_t format) {
@@ -729,6 +733,11 @@ void misreportPlaneCountOnNthLock(int n, uint32_t count) {
     std::lock_guard<std::mutex> g(store().mutex);
     store().planeCountNth = n > 0 ? n : 0;
     store().planeCountValue = count;
+}
+
+void nullPlanesOnNthLock(int n) {
+    std::lock_guard<std::mutex> g(store().mutex);
+    store().nullPlanesNth = n > 0 ? n : 0;
 }
 
 }  // namespace DizHostBuffers

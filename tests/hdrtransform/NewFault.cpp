@@ -1,0 +1,38 @@
+#include "NewFault.h"
+
+#include <new>
+
+#ifndef HDRTRANS_NO_NEW_FAULT
+#include "AllocFault.h"
+#endif
+
+namespace hdrtranstest {
+#ifndef HDRTRANS_NO_NEW_FAULT
+namespace {
+size_t gFailSize = 0;
+int gFailLeft = 0;
+void failArmedNew() {
+    if (--gFailLeft > 0) {
+        allocfault::atSize(gFailSize, failArmedNew);
+        return;
+    }
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void failNewOfSize(size_t size, int nth) {
+    gFailSize = size;
+    gFailLeft = nth;
+    allocfault::atSize(size, failArmedNew);
+}
+
+void clearNewFault() { allocfault::atSize(0, nullptr); }
+
+bool newFaultsAvailable() { return true; }
+#else
+void failNewOfSize(size_t, int) {}
+void clearNewFault() {}
+bool newFaultsAvailable() { return false; }
+#endif
+
+}  // namespace hdrtranstest
