@@ -13,6 +13,7 @@
 #include "face_fixture.h"
 #include "faceinfo/FaceShared.h"
 #include "faceinfo/v0/ffd/TzFaceInfo.h"
+#include "faceinfo/v1/ffd/TzFaceInfoV1.h"
 #include "faceinfo/v0/utils/CountryRegion.h"
 #include "faceinfo/v0/utils/FaceDebugDraw.h"
 #include "faceinfo/v0/utils/FaceDebugDump.h"
@@ -304,13 +305,33 @@ TEST(FaceHelpers, ImageObjectBuffersAndExif) {
     const int32_t want[8] = {100, 101, 111, 112, 120, 121, 122, 123};
     for (int k = 0; k < 8; ++k) EXPECT_EQ(got[k], want[k]) << "EXIF word " << k;
     EXPECT_EQ(f.getExifData()->faces[0].age, 0);
-    // Any null argument stores nothing: the construction parameters stay.
+    // Any null argument stores nothing and says so: the construction parameters stay.
     img_info image{};
     FaceInfoDebug_t debug{};
     FaceInfoParam_t capture{};
-    f.updateImageDataAndParameter(nullptr, &capture, &debug);
-    f.updateImageDataAndParameter(&image, nullptr, &debug);
-    f.updateImageDataAndParameter(&image, &capture, nullptr);
+    {
+        LogCapture log;
+        f.updateImageDataAndParameter(nullptr, &capture, &debug);
+        f.updateImageDataAndParameter(&image, nullptr, &debug);
+        f.updateImageDataAndParameter(&image, &capture, nullptr);
+        faceinfov1::FaceInfoParam_t paramV1{};
+        paramV1.debugLevel = 4;
+        TzFaceInfoV1 v1(&paramV1);
+        EXPECT_FALSE(TzFaceInfoV1(nullptr).valid());
+        faceinfov1::img_info imageV1{};
+        v1.updateImageDataAndParameter(&imageV1, &paramV1, nullptr);
+        EXPECT_EQ(v1.mImageData, nullptr);
+        const std::vector<LogLine> lines = log.withTag("faceinfo_debug");
+        auto errorsEndingWith = [&lines](const std::string& end) {
+            size_t n = 0;
+            for (const LogLine& l : lines)
+                n += l.priority == ANDROID_LOG_ERROR && l.text.size() > end.size() &&
+                     l.text.compare(l.text.size() - end.size(), end.size(), end) == 0;
+            return n;
+        };
+        EXPECT_EQ(errorsEndingWith("]: The faceInfoDebugPtr or imageData or faceInfoParamPtr is NULL,failed!!!"), 4u);
+        EXPECT_EQ(errorsEndingWith("]: TzFaceInfoV1 Create failed!!!"), 1u);
+    }
     EXPECT_EQ(f.mImageData, nullptr);
     EXPECT_EQ(f.mFaceInfoDebugPtr, nullptr);
     EXPECT_EQ(f.mFaceInfoParamPtr, &param);

@@ -166,7 +166,8 @@ TEST_F(FaceRegistration, FailuresAndASecondRegister) {
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, objects);
 }
 
-// A handle that cannot be created fails the register with -3 and leaves no handle, both generations.
+// A handle or a factory that cannot be created fails the register with -3, both generations; a
+// handle that cannot be had leaves none.
 TEST_F(FaceRegistration, AHandleThatCannotBeCreated) {
     root.fbDefault(0, 0, 0, 0);
     struct Row {
@@ -175,12 +176,19 @@ TEST_F(FaceRegistration, AHandleThatCannotBeCreated) {
         int (*reg)(android::AlgoProcessData*);
         int (*unreg)(android::AlgoProcessData*);
         std::function<bool()> noHandle;
+        const char* line;
     };
+    const char* noHandle = "mFaceInfoHandle is null, memory alloc failed, return";
+    const char* noFactory = "g_faceInfoHandle->faceInfoFactoryPtr is null, memory alloc failed, return";
     const Row rows[] = {
         {"generation 0", sizeof(faceinfo::FaceInfoHandle), android::faceInfoRegisterV0, android::faceInfoUnregisterV0,
-         [] { return faceinfo::handleV0() == nullptr; }},
+         [] { return faceinfo::handleV0() == nullptr; }, noHandle},
         {"generation 1", sizeof(faceinfo::FaceInfoHandleV1), android::faceInfoRegisterV1, android::faceInfoUnregisterV1,
-         [] { return faceinfo::handleV1() == nullptr; }},
+         [] { return faceinfo::handleV1() == nullptr; }, noHandle},
+        {"factory 0", sizeof(FaceInfoFactory), android::faceInfoRegisterV0, android::faceInfoUnregisterV0,
+         [] { return faceinfo::handleV0()->faceInfoFactoryPtr == nullptr; }, noFactory},
+        {"factory 1", sizeof(FaceInfoFactoryV1), android::faceInfoRegisterV1, android::faceInfoUnregisterV1,
+         [] { return faceinfo::handleV1()->faceInfoFactoryPtr == nullptr; }, noFactory},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -190,7 +198,7 @@ TEST_F(FaceRegistration, AHandleThatCannotBeCreated) {
         EXPECT_EQ(row.reg(request.get()), -3);
         EXPECT_EQ(gFailBytes.load(), 0u);
         gFailBytes = 0;
-        EXPECT_EQ(linesAt(log.take(), "ERROR", "mFaceInfoHandle is null, memory alloc failed, return"), 1u);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", row.line), 1u);
         EXPECT_TRUE(row.noHandle());
         row.unreg(request.get());
     }

@@ -8,11 +8,17 @@
 #include <string>
 #include <vector>
 
+#include <thread>
+
 #include "DIZMemTrace.h"
+#include "DIZTimeCalculater.h"
 #include "LogCapture.h"
+#include "PointerText.h"
 #include "face_fixture.h"
 #include "faceinfo/v0/FaceInfoFactory.h"
+#include "faceinfo/v0/ffd/FaceHandles.h"
 #include "faceinfo/v0/ffd/FaceSdkBinding.h"
+#include "faceinfo/v1/ffd/FaceHandlesV1.h"
 
 using namespace facetest;
 
@@ -83,6 +89,26 @@ protected:
     FaceInfoDebug_t debug{};
 };
 
+// An object line without its "[function][line]: " head.
+struct Said {
+    int priority;
+    std::string text;
+    bool operator==(const Said& o) const { return priority == o.priority && text == o.text; }
+};
+
+std::vector<Said> objectLines(LogCapture& log) {
+    std::vector<Said> out;
+    for (const LogLine& l : log.withTag("faceinfo_debug")) {
+        const size_t head = l.text.find("]: ");
+        out.push_back({l.priority, head == std::string::npos ? l.text : l.text.substr(head + 3)});
+    }
+    return out;
+}
+
+size_t countSaid(const std::vector<Said>& lines, const Said& said) {
+    return static_cast<size_t>(std::count(lines.begin(), lines.end(), said));
+}
+
 struct ModeRow {
     int mode;
     bool strategy;
@@ -135,6 +161,100 @@ TEST_F(FaceEngine, EveryMaskRunsItsStagesAndJoinsItsThreads) {
         EXPECT_EQ(countContaining(skin, "releaseHandle("), (r.mode & 12) ? 1 : 0);
     }
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, 0u);
+}
+
+// The lines of a factory's life: its objects in the order they are built, the init threads, one
+// capture with two faces and the release; the clock stands still, so every time is 0 ms.
+TEST_F(FaceEngine, EveryStrategyLogsItsObjectsAndStages) {
+    bind(2);
+    android::setPresentTimeClock([] { return int64_t{4000}; });
+    for (int mode : {3, 7, 18, 22, 26}) {
+        SCOPED_TRACE(mode);
+        LogCapture log;
+        auto f = factory(mode);
+        const FaceInfoStratery* s = f->strategy();
+        ASSERT_NE(s, nullptr);
+        std::vector<std::string> built = {"mFaceInfo:" + pointerText(s->mFaceInfo)};
+        if (mode & 16)
+            built.push_back("mFaceInfoDecratorFFDNew:" + pointerText(s->mFaceInfoDecratorFFDNew));
+        else
+            built.push_back("mFaceInfoDecratorFFD:" + pointerText(s->mFaceInfoDecratorFFD));
+        if (mode & 8) built.push_back("mFaceInfoDecratorSd_parallel:" + pointerText(s->mFaceInfoDecratorSd_parallel));
+        built.push_back("mFaceInfoDecratorAttr:" + pointerText(s->mFaceInfoDecratorAttr));
+        if (mode == 7 || mode == 22) built.push_back("mFaceInfoDecratorSd:" + pointerText(s->mFaceInfoDecratorSd));
+        std::vector<Said> lines = objectLines(log);
+        std::vector<std::string> creations;
+        for (const Said& l : lines)
+            if (l.priority == ANDROID_LOG_ERROR && l.text.rfind("mFaceInfo", 0) == 0) creations.push_back(l.text);
+        EXPECT_EQ(creations, built);
+        run(*f);
+        ASSERT_EQ(f->getFaceNum(), 2);
+        const std::string attr = pointerText(f->getAttrResult());
+        f.reset();
+        for (Said& l : objectLines(log)) lines.push_back(std::move(l));
+        const size_t skin = (mode & 12) ? 1 : 0;
+        const size_t newer = (mode & 16) ? 1 : 0;
+        const std::pair<Said, size_t> expected[] = {
+            {{ANDROID_LOG_DEBUG, "mModelPath:/odm/etc/camera/gasryuv_1.2_wp.model"}, 1},
+            {{ANDROID_LOG_ERROR, "skin detect init time = 0 ms"}, skin},
+            {{ANDROID_LOG_DEBUG, "mUseHybridrawSkinMask 0"}, skin},
+            {{ANDROID_LOG_ERROR, "faceInfo->mFfdResultSize = 185640"}, newer},
+            {{ANDROID_LOG_DEBUG, "Face Detect process time = 0 ms"}, 1},
+            {{ANDROID_LOG_ERROR, "faceInfo->mARttrResultSize = 3840"}, 1},
+            {{ANDROID_LOG_DEBUG, "faceAttrResult:" + attr}, 1},
+            {{ANDROID_LOG_DEBUG, "Attribute detect process time = 0 ms"}, 1},
+            {{ANDROID_LOG_DEBUG, "skin detect process time = 0 ms"}, skin},
+        };
+        for (const auto& e : expected) EXPECT_EQ(countSaid(lines, e.first), e.second) << e.first.text;
+    }
+    // No library: neither detector is made, and each stage says so when it runs.
+    android::faceInfoUnLoadlib();
+    LogCapture log;
+    auto f = factory(3);
+    ASSERT_NE(f->strategy(), nullptr);
+    run(*f);
+    EXPECT_EQ(f->getFaceNum(), 0);
+    f.reset();
+    android::setPresentTimeClock(nullptr);
+    const std::vector<Said> lines = objectLines(log);
+    for (const char* text : {"failed to init VERID_face_create_detector!!!, 65282, (nil)\n",
+                             "failed to init VERID_face_create_attribute_detector!!!, -1, (nil)\n",
+                             "failed to run VERID_face_detect !!!\n", "attr_handle create failed!!!"})
+        EXPECT_EQ(countSaid(lines, {ANDROID_LOG_ERROR, text}), 1u) << text;
+}
+
+// A thread entry given no handle, and an init given no record, say so and do nothing.
+TEST_F(FaceEngine, EntriesRefuseANullHandleOrRecord) {
+    LogCapture log;
+    // On a thread of their own: the entries name the thread they run on.
+    std::thread([] {
+        FaceDetectHandle::initFdHandleThreadCallBack(nullptr);
+        FaceAttrHandle::initAttrHandleThreadCallBack(nullptr);
+        SkinDetectHandle::initSdHandleThreadCallBack(nullptr);
+        SkinDetectHandle::processSdHandleThreadCallBack(nullptr);
+        FaceDetectHandleV1::initFdHandleThreadCallBack(nullptr);
+        SkinDetectHandleV1::initSdHandleThreadCallBack(nullptr);
+        SkinDetectHandleV1::processSdHandleThreadCallBack(nullptr);
+    }).join();
+    FaceHandleInfo_t info{};
+    info.debugLevel = 4;
+    SkinDetectHandle skin(&info);
+    EXPECT_EQ(skin.initFaceHandleThread(nullptr), -1);
+    faceinfov1::FaceHandleInfo_t infoV1{};
+    infoV1.logLevel = 4;
+    FaceDetectHandleV1 detectV1(&infoV1);
+    EXPECT_EQ(detectV1.initFaceHandleThread(nullptr), -1);
+    SkinDetectHandleV1 skinV1(&infoV1);
+    EXPECT_EQ(skinV1.initFaceHandleThread(nullptr), -1);
+    EXPECT_FALSE(FaceDetectHandleV1(nullptr).valid());
+    EXPECT_FALSE(SkinDetectHandleV1(nullptr).valid());
+    const std::vector<Said> lines = objectLines(log);
+    for (const char* text : {"faceHandleInfo is NULL, FaceDetectHandleV1 create failed!!!",
+                             "faceHandleInfo is NULL, SkinDetectHandleV1 create failed!!!"})
+        EXPECT_EQ(countSaid(lines, {ANDROID_LOG_ERROR, text}), 1u) << text;
+    EXPECT_EQ(countSaid(lines, {ANDROID_LOG_ERROR, "face detect handle is null, data:" + pointerText(nullptr)}), 7u);
+    EXPECT_EQ(countSaid(lines, {ANDROID_LOG_ERROR, "faceHandleInfo is NULL!"}), 2u);
+    EXPECT_EQ(countSaid(lines, {ANDROID_LOG_ERROR, "faceHandleInfo handle is null"}), 1u);
 }
 
 TEST_F(FaceEngine, HybridMaskAndNoFaceSkipTheSerialSkinStage) {
@@ -223,16 +343,25 @@ TEST_F(FaceEngine, GalleryInitIsSynchronousAndEarlyDestructionJoins) {
     bind(0);
     standin_journal_clear(kSdk);
     {
+        LogCapture log;
         auto f = factory(3, 0, 1);
         // The gallery detector is made on the calling thread, before the factory returns.
         EXPECT_EQ(countContaining(journal(kSdk), "cv_face_create_detector: config 1028, model null, thread faceinfo_thr"),
                   1);
+        const std::vector<Said> lines = objectLines(log);
+        const FaceHandle* detector = f->strategy()->mFaceInfoDecratorFFD->handle();
+        EXPECT_EQ(countSaid(lines, {ANDROID_LOG_DEBUG, "initFdHandleThreadCallBack E, data = " + pointerText(detector)}),
+                  1u);
+        EXPECT_EQ(countSaid(lines, {ANDROID_LOG_DEBUG, "initFdHandleThreadCallBack X"}), 1u);
     }
     // A factory destroyed right after construction, while its slow init threads still run.
     root.writeControl(kSdk, R"({"sleep_ms": {"cv_face_create_detector": 80, "cv_face_create_attribute_detector": 80}})");
     root.writeControl(kSkin, R"({"sleep_ms": {"algoInitHandle": 80}})");
     standin_journal_clear(kSdk);
+    LogCapture log;
     for (int mode : {3, 7}) factory(mode).reset();
+    // The skin handle joins its init thread and says so.
+    EXPECT_EQ(countSaid(objectLines(log), {ANDROID_LOG_INFO, "pthread_join finish"}), 1u);
     const auto sdk = journal(kSdk);
     EXPECT_EQ(countContaining(sdk, "cv_face_destroy_detector("), 2);
     EXPECT_EQ(countContaining(sdk, "cv_face_destroy_attribute_detector("), 2);
