@@ -2,6 +2,9 @@
 // files, through the generation-1 objects over the stand-in Vega library.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -21,6 +24,47 @@
 using namespace facetest;
 
 namespace {
+
+// The object lines captured, without their "[function][line]: " head.
+std::vector<std::string> objectTexts(LogCapture& log) {
+    std::vector<std::string> out;
+    for (const LogLine& l : log.withTag("faceinfo_debug")) {
+        const size_t head = l.text.find("]: ");
+        out.push_back(head == std::string::npos ? l.text : l.text.substr(head + 3));
+    }
+    return out;
+}
+
+size_t countText(const std::vector<std::string>& lines, const std::string& text) {
+    return static_cast<size_t>(std::count(lines.begin(), lines.end(), text));
+}
+
+// A simulation input's failure: what is in the folder, the faults, the line it gives.
+struct SimulationFault {
+    const char* entry;    // file of "/data/fbdump/" (null: empty folder)
+    bool dangling;        // the entry is a link to nowhere
+    int32_t fbdumpMode;
+    int32_t drawRectFlag;
+    int failNative;       // the n-th native allocation of the capture fails (0: none)
+    bool failHardware;    // the hardware buffer cannot be had
+    bool tenBit;          // "persist.camera.faceinfo.simu_10bit"
+    const char* line;     // the text, after the entry's name where it ends in '/'
+};
+
+// Puts the row's entry in place under root and arms its faults.
+void stage(const FaceRoot& root, const SimulationFault& r, size_t bytes) {
+    if (r.entry == nullptr) return;
+    const std::string path = root.root() + "/data/fbdump/" + r.entry;
+    if (r.dangling)
+        ASSERT_EQ(::symlink((root.root() + "/nowhere").c_str(), path.c_str()), 0);
+    else
+        std::ofstream(path, std::ios::binary) << std::string(bytes, '\x5a');
+}
+
+std::string expectedLine(const SimulationFault& r) {
+    const std::string line = r.line;
+    return line.back() == '/' ? line + r.entry : line;
+}
 
 TEST(FaceDumpNames, BuiltAndReadBack) {
     const faceinfo::NameFace face{120, 340, 560, 780, 1};
@@ -151,7 +195,13 @@ TEST_F(FaceSimulation, ADumpedInputReadBackReplacesTheCapture) {
     debug.drawAttrFlag = 1;
     debug.dumpFlag = 2;
     standin_journal_clear(kVega);
+    LogCapture log;
     run(debug);
+    const std::vector<std::string> said = objectTexts(log);
+    EXPECT_EQ(countText(said, "inputYuvName:" + name + ", inputpath:/data/fbdump/" + name), 1u);
+    EXPECT_EQ(countText(said, "simulation: mPreFaceNum:1"), 1u);
+    EXPECT_EQ(countText(said, "simulation: PreFace:[0]:[120.000000,340.000000,560.000000,780.000000], preGender: 77"),
+              1u);
     // The file's geometry, orientation and preview face reach the detector.
     EXPECT_EQ(image.width, 1280);
     EXPECT_EQ(image.height, 960);
@@ -279,6 +329,45 @@ TEST_F(FaceSimulation, TenBitFilesBecomeNv21OfHalfTheStride) {
             EXPECT_NE(live.size, p010Bytes) << n << " " << live.file << ":" << live.line;
     }
     EXPECT_TRUE(failed);
+}
+
+// Each failure of the input dump or of the simulation input is said; the capture keeps its frame.
+TEST_F(FaceSimulation, FailuresSayWhatWasMissing) {
+    const SimulationFault rows[] = {
+        {nullptr, false, 2, 0, 0, false, false, "Simulation find InputYuv error, failed!!!"},
+        {"plain.yuv", false, 2, 0, 0, false, false, "simulation: Image name does not match rule! Use fbparam info!"},
+        {"IMGT1_1280x960_0000x0000_90_0.yuv", false, 2, 0, 0, false, false, "fbSimulateBuffer is NULL,failed!!!"},
+        {"IMGT1_320x240_0352x0248_90_0.yuv", true, 2, 0, 0, false, false, "simulation: read fail, inputpath: /data/fbdump/"},
+        {"IMGT1_320x240_0352x0248_90_0.yuv", false, 2, 0, 0, true, false,
+         "faceinfo pBuffer is NULL, DIZ_MEM_HARDWARE_ALLOCATE failed!!!"},
+        {"IMGT1_1280x960_0000x0000_90_0.yuv", false, 2, 0, 0, false, true,
+         "simulation: Invalid buffersize calculated: 0"},
+        {"IMGT1_320x240_0704x0248_90_0.yuv", false, 2, 0, 1, false, true,
+         "faceinfo pBuffer2 is NULL, DIZ_MEM_MALLOC failed!!!"},
+        {"IMGT1_320x240_0704x0248_90_0.yuv", true, 2, 0, 0, false, true, "simulation: read fail, inputpath: /data/fbdump/"},
+        {nullptr, false, 1, 0, 1, false, false, "pBuffer is NULL,failed!!!"},
+    };
+    for (const SimulationFault& r : rows) {
+        SCOPED_TRACE(r.line);
+        g_PropEnableFlag = r.tenBit;
+        dizandroid::setProperty("persist.camera.faceinfo.simu_10bit", r.tenBit ? "1" : "0");
+        stage(root, r, 352 * 248 * 3);
+        faceinfov1::FaceInfoDebug_t debug{};
+        debug.fbdumpMode = r.fbdumpMode;
+        debug.drawRectFlag = r.drawRectFlag;
+        debug.detectExMode = -1;
+        LogCapture log;
+        if (r.failNative != 0) DIZMemTrace::failNthAllocation(r.failNative, DIZMemTrace::Kind::Native);
+        if (r.failHardware) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+        run(debug);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(countText(objectTexts(log), expectedLine(r)), 1u);
+        if (capture.hardwareBuffer != static_cast<void*>(&own)) {
+            camDizBufferUnlock(capture.hardwareBuffer, -1);
+            DIZMemTrace::HardwareBuff::release(capture.hardwareBuffer, __FILE__, __LINE__);
+        }
+        if (r.entry != nullptr) std::remove((root.root() + "/data/fbdump/" + r.entry).c_str());
+    }
 }
 
 // This generation reads its debug switches unsigned: a dumpFlag of -1 (4294967295 in the file)
@@ -421,7 +510,12 @@ TEST_F(FaceSimulationV0, InputDumpReadBackGivesTheSameFaces) {
     std::memset(preFaces, 0, sizeof(preFaces));
     debug.fbdumpMode = 2;
     standin_journal_clear("libstface_fd_api");
+    LogCapture log;
     run(debug);
+    const std::vector<std::string> said = objectTexts(log);
+    EXPECT_EQ(countText(said, "inputYuvName:" + name + ", inputpath:/data/fbdump/" + name), 1u);
+    EXPECT_EQ(countText(said, "simulation: mPreFaceNum:1"), 1u);
+    EXPECT_EQ(countText(said, "simulation: PreFace:[0]:[120,340,560,780], preGender: 1"), 1u);
     EXPECT_EQ(countContaining(journal("libstface_fd_api"), "preview face 0 [120, 340, 560, 780]"), 1);
     EXPECT_STREQ(debug.simulationName, "IMGT5");
     EXPECT_EQ(debug.deviceOrientation, 90);
@@ -497,6 +591,40 @@ TEST_F(FaceSimulationV0, AttributeTextAndLandmarkOverlay) {
     size_t refused = 0;
     for (const LogLine& l : log.take()) refused += l.text.find("[drawPoint_FD][63]: point out of image!") != std::string::npos;
     EXPECT_EQ(refused, outside);
+}
+
+// Each failure of the input dump or of the simulation input is said; the capture keeps its frame.
+TEST_F(FaceSimulationV0, FailuresSayWhatWasMissing) {
+    const SimulationFault rows[] = {
+        {nullptr, false, 2, 0, 0, false, false, "Simulation find InputYuv error, failed!!!"},
+        {"plain.yuv", false, 2, 0, 0, false, false, "simulation: Image name does not match rule! Use fbparam info!"},
+        {"IMGT1_1280x960_0000x0000_90_0.yuv", false, 2, 0, 0, false, false, "fbSimulateBuffer is NULL,failed!!!"},
+        {"IMGT1_1280x960_1312x0968_90_0.yuv", true, 2, 0, 0, false, false,
+         "simulation: read fail, inputpath: /data/fbdump/"},
+        {"IMGT1_1280x960_1312x0968_90_0.yuv", false, 2, 0, 0, true, false,
+         "faceinfo pBuffer is NULL, DIZ_MEM_HARDWARE_ALLOCATE failed!!!"},
+        {nullptr, false, 1, 0, 1, false, false, "pBuffer is NULL,failed!!!"},
+        {nullptr, false, 1, 1, 2, false, false, "pBuffer_rect is NULL,failed!!!"},
+    };
+    for (const SimulationFault& r : rows) {
+        SCOPED_TRACE(r.line);
+        stage(root, r, 1312 * 968 * 3 / 2);
+        FaceInfoDebug_t debug{};
+        debug.fbdumpMode = r.fbdumpMode;
+        debug.drawRectFlag = r.drawRectFlag;
+        debug.detectExMode = -1;
+        LogCapture log;
+        if (r.failNative != 0) DIZMemTrace::failNthAllocation(r.failNative, DIZMemTrace::Kind::Native);
+        if (r.failHardware) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+        run(debug);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(countText(objectTexts(log), expectedLine(r)), 1u);
+        if (capture.hardwareBuffer != static_cast<void*>(&frame)) {
+            camDizBufferUnlock(capture.hardwareBuffer, -1);
+            DIZMemTrace::HardwareBuff::release(capture.hardwareBuffer, __FILE__, __LINE__);
+        }
+        if (r.entry != nullptr) std::remove((root.root() + "/data/fbdump/" + r.entry).c_str());
+    }
 }
 
 }  // namespace
