@@ -18,6 +18,8 @@
 #include "faceinfo/FaceInfoCommon.h"
 #include "faceinfo/FaceInfoEntries.h"
 #include "faceinfo/v0/ffd/FaceSdkBinding.h"
+#include "faceinfo/v0/skindetect/SkinDetect.h"
+#include "faceinfo/v1/skindetect/SkinDetectV3.h"
 
 #include <atomic>
 #include <new>
@@ -26,14 +28,19 @@ using namespace facetest;
 
 namespace {
 
-// A non-zero size: the next non-throwing allocation of exactly that many bytes fails.
+// A non-zero size: the next non-throwing allocation of exactly that many bytes (any size for
+// kAnySize) fails, after gPassBytes of them went through.
+constexpr size_t kAnySize = ~size_t{0};
 std::atomic<size_t> gFailBytes{0};
+std::atomic<int> gPassBytes{0};
 
 }  // namespace
 
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     size_t armed = gFailBytes.load();
-    if (armed != 0 && size == armed && gFailBytes.compare_exchange_strong(armed, 0)) return nullptr;
+    if (armed != 0 && (size == armed || armed == kAnySize) && gPassBytes.fetch_sub(1) <= 0 &&
+        gFailBytes.compare_exchange_strong(armed, 0))
+        return nullptr;
     try {
         return ::operator new(size);
     } catch (...) {
@@ -201,6 +208,69 @@ TEST_F(FaceRegistration, AHandleThatCannotBeCreated) {
         EXPECT_EQ(linesAt(log.take(), "ERROR", row.line), 1u);
         EXPECT_TRUE(row.noHandle());
         row.unreg(request.get());
+    }
+}
+
+// A stage or handle record of the second generation that cannot be had is said; the factory then
+// keeps no strategy.
+TEST_F(FaceRegistration, AStageThatCannotBeCreatedIsSaid) {
+    struct Row {
+        uint32_t mask;
+        size_t bytes;
+        int pass;  // allocations of that size that go through first
+        const char* line;
+    };
+    const Row rows[] = {
+        {3, sizeof(FaceInfoDecratorFDFA), 0, "mFaceInfoDecratorFDFA Create failed!!!"},
+        {7, sizeof(FaceInfoDecratorSD), 1, "mFaceInfoDecratorSd Create failed!!!"},
+        {11, sizeof(FaceInfoDecratorSDParalel), 1, "mFaceInfoDecratorSd_parallel Create failed!!!"},
+        {3, sizeof(faceinfov1::FaceHandleInfo_t), 0, "mFaceHandleInfo is NULL, FaceDetectHandleV1 create failed!!!"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        faceinfov1::FaceInfoParam_t p{};
+        p.modelPath = "/odm/etc/camera/";
+        p.faceInfoMode = r.mask;
+        p.debugLevel = 4;
+        LogCapture log;
+        gPassBytes = r.pass;
+        gFailBytes = r.bytes;
+        FaceInfoFactoryV1 factory(&p);
+        EXPECT_EQ(gFailBytes.load(), 0u);
+        gFailBytes = 0;
+        gPassBytes = 0;
+        EXPECT_FALSE(factory.hasStrategy());
+        size_t said = 0;
+        const std::string end = std::string("]: ") + r.line;
+        for (const LogLine& l : log.withTag("faceinfo_debug"))
+            said += l.priority == ANDROID_LOG_ERROR && l.text.size() > end.size() &&
+                    l.text.compare(l.text.size() - end.size(), end.size(), end) == 0;
+        EXPECT_EQ(said, 1u);
+    }
+}
+
+// The skin detector object that cannot be had fails its registration, each generation with its line.
+TEST_F(FaceRegistration, ASkinDetectorThatCannotBeCreated) {
+    root.fbDefault(0, 0, 0, 0);
+    struct Row {
+        int (*reg)();
+        int (*unreg)();
+        const char* line;
+    };
+    const Row rows[] = {
+        {[] { return android::skinDetectRegister(nullptr); }, android::skinDetectUnregister, "new gTzSkinDetect failed!"},
+        {[] { return android::skinDetectRegisterV3(nullptr); }, android::skinDetectUnregisterV3,
+         "DIZ_NEW gTzSkinDetect failed!"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        LogCapture log;
+        gFailBytes = kAnySize;
+        EXPECT_EQ(r.reg(), -1);
+        EXPECT_EQ(gFailBytes.load(), 0u);
+        gFailBytes = 0;
+        EXPECT_EQ(linesAt(log.take(), "ERROR", r.line), 1u);
+        r.unreg();
     }
 }
 
