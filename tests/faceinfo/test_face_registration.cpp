@@ -274,6 +274,34 @@ TEST_F(FaceRegistration, ASkinDetectorThatCannotBeCreated) {
     }
 }
 
+// The statics of each generation as the library loads them, and as the reset gives them back.
+TEST_F(FaceRegistration, StaticsStartAtTheirLoadValues) {
+    const faceinfo::ModuleStatics loaded;
+    std::vector<const faceinfo::ModuleStatics*> views = {&loaded};
+    for (int g : {0, 1}) {
+        faceinfo::ModuleStatics& s = faceinfo::statics(g);
+        s.lastCpuMask = s.bindCpuMask = s.groupFaceNum = s.processTimeEstimate = s.lastCameraId = s.lastGroupPhoto = 7;
+        s.lastProcessTimeUs = 7;
+        faceinfo::resetStatics(g);
+        views.push_back(&s);
+    }
+    for (const faceinfo::ModuleStatics* s : views) {
+        EXPECT_EQ(s->lastCpuMask, 0xFF);
+        EXPECT_EQ(s->bindCpuMask, 0xFF);
+        EXPECT_EQ(s->groupFaceNum, 30);
+        EXPECT_EQ(s->processTimeEstimate, 480);
+        EXPECT_EQ(s->lastProcessTimeUs, 480u);
+        EXPECT_EQ(s->lastCameraId, -1);
+        EXPECT_EQ(s->lastGroupPhoto, -1);
+    }
+    // The face-beauty values before the first binding.
+    const faceinfo::BindingValues unbound;
+    EXPECT_EQ(unbound.faceInfoVersion, 0);
+    EXPECT_EQ(unbound.faceInfoSdParallel, 0);
+    EXPECT_FLOAT_EQ(unbound.genderFaceLumaRatioThreshold, 0.6f);
+    EXPECT_FLOAT_EQ(unbound.genderIsoThreshold, 2400.0f);
+}
+
 TEST_F(FaceRegistration, DebugSwitchFile) {
     root.fbDefault(2, 0, 0, 0);
     FaceRequest request;
