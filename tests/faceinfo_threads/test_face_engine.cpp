@@ -255,6 +255,19 @@ TEST_F(FaceEngine, EntriesRefuseANullHandleOrRecord) {
     EXPECT_EQ(countSaid(lines, {ANDROID_LOG_ERROR, "face detect handle is null, data:" + pointerText(nullptr)}), 7u);
     EXPECT_EQ(countSaid(lines, {ANDROID_LOG_ERROR, "faceHandleInfo is NULL!"}), 2u);
     EXPECT_EQ(countSaid(lines, {ANDROID_LOG_ERROR, "faceHandleInfo handle is null"}), 1u);
+    // The entries' level follows the face-detect handle built last, and is 3 again once it is gone.
+    FaceHandleInfo_t quiet{};
+    quiet.debugLevel = 1;
+    faceinfov1::FaceHandleInfo_t quietV1{};
+    quietV1.logLevel = 1;
+    {
+        FaceDetectHandle detector(&quiet);
+        FaceDetectHandleV1 detectorV1(&quietV1);
+        EXPECT_EQ(faceHandleCallbackLevel(), 1);
+        EXPECT_EQ(faceInfoLogLevelV1(), 1);
+    }
+    EXPECT_EQ(faceHandleCallbackLevel(), 3);
+    EXPECT_EQ(faceInfoLogLevelV1(), 3);
 }
 
 TEST_F(FaceEngine, HybridMaskAndNoFaceSkipTheSerialSkinStage) {

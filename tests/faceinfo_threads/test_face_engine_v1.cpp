@@ -56,7 +56,8 @@ protected:
         return std::make_unique<FaceInfoFactoryV1>(&p);
     }
 
-    void run(FaceInfoFactoryV1& f, Frame& image, bool hybrid = false) {
+    // setFlag false: the strategy's own flag stays as it is.
+    void run(FaceInfoFactoryV1& f, Frame& image, bool hybrid = false, bool setFlag = true) {
         capture = {};
         capture.width = image.width;
         capture.height = image.height;
@@ -75,7 +76,7 @@ protected:
         info.stride = image.stride;
         info.scanline = image.scanline;
         info.orientationPtr = &orientation;
-        f.setSkinMaskFlag(hybrid);
+        if (setFlag) f.setSkinMaskFlag(hybrid);
         f.doProcess(&info, &capture, &debug);
     }
 
@@ -139,7 +140,8 @@ TEST_F(FaceEngineV1, EveryStrategyLogsItsObjectsAndStages) {
             if (l.priority == ANDROID_LOG_ERROR && l.text.rfind("mFaceInfo", 0) == 0) creations.push_back(l.text);
         EXPECT_EQ(creations, built);
         const std::string fdfa = pointerText(s->mFaceInfoDecratorFDFA);
-        run(*f, frame);
+        // The hybrid-raw mask flag starts clear: skin detection runs.
+        run(*f, frame, false, false);
         ASSERT_EQ(f->getFaceNum(), 2);
         f.reset();
         for (Said& l : objectLines(log)) lines.push_back(std::move(l));
