@@ -96,14 +96,17 @@ struct Said {
     bool operator==(const Said& o) const { return priority == o.priority && text == o.text; }
 };
 
-std::vector<Said> objectLines(LogCapture& log) {
+std::vector<Said> objectLines(const std::vector<LogLine>& all) {
     std::vector<Said> out;
-    for (const LogLine& l : log.withTag("faceinfo_debug")) {
+    for (const LogLine& l : all) {
+        if (l.tag != "faceinfo_debug") continue;
         const size_t head = l.text.find("]: ");
         out.push_back({l.priority, head == std::string::npos ? l.text : l.text.substr(head + 3)});
     }
     return out;
 }
+
+std::vector<Said> objectLines(LogCapture& log) { return objectLines(log.take()); }
 
 size_t countSaid(const std::vector<Said>& lines, const Said& said) {
     return static_cast<size_t>(std::count(lines.begin(), lines.end(), said));
@@ -361,8 +364,13 @@ TEST_F(FaceEngine, GalleryInitIsSynchronousAndEarlyDestructionJoins) {
         // The gallery detector is made on the calling thread, before the factory returns.
         EXPECT_EQ(countContaining(journal(kSdk), "cv_face_create_detector: config 1028, model null, thread faceinfo_thr"),
                   1);
-        const std::vector<Said> lines = objectLines(log);
+        const std::vector<LogLine> all = log.take();
+        const std::vector<Said> lines = objectLines(all);
         const FaceHandle* detector = f->strategy()->mFaceInfoDecratorFFD->handle();
+        // The face stages ask for a confidence of 0.8, which the detector takes as its threshold.
+        const std::string confidence = "faceInfoParamPtr = " + pointerText(detector->handleInfo()) +
+                                       ", faceInfoParamPtr->fdConfidence = 0.800000, threshold = 0.800000";
+        EXPECT_EQ(std::count_if(all.begin(), all.end(), [&](const LogLine& l) { return l.text == confidence; }), 1);
         EXPECT_EQ(countSaid(lines, {ANDROID_LOG_DEBUG, "initFdHandleThreadCallBack E, data = " + pointerText(detector)}),
                   1u);
         EXPECT_EQ(countSaid(lines, {ANDROID_LOG_DEBUG, "initFdHandleThreadCallBack X"}), 1u);
