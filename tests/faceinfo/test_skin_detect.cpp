@@ -161,7 +161,12 @@ TEST_F(SkinDetect, OlderLibraryAndTheIndianChoice) {
     // A country region with the Indian flag takes the Indian model and library.
     dizandroid::setProperty("persist.sys.tavro.region", "IN");
     root.write(root.camera("fb_default"), R"({"facebeauty_version_id": 4, "use_beautyBodyLib_IN": 1})");
-    ASSERT_EQ(android::skinDetectRegister(nullptr), 0);
+    {
+        // The beauty-file parser logs at level 1: its level-2 construction line stays out.
+        LogCapture log;
+        ASSERT_EQ(android::skinDetectRegister(nullptr), 0);
+        for (const LogLine& l : log.take()) EXPECT_EQ(l.text.find("construct BeautyParamsParse"), std::string::npos);
+    }
     EXPECT_EQ(countContaining(journal(kIn), "model /odm/etc/camera/fb_model/beauty_body_indian.dla size 6"), 1);
     EXPECT_EQ(countContaining(journal(kIn), "versionId 4"), 1);
 }
