@@ -25,20 +25,6 @@ using namespace facetest;
 
 namespace {
 
-// The object lines captured, without their "[function][line]: " head.
-std::vector<std::string> objectTexts(LogCapture& log) {
-    std::vector<std::string> out;
-    for (const LogLine& l : log.withTag("faceinfo_debug")) {
-        const size_t head = l.text.find("]: ");
-        out.push_back(head == std::string::npos ? l.text : l.text.substr(head + 3));
-    }
-    return out;
-}
-
-size_t countText(const std::vector<std::string>& lines, const std::string& text) {
-    return static_cast<size_t>(std::count(lines.begin(), lines.end(), text));
-}
-
 // A simulation input's failure: what is in the folder, the faults, the line it gives.
 struct SimulationFault {
     const char* entry;    // file of "/data/fbdump/" (null: empty folder)
@@ -64,6 +50,39 @@ void stage(const FaceRoot& root, const SimulationFault& r, size_t bytes) {
 std::string expectedLine(const SimulationFault& r) {
     const std::string line = r.line;
     return line.back() == '/' ? line + r.entry : line;
+}
+
+// Runs one capture per row with the row's folder, switches and faults (run(debug)), expects its line
+// once, then gives back a simulation's hardware buffer (release()) and clears the folder.
+template <class Debug, class Run, class Release>
+void expectFaultLines(const FaceRoot& root, const std::vector<SimulationFault>& rows, size_t bytes, Run run,
+                      Release release) {
+    for (const SimulationFault& r : rows) {
+        SCOPED_TRACE(r.line);
+        g_PropEnableFlag = r.tenBit;
+        dizandroid::setProperty("persist.camera.faceinfo.simu_10bit", r.tenBit ? "1" : "0");
+        stage(root, r, bytes);
+        Debug debug{};
+        debug.fbdumpMode = r.fbdumpMode;
+        debug.drawRectFlag = r.drawRectFlag;
+        debug.detectExMode = -1;
+        LogCapture log;
+        if (r.failNative != 0) DIZMemTrace::failNthAllocation(r.failNative, DIZMemTrace::Kind::Native);
+        if (r.failHardware) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+        run(debug);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(countSaid(objectLines(log), expectedLine(r)), 1u);
+        release();
+        if (r.entry != nullptr) std::remove((root.root() + "/data/fbdump/" + r.entry).c_str());
+    }
+    g_PropEnableFlag = false;
+}
+
+// Gives back the hardware buffer a simulated capture put in place of the capture's own.
+void releaseSimulated(void* buffer, const void* own) {
+    if (buffer == own) return;
+    camDizBufferUnlock(buffer, -1);
+    DIZMemTrace::HardwareBuff::release(buffer, __FILE__, __LINE__);
 }
 
 TEST(FaceDumpNames, BuiltAndReadBack) {
@@ -197,10 +216,10 @@ TEST_F(FaceSimulation, ADumpedInputReadBackReplacesTheCapture) {
     standin_journal_clear(kVega);
     LogCapture log;
     run(debug);
-    const std::vector<std::string> said = objectTexts(log);
-    EXPECT_EQ(countText(said, "inputYuvName:" + name + ", inputpath:/data/fbdump/" + name), 1u);
-    EXPECT_EQ(countText(said, "simulation: mPreFaceNum:1"), 1u);
-    EXPECT_EQ(countText(said, "simulation: PreFace:[0]:[120.000000,340.000000,560.000000,780.000000], preGender: 77"),
+    const std::vector<Said> said = objectLines(log);
+    EXPECT_EQ(countSaid(said, "inputYuvName:" + name + ", inputpath:/data/fbdump/" + name), 1u);
+    EXPECT_EQ(countSaid(said, "simulation: mPreFaceNum:1"), 1u);
+    EXPECT_EQ(countSaid(said, "simulation: PreFace:[0]:[120.000000,340.000000,560.000000,780.000000], preGender: 77"),
               1u);
     // The file's geometry, orientation and preview face reach the detector.
     EXPECT_EQ(image.width, 1280);
@@ -333,7 +352,7 @@ TEST_F(FaceSimulation, TenBitFilesBecomeNv21OfHalfTheStride) {
 
 // Each failure of the input dump or of the simulation input is said; the capture keeps its frame.
 TEST_F(FaceSimulation, FailuresSayWhatWasMissing) {
-    const SimulationFault rows[] = {
+    const std::vector<SimulationFault> rows = {
         {nullptr, false, 2, 0, 0, false, false, "Simulation find InputYuv error, failed!!!"},
         {"plain.yuv", false, 2, 0, 0, false, false, "simulation: Image name does not match rule! Use fbparam info!"},
         {"IMGT1_1280x960_0000x0000_90_0.yuv", false, 2, 0, 0, false, false, "fbSimulateBuffer is NULL,failed!!!"},
@@ -347,27 +366,9 @@ TEST_F(FaceSimulation, FailuresSayWhatWasMissing) {
         {"IMGT1_320x240_0704x0248_90_0.yuv", true, 2, 0, 0, false, true, "simulation: read fail, inputpath: /data/fbdump/"},
         {nullptr, false, 1, 0, 1, false, false, "pBuffer is NULL,failed!!!"},
     };
-    for (const SimulationFault& r : rows) {
-        SCOPED_TRACE(r.line);
-        g_PropEnableFlag = r.tenBit;
-        dizandroid::setProperty("persist.camera.faceinfo.simu_10bit", r.tenBit ? "1" : "0");
-        stage(root, r, 352 * 248 * 3);
-        faceinfov1::FaceInfoDebug_t debug{};
-        debug.fbdumpMode = r.fbdumpMode;
-        debug.drawRectFlag = r.drawRectFlag;
-        debug.detectExMode = -1;
-        LogCapture log;
-        if (r.failNative != 0) DIZMemTrace::failNthAllocation(r.failNative, DIZMemTrace::Kind::Native);
-        if (r.failHardware) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
-        run(debug);
-        DIZMemTrace::clearFaults();
-        EXPECT_EQ(countText(objectTexts(log), expectedLine(r)), 1u);
-        if (capture.hardwareBuffer != static_cast<void*>(&own)) {
-            camDizBufferUnlock(capture.hardwareBuffer, -1);
-            DIZMemTrace::HardwareBuff::release(capture.hardwareBuffer, __FILE__, __LINE__);
-        }
-        if (r.entry != nullptr) std::remove((root.root() + "/data/fbdump/" + r.entry).c_str());
-    }
+    expectFaultLines<faceinfov1::FaceInfoDebug_t>(
+        root, rows, 352 * 248 * 3, [this](faceinfov1::FaceInfoDebug_t& debug) { run(debug); },
+        [this] { releaseSimulated(capture.hardwareBuffer, &own); });
 }
 
 // This generation reads its debug switches unsigned: a dumpFlag of -1 (4294967295 in the file)
@@ -512,10 +513,10 @@ TEST_F(FaceSimulationV0, InputDumpReadBackGivesTheSameFaces) {
     standin_journal_clear("libstface_fd_api");
     LogCapture log;
     run(debug);
-    const std::vector<std::string> said = objectTexts(log);
-    EXPECT_EQ(countText(said, "inputYuvName:" + name + ", inputpath:/data/fbdump/" + name), 1u);
-    EXPECT_EQ(countText(said, "simulation: mPreFaceNum:1"), 1u);
-    EXPECT_EQ(countText(said, "simulation: PreFace:[0]:[120,340,560,780], preGender: 1"), 1u);
+    const std::vector<Said> said = objectLines(log);
+    EXPECT_EQ(countSaid(said, "inputYuvName:" + name + ", inputpath:/data/fbdump/" + name), 1u);
+    EXPECT_EQ(countSaid(said, "simulation: mPreFaceNum:1"), 1u);
+    EXPECT_EQ(countSaid(said, "simulation: PreFace:[0]:[120,340,560,780], preGender: 1"), 1u);
     EXPECT_EQ(countContaining(journal("libstface_fd_api"), "preview face 0 [120, 340, 560, 780]"), 1);
     EXPECT_STREQ(debug.simulationName, "IMGT5");
     EXPECT_EQ(debug.deviceOrientation, 90);
@@ -595,7 +596,7 @@ TEST_F(FaceSimulationV0, AttributeTextAndLandmarkOverlay) {
 
 // Each failure of the input dump or of the simulation input is said; the capture keeps its frame.
 TEST_F(FaceSimulationV0, FailuresSayWhatWasMissing) {
-    const SimulationFault rows[] = {
+    const std::vector<SimulationFault> rows = {
         {nullptr, false, 2, 0, 0, false, false, "Simulation find InputYuv error, failed!!!"},
         {"plain.yuv", false, 2, 0, 0, false, false, "simulation: Image name does not match rule! Use fbparam info!"},
         {"IMGT1_1280x960_0000x0000_90_0.yuv", false, 2, 0, 0, false, false, "fbSimulateBuffer is NULL,failed!!!"},
@@ -606,25 +607,9 @@ TEST_F(FaceSimulationV0, FailuresSayWhatWasMissing) {
         {nullptr, false, 1, 0, 1, false, false, "pBuffer is NULL,failed!!!"},
         {nullptr, false, 1, 1, 2, false, false, "pBuffer_rect is NULL,failed!!!"},
     };
-    for (const SimulationFault& r : rows) {
-        SCOPED_TRACE(r.line);
-        stage(root, r, 1312 * 968 * 3 / 2);
-        FaceInfoDebug_t debug{};
-        debug.fbdumpMode = r.fbdumpMode;
-        debug.drawRectFlag = r.drawRectFlag;
-        debug.detectExMode = -1;
-        LogCapture log;
-        if (r.failNative != 0) DIZMemTrace::failNthAllocation(r.failNative, DIZMemTrace::Kind::Native);
-        if (r.failHardware) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
-        run(debug);
-        DIZMemTrace::clearFaults();
-        EXPECT_EQ(countText(objectTexts(log), expectedLine(r)), 1u);
-        if (capture.hardwareBuffer != static_cast<void*>(&frame)) {
-            camDizBufferUnlock(capture.hardwareBuffer, -1);
-            DIZMemTrace::HardwareBuff::release(capture.hardwareBuffer, __FILE__, __LINE__);
-        }
-        if (r.entry != nullptr) std::remove((root.root() + "/data/fbdump/" + r.entry).c_str());
-    }
+    expectFaultLines<FaceInfoDebug_t>(
+        root, rows, 1312 * 968 * 3 / 2, [this](FaceInfoDebug_t& debug) { run(debug); },
+        [this] { releaseSimulated(capture.hardwareBuffer, &frame); });
 }
 
 }  // namespace

@@ -321,16 +321,11 @@ TEST(FaceHelpers, ImageObjectBuffersAndExif) {
         faceinfov1::img_info imageV1{};
         v1.updateImageDataAndParameter(&imageV1, &paramV1, nullptr);
         EXPECT_EQ(v1.mImageData, nullptr);
-        const std::vector<LogLine> lines = log.withTag("faceinfo_debug");
-        auto errorsEndingWith = [&lines](const std::string& end) {
-            size_t n = 0;
-            for (const LogLine& l : lines)
-                n += l.priority == ANDROID_LOG_ERROR && l.text.size() > end.size() &&
-                     l.text.compare(l.text.size() - end.size(), end.size(), end) == 0;
-            return n;
-        };
-        EXPECT_EQ(errorsEndingWith("]: The faceInfoDebugPtr or imageData or faceInfoParamPtr is NULL,failed!!!"), 4u);
-        EXPECT_EQ(errorsEndingWith("]: TzFaceInfoV1 Create failed!!!"), 1u);
+        const std::vector<Said> lines = objectLines(log);
+        EXPECT_EQ(countSaid(lines, Said{ANDROID_LOG_ERROR,
+                                        "The faceInfoDebugPtr or imageData or faceInfoParamPtr is NULL,failed!!!"}),
+                  4u);
+        EXPECT_EQ(countSaid(lines, Said{ANDROID_LOG_ERROR, "TzFaceInfoV1 Create failed!!!"}), 1u);
     }
     EXPECT_EQ(f.mImageData, nullptr);
     EXPECT_EQ(f.mFaceInfoDebugPtr, nullptr);

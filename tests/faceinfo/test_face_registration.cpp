@@ -240,12 +240,7 @@ TEST_F(FaceRegistration, AStageThatCannotBeCreatedIsSaid) {
         gFailBytes = 0;
         gPassBytes = 0;
         EXPECT_FALSE(factory.hasStrategy());
-        size_t said = 0;
-        const std::string end = std::string("]: ") + r.line;
-        for (const LogLine& l : log.withTag("faceinfo_debug"))
-            said += l.priority == ANDROID_LOG_ERROR && l.text.size() > end.size() &&
-                    l.text.compare(l.text.size() - end.size(), end.size(), end) == 0;
-        EXPECT_EQ(said, 1u);
+        EXPECT_EQ(countSaid(objectLines(log), Said{ANDROID_LOG_ERROR, r.line}), 1u);
     }
 }
 

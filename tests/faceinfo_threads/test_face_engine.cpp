@@ -89,29 +89,6 @@ protected:
     FaceInfoDebug_t debug{};
 };
 
-// An object line without its "[function][line]: " head.
-struct Said {
-    int priority;
-    std::string text;
-    bool operator==(const Said& o) const { return priority == o.priority && text == o.text; }
-};
-
-std::vector<Said> objectLines(const std::vector<LogLine>& all) {
-    std::vector<Said> out;
-    for (const LogLine& l : all) {
-        if (l.tag != "faceinfo_debug") continue;
-        const size_t head = l.text.find("]: ");
-        out.push_back({l.priority, head == std::string::npos ? l.text : l.text.substr(head + 3)});
-    }
-    return out;
-}
-
-std::vector<Said> objectLines(LogCapture& log) { return objectLines(log.take()); }
-
-size_t countSaid(const std::vector<Said>& lines, const Said& said) {
-    return static_cast<size_t>(std::count(lines.begin(), lines.end(), said));
-}
-
 struct ModeRow {
     int mode;
     bool strategy;

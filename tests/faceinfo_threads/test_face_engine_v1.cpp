@@ -100,26 +100,6 @@ protected:
     size_t before = 0;
 };
 
-// An object line without its "[function][line]: " head.
-struct Said {
-    int priority;
-    std::string text;
-    bool operator==(const Said& o) const { return priority == o.priority && text == o.text; }
-};
-
-std::vector<Said> objectLines(LogCapture& log) {
-    std::vector<Said> out;
-    for (const LogLine& l : log.withTag("faceinfo_debug")) {
-        const size_t head = l.text.find("]: ");
-        out.push_back({l.priority, head == std::string::npos ? l.text : l.text.substr(head + 3)});
-    }
-    return out;
-}
-
-size_t countSaid(const std::vector<Said>& lines, const Said& said) {
-    return static_cast<size_t>(std::count(lines.begin(), lines.end(), said));
-}
-
 // The lines of a factory's life: its objects in the order they are built, one capture with two
 // faces and the release; the clock stands still, so every time is 0 ms.
 TEST_F(FaceEngineV1, EveryStrategyLogsItsObjectsAndStages) {
