@@ -15,6 +15,7 @@
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
 #include "face_fixture.h"
+#include "frame_info.h"
 #include "faceinfo/v0/FaceInfoFactory.h"
 #include "faceinfo/v0/ffd/FaceSdkBinding.h"
 #include "simulation_faults.h"
@@ -60,16 +61,7 @@ protected:
         capture.colorTemperature = 5000;
         capture.faceLumaRatio = 0.45f;
         capture.zoomRatio = 100;
-        info = {};
-        info.pixel_format = VERID_PIX_FMT_NV21;
-        info.planes[0] = frame.luma();
-        info.planes[1] = frame.chroma();
-        info.pitches[0] = info.pitches[1] = frame.stride;
-        info.width = frame.width;
-        info.height = frame.height;
-        info.stride = frame.stride;
-        info.scanline = frame.scanline;
-        info.orientation = &orientation;
+        info = frameInfo(frame, &orientation);
         factory->doProcess(&info, &capture, &debug);
     }
     FaceRoot root;

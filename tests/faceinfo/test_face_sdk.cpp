@@ -15,6 +15,7 @@
 #include "PointerText.h"
 #include "VeridFaceDetect.h"
 #include "face_fixture.h"
+#include "frame_info.h"
 #include "faceinfo/v0/ffd/FaceHandles.h"
 #include "nothrow_arrays.h"
 
@@ -57,20 +58,6 @@ int bindWith(FaceRoot& root, int faceInfoVersion) {
     root.fbDefault(faceInfoVersion, 0, 0, 0);
     android::AlgoProcessData request;
     return android::faceInfoLoadlib(&request);
-}
-
-img_info frameInfo(Frame& f, int32_t* orientation, int32_t format = VERID_PIX_FMT_NV21) {
-    img_info info{};
-    info.pixel_format = format;
-    info.planes[0] = f.luma();
-    info.planes[1] = f.chroma();
-    info.pitches[0] = info.pitches[1] = f.stride;
-    info.width = f.width;
-    info.height = f.height;
-    info.stride = f.stride;
-    info.scanline = f.scanline;
-    info.orientation = orientation;
-    return info;
 }
 
 // The lines of the detection wrapper, in order.

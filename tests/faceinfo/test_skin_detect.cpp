@@ -17,6 +17,7 @@
 #include "PointerText.h"
 #include "dizandroid/PropertyTable.h"
 #include "face_fixture.h"
+#include "frame_info.h"
 #include "faceinfo/v0/ffd/FaceHandles.h"
 #include "faceinfo/v0/skindetect/SkinDetect.h"
 #include "faceinfo/v0/skindetect/SkinDetectFlow.h"
@@ -48,16 +49,7 @@ protected:
     void frameWithFace(int32_t format) {
         frame.face(0, 0, 160, 120);
         frame.fill(160, 120, 320, 240, kBody);
-        info = {};
-        info.pixel_format = format;
-        info.planes[0] = frame.luma();
-        info.planes[1] = frame.chroma();
-        info.pitches[0] = info.pitches[1] = frame.stride;
-        info.width = frame.width;
-        info.height = frame.height;
-        info.stride = frame.stride;
-        info.scanline = frame.scanline;
-        info.orientation = &orientation;
+        info = frameInfo(frame, &orientation, format);
         face.mImageData = &info;
     }
     FaceRoot root;

@@ -15,6 +15,7 @@
 #include "LogCapture.h"
 #include "PointerText.h"
 #include "face_fixture.h"
+#include "frame_info.h"
 #include "faceinfo/v0/FaceInfoFactory.h"
 #include "faceinfo/v0/ffd/FaceHandles.h"
 #include "faceinfo/v0/ffd/FaceSdkBinding.h"
@@ -63,16 +64,7 @@ protected:
         capture.preFaceNum = 1;
         capture.preFaceArray = preFaces;
         capture.preGender = preGender;
-        info = {};
-        info.pixel_format = VERID_PIX_FMT_NV21;
-        info.planes[0] = frame.luma();
-        info.planes[1] = frame.chroma();
-        info.pitches[0] = info.pitches[1] = frame.stride;
-        info.width = frame.width;
-        info.height = frame.height;
-        info.stride = frame.stride;
-        info.scanline = frame.scanline;
-        info.orientation = &orientation;
+        info = frameInfo(frame, &orientation);
         debug = {};
         debug.detectExMode = detectExMode;
         debug.drawRectFlag = drawRectFlag;
