@@ -338,6 +338,12 @@ TEST_F(FaceRegistration, DebugSwitchFile) {
             EXPECT_NE(d.currentTime[0], '\0');
         }
     }
+    // Values the file does not give are 0, the ninth -1, whatever the array held before.
+    int32_t values[faceinfo::kSwitchValues];
+    for (int32_t& v : values) v = 7;
+    EXPECT_EQ(faceinfo::readSwitchValues(nullptr, values), 0);
+    for (int i = 0; i < faceinfo::kSwitchValues - 1; ++i) EXPECT_EQ(values[i], 0) << i;
+    EXPECT_EQ(values[faceinfo::kSwitchValues - 1], -1);
 }
 
 TEST_F(FaceRegistration, RegisterSettingsAndInfoReport) {
