@@ -335,28 +335,39 @@ TEST(FaceHelpers, ImageObjectBuffersAndExif) {
     EXPECT_EQ(f.mFaceInfoParamPtr, &capture);
     EXPECT_EQ(f.mFaceInfoDebugPtr, &debug);
     // The debug mode: 1 (input dump) when fbdumpMode or dumpFlag is 1, else 2 (simulation input)
-    // for fbdumpMode 2. The frame has no planes and the simulation folder is missing, so each
-    // mode leaves only its failure line.
+    // for fbdumpMode 2, in both generations. The frame has no planes and the simulation folder is
+    // missing, so each mode leaves only its failure line.
     FaceRoot root;
+    faceinfov1::FaceInfoParam_t paramV1{};
+    paramV1.debugLevel = 4;
+    TzFaceInfoV1 v1(&paramV1);
+    faceinfov1::img_info imageV1{};
+    faceinfov1::FaceInfoDebug_t debugV1{};
     struct Mode {
         int32_t fbdumpMode, dumpFlag, mode;
     };
     for (const Mode& m : {Mode{0, 0, 0}, Mode{1, 0, 1}, Mode{0, 1, 1}, Mode{2, 1, 1}, Mode{2, 0, 2}, Mode{2, 2, 2},
                           Mode{3, 2, 0}}) {
         SCOPED_TRACE(std::to_string(m.fbdumpMode) + "/" + std::to_string(m.dumpFlag));
-        debug.fbdumpMode = m.fbdumpMode;
-        debug.dumpFlag = m.dumpFlag;
-        LogCapture log;
-        f.updateImageDataAndParameter(&image, &capture, &debug);
-        const std::vector<LogLine> lines = log.take();
-        auto logged = [&](const std::string& text) {
-            for (const LogLine& l : lines)
-                if (l.text.find(text) != std::string::npos) return true;
-            return false;
-        };
-        EXPECT_TRUE(logged("fbdump:" + std::to_string(m.mode) + ","));
-        EXPECT_EQ(logged("pBuffer is null!!!"), m.mode == 1);
-        EXPECT_EQ(logged("Simulation find InputYuv error"), m.mode == 2);
+        debug.fbdumpMode = debugV1.fbdumpMode = m.fbdumpMode;
+        debug.dumpFlag = debugV1.dumpFlag = m.dumpFlag;
+        for (int generation : {0, 1}) {
+            SCOPED_TRACE(generation);
+            LogCapture log;
+            if (generation == 0)
+                f.updateImageDataAndParameter(&image, &capture, &debug);
+            else
+                v1.updateImageDataAndParameter(&imageV1, &paramV1, &debugV1);
+            const std::vector<LogLine> lines = log.take();
+            auto logged = [&](const std::string& text) {
+                for (const LogLine& l : lines)
+                    if (l.text.find(text) != std::string::npos) return true;
+                return false;
+            };
+            EXPECT_TRUE(logged("fbdump:" + std::to_string(m.mode) + ","));
+            EXPECT_EQ(logged("pBuffer is null!!!"), m.mode == 1);
+            EXPECT_EQ(logged("Simulation find InputYuv error"), m.mode == 2);
+        }
     }
     // One failed buffer: the object says it cannot be used.
     DIZMemTrace::failNthAllocation(3, DIZMemTrace::Kind::Native);
