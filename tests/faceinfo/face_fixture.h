@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "DIZFileSystem.h"
 #include "ImageRecordCheck.h"
+#include "LogCapture.h"
 #include "standin_root.h"
 
 namespace facetest {
@@ -100,6 +102,36 @@ inline std::vector<std::string> journal(const char* lib) {
         lines.emplace_back(buf.data());
     }
     return lines;
+}
+
+// A line of the face-information objects (tag "faceinfo_debug") without its "[function][line]: "
+// head, and its priority.
+struct Said {
+    int priority;
+    std::string text;
+    bool operator==(const Said& o) const { return priority == o.priority && text == o.text; }
+};
+
+inline std::vector<Said> objectLines(const std::vector<LogLine>& all) {
+    std::vector<Said> out;
+    for (const LogLine& l : all) {
+        if (l.tag != "faceinfo_debug") continue;
+        const size_t head = l.text.find("]: ");
+        out.push_back({l.priority, head == std::string::npos ? l.text : l.text.substr(head + 3)});
+    }
+    return out;
+}
+
+inline std::vector<Said> objectLines(LogCapture& log) { return objectLines(log.take()); }
+
+inline size_t countSaid(const std::vector<Said>& lines, const Said& said) {
+    return static_cast<size_t>(std::count(lines.begin(), lines.end(), said));
+}
+
+// The lines of that text, at any priority.
+inline size_t countSaid(const std::vector<Said>& lines, const std::string& text) {
+    return static_cast<size_t>(
+        std::count_if(lines.begin(), lines.end(), [&text](const Said& l) { return l.text == text; }));
 }
 
 inline int countContaining(const std::vector<std::string>& lines, const std::string& text) {

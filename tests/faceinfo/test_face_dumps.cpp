@@ -2,6 +2,9 @@
 // files, through the generation-1 objects over the stand-in Vega library.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -12,10 +15,9 @@
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
 #include "dizandroid/PropertyTable.h"
-#include "faceinfo/v0/FaceInfoFactory.h"
-#include "faceinfo/v0/ffd/FaceSdkBinding.h"
 #include "faceinfo/v0/utils/FaceSimulation.h"
 #include "faceinfo/v1/FaceInfoFactoryV1.h"
+#include "simulation_faults.h"
 #include "vega_fixture.h"
 
 using namespace facetest;
@@ -151,7 +153,13 @@ TEST_F(FaceSimulation, ADumpedInputReadBackReplacesTheCapture) {
     debug.drawAttrFlag = 1;
     debug.dumpFlag = 2;
     standin_journal_clear(kVega);
+    LogCapture log;
     run(debug);
+    const std::vector<Said> said = objectLines(log);
+    EXPECT_EQ(countSaid(said, "inputYuvName:" + name + ", inputpath:/data/fbdump/" + name), 1u);
+    EXPECT_EQ(countSaid(said, "simulation: mPreFaceNum:1"), 1u);
+    EXPECT_EQ(countSaid(said, "simulation: PreFace:[0]:[120.000000,340.000000,560.000000,780.000000], preGender: 77"),
+              1u);
     // The file's geometry, orientation and preview face reach the detector.
     EXPECT_EQ(image.width, 1280);
     EXPECT_EQ(image.height, 960);
@@ -281,6 +289,27 @@ TEST_F(FaceSimulation, TenBitFilesBecomeNv21OfHalfTheStride) {
     EXPECT_TRUE(failed);
 }
 
+// Each failure of the input dump or of the simulation input is said; the capture keeps its frame.
+TEST_F(FaceSimulation, FailuresSayWhatWasMissing) {
+    const std::vector<SimulationFault> rows = {
+        {nullptr, false, 2, 0, 0, false, false, "Simulation find InputYuv error, failed!!!"},
+        {"plain.yuv", false, 2, 0, 0, false, false, "simulation: Image name does not match rule! Use fbparam info!"},
+        {"IMGT1_1280x960_0000x0000_90_0.yuv", false, 2, 0, 0, false, false, "fbSimulateBuffer is NULL,failed!!!"},
+        {"IMGT1_320x240_0352x0248_90_0.yuv", true, 2, 0, 0, false, false, "simulation: read fail, inputpath: /data/fbdump/"},
+        {"IMGT1_320x240_0352x0248_90_0.yuv", false, 2, 0, 0, true, false,
+         "faceinfo pBuffer is NULL, DIZ_MEM_HARDWARE_ALLOCATE failed!!!"},
+        {"IMGT1_1280x960_0000x0000_90_0.yuv", false, 2, 0, 0, false, true,
+         "simulation: Invalid buffersize calculated: 0"},
+        {"IMGT1_320x240_0704x0248_90_0.yuv", false, 2, 0, 1, false, true,
+         "faceinfo pBuffer2 is NULL, DIZ_MEM_MALLOC failed!!!"},
+        {"IMGT1_320x240_0704x0248_90_0.yuv", true, 2, 0, 0, false, true, "simulation: read fail, inputpath: /data/fbdump/"},
+        {nullptr, false, 1, 0, 1, false, false, "pBuffer is NULL,failed!!!"},
+    };
+    expectFaultLines<faceinfov1::FaceInfoDebug_t>(
+        root, rows, 352 * 248 * 3, [this](faceinfov1::FaceInfoDebug_t& debug) { run(debug); },
+        [this] { releaseSimulated(capture.hardwareBuffer, &own); });
+}
+
 // This generation reads its debug switches unsigned: a dumpFlag of -1 (4294967295 in the file)
 // dumps the detection's frame and names the outputs after the simulation input.
 TEST_F(FaceSimulation, DebugSwitchesReadUnsigned) {
@@ -328,175 +357,6 @@ TEST_F(FaceSimulation, NoFileKeepsTheCaptureAndTheInputDumpNamesIt) {
     EXPECT_EQ(dumped.size(), 352u * 248 * 3 / 2);
     EXPECT_FALSE(file("/data/vendor/camera_dump/fbdump/IMGT9_320x240_352X248_snap_out.txt").empty());
     EXPECT_EQ(own.luma()[40 * own.stride + 200], 255);
-}
-
-}  // namespace
-
-namespace {
-
-// Generation 0: a capture's input dump read back in simulation mode gives the same faces; the
-// preview face of its name reaches the detector.
-class FaceSimulationV0 : public ::testing::Test {
-protected:
-    void SetUp() override {
-        root.write(root.camera("fb_model/beauty_body.bin"), "MODEL");
-        root.fbDefault(2, 0, 0, 0);
-        android::AlgoProcessData request;
-        ASSERT_EQ(android::faceInfoLoadlib(&request), 0);
-        FaceInfoParam_t p{};
-        p.modelPath = "/odm/etc/camera/";
-        p.faceInfoMode = 18;
-        p.debugLevel = 4;
-        factory = std::make_unique<FaceInfoFactory>(&p);
-        dizfs::mkdir("/data", 0771);
-        dizfs::mkdir("/data/fbdump", 0771);
-        frame.face(100, 100, 300, 340);
-        frame.face(700, 200, 900, 460);
-    }
-    void TearDown() override {
-        factory.reset();
-        android::faceInfoUnLoadlib();
-    }
-    void run(FaceInfoDebug_t& debug) {
-        capture = {};
-        capture.width = frame.width;
-        capture.height = frame.height;
-        capture.stride = frame.stride;
-        capture.scanline = frame.scanline;
-        capture.preFaceNum = preFaceNum;
-        capture.preFaceArray = preFaces;
-        capture.preGender = preGender;
-        capture.hardwareBuffer = &frame;
-        capture.iso = 800;
-        capture.colorTemperature = 5000;
-        capture.faceLumaRatio = 0.45f;
-        capture.zoomRatio = 100;
-        info = {};
-        info.pixel_format = VERID_PIX_FMT_NV21;
-        info.planes[0] = frame.luma();
-        info.planes[1] = frame.chroma();
-        info.pitches[0] = info.pitches[1] = frame.stride;
-        info.width = frame.width;
-        info.height = frame.height;
-        info.stride = frame.stride;
-        info.scanline = frame.scanline;
-        info.orientation = &orientation;
-        factory->doProcess(&info, &capture, &debug);
-    }
-    FaceRoot root;
-    Frame frame{1280, 960};
-    int32_t orientation = 90;
-    int32_t preFaceNum = 1;
-    cv_face_t preFaces[10] = {};
-    int32_t preGender[10] = {};
-    FaceInfoParam_t capture{};
-    img_info info{};
-    std::unique_ptr<FaceInfoFactory> factory;
-};
-
-TEST_F(FaceSimulationV0, InputDumpReadBackGivesTheSameFaces) {
-    preFaces[0].rect[0] = 120;
-    preFaces[0].rect[1] = 340;
-    preFaces[0].rect[2] = 560;
-    preFaces[0].rect[3] = 780;
-    preGender[0] = 1;
-    FaceInfoDebug_t debug{};
-    debug.fbdumpMode = 1;
-    debug.detectExMode = -1;
-    debug.snapOutFlag = 1;
-    std::snprintf(debug.currentTime, sizeof(debug.currentTime), "%s", "T5");
-    run(debug);
-    ASSERT_EQ(factory->getFaceNum(), 2);
-    std::vector<FfdFace> first(factory->getFfdResult(), factory->getFfdResult() + 2);
-    const std::string name = "IMGT5_1280x960_1312x968_90-800-5000-45-0-100_1+0120-0340-0560-0780-0001.yuv";
-    const std::string dumped = root.root() + "/data/vendor/camera_dump/fbdump/" + name;
-    ASSERT_EQ(::rename(dumped.c_str(), (root.root() + "/data/fbdump/" + name).c_str()), 0) << dumped;
-    std::ifstream snap(root.root() + "/data/vendor/camera_dump/fbdump/IMGT5_1280x960_1312X968_snap_out.txt");
-    std::string line;
-    std::getline(snap, line);
-    EXPECT_EQ(line, "2 0 0 0");
-
-    // Simulation of that file on a capture of another frame.
-    std::memset(frame.luma(), 90, static_cast<size_t>(frame.stride) * frame.scanline);
-    std::memset(preFaces, 0, sizeof(preFaces));
-    debug.fbdumpMode = 2;
-    standin_journal_clear("libstface_fd_api");
-    run(debug);
-    EXPECT_EQ(countContaining(journal("libstface_fd_api"), "preview face 0 [120, 340, 560, 780]"), 1);
-    EXPECT_STREQ(debug.simulationName, "IMGT5");
-    EXPECT_EQ(debug.deviceOrientation, 90);
-    ASSERT_EQ(factory->getFaceNum(), 2);
-    EXPECT_EQ(std::memcmp(first.data(), factory->getFfdResult(), 2 * sizeof(FfdFace)), 0);
-    ASSERT_NE(capture.hardwareBuffer, static_cast<void*>(&frame));
-    camDizBufferUnlock(capture.hardwareBuffer, -1);
-    EXPECT_EQ(DIZMemTrace::HardwareBuff::release(capture.hardwareBuffer, __FILE__, __LINE__), 0);
-}
-
-
-// With the rectangle switch, every preview face of the name is drawn into the frame before the
-// second dump: both rectangles are in it, neither in the first.
-TEST_F(FaceSimulationV0, InputDumpDrawsEveryPreviewRectangle) {
-    const int rects[2][4] = {{120, 500, 400, 700}, {1000, 600, 1200, 900}};
-    for (int i = 0; i < 2; ++i) {
-        std::memcpy(preFaces[i].rect, rects[i], sizeof(rects[i]));
-        preGender[i] = i;
-    }
-    preFaceNum = 2;
-    FaceInfoDebug_t debug{};
-    debug.fbdumpMode = 1;
-    debug.drawRectFlag = 1;
-    debug.detectExMode = -1;
-    std::snprintf(debug.currentTime, sizeof(debug.currentTime), "%s", "T6");
-    run(debug);
-    const std::string dir = root.root() + "/data/vendor/camera_dump/fbdump/";
-    auto read = [](const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    const std::string input =
-        read(dir + "IMGT6_1280x960_1312x968_90-800-5000-45-0-100_2+0120-0500-0400-0700-0000+1000-0600-1200-0900-0001.yuv");
-    const std::string drawn = read(dir + "IMGT6_1280x960_1312x968_90_fd-preRect-out.yuv");
-    ASSERT_EQ(input.size(), 1312u * 968 * 3 / 2);
-    ASSERT_EQ(drawn.size(), input.size());
-    for (const auto& r : rects) {
-        SCOPED_TRACE(r[0]);
-        const size_t topEdge = static_cast<size_t>(r[1]) * 1312 + (r[0] + r[2]) / 2;
-        EXPECT_NE(static_cast<uint8_t>(input[topEdge]), 255);
-        EXPECT_EQ(static_cast<uint8_t>(drawn[topEdge]), 255);
-    }
-}
-
-// The attribute text holds age, gender, skin luma and skin type in this order; the point overlay
-// draws the 296 landmark slots of each face, refusing those out of the image.
-TEST_F(FaceSimulationV0, AttributeTextAndLandmarkOverlay) {
-    root.writeControl("libstface_fd_api", R"({"attr0_age": 31, "attr0_skin_type": 3, "attr1_skin_type": 4})");
-    FaceInfoDebug_t debug{};
-    debug.detectExMode = -1;
-    debug.drawAttrFlag = 1;
-    debug.drawRectFlag = 1;
-    std::snprintf(debug.currentTime, sizeof(debug.currentTime), "%s", "T8");
-    LogCapture log;
-    run(debug);
-    ASSERT_EQ(factory->getFaceNum(), 2);
-    const int32_t* a = factory->getAttrResult();
-    ASSERT_EQ(a[kAttrSkinLuma], kMarker);
-    ASSERT_EQ(a[kAttrSkinType], 3);
-    std::ifstream in(root.root() + "/data/vendor/camera_dump/fbdump/IMGT8_1280x960_1312X968_snap_out_attr.txt");
-    std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    ASSERT_EQ(lines.size(), 1u + 2 * 13);
-    const std::vector<std::string> head(lines.begin(), lines.begin() + 5);
-    EXPECT_EQ(head, (std::vector<std::string>{"2", "31", std::to_string(a[kAttrGender]), "201", "3"}));
-    EXPECT_EQ(lines[13 + 4], "4");  // the second face's skin type
-    size_t outside = 0;
-    for (int i = 0; i < 2; ++i)
-        for (int k = 0; k < kFaceLandmarkSlots; ++k) {
-            const FfdPoint& pt = factory->getFfdResult()[i].points[k];
-            outside += pt.x - 3 < 0 || pt.y - 3 < 0 || pt.x + 3 > frame.stride || pt.y + 3 > frame.scanline;
-        }
-    size_t refused = 0;
-    for (const LogLine& l : log.take()) refused += l.text.find("[drawPoint_FD][63]: point out of image!") != std::string::npos;
-    EXPECT_EQ(refused, outside);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "face_fixture.h"
 #include "faceinfo/FaceShared.h"
 #include "faceinfo/v0/ffd/TzFaceInfo.h"
+#include "faceinfo/v1/ffd/TzFaceInfoV1.h"
 #include "faceinfo/v0/utils/CountryRegion.h"
 #include "faceinfo/v0/utils/FaceDebugDraw.h"
 #include "faceinfo/v0/utils/FaceDebugDump.h"
@@ -304,13 +305,28 @@ TEST(FaceHelpers, ImageObjectBuffersAndExif) {
     const int32_t want[8] = {100, 101, 111, 112, 120, 121, 122, 123};
     for (int k = 0; k < 8; ++k) EXPECT_EQ(got[k], want[k]) << "EXIF word " << k;
     EXPECT_EQ(f.getExifData()->faces[0].age, 0);
-    // Any null argument stores nothing: the construction parameters stay.
+    // Any null argument stores nothing and says so: the construction parameters stay.
     img_info image{};
     FaceInfoDebug_t debug{};
     FaceInfoParam_t capture{};
-    f.updateImageDataAndParameter(nullptr, &capture, &debug);
-    f.updateImageDataAndParameter(&image, nullptr, &debug);
-    f.updateImageDataAndParameter(&image, &capture, nullptr);
+    {
+        LogCapture log;
+        f.updateImageDataAndParameter(nullptr, &capture, &debug);
+        f.updateImageDataAndParameter(&image, nullptr, &debug);
+        f.updateImageDataAndParameter(&image, &capture, nullptr);
+        faceinfov1::FaceInfoParam_t paramV1{};
+        paramV1.debugLevel = 4;
+        TzFaceInfoV1 v1(&paramV1);
+        EXPECT_FALSE(TzFaceInfoV1(nullptr).valid());
+        faceinfov1::img_info imageV1{};
+        v1.updateImageDataAndParameter(&imageV1, &paramV1, nullptr);
+        EXPECT_EQ(v1.mImageData, nullptr);
+        const std::vector<Said> lines = objectLines(log);
+        EXPECT_EQ(countSaid(lines, Said{ANDROID_LOG_ERROR,
+                                        "The faceInfoDebugPtr or imageData or faceInfoParamPtr is NULL,failed!!!"}),
+                  4u);
+        EXPECT_EQ(countSaid(lines, Said{ANDROID_LOG_ERROR, "TzFaceInfoV1 Create failed!!!"}), 1u);
+    }
     EXPECT_EQ(f.mImageData, nullptr);
     EXPECT_EQ(f.mFaceInfoDebugPtr, nullptr);
     EXPECT_EQ(f.mFaceInfoParamPtr, &param);
@@ -319,28 +335,39 @@ TEST(FaceHelpers, ImageObjectBuffersAndExif) {
     EXPECT_EQ(f.mFaceInfoParamPtr, &capture);
     EXPECT_EQ(f.mFaceInfoDebugPtr, &debug);
     // The debug mode: 1 (input dump) when fbdumpMode or dumpFlag is 1, else 2 (simulation input)
-    // for fbdumpMode 2. The frame has no planes and the simulation folder is missing, so each
-    // mode leaves only its failure line.
+    // for fbdumpMode 2, in both generations. The frame has no planes and the simulation folder is
+    // missing, so each mode leaves only its failure line.
     FaceRoot root;
+    faceinfov1::FaceInfoParam_t paramV1{};
+    paramV1.debugLevel = 4;
+    TzFaceInfoV1 v1(&paramV1);
+    faceinfov1::img_info imageV1{};
+    faceinfov1::FaceInfoDebug_t debugV1{};
     struct Mode {
         int32_t fbdumpMode, dumpFlag, mode;
     };
     for (const Mode& m : {Mode{0, 0, 0}, Mode{1, 0, 1}, Mode{0, 1, 1}, Mode{2, 1, 1}, Mode{2, 0, 2}, Mode{2, 2, 2},
                           Mode{3, 2, 0}}) {
         SCOPED_TRACE(std::to_string(m.fbdumpMode) + "/" + std::to_string(m.dumpFlag));
-        debug.fbdumpMode = m.fbdumpMode;
-        debug.dumpFlag = m.dumpFlag;
-        LogCapture log;
-        f.updateImageDataAndParameter(&image, &capture, &debug);
-        const std::vector<LogLine> lines = log.take();
-        auto logged = [&](const std::string& text) {
-            for (const LogLine& l : lines)
-                if (l.text.find(text) != std::string::npos) return true;
-            return false;
-        };
-        EXPECT_TRUE(logged("fbdump:" + std::to_string(m.mode) + ","));
-        EXPECT_EQ(logged("pBuffer is null!!!"), m.mode == 1);
-        EXPECT_EQ(logged("Simulation find InputYuv error"), m.mode == 2);
+        debug.fbdumpMode = debugV1.fbdumpMode = m.fbdumpMode;
+        debug.dumpFlag = debugV1.dumpFlag = m.dumpFlag;
+        for (int generation : {0, 1}) {
+            SCOPED_TRACE(generation);
+            LogCapture log;
+            if (generation == 0)
+                f.updateImageDataAndParameter(&image, &capture, &debug);
+            else
+                v1.updateImageDataAndParameter(&imageV1, &paramV1, &debugV1);
+            const std::vector<LogLine> lines = log.take();
+            auto logged = [&](const std::string& text) {
+                for (const LogLine& l : lines)
+                    if (l.text.find(text) != std::string::npos) return true;
+                return false;
+            };
+            EXPECT_TRUE(logged("fbdump:" + std::to_string(m.mode) + ","));
+            EXPECT_EQ(logged("pBuffer is null!!!"), m.mode == 1);
+            EXPECT_EQ(logged("Simulation find InputYuv error"), m.mode == 2);
+        }
     }
     // One failed buffer: the object says it cannot be used.
     DIZMemTrace::failNthAllocation(3, DIZMemTrace::Kind::Native);

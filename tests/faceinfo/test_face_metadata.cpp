@@ -95,6 +95,13 @@ TEST(FaceMetadata, ValuesFromTheMetadata) {
     b.request.add<int32_t>(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, {150});
     ASSERT_EQ(b.run(), 0);
     EXPECT_EQ(b.param.iso, 0);
+    // Without a parameter holder the zoom is 1.0 as well.
+    android::DIZParamsHolder* held = b.request.get()->pParamsHolder;
+    b.request.get()->pParamsHolder = nullptr;
+    b.param.zoomRatio = -1;
+    EXPECT_EQ(b.run(), 0);
+    b.request.get()->pParamsHolder = held;
+    EXPECT_EQ(b.param.zoomRatio, 100);
     DIZMemTrace::Native::free(n.request.get()->logicMeta[0]);
     n.request.get()->logicMeta[0] = nullptr;
     EXPECT_EQ(n.run(), -2);

@@ -474,7 +474,14 @@ TEST_F(FaceProcess, VegaGenerationFillsTheGroupView) {
     FaceRequest r;
     twoFaces(r);
     ASSERT_EQ(android::faceInfoRegisterV1(r.get()), 0);
+    LogCapture log;
     ASSERT_EQ(android::faceInfoProcessV1(r.get()), 0);
+    // No models: the detection fails and leaves the detector's flag as set before it, -1.
+    EXPECT_EQ(countMessages(log.take(), "INFO",
+                            [](const std::string& m) {
+                                return framedBy(m, "use use snap attribute: ", "detectIndependent: -1");
+                            }),
+              1u);
     const SnapFaceInfo& b = r.block();
     ASSERT_NE(b.groupSnapFaceFFdData, nullptr);
     EXPECT_EQ(b.groupSnapFaceFFdData->faceNum, 0);
@@ -549,6 +556,15 @@ TEST_F(FaceProcess, GalleryRequestWithoutKeysTakesTheDefaults) {
     ASSERT_EQ(names.size(), 1u);
     const std::string sizes = "_320x240_" + std::to_string(r.size().stride) + "x" + std::to_string(r.size().scanline);
     EXPECT_NE(names[0].find(sizes + "_0-1000-4500-100-0-1_"), std::string::npos) << names[0];
+    // A request without parameters is no group photo: its faces go into the main view only.
+    android::DIZParamsHolder* held = r.get()->pParamsHolder;
+    r.get()->pParamsHolder = nullptr;
+    r.block().snapFaceFFdData.faceNum = -1;
+    const int status = android::faceInfoProcessV0(r.get());
+    r.get()->pParamsHolder = held;
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(r.block().snapFaceFFdData.faceNum, 2);
+    EXPECT_EQ(r.block().groupSnapFaceFFdData, nullptr);
 }
 
 // The inner step of each generation: its null parameter record line, the trace section around the
@@ -662,6 +678,12 @@ TEST_F(FaceProcess, VegaAttributeLines) {
                               "detectIndependent: 0"),
                   1u);
         EXPECT_EQ(linesAt(lines, "INFO", preview ? "use use snap attribute" : "use use pre attribute", false), 0u);
+        // Version 0 forces the detection (mode 2): the detector starts without the preview faces.
+        size_t forced = 0;
+        for (const LogLine& l : lines)
+            forced += l.text.find("set FORCE_DETECT, isGroupPhoto 0, isForcedDetection 2, preFaceNum: 2,") !=
+                      std::string::npos;
+        EXPECT_EQ(forced, preview ? 0u : 1u);
         EXPECT_EQ(linesAt(lines, "INFO",
                           std::string("forcedDetection: ") + (preview ? "0" : "1") + ", gFaceInfoVersion " +
                               std::to_string(version) + " isGallery: 0"),

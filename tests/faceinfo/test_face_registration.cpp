@@ -18,6 +18,8 @@
 #include "faceinfo/FaceInfoCommon.h"
 #include "faceinfo/FaceInfoEntries.h"
 #include "faceinfo/v0/ffd/FaceSdkBinding.h"
+#include "faceinfo/v0/skindetect/SkinDetect.h"
+#include "faceinfo/v1/skindetect/SkinDetectV3.h"
 
 #include <atomic>
 #include <new>
@@ -26,14 +28,19 @@ using namespace facetest;
 
 namespace {
 
-// A non-zero size: the next non-throwing allocation of exactly that many bytes fails.
+// A non-zero size: the next non-throwing allocation of exactly that many bytes (any size for
+// kAnySize) fails, after gPassBytes of them went through.
+constexpr size_t kAnySize = ~size_t{0};
 std::atomic<size_t> gFailBytes{0};
+std::atomic<int> gPassBytes{0};
 
 }  // namespace
 
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     size_t armed = gFailBytes.load();
-    if (armed != 0 && size == armed && gFailBytes.compare_exchange_strong(armed, 0)) return nullptr;
+    if (armed != 0 && (size == armed || armed == kAnySize) && gPassBytes.fetch_sub(1) <= 0 &&
+        gFailBytes.compare_exchange_strong(armed, 0))
+        return nullptr;
     try {
         return ::operator new(size);
     } catch (...) {
@@ -166,7 +173,8 @@ TEST_F(FaceRegistration, FailuresAndASecondRegister) {
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, objects);
 }
 
-// A handle that cannot be created fails the register with -3 and leaves no handle, both generations.
+// A handle or a factory that cannot be created fails the register with -3, both generations; a
+// handle that cannot be had leaves none.
 TEST_F(FaceRegistration, AHandleThatCannotBeCreated) {
     root.fbDefault(0, 0, 0, 0);
     struct Row {
@@ -175,12 +183,19 @@ TEST_F(FaceRegistration, AHandleThatCannotBeCreated) {
         int (*reg)(android::AlgoProcessData*);
         int (*unreg)(android::AlgoProcessData*);
         std::function<bool()> noHandle;
+        const char* line;
     };
+    const char* noHandle = "mFaceInfoHandle is null, memory alloc failed, return";
+    const char* noFactory = "g_faceInfoHandle->faceInfoFactoryPtr is null, memory alloc failed, return";
     const Row rows[] = {
         {"generation 0", sizeof(faceinfo::FaceInfoHandle), android::faceInfoRegisterV0, android::faceInfoUnregisterV0,
-         [] { return faceinfo::handleV0() == nullptr; }},
+         [] { return faceinfo::handleV0() == nullptr; }, noHandle},
         {"generation 1", sizeof(faceinfo::FaceInfoHandleV1), android::faceInfoRegisterV1, android::faceInfoUnregisterV1,
-         [] { return faceinfo::handleV1() == nullptr; }},
+         [] { return faceinfo::handleV1() == nullptr; }, noHandle},
+        {"factory 0", sizeof(FaceInfoFactory), android::faceInfoRegisterV0, android::faceInfoUnregisterV0,
+         [] { return faceinfo::handleV0()->faceInfoFactoryPtr == nullptr; }, noFactory},
+        {"factory 1", sizeof(FaceInfoFactoryV1), android::faceInfoRegisterV1, android::faceInfoUnregisterV1,
+         [] { return faceinfo::handleV1()->faceInfoFactoryPtr == nullptr; }, noFactory},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -190,10 +205,96 @@ TEST_F(FaceRegistration, AHandleThatCannotBeCreated) {
         EXPECT_EQ(row.reg(request.get()), -3);
         EXPECT_EQ(gFailBytes.load(), 0u);
         gFailBytes = 0;
-        EXPECT_EQ(linesAt(log.take(), "ERROR", "mFaceInfoHandle is null, memory alloc failed, return"), 1u);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", row.line), 1u);
         EXPECT_TRUE(row.noHandle());
         row.unreg(request.get());
     }
+}
+
+// A stage or handle record of the second generation that cannot be had is said; the factory then
+// keeps no strategy.
+TEST_F(FaceRegistration, AStageThatCannotBeCreatedIsSaid) {
+    struct Row {
+        uint32_t mask;
+        size_t bytes;
+        int pass;  // allocations of that size that go through first
+        const char* line;
+    };
+    const Row rows[] = {
+        {3, sizeof(FaceInfoDecratorFDFA), 0, "mFaceInfoDecratorFDFA Create failed!!!"},
+        {7, sizeof(FaceInfoDecratorSD), 1, "mFaceInfoDecratorSd Create failed!!!"},
+        {11, sizeof(FaceInfoDecratorSDParalel), 1, "mFaceInfoDecratorSd_parallel Create failed!!!"},
+        {3, sizeof(faceinfov1::FaceHandleInfo_t), 0, "mFaceHandleInfo is NULL, FaceDetectHandleV1 create failed!!!"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        faceinfov1::FaceInfoParam_t p{};
+        p.modelPath = "/odm/etc/camera/";
+        p.faceInfoMode = r.mask;
+        p.debugLevel = 4;
+        LogCapture log;
+        gPassBytes = r.pass;
+        gFailBytes = r.bytes;
+        FaceInfoFactoryV1 factory(&p);
+        EXPECT_EQ(gFailBytes.load(), 0u);
+        gFailBytes = 0;
+        gPassBytes = 0;
+        EXPECT_FALSE(factory.hasStrategy());
+        EXPECT_EQ(countSaid(objectLines(log), Said{ANDROID_LOG_ERROR, r.line}), 1u);
+    }
+}
+
+// The skin detector object that cannot be had fails its registration, each generation with its line.
+TEST_F(FaceRegistration, ASkinDetectorThatCannotBeCreated) {
+    root.fbDefault(0, 0, 0, 0);
+    struct Row {
+        int (*reg)();
+        int (*unreg)();
+        const char* line;
+    };
+    const Row rows[] = {
+        {[] { return android::skinDetectRegister(nullptr); }, android::skinDetectUnregister, "new gTzSkinDetect failed!"},
+        {[] { return android::skinDetectRegisterV3(nullptr); }, android::skinDetectUnregisterV3,
+         "DIZ_NEW gTzSkinDetect failed!"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        LogCapture log;
+        gFailBytes = kAnySize;
+        EXPECT_EQ(r.reg(), -1);
+        EXPECT_EQ(gFailBytes.load(), 0u);
+        gFailBytes = 0;
+        EXPECT_EQ(linesAt(log.take(), "ERROR", r.line), 1u);
+        r.unreg();
+    }
+}
+
+// The statics of each generation as the library loads them, and as the reset gives them back.
+TEST_F(FaceRegistration, StaticsStartAtTheirLoadValues) {
+    const faceinfo::ModuleStatics loaded;
+    std::vector<const faceinfo::ModuleStatics*> views = {&loaded};
+    for (int g : {0, 1}) {
+        faceinfo::ModuleStatics& s = faceinfo::statics(g);
+        s.lastCpuMask = s.bindCpuMask = s.groupFaceNum = s.processTimeEstimate = s.lastCameraId = s.lastGroupPhoto = 7;
+        s.lastProcessTimeUs = 7;
+        faceinfo::resetStatics(g);
+        views.push_back(&s);
+    }
+    for (const faceinfo::ModuleStatics* s : views) {
+        EXPECT_EQ(s->lastCpuMask, 0xFF);
+        EXPECT_EQ(s->bindCpuMask, 0xFF);
+        EXPECT_EQ(s->groupFaceNum, 30);
+        EXPECT_EQ(s->processTimeEstimate, 480);
+        EXPECT_EQ(s->lastProcessTimeUs, 480u);
+        EXPECT_EQ(s->lastCameraId, -1);
+        EXPECT_EQ(s->lastGroupPhoto, -1);
+    }
+    // The face-beauty values before the first binding.
+    const faceinfo::BindingValues unbound;
+    EXPECT_EQ(unbound.faceInfoVersion, 0);
+    EXPECT_EQ(unbound.faceInfoSdParallel, 0);
+    EXPECT_FLOAT_EQ(unbound.genderFaceLumaRatioThreshold, 0.6f);
+    EXPECT_FLOAT_EQ(unbound.genderIsoThreshold, 2400.0f);
 }
 
 TEST_F(FaceRegistration, DebugSwitchFile) {
@@ -237,6 +338,12 @@ TEST_F(FaceRegistration, DebugSwitchFile) {
             EXPECT_NE(d.currentTime[0], '\0');
         }
     }
+    // Values the file does not give are 0, the ninth -1, whatever the array held before.
+    int32_t values[faceinfo::kSwitchValues];
+    for (int32_t& v : values) v = 7;
+    EXPECT_EQ(faceinfo::readSwitchValues(nullptr, values), 0);
+    for (int i = 0; i < faceinfo::kSwitchValues - 1; ++i) EXPECT_EQ(values[i], 0) << i;
+    EXPECT_EQ(values[faceinfo::kSwitchValues - 1], -1);
 }
 
 TEST_F(FaceRegistration, RegisterSettingsAndInfoReport) {

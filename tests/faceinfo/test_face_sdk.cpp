@@ -15,6 +15,7 @@
 #include "PointerText.h"
 #include "VeridFaceDetect.h"
 #include "face_fixture.h"
+#include "frame_info.h"
 #include "faceinfo/v0/ffd/FaceHandles.h"
 #include "nothrow_arrays.h"
 
@@ -57,20 +58,6 @@ int bindWith(FaceRoot& root, int faceInfoVersion) {
     root.fbDefault(faceInfoVersion, 0, 0, 0);
     android::AlgoProcessData request;
     return android::faceInfoLoadlib(&request);
-}
-
-img_info frameInfo(Frame& f, int32_t* orientation, int32_t format = VERID_PIX_FMT_NV21) {
-    img_info info{};
-    info.pixel_format = format;
-    info.planes[0] = f.luma();
-    info.planes[1] = f.chroma();
-    info.pitches[0] = info.pitches[1] = f.stride;
-    info.width = f.width;
-    info.height = f.height;
-    info.stride = f.stride;
-    info.scanline = f.scanline;
-    info.orientation = orientation;
-    return info;
 }
 
 // The lines of the detection wrapper, in order.
@@ -387,8 +374,12 @@ TEST_F(FaceSdk, FacesAreStretchedByOrientationAndSlotsReordered) {
         img_info info = frameInfo(frame, &orientation);
         d.reset();
         std::memset(d.config.layoutCounts, 0, sizeof(d.config.layoutCounts));
+        LogCapture log;
         ASSERT_EQ(VERID_face_detect(d.handle, &info, &d.config, &d.result), 0);
         ASSERT_EQ(d.result.faceNum, 1);
+        const std::vector<std::string> lines = veridLines(log);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "verid detect degree: " + std::to_string(row.degrees)), 1);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "verid p_faces_array:1"), 1);
         const FfdFace& f = d.faces[0];
         EXPECT_EQ(f.veridOrien, row.code);
         EXPECT_EQ(f.left, row.rect.left);
@@ -438,7 +429,15 @@ TEST_F(FaceSdk, EdgesAreClippedToTheFrame) {
     img_info none = frameInfo(empty, &orientation);
     std::memset(d.config.layoutCounts, 0, sizeof(d.config.layoutCounts));
     d.reset();
-    EXPECT_EQ(VERID_face_detect(d.handle, &none, &d.config, &d.result), 0);
+    {
+        // The face count is said only with a face.
+        LogCapture log;
+        EXPECT_EQ(VERID_face_detect(d.handle, &none, &d.config, &d.result), 0);
+        const std::vector<std::string> lines = veridLines(log);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) { return l.rfind("verid p_faces_array:", 0) == 0; }),
+                  0);
+    }
     EXPECT_EQ(d.result.faceNum, 0);
     EXPECT_EQ(d.config.layoutCounts[0], 0u);
     // A null orientation reads as 0.
@@ -539,6 +538,20 @@ TEST_F(FaceSdk, PreviewFacesReachTheSdkUnlessGroupPhoto) {
     pre[0].rect[2] = 44;
     PreFaceBlock block{2, 0, pre};
     d.config.preFaceBlock = &block;
+    {
+        // The preview faces handed over and the count found are said; the latter also without a face.
+        LogCapture log;
+        ASSERT_EQ(veridFaceDetectNew(d.handle, &info, &d.config, &d.result), 0);
+        Frame empty(160, 120);
+        img_info none = frameInfo(empty, &orientation);
+        FfdResultWithFaceNum result{0, 0, d.faces.data()};
+        ASSERT_EQ(veridFaceDetectNew(d.handle, &none, &d.config, &result), 0);
+        const std::vector<std::string> lines = veridLines(log);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "verid faces_count:2, faces:" + pointerText(pre)), 2);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "verid p_faces_array:1"), 1);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "verid p_faces_array:0"), 1);
+    }
+    d.reset();
     standin_journal_clear(kSdk);
     ASSERT_EQ(veridFaceDetectNew(d.handle, &info, &d.config, &d.result), 0);
     d.config.groupPhotoFlag = 1;
@@ -569,8 +582,20 @@ TEST_F(FaceSdk, DetectorConfigurationAndThreshold) {
         standin_journal_clear(kSdk);
         FaceHandleInfo_t info{nullptr, 4, 7, rows[i].confidence, 0, rows[i].group, 0};
         cv_handle_t h = nullptr;
+        LogCapture log;
         ASSERT_EQ(VERID_face_create_detector(&h, &info), 0);
         EXPECT_EQ(info.FdSelect, rows[i].group ? 7 : 2);
+        // Entry, the record as read, the threshold taken and the creation's result.
+        const std::string record = pointerText(&info);
+        char confidence[160];
+        std::snprintf(confidence, sizeof confidence, "faceInfoParamPtr = %s, faceInfoParamPtr->fdConfidence = %f, "
+                      "threshold = %f", record.c_str(), static_cast<double>(rows[i].confidence), i == 0 ? 1.0 : 0.8);
+        std::vector<std::string> said = {"VERID_face_create_detector E, g_ai_face_detect_lib = " +
+                                             pointerText(g_ai_face_detect_lib) + ", reserved = " + record};
+        if (rows[i].group == 0) said.push_back("faceInfoParamPtr:" + record + ", faceInfoParamPtr->FdSelect = 2");
+        said.push_back(confidence);
+        said.push_back("VERID_face_create_detector X, result = 0");
+        EXPECT_EQ(veridLines(log), said) << i;
         const auto lines = journal(kSdk);
         EXPECT_EQ(countContaining(lines, rows[i].expect), 1) << i;
         EXPECT_EQ(countContaining(lines, thresholds[i]), 1) << i;
@@ -588,7 +613,12 @@ TEST_F(FaceSdk, DetectorConfigurationAndThreshold) {
     VERID_face_destroy_detector(h, nullptr);
     root.writeControl(kSdk, "{\"status\": {\"cv_face_create_detector\": -7}}");
     h = nullptr;
-    EXPECT_EQ(VERID_face_create_detector(&h, nullptr), 65282);
+    {
+        LogCapture log;
+        EXPECT_EQ(VERID_face_create_detector(&h, nullptr), 65282);
+        const std::vector<std::string> lines = veridLines(log);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "VERID_face_create_detector X, result = -7"), 1);
+    }
     EXPECT_EQ(VERID_face_detect_ex_set_mode(nullptr, 1), -1);
     EXPECT_EQ(VERID_face_detect_set_mainface_config(nullptr, nullptr), -1);
 }

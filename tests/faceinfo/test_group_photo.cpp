@@ -115,24 +115,27 @@ TEST(GroupPhoto, GeometryRows) {
 TEST(GroupPhoto, ZoomOfTheRecord) {
     struct Row {
         int camera;
-        const char* zoom;
+        const char* zoom;     // null: a request without parameters
         const char* display;  // null: absent
         float expected;
     };
     const Row rows[] = {{0, "2", nullptr, 2.0f}, {0, "2", "3.5", 3.5f}, {0, "2", "0", 0.0f},
-                        {0, "2", "-0.5", 2.0f}, {1, "1", "3.5", 1.0f}};
+                        {0, "2", "-0.5", 2.0f}, {1, "1", "3.5", 1.0f}, {0, nullptr, nullptr, 1.0f}};
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.camera) + " " + (row.display != nullptr ? row.display : "-"));
         FaceRequest r(1, 64, 48);
         r.get()->cameraId = row.camera;
-        r.set("zoom_ratio", row.zoom);
+        if (row.zoom != nullptr) r.set("zoom_ratio", row.zoom);
         if (row.display != nullptr) r.set("zoom_display_ratio", row.display);
+        android::DIZParamsHolder* held = r.get()->pParamsHolder;
+        if (row.zoom == nullptr) r.get()->pParamsHolder = nullptr;
         std::vector<FfdFace> faces(1);
         std::memset(faces.data(), 0, sizeof(FfdFace));
         int32_t attrs[32] = {};
         std::vector<std::pair<int, int>> ranked = {{0, 0}};
         android::faceInfo_processParam_t param{};
         android::fillGroupPhotoInfo(r.get(), faces.data(), attrs, ranked, 1000, 800, 1, &param);
+        r.get()->pParamsHolder = held;
         EXPECT_FLOAT_EQ(r.group.zoomRatio, row.expected);
     }
 }

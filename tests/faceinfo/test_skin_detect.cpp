@@ -17,6 +17,7 @@
 #include "PointerText.h"
 #include "dizandroid/PropertyTable.h"
 #include "face_fixture.h"
+#include "frame_info.h"
 #include "faceinfo/v0/ffd/FaceHandles.h"
 #include "faceinfo/v0/skindetect/SkinDetect.h"
 #include "faceinfo/v0/skindetect/SkinDetectFlow.h"
@@ -48,16 +49,7 @@ protected:
     void frameWithFace(int32_t format) {
         frame.face(0, 0, 160, 120);
         frame.fill(160, 120, 320, 240, kBody);
-        info = {};
-        info.pixel_format = format;
-        info.planes[0] = frame.luma();
-        info.planes[1] = frame.chroma();
-        info.pitches[0] = info.pitches[1] = frame.stride;
-        info.width = frame.width;
-        info.height = frame.height;
-        info.stride = frame.stride;
-        info.scanline = frame.scanline;
-        info.orientation = &orientation;
+        info = frameInfo(frame, &orientation, format);
         face.mImageData = &info;
     }
     FaceRoot root;
@@ -161,7 +153,12 @@ TEST_F(SkinDetect, OlderLibraryAndTheIndianChoice) {
     // A country region with the Indian flag takes the Indian model and library.
     dizandroid::setProperty("persist.sys.tavro.region", "IN");
     root.write(root.camera("fb_default"), R"({"facebeauty_version_id": 4, "use_beautyBodyLib_IN": 1})");
-    ASSERT_EQ(android::skinDetectRegister(nullptr), 0);
+    {
+        // The beauty-file parser logs at level 1: its level-2 construction line stays out.
+        LogCapture log;
+        ASSERT_EQ(android::skinDetectRegister(nullptr), 0);
+        for (const LogLine& l : log.take()) EXPECT_EQ(l.text.find("construct BeautyParamsParse"), std::string::npos);
+    }
     EXPECT_EQ(countContaining(journal(kIn), "model /odm/etc/camera/fb_model/beauty_body_indian.dla size 6"), 1);
     EXPECT_EQ(countContaining(journal(kIn), "versionId 4"), 1);
 }

@@ -3,6 +3,8 @@
 // library's faults and missing entries.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -11,6 +13,7 @@
 #include "DIZMemTrace.h"
 #include "DIZInterfaceLog.h"
 #include "LogCapture.h"
+#include "PointerText.h"
 #include "TraceCounters.h"
 #include "faceinfo/v0/FaceInfoFactory.h"
 #include "faceinfo/v0/ffd/FaceSdkBinding.h"
@@ -345,9 +348,12 @@ TEST_F(VegaDetect, PreviewFacesReachTheLibraryOnlyForOneToThree) {
         EXPECT_EQ(countContaining(lines, "vega_face_to_vega_common_result: face "), r.handed ? r.count : 0);
         EXPECT_EQ(countContaining(lines, r.handed ? "preview " + std::to_string(r.count) : "preview -1"), 1);
         const std::vector<std::string> texts = vegaLines(log);
-        bool force = false;
-        for (const std::string& t : texts) force = force || t.find("set FORCE_DETECT") != std::string::npos;
-        EXPECT_EQ(force, !r.handed) << r.count;
+        // Otherwise the detector starts from an empty result and says why, with the entry's address.
+        const std::string force = "vega_common_detect_t set FORCE_DETECT, isGroupPhoto " + std::to_string(r.group) +
+                                  ", isForcedDetection " + std::to_string(r.forced) + ", preFaceNum: " +
+                                  std::to_string(r.count) + ", vega_face_to_vega_common_result: " +
+                                  pointerText(dlsym(g_vega_common_detect_lib->handle, "vega_face_to_vega_common_result"));
+        EXPECT_EQ(countLine(texts, force), r.handed ? 0u : 1u) << r.count;
         // The converted faces are logged between their two lines.
         const auto start = std::find(texts.begin(), texts.end(), "==========read preFaceInfo start===========");
         const auto end = std::find(texts.begin(), texts.end(), "==========read preFaceInfo end===========");
@@ -383,6 +389,7 @@ TEST_F(VegaDetect, LibraryFaultsKeepTheRecordsWritten) {
         {R"({"points_cnt": 284})", 0, 0, "vega_common_ret_get_object_points_cnt, points_cnt: 284"},
         {R"({"points_buf": 0})", -1, 0, "points.buf_size error, buf_size 0!"},
         {R"({"points_buf": 2279})", 0, 0, "points.buf_size 2279 below 2280, face[0] skipped"},
+        {R"({"null_points_buf": 1})", 0, 0, "points data is null points.buf: (nil), occlusions: 0x"},
         {R"({"status": {"vega_common_ret_get_face_attribute": -10006}})", 0, 2, "face[1] has no attributes"},
         {R"({"status": {"vega_common_ret_get_face_euler_angle": -10006}})", 0, 2, "yaw is 0.000000"},
         {R"({"object_count": 40})", 0, 30, "verid faces Count: 40"},

@@ -8,11 +8,18 @@
 #include <string>
 #include <vector>
 
+#include <thread>
+
 #include "DIZMemTrace.h"
+#include "DIZTimeCalculater.h"
 #include "LogCapture.h"
+#include "PointerText.h"
 #include "face_fixture.h"
+#include "frame_info.h"
 #include "faceinfo/v0/FaceInfoFactory.h"
+#include "faceinfo/v0/ffd/FaceHandles.h"
 #include "faceinfo/v0/ffd/FaceSdkBinding.h"
+#include "faceinfo/v1/ffd/FaceHandlesV1.h"
 
 using namespace facetest;
 
@@ -57,16 +64,7 @@ protected:
         capture.preFaceNum = 1;
         capture.preFaceArray = preFaces;
         capture.preGender = preGender;
-        info = {};
-        info.pixel_format = VERID_PIX_FMT_NV21;
-        info.planes[0] = frame.luma();
-        info.planes[1] = frame.chroma();
-        info.pitches[0] = info.pitches[1] = frame.stride;
-        info.width = frame.width;
-        info.height = frame.height;
-        info.stride = frame.stride;
-        info.scanline = frame.scanline;
-        info.orientation = &orientation;
+        info = frameInfo(frame, &orientation);
         debug = {};
         debug.detectExMode = detectExMode;
         debug.drawRectFlag = drawRectFlag;
@@ -135,6 +133,113 @@ TEST_F(FaceEngine, EveryMaskRunsItsStagesAndJoinsItsThreads) {
         EXPECT_EQ(countContaining(skin, "releaseHandle("), (r.mode & 12) ? 1 : 0);
     }
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Object).count, 0u);
+}
+
+// The lines of a factory's life: its objects in the order they are built, the init threads, one
+// capture with two faces and the release; the clock stands still, so every time is 0 ms.
+TEST_F(FaceEngine, EveryStrategyLogsItsObjectsAndStages) {
+    bind(2);
+    android::setPresentTimeClock([] { return int64_t{4000}; });
+    for (int mode : {3, 7, 18, 22, 26}) {
+        SCOPED_TRACE(mode);
+        LogCapture log;
+        auto f = factory(mode);
+        const FaceInfoStratery* s = f->strategy();
+        ASSERT_NE(s, nullptr);
+        std::vector<std::string> built = {"mFaceInfo:" + pointerText(s->mFaceInfo)};
+        if (mode & 16)
+            built.push_back("mFaceInfoDecratorFFDNew:" + pointerText(s->mFaceInfoDecratorFFDNew));
+        else
+            built.push_back("mFaceInfoDecratorFFD:" + pointerText(s->mFaceInfoDecratorFFD));
+        if (mode & 8) built.push_back("mFaceInfoDecratorSd_parallel:" + pointerText(s->mFaceInfoDecratorSd_parallel));
+        built.push_back("mFaceInfoDecratorAttr:" + pointerText(s->mFaceInfoDecratorAttr));
+        if (mode == 7 || mode == 22) built.push_back("mFaceInfoDecratorSd:" + pointerText(s->mFaceInfoDecratorSd));
+        std::vector<Said> lines = objectLines(log);
+        std::vector<std::string> creations;
+        for (const Said& l : lines)
+            if (l.priority == ANDROID_LOG_ERROR && l.text.rfind("mFaceInfo", 0) == 0) creations.push_back(l.text);
+        EXPECT_EQ(creations, built);
+        run(*f);
+        ASSERT_EQ(f->getFaceNum(), 2);
+        const std::string attr = pointerText(f->getAttrResult());
+        f.reset();
+        for (Said& l : objectLines(log)) lines.push_back(std::move(l));
+        const size_t skin = (mode & 12) ? 1 : 0;
+        const size_t newer = (mode & 16) ? 1 : 0;
+        const std::pair<Said, size_t> expected[] = {
+            {{ANDROID_LOG_DEBUG, "mModelPath:/odm/etc/camera/gasryuv_1.2_wp.model"}, 1},
+            {{ANDROID_LOG_ERROR, "skin detect init time = 0 ms"}, skin},
+            {{ANDROID_LOG_DEBUG, "mUseHybridrawSkinMask 0"}, skin},
+            {{ANDROID_LOG_ERROR, "faceInfo->mFfdResultSize = 185640"}, newer},
+            {{ANDROID_LOG_DEBUG, "Face Detect process time = 0 ms"}, 1},
+            {{ANDROID_LOG_ERROR, "faceInfo->mARttrResultSize = 3840"}, 1},
+            {{ANDROID_LOG_DEBUG, "faceAttrResult:" + attr}, 1},
+            {{ANDROID_LOG_DEBUG, "Attribute detect process time = 0 ms"}, 1},
+            {{ANDROID_LOG_DEBUG, "skin detect process time = 0 ms"}, skin},
+        };
+        for (const auto& e : expected) EXPECT_EQ(countSaid(lines, e.first), e.second) << e.first.text;
+    }
+    // No library: neither detector is made, and each stage says so when it runs.
+    android::faceInfoUnLoadlib();
+    LogCapture log;
+    auto f = factory(3);
+    ASSERT_NE(f->strategy(), nullptr);
+    run(*f);
+    EXPECT_EQ(f->getFaceNum(), 0);
+    f.reset();
+    android::setPresentTimeClock(nullptr);
+    const std::vector<Said> lines = objectLines(log);
+    for (const char* text : {"failed to init VERID_face_create_detector!!!, 65282, (nil)\n",
+                             "failed to init VERID_face_create_attribute_detector!!!, -1, (nil)\n",
+                             "failed to run VERID_face_detect !!!\n", "attr_handle create failed!!!"})
+        EXPECT_EQ(countSaid(lines, {ANDROID_LOG_ERROR, text}), 1u) << text;
+}
+
+// A thread entry given no handle, and an init given no record, say so and do nothing.
+TEST_F(FaceEngine, EntriesRefuseANullHandleOrRecord) {
+    LogCapture log;
+    // On a thread of their own: the entries name the thread they run on.
+    std::thread([] {
+        FaceDetectHandle::initFdHandleThreadCallBack(nullptr);
+        FaceAttrHandle::initAttrHandleThreadCallBack(nullptr);
+        SkinDetectHandle::initSdHandleThreadCallBack(nullptr);
+        SkinDetectHandle::processSdHandleThreadCallBack(nullptr);
+        FaceDetectHandleV1::initFdHandleThreadCallBack(nullptr);
+        SkinDetectHandleV1::initSdHandleThreadCallBack(nullptr);
+        SkinDetectHandleV1::processSdHandleThreadCallBack(nullptr);
+    }).join();
+    FaceHandleInfo_t info{};
+    info.debugLevel = 4;
+    SkinDetectHandle skin(&info);
+    EXPECT_EQ(skin.initFaceHandleThread(nullptr), -1);
+    faceinfov1::FaceHandleInfo_t infoV1{};
+    infoV1.logLevel = 4;
+    FaceDetectHandleV1 detectV1(&infoV1);
+    EXPECT_EQ(detectV1.initFaceHandleThread(nullptr), -1);
+    SkinDetectHandleV1 skinV1(&infoV1);
+    EXPECT_EQ(skinV1.initFaceHandleThread(nullptr), -1);
+    EXPECT_FALSE(FaceDetectHandleV1(nullptr).valid());
+    EXPECT_FALSE(SkinDetectHandleV1(nullptr).valid());
+    const std::vector<Said> lines = objectLines(log);
+    for (const char* text : {"faceHandleInfo is NULL, FaceDetectHandleV1 create failed!!!",
+                             "faceHandleInfo is NULL, SkinDetectHandleV1 create failed!!!"})
+        EXPECT_EQ(countSaid(lines, {ANDROID_LOG_ERROR, text}), 1u) << text;
+    EXPECT_EQ(countSaid(lines, {ANDROID_LOG_ERROR, "face detect handle is null, data:" + pointerText(nullptr)}), 7u);
+    EXPECT_EQ(countSaid(lines, {ANDROID_LOG_ERROR, "faceHandleInfo is NULL!"}), 2u);
+    EXPECT_EQ(countSaid(lines, {ANDROID_LOG_ERROR, "faceHandleInfo handle is null"}), 1u);
+    // The entries' level follows the face-detect handle built last, and is 3 again once it is gone.
+    FaceHandleInfo_t quiet{};
+    quiet.debugLevel = 1;
+    faceinfov1::FaceHandleInfo_t quietV1{};
+    quietV1.logLevel = 1;
+    {
+        FaceDetectHandle detector(&quiet);
+        FaceDetectHandleV1 detectorV1(&quietV1);
+        EXPECT_EQ(faceHandleCallbackLevel(), 1);
+        EXPECT_EQ(faceInfoLogLevelV1(), 1);
+    }
+    EXPECT_EQ(faceHandleCallbackLevel(), 3);
+    EXPECT_EQ(faceInfoLogLevelV1(), 3);
 }
 
 TEST_F(FaceEngine, HybridMaskAndNoFaceSkipTheSerialSkinStage) {
@@ -223,16 +328,30 @@ TEST_F(FaceEngine, GalleryInitIsSynchronousAndEarlyDestructionJoins) {
     bind(0);
     standin_journal_clear(kSdk);
     {
+        LogCapture log;
         auto f = factory(3, 0, 1);
         // The gallery detector is made on the calling thread, before the factory returns.
         EXPECT_EQ(countContaining(journal(kSdk), "cv_face_create_detector: config 1028, model null, thread faceinfo_thr"),
                   1);
+        const std::vector<LogLine> all = log.take();
+        const std::vector<Said> lines = objectLines(all);
+        const FaceHandle* detector = f->strategy()->mFaceInfoDecratorFFD->handle();
+        // The face stages ask for a confidence of 0.8, which the detector takes as its threshold.
+        const std::string confidence = "faceInfoParamPtr = " + pointerText(detector->handleInfo()) +
+                                       ", faceInfoParamPtr->fdConfidence = 0.800000, threshold = 0.800000";
+        EXPECT_EQ(std::count_if(all.begin(), all.end(), [&](const LogLine& l) { return l.text == confidence; }), 1);
+        EXPECT_EQ(countSaid(lines, {ANDROID_LOG_DEBUG, "initFdHandleThreadCallBack E, data = " + pointerText(detector)}),
+                  1u);
+        EXPECT_EQ(countSaid(lines, {ANDROID_LOG_DEBUG, "initFdHandleThreadCallBack X"}), 1u);
     }
     // A factory destroyed right after construction, while its slow init threads still run.
     root.writeControl(kSdk, R"({"sleep_ms": {"cv_face_create_detector": 80, "cv_face_create_attribute_detector": 80}})");
     root.writeControl(kSkin, R"({"sleep_ms": {"algoInitHandle": 80}})");
     standin_journal_clear(kSdk);
+    LogCapture log;
     for (int mode : {3, 7}) factory(mode).reset();
+    // The skin handle joins its init thread and says so.
+    EXPECT_EQ(countSaid(objectLines(log), {ANDROID_LOG_INFO, "pthread_join finish"}), 1u);
     const auto sdk = journal(kSdk);
     EXPECT_EQ(countContaining(sdk, "cv_face_destroy_detector("), 2);
     EXPECT_EQ(countContaining(sdk, "cv_face_destroy_attribute_detector("), 2);

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "DIZMemTrace.h"
+#include "DIZTimeCalculater.h"
 #include "LogCapture.h"
+#include "PointerText.h"
 #include "face_fixture.h"
 #include "face_request.h"
 #include "faceinfo/v0/ffd/FaceSdkBinding.h"
@@ -54,7 +56,8 @@ protected:
         return std::make_unique<FaceInfoFactoryV1>(&p);
     }
 
-    void run(FaceInfoFactoryV1& f, Frame& image, bool hybrid = false) {
+    // setFlag false: the strategy's own flag stays as it is.
+    void run(FaceInfoFactoryV1& f, Frame& image, bool hybrid = false, bool setFlag = true) {
         capture = {};
         capture.width = image.width;
         capture.height = image.height;
@@ -73,7 +76,7 @@ protected:
         info.stride = image.stride;
         info.scanline = image.scanline;
         info.orientationPtr = &orientation;
-        f.setSkinMaskFlag(hybrid);
+        if (setFlag) f.setSkinMaskFlag(hybrid);
         f.doProcess(&info, &capture, &debug);
     }
 
@@ -96,6 +99,56 @@ protected:
     faceinfov1::FaceInfoDebug_t debug{};
     size_t before = 0;
 };
+
+// The lines of a factory's life: its objects in the order they are built, one capture with two
+// faces and the release; the clock stands still, so every time is 0 ms.
+TEST_F(FaceEngineV1, EveryStrategyLogsItsObjectsAndStages) {
+    android::setPresentTimeClock([] { return int64_t{4000}; });
+    for (uint32_t mask : {3u, 7u, 11u}) {
+        SCOPED_TRACE(mask);
+        LogCapture log;
+        auto f = factory(mask);
+        const FaceInfoStrateryV1* s = f->strategy();
+        ASSERT_NE(s, nullptr);
+        std::vector<std::string> built = {"mFaceInfo:" + pointerText(s->mFaceInfo),
+                                          "mFaceInfoDecratorFDFA:" + pointerText(s->mFaceInfoDecratorFDFA)};
+        if (mask == 7) built.push_back("mFaceInfoDecratorSd:" + pointerText(s->mFaceInfoDecratorSd));
+        if (mask == 11) built.push_back("mFaceInfoDecratorSd_parallel:" + pointerText(s->mFaceInfoDecratorSd_parallel));
+        std::vector<Said> lines = objectLines(log);
+        std::vector<std::string> creations;
+        for (const Said& l : lines)
+            if (l.priority == ANDROID_LOG_ERROR && l.text.rfind("mFaceInfo", 0) == 0) creations.push_back(l.text);
+        EXPECT_EQ(creations, built);
+        const std::string fdfa = pointerText(s->mFaceInfoDecratorFDFA);
+        // The hybrid-raw mask flag starts clear: skin detection runs.
+        run(*f, frame, false, false);
+        ASSERT_EQ(f->getFaceNum(), 2);
+        f.reset();
+        for (Said& l : objectLines(log)) lines.push_back(std::move(l));
+        const size_t skin = mask != 3 ? 1 : 0;
+        const std::pair<Said, size_t> expected[] = {
+            {{ANDROID_LOG_DEBUG, "mFaceInfoDecratorFDFA process:" + fdfa}, mask == 3 ? 1u : 0u},
+            {{ANDROID_LOG_DEBUG, "mUseHybridrawSkinMask 0"}, skin},
+            {{ANDROID_LOG_DEBUG, "FFD version :vega_common 3.2.1"}, 1},
+            {{ANDROID_LOG_DEBUG, "Face Detect process time = 0 ms"}, 1},
+            {{ANDROID_LOG_ERROR, "skin detect init time = 0 ms"}, skin},
+            {{ANDROID_LOG_DEBUG, "skin detect process time = 0 ms"}, skin},
+        };
+        for (const auto& e : expected) EXPECT_EQ(countSaid(lines, e.first), e.second) << e.first.text;
+    }
+    // No library: the detector is not made, and the detection says so.
+    android::faceInfoUnLoadlibV1();
+    LogCapture log;
+    auto f = factory(3);
+    run(*f, frame);
+    EXPECT_EQ(f->getFaceNum(), 0);
+    f.reset();
+    android::setPresentTimeClock(nullptr);
+    const std::vector<Said> lines = objectLines(log);
+    for (const char* text : {"failed to init VEGA_face_create_detector! ret: -10001, FaceDetectHandleV1: 0",
+                             "failed to run VEGA_face_detect !!!"})
+        EXPECT_EQ(countSaid(lines, {ANDROID_LOG_ERROR, text}), 1u) << text;
+}
 
 TEST_F(FaceEngineV1, MasksBuildTheirStrategiesOnly) {
     struct Row {
@@ -186,7 +239,9 @@ TEST_F(FaceEngineV1, SlowSetUpIsJoinedByUseAndByDestruction) {
     for (uint32_t mask : {3u, 7u, 11u}) {
         // Destroyed at once: the set-up threads are waited for, then everything is released.
         standin_journal_clear(kVega);
+        LogCapture log;
         factory(mask).reset();
+        EXPECT_EQ(countSaid(objectLines(log), {ANDROID_LOG_INFO, "pthread_join finish"}), mask != 3 ? 1u : 0u) << mask;
         EXPECT_EQ(countContaining(journal(kVega), "vega_common_destroy_detector("), 1) << mask;
         EXPECT_EQ(standin_handle_count(kVega), 0) << mask;
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Any).count, before) << mask;
@@ -208,8 +263,11 @@ TEST_F(FaceEngineV1, TwoRequestsWithDrawingInTheParallelStrategy) {
     debug.drawAttrFlag = 1;
     for (int i = 0; i < 2; ++i) {
         Frame image = frame;
+        LogCapture drawn;
         run(*f, image);
         EXPECT_EQ(f->getFaceNum(), 2);
+        // One line before each face's outline.
+        EXPECT_EQ(countSaid(objectLines(drawn), {ANDROID_LOG_ERROR, "drawRectFD  start!!!!"}), 2u);
         // The rectangle of face 0 is drawn in yellow's luma after the skin thread has ended.
         const FfdFace& face = f->getFfdResult()[0];
         EXPECT_EQ(image.luma()[(face.top & ~3) * image.stride + (face.left & ~3) + 2], 255);
@@ -252,10 +310,12 @@ namespace {
 // A result buffer that cannot be made leaves no strategy: nothing detects into a missing buffer.
 TEST_F(FaceEngineV1, FailedResultBuffersBuildNoStrategy) {
     for (int n = 1; n <= 6; ++n) {
+        LogCapture log;
         DIZMemTrace::failNthAllocation(n, DIZMemTrace::Kind::Native);
         auto f = factory(11);
         DIZMemTrace::clearFaults();
         EXPECT_FALSE(f->hasStrategy()) << n;
+        EXPECT_EQ(countSaid(objectLines(log), {ANDROID_LOG_ERROR, "mFaceInfo Create failed!!!"}), 1u) << n;
         run(*f, frame);
         EXPECT_EQ(f->getFaceNum(), 0) << n;
         EXPECT_EQ(f->getFfdResult(), nullptr) << n;

@@ -151,7 +151,8 @@ bool FaceInfoStratery::ready() const {
 void FaceInfoStratery::doProcess(img_info* image, FaceInfoParam_t* param, FaceInfoDebug_t* debug) {
     if (mFaceInfo == nullptr) return;
     mFaceInfo->updateImageDataAndParameter(image, param, debug);
-    const bool skin = (mMask & 4) != 0;
+    // Serial and parallel skin stages alike say whether they will run.
+    const bool skin = (mMask & 12) != 0;
     if (skin) FD_LOGD(mDebugLevel, "mUseHybridrawSkinMask %d", mUseHybridrawSkinMask);
     const bool parallelSkin = mFaceInfoDecratorSd_parallel != nullptr && mUseHybridrawSkinMask == 0;
     if (parallelSkin) mFaceInfoDecratorSd_parallel->doProcess();

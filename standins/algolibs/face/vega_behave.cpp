@@ -259,6 +259,11 @@ int behave_vega_common_ret_get_object_points(void* object, void* record) {
     auto* points = static_cast<VegaPoints*>(record);
     const VegaObject* o = asObject(object);
     if (o == nullptr || points == nullptr || points->buf == nullptr || points->bufSize < 0) return -1;
+    // Fault switch: a library that answers success with no points buffer.
+    if (standin_control_int(standin_self(), "null_points_buf", 0) != 0) {
+        points->buf = nullptr;
+        return 0;
+    }
     const int fit = std::min<int>(kLandmarks, points->bufSize / static_cast<int>(2 * sizeof(float)));
     std::memcpy(points->buf, o->points, static_cast<size_t>(fit) * 2 * sizeof(float));
     points->count = fit;

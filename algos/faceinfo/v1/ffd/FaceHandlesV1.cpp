@@ -80,6 +80,7 @@ void* FaceDetectHandleV1::initFdHandleThreadCallBack(void* data) {
     return nullptr;
 }
 
+// Untested failure, as in detectParallel: pthread_create cannot be made to fail from a test.
 int FaceHandleV1::startInitThread(void* (*entry)(void*), const char* failed) {
     FD_LOGD(logLevel, "E");
     if (!mInitThread.start(entry, this)) {

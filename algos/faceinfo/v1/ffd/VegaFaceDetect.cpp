@@ -336,6 +336,7 @@ int VEGA_face_create_detector(uint64_t* detectHandle, uint64_t* attributeHandle,
     vega::DetectConfig config;
     fillConfig(&config);
     VEGA_LOG("vega common resize image to 1280W");
+    // Untested, as the check after the creation: the table goes only if an unload races this call.
     lib = g_vega_common_detect_lib;
     if (lib == nullptr) {
         VEGA_LOG("vega_common_create_detector_t error, detectHandle is nullptr or g_vega_common_detect_lib is nullptr!");
