@@ -445,7 +445,6 @@ TEST(DigestReset, ValuesAtTheStartOfAFrame) {
     EXPECT_EQ(md.remapping.turboRawCntCounterReset, 1);
 }
 
-
 // Night SE (scene 31) has no multi-frame rule: the miss is logged and the exposure list stays 0,
 // the exposure compensation not added.
 TEST_F(PreviewTest, SceneWithoutAMultiFrameRuleKeepsTheExposureList) {
