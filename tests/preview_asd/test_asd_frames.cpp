@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+
+#include <dlfcn.h>
 
 #include "asd_fixture.h"
 #include "TraceCounters.h"
@@ -1001,6 +1004,30 @@ TEST_F(AsdFixture, InitialisationLinesByGeneration) {
         root->restore("libTAVROMotionDetection.so");
         root->restore("libHDRDetection.so");
         root->clearControls();
+    }
+}
+
+// An own detector library that is there but does not load: the load's error line.
+TEST_F(AsdFixture, OwnLibraryThatDoesNotLoad) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"libHDRDetection.so", "ASD init load TAVROlib failed because of dlopen error!"},
+        {"libTAVROMotionDetection.so", "ASD init load m_pTAVROMOTIONdl failed because of dlopen error!"},
+    };
+    for (const auto& [file, line] : cases) {
+        SCOPED_TRACE(file);
+        if (void* loaded = dlopen(root->lib64(file).c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
+            dlclose(loaded);
+            GTEST_SKIP() << "the library is loaded in this process already";
+        }
+        root->removeLibrary(file);  // the staged file stays as it is
+        std::ofstream(root->lib64(file)) << "not a shared object";
+        auto f0 = frame(0, grey);
+        start(*f0);
+        log.take();
+        run(*f0);
+        root->restore(file);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", line), 1u);
+        stop();
     }
 }
 
