@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <memory>
 #include <thread>
 
@@ -420,6 +421,28 @@ TEST_F(LsdNode, AFailedInitKeepsItsEngineForTheTeardown) {
         EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "ARC_LSD_Uninit"), 1u);
         EXPECT_EQ(standin_handle_count("libarcsoft_lensstaindetection"), 0);
     }
+}
+
+// A library that does not open: the load's lines, and the engine never starts.
+TEST_F(LsdNode, AMissingLibraryKeepsTheEngineStopped) {
+    const std::string lib = "libarcsoft_lensstaindetection.so";
+    if (void* loaded = dlopen(root->lib64(lib).c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
+        dlclose(loaded);
+        GTEST_SKIP() << "the library is loaded in this process already";
+    }
+    root->removeLibrary(lib);
+    start();
+    std::vector<LogLine> lines;
+    for (int i = 1; i <= 400 && linesAt(lines, "ERROR", "load lsd lib failed, result: -22") == 0; ++i) {
+        auto f = frame(i, flat);
+        EXPECT_FALSE(driver->runFrame(&f->data).processed);
+        for (LogLine& l : log.take()) lines.push_back(std::move(l));
+        if (i > 60) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    stop();
+    root->restore(lib);
+    EXPECT_EQ(linesAt(lines, "ERROR", "dlopen /odm/lib64/" + lib + " failed!!! dlerror:", false), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "load lsd lib failed, result: -22"), 1u);
 }
 
 // Library calls that answer an error, or no version: each its line.
