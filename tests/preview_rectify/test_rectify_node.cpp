@@ -633,6 +633,11 @@ TEST_F(RectifyNode, RegistrationFailuresAndPaths) {
          "", 0, {"rectifyProcess X, ret: -4, process_time: "}},
         {"map info refused", 1, {}, "libarcsoft_distortion_correction:{\"status\": {\"ARC_DC_SET_MapInfo\": -9}}", "",
          -1, {"ARC_DC_SET_MapInfo failed -9", "=rectifyRegister init failed: -1"}},
+        // The registration's first native blocks: the handle, its parameters, the own engine's table.
+        {"no memory for the handle", 0, {}, "fail1", "", -1, {"=rectifyRegister malloc DizRectifyLibHandle failed!"}},
+        {"no memory for the parameters", 0, {}, "fail2", "", -1, {"=rectifyRegister malloc PRectifyParam failed!"}},
+        {"no memory for the own engine's table", 0, {}, "fail3", "", -1,
+         {"=mDCLibHandle malloc fail!", "=rectifyRegister Load lib failed!"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -640,6 +645,8 @@ TEST_F(RectifyNode, RegistrationFailuresAndPaths) {
         useEngine(c.arc);
         if (c.variant == "-") {
             ::remove(root->lib64(c.library).c_str());
+        } else if (c.variant.rfind("fail", 0) == 0) {
+            DIZMemTrace::failNthAllocation(std::stoi(c.variant.substr(4)), DIZMemTrace::Kind::Native);
         } else if (c.variant.find(':') != std::string::npos) {
             const size_t colon = c.variant.find(':');
             root->writeControl(c.variant.substr(0, colon), c.variant.substr(colon + 1));
@@ -651,6 +658,7 @@ TEST_F(RectifyNode, RegistrationFailuresAndPaths) {
         ASSERT_TRUE(start(*first));
         auto f = rectifyFrame(1, straightGrid(), 2, c.statics);
         driver->runFrame(&f->data);
+        DIZMemTrace::failNthAllocation(0);
         EXPECT_EQ(node->registrationResult(), c.result);
         // "=": the whole message.
         for (const char* line : c.lines)
