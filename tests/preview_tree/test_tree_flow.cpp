@@ -1477,6 +1477,12 @@ TEST_F(TreeFlow, ProcessingHintAndDebugModeAroundACapture) {
         EXPECT_EQ(calls[1].handle, handle);
         EXPECT_FALSE(holder.hasValue("capture_request"));
         EXPECT_EQ(android::DIZTunelo::activeHints(), 0u);
+        // Again, without a hint in the record: the handle -1 goes to the host.
+        EXPECT_EQ(rig.decision->afterProcess(&request), 0);
+        calls = android::DIZTunelo::calls();
+        ASSERT_EQ(calls.size(), 3u);
+        EXPECT_EQ(calls[2].op, "release");
+        EXPECT_EQ(calls[2].handle, -1);
         request.pParamsHolder = nullptr;
     }
     dizandroid::clearProperties();
