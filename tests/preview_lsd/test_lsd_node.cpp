@@ -526,6 +526,18 @@ TEST_F(LsdNode, TheSixtiethOfferStartsTheEngine) {
     EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "ARC_LSD_Init"), 1u);
 }
 
+// Before any doInit the run's camera is -1: the first frame of camera 0 starts a fresh run.
+TEST_F(LsdNode, AFrameBeforeTheInitStartsAFreshRun) {
+    auto f0 = frame(0, flat);
+    ASSERT_NE(stream.open("preview_lsd", pipeline, &f0->data, false), nullptr);
+    auto f = frame(1, flat);
+    log.take();
+    node->getEnable(&f->data);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "physicCameraId: 0 not equal to m_physicCameraId: -1, reset m_num and m_bypass"),
+              1u);
+    stream.abandon();
+}
+
 TEST_F(LsdNode, EveryStepRefusesANullFrame) {
     start();
     auto f = frame(1, flat);
