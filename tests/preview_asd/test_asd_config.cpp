@@ -453,10 +453,12 @@ TEST_F(AsdFixture, PiControlDecidesTheInitialisation) {
     start(*f);
     EXPECT_TRUE(node->isNeedInitASD(&f->data));
     DIZJsonParser::setJsonValue("com.tavro.pi_enable.control.asd", "1");
-    for (const auto& [mode, pi, need] : {std::tuple{0, "0", false}, {1, "0", true}, {0, "1", true}}) {
+    // A frame without "pi_enable" counts as 0.
+    for (const auto& [mode, pi, need] : {std::tuple<int, const char*, bool>{0, nullptr, false}, {0, "0", false},
+                                         {1, "0", true}, {0, "1", true}}) {
         f->data.streamKind = mode;
-        f->setParam("pi_enable", pi);
-        EXPECT_EQ(node->isNeedInitASD(&f->data), need) << mode << " " << pi;
+        if (pi != nullptr) f->setParam("pi_enable", pi);
+        EXPECT_EQ(node->isNeedInitASD(&f->data), need) << mode << " " << (pi != nullptr ? pi : "-");
     }
 }
 

@@ -935,6 +935,14 @@ TEST_F(AsdFixture, HighIsoBacklightIconAndDebugOverrides) {
     script("[" + repeat(entry(19), 10) + "]");
     runIcons(9, [](PreviewTestFrame& f) { f.setAndroidTag(0, ANDROID_SENSOR_SENSITIVITY, std::vector<int32_t>{6301}); });
     EXPECT_EQ(outs[8].outScene, 19);
+    // Properties read but no override set: the scene stays.
+    g_PropEnableFlag = true;
+    auto kept = frame(199, grey);
+    kept->setAndroidTag(0, ANDROID_SENSOR_SENSITIVITY, std::vector<int32_t>{6301});
+    run(*kept);
+    EXPECT_EQ(kept->data.processDataResult.asdPipelineResult.sceneOut.outScene, 19);
+    EXPECT_EQ(kept->data.processDataResult.asdPipelineResult.sceneOut.clsOut[0].cls, 19);
+    g_PropEnableFlag = false;
     auto f = frame(200, grey);
     f->setTag(0, "com.tavro.preview.orientation", std::vector<int32_t>{90});
     f->setAndroidTag(0, ANDROID_SENSOR_SENSITIVITY, std::vector<int32_t>{6301});

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+
+#include <dlfcn.h>
 
 #include "asd_fixture.h"
 #include "TraceCounters.h"
@@ -645,9 +648,12 @@ TEST_F(AsdFixture, FeatureTypesChooseTheDetectors) {
                        {"73", 0, 0, "0", nullptr, "1.0", true, {}, {1.0f, 2.0f}},
                        {"73", 0, 0, "0", nullptr, "2.0", true, {}, {1.0f, 2.0f}},
                        // no zoom parameter: 1.0, at the limit
-                       {"73", 0, 1, "0", nullptr, nullptr, false, {1.0f}}};
+                       {"73", 0, 1, "0", nullptr, nullptr, false, {1.0f}},
+                       // no feature type parameter: 0
+                       {nullptr, 1, 1, "1", nullptr}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.feature) + " zoom " + (c.zoom != nullptr ? c.zoom : "-"));
+        const char* feature = c.feature != nullptr ? c.feature : "0";
+        SCOPED_TRACE(std::string(c.feature != nullptr ? c.feature : "-") + " zoom " + (c.zoom != nullptr ? c.zoom : "-"));
         root->clearControls();
         DIZJsonParser::removeJsonValue("ASD_BYPASS_ZOOM_RATIO_LIMIT");
         DIZJsonParser::removeJsonValue("ASD_HQ_MOTION_DETECT_ZOOM_RANGE");
@@ -659,7 +665,7 @@ TEST_F(AsdFixture, FeatureTypesChooseTheDetectors) {
         run(*f0);
         for (const char* lib : kLibs) standin_journal_clear(lib);
         auto f1 = frame(1, brightOverDark);
-        f1->setParam("capture_feature_type", c.feature);
+        if (c.feature != nullptr) f1->setParam("capture_feature_type", c.feature);
         if (c.zoom != nullptr) f1->setParam("zoom_ratio", c.zoom);
         if (c.qbc) f1->setParam("full_bining_qbc_open", "true");
         log.take();
@@ -670,17 +676,17 @@ TEST_F(AsdFixture, FeatureTypesChooseTheDetectors) {
             if (m.rfind("dl_", 0) == 0) failures.push_back(m);
         EXPECT_EQ(failures, c.motionFailure != nullptr ? std::vector<std::string>{c.motionFailure}
                                                        : std::vector<std::string>{})
-            << c.feature;
-        EXPECT_EQ(NodeTestRoot::countCalls("libHDRDetection", "HDRDetection_Process"), c.hdrCalls) << c.feature;
+            << feature;
+        EXPECT_EQ(NodeTestRoot::countCalls("libHDRDetection", "HDRDetection_Process"), c.hdrCalls) << feature;
         EXPECT_EQ(NodeTestRoot::countCalls("libTAVROMotionDetection", "MotionDetection_Process"), c.motionCalls)
-            << c.feature;
-        EXPECT_EQ(value(*f1, "asd_scene_value"), c.sceneValue) << c.feature;
+            << feature;
+        EXPECT_EQ(value(*f1, "asd_scene_value"), c.sceneValue) << feature;
         EXPECT_EQ(value(*f1, "asd_moving_object"), "0");
         char rule[256];
         std::snprintf(rule, sizeof(rule),
                       "featureType: %s, isTHDRSupportMotionScene: 0, bypassZoomRatioLimit: %f, zoomRatio: %f, "
                       "range: [%f %f]",
-                      c.feature, c.limit.empty() ? 1000.0 : double(c.limit[0]), c.zoom != nullptr ? std::stod(c.zoom) : 1.0,
+                      feature, c.limit.empty() ? 1000.0 : double(c.limit[0]), c.zoom != nullptr ? std::stod(c.zoom) : 1.0,
                       c.range.empty() ? 0.0 : double(c.range[0]), c.range.empty() ? 0.0 : double(c.range[1]));
         // Off: mask 0; motion alone: mask 2; both: mask 3.
         const int mask = c.hdrCalls + c.motionCalls == 0 ? 0 : (c.hdrCalls == 0 ? 2 : 3);
@@ -1001,6 +1007,30 @@ TEST_F(AsdFixture, InitialisationLinesByGeneration) {
         root->restore("libTAVROMotionDetection.so");
         root->restore("libHDRDetection.so");
         root->clearControls();
+    }
+}
+
+// An own detector library that is there but does not load: the load's error line.
+TEST_F(AsdFixture, OwnLibraryThatDoesNotLoad) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"libHDRDetection.so", "ASD init load TAVROlib failed because of dlopen error!"},
+        {"libTAVROMotionDetection.so", "ASD init load m_pTAVROMOTIONdl failed because of dlopen error!"},
+    };
+    for (const auto& [file, line] : cases) {
+        SCOPED_TRACE(file);
+        if (void* loaded = dlopen(root->lib64(file).c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
+            dlclose(loaded);
+            GTEST_SKIP() << "the library is loaded in this process already";
+        }
+        root->removeLibrary(file);  // the staged file stays as it is
+        std::ofstream(root->lib64(file)) << "not a shared object";
+        auto f0 = frame(0, grey);
+        start(*f0);
+        log.take();
+        run(*f0);
+        root->restore(file);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", line), 1u);
+        stop();
     }
 }
 

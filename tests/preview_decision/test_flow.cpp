@@ -445,4 +445,21 @@ TEST(DigestReset, ValuesAtTheStartOfAFrame) {
     EXPECT_EQ(md.remapping.turboRawCntCounterReset, 1);
 }
 
+// Night SE (scene 31) has no multi-frame rule: the miss is logged and the exposure list stays 0,
+// the exposure compensation not added.
+TEST_F(PreviewTest, SceneWithoutAMultiFrameRuleKeepsTheExposureList) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.support.normal.night", {1});
+    DIZJsonParser::setJsonInts("com.tavro.diz.support.night.se", {1});
+    makeDecision(0);
+    input.mPiEnable = 1;
+    FrameMeta meta = defaultScene();
+    meta.text("com.tavro.diz.result.data", "ASD_scene_icon;x;12;ASD_capture_scene;y;12;")
+        .tag(ANDROID_CONTROL_AE_EXPOSURE_COMPENSATION, {2});
+    log->take();
+    ASSERT_EQ(frame(meta), 0);
+    EXPECT_EQ(result.mDizDecisionSceneMode, 31);
+    EXPECT_EQ(linesAt(log->take(), "ERROR", "get current DizMultiDecision error 31"), 1u);
+    EXPECT_EQ(std::vector<int>(result.mCaptureEVList, result.mCaptureEVList + 20), std::vector<int>(20, 0));
+}
+
 }  // namespace

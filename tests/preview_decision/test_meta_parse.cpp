@@ -123,10 +123,21 @@ TEST_F(MetaParse, StepRules) {
     rows.push_back({"face block of 12 bytes, sensor properties of one word",
                     FrameMeta().bytes("com.tavro.PlatformFaceROIInfoDIZ", std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 25, 0, 0, 0})
                         .i32("com.tavro.sensor.properties.info", {2}),
-                    [](const DizMetadataDecision& md) {
+                    [this](const DizMetadataDecision& md) {
                         EXPECT_EQ(md.parserMetadata.faceInfo.rawFaceNum(), 25);
                         EXPECT_EQ(md.parserMetadata.faceNum(), 10);  // the block holds 10 rectangles
                         EXPECT_EQ(gDizPd.parse.g_focusLenth35mm, 0.0f);
+                        EXPECT_EQ(linesAt(log->take(), "DEBUG", "face_num from PlatformFaceROIInfoDIZ:25"), 1u);
+                    }});
+    rows.push_back({"both face entries: the first is taken",
+                    FrameMeta()
+                        .bytes("org.quic.camera2.oemfdresults.OEMFDResults", std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0})
+                        .bytes("com.tavro.PlatformFaceROIInfoDIZ", std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 25, 0, 0, 0}),
+                    [this](const DizMetadataDecision& md) {
+                        EXPECT_EQ(md.parserMetadata.faceInfo.rawFaceNum(), 3);
+                        const std::vector<LogLine> lines = log->take();
+                        EXPECT_EQ(linesAt(lines, "DEBUG", "face_num from OEMFDResults:3"), 1u);
+                        EXPECT_EQ(linesAt(lines, "DEBUG", "org.quic.camera2.oemfdresults.OEMFDResults is null"), 0u);
                     }});
     rows.push_back({"lux index beyond the int range saturates, a NaN gain gives 0",
                     FrameMeta().f32("com.qti.chi.statsaec.AecLux", {1e20f}).f32("com.qti.stats_control.drc_gain", {NAN}),

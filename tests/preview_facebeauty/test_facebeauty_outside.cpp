@@ -37,6 +37,7 @@ TEST_F(FaceBeautyNode, OutsideAppFramesUseThePlatformRectangles) {
                                "SmallFace: 40\n"),
               1u);
     EXPECT_EQ(logged(lines, "DEBUG", "paramData, face_num: 1, skinLutType: 0"), 1u);
+    EXPECT_EQ(loggedAround(lines, "INFO", "adjusr after fbParam: ", ""), 2u);  // both strength lines
     EXPECT_EQ(parserLines(lines, "pfb_wechat_debug"), 1u);
     EXPECT_EQ(parserLines(lines, "pfb_debug"), 0u);
     // Built-in outside-app set, a female face (no gender in the platform record): soften 48,

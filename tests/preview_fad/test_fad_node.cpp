@@ -737,6 +737,24 @@ TEST_F(FadNode, LibraryFailuresEndReadyWithoutFaces) {
     }
 }
 
+// No memory for the register block, the set-up's first native block: the set-up ends there and
+// the node never gets ready.
+TEST_F(FadNode, NoMemoryForTheRegisterBlockEndsTheSetUp) {
+    auto f0 = frame(0, {{16, 16, 24}});
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    log.take();
+    start(*f0);
+    std::vector<LogLine> lines;
+    for (int i = 0; i < 200 && linesAt(lines, "ERROR", "cv_fad_register malloc fail!") == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (LogLine& l : log.take()) lines.push_back(std::move(l));
+    }
+    DIZMemTrace::failNthAllocation(0);
+    EXPECT_EQ(linesAt(lines, "ERROR", "cv_fad_register malloc fail!"), 1u);
+    EXPECT_FALSE(node->getEnable(&f0->data));
+    stop();
+}
+
 // A creation that fails but hands back a handle: the library's code is passed up, no face limit
 // is set and no attribute thread starts, the handle stays and the teardown destroys it. A null
 // handle with a zero result still fails the set-up.

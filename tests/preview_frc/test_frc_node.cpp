@@ -940,6 +940,7 @@ TEST_F(FrcNode, TheQueueDumpNamesItself) {
 // missing buffer find the conversion stopped.
 TEST_F(FrcNode, EncoderBuffersRunOutInsideTheWindow) {
     ASSERT_EQ(start(), 0);
+    g_PropEnableFlag = true;  // properties are read; the dump switch is unset: nothing is dumped
     feed(1, 66, FrcSetting(), -1024);
     root->writeControl(kFrcLib, R"({"status": {"AFRC_Interpolation": -3}})");
     // 29 before the window, the window's first frame, the first interpolated frame of the next.
@@ -954,6 +955,7 @@ TEST_F(FrcNode, EncoderBuffersRunOutInsideTheWindow) {
     EXPECT_EQ(linesAt(lines, "ERROR", "interpolation error -3"), 2u);
     EXPECT_EQ(calls("returnSurfaceOutBuffer").size(), 31u);
     EXPECT_EQ(calls("notifyNodeFinish").size(), 1u);
+    EXPECT_TRUE(testutil::dirFiles(dumpFolder()).empty());
     root->clearControls();
     stop();
 }

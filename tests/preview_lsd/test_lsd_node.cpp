@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <memory>
 #include <thread>
 
@@ -422,6 +423,28 @@ TEST_F(LsdNode, AFailedInitKeepsItsEngineForTheTeardown) {
     }
 }
 
+// A library that does not open: the load's lines, and the engine never starts.
+TEST_F(LsdNode, AMissingLibraryKeepsTheEngineStopped) {
+    const std::string lib = "libarcsoft_lensstaindetection.so";
+    if (void* loaded = dlopen(root->lib64(lib).c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
+        dlclose(loaded);
+        GTEST_SKIP() << "the library is loaded in this process already";
+    }
+    root->removeLibrary(lib);
+    start();
+    std::vector<LogLine> lines;
+    for (int i = 1; i <= 400 && linesAt(lines, "ERROR", "load lsd lib failed, result: -22") == 0; ++i) {
+        auto f = frame(i, flat);
+        EXPECT_FALSE(driver->runFrame(&f->data).processed);
+        for (LogLine& l : log.take()) lines.push_back(std::move(l));
+        if (i > 60) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    stop();
+    root->restore(lib);
+    EXPECT_EQ(linesAt(lines, "ERROR", "dlopen /odm/lib64/" + lib + " failed!!! dlerror:", false), 1u);
+    EXPECT_EQ(linesAt(lines, "ERROR", "load lsd lib failed, result: -22"), 1u);
+}
+
 // Library calls that answer an error, or no version: each its line.
 TEST_F(LsdNode, LibraryCallFailures) {
     struct Case {
@@ -501,6 +524,18 @@ TEST_F(LsdNode, TheSixtiethOfferStartsTheEngine) {
          ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(NodeTestRoot::countCalls("libarcsoft_lensstaindetection", "ARC_LSD_Init"), 1u);
+}
+
+// Before any doInit the run's camera is -1: the first frame of camera 0 starts a fresh run.
+TEST_F(LsdNode, AFrameBeforeTheInitStartsAFreshRun) {
+    auto f0 = frame(0, flat);
+    ASSERT_NE(stream.open("preview_lsd", pipeline, &f0->data, false), nullptr);
+    auto f = frame(1, flat);
+    log.take();
+    node->getEnable(&f->data);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "physicCameraId: 0 not equal to m_physicCameraId: -1, reset m_num and m_bypass"),
+              1u);
+    stream.abandon();
 }
 
 TEST_F(LsdNode, EveryStepRefusesANullFrame) {

@@ -30,6 +30,7 @@
 #include "standin_root.h"
 #include "standin_rt.h"
 #include "NodeStream.h"
+#include "PointerText.h"
 
 namespace {
 
@@ -400,16 +401,22 @@ TEST_F(RectifyNode, FaceScalingBetweenSensorAndImage) {
     android::__tag_ARC_DC_FACE faces;
     faces.rects = rects;
     // Frame index 0 is the node's last index at start: the rectangles stay as read.
+    void* entry = nullptr;
+    ASSERT_EQ(android::DIZMetadata::getMetadata(f->metaOf(0), ANDROID_STATISTICS_FACE_RECTANGLES, &entry), 0);
+    const std::string entryLine = "error pData: " + pointerText(entry);
     log.clear();
     ASSERT_EQ(n.prepareFaceInfo(f->metaOf(0), {1000, 750}, {4000, 3000}, &faces, 0), 0);
     EXPECT_EQ(faces.faceCount, 10);
     EXPECT_EQ(log.exact("prepareFaceInfo"), 1u);
+    EXPECT_EQ(log.exact(entryLine), 1u);
     EXPECT_EQ(log.exact("face count : 10"), 1u);
     EXPECT_EQ(std::vector<int32_t>(rects, rects + 4), (std::vector<int32_t>{400, 300, 800, 600}));
     ASSERT_EQ(n.prepareFaceInfo(f->metaOf(0), {1000, 750}, {4000, 3000}, &faces, 3), 0);
     EXPECT_EQ(std::vector<int32_t>(rects + 36, rects + 40), (std::vector<int32_t>{100, 75, 200, 150}));
     rects[0] = 110;
+    log.clear();
     ASSERT_EQ(n.updataROI(f->metaOf(0), &faces, {1000, 750}, {4000, 3000}, 3), 0);
+    EXPECT_EQ(log.exact(entryLine), 1u);
     const std::vector<int32_t> back = faceRects(*f);
     ASSERT_EQ(back.size(), 48u);
     EXPECT_EQ(std::vector<int32_t>(back.begin(), back.begin() + 4), (std::vector<int32_t>{440, 300, 800, 600}));
@@ -418,6 +425,7 @@ TEST_F(RectifyNode, FaceScalingBetweenSensorAndImage) {
     EXPECT_EQ(faces.faceCount, 0);
     EXPECT_EQ(log.exact("prepareFaceInfo"), 1u);
     EXPECT_EQ(log.exact("can't get face info"), 1u);
+    EXPECT_EQ(log.exact("error pData: " + pointerText(nullptr)), 1u);
 }
 
 TEST_F(RectifyNode, FirstFrameWaitsForRegistration) {
@@ -625,6 +633,11 @@ TEST_F(RectifyNode, RegistrationFailuresAndPaths) {
          "", 0, {"rectifyProcess X, ret: -4, process_time: "}},
         {"map info refused", 1, {}, "libarcsoft_distortion_correction:{\"status\": {\"ARC_DC_SET_MapInfo\": -9}}", "",
          -1, {"ARC_DC_SET_MapInfo failed -9", "=rectifyRegister init failed: -1"}},
+        // The registration's first native blocks: the handle, its parameters, the own engine's table.
+        {"no memory for the handle", 0, {}, "fail1", "", -1, {"=rectifyRegister malloc DizRectifyLibHandle failed!"}},
+        {"no memory for the parameters", 0, {}, "fail2", "", -1, {"=rectifyRegister malloc PRectifyParam failed!"}},
+        {"no memory for the own engine's table", 0, {}, "fail3", "", -1,
+         {"=mDCLibHandle malloc fail!", "=rectifyRegister Load lib failed!"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -632,6 +645,8 @@ TEST_F(RectifyNode, RegistrationFailuresAndPaths) {
         useEngine(c.arc);
         if (c.variant == "-") {
             ::remove(root->lib64(c.library).c_str());
+        } else if (c.variant.rfind("fail", 0) == 0) {
+            DIZMemTrace::failNthAllocation(std::stoi(c.variant.substr(4)), DIZMemTrace::Kind::Native);
         } else if (c.variant.find(':') != std::string::npos) {
             const size_t colon = c.variant.find(':');
             root->writeControl(c.variant.substr(0, colon), c.variant.substr(colon + 1));
@@ -643,6 +658,7 @@ TEST_F(RectifyNode, RegistrationFailuresAndPaths) {
         ASSERT_TRUE(start(*first));
         auto f = rectifyFrame(1, straightGrid(), 2, c.statics);
         driver->runFrame(&f->data);
+        DIZMemTrace::failNthAllocation(0);
         EXPECT_EQ(node->registrationResult(), c.result);
         // "=": the whole message.
         for (const char* line : c.lines)

@@ -56,9 +56,16 @@ TEST_F(RtbDump, ImageDumpsFollowTheCountAndTheSwitches) {
         ASSERT_EQ(node->doInit(&init.data), 0);
         for (size_t i = 0; i < c.frames.size(); ++i) {
             RtbFrame frame(int32_t(20 + i));
+            log.take();
             EXPECT_EQ(node->doProcess(&frame.data), 0);
             for (const char* image : {"RTB_master", "RTB_slave", "RTB_output"})
                 EXPECT_EQ(rtbDumpIndexes(int(20 + i), image), c.frames[i]) << image << " frame " << i;
+            // A count dump (index not 0) is announced with the image's plane pointers.
+            const auto& d = c.frames[i];
+            const size_t counted = std::any_of(d.begin(), d.end(), [](int k) { return k != 0; }) ? 1u : 0u;
+            const std::vector<LogLine> lines = log.take();
+            for (const char* head : {"master pY: ", "slave pY: ", "output pY: "})
+                EXPECT_EQ(bodiesAt(lines, "INFO", head).size(), counted) << head << "frame " << i;
         }
         release();
         removeRtbDumps("IMG");

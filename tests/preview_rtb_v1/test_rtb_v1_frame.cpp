@@ -565,9 +565,14 @@ TEST_F(RtbV1Frame, DumpsOfThisGeneration) {
         started(kW, kH);
         for (size_t i = 0; i < c.frames.size(); ++i) {
             RtbFrame frame(int32_t(30 + i), kW, kH);
+            log.take();
             nodes.back()->doProcess(&frame.data);
             for (const char* image : {"RTB_master", "RTB_slave", "RTB_output"})
                 EXPECT_EQ(rtbDumpIndexes(int(30 + i), image), c.frames[i]) << image << " frame " << i;
+            // Each count dump is announced with the image's plane pointers.
+            const std::vector<LogLine> lines = log.take();
+            for (const char* head : {"master pY: ", "slave pY: ", "output pY: "})
+                EXPECT_EQ(bodiesAt(lines, "INFO", head).size(), c.frames[i].size()) << head << "frame " << i;
         }
         // The debug UI's switch writes the parameter text too.
         EXPECT_EQ(rtbDumpFiles("Bokeh_PreviewParams_frameID30_").size(), c.debugUi ? 1u : 0u);

@@ -49,9 +49,14 @@ TEST_F(RtbV2Dump, ImagesFollowTheCountAndTheMotionDump) {
         ASSERT_EQ(node->doInit(&init.data), 0);
         for (size_t i = 0; i < c.frames.size(); ++i) {
             RtbFrame frame(int32_t(20 + i));
+            log.take();
             EXPECT_EQ(node->doProcess(&frame.data), 0);
             for (const char* image : {"RTB_master", "RTB_slave", "RTB_output"})
                 EXPECT_EQ(rtbDumpIndexes(int(20 + i), image), c.frames[i]) << image << " frame " << i;
+            // Only the output's dump is announced with its plane pointers.
+            const std::vector<LogLine> lines = log.take();
+            EXPECT_EQ(bodiesAt(lines, "INFO", "output pY: ").size(), c.frames[i].size()) << "frame " << i;
+            EXPECT_TRUE(bodiesAt(lines, "INFO", "master pY: ").empty()) << "frame " << i;
         }
         release();
         removeRtbDumps("IMG");

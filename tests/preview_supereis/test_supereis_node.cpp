@@ -2334,6 +2334,10 @@ TEST_F(SuperEisVideo, HoldsFrameCountFramesAndHandsOnTheOldestWithItsOutput) {
             EXPECT_EQ(std::count(info.begin(), info.end(), t), 1) << t;
         EXPECT_EQ(std::count(info.begin(), info.end(), "doProcessVideoStop start X"), 1);
     }
+    // The stop's buffers are asked for as 8-bit: the records carry no 10-bit parameter.
+    const auto calls = android::DizSurfaceBufScript::calls();
+    ASSERT_GE(calls.size(), 3u);
+    for (size_t i = calls.size() - 3; i < calls.size(); ++i) EXPECT_EQ(calls[i].encoder, 0) << i;
     ASSERT_EQ(backs.size(), 3u);
     EXPECT_EQ(backs[0].frameNumber, 2);
     EXPECT_EQ(backs[2].frameNumber, 4);

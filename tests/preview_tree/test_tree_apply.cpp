@@ -542,6 +542,14 @@ TEST_F(TreeApply, BeforeCaptureRightAfterInitCountsByItsMode) {
     p.setValue("capture_feature_type", "0");
     EXPECT_EQ(rig->decision->beforeCapture(&p), -1);
     EXPECT_EQ(DizPreviewDecisionTree::mBurstCaptureNums.load(), 1);
+    {
+        // Without the feature type: 0, as the quick-shot line shows.
+        LogMasksOn masks;
+        LogCapture cap;
+        android::DIZParamsHolder none;
+        EXPECT_EQ(rig->decision->beforeCapture(&none), -1);
+        EXPECT_EQ(linesAt(cap.take(), "INFO", "featureType[0], isQuickShot[0], mQuickShotNumWithFullQBC: 0"), 1u);
+    }
     rig->init(android::DIZ_CAPMODE_REAR_NORMAL, kAlgos);
     DizPreviewDecisionTree::mBurstCaptureNums.store(0);
 }

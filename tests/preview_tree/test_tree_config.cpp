@@ -11,6 +11,7 @@
 #include "DizPreviewDecisionJson.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "PointerText.h"
 #include "ProcessTempDir.h"
 #include "TreeRig.h"
 
@@ -67,7 +68,8 @@ TEST(TreeConfigKeyWords, EachKeyTypeHasItsWord) {
 
 TEST_F(TreeConfig, SamplePrintsReviewedGolden) {
     TreeRig rig("params_sample.json", "config_sample.json");
-    const DizPreviewDecisionJson* p = DizPreviewDecisionTreeInstance::getInstance().parser();
+    const DizPreviewDecisionTreeInstance& instance = DizPreviewDecisionTreeInstance::getInstance();
+    const DizPreviewDecisionJson* p = instance.parser();
     ASSERT_NE(p, nullptr);
     std::ifstream golden(treeFixture("config_sample.golden"));
     std::stringstream want;
@@ -75,6 +77,18 @@ TEST_F(TreeConfig, SamplePrintsReviewedGolden) {
     EXPECT_EQ(p->printTree(), want.str());
     EXPECT_EQ(rig.decision->mMultiAlgoHeadNode, p->mAllJsonNodes[0]);
     EXPECT_EQ(rig.decision->mSingleAlgoHeadNode, p->mAllJsonNodes[6]);
+    // A decision made now takes the same trees, and says so.
+    LogMasksOn masks;
+    LogCapture cap;
+    {
+        DizPreviewDecisionTree another;
+        EXPECT_EQ(another.mMultiAlgoHeadNode, p->mAllJsonNodes[0]);
+    }
+    EXPECT_EQ(linesAt(cap.take(), "INFO",
+                      "diz preview decision tree instance: " + pointerText(&instance) +
+                          ", multiAlgoHeadNode: " + pointerText(p->mAllJsonNodes[0]) +
+                          ", singleAlgoHeadNode: " + pointerText(p->mAllJsonNodes[6])),
+              1u);
 }
 
 // Reading the configuration again drops the earlier parse: the holder's release (its

@@ -559,6 +559,8 @@ TEST_F(TreeFlow, FrameVariablesOfMetadataAndRequest) {
         {"scene default under request parameters", none, {{"result_using_string", "1"}}, "hdrSceneState", 'i', 2},
         {"text proportion", none, {{"result_using_string", "1"}, {"ASD_scene_text_seg_proportion", "0.25"}},
          "textProportion", 'f', 0.25},
+        {"text proportion default under request parameters", none, {{"result_using_string", "1"}}, "textProportion",
+         'f', 0.0},
         {"global ev", none, {{"global_ev_value", "2"}}, "gloableEvVal", 'i', 2},
         {"total ev differs from the global ev", none, {{"global_ev_value", "2"}}, "isTouchActive", 'b', 1},
         {"no touch", none, {}, "isTouchActive", 'b', 0},
@@ -1477,6 +1479,12 @@ TEST_F(TreeFlow, ProcessingHintAndDebugModeAroundACapture) {
         EXPECT_EQ(calls[1].handle, handle);
         EXPECT_FALSE(holder.hasValue("capture_request"));
         EXPECT_EQ(android::DIZTunelo::activeHints(), 0u);
+        // Again, without a hint in the record: the handle -1 goes to the host.
+        EXPECT_EQ(rig.decision->afterProcess(&request), 0);
+        calls = android::DIZTunelo::calls();
+        ASSERT_EQ(calls.size(), 3u);
+        EXPECT_EQ(calls[2].op, "release");
+        EXPECT_EQ(calls[2].handle, -1);
         request.pParamsHolder = nullptr;
     }
     dizandroid::clearProperties();

@@ -362,6 +362,7 @@ TEST_F(WaterMarkNode, SettingsReadAtInitAndFromTheFrame) {
         {2, {0}, {2}, {5}, "1", "2", 0, 1, "watermark oftenEnable true", 0, 5},
         {0, {1, 35}, {0}, {}, "2", "0", 0, 0, "watermark oftenEnable false", 0, 8},
         {0, {0, 35}, {}, {}, "1", "1", 0, 0, "watermark oftenEnable false", 1, 8},
+        {1, {}, {}, {}, "1", nullptr, 1, 1, "watermark oftenEnable false", 0, 8},  // no 10-bit parameter
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(&c - cases));
@@ -377,11 +378,18 @@ TEST_F(WaterMarkNode, SettingsReadAtInitAndFromTheFrame) {
         EXPECT_EQ(node->getProcessQueueMaxLength(), c.queueLength);
         auto f = frame(1);
         f->setParam("video_is_mirrored", c.mirroredParam);
-        f->setParam("video_3hdr_10bit", c.tenBit);
+        if (c.tenBit != nullptr) f->setParam("video_3hdr_10bit", c.tenBit);
+        f->data.pParamsHolder->removeValue("watermark_border_x");
+        f->data.pParamsHolder->removeValue("watermark_border_Y");
         f->data.outputBufferSupplier = reinterpret_cast<void*>(&android::DizSurfaceBufScript::supply);
         EXPECT_EQ(stream.driver->runFrame(&f->data).status, 0);
         EXPECT_EQ(node->config().isFront, c.isFront);
         EXPECT_EQ(node->config().mirrored, c.mirrored);
+        // No border or orientation parameters: borders 0, and orientation 0 for the frame's check
+        // and for the library's record.
+        EXPECT_EQ(node->config().borderX, 0);
+        EXPECT_EQ(node->config().borderY, 0);
+        EXPECT_EQ(wmLines(log.take(), "INFO", "src orientation 0, dst orientation 0"), 2u);
         // The 4 x 2 bitmap's image record: two planes, no total size.
         const auto* wm = static_cast<const Image*>(node->initRecord().watermark);
         ASSERT_NE(wm, nullptr);

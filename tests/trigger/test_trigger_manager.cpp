@@ -10,6 +10,7 @@
 #include "DIZCaptureAlgoTriggerMode.h"
 #include "DIZMemTrace.h"
 #include "DIZTestLogs.h"
+#include "PointerText.h"
 #include "PolicyRows.h"
 #include "TriggerTestUtil.h"
 
@@ -126,9 +127,12 @@ TEST_F(TriggerManagerTest, EveryExecutingJobIsReleasedWithItsCapture) {
         EXPECT_EQ(logs.framed("INFO", "remove execute currentJob=", ", SeqId=101, identity=101"), 1u);
         EXPECT_EQ(linesAt(logs.all(), "ERROR", "not found captureAlgoTriggerMode, identity=101"), 1u);
         EXPECT_EQ(logs.framed("INFO", "captureAlgoTriggerMode=", ", captureSequenceId=101, identity=101"), 1u);
+        const DIZCaptureAlgoTriggerMode* mode = mgr()->mCaptureAlgoTriggerModeMap.at(100u);
+        const std::string released = "release mJob=" + pointerText(mode->mJob) + ", this=" + pointerText(mode);
         logs.clear();
         turbo.remove();
         EXPECT_EQ(logs.framed("DEBUG", "found captureAlgoTriggerMode=", ", identity=100"), 1u);
+        EXPECT_EQ(linesAt(logs.all(), "INFO", released), 1u);
         EXPECT_EQ(logs.framed("INFO", "captureAlgoTriggerMode=", ", captureSequenceId=100, identity=100"), 1u);
         again.remove();
         EXPECT_TRUE(mgr()->mExecuteJobList.empty());
