@@ -19,14 +19,17 @@
 
 namespace {
 
-// A non-zero size: the next non-throwing array allocation of exactly that many bytes fails.
+// A non-zero size: the next non-throwing array allocation of exactly that many bytes fails, after
+// gPassArrays such allocations went through.
 std::atomic<size_t> gFailArrayBytes{0};
+std::atomic<int> gPassArrays{0};
 
 }  // namespace
 
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     size_t armed = gFailArrayBytes.load();
-    if (armed != 0 && size == armed && gFailArrayBytes.compare_exchange_strong(armed, 0)) return nullptr;
+    if (armed != 0 && size == armed && gPassArrays.fetch_sub(1) <= 0 && gFailArrayBytes.compare_exchange_strong(armed, 0))
+        return nullptr;
     try {
         return ::operator new[](size);
     } catch (...) {
@@ -378,6 +381,7 @@ TEST_F(FaceRestoreV2Process, FailuresReleaseEverythingAndLeaveThePictureAlone) {
         std::vector<const char*> lines;  // errors, in order
         bool blindBase = false;          // the base frame has no metadata
         size_t failArrayBytes = 0;       // a tracked array of this size cannot be made
+        int passArrays = 0;              // ... after this many of that size were
     };
     const Row rows[] = {
         {"no capture face block", false, "{}", 22,
@@ -390,6 +394,13 @@ TEST_F(FaceRestoreV2Process, FailuresReleaseEverythingAndLeaveThePictureAlone) {
          {"DIZ_NEW faceInfo->faces[i].keypointX failed!", "getCaptureFaceInfo failed!",
           "faceRestorePrepareFaceInfo failed!", "faceRestorePrepareInputParam failed!"},
          false, 296 * sizeof(int32_t)},
+        {"second capture landmarks without memory", true, "{}", 22,
+         {"DIZ_NEW faceInfo->faces[i].keypointY failed!", "getCaptureFaceInfo failed!",
+          "faceRestorePrepareFaceInfo failed!", "faceRestorePrepareInputParam failed!"},
+         false, 296 * sizeof(int32_t), 1},
+        {"face list without memory", true, "{}", 22,
+         {"DIZ_NEW faceInfo->faces failed!", "faceRestorePrepareFaceInfo failed!", "faceRestorePrepareInputParam failed!"},
+         false, 20 * sizeof(fr::sFaceRestoreFace)},
         {"candid-photo record without memory", true, "{}", -1,
          {"sFaceRestoreCandidPhotoParam DIZ_NEW failed!", "faceRestorePrepareInputParam failed!"}, false,
          sizeof(fr::sFaceRestoreCandidPhotoParam)},
@@ -420,6 +431,7 @@ TEST_F(FaceRestoreV2Process, FailuresReleaseEverythingAndLeaveThePictureAlone) {
         r->imageBufferP010 = arcimagetest::frame(DIZ_FMT_P010, kW, kH, stripes);
         void* frame = r->dizInputBuff[0].imageBuffer;
         LogCapture log;
+        gPassArrays = row.passArrays;
         gFailArrayBytes = row.failArrayBytes;
         EXPECT_EQ(fr::faceRestoreProcessV2(r), row.status);
         EXPECT_EQ(gFailArrayBytes.exchange(0), 0u) << "the allocation was not made";

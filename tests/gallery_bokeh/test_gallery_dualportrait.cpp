@@ -2,8 +2,29 @@
 // and white list, faces and key points from the gallery's texts, the mask pass, and a library
 // that fails to load or to initialise.
 #include "GalleryFixture.h"
+#include "PointerText.h"
 #include "bokeh/ipu/tavrvarido/VimoTavrvAridoIPU.h"
 #include "standin_gray_blur.h"
+
+#include <atomic>
+#include <new>
+
+namespace {
+
+// A non-zero size: the next non-throwing allocation of exactly that many bytes fails.
+std::atomic<size_t> gFailObjectBytes{0};
+
+}  // namespace
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    size_t armed = gFailObjectBytes.load();
+    if (armed != 0 && size == armed && gFailObjectBytes.compare_exchange_strong(armed, 0)) return nullptr;
+    try {
+        return ::operator new(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
 
 namespace {
 
@@ -142,6 +163,11 @@ TEST_F(GalleryDualTest, RefusedSettingsAndEffectAreLogged) {
         EXPECT_EQ(linesAnyLevel(log.take(), c.line), 1u);
     }
     root->writeControl(kDualLib, "{}");
+    // Without a linear mask the mask pass fails alone.
+    set("need_linear_mask_process", "1");
+    LogCapture log;
+    EXPECT_EQ(android::ipuBokehProcess(holder), 0);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "linear_mask_image_data is " + pointerText(nullptr) + "!"), 1u);
 }
 
 // The half-size setting by "scaleSize": on below 1, off at 1.0; a value out of range is logged
@@ -324,6 +350,16 @@ TEST_F(GalleryDualTest, FailedInitialisationStopsTheEditWithoutCallingTheLibrary
     EXPECT_EQ(luma(output), std::vector<uint8_t>(size_t(kW) * kH, 0));
     EXPECT_EQ(android::ipuBokehUnregister(holder), 0);
     EXPECT_EQ(holder->getValue("vbokeh_struct"), "0");
+}
+
+TEST_F(GalleryDualTest, AdapterThatCannotBeMadeFailsTheRegister) {
+    standintest::KeptLog log;
+    gFailObjectBytes = sizeof(android::VimoTavrvAridoIPU);
+    EXPECT_EQ(android::ipuBokehRegister(holder), -1);
+    EXPECT_EQ(gFailObjectBytes.exchange(0), 0u) << "the adapter was not made";
+    EXPECT_EQ(log.at("ERROR", "pBokeh->pBokehIPUOp is NULL"), 1u);
+    EXPECT_EQ(android::ipuBokehProcess(holder), -1);
+    EXPECT_EQ(android::ipuBokehUnregister(holder), 0);
 }
 
 TEST_F(GalleryDualTest, RefusesMissingBuffersAndContextsOfTheOtherPath) {

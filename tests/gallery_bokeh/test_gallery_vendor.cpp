@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "GalleryFixture.h"
+#include "PointerText.h"
 #include "bokeh/ipu/bokeh/VimvAridoIPU.h"
 
 namespace {
@@ -340,7 +341,7 @@ TEST_F(GalleryVendorTest, MaskPassWithoutAMaskFailsAloneAndTheEditSucceeds) {
         EXPECT_NE(holder->getValue("vbokeh_struct"), "0");
         set("need_linear_mask_process", "1");
         EXPECT_EQ(android::ipuBokehProcess(holder), 0);
-        EXPECT_TRUE(log.has("linear_mask_image_data is"));
+        EXPECT_EQ(log.at("ERROR", "linear_mask_image_data is " + pointerText(nullptr) + "!"), 1u);
         EXPECT_TRUE(holder->getValue(gallerytest::maskResultKey()).empty());
         EXPECT_EQ(android::ipuBokehUnregister(holder), 0);
     }

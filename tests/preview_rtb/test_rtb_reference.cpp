@@ -11,6 +11,7 @@
 #include "DIZBufferAccess.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
+#include "PointerText.h"
 #include "RtbFixture.h"
 #include "bokeh/dualportrait/TavrvAridoEntries.h"
 #include "dizandroid/PropertyTable.h"
@@ -518,10 +519,22 @@ TEST_F(RtbReference, DebugDumpsOfTheReferenceFrame) {
         req.set("quick_jpeg_version", "2");
         req.set("picture_title", "../T");  // stays one file name in the dump folder
         req.set("ref_frame_timestamp", "123456789012");
+        // The luma and chroma addresses of a buffer as its dump line gives them.
+        auto planeText = [](void* b) {
+            DizBufferPlanes p;
+            if (camDizBufferLockPlanes(b, &p, 51, -1) != 0) return std::string("unlocked");
+            camDizBufferUnlock(b, nullptr);
+            return "pY: " + pointerText(p.planes[0].data) + ", pV: " + pointerText(p.planes[1].data);
+        };
+        const std::string master = "master " + planeText(buffer);
         messages();
         EXPECT_EQ(android::bokehRefProcess(r), 0);
-        EXPECT_TRUE(has(messages(), "frame number: 9, master format: 17, width: 64, height: 48, output format: 17, "
-                                    "stride: 64, scanline: 48, timestamp: 123456789012"));
+        const std::vector<std::string> lines = messages();
+        EXPECT_TRUE(has(lines, "frame number: 9, master format: 17, width: 64, height: 48, output format: 17, "
+                               "stride: 64, scanline: 48, timestamp: 123456789012"));
+        EXPECT_TRUE(has(lines, master)) << master;
+        const std::string output = "output " + planeText(r->dizInputBuff[0].imageBuffer);
+        EXPECT_TRUE(has(lines, output)) << output;
     }
     const std::string folder = rtbDumpFolder() + "bokehdump/";
     const std::string prefix = folder + ".._T_";

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "CaptureBlurFixture.h"
+#include "PointerText.h"
 #include "singlebokeh/VimoSingleBokeh.h"
 #include "standin_scbokeh.h"
 #include "standin_stblur.h"
@@ -184,10 +185,12 @@ TEST_F(SingleBokehTest, LibraryByCameraAndRegisterFailures) {
         request->cameraId = 1 - c.camera;
         EXPECT_EQ(android::singleBokehRegister(request.get()), 0);
         EXPECT_EQ(android::gDIZSingleBokehLib->engine, engine);
+        EXPECT_EQ(log.at("INFO", "singleBokehRegister X, gHandle: " + pointerText(engine)), 2u);
         EXPECT_EQ(android::singleBokehProcess(request.get()), 0);
         EXPECT_TRUE(journalled(c.lib, "ARC_SCBHI_Process("));
         android::singleBokehUnregister(request.get());
         EXPECT_EQ(android::gDIZSingleBokehLib, nullptr);
+        EXPECT_EQ(log.at("INFO", "singleBokehUnregister end! param:" + pointerText(request.get())), 1u);
     }
     EXPECT_EQ(android::singleBokehUnregister(nullptr), 0);
     // No context: the load refuses, and a context that cannot be had fails the register.
