@@ -138,6 +138,8 @@ TEST_F(AICutTest, CropsGoToSlotsOneOnwards) {
         {"aiCutProcess swap buffer x outBuffer " + pointerText(hostOutput) + " ", 1},
         {"aiCutProcess swap buffer x outBuffer " + pointerText(nullptr) + " ", 1},
         {"release outBuffer", 0},
+        {"dump input pic", 0},
+        {"dump output pic", 0},
         {"aiCutProcess X", 1},
     };
     for (const auto& [line, n] : lines) EXPECT_EQ(log.at("INFO", line), n) << line;
@@ -209,6 +211,15 @@ TEST_F(AICutTest, BitmapAndRegistrationChecks) {
     for (const char* key : {"ai_cut_bmp_width", "ai_cut_bmp_height"}) {
         params().set<int>(key, -5);
         EXPECT_EQ(android::aiCutProcess(request.get()), -1);
+        params().set<int>(key, key[11] == 'w' ? 32 : 24);
+    }
+    // A size that is not given is 0: nothing to crop.
+    for (const char* key : {"ai_cut_bmp_width", "ai_cut_bmp_height"}) {
+        params().removeValue(key);
+        EXPECT_EQ(android::aiCutProcess(request.get()), -1);
+        EXPECT_TRUE(standintest::logged(log, key[11] == 'w' ? "aiCutProcess bitmapHeight 24 bitmapWidth 0."
+                                                            : "aiCutProcess bitmapHeight 0 bitmapWidth 32."))
+            << key;
         params().set<int>(key, key[11] == 'w' ? 32 : 24);
     }
     params().set<int>("ai_cut_bmp_height", 23);
