@@ -273,20 +273,26 @@ TEST_F(SingleBokehTest, JsonKeyChosenByCamera) {
 TEST_F(SingleBokehTest, DumpsOfInputOutputAndFaces) {
     const std::string dir = root->root() + "/sdcard/Android/data/com.tavro.camera/files/spdebug/singlebokehdump/";
     ASSERT_EQ(0, system(("mkdir -p " + dir).c_str()));
+    auto dumped = [&] {
+        std::vector<std::string> names;
+        if (DIR* d = opendir(dir.c_str())) {
+            while (dirent* e = readdir(d))
+                if (e->d_name[0] != '.') names.push_back(e->d_name);
+            closedir(d);
+        }
+        return names;
+    };
     g_PropEnableFlag = true;
-    property_set("persist.camera.singlebokeh.dump", "1");
     std::vector<Rect> rects(2, Rect{10, 5, 4, 3});
     rects[0] = {2, 2, 5, 5};
     faces(2, rects, 20, 15, 100.0f);
     ASSERT_EQ(android::singleBokehRegister(request.get()), 0);
     EXPECT_EQ(android::singleBokehProcess(request.get()), 0);
+    EXPECT_TRUE(dumped().empty()) << "the property is unset";
+    property_set("persist.camera.singlebokeh.dump", "1");
+    EXPECT_EQ(android::singleBokehProcess(request.get()), 0);
     property_set("persist.camera.singlebokeh.dump", "");
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.') names.push_back(e->d_name);
-        closedir(d);
-    }
+    const std::vector<std::string> names = dumped();
     ASSERT_EQ(names.size(), 3u) << testing::PrintToString(names);
     int images = 0;
     for (const std::string& n : names) {
@@ -306,8 +312,9 @@ TEST_F(SingleBokehTest, DumpsOfInputOutputAndFaces) {
     EXPECT_EQ(images, 2);
 }
 
+// From the start estimate of 750 ms: (750 + 251) / 2, then (500 + 251) / 2.
 TEST_F(SingleBokehTest, GetInfoAveragesTheLastRun) {
-    android::singlebokeh::lastRunMs() = 250;
+    android::singlebokeh::lastRunMs() = 251;
     android::AlgoInfoData info;
     EXPECT_EQ(android::singleBokehGetInfoFunc(&info), 0);
     EXPECT_EQ(info.processTimeEstimate, 500);
