@@ -1579,9 +1579,12 @@ TEST(BokehParal, MendedFaults) {
              const std::string meta = pointerText(&b->bokehMetaData);
              s.note("meta " + std::to_string(s.loggedLine("gBokehInitParam: " + meta + ", bokehMetaData: " + meta,
                                                           ANDROID_LOG_INFO)));
+             for (const std::string& m : s.messagesMatching("E\\. operation mode: .*", ANDROID_LOG_INFO)) s.note(m);
              dvAridoUinit(nullptr);
          },
-         {"master 14, slave 15, output 14, select 0, base 7", "initBokehProcessParam E", "frameSelect : 0", "meta 1"}},
+         {"master 14, slave 15, output 14, select 0, base 7", "initBokehProcessParam E", "frameSelect : 0", "meta 1",
+          // Neither "operation_mode" nor "size_mode" is given.
+          "E. operation mode: 0x8011, register operation mode: 0x8011, sizeMode: [cur 0, last 0], fallbackStatus:[0, 0]"}},
         // Blurless: the first sharpest of the master frames (a tie keeps the earlier) is the base.
         {"blurless of 6: the sharpest master frame", paraltest::fixture(),
          [](Session& s) {

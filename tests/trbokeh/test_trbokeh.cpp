@@ -531,19 +531,29 @@ TEST(TRBokeh, EntriesWithoutAContextGetInfoAndPreSend) {
              doTRBokehGetInfoFun(&info);
              s.note("at the bound " + std::to_string(info.runTimeMemSize));
              doTRBokehUnregister(t.get());
+             // Without the JSON key there is no supplement.
+             s.removeJson("com.tavro.bokeh.largeMemory");
+             t.cap.set("total_memory", "12000000000");
+             doTRBokehRegister(t.get());
+             checkAndInitTRBokeh(t.get());
+             doTRBokehGetInfoFun(&info);
+             s.note("no supplement " + std::to_string(info.runTimeMemSize));
+             doTRBokehUnregister(t.get());
          },
-         {"with context 1050", "without 1100", "at the bound 800"}},
+         {"with context 1050", "without 1100", "at the bound 800", "no supplement 800"}},
         {"pre-send disabled never reaches the engine",
          fixture(),
          [](Session& s) {
              TrCapture t;
              doTRBokehRegister(t.get());
+             doTRBokehPreSendFrame(t.get());
+             s.note("not given: " + logged(s, "disable preSendFrame!"));
              t.cap.set("preSendFrame_disable", "true");
              s.note("pre-send " + std::to_string(doTRBokehPreSendFrame(t.get())));
              s.note(logged(s, "disable preSendFrame!"));
              doTRBokehUnregister(t.get());
          },
-         {"pre-send -1", "disable preSendFrame! 1"}},
+         {"not given: disable preSendFrame! 0", "pre-send -1", "disable preSendFrame! 1"}},
         {"no memory for the context",
          fixture(),
          [](Session& s) {
