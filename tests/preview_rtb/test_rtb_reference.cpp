@@ -361,8 +361,22 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
          },
          "rotation 180, angle 90, " + face + camera + " | focus (10, 5, 20, 15)" + block0 + ", blur 100",
          {"IZoom case, modify afWidth and afHeight"}},
+        {"zoom flag without a zoom ratio (1.0): AF size kept", [](Tags&, Input&, Faces&, Req&) {
+             DIZJsonParser::setJsonInts("com.tavro.diz.params.bokeh.izoom", {1});
+         },
+         "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 100"},
         {"field of view 50 x 0", [](Tags&, Input& i, Faces&, Req&) { i.cameraMetadata[0].fovRectIFE.height = 0; },
          "rotation 180, angle 90, " + face + camera + " | focus (20, 0, 40, 0)" + block0 + ", blur 100"},
+        // Without "operation_mode" (0x8011) the 1x picture size: the capture mode 3 AF box of 800 x 600,
+        // scaled as in the 1.5x row below.
+        {"1x picture size by the default mode", [](Tags& t, Input&, Faces&, Req& r) {
+             t.clear();
+             t.push_back(bokehtest::intsTag("com.tavro.bokeh.picture.size.1x", {800, 600}));
+             t.push_back(bokehtest::intsTag("com.tavro.bokeh.picture.size.2x", {400, 300}));
+             r.get()->capMode = static_cast<android::DIZCapMode>(3);
+         },
+         "rotation 180, angle 90, " + face + " source 0, distance 600, exposure 0.02, gain 300, af 4" +
+             " | focus (600, 400, 400, 400)" + block0 + ", blur 100"},
         // Rear 1.5x reads its own picture size over the mode's (the capture mode 3 AF box).
         {"rear 1.5x picture size", [](Tags& t, Input&, Faces&, Req& r) {
              t.clear();
