@@ -93,6 +93,21 @@ TEST_F(GalleryDualTest, EditRendersIntoTheOutputAfterItsSettingsAndWhiteList) {
     EXPECT_TRUE(calls(kVendorLib, "").empty());  // version 1 never reaches the vendor library
 }
 
+// Camera values that are not given reach the library as zeros.
+TEST_F(GalleryDualTest, CameraValuesNotGivenAreZero) {
+    for (const char* key : {"camera_roll", "iso", "luxIndex"}) holder->removeValue(key);
+    LogCapture log;
+    ASSERT_EQ(android::ipuBokehRegister(holder), 0);
+    ASSERT_EQ(android::ipuBokehProcess(holder), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "cameraRoll: 0, fNumber: 0.000000, foucsRoiType:0"), 1u);
+    std::vector<std::string> seen;
+    for (const std::string& l : standintest::journal(kDualLib))
+        if (l.rfind("param 2 ", 0) == 0 || l.rfind("process command=8 ", 0) == 0) seen.push_back(l);
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "param 2 roll=0 iso=0 depth=1200 format=3 fnum=0 zoom=0 iso2=0 shutter=0 roi=0",
+                        "process command=8 iso=0 lux=0 faces=0 distance=55 shutter=0"}));
+}
+
 // Register and a re-initialising edit log the values they read: master type, depth length,
 // faces scaled by 0.5, key-point texts, focus rectangle, camera extension and spot light.
 TEST_F(GalleryDualTest, RegisterAndEditLogTheirValues) {
@@ -163,11 +178,14 @@ TEST_F(GalleryDualTest, RefusedSettingsAndEffectAreLogged) {
         EXPECT_EQ(linesAnyLevel(log.take(), c.line), 1u);
     }
     root->writeControl(kDualLib, "{}");
-    // Without a linear mask the mask pass fails alone.
-    set("need_linear_mask_process", "1");
+    // Without a linear mask the mask pass fails alone; it runs only when asked.
+    const std::string noMask = "linear_mask_image_data is " + pointerText(nullptr) + "!";
     LogCapture log;
     EXPECT_EQ(android::ipuBokehProcess(holder), 0);
-    EXPECT_EQ(linesAt(log.take(), "ERROR", "linear_mask_image_data is " + pointerText(nullptr) + "!"), 1u);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", noMask), 0u);
+    set("need_linear_mask_process", "1");
+    EXPECT_EQ(android::ipuBokehProcess(holder), 0);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", noMask), 1u);
 }
 
 // The half-size setting by "scaleSize": on below 1, off at 1.0; a value out of range is logged
