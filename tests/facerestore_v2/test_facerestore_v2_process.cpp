@@ -123,6 +123,8 @@ TEST_F(FaceRestoreV2Process, InputLines) {
     r->pParamsHolder->set<int>("crop_stage", 1);
     r->pParamsHolder->set<float>("zoom_ratio", 2.5f);
     DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.copy.p010.enable", {0, 1});
+    // A limit of 0: a capture without its thermal level (-1) is below it.
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.thermalLimit", {0});
     LogMasksOn masks;
     standintest::KeptLog log;
     fr::sFaceRestoreProcessFaceInfo info{};
@@ -131,6 +133,7 @@ TEST_F(FaceRestoreV2Process, InputLines) {
     ASSERT_EQ(fr::faceRestorePrepareInputParam(r, in, image(kW, kH)), 0);
     EXPECT_EQ(info.faceNum, 5);
     EXPECT_FLOAT_EQ(in.zoomValue, 2.5f);
+    EXPECT_FALSE(in.isGroupPhoto) << "not given";
     fr::faceRestoreReleaseInputParam(in);
     const std::vector<std::string> lines = {
         "use tag com.tavro.PlatformFaceROIInfoDIZ",
@@ -279,7 +282,7 @@ TEST_F(FaceRestoreV2Process, CropOfTheP010CopyFromTheRecordTheIspOrTheCentre) {
             DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(rect, sizeof(*rect), __FILE__, __LINE__));
             r->pParamsHolder->setValue("face_restore_crop_rect", std::to_string(reinterpret_cast<uintptr_t>(rect)));
         }
-        r->pParamsHolder->set<int>("crop_stage", row.cropStage);
+        if (row.cropStage != 0) r->pParamsHolder->set<int>("crop_stage", row.cropStage);  // else not given
         const std::string rectText =
             pointerText(reinterpret_cast<void*>(r->pParamsHolder->get<long>("face_restore_crop_rect", 0)));
         LogMasksOn masks;
@@ -343,7 +346,7 @@ TEST_F(FaceRestoreV2Process, WriteBackRotatesMirrorsCropsAndScalesTheFaces) {
         SCOPED_TRACE(row.what);
         AlgoProcessData* r = capture({row.face});
         jpeg(r, row.jpeg);
-        r->pParamsHolder->set<int>("skip_rotate", row.skipRotate ? 1 : 0);
+        if (row.skipRotate) r->pParamsHolder->set<int>("skip_rotate", 1);  // else not given
         r->pParamsHolder->set<int>("mirror_enable", row.mirror);
         r->pParamsHolder->set<float>("zoom_ratio", row.zoom);
         if (row.outW != 0) r->pParamsHolder->setValue("output_width", std::to_string(row.outW));
