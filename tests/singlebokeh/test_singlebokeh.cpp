@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "CaptureBlurFixture.h"
+#include "DirFiles.h"
 #include "PointerText.h"
 #include "singlebokeh/VimoSingleBokeh.h"
 #include "standin_scbokeh.h"
@@ -273,26 +274,17 @@ TEST_F(SingleBokehTest, JsonKeyChosenByCamera) {
 TEST_F(SingleBokehTest, DumpsOfInputOutputAndFaces) {
     const std::string dir = root->root() + "/sdcard/Android/data/com.tavro.camera/files/spdebug/singlebokehdump/";
     ASSERT_EQ(0, system(("mkdir -p " + dir).c_str()));
-    auto dumped = [&] {
-        std::vector<std::string> names;
-        if (DIR* d = opendir(dir.c_str())) {
-            while (dirent* e = readdir(d))
-                if (e->d_name[0] != '.') names.push_back(e->d_name);
-            closedir(d);
-        }
-        return names;
-    };
     g_PropEnableFlag = true;
     std::vector<Rect> rects(2, Rect{10, 5, 4, 3});
     rects[0] = {2, 2, 5, 5};
     faces(2, rects, 20, 15, 100.0f);
     ASSERT_EQ(android::singleBokehRegister(request.get()), 0);
     EXPECT_EQ(android::singleBokehProcess(request.get()), 0);
-    EXPECT_TRUE(dumped().empty()) << "the property is unset";
+    EXPECT_TRUE(testutil::dirFiles(dir).empty()) << "the property is unset";
     property_set("persist.camera.singlebokeh.dump", "1");
     EXPECT_EQ(android::singleBokehProcess(request.get()), 0);
     property_set("persist.camera.singlebokeh.dump", "");
-    const std::vector<std::string> names = dumped();
+    const std::vector<std::string> names = testutil::dirFiles(dir);
     ASSERT_EQ(names.size(), 3u) << testing::PrintToString(names);
     int images = 0;
     for (const std::string& n : names) {

@@ -112,9 +112,7 @@ TEST_F(SinglePortraitIpu, SideImageKeysFillTheDepthOutputBlock) {
 // the input and the output.
 TEST_F(SinglePortraitIpu, DumpTypeTwoLogsTheRecordsAtRegisterAndProcess) {
     LogMasksOn masks;
-    const std::string folder = root_.root() + "/spdump/";
-    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
-    holder_->setValue("dump_path", folder);
+    const std::string folder = dumpFolder();
     // Another dump type logs and dumps nothing.
     holder_->setValue("dump_type", "1");
     ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
@@ -196,9 +194,7 @@ TEST_F(SinglePortraitIpu, DumpTypeTwoLogsTheRecordsAtRegisterAndProcess) {
 // Values that are not given are zeros in both records ("dump_type" 2 shows them).
 TEST_F(SinglePortraitIpu, ValuesNotGivenAreZero) {
     LogMasksOn masks;
-    const std::string folder = root_.root() + "/spdump/";
-    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
-    holder_->setValue("dump_path", folder);
+    dumpFolder();
     holder_->setValue("dump_type", "2");
     for (const char* key : {"blur_strength", "light_strength", "iso", "lux", "refocus_mode_diz", "face_count"})
         holder_->removeValue(key);
