@@ -236,6 +236,14 @@ bool localHdrUsable(AlgoProcessData* data) {
     return true;
 }
 
+// The version-1 flow; its line carries this function's name.
+void refineProcess_V1(AlgoProcessData* data, MaskInfo* info) {
+    DIZ_LOGI(ALGO_MASKREFINE, "maskinfo stride/width/height: (%d/%d/%d), left/top/right/bottom: (%d/%d/%d/%d)",
+             info->stride, info->width, info->height, info->left, info->top, info->right, info->bottom);
+    refineBasicProcess(data, info);
+    faceRelatedProcess(data, info);
+}
+
 }  // namespace
 
 int refineRegister(AlgoProcessData* data) {
@@ -320,11 +328,7 @@ int refineProcess(AlgoProcessData* data) {
     }
     getMaskFaceParams(data, &info);
     fillLocalHDRData(data);
-    DIZ_LOGI(ALGO_MASKREFINE,
-             "refineProcess_V1: maskinfo stride/width/height: (%d/%d/%d), left/top/right/bottom: (%d/%d/%d/%d)",
-             info.stride, info.width, info.height, info.left, info.top, info.right, info.bottom);
-    refineBasicProcess(data, &info);
-    faceRelatedProcess(data, &info);
+    refineProcess_V1(data, &info);
     putMaskParams(data, &info, &planes);
     unlockMask(h);
     refineProcessExit(data, &info);

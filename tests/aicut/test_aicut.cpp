@@ -103,13 +103,16 @@ TEST_F(AICutTest, CropsGoToSlotsOneOnwards) {
     for (const char* line : {"aiCutLoadLib E", "aiCutLoadLib X", "init  X"}) EXPECT_EQ(registers.at("INFO", line), 1u) << line;
     for (const char* line : {"aiCutRegister E", "aiCutRegister X"}) EXPECT_EQ(registers.at("INFO", line), 2u) << line;
     registers.clear();
+    request->aiSceneId = 7;
     standintest::KeptLog log;
     EXPECT_EQ(android::aiCutProcess(request.get()), 0);
     // By area: 32 x 24, 31 x 23 (within a tenth of its width at every corner: skipped), 16 x 12
     // (compared with the first), 7 x 3 (compared with the 16 x 12 now last).
     const std::vector<std::pair<std::string, size_t>> lines = {
         {"aiCutProcess E ", 1},
+        {"aiCut param, aiCutEnable:0", 1},
         {"aiCutProcess bitmapHeight 24 bitmapWidth 32.", 1},
+        {"aiCutProcess aiScene : 7", 1},
         {"selectResult rectCrop i Diff:  1, leftTopDiff: 1.414214, rightTopDiff: 1.000000, leftBottomDiff 1.000000, "
          "rightBottomDiff: 0.000000, width  32, height:  24 ", 1},
         {"selectResult skip : after select:  1, left: 1, top: 1, width 31, height: 23", 1},
@@ -132,7 +135,11 @@ TEST_F(AICutTest, CropsGoToSlotsOneOnwards) {
         {"aiCutProcess doYuvCrop e", 2},
         {"aiCutProcess doYuvCrop x, ", 2},
         {"aiCutProcess swap buffer e", 2},
+        {"aiCutProcess swap buffer x outBuffer " + pointerText(hostOutput) + " ", 1},
+        {"aiCutProcess swap buffer x outBuffer " + pointerText(nullptr) + " ", 1},
         {"release outBuffer", 0},
+        {"dump input pic", 0},
+        {"dump output pic", 0},
         {"aiCutProcess X", 1},
     };
     for (const auto& [line, n] : lines) EXPECT_EQ(log.at("INFO", line), n) << line;
@@ -204,6 +211,15 @@ TEST_F(AICutTest, BitmapAndRegistrationChecks) {
     for (const char* key : {"ai_cut_bmp_width", "ai_cut_bmp_height"}) {
         params().set<int>(key, -5);
         EXPECT_EQ(android::aiCutProcess(request.get()), -1);
+        params().set<int>(key, key[11] == 'w' ? 32 : 24);
+    }
+    // A size that is not given is 0: nothing to crop.
+    for (const char* key : {"ai_cut_bmp_width", "ai_cut_bmp_height"}) {
+        params().removeValue(key);
+        EXPECT_EQ(android::aiCutProcess(request.get()), -1);
+        EXPECT_TRUE(standintest::logged(log, key[11] == 'w' ? "aiCutProcess bitmapHeight 24 bitmapWidth 0."
+                                                            : "aiCutProcess bitmapHeight 0 bitmapWidth 32."))
+            << key;
         params().set<int>(key, key[11] == 'w' ? 32 : 24);
     }
     params().set<int>("ai_cut_bmp_height", 23);

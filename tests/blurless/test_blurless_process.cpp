@@ -1166,6 +1166,11 @@ TEST(BlurlessProcess, DebugWordDumpsAndOverrides) {
           {"persist.camera.blurless.ce", "0.25"}, {"persist.camera.blurless.lce", "7"},
           {"persist.camera.blurless.lcs", "1.5"}, {"vendor.diz.override.preview.iso", "777"}},
          "ce 0.25 iso 777"},
+        // Unset, the word is 0: no dumps.
+        {4, "", true, "0 inputs 0 output effective 10"},
+        // Bit 1 without the contrast and low-pass properties: 0 and 0.2.
+        {5, "2", true, "0 inputs 0 output effective 3 lce 4 lcs 2.0", "set debug mode, nf=0.00 cf=1.50 sh=0.00 ef=3",
+         {{"vendor.diz.override.preview.iso", "0"}}, "ce 0.00 blp 0.20 iso kept"},
         // Bit 1: a noise value of 0 and a frame count of 1 still override.
         {4, "2", true, "0 inputs 0 output effective 1", "set debug mode, nf=0.00 cf=0.00 sh=0.00 ef=1",
          {{"persist.camera.swmf.debug.cf", "0"}, {"persist.camera.swmf.debug.ef", "1"}}, "record iso 400 iso kept"},

@@ -21,6 +21,7 @@
 #include "DIZJsonParser.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "PointerText.h"
 #include "bokeh/v0/bokeh/VimvAridoBuffers.h"
 #include "bokeh/v0/hdr/VimvAridoHdr.h"
 #include "standin_root.h"
@@ -237,7 +238,13 @@ TEST_F(BokehHdrEngine, FacesScaledIntoTheInputWithOrientationCodes) {
     EXPECT_EQ(param.pHDRParams->i32Brightness, -17);
     engine_.arcsoft_hdr_Param.hdr_param = param;
     engine_.arcsoft_hdr_Param.input.images = nullptr;
+    const std::string head = "hdr_engine->arcsoft_hdr_Param.hdr_param.pHDRParams";
+    const std::vector<std::string> blocks = {head + ":" + pointerText(param.pHDRParams),
+                                             head + "->pFaceInfo:" + pointerText(info),
+                                             head + "->pFaceInfo->rcFace:" + pointerText(info->rcFace)};
+    log_.take();
     bokeh_hdr_destory_engine(&engine_);
+    EXPECT_EQ(bodiesAt(log_.take(), "DEBUG", head), blocks);
     EXPECT_EQ(standin_counter_get("libmpbase", "live_blocks"), 0);
 
     // Each axis has its own scale; a face frame without one of its sizes leaves both at 1.

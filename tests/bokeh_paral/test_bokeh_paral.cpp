@@ -19,6 +19,7 @@
 
 #include "BokehParalFixture.h"
 #include "ImageRecordCheck.h"
+#include "PointerText.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "bokeh/diz5/bokeh/VimvAridoParalDump.h"
@@ -1575,9 +1576,15 @@ TEST(BokehParal, MendedFaults) {
                     ", select " + std::to_string(b->bokehParam.masterInputBuffIndex) + ", base " +
                     std::to_string(cap.get()->baseFrameIndex));
              for (const std::string& m : s.messagesMatching(kBaseFrameLines)) s.note(m);
+             const std::string meta = pointerText(&b->bokehMetaData);
+             s.note("meta " + std::to_string(s.loggedLine("gBokehInitParam: " + meta + ", bokehMetaData: " + meta,
+                                                          ANDROID_LOG_INFO)));
+             for (const std::string& m : s.messagesMatching("E\\. operation mode: .*", ANDROID_LOG_INFO)) s.note(m);
              dvAridoUinit(nullptr);
          },
-         {"master 14, slave 15, output 14, select 0, base 7", "initBokehProcessParam E", "frameSelect : 0"}},
+         {"master 14, slave 15, output 14, select 0, base 7", "initBokehProcessParam E", "frameSelect : 0", "meta 1",
+          // Neither "operation_mode" nor "size_mode" is given.
+          "E. operation mode: 0x8011, register operation mode: 0x8011, sizeMode: [cur 0, last 0], fallbackStatus:[0, 0]"}},
         // Blurless: the first sharpest of the master frames (a tie keeps the earlier) is the base.
         {"blurless of 6: the sharpest master frame", paraltest::fixture(),
          [](Session& s) {
@@ -1589,11 +1596,14 @@ TEST(BokehParal, MendedFaults) {
              initBokehProcessParam(cap.get());
              s.note("base " + std::to_string(cap.get()->baseFrameIndex));
              for (const std::string& m : s.messagesMatching(kBaseFrameLines)) s.note(m);
-             for (const std::string& m : s.messagesMatching("pMaster width:.*|pSlave width:.*", ANDROID_LOG_INFO)) s.note(m);
+             for (const std::string& m :
+                  s.messagesMatching("masterInputBuffIndex: .*|pMaster width:.*|pSlave width:.*", ANDROID_LOG_INFO))
+                 s.note(m);
              dvAridoUinit(nullptr);
          },
          {"base 1", "initBokehProcessParam E", "frameindex : 0, sharpness: 1.500000", "frameindex : 1, sharpness: 3.250000",
           "frameindex : 2, sharpness: 3.250000", "baseindex : 1", "baseFrameIndex : 1", "frameSelect : 1",
+          "masterInputBuffIndex: 1",
           "pMaster width:128 height:96 stride:144 scanline:104 format 0",
           "pSlave width:128 height:96 stride:144 scanline:104 format 0, pBokehParam->frameSelect:1"}},
         {"copied base frame 3 of 4: no slave slot", paraltest::fixture(),

@@ -112,6 +112,7 @@ TEST(DualPortraitHandOff, HybridRawResultReachesTheLibrary) {
         bool foreignAddress;  // the holder names an address hybrid raw did not make
         std::string expect;
         std::vector<std::string> once = {};  // patterns of whole lines logged once each
+        int bare = 0;                         // 1: no light-up keys, 2: no hand-off address
     };
     const std::string ptr = "0x[0-9a-f]+";
     const std::string zeros = R"(sensorGain:0\.000000 shutter:0\.000000 adrcGain:0\.000000 ispGain:0\.000000 warpGain:0\.000000)";
@@ -135,15 +136,16 @@ TEST(DualPortraitHandOff, HybridRawResultReachesTheLibrary) {
          "rc 0 | process command=9 valid=1 frames=3 remap=30x20 evn=1 ev=-24,0 width=16,0 p010=1 light=1 coeff=1.5 "
          "pattern=1100 | logged nothing",
          whole},
-        {"no EV-0 information, no flow table for X", true, 1,
+        {"no EV-0 information, no flow table for X, no EV-12 information", true, 1,
          [](HandOff& h) {
              h.record->pBokehEv0ImgInfo = nullptr;
              h.record->pEv24FlowXInfo = nullptr;
+             h.record->pBokehNegEv12ImgInfo = nullptr;
          },
          false,
          "rc 0 | process command=9 valid=1 frames=3 remap=30x20 evn=1 ev=-24,0 width=16,0 p010=1 light=1 coeff=1.5 "
          "pattern=1100 | logged nothing",
-         {"input/ouput imgainfo is null", "inputRemapInfo is nullptr"}},
+         {"input/ouput imgainfo is null", "inputRemapInfo is nullptr", "evn0 info is nullptr "}},
         {"no depth remap table: the record stays", true, 1, [](HandOff& h) { h.record->pDepthRemapTableInfo = nullptr; },
          false,
          "rc 0 | process command=9 valid=0 frames=77 remap=0x0 evn=0 ev=0,0 width=0,0 p010=0 light=0 coeff=0 "
@@ -151,13 +153,26 @@ TEST(DualPortraitHandOff, HybridRawResultReachesTheLibrary) {
          {"KEY_HR_TO_BOKEH_BUFFER_PTR pDepthRemapTableInfo is nullptr " + ptr}},
         {"a remap table without a used size is cleared", true, 1, [](HandOff& h) { h.depth.useWidth = 0; }, false,
          "rc 0 | process command=9 valid=1 frames=3 remap=0x0 evn=1 ev=-24,0 width=16,0 p010=1 light=1 coeff=1.5 "
-         "pattern=1100 | logged fillRemapTableinfo fail, tableInfo"},
+         "pattern=1100 | logged fillRemapTableinfo fail, tableInfo",
+         {"fillRemapTableinfo fail, tableInfo " + ptr + ", usewidth 0, useheight 20"}},
         {"failed hybrid raw clears the record", true, 1, [](HandOff& h) { h.record->hybridrawProcessResult = 0; }, false,
          "rc 0 | process command=9 valid=0 frames=0 remap=0x0 evn=0 ev=0,0 width=0,0 p010=0 light=0 coeff=0 "
-         "pattern=0000 | logged hr process failed"},
+         "pattern=0000 | logged hr process failed",
+         {"hr process failed 0"}},
         {"an address hybrid raw did not make is absent: the record stays", true, 1, nullptr, true,
          "rc 0 | process command=9 valid=0 frames=77 remap=0x0 evn=0 ev=0,0 width=0,0 p010=0 light=0 coeff=0 "
-         "pattern=0000 | logged KEY_HR_TO_BOKEH_BUFFER_PTR is nullptr"},
+         "pattern=0000 | logged KEY_HR_TO_BOKEH_BUFFER_PTR is nullptr",
+         {"KEY_HR_TO_BOKEH_BUFFER_PTR is nullptr " + ptr}},
+        {"no light-up keys: off, no gamma tables, no coefficients", true, 1, nullptr, false,
+         "rc 0 | process command=9 valid=1 frames=3 remap=30x20 evn=1 ev=-24,0 width=16,0 p010=1 light=0 coeff=0 "
+         "pattern=1100 | logged nothing",
+         {R"(hlgGamTable: (\(nil\)|0x0), srgbGamTable: (\(nil\)|0x0), )"
+          R"(imageCoeff \{0\.000000, 0\.000000, 0\.000000, 0\.000000, 0\.000000\})"},
+         1},
+        {"no hand-off address: the record stays", true, 1, nullptr, false,
+         "rc 0 | process command=9 valid=0 frames=77 remap=0x0 evn=0 ev=0,0 width=0,0 p010=0 light=0 coeff=0 "
+         "pattern=0000 | logged KEY_HR_TO_BOKEH_BUFFER_PTR is nullptr",
+         {R"(KEY_HR_TO_BOKEH_BUFFER_PTR is nullptr (\(nil\)|0x0))"}, 2},
         {"no depth scene: no library call", true, 0, nullptr, false, "rc 0 |  | logged nothing", {"no depth scene"}},
         {"without hybrid raw the stage refuses", false, 1, nullptr, false,
          "rc -1 |  | logged input params is NULL or no hr+bokeh"},
@@ -172,11 +187,14 @@ TEST(DualPortraitHandOff, HybridRawResultReachesTheLibrary) {
             HandOff h;
             if (c.edit != nullptr) c.edit(h);
             uint64_t foreign = 0;
-            cap.meta().set("hr_to_bokeh_buffer_ptr",
-                           std::to_string(c.foreignAddress ? static_cast<long>(reinterpret_cast<uintptr_t>(&foreign))
-                                                           : h.address()));
-            cap.meta().set("hdrtransform_lightup", "true");
-            cap.meta().set("light_up_coeff", "[1.5, 2]");
+            if (c.bare != 2)
+                cap.meta().set("hr_to_bokeh_buffer_ptr",
+                               std::to_string(c.foreignAddress ? static_cast<long>(reinterpret_cast<uintptr_t>(&foreign))
+                                                               : h.address()));
+            if (c.bare != 1) {
+                cap.meta().set("hdrtransform_lightup", "true");
+                cap.meta().set("light_up_coeff", "[1.5, 2]");
+            }
             tavrv::objectOf(r)->g_pTavrvArido->hrInfo.fusionFrameNum = 77;
             const size_t from = dualtest::journalSize();
             const int rc = doTavrvAridoSetHRStageOneResult(r);

@@ -19,14 +19,17 @@
 
 namespace {
 
-// A non-zero size: the next non-throwing array allocation of exactly that many bytes fails.
+// A non-zero size: the next non-throwing array allocation of exactly that many bytes fails, after
+// gPassArrays such allocations went through.
 std::atomic<size_t> gFailArrayBytes{0};
+std::atomic<int> gPassArrays{0};
 
 }  // namespace
 
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     size_t armed = gFailArrayBytes.load();
-    if (armed != 0 && size == armed && gFailArrayBytes.compare_exchange_strong(armed, 0)) return nullptr;
+    if (armed != 0 && size == armed && gPassArrays.fetch_sub(1) <= 0 && gFailArrayBytes.compare_exchange_strong(armed, 0))
+        return nullptr;
     try {
         return ::operator new[](size);
     } catch (...) {
@@ -120,6 +123,8 @@ TEST_F(FaceRestoreV2Process, InputLines) {
     r->pParamsHolder->set<int>("crop_stage", 1);
     r->pParamsHolder->set<float>("zoom_ratio", 2.5f);
     DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.copy.p010.enable", {0, 1});
+    // A limit of 0: a capture without its thermal level (-1) is below it.
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.facerestore.thermalLimit", {0});
     LogMasksOn masks;
     standintest::KeptLog log;
     fr::sFaceRestoreProcessFaceInfo info{};
@@ -128,6 +133,7 @@ TEST_F(FaceRestoreV2Process, InputLines) {
     ASSERT_EQ(fr::faceRestorePrepareInputParam(r, in, image(kW, kH)), 0);
     EXPECT_EQ(info.faceNum, 5);
     EXPECT_FLOAT_EQ(in.zoomValue, 2.5f);
+    EXPECT_FALSE(in.isGroupPhoto) << "not given";
     fr::faceRestoreReleaseInputParam(in);
     const std::vector<std::string> lines = {
         "use tag com.tavro.PlatformFaceROIInfoDIZ",
@@ -276,7 +282,7 @@ TEST_F(FaceRestoreV2Process, CropOfTheP010CopyFromTheRecordTheIspOrTheCentre) {
             DIZMemTrace::nativeMemAdd(DIZMemTrace::mapInsert(rect, sizeof(*rect), __FILE__, __LINE__));
             r->pParamsHolder->setValue("face_restore_crop_rect", std::to_string(reinterpret_cast<uintptr_t>(rect)));
         }
-        r->pParamsHolder->set<int>("crop_stage", row.cropStage);
+        if (row.cropStage != 0) r->pParamsHolder->set<int>("crop_stage", row.cropStage);  // else not given
         const std::string rectText =
             pointerText(reinterpret_cast<void*>(r->pParamsHolder->get<long>("face_restore_crop_rect", 0)));
         LogMasksOn masks;
@@ -340,7 +346,7 @@ TEST_F(FaceRestoreV2Process, WriteBackRotatesMirrorsCropsAndScalesTheFaces) {
         SCOPED_TRACE(row.what);
         AlgoProcessData* r = capture({row.face});
         jpeg(r, row.jpeg);
-        r->pParamsHolder->set<int>("skip_rotate", row.skipRotate ? 1 : 0);
+        if (row.skipRotate) r->pParamsHolder->set<int>("skip_rotate", 1);  // else not given
         r->pParamsHolder->set<int>("mirror_enable", row.mirror);
         r->pParamsHolder->set<float>("zoom_ratio", row.zoom);
         if (row.outW != 0) r->pParamsHolder->setValue("output_width", std::to_string(row.outW));
@@ -378,6 +384,7 @@ TEST_F(FaceRestoreV2Process, FailuresReleaseEverythingAndLeaveThePictureAlone) {
         std::vector<const char*> lines;  // errors, in order
         bool blindBase = false;          // the base frame has no metadata
         size_t failArrayBytes = 0;       // a tracked array of this size cannot be made
+        int passArrays = 0;              // ... after this many of that size were
     };
     const Row rows[] = {
         {"no capture face block", false, "{}", 22,
@@ -390,6 +397,13 @@ TEST_F(FaceRestoreV2Process, FailuresReleaseEverythingAndLeaveThePictureAlone) {
          {"DIZ_NEW faceInfo->faces[i].keypointX failed!", "getCaptureFaceInfo failed!",
           "faceRestorePrepareFaceInfo failed!", "faceRestorePrepareInputParam failed!"},
          false, 296 * sizeof(int32_t)},
+        {"second capture landmarks without memory", true, "{}", 22,
+         {"DIZ_NEW faceInfo->faces[i].keypointY failed!", "getCaptureFaceInfo failed!",
+          "faceRestorePrepareFaceInfo failed!", "faceRestorePrepareInputParam failed!"},
+         false, 296 * sizeof(int32_t), 1},
+        {"face list without memory", true, "{}", 22,
+         {"DIZ_NEW faceInfo->faces failed!", "faceRestorePrepareFaceInfo failed!", "faceRestorePrepareInputParam failed!"},
+         false, 20 * sizeof(fr::sFaceRestoreFace)},
         {"candid-photo record without memory", true, "{}", -1,
          {"sFaceRestoreCandidPhotoParam DIZ_NEW failed!", "faceRestorePrepareInputParam failed!"}, false,
          sizeof(fr::sFaceRestoreCandidPhotoParam)},
@@ -420,6 +434,7 @@ TEST_F(FaceRestoreV2Process, FailuresReleaseEverythingAndLeaveThePictureAlone) {
         r->imageBufferP010 = arcimagetest::frame(DIZ_FMT_P010, kW, kH, stripes);
         void* frame = r->dizInputBuff[0].imageBuffer;
         LogCapture log;
+        gPassArrays = row.passArrays;
         gFailArrayBytes = row.failArrayBytes;
         EXPECT_EQ(fr::faceRestoreProcessV2(r), row.status);
         EXPECT_EQ(gFailArrayBytes.exchange(0), 0u) << "the allocation was not made";

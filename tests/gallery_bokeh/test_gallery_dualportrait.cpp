@@ -2,8 +2,29 @@
 // and white list, faces and key points from the gallery's texts, the mask pass, and a library
 // that fails to load or to initialise.
 #include "GalleryFixture.h"
+#include "PointerText.h"
 #include "bokeh/ipu/tavrvarido/VimoTavrvAridoIPU.h"
 #include "standin_gray_blur.h"
+
+#include <atomic>
+#include <new>
+
+namespace {
+
+// A non-zero size: the next non-throwing allocation of exactly that many bytes fails.
+std::atomic<size_t> gFailObjectBytes{0};
+
+}  // namespace
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    size_t armed = gFailObjectBytes.load();
+    if (armed != 0 && size == armed && gFailObjectBytes.compare_exchange_strong(armed, 0)) return nullptr;
+    try {
+        return ::operator new(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
 
 namespace {
 
@@ -70,6 +91,21 @@ TEST_F(GalleryDualTest, EditRendersIntoTheOutputAfterItsSettingsAndWhiteList) {
     ASSERT_EQ(seen.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(seen[i].rfind(want[i], 0), 0u) << seen[i];
     EXPECT_TRUE(calls(kVendorLib, "").empty());  // version 1 never reaches the vendor library
+}
+
+// Camera values that are not given reach the library as zeros.
+TEST_F(GalleryDualTest, CameraValuesNotGivenAreZero) {
+    for (const char* key : {"camera_roll", "iso", "luxIndex"}) holder->removeValue(key);
+    LogCapture log;
+    ASSERT_EQ(android::ipuBokehRegister(holder), 0);
+    ASSERT_EQ(android::ipuBokehProcess(holder), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "cameraRoll: 0, fNumber: 0.000000, foucsRoiType:0"), 1u);
+    std::vector<std::string> seen;
+    for (const std::string& l : standintest::journal(kDualLib))
+        if (l.rfind("param 2 ", 0) == 0 || l.rfind("process command=8 ", 0) == 0) seen.push_back(l);
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "param 2 roll=0 iso=0 depth=1200 format=3 fnum=0 zoom=0 iso2=0 shutter=0 roi=0",
+                        "process command=8 iso=0 lux=0 faces=0 distance=55 shutter=0"}));
 }
 
 // Register and a re-initialising edit log the values they read: master type, depth length,
@@ -142,6 +178,14 @@ TEST_F(GalleryDualTest, RefusedSettingsAndEffectAreLogged) {
         EXPECT_EQ(linesAnyLevel(log.take(), c.line), 1u);
     }
     root->writeControl(kDualLib, "{}");
+    // Without a linear mask the mask pass fails alone; it runs only when asked.
+    const std::string noMask = "linear_mask_image_data is " + pointerText(nullptr) + "!";
+    LogCapture log;
+    EXPECT_EQ(android::ipuBokehProcess(holder), 0);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", noMask), 0u);
+    set("need_linear_mask_process", "1");
+    EXPECT_EQ(android::ipuBokehProcess(holder), 0);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", noMask), 1u);
 }
 
 // The half-size setting by "scaleSize": on below 1, off at 1.0; a value out of range is logged
@@ -324,6 +368,16 @@ TEST_F(GalleryDualTest, FailedInitialisationStopsTheEditWithoutCallingTheLibrary
     EXPECT_EQ(luma(output), std::vector<uint8_t>(size_t(kW) * kH, 0));
     EXPECT_EQ(android::ipuBokehUnregister(holder), 0);
     EXPECT_EQ(holder->getValue("vbokeh_struct"), "0");
+}
+
+TEST_F(GalleryDualTest, AdapterThatCannotBeMadeFailsTheRegister) {
+    standintest::KeptLog log;
+    gFailObjectBytes = sizeof(android::VimoTavrvAridoIPU);
+    EXPECT_EQ(android::ipuBokehRegister(holder), -1);
+    EXPECT_EQ(gFailObjectBytes.exchange(0), 0u) << "the adapter was not made";
+    EXPECT_EQ(log.at("ERROR", "pBokeh->pBokehIPUOp is NULL"), 1u);
+    EXPECT_EQ(android::ipuBokehProcess(holder), -1);
+    EXPECT_EQ(android::ipuBokehUnregister(holder), 0);
 }
 
 TEST_F(GalleryDualTest, RefusesMissingBuffersAndContextsOfTheOtherPath) {

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "GalleryFixture.h"
+#include "PointerText.h"
 #include "bokeh/ipu/bokeh/VimvAridoIPU.h"
 
 namespace {
@@ -338,9 +339,14 @@ TEST_F(GalleryVendorTest, MaskPassWithoutAMaskFailsAloneAndTheEditSucceeds) {
         EXPECT_EQ(android::ipuBokehRegister(holder), unreadable ? -1 : 0);
         EXPECT_EQ(log.at("ERROR", "get origin bitmap info failed!"), unreadable ? 1u : 0u);
         EXPECT_NE(holder->getValue("vbokeh_struct"), "0");
+        const std::string noMask = "linear_mask_image_data is " + pointerText(nullptr) + "!";
+        const size_t before = log.at("ERROR", noMask);
+        EXPECT_EQ(android::ipuBokehProcess(holder), 0);
+        EXPECT_EQ(log.at("ERROR", noMask), before) << "the pass runs only when asked";
         set("need_linear_mask_process", "1");
         EXPECT_EQ(android::ipuBokehProcess(holder), 0);
-        EXPECT_TRUE(log.has("linear_mask_image_data is"));
+        EXPECT_EQ(log.at("ERROR", noMask), before + 1);
+        holder->removeValue("need_linear_mask_process");
         EXPECT_TRUE(holder->getValue(gallerytest::maskResultKey()).empty());
         EXPECT_EQ(android::ipuBokehUnregister(holder), 0);
     }

@@ -173,7 +173,7 @@ TEST_F(MaskDistortionTest, FaceWarpsMoveTheMaskAsTheImage) {
         {"morph warp", {}, false, false, {true, 0, 1}, {{1, 0, 0, 0}, {1, 0, 0, 0}}, -1, "faceNum:2"},
         {"face rectify, then the morph warp", {true, -1, 0}, true, false, {true, 0, 1},
          {{1, 1, 0, 0}, {1, 1, 0, 0}}, 2, "algoProcess, procType:2"},
-        {"no meshes: untouched", {}, false, false, {}, kPlain, -1, "X no morphMesh"},
+        {"no meshes: untouched", {}, false, false, {}, kPlain, -1, "X no morphMesh \n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,6 +243,10 @@ TEST_F(MaskDistortionTest, FaceWarpsMoveTheMaskAsTheImage) {
         // gray plane; plane 1 has the stride and half the rows, no data.
         const bool warped = c.procType != -1;
         const std::string stride = c.capMode == 3 ? "4" : "8";
+        // The version-1 flow logs the whole mask and its crop under its own name.
+        const std::string maskInfo = "maskinfo stride/width/height: (8/8/4), left/top/right/bottom: (2/1/6/3)";
+        EXPECT_EQ(log.at("INFO", maskInfo), 1u);
+        EXPECT_TRUE(log.has("refineProcess_V1()  " + maskInfo));
         EXPECT_EQ(log.at("INFO", "imagewidth:4,imageheight:2,stride:" + stride + ",scanline:2,dizImageFormat:1\n") > 0,
                   warped);
         EXPECT_EQ(log.at("INFO", "srcImg.imageWidth:4,imageHeight:2,orientation:" + std::to_string(c.rotation) +
@@ -366,7 +370,7 @@ TEST_F(MaskDistortionTest, MorphLibraryWithoutItsTableLeavesTheMask) {
     h.morphGrid = meshAt(0, 1, 9 * 16 * 4);
     ASSERT_EQ(android::refineProcess(r), 0);
     EXPECT_EQ(maskcap::bits(h.gainMapBuffer, 4, 2), kPlain);
-    EXPECT_TRUE(log.has("X no getAlgoAPI"));
+    EXPECT_EQ(log.at("ERROR", "X no getAlgoAPI \n"), 1u);
 }
 
 TEST_F(MaskDistortionTest, DroppedRectifyLibraryReadsNoCalibration) {

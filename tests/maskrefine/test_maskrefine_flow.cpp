@@ -449,7 +449,8 @@ TEST_F(MaskRefineTest, OutputSizeByCameraAndHalfFinalImage) {
         // the original output size there.
         const bool bokeh = c.mode == 2 || c.mode == 3;
         const std::string half = std::to_string(c.w) + ", height: " + std::to_string(c.h);
-        EXPECT_EQ(saw("proMistEnable 0, sRenderInitiated "), bokeh);
+        // Neither register nor the step was asked for pro-mist ("blacksoft_enable" not given).
+        EXPECT_EQ(saw("proMistEnable 0, sRenderInitiated 0"), bokeh);
         EXPECT_EQ(saw("mask outsize reset outfinal half, width: " + half), bokeh && c.half);
         // Outside the bokeh modes the output size is half the original one.
         EXPECT_EQ(saw("use config reset outWidth: " + std::to_string(c.w) + ", outHeight: " + std::to_string(c.h)),

@@ -11,6 +11,7 @@
 #include "DIZBufferAccess.h"
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
+#include "PointerText.h"
 #include "RtbFixture.h"
 #include "bokeh/dualportrait/TavrvAridoEntries.h"
 #include "dizandroid/PropertyTable.h"
@@ -360,8 +361,22 @@ TEST_F(RtbReference, FrameValuesHandedToTheLibrary) {
          },
          "rotation 180, angle 90, " + face + camera + " | focus (10, 5, 20, 15)" + block0 + ", blur 100",
          {"IZoom case, modify afWidth and afHeight"}},
+        {"zoom flag without a zoom ratio (1.0): AF size kept", [](Tags&, Input&, Faces&, Req&) {
+             DIZJsonParser::setJsonInts("com.tavro.diz.params.bokeh.izoom", {1});
+         },
+         "rotation 180, angle 90, " + face + camera + focus + block0 + ", blur 100"},
         {"field of view 50 x 0", [](Tags&, Input& i, Faces&, Req&) { i.cameraMetadata[0].fovRectIFE.height = 0; },
          "rotation 180, angle 90, " + face + camera + " | focus (20, 0, 40, 0)" + block0 + ", blur 100"},
+        // Without "operation_mode" (0x8011) the 1x picture size: the capture mode 3 AF box of 800 x 600,
+        // scaled as in the 1.5x row below.
+        {"1x picture size by the default mode", [](Tags& t, Input&, Faces&, Req& r) {
+             t.clear();
+             t.push_back(bokehtest::intsTag("com.tavro.bokeh.picture.size.1x", {800, 600}));
+             t.push_back(bokehtest::intsTag("com.tavro.bokeh.picture.size.2x", {400, 300}));
+             r.get()->capMode = static_cast<android::DIZCapMode>(3);
+         },
+         "rotation 180, angle 90, " + face + " source 0, distance 600, exposure 0.02, gain 300, af 4" +
+             " | focus (600, 400, 400, 400)" + block0 + ", blur 100"},
         // Rear 1.5x reads its own picture size over the mode's (the capture mode 3 AF box).
         {"rear 1.5x picture size", [](Tags& t, Input&, Faces&, Req& r) {
              t.clear();
@@ -518,10 +533,22 @@ TEST_F(RtbReference, DebugDumpsOfTheReferenceFrame) {
         req.set("quick_jpeg_version", "2");
         req.set("picture_title", "../T");  // stays one file name in the dump folder
         req.set("ref_frame_timestamp", "123456789012");
+        // The luma and chroma addresses of a buffer as its dump line gives them.
+        auto planeText = [](void* b) {
+            DizBufferPlanes p;
+            if (camDizBufferLockPlanes(b, &p, 51, -1) != 0) return std::string("unlocked");
+            camDizBufferUnlock(b, nullptr);
+            return "pY: " + pointerText(p.planes[0].data) + ", pV: " + pointerText(p.planes[1].data);
+        };
+        const std::string master = "master " + planeText(buffer);
         messages();
         EXPECT_EQ(android::bokehRefProcess(r), 0);
-        EXPECT_TRUE(has(messages(), "frame number: 9, master format: 17, width: 64, height: 48, output format: 17, "
-                                    "stride: 64, scanline: 48, timestamp: 123456789012"));
+        const std::vector<std::string> lines = messages();
+        EXPECT_TRUE(has(lines, "frame number: 9, master format: 17, width: 64, height: 48, output format: 17, "
+                               "stride: 64, scanline: 48, timestamp: 123456789012"));
+        EXPECT_TRUE(has(lines, master)) << master;
+        const std::string output = "output " + planeText(r->dizInputBuff[0].imageBuffer);
+        EXPECT_TRUE(has(lines, output)) << output;
     }
     const std::string folder = rtbDumpFolder() + "bokehdump/";
     const std::string prefix = folder + ".._T_";

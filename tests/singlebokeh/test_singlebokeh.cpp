@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "CaptureBlurFixture.h"
+#include "DirFiles.h"
+#include "PointerText.h"
 #include "singlebokeh/VimoSingleBokeh.h"
 #include "standin_scbokeh.h"
 #include "standin_stblur.h"
@@ -184,10 +186,12 @@ TEST_F(SingleBokehTest, LibraryByCameraAndRegisterFailures) {
         request->cameraId = 1 - c.camera;
         EXPECT_EQ(android::singleBokehRegister(request.get()), 0);
         EXPECT_EQ(android::gDIZSingleBokehLib->engine, engine);
+        EXPECT_EQ(log.at("INFO", "singleBokehRegister X, gHandle: " + pointerText(engine)), 2u);
         EXPECT_EQ(android::singleBokehProcess(request.get()), 0);
         EXPECT_TRUE(journalled(c.lib, "ARC_SCBHI_Process("));
         android::singleBokehUnregister(request.get());
         EXPECT_EQ(android::gDIZSingleBokehLib, nullptr);
+        EXPECT_EQ(log.at("INFO", "singleBokehUnregister end! param:" + pointerText(request.get())), 1u);
     }
     EXPECT_EQ(android::singleBokehUnregister(nullptr), 0);
     // No context: the load refuses, and a context that cannot be had fails the register.
@@ -271,19 +275,16 @@ TEST_F(SingleBokehTest, DumpsOfInputOutputAndFaces) {
     const std::string dir = root->root() + "/sdcard/Android/data/com.tavro.camera/files/spdebug/singlebokehdump/";
     ASSERT_EQ(0, system(("mkdir -p " + dir).c_str()));
     g_PropEnableFlag = true;
-    property_set("persist.camera.singlebokeh.dump", "1");
     std::vector<Rect> rects(2, Rect{10, 5, 4, 3});
     rects[0] = {2, 2, 5, 5};
     faces(2, rects, 20, 15, 100.0f);
     ASSERT_EQ(android::singleBokehRegister(request.get()), 0);
     EXPECT_EQ(android::singleBokehProcess(request.get()), 0);
+    EXPECT_TRUE(testutil::dirFiles(dir).empty()) << "the property is unset";
+    property_set("persist.camera.singlebokeh.dump", "1");
+    EXPECT_EQ(android::singleBokehProcess(request.get()), 0);
     property_set("persist.camera.singlebokeh.dump", "");
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.') names.push_back(e->d_name);
-        closedir(d);
-    }
+    const std::vector<std::string> names = testutil::dirFiles(dir);
     ASSERT_EQ(names.size(), 3u) << testing::PrintToString(names);
     int images = 0;
     for (const std::string& n : names) {
@@ -303,8 +304,9 @@ TEST_F(SingleBokehTest, DumpsOfInputOutputAndFaces) {
     EXPECT_EQ(images, 2);
 }
 
+// From the start estimate of 750 ms: (750 + 251) / 2, then (500 + 251) / 2.
 TEST_F(SingleBokehTest, GetInfoAveragesTheLastRun) {
-    android::singlebokeh::lastRunMs() = 250;
+    android::singlebokeh::lastRunMs() = 251;
     android::AlgoInfoData info;
     EXPECT_EQ(android::singleBokehGetInfoFunc(&info), 0);
     EXPECT_EQ(info.processTimeEstimate, 500);

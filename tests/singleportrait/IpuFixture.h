@@ -70,6 +70,13 @@ protected:
         DizAppBitmaps::clear();
         EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count, objects_);
     }
+    // A dump folder under the device root, named by "dump_path".
+    std::string dumpFolder() {
+        const std::string folder = root_.root() + "/spdump/";
+        EXPECT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        holder_->setValue("dump_path", folder);
+        return folder;
+    }
     static void* buffer(uint32_t format) {
         DizHostBufferSpec spec;
         spec.format = format;

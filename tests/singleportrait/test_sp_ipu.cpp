@@ -112,9 +112,7 @@ TEST_F(SinglePortraitIpu, SideImageKeysFillTheDepthOutputBlock) {
 // the input and the output.
 TEST_F(SinglePortraitIpu, DumpTypeTwoLogsTheRecordsAtRegisterAndProcess) {
     LogMasksOn masks;
-    const std::string folder = root_.root() + "/spdump/";
-    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
-    holder_->setValue("dump_path", folder);
+    const std::string folder = dumpFolder();
     // Another dump type logs and dumps nothing.
     holder_->setValue("dump_type", "1");
     ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
@@ -191,6 +189,27 @@ TEST_F(SinglePortraitIpu, DumpTypeTwoLogsTheRecordsAtRegisterAndProcess) {
     log_.clear();
     EXPECT_EQ(android::ipuSinglePortraitProcess(holder_), -1);
     EXPECT_EQ(log_.at("ERROR", "get output image data failed!"), 1u);
+}
+
+// Values that are not given are zeros in both records ("dump_type" 2 shows them).
+TEST_F(SinglePortraitIpu, ValuesNotGivenAreZero) {
+    LogMasksOn masks;
+    dumpFolder();
+    holder_->setValue("dump_type", "2");
+    for (const char* key : {"blur_strength", "light_strength", "iso", "lux", "refocus_mode_diz", "face_count"})
+        holder_->removeValue(key);
+    ASSERT_EQ(android::ipuSinglePortraitRegister(holder_), 0);
+    log_.clear();
+    ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
+    EXPECT_EQ(log_.at("INFO", "[ipuSinglePortraitProcess][bokehParams]: format:3, width:32, height:24, widthPadding:40, "
+                              "heightPadding:28, rotation:0, blurStrength:0.000000, lightStrength:0.000000, iso:0, lux:0, "
+                              "refocusModeDiz:0, mRenderMode:1,"),
+              1u);
+    EXPECT_EQ(log_.at("INFO", "[ipuSinglePortraitProcess][bokehProcessParams]: format:3, width:32, height:24, "
+                              "widthPadding:40, heightPadding:28, rotation:0, mode:0, blurStrength:0.000000, "
+                              "lightStrength:0.000000, iso:0, luxIndex:0, procType:1"),
+              1u);
+    EXPECT_EQ(android::spipu::context(holder_.get())->bokehProcessParams.faceCount, 0);
 }
 
 TEST_F(SinglePortraitIpu, FaceTextsThatAreNoTableLeaveTheFacesAlone) {

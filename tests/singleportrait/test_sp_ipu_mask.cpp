@@ -128,6 +128,11 @@ TEST_F(SinglePortraitIpu, TheLinearMaskIsRefinedAndHandedBackAsABitmap) {
     ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
     EXPECT_EQ(holder_->getValue("front_blur:process:linear_mask_result:BITMAP_OBJECT"), "");
     EXPECT_EQ(log_.at("INFO", "IpuState:0"), 1u);
+    // Not given, it is 0.
+    holder_->removeValue("renderMode");
+    log_.clear();
+    ASSERT_EQ(android::ipuSinglePortraitProcess(holder_), 0);
+    EXPECT_EQ(log_.at("INFO", "IpuState:0"), 1u);
 }
 
 // "scaleSize" above 0.99 renders in mode 2, another non-zero value in mode 1, 0 keeps the 1 of

@@ -515,35 +515,41 @@ TEST(TRBokeh, EntriesWithoutAContextGetInfoAndPreSend) {
          with({{"com.tavro.bokeh.largeMemory", "[250]"}}),
          [](Session& s) {
              TrCapture t;
-             t.cap.set("total_memory", "12000000000");
-             doTRBokehRegister(t.get());
-             checkAndInitTRBokeh(t.get());
              AlgoInfoData info{};
-             doTRBokehGetInfoFun(&info);
-             s.note("with context " + std::to_string(info.runTimeMemSize));
+             // The memory a capture registered on a device of total bytes reports.
+             auto registered = [&](const char* total) {
+                 t.cap.set("total_memory", total);
+                 doTRBokehRegister(t.get());
+                 checkAndInitTRBokeh(t.get());
+                 doTRBokehGetInfoFun(&info);
+                 return std::to_string(info.runTimeMemSize);
+             };
+             s.note("with context " + registered("12000000000"));
              doTRBokehUnregister(t.get());
              doTRBokehGetInfoFun(&info);
              s.note("without " + std::to_string(info.runTimeMemSize));
              // Exactly 10000000000 bytes is no large device: the block's size alone.
-             t.cap.set("total_memory", "10000000000");
-             doTRBokehRegister(t.get());
-             checkAndInitTRBokeh(t.get());
-             doTRBokehGetInfoFun(&info);
-             s.note("at the bound " + std::to_string(info.runTimeMemSize));
+             s.note("at the bound " + registered("10000000000"));
+             doTRBokehUnregister(t.get());
+             // Without the JSON key there is no supplement.
+             s.removeJson("com.tavro.bokeh.largeMemory");
+             s.note("no supplement " + registered("12000000000"));
              doTRBokehUnregister(t.get());
          },
-         {"with context 1050", "without 1100", "at the bound 800"}},
+         {"with context 1050", "without 1100", "at the bound 800", "no supplement 800"}},
         {"pre-send disabled never reaches the engine",
          fixture(),
          [](Session& s) {
              TrCapture t;
              doTRBokehRegister(t.get());
+             doTRBokehPreSendFrame(t.get());
+             s.note("not given: " + logged(s, "disable preSendFrame!"));
              t.cap.set("preSendFrame_disable", "true");
              s.note("pre-send " + std::to_string(doTRBokehPreSendFrame(t.get())));
              s.note(logged(s, "disable preSendFrame!"));
              doTRBokehUnregister(t.get());
          },
-         {"pre-send -1", "disable preSendFrame! 1"}},
+         {"not given: disable preSendFrame! 0", "pre-send -1", "disable preSendFrame! 1"}},
         {"no memory for the context",
          fixture(),
          [](Session& s) {
