@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -241,16 +242,28 @@ TEST(PfScene, FacesScaledFromTheDetectionFrame) {
     src->ROICount = static_cast<uint32_t>(-1);
     ASSERT_EQ(android::scaleFaceData2SnapshotSize(4000, 3000, src.get(), dst.get()), 0);
     EXPECT_EQ((std::vector<uint32_t>{dst->faces[0].left, dst->faces[0].width}), (std::vector<uint32_t>{100, 64}));
-    src->fdDimensionW = 0;
+    // A missing record on either side is refused, the other left as it is.
     dst->ROICount = 99;
+    EXPECT_EQ(android::scaleFaceData2SnapshotSize(4000, 3000, src.get(), nullptr), -1);
+    EXPECT_EQ(android::scaleFaceData2SnapshotSize(4000, 3000, nullptr, dst.get()), -1);
+    EXPECT_EQ(dst->ROICount, 99u);
+    src->fdDimensionW = 0;
     EXPECT_EQ(android::scaleFaceData2SnapshotSize(4000, 3000, src.get(), dst.get()), -1);
     EXPECT_EQ(dst->ROICount, 99u);
 }
 
 TEST_F(PfTest, BuiltInRecordsTakeTheDefaultSetAndTheEngineCorrects) {
     AlgoProcessData& pd = request({blurlesstest::sensorName("S5KJN1")});
-    ASSERT_EQ(android::pfRegister(&pd), 0);
     LogCapture log;
+    // A host that leaves the outputs of a missing key as they were: the size read is still 0.
+    DIZJsonParser::setKeepOutputsOnMiss(true);
+    ASSERT_EQ(android::pfRegister(&pd), 0);
+    DIZJsonParser::setKeepOutputsOnMiss(false);
+    const std::vector<LogLine> registered = log.take();
+    for (const char* line : {"PF count: 0, (sizeof(JsonParamsPF) / sizeof(int32)): 2908", "ParamCfgNum: 1",
+                             "default cfg: 1 0 0 50 1 1 0 12 1 93 1 1 10 0 1 1 0 0 0 12 0 0",
+                             "normal: 1 1 1 100 1 1 8 12 1 93 1 1 10 100 1 1 6 0 0 12 0 0"})
+        EXPECT_EQ(linesAt(registered, "INFO", line), 1u) << line;
     ASSERT_EQ(android::pfProcess(&pd), 0);
     EXPECT_EQ(linesAt(log.take(), "ERROR", "mFDFaceOriSize is null"), 1u);
     // Spread 88 on the ramp, preset normal: the automatic set, iStrength from the spread.
@@ -447,6 +460,24 @@ TEST_F(PfTest, DumpsShareTheirNamesAndHoldTheDecisions) {
     EXPECT_EQ(st.st_size, kW * kH * 3 / 2);
     ASSERT_EQ(::stat((path + "/" + files[0]).c_str(), &st), 0);
     EXPECT_GE(st.st_size, kW * kH * 3 / 2);
+
+    // Without the colour temperature tag the record's value stays 0.
+    for (const std::string& f : files) std::remove((path + "/" + f).c_str());
+    std::vector<blurlesstest::FrameSpec> frames(1);
+    frames[0].pixels = pftest::ramp(kW, kH);
+    burst_ = std::make_unique<blurlesstest::Burst>(frames, 17, std::vector<Entry>{});
+    property_set("persist.camera.debug.pf.dump", "1");
+    ASSERT_EQ(android::pfProcess(&burst_->pd()), 0);
+    property_set("persist.camera.debug.pf.dump", "");
+    files = testutil::dirFiles(path);
+    const auto txt = std::find_if(files.begin(), files.end(), [](const std::string& f) {
+        return f.size() > 4 && f.compare(f.size() - 4, 4, ".txt") == 0;
+    });
+    ASSERT_NE(txt, files.end()) << testing::PrintToString(files);
+    std::ifstream bare(path + "/" + *txt);
+    std::stringstream record;
+    record << bare.rdbuf();
+    EXPECT_NE(record.str().find("hdrscope: 0\ncolortemperature: 0\nIsavoid: "), std::string::npos) << record.str();
 }
 
 TEST_F(PfTest, DebugPropertiesOnlyWithThePropertyFlag) {
@@ -566,6 +597,15 @@ TEST_F(PfTest, LockFailureNeitherMeasuresNorCorrects) {
     EXPECT_TRUE(standintest::logged(log, "lock input buffer failed"));
     EXPECT_EQ(corrected(), "");
     EXPECT_TRUE(imageUnchanged());
+    // A lock whose view has the chroma plane but no luma address: refused the same way, unlocked.
+    log.take();
+    DizHostBuffers::dropLumaOnNthLock(1);
+    EXPECT_EQ(android::pfProcess(&pd), 0);
+    DizHostBuffers::clearLockFaults();
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "no image planes, not do PerfectClear"), 1u);
+    EXPECT_EQ(corrected(), "");
+    EXPECT_TRUE(imageUnchanged());
+    EXPECT_EQ(DizHostBuffers::lockCount(buffer), 0);
 }
 
 class PfBinding : public PfTest, public ::testing::WithParamInterface<int> {};

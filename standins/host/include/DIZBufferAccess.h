@@ -230,6 +230,9 @@ void misreportFormatOnNthLock(int n, uint32_t format);
 // The n-th plane lock from now succeeds but its view gives `count` planes in use (cleared with
 // the lock faults).
 void misreportPlaneCountOnNthLock(int n, uint32_t count);
+// The n-th plane lock from now succeeds but its view has no plane 0 address (cleared with the
+// lock faults).
+void dropLumaOnNthLock(int n);
 
 // What camDizBufferCheckFormatSame answers for live buffers from now on.
 void setFormatSameAnswer(int answer);

@@ -68,6 +68,7 @@ struct Store {
     uint32_t scanlineValue = 0;
     int planeCountNth = 0;  // the n-th plane lock from now shows planeCountValue
     uint32_t planeCountValue = 0;
+    int noLumaNth = 0;  // the n-th plane lock from now shows no plane 0 address
 };
 
 Store& store() {
@@ -191,6 +192,7 @@ int lockPlanes(void* buffer, DizBufferPlanes* planes, uint64_t usage, int fence,
     if (s.misreportNth > 0 && --s.misreportNth == 0) planes->format = s.misreportFormat;
     if (s.scanlineNth > 0 && --s.scanlineNth == 0) planes->planes[0].scanline = s.scanlineValue;
     if (s.planeCountNth > 0 && --s.planeCountNth == 0) planes->planeCount = s.planeCountValue;
+    if (s.noLumaNth > 0 && --s.noLumaNth == 0) planes->planes[0].data = nullptr;
     ++b->locks;
     ++b->totalLocks;
     b->lastUsage = usage;
@@ -717,6 +719,7 @@ void clearLockFaults() {
     store().misreportNth = 0;
     store().scanlineNth = 0;
     store().planeCountNth = 0;
+    store().noLumaNth = 0;
 }
 
 void misreportFormatOnNthLock(int n, uint32_t format) {
@@ -729,6 +732,11 @@ void misreportPlaneCountOnNthLock(int n, uint32_t count) {
     std::lock_guard<std::mutex> g(store().mutex);
     store().planeCountNth = n > 0 ? n : 0;
     store().planeCountValue = count;
+}
+
+void dropLumaOnNthLock(int n) {
+    std::lock_guard<std::mutex> g(store().mutex);
+    store().noLumaNth = n > 0 ? n : 0;
 }
 
 }  // namespace DizHostBuffers
