@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -49,8 +50,8 @@ blurlesstest::Entry pfFaces(const std::vector<blurlesstest::FaceRect>& faces, in
 }
 
 // A tuning record of 2908 words: the built-in default set everywhere, configuration c's rows
-// marked by iMaxStrength 10 + c.
-std::string tuningJson(int cfgNum, size_t words = 2908) {
+// marked by iMaxStrength 10 + c, or configuration 0's portrait row as given; EstimateTime 3000.
+std::string tuningJson(int cfgNum, size_t words = 2908, const std::vector<int>& portrait = {}) {
     std::vector<int> v(words, 0);
     const int row[22] = {1, 0, 0, 50, 1, 1, 0, 12, 1, 93, 1, 1, 10, 0, 1, 1, 0, 0, 0, 12, 0, 0};
     if (words > 45) {
@@ -60,7 +61,8 @@ std::string tuningJson(int cfgNum, size_t words = 2908) {
             for (int p = 0; p < 13; ++p)
                 for (int i = 0; i < 22; ++i)
                     if (45 + (c * 13 + p) * 22 + i < int(words)) v[45 + (c * 13 + p) * 22 + i] = i == 3 ? 10 + c : row[i];
-        if (words == 2908) v[2905] = v[2906] = 4096, v[2907] = 200;
+        for (size_t i = 0; i < portrait.size(); ++i) v[45 + 3 * 22 + i] = portrait[i];
+        if (words == 2908) v[2905] = v[2906] = 4096, v[2907] = 3000;
     }
     std::ostringstream s;
     s << "{\"com.tavro.diz.params.pf\": [";
@@ -229,15 +231,16 @@ TEST(PfScene, FacesScaledFromTheDetectionFrame) {
     auto dst = std::make_unique<android::PlatformFaceROIInfo>();
     src->ROICount = 12;
     src->fdDimensionW = 640;
-    src->fdDimensionH = 480;
+    src->fdDimensionH = 400;  // 6.25 across, 7.5 down: the larger scale is taken
     for (int i = 0; i < 10; ++i) src->faces[i] = {0, 0, 100, 80, 64, 64};
-    int32_t point = 8;
-    std::memcpy(&src->landmarks[0].x[0], &point, 4);
+    int32_t points[2] = {8, -8};
+    std::memcpy(&src->landmarks[0].x[0], points, sizeof(points));
     ASSERT_EQ(android::scaleFaceData2SnapshotSize(4000, 3000, src.get(), dst.get()), 0);
     EXPECT_EQ((std::vector<uint32_t>{dst->faces[9].left, dst->faces[9].top, dst->faces[9].width, dst->faces[9].height}),
-              (std::vector<uint32_t>{625, 500, 400, 400}));
-    std::memcpy(&point, &dst->landmarks[0].x[0], 4);
-    EXPECT_EQ(point, 50);
+              (std::vector<uint32_t>{750, 600, 480, 480}));
+    std::memcpy(points, &dst->landmarks[0].x[0], sizeof(points));
+    EXPECT_EQ(points[0], 60);
+    EXPECT_EQ(points[1], -60);
     // The count is a signed word: a negative one names no face, none is scaled.
     src->ROICount = static_cast<uint32_t>(-1);
     ASSERT_EQ(android::scaleFaceData2SnapshotSize(4000, 3000, src.get(), dst.get()), 0);
@@ -265,7 +268,9 @@ TEST_F(PfTest, BuiltInRecordsTakeTheDefaultSetAndTheEngineCorrects) {
                              "normal: 1 1 1 100 1 1 8 12 1 93 1 1 10 100 1 1 6 0 0 12 0 0"})
         EXPECT_EQ(linesAt(registered, "INFO", line), 1u) << line;
     ASSERT_EQ(android::pfProcess(&pd), 0);
-    EXPECT_EQ(linesAt(log.take(), "ERROR", "mFDFaceOriSize is null"), 1u);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "mFDFaceOriSize is null"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "algoParam->sensorName: S5KJN1, curParamIdx: 0, found: 0"), 1u);
     // Spread 88 on the ramp, preset normal: the automatic set, iStrength from the spread.
     EXPECT_EQ(corrected(), "correct 64x48 stride 64 format 8 reserved 0 enable 1 strength 8 preset 0 faces 0 (0,0,0,0)")
         << testing::PrintToString(standintest::journal(kPfLib));
@@ -372,16 +377,16 @@ TEST_F(PfTest, TuningRecordAndSensorNamesChooseTheRow) {
         std::string json;
         const char* sensor;
         int maxStrength;  // of the portrait row taken
-        int estimate;     // the first get-info report
+        int estimate;     // the first get-info report: (EstimateTime + EstimateTime / 1000) / 2
         size_t words;     // of the tuning record read
     };
     const std::string names = ",\"com.tavro.diz.params.pf.sensorname\": [\"A\", \"B\", \"64x48\", \"S5KJN1\"]";
     const Case cases[] = {
-        {tuningJson(3).insert(tuningJson(3).size() - 1, names), "NONE", 12, 100, 2908},    // by size, configuration 2
-        {tuningJson(4).insert(tuningJson(4).size() - 1, names), "S5KJN1", 13, 100, 2908},  // by name, configuration 3
-        {tuningJson(2).insert(tuningJson(2).size() - 1, names), "S5KJN1", 50, 100, 2908},  // index 3 of 2: default set
-        {tuningJson(3).insert(tuningJson(3).size() - 1, names), "S5KJN1", 50, 100, 2908},  // index 3 of 3: default set
-        {tuningJson(12).insert(tuningJson(12).size() - 1, names), "S5KJN1", 13, 100, 2908},
+        {tuningJson(3).insert(tuningJson(3).size() - 1, names), "NONE", 12, 1501, 2908},    // by size, configuration 2
+        {tuningJson(4).insert(tuningJson(4).size() - 1, names), "S5KJN1", 13, 1501, 2908},  // by name, configuration 3
+        {tuningJson(2).insert(tuningJson(2).size() - 1, names), "S5KJN1", 50, 1501, 2908},  // index 3 of 2: default set
+        {tuningJson(3).insert(tuningJson(3).size() - 1, names), "S5KJN1", 50, 1501, 2908},  // index 3 of 3: default set
+        {tuningJson(12).insert(tuningJson(12).size() - 1, names), "S5KJN1", 13, 1501, 2908},
         {tuningJson(4, 2907).insert(tuningJson(4, 2907).size() - 1, names), "S5KJN1", 50, 250, 2907},  // ignored
     };
     for (const Case& c : cases) {
@@ -478,6 +483,42 @@ TEST_F(PfTest, DumpsShareTheirNamesAndHoldTheDecisions) {
     std::stringstream record;
     record << bare.rdbuf();
     EXPECT_NE(record.str().find("hdrscope: 0\ncolortemperature: 0\nIsavoid: "), std::string::npos) << record.str();
+}
+
+// A portrait keeps its tuning row: every word lands in its field, as the row's log and the dump show.
+TEST_F(PfTest, TuningRowWordsFillTheirFields) {
+    std::vector<int> row(22);
+    for (int i = 0; i < 22; ++i) row[size_t(i)] = 101 + i;
+    std::string json = tuningJson(1, 2908, row);
+    json.insert(json.size() - 1, ",\"com.tavro.diz.params.pf.sensorname\": [\"S5KJN1\"]");
+    ASSERT_EQ(DIZJsonParser::loadJsonString(json), 0);
+    AlgoProcessData& pd = request({blurlesstest::sensorName("S5KJN1"), pfFaces({{2, 2, 6, 5}})});
+    ASSERT_EQ(android::pfRegister(&pd), 0);
+    g_PropEnableFlag = true;
+    property_set("persist.camera.debug.pf.dump", "1");
+    const std::string path = dizfs::devicePath(android::DIZDump::getDumpPath() + "pfdump");
+    ASSERT_EQ(std::system(("mkdir -p " + path).c_str()), 0);
+    LogCapture log;
+    ASSERT_EQ(android::pfProcess(&pd), 0);
+    property_set("persist.camera.debug.pf.dump", "");
+    EXPECT_EQ(linesAt(log.take(), "INFO",
+                      "tuning row: 101 102 103 104 105 106 107 108 109 110 111 112 113 114 115 116 117 118 119 120 121 122"),
+              1u);
+    std::string text;
+    for (const std::string& f : testutil::dirFiles(path))
+        if (f.size() > 4 && f.compare(f.size() - 4, 4, ".txt") == 0) {
+            std::ifstream in(path + "/" + f);
+            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    EXPECT_EQ(text.rfind("tpye: portrait\nbEnable: 101\nbUseAutomaticStrengthSelection: 102\neAggressiveness: 103\n"
+                         "iMaxStrength: 104\nbUseFAE: 105\nbVibrancy: 106\niVibrancy: 107\niBlackEnhancement: 108\n"
+                         "bContrast: 109\niContrast: 110\neContrastMode: 111\nbSharpen: 112\nfSharpenScale: 1.130000\n"
+                         "iStrength: 114\nbDynamicRange: 115\nbColorVibrancy: 116\niColorVibrancy: 117\n\n",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("bSCurve: 118\nbDenoise: 119\niDenoise: 120\neDenoiseMode: 121\nbSkin: 122\n"), std::string::npos)
+        << text;
 }
 
 TEST_F(PfTest, DebugPropertiesOnlyWithThePropertyFlag) {
