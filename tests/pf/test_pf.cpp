@@ -485,6 +485,62 @@ TEST_F(PfTest, DumpsShareTheirNamesAndHoldTheDecisions) {
     EXPECT_NE(record.str().find("hdrscope: 0\ncolortemperature: 0\nIsavoid: "), std::string::npos) << record.str();
 }
 
+// The request's metadata into the working record: each present tag replaces its field, each absent
+// one is reported and leaves it; without camera metadata the record is left alone.
+TEST_F(PfTest, MetadataFillsTheWorkingRecord) {
+    auto laoLines = [](const std::vector<LogLine>& lines, const std::string& text) {
+        return size_t(std::count_if(lines.begin(), lines.end(), [&](const LogLine& l) {
+            return l.text.rfind("[INFO][ ALGO_LAO ]", 0) == 0 && messageAt(l.text) == text;
+        }));
+    };
+    AlgoProcessData& pd = request({blurlesstest::vendorInt("com.tavro.rawhdr.hdr.scope", 17),
+                                   blurlesstest::vendorFloat("com.tavro.rawhdr.isp.luxindex", 123.5f),
+                                   pfFaces({{2, 2, 6, 5}}, 40, 30),
+                                   blurlesstest::vendorInt("com.tavro.pf.AECompensation", -3),
+                                   blurlesstest::vendorInt("com.tavro.pf.colortemperature", 4321),
+                                   blurlesstest::sensorName(std::string(40, 's'))},
+                                  7);
+    pd.processDataResult.asdPipelineResult.hdrScope = 9;
+    auto r = std::make_unique<android::scenetype_param_t>();
+    LogCapture log;
+    android::getAlgoMetaData(r.get(), &pd);
+    std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(laoLines(lines, "hdr.scope from previewResultData: 9"), 1u);
+    EXPECT_EQ(bodiesAt(lines, "ERROR"), std::vector<std::string>{});
+    EXPECT_EQ(r->sceneOut.outScene, 7);
+    EXPECT_EQ(r->hdrScope, 17);
+    EXPECT_EQ(r->luxIndex, 123.5f);
+    EXPECT_EQ(r->aeCompensation, -3);
+    EXPECT_EQ(r->colorTemperature, 4321);
+    EXPECT_EQ(std::string(r->sensorName), std::string(31, 's'));
+    EXPECT_EQ((std::vector<int>{int(r->faces.fdDimensionW), int(r->faces.fdDimensionH)}), (std::vector<int>{40, 30}));
+    EXPECT_EQ(r->faces.faces[0].width, 6u);
+
+    // No tags: the scope of the scene result stays, every other field too.
+    std::vector<blurlesstest::FrameSpec> frames(1);
+    frames[0].pixels = pftest::ramp(kW, kH);
+    burst_ = std::make_unique<blurlesstest::Burst>(frames, 17, std::vector<Entry>{});
+    burst_->pd().processDataResult.asdPipelineResult.hdrScope = 9;
+    r = std::make_unique<android::scenetype_param_t>();
+    r->aeCompensation = 5;
+    android::getAlgoMetaData(r.get(), &burst_->pd());
+    lines = log.take();
+    EXPECT_EQ(bodiesAt(lines, "ERROR"),
+              (std::vector<std::string>{"m_hdrScope is null", "m_luxindex is null", "mFDFaceOriSize is null",
+                                        "m_AECompensation is null", "m_colortemperature is null", "sensorName is null "}));
+    EXPECT_EQ(r->hdrScope, 9);
+    EXPECT_EQ(r->aeCompensation, 5);
+
+    // No camera metadata: nothing is read, not even the scene result.
+    burst_->pd().metaIndex = -1;
+    r = std::make_unique<android::scenetype_param_t>();
+    android::getAlgoMetaData(r.get(), &burst_->pd());
+    lines = log.take();
+    EXPECT_EQ(bodiesAt(lines, "ERROR"), std::vector<std::string>{"meta is NULL, return"});
+    EXPECT_EQ(laoLines(lines, "hdr.scope from previewResultData: 9"), 0u);
+    EXPECT_EQ(r->hdrScope, 0);
+}
+
 // A portrait keeps its tuning row: every word lands in its field, as the row's log and the dump show.
 TEST_F(PfTest, TuningRowWordsFillTheirFields) {
     std::vector<int> row(22);
