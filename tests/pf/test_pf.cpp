@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cutils/properties.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -277,6 +278,14 @@ TEST_F(PfTest, BuiltInRecordsTakeTheDefaultSetAndTheEngineCorrects) {
     EXPECT_EQ(lastParams(), "params max 50 black 12 contrast 93 mode 1 sharpen 0.1 denoise 12 vibrancy 2 colour 1");
     EXPECT_FALSE(imageUnchanged());
     EXPECT_EQ(DizHostBuffers::lockCount(pd.dizInputBuff[0].imageBuffer), 0);
+    // The three entries are kept under their names, also past the unregistration.
+    void* lib = dlopen(dizfs::devicePath("/odm/lib64/libPerfectlyClearCrux.so").c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    ASSERT_NE(lib, nullptr);
+    const std::vector<void*> bound = {dlsym(lib, "PFC_SetParam"), dlsym(lib, "PFC_AutoCorrectPreset"),
+                                      dlsym(lib, "PFC_AutoCorrect")};
+    dlclose(lib);
+    ASSERT_EQ(android::pfUnregister(&pd), 0);
+    EXPECT_EQ((std::vector<void*>{android::set, android::preset, reinterpret_cast<void*>(android::corr)}), bound);
 }
 
 TEST_F(PfTest, EngineSkippedForAeCompensationWithoutFaces) {
