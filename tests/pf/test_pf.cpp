@@ -385,18 +385,23 @@ TEST_F(PfTest, TuningRecordAndSensorNamesChooseTheRow) {
     struct Case {
         std::string json;
         const char* sensor;
+        int index;        // of the name found
         int maxStrength;  // of the portrait row taken
         int estimate;     // the first get-info report: (EstimateTime + EstimateTime / 1000) / 2
         size_t words;     // of the tuning record read
     };
     const std::string names = ",\"com.tavro.diz.params.pf.sensorname\": [\"A\", \"B\", \"64x48\", \"S5KJN1\"]";
+    const std::string eleven = ",\"com.tavro.diz.params.pf.sensorname\": [\"A\", \"B\", \"C\", \"D\", \"E\", \"F\", "
+                               "\"G\", \"H\", \"I\", \"J\", \"S5KJN1\"]";
     const Case cases[] = {
-        {tuningJson(3).insert(tuningJson(3).size() - 1, names), "NONE", 12, 1501, 2908},    // by size, configuration 2
-        {tuningJson(4).insert(tuningJson(4).size() - 1, names), "S5KJN1", 13, 1501, 2908},  // by name, configuration 3
-        {tuningJson(2).insert(tuningJson(2).size() - 1, names), "S5KJN1", 50, 1501, 2908},  // index 3 of 2: default set
-        {tuningJson(3).insert(tuningJson(3).size() - 1, names), "S5KJN1", 50, 1501, 2908},  // index 3 of 3: default set
-        {tuningJson(12).insert(tuningJson(12).size() - 1, names), "S5KJN1", 13, 1501, 2908},
-        {tuningJson(4, 2907).insert(tuningJson(4, 2907).size() - 1, names), "S5KJN1", 50, 250, 2907},  // ignored
+        {tuningJson(3).insert(tuningJson(3).size() - 1, names), "NONE", 2, 12, 1501, 2908},    // by size, configuration 2
+        {tuningJson(4).insert(tuningJson(4).size() - 1, names), "S5KJN1", 3, 13, 1501, 2908},  // by name, configuration 3
+        {tuningJson(2).insert(tuningJson(2).size() - 1, names), "S5KJN1", 3, 50, 1501, 2908},  // index 3 of 2: default set
+        {tuningJson(3).insert(tuningJson(3).size() - 1, names), "S5KJN1", 3, 50, 1501, 2908},  // index 3 of 3: default set
+        {tuningJson(12).insert(tuningJson(12).size() - 1, names), "S5KJN1", 3, 13, 1501, 2908},
+        // A record holds ten configurations, whatever its count says: index 10 takes the default set.
+        {tuningJson(12).insert(tuningJson(12).size() - 1, eleven), "S5KJN1", 10, 50, 1501, 2908},
+        {tuningJson(4, 2907).insert(tuningJson(4, 2907).size() - 1, names), "S5KJN1", 3, 50, 250, 2907},  // ignored
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.maxStrength);
@@ -431,7 +436,7 @@ TEST_F(PfTest, TuningRecordAndSensorNamesChooseTheRow) {
         EXPECT_EQ(bodiesAt(lines, "INFO", "strDimension: "),
                   bySize ? std::vector<std::string>{"strDimension: 64x48"} : std::vector<std::string>{});
         EXPECT_EQ(linesAt(lines, "INFO", std::string("algoParam->sensorName: ") + c.sensor + ", curParamIdx: " +
-                                             (bySize ? "2" : "3") + ", found: 1"),
+                                             std::to_string(c.index) + ", found: 1"),
                   1u);
     }
     android::AlgoInfoData big;
