@@ -51,7 +51,8 @@ blurlesstest::Entry pfFaces(const std::vector<blurlesstest::FaceRect>& faces, in
 }
 
 // A tuning record of 2908 words: the built-in default set everywhere, configuration c's rows
-// marked by iMaxStrength 10 + c, or configuration 0's portrait row as given; EstimateTime 3000.
+// marked by iMaxStrength 10 + c, or configuration 0's portrait row as given; limits 4096 x 3072,
+// EstimateTime 3000.
 std::string tuningJson(int cfgNum, size_t words = 2908, const std::vector<int>& portrait = {}) {
     std::vector<int> v(words, 0);
     const int row[22] = {1, 0, 0, 50, 1, 1, 0, 12, 1, 93, 1, 1, 10, 0, 1, 1, 0, 0, 0, 12, 0, 0};
@@ -63,7 +64,7 @@ std::string tuningJson(int cfgNum, size_t words = 2908, const std::vector<int>& 
                 for (int i = 0; i < 22; ++i)
                     if (45 + (c * 13 + p) * 22 + i < int(words)) v[45 + (c * 13 + p) * 22 + i] = i == 3 ? 10 + c : row[i];
         for (size_t i = 0; i < portrait.size(); ++i) v[45 + 3 * 22 + i] = portrait[i];
-        if (words == 2908) v[2905] = v[2906] = 4096, v[2907] = 3000;
+        if (words == 2908) v[2905] = 4096, v[2906] = 3072, v[2907] = 3000;
     }
     std::ostringstream s;
     s << "{\"com.tavro.diz.params.pf\": [";
@@ -266,8 +267,13 @@ TEST_F(PfTest, BuiltInRecordsTakeTheDefaultSetAndTheEngineCorrects) {
     const std::vector<LogLine> registered = log.take();
     for (const char* line : {"PF count: 0, (sizeof(JsonParamsPF) / sizeof(int32)): 2908", "ParamCfgNum: 1",
                              "default cfg: 1 0 0 50 1 1 0 12 1 93 1 1 10 0 1 1 0 0 0 12 0 0",
-                             "normal: 1 1 1 100 1 1 8 12 1 93 1 1 10 100 1 1 6 0 0 12 0 0"})
+                             "normal: 1 1 1 100 1 1 8 12 1 93 1 1 10 100 1 1 6 0 0 12 0 0",
+                             "inputStrideMax: 4096, inputScanlineMax: 4096, EstimateTime: 500"})
         EXPECT_EQ(linesAt(registered, "INFO", line), 1u) << line;
+    EXPECT_EQ(bodiesAt(registered, "INFO", "sensorName["), std::vector<std::string>{});
+    // The rows of the one configuration in use.
+    EXPECT_EQ(bodiesAt(registered, "INFO", "bluesky: "),
+              std::vector<std::string>{"bluesky: 1 1 1 100 1 1 5 12 1 90 1 1 10 100 1 1 8 1 0 12 0 1"});
     ASSERT_EQ(android::pfProcess(&pd), 0);
     const std::vector<LogLine> lines = log.take();
     EXPECT_EQ(linesAt(lines, "ERROR", "mFDFaceOriSize is null"), 1u);
@@ -418,6 +424,13 @@ TEST_F(PfTest, TuningRecordAndSensorNamesChooseTheRow) {
                           "PF count: " + std::to_string(c.words) + ", (sizeof(JsonParamsPF) / sizeof(int32)): 2908"),
                   1u);
         EXPECT_EQ(linesAt(lines, "INFO", "  pfRegister end!"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", c.words == 2908 ? "inputStrideMax: 4096, inputScanlineMax: 3072, EstimateTime: 3000"
+                                                         : "inputStrideMax: 4096, inputScanlineMax: 4096, EstimateTime: 500"),
+                  1u);
+        // Each name is printed, the last one listed last.
+        const std::vector<std::string> listed = bodiesAt(lines, "INFO", "sensorName[");
+        ASSERT_FALSE(listed.empty());
+        EXPECT_EQ(listed.back(), "sensorName[" + std::to_string(listed.size() - 1) + "]: S5KJN1");
         // The record's print names the automatic set and the default set once each.
         EXPECT_EQ(linesAt(lines, "INFO", "default cfg delta", false), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "default cfg", false), 2u);
