@@ -30,6 +30,7 @@
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "PointerText.h"
 #include "StandinJournal.h"
 #include "pf/VimoPf.h"
 #include "standin_root.h"
@@ -271,6 +272,7 @@ TEST_F(PfTest, BuiltInRecordsTakeTheDefaultSetAndTheEngineCorrects) {
                              "inputStrideMax: 4096, inputScanlineMax: 4096, EstimateTime: 500"})
         EXPECT_EQ(linesAt(registered, "INFO", line), 1u) << line;
     EXPECT_EQ(bodiesAt(registered, "INFO", "sensorName["), std::vector<std::string>{});
+    EXPECT_EQ(linesAt(registered, "INFO", "pfRegister E param:" + pointerText(&pd)), 1u);
     // The rows of the one configuration in use.
     EXPECT_EQ(bodiesAt(registered, "INFO", "bluesky: "),
               std::vector<std::string>{"bluesky: 1 1 1 100 1 1 5 12 1 90 1 1 10 100 1 1 8 1 0 12 0 1"});
@@ -291,6 +293,7 @@ TEST_F(PfTest, BuiltInRecordsTakeTheDefaultSetAndTheEngineCorrects) {
                                       dlsym(lib, "PFC_AutoCorrect")};
     dlclose(lib);
     ASSERT_EQ(android::pfUnregister(&pd), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "  pfUnregister end! param:" + pointerText(&pd)), 1u);
     EXPECT_EQ((std::vector<void*>{android::set, android::preset, reinterpret_cast<void*>(android::corr)}), bound);
 }
 
