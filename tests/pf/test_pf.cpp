@@ -78,6 +78,25 @@ class PfTest : public pftest::PfFixture {
 protected:
     PfTest() : PfFixture(kPfLib) {}
     void unregisterAll() override { android::pfUnregister(nullptr); }
+    // One process with the dumps on (the property flag stays set); the dump folder.
+    static std::string processDumped(AlgoProcessData& pd) {
+        g_PropEnableFlag = true;
+        property_set("persist.camera.debug.pf.dump", "1");
+        const std::string path = dizfs::devicePath(android::DIZDump::getDumpPath() + "pfdump");
+        EXPECT_EQ(std::system(("mkdir -p " + path).c_str()), 0);
+        EXPECT_EQ(android::pfProcess(&pd), 0);
+        property_set("persist.camera.debug.pf.dump", "");
+        return path;
+    }
+    // The text record in the folder, "" when there is none.
+    static std::string dumpedText(const std::string& path) {
+        for (const std::string& f : testutil::dirFiles(path))
+            if (f.size() > 4 && f.compare(f.size() - 4, 4, ".txt") == 0) {
+                std::ifstream in(path + "/" + f);
+                return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+        return "";
+    }
 };
 
 TEST(PfScene, PresetFromSceneFaceAndLight) {
@@ -467,13 +486,8 @@ TEST_F(PfTest, DumpsShareTheirNamesAndHoldTheDecisions) {
     AlgoProcessData& pd = request({});
     ASSERT_EQ(android::pfRegister(&pd), 0);
     ASSERT_EQ(android::pfProcess(&pd), 0);  // the flag clear: no files
-    g_PropEnableFlag = true;
-    property_set("persist.camera.debug.pf.dump", "1");
-    const std::string path = dizfs::devicePath(android::DIZDump::getDumpPath() + "pfdump");
-    ASSERT_EQ(std::system(("mkdir -p " + path).c_str()), 0);
     LogCapture log;
-    ASSERT_EQ(android::pfProcess(&pd), 0);
-    property_set("persist.camera.debug.pf.dump", "");
+    const std::string path = processDumped(pd);
     EXPECT_EQ(linesAt(log.take(), "INFO", "pf_dump_on_1_off_0=1"), 1u);
     std::vector<std::string> files = testutil::dirFiles(path);
     ASSERT_EQ(files.size(), 3u) << testing::PrintToString(files);
@@ -501,18 +515,8 @@ TEST_F(PfTest, DumpsShareTheirNamesAndHoldTheDecisions) {
     std::vector<blurlesstest::FrameSpec> frames(1);
     frames[0].pixels = pftest::ramp(kW, kH);
     burst_ = std::make_unique<blurlesstest::Burst>(frames, 17, std::vector<Entry>{});
-    property_set("persist.camera.debug.pf.dump", "1");
-    ASSERT_EQ(android::pfProcess(&burst_->pd()), 0);
-    property_set("persist.camera.debug.pf.dump", "");
-    files = testutil::dirFiles(path);
-    const auto txt = std::find_if(files.begin(), files.end(), [](const std::string& f) {
-        return f.size() > 4 && f.compare(f.size() - 4, 4, ".txt") == 0;
-    });
-    ASSERT_NE(txt, files.end()) << testing::PrintToString(files);
-    std::ifstream bare(path + "/" + *txt);
-    std::stringstream record;
-    record << bare.rdbuf();
-    EXPECT_NE(record.str().find("hdrscope: 0\ncolortemperature: 0\nIsavoid: "), std::string::npos) << record.str();
+    const std::string record = dumpedText(processDumped(burst_->pd()));
+    EXPECT_NE(record.find("hdrscope: 0\ncolortemperature: 0\nIsavoid: "), std::string::npos) << record;
 }
 
 // The request's metadata into the working record: each present tag replaces its field, each absent
@@ -580,22 +584,11 @@ TEST_F(PfTest, TuningRowWordsFillTheirFields) {
     ASSERT_EQ(DIZJsonParser::loadJsonString(json), 0);
     AlgoProcessData& pd = request({blurlesstest::sensorName("S5KJN1"), pfFaces({{2, 2, 6, 5}})});
     ASSERT_EQ(android::pfRegister(&pd), 0);
-    g_PropEnableFlag = true;
-    property_set("persist.camera.debug.pf.dump", "1");
-    const std::string path = dizfs::devicePath(android::DIZDump::getDumpPath() + "pfdump");
-    ASSERT_EQ(std::system(("mkdir -p " + path).c_str()), 0);
     LogCapture log;
-    ASSERT_EQ(android::pfProcess(&pd), 0);
-    property_set("persist.camera.debug.pf.dump", "");
+    const std::string text = dumpedText(processDumped(pd));
     EXPECT_EQ(linesAt(log.take(), "INFO",
                       "tuning row: 101 102 103 104 105 106 107 108 109 110 111 112 113 114 115 116 117 118 119 120 121 122"),
               1u);
-    std::string text;
-    for (const std::string& f : testutil::dirFiles(path))
-        if (f.size() > 4 && f.compare(f.size() - 4, 4, ".txt") == 0) {
-            std::ifstream in(path + "/" + f);
-            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
     EXPECT_EQ(text.rfind("tpye: portrait\nbEnable: 101\nbUseAutomaticStrengthSelection: 102\neAggressiveness: 103\n"
                          "iMaxStrength: 104\nbUseFAE: 105\nbVibrancy: 106\niVibrancy: 107\niBlackEnhancement: 108\n"
                          "bContrast: 109\niContrast: 110\neContrastMode: 111\nbSharpen: 112\nfSharpenScale: 1.130000\n"
