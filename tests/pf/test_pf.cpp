@@ -53,7 +53,7 @@ blurlesstest::Entry pfFaces(const std::vector<blurlesstest::FaceRect>& faces, in
 
 // A tuning record of 2908 words: the built-in default set everywhere, configuration c's rows
 // marked by iMaxStrength 10 + c, or configuration 0's portrait row as given; limits 4096 x 3072,
-// EstimateTime 3000.
+// EstimateTime 1000998 (its first report, 500999, shows each term of the estimate).
 std::string tuningJson(int cfgNum, size_t words = 2908, const std::vector<int>& portrait = {}) {
     std::vector<int> v(words, 0);
     const int row[22] = {1, 0, 0, 50, 1, 1, 0, 12, 1, 93, 1, 1, 10, 0, 1, 1, 0, 0, 0, 12, 0, 0};
@@ -65,7 +65,7 @@ std::string tuningJson(int cfgNum, size_t words = 2908, const std::vector<int>& 
                 for (int i = 0; i < 22; ++i)
                     if (45 + (c * 13 + p) * 22 + i < int(words)) v[45 + (c * 13 + p) * 22 + i] = i == 3 ? 10 + c : row[i];
         for (size_t i = 0; i < portrait.size(); ++i) v[45 + 3 * 22 + i] = portrait[i];
-        if (words == 2908) v[2905] = 4096, v[2906] = 3072, v[2907] = 3000;
+        if (words == 2908) v[2905] = 4096, v[2906] = 3072, v[2907] = 1000998;
     }
     std::ostringstream s;
     s << "{\"com.tavro.diz.params.pf\": [";
@@ -422,13 +422,13 @@ TEST_F(PfTest, TuningRecordAndSensorNamesChooseTheRow) {
     const std::string eleven = ",\"com.tavro.diz.params.pf.sensorname\": [\"A\", \"B\", \"C\", \"D\", \"E\", \"F\", "
                                "\"G\", \"H\", \"I\", \"J\", \"S5KJN1\"]";
     const Case cases[] = {
-        {tuningJson(3).insert(tuningJson(3).size() - 1, names), "NONE", 2, 12, 1501, 2908},    // by size, configuration 2
-        {tuningJson(4).insert(tuningJson(4).size() - 1, names), "S5KJN1", 3, 13, 1501, 2908},  // by name, configuration 3
-        {tuningJson(2).insert(tuningJson(2).size() - 1, names), "S5KJN1", 3, 50, 1501, 2908},  // index 3 of 2: default set
-        {tuningJson(3).insert(tuningJson(3).size() - 1, names), "S5KJN1", 3, 50, 1501, 2908},  // index 3 of 3: default set
-        {tuningJson(12).insert(tuningJson(12).size() - 1, names), "S5KJN1", 3, 13, 1501, 2908},
+        {tuningJson(3).insert(tuningJson(3).size() - 1, names), "NONE", 2, 12, 500999, 2908},    // by size, configuration 2
+        {tuningJson(4).insert(tuningJson(4).size() - 1, names), "S5KJN1", 3, 13, 500999, 2908},  // by name, configuration 3
+        {tuningJson(2).insert(tuningJson(2).size() - 1, names), "S5KJN1", 3, 50, 500999, 2908},  // index 3 of 2: default set
+        {tuningJson(3).insert(tuningJson(3).size() - 1, names), "S5KJN1", 3, 50, 500999, 2908},  // index 3 of 3: default set
+        {tuningJson(12).insert(tuningJson(12).size() - 1, names), "S5KJN1", 3, 13, 500999, 2908},
         // A record holds ten configurations, whatever its count says: index 10 takes the default set.
-        {tuningJson(12).insert(tuningJson(12).size() - 1, eleven), "S5KJN1", 10, 50, 1501, 2908},
+        {tuningJson(12).insert(tuningJson(12).size() - 1, eleven), "S5KJN1", 10, 50, 500999, 2908},
         {tuningJson(4, 2907).insert(tuningJson(4, 2907).size() - 1, names), "S5KJN1", 3, 50, 250, 2907},  // ignored
     };
     for (const Case& c : cases) {
@@ -446,7 +446,7 @@ TEST_F(PfTest, TuningRecordAndSensorNamesChooseTheRow) {
                           "PF count: " + std::to_string(c.words) + ", (sizeof(JsonParamsPF) / sizeof(int32)): 2908"),
                   1u);
         EXPECT_EQ(linesAt(lines, "INFO", "  pfRegister end!"), 1u);
-        EXPECT_EQ(linesAt(lines, "INFO", c.words == 2908 ? "inputStrideMax: 4096, inputScanlineMax: 3072, EstimateTime: 3000"
+        EXPECT_EQ(linesAt(lines, "INFO", c.words == 2908 ? "inputStrideMax: 4096, inputScanlineMax: 3072, EstimateTime: 1000998"
                                                          : "inputStrideMax: 4096, inputScanlineMax: 4096, EstimateTime: 500"),
                   1u);
         // Each name is printed, the last one listed last.
