@@ -422,10 +422,11 @@ TEST_F(PfTest, TuningRecordAndSensorNamesChooseTheRow) {
     const std::string eleven = ",\"com.tavro.diz.params.pf.sensorname\": [\"A\", \"B\", \"C\", \"D\", \"E\", \"F\", "
                                "\"G\", \"H\", \"I\", \"J\", \"S5KJN1\"]";
     const Case cases[] = {
-        {tuningJson(3).insert(tuningJson(3).size() - 1, names), "NONE", 2, 12, 500999, 2908},    // by size, configuration 2
-        {tuningJson(4).insert(tuningJson(4).size() - 1, names), "S5KJN1", 3, 13, 500999, 2908},  // by name, configuration 3
-        {tuningJson(2).insert(tuningJson(2).size() - 1, names), "S5KJN1", 3, 50, 500999, 2908},  // index 3 of 2: default set
-        {tuningJson(3).insert(tuningJson(3).size() - 1, names), "S5KJN1", 3, 50, 500999, 2908},  // index 3 of 3: default set
+        // By size, configuration 2; by name, configuration 3; index 3 of 2 and of 3: the default set.
+        {tuningJson(3).insert(tuningJson(3).size() - 1, names), "NONE", 2, 12, 500999, 2908},
+        {tuningJson(4).insert(tuningJson(4).size() - 1, names), "S5KJN1", 3, 13, 500999, 2908},
+        {tuningJson(2).insert(tuningJson(2).size() - 1, names), "S5KJN1", 3, 50, 500999, 2908},
+        {tuningJson(3).insert(tuningJson(3).size() - 1, names), "S5KJN1", 3, 50, 500999, 2908},
         {tuningJson(12).insert(tuningJson(12).size() - 1, names), "S5KJN1", 3, 13, 500999, 2908},
         // A record holds ten configurations, whatever its count says: index 10 takes the default set.
         {tuningJson(12).insert(tuningJson(12).size() - 1, eleven), "S5KJN1", 10, 50, 500999, 2908},
@@ -446,9 +447,9 @@ TEST_F(PfTest, TuningRecordAndSensorNamesChooseTheRow) {
                           "PF count: " + std::to_string(c.words) + ", (sizeof(JsonParamsPF) / sizeof(int32)): 2908"),
                   1u);
         EXPECT_EQ(linesAt(lines, "INFO", "  pfRegister end!"), 1u);
-        EXPECT_EQ(linesAt(lines, "INFO", c.words == 2908 ? "inputStrideMax: 4096, inputScanlineMax: 3072, EstimateTime: 1000998"
-                                                         : "inputStrideMax: 4096, inputScanlineMax: 4096, EstimateTime: 500"),
-                  1u);
+        const char* limits = c.words == 2908 ? "inputStrideMax: 4096, inputScanlineMax: 3072, EstimateTime: 1000998"
+                                             : "inputStrideMax: 4096, inputScanlineMax: 4096, EstimateTime: 500";
+        EXPECT_EQ(linesAt(lines, "INFO", limits), 1u);
         // Each name is printed, the last one listed last.
         const std::vector<std::string> listed = bodiesAt(lines, "INFO", "sensorName[");
         ASSERT_FALSE(listed.empty());
@@ -561,7 +562,8 @@ TEST_F(PfTest, MetadataFillsTheWorkingRecord) {
     lines = log.take();
     EXPECT_EQ(bodiesAt(lines, "ERROR"),
               (std::vector<std::string>{"m_hdrScope is null", "m_luxindex is null", "mFDFaceOriSize is null",
-                                        "m_AECompensation is null", "m_colortemperature is null", "sensorName is null "}));
+                                        "m_AECompensation is null", "m_colortemperature is null",
+                                        "sensorName is null "}));
     EXPECT_EQ(r->hdrScope, 9);
     EXPECT_EQ(r->aeCompensation, 5);
 
