@@ -14,6 +14,7 @@
 #include "DIZAlgoEntries.h"
 #include "DIZFileSystem.h"
 #include "DIZParamsHolder.h"
+#include "LibraryCount.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "dizcommon/AlgoProcessData.h"
@@ -113,6 +114,7 @@ TEST_F(LandscapeTest, TurnsTheImageByTheGravityReading) {
                   v.planes[1].data);
     EXPECT_EQ(android::landscapeRectifyProcess(request.get()), 0);
     for (const char* line : frame) EXPECT_EQ(log.at("INFO", line), 1u) << line;
+    EXPECT_EQ(log.at("INFO", "mArcHlcProcess result:0"), 1u);
     EXPECT_EQ(log.at("INFO", "RectifyProcess X  cost time:", false), 1u);
     EXPECT_EQ(log.at("INFO", "RectifyDump"), 0u);
     // A quarter turn: the vertical bar becomes the middle row.
@@ -213,6 +215,15 @@ TEST_F(LandscapeTest, LibraryFailures) {
         EXPECT_EQ(luma(slot0(), 8, 2), 250);
     }
     EXPECT_EQ(arcimagetest::calls(kLib, "ARC_HLC_Process"), 1u) << "refused sensor data skips the correction";
+    {
+        // A buffer that does not lock has no view to hand over: the run fails before the library.
+        standintest::KeptLog log;
+        DizHostBuffers::failNthLock(1);
+        EXPECT_EQ(android::landscapeRectifyProcess(request.get()), -1);
+        DizHostBuffers::clearLockFaults();
+        EXPECT_EQ(log.at("ERROR", "lock input buffer failed"), 1u);
+        EXPECT_EQ(arcimagetest::calls(kLib, "ARC_HLC_SetSensorData"), 2u);
+    }
 
     root->writeControl(kLib, R"({"fail_init": -3})");
     standintest::KeptLog log;
@@ -233,7 +244,9 @@ TEST_F(LandscapeTest, RegistrationFailures) {
         StandinRoot own;
         useRoot(own, kFile, c.variant);
         standintest::KeptLog log;
+        const int open = sptest::librariesOpen();
         EXPECT_EQ(android::landscapeRectifyRegister(request.get()), -1);
+        EXPECT_EQ(sptest::librariesOpen(), open) << "the library is left closed";
         // The loader's own text follows, naming the library.
         EXPECT_TRUE(log.has(c.line, kFile));
         EXPECT_TRUE(log.has("load Rectify lib failed."));

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cutils/properties.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -27,6 +30,7 @@
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "PointerText.h"
 #include "StandinJournal.h"
 #include "pf/VimoPf.h"
 #include "standin_root.h"
@@ -48,8 +52,9 @@ blurlesstest::Entry pfFaces(const std::vector<blurlesstest::FaceRect>& faces, in
 }
 
 // A tuning record of 2908 words: the built-in default set everywhere, configuration c's rows
-// marked by iMaxStrength 10 + c.
-std::string tuningJson(int cfgNum, size_t words = 2908) {
+// marked by iMaxStrength 10 + c, or configuration 0's portrait row as given; limits 4096 x 3072,
+// EstimateTime 1000998 (its first report, 500999, shows each term of the estimate).
+std::string tuningJson(int cfgNum, size_t words = 2908, const std::vector<int>& portrait = {}) {
     std::vector<int> v(words, 0);
     const int row[22] = {1, 0, 0, 50, 1, 1, 0, 12, 1, 93, 1, 1, 10, 0, 1, 1, 0, 0, 0, 12, 0, 0};
     if (words > 45) {
@@ -59,7 +64,8 @@ std::string tuningJson(int cfgNum, size_t words = 2908) {
             for (int p = 0; p < 13; ++p)
                 for (int i = 0; i < 22; ++i)
                     if (45 + (c * 13 + p) * 22 + i < int(words)) v[45 + (c * 13 + p) * 22 + i] = i == 3 ? 10 + c : row[i];
-        if (words == 2908) v[2905] = v[2906] = 4096, v[2907] = 200;
+        for (size_t i = 0; i < portrait.size(); ++i) v[45 + 3 * 22 + i] = portrait[i];
+        if (words == 2908) v[2905] = 4096, v[2906] = 3072, v[2907] = 1000998;
     }
     std::ostringstream s;
     s << "{\"com.tavro.diz.params.pf\": [";
@@ -72,6 +78,25 @@ class PfTest : public pftest::PfFixture {
 protected:
     PfTest() : PfFixture(kPfLib) {}
     void unregisterAll() override { android::pfUnregister(nullptr); }
+    // One process with the dumps on (the property flag stays set); the dump folder.
+    static std::string processDumped(AlgoProcessData& pd) {
+        g_PropEnableFlag = true;
+        property_set("persist.camera.debug.pf.dump", "1");
+        const std::string path = dizfs::devicePath(android::DIZDump::getDumpPath() + "pfdump");
+        EXPECT_EQ(std::system(("mkdir -p " + path).c_str()), 0);
+        EXPECT_EQ(android::pfProcess(&pd), 0);
+        property_set("persist.camera.debug.pf.dump", "");
+        return path;
+    }
+    // The text record in the folder, "" when there is none.
+    static std::string dumpedText(const std::string& path) {
+        for (const std::string& f : testutil::dirFiles(path))
+            if (f.size() > 4 && f.compare(f.size() - 4, 4, ".txt") == 0) {
+                std::ifstream in(path + "/" + f);
+                return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+        return "";
+    }
 };
 
 TEST(PfScene, PresetFromSceneFaceAndLight) {
@@ -228,37 +253,67 @@ TEST(PfScene, FacesScaledFromTheDetectionFrame) {
     auto dst = std::make_unique<android::PlatformFaceROIInfo>();
     src->ROICount = 12;
     src->fdDimensionW = 640;
-    src->fdDimensionH = 480;
+    src->fdDimensionH = 400;  // 6.25 across, 7.5 down: the larger scale is taken
     for (int i = 0; i < 10; ++i) src->faces[i] = {0, 0, 100, 80, 64, 64};
-    int32_t point = 8;
-    std::memcpy(&src->landmarks[0].x[0], &point, 4);
+    int32_t points[2] = {8, -8};
+    std::memcpy(&src->landmarks[0].x[0], points, sizeof(points));
     ASSERT_EQ(android::scaleFaceData2SnapshotSize(4000, 3000, src.get(), dst.get()), 0);
     EXPECT_EQ((std::vector<uint32_t>{dst->faces[9].left, dst->faces[9].top, dst->faces[9].width, dst->faces[9].height}),
-              (std::vector<uint32_t>{625, 500, 400, 400}));
-    std::memcpy(&point, &dst->landmarks[0].x[0], 4);
-    EXPECT_EQ(point, 50);
+              (std::vector<uint32_t>{750, 600, 480, 480}));
+    std::memcpy(points, &dst->landmarks[0].x[0], sizeof(points));
+    EXPECT_EQ(points[0], 60);
+    EXPECT_EQ(points[1], -60);
     // The count is a signed word: a negative one names no face, none is scaled.
     src->ROICount = static_cast<uint32_t>(-1);
     ASSERT_EQ(android::scaleFaceData2SnapshotSize(4000, 3000, src.get(), dst.get()), 0);
     EXPECT_EQ((std::vector<uint32_t>{dst->faces[0].left, dst->faces[0].width}), (std::vector<uint32_t>{100, 64}));
-    src->fdDimensionW = 0;
+    // A missing record on either side is refused, the other left as it is.
     dst->ROICount = 99;
+    EXPECT_EQ(android::scaleFaceData2SnapshotSize(4000, 3000, src.get(), nullptr), -1);
+    EXPECT_EQ(android::scaleFaceData2SnapshotSize(4000, 3000, nullptr, dst.get()), -1);
+    EXPECT_EQ(dst->ROICount, 99u);
+    src->fdDimensionW = 0;
     EXPECT_EQ(android::scaleFaceData2SnapshotSize(4000, 3000, src.get(), dst.get()), -1);
     EXPECT_EQ(dst->ROICount, 99u);
 }
 
 TEST_F(PfTest, BuiltInRecordsTakeTheDefaultSetAndTheEngineCorrects) {
     AlgoProcessData& pd = request({blurlesstest::sensorName("S5KJN1")});
-    ASSERT_EQ(android::pfRegister(&pd), 0);
     LogCapture log;
+    // A host that leaves the outputs of a missing key as they were: the size read is still 0.
+    DIZJsonParser::setKeepOutputsOnMiss(true);
+    ASSERT_EQ(android::pfRegister(&pd), 0);
+    DIZJsonParser::setKeepOutputsOnMiss(false);
+    const std::vector<LogLine> registered = log.take();
+    for (const char* line : {"PF count: 0, (sizeof(JsonParamsPF) / sizeof(int32)): 2908", "ParamCfgNum: 1",
+                             "default cfg: 1 0 0 50 1 1 0 12 1 93 1 1 10 0 1 1 0 0 0 12 0 0",
+                             "normal: 1 1 1 100 1 1 8 12 1 93 1 1 10 100 1 1 6 0 0 12 0 0",
+                             "inputStrideMax: 4096, inputScanlineMax: 4096, EstimateTime: 500"})
+        EXPECT_EQ(linesAt(registered, "INFO", line), 1u) << line;
+    EXPECT_EQ(bodiesAt(registered, "INFO", "sensorName["), std::vector<std::string>{});
+    EXPECT_EQ(linesAt(registered, "INFO", "pfRegister E param:" + pointerText(&pd)), 1u);
+    // The rows of the one configuration in use.
+    EXPECT_EQ(bodiesAt(registered, "INFO", "bluesky: "),
+              std::vector<std::string>{"bluesky: 1 1 1 100 1 1 5 12 1 90 1 1 10 100 1 1 8 1 0 12 0 1"});
     ASSERT_EQ(android::pfProcess(&pd), 0);
-    EXPECT_EQ(linesAt(log.take(), "ERROR", "mFDFaceOriSize is null"), 1u);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "mFDFaceOriSize is null"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "algoParam->sensorName: S5KJN1, curParamIdx: 0, found: 0"), 1u);
     // Spread 88 on the ramp, preset normal: the automatic set, iStrength from the spread.
     EXPECT_EQ(corrected(), "correct 64x48 stride 64 format 8 reserved 0 enable 1 strength 8 preset 0 faces 0 (0,0,0,0)")
         << testing::PrintToString(standintest::journal(kPfLib));
     EXPECT_EQ(lastParams(), "params max 50 black 12 contrast 93 mode 1 sharpen 0.1 denoise 12 vibrancy 2 colour 1");
     EXPECT_FALSE(imageUnchanged());
     EXPECT_EQ(DizHostBuffers::lockCount(pd.dizInputBuff[0].imageBuffer), 0);
+    // The three entries are kept under their names, also past the unregistration.
+    void* lib = dlopen(dizfs::devicePath("/odm/lib64/libPerfectlyClearCrux.so").c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    ASSERT_NE(lib, nullptr);
+    const std::vector<void*> bound = {dlsym(lib, "PFC_SetParam"), dlsym(lib, "PFC_AutoCorrectPreset"),
+                                      dlsym(lib, "PFC_AutoCorrect")};
+    dlclose(lib);
+    ASSERT_EQ(android::pfUnregister(&pd), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "  pfUnregister end! param:" + pointerText(&pd)), 1u);
+    EXPECT_EQ((std::vector<void*>{android::set, android::preset, reinterpret_cast<void*>(android::corr)}), bound);
 }
 
 TEST_F(PfTest, EngineSkippedForAeCompensationWithoutFaces) {
@@ -358,18 +413,24 @@ TEST_F(PfTest, TuningRecordAndSensorNamesChooseTheRow) {
     struct Case {
         std::string json;
         const char* sensor;
+        int index;        // of the name found
         int maxStrength;  // of the portrait row taken
-        int estimate;     // the first get-info report
+        int estimate;     // the first get-info report: (EstimateTime + EstimateTime / 1000) / 2
         size_t words;     // of the tuning record read
     };
     const std::string names = ",\"com.tavro.diz.params.pf.sensorname\": [\"A\", \"B\", \"64x48\", \"S5KJN1\"]";
+    const std::string eleven = ",\"com.tavro.diz.params.pf.sensorname\": [\"A\", \"B\", \"C\", \"D\", \"E\", \"F\", "
+                               "\"G\", \"H\", \"I\", \"J\", \"S5KJN1\"]";
     const Case cases[] = {
-        {tuningJson(3).insert(tuningJson(3).size() - 1, names), "NONE", 12, 100, 2908},    // by size, configuration 2
-        {tuningJson(4).insert(tuningJson(4).size() - 1, names), "S5KJN1", 13, 100, 2908},  // by name, configuration 3
-        {tuningJson(2).insert(tuningJson(2).size() - 1, names), "S5KJN1", 50, 100, 2908},  // index 3 of 2: default set
-        {tuningJson(3).insert(tuningJson(3).size() - 1, names), "S5KJN1", 50, 100, 2908},  // index 3 of 3: default set
-        {tuningJson(12).insert(tuningJson(12).size() - 1, names), "S5KJN1", 13, 100, 2908},
-        {tuningJson(4, 2907).insert(tuningJson(4, 2907).size() - 1, names), "S5KJN1", 50, 250, 2907},  // ignored
+        // By size, configuration 2; by name, configuration 3; index 3 of 2 and of 3: the default set.
+        {tuningJson(3).insert(tuningJson(3).size() - 1, names), "NONE", 2, 12, 500999, 2908},
+        {tuningJson(4).insert(tuningJson(4).size() - 1, names), "S5KJN1", 3, 13, 500999, 2908},
+        {tuningJson(2).insert(tuningJson(2).size() - 1, names), "S5KJN1", 3, 50, 500999, 2908},
+        {tuningJson(3).insert(tuningJson(3).size() - 1, names), "S5KJN1", 3, 50, 500999, 2908},
+        {tuningJson(12).insert(tuningJson(12).size() - 1, names), "S5KJN1", 3, 13, 500999, 2908},
+        // A record holds ten configurations, whatever its count says: index 10 takes the default set.
+        {tuningJson(12).insert(tuningJson(12).size() - 1, eleven), "S5KJN1", 10, 50, 500999, 2908},
+        {tuningJson(4, 2907).insert(tuningJson(4, 2907).size() - 1, names), "S5KJN1", 3, 50, 250, 2907},  // ignored
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.maxStrength);
@@ -386,6 +447,13 @@ TEST_F(PfTest, TuningRecordAndSensorNamesChooseTheRow) {
                           "PF count: " + std::to_string(c.words) + ", (sizeof(JsonParamsPF) / sizeof(int32)): 2908"),
                   1u);
         EXPECT_EQ(linesAt(lines, "INFO", "  pfRegister end!"), 1u);
+        const char* limits = c.words == 2908 ? "inputStrideMax: 4096, inputScanlineMax: 3072, EstimateTime: 1000998"
+                                             : "inputStrideMax: 4096, inputScanlineMax: 4096, EstimateTime: 500";
+        EXPECT_EQ(linesAt(lines, "INFO", limits), 1u);
+        // Each name is printed, the last one listed last.
+        const std::vector<std::string> listed = bodiesAt(lines, "INFO", "sensorName[");
+        ASSERT_FALSE(listed.empty());
+        EXPECT_EQ(listed.back(), "sensorName[" + std::to_string(listed.size() - 1) + "]: S5KJN1");
         // The record's print names the automatic set and the default set once each.
         EXPECT_EQ(linesAt(lines, "INFO", "default cfg delta", false), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "default cfg", false), 2u);
@@ -404,7 +472,7 @@ TEST_F(PfTest, TuningRecordAndSensorNamesChooseTheRow) {
         EXPECT_EQ(bodiesAt(lines, "INFO", "strDimension: "),
                   bySize ? std::vector<std::string>{"strDimension: 64x48"} : std::vector<std::string>{});
         EXPECT_EQ(linesAt(lines, "INFO", std::string("algoParam->sensorName: ") + c.sensor + ", curParamIdx: " +
-                                             (bySize ? "2" : "3") + ", found: 1"),
+                                             std::to_string(c.index) + ", found: 1"),
                   1u);
     }
     android::AlgoInfoData big;
@@ -419,13 +487,8 @@ TEST_F(PfTest, DumpsShareTheirNamesAndHoldTheDecisions) {
     AlgoProcessData& pd = request({});
     ASSERT_EQ(android::pfRegister(&pd), 0);
     ASSERT_EQ(android::pfProcess(&pd), 0);  // the flag clear: no files
-    g_PropEnableFlag = true;
-    property_set("persist.camera.debug.pf.dump", "1");
-    const std::string path = dizfs::devicePath(android::DIZDump::getDumpPath() + "pfdump");
-    ASSERT_EQ(std::system(("mkdir -p " + path).c_str()), 0);
     LogCapture log;
-    ASSERT_EQ(android::pfProcess(&pd), 0);
-    property_set("persist.camera.debug.pf.dump", "");
+    const std::string path = processDumped(pd);
     EXPECT_EQ(linesAt(log.take(), "INFO", "pf_dump_on_1_off_0=1"), 1u);
     std::vector<std::string> files = testutil::dirFiles(path);
     ASSERT_EQ(files.size(), 3u) << testing::PrintToString(files);
@@ -447,6 +510,96 @@ TEST_F(PfTest, DumpsShareTheirNamesAndHoldTheDecisions) {
     EXPECT_EQ(st.st_size, kW * kH * 3 / 2);
     ASSERT_EQ(::stat((path + "/" + files[0]).c_str(), &st), 0);
     EXPECT_GE(st.st_size, kW * kH * 3 / 2);
+
+    // Without the colour temperature tag the record's value stays 0.
+    for (const std::string& f : files) std::remove((path + "/" + f).c_str());
+    std::vector<blurlesstest::FrameSpec> frames(1);
+    frames[0].pixels = pftest::ramp(kW, kH);
+    burst_ = std::make_unique<blurlesstest::Burst>(frames, 17, std::vector<Entry>{});
+    const std::string record = dumpedText(processDumped(burst_->pd()));
+    EXPECT_NE(record.find("hdrscope: 0\ncolortemperature: 0\nIsavoid: "), std::string::npos) << record;
+}
+
+// The request's metadata into the working record: each present tag replaces its field, each absent
+// one is reported and leaves it; without camera metadata the record is left alone.
+TEST_F(PfTest, MetadataFillsTheWorkingRecord) {
+    auto laoLines = [](const std::vector<LogLine>& lines, const std::string& text) {
+        return size_t(std::count_if(lines.begin(), lines.end(), [&](const LogLine& l) {
+            return l.text.rfind("[INFO][ ALGO_LAO ]", 0) == 0 && messageAt(l.text) == text;
+        }));
+    };
+    AlgoProcessData& pd = request({blurlesstest::vendorInt("com.tavro.rawhdr.hdr.scope", 17),
+                                   blurlesstest::vendorFloat("com.tavro.rawhdr.isp.luxindex", 123.5f),
+                                   pfFaces({{2, 2, 6, 5}}, 40, 30),
+                                   blurlesstest::vendorInt("com.tavro.pf.AECompensation", -3),
+                                   blurlesstest::vendorInt("com.tavro.pf.colortemperature", 4321),
+                                   blurlesstest::sensorName(std::string(40, 's'))},
+                                  7);
+    pd.processDataResult.asdPipelineResult.hdrScope = 9;
+    auto r = std::make_unique<android::scenetype_param_t>();
+    LogCapture log;
+    android::getAlgoMetaData(r.get(), &pd);
+    std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(laoLines(lines, "hdr.scope from previewResultData: 9"), 1u);
+    EXPECT_EQ(bodiesAt(lines, "ERROR"), std::vector<std::string>{});
+    EXPECT_EQ(r->sceneOut.outScene, 7);
+    EXPECT_EQ(r->hdrScope, 17);
+    EXPECT_EQ(r->luxIndex, 123.5f);
+    EXPECT_EQ(r->aeCompensation, -3);
+    EXPECT_EQ(r->colorTemperature, 4321);
+    EXPECT_EQ(std::string(r->sensorName), std::string(31, 's'));
+    EXPECT_EQ((std::vector<int>{int(r->faces.fdDimensionW), int(r->faces.fdDimensionH)}), (std::vector<int>{40, 30}));
+    EXPECT_EQ(r->faces.faces[0].width, 6u);
+
+    // No tags: the scope of the scene result stays, every other field too.
+    std::vector<blurlesstest::FrameSpec> frames(1);
+    frames[0].pixels = pftest::ramp(kW, kH);
+    burst_ = std::make_unique<blurlesstest::Burst>(frames, 17, std::vector<Entry>{});
+    burst_->pd().processDataResult.asdPipelineResult.hdrScope = 9;
+    r = std::make_unique<android::scenetype_param_t>();
+    r->aeCompensation = 5;
+    android::getAlgoMetaData(r.get(), &burst_->pd());
+    lines = log.take();
+    EXPECT_EQ(bodiesAt(lines, "ERROR"),
+              (std::vector<std::string>{"m_hdrScope is null", "m_luxindex is null", "mFDFaceOriSize is null",
+                                        "m_AECompensation is null", "m_colortemperature is null",
+                                        "sensorName is null "}));
+    EXPECT_EQ(r->hdrScope, 9);
+    EXPECT_EQ(r->aeCompensation, 5);
+
+    // No camera metadata: nothing is read, not even the scene result.
+    burst_->pd().metaIndex = -1;
+    r = std::make_unique<android::scenetype_param_t>();
+    android::getAlgoMetaData(r.get(), &burst_->pd());
+    lines = log.take();
+    EXPECT_EQ(bodiesAt(lines, "ERROR"), std::vector<std::string>{"meta is NULL, return"});
+    EXPECT_EQ(laoLines(lines, "hdr.scope from previewResultData: 9"), 0u);
+    EXPECT_EQ(r->hdrScope, 0);
+}
+
+// A portrait keeps its tuning row: every word lands in its field, as the row's log and the dump show.
+TEST_F(PfTest, TuningRowWordsFillTheirFields) {
+    std::vector<int> row(22);
+    for (int i = 0; i < 22; ++i) row[size_t(i)] = 101 + i;
+    std::string json = tuningJson(1, 2908, row);
+    json.insert(json.size() - 1, ",\"com.tavro.diz.params.pf.sensorname\": [\"S5KJN1\"]");
+    ASSERT_EQ(DIZJsonParser::loadJsonString(json), 0);
+    AlgoProcessData& pd = request({blurlesstest::sensorName("S5KJN1"), pfFaces({{2, 2, 6, 5}})});
+    ASSERT_EQ(android::pfRegister(&pd), 0);
+    LogCapture log;
+    const std::string text = dumpedText(processDumped(pd));
+    EXPECT_EQ(linesAt(log.take(), "INFO",
+                      "tuning row: 101 102 103 104 105 106 107 108 109 110 111 112 113 114 115 116 117 118 119 120 121 122"),
+              1u);
+    EXPECT_EQ(text.rfind("tpye: portrait\nbEnable: 101\nbUseAutomaticStrengthSelection: 102\neAggressiveness: 103\n"
+                         "iMaxStrength: 104\nbUseFAE: 105\nbVibrancy: 106\niVibrancy: 107\niBlackEnhancement: 108\n"
+                         "bContrast: 109\niContrast: 110\neContrastMode: 111\nbSharpen: 112\nfSharpenScale: 1.130000\n"
+                         "iStrength: 114\nbDynamicRange: 115\nbColorVibrancy: 116\niColorVibrancy: 117\n\n",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("bSCurve: 118\nbDenoise: 119\niDenoise: 120\neDenoiseMode: 121\nbSkin: 122\n"), std::string::npos)
+        << text;
 }
 
 TEST_F(PfTest, DebugPropertiesOnlyWithThePropertyFlag) {
@@ -566,6 +719,15 @@ TEST_F(PfTest, LockFailureNeitherMeasuresNorCorrects) {
     EXPECT_TRUE(standintest::logged(log, "lock input buffer failed"));
     EXPECT_EQ(corrected(), "");
     EXPECT_TRUE(imageUnchanged());
+    // A lock whose view has the chroma plane but no luma address: refused the same way, unlocked.
+    log.take();
+    DizHostBuffers::dropLumaOnNthLock(1);
+    EXPECT_EQ(android::pfProcess(&pd), 0);
+    DizHostBuffers::clearLockFaults();
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "no image planes, not do PerfectClear"), 1u);
+    EXPECT_EQ(corrected(), "");
+    EXPECT_TRUE(imageUnchanged());
+    EXPECT_EQ(DizHostBuffers::lockCount(buffer), 0);
 }
 
 class PfBinding : public PfTest, public ::testing::WithParamInterface<int> {};

@@ -141,6 +141,7 @@ int VimoLandscapeRectify::arcRectifyProcess(AlgoProcessData* data, int) {
     DIZ_LOGI(ALGO_AI_RECTIFY, "image width:%u, image height:%u, rowStride:%u", desc.width, desc.height, desc.rowStride);
     DizBufferPlanes planes;
     planes.reset();
+    // Without a locked view there is nothing to hand the library: the run fails.
     if (buffer == nullptr || camDizBufferLockPlanes(buffer, planes, kLockUsage, -1, attrs()) != 0) {
         DIZ_LOGE(ALGO_AI_RECTIFY, "lock input buffer failed");
         return -1;
