@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,7 @@ TEST_F(PresetGamma, NofaceAndFaceSelectionRows) {
         {1, 50, 1.5f, 0, 150, 150, 150},  // between the first two face entries, w 0.5
         {1, 250, 0.5f, 0, 300, 301, 302}, // the third entry's group
         {1, 150, 0.5f, 0, 200, 201, 201}, // entry 1 and entry 3 by lux, w 0.5: 200.5 rounds to 201
+        {1, 100, 0.5f, 0, 100, 100, 100}, // lux 100 opens the gap between the groups: w = 1, group 1's pick
         {1, 50, -1.0f, 0, 77, 77, 77},    // a ratio below every range selects nothing
     };
     for (const Row& r : rows) {
@@ -320,6 +322,31 @@ TEST(PresetGammaBlend, WeightedAndBetweenBounds) {
         int o[2] = {7, 7};
         EXPECT_EQ(g.interGam_L1(a, b, o, 2, r.x, 0.0f, 4.0f), 0);
         EXPECT_EQ(std::vector<int>(o, o + 2), r.want) << r.x;
+    }
+}
+
+// The face-light selection within one group, called directly: each exit answers 0, and the
+// destination holds the pick (77: left as it was).
+TEST(PresetGammaBlend, FaceLightSelectionWithinAGroup) {
+    auto entry = [](float low, float high, int value) {
+        FaceGammaParams e{};
+        e.faceLightRatioLow = low;
+        e.faceLightRatioHigh = high;
+        std::fill(std::begin(e.gammaTable), std::end(e.gammaTable), value);
+        return e;
+    };
+    std::vector<FaceGammaParams> group = {entry(0, 1, 100), entry(2, 3, 200)};
+    const struct {
+        int count;
+        float ratio;
+        int want;
+    } rows[] = {{1, 9.0f, 100}, {2, 0.5f, 100}, {2, 1.5f, 150}, {2, 2.5f, 200}, {2, 3.0f, 77}};
+    GetPresetGammaFP32 g;
+    for (const auto& r : rows) {
+        std::vector<int> dst(257, 77);
+        EXPECT_EQ(g.getInterGamL1(group, dst.data(), 0, r.count, r.count, 257, r.ratio, 1028), 0) << r.ratio;
+        EXPECT_EQ(dst[0], r.want) << r.ratio;
+        EXPECT_EQ(dst[256], r.want) << r.ratio;
     }
 }
 
