@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <regex>
 
+#include "AllocFault.h"
 #include "DIZBufferAccess.h"
 #include "DIZDump.h"
 #include "DIZParamsHolder.h"
@@ -258,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The init record of the HDR-to-SDR stage and the flag the release hands back.
 struct InitRow {
     const char* name;
-    const char* tenBits;
+    const char* tenBits;  // nullptr: no "10bits_enable" key
     const char* ultraHdr;
     int sunset;
     int physicalCamera;
@@ -276,13 +278,25 @@ class InitRows : public FbHdrConvertTest, public ::testing::WithParamInterface<I
 TEST_P(InitRows, RecordFollowsTheRequest) {
     const InitRow& c = GetParam();
     Request r(34, 18, ispRampMeta());
-    r.param("10bits_enable", c.tenBits);
+    if (c.tenBits != nullptr) r.param("10bits_enable", c.tenBits);
     r.param("ultra_hdr_enable", c.ultraHdr);
     r.param("sunsetStatus", std::to_string(c.sunset));
     r.pd().physicCameraId = c.physicalCamera;
     dizandroid::setProperty("persist.sys.assert.panic", c.panic);
     dizandroid::setProperty("persist.camera.assert.panic", c.cameraPanic);
+    ASSERT_EQ(fbHdrConvertRegister(&r.pd()), 0);
+    logs.take();
     ASSERT_EQ(run(r, 78), 0);
+    // The stage opens with "E", then the initialisation with its own "E", its camera mode and its
+    // record line.
+    const std::vector<LogLine> lines = logs.take();
+    seen.insert(seen.end(), lines.begin(), lines.end());
+    const std::vector<std::string> info = bodiesAt(lines, "INFO");
+    const auto at = std::find(info.begin(), info.end(), "PROCESS_FB_HDR_CONVERT_HDR2SDR");
+    ASSERT_LE(5, info.end() - at);
+    EXPECT_EQ(std::vector<std::string>(at + 1, at + 3), (std::vector<std::string>{"E", "E"}));
+    EXPECT_TRUE(framedBy(at[3], "cameraId: ", c.modeLine)) << at[3];
+    EXPECT_EQ(at[4], c.initLine);
     EXPECT_EQ(journalCount(c.init), 1u) << journal();
     EXPECT_TRUE(logged(c.levelLine));
     // The library gets the level the line names.
@@ -311,6 +325,9 @@ INSTANTIATE_TEST_SUITE_P(
         InitRow{"ultraWideTrailingBlank", "0", "0", 0, 2, "true ", "HRCameraMode=2 hdrTransformFlag=0",
                 "release hdrTransformFlag=0", "the log capture is closed, logLevel: 1", "physicCameraId: 2, cameraMode: 2",
                 "APIType: 0, tmcModeFlag: 0, HRCameraMode: 2, hdrTransformFlag: 0"},
+        InitRow{"noTenBitsKey", nullptr, "0", 0, 0, "", "hdrTransformFlag=0", "release hdrTransformFlag=0",
+                "the log capture is closed, logLevel: 1", "physicCameraId: 0, cameraMode: 1",
+                "APIType: 0, tmcModeFlag: 0, HRCameraMode: 1, hdrTransformFlag: 0"},
         InitRow{"ultraTele", "0", "0", 0, 4, "", "HRCameraMode=8 hdrTransformFlag=0", "release hdrTransformFlag=0",
                 "the log capture is closed, logLevel: 1", "physicCameraId: 4, cameraMode: 8",
                 "APIType: 0, tmcModeFlag: 0, HRCameraMode: 8, hdrTransformFlag: 0"},
@@ -319,29 +336,41 @@ INSTANTIATE_TEST_SUITE_P(
                 "APIType: 0, tmcModeFlag: 0, HRCameraMode: 8, hdrTransformFlag: 0", "true"}),
     [](const ::testing::TestParamInfo<InitRow>& i) { return std::string(i.param.name); });
 
-// HDR to SDR refused by its input record (a light-up mask the instance cannot prepare) or by the
-// allocator of its output: the stage's error line and result, the request's image kept.
+// HDR to SDR refused by its input record (a light-up mask the instance cannot prepare, a gamma
+// table it cannot allocate) or by the allocator of its output: the error line and result, the
+// request's image kept.
 TEST_F(Chain, HdrToSdrPreparationFailures) {
+    enum class Fault { Mask, OutputBuffer, SrgbTable };
     struct Case {
         const char* name;
-        bool refusedMask;
+        Fault fault;
         int result;
         const char* line;
     };
-    for (const Case& c : {Case{"refused mask", true, 1, "fbHdrConvertPrepareInputParam failed!"},
-                          Case{"no output buffer", false, -1, "outputBuffer DIZ_MEM_HARDWARE_ALLOCATE failed !"}}) {
+    const Case cases[] = {
+        {"refused mask", Fault::Mask, 1, "fbHdrConvertPrepareInputParam failed!"},
+        {"no output buffer", Fault::OutputBuffer, -1, "outputBuffer DIZ_MEM_HARDWARE_ALLOCATE failed !"},
+        {"no sRGB table", Fault::SrgbTable, -1, "DIZ_NEW srgbGammaTable failed!"},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Request r(34, 18, ispRampMeta());
         ASSERT_EQ(fbHdrConvertRegister(&r.pd()), 0);
-        if (c.refusedMask) {
+        if (c.fault == Fault::Mask) {
             lightUpMask(r, DIZ_FMT_RGBA_8888);
-        } else {
+        } else if (c.fault == Fault::OutputBuffer) {
             DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+        } else {
+            // The second 257-entry table of the run (the first is the HLG table) is refused.
+            allocfault::atSize(sizeof(int32_t) * 257, [] {
+                allocfault::atSize(sizeof(int32_t) * 257, [] { throw std::bad_alloc(); });
+            });
         }
         void* image = r.pd().dizInputBuff[0].imageBuffer;
         logs.take();
         EXPECT_EQ(run(r, 78), c.result);
         DIZMemTrace::clearFaults();
+        allocfault::atSize(0, nullptr);
         EXPECT_EQ(linesAt(logs.take(), "ERROR", c.line), 1u);
         EXPECT_EQ(r.pd().dizInputBuff[0].imageBuffer, image);
     }
@@ -570,8 +599,10 @@ TEST_F(Chain, SecondHdrToSdrRunSkipsInitAndReleasesEarlierTables) {
     Request r(16, 8, ispRampMeta());
     ASSERT_EQ(run(r, 78), 0);
     int32_t* first = published(r, "hdrTransformHLGGamma");
+    EXPECT_FALSE(logged("library handle already initialised, init skipped"));
     ASSERT_EQ(run(r, 78), 0);
     EXPECT_EQ(journalCount("init "), 1u);
+    EXPECT_EQ(linesAt(logs.take(), "INFO", "library handle already initialised, init skipped"), 1u);
     EXPECT_NE(published(r, "hdrTransformHLGGamma"), first);
     EXPECT_FALSE(DIZMemTrace::isAllocated(first, DIZMemTrace::Kind::Object));
 }
