@@ -98,6 +98,8 @@ TEST_F(PresetGamma, NofaceAndFaceSelectionRows) {
               face(200, 300, 0, 3, table(300, 301, 302))}));
     const Row rows[] = {
         {0, 150, 0, 0, 11, -4, 55},     // w 0.5, halves away from zero
+        {0, 0, 0, 0, 10, -3, 50},       // the first range's low bound
+        {0, 200, 0, 0, 11, -4, 60},     // the second range's low bound
         {0, 100, 0, 0, 10, -3, 50},     // lux 100 opens the gap: w = 1, the first entry exactly
         {0, 50, 0, 0, 10, -3, 50},      // inside the first range
         {0, 300, 0, 0, 77, 77, 77},     // beyond every range: untouched
@@ -107,6 +109,9 @@ TEST_F(PresetGamma, NofaceAndFaceSelectionRows) {
         {1, 250, 0.5f, 0, 300, 301, 302}, // the third entry's group
         {1, 150, 0.5f, 0, 200, 201, 201}, // entry 1 and entry 3 by lux, w 0.5: 200.5 rounds to 201
         {1, 100, 0.5f, 0, 100, 100, 100}, // lux 100 opens the gap between the groups: w = 1, group 1's pick
+        {1, 0, 0.5f, 0, 100, 100, 100},   // the first group's low bound
+        {1, 200, 0.5f, 0, 300, 301, 302}, // the second group's low bound
+        {1, 300, 0.5f, 0, 77, 77, 77},    // beyond the last group: untouched
         {1, 50, -1.0f, 0, 77, 77, 77},    // a ratio below every range selects nothing
     };
     for (const Row& r : rows) {
@@ -115,6 +120,11 @@ TEST_F(PresetGamma, NofaceAndFaceSelectionRows) {
         EXPECT_EQ(dst[1], r.item1) << r.faceNum << " " << r.lux << " " << r.ratio;
         EXPECT_EQ(dst[2], r.item2) << r.faceNum << " " << r.lux << " " << r.ratio;
     }
+    // Without the second scratch table the blend between the two groups writes nothing.
+    DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(run(1, 150, 0.5f), 0);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(dst[0], 77);
 }
 
 TEST_F(PresetGamma, LoneEntriesAndEmptyLists) {
@@ -130,6 +140,27 @@ TEST_F(PresetGamma, LoneEntriesAndEmptyLists) {
     for (const LogLine& l : logs.take()) seen |= l.text.find("[GetPresetGammaFP32] No gamma exist in gamma.json!!!") != std::string::npos;
     EXPECT_TRUE(seen);
     EXPECT_EQ(run(0, 0, 0, 1, 7), -1) << "no file for mode 7";
+    // A lone face entry is copied whatever the lux and ratio; no no-face entries: -1 for a scene
+    // without faces.
+    file("gamma_photo_sdr_conf", set("MainGammaSet", {}, {face(500, 600, 2, 3, table(8, 8, 9))}));
+    logs.take();
+    EXPECT_EQ(run(1, 0, -1.0f), 0);
+    EXPECT_EQ(dst[0], 8);
+    EXPECT_EQ(dst[256], 9);
+    EXPECT_EQ(run(0, 550, 0), -1);
+    EXPECT_EQ(dst[0], 77);
+    EXPECT_EQ(linesAt(logs.take(), "INFO", "[GetPresetGammaFP32] No gamma exist in gamma.json!!!"), 1u);
+}
+
+// An entry whose luxLow equals the one before it but whose luxHigh differs starts a group of its
+// own: lux 50 then picks within the first two entries by the ratio.
+TEST_F(PresetGamma, AnEntryDifferingOnlyInLuxHighStartsAGroup) {
+    file("gamma_photo_sdr_conf",
+         set("MainGammaSet", {},
+             {face(0, 100, 0, 1, table(100, 100, 100)), face(0, 100, 2, 3, table(200, 200, 200)),
+              face(0, 300, 0, 3, table(300, 300, 300))}));
+    EXPECT_EQ(run(1, 50, 2.5f), 0);
+    EXPECT_EQ(dst[0], 200);
 }
 
 TEST_F(PresetGamma, FilesAndSetsByModeAndCamera) {
@@ -339,14 +370,17 @@ TEST(PresetGammaBlend, FaceLightSelectionWithinAGroup) {
     const struct {
         int count;
         float ratio;
-        int want;
-    } rows[] = {{1, 9.0f, 100}, {2, 0.5f, 100}, {2, 1.5f, 150}, {2, 2.5f, 200}, {2, 3.0f, 77}};
+        int length;  // of the blend
+        int want, want256;
+    } rows[] = {{1, 9.0f, 257, 100, 100}, {2, 0.5f, 257, 100, 100}, {2, 1.5f, 257, 150, 150},
+                {2, 2.5f, 257, 200, 200}, {2, 3.0f, 257, 77, 77},   {2, 1.0f, 257, 100, 100},
+                {2, 2.0f, 257, 200, 200}, {2, 1.5f, 1, 150, 77}};
     GetPresetGammaFP32 g;
     for (const auto& r : rows) {
         std::vector<int> dst(257, 77);
-        EXPECT_EQ(g.getInterGamL1(group, dst.data(), 0, r.count, r.count, 257, r.ratio, 1028), 0) << r.ratio;
+        EXPECT_EQ(g.getInterGamL1(group, dst.data(), 0, r.count, r.count, r.length, r.ratio, 1028), 0) << r.ratio;
         EXPECT_EQ(dst[0], r.want) << r.ratio;
-        EXPECT_EQ(dst[256], r.want) << r.ratio;
+        EXPECT_EQ(dst[256], r.want256) << r.ratio;
     }
 }
 
