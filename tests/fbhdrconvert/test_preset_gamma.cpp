@@ -70,9 +70,9 @@ protected:
     void file(const char* name, const std::string& body) {
         std::ofstream(root.root() + "/odm/etc/camera/" + name + ".json") << "{" << body << "}";
     }
-    // process() into a destination pre-filled with 77.
+    // process() into a destination pre-filled with 77, with one item more that must stay 77.
     int run(int faceNum, int lux, float ratio, int camera = 1, int mode = 0) {
-        dst.assign(257, 77);
+        dst.assign(258, 77);
         PresetGammaInputParams in{faceNum, lux, ratio, camera, mode};
         PresetGammaOutputParams out{nullptr, nullptr, dst.data()};
         GetPresetGammaFP32 g;
@@ -119,6 +119,7 @@ TEST_F(PresetGamma, NofaceAndFaceSelectionRows) {
         EXPECT_EQ(dst[0], r.item0) << r.faceNum << " " << r.lux << " " << r.ratio;
         EXPECT_EQ(dst[1], r.item1) << r.faceNum << " " << r.lux << " " << r.ratio;
         EXPECT_EQ(dst[2], r.item2) << r.faceNum << " " << r.lux << " " << r.ratio;
+        EXPECT_EQ(dst[257], 77) << "nothing past the 257 items";
     }
     // Without the second scratch table the blend between the two groups writes nothing.
     DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native);
@@ -153,14 +154,41 @@ TEST_F(PresetGamma, LoneEntriesAndEmptyLists) {
 }
 
 // An entry whose luxLow equals the one before it but whose luxHigh differs starts a group of its
-// own: lux 50 then picks within the first two entries by the ratio.
+// own: lux 50 then picks within the first two entries by the ratio, and a ratio beyond them picks
+// nothing (the next group's entry is no neighbour).
 TEST_F(PresetGamma, AnEntryDifferingOnlyInLuxHighStartsAGroup) {
     file("gamma_photo_sdr_conf",
          set("MainGammaSet", {},
              {face(0, 100, 0, 1, table(100, 100, 100)), face(0, 100, 2, 3, table(200, 200, 200)),
-              face(0, 300, 0, 3, table(300, 300, 300))}));
+              face(0, 300, 5, 6, table(300, 300, 300))}));
     EXPECT_EQ(run(1, 50, 2.5f), 0);
     EXPECT_EQ(dst[0], 200);
+    EXPECT_EQ(run(1, 50, 4.0f), 0);
+    EXPECT_EQ(dst[0], 77);
+}
+
+// Items past 2^24 show which rule a bound falls under: a blend rounds them to single precision
+// (16777217 to 16777216, 16777219 to 16777220), a copy keeps them. A range's upper bound opens the
+// gap (a blend with w = 1), the next range's lower bound is that range's (a copy).
+TEST_F(PresetGamma, AtEachBoundTheRangeOrTheGapDecides) {
+    const int a = 16777217, b = 16777219;
+    file("gamma_photo_sdr_conf",
+         set("MainGammaSet", {noface(0, 100, table(a, a, a)), noface(200, 300, table(b, b, b))},
+             {face(0, 100, 0, 1, table(a, a, a)), face(0, 100, 2, 3, table(b, b, b)),
+              face(200, 300, 0, 3, table(b, b, b))}));
+    const struct {
+        int faceNum, lux;
+        float ratio;
+        int want;
+    } rows[] = {
+        {0, 100, 0, 16777216}, {0, 200, 0, b},         // lux bounds without faces
+        {1, 100, 0.5f, 16777216}, {1, 200, 0.5f, b},   // lux bounds between face groups
+        {1, 50, 1.0f, 16777216}, {1, 50, 2.0f, b},     // ratio bounds within a group
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(run(r.faceNum, r.lux, r.ratio), 0);
+        EXPECT_EQ(dst[0], r.want) << r.faceNum << " " << r.lux << " " << r.ratio;
+    }
 }
 
 TEST_F(PresetGamma, FilesAndSetsByModeAndCamera) {
@@ -354,6 +382,13 @@ TEST(PresetGammaBlend, WeightedAndBetweenBounds) {
         EXPECT_EQ(g.interGam_L1(a, b, o, 2, r.x, 0.0f, 4.0f), 0);
         EXPECT_EQ(std::vector<int>(o, o + 2), r.want) << r.x;
     }
+    // At the low bound the blend (w = 1) rounds a past 2^24 to single precision; at the high bound b
+    // is copied.
+    int bigA[1] = {16777217}, bigB[1] = {16777219}, o[1] = {7};
+    g.interGam_L1(bigA, bigB, o, 1, 0.0f, 0.0f, 4.0f);
+    EXPECT_EQ(o[0], 16777216);
+    g.interGam_L1(bigA, bigB, o, 1, 4.0f, 0.0f, 4.0f);
+    EXPECT_EQ(o[0], 16777219);
 }
 
 // The face-light selection within one group, called directly: each exit answers 0, and the
