@@ -197,21 +197,30 @@ TEST_F(Chain, UltraHdrCopyStage) {
 }
 
 TEST_F(Chain, SdrToHdrFailingItsPreparationStillReleasesRgbaAndHandle) {
-    Request r(16, 8, ispRampMeta());
-    ASSERT_EQ(run(r, 78), 0);
-    ASSERT_EQ(run(r, 81), 0);
-    ASSERT_NE(r.pd().pRgbaImage, nullptr);
-    // An image the adapter cannot lock: the first preparation fails.
-    void* image = r.pd().dizInputBuff[0].imageBuffer;
-    r.pd().dizInputBuff[0].imageBuffer = nullptr;
-    {
-        quorvel_test::ExpectHostFaults noImage({.buffer = 1});  // the host refuses to lock no buffer
-        EXPECT_EQ(run(r, 79), -1);
+    for (bool noImage : {true, false}) {
+        SCOPED_TRACE(noImage ? "an image the adapter cannot lock" : "no HLG table");
+        Request r(16, 8, ispRampMeta());
+        ASSERT_EQ(run(r, 78), 0);
+        ASSERT_EQ(run(r, 81), 0);
+        ASSERT_NE(r.pd().pRgbaImage, nullptr);
+        void* image = r.pd().dizInputBuff[0].imageBuffer;
+        logs.take();
+        if (noImage) {
+            r.pd().dizInputBuff[0].imageBuffer = nullptr;
+            quorvel_test::ExpectHostFaults refused({.buffer = 1});  // the host refuses to lock no buffer
+            EXPECT_EQ(run(r, 79), -1);
+        } else {
+            allocfault::atSize(sizeof(int32_t) * 257, [] { throw std::bad_alloc(); });
+            EXPECT_EQ(run(r, 79), -1);
+            allocfault::atSize(0, nullptr);
+        }
+        const std::vector<LogLine> lines = logs.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", noImage ? "prepareImage failed!" : "DIZ_NEW hlgGammaTable failed!"), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "fbHdrConvertPrepareInputParam failed!"), noImage ? 0u : 1u);
+        r.pd().dizInputBuff[0].imageBuffer = image;
+        EXPECT_EQ(r.pd().pRgbaImage, nullptr);
+        EXPECT_FALSE(objectOf(r)->gFbHdrConvert->mIsAlgoInit);
     }
-    EXPECT_TRUE(logged("prepareImage failed!"));
-    r.pd().dizInputBuff[0].imageBuffer = image;
-    EXPECT_EQ(r.pd().pRgbaImage, nullptr);
-    EXPECT_FALSE(objectOf(r)->gFbHdrConvert->mIsAlgoInit);
 }
 
 struct Dispatch {
@@ -337,19 +346,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<InitRow>& i) { return std::string(i.param.name); });
 
 // HDR to SDR refused by its input record (a light-up mask the instance cannot prepare, a gamma
-// table it cannot allocate) or by the allocator of its output: the error line and result, the
-// request's image kept.
+// table it cannot allocate) or by its output (no buffer, a view the adapter cannot describe): the
+// error line and result, the request's image kept.
 TEST_F(Chain, HdrToSdrPreparationFailures) {
-    enum class Fault { Mask, OutputBuffer, SrgbTable };
+    enum class Fault { Mask, OutputBuffer, OutputView, SrgbTable };
     struct Case {
         const char* name;
         Fault fault;
         int result;
         const char* line;
+        bool whole = true;  // else the line begins so
     };
     const Case cases[] = {
         {"refused mask", Fault::Mask, 1, "fbHdrConvertPrepareInputParam failed!"},
         {"no output buffer", Fault::OutputBuffer, -1, "outputBuffer DIZ_MEM_HARDWARE_ALLOCATE failed !"},
+        {"output not describable", Fault::OutputView, 1, "prepare output error, bufferPlanes: ", false},
         {"no sRGB table", Fault::SrgbTable, -1, "DIZ_NEW srgbGammaTable failed!"},
     };
     for (const Case& c : cases) {
@@ -360,6 +371,8 @@ TEST_F(Chain, HdrToSdrPreparationFailures) {
             lightUpMask(r, DIZ_FMT_RGBA_8888);
         } else if (c.fault == Fault::OutputBuffer) {
             DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+        } else if (c.fault == Fault::OutputView) {
+            DizHostBuffers::misreportFormatOnNthLock(2, 0x7777);  // the input's lock, then the output's
         } else {
             // The second 257-entry table of the run (the first is the HLG table) is refused.
             allocfault::atSize(sizeof(int32_t) * 257, [] {
@@ -370,8 +383,9 @@ TEST_F(Chain, HdrToSdrPreparationFailures) {
         logs.take();
         EXPECT_EQ(run(r, 78), c.result);
         DIZMemTrace::clearFaults();
+        DizHostBuffers::clearLockFaults();
         allocfault::atSize(0, nullptr);
-        EXPECT_EQ(linesAt(logs.take(), "ERROR", c.line), 1u);
+        EXPECT_EQ(linesAt(logs.take(), "ERROR", c.line, c.whole), 1u);
         EXPECT_EQ(r.pd().dizInputBuff[0].imageBuffer, image);
     }
 }
