@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <new>
 #include <regex>
 
@@ -48,6 +49,7 @@ class Chain : public FbHdrConvertTest {};
 TEST_F(Chain, HdrToSdrRgbaAndBackOnOneObject) {
     const int w = 34, h = 18;
     auto r = std::make_unique<Request>(w, h, ispRampMeta());
+    r->param("sunsetStatus", "2");
     void* hlgInput = r->pd().dizInputBuff[0].imageBuffer;
     // Each stage closes once with its time line, then "X".
     auto closed = [&](const std::string& stage) {
@@ -73,6 +75,13 @@ TEST_F(Chain, HdrToSdrRgbaAndBackOnOneObject) {
     void* sdr = r->pd().dizInputBuff[0].imageBuffer;
     EXPECT_NE(sdr, hlgInput);
     EXPECT_EQ(formatOf(sdr), DIZ_FMT_P010);  // same format as the image it replaces
+    // Allocated for the camera and the CPU, described through a write lock; both images logged.
+    DizHostBufferLayout made;
+    ASSERT_TRUE(DizHostBuffers::layout(sdr, &made));
+    EXPECT_EQ(made.usage, 0x20003u);
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(sdr), 48u);
+    EXPECT_EQ(countMessages(seen, "INFO", [](const std::string& m) { return m.rfind("algo: FBHC numPlane ", 0) == 0; }),
+              2u);
     // HLG table from the ISP tag (4 x i): Y8 = min(255, (4 x Y) >> 2) = Y.
     EXPECT_EQ(field("process ", "transTypeFlag"), "0");
     EXPECT_EQ(field("process ", "APIType"), "3");
@@ -106,6 +115,7 @@ TEST_F(Chain, HdrToSdrRgbaAndBackOnOneObject) {
         EXPECT_EQ(countMessages(seen, "INFO", [&](const std::string& m) { return std::regex_match(m, line); }), 1u);
     }
     EXPECT_EQ(r->pd().dizInputBuff[0].imageBuffer, sdr);
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(sdr), 51u);  // read as the input
     for (int y = 0; y < h; y += 5)
         for (int x = 0; x < w; x += 3) {
             uint16_t px[4];
@@ -134,6 +144,18 @@ TEST_F(Chain, HdrToSdrRgbaAndBackOnOneObject) {
     EXPECT_EQ(field("process ", "srgb256", 3), "1024");
     EXPECT_FALSE(f.mIsAlgoInit);
     EXPECT_EQ(journalCount("release hdrTransformFlag="), 1u);
+    // Stages 78, 81, 82 and 79 in turn: the handles each hands over, the sunset status first in
+    // every output record.
+    const struct {
+        const char* in;
+        const char* out;
+    } handles[] = {{"ptr", "ptr"}, {"ptr", "null"}, {"null", "ptr"}, {"ptr", "ptr"}};
+    for (size_t k = 0; k < std::size(handles); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(field("process ", "inputHandle", k), handles[k].in);
+        EXPECT_EQ(field("output ", "outputHandle", k), handles[k].out);
+        EXPECT_EQ(field("output ", "tmcModeFlag", k), "2");
+    }
 
     // Uninit stage: the instance goes, the object stays with the request until it is destroyed.
     EXPECT_EQ(fbHdrConvertUnregister(&r->pd()), 0);
@@ -483,6 +505,8 @@ TEST_F(Chain, ChainDumpsAndStageLines) {
         ASSERT_EQ(times.size(), 1u) << stage;
         EXPECT_TRUE(framedBy(times[0], std::string(stage) + " timecost: ", "ms")) << times[0];
     }
+    // Without "sunsetStatus" every stage's output record starts with 0.
+    for (size_t k = 0; k < 4; ++k) EXPECT_EQ(field("output ", "tmcModeFlag", k), "0") << k;
     for (const std::string& f : testutil::dirFiles(written))
         if (f.rfind("chain_", 0) == 0) std::remove((written + f).c_str());
 }
