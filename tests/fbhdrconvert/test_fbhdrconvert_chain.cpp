@@ -144,8 +144,8 @@ TEST_F(Chain, HdrToSdrRgbaAndBackOnOneObject) {
     EXPECT_EQ(field("process ", "srgb256", 3), "1024");
     EXPECT_FALSE(f.mIsAlgoInit);
     EXPECT_EQ(journalCount("release hdrTransformFlag="), 1u);
-    // Stages 78, 81, 82 and 79 in turn: the handles each hands over, the sunset status first in
-    // every output record.
+    // Stages 78, 81, 82 and 79 in turn: the handles and image buffers each hands over (none where
+    // the RGBA image stands in), the sunset status first in every output record.
     const struct {
         const char* in;
         const char* out;
@@ -154,6 +154,8 @@ TEST_F(Chain, HdrToSdrRgbaAndBackOnOneObject) {
         SCOPED_TRACE(k);
         EXPECT_EQ(field("process ", "inputHandle", k), handles[k].in);
         EXPECT_EQ(field("output ", "outputHandle", k), handles[k].out);
+        EXPECT_EQ(field("images ", "inBuffer", k), handles[k].in);
+        EXPECT_EQ(field("images ", "outBuffer", k), handles[k].out);
         EXPECT_EQ(field("output ", "tmcModeFlag", k), "2");
     }
 
