@@ -51,7 +51,8 @@ TEST_F(Chain, HdrToSdrRgbaAndBackOnOneObject) {
     auto r = std::make_unique<Request>(w, h, ispRampMeta());
     r->param("sunsetStatus", "2");
     void* hlgInput = r->pd().dizInputBuff[0].imageBuffer;
-    // Each stage closes once with its time line, then "X".
+    // Each stage closes once with its time line, then "X"; all but SDR to HDR (whose handle release
+    // comes last) release both records just before.
     auto closed = [&](const std::string& stage) {
         logged("");
         size_t n = 0;
@@ -60,6 +61,13 @@ TEST_F(Chain, HdrToSdrRgbaAndBackOnOneObject) {
             if (!m || !framedBy(*m, stage + " timecost: ", "ms")) continue;
             ++n;
             EXPECT_EQ(messageAt(seen[i + 1].text, "INFO").value_or(""), "X") << stage;
+            if (stage == "fbHdrConvertProcessSDR2HDR" || i < 4) continue;
+            std::vector<std::string> before;
+            for (size_t k = i - 4; k < i; ++k) before.push_back(messageAt(seen[k].text, "INFO").value_or(""));
+            EXPECT_EQ(before, (std::vector<std::string>{"fbHdrConvertReleaseInputParam E", "fbHdrConvertReleaseInputParam X",
+                                                        "fbHdrConvertReleaseOutputParam E",
+                                                        "fbHdrConvertReleaseOutputParam X"}))
+                << stage;
         }
         return n;
     };
@@ -141,6 +149,7 @@ TEST_F(Chain, HdrToSdrRgbaAndBackOnOneObject) {
     EXPECT_EQ(closed("fbHdrConvertProcessSDR2HDR"), 1u);
     EXPECT_EQ(field("process ", "transTypeFlag", 3), "1");
     EXPECT_EQ(field("process ", "hlg256", 3), std::to_string(f.mHlgGammaTable[256]));
+    EXPECT_EQ(field("process ", "hlg", 3), field("process ", "srgb"));  // the 78 run's HLG destination
     EXPECT_EQ(field("process ", "srgb256", 3), "1024");
     EXPECT_FALSE(f.mIsAlgoInit);
     EXPECT_EQ(journalCount("release hdrTransformFlag="), 1u);
@@ -245,6 +254,19 @@ TEST_F(Chain, SdrToHdrFailingItsPreparationStillReleasesRgbaAndHandle) {
         EXPECT_EQ(r.pd().pRgbaImage, nullptr);
         EXPECT_FALSE(objectOf(r)->gFbHdrConvert->mIsAlgoInit);
     }
+}
+
+// YUV to RGB refusing its input makes no RGBA image.
+TEST_F(Chain, YuvToRgbRefusingItsInputMakesNoRgbaImage) {
+    Request r(16, 8, ispRampMeta());
+    ASSERT_EQ(run(r, 78), 0);
+    DizHostBuffers::misreportFormatOnNthLock(1, 0x7777);
+    logs.take();
+    EXPECT_EQ(run(r, 81), -1);
+    DizHostBuffers::clearLockFaults();
+    EXPECT_EQ(linesAt(logs.take(), "ERROR", "prepareImage failed!"), 1u);
+    EXPECT_EQ(r.pd().pRgbaImage, nullptr);
+    EXPECT_EQ(objectOf(r)->gFbHdrConvert->mRgba16fBuffer, nullptr);
 }
 
 struct Dispatch {
@@ -373,7 +395,7 @@ INSTANTIATE_TEST_SUITE_P(
 // table it cannot allocate) or by its output (no buffer, a view the adapter cannot describe): the
 // error line and result, the request's image kept.
 TEST_F(Chain, HdrToSdrPreparationFailures) {
-    enum class Fault { Mask, OutputBuffer, OutputView, SrgbTable };
+    enum class Fault { InputView, Mask, OutputBuffer, OutputView, SrgbTable, ToneCurve };
     struct Case {
         const char* name;
         Fault fault;
@@ -382,16 +404,22 @@ TEST_F(Chain, HdrToSdrPreparationFailures) {
         bool whole = true;  // else the line begins so
     };
     const Case cases[] = {
+        {"input not describable", Fault::InputView, -1, "prepareImage failed!"},
         {"refused mask", Fault::Mask, 1, "fbHdrConvertPrepareInputParam failed!"},
         {"no output buffer", Fault::OutputBuffer, -1, "outputBuffer DIZ_MEM_HARDWARE_ALLOCATE failed !"},
         {"output not describable", Fault::OutputView, 1, "prepare output error, bufferPlanes: ", false},
         {"no sRGB table", Fault::SrgbTable, -1, "DIZ_NEW srgbGammaTable failed!"},
+        {"no tone curve", Fault::ToneCurve, -1, "fbHdrConvertPrepareOutputParam failed!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Request r(34, 18, ispRampMeta());
         ASSERT_EQ(fbHdrConvertRegister(&r.pd()), 0);
-        if (c.fault == Fault::Mask) {
+        if (c.fault == Fault::InputView) {
+            DizHostBuffers::misreportFormatOnNthLock(1, 0x7777);
+        } else if (c.fault == Fault::ToneCurve) {
+            allocfault::atSize(260, [] { throw std::bad_alloc(); });  // the output record's 260-byte curve
+        } else if (c.fault == Fault::Mask) {
             lightUpMask(r, DIZ_FMT_RGBA_8888);
         } else if (c.fault == Fault::OutputBuffer) {
             DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
