@@ -64,10 +64,10 @@ TEST_F(Chain, HdrToSdrRgbaAndBackOnOneObject) {
             if (stage == "fbHdrConvertProcessSDR2HDR" || i < 4) continue;
             std::vector<std::string> before;
             for (size_t k = i - 4; k < i; ++k) before.push_back(messageAt(seen[k].text, "INFO").value_or(""));
-            EXPECT_EQ(before, (std::vector<std::string>{"fbHdrConvertReleaseInputParam E", "fbHdrConvertReleaseInputParam X",
-                                                        "fbHdrConvertReleaseOutputParam E",
-                                                        "fbHdrConvertReleaseOutputParam X"}))
-                << stage;
+            const std::vector<std::string> releases = {
+                "fbHdrConvertReleaseInputParam E", "fbHdrConvertReleaseInputParam X",
+                "fbHdrConvertReleaseOutputParam E", "fbHdrConvertReleaseOutputParam X"};
+            EXPECT_EQ(before, releases) << stage;
         }
         return n;
     };
