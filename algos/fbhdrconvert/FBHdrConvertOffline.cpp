@@ -100,6 +100,7 @@ bool loadImage(FbCommand& c, const std::string& path, bool tenBit) {
             DIZ_LOGI(ALGO_FB_HDR_CONVERT, "set hardwareBuffer is 8bit");
         DizBufferPlanes planes;
         if (camDizBufferLockPlanes(c.simulationBuffer, &planes, 48, -1, stepinput::oneEmptyEntry()) == 0) {
+            // Image rows only, not the file's padding: a chroma view may report the luma's scanline.
             const auto* bytes = static_cast<const uint8_t*>(block);
             const uint32_t rowBytes = c.simulateWidth() * (tenBit ? 2 : 1);
             copyRows(bytes, static_cast<size_t>(size), c.simulateStride(), planes.planes[0], c.simulateHeight(),

@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <new>
 #include <regex>
 
+#include "AllocFault.h"
 #include "DIZBufferAccess.h"
 #include "DIZDump.h"
 #include "DIZParamsHolder.h"
@@ -46,8 +49,10 @@ class Chain : public FbHdrConvertTest {};
 TEST_F(Chain, HdrToSdrRgbaAndBackOnOneObject) {
     const int w = 34, h = 18;
     auto r = std::make_unique<Request>(w, h, ispRampMeta());
+    r->param("sunsetStatus", "2");
     void* hlgInput = r->pd().dizInputBuff[0].imageBuffer;
-    // Each stage closes once with its time line, then "X".
+    // Each stage closes once with its time line, then "X"; all but SDR to HDR (whose handle release
+    // comes last) release both records just before.
     auto closed = [&](const std::string& stage) {
         logged("");
         size_t n = 0;
@@ -56,6 +61,13 @@ TEST_F(Chain, HdrToSdrRgbaAndBackOnOneObject) {
             if (!m || !framedBy(*m, stage + " timecost: ", "ms")) continue;
             ++n;
             EXPECT_EQ(messageAt(seen[i + 1].text, "INFO").value_or(""), "X") << stage;
+            if (stage == "fbHdrConvertProcessSDR2HDR" || i < 4) continue;
+            std::vector<std::string> before;
+            for (size_t k = i - 4; k < i; ++k) before.push_back(messageAt(seen[k].text, "INFO").value_or(""));
+            const std::vector<std::string> releases = {
+                "fbHdrConvertReleaseInputParam E", "fbHdrConvertReleaseInputParam X",
+                "fbHdrConvertReleaseOutputParam E", "fbHdrConvertReleaseOutputParam X"};
+            EXPECT_EQ(before, releases) << stage;
         }
         return n;
     };
@@ -71,6 +83,13 @@ TEST_F(Chain, HdrToSdrRgbaAndBackOnOneObject) {
     void* sdr = r->pd().dizInputBuff[0].imageBuffer;
     EXPECT_NE(sdr, hlgInput);
     EXPECT_EQ(formatOf(sdr), DIZ_FMT_P010);  // same format as the image it replaces
+    // Allocated for the camera and the CPU, described through a write lock; both images logged.
+    DizHostBufferLayout made;
+    ASSERT_TRUE(DizHostBuffers::layout(sdr, &made));
+    EXPECT_EQ(made.usage, 0x20003u);
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(sdr), 48u);
+    EXPECT_EQ(countMessages(seen, "INFO", [](const std::string& m) { return m.rfind("algo: FBHC numPlane ", 0) == 0; }),
+              2u);
     // HLG table from the ISP tag (4 x i): Y8 = min(255, (4 x Y) >> 2) = Y.
     EXPECT_EQ(field("process ", "transTypeFlag"), "0");
     EXPECT_EQ(field("process ", "APIType"), "3");
@@ -104,6 +123,7 @@ TEST_F(Chain, HdrToSdrRgbaAndBackOnOneObject) {
         EXPECT_EQ(countMessages(seen, "INFO", [&](const std::string& m) { return std::regex_match(m, line); }), 1u);
     }
     EXPECT_EQ(r->pd().dizInputBuff[0].imageBuffer, sdr);
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(sdr), 51u);  // read as the input
     for (int y = 0; y < h; y += 5)
         for (int x = 0; x < w; x += 3) {
             uint16_t px[4];
@@ -129,9 +149,24 @@ TEST_F(Chain, HdrToSdrRgbaAndBackOnOneObject) {
     EXPECT_EQ(closed("fbHdrConvertProcessSDR2HDR"), 1u);
     EXPECT_EQ(field("process ", "transTypeFlag", 3), "1");
     EXPECT_EQ(field("process ", "hlg256", 3), std::to_string(f.mHlgGammaTable[256]));
+    EXPECT_EQ(field("process ", "hlg", 3), field("process ", "srgb"));  // the 78 run's HLG destination
     EXPECT_EQ(field("process ", "srgb256", 3), "1024");
     EXPECT_FALSE(f.mIsAlgoInit);
     EXPECT_EQ(journalCount("release hdrTransformFlag="), 1u);
+    // Stages 78, 81, 82 and 79 in turn: the handles and image buffers each hands over (none where
+    // the RGBA image stands in), the sunset status first in every output record.
+    const struct {
+        const char* in;
+        const char* out;
+    } handles[] = {{"ptr", "ptr"}, {"ptr", "null"}, {"null", "ptr"}, {"ptr", "ptr"}};
+    for (size_t k = 0; k < std::size(handles); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(field("process ", "inputHandle", k), handles[k].in);
+        EXPECT_EQ(field("output ", "outputHandle", k), handles[k].out);
+        EXPECT_EQ(field("images ", "inBuffer", k), handles[k].in);
+        EXPECT_EQ(field("images ", "outBuffer", k), handles[k].out);
+        EXPECT_EQ(field("output ", "tmcModeFlag", k), "2");
+    }
 
     // Uninit stage: the instance goes, the object stays with the request until it is destroyed.
     EXPECT_EQ(fbHdrConvertUnregister(&r->pd()), 0);
@@ -195,21 +230,43 @@ TEST_F(Chain, UltraHdrCopyStage) {
 }
 
 TEST_F(Chain, SdrToHdrFailingItsPreparationStillReleasesRgbaAndHandle) {
+    for (bool noImage : {true, false}) {
+        SCOPED_TRACE(noImage ? "an image the adapter cannot lock" : "no HLG table");
+        Request r(16, 8, ispRampMeta());
+        ASSERT_EQ(run(r, 78), 0);
+        ASSERT_EQ(run(r, 81), 0);
+        ASSERT_NE(r.pd().pRgbaImage, nullptr);
+        void* image = r.pd().dizInputBuff[0].imageBuffer;
+        logs.take();
+        if (noImage) {
+            r.pd().dizInputBuff[0].imageBuffer = nullptr;
+            quorvel_test::ExpectHostFaults refused({.buffer = 1});  // the host refuses to lock no buffer
+            EXPECT_EQ(run(r, 79), -1);
+        } else {
+            allocfault::atSize(sizeof(int32_t) * 257, [] { throw std::bad_alloc(); });
+            EXPECT_EQ(run(r, 79), -1);
+            allocfault::atSize(0, nullptr);
+        }
+        const std::vector<LogLine> lines = logs.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", noImage ? "prepareImage failed!" : "DIZ_NEW hlgGammaTable failed!"), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "fbHdrConvertPrepareInputParam failed!"), noImage ? 0u : 1u);
+        r.pd().dizInputBuff[0].imageBuffer = image;
+        EXPECT_EQ(r.pd().pRgbaImage, nullptr);
+        EXPECT_FALSE(objectOf(r)->gFbHdrConvert->mIsAlgoInit);
+    }
+}
+
+// YUV to RGB refusing its input makes no RGBA image.
+TEST_F(Chain, YuvToRgbRefusingItsInputMakesNoRgbaImage) {
     Request r(16, 8, ispRampMeta());
     ASSERT_EQ(run(r, 78), 0);
-    ASSERT_EQ(run(r, 81), 0);
-    ASSERT_NE(r.pd().pRgbaImage, nullptr);
-    // An image the adapter cannot lock: the first preparation fails.
-    void* image = r.pd().dizInputBuff[0].imageBuffer;
-    r.pd().dizInputBuff[0].imageBuffer = nullptr;
-    {
-        quorvel_test::ExpectHostFaults noImage({.buffer = 1});  // the host refuses to lock no buffer
-        EXPECT_EQ(run(r, 79), -1);
-    }
-    EXPECT_TRUE(logged("prepareImage failed!"));
-    r.pd().dizInputBuff[0].imageBuffer = image;
+    DizHostBuffers::misreportFormatOnNthLock(1, 0x7777);
+    logs.take();
+    EXPECT_EQ(run(r, 81), -1);
+    DizHostBuffers::clearLockFaults();
+    EXPECT_EQ(linesAt(logs.take(), "ERROR", "prepareImage failed!"), 1u);
     EXPECT_EQ(r.pd().pRgbaImage, nullptr);
-    EXPECT_FALSE(objectOf(r)->gFbHdrConvert->mIsAlgoInit);
+    EXPECT_EQ(objectOf(r)->gFbHdrConvert->mRgba16fBuffer, nullptr);
 }
 
 struct Dispatch {
@@ -258,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The init record of the HDR-to-SDR stage and the flag the release hands back.
 struct InitRow {
     const char* name;
-    const char* tenBits;
+    const char* tenBits;  // nullptr: no "10bits_enable" key
     const char* ultraHdr;
     int sunset;
     int physicalCamera;
@@ -276,13 +333,25 @@ class InitRows : public FbHdrConvertTest, public ::testing::WithParamInterface<I
 TEST_P(InitRows, RecordFollowsTheRequest) {
     const InitRow& c = GetParam();
     Request r(34, 18, ispRampMeta());
-    r.param("10bits_enable", c.tenBits);
+    if (c.tenBits != nullptr) r.param("10bits_enable", c.tenBits);
     r.param("ultra_hdr_enable", c.ultraHdr);
     r.param("sunsetStatus", std::to_string(c.sunset));
     r.pd().physicCameraId = c.physicalCamera;
     dizandroid::setProperty("persist.sys.assert.panic", c.panic);
     dizandroid::setProperty("persist.camera.assert.panic", c.cameraPanic);
+    ASSERT_EQ(fbHdrConvertRegister(&r.pd()), 0);
+    logs.take();
     ASSERT_EQ(run(r, 78), 0);
+    // The stage opens with "E", then the initialisation with its own "E", its camera mode and its
+    // record line.
+    const std::vector<LogLine> lines = logs.take();
+    seen.insert(seen.end(), lines.begin(), lines.end());
+    const std::vector<std::string> info = bodiesAt(lines, "INFO");
+    const auto at = std::find(info.begin(), info.end(), "PROCESS_FB_HDR_CONVERT_HDR2SDR");
+    ASSERT_LE(5, info.end() - at);
+    EXPECT_EQ(std::vector<std::string>(at + 1, at + 3), (std::vector<std::string>{"E", "E"}));
+    EXPECT_TRUE(framedBy(at[3], "cameraId: ", c.modeLine)) << at[3];
+    EXPECT_EQ(at[4], c.initLine);
     EXPECT_EQ(journalCount(c.init), 1u) << journal();
     EXPECT_TRUE(logged(c.levelLine));
     // The library gets the level the line names.
@@ -311,6 +380,9 @@ INSTANTIATE_TEST_SUITE_P(
         InitRow{"ultraWideTrailingBlank", "0", "0", 0, 2, "true ", "HRCameraMode=2 hdrTransformFlag=0",
                 "release hdrTransformFlag=0", "the log capture is closed, logLevel: 1", "physicCameraId: 2, cameraMode: 2",
                 "APIType: 0, tmcModeFlag: 0, HRCameraMode: 2, hdrTransformFlag: 0"},
+        InitRow{"noTenBitsKey", nullptr, "0", 0, 0, "", "hdrTransformFlag=0", "release hdrTransformFlag=0",
+                "the log capture is closed, logLevel: 1", "physicCameraId: 0, cameraMode: 1",
+                "APIType: 0, tmcModeFlag: 0, HRCameraMode: 1, hdrTransformFlag: 0"},
         InitRow{"ultraTele", "0", "0", 0, 4, "", "HRCameraMode=8 hdrTransformFlag=0", "release hdrTransformFlag=0",
                 "the log capture is closed, logLevel: 1", "physicCameraId: 4, cameraMode: 8",
                 "APIType: 0, tmcModeFlag: 0, HRCameraMode: 8, hdrTransformFlag: 0"},
@@ -319,30 +391,53 @@ INSTANTIATE_TEST_SUITE_P(
                 "APIType: 0, tmcModeFlag: 0, HRCameraMode: 8, hdrTransformFlag: 0", "true"}),
     [](const ::testing::TestParamInfo<InitRow>& i) { return std::string(i.param.name); });
 
-// HDR to SDR refused by its input record (a light-up mask the instance cannot prepare) or by the
-// allocator of its output: the stage's error line and result, the request's image kept.
+// HDR to SDR refused by its input record (a light-up mask the instance cannot prepare, a gamma
+// table it cannot allocate) or by its output (no buffer, a view the adapter cannot describe): the
+// error line and result, the request's image kept.
 TEST_F(Chain, HdrToSdrPreparationFailures) {
+    enum class Fault { InputView, Mask, OutputBuffer, OutputView, SrgbTable, ToneCurve };
     struct Case {
         const char* name;
-        bool refusedMask;
+        Fault fault;
         int result;
         const char* line;
+        bool whole = true;  // else the line begins so
     };
-    for (const Case& c : {Case{"refused mask", true, 1, "fbHdrConvertPrepareInputParam failed!"},
-                          Case{"no output buffer", false, -1, "outputBuffer DIZ_MEM_HARDWARE_ALLOCATE failed !"}}) {
+    const Case cases[] = {
+        {"input not describable", Fault::InputView, -1, "prepareImage failed!"},
+        {"refused mask", Fault::Mask, 1, "fbHdrConvertPrepareInputParam failed!"},
+        {"no output buffer", Fault::OutputBuffer, -1, "outputBuffer DIZ_MEM_HARDWARE_ALLOCATE failed !"},
+        {"output not describable", Fault::OutputView, 1, "prepare output error, bufferPlanes: ", false},
+        {"no sRGB table", Fault::SrgbTable, -1, "DIZ_NEW srgbGammaTable failed!"},
+        {"no tone curve", Fault::ToneCurve, -1, "fbHdrConvertPrepareOutputParam failed!"},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Request r(34, 18, ispRampMeta());
         ASSERT_EQ(fbHdrConvertRegister(&r.pd()), 0);
-        if (c.refusedMask) {
+        if (c.fault == Fault::InputView) {
+            DizHostBuffers::misreportFormatOnNthLock(1, 0x7777);
+        } else if (c.fault == Fault::ToneCurve) {
+            allocfault::atSize(260, [] { throw std::bad_alloc(); });  // the output record's 260-byte curve
+        } else if (c.fault == Fault::Mask) {
             lightUpMask(r, DIZ_FMT_RGBA_8888);
-        } else {
+        } else if (c.fault == Fault::OutputBuffer) {
             DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+        } else if (c.fault == Fault::OutputView) {
+            DizHostBuffers::misreportFormatOnNthLock(2, 0x7777);  // the input's lock, then the output's
+        } else {
+            // The second 257-entry table of the run (the first is the HLG table) is refused.
+            allocfault::atSize(sizeof(int32_t) * 257, [] {
+                allocfault::atSize(sizeof(int32_t) * 257, [] { throw std::bad_alloc(); });
+            });
         }
         void* image = r.pd().dizInputBuff[0].imageBuffer;
         logs.take();
         EXPECT_EQ(run(r, 78), c.result);
         DIZMemTrace::clearFaults();
-        EXPECT_EQ(linesAt(logs.take(), "ERROR", c.line), 1u);
+        DizHostBuffers::clearLockFaults();
+        allocfault::atSize(0, nullptr);
+        EXPECT_EQ(linesAt(logs.take(), "ERROR", c.line, c.whole), 1u);
         EXPECT_EQ(r.pd().dizInputBuff[0].imageBuffer, image);
     }
 }
@@ -440,6 +535,8 @@ TEST_F(Chain, ChainDumpsAndStageLines) {
         ASSERT_EQ(times.size(), 1u) << stage;
         EXPECT_TRUE(framedBy(times[0], std::string(stage) + " timecost: ", "ms")) << times[0];
     }
+    // Without "sunsetStatus" every stage's output record starts with 0.
+    for (size_t k = 0; k < 4; ++k) EXPECT_EQ(field("output ", "tmcModeFlag", k), "0") << k;
     for (const std::string& f : testutil::dirFiles(written))
         if (f.rfind("chain_", 0) == 0) std::remove((written + f).c_str());
 }
@@ -570,8 +667,10 @@ TEST_F(Chain, SecondHdrToSdrRunSkipsInitAndReleasesEarlierTables) {
     Request r(16, 8, ispRampMeta());
     ASSERT_EQ(run(r, 78), 0);
     int32_t* first = published(r, "hdrTransformHLGGamma");
+    EXPECT_FALSE(logged("library handle already initialised, init skipped"));
     ASSERT_EQ(run(r, 78), 0);
     EXPECT_EQ(journalCount("init "), 1u);
+    EXPECT_EQ(linesAt(logs.take(), "INFO", "library handle already initialised, init skipped"), 1u);
     EXPECT_NE(published(r, "hdrTransformHLGGamma"), first);
     EXPECT_FALSE(DIZMemTrace::isAllocated(first, DIZMemTrace::Kind::Object));
 }

@@ -165,6 +165,28 @@ TEST_F(Offline, ReplacesTheImageAndTablesOfTheYuvToRgbStage) {
     ASSERT_EQ(run(r, 82), 0);
 }
 
+// The replacement needs both the 10-bit simulation switch and simulation mode 4.
+TEST_F(Offline, TheReplacementNeedsTheSwitchAndModeFour) {
+    image();
+    gamma("gamma_hlg.txt", 257, 2);
+    gamma("gamma_srgb.txt", 257, 3);
+    for (bool switchOn : {false, true}) {
+        SCOPED_TRACE(switchOn);
+        arm();
+        if (switchOn) {
+            gFbCommand.simulationMode() = 3;
+        } else {
+            dizandroid::setProperty("persist.camera.faceinfo.simu_10bit", "0");
+        }
+        hdrtranstest::Request r(16, 8, ispRampMeta());
+        ASSERT_EQ(run(r, 78), 0);
+        void* capture = r.pd().dizInputBuff[0].imageBuffer;
+        ASSERT_EQ(run(r, 81), 0);
+        EXPECT_EQ(r.pd().dizInputBuff[0].imageBuffer, capture);
+        ASSERT_EQ(run(r, 82), 0);
+    }
+}
+
 // The parameter file read at library initialisation, and its absence (the command kept).
 TEST_F(Offline, ParameterFileOnTheDevice) {
     gFbCommand.simulationMode() = 9;

@@ -79,13 +79,16 @@ TEST_F(GalleryEdit, DirectionZeroThenOneHandsBackDirectionZerosTables) {
     EXPECT_EQ(field("process ", "hlg256"), "0");  // ten items, the rest zero
     EXPECT_EQ(field("process ", "srgb256"), "8");
     EXPECT_EQ(field("process ", "coeff"), "0,0,0,0,0");  // four numbers are not five
+    const std::string hlgOfZero = field("process ", "hlg");
     const std::string srgbOfZero = field("process ", "srgb");
 
     holder->setValue("ipu_hdrtransform_image_coeff", "[1.5,2,3,4,5]");
     ASSERT_EQ(process(1), 0);
     EXPECT_EQ(field("process ", "transTypeFlag", 1), "1");
-    // The stand-in's HLG destination is its sRGB input: direction 1 gets it back as its HLG table.
+    // The stand-in hands the source tables back swapped: direction 1 gets direction 0's sRGB input
+    // as its HLG table and the HLG input as its sRGB table.
     EXPECT_EQ(field("process ", "hlg", 1), srgbOfZero);
+    EXPECT_EQ(field("process ", "srgb", 1), hlgOfZero);
     EXPECT_EQ(field("process ", "coeff", 1), "1.5,2,3,4,5");
 
     holder->setValue("ipu_hdrtransform_hlggamma_table", list(258, 1));

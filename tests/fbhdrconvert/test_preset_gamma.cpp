@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -69,9 +70,9 @@ protected:
     void file(const char* name, const std::string& body) {
         std::ofstream(root.root() + "/odm/etc/camera/" + name + ".json") << "{" << body << "}";
     }
-    // process() into a destination pre-filled with 77.
+    // process() into a destination pre-filled with 77, with one item more that must stay 77.
     int run(int faceNum, int lux, float ratio, int camera = 1, int mode = 0) {
-        dst.assign(257, 77);
+        dst.assign(258, 77);
         PresetGammaInputParams in{faceNum, lux, ratio, camera, mode};
         PresetGammaOutputParams out{nullptr, nullptr, dst.data()};
         GetPresetGammaFP32 g;
@@ -97,6 +98,8 @@ TEST_F(PresetGamma, NofaceAndFaceSelectionRows) {
               face(200, 300, 0, 3, table(300, 301, 302))}));
     const Row rows[] = {
         {0, 150, 0, 0, 11, -4, 55},     // w 0.5, halves away from zero
+        {0, 0, 0, 0, 10, -3, 50},       // the first range's low bound
+        {0, 200, 0, 0, 11, -4, 60},     // the second range's low bound
         {0, 100, 0, 0, 10, -3, 50},     // lux 100 opens the gap: w = 1, the first entry exactly
         {0, 50, 0, 0, 10, -3, 50},      // inside the first range
         {0, 300, 0, 0, 77, 77, 77},     // beyond every range: untouched
@@ -105,6 +108,10 @@ TEST_F(PresetGamma, NofaceAndFaceSelectionRows) {
         {1, 50, 1.5f, 0, 150, 150, 150},  // between the first two face entries, w 0.5
         {1, 250, 0.5f, 0, 300, 301, 302}, // the third entry's group
         {1, 150, 0.5f, 0, 200, 201, 201}, // entry 1 and entry 3 by lux, w 0.5: 200.5 rounds to 201
+        {1, 100, 0.5f, 0, 100, 100, 100}, // lux 100 opens the gap between the groups: w = 1, group 1's pick
+        {1, 0, 0.5f, 0, 100, 100, 100},   // the first group's low bound
+        {1, 200, 0.5f, 0, 300, 301, 302}, // the second group's low bound
+        {1, 300, 0.5f, 0, 77, 77, 77},    // beyond the last group: untouched
         {1, 50, -1.0f, 0, 77, 77, 77},    // a ratio below every range selects nothing
     };
     for (const Row& r : rows) {
@@ -112,7 +119,13 @@ TEST_F(PresetGamma, NofaceAndFaceSelectionRows) {
         EXPECT_EQ(dst[0], r.item0) << r.faceNum << " " << r.lux << " " << r.ratio;
         EXPECT_EQ(dst[1], r.item1) << r.faceNum << " " << r.lux << " " << r.ratio;
         EXPECT_EQ(dst[2], r.item2) << r.faceNum << " " << r.lux << " " << r.ratio;
+        EXPECT_EQ(dst[257], 77) << "nothing past the 257 items";
     }
+    // Without the second scratch table the blend between the two groups writes nothing.
+    DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(run(1, 150, 0.5f), 0);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(dst[0], 77);
 }
 
 TEST_F(PresetGamma, LoneEntriesAndEmptyLists) {
@@ -128,6 +141,54 @@ TEST_F(PresetGamma, LoneEntriesAndEmptyLists) {
     for (const LogLine& l : logs.take()) seen |= l.text.find("[GetPresetGammaFP32] No gamma exist in gamma.json!!!") != std::string::npos;
     EXPECT_TRUE(seen);
     EXPECT_EQ(run(0, 0, 0, 1, 7), -1) << "no file for mode 7";
+    // A lone face entry is copied whatever the lux and ratio; no no-face entries: -1 for a scene
+    // without faces.
+    file("gamma_photo_sdr_conf", set("MainGammaSet", {}, {face(500, 600, 2, 3, table(8, 8, 9))}));
+    logs.take();
+    EXPECT_EQ(run(1, 0, -1.0f), 0);
+    EXPECT_EQ(dst[0], 8);
+    EXPECT_EQ(dst[256], 9);
+    EXPECT_EQ(run(0, 550, 0), -1);
+    EXPECT_EQ(dst[0], 77);
+    EXPECT_EQ(linesAt(logs.take(), "INFO", "[GetPresetGammaFP32] No gamma exist in gamma.json!!!"), 1u);
+}
+
+// An entry whose luxLow equals the one before it but whose luxHigh differs starts a group of its
+// own: lux 50 then picks within the first two entries by the ratio, and a ratio beyond them picks
+// nothing (the next group's entry is no neighbour).
+TEST_F(PresetGamma, AnEntryDifferingOnlyInLuxHighStartsAGroup) {
+    file("gamma_photo_sdr_conf",
+         set("MainGammaSet", {},
+             {face(0, 100, 0, 1, table(100, 100, 100)), face(0, 100, 2, 3, table(200, 200, 200)),
+              face(0, 300, 5, 6, table(300, 300, 300))}));
+    EXPECT_EQ(run(1, 50, 2.5f), 0);
+    EXPECT_EQ(dst[0], 200);
+    EXPECT_EQ(run(1, 50, 4.0f), 0);
+    EXPECT_EQ(dst[0], 77);
+}
+
+// Items past 2^24 show which rule a bound falls under: a blend rounds them to single precision
+// (16777217 to 16777216, 16777219 to 16777220), a copy keeps them. A range's upper bound opens the
+// gap (a blend with w = 1), the next range's lower bound is that range's (a copy).
+TEST_F(PresetGamma, AtEachBoundTheRangeOrTheGapDecides) {
+    const int a = 16777217, b = 16777219;
+    file("gamma_photo_sdr_conf",
+         set("MainGammaSet", {noface(0, 100, table(a, a, a)), noface(200, 300, table(b, b, b))},
+             {face(0, 100, 0, 1, table(a, a, a)), face(0, 100, 2, 3, table(b, b, b)),
+              face(200, 300, 0, 3, table(b, b, b))}));
+    const struct {
+        int faceNum, lux;
+        float ratio;
+        int want;
+    } rows[] = {
+        {0, 100, 0, 16777216}, {0, 200, 0, b},         // lux bounds without faces
+        {1, 100, 0.5f, 16777216}, {1, 200, 0.5f, b},   // lux bounds between face groups
+        {1, 50, 1.0f, 16777216}, {1, 50, 2.0f, b},     // ratio bounds within a group
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(run(r.faceNum, r.lux, r.ratio), 0);
+        EXPECT_EQ(dst[0], r.want) << r.faceNum << " " << r.lux << " " << r.ratio;
+    }
 }
 
 TEST_F(PresetGamma, FilesAndSetsByModeAndCamera) {
@@ -320,6 +381,41 @@ TEST(PresetGammaBlend, WeightedAndBetweenBounds) {
         int o[2] = {7, 7};
         EXPECT_EQ(g.interGam_L1(a, b, o, 2, r.x, 0.0f, 4.0f), 0);
         EXPECT_EQ(std::vector<int>(o, o + 2), r.want) << r.x;
+    }
+    // At the low bound the blend (w = 1) rounds a past 2^24 to single precision; at the high bound b
+    // is copied.
+    int bigA[1] = {16777217}, bigB[1] = {16777219}, o[1] = {7};
+    g.interGam_L1(bigA, bigB, o, 1, 0.0f, 0.0f, 4.0f);
+    EXPECT_EQ(o[0], 16777216);
+    g.interGam_L1(bigA, bigB, o, 1, 4.0f, 0.0f, 4.0f);
+    EXPECT_EQ(o[0], 16777219);
+}
+
+// The face-light selection within one group, called directly: each exit answers 0, and the
+// destination holds the pick (77: left as it was).
+TEST(PresetGammaBlend, FaceLightSelectionWithinAGroup) {
+    auto entry = [](float low, float high, int value) {
+        FaceGammaParams e{};
+        e.faceLightRatioLow = low;
+        e.faceLightRatioHigh = high;
+        std::fill(std::begin(e.gammaTable), std::end(e.gammaTable), value);
+        return e;
+    };
+    std::vector<FaceGammaParams> group = {entry(0, 1, 100), entry(2, 3, 200)};
+    const struct {
+        int count;
+        float ratio;
+        int length;  // of the blend
+        int want, want256;
+    } rows[] = {{1, 9.0f, 257, 100, 100}, {2, 0.5f, 257, 100, 100}, {2, 1.5f, 257, 150, 150},
+                {2, 2.5f, 257, 200, 200}, {2, 3.0f, 257, 77, 77},   {2, 1.0f, 257, 100, 100},
+                {2, 2.0f, 257, 200, 200}, {2, 1.5f, 1, 150, 77}};
+    GetPresetGammaFP32 g;
+    for (const auto& r : rows) {
+        std::vector<int> dst(257, 77);
+        EXPECT_EQ(g.getInterGamL1(group, dst.data(), 0, r.count, r.count, r.length, r.ratio, 1028), 0) << r.ratio;
+        EXPECT_EQ(dst[0], r.want) << r.ratio;
+        EXPECT_EQ(dst[256], r.want256) << r.ratio;
     }
 }
 

@@ -5,8 +5,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DIZAlgoPipeline.h"
+#include "DIZBufferAccess.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
@@ -22,6 +24,18 @@
 
 constexpr const char* kLePreview = "libarcsoft_long_exposure_preview";
 constexpr const char* kLeCapture = "libarcsoft_long_exposure_capture";
+
+// Records, at each delivery, whether the frame's first input buffer was still locked.
+class LockWatchingPipeline : public android::DIZAlgoPipeline {
+public:
+    using android::DIZAlgoPipeline::DIZAlgoPipeline;
+    int deliverBuffer(android::DIZAlgoNode* node, android::AlgoPreviewProcessData* frame, int flag) override {
+        if (frame != nullptr && !frame->inputImages.empty())
+            lockedAtDelivery.push_back(DizHostBuffers::lockCount(frame->inputImages[0].imageBuffer) != 0);
+        return android::DIZAlgoPipeline::deliverBuffer(node, frame, flag);
+    }
+    std::vector<bool> lockedAtDelivery;
+};
 
 class LongExposureTest : public ::testing::Test {
 protected:
@@ -65,8 +79,8 @@ protected:
 
     NodeTestRoot* root = nullptr;
     size_t before = 0;
-    android::DIZAlgoPipeline preview;
-    android::DIZAlgoPipeline capture{"pipeline_capture"};
+    LockWatchingPipeline preview;
+    LockWatchingPipeline capture{"pipeline_capture"};
     NodeStream<android::DIZLongExposureNode> stream;
     NodeLogSwitch logSwitch;
     LogCapture log;

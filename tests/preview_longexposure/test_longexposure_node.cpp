@@ -1,7 +1,7 @@
 // The long exposure node: the engine's running preview over a sequence, the capture sequence with
 // its skip flag, result, crop keys and boost, the hand-held counter, the sub mode and HDR-plus
 // strength of a new instance, a failed instance, a missing library, the capture parameter file and
-// the capture dump.
+// the capture dump, and the engine wrapper on its own.
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -57,6 +57,8 @@ TEST_F(LongExposureTest, PreviewShowsTheRunningMeanUntilTheLastFrame) {
         EXPECT_EQ(f->data.faceBeautyFlag, 0);
         EXPECT_EQ(f->data.pParamsHolder->getValue("crop_left"), "");
     }
+    // Each frame is handed on with its buffer unlocked again.
+    EXPECT_EQ(preview.lockedAtDelivery, std::vector<bool>(std::size(steps), false));
     EXPECT_EQ(NodeTestRoot::countCalls(kLePreview, "ARC_PT_Init("), 2u);
     EXPECT_EQ(NodeTestRoot::countCalls(kLePreview, "ARC_PT_AddFrame("), 4u);
     EXPECT_EQ(NodeTestRoot::countCalls(kLePreview, "ARC_PT_Uninit("), 1u);
@@ -575,6 +577,27 @@ TEST_F(LongExposureTest, ANodeEndedWithoutUninitReleasesItsEngine) {
     stream.abandon();
     g.reset();
     EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+}
+
+// The wrapper on its own: either library loads with 0 and unloads with 0; without a library every
+// operation logs "mAlgoLibPtr is null" and answers 0 (init, the two process calls) or -1.
+TEST_F(LongExposureTest, WrapperLoadsEitherLibraryAndAnswersWithoutOne) {
+    android::LongExposure engine;
+    for (bool capture : {false, true}) {
+        SCOPED_TRACE(capture);
+        EXPECT_EQ(engine.loadLib(capture), 0);
+        EXPECT_TRUE(engine.loaded());
+        EXPECT_EQ(engine.unloadLib(), 0);
+        EXPECT_FALSE(engine.loaded());
+    }
+    DizBufferPlanes planes;
+    log.take();
+    EXPECT_EQ(engine.init(0, 1, 16, 8, 1, 4.0f), 0);
+    EXPECT_EQ(engine.processPreview(nullptr, nullptr, planes, false, false), 0);
+    EXPECT_EQ(engine.processCapture(nullptr, nullptr, planes, true, false, false), 0);
+    EXPECT_EQ(engine.uninit(), -1);
+    EXPECT_EQ(engine.unloadLib(), -1);
+    EXPECT_EQ(leLines(log.take(), "ERROR", "mAlgoLibPtr is null"), 5u);
 }
 
 TEST_F(LongExposureTest, MissingLibraryPassesEveryFrame) {

@@ -257,6 +257,15 @@ TEST_F(PfNodeTest, AfterUninitTheNodeStartsOver) {
     EXPECT_EQ(NodeTestRoot::countCalls("libCRuvLceTonemapAPI", "PF_Preview_Init("), 1u);
 }
 
+// A node released without doUninit waits for its init thread and releases the library context.
+TEST_F(PfNodeTest, ANodeEndedWithoutUninitJoinsItsThreadAndReleases) {
+    start();
+    startLoading();
+    stream.abandon();
+    EXPECT_EQ(NodeTestRoot::countCalls("libCRuvLceTonemapAPI", "PF_Preview_Release("), 1u);
+    EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
+}
+
 TEST_F(PfNodeTest, ALoadThatFailsLeavesFramesPassing) {
     struct Case {
         const char* name;

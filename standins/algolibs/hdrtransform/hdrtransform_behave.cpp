@@ -271,6 +271,12 @@ int behave_processImage(void* h, InputImage* in, Image* out, void* rec, void* ou
                     described ? static_cast<unsigned long long>(maskDesc.usage) : 0ull, maskKey);
     void* rgba = at<void*>(rec, 312);
     const Image* src = in != nullptr && in->image != nullptr && in->imageNum > 0 ? &in->image[0] : nullptr;
+    // The hardware buffer each image names (null: the record's hardWareBuffer stands for it).
+    void* inBuffer = nullptr;
+    void* outBuffer = nullptr;
+    if (src != nullptr) std::memcpy(&inBuffer, src->reserved160, sizeof(inBuffer));
+    std::memcpy(&outBuffer, out->reserved160, sizeof(outBuffer));
+    standin_journal(lib, "images inBuffer=%s outBuffer=%s", standin_ptr(inBuffer), standin_ptr(outBuffer));
     switch (type) {
         case 0:
         case 4:
