@@ -232,6 +232,7 @@ TEST_F(Chain, UltraHdrCopyStage) {
 TEST_F(Chain, SdrToHdrFailingItsPreparationStillReleasesRgbaAndHandle) {
     for (bool noImage : {true, false}) {
         SCOPED_TRACE(noImage ? "an image the adapter cannot lock" : "no HLG table");
+        if (!noImage && !allocfault::available()) continue;
         Request r(16, 8, ispRampMeta());
         ASSERT_EQ(run(r, 78), 0);
         ASSERT_EQ(run(r, 81), 0);
@@ -413,6 +414,7 @@ TEST_F(Chain, HdrToSdrPreparationFailures) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if ((c.fault == Fault::ToneCurve || c.fault == Fault::SrgbTable) && !allocfault::available()) continue;
         Request r(34, 18, ispRampMeta());
         ASSERT_EQ(fbHdrConvertRegister(&r.pd()), 0);
         if (c.fault == Fault::InputView) {

@@ -2,12 +2,9 @@
 
 #include <new>
 
-#ifndef HDRTRANS_NO_NEW_FAULT
 #include "AllocFault.h"
-#endif
 
 namespace hdrtranstest {
-#ifndef HDRTRANS_NO_NEW_FAULT
 namespace {
 size_t gFailSize = 0;
 int gFailLeft = 0;
@@ -28,11 +25,6 @@ void failNewOfSize(size_t size, int nth) {
 
 void clearNewFault() { allocfault::atSize(0, nullptr); }
 
-bool newFaultsAvailable() { return true; }
-#else
-void failNewOfSize(size_t, int) {}
-void clearNewFault() {}
-bool newFaultsAvailable() { return false; }
-#endif
+bool newFaultsAvailable() { return allocfault::available(); }
 
 }  // namespace hdrtranstest

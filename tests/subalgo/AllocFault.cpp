@@ -12,7 +12,7 @@ std::atomic<long> gFrees{0};
 std::atomic<std::size_t> gAtSize{0};
 std::atomic<void (*)()> gAction{nullptr};
 
-void release(void* p) {
+[[maybe_unused]] void release(void* p) {
     if (p != nullptr) gFrees.fetch_add(1);
     std::free(p);
 }
@@ -34,6 +34,18 @@ void atSize(std::size_t size, void (*action)()) {
     gAtSize = size;
 }
 }  // namespace allocfault
+
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ALLOCFAULT_RUNTIME_OWNS_NEW 1
+#endif
+#endif
+
+#ifdef ALLOCFAULT_RUNTIME_OWNS_NEW
+bool allocfault::available() { return false; }
+#else
+bool allocfault::available() { return true; }
+
 
 void* operator new(std::size_t size) {
     gCount.fetch_add(1);
@@ -62,3 +74,4 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
+#endif

@@ -14,4 +14,7 @@ void resetCount();
 // Runs action once, at the next allocation of exactly size bytes, before the memory is taken; an
 // action may throw std::bad_alloc to fail that allocation. Size 0 disarms.
 void atSize(std::size_t size, void (*action)());
+// False under ThreadSanitizer, whose runtime defines the allocation functions itself: there the
+// binary keeps them, and no fault fires.
+bool available();
 }  // namespace allocfault
