@@ -6,6 +6,17 @@ namespace {
 
 using namespace android;
 
+// The tuning and switches as the library left them at load, before a fixture wrote them.
+const std::vector<int32_t> kAtLoad = {g_upscale_params[0], g_upscale_params[1], g_upscale_params[2],
+                                      g_upscale_params[3], g_upscale_params[4], g_upscale_params[5],
+                                      g_upscale_params[6], g_upscale_frontzoomsupport, g_upscale_preventdownscale,
+                                      g_upscale_outputWidthHpic, g_upscale_estimate_time,
+                                      int32_t(g_upscale_last_time)};
+
+TEST(UpscaleV1Load, TuningAndSwitchesStartAtTheDefaults) {
+    EXPECT_EQ(kAtLoad, (std::vector<int32_t>{250, 50, 4, 1600, 16777216, 8000, 6000, 0, 0, 0, 250, 250}));
+}
+
 class UpscaleV1 : public UpscaleRequest {
 public:
     void SetUp() override {

@@ -9,6 +9,32 @@ using namespace android;
 const std::vector<int32_t> kDefaults = {250, 50, 4, 1600, 16777216, 8000, 6000};
 const std::vector<int32_t> kCameraDefaults = {-1, 250, 50, 4, 1600, 16777216, 8000, 6000};
 
+// The tuning as the library left it at load, before a fixture wrote it.
+struct Tuning {
+    std::vector<int32_t> params, wide, front, tele;
+    int32_t frontZoom, estimate;
+    int64_t last;
+};
+const Tuning kAtLoad = {{g_upscalev2_params, g_upscalev2_params + 7},
+                        {g_upscalev2_ultrawide_params, g_upscalev2_ultrawide_params + 10},
+                        {g_upscalev2_front_params, g_upscalev2_front_params + 8},
+                        {g_upscalev2_tele_params, g_upscalev2_tele_params + 8},
+                        g_upscalev2_frontzoomsupport,
+                        g_upscalev2_estimate_time,
+                        g_upscalev2_last_time};
+
+TEST(UpscaleV2Load, TuningStartsAtTheDefaults) {
+    EXPECT_EQ(kAtLoad.params, kDefaults);
+    std::vector<int32_t> wide = kCameraDefaults;
+    wide.insert(wide.end(), {-1, -1});
+    EXPECT_EQ(kAtLoad.wide, wide);
+    EXPECT_EQ(kAtLoad.front, kCameraDefaults);
+    EXPECT_EQ(kAtLoad.tele, kCameraDefaults);
+    EXPECT_EQ(kAtLoad.frontZoom, 0);
+    EXPECT_EQ(kAtLoad.estimate, 250);
+    EXPECT_EQ(kAtLoad.last, 250);
+}
+
 class UpscaleV2 : public UpscaleRequest {
 public:
     void SetUp() override {
@@ -38,6 +64,7 @@ struct Row {
     const char* journal;
     int cameraId = 0;
     std::vector<std::string> lines = {};  // info lines, each printed once
+    bool copied = false;  // the whole frame onto its own size: every sample as it was
 };
 
 class UpscaleV2Rows : public UpscaleV2, public ::testing::WithParamInterface<Row> {};
@@ -71,6 +98,19 @@ TEST_P(UpscaleV2Rows, CropAndScaleAsTheRowSays) {
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_NE(calls[0].find(r.journal), std::string::npos) << calls[0];
     }
+    if (r.copied) {
+        // Luma x + 7y and chroma pairs (x, y) of the fixture's frame, in both planes of the output.
+        void* out = request->dizInputBuff[0].imageBuffer;
+        const bool wide = r.format == DIZ_FMT_P010;
+        const uint32_t mask = wide ? 1023 : 255;
+        size_t bad = 0;
+        for (uint32_t y = 0; y < 300; ++y)
+            for (uint32_t x = 0; x < 400; ++x) bad += sample(out, 0, y, x, wide) != ((x + 7 * y) & mask);
+        for (uint32_t y = 0; y < 150; ++y)
+            for (uint32_t k = 0; k < 200; ++k)
+                bad += sample(out, 1, y, 2 * k, wide) != (k & mask) || sample(out, 1, y, 2 * k + 1, wide) != (y & mask);
+        EXPECT_EQ(bad, 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,6 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
              "zoomRatio = 1.000000, cropStage = 1", "final crop stage 1", "Upscale process img inputFormat: 8",
              "scaleRuntimeParam: noiseReductionStrength 0.000000,colorNoiseReductionStrength 0.000000,sharpen 1.60,"
              "numberOfProcessingThreads 4"}},
+        Row{"same_width_taller", DIZ_FMT_NV21, {{"output_width", "400"}, {"output_height", "600"}, {"crop_stage", "1"},
+                                                {"crop_type", "1"}},
+            0, 0, 0, 0, "", 0, {"final crop stage 1", "Process do not need upscale"}},
         Row{"smaller_output_8bit", DIZ_FMT_NV21, {{"output_width", "300"}, {"output_height", "200"}, {"crop_stage", "1"},
                                                   {"crop_type", "1"}},
             0, 0, 0, 0, "", 0, {"final crop stage 1", "Process do not need upscale"}},
@@ -104,13 +147,17 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"bypass_crop", DIZ_FMT_NV21, {{"crop_stage", "16"}, {"crop_type", "1"}, {"is_capture_bypass_crop", "1"}}, 0,
             0, 0, 0, "", 0, {"APP do not need crop", "final crop stage 0", "Process do not need upscale"}},
         Row{"front_zoom_mode_1", DIZ_FMT_NV21, {{"crop_type", "1"}}, 1, 1, 400, 300, "window 0,0,400,300", 0,
-            {"front zoom enable", "final crop stage 16"}},
+            {"front zoom enable", "final crop stage 16"}, true},
+        // A camera-extension request in mode 1 keeps stage 1 and drops the front zoom: no crop.
+        Row{"extension_mode_1_without_front_zoom", DIZ_FMT_NV21,
+            {{"is_from_camera_extension", "1"}, {"crop_stage", "2"}, {"crop_type", "1"}}, 1, 1, 0, 0, "", 0,
+            {"final crop stage 1", "Process do not need upscale"}},
         Row{"mode_1_without_front_zoom", DIZ_FMT_NV21, {{"crop_stage", "16"}, {"crop_type", "1"}}, 1, 0, 0, 0, "", 0,
             {"unsupported crop stage", "final crop stage 0"}},
         // Mode 9 turns the front zoom on for camera 1 only: a P010 output of the input's size is then
         // still processed, and skipped for camera 0.
         Row{"front_zoom_mode_9_front_camera", DIZ_FMT_P010,
-            {{"crop_type", "1"}, {"output_width", "400"}, {"output_height", "300"}}, 9, 1, 400, 300, "", 1},
+            {{"crop_type", "1"}, {"output_width", "400"}, {"output_height", "300"}}, 9, 1, 400, 300, "", 1, {}, true},
         Row{"mode_9_rear_camera_without_front_zoom", DIZ_FMT_P010,
             {{"crop_type", "1"}, {"output_width", "400"}, {"output_height", "300"}}, 9, 1, 0, 0, "", 0},
         Row{"unsupported_format", DIZ_FMT_RAW16, {{"output_width", "800"}, {"output_height", "600"}}, 0, 0, 0, 0, "", 0,
