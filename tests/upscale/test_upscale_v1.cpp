@@ -185,6 +185,11 @@ TEST_F(UpscaleV1, CameraExtensionScalesDownThroughTheHostConverter) {
 }
 
 // The debug switch dumps the output after scaling, named by its stride and scanline.
+TEST_F(UpscaleV1, AllocationOrLockFailuresLeaveTheFrame) {
+    ASSERT_EQ(upScaleRegisterV1(request.get()), 0);
+    expectBufferFailuresLeaveTheFrame(upScaleProcessV1);
+}
+
 TEST_F(UpscaleV1, DebugSwitchDumpsTheOutput) {
     ASSERT_EQ(upScaleRegisterV1(request.get()), 0);
     makeFrame(DIZ_FMT_NV21, 200, 150, 256, 160);

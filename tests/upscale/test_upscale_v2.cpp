@@ -84,6 +84,9 @@ TEST_P(UpscaleV2Rows, CropAndScaleAsTheRowSays) {
     EXPECT_EQ(upScaleProcessV2(request.get()), 0);
     const std::vector<LogLine> seen = log.take();
     for (const std::string& line : r.lines) EXPECT_EQ(linesAt(seen, "INFO", line), 1u) << line;
+    // A bypass of the 8-bit path counts as a 1 ms run; the P010 path and a refused format leave it.
+    const bool bypass = linesAt(seen, "INFO", "Process do not need upscale") == 1;
+    if (r.outW == 0) EXPECT_EQ(g_upscalev2_last_time, bypass && r.format != DIZ_FMT_P010 ? 1 : 250);
     // The P010 path has no crop-stage rules of its own to report.
     if (r.format == DIZ_FMT_P010) EXPECT_EQ(linesAt(seen, "INFO", "final crop stage ", false), 0u);
     const std::vector<std::string> calls = journal("libVDUpScale", "scale ");
@@ -127,6 +130,19 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"same_width_taller", DIZ_FMT_NV21, {{"output_width", "400"}, {"output_height", "600"}, {"crop_stage", "1"},
                                                 {"crop_type", "1"}},
             0, 0, 0, 0, "", 0, {"final crop stage 1", "Process do not need upscale"}},
+        Row{"wider_same_height", DIZ_FMT_NV21, {{"output_width", "800"}, {"output_height", "300"}, {"crop_stage", "1"},
+                                                {"crop_type", "1"}},
+            0, 0, 0, 0, "", 0, {"Process do not need upscale"}},
+        // The cHDR crop takes the request's crop rectangle; a zero output width means the input size.
+        Row{"chdr_crop_rect", DIZ_FMT_NV21, {{"chdr_crop_enable", "1"}, {"output_width", "0"}, {"crop_stage", "1"},
+                                             {"crop_type", "1"}},
+            0, 0, 400, 300, "out 400x300 stride 400 window 20,10,220,160", 0,
+            {"final crop stage 1", "cropRect in upscale(20, 220, 10, 160)"}},
+        Row{"zero_width_bypass_p010", DIZ_FMT_P010, {{"output_width", "0"}, {"crop_stage", "1"}, {"crop_type", "1"}}, 0,
+            0, 0, 0, "", 0, {"Process do not need upscale"}},
+        Row{"zero_width_bypass_extension", DIZ_FMT_NV21,
+            {{"is_from_camera_extension", "1"}, {"output_width", "0"}, {"crop_stage", "1"}, {"crop_type", "1"}}, 0, 0, 0,
+            0, "", 0, {"Process do not need upscale"}},
         Row{"smaller_output_8bit", DIZ_FMT_NV21, {{"output_width", "300"}, {"output_height", "200"}, {"crop_stage", "1"},
                                                   {"crop_type", "1"}},
             0, 0, 0, 0, "", 0, {"final crop stage 1", "Process do not need upscale"}},
@@ -135,6 +151,15 @@ INSTANTIATE_TEST_SUITE_P(
             0, 0, 300, 200, "format 17 in 400x300 stride 800 out 300x200 stride 600", 0,
             {"input img WxH: 400x300, Stride: 800 outputWidth 300 x outputHeight 200",
              "zoomRatio = 1.000000, cropStage = 1"}},
+        Row{"one_side_differs_p010", DIZ_FMT_P010, {{"output_width", "400"}, {"output_height", "200"},
+                                                    {"crop_stage", "1"}, {"crop_type", "1"}},
+            0, 0, 400, 200, "format 17 in 400x300 stride 800 out 400x200 stride 800"},
+        // The camera extension scales down through the host when one side shrinks.
+        Row{"extension_one_side_shrinks", DIZ_FMT_NV21,
+            {{"is_from_camera_extension", "1"}, {"output_width", "400"}, {"output_height", "200"}, {"crop_stage", "1"},
+             {"crop_type", "1"}},
+            0, 0, 400, 200, "", 0,
+            {"downscale for extension, ret: 0, roi.left: 0, roi.top: 0, roi.width: 400, roi.height: 300"}},
         Row{"ratio_window", DIZ_FMT_NV21, {{"upscale_crop_left_ratio", "0.1"}, {"upscale_crop_top_ratio", "0.1"},
                                            {"upscale_crop_right_ratio", "0.9"}, {"upscale_crop_bottom_ratio", "0.9"}},
             0, 0, 400, 300, "window 40,30,360,270", 0,
@@ -148,6 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
             0, 0, 0, "", 0, {"APP do not need crop", "final crop stage 0", "Process do not need upscale"}},
         Row{"front_zoom_mode_1", DIZ_FMT_NV21, {{"crop_type", "1"}}, 1, 1, 400, 300, "window 0,0,400,300", 0,
             {"front zoom enable", "final crop stage 16"}, true},
+        Row{"front_zoom_keeps_stage_1", DIZ_FMT_NV21, {{"crop_stage", "1"}, {"crop_type", "1"}}, 1, 1, 0, 0, "", 0,
+            {"front zoom enable", "final crop stage 1", "Process do not need upscale"}},
         // A camera-extension request in mode 1 keeps stage 1 and drops the front zoom: no crop.
         Row{"extension_mode_1_without_front_zoom", DIZ_FMT_NV21,
             {{"is_from_camera_extension", "1"}, {"crop_stage", "2"}, {"crop_type", "1"}}, 1, 1, 0, 0, "", 0,
@@ -275,6 +302,61 @@ TEST_F(UpscaleV2, UltraWidePictureSizeAndTheSloganBackground) {
         EXPECT_EQ(linesAt(seen, "INFO", "front zoom enable"), front ? 1u : 0u);
         DIZMemTrace::HardwareBuff::release(request->dizInputBuff[0].imageBuffer, __FILE__, __LINE__);
         request->dizInputBuff[0].imageBuffer = nullptr;
+    }
+}
+
+TEST_F(UpscaleV2, AllocationOrLockFailuresLeaveTheFrame) {
+    ASSERT_EQ(upScaleRegisterV2(request.get()), 0);
+    expectBufferFailuresLeaveTheFrame(upScaleProcessV2);
+}
+
+// The library records of each format as the run logs them, from the locked planes: NV21 chroma
+// from plane 1 with cb one byte after cr, YCbCr 4:2:0 cb and cr from planes 1 and 2, P010 strides
+// in 16-bit samples with pixel strides 2 and 4 and cr two bytes after cb.
+TEST_F(UpscaleV2, LibraryRecordsOfEachFormat) {
+    ASSERT_EQ(upScaleRegisterV2(request.get()), 0);
+    auto record = [](const DizBufferPlanes& p, uint32_t format) {
+        auto* c = static_cast<uint8_t*>(p.planes[1].data);
+        char text[320];
+        if (format == DIZ_FMT_P010) {
+            std::snprintf(text, sizeof(text),
+                          "(w %d *h %d yPixelStride 2 yRowStride %d yColumnStride %d cbPixelStride 4 cbRowStride %d "
+                          "crPixelStride 4 crRowStride %d",
+                          int(p.width), int(p.height), int(p.planes[0].rowStride / 2), int(p.planes[0].scanline),
+                          int(p.planes[1].rowStride / 2), int(p.planes[2].rowStride / 2));
+        } else {
+            std::snprintf(text, sizeof(text),
+                          "(w %d *h %d yPixelStride %d yRowStride %d yColumnStride %d cbPixelStride %d cbRowStride %d "
+                          "crPixelStride %d crRowStride %d",
+                          int(p.width), int(p.height), int(p.planes[0].colStride), int(p.planes[0].rowStride),
+                          int(p.planes[0].scanline), int(p.planes[1].colStride), int(p.planes[1].rowStride),
+                          int(p.planes[2].colStride), int(p.planes[2].rowStride));
+        }
+        void* cb = format == DIZ_FMT_NV21 ? c + 1 : c;
+        void* cr = format == DIZ_FMT_NV21 ? c : format == DIZ_FMT_P010 ? c + 2 : p.planes[2].data;
+        char addresses[96];
+        std::snprintf(addresses, sizeof(addresses), " y %p, cb %p cr %p)", p.planes[0].data, cb, cr);
+        return std::make_pair(std::string(text), std::string(addresses));
+    };
+    for (const uint32_t format : {uint32_t(DIZ_FMT_NV21), uint32_t(DIZ_FMT_YCBCR_420_888), uint32_t(DIZ_FMT_P010)}) {
+        SCOPED_TRACE(format);
+        makeFrame(format, 200, 150, format == DIZ_FMT_P010 ? 416 : 224, 160);
+        for (const auto& [k, v] : std::vector<std::pair<const char*, const char*>>{
+                 {"output_width", "400"}, {"output_height", "300"}, {"crop_stage", "1"}, {"crop_type", "1"}})
+            params().setValue(k, v);
+        DizBufferPlanes in, out;
+        ASSERT_EQ(camDizBufferLockPlanes(input, in, 51, -1), 0);
+        camDizBufferUnlock(input, 0);
+        log.take();
+        EXPECT_EQ(upScaleProcessV2(request.get()), 0);
+        const std::vector<std::string> records = bodiesAt(log.take(), "INFO", "in(");
+        void* output = request->dizInputBuff[0].imageBuffer;
+        ASSERT_EQ(camDizBufferLockPlanes(output, out, 51, -1), 0);
+        camDizBufferUnlock(output, 0);
+        const auto i = record(in, format), o = record(out, format);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0], "in" + i.first + i.second + "out" + o.first + " " + o.second);
+        request->releaseInputBuffer(0);
     }
 }
 

@@ -327,17 +327,7 @@ TEST_F(UpscaleV3, ExtensionDownscaleUsesTheHostConverter) {
 
 TEST_F(UpscaleV3, AllocationOrLockFailuresLeaveTheFrame) {
     ASSERT_EQ(upScaleRegisterV3(request.get()), 0);
-    for (int fault = 0; fault < 3; ++fault) {
-        makeFrame(DIZ_FMT_NV21, 200, 150);
-        setAll({{"output_width", "400"}, {"output_height", "300"}, {"crop_stage", "1"}, {"crop_type", "1"}});
-        if (fault == 0) DizHostBuffers::failNthLock(1);
-        if (fault == 1) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
-        if (fault == 2) DizHostBuffers::failNthLock(2);
-        EXPECT_EQ(upScaleProcessV3(request.get()), 1) << fault;
-        EXPECT_EQ(request->dizInputBuff[0].imageBuffer, input);
-        EXPECT_EQ(DizHostBuffers::lockCount(input), 0);
-        request->releaseInputBuffer(0);
-    }
+    expectBufferFailuresLeaveTheFrame(upScaleProcessV3);
 }
 
 TEST_F(UpscaleV3, RecordLibraryAndEntryRefusals) {

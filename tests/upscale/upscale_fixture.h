@@ -282,6 +282,25 @@ public:
         }
     }
 
+    // A 200 x 150 frame scaled to 400 x 300 whose input lock, output allocation or output lock
+    // fails: status 1, the frame kept and unlocked.
+    void expectBufferFailuresLeaveTheFrame(int (*process)(android::AlgoProcessData*)) {
+        for (int fault = 0; fault < 3; ++fault) {
+            SCOPED_TRACE(fault);
+            makeFrame(DIZ_FMT_NV21, 200, 150);
+            for (const auto& [k, v] : std::vector<std::pair<const char*, const char*>>{
+                     {"output_width", "400"}, {"output_height", "300"}, {"crop_stage", "1"}, {"crop_type", "1"}})
+                params().setValue(k, v);
+            if (fault == 0) DizHostBuffers::failNthLock(1);
+            if (fault == 1) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+            if (fault == 2) DizHostBuffers::failNthLock(2);
+            EXPECT_EQ(process(request.get()), 1);
+            EXPECT_EQ(request->dizInputBuff[0].imageBuffer, input);
+            EXPECT_EQ(DizHostBuffers::lockCount(input), 0);
+            request->releaseInputBuffer(0);
+        }
+    }
+
     bool logged(const std::string& text) {
         for (const LogLine& l : log.take()) {
             if (l.text.find(text) != std::string::npos) return true;
