@@ -210,6 +210,10 @@ TEST_F(UpscaleV2, ExtensionDownscaleAndLibraryFailure) {
     void* before = request->dizInputBuff[0].imageBuffer;
     EXPECT_EQ(upScaleProcessV2(request.get()), 7);
     EXPECT_EQ(request->dizInputBuff[0].imageBuffer, before);
+    // The frame was locked for reading and writing, without a fence, and is unlocked again.
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(before), 0x33u);
+    EXPECT_EQ(DizHostBuffers::lastLockFence(before), -1);
+    EXPECT_EQ(DizHostBuffers::lockCount(before), 0);
 }
 
 // The ultra-wide set (capture mode 14 on the 8-bit path, its logical camera id on either path)
@@ -351,6 +355,13 @@ TEST_F(UpscaleV2, LibraryRecordsOfEachFormat) {
         EXPECT_EQ(upScaleProcessV2(request.get()), 0);
         const std::vector<std::string> records = bodiesAt(log.take(), "INFO", "in(");
         void* output = request->dizInputBuff[0].imageBuffer;
+        // The output: a hardware buffer of usage 0x20003, locked for writing without a fence.
+        DizHostBufferLayout layout;
+        ASSERT_TRUE(DizHostBuffers::layout(output, &layout));
+        EXPECT_EQ(layout.usage, 0x20003u);
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(output), 0x30u);
+        EXPECT_EQ(DizHostBuffers::lastLockFence(output), -1);
+        EXPECT_EQ(DizHostBuffers::lockCount(output), 0);
         ASSERT_EQ(camDizBufferLockPlanes(output, out, 51, -1), 0);
         camDizBufferUnlock(output, 0);
         const auto i = record(in, format), o = record(out, format);
