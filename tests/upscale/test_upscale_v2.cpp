@@ -1,4 +1,5 @@
 // Crop and upscale, second generation, with the stand-in Visidon library (newer interface).
+#include "DIZTimeCalculater.h"
 #include "VimoUpscaleV2.h"
 #include "upscale_fixture.h"
 
@@ -81,12 +82,19 @@ TEST_P(UpscaleV2Rows, CropAndScaleAsTheRowSays) {
     request->cropRect = {20, 10, 220, 160, {}};
     for (const auto& [k, v] : r.params) params().setValue(k, v);
     log.take();
+    const int64_t before = getPresentTime();
     EXPECT_EQ(upScaleProcessV2(request.get()), 0);
+    const int64_t took = getPresentTime() - before;
     const std::vector<LogLine> seen = log.take();
     for (const std::string& line : r.lines) EXPECT_EQ(linesAt(seen, "INFO", line), 1u) << line;
     // A bypass of the 8-bit path counts as a 1 ms run; the P010 path and a refused format leave it.
     const bool bypass = linesAt(seen, "INFO", "Process do not need upscale") == 1;
     if (r.outW == 0) EXPECT_EQ(g_upscalev2_last_time, bypass && r.format != DIZ_FMT_P010 ? 1 : 250);
+    // A run keeps the milliseconds it took, which lie within the call.
+    if (r.outW != 0) {
+        EXPECT_GE(g_upscalev2_last_time, 0);
+        EXPECT_LE(g_upscalev2_last_time, took);
+    }
     // The P010 path has no crop-stage rules of its own to report.
     if (r.format == DIZ_FMT_P010) EXPECT_EQ(linesAt(seen, "INFO", "final crop stage ", false), 0u);
     const std::vector<std::string> calls = journal("libVDUpScale", "scale ");
@@ -173,6 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
             0, 0, 0, "", 0, {"APP do not need crop", "final crop stage 0", "Process do not need upscale"}},
         Row{"front_zoom_mode_1", DIZ_FMT_NV21, {{"crop_type", "1"}}, 1, 1, 400, 300, "window 0,0,400,300", 0,
             {"front zoom enable", "final crop stage 16"}, true},
+        // A crop type of 0 has the host record its stage for the request, which replaces the 16 given.
+        Row{"host_stage_for_a_missing_type", DIZ_FMT_NV21, {{"crop_stage", "16"}, {"host_crop_stage", "1"}}, 0, 0, 0, 0,
+            "", 0, {"zoomRatio = 1.000000, cropStage = 1", "final crop stage 1", "Process do not need upscale"}},
         Row{"front_zoom_keeps_stage_1", DIZ_FMT_NV21, {{"crop_stage", "1"}, {"crop_type", "1"}}, 1, 1, 0, 0, "", 0,
             {"front zoom enable", "final crop stage 1", "Process do not need upscale"}},
         // A camera-extension request in mode 1 keeps stage 1 and drops the front zoom: no crop.
