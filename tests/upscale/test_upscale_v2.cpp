@@ -436,6 +436,9 @@ TEST_F(UpscaleV2, RegisterTakesTheParameterSetsAndGetInfoFollows) {
     log.take();
     ASSERT_EQ(upScaleRegisterV2(request.get()), 0);
     const std::vector<LogLine> seen = log.take();
+    // Opened once, with lazy binding and no delete.
+    EXPECT_EQ(journal("libVDUpScale", "dlopen(").size(), 1u);
+    EXPECT_EQ(journal("libVDUpScale", "dlopen(mode=4097)").size(), 1u);
     EXPECT_EQ(linesAt(seen, "INFO", "UpScale_GetVersion:VDUpScale 2.7.1"), 1u);
     EXPECT_EQ(std::vector<int32_t>(g_upscalev2_params, g_upscalev2_params + 7), kDefaults);
     EXPECT_EQ(g_upscalev2_ultrawide_params[0], 3);
