@@ -192,11 +192,10 @@ TEST_F(UpscaleV1, AllocationOrLockFailuresLeaveTheFrame) {
 
 TEST_F(UpscaleV1, DebugSwitchDumpsTheOutput) {
     ASSERT_EQ(upScaleRegisterV1(request.get()), 0);
+    expectNoDumpWithoutTheSwitch(upScaleProcessV1);
+    DIZMemTrace::HardwareBuff::release(request->dizInputBuff[0].imageBuffer, __FILE__, __LINE__);
     makeFrame(DIZ_FMT_NV21, 200, 150, 256, 160);
-    params().setValue("output_width", "400");
-    params().setValue("output_height", "300");
-    params().setValue("crop_stage", "1");
-    params().setValue("crop_type", "1");
+    askEnlargement();
     g_PropEnableFlag = true;
     property_set("persist.camera.swmf.debug", "1");
     createDumpDirectory(DIZDump::getDumpPath());

@@ -353,14 +353,10 @@ TEST_F(UpscaleV2, LibraryRecordsOfEachFormat) {
         std::snprintf(addresses, sizeof(addresses), " y %p, cb %p cr %p)", p.planes[0].data, cb, cr);
         return std::make_pair(std::string(text), std::string(addresses));
     };
-    clearDumps();
-    android::createDumpDirectory(android::DIZDump::getDumpPath());
     for (const uint32_t format : {uint32_t(DIZ_FMT_NV21), uint32_t(DIZ_FMT_YCBCR_420_888), uint32_t(DIZ_FMT_P010)}) {
         SCOPED_TRACE(format);
         makeFrame(format, 200, 150, format == DIZ_FMT_P010 ? 416 : 224, 160);
-        for (const auto& [k, v] : std::vector<std::pair<const char*, const char*>>{
-                 {"output_width", "400"}, {"output_height", "300"}, {"crop_stage", "1"}, {"crop_type", "1"}})
-            params().setValue(k, v);
+        askEnlargement();
         DizBufferPlanes in, out;
         ASSERT_EQ(camDizBufferLockPlanes(input, in, 51, -1), 0);
         camDizBufferUnlock(input, 0);
@@ -382,8 +378,6 @@ TEST_F(UpscaleV2, LibraryRecordsOfEachFormat) {
         EXPECT_EQ(records[0], "in" + i.first + i.second + "out" + o.first + " " + o.second);
         request->releaseInputBuffer(0);
     }
-    // Without the debug property nothing is dumped.
-    EXPECT_TRUE(dumpNames().empty()) << ::testing::PrintToString(dumpNames());
 }
 
 TEST_F(UpscaleV2, DebugSwitchDumpsBothImagesOnEitherPath) {
