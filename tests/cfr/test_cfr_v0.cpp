@@ -132,7 +132,9 @@ TEST_F(CfrTest, LibraryRowIsAlwaysTheAltekOne) {
         android::VcfrEngine engine{};
         android::cfr::selectLib(&engine);
         ASSERT_NE(engine.pLibInfo, nullptr);
+        EXPECT_EQ(engine.pLibInfo->libId, 0);
         EXPECT_STREQ(engine.pLibInfo->pLibPath, "/odm/lib64/libalCFR.so");
+        EXPECT_STREQ(engine.pLibInfo->pTuningDir, "/odm/etc/camera/cfr_bin/");
         EXPECT_EQ(loggedAt("ERROR", "lib id mismatch, id:3, CfrLibSelect:0 use default AlTek CFR"), c.mismatch ? 1u : 0u);
     }
     property_set("persist.camera.cfr.selectc", "");
@@ -284,6 +286,36 @@ TEST_F(CfrTest, FacesHandedToTheEngine) {
     }
 }
 
+// The platform faces come from a whole record only; without one the faces are left as they were
+// and the caller is told so.
+TEST_F(CfrTest, PlatformFacesOnlyFromAWholeRecord) {
+    struct Case {
+        const char* name;
+        int bytes;  // -1: no tag; 0: the whole record
+    };
+    for (const Case& c : {Case{"no tag", -1}, Case{"short tag", 12}, Case{"whole record", 0}}) {
+        SCOPED_TRACE(c.name);
+        burst({50});
+        faces("com.tavro.diz.capture.HalInputFaceROI", 3, 4, 10, 15, 20, 64, 48);
+        if (c.bytes == 0) faces("com.tavro.PlatformFaceROIInfoDIZ", 3, 4, 10, 15, 20, 64, 48);
+        const std::vector<uint8_t> part(size_t(c.bytes > 0 ? c.bytes : 0), 3);
+        if (c.bytes > 0)
+            android::DIZMetadata::setMetadata(meta, tags, "com.tavro.PlatformFaceROIInfoDIZ", part.data(), c.bytes);
+        attach();
+        android::VcfrEngine engine{};
+        engine.imgWidth = 64;
+        engine.imgHeight = 48;
+        android::alCFR_FACE_T out{};
+        out.m_dFaceInfoCount = 7;
+        bool valid = false;
+        const bool taken = c.bytes == 0;
+        EXPECT_EQ(android::cfr::platformFaces(request.get(), &engine, out, &valid), taken);
+        EXPECT_EQ(out.m_dFaceInfoCount, taken ? 3 : 7);
+        EXPECT_EQ(valid, taken);
+        request.reset();
+    }
+}
+
 // The crop window of the capture, halved about the centre for in-sensor zoom modes.
 TEST_F(CfrTest, ZoomWindowForInSensorZoom) {
     struct Case {
@@ -342,8 +374,25 @@ TEST_F(CfrTest, RegisterReadsTheJsonValues) {
     EXPECT_EQ(android::cfr0::superPhotoParams()[5], 150);
     EXPECT_FALSE(android::cfr0::izoomCropRegion());
     EXPECT_TRUE(android::cfr0::releaseInitResource());
-    EXPECT_TRUE(logged("superphoto diz IzoomCropRegion:0"));
-    EXPECT_TRUE(logged("diz release cfr InitResource:1"));
+    // Five values replace the first five; the others keep their defaults.
+    for (const char* line : {"estimateTime:1, 2 3, gainThreshold:120 130", "Zoom Level Type0:150 300 600, Type1:150 250 350 600",
+                             "AISR override: luminanceNoiseReduction:0, sharpen:0, movingObjectNoiseRemoval:2, "
+                             "preSharpenStrength:0, effectiveFrames:6, baseFrame:-1, numberOfNLMNeighbors:25, "
+                             "inputSharpnessThreshold:20, saveMotionFilteringMask:1, EstimateRuntimeMem:-1",
+                             "superphoto diz IzoomCropRegion:0", "diz release cfr InitResource:1"})
+        EXPECT_EQ(loggedAt("INFO", line, "ALGO_CFR"), 1u) << line;
+
+    // Without the keys the values stay and only the missing tuning is reported.
+    android::doCfrUnregister(nullptr);
+    DIZJsonParser::clearJsonValues();
+    lines.clear();
+    ASSERT_EQ(android::doCfrRegister(request.get()), 0);
+    EXPECT_EQ(loggedAt("ERROR", "get com.tavro.diz.params.superphoto failed", "ALGO_SUPERPHOTO"), 1u);
+    EXPECT_FALSE(logged("superphoto diz IzoomCropRegion:"));
+    EXPECT_FALSE(logged("diz release cfr InitResource:"));
+    EXPECT_EQ(android::cfr0::superPhotoParams()[3], 120);
+    EXPECT_FALSE(android::cfr0::izoomCropRegion());
+    EXPECT_TRUE(android::cfr0::releaseInitResource());
 }
 
 TEST_F(CfrTest, ParameterDumpOnlyAfterASuccessfulRun) {
@@ -388,12 +437,19 @@ TEST_F(CfrTest, ParameterDumpOnlyAfterASuccessfulRun) {
         << text;
 }
 
-// With debug properties on, the drawing switch outlines each face window in white on plane 0.
+// With debug properties on, the drawing switch outlines each face window in white on plane 0;
+// unset, or with debug properties off, it is 0.
 TEST_F(CfrTest, DrawingSwitchOutlinesTheFaces) {
-    for (bool drawing : {false, true}) {
-        SCOPED_TRACE(drawing);
-        g_PropEnableFlag = true;
-        property_set("vendor.tavro.cfr.roi.drawing", drawing ? "1" : "0");
+    struct Case {
+        bool enabled;
+        const char* value;
+        bool drawing;
+    };
+    for (const Case& c : {Case{true, "0", false}, Case{true, "1", true}, Case{true, "", false}, Case{false, "1", false}}) {
+        SCOPED_TRACE(std::string(c.value) + (c.enabled ? " enabled" : ""));
+        const bool drawing = c.drawing;
+        g_PropEnableFlag = c.enabled;
+        property_set("vendor.tavro.cfr.roi.drawing", c.value);
         burst({50}, 64, 48);
         faces("com.tavro.PlatformFaceROIInfoDIZ", 1, 4, 10, 15, 20, 64, 48);
         attach();

@@ -26,6 +26,7 @@
 #include "DIZParamsHolder.h"
 #include "LogCapture.h"
 #include "StandinJournal.h"
+#include "algobase_test_util.h"
 #include "iceainr/VimoIceAinr.h"
 #include "standin_root.h"
 
@@ -444,12 +445,15 @@ TEST_F(IceAinrTest, FailuresKeepFrameZeroAndTheirLines) {
     EXPECT_EQ(request->need2IPE, 0);
     android::iceAinrUnregister(request.get());
 
-    // Initialisation fails at register on a large device: its status, no object, no estimate read.
+    // Initialisation fails at register on a large device: its status, no object, no estimate
+    // read, the library closed again.
     fresh(1, DIZ_FMT_NV21, 12000000000LL);
     root->writeControl(kLib, R"({"fail_init": -3})");
     {
         LogCapture log;
+        const int closes = algobase_test::productCloses();
         EXPECT_EQ(android::iceAinrRegister(request.get()), 1);  // the adapter's answer for no handle
+        EXPECT_EQ(algobase_test::productCloses() - closes, 1);
         const std::vector<LogLine> lines = log.take();
         EXPECT_EQ(linesAt(lines, "ERROR", "initAlgo failed: 1"), 1u);
         EXPECT_EQ(linesAt(lines, "", "iceAinrRegister X"), 0u);
@@ -459,12 +463,15 @@ TEST_F(IceAinrTest, FailuresKeepFrameZeroAndTheirLines) {
     fresh();
     void* const frame1 = request->dizInputBuff[0].imageBuffer;
 
-    // Initialisation fails at the first process: the object is gone until the next register.
+    // Initialisation fails at the first process: the object is gone until the next register,
+    // its library closed.
     root->writeControl(kLib, R"({"fail_init": -3})");
     ASSERT_EQ(android::iceAinrRegister(request.get()), 0);
     {
         LogCapture log;
+        const int closes = algobase_test::productCloses();
         EXPECT_EQ(android::iceAinrProcess(request.get()), -1);
+        EXPECT_EQ(algobase_test::productCloses() - closes, 1);
         EXPECT_TRUE(standintest::logged(log, "initAlgo failed: 1"));  // the adapter's answer for no handle
         EXPECT_EQ(android::gIceAinrObj, nullptr);
     }

@@ -6,6 +6,17 @@ namespace {
 
 using namespace android;
 
+// The tuning and switches as the library left them at load, before a fixture wrote them.
+const std::vector<int32_t> kAtLoad = {g_upscale_params[0], g_upscale_params[1], g_upscale_params[2],
+                                      g_upscale_params[3], g_upscale_params[4], g_upscale_params[5],
+                                      g_upscale_params[6], g_upscale_frontzoomsupport, g_upscale_preventdownscale,
+                                      g_upscale_outputWidthHpic, g_upscale_estimate_time,
+                                      int32_t(g_upscale_last_time)};
+
+TEST(UpscaleV1Load, TuningAndSwitchesStartAtTheDefaults) {
+    EXPECT_EQ(kAtLoad, (std::vector<int32_t>{250, 50, 4, 1600, 16777216, 8000, 6000, 0, 0, 0, 250, 250}));
+}
+
 class UpscaleV1 : public UpscaleRequest {
 public:
     void SetUp() override {
@@ -174,13 +185,17 @@ TEST_F(UpscaleV1, CameraExtensionScalesDownThroughTheHostConverter) {
 }
 
 // The debug switch dumps the output after scaling, named by its stride and scanline.
+TEST_F(UpscaleV1, AllocationOrLockFailuresLeaveTheFrame) {
+    ASSERT_EQ(upScaleRegisterV1(request.get()), 0);
+    expectBufferFailuresLeaveTheFrame(upScaleProcessV1);
+}
+
 TEST_F(UpscaleV1, DebugSwitchDumpsTheOutput) {
     ASSERT_EQ(upScaleRegisterV1(request.get()), 0);
+    expectNoDumpWithoutTheSwitch(upScaleProcessV1);
+    DIZMemTrace::HardwareBuff::release(request->dizInputBuff[0].imageBuffer, __FILE__, __LINE__);
     makeFrame(DIZ_FMT_NV21, 200, 150, 256, 160);
-    params().setValue("output_width", "400");
-    params().setValue("output_height", "300");
-    params().setValue("crop_stage", "1");
-    params().setValue("crop_type", "1");
+    askEnlargement();
     g_PropEnableFlag = true;
     property_set("persist.camera.swmf.debug", "1");
     createDumpDirectory(DIZDump::getDumpPath());

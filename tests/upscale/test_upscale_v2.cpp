@@ -1,4 +1,5 @@
 // Crop and upscale, second generation, with the stand-in Visidon library (newer interface).
+#include "DIZTimeCalculater.h"
 #include "VimoUpscaleV2.h"
 #include "upscale_fixture.h"
 
@@ -8,6 +9,32 @@ using namespace android;
 
 const std::vector<int32_t> kDefaults = {250, 50, 4, 1600, 16777216, 8000, 6000};
 const std::vector<int32_t> kCameraDefaults = {-1, 250, 50, 4, 1600, 16777216, 8000, 6000};
+
+// The tuning as the library left it at load, before a fixture wrote it.
+struct Tuning {
+    std::vector<int32_t> params, wide, front, tele;
+    int32_t frontZoom, estimate;
+    int64_t last;
+};
+const Tuning kAtLoad = {{g_upscalev2_params, g_upscalev2_params + 7},
+                        {g_upscalev2_ultrawide_params, g_upscalev2_ultrawide_params + 10},
+                        {g_upscalev2_front_params, g_upscalev2_front_params + 8},
+                        {g_upscalev2_tele_params, g_upscalev2_tele_params + 8},
+                        g_upscalev2_frontzoomsupport,
+                        g_upscalev2_estimate_time,
+                        g_upscalev2_last_time};
+
+TEST(UpscaleV2Load, TuningStartsAtTheDefaults) {
+    EXPECT_EQ(kAtLoad.params, kDefaults);
+    std::vector<int32_t> wide = kCameraDefaults;
+    wide.insert(wide.end(), {-1, -1});
+    EXPECT_EQ(kAtLoad.wide, wide);
+    EXPECT_EQ(kAtLoad.front, kCameraDefaults);
+    EXPECT_EQ(kAtLoad.tele, kCameraDefaults);
+    EXPECT_EQ(kAtLoad.frontZoom, 0);
+    EXPECT_EQ(kAtLoad.estimate, 250);
+    EXPECT_EQ(kAtLoad.last, 250);
+}
 
 class UpscaleV2 : public UpscaleRequest {
 public:
@@ -38,6 +65,7 @@ struct Row {
     const char* journal;
     int cameraId = 0;
     std::vector<std::string> lines = {};  // info lines, each printed once
+    bool copied = false;  // the whole frame onto its own size: every sample as it was
 };
 
 class UpscaleV2Rows : public UpscaleV2, public ::testing::WithParamInterface<Row> {};
@@ -54,9 +82,19 @@ TEST_P(UpscaleV2Rows, CropAndScaleAsTheRowSays) {
     request->cropRect = {20, 10, 220, 160, {}};
     for (const auto& [k, v] : r.params) params().setValue(k, v);
     log.take();
+    const int64_t before = getPresentTime();
     EXPECT_EQ(upScaleProcessV2(request.get()), 0);
+    const int64_t took = getPresentTime() - before;
     const std::vector<LogLine> seen = log.take();
     for (const std::string& line : r.lines) EXPECT_EQ(linesAt(seen, "INFO", line), 1u) << line;
+    // A bypass of the 8-bit path counts as a 1 ms run; the P010 path and a refused format leave it.
+    const bool bypass = linesAt(seen, "INFO", "Process do not need upscale") == 1;
+    if (r.outW == 0) EXPECT_EQ(g_upscalev2_last_time, bypass && r.format != DIZ_FMT_P010 ? 1 : 250);
+    // A run keeps the milliseconds it took, which lie within the call.
+    if (r.outW != 0) {
+        EXPECT_GE(g_upscalev2_last_time, 0);
+        EXPECT_LE(g_upscalev2_last_time, took);
+    }
     // The P010 path has no crop-stage rules of its own to report.
     if (r.format == DIZ_FMT_P010) EXPECT_EQ(linesAt(seen, "INFO", "final crop stage ", false), 0u);
     const std::vector<std::string> calls = journal("libVDUpScale", "scale ");
@@ -71,6 +109,19 @@ TEST_P(UpscaleV2Rows, CropAndScaleAsTheRowSays) {
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_NE(calls[0].find(r.journal), std::string::npos) << calls[0];
     }
+    if (r.copied) {
+        // Luma x + 7y and chroma pairs (x, y) of the fixture's frame, in both planes of the output.
+        void* out = request->dizInputBuff[0].imageBuffer;
+        const bool wide = r.format == DIZ_FMT_P010;
+        const uint32_t mask = wide ? 1023 : 255;
+        size_t bad = 0;
+        for (uint32_t y = 0; y < 300; ++y)
+            for (uint32_t x = 0; x < 400; ++x) bad += sample(out, 0, y, x, wide) != ((x + 7 * y) & mask);
+        for (uint32_t y = 0; y < 150; ++y)
+            for (uint32_t k = 0; k < 200; ++k)
+                bad += sample(out, 1, y, 2 * k, wide) != (k & mask) || sample(out, 1, y, 2 * k + 1, wide) != (y & mask);
+        EXPECT_EQ(bad, 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,6 +135,22 @@ INSTANTIATE_TEST_SUITE_P(
              "zoomRatio = 1.000000, cropStage = 1", "final crop stage 1", "Upscale process img inputFormat: 8",
              "scaleRuntimeParam: noiseReductionStrength 0.000000,colorNoiseReductionStrength 0.000000,sharpen 1.60,"
              "numberOfProcessingThreads 4"}},
+        Row{"same_width_taller", DIZ_FMT_NV21, {{"output_width", "400"}, {"output_height", "600"}, {"crop_stage", "1"},
+                                                {"crop_type", "1"}},
+            0, 0, 0, 0, "", 0, {"final crop stage 1", "Process do not need upscale"}},
+        Row{"wider_same_height", DIZ_FMT_NV21, {{"output_width", "800"}, {"output_height", "300"}, {"crop_stage", "1"},
+                                                {"crop_type", "1"}},
+            0, 0, 0, 0, "", 0, {"Process do not need upscale"}},
+        // The cHDR crop takes the request's crop rectangle; a zero output width means the input size.
+        Row{"chdr_crop_rect", DIZ_FMT_NV21, {{"chdr_crop_enable", "1"}, {"output_width", "0"}, {"crop_stage", "1"},
+                                             {"crop_type", "1"}},
+            0, 0, 400, 300, "out 400x300 stride 400 window 20,10,220,160", 0,
+            {"final crop stage 1", "cropRect in upscale(20, 220, 10, 160)"}},
+        Row{"zero_width_bypass_p010", DIZ_FMT_P010, {{"output_width", "0"}, {"crop_stage", "1"}, {"crop_type", "1"}}, 0,
+            0, 0, 0, "", 0, {"Process do not need upscale"}},
+        Row{"zero_width_bypass_extension", DIZ_FMT_NV21,
+            {{"is_from_camera_extension", "1"}, {"output_width", "0"}, {"crop_stage", "1"}, {"crop_type", "1"}}, 0, 0, 0,
+            0, "", 0, {"Process do not need upscale"}},
         Row{"smaller_output_8bit", DIZ_FMT_NV21, {{"output_width", "300"}, {"output_height", "200"}, {"crop_stage", "1"},
                                                   {"crop_type", "1"}},
             0, 0, 0, 0, "", 0, {"final crop stage 1", "Process do not need upscale"}},
@@ -92,6 +159,15 @@ INSTANTIATE_TEST_SUITE_P(
             0, 0, 300, 200, "format 17 in 400x300 stride 800 out 300x200 stride 600", 0,
             {"input img WxH: 400x300, Stride: 800 outputWidth 300 x outputHeight 200",
              "zoomRatio = 1.000000, cropStage = 1"}},
+        Row{"one_side_differs_p010", DIZ_FMT_P010, {{"output_width", "400"}, {"output_height", "200"},
+                                                    {"crop_stage", "1"}, {"crop_type", "1"}},
+            0, 0, 400, 200, "format 17 in 400x300 stride 800 out 400x200 stride 800"},
+        // The camera extension scales down through the host when one side shrinks.
+        Row{"extension_one_side_shrinks", DIZ_FMT_NV21,
+            {{"is_from_camera_extension", "1"}, {"output_width", "400"}, {"output_height", "200"}, {"crop_stage", "1"},
+             {"crop_type", "1"}},
+            0, 0, 400, 200, "", 0,
+            {"downscale for extension, ret: 0, roi.left: 0, roi.top: 0, roi.width: 400, roi.height: 300"}},
         Row{"ratio_window", DIZ_FMT_NV21, {{"upscale_crop_left_ratio", "0.1"}, {"upscale_crop_top_ratio", "0.1"},
                                            {"upscale_crop_right_ratio", "0.9"}, {"upscale_crop_bottom_ratio", "0.9"}},
             0, 0, 400, 300, "window 40,30,360,270", 0,
@@ -104,13 +180,22 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"bypass_crop", DIZ_FMT_NV21, {{"crop_stage", "16"}, {"crop_type", "1"}, {"is_capture_bypass_crop", "1"}}, 0,
             0, 0, 0, "", 0, {"APP do not need crop", "final crop stage 0", "Process do not need upscale"}},
         Row{"front_zoom_mode_1", DIZ_FMT_NV21, {{"crop_type", "1"}}, 1, 1, 400, 300, "window 0,0,400,300", 0,
-            {"front zoom enable", "final crop stage 16"}},
+            {"front zoom enable", "final crop stage 16"}, true},
+        // A crop type of 0 has the host record its stage for the request, which replaces the 16 given.
+        Row{"host_stage_for_a_missing_type", DIZ_FMT_NV21, {{"crop_stage", "16"}, {"host_crop_stage", "1"}}, 0, 0, 0, 0,
+            "", 0, {"zoomRatio = 1.000000, cropStage = 1", "final crop stage 1", "Process do not need upscale"}},
+        Row{"front_zoom_keeps_stage_1", DIZ_FMT_NV21, {{"crop_stage", "1"}, {"crop_type", "1"}}, 1, 1, 0, 0, "", 0,
+            {"front zoom enable", "final crop stage 1", "Process do not need upscale"}},
+        // A camera-extension request in mode 1 keeps stage 1 and drops the front zoom: no crop.
+        Row{"extension_mode_1_without_front_zoom", DIZ_FMT_NV21,
+            {{"is_from_camera_extension", "1"}, {"crop_stage", "2"}, {"crop_type", "1"}}, 1, 1, 0, 0, "", 0,
+            {"final crop stage 1", "Process do not need upscale"}},
         Row{"mode_1_without_front_zoom", DIZ_FMT_NV21, {{"crop_stage", "16"}, {"crop_type", "1"}}, 1, 0, 0, 0, "", 0,
             {"unsupported crop stage", "final crop stage 0"}},
         // Mode 9 turns the front zoom on for camera 1 only: a P010 output of the input's size is then
         // still processed, and skipped for camera 0.
         Row{"front_zoom_mode_9_front_camera", DIZ_FMT_P010,
-            {{"crop_type", "1"}, {"output_width", "400"}, {"output_height", "300"}}, 9, 1, 400, 300, "", 1},
+            {{"crop_type", "1"}, {"output_width", "400"}, {"output_height", "300"}}, 9, 1, 400, 300, "", 1, {}, true},
         Row{"mode_9_rear_camera_without_front_zoom", DIZ_FMT_P010,
             {{"crop_type", "1"}, {"output_width", "400"}, {"output_height", "300"}}, 9, 1, 0, 0, "", 0},
         Row{"unsupported_format", DIZ_FMT_RAW16, {{"output_width", "800"}, {"output_height", "600"}}, 0, 0, 0, 0, "", 0,
@@ -136,6 +221,10 @@ TEST_F(UpscaleV2, ExtensionDownscaleAndLibraryFailure) {
     void* before = request->dizInputBuff[0].imageBuffer;
     EXPECT_EQ(upScaleProcessV2(request.get()), 7);
     EXPECT_EQ(request->dizInputBuff[0].imageBuffer, before);
+    // The frame was locked for reading and writing, without a fence, and is unlocked again.
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(before), 0x33u);
+    EXPECT_EQ(DizHostBuffers::lastLockFence(before), -1);
+    EXPECT_EQ(DizHostBuffers::lockCount(before), 0);
 }
 
 // The ultra-wide set (capture mode 14 on the 8-bit path, its logical camera id on either path)
@@ -231,6 +320,66 @@ TEST_F(UpscaleV2, UltraWidePictureSizeAndTheSloganBackground) {
     }
 }
 
+TEST_F(UpscaleV2, AllocationOrLockFailuresLeaveTheFrame) {
+    ASSERT_EQ(upScaleRegisterV2(request.get()), 0);
+    expectBufferFailuresLeaveTheFrame(upScaleProcessV2);
+}
+
+// The library records of each format as the run logs them, from the locked planes: NV21 chroma
+// from plane 1 with cb one byte after cr, YCbCr 4:2:0 cb and cr from planes 1 and 2, P010 strides
+// in 16-bit samples with pixel strides 2 and 4 and cr two bytes after cb.
+TEST_F(UpscaleV2, LibraryRecordsOfEachFormat) {
+    ASSERT_EQ(upScaleRegisterV2(request.get()), 0);
+    auto record = [](const DizBufferPlanes& p, uint32_t format) {
+        auto* c = static_cast<uint8_t*>(p.planes[1].data);
+        char text[320];
+        if (format == DIZ_FMT_P010) {
+            std::snprintf(text, sizeof(text),
+                          "(w %d *h %d yPixelStride 2 yRowStride %d yColumnStride %d cbPixelStride 4 cbRowStride %d "
+                          "crPixelStride 4 crRowStride %d",
+                          int(p.width), int(p.height), int(p.planes[0].rowStride / 2), int(p.planes[0].scanline),
+                          int(p.planes[1].rowStride / 2), int(p.planes[2].rowStride / 2));
+        } else {
+            std::snprintf(text, sizeof(text),
+                          "(w %d *h %d yPixelStride %d yRowStride %d yColumnStride %d cbPixelStride %d cbRowStride %d "
+                          "crPixelStride %d crRowStride %d",
+                          int(p.width), int(p.height), int(p.planes[0].colStride), int(p.planes[0].rowStride),
+                          int(p.planes[0].scanline), int(p.planes[1].colStride), int(p.planes[1].rowStride),
+                          int(p.planes[2].colStride), int(p.planes[2].rowStride));
+        }
+        void* cb = format == DIZ_FMT_NV21 ? c + 1 : c;
+        void* cr = format == DIZ_FMT_NV21 ? c : format == DIZ_FMT_P010 ? c + 2 : p.planes[2].data;
+        char addresses[96];
+        std::snprintf(addresses, sizeof(addresses), " y %p, cb %p cr %p)", p.planes[0].data, cb, cr);
+        return std::make_pair(std::string(text), std::string(addresses));
+    };
+    for (const uint32_t format : {uint32_t(DIZ_FMT_NV21), uint32_t(DIZ_FMT_YCBCR_420_888), uint32_t(DIZ_FMT_P010)}) {
+        SCOPED_TRACE(format);
+        makeFrame(format, 200, 150, format == DIZ_FMT_P010 ? 416 : 224, 160);
+        askEnlargement();
+        DizBufferPlanes in, out;
+        ASSERT_EQ(camDizBufferLockPlanes(input, in, 51, -1), 0);
+        camDizBufferUnlock(input, 0);
+        log.take();
+        EXPECT_EQ(upScaleProcessV2(request.get()), 0);
+        const std::vector<std::string> records = bodiesAt(log.take(), "INFO", "in(");
+        void* output = request->dizInputBuff[0].imageBuffer;
+        // The output: a hardware buffer of usage 0x20003, locked for writing without a fence.
+        DizHostBufferLayout layout;
+        ASSERT_TRUE(DizHostBuffers::layout(output, &layout));
+        EXPECT_EQ(layout.usage, 0x20003u);
+        EXPECT_EQ(DizHostBuffers::lastLockUsage(output), 0x30u);
+        EXPECT_EQ(DizHostBuffers::lastLockFence(output), -1);
+        EXPECT_EQ(DizHostBuffers::lockCount(output), 0);
+        ASSERT_EQ(camDizBufferLockPlanes(output, out, 51, -1), 0);
+        camDizBufferUnlock(output, 0);
+        const auto i = record(in, format), o = record(out, format);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0], "in" + i.first + i.second + "out" + o.first + " " + o.second);
+        request->releaseInputBuffer(0);
+    }
+}
+
 TEST_F(UpscaleV2, DebugSwitchDumpsBothImagesOnEitherPath) {
     ASSERT_EQ(upScaleRegisterV2(request.get()), 0);
     expectDebugDumps(upScaleProcessV2);
@@ -281,6 +430,9 @@ TEST_F(UpscaleV2, RegisterTakesTheParameterSetsAndGetInfoFollows) {
     log.take();
     ASSERT_EQ(upScaleRegisterV2(request.get()), 0);
     const std::vector<LogLine> seen = log.take();
+    // Opened once, with lazy binding and no delete.
+    EXPECT_EQ(journal("libVDUpScale", "dlopen(").size(), 1u);
+    EXPECT_EQ(journal("libVDUpScale", "dlopen(mode=4097)").size(), 1u);
     EXPECT_EQ(linesAt(seen, "INFO", "UpScale_GetVersion:VDUpScale 2.7.1"), 1u);
     EXPECT_EQ(std::vector<int32_t>(g_upscalev2_params, g_upscalev2_params + 7), kDefaults);
     EXPECT_EQ(g_upscalev2_ultrawide_params[0], 3);

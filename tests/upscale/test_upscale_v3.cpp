@@ -6,6 +6,27 @@ namespace {
 
 using namespace android;
 
+// The tuning and switches as the library left them at load, before a test wrote them.
+struct Tuning {
+    std::vector<int32_t> params, wide, front, tele;
+    std::vector<int64_t> scalars;  // front zoom, portrait ratio, estimate, last time
+};
+const Tuning kAtLoad = {{g_upscalev3_params, g_upscalev3_params + 9},
+                        {g_upscalev3_ultrawide_params, g_upscalev3_ultrawide_params + 10},
+                        {g_upscalev3_front_params, g_upscalev3_front_params + 8},
+                        {g_upscalev3_tele_params, g_upscalev3_tele_params + 8},
+                        {g_upscalev3_frontzoomsupport, g_upscalev3_portraitratiosupport, g_upscalev3_estimate_time,
+                         g_upscalev3_last_time}};
+
+TEST(UpscaleV3Load, TuningAndSwitchesStartAtTheDefaults) {
+    const std::vector<int32_t> side = {-1, 250, 50, 4, 1600, 16777216, 8000, 6000};
+    EXPECT_EQ(kAtLoad.params, (std::vector<int32_t>{250, 50, 4, 1600, 16777216, 8000, 6000, 1, 0}));
+    EXPECT_EQ(kAtLoad.wide, (std::vector<int32_t>{-1, 250, 50, 4, 1600, 16777216, 8000, 6000, -1, -1}));
+    EXPECT_EQ(kAtLoad.front, side);
+    EXPECT_EQ(kAtLoad.tele, side);
+    EXPECT_EQ(kAtLoad.scalars, (std::vector<int64_t>{0, 0, 250, 250}));
+}
+
 class UpscaleV3 : public UpscaleRequest {
 public:
     void SetUp() override {
@@ -97,6 +118,13 @@ INSTANTIATE_TEST_SUITE_P(
             {{"upscale_crop_left_ratio", "0.25"}, {"upscale_crop_top_ratio", "0.25"},
              {"upscale_crop_right_ratio", "0.75"}, {"upscale_crop_bottom_ratio", "0.75"}},
             1, 0, 0, 0, "", {"unsupported crop stage", "final crop stage 0"}},
+        // A ratio window without width leaves no window: the whole frame is scaled to the output.
+        Row{"empty_ratio_window", DIZ_FMT_NV21, 400, 300,
+            {{"upscale_crop_left_ratio", "0.5"}, {"upscale_crop_top_ratio", "0.25"},
+             {"upscale_crop_right_ratio", "0.5"}, {"upscale_crop_bottom_ratio", "0.75"}, {"output_width", "800"},
+             {"output_height", "600"}},
+            0, 0, 800, 600, "out 800x600 stride 800 window 0,0,400,300",
+            {"cropRect in upscale(200, 200, 75, 225) by ParamsHolder. "}},
         Row{"zoom_window", DIZ_FMT_NV21, 400, 300,
             {{"crop_stage", "16"}, {"crop_type", "1"}, {"zoom_ratio", "2.0"}}, 0, 0, 400, 300,
             "window 100,74,300,224",
@@ -299,17 +327,7 @@ TEST_F(UpscaleV3, ExtensionDownscaleUsesTheHostConverter) {
 
 TEST_F(UpscaleV3, AllocationOrLockFailuresLeaveTheFrame) {
     ASSERT_EQ(upScaleRegisterV3(request.get()), 0);
-    for (int fault = 0; fault < 3; ++fault) {
-        makeFrame(DIZ_FMT_NV21, 200, 150);
-        setAll({{"output_width", "400"}, {"output_height", "300"}, {"crop_stage", "1"}, {"crop_type", "1"}});
-        if (fault == 0) DizHostBuffers::failNthLock(1);
-        if (fault == 1) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
-        if (fault == 2) DizHostBuffers::failNthLock(2);
-        EXPECT_EQ(upScaleProcessV3(request.get()), 1) << fault;
-        EXPECT_EQ(request->dizInputBuff[0].imageBuffer, input);
-        EXPECT_EQ(DizHostBuffers::lockCount(input), 0);
-        request->releaseInputBuffer(0);
-    }
+    expectBufferFailuresLeaveTheFrame(upScaleProcessV3);
 }
 
 TEST_F(UpscaleV3, RecordLibraryAndEntryRefusals) {
@@ -562,6 +580,9 @@ TEST_F(UpscaleV3, ZoomWindowUnlessTheCropSizeHasAnotherAspect) {
     const std::vector<LogLine> seen = log.take();
     EXPECT_EQ(linesAt(seen, "INFO", "The ratio is different: 1.000000 to 1.333333, use crop size"), 1u);
     EXPECT_EQ(linesAt(seen, "INFO", "input: width_", false), 0u);
+    // A crop size needs both sides: without its height the zoom window stays.
+    setAll({{"crop_height", "0"}});
+    EXPECT_EQ(window(), (std::vector<int>{1332, 1000, 2665, 2000}));
     // A rear selfie takes the host's region, its offsets made even and its size kept.
     setAll({{"crop_width", "0"}, {"rearSelfMode", "1"}, {DIZCropUtils::kCropRegionKey, "[101, 203, 500, 400]"}});
     EXPECT_EQ(window(), (std::vector<int>{100, 202, 600, 602}));

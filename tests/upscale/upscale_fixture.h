@@ -154,10 +154,31 @@ public:
                                                                                                      : 0;
     }
 
+    // The request's size and crop for a 200 x 150 frame scaled whole to 400 x 300.
+    void askEnlargement() {
+        for (const auto& [k, v] : std::vector<std::pair<const char*, const char*>>{
+                 {"output_width", "400"}, {"output_height", "300"}, {"crop_stage", "1"}, {"crop_type", "1"}})
+            params().setValue(k, v);
+    }
+
+    // Without the debug switch a run writes nothing into the dump folder.
+    void expectNoDumpWithoutTheSwitch(int (*process)(android::AlgoProcessData*)) {
+        clearDumps();
+        android::createDumpDirectory(android::DIZDump::getDumpPath());
+        if (request->dizInputBuff[0].imageBuffer != nullptr)
+            DIZMemTrace::HardwareBuff::release(request->dizInputBuff[0].imageBuffer, __FILE__, __LINE__);
+        makeFrame(DIZ_FMT_NV21, 200, 150);
+        askEnlargement();
+        EXPECT_EQ(process(request.get()), 0);
+        EXPECT_NE(request->dizInputBuff[0].imageBuffer, input);
+        EXPECT_TRUE(dumpNames().empty()) << ::testing::PrintToString(dumpNames());
+    }
+
     // With the debug switch the process dumps its input before and its output after scaling,
     // named by plane 0's stride and scanline: 8-bit frames with the local time to the second and
     // the milliseconds, P010 frames with the host's time text. Each file holds the padded frame.
     void expectDebugDumps(int (*process)(android::AlgoProcessData*)) {
+        expectNoDumpWithoutTheSwitch(process);
         g_PropEnableFlag = true;
         property_set("persist.camera.swmf.debug", "1");
         struct Case {
@@ -175,10 +196,7 @@ public:
                 DIZMemTrace::HardwareBuff::release(request->dizInputBuff[0].imageBuffer, __FILE__, __LINE__);
             }
             makeFrame(c.format, 200, 150, c.stride, 160);
-            params().setValue("output_width", "400");
-            params().setValue("output_height", "300");
-            params().setValue("crop_stage", "1");
-            params().setValue("crop_type", "1");
+            askEnlargement();
             EXPECT_EQ(process(request.get()), 0);
             DizHostBufferLayout out;
             DizHostBuffers::layout(request->dizInputBuff[0].imageBuffer, &out);
@@ -217,10 +235,7 @@ public:
         if (request->dizInputBuff[0].imageBuffer != nullptr)
             DIZMemTrace::HardwareBuff::release(request->dizInputBuff[0].imageBuffer, __FILE__, __LINE__);
         makeFrame(format, 200, 150, stride, 160);
-        params().setValue("output_width", "400");
-        params().setValue("output_height", "300");
-        params().setValue("crop_stage", "1");
-        params().setValue("crop_type", "1");
+        askEnlargement();
         {
             TraceCounters counters;
             const uint64_t traceSwitch = g_dizInterfaceLogInfo.traceSwitch;
@@ -279,6 +294,23 @@ public:
             ASSERT_NE(record, nullptr);
             EXPECT_EQ(record->handle, nullptr);
             unreg(nullptr);
+        }
+    }
+
+    // A 200 x 150 frame scaled to 400 x 300 whose input lock, output allocation or output lock
+    // fails: status 1, the frame kept and unlocked.
+    void expectBufferFailuresLeaveTheFrame(int (*process)(android::AlgoProcessData*)) {
+        for (int fault = 0; fault < 3; ++fault) {
+            SCOPED_TRACE(fault);
+            makeFrame(DIZ_FMT_NV21, 200, 150);
+            askEnlargement();
+            if (fault == 0) DizHostBuffers::failNthLock(1);
+            if (fault == 1) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+            if (fault == 2) DizHostBuffers::failNthLock(2);
+            EXPECT_EQ(process(request.get()), 1);
+            EXPECT_EQ(request->dizInputBuff[0].imageBuffer, input);
+            EXPECT_EQ(DizHostBuffers::lockCount(input), 0);
+            request->releaseInputBuffer(0);
         }
     }
 

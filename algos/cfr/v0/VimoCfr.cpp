@@ -1,5 +1,6 @@
 #include "cfr/v0/VimoCfr.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -21,10 +22,9 @@ namespace android {
 namespace {
 
 constexpr int kSuperPhotoValues = 23;
-constexpr int32_t kSuperPhotoDefaults[kSuperPhotoValues] = {450, 4096, 4096, 90, 90,  150, 300, 600, 150, 250, 350, 600,
-                                                            1,   0,    0,    2,  0,   6,   -1,  25,  20,  1,   -1};
-int32_t gSuperPhoto[kSuperPhotoValues] = {450, 4096, 4096, 90, 90, 150, 300, 600, 150, 250, 350, 600,
-                                          1,   0,    0,    2,  0,  6,   -1,  25,  20,  1,   -1};
+constexpr std::array<int32_t, kSuperPhotoValues> kSuperPhotoDefaults = {
+    450, 4096, 4096, 90, 90, 150, 300, 600, 150, 250, 350, 600, 1, 0, 0, 2, 0, 6, -1, 25, 20, 1, -1};
+std::array<int32_t, kSuperPhotoValues> gSuperPhoto = kSuperPhotoDefaults;
 bool gIzoomCropRegion = true;
 bool gReleaseInitResource = false;
 
@@ -41,8 +41,8 @@ void readTuning() {
     size_t n = 0;
     const int32_t* v = stepinput::jsonInts("com.tavro.diz.params.superphoto", &n);
     if (v != nullptr && n > 0) {
-        std::memcpy(gSuperPhoto, v, sizeof(int32_t) * (n < size_t(kSuperPhotoValues) ? n : kSuperPhotoValues));
-        const int32_t* p = gSuperPhoto;
+        std::memcpy(gSuperPhoto.data(), v, sizeof(int32_t) * (n < size_t(kSuperPhotoValues) ? n : kSuperPhotoValues));
+        const int32_t* p = gSuperPhoto.data();
         DIZ_LOGI(ALGO_CFR, "estimateTime:%d, %d %d, gainThreshold:%d %d", p[0], p[1], p[2], p[3], p[4]);
         DIZ_LOGI(ALGO_CFR, "Zoom Level Type0:%d %d %d, Type1:%d %d %d %d", p[5], p[6], p[7], p[8], p[9], p[10], p[11]);
         DIZ_LOGI(ALGO_CFR,
@@ -182,11 +182,11 @@ cfr::Statics& statics() {
     static cfr::Statics s;
     return s;
 }
-int32_t* superPhotoParams() { return gSuperPhoto; }
+int32_t* superPhotoParams() { return gSuperPhoto.data(); }
 bool& izoomCropRegion() { return gIzoomCropRegion; }
 bool& releaseInitResource() { return gReleaseInitResource; }
 void resetTuning() {
-    std::memcpy(gSuperPhoto, kSuperPhotoDefaults, sizeof(gSuperPhoto));
+    gSuperPhoto = kSuperPhotoDefaults;
     gIzoomCropRegion = true;
     gReleaseInitResource = false;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "DIZBufferAccess.h"
@@ -44,10 +45,10 @@ constexpr GenerationRow kGenerationV2 = {
     "upscaleV2",
     "g_diz_upscalev2_lib malloc fail!",
     true,
-    {{"com.tavro.diz.params.upscale", g_upscalev2_params, 7, 7, 0},
-     {"com.tavro.diz.params.ultrawide.upscale", g_upscalev2_ultrawide_params, 10, 0, 1},
-     {"com.tavro.diz.params.front.upscale", g_upscalev2_front_params, 8, 8, 1},
-     {"com.tavro.diz.params.tele.upscale", g_upscalev2_tele_params, 8, 8, 1}},
+    {{"com.tavro.diz.params.upscale", g_upscalev2_params, std::size(g_upscalev2_params), 7, 0},
+     {"com.tavro.diz.params.ultrawide.upscale", g_upscalev2_ultrawide_params, std::size(g_upscalev2_ultrawide_params), 0, 1},
+     {"com.tavro.diz.params.front.upscale", g_upscalev2_front_params, std::size(g_upscalev2_front_params), 8, 1},
+     {"com.tavro.diz.params.tele.upscale", g_upscalev2_tele_params, std::size(g_upscalev2_tele_params), 8, 1}},
     {{"com.tavro.diz.upscale.frontzoomsupport", &g_upscalev2_frontzoomsupport, "frontzoomsupport"}, {}},
     1,
     &g_upscalev2_estimate_time,

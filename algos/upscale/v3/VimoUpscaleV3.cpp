@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "DIZBufferAccess.h"
@@ -42,10 +43,10 @@ constexpr GenerationRow kGenerationV3 = {
     "upscaleV3",
     " g_diz_upscalev3_lib malloc fail!",
     false,
-    {{"com.tavro.diz.params.upscale", g_upscalev3_params, 9, 0, 0},
-     {"com.tavro.diz.params.ultrawide.upscale", g_upscalev3_ultrawide_params, 10, 0, 1},
-     {"com.tavro.diz.params.front.upscale", g_upscalev3_front_params, 8, 8, 1},
-     {"com.tavro.diz.params.tele.upscale", g_upscalev3_tele_params, 8, 8, 1}},
+    {{"com.tavro.diz.params.upscale", g_upscalev3_params, std::size(g_upscalev3_params), 0, 0},
+     {"com.tavro.diz.params.ultrawide.upscale", g_upscalev3_ultrawide_params, std::size(g_upscalev3_ultrawide_params), 0, 1},
+     {"com.tavro.diz.params.front.upscale", g_upscalev3_front_params, std::size(g_upscalev3_front_params), 8, 1},
+     {"com.tavro.diz.params.tele.upscale", g_upscalev3_tele_params, std::size(g_upscalev3_tele_params), 8, 1}},
     {{"com.tavro.diz.upscale.frontzoomsupport", &g_upscalev3_frontzoomsupport, "frontzoomsupport"},
      {"com.tavro.portrait.frame.ratio.support", &g_upscalev3_portraitratiosupport, "portriatRatioSupport"}},
     2,
