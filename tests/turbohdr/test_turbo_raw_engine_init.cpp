@@ -79,6 +79,10 @@ TEST(TurboRawEngineInit, InitVariantBySymbolSet) {
                        s.note(std::to_string(engine()->turboHdrPreProcess(&s.request())) + " " + initCalls(from));
                        for (const std::string& l : lines)
                            if (s.loggedLine(l, ANDROID_LOG_INFO) != 1) s.note("not told: " + l);
+                       // The engine's handle around the init: none before, the new one after.
+                       if (s.loggedLine("Befor checkAndInitTurboRaw mTRHandle:(nil)", ANDROID_LOG_INFO) != 1 ||
+                           s.loggedMatching("After checkAndInitTurboRaw mTRHandle:0x[0-9a-f]+", ANDROID_LOG_INFO) != 1)
+                           s.note("handle not told");
                        for (const char* other : {"doTRInitV4 normal", "doTRInitV4 bokeh enable", "doTRBokehInit"})
                            if (std::find(lines.begin(), lines.end(), other) == lines.end() && s.loggedLine(other) != 0)
                                s.note(std::string("told: ") + other);
@@ -203,9 +207,10 @@ TEST(TurboRawEngineInit, FailedInitialisationsLeaveNoEngine) {
                     (turbohdr2::state().engineInited[0] ? "1" : "0") + " preprocess " +
                     std::to_string(s.standinCalls(trtest::kSdk, "ARC_Turbo_RAW_PreProcess")) + " setparam " +
                     std::to_string(s.standinCalls(trtest::kSdk, "ARC_Turbo_RAW_SetParam")) + " line " +
-                    std::to_string(s.logged("ARC_Turbo_HDR_Init fail, nRet = 0")));
+                    std::to_string(s.logged("ARC_Turbo_HDR_Init fail, nRet = 0")) + " after " +
+                    std::to_string(s.loggedLine("After checkAndInitTurboRaw mTRHandle:(nil)", ANDROID_LOG_INFO)));
          },
-         {"-1 handle null flag 0 preprocess 0 setparam 0 line 1"}},
+         {"-1 handle null flag 0 preprocess 0 setparam 0 line 1 after 1"}},
         {"camera index outside 0..4", tuned(),
          [](Session& s) {
              setUp(s);
@@ -372,11 +377,11 @@ TEST(TurboRawEnginePreSend, CameraStateMaximumResetAndRefusedFrames) {
         const char* expected;
     };
     const Case cases[] = {
-        {"scene 4", "4", "{}", "states 1,1 counts 6,6 marks 110000 max 0 locks 0"},
-        {"scene 3", "3", "{}", "states 1,1 counts 6,6 marks 110000 max 0 locks 0"},
-        {"scene 5", "5", "{}", "states 2,2 counts 6,6 marks 110000 max 0 locks 0"},
+        {"scene 4", "4", "{}", "states 1,1 counts 6,6 marks 110000 max 0 locks 0 input modes 2"},
+        {"scene 3", "3", "{}", "states 1,1 counts 6,6 marks 110000 max 0 locks 0 input modes 2"},
+        {"scene 5", "5", "{}", "states 2,2 counts 6,6 marks 110000 max 0 locks 0 input modes 2"},
         {"SDK refuses the frames", "0", R"({"status": {"ARC_Turbo_RAW_AddOneInputInfo": 5}})",
-         "states - counts - marks 000000 max 0 locks 0"},
+         "states - counts - marks 000000 max 0 locks 0 input modes 2"},
     };
     std::vector<Row> rows;
     for (const Case& c : cases) {
@@ -417,11 +422,13 @@ TEST(TurboRawEnginePreSend, CameraStateMaximumResetAndRefusedFrames) {
             for (int i = 0; i < 6; ++i) marks += sent[i] ? "1" : "0";
             char max[32];
             std::snprintf(max, sizeof(max), "%g", static_cast<double>(engine()->maxExposure));
-            // A refused frame leaves no journal line.
+            // A refused frame leaves no journal line; the input mode (2 without bracket, AIS or
+            // bokeh) is set and told for each frame all the same.
             s.note("states " + (states.empty() ? std::string("-") : states) + " counts " +
                    (counts.empty() ? std::string("-") : counts) + " marks " + marks + " max " + max + " locks " +
                    std::to_string(DizHostBuffers::lockCount(d->dizInputBuff[0].imageBuffer) +
-                                  DizHostBuffers::lockCount(d->dizInputBuff[1].imageBuffer)));
+                                  DizHostBuffers::lockCount(d->dizInputBuff[1].imageBuffer)) +
+                   " input modes " + std::to_string(s.loggedLine("input mode: 2", ANDROID_LOG_INFO)));
             turboHdrUnregisterV2(d);
         }, {k.expected}});
     }
