@@ -115,7 +115,12 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
         "buffers 0 native 0 errors 0 locks 0",
     };
     const Case cases[] = {
-        {"fused", "{}", 2000, false, fused},
+        // Each frame locked for the library is told with its first plane.
+        {"fused", "{}", 2000, false, [&] {
+             std::vector<std::string> v = fused;
+             v.push_back("told 4");
+             return v;
+         }(), {{ANDROID_LOG_INFO, "inputBuffers: 0x[0-9a-f]+"}}},
         {"failing fusion", R"({"fail_status": 5})", 2000, false,
          {"init -1 pre 0 align 0 hint 9 one 5 hint - uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
           "skin none", "ipe -1 post 0,-1,0 hint 8 sharpen 0 hint - no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - bokeh set result 0 case -",
@@ -734,6 +739,57 @@ TEST(HybridRawV3Bokeh, HandOffLinesOfBothDarkerFrames) {
         endRequest(r, true);
     });
     EXPECT_EQ(lines, std::vector<std::string>(13, "1"));
+}
+
+// Raw align refuses the capture when a buffer it hands the library cannot be had (the skin mask,
+// the rear bokeh's hand-off, the spotlight output) or when the library does not initialise, each
+// with its line. Below 10^10 bytes stage-one init leaves the library alone: raw align finds a key
+// other than the last initialisation's (none), uninitialises and initialises.
+TEST(HybridRawV3RawAlign, RefusalsOfMissingBuffersAndAFailedInitAreTold) {
+    struct Case {
+        const char* what;
+        DIZCapMode capMode;
+        const char* control;
+        int failAt;  // the hardware buffer allocation of raw align that fails; 0: none
+        std::vector<std::pair<int, std::string>> lines;  // level, whole text pattern
+        const char* expected;  // -1 for a missing buffer, the library's code for its init
+    };
+    const Case cases[] = {
+        {"skin mask", DIZ_CAPMODE_REAR_NORMAL, "{}", 3,
+         {{ANDROID_LOG_ERROR, "pSkinMaskForFaceInfoBuffer:\\(nil\\), outputParams\\.skinMaskForFaceInfo:0x[0-9a-f]+"}},
+         "align -1"},
+        {"rear bokeh hand-off", DIZ_CAPMODE_REAR_BOKEH, "{}", 10,
+         {{ANDROID_LOG_ERROR, "hybridrawSetBokehParam failed ret:-1!"}}, "align -1"},
+        {"spotlight output", static_cast<DIZCapMode>(3), "{}", 10,
+         {{ANDROID_LOG_ERROR, "hybridrawSetSpotlightImgInfo failed ret:-1!"}}, "align -1"},
+        // After the hand-off's depth table and EV-12 image: the release of every buffer tells the
+        // darker images it unlocks.
+        {"rear bokeh spotlight output", DIZ_CAPMODE_REAR_BOKEH, "{}", 12,
+         {{ANDROID_LOG_ERROR, "hybridrawSetSpotlightImgInfo failed ret:-1!"},
+          {-1, "pBokehNegEv12ImgPtr:0x[0-9a-f]+ pBokehNegEv24ImgPtr:\\(nil\\)"}},
+         "align -1"},
+        {"library refuses to initialise", DIZ_CAPMODE_REAR_NORMAL, R"({"fail_init_type": 1})", 0,
+         {{ANDROID_LOG_INFO, "hybridRawUninitV3!"}, {ANDROID_LOG_ERROR, "hybridRawInitV3 failed!"}}, "align 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto lines = hrtest::runV3Session(c.control, [&](gluetest::Session& s) {
+            hrtest::Request r(4, 64, 48);
+            r->capMode = c.capMode;
+            fillFrames(r);
+            r.params().set<int>("crop_width", 64);
+            r.params().set<int>("crop_height", 48);
+            unit(r.get(), 76);
+            if (c.failAt > 0) DIZMemTrace::failNthAllocation(c.failAt, DIZMemTrace::Kind::HardwareBuff);
+            const int align = unit(r.get(), 85);
+            DIZMemTrace::clearFaults();
+            s.note("align " + std::to_string(align));
+            for (const auto& [level, pattern] : c.lines)
+                if (s.loggedMatching(pattern, level) != 1) s.note("not told once: " + pattern);
+            endRequest(r, c.capMode == DIZ_CAPMODE_REAR_BOKEH);
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{c.expected});
+    }
 }
 
 // Rear bokeh: the base frame must be brighter than the threshold (310 without its key) and hold a

@@ -203,4 +203,29 @@ TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
                                                "pass 5,1,5,-1,1,1,2,3,4,1,1"}));
 }
 
+// Without the mask buffer (the second hardware buffer, after the P010 output) the professional
+// raw align stops with its line; the unit answers 0 all the same.
+TEST(HybridRawV3Professional, MissingGrayMaskIsTold) {
+    const auto lines = hrtest::runV3Session("{}", [&](gluetest::Session& s) {
+        {
+            hrtest::Request r(4, 60, 44);
+            r->capMode = static_cast<DIZCapMode>(33);
+            r.trackMetadata();
+            DIZParamsHolder& p = r.params();
+            p.set<int>("crop_width", 48);
+            p.set<int>("crop_height", 30);
+            unit(r.get(), 76);
+            DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::HardwareBuff);
+            const int align = unit(r.get(), 85);
+            DIZMemTrace::clearFaults();
+            s.note("align " + std::to_string(align) + ", told " +
+                   std::to_string(s.loggedLine("grayImage is nullptr failed!", ANDROID_LOG_ERROR)));
+            DIZMemTrace::Native::free(
+                reinterpret_cast<void*>(static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
+            hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+        }
+    });
+    EXPECT_EQ(lines, std::vector<std::string>{"align 0, told 1"});
+}
+
 }  // namespace

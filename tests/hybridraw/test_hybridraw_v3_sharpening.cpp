@@ -90,6 +90,30 @@ TEST(HybridRawV3PostAndSharpening, SharpeningRecordTakesItsFramesSizeAndTheTeleT
     }
 }
 
+// The post stage without its init: the post pass is refused with its line, the stage itself ends
+// as usual.
+TEST(HybridRawV3PostAndSharpening, PostWithoutItsInitRefusesThePass) {
+    const auto lines = hrtest::runV3Session("{}", [&](gluetest::Session& s) {
+        {
+            hrtest::Request r(4, 60, 44);
+            r.trackMetadata();
+            Quorvel host;
+            r->pAlgoInterface = &host;
+            hrtest::unit(r.get(), 76);
+            std::string results;
+            for (int type : {85, 64, 65, 66}) results += std::to_string(hrtest::unit(r.get(), type));
+            s.note("units " + results + ", refusals " +
+                   std::to_string(s.loggedLine("gHybridRawPostProcObj is nullptr orgHybridRawPostProcInitRet:0",
+                                               ANDROID_LOG_ERROR)) +
+                   ", " + std::to_string(s.loggedLine("hybridRawProcessStagePost ret:-1")));
+            DIZMemTrace::Native::free(
+                reinterpret_cast<void*>(static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0LL))));
+            hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+        }
+    });
+    EXPECT_EQ(lines, std::vector<std::string>{"units 0000, refusals 1, 1"});
+}
+
 // Without a request, or a request without its parameter holder, or before the stages they follow,
 // the post stages refuse with -1 and the line of their refusal (none for the sharpening stage).
 TEST(HybridRawV3PostAndSharpening, StagesRefuseAMissingRequestOrHolder) {
