@@ -741,9 +741,9 @@ TEST(HybridRawV3Bokeh, HandOffLinesOfBothDarkerFrames) {
     EXPECT_EQ(lines, std::vector<std::string>(13, "1"));
 }
 
-// Raw align refuses the capture when a buffer it hands the library cannot be had (the skin mask,
-// the rear bokeh's hand-off, the spotlight output) or when the library does not initialise, each
-// with its line. Below 10^10 bytes stage-one init leaves the library alone: raw align finds a key
+// Raw align refuses the capture when a buffer it hands the library cannot be had or locked (the
+// skin mask, the rear bokeh's hand-off, the spotlight output) or when the library does not
+// initialise, each with its line. Below 10^10 bytes stage-one init leaves the library alone: raw align finds a key
 // other than the last initialisation's (none), uninitialises and initialises.
 TEST(HybridRawV3RawAlign, RefusalsOfMissingBuffersAndAFailedInitAreTold) {
     struct Case {
@@ -753,6 +753,7 @@ TEST(HybridRawV3RawAlign, RefusalsOfMissingBuffersAndAFailedInitAreTold) {
         int failAt;  // the hardware buffer allocation of raw align that fails; 0: none
         std::vector<std::pair<int, std::string>> lines;  // level, whole text pattern
         const char* expected;  // -1 for a missing buffer, the library's code for its init
+        int failLockAt = 0;    // the buffer lock of raw align that fails; 0: none
     };
     const Case cases[] = {
         {"skin mask", DIZ_CAPMODE_REAR_NORMAL, "{}", 3,
@@ -768,6 +769,11 @@ TEST(HybridRawV3RawAlign, RefusalsOfMissingBuffersAndAFailedInitAreTold) {
          {{ANDROID_LOG_ERROR, "hybridrawSetSpotlightImgInfo failed ret:-1!"},
           {-1, "pBokehNegEv12ImgPtr:0x[0-9a-f]+ pBokehNegEv24ImgPtr:\\(nil\\)"}},
          "align -1"},
+        // The locks after the inputs': the darker images', then the spotlight output's.
+        {"rear bokeh darker image not locked", DIZ_CAPMODE_REAR_BOKEH, "{}", 0,
+         {{ANDROID_LOG_ERROR, "hybridrawPrepareBokehImage ret: -1"}}, "align -1", 15},
+        {"spotlight output not locked", static_cast<DIZCapMode>(3), "{}", 0,
+         {{ANDROID_LOG_ERROR, "prepareImage spotLightImgPlanes ret: -1"}}, "align -1", 14},
         {"library refuses to initialise", DIZ_CAPMODE_REAR_NORMAL, R"({"fail_init_type": 1})", 0,
          {{ANDROID_LOG_INFO, "hybridRawUninitV3!"}, {ANDROID_LOG_ERROR, "hybridRawInitV3 failed!"}}, "align 1"},
     };
@@ -781,8 +787,10 @@ TEST(HybridRawV3RawAlign, RefusalsOfMissingBuffersAndAFailedInitAreTold) {
             r.params().set<int>("crop_height", 48);
             unit(r.get(), 76);
             if (c.failAt > 0) DIZMemTrace::failNthAllocation(c.failAt, DIZMemTrace::Kind::HardwareBuff);
+            if (c.failLockAt > 0) DizHostBuffers::failNthLock(c.failLockAt);
             const int align = unit(r.get(), 85);
             DIZMemTrace::clearFaults();
+            DizHostBuffers::clearLockFaults();
             s.note("align " + std::to_string(align));
             for (const auto& [level, pattern] : c.lines)
                 if (s.loggedMatching(pattern, level) != 1) s.note("not told once: " + pattern);
