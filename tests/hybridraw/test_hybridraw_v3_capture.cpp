@@ -408,6 +408,45 @@ TEST(HybridRawV3Bokeh, RearBokehHandOffIsPublishedAndReleasedByUnit68) {
     }
 }
 
+// The post pass of a rear bokeh capture with the reference library's crop: the crop is left to
+// the upscale ("bokeh_crop_by_upscale", "crop_type" 3, "crop_stage" 16) and, with an adjusted
+// region no smaller than the base region, the request's crop is the whole output. Below 10^10
+// bytes stage-one init answers -1 and raw align initialises the library.
+TEST(HybridRawV3Post, RearBokehLeavesTheReferenceCropToTheUpscale) {
+    const auto lines = hrtest::runV3Session("{}", [&](gluetest::Session& s) {
+        NoticeBokeh bokeh;
+        tavrv::BokehGlobalObject& global = *tavrv::pool().allocate();
+        global.gTavrvAridoObj = &bokeh;
+        {
+            hrtest::Request r(4, 64, 48);
+            r->capMode = DIZ_CAPMODE_REAR_BOKEH;
+            fillFrames(r);
+            DIZParamsHolder& p = r.params();
+            p.set<int>("crop_width", 64);
+            p.set<int>("crop_height", 48);
+            p.setValue("bokeh_global_object", std::to_string(reinterpret_cast<uintptr_t>(&global)));
+            p.setValue("ref_frame_crop_info", "[0, 0, 64, 48]");
+            Quorvel host;
+            r->pAlgoInterface = &host;
+            std::string results;
+            for (int type : {76, 85, 64, 65, 83, 66}) results += std::to_string(unit(r.get(), type));
+            const rect_info_t& rect = r->cropRect;
+            s.note("units " + results + " keys " + keyOr(p, "bokeh_crop_by_upscale") + " " + keyOr(p, "crop_type") + " " +
+                   keyOr(p, "crop_stage") + " rect " + std::to_string(rect.left) + "," + std::to_string(rect.top) + "," +
+                   std::to_string(rect.right) + "," + std::to_string(rect.bottom) + " told " +
+                   std::to_string(s.loggedMatching("Base CropRegion cropRect \\[(-?[0-9]+, ){3}-?[0-9]+\\] "
+                                                   ",AdjustedCropRegion cropRect \\[(-?[0-9]+, ){3}-?[0-9]+\\]")));
+            HybridRawGlobalObject* record = hybridraw3::recordOf(r.get());
+            unit(r.get(), 68);
+            DIZMemTrace::Native::free(
+                reinterpret_cast<void*>(static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
+            hybridraw3::stateOf(record).clear();
+            hybridraw3::pool().cache(record);
+        }
+    });
+    EXPECT_EQ(lines, std::vector<std::string>{"units -100000 keys 1 3 16 rect 0,0,64,48 told 1"});
+}
+
 // With the dumps on, stage one writes the warped EV-12 image (its first plane's stride and
 // scanline and the request's identity in the name, the plane view's size in bytes) and each table:
 // the depth table as useWidth x useHeight x 8 bytes, the others as their bufferSize; no EV-24 file
