@@ -793,6 +793,7 @@ TEST(HybridRawV3RawAlign, RefusalsOfMissingBuffersAndAFailedInitAreTold) {
         std::vector<std::pair<int, std::string>> lines;  // level, whole text pattern
         const char* expected;  // -1 for a missing buffer, the library's code for its init
         int failLockAt = 0;    // the buffer lock of raw align that fails; 0: none
+        int badFormatAt = 0;   // the buffer lock of raw align whose view names no known format; 0: none
     };
     const Case cases[] = {
         {"skin mask", DIZ_CAPMODE_REAR_NORMAL, "{}", 3,
@@ -813,6 +814,9 @@ TEST(HybridRawV3RawAlign, RefusalsOfMissingBuffersAndAFailedInitAreTold) {
          {{ANDROID_LOG_ERROR, "hybridrawPrepareBokehImage ret: -1"}}, "align -1", 15},
         {"spotlight output not locked", static_cast<DIZCapMode>(3), "{}", 0,
          {{ANDROID_LOG_ERROR, "prepareImage spotLightImgPlanes ret: -1"}}, "align -1", 14},
+        // The adapter refuses an unknown format with 1, which raw align answers.
+        {"spotlight output of an unknown format", static_cast<DIZCapMode>(3), "{}", 0,
+         {{ANDROID_LOG_ERROR, "prepareImage spotLightImgPlanes ret: 1"}}, "align 1", 0, 14},
         {"library refuses to initialise", DIZ_CAPMODE_REAR_NORMAL, R"({"fail_init_type": 1})", 0,
          {{ANDROID_LOG_INFO, "hybridRawUninitV3!"}, {ANDROID_LOG_ERROR, "hybridRawInitV3 failed!"}}, "align 1"},
     };
@@ -827,6 +831,7 @@ TEST(HybridRawV3RawAlign, RefusalsOfMissingBuffersAndAFailedInitAreTold) {
             unit(r.get(), 76);
             if (c.failAt > 0) DIZMemTrace::failNthAllocation(c.failAt, DIZMemTrace::Kind::HardwareBuff);
             if (c.failLockAt > 0) DizHostBuffers::failNthLock(c.failLockAt);
+            if (c.badFormatAt > 0) DizHostBuffers::misreportFormatOnNthLock(c.badFormatAt, 0x7777);
             const int align = unit(r.get(), 85);
             DIZMemTrace::clearFaults();
             DizHostBuffers::clearLockFaults();
