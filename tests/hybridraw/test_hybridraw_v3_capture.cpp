@@ -332,6 +332,20 @@ std::string handOffText(const void* r) {
     return t;
 }
 
+// A rear bokeh request of four filled frames, uncropped, handed a global object of the bokeh's
+// pool whose adapter is the fake; its parameters.
+DIZParamsHolder& rearBokeh(hrtest::Request& r, NoticeBokeh& bokeh) {
+    tavrv::BokehGlobalObject& global = *tavrv::pool().allocate();
+    global.gTavrvAridoObj = &bokeh;
+    r->capMode = DIZ_CAPMODE_REAR_BOKEH;
+    fillFrames(r);
+    DIZParamsHolder& p = r.params();
+    p.set<int>("crop_width", 64);
+    p.set<int>("crop_height", 48);
+    p.setValue("bokeh_global_object", std::to_string(reinterpret_cast<uintptr_t>(&global)));
+    return p;
+}
+
 TEST(HybridRawV3Bokeh, RearBokehHandOffIsPublishedAndReleasedByUnit68) {
     struct Case {
         const char* what;
@@ -361,17 +375,9 @@ TEST(HybridRawV3Bokeh, RearBokehHandOffIsPublishedAndReleasedByUnit68) {
         SCOPED_TRACE(c.what);
         const auto lines = hrtest::runV3Session(c.control, [&](gluetest::Session& s) {
             NoticeBokeh bokeh;
-            // A global object of the bokeh's pool whose adapter is the fake.
-            tavrv::BokehGlobalObject& global = *tavrv::pool().allocate();
-            global.gTavrvAridoObj = &bokeh;
             {
                 hrtest::Request r(4, 64, 48);
-                r->capMode = DIZ_CAPMODE_REAR_BOKEH;
-                fillFrames(r);
-                DIZParamsHolder& p = r.params();
-                p.set<int>("crop_width", 64);
-                p.set<int>("crop_height", 48);
-                p.setValue("bokeh_global_object", std::to_string(reinterpret_cast<uintptr_t>(&global)));
+                DIZParamsHolder& p = rearBokeh(r, bokeh);
                 if (c.ref != nullptr) p.setValue("ref_frame_index", c.ref);
                 unit(r.get(), 76);
                 const int align = unit(r.get(), 85);
@@ -415,16 +421,9 @@ TEST(HybridRawV3Bokeh, RearBokehHandOffIsPublishedAndReleasedByUnit68) {
 TEST(HybridRawV3Post, RearBokehLeavesTheReferenceCropToTheUpscale) {
     const auto lines = hrtest::runV3Session("{}", [&](gluetest::Session& s) {
         NoticeBokeh bokeh;
-        tavrv::BokehGlobalObject& global = *tavrv::pool().allocate();
-        global.gTavrvAridoObj = &bokeh;
         {
             hrtest::Request r(4, 64, 48);
-            r->capMode = DIZ_CAPMODE_REAR_BOKEH;
-            fillFrames(r);
-            DIZParamsHolder& p = r.params();
-            p.set<int>("crop_width", 64);
-            p.set<int>("crop_height", 48);
-            p.setValue("bokeh_global_object", std::to_string(reinterpret_cast<uintptr_t>(&global)));
+            DIZParamsHolder& p = rearBokeh(r, bokeh);
             p.setValue("ref_frame_crop_info", "[0, 0, 64, 48]");
             Quorvel host;
             r->pAlgoInterface = &host;

@@ -134,6 +134,17 @@ TEST(HybridRawV3Professional, SizesFromTheCropAndAFailedFillLeavesTheFrames) {
     }
 }
 
+// A professional capture (mode 33) of the request's frames, metadata tracked, crop 48 x 30; its
+// parameters.
+DIZParamsHolder& professional(hrtest::Request& r) {
+    r->capMode = static_cast<DIZCapMode>(33);
+    r.trackMetadata();
+    DIZParamsHolder& p = r.params();
+    p.set<int>("crop_width", 48);
+    p.set<int>("crop_height", 30);
+    return p;
+}
+
 // What the professional passes hand the library (process type, job level 5 by default, the
 // reference frame's align result and library offset, the gyro drop default -1) and the IPE keys
 // raw align leaves: "ipe_crop" 0, "crop_type" 5, "crop_stage" 256.
@@ -141,11 +152,7 @@ TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
     const auto lines = hrtest::runV3Session("{}", [&](gluetest::Session& s) {
         {
             hrtest::Request r(4, 60, 44);
-            r->capMode = static_cast<DIZCapMode>(33);
-            r.trackMetadata();
-            DIZParamsHolder& p = r.params();
-            p.set<int>("crop_width", 48);
-            p.set<int>("crop_height", 30);
+            DIZParamsHolder& p = professional(r);
             p.set<int>("ref_frame_index", 1);
             p.set<int>("is_ref_frame_align_failed", 1);
             p.setValue("original_ref_lib_offset", "[1, 2, 3, 4]");
@@ -221,11 +228,7 @@ TEST(HybridRawV3Professional, MissingOrUnpreparedGrayMaskIsTold) {
         const auto lines = hrtest::runV3Session("{}", [&](gluetest::Session& s) {
             {
                 hrtest::Request r(4, 60, 44);
-                r->capMode = static_cast<DIZCapMode>(33);
-                r.trackMetadata();
-                DIZParamsHolder& p = r.params();
-                p.set<int>("crop_width", 48);
-                p.set<int>("crop_height", 30);
+                DIZParamsHolder& p = professional(r);
                 unit(r.get(), 76);
                 if (c.noBuffer)
                     DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::HardwareBuff);
