@@ -1237,8 +1237,8 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
         {"request words", false, nullptr,
          {{"hybridraw_gyro_drop_ev0", "3"}, {"hybridraw_ref_ev0_sbaseId", "2"}, {"hybridraw_ref_burst_motion_type", "1"},
           {"capture_feature_remapped", "1"}, {"capture_use_evminusgamma", "1"}, {"sharpness_value", "[0.5, 1.5]"},
-          {"capture_feature_type", "61"}, {"decision_bracket_mode", "25"}},
-         "align 0 format 17 crop 32x24 offset 0,0,0,0 words 3,2,1,1,1 sharpness 0.50,1.50,0.00 input mode 11",
+          {"capture_feature_type", "61"}, {"decision_bracket_mode", "25"}, {"sunsetStatus", "2"}},
+         "align 0 format 17 crop 32x24 offset 0,0,0,0 words 3,2,1,1,1,2 sharpness 0.50,1.50,0.00 input mode 11",
          nullptr, true,
          {"hybridRawProcess remapped 1", "frameNum:4, Sharpness:[0.500000], [1.500000]" + zeros +
                                              "gyroDropEv0:3, ev0SBaseId:2, brustFlickerMotionType:1",
@@ -1255,7 +1255,7 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
         {"capture mode 1", false, nullptr, {}, "align 0 format 17 crop 32x24 offset 0,0,0,0 keys 0 3 16 gray 16x12 linear -",
          nullptr, false, {}, 1, 0, true},
         {"request words absent", false, nullptr, {},
-         "align 0 format 17 crop 32x24 offset 0,0,0,0 words -1,-1,-1,0,0 sharpness 0.00,0.00,0.00 input mode 2",
+         "align 0 format 17 crop 32x24 offset 0,0,0,0 words -1,-1,-1,0,0,0 sharpness 0.00,0.00,0.00 input mode 2",
          nullptr, true,
          {"hybridRawProcess remapped 0", "frameNum:4, Sharpness:[0.000000], [0.000000]" + zeros +
                                              "gyroDropEv0:-1, ev0SBaseId:-1, brustFlickerMotionType:-1",
@@ -1323,7 +1323,8 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
                             std::to_string(hrtest::at<int32_t>(rec, 7560)) + "," +
                             std::to_string(hrtest::at<int32_t>(rec, 7564)) + "," +
                             std::to_string(hrtest::at<int32_t>(rec, 7568)) + "," +
-                            std::to_string(hrtest::at<uint8_t>(rec, 7588)) + " sharpness " + sharp + " input mode " +
+                            std::to_string(hrtest::at<uint8_t>(rec, 7588)) + "," +
+                            std::to_string(hrtest::at<int32_t>(rec, 548)) + " sharpness " + sharp + " input mode " +
                             std::to_string(hrtest::at<int32_t>(meta0, 24));
                 }
                 unit(r.get(), 64);

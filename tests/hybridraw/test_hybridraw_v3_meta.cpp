@@ -1189,6 +1189,17 @@ TEST(HybridRawV3Params, FillingTheFramesAndTheTwoDolEvList) {
             reinterpret_cast<void*>(static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0))));
         r.params().removeValue("hybridRawMetadata");
     }
+    // Without the request's switches: no live photo, aspect mode -1, no macro close-up.
+    {
+        Staged d(1);
+        ASSERT_EQ(hybridRawSetProcessParamV3(d.r.get()), 0);
+        EXPECT_EQ(d.meta(0).livephotoMode, 1);
+        EXPECT_EQ(d.params->aspectMode, -1);
+        EXPECT_EQ(d.params->macroCloseUpEnable, 0);
+        DIZMemTrace::Native::free(
+            reinterpret_cast<void*>(static_cast<uintptr_t>(d.r.params().get<long long>("hybridRawMetadata", 0))));
+        d.r.params().removeValue("hybridRawMetadata");
+    }
     // A zero crop size stops the filling, after the switches of the base frame (no tags).
     LogMasksOn masks;
     Staged z(1);
