@@ -304,8 +304,14 @@ TEST(TurboRawEnginePreSend, RefusalsAndTheFramesItAdds) {
                                  "preSendFrameNum:6 is negative or curCameraIndex turbo:1 is not init!",
                                  "preSendFrameNum:3 is negative or curCameraIndex turbo:1 is not init!"})
             refusals += s.loggedLine(line, ANDROID_LOG_ERROR);
+        // Without "capture_request_num" each record gives the burst's frame count as 0.
+        std::string counts;
+        for (const std::string& l : trtest::journal(trtest::kSdk, "input state=")) {
+            const size_t c = l.find("count=") + 6;
+            counts += (counts.empty() ? "" : ",") + l.substr(c, l.find(' ', c) - c);
+        }
         s.note(marks + " added " + std::to_string(s.standinCalls(trtest::kSdk, "ARC_Turbo_RAW_AddOneInputInfo")) +
-               " lines " + std::to_string(refusals) + "," +
+               " counts " + counts + " lines " + std::to_string(refusals) + "," +
                std::to_string(s.logged("pre-sent frame index 20 outside 0..19, refused")));
         // Each record past the refusals is told, with its frame id (the one at index 20 before its refusal).
         std::string told;
@@ -318,7 +324,7 @@ TEST(TurboRawEnginePreSend, RefusalsAndTheFramesItAdds) {
         s.note("camera 3 not initialised " + send(2));
         turboHdrUnregisterV2(d);
     }, {"no request -1, before init -1", "number 0 -1, past the list -1, no image -1, index 20 -1",
-        "frames 1 and 3 0,0", "101000000000000000000000 added 2 lines 4,1", "records told 111 of 3",
+        "frames 1 and 3 0,0", "101000000000000000000000 added 2 counts 0,0 lines 4,1", "records told 111 of 3",
         "camera 3 not initialised -1"}}});
 }
 
