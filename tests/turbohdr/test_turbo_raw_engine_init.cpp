@@ -230,8 +230,11 @@ TEST(TurboRawEngineInit, SnapshotSizeOfTheCaptureAndThePrediction) {
     gluetest::runRows({{"sizes", tuned(), [](Session& s) {
         setUp(s);
         int w = 0, h = 0;
-        s.params().setValue("high_pic_size_enable", "1");
         trtest::sensorJson("imx766", {{"TURBO_HDR_RAW_SINGLE_50M_SENSOR_SIZE", "[800, 600]"}});
+        // The 50M size only for a high-picture capture; otherwise the raw size of the tuning.
+        engine()->predictSnapshotSize(&s.request(), w, h);
+        s.note("not high " + std::to_string(w) + "x" + std::to_string(h));
+        s.params().setValue("high_pic_size_enable", "1");
         engine()->predictSnapshotSize(&s.request(), w, h);
         s.note("50M " + std::to_string(w) + "x" + std::to_string(h));
         s.request().capMode = DIZ_CAPMODE_REAR_BOKEH;
@@ -260,10 +263,17 @@ TEST(TurboRawEngineInit, SnapshotSizeOfTheCaptureAndThePrediction) {
         s.note(initCalls(from) + " " +
                std::to_string(s.loggedLine("High Picture Mode, ainight.snapshot.size is null, use the configured sensorSize",
                                            ANDROID_LOG_ERROR)));
+        // Neither the entry nor a high-picture capture: the frame's size.
+        trtest::Request plain(4, 64, 48, {}, {});
+        engine()->checkAndInitBeforeProcess(plain.get());
+        s.note(initCalls(from) + " " +
+               std::to_string(s.loggedLine("get ainight.snapshot.size is null, use the size of input image", ANDROID_LOG_ERROR)));
         engine()->turboRawUnInit();
-    }, {"50M 800x600", "bokeh 640x480", "fallback 320x240", "fallback 640x480",
+    }, {"not high 400x300", "50M 800x600", "bokeh 640x480", "fallback 320x240", "fallback 640x480",
         "ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 64, 48, 0, 0, 0, 0) | param 33 1",
         "ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 800, 600, 0, 0, 0, 0) | "
+        "param 33 1",
+        "ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 64, 48, 0, 0, 0, 0) | "
         "param 33 1"}}});
 }
 
