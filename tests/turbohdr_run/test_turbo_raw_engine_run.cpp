@@ -359,9 +359,11 @@ TEST(TurboRawEngineRun, BokehRunWaitsForTheSdksCompletion) {
             r.reset();
             // A late report after the run is harmless.
             std::this_thread::sleep_for(std::chrono::milliseconds(60));
-            // The run's start and its completion report (a late second one may or may not be in yet).
+            // The run's start and its completion report (a late second one may or may not be in yet);
+            // no "fake_psl_num": 0 is handed to the SDK.
             s.note("bokeh lines " + std::to_string(s.loggedLine("turboRawBokehProcess start", ANDROID_LOG_INFO)) + " " +
-                   std::to_string(std::min<size_t>(s.loggedLine("Bokeh TR Process Success !", ANDROID_LOG_INFO), 1)));
+                   std::to_string(std::min<size_t>(s.loggedLine("Bokeh TR Process Success !", ANDROID_LOG_INFO), 1)) +
+                   " psl " + std::to_string(s.loggedLine("setTRParam when process, fakePslNum: 0", ANDROID_LOG_INFO)));
             // No "ref_frame_index" (-1) against the reference index of such a request (-2), then the
             // run's end with its result (6 once the wait timed out).
             std::string end;
@@ -379,29 +381,29 @@ TEST(TurboRawEngineRun, BokehRunWaitsForTheSdksCompletion) {
     };
     gluetest::runRows({
         row("completion reported once", "once",
-            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 0, waited less", "bokeh lines 1 1",
+            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 0, waited less", "bokeh lines 1 1 psl 1",
              "reference changed 1 0, flag 1, turboRawBokehProcess end, i32RefIndex: -2, exposureComposition: 0, return=0"}),
         row("completion reported twice", "twice",
-            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 0, waited less", "bokeh lines 1 1",
+            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 0, waited less", "bokeh lines 1 1 psl 1",
              "reference changed 1 0, flag 1, turboRawBokehProcess end, i32RefIndex: -2, exposureComposition: 0, return=0"}),
         row("completion never reported", "never",
-            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 1, waited the time-out", "bokeh lines 1 0",
+            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 1, waited the time-out", "bokeh lines 1 0 psl 1",
              "reference changed 1 0, flag 1, turboRawBokehProcess end, i32RefIndex: -2, exposureComposition: 0, return=6"}),
         // The reference frame kept (0, the base), the run's crop past the host's region: the frame changed.
         row("reference frame kept, crop past the region", "once",
-            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 0, waited less", "bokeh lines 1 1",
+            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 0, waited less", "bokeh lines 1 1 psl 1",
              "reference changed 0 1, flag 1, turboRawBokehProcess end, i32RefIndex: 0, exposureComposition: 0, return=0",
              "frame line 1"},
             R"("crop": [3, 2, 13, 10])", Params{{"ref_frame_index", "0"}, {"host_crop_region", "[1, 1, 14, 10]"}}),
         row("reference frame kept, crop inside the region", "once",
-            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 0, waited less", "bokeh lines 1 1",
+            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 0, waited less", "bokeh lines 1 1 psl 1",
              "reference changed 0 0, flag -, turboRawBokehProcess end, i32RefIndex: 0, exposureComposition: 0, return=0",
              "frame line 0"},
             R"("crop": [1, 1, 15, 11])", Params{{"ref_frame_index", "0"}, {"host_crop_region", "[1, 1, 14, 10]"}}),
         // A failing bokeh run (the stand-in merges, reporting status 90, then fails) ends at once: no
         // wait, no reference check, no end line; the exit corrects.
         row("bokeh run fails", "once",
-            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 1, waited less", "bokeh lines 1 0",
+            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 1, waited less", "bokeh lines 1 0 psl 1",
              "reference changed 0 0, flag -, ", "failure line 1"},
             R"("status": {"ARC_Turbo_RAW_Bokeh_Process": 3})"),
     });
