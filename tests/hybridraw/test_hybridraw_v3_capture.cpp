@@ -1191,6 +1191,42 @@ using namespace android;
 // switch, the crop of feature type 77 with full binning, the reference library offset; the P010
 // that stage one puts into slot 0 has the 10X QBC size of feature type 72 (the record keeps the
 // frame size).
+// The record of raw align's pass (process type 4) as the stand-in library received it, with its
+// frame 0 metadata block; empty when none.
+std::string rawAlignRecord(gluetest::Session& s, std::string* meta0) {
+    for (int n = 0; n < 8; ++n) {
+        const std::string name = s.root() + "/standin/libTZAlgoCamHybridRaw.record" + std::to_string(n);
+        const std::string bytes = hrtest::readFile(name);
+        if (bytes.size() == 7880 && hrtest::at<int32_t>(bytes, 12) == 4) {
+            if (meta0 != nullptr) *meta0 = hrtest::readFile(name + ".meta0");
+            return bytes;
+        }
+    }
+    return {};
+}
+
+// Above 10^10 bytes stage-one init initialises the library and raw align runs no pre-process:
+// without the high temperature it would store, the record's is 0.
+TEST(HybridRawV3RawAlign, HighTemperatureWithoutThePreProcessIsZero) {
+    const auto lines = hrtest::runV3Session("{}", [](gluetest::Session& s) {
+        hrtest::Request r(4, 64, 48);
+        fillFrames(r);
+        DIZParamsHolder& p = r.params();
+        p.setValue("total_memory", "12000000000");
+        p.set<int>("crop_width", 32);
+        p.set<int>("crop_height", 24);
+        const int init = unit(r.get(), 76);
+        const int align = unit(r.get(), 85);
+        const std::string rec = rawAlignRecord(s, nullptr);
+        s.note("init " + std::to_string(init) + " align " + std::to_string(align) + " key " +
+               keyOr(p, "algo_snapshot_high_temp") + " high temp " +
+               (rec.empty() ? std::string("-") : std::to_string(hrtest::at<int32_t>(rec, 7580))));
+        unit(r.get(), 64);
+        endRequest(r);
+    });
+    EXPECT_EQ(lines, std::vector<std::string>{"init 0 align 0 key - high temp 0"});
+}
+
 TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
     struct Case {
         const char* what;
@@ -1288,16 +1324,8 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
                     if (s.loggedLine(l) != 1) s.note("not logged once: " + l);
                 if (s.loggedMatching(" hybridRawProcStageOneRawAlign:1, process_time: [0-9]+") != (align == 0 ? 1u : 0u))
                     s.note("raw align's end not logged once");
-                // The record of raw align's pass (process type 4).
-                std::string rec, meta0;
-                for (int n = 0; n < 8 && rec.empty(); ++n) {
-                    const std::string name = s.root() + "/standin/libTZAlgoCamHybridRaw.record" + std::to_string(n);
-                    const std::string bytes = hrtest::readFile(name);
-                    if (bytes.size() == 7880 && hrtest::at<int32_t>(bytes, 12) == 4) {
-                        rec = bytes;
-                        meta0 = hrtest::readFile(name + ".meta0");
-                    }
-                }
+                std::string meta0;
+                const std::string rec = rawAlignRecord(s, &meta0);
                 std::string offset = rec.empty() ? "none" : "";
                 for (int i = 0; i < 4 && !rec.empty(); ++i)
                     offset += (i == 0 ? "" : ",") + std::to_string(hrtest::at<int32_t>(rec, 7604 + 4 * i));
