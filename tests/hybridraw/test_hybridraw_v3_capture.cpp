@@ -1206,7 +1206,8 @@ std::string rawAlignRecord(gluetest::Session& s, std::string* meta0) {
 }
 
 // Above 10^10 bytes stage-one init initialises the library and raw align runs no pre-process:
-// without the high temperature it would store, the record's is 0.
+// without the high temperature it would store, the record's is 0. Without "job_l1_boost" stage one
+// moves no thread.
 TEST(HybridRawV3RawAlign, HighTemperatureWithoutThePreProcessIsZero) {
     const auto lines = hrtest::runV3Session("{}", [](gluetest::Session& s) {
         hrtest::Request r(4, 64, 48);
@@ -1215,6 +1216,7 @@ TEST(HybridRawV3RawAlign, HighTemperatureWithoutThePreProcessIsZero) {
         p.setValue("total_memory", "12000000000");
         p.set<int>("crop_width", 32);
         p.set<int>("crop_height", 24);
+        DIZThreadGroupUtil::getInstance()->clearRecords();
         const int init = unit(r.get(), 76);
         const int align = unit(r.get(), 85);
         const std::string rec = rawAlignRecord(s, nullptr);
@@ -1222,9 +1224,10 @@ TEST(HybridRawV3RawAlign, HighTemperatureWithoutThePreProcessIsZero) {
                keyOr(p, "algo_snapshot_high_temp") + " high temp " +
                (rec.empty() ? std::string("-") : std::to_string(hrtest::at<int32_t>(rec, 7580))));
         unit(r.get(), 64);
+        s.note("moved " + std::to_string(DIZThreadGroupUtil::getInstance()->getRecords().size()));
         endRequest(r);
     });
-    EXPECT_EQ(lines, std::vector<std::string>{"init 0 align 0 key - high temp 0"});
+    EXPECT_EQ(lines, (std::vector<std::string>{"init 0 align 0 key - high temp 0", "moved 0"}));
 }
 
 TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
