@@ -198,6 +198,7 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
           {"HRAlgoCallbackV2 releaseMemSize: 18432 B", 1},
           {"Release input imageBuffer in callback!", 1},
           {"pictureTitle:IMG_fused", 1},
+          {"inputBuffers: 0x", 4},
           {"base frame:1, thermal level: 3, isOpenSD: 0 switchSDToGanEnable:0", 1},
           {"basicToneEnable:0, capMode:0", 1},
           {"frameNum:4, Sharpness:[0.500000], [1.250000], [2.000000], [3.750000], [0.000000], [0.000000], "

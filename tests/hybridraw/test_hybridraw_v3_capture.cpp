@@ -115,7 +115,12 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
         "buffers 0 native 0 errors 0 locks 0",
     };
     const Case cases[] = {
-        {"fused", "{}", 2000, false, fused},
+        // Each frame locked for the library is told with its first plane.
+        {"fused", "{}", 2000, false, [&] {
+             std::vector<std::string> v = fused;
+             v.push_back("told 4");
+             return v;
+         }(), {{ANDROID_LOG_INFO, "inputBuffers: 0x[0-9a-f]+"}}},
         {"failing fusion", R"({"fail_status": 5})", 2000, false,
          {"init -1 pre 0 align 0 hint 9 one 5 hint - uninit 0", "slot0 17 128x96 uniform Y=105", "frames 4 meta own", "lhdr none",
           "skin none", "ipe -1 post 0,-1,0 hint 8 sharpen 0 hint - no ipe pass slot0 17 128x96 uniform Y=105", "post meta -", "keys status 1 faces - coeff - bokeh set result 0 case -",
@@ -327,6 +332,20 @@ std::string handOffText(const void* r) {
     return t;
 }
 
+// A rear bokeh request of four filled frames, uncropped, handed a global object of the bokeh's
+// pool whose adapter is the fake; its parameters.
+DIZParamsHolder& rearBokeh(hrtest::Request& r, NoticeBokeh& bokeh) {
+    tavrv::BokehGlobalObject& global = *tavrv::pool().allocate();
+    global.gTavrvAridoObj = &bokeh;
+    r->capMode = DIZ_CAPMODE_REAR_BOKEH;
+    fillFrames(r);
+    DIZParamsHolder& p = r.params();
+    p.set<int>("crop_width", 64);
+    p.set<int>("crop_height", 48);
+    p.setValue("bokeh_global_object", std::to_string(reinterpret_cast<uintptr_t>(&global)));
+    return p;
+}
+
 TEST(HybridRawV3Bokeh, RearBokehHandOffIsPublishedAndReleasedByUnit68) {
     struct Case {
         const char* what;
@@ -356,17 +375,9 @@ TEST(HybridRawV3Bokeh, RearBokehHandOffIsPublishedAndReleasedByUnit68) {
         SCOPED_TRACE(c.what);
         const auto lines = hrtest::runV3Session(c.control, [&](gluetest::Session& s) {
             NoticeBokeh bokeh;
-            // A global object of the bokeh's pool whose adapter is the fake.
-            tavrv::BokehGlobalObject& global = *tavrv::pool().allocate();
-            global.gTavrvAridoObj = &bokeh;
             {
                 hrtest::Request r(4, 64, 48);
-                r->capMode = DIZ_CAPMODE_REAR_BOKEH;
-                fillFrames(r);
-                DIZParamsHolder& p = r.params();
-                p.set<int>("crop_width", 64);
-                p.set<int>("crop_height", 48);
-                p.setValue("bokeh_global_object", std::to_string(reinterpret_cast<uintptr_t>(&global)));
+                DIZParamsHolder& p = rearBokeh(r, bokeh);
                 if (c.ref != nullptr) p.setValue("ref_frame_index", c.ref);
                 unit(r.get(), 76);
                 const int align = unit(r.get(), 85);
@@ -401,6 +412,38 @@ TEST(HybridRawV3Bokeh, RearBokehHandOffIsPublishedAndReleasedByUnit68) {
         });
         EXPECT_EQ(lines, c.expected);
     }
+}
+
+// The post pass of a rear bokeh capture with the reference library's crop: the crop is left to
+// the upscale ("bokeh_crop_by_upscale", "crop_type" 3, "crop_stage" 16) and, with an adjusted
+// region no smaller than the base region, the request's crop is the whole output. Below 10^10
+// bytes stage-one init answers -1 and raw align initialises the library.
+TEST(HybridRawV3Post, RearBokehLeavesTheReferenceCropToTheUpscale) {
+    const auto lines = hrtest::runV3Session("{}", [&](gluetest::Session& s) {
+        NoticeBokeh bokeh;
+        {
+            hrtest::Request r(4, 64, 48);
+            DIZParamsHolder& p = rearBokeh(r, bokeh);
+            p.setValue("ref_frame_crop_info", "[0, 0, 64, 48]");
+            Quorvel host;
+            r->pAlgoInterface = &host;
+            std::string results;
+            for (int type : {76, 85, 64, 65, 83, 66}) results += std::to_string(unit(r.get(), type));
+            const rect_info_t& rect = r->cropRect;
+            s.note("units " + results + " keys " + keyOr(p, "bokeh_crop_by_upscale") + " " + keyOr(p, "crop_type") + " " +
+                   keyOr(p, "crop_stage") + " rect " + std::to_string(rect.left) + "," + std::to_string(rect.top) + "," +
+                   std::to_string(rect.right) + "," + std::to_string(rect.bottom) + " told " +
+                   std::to_string(s.loggedMatching("Base CropRegion cropRect \\[(-?[0-9]+, ){3}-?[0-9]+\\] "
+                                                   ",AdjustedCropRegion cropRect \\[(-?[0-9]+, ){3}-?[0-9]+\\]")));
+            HybridRawGlobalObject* record = hybridraw3::recordOf(r.get());
+            unit(r.get(), 68);
+            DIZMemTrace::Native::free(
+                reinterpret_cast<void*>(static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
+            hybridraw3::stateOf(record).clear();
+            hybridraw3::pool().cache(record);
+        }
+    });
+    EXPECT_EQ(lines, std::vector<std::string>{"units -100000 keys 1 3 16 rect 0,0,64,48 told 1"});
 }
 
 // With the dumps on, stage one writes the warped EV-12 image (its first plane's stride and
@@ -734,6 +777,70 @@ TEST(HybridRawV3Bokeh, HandOffLinesOfBothDarkerFrames) {
         endRequest(r, true);
     });
     EXPECT_EQ(lines, std::vector<std::string>(13, "1"));
+}
+
+// Raw align refuses the capture when a buffer it hands the library cannot be had or locked (the
+// skin mask, the rear bokeh's hand-off, the spotlight output) or when the library does not
+// initialise, each with its line. Below 10^10 bytes stage-one init leaves the library alone: raw align finds a key
+// other than the last initialisation's (none), uninitialises and initialises.
+TEST(HybridRawV3RawAlign, RefusalsOfMissingBuffersAndAFailedInitAreTold) {
+    struct Case {
+        const char* what;
+        DIZCapMode capMode;
+        const char* control;
+        int failAt;  // the hardware buffer allocation of raw align that fails; 0: none
+        std::vector<std::pair<int, std::string>> lines;  // level, whole text pattern
+        const char* expected;  // -1 for a missing buffer, the library's code for its init
+        int failLockAt = 0;    // the buffer lock of raw align that fails; 0: none
+        int badFormatAt = 0;   // the buffer lock of raw align whose view names no known format; 0: none
+    };
+    const Case cases[] = {
+        {"skin mask", DIZ_CAPMODE_REAR_NORMAL, "{}", 3,
+         {{ANDROID_LOG_ERROR, "pSkinMaskForFaceInfoBuffer:\\(nil\\), outputParams\\.skinMaskForFaceInfo:0x[0-9a-f]+"}},
+         "align -1"},
+        {"rear bokeh hand-off", DIZ_CAPMODE_REAR_BOKEH, "{}", 10,
+         {{ANDROID_LOG_ERROR, "hybridrawSetBokehParam failed ret:-1!"}}, "align -1"},
+        {"spotlight output", static_cast<DIZCapMode>(3), "{}", 10,
+         {{ANDROID_LOG_ERROR, "hybridrawSetSpotlightImgInfo failed ret:-1!"}}, "align -1"},
+        // After the hand-off's depth table and EV-12 image: the release of every buffer tells the
+        // darker images it unlocks.
+        {"rear bokeh spotlight output", DIZ_CAPMODE_REAR_BOKEH, "{}", 12,
+         {{ANDROID_LOG_ERROR, "hybridrawSetSpotlightImgInfo failed ret:-1!"},
+          {-1, "pBokehNegEv12ImgPtr:0x[0-9a-f]+ pBokehNegEv24ImgPtr:\\(nil\\)"}},
+         "align -1"},
+        // The locks after the inputs': the darker images', then the spotlight output's.
+        {"rear bokeh darker image not locked", DIZ_CAPMODE_REAR_BOKEH, "{}", 0,
+         {{ANDROID_LOG_ERROR, "hybridrawPrepareBokehImage ret: -1"}}, "align -1", 15},
+        {"spotlight output not locked", static_cast<DIZCapMode>(3), "{}", 0,
+         {{ANDROID_LOG_ERROR, "prepareImage spotLightImgPlanes ret: -1"}}, "align -1", 14},
+        // The adapter refuses an unknown format with 1, which raw align answers.
+        {"spotlight output of an unknown format", static_cast<DIZCapMode>(3), "{}", 0,
+         {{ANDROID_LOG_ERROR, "prepareImage spotLightImgPlanes ret: 1"}}, "align 1", 0, 14},
+        {"library refuses to initialise", DIZ_CAPMODE_REAR_NORMAL, R"({"fail_init_type": 1})", 0,
+         {{ANDROID_LOG_INFO, "hybridRawUninitV3!"}, {ANDROID_LOG_ERROR, "hybridRawInitV3 failed!"}}, "align 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto lines = hrtest::runV3Session(c.control, [&](gluetest::Session& s) {
+            hrtest::Request r(4, 64, 48);
+            r->capMode = c.capMode;
+            fillFrames(r);
+            r.params().set<int>("crop_width", 64);
+            r.params().set<int>("crop_height", 48);
+            unit(r.get(), 76);
+            if (c.failAt > 0) DIZMemTrace::failNthAllocation(c.failAt, DIZMemTrace::Kind::HardwareBuff);
+            if (c.failLockAt > 0) DizHostBuffers::failNthLock(c.failLockAt);
+            if (c.badFormatAt > 0) DizHostBuffers::misreportFormatOnNthLock(c.badFormatAt, 0x7777);
+            const int align = unit(r.get(), 85);
+            DIZMemTrace::clearFaults();
+            DizHostBuffers::clearLockFaults();
+            s.note("align " + std::to_string(align));
+            for (const auto& [level, pattern] : c.lines)
+                if (s.loggedMatching(pattern, level) != 1) s.note("not told once: " + pattern);
+            endRequest(r, c.capMode == DIZ_CAPMODE_REAR_BOKEH);
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{c.expected});
+    }
 }
 
 // Rear bokeh: the base frame must be brighter than the threshold (310 without its key) and hold a
@@ -1084,6 +1191,45 @@ using namespace android;
 // switch, the crop of feature type 77 with full binning, the reference library offset; the P010
 // that stage one puts into slot 0 has the 10X QBC size of feature type 72 (the record keeps the
 // frame size).
+// The record of raw align's pass (process type 4) as the stand-in library received it, with its
+// frame 0 metadata block; empty when none.
+std::string rawAlignRecord(gluetest::Session& s, std::string* meta0) {
+    for (int n = 0; n < 8; ++n) {
+        const std::string name = s.root() + "/standin/libTZAlgoCamHybridRaw.record" + std::to_string(n);
+        const std::string bytes = hrtest::readFile(name);
+        if (bytes.size() == 7880 && hrtest::at<int32_t>(bytes, 12) == 4) {
+            if (meta0 != nullptr) *meta0 = hrtest::readFile(name + ".meta0");
+            return bytes;
+        }
+    }
+    return {};
+}
+
+// Above 10^10 bytes stage-one init initialises the library and raw align runs no pre-process:
+// without the high temperature it would store, the record's is 0. Without "job_l1_boost" stage one
+// moves no thread.
+TEST(HybridRawV3RawAlign, HighTemperatureWithoutThePreProcessIsZero) {
+    const auto lines = hrtest::runV3Session("{}", [](gluetest::Session& s) {
+        hrtest::Request r(4, 64, 48);
+        fillFrames(r);
+        DIZParamsHolder& p = r.params();
+        p.setValue("total_memory", "12000000000");
+        p.set<int>("crop_width", 32);
+        p.set<int>("crop_height", 24);
+        DIZThreadGroupUtil::getInstance()->clearRecords();
+        const int init = unit(r.get(), 76);
+        const int align = unit(r.get(), 85);
+        const std::string rec = rawAlignRecord(s, nullptr);
+        s.note("init " + std::to_string(init) + " align " + std::to_string(align) + " key " +
+               keyOr(p, "algo_snapshot_high_temp") + " high temp " +
+               (rec.empty() ? std::string("-") : std::to_string(hrtest::at<int32_t>(rec, 7580))));
+        unit(r.get(), 64);
+        s.note("moved " + std::to_string(DIZThreadGroupUtil::getInstance()->getRecords().size()));
+        endRequest(r);
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"init 0 align 0 key - high temp 0", "moved 0"}));
+}
+
 TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
     struct Case {
         const char* what;
@@ -1130,8 +1276,8 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
         {"request words", false, nullptr,
          {{"hybridraw_gyro_drop_ev0", "3"}, {"hybridraw_ref_ev0_sbaseId", "2"}, {"hybridraw_ref_burst_motion_type", "1"},
           {"capture_feature_remapped", "1"}, {"capture_use_evminusgamma", "1"}, {"sharpness_value", "[0.5, 1.5]"},
-          {"capture_feature_type", "61"}, {"decision_bracket_mode", "25"}},
-         "align 0 format 17 crop 32x24 offset 0,0,0,0 words 3,2,1,1,1 sharpness 0.50,1.50,0.00 input mode 11",
+          {"capture_feature_type", "61"}, {"decision_bracket_mode", "25"}, {"sunsetStatus", "2"}},
+         "align 0 format 17 crop 32x24 offset 0,0,0,0 words 3,2,1,1,1,2 sharpness 0.50,1.50,0.00 input mode 11",
          nullptr, true,
          {"hybridRawProcess remapped 1", "frameNum:4, Sharpness:[0.500000], [1.500000]" + zeros +
                                              "gyroDropEv0:3, ev0SBaseId:2, brustFlickerMotionType:1",
@@ -1148,7 +1294,7 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
         {"capture mode 1", false, nullptr, {}, "align 0 format 17 crop 32x24 offset 0,0,0,0 keys 0 3 16 gray 16x12 linear -",
          nullptr, false, {}, 1, 0, true},
         {"request words absent", false, nullptr, {},
-         "align 0 format 17 crop 32x24 offset 0,0,0,0 words -1,-1,-1,0,0 sharpness 0.00,0.00,0.00 input mode 2",
+         "align 0 format 17 crop 32x24 offset 0,0,0,0 words -1,-1,-1,0,0,0 sharpness 0.00,0.00,0.00 input mode 2",
          nullptr, true,
          {"hybridRawProcess remapped 0", "frameNum:4, Sharpness:[0.000000], [0.000000]" + zeros +
                                              "gyroDropEv0:-1, ev0SBaseId:-1, brustFlickerMotionType:-1",
@@ -1181,16 +1327,8 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
                     if (s.loggedLine(l) != 1) s.note("not logged once: " + l);
                 if (s.loggedMatching(" hybridRawProcStageOneRawAlign:1, process_time: [0-9]+") != (align == 0 ? 1u : 0u))
                     s.note("raw align's end not logged once");
-                // The record of raw align's pass (process type 4).
-                std::string rec, meta0;
-                for (int n = 0; n < 8 && rec.empty(); ++n) {
-                    const std::string name = s.root() + "/standin/libTZAlgoCamHybridRaw.record" + std::to_string(n);
-                    const std::string bytes = hrtest::readFile(name);
-                    if (bytes.size() == 7880 && hrtest::at<int32_t>(bytes, 12) == 4) {
-                        rec = bytes;
-                        meta0 = hrtest::readFile(name + ".meta0");
-                    }
-                }
+                std::string meta0;
+                const std::string rec = rawAlignRecord(s, &meta0);
                 std::string offset = rec.empty() ? "none" : "";
                 for (int i = 0; i < 4 && !rec.empty(); ++i)
                     offset += (i == 0 ? "" : ",") + std::to_string(hrtest::at<int32_t>(rec, 7604 + 4 * i));
@@ -1216,7 +1354,8 @@ TEST(HybridRawV3RawAlign, BasicToneFullBinningCropAndReferenceOffset) {
                             std::to_string(hrtest::at<int32_t>(rec, 7560)) + "," +
                             std::to_string(hrtest::at<int32_t>(rec, 7564)) + "," +
                             std::to_string(hrtest::at<int32_t>(rec, 7568)) + "," +
-                            std::to_string(hrtest::at<uint8_t>(rec, 7588)) + " sharpness " + sharp + " input mode " +
+                            std::to_string(hrtest::at<uint8_t>(rec, 7588)) + "," +
+                            std::to_string(hrtest::at<int32_t>(rec, 548)) + " sharpness " + sharp + " input mode " +
                             std::to_string(hrtest::at<int32_t>(meta0, 24));
                 }
                 unit(r.get(), 64);

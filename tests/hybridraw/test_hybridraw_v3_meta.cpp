@@ -702,6 +702,16 @@ TEST(HybridRawV3Gather, LocalAwbDebugIsKeptForTheRequestAndFreedWithIt) {
                       "com.tavro.localAWB.debug is invalid !!! size: 0 count 7 reqID 5 index: 0 enabledMode 2"),
               1u);
     EXPECT_FALSE(s.r.params().hasValue("local_awb_debuginfo"));
+    // No room for the copy: told, and nothing kept.
+    const size_t before = outstandingBesidesPool();
+    const uint8_t three[] = {3, 0, 0, 0, 'a', 'b', 'c'};
+    s.r.bytes(0, "com.tavro.localAWB.debug", three, sizeof(three));
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    getLastFrameLSCTableToEach(s.r.get(), 0);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "pLocalAWBData->pData alloc error! return"), 1u);
+    EXPECT_FALSE(s.r.params().hasValue("local_awb_debuginfo"));
+    EXPECT_EQ(outstandingBesidesPool(), before);
 }
 
 // The sensor's PNC switch: absent clears the PNC data, 1 reads the calibration, another value
@@ -1127,6 +1137,9 @@ TEST(HybridRawV3Params, FillingTheFramesAndTheTwoDolEvList) {
             EXPECT_EQ(s.params->bypass, bypass ? 1 : 0);
             const std::vector<LogLine> all = log.take();
             EXPECT_EQ(linesAt(all, "INFO", "get com.tavro.MicroDistance fallbackEnable: 1"), 1u);
+            EXPECT_EQ(linesAt(all, "INFO", " macroCloseUpEnable 1"), 1u);
+            // Each frame's ISO beside the first frame's.
+            EXPECT_EQ(linesAt(all, "INFO", "metaDatas[0]->iso = ", false), 3u);
             // Once per frame: capture mode 0 is code 1, the live photo 2; the frames' own size.
             EXPECT_EQ(linesAt(all, "INFO", "hybridrawGetCaptureModeV3: 1 livephotoMode:2"), 3u);
             EXPECT_EQ(linesAt(all, "INFO", "ui zoom ratio:1.500000"), 3u);
@@ -1175,6 +1188,17 @@ TEST(HybridRawV3Params, FillingTheFramesAndTheTwoDolEvList) {
         DIZMemTrace::Native::free(
             reinterpret_cast<void*>(static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0))));
         r.params().removeValue("hybridRawMetadata");
+    }
+    // Without the request's switches: no live photo, aspect mode -1, no macro close-up.
+    {
+        Staged d(1);
+        ASSERT_EQ(hybridRawSetProcessParamV3(d.r.get()), 0);
+        EXPECT_EQ(d.meta(0).livephotoMode, 1);
+        EXPECT_EQ(d.params->aspectMode, -1);
+        EXPECT_EQ(d.params->macroCloseUpEnable, 0);
+        DIZMemTrace::Native::free(
+            reinterpret_cast<void*>(static_cast<uintptr_t>(d.r.params().get<long long>("hybridRawMetadata", 0))));
+        d.r.params().removeValue("hybridRawMetadata");
     }
     // A zero crop size stops the filling, after the switches of the base frame (no tags).
     LogMasksOn masks;

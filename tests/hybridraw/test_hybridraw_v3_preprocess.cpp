@@ -193,3 +193,22 @@ TEST(HybridRawV3PreProcess, FailedPreProcessLeavesTheFlagClear) {
     });
     EXPECT_EQ(lines, (std::vector<std::string>{"results 0 0 flag 0", "told 2 skipped 0 units 2"}));
 }
+
+// Without a request, its parameter holder or the library object the pre-process refuses with the
+// line of what is missing.
+TEST(HybridRawV3PreProcess, MissingRequestHolderOrObjectIsRefused) {
+    gluetest::Fixture f;
+    f.json = {{"com.tavro.diz.hybridraw.support.version", "3"}};
+    const auto lines = gluetest::runIsolated(f, [](gluetest::Session& s) {
+        hrtest::Request r(2, 60, 44);
+        android::AlgoProcessData bare;
+        bare.pParamsHolder = nullptr;
+        LogMasksOn masks;
+        LogCapture log;
+        for (android::AlgoProcessData* data : {static_cast<android::AlgoProcessData*>(nullptr), &bare, r.get()})
+            s.note(std::to_string(android::hybridRawPreProcessV3(data)));
+        for (const std::string& m : bodiesAt(log.take(), "ERROR")) s.note(m);
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"-1", "-1", "-1", "input param is nullptr!", "pParamsHolder is nullptr!",
+                                               "gHybridRawObj is nullptr!"}));
+}

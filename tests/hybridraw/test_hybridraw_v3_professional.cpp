@@ -134,6 +134,17 @@ TEST(HybridRawV3Professional, SizesFromTheCropAndAFailedFillLeavesTheFrames) {
     }
 }
 
+// A professional capture (mode 33) of the request's frames, metadata tracked, crop 48 x 30; its
+// parameters.
+DIZParamsHolder& professional(hrtest::Request& r) {
+    r->capMode = static_cast<DIZCapMode>(33);
+    r.trackMetadata();
+    DIZParamsHolder& p = r.params();
+    p.set<int>("crop_width", 48);
+    p.set<int>("crop_height", 30);
+    return p;
+}
+
 // What the professional passes hand the library (process type, job level 5 by default, the
 // reference frame's align result and library offset, the gyro drop default -1) and the IPE keys
 // raw align leaves: "ipe_crop" 0, "crop_type" 5, "crop_stage" 256.
@@ -141,11 +152,7 @@ TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
     const auto lines = hrtest::runV3Session("{}", [&](gluetest::Session& s) {
         {
             hrtest::Request r(4, 60, 44);
-            r->capMode = static_cast<DIZCapMode>(33);
-            r.trackMetadata();
-            DIZParamsHolder& p = r.params();
-            p.set<int>("crop_width", 48);
-            p.set<int>("crop_height", 30);
+            DIZParamsHolder& p = professional(r);
             p.set<int>("ref_frame_index", 1);
             p.set<int>("is_ref_frame_align_failed", 1);
             p.setValue("original_ref_lib_offset", "[1, 2, 3, 4]");
@@ -201,6 +208,44 @@ TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
                                                "hybridrawModelCaseId: 7",
                                                "keys 0 5 256", "pass 4,1,5,-1,1,1,2,3,4,1,1",
                                                "pass 5,1,5,-1,1,1,2,3,4,1,1"}));
+}
+
+// Without the mask buffer (the second hardware buffer, after the P010 output), or with a mask whose
+// view names no format the adapter knows (its second lock), the professional raw align stops with
+// its line; the unit answers 0 all the same.
+TEST(HybridRawV3Professional, MissingOrUnpreparedGrayMaskIsTold) {
+    struct Case {
+        const char* what;
+        bool noBuffer;  // else the lock's view misreports its format
+        const char* pattern;
+    };
+    const Case cases[] = {
+        {"no buffer", true, "grayImage is nullptr failed!"},
+        {"unknown format", false, "prepare grayImage, outputGayBufferPlanes: 0x[0-9a-f]+ grayImage: 0x[0-9a-f]+"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto lines = hrtest::runV3Session("{}", [&](gluetest::Session& s) {
+            {
+                hrtest::Request r(4, 60, 44);
+                DIZParamsHolder& p = professional(r);
+                unit(r.get(), 76);
+                if (c.noBuffer)
+                    DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::HardwareBuff);
+                else
+                    DizHostBuffers::misreportFormatOnNthLock(2, 0x7777);
+                const int align = unit(r.get(), 85);
+                DIZMemTrace::clearFaults();
+                DizHostBuffers::clearLockFaults();
+                s.note("align " + std::to_string(align) + ", told " +
+                       std::to_string(s.loggedMatching(c.pattern, ANDROID_LOG_ERROR)));
+                DIZMemTrace::Native::free(
+                    reinterpret_cast<void*>(static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
+                hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+            }
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{"align 0, told 1"});
+    }
 }
 
 }  // namespace

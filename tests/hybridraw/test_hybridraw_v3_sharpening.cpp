@@ -29,13 +29,17 @@ using namespace android;
 
 // Frames 60 x 44 with padded rows; crop 40 x 30: the post stage's frame is 40 x 30, which the
 // sharpening record takes (width, height), with one frame and pass word 1. A non-zero AI tele tag
-// of the post pass sets "aigc_flag" to 2.
+// of the post pass sets "aigc_flag" to 2. The post pass reads the job level, sunset status and size
+// mode after stage one; absent they are 5, 0 and 0.
 TEST(HybridRawV3PostAndSharpening, SharpeningRecordTakesItsFramesSizeAndTheTeleTagSetsAigc) {
     struct Case {
         const char* control;
         const char* aigc;
+        bool postKeys;     // "job_level" 3, "sunsetStatus" 1 and "size_mode" 2 before the post pass
+        const char* post;  // the post record's pass word, job level, sunset status, size mode, frame
     };
-    for (const Case& c : {Case{"{}", "-"}, Case{R"({"ai_tele_algo_tag": 5})", "2"}}) {
+    for (const Case& c : {Case{"{}", "-", true, "post 1,3,1,2,60,44"},
+                          Case{R"({"ai_tele_algo_tag": 5})", "2", false, "post 1,5,0,0,60,44"}}) {
         SCOPED_TRACE(c.control);
         const auto lines = hrtest::runV3Session(c.control, [&](gluetest::Session& s) {
             {
@@ -52,9 +56,11 @@ TEST(HybridRawV3PostAndSharpening, SharpeningRecordTakesItsFramesSizeAndTheTeleT
                 std::string results;
                 for (int type : {85, 64}) results += std::to_string(hrtest::unit(r.get(), type));
                 // Read again by the post pass, after stage one.
-                p.set<int>("job_level", 3);
-                p.set<int>("sunsetStatus", 1);
-                p.set<int>("size_mode", 2);
+                if (c.postKeys) {
+                    p.set<int>("job_level", 3);
+                    p.set<int>("sunsetStatus", 1);
+                    p.set<int>("size_mode", 2);
+                }
                 for (int type : {65, 83, 66, 84, 67}) results += std::to_string(hrtest::unit(r.get(), type));
                 DizBufferDesc desc;
                 camDizBufferDesc(r->dizInputBuff[0].imageBuffer, &desc);
@@ -81,13 +87,37 @@ TEST(HybridRawV3PostAndSharpening, SharpeningRecordTakesItsFramesSizeAndTheTeleT
                 hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
             }
         });
-        EXPECT_EQ(lines, (std::vector<std::string>{"post 1,3,1,2,60,44", "hybridRawProcessStageSharpening E",
+        EXPECT_EQ(lines, (std::vector<std::string>{c.post, "hybridRawProcessStageSharpening E",
                                                    "hybridRaw stage3 sharpening process ret: 0",
                                                    "hybridRawProcessStageSharpening X", "IPE time scopes 1", "Post time scopes 1", "Sharpening time scopes 1",
                                                    std::string("units 0000000 slot0 40x30 record 40x30 "
                                                                "frames 1 pass 1 aigc ") +
                                                        c.aigc}));
     }
+}
+
+// The post stage without its init: the post pass is refused with its line, the stage itself ends
+// as usual.
+TEST(HybridRawV3PostAndSharpening, PostWithoutItsInitRefusesThePass) {
+    const auto lines = hrtest::runV3Session("{}", [&](gluetest::Session& s) {
+        {
+            hrtest::Request r(4, 60, 44);
+            r.trackMetadata();
+            Quorvel host;
+            r->pAlgoInterface = &host;
+            hrtest::unit(r.get(), 76);
+            std::string results;
+            for (int type : {85, 64, 65, 66}) results += std::to_string(hrtest::unit(r.get(), type));
+            s.note("units " + results + ", refusals " +
+                   std::to_string(s.loggedLine("gHybridRawPostProcObj is nullptr orgHybridRawPostProcInitRet:0",
+                                               ANDROID_LOG_ERROR)) +
+                   ", " + std::to_string(s.loggedLine("hybridRawProcessStagePost ret:-1")));
+            DIZMemTrace::Native::free(
+                reinterpret_cast<void*>(static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0LL))));
+            hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
+        }
+    });
+    EXPECT_EQ(lines, std::vector<std::string>{"units 0000, refusals 1, 1"});
 }
 
 // Without a request, or a request without its parameter holder, or before the stages they follow,

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <regex>
 
 #include "bokeh/dualportrait/TavrvAridoRecords.h"
 #include "DIZBufferAccess.h"
@@ -119,6 +120,15 @@ TEST(HybridRawV3Bokeh, SpotlightIsHalfTheSmallerOfInputAndCrop) {
         EXPECT_EQ(hybridrawSetSpotlightImgInfo(r.get(), PictureSize{16, 12}), 0);
         EXPECT_EQ(r->spotlightImgo, held);
     }
+    // No buffer to be had: refused with the missing buffer told.
+    auto r = newRequest();
+    LogMasksOn masks;
+    LogCapture log;
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
+    EXPECT_EQ(hybridrawSetSpotlightImgInfo(r.get(), PictureSize{64, 48}), -1);
+    DIZMemTrace::clearFaults();
+    EXPECT_EQ(r->spotlightImgo, nullptr);
+    EXPECT_EQ(bodiesAt(log.take(), "ERROR"), std::vector<std::string>{"spotlightImgo:(nil)"});
 }
 
 // Without a request (or, for the two hand-off steps, without its record) each step refuses with
@@ -145,25 +155,51 @@ TEST(HybridRawV3Bokeh, MissingRequestOrRecordIsRefusedWithItsLine) {
     }
 }
 
-// The depth table is the hand-off's first buffer: without it nothing else is made.
-TEST(HybridRawV3Bokeh, DepthTableNotAllocatedRefusesTheHandOff) {
-    auto r = newRequest();
-    HybridRawGlobalObject* record = hybridraw3::bindRecord(r.get());
-    ASSERT_NE(record, nullptr);
-    auto out = std::make_unique<HybridRawProcess_OutputParamsV3>();
-    bool negEv24 = false;
-    LogMasksOn masks;
-    LogCapture log;
-    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
-    EXPECT_EQ(hybridrawSetBokehParam(r.get(), *out, negEv24, PictureSize{64, 48}, PictureSize{64, 48}), -1);
-    DIZMemTrace::clearFaults();
-    const std::vector<std::string> errors = bodiesAt(log.take(), "ERROR");
-    ASSERT_FALSE(errors.empty());
-    EXPECT_EQ(errors.back(), "gHybridrawOutputTvArido.pDepthRemapTableInfo alloc error!");
-    EXPECT_EQ(record->pMotionMask, nullptr);
-    EXPECT_EQ(record->pBokehNegEv12ImgPtr, nullptr);
-    // The table record made before the failed buffer goes with the request's release unit.
-    EXPECT_EQ(hybridRawReleaseBokehBuffer(r.get()), 0);
+// Each hand-off buffer refused in turn (the depth table first, then the EV-12 image, with the
+// second darker frame the EV-24 image): the step refuses with the line naming what it holds, and
+// without the EV-12 image the bokeh images are not prepared either.
+TEST(HybridRawV3Bokeh, HandOffBufferNotAllocatedRefusesTheHandOff) {
+    struct Row {
+        const char* what;
+        int failAt;  // the hardware buffer allocation that fails
+        bool negEv24;
+        const char* line;  // the last error line, as a pattern
+    } rows[] = {
+        {"depth table", 1, false, "gHybridrawOutputTvArido\\.pDepthRemapTableInfo alloc error!"},
+        {"EV-12 image", 2, false,
+         " motionMask:0x[0-9a-f]+, baseTag:0x[0-9a-f]+, ev0 info:0x[0-9a-f]+, ev12 info:0x[0-9a-f]+,bokeh neg img:\\(nil\\)"},
+        {"EV-24 image", 3, true, "pBokehNegEv24Img:\\(nil\\) pBokehNegEv24ImgInfo:0x[0-9a-f]+"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto r = newRequest();
+        if (row.negEv24) {
+            r->pParamsHolder->set<int>("capture_feature_type", 63);
+            r->pParamsHolder->set<int>("decision_bracket_mode", 28);
+        }
+        HybridRawGlobalObject* record = hybridraw3::bindRecord(r.get());
+        ASSERT_NE(record, nullptr);
+        auto out = std::make_unique<HybridRawProcess_OutputParamsV3>();
+        bool negEv24 = false;
+        LogMasksOn masks;
+        LogCapture log;
+        DIZMemTrace::failNthAllocation(row.failAt, DIZMemTrace::Kind::HardwareBuff);
+        EXPECT_EQ(hybridrawSetBokehParam(r.get(), *out, negEv24, PictureSize{64, 48}, PictureSize{64, 48}), -1);
+        DIZMemTrace::clearFaults();
+        const std::vector<std::string> errors = bodiesAt(log.take(), "ERROR");
+        const std::string last = errors.empty() ? std::string() : errors.back();
+        EXPECT_TRUE(std::regex_match(last, std::regex(row.line))) << last;
+        EXPECT_EQ(record->pBokehNegEv12ImgPtr != nullptr, row.negEv24);
+        if (row.failAt == 1) EXPECT_EQ(record->pMotionMask, nullptr);
+        if (record->pBokehNegEv12ImgPtr == nullptr) {
+            DIZAlgoBase_V2 library;
+            DizBufferPlanes ev12, ev24;
+            EXPECT_EQ(hybridrawPrepareBokehImage(r.get(), library, *out, negEv24, ev12, ev24), -1);
+            EXPECT_EQ(bodiesAt(log.take(), "ERROR"), std::vector<std::string>{"pBokehNegEv12Img:(nil)"});
+        }
+        // The records and buffers made before the failed one go with the request's release unit.
+        EXPECT_EQ(hybridRawReleaseBokehBuffer(r.get()), 0);
+    }
 }
 
 // What the library's load made, taken while this program's own statics are made: after the
@@ -695,7 +731,9 @@ TEST(HybridRawV3Lifecycle, RegisterTwiceBypassConfigurationAndEstimates) {
                  {"gHybridRawObj is nullptr", 1},
                  {"hybridRawRegister X, gHybridRawObj: ", 2},
                  {"hybridRawUnregister E, gHybridRawObj: ", 2},
-                 {"hybridrawProcessReleaseAllBuffer E", 1}})
+                 {"hybridrawProcessReleaseAllBuffer E", 1},
+                 {"gHybridRawObj is not null 0x", 1},
+                 {"pOutputBuffer:(nil), pOutputRawImage:(nil) fusionImage:(nil)", 1}})
             s.note(text + (s.logged(text) == static_cast<size_t>(times) ? " as often as expected"
                                                                          : " x" + std::to_string(s.logged(text))));
     });
@@ -709,7 +747,8 @@ TEST(HybridRawV3Lifecycle, RegisterTwiceBypassConfigurationAndEstimates) {
                              "HR already uninit, skip uinit", "hybridRawCancelV3 hybridRawReleaseResourceV3 X",
                              "hybridRawReleaseResourceV3 time = ", "gHybridRawObj is nullptr",
                              "hybridRawRegister X, gHybridRawObj: ", "hybridRawUnregister E, gHybridRawObj: ",
-                             "hybridrawProcessReleaseAllBuffer E"})
+                             "hybridrawProcessReleaseAllBuffer E", "gHybridRawObj is not null 0x",
+                             "pOutputBuffer:(nil), pOutputRawImage:(nil) fusionImage:(nil)"})
         want.push_back(std::string(text) + " as often as expected");
     EXPECT_EQ(lines, want);
     Fixture bypass = staged();

@@ -79,6 +79,10 @@ TEST(TurboRawEngineInit, InitVariantBySymbolSet) {
                        s.note(std::to_string(engine()->turboHdrPreProcess(&s.request())) + " " + initCalls(from));
                        for (const std::string& l : lines)
                            if (s.loggedLine(l, ANDROID_LOG_INFO) != 1) s.note("not told: " + l);
+                       // The engine's handle around the init: none before, the new one after.
+                       if (s.loggedLine("Befor checkAndInitTurboRaw mTRHandle:(nil)", ANDROID_LOG_INFO) != 1 ||
+                           s.loggedMatching("After checkAndInitTurboRaw mTRHandle:0x[0-9a-f]+", ANDROID_LOG_INFO) != 1)
+                           s.note("handle not told");
                        for (const char* other : {"doTRInitV4 normal", "doTRInitV4 bokeh enable", "doTRBokehInit"})
                            if (std::find(lines.begin(), lines.end(), other) == lines.end() && s.loggedLine(other) != 0)
                                s.note(std::string("told: ") + other);
@@ -203,9 +207,10 @@ TEST(TurboRawEngineInit, FailedInitialisationsLeaveNoEngine) {
                     (turbohdr2::state().engineInited[0] ? "1" : "0") + " preprocess " +
                     std::to_string(s.standinCalls(trtest::kSdk, "ARC_Turbo_RAW_PreProcess")) + " setparam " +
                     std::to_string(s.standinCalls(trtest::kSdk, "ARC_Turbo_RAW_SetParam")) + " line " +
-                    std::to_string(s.logged("ARC_Turbo_HDR_Init fail, nRet = 0")));
+                    std::to_string(s.logged("ARC_Turbo_HDR_Init fail, nRet = 0")) + " after " +
+                    std::to_string(s.loggedLine("After checkAndInitTurboRaw mTRHandle:(nil)", ANDROID_LOG_INFO)));
          },
-         {"-1 handle null flag 0 preprocess 0 setparam 0 line 1"}},
+         {"-1 handle null flag 0 preprocess 0 setparam 0 line 1 after 1"}},
         {"camera index outside 0..4", tuned(),
          [](Session& s) {
              setUp(s);
@@ -225,8 +230,11 @@ TEST(TurboRawEngineInit, SnapshotSizeOfTheCaptureAndThePrediction) {
     gluetest::runRows({{"sizes", tuned(), [](Session& s) {
         setUp(s);
         int w = 0, h = 0;
-        s.params().setValue("high_pic_size_enable", "1");
         trtest::sensorJson("imx766", {{"TURBO_HDR_RAW_SINGLE_50M_SENSOR_SIZE", "[800, 600]"}});
+        // The 50M size only for a high-picture capture; otherwise the raw size of the tuning.
+        engine()->predictSnapshotSize(&s.request(), w, h);
+        s.note("not high " + std::to_string(w) + "x" + std::to_string(h));
+        s.params().setValue("high_pic_size_enable", "1");
         engine()->predictSnapshotSize(&s.request(), w, h);
         s.note("50M " + std::to_string(w) + "x" + std::to_string(h));
         s.request().capMode = DIZ_CAPMODE_REAR_BOKEH;
@@ -255,10 +263,17 @@ TEST(TurboRawEngineInit, SnapshotSizeOfTheCaptureAndThePrediction) {
         s.note(initCalls(from) + " " +
                std::to_string(s.loggedLine("High Picture Mode, ainight.snapshot.size is null, use the configured sensorSize",
                                            ANDROID_LOG_ERROR)));
+        // Neither the entry nor a high-picture capture: the frame's size.
+        trtest::Request plain(4, 64, 48, {}, {});
+        engine()->checkAndInitBeforeProcess(plain.get());
+        s.note(initCalls(from) + " " +
+               std::to_string(s.loggedLine("get ainight.snapshot.size is null, use the size of input image", ANDROID_LOG_ERROR)));
         engine()->turboRawUnInit();
-    }, {"50M 800x600", "bokeh 640x480", "fallback 320x240", "fallback 640x480",
+    }, {"not high 400x300", "50M 800x600", "bokeh 640x480", "fallback 320x240", "fallback 640x480",
         "ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 64, 48, 0, 0, 0, 0) | param 33 1",
         "ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 800, 600, 0, 0, 0, 0) | "
+        "param 33 1",
+        "ARC_Turbo_RAW_PostProcess(ptr) | ARC_Turbo_RAW_UnInit(ptr) | ARC_Turbo_RAW_Init_V4(ptr, 3, 1, 64, 48, 0, 0, 0, 0) | "
         "param 33 1"}}});
 }
 
@@ -299,8 +314,14 @@ TEST(TurboRawEnginePreSend, RefusalsAndTheFramesItAdds) {
                                  "preSendFrameNum:6 is negative or curCameraIndex turbo:1 is not init!",
                                  "preSendFrameNum:3 is negative or curCameraIndex turbo:1 is not init!"})
             refusals += s.loggedLine(line, ANDROID_LOG_ERROR);
+        // Without "capture_request_num" each record gives the burst's frame count as 0.
+        std::string counts;
+        for (const std::string& l : trtest::journal(trtest::kSdk, "input state=")) {
+            const size_t c = l.find("count=") + 6;
+            counts += (counts.empty() ? "" : ",") + l.substr(c, l.find(' ', c) - c);
+        }
         s.note(marks + " added " + std::to_string(s.standinCalls(trtest::kSdk, "ARC_Turbo_RAW_AddOneInputInfo")) +
-               " lines " + std::to_string(refusals) + "," +
+               " counts " + counts + " lines " + std::to_string(refusals) + "," +
                std::to_string(s.logged("pre-sent frame index 20 outside 0..19, refused")));
         // Each record past the refusals is told, with its frame id (the one at index 20 before its refusal).
         std::string told;
@@ -313,7 +334,7 @@ TEST(TurboRawEnginePreSend, RefusalsAndTheFramesItAdds) {
         s.note("camera 3 not initialised " + send(2));
         turboHdrUnregisterV2(d);
     }, {"no request -1, before init -1", "number 0 -1, past the list -1, no image -1, index 20 -1",
-        "frames 1 and 3 0,0", "101000000000000000000000 added 2 lines 4,1", "records told 111 of 3",
+        "frames 1 and 3 0,0", "101000000000000000000000 added 2 counts 0,0 lines 4,1", "records told 111 of 3",
         "camera 3 not initialised -1"}}});
 }
 
@@ -372,11 +393,11 @@ TEST(TurboRawEnginePreSend, CameraStateMaximumResetAndRefusedFrames) {
         const char* expected;
     };
     const Case cases[] = {
-        {"scene 4", "4", "{}", "states 1,1 counts 6,6 marks 110000 max 0 locks 0"},
-        {"scene 3", "3", "{}", "states 1,1 counts 6,6 marks 110000 max 0 locks 0"},
-        {"scene 5", "5", "{}", "states 2,2 counts 6,6 marks 110000 max 0 locks 0"},
+        {"scene 4", "4", "{}", "states 1,1 counts 6,6 marks 110000 max 0 locks 0 input modes 2"},
+        {"scene 3", "3", "{}", "states 1,1 counts 6,6 marks 110000 max 0 locks 0 input modes 2"},
+        {"scene 5", "5", "{}", "states 2,2 counts 6,6 marks 110000 max 0 locks 0 input modes 2"},
         {"SDK refuses the frames", "0", R"({"status": {"ARC_Turbo_RAW_AddOneInputInfo": 5}})",
-         "states - counts - marks 000000 max 0 locks 0"},
+         "states - counts - marks 000000 max 0 locks 0 input modes 2"},
     };
     std::vector<Row> rows;
     for (const Case& c : cases) {
@@ -417,11 +438,13 @@ TEST(TurboRawEnginePreSend, CameraStateMaximumResetAndRefusedFrames) {
             for (int i = 0; i < 6; ++i) marks += sent[i] ? "1" : "0";
             char max[32];
             std::snprintf(max, sizeof(max), "%g", static_cast<double>(engine()->maxExposure));
-            // A refused frame leaves no journal line.
+            // A refused frame leaves no journal line; the input mode (2 without bracket, AIS or
+            // bokeh) is set and told for each frame all the same.
             s.note("states " + (states.empty() ? std::string("-") : states) + " counts " +
                    (counts.empty() ? std::string("-") : counts) + " marks " + marks + " max " + max + " locks " +
                    std::to_string(DizHostBuffers::lockCount(d->dizInputBuff[0].imageBuffer) +
-                                  DizHostBuffers::lockCount(d->dizInputBuff[1].imageBuffer)));
+                                  DizHostBuffers::lockCount(d->dizInputBuff[1].imageBuffer)) +
+                   " input modes " + std::to_string(s.loggedLine("input mode: 2", ANDROID_LOG_INFO)));
             turboHdrUnregisterV2(d);
         }, {k.expected}});
     }

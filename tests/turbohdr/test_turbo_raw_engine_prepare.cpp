@@ -466,8 +466,8 @@ TEST(TurboRawEnginePrepare, FlashTriggerListOfBracket39) {
     });
 }
 
-// The conditional SDK parameters before the run: the AI scene value (0 from 35 on) sent only when
-// 6, the fog code and the flicker mode only when 0 or more.
+// The conditional SDK parameters before the run: the GRF record's address only when not 0, the AI
+// scene value (0 from 35 on) sent only when 6, the fog code and the flicker mode only when 0 or more.
 TEST(TurboRawEnginePrepare, SceneFogAndFlickerParamsBeforeTheRun) {
     using namespace android;
     struct Case {
@@ -475,11 +475,13 @@ TEST(TurboRawEnginePrepare, SceneFogAndFlickerParamsBeforeTheRun) {
         int32_t scene, fog, flicker;
         const char* line;  // the value told
         const char* expected;
+        const char* grf = nullptr;  // "thdr_grf_info"
     };
     const Case cases[] = {
         {"scene 6, fog and flicker unset", 6, -1, -1, "aiSceneValue:6", "params 26, lines 1,1"},
         {"scene 35 counts as 0; fog and flicker 0", 35, 0, 0, "aiSceneValue:0", "params 54 | 25, lines 1,0"},
         {"scene 34 not sent", 34, -1, 2, "aiSceneValue:34", "params 25, lines 1,0"},
+        {"GRF record 0x1234", 6, -1, -1, "set grf info: 0x1234", "params 9 | 26, lines 1,0", "4660"},
     };
     std::vector<gluetest::Row> rows;
     for (const Case& c : cases) {
@@ -488,6 +490,7 @@ TEST(TurboRawEnginePrepare, SceneFogAndFlickerParamsBeforeTheRun) {
             TurboRaw* e = loadedEngine();
             trtest::Request r(4, 16, 8, {}, {});
             r.get()->processDataResult.asdPipelineResult.sceneIcon = k.scene;
+            if (k.grf != nullptr) r.params().setValue("thdr_grf_info", k.grf);
             e->checkAndInitBeforeProcess(r.get());
             e->mArea = TRProcessArea{};
             e->mArea.isFoggingScene = k.fog;
@@ -496,7 +499,7 @@ TEST(TurboRawEnginePrepare, SceneFogAndFlickerParamsBeforeTheRun) {
             std::string ids;
             for (const std::string& l : trtest::journal(trtest::kSdk, "param ")) {
                 const std::string id = l.substr(6, l.find(' ', 6) - 6);
-                if (id == "26" || id == "54" || id == "25") ids += (ids.empty() ? "" : " | ") + id;
+                if (id == "9" || id == "26" || id == "54" || id == "25") ids += (ids.empty() ? "" : " | ") + id;
             }
             const std::string shown = k.line;
             s.note("params " + (ids.empty() ? std::string("-") : ids) + ", lines " +

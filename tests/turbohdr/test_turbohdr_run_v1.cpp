@@ -1118,7 +1118,7 @@ TEST(TurboHdrRunV1, RequestSettingsAndSdkParametersOfTheRun) {
           {"TURBO_RAW_TMC_PARAMETERS", "[1, 0, 0]"}},
          true,
          {"first section turboHdrProcess, pipeline null lines 1", "ipe format 2141391882, ipe_crop 1, turboraw_enable 1, master pipeline -1, to IPE 1", "run params 5,9,1,10,35",
-          "grf 1", "tmc 1", "ref 2, curve set"}},
+          "grf 1, told 1", "tmc 1", "ref 2, curve set"}},
         {"rear bokeh, operation mode 0x8010, reference frame 0 over base 2", 2,
          {{"operation_mode", "32784"}, {"ref_frame_index", "0"}}, {}, false,
          {"first section turboHdrProcess, pipeline null lines 0",
@@ -1174,7 +1174,8 @@ TEST(TurboHdrRunV1, RequestSettingsAndSdkParametersOfTheRun) {
                    ", master pipeline " + r->params().getValue("capture_master_pipeline") + ", to IPE " +
                    std::to_string(r->get()->need2IPE));
             s.note("run params " + ids);
-            if (k.params.size() > 2) s.note("grf " + std::to_string(grf));
+            if (k.params.size() > 2)
+                s.note("grf " + std::to_string(grf) + ", told " + std::to_string(s.loggedLine("set grf info: 0x1234")));
             s.note("tmc " + std::to_string(tmc));
             s.note("ref " + ref + ", curve " + curve);
             r.reset();

@@ -99,6 +99,26 @@ TEST(TurboRawEngine, FailedLoadRestoresThePriorityAndNamesTheFailure) {
     EXPECT_EQ(lines, (std::vector<std::string>{"register -1, 1 line, in/out 1/1", "setPriority(-6) setPriority(0) "}));
 }
 
+// Before the run: "init_flag" of 1 or more raises the thread to priority -15; absent (0), and
+// without a configured priority, the thread is left alone.
+TEST(TurboRawEngine, InitFlagRaisesTheRunsPriority) {
+    const auto lines = gluetest::runIsolated(Fixture{}, [](Session& s) {
+        android::TurboRaw* e = android::TurboRaw::getInstance();
+        e->threadPriority = 0;
+        for (const char* flag : {static_cast<const char*>(nullptr), "1"}) {
+            if (flag != nullptr) s.params().setValue("init_flag", flag);
+            android::DIZCmdThread::clearJournal();
+            e->beforeTurboProcess(&s.request());
+            std::string prio;
+            for (const std::string& l : android::DIZCmdThread::journal())
+                if (l.rfind("setPriority", 0) == 0) prio += l.substr(0, l.find(' ')) + " ";
+            s.note(std::string(flag != nullptr ? flag : "absent") + ": " + (prio.empty() ? "-" : prio));
+            e->afterTurboProcess(&s.request());
+        }
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"absent: -", "1: setPriority(-15) "}));
+}
+
 TEST(TurboRawEngine, RegisterSettings) {
     using namespace android;
     auto summary = [](TurboRaw* e) {

@@ -18,6 +18,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
+#include "DIZThreadGroupUtil.h"
 #include "DIZTimer.h"
 #include "GlueScenario.h"
 #include "TraceCounters.h"
@@ -82,12 +83,17 @@ TEST(TurboRawEngineRun, SixFramesThreePreSentMergeIntoSlotZero) {
             const uint64_t depth = bokehlink::notifyCalls();
             r->params().setValue("fake_psl_num", "3");
             android::DIZTimer::clearJournal();
+            DIZThreadGroupUtil::getInstance()->clearRecords();
             s.note("process " + std::to_string(turboHdrProcessV2(r->get())));
+            // Without "job_l1_boost" no SDK thread goes to the background group at the TMC stage.
+            s.note("background moves " + std::to_string(DIZThreadGroupUtil::getInstance()->getRecords().size()));
             std::string timer;
             for (const std::string& l : android::DIZTimer::journal())
                 if (l.rfind("start ", 0) == 0) timer += l;
+            // Without "turboraw_resolution_enhance" the SDK's switch 24 is 0, in this scene too.
             s.note("timer " + timer + ", psl " + std::to_string(trtest::journal(trtest::kSdk, "param 43 ").size()) +
-                   std::to_string(s.loggedLine("setTRParam when process, fakePslNum: 3", ANDROID_LOG_INFO)));
+                   std::to_string(s.loggedLine("setTRParam when process, fakePslNum: 3", ANDROID_LOG_INFO)) + ", enhance " +
+                   std::to_string(trtest::journal(trtest::kSdk, "param 24 int64 0").size()));
             s.note("plain run lines " + std::to_string(s.loggedLine("turboRawProcess start", ANDROID_LOG_INFO)) +
                    std::to_string(s.loggedMatching("turboRawProcess process_time [0-9]+ ms", ANDROID_LOG_INFO)) +
                    std::to_string(s.loggedLine("isFoggingScene:10 sent to arc", ANDROID_LOG_INFO)) +
@@ -120,7 +126,7 @@ TEST(TurboRawEngineRun, SixFramesThreePreSentMergeIntoSlotZero) {
         }
         turboHdrUnregisterV2(&s.request());
         s.note(std::to_string(trburst::outstandingBuffers()) + " buffers outstanding");
-    }, {"pre-send 0,0,0", "process 0", "timer start type=8 seconds=15 ns=0, psl 11", "plain run lines 1111", "frames 1, base 0, added 0,1,2,3,4,5, depth notices 0",
+    }, {"pre-send 0,0,0", "process 0", "background moves 0", "timer start type=8 seconds=15 ns=0, psl 11, enhance 1", "plain run lines 1111", "frames 1, base 0, added 0,1,2,3,4,5, depth notices 0",
         "slot 0 format 54 16x12, status 90", "rows differing from the reference merge 0", "fewer clipped than EV 0: yes",
         "local HDR valid 1, mask set 8x6, ref 0, crop type 0, stage 0", "0 buffers outstanding"}}});
 }
@@ -359,9 +365,12 @@ TEST(TurboRawEngineRun, BokehRunWaitsForTheSdksCompletion) {
             r.reset();
             // A late report after the run is harmless.
             std::this_thread::sleep_for(std::chrono::milliseconds(60));
-            // The run's start and its completion report (a late second one may or may not be in yet).
+            // The run's start and its completion report (a late second one may or may not be in yet);
+            // no "fake_psl_num": 0 is handed to the SDK.
             s.note("bokeh lines " + std::to_string(s.loggedLine("turboRawBokehProcess start", ANDROID_LOG_INFO)) + " " +
-                   std::to_string(std::min<size_t>(s.loggedLine("Bokeh TR Process Success !", ANDROID_LOG_INFO), 1)));
+                   std::to_string(std::min<size_t>(s.loggedLine("Bokeh TR Process Success !", ANDROID_LOG_INFO), 1)) +
+                   " psl " + std::to_string(s.loggedLine("setTRParam when process, fakePslNum: 0", ANDROID_LOG_INFO)) +
+                   " effect " + std::to_string(trtest::journal(trtest::kSdk, "param 15 int64 0").size()));
             // No "ref_frame_index" (-1) against the reference index of such a request (-2), then the
             // run's end with its result (6 once the wait timed out).
             std::string end;
@@ -379,29 +388,29 @@ TEST(TurboRawEngineRun, BokehRunWaitsForTheSdksCompletion) {
     };
     gluetest::runRows({
         row("completion reported once", "once",
-            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 0, waited less", "bokeh lines 1 1",
+            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 0, waited less", "bokeh lines 1 1 psl 1 effect 1",
              "reference changed 1 0, flag 1, turboRawBokehProcess end, i32RefIndex: -2, exposureComposition: 0, return=0"}),
         row("completion reported twice", "twice",
-            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 0, waited less", "bokeh lines 1 1",
+            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 0, waited less", "bokeh lines 1 1 psl 1 effect 1",
              "reference changed 1 0, flag 1, turboRawBokehProcess end, i32RefIndex: -2, exposureComposition: 0, return=0"}),
         row("completion never reported", "never",
-            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 1, waited the time-out", "bokeh lines 1 0",
+            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 1, waited the time-out", "bokeh lines 1 0 psl 1 effect 1",
              "reference changed 1 0, flag 1, turboRawBokehProcess end, i32RefIndex: -2, exposureComposition: 0, return=6"}),
         // The reference frame kept (0, the base), the run's crop past the host's region: the frame changed.
         row("reference frame kept, crop past the region", "once",
-            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 0, waited less", "bokeh lines 1 1",
+            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 0, waited less", "bokeh lines 1 1 psl 1 effect 1",
              "reference changed 0 1, flag 1, turboRawBokehProcess end, i32RefIndex: 0, exposureComposition: 0, return=0",
              "frame line 1"},
             R"("crop": [3, 2, 13, 10])", Params{{"ref_frame_index", "0"}, {"host_crop_region", "[1, 1, 14, 10]"}}),
         row("reference frame kept, crop inside the region", "once",
-            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 0, waited less", "bokeh lines 1 1",
+            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 0, waited less", "bokeh lines 1 1 psl 1 effect 1",
              "reference changed 0 0, flag -, turboRawBokehProcess end, i32RefIndex: 0, exposureComposition: 0, return=0",
              "frame line 0"},
             R"("crop": [1, 1, 15, 11])", Params{{"ref_frame_index", "0"}, {"host_crop_region", "[1, 1, 14, 10]"}}),
         // A failing bokeh run (the stand-in merges, reporting status 90, then fails) ends at once: no
         // wait, no reference check, no end line; the exit corrects.
         row("bokeh run fails", "once",
-            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 1, waited less", "bokeh lines 1 0",
+            {"process 0", "bokeh run 1, depth notices 1, slot 0 new, corrected 1, waited less", "bokeh lines 1 0 psl 1 effect 1",
              "reference changed 0 0, flag -, ", "failure line 1"},
             R"("status": {"ARC_Turbo_RAW_Bokeh_Process": 3})"),
     });

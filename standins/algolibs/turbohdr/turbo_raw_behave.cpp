@@ -89,6 +89,13 @@ int behave_ARC_Turbo_RAW_SetParam(void* handle, int id, void* value) {
         standin_journal(lib, "param %d int %d", id, word);
         return 0;
     }
+    if ((id == 15 || id == 24) && value != nullptr) {
+        // The bokeh-effect and resolution-enhance switches: one int64 each.
+        int64_t word;
+        std::memcpy(&word, value, sizeof(word));
+        standin_journal(lib, "param %d int64 %lld", id, static_cast<long long>(word));
+        return 0;
+    }
     if (value != nullptr && isBlockId(lib, id)) {
         int32_t words[4];
         std::memcpy(words, value, sizeof(words));
