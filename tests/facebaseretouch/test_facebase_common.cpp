@@ -38,6 +38,15 @@ TEST(FaceBaseCommandTest, ParamsAndReplayNames) {
     ASSERT_TRUE(parseFbParams(cut.data(), cut.size(), values));
     EXPECT_EQ(values[39], 139u);
     EXPECT_EQ(values[40], 0u) << "pairs cut short stay 0";
+    // A line of 300 characters with its line break is one read; a label one character longer takes
+    // two, and every pair after it is out of step (nothing read).
+    for (const size_t label : {299u, 300u}) {
+        SCOPED_TRACE(label);
+        const std::string text = "FbParams:\n" + std::string(label, 'a') + "\n100\nlabel1\n3\n";
+        ASSERT_TRUE(parseFbParams(text.data(), text.size(), values));
+        EXPECT_EQ(values[0], label == 299 ? 100u : 0u);
+        EXPECT_EQ(values[1], label == 299 ? 3u : 0u);
+    }
     const std::string none = "no header\n1\n3\n";
     EXPECT_FALSE(parseFbParams(none.data(), none.size(), values));
     EXPECT_EQ(values[1], 0u);
@@ -152,6 +161,10 @@ TEST_F(FaceBaseReplayTest, StoredFrameReplacesSlotZero) {
         EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
     }
     EXPECT_NE(slot0(), before);
+    DizHostBufferLayout made;
+    ASSERT_TRUE(DizHostBuffers::layout(slot0(), &made));
+    EXPECT_EQ((std::vector<uint64_t>{made.width, made.height, made.format, made.usage}),
+              (std::vector<uint64_t>{16, 8, 17, 0x20003}));
     EXPECT_STREQ(fbCommand().name, "IMG7");
     EXPECT_EQ(arcimagetest::luma(slot0(), 3, 3), 77);
     EXPECT_EQ(arcimagetest::chroma(slot0(), 0, 0), 5);

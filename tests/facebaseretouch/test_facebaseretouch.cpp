@@ -116,27 +116,35 @@ TEST_F(FaceBaseRetouchTest, FlashTypeOfTheCapture) {
 }
 
 TEST_F(FaceBaseRetouchTest, ModelsMissingAndSceneFlag) {
+    constexpr const char* kBase = "/odm/etc/camera/fb_model/unify_skin_base.bin";
+    constexpr const char* kShadow = "/odm/etc/camera/fb_model/faceshine_base.bin";
     struct Case {
-        bool base, shadow;
+        bool base;
+        const char* shadow;  // the shadow model's bytes; null: no file
         int capMode, sunset;
         const char* line;
-        const char* sceneLine = nullptr;  // the mode, sunset and scene-flag line with a base model
+        std::vector<std::pair<const char*, std::string>> logged;  // level, message: each once
+        const char* sceneLine = nullptr;  // the mode, sunset and scene-flag line
     };
     const Case cases[] = {
-        {false, true, 2, 0, "init models=0 config=null sce=0 flash=0"},
-        {true, false, 2, 0, "init models=4 config=/odm/etc/camera/AiFace.json sce=1 flash=0",
-         "capMod: 2, sunsetStatus: 0, doSCEFlag: 1"},
-        {true, true, 2, 1, "init models=4 config=/odm/etc/camera/AiFace.json sce=0 flash=0",
+        {false, "Sh", 2, 0, "init models=0 config=null sce=0 flash=0", {}},
+        {true, nullptr, 2, 0, "init models=4 config=/odm/etc/camera/AiFace.json sce=1 flash=0",
+         {{"DEBUG", std::string("modelPath: ") + kBase + ", fileSize: 6"}}, "capMod: 2, sunsetStatus: 0, doSCEFlag: 1"},
+        {true, "Sh", 2, 1, "init models=4 config=/odm/etc/camera/AiFace.json sce=0 flash=0",
+         {{"DEBUG", std::string("modelPathShadow: ") + kShadow + ", fileSize: 2"}},
          "capMod: 2, sunsetStatus: 1, doSCEFlag: 0"},
-        {true, true, 1, 0, "init models=4 config=/odm/etc/camera/AiFace.json sce=0 flash=0",
+        {true, "Sh", 1, 0, "init models=4 config=/odm/etc/camera/AiFace.json sce=0 flash=0", {},
          "capMod: 1, sunsetStatus: 0, doSCEFlag: 0"},
+        // An empty shadow model: no shadow record, and the scene flag is left 0.
+        {true, "", 2, 0, "init models=4 config=/odm/etc/camera/AiFace.json sce=0 flash=0",
+         {{"ERROR", std::string("read file failed! modelPathShadow: ") + kShadow + ", fileSizeShadow: 0"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        if (!c.base) ::remove((root->root() + "/odm/etc/camera/fb_model/unify_skin_base.bin").c_str());
-        else writeFile("/odm/etc/camera/fb_model/unify_skin_base.bin", "Bmodel");
-        if (!c.shadow) ::remove((root->root() + "/odm/etc/camera/fb_model/faceshine_base.bin").c_str());
-        else writeFile("/odm/etc/camera/fb_model/faceshine_base.bin", "Sh");
+        if (!c.base) ::remove((root->root() + kBase).c_str());
+        else writeFile(kBase, "Bmodel");
+        if (c.shadow == nullptr) ::remove((root->root() + kShadow).c_str());
+        else writeFile(kShadow, c.shadow);
         request->capMode = android::DIZCapMode(c.capMode);
         params().setValue("sunsetStatus", std::to_string(c.sunset));
         root->removeControl(kLib);
@@ -144,10 +152,42 @@ TEST_F(FaceBaseRetouchTest, ModelsMissingAndSceneFlag) {
         standintest::KeptLog log;
         ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
         EXPECT_TRUE(standintest::journalHas(kLib, c.line));
+        for (const auto& [level, text] : c.logged) EXPECT_EQ(log.at(level, text), 1u) << text;
+        EXPECT_EQ(log.at("INFO", "capMod: ", false), c.sceneLine != nullptr ? 1u : 0u);
         if (c.sceneLine != nullptr) EXPECT_EQ(log.at("INFO", c.sceneLine), 1u);
         const auto init = arcimagetest::lastRecord<FaceBaseRetouchInitParam>(kLib, "init");
-        EXPECT_EQ(init.shadowModel != nullptr, c.base && c.shadow);
+        EXPECT_EQ(init.shadowModel != nullptr, c.base && c.shadow != nullptr && *c.shadow != '\0');
         EXPECT_EQ(android::faceBaseRetouchUnregister(nullptr), 0);
+    }
+}
+
+// Each step's own lines open with "E" and close with "X", inside one timing scope of the step's
+// name with the arguments 20 and 0.
+TEST_F(FaceBaseRetouchTest, StepsLogEntryAndExitInsideTheirTimingScope) {
+    captureFace(28, 26);
+    struct Step {
+        const char* name;
+        int (*run)(android::AlgoProcessData*);
+    };
+    for (const Step& step : {Step{"faceBaseRetouchRegister", android::faceBaseRetouchRegister},
+                             Step{"faceBaseRetouchPreProcess", android::faceBaseRetouchPreProcess},
+                             Step{"faceBaseRetouchProcess", android::faceBaseRetouchProcess},
+                             Step{"faceBaseRetouchUnregister", android::faceBaseRetouchUnregister}}) {
+        SCOPED_TRACE(step.name);
+        LogCapture log;
+        EXPECT_EQ(step.run(request.get()), 0);
+        const std::string name = step.name;
+        std::vector<std::string> own;
+        size_t scopes = 0;
+        for (const LogLine& l : log.take()) {
+            if (l.text.rfind("[INFO]", 0) == 0 && l.text.find(" " + name + "()  ") != std::string::npos)
+                own.push_back(*messageAt(l.text));
+            scopes += l.tag == "DIZ_HOST" && framedBy(l.text, "time: " + name + " ", " ms (20, 0)");
+        }
+        ASSERT_FALSE(own.empty());
+        EXPECT_EQ(own.front(), "E");
+        EXPECT_EQ(own.back(), "X");
+        EXPECT_EQ(scopes, 1u);
     }
 }
 
