@@ -162,32 +162,48 @@ TEST_F(FaceBaseRetouchTest, ModelsMissingAndSceneFlag) {
 }
 
 // Each step's own lines open with "E" and close with "X", inside one timing scope of the step's
-// name with the arguments 20 and 0.
+// name with the arguments 20 and 0. Register's preparation and release of the init record log
+// under names of their own.
 TEST_F(FaceBaseRetouchTest, StepsLogEntryAndExitInsideTheirTimingScope) {
     captureFace(28, 26);
+    using Lines = std::vector<std::pair<std::string, std::vector<std::string>>>;  // function, its messages
     struct Step {
         const char* name;
         int (*run)(android::AlgoProcessData*);
+        Lines inner;
     };
-    for (const Step& step : {Step{"faceBaseRetouchRegister", android::faceBaseRetouchRegister},
-                             Step{"faceBaseRetouchPreProcess", android::faceBaseRetouchPreProcess},
-                             Step{"faceBaseRetouchProcess", android::faceBaseRetouchProcess},
-                             Step{"faceBaseRetouchUnregister", android::faceBaseRetouchUnregister}}) {
+    const Lines registerInner = {
+        {"faceBaseRetouchPrepareInitParam",
+         {"E", "get com.tavro.flash.snapshot.trigger.list fail",
+          "modelPath: /odm/etc/camera/fb_model/unify_skin_base.bin, fileSize: 6",
+          "modelPathShadow: /odm/etc/camera/fb_model/faceshine_base.bin, fileSize: 2",
+          "capMod: 2, sunsetStatus: 0, doSCEFlag: 1", "X"}},
+        {"faceBaseRetouchReleaseInitParam", {"E", "X"}}};
+    for (const Step& step : {Step{"faceBaseRetouchRegister", android::faceBaseRetouchRegister, registerInner},
+                             Step{"faceBaseRetouchPreProcess", android::faceBaseRetouchPreProcess, {}},
+                             Step{"faceBaseRetouchProcess", android::faceBaseRetouchProcess, {}},
+                             Step{"faceBaseRetouchUnregister", android::faceBaseRetouchUnregister, {}}}) {
         SCOPED_TRACE(step.name);
         LogCapture log;
         EXPECT_EQ(step.run(request.get()), 0);
+        const std::vector<LogLine> lines = log.take();
+        const auto messagesOf = [&lines](const std::string& function, const char* level) {
+            std::vector<std::string> out;
+            for (const LogLine& l : lines)
+                if (l.text.find(" " + function + "()  ") != std::string::npos && messageAt(l.text, level))
+                    out.push_back(*messageAt(l.text));
+            return out;
+        };
         const std::string name = step.name;
-        std::vector<std::string> own;
-        size_t scopes = 0;
-        for (const LogLine& l : log.take()) {
-            if (l.text.rfind("[INFO]", 0) == 0 && l.text.find(" " + name + "()  ") != std::string::npos)
-                own.push_back(*messageAt(l.text));
-            scopes += l.tag == "DIZ_HOST" && framedBy(l.text, "time: " + name + " ", " ms (20, 0)");
-        }
+        const std::vector<std::string> own = messagesOf(name, "INFO");
         ASSERT_FALSE(own.empty());
         EXPECT_EQ(own.front(), "E");
         EXPECT_EQ(own.back(), "X");
+        size_t scopes = 0;
+        for (const LogLine& l : lines)
+            scopes += l.tag == "DIZ_HOST" && framedBy(l.text, "time: " + name + " ", " ms (20, 0)");
         EXPECT_EQ(scopes, 1u);
+        for (const auto& [function, messages] : step.inner) EXPECT_EQ(messagesOf(function, ""), messages) << function;
     }
 }
 
