@@ -145,6 +145,19 @@ protected:
     }
 };
 
+// The command file's second entry is the replay mode; without the file the mode stays.
+TEST_F(FaceBaseReplayTest, CommandFileSetsTheReplayMode) {
+    LogMasksOn masks;
+    standintest::KeptLog log;
+    fbCommand().fbdump = 5;
+    EXPECT_EQ(android::faceBaseRetouchDebug(), -13);
+    EXPECT_EQ(log.at("DEBUG", "fb simulation file is not exited, not do simulation!!!"), 1u);
+    EXPECT_EQ(fbCommand().fbdump, 5u);
+    write("/odm/etc/camera/config/fbparam.txt", commandText(2));
+    EXPECT_EQ(android::faceBaseRetouchDebug(), 0);
+    EXPECT_EQ(fbCommand().fbdump, 2u);
+}
+
 TEST_F(FaceBaseReplayTest, StoredFrameReplacesSlotZero) {
     request->dizInputBuff[0].imageBuffer =
         arcimagetest::frame(DIZ_FMT_NV21, 16, 8, [](uint32_t, uint32_t) { return uint8_t(10); });

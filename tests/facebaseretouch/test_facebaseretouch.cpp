@@ -261,6 +261,18 @@ TEST_F(FaceBaseRetouchTest, FailuresOfRegisterAndProcess) {
     EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), -1);
     EXPECT_EQ(kept.at("ERROR", "prepareImage failed! ret = 1"), 1u);
     EXPECT_EQ(DizHostBuffers::lockCount(raw), 0);
+
+    // The library's answer to the pre-process record is the step's; a failed uninit at unregister
+    // gives -1 and the adapter goes all the same.
+    root->writeControl(kLib, R"({"status": {"setInitParameters": 9, "releaseHandle": -6}})");
+    standin_control_reload(kLib);
+    EXPECT_EQ(android::faceBaseRetouchPreProcess(request.get()), 9);
+    kept.clear();
+    EXPECT_EQ(android::faceBaseRetouchUnregister(nullptr), -1);
+    EXPECT_EQ(kept.at("ERROR", "uninitAlgo failed! ret = ", false), 1u);
+    EXPECT_EQ(android::gTzFaceBaseRetouch, nullptr);
+    root->removeControl(kLib);
+    standin_handles_release(kLib);  // the handle whose release was refused
 }
 
 TEST_F(FaceBaseRetouchTest, LuxGammaAndLightUp) {
@@ -361,6 +373,7 @@ TEST_F(FaceBaseRetouchTest, CountryRegionAndEstimate) {
     standintest::KeptLog log;
     for (const Case& c : cases) EXPECT_EQ(android::getCountryRegion("v1", c.region, c.language), c.want) << c.language;
     EXPECT_EQ(log.at("ERROR", "country region info is nullptr!!!"), 1u) << "the case without a region";
+    EXPECT_EQ(log.at("INFO", "version: v1, region: IN, language: en-IN, countryRegion: 1"), 1u);
     // The empty-node switch: register and unregister do nothing.
     g_PropEnableFlag = true;
     property_set("persist.camera.facebaseretouch.emptynode", "1");
