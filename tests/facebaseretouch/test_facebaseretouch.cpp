@@ -118,45 +118,59 @@ TEST_F(FaceBaseRetouchTest, FlashTypeOfTheCapture) {
 TEST_F(FaceBaseRetouchTest, ModelsMissingAndSceneFlag) {
     constexpr const char* kBase = "/odm/etc/camera/fb_model/unify_skin_base.bin";
     constexpr const char* kShadow = "/odm/etc/camera/fb_model/faceshine_base.bin";
+    const std::string base = kBase, shadow = kShadow;
+    constexpr const char* kWithBase = "init models=4 config=/odm/etc/camera/AiFace.json";
     struct Case {
-        bool base;
-        const char* shadow;  // the shadow model's bytes; null: no file
+        const char* base;    // the models' bytes; null: no file
+        const char* shadow;
         int capMode, sunset;
-        const char* line;
+        int failAlloc;  // the nth tracked block of register refused; 0: none
+        std::string line;
         std::vector<std::pair<const char*, std::string>> logged;  // level, message: each once
         const char* sceneLine = nullptr;  // the mode, sunset and scene-flag line
     };
     const Case cases[] = {
-        {false, "Sh", 2, 0, "init models=0 config=null sce=0 flash=0", {}},
-        {true, nullptr, 2, 0, "init models=4 config=/odm/etc/camera/AiFace.json sce=1 flash=0",
-         {{"DEBUG", std::string("modelPath: ") + kBase + ", fileSize: 6"}}, "capMod: 2, sunsetStatus: 0, doSCEFlag: 1"},
-        {true, "Sh", 2, 1, "init models=4 config=/odm/etc/camera/AiFace.json sce=0 flash=0",
-         {{"DEBUG", std::string("modelPathShadow: ") + kShadow + ", fileSize: 2"}},
-         "capMod: 2, sunsetStatus: 1, doSCEFlag: 0"},
-        {true, "Sh", 1, 0, "init models=4 config=/odm/etc/camera/AiFace.json sce=0 flash=0", {},
-         "capMod: 1, sunsetStatus: 0, doSCEFlag: 0"},
-        // An empty shadow model: no shadow record, and the scene flag is left 0.
-        {true, "", 2, 0, "init models=4 config=/odm/etc/camera/AiFace.json sce=0 flash=0",
-         {{"ERROR", std::string("read file failed! modelPathShadow: ") + kShadow + ", fileSizeShadow: 0"}}},
+        {nullptr, "Sh", 2, 0, 0, "init models=0 config=null sce=0 flash=0",
+         {{"ERROR", "fopen '" + base + "' failed!!!"}}},
+        {"", "Sh", 2, 0, 0, "init models=0 config=null sce=0 flash=0",
+         {{"ERROR", "read file failed! modelPath: " + base + ", fileSize: 0"}}},
+        {"Bmodel", nullptr, 2, 0, 0, std::string(kWithBase) + " sce=1 flash=0",
+         {{"DEBUG", "modelPath: " + base + ", fileSize: 6"}}, "capMod: 2, sunsetStatus: 0, doSCEFlag: 1"},
+        {"Bmodel", "Sh", 2, 1, 0, std::string(kWithBase) + " sce=0 flash=0",
+         {{"DEBUG", "modelPathShadow: " + shadow + ", fileSize: 2"}}, "capMod: 2, sunsetStatus: 1, doSCEFlag: 0"},
+        {"Bmodel", "Sh", 1, 0, 0, std::string(kWithBase) + " sce=0 flash=0", {}, "capMod: 1, sunsetStatus: 0, doSCEFlag: 0"},
+        // A shadow model that fails to load leaves no shadow record and the scene flag 0.
+        {"Bmodel", "", 2, 0, 0, std::string(kWithBase) + " sce=0 flash=0",
+         {{"ERROR", "read file failed! modelPathShadow: " + shadow + ", fileSizeShadow: 0"}}},
+        // The base record, the base block, the shadow record, the shadow block.
+        {"Bmodel", "Sh", 2, 0, 1, "init models=0 config=null sce=0 flash=0", {{"ERROR", "DIZ_MEM_MALLOC failed!!!"}}},
+        {"Bmodel", "Sh", 2, 0, 2, "init models=0 config=null sce=0 flash=0",
+         {{"ERROR", "DIZ_MEM_MALLOC failed! fileSize: 6"}}},
+        {"Bmodel", "Sh", 2, 0, 3, std::string(kWithBase) + " sce=0 flash=0", {{"ERROR", "DIZ_MEM_MALLOC failed!!!"}}},
+        {"Bmodel", "Sh", 2, 0, 4, std::string(kWithBase) + " sce=0 flash=0",
+         {{"ERROR", "DIZ_MEM_MALLOC failed! fileSize: 2"}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        if (!c.base) ::remove((root->root() + kBase).c_str());
-        else writeFile(kBase, "Bmodel");
-        if (c.shadow == nullptr) ::remove((root->root() + kShadow).c_str());
-        else writeFile(kShadow, c.shadow);
+        SCOPED_TRACE(c.line + " alloc " + std::to_string(c.failAlloc));
+        for (const auto& [path, bytes] : {std::pair{kBase, c.base}, std::pair{kShadow, c.shadow}}) {
+            if (bytes == nullptr) ::remove((root->root() + path).c_str());
+            else writeFile(path, bytes);
+        }
         request->capMode = android::DIZCapMode(c.capMode);
         params().setValue("sunsetStatus", std::to_string(c.sunset));
         root->removeControl(kLib);
         standin_control_reload(kLib);
         standintest::KeptLog log;
+        if (c.failAlloc != 0) DIZMemTrace::failNthAllocation(c.failAlloc, DIZMemTrace::Kind::Native);
         ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
+        DIZMemTrace::clearFaults();
         EXPECT_TRUE(standintest::journalHas(kLib, c.line));
         for (const auto& [level, text] : c.logged) EXPECT_EQ(log.at(level, text), 1u) << text;
         EXPECT_EQ(log.at("INFO", "capMod: ", false), c.sceneLine != nullptr ? 1u : 0u);
         if (c.sceneLine != nullptr) EXPECT_EQ(log.at("INFO", c.sceneLine), 1u);
         const auto init = arcimagetest::lastRecord<FaceBaseRetouchInitParam>(kLib, "init");
-        EXPECT_EQ(init.shadowModel != nullptr, c.base && c.shadow != nullptr && *c.shadow != '\0');
+        EXPECT_EQ(init.shadowModel != nullptr, c.line.find("models=4") != std::string::npos && c.shadow != nullptr &&
+                                                   *c.shadow != '\0' && c.failAlloc == 0);
         EXPECT_EQ(android::faceBaseRetouchUnregister(nullptr), 0);
     }
 }
