@@ -35,6 +35,7 @@ using namespace facebasetest;
 
 TEST_F(FaceBaseRetouchTest, CaptureFaceSmoothedWithTheNeckBelow) {
     ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
+    EXPECT_TRUE(standintest::journalHas(kLib, "setLogStatus(7)"));
     EXPECT_TRUE(standintest::journalHas(kLib, "init models=4 config=/odm/etc/camera/AiFace.json sce=1 flash=0"));
     EXPECT_TRUE(standintest::journalHas(
         kLib, "base path=/odm/etc/camera/fb_model/unify_skin_base.bin size=6 first=66 "
