@@ -176,8 +176,8 @@ TEST_F(FaceBaseRetouchTest, ModelsMissingAndSceneFlag) {
     }
 }
 
-// Each step's own lines open with "E" and close with "X", inside one timing scope of the step's
-// name with the arguments 20 and 0. Register's preparation and release of the init record log
+// Each step's own lines open with "E" and close with "X", inside one timing scope (but get-info's)
+// of the step's name with the arguments 20 and 0. Register's preparation and release of the init record log
 // under names of their own.
 TEST_F(FaceBaseRetouchTest, StepsLogEntryAndExitInsideTheirTimingScope) {
     captureFace(28, 26);
@@ -186,6 +186,11 @@ TEST_F(FaceBaseRetouchTest, StepsLogEntryAndExitInsideTheirTimingScope) {
         const char* name;
         int (*run)(android::AlgoProcessData*);
         Lines inner;
+        bool timed = true;  // get-info has no timing scope
+    };
+    const auto getInfo = [](android::AlgoProcessData*) {
+        android::AlgoInfoData info;
+        return android::faceBaseRetouchGetInfoFunc(&info);
     };
     const Lines registerInner = {
         {"faceBaseRetouchPrepareInitParam",
@@ -197,6 +202,7 @@ TEST_F(FaceBaseRetouchTest, StepsLogEntryAndExitInsideTheirTimingScope) {
     for (const Step& step : {Step{"faceBaseRetouchRegister", android::faceBaseRetouchRegister, registerInner},
                              Step{"faceBaseRetouchPreProcess", android::faceBaseRetouchPreProcess, {}},
                              Step{"faceBaseRetouchProcess", android::faceBaseRetouchProcess, {}},
+                             Step{"faceBaseRetouchGetInfoFunc", getInfo, {}, false},
                              Step{"faceBaseRetouchUnregister", android::faceBaseRetouchUnregister, {}}}) {
         SCOPED_TRACE(step.name);
         LogCapture log;
@@ -217,7 +223,7 @@ TEST_F(FaceBaseRetouchTest, StepsLogEntryAndExitInsideTheirTimingScope) {
         size_t scopes = 0;
         for (const LogLine& l : lines)
             scopes += l.tag == "DIZ_HOST" && framedBy(l.text, "time: " + name + " ", " ms (20, 0)");
-        EXPECT_EQ(scopes, 1u);
+        EXPECT_EQ(scopes, step.timed ? 1u : 0u);
         for (const auto& [function, messages] : step.inner) EXPECT_EQ(messagesOf(function, ""), messages) << function;
     }
 }
@@ -398,6 +404,15 @@ TEST_F(FaceBaseRetouchTest, CountryRegionAndEstimate) {
     g_PropEnableFlag = false;
     EXPECT_EQ(log.at("INFO", "EmptyUnregister"), 1u);
     EXPECT_EQ(standin_handle_count(kLib), 0);
+    // Switched on after a register, unregister leaves the adapter.
+    ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
+    g_PropEnableFlag = true;
+    property_set("persist.camera.facebaseretouch.emptynode", "1");
+    EXPECT_EQ(android::faceBaseRetouchUnregister(nullptr), 0);
+    property_set("persist.camera.facebaseretouch.emptynode", "");
+    g_PropEnableFlag = false;
+    EXPECT_NE(android::gTzFaceBaseRetouch, nullptr);
+    EXPECT_EQ(standin_handle_count(kLib), 1);
 
     android::AlgoInfoData info;
     EXPECT_EQ(android::faceBaseRetouchGetInfoFunc(&info), 0);
