@@ -100,11 +100,21 @@ TEST(FaceBaseDrawTest, OutlineAndLimits) {
         {{0, 0, 64, 33}, 0x8888, false, 1, 1, 1},
         {{0, 0, 64, 32}, 0x8888, true, 136, 136, 0},
     };
+    LogMasksOn masks;
     for (const Case& c : cases) {
         std::fill(y.begin(), y.end(), 1);
         std::fill(uv.begin(), uv.end(), 1);
         Rect r = c.rect;
+        standintest::KeptLog log;
         drawRect(image, r, 8, c.colour);
+        // A refused rectangle is named with the plane's sizes, and the drawing ends there.
+        EXPECT_EQ(log.at("INFO", "E"), 1u);
+        EXPECT_EQ(log.at("INFO", "X"), c.drawn ? 1u : 0u);
+        EXPECT_EQ(log.at("ERROR", "rect out of image!"), c.drawn ? 0u : 1u);
+        EXPECT_EQ(log.at("ERROR", "rect.top = 0, rect.bottom = " + std::to_string(c.rect.bottom) +
+                                      ", rect.left = 0, rect.right = " + std::to_string(c.rect.right) +
+                                      ", stride = 64, scanline = 32"),
+                  c.drawn ? 0u : 1u);
         EXPECT_EQ(y[2 * kS + 2], c.luma);
         EXPECT_EQ(uv[1 * kS + 2], c.c0);
         EXPECT_EQ(uv[1 * kS + 3], c.c1);
@@ -168,6 +178,8 @@ TEST_F(FaceBaseReplayTest, StoredFrameReplacesSlotZero) {
     ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
     EXPECT_EQ(fbCommand().fbdump, 3u);
     void* before = slot0();
+    LogMasksOn masks;
+    standintest::KeptLog kept;
     {
         // The replay unlocks slot 0's buffer before giving it back, a lock this request never took.
         quorvel_test::ExpectHostFaults unlockOfTheHostsFrame({.buffer = 1});
@@ -181,11 +193,21 @@ TEST_F(FaceBaseReplayTest, StoredFrameReplacesSlotZero) {
     EXPECT_STREQ(fbCommand().name, "IMG7");
     EXPECT_EQ(arcimagetest::luma(slot0(), 3, 3), 77);
     EXPECT_EQ(arcimagetest::chroma(slot0(), 0, 0), 5);
+    EXPECT_EQ(kept.at("INFO", "d_name:IMG7_0016x0008_0016x0008_0_in.yuv"), 1u);
+    EXPECT_EQ(kept.at("INFO", "read dump:/data/fbdump/IMG7_0016x0008_0016x0008_0_in.yuv, lengthyuv:192"), 1u);
+
+    // A stored frame of no size: no replay, slot 0 stays.
+    ::remove((root->root() + "/data/fbdump/IMG7_0016x0008_0016x0008_0_in.yuv").c_str());
+    write("/data/fbdump/IMG4_0016x0008_0016x0000_0_in.yuv", std::string(192, char(9)));
+    before = slot0();
+    kept.clear();
+    EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
+    EXPECT_EQ(slot0(), before);
+    EXPECT_EQ(kept.at("ERROR", "*simualtionY is null! DIZ_MEM_MALLOC failed!"), 1u);
+    ::remove((root->root() + "/data/fbdump/IMG4_0016x0008_0016x0000_0_in.yuv").c_str());
 
     // A stored frame larger than the buffer the replay makes: no replay, slot 0 stays.
-    ::remove((root->root() + "/data/fbdump/IMG7_0016x0008_0016x0008_0_in.yuv").c_str());
     write("/data/fbdump/IMG8_0016x0008_0064x0064_0_in.yuv", std::string(64 * 96, char(9)));
-    standintest::KeptLog kept;
     before = slot0();
     EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
     EXPECT_EQ(slot0(), before);
@@ -217,7 +239,6 @@ TEST_F(FaceBaseReplayTest, StoredFrameReplacesSlotZero) {
     write("/data/fbdump/IMG6_0016x0008_0016x0008_0_in.yuv", std::string(192, char(44)));
     write("/odm/etc/camera/config/fbparam.txt", commandText(2));
     ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
-    LogMasksOn masks;
     kept.clear();
     EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
     EXPECT_EQ(slot0(), before);
