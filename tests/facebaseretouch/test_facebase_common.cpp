@@ -168,6 +168,26 @@ TEST_F(FaceBaseReplayTest, CommandFileSetsTheReplayMode) {
     EXPECT_EQ(fbCommand().fbdump, 2u);
 }
 
+// Mode 3 fills a new buffer through one write lock, left unlocked; any other mode clears the
+// command's buffer.
+TEST_F(FaceBaseReplayTest, ReplayFillsItsBufferThroughAWriteLock) {
+    write("/data/fbdump/IMG2_0016x0008_0016x0008_0_in.yuv", std::string(192, char(21)));
+    FbCommand command = {};
+    command.fbdump = 3;
+    replaceOfflineDataV1(&command);
+    ASSERT_NE(command.buffer, nullptr);
+    EXPECT_EQ(DizHostBuffers::totalLocks(command.buffer), 1);
+    EXPECT_EQ(DizHostBuffers::lockCount(command.buffer), 0);
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(command.buffer), 48u);
+    EXPECT_EQ(DizHostBuffers::lastLockFence(command.buffer), -1);
+    EXPECT_EQ(arcimagetest::luma(command.buffer, 5, 2), 21);
+    DIZMemTrace::HardwareBuff::release(command.buffer, __FILE__, __LINE__);
+    command.fbdump = 2;
+    replaceOfflineDataV1(&command);
+    EXPECT_EQ(command.buffer, nullptr);
+    EXPECT_STREQ(command.name, "IMG2");
+}
+
 TEST_F(FaceBaseReplayTest, StoredFrameReplacesSlotZero) {
     request->dizInputBuff[0].imageBuffer =
         arcimagetest::frame(DIZ_FMT_NV21, 16, 8, [](uint32_t, uint32_t) { return uint8_t(10); });
