@@ -74,25 +74,35 @@ size_t fileSize(FILE* file) {
 
 void freeTracked(void* block) { DIZMemTrace::Native::free(block, dizBaseName(__FILE__), __LINE__); }
 
+// The init record's preparation logs under its step's name, from whichever helper.
+#define FB_PREPARE_LOG(level, word, fmt, ...)                                                              \
+    do {                                                                                                  \
+        if (dizLogEnabled((level), diztag::ALGO_FACEBASE_RETOUCH.id)) {                                   \
+            DIZInterfaceLog::logPrint((level), "[" word "][ %s ] %s: %d  faceBaseRetouchPrepareInitParam()  " fmt, \
+                                      diztag::ALGO_FACEBASE_RETOUCH.text(), dizBaseName(__FILE__), __LINE__,   \
+                                      ##__VA_ARGS__);                                                      \
+        }                                                                                                 \
+    } while (0)
+
 // Reads a whole model file into a tracked block; null (logged) on failure.
 void* readModel(FILE* file, const char* path, const char* sizeLabel, const char* readLabel, uint64_t* size) {
     const size_t bytes = fileSize(file);
     if (bytes == 0) {
-        DIZ_LOGE(ALGO_FACEBASE_RETOUCH, "read file failed! %s: %s, %s: %lu", sizeLabel, path,
+        FB_PREPARE_LOG(DIZ_LOG_ERROR, "ERROR", "read file failed! %s: %s, %s: %lu", sizeLabel, path,
                  std::strcmp(sizeLabel, "modelPath") == 0 ? "fileSize" : "fileSizeShadow", 0UL);
         return nullptr;
     }
     void* block = DIZMemTrace::Native::malloc(bytes, dizBaseName(__FILE__), __LINE__);
     if (block == nullptr) {
-        DIZ_LOGE(ALGO_FACEBASE_RETOUCH, "DIZ_MEM_MALLOC failed! fileSize: %lu", static_cast<unsigned long>(bytes));
+        FB_PREPARE_LOG(DIZ_LOG_ERROR, "ERROR", "DIZ_MEM_MALLOC failed! fileSize: %lu", static_cast<unsigned long>(bytes));
         return nullptr;
     }
     std::memset(block, 0, bytes);
-    DIZ_LOGD(ALGO_FACEBASE_RETOUCH, "%s: %s, fileSize: %lu", sizeLabel, path, static_cast<unsigned long>(bytes));
+    FB_PREPARE_LOG(DIZ_LOG_DEBUG, "DEBUG", "%s: %s, fileSize: %lu", sizeLabel, path, static_cast<unsigned long>(bytes));
     std::rewind(file);
     const size_t read = std::fread(block, 1, bytes, file);
     if (read != bytes) {
-        DIZ_LOGE(ALGO_FACEBASE_RETOUCH, "fread failed! %s : %d", readLabel, int(read));
+        FB_PREPARE_LOG(DIZ_LOG_ERROR, "ERROR", "fread failed! %s : %d", readLabel, int(read));
         freeTracked(block);
         return nullptr;
     }
@@ -104,7 +114,7 @@ template <typename T>
 T* takeRecord() {
     auto* record = static_cast<T*>(DIZMemTrace::Native::malloc(sizeof(T), dizBaseName(__FILE__), __LINE__));
     if (record != nullptr) std::memset(record, 0, sizeof(T));
-    else DIZ_LOGE(ALGO_FACEBASE_RETOUCH, "DIZ_MEM_MALLOC failed!!!");
+    else FB_PREPARE_LOG(DIZ_LOG_ERROR, "ERROR", "DIZ_MEM_MALLOC failed!!!");
     return record;
 }
 
@@ -114,7 +124,7 @@ void loadModels(FaceBaseRetouchInitParam* init, android::AlgoProcessData* data) 
     model->modelPath = kBaseModel;
     FILE* file = dizfs::fopen(kBaseModel, "rb");
     if (file == nullptr) {
-        DIZ_LOGE(ALGO_FACEBASE_RETOUCH, "fopen '%s' failed!!!", kBaseModel);
+        FB_PREPARE_LOG(DIZ_LOG_ERROR, "ERROR", "fopen '%s' failed!!!", kBaseModel);
         freeTracked(model);
         return;
     }
@@ -149,34 +159,34 @@ void loadModels(FaceBaseRetouchInitParam* init, android::AlgoProcessData* data) 
     const int capMode = int(data->capMode);
     const int sunset = android::glue::param<int>(data, "sunsetStatus", 0);
     init->doSCEFlag = (capMode == 0 || capMode == 2 || capMode == 4) && sunset <= 0 ? 1 : 0;
-    DIZ_LOGI(ALGO_FACEBASE_RETOUCH, "capMod: %d, sunsetStatus: %d, doSCEFlag: %d", capMode, sunset > 0 ? 1 : 0,
+    FB_PREPARE_LOG(DIZ_LOG_INFO, "INFO", "capMod: %d, sunsetStatus: %d, doSCEFlag: %d", capMode, sunset > 0 ? 1 : 0,
              init->doSCEFlag);
     if (shadowFile != nullptr) std::fclose(shadowFile);
 }
 
-void prepareInitParam(FaceBaseRetouchInitParam* init, android::AlgoProcessData* data) {
-    DIZ_LOGI(ALGO_FACEBASE_RETOUCH, "E");
+void faceBaseRetouchPrepareInitParam(FaceBaseRetouchInitParam* init, android::AlgoProcessData* data) {
+    FB_PREPARE_LOG(DIZ_LOG_INFO, "INFO", "E");
     std::memset(init, 0, sizeof(*init));
     void* flash = nullptr;
     if (data->logicMeta[0] != nullptr &&
         android::DIZMetadata::getMetadata(data->logicMeta[0], data->vendorTagMap, kFlashTag, &flash) == 0 &&
         flash != nullptr) {
         std::memcpy(&init->flashType, flash, sizeof(int32_t));
-        if (init->flashType >= 1) DIZ_LOGD(ALGO_FACEBASE_RETOUCH, "flashType: %d", init->flashType);
-        DIZ_LOGD(ALGO_FACEBASE_RETOUCH, "flashType: %d", init->flashType);
+        if (init->flashType >= 1) FB_PREPARE_LOG(DIZ_LOG_DEBUG, "DEBUG", "flashType: %d", init->flashType);
+        FB_PREPARE_LOG(DIZ_LOG_DEBUG, "DEBUG", "flashType: %d", init->flashType);
     } else {
-        DIZ_LOGW(ALGO_FACEBASE_RETOUCH, "get com.tavro.flash.snapshot.trigger.list fail");
+        FB_PREPARE_LOG(DIZ_LOG_WARN, "WARN", "get com.tavro.flash.snapshot.trigger.list fail");
     }
     android::faceBaseRetouchDebug();
     if (dizfs::access(kCacheDevice, F_OK) != 0 && dizfs::access(kCacheShipped, F_OK) == 0) {
         faceinfo::copyTree(kCacheShipped, kCacheDevice);
-        DIZ_LOGI(ALGO_FACEBASE_RETOUCH, "copy fb_cache");
+        FB_PREPARE_LOG(DIZ_LOG_INFO, "INFO", "copy fb_cache");
     }
     loadModels(init, data);
-    DIZ_LOGI(ALGO_FACEBASE_RETOUCH, "X");
+    FB_PREPARE_LOG(DIZ_LOG_INFO, "INFO", "X");
 }
 
-void releaseInitParam(FaceBaseRetouchInitParam* init) {
+void faceBaseRetouchReleaseInitParam(FaceBaseRetouchInitParam* init) {
     DIZ_LOGI(ALGO_FACEBASE_RETOUCH, "E");
     if (init->model != nullptr) {
         freeTracked(init->model->modelData);
@@ -245,7 +255,7 @@ int faceBaseRetouchRegister(AlgoProcessData* data) {
             result = -1;
         } else {
             FaceBaseRetouchInitParam init;
-            prepareInitParam(&init, data);
+            faceBaseRetouchPrepareInitParam(&init, data);
             const int ret = gTzFaceBaseRetouch->initAlgo(&init, kInitLogLevel);
             if (ret != 0) {
                 DIZ_LOGE(ALGO_FACEBASE_RETOUCH, "initAlgo failed! ret = %d", ret);
@@ -255,7 +265,7 @@ int faceBaseRetouchRegister(AlgoProcessData* data) {
                 deleteAdapter();
                 result = -1;
             }
-            releaseInitParam(&init);
+            faceBaseRetouchReleaseInitParam(&init);
         }
     }
     DIZ_LOGI(ALGO_FACEBASE_RETOUCH, "X");

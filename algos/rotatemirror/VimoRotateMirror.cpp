@@ -235,9 +235,7 @@ void dumpRotateMirrorProcessParameters(RotationAngle code, int mirror, int frame
     const int angle = code;
     DIZDump::printfParams(text, "angle", &angle, 1);
     DIZDump::printfParams(text, "mirror", &mirror, 1);
-    if (DIZDump::dumpParam("_rotatemirror_para_output.txt", text, "") != 0) {
-        DIZ_LOGE(ALGO_ROTATEMIRROR, "parameter dump failed");
-    }
+    DIZDump::dumpParam("_rotatemirror_para_output.txt", text, "");
 }
 
 void addImageBufferToApp(AlgoProcessData* data) {

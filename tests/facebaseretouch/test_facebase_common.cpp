@@ -38,6 +38,15 @@ TEST(FaceBaseCommandTest, ParamsAndReplayNames) {
     ASSERT_TRUE(parseFbParams(cut.data(), cut.size(), values));
     EXPECT_EQ(values[39], 139u);
     EXPECT_EQ(values[40], 0u) << "pairs cut short stay 0";
+    // A line of 300 characters with its line break is one read; a label one character longer takes
+    // two, and every pair after it is out of step (nothing read).
+    for (const size_t label : {299u, 300u}) {
+        SCOPED_TRACE(label);
+        const std::string text = "FbParams:\n" + std::string(label, 'a') + "\n100\nlabel1\n3\n";
+        ASSERT_TRUE(parseFbParams(text.data(), text.size(), values));
+        EXPECT_EQ(values[0], label == 299 ? 100u : 0u);
+        EXPECT_EQ(values[1], label == 299 ? 3u : 0u);
+    }
     const std::string none = "no header\n1\n3\n";
     EXPECT_FALSE(parseFbParams(none.data(), none.size(), values));
     EXPECT_EQ(values[1], 0u);
@@ -91,11 +100,21 @@ TEST(FaceBaseDrawTest, OutlineAndLimits) {
         {{0, 0, 64, 33}, 0x8888, false, 1, 1, 1},
         {{0, 0, 64, 32}, 0x8888, true, 136, 136, 0},
     };
+    LogMasksOn masks;
     for (const Case& c : cases) {
         std::fill(y.begin(), y.end(), 1);
         std::fill(uv.begin(), uv.end(), 1);
         Rect r = c.rect;
+        standintest::KeptLog log;
         drawRect(image, r, 8, c.colour);
+        // A refused rectangle is named with the plane's sizes, and the drawing ends there.
+        EXPECT_EQ(log.at("INFO", "E"), 1u);
+        EXPECT_EQ(log.at("INFO", "X"), c.drawn ? 1u : 0u);
+        EXPECT_EQ(log.at("ERROR", "rect out of image!"), c.drawn ? 0u : 1u);
+        EXPECT_EQ(log.at("ERROR", "rect.top = 0, rect.bottom = " + std::to_string(c.rect.bottom) +
+                                      ", rect.left = 0, rect.right = " + std::to_string(c.rect.right) +
+                                      ", stride = 64, scanline = 32"),
+                  c.drawn ? 0u : 1u);
         EXPECT_EQ(y[2 * kS + 2], c.luma);
         EXPECT_EQ(uv[1 * kS + 2], c.c0);
         EXPECT_EQ(uv[1 * kS + 3], c.c1);
@@ -136,6 +155,39 @@ protected:
     }
 };
 
+// The command file's second entry is the replay mode; without the file the mode stays.
+TEST_F(FaceBaseReplayTest, CommandFileSetsTheReplayMode) {
+    LogMasksOn masks;
+    standintest::KeptLog log;
+    fbCommand().fbdump = 5;
+    EXPECT_EQ(android::faceBaseRetouchDebug(), -13);
+    EXPECT_EQ(log.at("DEBUG", "fb simulation file is not exited, not do simulation!!!"), 1u);
+    EXPECT_EQ(fbCommand().fbdump, 5u);
+    write("/odm/etc/camera/config/fbparam.txt", commandText(2));
+    EXPECT_EQ(android::faceBaseRetouchDebug(), 0);
+    EXPECT_EQ(fbCommand().fbdump, 2u);
+}
+
+// Mode 3 fills a new buffer through one write lock, left unlocked; any other mode clears the
+// command's buffer.
+TEST_F(FaceBaseReplayTest, ReplayFillsItsBufferThroughAWriteLock) {
+    write("/data/fbdump/IMG2_0016x0008_0016x0008_0_in.yuv", std::string(192, char(21)));
+    FbCommand command = {};
+    command.fbdump = 3;
+    replaceOfflineDataV1(&command);
+    ASSERT_NE(command.buffer, nullptr);
+    EXPECT_EQ(DizHostBuffers::totalLocks(command.buffer), 1);
+    EXPECT_EQ(DizHostBuffers::lockCount(command.buffer), 0);
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(command.buffer), 48u);
+    EXPECT_EQ(DizHostBuffers::lastLockFence(command.buffer), -1);
+    EXPECT_EQ(arcimagetest::luma(command.buffer, 5, 2), 21);
+    DIZMemTrace::HardwareBuff::release(command.buffer, __FILE__, __LINE__);
+    command.fbdump = 2;
+    replaceOfflineDataV1(&command);
+    EXPECT_EQ(command.buffer, nullptr);
+    EXPECT_STREQ(command.name, "IMG2");
+}
+
 TEST_F(FaceBaseReplayTest, StoredFrameReplacesSlotZero) {
     request->dizInputBuff[0].imageBuffer =
         arcimagetest::frame(DIZ_FMT_NV21, 16, 8, [](uint32_t, uint32_t) { return uint8_t(10); });
@@ -146,20 +198,36 @@ TEST_F(FaceBaseReplayTest, StoredFrameReplacesSlotZero) {
     ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
     EXPECT_EQ(fbCommand().fbdump, 3u);
     void* before = slot0();
+    LogMasksOn masks;
+    standintest::KeptLog kept;
     {
         // The replay unlocks slot 0's buffer before giving it back, a lock this request never took.
         quorvel_test::ExpectHostFaults unlockOfTheHostsFrame({.buffer = 1});
         EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
     }
     EXPECT_NE(slot0(), before);
+    DizHostBufferLayout made;
+    ASSERT_TRUE(DizHostBuffers::layout(slot0(), &made));
+    EXPECT_EQ((std::vector<uint64_t>{made.width, made.height, made.format, made.usage}),
+              (std::vector<uint64_t>{16, 8, 17, 0x20003}));
     EXPECT_STREQ(fbCommand().name, "IMG7");
     EXPECT_EQ(arcimagetest::luma(slot0(), 3, 3), 77);
     EXPECT_EQ(arcimagetest::chroma(slot0(), 0, 0), 5);
+    EXPECT_EQ(kept.at("INFO", "d_name:IMG7_0016x0008_0016x0008_0_in.yuv"), 1u);
+    EXPECT_EQ(kept.at("INFO", "read dump:/data/fbdump/IMG7_0016x0008_0016x0008_0_in.yuv, lengthyuv:192"), 1u);
+
+    // A stored frame of no size: no replay, slot 0 stays.
+    ::remove((root->root() + "/data/fbdump/IMG7_0016x0008_0016x0008_0_in.yuv").c_str());
+    write("/data/fbdump/IMG4_0016x0008_0016x0000_0_in.yuv", std::string(192, char(9)));
+    before = slot0();
+    kept.clear();
+    EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
+    EXPECT_EQ(slot0(), before);
+    EXPECT_EQ(kept.at("ERROR", "*simualtionY is null! DIZ_MEM_MALLOC failed!"), 1u);
+    ::remove((root->root() + "/data/fbdump/IMG4_0016x0008_0016x0000_0_in.yuv").c_str());
 
     // A stored frame larger than the buffer the replay makes: no replay, slot 0 stays.
-    ::remove((root->root() + "/data/fbdump/IMG7_0016x0008_0016x0008_0_in.yuv").c_str());
     write("/data/fbdump/IMG8_0016x0008_0064x0064_0_in.yuv", std::string(64 * 96, char(9)));
-    standintest::KeptLog kept;
     before = slot0();
     EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
     EXPECT_EQ(slot0(), before);
@@ -191,7 +259,6 @@ TEST_F(FaceBaseReplayTest, StoredFrameReplacesSlotZero) {
     write("/data/fbdump/IMG6_0016x0008_0016x0008_0_in.yuv", std::string(192, char(44)));
     write("/odm/etc/camera/config/fbparam.txt", commandText(2));
     ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
-    LogMasksOn masks;
     kept.clear();
     EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), 0);
     EXPECT_EQ(slot0(), before);

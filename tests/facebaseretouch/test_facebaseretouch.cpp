@@ -35,6 +35,7 @@ using namespace facebasetest;
 
 TEST_F(FaceBaseRetouchTest, CaptureFaceSmoothedWithTheNeckBelow) {
     ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
+    EXPECT_TRUE(standintest::journalHas(kLib, "setLogStatus(7)"));
     EXPECT_TRUE(standintest::journalHas(kLib, "init models=4 config=/odm/etc/camera/AiFace.json sce=1 flash=0"));
     EXPECT_TRUE(standintest::journalHas(
         kLib, "base path=/odm/etc/camera/fb_model/unify_skin_base.bin size=6 first=66 "
@@ -116,38 +117,114 @@ TEST_F(FaceBaseRetouchTest, FlashTypeOfTheCapture) {
 }
 
 TEST_F(FaceBaseRetouchTest, ModelsMissingAndSceneFlag) {
+    constexpr const char* kBase = "/odm/etc/camera/fb_model/unify_skin_base.bin";
+    constexpr const char* kShadow = "/odm/etc/camera/fb_model/faceshine_base.bin";
+    const std::string base = kBase, shadow = kShadow;
+    constexpr const char* kWithBase = "init models=4 config=/odm/etc/camera/AiFace.json";
     struct Case {
-        bool base, shadow;
+        const char* base;    // the models' bytes; null: no file
+        const char* shadow;
         int capMode, sunset;
-        const char* line;
-        const char* sceneLine = nullptr;  // the mode, sunset and scene-flag line with a base model
+        int failAlloc;  // the nth tracked block of register refused; 0: none
+        std::string line;
+        std::vector<std::pair<const char*, std::string>> logged;  // level, message: each once
+        const char* sceneLine = nullptr;  // the mode, sunset and scene-flag line
     };
     const Case cases[] = {
-        {false, true, 2, 0, "init models=0 config=null sce=0 flash=0"},
-        {true, false, 2, 0, "init models=4 config=/odm/etc/camera/AiFace.json sce=1 flash=0",
-         "capMod: 2, sunsetStatus: 0, doSCEFlag: 1"},
-        {true, true, 2, 1, "init models=4 config=/odm/etc/camera/AiFace.json sce=0 flash=0",
-         "capMod: 2, sunsetStatus: 1, doSCEFlag: 0"},
-        {true, true, 1, 0, "init models=4 config=/odm/etc/camera/AiFace.json sce=0 flash=0",
-         "capMod: 1, sunsetStatus: 0, doSCEFlag: 0"},
+        {nullptr, "Sh", 2, 0, 0, "init models=0 config=null sce=0 flash=0",
+         {{"ERROR", "fopen '" + base + "' failed!!!"}}},
+        {"", "Sh", 2, 0, 0, "init models=0 config=null sce=0 flash=0",
+         {{"ERROR", "read file failed! modelPath: " + base + ", fileSize: 0"}}},
+        {"Bmodel", nullptr, 2, 0, 0, std::string(kWithBase) + " sce=1 flash=0",
+         {{"DEBUG", "modelPath: " + base + ", fileSize: 6"}}, "capMod: 2, sunsetStatus: 0, doSCEFlag: 1"},
+        {"Bmodel", "Sh", 2, 1, 0, std::string(kWithBase) + " sce=0 flash=0",
+         {{"DEBUG", "modelPathShadow: " + shadow + ", fileSize: 2"}}, "capMod: 2, sunsetStatus: 1, doSCEFlag: 0"},
+        {"Bmodel", "Sh", 1, 0, 0, std::string(kWithBase) + " sce=0 flash=0", {}, "capMod: 1, sunsetStatus: 0, doSCEFlag: 0"},
+        // A shadow model that fails to load leaves no shadow record and the scene flag 0.
+        {"Bmodel", "", 2, 0, 0, std::string(kWithBase) + " sce=0 flash=0",
+         {{"ERROR", "read file failed! modelPathShadow: " + shadow + ", fileSizeShadow: 0"}}},
+        // The base record, the base block, the shadow record, the shadow block.
+        {"Bmodel", "Sh", 2, 0, 1, "init models=0 config=null sce=0 flash=0", {{"ERROR", "DIZ_MEM_MALLOC failed!!!"}}},
+        {"Bmodel", "Sh", 2, 0, 2, "init models=0 config=null sce=0 flash=0",
+         {{"ERROR", "DIZ_MEM_MALLOC failed! fileSize: 6"}}},
+        {"Bmodel", "Sh", 2, 0, 3, std::string(kWithBase) + " sce=0 flash=0", {{"ERROR", "DIZ_MEM_MALLOC failed!!!"}}},
+        {"Bmodel", "Sh", 2, 0, 4, std::string(kWithBase) + " sce=0 flash=0",
+         {{"ERROR", "DIZ_MEM_MALLOC failed! fileSize: 2"}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        if (!c.base) ::remove((root->root() + "/odm/etc/camera/fb_model/unify_skin_base.bin").c_str());
-        else writeFile("/odm/etc/camera/fb_model/unify_skin_base.bin", "Bmodel");
-        if (!c.shadow) ::remove((root->root() + "/odm/etc/camera/fb_model/faceshine_base.bin").c_str());
-        else writeFile("/odm/etc/camera/fb_model/faceshine_base.bin", "Sh");
+        SCOPED_TRACE(c.line + " alloc " + std::to_string(c.failAlloc));
+        for (const auto& [path, bytes] : {std::pair{kBase, c.base}, std::pair{kShadow, c.shadow}}) {
+            if (bytes == nullptr) ::remove((root->root() + path).c_str());
+            else writeFile(path, bytes);
+        }
         request->capMode = android::DIZCapMode(c.capMode);
         params().setValue("sunsetStatus", std::to_string(c.sunset));
         root->removeControl(kLib);
         standin_control_reload(kLib);
         standintest::KeptLog log;
+        if (c.failAlloc != 0) DIZMemTrace::failNthAllocation(c.failAlloc, DIZMemTrace::Kind::Native);
         ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
+        DIZMemTrace::clearFaults();
         EXPECT_TRUE(standintest::journalHas(kLib, c.line));
+        for (const auto& [level, text] : c.logged) EXPECT_EQ(log.at(level, text), 1u) << text;
+        EXPECT_EQ(log.at("INFO", "capMod: ", false), c.sceneLine != nullptr ? 1u : 0u);
         if (c.sceneLine != nullptr) EXPECT_EQ(log.at("INFO", c.sceneLine), 1u);
         const auto init = arcimagetest::lastRecord<FaceBaseRetouchInitParam>(kLib, "init");
-        EXPECT_EQ(init.shadowModel != nullptr, c.base && c.shadow);
+        EXPECT_EQ(init.shadowModel != nullptr, c.line.find("models=4") != std::string::npos && c.shadow != nullptr &&
+                                                   *c.shadow != '\0' && c.failAlloc == 0);
         EXPECT_EQ(android::faceBaseRetouchUnregister(nullptr), 0);
+    }
+}
+
+// Each step's own lines open with "E" and close with "X", inside one timing scope (but get-info's)
+// of the step's name with the arguments 20 and 0. Register's preparation and release of the init record log
+// under names of their own.
+TEST_F(FaceBaseRetouchTest, StepsLogEntryAndExitInsideTheirTimingScope) {
+    captureFace(28, 26);
+    using Lines = std::vector<std::pair<std::string, std::vector<std::string>>>;  // function, its messages
+    struct Step {
+        const char* name;
+        int (*run)(android::AlgoProcessData*);
+        Lines inner;
+        bool timed = true;  // get-info has no timing scope
+    };
+    const auto getInfo = [](android::AlgoProcessData*) {
+        android::AlgoInfoData info;
+        return android::faceBaseRetouchGetInfoFunc(&info);
+    };
+    const Lines registerInner = {
+        {"faceBaseRetouchPrepareInitParam",
+         {"E", "get com.tavro.flash.snapshot.trigger.list fail",
+          "modelPath: /odm/etc/camera/fb_model/unify_skin_base.bin, fileSize: 6",
+          "modelPathShadow: /odm/etc/camera/fb_model/faceshine_base.bin, fileSize: 2",
+          "capMod: 2, sunsetStatus: 0, doSCEFlag: 1", "X"}},
+        {"faceBaseRetouchReleaseInitParam", {"E", "X"}}};
+    for (const Step& step : {Step{"faceBaseRetouchRegister", android::faceBaseRetouchRegister, registerInner},
+                             Step{"faceBaseRetouchPreProcess", android::faceBaseRetouchPreProcess, {}},
+                             Step{"faceBaseRetouchProcess", android::faceBaseRetouchProcess, {}},
+                             Step{"faceBaseRetouchGetInfoFunc", getInfo, {}, false},
+                             Step{"faceBaseRetouchUnregister", android::faceBaseRetouchUnregister, {}}}) {
+        SCOPED_TRACE(step.name);
+        LogCapture log;
+        EXPECT_EQ(step.run(request.get()), 0);
+        const std::vector<LogLine> lines = log.take();
+        const auto messagesOf = [&lines](const std::string& function, const char* level) {
+            std::vector<std::string> out;
+            for (const LogLine& l : lines)
+                if (l.text.find(" " + function + "()  ") != std::string::npos && messageAt(l.text, level))
+                    out.push_back(*messageAt(l.text));
+            return out;
+        };
+        const std::string name = step.name;
+        const std::vector<std::string> own = messagesOf(name, "INFO");
+        ASSERT_FALSE(own.empty());
+        EXPECT_EQ(own.front(), "E");
+        EXPECT_EQ(own.back(), "X");
+        size_t scopes = 0;
+        for (const LogLine& l : lines)
+            scopes += l.tag == "DIZ_HOST" && framedBy(l.text, "time: " + name + " ", " ms (20, 0)");
+        EXPECT_EQ(scopes, step.timed ? 1u : 0u);
+        for (const auto& [function, messages] : step.inner) EXPECT_EQ(messagesOf(function, ""), messages) << function;
     }
 }
 
@@ -205,6 +282,18 @@ TEST_F(FaceBaseRetouchTest, FailuresOfRegisterAndProcess) {
     EXPECT_EQ(android::faceBaseRetouchProcess(request.get()), -1);
     EXPECT_EQ(kept.at("ERROR", "prepareImage failed! ret = 1"), 1u);
     EXPECT_EQ(DizHostBuffers::lockCount(raw), 0);
+
+    // The library's answer to the pre-process record is the step's; a failed uninit at unregister
+    // gives -1 and the adapter goes all the same.
+    root->writeControl(kLib, R"({"status": {"setInitParameters": 9, "releaseHandle": -6}})");
+    standin_control_reload(kLib);
+    EXPECT_EQ(android::faceBaseRetouchPreProcess(request.get()), 9);
+    kept.clear();
+    EXPECT_EQ(android::faceBaseRetouchUnregister(nullptr), -1);
+    EXPECT_EQ(kept.at("ERROR", "uninitAlgo failed! ret = ", false), 1u);
+    EXPECT_EQ(android::gTzFaceBaseRetouch, nullptr);
+    root->removeControl(kLib);
+    standin_handles_release(kLib);  // the handle whose release was refused
 }
 
 TEST_F(FaceBaseRetouchTest, LuxGammaAndLightUp) {
@@ -305,6 +394,7 @@ TEST_F(FaceBaseRetouchTest, CountryRegionAndEstimate) {
     standintest::KeptLog log;
     for (const Case& c : cases) EXPECT_EQ(android::getCountryRegion("v1", c.region, c.language), c.want) << c.language;
     EXPECT_EQ(log.at("ERROR", "country region info is nullptr!!!"), 1u) << "the case without a region";
+    EXPECT_EQ(log.at("INFO", "version: v1, region: IN, language: en-IN, countryRegion: 1"), 1u);
     // The empty-node switch: register and unregister do nothing.
     g_PropEnableFlag = true;
     property_set("persist.camera.facebaseretouch.emptynode", "1");
@@ -314,6 +404,15 @@ TEST_F(FaceBaseRetouchTest, CountryRegionAndEstimate) {
     g_PropEnableFlag = false;
     EXPECT_EQ(log.at("INFO", "EmptyUnregister"), 1u);
     EXPECT_EQ(standin_handle_count(kLib), 0);
+    // Switched on after a register, unregister leaves the adapter.
+    ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
+    g_PropEnableFlag = true;
+    property_set("persist.camera.facebaseretouch.emptynode", "1");
+    EXPECT_EQ(android::faceBaseRetouchUnregister(nullptr), 0);
+    property_set("persist.camera.facebaseretouch.emptynode", "");
+    g_PropEnableFlag = false;
+    EXPECT_NE(android::gTzFaceBaseRetouch, nullptr);
+    EXPECT_EQ(standin_handle_count(kLib), 1);
 
     android::AlgoInfoData info;
     EXPECT_EQ(android::faceBaseRetouchGetInfoFunc(&info), 0);

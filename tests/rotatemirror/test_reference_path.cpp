@@ -87,13 +87,15 @@ TEST_F(RotateMirrorStep, ReferencePathMirrorsWithoutATurnInPlace) {
     }
 }
 
-// Faults 0 to 2: a lock or the allocation fails; 3: the host's converter refuses the turn.
+// Faults 0 to 2: a lock or the allocation fails; 3: the host's converter refuses the turn; 4: the
+// lock for a mirror without a turn fails.
 TEST_F(RotateMirrorStep, ReferencePathLeavesTheImageWhenABufferCannotBeHad) {
-    for (int fault = 0; fault < 4; ++fault) {
+    for (int fault = 0; fault < 5; ++fault) {
         SetUp();
-        const int degrees = fault == 3 ? 45 : 90;
+        const int degrees = fault == 3 ? 45 : fault == 4 ? 0 : 90;
         makeFrame(DIZ_FMT_NV21, 40, 30, degrees, false);
-        if (fault == 0) DizHostBuffers::failNthLock(1);
+        if (fault == 4) params().set<bool>("mirror_enable", true);
+        if (fault == 0 || fault == 4) DizHostBuffers::failNthLock(1);
         if (fault == 1) DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::HardwareBuff);
         if (fault == 2) DizHostBuffers::failNthLock(2);
         rmtest::Geometry g;

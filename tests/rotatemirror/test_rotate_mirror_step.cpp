@@ -319,6 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
         BypassCase{"rear_self_mode_without_its_mirror_switch", {1, 0, 0, 0, 0, 0}, {{"rearSelfMode", "1"}}, 0, true,
                    "bypass rotate mirror process"},
         BypassCase{"super_text_kept", {1, 1, 0, 0, 0, 0}, {{"super_text_enable", "1"}}, 0, false, "impossible to bypass"},
+        BypassCase{"super_text_unset_counts_as_off", {1, 1, 0, 0, 0, 0}, {}, 0, true, "bypass rotate mirror process"},
         BypassCase{"super_text_without_its_rule", {1, 0, 0, 0, 0, 0}, {{"super_text_enable", "1"}}, 0, true,
                    "bypass rotate mirror process"},
         BypassCase{"no_second_buffer_kept", {1, 0, 1, 0, 0, 0}, {}, 0, false, "impossible to bypass"},
