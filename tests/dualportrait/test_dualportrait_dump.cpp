@@ -319,12 +319,19 @@ TEST(DualPortraitDump, FaceKeyPointsText) {
         tavrv::dumpCaptureFaceKeyPoints("K", nullptr, roi.get());
         s.note("refused " + std::to_string(s.loggedLine("invalid argument", ANDROID_LOG_ERROR)) + " " +
                std::to_string(dizfs::access(path.c_str(), 0) == 0 ? 1 : 0));
+        // Without the platform face record: its count is 0 and no face follows.
+        marks->count = 0;
+        tavrv::dumpCaptureFaceKeyPoints("K", marks.get(), nullptr);
+        std::ifstream bare(s.root() + path);
+        for (std::string line; std::getline(bare, line);) s.note("bare " + line);
     });
     EXPECT_EQ(lines, (std::vector<std::string>{"PARAMS: start", "--captureFaceNum: 2", "--captureFaceKeypoints:",
                                                "    Face[0]k as written", "    Face[1]k as written",
                                                "--PlatformFaceROIInfo face roi count 1",
                                                "    Face[0](yaw:10.500000, roll:-20.250000, pitch:5.000000)",
-                                               "PARAMS: end", "size line 1", "refused 1 0"}));
+                                               "PARAMS: end", "size line 1", "refused 1 0", "bare PARAMS: start",
+                                               "bare --captureFaceNum: 0", "bare --captureFaceKeypoints:",
+                                               "bare --PlatformFaceROIInfo face roi count 0", "bare PARAMS: end"}));
 }
 
 }  // namespace

@@ -566,6 +566,15 @@ TEST_F(PfTest, LockFailureNeitherMeasuresNorCorrects) {
     EXPECT_TRUE(standintest::logged(log, "lock input buffer failed"));
     EXPECT_EQ(corrected(), "");
     EXPECT_TRUE(imageUnchanged());
+    // A lock whose luma plane has no memory, its chroma plane some: neither measured nor corrected.
+    LogCapture noLuma;
+    DizHostBuffers::nullPlanesOnNthLock(1, true);
+    EXPECT_EQ(android::pfProcess(&pd), 0);
+    DizHostBuffers::clearLockFaults();
+    EXPECT_TRUE(standintest::logged(noLuma, "no image planes, not do PerfectClear"));
+    EXPECT_EQ(corrected(), "");
+    EXPECT_TRUE(imageUnchanged());
+    EXPECT_EQ(DizHostBuffers::lockCount(buffer), 0);
 }
 
 class PfBinding : public PfTest, public ::testing::WithParamInterface<int> {};

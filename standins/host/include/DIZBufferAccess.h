@@ -230,9 +230,9 @@ void misreportFormatOnNthLock(int n, uint32_t format);
 // The n-th plane lock from now succeeds but its view gives `count` planes in use (cleared with
 // the lock faults).
 void misreportPlaneCountOnNthLock(int n, uint32_t count);
-// The n-th plane lock from now succeeds but its view has no pixel memory (cleared with the lock
-// faults).
-void nullPlanesOnNthLock(int n);
+// The n-th plane lock from now succeeds but its view has no pixel memory, or none on plane 0
+// only (cleared with the lock faults).
+void nullPlanesOnNthLock(int n, bool lumaOnly = false);
 
 // What camDizBufferCheckFormatSame answers for live buffers from now on.
 void setFormatSameAnswer(int answer);

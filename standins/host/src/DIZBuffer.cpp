@@ -69,6 +69,7 @@ struct Store {
     int planeCountNth = 0;  // the n-th plane lock from now shows planeCountValue
     uint32_t planeCountValue = 0;
     int nullPlanesNth = 0;  // the n-th plane lock from now shows no pixel memory
+    bool nullLumaOnly = false;  // ... on plane 0 only
 };
 
 Store& store() {
@@ -193,7 +194,10 @@ int lockPlanes(void* buffer, DizBufferPlanes* planes, uint64_t usage, int fence,
     if (s.scanlineNth > 0 && --s.scanlineNth == 0) planes->planes[0].scanline = s.scanlineValue;
     if (s.planeCountNth > 0 && --s.planeCountNth == 0) planes->planeCount = s.planeCountValue;
     if (s.nullPlanesNth > 0 && --s.nullPlanesNth == 0)
-        for (DizBufferPlane& p : planes->planes) p.data = nullptr;
+        for (DizBufferPlane& p : planes->planes) {
+            p.data = nullptr;
+            if (s.nullLumaOnly) break;
+        }
     ++b->locks;
     ++b->totalLocks;
     b->lastUsage = usage;
@@ -735,9 +739,10 @@ void misreportPlaneCountOnNthLock(int n, uint32_t count) {
     store().planeCountValue = count;
 }
 
-void nullPlanesOnNthLock(int n) {
+void nullPlanesOnNthLock(int n, bool lumaOnly) {
     std::lock_guard<std::mutex> g(store().mutex);
     store().nullPlanesNth = n > 0 ? n : 0;
+    store().nullLumaOnly = lumaOnly;
 }
 
 }  // namespace DizHostBuffers
