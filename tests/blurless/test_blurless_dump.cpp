@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <time.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -127,6 +128,15 @@ TEST(BlurlessDump, ImageDumpsOfEachVersion) {
     }
     ::remove(v4dir.c_str());
     ::mkdir(v4dir.c_str(), 0777);
+    {
+        // Descriptor 0 free (no standard input): the file opened there is written like any other.
+        const int saved = ::dup(0);
+        ::close(0);
+        const int written = diz_dump_v6(luma.data(), chroma.data(), 1, 64, 48, "blurless_in1");
+        ::dup2(saved, 0);
+        ::close(saved);
+        EXPECT_EQ(written, 64 * 48 * 3 / 2);
+    }
 }
 
 TEST(BlurlessDump, ParameterSummaryAndListing) {

@@ -335,7 +335,8 @@ TEST_F(BokehHdrEngine, BindingFailuresAndUnload) {
          [](const StandinRoot& r) { r.useVariant("couple-no-process", "libarcsoft_hdr_couple_api.so"); }, -1,
          {"can not find function hdrApiProcess"}, false, 1},
         {"no library", [](const StandinRoot& r) { ::remove(r.lib64("libarcsoft_hdr_couple_api.so").c_str()); }, -1,
-         {"libarcsoft_hdr_couple_api.so dlopen failed!!"}, false, 0},
+         {"libarcsoft_hdr_couple_api.so dlopen failed!! dlerror:" + dizfs::devicePath("/odm/lib64/libarcsoft_hdr_couple_api.so")},
+         false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

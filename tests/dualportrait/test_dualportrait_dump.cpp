@@ -204,6 +204,60 @@ TEST(DualPortraitDump, ParameterDumpValuesAndRecord) {
     for (const std::string& e : expect) EXPECT_NE(std::find(lines.begin(), lines.end(), e), lines.end()) << e;
 }
 
+// The light and colour strengths are the record's five ints from byte 1032, read where they
+// stand; a master image claiming more than ten faces lists its ten, the objects their ten; a short
+// calibration is printed with the fields past its end as 0.
+TEST(DualPortraitDump, ParameterTextReadsTheRecord) {
+    const std::vector<std::string> lines = gluetest::runIsolated(Fixture{}, [](Session& s) {
+        makeDumpFolder();
+        uint8_t input[1216] = {};
+        const int32_t strengths[5] = {21, 22, 23, 24, 25};
+        std::memcpy(input + 1032, strengths, sizeof(strengths));
+        tavrv::image_data_t master{};
+        master.mData.face_num = 11;
+        for (int i = 0; i < 10; ++i) master.mData.faceRect[i][0] = 10 * i, master.mData.faceAngle[i] = i;
+        std::memcpy(input, &master, sizeof(master));
+        tavrv::BokehParam param{};
+        auto meta = std::make_unique<tavrv::BokehMetaData>();
+        std::memset(static_cast<void*>(meta.get()), 0, sizeof(tavrv::BokehMetaData));
+        meta->multiObjects[4] = 11;  // the record holds ten
+        // A calibration shorter than its printed fields: those past its end read as 0.
+        uint8_t calib[8] = {};
+        const float version = 2.5f;
+        std::memcpy(calib, &version, 4);
+        param.calib.data = calib;
+        param.calib.size = sizeof(calib);
+        const std::string txt = "/data/vendor/camera_dump/bokehdump/S_params.txt";
+        tavrv::dumpParamTxtParalV2(txt.c_str(), input, &param, meta.get());
+        std::ifstream text(s.root() + txt);
+        int faces = 0, objects = 0;
+        std::string last, lastObject;
+        for (std::string line; std::getline(text, line);) {
+            if (line.find("LightStrength=") != std::string::npos || line.find("blueStrength:") != std::string::npos)
+                s.note(line);
+            if (line.find("face_num = ") != std::string::npos) s.note(line);
+            if (line.find("--version = ") != std::string::npos || line.find("--angle: ") != std::string::npos ||
+                line.find("cam2_k1") != std::string::npos)
+                s.note(line);
+            if (line.find("face[") != std::string::npos) ++faces, last = line;
+            if (line.find("objectInfo[") != std::string::npos) ++objects, lastObject = line;
+        }
+        s.note("faces " + std::to_string(faces) + last);
+        s.note("objects " + std::to_string(objects) + lastObject);
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "                face: face_num = 11 lens_shift_mm:0.000000",
+                         "                face: face_num = 0 lens_shift_mm:0.000000",
+                         "                  backgroudLightStrength=21 forgroudLightStrength:22, toneStrength:23, redStrength:24",
+                         "        blueStrength:25 exp_time:0.000000 iso_value:0 cameraRoll:0 exif_iso 0, shutter 0.000000, "
+                         "aecLuxIdx 0.000000 focusRoiType 0",
+                         "                    --version = 2.500000 ",
+                         "                    --angle: yaw = 0.000000, pitch = 0.000000, roll = 0.000000",
+                         "                    cam2_k1 = 0.000000, cam2_k2 = 0.000000, cam2_k3 = 0.000000",
+                         "faces 10                face[9]  coordinate(90,0,0,0),angles(9)",
+                         "objects 10           objectInfo[9]:focusIndexArray=0"}));
+}
+
 // Each write of the parameter dump is logged with its byte count; an append to a text that
 // cannot be opened names the file.
 TEST(DualPortraitDump, ParameterDumpLogsEachWrite) {
@@ -319,12 +373,32 @@ TEST(DualPortraitDump, FaceKeyPointsText) {
         tavrv::dumpCaptureFaceKeyPoints("K", nullptr, roi.get());
         s.note("refused " + std::to_string(s.loggedLine("invalid argument", ANDROID_LOG_ERROR)) + " " +
                std::to_string(dizfs::access(path.c_str(), 0) == 0 ? 1 : 0));
+        // Without the platform face record: its count is 0 and no face follows.
+        marks->count = 0;
+        tavrv::dumpCaptureFaceKeyPoints("K", marks.get(), nullptr);
+        std::ifstream bare(s.root() + path);
+        for (std::string line; std::getline(bare, line);) s.note("bare " + line);
+        // More platform faces claimed than the record holds: its ten are listed.
+        roi->count = 11;
+        for (int i = 0; i < 10; ++i) roi->yaw[i] = static_cast<float>(i);
+        tavrv::dumpCaptureFaceKeyPoints("K", marks.get(), roi.get());
+        std::ifstream many(s.root() + path);
+        int faces = 0;
+        std::string last;
+        for (std::string line; std::getline(many, line);)
+            if (line.rfind("    Face[", 0) == 0) ++faces, last = line;
+            else if (line.rfind("--Platform", 0) == 0) s.note(line);
+        s.note("faces " + std::to_string(faces) + last);
     });
     EXPECT_EQ(lines, (std::vector<std::string>{"PARAMS: start", "--captureFaceNum: 2", "--captureFaceKeypoints:",
                                                "    Face[0]k as written", "    Face[1]k as written",
                                                "--PlatformFaceROIInfo face roi count 1",
                                                "    Face[0](yaw:10.500000, roll:-20.250000, pitch:5.000000)",
-                                               "PARAMS: end", "size line 1", "refused 1 0"}));
+                                               "PARAMS: end", "size line 1", "refused 1 0", "bare PARAMS: start",
+                                               "bare --captureFaceNum: 0", "bare --captureFaceKeypoints:",
+                                               "bare --PlatformFaceROIInfo face roi count 0", "bare PARAMS: end",
+                                               "--PlatformFaceROIInfo face roi count 11",
+                                               "faces 10    Face[9](yaw:9.000000, roll:0.000000, pitch:0.000000)"}));
 }
 
 }  // namespace

@@ -496,6 +496,33 @@ TEST(FbParams, PrintedLinesCarryTheirRowsValues) {
     EXPECT_EQ(fbtest::stageLines(bp, "bp_params\\[9\\], iso: 800, skinSoften:29, skinWhiten: 49\\n?"), 1);
     EXPECT_EQ(fbtest::countLogged(bp, "]: bp_params["), 10);
     EXPECT_EQ(fbtest::countLogged(bp, "originFbParam"), 0);
+    // The other-app set: each row in two lines, the base levels split after slimFace.
+    FaceBeautyParamSet3rd third;
+    std::memset(&third, 0, sizeof third);
+    for (int s = 0; s < kFb3rdFeatures; ++s) {
+        third.originFbParam[s] = static_cast<float>(s);
+        third.GenderAdjustRatio[1][s] = 0.01f * static_cast<float>(s);
+        third.inputMappingCurve[3][s] = 200.0f + static_cast<float>(s);
+    }
+    third.wechatPlatformId = 3;
+    f = info("", 3);
+    {
+        BeautyParamsParse parser(&f, &config);
+        parser.printBeautyParam3rd(&third);
+    }
+    const auto other = log.take();
+    for (const std::string& l : std::vector<std::string>{
+             "originFbParam, depouch:0, skinSoften:1, skinWhiten:2, narrowNose:3, enlargeEyes:4, slimFace:5",
+             "originFbParam, smallFace:6, cheekBone:7, dragChin:8, shadow:9, makeUp:10",
+             "GenderAdjustRatio\\[1\\], depouchRatio:0.00, skinSoftenRatio:0.01, skinWhitenRatio:0.02, "
+             "narrowNoseRatio:0.03, enlargeEyesRatio:0.04",
+             "GenderAdjustRatio\\[1\\], slimFaceRatio:0.05, smallFaceRatio:0.06, cheekBoneRatio:0.07, "
+             "dragChinRatio:0.08, shadowRatio:0.09, makeUpRatio:0.10",
+             "inputMappingCurve\\[3\\], depouch:200, skinSoften:201, skinWhiten:202, narrowNose:203, enlargeEyes:204",
+             "inputMappingCurve\\[3\\], slimFace:205, smallFace:206, cheekBone:207, dragChin:208, shadow:209, "
+             "makeUp:210",
+             "wechatPlatformId:3"})
+        EXPECT_EQ(fbtest::stageLines(other, l + "\\n?"), 1) << l;
 }
 
 TEST(FbParams, NumberLists) {

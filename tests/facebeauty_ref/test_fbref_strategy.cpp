@@ -106,12 +106,14 @@ TEST(FbRefStrategy, BuiltInSetStandsWithoutFiles) {
         EXPECT_EQ(tail[0], 30);
         EXPECT_EQ(tail[1], 1);
         EXPECT_EQ(tail[2], 20);
-        const FbAttrAdjustCurve& soften = set->attrAdjustCurve[4][0];
-        const FbAttrAdjustCurve& whiten = set->attrAdjustCurve[4][1];
-        EXPECT_FLOAT_EQ(soften.minParamRatio, 0.9f);
-        EXPECT_FLOAT_EQ(soften.paramT4, 70);
-        EXPECT_FLOAT_EQ(whiten.maxParamRatio, 1.0f);
-        EXPECT_FLOAT_EQ(whiten.paramT1, 65);
+        // Every human type: soften {0.9, 1.2, 15, 25, 60, 70}, whiten {0, 1, 65, 75, 75, 75}.
+        const float curves[2][6] = {{0.9f, 1.2f, 15, 25, 60, 70}, {0.0f, 1.0f, 65, 75, 75, 75}};
+        for (int h = 0; h < 7; ++h)
+            for (int c = 0; c < 2; ++c) {
+                const FbAttrAdjustCurve& a = set->attrAdjustCurve[h][c];
+                const float got[6] = {a.minParamRatio, a.maxParamRatio, a.paramT1, a.paramT2, a.paramT3, a.paramT4};
+                for (int k = 0; k < 6; ++k) EXPECT_FLOAT_EQ(got[k], curves[c][k]) << h << " " << c << " " << k;
+            }
         EXPECT_FLOAT_EQ(set->inputMappingCurve[1][fbref::kEyeBrown], 20);
         EXPECT_FLOAT_EQ(set->inputMappingCurve[3][fbref::kLipsPink], 80);
         EXPECT_FLOAT_EQ(set->countryRegionRatio[2][fbref::kUnifyColor], 0);

@@ -287,6 +287,15 @@ TEST_F(FaceSimulation, TenBitFilesBecomeNv21OfHalfTheStride) {
             EXPECT_NE(live.size, p010Bytes) << n << " " << live.file << ":" << live.line;
     }
     EXPECT_TRUE(failed);
+    // An empty file is read as zeros: the capture takes the converted frame, no read failure.
+    std::ofstream(root.root() + "/data/fbdump/" + name, std::ios::trunc);
+    LogCapture empty;
+    run(debug);
+    for (const LogLine& l : empty.take()) EXPECT_EQ(l.text.find("simulation: read fail"), std::string::npos) << l.text;
+    ASSERT_NE(capture.hardwareBuffer, static_cast<void*>(&own));
+    EXPECT_EQ(image.planeY[1280 * 960 - 1], 0);
+    camDizBufferUnlock(capture.hardwareBuffer, -1);
+    DIZMemTrace::HardwareBuff::release(capture.hardwareBuffer, __FILE__, __LINE__);
 }
 
 // Each failure of the input dump or of the simulation input is said; the capture keeps its frame.

@@ -388,6 +388,7 @@ TEST_F(MaskRefineTest, LocalHdrValuesVersionAndDump) {
     EXPECT_EQ(h.physicCameraId, 2);
     EXPECT_EQ(h.linearMaskBuffer != nullptr, true);  // no gain map without the JSON switch
     EXPECT_EQ(h.gainMapBuffer, nullptr);
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(h.linearMaskBuffer), 0x33u);  // CPU read and write often
     const std::vector<std::string> dump = takeLocalHdrDump("_lhinfo_8x4.txt");
     ASSERT_EQ(dump.size(), 54u);
     EXPECT_EQ(dump[0], "%[LocalHDRData]");

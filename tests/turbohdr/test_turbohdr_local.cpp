@@ -427,6 +427,12 @@ TEST(TurboHdrLocalHdr, InnerHintsInOrder) {
         EXPECT_GT(DizPreviewDecisionTree::mAlgoTuneloRequest.load(), 0);
         e->cancelInnerSchedQMV(r.get(), 0);
         EXPECT_EQ(DizPreviewDecisionTree::mAlgoTuneloRequest.load(), -1);
+        // The rear switch off, the front pair unset: no hint, though the rear value is set.
+        e->rearVrms[0] = 0;
+        e->applyInnerSchedQMV(r.get(), 0);
+        EXPECT_EQ(DizPreviewDecisionTree::mAlgoTuneloRequest.load(), -1);
+        e->cancelInnerSchedQMV(r.get(), 0);
+        e->rearVrms[0] = 1;
     }
     std::string seen;
     for (const DIZTunelo::Call& c : DIZTunelo::calls()) {

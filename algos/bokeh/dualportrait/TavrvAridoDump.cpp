@@ -14,6 +14,7 @@
 #include "bokeh/diz5/bokeh/VimvAridoParalDump.h"
 #include "bokeh/dualportrait/TavrvAridoDump.h"
 #include "bokeh/dualportrait/TavrvAridoExports.h"
+#include "bokeh/v0/bokeh/VimvAridoCalib.h"
 
 namespace android {
 namespace tavrv {
@@ -198,20 +199,16 @@ void dumpParamTxtParalV2(const char* path, const uint8_t* input, const BokehPara
     f.put("                  refIndexEV=%d, minEV=%d\n", p->refIndexEV, p->minEV);
     f.put("CalibrationData==>\n");
     CalibData calib = p->calib;
-    if (calib.data != nullptr && calib.size >= 240 && paral::isCalibdataValidParal(&calib)) {
-        const uint8_t* c = calib.data;
-        const double toDegree = 180.0 / 3.1415927;
+    if (paral::isCalibdataValidParal(&calib)) {
+        // Fields past a short calibration read as 0.
+        const CalibFields c = calibFields(calib);
         f.put("                    --version = %f \n                    --err_y = %f \n                    --angle: yaw = "
               "%f, pitch = %f, roll = %f\n                    --shfit: Xshift = %f, Yshift = %f, Zshift = %f\n         "
               "           --distortion: cam1_k1 = %f, cam1_k2 = %f, cam1_k2 = %f\n                    cam2_k1 = %f, "
               "cam2_k2 = %f, cam2_k3 = %f\n",
-              static_cast<double>(dumpAt<float>(c, 0)), dumpAt<int16_t>(c, 200) / 200.0,
-              dumpAt<float>(c, 160) * toDegree, dumpAt<float>(c, 164) * toDegree, dumpAt<float>(c, 168) * toDegree,
-              static_cast<double>(dumpAt<float>(c, 172)), static_cast<double>(dumpAt<float>(c, 176)),
-              static_cast<double>(dumpAt<float>(c, 180)), static_cast<double>(dumpAt<float>(c, 216)),
-              static_cast<double>(dumpAt<float>(c, 220)), static_cast<double>(dumpAt<float>(c, 224)),
-              static_cast<double>(dumpAt<float>(c, 228)), static_cast<double>(dumpAt<float>(c, 232)),
-              static_cast<double>(dumpAt<float>(c, 236)));
+              c.version, c.errY, c.yaw * kCalibDegrees, c.pitch * kCalibDegrees, c.roll * kCalibDegrees, c.xShift,
+              c.yShift, c.zShift, c.distortion[0], c.distortion[1], c.distortion[2], c.distortion[3], c.distortion[4],
+              c.distortion[5]);
     }
     f.put("--GsensorParams:  GsensorX=%f, GsensorY=%f, GsensorZ=%f\n", static_cast<double>(p->GsensorX),
           static_cast<double>(p->GsensorY), static_cast<double>(p->GsensorZ));
