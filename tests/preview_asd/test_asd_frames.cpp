@@ -1059,6 +1059,7 @@ TEST_F(AsdFixture, InitialisationAnswerAndThePerceptionStep) {
         {"all load", 0, nullptr, false, 0, 1},
         {"HDR init fails", 0, "libHDRDetection", false, 0, 1},
         {"scene library missing", 0, nullptr, true, -1, 0},
+        {"capture mode 1 without group detection", 1, nullptr, false, 0, 1},
         {"no AI scene step", 2, nullptr, false, 0, 1},
         {"no AI scene step, HDR init fails", 2, "libHDRDetection", false, -1, 0},
         {"no AI scene step, posture HDR init fails", 2, "libVDPostureDetection", false, -1, 0},
