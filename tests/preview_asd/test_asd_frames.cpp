@@ -1046,23 +1046,25 @@ TEST_F(AsdFixture, InitialisationRefusesANullFrame) {
 // What the first-frame initialisation answers, and whether it goes on to the perception library:
 // a working AI scene step leads to it whatever the posture/HDR step gave; without the AI scene
 // step (capture mode 2) a failed HDR initialisation (own library or the posture library's first
-// interface) stops short of it.
+// interface) stops short of it, detectors switched off do not.
 TEST_F(AsdFixture, InitialisationAnswerAndThePerceptionStep) {
     struct Case {
         const char* what;
         int mode;
         const char* failingInit;  // library whose HDR initialisation fails, or null
         bool sceneMissing;
+        bool detectorsOff;  // "vendor.diz.asd.isDisableHdrAndMotion"
         int answer;
         size_t perceptionInits;
     } const cases[] = {
-        {"all load", 0, nullptr, false, 0, 1},
-        {"HDR init fails", 0, "libHDRDetection", false, 0, 1},
-        {"scene library missing", 0, nullptr, true, -1, 0},
-        {"capture mode 1 without group detection", 1, nullptr, false, 0, 1},
-        {"no AI scene step", 2, nullptr, false, 0, 1},
-        {"no AI scene step, HDR init fails", 2, "libHDRDetection", false, -1, 0},
-        {"no AI scene step, posture HDR init fails", 2, "libVDPostureDetection", false, -1, 0},
+        {"all load", 0, nullptr, false, false, 0, 1},
+        {"HDR init fails", 0, "libHDRDetection", false, false, 0, 1},
+        {"scene library missing", 0, nullptr, true, false, -1, 0},
+        {"capture mode 1 without group detection", 1, nullptr, false, false, 0, 1},
+        {"no AI scene step", 2, nullptr, false, false, 0, 1},
+        {"no AI scene step, HDR init fails", 2, "libHDRDetection", false, false, -1, 0},
+        {"no AI scene step, posture HDR init fails", 2, "libVDPostureDetection", false, false, -1, 0},
+        {"no AI scene step, HDR and motion switched off", 2, nullptr, false, true, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1074,6 +1076,9 @@ TEST_F(AsdFixture, InitialisationAnswerAndThePerceptionStep) {
         }
         if (c.failingInit != nullptr) root->writeControl(c.failingInit, "{\"fail_init\": -3}");
         if (c.sceneMissing) root->removeLibrary("libaisd.so");
+        g_PropEnableFlag = true;
+        dizandroid::clearProperties();
+        if (c.detectorsOff) dizandroid::setProperty("vendor.diz.asd.isDisableHdrAndMotion", "1");
         standin_journal_clear("libai_perception_scene_detect");
         auto f0 = frame(0, grey, 64, 48, DIZ_FMT_NV21, 80, 56);
         f0->data.streamKind = c.mode;
