@@ -1063,13 +1063,12 @@ TEST_F(AsdFixture, DebugTextDumpAndOverlay) {
     EXPECT_EQ(overlay[1].key, "textProportion");
     // A switch of 0 dumps nothing; a new stream reads it again.
     stop();
+    ::remove((folder + "/" + name).c_str());
     dizandroid::setProperty("vendor.diz.asd.dumpParams", "0");
-    auto g0 = frame(0, brightOverDark);
-    start(*g0);
-    run(*g0);
-    auto g = frame(13, brightOverDark);
-    run(*g);
-    EXPECT_EQ(fileOf("_idx_13.txt"), "");
+    start(*f0);
+    run(*f0);
+    run(*f);
+    EXPECT_EQ(fileOf("_idx_12.txt"), "");
 }
 
 // The overlay names the frame's sub-view scene when the frame carries a non-empty one.
