@@ -40,6 +40,25 @@ TEST_F(Project53041Test, RearNormalMatrix) {
     expectMatrix(*decision, f, rearNormalShape(Project::P53041), rearNormalRows(28));
 }
 
+// Turbo HDR logs the count after its table (and watermark), then again after the CFR rule, with
+// CFR stages or without.
+TEST_F(Project53041Test, TurboHdrLogsTheCountBeforeAndAfterTheCfrRule) {
+    struct Row {
+        std::vector<AlgoType> algos;
+        std::vector<std::string> counts;
+    } const rows[] = {
+        {{DIZ_ALGO_TURBO_HDR}, {"28", "28"}},
+        {{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_WATERMARK, DIZ_ALGO_CFR}, {"29", "32"}},
+        {{DIZ_ALGO_TURBO_HDR, DIZ_ALGO_FACE_RECTIFY, DIZ_ALGO_CFR}, {"35", "38"}},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> expected;
+        for (const std::string& n : row.counts) expected.push_back("algo pipelineNum: " + n);
+        auto r = runRear(*decision, Case(row.algos, 0));
+        EXPECT_EQ(bodiesAt(r->lines, "INFO", "algo pipelineNum: "), expected) << row.counts.back();
+    }
+}
+
 TEST_F(Project53041Test, FrontNormalMatrix) {
     expectMatrix(*decision, readTableFixture("tables_53041.txt"), frontNormalShape(), frontNormalRows());
 }

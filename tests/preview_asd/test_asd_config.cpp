@@ -96,8 +96,9 @@ TEST_F(AsdFixture, KeysGoneByTheNextReadGiveTheirDefaults) {
     EXPECT_EQ(st.noSkipCameraId, -1);
 }
 
-// The first frame's initialisation: in its memory scope, the scene library's load and init in
-// their trace sections; the perception log level and the HDR and motion switch from properties.
+// The first frame's initialisation: "E", in its timing and memory scopes and its trace section,
+// the scene library's load and init in their trace sections; the perception log level and the
+// HDR and motion switch from properties.
 TEST_F(AsdFixture, InitialisationSwitchesScopeAndTraceSections) {
     struct Case {
         const char* logLevel;   // "persist.ai.perception.log.level"; nullptr: unset
@@ -127,9 +128,18 @@ TEST_F(AsdFixture, InitialisationSwitchesScopeAndTraceSections) {
             sections = trace.sections();
         }
         EXPECT_NE(sections.find("APSASDNode::loadasdlib,),APSASDNode::inittavrolib,)"), std::string::npos) << sections;
+        EXPECT_NE(sections.find("APSASDNode::doASDInit,"), std::string::npos) << sections;
+        const auto lines = log.take();
         size_t scopes = 0;
-        for (const LogLine& l : log.take()) scopes += NodeLogSwitch::message(l.text).rfind("mem: asdNode ", 0) == 0;
+        size_t timings = 0;
+        for (const LogLine& l : lines) {
+            const std::string m = NodeLogSwitch::message(l.text);
+            scopes += m.rfind("mem: asdNode ", 0) == 0;
+            timings += framedBy(m, "time: APSASDNode::doASDInit ", " ms (20, 0)");
+        }
         EXPECT_EQ(scopes, 1u);
+        EXPECT_EQ(timings, 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "E"), 1u);
         EXPECT_EQ(NodeTestRoot::countCalls("libai_perception_scene_detect", c.showLog), 1u);
         EXPECT_EQ(NodeTestRoot::countCalls("libHDRDetection", "HDRDetection_Initialize"), c.hdrInits);
         stop();

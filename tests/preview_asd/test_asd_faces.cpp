@@ -165,10 +165,15 @@ TEST_F(AsdFixture, GroupPhotoFromTheKeptFaces) {
         f0->setParam("is_from_system_camera", "true");
         start(*f0);
         log.take();
+        const std::pair<const char*, const char*> inits[] = {{"libHDRDetection", "HDRDetection_Initialize("},
+                                                             {"libaisd", "AISceneInit("},
+                                                             {"libai_perception_scene_detect", "AIPerceptionSceneDetectInit("}};
+        for (const auto& [lib, call] : inits) standin_journal_clear(lib);
         run(*f0);
         EXPECT_TRUE(probe().inited());
         EXPECT_EQ(linesAt(log.take(), "INFO", "do Load Lib sucessfully!"), 1u);
         // Capture mode 1 loads the classifier only, and that set-up succeeds.
+        for (const auto& [lib, call] : inits) EXPECT_EQ(NodeTestRoot::countCalls(lib, call), 0u) << call;
         EXPECT_EQ(node->doASDInit(&f0->data), 0);
         auto f = frame(1, grey, 400, 300);
         f->data.streamKind = 1;

@@ -1036,12 +1036,16 @@ TEST_F(AsdFixture, DebugTextDumpAndOverlay) {
               "area: 0.250000");
     // The parameter file of frame 12 in the application's parameter folder.
     const std::string folder = root->path() + "/sdcard/Android/data/com.ruvi.camera/files/params";
-    std::string name;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (dirent* e = readdir(d))
-            if (std::string(e->d_name).find("_idx_12.txt") != std::string::npos) name = e->d_name;
-        closedir(d);
-    }
+    const auto fileOf = [&](const char* suffix) {
+        std::string found;
+        if (DIR* d = opendir(folder.c_str())) {
+            while (dirent* e = readdir(d))
+                if (std::string(e->d_name).find(suffix) != std::string::npos) found = e->d_name;
+            closedir(d);
+        }
+        return found;
+    };
+    const std::string name = fileOf("_idx_12.txt");
     ASSERT_EQ(name.size(), std::string("IMG20240305070809_idx_12.txt").size()) << name;
     struct stat st {};
     ASSERT_EQ(stat((folder + "/" + name).c_str(), &st), 0);
@@ -1057,6 +1061,14 @@ TEST_F(AsdFixture, DebugTextDumpAndOverlay) {
     EXPECT_EQ(overlay[0].key, "aiScenes");
     EXPECT_EQ(overlay[0].value, "");  // the class names come with a published icon
     EXPECT_EQ(overlay[1].key, "textProportion");
+    // A switch of 0 dumps nothing; a new stream reads it again.
+    stop();
+    ::remove((folder + "/" + name).c_str());
+    dizandroid::setProperty("vendor.diz.asd.dumpParams", "0");
+    start(*f0);
+    run(*f0);
+    run(*f);
+    EXPECT_EQ(fileOf("_idx_12.txt"), "");
 }
 
 // The overlay names the frame's sub-view scene when the frame carries a non-empty one.

@@ -1045,25 +1045,40 @@ TEST_F(AsdFixture, InitialisationRefusesANullFrame) {
 
 // What the first-frame initialisation answers, and whether it goes on to the perception library:
 // a working AI scene step leads to it whatever the posture/HDR step gave; without the AI scene
-// step (capture mode 2) a failed HDR initialisation stops short of it.
+// step (capture mode 2) a failed HDR initialisation (own library or the posture library's first
+// interface) stops short of it, detectors switched off do not.
 TEST_F(AsdFixture, InitialisationAnswerAndThePerceptionStep) {
     struct Case {
         const char* what;
         int mode;
-        bool hdrFails, sceneMissing;
+        const char* failingInit;  // library whose HDR initialisation fails, or null
+        bool sceneMissing;
+        bool detectorsOff;  // "vendor.diz.asd.isDisableHdrAndMotion"
         int answer;
         size_t perceptionInits;
     } const cases[] = {
-        {"all load", 0, false, false, 0, 1},
-        {"HDR init fails", 0, true, false, 0, 1},
-        {"scene library missing", 0, false, true, -1, 0},
-        {"no AI scene step", 2, false, false, 0, 1},
-        {"no AI scene step, HDR init fails", 2, true, false, -1, 0},
+        {"all load", 0, nullptr, false, false, 0, 1},
+        {"HDR init fails", 0, "libHDRDetection", false, false, 0, 1},
+        {"scene library missing", 0, nullptr, true, false, -1, 0},
+        {"capture mode 1 without group detection", 1, nullptr, false, false, 0, 1},
+        {"no AI scene step", 2, nullptr, false, false, 0, 1},
+        {"no AI scene step, HDR init fails", 2, "libHDRDetection", false, false, -1, 0},
+        {"no AI scene step, posture HDR init fails", 2, "libVDPostureDetection", false, false, -1, 0},
+        {"no AI scene step, HDR and motion switched off", 2, nullptr, false, true, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.hdrFails) root->writeControl("libHDRDetection", "{\"fail_init\": -3}");
+        const bool posture = c.failingInit != nullptr && std::strcmp(c.failingInit, "libVDPostureDetection") == 0;
+        if (posture) {
+            root->removeLibrary("libTAVROMotionDetection.so");
+            root->removeLibrary("libHDRDetection.so");
+            DIZJsonParser::setJsonValue("com.tavro.asd.libv2.params", "[1.0, 1.0, 0.0]");
+        }
+        if (c.failingInit != nullptr) root->writeControl(c.failingInit, "{\"fail_init\": -3}");
         if (c.sceneMissing) root->removeLibrary("libaisd.so");
+        g_PropEnableFlag = true;
+        dizandroid::clearProperties();
+        if (c.detectorsOff) dizandroid::setProperty("vendor.diz.asd.isDisableHdrAndMotion", "1");
         standin_journal_clear("libai_perception_scene_detect");
         auto f0 = frame(0, grey, 64, 48, DIZ_FMT_NV21, 80, 56);
         f0->data.streamKind = c.mode;
@@ -1072,8 +1087,11 @@ TEST_F(AsdFixture, InitialisationAnswerAndThePerceptionStep) {
         EXPECT_TRUE(probe().inited());
         EXPECT_EQ(NodeTestRoot::countCalls("libai_perception_scene_detect", "AIPerceptionSceneDetectInit"),
                   c.perceptionInits);
+        if (posture) EXPECT_EQ(linesAt(log.take(), "ERROR", "asd init dlVD_PostureHdrDetectInit failed"), 1u);
         stop();
         root->restore("libaisd.so");
+        root->restore("libTAVROMotionDetection.so");
+        root->restore("libHDRDetection.so");
         root->clearControls();
     }
 }

@@ -313,8 +313,8 @@ TEST_F(LongExposureTest, PreviewDumpWritesInputOutputAndParametersPerFrame) {
     }
 }
 
-// The bypass switches: the frame goes on without reaching the engine, with "bypass process"
-// at info level on the preview road and at error level on the capture road.
+// The bypass switches: the frame goes on with status 0 without reaching the engine, with
+// "bypass process" at info level on the preview road and at error level on the capture road.
 TEST_F(LongExposureTest, BypassSwitchesKeepFramesFromTheEngine) {
     g_PropEnableFlag = true;
     struct Case {
@@ -336,7 +336,9 @@ TEST_F(LongExposureTest, BypassSwitchesKeepFramesFromTheEngine) {
         log.take();
         for (int i = 1; i <= 2; ++i) {
             auto f = frame(i, uint8_t(40 * i), true, c.capture && i == 2);
-            EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Delivered);
+            const auto r = stream.driver->runFrame(&f->data);
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
         }
         EXPECT_EQ(linesAt(log.take(), c.level, "bypass process"), 2u);
         EXPECT_EQ(NodeTestRoot::countCalls(c.lib, "ARC_PT_AddFrame("), 0u);
