@@ -24,8 +24,8 @@ enum class DizMemberKind : uint8_t {
     Int32,      // one int32
     Bool,       // one byte, 0 or 1
     Text,       // std::string
-    Int32List,  // count int32
-    Int64List,  // count int64
+    Int32List,  // a fixed array of int32
+    Int64List,  // a fixed array of int64
     NameList,   // std::vector<std::string>
     ParamList,  // std::vector<params_key_value_t>
 };
@@ -34,7 +34,6 @@ struct DizResultMember {
     const char* name;
     size_t offset;
     DizMemberKind kind;
-    uint32_t count;  // entries of a list member; 1 otherwise
 
     int32_t* int32At(decisionResult_info_t& r) const {
         return reinterpret_cast<int32_t*>(reinterpret_cast<char*>(&r) + offset);

@@ -280,6 +280,7 @@ TEST(BokehDebugCapture, HdrFiles) {
         dvAridoUnregister(nullptr);
         const std::string dir = s.root() + "/data/vendor/camera_dump/bokehdump/";
         std::string lines;
+        size_t dumped = 0;
         if (DIR* d = ::opendir(dir.c_str())) {
             while (dirent* e = readdir(d)) {
                 const std::string name = e->d_name;
@@ -290,12 +291,17 @@ TEST(BokehDebugCapture, HdrFiles) {
                         line.rfind("hdrApiGetHDRVersion:", 0) == 0 || line.rfind("==========", 0) == 0)
                         lines += (lines.empty() ? "" : " ") + line.substr(0, 20);
                 }
+                // The dump line counts the characters written.
+                dumped += s.loggedMatching("dumped file: .*/bokehdump/" + name + " size:" +
+                                               std::to_string(fileBytes(dir + name).size()),
+                                           ANDROID_LOG_ERROR);
             }
             closedir(d);
         }
         s.note("text: " + lines);
         s.note("lux fallback lines " + std::to_string(s.logged("get meta data [com.qti.chi.statsaec.AecLux")) +
                ", drc " + std::to_string(s.logged("get meta data [com.qti.stats_control.drc_gain] fail")));
+        s.note("dumped lines " + std::to_string(dumped));
     };
     // Generation 1's text: the five scene values of the reference frame, the first five EVs and
     // the library's version line; the dump line counts the characters written.
@@ -341,7 +347,7 @@ TEST(BokehDebugCapture, HdrFiles) {
         {"generation 0, mode 8, the text", debug("8", false, false), text,
          {"text: ========== Face Info face_count:0 ========== Face Info ========== CHDR Para lux:250.500000 "
           "========== CHDR Para hdrApiGetHDRVersion:",
-          "lux fallback lines 0, drc 1"}},
+          "lux fallback lines 0, drc 1", "dumped lines 1"}},
         {"generation 0, mode 8", debug("8", false, false), run(false),
          {"hdr: " + in0 + ", N_NormalArcHdrOutput.yuv" + text0}},
         {"generation 0, mode 9", debug("9", false, false), run(false), {"hdr: N_SimulateArcHdrOutput.yuv" + text0}},

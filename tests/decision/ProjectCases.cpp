@@ -279,6 +279,8 @@ void expectMatrix(DizCaptureDecision& d, const TableFixture& fixture, const Buil
             EXPECT_EQ(seen, times) << where << ": " << text;
         }
         EXPECT_EQ(actual->count, e.count) << where;
+        if (shape.logsTotal)
+            EXPECT_EQ(linesAt(actual->lines, "INFO", "total pipelineNum: " + std::to_string(e.count)), 1u) << where;
         EXPECT_EQ(stageListDiff(std::vector<ProcPipelineC>(e.records.begin(), e.records.begin() + e.count), actual->stages.data(),
                                 actual->count),
                   "")

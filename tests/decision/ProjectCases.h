@@ -58,6 +58,7 @@ struct BuilderShape {
     bool removalsAfterCommon = false;  // bokeh builders
     bool firstStepOnly = false;        // front bokeh builders
     bool addsDefinite = false;         // 51609 rear normal: pf_v1 and text enhance after the scene
+    bool logsTotal = false;            // the builder ends with "total pipelineNum: <count>"
     std::set<std::string> passedOn;    // dependency names kept although no stage carries them
     // A request flag the builder sets to true exactly when a row takes this section ("": none).
     std::string flagSection, flagKey;

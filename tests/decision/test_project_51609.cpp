@@ -173,6 +173,7 @@ TEST_F(Project51609Test, RearNormalMatrix) {
 TEST_F(Project51609Test, FrontNormalMatrix) {
     BuilderShape shape;
     shape.prefix = "front normal: ";
+    shape.logsTotal = true;
     shape.blocks = {{{kFb}, {"facebeautyInit", "facebeautyProcess", "facebeautyUninit"}, false, "", "remove facebeautyProcess"},
                     {{kFb, kFbr, kRestore}, {"faceinfoInit", "faceinfoProcess", "faceinfoUninit"}}};
     shape.passedOn = {"faceInfoModule", "facebeautyProcess"};

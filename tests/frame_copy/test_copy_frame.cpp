@@ -1003,7 +1003,11 @@ TEST_F(CopyFrame, BokehSlaveMustBeAnotherInputSlot) {
         LogCapture log;
         // Twice: a slave wrongly taken by the first call would be released by the second.
         for (int k = 0; k < 2; ++k) EXPECT_EQ(doCopyFrameItf(&req()), 0);
-        EXPECT_TRUE(anyLineHas(log.take(), "not moved"));
+        const int slave = c.slaveIndex != -1 ? c.slaveIndex : c.refIndex + 2;
+        EXPECT_EQ(linesAt(log.take(), "ERROR",
+                          "slave frame " + std::to_string(slave) + " is not an input frame (0..3) other than the base frame " +
+                              std::to_string(c.refIndex) + ", not moved"),
+                  2u);
         EXPECT_EQ(copyRec().dizInputBuff[1].imageBuffer, nullptr);
         EXPECT_EQ(slot(4).imageBuffer, output) << "the host's output stays in its slot";
         for (int i = 0; i < 6; ++i) EXPECT_NE(slot(i).imageBuffer, nullptr) << "slot " << i;

@@ -376,8 +376,24 @@ TEST_F(FrontNightV7Test, ReferenceBlackLevelsGainsAndShading) {
         EXPECT_EQ(raw.fLscTable[3][0], 3.0f);
         EXPECT_EQ(raw.fADRCGain, 1.0f);
         EXPECT_EQ(raw.i32ExpIndex, 100);
+        EXPECT_EQ(linesAt(lines, "ERROR", "the length of each row is not integral multiple of column!"), 0u);
         supernight::releaseFaceRects(&fnv7::state().faces);
     }
+    // 342 points per channel are no whole rows of 17: logged, and the fill goes on.
+    DIZJsonParser::clearJsonValues();
+    DIZJsonParser::setJsonValue("SENSOR_BLACK_LEVEL_ISDYNAMIC", "0", kSnSensor);
+    DIZJsonParser::setJsonValue("NIGHT_SCENE_SENSOR_BAYER_PATTERN", "0", kSnSensor);
+    BurstSpec s = spec(8);
+    s.extra.standardFloats.push_back({ANDROID_STATISTICS_LENS_SHADING_MAP, std::vector<float>(1368, 1.0f)});
+    Burst b(s);
+    fnv7::prepareFrontParaInfo(&b.pd());
+    llhdrtest::Logged log;
+    fnv7::getEv0RawInfoMetaData(&b.pd());
+    EXPECT_EQ(fnv7::state().rawInfo.i32LSChannelLength[3], 342);
+    EXPECT_EQ(fnv7::state().lscRows, 20);
+    EXPECT_EQ(fnv7::state().rawInfo.fLscTable[3][341], 1.0f);
+    EXPECT_EQ(linesAt(log.lines(), "ERROR", "the length of each row is not integral multiple of column!"), 1u);
+    supernight::releaseFaceRects(&fnv7::state().faces);
 }
 
 TEST_F(FrontNightV7Test, PerFrameGainsLuxAndShutter) {

@@ -185,6 +185,19 @@ TEST(HybridRawDump, DumpNamesPathsAndImageWriters) {
     EXPECT_EQ(root.read("IMG_long_rawdump_64x48.txt"), std::string(255, 'p') + std::string(511, 'w'));
     std::filesystem::remove(root.root() + "/data/vendor/camera_dump/hybridRawDump/IMG_long_rawdump_64x48.txt");
 
+    {
+        // A file that cannot be opened: an info line for the first version, an error line for the others.
+        const std::string path = "/data/vendor/camera_dump/hybridRawDump/IMG_dir_rawdump_64x48.txt";
+        std::filesystem::create_directories(root.root() + path);
+        for (const bool errorLevel : {false, true}) {
+            LogMasksOn masks;
+            LogCapture log;
+            hybridraw::TextDump dump("IMG_dir", 64, 48, errorLevel);
+            EXPECT_FALSE(dump.open());
+            EXPECT_EQ(linesAt(log.take(), errorLevel ? "ERROR" : "INFO", "open file fail :" + path), 1u) << errorLevel;
+        }
+        std::filesystem::remove(root.root() + path);
+    }
     std::vector<char> plane0(15, 'a');
     std::vector<char> plane1(7, 'b');
     const std::string raw = "/data/vendor/camera_dump/raw.bin";

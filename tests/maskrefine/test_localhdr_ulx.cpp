@@ -60,6 +60,7 @@ TEST(LocalHdrUlxTest, LinesAndWhatTheyMatch) {
         {"no size field, a real mask", "4;\n-1,-1,-1;", picture(2.0f, 0, 0, 4, 3), 0},
         {"eleventh id ignored", "4;\n-1,0-1-2-3-4-5-6-7-8-9-10,-1,1x1;", picture(2.0f, 10, 0, 1, 1), 0},
         {"tenth id kept", "4;\n-1,0-1-2-3-4-5-6-7-8-9-10,-1,1x1;", picture(2.0f, 9, 0, 1, 1), 1},
+        {"ids and modes are decimal", "4;\n-1,12-3,35,1x1;", picture(2.0f, 12, 35, 1, 1), 1},
         {"second line matches", "5;\n3,-1,-1,1x1;\n-1,7,-1,2x2;", picture(2.0f, 7, 0, 2, 2), 1},
         {"version and ids only: no table", "4;\n-1,-1;", picture(2.0f, 0, 0, 1, 1), -1,
          "pDstOffset is null in finding capMode! lineStr: -1,-1"},

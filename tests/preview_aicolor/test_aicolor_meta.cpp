@@ -51,6 +51,15 @@ TEST_F(AIColorMeta, FacesScaledIntoTheLibrarysBlocks) {
     EXPECT_EQ(node->m_prevFaceOri, 2);
     EXPECT_EQ(node->m_prevFaceRects, &node->m_faceRects[0][0]);
     EXPECT_EQ(node->m_prevFaceOris, node->m_faceOris);
+    // A record counting one face of the two it holds: only that face reaches the library.
+    RtbFrame one(5);
+    const auto single = faceRecord(1, {{100, 200, 50, 60}, {1, 2, 3, 4}}, 32, {46.0f, 270.0f});
+    one.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", single.data(), single.size());
+    read(node, one);
+    EXPECT_EQ(node->m_params.master.face_num, 1);
+    EXPECT_EQ(std::vector<int32_t>(node->m_params.master.faceROI[1], node->m_params.master.faceROI[1] + 4),
+              (std::vector<int32_t>{0, 0, 0, 0}));
+    read(node, frame);
     // No face record: count -1, the remembered faces stay.
     RtbFrame bare(2);
     read(node, bare);

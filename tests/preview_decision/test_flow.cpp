@@ -237,8 +237,11 @@ TEST_F(PreviewTest, TimingOfDebugMode4) {
         const unsigned long long before = TimeCostStatistics::getTimeMicro();
         ASSERT_EQ(frame(defaultScene()), 0);
         const unsigned long long span = TimeCostStatistics::getTimeMicro() - before;
-        const std::vector<std::string> costs = bodiesAt(log->take(), "INFO", "[time stat] total time: ");
+        const std::vector<LogLine> lines = log->take();
+        const std::vector<std::string> costs = bodiesAt(lines, "INFO", "[time stat] total time: ");
         ASSERT_EQ(costs.size(), 1u) << i;
+        // This decision's statistics name the text kind, not the tree's json.
+        EXPECT_EQ(linesAt(lines, "INFO", "pd[text] cost total: ", false), 1u) << i;
         unsigned long long cost = 0;
         ASSERT_EQ(std::sscanf(costs[0].c_str(), "[time stat] total time: %llu us", &cost), 1) << costs[0];
         EXPECT_LE(cost, span) << i;

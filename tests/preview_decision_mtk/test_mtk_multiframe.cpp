@@ -2,8 +2,12 @@
 // HDR lists with their clamps, the quick capture's lists, and the night lists.
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
+#include <sstream>
+#include <string>
 
 #include "DizPreviewDecisionMTKRules.h"
 #include "dizandroid/PropertyTable.h"
@@ -602,6 +606,110 @@ TEST_F(MtkLists, TableCellsAtTheirBreakpoints) {
         pm().hdrScope = c.scope;
         pm().lumaIndex = c.lux;
         EXPECT_EQ(H::getCoupleHdrEv(d()), c.value) << "faces " << c.faces << " scope " << c.scope << " lux " << c.lux;
+    }
+}
+
+// name -> values of tests/fixtures/preview/mtk_rear_hdr_tables.txt, rows run together.
+std::map<std::string, std::vector<float>> readHdrTables() {
+    std::map<std::string, std::vector<float>> t;
+    std::ifstream in(QUORVEL_SOURCE_DIR "/tests/fixtures/preview/mtk_rear_hdr_tables.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t bar = line.find(" | ");
+        if (line.empty() || line[0] == '#' || bar == std::string::npos) continue;
+        std::string values = line.substr(bar + 3);
+        for (char& c : values)
+            if (c == '/') c = ' ';
+        std::istringstream words(values);
+        std::vector<float>& v = t[line.substr(0, bar)];
+        for (float x; words >> x;) v.push_back(x);
+    }
+    return t;
+}
+
+TEST_F(MtkLists, EveryRearHdrCellOnItsBreakpoints) {
+    auto t = readHdrTables();
+    ASSERT_EQ(t["cam 0 short"].size(), 36u);
+    // On a breakpoint of both axes the lookup is the cell itself; drc gain 1 adds no steps.
+    struct Kind {
+        int cam;
+        int faces;
+        const char* lux;
+        const char* scopeAxis;
+        const char* ratioAxis;  // the normal and long frames' axis with faces
+        const char* normal;     // null: the normal frame is 0 at drc gain 1
+        const char* shortFrame;
+        const char* longFrame;
+    } const kinds[] = {
+        {0, 0, "lux1", "scope cam0", nullptr, nullptr, "cam 0 short", "cam 0 long"},
+        {0, 1, "lux2", "scope cam0 faces", "ratio cam0", "cam 0 faces normal", "cam 0 faces short", "cam 0 faces long"},
+        {2, 0, "lux2", "scope cam2", nullptr, nullptr, "cam 2 short", "cam 2 long"},
+        {2, 1, "lux2", "scope cam2 faces", "ratio cam2", "cam 2 faces normal", "cam 2 faces short", "cam 2 faces long"},
+    };
+    for (const Kind& k : kinds) {
+        const std::vector<float>& lux = t[k.lux];
+        const std::vector<float>& scope = t[k.scopeAxis];
+        ASSERT_EQ(lux.size(), 6u) << k.lux;
+        ASSERT_EQ(scope.size(), 6u) << k.scopeAxis;
+        for (int i = 0; i < 6; ++i) {
+            for (int j = 0; j < 6; ++j) {
+                clearList(0);
+                d().inputParam.logicCameraId = k.cam;
+                d().tempResult.decisionSceneMode = 1;
+                pm().exposureCompensation = 0;
+                pm().faceCnt = k.faces;
+                pm().hdrScope = static_cast<int>(scope[j]);
+                pm().faceLumaRatio = k.ratioAxis != nullptr ? t[k.ratioAxis][j] : 0.0f;
+                pm().lumaIndex = lux[i];
+                pm().currentdrcGain = 1.0f;
+                H rule;
+                rule.rearHdrAEDecision(ev, 20, d());
+                const int cell = 6 * i + j;
+                const std::vector<int> want = {k.normal != nullptr ? static_cast<int>(t[k.normal][cell]) : 0,
+                                               static_cast<int>(t[k.shortFrame][cell]),
+                                               static_cast<int>(t[k.longFrame][cell])};
+                EXPECT_EQ(list(3), want) << k.shortFrame << ", lux row " << i << ", column " << j;
+            }
+        }
+    }
+    // Camera 0 without faces: the normal frame over the drc gain; g steps add 0.8 g, 0.512 g, 0.8 g.
+    const std::vector<float>& drc = t["drc"];
+    ASSERT_EQ(drc.size(), 4u);
+    for (int i = 0; i < 6; ++i) {
+        for (int c = 0; c < 4; ++c) {
+            clearList(0);
+            d().inputParam.logicCameraId = 0;
+            d().tempResult.decisionSceneMode = 1;
+            pm().exposureCompensation = 0;
+            pm().faceCnt = 0;
+            pm().hdrScope = static_cast<int>(t["scope cam0"][0]);
+            pm().lumaIndex = t["lux1"][i];
+            pm().currentdrcGain = drc[c];
+            H rule;
+            rule.rearHdrAEDecision(ev, 20, d());
+            const int g = static_cast<int>(std::log(static_cast<double>(drc[c])) * 6.0 / 0.693147);
+            const int want0 = static_cast<int>(0.8 * g + t["cam 0 normal"][4 * i + c]);
+            const int want1 = static_cast<int>(0.512 * g + t["cam 0 short"][6 * i]);
+            EXPECT_EQ(ev[0], want0) << "lux row " << i << ", drc " << drc[c];
+            EXPECT_EQ(ev[1], want1) << "lux row " << i << ", drc " << drc[c];
+        }
+    }
+    // Couple HDR: the short frame over its own scope axes and the seven-row lux axis.
+    const std::vector<float>& lux3 = t["lux3"];
+    ASSERT_EQ(lux3.size(), 7u);
+    for (int faces = 0; faces < 2; ++faces) {
+        const std::vector<float>& scope = t[faces != 0 ? "scope couple faces" : "scope couple"];
+        const std::vector<float>& table = t[faces != 0 ? "couple faces short" : "couple short"];
+        ASSERT_EQ(table.size(), 28u);
+        for (int i = 0; i < 7; ++i) {
+            for (int j = 0; j < 4; ++j) {
+                pm().faceCnt = faces;
+                pm().hdrScope = static_cast<int>(scope[j]);
+                pm().lumaIndex = lux3[i];
+                EXPECT_EQ(H::getCoupleHdrEv(d()), static_cast<int>(table[4 * i + j]))
+                    << "faces " << faces << ", lux row " << i << ", column " << j;
+            }
+        }
     }
 }
 

@@ -235,6 +235,21 @@ TEST_F(EyeEnhanceNode, FailedInitialisationIsTriedAgainOnTheNextFrame) {
     EXPECT_EQ(NodeTestRoot::countCalls(kEe, "eyetune_releaseHandle("), 1u);
 }
 
+TEST_F(EyeEnhanceNode, AFailedProcessIsLoggedWithItsStatus) {
+    root->writeControl(kEe, "{\"status\": {\"eyetune_processImage\": -4}}");
+    ASSERT_NE(start(), nullptr);
+    auto f = frame(1, 1, 1);
+    log.take();
+    const auto r = stream.driver->runFrame(&f->data);
+    EXPECT_EQ(r.deliveries, 1);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "processImage failed! ret = -4"), 1u);
+    root->clearControls();
+    auto next = frame(2, 1, 1);
+    log.take();
+    EXPECT_EQ(stream.driver->runFrame(&next->data).status, 0);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "processImage failed!"), 0u);
+}
+
 // A node released without doUninit still lets its library go.
 TEST_F(EyeEnhanceNode, ReleasedWithoutUninitClosesTheLibrary) {
     ASSERT_NE(start(), nullptr);

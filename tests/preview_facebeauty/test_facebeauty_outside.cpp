@@ -312,6 +312,16 @@ TEST_F(FaceBeautyNode, AdapterRefusesWhatItCannotServe) {
         EXPECT_EQ(errors(), Lines{"m_fbenable is false!"});
     }
     {
+        // No memory for the library record: refused, and nothing is loaded.
+        dizandroid::setProperty("tavro.camera.vd.fbenable", "1");
+        FaceBeautyPreview p;
+        log.take();
+        DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(p.init(&init), -1);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(errors(), Lines{"malloc failed!"});
+    }
+    {
         dizandroid::setProperty("tavro.camera.vd.fbenable", "1");
         FaceBeautyPreview p;
         ASSERT_EQ(p.init(&init), 0);

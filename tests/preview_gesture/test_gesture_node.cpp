@@ -252,6 +252,7 @@ TEST_F(GestureNode, FailingModelAndParameterCallsAreLogged) {
     EXPECT_EQ(has(at(lines, "ERROR"), "hand_detect_setmodel fail ret = 7"), 1u);
     EXPECT_EQ(has(at(lines, "DEBUG"), "hand_detect_setmodel /odm/etc/camera/gesture/tt_hand_kp_v6.0.model ret = 7"), 1u);
     EXPECT_EQ(around(at(lines, "INFO"), "INIT X, ret = 0, mHandle = 0x", ", mInitStatus = 1"), 1u);
+    EXPECT_EQ(around(at(lines, "ERROR"), "hand_detect_setparam fail ret = ", ""), 0u) << "the parameters were taken";
     stop();
 
     for (const int status : {9, -9}) {  // any non-zero answer

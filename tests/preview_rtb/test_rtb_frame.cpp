@@ -590,15 +590,25 @@ TEST_F(RtbFrameStep, AFallbackChangeReinitsInTwoTimesModeOnly) {
     };
     standin_journal_clear(kRtbLib);
     int32_t number = 20;
+    uint8_t before = android::g_rtbFallbackChanged;
     for (const Step& s : steps) {
         SCOPED_TRACE(number);
-        RtbFrame frame(number++);
+        RtbFrame frame(number);
         pipeline.forget(&frame.data);
         if (s.mode != nullptr) frame.setParam("operation_mode", s.mode);
         frame.setParam("portrait_3x_fallback", s.fallback);
+        messages();
         EXPECT_EQ(node->doProcess(&frame.data), 0);
+        // The entry line gives the frame's fallback and the change flag as the frame found it.
+        const std::string head = "E frame number:" + std::to_string(number) + ", identity: ";
+        const std::string tail = "fallbackStatus[" + std::string(s.fallback) + "," + std::to_string(before) + "]";
+        size_t entries = 0;
+        for (const std::string& m : messages()) entries += framedBy(m, head, tail) ? 1 : 0;
+        EXPECT_EQ(entries, 1u) << head << "..." << tail;
         EXPECT_EQ(NodeTestRoot::countCalls(kRtbLib, "rtbdeInitialize("), s.reinits);
         EXPECT_EQ(android::g_rtbFallbackChanged, s.flag);
+        before = s.flag;
+        ++number;
     }
     android::g_rtbFallbackChanged = 0;
 }

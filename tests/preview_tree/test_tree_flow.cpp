@@ -1084,7 +1084,7 @@ TEST_F(TreeFlow, SimulationDumpFiles) {
         LogMasksOn masks;
         LogCapture cap;
         rig.frame(defaultScene());
-        rig.frame(defaultScene());
+        rig.frame(defaultScene().text("com.tavro.SensorName", "OV64B"));
         lines = cap.take();
     }
     rig.decision->mIsNeedDumpSimulationParameters = 0;
@@ -1110,6 +1110,10 @@ TEST_F(TreeFlow, SimulationDumpFiles) {
     const std::string shown = json_object_get_string(proportion);
     const size_t dot = shown.find('.');
     EXPECT_TRUE(dot != std::string::npos && shown.size() - dot == 7) << shown;
+    // And the text variables, unchanged.
+    json_object* sensor = nullptr;
+    ASSERT_TRUE(json_object_object_get_ex(inputs, "sensorName", &sensor));
+    EXPECT_STREQ(json_object_get_string(sensor), "OV64B");
     const std::vector<std::string> keys = {
         "multiFrameCount", "dizAlgoFlag", "dizBurstAlgoFlag", "captureEVList", "requestSensorModeList",
         "flashTypeList", "captureETList", "dizDecisionFeatureType", "superNightScene", "turboRwScene", "metaIndex",

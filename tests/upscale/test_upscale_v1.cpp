@@ -210,6 +210,11 @@ TEST_F(UpscaleV1, DebugSwitchDumpsTheOutput) {
     EXPECT_TRUE(std::regex_match(names[0], std::regex("IMG[0-9]{14}_" + size + "_[0-9]{1,3}_upscale_after\\.yuv")))
         << names[0];
     EXPECT_EQ(dumpBytes(names[0]), size_t(out.planes[0].rowStride) * out.planes[0].scanline * 3 / 2);
+    // The switch off again: the next capture writes no dump.
+    DIZMemTrace::HardwareBuff::release(request->dizInputBuff[0].imageBuffer, __FILE__, __LINE__);
+    makeFrame(DIZ_FMT_NV21, 200, 150, 256, 160);
+    EXPECT_EQ(upScaleProcessV1(request.get()), 0);
+    EXPECT_EQ(dumpNames().size(), 1u);
 }
 
 TEST_F(UpscaleV1, FacesTakeTheFaceSharpenStrength) {

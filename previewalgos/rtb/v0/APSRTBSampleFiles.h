@@ -50,7 +50,6 @@ public:
 
     // Capacity of a buffer (bytes).
     static size_t capacity(Kind kind);
-    bool open() const { return mFile[0] != nullptr; }
 
 private:
     // Room for one more line in the buffer; false (with the overflow line logged) when none.

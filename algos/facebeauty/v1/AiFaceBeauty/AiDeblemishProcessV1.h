@@ -42,7 +42,6 @@ public:
     const RetouchFaceInfo_t& faceInfo() const { return mFaceInfo; }
     float level() const { return mLevel; }
     const float* levelFW() const { return mLevelFW; }
-    int32_t function() const { return aiDeblemishFunction; }
     const RetouchInfoSummary_t* summary() const { return mInfoSummary; }
 
 private:
