@@ -2,6 +2,7 @@
 // library, and the second-IPE decision.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
 
 #include "BlurlessTestSupport.h"
@@ -460,6 +461,7 @@ TEST(BlurlessMeta, SecondIpeDecision) {
         bool md, nullParam, prop;
         int expected;
         int before = 0;  // the request's flag before the decision
+        const char* value = "1";  // the property's text while the switch is on ("": unset)
     };
     const std::vector<Case> cases = {
         {"master 1, switch 2, motion", 4, 0, 1, 0, 2, 11, 0, false, false, false, 1},
@@ -476,6 +478,7 @@ TEST(BlurlessMeta, SecondIpeDecision) {
         {"v5 switch 2, AIS 3", 5, 0, 1, 0, 2, 11, 3, false, false, false, 0},
         {"v6 switch 2, no AIS, no motion", 6, 0, 1, 0, 2, 0, 0, false, false, false, 0},
         {"the property forces it", 4, 2, 1, 0, 0, 0, 0, false, false, true, 1},
+        {"the switch on, the property unset", 4, 2, 1, 0, 0, 0, 0, false, false, true, 0, 0, ""},
         {"a null record on an eligible mode", 4, 0, 1, 0, 1, 0, 0, false, true, false, 0},
     };
     for (const Case& c : cases) {
@@ -489,7 +492,8 @@ TEST(BlurlessMeta, SecondIpeDecision) {
         p.bracketMode = c.bracket;
         p.aisState = c.ais;
         p.isMDHdr = c.md ? 1 : 0;
-        dizandroid::setProperty("persist.vendor.camera.need2ipe", c.prop ? "1" : "0");
+        const char* text = c.prop ? c.value : "0";
+        dizandroid::setProperty("persist.vendor.camera.need2ipe", text);
         const bool saved = g_PropEnableFlag;
         g_PropEnableFlag = c.prop;
         void (*decide)(vd_blurless_param_t*, AlgoProcessData*, int) =
@@ -506,7 +510,7 @@ TEST(BlurlessMeta, SecondIpeDecision) {
                            " capMode:" + std::to_string(c.mode) + (c.version == 4 ? std::string(16, ' ') : " ") +
                            "masterPipeline:" + std::to_string(c.master) + " logicCameraId:" +
                            std::to_string(c.logicCamera) + " bracketMode:" + std::to_string(c.bracket) +
-                           " propNeedPP:" + (c.prop ? "1" : "0"));
+                           " propNeedPP:" + std::to_string(std::atoi(text)));
         EXPECT_EQ(bodiesAt(log.take(), "INFO", "2IPEBlurlessEn:"), told);
     }
     dizandroid::setProperty("persist.vendor.camera.need2ipe", "0");

@@ -859,17 +859,20 @@ TEST(BlurlessProcess, PrintInfoDrawsFiveLinesIntoFrameZero) {
     struct Case {
         int version;
         std::vector<std::string> texts;
+        const char* printInfo = "1";
     };
     const std::string exposure = "exposure time: 33000000";
     const std::vector<Case> cases = {
         {5, {"iso: 400", exposure, "adrc_gain: 2.500000", "dark_boost_gain: 1.250000", "numberOfUsedFrames: 4"}},
         {6, {"iso: 400", exposure, exposure, exposure, "numberOfUsedFrames: 4"}},
+        // Unset: nothing drawn, frame 0 is the fusion.
+        {5, {}, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("v" + std::to_string(c.version));
+        SCOPED_TRACE("v" + std::to_string(c.version) + " printinfo '" + c.printInfo + "'");
         const auto lines = inVersion(c.version, [&](Session& s) {
             DizHostBuffers::setDefaultLayout({64, 8, 0});
-            dizandroid::setProperty("persist.camera.blurless.printinfo", "1");
+            dizandroid::setProperty("persist.camera.blurless.printinfo", c.printInfo);
             g_PropEnableFlag = true;
             const std::vector<Pixels> inputs = texturedFrames(5, kWide, kTall, false, 2);
             auto burst = texturedBurst(5, kWide, kTall, DIZ_FMT_NV21, 2,
@@ -1141,6 +1144,7 @@ TEST(BlurlessProcess, DebugWordDumpsAndOverrides) {
         {1, "1", false, "0 inputs 0 output"},
         // Version 1 dumps only for a word of exactly 1.
         {1, "3", true, "0 inputs 0 output"},
+        {2, "1", false, "0 inputs 0 output"},
         {4, "1", false, "5 inputs 1 output effective 10"},
         {5, "2", false, "0 inputs 0 output effective 8 lce 4 lcs 2.0", "set debug mode, nf=0.00 cf=1.50 sh=0.00 ef=8"},
         {6, "2", true, "0 inputs 0 output effective 3 lce 4 lcs 2.0",
@@ -1204,7 +1208,7 @@ TEST(BlurlessProcess, DebugWordDumpsAndOverrides) {
             }
             std::string line = std::to_string(inputs) + " inputs " + std::to_string(outputs) + " output";
             const auto params = records("params");
-            if (c.version != 1 && !params.empty()) {
+            if (c.version >= 4 && !params.empty()) {  // the late versions' record
                 const std::vector<uint8_t>& b = params[0];
                 const size_t effective = (c.version == 4 ? offsetof(android::VDBlurlessProcessParameters_v4_s, effectiveFrames)
                                                          : offsetof(android::VDBlurlessProcessParameters_v5_s, effectiveFrames)) / 4;

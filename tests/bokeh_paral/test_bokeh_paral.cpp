@@ -1365,13 +1365,17 @@ TEST(BokehParal, EffectRefusals) {
     gluetest::runRows(rows);
 }
 
-// A cancel stores the host's cancel switch; in mono portrait it also leaves the bypass.
+// A cancel stores the host's cancel switch; in mono portrait it also leaves the bypass. Without
+// the keys neither happens.
 TEST(BokehParal, CancelLeavesMonoPortraitBypass) {
-    gluetest::runRows({{"mono portrait", paraltest::fixture(),
-                        [](Session& s) {
+    auto row = [](const char* name, bool keys, std::vector<std::string> expected) {
+        return gluetest::Row{name, paraltest::fixture(),
+                        [keys](Session& s) {
                             Capture cap;
-                            cap.set("mono_portrait", "1");
-                            cap.set("algo_cancel_status", "true");
+                            if (keys) {
+                                cap.set("mono_portrait", "1");
+                                cap.set("algo_cancel_status", "true");
+                            }
                             dvAridoRegisterparal(cap.get());
                             paral::g_pBokeh->bokehParam.debugMode = 5;
                             s.note("cancel " + std::to_string(dvAridoCancel(cap.get())) + ", debug " +
@@ -1381,7 +1385,12 @@ TEST(BokehParal, CancelLeavesMonoPortraitBypass) {
                                 s.note(std::string(line) + ": " + std::to_string(s.loggedLine(line, ANDROID_LOG_INFO)));
                             dvAridoUinit(nullptr);
                         },
-                        {"cancel 0, debug 0, cancel flag 1", "monoPortrait: 1, debugMode: 0: 1", "dvAridoCancel: 1"}}});
+                        std::move(expected)};
+    };
+    gluetest::runRows({row("mono portrait", true,
+                           {"cancel 0, debug 0, cancel flag 1", "monoPortrait: 1, debugMode: 0: 1", "dvAridoCancel: 1"}),
+                       row("no keys", false,
+                           {"cancel 0, debug 5, cancel flag 0", "monoPortrait: 1, debugMode: 0: 0", "dvAridoCancel: 1"})});
 }
 
 // A register that gets no request or no context fails with -1, its error lines, and no context.

@@ -17,6 +17,10 @@ namespace {
 
 using fdctest::kFdcLib;
 
+// The estimate and the last correction time as the library left them at load.
+const int32_t kEstimateAtLoad = android::gFaceRectifyTimeEstimate;
+const int64_t kLastTimeAtLoad = android::gFaceRectifyLastProcessTime;
+
 class FaceRectifyV1 : public fdctest::FdcRequestTest {
 protected:
     void unregisterGeneration() override {
@@ -458,6 +462,8 @@ TEST_F(FaceRectifyV1, LibraryWithoutAnEntryIsGivenBack) {
 }
 
 TEST_F(FaceRectifyV1, EstimateIsTheMeanOfItselfAndTheLastCorrection) {
+    EXPECT_EQ(kEstimateAtLoad, 50);
+    EXPECT_EQ(kLastTimeAtLoad, 50);
     android::gFaceRectifyTimeEstimate = 50;
     android::gFaceRectifyLastProcessTime = 50;
     android::AlgoInfoData info{};

@@ -154,6 +154,17 @@ TEST_F(FaceRectifyV3Pool, BypassOnlyWithThePropertySwitch) {
 }
 
 TEST_F(FaceRectifyV3Pool, LibraryModeAndImageFormatFromTheRequest) {
+    {
+        // A new object whose sensor has no configured id: physical id 0.
+        sensor("unknown");
+        request->capMode = static_cast<android::DIZCapMode>(4);
+        request->logicCameraId = 3;
+        request->cameraId = 5;
+        LogCapture log;
+        ASSERT_EQ(android::faceRectifyRegisterV3(request.get()), 0);
+        EXPECT_TRUE(standintest::logged(log, "nMode 0 logicCameraId 3 mPhyCameraId 0, capMode 4 cameraid = 5"));
+        EXPECT_EQ(android::faceRectifyUnRegisterV3(request.get()), 0);
+    }
     DIZJsonParser::setJsonInts("SENSOR_PHYSICAL_ID", {2}, "wide2");
     DIZJsonParser::setJsonInts("SENSOR_PHYSICAL_ID", {0}, "main0");
     struct Row {

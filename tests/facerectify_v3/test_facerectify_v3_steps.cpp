@@ -1260,6 +1260,24 @@ TEST_F(FaceRectifyV3Steps, ZeroCopyFromItsDebugProperty) {
     }
 }
 
+// The object's own estimate: both times start at 50; each query reports their mean and keeps it.
+TEST_F(FaceRectifyV3Steps, InfoReportsTheMeanOfTheEstimateAndTheLastTime) {
+    VimoFaceRectifyV3 fresh;
+    EXPECT_EQ(fresh.mProcessTimeEstimate, 50);
+    EXPECT_EQ(fresh.mLastProcessTime, 50);
+    android::AlgoInfoData info{};
+    EXPECT_EQ(fresh.getInfoFunc(&info), 0);
+    EXPECT_EQ(info.processTimeEstimate, 50);
+    EXPECT_EQ(info.runTimeMemSize, 210);
+    fresh.mLastProcessTime = 130;
+    for (int expected : {90, 110}) {
+        EXPECT_EQ(fresh.getInfoFunc(&info), 0);
+        EXPECT_EQ(info.processTimeEstimate, expected);
+    }
+    EXPECT_EQ(fresh.getInfoFunc(nullptr), 0);
+    EXPECT_EQ(fresh.mProcessTimeEstimate, 110);
+}
+
 TEST_F(FaceRectifyV3Steps, StepsRefuseAndReportWhatTheyMiss) {
     // A rear selfie asks the library to flip; no lens facing is logged as such.
     AlgoProcessData* r = another();

@@ -280,6 +280,21 @@ TEST_F(GalleryDualTest, FaceTextsGiveAtMostTheFacesEveryTextDescribes) {
                   c.first);
         EXPECT_EQ(meta.object_distance, 55);
     }
+    // Without "scaleSize" the faces are halved and the edit stops at the half-size setting; without
+    // "object_distance" the distance is 0.
+    holder->removeValue("scaleSize");
+    holder->removeValue("object_distance");
+    set("face_count", 1);
+    set("face_rects", "100,200,300,400");
+    set("face_angles", "0");
+    standintest::KeptLog log;
+    EXPECT_EQ(android::ipuBokehProcess(holder), -1);
+    EXPECT_TRUE(log.has("get scaleSize failed, please check!"));
+    const android::image_metadata_t& meta = context()->meta;
+    EXPECT_EQ(meta.face_num, 1);
+    EXPECT_EQ((std::array<int32_t, 4>{meta.faces[0][0], meta.faces[0][1], meta.faces[0][2], meta.faces[0][3]}),
+              (std::array<int32_t, 4>{50, 100, 150, 200}));
+    EXPECT_EQ(meta.object_distance, 0);
 }
 
 TEST_F(GalleryDualTest, KeyPointsNeedMatchingTexts) {

@@ -1217,6 +1217,19 @@ TEST(TRBokeh, RequestValuesAndSensorTuning) {
          },
          // Two frames: the third entry is outside the minimum.
          {"-2,0,2 at -1: 0 -2", "-2,0,2 at 0: -2 -2", "-2,0,2 at 2: 2 -2", "-2,0,2 at 30: 0 -2", "1,2,-3 at 1: 2 0"}},
+        {"blur shown: the parameter, 16 without it", fixture(),
+         [](Session& s) {
+             for (const char* shown : {"", "2.8"}) {
+                 TrCapture t;
+                 if (*shown != '\0') t.cap.set("blur_show", shown);
+                 Ctx x;
+                 trb::setBokehParameters(x.ctx.get(), t.get(), &x.ctx->proc.meta);
+                 char text[32];
+                 std::snprintf(text, sizeof(text), "%.1f", static_cast<double>(x.p().blurShow));
+                 s.note(text);
+             }
+         },
+         {"16.0", "2.8"}},
         {"saturation pair (normal, night) by the izoom and rear-self keys; night only above ISO 1600",
          with({{"diz.params.bokeh.LightSpotSaturation", "[2.5, 4.5]"},
                {"diz.params.bokeh.rearself.LightSpotSaturation", "[1.5, 5.5]"},
