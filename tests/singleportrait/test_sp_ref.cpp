@@ -141,6 +141,25 @@ TEST_F(RefBench, TheBlurSaysWhichBufferItCouldNotGet) {
     EXPECT_EQ(log_.at("ERROR", "Allocate memory for copy base frame fail!"), 1u);
 }
 
+// Without "blur_value" (0) the render is set to no blur; without the dump switch nothing is dumped.
+TEST_F(RefBench, APlainRunSetsNoBlurAndDumpsNothing) {
+    oneFace();
+    StandinRoot::mkdirs(root_.root() + "/sdcard/Android/data/com.tavro.camera/files/spdebug/selfbokeh");
+    req_->set("picture_title", "IMG_1");
+    g_PropEnableFlag = true;
+    run();
+    g_PropEnableFlag = false;
+    EXPECT_EQ(count("libBokehPre", "param id=6 value=0"), 1);
+    EXPECT_EQ(count("libBokehPre", "param id=0 "), 1);
+    const std::string blur = first("libBokehPre", "param id=0 ");
+    EXPECT_EQ(blur.substr(blur.find("value=")), "value=0") << blur;
+    struct stat st{};
+    EXPECT_NE(::stat((root_.root() + "/sdcard/Android/data/com.tavro.camera/files/spdebug/selfbokeh/IMG_1_48x36_ref_in.bmp")
+                         .c_str(),
+                     &st),
+              0);
+}
+
 TEST_F(RefBench, WithoutAFaceNothingIsSegmentedIntoTheColourRender) {
     req_->set("single_portrait_effect_mode", "1");
     run();

@@ -164,6 +164,15 @@ TEST_F(SinglePortraitV1Test, CapturesRenderTheMergedFrameZeroOutsideTheSubject) 
 TEST_F(SinglePortraitV1Test, RenderStagesAreTracedAndDumpedAroundTheRender) {
     StandinRoot::mkdirs(root_.root() + "/data/vendor/camera_dump/selfbokeh");
     g_PropEnableFlag = true;
+    {
+        // Without the switch nothing is dumped.
+        auto plain = sptest::capture();
+        plain->param("capture_feature_type", "0");
+        lines_.clear();
+        EXPECT_EQ(capture(*plain), 0);
+        for (LogLine& l : log_.take()) lines_.push_back(std::move(l));
+        EXPECT_TRUE(bodiesAt(lines_, "INFO", "dump file name: ").empty());
+    }
     property_set("persist.camera.diz.single.portrait.dumpenable", "1");
     auto c = sptest::capture();
     c->param("capture_feature_type", "0");
@@ -235,7 +244,7 @@ TEST_F(SinglePortraitV1Test, EachStepOfACaptureWritesItsLine) {
     struct Row {
         const char* what;
         int frames;
-        const char* feature;
+        const char* feature;  // null: not set
         const char* blurControl;
         Lines lines;
         const char* coupleControl = "{}";
@@ -265,6 +274,8 @@ TEST_F(SinglePortraitV1Test, EachStepOfACaptureWritesItsLine) {
         {"blurless and couple HDR, engine refused", 4, "24", "{}",
          {{"ERROR", "hdrApiInit error:-5"}, {"ERROR", "singlePortraitBlurlessCHdrProcess failed!"}},
          R"({"status": {"hdrApiInit": -5}})"},
+        {"no feature type: 0", 2, nullptr, "{}",
+         {{"INFO", "chdrEnable:0, neonEnable:0/0, mdEnable: 0, mdCHdrEnable: 0, sceneMode: 0, featureType: 0, baseIndex: 0"}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -273,7 +284,7 @@ TEST_F(SinglePortraitV1Test, EachStepOfACaptureWritesItsLine) {
         sptest::Scene s;
         s.frames = row.frames;
         auto c = sptest::capture(s);
-        c->param("capture_feature_type", row.feature);
+        if (row.feature != nullptr) c->param("capture_feature_type", row.feature);
         c->param("single_portrait_effect_mode", "1");  // with a face: mode 4
         lines_.clear();
         EXPECT_EQ(capture(*c), 0);
@@ -612,8 +623,12 @@ TEST_F(SinglePortraitV1Test, SetupRefusesElevenFacesAndScalesTheBlurByTheLevelRa
         int result;
         float blur;
         const char* line;
+        const char* value = "60";  // "blur_value"; null: not set, which reads as 0
+        int width = 1920, height = 1080;
     } rows[] = {
         {"ten faces", 10, 0.0f, "0", 0, d, "no need retaio_rear"},
+        // A diagonal of 10000: one blur step would give 0.0104, none leaves the floor.
+        {"no blur value", 1, 0.0f, "0", 0, 0.01f, "no need retaio_rear", nullptr, 8000, 6000},
         {"eleven faces", 11, 0.0f, "0", -1, 0.0f, "face_num is 11, no need to do singleportrait"},
         // A negative count is below eleven (signed): no face, not refused.
         {"a negative count", -1, 0.0f, "0", 0, d, "no need retaio_rear"},
@@ -622,9 +637,9 @@ TEST_F(SinglePortraitV1Test, SetupRefusesElevenFacesAndScalesTheBlurByTheLevelRa
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        auto c = std::make_unique<hdrtest::Capture>(std::vector<double>{0.0}, 1920, 1080,
+        auto c = std::make_unique<hdrtest::Capture>(std::vector<double>{0.0}, row.width, row.height,
                                                     sptest::portraitMeta({{8, 6, 16, 12, 0.0f}}, 32, 24, row.faces));
-        c->param("blur_value", "60");
+        if (row.value != nullptr) c->param("blur_value", row.value);
         DIZJsonParser::clearJsonValues();
         if (row.ratio != 0.0f) DIZJsonParser::setJsonFloats("diz.params.bokeh.level.ratio", {row.ratio}, hdrtest::kSensor);
         g_PropEnableFlag = true;

@@ -279,17 +279,17 @@ protected:
 
 TEST_F(SinglePortraitV2Setup, EffectModesFollowTheParameterAndTheFaces) {
     struct Case {
-        const char* value;
+        const char* value;  // null: not set, which reads as 0
         size_t faces;
         int32_t mode;
     };
-    const Case cases[] = {{"2", 1, 5}, {"1", 1, 4}, {"1", 0, 3}, {"0", 1, 0}, {"7", 1, 0}};
+    const Case cases[] = {{"2", 1, 5}, {"1", 1, 4}, {"1", 0, 3}, {"0", 1, 0}, {"7", 1, 0}, {nullptr, 1, 0}};
     for (const Case& k : cases) {
         Scene s;
         s.faces.resize(k.faces);
         auto c = capture(s);
-        c->param("single_portrait_effect_mode", k.value);
-        EXPECT_EQ(setup(*c).effect.effectMode, k.mode) << k.value << " faces " << k.faces;
+        if (k.value != nullptr) c->param("single_portrait_effect_mode", k.value);
+        EXPECT_EQ(setup(*c).effect.effectMode, k.mode) << (k.value != nullptr ? k.value : "none") << " faces " << k.faces;
     }
 }
 
@@ -297,11 +297,13 @@ TEST_F(SinglePortraitV2Setup, BlurStrengthFromTheFrameDiagonal) {
     struct Case {
         int width, height;
         const char* effect;
-        const char* blur;
+        const char* blur;  // null: not set, which reads as 0
         int level;
         float strength;
     };
     const Case cases[] = {
+        // A diagonal of 10000: one blur step would give 0.0104, none leaves the floor.
+        {8000, 6000, "0", nullptr, 0, 0.01f},
         {4000, 3000, "0", "60", 0, 0.3125f},  {4000, 3000, "2", "0", 0, 0.625f},   {4000, 3000, "0", "0", 0, 0.01f},
         {4000, 3000, "0", "60", 100, 0.520833f}, {4000, 3000, "0", "60", 101, 0.3125f}, {4000, 3000, "0", "60", 0, 0.3125f},
         {4000, 3000, "0", "60", 1, 0.01f},
@@ -314,11 +316,11 @@ TEST_F(SinglePortraitV2Setup, BlurStrengthFromTheFrameDiagonal) {
         s.frames = 1;
         auto c = capture(s);
         c->param("single_portrait_effect_mode", k.effect);
-        c->param("blur_value", k.blur);
+        if (k.blur != nullptr) c->param("blur_value", k.blur);
         g_PropEnableFlag = k.level != 0;
         property_set("persist.camera.bokeh.blur_level", std::to_string(k.level).c_str());
         LogCapture log;
-        EXPECT_NEAR(setup(*c).effect.blurStrength, k.strength, 1e-5f) << k.width << " " << k.blur << " " << k.level;
+        EXPECT_NEAR(setup(*c).effect.blurStrength, k.strength, 1e-5f) << k.width << " " << (k.blur != nullptr ? k.blur : "none") << " " << k.level;
         char line[40];
         std::snprintf(line, sizeof(line), "blurStrength:%f", double(k.strength));
         EXPECT_EQ(linesAt(log.take(), "INFO", line), 1u) << line;
@@ -342,6 +344,7 @@ TEST_F(SinglePortraitV2Setup, FeatureTypesChooseFlagsBaseFrameAndTable) {
         {2, 3, 0, 0, "00010", 0, 4},  {4, 3, 0, 0, "10000", 0, 4},  {33, 3, 0, 0, "10000", 0, 4},
         {8, 3, 0, 0, "01100", 2, 5},  {24, 3, 0, 0, "00001", 0, 2}, {30, 3, 1, 1, "00001", 0, 1},
         {24, 3, 0, 1, "00001", 0, 3}, {24, 1, 0, 1, "00001", 0, 4}, {5, 3, 0, 0, "00000", 0, 4},
+        {-1, 3, 0, 0, "00000", 0, 4},  // no feature type: 0
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.feature);
@@ -350,12 +353,25 @@ TEST_F(SinglePortraitV2Setup, FeatureTypesChooseFlagsBaseFrameAndTable) {
         Scene s;
         s.frames = k.frames;
         auto c = capture(s);
-        c->param("capture_feature_type", std::to_string(k.feature));
+        if (k.feature >= 0) c->param("capture_feature_type", std::to_string(k.feature));
         c->pd().curHDRScene = k.scene;
-        const SinglePortraitParam& p = setup(*c);
+        std::vector<LogLine> setupLines;
+        const SinglePortraitParam* set = nullptr;
+        {
+            LogMasksOn masks;
+            LogCapture setupLog;
+            set = &setup(*c);
+            setupLines = setupLog.take();
+        }
+        const SinglePortraitParam& p = *set;
         const std::string flags = {char('0' + p.chdrEnable), char('0' + p.llhdrEnable), char('0' + p.llhdrTuningEnable),
                                    char('0' + p.mdEnable), char('0' + p.mdCHdrEnable)};
         EXPECT_EQ(flags, k.flags);
+        char chosen[120];
+        std::snprintf(chosen, sizeof(chosen),
+                      "chdrEnable:%c, neonEnable:%c/%c, mdEnable: %c, mdCHdrEnable: %c, featureType: %d, baseIndex: %d",
+                      k.flags[0], k.flags[1], k.flags[2], k.flags[3], k.flags[4], std::max(k.feature, 0), k.base);
+        EXPECT_EQ(linesAt(setupLines, "INFO", chosen), 1u) << chosen;
         LogCapture log;
         EXPECT_EQ(singlePortraitTableOf(singlePortraitContextV2()), k.table);
         char choice[120];
@@ -454,6 +470,34 @@ TEST_F(SinglePortraitV2Setup, ExposureAndMissingMetadata) {
     setup(*b, -1);
     b->pd().logicMeta[0] = kept;
     EXPECT_TRUE(logged(log, "metaAddr is NULL"));
+}
+
+// "quick_jpeg" (default false) with a YUV frame 0 and a RAW frame 1 asks for the host's
+// multi-frame raw-to-YUV pass.
+TEST_F(SinglePortraitV2Setup, QuickJpegOfAYuvAndARawFrameAsksForTheRawToYuvPass) {
+    const struct {
+        const char* quick;  // null: not set
+        uint8_t pass;
+    } cases[] = {{nullptr, 0}, {"false", 0}, {"true", 1}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.quick != nullptr ? k.quick : "none");
+        auto c = capture(Scene{});
+        if (k.quick != nullptr) c->param("quick_jpeg", k.quick);
+        setup(*c);
+        void* raw = nullptr;  // RAW16 in slot 1 for the step
+        ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(64, 48, 32, &raw, 0x20003, "test", __LINE__), 0);
+        void* yuv = c->pd().dizInputBuff[1].imageBuffer;
+        c->pd().dizInputBuff[1].imageBuffer = raw;
+        LogCapture log;
+        EXPECT_EQ(sp2::doR2YProcess(singlePortraitContextV2()), 0);
+        c->pd().dizInputBuff[1].imageBuffer = yuv;
+        DIZMemTrace::HardwareBuff::release(raw, "test", __LINE__);
+        EXPECT_EQ(c->pd().mfllR2yEnable, k.pass);
+        EXPECT_EQ(linesAt(log.take(), "INFO",
+                          "quick jpeg is not enable or format not match, r2y will not call mfllprocess!"),
+                  k.pass != 0 ? 0u : 1u);
+        singlePortraitUnregister_V2(nullptr);
+    }
 }
 
 // Steps that cannot get what they need say so: the library adapter, the EV- copy, the mask

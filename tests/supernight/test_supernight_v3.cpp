@@ -483,9 +483,9 @@ TEST_F(SuperNightV3Test, RegisterBindsTheLibraryAndTheBinFile) {
         EXPECT_EQ(log.has("ARC_SN_Init fail, return=-4"), !present);
     }
     AlgoInfoData info{};
-    snv3::state().lastProcessTime = 500;
+    snv3::state().lastProcessTime = 501;  // odd: a start estimate one off would show through the mean
     EXPECT_EQ(superNightGetInfoV3(&info), 0);
-    EXPECT_EQ(info.processTimeEstimate, (2500 + 500) / 2);
+    EXPECT_EQ(info.processTimeEstimate, (2500 + 501) / 2);
     EXPECT_EQ(info.runTimeMemSize, 600);
     EXPECT_EQ(superNightGetInfoV3(nullptr), 0);
     EXPECT_EQ(superNightCancelV3(nullptr), 0);

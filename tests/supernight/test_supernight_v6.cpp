@@ -119,7 +119,7 @@ TEST_F(SuperNightV6Test, OfflineHandOffLeavesOneFrame) {
     struct Case {
         const char* name;
         bool support;
-        const char* tenBits;
+        const char* tenBits;  // nullptr: not set
         int frames;
         const char* ipeFormat;  // nullptr: not written
         bool handOff;
@@ -127,6 +127,7 @@ TEST_F(SuperNightV6Test, OfflineHandOffLeavesOneFrame) {
     } cases[] = {
         {"8 bits", true, "false", 6, "17", true},
         {"10 bits", true, "true", 6, "2141391882", true},
+        {"10 bits not set", true, nullptr, 6, "17", true},
         {"no support", false, "true", 6, nullptr, false},
         {"three frames", true, "false", 3, "17", false},
         {"callback not an address", true, "false", 6, "17", true, false},
@@ -139,7 +140,7 @@ TEST_F(SuperNightV6Test, OfflineHandOffLeavesOneFrame) {
         Burst b(spec);
         b.pd().enabledAlgoList.push_back(DIZ_ALGO_RAW2YUV);
         b.pd().metaIndex = k.frames > 3 ? 3 : 1;
-        b.param("10bits_enable", k.tenBits);
+        if (k.tenBits != nullptr) b.param("10bits_enable", k.tenBits);
         b.param("jni_custom_data_callback_ptr",
                 k.address ? std::to_string(reinterpret_cast<uintptr_t>(&rawHostCallback)) : std::string("callback"));
         camera_metadata* base = b.pd().logicMeta[b.pd().metaIndex];

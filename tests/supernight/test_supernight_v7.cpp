@@ -34,18 +34,20 @@ TEST_F(SuperNightV7Test, EightFramesFuseIntoANewTenBitFrame) {
     struct Case {
         int platform;
         uint32_t format;
-        const char* tenBits;
+        const char* tenBits;  // null: neither "10bits_enable" nor the exposure composition is set
         const char* ipeFormat;
-    } cases[] = {{2, 54, "true", "2141391882"}, {0, 0x7FA30C0A, "false", "17"}};
+    } cases[] = {{2, 54, "true", "2141391882"}, {0, 0x7FA30C0A, "false", "17"}, {0, 0x7FA30C0A, nullptr, "17"}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.platform);
+        SCOPED_TRACE(k.tenBits != nullptr ? k.tenBits : "no keys");
         setPlatform(k.platform);
         double fusedSigma = 0, fallbackSigma = 0;
         for (bool fallback : {false, true}) {
             Burst b(eight());
-            b.param("10bits_enable", k.tenBits);
+            if (k.tenBits != nullptr) {
+                b.param("10bits_enable", k.tenBits);
+                b.param("exposure_composition_from_app", "3");
+            }
             b.param("ref_frame_index", "2");
-            b.param("exposure_composition_from_app", "3");
             b.param("jni_custom_data_callback_ptr", std::to_string(reinterpret_cast<uintptr_t>(&hostCallback)));
             camera_metadata* meta2 = b.pd().logicMeta[2];
             void* first = b.pd().dizInputBuff[0].imageBuffer;
@@ -61,8 +63,8 @@ TEST_F(SuperNightV7Test, EightFramesFuseIntoANewTenBitFrame) {
                 EXPECT_EQ(linesAt(lines, "INFO", "SN_process in"), 1u);
                 EXPECT_EQ(linesAt(lines, "INFO", "ARC_SN_AddOneInputInfo nRet:0"), 8u);
                 EXPECT_EQ(linesAt(lines, "INFO",
-                                  std::string("SN::ARC_SN_Process end, i32RefIndex: 2, exposureComposition: 3, return=") +
-                                      (fallback ? "-5" : "0")),
+                                  std::string("SN::ARC_SN_Process end, i32RefIndex: 2, exposureComposition: ") +
+                                      (k.tenBits != nullptr ? "3" : "0") + ", return=" + (fallback ? "-5" : "0")),
                           1u);
                 EXPECT_EQ(linesAt(lines, "INFO", "clean init mask"), fallback ? 1u : 0u);
             }
@@ -523,6 +525,28 @@ TEST_F(SuperNightV7Test, RegisterSettingsAndEstimates) {
     EXPECT_EQ(superNightGetInfoV7(nullptr), 0);
     EXPECT_EQ(snv7::state().timeEstimate, 2000);
     EXPECT_EQ(superNightCancelV7(nullptr), 0);
+}
+
+// Settings no key or property names keep their start values: 500 MB, 15 s, all cores, 2500 ms.
+TEST_F(SuperNightV7Test, AbsentSettingsKeepTheStartValues) {
+    const tfusion::SettingKeys keys = {"persist.vendor.tavro.turbonight.bypass", "memsize.absent", "lowmemory.absent",
+                                       "canceltime.absent", "bindcores.absent", "SN", "sn"};
+    Burst b(eight());
+    tfusion::Settings s;
+    LogMasksOn masks;
+    LogCapture log;
+    tfusion::readSettings(diztag::ALGO_SUPER_NIGHT, keys, b.pd().pParamsHolder, s);
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "SN runTimeMemSize: 500, canceltime: 15000"), 1u);
+    char cores[96];
+    std::snprintf(cores, sizeof cores, "sn lastCpuMask: 0x%x bindCpuMask : 0xff", DIZCmdThread::getCpuCores());
+    EXPECT_EQ(linesAt(lines, "INFO", cores), 1u);
+    EXPECT_EQ(s.bypass, 0);
+    s.lastProcessTime = 1;  // a run of 1 ms: the estimate is the mean of its start value and it
+    AlgoInfoData info{};
+    tfusion::reportEstimate(s, &info);
+    EXPECT_EQ(info.runTimeMemSize, 500);
+    EXPECT_EQ(info.processTimeEstimate, 1250);
 }
 
 // The run parameters' lines follow the frame's tags and the sensor's keys.

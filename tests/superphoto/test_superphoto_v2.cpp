@@ -535,22 +535,29 @@ TEST_F(SuperphotoV2, IsoFromTheGainsAboveTheirThresholds) {
 
 // The frame dump: its name, Y then UV, and an existing file overwritten from its start only.
 // With the debug switch each frame and the result are dumped, named and sized by the input's
-// row stride and scan lines (80 x 60 for the 64 x 48 frames); the result as index 15.
+// row stride and scan lines (80 x 60 for the 64 x 48 frames); the result as index 15. Without the
+// property nothing is dumped.
 TEST_F(SuperphotoV2, DebugSwitchDumpsTheFramesAndTheResult) {
     std::vector<Entry> meta = isoEntries(1.0f, 1.0f, 1.0f);  // ISO 100
     meta.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
-    AlgoProcessData& pd = request(2, meta);
     g_PropEnableFlag = true;
-    property_set("persist.camera.super.debug", "1");
     android::createDumpDirectory(android::DIZDump::getDumpPath() + "superphoto/");
-    ASSERT_EQ(android::superphotoRegisterV2(&pd), 0);
-    ASSERT_EQ(android::superphotoProcessV2(&pd), 0);
-    property_set("persist.camera.super.debug", "");
     std::vector<std::string> names;
-    if (DIR* d = opendir(dizfs::devicePath(android::DIZDump::getDumpPath() + "superphoto/").c_str())) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.') names.push_back(e->d_name);
-        closedir(d);
+    for (const char* debug : {"", "1"}) {
+        SCOPED_TRACE(debug);
+        AlgoProcessData& pd = request(2, meta);
+        property_set("persist.camera.super.debug", debug);
+        ASSERT_EQ(android::superphotoRegisterV2(&pd), 0);
+        ASSERT_EQ(android::superphotoProcessV2(&pd), 0);
+        property_set("persist.camera.super.debug", "");
+        names.clear();
+        if (DIR* d = opendir(dizfs::devicePath(android::DIZDump::getDumpPath() + "superphoto/").c_str())) {
+            while (dirent* e = readdir(d))
+                if (e->d_name[0] != '.') names.push_back(e->d_name);
+            closedir(d);
+        }
+        if (*debug == '\0') EXPECT_TRUE(names.empty());
+        unload();
     }
     auto count = [&](const std::string& part) {
         size_t n = 0;

@@ -474,24 +474,28 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
     DIZJsonParser::removeJsonValue("com.tavro.diz.inSensorZoom.Xin1");
     DIZJsonParser::setJsonInts("com.tavro.double.insensorzoom.support", {0});
     struct Abnormal {
-        const char* zoom;
+        const char* zoom;  // null: no "zoom_ratio", which reads as 1.0
         std::string sensor;
         std::vector<int> crop;
         float ratio;
+        float a = 3.0f;
     } abnormal[] = {
         {"4.5", blurlesstest::kSensor, {-1, -1, -1, -1}, 1.5f},
         {"2.5", blurlesstest::kSensor, {0, 0, 64, 48}, 1.0f},
         {"4.5", "IMX_OTHER", {0, 0, 64, 48}, 1.0f},
+        {nullptr, blurlesstest::kSensor, {0, 0, 64, 48}, 1.0f, 1.5f},
     };
     for (const Abnormal& c : abnormal) {
-        SCOPED_TRACE(std::string(c.zoom) + " " + c.sensor);
+        SCOPED_TRACE(std::string(c.zoom != nullptr ? c.zoom : "no zoom") + " " + c.sensor);
         for (const char* s : {blurlesstest::kSensor, "IMX_OTHER"})
             DIZJsonParser::removeJsonValue("com.tavro.diz.inSensorZoom.abnormalRatio", s);
-        DIZJsonParser::setJsonFloats("com.tavro.diz.inSensorZoom.abnormalRatio", {3.0f}, c.sensor);
+        DIZJsonParser::setJsonFloats("com.tavro.diz.inSensorZoom.abnormalRatio", {c.a}, c.sensor);
         log_.clear();
+        std::vector<std::pair<std::string, std::string>> params;
+        if (c.zoom != nullptr) params.emplace_back("zoom_ratio", c.zoom);
         p = summary({rectifytest::vendorInts("com.tavro.sensor.mode.list", {2, 0}),
                      rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {32, 24, 64, 48})},
-                    1, {0, 0, 128, 96}, {{"zoom_ratio", c.zoom}});
+                    1, {0, 0, 128, 96}, params);
         EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), c.crop);
         EXPECT_FLOAT_EQ(p.zoomRatio, c.ratio);
         EXPECT_EQ(log_.exact("get abNormalInSensorZoomBasicRatio failed!"), c.sensor == blurlesstest::kSensor ? 0u : 1u);
