@@ -302,6 +302,8 @@ TEST_F(EisConfig, EachKeyTakesOnlyItsKind) {
              EXPECT_EQ(n->oisSSCoeffs[0], 0.0f);
              EXPECT_EQ(n->oisSRCenter[0], 0.5f);
          }},
+        {"ois 3 without the factor", {{"oisEnabled", "3"}, {"oisSRCenter", "[0.5, 0.25]"}, {"oisSRFactorZ", ""}}, true, true,
+         [](auto&, auto* n, auto&) { EXPECT_EQ(n->oisSRFactorZ, 0.0f); }},
         {"the old layout never reads them", {{"oisEnabled", "2"}, {"oisSSCoeffs", "[1, 2, 3, 4]"}}, false, true,
          [](auto&, auto* n, auto& c) { EXPECT_EQ(n, nullptr); EXPECT_EQ(c.oisEnabled, 2u); }},
         {"no LUT for length 0", {{"cameraModel", R"({"forwardProjLength": 0, "forwardProjLUT": [1.0], "focalLengthX": 2.5})"}},

@@ -68,7 +68,14 @@ TEST_F(AIColorNode, InitHandsTheFlippedTablesAndTheCameraSizesOver) {
     // No calibration header: 4000 x 3000 and 2304 x 1728.
     EXPECT_EQ(journalWith("record camera_image_info"),
               std::vector<std::string>{"record camera_image_info 20 a00f0000b80b000000090000c006000000000000"});
+    // Headerless: the whole 3102 bytes of the dual calibration tag, with no tag named in the log.
+    const std::vector<std::string> calibration = journalWith("calibration ");
+    ASSERT_EQ(calibration.size(), 1u);
+    EXPECT_EQ(calibration[0].rfind("calibration 3102 bytes, ", 0), 0u) << calibration[0];
     const auto lines = messages();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& m) { return m.rfind("get CalibData from tag", 0) == 0; }),
+              0);
     EXPECT_TRUE(has(lines, "aicolor version:aicolor stand-in 1.0.0 "));
     for (const char* want : {"get com.tavro.diz.params.aicolor failed, use default params", "aicolorRegister E",
                              "aicolorRegister X", "loadLUPTable start", "aicolor init rc = 0",
@@ -457,6 +464,20 @@ TEST_F(AIColorNode, TheFrameKeepsColourAroundTheFocusPoint) {
 // message switch only as one entry of 1, and the level record {47, level, level}.
 TEST_F(AIColorNode, MessageBoundsTheSwitchAndTheLevelRecord) {
     APSAIColorNode* node = started();
+    // A new node's first frame, without a face record: a reset is due, the slave counts as Y8
+    // and the remembered faces are none (count -1, orientation 0).
+    {
+        RtbFrame frame(2, 64, 48, false);
+        slaveEntry(frame);
+        standin_journal_clear(kAicLibName);
+        messages();
+        ASSERT_EQ(node->doProcess(&frame.data), 0);
+        EXPECT_EQ(node->m_params.slave.format, 3);
+        EXPECT_TRUE(has(messages(), "reset this frame before process"));
+        const std::vector<std::string> focus = journalWith("focus ");
+        ASSERT_EQ(focus.size(), 1u);
+        EXPECT_NE(focus[0].find(" ori 0 faces -1 "), std::string::npos) << focus[0];
+    }
     struct Case {
         const char* name;
         float distance;

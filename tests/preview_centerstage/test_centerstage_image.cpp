@@ -98,6 +98,7 @@ TEST_F(CenterStagePieces, CropGeometryOfTheActiveArray) {
         float sx, sy;
     } const cases[] = {
         {"wide image", {0, 0, 4000, 3000}, 1920, 1080, 0, 375, 0.48f, 0.48f},
+        {"array with an origin", {8, 6, 4000, 3000}, 1920, 1080, 0, 375, 0.48f, 0.48f},
         {"square image", {0, 0, 4000, 3000}, 1080, 1080, 500, 0, 0.27f, 0.27f},
         {"no active array", {}, 1920, 1080, 0, 375, 0.48f, 0.48f},
         {"no active array, square image", {}, 1080, 1080, 500, 0, 0.27f, 0.27f},
@@ -112,6 +113,8 @@ TEST_F(CenterStagePieces, CropGeometryOfTheActiveArray) {
         if (!c.active.empty()) f.setAndroidTag<int32_t>(-1, ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, c.active);
         log.take();
         const android::CenterStageCrop g = DIZCenterStageNode::cropGeometry(f.data.metadata, c.width, c.height);
+        const std::vector<int32_t> array = c.active.empty() ? std::vector<int32_t>{0, 0, 4000, 3000} : c.active;
+        EXPECT_EQ(std::vector<int32_t>({g.left, g.top, g.width, g.height}), array);
         EXPECT_EQ(g.offX, c.offX);
         EXPECT_EQ(g.offY, c.offY);
         EXPECT_NEAR(g.sx, c.sx, 1e-4);

@@ -401,12 +401,13 @@ TEST_F(RtbMeta, OrientationToTheLibraryRotation) {
 TEST_F(RtbMeta, InSensorZoomDoublesTheAfRectangle) {
     struct Case {
         uint8_t izoom, blurTable;
-        const char* zoom;
+        const char* zoom;  // nullptr: no "zoom_ratio", which reads as 1.0
         std::vector<int32_t> focus;
         int binning = -1;  // "com.tavro.diz.support.bokeh2x.binning" (-1: absent)
     } const cases[] = {
         {0, 0, "2.0", {16, 12, 32, 24}},
         {1, 0, "1.5", {16, 12, 32, 24}},
+        {1, 0, nullptr, {16, 12, 32, 24}},
         {1, 0, "2.0", {8, 6, 16, 12}},
         {0, 1, "1.0", {8, 6, 16, 12}},
         {0, 1, "1.0", {8, 6, 16, 12}, 0},
@@ -417,7 +418,7 @@ TEST_F(RtbMeta, InSensorZoomDoublesTheAfRectangle) {
         DIZJsonParser::removeJsonValue("com.tavro.diz.support.bokeh2x.binning");
         if (c.binning >= 0) DIZJsonParser::setJsonInts("com.tavro.diz.support.bokeh2x.binning", {c.binning});
         RtbFrame frame(1);
-        frame.setParam("zoom_ratio", c.zoom);
+        if (c.zoom != nullptr) frame.setParam("zoom_ratio", c.zoom);
         node->m_izoomSupport = c.izoom;
         node->m_izoomBlurTable = c.blurTable;
         messages();
