@@ -80,6 +80,7 @@ void DizPreviewDecision::captureIntervalDecision(decisionResult_info_t&, const v
     mDizDecision.finalResult.captureInterval = 500;
 }
 
+// The rule object is kept per scene, not made and deleted every frame, so a frame allocates none.
 DizMultiFeature* DizPreviewDecision::multiFeatureFor(int sceneMode, bool& owned) {
     owned = false;
     IFeatureRegister<DizMultiFeature>* reg = FindRegistration<DizMultiFeature>(DizMultiFeature::kFeatureSlot, sceneMode);
