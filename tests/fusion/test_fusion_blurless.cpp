@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "DirFiles.h"
 #include "FusionTestSupport.h"
 #include "dizandroid/PropertyTable.h"
 #include "fusion/qcom/blurless/VimoFusionBlurless.h"
@@ -388,6 +389,13 @@ TEST_F(FusionBlurless, DumpsTheBurstAndTheMergedImage) {
     }
     EXPECT_EQ(base, 1u);
     EXPECT_EQ(output, 1u);
+    // Unset: nothing dumped.
+    ASSERT_EQ(system(("rm -f " + dir + "*").c_str()), 0);
+    {
+        Views v(pd);
+        EXPECT_EQ(android::fusionBlurlessProcess(&pd, v.views, 1, 1, FUSION_RESULT_OK, &when), 0);
+    }
+    EXPECT_TRUE(testutil::dirFiles(dir).empty());
 }
 
 // The input dump: group_info.txt and one file per frame, all created 0660 (seen with no umask);

@@ -374,6 +374,18 @@ TEST_F(DualFusion, DumpModesWriteTheirFilesAndTheIndexWraps) {
         const char* mode;
         size_t masterIn, auxIn, out;
     } cases[] = {{"1", 1, 0, 0}, {"2", 0, 1, 0}, {"3", 1, 1, 0}, {"4", 0, 0, 1}, {"5", 1, 1, 1}};
+    {
+        // Unset: nothing dumped, the index kept.
+        dizandroid::setProperty("persist.arcsoft.camera.fusion.dumpyuv", "");
+        ASSERT_EQ(system(("rm -f " + dumpDir() + "*").c_str()), 0);
+        AlgoProcessData& pd = request(2);
+        ASSERT_EQ(android::dualFusionRegister(&pd), 0);
+        dualSetDumpIndex(7);
+        EXPECT_EQ(android::dualFusionProcess(&pd), 0);
+        EXPECT_TRUE(dumpFiles().empty());
+        EXPECT_EQ(dualDumpIndex(), 7);
+        android::dualFusionUnregister(&pd);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         ASSERT_EQ(system(("rm -f " + dumpDir() + "*").c_str()), 0);

@@ -183,6 +183,14 @@ TEST_F(FusionMdPadded, DumpsTheBurstAndTheOutput) {
         EXPECT_EQ(log_.exact("success write dump to :/data/vendor/camera_dump/fusionblurless/blurless/" + n + ", length:7200 "), 1u)
             << n;
     }
+    // Unset: nothing dumped.
+    ASSERT_EQ(system(("rm -f " + dir + "*").c_str()), 0);
+    base = 1;
+    {
+        Views v(pd);
+        EXPECT_EQ(android::dualCameraBlurlessProcess(&pd, v.views, base, DateTime{126, 11, 28, 5, 7, 9}, 2), 0);
+    }
+    EXPECT_TRUE(testutil::dirFiles(dir).empty());
 }
 
 // The output has frame 0's size and the picked frame its own: the copy over the picked frame

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "DirFiles.h"
 #include "FusionTestSupport.h"
+#include "dizandroid/PropertyTable.h"
 #include "fusion/qcom/superphoto/VimoFusionSuperphoto.h"
 
 namespace {
@@ -151,6 +153,26 @@ TEST_F(FusionSuperphoto, MergesTheCropIntoTheOutputAndFrameZero) {
     EXPECT_EQ(android::fusionsuperphotoUnregister(&pd), 0);
     EXPECT_EQ(log_.count("superphotoUnregister E param:"), 1u);
     EXPECT_EQ(log_.count("superphotoUnregister X"), 1u);
+}
+
+// The burst and the merged image are dumped only with "persist.camera.super.debug" at 1.
+TEST_F(FusionSuperphoto, DumpsOnlyWhenSwitchedOn) {
+    const std::string dir = dizfs::devicePath("/data/vendor/camera_dump/fusionblurless/superphoto/");
+    ASSERT_EQ(system(("mkdir -p " + dir).c_str()), 0);
+    g_PropEnableFlag = true;
+    for (const char* value : {"", "1"}) {
+        SCOPED_TRACE(value);
+        ASSERT_EQ(system(("rm -f " + dir + "*").c_str()), 0);
+        dizandroid::setProperty("persist.camera.super.debug", value);
+        std::vector<Entry> meta = isoEntries();
+        meta.push_back(zoomEntry(record({{1, kWide2x}})));
+        AlgoProcessData& pd = burst(4, meta);
+        ASSERT_EQ(android::fusionsuperphotoRegister(&pd), 0);
+        int base = -1, izoom = 7;
+        EXPECT_EQ(merge(pd, base, izoom), 0);
+        EXPECT_EQ(testutil::dirFiles(dir).empty(), value[0] == '\0');
+    }
+    dizandroid::setProperty("persist.camera.super.debug", "");
 }
 
 TEST_F(FusionSuperphoto, EachMissingTagHasItsLine) {

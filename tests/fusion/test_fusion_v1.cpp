@@ -810,7 +810,7 @@ TEST_F(FusionV1, DumpModesWriteTheirFilesAndTheIndexWraps) {
     struct Case {
         const char* mode;
         size_t masterIn, auxIn, out, text;
-    } cases[] = {{"0", 0, 0, 0, 0}, {"1", 1, 0, 0, 1}, {"2", 0, 1, 0, 1}, {"3", 1, 1, 0, 1},
+    } cases[] = {{"", 0, 0, 0, 0}, {"0", 0, 0, 0, 0}, {"1", 1, 0, 0, 1}, {"2", 0, 1, 0, 1}, {"3", 1, 1, 0, 1},
                  {"4", 0, 0, 1, 1}, {"5", 1, 1, 1, 1}, {"7", 0, 0, 0, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);

@@ -360,6 +360,17 @@ TEST_F(Composition, TextStyleKeepsTheGainMapInTheExchange) {
     EXPECT_NE("<absent>", value(list, "gain_map"));
 }
 
+// A gain map without "ultra_hdr_enable" is not handed to the application.
+TEST_F(Composition, GainMapWithoutTheSwitchStaysHome) {
+    putPhoto(17, 64, 48);
+    putGainMap(20, 14);
+    params().removeValue("ultra_hdr_enable");
+    DizWatermarkApp::push(Answer());
+    ASSERT_EQ(0, watermarkProcess(request.get()));
+    EXPECT_TRUE(has(lines(), "set gainmap, isUhdr: 0, isLocalHdr: 0"));
+    EXPECT_EQ("<absent>", value(DizWatermarkApp::requests().at(0), "gain_map"));
+}
+
 // The application may answer with the very copy it was handed, marked: the marks reach the
 // request's gain map and the copy is released.
 TEST_F(Composition, HandedGainMapReturnedMarkedIsTakenAndReleased) {

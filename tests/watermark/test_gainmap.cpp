@@ -241,4 +241,16 @@ TEST_F(GainMap, NeitherMapNorMaskIsAWarning) {
     EXPECT_TRUE(has(lines(), "invalid uhdr/local-hdr info"));
 }
 
+// A gain map without "ultra_hdr_enable" is left alone: it neither grows nor takes a slogan.
+TEST_F(GainMap, MapWithoutTheSwitchIsNotUsed) {
+    canvasRequest();
+    putGainMap(100, 75);
+    params().removeValue("ultra_hdr_enable");
+    request->sloganInfo.slogans = {wmtest::makeSlogan(40, 40, 20, 60, wmtest::makeBitmap(40, 40))};
+    ASSERT_EQ(0, watermarkProcess(request.get()));
+    EXPECT_TRUE(has(lines(), "invalid uhdr/local-hdr info"));
+    EXPECT_EQ(75u, gainMap()->height);
+    EXPECT_TRUE(journal(wmtest::kWmLib, "slogan main=100x").empty());
+}
+
 }  // namespace

@@ -243,6 +243,11 @@ TEST_F(WatermarkIpu, ZeroSizesAndPlacesAreWarned) {
     EXPECT_EQ(log_.at("WARN", "please check watermarkWidth: 0, watermarkHeight: 0, sloganBuff: " + id +
                                   ", callbackEnvStrPair: env:1"),
               1u);
+    // Without the slogan's bitmap key its id is 0.
+    holder_->removeValue("watermark:process:slogan_buff:BITMAP_OBJECT");
+    android::ipuWatermarkProcess(holder_);
+    EXPECT_EQ(log_.at("WARN", "please check watermarkWidth: 0, watermarkHeight: 0, sloganBuff: 0, callbackEnvStrPair: env:1"),
+              1u);
 }
 
 TEST_F(WatermarkIpu, ArraysThatAreNotSixIntegersDrawNothing) {

@@ -374,6 +374,23 @@ TEST_F(WatermarkIpuCanvas, GainMapPlacedAtItsScaledColumnAndRow) {
         }
 }
 
+// A map without its address, width or height is not handed back.
+TEST_F(WatermarkIpuCanvas, GainMapWithAKeyMissingIsNotHandedBack) {
+    for (const char* key : {"input_gainmap_data", "input_gainmap_width", "input_gainmap_height"}) {
+        SCOPED_TRACE(key);
+        photo(17, 32, 24);
+        canvas(48, 40, 8, 4);
+        gainMap(8, 6);
+        holder_->removeValue(key);
+        ASSERT_EQ(android::ipuWatermarkProcess(holder_), 0);
+        ASSERT_TRUE(replaced());
+        EXPECT_FALSE(holder_->hasValue("output_gainmap_obj"));
+        DIZMemTrace::HardwareBuff::release(output());
+        DIZMemTrace::HardwareBuff::release(in_);
+        in_ = out_ = nullptr;
+    }
+}
+
 // An extended map that cannot be allocated: no map is handed back.
 TEST_F(WatermarkIpuCanvas, ExtendedGainMapWithoutMemory) {
     photo(17, 32, 24);
