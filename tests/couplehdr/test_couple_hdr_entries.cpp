@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "couplehdr/CoupleHdrRecords.h"
+#include "couplehdr/CoupleHdrRun.h"
 #include "couplehdr/VimoCoupleHdrInterface.h"
 #include "standin_root.h"
 
@@ -204,8 +206,18 @@ TEST_F(CoupleHdrEntries, GetInfoHalvesTheEstimate) {
     struct Case {
         int (*getInfo)(AlgoInfoData*);
         int32_t mem;
+        bool v4;
     };
-    for (const Case& c : {Case{coupleHdrGetInfoFunc_v2, 160}, Case{coupleHdrGetInfoFunc_v4, 500}}) {
+    for (const Case& c : {Case{coupleHdrGetInfoFunc_v2, 160, false}, Case{coupleHdrGetInfoFunc_v4, 500, true}}) {
+        // In a child, a last run of 1 ms shows the start estimate itself: (510 + 1) / 2.
+        EXPECT_EXIT(
+            {
+                chdr::lastRunTime(c.v4) = 1000;
+                AlgoInfoData child;
+                c.getInfo(&child);
+                std::_Exit(child.processTimeEstimate);
+            },
+            ::testing::ExitedWithCode(255), "");
         AlgoInfoData info;
         EXPECT_EQ(0, c.getInfo(&info));
         EXPECT_EQ(255, info.processTimeEstimate);  // (510 + 510 / 1000) / 2

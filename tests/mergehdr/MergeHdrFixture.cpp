@@ -38,6 +38,8 @@ void MergeHdrTestAccess::setTriple(int denoise, int cameraMode, int hdrMode) {
 
 void MergeHdrTestAccess::setParam(MergeHdrParam* param) { HybridHDR::getInstance().mParamPtr = param; }
 
+int MergeHdrTestAccess::improveFrequency() { return HybridHDR::getInstance().improveFrequencyFlag; }
+
 }  // namespace android
 
 namespace mergehdrtest {

@@ -21,6 +21,7 @@ public:
     static void reset();
     static void setTriple(int denoise, int cameraMode, int hdrMode);
     static void setParam(MergeHdrParam* param);
+    static int improveFrequency();
 };
 }  // namespace android
 

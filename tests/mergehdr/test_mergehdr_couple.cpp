@@ -133,6 +133,8 @@ TEST_F(MergeHdrCoupleTest, BypassEmptyCopySlotAndSlotsThatAreNoCopy) {
         {"empty copy slot", "5", true, "", 1, "error slot:5 frameId:", true},
         {"slot 0", "0", false, "", 1, "HDR5_COPYFRAME_SLOT 0 is not a slot of 1..23", false},
         {"slot 24", "24", false, "", 1, "HDR5_COPYFRAME_SLOT 24 is not a slot of 1..23", false},
+        // Absent: -1, so the HDR result stands alone and no slot is refused.
+        {"slot absent", nullptr, false, "", 1, "copyFrameIndex:-1", false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -140,7 +142,11 @@ TEST_F(MergeHdrCoupleTest, BypassEmptyCopySlotAndSlotsThatAreNoCopy) {
         dizandroid::setProperty("persist.camera.mchd.bypassapi.debug", k.bypass);
         Capture c = coupleCapture(2.0f);
         if (k.emptyCopy) c.pd().releaseInputBuffer(5);
-        c.param("HDR5_COPYFRAME_SLOT", k.slot);
+        if (k.slot != nullptr) {
+            c.param("HDR5_COPYFRAME_SLOT", k.slot);
+        } else {
+            c.pd().pParamsHolder->removeValue("HDR5_COPYFRAME_SLOT");
+        }
         void* copied = c.pd().dizInputBuff[5].imageBuffer;
         ASSERT_EQ(mergeHdrRegister(&c.pd()), 0);
         control(R"({"status": {"hdrApiProcess": 4097}})");
@@ -148,9 +154,10 @@ TEST_F(MergeHdrCoupleTest, BypassEmptyCopySlotAndSlotsThatAreNoCopy) {
         lines.clear();
         const int status = mergeHdrProcess(&c.pd());
         control("{}");
-        EXPECT_EQ(status, std::string(k.slot) == "5" ? 0 : 4097);
+        EXPECT_EQ(status, k.slot != nullptr && std::string(k.slot) == "5" ? 0 : 4097);
         EXPECT_EQ(journalCount("hdrApiProcess("), static_cast<size_t>(k.processCalls));
         EXPECT_TRUE(logged(k.line));
+        if (k.slot == nullptr) EXPECT_FALSE(logged("is not a slot of"));
         EXPECT_EQ(c.pd().frameNum, 1);
         // The couple run marks the request before it looks at the copy slot.
         EXPECT_EQ(c.pd().pParamsHolder->getValue("HDR5_COPYFRAME_FLAG"), k.copyReleased ? "1" : "");

@@ -2,6 +2,8 @@
 // a failed initialisation, the version text, the time and memory report and the performance
 // hint with its bypass for deferred jobs.
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
 
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
@@ -17,6 +19,22 @@ using namespace mergehdrtest;
 namespace {
 
 using MergeHdrEngineTest = MergeHdrTest;
+
+// A fresh engine object (a new process, no fixture reset): a one-value group replaces only the
+// time estimate, the memory and both switches keep their start values.
+TEST(MergeHdrFreshTest, AOneValueGroupKeepsTheOtherStartValues) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            DIZJsonParser::setJsonInts("com.tavro.diz.params.mergehdr", {300});
+            AlgoInfoData info;
+            mergeHdrGetInfoFunc(&info);
+            std::fprintf(stderr, "group %d %d %d %d\n", info.processTimeEstimate, info.runTimeMemSize,
+                         HybridHDR::getInstance().bufferReuse(), MergeHdrTestAccess::improveFrequency());
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "group 300 160 0 0");
+}
 
 TEST_F(MergeHdrEngineTest, RegisterPreInitialisesByCaptureModeAndCamera) {
     struct Case {
