@@ -456,6 +456,22 @@ TEST_F(AsdFixture, LowMemoryDevicesSkipTheFirstFrames) {
         start(*f);
         EXPECT_TRUE(node->tryProcess(&f->data)) << (total ? total : "-") << " " << (avail ? avail : "-");
     }
+    // Without the low-memory key the skip count stays 0: frame 0 of a device below both limits
+    // (available memory under the start threshold 0) is analysed.
+    stop();
+    DIZJsonParser::clearJsonValues();
+    android::resetAsdFileStatics();
+    DIZJsonParser::setJsonValue("com.tavro.asd.limit.total.memory.value", "[\"10000000000\"]");
+    f->setParam("total_memory", "8000000000");
+    f->setParam("avai_memory", "-1");
+    start(*f);
+    EXPECT_TRUE(node->tryProcess(&f->data));
+    // Available memory 0 is at the start threshold 0: even a frame index below 0 is analysed.
+    stop();
+    f->setParam("avai_memory", "0");
+    start(*f);
+    f->data.frameNumber = -1;
+    EXPECT_TRUE(node->tryProcess(&f->data));
 }
 
 TEST_F(AsdFixture, PiControlDecidesTheInitialisation) {

@@ -249,6 +249,11 @@ TEST_F(AsdFixture, HdrSceneIsSmoothedThenOverridden) {
         {"gain at the limit", [](PreviewTestFrame& f) { f.setTag(0, "com.qti.stats_control.aec_short_gain", std::vector<float>{40.0f}); }, 0},
         // 40.006 x 100 + 0.5 truncates to 4001, above the limit.
         {"gain rounded past the limit", [](PreviewTestFrame& f) { f.setTag(0, "com.qti.stats_control.aec_short_gain", std::vector<float>{40.006f}); }, 2},
+        // No gain tag yet: the gain is 1.0 (100), not above a sensor limit of 150.
+        {"no gain under a low sensor limit", [](PreviewTestFrame& f) {
+             f.setText(0, "com.tavro.SensorName", "s5kgm1");
+             DIZJsonParser::setJsonInts("ASD_REAR_LOWLIGHT_MFNR_ISO", {150}, "s5kgm1");
+         }, 0},
         {"motion frames",
          [](PreviewTestFrame& f) { f.setTag(0, "com.tavro.motion_detected_frames", std::vector<int32_t>{13}); }, 2},
         {"motion frames past the limit of imx586 on the default tuning",

@@ -253,7 +253,10 @@ TEST_F(AsdFixture, NewLibraryFlagGivesTheMotionState) {
     auto f1 = frame(1, square(0, 0, 160), 640, 480);
     log.take();
     run(*f1);
-    EXPECT_EQ(linesAt(log.take(), "DEBUG", "get meta data exposureTime fail"), 1u);
+    const auto first = log.take();
+    EXPECT_EQ(linesAt(first, "DEBUG", "get meta data exposureTime fail"), 1u);
+    // No gyro data yet: the shake stays at its start value 0.
+    EXPECT_EQ(linesAt(first, "DEBUG", "current maxGyroValue=0.000000,", false), 1u);
     auto f2 = frame(2, square(320, 240, 160), 640, 480);
     f2->setAndroidTag(0, ANDROID_SENSOR_EXPOSURE_TIME, std::vector<int64_t>{30000000});
     f2->setTag(0, "com.tavro.gyro.data", std::vector<float>{0.01f, -0.02f, 0.01f});
@@ -884,7 +887,12 @@ TEST_F(AsdFixture, InitialisationLinesByGeneration) {
         uint32_t format = DIZ_FMT_NV21;
         uint32_t stride = 80;
         std::vector<const char*> postureCalls = {};
+        const char* intervals = "[3.0, 2.0, 0.0]";  // motion, HDR, generation flag
+        int motionInterval = 3, hdrInterval = 2;
     } const cases[] = {
+        // Not three values: both intervals keep their start value 0 (first: the
+        // values stay across the rows).
+        {"two values only", true, true, 0, {{"DEBUG", "asd init  successed"}}, {}, DIZ_FMT_NV21, 80, {}, "[3.0, 2.0]", 0, 0},
         {"both own libraries", true, true, 0,
          {{"DEBUG", "ASD init open TAVROlib successed !"},
           {"DEBUG", "ASD init open m_pTAVROMOTIONdl successed !"},
@@ -925,8 +933,7 @@ TEST_F(AsdFixture, InitialisationLinesByGeneration) {
         SCOPED_TRACE(c.what);
         if (!c.motionLib) root->removeLibrary("libTAVROMotionDetection.so");
         if (!c.hdrLib) root->removeLibrary("libHDRDetection.so");
-        // Motion interval 3, HDR interval 2.
-        DIZJsonParser::setJsonValue("com.tavro.asd.libv2.params", "[3.0, 2.0, 0.0]");
+        DIZJsonParser::setJsonValue("com.tavro.asd.libv2.params", c.intervals);
         DIZJsonParser::setJsonValue("com.tavro.asd.skipframe.cnt", "5");
         dizandroid::clearProperties();
         g_PropEnableFlag = true;
@@ -952,13 +959,14 @@ TEST_F(AsdFixture, InitialisationLinesByGeneration) {
         EXPECT_EQ(journalHas("libaisd", "AISceneSetFramNum(5)"), 1);
         const bool own = c.hdrLib && c.mode != 9;
         EXPECT_EQ(journalHas("libHDRDetection", std::string("init word0=1 generation=") + (c.motionLib ? "0" : "1") +
-                                                    " interval=2"),
+                                                    " interval=" + std::to_string(c.hdrInterval)),
                   own ? 1 : 0);
         for (const char* call : c.postureCalls) EXPECT_EQ(journalHas("libVDPostureDetection", call), 1) << call;
         const std::map<uint32_t, int> codes = {
             {DIZ_FMT_NV21, 10}, {DIZ_FMT_YCBCR_420_888, 11}, {DIZ_FMT_P010, 17}, {DIZ_FMT_P010_QC, 17}};
         if (own && c.motionLib && codes.count(c.format) != 0)
-            EXPECT_EQ(journalHas("libTAVROMotionDetection", "init interval=3 fmt=" + std::to_string(codes.at(c.format))),
+            EXPECT_EQ(journalHas("libTAVROMotionDetection", "init interval=" + std::to_string(c.motionInterval) +
+                                                                " fmt=" + std::to_string(codes.at(c.format))),
                       1);
         // The motion detector's process block takes the library's defaults once it is made.
         EXPECT_EQ(NodeTestRoot::countCalls("libTAVROMotionDetection", "MotionDetection_GetDefaultProcessParameters("),

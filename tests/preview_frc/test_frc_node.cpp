@@ -457,6 +457,18 @@ TEST_F(FrcNode, SingleFrameBuffersKeepOnlyEveryDivisorthFrameAfterTheWindow) {
     }
 }
 
+// A new node's frame counter also starts at 0: record 1 counts 1, so the odd ones are dropped.
+TEST_F(FrcNode, ANewNodeCountsItsFirstRecordAsOne) {
+    ASSERT_EQ(start(), 0);
+    FrcSetting s;
+    s.fps = 60;
+    s.batch = 1;
+    feed(1, 90, s, -1024);
+    const auto back = feed(91, 140, s, -1024);
+    for (size_t i = 32; i < back.size(); ++i)
+        EXPECT_EQ(pipeline.wasDropped(&back[i]->data), (91 + int(i)) % 2 != 0) << 91 + int(i);
+}
+
 TEST_F(FrcNode, TheRingDropsTheOldestButDelaysAReservedDetectFrame) {
     ASSERT_EQ(start(), 0);
     FrcSetting s;
