@@ -60,6 +60,10 @@ TEST_P(Ipe, WritesTheParametersAndRunsThePass) {
     const std::vector<LogLine> lines = log.take();
     for (const std::string text : {"not ice, no need execute ipe algo", "ice, need execute ipe algo"})
         EXPECT_EQ(linesAt(lines, "INFO", text), text == c.iceLine ? 1u : 0u) << text;
+    // An absent process type reads as 0.
+    const std::string typeLine =
+        "get processType: " + processTypeKey() + ", " + std::to_string(c.processType.value_or(0));
+    EXPECT_EQ(linesAt(lines, "INFO", typeLine), 1u) << typeLine;
 }
 
 INSTANTIATE_TEST_SUITE_P(
