@@ -475,6 +475,17 @@ TEST_F(InitSettings, RequestFacts) {
     }
     EXPECT_EQ(nullLine, 1);
     EXPECT_EQ(emptyLine, 1);
+
+    // Turbo raw outside the main app only from the camera extension.
+    struct Facts {
+        std::map<std::string, std::string> params;
+        bool turboRaw;
+    };
+    for (const Facts& f : {Facts{{{"is_from_main_menu_app", "0"}}, false},
+                           Facts{{{"is_from_main_menu_app", "0"}, {"is_from_camera_extension", "1"}}, true}}) {
+        makeDecision(0, {65}, f.params);
+        EXPECT_EQ(gDizPd.settings.sIsSupportTurboRaw, f.turboRaw) << f.params.size();
+    }
 }
 
 }  // namespace
