@@ -1395,27 +1395,35 @@ TEST_F(CapRules, AisStateFromAinrSupportMotionAndBracket) {
         {"a third of the memory below the run-time memory", "1", "1", "0", "400", "1000", 6},
         {"a third of the memory above the run-time memory", "1", "1", "0", "300", "1000", 3},
         {"no AINR support", "0", "1", "20", "-1", "-1", 0},
+        {"nothing given: all -1", nullptr, nullptr, nullptr, nullptr, nullptr, 0},
     };
     for (const Row& r : rows) {
         SetUp();
         resetDizPreviewStatics();
         gDizPd.tuning.sAISParameters[4] = 1;  // the AINR switch; off by default
-        frameParams.setValue("ais_dct_ainr_support", r.ainr);
-        frameParams.setValue("asd_motion_state", r.motion);
-        frameParams.setValue("ais_bracket", r.bracket);
-        frameParams.setValue("runtime_memory_size", r.runtimeMem);
-        frameParams.setValue("total_memory", r.totalMem);
+        // An absent key reads as -1.
+        auto set = [this](const char* key, const char* v) {
+            if (v != nullptr) {
+                frameParams.setValue(key, v);
+            } else {
+                frameParams.removeValue(key);
+            }
+            return std::string(v != nullptr ? v : "-1");
+        };
+        const std::string ainr = set("ais_dct_ainr_support", r.ainr), motion = set("asd_motion_state", r.motion),
+                          bracket = set("ais_bracket", r.bracket), runtimeMem = set("runtime_memory_size", r.runtimeMem),
+                          totalMem = set("total_memory", r.totalMem);
         DizCapMode rule;
         log->take();
         rule.aisStateDecision(md);
         EXPECT_EQ(tr().aisState, r.ais) << r.what;
-        const std::string line = std::string("aisStateDecision, asdMotionState: ") + r.motion +
-                                 ", isSupportDCT: -1, isSupportDCTAndAINR: " + r.ainr + ", aisBracket: " + r.bracket +
-                                 ", runtimeMemorySize: " + r.runtimeMem + ", totalMemorySize: " + r.totalMem +
+        const std::string line = "aisStateDecision, asdMotionState: " + motion + ", isSupportDCT: -1, isSupportDCTAndAINR: " +
+                                 ainr + ", aisBracket: " + bracket + ", runtimeMemorySize: " + runtimeMem +
+                                 ", totalMemorySize: " + totalMem +
                                  ", movingObject: -1, featureType: 0, sceneMode: 0, bracketMode: 0, drcGain: 1.000000, "
                                  "hdrScope: 0, isPfEnable: 0, sodInfo: 0, maxGyro: 0.000000, aisState: " +
                                  std::to_string(r.ais) + ", focusDistCM: 0";
-        EXPECT_EQ(linesAt(log->take(), "DEBUG", line), 1u) << r.what;
+        EXPECT_EQ(linesAt(log->take(), "DEBUG", line), 1u) << r.what << "\n" << line;
     }
     // The HDR icon delay: four frames of an HDR decision are held back, the fifth shows it.
     SetUp();
