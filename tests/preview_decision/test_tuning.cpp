@@ -325,6 +325,8 @@ TEST_F(InitSettings, DefaultsWithoutAnyKey) {
     EXPECT_EQ(decision->mDizDecision.inputParam.isFromMainMenuApp, 1);
     EXPECT_EQ(decision->mDizDecision.inputParam.isFromSystemCamera, 1);
     EXPECT_EQ(DizPreviewDecision::sLastThermalLevel.load(), -1);
+    ASSERT_EQ(frame(defaultScene()), 0);
+    EXPECT_EQ(result.mTurboRawShutterWaitTime, 0);  // no shutter wait configured
 }
 
 TEST_F(InitSettings, KeysOneByOne) {
