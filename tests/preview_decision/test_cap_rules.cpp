@@ -626,14 +626,16 @@ TEST_F(CapRules, RearSingleAndNight) {
     }
 
     struct NightRow {
-        int lux, thermal, drc;
+        int lux, thermal, drc;  // thermal -1: absent
         Expect want;
         int normal;
         float zoom = 1.0f;
         bool zoomError = false;  // the zoom-ratio error line
+        int thermalLimit = 20;
     };
     const std::vector<NightRow> night = {
         {400, 19, 0, {15, 10, 5}, 0},   // hand-held from the lower bound
+        {400, -1, 0, {15, 10, 5}, 0, 1.0f, false, 0},  // no thermal level reads as -1: below a limit of 0
         {450, -1, 0, {2, 2, 4}, 1},     // not hand-held: the fallback
         {420, 20, 0, {2, 2, 0}, 1},     // too hot
         {300, -1, 100, {2, 2, 0}, 1},   // bright, DRC at the trigger
@@ -653,7 +655,8 @@ TEST_F(CapRules, RearSingleAndNight) {
         md.inputParam.zoomRatio = r.zoom;
         gDizPd.parse.sFwkLuxIdx = r.lux;
         gDizPd.parse.sFwkDrc = r.drc;
-        frameParams.setValue("thermal_level", std::to_string(r.thermal));
+        gDizPd.settings.sNightThermalLevelUpperLimit = r.thermalLimit;
+        if (r.thermal != -1) frameParams.setValue("thermal_level", std::to_string(r.thermal));
         DizCapModeRearNight rule;
         log->take();
         EXPECT_EQ(rule.superNightConfigDecision(md), 1);
@@ -668,6 +671,7 @@ TEST_F(CapRules, RearSingleAndNight) {
         std::snprintf(text, sizeof text, "mDizDecisionFeatureType:%d, mDizDecisionSceneMode: %d, fwkLuxIdx: %d",
                       r.want.type, r.want.scene, r.lux);
         EXPECT_EQ(linesAt(lines, "DEBUG", text), 1u) << r.lux << " " << r.zoom;
+        frameParams.removeValue("thermal_level");
     }
     // Dark with super ISO: the dark plan unless a readable night-state property says 0.
     const struct {
@@ -748,8 +752,10 @@ TEST_F(CapRules, TripodNightByThermalAndLux) {
         int meta, frameMode, scene, type, bracket;
         int words[4];  // superNightMode, superNightScene, superNightLowLightHdr, superNightNormal
         int total;
+        int thermalLimit = 20;
     } const rows[] = {
         {"no thermal level, above the bound", nullptr, 401, 9, 7, 15, 9, 7, {1, 1, 0, 0}, 32000},
+        {"no thermal level reads as -1: below a limit of 0", nullptr, 401, 9, 7, 15, 9, 7, {1, 1, 0, 0}, 32000, 0},
         {"thermal just below the limit", "19", 401, 9, 7, 15, 9, 7, {1, 1, 0, 0}, 32000},
         {"thermal at the limit", "20", 401, 1, 1, 2, 2, 0, {3, 0, 0, 1}, 32000},
         {"at the lux bound", nullptr, 400, 1, 1, 2, 2, 0, {3, 0, 0, 1}, 30500},
@@ -758,6 +764,7 @@ TEST_F(CapRules, TripodNightByThermalAndLux) {
         SetUp();
         resetDizPreviewStatics();
         if (r.thermal != nullptr) frameParams.setValue("thermal_level", r.thermal);
+        gDizPd.settings.sNightThermalLevelUpperLimit = r.thermalLimit;
         md.inputParam.tripodEnable = 1;
         gDizPd.parse.sFwkLuxIdx = r.lux;
         md.superNight.superNightMode = 3;
@@ -1395,27 +1402,35 @@ TEST_F(CapRules, AisStateFromAinrSupportMotionAndBracket) {
         {"a third of the memory below the run-time memory", "1", "1", "0", "400", "1000", 6},
         {"a third of the memory above the run-time memory", "1", "1", "0", "300", "1000", 3},
         {"no AINR support", "0", "1", "20", "-1", "-1", 0},
+        {"nothing given: all -1", nullptr, nullptr, nullptr, nullptr, nullptr, 0},
     };
     for (const Row& r : rows) {
         SetUp();
         resetDizPreviewStatics();
         gDizPd.tuning.sAISParameters[4] = 1;  // the AINR switch; off by default
-        frameParams.setValue("ais_dct_ainr_support", r.ainr);
-        frameParams.setValue("asd_motion_state", r.motion);
-        frameParams.setValue("ais_bracket", r.bracket);
-        frameParams.setValue("runtime_memory_size", r.runtimeMem);
-        frameParams.setValue("total_memory", r.totalMem);
+        // An absent key reads as -1.
+        auto set = [this](const char* key, const char* v) {
+            if (v != nullptr) {
+                frameParams.setValue(key, v);
+            } else {
+                frameParams.removeValue(key);
+            }
+            return std::string(v != nullptr ? v : "-1");
+        };
+        const std::string ainr = set("ais_dct_ainr_support", r.ainr), motion = set("asd_motion_state", r.motion),
+                          bracket = set("ais_bracket", r.bracket), runtimeMem = set("runtime_memory_size", r.runtimeMem),
+                          totalMem = set("total_memory", r.totalMem);
         DizCapMode rule;
         log->take();
         rule.aisStateDecision(md);
         EXPECT_EQ(tr().aisState, r.ais) << r.what;
-        const std::string line = std::string("aisStateDecision, asdMotionState: ") + r.motion +
-                                 ", isSupportDCT: -1, isSupportDCTAndAINR: " + r.ainr + ", aisBracket: " + r.bracket +
-                                 ", runtimeMemorySize: " + r.runtimeMem + ", totalMemorySize: " + r.totalMem +
+        const std::string line = "aisStateDecision, asdMotionState: " + motion + ", isSupportDCT: -1, isSupportDCTAndAINR: " +
+                                 ainr + ", aisBracket: " + bracket + ", runtimeMemorySize: " + runtimeMem +
+                                 ", totalMemorySize: " + totalMem +
                                  ", movingObject: -1, featureType: 0, sceneMode: 0, bracketMode: 0, drcGain: 1.000000, "
                                  "hdrScope: 0, isPfEnable: 0, sodInfo: 0, maxGyro: 0.000000, aisState: " +
                                  std::to_string(r.ais) + ", focusDistCM: 0";
-        EXPECT_EQ(linesAt(log->take(), "DEBUG", line), 1u) << r.what;
+        EXPECT_EQ(linesAt(log->take(), "DEBUG", line), 1u) << r.what << "\n" << line;
     }
     // The HDR icon delay: four frames of an HDR decision are held back, the fifth shows it.
     SetUp();

@@ -208,19 +208,32 @@ TEST_F(PreviewTest, DebugOverridesAndRequestFormat) {
     }
 }
 
-// The initialisation line: the request, the mode and the parameters read at init.
+// The initialisation line: the request, the mode and the parameters read at init (or their
+// defaults when the request has none).
 TEST_F(PreviewTest, InitLineNamesTheRequestAndItsParameters) {
-    log->take();
-    makeDecision(3, {1, 2},
-                 {{"high_pic_size_enable", "1"}, {"motion_capture_enable", "2"}, {"operation_mode", "32800"},
-                  {"is_from_main_menu_app", "0"}, {"size_mode", "4"}, {"total_memory", "8589934592"}});
-    const std::vector<std::string> init = bodiesAt(log->take(), "INFO", "init mode: ");
-    ASSERT_EQ(init.size(), 1u);
-    EXPECT_TRUE(std::regex_match(init[0], std::regex("init mode: 0, vendorTAG size: [0-9]+_[0-9]+, cameraId: 1, algoFlagSize: 2, "
-                                                     "highPicSizeEnable: 1, motionCaptureEnable: 2, projectName: , "
-                                                     "bokehOperationMode: 0x8020, capmode: 3, isFromMainMenu 0, "
-                                                     "isFromSystemCamera 1, sizeMode: 4, sTotalMemory: 8589934592")))
-        << init[0];
+    struct Case {
+        std::map<std::string, std::string> params;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{{"high_pic_size_enable", "1"}, {"motion_capture_enable", "2"}, {"operation_mode", "32800"},
+          {"is_from_main_menu_app", "0"}, {"size_mode", "4"}, {"total_memory", "8589934592"}},
+         "highPicSizeEnable: 1, motionCaptureEnable: 2, projectName: , bokehOperationMode: 0x8020, capmode: 3, "
+         "isFromMainMenu 0, isFromSystemCamera 1, sizeMode: 4, sTotalMemory: 8589934592"},
+        {{},
+         "highPicSizeEnable: 0, motionCaptureEnable: 0, projectName: , bokehOperationMode: 0x8011, capmode: 3, "
+         "isFromMainMenu 1, isFromSystemCamera 1, sizeMode: 0, sTotalMemory: -1"},
+    };
+    for (const Case& c : cases) {
+        log->take();
+        makeDecision(3, {1, 2}, c.params);
+        const std::vector<std::string> init = bodiesAt(log->take(), "INFO", "init mode: ");
+        ASSERT_EQ(init.size(), 1u);
+        EXPECT_TRUE(std::regex_match(init[0], std::regex(std::string("init mode: 0, vendorTAG size: [0-9]+_[0-9]+, "
+                                                                     "cameraId: 1, algoFlagSize: 2, ") +
+                                                         c.line)))
+            << init[0];
+    }
 }
 
 TEST_F(PreviewTest, TimingOfDebugMode4) {

@@ -241,13 +241,17 @@ TEST_F(Hooks, EarlyHandOverByModeTypeSceneAndEv) {
         const char* scene;
         const char* evs;
         bool want;
+        const char* total = "1";  // nullptr: absent, 0
     } rows[] = {
         {3, 1, "0", "[0]", true},  {3, 0, "0", "[0]", false}, {2, 0, "0", "[0]", true},  {2, 1, "0", "[0]", false},
         {0, 3, "0", "[0]", true},  {0, 4, "0", "[0]", false}, {0, 8, "0", "[0]", true},  {0, 0, "2", "[0]", false},
         {0, 0, "3", "[0]", false}, {0, 0, "1", "[0]", true},  {0, 0, "0", "[1]", false},
+        {0, 0, "0", "[0]", false, nullptr}, {0, 0, "0", "[-1]", true, nullptr},
     };
     for (const auto& r : rows) {
-        auto req = capture({65}, {{"input_ev_list:", r.evs}, {"exposure_composition_from_app", "1"}, {"turbo_raw_sence", r.scene}});
+        std::map<std::string, std::string> params = {{"input_ev_list:", r.evs}, {"turbo_raw_sence", r.scene}};
+        if (r.total != nullptr) params["exposure_composition_from_app"] = r.total;
+        auto req = capture({65}, params);
         req->imageInfoList.resize(1);
         req->imageInfoList[0].role = r.role;
         req->capMode = static_cast<android::DIZCapMode>(r.mode);

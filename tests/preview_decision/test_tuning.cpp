@@ -325,6 +325,8 @@ TEST_F(InitSettings, DefaultsWithoutAnyKey) {
     EXPECT_EQ(decision->mDizDecision.inputParam.isFromMainMenuApp, 1);
     EXPECT_EQ(decision->mDizDecision.inputParam.isFromSystemCamera, 1);
     EXPECT_EQ(DizPreviewDecision::sLastThermalLevel.load(), -1);
+    ASSERT_EQ(frame(defaultScene()), 0);
+    EXPECT_EQ(result.mTurboRawShutterWaitTime, 0);  // no shutter wait configured
 }
 
 TEST_F(InitSettings, KeysOneByOne) {
@@ -475,6 +477,17 @@ TEST_F(InitSettings, RequestFacts) {
     }
     EXPECT_EQ(nullLine, 1);
     EXPECT_EQ(emptyLine, 1);
+
+    // Turbo raw outside the main app only from the camera extension.
+    struct Facts {
+        std::map<std::string, std::string> params;
+        bool turboRaw;
+    };
+    for (const Facts& f : {Facts{{{"is_from_main_menu_app", "0"}}, false},
+                           Facts{{{"is_from_main_menu_app", "0"}, {"is_from_camera_extension", "1"}}, true}}) {
+        makeDecision(0, {65}, f.params);
+        EXPECT_EQ(gDizPd.settings.sIsSupportTurboRaw, f.turboRaw) << f.params.size();
+    }
 }
 
 }  // namespace

@@ -1085,19 +1085,21 @@ TEST_F(MtkLists, NightListDebugOffsetsNeedTheSwitch) {
     DizMultiFeatureNightMTK rule;
     dizandroid::setProperty("tavro.debug.night.ev.offset", "2");
     dizandroid::setProperty("tavro.camera.adjexptime.flag", "1");
-    dizandroid::setProperty("tavro.camera.adjexptime.ev", "3");
     struct Row {
         bool switchOn;
         int scene;
         std::vector<int> out;
+        const char* adjustEv = "3";  // "": unset, adds nothing
     };
     const std::vector<Row> rows = {
         {false, 1, {-33, -27, -21}},
         {true, 1, {-31, -25, -19}},  // tripod: the offset
         {false, 6, {-18, -10, 0, 0, 0, 0, 0, 0}},
         {true, 6, {-15, -7, 3, 3, 3, 3, 3, 3}},  // hand-held and front: the exposure-time EV
+        {true, 6, {-18, -10, 0, 0, 0, 0, 0, 0}, ""},
     };
     for (const Row& r : rows) {
+        dizandroid::setProperty("tavro.camera.adjexptime.ev", r.adjustEv);
         clearList(0);
         g_PropEnableFlag = r.switchOn;
         d().superNight.superNightScene = r.scene;
@@ -1105,7 +1107,7 @@ TEST_F(MtkLists, NightListDebugOffsetsNeedTheSwitch) {
         pm().lumaIndex = 445.0f;
         pm().currentdrcGain = 2.0f;
         rule.superNightAEDecision(ev, 20, d());
-        EXPECT_EQ(list(static_cast<int>(r.out.size())), r.out) << r.switchOn << "/" << r.scene;
+        EXPECT_EQ(list(static_cast<int>(r.out.size())), r.out) << r.switchOn << "/" << r.scene << "/" << r.adjustEv;
     }
 }
 

@@ -67,26 +67,27 @@ TEST_F(TriggerPolicyTest, NextDeferredJobOnlyWithTheHostsAllowance) {
         const char* jobType;   // "capture_job_type", null: absent
         const char* level;     // "job_level", null: absent
         bool twoJobs;
-        bool bypass;
+        const char* bypass;    // "bypass_decision", "": unset
         size_t questions;
         size_t notifies;
         const char* line;
     } cases[] = {
-        {"allowed", Answer::Allow, "1", nullptr, false, false, 1, 1, "do next job access: 1"},
-        {"refused", Answer::Refuse, "1", nullptr, false, false, 1, 0, "forbid start next job by decision"},
-        {"no answer", Answer::None, "1", nullptr, false, false, 1, 0, "forbid start next job by decision"},
-        {"empty answer", Answer::EmptyList, "1", nullptr, false, false, 1, 0, "forbid start next job by decision"},
-        {"real-time job", Answer::Allow, nullptr, nullptr, false, false, 0, 0, "now job is RT job, forbid start next job"},
-        {"other job type", Answer::Allow, "2", nullptr, false, false, 0, 0, "now job is RT job, forbid start next job"},
-        {"two executing", Answer::Allow, "1", nullptr, true, false, 0, 0, "now execute job >=2, forbid start next job"},
-        {"level 1", Answer::Allow, "1", "1", false, false, 0, 0, "now job is LEVEL_DF_1, forbid start next job"},
-        {"level 5", Answer::Allow, "1", "5", false, false, 1, 1, "do next job access: 1"},
-        {"bypass", Answer::Refuse, "1", nullptr, false, true, 0, 1, nullptr},
+        {"allowed", Answer::Allow, "1", nullptr, false, "0", 1, 1, "do next job access: 1"},
+        {"refused", Answer::Refuse, "1", nullptr, false, "0", 1, 0, "forbid start next job by decision"},
+        {"no answer", Answer::None, "1", nullptr, false, "0", 1, 0, "forbid start next job by decision"},
+        {"empty answer", Answer::EmptyList, "1", nullptr, false, "0", 1, 0, "forbid start next job by decision"},
+        {"real-time job", Answer::Allow, nullptr, nullptr, false, "0", 0, 0, "now job is RT job, forbid start next job"},
+        {"other job type", Answer::Allow, "2", nullptr, false, "0", 0, 0, "now job is RT job, forbid start next job"},
+        {"two executing", Answer::Allow, "1", nullptr, true, "0", 0, 0, "now execute job >=2, forbid start next job"},
+        {"level 1", Answer::Allow, "1", "1", false, "0", 0, 0, "now job is LEVEL_DF_1, forbid start next job"},
+        {"level 5", Answer::Allow, "1", "5", false, "0", 1, 1, "do next job access: 1"},
+        {"bypass", Answer::Refuse, "1", nullptr, false, "1", 0, 1, nullptr},
+        {"bypass unset: reads 0", Answer::Refuse, "1", nullptr, false, "", 1, 0, "forbid start next job by decision"},
     };
     for (const Case& c : cases) {
         android::DIZDeferJobHost::reset();
         android::DIZDeferJobHost::setAnswer(c.answer);
-        dizandroid::setProperty("bypass_decision", c.bypass ? "1" : "0");
+        dizandroid::setProperty("bypass_decision", c.bypass);
         Capture cap(10, {DIZ_ALGO_TURBO_HDR});
         if (c.jobType != nullptr) cap.param("capture_job_type", c.jobType);
         if (c.level != nullptr) cap.param("job_level", c.level);
