@@ -4,15 +4,19 @@
 
 #include "DIZInterfaceLog.h"
 
-#define DIZ_LOG_TAG_AT(tag, testLevel, printLevel, word, fmt, ...)                                   \
+// The same line with its function field given: a step that logs through helpers under its own name.
+#define DIZ_LOG_TAG_IN(tag, function, testLevel, printLevel, word, fmt, ...)                       \
     do {                                                                                            \
         const DIZLogModule& diz_tag_ = (tag);                                                       \
         if (dizLogEnabled((testLevel), diz_tag_.id)) {                                              \
             DIZInterfaceLog::logPrint((printLevel), "[" word "][ %s ] %s: %d  %s()  " fmt,          \
-                                      diz_tag_.text(), dizBaseName(__FILE__), __LINE__, __func__,   \
+                                      diz_tag_.text(), dizBaseName(__FILE__), __LINE__, (function), \
                                       ##__VA_ARGS__);                                               \
         }                                                                                           \
     } while (0)
+
+#define DIZ_LOG_TAG_AT(tag, testLevel, printLevel, word, fmt, ...) \
+    DIZ_LOG_TAG_IN(tag, __func__, testLevel, printLevel, word, fmt, ##__VA_ARGS__)
 
 #define DIZ_LOGE_TAG(tag, fmt, ...) DIZ_LOG_TAG_AT(tag, DIZ_LOG_ERROR, 0, "ERROR", fmt, ##__VA_ARGS__)
 #define DIZ_LOGW_TAG(tag, fmt, ...) DIZ_LOG_TAG_AT(tag, DIZ_LOG_WARN, 1, "WARN", fmt, ##__VA_ARGS__)

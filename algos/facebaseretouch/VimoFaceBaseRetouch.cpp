@@ -10,6 +10,7 @@
 #include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
+#include "DIZLogTag.h"
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
@@ -76,13 +77,8 @@ void freeTracked(void* block) { DIZMemTrace::Native::free(block, dizBaseName(__F
 
 // The init record's preparation logs under its step's name, from whichever helper.
 #define FB_PREPARE_LOG(level, word, fmt, ...)                                                              \
-    do {                                                                                                  \
-        if (dizLogEnabled((level), diztag::ALGO_FACEBASE_RETOUCH.id)) {                                   \
-            DIZInterfaceLog::logPrint((level), "[" word "][ %s ] %s: %d  faceBaseRetouchPrepareInitParam()  " fmt, \
-                                      diztag::ALGO_FACEBASE_RETOUCH.text(), dizBaseName(__FILE__), __LINE__,   \
-                                      ##__VA_ARGS__);                                                      \
-        }                                                                                                 \
-    } while (0)
+    DIZ_LOG_TAG_IN(diztag::ALGO_FACEBASE_RETOUCH, "faceBaseRetouchPrepareInitParam", level, level, word, fmt, \
+                   ##__VA_ARGS__)
 
 // Reads a whole model file into a tracked block; null (logged) on failure.
 void* readModel(FILE* file, const char* path, const char* sizeLabel, const char* readLabel, uint64_t* size) {

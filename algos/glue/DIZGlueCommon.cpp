@@ -21,13 +21,8 @@ namespace {
 #define GLUE_LOG(tag, level, word, fmt, ...) DIZ_LOG_TAG_AT(tag, level, level, word, fmt, ##__VA_ARGS__)
 
 // The same with the function field given at run time.
-#define GLUE_LOG_IN(tag, function, level, word, fmt, ...)                                                      \
-    do {                                                                                                      \
-        if (dizLogEnabled((level), (tag).id)) {                                                               \
-            DIZInterfaceLog::logPrint((level), "[" word "][ %s ] %s: %d  %s()  " fmt, (tag).text(),            \
-                                      dizBaseName(__FILE__), __LINE__, (function), ##__VA_ARGS__);             \
-        }                                                                                                     \
-    } while (0)
+#define GLUE_LOG_IN(tag, function, level, word, fmt, ...) \
+    DIZ_LOG_TAG_IN(tag, function, level, level, word, fmt, ##__VA_ARGS__)
 
 const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
 
