@@ -63,7 +63,7 @@ int mapFrame(android::AlgoProcessData* R, void* buffer, DizBufferPlanes* planes)
         android::ProcThreadLock lock(R->pThreadManager);
         const int status = camDizBufferLockPlanes(buffer, planes, 51, -1);
         if (status != 0) return status;
-        return camDizBufferUnlock(buffer, -1);
+        return camDizBufferUnlock(buffer, 0);
     }
     return android::DIZBufferManager::getLockPlanes(buffer, planes, 51, -1);
 }
@@ -122,7 +122,7 @@ int runOnFrame(android::AlgoProcessData* R, typename G::Param* p, DizBufferPlane
             copy.format = kFormatNv21;
             status = G::inner(R, p, copy);
         }
-        camDizBufferUnlock(nv21, -1);
+        camDizBufferUnlock(nv21, 0);
     }
     DIZMemTrace::HardwareBuff::release(nv21, __FILE__, __LINE__);
     return status;
@@ -240,7 +240,7 @@ int outerProcess(android::AlgoProcessData* R) {
             // Simulation input: the analysed frame replaces the request's slot.
             DIZMemTrace::HardwareBuff::release(buffer, __FILE__, __LINE__);
             R->dizInputBuff[index].imageBuffer = param.hardwareBuffer;
-            camDizBufferUnlock(param.hardwareBuffer, -1);
+            camDizBufferUnlock(param.hardwareBuffer, 0);
         }
     }
     DIZMemTrace::Native::free(param.preFaceInfo, __FILE__, __LINE__);

@@ -58,18 +58,18 @@ extern "C" int joinJpeg(android::DIZJpegRecord* origin, android::DIZJpegRecord* 
     }
     if (camDizBufferLock(resultBuffer, &resultBase, kJpegLockUsage, -1) != 0 || resultBase == nullptr) {
         DIZ_LOGE(ALGO_SUPER_TEXT, "joinJpeg: lock result %p failed", resultBuffer);
-        camDizBufferUnlock(originBuffer, -1);
+        camDizBufferUnlock(originBuffer, 0);
         return -1;
     }
     if (camDizBufferLock(output, &outBase, kJpegLockUsage, -1) != 0 || outBase == nullptr) {
         DIZ_LOGE(ALGO_SUPER_TEXT, "joinJpeg: lock output %p failed", output);
-        camDizBufferUnlock(resultBuffer, -1);
-        camDizBufferUnlock(originBuffer, -1);
+        camDizBufferUnlock(resultBuffer, 0);
+        camDizBufferUnlock(originBuffer, 0);
         return -1;
     }
     char* out = static_cast<char*>(outBase);
     std::memcpy(out, resultBase, size_t(r));
-    camDizBufferUnlock(resultBuffer, -1);
+    camDizBufferUnlock(resultBuffer, 0);
     DIZMemTrace::HardwareBuff::release(resultBuffer, dizBaseName(__FILE__), __LINE__);
     result->imageBuffer = nullptr;
 
@@ -77,13 +77,13 @@ extern "C" int joinJpeg(android::DIZJpegRecord* origin, android::DIZJpegRecord* 
         DIZ_LOGI(ALGO_SUPER_TEXT, "result: %f, %f", double(corners[i]), double(corners[i + 1]));
     supertext::writeBlock(out + r, corners, value, uint32_t(o));
     std::memcpy(out + r + supertext::kBlockBytes, originBase, size_t(o));
-    camDizBufferUnlock(originBuffer, -1);
+    camDizBufferUnlock(originBuffer, 0);
     DIZMemTrace::HardwareBuff::release(originBuffer, dizBaseName(__FILE__), __LINE__);
     supertext::writeTrailer(out + r + supertext::kBlockBytes + o, uint32_t(o));
 
     origin->jpegLength = int32_t(total);
     origin->imageBuffer = output;
-    camDizBufferUnlock(output, -1);
+    camDizBufferUnlock(output, 0);
     DIZ_LOGI(ALGO_SUPER_TEXT, "joinJpeg end!");
     return 0;
 }

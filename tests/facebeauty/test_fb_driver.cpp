@@ -447,7 +447,9 @@ TEST_F(FbDriver, RearCaptureLogsWhatItHandsOn) {
     req.set("portrait_beauty_param", "10,20,30,40,2");
     req.set("makeup_type", "snow");
     LogCapture log;
+    const uint64_t fenced = DizHostBuffers::fencedUnlocks();
     ASSERT_EQ(android::faceBeautyProcessV0(req.get()), 0);
+    EXPECT_EQ(DizHostBuffers::fencedUnlocks(), fenced) << "the frame is unlocked with no fence";
     std::vector<LogLine> lines = log.take();
     // A rear camera takes no lip colour.
     EXPECT_EQ(matching(lines, "colorTemperature: 5200, faceLumaRatio: 0\\.35, faceLuma\\[0\\]: 0, "

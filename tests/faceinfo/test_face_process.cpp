@@ -17,6 +17,7 @@
 #include "PointerText.h"
 #include "TraceCounters.h"
 #include "dizandroid/PropertyTable.h"
+#include "dizcommon/DIZThreadManager.h"
 #include "face_request.h"
 #include "vega_fixture.h"
 #include "faceinfo/FaceInfoCommon.h"
@@ -468,6 +469,45 @@ TEST_F(FaceProcess, FortyFacesAndTenBitInput) {
     EXPECT_EQ(p010.block().snapFaceFFdData.faceNum, 1);
     EXPECT_EQ(p010.block().snapFaceAttrData.skinLuma[0], kMarker);
     EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count, buffers);
+}
+
+// Every unlock of the step passes no fence: the frame mapped under the thread manager's lock, the
+// NV21 copy of a P010 frame and a simulation input that takes the slot.
+TEST_F(FaceProcess, UnlocksPassNoFence) {
+    dizfs::mkdir("/data", 0771);
+    dizfs::mkdir("/data/fbdump", 0771);
+    const std::string input = root.root() + "/data/fbdump/IMGT9_352x288_352x288_0-800-5000-45-0-100_0.yuv";
+    struct Case {
+        const char* what;
+        uint32_t format;
+        bool manager, simulation;
+    } cases[] = {
+        {"thread manager", DIZ_FMT_NV21, true, false},
+        {"P010 copy", DIZ_FMT_P010, false, false},
+        {"simulation input", DIZ_FMT_NV21, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        root.write(root.camera("config/fbparam.txt"), c.simulation ? "FaceInfoParams:\nfbdumpMode\n2\n" : "");
+        if (c.simulation) std::ofstream(input) << std::string(64, '\x50');
+        FaceRequest r(1, 320, 240, c.format);
+        android::ThreadManager manager;
+        if (c.manager) r.get()->pThreadManager = &manager;
+        ASSERT_EQ(android::faceInfoRegisterV0(r.get()), 0);
+        void* slot = r.get()->dizInputBuff[0].imageBuffer;
+        const uint64_t fenced = DizHostBuffers::fencedUnlocks();
+        EXPECT_EQ(android::faceInfoProcessV0(r.get()), 0);
+        EXPECT_EQ(DizHostBuffers::fencedUnlocks(), fenced) << "unlocked with no fence";
+        if (c.manager) EXPECT_EQ(DizHostBuffers::lockCount(slot), 0);
+        if (c.simulation) {
+            void* taken = r.get()->dizInputBuff[0].imageBuffer;
+            EXPECT_NE(taken, slot);
+            EXPECT_EQ(DizHostBuffers::lockCount(taken), 0);
+        }
+        r.get()->pThreadManager = nullptr;
+        android::faceInfoUnregisterV0(r.get());
+        std::remove(input.c_str());
+    }
 }
 
 TEST_F(FaceProcess, VegaGenerationFillsTheGroupView) {

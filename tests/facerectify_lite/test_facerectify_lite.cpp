@@ -161,7 +161,9 @@ TEST_F(FaceRectifyLite, ReferenceFacesFromStatisticsOrThePlatformRecord) {
         setMeta(row.meta);
         standin_journal_clear(kLiteLib);
         standintest::KeptLog log;
+        const uint64_t fenced = DizHostBuffers::fencedUnlocks();
         EXPECT_EQ(android::faceRectifyRefProcessLite(request.get()), 0);
+        EXPECT_EQ(DizHostBuffers::fencedUnlocks(), fenced) << "unlocked with no fence";
         EXPECT_EQ(lines("lite face "), row.faces);
         EXPECT_EQ(lines("lite mode=").size(), row.faces.empty() ? 0u : 1u);
         EXPECT_EQ(log.has("no active face detected, return directly"), row.faces.empty());
@@ -212,7 +214,9 @@ TEST_F(FaceRectifyLite, CaptureIsTurnedCorrectedAndTurnedBack) {
         });
         standin_journal_clear(kLiteLib);
         standintest::KeptLog log;
+        const uint64_t fenced = DizHostBuffers::fencedUnlocks();
         ASSERT_EQ(android::faceRectifyProcessLite(request.get()), 0);
+        EXPECT_EQ(DizHostBuffers::fencedUnlocks(), fenced) << "the input and the turned copy are unlocked with no fence";
         EXPECT_EQ(DizHostBuffers::lockCount(slot0()), 0);
         EXPECT_EQ(DizHostBuffers::lastLockUsage(slot0()), 0x33u);
         EXPECT_EQ(log.at("INFO", "get fLuxIndex: 250.500000"), 1u);
@@ -284,10 +288,12 @@ TEST_F(FaceRectifyLite, CaptureWithoutItsBuffersCorrectsNothing) {
         const size_t buffers = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
         standin_journal_clear(kLiteLib);
         standintest::KeptLog log;
+        const uint64_t fenced = DizHostBuffers::fencedUnlocks();
         row.fault();
         EXPECT_EQ(android::faceRectifyProcessLite(request.get()), -1);
         DizHostBuffers::failNthLock(0);
         DIZMemTrace::clearFaults();
+        EXPECT_EQ(DizHostBuffers::fencedUnlocks(), fenced) << "unlocked with no fence";
         EXPECT_EQ(log.at("ERROR", row.line), 1u);
         EXPECT_TRUE(lines("lite mode=").empty()) << "the library is not called";
         EXPECT_EQ(DizHostBuffers::lockCount(slot0()), 0);

@@ -222,7 +222,9 @@ TEST_F(FaceRectifyV1, AFaceEdgeOnTheCentralBoundNeedsTheCorrection) {
         ASSERT_EQ(android::faceRectifyRegisterV1(request.get()), 0);
         faces({b}, row.frameW, row.frameH);
         releaseGate();
+        const uint64_t fenced = DizHostBuffers::fencedUnlocks();
         EXPECT_EQ(android::faceRectifyProcessV1(request.get()), 0);
+        EXPECT_EQ(DizHostBuffers::fencedUnlocks(), fenced) << "unlocked with no fence";
         EXPECT_EQ(android::faceRectifyInitPending(), !row.corrected) << "joined only to correct";
         EXPECT_EQ(corrected(), row.corrected);
         EXPECT_EQ(DizHostBuffers::lockCount(slot0()), 0);
@@ -362,7 +364,9 @@ TEST_F(FaceRectifyV1, InitFollowsTheCaptureModeAndAnEngineIsNeededToCorrect) {
         faces(border());
         standintest::KeptLog log;
         ASSERT_EQ(android::faceRectifyRegisterV1(request.get()), 0);
+        const uint64_t fenced = DizHostBuffers::fencedUnlocks();
         EXPECT_EQ(android::faceRectifyProcessV1(request.get()), row.status);
+        EXPECT_EQ(DizHostBuffers::fencedUnlocks(), fenced) << "unlocked with no fence";
         EXPECT_EQ(corrected(), row.status == 0);
         if (row.initLine != nullptr) EXPECT_EQ(lastLine(row.initLine).empty(), false) << row.initLine;
         else EXPECT_EQ(count("init "), 0u);
@@ -424,7 +428,9 @@ TEST_F(FaceRectifyV1, RequestsTheProcessCannotTake) {
         request->vendorTagMap = tagMap;
         row.set();
         LogCapture log;
+        const uint64_t fenced = DizHostBuffers::fencedUnlocks();
         EXPECT_EQ(android::faceRectifyProcessV1(request.get()), -1);
+        EXPECT_EQ(DizHostBuffers::fencedUnlocks(), fenced) << "unlocked with no fence";
         EXPECT_TRUE(standintest::logged(log, row.line)) << row.line;
         EXPECT_EQ(DizHostBuffers::totalLocks(slot0()), row.line[0] == 'f' ? 1 : 0) << "locked only for the format";
         EXPECT_EQ(DizHostBuffers::lockCount(slot0()), 0);

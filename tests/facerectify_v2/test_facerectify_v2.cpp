@@ -87,7 +87,9 @@ TEST_F(FaceRectifyV2, FacesOutsideTheCentreOrOnTheWideSensorAreCorrected) {
             });
         ASSERT_EQ(android::faceRectifyRegisterV2(request.get()), 0);
         LogCapture log;
+        const uint64_t fenced = DizHostBuffers::fencedUnlocks();
         EXPECT_EQ(android::faceRectifyProcessV2(request.get()), 0);
+        EXPECT_EQ(DizHostBuffers::fencedUnlocks(), fenced) << "unlocked with no fence";
         EXPECT_EQ(corrected(), row.corrected);
         if (row.corrected) expectFrameRecord();
         EXPECT_EQ(standintest::logged(log, "bypass face rectify for face in center"), !row.corrected);
@@ -215,8 +217,10 @@ TEST_F(FaceRectifyV2, EachStepLogsItsLines) {
     ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(kW, kH, DIZ_FMT_RAW16, &request->dizInputBuff[0].imageBuffer, 0x20003,
                                                   __FILE__, __LINE__),
               0);
+    const uint64_t fenced = DizHostBuffers::fencedUnlocks();
     EXPECT_EQ(android::faceRectifyProcessV2(request.get()), 0);
     EXPECT_EQ(DizHostBuffers::lockCount(slot0()), 0) << "RAW16 unlocked";
+    EXPECT_EQ(DizHostBuffers::fencedUnlocks(), fenced) << "with no fence";
     EXPECT_EQ(android::faceRectifyUnregisterV2(request.get()), 0);
     EXPECT_EQ(android::faceRectifyRegisterV2(nullptr), 0);
     EXPECT_EQ(android::faceRectifyUnregisterV2(request.get()), 0);

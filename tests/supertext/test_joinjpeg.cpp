@@ -89,6 +89,7 @@ struct Joined {
     std::vector<uint8_t> file;
     DIZJpegRecord origin, result;
     int status = 0;
+    uint64_t fencedUnlocks = 0;  // unlocks of the call that passed a fence
 };
 
 // Joins result and origin bytes into an output of outBytes (0: exactly the combined size).
@@ -98,7 +99,9 @@ Joined join(const std::vector<uint8_t>& r, const std::vector<uint8_t>& o, int va
     j.result = {blobWith(r), int32_t(r.size())};
     const size_t total = r.size() + o.size() + 94;
     void* out = blob(outBytes != 0 ? outBytes : total);
+    const uint64_t fenced = DizHostBuffers::fencedUnlocks();
     j.status = joinJpeg(&j.origin, &j.result, kCorners, value, out);
+    j.fencedUnlocks = DizHostBuffers::fencedUnlocks() - fenced;
     if (j.status == 0) {
         j.file = contents(out, total);
     }
@@ -144,6 +147,7 @@ TEST_F(JoinJpegTest, LayoutOfTheCombinedFile) {
         EXPECT_EQ(j.result.imageBuffer, nullptr);
         EXPECT_EQ(j.result.jpegLength, int32_t(c.r));
         EXPECT_EQ(j.origin.jpegLength, int32_t(c.r + c.o + 94));
+        EXPECT_EQ(j.fencedUnlocks, 0u) << "the three buffers are unlocked with no fence";
         const std::vector<uint8_t>& f = j.file;
         ASSERT_EQ(f.size(), c.r + c.o + 94);
         EXPECT_TRUE(std::equal(r.begin(), r.end(), f.begin()));
@@ -233,6 +237,7 @@ TEST_F(JoinJpegTest, RefusedCallsReleaseNothing) {
         size_t outBytes;
         int same;  // 0 three buffers, 1 origin = result, 2 output = origin
         bool corners;
+        int failLock = 0;  // the call's n-th lock fails (origin, result, output)
     } cases[] = {
         {"negative origin length", -1, 100, 400, 0, true},
         {"result length beyond its buffer", 200, 101, 400, 0, true},
@@ -240,6 +245,9 @@ TEST_F(JoinJpegTest, RefusedCallsReleaseNothing) {
         {"origin and result one buffer", 200, 100, 400, 1, true},
         {"output is the origin", 200, 100, 400, 2, true},
         {"no corners", 200, 100, 400, 0, false},
+        {"origin lock fails", 200, 100, 400, 0, true, 1},
+        {"result lock fails", 200, 100, 400, 0, true, 2},
+        {"output lock fails", 200, 100, 400, 0, true, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,12 +256,17 @@ TEST_F(JoinJpegTest, RefusedCallsReleaseNothing) {
         DIZJpegRecord result{c.same == 1 ? origin.imageBuffer : blobWith(pattern(100, 2)), c.resultLength};
         void* out = c.same == 2 ? origin.imageBuffer : blob(c.outBytes);
         const DIZJpegRecord o0 = origin, r0 = result;
+        const uint64_t fenced = DizHostBuffers::fencedUnlocks();
+        DizHostBuffers::failNthLock(c.failLock);
         EXPECT_EQ(joinJpeg(&origin, &result, c.corners ? kCorners : nullptr, 0, out), -1);
+        DizHostBuffers::clearLockFaults();
+        EXPECT_EQ(DizHostBuffers::fencedUnlocks(), fenced) << "unlocked with no fence";
         EXPECT_EQ(origin.imageBuffer, o0.imageBuffer);
         EXPECT_EQ(origin.jpegLength, o0.jpegLength);
         EXPECT_EQ(result.imageBuffer, r0.imageBuffer);
         // Still live and unlocked: each locks again.
         for (void* b : {origin.imageBuffer, result.imageBuffer, out}) {
+            EXPECT_EQ(DizHostBuffers::lockCount(b), 0);
             void* base = nullptr;
             EXPECT_EQ(camDizBufferLock(b, &base, 48, -1), 0);
             camDizBufferUnlock(b, -1);

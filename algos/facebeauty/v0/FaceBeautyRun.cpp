@@ -293,7 +293,7 @@ int runDriver(android::AlgoProcessData* data, faceBeauty_processParam_t* param, 
                       planes.height);
         DIZDump::dumpImage(dumpName, image.planes[0], frameBytes);
     }
-    camDizBufferUnlock(buffer, -1, attrs);
+    camDizBufferUnlock(buffer, 0, attrs);
     return 0;
 }
 

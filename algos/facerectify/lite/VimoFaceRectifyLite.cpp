@@ -385,22 +385,22 @@ int faceRectifyProcessLite(AlgoProcessData* data) {
                                             __LINE__) != 0 ||
         temp == nullptr) {
         DIZ_LOGE(LOGIC, "temporary buffer allocation failed, no correction");
-        camDizBufferUnlock(input, -1);
+        camDizBufferUnlock(input, 0);
         return -1;
     }
     if (camDizBufferLockPlanes(temp, &turned, kLiteLockUsage, -1) != 0) {
         DIZ_LOGE(LOGIC, "temporary buffer lock failed, no correction");
         DIZMemTrace::HardwareBuff::release(temp, __FILE__, __LINE__);
-        camDizBufferUnlock(input, -1);
+        camDizBufferUnlock(input, 0);
         return -1;
     }
     const bool front = intParam(data, "camera_id", 0) != 0;
     rotateProcess(planes, turned, front ? 3 : 1);
     fdcProcess(data, turned, faces, rects, false);
     rotateProcess(turned, planes, front ? 1 : 3);
-    camDizBufferUnlock(temp, -1);
+    camDizBufferUnlock(temp, 0);
     DIZMemTrace::HardwareBuff::release(temp, __FILE__, __LINE__);
-    camDizBufferUnlock(input, -1);
+    camDizBufferUnlock(input, 0);
     return 0;
 }
 
@@ -461,7 +461,7 @@ int faceRectifyRefProcessLite(AlgoProcessData* data) {
         }
     }
     if (!ran) DIZ_LOGE(LOGIC, "no active face detected, return directly");
-    camDizBufferUnlock(input, -1);
+    camDizBufferUnlock(input, 0);
     return 0;
 }
 

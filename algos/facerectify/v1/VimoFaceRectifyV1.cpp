@@ -353,7 +353,7 @@ int faceRectifyProcessV1(AlgoProcessData* data) {
     DIZ_LOGI(ALGO_RECTIFY, "faceRectifyProcess width is %d, height is %d", planes.width, planes.height);
     if (planes.format != kHostNv21 && planes.format != kHostNv12) {
         DIZ_LOGE(ALGO_RECTIFY, "format:%d not support", planes.format);
-        camDizBufferUnlock(buffer, -1);
+        camDizBufferUnlock(buffer, 0);
         return -1;
     }
     int32_t orientation = 0;
@@ -402,7 +402,7 @@ int faceRectifyProcessV1(AlgoProcessData* data) {
 
     if (gFaceRectifyInitThread.joinable()) {
         if (metadata.faceCount == 0 || bypass) {
-            camDizBufferUnlock(buffer, -1);
+            camDizBufferUnlock(buffer, 0);
             return 0;
         }
         gFaceRectifyInitThread.join();
@@ -411,7 +411,7 @@ int faceRectifyProcessV1(AlgoProcessData* data) {
     if (param == nullptr || param->hRectifySDK == nullptr) {
         // No init ran for this capture mode, or it failed: the library has no engine.
         DIZ_LOGE(ALGO_RECTIFY, "hRectifySDK is null, no correction");
-        camDizBufferUnlock(buffer, -1);
+        camDizBufferUnlock(buffer, 0);
         return -1;
     }
     fdcapi::FdcImage image;
@@ -420,7 +420,7 @@ int faceRectifyProcessV1(AlgoProcessData* data) {
     DIZ_LOGI(ALGO_RECTIFY, "stMetaData.mode is %d, size id  %d", metadata.mode, static_cast<int>(sizeof(metadata)));
     const int status = gFaceRectifyLibHandle->process(param->hRectifySDK, &image, &image, &metadata);
     DIZ_LOGI(ALGO_RECTIFY, "m_asProcess ret = %d", status);
-    camDizBufferUnlock(buffer, -1);
+    camDizBufferUnlock(buffer, 0);
     int64_t endSeconds = 0;
     const int64_t endMicros = wallMicros(&endSeconds);
     gFaceRectifyLastProcessTime = (endSeconds - startSeconds) * 1000 + endMicros / 1000 - startMicros / 1000;

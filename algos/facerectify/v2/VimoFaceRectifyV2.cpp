@@ -243,7 +243,7 @@ int faceRectifyProcessV2(AlgoProcessData* data) {
     camDizBufferLockPlanes(buffer, &planes, kV2LockUsage, -1);
     if (planes.format == kRaw16) {
         DIZ_LOGI(ALGO_RECTIFY, "format is error!");
-        camDizBufferUnlock(buffer, -1);
+        camDizBufferUnlock(buffer, 0);
         return 0;
     }
     DIZTraceScope trace("faceRectifyProcessV2");
@@ -263,7 +263,7 @@ int faceRectifyProcessV2(AlgoProcessData* data) {
         result = self->processImage(&image, &image, params, nullptr);
         if (dumpLevel == 1) dumpFaceRectifyProcessParameters_v2(params, image.orientation, result);
     }
-    camDizBufferUnlock(buffer, -1);
+    camDizBufferUnlock(buffer, 0);
     return result;
 }
 
