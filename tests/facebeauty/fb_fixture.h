@@ -42,6 +42,19 @@ inline int countLogged(const std::vector<LogLine>& lines, const std::string& tex
     return n;
 }
 
+// Lines of the library's logger under the module tag "ALGO_FACEBEAUTY" at a level word ("ERROR",
+// "INFO", "DEBUG", ...) whose message is text, or contains it when whole is false.
+inline int moduleLines(const std::vector<LogLine>& lines, const std::string& word, const std::string& text,
+                       bool whole = true) {
+    const std::string head = "[" + word + "][ ALGO_FACEBEAUTY ] ";
+    int n = 0;
+    for (const LogLine& l : lines) {
+        const std::optional<std::string> m = l.text.rfind(head, 0) == 0 ? messageAt(l.text) : std::nullopt;
+        n += m && (whole ? *m == text : m->find(text) != std::string::npos) ? 1 : 0;
+    }
+    return n;
+}
+
 // Lines whose whole message, after the logger's prefix, matches pattern.
 inline int matching(const std::vector<LogLine>& lines, const std::string& pattern) {
     const std::regex re(pattern);

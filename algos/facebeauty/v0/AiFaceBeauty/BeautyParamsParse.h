@@ -4,6 +4,7 @@
 // the printing in BeautyParamsPrint.cpp.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 
@@ -18,9 +19,22 @@ extern "C" int JsonGetObj(json_object* root, const char* path, json_object** out
 extern "C" const char* JsonGetStr(json_object* root, const char* path);
 extern "C" int JsonGetObjLength(json_object* root, const char* path);
 
+// Where the file chooser's lines go: level 1 error, 2 info, 4 verbose; the chooser's source file
+// and line, and the message's printf format.
+class FbChooserLog {
+public:
+    virtual void line(int level, const char* file, int sourceLine, const char* format, va_list args) const = 0;
+
+protected:
+    ~FbChooserLog() = default;
+};
+
 // The parameter file of a choice: "<folder>fb_<sensor>", else "<folder><fallback>" (also for a
 // sensor name holding "/" or ".."), into out: 0, or -3 when the folder is missing or a path does
-// not fit. Lines of level <= logLevel go to logTag.
+// not fit.
+int chooseFbParamFile(const fileParseInfo_t& info, const char* fallback, char* out, size_t size,
+                      const FbChooserLog& log);
+// The same, lines of level <= logLevel going to logTag as "[chooseFbParamFile][line]: message".
 int chooseFbParamFile(const fileParseInfo_t& info, const char* fallback, char* out, size_t size, const char* logTag,
                       int logLevel);
 
