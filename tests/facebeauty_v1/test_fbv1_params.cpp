@@ -284,6 +284,13 @@ TEST_F(FbV1Params, LinesOfTheModuleLogger) {
         for (const LogLine& l : lines) EXPECT_NE(l.tag, "facebeauty_debug") << l.text;
     }
     LogCapture log;
+    // The module's info bit off: the chooser's info line is skipped, its errors are not.
+    g_dizInterfaceLogInfo.mask[0][DIZ_LOG_INFO] &= ~diztag::ALGO_FACEBEAUTY.id;
+    std::remove(root_.camera("fb_default").c_str());
+    EXPECT_EQ(read(choice("imx", 0), &set_), -1);
+    std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(fbtest::countLogged(lines, "paramFilePath not exist"), 0);
+    EXPECT_EQ(fbtest::moduleLines(lines, "ERROR", "json file open parse failed!!!"), 1);
     configParam_t config{"facebeauty_debug", 2, 0};
     EXPECT_EQ(BeautyParamsParseV1(nullptr, &config).getFacebeautyParam(&set_), -1);
     EXPECT_EQ(fbtest::moduleLines(log.take(), "ERROR", "fileParseInfo_ptr is NULL!!!"), 1);
