@@ -101,35 +101,19 @@ int BeautyParamsParse::str2nums(const char* text, float* out, int maxCount) {
     return count;
 }
 
-namespace {
-
-void chooserLine(const FbChooserLog& log, int level, int sourceLine, const char* format, ...)
-    __attribute__((format(printf, 4, 5)));
-void chooserLine(const FbChooserLog& log, int level, int sourceLine, const char* format, ...) {
+void fbSinkLine(const FbChooserLog& log, int level, const char* file, int sourceLine, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    log.line(level, __FILE__, sourceLine, format, args);
+    log.line(level, file, sourceLine, format, args);
     va_end(args);
 }
 
-// The configured tag and level of the first generation's readers.
-class TaggedChooserLog final : public FbChooserLog {
-public:
-    TaggedChooserLog(const char* tag, int level) : tag_(tag), level_(level) {}
-    void line(int level, const char*, int sourceLine, const char* format, va_list args) const override {
-        if (level_ < level) return;
-        char message[1024];
-        std::vsnprintf(message, sizeof(message), format, args);
-        cameraLog::logPrint(tag_, static_cast<log_level_t>(level), "[%s][%d]: %s", "chooseFbParamFile", sourceLine,
-                            message);
-    }
-
-private:
-    const char* tag_;
-    int level_;
-};
-
-}  // namespace
+void TaggedChooserLog::line(int level, const char*, int sourceLine, const char* format, va_list args) const {
+    if (level_ < level) return;
+    char message[1024];
+    std::vsnprintf(message, sizeof(message), format, args);
+    cameraLog::logPrint(tag_, static_cast<log_level_t>(level), "[%s][%d]: %s", function_, sourceLine, message);
+}
 
 int chooseFbParamFile(const fileParseInfo_t& info, const char* fallback, char* out, size_t size, const char* logTag,
                       int logLevel) {
@@ -138,7 +122,7 @@ int chooseFbParamFile(const fileParseInfo_t& info, const char* fallback, char* o
 
 int chooseFbParamFile(const fileParseInfo_t& info, const char* fallback, char* out, size_t size,
                       const FbChooserLog& logTo) {
-#define log(level, ...) chooserLine(logTo, level, __LINE__, __VA_ARGS__)
+#define log(level, ...) fbSinkLine(logTo, level, __FILE__, __LINE__, __VA_ARGS__)
     const char* folder = info.fb_param_xml_path;
     log(4, "paramsFileDir: %s, sensor_name: %s", folder, info.sensor_name);
     if (dizfs::access(folder, F_OK) != 0) {

@@ -29,6 +29,24 @@ protected:
     ~FbChooserLog() = default;
 };
 
+// Lines of level <= level to the tag as "[<function>][<line>]: message" (the first generation's
+// readers: their configured tag and level).
+class TaggedChooserLog final : public FbChooserLog {
+public:
+    TaggedChooserLog(const char* tag, int level, const char* function = "chooseFbParamFile")
+        : tag_(tag), level_(level), function_(function) {}
+    void line(int level, const char* file, int sourceLine, const char* format, va_list args) const override;
+
+private:
+    const char* tag_;
+    int level_;
+    const char* function_;
+};
+
+// One line through a sink, from the caller's source place.
+void fbSinkLine(const FbChooserLog& log, int level, const char* file, int sourceLine, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
+
 // The parameter file of a choice: "<folder>fb_<sensor>", else "<folder><fallback>" (also for a
 // sensor name holding "/" or ".."), into out: 0, or -3 when the folder is missing or a path does
 // not fit.

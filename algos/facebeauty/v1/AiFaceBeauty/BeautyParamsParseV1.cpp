@@ -7,9 +7,11 @@
 #include <iterator>
 
 #include "DIZFileSystem.h"
+#include "DIZLogTag.h"
 #include "DIZInterfaceLog.h"
 #include "facebeauty/v0/AiFaceBeauty/BeautyParamsNames.h"
 #include "facebeauty/v0/AiFaceBeauty/BeautyParamsParse.h"
+#include "facebeauty/v0/AiFaceBeauty/FbParamHeaders.h"
 
 using SetV1 = fbv1::FaceBeautyParamSet_t;
 
@@ -25,17 +27,17 @@ class ModuleChooserLog final : public FbChooserLog {
 public:
     explicit ModuleChooserLog(const char* step) : step_(step) {}
     void line(int level, const char* file, int sourceLine, const char* format, va_list args) const override {
-        // Chooser levels 1 error, 2 info, 3 debug, 4 verbose.
-        static constexpr unsigned kTest[] = {DIZ_LOG_ERROR, DIZ_LOG_ERROR, DIZ_LOG_INFO, DIZ_LOG_DEBUG,
-                                             DIZ_LOG_VERBOSE};
-        static constexpr unsigned kPrint[] = {0, 0, 2, 3, 3};
-        static constexpr const char* kWord[] = {"ERROR", "ERROR", "INFO", "DEBUG", "VERBOSE"};
-        const int at = level >= 0 && level <= 4 ? level : 4;
-        if (!dizLogEnabled(kTest[at], diztag::ALGO_FACEBEAUTY.id)) return;
         char message[1024];
         std::vsnprintf(message, sizeof(message), format, args);
-        DIZInterfaceLog::logPrint(kPrint[at], "[%s][ %s ] %s: %d  %s()  %s", kWord[at], diztag::ALGO_FACEBEAUTY.text(),
-                                  dizBaseName(file), sourceLine, step_, message);
+        const DIZLogModule& tag = diztag::ALGO_FACEBEAUTY;
+        // Chooser levels 1 error, 2 info, 3 debug, 4 verbose (printed at debug).
+        switch (level) {
+            case 0:
+            case 1: DIZ_LOG_TAG_FROM(tag, file, sourceLine, step_, DIZ_LOG_ERROR, 0, "ERROR", "%s", message); break;
+            case 2: DIZ_LOG_TAG_FROM(tag, file, sourceLine, step_, DIZ_LOG_INFO, 2, "INFO", "%s", message); break;
+            case 3: DIZ_LOG_TAG_FROM(tag, file, sourceLine, step_, DIZ_LOG_DEBUG, 3, "DEBUG", "%s", message); break;
+            default: DIZ_LOG_TAG_FROM(tag, file, sourceLine, step_, DIZ_LOG_VERBOSE, 3, "VERBOSE", "%s", message); break;
+        }
     }
 
 private:
@@ -140,29 +142,9 @@ void groupLine(json_object* root, const char* node, const char* group, const cha
              maxName, most);
 }
 
-// The integer at a dotted path of the file, or -1 (logged) with *out unchanged.
-int readHeader(const char* path, const char* key, bool libFlag, int* out) {
-    json_object* root = path != nullptr ? dizfs::jsonFromFile(path) : nullptr;
-    if (root == nullptr) {
-        if (libFlag)
-            DIZ_LOGE(ALGO_FACEBEAUTY, "json file open parse failed!!!");
-        else
-            DIZ_LOGE(ALGO_FACEBEAUTY, "json file '%s' open parse failed!!!", path != nullptr ? path : "(null)");
-        return -1;
-    }
-    json_object* value = nullptr;
-    int result = -1;
-    if (JsonGetObj(root, key, &value) == 0 || value == nullptr) {
-        if (libFlag)
-            DIZ_LOGE(ALGO_FACEBEAUTY, "json_object '%s' is null !!!", key);
-        else
-            DIZ_LOGE(ALGO_FACEBEAUTY, "json_object is null !!!");
-    } else {
-        if (out != nullptr) *out = json_object_get_int(value);
-        result = 0;
-    }
-    json_object_put(root);
-    return result;
+// The integer at a dotted path of the file, or -1 (logged in the reader's name) with *out unchanged.
+int readHeader(const char* fn, const char* path, const char* key, bool named, int* out) {
+    return readFbHeader(path, key, named, out, ModuleChooserLog(fn));
 }
 
 bool indexesKnown(const fileParseInfo_t& info) {
@@ -513,19 +495,19 @@ void BeautyParamsParseV1::printBeautyParam3rd(const FaceBeautyParamSet3rd* set) 
 }
 
 extern "C" int getFbAlgoLibFlagV1(const char* path, int* flag) {
-    return readHeader(path, "facebeauty_algo_lib_flag", true, flag);
+    return readHeader(__func__, path, "facebeauty_algo_lib_flag", false, flag);
 }
 
 extern "C" int getFbVersionIDV1(const char* path, int* out) {
-    return readHeader(path, "facebeauty_version_id", false, out);
+    return readHeader(__func__, path, "facebeauty_version_id", true, out);
 }
 
 extern "C" int getFbPlatformV1(const char* path, int* out) {
-    return readHeader(path, "facebeauty_platform", false, out);
+    return readHeader(__func__, path, "facebeauty_platform", true, out);
 }
 
 extern "C" int getWechatPlatformV1(const char* path, int* out) {
     char key[64];
     std::snprintf(key, sizeof(key), "%s.%s", "wechat", "wechat_platform");
-    return readHeader(path, key, false, out);
+    return readHeader(__func__, path, key, true, out);
 }
