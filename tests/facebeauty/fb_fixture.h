@@ -42,6 +42,24 @@ inline int countLogged(const std::vector<LogLine>& lines, const std::string& tex
     return n;
 }
 
+// Lines of the library's logger under the module tag "ALGO_FACEBEAUTY" at a level word ("ERROR",
+// "INFO", "DEBUG", ...) and its priority whose message is text, or contains it when whole is false.
+inline int moduleLines(const std::vector<LogLine>& lines, const std::string& word, const std::string& text,
+                       bool whole = true) {
+    const std::string head = "[" + word + "][ ALGO_FACEBEAUTY ] ";
+    const int priority = word == "ERROR" ? ANDROID_LOG_ERROR
+                         : word == "WARN" ? ANDROID_LOG_WARN
+                         : word == "INFO" ? ANDROID_LOG_INFO
+                                          : ANDROID_LOG_DEBUG;  // debug and verbose
+    int n = 0;
+    for (const LogLine& l : lines) {
+        const bool at = l.priority == priority && l.text.rfind(head, 0) == 0;
+        const std::optional<std::string> m = at ? messageAt(l.text) : std::nullopt;
+        n += m && (whole ? *m == text : m->find(text) != std::string::npos) ? 1 : 0;
+    }
+    return n;
+}
+
 // Lines whose whole message, after the logger's prefix, matches pattern.
 inline int matching(const std::vector<LogLine>& lines, const std::string& pattern) {
     const std::regex re(pattern);

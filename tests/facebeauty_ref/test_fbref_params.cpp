@@ -312,7 +312,8 @@ TEST_F(FbRefParams, FailedReadingsLeaveTheSetAlone) {
         LogCapture log;
         EXPECT_EQ(read(r.info), r.ret);
         EXPECT_TRUE(untouched());
-        EXPECT_EQ(fbtest::countLogged(log.take(), r.line), 1);
+        // Under the reader's own tag, the file chooser's lines included.
+        EXPECT_EQ(fbtest::countLogged(log.withTag("fbref_test"), r.line), 1);
     }
     fileParseInfo_t stream2 = refChoice("imx", 0);
     stream2.stream_type = 2;

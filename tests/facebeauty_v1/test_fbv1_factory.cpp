@@ -232,10 +232,12 @@ TEST_F(FactoryBench, OtherApplicationSetReadOnceOverItsDefault) {
     std::snprintf(info.fb_param_xml_path, sizeof info.fb_param_xml_path, "/no/such/folder/");
     info.camera_type = 3;
     info.stream_type = 1;
-    // The reader logs under its own tag.
+    // The reader's lines go to the module logger, not to the tag it is given.
     log.take();
     EXPECT_EQ(factory->getParamFromFile3rd(&param, &info), 0);
-    EXPECT_FALSE(log.withTag("snapshot_wechat_debug").empty());
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(fbtest::moduleLines(lines, "ERROR", "access path '/no/such/folder/' failed!!!"), 1);
+    EXPECT_EQ(fbtest::countLogged(lines, "access path"), 1);
     EXPECT_FALSE(param.set3rdToRead);
     fbv1::FaceBeautyParam_t values{};
     values.skinSoften = 30;

@@ -219,10 +219,93 @@ TEST_F(FbV1Params, FailuresLeaveTheSetAsItWas) {
     EXPECT_EQ(std::memcmp(&before, &set_, sizeof set_), 0);
 }
 
+// Every line of a reading goes to the module logger under "ALGO_FACEBEAUTY" at its level, none to
+// the tag the reader is given: the exits of the file choice, the parse and the node choice.
+TEST_F(FbV1Params, LinesOfTheModuleLogger) {
+    LogMasksOn masks;
+    fileParseInfo_t noFolder = choice("imx", 0);
+    std::snprintf(noFolder.fb_param_xml_path, sizeof noFolder.fb_param_xml_path, "/odm/etc/nowhere/");
+    std::string six = "\"back_portrait\": {\"snapshot\": {";
+    for (int k = 0; k < 6; ++k) six += (k ? ", " : "") + std::string("\"k") + std::to_string(k) + "\": \"1\"";
+    six += "}}";
+    struct Line {
+        const char* word;
+        std::string text;
+        int count;
+    };
+    struct Row {
+        const char* name;
+        std::string file;  // fb_default, empty for none
+        fileParseInfo_t info;
+        bool original;
+        int result;
+        std::vector<Line> lines;
+    };
+    const std::string missing = "paramFilePath not exist, using default paramFilePath: /odm/etc/camera/";
+    const Row rows[] = {
+        {"no folder", "{}", noFolder, false, -1,
+         {{"ERROR", "access path '/odm/etc/nowhere/' failed!!!", 1}, {"ERROR", "getFbFilePath failed!!! ret = -3", 1}}},
+        {"no folder, original mode", "{}", noFolder, true, -1,
+         {{"ERROR", "getFbOriginalModeFilePath failed!!! ret = -3", 1}}},
+        {"no file", "", choice("imx", 0), false, -1,
+         {{"INFO", missing + "fb_default", 1},
+          {"ERROR", "json file open parse failed!!!", 1},
+          {"ERROR", "parse_fb_params failed!!! ret = -1", 1}}},
+        {"original mode beside fb_default", "{}", choice("imx", 0), true, -1,
+         {{"INFO", missing + "fb_original", 1}, {"ERROR", "json file open parse failed!!!", 1}}},
+        {"not JSON", "{ not json", choice("imx", 0), false, -1,
+         {{"ERROR", "json file open parse failed!!!", 1}, {"ERROR", "parse_fb_params failed!!! ret = -1", 1}}},
+        {"back-portrait node of six", file(12, six), choice("imx", 2), false, -1,
+         {{"ERROR", "paramTypeLength more than BP_FB_PARAM_DEFAULT_MAX_LENGTH: 5", 1},
+          {"ERROR", "parseParams failed!", 1},
+          {"ERROR", "parse_fb_params failed!!! ret = -2", 1}}},
+        // Missing keys and members; a mode node that is missing twice, then the common mode's groups.
+        {"mode node missing", file(12, "\"commonMode\": {" + node("front", 35, 1) + "}", 1), choice("imx", 0, 3), false,
+         0,
+         {{"DEBUG", "nodePath: nightMode.front.snapshot, paramTypeLength: 0, PARAM_TYPE_MAX: 14", 1},
+          {"DEBUG", "nightMode.front.snapshot params not exist!!!", 2},
+          {"DEBUG", "nodePath: commonMode.front.snapshot.default_params", 1},
+          {"DEBUG", "nodePath: commonMode.front.snapshot.iso", 1},
+          {"DEBUG", "nodePath: commonMode.front.snapshot.morphRefineType_flag", 1},
+          {"DEBUG", "json_object 'gpu_cache_frame_num' is null", 1},
+          {"DEBUG", "json_object 'facebeauty_version_id' is null", 0},
+          // 34 default, 12 adjust, 5 other and 15 ISO keys have no text.
+          {"DEBUG", " fb json str is null, return", 66}}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (!r.file.empty()) root_.writeCamera("fb_default", r.file);
+        else std::remove(root_.camera("fb_default").c_str());
+        LogCapture log;
+        EXPECT_EQ(read(r.info, &set_, r.original), r.result);
+        const std::vector<LogLine> lines = log.take();
+        for (const Line& l : r.lines) EXPECT_EQ(fbtest::moduleLines(lines, l.word, l.text), l.count) << l.text;
+        EXPECT_EQ(fbtest::moduleLines(lines, "INFO", "destroy BeautyParamsParseV1"), 1);
+        for (const LogLine& l : lines) EXPECT_NE(l.tag, "facebeauty_debug") << l.text;
+    }
+    LogCapture log;
+    // The module's info bit off: the chooser's info line is skipped, its errors are not.
+    g_dizInterfaceLogInfo.mask[0][DIZ_LOG_INFO] &= ~diztag::ALGO_FACEBEAUTY.id;
+    std::remove(root_.camera("fb_default").c_str());
+    EXPECT_EQ(read(choice("imx", 0), &set_), -1);
+    std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(fbtest::countLogged(lines, "paramFilePath not exist"), 0);
+    EXPECT_EQ(fbtest::moduleLines(lines, "ERROR", "json file open parse failed!!!"), 1);
+    configParam_t config{"facebeauty_debug", 2, 0};
+    EXPECT_EQ(BeautyParamsParseV1(nullptr, &config).getFacebeautyParam(&set_), -1);
+    EXPECT_EQ(fbtest::moduleLines(log.take(), "ERROR", "fileParseInfo_ptr is NULL!!!"), 1);
+}
+
 TEST_F(FbV1Params, LibraryFlag) {
+    LogMasksOn masks;
+    LogCapture log;
     int flag = 7;
     EXPECT_EQ(getFbAlgoLibFlagV1("/odm/etc/camera/fb_default", &flag), -1);
     EXPECT_EQ(flag, 7);
+    EXPECT_EQ(fbtest::moduleLines(log.take(), "ERROR", "json file open parse failed!!!"), 1);
+    root_.writeCamera("fb_default", "{}");
+    EXPECT_EQ(getFbAlgoLibFlagV1("/odm/etc/camera/fb_default", &flag), -1);
+    EXPECT_EQ(fbtest::moduleLines(log.take(), "ERROR", "json_object 'facebeauty_algo_lib_flag' is null !!!"), 1);
     root_.writeCamera("fb_default", file(12, node("front", 30, 0)));
     EXPECT_EQ(getFbAlgoLibFlagV1("/odm/etc/camera/fb_default", &flag), 0);
     EXPECT_EQ(flag, 3);
@@ -231,6 +314,7 @@ TEST_F(FbV1Params, LibraryFlag) {
     EXPECT_EQ(getFbVersionIDV1("/odm/etc/camera/fb_default", &version), 0);
     EXPECT_EQ(getFbPlatformV1("/odm/etc/camera/fb_default", &platform), 0);
     EXPECT_EQ(getWechatPlatformV1("/odm/etc/camera/fb_default", &wechat), -1);
+    EXPECT_EQ(fbtest::moduleLines(log.take(), "ERROR", "json_object is null !!!"), 1);
     EXPECT_EQ(version, 12);
     EXPECT_EQ(platform, 1);
     EXPECT_EQ(wechat, -1);
@@ -238,6 +322,7 @@ TEST_F(FbV1Params, LibraryFlag) {
     EXPECT_EQ(getWechatPlatformV1("/odm/etc/camera/fb_default", &wechat), 0);
     EXPECT_EQ(wechat, 4);
     EXPECT_EQ(getFbVersionIDV1("/odm/etc/camera/missing", &version), -1);
+    EXPECT_EQ(fbtest::moduleLines(log.take(), "ERROR", "json file '/odm/etc/camera/missing' open parse failed!!!"), 1);
 }
 
 }  // namespace
@@ -339,7 +424,7 @@ TEST_F(FbV1Params, BackPortraitRowsAndRefusals) {
         // The refusal is an error line, for the capture sets and the preview set alike.
         configParam_t config{"facebeauty_debug", 1, 0};
         EXPECT_EQ(BeautyParamsParseV1(&info, &config).getPreFaceBeautyParam(&set_), -1);
-        EXPECT_EQ(fbtest::countLogged(log.withTag("facebeauty_debug"), "outside the name tables", ANDROID_LOG_ERROR), 2);
+        EXPECT_EQ(fbtest::moduleLines(log.take(), "ERROR", "outside the name tables", false), 2);
     }
 }
 
@@ -347,6 +432,7 @@ TEST_F(FbV1Params, BackPortraitRowsAndRefusals) {
 
 namespace {
 
+// The dumps follow the module logger's debug mask, whatever level the reader was given.
 TEST(FbV1ParamsPrint, GroupsAtDebugLevelOnly) {
     fbv1::FaceBeautyParamSet_t set{};
     set.isoAdjustRatio[9].lipsPinkRatio = 0.25f;
@@ -355,13 +441,16 @@ TEST(FbV1ParamsPrint, GroupsAtDebugLevelOnly) {
     third.wechatPlatformId = 5;
     struct Row {
         int camera, level;
+        bool debug;  // the module's debug bit
         int isoLines, bpLines;
     };
-    for (const Row& r : {Row{0, 3, 1, 0}, Row{2, 3, 0, 1}, Row{0, 2, 0, 0}}) {
+    for (const Row& r : {Row{0, 0, true, 1, 0}, Row{2, 0, true, 0, 1}, Row{0, 3, false, 0, 0}}) {
         SCOPED_TRACE(testing::Message() << r.camera << " " << r.level);
         fileParseInfo_t info{};
         info.camera_type = r.camera;
         configParam_t config{"facebeauty_debug", r.level, 0};
+        LogMasksOn masks;
+        if (!r.debug) g_dizInterfaceLogInfo.mask[0][DIZ_LOG_DEBUG] &= ~diztag::ALGO_FACEBEAUTY.id;
         LogCapture log;
         BeautyParamsParseV1 parser(&info, &config);
         parser.printBeautyParam(&set);
@@ -370,7 +459,7 @@ TEST(FbV1ParamsPrint, GroupsAtDebugLevelOnly) {
         EXPECT_EQ(fbtest::countLogged(lines, "isoAdjustRatio[9]: 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.25"),
                   r.isoLines);
         EXPECT_EQ(fbtest::countLogged(lines, "bp_params[9], iso: 7, skinSoften:0, skinWhiten: 0"), r.bpLines);
-        EXPECT_EQ(fbtest::countLogged(lines, "wechatPlatformId:5"), r.level >= 3 ? 1 : 0);
+        EXPECT_EQ(fbtest::moduleLines(lines, "DEBUG", "wechatPlatformId:5\n"), r.debug ? 1 : 0);
     }
 }
 
@@ -440,10 +529,13 @@ TEST_F(FbV1Params, OtherApplicationSetOfSixteenKeys) {
     struct Row {
         int camera;
         int result, platform;
-        const char* line;  // the refusal's last line
+        const char* word;
+        const char* line;  // the platform line, or the refusal's last line
     };
-    for (const Row& r : {Row{3, 0, 3, nullptr}, Row{4, 0, 6, nullptr}, Row{1, -1, 0, "parseParams failed!"},
-                         Row{2, -1, 0, "parse PlatFormId failed!"}}) {
+    LogMasksOn masks;
+    for (const Row& r : {Row{3, 0, 3, "DEBUG", "wechat_platFormId: 3"}, Row{4, 0, 6, "DEBUG", "wechat_platFormId: 6"},
+                         Row{1, -1, 0, "ERROR", "parseParams failed!"},
+                         Row{2, -1, 0, "ERROR", "parse PlatFormId failed!"}}) {
         FaceBeautyParamSet3rd set;
         std::memset(&set, 0x11, sizeof set);
         const FaceBeautyParamSet3rd before = set;
@@ -452,12 +544,7 @@ TEST_F(FbV1Params, OtherApplicationSetOfSixteenKeys) {
         BeautyParamsParseV1 parser(&info, &config);
         LogCapture log;
         ASSERT_EQ(parser.getPreFaceBeautyParam3rd(&set), r.result) << r.camera;
-        size_t said = 0;
-        for (const LogLine& l : log.withTag("facebeauty_debug")) {
-            const size_t at = l.text.find("]: ");
-            said += at != std::string::npos && l.text.compare(at + 3, std::string::npos, r.line ? r.line : "") == 0;
-        }
-        EXPECT_EQ(said, r.line != nullptr ? 1u : 0u) << r.camera;
+        EXPECT_EQ(fbtest::moduleLines(log.take(), r.word, r.line), 1) << r.camera;
         if (r.result != 0) {
             EXPECT_EQ(std::memcmp(&set, &before, sizeof set), 0) << r.camera;
             continue;

@@ -444,11 +444,15 @@ TEST_F(V1Stage, MissingInputsStopBeforeAnyRun) {
     log_.take();
     stage_->process(nullptr);
     EXPECT_EQ(fbv1test::exactLines(log_.take(), "snapshotProcessParam is NULL!!!"), 1u);
-    // A failed allocation of the per-call arrays frees what was made and keeps the frame.
+    // A failed allocation of the landmark block (after the two parameter arrays) frees what was
+    // made, is logged and keeps the frame.
     const std::vector<uint8_t> before = frame_.data;
+    mark();
     DIZMemTrace::failNthAllocation(3, DIZMemTrace::Kind::Native);
     stage_->process(&record_);
     DIZMemTrace::clearFaults();
+    EXPECT_EQ(fbtest::moduleLines(log_.take(), "ERROR", "ffd_points DIZ_MEM_MALLOC failed!!!"), 1);
+    EXPECT_EQ(journalCount("processImage"), 0);
     EXPECT_EQ(frame_.data, before);
     EXPECT_EQ(ownAllocations(), 0u) << DIZMemTrace::report();
 }

@@ -101,33 +101,51 @@ int BeautyParamsParse::str2nums(const char* text, float* out, int maxCount) {
     return count;
 }
 
+void fbSinkLine(const FbChooserLog& log, int level, const char* file, int sourceLine, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    log.line(level, file, sourceLine, format, args);
+    va_end(args);
+}
+
+void TaggedChooserLog::line(int level, const char*, int sourceLine, const char* format, va_list args) const {
+    if (level_ < level) return;
+    char message[1024];
+    std::vsnprintf(message, sizeof(message), format, args);
+    cameraLog::logPrint(tag_, static_cast<log_level_t>(level), "[%s][%d]: %s", function_, sourceLine, message);
+}
+
 int chooseFbParamFile(const fileParseInfo_t& info, const char* fallback, char* out, size_t size, const char* logTag,
                       int logLevel) {
-#define log(level, ...) \
-    if (logLevel >= (level)) cameraLog::logPrint(logTag, static_cast<log_level_t>(level), __VA_ARGS__)
+    return chooseFbParamFile(info, fallback, out, size, TaggedChooserLog(logTag, logLevel));
+}
+
+int chooseFbParamFile(const fileParseInfo_t& info, const char* fallback, char* out, size_t size,
+                      const FbChooserLog& logTo) {
+#define log(level, ...) fbSinkLine(logTo, level, __FILE__, __LINE__, __VA_ARGS__)
     const char* folder = info.fb_param_xml_path;
-    log(4, "[%s][%d]: paramsFileDir: %s, sensor_name: %s", __func__, __LINE__, folder, info.sensor_name);
+    log(4, "paramsFileDir: %s, sensor_name: %s", folder, info.sensor_name);
     if (dizfs::access(folder, F_OK) != 0) {
-        log(1, "[%s][%d]: access path '%s' failed!!!", __func__, __LINE__, folder);
+        log(1, "access path '%s' failed!!!", folder);
         return -3;
     }
     char path[256];
     // The sensor name comes from the request: one that could leave the folder names no file.
     const char* sensor = info.sensor_name;
     const bool safeName = std::strchr(sensor, '/') == nullptr && std::strstr(sensor, "..") == nullptr;
-    if (!safeName) log(1, "[%s][%d]: sensor name '%s' refused, using %s", __func__, __LINE__, sensor, fallback);
+    if (!safeName) log(1, "sensor name '%s' refused, using %s", sensor, fallback);
     // A path that does not fit would name another file: refused.
     if (safeName && std::snprintf(path, sizeof(path), "%sfb_%s", folder, sensor) >= static_cast<int>(sizeof(path))) {
-        log(1, "[%s][%d]: parameter file path too long", __func__, __LINE__);
+        log(1, "parameter file path too long");
         return -3;
     }
-    if (safeName) log(4, "[%s][%d]: paramFilePath: %s", __func__, __LINE__, path);
+    if (safeName) log(4, "paramFilePath: %s", path);
     if (!safeName || dizfs::access(path, F_OK) != 0) {
         if (std::snprintf(path, sizeof(path), "%s%s", folder, fallback) >= static_cast<int>(sizeof(path))) {
-            log(1, "[%s][%d]: parameter file path too long", __func__, __LINE__);
+            log(1, "parameter file path too long");
             return -3;
         }
-        log(2, "[%s][%d]: paramFilePath not exist, using default paramFilePath: %s", __func__, __LINE__, path);
+        log(2, "paramFilePath not exist, using default paramFilePath: %s", path);
     }
     std::snprintf(out, size, "%s", path);
     return 0;

@@ -4,6 +4,7 @@
 // the printing in BeautyParamsPrint.cpp.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 
@@ -18,9 +19,40 @@ extern "C" int JsonGetObj(json_object* root, const char* path, json_object** out
 extern "C" const char* JsonGetStr(json_object* root, const char* path);
 extern "C" int JsonGetObjLength(json_object* root, const char* path);
 
+// Where the file chooser's lines go: level 1 error, 2 info, 4 verbose; the chooser's source file
+// and line, and the message's printf format.
+class FbChooserLog {
+public:
+    virtual void line(int level, const char* file, int sourceLine, const char* format, va_list args) const = 0;
+
+protected:
+    ~FbChooserLog() = default;
+};
+
+// Lines of level <= level to the tag as "[<function>][<line>]: message" (the first generation's
+// readers: their configured tag and level).
+class TaggedChooserLog final : public FbChooserLog {
+public:
+    TaggedChooserLog(const char* tag, int level, const char* function = "chooseFbParamFile")
+        : tag_(tag), level_(level), function_(function) {}
+    void line(int level, const char* file, int sourceLine, const char* format, va_list args) const override;
+
+private:
+    const char* tag_;
+    int level_;
+    const char* function_;
+};
+
+// One line through a sink, from the caller's source place.
+void fbSinkLine(const FbChooserLog& log, int level, const char* file, int sourceLine, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
+
 // The parameter file of a choice: "<folder>fb_<sensor>", else "<folder><fallback>" (also for a
 // sensor name holding "/" or ".."), into out: 0, or -3 when the folder is missing or a path does
-// not fit. Lines of level <= logLevel go to logTag.
+// not fit.
+int chooseFbParamFile(const fileParseInfo_t& info, const char* fallback, char* out, size_t size,
+                      const FbChooserLog& log);
+// The same, lines of level <= logLevel going to logTag as "[chooseFbParamFile][line]: message".
 int chooseFbParamFile(const fileParseInfo_t& info, const char* fallback, char* out, size_t size, const char* logTag,
                       int logLevel);
 

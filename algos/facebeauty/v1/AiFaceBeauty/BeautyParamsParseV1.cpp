@@ -7,6 +7,8 @@
 #include <iterator>
 
 #include "DIZFileSystem.h"
+#include "DIZLogTag.h"
+#include "DIZInterfaceLog.h"
 #include "facebeauty/v0/AiFaceBeauty/BeautyParamsNames.h"
 #include "facebeauty/v0/AiFaceBeauty/BeautyParamsParse.h"
 #include "facebeauty/v0/AiFaceBeauty/FbParamHeaders.h"
@@ -20,19 +22,42 @@ static_assert(sizeof(FbIsoAdjustRatio) == 15 * sizeof(float), "fifteen ISO value
 
 namespace {
 
-// Still the configured tag and level rather than the module logger: the file chooser it shares
-// with the reference reader logs this way, and both have to move together.
-#define PLOG(level, fmt, ...)                                                                                 \
-    do {                                                                                                      \
-        if (mLogLevel >= (level))                                                                             \
-            cameraLogV1::logPrint(mLogTag, static_cast<log_level_t>(level), "[%s][%d]: " fmt, __func__, __LINE__, \
-                                  ##__VA_ARGS__);                                                             \
-    } while (0)
+// The file chooser's lines under the module tag, in the name of the step that chose.
+class ModuleChooserLog final : public FbChooserLog {
+public:
+    explicit ModuleChooserLog(const char* step) : step_(step) {}
+    void line(int level, const char* file, int sourceLine, const char* format, va_list args) const override {
+        char message[1024];
+        std::vsnprintf(message, sizeof(message), format, args);
+        const DIZLogModule& tag = diztag::ALGO_FACEBEAUTY;
+        // Chooser levels 1 error, 2 info, 3 debug, 4 verbose (printed at debug).
+        switch (level) {
+            case 0:
+            case 1: DIZ_LOG_TAG_FROM(tag, file, sourceLine, step_, DIZ_LOG_ERROR, 0, "ERROR", "%s", message); break;
+            case 2: DIZ_LOG_TAG_FROM(tag, file, sourceLine, step_, DIZ_LOG_INFO, 2, "INFO", "%s", message); break;
+            case 3: DIZ_LOG_TAG_FROM(tag, file, sourceLine, step_, DIZ_LOG_DEBUG, 3, "DEBUG", "%s", message); break;
+            default: DIZ_LOG_TAG_FROM(tag, file, sourceLine, step_, DIZ_LOG_VERBOSE, 3, "VERBOSE", "%s", message); break;
+        }
+    }
+
+private:
+    const char* step_;
+};
+
+// Number lists of the file; a member that is missing has no text.
+int str2nums(const char* text, float* out, int max) {
+    if (text == nullptr) {
+        DIZ_LOGD(ALGO_FACEBEAUTY, " fb json str is null, return");
+        return 0;
+    }
+    return BeautyParamsParse::str2nums(text, out, max);
+}
 
 constexpr const char* kCapModes[] = {"commonMode",  "videoMode",         "portraitMode", "nightMode",
                                      "stickerMode", "dualViewVideoMode", "idPhotoMode"};
 constexpr const char* kCameras[] = {"front", "back", "back_portrait", "wechat", "rear_self"};
 constexpr const char* kStreams[] = {"preview", "snapshot"};
+constexpr int kParamTypeMax = 14;  // groups of a node
 constexpr int kRearSelf = 4;
 constexpr int kBackPortrait = 2;
 constexpr int kBackPortraitMembers = 5;
@@ -107,6 +132,21 @@ bool intAt(json_object* root, const char* path, int32_t* out) {
     return true;
 }
 
+// A group's path and its member count against the most the reader takes (not enforced).
+void groupLine(json_object* root, const char* node, const char* group, const char* countName, const char* maxName,
+               int most) {
+    char path[512];
+    std::snprintf(path, sizeof(path), "%s.%s", node, group);
+    DIZ_LOGD(ALGO_FACEBEAUTY, "nodePath: %s", path);
+    DIZ_LOGD(ALGO_FACEBEAUTY, "%sParamLength: %d, FB_PARAM_%s_MAX_LENGTH: %d", countName, JsonGetObjLength(root, path),
+             maxName, most);
+}
+
+// The integer at a dotted path of the file, or -1 (logged in the reader's name) with *out unchanged.
+int readHeader(const char* fn, const char* path, const char* key, bool named, int* out) {
+    return readFbHeader(path, key, named, out, ModuleChooserLog(fn));
+}
+
 bool indexesKnown(const fileParseInfo_t& info) {
     auto within = [](int v, size_t n) { return v >= 0 && static_cast<size_t>(v) < n; };
     return within(info.capmode_type, std::size(kCapModes)) && within(info.camera_type, std::size(kCameras)) &&
@@ -115,11 +155,11 @@ bool indexesKnown(const fileParseInfo_t& info) {
 
 }  // namespace
 
-BeautyParamsParseV1::BeautyParamsParseV1(fileParseInfo_t* fileParseInfo, configParam_t* config)
-    : mLogTag(config != nullptr ? config->logTag : nullptr), mLogLevel(config != nullptr ? config->logLevel : 0) {
+BeautyParamsParseV1::BeautyParamsParseV1(fileParseInfo_t* fileParseInfo, configParam_t* config) {
     std::memset(&mInfo, 0, sizeof(mInfo));
+    if (config != nullptr) mConfig = *config;
     if (fileParseInfo == nullptr) {
-        PLOG(1, "fileParseInfo_ptr is NULL!!!");
+        DIZ_LOGE(ALGO_FACEBEAUTY, "fileParseInfo_ptr is NULL!!!");
         return;
     }
     mInfo = *fileParseInfo;
@@ -129,7 +169,7 @@ BeautyParamsParseV1::BeautyParamsParseV1(fileParseInfo_t* fileParseInfo, configP
     mHaveInfo = true;
 }
 
-BeautyParamsParseV1::~BeautyParamsParseV1() { PLOG(2, "destroy BeautyParamsParseV1"); }
+BeautyParamsParseV1::~BeautyParamsParseV1() { DIZ_LOGI(ALGO_FACEBEAUTY, "destroy BeautyParamsParseV1"); }
 
 void BeautyParamsParseV1::nodeName(const fileParseInfo_t& info, bool modeParams, char* out, size_t size) {
     const char* camera = nameAt(kCameras, info.camera_type);
@@ -144,47 +184,54 @@ void BeautyParamsParseV1::nodeName(const fileParseInfo_t& info, bool modeParams,
 void BeautyParamsParseV1::chooseNode(json_object* root, bool modeParams, char* node, size_t size) const {
     fileParseInfo_t info = mInfo;
     nodeName(info, modeParams, node, size);
-    if (JsonGetObjLength(root, node) == 0) {
-        PLOG(3, "%s params not exist!!!", node);
+    const int members = JsonGetObjLength(root, node);
+    DIZ_LOGD(ALGO_FACEBEAUTY, "nodePath: %s, paramTypeLength: %d, PARAM_TYPE_MAX: %d", node, members, kParamTypeMax);
+    if (members == 0) {
+        DIZ_LOGD(ALGO_FACEBEAUTY, "%s params not exist!!!", node);
         if (info.camera_type == kRearSelf) {
             info.camera_type = 0;
             nodeName(info, modeParams, node, size);
         }
     }
     if (JsonGetObjLength(root, node) == 0) {
-        PLOG(3, "%s params not exist!!!", node);
+        DIZ_LOGD(ALGO_FACEBEAUTY, "%s params not exist!!!", node);
         info.capmode_type = 0;
         nodeName(info, modeParams, node, size);
     }
 }
 
 int BeautyParamsParseV1::parse(json_object* root, SetV1* out) {
-    for (const TopKey& k : kTopKeys)
-        if (!intAt(root, k.key, &(out->*k.field))) out->*k.field = k.fallback;
+    for (const TopKey& k : kTopKeys) {
+        if (intAt(root, k.key, &(out->*k.field))) continue;
+        DIZ_LOGD(ALGO_FACEBEAUTY, "json_object '%s' is null", k.key);
+        out->*k.field = k.fallback;
+    }
     char path[512];
     if (mInfo.camera_type == kBackPortrait) {
         // Only the back-portrait rows: ISO threshold, soften, whiten and style, ten each.
         std::snprintf(path, sizeof(path), "%s.%s", nameAt(kCameras, kBackPortrait), nameAt(kStreams, mInfo.stream_type));
         const int members = JsonGetObjLength(root, path);
         if (members > kBackPortraitMembers) {
-            PLOG(1, "paramTypeLength more than BP_FB_PARAM_DEFAULT_MAX_LENGTH: %d", kBackPortraitMembers);
+            DIZ_LOGE(ALGO_FACEBEAUTY, "paramTypeLength more than BP_FB_PARAM_DEFAULT_MAX_LENGTH: %d",
+                     kBackPortraitMembers);
             return -2;
         }
         char key[600];
         for (int column = 0; column < 4; ++column) {
             std::snprintf(key, sizeof(key), "%s.%s", path, fbparse::kBackPortraitKeys[column]);
             float v[10] = {};
-            BeautyParamsParse::str2nums(JsonGetStr(root, key), v, 10);
+            str2nums(JsonGetStr(root, key), v, 10);
             for (int r = 0; r < 10; ++r) (&out->bp_params[r].iso)[column] = fbTruncate(v[r]);
         }
         return 0;
     }
     char node[256];
     chooseNode(root, out->supportModeParamFlag != 0, node, sizeof(node));
+    groupLine(root, node, "default_params", "default", "DEFAULT", fbv1::kFileLevels);
     for (int i = 0; i < fbv1::kFileLevels; ++i) {
         std::snprintf(path, sizeof(path), "%s.default_params.%s", node, kLevelKeys[i]);
         float col[20] = {};
-        if (BeautyParamsParse::str2nums(JsonGetStr(root, path), col, 20) == 0) continue;
+        if (str2nums(JsonGetStr(root, path), col, 20) == 0) continue;
         out->originFbParam.levels()[i] = col[0];
         out->inputFbParamScale[i] = col[1];
         for (int r = 0; r < 4; ++r) out->inputMappingCurve[r][i] = col[2 + r];
@@ -193,71 +240,74 @@ int BeautyParamsParseV1::parse(json_object* root, SetV1* out) {
         for (int r = 0; r < 7; ++r) out->ageGenderRegionAdjustRatio[r][i] = col[13 + r];
     }
     // Seven values per key, one per human type.
+    groupLine(root, node, "adjust_params", "adjust", "ADJUST", fbparse::kAdjustMax);
     for (int key = 0; key < fbparse::kAdjustMax; ++key) {
         std::snprintf(path, sizeof(path), "%s.adjust_params.%s", node, fbparse::kAdjustKeys[key]);
         float v[7] = {};
-        if (BeautyParamsParse::str2nums(JsonGetStr(root, path), v, 7) == 0) continue;
+        if (str2nums(JsonGetStr(root, path), v, 7) == 0) continue;
         for (int h = 0; h < 7; ++h) (&out->attrAdjustCurve[h][key / 6].minParamRatio)[key % 6] = v[h];
     }
+    groupLine(root, node, "other_params", "other", "OTHER", fbparse::kOtherMax);
     for (int key = 0; key < fbparse::kOtherMax; ++key) {
         std::snprintf(path, sizeof(path), "%s.other_params.%s", node, kOtherKeys[key]);
         float v = 0;
-        if (BeautyParamsParse::str2nums(JsonGetStr(root, path), &v, 1) != 0) (&out->otherFbParam.outdoorIsoThreshold)[key] = v;
+        if (str2nums(JsonGetStr(root, path), &v, 1) != 0) (&out->otherFbParam.outdoorIsoThreshold)[key] = v;
     }
     // Every ISO number 1.0 unless given; a group of 17 members or more is not read (all 0).
     std::snprintf(path, sizeof(path), "%s.iso", node);
+    DIZ_LOGD(ALGO_FACEBEAUTY, "nodePath: %s", path);
     if (JsonGetObjLength(root, path) >= fbparse::kIsoGroupLimit) {
-        PLOG(1, "isoParamLength more than FB_PARAM_ADJUST_MAX_LENGTH: %d", fbparse::kIsoGroupLimit - 1);
+        DIZ_LOGE(ALGO_FACEBEAUTY, "isoParamLength more than FB_PARAM_ADJUST_MAX_LENGTH: %d",
+                 fbparse::kIsoGroupLimit - 1);
     } else {
         for (int key = 0; key < 15; ++key) {
             std::snprintf(path, sizeof(path), "%s.iso.%s", node, fbparse::kIsoKeys[key]);
             float v[10];
             for (float& x : v) x = 1.0f;
-            BeautyParamsParse::str2nums(JsonGetStr(root, path), v, 10);
+            str2nums(JsonGetStr(root, path), v, 10);
             for (int r = 0; r < 10; ++r) (&out->isoAdjustRatio[r].iso)[key] = v[r];
         }
     }
     for (const FlagKey& k : kFlagKeys) {
         FlagData_t& flag = out->*k.field;
+        DIZ_LOGD(ALGO_FACEBEAUTY, "nodePath: %s.%s", node, k.key);
         std::snprintf(path, sizeof(path), "%s.%s.enable", node, k.key);
         intAt(root, path, &flag.enable);
         std::snprintf(path, sizeof(path), "%s.%s.value", node, k.key);
         intAt(root, path, &flag.value);
     }
-    PLOG(3, "node %s: versionId %d, platFormId %d, featureFlag {%d, %d}", node, out->versionId, out->platFormId,
-         out->featureFlag.enable, out->featureFlag.value);
     return 0;
 }
 
-json_object* BeautyParamsParseV1::openChosen(const char* fallback, const char* pathFailure) {
+json_object* BeautyParamsParseV1::openChosen(const char* fallback, const char* step) {
     if (mHaveInfo && !indexesKnown(mInfo)) {
-        PLOG(1, "capmode_type %d, camera_type %d or stream_type %d outside the name tables", mInfo.capmode_type,
-             mInfo.camera_type, mInfo.stream_type);
+        DIZ_LOGE(ALGO_FACEBEAUTY, "capmode_type %d, camera_type %d or stream_type %d outside the name tables",
+                 mInfo.capmode_type, mInfo.camera_type, mInfo.stream_type);
         return nullptr;
     }
     char file[256] = {};
-    int ret = mHaveInfo ? chooseFbParamFile(mInfo, fallback, file, sizeof(file), mLogTag, mLogLevel) : -3;
+    const int ret = mHaveInfo ? chooseFbParamFile(mInfo, fallback, file, sizeof(file), ModuleChooserLog(step)) : -3;
     if (ret != 0) {
-        PLOG(1, "%s failed!!! ret = %d", pathFailure, ret);
+        DIZ_LOGE(ALGO_FACEBEAUTY, "%s failed!!! ret = %d", step, ret);
         return nullptr;
     }
     json_object* root = dizfs::jsonFromFile(file);
     if (root == nullptr || !json_object_is_type(root, json_type_object)) {
-        ret = -2;
-        PLOG(1, "parse_fb_params failed!!! ret = %d", ret);
+        DIZ_LOGE(ALGO_FACEBEAUTY, "json file open parse failed!!!");
+        DIZ_LOGE(ALGO_FACEBEAUTY, "parse_fb_params failed!!! ret = %d", -1);
         if (root != nullptr) json_object_put(root);
         return nullptr;
     }
     return root;
 }
 
-int BeautyParamsParseV1::read(const char* fallback, const char* pathFailure, SetV1* set) {
+int BeautyParamsParseV1::read(const char* fallback, const char* step, SetV1* set) {
     if (mHaveInfo && !indexesKnown(mInfo)) {
-        PLOG(1, "capmode_type %d, camera_type %d or stream_type %d outside the name tables", mInfo.capmode_type,
-             mInfo.camera_type, mInfo.stream_type);
+        DIZ_LOGE(ALGO_FACEBEAUTY, "capmode_type %d, camera_type %d or stream_type %d outside the name tables",
+                 mInfo.capmode_type, mInfo.camera_type, mInfo.stream_type);
         return -2;
     }
-    json_object* root = set != nullptr ? openChosen(fallback, pathFailure) : nullptr;
+    json_object* root = set != nullptr ? openChosen(fallback, step) : nullptr;
     if (root == nullptr) return -1;
     int ret = 0;
     SetV1 parsed;
@@ -268,7 +318,8 @@ int BeautyParamsParseV1::read(const char* fallback, const char* pathFailure, Set
     ret = parse(root, &parsed);
     json_object_put(root);
     if (ret != 0) {
-        PLOG(1, "parse_fb_params failed!!! ret = %d", ret);
+        DIZ_LOGE(ALGO_FACEBEAUTY, "parseParams failed!");
+        DIZ_LOGE(ALGO_FACEBEAUTY, "parse_fb_params failed!!! ret = %d", ret);
         return -1;
     }
     *set = parsed;
@@ -290,7 +341,8 @@ int BeautyParamsParseV1::getPreFaceBeautyParam(SetV1* set) {
     intAt(root, "facebeauty_version_id", &version);
     intAt(root, "facebeauty_platform", &platform);
     intAt(root, "support_mode_param_flag", &modeFlag);
-    PLOG(2, "mCpuPfbParamData versionId: %d, platFormId: %d, mode_param_flag: %d", version, platform, modeFlag);
+    DIZ_LOGI(ALGO_FACEBEAUTY, "mCpuPfbParamData versionId: %d, platFormId: %d, mode_param_flag: %d", version,
+             platform, modeFlag);
     // The node: mode.camera.stream (or camera.stream), rear_self read as front when it has no node,
     // then the common mode.
     char node[256];
@@ -300,7 +352,7 @@ int BeautyParamsParseV1::getPreFaceBeautyParam(SetV1* set) {
     char path[512];
     for (int k = 0; k < 3; ++k) {
         std::snprintf(path, sizeof(path), "%s.default_params.%s", node, fbparse::kPreviewKeys[k]);
-        BeautyParamsParse::str2nums(JsonGetStr(root, path), numbers[k], 20);
+        str2nums(JsonGetStr(root, path), numbers[k], 20);
     }
     FlagData_t feature{0, 0};
     std::snprintf(path, sizeof(path), "%s.feature_flag.enable", node);
@@ -319,8 +371,6 @@ int BeautyParamsParseV1::getPreFaceBeautyParam(SetV1* set) {
                                  &SetV1::aiDeblemishFunction_flag, &SetV1::eyeRetouchRatio_flag,
                                  &SetV1::eyeRetouchFunction_flag})
         set->*f = FlagData_t{0, 0};
-    PLOG(3, "preview node %s: versionId %d, platFormId %d, featureFlag {%d, %d}", node, version, platform,
-         feature.enable, feature.value);
     return 0;
 }
 
@@ -337,8 +387,8 @@ int BeautyParamsParseV1::parseWechat(json_object* root, FaceBeautyParamSet3rd* s
     const char* camera = nameAt(kCameras, mInfo.camera_type == kRearSelf ? 0 : mInfo.camera_type);
     json_object* cameraObject = nullptr;
     if (!JsonGetObj(root, camera, &cameraObject) || !json_object_is_type(cameraObject, json_type_object)) {
-        PLOG(1, "defaultParamObject is NULL: %p", static_cast<void*>(nullptr));
-        PLOG(1, "parse PlatFormId failed!");
+        DIZ_LOGE(ALGO_FACEBEAUTY, "defaultParamObject is NULL: %p", static_cast<void*>(nullptr));
+        DIZ_LOGE(ALGO_FACEBEAUTY, "parse PlatFormId failed!");
         return -2;
     }
     json_object* value = nullptr;
@@ -347,8 +397,8 @@ int BeautyParamsParseV1::parseWechat(json_object* root, FaceBeautyParamSet3rd* s
     std::snprintf(node, sizeof(node), "%s.%s", camera, nameAt(kStreams, mInfo.stream_type));
     json_object* group = nullptr;
     if (!JsonGetObj(root, node, &group)) {
-        PLOG(1, "defaultParamObject: %p", static_cast<void*>(nullptr));
-        PLOG(1, "parseParams failed!");
+        DIZ_LOGE(ALGO_FACEBEAUTY, "defaultParamObject: %p", static_cast<void*>(nullptr));
+        DIZ_LOGE(ALGO_FACEBEAUTY, "parseParams failed!");
         return -2;
     }
     // Sixteen keys of eleven numbers; the record has places for the first eleven.
@@ -356,10 +406,10 @@ int BeautyParamsParseV1::parseWechat(json_object* root, FaceBeautyParamSet3rd* s
     char path[512];
     for (int k = 0; k < kWechatKeys; ++k) {
         std::snprintf(path, sizeof(path), "%s.%s", node, kWechatKeyNames[k]);
-        BeautyParamsParse::str2nums(JsonGetStr(root, path), numbers[k], 11);
+        str2nums(JsonGetStr(root, path), numbers[k], 11);
     }
     set->wechatPlatformId = platform;
-    PLOG(3, "wechat_platFormId: %d", platform);
+    DIZ_LOGD(ALGO_FACEBEAUTY, "wechat_platFormId: %d", platform);
     for (int f = 0; f < kFb3rdFeatures; ++f) {
         const float* col = numbers[f];
         set->originFbParam[f] = col[0];
@@ -376,15 +426,15 @@ void BeautyParamsParseV1::printRow(const char* title, const float* values, int c
     int used = std::snprintf(line, sizeof(line), "%s:", title);
     for (int k = 0; k < count && used > 0 && static_cast<size_t>(used) < sizeof(line); ++k)
         used += std::snprintf(line + used, sizeof(line) - static_cast<size_t>(used), " %.2f", static_cast<double>(values[k]));
-    PLOG(3, "%s", line);
+    DIZ_LOGD(ALGO_FACEBEAUTY, "%s", line);
 }
 
 void BeautyParamsParseV1::printBeautyParam(const SetV1* set) const {
-    if (set == nullptr || mLogLevel < 3) return;
+    if (set == nullptr || !dizLogEnabled(DIZ_LOG_DEBUG, diztag::ALGO_FACEBEAUTY.id)) return;
     if (mInfo.camera_type == kBackPortrait) {
         for (int r = 0; r < 10; ++r)
-            PLOG(3, "bp_params[%d], iso: %d, skinSoften:%d, skinWhiten: %d\n", r, set->bp_params[r].iso,
-                 set->bp_params[r].skinSoften, set->bp_params[r].skinWhiten);
+            DIZ_LOGD(ALGO_FACEBEAUTY, "bp_params[%d], iso: %d, skinSoften:%d, skinWhiten: %d\n", r,
+                     set->bp_params[r].iso, set->bp_params[r].skinSoften, set->bp_params[r].skinWhiten);
         return;
     }
     char title[64];
@@ -415,16 +465,17 @@ void BeautyParamsParseV1::printBeautyParam(const SetV1* set) const {
         std::snprintf(title, sizeof(title), "isoAdjustRatio[%d]", r);
         printRow(title, &set->isoAdjustRatio[r].iso, 15);
     }
-    PLOG(3, "versionId:%d, platFormId:%d, video_allfeature_flag:%d, featureFlag:{%d, %d}, softenType_flag:{%d, %d}, "
-         "whitenType_flag:{%d, %d}, aiDeblemishFunction_flag:{%d, %d}, eyeRetouchFunction_flag:{%d, %d}",
-         set->versionId, set->platFormId, set->video_allfeature_flag, set->featureFlag.enable, set->featureFlag.value,
-         set->softenType_flag.enable, set->softenType_flag.value, set->whitenType_flag.enable,
-         set->whitenType_flag.value, set->aiDeblemishFunction_flag.enable, set->aiDeblemishFunction_flag.value,
-         set->eyeRetouchFunction_flag.enable, set->eyeRetouchFunction_flag.value);
+    DIZ_LOGD(ALGO_FACEBEAUTY,
+             "versionId:%d, platFormId:%d, video_allfeature_flag:%d, featureFlag:{%d, %d}, softenType_flag:{%d, %d}, "
+             "whitenType_flag:{%d, %d}, aiDeblemishFunction_flag:{%d, %d}, eyeRetouchFunction_flag:{%d, %d}",
+             set->versionId, set->platFormId, set->video_allfeature_flag, set->featureFlag.enable, set->featureFlag.value,
+             set->softenType_flag.enable, set->softenType_flag.value, set->whitenType_flag.enable,
+             set->whitenType_flag.value, set->aiDeblemishFunction_flag.enable, set->aiDeblemishFunction_flag.value,
+             set->eyeRetouchFunction_flag.enable, set->eyeRetouchFunction_flag.value);
 }
 
 void BeautyParamsParseV1::printBeautyParam3rd(const FaceBeautyParamSet3rd* set) const {
-    if (set == nullptr || mLogLevel < 3) return;
+    if (set == nullptr || !dizLogEnabled(DIZ_LOG_DEBUG, diztag::ALGO_FACEBEAUTY.id)) return;
     char title[64];
     printRow("originFbParam", set->originFbParam, kFb3rdFeatures);
     printRow("inputFbParamScale", set->inputFbParamScale, kFb3rdFeatures);
@@ -440,17 +491,23 @@ void BeautyParamsParseV1::printBeautyParam3rd(const FaceBeautyParamSet3rd* set) 
         std::snprintf(title, sizeof(title), "inputMappingCurve[%d]", r);
         printRow(title, set->inputMappingCurve[r], kFb3rdFeatures);
     }
-    PLOG(3, "wechatPlatformId:%d\n", set->wechatPlatformId);
+    DIZ_LOGD(ALGO_FACEBEAUTY, "wechatPlatformId:%d\n", set->wechatPlatformId);
 }
 
 extern "C" int getFbAlgoLibFlagV1(const char* path, int* flag) {
-    return getFbAlgoLibFlag(const_cast<char*>(path), flag);
+    return readHeader(__func__, path, "facebeauty_algo_lib_flag", false, flag);
 }
 
-extern "C" int getFbVersionIDV1(const char* path, int* out) { return getFbVersionID(const_cast<char*>(path), out); }
+extern "C" int getFbVersionIDV1(const char* path, int* out) {
+    return readHeader(__func__, path, "facebeauty_version_id", true, out);
+}
 
-extern "C" int getFbPlatformV1(const char* path, int* out) { return getFbPlatform(const_cast<char*>(path), out); }
+extern "C" int getFbPlatformV1(const char* path, int* out) {
+    return readHeader(__func__, path, "facebeauty_platform", true, out);
+}
 
 extern "C" int getWechatPlatformV1(const char* path, int* out) {
-    return getWechatPlatform(const_cast<char*>(path), out);
+    char key[64];
+    std::snprintf(key, sizeof(key), "%s.%s", "wechat", "wechat_platform");
+    return readHeader(__func__, path, key, true, out);
 }

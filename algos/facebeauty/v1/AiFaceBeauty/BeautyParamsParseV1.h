@@ -9,7 +9,8 @@ struct json_object;
 
 class BeautyParamsParseV1 {
 public:
-    // Copies the file choice and the log configuration; a null choice leaves no file to read.
+    // Copies the file choice and the log configuration; a null choice leaves no file to read. Every
+    // line goes to the module logger under "ALGO_FACEBEAUTY".
     BeautyParamsParseV1(fileParseInfo_t* fileParseInfo, configParam_t* config);
     ~BeautyParamsParseV1();
     BeautyParamsParseV1(const BeautyParamsParseV1&) = delete;
@@ -48,8 +49,7 @@ private:
 
     fileParseInfo_t mInfo;
     bool mHaveInfo = false;
-    const char* mLogTag = nullptr;
-    int32_t mLogLevel = 0;
+    [[maybe_unused]] configParam_t mConfig{};  // kept, not consulted: the lines go to the module logger
 };
 
 extern "C" {
