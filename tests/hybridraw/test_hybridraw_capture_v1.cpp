@@ -400,7 +400,8 @@ TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
                 s.note("lock errors " + std::to_string(DizHostBuffers::errorCount() - lockErrors));
                 s.note("fenced unlocks " + std::to_string(DizHostBuffers::fencedUnlocks() - fenced));
                 // Frame 0 locked, then frame 0 or the output in its place unlocked with one empty entry.
-                if (row.inLine) s.note("slot0 unlock entries " + std::to_string(DizHostBuffers::lastUnlockAttributes(b)));
+                if (row.inLine)
+                    s.note("slot0 unlock entries " + std::to_string(DizHostBuffers::lastUnlockAttributes(b)));
                 if (inLines > 0) s.note(std::to_string(inLines) + " x in frame line");
                 if (row.release != nullptr)
                     s.note(std::to_string(s.logged(row.release, ANDROID_LOG_INFO)) + " x release line");
