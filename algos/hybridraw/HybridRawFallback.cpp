@@ -12,6 +12,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
+#include "DIZStepInputs.h"
 #include "hybridraw/HybridRawCrop.h"
 #include "hybridraw/HybridRawDump.h"
 #include "hybridraw/HybridRawLifecycle.h"
@@ -241,12 +242,12 @@ int runFallback(AlgoProcessData* data, const Version& v) {
     DizBufferPlanes bp;
     if (DIZMemTrace::HardwareBuff::allocate(bayerW, bayerH, 32, &bayer, 0x20003, __FILE__, __LINE__) != 0 ||
         bayer == nullptr) {
-        camDizBufferUnlock(baseBuffer, -1);
+        camDizBufferUnlock(baseBuffer, 0, stepinput::oneEmptyEntry());
         DIZ_LOGE(ALGO_HYBRIDRAW, " bayerBuffer is NULL return!");
         return -1;
     }
     if (camDizBufferLockPlanes(bayer, &bp, 51, -1) != 0 || bp.planes[0].data == nullptr) {
-        camDizBufferUnlock(baseBuffer, -1);
+        camDizBufferUnlock(baseBuffer, 0, stepinput::oneEmptyEntry());
         DIZMemTrace::HardwareBuff::release(bayer, __FILE__, __LINE__);
         DIZ_LOGE(ALGO_HYBRIDRAW, " bayerBuffer is NULL return!");
         return -1;
@@ -272,7 +273,7 @@ int runFallback(AlgoProcessData* data, const Version& v) {
     } else {
         copyRows(in.planes[0], in.planes[0].scanline, bp.planes[0], bp.planes[0].scanline);
     }
-    camDizBufferUnlock(baseBuffer, -1);
+    camDizBufferUnlock(baseBuffer, 0, stepinput::oneEmptyEntry());
     if (dumps) {
         const std::string path = DIZDump::getDumpPath() + "hybridRawDump/" + v.dumpName + "_rawdump_" +
                                  std::to_string(bp.width) + "x" + std::to_string(bp.height) + "_bayer.raw";
@@ -316,7 +317,7 @@ int runFallback(AlgoProcessData* data, const Version& v) {
                 dumpTwoPlanes(static_cast<const char*>(yp.planes[0].data), yp.planes[1].data, path.c_str(),
                                       static_cast<int>(yp.planes[0].rowStride),
                                       static_cast<int>(yp.planes[0].scanline));
-                camDizBufferUnlock(output, -1);
+                camDizBufferUnlock(output, 0, stepinput::oneEmptyEntry());
             }
         }
         releaseBuffer(v.number, data->dizInputBuff[0].imageBuffer);
@@ -326,7 +327,7 @@ int runFallback(AlgoProcessData* data, const Version& v) {
         releaseBuffer(v.number, data->dizInputBuff[0].imageBuffer);
         data->dizInputBuff[0].imageBuffer = nullptr;
     }
-    camDizBufferUnlock(bayer, -1);
+    camDizBufferUnlock(bayer, 0, stepinput::oneEmptyEntry());
     DIZMemTrace::HardwareBuff::release(bayer, __FILE__, __LINE__);
     for (int i = 1; i < n; ++i) {
         releaseBuffer(v.number, data->dizInputBuff[i].imageBuffer);

@@ -9,6 +9,7 @@
 #include "DIZMetadata.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
+#include "DIZStepInputs.h"
 #include "hybridraw/HybridRawLifecycle.h"
 #include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/HybridRawRecords.h"
@@ -18,7 +19,7 @@ namespace hybridraw {
 
 void InputLocks::unlock() {
     if (!handedBack)
-        for (void* b : buffers) camDizBufferUnlock(b, -1);
+        for (void* b : buffers) camDizBufferUnlock(b, 0, stepinput::oneEmptyEntry());
     buffers.clear();
     planes.clear();
     handedBack = true;

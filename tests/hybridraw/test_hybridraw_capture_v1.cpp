@@ -130,7 +130,7 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
         // An error completion, then a pass that succeeds: the frames are unlocked and stay with
         // the request, frame 0's buffer is given back as the P010 takes its slot.
         {"error completion, pass done", "{\"hints\": [2], \"callback\": \"never\"}", 2000, 0,
-         {"ret 0", "slot0 17 32x24 uniform Y=107", "others held", "frame 1 lock 0x33",
+         {"ret 0", "slot0 17 32x24 uniform Y=107", "others held", "frame 1 lock 0x33 unlock entries 1",
           "ipe crop_width=0 crop_height=0", "p010 2141391882 usage 0x333 lock 0x30", "two-pass flag 1, then 0",
           "crop 32x24", "fusion frames=4 64x48", "v1 modes input=2 zoom=1 base=1", "second pass 64x48 -> 32x24",
           "locks 0", "buffers 4", "lock errors 0"},
@@ -147,7 +147,8 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
         // Locks: the P010 output, then the inputs; the third input's lock fails. The second pass
         // still runs on frame 0 as it came.
         {"input lock fails", "{}", 2000, 0,
-         {"ret -1", "slot0 17 32x24 uniform Y=144", "others held", "frame 1 lock 0x33", "no ipe", "crop 32x24",
+         {"ret -1", "slot0 17 32x24 uniform Y=144", "others held", "frame 1 lock 0x33 unlock entries 1", "no ipe",
+          "crop 32x24",
           "second pass 64x48 -> 32x24", "locks 0", "buffers 4", "lock errors 0"},
          4, [] { DizHostBuffers::failNthLock(4); }},
         // The P010 output not allocated: nothing else is taken and the frames stay as they came;
@@ -158,20 +159,23 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
         // Its lock fails: the inputs are unlocked again, the P010 released, the second pass still
         // runs on frame 0.
         {"P010 lock fails", "{}", 2000, 0,
-         {"ret -1", "slot0 17 32x24 uniform Y=144", "others held", "frame 1 lock 0x33", "no ipe", "crop 32x24",
+         {"ret -1", "slot0 17 32x24 uniform Y=144", "others held", "frame 1 lock 0x33 unlock entries 1", "no ipe",
+          "crop 32x24",
           "second pass 64x48 -> 32x24", "locks 0", "buffers 4", "lock errors 0"},
          4, [] { DizHostBuffers::failNthLock(1); }},
         // The input images come from the host's tracked native memory: refused, no pass runs, the
         // second pass still runs on frame 0 (its own image record the next native block).
         {"input images refused", "{}", 2000, 0,
-         {"ret -1", "slot0 17 32x24 uniform Y=144", "others held", "frame 1 lock 0x33", "no ipe", "crop 32x24",
+         {"ret -1", "slot0 17 32x24 uniform Y=144", "others held", "frame 1 lock 0x33 unlock entries 1", "no ipe",
+          "crop 32x24",
           "second pass 64x48 -> 32x24", "locks 0", "buffers 4", "lock errors 0"},
          4, [] { DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native); }, {},
          {"inputImages.imageNum malloc failed!"}},
         // The P010 output's view in a format the adapter refuses: its code 1, no pass runs, the
         // P010 released, the second pass still runs on frame 0.
         {"output not preparable", "{}", 2000, 0,
-         {"ret 1", "slot0 17 32x24 uniform Y=144", "others held", "frame 1 lock 0x33", "no ipe", "crop 32x24",
+         {"ret 1", "slot0 17 32x24 uniform Y=144", "others held", "frame 1 lock 0x33 unlock entries 1", "no ipe",
+          "crop 32x24",
           "second pass 64x48 -> 32x24", "locks 0", "buffers 4", "lock errors 0"},
          4, [] { DizHostBuffers::misreportFormatOnNthLock(1, DIZ_FMT_RGBA_8888); }, {},
          {"in frame [3]: format: ", "prepare output error, bufferPlanes: "}},
@@ -188,6 +192,7 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
         const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
             std::string settings;
             const size_t lockErrors = DizHostBuffers::errorCount();
+            const uint64_t fenced = DizHostBuffers::fencedUnlocks();
             android::hybridraw::setPassTimeoutMs(c.timeoutMs);
             s.params().setValue("total_memory", "10000000001");
             android::hybridRawRegisterItf(&s.request());
@@ -221,9 +226,11 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
                 bool others = true;
                 for (int i = 1; i < c.frames; ++i) others = others && r->dizInputBuff[i].imageBuffer == nullptr;
                 s.note(others ? "others empty" : "others held");
-                // A frame held after its lock shows the lock's usage.
+                // A frame held after its lock shows the lock's usage and its unlock's attribute entries.
                 if (!others && DizHostBuffers::lastLockUsage(r->dizInputBuff[1].imageBuffer) != 0)
-                    s.note("frame 1 lock 0x" + hexOf(DizHostBuffers::lastLockUsage(r->dizInputBuff[1].imageBuffer)));
+                    s.note("frame 1 lock 0x" + hexOf(DizHostBuffers::lastLockUsage(r->dizInputBuff[1].imageBuffer)) +
+                           " unlock entries " +
+                           std::to_string(DizHostBuffers::lastUnlockAttributes(r->dizInputBuff[1].imageBuffer)));
                 s.note(host.calls().empty() ? "no ipe" : "ipe " + host.calls()[0].note);
                 if (!host.calls().empty()) {
                     s.note("p010 " + host.calls()[0].slot0);
@@ -244,6 +251,7 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
                 s.note("buffers " +
                        std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - before));
                 s.note("lock errors " + std::to_string(DizHostBuffers::errorCount() - lockErrors));
+                s.note("fenced unlocks " + std::to_string(DizHostBuffers::fencedUnlocks() - fenced));
             }
             // The request gone, every native block of the run (its image list included) is back,
             // and every buffer it held.
@@ -265,6 +273,7 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
         if (std::find(expected.begin(), expected.end(), "second pass 64x48 -> 32x24") != expected.end())
             priority += " setPriority(-2) setPriority(0)";
         expected.insert(expected.begin() + 1, priority);
+        expected.push_back("fenced unlocks 0");  // every unlock of the run, its failures' too
         expected.push_back("native 0");
         expected.push_back("hardware 0");
         // The IPE pass is told the crop it runs without.
@@ -358,6 +367,7 @@ TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
         const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
             std::string settings;
             const size_t lockErrors = DizHostBuffers::errorCount();
+            const uint64_t fenced = DizHostBuffers::fencedUnlocks();
             setPresentTimeClock([] { return int64_t{5000}; });
             android::hybridRawRegisterItf(&s.request());
             android::hybridRawInit();
@@ -388,6 +398,10 @@ TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
                 s.note("buffers " +
                        std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - before));
                 s.note("lock errors " + std::to_string(DizHostBuffers::errorCount() - lockErrors));
+                s.note("fenced unlocks " + std::to_string(DizHostBuffers::fencedUnlocks() - fenced));
+                // Frame 0 locked, then frame 0 or the output in its place unlocked with one empty entry.
+                if (row.inLine)
+                    s.note("slot0 unlock entries " + std::to_string(DizHostBuffers::lastUnlockAttributes(b)));
                 if (inLines > 0) s.note(std::to_string(inLines) + " x in frame line");
                 if (row.release != nullptr)
                     s.note(std::to_string(s.logged(row.release, ANDROID_LOG_INFO)) + " x release line");
@@ -396,6 +410,8 @@ TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
             android::hybridRawUnregisterItf(&s.request());
         });
         std::vector<std::string> expected = row.expected;
+        expected.push_back("fenced unlocks 0");
+        if (row.inLine) expected.push_back("slot0 unlock entries 1");
         if (row.inLine) expected.push_back("1 x in frame line");
         if (row.release != nullptr) expected.push_back("1 x release line");
         for (const std::string& l : row.lines) expected.push_back("1 x " + l);

@@ -139,9 +139,11 @@ TEST(HybridRawDumpNames, CaptureFlowsWriteTheirFilesUnderTheirExactNames) {
         // The weight map's file holds width x height bytes.
         for (const std::string& file : row.files)
             if (file.find("_ev12FusionWeight_32x24_out.data") != std::string::npos) want.push_back("weight bytes 768");
+        want.push_back("fenced unlocks 0");
         const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
             android::hybridraw::setPassTimeoutMs(2000);
             s.params().setValue("total_memory", "10000000001");
+            const uint64_t fenced = DizHostBuffers::fencedUnlocks();
             android::hybridRawRegisterItf(&s.request());
             {
                 hrtest::Request r(4, 64, 48);
@@ -218,6 +220,8 @@ TEST(HybridRawDumpNames, CaptureFlowsWriteTheirFilesUnderTheirExactNames) {
             for (const auto& e : std::filesystem::recursive_directory_iterator(s.root() + "/data/vendor/camera_dump/"))
                 if (e.is_regular_file() && e.path().filename().string().find("_ev12FusionWeight_") != std::string::npos)
                     s.note("weight bytes " + std::to_string(e.file_size()));
+            // The dump paths' unlocks, like the run's, pass no fence.
+            s.note("fenced unlocks " + std::to_string(DizHostBuffers::fencedUnlocks() - fenced));
             android::hybridRawUnregisterItf(&s.request());
         });
         EXPECT_EQ(lines, want);

@@ -176,8 +176,10 @@ TEST(HybridRawFallback, BaseFrameConvertedIntoSlotZeroOthersReleased) {
             }
             android::b2y::clearJournal();
             android::b2y::setFail(c.convertFails);
+            const uint64_t fenced = DizHostBuffers::fencedUnlocks();
             const int ret = c.version == 2 ? android::hybridRawFailProcessV2(r.get()) : android::hybridRawFailProcess(r.get());
             EXPECT_EQ(ret, 0);
+            EXPECT_EQ(DizHostBuffers::fencedUnlocks(), fenced) << "unlocked with no fence";
             ASSERT_EQ(android::b2y::journal().size(), 1u);
             EXPECT_EQ(android::b2y::journal()[0],
                       "b2yProcess 64x48 base " + std::to_string(c.wantBase) + " crop 0,0,64,48");
@@ -439,9 +441,11 @@ TEST(HybridRawFallback, EarlyFailuresLeaveTheInputs) {
             delete r->pParamsHolder;
             r->pParamsHolder = nullptr;
         }
+        const uint64_t fenced = DizHostBuffers::fencedUnlocks();
         LogCapture log;
         const int ret = c.version == 2 ? android::hybridRawFailProcessV2(r.get()) : android::hybridRawFailProcess(r.get());
         const std::vector<LogLine> all = log.take();
+        EXPECT_EQ(DizHostBuffers::fencedUnlocks(), fenced) << "unlocked with no fence";
         DIZMemTrace::clearFaults();
         DizHostBuffers::clearLockFaults();
         android::hybridraw2::gProcessParams.metaDatas[0] = nullptr;  // meta ends with the case
@@ -450,6 +454,13 @@ TEST(HybridRawFallback, EarlyFailuresLeaveTheInputs) {
             if (c.fault == Fault::emptyBase && i == 1) continue;
             EXPECT_NE(r->dizInputBuff[i].imageBuffer, nullptr);
             EXPECT_EQ(DizHostBuffers::lockCount(r->dizInputBuff[i].imageBuffer), 0);
+        }
+        // Unlocked again after the Bayer buffer failed, with one empty attribute entry.
+        if (c.fault == Fault::bayerAlloc || c.fault == Fault::bayerLock) {
+            int listed = 0;
+            for (int i = 0; i < c.frames; ++i)
+                listed += DizHostBuffers::lastUnlockAttributes(r->dizInputBuff[i].imageBuffer) == 1;
+            EXPECT_EQ(listed, 1);
         }
         if (c.line != nullptr) {
             const std::string line = c.line;

@@ -154,6 +154,7 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
             const size_t native = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
             const size_t errors = DIZMemTrace::errorCount();
             const size_t lockErrors = DizHostBuffers::errorCount();
+            const uint64_t fenced = DizHostBuffers::fencedUnlocks();
             {
                 hrtest::Request r(4, 64, 48);
                 fillFrames(r);
@@ -272,9 +273,12 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
                 for (const auto& [level, pattern] : c.told) counts += std::to_string(s.loggedMatching(pattern, level));
                 s.note("told " + counts);
             }
+            s.note("fenced unlocks " + std::to_string(DizHostBuffers::fencedUnlocks() - fenced));
             hybridRawUnregisterItf(&s.request());
         });
-        EXPECT_EQ(lines, c.expected);
+        std::vector<std::string> expected = c.expected;
+        expected.push_back("fenced unlocks 0");  // every unit's unlocks, the failures' too
+        EXPECT_EQ(lines, expected);
     }
 }
 
@@ -355,18 +359,18 @@ TEST(HybridRawV3Bokeh, RearBokehHandOffIsPublishedAndReleasedByUnit68) {
     };
     const Case cases[] = {
         {"fused", R"({"hints": [3, 4]})",
-         {"align 0 one 0", "spotlight 32x24",
+         {"align 0 one 0", "fenced unlocks 0, spotlight unlock entries 1", "spotlight 32x24",
           "published result 1 frames 4 depth 32x24 ramp 5 flow 16x12 3,1 ev0 1 frame 0 ev12 1 frame 1 warped 32x24 "
           "Y=105 no ev24",
           "notice 5", "release 0 left 0"}},
         {"reference past the burst", R"({"hints": [3, 4]})",
-         {"align 0 one 0", "spotlight 32x24",
+         {"align 0 one 0", "fenced unlocks 0, spotlight unlock entries 1", "spotlight 32x24",
           "published result 1 frames 4 depth 32x24 ramp 5 flow 16x12 3,1 ev0 1 frame 3 ev12 1 frame 1 warped 32x24 "
           "Y=105 no ev24",
           "notice 5", "release 0 left 0"},
          "7"},
         {"error event", R"({"fail_status": 6})",
-         {"align 0 one 6", "spotlight 32x24",
+         {"align 0 one 6", "fenced unlocks 0, spotlight unlock entries 1", "spotlight 32x24",
           "published result 0 frames 0 depth 32x24 ramp 5 flow 16x12 3,1 ev0 0 frame -1 ev12 0 frame -1 warped "
           "32x24 Y=105 no ev24",
           "notice 0", "release 0 left 0"}},
@@ -379,10 +383,15 @@ TEST(HybridRawV3Bokeh, RearBokehHandOffIsPublishedAndReleasedByUnit68) {
                 hrtest::Request r(4, 64, 48);
                 DIZParamsHolder& p = rearBokeh(r, bokeh);
                 if (c.ref != nullptr) p.setValue("ref_frame_index", c.ref);
+                const uint64_t fenced = DizHostBuffers::fencedUnlocks();
                 unit(r.get(), 76);
                 const int align = unit(r.get(), 85);
                 const int one = unit(r.get(), 64);
                 s.note("align " + std::to_string(align) + " one " + std::to_string(one));
+                // Stage one's release unlocks the spotlight output with no fence and one empty entry.
+                s.note("fenced unlocks " + std::to_string(DizHostBuffers::fencedUnlocks() - fenced) +
+                       ", spotlight unlock entries " +
+                       std::to_string(DizHostBuffers::lastUnlockAttributes(r->spotlightImgo)));
                 // The spotlight output the request owns, unlocked after stage one.
                 DizBufferPlanes spot;
                 const bool relocked = r->spotlightImgo != nullptr &&

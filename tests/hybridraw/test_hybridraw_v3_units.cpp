@@ -386,12 +386,17 @@ TEST(HybridRawV3Events, EventsActOnTheRequestOfTheRunningPassOnly) {
         DizPreviewDecisionTree::mAlgoTuneloRequest.store(42);
         hybridraw3::gHybridRawObj->isInnerTuneloEnable = c.innerTunelo;
         std::vector<std::string> messages;
+        const uint64_t fenced = DizHostBuffers::fencedUnlocks();
         {
             hybridraw::PassScope pass(hybridraw3::passState(), r.get());
             LogCapture log;
             HRAlgoCallbackV3(c.type, nullptr);
             messages = bodiesAt(log.take(), "");
         }
+        EXPECT_EQ(DizHostBuffers::fencedUnlocks(), fenced) << "unlocked with no fence";
+        // The error's unlocks pass one empty attribute entry.
+        for (int i = 0; i < 2 && c.type == 2; ++i)
+            EXPECT_EQ(DizHostBuffers::lastUnlockAttributes(r->dizInputBuff[i].imageBuffer), 1) << i;
         std::vector<std::string> expected = {"call back type:" + std::to_string(c.type)};
         expected.insert(expected.end(), c.messages.begin(), c.messages.end());
         EXPECT_EQ(messages, expected);
@@ -447,6 +452,7 @@ TEST(HybridRawV3Events, TypeOneKeepsTheBaseFrameAndReleasesTheRest) {
         DizBufferDesc desc;
         camDizBufferDesc(r->dizInputBuff[0].imageBuffer, &desc);
         std::vector<std::string> released;
+        const uint64_t fenced = DizHostBuffers::fencedUnlocks();
         {
             hybridraw::PassScope pass(hybridraw3::passState(), r.get());
             LogMasksOn masks;
@@ -455,6 +461,8 @@ TEST(HybridRawV3Events, TypeOneKeepsTheBaseFrameAndReleasesTheRest) {
             HRAlgoCallbackV3(1, nullptr);  // a second completion acts on nothing
             released = bodiesAt(log.take(), "INFO", "HRAlgoCallbackV3 releaseMemSize: ");
         }
+        EXPECT_EQ(DizHostBuffers::fencedUnlocks(), fenced) << "unlocked with no fence";
+        EXPECT_EQ(DizHostBuffers::lastUnlockAttributes(r->dizInputBuff[c.kept].imageBuffer), 1);
         EXPECT_EQ(released, (std::vector<std::string>{"HRAlgoCallbackV3 releaseMemSize: " +
                                                       std::to_string(3LL * desc.allocSize) + " B"}));
         for (int i = 0; i < 4; ++i) EXPECT_EQ(r->dizInputBuff[i].imageBuffer != nullptr, i == c.kept) << i;

@@ -8,6 +8,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
+#include "DIZStepInputs.h"
 #include "DIZTimeCalculater.h"
 #include "hybridraw/HybridRawDump.h"
 #include "hybridraw/HybridRawFallback.h"
@@ -101,8 +102,8 @@ int hybridRawPostProcess(AlgoProcessData* data) {
         DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRaw pass2 processImage %d", result);
         if (dumps) dumpImage(outImage, outPlanes, data, "out");
     }
-    if (outLocked) camDizBufferUnlock(output, -1);
-    camDizBufferUnlock(input, -1);
+    if (outLocked) camDizBufferUnlock(output, 0, stepinput::oneEmptyEntry());
+    camDizBufferUnlock(input, 0, stepinput::oneEmptyEntry());
     gHybridRawObj->config.processTime = static_cast<int32_t>(getPresentTime() - start);
     DIZ_LOGI(ALGO_HYBRIDRAW, "post_process_time: %d", gHybridRawObj->config.processTime);
     hybridraw::keepSecondPass(data, input, output, result);

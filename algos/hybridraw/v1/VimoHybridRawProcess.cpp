@@ -15,6 +15,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
+#include "DIZStepInputs.h"
 #include "DIZTimeCalculater.h"
 #include "hybridraw/HybridRawDump.h"
 #include "hybridraw/HybridRawFallback.h"
@@ -88,7 +89,7 @@ void HRAlgoCallback(int type, void* /*user*/) {
         for (int i = 0; i < hybridraw::callbackSlots(request); ++i) {
             void* buffer = request->dizInputBuff[i].imageBuffer;
             if (buffer == nullptr) continue;
-            camDizBufferUnlock(buffer, -1);
+            camDizBufferUnlock(buffer, 0, stepinput::oneEmptyEntry());
             if (type == 1) {
                 DIZMemTrace::HardwareBuff::release(buffer, __FILE__, __LINE__);
                 request->dizInputBuff[i].imageBuffer = nullptr;
@@ -226,7 +227,7 @@ int hybridRawProcess(AlgoProcessData* data) {
     }
     if (passRan && result != 0) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "process img failed, raw to yuv!");
-        if (outLocked) camDizBufferUnlock(fused, -1);
+        if (outLocked) camDizBufferUnlock(fused, 0, stepinput::oneEmptyEntry());
         DIZMemTrace::HardwareBuff::release(fused, __FILE__, __LINE__);
         hybridRawFailProcess(data);
         hybridraw::freeNativeImages(images);
@@ -235,7 +236,7 @@ int hybridRawProcess(AlgoProcessData* data) {
         return -1;
     }
     hybridRawReleaseThreadPriority();
-    if (outLocked) camDizBufferUnlock(fused, -1);
+    if (outLocked) camDizBufferUnlock(fused, 0, stepinput::oneEmptyEntry());
     if (result == 0) {
         hardwarePass(data, fused);
     } else {

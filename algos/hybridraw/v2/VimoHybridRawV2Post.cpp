@@ -9,6 +9,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
+#include "DIZStepInputs.h"
 #include "DIZTimeCalculater.h"
 #include "hybridraw/HybridRawDump.h"
 #include "hybridraw/HybridRawFallback.h"
@@ -134,11 +135,12 @@ int hybridRawPostProcessV2(AlgoProcessData* data) {
                 if (hybridraw2::gLibParameters.aigcFlag != 0) data->pParamsHolder->setValue("aigc_flag", "2");
                 if (dumps) dumpYuv(data, outImage, outPlanes.size, "out");
             }
-            if (output != nullptr && outPlanes.planes[0].data != nullptr) camDizBufferUnlock(output, -1);
+            if (output != nullptr && outPlanes.planes[0].data != nullptr)
+                camDizBufferUnlock(output, 0, stepinput::oneEmptyEntry());
             hybridRawReleaseThreadPriorityV2();
         }
     }
-    camDizBufferUnlock(input, -1);
+    camDizBufferUnlock(input, 0, stepinput::oneEmptyEntry());
     DIZ_LOGI(ALGO_HYBRIDRAW, "post_process_time: %lld", static_cast<long long>(getPresentTime() - start));
     hybridraw::keepSecondPass(data, input, output, result);
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawPostProcess X");

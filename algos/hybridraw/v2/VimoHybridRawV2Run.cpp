@@ -11,6 +11,7 @@
 #include "DIZMemTrace.h"
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
+#include "DIZStepInputs.h"
 #include "DIZTimeCalculater.h"
 #include "hybridraw/HybridRawDump.h"
 #include "hybridraw/HybridRawFallback.h"
@@ -78,7 +79,7 @@ bool RunBuffer::allocate(uint32_t width, uint32_t height, uint32_t format, uint6
 
 void RunBuffer::unlock() {
     if (!locked) return;
-    camDizBufferUnlock(buffer, -1);
+    camDizBufferUnlock(buffer, 0, stepinput::oneEmptyEntry());
     locked = false;
 }
 

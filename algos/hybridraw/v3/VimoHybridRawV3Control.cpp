@@ -11,6 +11,7 @@
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
 #include "DIZQmv.h"
+#include "DIZStepInputs.h"
 #include "DizPreviewDecisionTree.h"
 #include "bokeh/BokehNpuNotice.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
@@ -70,7 +71,7 @@ void releaseInputs(AlgoProcessData* request) {
     for (int i = 0; i < hybridraw::callbackSlots(request); ++i) {
         void* buffer = request->dizInputBuff[i].imageBuffer;
         if (buffer == nullptr) continue;
-        camDizBufferUnlock(buffer, -1);
+        camDizBufferUnlock(buffer, 0, stepinput::oneEmptyEntry());
         if (i == kept) continue;
         DizBufferDesc desc;
         if (camDizBufferDesc(buffer, &desc) == 0) released += static_cast<int64_t>(desc.allocSize);
@@ -87,7 +88,8 @@ void releaseInputs(AlgoProcessData* request) {
 void unlockInputs(AlgoProcessData* request) {
     request->metaIndex = 0;
     for (int i = 0; i < hybridraw::callbackSlots(request); ++i) {
-        if (request->dizInputBuff[i].imageBuffer != nullptr) camDizBufferUnlock(request->dizInputBuff[i].imageBuffer, -1);
+        void* buffer = request->dizInputBuff[i].imageBuffer;
+        if (buffer != nullptr) camDizBufferUnlock(buffer, 0, stepinput::oneEmptyEntry());
     }
     DIZ_LOGE(ALGO_HYBRIDRAW, "HYBRID_RAW_CALLBACK_TYPE_RETURN_ERROR in callback!");
 }

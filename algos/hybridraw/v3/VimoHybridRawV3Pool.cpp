@@ -10,6 +10,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
+#include "DIZStepInputs.h"
 #include "hybridraw/v3/HybridRawV3Bokeh.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 
@@ -167,7 +168,7 @@ void HybridRawRequestState::releaseSideTables() {
 }
 
 void HybridRawRequestState::unlockSpotlight() {
-    if (spotlightLocked != nullptr) camDizBufferUnlock(spotlightLocked, -1);
+    if (spotlightLocked != nullptr) camDizBufferUnlock(spotlightLocked, 0, stepinput::oneEmptyEntry());
     spotlightLocked = nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
+#include "DIZStepInputs.h"
 #include "DIZTimeCalculater.h"
 #include "hybridraw/HybridRawDump.h"
 #include "hybridraw/HybridRawFallback.h"
@@ -121,8 +122,9 @@ int runOnSlotZero(AlgoProcessData* data, DIZAlgoBase_V2* object, HybridRawProces
         result = object->processImage(&in, &outImage, &params, out, nullptr, flag);
         if (dumps) dumpPassImage(data, outImage, outPlanes, dumpTag, "out");
     }
-    if (output != nullptr && outPlanes.planes[0].data != nullptr) camDizBufferUnlock(output, -1);
-    camDizBufferUnlock(input, -1);
+    if (output != nullptr && outPlanes.planes[0].data != nullptr)
+        camDizBufferUnlock(output, 0, stepinput::oneEmptyEntry());
+    camDizBufferUnlock(input, 0, stepinput::oneEmptyEntry());
     hybridraw::keepSecondPass(data, input, output, result);
     return result;
 }
@@ -150,7 +152,7 @@ int hybridRawProcessStageIPE(AlgoProcessData* data) {
         gDumpName = hybridraw::dumpName(data);
         hybridraw::dumpYuv(gDumpName, static_cast<int>(planes.planes[0].rowStride), static_cast<int>(planes.planes[0].scanline),
                            data->identity, "ipe_out", planes.planes[0].data, planes.size);
-        camDizBufferUnlock(frame, -1);
+        camDizBufferUnlock(frame, 0, stepinput::oneEmptyEntry());
     }
     p.set<int>("hr_shift_face_num", 0);
     if (state != nullptr) state->ipeDone = true;
