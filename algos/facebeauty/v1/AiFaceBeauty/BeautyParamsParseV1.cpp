@@ -292,6 +292,7 @@ json_object* BeautyParamsParseV1::openChosen(const char* fallback, const char* s
         return nullptr;
     }
     json_object* root = dizfs::jsonFromFile(file);
+    // A document that is not an object is refused like an unreadable one, not read as all defaults.
     if (root == nullptr || !json_object_is_type(root, json_type_object)) {
         DIZ_LOGE(ALGO_FACEBEAUTY, "json file open parse failed!!!");
         DIZ_LOGE(ALGO_FACEBEAUTY, "parse_fb_params failed!!! ret = %d", -1);
