@@ -548,6 +548,27 @@ TEST_F(FadNode, AttributeBufferThatCannotBeAllocatedIsTriedOnTheNextFrame) {
     }
 }
 
+// No memory for the attribute thread's result block (the native block after the set-up's register
+// block, engine context and attribute result array): the thread warns and ends at once, the
+// tracker still runs.
+TEST_F(FadNode, AttributeThreadWithoutItsResultBlockEndsAtOnce) {
+    auto f0 = frame(0, {{16, 16, 24}});
+    DIZMemTrace::failNthAllocation(4, DIZMemTrace::Kind::Native);
+    log.take();
+    start(*f0);
+    // No frame runs before the thread has ended: a frame's block would take the fault.
+    std::vector<LogLine> lines;
+    for (int i = 0; i < 200 && NodeLogSwitch::count(lines, "face_attr_thread_loop exit") == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (LogLine& l : log.take()) lines.push_back(std::move(l));
+    }
+    DIZMemTrace::failNthAllocation(0);
+    EXPECT_EQ(linesAt(lines, "WARN", "Unable to malloc tz_face_attr"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "face_attr_thread_loop exit"), 1u);
+    waitReady(*f0);
+    stop();
+}
+
 TEST_F(FadNode, FrontCameraLipColourFromTheDrawnColour) {
     dizandroid::setProperty("vendor.tavro.camera.attri.enable", "0");
     g_PropEnableFlag = true;

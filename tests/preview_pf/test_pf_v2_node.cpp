@@ -1,12 +1,15 @@
 // The PerfectColor PF node: the enable and frame rules, the set chosen by scene and switches, the
 // re-initialisation on a portrait or size change, the pass-through while the init thread runs or
 // after it failed, the formats it takes.
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstring>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "DIZFileSystem.h"
 #include "PfFixture.h"
 
 namespace {
@@ -325,6 +328,24 @@ TEST_F(PfV2Node, AfterUninitTheNextFramesStartAgain) {
     EXPECT_GE(untilReady(make), 0);
     EXPECT_TRUE(v2()->initialised());
     EXPECT_EQ(NodeTestRoot::countCalls(kPc, "pc_algoInitHandle("), 2u);
+}
+
+// Without the library the adapter cannot bind it: the load's status is logged.
+TEST_F(PfV2Node, AMissingLibraryLogsTheLoadStatus) {
+    const std::string path = dizfs::devicePath("/odm/lib64/libPerfectColor.so");
+    if (void* loaded = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
+        dlclose(loaded);
+        GTEST_SKIP() << "the library is loaded in this process already";
+    }
+    root->removeLibrary("libPerfectColor.so");
+    tuning(0, 0);
+    start();
+    auto f = v2Frame(0, 0);
+    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
+    while (v2()->initRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    stop();
+    root->restore("libPerfectColor.so");
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "DIZPfNodeV2 loadAlgoAPI failed! rc: 1"), 1u);
 }
 
 TEST_F(PfV2Node, FailedInitPassesFramesUntilTheNextChange) {
