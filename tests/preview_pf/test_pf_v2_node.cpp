@@ -60,7 +60,7 @@ protected:
 
 TEST_F(PfV2Node, EnableAndFrameRules) {
     struct Case {
-        const char* piEnable;
+        const char* piEnable;   // nullptr: absent
         int32_t forceColorMap;  // second value
         int32_t portraitRules;  // isSuppotPortrait
         int32_t scene, subScene, faces;
@@ -68,6 +68,7 @@ TEST_F(PfV2Node, EnableAndFrameRules) {
         bool switchedOff = false;  // the host switched the node off
     } const cases[] = {
         {"1", 0, 0, 0, 0, 0, true, true},      {"0", 0, 0, 0, 0, 0, false, true},
+        {nullptr, 0, 0, 0, 0, 0, false, true},  // no "pi_enable": off
         {"0", 1, 0, 4, 0, 1, true, true},      {"1", 0, 0, 4, 0, 0, true, false},
         {"1", 0, 0, 12, 0, 0, true, false},    {"1", 0, 0, 22, 0, 0, true, true},
         {"1", 0, 0, 11, 0, 0, true, true},     // the last scene of 5-11
@@ -90,7 +91,11 @@ TEST_F(PfV2Node, EnableAndFrameRules) {
         tuning(0, c.portraitRules);
         start();
         auto f = v2Frame(1, c.scene, c.subScene);
-        f->setParam("pi_enable", c.piEnable);
+        if (c.piEnable != nullptr) {
+            f->setParam("pi_enable", c.piEnable);
+        } else {
+            f->data.pParamsHolder->removeValue("pi_enable");
+        }
         if (c.faces > 0) {
             std::vector<int32_t> record(3018, 0);
             record[2] = c.faces;
