@@ -338,6 +338,10 @@ int APSFADNode::clearFADLibInfo(AlgoPreviewProcessData*) {
     if (info != nullptr) {
         DIZMemTrace::Native::free(info->attrResults, kFile, __LINE__);
         info->attrResults = nullptr;
+        // A luma copy no attribute thread freed (none was made, or it ended early) goes here.
+        DIZMemTrace::Native::free(info->attr_Buff, kFile, __LINE__);
+        info->attr_Buff = nullptr;
+        info->attrBuffSize = 0;
         if (info->tracker != nullptr) info->cv_face_destroy_tracker(info->tracker);
         if (info->attrDetector != nullptr) info->cv_face_destroy_matrix_attribute_detector(info->attrDetector);
         info->tracker = info->attrDetector = nullptr;

@@ -3,10 +3,16 @@
 // after the attribute pass; the front camera's lip colour; a bounded queue; failures.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <pthread.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
 #include <memory>
 #include <regex>
 #include <thread>
@@ -28,6 +34,48 @@
 #include "dizandroid/PropertyTable.h"
 #include "fad/APSFADNode.h"
 #include "NodeStream.h"
+
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define FAD_RUNTIME_OWNS_THREADS 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define FAD_RUNTIME_OWNS_THREADS 1
+#endif
+
+// While set, a thread made by a thread of the second generation (the test's thread is the
+// first: it makes the host's node thread, which makes the node's init thread, which makes the
+// attribute thread) cannot be made. Not under ThreadSanitizer, whose runtime makes the threads.
+std::atomic<bool> gRefuseThirdGeneration{false};
+thread_local int tGeneration = 0;
+
+#ifndef FAD_RUNTIME_OWNS_THREADS
+struct Spawn {
+    void* (*start)(void*);
+    void* arg;
+    int generation;
+};
+
+void* spawned(void* p) {
+    const Spawn s = *static_cast<Spawn*>(p);
+    std::free(p);
+    tGeneration = s.generation;
+    return s.start(s.arg);
+}
+
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*start)(void*), void* arg) {
+    if (gRefuseThirdGeneration && tGeneration >= 2) return EAGAIN;
+    using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+    static const auto real = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
+    auto* s = static_cast<Spawn*>(std::malloc(sizeof(Spawn)));
+    if (s == nullptr) return EAGAIN;
+    *s = Spawn{start, arg, tGeneration + 1};
+    const int rc = real(thread, attr, spawned, s);
+    if (rc != 0) std::free(s);
+    return rc;
+}
+#endif
 
 namespace {
 
@@ -550,7 +598,7 @@ TEST_F(FadNode, AttributeBufferThatCannotBeAllocatedIsTriedOnTheNextFrame) {
 
 // No memory for the attribute thread's result block (the native block after the set-up's register
 // block, engine context and attribute result array): the thread warns and ends at once, the
-// tracker still runs.
+// tracker still runs, and nothing is left behind.
 TEST_F(FadNode, AttributeThreadWithoutItsResultBlockEndsAtOnce) {
     auto f0 = frame(0, {{16, 16, 24}});
     DIZMemTrace::failNthAllocation(4, DIZMemTrace::Kind::Native);
@@ -566,6 +614,29 @@ TEST_F(FadNode, AttributeThreadWithoutItsResultBlockEndsAtOnce) {
     EXPECT_EQ(linesAt(lines, "WARN", "Unable to malloc tz_face_attr"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "face_attr_thread_loop exit"), 1u);
     waitReady(*f0);
+    // A frame with a face still makes the luma copy; the teardown frees it.
+    auto f = frame(1, {{16, 16, 24}});
+    EXPECT_EQ(driver->runFrame(&f->data).status, 0);
+    stop();
+}
+
+// An attribute thread that cannot be made: the warning, the tracker runs without it, and the luma
+// copy made for it goes with the teardown.
+TEST_F(FadNode, AttributeThreadThatCannotBeMade) {
+#ifdef FAD_RUNTIME_OWNS_THREADS
+    GTEST_SKIP() << "the runtime makes the threads here";
+#endif
+    auto f0 = frame(0, {{16, 16, 24}});
+    gRefuseThirdGeneration = true;
+    log.take();
+    start(*f0);
+    waitReady(*f0);
+    gRefuseThirdGeneration = false;
+    const auto lines = log.take();
+    EXPECT_EQ(linesAt(lines, "WARN", "Failed to create face_attr_thread_loop thread"), 1u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "Succeed to create the face_attr_thread_loop thread"), 0u);
+    auto f = frame(1, {{16, 16, 24}});
+    EXPECT_EQ(driver->runFrame(&f->data).status, 0);
     stop();
 }
 
