@@ -103,7 +103,11 @@ int APSFADNode::doInit(AlgoPreviewProcessData* frame) {
     }
     s.active.store(false);
     m_skipNextFrame.store(true, std::memory_order_release);
-    m_initThread = std::thread([this] { initThread(this); });
+    try {
+        m_initThread = std::thread([this] { initThread(this); });
+    } catch (const std::system_error&) {
+        return -1;  // no init thread: the node stays off until the next init
+    }
     return 0;
 }
 

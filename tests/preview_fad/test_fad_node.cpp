@@ -44,10 +44,11 @@
 #define FAD_RUNTIME_OWNS_THREADS 1
 #endif
 
-// While set, a thread made by a thread of the second generation (the test's thread is the
-// first: it makes the host's node thread, which makes the node's init thread, which makes the
-// attribute thread) cannot be made. Not under ThreadSanitizer, whose runtime makes the threads.
-std::atomic<bool> gRefuseThirdGeneration{false};
+// While non-zero, threads made by a thread of that generation or a later one cannot be made. The
+// test's thread is generation 0; it makes the host's node thread (1), which makes the node's init
+// thread (2), which makes the attribute thread. Not under ThreadSanitizer, whose runtime makes the
+// threads.
+std::atomic<int> gRefuseFromGeneration{0};
 thread_local int tGeneration = 0;
 
 #ifndef FAD_RUNTIME_OWNS_THREADS
@@ -65,7 +66,8 @@ void* spawned(void* p) {
 }
 
 extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*start)(void*), void* arg) {
-    if (gRefuseThirdGeneration && tGeneration >= 2) return EAGAIN;
+    const int refused = gRefuseFromGeneration;
+    if (refused > 0 && tGeneration >= refused) return EAGAIN;
     using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
     static const auto real = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
     auto* s = static_cast<Spawn*>(std::malloc(sizeof(Spawn)));
@@ -620,6 +622,28 @@ TEST_F(FadNode, AttributeThreadWithoutItsResultBlockEndsAtOnce) {
     stop();
 }
 
+// An init thread that cannot be made: the init fails and the node stays off; the next stream
+// initialises.
+TEST_F(FadNode, InitThreadThatCannotBeMade) {
+#ifdef FAD_RUNTIME_OWNS_THREADS
+    GTEST_SKIP() << "the runtime makes the threads here";
+#endif
+    auto f0 = frame(0, {{16, 16, 24}});
+    standin_journal_clear("libcvface_api");
+    gRefuseFromGeneration = 1;
+    node = createNode("preview_fad", &pipeline, &f0->data);
+    ASSERT_NE(node, nullptr);
+    driver = std::make_unique<android::DIZNodeDriver>(node, &pipeline);
+    EXPECT_EQ(driver->startStream(&f0->data), -1);
+    gRefuseFromGeneration = 0;
+    EXPECT_FALSE(node->getEnable(&f0->data));
+    EXPECT_EQ(NodeTestRoot::countCalls("libcvface_api", "cv_face_create_tracker("), 0u);
+    EXPECT_EQ(driver->stopStream(&f0->data), 0);
+    EXPECT_EQ(driver->startStream(&f0->data), 0);
+    waitReady(*f0);
+    stop();
+}
+
 // An attribute thread that cannot be made: the warning, the tracker runs without it, and the luma
 // copy made for it goes with the teardown.
 TEST_F(FadNode, AttributeThreadThatCannotBeMade) {
@@ -627,11 +651,11 @@ TEST_F(FadNode, AttributeThreadThatCannotBeMade) {
     GTEST_SKIP() << "the runtime makes the threads here";
 #endif
     auto f0 = frame(0, {{16, 16, 24}});
-    gRefuseThirdGeneration = true;
+    gRefuseFromGeneration = 2;
     log.take();
     start(*f0);
     waitReady(*f0);
-    gRefuseThirdGeneration = false;
+    gRefuseFromGeneration = 0;
     const auto lines = log.take();
     EXPECT_EQ(linesAt(lines, "WARN", "Failed to create face_attr_thread_loop thread"), 1u);
     EXPECT_EQ(NodeLogSwitch::count(lines, "Succeed to create the face_attr_thread_loop thread"), 0u);
