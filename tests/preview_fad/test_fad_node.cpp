@@ -162,6 +162,15 @@ protected:
         driver->runFrame(&f.data);  // the first accepted frame after doInit is refused
     }
     void stop() { stream.stop(); }
+    // The lines logged from now until one holds text, waiting at most a second.
+    std::vector<LogLine> linesUntil(const std::string& text) {
+        std::vector<LogLine> lines;
+        for (int i = 0; i < 200 && NodeLogSwitch::count(lines, text) == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            for (LogLine& l : log.take()) lines.push_back(std::move(l));
+        }
+        return lines;
+    }
     // What the face beauty node reads after fillFaceData: the tag's record, or false.
     static bool published(PreviewTestFrame& f, face_data_app_new_t* out) {
         void* data = nullptr;
@@ -598,30 +607,6 @@ TEST_F(FadNode, AttributeBufferThatCannotBeAllocatedIsTriedOnTheNextFrame) {
     }
 }
 
-// No memory for the attribute thread's result block (the native block after the set-up's register
-// block, engine context and attribute result array): the thread warns and ends at once, the
-// tracker still runs, and nothing is left behind.
-TEST_F(FadNode, AttributeThreadWithoutItsResultBlockEndsAtOnce) {
-    auto f0 = frame(0, {{16, 16, 24}});
-    DIZMemTrace::failNthAllocation(4, DIZMemTrace::Kind::Native);
-    log.take();
-    start(*f0);
-    // No frame runs before the thread has ended: a frame's block would take the fault.
-    std::vector<LogLine> lines;
-    for (int i = 0; i < 200 && NodeLogSwitch::count(lines, "face_attr_thread_loop exit") == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        for (LogLine& l : log.take()) lines.push_back(std::move(l));
-    }
-    DIZMemTrace::failNthAllocation(0);
-    EXPECT_EQ(linesAt(lines, "WARN", "Unable to malloc tz_face_attr"), 1u);
-    EXPECT_EQ(linesAt(lines, "INFO", "face_attr_thread_loop exit"), 1u);
-    waitReady(*f0);
-    // A frame with a face still makes the luma copy; the teardown frees it.
-    auto f = frame(1, {{16, 16, 24}});
-    EXPECT_EQ(driver->runFrame(&f->data).status, 0);
-    stop();
-}
-
 // An init thread that cannot be made: the init fails and the node stays off; the next stream
 // initialises.
 TEST_F(FadNode, InitThreadThatCannotBeMade) {
@@ -853,22 +838,42 @@ TEST_F(FadNode, LibraryFailuresEndReadyWithoutFaces) {
     }
 }
 
-// No memory for the register block, the set-up's first native block: the set-up ends there and
-// the node never gets ready.
-TEST_F(FadNode, NoMemoryForTheRegisterBlockEndsTheSetUp) {
-    auto f0 = frame(0, {{16, 16, 24}});
-    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
-    log.take();
-    start(*f0);
-    std::vector<LogLine> lines;
-    for (int i = 0; i < 200 && linesAt(lines, "ERROR", "cv_fad_register malloc fail!") == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        for (LogLine& l : log.take()) lines.push_back(std::move(l));
+// No memory for a native block of the set-up. The register block, the first: the set-up ends
+// there and the node never gets ready. The attribute thread's result block, the fourth (after the
+// engine context and the attribute result array): the thread warns and ends at once, the tracker
+// still runs, and nothing is left behind.
+TEST_F(FadNode, NativeBlocksOfTheSetUpThatCannotBeMade) {
+    struct Case {
+        int nth;
+        const char* until;  // the line that ends the wait
+        const char* level;
+        const char* line;
+        bool ready;
+    } const cases[] = {
+        {1, "cv_fad_register malloc fail!", "ERROR", "cv_fad_register malloc fail!", false},
+        {4, "face_attr_thread_loop exit", "WARN", "Unable to malloc tz_face_attr", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto f0 = frame(0, {{16, 16, 24}});
+        DIZMemTrace::failNthAllocation(c.nth, DIZMemTrace::Kind::Native);
+        log.take();
+        start(*f0);
+        // No frame runs before the wait ends: a frame's block would take the fault.
+        const std::vector<LogLine> lines = linesUntil(c.until);
+        DIZMemTrace::failNthAllocation(0);
+        EXPECT_EQ(linesAt(lines, c.level, c.line), 1u);
+        if (c.ready) {
+            EXPECT_EQ(linesAt(lines, "INFO", "face_attr_thread_loop exit"), 1u);
+            waitReady(*f0);
+            // A frame with a face still makes the luma copy; the teardown frees it.
+            auto f = frame(1, {{16, 16, 24}});
+            EXPECT_EQ(driver->runFrame(&f->data).status, 0);
+        } else {
+            EXPECT_FALSE(node->getEnable(&f0->data));
+        }
+        stop();
     }
-    DIZMemTrace::failNthAllocation(0);
-    EXPECT_EQ(linesAt(lines, "ERROR", "cv_fad_register malloc fail!"), 1u);
-    EXPECT_FALSE(node->getEnable(&f0->data));
-    stop();
 }
 
 // A creation that fails but hands back a handle: the library's code is passed up, no face limit
