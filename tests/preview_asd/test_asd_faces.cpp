@@ -152,6 +152,7 @@ TEST_F(AsdFixture, GroupDetectionInCaptureMode0ByZoom) {
     } const cases[] = {
         {"1.0", nullptr, true},  {"3.1", nullptr, false}, {"0.59", nullptr, false}, {"0", "0.5", false},
         {"0", "1.0", true},      {nullptr, nullptr, true}, {nullptr, "0.5", false},
+        {"1.0", "0.5", true},  // a display zoom above 0 is taken
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.display ? c.display : "-") + " " + (c.zoom ? c.zoom : "-"));
