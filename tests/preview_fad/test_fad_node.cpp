@@ -3,9 +3,6 @@
 // after the attribute pass; the front camera's lip colour; a bounded queue; failures.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <pthread.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -33,51 +30,9 @@
 #include "TraceCounters.h"
 #include "dizandroid/PropertyTable.h"
 #include "fad/APSFADNode.h"
+#include "ThreadFault.h"
 #include "NodeStream.h"
 
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define FAD_RUNTIME_OWNS_THREADS 1
-#endif
-#endif
-#if defined(__SANITIZE_THREAD__)
-#define FAD_RUNTIME_OWNS_THREADS 1
-#endif
-
-// While non-zero, threads made by a thread of that generation or a later one cannot be made. The
-// test's thread is generation 0; it makes the host's node thread (1), which makes the node's init
-// thread (2), which makes the attribute thread. Not under ThreadSanitizer, whose runtime makes the
-// threads.
-std::atomic<int> gRefuseFromGeneration{0};
-thread_local int tGeneration = 0;
-
-#ifndef FAD_RUNTIME_OWNS_THREADS
-struct Spawn {
-    void* (*start)(void*);
-    void* arg;
-    int generation;
-};
-
-void* spawned(void* p) {
-    const Spawn s = *static_cast<Spawn*>(p);
-    std::free(p);
-    tGeneration = s.generation;
-    return s.start(s.arg);
-}
-
-extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*start)(void*), void* arg) {
-    const int refused = gRefuseFromGeneration;
-    if (refused > 0 && tGeneration >= refused) return EAGAIN;
-    using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
-    static const auto real = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
-    auto* s = static_cast<Spawn*>(std::malloc(sizeof(Spawn)));
-    if (s == nullptr) return EAGAIN;
-    *s = Spawn{start, arg, tGeneration + 1};
-    const int rc = real(thread, attr, spawned, s);
-    if (rc != 0) std::free(s);
-    return rc;
-}
-#endif
 
 namespace {
 
@@ -610,17 +565,15 @@ TEST_F(FadNode, AttributeBufferThatCannotBeAllocatedIsTriedOnTheNextFrame) {
 // An init thread that cannot be made: the init fails and the node stays off; the next stream
 // initialises.
 TEST_F(FadNode, InitThreadThatCannotBeMade) {
-#ifdef FAD_RUNTIME_OWNS_THREADS
-    GTEST_SKIP() << "the runtime makes the threads here";
-#endif
+    if (!threadfault::available()) GTEST_SKIP() << "the runtime makes the threads here";
     auto f0 = frame(0, {{16, 16, 24}});
     standin_journal_clear("libcvface_api");
-    gRefuseFromGeneration = 1;
+    threadfault::refuseFrom(1);
     node = createNode("preview_fad", &pipeline, &f0->data);
     ASSERT_NE(node, nullptr);
     driver = std::make_unique<android::DIZNodeDriver>(node, &pipeline);
     EXPECT_EQ(driver->startStream(&f0->data), -1);
-    gRefuseFromGeneration = 0;
+    threadfault::clear();
     EXPECT_FALSE(node->getEnable(&f0->data));
     EXPECT_EQ(NodeTestRoot::countCalls("libcvface_api", "cv_face_create_tracker("), 0u);
     EXPECT_EQ(driver->stopStream(&f0->data), 0);
@@ -632,15 +585,13 @@ TEST_F(FadNode, InitThreadThatCannotBeMade) {
 // An attribute thread that cannot be made: the warning, the tracker runs without it, and the luma
 // copy made for it goes with the teardown.
 TEST_F(FadNode, AttributeThreadThatCannotBeMade) {
-#ifdef FAD_RUNTIME_OWNS_THREADS
-    GTEST_SKIP() << "the runtime makes the threads here";
-#endif
+    if (!threadfault::available()) GTEST_SKIP() << "the runtime makes the threads here";
     auto f0 = frame(0, {{16, 16, 24}});
-    gRefuseFromGeneration = 2;
+    threadfault::refuseFrom(2);
     log.take();
     start(*f0);
     waitReady(*f0);
-    gRefuseFromGeneration = 0;
+    threadfault::clear();
     const auto lines = log.take();
     EXPECT_EQ(linesAt(lines, "WARN", "Failed to create face_attr_thread_loop thread"), 1u);
     EXPECT_EQ(NodeLogSwitch::count(lines, "Succeed to create the face_attr_thread_loop thread"), 0u);
