@@ -103,7 +103,11 @@ int APSFADNode::doInit(AlgoPreviewProcessData* frame) {
     }
     s.active.store(false);
     m_skipNextFrame.store(true, std::memory_order_release);
-    m_initThread = std::thread([this] { initThread(this); });
+    try {
+        m_initThread = std::thread([this] { initThread(this); });
+    } catch (const std::system_error&) {
+        return -1;  // no init thread: the node stays off until the next init
+    }
     return 0;
 }
 
@@ -338,6 +342,10 @@ int APSFADNode::clearFADLibInfo(AlgoPreviewProcessData*) {
     if (info != nullptr) {
         DIZMemTrace::Native::free(info->attrResults, kFile, __LINE__);
         info->attrResults = nullptr;
+        // A luma copy no attribute thread freed (none was made, or it ended early) goes here.
+        DIZMemTrace::Native::free(info->attr_Buff, kFile, __LINE__);
+        info->attr_Buff = nullptr;
+        info->attrBuffSize = 0;
         if (info->tracker != nullptr) info->cv_face_destroy_tracker(info->tracker);
         if (info->attrDetector != nullptr) info->cv_face_destroy_matrix_attribute_detector(info->attrDetector);
         info->tracker = info->attrDetector = nullptr;

@@ -1,9 +1,12 @@
 // The scene node's preview faces and group photos, and the AI scene calls on the preview and
 // sub-view buffers.
 #include "asd_fixture.h"
+#include "AllocFault.h"
+#include "DIZAlgoBase_V2.h"
 #include "TraceCounters.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -122,6 +125,22 @@ TEST_F(AsdFixture, GroupClassifierThatDoesNotLoad) {
     EXPECT_EQ(NodeTestRoot::countCalls("libTZAlgoCamGroupClassifier", "algoInitHandle"), 0u);
 }
 
+// No memory for the classifier's adapter: the error line, and no library is opened.
+TEST_F(AsdFixture, GroupClassifierAdapterThatCannotBeMade) {
+    if (!allocfault::available()) GTEST_SKIP() << "the runtime owns operator new here";
+    DIZJsonParser::setJsonValue("com.tavro.diz.group.photo.enable", "[1]");
+    auto f0 = frame(0, grey);
+    f0->setParam("is_from_system_camera", "true");
+    start(*f0);
+    log.take();
+    allocfault::atSize(sizeof(android::DIZAlgoBase_V2), [] { throw std::bad_alloc(); });
+    run(*f0);
+    allocfault::atSize(0, nullptr);
+    const auto lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "DIZAlgoBase_V2 handle failed"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "do Load Lib sucessfully!"), 0u);
+}
+
 // Capture mode 0: group detection only while the zoom lies strictly between 0.59 and 3.1 (the
 // display zoom, or the zoom ratio when that is 0 or less).
 TEST_F(AsdFixture, GroupDetectionInCaptureMode0ByZoom) {
@@ -133,6 +152,7 @@ TEST_F(AsdFixture, GroupDetectionInCaptureMode0ByZoom) {
     } const cases[] = {
         {"1.0", nullptr, true},  {"3.1", nullptr, false}, {"0.59", nullptr, false}, {"0", "0.5", false},
         {"0", "1.0", true},      {nullptr, nullptr, true}, {nullptr, "0.5", false},
+        {"1.0", "0.5", true},  // a display zoom above 0 is taken
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.display ? c.display : "-") + " " + (c.zoom ? c.zoom : "-"));

@@ -8,11 +8,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <new>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "AllocFault.h"
 #include "DIZAlgoPipeline.h"
 #include "DIZHostUtils.h"
 #include "DIZMemTrace.h"
@@ -700,6 +702,21 @@ INSTANTIATE_TEST_SUITE_P(Symbols, CenterStageBinding,
                          ::testing::Values("", "CenterStageInit", "CenterStageGetVersion", "CenterStageSetLogLevel",
                                            "CenterStageOrientChanged", "CenterStageProcess", "CenterStageMapping",
                                            "CenterStageDestroy", "CenterStageResize"));
+
+// No memory for the library's table at a repeated init: the init fails before the library is
+// opened again.
+TEST_F(CenterStageNode, NoMemoryForTheLibraryTableFailsTheInit) {
+    if (!allocfault::available()) GTEST_SKIP() << "the runtime owns operator new here";
+    DIZCenterStageNode* node = start();
+    ASSERT_NE(node, nullptr);
+    auto f = frame(1);
+    log.take();
+    allocfault::atSize(sizeof(android::CenterStageOps), [] { throw std::bad_alloc(); });
+    const int rc = node->doInit(&f->data);
+    allocfault::atSize(0, nullptr);
+    EXPECT_EQ(rc, -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "DIZ_NEW m_pCenterStageOps failed!"), 1u);
+}
 
 TEST_F(CenterStageNode, InitWithoutAnInstanceLeavesTheOutputAlone) {
     root->writeControl(kStageLib, R"({"null_handle": 1})");

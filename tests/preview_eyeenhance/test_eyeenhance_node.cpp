@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +31,28 @@
 #include "dizandroid/PropertyTable.h"
 #include "dizcommon/DIZPreviewFaceRecords.h"
 #include "eyeenhance/DIZEyeEnhanceNode.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define EE_RUNTIME_OWNS_CALLOC 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define EE_RUNTIME_OWNS_CALLOC 1
+#endif
+
+// The next calloc of exactly this many bytes gives null (0: none). Not under a sanitizer, whose
+// runtime owns the allocation functions.
+std::atomic<size_t> gRefuseCallocOf{0};
+
+#ifndef EE_RUNTIME_OWNS_CALLOC
+extern "C" void* __libc_calloc(size_t count, size_t size);
+extern "C" void* calloc(size_t count, size_t size) {
+    size_t refused = gRefuseCallocOf.load();
+    if (refused != 0 && count * size == refused && gRefuseCallocOf.compare_exchange_strong(refused, 0)) return nullptr;
+    return __libc_calloc(count, size);
+}
+#endif
 
 namespace {
 
@@ -210,6 +234,27 @@ TEST_F(EyeEnhanceNode, FacesWithoutAWholeLandmarkRecordFailDelivered) {
         EXPECT_EQ(linesAt(lines, "INFO", "eyeenhance doProcess X, ret: -1"), 1u);
         EXPECT_EQ(lumaAt(*f, 4, 4), kGrey);
     }
+    EXPECT_EQ(NodeTestRoot::countCalls(kEe, "eyetune_processImage("), 0u);
+}
+
+// No memory for the landmark array (one face: 296 points of three int32): the frame fails
+// delivered and untouched.
+TEST_F(EyeEnhanceNode, NoMemoryForTheLandmarksFailsTheFrame) {
+#ifdef EE_RUNTIME_OWNS_CALLOC
+    GTEST_SKIP() << "the runtime owns calloc here";
+#endif
+    ASSERT_NE(start(), nullptr);
+    auto f = frame(1, 1, 1);
+    log.take();
+    gRefuseCallocOf = 296 * 3 * sizeof(int32_t);
+    const auto r = stream.driver->runFrame(&f->data);
+    gRefuseCallocOf = 0;
+    EXPECT_EQ(r.status, -1);
+    EXPECT_EQ(r.deliveries, 1);
+    const auto lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "ffdPoints malloc failed!!!"), 1u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "EyeEnhancePreview Process failed!"), 1u);
+    EXPECT_EQ(lumaAt(*f, 4, 4), kGrey);
     EXPECT_EQ(NodeTestRoot::countCalls(kEe, "eyetune_processImage("), 0u);
 }
 

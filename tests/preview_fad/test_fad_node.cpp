@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
 #include <memory>
 #include <regex>
 #include <thread>
@@ -27,7 +30,9 @@
 #include "TraceCounters.h"
 #include "dizandroid/PropertyTable.h"
 #include "fad/APSFADNode.h"
+#include "ThreadFault.h"
 #include "NodeStream.h"
+
 
 namespace {
 
@@ -112,6 +117,15 @@ protected:
         driver->runFrame(&f.data);  // the first accepted frame after doInit is refused
     }
     void stop() { stream.stop(); }
+    // The lines logged from now until one holds text, waiting at most a second.
+    std::vector<LogLine> linesUntil(const std::string& text) {
+        std::vector<LogLine> lines;
+        for (int i = 0; i < 200 && NodeLogSwitch::count(lines, text) == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            for (LogLine& l : log.take()) lines.push_back(std::move(l));
+        }
+        return lines;
+    }
     // What the face beauty node reads after fillFaceData: the tag's record, or false.
     static bool published(PreviewTestFrame& f, face_data_app_new_t* out) {
         void* data = nullptr;
@@ -548,6 +562,44 @@ TEST_F(FadNode, AttributeBufferThatCannotBeAllocatedIsTriedOnTheNextFrame) {
     }
 }
 
+// An init thread that cannot be made: the init fails and the node stays off; the next stream
+// initialises.
+TEST_F(FadNode, InitThreadThatCannotBeMade) {
+    if (!threadfault::available()) GTEST_SKIP() << "the runtime makes the threads here";
+    auto f0 = frame(0, {{16, 16, 24}});
+    standin_journal_clear("libcvface_api");
+    threadfault::refuseFrom(1);
+    node = createNode("preview_fad", &pipeline, &f0->data);
+    ASSERT_NE(node, nullptr);
+    driver = std::make_unique<android::DIZNodeDriver>(node, &pipeline);
+    EXPECT_EQ(driver->startStream(&f0->data), -1);
+    threadfault::clear();
+    EXPECT_FALSE(node->getEnable(&f0->data));
+    EXPECT_EQ(NodeTestRoot::countCalls("libcvface_api", "cv_face_create_tracker("), 0u);
+    EXPECT_EQ(driver->stopStream(&f0->data), 0);
+    EXPECT_EQ(driver->startStream(&f0->data), 0);
+    waitReady(*f0);
+    stop();
+}
+
+// An attribute thread that cannot be made: the warning, the tracker runs without it, and the luma
+// copy made for it goes with the teardown.
+TEST_F(FadNode, AttributeThreadThatCannotBeMade) {
+    if (!threadfault::available()) GTEST_SKIP() << "the runtime makes the threads here";
+    auto f0 = frame(0, {{16, 16, 24}});
+    threadfault::refuseFrom(2);
+    log.take();
+    start(*f0);
+    waitReady(*f0);
+    threadfault::clear();
+    const auto lines = log.take();
+    EXPECT_EQ(linesAt(lines, "WARN", "Failed to create face_attr_thread_loop thread"), 1u);
+    EXPECT_EQ(NodeLogSwitch::count(lines, "Succeed to create the face_attr_thread_loop thread"), 0u);
+    auto f = frame(1, {{16, 16, 24}});
+    EXPECT_EQ(driver->runFrame(&f->data).status, 0);
+    stop();
+}
+
 TEST_F(FadNode, FrontCameraLipColourFromTheDrawnColour) {
     dizandroid::setProperty("vendor.tavro.camera.attri.enable", "0");
     g_PropEnableFlag = true;
@@ -737,22 +789,42 @@ TEST_F(FadNode, LibraryFailuresEndReadyWithoutFaces) {
     }
 }
 
-// No memory for the register block, the set-up's first native block: the set-up ends there and
-// the node never gets ready.
-TEST_F(FadNode, NoMemoryForTheRegisterBlockEndsTheSetUp) {
-    auto f0 = frame(0, {{16, 16, 24}});
-    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
-    log.take();
-    start(*f0);
-    std::vector<LogLine> lines;
-    for (int i = 0; i < 200 && linesAt(lines, "ERROR", "cv_fad_register malloc fail!") == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        for (LogLine& l : log.take()) lines.push_back(std::move(l));
+// No memory for a native block of the set-up. The register block, the first: the set-up ends
+// there and the node never gets ready. The attribute thread's result block, the fourth (after the
+// engine context and the attribute result array): the thread warns and ends at once, the tracker
+// still runs, and nothing is left behind.
+TEST_F(FadNode, NativeBlocksOfTheSetUpThatCannotBeMade) {
+    struct Case {
+        int nth;
+        const char* until;  // the line that ends the wait
+        const char* level;
+        const char* line;
+        bool ready;
+    } const cases[] = {
+        {1, "cv_fad_register malloc fail!", "ERROR", "cv_fad_register malloc fail!", false},
+        {4, "face_attr_thread_loop exit", "WARN", "Unable to malloc tz_face_attr", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto f0 = frame(0, {{16, 16, 24}});
+        DIZMemTrace::failNthAllocation(c.nth, DIZMemTrace::Kind::Native);
+        log.take();
+        start(*f0);
+        // No frame runs before the wait ends: a frame's block would take the fault.
+        const std::vector<LogLine> lines = linesUntil(c.until);
+        DIZMemTrace::failNthAllocation(0);
+        EXPECT_EQ(linesAt(lines, c.level, c.line), 1u);
+        if (c.ready) {
+            EXPECT_EQ(linesAt(lines, "INFO", "face_attr_thread_loop exit"), 1u);
+            waitReady(*f0);
+            // A frame with a face still makes the luma copy; the teardown frees it.
+            auto f = frame(1, {{16, 16, 24}});
+            EXPECT_EQ(driver->runFrame(&f->data).status, 0);
+        } else {
+            EXPECT_FALSE(node->getEnable(&f0->data));
+        }
+        stop();
     }
-    DIZMemTrace::failNthAllocation(0);
-    EXPECT_EQ(linesAt(lines, "ERROR", "cv_fad_register malloc fail!"), 1u);
-    EXPECT_FALSE(node->getEnable(&f0->data));
-    stop();
 }
 
 // A creation that fails but hands back a handle: the library's code is passed up, no face limit

@@ -581,8 +581,9 @@ TEST_F(LongExposureTest, ANodeEndedWithoutUninitReleasesItsEngine) {
     EXPECT_EQ(DIZMemTrace::outstanding().count, before) << DIZMemTrace::report();
 }
 
-// The wrapper on its own: either library loads with 0 and unloads with 0; without a library every
-// operation logs "mAlgoLibPtr is null" and answers 0 (init, the two process calls) or -1.
+// The wrapper on its own: either library loads with 0 and unloads with 0, and none without memory
+// for its table; without a library every operation logs "mAlgoLibPtr is null" and answers 0 (init,
+// the two process calls) or -1.
 TEST_F(LongExposureTest, WrapperLoadsEitherLibraryAndAnswersWithoutOne) {
     android::LongExposure engine;
     for (bool capture : {false, true}) {
@@ -592,8 +593,14 @@ TEST_F(LongExposureTest, WrapperLoadsEitherLibraryAndAnswersWithoutOne) {
         EXPECT_EQ(engine.unloadLib(), 0);
         EXPECT_FALSE(engine.loaded());
     }
-    DizBufferPlanes planes;
+    // No memory for the function table: nothing is loaded.
     log.take();
+    DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
+    EXPECT_EQ(engine.loadLib(false), -1);
+    DIZMemTrace::failNthAllocation(0);
+    EXPECT_FALSE(engine.loaded());
+    EXPECT_EQ(leLines(log.take(), "ERROR", "mAlgoLibPtr malloc failed!"), 1u);
+    DizBufferPlanes planes;
     EXPECT_EQ(engine.init(0, 1, 16, 8, 1, 4.0f), 0);
     EXPECT_EQ(engine.processPreview(nullptr, nullptr, planes, false, false), 0);
     EXPECT_EQ(engine.processCapture(nullptr, nullptr, planes, true, false, false), 0);

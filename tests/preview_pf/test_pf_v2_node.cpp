@@ -1,12 +1,15 @@
 // The PerfectColor PF node: the enable and frame rules, the set chosen by scene and switches, the
 // re-initialisation on a portrait or size change, the pass-through while the init thread runs or
 // after it failed, the formats it takes.
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstring>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "DIZFileSystem.h"
 #include "PfFixture.h"
 
 namespace {
@@ -57,7 +60,7 @@ protected:
 
 TEST_F(PfV2Node, EnableAndFrameRules) {
     struct Case {
-        const char* piEnable;
+        const char* piEnable;   // nullptr: absent
         int32_t forceColorMap;  // second value
         int32_t portraitRules;  // isSuppotPortrait
         int32_t scene, subScene, faces;
@@ -65,6 +68,7 @@ TEST_F(PfV2Node, EnableAndFrameRules) {
         bool switchedOff = false;  // the host switched the node off
     } const cases[] = {
         {"1", 0, 0, 0, 0, 0, true, true},      {"0", 0, 0, 0, 0, 0, false, true},
+        {nullptr, 0, 0, 0, 0, 0, false, true},  // no "pi_enable": off
         {"0", 1, 0, 4, 0, 1, true, true},      {"1", 0, 0, 4, 0, 0, true, false},
         {"1", 0, 0, 12, 0, 0, true, false},    {"1", 0, 0, 22, 0, 0, true, true},
         {"1", 0, 0, 11, 0, 0, true, true},     // the last scene of 5-11
@@ -87,7 +91,11 @@ TEST_F(PfV2Node, EnableAndFrameRules) {
         tuning(0, c.portraitRules);
         start();
         auto f = v2Frame(1, c.scene, c.subScene);
-        f->setParam("pi_enable", c.piEnable);
+        if (c.piEnable != nullptr) {
+            f->setParam("pi_enable", c.piEnable);
+        } else {
+            f->data.pParamsHolder->removeValue("pi_enable");
+        }
         if (c.faces > 0) {
             std::vector<int32_t> record(3018, 0);
             record[2] = c.faces;
@@ -325,6 +333,24 @@ TEST_F(PfV2Node, AfterUninitTheNextFramesStartAgain) {
     EXPECT_GE(untilReady(make), 0);
     EXPECT_TRUE(v2()->initialised());
     EXPECT_EQ(NodeTestRoot::countCalls(kPc, "pc_algoInitHandle("), 2u);
+}
+
+// Without the library the adapter cannot bind it: the load's status is logged.
+TEST_F(PfV2Node, AMissingLibraryLogsTheLoadStatus) {
+    const std::string path = dizfs::devicePath("/odm/lib64/libPerfectColor.so");
+    if (void* loaded = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
+        dlclose(loaded);
+        GTEST_SKIP() << "the library is loaded in this process already";
+    }
+    root->removeLibrary("libPerfectColor.so");
+    tuning(0, 0);
+    start();
+    auto f = v2Frame(0, 0);
+    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Exchanged);
+    while (v2()->initRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    stop();
+    root->restore("libPerfectColor.so");
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "DIZPfNodeV2 loadAlgoAPI failed! rc: 1"), 1u);
 }
 
 TEST_F(PfV2Node, FailedInitPassesFramesUntilTheNextChange) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <json.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <tuple>
@@ -89,6 +90,21 @@ TEST_F(TreeConfig, SamplePrintsReviewedGolden) {
                           ", multiAlgoHeadNode: " + pointerText(p->mAllJsonNodes[0]) +
                           ", singleAlgoHeadNode: " + pointerText(p->mAllJsonNodes[6])),
               1u);
+}
+
+// The instance lives for the process: its destructor, at exit, says so.
+TEST_F(TreeConfig, TheInstanceSaysSoWhenDestroyedAtExit) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TreeRig rig("params_sample.json", "config_sample.json");
+            DizPreviewDecisionTreeInstance::getInstance();
+            new LogMasksOn;  // after the rig, which reads the masks afresh; kept while the statics go
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "\\[INFO\\].*\\(\\)  preview decision tree destruct instance\n");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 // Reading the configuration again drops the earlier parse: the holder's release (its
