@@ -73,6 +73,20 @@ TEST_F(SlotOwnership, CopyRecordFreesItsCopyAndTheMovedSlaveWithoutTheReleaseSte
     // No release step: both records go through their destructors in the fixture's teardown.
 }
 
+// A further copy into the copy record joins the list of the library's slots and leaves the
+// earlier ones on it: the record's destructor frees them all.
+TEST_F(SlotOwnership, AFurtherCopyKeepsTheEarlierCopiesListed) {
+    useNewMethod(true);
+    req().frameNum = 4;
+    req().enabledAlgoList = {DIZ_ALGO_BOKEH};
+    for (int i = 0; i < 4; ++i) putFrame(i, kNv21Frame, true);
+    ASSERT_EQ(doCopyFrameItf(&req()), 0);
+    ASSERT_EQ(copyParams().getValue(kCopiedFrameSlotsKey), "[0, 1]");
+    ASSERT_EQ(copyFrameLegacy(copyRec().dizInputBuff, 2, 0, 0, &copyRec(), 0), 0);
+    EXPECT_EQ(copyParams().getValue(kCopiedFrameSlotsKey), "[0, 1, 2]");
+    // The fixture's teardown shows whether the copy record freed all three.
+}
+
 // A slave an earlier call moved stays the copy record's when a later call moves none.
 TEST_F(SlotOwnership, SlaveOfAnEarlierCallIsFreedWithTheCopyRecord) {
     useNewMethod(true);

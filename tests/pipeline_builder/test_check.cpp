@@ -102,14 +102,15 @@ TEST_F(BuilderTest, CheckFollowsStepDependenciesOfTheTable) {
     struct Case {
         std::vector<algolistKeyValueS> steps;
         bool pass;
+        bool waits;  // the step of 1020 has the dependency, named at info level met or not
     } cases[] = {
-        {{step(1019), step(1020, ALGO_FUNC_PROCESS, 30)}, true},
-        {{step(1020, ALGO_FUNC_PROCESS, 30), step(1019)}, false},
-        {{step(1020, ALGO_FUNC_PROCESS, 31)}, true},
-        {{step(1020, ALGO_FUNC_UNINIT, 30)}, true},
-        {{step(1020, ALGO_FUNC_INIT, 30)}, false},
-        {{step(1019), step(1020, ALGO_FUNC_INIT, 30)}, true},
-        {{step(1050), step(1020, ALGO_FUNC_PROCESS, 30)}, false},
+        {{step(1019), step(1020, ALGO_FUNC_PROCESS, 30)}, true, true},
+        {{step(1020, ALGO_FUNC_PROCESS, 30), step(1019)}, false, true},
+        {{step(1020, ALGO_FUNC_PROCESS, 31)}, true, false},
+        {{step(1020, ALGO_FUNC_UNINIT, 30)}, true, false},
+        {{step(1020, ALGO_FUNC_INIT, 30)}, false, true},
+        {{step(1019), step(1020, ALGO_FUNC_INIT, 30)}, true, true},
+        {{step(1050), step(1020, ALGO_FUNC_PROCESS, 30)}, false, true},
     };
     for (const Case& c : cases) {
         Stages in{stage("S", {}, c.steps)};
@@ -117,6 +118,7 @@ TEST_F(BuilderTest, CheckFollowsStepDependenciesOfTheTable) {
         DIZPipelineCheckState state;
         EXPECT_EQ(builder.checkPipelineInfo(req.get(), &in, &state), c.pass);
         auto ls = lines();
+        EXPECT_EQ(has(ls, "algoDepencyList: faceinfo_process_PT_0", ANDROID_LOG_INFO), c.waits);
         if (!c.pass) {
             EXPECT_TRUE(has(ls, "algoDepencyList: faceinfo_process_PT_0", ANDROID_LOG_ERROR));
             EXPECT_TRUE(has(ls, "S's pipeline algoUnit dependency check fail"));

@@ -1,6 +1,7 @@
 // The AI composition node over frame sequences: what "ai_composition_app_rect" carries by
 // orientation and zoom, the watching state, malformed detector records, the debug drawing, the
 // hand-back by exchange; the face list and the body smoothing it composes on.
+#include <sys/time.h>
 #include <gtest/gtest.h>
 
 
@@ -830,6 +831,22 @@ TEST_F(AiCompositionNode, InvalidSubjectsWithNoBodyObjectAreDropped) {
         node.processMultiObject(f.data(), &r, 0);
         EXPECT_EQ(node.followedSubject().id, type == 7 ? "" : "1");
     }
+}
+
+// Without a clock of its own the node stamps a new subject with the time of day.
+TEST_F(AiCompositionNode, SubjectsAreStampedWithTheTimeOfDay) {
+    APSAICompositionNode node;
+    android::CompositionMultiObject r = aicomp::record({object(4, 2, 300, 100, 50, 70)});
+    Frame f(1);
+    f.open().orientation(90);
+    struct timeval before = {}, after = {};
+    gettimeofday(&before, nullptr);
+    node.processMultiObject(f.data(), &r, 0);
+    gettimeofday(&after, nullptr);
+    ASSERT_EQ(node.followedSubject().id, "4");
+    const struct timeval t = node.followedSubject().createTime;
+    EXPECT_GE(t.tv_sec * 1000000LL + t.tv_usec, before.tv_sec * 1000000LL + before.tv_usec);
+    EXPECT_LE(t.tv_sec * 1000000LL + t.tv_usec, after.tv_sec * 1000000LL + after.tv_usec);
 }
 
 // The objects of a subject: the leading type first, the second type right behind it, the rest

@@ -120,6 +120,17 @@ TEST_F(FaceBeautyNode, OutsideAppDataSpaceByEntryKindAndSwitch) {
 // answer it asks for a reset only when the host says true (and takes it at once); after a true
 // answer it clears a request another node left.
 TEST_F(FaceBeautyNode, OutsideAppResetRequestFollowsTheHostsAnswers) {
+    // In a fresh process the previous answer is false: the first true answer resets the library.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            DIZFaceBeautyNode* first = start(1, R"({"isOpen": 1, "fbParam": "50,0,0,0,0,0,0,0,40"})");
+            auto g = frame(1, 1, 0, 1);
+            first->setEnable(true);
+            const bool reset = first->getEnable(&g->data) && calls("tz_pfb_reset(").size() == 1u;
+            std::exit(reset ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
     DIZFaceBeautyNode* outside = start(1, R"({"isOpen": 1, "fbParam": "50,0,0,0,0,0,0,0,40"})");
     ASSERT_NE(outside, nullptr);
     auto f = frame(1, 1, 0, 1);

@@ -84,6 +84,8 @@ TEST_F(FaceBeautyNode, OwnPathLogsTheRecordsItReadsAndWrites) {
     std::vector<int32_t> words(sizeof(*d) / 4);
     std::memcpy(words.data(), d.get(), sizeof(*d));
     ASSERT_TRUE(first->setTag<int32_t>(0, "com.tavro.fb.face.info", words));
+    first->setTag<float>(0, "com.tavro.aec.faceLumaRatio", {0.4567f});
+    first->setTag<float>(0, "com.tavro.aec.faceLuma", {87.9f});
     log.take();
     stream.driver->runFrame(&first->data);
     std::vector<LogLine> lines = log.take();
@@ -98,6 +100,9 @@ TEST_F(FaceBeautyNode, OwnPathLogsTheRecordsItReadsAndWrites) {
     EXPECT_EQ(logged(lines, "INFO", "sensitivity: 800, boost: 150, iso: 1200"), 1u);
     EXPECT_EQ(logged(lines, "INFO", "com.tavro.scenehdr.state is NULL! isHDRSceneState: 9"), 1u);
     EXPECT_EQ(logged(lines, "INFO", "com.tavro.facebeauty.level is NULL!"), 0u);
+    EXPECT_EQ(logged(lines, "INFO", "faceBeautyLevel = 50"), 1u);
+    EXPECT_EQ(logged(lines, "INFO", "faceLumaRatio = 0.46"), 1u);
+    EXPECT_EQ(logged(lines, "INFO", "faceLuma = 87.90"), 1u);
     EXPECT_EQ(logged(lines, "DEBUG", "--------PREVIEW FACE INFO-------------"), 1u);
     EXPECT_EQ(logged(lines, "INFO", "set com.tavro.fb.face.info"), 1u);
 
@@ -136,6 +141,9 @@ TEST_F(FaceBeautyNode, OwnPathLogsTheRecordsItReadsAndWrites) {
     EXPECT_EQ(logged(lines, "INFO", "ANDROID_SENSOR_SENSITIVITY is NULL!"), 1u);
     EXPECT_EQ(logged(lines, "INFO", "ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST is NULL!"), 1u);
     EXPECT_EQ(logged(lines, "INFO", "sensitivity: 0, boost: 0, iso: 0"), 1u);
+    for (const char* absent : {"com.tavro.aec.faceLumaRatio is NULL!", "com.tavro.aec.faceLuma is NULL!",
+                               "com.tavro.facebeauty.level is NULL!", "com.tavro.facebeauty.custom is null"})
+        EXPECT_EQ(logged(lines, "INFO", absent), 1u) << absent;
 }
 
 // The platform record is taken only at its exact size, and then rescaled to the locked image.

@@ -870,6 +870,30 @@ TEST_F(FrcNode, StopsWithoutFullQueuesDropEverythingAndEndTheVideo) {
     }
 }
 
+// A last record without a buffer description (a batch of 0) makes every quotient 0: the window is empty, and the
+// back queue's records are only handed back, none written.
+TEST_F(FrcNode, ABatchOfZeroOnlyDropsTheWindowsRecords) {
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.frc", {1});
+    ASSERT_EQ(start(), 0);
+    DIZJsonParser::removeJsonValue("com.tavro.diz.params.frc");
+    const auto kept = feed(1, 66, FrcSetting(), -1024);  // 33 in each queue at 240 fps in batches of 8
+    PreviewTestFrame& undescribed = frame(67);
+    undescribed.data.extraImages[0].imageBuffer = nullptr;  // no description: a batch of 0
+    EXPECT_EQ(run(undescribed), 0) << "no queue takes a record at limits of 0";
+    // Before the window, one front record in 8 is written: front sizes 32, 24, 16, 8 and 0 remain.
+    encoderBuffers(5);
+    EXPECT_EQ(node->doCancel(nullptr), 0);
+    frc()->waitConversion();
+    EXPECT_EQ(calls("returnSurfaceOutBuffer").size(), 5u);
+    EXPECT_EQ(calls("notifyNodeFinish").size(), 1u) << "the last frame";
+    for (PreviewTestFrame* f : kept) {
+        EXPECT_TRUE(pipeline.wasDropped(&f->data)) << f->data.frameNumber;
+        EXPECT_EQ(f->data.carryWord, 0) << f->data.frameNumber;
+    }
+    stop();
+    frames.clear();
+}
+
 // Without the process's scheduling policy the conversion keeps its priority and goes on.
 TEST_F(FrcNode, AnUnreadablePolicyLeavesThePriority) {
     ASSERT_EQ(start(), 0);
