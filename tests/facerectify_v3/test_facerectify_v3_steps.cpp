@@ -242,6 +242,7 @@ TEST_F(FaceRectifyV3Steps, ProcessRecordFromMetadataParametersAndJson) {
         int nMode;
         android::FDCRect micro;
         int faces;
+        const char* faceLine = nullptr;  // the face record's line
     };
     auto zoomTag = [](camera_metadata_t* m, uint32_t sw, uint32_t sh, uint32_t cw, uint32_t ch) {
         std::vector<uint8_t> bytes(20 + 4 * 13896, 0);
@@ -267,8 +268,10 @@ TEST_F(FaceRectifyV3Steps, ProcessRecordFromMetadataParametersAndJson) {
         {"no zoom tag", {}, 0, 0, unit, 0},
         {"centred crop", [&](AlgoProcessData*, camera_metadata_t* m) { zoomTag(m, 4000, 3000, 2000, 1500); }, 0, 0,
          {1000, 750, 3000, 2250}, 0},
-        {"face count", [&](AlgoProcessData*, camera_metadata_t* m) { faceTag(m, 12072, 3); }, 0, 0, unit, 3},
-        {"oversized face tag", [&](AlgoProcessData*, camera_metadata_t* m) { faceTag(m, 12073, 3); }, 0, 0, unit, 0},
+        {"face count", [&](AlgoProcessData*, camera_metadata_t* m) { faceTag(m, 12072, 3); }, 0, 0, unit, 3,
+         "FaceRectify previewFaceNum: 3"},
+        {"oversized face tag", [&](AlgoProcessData*, camera_metadata_t* m) { faceTag(m, 12073, 3); }, 0, 0, unit, 0,
+         "FaceRectify get meta data com.tavro.PlatformFaceROIInfoDIZ entryCount: 12073 fail"},
         {"mode 3 stays at zoom 1 alone", {}, 1, 3, unit, 0},
         {"multi-angle at zoom 1", [](AlgoProcessData*, camera_metadata_t*) {
              DIZJsonParser::setJsonInts("com.tavro.params.facerectify", {1});
@@ -304,7 +307,9 @@ TEST_F(FaceRectifyV3Steps, ProcessRecordFromMetadataParametersAndJson) {
             if (row.set) row.set(r, m);
         });
         ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+        standintest::KeptLog log;
         ASSERT_EQ(android::faceRectifyPreProcessV3(r), 0);
+        if (row.faceLine != nullptr) EXPECT_TRUE(log.has(row.faceLine));
         const android::FDCProcessParams& p = bound(r)->mFDCProcessParams;
         EXPECT_EQ(p.nMode, row.nMode);
         EXPECT_EQ(p.microModeRect.left, row.micro.left);
@@ -629,6 +634,22 @@ TEST_F(FaceRectifyV3Steps, FaceDetectionWithoutItsLibraryLeavesTheTextsEmpty) {
     clearMeta(request.get());
     request = arcimagetest::newRequest();
     EXPECT_EQ(android::faceRectifyUnRegisterV3(request.get()), 0);
+    restoreRoot();
+}
+
+// A library without its detect entry: the binding names it with the loader's reason.
+TEST_F(FaceRectifyV3Steps, FaceDetectionLibraryWithoutItsDetectEntryIsRefused) {
+    StandinRoot own;
+    useRoot(own, "libstfd_mobile_api.so", "stfd-nodetect");
+    standintest::KeptLog log;
+    ASSERT_EQ(android::faceRectifyRegisterV3(request.get()), 0);
+    EXPECT_EQ(android::faceRectifyFaceDetectRegisterV3(request.get()), -1);
+    EXPECT_TRUE(log.has("libstfd_mobile_api dlsym stfd_face_detect failed ", "undefined symbol: stfd_face_detect"));
+    EXPECT_TRUE(log.has(" faceDetectInit Load lib failed! ret = -1"));
+    EXPECT_EQ(android::faceRectifyFaceDetectUnregisterV3(request.get()), 0);
+    android::faceRectifyUnRegisterV3(request.get());
+    clearMeta(request.get());
+    request = arcimagetest::newRequest();
     restoreRoot();
 }
 
