@@ -366,6 +366,7 @@ TEST_F(RawHdrTest, DumpSwitchSixteenWritesTheParameterText) {
         dizandroid::setProperty("vendor.tavro.enable.dump.flag", k.value);
         Meta m;
         m.floats.push_back({"com.tavro.rawhdr.isp.luxindex", {321.5f}});
+        m.ints.push_back({"com.tavro.rawhdr.hdr.scope", {6}});
         RawCapture c({{0, 10000000, 200}, {2, 40000000, 300, 150}}, m);
         Logged log;
         EXPECT_EQ(run(c), 0);
@@ -383,7 +384,8 @@ TEST_F(RawHdrTest, DumpSwitchSixteenWritesTheParameterText) {
         }
         EXPECT_EQ(!text.empty(), k.written);
         if (!k.written) continue;
-        EXPECT_EQ(text.rfind("rawhdr version:VDBayerHDR stand-in 2.4.0RAW HDR Algorithm\ninputFrameNum:2\n", 0), 0u) << text;
+        EXPECT_EQ(text.rfind("rawhdr version:VDBayerHDR stand-in 2.4.0RAW HDR Algorithm\ninputFrameNum:2\nhdr_scope:6\nCurrent_ISO:",
+                            0), 0u) << text;
         for (const char* line : {"LuxIndex:321.500000\n", "fISPGain[0]:1.000000\nfISPGain[1]:1.500000\n",
                                  "fSensorGain[0]:2.000000\nfSensorGain[1]:3.000000\n",
                                  "fShutter[0]:10000000\nfShutter[1]:40000000\n", "EV[0]:0\nEV[1]:2\n",
