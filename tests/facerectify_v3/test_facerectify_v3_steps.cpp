@@ -480,6 +480,45 @@ TEST_F(FaceRectifyV3Steps, FaceDetectionUnitFindsTheDrawnFacesForTheCorrection) 
     EXPECT_EQ(log.at("INFO", "mFaceDetectLibHandle->faceDetecPtr final"), 1u);
 }
 
+// A face reaching the right and bottom edges: its box ends on the last column and row.
+TEST_F(FaceRectifyV3Steps, FaceDetectionBoxEndsInsideTheImage) {
+    DIZMemTrace::HardwareBuff::release(slot0(), __FILE__, __LINE__);
+    request->dizInputBuff[0].imageBuffer = arcimagetest::frame(DIZ_FMT_NV21, kW, kH, [](uint32_t x, uint32_t y) {
+        return static_cast<uint8_t>(x >= 290 && y >= 180 ? 201 : 100);
+    });
+    ASSERT_EQ(android::faceRectifyRegisterV3(request.get()), 0);
+    ASSERT_EQ(android::faceRectifyFaceDetectRegisterV3(request.get()), 0);
+    ASSERT_EQ(android::faceRectifyPreProcessV3(request.get()), 0);
+    ASSERT_EQ(android::faceRectifyFaceDetectProcessV3(request.get()), 0);
+    VimoFaceRectifyV3* self = bound(request.get());
+    // On the 1280 x 960 working image the detector reports right 1280 and bottom 960.
+    EXPECT_EQ(self->mSceneInfo.headBoxStr, "1160 720 119 239 ");
+    EXPECT_EQ(self->mSceneInfo.landmarksStr.rfind("1160 720 119 239 ", 0), 0u);
+    EXPECT_EQ(android::faceRectifyReleaseResourceV3(request.get()), 0);
+    EXPECT_EQ(android::faceRectifyFaceDetectUnregisterV3(request.get()), 0);
+}
+
+// The resize value picks the detector's configuration: its code with 0x200.
+TEST_F(FaceRectifyV3Steps, FaceDetectorResizeValueSelectsItsConfiguration) {
+    struct Row {
+        int value;  // 0: no value
+        int config;
+    };
+    for (const Row& row : {Row{320, 0x202}, Row{480, 0x204}, Row{640, 0x208}, Row{960, 0x220}, Row{1080, 0x240},
+                           Row{1280, 0x280}, Row{720, 0x210}, Row{0, 0x210}}) {
+        SCOPED_TRACE(row.value);
+        DIZJsonParser::clearJsonValues();
+        if (row.value != 0) DIZJsonParser::setJsonInts("com.tavro.diz.faceDetect.resizevalue", {row.value});
+        standin_journal_clear("libstfd_mobile_api");
+        AlgoProcessData* r = another();
+        ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+        ASSERT_EQ(android::faceRectifyFaceDetectRegisterV3(r), 0);
+        EXPECT_TRUE(standintest::journalHas("libstfd_mobile_api",
+                                            "stfd_face_create_detector(ptr, \"null\", " + std::to_string(row.config) + ")"));
+        EXPECT_EQ(android::faceRectifyFaceDetectUnregisterV3(r), 0);
+    }
+}
+
 TEST_F(FaceRectifyV3Steps, EveryUnitTimesItsStepsUnderTheirNames) {
     AlgoProcessData* r = request.get();
     standintest::KeptLog log;
