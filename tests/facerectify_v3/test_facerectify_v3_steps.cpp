@@ -443,9 +443,15 @@ TEST_F(FaceRectifyV3Steps, FaceDetectionUnitFindsTheDrawnFacesForTheCorrection) 
     standintest::KeptLog log;
     ASSERT_EQ(android::faceRectifyFaceDetectRegisterV3(request.get()), 0);
     EXPECT_EQ(standin_handle_count("libstfd_mobile_api"), 1);
+    // Before the pre-process there is no working image to search.
+    EXPECT_EQ(android::faceRectifyFaceDetectProcessV3(request.get()), -1);
+    EXPECT_TRUE(log.has(" pParam ", ", status: 0"));
+    EXPECT_FALSE(standintest::journalHas("libstfd_mobile_api", "detect format="));
     ASSERT_EQ(android::faceRectifyPreProcessV3(request.get()), 0);
     ASSERT_EQ(android::faceRectifyFaceDetectProcessV3(request.get()), 0);
     VimoFaceRectifyV3* self = bound(request.get());
+    EXPECT_TRUE(log.has("logicCameraId: 0, width: 1280, height: 960, stride: 1280, scanline: 1008, orientation:1"));
+    EXPECT_TRUE(standintest::journalHas("libstfd_mobile_api", "stfd_face_release_detector_result(ptr, 2)"));
     EXPECT_EQ(self->mSceneInfo.headBoxStr, "32 240 128 240 1120 240 128 240 ");
     EXPECT_EQ(self->mSceneInfo.confidencesStr, "0.900000 0.800000 0.900000 0.800000 ");
     EXPECT_EQ(self->mSceneInfo.landmarksStr.rfind("32 240 128 240 42.", 0), 0u) << self->mSceneInfo.landmarksStr.substr(0, 40);
@@ -663,6 +669,7 @@ TEST_F(FaceRectifyV3Steps, FaceDetectionWithoutItsLibraryLeavesTheTextsEmpty) {
     EXPECT_EQ(android::faceRectifyFaceDetectRegisterV3(request.get()), -1);
     EXPECT_TRUE(log.has(" faceDetectInit Load lib failed! ret = -1"));
     EXPECT_EQ(log.at("ERROR", "libstfd_mobile_api dlopen failed ", false), 1u);
+    EXPECT_TRUE(log.has("libstfd_mobile_api dlopen failed ", "libstfd_mobile_api.so")) << "with the loader's reason";
     EXPECT_TRUE(bound(request.get())->mFaceDetectInited) << "the flag is set whatever the result";
     ASSERT_EQ(android::faceRectifyPreProcessV3(request.get()), 0);
     EXPECT_EQ(android::faceRectifyFaceDetectProcessV3(request.get()), -1);
@@ -1190,6 +1197,12 @@ TEST_F(FaceRectifyV3Steps, DetectorDebugSwitchDrawsTheBoxes) {
     EXPECT_EQ(log.at("INFO", "bokeh draw facebox in ori"), 1u);
     ASSERT_EQ(android::faceRectifyProcessV3(r), 0);
     EXPECT_EQ(log.at("INFO", "common draw Face in ori"), 1u);
+    EXPECT_EQ(android::faceRectifyFaceDetectUnregisterV3(r), 0);
+    // Unset, the property leaves the switch as it was.
+    property_set("vendor.camera.debug.shot.FDC.FB.local.loglevel", "");
+    standin_journal_clear("libstfd_mobile_api");
+    ASSERT_EQ(android::faceRectifyFaceDetectRegisterV3(r), 0);
+    EXPECT_TRUE(standintest::journalHas("libstfd_mobile_api", "stfd_face_open_log(1)"));
     EXPECT_EQ(android::faceRectifyFaceDetectUnregisterV3(r), 0);
     property_set("vendor.camera.debug.shot.FDC.FB.local.loglevel", "false");
     android::faceRectifyV3UninitAllHandleObjects(request.get());
