@@ -367,6 +367,8 @@ TEST_F(RawHdrTest, DumpSwitchSixteenWritesTheParameterText) {
         Meta m;
         m.floats.push_back({"com.tavro.rawhdr.isp.luxindex", {321.5f}});
         m.ints.push_back({"com.tavro.rawhdr.hdr.scope", {6}});
+        m.standardFloats.push_back({ANDROID_COLOR_CORRECTION_GAINS, {2.0f, 1.0f, 1.1f, 1.5f}});
+        m.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ", faceBlock({{10, 4, 6, 8, 0}}, 64, 48)});
         RawCapture c({{0, 10000000, 200}, {2, 40000000, 300, 150}}, m);
         Logged log;
         EXPECT_EQ(run(c), 0);
@@ -384,12 +386,19 @@ TEST_F(RawHdrTest, DumpSwitchSixteenWritesTheParameterText) {
         }
         EXPECT_EQ(!text.empty(), k.written);
         if (!k.written) continue;
-        EXPECT_EQ(text.rfind("rawhdr version:VDBayerHDR stand-in 2.4.0RAW HDR Algorithm\ninputFrameNum:2\nhdr_scope:6\nCurrent_ISO:",
+        EXPECT_EQ(text.rfind("rawhdr version:VDBayerHDR stand-in 2.4.0RAW HDR Algorithm\ninputFrameNum:2\nhdr_scope:6\nCurrent_ISO:100\n",
                             0), 0u) << text;
         for (const char* line : {"LuxIndex:321.500000\n", "fISPGain[0]:1.000000\nfISPGain[1]:1.500000\n",
                                  "fSensorGain[0]:2.000000\nfSensorGain[1]:3.000000\n",
                                  "fShutter[0]:10000000\nfShutter[1]:40000000\n", "EV[0]:0\nEV[1]:2\n",
-                                 "BlackLevel[3]:0\ni32BrightLevel:4095\n", "extraPadCols:16\nface_cnt:0\nfaceMode:0\n",
+                                 "m_fWbGain[0]:2.000000\nm_fWbGain[1]:1.000000\nm_fWbGain[2]:1.100000\nm_fWbGain[3]:1.500000\n"
+                                 "CCMGain[0]:1.406250\nCCMGain[1]:-0.367188\nCCMGain[2]:-0.039062\nCCMGain[3]:-0.546875\n"
+                                 "CCMGain[4]:1.507812\nCCMGain[5]:0.039062\nCCMGain[6]:-0.382812\nCCMGain[7]:-0.265625\n"
+                                 "CCMGain[8]:1.648438\nBlackLevel[0]:0\n",
+                                 "BlackLevel[3]:0\ni32BrightLevel:4095\naeTarget:0\nbrightening:50\ncropBorders:0\n"
+                                 "extraPadCols:16\nface_cnt:1\nleft:10\ntop:4\nright:16\nbottom:12\nrotation:2\nfaceMode:0\n"
+                                 "hilightBoost:0\nimpulseNoiseRemoval:0\nlocalContrastStretching:0\nnoiseRemoval:",
+                                 "\npattern:1\nsaturationPenalty:20\nshadowBoost:0\ntargetBrightness:50\n",
                                  "totalFrames:2\nuseFullRGBWarping:1\nprocessingMode:0\nrows:48\ncols:64\n"}) {
             EXPECT_NE(text.find(line), std::string::npos) << line;
         }
