@@ -355,12 +355,17 @@ TEST_F(RawHdrTest, DumpSwitchSixteenWritesTheParameterText) {
         const char* value;
         bool written;
         const char* flagLine;
+        std::string version = "VDBayerHDR stand-in 2.4.0";  // the library's; as written
+        std::string cut = version;
     } cases[] = {{true, "16", true, "enableDumpFlag = 16"},
                  {true, "15", false, "enableDumpFlag = 15"},
-                 {false, "16", false, "enableDumpFlag = 0"}};
+                 {false, "16", false, "enableDumpFlag = 0"},
+                 // A piece is cut to 199 characters.
+                 {true, "16", true, "enableDumpFlag = 16", std::string(300, 'v'), std::string(184, 'v')}};
     const std::string folder = root.root() + "/data/vendor/camera_dump/";
     for (const auto& k : cases) {
         SCOPED_TRACE(k.value);
+        root.writeControl(kLib, "{\"version\": \"" + k.version + "\"}");
         StandinRoot::mkdirs(folder);  // the host's dump folder
         g_PropEnableFlag = k.allowed;
         dizandroid::setProperty("vendor.tavro.enable.dump.flag", k.value);
@@ -386,8 +391,11 @@ TEST_F(RawHdrTest, DumpSwitchSixteenWritesTheParameterText) {
         }
         EXPECT_EQ(!text.empty(), k.written);
         if (!k.written) continue;
-        EXPECT_EQ(text.rfind("rawhdr version:VDBayerHDR stand-in 2.4.0RAW HDR Algorithm\ninputFrameNum:2\nhdr_scope:6\nCurrent_ISO:100\n",
-                            0), 0u) << text;
+        EXPECT_EQ(text.rfind("rawhdr version:" + k.cut +
+                                 "RAW HDR Algorithm\ninputFrameNum:2\nhdr_scope:6\nCurrent_ISO:100\n",
+                             0),
+                  0u)
+            << text;
         for (const char* line : {"LuxIndex:321.500000\n", "fISPGain[0]:1.000000\nfISPGain[1]:1.500000\n",
                                  "fSensorGain[0]:2.000000\nfSensorGain[1]:3.000000\n",
                                  "fShutter[0]:10000000\nfShutter[1]:40000000\n", "EV[0]:0\nEV[1]:2\n",
@@ -404,6 +412,7 @@ TEST_F(RawHdrTest, DumpSwitchSixteenWritesTheParameterText) {
         }
         EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
     }
+    root.removeControl(kLib);
     // Without the dump folder the parameter text cannot be written.
     EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
     g_PropEnableFlag = true;
