@@ -440,7 +440,11 @@ TEST_F(RawHdrTest, CaptureRecordDefaultsAndPersistentValues) {
         RawCapture bare({{0}, {2}});  // nothing but the per-frame sensitivity and exposure
         getRawHDRAlgoMetaData(&r, &bare.pd(), desc);
         const std::vector<LogLine>& lines = log.lines();
-        for (const char* line : {"android.colorCorrection.transform NULL!", "RAWHDR_BAYER_PATTERN not config, use default"})
+        for (const char* line : {"android.colorCorrection.transform NULL!", "RAWHDR_BAYER_PATTERN not config, use default",
+                                 "com.tavro.PlatformFaceROIInfoDIZ is null", "getHDRAlgoMetaData aec_3hdr_ratio is null",
+                                 "getHDRAlgoMetaData aec_long_gain is null", "getHDRAlgoMetaData luxindex is null",
+                                 "getHDRAlgoMetaData hdrscope is null", "getHDRAlgoMetaData SensorName is null",
+                                 "ANDROID_COLOR_CORRECTION_GAINS is null"})
             EXPECT_EQ(linesAt(lines, "ERROR", line), 1u) << line;
         EXPECT_EQ(linesAt(lines, "ERROR", "fISPGain is null"), 2u);
         EXPECT_EQ(linesAt(lines, "INFO", "getHDRAlgoMetaData preview_iso: ", false), 0u);
@@ -474,8 +478,11 @@ TEST_F(RawHdrTest, CaptureRecordDefaultsAndPersistentValues) {
     withMatrix.ints.push_back({"com.tavro.rawhdr.hdr.scope", {6}});
     withMatrix.floats.push_back({"com.qti.stats_control.aec_3hdr_ratio", {3.25f}});
     withMatrix.floats.push_back({"com.tavro.rawhdr.isp.luxindex", {321.5f}});
+    const std::string sensor(70, 's');  // longer than the record keeps
+    withMatrix.bytes.push_back({"com.tavro.SensorName", std::vector<uint8_t>(sensor.begin(), sensor.end() + 1)});
     // The last frame carries neither sensitivity nor exposure time.
-    RawCapture m1({{-2}, {0}, {2, -1, -1}}, withMatrix);
+    RawCapture m1({{-2, 10000000, 250}, {0, 20000000, 100, 150}, {2, -1, -1}}, withMatrix);
+    m1.pd().processDataResult.asdPipelineResult.hdrScope = 3;  // the tag's value wins
     r.m_EV[3] = 33;
     r.m_EV[4] = 44;
     Logged matrixLog;
@@ -483,8 +490,14 @@ TEST_F(RawHdrTest, CaptureRecordDefaultsAndPersistentValues) {
     {
         const std::vector<LogLine>& lines = matrixLog.lines();
         for (const char* line : {"getHDRAlgoMetaData aec_3hdr_ratio: 3.2500", "getHDRAlgoMetaData preview_lux_index 321.500000",
-                                 "ANDROID_COLOR_awb: [2.000000,1.000000,1.100000,1.500000], count: 4", "fShutter is null"})
+                                 "ANDROID_COLOR_awb: [2.000000,1.000000,1.100000,1.500000], count: 4", "fShutter is null",
+                                 "hdr.scope from previewResultData: 3", "getHDRAlgoMetaData hdrscope:6",
+                                 "android.colorCorrection.transform: [0.500000,1.000000,1.500000 ;2.000000,2.500000,"
+                                 "3.000000;3.500000,4.000000,4.500000]",
+                                 "get frm:0 tavro sensor gain: 2.500000", "get frm:1 tavro fISPGain: 1.500000",
+                                 "get frm:1 tavro iShutter: 20000000"})
             EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+        EXPECT_EQ(linesAt(lines, "INFO", "getHDRAlgoMetaData sensorName: " + sensor.substr(0, 63)), 1u);
         EXPECT_EQ(bodiesAt(lines, "INFO", "ptrParam->m_EV["),
                   (std::vector<std::string>{"ptrParam->m_EV[0]: -2", "ptrParam->m_EV[1]: 0", "ptrParam->m_EV[2]: 2"}));
         EXPECT_EQ(linesAt(lines, "ERROR", "fSensorGain is null"), 1u);
