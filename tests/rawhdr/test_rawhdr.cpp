@@ -547,6 +547,17 @@ TEST_F(RawHdrTest, CaptureRecordDefaultsAndPersistentValues) {
     getrawhdrVDParam(p, kW, kH, 0);
     EXPECT_EQ(p.faces[0].left, 0);
     EXPECT_EQ(p.faces[0].right, 5);
+    // A frame without metadata ends the per-frame values: the frames after it keep theirs.
+    RawCapture gap({{0, 10000000, 300}, {0}, {0, 10000000, 500}});
+    r.fSensorGain[2] = 7.0f;
+    auto* second = gap.pd().logicMeta[1];
+    gap.pd().logicMeta[1] = nullptr;
+    Logged gapLog;
+    getRawHDRAlgoMetaData(&r, &gap.pd(), desc);
+    gap.pd().logicMeta[1] = second;
+    EXPECT_EQ(linesAt(gapLog.lines(), "ERROR", "metaAddr is null"), 1u);
+    EXPECT_FLOAT_EQ(r.fSensorGain[0], 3.0f);
+    EXPECT_FLOAT_EQ(r.fSensorGain[2], 7.0f);
     r = rawhdr_param_t();
 }
 
