@@ -242,7 +242,8 @@ TEST_F(FaceRectifyV3Steps, ProcessRecordFromMetadataParametersAndJson) {
         int nMode;
         android::FDCRect micro;
         int faces;
-        const char* faceLine = nullptr;  // the face record's line
+        std::vector<std::string> lines = {};  // texts logged
+        float lux = 0;
     };
     auto zoomTag = [](camera_metadata_t* m, uint32_t sw, uint32_t sh, uint32_t cw, uint32_t ch) {
         std::vector<uint8_t> bytes(20 + 4 * 13896, 0);
@@ -265,13 +266,21 @@ TEST_F(FaceRectifyV3Steps, ProcessRecordFromMetadataParametersAndJson) {
     };
     const android::FDCRect unit{0, 0, 1, 1};
     const Row rows[] = {
-        {"no zoom tag", {}, 0, 0, unit, 0},
+        {"no zoom tag", {}, 0, 0, unit, 0,
+         {"GetMetaData 'InputMetadataOpticalZoom' failed", "crop region(0, 0, 1, 1)",
+          "get com.qti.chi.statsaec.AecLux failed", "frontzoomsupport 0"}},
         {"centred crop", [&](AlgoProcessData*, camera_metadata_t* m) { zoomTag(m, 4000, 3000, 2000, 1500); }, 0, 0,
-         {1000, 750, 3000, 2250}, 0},
+         {1000, 750, 3000, 2250}, 0,
+         {"sensorWidth 4000.000000, sensorHeight 3000.000000, cropWidth 2000.000000, cropHeight 1500.000000)",
+          "crop region(1000, 750, 3000, 2250)"}},
+        {"scene lux", [](AlgoProcessData*, camera_metadata_t* m) {
+             const float lux = 321.5f;
+             android::DIZMetadata::setMetadata(m, tags(), "com.qti.chi.statsaec.AecLux", &lux, 1);
+         }, 0, 0, unit, 0, {"get fLuxIndex: 321.500000"}, 321.5f},
         {"face count", [&](AlgoProcessData*, camera_metadata_t* m) { faceTag(m, 12072, 3); }, 0, 0, unit, 3,
-         "FaceRectify previewFaceNum: 3"},
+         {"FaceRectify previewFaceNum: 3"}},
         {"oversized face tag", [&](AlgoProcessData*, camera_metadata_t* m) { faceTag(m, 12073, 3); }, 0, 0, unit, 0,
-         "FaceRectify get meta data com.tavro.PlatformFaceROIInfoDIZ entryCount: 12073 fail"},
+         {"FaceRectify get meta data com.tavro.PlatformFaceROIInfoDIZ entryCount: 12073 fail"}},
         {"mode 3 stays at zoom 1 alone", {}, 1, 3, unit, 0},
         {"multi-angle at zoom 1", [](AlgoProcessData*, camera_metadata_t*) {
              DIZJsonParser::setJsonInts("com.tavro.params.facerectify", {1});
@@ -295,7 +304,7 @@ TEST_F(FaceRectifyV3Steps, ProcessRecordFromMetadataParametersAndJson) {
         {"front zoom at any zoom", [](AlgoProcessData* r, camera_metadata_t*) {
              DIZJsonParser::setJsonInts("com.tavro.diz.upscale.frontzoomsupport", {1});
              r->pParamsHolder->setValue("zoom_ratio", "2.0");
-         }, 1, 4, unit, 0},
+         }, 1, 4, unit, 0, {"frontzoomsupport 1"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -309,7 +318,7 @@ TEST_F(FaceRectifyV3Steps, ProcessRecordFromMetadataParametersAndJson) {
         ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
         standintest::KeptLog log;
         ASSERT_EQ(android::faceRectifyPreProcessV3(r), 0);
-        if (row.faceLine != nullptr) EXPECT_TRUE(log.has(row.faceLine));
+        for (const std::string& line : row.lines) EXPECT_TRUE(log.has(line)) << line;
         const android::FDCProcessParams& p = bound(r)->mFDCProcessParams;
         EXPECT_EQ(p.nMode, row.nMode);
         EXPECT_EQ(p.microModeRect.left, row.micro.left);
@@ -317,6 +326,7 @@ TEST_F(FaceRectifyV3Steps, ProcessRecordFromMetadataParametersAndJson) {
         EXPECT_EQ(p.microModeRect.right, row.micro.right);
         EXPECT_EQ(p.microModeRect.bottom, row.micro.bottom);
         EXPECT_EQ(p.faceCnt, row.faces);
+        EXPECT_FLOAT_EQ(p.envLux, row.lux);
         // The request's zoom, 1 without the key.
         const std::string zoom = r->pParamsHolder->getValue("zoom_ratio");
         EXPECT_FLOAT_EQ(p.zoomRatio, zoom.empty() ? 1.0f : std::stof(zoom));
