@@ -339,7 +339,9 @@ TEST_F(FaceRectifyV3Steps, WideCameraNeedsTheCropRegionAndMarksMicroMode) {
     AlgoProcessData* r = another();
     r->capMode = static_cast<android::DIZCapMode>(4);
     ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+    standintest::KeptLog log;
     EXPECT_EQ(android::faceRectifyPreProcessV3(r), -1) << "no crop region";
+    EXPECT_TRUE(log.has("GetMetaData 'android.scaler.cropRegion' failed"));
     EXPECT_EQ(android::faceRectifyLineDetectProcessV3(r), -1);
 
     AlgoProcessData* s = another();
