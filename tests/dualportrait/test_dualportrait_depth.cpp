@@ -662,6 +662,13 @@ TEST(DualPortraitDepth, AfterBeautyStageReplacesFrameZero) {
                    ", bypass " + std::to_string(s.loggedLine("bypass afterbeauty bokeh effect", ANDROID_LOG_ERROR)) +
                    ", locks " + std::to_string(cap.locks()) + ", fall-back " +
                    std::to_string(s.loggedLine("process_fail, rc:" + std::to_string(rc), ANDROID_LOG_INFO)));
+            if (replaced) {
+                // The output: a buffer of usage 0x20003, locked by the stage with usage 51.
+                DizHostBufferLayout out{};
+                DizHostBuffers::layout(r->dizInputBuff[0].imageBuffer, &out);
+                s.note("output usage " + std::to_string(out.usage) + ", lock usage " +
+                       std::to_string(DizHostBuffers::lastLockUsage(r->dizInputBuff[0].imageBuffer)));
+            }
             if (c.editSource) {
                 auto marked = [&cap](int frame) {
                     for (int x = 20; x < 28; ++x)
@@ -675,6 +682,8 @@ TEST(DualPortraitDepth, AfterBeautyStageReplacesFrameZero) {
                                                static_cast<long>(buffers)));
         });
         std::vector<std::string> expect = {c.expect, "buffers -1"};
+        if (c.expect.find("replaced yes") != std::string::npos)
+            expect.insert(expect.begin() + 1, "output usage 131075, lock usage 51");
         if (c.editSource)
             expect.insert(expect.begin() + 1, std::string("mark in frame 0 ") + (c.ultraHdr ? "no" : "yes") + ", frame 1 no");
         EXPECT_EQ(lines, expect) << c.name;
