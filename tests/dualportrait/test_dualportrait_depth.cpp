@@ -614,15 +614,20 @@ TEST(DualPortraitDepth, AfterBeautyStageReplacesFrameZero) {
         Pairs controls;
         std::string expect;
         bool editSource = false;  // the request holds a blur-edit source, marked on row 3
+        bool ultraHdr = false;
     };
     const std::vector<Case> cases = {
-        {"the blurred frame takes slot 0, the face kept", 1, {}, "rc 0 replaced yes face same background blurred copy released, done 1, bypass 0"},
-        {"no depth scene: frame 0 stays", 0, {}, "rc 0 replaced no face same background same copy released, done 0, bypass 1"},
+        {"the blurred frame takes slot 0, the face kept", 1, {}, "rc 0 replaced yes face same background blurred copy released, done 1, bypass 0, locks 0, fall-back 0"},
+        {"no depth scene: frame 0 stays", 0, {}, "rc 0 replaced no face same background same copy released, done 0, bypass 1, locks 0, fall-back 1"},
         {"the library fails: frame 0 stays, the output is given back", 1,
-         {{dualtest::kDualLibrary, "{\"fail_effect\": 9}"}}, "rc 9 replaced no face same background same copy released, done 0, bypass 0"},
+         {{dualtest::kDualLibrary, "{\"fail_effect\": 9}"}},
+         "rc 9 replaced no face same background same copy released, done 0, bypass 0, locks 0, fall-back 1"},
         {"the library fails with a blur-edit source: the source goes back into frame 0", 1,
-         {{dualtest::kDualLibrary, "{\"fail_effect\": 9}"}}, "rc 9 replaced no face same background same copy released, done 0, bypass 0",
-         true},
+         {{dualtest::kDualLibrary, "{\"fail_effect\": 9}"}},
+         "rc 9 replaced no face same background same copy released, done 0, bypass 0, locks 0, fall-back 1", true},
+        {"the library fails under Ultra HDR: the source stays out of frame 0", 1,
+         {{dualtest::kDualLibrary, "{\"fail_effect\": 9}"}},
+         "rc 9 replaced no face same background same copy released, done 0, bypass 0, locks 0, fall-back 1", true, true},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -632,6 +637,7 @@ TEST(DualPortraitDepth, AfterBeautyStageReplacesFrameZero) {
             AlgoProcessData* r = cap.get();
             r->rtBokehOutputMsg = c.depthScene;
             checkInitProcess(r);
+            if (c.ultraHdr) cap.meta().set("ultra_hdr_enable", "true");
             tavrv::Tavrvarido* context = tavrv::objectOf(r)->g_pTavrvArido;
             tavrv::image_metadata_t& m = context->masterImage.mData;
             m.face_num = 1;
@@ -653,7 +659,16 @@ TEST(DualPortraitDepth, AfterBeautyStageReplacesFrameZero) {
                    (cap.luma(0, 50, 40) == inFace ? "same" : "changed") + " background " +
                    (blurred ? "blurred" : "same") + " copy " + (context->frameCopy == nullptr ? "released" : "kept") +
                    ", done " + std::to_string(s.loggedLine("doTavrvAridoDoHairRefine proc done", ANDROID_LOG_INFO)) +
-                   ", bypass " + std::to_string(s.loggedLine("bypass afterbeauty bokeh effect", ANDROID_LOG_ERROR)));
+                   ", bypass " + std::to_string(s.loggedLine("bypass afterbeauty bokeh effect", ANDROID_LOG_ERROR)) +
+                   ", locks " + std::to_string(cap.locks()) + ", fall-back " +
+                   std::to_string(s.loggedLine("process_fail, rc:" + std::to_string(rc), ANDROID_LOG_INFO)));
+            if (replaced) {
+                // The output: a buffer of usage 0x20003, locked by the stage with usage 51.
+                DizHostBufferLayout out{};
+                DizHostBuffers::layout(r->dizInputBuff[0].imageBuffer, &out);
+                s.note("output usage " + std::to_string(out.usage) + ", lock usage " +
+                       std::to_string(DizHostBuffers::lastLockUsage(r->dizInputBuff[0].imageBuffer)));
+            }
             if (c.editSource) {
                 auto marked = [&cap](int frame) {
                     for (int x = 20; x < 28; ++x)
@@ -667,7 +682,10 @@ TEST(DualPortraitDepth, AfterBeautyStageReplacesFrameZero) {
                                                static_cast<long>(buffers)));
         });
         std::vector<std::string> expect = {c.expect, "buffers -1"};
-        if (c.editSource) expect.insert(expect.begin() + 1, "mark in frame 0 yes, frame 1 no");
+        if (c.expect.find("replaced yes") != std::string::npos)
+            expect.insert(expect.begin() + 1, "output usage 131075, lock usage 51");
+        if (c.editSource)
+            expect.insert(expect.begin() + 1, std::string("mark in frame 0 ") + (c.ultraHdr ? "no" : "yes") + ", frame 1 no");
         EXPECT_EQ(lines, expect) << c.name;
     }
     bokehtest::MetaRequest none({}, DIZ_CAPMODE_REAR_BOKEH);

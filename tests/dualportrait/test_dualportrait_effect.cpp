@@ -233,28 +233,28 @@ TEST(DualPortraitEffect, EffectBeforeBeautyTakesTheCopyAndTheLandmarks) {
     const std::vector<Case> cases = {
         {"spot light and frame copy; twelve faces give ten", true, true, 12, 0, {},
          "rc 0 | process command=1 images=2 count=2 spot=32x24 format=39 frame=128x96 buffer=1 faces=10 point=100 hdr=0 "
-         "hr=0 | copy kept | logged nothing",
+         "hr=0 | copy kept, locks 0, spot usage 51 | logged nothing",
          {"capture faceNum: 10", "estoc-face_landmarks_t size = 26644", "face[0/10] keypoint[0](100, 0) inter[0]:0",
           "face[9/10] keypoint[0](109, 0) inter[0]:0", "bokehDvAridoEffect enter", "bokehDvAridoEffect sucessfully"}},
         {"without a spot light the frame stays the second image", true, false, 1, 0, {},
          "rc 0 | process command=1 images=1 count=1 spot=0x0 format=0 frame=128x96 buffer=1 faces=1 point=100 hdr=0 "
-         "hr=0 | copy kept | logged spotlightImg is null",
+         "hr=0 | copy kept, locks 0, spot usage 0 | logged spotlightImg is null",
          {"capture faceNum: 1", "face[0/1] keypoint[0](100, 0) inter[0]:0"}},
         {"no capture faces", true, false, 0, 0, {},
          "rc 0 | process command=1 images=1 count=1 spot=0x0 format=0 frame=128x96 buffer=1 faces=0 point=0 hdr=0 "
-         "hr=0 | copy kept | logged spotlightImg is null",
+         "hr=0 | copy kept, locks 0, spot usage 0 | logged spotlightImg is null",
          {"capture faceNum: 0", "capture faceNum = 0, just return!"}},
-        {"no frame copy", false, true, 1, 0, {}, "rc -1 |  | copy none | logged input buffer is null",
+        {"no frame copy", false, true, 1, 0, {}, "rc -1 |  | copy none, locks 0, spot usage 51 | logged input buffer is null",
          {"prepare input error"}},
-        {"bypassed: the copy is given back", true, true, 1, 5, {}, "rc 0 |  | copy none | logged bypass bokeh effect",
+        {"bypassed: the copy is given back", true, true, 1, 5, {}, "rc 0 |  | copy none, locks 0, spot usage 0 | logged bypass bokeh effect",
          {"process_fail, rc:0"}},
         {"the library fails: the copy is given back", true, true, 1, 0,
          {{dualtest::kDualLibrary, "{\"fail_effect_before\": 4}"}},
          "rc 4 | process command=1 images=2 count=2 spot=32x24 format=39 frame=128x96 buffer=1 faces=1 point=100 hdr=0 "
-         "hr=0 | copy none | logged failed to do bokeh effect",
+         "hr=0 | copy none, locks 0, spot usage 51 | logged failed to do bokeh effect",
          {"bokehDvAridoEffect enter"}},
         // The image records are the stage's first tracked allocation.
-        {"no memory for the image records", true, true, 1, 0, {}, "rc -1 |  | copy none | logged nothing",
+        {"no memory for the image records", true, true, 1, 0, {}, "rc -1 |  | copy none, locks 0, spot usage 0 | logged nothing",
          {"inputImages.imageNum DIZ_NEW failed!"}, 1},
     };
     for (const Case& c : cases) {
@@ -272,8 +272,12 @@ TEST(DualPortraitEffect, EffectBeforeBeautyTakesTheCopyAndTheLandmarks) {
             const int rc = doTavrvAridoDoeffect(r);
             DIZMemTrace::clearFaults();
             r->pSnapFaceInfo = nullptr;
+            // Locks the stage leaves on the spot light and on a kept copy (none is absent).
+            const int locks = std::max(DizHostBuffers::lockCount(r->spotlightImgo), 0) +
+                              std::max(DizHostBuffers::lockCount(context->frameCopy), 0);
             s.note("rc " + std::to_string(rc) + " | " + dualtest::journalFrom(from, {"process command=1"}) + " | copy " +
-                   (context->frameCopy != nullptr ? "kept" : "none") + " | " +
+                   (context->frameCopy != nullptr ? "kept" : "none") + ", locks " + std::to_string(locks) + ", spot usage " +
+                   std::to_string(c.spot ? DizHostBuffers::lastLockUsage(r->spotlightImgo) : 0) + " | " +
                    logged(s, {"spotlightImg is null", "input buffer is null", "bypass bokeh effect",
                               "failed to do bokeh effect"}));
             for (const std::string& l : c.once) s.note(std::to_string(s.loggedLine(l)) + " x " + l);

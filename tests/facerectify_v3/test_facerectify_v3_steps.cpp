@@ -242,6 +242,8 @@ TEST_F(FaceRectifyV3Steps, ProcessRecordFromMetadataParametersAndJson) {
         int nMode;
         android::FDCRect micro;
         int faces;
+        std::vector<std::string> lines = {};  // texts logged
+        float lux = 0;
     };
     auto zoomTag = [](camera_metadata_t* m, uint32_t sw, uint32_t sh, uint32_t cw, uint32_t ch) {
         std::vector<uint8_t> bytes(20 + 4 * 13896, 0);
@@ -264,11 +266,21 @@ TEST_F(FaceRectifyV3Steps, ProcessRecordFromMetadataParametersAndJson) {
     };
     const android::FDCRect unit{0, 0, 1, 1};
     const Row rows[] = {
-        {"no zoom tag", {}, 0, 0, unit, 0},
+        {"no zoom tag", {}, 0, 0, unit, 0,
+         {"GetMetaData 'InputMetadataOpticalZoom' failed", "crop region(0, 0, 1, 1)",
+          "get com.qti.chi.statsaec.AecLux failed", "frontzoomsupport 0"}},
         {"centred crop", [&](AlgoProcessData*, camera_metadata_t* m) { zoomTag(m, 4000, 3000, 2000, 1500); }, 0, 0,
-         {1000, 750, 3000, 2250}, 0},
-        {"face count", [&](AlgoProcessData*, camera_metadata_t* m) { faceTag(m, 12072, 3); }, 0, 0, unit, 3},
-        {"oversized face tag", [&](AlgoProcessData*, camera_metadata_t* m) { faceTag(m, 12073, 3); }, 0, 0, unit, 0},
+         {1000, 750, 3000, 2250}, 0,
+         {"sensorWidth 4000.000000, sensorHeight 3000.000000, cropWidth 2000.000000, cropHeight 1500.000000)",
+          "crop region(1000, 750, 3000, 2250)"}},
+        {"scene lux", [](AlgoProcessData*, camera_metadata_t* m) {
+             const float lux = 321.5f;
+             android::DIZMetadata::setMetadata(m, tags(), "com.qti.chi.statsaec.AecLux", &lux, 1);
+         }, 0, 0, unit, 0, {"get fLuxIndex: 321.500000"}, 321.5f},
+        {"face count", [&](AlgoProcessData*, camera_metadata_t* m) { faceTag(m, 12072, 3); }, 0, 0, unit, 3,
+         {"FaceRectify previewFaceNum: 3"}},
+        {"oversized face tag", [&](AlgoProcessData*, camera_metadata_t* m) { faceTag(m, 12073, 3); }, 0, 0, unit, 0,
+         {"FaceRectify get meta data com.tavro.PlatformFaceROIInfoDIZ entryCount: 12073 fail"}},
         {"mode 3 stays at zoom 1 alone", {}, 1, 3, unit, 0},
         {"multi-angle at zoom 1", [](AlgoProcessData*, camera_metadata_t*) {
              DIZJsonParser::setJsonInts("com.tavro.params.facerectify", {1});
@@ -292,7 +304,7 @@ TEST_F(FaceRectifyV3Steps, ProcessRecordFromMetadataParametersAndJson) {
         {"front zoom at any zoom", [](AlgoProcessData* r, camera_metadata_t*) {
              DIZJsonParser::setJsonInts("com.tavro.diz.upscale.frontzoomsupport", {1});
              r->pParamsHolder->setValue("zoom_ratio", "2.0");
-         }, 1, 4, unit, 0},
+         }, 1, 4, unit, 0, {"frontzoomsupport 1"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -304,7 +316,9 @@ TEST_F(FaceRectifyV3Steps, ProcessRecordFromMetadataParametersAndJson) {
             if (row.set) row.set(r, m);
         });
         ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+        standintest::KeptLog log;
         ASSERT_EQ(android::faceRectifyPreProcessV3(r), 0);
+        for (const std::string& line : row.lines) EXPECT_TRUE(log.has(line)) << line;
         const android::FDCProcessParams& p = bound(r)->mFDCProcessParams;
         EXPECT_EQ(p.nMode, row.nMode);
         EXPECT_EQ(p.microModeRect.left, row.micro.left);
@@ -312,6 +326,7 @@ TEST_F(FaceRectifyV3Steps, ProcessRecordFromMetadataParametersAndJson) {
         EXPECT_EQ(p.microModeRect.right, row.micro.right);
         EXPECT_EQ(p.microModeRect.bottom, row.micro.bottom);
         EXPECT_EQ(p.faceCnt, row.faces);
+        EXPECT_FLOAT_EQ(p.envLux, row.lux);
         // The request's zoom, 1 without the key.
         const std::string zoom = r->pParamsHolder->getValue("zoom_ratio");
         EXPECT_FLOAT_EQ(p.zoomRatio, zoom.empty() ? 1.0f : std::stof(zoom));
@@ -324,7 +339,9 @@ TEST_F(FaceRectifyV3Steps, WideCameraNeedsTheCropRegionAndMarksMicroMode) {
     AlgoProcessData* r = another();
     r->capMode = static_cast<android::DIZCapMode>(4);
     ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+    standintest::KeptLog log;
     EXPECT_EQ(android::faceRectifyPreProcessV3(r), -1) << "no crop region";
+    EXPECT_TRUE(log.has("GetMetaData 'android.scaler.cropRegion' failed"));
     EXPECT_EQ(android::faceRectifyLineDetectProcessV3(r), -1);
 
     AlgoProcessData* s = another();
@@ -438,9 +455,15 @@ TEST_F(FaceRectifyV3Steps, FaceDetectionUnitFindsTheDrawnFacesForTheCorrection) 
     standintest::KeptLog log;
     ASSERT_EQ(android::faceRectifyFaceDetectRegisterV3(request.get()), 0);
     EXPECT_EQ(standin_handle_count("libstfd_mobile_api"), 1);
+    // Before the pre-process there is no working image to search.
+    EXPECT_EQ(android::faceRectifyFaceDetectProcessV3(request.get()), -1);
+    EXPECT_TRUE(log.has(" pParam ", ", status: 0"));
+    EXPECT_FALSE(standintest::journalHas("libstfd_mobile_api", "detect format="));
     ASSERT_EQ(android::faceRectifyPreProcessV3(request.get()), 0);
     ASSERT_EQ(android::faceRectifyFaceDetectProcessV3(request.get()), 0);
     VimoFaceRectifyV3* self = bound(request.get());
+    EXPECT_TRUE(log.has("logicCameraId: 0, width: 1280, height: 960, stride: 1280, scanline: 1008, orientation:1"));
+    EXPECT_TRUE(standintest::journalHas("libstfd_mobile_api", "stfd_face_release_detector_result(ptr, 2)"));
     EXPECT_EQ(self->mSceneInfo.headBoxStr, "32 240 128 240 1120 240 128 240 ");
     EXPECT_EQ(self->mSceneInfo.confidencesStr, "0.900000 0.800000 0.900000 0.800000 ");
     EXPECT_EQ(self->mSceneInfo.landmarksStr.rfind("32 240 128 240 42.", 0), 0u) << self->mSceneInfo.landmarksStr.substr(0, 40);
@@ -473,6 +496,45 @@ TEST_F(FaceRectifyV3Steps, FaceDetectionUnitFindsTheDrawnFacesForTheCorrection) 
     EXPECT_EQ(standin_handle_count("libstfd_mobile_api"), 0);
     EXPECT_EQ(self->mFaceDetectLibHandle, nullptr);
     EXPECT_EQ(log.at("INFO", "mFaceDetectLibHandle->faceDetecPtr final"), 1u);
+}
+
+// A face reaching the right and bottom edges: its box ends on the last column and row.
+TEST_F(FaceRectifyV3Steps, FaceDetectionBoxEndsInsideTheImage) {
+    DIZMemTrace::HardwareBuff::release(slot0(), __FILE__, __LINE__);
+    request->dizInputBuff[0].imageBuffer = arcimagetest::frame(DIZ_FMT_NV21, kW, kH, [](uint32_t x, uint32_t y) {
+        return static_cast<uint8_t>(x >= 290 && y >= 180 ? 201 : 100);
+    });
+    ASSERT_EQ(android::faceRectifyRegisterV3(request.get()), 0);
+    ASSERT_EQ(android::faceRectifyFaceDetectRegisterV3(request.get()), 0);
+    ASSERT_EQ(android::faceRectifyPreProcessV3(request.get()), 0);
+    ASSERT_EQ(android::faceRectifyFaceDetectProcessV3(request.get()), 0);
+    VimoFaceRectifyV3* self = bound(request.get());
+    // On the 1280 x 960 working image the detector reports right 1280 and bottom 960.
+    EXPECT_EQ(self->mSceneInfo.headBoxStr, "1160 720 119 239 ");
+    EXPECT_EQ(self->mSceneInfo.landmarksStr.rfind("1160 720 119 239 ", 0), 0u);
+    EXPECT_EQ(android::faceRectifyReleaseResourceV3(request.get()), 0);
+    EXPECT_EQ(android::faceRectifyFaceDetectUnregisterV3(request.get()), 0);
+}
+
+// The resize value picks the detector's configuration: its code with 0x200.
+TEST_F(FaceRectifyV3Steps, FaceDetectorResizeValueSelectsItsConfiguration) {
+    struct Row {
+        int value;  // 0: no value
+        int config;
+    };
+    for (const Row& row : {Row{320, 0x202}, Row{480, 0x204}, Row{640, 0x208}, Row{960, 0x220}, Row{1080, 0x240},
+                           Row{1280, 0x280}, Row{720, 0x210}, Row{0, 0x210}}) {
+        SCOPED_TRACE(row.value);
+        DIZJsonParser::clearJsonValues();
+        if (row.value != 0) DIZJsonParser::setJsonInts("com.tavro.diz.faceDetect.resizevalue", {row.value});
+        standin_journal_clear("libstfd_mobile_api");
+        AlgoProcessData* r = another();
+        ASSERT_EQ(android::faceRectifyRegisterV3(r), 0);
+        ASSERT_EQ(android::faceRectifyFaceDetectRegisterV3(r), 0);
+        EXPECT_TRUE(standintest::journalHas("libstfd_mobile_api",
+                                            "stfd_face_create_detector(ptr, \"null\", " + std::to_string(row.config) + ")"));
+        EXPECT_EQ(android::faceRectifyFaceDetectUnregisterV3(r), 0);
+    }
 }
 
 TEST_F(FaceRectifyV3Steps, EveryUnitTimesItsStepsUnderTheirNames) {
@@ -619,6 +681,7 @@ TEST_F(FaceRectifyV3Steps, FaceDetectionWithoutItsLibraryLeavesTheTextsEmpty) {
     EXPECT_EQ(android::faceRectifyFaceDetectRegisterV3(request.get()), -1);
     EXPECT_TRUE(log.has(" faceDetectInit Load lib failed! ret = -1"));
     EXPECT_EQ(log.at("ERROR", "libstfd_mobile_api dlopen failed ", false), 1u);
+    EXPECT_TRUE(log.has("libstfd_mobile_api dlopen failed ", "libstfd_mobile_api.so")) << "with the loader's reason";
     EXPECT_TRUE(bound(request.get())->mFaceDetectInited) << "the flag is set whatever the result";
     ASSERT_EQ(android::faceRectifyPreProcessV3(request.get()), 0);
     EXPECT_EQ(android::faceRectifyFaceDetectProcessV3(request.get()), -1);
@@ -629,6 +692,22 @@ TEST_F(FaceRectifyV3Steps, FaceDetectionWithoutItsLibraryLeavesTheTextsEmpty) {
     clearMeta(request.get());
     request = arcimagetest::newRequest();
     EXPECT_EQ(android::faceRectifyUnRegisterV3(request.get()), 0);
+    restoreRoot();
+}
+
+// A library without its detect entry: the binding names it with the loader's reason.
+TEST_F(FaceRectifyV3Steps, FaceDetectionLibraryWithoutItsDetectEntryIsRefused) {
+    StandinRoot own;
+    useRoot(own, "libstfd_mobile_api.so", "stfd-nodetect");
+    standintest::KeptLog log;
+    ASSERT_EQ(android::faceRectifyRegisterV3(request.get()), 0);
+    EXPECT_EQ(android::faceRectifyFaceDetectRegisterV3(request.get()), -1);
+    EXPECT_TRUE(log.has("libstfd_mobile_api dlsym stfd_face_detect failed ", "undefined symbol: stfd_face_detect"));
+    EXPECT_TRUE(log.has(" faceDetectInit Load lib failed! ret = -1"));
+    EXPECT_EQ(android::faceRectifyFaceDetectUnregisterV3(request.get()), 0);
+    android::faceRectifyUnRegisterV3(request.get());
+    clearMeta(request.get());
+    request = arcimagetest::newRequest();
     restoreRoot();
 }
 
@@ -1130,6 +1209,12 @@ TEST_F(FaceRectifyV3Steps, DetectorDebugSwitchDrawsTheBoxes) {
     EXPECT_EQ(log.at("INFO", "bokeh draw facebox in ori"), 1u);
     ASSERT_EQ(android::faceRectifyProcessV3(r), 0);
     EXPECT_EQ(log.at("INFO", "common draw Face in ori"), 1u);
+    EXPECT_EQ(android::faceRectifyFaceDetectUnregisterV3(r), 0);
+    // Unset, the property leaves the switch as it was.
+    property_set("vendor.camera.debug.shot.FDC.FB.local.loglevel", "");
+    standin_journal_clear("libstfd_mobile_api");
+    ASSERT_EQ(android::faceRectifyFaceDetectRegisterV3(r), 0);
+    EXPECT_TRUE(standintest::journalHas("libstfd_mobile_api", "stfd_face_open_log(1)"));
     EXPECT_EQ(android::faceRectifyFaceDetectUnregisterV3(r), 0);
     property_set("vendor.camera.debug.shot.FDC.FB.local.loglevel", "false");
     android::faceRectifyV3UninitAllHandleObjects(request.get());

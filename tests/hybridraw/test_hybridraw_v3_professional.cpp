@@ -210,18 +210,20 @@ TEST(HybridRawV3Professional, RecordWordsAndIpeKeysOfThePasses) {
                                                "pass 5,1,5,-1,1,1,2,3,4,1,1"}));
 }
 
-// Without the mask buffer (the second hardware buffer, after the P010 output), or with a mask whose
-// view names no format the adapter knows (its second lock), the professional raw align stops with
-// its line; the unit answers 0 all the same.
+// Without the mask buffer (the second hardware buffer, after the P010 output), with a mask whose
+// view names no format the adapter knows (its second lock), or without the Bayer output's buffer
+// (the third), the professional raw align stops with its line and takes the failure path; the unit
+// answers 0 all the same.
 TEST(HybridRawV3Professional, MissingOrUnpreparedGrayMaskIsTold) {
     struct Case {
         const char* what;
-        bool noBuffer;  // else the lock's view misreports its format
+        int noBuffer;  // this hardware buffer is not made; 0: the mask's lock misreports its format
         const char* pattern;
     };
     const Case cases[] = {
-        {"no buffer", true, "grayImage is nullptr failed!"},
-        {"unknown format", false, "prepare grayImage, outputGayBufferPlanes: 0x[0-9a-f]+ grayImage: 0x[0-9a-f]+"},
+        {"no buffer", 2, "grayImage is nullptr failed!"},
+        {"unknown format", 0, "prepare grayImage, outputGayBufferPlanes: 0x[0-9a-f]+ grayImage: 0x[0-9a-f]+"},
+        {"no Bayer buffer", 3, "inputImages.imageNum malloc failed!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -230,21 +232,22 @@ TEST(HybridRawV3Professional, MissingOrUnpreparedGrayMaskIsTold) {
                 hrtest::Request r(4, 60, 44);
                 DIZParamsHolder& p = professional(r);
                 unit(r.get(), 76);
-                if (c.noBuffer)
-                    DIZMemTrace::failNthAllocation(2, DIZMemTrace::Kind::HardwareBuff);
+                if (c.noBuffer != 0)
+                    DIZMemTrace::failNthAllocation(c.noBuffer, DIZMemTrace::Kind::HardwareBuff);
                 else
                     DizHostBuffers::misreportFormatOnNthLock(2, 0x7777);
                 const int align = unit(r.get(), 85);
                 DIZMemTrace::clearFaults();
                 DizHostBuffers::clearLockFaults();
                 s.note("align " + std::to_string(align) + ", told " +
-                       std::to_string(s.loggedMatching(c.pattern, ANDROID_LOG_ERROR)));
+                       std::to_string(s.loggedMatching(c.pattern, ANDROID_LOG_ERROR)) + ", failed " +
+                       std::to_string(s.loggedMatching("failed process_time: [0-9]+")));
                 DIZMemTrace::Native::free(
                     reinterpret_cast<void*>(static_cast<uintptr_t>(p.get<long long>("hybridRawMetadata", 0LL))));
                 hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));
             }
         });
-        EXPECT_EQ(lines, std::vector<std::string>{"align 0, told 1"});
+        EXPECT_EQ(lines, std::vector<std::string>{"align 0, told 1, failed 1"});
     }
 }
 

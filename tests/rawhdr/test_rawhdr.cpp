@@ -355,17 +355,25 @@ TEST_F(RawHdrTest, DumpSwitchSixteenWritesTheParameterText) {
         const char* value;
         bool written;
         const char* flagLine;
+        std::string version = "VDBayerHDR stand-in 2.4.0";  // the library's; as written
+        std::string cut = version;
     } cases[] = {{true, "16", true, "enableDumpFlag = 16"},
                  {true, "15", false, "enableDumpFlag = 15"},
-                 {false, "16", false, "enableDumpFlag = 0"}};
+                 {false, "16", false, "enableDumpFlag = 0"},
+                 // A piece is cut to 199 characters.
+                 {true, "16", true, "enableDumpFlag = 16", std::string(300, 'v'), std::string(184, 'v')}};
     const std::string folder = root.root() + "/data/vendor/camera_dump/";
     for (const auto& k : cases) {
         SCOPED_TRACE(k.value);
+        root.writeControl(kLib, "{\"version\": \"" + k.version + "\"}");
         StandinRoot::mkdirs(folder);  // the host's dump folder
         g_PropEnableFlag = k.allowed;
         dizandroid::setProperty("vendor.tavro.enable.dump.flag", k.value);
         Meta m;
         m.floats.push_back({"com.tavro.rawhdr.isp.luxindex", {321.5f}});
+        m.ints.push_back({"com.tavro.rawhdr.hdr.scope", {6}});
+        m.standardFloats.push_back({ANDROID_COLOR_CORRECTION_GAINS, {2.0f, 1.0f, 1.1f, 1.5f}});
+        m.bytes.push_back({"com.tavro.PlatformFaceROIInfoDIZ", faceBlock({{10, 4, 6, 8, 0}}, 64, 48)});
         RawCapture c({{0, 10000000, 200}, {2, 40000000, 300, 150}}, m);
         Logged log;
         EXPECT_EQ(run(c), 0);
@@ -383,16 +391,28 @@ TEST_F(RawHdrTest, DumpSwitchSixteenWritesTheParameterText) {
         }
         EXPECT_EQ(!text.empty(), k.written);
         if (!k.written) continue;
-        EXPECT_EQ(text.rfind("rawhdr version:VDBayerHDR stand-in 2.4.0RAW HDR Algorithm\ninputFrameNum:2\n", 0), 0u) << text;
+        EXPECT_EQ(text.rfind("rawhdr version:" + k.cut +
+                                 "RAW HDR Algorithm\ninputFrameNum:2\nhdr_scope:6\nCurrent_ISO:100\n",
+                             0),
+                  0u)
+            << text;
         for (const char* line : {"LuxIndex:321.500000\n", "fISPGain[0]:1.000000\nfISPGain[1]:1.500000\n",
                                  "fSensorGain[0]:2.000000\nfSensorGain[1]:3.000000\n",
                                  "fShutter[0]:10000000\nfShutter[1]:40000000\n", "EV[0]:0\nEV[1]:2\n",
-                                 "BlackLevel[3]:0\ni32BrightLevel:4095\n", "extraPadCols:16\nface_cnt:0\nfaceMode:0\n",
+                                 "m_fWbGain[0]:2.000000\nm_fWbGain[1]:1.000000\nm_fWbGain[2]:1.100000\nm_fWbGain[3]:1.500000\n"
+                                 "CCMGain[0]:1.406250\nCCMGain[1]:-0.367188\nCCMGain[2]:-0.039062\nCCMGain[3]:-0.546875\n"
+                                 "CCMGain[4]:1.507812\nCCMGain[5]:0.039062\nCCMGain[6]:-0.382812\nCCMGain[7]:-0.265625\n"
+                                 "CCMGain[8]:1.648438\nBlackLevel[0]:0\n",
+                                 "BlackLevel[3]:0\ni32BrightLevel:4095\naeTarget:0\nbrightening:50\ncropBorders:0\n"
+                                 "extraPadCols:16\nface_cnt:1\nleft:10\ntop:4\nright:16\nbottom:12\nrotation:2\nfaceMode:0\n"
+                                 "hilightBoost:0\nimpulseNoiseRemoval:0\nlocalContrastStretching:0\nnoiseRemoval:",
+                                 "\npattern:1\nsaturationPenalty:20\nshadowBoost:0\ntargetBrightness:50\n",
                                  "totalFrames:2\nuseFullRGBWarping:1\nprocessingMode:0\nrows:48\ncols:64\n"}) {
             EXPECT_NE(text.find(line), std::string::npos) << line;
         }
         EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
     }
+    root.removeControl(kLib);
     // Without the dump folder the parameter text cannot be written.
     EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
     g_PropEnableFlag = true;
@@ -420,7 +440,11 @@ TEST_F(RawHdrTest, CaptureRecordDefaultsAndPersistentValues) {
         RawCapture bare({{0}, {2}});  // nothing but the per-frame sensitivity and exposure
         getRawHDRAlgoMetaData(&r, &bare.pd(), desc);
         const std::vector<LogLine>& lines = log.lines();
-        for (const char* line : {"android.colorCorrection.transform NULL!", "RAWHDR_BAYER_PATTERN not config, use default"})
+        for (const char* line : {"android.colorCorrection.transform NULL!", "RAWHDR_BAYER_PATTERN not config, use default",
+                                 "com.tavro.PlatformFaceROIInfoDIZ is null", "getHDRAlgoMetaData aec_3hdr_ratio is null",
+                                 "getHDRAlgoMetaData aec_long_gain is null", "getHDRAlgoMetaData luxindex is null",
+                                 "getHDRAlgoMetaData hdrscope is null", "getHDRAlgoMetaData SensorName is null",
+                                 "ANDROID_COLOR_CORRECTION_GAINS is null"})
             EXPECT_EQ(linesAt(lines, "ERROR", line), 1u) << line;
         EXPECT_EQ(linesAt(lines, "ERROR", "fISPGain is null"), 2u);
         EXPECT_EQ(linesAt(lines, "INFO", "getHDRAlgoMetaData preview_iso: ", false), 0u);
@@ -454,8 +478,11 @@ TEST_F(RawHdrTest, CaptureRecordDefaultsAndPersistentValues) {
     withMatrix.ints.push_back({"com.tavro.rawhdr.hdr.scope", {6}});
     withMatrix.floats.push_back({"com.qti.stats_control.aec_3hdr_ratio", {3.25f}});
     withMatrix.floats.push_back({"com.tavro.rawhdr.isp.luxindex", {321.5f}});
+    const std::string sensor(70, 's');  // longer than the record keeps
+    withMatrix.bytes.push_back({"com.tavro.SensorName", std::vector<uint8_t>(sensor.begin(), sensor.end() + 1)});
     // The last frame carries neither sensitivity nor exposure time.
-    RawCapture m1({{-2}, {0}, {2, -1, -1}}, withMatrix);
+    RawCapture m1({{-2, 10000000, 250}, {0, 20000000, 100, 150}, {2, -1, -1}}, withMatrix);
+    m1.pd().processDataResult.asdPipelineResult.hdrScope = 3;  // the tag's value wins
     r.m_EV[3] = 33;
     r.m_EV[4] = 44;
     Logged matrixLog;
@@ -463,8 +490,14 @@ TEST_F(RawHdrTest, CaptureRecordDefaultsAndPersistentValues) {
     {
         const std::vector<LogLine>& lines = matrixLog.lines();
         for (const char* line : {"getHDRAlgoMetaData aec_3hdr_ratio: 3.2500", "getHDRAlgoMetaData preview_lux_index 321.500000",
-                                 "ANDROID_COLOR_awb: [2.000000,1.000000,1.100000,1.500000], count: 4", "fShutter is null"})
+                                 "ANDROID_COLOR_awb: [2.000000,1.000000,1.100000,1.500000], count: 4", "fShutter is null",
+                                 "hdr.scope from previewResultData: 3", "getHDRAlgoMetaData hdrscope:6",
+                                 "android.colorCorrection.transform: [0.500000,1.000000,1.500000 ;2.000000,2.500000,"
+                                 "3.000000;3.500000,4.000000,4.500000]",
+                                 "get frm:0 tavro sensor gain: 2.500000", "get frm:1 tavro fISPGain: 1.500000",
+                                 "get frm:1 tavro iShutter: 20000000"})
             EXPECT_EQ(linesAt(lines, "INFO", line), 1u) << line;
+        EXPECT_EQ(linesAt(lines, "INFO", "getHDRAlgoMetaData sensorName: " + sensor.substr(0, 63)), 1u);
         EXPECT_EQ(bodiesAt(lines, "INFO", "ptrParam->m_EV["),
                   (std::vector<std::string>{"ptrParam->m_EV[0]: -2", "ptrParam->m_EV[1]: 0", "ptrParam->m_EV[2]: 2"}));
         EXPECT_EQ(linesAt(lines, "ERROR", "fSensorGain is null"), 1u);
@@ -514,6 +547,17 @@ TEST_F(RawHdrTest, CaptureRecordDefaultsAndPersistentValues) {
     getrawhdrVDParam(p, kW, kH, 0);
     EXPECT_EQ(p.faces[0].left, 0);
     EXPECT_EQ(p.faces[0].right, 5);
+    // A frame without metadata ends the per-frame values: the frames after it keep theirs.
+    RawCapture gap({{0, 10000000, 300}, {0}, {0, 10000000, 500}});
+    r.fSensorGain[2] = 7.0f;
+    auto* second = gap.pd().logicMeta[1];
+    gap.pd().logicMeta[1] = nullptr;
+    Logged gapLog;
+    getRawHDRAlgoMetaData(&r, &gap.pd(), desc);
+    gap.pd().logicMeta[1] = second;
+    EXPECT_EQ(linesAt(gapLog.lines(), "ERROR", "metaAddr is null"), 1u);
+    EXPECT_FLOAT_EQ(r.fSensorGain[0], 3.0f);
+    EXPECT_FLOAT_EQ(r.fSensorGain[2], 7.0f);
     r = rawhdr_param_t();
 }
 

@@ -72,6 +72,7 @@ int faceDetectLoadLib(DizFaceRectifyFaceDetectLibHandle* h) {
         DIZ_LOGE(ALGO_RECTIFY, "faceRectifyFaceDetectLoadLib nullptr pLibHandle");
         return -1;
     }
+    // The no-delete flag alone is refused by glibc's loader: it needs a binding mode with it.
     h->lib = dizfs::dlopen(kFaceSdkPath, RTLD_NOW | RTLD_NODELETE);
     if (h->lib == nullptr) {
         const char* why = dlerror();
