@@ -102,6 +102,13 @@ TEST_F(Rear51406Test, RearBokehListsAreEditsOf51203) {
     EXPECT_EQ(r->stages.find("bokekdospotlight"), nullptr);
     EXPECT_EQ(deps(*r->stages.find("unpack")), (std::vector<std::string>{"copyFrame"}));
     EXPECT_EQ(r->stages.find("faceinfoinit")->state, 0);
+    for (const auto& [stage, waits] : std::vector<std::pair<const char*, std::vector<std::string>>>{
+             {"offlineIPEProc", {"TRBokehProcess"}},
+             {"faceinfoproc", {"doTRBokehMatting"}},
+             {"facerestorePreProcess", {"facerestoreInit", "endCaptureParallelProc"}}}) {
+        ASSERT_NE(r->stages.find(stage), nullptr) << stage;
+        EXPECT_EQ(deps(*r->stages.find(stage)), waits) << stage;
+    }
     EXPECT_NE(r->params.find("faceinfo_serial_process=1;"), std::string::npos);
     EXPECT_EQ(stageListProblem(r->stages.data(), r->count), "");
     // The second support word decides for raw scenes 2 and 3; it defaults to 0.

@@ -329,6 +329,7 @@ TEST_F(MtkLists, ThirdCameraLowLightHdrBounds) {
         {1, 20, 316.0f, {2, 2, 2, 2, -28}},
         {1, 33, 330.0f, {2, 2, 2, 2, -22}},
         {1, 40, 320.0f, {2, 2, 2, 2, -28}},
+        {1, 40, 320.5f, {2, 2, 2, 2, -22}},  // just above 320
         {1, 58, 330.0f, {2, 2, 2, 2, -22}},
         {1, 40, 290.0f, {0, 0, 0, 0, -25}},
         // Just past the bounds: scope 12 below lux 230, scope 69 below lux 280, a face scope 59.

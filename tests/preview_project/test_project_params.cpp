@@ -43,6 +43,13 @@ T paramVar(const char* name) {
     return v;
 }
 
+// The life cycle of a variable, -1 when it is not live.
+template <typename T>
+int32_t lifeOf(const DizVarTable<T>& table, const char* name) {
+    const auto* e = table.find(name);
+    return e != nullptr ? e->lifeCycle : -1;
+}
+
 bool paramHasInt(const char* name) {
     int32_t v = 0;
     return Tree::findValueByKeyInKeyValuePairTable<int32_t>(name, v);
@@ -482,6 +489,13 @@ TEST_F(ProjectParams, TuningAndRequestValuesWithTheirDefaults) {
             EXPECT_EQ(paramVar<float>("iZoomTriggerRatioRange01"), 3.0f) << at;
             EXPECT_EQ(paramVar<int32_t>("iZoomBinningLuxLowThresh"), v.low) << at;
             EXPECT_EQ(paramVar<int32_t>("iZoomBinningLuxHighThresh"), 450) << at;
+            // The frame's tuning values live for the frame only.
+            for (const char* n : {"cfrIsoTrrigger", "cfrHdrScopeTrrigger", "isBinningSupportMotionScene",
+                                  "is2dolSupportMotionScene", "isIzoomSupportMotionScene", "iZoomBinningLuxLowThresh",
+                                  "iZoomBinningLuxHighThresh"})
+                EXPECT_EQ(lifeOf(Tree::mInt32Var, n), 0) << at << " " << n;
+            for (const char* n : {"cfrDrcGainTrrigger", "iZoomTriggerRatioRange00", "iZoomTriggerRatioRange01"})
+                EXPECT_EQ(lifeOf(Tree::mFloatVar, n), 0) << at << " " << n;
             if (v.tuning != tuning) continue;
             // The lux index at the threshold is not below it.
             EXPECT_FALSE(paramVar<bool>("isHRSwitchIn2Dol")) << at;

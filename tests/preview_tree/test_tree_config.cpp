@@ -439,6 +439,11 @@ TEST_F(TreeConfig, ListElementsReportedAsRead) {
     PreviewDecisionJsonNode node;
     PreviewDecisionJsonNode* nodePtr = &node;
     parser.parseJsonParamsByMode(odd, &nodePtr, static_cast<DIZPreviewDecisionType>(5));
+    json_object* none = parse(R"({"mode": "none"})");
+    PreviewDecisionJsonNode noneNode;
+    PreviewDecisionJsonNode* nonePtr = &noneNode;
+    parser.parseJsonParamsByMode(none, &nonePtr, static_cast<DIZPreviewDecisionType>(0));
+    json_object_put(none);
     parser.parseConditionJson2ConditionTree(odd, nullptr);
     parser.parseConditionJson2ConditionTree(nullptr, &nodePtr);
     EXPECT_EQ(node.conditionTree, nullptr);
@@ -458,7 +463,7 @@ TEST_F(TreeConfig, ListElementsReportedAsRead) {
         {"ERROR", "multiAlgo/prerequisites has empty object", 1},
         {"ERROR", "maybe get mode error, please check json config", 1},
         {"DEBUG", "DIZ_PREVIEW_DECISION_TYPE_PREREQUISITES not support result", 1},
-        {"DEBUG", "previewDecisionType not support result", 1},
+        {"DEBUG", "previewDecisionType not support result", 2},  // kinds 5 and 0
         {"INFO", "PrerequisiteLevel currentNode:[rear], nextNode:[front], childNode:[hdr]", 1},
         {"ERROR", "invalid field name from a->b->c->d->e, please check config", 1},
         {"INFO", "[source: p, variable: v, default value: 3, default valueType: int64, str: p->v->3->int64]", 1},
