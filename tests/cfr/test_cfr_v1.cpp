@@ -24,7 +24,14 @@ TEST_F(CfrTest, BurstPreRunThenPostRunWritesTheMean) {
     EXPECT_EQ(loggedAt("", "Initializing Altek CFR for size[64x48]"), 1u);  // the instance of the register serves
     EXPECT_EQ(android::cfr1::lastImage().m_udFormat, 0xF01u);
     request->frameNum = 3;
+    // The post-run works on slot 0's buffer locked for it (usage 0x33, fence -1), unlocked after.
+    void* slot0 = request->dizInputBuff[0].imageBuffer;
+    const int locks = DizHostBuffers::totalLocks(slot0), unlocks = DizHostBuffers::totalUnlocks(slot0);
     EXPECT_EQ(android::doCfrProcessV1(request.get()), 0);
+    EXPECT_EQ(DizHostBuffers::totalLocks(slot0) - locks, 1);
+    EXPECT_EQ(DizHostBuffers::totalUnlocks(slot0) - unlocks, 1);
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(slot0), 0x33u);
+    EXPECT_EQ(DizHostBuffers::lastLockFence(slot0), -1);
     EXPECT_EQ(loggedAt("", "cfr_process E"), 1u);
     EXPECT_TRUE(journalHas("postrun mean of 3"));
     EXPECT_EQ(luma(0, 10, 10), 60);
