@@ -84,6 +84,53 @@ TEST_F(CfrTest, PreProcessSlotChoiceAndReinit) {
     request->frameNum = 2;
 }
 
+// Pre-process refusals: no engine, a frame format the engine does not take, no sensor name; a
+// new sensor name re-initialises the instance.
+TEST_F(CfrTest, PreProcessRefusalsAndSensorChange) {
+    burst({30, 60});
+    attach();
+    EXPECT_EQ(android::cfrPreProcess(request.get()), -1);
+    EXPECT_EQ(android::doCfrProcessV1(request.get()), -1);
+    EXPECT_EQ(loggedAt("ERROR", "ERROR: Altek CFR Engine handle is NULL."), 2u);
+    ASSERT_EQ(android::doCfrRegisterV1(request.get()), 0);
+    auto sensor = [&](const char* name) {
+        camera_metadata* m = allocate_camera_metadata(8, 512);
+        if (name != nullptr) android::DIZMetadata::setMetadata(m, tags, "com.tavro.SensorName", name, int(std::strlen(name) + 1));
+        DIZMemTrace::Native::free(request->logicMeta[0]);
+        request->logicMeta[0] = android::DIZMetadata::copyMetadata(m);
+        free_camera_metadata(m);
+    };
+    request->frameNum = 0;
+    ASSERT_EQ(android::cfrPreProcess(request.get()), 0);
+    ASSERT_NE(android::cfr1::lastImage().m_pBuf_0, nullptr);
+    // A RAW16 frame: refused, the description left cleared.
+    void* nv21 = request->dizInputBuff[1].imageBuffer;
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(64, 48, DIZ_FMT_RAW16, &request->dizInputBuff[1].imageBuffer, 0x20003), 0);
+    standin_journal_clear(cfrtest::kLib);
+    request->frameNum = 1;
+    EXPECT_EQ(android::cfrPreProcess(request.get()), -1);
+    EXPECT_EQ(loggedAt("ERROR", "ERROR: Altek CFR Wrong Format: 32"), 1u);
+    const android::CFRInImgInfo cleared{};
+    EXPECT_EQ(std::memcmp(&android::cfr1::lastImage(), &cleared, sizeof(cleared)), 0);
+    EXPECT_EQ(journalCount("prerun"), 0);
+    DIZMemTrace::HardwareBuff::release(request->dizInputBuff[1].imageBuffer);
+    request->dizInputBuff[1].imageBuffer = nv21;
+    // No sensor name in frame 0's metadata.
+    sensor(nullptr);
+    EXPECT_EQ(android::cfrPreProcess(request.get()), -1);
+    EXPECT_EQ(loggedAt("ERROR", "sensorName is null"), 1u);
+    EXPECT_EQ(journalCount("prerun"), 0);
+    // Another sensor: its tuning and a new instance, then the pre-run.
+    tuning("imx766", 64);
+    sensor("imx766");
+    EXPECT_EQ(android::cfrPreProcess(request.get()), 0);
+    EXPECT_STREQ(android::cfr1::statics().engine->sensorName, "imx766");
+    EXPECT_EQ(journalCount("alCFR_Instance_Init(ptr, 64, 48, ptr)"), 1);
+    EXPECT_EQ(loggedAt("", "Initializing Altek CFR for size[64x48]"), 2u);
+    EXPECT_EQ(journalCount("prerun"), 1);
+    request->frameNum = 2;  // both slots released with the request
+}
+
 TEST_F(CfrTest, PreProcessFacesAndZoom) {
     struct Case {
         const char* name;
