@@ -84,6 +84,26 @@ TEST_F(CfrTest, PreProcessSlotChoiceAndReinit) {
     request->frameNum = 2;
 }
 
+// Register names the sensor from frame 0's metadata; without one it goes on with an empty name,
+// so the default tuning file serves.
+TEST_F(CfrTest, RegisterWithAndWithoutSensorName) {
+    tuning("", 64, "CFR_Tavro_QK482_UW_snapshot.bin");
+    for (const char* sensor : {"imx586", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(sensor != nullptr ? sensor : "none");
+        lines.clear();
+        burst({30}, 64, 48, sensor);
+        attach();
+        ASSERT_EQ(android::doCfrRegisterV1(request.get()), 0);
+        EXPECT_STREQ(android::cfr1::statics().engine->sensorName, sensor != nullptr ? sensor : "");
+        EXPECT_EQ(loggedAt("INFO", "SensorName: imx586"), sensor != nullptr ? 1u : 0u);
+        EXPECT_EQ(loggedAt("ERROR", "sensorName is null"), sensor != nullptr ? 0u : 1u);
+        EXPECT_EQ(logged("CFR tuning file not found, use default. Path:"), sensor == nullptr);
+        EXPECT_EQ(journalCount("alCFR_Instance_Init(ptr, 64, 48, ptr)"), 1);
+        android::doCfrUnregisterV1(nullptr);
+        standin_journal_clear(cfrtest::kLib);
+    }
+}
+
 // Pre-process refusals: no engine, a frame format the engine does not take, no sensor name; a
 // new sensor name re-initialises the instance.
 TEST_F(CfrTest, PreProcessRefusalsAndSensorChange) {
