@@ -148,6 +148,20 @@ TEST_F(CfrTest, PreProcessRefusalsAndSensorChange) {
     EXPECT_EQ(journalCount("alCFR_Instance_Init(ptr, 64, 48, ptr)"), 1);
     EXPECT_EQ(loggedAt("", "Initializing Altek CFR for size[64x48]"), 2u);
     EXPECT_EQ(journalCount("prerun"), 1);
+    // Without tuning data the instance is closed and nothing is pre-run.
+    android::VcfrEngine* e = android::cfr1::statics().engine;
+    void* tuningData = e->pCFRTuningData;
+    e->pCFRTuningData = nullptr;
+    EXPECT_EQ(android::cfrPreProcess(request.get()), -1);
+    e->pCFRTuningData = tuningData;
+    EXPECT_EQ(e->hInstance, nullptr);
+    EXPECT_EQ(journalCount("alCFR_Instance_Close("), 2);
+    EXPECT_EQ(journalCount("prerun"), 1);
+    EXPECT_TRUE(logged("Error: BuildFrame or alCFR_Run pointer:"));
+    // The next frame finds no instance: a new one for the same size.
+    EXPECT_EQ(android::cfrPreProcess(request.get()), 0);
+    EXPECT_EQ(journalCount("alCFR_Instance_Init(ptr, 64, 48, ptr)"), 2);
+    EXPECT_EQ(journalCount("prerun"), 2);
     request->frameNum = 2;  // both slots released with the request
 }
 
