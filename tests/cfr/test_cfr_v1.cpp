@@ -33,7 +33,7 @@ TEST_F(CfrTest, BurstPreRunThenPostRunWritesTheMean) {
     EXPECT_EQ(DizHostBuffers::lastLockUsage(slot0), 0x33u);
     EXPECT_EQ(DizHostBuffers::lastLockFence(slot0), -1);
     EXPECT_EQ(loggedAt("", "cfr_process E"), 1u);
-    EXPECT_TRUE(journalHas("postrun mean of 3"));
+    EXPECT_TRUE(journalHas("postrun mean of 3, 64x48"));
     EXPECT_EQ(luma(0, 10, 10), 60);
     EXPECT_EQ(luma(2, 10, 10), 90);
     EXPECT_EQ(journalCount("alCFR_Instance_Init("), 1);
