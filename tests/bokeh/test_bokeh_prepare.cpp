@@ -142,30 +142,50 @@ TEST_F(BokehPrepare, MasterAndSlaveFramesByCapture) {
     }
 }
 
-// Denoise then HDR over eight frames (slave offset 4): the last master frame (3) and its EV value
+// Denoise then HDR (slave offset = frames / 2, at least 2): the last master frame and its EV value
 // trade places with frame 1 for the HDR, and stay so for the rest of the capture.
 TEST_F(BokehPrepare, DenoiseThenHdrTradesFrameOneWithTheLastMasterFrame) {
-    DIZJsonParser::setJsonValue("com.tavro.mdhdr.enable", "[1]");
-    StereoCapture c(8);
-    c.meta().set("capture_feature_type", "11");
-    c.meta().set("input_ev_list:", "[1, 2, 3, 4, 5, 6, 7, 8]");
-    BokehMetaData meta{};
-    ASSERT_EQ(bokehInitMetaData(c.get(), &meta), 0);
-    bokehSetupParameters(&ctx, c.get(), &meta);
-    ASSERT_EQ(ctx.param.isMdHdr, 1);
-    std::vector<DizBufferPlanes> frames = lock(c);
-    std::vector<void*> before;
-    for (const DizBufferPlanes& f : frames) before.push_back(f.planes[0].data);
-    fillBokehImageInfo(&ctx, c.get(), &meta, frames);
-    bokehFinishEngines(&ctx);
-    EXPECT_EQ(ctx.param.slaveOffset, 4);
-    std::vector<void*> after;
-    for (const DizBufferPlanes& f : frames) after.push_back(f.planes[0].data);
-    EXPECT_EQ(after, (std::vector<void*>{before[0], before[3], before[2], before[1], before[4], before[5], before[6],
-                                         before[7]}));
-    EXPECT_EQ(std::vector<int>(ctx.param.inputEvList, ctx.param.inputEvList + 8),
-              (std::vector<int>{1, 4, 3, 2, 5, 6, 7, 8}));
-    unlock(c);
+    struct Case {
+        int frames;
+        std::vector<size_t> order;  // former index of each frame after the step
+        std::vector<int> ev;
+    } cases[] = {
+        {8, {0, 3, 2, 1, 4, 5, 6, 7}, {1, 4, 3, 2, 5, 6, 7, 8}},
+        {4, {0, 1, 2, 3}, {1, 2, 3, 4}},  // the last master frame is frame 1
+    };
+    LogMasksOn masks;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.frames);
+        LogCapture log;
+        DIZJsonParser::setJsonValue("com.tavro.mdhdr.enable", "[1]");
+        StereoCapture c(k.frames);
+        c.meta().set("capture_feature_type", "11");
+        c.meta().set("input_ev_list:", "[1, 2, 3, 4, 5, 6, 7, 8]");
+        BokehMetaData meta{};
+        ASSERT_EQ(bokehInitMetaData(c.get(), &meta), 0);
+        std::memset(static_cast<void*>(&ctx), 0, sizeof(ctx));
+        bokehSetupParameters(&ctx, c.get(), &meta);
+        ASSERT_EQ(ctx.param.isMdHdr, 1);
+        std::vector<DizBufferPlanes> frames = lock(c);
+        std::vector<void*> before;
+        for (const DizBufferPlanes& f : frames) before.push_back(f.planes[0].data);
+        fillBokehImageInfo(&ctx, c.get(), &meta, frames);
+        // The denoise was handed the capture.
+        EXPECT_NE(ctx.captureId, 0u);
+        EXPECT_EQ(ctx.mdEngine.captureId, ctx.captureId);
+        bokehFinishEngines(&ctx);
+        EXPECT_EQ(ctx.param.slaveOffset, k.frames / 2);
+        std::vector<void*> after, expected;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            after.push_back(frames[i].planes[0].data);
+            expected.push_back(before[k.order[i]]);
+        }
+        EXPECT_EQ(after, expected);
+        EXPECT_EQ(std::vector<int>(ctx.param.inputEvList, ctx.param.inputEvList + k.frames), k.ev);
+        for (const LogLine& l : log.take()) EXPECT_EQ(l.text.find("mdhdr needs a slave offset"), std::string::npos);
+        unlock(c);
+        DIZJsonParser::clearJsonValues();
+    }
 }
 
 // Indexes outside the frames leave the records untouched and nothing running.
