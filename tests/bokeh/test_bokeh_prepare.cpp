@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "BokehCaptureFixture.h"
+#include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "bokeh/v0/bokeh/VimvAridoDenoise.h"
+#include "bokeh/v0/bokeh/VimvAridoMdEngine.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
 
 namespace {
@@ -186,6 +188,40 @@ TEST_F(BokehPrepare, DenoiseThenHdrTradesFrameOneWithTheLastMasterFrame) {
         unlock(c);
         DIZJsonParser::clearJsonValues();
     }
+}
+
+// A finished denoise lands on frame 0 whole (luma and chroma, rows of 144 over 104 lines), which
+// becomes the output record.
+TEST_F(BokehPrepare, DenoiseThenHdrCopiesTheDenoisedFrameOverFrameZero) {
+    DIZJsonParser::setJsonValue("com.tavro.mdhdr.enable", "[1]");
+    StereoCapture c(8);
+    c.meta().set("capture_feature_type", "11");
+    BokehMetaData meta{};
+    ASSERT_EQ(bokehInitMetaData(c.get(), &meta), 0);
+    bokehSetupParameters(&ctx, c.get(), &meta);
+    const std::string saved = dizfs::deviceRoot();
+    dizfs::setDeviceRoot(QUORVEL_DEVICE_DIR);
+    ASSERT_EQ(bokehMdLoadLibrary(&ctx.mdEngine), 0);
+    ASSERT_EQ(bokehMdInit(&ctx.mdEngine), 0);
+    std::vector<DizBufferPlanes> frames = lock(c);
+    const size_t bytes = 144 * 104 * 3 / 2;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        ASSERT_EQ(frames[i].planes[0].rowStride, 144u);
+        ASSERT_EQ(frames[i].planes[0].scanline, 104u);
+        std::memset(frames[i].planes[0].data, i == 0 ? 10 : 200, bytes);
+    }
+    uint8_t* frame0 = static_cast<uint8_t*>(frames[0].planes[0].data);
+    fillBokehImageInfo(&ctx, c.get(), &meta, frames);
+    bokehFinishEngines(&ctx);
+    bokehMdDeinit(&ctx.mdEngine);
+    bokehMdUnloadLibrary(&ctx.mdEngine);
+    dizfs::setDeviceRoot(saved);
+    EXPECT_EQ(ctx.output.Y, frame0);
+    EXPECT_EQ(ctx.output.stride, 144);
+    EXPECT_EQ(ctx.output.scanline, 104);
+    EXPECT_NE(frame0[0], 10);
+    EXPECT_NE(frame0[bytes - 1], 10);  // the chroma's last byte came with the luma
+    unlock(c);
 }
 
 // Indexes outside the frames leave the records untouched and nothing running.
