@@ -221,6 +221,13 @@ TEST(BokehDebugCapture, DenoiseFiles) {
             s.note("denoise: " + captureFiles(s, v1Capture, v1Capture ? 8 : 4, "9", "[^ ,]*_denoise[^ ,]*"));
         };
     };
+    auto mdHdr = [](Fixture f) {
+        f.json.push_back({"com.tavro.mdhdr.enable", "[1]"});
+        return f;
+    };
+    auto runMdHdr = [](Session& s) {
+        s.note("denoise: " + captureFiles(s, false, 8, "11", "[^ ,]*_after_denoise[^ ,]*"));
+    };
     // Every frame of the master half as "other"; in modes 1, 2 and 8 the base frame once more as "max".
     auto before = [](const std::string& prefix, int frames, bool max) {
         std::string out = max ? prefix + "_144x104_sh9926_iso100_max_before_denoise_id0.yuv, " : "";
@@ -234,6 +241,10 @@ TEST(BokehDebugCapture, DenoiseFiles) {
         {"generation 0, mode 8", debug("8", false, false), run(false), {"denoise: " + before("N", 2, true) + after0}},
         {"generation 0, mode 5", debug("5", false, false), run(false), {"denoise: " + before("N", 2, false) + after0}},
         {"generation 0, mode 3", debug("3", false, false), run(false), {"denoise: none"}},
+        // Denoise then HDR (eight frames): the result on frame 0, chosen frame 2.
+        {"generation 0, denoise then HDR, mode 5", mdHdr(debug("5", false, false)), runMdHdr,
+         {"denoise: N_id2_144x104_useN_after_denoise.yuv"}},
+        {"generation 0, denoise then HDR, mode 3", mdHdr(debug("3", false, false)), runMdHdr, {"denoise: none"}},
         {"generation 1, mode 8",
          v1(debug("8", false, false)),
          run(true),

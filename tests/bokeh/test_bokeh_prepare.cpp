@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "BokehCaptureFixture.h"
+#include "DIZFileSystem.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "bokeh/v0/bokeh/VimvAridoDenoise.h"
+#include "bokeh/v0/bokeh/VimvAridoMdEngine.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
 
 namespace {
@@ -140,6 +142,86 @@ TEST_F(BokehPrepare, MasterAndSlaveFramesByCapture) {
                   1u);
         unlock(c);
     }
+}
+
+// Denoise then HDR (slave offset = frames / 2, at least 2): the last master frame and its EV value
+// trade places with frame 1 for the HDR, and stay so for the rest of the capture.
+TEST_F(BokehPrepare, DenoiseThenHdrTradesFrameOneWithTheLastMasterFrame) {
+    struct Case {
+        int frames;
+        std::vector<size_t> order;  // former index of each frame after the step
+        std::vector<int> ev;
+    } cases[] = {
+        {8, {0, 3, 2, 1, 4, 5, 6, 7}, {1, 4, 3, 2, 5, 6, 7, 8}},
+        {4, {0, 1, 2, 3}, {1, 2, 3, 4}},  // the last master frame is frame 1
+    };
+    LogMasksOn masks;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.frames);
+        LogCapture log;
+        DIZJsonParser::setJsonValue("com.tavro.mdhdr.enable", "[1]");
+        StereoCapture c(k.frames);
+        c.meta().set("capture_feature_type", "11");
+        c.meta().set("input_ev_list:", "[1, 2, 3, 4, 5, 6, 7, 8]");
+        BokehMetaData meta{};
+        ASSERT_EQ(bokehInitMetaData(c.get(), &meta), 0);
+        std::memset(static_cast<void*>(&ctx), 0, sizeof(ctx));
+        bokehSetupParameters(&ctx, c.get(), &meta);
+        ASSERT_EQ(ctx.param.isMdHdr, 1);
+        std::vector<DizBufferPlanes> frames = lock(c);
+        std::vector<void*> before;
+        for (const DizBufferPlanes& f : frames) before.push_back(f.planes[0].data);
+        fillBokehImageInfo(&ctx, c.get(), &meta, frames);
+        // The denoise was handed the capture.
+        EXPECT_NE(ctx.captureId, 0u);
+        EXPECT_EQ(ctx.mdEngine.captureId, ctx.captureId);
+        bokehFinishEngines(&ctx);
+        EXPECT_EQ(ctx.param.slaveOffset, k.frames / 2);
+        std::vector<void*> after, expected;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            after.push_back(frames[i].planes[0].data);
+            expected.push_back(before[k.order[i]]);
+        }
+        EXPECT_EQ(after, expected);
+        EXPECT_EQ(std::vector<int>(ctx.param.inputEvList, ctx.param.inputEvList + k.frames), k.ev);
+        for (const LogLine& l : log.take()) EXPECT_EQ(l.text.find("mdhdr needs a slave offset"), std::string::npos);
+        unlock(c);
+        DIZJsonParser::clearJsonValues();
+    }
+}
+
+// A finished denoise lands on frame 0 whole (luma and chroma, rows of 144 over 104 lines), which
+// becomes the output record.
+TEST_F(BokehPrepare, DenoiseThenHdrCopiesTheDenoisedFrameOverFrameZero) {
+    DIZJsonParser::setJsonValue("com.tavro.mdhdr.enable", "[1]");
+    StereoCapture c(8);
+    c.meta().set("capture_feature_type", "11");
+    BokehMetaData meta{};
+    ASSERT_EQ(bokehInitMetaData(c.get(), &meta), 0);
+    bokehSetupParameters(&ctx, c.get(), &meta);
+    const std::string saved = dizfs::deviceRoot();
+    dizfs::setDeviceRoot(QUORVEL_DEVICE_DIR);
+    ASSERT_EQ(bokehMdLoadLibrary(&ctx.mdEngine), 0);
+    ASSERT_EQ(bokehMdInit(&ctx.mdEngine), 0);
+    std::vector<DizBufferPlanes> frames = lock(c);
+    const size_t bytes = 144 * 104 * 3 / 2;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        ASSERT_EQ(frames[i].planes[0].rowStride, 144u);
+        ASSERT_EQ(frames[i].planes[0].scanline, 104u);
+        std::memset(frames[i].planes[0].data, i == 0 ? 10 : 200, bytes);
+    }
+    uint8_t* frame0 = static_cast<uint8_t*>(frames[0].planes[0].data);
+    fillBokehImageInfo(&ctx, c.get(), &meta, frames);
+    bokehFinishEngines(&ctx);
+    bokehMdDeinit(&ctx.mdEngine);
+    bokehMdUnloadLibrary(&ctx.mdEngine);
+    dizfs::setDeviceRoot(saved);
+    EXPECT_EQ(ctx.output.Y, frame0);
+    EXPECT_EQ(ctx.output.stride, 144);
+    EXPECT_EQ(ctx.output.scanline, 104);
+    EXPECT_NE(frame0[0], 10);
+    EXPECT_NE(frame0[bytes - 1], 10);  // the chroma's last byte came with the luma
+    unlock(c);
 }
 
 // Indexes outside the frames leave the records untouched and nothing running.

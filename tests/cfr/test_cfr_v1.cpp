@@ -24,9 +24,16 @@ TEST_F(CfrTest, BurstPreRunThenPostRunWritesTheMean) {
     EXPECT_EQ(loggedAt("", "Initializing Altek CFR for size[64x48]"), 1u);  // the instance of the register serves
     EXPECT_EQ(android::cfr1::lastImage().m_udFormat, 0xF01u);
     request->frameNum = 3;
+    // The post-run works on slot 0's buffer locked for it (usage 0x33, fence -1), unlocked after.
+    void* slot0 = request->dizInputBuff[0].imageBuffer;
+    const int locks = DizHostBuffers::totalLocks(slot0), unlocks = DizHostBuffers::totalUnlocks(slot0);
     EXPECT_EQ(android::doCfrProcessV1(request.get()), 0);
+    EXPECT_EQ(DizHostBuffers::totalLocks(slot0) - locks, 1);
+    EXPECT_EQ(DizHostBuffers::totalUnlocks(slot0) - unlocks, 1);
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(slot0), 0x33u);
+    EXPECT_EQ(DizHostBuffers::lastLockFence(slot0), -1);
     EXPECT_EQ(loggedAt("", "cfr_process E"), 1u);
-    EXPECT_TRUE(journalHas("postrun mean of 3"));
+    EXPECT_TRUE(journalHas("postrun mean of 3, 64x48"));
     EXPECT_EQ(luma(0, 10, 10), 60);
     EXPECT_EQ(luma(2, 10, 10), 90);
     EXPECT_EQ(journalCount("alCFR_Instance_Init("), 1);
@@ -75,6 +82,87 @@ TEST_F(CfrTest, PreProcessSlotChoiceAndReinit) {
     EXPECT_EQ(preRunOf("32x24"), 1);
     EXPECT_EQ(standin_handle_count(cfrtest::kLib), 1);
     request->frameNum = 2;
+}
+
+// Register names the sensor from frame 0's metadata; without one it goes on with an empty name,
+// so the default tuning file serves.
+TEST_F(CfrTest, RegisterWithAndWithoutSensorName) {
+    tuning("", 64, "CFR_Tavro_QK482_UW_snapshot.bin");
+    for (const char* sensor : {"imx586", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(sensor != nullptr ? sensor : "none");
+        lines.clear();
+        burst({30}, 64, 48, sensor);
+        attach();
+        ASSERT_EQ(android::doCfrRegisterV1(request.get()), 0);
+        EXPECT_STREQ(android::cfr1::statics().engine->sensorName, sensor != nullptr ? sensor : "");
+        EXPECT_EQ(loggedAt("INFO", "SensorName: imx586"), sensor != nullptr ? 1u : 0u);
+        EXPECT_EQ(loggedAt("ERROR", "sensorName is null"), sensor != nullptr ? 0u : 1u);
+        EXPECT_EQ(logged("CFR tuning file not found, use default. Path:"), sensor == nullptr);
+        EXPECT_EQ(journalCount("alCFR_Instance_Init(ptr, 64, 48, ptr)"), 1);
+        android::doCfrUnregisterV1(nullptr);
+        standin_journal_clear(cfrtest::kLib);
+    }
+}
+
+// Pre-process refusals: no engine, a frame format the engine does not take, no sensor name; a
+// new sensor name re-initialises the instance.
+TEST_F(CfrTest, PreProcessRefusalsAndSensorChange) {
+    burst({30, 60});
+    attach();
+    EXPECT_EQ(android::cfrPreProcess(request.get()), -1);
+    EXPECT_EQ(android::doCfrProcessV1(request.get()), -1);
+    EXPECT_EQ(loggedAt("ERROR", "ERROR: Altek CFR Engine handle is NULL."), 2u);
+    ASSERT_EQ(android::doCfrRegisterV1(request.get()), 0);
+    auto sensor = [&](const char* name) {
+        camera_metadata* m = allocate_camera_metadata(8, 512);
+        if (name != nullptr) android::DIZMetadata::setMetadata(m, tags, "com.tavro.SensorName", name, int(std::strlen(name) + 1));
+        DIZMemTrace::Native::free(request->logicMeta[0]);
+        request->logicMeta[0] = android::DIZMetadata::copyMetadata(m);
+        free_camera_metadata(m);
+    };
+    request->frameNum = 0;
+    ASSERT_EQ(android::cfrPreProcess(request.get()), 0);
+    ASSERT_NE(android::cfr1::lastImage().m_pBuf_0, nullptr);
+    // A RAW16 frame: refused, the description left cleared.
+    void* nv21 = request->dizInputBuff[1].imageBuffer;
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(64, 48, DIZ_FMT_RAW16, &request->dizInputBuff[1].imageBuffer, 0x20003), 0);
+    standin_journal_clear(cfrtest::kLib);
+    request->frameNum = 1;
+    EXPECT_EQ(android::cfrPreProcess(request.get()), -1);
+    EXPECT_EQ(loggedAt("ERROR", "ERROR: Altek CFR Wrong Format: 32"), 1u);
+    const android::CFRInImgInfo cleared{};
+    EXPECT_EQ(std::memcmp(&android::cfr1::lastImage(), &cleared, sizeof(cleared)), 0);
+    EXPECT_EQ(journalCount("prerun"), 0);
+    DIZMemTrace::HardwareBuff::release(request->dizInputBuff[1].imageBuffer);
+    request->dizInputBuff[1].imageBuffer = nv21;
+    // No sensor name in frame 0's metadata.
+    sensor(nullptr);
+    EXPECT_EQ(android::cfrPreProcess(request.get()), -1);
+    EXPECT_EQ(loggedAt("ERROR", "sensorName is null"), 1u);
+    EXPECT_EQ(journalCount("prerun"), 0);
+    // Another sensor: its tuning and a new instance, then the pre-run.
+    tuning("imx766", 64);
+    sensor("imx766");
+    EXPECT_EQ(android::cfrPreProcess(request.get()), 0);
+    EXPECT_STREQ(android::cfr1::statics().engine->sensorName, "imx766");
+    EXPECT_EQ(journalCount("alCFR_Instance_Init(ptr, 64, 48, ptr)"), 1);
+    EXPECT_EQ(loggedAt("", "Initializing Altek CFR for size[64x48]"), 2u);
+    EXPECT_EQ(journalCount("prerun"), 1);
+    // Without tuning data the instance is closed and nothing is pre-run.
+    android::VcfrEngine* e = android::cfr1::statics().engine;
+    void* tuningData = e->pCFRTuningData;
+    e->pCFRTuningData = nullptr;
+    EXPECT_EQ(android::cfrPreProcess(request.get()), -1);
+    e->pCFRTuningData = tuningData;
+    EXPECT_EQ(e->hInstance, nullptr);
+    EXPECT_EQ(journalCount("alCFR_Instance_Close("), 2);
+    EXPECT_EQ(journalCount("prerun"), 1);
+    EXPECT_TRUE(logged("Error: BuildFrame or alCFR_Run pointer:"));
+    // The next frame finds no instance: a new one for the same size.
+    EXPECT_EQ(android::cfrPreProcess(request.get()), 0);
+    EXPECT_EQ(journalCount("alCFR_Instance_Init(ptr, 64, 48, ptr)"), 2);
+    EXPECT_EQ(journalCount("prerun"), 2);
+    request->frameNum = 2;  // both slots released with the request
 }
 
 TEST_F(CfrTest, PreProcessFacesAndZoom) {

@@ -84,12 +84,14 @@ TEST(ScpClarity, BlurBordersAndRefusals) {
         float sigmaX, sigmaY;
         bool nullSrc;
         const char* line;
+        int width = w, height = h;
     };
     const Bad bad[] = {
         {8, 9, 1.5f, 1.5f, false, "error:bad kernel size 8 9"},
         {9, 1, 1.5f, 1.5f, false, "error:bad kernel size 9 1"},
         {9, 9, 1.5f, -1.0f, false, " imgw:24 imgh:20 sigmax:1.500000 sigmay:-1.000000"},
         {9, 9, 2.0f, 1.5f, true, " imgw:24 imgh:20 sigmax:2.000000 sigmay:1.500000"},
+        {9, 9, 1.5f, 1.5f, false, " imgw:24 imgh:0 sigmax:1.500000 sigmay:1.500000", w, 0},
     };
     LogMasksOn masks;
     LogCapture log;
@@ -97,7 +99,7 @@ TEST(ScpClarity, BlurBordersAndRefusals) {
         std::vector<float> untouched(flat.size(), -1.0f);
         log.take();
         EXPECT_EQ(GaussianBlur_in_8U1_out_float(b.nullSrc ? nullptr : flat.data(), untouched.data(), b.kx, b.ky,
-                                                b.sigmaX, b.sigmaY, w, h, BORDER_REPLICATE_EDGE, 0, 0, 0),
+                                                b.sigmaX, b.sigmaY, b.width, b.height, BORDER_REPLICATE_EDGE, 0, 0, 0),
                   -1);
         EXPECT_EQ(untouched[0], -1.0f);
         const std::vector<std::string> lines = bodiesAt(log.take(), "INFO", "error");

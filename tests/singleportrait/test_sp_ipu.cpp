@@ -360,6 +360,14 @@ TEST_F(SinglePortraitIpu, AFaceCountPastTenIsHeldToTen) {
         EXPECT_EQ(bp->faceLeft != nullptr, row.faces != 0);
         EXPECT_FALSE(logged("Native::malloc(0)"));  // no arrays asked for no face
         if (row.faces != 0) EXPECT_EQ(bp->faceWidth[0], 10);
+        // Each array is a tracked block of one int32 per face.
+        for (const int32_t* a : {bp->faceLeft, bp->faceTop, bp->faceWidth, bp->faceHeight}) {
+            if (a == nullptr) continue;
+            size_t size = 0;
+            for (const DIZMemTrace::Allocation& m : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Native))
+                if (m.ptr == a) size = m.size;
+            EXPECT_EQ(size, static_cast<size_t>(row.faces) * 4);
+        }
         EXPECT_EQ(android::ipuSinglePortraitUnregister(holder_), 0);
     }
 }

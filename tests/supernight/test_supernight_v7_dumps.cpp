@@ -129,6 +129,7 @@ TEST_F(SuperNightV7DumpTest, TextDumpWritesEveryFramesArguments) {
     makeFolder();
     BurstSpec spec = eight(16, 8);
     spec.extra.standardFloats.push_back({ANDROID_STATISTICS_LENS_SHADING_MAP, std::vector<float>(4 * 17 * 13, 1.5f)});
+    spec.extra.floats.push_back({"com.tavro.rawhdr.isp.luxindex", {240.0f}});
     Burst b(spec);
     b.param("ref_frame_index", "2");
     dumpLevel("1");
@@ -157,7 +158,7 @@ TEST_F(SuperNightV7DumpTest, TextDumpWritesEveryFramesArguments) {
     EXPECT_EQ(count(text, "redGain:2.000000\nblueGain:1.500000\ntotalGain:8.000000\nsensorGain:8.000000\nispGain:1.000000\n"),
               8u);
     EXPECT_NE(text.find("EV[7]:0\nISO:800\nbFlashUsed:0\nCCM:"), std::string::npos);
-    EXPECT_NE(text.find("shutter:33.333332\nluxIndex:"), std::string::npos);
+    EXPECT_EQ(count(text, "shutter:33.333332\nluxIndex:240\nexpIndex:100\n"), 8u);
     EXPECT_EQ(count(text, "blackLevel[0]:1024\nblackLevel[1]:1024\nblackLevel[2]:1024\nblackLevel[3]:1024\n"), 8u);
     EXPECT_EQ(count(text, "scene_mode:3\ninput_mode:0\ncamera_state:2\ncamera_mode:4\nraw_format:3340\ndevice_orientation:0\n"
                           "face_cnt:0\nbEnableLSC:1\nnLscChannelLength:221\nlsc_width:17\nlsc_height:13\n\n"

@@ -206,7 +206,7 @@ int behave_alCFR_Instance_PostRun(CFRInImgInfo* image, void* instance, unsigned 
         return -2;
     }
     unpackMean(in->frames, in->first, width, height);
-    standin_journal(standin_self(), "postrun mean of %zu", in->frames.size());
+    standin_journal(standin_self(), "postrun mean of %zu, %ux%u", in->frames.size(), width, height);
     in->frames.clear();
     return 0;
 }

@@ -132,6 +132,9 @@ int mdHdrProcess(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData* meta, std
         ctx->output.stride = static_cast<int32_t>(frames[0].planes[0].rowStride);
         ctx->output.scanline = static_cast<int32_t>(frames[0].planes[0].scanline);
         ctx->output.Y = static_cast<uint8_t*>(frames[0].planes[0].data);
+        // The denoise result was not dumped on this path.
+        if (bokehdump::inModes(bokehdump::kBokehDumpModes.afterDenoiseStep, p.debugMode))
+            dumpAfterMultiframeDenoiseToFile(md.captureId, &ctx->output, p.frameSelect, md.framesUsed);
         DIZ_LOGI(ALGO_BOKEH, "multiframe  proc done, copy output frame, frame select is %d", p.frameSelect);
     } else {
         DIZ_LOGE(ALGO_BOKEH, "multiframe denoise timeout or not started md_done: %d", done ? 1 : 0);
