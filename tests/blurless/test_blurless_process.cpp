@@ -549,6 +549,44 @@ TEST(BlurlessProcess, LongFrontHdrCaptureTakesBaseFrameZero) {
     }
 }
 
+// The torch on a front capture reads the torch table, unless "vendor.diz.override.flashmode"
+// names another mode; -1, no property, and debug properties off keep the mode of the metadata.
+TEST(BlurlessProcess, FrontTorchCaptureReadsTheTorchTable) {
+    struct Case {
+        const char* what;
+        int version;
+        uint8_t flash;
+        const char* override;  // nullptr: no property
+        float lnr;             // 9 from the torch table, 3 from the plain one
+    };
+    const Case cases[] = {
+        {"v1 torch", 1, 2, nullptr, 9.0f},         {"v2 torch", 2, 2, nullptr, 9.0f},
+        {"v4 torch", 4, 2, nullptr, 9.0f},         {"v4 torch, override -1", 4, 2, "-1", 9.0f},
+        {"v4 override to torch", 4, 0, "2", 9.0f}, {"v1 override to torch", 1, 0, "2", 9.0f},
+        {"v4 override off", 4, 2, "0", 3.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto lines = inVersion(c.version, [&](Session& s) {
+            if (c.override != nullptr) {
+                g_PropEnableFlag = true;
+                dizandroid::setProperty("vendor.diz.override.flashmode", c.override);
+            }
+            for (const auto& [suffix, value] : {std::pair<const char*, int>{".torch", 9}, {"", 3}}) {
+                std::string table = "[1";
+                for (int i = 0; i < 46; ++i) table += ", " + std::to_string(i == 2 ? 100 : (i < 2 ? 0 : value));
+                DIZJsonParser::setJsonValue(std::string(android::kBlurlessTuningKey) + suffix, table + "]", kSensor);
+            }
+            auto burst = texturedBurst(5, kW, kH, DIZ_FMT_NV21, 2, {stdByte(ANDROID_FLASH_MODE, c.flash)}, true);
+            android::blurlessProcess(&burst->pd());
+            const auto params = records("params");
+            if (params.empty()) return s.note("no params");
+            s.note("lnr " + std::to_string(fword(params[0], 0)));
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{"lnr " + std::to_string(c.lnr)});
+    }
+}
+
 // Version 1's runtime record: the early layout's pass-through words at bytes 144, 160, 164 and
 // 176, and the fixed 0 and 0.2 at bytes 168 and 172.
 TEST(BlurlessProcess, TheRuntimeRecordPassesTheRowsWordsOn) {
