@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -205,19 +204,6 @@ namespace {
 [[maybe_unused]] const bool kRootReady = !hdrRoot().root().empty();
 }  // namespace
 
-void expectInOwnProcess(const std::function<bool()>& body) {
-    const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            const bool ok = body();
-            std::filesystem::remove_all(hdrRoot().root());  // the child's own root
-            std::_Exit(ok ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
-    GTEST_FLAG_SET(death_test_style, style);
-}
-
 void expectFirstReportFromStart(const std::function<void()>& run, int (*getInfo)(android::AlgoInfoData*),
                                 int32_t start, const char* lib) {
     expectInOwnProcess([&] {
@@ -234,6 +220,7 @@ void expectFirstReportFromStart(const std::function<void()>& run, int (*getInfo)
         android::AlgoInfoData info;
         getInfo(&info);
         std::fprintf(stderr, "report %d after a run of %lld ms\n", info.processTimeEstimate, ms);
+        std::filesystem::remove_all(hdrRoot().root());  // the child's own root
         return ms % 2 == 1 && info.processTimeEstimate == (start + ms) / 2;
     });
 }

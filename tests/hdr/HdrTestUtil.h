@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DIZCommon.h"
+#include "OwnProcess.h"
 #include "dizcommon/AlgoProcessData.h"
 
 class StandinRoot;
@@ -87,9 +88,6 @@ uint32_t tableChecksum(uint8_t fill);  // FNV-1a of a 4096-byte table of one byt
 // The process's device root: the staged libraries linked in, set before the host maps a path.
 const StandinRoot& hdrRoot();
 
-// Runs body in a process of its own (threadsafe death-test style: the library's state as it
-// loads) and expects it to return true.
-void expectInOwnProcess(const std::function<bool()>& body);
 // In a process of its own, where the estimate is the one the library starts with: runs (sleeping
 // 1 ms in the engine) until one takes an odd number of milliseconds, then asks get-info once;
 // expects the report (start + that run's ms) / 2, which tells start from its neighbours.

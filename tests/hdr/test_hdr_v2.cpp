@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 
@@ -528,6 +529,7 @@ TEST_F(HdrV2Test, ASettingsArrayOfOneValueKeepsTheLoadTimeMemoryAndReuse) {
         AlgoInfoData info;
         hdrGetInfoFunc_v2(&info);
         hdrUnregister_v2(&c.pd());
+        std::filesystem::remove_all(hdrRoot().root());  // the child's own root
         return told == 1 && info.runTimeMemSize == 160;
     });
 }
