@@ -1,5 +1,7 @@
 #include "FusionTestSupport.h"
 
+#include "DIZTimeCalculater.h"
+
 namespace fusiontest {
 
 using blurlesstest::vendorFloat;
@@ -77,6 +79,16 @@ AlgoProcessData& EngineTest::burst(int n, std::vector<Entry> extra, bool front, 
     burst_ = std::make_unique<blurlesstest::Burst>(std::move(specs), format, std::move(common), front);
     burst_->pd().cameraId = front ? 1 : 0;
     return burst_->pd();
+}
+
+void clockForOneMillisecondRun() {
+    static bool read;
+    read = false;
+    android::setPresentTimeClock([]() -> int64_t {
+        const int64_t now = read ? 5001 : 5000;
+        read = true;
+        return now;
+    });
 }
 
 }  // namespace fusiontest

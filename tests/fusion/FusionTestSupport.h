@@ -38,6 +38,9 @@ Pixels meanOf(const std::vector<Pixels>& frames, int n);
 // A kW x kH frame of one luma and one chroma value.
 Pixels flatFrame(uint8_t y, uint8_t uv);
 
+// The host clock reads 5000 ms once and 5001 ms from then on: the next run measures 1 ms.
+void clockForOneMillisecondRun();
+
 // The locked views of every slot, as the fusion hands them over; unlocked at the end.
 class Views {
 public:
