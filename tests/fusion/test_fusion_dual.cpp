@@ -376,12 +376,13 @@ TEST_F(DualFusion, DumpModesWriteTheirFilesAndTheIndexWraps) {
         const char* mode;
         size_t masterIn, auxIn, out;
     } cases[] = {{"1", 1, 0, 0}, {"2", 0, 1, 0}, {"3", 1, 1, 0}, {"4", 0, 0, 1}, {"5", 1, 1, 1}};
-    // The first dumping run of the process is numbered 0.
+    // The first dumping run of the process is numbered 0; without a version record the build stays 0.
     expectInOwnProcess([&] {
         dizandroid::setProperty("persist.arcsoft.camera.fusion.dumpyuv", "4");
+        root_.writeControl(kLib, R"({"null_version": 1})");
         AlgoProcessData& pd = request(2);
         const bool ok = android::dualFusionRegister(&pd) == 0 && android::dualFusionProcess(&pd) == 0 &&
-                        countWith(dumpFiles(), "_0_64X48_out_ratio_Ver12_FusionResult0.NV21") == 1;
+                        countWith(dumpFiles(), "_0_64X48_out_ratio_Ver0_FusionResult0.NV21") == 1;
         std::filesystem::remove_all(root_.root());  // the child's own root
         return ok;
     });
