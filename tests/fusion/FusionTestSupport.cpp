@@ -1,6 +1,9 @@
 #include "FusionTestSupport.h"
 
+#include <filesystem>
+
 #include "DIZTimeCalculater.h"
+#include "OwnProcess.h"
 
 namespace fusiontest {
 
@@ -81,13 +84,24 @@ AlgoProcessData& EngineTest::burst(int n, std::vector<Entry> extra, bool front, 
     return burst_->pd();
 }
 
-void clockForOneMillisecondRun() {
-    static bool read;
-    read = false;
-    android::setPresentTimeClock([]() -> int64_t {
-        const int64_t now = read ? 5001 : 5000;
-        read = true;
-        return now;
+void EngineTest::expectFirstReportAfterOneMillisecondRun(const std::function<AlgoProcessData&()>& request, Entries e,
+                                                         const std::string& timeLine) {
+    expectInOwnProcess([&] {
+        AlgoProcessData& pd = request();
+        static bool read;
+        read = false;
+        android::setPresentTimeClock([]() -> int64_t {
+            const int64_t now = read ? 5001 : 5000;
+            read = true;
+            return now;
+        });
+        const bool ran = e.reg(&pd) == 0 && e.process(&pd) == 0;
+        android::setPresentTimeClock(nullptr);
+        android::AlgoInfoData first;
+        e.getInfo(&first);
+        const bool ok = ran && log_.count(timeLine + " 1 ms") == 1 && first.processTimeEstimate == 350;
+        std::filesystem::remove_all(root_.root());  // the child's own root
+        return ok;
     });
 }
 

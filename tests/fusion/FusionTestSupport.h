@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,9 +38,6 @@ Pixels meanOf(const std::vector<Pixels>& frames, int n);
 
 // A kW x kH frame of one luma and one chroma value.
 Pixels flatFrame(uint8_t y, uint8_t uv);
-
-// The host clock reads 5000 ms once and 5001 ms from then on: the next run measures 1 ms.
-void clockForOneMillisecondRun();
 
 // The locked views of every slot, as the fusion hands them over; unlocked at the end.
 class Views {
@@ -82,6 +80,16 @@ protected:
         setenv("QUORVEL_DEVICE_ROOT", root_.root().c_str(), 1);
         standin_rt_reset(root_.root().c_str());
     }
+
+    // In a process of its own: register, one run the clock measures at 1 ms, get-info. Expects the
+    // run's "<timeLine> 1 ms" and the report (700 + 1) / 2 from the start times.
+    struct Entries {
+        int (*reg)(AlgoProcessData*);
+        int (*process)(AlgoProcessData*);
+        int (*getInfo)(android::AlgoInfoData*);
+    };
+    void expectFirstReportAfterOneMillisecondRun(const std::function<AlgoProcessData&()>& request, Entries e,
+                                                 const std::string& timeLine);
 
     StandinRoot root_;
     std::unique_ptr<blurlesstest::Burst> burst_;

@@ -512,18 +512,10 @@ TEST_F(DualFusion, AMissingSymbolFailsEveryRegister) {
 // Both times start at 700 ms, apart from the first generation's: after a first run of 1 ms the
 // report is (700 + 1) / 2.
 TEST_F(DualFusion, TheFirstReportAfterARunStartsFromTheStartEstimate) {
-    expectInOwnProcess([&] {
-        AlgoProcessData& pd = request(2);
-        clockForOneMillisecondRun();
-        const bool ran = android::dualFusionRegister(&pd) == 0 && android::dualFusionProcess(&pd) == 0;
-        android::setPresentTimeClock(nullptr);
-        android::AlgoInfoData first;
-        android::dualFusionGetInfoFunc(&first);
-        android::dualFusionUnregister(&pd);
-        const bool ok = ran && log_.count("dualFusion process_time 1 ms") == 1 && first.processTimeEstimate == 350;
-        std::filesystem::remove_all(root_.root());  // the child's own root
-        return ok;
-    });
+    expectFirstReportAfterOneMillisecondRun([&]() -> AlgoProcessData& { return request(2); },
+                                            {android::dualFusionRegister, android::dualFusionProcess,
+                                             android::dualFusionGetInfoFunc},
+                                            "dualFusion process_time");
 }
 
 // The ultra-wide is the master from the start: a first run without a fusion (three frames) tells it.

@@ -285,17 +285,10 @@ TEST_F(FusionV1, TheDualSwitchHandsEveryCallToDualFusion) {
 
 TEST_F(FusionV1, GetInfoMovesHalfwayToTheLastTime) {
     // Both times start at 700 ms: after a first run of 1 ms the report is (700 + 1) / 2.
-    expectInOwnProcess([&] {
-        AlgoProcessData& pd = request(3);
-        clockForOneMillisecondRun();
-        const bool ran = android::fusionRegisterV1(&pd) == 0 && android::fusionProcessV1(&pd) == 0;
-        android::setPresentTimeClock(nullptr);
-        android::AlgoInfoData first;
-        android::fusionGetInfoFuncV1(&first);
-        const bool ok = ran && log_.count("fusion process_time 1 ms") == 1 && first.processTimeEstimate == 350;
-        std::filesystem::remove_all(root_.root());  // the child's own root
-        return ok;
-    });
+    expectFirstReportAfterOneMillisecondRun([&]() -> AlgoProcessData& { return request(3); },
+                                            {android::fusionRegisterV1, android::fusionProcessV1,
+                                             android::fusionGetInfoFuncV1},
+                                            "fusion process_time");
     android::AlgoInfoData info;
     gFusionV1LastTime = 1000;
     ASSERT_EQ(android::fusionGetInfoFuncV1(&info), 0);
