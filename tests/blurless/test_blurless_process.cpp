@@ -549,6 +549,44 @@ TEST(BlurlessProcess, LongFrontHdrCaptureTakesBaseFrameZero) {
     }
 }
 
+// The torch on a front capture reads the torch table, unless "vendor.diz.override.flashmode"
+// names another mode; -1, no property, and debug properties off keep the mode of the metadata.
+TEST(BlurlessProcess, FrontTorchCaptureReadsTheTorchTable) {
+    struct Case {
+        const char* what;
+        int version;
+        uint8_t flash;
+        const char* override;  // nullptr: no property
+        float lnr;             // 9 from the torch table, 3 from the plain one
+    };
+    const Case cases[] = {
+        {"v1 torch", 1, 2, nullptr, 9.0f},         {"v2 torch", 2, 2, nullptr, 9.0f},
+        {"v4 torch", 4, 2, nullptr, 9.0f},         {"v4 torch, override -1", 4, 2, "-1", 9.0f},
+        {"v4 override to torch", 4, 0, "2", 9.0f}, {"v1 override to torch", 1, 0, "2", 9.0f},
+        {"v4 override off", 4, 2, "0", 3.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto lines = inVersion(c.version, [&](Session& s) {
+            if (c.override != nullptr) {
+                g_PropEnableFlag = true;
+                dizandroid::setProperty("vendor.diz.override.flashmode", c.override);
+            }
+            for (const auto& [suffix, value] : {std::pair<const char*, int>{".torch", 9}, {"", 3}}) {
+                std::string table = "[1";
+                for (int i = 0; i < 46; ++i) table += ", " + std::to_string(i == 2 ? 100 : (i < 2 ? 0 : value));
+                DIZJsonParser::setJsonValue(std::string(android::kBlurlessTuningKey) + suffix, table + "]", kSensor);
+            }
+            auto burst = texturedBurst(5, kW, kH, DIZ_FMT_NV21, 2, {stdByte(ANDROID_FLASH_MODE, c.flash)}, true);
+            android::blurlessProcess(&burst->pd());
+            const auto params = records("params");
+            if (params.empty()) return s.note("no params");
+            s.note("lnr " + std::to_string(fword(params[0], 0)));
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{"lnr " + std::to_string(c.lnr)});
+    }
+}
+
 // Version 1's runtime record: the early layout's pass-through words at bytes 144, 160, 164 and
 // 176, and the fixed 0 and 0.2 at bytes 168 and 172.
 TEST(BlurlessProcess, TheRuntimeRecordPassesTheRowsWordsOn) {
@@ -1138,6 +1176,7 @@ TEST(BlurlessProcess, DebugWordDumpsAndOverrides) {
         std::string told = "";  // the overrides' line: first values of built-in row 0
         std::vector<std::pair<const char*, const char*>> props = {};  // further debug properties
         std::string overridden = "";  // then: contrast, low-pass blend (version 5) and the ISO shown
+        bool tuned = false;  // a sensor table whose row at ISO 400 holds 4 in every value
     };
     const std::vector<Case> cases = {
         {1, "1", true, "5 inputs 1 output"},
@@ -1178,6 +1217,13 @@ TEST(BlurlessProcess, DebugWordDumpsAndOverrides) {
         // Bit 1: a noise value of 0 and a frame count of 1 still override.
         {4, "2", true, "0 inputs 0 output effective 1", "set debug mode, nf=0.00 cf=0.00 sh=0.00 ef=1",
          {{"persist.camera.swmf.debug.cf", "0"}, {"persist.camera.swmf.debug.ef", "1"}}, "record iso 400 iso kept"},
+        // Bit 1 without the contrast, noise and ISO properties: the row's values stay, contrast 0.
+        {6, "2", true, "0 inputs 0 output effective 3 lce 4 lcs 2.0",
+         "set debug mode, nf=0.00 cf=1.50 sh=0.00 ef=3 lfnf=1.00", {}, "ce 0.00 iso kept"},
+        {5, "2", true, "0 inputs 0 output effective 3 lce 4 lcs 2.0", "set debug mode, nf=4.00 cf=4.00 sh=4.00 ef=3", {},
+         "", true},
+        {6, "2", true, "0 inputs 0 output effective 3 lce 4 lcs 2.0",
+         "set debug mode, nf=4.00 cf=4.00 sh=4.00 ef=3 lfnf=4.00", {}, "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("v" + std::to_string(c.version) + " word " + c.word);
@@ -1185,6 +1231,11 @@ TEST(BlurlessProcess, DebugWordDumpsAndOverrides) {
             dizandroid::setProperty("persist.camera.swmf.debug", c.word);
             dizandroid::setProperty("persist.camera.swmf.debug.ef", "3");
             for (const auto& [name, value] : c.props) dizandroid::setProperty(name, value);
+            if (c.tuned) {
+                std::string row = "[1, 0, 0, 400";
+                for (int i = 3; i < (c.version == 6 ? 57 : 46); ++i) row += ", 4";
+                DIZJsonParser::setJsonValue(android::kBlurlessTuningKey, row + "]", kSensor);
+            }
             g_PropEnableFlag = c.hostAllows;
             // The host library keeps the device root it saw first, so the folders are made here, as
             // a device has them; only what this run adds is counted.
@@ -1223,7 +1274,7 @@ TEST(BlurlessProcess, DebugWordDumpsAndOverrides) {
             }
             s.note(line);
             for (const std::string& m : s.messagesMatching("set debug mode.*", ANDROID_LOG_INFO)) s.note(m);
-            if (!c.props.empty()) {
+            if (!c.overridden.empty()) {
                 char text[64] = "";
                 if (c.version == 5 && !params.empty()) {
                     std::snprintf(text, sizeof(text), "ce %.2f blp %.2f ",
@@ -1240,7 +1291,10 @@ TEST(BlurlessProcess, DebugWordDumpsAndOverrides) {
                                                                                 contrastEnhancement) / 4)));
                 }
                 const char* iso = c.version == 1 ? "preview_iso = 777," : ",preview_iso: 777, ";
-                s.note(std::string(text) + (s.logged(iso, ANDROID_LOG_INFO) == 1 ? "iso 777" : "iso kept"));
+                const char* kept = c.version == 1 ? "preview_iso = 400," : ",preview_iso: 400, ";
+                s.note(std::string(text) + (s.logged(iso, ANDROID_LOG_INFO) == 1   ? "iso 777"
+                                            : s.logged(kept, ANDROID_LOG_INFO) == 1 ? "iso kept"
+                                                                                    : "iso other"));
             }
         });
         std::vector<std::string> expected = {c.expected};

@@ -1,5 +1,10 @@
 #include "FusionTestSupport.h"
 
+#include <filesystem>
+
+#include "DIZTimeCalculater.h"
+#include "OwnProcess.h"
+
 namespace fusiontest {
 
 using blurlesstest::vendorFloat;
@@ -77,6 +82,27 @@ AlgoProcessData& EngineTest::burst(int n, std::vector<Entry> extra, bool front, 
     burst_ = std::make_unique<blurlesstest::Burst>(std::move(specs), format, std::move(common), front);
     burst_->pd().cameraId = front ? 1 : 0;
     return burst_->pd();
+}
+
+void EngineTest::expectFirstReportAfterOneMillisecondRun(const std::function<AlgoProcessData&()>& request, Entries e,
+                                                         const std::string& timeLine) {
+    expectInOwnProcess([&] {
+        AlgoProcessData& pd = request();
+        static bool read;
+        read = false;
+        android::setPresentTimeClock([]() -> int64_t {
+            const int64_t now = read ? 5001 : 5000;
+            read = true;
+            return now;
+        });
+        const bool ran = e.reg(&pd) == 0 && e.process(&pd) == 0;
+        android::setPresentTimeClock(nullptr);
+        android::AlgoInfoData first;
+        e.getInfo(&first);
+        const bool ok = ran && log_.count(timeLine + " 1 ms") == 1 && first.processTimeEstimate == 350;
+        std::filesystem::remove_all(root_.root());  // the child's own root
+        return ok;
+    });
 }
 
 }  // namespace fusiontest

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,16 @@ protected:
         setenv("QUORVEL_DEVICE_ROOT", root_.root().c_str(), 1);
         standin_rt_reset(root_.root().c_str());
     }
+
+    // In a process of its own: register, one run the clock measures at 1 ms, get-info. Expects the
+    // run's "<timeLine> 1 ms" and the report (700 + 1) / 2 from the start times.
+    struct Entries {
+        int (*reg)(AlgoProcessData*);
+        int (*process)(AlgoProcessData*);
+        int (*getInfo)(android::AlgoInfoData*);
+    };
+    void expectFirstReportAfterOneMillisecondRun(const std::function<AlgoProcessData&()>& request, Entries e,
+                                                 const std::string& timeLine);
 
     StandinRoot root_;
     std::unique_ptr<blurlesstest::Burst> burst_;

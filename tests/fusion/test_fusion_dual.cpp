@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -15,6 +16,7 @@
 
 #include "DIZTimeCalculater.h"
 #include "FusionTestSupport.h"
+#include "OwnProcess.h"
 #include "dizandroid/PropertyTable.h"
 #include "fusion/common/FusionJsonParams.h"
 #include "fusion/common/FusionMeta.h"
@@ -374,6 +376,16 @@ TEST_F(DualFusion, DumpModesWriteTheirFilesAndTheIndexWraps) {
         const char* mode;
         size_t masterIn, auxIn, out;
     } cases[] = {{"1", 1, 0, 0}, {"2", 0, 1, 0}, {"3", 1, 1, 0}, {"4", 0, 0, 1}, {"5", 1, 1, 1}};
+    // The first dumping run of the process is numbered 0; without a version record the build stays 0.
+    expectInOwnProcess([&] {
+        dizandroid::setProperty("persist.arcsoft.camera.fusion.dumpyuv", "4");
+        root_.writeControl(kLib, R"({"null_version": 1})");
+        AlgoProcessData& pd = request(2);
+        const bool ok = android::dualFusionRegister(&pd) == 0 && android::dualFusionProcess(&pd) == 0 &&
+                        countWith(dumpFiles(), "_0_64X48_out_ratio_Ver0_FusionResult0.NV21") == 1;
+        std::filesystem::remove_all(root_.root());  // the child's own root
+        return ok;
+    });
     {
         // Unset: nothing dumped, the index kept.
         dizandroid::setProperty("persist.arcsoft.camera.fusion.dumpyuv", "");
@@ -495,6 +507,27 @@ TEST_F(DualFusion, AMissingSymbolFailsEveryRegister) {
         EXPECT_EQ(log_.count("couple hdr on 2 frames"), 1u);
         dizfs::setDeviceRoot(root_.root());
     }
+}
+
+// Both times start at 700 ms, apart from the first generation's: after a first run of 1 ms the
+// report is (700 + 1) / 2.
+TEST_F(DualFusion, TheFirstReportAfterARunStartsFromTheStartEstimate) {
+    expectFirstReportAfterOneMillisecondRun([&]() -> AlgoProcessData& { return request(2); },
+                                            {android::dualFusionRegister, android::dualFusionProcess,
+                                             android::dualFusionGetInfoFunc},
+                                            "dualFusion process_time");
+}
+
+// The ultra-wide is the master from the start: a first run without a fusion (three frames) tells it.
+TEST_F(DualFusion, AFirstRunWithoutAFusionLogsTheUltraWideMaster) {
+    expectInOwnProcess([&] {
+        AlgoProcessData& pd = request(3);
+        const bool ran = android::dualFusionRegister(&pd) == 0 && android::dualFusionProcess(&pd) == 0;
+        android::dualFusionUnregister(&pd);
+        const bool ok = ran && log_.count("m_MasterCamera 0, doFusionRectifyShift 0") == 1;
+        std::filesystem::remove_all(root_.root());  // the child's own root
+        return ok;
+    });
 }
 
 TEST_F(DualFusion, AShortCalibrationZeroFillsAndJsonTakesOnlyTwentyFourValues) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -22,7 +23,9 @@
 #include <vector>
 
 #include "DIZDump.h"
+#include "DIZTimeCalculater.h"
 #include "FusionTestSupport.h"
+#include "OwnProcess.h"
 #include "dizandroid/PropertyTable.h"
 #include "fusion/common/FusionJsonParams.h"
 #include "fusion/common/FusionMeta.h"
@@ -281,6 +284,11 @@ TEST_F(FusionV1, TheDualSwitchHandsEveryCallToDualFusion) {
 }
 
 TEST_F(FusionV1, GetInfoMovesHalfwayToTheLastTime) {
+    // Both times start at 700 ms: after a first run of 1 ms the report is (700 + 1) / 2.
+    expectFirstReportAfterOneMillisecondRun([&]() -> AlgoProcessData& { return request(3); },
+                                            {android::fusionRegisterV1, android::fusionProcessV1,
+                                             android::fusionGetInfoFuncV1},
+                                            "fusion process_time");
     android::AlgoInfoData info;
     gFusionV1LastTime = 1000;
     ASSERT_EQ(android::fusionGetInfoFuncV1(&info), 0);
@@ -807,6 +815,15 @@ TEST_F(FusionV1, DumpModesWriteTheirFilesAndTheIndexWraps) {
                                                  [&](const std::string& n) { return n.find(part) != std::string::npos; }));
     };
     g_PropEnableFlag = true;
+    // The first dumping run of the process is numbered 0.
+    expectInOwnProcess([&] {
+        dizandroid::setProperty("persist.arcsoft.camera.fusion.dumpyuv", "4");
+        AlgoProcessData& pd = request(3);
+        const bool ok = android::fusionRegisterV1(&pd) == 0 && android::fusionProcessV1(&pd) == 0 &&
+                        countWith(files(), "_0_64X48_out_ratio_w1.00_tl0.00_UW1.00_Ver31_FR0.NV21") == 1;
+        std::filesystem::remove_all(root_.root());  // the child's own root
+        return ok;
+    });
     struct Case {
         const char* mode;
         size_t masterIn, auxIn, out, text;

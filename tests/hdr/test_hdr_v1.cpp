@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
+#include <filesystem>
 #include <fstream>
 #include <set>
 
@@ -421,6 +422,29 @@ TEST_F(HdrV1Test, TimeEstimateFollowsTheLastRun) {
     EXPECT_EQ(info.processTimeEstimate, (first + ms) / 2);
     EXPECT_EQ(hdrGetInfoFunc_v1(&info), 0);
     EXPECT_EQ(info.processTimeEstimate, ((first + ms) / 2 + ms) / 2);
+}
+
+// Before the first register there is no frame limit (-1): a burst is refused only for the
+// library that is not bound.
+TEST_F(HdrV1Test, BeforeTheFirstRegisterNoFrameLimitHolds) {
+    expectInOwnProcess([] {
+        Capture c({-2, 0, 2});
+        LogCapture log;
+        const bool refused = hdrProcess_v1(&c.pd()) == -1;
+        const std::vector<LogLine> lines = log.take();
+        std::filesystem::remove_all(hdrRoot().root());  // the child's own root
+        return refused && linesAt(lines, "ERROR", "g_diz_hdr_lib hdr not register.") == 1;
+    });
+}
+
+// The estimate starts at 470 ms.
+TEST_F(HdrV1Test, TheFirstReportStartsFromTheStartEstimate) {
+    expectFirstReportFromStart(
+        [this] {
+            Capture c({-2, 0, 2});
+            run(c);
+        },
+        hdrGetInfoFunc_v1, 470);
 }
 
 // A run ends its locks (taken for CPU read and write, usage 51), uninitialises the engine and

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 
@@ -514,6 +515,33 @@ TEST_F(HdrV2Test, SecondIpeSwitchAndTimeEstimate) {
     EXPECT_EQ(info.processTimeEstimate, (estimate + ms) / 2);  // halfway to the last run's time
     EXPECT_EQ(hdrGetInfoFunc_v2(nullptr), 0);
     EXPECT_EQ(isHDRSupportFormat(17), 0);
+}
+
+// Before the first register the settings hold 270, 160 and 0: an array of one value replaces
+// only the estimate time.
+TEST_F(HdrV2Test, ASettingsArrayOfOneValueKeepsTheLoadTimeMemoryAndReuse) {
+    expectInOwnProcess([this] {
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.hdr.v2", {300});
+        Capture c = capture();
+        LogCapture log;
+        hdrRegister_v2(&c.pd());
+        const size_t told = linesAt(log.take(), "INFO", "HDRV2, estimateTime: 300, runTimeMemSize: 160, bufferReuseFlag: 0");
+        AlgoInfoData info;
+        hdrGetInfoFunc_v2(&info);
+        hdrUnregister_v2(&c.pd());
+        std::filesystem::remove_all(hdrRoot().root());  // the child's own root
+        return told == 1 && info.runTimeMemSize == 160;
+    });
+}
+
+// The estimate starts at 470 ms, apart from version 1's.
+TEST_F(HdrV2Test, TheFirstReportStartsFromTheStartEstimate) {
+    expectFirstReportFromStart(
+        [this] {
+            Capture c = capture();
+            run(c);
+        },
+        hdrGetInfoFunc_v2, 470, kV4Lib);
 }
 
 TEST_F(HdrV2Test, DebugLevelDumpsFramesTextAndResultUnderTheApplicationFolder) {

@@ -40,6 +40,8 @@ void MergeHdrTestAccess::setParam(MergeHdrParam* param) { HybridHDR::getInstance
 
 int MergeHdrTestAccess::improveFrequency() { return HybridHDR::getInstance().improveFrequencyFlag; }
 
+std::unique_ptr<HybridHDR> MergeHdrTestAccess::fresh() { return std::unique_ptr<HybridHDR>(new HybridHDR()); }
+
 }  // namespace android
 
 namespace mergehdrtest {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ public:
     static void setTriple(int denoise, int cameraMode, int hdrMode);
     static void setParam(MergeHdrParam* param);
     static int improveFrequency();
+    // An engine object of its own, as constructed.
+    static std::unique_ptr<HybridHDR> fresh();
 };
 }  // namespace android
 

@@ -158,6 +158,21 @@ TEST_F(MergeHdrEngineTest, TimeAndMemoryReport) {
     }
 }
 
+// A new object's group members past a one-value array keep their start values: 160 MB, no
+// buffer reuse, no frequency boost.
+TEST_F(MergeHdrEngineTest, ANewObjectReportsItsStartValuesPastAShortGroup) {
+    const std::unique_ptr<HybridHDR> fresh = MergeHdrTestAccess::fresh();
+    DIZJsonParser::setJsonInts("com.tavro.diz.params.mergehdr", {300});
+    AlgoInfoData info;
+    lines.clear();
+    EXPECT_EQ(fresh->getInfoFunc(&info), 0);
+    EXPECT_EQ(loggedLine("estimateTime: 300, runTimeMemSize: 160, bufferReuseFlag: 0, improveFrequencyFlag: 0"), 1u);
+    EXPECT_EQ(info.processTimeEstimate, 300);
+    EXPECT_EQ(info.runTimeMemSize, 160);
+    EXPECT_EQ(fresh->bufferReuse(), 0);
+    EXPECT_EQ(fresh->improveFrequency(), 0);
+}
+
 TEST_F(MergeHdrEngineTest, PerformanceHintAndItsBypassForDeferredJobs) {
     struct Case {
         const char* jobType;

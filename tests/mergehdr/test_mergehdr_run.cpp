@@ -328,6 +328,22 @@ TEST_F(MergeHdrRunTest, RefusedBurstsLeaveTheRequestAsItWas) {
     }
 }
 
+// A new object has initialised nothing (triple -1, -1, -1): a run it refuses before the
+// initialisation does not take it for an HDR-mode-0 initialisation to undo.
+TEST_F(MergeHdrRunTest, ARunOnANewObjectRefusedBeforeInitialisationUndoesNothing) {
+    const std::unique_ptr<HybridHDR> fresh = MergeHdrTestAccess::fresh();
+    EXPECT_EQ(fresh->lastInitDenoise(), -1);
+    EXPECT_EQ(fresh->lastInitCameraMode(), -1);
+    EXPECT_EQ(fresh->lastInitHdrMode(), -1);
+    Capture c = capture(std::vector<double>(9, 0.0));
+    lines.clear();
+    EXPECT_EQ(fresh->mHdrprocess(&c.pd()), -1);
+    EXPECT_TRUE(logged("frameNum 9 outside 1..8"));
+    EXPECT_EQ(loggedLine("do HDR2.0 uninit after process"), 0u);
+    EXPECT_EQ(fresh->lastInitHdrMode(), -1);
+    expectUnlocked(c.pd());
+}
+
 TEST_F(MergeHdrRunTest, AllocationFailuresEndWithTheirStatusAndLine) {
     struct Case {
         const char* name;

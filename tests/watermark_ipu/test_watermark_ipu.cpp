@@ -116,6 +116,22 @@ TEST_F(WatermarkIpu, DrawsTheSloganOntoTheCopiedPhotoEveryProcess) {
     EXPECT_EQ(c->mainImage.planes[0].stride, 64);
 }
 
+// Without "input_image_data" nothing is copied: the slogan goes on the output as it stands, and
+// no other buffer is asked of the host.
+TEST_F(WatermarkIpu, WithoutAnInputTheSloganGoesOnTheOutputAsItStands) {
+    set("watermark_width", "8");
+    set("watermark_height", "4");
+    slogan("slogan_buff", 8, 4);
+    holder_->removeValue("input_image_data");
+    for (uint32_t y = 0; y < kH; ++y) std::memset(DizHostBuffers::planeRow(out_, 0, y), 90, kW);
+    ASSERT_EQ(android::ipuWatermarkRegister(holder_), 0);
+    ASSERT_EQ(android::ipuWatermarkProcess(holder_), 0);
+    EXPECT_EQ(log_.at("ERROR", "input or output image missing, nothing copied"), 1u);
+    EXPECT_EQ(luma(2, 17), 235);
+    EXPECT_EQ(luma(31, 0), 90);
+    EXPECT_EQ(draws(), 1);
+}
+
 // The picture record's format: 6 for an output buffer of format 35, 5 for any other; the slogan is 5.
 TEST_F(WatermarkIpu, PictureFormatFollowsTheOutputBuffer) {
     set("watermark_width", "8");

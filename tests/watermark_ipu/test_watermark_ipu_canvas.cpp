@@ -302,9 +302,14 @@ TEST_F(WatermarkIpuCanvas, TheOutputStaysWhenTheCanvasCannotBeMadeWhole) {
         int w, h, x, y;
         const char* failNamed;
         const char* line;
+        const char* absent = nullptr;  // a size key left out: 0
     };
     const Case cases[] = {
         {"allocation fails", 24, 20, 0, 0, "watermark_canvas", "cannot be allocated, the output is kept"},
+        {"no width", 24, 20, 0, 0, "", "canvas 0x20 is more than 2 times the photo 16x12 or empty, refused",
+         "watermark_makeup_width"},
+        {"no height", 24, 20, 0, 0, "", "canvas 24x0 is more than 2 times the photo 16x12 or empty, refused",
+         "watermark_makeup_height"},
         {"photo larger than the canvas", 12, 20, 0, 0, "",
          "Buffer Size err, inputBufferPlanes (16, 12), bgBufferPlanes (12, 20)"},
         {"photo leaves the canvas", 24, 20, 10, 0, "", "leaves the canvas"},
@@ -314,6 +319,7 @@ TEST_F(WatermarkIpuCanvas, TheOutputStaysWhenTheCanvasCannotBeMadeWhole) {
         SCOPED_TRACE(c.name);
         photo(17, 16, 12);
         canvas(c.w, c.h, c.x, c.y);
+        if (c.absent != nullptr) holder_->removeValue(c.absent);
         set("watermark_width", "4");
         set("watermark_height", "2");
         set("watermark_border_x", "1");
@@ -520,8 +526,10 @@ TEST_F(WatermarkIpuCanvas, OneAndSixSlotsDrawnOnTheCanvas) {
         const char* name;
         bool aiMaster;
         int draws;
+        const char* unnamed = nullptr;  // a slot without its bitmap key: bitmap 0, not drawn
     };
-    const Case cases[] = {{"one slot", false, 1}, {"six slots", true, 6}};
+    const Case cases[] = {
+        {"one slot", false, 1}, {"six slots", true, 6}, {"six slots, one unnamed", true, 5, "slogan_buff_right"}};
     const char* const slots[] = {"slogan_buff", "slogan_buff_top", "slogan_buff_right", "slogan_buff_bottom",
                                  "slogan_buff_overlay", "slogan_buff_background"};
     int before = 0;
@@ -549,8 +557,10 @@ TEST_F(WatermarkIpuCanvas, OneAndSixSlotsDrawnOnTheCanvas) {
             const long id = DizAppBitmaps::add(4, 2, 1, 16, std::vector<uint8_t>(32, 255));
             set(std::string("watermark:process:") + s + ":BITMAP_OBJECT", std::to_string(id));
         }
+        if (c.unnamed != nullptr) holder_->removeValue(std::string("watermark:process:") + c.unnamed + ":BITMAP_OBJECT");
         ASSERT_EQ(android::ipuWatermarkProcess(holder_), 0);
         ASSERT_TRUE(replaced());
+        if (c.unnamed != nullptr) EXPECT_TRUE(log_.has("rgba2Nv21WithAlphaInfo: bitmap 0 cannot give 4x2"));
         int draws = 0;
         for (const std::string& l : standintest::journal(kPhotoLib)) draws += l.rfind("processImage(", 0) == 0;
         EXPECT_EQ(draws - before, c.draws);

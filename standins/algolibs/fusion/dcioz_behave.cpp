@@ -3,7 +3,7 @@
 // image rectangles; the process writes the master image with its centre replaced by the
 // auxiliary one scaled by tan(fov aux / 2) / tan(fov master / 2) x z master / z aux, with
 // z = active width / image-rectangle width. Records handed over are journalled byte for byte;
-// "null_handle" makes the init give none.
+// "null_handle" makes the init give none, "null_version" the version query.
 #include <cstring>
 
 #include "DualFusionRecords.h"
@@ -26,6 +26,7 @@ standin_lib* self() { return standin_self(); }
 }  // namespace
 
 const void* behave_ARC_DCIOZ_GetVersion() {
+    if (standin_control_int(self(), "null_version", 0) != 0) return nullptr;
     static ARC_DCIOZ_VERSION v{3, 1, 0, 12, nullptr, "2024-03-18", "standin"};
     v.Version = standin_version(self());
     return &v;
