@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "AllocFault.h"
 #include "DIZMemTrace.h"
 #include "DizAlgoTraversal.h"
 #include "DizTraversalMemory.h"
@@ -17,57 +15,7 @@
 
 using namespace traversal_test;
 
-// The addresses this program hands to operator delete while a DeleteWatch is on, so that a
-// release the memory trace was told of can be seen to destroy the object as well.
 namespace {
-constexpr size_t kWatchMax = 4096;
-std::atomic<bool> gWatching{false};
-std::atomic<size_t> gDeletedCount{0};
-const void* gDeleted[kWatchMax];
-
-[[maybe_unused]] void noteDelete(const void* p) {
-    if (p == nullptr || !gWatching.load(std::memory_order_relaxed)) return;
-    const size_t i = gDeletedCount.fetch_add(1);
-    if (i < kWatchMax) gDeleted[i] = p;
-}
-}  // namespace
-
-// ThreadSanitizer's runtime defines the allocation functions itself: there the watch sees nothing.
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define TRAVERSAL_NO_DELETE_WATCH 1
-#endif
-#endif
-
-#ifndef TRAVERSAL_NO_DELETE_WATCH
-void* operator new(size_t size) {
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    noteDelete(p);
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    noteDelete(p);
-    std::free(p);
-}
-#endif
-
-namespace {
-
-class DeleteWatch {
-public:
-    DeleteWatch() {
-        gDeletedCount = 0;
-        gWatching = true;
-    }
-    ~DeleteWatch() { gWatching = false; }
-    bool deleted(const void* p) const {
-        const size_t n = std::min(gDeletedCount.load(), kWatchMax);
-        return std::find(gDeleted, gDeleted + n, p) != gDeleted + n;
-    }
-};
 
 // The traced traversal objects alive now.
 std::vector<const void*> tracedTraversalObjects() {
@@ -82,17 +30,14 @@ template <typename Release>
 void expectDeleted(Release release) {
     const std::vector<const void*> before = tracedTraversalObjects();
     std::vector<const void*> dropped;
-    {
-        DeleteWatch watch;
-        release();
-        const std::vector<const void*> after = tracedTraversalObjects();
-        for (const void* p : before) {
-            if (std::find(after.begin(), after.end(), p) != after.end()) continue;
-            dropped.push_back(p);
-#ifndef TRAVERSAL_NO_DELETE_WATCH
-            EXPECT_TRUE(watch.deleted(p)) << p << " left the trace but was not deleted";
-#endif
-        }
+    allocfault::recordFrees(true);
+    release();
+    allocfault::recordFrees(false);
+    const std::vector<const void*> after = tracedTraversalObjects();
+    for (const void* p : before) {
+        if (std::find(after.begin(), after.end(), p) != after.end()) continue;
+        dropped.push_back(p);
+        if (allocfault::available()) EXPECT_TRUE(allocfault::freed(p)) << p << " left the trace but was not deleted";
     }
     EXPECT_FALSE(dropped.empty());
 }

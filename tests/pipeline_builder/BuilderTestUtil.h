@@ -120,6 +120,7 @@ public:
     int calls = 0;
     size_t recordArrayBytes = 0;  // size the memory trace gave the array during the call
     bool recordArrayZeroed = false;
+    const void* recordArray = nullptr;
 
     ProcPipelineC& add(const std::string& name, std::vector<int> ids = {}, std::vector<std::string> deps = {},
                        std::vector<int> dataCounts = {}, int state = 0) {
@@ -130,6 +131,7 @@ public:
     int captureDecision(AlgoProcessData*, ProcPipelineC* out) override {
         ++calls;
         recordArrayBytes = DIZMemTrace::allocationSize(out);
+        recordArray = out;
         const auto* bytes = reinterpret_cast<const unsigned char*>(out);
         recordArrayZeroed = true;
         for (size_t i = 0; i < sizeof(ProcPipelineC) * ProcPipelineC::kMaxStages; ++i) {

@@ -100,7 +100,11 @@ TEST_F(BuilderTest, RecordsBecomeHostStagesWithTheFittingHdr) {
         Request req(c.algos);
         const int64_t memBefore = DIZMemTrace::nativeMemTotal();
         Stages out;
+        allocfault::recordFrees(true);
         builder.getPipelinesList(req.get(), &out);
+        allocfault::recordFrees(false);
+        // The record array leaves the trace and is deleted.
+        if (allocfault::available()) EXPECT_TRUE(allocfault::freed(decision.recordArray));
 
         EXPECT_EQ(decision.recordArrayBytes, sizeof(ProcPipelineC) * 100);
         EXPECT_TRUE(decision.recordArrayZeroed);

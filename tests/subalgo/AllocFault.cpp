@@ -1,6 +1,7 @@
 // Replaces the global operator new/delete of the test binary with a counting version.
 #include "AllocFault.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -11,9 +12,17 @@ std::atomic<long> gCount{0};
 std::atomic<long> gFrees{0};
 std::atomic<std::size_t> gAtSize{0};
 std::atomic<void (*)()> gAction{nullptr};
+constexpr std::size_t kFreedMax = 4096;
+std::atomic<bool> gRecording{false};
+std::atomic<std::size_t> gFreedCount{0};
+const void* gFreed[kFreedMax];
 
 [[maybe_unused]] void release(void* p) {
     if (p != nullptr) gFrees.fetch_add(1);
+    if (p != nullptr && gRecording.load(std::memory_order_relaxed)) {
+        const std::size_t i = gFreedCount.fetch_add(1);
+        if (i < kFreedMax) gFreed[i] = p;
+    }
     std::free(p);
 }
 }  // namespace
@@ -28,6 +37,14 @@ long frees() { return gFrees.load(); }
 void resetCount() {
     gCount = 0;
     gFrees = 0;
+}
+void recordFrees(bool on) {
+    if (on) gFreedCount = 0;
+    gRecording = on;
+}
+bool freed(const void* p) {
+    const std::size_t n = std::min(gFreedCount.load(), kFreedMax);
+    return std::find(gFreed, gFreed + n, p) != gFreed + n;
 }
 void atSize(std::size_t size, void (*action)()) {
     gAction = action;
