@@ -230,7 +230,8 @@ int runFallback(AlgoProcessData* data, const Version& v) {
         return -1;
     }
     DizBufferPlanes in;
-    if (camDizBufferLockPlanes(baseBuffer, &in, 51, -1) != 0 || in.planes[0].data == nullptr) {
+    if (camDizBufferLockPlanes(baseBuffer, &in, 51, -1, stepinput::oneEmptyEntry()) != 0 ||
+        in.planes[0].data == nullptr) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "lock of base frame %d failed", base);
         return -1;
     }
@@ -246,7 +247,7 @@ int runFallback(AlgoProcessData* data, const Version& v) {
         DIZ_LOGE(ALGO_HYBRIDRAW, " bayerBuffer is NULL return!");
         return -1;
     }
-    if (camDizBufferLockPlanes(bayer, &bp, 51, -1) != 0 || bp.planes[0].data == nullptr) {
+    if (camDizBufferLockPlanes(bayer, &bp, 51, -1, stepinput::oneEmptyEntry()) != 0 || bp.planes[0].data == nullptr) {
         camDizBufferUnlock(baseBuffer, 0, stepinput::oneEmptyEntry());
         DIZMemTrace::HardwareBuff::release(bayer, __FILE__, __LINE__);
         DIZ_LOGE(ALGO_HYBRIDRAW, " bayerBuffer is NULL return!");
@@ -308,7 +309,8 @@ int runFallback(AlgoProcessData* data, const Version& v) {
                  static_cast<int>(outH));
         if (dumps) {
             DizBufferPlanes yp;
-            if (camDizBufferLockPlanes(output, &yp, 48, -1) == 0 && yp.planes[0].data != nullptr) {
+            if (camDizBufferLockPlanes(output, &yp, 48, -1, stepinput::oneEmptyEntry()) == 0 &&
+                yp.planes[0].data != nullptr) {
                 DIZ_LOGI(ALGO_HYBRIDRAW, "yuvOutputBufPlanes [%p]: rowStride: %u, colStride: %u, w:%u, h:%u",
                          yp.planes[0].data, yp.planes[0].rowStride, yp.planes[0].scanline, yp.width, yp.height);
                 const std::string path = DIZDump::getDumpPath() + "hybridRawDump/" + v.dumpName + "_rawdump_" +

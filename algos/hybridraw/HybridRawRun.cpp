@@ -29,7 +29,8 @@ bool InputLocks::lock(AlgoProcessData* data, int frames) {
     for (int i = 0; i < frames; ++i) {
         DizBufferPlanes view;
         void* buffer = data->dizInputBuff[i].imageBuffer;
-        if (buffer == nullptr || camDizBufferLockPlanes(buffer, &view, 0x33, -1) != 0 || view.planes[0].data == nullptr) {
+        if (buffer == nullptr || camDizBufferLockPlanes(buffer, &view, 0x33, -1, stepinput::oneEmptyEntry()) != 0 ||
+            view.planes[0].data == nullptr) {
             DIZ_LOGE(ALGO_HYBRIDRAW, "input buff is null");
             return false;
         }

@@ -25,6 +25,18 @@ inline std::string slotText(void* buffer) {
            (uniform ? " uniform Y=" : " Y=") + std::to_string(first);
 }
 
+// Unlocks that passed a fence, and locks and unlocks whose list was not one entry with empty key
+// and value, since construction.
+struct BufferCalls {
+    uint64_t fenced = DizHostBuffers::fencedUnlocks();
+    uint64_t offList = DizHostBuffers::offListLocks();
+    std::string text() const {
+        return "fenced unlocks " + std::to_string(DizHostBuffers::fencedUnlocks() - fenced) + ", off-list locks " +
+               std::to_string(DizHostBuffers::offListLocks() - offList);
+    }
+};
+constexpr const char* kPlainCalls = "fenced unlocks 0, off-list locks 0";
+
 inline std::vector<std::string> journalLines(std::initializer_list<const char*> prefixes) {
     std::vector<std::string> out;
     char buf[512];

@@ -192,7 +192,7 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
         const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
             std::string settings;
             const size_t lockErrors = DizHostBuffers::errorCount();
-            const uint64_t fenced = DizHostBuffers::fencedUnlocks();
+            const hrtest::BufferCalls calls;
             android::hybridraw::setPassTimeoutMs(c.timeoutMs);
             s.params().setValue("total_memory", "10000000001");
             android::hybridRawRegisterItf(&s.request());
@@ -251,7 +251,7 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
                 s.note("buffers " +
                        std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - before));
                 s.note("lock errors " + std::to_string(DizHostBuffers::errorCount() - lockErrors));
-                s.note("fenced unlocks " + std::to_string(DizHostBuffers::fencedUnlocks() - fenced));
+                s.note(calls.text());
             }
             // The request gone, every native block of the run (its image list included) is back,
             // and every buffer it held.
@@ -273,7 +273,7 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
         if (std::find(expected.begin(), expected.end(), "second pass 64x48 -> 32x24") != expected.end())
             priority += " setPriority(-2) setPriority(0)";
         expected.insert(expected.begin() + 1, priority);
-        expected.push_back("fenced unlocks 0");  // every unlock of the run, its failures' too
+        expected.push_back(hrtest::kPlainCalls);  // every unlock of the run, its failures' too
         expected.push_back("native 0");
         expected.push_back("hardware 0");
         // The IPE pass is told the crop it runs without.
@@ -367,7 +367,7 @@ TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
         const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
             std::string settings;
             const size_t lockErrors = DizHostBuffers::errorCount();
-            const uint64_t fenced = DizHostBuffers::fencedUnlocks();
+            const hrtest::BufferCalls calls;
             setPresentTimeClock([] { return int64_t{5000}; });
             android::hybridRawRegisterItf(&s.request());
             android::hybridRawInit();
@@ -398,7 +398,7 @@ TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
                 s.note("buffers " +
                        std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count - before));
                 s.note("lock errors " + std::to_string(DizHostBuffers::errorCount() - lockErrors));
-                s.note("fenced unlocks " + std::to_string(DizHostBuffers::fencedUnlocks() - fenced));
+                s.note(calls.text());
                 // Frame 0 locked, then frame 0 or the output in its place unlocked with one empty entry.
                 if (row.inLine)
                     s.note("slot0 unlock entries " + std::to_string(DizHostBuffers::lastUnlockAttributes(b)));
@@ -410,7 +410,7 @@ TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
             android::hybridRawUnregisterItf(&s.request());
         });
         std::vector<std::string> expected = row.expected;
-        expected.push_back("fenced unlocks 0");
+        expected.push_back(hrtest::kPlainCalls);
         if (row.inLine) expected.push_back("slot0 unlock entries 1");
         if (row.inLine) expected.push_back("1 x in frame line");
         if (row.release != nullptr) expected.push_back("1 x release line");

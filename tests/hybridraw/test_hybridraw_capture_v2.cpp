@@ -262,7 +262,7 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
         f.propEnable = !c.properties.empty();
         const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
             const size_t lockErrors = DizHostBuffers::errorCount();
-            const uint64_t fenced = DizHostBuffers::fencedUnlocks();
+            const hrtest::BufferCalls calls;
             android::hybridraw::setPassTimeoutMs(c.timeoutMs);
             android::DIZQmv::getInstance()->clearJournal();
             android::DIZQmv::getInstance()->setNextHandle(1);
@@ -355,7 +355,7 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
                                             s.logged(", wxh:32x24, stride: 64, scanline: 24", ANDROID_LOG_INFO)})) +
                    " x fusion image line");
             for (const auto& [text, times] : caseLogs) s.note(text + " x" + std::to_string(s.logged(text)));
-            s.note("fenced unlocks " + std::to_string(DizHostBuffers::fencedUnlocks() - fenced));
+            s.note(calls.text());
             android::hybridRawUnregisterItf(&s.request());
         });
         std::vector<std::string> expected = c.expected;
@@ -370,7 +370,7 @@ TEST(HybridRawCaptureV2, FusedBurstProfessionalRawOrFallback) {
                            std::string(c.what) == "professional never calls back";
         expected.push_back(bayer ? "1 x fusion image line" : "0 x fusion image line");
         for (const auto& [text, times] : caseLogs) expected.push_back(text + " x" + std::to_string(times));
-        expected.push_back("fenced unlocks 0");  // every unlock of the run, its failures' too
+        expected.push_back(hrtest::kPlainCalls);  // every unlock of the run, its failures' too
         EXPECT_EQ(lines, expected);
     }
 }

@@ -63,6 +63,7 @@ TEST(HybridRawCallbacks, TypeOneKeepsTheBaseFrameAndLowersTheMemoryAccount) {
         const int64_t released = c.releasedFrames * static_cast<int64_t>(layout.allocSize);
         const size_t lockErrors = DizHostBuffers::errorCount();
         const uint64_t fenced = DizHostBuffers::fencedUnlocks();
+        const uint64_t offList = DizHostBuffers::offListLocks();
         {
             android::hybridraw::PassScope pass(passStateV2(), r.request.get());
             HRAlgoCallbackV2(1, nullptr);
@@ -74,6 +75,7 @@ TEST(HybridRawCallbacks, TypeOneKeepsTheBaseFrameAndLowersTheMemoryAccount) {
         EXPECT_EQ(r.locks(), 0);
         EXPECT_EQ(DizHostBuffers::errorCount(), lockErrors);
         EXPECT_EQ(DizHostBuffers::fencedUnlocks(), fenced) << "unlocked with no fence";
+        EXPECT_EQ(DizHostBuffers::offListLocks(), offList) << "locks and unlocks pass one empty entry";
         EXPECT_EQ(r.request->metaIndex, 0);
         const int64_t before = c.memory != nullptr ? std::stoll(c.memory) : released;
         EXPECT_EQ(r.request.params().get<int64_t>("capture_mem_size", -99), before - released);
@@ -88,6 +90,7 @@ TEST(HybridRawCallbacks, ErrorUnlocksAndLateOrMissingCallbacksTouchNothing) {
     HRAlgoCallbackV2(2, nullptr);
     EXPECT_EQ(r.heldSlots().size(), 3u);
     const uint64_t fenced = DizHostBuffers::fencedUnlocks();
+    const uint64_t offList = DizHostBuffers::offListLocks();
     {
         android::hybridraw::PassScope pass(passStateV2(), r.request.get());
         EXPECT_FALSE(passStateV2().wait(20));  // the library never called back
@@ -97,6 +100,7 @@ TEST(HybridRawCallbacks, ErrorUnlocksAndLateOrMissingCallbacksTouchNothing) {
     EXPECT_EQ(r.heldSlots(), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(r.locks(), 0);
     EXPECT_EQ(DizHostBuffers::fencedUnlocks(), fenced) << "unlocked with no fence";
+    EXPECT_EQ(DizHostBuffers::offListLocks(), offList) << "locks and unlocks pass one empty entry";
     HRAlgoCallbackV2(1, nullptr);  // late: the run has ended
     HRAlgoCallbackV2(205, nullptr);
     HRAlgoCallbackV2(99, nullptr);

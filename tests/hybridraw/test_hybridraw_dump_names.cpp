@@ -15,6 +15,7 @@
 #include "GlueScenario.h"
 #include "HybridRawBytes.h"
 #include "HybridRawRequest.h"
+#include "HybridRawSlots.h"
 #include "HybridRawUnits.h"
 #include "dizcommon/DIZAttachedRecords.h"
 #include "dizcommon/DIZFaceRecords.h"
@@ -139,11 +140,11 @@ TEST(HybridRawDumpNames, CaptureFlowsWriteTheirFilesUnderTheirExactNames) {
         // The weight map's file holds width x height bytes.
         for (const std::string& file : row.files)
             if (file.find("_ev12FusionWeight_32x24_out.data") != std::string::npos) want.push_back("weight bytes 768");
-        want.push_back("fenced unlocks 0");
+        want.push_back(hrtest::kPlainCalls);
         const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
             android::hybridraw::setPassTimeoutMs(2000);
             s.params().setValue("total_memory", "10000000001");
-            const uint64_t fenced = DizHostBuffers::fencedUnlocks();
+            const hrtest::BufferCalls calls;
             android::hybridRawRegisterItf(&s.request());
             {
                 hrtest::Request r(4, 64, 48);
@@ -221,7 +222,7 @@ TEST(HybridRawDumpNames, CaptureFlowsWriteTheirFilesUnderTheirExactNames) {
                 if (e.is_regular_file() && e.path().filename().string().find("_ev12FusionWeight_") != std::string::npos)
                     s.note("weight bytes " + std::to_string(e.file_size()));
             // The dump paths' unlocks, like the run's, pass no fence.
-            s.note("fenced unlocks " + std::to_string(DizHostBuffers::fencedUnlocks() - fenced));
+            s.note(calls.text());
             android::hybridRawUnregisterItf(&s.request());
         });
         EXPECT_EQ(lines, want);

@@ -177,9 +177,11 @@ TEST(HybridRawFallback, BaseFrameConvertedIntoSlotZeroOthersReleased) {
             android::b2y::clearJournal();
             android::b2y::setFail(c.convertFails);
             const uint64_t fenced = DizHostBuffers::fencedUnlocks();
+            const uint64_t offList = DizHostBuffers::offListLocks();
             const int ret = c.version == 2 ? android::hybridRawFailProcessV2(r.get()) : android::hybridRawFailProcess(r.get());
             EXPECT_EQ(ret, 0);
             EXPECT_EQ(DizHostBuffers::fencedUnlocks(), fenced) << "unlocked with no fence";
+            EXPECT_EQ(DizHostBuffers::offListLocks(), offList) << "locks and unlocks pass one empty entry";
             ASSERT_EQ(android::b2y::journal().size(), 1u);
             EXPECT_EQ(android::b2y::journal()[0],
                       "b2yProcess 64x48 base " + std::to_string(c.wantBase) + " crop 0,0,64,48");
@@ -442,10 +444,12 @@ TEST(HybridRawFallback, EarlyFailuresLeaveTheInputs) {
             r->pParamsHolder = nullptr;
         }
         const uint64_t fenced = DizHostBuffers::fencedUnlocks();
+        const uint64_t offList = DizHostBuffers::offListLocks();
         LogCapture log;
         const int ret = c.version == 2 ? android::hybridRawFailProcessV2(r.get()) : android::hybridRawFailProcess(r.get());
         const std::vector<LogLine> all = log.take();
         EXPECT_EQ(DizHostBuffers::fencedUnlocks(), fenced) << "unlocked with no fence";
+        EXPECT_EQ(DizHostBuffers::offListLocks(), offList) << "locks and unlocks pass one empty entry";
         DIZMemTrace::clearFaults();
         DizHostBuffers::clearLockFaults();
         android::hybridraw2::gProcessParams.metaDatas[0] = nullptr;  // meta ends with the case

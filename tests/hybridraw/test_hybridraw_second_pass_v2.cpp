@@ -14,6 +14,7 @@
 #include "DIZMemTrace.h"
 #include "GlueScenario.h"
 #include "HybridRawRequest.h"
+#include "HybridRawSlots.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
 #include "standin_rt.h"
 
@@ -59,9 +60,9 @@ TEST(HybridRawSecondPassV2, ResamplesTheMotionCropRegionOrKeepsFrameZero) {
         bool cropFromRecord = false;  // no "crop_width" or "crop_height": the record's size
     };
     const std::vector<std::string> resampled = {"ret 0", "slot0 new 32x24", "pixels match", "locks 0", "buffers 0",
-                                                "lock errors 0", "fenced unlocks 0", "output unlock entries 1"};
+                                                "lock errors 0", hrtest::kPlainCalls, "output unlock entries 1"};
     const std::vector<std::string> kept = {"ret 1", "slot0 kept", "locks 0", "buffers 0", "lock errors 0",
-                                           "fenced unlocks 0"};
+                                           hrtest::kPlainCalls};
     const Row rows[] = {
         {"inside the frame", {8, 4, 56, 40}, "", {8, 4, 48, 36}, resampled},
         {"odd corners made even", {9, 5, 57, 41}, "", {8, 4, 48, 36}, resampled},
@@ -91,7 +92,7 @@ TEST(HybridRawSecondPassV2, ResamplesTheMotionCropRegionOrKeepsFrameZero) {
         f.controls = {{"libTZAlgoCamHybridRaw", "{}"}};
         const auto lines = gluetest::runIsolated(f, [&](gluetest::Session& s) {
             const size_t lockErrors = DizHostBuffers::errorCount();
-            const uint64_t fenced = DizHostBuffers::fencedUnlocks();
+            const hrtest::BufferCalls calls;
             s.params().setValue("total_memory", "10000000001");
             android::hybridRawRegisterItf(&s.request());
             const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count;
@@ -141,7 +142,7 @@ TEST(HybridRawSecondPassV2, ResamplesTheMotionCropRegionOrKeepsFrameZero) {
                 s.note("buffers " + std::to_string(DIZMemTrace::outstanding(DIZMemTrace::Kind::HardwareBuff).count -
                                                    before - 1));
                 s.note("lock errors " + std::to_string(DizHostBuffers::errorCount() - lockErrors));
-                s.note("fenced unlocks " + std::to_string(DizHostBuffers::fencedUnlocks() - fenced));
+                s.note(calls.text());
                 // The output's unlock passes one empty attribute entry.
                 if (out != frame0)
                     s.note("output unlock entries " + std::to_string(DizHostBuffers::lastUnlockAttributes(out)));

@@ -154,7 +154,7 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
             const size_t native = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).count;
             const size_t errors = DIZMemTrace::errorCount();
             const size_t lockErrors = DizHostBuffers::errorCount();
-            const uint64_t fenced = DizHostBuffers::fencedUnlocks();
+            const hrtest::BufferCalls calls;
             {
                 hrtest::Request r(4, 64, 48);
                 fillFrames(r);
@@ -273,11 +273,11 @@ TEST(HybridRawV3Capture, UnitsFuseTheBurstOrEndInTheFallback) {
                 for (const auto& [level, pattern] : c.told) counts += std::to_string(s.loggedMatching(pattern, level));
                 s.note("told " + counts);
             }
-            s.note("fenced unlocks " + std::to_string(DizHostBuffers::fencedUnlocks() - fenced));
+            s.note(calls.text());
             hybridRawUnregisterItf(&s.request());
         });
         std::vector<std::string> expected = c.expected;
-        expected.push_back("fenced unlocks 0");  // every unit's unlocks, the failures' too
+        expected.push_back(hrtest::kPlainCalls);  // every unit's unlocks, the failures' too
         EXPECT_EQ(lines, expected);
     }
 }
@@ -359,18 +359,18 @@ TEST(HybridRawV3Bokeh, RearBokehHandOffIsPublishedAndReleasedByUnit68) {
     };
     const Case cases[] = {
         {"fused", R"({"hints": [3, 4]})",
-         {"align 0 one 0", "fenced unlocks 0, spotlight unlock entries 1", "spotlight 32x24",
+         {"align 0 one 0", "fenced unlocks 0, off-list locks 0, spotlight unlock entries 1", "spotlight 32x24",
           "published result 1 frames 4 depth 32x24 ramp 5 flow 16x12 3,1 ev0 1 frame 0 ev12 1 frame 1 warped 32x24 "
           "Y=105 no ev24",
           "notice 5", "release 0 left 0"}},
         {"reference past the burst", R"({"hints": [3, 4]})",
-         {"align 0 one 0", "fenced unlocks 0, spotlight unlock entries 1", "spotlight 32x24",
+         {"align 0 one 0", "fenced unlocks 0, off-list locks 0, spotlight unlock entries 1", "spotlight 32x24",
           "published result 1 frames 4 depth 32x24 ramp 5 flow 16x12 3,1 ev0 1 frame 3 ev12 1 frame 1 warped 32x24 "
           "Y=105 no ev24",
           "notice 5", "release 0 left 0"},
          "7"},
         {"error event", R"({"fail_status": 6})",
-         {"align 0 one 6", "fenced unlocks 0, spotlight unlock entries 1", "spotlight 32x24",
+         {"align 0 one 6", "fenced unlocks 0, off-list locks 0, spotlight unlock entries 1", "spotlight 32x24",
           "published result 0 frames 0 depth 32x24 ramp 5 flow 16x12 3,1 ev0 0 frame -1 ev12 0 frame -1 warped "
           "32x24 Y=105 no ev24",
           "notice 0", "release 0 left 0"}},
@@ -383,14 +383,13 @@ TEST(HybridRawV3Bokeh, RearBokehHandOffIsPublishedAndReleasedByUnit68) {
                 hrtest::Request r(4, 64, 48);
                 DIZParamsHolder& p = rearBokeh(r, bokeh);
                 if (c.ref != nullptr) p.setValue("ref_frame_index", c.ref);
-                const uint64_t fenced = DizHostBuffers::fencedUnlocks();
+                const hrtest::BufferCalls calls;
                 unit(r.get(), 76);
                 const int align = unit(r.get(), 85);
                 const int one = unit(r.get(), 64);
                 s.note("align " + std::to_string(align) + " one " + std::to_string(one));
                 // Stage one's release unlocks the spotlight output with no fence and one empty entry.
-                s.note("fenced unlocks " + std::to_string(DizHostBuffers::fencedUnlocks() - fenced) +
-                       ", spotlight unlock entries " +
+                s.note(calls.text() + ", spotlight unlock entries " +
                        std::to_string(DizHostBuffers::lastUnlockAttributes(r->spotlightImgo)));
                 // The spotlight output the request owns, unlocked after stage one.
                 DizBufferPlanes spot;
@@ -1402,16 +1401,23 @@ TEST(HybridRawV3RawAlign, ProcessBypassConvertsTheBaseFrameOrFallsBack) {
         const char* software;
         const char* linearMask;  // property, or null
         std::string expected;
+        bool p010LockFails = false;
     };
     const Case cases[] = {
         {"software", "1", nullptr,
          "align 0 bypass line 1 slot0 2141391882 64x48 luma 564 chroma 512 mask 32x24 valid 0 coeff [0.000000, 0.000000, "
-         "0.000000, 0.000000, 0.000000] blocks 0 post 0 10"},
+         "0.000000, 0.000000, 0.000000] blocks 0 post 0 10, fenced unlocks 0, off-list locks 0"},
         {"software without mask", "1", "0",
-         "align 0 bypass line 1 slot0 2141391882 64x48 luma 564 chroma 512 mask - coeff - blocks 0 post 0 10"},
+         "align 0 bypass line 1 slot0 2141391882 64x48 luma 564 chroma 512 mask - coeff - blocks 0 post 0 10, fenced "
+         "unlocks 0, off-list locks 0"},
+        // The P010 buffer refused: the base frame is unlocked again and slot 0 keeps its frame.
+        {"software, P010 lock fails", "1", nullptr,
+         "align -1 bypass line 1 slot0 32 64x48 mask - coeff - blocks 0 post 0 10, fenced unlocks 0, off-list locks 0",
+         true},
         // The fallback's records (frame size, metadata, crop) are filled, so it converts the base frame;
         // the metadata blocks are freed again.
-        {"no software conversion", "0", nullptr, "align -1 bypass line 1 slot0 17 128x96 mask - coeff - blocks 0 post -1 01"},
+        {"no software conversion", "0", nullptr,
+         "align -1 bypass line 1 slot0 17 128x96 mask - coeff - blocks 0 post -1 01, fenced unlocks 0, off-list locks 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1438,7 +1444,11 @@ TEST(HybridRawV3RawAlign, ProcessBypassConvertsTheBaseFrameOrFallsBack) {
             unit(r.get(), 76);
             uint64_t before = 0;
             for (const auto& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Native)) before = std::max(before, a.serial);
+            const hrtest::BufferCalls calls;
+            if (c.p010LockFails) DizHostBuffers::failNthLock(2);
             const int align = unit(r.get(), 85);
+            DizHostBuffers::clearLockFaults();
+            const std::string listed = calls.text();
             // Metadata blocks (53,504 bytes each) the unit made and did not free.
             size_t blocks = 0;
             for (const auto& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Native))
@@ -1473,7 +1483,7 @@ TEST(HybridRawV3RawAlign, ProcessBypassConvertsTheBaseFrameOrFallsBack) {
             text += " post " + std::to_string(post) + " " +
                     std::to_string(s.loggedLine("bypass all HR process, use swRaw2P010Gray, only for debug.", ANDROID_LOG_INFO)) +
                     std::to_string(s.loggedLine("hybridRawProcStageOneRet:0  hybridRawProcStageIPE:0", ANDROID_LOG_INFO));
-            s.note(text);
+            s.note(text + ", " + listed);
             if (h->hwBuffer72 != nullptr) DIZMemTrace::HardwareBuff::release(r->pLocalHDRMeta->hwBuffer72, __FILE__, __LINE__);
             r->pLocalHDRMeta->hwBuffer72 = nullptr;
             hybridraw3::pool().cache(hybridraw3::recordOf(r.get()));

@@ -387,6 +387,7 @@ TEST(HybridRawV3Events, EventsActOnTheRequestOfTheRunningPassOnly) {
         hybridraw3::gHybridRawObj->isInnerTuneloEnable = c.innerTunelo;
         std::vector<std::string> messages;
         const uint64_t fenced = DizHostBuffers::fencedUnlocks();
+        const uint64_t offList = DizHostBuffers::offListLocks();
         {
             hybridraw::PassScope pass(hybridraw3::passState(), r.get());
             LogCapture log;
@@ -394,6 +395,7 @@ TEST(HybridRawV3Events, EventsActOnTheRequestOfTheRunningPassOnly) {
             messages = bodiesAt(log.take(), "");
         }
         EXPECT_EQ(DizHostBuffers::fencedUnlocks(), fenced) << "unlocked with no fence";
+        EXPECT_EQ(DizHostBuffers::offListLocks(), offList) << "locks and unlocks pass one empty entry";
         // The error's unlocks pass one empty attribute entry.
         for (int i = 0; i < 2 && c.type == 2; ++i)
             EXPECT_EQ(DizHostBuffers::lastUnlockAttributes(r->dizInputBuff[i].imageBuffer), 1) << i;
@@ -453,6 +455,7 @@ TEST(HybridRawV3Events, TypeOneKeepsTheBaseFrameAndReleasesTheRest) {
         camDizBufferDesc(r->dizInputBuff[0].imageBuffer, &desc);
         std::vector<std::string> released;
         const uint64_t fenced = DizHostBuffers::fencedUnlocks();
+        const uint64_t offList = DizHostBuffers::offListLocks();
         {
             hybridraw::PassScope pass(hybridraw3::passState(), r.get());
             LogMasksOn masks;
@@ -462,6 +465,7 @@ TEST(HybridRawV3Events, TypeOneKeepsTheBaseFrameAndReleasesTheRest) {
             released = bodiesAt(log.take(), "INFO", "HRAlgoCallbackV3 releaseMemSize: ");
         }
         EXPECT_EQ(DizHostBuffers::fencedUnlocks(), fenced) << "unlocked with no fence";
+        EXPECT_EQ(DizHostBuffers::offListLocks(), offList) << "locks and unlocks pass one empty entry";
         EXPECT_EQ(DizHostBuffers::lastUnlockAttributes(r->dizInputBuff[c.kept].imageBuffer), 1);
         EXPECT_EQ(released, (std::vector<std::string>{"HRAlgoCallbackV3 releaseMemSize: " +
                                                       std::to_string(3LL * desc.allocSize) + " B"}));

@@ -50,7 +50,8 @@ int hybridRawPostProcess(AlgoProcessData* data) {
     DizBufferPlanes inPlanes;
     Image& inImage = *record;
     int result = -1;
-    if (input == nullptr || camDizBufferLockPlanes(input, &inPlanes, 48, -1) != 0 || inPlanes.planes[0].data == nullptr) {
+    if (input == nullptr || camDizBufferLockPlanes(input, &inPlanes, 48, -1, stepinput::oneEmptyEntry()) != 0 ||
+        inPlanes.planes[0].data == nullptr) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "pass2 input frame 0 cannot be locked");
         hybridraw::freeNativeImages(record);
         hybridRawReleaseThreadPriority();
@@ -82,7 +83,8 @@ int hybridRawPostProcess(AlgoProcessData* data) {
                                                 __LINE__) != 0) {
             DIZ_LOGE(ALGO_HYBRIDRAW, "pass2 output %dx%d not allocated", cropW, cropH);
             result = -1;
-        } else if (camDizBufferLockPlanes(output, &outPlanes, 48, -1) != 0 || outPlanes.planes[0].data == nullptr) {
+        } else if (camDizBufferLockPlanes(output, &outPlanes, 48, -1, stepinput::oneEmptyEntry()) != 0 ||
+            outPlanes.planes[0].data == nullptr) {
             DIZ_LOGE(ALGO_HYBRIDRAW, "pass2 output cannot be locked");
             result = -1;
         } else {

@@ -151,7 +151,8 @@ int hybridRawProcess(AlgoProcessData* data) {
         return -1;
     }
     DizBufferPlanes outPlanes;
-    bool outLocked = camDizBufferLockPlanes(fused, &outPlanes, 0x30, -1) == 0 && outPlanes.planes[0].data != nullptr;
+    bool outLocked = camDizBufferLockPlanes(fused, &outPlanes, 0x30, -1, stepinput::oneEmptyEntry()) == 0 &&
+        outPlanes.planes[0].data != nullptr;
 
     int result = 0;
     Image* images = nullptr;

@@ -12,6 +12,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZParamsHolder.h"
 #include "DIZQmv.h"
+#include "DIZStepInputs.h"
 #include "DizPreviewDecisionTree.h"
 #include "hybridraw/HybridRawPass.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
@@ -101,7 +102,7 @@ void releaseInputs(AlgoProcessData* request) {
     for (int i = 0; i < hybridraw::callbackSlots(request); ++i) {
         void* buffer = request->dizInputBuff[i].imageBuffer;
         if (buffer == nullptr) continue;
-        camDizBufferUnlock(buffer, 0);
+        camDizBufferUnlock(buffer, 0, stepinput::oneEmptyEntry());
         if (i == kept) continue;
         DizBufferDesc desc;
         if (camDizBufferDesc(buffer, &desc) == 0) released += static_cast<int64_t>(desc.allocSize);
@@ -120,7 +121,8 @@ void releaseInputs(AlgoProcessData* request) {
 void unlockInputs(AlgoProcessData* request) {
     request->metaIndex = 0;
     for (int i = 0; i < hybridraw::callbackSlots(request); ++i) {
-        if (request->dizInputBuff[i].imageBuffer != nullptr) camDizBufferUnlock(request->dizInputBuff[i].imageBuffer, 0);
+        if (request->dizInputBuff[i].imageBuffer != nullptr)
+            camDizBufferUnlock(request->dizInputBuff[i].imageBuffer, 0, stepinput::oneEmptyEntry());
     }
     DIZ_LOGE(ALGO_HYBRIDRAW, "HYBRID_RAW_CALLBACK_TYPE_RETURN_ERROR in callback!");
 }

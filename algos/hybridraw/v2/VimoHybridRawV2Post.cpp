@@ -70,7 +70,8 @@ int hybridRawPostProcessV2(AlgoProcessData* data) {
     const int64_t start = getPresentTime();
     void* input = data->dizInputBuff[0].imageBuffer;
     DizBufferPlanes inPlanes;
-    if (input == nullptr || camDizBufferLockPlanes(input, &inPlanes, 48, -1) != 0 || inPlanes.planes[0].data == nullptr) {
+    if (input == nullptr || camDizBufferLockPlanes(input, &inPlanes, 48, -1, stepinput::oneEmptyEntry()) != 0 ||
+        inPlanes.planes[0].data == nullptr) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "pass2 input frame 0 cannot be locked");
         return -1;
     }
@@ -108,7 +109,7 @@ int hybridRawPostProcessV2(AlgoProcessData* data) {
                     DIZ_LOGE(ALGO_HYBRIDRAW, "pass2 output %dx%d not allocated", cropW, cropH);
                     output = nullptr;
                     result = -1;
-                } else if (camDizBufferLockPlanes(output, &outPlanes, 48, -1) != 0 ||
+                } else if (camDizBufferLockPlanes(output, &outPlanes, 48, -1, stepinput::oneEmptyEntry()) != 0 ||
                            outPlanes.planes[0].data == nullptr) {
                     DIZ_LOGE(ALGO_HYBRIDRAW, "pass2 output cannot be locked");
                     result = -1;

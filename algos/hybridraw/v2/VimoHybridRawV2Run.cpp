@@ -69,7 +69,8 @@ bool RunBuffer::allocate(uint32_t width, uint32_t height, uint32_t format, uint6
         buffer = nullptr;
         return false;
     }
-    if (camDizBufferLockPlanes(buffer, &planes, 0x30, -1) != 0 || planes.planes[0].data == nullptr) {
+    if (camDizBufferLockPlanes(buffer, &planes, 0x30, -1, stepinput::oneEmptyEntry()) != 0 ||
+        planes.planes[0].data == nullptr) {
         release();
         return false;
     }

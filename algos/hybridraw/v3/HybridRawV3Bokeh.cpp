@@ -13,6 +13,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZParamsHolder.h"
 #include "DIZMemTrace.h"
+#include "DIZStepInputs.h"
 #include "hybridraw/HybridRawDump.h"
 #include "hybridraw/HybridRawLifecycle.h"
 #include "hybridraw/HybridRawLocalHdr.h"
@@ -90,7 +91,8 @@ int hybridrawInitRemapTableInfo(RemapTableInfo*& info, int width, int height, in
     info->nativeHandle = buffer;
     DIZ_LOGI(ALGO_HYBRIDRAW, "hardwareBuffer:%p, nativeHandle:%p", buffer, info->nativeHandle);
     DizBufferPlanes planes;
-    if (camDizBufferLockPlanes(buffer, &planes, kTableLockUsage, -1) != 0 || planes.planeCount < 1) {
+    if (camDizBufferLockPlanes(buffer, &planes, kTableLockUsage, -1, stepinput::oneEmptyEntry()) != 0 ||
+        planes.planeCount < 1) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "hardwareBuffer:%p is nullptr", buffer);
         return -1;
     }
@@ -101,7 +103,7 @@ int hybridrawInitRemapTableInfo(RemapTableInfo*& info, int width, int height, in
 void hybridrawReleaseRemapTableInfo(RemapTableInfo*& info) {
     if (info == nullptr) return;
     if (info->hardwareBuffer != nullptr) {
-        camDizBufferUnlock(info->hardwareBuffer);
+        camDizBufferUnlock(info->hardwareBuffer, 0, stepinput::oneEmptyEntry());
         DIZMemTrace::HardwareBuff::release(info->hardwareBuffer, __FILE__, __LINE__);
     }
     hybridraw::untrackObject(info, __FILE__, __LINE__);
@@ -353,7 +355,7 @@ int hybridrawPrepareBokehImage(AlgoProcessData* data, DIZAlgoBase_V2& object, Hy
             DIZ_LOGE(ALGO_HYBRIDRAW, "%s:%p", w.recordName, w.info);
             return -1;
         }
-        if (camDizBufferLockPlanes(w.buffer, &w.planes, 48, -1) != 0) return -1;
+        if (camDizBufferLockPlanes(w.buffer, &w.planes, 48, -1, stepinput::oneEmptyEntry()) != 0) return -1;
         setImageBuffer(info->image, w.buffer);
         if (object.prepareImage(&w.planes, &info->image, data, 0) != 0) {
             DIZ_LOGE(ALGO_HYBRIDRAW, "prepare %s failed %s:%p, warpImage:%p!", w.imageName, w.planesName,

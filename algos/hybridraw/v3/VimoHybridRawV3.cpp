@@ -14,6 +14,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
+#include "DIZStepInputs.h"
 #include "DIZTimeCalculater.h"
 #include "hybridraw/VimoHybridRawInterface.h"
 #include "hybridraw/v3/HybridRawV3Bokeh.h"
@@ -69,13 +70,14 @@ bool propertySet(const char* key) {
 
 void releaseBuffer(void*& buffer) {
     if (buffer == nullptr) return;
-    camDizBufferUnlock(buffer);
+    camDizBufferUnlock(buffer, 0, stepinput::oneEmptyEntry());
     DIZMemTrace::HardwareBuff::release(buffer, __FILE__, __LINE__);
     buffer = nullptr;
 }
 
 void unlockView(void* buffer, DizBufferPlanes& planes) {
-    if (buffer != nullptr && planes.planes[0].data != nullptr) camDizBufferUnlock(buffer);
+    if (buffer != nullptr && planes.planes[0].data != nullptr)
+        camDizBufferUnlock(buffer, 0, stepinput::oneEmptyEntry());
     planes.reset();
 }
 
@@ -114,7 +116,8 @@ void uninitObject() {
 void unlockInputs(AlgoProcessData* data, HybridRawRequestState& state) {
     if (!state.inputsLocked) return;
     for (int i = 0; i < std::min(data->frameNum, AlgoProcessData::kMaxBuffers); ++i) {
-        if (data->dizInputBuff[i].imageBuffer != nullptr) camDizBufferUnlock(data->dizInputBuff[i].imageBuffer);
+        if (data->dizInputBuff[i].imageBuffer != nullptr)
+            camDizBufferUnlock(data->dizInputBuff[i].imageBuffer, 0, stepinput::oneEmptyEntry());
     }
     state.inputsLocked = false;
 }

@@ -7,6 +7,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
+#include "DIZStepInputs.h"
 #include "hybridraw/HybridRawDump.h"
 #include "hybridraw/HybridRawLocalHdr.h"
 #include "hybridraw/HybridRawMeta.h"
@@ -47,11 +48,11 @@ int attachFullMask(AlgoProcessData* data, uint32_t w, uint32_t h) {
         mask == nullptr)
         return -1;
     DizBufferPlanes planes;
-    if (camDizBufferLockPlanes(mask, &planes, kLockUsage, -1) == 0) {
+    if (camDizBufferLockPlanes(mask, &planes, kLockUsage, -1, stepinput::oneEmptyEntry()) == 0) {
         for (uint32_t row = 0; row < planes.planes[0].scanline; ++row)
             std::memset(static_cast<uint8_t*>(planes.planes[0].data) + row * planes.planes[0].rowStride, 0xFF,
                         planes.planes[0].rowStride);
-        camDizBufferUnlock(mask);
+        camDizBufferUnlock(mask, 0, stepinput::oneEmptyEntry());
     }
     LocalHDRData* hdr = data->pLocalHDRMeta;
     if (hdr == nullptr) {
@@ -74,7 +75,7 @@ int softwareRawToP010(AlgoProcessData* data, int linearMask) {
     const int base = std::min(std::max(0, p.get<int>("ref_frame_index", -1)), frames - 1);
     void* input = data->dizInputBuff[base].imageBuffer;
     DizBufferPlanes raw;
-    if (input == nullptr || camDizBufferLockPlanes(input, &raw, kLockUsage, -1) != 0) {
+    if (input == nullptr || camDizBufferLockPlanes(input, &raw, kLockUsage, -1, stepinput::oneEmptyEntry()) != 0) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "inputBuffer: %p lock failed", input);
         return -1;
     }
@@ -82,10 +83,10 @@ int softwareRawToP010(AlgoProcessData* data, int linearMask) {
     DizBufferPlanes p010;
     if (DIZMemTrace::HardwareBuff::allocate(raw.width, raw.height, kP010Format, &out, kP010Usage, __FILE__,
                                             __LINE__) != 0 ||
-        out == nullptr || camDizBufferLockPlanes(out, &p010, kLockUsage, -1) != 0) {
+        out == nullptr || camDizBufferLockPlanes(out, &p010, kLockUsage, -1, stepinput::oneEmptyEntry()) != 0) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "p010Buffer: %p, error", out);
         if (out != nullptr) DIZMemTrace::HardwareBuff::release(out, __FILE__, __LINE__);
-        camDizBufferUnlock(input);
+        camDizBufferUnlock(input, 0, stepinput::oneEmptyEntry());
         return -1;
     }
     rawToP010(raw, p010);
@@ -99,8 +100,8 @@ int softwareRawToP010(AlgoProcessData* data, int linearMask) {
         dumpP010(p010, "_swbypass_out.p010", true);
     }
     const uint32_t w = raw.width, h = raw.height;
-    camDizBufferUnlock(out);
-    camDizBufferUnlock(input);
+    camDizBufferUnlock(out, 0, stepinput::oneEmptyEntry());
+    camDizBufferUnlock(input, 0, stepinput::oneEmptyEntry());
     DIZBufferInfo& slot0 = data->dizInputBuff[0];
     if (slot0.imageBuffer != nullptr) DIZMemTrace::HardwareBuff::release(slot0.imageBuffer, __FILE__, __LINE__);
     slot0.imageBuffer = out;

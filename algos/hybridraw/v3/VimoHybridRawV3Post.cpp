@@ -80,7 +80,8 @@ int runOnSlotZero(AlgoProcessData* data, DIZAlgoBase_V2* object, HybridRawProces
                   const char* dumpTag, bool inputSize = false) {
     void* input = data->dizInputBuff[0].imageBuffer;
     DizBufferPlanes inPlanes;
-    if (input == nullptr || camDizBufferLockPlanes(input, &inPlanes, 48, -1) != 0 || inPlanes.planes[0].data == nullptr) {
+    if (input == nullptr || camDizBufferLockPlanes(input, &inPlanes, 48, -1, stepinput::oneEmptyEntry()) != 0 ||
+        inPlanes.planes[0].data == nullptr) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "prepare input error, bufferPlanes: %p image: %p", input, nullptr);
         return -1;
     }
@@ -102,7 +103,7 @@ int runOnSlotZero(AlgoProcessData* data, DIZAlgoBase_V2* object, HybridRawProces
         if (DIZMemTrace::HardwareBuff::allocate(static_cast<uint32_t>(w), static_cast<uint32_t>(h),
                                                 static_cast<uint32_t>(format), &output, 0x20003, __FILE__,
                                                 __LINE__) != 0 ||
-            output == nullptr || camDizBufferLockPlanes(output, &outPlanes, 48, -1) != 0) {
+            output == nullptr || camDizBufferLockPlanes(output, &outPlanes, 48, -1, stepinput::oneEmptyEntry()) != 0) {
             result = -1;
         } else {
             setImageBuffer(outImage, output);
@@ -148,7 +149,8 @@ int hybridRawProcessStageIPE(AlgoProcessData* data) {
     hybridraw::ipeWithCropCleared(data, w, h);
     void* frame = data->dizInputBuff[0].imageBuffer;
     DizBufferPlanes planes;
-    if (dumpsOn() && frame != nullptr && camDizBufferLockPlanes(frame, &planes, 48, -1) == 0) {
+    if (dumpsOn() && frame != nullptr &&
+        camDizBufferLockPlanes(frame, &planes, 48, -1, stepinput::oneEmptyEntry()) == 0) {
         gDumpName = hybridraw::dumpName(data);
         hybridraw::dumpYuv(gDumpName, static_cast<int>(planes.planes[0].rowStride), static_cast<int>(planes.planes[0].scanline),
                            data->identity, "ipe_out", planes.planes[0].data, planes.size);

@@ -11,6 +11,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
+#include "DIZStepInputs.h"
 #include "DIZTimeCalculater.h"
 #include "hybridraw/HybridRawDump.h"
 #include "hybridraw/HybridRawFallback.h"
@@ -43,7 +44,7 @@ bool hybridraw3::allocateLocked(uint32_t w, uint32_t h, uint32_t format, void** 
     if (DIZMemTrace::HardwareBuff::allocate(w, h, format, buffer, kOutputUsage, __FILE__, __LINE__) != 0 ||
         *buffer == nullptr)
         return false;
-    if (planes != nullptr && camDizBufferLockPlanes(*buffer, planes, kLockUsage, -1) != 0) {
+    if (planes != nullptr && camDizBufferLockPlanes(*buffer, planes, kLockUsage, -1, stepinput::oneEmptyEntry()) != 0) {
         DIZMemTrace::HardwareBuff::release(*buffer, __FILE__, __LINE__);
         *buffer = nullptr;
         return false;
@@ -145,7 +146,8 @@ int hybridraw3::prepareInputs(AlgoProcessData* data, VimoHybridRaw3& object, Hyb
         void* buffer = data->dizInputBuff[i].imageBuffer;
         if (i < kHybridRawMaxFrames) hybridrawGetHardwareBufferInfo(buffer, params.inputImagesHandleInfo[i]);
         DizBufferPlanes planes;
-        if (buffer == nullptr || camDizBufferLockPlanes(buffer, &planes, kInputLockUsage, -1) != 0) {
+        if (buffer == nullptr ||
+            camDizBufferLockPlanes(buffer, &planes, kInputLockUsage, -1, stepinput::oneEmptyEntry()) != 0) {
             DIZ_LOGE(ALGO_HYBRIDRAW, "prepare input error, bufferPlanes: %p image: %p", buffer,
                      static_cast<void*>(&object.inputImages[i]));
             return -1;
@@ -319,7 +321,7 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
             DIZ_LOGE(ALGO_HYBRIDRAW, "spotLightImage :%p", static_cast<void*>(out.spotLightImage));
             return -1;
         }
-        if (camDizBufferLockPlanes(data->spotlightImgo, &spot, kLockUsage, -1) != 0) {
+        if (camDizBufferLockPlanes(data->spotlightImgo, &spot, kLockUsage, -1, stepinput::oneEmptyEntry()) != 0) {
             DIZ_LOGE(ALGO_HYBRIDRAW, "prepareImage spotLightImgPlanes ret: %d", -1);
             return -1;
         }

@@ -15,6 +15,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
+#include "DIZStepInputs.h"
 #include "DIZThreadGroupUtil.h"
 #include "DIZTimeCalculater.h"
 #include "dizcommon/DIZFaceRecords.h"
@@ -98,14 +99,9 @@ bool lightUpEnabled(AlgoProcessData* data, int base, const HybridRawGlobalObject
     return enable != 0 && sceneEnable != 0 && tmcEnable != 0 && support != 0;
 }
 
-void releaseImageRecord(::Image*& image, bool withBuffer) {
+// Frees the image record only; its buffer has been handed on.
+void releaseImageRecord(::Image*& image) {
     if (image == nullptr) return;
-    if (withBuffer) {
-        if (void* buffer = imageBuffer(*image)) {
-            camDizBufferUnlock(buffer);
-            DIZMemTrace::HardwareBuff::release(buffer, __FILE__, __LINE__);
-        }
-    }
     hybridraw::untrackObject(image, __FILE__, __LINE__);
     delete image;
     image = nullptr;
@@ -138,7 +134,7 @@ void publishFusion(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawProce
 }  // namespace
 
 void hybridraw3::fusedToRequest(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawProcess_OutputParamsV3& out, int base) {
-    camDizBufferUnlock(object.outputBuffer);
+    camDizBufferUnlock(object.outputBuffer, 0, stepinput::oneEmptyEntry());
     object.outputPlanes.reset();
     data->need2IPE = 1;
     DIZBufferInfo& slot0 = data->dizInputBuff[0];
@@ -156,7 +152,7 @@ void hybridraw3::fusedToRequest(AlgoProcessData* data, VimoHybridRaw3& object, H
     if (hdr->hwBuffer72 != nullptr) DIZMemTrace::HardwareBuff::release(hdr->hwBuffer72, __FILE__, __LINE__);
     fillHrLocalHDRDataV3(data, nullptr, &maskPlanes);
     const int w = static_cast<int>(maskPlanes.width), h = static_cast<int>(maskPlanes.height);
-    camDizBufferUnlock(mask);
+    camDizBufferUnlock(mask, 0, stepinput::oneEmptyEntry());
     maskPlanes.reset();
     hdr->hwBuffer72 = mask;
     mask = nullptr;
@@ -167,7 +163,7 @@ void hybridraw3::fusedToRequest(AlgoProcessData* data, VimoHybridRaw3& object, H
     } else {
         DIZ_LOGI(ALGO_HYBRIDRAW, "linearmaskbuffer is valid: %p, width * height: (%d %d)", hdr->hwBuffer72, w, h);
     }
-    releaseImageRecord(linear ? out.linearImage : out.grayImage, false);
+    releaseImageRecord(linear ? out.linearImage : out.grayImage);
 }
 
 int hybridraw3::runFusionPass(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState& state,

@@ -212,6 +212,9 @@ intptr_t lastUnlockFence(const void* buffer);
 intptr_t lastUnlockFence();
 // Unlocks of every buffer so far whose second argument was neither 0 nor null.
 uint64_t fencedUnlocks();
+// Locks and unlocks of every buffer so far (failed ones included) whose attribute list was not
+// exactly one entry with empty key and value.
+uint64_t offListLocks();
 // Key of the first attribute the buffer's last lock passed ("-": no list, an empty list, not yet
 // locked, or an unknown handle). Stand-in libraries reach it as
 // size_t dizhost_last_lock_key(const void* buffer, char* text, size_t size).

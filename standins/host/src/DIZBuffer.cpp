@@ -60,6 +60,7 @@ struct Store {
     uint64_t unlocks = 0;  // every buffer's, for the unlock order
     intptr_t lastUnlockFence = INTPTR_MIN;  // of any buffer
     uint64_t fencedUnlocks = 0;  // unlocks whose second argument was not 0
+    uint64_t offListCalls = 0;   // locks and unlocks not passing one entry of empty key and value
     int failNth = 0;
     bool failAll = false;
     int misreportNth = 0;  // the n-th plane lock from now shows misreportFormat
@@ -169,6 +170,12 @@ void fillView(const DizHostBuffer* b, DizBufferPlanes* v) {
 
 int attrCount(const params_list_t* attrs) { return attrs != nullptr ? static_cast<int>(attrs->size()) : -1; }
 
+// Counts a lock or unlock whose list is not exactly one entry with empty key and value.
+void noteList(Store& s, const params_list_t* attrs) {
+    const bool one = attrs != nullptr && attrs->size() == 1 && (*attrs)[0].key.empty() && (*attrs)[0].value.empty();
+    if (!one) ++s.offListCalls;
+}
+
 int lockPlanes(void* buffer, DizBufferPlanes* planes, uint64_t usage, int fence, const params_list_t* attrs) {
     if (planes == nullptr) {
         countError();
@@ -177,6 +184,7 @@ int lockPlanes(void* buffer, DizBufferPlanes* planes, uint64_t usage, int fence,
     }
     Store& s = store();
     std::lock_guard<std::mutex> g(s.mutex);
+    noteList(s, attrs);
     if (!liveLocked(buffer)) {
         clearPlane(planes->planes[0]);
         ++s.errors;
@@ -250,6 +258,7 @@ int lockBase(void* buffer, void** addr, uint64_t usage, int fence, const params_
     *addr = nullptr;
     Store& s = store();
     std::lock_guard<std::mutex> g(s.mutex);
+    noteList(s, attrs);
     if (!liveLocked(buffer)) {
         ++s.errors;
         dizhost::fault(dizhost::FaultKind::Buffer, "camDizBufferLock: unknown buffer %p", buffer);
@@ -273,6 +282,7 @@ int lockBase(void* buffer, void** addr, uint64_t usage, int fence, const params_
 int unlock(void* buffer, DizUnlockArg fence, const params_list_t* attrs) {
     Store& s = store();
     std::lock_guard<std::mutex> g(s.mutex);
+    noteList(s, attrs);
     if (!liveLocked(buffer)) {
         ++s.errors;
         dizhost::fault(dizhost::FaultKind::Buffer, "camDizBufferUnlock: unknown buffer %p", buffer);
@@ -690,6 +700,10 @@ intptr_t lastUnlockFence() {
 uint64_t fencedUnlocks() {
     std::lock_guard<std::mutex> g(store().mutex);
     return store().fencedUnlocks;
+}
+uint64_t offListLocks() {
+    std::lock_guard<std::mutex> g(store().mutex);
+    return store().offListCalls;
 }
 std::string lastLockKey(const void* buffer) {
     return withBuffer(buffer, [](const DizHostBuffer* b) { return b->lastLockKey; }, std::string("-"));
