@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "BokehPropRowCheck.h"
 #include "GlueScenario.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
-#include "bokeh/v0/bokeh/VimvAridoPropRows.h"
 
 using gluetest::Fixture;
 using gluetest::Row;
@@ -141,13 +141,9 @@ TEST(BokehParams, CalibrationPathChoice) {
     gluetest::runRows(rows);
 }
 
-// Each debug property read and the value it takes while unset.
+// Each debug property the first two generations read and the value it takes while unset.
 TEST(BokehParams, PropertyDefaultRows) {
-    const struct {
-        BokehProp prop;
-        const char* name;
-        float def;
-    } expected[] = {
+    bokehtest::expectPropDefaults({
         {BokehProp::HdrSelect, "persist.camera.bokeh.hdr_select", 0},
         {BokehProp::Bbright, "persist.camera.bokeh.Bbright", 0},
         {BokehProp::UnfaceBlur, "persist.camera.bokeh.UnfaceBlur", 0},
@@ -180,13 +176,7 @@ TEST(BokehParams, PropertyDefaultRows) {
         {BokehProp::VdCol, "persist.camera.bokeh.vdcol", 0},
         {BokehProp::VdMov, "persist.camera.bokeh.vdmov", 2},
         {BokehProp::VdThr, "persist.camera.bokeh.vdthr", 15},
-    };
-    ASSERT_EQ(std::size(expected), static_cast<size_t>(BokehProp::Count));
-    for (const auto& e : expected) {
-        const BokehPropRow& row = bokehPropRow(e.prop);
-        EXPECT_STREQ(row.name, e.name);
-        EXPECT_EQ(row.def, e.def) << e.name;
-    }
+    });
 }
 
 }  // namespace

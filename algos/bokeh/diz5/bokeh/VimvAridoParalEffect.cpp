@@ -142,8 +142,8 @@ int dvAridoDoeffect(AlgoProcessData* r) {
     const int retention = param(r, "retention_enable", 0);
     const int thermal = param(r, "thermal_algo_mask", 0);
     gProcessTimeOutFlag.store(false, std::memory_order_release);
-    const int prop = bokehPropInt("vendor.camera.intensity", -1);
-    const int intensity = prop != -1 ? prop : static_cast<int>(p.bgsaturation);
+    const int prop = bokehPropInt(BokehProp::Intensity);
+    const int intensity = prop != static_cast<int>(bokehPropRow(BokehProp::Intensity).def) ? prop : static_cast<int>(p.bgsaturation);
     watchdog = bokehStartWatchdog();
     if (p.debugMode == 5) {
         DIZ_LOGE(ALGO_BOKEH, "bypass bokeh effect");

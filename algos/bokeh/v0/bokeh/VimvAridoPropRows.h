@@ -47,6 +47,10 @@ enum class BokehProp : uint8_t {
     VdCol,
     VdMov,
     VdThr,
+    DrawCrop,
+    RxjsBypass,
+    WaitThdrForDepth,
+    DualOisEnable,
     Count
 };
 
@@ -84,6 +88,10 @@ inline constexpr BokehPropRow kBokehPropRows[] = {
     {"persist.camera.bokeh.vdcol", 0},
     {"persist.camera.bokeh.vdmov", 2},
     {"persist.camera.bokeh.vdthr", 15},
+    {"tavro.camera.bokeh.draw_crop", 0},
+    {"persist.vendor.camera.rxjs.bypass", 0},
+    {"com.tavro.wait.thdr.for.depth", 1},
+    {"cam.diz.bokeh.dualois.enable", 1},
 };
 static_assert(std::size(kBokehPropRows) == static_cast<size_t>(BokehProp::Count));
 
