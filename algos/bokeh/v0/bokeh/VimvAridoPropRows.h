@@ -51,6 +51,9 @@ enum class BokehProp : uint8_t {
     RxjsBypass,
     WaitThdrForDepth,
     DualOisEnable,
+    BlurPreview,
+    RefBokehDump,
+    RefDumpText,
     Count
 };
 
@@ -92,6 +95,9 @@ inline constexpr BokehPropRow kBokehPropRows[] = {
     {"persist.vendor.camera.rxjs.bypass", 0},
     {"com.tavro.wait.thdr.for.depth", 1},
     {"cam.diz.bokeh.dualois.enable", 1},
+    {"cam.diz.bokeh.blur_preview", -1},
+    {"cam.diz.ref.bokeh.dump", 0},
+    {"persist.camera.diz.ref.rtb.dumptextenable", 0},
 };
 static_assert(std::size(kBokehPropRows) == static_cast<size_t>(BokehProp::Count));
 
