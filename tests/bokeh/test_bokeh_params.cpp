@@ -2,11 +2,12 @@
 // extra effects, debug switches, and the two calibration path choices.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
-#include "BokehPropRowCheck.h"
 #include "GlueScenario.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
+#include "bokeh/v0/bokeh/VimvAridoPropRows.h"
 
 using gluetest::Fixture;
 using gluetest::Row;
@@ -141,9 +142,14 @@ TEST(BokehParams, CalibrationPathChoice) {
     gluetest::runRows(rows);
 }
 
-// Each debug property the first two generations read and the value it takes while unset.
+// Each debug property a bokeh generation reads and the value it takes while unset; where the
+// generations read one property with one default, they share its row.
 TEST(BokehParams, PropertyDefaultRows) {
-    bokehtest::expectPropDefaults({
+    const struct {
+        BokehProp prop;
+        const char* name;
+        float def;
+    } expected[] = {
         {BokehProp::HdrSelect, "persist.camera.bokeh.hdr_select", 0},
         {BokehProp::Bbright, "persist.camera.bokeh.Bbright", 0},
         {BokehProp::UnfaceBlur, "persist.camera.bokeh.UnfaceBlur", 0},
@@ -176,7 +182,19 @@ TEST(BokehParams, PropertyDefaultRows) {
         {BokehProp::VdCol, "persist.camera.bokeh.vdcol", 0},
         {BokehProp::VdMov, "persist.camera.bokeh.vdmov", 2},
         {BokehProp::VdThr, "persist.camera.bokeh.vdthr", 15},
-    });
+        {BokehProp::DrawCrop, "tavro.camera.bokeh.draw_crop", 0},
+        {BokehProp::RxjsBypass, "persist.vendor.camera.rxjs.bypass", 0},
+        {BokehProp::WaitThdrForDepth, "com.tavro.wait.thdr.for.depth", 1},
+        {BokehProp::DualOisEnable, "cam.diz.bokeh.dualois.enable", 1},
+        {BokehProp::BlurPreview, "cam.diz.bokeh.blur_preview", -1},
+        {BokehProp::RefBokehDump, "cam.diz.ref.bokeh.dump", 0},
+        {BokehProp::RefDumpText, "persist.camera.diz.ref.rtb.dumptextenable", 0},
+    };
+    ASSERT_EQ(std::size(expected), static_cast<size_t>(BokehProp::Count));
+    for (const auto& e : expected) {
+        EXPECT_STREQ(bokehPropRow(e.prop).name, e.name);
+        EXPECT_EQ(bokehPropRow(e.prop).def, e.def) << e.name;
+    }
 }
 
 }  // namespace

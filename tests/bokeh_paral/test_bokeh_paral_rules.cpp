@@ -16,7 +16,6 @@
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "BokehMetaFixture.h"
-#include "BokehPropRowCheck.h"
 #include "DIZHostUtils.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
@@ -1131,38 +1130,6 @@ TEST(BokehParalRules, FormatCodes) {
     const std::vector<LogLine> lines = log.take();
     EXPECT_EQ(linesAt(lines, "WARN", "unknown format:20"), 1u);
     EXPECT_EQ(linesAt(lines, "WARN", "unknown format:17"), 0u);
-}
-
-// Each debug property the parallel and turbo-raw bokeh read and the value it takes while unset.
-TEST(BokehParalRules, PropertyDefaultRows) {
-    bokehtest::expectPropDefaults({
-        {BokehProp::HdrSelect, "persist.camera.bokeh.hdr_select", 0},
-        {BokehProp::Bbright, "persist.camera.bokeh.Bbright", 0},
-        {BokehProp::UnfaceBlur, "persist.camera.bokeh.UnfaceBlur", 0},
-        {BokehProp::SetMaster, "persist.camera.set.master", 0},
-        {BokehProp::FocusScale, "persist.camera.bokeh.scale", 2},
-        {BokehProp::ScaleSign, "persist.camera.bokeh.scale", 1},
-        {BokehProp::SelectLib, "persist.camera.bokeh.selectc", 1},
-        {BokehProp::DebugCap, "persist.camera.bokeh.debugcap", 0},
-        {BokehProp::DrawInfo, "persist.camera.bokeh.draw_info", 0},
-        {BokehProp::DrawAf, "persist.camera.bokeh.draw_af", 0},
-        {BokehProp::DrawFace, "persist.camera.bokeh.draw_face", 0},
-        {BokehProp::DumpCalibImg, "tavro.camera.cali.dump_img", 0},
-        {BokehProp::DrawCrop, "tavro.camera.bokeh.draw_crop", 0},
-        {BokehProp::LightSpot, "persist.camera.bokeh.lightSpot", -1},
-        {BokehProp::TriggerLightSpot, "persist.camera.bokeh.tlightSpot", -1},
-        {BokehProp::Saturation, "persist.camera.bokeh.saturation", -1.0f},
-        {BokehProp::CurveVal, "persist.camera.bokeh.curveVal", 2.0f},
-        {BokehProp::SpotAmount, "persist.camera.bokeh.spotAmount", 150},
-        {BokehProp::SpotRadius, "persist.camera.bokeh.spotRadius", 1},
-        {BokehProp::BlurImg, "persist.camera.bokeh.blur_img", -1},
-        {BokehProp::ForegroundBlurScale, "persist.camera.bokeh.foregroundBlurScale", -1},
-        {BokehProp::Intensity, "vendor.camera.intensity", -1},
-        {BokehProp::BlurlessIso, "persist.camera.bokeh.blurless.iso", 0},
-        {BokehProp::RxjsBypass, "persist.vendor.camera.rxjs.bypass", 0},
-        {BokehProp::WaitThdrForDepth, "com.tavro.wait.thdr.for.depth", 1},
-        {BokehProp::DualOisEnable, "cam.diz.bokeh.dualois.enable", 1},
-    });
 }
 
 }  // namespace

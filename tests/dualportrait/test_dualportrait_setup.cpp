@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "BokehCaptureFixture.h"
-#include "BokehPropRowCheck.h"
 #include "DualPortraitJournal.h"
 #include "DIZFileSystem.h"
 #include "DIZMemTrace.h"
@@ -519,28 +518,6 @@ TEST(DualPortraitSetup, CalibrationReachesTheLibraryAtEveryInitStage) {
                          "init masterType=1 second=1 fallback=0 callback=1 calib=10 master=4608x3456 "
                          "isp=4608x3456/4608x3456 | param 1 caliType=1 calib=10",
                          "stage 0", "param 1 caliType=1 calib=12", "handles 0", "blocks left 0"}));
-}
-
-// Each debug property the dual-portrait bokeh reads and the value it takes while unset.
-TEST(DualPortraitSetup, PropertyDefaultRows) {
-    bokehtest::expectPropDefaults({
-        {BokehProp::HdrSelect, "persist.camera.bokeh.hdr_select", 0},
-        {BokehProp::Bbright, "persist.camera.bokeh.Bbright", 0},
-        {BokehProp::UnfaceBlur, "persist.camera.bokeh.UnfaceBlur", 0},
-        {BokehProp::DebugCap, "persist.camera.bokeh.debugcap", 0},
-        {BokehProp::FocusScale, "persist.camera.bokeh.scale", 2},
-        {BokehProp::BypassMultiseg, "persist.camera.bokeh.bypass.multiseg", 0},
-        {BokehProp::LightSpot, "persist.camera.bokeh.lightSpot", -1},
-        {BokehProp::TriggerLightSpot, "persist.camera.bokeh.tlightSpot", -1},
-        {BokehProp::Saturation, "persist.camera.bokeh.saturation", -1.0f},
-        {BokehProp::CurveVal, "persist.camera.bokeh.curveVal", 2},
-        {BokehProp::SpotAmount, "persist.camera.bokeh.spotAmount", 150},
-        {BokehProp::SpotRadius, "persist.camera.bokeh.spotRadius", 1},
-        {BokehProp::BlurImg, "persist.camera.bokeh.blur_img", -1},
-        {BokehProp::BlurPreview, "cam.diz.bokeh.blur_preview", -1},
-        {BokehProp::RefBokehDump, "cam.diz.ref.bokeh.dump", 0},
-        {BokehProp::RefDumpText, "persist.camera.diz.ref.rtb.dumptextenable", 0},
-    });
 }
 
 }  // namespace
