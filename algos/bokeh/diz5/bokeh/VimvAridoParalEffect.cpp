@@ -143,7 +143,7 @@ int dvAridoDoeffect(AlgoProcessData* r) {
     const int thermal = param(r, "thermal_algo_mask", 0);
     gProcessTimeOutFlag.store(false, std::memory_order_release);
     const int prop = bokehPropInt(BokehProp::Intensity);
-    const int intensity = prop != static_cast<int>(bokehPropRow(BokehProp::Intensity).def) ? prop : static_cast<int>(p.bgsaturation);
+    const int intensity = prop != -1 ? prop : static_cast<int>(p.bgsaturation);
     watchdog = bokehStartWatchdog();
     if (p.debugMode == 5) {
         DIZ_LOGE(ALGO_BOKEH, "bypass bokeh effect");

@@ -117,7 +117,7 @@ void levelSection(const float* v, size_t n, int32_t focal, size_t* begin, size_t
 
 float backgroundSaturation(const BokehParam& p) {
     const float prop = bokehPropFloat(BokehProp::Intensity);
-    if (prop != bokehPropRow(BokehProp::Intensity).def) return prop;
+    if (prop != -1.0f) return prop;
     const std::string key = p.neonEnable ? "diz.params.bokeh.neonbackgroundsaturation"
                             : p.izoomMode ? "diz.params.bokeh.backgroundsaturation.izoom"
                                           : "diz.params.bokeh.backgroundsaturation";

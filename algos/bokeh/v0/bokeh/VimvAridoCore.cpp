@@ -80,7 +80,7 @@ bool separateInput(Vbokeh* ctx, image_data_t& main) {
 
 int intensityOf(const BokehParam& p) {
     const int prop = bokehPropInt(BokehProp::Intensity);
-    if (prop != static_cast<int>(bokehPropRow(BokehProp::Intensity).def)) return prop;
+    if (prop != -1) return prop;
     return static_cast<int>(p.backgroundSaturation);
 }
 

@@ -19,7 +19,9 @@ bool bokehPropOverride(const char* name, int ignored, int32_t* field);
 bool bokehPropOverride(const char* name, float ignored, float* field);
 
 // The same reads of a row of kBokehPropRows, with the row's default.
-inline int bokehPropInt(BokehProp p) { return bokehPropInt(bokehPropRow(p).name, static_cast<int>(bokehPropRow(p).def)); }
+inline int bokehPropInt(BokehProp p) {
+    return bokehPropInt(bokehPropRow(p).name, static_cast<int>(bokehPropRow(p).def));
+}
 inline float bokehPropFloat(BokehProp p) { return bokehPropFloat(bokehPropRow(p).name, bokehPropRow(p).def); }
 inline bool bokehPropSet(BokehProp p) { return bokehPropSet(bokehPropRow(p).name); }
 inline bool bokehPropOverride(BokehProp p, int32_t* field) {
