@@ -2,10 +2,12 @@
 // extra effects, debug switches, and the two calibration path choices.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "GlueScenario.h"
 #include "bokeh/v0/bokeh/VimvArido.h"
+#include "bokeh/v0/bokeh/VimvAridoPropRows.h"
 
 using gluetest::Fixture;
 using gluetest::Row;
@@ -138,6 +140,61 @@ TEST(BokehParams, CalibrationPathChoice) {
         {"no device file", files({{fuse, "ABC123"}}), body, {std::string("-1 ") + module + " | " + module}},
     };
     gluetest::runRows(rows);
+}
+
+// Each debug property a bokeh generation reads and the value it takes while unset; where the
+// generations read one property with one default, they share its row.
+TEST(BokehParams, PropertyDefaultRows) {
+    const struct {
+        BokehProp prop;
+        const char* name;
+        float def;
+    } expected[] = {
+        {BokehProp::HdrSelect, "persist.camera.bokeh.hdr_select", 0},
+        {BokehProp::Bbright, "persist.camera.bokeh.Bbright", 0},
+        {BokehProp::UnfaceBlur, "persist.camera.bokeh.UnfaceBlur", 0},
+        {BokehProp::SetMaster, "persist.camera.set.master", 0},
+        {BokehProp::FocusScale, "persist.camera.bokeh.scale", 2},
+        {BokehProp::ScaleSign, "persist.camera.bokeh.scale", 1},
+        {BokehProp::SelectLib, "persist.camera.bokeh.selectc", 1},
+        {BokehProp::DebugCap, "persist.camera.bokeh.debugcap", 0},
+        {BokehProp::DrawInfo, "persist.camera.bokeh.draw_info", 0},
+        {BokehProp::DrawAf, "persist.camera.bokeh.draw_af", 0},
+        {BokehProp::DrawFace, "persist.camera.bokeh.draw_face", 0},
+        {BokehProp::DumpCalibImg, "tavro.camera.cali.dump_img", 0},
+        {BokehProp::BypassMultiseg, "persist.camera.bokeh.bypass.multiseg", 0},
+        {BokehProp::SegModel, "persist.camera.bokeh.seg.model", 0},
+        {BokehProp::SegLogLevel, "vendor.camera.ixvaridoseg.loglevel", 0},
+        {BokehProp::LightSpot, "persist.camera.bokeh.lightSpot", -1},
+        {BokehProp::TriggerLightSpot, "persist.camera.bokeh.tlightSpot", -1},
+        {BokehProp::Saturation, "persist.camera.bokeh.saturation", -1.0f},
+        {BokehProp::CurveVal, "persist.camera.bokeh.curveVal", 2.0f},
+        {BokehProp::SpotAmount, "persist.camera.bokeh.spotAmount", 150},
+        {BokehProp::SpotRadius, "persist.camera.bokeh.spotRadius", 1},
+        {BokehProp::BlurImg, "persist.camera.bokeh.blur_img", -1},
+        {BokehProp::ForegroundBlurScale, "persist.camera.bokeh.foregroundBlurScale", -1},
+        {BokehProp::Intensity, "vendor.camera.intensity", -1},
+        {BokehProp::BlurlessIso, "persist.camera.bokeh.blurless.iso", 0},
+        {BokehProp::VdLum, "persist.camera.bokeh.vdlum", 3},
+        {BokehProp::VdChr, "persist.camera.bokeh.vdchr", 3},
+        {BokehProp::VdSha, "persist.camera.bokeh.vdsha", 1.0f},
+        {BokehProp::VdBri, "persist.camera.bokeh.vdbri", 0},
+        {BokehProp::VdCol, "persist.camera.bokeh.vdcol", 0},
+        {BokehProp::VdMov, "persist.camera.bokeh.vdmov", 2},
+        {BokehProp::VdThr, "persist.camera.bokeh.vdthr", 15},
+        {BokehProp::DrawCrop, "tavro.camera.bokeh.draw_crop", 0},
+        {BokehProp::RxjsBypass, "persist.vendor.camera.rxjs.bypass", 0},
+        {BokehProp::WaitThdrForDepth, "com.tavro.wait.thdr.for.depth", 1},
+        {BokehProp::DualOisEnable, "cam.diz.bokeh.dualois.enable", 1},
+        {BokehProp::BlurPreview, "cam.diz.bokeh.blur_preview", -1},
+        {BokehProp::RefBokehDump, "cam.diz.ref.bokeh.dump", 0},
+        {BokehProp::RefDumpText, "persist.camera.diz.ref.rtb.dumptextenable", 0},
+    };
+    ASSERT_EQ(std::size(expected), static_cast<size_t>(BokehProp::Count));
+    for (const auto& e : expected) {
+        EXPECT_STREQ(bokehPropRow(e.prop).name, e.name);
+        EXPECT_EQ(bokehPropRow(e.prop).def, e.def) << e.name;
+    }
 }
 
 }  // namespace

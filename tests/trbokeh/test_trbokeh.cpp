@@ -1203,11 +1203,11 @@ TEST(TRBokeh, RequestValuesAndSensorTuning) {
          fixture(),
          [](Session& s) {
              const std::pair<const char*, const char*> cases[] = {
-                 {"-2,0,2", "-1"}, {"-2,0,2", "0"}, {"-2,0,2", "2"}, {"-2,0,2", "30"}, {"1,2,-3", "1"}};
+                 {"-2,0,2", "-1"}, {"-2,0,2", "0"}, {"-2,0,2", "2"}, {"-2,0,2", "30"}, {"1,2,-3", "1"}, {"-2,0,2", ""}};
              for (const auto& [list, ref] : cases) {
                  TrCapture t;
                  t.cap.set("input_ev_list:", list);
-                 t.cap.set("ref_frame_index", ref);
+                 if (*ref != '\0') t.cap.set("ref_frame_index", ref);
                  t.get()->frameNum = 2;
                  Ctx x;
                  trb::setBokehParameters(x.ctx.get(), t.get(), &x.ctx->proc.meta);
@@ -1216,7 +1216,17 @@ TEST(TRBokeh, RequestValuesAndSensorTuning) {
              }
          },
          // Two frames: the third entry is outside the minimum.
-         {"-2,0,2 at -1: 0 -2", "-2,0,2 at 0: -2 -2", "-2,0,2 at 2: 2 -2", "-2,0,2 at 30: 0 -2", "1,2,-3 at 1: 2 0"}},
+         {"-2,0,2 at -1: 0 -2", "-2,0,2 at 0: -2 -2", "-2,0,2 at 2: 2 -2", "-2,0,2 at 30: 0 -2", "1,2,-3 at 1: 2 0",
+          "-2,0,2 at : 0 -2"}},
+        {"operation mode 32785 and zoom focal length 0 without their keys", fixture(),
+         [](Session& s) {
+             TrCapture t;
+             Ctx x;
+             trb::initBokehParameters(x.ctx.get(), t.get());
+             s.note("mode " + std::to_string(x.p().registerOperationMode) + ", focal " +
+                    std::to_string(x.p().zoomFocalLength));
+         },
+         {"mode 32785, focal 0"}},
         {"blur shown: the parameter, 16 without it", fixture(),
          [](Session& s) {
              for (const char* shown : {"", "2.8"}) {

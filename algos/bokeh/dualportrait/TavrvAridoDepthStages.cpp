@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <cutils/properties.h>
-
 #include "DIZHostPasses.h"
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
@@ -12,6 +10,7 @@
 #include "DIZTimeCalculater.h"
 #include "bokeh/dualportrait/TavrvAridoEntries.h"
 #include "bokeh/dualportrait/TavrvAridoRecords.h"
+#include "bokeh/v0/bokeh/VimvAridoProps.h"
 #include "dizcommon/DIZSaturate.h"
 
 namespace android {
@@ -86,12 +85,7 @@ int initTavrvAridoProcessParam(AlgoProcessData* data) {
     const float distance = context->meta.inputMeta.cameraMetadata[masterIndex].focusDistCm;
     context->masterImage.mData.object_distance = dizcommon::saturatedInt32(static_cast<double>(distance));
     tavrv::bokehSetupParametersParal(context, data, &context->meta);
-    context->param.multiSegBypass = 0;
-    if (g_PropEnableFlag) {
-        char value[PROPERTY_VALUE_MAX] = {};
-        if (property_get("persist.camera.bokeh.bypass.multiseg", value, "0") > 0 && std::atoi(value) != 0)
-            context->param.multiSegBypass = 1;
-    }
+    context->param.multiSegBypass = bokehPropInt(BokehProp::BypassMultiseg) != 0 ? 1 : 0;
     std::memset(static_cast<void*>(&context->param.refocus_param), 0, sizeof(context->param.refocus_param));
     DIZ_LOGI(ALGO_BOKEH, "initTavrvAridoProcessParam X");
     return 0;

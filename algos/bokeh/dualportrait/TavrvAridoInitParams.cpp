@@ -85,7 +85,7 @@ void logRow(const paral::CameraBlock& b, int row) {
 void setDebugMode(BokehParam& p) {
     const std::string folder = DIZDump::getDumpPath() + "bokehdump/";
     if (DIZDump::createDumpDirectory(folder) == -1) DIZ_LOGE(ALGO_BOKEH, "createDumpDirectory: %s failed !!", folder.c_str());
-    p.debugMode = DIZDump::isDumpPropEnable() ? 2 : bokehPropInt("persist.camera.bokeh.debugcap", 0);
+    p.debugMode = DIZDump::isDumpPropEnable() ? 2 : bokehPropInt(BokehProp::DebugCap);
     DIZ_LOGI(ALGO_BOKEH, "debugMode: %d, draw_info: %d, draw_af: %d, draw_face: %d, dump_calib_img: %d", p.debugMode,
              p.drawSwitches[0], p.drawSwitches[1], p.drawSwitches[2], p.drawSwitches[3]);
 }

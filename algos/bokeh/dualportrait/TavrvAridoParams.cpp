@@ -21,23 +21,7 @@ bool isNightSceneTypeParalV2(char* sensorName, int value) { return isNightSceneT
 void configSimulateModeRefocusParamsParalV2(tavrv::BokehParam* param) {
     if (param == nullptr) return;
     tavrv::RefocusParam& r = param->refocus_param;
-    // Integer overrides: property, field, the value that leaves the field alone.
-    const struct {
-        const char* name;
-        int32_t* field;
-        int sentinel;
-    } ints[] = {
-        {"persist.camera.bokeh.lightSpot", &r.light_spot_strength, -1},
-        {"persist.camera.bokeh.tlightSpot", &r.trigger_light_spot_bright, -1},
-        {"persist.camera.bokeh.spotAmount", &r.spotSharpenAmount, 150},
-        {"persist.camera.bokeh.spotRadius", &r.spotSharpenRadius, 1},
-        {"persist.camera.bokeh.blur_img", &r.blur_intensity, -1},
-    };
-    for (const auto& o : ints) bokehPropOverride(o.name, o.sentinel, o.field);
-    bokehPropOverride("persist.camera.bokeh.saturation", -1.0f, &r.lightSpotSaturation);
-    int32_t curve = 2;
-    bokehPropOverride("persist.camera.bokeh.curveVal", 2, &curve);
-    if (curve != 2) r.curve_val = static_cast<float>(curve);
+    bokehSimulateOverrides(r, r.blur_intensity, true);
 }
 
 namespace tavrv {
@@ -79,9 +63,9 @@ void bokehSetupParametersParal(Tavrvarido* context, AlgoProcessData* data, Bokeh
     p.depthWidth = 900;
     p.depthHeight = 1200;
     DIZ_LOGI(ALGO_BOKEH, "bokehSetDepthmapSize, widthxheight: %d x %d", p.depthWidth, p.depthHeight);
-    p.hdr_select = bokehPropInt("persist.camera.bokeh.hdr_select", 0);
-    p.Bbright = bokehPropInt("persist.camera.bokeh.Bbright", 0);
-    p.UnfaceBlur = bokehPropInt("persist.camera.bokeh.UnfaceBlur", 0);
+    p.hdr_select = bokehPropInt(BokehProp::HdrSelect);
+    p.Bbright = bokehPropInt(BokehProp::Bbright);
+    p.UnfaceBlur = bokehPropInt(BokehProp::UnfaceBlur);
     p.cleared848 = p.cleared860 = 0;
     p.aecLuxIdx = meta->aecLux;
 

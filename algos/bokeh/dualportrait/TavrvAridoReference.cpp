@@ -11,8 +11,6 @@
 
 #include <system/camera_metadata.h>
 
-#include <cutils/properties.h>
-
 #include "DIZBufferAccess.h"
 #include "DIZHostPasses.h"
 #include "DIZCodecs.h"
@@ -28,6 +26,7 @@
 #include "bokeh/dualportrait/TavrvAridoFrameMeta.h"
 #include "bokeh/dualportrait/TavrvAridoRecords.h"
 #include "bokeh/v0/bokeh/VimvAridoMeta.h"
+#include "bokeh/v0/bokeh/VimvAridoProps.h"
 #include "aicolor/APSAIColorNode.h"
 #include "rtb/APSRTBNodeInterface.h"
 #include "APSRTBRecords.h"
@@ -150,11 +149,7 @@ int adjustBlurLevelDynamic(AlgoProcessData* r, const rtb::image_data_t& image, c
 }
 
 int configAlogProcessParams(AlgoProcessData* r, const rtb::image_data_t& image, const char* sensor) {
-    int level = -1;
-    if (g_PropEnableFlag) {
-        char value[PROPERTY_VALUE_MAX] = {};
-        if (property_get("cam.diz.bokeh.blur_preview", value, "-1") > 0) level = std::atoi(value);
-    }
+    int level = bokehPropInt(BokehProp::BlurPreview);
     if (level == -1) level = adjustBlurLevelDynamic(r, image, sensor);
     DIZ_LOGI(ALGO_RTB, "blurIntensity: %d", level);
     return level;
@@ -415,13 +410,6 @@ void refFillImage(rtb::image_data_t* image, const DizBufferPlanes& planes) {
     image->pV = static_cast<uint8_t*>(planes.planes[1].data);
 }
 
-// A debug property's integer, 0 unless the host honours debug properties.
-int refDebugProperty(const char* name) {
-    if (!g_PropEnableFlag) return 0;
-    char value[PROPERTY_VALUE_MAX] = {};
-    return property_get(name, value, "0") > 0 ? std::atoi(value) : 0;
-}
-
 // The request's dump name: its picture title (folder parts replaced) or the time.
 std::string refDumpTitle(AlgoProcessData* r) {
     std::string title = r->pParamsHolder != nullptr ? r->pParamsHolder->getValue("picture_title") : std::string();
@@ -505,7 +493,7 @@ int bokehRefProcess(AlgoProcessData* data) {
     std::memset(static_cast<void*>(scratch.get()), 0, sizeof(tavrv::BokehMetaData));
     tavrv::refocus_param_t refocus{};
     refInputMetaData(data, &master, &refocus, scratch.get());
-    const bool dumps = refDebugProperty("cam.diz.ref.bokeh.dump") != 0;
+    const bool dumps = bokehPropInt(BokehProp::RefBokehDump) != 0;
     if (dumps) {
         DIZ_LOGI(ALGO_RTB, "master pY: %p, pV: %p", static_cast<void*>(master.pY), static_cast<void*>(master.pV));
         dumpRtb(data, master, "RTB_master");
@@ -536,7 +524,7 @@ int bokehRefProcess(AlgoProcessData* data) {
             rc = APSRTBNodeInterface::rtbQuickProcess(&master, &refocus, timestamp, &outImage);
         }
     }
-    if (refDebugProperty("persist.camera.diz.ref.rtb.dumptextenable") != 0) dumpRefText(data, master, refocus);
+    if (bokehPropInt(BokehProp::RefDumpText) != 0) dumpRefText(data, master, refocus);
     if (dumps && haveOutput) {
         DIZ_LOGI(ALGO_RTB, "output pY: %p, pV: %p", static_cast<void*>(outImage.pY), static_cast<void*>(outImage.pV));
         dumpRtb(data, outImage, "RTB_output");

@@ -53,7 +53,7 @@ paral::JsonEntry lightSpotValue(const tavrv::BokehParam& p, const char* name) {
 int bokehFillAfInfoParalV2(CameraMetadataDIZ* /*metadata*/, WeightedRegion* region, tavrv::rect_t* rect,
                            unsigned int faceCount) {
     if (region == nullptr || rect == nullptr) return 0;
-    const int scale = bokehPropSet("persist.camera.bokeh.scale") ? bokehPropInt("persist.camera.bokeh.scale", 2) : 2;
+    const int scale = bokehPropInt(BokehProp::FocusScale);
     const int32_t w = region->xmax - region->xmin, h = region->ymax - region->ymin;
     DIZ_LOGI(ALGO_BOKEH, "pWeightedRegion[left %d, top %d, width %d, height %d]", region->xmin, region->ymin, w, h);
     const int divisor = scale != 0 && faceCount == 0 ? scale : 1;
@@ -65,7 +65,7 @@ int bokehFillAfInfoParalV2(CameraMetadataDIZ* /*metadata*/, WeightedRegion* regi
 int tavroUpdRefocusParamsV2(tavrv::BokehParam* param, tavrv::image_metadata_t* meta, tavrv::rect_t& af, int faceCount) {
     if (param == nullptr || meta == nullptr) return 0;
     tavrv::RefocusParam& r = param->refocus_param;
-    const bool scaleInvalid = bokehPropSet("persist.camera.bokeh.scale") && bokehPropInt("persist.camera.bokeh.scale", 0) < 0;
+    const bool scaleInvalid = bokehPropInt(BokehProp::ScaleSign) < 0;
     const bokeh_rect_t a{af.left, af.top, af.width, af.height};
     setFocus(r, a);
     r.focus_rect_valid = 1;

@@ -16,37 +16,38 @@
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
+#include "bokeh/ipu/VimvAridoGalleryKeys.h"
 
 namespace android {
 namespace gallery {
 
 RefocusValues readRefocus(DIZParamsHolder& holder) {
     RefocusValues v{};
-    v.valid = holder.get<bool>("focus_rect_valid", false) ? 1 : 0;
-    v.scene = holder.get<int>("scene_mode", 0);
-    v.mode = holder.get<int>("refocus_mode", 0);
-    v.blur = holder.get<int>("blur_strength", 0);
+    v.valid = param<bool>(holder, Key::FocusRectValid) ? 1 : 0;
+    v.scene = param<int>(holder, Key::SceneMode);
+    v.mode = param<int>(holder, Key::RefocusMode);
+    v.blur = param<int>(holder, Key::BlurStrength);
     LightParams& l = v.light;
-    l.lightSpotStrength = holder.get<int>("light_spot_strength", 0);
-    l.triggerLightSpotBright = holder.get<int>("trigger_light_spot_bright", 0);
-    l.curveVal = holder.get<float>("curve_val", 0.f);
-    l.shineThres = holder.get<int>("shine_thres", 0);
-    l.shineLevel = holder.get<int>("shine_level", 0);
-    l.spotSharpenAmount = holder.get<int>("spot_sharpen_amount", 0);
-    l.spotSharpenRadius = holder.get<int>("spot_sharpen_radius", 0);
-    l.foregroundBlurScale = holder.get<int>("foreground_blur_scale", 0);
+    l.lightSpotStrength = param<int>(holder, Key::LightSpotStrength);
+    l.triggerLightSpotBright = param<int>(holder, Key::TriggerLightSpotBright);
+    l.curveVal = param<float>(holder, Key::CurveVal);
+    l.shineThres = param<int>(holder, Key::ShineThres);
+    l.shineLevel = param<int>(holder, Key::ShineLevel);
+    l.spotSharpenAmount = param<int>(holder, Key::SpotSharpenAmount);
+    l.spotSharpenRadius = param<int>(holder, Key::SpotSharpenRadius);
+    l.foregroundBlurScale = param<int>(holder, Key::ForegroundBlurScale);
     int32_t& left = v.focusRect[0];
     int32_t& top = v.focusRect[1];
     int32_t& width = v.focusRect[2];
     int32_t& height = v.focusRect[3];
-    width = holder.get<int>("refocus_rect_width", 0);
+    width = param<int>(holder, Key::RefocusRectWidth);
     if (width == 0) width = 200;
-    height = holder.get<int>("refocus_rect_height", 0);
+    height = param<int>(holder, Key::RefocusRectHeight);
     if (height == 0) height = 200;
-    left = holder.get<int>("refocus_rect_left", 0);
-    if (left == 0) left = static_cast<int32_t>(static_cast<int64_t>(holder.get<int>("refocus_x", 0)) - width / 2);
-    top = holder.get<int>("refocus_rect_top", 0);
-    if (top == 0) top = static_cast<int32_t>(static_cast<int64_t>(holder.get<int>("refocus_y", 0)) - height / 2);
+    left = param<int>(holder, Key::RefocusRectLeft);
+    if (left == 0) left = static_cast<int32_t>(static_cast<int64_t>(param<int>(holder, Key::RefocusX)) - width / 2);
+    top = param<int>(holder, Key::RefocusRectTop);
+    if (top == 0) top = static_cast<int32_t>(static_cast<int64_t>(param<int>(holder, Key::RefocusY)) - height / 2);
     return v;
 }
 
@@ -91,7 +92,7 @@ void* holderAddress(DIZParamsHolder& holder, const std::string& key) {
 bool fullSize(float scale) { return DIZDataUtils::isEqual(scale, 1.0f, 1e-6f); }
 
 std::string dumpPrefix(DIZParamsHolder& holder) {
-    if (holder.get<int>("dump_type", 0) != 1) return std::string();
+    if (param<int>(holder, Key::DumpType) != 1) return std::string();
     const std::string path = holder.getValue("dump_path");
     const std::string folder = DIZDump::getDumpPath();
     if (path.compare(0, folder.size(), folder) != 0 || path.find("..") != std::string::npos) {
@@ -155,9 +156,9 @@ void dumpDepthMap(DIZParamsHolder& holder, const depth_map_data_t* depth) {
 
 void readDepth(DIZParamsHolder& holder, depth_map_data_t& depth) {
     depth = depth_map_data_t{};
-    depth.width = holder.get<int>("depth_image_width", 0);
-    depth.height = holder.get<int>("depth_image_height", 0);
-    depth.bufferLen = holder.get<int>("depth_image_length", 0);
+    depth.width = param<int>(holder, Key::DepthImageWidth);
+    depth.height = param<int>(holder, Key::DepthImageHeight);
+    depth.bufferLen = param<int>(holder, Key::DepthImageLength);
     void* bytes = holderAddress(holder, depthDataKey());
     if (bytes == nullptr) return;
     depth.buffer = static_cast<uint8_t*>(bytes);

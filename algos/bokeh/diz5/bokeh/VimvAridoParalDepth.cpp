@@ -235,8 +235,8 @@ int dvAridoCalDepthMap(AlgoProcessData* r) {
     DIZ_LOGI(ALGO_BOKEH, "thermalDisableMask: 0x%x, bokehExtraMask 0x%x", static_cast<unsigned>(thermal),
              static_cast<unsigned>(extraMask));
     int bypass = 0;
-    if (bokehPropInt("persist.vendor.camera.rxjs.bypass", 0) != 0) {
-        bypass = bokehPropInt("persist.vendor.camera.rxjs.bypass", 0);
+    if (bokehPropInt(BokehProp::RxjsBypass) != 0) {
+        bypass = bokehPropInt(BokehProp::RxjsBypass);
         if (r->pParamsHolder != nullptr) r->pParamsHolder->setValue("blur_edit_enable", "0");
     }
     float gravity[3] = {};
@@ -322,7 +322,7 @@ int dvAridoCalDepthMap(AlgoProcessData* r) {
     {
         AutoTimeCalculater timing("bokehCalcDepthmap", 20, 0);
         if (f.bokehSetExtraEffects != nullptr) {
-            int wait = bokehPropSet("com.tavro.wait.thdr.for.depth") ? bokehPropInt("com.tavro.wait.thdr.for.depth", 1) : 1;
+            int wait = bokehPropInt(BokehProp::WaitThdrForDepth);
             if (gTurboHdrStatus != 0) wait = 0;
             const int ret = f.bokehSetExtraEffects(h, 4, wait);
             DIZ_LOGI(ALGO_BOKEH, "bokehSetExtraEffects, ARC_BOKEH_SWITCH_CALLBACK, gTurboHdrStatus: %ld, val: %d, ret: %d",

@@ -142,7 +142,7 @@ int dvAridoDoeffect(AlgoProcessData* r) {
     const int retention = param(r, "retention_enable", 0);
     const int thermal = param(r, "thermal_algo_mask", 0);
     gProcessTimeOutFlag.store(false, std::memory_order_release);
-    const int prop = bokehPropInt("vendor.camera.intensity", -1);
+    const int prop = bokehPropInt(BokehProp::Intensity);
     const int intensity = prop != -1 ? prop : static_cast<int>(p.bgsaturation);
     watchdog = bokehStartWatchdog();
     if (p.debugMode == 5) {

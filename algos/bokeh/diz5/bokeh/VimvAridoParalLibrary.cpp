@@ -54,7 +54,7 @@ bool bindEntries(Vbokeh* ctx, void* lib) {
 }  // namespace
 
 int bokehSelectLibRowParal(Vbokeh* ctx, AlgoProcessData* request) {
-    const int select = bokehPropInt("persist.camera.bokeh.selectc", 1);
+    const int select = bokehPropInt(BokehProp::SelectLib);
     // A value outside the table is refused as a mismatch.
     const bool inTable = select >= 0 && select < kLibRows;
     const int id = inTable ? gBokehLibTable[select]->id : -1;

@@ -281,8 +281,9 @@ BokehOISValue readOISValue(AlgoProcessData* r, int frameIndex, int slaveFrameInd
                           "pBokehGyroData->ois_data.activeNum is ", dump.get(), masterText, ois.masterCoeff)) {
         ois.masterOisValid = 1;
     }
-    const bool slaveOff = bokehPropSet("cam.diz.bokeh.dualois.enable") && bokehPropInt("cam.diz.bokeh.dualois.enable", 1) != 1;
-    if (extras != nullptr) extras->dualOis = slaveOff ? bokehPropInt("cam.diz.bokeh.dualois.enable", 1) : 1;
+    const int dualOis = bokehPropInt(BokehProp::DualOisEnable);
+    const bool slaveOff = dualOis != 1;
+    if (extras != nullptr) extras->dualOis = dualOis;
     const int frames = std::min(r->frameNum, AlgoProcessData::kMaxBuffers);
     const auto* slave = !slaveOff && slaveFrameIndex >= 0 && slaveFrameIndex < frames
                             ? slaveTag(r, slaveFrameIndex, kOisTag, &n, style)

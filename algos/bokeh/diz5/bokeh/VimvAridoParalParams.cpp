@@ -157,11 +157,11 @@ int bokehSetupInitParametersParal(Vbokeh* ctx, AlgoProcessData* request) {
     const std::string folder = DIZDump::getDumpPath() + "bokehdump/";
     if (DIZDump::createDumpDirectory(folder) == -1) DIZ_LOGE(ALGO_BOKEH, "createDumpDirectory: %s failed !!", folder.c_str());
     BokehParam& p = ctx->bokehParam;
-    p.debugMode = DIZDump::isDumpPropEnable() ? 2 : bokehPropInt("persist.camera.bokeh.debugcap", 0);
-    p.draw_info = bokehPropInt("persist.camera.bokeh.draw_info", 0) != 0;
-    p.draw_af = bokehPropInt("persist.camera.bokeh.draw_af", 0) != 0;
-    p.draw_face = bokehPropInt("persist.camera.bokeh.draw_face", 0) != 0;
-    p.dump_calib_img = bokehPropInt("tavro.camera.cali.dump_img", 0) != 0;
+    p.debugMode = DIZDump::isDumpPropEnable() ? 2 : bokehPropInt(BokehProp::DebugCap);
+    p.draw_info = bokehPropInt(BokehProp::DrawInfo) != 0;
+    p.draw_af = bokehPropInt(BokehProp::DrawAf) != 0;
+    p.draw_face = bokehPropInt(BokehProp::DrawFace) != 0;
+    p.dump_calib_img = bokehPropInt(BokehProp::DumpCalibImg) != 0;
     DIZ_LOGI(ALGO_BOKEH, "debugMode: %d, draw_info: %d, draw_af: %d, draw_face: %d, dump_calib_img: %d", p.debugMode,
              p.draw_info, p.draw_af, p.draw_face, p.dump_calib_img);
     return 0;
@@ -176,10 +176,10 @@ void bokehSetupParametersParal(Vbokeh* ctx, AlgoProcessData* request, BokehMetaD
     p.depthMapHeight = 1200;
     DIZ_LOGI(ALGO_BOKEH, "bokehSetDepthmapSize, widthxheight: %d x %d", p.depthMapWidth, p.depthMapHeight);
     DIZ_LOGI(ALGO_BOKEH, "param: %p, pBokeh: %p", static_cast<void*>(&p), static_cast<void*>(ctx));
-    p.hdrSelect = bokehPropInt("persist.camera.bokeh.hdr_select", 0);
-    p.Bbright = bokehPropInt("persist.camera.bokeh.Bbright", 0);
-    p.unfaceBlur = bokehPropInt("persist.camera.bokeh.UnfaceBlur", 0);
-    p.masterType = masterTypeVimoTvAridoParal(bokehPropInt("persist.camera.set.master", 0));
+    p.hdrSelect = bokehPropInt(BokehProp::HdrSelect);
+    p.Bbright = bokehPropInt(BokehProp::Bbright);
+    p.unfaceBlur = bokehPropInt(BokehProp::UnfaceBlur);
+    p.masterType = masterTypeVimoTvAridoParal(bokehPropInt(BokehProp::SetMaster));
     p.mdEnable = p.hdrEnable = p.mdhdrEnable = p.llhdrEnable = 0;
     if (isAlgoEnabled(request, static_cast<AlgoType>(37))) {
         p.mdhdrEnable = 1;

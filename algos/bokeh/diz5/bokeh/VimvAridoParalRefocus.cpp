@@ -51,7 +51,7 @@ Rect square(const Rect& af) {
 
 void refocusV2(BokehParam& p, const image_metadata_t& m, const Rect& af, int faces) {
     BokehRefocusParam& f = p.refocusParam.focus;
-    const bool scaleNegative = bokehPropSet("persist.camera.bokeh.scale") && bokehPropInt("persist.camera.bokeh.scale", 0) < 0;
+    const bool scaleNegative = bokehPropInt(BokehProp::ScaleSign) < 0;
     setFocus(f, af);
     f.focus_rect_valid = 1;
     logValid(f);
@@ -84,7 +84,7 @@ void refocusV2(BokehParam& p, const image_metadata_t& m, const Rect& af, int fac
 
 void refocusV1(BokehParam& p, const image_metadata_t& m, const Rect& af, int faces) {
     BokehRefocusParam& f = p.refocusParam.focus;
-    const int scale = bokehPropSet("persist.camera.bokeh.scale") ? bokehPropInt("persist.camera.bokeh.scale", 1) : 1;
+    const int scale = bokehPropInt(BokehProp::ScaleSign);
     if (scale < 0 || zero(af)) {
         DIZ_LOGD(ALGO_BOKEH, "focusRect not valid");
         f.focus_rect_valid = 0;
@@ -127,7 +127,7 @@ void refocusV1(BokehParam& p, const image_metadata_t& m, const Rect& af, int fac
 
 void bokehFillAfInfoParal(const CameraMetadataDIZ& cam, const WeightedRegion& region, int32_t (&out)[4],
                           uint32_t faces, bool turboRawLine) {
-    int scale = bokehPropSet("persist.camera.bokeh.scale") ? bokehPropInt("persist.camera.bokeh.scale", 2) : 2;
+    int scale = bokehPropInt(BokehProp::FocusScale);
     // 0 and 1 count as 1; any other value, a negative one included, divides as it is.
     if (scale == 0) scale = 1;
     const uint32_t fovW = 2u * static_cast<uint32_t>(cam.fovRectIFE.left) + static_cast<uint32_t>(cam.fovRectIFE.width);

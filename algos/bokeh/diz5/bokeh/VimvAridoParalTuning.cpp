@@ -58,7 +58,7 @@ void neonValues(BokehParam& p, bool night) {
 }
 
 int32_t lightSpotStrength(const BokehParam& p, bool night) {
-    const int32_t prop = bokehPropInt("persist.camera.bokeh.lightSpot", -1);
+    const int32_t prop = bokehPropInt(BokehProp::LightSpot);
     if (prop != -1) return prop;
     if (p.neonEnable) return p.neonLightSpotStrength;
     // The last bound of each fixed rule belongs to the range below it (no sentinel -1).
@@ -116,7 +116,7 @@ void levelSection(const float* v, size_t n, int32_t focal, size_t* begin, size_t
 }
 
 float backgroundSaturation(const BokehParam& p) {
-    const float prop = bokehPropFloat("vendor.camera.intensity", -1.0f);
+    const float prop = bokehPropFloat(BokehProp::Intensity);
     if (prop != -1.0f) return prop;
     const std::string key = p.neonEnable ? "diz.params.bokeh.neonbackgroundsaturation"
                             : p.izoomMode ? "diz.params.bokeh.backgroundsaturation.izoom"
@@ -208,12 +208,12 @@ void bokehEffectTuningParal(Vbokeh* ctx, bool night) {
     DIZ_LOGI(ALGO_BOKEH, "trigger_light, saturation: %f, bgsaturation: %f,bright: %d, strength:%d",
              static_cast<double>(light.lightSpotSaturation), static_cast<double>(p.bgsaturation),
              light.trigger_light_spot_bright, light.light_spot_strength);
-    light.curve_val = bokehPropFloat("persist.camera.bokeh.curveVal", 2.0f);
+    light.curve_val = bokehPropFloat(BokehProp::CurveVal);
     if (bokehTruncInt(light.curve_val) == 2) {
         light.curve_val = getCurveValueParal(p.sensorName, &ctx->masterImage.meta, static_cast<PortraitMode>(p.portraitMode));
         DIZ_LOGI(ALGO_BOKEH, "curve_val %f", static_cast<double>(light.curve_val));
     }
-    if (const int32_t scale = bokehPropInt("persist.camera.bokeh.foregroundBlurScale", -1); scale != -1) {
+    if (const int32_t scale = bokehPropInt(BokehProp::ForegroundBlurScale); scale != -1) {
         p.refocusParam.foregroundBlurScale = scale == 6 ? 1 : scale;
         DIZ_LOGI(ALGO_BOKEH, "foreground_blur %d", p.refocusParam.foregroundBlurScale);
     }

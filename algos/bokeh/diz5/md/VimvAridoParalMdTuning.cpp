@@ -38,7 +38,7 @@ int bokehMdParseJsonParamsParal(const char* key, const char* sensorName, blurles
 }
 
 int bokehMdIsoParal(const BokehMetaData& meta) {
-    const int debugIso = bokehPropInt("persist.camera.bokeh.blurless.iso", 0);
+    const int debugIso = bokehPropInt(BokehProp::BlurlessIso);
     if (debugIso > 0) return debugIso;
     if (getPlatform() != 2) return meta.iso;
     constexpr int kBlocks = static_cast<int>(sizeof(meta.inputMetadata.cameraMetadata) /

@@ -119,17 +119,20 @@ void setBokehDebugMode(TRBokeh* ctx) {
     TRBokehParam& p = ctx->param;
     const std::string dir = DIZDump::getDumpPath() + "bokehdump/";
     if (DIZDump::createDumpDirectory(dir) == -1) DIZ_LOGE(ALGO_BOKEH, "createDumpDirectory: %s failed !!", dir.c_str());
-    auto flag = [](const char* name) -> uint8_t { return turbohdr::debugProperty(name, 0) != 0 ? 1 : 0; };
+    auto prop = [](BokehProp p) {
+        return turbohdr::debugProperty(bokehPropRow(p).name, static_cast<int32_t>(bokehPropRow(p).def));
+    };
+    auto flag = [&](BokehProp p) -> uint8_t { return prop(p) != 0 ? 1 : 0; };
     if (DIZDump::isDumpPropEnable()) {
         p.debugMode = 2;
     } else {
-        p.debugMode = g_PropEnableFlag ? static_cast<uint32_t>(turbohdr::debugProperty("persist.camera.bokeh.debugcap", 0)) : 0;
+        p.debugMode = g_PropEnableFlag ? static_cast<uint32_t>(prop(BokehProp::DebugCap)) : 0;
     }
-    p.draw_info = flag("persist.camera.bokeh.draw_info");
-    p.draw_af = flag("persist.camera.bokeh.draw_af");
-    p.draw_face = flag("persist.camera.bokeh.draw_face");
-    p.dump_calib_img = flag("tavro.camera.cali.dump_img");
-    p.draw_crop = flag("tavro.camera.bokeh.draw_crop");
+    p.draw_info = flag(BokehProp::DrawInfo);
+    p.draw_af = flag(BokehProp::DrawAf);
+    p.draw_face = flag(BokehProp::DrawFace);
+    p.dump_calib_img = flag(BokehProp::DumpCalibImg);
+    p.draw_crop = flag(BokehProp::DrawCrop);
     DIZ_LOGI(ALGO_BOKEH, "debugMode: %d, draw_info: %d, draw_af: %d, draw_face: %d, dump_calib_img: %d",
              static_cast<int>(p.debugMode), p.draw_info, p.draw_af, p.draw_face, p.dump_calib_img);
 }

@@ -173,7 +173,7 @@ int getBokehDepthMap(AlgoProcessData* r) {
     paral::bokehFreeTracked(d.data);
     d = TRBDepthMapData{900, 1200, 0, 0, nullptr};
     DIZ_LOGI(ALGO_BOKEH, "getBokehDepthMap in");
-    if (g_PropEnableFlag && bokehPropInt("persist.vendor.camera.rxjs.bypass", 0) != 0 && r->pParamsHolder != nullptr)
+    if (g_PropEnableFlag && bokehPropInt(BokehProp::RxjsBypass) != 0 && r->pParamsHolder != nullptr)
         r->pParamsHolder->setValue("blur_edit_enable", "0");
     if (isBypass(ctx->param)) {
         DIZ_LOGI(ALGO_BOKEH, "bypass getBokehDepthMap ");

@@ -14,6 +14,7 @@
 #include "DIZTimeCalculater.h"
 #include "bokeh/VimvAridoInterface.h"
 #include "bokeh/ipu/VimvAridoGallery.h"
+#include "bokeh/ipu/VimvAridoGalleryKeys.h"
 #include "bokeh/ipu/bokeh/VimvAridoIPUParam.h"
 
 namespace android {
@@ -38,7 +39,7 @@ Fn libFunc(const Vbokeh* bokeh, const char* name, const char* caller) {
 }
 
 int algoInit(DIZParamsHolder& holder, Vbokeh* bokeh) {
-    const int masterType = holder.get<int>("master_type", 1);
+    const int masterType = gallery::param<int>(holder, gallery::Key::MasterType);
     DIZ_LOGI(ALGO_BOKEH, "initMasterType: %d", masterType);
     if (auto init = libFunc<InitFn>(bokeh, "bokehInitializeEx", __func__)) {
         if (init(&bokeh->handle, masterType, 2) == -1) {
@@ -49,9 +50,9 @@ int algoInit(DIZParamsHolder& holder, Vbokeh* bokeh) {
     if (auto level = libFunc<HandleIntFn>(bokeh, "bokehSetLogLevel", __func__)) {
         if (level(bokeh->handle, 2) == -1) DIZ_LOGE(ALGO_BOKEH, "bokeh set log level failed!");
     }
-    const int bigFace = holder.get<int>("bigface_enable", 0);
-    const int pets = holder.get<int>("pets_enable", 0);
-    const int semseg = holder.get<int>("multi_semseg_enable", 0);
+    const int bigFace = gallery::param<int>(holder, gallery::Key::BigfaceEnable);
+    const int pets = gallery::param<int>(holder, gallery::Key::PetsEnable);
+    const int semseg = gallery::param<int>(holder, gallery::Key::MultiSemsegEnable);
     auto extra = libFunc<ExtraFn>(bokeh, "bokehSetExtraEffects", __func__);
     if (extra == nullptr) return 0;
     extra(bokeh->handle, 1, bigFace);
@@ -89,12 +90,12 @@ bool initHWImg(void* buffer, image_data_t& image) {
 
 bool initInputImg(DIZParamsHolder& holder, Vbokeh* bokeh) {
     image_data_t& in = bokeh->input;
-    in.imageFormat = holder.get<int>("input_image_format", 0);
-    in.width = holder.get<int>("input_image_width", 0);
-    in.height = holder.get<int>("input_image_height", 0);
-    in.stride = holder.get<int>("input_image_stride", 0);
-    in.scanline = holder.get<int>("input_image_scanline", 0);
-    in.meta.object_distance = holder.get<int>("object_distance", 0);
+    in.imageFormat = gallery::param<int>(holder, gallery::Key::InputImageFormat);
+    in.width = gallery::param<int>(holder, gallery::Key::InputImageWidth);
+    in.height = gallery::param<int>(holder, gallery::Key::InputImageHeight);
+    in.stride = gallery::param<int>(holder, gallery::Key::InputImageStride);
+    in.scanline = gallery::param<int>(holder, gallery::Key::InputImageScanline);
+    in.meta.object_distance = gallery::param<int>(holder, gallery::Key::ObjectDistance);
     void* buffer = gallery::holderAddress(holder, "input_image_data");
     if (buffer == nullptr) {
         DIZ_LOGE(ALGO_BOKEH, "get input image data failed, please check!");
@@ -108,10 +109,10 @@ bool initInputImg(DIZParamsHolder& holder, Vbokeh* bokeh) {
 bool initOutputImg(DIZParamsHolder& holder, Vbokeh* bokeh) {
     image_data_t& out = bokeh->output;
     out.imageFormat = 0;
-    out.width = holder.get<int>("output_image_width", 0);
-    out.height = holder.get<int>("output_image_height", 0);
-    out.stride = holder.get<int>("output_image_stride", 0);
-    out.scanline = holder.get<int>("output_image_scanline", 0);
+    out.width = gallery::param<int>(holder, gallery::Key::OutputImageWidth);
+    out.height = gallery::param<int>(holder, gallery::Key::OutputImageHeight);
+    out.stride = gallery::param<int>(holder, gallery::Key::OutputImageStride);
+    out.scanline = gallery::param<int>(holder, gallery::Key::OutputImageScanline);
     void* buffer = gallery::holderAddress(holder, "output_image_addr");
     if (buffer == nullptr) {
         DIZ_LOGE(ALGO_BOKEH, "get outputImgAddr failed, please check!");
@@ -125,7 +126,7 @@ bool initOutputImg(DIZParamsHolder& holder, Vbokeh* bokeh) {
 }
 
 bool halfSize(DIZParamsHolder& holder, Vbokeh* bokeh) {
-    const float scale = holder.get<float>("scaleSize", 0.f);
+    const float scale = gallery::param<float>(holder, gallery::Key::ScaleSize);
     if (scale == 0.f) {
         DIZ_LOGE(ALGO_BOKEH, "get scaleSize failed, please check!");
         return false;
@@ -157,9 +158,9 @@ int prepareProcess(DIZParamsHolder& holder, Vbokeh* bokeh) {
         DIZ_LOGE(ALGO_BOKEH, "pBokeh is nullptr");
         return -1;
     }
-    bokeh->refocus.blurIntensity = holder.get<int>("blur_strength", 0);
-    bokeh->cameraExtension.cameraRoll = holder.get<int>("camera_roll", 0);
-    bokeh->cameraExtension.fNumber = holder.get<float>("f_aperture", 0.f);
+    bokeh->refocus.blurIntensity = gallery::param<int>(holder, gallery::Key::BlurStrength);
+    bokeh->cameraExtension.cameraRoll = gallery::param<int>(holder, gallery::Key::CameraRoll);
+    bokeh->cameraExtension.fNumber = gallery::param<float>(holder, gallery::Key::FAperture);
     DIZ_LOGI(ALGO_BOKEH, "cameraRoll: %d, fNumber: %f", bokeh->cameraExtension.cameraRoll,
              static_cast<double>(bokeh->cameraExtension.fNumber));
     if (auto ext = libFunc<ExtensionFn>(bokeh, "bokehSetCameraExtension", __func__)) {
@@ -170,9 +171,9 @@ int prepareProcess(DIZParamsHolder& holder, Vbokeh* bokeh) {
     }
     void* spot = gallery::holderAddress(holder, gallery::spotlightKey());
     if (spot == nullptr) return 0;
-    bokeh->spotWidth = static_cast<uint32_t>(holder.get<int>("spotlight_image_width", 0));
-    bokeh->spotHeight = static_cast<uint32_t>(holder.get<int>("spotlight_image_height", 0));
-    bokeh->spotLength = holder.get<long>("spotlight_image_length", 0L);
+    bokeh->spotWidth = static_cast<uint32_t>(gallery::param<int>(holder, gallery::Key::SpotlightImageWidth));
+    bokeh->spotHeight = static_cast<uint32_t>(gallery::param<int>(holder, gallery::Key::SpotlightImageHeight));
+    bokeh->spotLength = gallery::param<long>(holder, gallery::Key::SpotlightImageLength);
     bokeh->spotImage = static_cast<uint8_t*>(spot);
     DIZ_LOGI(ALGO_BOKEH, "[spotlight] phandle:%p, width:%d, height:%d, buffer:%p, bufferLen:%ld", bokeh->handle,
              bokeh->spotWidth, bokeh->spotHeight, spot, static_cast<long>(bokeh->spotLength));
@@ -235,7 +236,7 @@ void debugBokehParams(DIZParamsHolder& holder, Vbokeh* bokeh, int width, int hei
 
 int maskProcess(DIZParamsHolder& holder, Vbokeh* bokeh) {
     AutoTimeCalculater timer("doIpuMaskProcess", 20, 0);
-    if (!holder.get<bool>("need_linear_mask_process", false)) return 0;
+    if (!gallery::param<bool>(holder, gallery::Key::NeedLinearMaskProcess)) return 0;
     if (bokeh->maskInput.Y == nullptr) {
         DIZ_LOGE(ALGO_BOKEH, "linear_mask_image_data is %p!", static_cast<void*>(bokeh->maskInput.Y));
         return -1;
@@ -245,8 +246,8 @@ int maskProcess(DIZParamsHolder& holder, Vbokeh* bokeh) {
     prepareProcess(holder, bokeh);
     const std::string env = holder.getValue("jni_callback_env");
     bokeh->maskRefocus = bokeh->refocus;
-    bokeh->maskInput.meta.object_distance = holder.get<int>("object_distance", 0);
-    if (gallery::fullSize(holder.get<float>("scaleSize", 0.f))) {
+    bokeh->maskInput.meta.object_distance = gallery::param<int>(holder, gallery::Key::ObjectDistance);
+    if (gallery::fullSize(gallery::param<float>(holder, gallery::Key::ScaleSize))) {
         if (auto set = libFunc<HandleIntFn>(bokeh, "bokehSetHalfsize", __func__)) {
             if (set(bokeh->handle, 1) == -1) {
                 DIZ_LOGE(ALGO_BOKEH, "do bokeh halfSize failed!");
@@ -331,7 +332,7 @@ int doIpuBokehProcess(std::shared_ptr<DIZParamsHolder> holder) {
         return -1;
     }
     DIZParamsHolder& h = *holder;
-    if (h.get<bool>("need_algo_reinit", false)) {
+    if (gallery::param<bool>(h, gallery::Key::NeedAlgoReinit)) {
         ipubokeh::algoUninit(bokeh);
         ipubokeh::algoInit(h, bokeh);
         if (!ipubokeh::initInputImg(h, bokeh) || !ipubokeh::initOutputImg(h, bokeh) || !ipubokeh::halfSize(h, bokeh))
@@ -339,7 +340,7 @@ int doIpuBokehProcess(std::shared_ptr<DIZParamsHolder> holder) {
         ipubokeh::initInputParams(h, bokeh);
     }
     ipubokeh::prepareProcess(h, bokeh);
-    if (h.get<int>("dump_type", 0) == 1)
+    if (gallery::param<int>(h, gallery::Key::DumpType) == 1)
         ipubokeh::debugBokehParams(h, bokeh, bokeh->output.stride, bokeh->output.scanline, "doIpuBokehProcess");
     if (auto effect = ipubokeh::libFunc<ipubokeh::EffectFn>(bokeh, "bokehdvAridoEffect", __func__)) {
         if (effect(bokeh->handle, &bokeh->input, &bokeh->output, &bokeh->depthMap, &bokeh->refocus) == -1) {

@@ -6,7 +6,7 @@
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "bokeh/ipu/bokeh/VimvAridoIPU.h"
-#include <cutils/properties.h>
+#include "bokeh/v0/bokeh/VimvAridoProps.h"
 
 namespace android {
 
@@ -212,9 +212,7 @@ const BokehLib gIpuBokehLibTable[kIpuBokehLibRows] = {
 
 int bokehSetupInitParam(ipubokeh::Vbokeh* bokeh) {
     if (bokeh == nullptr) return -1;
-    int select = 1;
-    char value[PROPERTY_VALUE_MAX] = {};
-    if (g_PropEnableFlag && property_get("persist.camera.bokeh.selectc", value, "") > 0) select = std::atoi(value);
+    const int select = bokehPropInt(BokehProp::SelectLib);
     // Row 6 is empty: only rows 0 to 5 can be chosen.
     if (select < 0 || select >= kIpuBokehLibRows - 1 || gIpuBokehLibTable[select].id != select) {
         const int id = select >= 0 && select < kIpuBokehLibRows ? gIpuBokehLibTable[select].id : -1;

@@ -14,6 +14,7 @@
 #include "bokeh/VimvAridoInterface.h"
 #include "bokeh/dualportrait/TavrvAridoRecords.h"
 #include "bokeh/ipu/VimvAridoGallery.h"
+#include "bokeh/ipu/VimvAridoGalleryKeys.h"
 
 namespace android {
 namespace ipudual {
@@ -69,7 +70,7 @@ int setHalfSizeFlag(DualPortraitIpuContext* bokeh, uint8_t on) {
 int algoInit(DIZParamsHolder& holder, DualPortraitIpuContext* bokeh) {
     if (bokeh == nullptr || bokeh->pBokehIPUOp == nullptr) return -1;
     DualPortraitInitParams init{};
-    init.initMasterType = static_cast<uint32_t>(holder.get<int>("master_type", 1));
+    init.initMasterType = static_cast<uint32_t>(gallery::param<int>(holder, gallery::Key::MasterType));
     init.one = 3;
     DIZ_LOGI(ALGO_BOKEH, "initMasterType: %d", static_cast<int>(init.initMasterType));
     const int rc = bokeh->pBokehIPUOp->initAlgo(&init, 31);
@@ -107,7 +108,7 @@ int fillImage(DIZParamsHolder& holder, DualPortraitIpuContext* bokeh, const char
 }
 
 int setBokehHalfSize(DIZParamsHolder& holder, DualPortraitIpuContext* bokeh) {
-    const float scale = holder.get<float>("scaleSize", 0.f);
+    const float scale = gallery::param<float>(holder, gallery::Key::ScaleSize);
     if (scale == 0.f) {
         DIZ_LOGE(ALGO_BOKEH, "get scaleSize failed, please check!");
         return -1;
@@ -125,20 +126,20 @@ int prepareProcessParams(DIZParamsHolder& holder, DualPortraitIpuContext* bokeh)
         DIZ_LOGE(ALGO_BOKEH, "pBokeh is nullptr");
         return -1;
     }
-    bokeh->refocus.blurIntensity = holder.get<int>("blur_strength", 0);
+    bokeh->refocus.blurIntensity = gallery::param<int>(holder, gallery::Key::BlurStrength);
     CameraExtension& ext = bokeh->cameraExtension;
-    ext.cameraRoll = holder.get<int>("camera_roll", 0);
-    ext.fNumber = holder.get<float>("f_aperture", 0.f);
-    ext.iso = holder.get<int>("iso", 0);
+    ext.cameraRoll = gallery::param<int>(holder, gallery::Key::CameraRoll);
+    ext.fNumber = gallery::param<float>(holder, gallery::Key::FAperture);
+    ext.iso = gallery::param<int>(holder, gallery::Key::Iso);
     ext.iso2 = ext.iso;
-    ext.zoomRatio = holder.get<int>("zoom_ratio", 0);
-    ext.shutter = holder.get<float>("shutter", 0.f);
-    ext.focusRoiType = holder.get<int>("focus_roi_type", 0);
+    ext.zoomRatio = gallery::param<int>(holder, gallery::Key::ZoomRatio);
+    ext.shutter = gallery::param<float>(holder, gallery::Key::Shutter);
+    ext.focusRoiType = gallery::param<int>(holder, gallery::Key::FocusRoiType);
     DIZ_LOGI(ALGO_BOKEH, "cameraRoll: %d, fNumber: %f, foucsRoiType:%d", ext.cameraRoll,
              static_cast<double>(ext.fNumber), ext.focusRoiType);
     if (void* spot = gallery::holderAddress(holder, gallery::spotlightKey())) {
         bokeh->spotWidth = bokeh->spotHeight = 0;
-        bokeh->spotLength = holder.get<long>("spotlight_image_length", 0L);
+        bokeh->spotLength = gallery::param<long>(holder, gallery::Key::SpotlightImageLength);
         bokeh->spotImage = static_cast<uint8_t*>(spot);
         DIZ_LOGI(ALGO_BOKEH, "[spotlight] phandle:%p, width:%d, height:%d, buffer:%p, bufferLen:%ld",
                  static_cast<void*>(bokeh->pBokehIPUOp), 0, 0, spot, static_cast<long>(bokeh->spotLength));
@@ -158,7 +159,7 @@ int prepareProcessParams(DIZParamsHolder& holder, DualPortraitIpuContext* bokeh)
         DIZ_LOGI(ALGO_BOKEH, "setParameters 'BOKEH_SET_BOKEHEFFECTPARA' failed!");
     WhiteListInput white{};
     white.iso = ext.iso;
-    white.luxIndex = static_cast<float>(holder.get<int>("luxIndex", 0));
+    white.luxIndex = static_cast<float>(gallery::param<int>(holder, gallery::Key::LuxIndex));
     white.meta = bokeh->meta;
     white.shutter = ext.shutter;
     DualPortraitStageParams params = stage(kHairWhiteList);
@@ -190,7 +191,7 @@ Image maskImage(const image_data_t& mask, int32_t orientation) {
 
 int maskProcess(DIZParamsHolder& holder, DualPortraitIpuContext* bokeh) {
     AutoTimeCalculater timer("doIpuTavroMaskProcess", 20, 0);
-    if (!holder.get<bool>("need_linear_mask_process", false)) return 0;
+    if (!gallery::param<bool>(holder, gallery::Key::NeedLinearMaskProcess)) return 0;
     if (bokeh->maskInput.Y == nullptr) {
         DIZ_LOGE(ALGO_BOKEH, "linear_mask_image_data is %p!", static_cast<void*>(bokeh->maskInput.Y));
         return -1;
@@ -198,7 +199,7 @@ int maskProcess(DIZParamsHolder& holder, DualPortraitIpuContext* bokeh) {
     const std::string env = holder.getValue("jni_callback_env");
     bokeh->maskRefocus = bokeh->refocus;
     bokeh->maskMeta = bokeh->meta;
-    if (gallery::fullSize(holder.get<float>("scaleSize", 0.f))) {
+    if (gallery::fullSize(gallery::param<float>(holder, gallery::Key::ScaleSize))) {
         if (setHalfSizeFlag(bokeh, 1) != 0) {
             DIZ_LOGE(ALGO_BOKEH, "do bokeh halfSize failed!");
             return -1;
@@ -212,8 +213,8 @@ int maskProcess(DIZParamsHolder& holder, DualPortraitIpuContext* bokeh) {
     const size_t bytes = static_cast<size_t>(out.stride) * static_cast<size_t>(out.scanline);
     out.Y = static_cast<uint8_t*>(DIZMemTrace::Native::calloc(bytes, 1, dizBaseName(__FILE__), __LINE__));
     if (out.Y == nullptr) return -1;
-    Image inImage = maskImage(bokeh->maskInput, holder.get<int>("orientation", 0));
-    Image outImage = maskImage(out, holder.get<int>("orientation", 0));
+    Image inImage = maskImage(bokeh->maskInput, gallery::param<int>(holder, gallery::Key::Orientation));
+    Image outImage = maskImage(out, gallery::param<int>(holder, gallery::Key::Orientation));
     InputImage input{&inImage, 1, 0};
     DualPortraitStageParams params = stage(kGalleryMaskEffect);
     put(params, 72, &bokeh->maskMeta);
@@ -290,7 +291,7 @@ int doIpuTavrvAridoProcess(std::shared_ptr<DIZParamsHolder> holder) {
         return -1;
     }
     DIZParamsHolder& h = *holder;
-    if (h.get<bool>("need_algo_reinit", false)) {
+    if (gallery::param<bool>(h, gallery::Key::NeedAlgoReinit)) {
         ipudual::algoUninit(bokeh);
         ipudual::algoInit(h, bokeh);
         // A failed initialisation removed the adapter: nothing is left to process with.
@@ -308,7 +309,8 @@ int doIpuTavrvAridoProcess(std::shared_ptr<DIZParamsHolder> holder) {
         gallery::dumpBuffer(gallery::dumpPrefix(h), reinterpret_cast<void*>(bokeh->inputHandle), "input");
     }
     ipudual::prepareProcessParams(h, bokeh);
-    if (h.get<int>("dump_type", 0) == 1) ipudual::debugVBokehParams(h, bokeh, "doIpuTavrvAridoProcess");
+    if (gallery::param<int>(h, gallery::Key::DumpType) == 1)
+        ipudual::debugVBokehParams(h, bokeh, "doIpuTavrvAridoProcess");
     InputImage input{&bokeh->input, 1, 0};
     tavrv::DualPortraitStageParams params = ipudual::stage(ipudual::kGalleryEffect);
     ipudual::put(params, 72, &bokeh->meta);

@@ -11,6 +11,7 @@
 #include "DIZFileSystem.h"
 #include "DIZInterfaceLog.h"
 #include "bokeh/ipu/VimvAridoGallery.h"
+#include "bokeh/ipu/VimvAridoGalleryKeys.h"
 #include "bokeh/ipu/tavrvarido/VimoTavrvAridoIPU.h"
 
 namespace android {
@@ -36,8 +37,8 @@ int32_t scaled(int value, float scale) {
 }
 
 void storeFaces(DIZParamsHolder& holder, image_metadata_t& meta) {
-    const float scale = holder.get<float>("scaleSize", 0.5f);
-    const int count = holder.get<int>("face_count", 0);
+    const float scale = gallery::param<float>(holder, gallery::Key::ScaleSizeOfFaces);
+    const int count = gallery::param<int>(holder, gallery::Key::FaceCount);
     const std::string angles = holder.getValue("face_angles");
     const std::string rects = holder.getValue("face_rects");
     DIZ_LOGI(ALGO_BOKEH, "scaleSize: %f, faceRects:%s", static_cast<double>(scale), rects.c_str());
@@ -69,7 +70,7 @@ void storeKeyPoints(DIZParamsHolder& holder, face_landmarks_t& marks) {
     DIZ_LOGD(ALGO_BOKEH, "keyPointy");
     const Rows in = DIZDataUtils::splitStringToMatrix(inter);
     DIZ_LOGD(ALGO_BOKEH, "keyInter");
-    const int count = holder.get<int>("face_count", 0);
+    const int count = gallery::param<int>(holder, gallery::Key::FaceCount);
     const bool usable = count >= 1 && !x.empty() && x.size() == y.size() && x.size() == in.size() && evenRows(x) &&
                         evenRows(y) && evenRows(in) && x.front().size() == y.front().size() &&
                         x.front().size() == in.front().size();
@@ -88,11 +89,11 @@ void storeKeyPoints(DIZParamsHolder& holder, face_landmarks_t& marks) {
 
 void updInputImgFaceParams(DIZParamsHolder& holder, DualPortraitIpuContext* bokeh) {
     std::memset(&bokeh->meta, 0, sizeof(bokeh->meta));
-    bokeh->meta.object_distance = holder.get<int>("object_distance", 0);
+    bokeh->meta.object_distance = gallery::param<int>(holder, gallery::Key::ObjectDistance);
     storeFaces(holder, bokeh->meta);
     std::memset(&bokeh->landmarks, 0, sizeof(bokeh->landmarks));
     storeKeyPoints(holder, bokeh->landmarks);
-    if (holder.get<int>("dump_type", 0) == 1) dumpIpuFaceKeyPoints(holder, &bokeh->landmarks);
+    if (gallery::param<int>(holder, gallery::Key::DumpType) == 1) dumpIpuFaceKeyPoints(holder, &bokeh->landmarks);
 }
 
 void updInputImageParams(DIZParamsHolder& holder, DualPortraitIpuContext* bokeh) {

@@ -1,8 +1,6 @@
 // The process core of a generation-0 bokeh capture: the vendor instance configured for the
 // capture, the depth map, the pre-process engine's result collected into the main image, and
 // the effect rendered into the output image.
-#include <cutils/properties.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +16,7 @@
 #include "bokeh/v0/bokeh/VimvArido.h"
 #include "bokeh/v0/bokeh/VimvAridoDump.h"
 #include "bokeh/v0/bokeh/VimvAridoProcess.h"
+#include "bokeh/v0/bokeh/VimvAridoProps.h"
 #include "bokeh/v0/bokeh/VimvAridoRecordLog.h"
 #include "bokeh/v0/bokeh/VimvAridoReport.h"
 #include "bokeh/v0/bokeh/VimvAridoRules.h"
@@ -80,10 +79,8 @@ bool separateInput(Vbokeh* ctx, image_data_t& main) {
 }
 
 int intensityOf(const BokehParam& p) {
-    if (g_PropEnableFlag) {
-        char value[PROPERTY_VALUE_MAX] = {};
-        if (property_get("vendor.camera.intensity", value, "") > 0 && std::atoi(value) != -1) return std::atoi(value);
-    }
+    const int prop = bokehPropInt(BokehProp::Intensity);
+    if (prop != -1) return prop;
     return static_cast<int>(p.backgroundSaturation);
 }
 

@@ -118,7 +118,7 @@ int parseJsonParams(std::string key, std::string sensorName, blurlessParams* out
 }
 
 int bokehDenoiseIso(const BokehMetaData* meta) {
-    const int iso = bokehPropInt("persist.camera.bokeh.blurless.iso", 0);
+    const int iso = bokehPropInt(BokehProp::BlurlessIso);
     if (iso > 0) return iso;
     return getPlatform() == 2 ? meta->inputMeta.cameraMetadata[std::clamp(meta->masterIndex, 0, 7)].isoSensitivity
                               : meta->iso;
@@ -154,18 +154,19 @@ void bokehSetupMultiframeParam(Vbokeh* ctx, BokehMetaData* meta) {
 void bokehDebugDenoiseRow(BokehDenoiseRow* row) {
     if (row == nullptr) return;
     BokehDenoiseRow& d = *row;
-    auto positive = [](const char* name, int def) {
-        const int v = bokehPropInt(name, 0);
-        return v > 0 ? v : def;
+    // A value of 0 or below gives the row's default.
+    auto positive = [](BokehProp p) {
+        const int v = bokehPropInt(p);
+        return v > 0 ? v : static_cast<int>(bokehPropRow(p).def);
     };
-    d.lnr = positive("persist.camera.bokeh.vdlum", 3);
-    d.cnr = positive("persist.camera.bokeh.vdchr", 3);
-    const float sharpen = bokehPropFloat("persist.camera.bokeh.vdsha", 0.0f);
-    d.sharpen = sharpen > 0.0f ? sharpen : 1.0f;
-    d.brightening = std::max(bokehPropInt("persist.camera.bokeh.vdbri", 0), 0);
-    d.cb = std::max(bokehPropInt("persist.camera.bokeh.vdcol", 0), 0);
-    d.monr = positive("persist.camera.bokeh.vdmov", 2);
-    d.sharpTh = positive("persist.camera.bokeh.vdthr", 15);
+    d.lnr = positive(BokehProp::VdLum);
+    d.cnr = positive(BokehProp::VdChr);
+    const float sharpen = bokehPropFloat(BokehProp::VdSha);
+    d.sharpen = sharpen > 0.0f ? sharpen : bokehPropRow(BokehProp::VdSha).def;
+    d.brightening = std::max(bokehPropInt(BokehProp::VdBri), 0);
+    d.cb = std::max(bokehPropInt(BokehProp::VdCol), 0);
+    d.monr = positive(BokehProp::VdMov);
+    d.sharpTh = positive(BokehProp::VdThr);
     DIZ_LOGI(ALGO_BOKEH,
              "luminanceNoiseReduction:%d chromaNoiseReduction:%d sharpen:%f brightening:%d        colorBoost:%d "
              "movingObjectNoiseRemoval:%d sinputSharpnessThreshold:%d",

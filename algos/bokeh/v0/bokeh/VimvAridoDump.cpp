@@ -96,7 +96,7 @@ size_t frameSpans(const uint8_t* luma, const uint8_t* u, const uint8_t* v, int32
 uint64_t monotonicMs() { return static_cast<uint64_t>(getPresentTime()); }
 
 const char* hdrOutputKind(int debugMode) {
-    const int select = bokehPropInt("persist.camera.bokeh.hdr_select", 0);
+    const int select = bokehPropInt(BokehProp::HdrSelect);
     if (select == 1) return "VDHdrOutput";
     if (select != 0) return nullptr;
     return debugMode == 9 ? "SimulateArcHdrOutput" : "NormalArcHdrOutput";

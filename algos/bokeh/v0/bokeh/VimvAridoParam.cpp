@@ -86,16 +86,20 @@ bool bokehPropSet(const char* name) {
     return g_PropEnableFlag && property_get(name, value, "") > 0;
 }
 
-void bokehPropOverride(const char* name, int ignored, int32_t* field) {
-    if (!bokehPropSet(name)) return;
+bool bokehPropOverride(const char* name, int ignored, int32_t* field) {
+    if (!bokehPropSet(name)) return false;
     const int v = bokehPropInt(name, ignored);
-    if (v != ignored) *field = v;
+    if (v == ignored) return false;
+    *field = v;
+    return true;
 }
 
-void bokehPropOverride(const char* name, float ignored, float* field) {
-    if (!bokehPropSet(name)) return;
+bool bokehPropOverride(const char* name, float ignored, float* field) {
+    if (!bokehPropSet(name)) return false;
     const float v = bokehPropFloat(name, ignored);
-    if (v != ignored) *field = v;
+    if (v == ignored) return false;
+    *field = v;
+    return true;
 }
 
 int getDIZCalibdataPath(char* path) {
@@ -175,7 +179,7 @@ int bokehSetupInitParameters(Vbokeh* ctx, AlgoProcessData* request) {
     DIZ_LOGI(ALGO_BOKEH, "extraValue: 0x%x, isBigfaceEnable: %d, isPetsEnable: %d, isMultisemsegEnable: %d",
              static_cast<unsigned>(p.extraValue), p.isBigfaceEnable, p.isPetsEnable, p.isMultisemsegEnable);
 
-    const int select = bokehPropInt("persist.camera.bokeh.selectc", 1);
+    const int select = bokehPropInt(BokehProp::SelectLib);
     if (select < 0 || select >= static_cast<int>(sizeof(gBokehLibTable) / sizeof(gBokehLibTable[0]))) {
         DIZ_LOGE(ALGO_BOKEH, "lib select %d out of range 0..5", select);
         return -1;
@@ -191,11 +195,11 @@ int bokehSetupInitParameters(Vbokeh* ctx, AlgoProcessData* request) {
     if (DIZDump::createDumpDirectory(folder) == -1) {
         DIZ_LOGE(ALGO_BOKEH, "createDumpDirectory: %s failed !!", folder.c_str());
     }
-    p.debugMode = DIZDump::isDumpPropEnable() ? bokehPropInt("persist.camera.bokeh.debugcap", 0) : 0;
-    p.drawInfo = bokehPropInt("persist.camera.bokeh.draw_info", 0) != 0;
-    p.drawAf = bokehPropInt("persist.camera.bokeh.draw_af", 0) != 0;
-    p.drawFace = bokehPropInt("persist.camera.bokeh.draw_face", 0) != 0;
-    p.dumpCalibImg = bokehPropInt("tavro.camera.cali.dump_img", 0) != 0;
+    p.debugMode = DIZDump::isDumpPropEnable() ? bokehPropInt(BokehProp::DebugCap) : 0;
+    p.drawInfo = bokehPropInt(BokehProp::DrawInfo) != 0;
+    p.drawAf = bokehPropInt(BokehProp::DrawAf) != 0;
+    p.drawFace = bokehPropInt(BokehProp::DrawFace) != 0;
+    p.dumpCalibImg = bokehPropInt(BokehProp::DumpCalibImg) != 0;
     DIZ_LOGI(ALGO_BOKEH, "debugMode: %d, draw_info: %d, draw_af: %d, draw_face: %d, dump_calib_img: %d", p.debugMode,
              p.drawInfo, p.drawAf, p.drawFace, p.dumpCalibImg);
     return 0;

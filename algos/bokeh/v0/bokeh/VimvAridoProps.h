@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "bokeh/v0/bokeh/VimvAridoPropRows.h"
+
 namespace android {
 
 // The property's leading decimal number; def when unset or not allowed.
@@ -12,27 +14,41 @@ int bokehPropInt(const char* name, int def);
 float bokehPropFloat(const char* name, float def);
 // True when the property is allowed and has a value.
 bool bokehPropSet(const char* name);
-// A set property other than the ignored value replaces the field.
-void bokehPropOverride(const char* name, int ignored, int32_t* field);
-void bokehPropOverride(const char* name, float ignored, float* field);
+// A set property other than the ignored value replaces the field; true when it did.
+bool bokehPropOverride(const char* name, int ignored, int32_t* field);
+bool bokehPropOverride(const char* name, float ignored, float* field);
+
+// The same reads of a row of kBokehPropRows, with the row's default.
+inline int bokehPropInt(BokehProp p) {
+    return bokehPropInt(bokehPropRow(p).name, static_cast<int>(bokehPropRow(p).def));
+}
+inline float bokehPropFloat(BokehProp p) { return bokehPropFloat(bokehPropRow(p).name, bokehPropRow(p).def); }
+inline bool bokehPropSet(BokehProp p) { return bokehPropSet(bokehPropRow(p).name); }
+inline bool bokehPropOverride(BokehProp p, int32_t* field) {
+    return bokehPropOverride(bokehPropRow(p).name, static_cast<int>(bokehPropRow(p).def), field);
+}
+inline bool bokehPropOverride(BokehProp p, float* field) {
+    return bokehPropOverride(bokehPropRow(p).name, bokehPropRow(p).def, field);
+}
 
 // The debug overrides of a simulation run: the light-spot words of a light group and the blur
 // intensity. The curve value is read as a decimal fraction, or with curveAsInt as an integer.
 template <typename Light>
 void bokehSimulateOverrides(Light& light, int32_t& blurIntensity, bool curveAsInt) {
-    bokehPropOverride("persist.camera.bokeh.lightSpot", -1, &light.light_spot_strength);
-    bokehPropOverride("persist.camera.bokeh.tlightSpot", -1, &light.trigger_light_spot_bright);
-    bokehPropOverride("persist.camera.bokeh.saturation", -1.0f, &light.lightSpotSaturation);
+    bokehPropOverride(BokehProp::LightSpot, &light.light_spot_strength);
+    bokehPropOverride(BokehProp::TriggerLightSpot, &light.trigger_light_spot_bright);
+    bokehPropOverride(BokehProp::Saturation, &light.lightSpotSaturation);
     if (curveAsInt) {
-        int32_t curve = 2;
-        bokehPropOverride("persist.camera.bokeh.curveVal", 2, &curve);
-        if (curve != 2) light.curve_val = static_cast<float>(curve);
+        const int32_t unset = static_cast<int32_t>(bokehPropRow(BokehProp::CurveVal).def);
+        int32_t curve = unset;
+        bokehPropOverride(BokehProp::CurveVal, &curve);
+        if (curve != unset) light.curve_val = static_cast<float>(curve);
     } else {
-        bokehPropOverride("persist.camera.bokeh.curveVal", 2.0f, &light.curve_val);
+        bokehPropOverride(BokehProp::CurveVal, &light.curve_val);
     }
-    bokehPropOverride("persist.camera.bokeh.spotAmount", 150, &light.spotSharpenAmount);
-    bokehPropOverride("persist.camera.bokeh.spotRadius", 1, &light.spotSharpenRadius);
-    bokehPropOverride("persist.camera.bokeh.blur_img", -1, &blurIntensity);
+    bokehPropOverride(BokehProp::SpotAmount, &light.spotSharpenAmount);
+    bokehPropOverride(BokehProp::SpotRadius, &light.spotSharpenRadius);
+    bokehPropOverride(BokehProp::BlurImg, &blurIntensity);
 }
 
 }  // namespace android

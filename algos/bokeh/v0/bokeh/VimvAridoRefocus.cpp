@@ -108,7 +108,7 @@ void neonTuning(BokehParam& p, bool night) {
 }
 
 int32_t lightSpotStrength(const BokehParam& p, bool night) {
-    const int32_t prop = bokehPropInt("persist.camera.bokeh.lightSpot", -1);
+    const int32_t prop = bokehPropInt(BokehProp::LightSpot);
     if (prop != -1) return prop;
     if (p.neonEnable) return p.neonLightSpotStrength;
     int32_t strength = -1;
@@ -131,7 +131,7 @@ float lightSpotSaturation(const BokehParam& p, bool night) {
 
 float backgroundSaturation(const Vbokeh* ctx) {
     const BokehParam& p = ctx->param;
-    const float prop = bokehPropFloat("vendor.camera.intensity", -1.0f);
+    const float prop = bokehPropFloat(BokehProp::Intensity);
     if (prop != -1.0f) return prop;
     float saturation = 0.0f;
     const JsonValue v = lookup(p.neonEnable ? "diz.params.bokeh.neonbackgroundsaturation"
@@ -248,7 +248,7 @@ bool bokehLightSpotFromTable(float lux, const float* values, size_t count, int32
 
 int32_t bokehTriggerBright(const char* key, const char* sensor, bool neon, int32_t neonValue, bool night,
                            int32_t (&pair)[2]) {
-    const int32_t prop = bokehPropInt("persist.camera.bokeh.tlightSpot", -1);
+    const int32_t prop = bokehPropInt(BokehProp::TriggerLightSpot);
     if (prop != -1) return prop;
     if (neon) return neonValue;
     const JsonValue v = lookup(key, sensor);
@@ -259,7 +259,7 @@ int32_t bokehTriggerBright(const char* key, const char* sensor, bool neon, int32
 }
 
 float bokehLightSpotSaturation(const char* key, const char* sensor, bool neon, float neonValue, bool night) {
-    const float prop = bokehPropFloat("persist.camera.bokeh.saturation", -1.0f);
+    const float prop = bokehPropFloat(BokehProp::Saturation);
     if (prop != -1.0f) return prop;
     if (neon) return neonValue;
     const JsonValue v = lookup(key, sensor);
@@ -318,12 +318,12 @@ void bokehRefocusTuning(Vbokeh* ctx, VimoAfFocusPos* af, bool night) {
     DIZ_LOGI(ALGO_BOKEH, "trigger_light, saturation: %f, bgsaturation: %f,bright: %d, strength:%d",
              static_cast<double>(light.lightSpotSaturation), static_cast<double>(p.backgroundSaturation),
              light.trigger_light_spot_bright, light.light_spot_strength);
-    const float curve = bokehPropFloat("persist.camera.bokeh.curveVal", 2.0f);
+    const float curve = bokehPropFloat(BokehProp::CurveVal);
     light.curve_val = curve != 2.0f ? curve
                                     : getCurveValue(p.sensorName, &ctx->master.meta,
                                                     static_cast<PortraitMode>(p.portraitMode));
     DIZ_LOGI(ALGO_BOKEH, "curve_val %f", static_cast<double>(light.curve_val));
-    if (const int32_t scale = bokehPropInt("persist.camera.bokeh.foregroundBlurScale", -1); scale != -1) {
+    if (const int32_t scale = bokehPropInt(BokehProp::ForegroundBlurScale); scale != -1) {
         p.foregroundBlurScale = scale == 6 ? 1 : scale;
         DIZ_LOGI(ALGO_BOKEH, "foreground_blur %d", p.foregroundBlurScale);
     }

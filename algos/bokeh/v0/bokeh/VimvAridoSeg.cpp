@@ -80,7 +80,7 @@ int sdkOrientation(int32_t degrees) {
 }
 
 // The debug switch that takes the segmentation out of the parallel generation's captures.
-bool segBypassed() { return bokehPropInt("persist.camera.bokeh.bypass.multiseg", 0) == 1; }
+bool segBypassed() { return bokehPropInt(BokehProp::BypassMultiseg) == 1; }
 
 }  // namespace
 
@@ -89,8 +89,8 @@ int bokehDepthIxoSegLoadLibraryAndInit(depth_ixo_seg_engine* e, const IxoSegCall
         DIZ_LOGE(ALGO_BOKEH, "invalid arguments");
         return -1;
     }
-    const bool twoClasses = g_PropEnableFlag && bokehPropInt("persist.camera.bokeh.seg.model", 0) != 0;
-    const int logLevel = g_PropEnableFlag ? bokehPropInt("vendor.camera.ixvaridoseg.loglevel", 0) : 0;
+    const bool twoClasses = g_PropEnableFlag && bokehPropInt(BokehProp::SegModel) != 0;
+    const int logLevel = g_PropEnableFlag ? bokehPropInt(BokehProp::SegLogLevel) : 0;
     if (calls.bypassable && segBypassed()) {
         DIZ_LOGE(ALGO_BOKEH, "bypass ixoseg");
         return -1;

@@ -56,10 +56,10 @@ void bokehSetupParameters(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData* 
     p.depthMapSize[0] = 900;
     p.depthMapSize[1] = 1200;
 
-    p.hdrSelect = bokehPropInt("persist.camera.bokeh.hdr_select", 0);
-    p.bBright = bokehPropInt("persist.camera.bokeh.Bbright", 0);
-    p.unfaceBlur = bokehPropInt("persist.camera.bokeh.UnfaceBlur", 0);
-    p.masterType = masterTypeVimoTvArido(bokehPropInt("persist.camera.set.master", 0));
+    p.hdrSelect = bokehPropInt(BokehProp::HdrSelect);
+    p.bBright = bokehPropInt(BokehProp::Bbright);
+    p.unfaceBlur = bokehPropInt(BokehProp::UnfaceBlur);
+    p.masterType = masterTypeVimoTvArido(bokehPropInt(BokehProp::SetMaster));
 
     const bool tele = request->capMode == DIZ_CAPMODE_REAR_BOKEH &&
                       param<int>(request, "operation_mode", kDefaultOperationMode) == kTeleOperationMode;
@@ -107,7 +107,7 @@ void bokehSetupParameters(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData* 
 
 int bokehFillAfInfo(const CameraMetadataDIZ* cam, const WeightedRegion* region, rect_t* out, unsigned faceCount) {
     if (cam == nullptr || region == nullptr || out == nullptr) return -1;
-    const float scale = bokehPropFloat("persist.camera.bokeh.scale", 2.0f);
+    const float scale = bokehPropFloat(BokehProp::FocusScale);
     *out = rect_t{0, 0, 0, 0};
     // Without a field of view the region cannot be mapped: no rectangle (invalid for the refocus).
     if (cam->fovRectIFE.width == 0 || cam->fovRectIFE.height == 0) {
@@ -138,7 +138,7 @@ void configRefocusParams(Vbokeh* ctx, BokehMetaData* meta) {
     DIZ_LOGI(ALGO_BOKEH, "E");
     BokehParam& p = ctx->param;
     BokehRefocusParam& rf = p.refocusParam;
-    const int scaleSign = bokehPropInt("persist.camera.bokeh.scale", 1);
+    const int scaleSign = bokehPropInt(BokehProp::ScaleSign);
     const int master = std::clamp(meta->masterIndex, 0, 7);
     const CameraMetadataDIZ& cam = meta->inputMeta.cameraMetadata[master];
     const int masterFaces = ctx->master.meta.face_num;

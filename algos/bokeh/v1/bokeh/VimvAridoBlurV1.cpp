@@ -25,7 +25,7 @@ int bokehFillFaceInfoV1(BokehMetaData* meta, APSRECT* frame, bokehv1::image_meta
 
 int bokehFillAfInfoV1(CameraMetadataDIZ* camera, WeightedRegion* region, bokeh_rect_t* out, unsigned faceCount) {
     if (camera == nullptr || region == nullptr || out == nullptr) return 0;
-    const int scale = bokehPropInt("persist.camera.bokeh.scale", 2);
+    const int scale = bokehPropInt(BokehProp::FocusScale);
     *out = {0, 0, 0, 0};
     if (camera->fovRectIFE.width == 0 || camera->fovRectIFE.height == 0) {
         DIZ_LOGE(ALGO_BOKEH, "fovRectIFE %dx%d: no focus rectangle", camera->fovRectIFE.width,

@@ -72,7 +72,7 @@ constexpr BokehLib kLib5 = makeLib(1, "/odm/lib64/libarcsoft_dualcam_bokeh_frt_a
 constexpr int kBlockSize = 10;
 constexpr int32_t kDefaults[kBlockSize] = {0, 2, 1, 0, 8, 800, 4608, 3456, 2592, 1940};
 
-bool switchOn(const char* name) { return bokehPropInt(name, 0) != 0; }
+bool switchOn(BokehProp prop) { return bokehPropInt(prop) != 0; }
 
 }  // namespace
 
@@ -106,7 +106,7 @@ int bokehSetupInitParametersV1(Vbokeh* ctx, AlgoProcessData* request) {
     std::memcpy(p.cameraImageInfo, b + 6, sizeof(p.cameraImageInfo));
     p.captureMode = captureMode;
 
-    const int select = bokehPropInt("persist.camera.bokeh.selectc", 1);
+    const int select = bokehPropInt(BokehProp::SelectLib);
     if (select < 0 || select > 5 || gBokehLibTable[select]->id != select) {
         DIZ_LOGE(ALGO_BOKEH, "lib id mismatch,id:%d, bokehLibSelect:%d", select,
                  select >= 0 && select <= 5 ? gBokehLibTable[select]->id : -1);
@@ -118,11 +118,11 @@ int bokehSetupInitParametersV1(Vbokeh* ctx, AlgoProcessData* request) {
     if (DIZDump::createDumpDirectory(folder) == -1) {
         DIZ_LOGE(ALGO_BOKEH, "createDumpDirectory: %s failed !!", folder.c_str());
     }
-    p.debugMode = DIZDump::isDumpPropEnable() ? bokehPropInt("persist.camera.bokeh.debugcap", 0) : 0;
-    p.drawInfo = switchOn("persist.camera.bokeh.draw_info") ? 1 : 0;
-    p.drawAf = switchOn("persist.camera.bokeh.draw_af") ? 1 : 0;
-    p.drawFace = switchOn("persist.camera.bokeh.draw_face") ? 1 : 0;
-    p.dumpCalibImg = switchOn("tavro.camera.cali.dump_img") ? 1 : 0;
+    p.debugMode = DIZDump::isDumpPropEnable() ? bokehPropInt(BokehProp::DebugCap) : 0;
+    p.drawInfo = switchOn(BokehProp::DrawInfo) ? 1 : 0;
+    p.drawAf = switchOn(BokehProp::DrawAf) ? 1 : 0;
+    p.drawFace = switchOn(BokehProp::DrawFace) ? 1 : 0;
+    p.dumpCalibImg = switchOn(BokehProp::DumpCalibImg) ? 1 : 0;
     DIZ_LOGI(ALGO_BOKEH, "debugMode: %d, draw_info: %d, draw_af: %d, draw_face: %d, dump_calib_img: %d", p.debugMode,
              p.drawInfo, p.drawAf, p.drawFace, p.dumpCalibImg);
     return 0;

@@ -22,15 +22,6 @@ namespace {
 
 bool is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
-// A property's value unless it is unset or holds the excluded value.
-bool propUnless(const char* name, int excluded, int32_t* out) {
-    if (!bokehPropSet(name)) return false;
-    const int v = bokehPropInt(name, excluded);
-    if (v == excluded) return false;
-    *out = v;
-    return true;
-}
-
 int32_t truncFloat(float v) { return bokehTruncInt(static_cast<double>(v)); }
 
 const CameraMetadataDIZ& masterCamera(const BokehMetaData* meta) {
@@ -63,7 +54,7 @@ void focusRect(Vbokeh* ctx, const BokehMetaData* meta, bokeh_rect_t r, int32_t c
 int32_t lightSpotStrength(Vbokeh* ctx, int nightIso) {
     const BokehParam& p = ctx->param;
     int32_t strength = -1;
-    if (propUnless("persist.camera.bokeh.lightSpot", -1, &strength)) return strength;
+    if (bokehPropOverride(BokehProp::LightSpot, &strength)) return strength;
     if (ctx->neonEnable) return 64;
     return bokehLightSpotStrengthV1(p.sensorName, p.lux, nightIso);
 }
@@ -79,7 +70,7 @@ void bokehSetupParametersV1(Vbokeh* ctx, AlgoProcessData* request, BokehMetaData
     p.depthMapSize[0] = 900;
     p.depthMapSize[1] = 1200;
     p.masterType = 1;
-    if (bokehPropSet("persist.camera.set.master")) p.masterType = bokehPropInt("persist.camera.set.master", 0) == 0;
+    if (bokehPropSet(BokehProp::SetMaster)) p.masterType = bokehPropInt(BokehProp::SetMaster) == 0;
     const int n = request->frameNum;
     p.mdEnable = n == 8 || n == 9;
     p.hdrEnable = n == 4 || n == 5;
@@ -107,7 +98,7 @@ void configRefocusParamsV1(Vbokeh* ctx, BokehMetaData* meta) {
     }
     BokehParam& p = ctx->param;
     BokehRefocusParam& rf = p.refocusParam;
-    const int scale = bokehPropInt("persist.camera.bokeh.scale", 1);
+    const int scale = bokehPropInt(BokehProp::ScaleSign);
     CameraMetadataDIZ camera = masterCamera(meta);
     WeightedRegion region = meta->focusRoi.region;
     bokeh_rect_t r{};
@@ -134,7 +125,7 @@ void configRefocusParamsV1(Vbokeh* ctx, BokehMetaData* meta) {
     DIZ_LOGI(ALGO_BOKEH, "pBokehMetaData->sensorName:%s, pBokehParam->sensorName:%s, scene:%d", meta->sensorName,
              p.sensorName, rf.scene);
     rf.light_spot_strength = lightSpotStrength(ctx, p.iso);
-    if (!propUnless("persist.camera.bokeh.tlightSpot", -1, &rf.trigger_light_spot_bright)) {
+    if (!bokehPropOverride(BokehProp::TriggerLightSpot, &rf.trigger_light_spot_bright)) {
         rf.trigger_light_spot_bright = ctx->neonEnable ? 5 : 1;
     }
     DIZ_LOGI(ALGO_BOKEH, "trigger_light, bright: %d, strength:%d", rf.trigger_light_spot_bright,
@@ -143,7 +134,7 @@ void configRefocusParamsV1(Vbokeh* ctx, BokehMetaData* meta) {
     rf.curve_val = getCurveValueV1(p.sensorName, &ctx->master.meta, mode);
     DIZ_LOGI(ALGO_BOKEH, "curve_val %f", static_cast<double>(rf.curve_val));
     int32_t foreground = 0;
-    if (propUnless("persist.camera.bokeh.foregroundBlurScale", -1, &foreground)) {
+    if (bokehPropOverride(BokehProp::ForegroundBlurScale, &foreground)) {
         p.foregroundBlurScale = foreground == 6 ? 1 : foreground;
         DIZ_LOGI(ALGO_BOKEH, "foreground_blur %d", p.foregroundBlurScale);
     }
@@ -163,12 +154,12 @@ void configRefocusParamsV1(Vbokeh* ctx, BokehMetaData* meta) {
 void configSimulateModeRefocusParamsV1(BokehParam* param) {
     if (param == nullptr) return;
     BokehRefocusParam& rf = param->refocusParam;
-    propUnless("persist.camera.bokeh.lightSpot", -1, &rf.light_spot_strength);
-    propUnless("persist.camera.bokeh.tlightSpot", -1, &rf.trigger_light_spot_bright);
-    rf.curve_val = bokehPropFloat("persist.camera.bokeh.curveVal", 2.0f);
-    propUnless("persist.camera.bokeh.spotAmount", 150, &rf.spotAmount);
-    propUnless("persist.camera.bokeh.spotRadius", 1, &rf.spotRadius);
-    propUnless("persist.camera.bokeh.blur_img", -1, &rf.blur_intensity);
+    bokehPropOverride(BokehProp::LightSpot, &rf.light_spot_strength);
+    bokehPropOverride(BokehProp::TriggerLightSpot, &rf.trigger_light_spot_bright);
+    rf.curve_val = bokehPropFloat(BokehProp::CurveVal);
+    bokehPropOverride(BokehProp::SpotAmount, &rf.spotAmount);
+    bokehPropOverride(BokehProp::SpotRadius, &rf.spotRadius);
+    bokehPropOverride(BokehProp::BlurImg, &rf.blur_intensity);
 }
 
 }  // namespace bokehv1
