@@ -654,39 +654,44 @@ TEST(BokehParal, CalibrationCropsTakeTheActiveArrays) {
     f.json.push_back({"com.tavro.diz.params.bokeh",
                       "[0, 1, 1, 0, 0, 8, 800, 4000, 3000, 4000, 3000, 4000, 3000, 4000, 3000, 1, 1, "
                       "2000, 1500, 2000, 1500, 2000, 1500, 2000, 1500, 1, 0]"});
-    auto run = [](Session& s) {
-        Capture cap(4, {paraltest::calibTag(),
-                        bokehtest::intsTag("com.tavro.bokeh.crop.size", {8, 6, 3000, 2250, 4, 2, 1600, 1200, 0})});
-        cap.set("portrait_support_zoom_crop", "true");
-        cap.set("copied_base_frame_index", "0");
-        cap.set("host_active_array.0", "[24, 16, 4000, 3000]");
-        cap.set("host_active_array.1", "[10, 12, 1800, 1440]");
-        dvAridoRegisterparal(cap.get());
-        const size_t mark = standin_journal_count(paraltest::kLib);
-        initBokehProcessParam(cap.get());
-        s.note("main " + std::to_string(s.loggedLine("recMainCaliCrop: [32.000000, 22.000000, 3032.000000, 2272.000000]",
-                                                     ANDROID_LOG_INFO)) +
-               ", sub " +
-               std::to_string(s.loggedLine("recSubCaliCrop: [104.000000, 32.000000, 1704.000000, 1232.000000]",
-                                           ANDROID_LOG_INFO)));
-        char buf[512];
-        const std::string head = "record cali_crop 36 ";
-        for (size_t i = mark; standin_journal_line(paraltest::kLib, i, buf, sizeof(buf)) >= 0; ++i) {
-            const std::string line(buf);
-            if (line.rfind(head, 0) != 0) continue;
-            unsigned char bytes[36] = {};
-            for (size_t k = 0; k < 36; ++k) bytes[k] = static_cast<unsigned char>(std::stoi(line.substr(head.size() + 2 * k, 2), nullptr, 16));
-            paral::BokehCaliCrop c{};
-            std::memcpy(&c, bytes, sizeof(c));
-            char text[200];
-            std::snprintf(text, sizeof(text), "handed %d [%g %g %g %g] [%g %g %g %g]", c.fallback, c.mainCrop[0],
-                          c.mainCrop[1], c.mainCrop[2], c.mainCrop[3], c.subCrop[0], c.subCrop[1], c.subCrop[2],
-                          c.subCrop[3]);
-            s.note(text);
-        }
-        dvAridoUinit(nullptr);
+    // Base frame 0, or no base frame index (-1): the master's array is then frame -1's.
+    auto runAt = [](int base) {
+        return [base](Session& s) {
+            Capture cap(4, {paraltest::calibTag(),
+                            bokehtest::intsTag("com.tavro.bokeh.crop.size", {8, 6, 3000, 2250, 4, 2, 1600, 1200, 0})});
+            cap.set("portrait_support_zoom_crop", "true");
+            if (base >= 0) cap.set("copied_base_frame_index", std::to_string(base));
+            cap.set("host_active_array." + std::to_string(base), "[24, 16, 4000, 3000]");
+            cap.set("host_active_array." + std::to_string(base + 1), "[10, 12, 1800, 1440]");
+            dvAridoRegisterparal(cap.get());
+            const size_t mark = standin_journal_count(paraltest::kLib);
+            initBokehProcessParam(cap.get());
+            s.note("main " + std::to_string(s.loggedLine("recMainCaliCrop: [32.000000, 22.000000, 3032.000000, 2272.000000]",
+                                                         ANDROID_LOG_INFO)) +
+                   ", sub " +
+                   std::to_string(s.loggedLine("recSubCaliCrop: [104.000000, 32.000000, 1704.000000, 1232.000000]",
+                                               ANDROID_LOG_INFO)));
+            char buf[512];
+            const std::string head = "record cali_crop 36 ";
+            for (size_t i = mark; standin_journal_line(paraltest::kLib, i, buf, sizeof(buf)) >= 0; ++i) {
+                const std::string line(buf);
+                if (line.rfind(head, 0) != 0) continue;
+                unsigned char bytes[36] = {};
+                for (size_t k = 0; k < 36; ++k) bytes[k] = static_cast<unsigned char>(std::stoi(line.substr(head.size() + 2 * k, 2), nullptr, 16));
+                paral::BokehCaliCrop c{};
+                std::memcpy(&c, bytes, sizeof(c));
+                char text[200];
+                std::snprintf(text, sizeof(text), "handed %d [%g %g %g %g] [%g %g %g %g]", c.fallback, c.mainCrop[0],
+                              c.mainCrop[1], c.mainCrop[2], c.mainCrop[3], c.subCrop[0], c.subCrop[1], c.subCrop[2],
+                              c.subCrop[3]);
+                s.note(text);
+            }
+            dvAridoUinit(nullptr);
+        };
     };
-    gluetest::runRows({{"active arrays of frames 0 and 1", f, run,
+    gluetest::runRows({{"active arrays of frames 0 and 1", f, runAt(0),
+                        {"main 1, sub 1", "handed 0 [32 22 3032 2272] [104 32 1704 1232]"}},
+                       {"no base frame index: frames -1 and 0", f, runAt(-1),
                         {"main 1, sub 1", "handed 0 [32 22 3032 2272] [104 32 1704 1232]"}}});
 }
 
