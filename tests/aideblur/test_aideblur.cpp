@@ -180,6 +180,14 @@ TEST_F(DeblurTest, FacesScaledAndIsoByCaptureMode) {
     fresh();
     android::deblurParam_t p{};
     EXPECT_EQ(android::deblurGetMetadata(&p, request.get(), 64, 48, 0), -1);  // no metadata
+    // Metadata without the face tag: no faces, the ISO all the same, and -1.
+    fresh();
+    metadata(0, 0, 0, 800, 150);
+    LogCapture log;
+    EXPECT_EQ(android::deblurGetMetadata(&p, request.get(), 64, 48, 0), -1);
+    EXPECT_EQ(p.faceNum, 0);
+    EXPECT_EQ(p.iso, 1200);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "com.tavro.PlatformFaceROIInfoDIZ is null"), 1u);
 }
 
 TEST_F(DeblurTest, TuningWordsOnlyFromTwoValues) {
