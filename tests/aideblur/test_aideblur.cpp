@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <system/camera_metadata.h>
 #include <system/camera_metadata_tags.h>
+#include <cutils/properties.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +16,7 @@
 #include "DIZAlgoBaseParams.h"
 #include "DIZBufferAccess.h"
 #include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
@@ -177,6 +182,19 @@ TEST_F(DeblurTest, FacesScaledAndIsoByCaptureMode) {
         EXPECT_EQ(std::vector<int>({p.faces[0].left, p.faces[0].top, p.faces[0].width, p.faces[0].height}),
                   std::vector<int>({400, 400, 200, 200}));
     }
+    // The detection frame scales the faces only when both its sides are at least 1.
+    const struct {
+        int fdW, fdH;
+        std::vector<int> rect;
+    } sizes[] = {{0, 750, {100, 100, 50, 50}}, {1000, 0, {100, 100, 50, 50}}, {1, 1, {400000, 300000, 200000, 150000}}};
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(s.fdW * 10000 + s.fdH);
+        fresh();
+        metadata(1, s.fdW, s.fdH, 800, 150);
+        android::deblurParam_t p{};
+        EXPECT_EQ(android::deblurGetMetadata(&p, request.get(), 4000, 3000, 0), 0);
+        EXPECT_EQ(std::vector<int>({p.faces[0].left, p.faces[0].top, p.faces[0].width, p.faces[0].height}), s.rect);
+    }
     fresh();
     android::deblurParam_t p{};
     EXPECT_EQ(android::deblurGetMetadata(&p, request.get(), 64, 48, 0), -1);  // no metadata
@@ -224,6 +242,62 @@ TEST_F(DeblurTest, FailuresKeepFrameZeroAndLeaveNoObject) {
     EXPECT_EQ(android::gAIDeblurObj, nullptr);
     EXPECT_EQ(android::deblurCancel(request.get()), -1);
     EXPECT_EQ(android::deblurCancel(nullptr), 0);
+}
+
+// With the debug property: the inputs (maps first) and the output as images, then the faces and
+// ISO as text, all in one folder; without it nothing is written.
+TEST_F(DeblurTest, DebugDumpsImagesAndParameterText) {
+    metadata(2, 32, 24, 800, 150);
+    uint8_t map[8 * 4] = {};
+    auto face = std::make_unique<SnapFaceInfo>();
+    std::memset(face.get(), 0, sizeof(SnapFaceInfo));
+    face->mapNum = 1;
+    face->mapWidth = 8;
+    face->mapHeight = 4;
+    face->maps[0] = map;
+    request->pSnapFaceInfo = face.get();
+    const std::string dir = root->root() + "/data/vendor/camera_dump/deblurdump";
+    StandinRoot::mkdirs(dir);
+    auto names = [&dir] {
+        std::vector<std::string> n;
+        for (const auto& e : std::filesystem::directory_iterator(dir)) n.push_back(e.path().filename().string());
+        return n;
+    };
+    auto count = [](const std::vector<std::string>& n, const std::string& part) {
+        return std::count_if(n.begin(), n.end(), [&](const std::string& f) { return f.find(part) != std::string::npos; });
+    };
+    g_PropEnableFlag = true;
+    property_set("persist.camera.deblur.debug", "0");
+    ASSERT_EQ(android::deblurRegister(request.get()), 0);
+    EXPECT_EQ(android::deblurProcess(request.get()), 0);
+    EXPECT_TRUE(names().empty());
+
+    request->pSnapFaceInfo = nullptr;
+    fresh();
+    metadata(2, 32, 24, 800, 150);
+    request->pSnapFaceInfo = face.get();
+    property_set("persist.camera.deblur.debug", "1");
+    EXPECT_EQ(android::deblurProcess(request.get()), 0);
+    property_set("persist.camera.deblur.debug", "");
+    g_PropEnableFlag = false;
+    request->pSnapFaceInfo = nullptr;
+    const std::vector<std::string> files = names();
+    EXPECT_EQ(files.size(), 4u);
+    for (const char* part : {"_0_in", "_1_in", "_1200_out"}) EXPECT_EQ(count(files, part), 1) << part;
+    const auto text = std::find_if(files.begin(), files.end(), [](const std::string& f) {
+        return f.size() > 20 && f.compare(f.size() - 20, 20, "_AIDeblur_Params.txt") == 0;
+    });
+    ASSERT_NE(text, files.end());
+    std::ifstream in(dir + "/" + *text);
+    const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // 64 x 48 over a 32 x 24 detection frame: each face (100, 100, 50, 50) doubled.
+    std::string faces;
+    for (const char* index : {"0", "1"})
+        faces += std::string("face index: ") + index +
+                 "\ndegrees([yaw, roll, pitch]): [1.500000, 2.500000, 3.500000]\n"
+                 "faceROI([left, top, width, height]): [200, 200, 100, 100]\n\n";
+    EXPECT_EQ(body, "iso:1200\n\norientation:90\n\n" + faces);
+    EXPECT_EQ(android::deblurUnregister(request.get()), 0);
 }
 
 TEST_F(DeblurTest, GetInfoHalvesWithoutRuns) {
