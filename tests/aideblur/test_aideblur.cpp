@@ -300,6 +300,40 @@ TEST_F(DeblurTest, DebugDumpsImagesAndParameterText) {
     EXPECT_EQ(android::deblurUnregister(request.get()), 0);
 }
 
+// Refused calls and frames: each logs its line and gives its result; frame 0 keeps its buffer.
+TEST_F(DeblurTest, RefusedCallsAndFramesLogTheirLine) {
+    LogCapture log;
+    EXPECT_EQ(android::deblurRegister(nullptr), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "pParam is null"), 1u);
+    EXPECT_EQ(android::deblurProcess(request.get()), -1);  // not registered
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "param: ", false), 1u);
+
+    metadata(0, 0, 0, 100, 100);
+    ASSERT_EQ(android::deblurRegister(request.get()), 0);
+    EXPECT_EQ(android::deblurProcess(nullptr), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "param: ", false), 1u);
+    // Frame 0 without a buffer: no output buffer can be made like it.
+    void* frame = request->dizInputBuff[0].imageBuffer;
+    request->dizInputBuff[0].imageBuffer = nullptr;
+    EXPECT_EQ(android::deblurProcess(request.get()), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "outputBuffer error, camDizBufferAllocate failed"), 1u);
+    request->dizInputBuff[0].imageBuffer = frame;
+    // A luma-only frame 0: no chroma plane.
+    DIZMemTrace::HardwareBuff::release(frame);
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(64, 48, DIZ_FMT_Y8, &request->dizInputBuff[0].imageBuffer, 0x20003), 0);
+    frame = request->dizInputBuff[0].imageBuffer;
+    EXPECT_EQ(android::deblurProcess(request.get()), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "input buff is null"), 1u);
+    EXPECT_EQ(request->dizInputBuff[0].imageBuffer, frame);
+    // No metadata for frame 0: the run goes on without faces and with ISO 0.
+    fresh();
+    standin_journal_clear(kLib);
+    EXPECT_EQ(android::deblurProcess(request.get()), 0);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "metaAddr: ", false), 1u);
+    EXPECT_TRUE(journalHas("faces 0 orientation 0 iso 0"));
+    EXPECT_EQ(android::deblurUnregister(request.get()), 0);
+}
+
 TEST_F(DeblurTest, GetInfoHalvesWithoutRuns) {
     android::AlgoInfoData info;
     info.width = 4000;
