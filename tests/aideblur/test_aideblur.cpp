@@ -334,7 +334,7 @@ TEST_F(DeblurTest, RefusedCallsAndFramesLogTheirLine) {
     EXPECT_EQ(android::deblurUnregister(request.get()), 0);
 }
 
-TEST_F(DeblurTest, GetInfoHalvesWithoutRuns) {
+TEST_F(DeblurTest, GetInfoMeanOfRunsAndMemoryUpTo2To24Pixels) {
     android::AlgoInfoData info;
     info.width = 4000;
     info.height = 3000;
@@ -343,6 +343,22 @@ TEST_F(DeblurTest, GetInfoHalvesWithoutRuns) {
     android::deblurGetInfo(&info);
     EXPECT_EQ(info.processTimeEstimate, 127);
     EXPECT_EQ(info.runTimeMemSize, (3 * 12000000 + 6000000) >> 20);
+    // A measured run: the mean of the estimate and the run's time.
+    android::aideblur::lastRunMs() = 93;
+    android::deblurGetInfo(&info);
+    EXPECT_EQ(info.processTimeEstimate, 110);
+    EXPECT_EQ(android::deblurGetInfo(nullptr), 0);
+    // The memory figure only up to 2^24 - 1 pixels (4097 x 4095).
+    const struct {
+        int32_t width, height, mem;
+    } sizes[] = {{4097, 4095, int32_t((3 * 16777215LL + 16777215LL / 2) >> 20)}, {4096, 4096, 7}};
+    for (const auto& c : sizes) {
+        info.width = c.width;
+        info.height = c.height;
+        info.runTimeMemSize = 7;
+        android::deblurGetInfo(&info);
+        EXPECT_EQ(info.runTimeMemSize, c.mem) << c.width;
+    }
 }
 
 }  // namespace
