@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <system/camera_metadata.h>
 #include <system/camera_metadata_tags.h>
+#include <cutils/properties.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +16,7 @@
 #include "DIZAlgoBaseParams.h"
 #include "DIZBufferAccess.h"
 #include "DIZFileSystem.h"
+#include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
@@ -177,9 +182,30 @@ TEST_F(DeblurTest, FacesScaledAndIsoByCaptureMode) {
         EXPECT_EQ(std::vector<int>({p.faces[0].left, p.faces[0].top, p.faces[0].width, p.faces[0].height}),
                   std::vector<int>({400, 400, 200, 200}));
     }
+    // The detection frame scales the faces only when both its sides are at least 1.
+    const struct {
+        int fdW, fdH;
+        std::vector<int> rect;
+    } sizes[] = {{0, 750, {100, 100, 50, 50}}, {1000, 0, {100, 100, 50, 50}}, {1, 1, {400000, 300000, 200000, 150000}}};
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(s.fdW * 10000 + s.fdH);
+        fresh();
+        metadata(1, s.fdW, s.fdH, 800, 150);
+        android::deblurParam_t p{};
+        EXPECT_EQ(android::deblurGetMetadata(&p, request.get(), 4000, 3000, 0), 0);
+        EXPECT_EQ(std::vector<int>({p.faces[0].left, p.faces[0].top, p.faces[0].width, p.faces[0].height}), s.rect);
+    }
     fresh();
     android::deblurParam_t p{};
     EXPECT_EQ(android::deblurGetMetadata(&p, request.get(), 64, 48, 0), -1);  // no metadata
+    // Metadata without the face tag: no faces, the ISO all the same, and -1.
+    fresh();
+    metadata(0, 0, 0, 800, 150);
+    LogCapture log;
+    EXPECT_EQ(android::deblurGetMetadata(&p, request.get(), 64, 48, 0), -1);
+    EXPECT_EQ(p.faceNum, 0);
+    EXPECT_EQ(p.iso, 1200);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "com.tavro.PlatformFaceROIInfoDIZ is null"), 1u);
 }
 
 TEST_F(DeblurTest, TuningWordsOnlyFromTwoValues) {
@@ -218,7 +244,97 @@ TEST_F(DeblurTest, FailuresKeepFrameZeroAndLeaveNoObject) {
     EXPECT_EQ(android::deblurCancel(nullptr), 0);
 }
 
-TEST_F(DeblurTest, GetInfoHalvesWithoutRuns) {
+// With the debug property: the inputs (maps first) and the output as images, then the faces and
+// ISO as text, all in one folder; without it nothing is written.
+TEST_F(DeblurTest, DebugDumpsImagesAndParameterText) {
+    metadata(2, 32, 24, 800, 150);
+    uint8_t map[8 * 4] = {};
+    auto face = std::make_unique<SnapFaceInfo>();
+    std::memset(face.get(), 0, sizeof(SnapFaceInfo));
+    face->mapNum = 1;
+    face->mapWidth = 8;
+    face->mapHeight = 4;
+    face->maps[0] = map;
+    request->pSnapFaceInfo = face.get();
+    const std::string dir = root->root() + "/data/vendor/camera_dump/deblurdump";
+    StandinRoot::mkdirs(dir);
+    auto names = [&dir] {
+        std::vector<std::string> n;
+        for (const auto& e : std::filesystem::directory_iterator(dir)) n.push_back(e.path().filename().string());
+        return n;
+    };
+    auto count = [](const std::vector<std::string>& n, const std::string& part) {
+        return std::count_if(n.begin(), n.end(), [&](const std::string& f) { return f.find(part) != std::string::npos; });
+    };
+    g_PropEnableFlag = true;
+    property_set("persist.camera.deblur.debug", "0");
+    ASSERT_EQ(android::deblurRegister(request.get()), 0);
+    EXPECT_EQ(android::deblurProcess(request.get()), 0);
+    EXPECT_TRUE(names().empty());
+
+    request->pSnapFaceInfo = nullptr;
+    fresh();
+    metadata(2, 32, 24, 800, 150);
+    request->pSnapFaceInfo = face.get();
+    property_set("persist.camera.deblur.debug", "1");
+    EXPECT_EQ(android::deblurProcess(request.get()), 0);
+    property_set("persist.camera.deblur.debug", "");
+    g_PropEnableFlag = false;
+    request->pSnapFaceInfo = nullptr;
+    const std::vector<std::string> files = names();
+    EXPECT_EQ(files.size(), 4u);
+    for (const char* part : {"_0_in", "_1_in", "_1200_out"}) EXPECT_EQ(count(files, part), 1) << part;
+    const auto text = std::find_if(files.begin(), files.end(), [](const std::string& f) {
+        return f.size() > 20 && f.compare(f.size() - 20, 20, "_AIDeblur_Params.txt") == 0;
+    });
+    ASSERT_NE(text, files.end());
+    std::ifstream in(dir + "/" + *text);
+    const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // 64 x 48 over a 32 x 24 detection frame: each face (100, 100, 50, 50) doubled.
+    std::string faces;
+    for (const char* index : {"0", "1"})
+        faces += std::string("face index: ") + index +
+                 "\ndegrees([yaw, roll, pitch]): [1.500000, 2.500000, 3.500000]\n"
+                 "faceROI([left, top, width, height]): [200, 200, 100, 100]\n\n";
+    EXPECT_EQ(body, "iso:1200\n\norientation:90\n\n" + faces);
+    EXPECT_EQ(android::deblurUnregister(request.get()), 0);
+}
+
+// Refused calls and frames: each logs its line and gives its result; frame 0 keeps its buffer.
+TEST_F(DeblurTest, RefusedCallsAndFramesLogTheirLine) {
+    LogCapture log;
+    EXPECT_EQ(android::deblurRegister(nullptr), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "pParam is null"), 1u);
+    EXPECT_EQ(android::deblurProcess(request.get()), -1);  // not registered
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "param: ", false), 1u);
+
+    metadata(0, 0, 0, 100, 100);
+    ASSERT_EQ(android::deblurRegister(request.get()), 0);
+    EXPECT_EQ(android::deblurProcess(nullptr), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "param: ", false), 1u);
+    // Frame 0 without a buffer: no output buffer can be made like it.
+    void* frame = request->dizInputBuff[0].imageBuffer;
+    request->dizInputBuff[0].imageBuffer = nullptr;
+    EXPECT_EQ(android::deblurProcess(request.get()), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "outputBuffer error, camDizBufferAllocate failed"), 1u);
+    request->dizInputBuff[0].imageBuffer = frame;
+    // A luma-only frame 0: no chroma plane.
+    DIZMemTrace::HardwareBuff::release(frame);
+    ASSERT_EQ(DIZMemTrace::HardwareBuff::allocate(64, 48, DIZ_FMT_Y8, &request->dizInputBuff[0].imageBuffer, 0x20003), 0);
+    frame = request->dizInputBuff[0].imageBuffer;
+    EXPECT_EQ(android::deblurProcess(request.get()), -1);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "input buff is null"), 1u);
+    EXPECT_EQ(request->dizInputBuff[0].imageBuffer, frame);
+    // No metadata for frame 0: the run goes on without faces and with ISO 0.
+    fresh();
+    standin_journal_clear(kLib);
+    EXPECT_EQ(android::deblurProcess(request.get()), 0);
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "metaAddr: ", false), 1u);
+    EXPECT_TRUE(journalHas("faces 0 orientation 0 iso 0"));
+    EXPECT_EQ(android::deblurUnregister(request.get()), 0);
+}
+
+TEST_F(DeblurTest, GetInfoMeanOfRunsAndMemoryUpTo2To24Pixels) {
     android::AlgoInfoData info;
     info.width = 4000;
     info.height = 3000;
@@ -227,6 +343,22 @@ TEST_F(DeblurTest, GetInfoHalvesWithoutRuns) {
     android::deblurGetInfo(&info);
     EXPECT_EQ(info.processTimeEstimate, 127);
     EXPECT_EQ(info.runTimeMemSize, (3 * 12000000 + 6000000) >> 20);
+    // A measured run: the mean of the estimate and the run's time.
+    android::aideblur::lastRunMs() = 93;
+    android::deblurGetInfo(&info);
+    EXPECT_EQ(info.processTimeEstimate, 110);
+    EXPECT_EQ(android::deblurGetInfo(nullptr), 0);
+    // The memory figure only up to 2^24 - 1 pixels (4097 x 4095).
+    const struct {
+        int32_t width, height, mem;
+    } sizes[] = {{4097, 4095, int32_t((3 * 16777215LL + 16777215LL / 2) >> 20)}, {4096, 4096, 7}};
+    for (const auto& c : sizes) {
+        info.width = c.width;
+        info.height = c.height;
+        info.runTimeMemSize = 7;
+        android::deblurGetInfo(&info);
+        EXPECT_EQ(info.runTimeMemSize, c.mem) << c.width;
+    }
 }
 
 }  // namespace

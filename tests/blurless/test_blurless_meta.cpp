@@ -416,9 +416,12 @@ TEST(BlurlessMeta, MultiExposureModesAndKeepFov) {
 TEST(BlurlessMeta, Version6FacesPerFrameClearedEveryRequest) {
     std::vector<FrameSpec> frames(3);
     for (FrameSpec& f : frames) f.pixels = pattern(16, 16, false);
+    // The request's tags come from the first frame, the faces from each frame.
+    frames[0].meta = {vendorFloat("com.qti.stats_control.aec_long_gain", 1.234f)};
     frames[1].meta = {vendorBytes("com.tavro.PlatformFaceROIInfoDIZ",
-                                  faceRecord({{100, 100, 64, 48}, {0, 0, 640, 10}, {1, 1, 1, 1}}, 640, 480, 270))};
-    Burst withFaces(std::move(frames), DIZ_FMT_NV21, {vendorFloat("com.qti.stats_control.aec_long_gain", 1.234f)});
+                                  faceRecord({{100, 100, 64, 48}, {0, 0, 640, 10}, {1, 1, 1, 1}}, 640, 480, 270)),
+                      vendorFloat("com.qti.stats_control.aec_long_gain", 4.0f)};
+    Burst withFaces(std::move(frames), DIZ_FMT_NV21, {});
     BlurlessFrameFaces blocks[kBlurlessFaceFrames] = {};
     vd_blurless_param_t p = sized(4000, 3000);
     getAlgoMetaData_v6(&p, &withFaces.pd(), 3, blocks);

@@ -191,6 +191,8 @@ TEST(CoupleHdrTuning, JsonRowsAreHeldToTheTable) {
     EXPECT_EQ(15, rows);
     EXPECT_EQ(0, t.needNcf);
     EXPECT_EQ(1, t.denoiseEnable);
+    EXPECT_EQ(7, t.rows[0].iso);
+    EXPECT_FLOAT_EQ(7.0f, t.rows[0].lux);
     EXPECT_EQ(7, t.rows[14].iso);
     EXPECT_EQ(7u, t.rows[14].scene);
     DIZJsonParser::clearJsonValues();

@@ -687,11 +687,14 @@ TEST_F(FaceRestoreV2Process, SecondPlatformCropsRearFacesByTheMasterInputsPipeli
         frameTags(r, 1, {});
         std::vector<uint8_t> zoom(12 + 136, 0);
         auto put = [&zoom](size_t at, int32_t v) { std::memcpy(&zoom[at], &v, 4); };
+        put(0, 41);   // frame id
         zoom[4] = 1;  // one input
         put(12, 5);   // its camera is the master
         put(20, 5);
-        put(40, 8), put(44, 4), put(48, 48), put(52, 32);  // pipeline crop
-        put(100, 96), put(104, 64);                        // active array width and height
+        put(24, 1), put(28, 2), put(32, 3), put(36, 7);      // user crop
+        put(40, 8), put(44, 4), put(48, 48), put(52, 32);    // pipeline crop
+        put(56, 11), put(60, 12), put(64, 13), put(68, 14);  // IFE field of view
+        put(92, 21), put(96, 22), put(100, 96), put(104, 64);  // active array, its width and height last
         android::DIZVendorTags::fillVendorTagMap(tagMap());
         EXPECT_EQ(android::DIZMetadata::setMetadata(r->logicMeta[1], tagMap(), "com.tavro.diz.optical.zoom.param",
                                                     zoom.data(), static_cast<int>(zoom.size())),
@@ -708,7 +711,12 @@ TEST_F(FaceRestoreV2Process, SecondPlatformCropsRearFacesByTheMasterInputsPipeli
         EXPECT_EQ(android::DIZMetadata::setMetadata(r->logicMeta[1], tagMap(), "com.tavro.diz.capture.HalInputFaceROI",
                                                     &record, sizeof(record)),
                   0);
+        LogCapture log;
         ASSERT_EQ(fr::faceRestorePreProcess(r), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO",
+                          "frameId: 41, numInputs: 1, cameraId: 5, masterCameraId: 5 userCropRegion(1 2 3 7) "
+                          "pipelineCropRegion(8 4 48 32) fovRectIFE(11 12 13 14) activeArraySize(21 22 96 64)"),
+                  1u);
         const auto face = arcimagetest::lastRecord<fr::sFaceRestoreFace>(kFrLib, "FrFace");
         EXPECT_EQ((std::array<int32_t, 4>{face.roi[0], face.roi[1], face.roi[2], face.roi[3]}), row.roi);
     }
