@@ -174,6 +174,9 @@ TEST_F(RectifyNode, BothEnginesStraightenTheGrid) {
             EXPECT_LE(s.maxOffset, 1.0);
         }
         EXPECT_EQ(node->registrationResult(), 0);
+        // The engine took the maps at its init: the node keeps none of them.
+        for (const DIZMemTrace::Allocation& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Native))
+            EXPECT_NE(a.file, "RectifyMaps.cpp") << a.line;
         const char* lib = c.arc ? kArcLib : kOwnLib;
         EXPECT_EQ(rectifytest::calls(lib, std::string(c.engineInit).substr(0, std::strlen(c.engineInit) - 1)), 1u);
         EXPECT_EQ(rectifytest::calls(lib, std::string(c.calibrationCall).substr(0, std::strlen(c.calibrationCall) - 1)),
@@ -663,6 +666,38 @@ TEST_F(RectifyNode, RegistrationFailuresAndPaths) {
         // "=": the whole message.
         for (const char* line : c.lines)
             EXPECT_GE(line[0] == '=' ? log.exact(line + 1) : log.count(line), 1u) << line;
+        stop();
+    }
+}
+
+// The calibration library gets the dual-camera payload after its header, an older blob whole,
+// and no data of length 0 when the tag is absent.
+TEST_F(RectifyNode, DualCalibrationReachesTheCalibrationInput) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> dual;
+        int32_t length;
+    } const cases[] = {
+        {"absent", {}, 0},
+        {"tavro packet", dualPacket("tavro", 16, 16), 16},
+        {"older blob", dualPacket("tavrx", 16, 16), 144},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        useRoot();
+        useEngine(1);
+        const Statics statics{true, false, c.dual};
+        auto first = rectifyFrame(0, straightGrid(), 2, statics);
+        ASSERT_TRUE(start(*first));
+        auto f = rectifyFrame(1, straightGrid(), 2, statics);
+        driver->runFrame(&f->data);
+        EXPECT_EQ(node->registrationResult(), 0);
+        const std::vector<uint8_t> bytes = rectifytest::lastRecord(kOwnLib, "WideCalibInput");
+        ASSERT_EQ(bytes.size(), sizeof(dcshot::WideCalibInput));
+        dcshot::WideCalibInput in;
+        std::memcpy(&in, bytes.data(), sizeof(in));
+        EXPECT_EQ(in.stereoLength, c.length);
+        EXPECT_EQ(in.stereoData == nullptr, c.length == 0);
         stop();
     }
 }
