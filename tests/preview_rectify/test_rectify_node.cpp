@@ -7,6 +7,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -698,6 +699,29 @@ TEST_F(RectifyNode, DualCalibrationReachesTheCalibrationInput) {
         std::memcpy(&in, bytes.data(), sizeof(in));
         EXPECT_EQ(in.stereoLength, c.length);
         EXPECT_EQ(in.stereoData == nullptr, c.length == 0);
+        stop();
+    }
+}
+
+// Without maps the ArcSoft engine gets the raw calibration at the configured length: the tag cut
+// to it or zero-filled past its end. One byte is room enough to hand over, not to calibrate by.
+TEST_F(RectifyNode, RawCalibrationTakesTheConfiguredLength) {
+    const std::vector<uint8_t> blob = rectifytest::calibrationBlob(rectifytest::lens(), 3441);
+    for (const int32_t length : {3441, 4000, 1000, 1}) {
+        SCOPED_TRACE(length);
+        useRoot();
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.rectify", {7, 2, -1, length, 50, 210, 1, 1});
+        const Statics raw{false, true, {}};
+        auto first = rectifyFrame(0, straightGrid(), 2, raw);
+        log.clear();
+        ASSERT_TRUE(start(*first));
+        auto f = rectifyFrame(1, straightGrid(), 2, raw);
+        driver->runFrame(&f->data);
+        EXPECT_EQ(node->registrationResult(), length == 1 ? -1 : 0);
+        EXPECT_EQ(log.exact("m_asSetCalib failed -2"), length == 1 ? 1u : 0u);
+        std::vector<uint8_t> want(blob.begin(), blob.begin() + std::min<size_t>(blob.size(), size_t(length)));
+        want.resize(size_t(length), 0);
+        EXPECT_EQ(rectifytest::lastRecord(kArcLib, "calibration"), want);
         stop();
     }
 }
