@@ -30,6 +30,7 @@
 #include "dizandroid/PropertyTable.h"
 #include "standin_root.h"
 #include "standin_rt.h"
+#include "TraceCounters.h"
 #include "NodeStream.h"
 #include "PointerText.h"
 
@@ -152,10 +153,14 @@ TEST_F(RectifyNode, BothEnginesStraightenTheGrid) {
         Statics statics;
         const char* engineInit;
         const char* calibrationCall;
+        const char* registration;  // its trace sections
     } const cases[] = {
-        {"ArcSoft engine, maps", 1, {}, "ARC_DC_Init(", "ARC_DC_SET_MapInfo("},
-        {"ArcSoft engine, raw calibration", 1, {false, true, {}}, "ARC_DC_Init(", "ARC_DC_SET_CaliData("},
-        {"own engine, maps", 0, {}, "DC_APIInit(", "DC_APISET_MapInfo("},
+        {"ArcSoft engine, maps", 1, {}, "ARC_DC_Init(", "ARC_DC_SET_MapInfo(",
+         "rectifyRegister,rectifyPrepareParam,),rectifyInitArc,),)"},
+        {"ArcSoft engine, raw calibration", 1, {false, true, {}}, "ARC_DC_Init(", "ARC_DC_SET_CaliData(",
+         "rectifyRegister,rectifyPrepareParam,),RectifyPrepareParam,),rectifyInitArc,),)"},
+        {"own engine, maps", 0, {}, "DC_APIInit(", "DC_APISET_MapInfo(",
+         "rectifyRegister,rectifyPrepareParam,),rectifyInitTavro,),)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -163,18 +168,25 @@ TEST_F(RectifyNode, BothEnginesStraightenTheGrid) {
         useEngine(c.arc);
         auto first = rectifyFrame(0, bent, 2, c.statics);
         log.clear();
-        ASSERT_TRUE(start(*first));
-        for (int i = 1; i <= 2; ++i) {
-            auto f = rectifyFrame(i, bent, 2, c.statics);
-            const auto r = driver->runFrame(&f->data);
-            EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
-            EXPECT_EQ(r.deliveries, 1);
-            const rectifytest::Straightness s =
-                rectifytest::measure(readLuma(f->data.inputImages[0].imageBuffer, kWidth, kHeight));
-            EXPECT_LE(s.maxSpread, 1.0);
-            EXPECT_LE(s.maxOffset, 1.0);
-        }
+        const std::string sections = sectionsOf([&] {
+            ASSERT_TRUE(start(*first));
+            for (int i = 1; i <= 2; ++i) {
+                auto f = rectifyFrame(i, bent, 2, c.statics);
+                const auto r = driver->runFrame(&f->data);
+                EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+                EXPECT_EQ(r.deliveries, 1);
+                const rectifytest::Straightness s =
+                    rectifytest::measure(readLuma(f->data.inputImages[0].imageBuffer, kWidth, kHeight));
+                EXPECT_LE(s.maxSpread, 1.0);
+                EXPECT_LE(s.maxOffset, 1.0);
+            }
+        });
+        ASSERT_NE(driver, nullptr);
         EXPECT_EQ(node->registrationResult(), 0);
+        EXPECT_NE(sections.find(c.registration), std::string::npos) << sections;
+        for (const char* line : {"rectifyRegister E", "rectifyRegister X"}) EXPECT_EQ(log.exact(line), 1u) << line;
+        EXPECT_EQ(log.exact("rectifyInitArc E"), c.arc ? 1u : 0u);
+        EXPECT_EQ(log.exact("rectifyInitArc X"), c.arc ? 1u : 0u);
         // The engine took the maps at its init: the node keeps none of them.
         for (const DIZMemTrace::Allocation& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Native))
             EXPECT_NE(a.file, "RectifyMaps.cpp") << a.line;
