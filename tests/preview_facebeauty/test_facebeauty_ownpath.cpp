@@ -543,9 +543,7 @@ TEST_F(FaceBeautyNode, ParameterFileFollowsTheFramesSensorName) {
         EXPECT_EQ(NodeLogSwitch::count(lines, c.expected), 1u) << (c.sensor != nullptr ? c.sensor : "(none)");
         // The own path's parser logs under its own tag, at info level and below.
         EXPECT_EQ(parserLines(lines, "pfb_debug"), 1u);
-        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                                [](const LogLine& l) { return l.tag == "pfb_debug" && l.priority < ANDROID_LOG_INFO; }),
-                  0);
+        EXPECT_EQ(parserDebugLines(lines, "pfb_debug"), 0u);
         EXPECT_EQ(parserLines(lines, "pfb_wechat_debug"), 0u);
         // Read once per init: a later frame keeps the set it read.
         auto next = frame(2, 1, 50, 1);
