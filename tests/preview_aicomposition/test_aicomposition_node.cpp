@@ -797,6 +797,9 @@ TEST_F(AiCompositionNode, LeadingTypesOfASubject) {
          "singleSubject id: 24, firstType: 5, secondType: 8, "},
         {"type 8 one pixel wide", {object(4, 8, 300, 100, 1, 80), object(4, 9, 310, 120, 30, 40)},
          "singleSubject id: 24, firstType: 8, secondType: 9, "},
+        // A type 9 of detector id 4 shares the key "24" with a face of id 24.
+        {"type 9 one pixel wide overrides the face", {object(24, 4, 310, 120, 30, 36), object(4, 9, 300, 100, 1, 80)},
+         "singleSubject id: 24, firstType: 9, secondType: 0, "},
     };
     for (const auto& c : bounds) {
         SCOPED_TRACE(c.what);

@@ -77,6 +77,13 @@ size_t parserLines(const std::vector<LogLine>& lines, const std::string& tag) {
     return n;
 }
 
+// Lines under the parameter parser's tag below info level (its level 2 keeps them off).
+size_t parserDebugLines(const std::vector<LogLine>& lines, const std::string& tag) {
+    size_t n = 0;
+    for (const LogLine& l : lines) n += l.tag == tag && l.priority < ANDROID_LOG_INFO;
+    return n;
+}
+
 class FaceBeautyNode : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -541,8 +541,9 @@ TEST_F(FaceBeautyNode, ParameterFileFollowsTheFramesSensorName) {
         stream.driver->runFrame(&f->data);
         const std::vector<LogLine> lines = log.take();
         EXPECT_EQ(NodeLogSwitch::count(lines, c.expected), 1u) << (c.sensor != nullptr ? c.sensor : "(none)");
-        // The own path's parser logs under its own tag.
+        // The own path's parser logs under its own tag, at info level and below.
         EXPECT_EQ(parserLines(lines, "pfb_debug"), 1u);
+        EXPECT_EQ(parserDebugLines(lines, "pfb_debug"), 0u);
         EXPECT_EQ(parserLines(lines, "pfb_wechat_debug"), 0u);
         // Read once per init: a later frame keeps the set it read.
         auto next = frame(2, 1, 50, 1);

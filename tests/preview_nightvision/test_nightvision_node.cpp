@@ -181,6 +181,7 @@ TEST_F(NightVisionTest, FrameRecordCarriesExposureLensAndGyro) {
         EXPECT_EQ(d.iso, r.iso);
         EXPECT_FLOAT_EQ(d.aecLux, 400.0f);
         const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "DEBUG", "getEISAlgoMetaData m_exposureTime is:33333"), 1u);
         EXPECT_EQ(linesAt(lines, "DEBUG", "current drcGain:2.500000"), c.tags ? 1u : 0u);
         EXPECT_EQ(linesAt(lines, "VERBOSE", "get gyro success"), c.announced != -2 ? 1u : 0u);
         if (c.announced == -2) {

@@ -7,6 +7,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -29,6 +30,7 @@
 #include "dizandroid/PropertyTable.h"
 #include "standin_root.h"
 #include "standin_rt.h"
+#include "TraceCounters.h"
 #include "NodeStream.h"
 #include "PointerText.h"
 
@@ -151,10 +153,14 @@ TEST_F(RectifyNode, BothEnginesStraightenTheGrid) {
         Statics statics;
         const char* engineInit;
         const char* calibrationCall;
+        const char* registration;  // its trace sections
     } const cases[] = {
-        {"ArcSoft engine, maps", 1, {}, "ARC_DC_Init(", "ARC_DC_SET_MapInfo("},
-        {"ArcSoft engine, raw calibration", 1, {false, true, {}}, "ARC_DC_Init(", "ARC_DC_SET_CaliData("},
-        {"own engine, maps", 0, {}, "DC_APIInit(", "DC_APISET_MapInfo("},
+        {"ArcSoft engine, maps", 1, {}, "ARC_DC_Init(", "ARC_DC_SET_MapInfo(",
+         "rectifyRegister,rectifyPrepareParam,),rectifyInitArc,),)"},
+        {"ArcSoft engine, raw calibration", 1, {false, true, {}}, "ARC_DC_Init(", "ARC_DC_SET_CaliData(",
+         "rectifyRegister,rectifyPrepareParam,),RectifyPrepareParam,),rectifyInitArc,),)"},
+        {"own engine, maps", 0, {}, "DC_APIInit(", "DC_APISET_MapInfo(",
+         "rectifyRegister,rectifyPrepareParam,),rectifyInitTavro,),)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -162,18 +168,28 @@ TEST_F(RectifyNode, BothEnginesStraightenTheGrid) {
         useEngine(c.arc);
         auto first = rectifyFrame(0, bent, 2, c.statics);
         log.clear();
-        ASSERT_TRUE(start(*first));
-        for (int i = 1; i <= 2; ++i) {
-            auto f = rectifyFrame(i, bent, 2, c.statics);
-            const auto r = driver->runFrame(&f->data);
-            EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
-            EXPECT_EQ(r.deliveries, 1);
-            const rectifytest::Straightness s =
-                rectifytest::measure(readLuma(f->data.inputImages[0].imageBuffer, kWidth, kHeight));
-            EXPECT_LE(s.maxSpread, 1.0);
-            EXPECT_LE(s.maxOffset, 1.0);
-        }
+        const std::string sections = sectionsOf([&] {
+            ASSERT_TRUE(start(*first));
+            for (int i = 1; i <= 2; ++i) {
+                auto f = rectifyFrame(i, bent, 2, c.statics);
+                const auto r = driver->runFrame(&f->data);
+                EXPECT_EQ(r.fate, DIZFrameFate::Delivered);
+                EXPECT_EQ(r.deliveries, 1);
+                const rectifytest::Straightness s =
+                    rectifytest::measure(readLuma(f->data.inputImages[0].imageBuffer, kWidth, kHeight));
+                EXPECT_LE(s.maxSpread, 1.0);
+                EXPECT_LE(s.maxOffset, 1.0);
+            }
+        });
+        ASSERT_NE(driver, nullptr);
         EXPECT_EQ(node->registrationResult(), 0);
+        EXPECT_NE(sections.find(c.registration), std::string::npos) << sections;
+        for (const char* line : {"rectifyRegister E", "rectifyRegister X"}) EXPECT_EQ(log.exact(line), 1u) << line;
+        EXPECT_EQ(log.exact("rectifyInitArc E"), c.arc ? 1u : 0u);
+        EXPECT_EQ(log.exact("rectifyInitArc X"), c.arc ? 1u : 0u);
+        // The engine took the maps at its init: the node keeps none of them.
+        for (const DIZMemTrace::Allocation& a : DIZMemTrace::outstandingList(DIZMemTrace::Kind::Native))
+            EXPECT_NE(a.file, "RectifyMaps.cpp") << a.line;
         const char* lib = c.arc ? kArcLib : kOwnLib;
         EXPECT_EQ(rectifytest::calls(lib, std::string(c.engineInit).substr(0, std::strlen(c.engineInit) - 1)), 1u);
         EXPECT_EQ(rectifytest::calls(lib, std::string(c.calibrationCall).substr(0, std::strlen(c.calibrationCall) - 1)),
@@ -663,6 +679,61 @@ TEST_F(RectifyNode, RegistrationFailuresAndPaths) {
         // "=": the whole message.
         for (const char* line : c.lines)
             EXPECT_GE(line[0] == '=' ? log.exact(line + 1) : log.count(line), 1u) << line;
+        stop();
+    }
+}
+
+// The calibration library gets the dual-camera payload after its header, an older blob whole,
+// and no data of length 0 when the tag is absent.
+TEST_F(RectifyNode, DualCalibrationReachesTheCalibrationInput) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> dual;
+        int32_t length;
+    } const cases[] = {
+        {"absent", {}, 0},
+        {"tavro packet", dualPacket("tavro", 16, 16), 16},
+        {"older blob", dualPacket("tavrx", 16, 16), 144},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        useRoot();
+        useEngine(1);
+        const Statics statics{true, false, c.dual};
+        auto first = rectifyFrame(0, straightGrid(), 2, statics);
+        ASSERT_TRUE(start(*first));
+        auto f = rectifyFrame(1, straightGrid(), 2, statics);
+        driver->runFrame(&f->data);
+        EXPECT_EQ(node->registrationResult(), 0);
+        const std::vector<uint8_t> bytes = rectifytest::lastRecord(kOwnLib, "WideCalibInput");
+        ASSERT_EQ(bytes.size(), sizeof(dcshot::WideCalibInput));
+        dcshot::WideCalibInput in;
+        std::memcpy(&in, bytes.data(), sizeof(in));
+        EXPECT_EQ(in.stereoLength, c.length);
+        EXPECT_EQ(in.stereoData == nullptr, c.length == 0);
+        stop();
+    }
+}
+
+// Without maps the ArcSoft engine gets the raw calibration at the configured length: the tag cut
+// to it or zero-filled past its end. One byte is room enough to hand over, not to calibrate by.
+TEST_F(RectifyNode, RawCalibrationTakesTheConfiguredLength) {
+    const std::vector<uint8_t> blob = rectifytest::calibrationBlob(rectifytest::lens(), 3441);
+    for (const int32_t length : {3441, 4000, 1000, 1}) {
+        SCOPED_TRACE(length);
+        useRoot();
+        DIZJsonParser::setJsonInts("com.tavro.diz.params.rectify", {7, 2, -1, length, 50, 210, 1, 1});
+        const Statics raw{false, true, {}};
+        auto first = rectifyFrame(0, straightGrid(), 2, raw);
+        log.clear();
+        ASSERT_TRUE(start(*first));
+        auto f = rectifyFrame(1, straightGrid(), 2, raw);
+        driver->runFrame(&f->data);
+        EXPECT_EQ(node->registrationResult(), length == 1 ? -1 : 0);
+        EXPECT_EQ(log.exact("m_asSetCalib failed -2"), length == 1 ? 1u : 0u);
+        std::vector<uint8_t> want(blob.begin(), blob.begin() + std::min<size_t>(blob.size(), size_t(length)));
+        want.resize(size_t(length), 0);
+        EXPECT_EQ(rectifytest::lastRecord(kArcLib, "calibration"), want);
         stop();
     }
 }

@@ -195,6 +195,13 @@ TEST_F(RtbMsg, DistanceAndFaceRules) {
     EXPECT_EQ(msg(), 1);
     params.rtFocus[2] = 22;
     EXPECT_EQ(msg(), 3);
+    // In another portrait mode the selected face is judged wherever the focus is, unless the focus
+    // type is 2.
+    params.portrait_mode = 4;
+    params.rtFocus[2] = 21;
+    EXPECT_EQ(msg(), 3);
+    params.master.focusType = 2;
+    EXPECT_EQ(msg(), 1);
     // Far only while the gain is below the low-light message threshold.
     std::memset(&params, 0, sizeof(params));
     params.master.object_distance = 450;
