@@ -1425,6 +1425,8 @@ TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) 
         {"psl frames with ais 7", 77, {1, 2}, "[-6, -6]", true, "-6 -6 -1 | 1", 0, false, false, {}, 0.5f, false, true},
         // A gain of one is not scaled by the EV zero, face or not.
         {"gain of one with a face", 62, {1, 2}, "[0, 0]", true, "0 0 -1 | 1", 1, true, false, {}, 1.0f},
+        // No frames: nothing is rewritten or copied.
+        {"no frames", 62, {}, "[-6]", false, "-1 | 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
