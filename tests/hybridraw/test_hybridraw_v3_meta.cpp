@@ -1461,7 +1461,35 @@ TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) 
         ASSERT_EQ(hybridRawGetPreprocessEvlist(r.get(), one, 1, c.faces), 0);
         EXPECT_EQ(one[1], -1);
     }
-    EXPECT_EQ(hybridRawGetPreprocessEvlist(nullptr, nullptr, 20, 0), -1);
+    // Each call starts from a cleared list and flag: a shorter list after a 2-DOL capture.
+    {
+        Request r(2);
+        hybridraw3::staged() = hybridraw3::StagedCapture{};
+        r->dizInputBuff[0].frameId = 1;
+        r->dizInputBuff[1].frameId = 2;
+        r.params().set<int>("capture_feature_type", 62);
+        r.params().setValue("input_ev_list:", "[-6, -6]");
+        int list[2] = {};
+        ASSERT_EQ(hybridRawGetPreprocessEvlist(r.get(), list, 2, 0), 0);
+        ASSERT_EQ(hybridraw3::staged().isHR2Dol, 1);
+        r.params().set<int>("capture_feature_type", 10);
+        r.params().setValue("input_ev_list:", "[-3]");
+        ASSERT_EQ(hybridRawGetPreprocessEvlist(r.get(), list, 2, 0), 0);
+        EXPECT_EQ((std::vector<int>(list, list + 2)), (std::vector<int>{-3, 0}));
+        EXPECT_EQ(hybridraw3::staged().isHR2Dol, 0);
+    }
+    Request r(2);
+    int list[2] = {};
+    LogMasksOn masks;
+    for (const bool noRequest : {false, true}) {
+        AlgoProcessData* const request = noRequest ? nullptr : r.get();
+        int* const out = noRequest ? list : nullptr;
+        char want[96];
+        std::snprintf(want, sizeof(want), "pParam:%p,evlist:%p!", static_cast<void*>(request), static_cast<void*>(out));
+        LogCapture log;
+        EXPECT_EQ(hybridRawGetPreprocessEvlist(request, out, 2, 0), -1);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", want), 1u) << want;
+    }
 }
 
 }  // namespace
