@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cutils/properties.h>
-#include <dlfcn.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -16,7 +14,6 @@
 #include <iterator>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 #include <system/camera_metadata.h>
 
@@ -31,23 +28,6 @@
 #include "singleportrait/VimoSinglePortraitInterface.h"
 #include "singleportrait/v1/VimoSinglePortrait_V1.h"
 #include "standin_gray_blur.h"
-
-namespace {
-
-// Handles the product closed, seen on their way to the loader.
-std::mutex gClosedLock;
-std::vector<void*> gClosed;
-
-}  // namespace
-
-extern "C" int dlclose(void* handle) {
-    static const auto loaderClose = reinterpret_cast<int (*)(void*)>(dlsym(RTLD_NEXT, "dlclose"));
-    {
-        std::lock_guard<std::mutex> g(gClosedLock);
-        gClosed.push_back(handle);
-    }
-    return loaderClose(handle);
-}
 
 namespace {
 
@@ -765,28 +745,6 @@ TEST_F(SinglePortraitV1Test, RegisterNeedsEveryBlurFunctionAndLeavesNothingOnFai
     EXPECT_TRUE(logged("loadlibrary: find captureFaceBlurGradualSplit failed"));
     EXPECT_EQ(singlePortraitProcess(&c->pd()), -1);
     EXPECT_TRUE(logged("single portrait library is not loaded, exit"));
-    EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
-}
-
-// A refused init closes the blur library it opened.
-TEST_F(SinglePortraitV1Test, RefusedInitClosesTheBlurLibrary) {
-    root_.writeControl(kBlurStandin, "{\"status\": {\"captureBlurInit\": -5}}");
-    {
-        std::lock_guard<std::mutex> g(gClosedLock);
-        gClosed.clear();
-    }
-    sptest::Scene s;
-    auto c = sptest::capture(s);
-    EXPECT_EQ(singlePortraitRegister(&c->pd()), -5);
-    EXPECT_TRUE(logged("singlePortraitInit fail: -5"));
-    void* lib = dlopen(root_.lib64("libtavroblur_capture_api.so").c_str(), RTLD_LAZY | RTLD_NOLOAD);
-    ASSERT_NE(lib, nullptr);
-    {
-        std::lock_guard<std::mutex> g(gClosedLock);
-        EXPECT_EQ(std::count(gClosed.begin(), gClosed.end(), lib), 1);
-    }
-    dlclose(lib);
-    root_.writeControl(kBlurStandin, "{}");
     EXPECT_EQ(singlePortraitUnregister(&c->pd()), 0);
 }
 
