@@ -1389,6 +1389,27 @@ TEST(HybridRawV3PreProcess, SensorModeAndShutterLag) {
     }
 }
 
+// The EV value step refuses a missing request, list or frame metadata, and leaves the entry.
+TEST(HybridRawV3PreProcess, EvValueRefusesWhatIsMissing) {
+    Request r(2);
+    int list[3] = {-6, -6, -6};
+    LogMasksOn masks;
+    {
+        LogCapture log;
+        char want[32];
+        std::snprintf(want, sizeof(want), "pParam:%p", static_cast<void*>(nullptr));
+        EXPECT_EQ(hybridRawGetEvValue(nullptr, list, 0, 0), -1);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", want), 1u) << want;
+    }
+    for (const bool noList : {false, true}) {
+        SCOPED_TRACE(noList ? "no list" : "frame without metadata");
+        LogCapture log;
+        EXPECT_EQ(hybridRawGetEvValue(r.get(), noList ? nullptr : list, noList ? 0 : 2, 0), -1);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "pMetadata is nullptr"), 1u);
+    }
+    EXPECT_EQ((std::vector<int>(list, list + 3)), (std::vector<int>{-6, -6, -6}));
+}
+
 TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) {
     struct Case {
         const char* name;
