@@ -1389,6 +1389,27 @@ TEST(HybridRawV3PreProcess, SensorModeAndShutterLag) {
     }
 }
 
+// The EV value step refuses a missing request, list or frame metadata, and leaves the entry.
+TEST(HybridRawV3PreProcess, EvValueRefusesWhatIsMissing) {
+    Request r(2);
+    int list[3] = {-6, -6, -6};
+    LogMasksOn masks;
+    {
+        LogCapture log;
+        char want[32];
+        std::snprintf(want, sizeof(want), "pParam:%p", static_cast<void*>(nullptr));
+        EXPECT_EQ(hybridRawGetEvValue(nullptr, list, 0, 0), -1);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", want), 1u) << want;
+    }
+    for (const bool noList : {false, true}) {
+        SCOPED_TRACE(noList ? "no list" : "frame without metadata");
+        LogCapture log;
+        EXPECT_EQ(hybridRawGetEvValue(r.get(), noList ? nullptr : list, noList ? 0 : 2, 0), -1);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", "pMetadata is nullptr"), 1u);
+    }
+    EXPECT_EQ((std::vector<int>(list, list + 3)), (std::vector<int>{-6, -6, -6}));
+}
+
 TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) {
     struct Case {
         const char* name;
@@ -1425,6 +1446,8 @@ TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) 
         {"psl frames with ais 7", 77, {1, 2}, "[-6, -6]", true, "-6 -6 -1 | 1", 0, false, false, {}, 0.5f, false, true},
         // A gain of one is not scaled by the EV zero, face or not.
         {"gain of one with a face", 62, {1, 2}, "[0, 0]", true, "0 0 -1 | 1", 1, true, false, {}, 1.0f},
+        // No frames: nothing is rewritten or copied.
+        {"no frames", 62, {}, "[-6]", false, "-1 | 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1459,7 +1482,35 @@ TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) 
         ASSERT_EQ(hybridRawGetPreprocessEvlist(r.get(), one, 1, c.faces), 0);
         EXPECT_EQ(one[1], -1);
     }
-    EXPECT_EQ(hybridRawGetPreprocessEvlist(nullptr, nullptr, 20, 0), -1);
+    // Each call starts from a cleared list and flag: a shorter list after a 2-DOL capture.
+    {
+        Request r(2);
+        hybridraw3::staged() = hybridraw3::StagedCapture{};
+        r->dizInputBuff[0].frameId = 1;
+        r->dizInputBuff[1].frameId = 2;
+        r.params().set<int>("capture_feature_type", 62);
+        r.params().setValue("input_ev_list:", "[-6, -6]");
+        int list[2] = {};
+        ASSERT_EQ(hybridRawGetPreprocessEvlist(r.get(), list, 2, 0), 0);
+        ASSERT_EQ(hybridraw3::staged().isHR2Dol, 1);
+        r.params().set<int>("capture_feature_type", 10);
+        r.params().setValue("input_ev_list:", "[-3]");
+        ASSERT_EQ(hybridRawGetPreprocessEvlist(r.get(), list, 2, 0), 0);
+        EXPECT_EQ((std::vector<int>(list, list + 2)), (std::vector<int>{-3, 0}));
+        EXPECT_EQ(hybridraw3::staged().isHR2Dol, 0);
+    }
+    Request r(2);
+    int list[2] = {};
+    LogMasksOn masks;
+    for (const bool noRequest : {false, true}) {
+        AlgoProcessData* const request = noRequest ? nullptr : r.get();
+        int* const out = noRequest ? list : nullptr;
+        char want[96];
+        std::snprintf(want, sizeof(want), "pParam:%p,evlist:%p!", static_cast<void*>(request), static_cast<void*>(out));
+        LogCapture log;
+        EXPECT_EQ(hybridRawGetPreprocessEvlist(request, out, 2, 0), -1);
+        EXPECT_EQ(linesAt(log.take(), "ERROR", want), 1u) << want;
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,11 @@ constexpr const char* kFdc = "libFaceDistortionCorrection";
 constexpr const char* kWarp = "libImageWarpMask";
 constexpr const char* kRectify = "lib_rectify";
 const Rows kPlain = {{1, 1, 0, 0}, {1, 0, 0, 0}};
+
+// A mask dump's name: the tag, the host's time stamp, then the sizes.
+bool stampedDump(const std::string& name, const std::string& tag, const std::string& sizes) {
+    return std::regex_match(name, std::regex(tag + "[0-9]{8}_[0-9]{6}_[0-9]{3}" + sizes));
+}
 
 // The bytes of the last journalled record of that name, as text.
 std::string recordText(const char* lib, const std::string& name) {
@@ -321,7 +327,7 @@ TEST_F(MaskDistortionTest, DebugSwitchDumpsTheMaskAroundTheFaceWarp) {
         // The 4 x 2 crop of the mask in its rows of 8.
         EXPECT_EQ(std::count_if(names.begin(), names.end(),
                                 [&](const std::string& n) {
-                                    return n.rfind(tag, 0) == 0 && n.size() > 11 && n.compare(n.size() - 11, 11, "_8x2_w4.raw") == 0;
+                                    return stampedDump(n, tag, "_8x2_w4.raw");
                                 }),
                   1)
             << ::testing::PrintToString(names);
@@ -622,7 +628,7 @@ TEST_F(MaskDistortionTest, RestoreRecordsAndRefusals) {
                 const std::string name = e->d_name;
                 if (name.rfind(tag, 0) != 0) continue;
                 ++n;
-                EXPECT_EQ(name.substr(name.size() - 11), "_8x4_w8.raw");
+                EXPECT_TRUE(stampedDump(name, tag, "_8x4_w8.raw")) << name;
             }
             closedir(d);
         }

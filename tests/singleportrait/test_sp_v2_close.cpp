@@ -8,6 +8,7 @@
 #include "DIZFileSystem.h"
 #include "LibraryCount.h"
 #include "PortraitFixture.h"
+#include "singleportrait/v1/VimoSinglePortrait_V1.h"
 #include "singleportrait/v2/VimoSinglePortrait_V2.h"
 #include "singleportrait/v3/VimoSinglePortrait_V3.h"
 
@@ -47,6 +48,25 @@ TEST(SinglePortraitV2Libraries, UnregisterAndAFailedRegisterCloseWhatRegisterOpe
             EXPECT_EQ(singlePortraitUnregister_V2(&c->pd()), 0);
         }
         EXPECT_EQ(singlePortraitContextV2(), nullptr);
+        EXPECT_EQ(sptest::librariesOpen(), open);
+    }
+}
+
+// The serial form: unregister, and a register whose blur init is refused, close the blur library.
+TEST(SinglePortraitV1Libraries, UnregisterAndARefusedInitCloseTheBlurLibrary) {
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "init refused" : "registered");
+        auto c = sptest::capture();
+        StandinRoot root;
+        dizfs::setDeviceRoot(root.root());
+        if (refused) root.writeControl("libtavroblur_capture_api", "{\"status\": {\"captureBlurInit\": -5}}");
+        const int open = sptest::librariesOpen();
+        EXPECT_EQ(singlePortraitRegister_V1(&c->pd()), refused ? -5 : 0);
+        if (!refused) {
+            EXPECT_GT(sptest::librariesOpen(), open);
+            EXPECT_EQ(singlePortraitUnregister_V1(&c->pd()), 0);
+        }
+        EXPECT_EQ(singlePortraitContextV1(), nullptr);
         EXPECT_EQ(sptest::librariesOpen(), open);
     }
 }
