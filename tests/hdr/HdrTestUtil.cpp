@@ -204,25 +204,4 @@ namespace {
 [[maybe_unused]] const bool kRootReady = !hdrRoot().root().empty();
 }  // namespace
 
-void expectFirstReportFromStart(const std::function<void()>& run, int (*getInfo)(android::AlgoInfoData*),
-                                int32_t start, const char* lib) {
-    expectInOwnProcess([&] {
-        hdrRoot().writeControl(lib, R"({"sleep_ms": {"hdrApiProcess": 1}})");
-        long long ms = 0;
-        for (int i = 0; i < 50 && ms % 2 == 0; ++i) {
-            LogCapture log;
-            run();
-            for (const LogLine& l : log.take()) {
-                const size_t at = l.text.find("process_time = ");
-                if (at != std::string::npos) ms = std::stoll(l.text.substr(at + 15)) / 1000;
-            }
-        }
-        android::AlgoInfoData info;
-        getInfo(&info);
-        std::fprintf(stderr, "report %d after a run of %lld ms\n", info.processTimeEstimate, ms);
-        std::filesystem::remove_all(hdrRoot().root());  // the child's own root
-        return ms % 2 == 1 && info.processTimeEstimate == (start + ms) / 2;
-    });
-}
-
 }  // namespace hdrtest

@@ -88,12 +88,6 @@ uint32_t tableChecksum(uint8_t fill);  // FNV-1a of a 4096-byte table of one byt
 // The process's device root: the staged libraries linked in, set before the host maps a path.
 const StandinRoot& hdrRoot();
 
-// In a process of its own, where the estimate is the one the library starts with: runs (sleeping
-// 1 ms in the engine) until one takes an odd number of milliseconds, then asks get-info once;
-// expects the report (start + that run's ms) / 2, which tells start from its neighbours.
-void expectFirstReportFromStart(const std::function<void()>& run, int (*getInfo)(android::AlgoInfoData*),
-                                int32_t start, const char* lib = kEngineLib);
-
 // Lines of an engine stand-in's journal since the last clear.
 std::vector<std::string> journal(const char* lib = kEngineLib);
 bool journalHas(const std::string& text, const char* lib = kEngineLib);

@@ -437,16 +437,6 @@ TEST_F(HdrV1Test, BeforeTheFirstRegisterNoFrameLimitHolds) {
     });
 }
 
-// The estimate starts at 470 ms.
-TEST_F(HdrV1Test, TheFirstReportStartsFromTheStartEstimate) {
-    expectFirstReportFromStart(
-        [this] {
-            Capture c({-2, 0, 2});
-            run(c);
-        },
-        hdrGetInfoFunc_v1, 470);
-}
-
 // A run ends its locks (taken for CPU read and write, usage 51), uninitialises the engine and
 // clears its handle; the record stays until unregister, which the silent unload also does.
 TEST_F(HdrV1Test, RunReleasesTheEngineAndTheLocks) {

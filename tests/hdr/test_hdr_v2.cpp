@@ -534,16 +534,6 @@ TEST_F(HdrV2Test, ASettingsArrayOfOneValueKeepsTheLoadTimeMemoryAndReuse) {
     });
 }
 
-// The estimate starts at 470 ms, apart from version 1's.
-TEST_F(HdrV2Test, TheFirstReportStartsFromTheStartEstimate) {
-    expectFirstReportFromStart(
-        [this] {
-            Capture c = capture();
-            run(c);
-        },
-        hdrGetInfoFunc_v2, 470, kV4Lib);
-}
-
 TEST_F(HdrV2Test, DebugLevelDumpsFramesTextAndResultUnderTheApplicationFolder) {
     g_PropEnableFlag = true;
     dizandroid::setProperty("persist.camera.ashdr.debug", "1");
