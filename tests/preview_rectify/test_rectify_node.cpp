@@ -153,14 +153,14 @@ TEST_F(RectifyNode, BothEnginesStraightenTheGrid) {
         Statics statics;
         const char* engineInit;
         const char* calibrationCall;
-        const char* registration;  // its trace sections
+        std::vector<const char*> registration;  // its trace sections (the threads' order may vary)
     } const cases[] = {
         {"ArcSoft engine, maps", 1, {}, "ARC_DC_Init(", "ARC_DC_SET_MapInfo(",
-         "rectifyRegister,rectifyPrepareParam,),rectifyInitArc,),)"},
+         {"rectifyRegister,", "rectifyPrepareParam,", "rectifyInitArc,"}},
         {"ArcSoft engine, raw calibration", 1, {false, true, {}}, "ARC_DC_Init(", "ARC_DC_SET_CaliData(",
-         "rectifyRegister,rectifyPrepareParam,),RectifyPrepareParam,),rectifyInitArc,),)"},
+         {"rectifyRegister,", "rectifyPrepareParam,", "RectifyPrepareParam,", "rectifyInitArc,"}},
         {"own engine, maps", 0, {}, "DC_APIInit(", "DC_APISET_MapInfo(",
-         "rectifyRegister,rectifyPrepareParam,),rectifyInitTavro,),)"},
+         {"rectifyRegister,", "rectifyPrepareParam,", "rectifyInitTavro,"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -183,7 +183,7 @@ TEST_F(RectifyNode, BothEnginesStraightenTheGrid) {
         });
         ASSERT_NE(driver, nullptr);
         EXPECT_EQ(node->registrationResult(), 0);
-        EXPECT_NE(sections.find(c.registration), std::string::npos) << sections;
+        for (const char* section : c.registration) EXPECT_NE(sections.find(section), std::string::npos) << sections;
         for (const char* line : {"rectifyRegister E", "rectifyRegister X"}) EXPECT_EQ(log.exact(line), 1u) << line;
         EXPECT_EQ(log.exact("rectifyInitArc E"), c.arc ? 1u : 0u);
         EXPECT_EQ(log.exact("rectifyInitArc X"), c.arc ? 1u : 0u);
