@@ -89,8 +89,8 @@ int bokehDepthIxoSegLoadLibraryAndInit(depth_ixo_seg_engine* e, const IxoSegCall
         DIZ_LOGE(ALGO_BOKEH, "invalid arguments");
         return -1;
     }
-    const bool twoClasses = g_PropEnableFlag && bokehPropInt(BokehProp::SegModel) != 0;
-    const int logLevel = g_PropEnableFlag ? bokehPropInt(BokehProp::SegLogLevel) : 0;
+    const bool twoClasses = bokehPropInt(BokehProp::SegModel) != 0;
+    const int logLevel = bokehPropInt(BokehProp::SegLogLevel);
     if (calls.bypassable && segBypassed()) {
         DIZ_LOGE(ALGO_BOKEH, "bypass ixoseg");
         return -1;
