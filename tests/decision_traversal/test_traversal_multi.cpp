@@ -135,6 +135,28 @@ TEST_F(TraversalMulti, RandomPairingTriesEveryPlanOfTheDrawnRow) {
     EXPECT_FALSE(DizAlgoTraversal::mKey2AlgoTraversalResult.empty());
 }
 
+// With a chain under the head, a single-algorithm plan links after the chain's last node.
+TEST_F(TraversalMulti, PairingLinksThePlanAfterTheChain) {
+    DizAlgoTraversal& x = t();
+    x.mDebugNoSingleAlgo = 0;
+    x.mSingleAlgoNum = 1;
+    x.mSingleAlgoPlan[0][0] = plan("g", 1, 0);
+    x.mSceneCondition[0][0] = road("s", 1, "SCENE");  // owned by the object
+    AlgoTraversalConditionNode* last = x.mSceneCondition[0][0].load();
+    AlgoTraversalConditionNode head(group("and"), {});
+    head.firstChild = last;
+    AlgoTraversalAllResult record;
+    record.decisionResult.algoList = {1};
+    x.multiAlgoMatchSigleAlgo(&record, &head, last);
+    head.firstChild = nullptr;
+    auto& cases = DizAlgoTraversal::mKey2AlgoTraversalResult;
+    ASSERT_EQ(1u, cases.size());
+    const std::string tree = render(cases.begin()->second->conditions);
+    for (const char* c : {"(s eq 1)", "(g eq 1)"}) EXPECT_NE(std::string::npos, tree.find(c)) << c << " in " << tree;
+    EXPECT_EQ(nullptr, last->nextSibling);
+    EXPECT_EQ(nullptr, head.nextSibling);
+}
+
 // A multi-algorithm plan's integer results become equalities of its cases, and its bracket mode
 // the text of that entry of the parameter's value list.
 TEST_F(TraversalMulti, BracketModeOfTheMultiAlgorithmPlan) {

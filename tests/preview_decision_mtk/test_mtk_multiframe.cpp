@@ -427,7 +427,11 @@ TEST_F(MtkLists, BokehHdrBounds) {
         {"scene 12 outdoor, ratio 0.3, lux index 230", 12, 1, 0, 0, 3.0f, 0.3f, 230.0f, {-1, -17}},
         {"scene 12 outdoor, ratio 0.3, lux index 231", 12, 1, 0, 0, 3.0f, 0.3f, 231.0f, {0, -17}},
         {"scene 12 outdoor, scope 130", 12, 1, 0, 130, 3.0f, 0.5f, 200.0f, {-1, -29}},
+        {"scene 12 below the outdoor ISO (S 100), scope 0", 12, 1, 0, 0, 1.0f, 0.5f, 200.0f, {2, -14}},
+        {"scene 12 below the outdoor ISO (S 100), scope 10", 12, 1, 0, 10, 1.0f, 0.5f, 200.0f, {0, -16}},
+        {"scene 12 below the outdoor ISO (S 100), scope 24", 12, 1, 0, 24, 1.0f, 0.5f, 200.0f, {-1, -19}},
         {"scene 12 below the outdoor ISO (S 100), scope 100", 12, 1, 0, 100, 1.0f, 0.5f, 200.0f, {0, -20}},
+        {"scene 12 below the outdoor ISO (S 100), scope 120", 12, 1, 0, 120, 1.0f, 0.5f, 200.0f, {-1, -23}},
     };
     for (const Row& r : rows) {
         TearDown();

@@ -14,6 +14,7 @@
 #include "DizPreviewDecision52813.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "OwnProcess.h"
 #include "ProjectRig.h"
 #include "dizandroid/PropertyTable.h"
 
@@ -584,6 +585,18 @@ TEST_F(ProjectParams, AecSpotEvOf51327) {
         EXPECT_FLOAT_EQ(paramVar<float>("aecSpotEVminus"), c.spot) << i;
         EXPECT_FLOAT_EQ(paramVar<float>("oriEVminus"), c.ori) << i;
     }
+}
+
+// The last zoom ratio starts at 0 when the library loads: a first frame at zoom 0 is steady.
+TEST_F(ProjectParams, ZoomSteadinessOf51327StartsFromZeroAtLoad) {
+    expectInOwnProcess([] {
+        ProjectRig r("51327", "{}");
+        r.init(0);
+        r.frame();
+        r.rig.input.mZoomRatio = 0.0f;
+        runParams(r);
+        return paramVar<int32_t>("zoomStableCount") == 1;
+    });
 }
 
 TEST_F(ProjectParams, ZoomSteadinessAndBokehSupportOf51327) {
