@@ -2,7 +2,9 @@
 import json
 import re
 import os
+import shutil
 import subprocess
+import tempfile
 
 from . import procs
 
@@ -48,10 +50,16 @@ def run(test, timeout, log, extra_env=None, cancel=None):
     env.update(test.env)
     if extra_env:
         env.update(extra_env)
+    # A temporary folder of the run's own: what a crashed or stopped test leaves goes with it.
+    scratch = tempfile.mkdtemp(prefix="mutants-run-")
+    env["TMPDIR"] = env["TEST_TMPDIR"] = scratch + "/"
     os.makedirs(test.cwd, exist_ok=True)
     if os.path.exists(log):
         os.remove(log)
-    r = procs.run(test.command, cwd=test.cwd, env=env, log=log, timeout=timeout, cancel=cancel)
+    try:
+        r = procs.run(test.command, cwd=test.cwd, env=env, log=log, timeout=timeout, cancel=cancel)
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
     if passed(r):
         os.remove(log)
     return r

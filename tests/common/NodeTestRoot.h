@@ -1,6 +1,7 @@
 // One private device root for a node-test process: odm/lib64 and odm/etc as links to the
 // staged ones, its own standin/ control folder and dump folder, so tests running side by side
-// never share control files. Made on first use; removed when the process ends.
+// never share control files. Made on first use, in the process's scratch directory; removed when
+// the process ends.
 #pragma once
 
 #include <dirent.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "DIZFileSystem.h"
+#include "ProcessTempDir.h"
 #include "standin_rt.h"
 
 class NodeTestRoot {
@@ -77,14 +79,7 @@ public:
 
 private:
     NodeTestRoot() {
-        char tmpl[] = "/tmp/node-root-XXXXXX";
-        if (mkdtemp(tmpl) == nullptr) {
-            // Without a root of its own the process would share, and at exit remove, a path it
-            // does not own.
-            std::perror("mkdtemp");
-            std::abort();
-        }
-        root_ = tmpl;
+        root_ = testutil::scratchDir("node-root");
         for (const char* d : {"/odm/lib64", "/odm/etc", "/standin", "/data/vendor/camera_dump", "/mnt/vendor/persist/camera"})
             mkdirs(root_ + d);
         const std::string staged = std::string(QUORVEL_DEVICE_DIR) + "/odm/lib64";

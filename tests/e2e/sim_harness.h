@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "ProcessTempDir.h"
+
 extern char** environ;
 
 namespace simtest {
@@ -92,9 +94,7 @@ inline std::string wrapperJournal(json_object* wrapper, const char* lib) {
 class Sim : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/quorvel-sim-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        dir_ = testutil::scratchDir("quorvel-sim-e2e");
     }
     void TearDown() override {
         std::error_code ec;

@@ -21,6 +21,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "dizandroid/PropertyTable.h"
+#include "ProcessTempDir.h"
 #include "standin_rt.h"
 
 namespace gluetest {
@@ -49,9 +50,7 @@ std::string message(const std::string& text) {
 }  // namespace
 
 Session::Session(const Fixture& fixture) {
-    char tmpl[] = "/tmp/glue-root-XXXXXX";
-    if (mkdtemp(tmpl) == nullptr) std::abort();
-    root_ = tmpl;
+    root_ = testutil::scratchDir("glue-root");
     mkdirs(root_ + "/odm/lib64");
     mkdirs(root_ + "/standin");
     if (DIR* d = ::opendir((std::string(QUORVEL_DEVICE_DIR) + "/odm/lib64").c_str())) {

@@ -17,17 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include "ProcessTempDir.h"
 #include "standin_rt.h"
 
 class StandinRoot {
 public:
     StandinRoot() {
-        char tmpl[] = "/tmp/standin-root-XXXXXX";
-        if (mkdtemp(tmpl) == nullptr) {
-            perror("mkdtemp");
-            abort();
-        }
-        root_ = tmpl;
+        root_ = testutil::scratchDir("standin-root");
         mkdirs(root_ + "/odm/lib64");
         mkdirs(root_ + "/standin");
         std::string staged = std::string(QUORVEL_DEVICE_DIR) + "/odm/lib64";

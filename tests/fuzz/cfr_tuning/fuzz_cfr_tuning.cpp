@@ -12,6 +12,7 @@
 #include "DIZFileSystem.h"
 #include "DIZMemTrace.h"
 #include "FuzzSupport.h"
+#include "FuzzDeviceRoot.h"
 #include "cfr/CfrEngine.h"
 
 namespace {
@@ -20,12 +21,7 @@ std::string gRoot;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::quietLogs();
-    char tmpl[] = "/tmp/cfr-tuning-XXXXXX";
-    if (mkdtemp(tmpl) == nullptr) std::abort();
-    gRoot = tmpl;
-    for (const char* d : {"/odm", "/odm/etc", "/odm/etc/camera", "/odm/etc/camera/cfr_bin"})
-        ::mkdir((gRoot + d).c_str(), 0777);
-    dizfs::setDeviceRoot(gRoot);
+    gRoot = fuzz::tempDeviceRoot("cfr-tuning", {"/odm/etc/camera/cfr_bin"});
     return 0;
 }
 

@@ -19,6 +19,7 @@
 #include "DIZMetadata.h"
 #include "FuzzNightRequest.h"
 #include "FuzzSupport.h"
+#include "FuzzDeviceRoot.h"
 #include "couplehdr/CoupleHdrDump.h"
 #include "couplehdr/CoupleHdrRecords.h"
 #include "dizcommon/AlgoProcessData.h"
@@ -75,11 +76,8 @@ void replacement(fuzz::Input& in) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::quietLogs();
-    char root[] = "/tmp/fuzz-couplehdr-XXXXXX";
-    if (mkdtemp(root) == nullptr) std::abort();
-    dizfs::setDeviceRoot(root);
+    fuzz::tempDeviceRoot("fuzz-couplehdr", {"/sdcard/Android/data/com.tavro.camera/files/spdebug/hdrdump"});
     gFolder = dizfs::devicePath("/sdcard/Android/data/com.tavro.camera/files/spdebug/hdrdump/");
-    if (std::system(("mkdir -p '" + gFolder + "'").c_str()) != 0) std::abort();
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "DIZFileSystem.h"
 #include "DIZJsonParser.h"
 #include "FuzzSupport.h"
+#include "FuzzDeviceRoot.h"
 #include "facebeauty/ipu/FaceEditState.h"
 
 namespace {
@@ -19,13 +20,8 @@ std::string gFile;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::quietLogs();
-    char tmpl[] = "/tmp/faceedit-names-XXXXXX";
-    if (mkdtemp(tmpl) == nullptr) std::abort();
-    const std::string root = tmpl;
-    for (const char* d : {"/odm", "/odm/etc", "/odm/etc/camera", "/odm/etc/camera/config"})
-        ::mkdir((root + d).c_str(), 0777);
+    const std::string root = fuzz::tempDeviceRoot("faceedit-names", {"/odm/etc/camera/config"});
     setenv("QUORVEL_DEVICE_ROOT", root.c_str(), 1);
-    dizfs::setDeviceRoot(root);
     gFile = root + "/odm/etc/camera/config/tavro_camera_diz_config.json";
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
 #include "FuzzSupport.h"
+#include "FuzzDeviceRoot.h"
 #include "dizcommon/AlgoProcessData.h"
 
 namespace {
@@ -42,12 +43,7 @@ android::DIZVendorTagMap& tags() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::quietLogs();
-    char tmpl[] = "/tmp/fuzz-fbref-XXXXXX";
-    if (mkdtemp(tmpl) == nullptr) std::abort();
-    root() = tmpl;
-    for (const char* d : {"/odm", "/odm/etc", "/odm/etc/camera", "/odm/etc/camera/config"})
-        mkdir((root() + d).c_str(), 0755);
-    dizfs::setDeviceRoot(root());
+    root() = fuzz::tempDeviceRoot("fuzz-fbref", {"/odm/etc/camera/config"});
     tags();
     return 0;
 }
