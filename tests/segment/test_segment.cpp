@@ -717,8 +717,29 @@ TEST_F(Segment, InputRecordsCarryFocusZoomFacesAndObjects) {
         slotMeta(r.pd(), 0, {{"com.tavro.InputMetadataBokehDIZ", bokeh},
                              {"com.tavro.PlatformFaceROIInfoDIZ", faces},
                              {"com.tavro.diz.capture.HalInputMultiObjects", objects}});
+        // The first case also writes the parameter text: one line per face and two per object.
+        const bool dumped = &c == &cases[0];
+        const std::string dir = hdrtest::hdrRoot().root() + "/data/vendor/camera_dump/segmentdump/";
+        if (dumped) {
+            StandinRoot::mkdirs(dir);
+            dizandroid::setProperty("persist.camera.tavro.segment.dump", "1");
+            r.param("picture_title", "IMG_3");
+        }
         ASSERT_EQ(tavroSegmentRegister(&r.pd()), 0);
         ASSERT_EQ(tavroSegmentProcess(&r.pd()), 0);
+        if (dumped) {
+            dizandroid::clearProperties();
+            std::ifstream text(dir + "IMG_3_idx_w0_t0_params.txt");
+            std::vector<std::string> lines;
+            for (std::string line; std::getline(text, line);) lines.push_back(line);
+            ASSERT_EQ(lines.size(), 26u);
+            EXPECT_EQ(lines[5], "               face: face_num = 10 lens_shift_mm:0.000000");
+            EXPECT_EQ(lines[9], "               face[3]  coordinate(6,3,10,5),angles(90)");
+            EXPECT_EQ(lines[15], "               face[9]  coordinate(18,9,14,5),angles(90)");
+            EXPECT_EQ(lines[16], "--objectInfo:  requestId=77, count=3");
+            EXPECT_EQ(lines[17], "           objectInfo[0]:focusIndexArray=2");
+            EXPECT_EQ(lines[20], "                          id=101, type=4, confidence=61, evaluationScore=0, rect: (101, 50, 7, 9)");
+        }
         const RearPortraitParams p = portraitRecord();
         EXPECT_EQ(p.focus_dist, c.sameCamera ? 42 : 77);
         EXPECT_FLOAT_EQ(p.fNumber, 16.0f);

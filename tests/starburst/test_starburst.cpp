@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "AllocFault.h"
 #include "PersonFrameFixture.h"
 #include "standin_starburst.h"
+#include "starburst/Starburst.h"
 #include "starburst/VimoStarburst.h"
 
 namespace {
@@ -179,6 +181,15 @@ TEST_F(StarburstTest, RefusedFramesAndLibraryFailuresKeepTheFrame) {
     const int64_t once = DIZMemTrace::nativeMemTotal();
     ASSERT_EQ(android::starburstRegister(request.get()), 0);
     EXPECT_EQ(DIZMemTrace::nativeMemTotal(), once);
+
+    // An object that cannot be made fails the register.
+    if (allocfault::available()) {
+        standintest::KeptLog log;
+        allocfault::atSize(sizeof(android::StarburstAlgo), [] { throw std::bad_alloc(); });
+        EXPECT_EQ(android::starburstRegister(request.get()), -1);
+        allocfault::atSize(0, nullptr);
+        EXPECT_TRUE(log.has("StarburstAlgo new failed!"));
+    }
 }
 
 TEST_F(StarburstTest, DumpsBeforeAndAfterAndEstimates) {
