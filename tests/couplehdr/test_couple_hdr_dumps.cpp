@@ -1,6 +1,7 @@
 // Couple HDR's debug value: the image dumps and the parameter text of both generations, the input
 // files that replace the frames, the picture title as a file name only, and generation 4's AI
 // scene type.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -125,6 +126,19 @@ TEST_F(CoupleHdrDebug, DebugValueOneDumpsInputsTextAndResult) {
               v2text.find("needNcf              : 1\nextension            : 0\nmotion               : 0\n"
                           "other infomation end\n\nhdrApiGetHDRVersion:"));
     EXPECT_EQ(6u, logged("write dump path: "));
+
+    // Generation 2 with the quick JPEG dimming: the short frame is also dumped before its luma
+    // scaling, while the ISO is still 0.
+    fresh({100, 200}, {7, 9}, {0, -2});
+    request_->pParamsHolder->setValue("picture_title", "shot2");
+    request_->pParamsHolder->setValue("quick_jpeg_b2y", "1");
+    request_->enabledAlgoList.push_back(DIZ_ALGO_BASIC_TONE_LMT_ODT);
+    EXPECT_EQ(0, run(false));
+    const std::vector<std::string> dimmed = testutil::dirFiles(dir(kFolderV2));
+    EXPECT_NE(dimmed.end(), std::find(dimmed.begin(), dimmed.end(), "chdr_original_shot2_1_8x4_iso0_idx9_" + g + ".yuv"));
+    EXPECT_EQ(dimmed.end(), std::find_if(dimmed.begin(), dimmed.end(), [](const std::string& f) {
+                  return f.rfind("chdr_original_shot2_0_", 0) == 0;
+              }));
 }
 
 TEST_F(CoupleHdrDebug, DebugValueTwoReplacesInputsFromFiles) {
