@@ -23,6 +23,7 @@
 #include "dizcommon/DIZThreadManager.h"
 #include "glue/DIZGlueEntries.h"
 #include "singleportrait/SinglePortraitAdapter.h"
+#include "singleportrait/SinglePortraitCopy.h"
 #include "singleportrait/SinglePortraitParams.h"
 #include "singleportrait/v2/SinglePortraitScheduler_V2.h"
 #include "singleportrait/v2/SinglePortraitSteps_V2.h"
@@ -438,6 +439,18 @@ TEST_F(SinglePortraitV2Setup, BaseIndexFromParameterSelectorOrFeature) {
     EXPECT_EQ(singlePortraitCopyBaseFrame_V2(&param, &c->pd(), 0), -1);
     c->pd().dizInputBuff[0].imageBuffer = frame;
     EXPECT_EQ(param.baseCopy, nullptr);
+    // A copy of frame 0: one tracked block of the buffer's allocation size, plane 1 after plane
+    // 0's rows in it.
+    const size_t before = DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).bytes;
+    ASSERT_EQ(singlePortraitCopyBaseFrame_V2(&param, &c->pd(), 0), 0);
+    DizBufferPlanes view;
+    ASSERT_EQ(camDizBufferLockPlanes(frame, view, 51, -1), 0);
+    camDizBufferUnlock(frame, 0);
+    EXPECT_EQ(DIZMemTrace::outstanding(DIZMemTrace::Kind::Native).bytes - before, size_t(view.allocSize));
+    EXPECT_EQ(param.baseFrame.planes[0].data, param.baseCopy);
+    EXPECT_EQ(param.baseFrame.planes[1].data,
+              param.baseCopy + static_cast<size_t>(view.planes[0].rowStride) * view.planes[0].scanline);
+    portrait::freeCopy(param.baseCopy, __FILE__, __LINE__);
 }
 
 TEST_F(SinglePortraitV2Setup, ExposureAndMissingMetadata) {
