@@ -390,6 +390,7 @@ TEST_F(PfTest, LinesOfOneCallCarryTheRecordGeometry) {
                                                "faceNO:0 : before:3 2 6 5 after:6 4 12 10 !",
                                                "PF NumFaces:0, WXH : 6X4 TXL::12X10",
                                                "  image width: 56,  image height: 40",
+                                               "in corr",
                                                "out corr"};
     std::vector<std::string> seen;
     for (const std::string& m : bodiesAt(lines, "INFO"))
