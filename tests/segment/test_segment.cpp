@@ -477,6 +477,9 @@ TEST_F(Segment, ProcessTypesChooseTheRunTheSlotAndWhereMasksGo) {
             EXPECT_EQ(linesAt(lines, "INFO", c.dispatch), 1u);
             if (c.master == nullptr) EXPECT_TRUE(bodiesAt(lines, "INFO", "bokehMasterFrame").empty());
             else if (*c.master != '\0') EXPECT_EQ(bodiesAt(lines, "INFO", "bokehMasterFrame"), std::vector<std::string>{c.master});
+            // A slot past the request's frames is refused for slot 0, and said so.
+            EXPECT_EQ(linesAt(lines, "ERROR", "copied_base_frame_index 24 past the 24 slots, slot 0 used"),
+                      std::string(c.baseIndex) == "24" ? 1u : 0u);
             auto framed = [&](const std::string& head, const std::string& tail) {
                 return countMessages(lines, "INFO", [&](const std::string& m) { return framedBy(m, head, tail); });
             };
