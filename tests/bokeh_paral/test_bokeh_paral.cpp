@@ -907,6 +907,26 @@ TEST(BokehParal, SetupRefreshesTheRequestState) {
     });
 }
 
+// The dump files take the picture title with turbo HDR, MFLL or MFNR on, else the time.
+TEST(BokehParal, DumpNameOfTheSetup) {
+    gluetest::runRows({
+        {"title by the enabled algorithms", paraltest::fixture(),
+         [](Session& s) {
+             for (int type : {65, 23, 74, 75, -1}) {
+                 Capture cap;
+                 cap.set("picture_title", "IMG_2");
+                 if (type >= 0) cap.get()->enabledAlgoList.push_back(static_cast<AlgoType>(type));
+                 dvAridoRegisterparal(cap.get());
+                 initBokehProcessParam(cap.get());
+                 const std::string name = paral::g_pBokeh->dumpFileName;
+                 s.note(std::to_string(type) + (name == "IMG_2" ? " title" : name.rfind("IMG", 0) == 0 ? " time" : " other"));
+                 dvAridoUinit(nullptr);
+             }
+         },
+         {"65 title", "23 title", "74 title", "75 time", "-1 time"}},
+    });
+}
+
 // In a dump mode the depth unit writes its inputs only once the colour-retention call took
 // them: a refused call returns its code at once, with the master's depth input written before
 // it but no input files.
