@@ -206,9 +206,13 @@ TEST_F(AdapterV1, LibraryFailuresComeBack) {
     DIZAlgoBase::Image a, b;
     EXPECT_EQ(-5, algo.processImage(&a, &b, nullptr, nullptr));
 
-    // debug_mode's result is not passed on; a refused release comes back and the handle is dropped.
-    root.standins().writeControl(kNameV1, R"({"status": {"debug_mode": 5, "releaseHandle": 4}})");
+    // debug_mode's result is not passed on, the start and stop results are; a refused release
+    // comes back and the handle is dropped.
+    root.standins().writeControl(kNameV1,
+                                 R"({"status": {"debug_mode": 5, "start_process": 7, "stopProcess": 8, "releaseHandle": 4}})");
     EXPECT_EQ(0, algo.debugMode(1));
+    EXPECT_EQ(7, algo.starProcess(nullptr));
+    EXPECT_EQ(8, algo.stopProcess(nullptr));
     EXPECT_EQ(4, algo.uninitAlog(nullptr));
     EXPECT_EQ(nullptr, algo.mAlgoHandle);
     EXPECT_EQ(1, standin_handles_release(kNameV1));  // the refused handle

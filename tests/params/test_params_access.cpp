@@ -225,6 +225,7 @@ TEST(ParamsArray, OtherItemTypes) {
         {"[1, 0, 1]", 3, {true, false, true}},
         {"[true, false]", 2, {true, false}},
         {"[false, true]", 2, {false, true}},
+        {" [true, false] ", 2, {true, false}},  // blanks around the brackets
         {"1,0", 2, {true, false}},
         {"[1, , 1]", 3, {true, false, true}},
         {"[2, -1, 0]", 3, {true, true, false}},
