@@ -126,9 +126,16 @@ TEST(ParamsTyped, BadValueLogsOneWarning) {
     EXPECT_EQ(h.get<long long>("ll_min", 4), LLONG_MIN);
     h.setValue("big", "99999999999");
     EXPECT_EQ(h.get<int>("big", 4), INT_MAX);
+    h.setValue("u32_max", "4294967295");
+    EXPECT_EQ(h.get<uint32_t>("u32_max", 4), UINT32_MAX);
+    h.setValue("u64_big", "99999999999999999999999");
+    EXPECT_EQ(h.get<unsigned long long>("u64_big", 4), ULLONG_MAX);
     std::vector<LogLine> lines = cap.take();
     g_dizInterfaceLogInfo = saved;
-    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[2].text.find("parameter u64_big: \"99999999999999999999999\" is out of range, clamped"),
+              std::string::npos)
+        << lines[2].text;
     EXPECT_NE(lines[0].text.find("parameter frame_index: \"abc\" is not a number, ignored"), std::string::npos)
         << lines[0].text;
     EXPECT_NE(lines[1].text.find("parameter big: \"99999999999\" is out of range, clamped"), std::string::npos)
