@@ -1,7 +1,7 @@
 // One private device root for a node-test process: odm/lib64 and odm/etc as links to the
 // staged ones, its own standin/ control folder and dump folder, so tests running side by side
-// never share control files. Made on first use, in the process's scratch directory; removed when
-// the process ends.
+// never share control files. Made on first use (testutil::scratchDir); removed when the process
+// ends.
 #pragma once
 
 #include <dirent.h>

@@ -25,35 +25,46 @@ inline std::string systemTempDir() {
     return "/tmp/";
 }
 
-inline const std::string& processTempDir() {
+struct ProcessScratch {
+    std::string dir;     // this process's own, with a trailing '/'
+    std::string parent;  // the parent test process's, when this process is its child; else empty
+};
+
+inline const ProcessScratch& processScratch() {
     // Never destroyed: the removal at exit still reads it.
-    static const std::string* const dir = [] {
+    static const ProcessScratch* const scratch = [] {
+        auto* made = new ProcessScratch;
         const char* parent = std::getenv(kScratchEnv);
         std::error_code ignored;
-        std::string pattern = parent != nullptr && std::filesystem::is_directory(parent, ignored)
-                                  ? std::string(parent) + "child-XXXXXX"
-                                  : systemTempDir() + "quorvel-test-XXXXXX";
+        if (parent != nullptr && std::filesystem::is_directory(parent, ignored)) made->parent = parent;
+        std::string pattern =
+            (made->parent.empty() ? systemTempDir() + "quorvel-test-" : made->parent + "child-") + "XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr) {
             std::perror("mkdtemp");
             std::abort();
         }
-        auto* made = new std::string(pattern + "/");
-        setenv(kScratchEnv, made->c_str(), 1);
+        made->dir = pattern + "/";
+        setenv(kScratchEnv, made->dir.c_str(), 1);
         static const pid_t owner = getpid();
         std::atexit([] {
             // A forked child shares the folder with its parent: only the maker removes it.
             if (getpid() != owner) return;
             std::error_code ignored;
-            std::filesystem::remove_all(processTempDir(), ignored);
+            std::filesystem::remove_all(processScratch().dir, ignored);
         });
         return made;
     }();
-    return *dir;
+    return *scratch;
 }
 
-// A new directory named prefix-XXXXXX inside the process's scratch directory.
+inline const std::string& processTempDir() { return processScratch().dir; }
+
+// A new directory prefix-XXXXXX for a test root. A process of its own makes it in the temporary
+// folder, as short a path as the dump names under it allow, and removes it itself; a child makes
+// it in its parent's scratch directory, which the parent removes however the child ends.
 inline std::string scratchDir(const char* prefix) {
-    std::string pattern = processTempDir() + prefix + "-XXXXXX";
+    const ProcessScratch& s = processScratch();
+    std::string pattern = (s.parent.empty() ? systemTempDir() : s.parent) + prefix + "-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) {
         std::perror("mkdtemp");
         std::abort();
