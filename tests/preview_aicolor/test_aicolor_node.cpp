@@ -4,6 +4,7 @@
 #include "AIColorFixture.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <tuple>
@@ -46,9 +47,13 @@ protected:
     }
     // Input 0's face record: one face, in the frame's own pixels (no face space given).
     static void oneFace(RtbFrame& f, uint32_t left, uint32_t top, uint32_t width, uint32_t height) {
+        faces(f, {{left, top, width, height}});
+    }
+    // The same with faces of (left, top, width, height).
+    static void faces(RtbFrame& f, const std::vector<std::array<uint32_t, 4>>& rects) {
         ::PlatformFaceROIInfo info{};
-        info.faceNum = 1;
-        info.faces[0] = {left, top, width, height, {}};
+        info.faceNum = uint32_t(rects.size());
+        for (size_t i = 0; i < rects.size(); ++i) info.faces[i] = {rects[i][0], rects[i][1], rects[i][2], rects[i][3], {}};
         std::vector<uint8_t> b(sizeof(info));
         std::memcpy(b.data(), &info, sizeof(info));
         f.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", b.data(), b.size());
@@ -458,6 +463,39 @@ TEST_F(AIColorNode, TheFrameKeepsColourAroundTheFocusPoint) {
     EXPECT_EQ(node->doAIColorProcess(nullptr), -1);
     EXPECT_TRUE(has(messages(), "param: (nil) or mAIColorLibHandle: " + pointer(APSAIColorNode::mAIColorLibHandle) +
                                     " is NULL return"));
+}
+
+// Every face the library gets keeps its colour, not only the one the focus point sits in; a frame
+// without a face record hands the last faces on.
+TEST_F(AIColorNode, ColourStaysInEveryFaceOfTheRecord) {
+    APSAIColorNode* node = started();
+    constexpr int kW = 160, kH = 64;
+    // The output's first chroma byte at pixel (x, y).
+    const auto chroma = [](RtbFrame& f, int x, int y) {
+        return DizHostBuffers::planeRow(f.data.outputImages[0].imageBuffer, 1, uint32_t(y / 2))[x / 2 * 2];
+    };
+    int number = 1;
+    for (const bool record : {true, false}) {
+        SCOPED_TRACE(record ? "face record" : "no face record");
+        RtbFrame frame(number++, kW, kH, false, true, 176);
+        slaveEntry(frame);
+        DizHostBufferLayout l{};
+        ASSERT_TRUE(DizHostBuffers::layout(frame.data.inputImages[0].imageBuffer, &l));
+        for (uint32_t y = 0; y < l.planes[1].rows; ++y)
+            std::memset(DizHostBuffers::planeRow(frame.data.inputImages[0].imageBuffer, 1, y), 60, l.planes[1].rowBytes);
+        // The master's chroma is 60. Face 0 holds the focus point (16, 16); face 1 spans x 110 to
+        // 139, y 20 to 49.
+        if (record) faces(frame, {{8, 8, 16, 16}, {110, 20, 30, 30}});
+        ASSERT_EQ(node->doProcess(&frame.data), 0);
+        const std::vector<std::string> focus = journalWith("focus ");
+        ASSERT_EQ(focus.size(), 1u);
+        EXPECT_EQ(focus[0].rfind("focus 16 16 ori 1 faces 2 ", 0), 0u) << focus[0];
+        for (const auto& [x, y] : {std::pair{110, 20}, {138, 48}, {124, 30}})
+            EXPECT_EQ(chroma(frame, x, y), 60) << x << "," << y;
+        for (const auto& [x, y] : {std::pair{106, 30}, {140, 30}, {124, 52}, {80, 30}})
+            EXPECT_EQ(chroma(frame, x, y), 128) << x << "," << y;
+        standin_journal_clear(kAicLibName);
+    }
 }
 
 // The bounds of the reduced message (a distance of 400 and a face of 76 are not too far), the
