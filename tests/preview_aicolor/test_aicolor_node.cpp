@@ -45,6 +45,15 @@ protected:
         std::snprintf(text, sizeof(text), "%p", p);
         return text;
     }
+    // The first chroma byte of an NV buffer at pixel (x, y); paintChroma sets every chroma byte.
+    static uint8_t chromaAt(void* buffer, int x, int y) {
+        return DizHostBuffers::planeRow(buffer, 1, uint32_t(y / 2))[x / 2 * 2];
+    }
+    static void paintChroma(void* buffer, uint8_t value) {
+        DizHostBufferLayout l{};
+        ASSERT_TRUE(DizHostBuffers::layout(buffer, &l));
+        for (uint32_t y = 0; y < l.planes[1].rows; ++y) std::memset(DizHostBuffers::planeRow(buffer, 1, y), value, l.planes[1].rowBytes);
+    }
     // Input 0's face record: one face, in the frame's own pixels (no face space given).
     static void oneFace(RtbFrame& f, uint32_t left, uint32_t top, uint32_t width, uint32_t height) {
         faces(f, {{left, top, width, height}});
@@ -230,12 +239,19 @@ TEST_F(AIColorNode, InitFailuresReleaseWhatWasMade) {
             // Frames are the master's.
             RtbFrame next(1);
             next.setParam("aicolor_enable", "1");
+            paintChroma(next.data.inputImages[0].imageBuffer, 60);
             messages();
             EXPECT_EQ(node->doProcess(&next.data), 0);
             EXPECT_EQ(next.luma(-1), next.luma(0));
+            EXPECT_EQ(chromaAt(next.data.outputImages[0].imageBuffer, 62, 46), 60);
             EXPECT_EQ(next.data.processDataResult.previewResult.result, 0);
-            EXPECT_TRUE(has(messages(), "pDst: " + pointer(node->m_params.output.pY) + ", pSrc: " +
-                                            pointer(node->m_params.master.pY) + ", dst stridexscanline: 64x48"));
+            DizHostBufferLayout out{};
+            ASSERT_TRUE(DizHostBuffers::layout(next.data.outputImages[0].imageBuffer, &out));
+            const auto lines = messages();
+            EXPECT_TRUE(has(lines, "rtb not initialized, frame 1, copy input to output, bufferSize: " +
+                                       std::to_string(out.size)));
+            EXPECT_TRUE(has(lines, "pDst: " + pointer(node->m_params.output.pY) + ", pSrc: " +
+                                       pointer(node->m_params.master.pY) + ", dst stridexscanline: 64x48"));
         }
         release();
         root->clearControls();
@@ -399,6 +415,8 @@ TEST_F(AIColorNode, TheFrameKeepsColourAroundTheFocusPoint) {
     slaveEntry(frame);
     frame.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", std::vector<uint8_t>(12072, 0).data(), 12072);
     frame.setTag(0, "com.tavro.af.focus.roi", std::vector<int32_t>{0, 16, 12, 48, 36, 1});
+    frame.data.inputImages[0].frameId = 7654321;
+    frame.data.inputImages[1].frameId = 11;
     // A clock that stands still: both process times are 0 ms.
     android::setPresentTimeClock([]() -> int64_t { return 5000; });
     const int processed = node->doProcess(&frame.data);
@@ -424,9 +442,10 @@ TEST_F(AIColorNode, TheFrameKeepsColourAroundTheFocusPoint) {
     EXPECT_EQ(frame.data.processDataResult.previewResult.result, 1);
     EXPECT_EQ(frame.luma(-1), frame.luma(0));
     // Focus region (16, 12, 48, 36) of a 64-wide preview: point (32, 24); the process went
-    // through the timestamped entry.
+    // through the timestamped entry with the master's time stamp.
     EXPECT_EQ(journalWith("focus "), std::vector<std::string>{"focus 32 24 ori 1 faces 0 level 0"});
     EXPECT_EQ(NodeTestRoot::countCalls(kAicLibName, "ARC_DCPLV_ProcessEX("), 1u);
+    EXPECT_EQ(journalWith("timestamp "), std::vector<std::string>{"timestamp 7654321"});
     // A gain above 8000: low light.
     RtbFrame dark(2);
     dark.meta.cameraMetadata[0].isoSensitivity = 9000;
@@ -470,30 +489,23 @@ TEST_F(AIColorNode, TheFrameKeepsColourAroundTheFocusPoint) {
 TEST_F(AIColorNode, ColourStaysInEveryFaceOfTheRecord) {
     APSAIColorNode* node = started();
     constexpr int kW = 160, kH = 64;
-    // The output's first chroma byte at pixel (x, y).
-    const auto chroma = [](RtbFrame& f, int x, int y) {
-        return DizHostBuffers::planeRow(f.data.outputImages[0].imageBuffer, 1, uint32_t(y / 2))[x / 2 * 2];
-    };
     int number = 1;
     for (const bool record : {true, false}) {
         SCOPED_TRACE(record ? "face record" : "no face record");
         RtbFrame frame(number++, kW, kH, false, true, 176);
         slaveEntry(frame);
-        DizHostBufferLayout l{};
-        ASSERT_TRUE(DizHostBuffers::layout(frame.data.inputImages[0].imageBuffer, &l));
-        for (uint32_t y = 0; y < l.planes[1].rows; ++y)
-            std::memset(DizHostBuffers::planeRow(frame.data.inputImages[0].imageBuffer, 1, y), 60, l.planes[1].rowBytes);
         // The master's chroma is 60. Face 0 holds the focus point (16, 16); face 1 spans x 110 to
         // 139, y 20 to 49.
+        paintChroma(frame.data.inputImages[0].imageBuffer, 60);
         if (record) faces(frame, {{8, 8, 16, 16}, {110, 20, 30, 30}});
         ASSERT_EQ(node->doProcess(&frame.data), 0);
         const std::vector<std::string> focus = journalWith("focus ");
         ASSERT_EQ(focus.size(), 1u);
         EXPECT_EQ(focus[0].rfind("focus 16 16 ori 1 faces 2 ", 0), 0u) << focus[0];
         for (const auto& [x, y] : {std::pair{110, 20}, {138, 48}, {124, 30}})
-            EXPECT_EQ(chroma(frame, x, y), 60) << x << "," << y;
+            EXPECT_EQ(chromaAt(frame.data.outputImages[0].imageBuffer, x, y), 60) << x << "," << y;
         for (const auto& [x, y] : {std::pair{106, 30}, {140, 30}, {124, 52}, {80, 30}})
-            EXPECT_EQ(chroma(frame, x, y), 128) << x << "," << y;
+            EXPECT_EQ(chromaAt(frame.data.outputImages[0].imageBuffer, x, y), 128) << x << "," << y;
         standin_journal_clear(kAicLibName);
     }
 }
@@ -562,6 +574,16 @@ TEST_F(AIColorNode, MessageBoundsTheSwitchAndTheLevelRecord) {
         ASSERT_EQ(node->doProcess(&frame.data), 0);
         EXPECT_EQ(node->m_params.slave.format, y8 ? 3 : 1) << y8;
         EXPECT_EQ(node->m_params.master.format, 1) << y8;
+        EXPECT_EQ(node->m_params.output.format, 1) << y8;
+    }
+    // The occlusion note wants both Y planes.
+    for (const bool masterPlane : {true, false}) {
+        android::rtb::rtb_process_params_t p = node->m_params;
+        (masterPlane ? p.slave.pY : p.master.pY) = nullptr;
+        int32_t message = 0;
+        messages();
+        ASSERT_EQ(node->configRTBMsg(&p, &message), 0);
+        EXPECT_FALSE(has(messages(), "rtbOcclusionDetect process")) << masterPlane;
     }
 }
 
@@ -639,15 +661,74 @@ TEST_F(AIColorNode, InputCountAndTheIndicesTheRolesLeave) {
     EXPECT_EQ(NodeTestRoot::countCalls(kAicLibName, "ARC_DCPLV_ProcessEX("), 1u);
 }
 
+// An output or a slave without an image record for the library, or no output at all: the library
+// is not called.
 TEST_F(AIColorNode, AFrameTheLibraryCannotTakeIsTheMasters) {
     APSAIColorNode* node = started();
+    const struct {
+        const char* name;
+        std::function<void(RtbFrame&)> setup;
+        const char* line;
+        bool mastersLuma;  // the output shows the master
+    } cases[] = {
+        {"P010 output",
+         [](RtbFrame& f) {
+             f.data.outputImages.clear();
+             f.addOutput(DIZ_FMT_P010, 64, 48);
+         },
+         "[ARC_TCF]: format is not supported!", false},
+        {"P010 slave",
+         [](RtbFrame& f) { f.data.inputImages[1].imageBuffer = f.makeBuffer(DIZ_FMT_P010, 64, 48); },
+         "[ARC_TCF]: format is not supported!", true},
+        {"no output", [](RtbFrame& f) { f.data.outputImages.clear(); }, "addr is NULL", false},
+    };
+    int number = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RtbFrame frame(number++);
+        slaveEntry(frame);
+        c.setup(frame);
+        messages();
+        ASSERT_EQ(node->doProcess(&frame.data), 0);
+        EXPECT_EQ(NodeTestRoot::countCalls(kAicLibName, "ARC_DCPLV_ProcessEX("), 0u);
+        EXPECT_TRUE(has(messages(), c.line));
+        if (c.mastersLuma) EXPECT_EQ(frame.luma(-1), frame.luma(0));
+    }
+}
+
+// Without the timestamped entry the plain one renders.
+TEST_F(AIColorNode, ThePlainEntryWhenTheTimestampedOneIsMissing) {
+    root->useVariant("aicolor-noex", kAicLibFile);
+    APSAIColorNode* node = started();
     RtbFrame frame(1);
-    // A P010 output: no image record for the library.
-    frame.data.outputImages.clear();
-    frame.addOutput(DIZ_FMT_P010, 64, 48);
+    slaveEntry(frame);
+    frame.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", std::vector<uint8_t>(12072, 0).data(), 12072);
+    frame.setTag(0, "com.tavro.af.focus.roi", std::vector<int32_t>{0, 16, 12, 48, 36, 1});
     ASSERT_EQ(node->doProcess(&frame.data), 0);
-    EXPECT_EQ(NodeTestRoot::countCalls(kAicLibName, "ARC_DCPLV_ProcessEX("), 0u);
-    EXPECT_TRUE(has(messages(), "[ARC_TCF]: format is not supported!"));
+    EXPECT_EQ(NodeTestRoot::countCalls(kAicLibName, "ARC_DCPLV_Process("), 1u);
+    EXPECT_EQ(journalWith("timestamp "), std::vector<std::string>{});
+    EXPECT_EQ(journalWith("focus "), std::vector<std::string>{"focus 32 24 ori 1 faces 0 level 0"});
+}
+
+// A depth slave: the message is the platform's bokeh state, without the node's own decision.
+TEST_F(AIColorNode, ADepthSlaveTakesThePlatformsState) {
+    APSAIColorNode* node = started();
+    for (const bool state : {true, false}) {
+        SCOPED_TRACE(state);
+        RtbFrame frame(1, 64, 48, true);
+        slaveEntry(frame);
+        frame.meta.cameraMetadata[0].focusDistCm = 900.0f;  // too far for the node's own rule
+        frame.writeMeta();
+        frame.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", std::vector<uint8_t>(12072, 0).data(), 12072);
+        if (state) frame.setTag(0, "com.tavro.portrait.bokeh.state", std::vector<int32_t>{5});
+        messages();
+        ASSERT_EQ(node->doProcess(&frame.data), 0);
+        const auto lines = messages();
+        EXPECT_EQ(frame.data.processDataResult.previewResult.result, state ? 5 : 0);
+        EXPECT_TRUE(has(lines, state ? "get bokeh state: 5" : "get meta data [com.tavro.portrait.bokeh.state] fail"));
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("m_lastBokehMsg:", 0) == 0; }), 0);
+    }
+    EXPECT_EQ(NodeTestRoot::countCalls(kAicLibName, "ARC_DCPLV_ProcessEX("), 2u);
 }
 
 TEST_F(AIColorNode, ReferenceRenderThroughTheLiveInstance) {
