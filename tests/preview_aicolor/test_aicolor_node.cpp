@@ -215,6 +215,11 @@ TEST_F(AIColorNode, InitFailuresReleaseWhatWasMade) {
         {"init refused", [](AIColorTest&) { NodeTestRoot::get().writeControl(kAicLibName, R"({"fail_init": -4})"); }, -4,
          "algo init failed, m_algoHandle: (nil), rc = -4", false},
         {"no calibration", [](AIColorTest&) {}, -1, "getCalibData failed, rc = -1", false, false},
+        {"camera sizes refused",
+         [](AIColorTest&) {
+             NodeTestRoot::get().writeControl(kAicLibName, R"({"status": {"ARC_DCPLV_SetCameraImageInfo": 3}})");
+         },
+         -1, "aicolor init rc = -1", false},
         {"calibration refused",
          [](AIColorTest&) { NodeTestRoot::get().writeControl(kAicLibName, R"({"status": {"ARC_DCPLV_SetCaliData": 3}})"); }, -1,
          "algo set calibration failed, rc = 3", false},
@@ -257,6 +262,25 @@ TEST_F(AIColorNode, InitFailuresReleaseWhatWasMade) {
         root->clearControls();
         root->restore(kAicLibFile);
         writeTable("duallut_background.bmp", 2, 54 + android::aicolor::kTableBytes);
+    }
+}
+
+// Either table's memory missing: "malloc failed!!!" under the bokeh tag, nothing kept.
+TEST_F(AIColorNode, NoMemoryForATable) {
+    for (const int nth : {1, 2}) {
+        SCOPED_TRACE(nth);
+        APSAIColorNode* node = make();
+        RtbFrame frame(0);
+        log.take();
+        DIZMemTrace::failNthAllocation(nth, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(node->doInit(&frame.data), -1);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_BOKEH"), std::vector<std::string>{"malloc failed!!!"});
+        EXPECT_EQ(node->m_portraitTable, nullptr);
+        EXPECT_EQ(node->m_backgroundTable, nullptr);
+        EXPECT_EQ(node->m_rtbInitialized, 0u);
+        EXPECT_EQ(standin_handle_count(kAicLibName), 0);
+        release();
     }
 }
 
@@ -696,10 +720,19 @@ TEST_F(AIColorNode, AFrameTheLibraryCannotTakeIsTheMasters) {
     }
 }
 
-// Without the timestamped entry the plain one renders.
+// Without the timestamped entry the plain one renders; the missing entry is only noted.
 TEST_F(AIColorNode, ThePlainEntryWhenTheTimestampedOneIsMissing) {
     root->useVariant("aicolor-noex", kAicLibFile);
+    log.take();
     APSAIColorNode* node = started();
+    const std::vector<LogLine> loaded = log.take();
+    for (const char* level : {"INFO", "ERROR"}) {
+        const auto lines = NodeLogSwitch::messages(loaded, level, "ALGO_AICOLOR");
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& m) { return m.rfind("aicolorLoadLib dlsym ARC_DCPLV_ProcessEX failed ", 0) == 0; }),
+                  std::string(level) == "INFO" ? 1 : 0)
+            << level;
+    }
     RtbFrame frame(1);
     slaveEntry(frame);
     frame.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", std::vector<uint8_t>(12072, 0).data(), 12072);
@@ -742,6 +775,11 @@ TEST_F(AIColorNode, ReferenceRenderThroughTheLiveInstance) {
     EXPECT_EQ(journalWith("quick timestamp "), std::vector<std::string>{"quick timestamp 77"});
     node->doUninit(&frame.data);
     EXPECT_EQ(APSAIColorNode::AiColorQuickProcess(in, nullptr, 78, out), -1);
+    // A live instance of a library without the quick entry renders nothing.
+    root->useVariant("aicolor-noquick", kAicLibFile);
+    node = started();
+    EXPECT_EQ(APSAIColorNode::AiColorQuickProcess(in, nullptr, 79, out), -1);
+    node->doUninit(&frame.data);
     camDizBufferUnlock(frame.data.inputImages[0].imageBuffer, nullptr);
     camDizBufferUnlock(frame.data.outputImages[0].imageBuffer, nullptr);
 }
