@@ -58,11 +58,12 @@ protected:
     static void oneFace(RtbFrame& f, uint32_t left, uint32_t top, uint32_t width, uint32_t height) {
         faces(f, {{left, top, width, height}});
     }
-    // The same with faces of (left, top, width, height).
-    static void faces(RtbFrame& f, const std::vector<std::array<uint32_t, 4>>& rects) {
+    // The same with faces of (left, top, width, height) and their roll angles.
+    static void faces(RtbFrame& f, const std::vector<std::array<uint32_t, 4>>& rects, const std::vector<float>& rolls = {}) {
         ::PlatformFaceROIInfo info{};
         info.faceNum = uint32_t(rects.size());
         for (size_t i = 0; i < rects.size(); ++i) info.faces[i] = {rects[i][0], rects[i][1], rects[i][2], rects[i][3], {}};
+        for (size_t i = 0; i < rolls.size(); ++i) info.roll[i] = rolls[i];
         std::vector<uint8_t> b(sizeof(info));
         std::memcpy(b.data(), &info, sizeof(info));
         f.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", b.data(), b.size());
@@ -518,14 +519,14 @@ TEST_F(AIColorNode, ColourStaysInEveryFaceOfTheRecord) {
         SCOPED_TRACE(record ? "face record" : "no face record");
         RtbFrame frame(number++, kW, kH, false, true, 176);
         slaveEntry(frame);
-        // The master's chroma is 60. Face 0 holds the focus point (16, 16); face 1 spans x 110 to
-        // 139, y 20 to 49.
+        // The master's chroma is 60. Face 0 holds the focus point (16, 16) and gives the
+        // orientation (180 degrees: code 4); face 1 spans x 110 to 139, y 20 to 49.
         paintChroma(frame.data.inputImages[0].imageBuffer, 60);
-        if (record) faces(frame, {{8, 8, 16, 16}, {110, 20, 30, 30}});
+        if (record) faces(frame, {{8, 8, 16, 16}, {110, 20, 30, 30}}, {180.0f, 0.0f});
         ASSERT_EQ(node->doProcess(&frame.data), 0);
         const std::vector<std::string> focus = journalWith("focus ");
         ASSERT_EQ(focus.size(), 1u);
-        EXPECT_EQ(focus[0].rfind("focus 16 16 ori 1 faces 2 ", 0), 0u) << focus[0];
+        EXPECT_EQ(focus[0].rfind("focus 16 16 ori 4 faces 2 ", 0), 0u) << focus[0];
         for (const auto& [x, y] : {std::pair{110, 20}, {138, 48}, {124, 30}})
             EXPECT_EQ(chromaAt(frame.data.outputImages[0].imageBuffer, x, y), 60) << x << "," << y;
         for (const auto& [x, y] : {std::pair{106, 30}, {140, 30}, {124, 52}, {80, 30}})
@@ -585,10 +586,15 @@ TEST_F(AIColorNode, MessageBoundsTheSwitchAndTheLevelRecord) {
         EXPECT_EQ(frame.data.processDataResult.previewResult.result, c.message);
         EXPECT_EQ(journalWith("focus "), std::vector<std::string>{c.focus});
         EXPECT_EQ(journalWith("level record "), std::vector<std::string>{"level record 47 25 25"});
+        const auto lines = messages();
+        const std::string closing = "m_lastBokehMsg:1, object_distance_cm:" + std::to_string(int(c.distance)) +
+                                    ", face_widh:" + std::to_string(c.faceWidth) + ", freal_gain:100.000000, MsgType:" +
+                                    std::to_string(c.message) + ",mode_0,rtbOcclusionDetect";
+        EXPECT_TRUE(has(lines, closing)) << closing;
         const std::string switchLine = c.msgEnable == nullptr || std::string(c.msgEnable) == "[1, 1]"
                                            ? "com.tavro.diz.params.aicolor.msg.enable failed"
                                            : std::string("msg_enable: ") + c.msgEnable[1];
-        EXPECT_TRUE(has(messages(), switchLine)) << switchLine;
+        EXPECT_TRUE(has(lines, switchLine)) << switchLine;
     }
     // The slave record's format word: 3 for a Y8 slave, else 1, as the master's.
     for (const bool y8 : {false, true}) {
