@@ -4,6 +4,7 @@
 #include "AIColorFixture.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <tuple>
@@ -44,11 +45,25 @@ protected:
         std::snprintf(text, sizeof(text), "%p", p);
         return text;
     }
+    // The first chroma byte of an NV buffer at pixel (x, y); paintChroma sets every chroma byte.
+    static uint8_t chromaAt(void* buffer, int x, int y) {
+        return DizHostBuffers::planeRow(buffer, 1, uint32_t(y / 2))[x / 2 * 2];
+    }
+    static void paintChroma(void* buffer, uint8_t value) {
+        DizHostBufferLayout l{};
+        ASSERT_TRUE(DizHostBuffers::layout(buffer, &l));
+        for (uint32_t y = 0; y < l.planes[1].rows; ++y) std::memset(DizHostBuffers::planeRow(buffer, 1, y), value, l.planes[1].rowBytes);
+    }
     // Input 0's face record: one face, in the frame's own pixels (no face space given).
     static void oneFace(RtbFrame& f, uint32_t left, uint32_t top, uint32_t width, uint32_t height) {
+        faces(f, {{left, top, width, height}});
+    }
+    // The same with faces of (left, top, width, height) and their roll angles.
+    static void faces(RtbFrame& f, const std::vector<std::array<uint32_t, 4>>& rects, const std::vector<float>& rolls = {}) {
         ::PlatformFaceROIInfo info{};
-        info.faceNum = 1;
-        info.faces[0] = {left, top, width, height, {}};
+        info.faceNum = uint32_t(rects.size());
+        for (size_t i = 0; i < rects.size(); ++i) info.faces[i] = {rects[i][0], rects[i][1], rects[i][2], rects[i][3], {}};
+        for (size_t i = 0; i < rolls.size(); ++i) info.roll[i] = rolls[i];
         std::vector<uint8_t> b(sizeof(info));
         std::memcpy(b.data(), &info, sizeof(info));
         f.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", b.data(), b.size());
@@ -201,6 +216,11 @@ TEST_F(AIColorNode, InitFailuresReleaseWhatWasMade) {
         {"init refused", [](AIColorTest&) { NodeTestRoot::get().writeControl(kAicLibName, R"({"fail_init": -4})"); }, -4,
          "algo init failed, m_algoHandle: (nil), rc = -4", false},
         {"no calibration", [](AIColorTest&) {}, -1, "getCalibData failed, rc = -1", false, false},
+        {"camera sizes refused",
+         [](AIColorTest&) {
+             NodeTestRoot::get().writeControl(kAicLibName, R"({"status": {"ARC_DCPLV_SetCameraImageInfo": 3}})");
+         },
+         -1, "aicolor init rc = -1", false},
         {"calibration refused",
          [](AIColorTest&) { NodeTestRoot::get().writeControl(kAicLibName, R"({"status": {"ARC_DCPLV_SetCaliData": 3}})"); }, -1,
          "algo set calibration failed, rc = 3", false},
@@ -225,17 +245,43 @@ TEST_F(AIColorNode, InitFailuresReleaseWhatWasMade) {
             // Frames are the master's.
             RtbFrame next(1);
             next.setParam("aicolor_enable", "1");
+            paintChroma(next.data.inputImages[0].imageBuffer, 60);
             messages();
             EXPECT_EQ(node->doProcess(&next.data), 0);
             EXPECT_EQ(next.luma(-1), next.luma(0));
+            EXPECT_EQ(chromaAt(next.data.outputImages[0].imageBuffer, 62, 46), 60);
             EXPECT_EQ(next.data.processDataResult.previewResult.result, 0);
-            EXPECT_TRUE(has(messages(), "pDst: " + pointer(node->m_params.output.pY) + ", pSrc: " +
-                                            pointer(node->m_params.master.pY) + ", dst stridexscanline: 64x48"));
+            DizHostBufferLayout out{};
+            ASSERT_TRUE(DizHostBuffers::layout(next.data.outputImages[0].imageBuffer, &out));
+            const auto lines = messages();
+            EXPECT_TRUE(has(lines, "rtb not initialized, frame 1, copy input to output, bufferSize: " +
+                                       std::to_string(out.size)));
+            EXPECT_TRUE(has(lines, "pDst: " + pointer(node->m_params.output.pY) + ", pSrc: " +
+                                       pointer(node->m_params.master.pY) + ", dst stridexscanline: 64x48"));
         }
         release();
         root->clearControls();
         root->restore(kAicLibFile);
         writeTable("duallut_background.bmp", 2, 54 + android::aicolor::kTableBytes);
+    }
+}
+
+// Either table's memory missing: "malloc failed!!!" under the bokeh tag, nothing kept.
+TEST_F(AIColorNode, NoMemoryForATable) {
+    for (const int nth : {1, 2}) {
+        SCOPED_TRACE(nth);
+        APSAIColorNode* node = make();
+        RtbFrame frame(0);
+        log.take();
+        DIZMemTrace::failNthAllocation(nth, DIZMemTrace::Kind::Native);
+        EXPECT_EQ(node->doInit(&frame.data), -1);
+        DIZMemTrace::clearFaults();
+        EXPECT_EQ(NodeLogSwitch::messages(log.take(), "ERROR", "ALGO_BOKEH"), std::vector<std::string>{"malloc failed!!!"});
+        EXPECT_EQ(node->m_portraitTable, nullptr);
+        EXPECT_EQ(node->m_backgroundTable, nullptr);
+        EXPECT_EQ(node->m_rtbInitialized, 0u);
+        EXPECT_EQ(standin_handle_count(kAicLibName), 0);
+        release();
     }
 }
 
@@ -394,6 +440,8 @@ TEST_F(AIColorNode, TheFrameKeepsColourAroundTheFocusPoint) {
     slaveEntry(frame);
     frame.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", std::vector<uint8_t>(12072, 0).data(), 12072);
     frame.setTag(0, "com.tavro.af.focus.roi", std::vector<int32_t>{0, 16, 12, 48, 36, 1});
+    frame.data.inputImages[0].frameId = 7654321;
+    frame.data.inputImages[1].frameId = 11;
     // A clock that stands still: both process times are 0 ms.
     android::setPresentTimeClock([]() -> int64_t { return 5000; });
     const int processed = node->doProcess(&frame.data);
@@ -419,9 +467,10 @@ TEST_F(AIColorNode, TheFrameKeepsColourAroundTheFocusPoint) {
     EXPECT_EQ(frame.data.processDataResult.previewResult.result, 1);
     EXPECT_EQ(frame.luma(-1), frame.luma(0));
     // Focus region (16, 12, 48, 36) of a 64-wide preview: point (32, 24); the process went
-    // through the timestamped entry.
+    // through the timestamped entry with the master's time stamp.
     EXPECT_EQ(journalWith("focus "), std::vector<std::string>{"focus 32 24 ori 1 faces 0 level 0"});
     EXPECT_EQ(NodeTestRoot::countCalls(kAicLibName, "ARC_DCPLV_ProcessEX("), 1u);
+    EXPECT_EQ(journalWith("timestamp "), std::vector<std::string>{"timestamp 7654321"});
     // A gain above 8000: low light.
     RtbFrame dark(2);
     dark.meta.cameraMetadata[0].isoSensitivity = 9000;
@@ -458,6 +507,32 @@ TEST_F(AIColorNode, TheFrameKeepsColourAroundTheFocusPoint) {
     EXPECT_EQ(node->doAIColorProcess(nullptr), -1);
     EXPECT_TRUE(has(messages(), "param: (nil) or mAIColorLibHandle: " + pointer(APSAIColorNode::mAIColorLibHandle) +
                                     " is NULL return"));
+}
+
+// Every face the library gets keeps its colour, not only the one the focus point sits in; a frame
+// without a face record hands the last faces on.
+TEST_F(AIColorNode, ColourStaysInEveryFaceOfTheRecord) {
+    APSAIColorNode* node = started();
+    constexpr int kW = 160, kH = 64;
+    int number = 1;
+    for (const bool record : {true, false}) {
+        SCOPED_TRACE(record ? "face record" : "no face record");
+        RtbFrame frame(number++, kW, kH, false, true, 176);
+        slaveEntry(frame);
+        // The master's chroma is 60. Face 0 holds the focus point (16, 16) and gives the
+        // orientation (180 degrees: code 4); face 1 spans x 110 to 139, y 20 to 49.
+        paintChroma(frame.data.inputImages[0].imageBuffer, 60);
+        if (record) faces(frame, {{8, 8, 16, 16}, {110, 20, 30, 30}}, {180.0f, 0.0f});
+        ASSERT_EQ(node->doProcess(&frame.data), 0);
+        const std::vector<std::string> focus = journalWith("focus ");
+        ASSERT_EQ(focus.size(), 1u);
+        EXPECT_EQ(focus[0].rfind("focus 16 16 ori 4 faces 2 ", 0), 0u) << focus[0];
+        for (const auto& [x, y] : {std::pair{110, 20}, {138, 48}, {124, 30}})
+            EXPECT_EQ(chromaAt(frame.data.outputImages[0].imageBuffer, x, y), 60) << x << "," << y;
+        for (const auto& [x, y] : {std::pair{106, 30}, {140, 30}, {124, 52}, {80, 30}})
+            EXPECT_EQ(chromaAt(frame.data.outputImages[0].imageBuffer, x, y), 128) << x << "," << y;
+        standin_journal_clear(kAicLibName);
+    }
 }
 
 // The bounds of the reduced message (a distance of 400 and a face of 76 are not too far), the
@@ -511,10 +586,15 @@ TEST_F(AIColorNode, MessageBoundsTheSwitchAndTheLevelRecord) {
         EXPECT_EQ(frame.data.processDataResult.previewResult.result, c.message);
         EXPECT_EQ(journalWith("focus "), std::vector<std::string>{c.focus});
         EXPECT_EQ(journalWith("level record "), std::vector<std::string>{"level record 47 25 25"});
+        const auto lines = messages();
+        const std::string closing = "m_lastBokehMsg:1, object_distance_cm:" + std::to_string(int(c.distance)) +
+                                    ", face_widh:" + std::to_string(c.faceWidth) + ", freal_gain:100.000000, MsgType:" +
+                                    std::to_string(c.message) + ",mode_0,rtbOcclusionDetect";
+        EXPECT_TRUE(has(lines, closing)) << closing;
         const std::string switchLine = c.msgEnable == nullptr || std::string(c.msgEnable) == "[1, 1]"
                                            ? "com.tavro.diz.params.aicolor.msg.enable failed"
                                            : std::string("msg_enable: ") + c.msgEnable[1];
-        EXPECT_TRUE(has(messages(), switchLine)) << switchLine;
+        EXPECT_TRUE(has(lines, switchLine)) << switchLine;
     }
     // The slave record's format word: 3 for a Y8 slave, else 1, as the master's.
     for (const bool y8 : {false, true}) {
@@ -524,6 +604,16 @@ TEST_F(AIColorNode, MessageBoundsTheSwitchAndTheLevelRecord) {
         ASSERT_EQ(node->doProcess(&frame.data), 0);
         EXPECT_EQ(node->m_params.slave.format, y8 ? 3 : 1) << y8;
         EXPECT_EQ(node->m_params.master.format, 1) << y8;
+        EXPECT_EQ(node->m_params.output.format, 1) << y8;
+    }
+    // The occlusion note wants both Y planes.
+    for (const bool masterPlane : {true, false}) {
+        android::rtb::rtb_process_params_t p = node->m_params;
+        (masterPlane ? p.slave.pY : p.master.pY) = nullptr;
+        int32_t message = 0;
+        messages();
+        ASSERT_EQ(node->configRTBMsg(&p, &message), 0);
+        EXPECT_FALSE(has(messages(), "rtbOcclusionDetect process")) << masterPlane;
     }
 }
 
@@ -601,15 +691,83 @@ TEST_F(AIColorNode, InputCountAndTheIndicesTheRolesLeave) {
     EXPECT_EQ(NodeTestRoot::countCalls(kAicLibName, "ARC_DCPLV_ProcessEX("), 1u);
 }
 
+// An output or a slave without an image record for the library, or no output at all: the library
+// is not called.
 TEST_F(AIColorNode, AFrameTheLibraryCannotTakeIsTheMasters) {
     APSAIColorNode* node = started();
+    const struct {
+        const char* name;
+        std::function<void(RtbFrame&)> setup;
+        const char* line;
+        bool mastersLuma;  // the output shows the master
+    } cases[] = {
+        {"P010 output",
+         [](RtbFrame& f) {
+             f.data.outputImages.clear();
+             f.addOutput(DIZ_FMT_P010, 64, 48);
+         },
+         "[ARC_TCF]: format is not supported!", false},
+        {"P010 slave",
+         [](RtbFrame& f) { f.data.inputImages[1].imageBuffer = f.makeBuffer(DIZ_FMT_P010, 64, 48); },
+         "[ARC_TCF]: format is not supported!", true},
+        {"no output", [](RtbFrame& f) { f.data.outputImages.clear(); }, "addr is NULL", false},
+    };
+    int number = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RtbFrame frame(number++);
+        slaveEntry(frame);
+        c.setup(frame);
+        messages();
+        ASSERT_EQ(node->doProcess(&frame.data), 0);
+        EXPECT_EQ(NodeTestRoot::countCalls(kAicLibName, "ARC_DCPLV_ProcessEX("), 0u);
+        EXPECT_TRUE(has(messages(), c.line));
+        if (c.mastersLuma) EXPECT_EQ(frame.luma(-1), frame.luma(0));
+    }
+}
+
+// Without the timestamped entry the plain one renders; the missing entry is only noted.
+TEST_F(AIColorNode, ThePlainEntryWhenTheTimestampedOneIsMissing) {
+    root->useVariant("aicolor-noex", kAicLibFile);
+    log.take();
+    APSAIColorNode* node = started();
+    const std::vector<LogLine> loaded = log.take();
+    for (const char* level : {"INFO", "ERROR"}) {
+        const auto lines = NodeLogSwitch::messages(loaded, level, "ALGO_AICOLOR");
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& m) { return m.rfind("aicolorLoadLib dlsym ARC_DCPLV_ProcessEX failed ", 0) == 0; }),
+                  std::string(level) == "INFO" ? 1 : 0)
+            << level;
+    }
     RtbFrame frame(1);
-    // A P010 output: no image record for the library.
-    frame.data.outputImages.clear();
-    frame.addOutput(DIZ_FMT_P010, 64, 48);
+    slaveEntry(frame);
+    frame.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", std::vector<uint8_t>(12072, 0).data(), 12072);
+    frame.setTag(0, "com.tavro.af.focus.roi", std::vector<int32_t>{0, 16, 12, 48, 36, 1});
     ASSERT_EQ(node->doProcess(&frame.data), 0);
-    EXPECT_EQ(NodeTestRoot::countCalls(kAicLibName, "ARC_DCPLV_ProcessEX("), 0u);
-    EXPECT_TRUE(has(messages(), "[ARC_TCF]: format is not supported!"));
+    EXPECT_EQ(NodeTestRoot::countCalls(kAicLibName, "ARC_DCPLV_Process("), 1u);
+    EXPECT_EQ(journalWith("timestamp "), std::vector<std::string>{});
+    EXPECT_EQ(journalWith("focus "), std::vector<std::string>{"focus 32 24 ori 1 faces 0 level 0"});
+}
+
+// A depth slave: the message is the platform's bokeh state, without the node's own decision.
+TEST_F(AIColorNode, ADepthSlaveTakesThePlatformsState) {
+    APSAIColorNode* node = started();
+    for (const bool state : {true, false}) {
+        SCOPED_TRACE(state);
+        RtbFrame frame(1, 64, 48, true);
+        slaveEntry(frame);
+        frame.meta.cameraMetadata[0].focusDistCm = 900.0f;  // too far for the node's own rule
+        frame.writeMeta();
+        frame.setTagBytes(0, "com.tavro.PlatformFaceROIInfoDIZ", std::vector<uint8_t>(12072, 0).data(), 12072);
+        if (state) frame.setTag(0, "com.tavro.portrait.bokeh.state", std::vector<int32_t>{5});
+        messages();
+        ASSERT_EQ(node->doProcess(&frame.data), 0);
+        const auto lines = messages();
+        EXPECT_EQ(frame.data.processDataResult.previewResult.result, state ? 5 : 0);
+        EXPECT_TRUE(has(lines, state ? "get bokeh state: 5" : "get meta data [com.tavro.portrait.bokeh.state] fail"));
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("m_lastBokehMsg:", 0) == 0; }), 0);
+    }
+    EXPECT_EQ(NodeTestRoot::countCalls(kAicLibName, "ARC_DCPLV_ProcessEX("), 2u);
 }
 
 TEST_F(AIColorNode, ReferenceRenderThroughTheLiveInstance) {
@@ -623,6 +781,11 @@ TEST_F(AIColorNode, ReferenceRenderThroughTheLiveInstance) {
     EXPECT_EQ(journalWith("quick timestamp "), std::vector<std::string>{"quick timestamp 77"});
     node->doUninit(&frame.data);
     EXPECT_EQ(APSAIColorNode::AiColorQuickProcess(in, nullptr, 78, out), -1);
+    // A live instance of a library without the quick entry renders nothing.
+    root->useVariant("aicolor-noquick", kAicLibFile);
+    node = started();
+    EXPECT_EQ(APSAIColorNode::AiColorQuickProcess(in, nullptr, 79, out), -1);
+    node->doUninit(&frame.data);
     camDizBufferUnlock(frame.data.inputImages[0].imageBuffer, nullptr);
     camDizBufferUnlock(frame.data.outputImages[0].imageBuffer, nullptr);
 }

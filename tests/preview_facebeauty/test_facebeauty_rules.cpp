@@ -332,7 +332,7 @@ TEST(FaceBeautyRules, LibraryStartOptions) {
         int wantSoften, wantPlatform, wantFlag;
     } const overrides[] = {
         {true, "1", "0", 1, 0, 168}, {true, "4", "4", 3, 1, 40}, {false, "1", "0", 3, 1, 40},
-        {true, "0", "3", 2, 3, 80},  {true, "1", "2", 1, 2, 40},
+        {true, "0", "3", 2, 3, 80},  {true, "1", "2", 1, 2, 40}, {true, "4", "2", 3, 2, 40},
     };
     for (const Override& c : overrides) {
         SCOPED_TRACE(std::string(c.soften) + "/" + c.platform + (c.properties ? "" : " without property reads"));
@@ -368,6 +368,8 @@ TEST(FaceBeautyRules, OutsideAppText) {
         {R"({"isOpen": 2})", true, -1, -1, -1, {"isFbOpen: 1"}},
         {"not json", true, -1, -1, -1, {"[ERROR]jsonObjectPtr is null!"}},
         {R"([1, 2])", true, -1, -1, -1, {"[ERROR]jsonObjectPtr is null!"}},
+        // "fbParam" is read only as a text.
+        {R"({"isOpen": 1, "fbParam": 7})", true, -1, -1, -1, {"isFbOpen: 1"}},
     };
     NodeLogSwitch logSwitch;
     LogCapture log;

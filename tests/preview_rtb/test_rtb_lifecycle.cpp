@@ -400,6 +400,7 @@ TEST_F(RtbLifecycle, InitChoosesThePairThresholdAndPictureSizeOfTheMode) {
         {"an eight-value face array keeps the last default pair", 32818, 0, 8, true, false, false, false, 76, 80, 100, 4, true},
         {"a two-value face array keeps the 6x default pair", 32817, 0, 2, true, false, false, false, 76, 80, 100, 6, true},
         {"a one-value face array keeps the default rising value", 32785, 0, 1, true, false, false, false, 10, 80, 100, 1, true},
+        {"a five-value face array keeps the 2x default rising value", 32784, 0, 5, true, false, false, false, 30, 80, 102, 2, true},
         {"the frame's size tag", 32784, 0, 10, true, 2, false, false, 30, 31, 102, 7, true},
         {"a size tag of one value counts as none", 32784, 0, 10, true, 1, false, false, 30, 31, 102, 2, true},
         {"platform depth", 32785, 0, 10, true, false, true, false, 10, 11, 100, 1, false},

@@ -75,7 +75,8 @@ TEST_F(RtbV1Frame, FrameCasesGiveTheirFateMessageAndCopy) {
         {"mono portrait", [](RtbFrame& f) { f.setParam("mono_portrait", "1"); }, nullptr, false, 0, 0, 1,
          Shows::Untouched},
         // Nothing to pair the master with: it is copied.
-        {"one input", [](RtbFrame& f) { f.data.inputImages.pop_back(); }, nullptr, false, 0, 0, 0, Shows::Master},
+        {"one input", [](RtbFrame& f) { f.data.inputImages.pop_back(); }, nullptr, false, 0, 0, 0, Shows::Master,
+         {"imput img number 1 below NUM_PHYSICAL_CAMERAS, copy input to output"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2248,6 +2248,8 @@ TEST_F(SuperEisVideo, FramesTheEngineRefusesAreLogged) {
     root->writeControl(kEis, "{}");
     const auto lines = log.take();
     EXPECT_EQ(linesAt(lines, "ERROR", "[videoEIS] process fail frameIdx: 1, -7"), 1u);
+    // The start-up frames the engine takes log nothing.
+    EXPECT_EQ(linesAt(lines, "", "[videoEIS] process fail frameIdx: ", false), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "[videoEIS] get tmp_buffer (nil) ifget -1"), 1u);
     EXPECT_EQ(linesAt(lines, "ERROR", "[videoEIS] process Failed, result: -7, frameNum: 4"), 1u);
     // No output buffer for the record that leaves (frame 2's): dropped, with the supplier named.
