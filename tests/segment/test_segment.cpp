@@ -57,6 +57,14 @@ std::vector<std::string> journalWith(const std::string& prefix) {
     return out;
 }
 
+// The lines of a text file, without their line ends.
+std::vector<std::string> fileLines(const std::string& path) {
+    std::ifstream text(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    return lines;
+}
+
 size_t releases() {
     size_t n = 0;
     for (const std::string& l : journal()) n += l == "release" ? 1 : 0;
@@ -732,9 +740,7 @@ TEST_F(Segment, InputRecordsCarryFocusZoomFacesAndObjects) {
         ASSERT_EQ(tavroSegmentProcess(&r.pd()), 0);
         if (dumped) {
             dizandroid::clearProperties();
-            std::ifstream text(dir + "IMG_3_idx_w0_t0_params.txt");
-            std::vector<std::string> lines;
-            for (std::string line; std::getline(text, line);) lines.push_back(line);
+            const std::vector<std::string> lines = fileLines(dir + "IMG_3_idx_w0_t0_params.txt");
             ASSERT_EQ(lines.size(), 26u);
             EXPECT_EQ(lines[5], "               face: face_num = 10 lens_shift_mm:0.000000");
             EXPECT_EQ(lines[9], "               face[3]  coordinate(6,3,10,5),angles(90)");
@@ -1063,9 +1069,7 @@ TEST_F(SegmentDumps, DumpsNameInputsOutputsAndParametersAfterTheTitle) {
         ASSERT_EQ(stat((dir + f.name).c_str(), &st), 0) << f.name;
         EXPECT_EQ(static_cast<size_t>(st.st_size), f.bytes) << f.name;
     }
-    std::ifstream text(dir + "IMG_1_idx_w0_t0_params.txt");
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    const std::vector<std::string> lines = fileLines(dir + "IMG_1_idx_w0_t0_params.txt");
     ASSERT_GE(lines.size(), 8u);
     EXPECT_EQ(lines[0], "PARAMS: start");
     EXPECT_EQ(lines[3], "    image_metadata_t: size(32x24), padding(32x24), imageFormat = 5");
