@@ -118,17 +118,21 @@ TEST_F(FaceWhitenTest, StrengthAndLookUpTableType) {
         float luma;  // < 0: no tag
         int cct;     // < 0: no tag
         int lut;
+        float lowerCct = 3200.0f;
     };
     const Case cases[] = {{1, 0.3f, 5000, 1}, {1, 0.5f, 5000, 2}, {1, 0.5f, 3000, 3}, {1, 0.5f, 4500, 0},
                           {1, 0.5f, 3200, 0}, {1, -1, 5000, 1},   {1, 0.5f, -1, 3},   {2, 0.3f, 5000, 0},
-                          {1, 0.4f, 4000, 0}};  // a ratio at the threshold is not below it
+                          {1, 0.4f, 4000, 0},  // a ratio at the threshold is not below it
+                          {1, 0.5f, -1, 3, 1.0f}};  // no tag gives 0, below even a lower bound of 1
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.luma) + " " + std::to_string(c.cct));
+        SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.luma) + " " + std::to_string(c.cct) + " " +
+                     std::to_string(c.lowerCct));
         std::vector<Entry> meta;
         if (c.luma >= 0) meta.push_back(blurlesstest::vendorFloat("com.tavro.aec.faceLumaRatio", c.luma));
         if (c.cct >= 0) meta.push_back(blurlesstest::vendorInt("com.tavro.pf.colortemperature", c.cct));
         AlgoProcessData& pd = request(meta);
         android::facewhiten::state().type = c.type;
+        android::facewhiten::state().tuning.lowerCct = c.lowerCct;
         EXPECT_EQ(android::facewhiten::getSkinLutType(&pd, pd.logicMeta[0]), c.lut);
     }
     android::facewhiten::state().type = 1;
