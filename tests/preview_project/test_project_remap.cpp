@@ -371,6 +371,15 @@ TEST_F(ProjectRemap, SensorModeLineOfALongList) {
             }
         }
     }
+    // A list shorter than four names what it holds: four entries would read past it.
+    ProjectRig r("51327");
+    r.init(0);
+    RemapRequest q({DIZ_ALGO_TURBO_HDR}, 0, {{0, 1, false, 0}}, {5, 6}, 1);
+    LogMasksOn masks;
+    LogCapture cap;
+    r.rig.decision->remapInputImages(&q.request);
+    EXPECT_EQ(linesAt(cap.take(), "INFO", "remapInputImages featureType: 0, physicCameraId: 1, curSensorMode : 6, list[5, 6]"),
+              1u);
 }
 
 TEST_F(ProjectRemap, Project51516ReadsEntry2ForCamera3) {
