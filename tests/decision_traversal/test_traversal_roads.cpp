@@ -196,6 +196,17 @@ TEST_F(TraversalRoads, PlansOfTheFirstYieldingPlan) {
     }
 }
 
+// A multi-algorithm plan without condition results files nothing, and the next plan is tried.
+TEST_F(TraversalRoads, AnEmptyMultiAlgorithmPlanPassesToTheNext) {
+    PreviewDecisionJsonNode* p = node(DIZ_PREVIEW_DECISION_TYPE_PREREQUISITES, "p");
+    PreviewDecisionJsonNode* m = node(DIZ_PREVIEW_DECISION_TYPE_MULTI_ALGO, "m");
+    p->childNode = m;
+    plan(m, {}, "bracketMode");
+    plan(m, {{leaf("a", "eq", 4), true}}, "bracketMode");
+    t().parseJsonTree(p);
+    EXPECT_EQ((std::vector<std::string>{"2.0 - ", "2.1 ((a eq 4)) "}), planRow(t().mAlgoPlan[0]));
+}
+
 TEST_F(TraversalRoads, EntriesOutsideTheArraysAreRefused) {
     LogMasksOn masks;
     LogCapture cap;
