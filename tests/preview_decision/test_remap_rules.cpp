@@ -332,6 +332,7 @@ TEST_F(CapRules, RemapThermalLevelsFromTheHostBeforeAnySensorLoad) {
     } const rows[] = {
         {"levels 2 and 10, thermal 3: no reset, over the limit 15", {2, 10}, 3, 1, 20},
         {"default levels 4 and 20, thermal 3: reset, under the limit", {}, 3, 0, 0},
+        {"default levels 4 and 20, thermal 4: no reset, over the limit 15", {}, 4, 1, 20},
         {"levels 2 and 10, thermal 1: reset", {2, 10}, 1, 0, 0},
     };
     for (const Row& r : rows) {
