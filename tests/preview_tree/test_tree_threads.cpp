@@ -38,6 +38,13 @@ TEST(TreeThreads, HooksBesideFrames) {
     EXPECT_EQ(DizPreviewDecisionTree::mTurboRawBurstCaptureNums.load(), kThreads / 2 * kCaptures);
     EXPECT_EQ(DizPreviewDecisionTree::mRawMaxMultiFrameCacheCaptureNums.load(), kThreads / 2 * kCaptures);
     EXPECT_EQ(DizPreviewDecisionTree::mAlgoFlagCnt[DIZ_ALGO_TURBO_HDR].load(), 0);
+    // A capture left in flight; the reset gives the counters of the load state.
+    android::AlgoProcessData req;
+    req.enabledAlgoList = {DIZ_ALGO_TURBO_HDR};
+    rig.decision->updateAlgoRefs(&req, +1);
+    ASSERT_EQ(DizPreviewDecisionTree::mAlgoFlagCnt[DIZ_ALGO_TURBO_HDR].load(), 1);
+    DizPreviewDecisionTree::resetProcessState();
+    EXPECT_EQ(DizPreviewDecisionTree::mAlgoFlagCnt[DIZ_ALGO_TURBO_HDR].load(), 0);
 }
 
 }  // namespace
