@@ -298,7 +298,12 @@ TEST_F(DummyNode, AFailedLockSkipsTheCopyAndTheUnlock) {
         driver.startStream(&f.data);
         const size_t errors = DizHostBuffers::errorCount();
         DizHostBuffers::failNthLock(failing);
+        LogCapture log;
         EXPECT_EQ(driver.runFrame(&f.data).status, 0);
+        EXPECT_EQ(linesAt(log.take(), "ERROR",
+                          failing == 1 ? "lock failed (input 0, output 1): frame not copied"
+                                       : "lock failed (input 1, output 0): frame not copied"),
+                  1u);
         EXPECT_EQ(DizHostBuffers::errorCount(), errors);  // no unlock of a buffer that is not locked
         EXPECT_EQ(DizHostBuffers::planeRow(f.data.outputImages[0].imageBuffer, 0, 1)[1], 0);
         EXPECT_EQ(DizHostBuffers::lockCount(f.data.inputImages[0].imageBuffer), 0);
