@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdio>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "DIZCmdThread.h"
@@ -318,6 +319,8 @@ TEST_F(SuperNightV7Test, LifecycleLines) {
         EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
         const std::vector<LogLine> lines = log.take();
         EXPECT_EQ(linesAt(lines, "INFO", "do camera id 0 prepare"), 1u);
+        // No skeleton name configured: the engine gets none.
+        EXPECT_TRUE(journalHas("preprocess name=null", kV7Lib)) << journalText(kV7Lib).substr(0, 400);
         EXPECT_EQ(linesAt(lines, "INFO", "ARC_SN_preProcess start"), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "ARC_SN_preProcess process_time ", false), 1u);
     }
@@ -549,6 +552,46 @@ TEST_F(SuperNightV7Test, AbsentSettingsKeepTheStartValues) {
     EXPECT_EQ(info.processTimeEstimate, 1250);
 }
 
+// The module's start values: 500 MB (pair 500, 500), 15 s, all cores, no total memory, no bypass,
+// logical metadata, no reference frame setting, 2500 ms, camera state 2.
+TEST(SuperNightV7Start, ModuleSettingsStartValues) {
+    const auto fresh = std::make_unique<snv7::State>();
+    const snv7::State& s = *fresh;
+    EXPECT_EQ(s.runTimeMem, 500);
+    EXPECT_EQ(s.memPair[0], 500);
+    EXPECT_EQ(s.memPair[1], 500);
+    EXPECT_EQ(s.processTimeout, 15000);
+    EXPECT_EQ(s.prevCpuMask, 0xFF);
+    EXPECT_EQ(s.bindCpuMask, 0xFF);
+    EXPECT_EQ(s.totalMemory, 0);
+    EXPECT_EQ(s.bypass, 0);
+    EXPECT_EQ(s.usePhysicalMeta, 0);
+    EXPECT_EQ(s.refFrameSetting, -1);
+    EXPECT_EQ(s.lastProcessTime, 2500);
+    EXPECT_EQ(s.timeEstimate, 2500);
+    EXPECT_EQ(s.lastCameraState, 2);
+    EXPECT_EQ(s.hHandle, nullptr);
+    for (uint8_t flag : s.engineReady) EXPECT_EQ(flag, 0);
+}
+
+// A request without a parameter holder: the reference frame is the request's, no exposure
+// composition.
+TEST_F(SuperNightV7Test, ARequestWithoutParametersTakesTheDefaults) {
+    Burst b(eight());
+    b.pd().metaIndex = 3;
+    DIZParamsHolder* holder = b.pd().pParamsHolder;
+    b.pd().pParamsHolder = nullptr;
+    ASSERT_EQ(superNightRegisterV7(&b.pd()), 0);
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "SN::ARC_SN_Process end, i32RefIndex: 3, exposureComposition: 0, return=0"), 1u);
+    }
+    b.pd().pParamsHolder = holder;
+    EXPECT_TRUE(journalHas("ref=3", kV7Lib)) << journalText(kV7Lib).substr(0, 600);
+}
+
 // The run parameters' lines follow the frame's tags and the sensor's keys.
 TEST_F(SuperNightV7Test, ParameterLinesFollowTheTagsAndKeys) {
     struct Line {
@@ -561,6 +604,7 @@ TEST_F(SuperNightV7Test, ParameterLinesFollowTheTagsAndKeys) {
         const char* tuning;
         bool tags;  // dynamic black level, colour matrix, colour temperature, orientation
         std::vector<Line> lines;
+        bool named = true;  // false: no sensor name tag, the tuning under "imx586"
     } cases[] = {
         {"keys and tags given",
          R"("NIGHT_SCENE_CAMERA_MODE_V7": 4, "NIGHT_AI_PURERAW_ENABLE_LSC": 1, "SENSOR_PHYSICAL_ID": 2,
@@ -595,14 +639,20 @@ TEST_F(SuperNightV7Test, ParameterLinesFollowTheTagsAndKeys) {
         {"dynamic level without the tag", R"("NIGHT_SCENE_CAMERA_MODE_V7": 4)", false,
          {{"ERROR", "superNight get android.sensor.dynamicBlackLevel error", 1},
           {"INFO", "superNight ob is fixed by json", 0}}},
+        {"no sensor name", R"("NIGHT_SCENE_CAMERA_MODE_V7": 6)", false,
+         {{"ERROR", "getAiNightAlgoMetaData SensorName is null", 1},
+          {"INFO", "sensorName_const = imx586", 1},
+          {"INFO", "setGlobalInputParams, input_num:8,src_w:64 src_h:48  camera_mode:6 camera_state:2 scene_mode:3", 1}},
+         false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         DIZJsonParser::clearJsonValues();
-        DIZJsonParser::loadJsonString(std::string(R"({"sensors": {"IMX_NIGHT": {"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 0, )") +
-                                      k.tuning + "}}}");
+        DIZJsonParser::loadJsonString(std::string(R"({"sensors": {")") + (k.named ? "IMX_NIGHT" : "imx586") +
+                                      R"(": {"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 0, )" + k.tuning + "}}}");
         BurstSpec spec = eight();
         spec.evList = "[0, -6, 6, 0, 0, 0, 0, 0]";
+        if (!k.named) spec.sensor = "";
         if (k.tags) {
             spec.extra.standardFloats.push_back({ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, {64.0f, 64.5f, 65.0f, 66.0f}});
             spec.extra.floats.push_back({"com.tavro.custom.ccm.sync.result", {1.5f, 0, 0, 0, 1.5f, 0, 0, 0, 1.25f}});
@@ -804,13 +854,15 @@ TEST_F(SuperNightV7Test, RawInformationEdgeCases) {
         int iso;
         std::vector<int32_t> list;
         int32_t black;
+        float ispGain = 0;  // non-zero: no sensitivity (sensor gain 1.0), this ISP gain tag
     } obs[] = {{3200, {6400, 20, 1600, 10}, 1034}, {800, {6400, 20, 1600, 10}, 1024},
                {7000, {6400, 20, 1600, 10}, 1044}, {3200, {6400, 20, 1600, 10, 100}, 1034},
-               {1600, {6400, 20, 1600, 10}, 1024}};
+               {1600, {6400, 20, 1600, 10}, 1024}, {4000, {6400, 20, 1600, 10}, 1034, 40.0f}};
     for (const Ob& o : obs) {
         SCOPED_TRACE(o.iso);
         BurstSpec one = eight();
-        one.iso = o.iso;
+        one.iso = o.ispGain > 0 ? -1 : o.iso;
+        if (o.ispGain > 0) one.extra.floats.push_back({"com.tavro.rawhdr.isp.digital.gain", {o.ispGain}});
         Burst c(one);
         DIZJsonParser::setJsonInts("SUPER_NIGHT_OB_OFFSET", o.list, kSnSensor);
         _tag_ARC_TFRSN_RawInfo r{};
