@@ -92,9 +92,11 @@ TEST_F(SuperNightV3Test, EngineIsHandedTheCaptureRecords) {
         int iso;
         std::vector<float> shading;
         std::vector<std::string> lines;
+        bool named = true;         // false: no sensor name; the keys under "imx586"
+        const char* imx766 = "";  // the keys of "imx766"
     } cases[] = {
         {"pattern 9", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 9)", 800, {},
-         {"raw format=3339 ", "white=1023,1023,1023,1023 black=64,64,64,64", "wb=1.1,1.5,2,1 ", "lsc=0 length=0,0,0,0"}},
+         {"raw format=3339 ", "white=1023,1023,1023,1023 black=64,64,64,64", "wb=1.1,1.5,2,1 ", " exp=100 adrc=1 lsc=0 length=0,0,0,0"}},
         {"pattern 1", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 1)", 800, {},
          {"raw format=3340 ", "white=1023,1023,1023,1023 ", "wb=1.5,1.1,1,2 "}},
         {"pattern 7", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 7)", 800, {},
@@ -107,6 +109,9 @@ TEST_F(SuperNightV3Test, EngineIsHandedTheCaptureRecords) {
          {"black=266,266,266,266"}},
         {"pattern 6, ISO beyond the pairs", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 6, "SUPER_NIGHT_OB_OFFSET": [800, 10])",
          300, {}, {"black=256,256,256,256"}},
+        {"pattern 6, no OB list", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 6)", 600, {}, {"raw format=3345 ", "black=256,256,256,256"}},
+        {"no sensor name: the OB list of imx766", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 6)", 600, {},
+         {"raw format=3345 ", "black=286,286,286,286"}, false, R"("SUPER_NIGHT_OB_OFFSET": [400, 30])"},
         {"shading 17 x 13", R"("NIGHT_AI_PURERAW_ENABLE_LSC": 1)", 800, shadingMap(17 * 13),
          {"lsc=1 length=221,221,221,221"}},
         {"shading past 1024", R"("NIGHT_AI_PURERAW_ENABLE_LSC": 1)", 800, shadingMap(1100), {"lsc=1 length=1024,1024,1024,1024"}},
@@ -114,10 +119,12 @@ TEST_F(SuperNightV3Test, EngineIsHandedTheCaptureRecords) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         DIZJsonParser::clearJsonValues();
-        DIZJsonParser::loadJsonString(std::string(R"({"sensors": {"IMX_NIGHT": {"NIGHT_SCENE_CAMERA_MODE": 4,
-            "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0, )") + k.tuning + "}, \"imx766\": {}}}");
+        DIZJsonParser::loadJsonString(std::string(R"({"sensors": {")") + (k.named ? "IMX_NIGHT" : "imx586") +
+                                      R"(": {"NIGHT_SCENE_CAMERA_MODE": 4, "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0, )" + k.tuning +
+                                      "}, \"imx766\": {" + k.imx766 + "}}}");
         BurstSpec spec;
         spec.iso = k.iso;
+        if (!k.named) spec.sensor = "";
         spec.evList = "[0, -2, 4, 4, 0, 0]";
         spec.faceBlocks.resize(6);
         spec.faceBlocks[2] = hdrtest::faceBlock({{1, 2, 3, 4, 0}}, 16, 12);
