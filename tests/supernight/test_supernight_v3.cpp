@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,28 @@ using namespace android;
 using namespace sntest;
 
 namespace {
+
+// Each generation's start state: no library or engine, no camera prepared, camera state 2, the
+// engine not kept, 2500 ms measured and estimated; the time-out 15 s, 8 s for the SE engine.
+TEST(SuperNightRawStart, StartValuesOfEachGeneration) {
+    const struct {
+        int generation;
+        int64_t timeout;  // -1: the generation has none
+    } cases[] = {{3, -1}, {6, 15000}, {snraw::kSeGeneration, 8000}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.generation);
+        const auto fresh = std::make_unique<snraw::State>(k.generation);
+        const snraw::State& s = *fresh;
+        EXPECT_EQ(s.lib, nullptr);
+        EXPECT_EQ(s.hHandle, nullptr);
+        for (uint8_t flag : s.engineReady) EXPECT_EQ(flag, 0);
+        EXPECT_EQ(s.lastCameraState, 2);
+        EXPECT_EQ(s.isNeedDelete, 0);
+        EXPECT_EQ(s.timeEstimate, 2500);
+        EXPECT_EQ(s.lastProcessTime, 2500);
+        if (k.timeout >= 0) EXPECT_EQ(s.processTimeout, k.timeout);
+    }
+}
 
 class SuperNightV3Test : public SnRawTest {
 protected:
