@@ -24,6 +24,7 @@
 #include "dizandroid/PropertyTable.h"
 #include "standin_root.h"
 #include "supernight/v1/VimoSuperNightV1.h"
+#include "supernight/v7/SuperNightV7SensorKeys.h"
 #include "supernight/v7/VimoSuperNightV7.h"
 
 using namespace android;
@@ -574,6 +575,28 @@ TEST(SuperNightV7Start, ModuleSettingsStartValues) {
     for (uint8_t flag : s.engineReady) EXPECT_EQ(flag, 0);
 }
 
+// Each sensor key of the run parameters and the value it takes while the sensor lacks it.
+TEST(SuperNightV7Start, SensorKeyDefaults) {
+    using snv7::SensorKey;
+    const struct {
+        SensorKey key;
+        const char* text;
+        int32_t def;
+    } expected[] = {
+        {SensorKey::CameraMode, "NIGHT_SCENE_CAMERA_MODE_V7", 0},
+        {SensorKey::PureRawLsc, "NIGHT_AI_PURERAW_ENABLE_LSC", 0},
+        {SensorKey::DynamicBlackLevel, "SENSOR_BLACK_LEVEL_ISDYNAMIC", 1},
+        {SensorKey::BayerPattern, "NIGHT_SCENE_SENSOR_BAYER_PATTERN", 0},
+        {SensorKey::PhysicalId, "SENSOR_PHYSICAL_ID", 0},
+        {SensorKey::SceneMode, "NIGHT_SCENE_SCENE_MODE", 3},
+        {SensorKey::CameraState, "NIGHT_SCENE_CAMERA_STATE", 2},
+    };
+    for (const auto& e : expected) {
+        EXPECT_STREQ(snv7::sensorKeyRow(e.key).key, e.text);
+        EXPECT_EQ(snv7::sensorKeyRow(e.key).def, e.def) << e.text;
+    }
+}
+
 // A request without a parameter holder: the reference frame is the request's, no exposure
 // composition.
 TEST_F(SuperNightV7Test, ARequestWithoutParametersTakesTheDefaults) {
@@ -633,6 +656,8 @@ TEST_F(SuperNightV7Test, ParameterLinesFollowTheTagsAndKeys) {
         {"keys and tags absent", R"("SENSOR_BLACK_LEVEL_ISDYNAMIC": 0)", false,
          {{"WARN", "sensor IMX_NIGHT : camera mode not config !!!", 1},
           {"WARN", "sensor IMX_NIGHT : scene mode not config,use default !!!", 1},
+          {"INFO", "setGlobalInputParams, input_num:8,src_w:64 src_h:48  camera_mode:0 camera_state:2 scene_mode:3", 1},
+          {"INFO", "camera id : 0, camera mode : 0, src format : 3337", 1},
           {"INFO", "superNight ob is fixed by json", 1},
           {"ERROR", "getRawSRAlgoMetaData ccm is null", 1},
           {"ERROR", "TAG SUPER_NIGHT_CCM is null", 1}}},
