@@ -286,6 +286,7 @@ void prepareParaInfo(State& s, AlgoProcessData* data) {
     int32_t keep = 0;
     if (hdrJsonFirstInt("com.tavro.diz.params.isneeddelete", "", keep)) {
         s.isNeedDelete = keep != 0 ? 1 : 0;
+        if (se) DIZ_LOGI_TAG(snTag(s), "gIsNeedDelete %d ", s.isNeedDelete);
     } else {
         s.isNeedDelete = 0;
         DIZ_LOGE_TAG(snTag(s), "gIsNeedDelete not config");
@@ -326,6 +327,7 @@ void prepareParaInfo(State& s, AlgoProcessData* data) {
         }
     } else {
         s.dynamicObEnable = 1;
+        if (se) DIZ_LOGI_TAG(snTag(s), "sensor %s : SENSOR_BLACK_LEVEL is DynamicObEnable From The HAL !!!", sensor);
     }
     if (s.dynamicObEnable == 1) {
         size_t count = 0;

@@ -169,6 +169,8 @@ TEST_F(SuperNightSETest, EngineCallsLogTheirResultsAndDurations) {
     LogCapture capture;
     EXPECT_EQ(SNSEProcess(&first.pd()), 0);
     expectRows(capture.take(), {{"INFO", "ALGO_SUPERNIGHT_SE", "getAiNightAlgoMetaData SensorName is null"},
+                                {"INFO", "ALGO_SUPERNIGHT_SE", "gIsNeedDelete 1 "},
+                                {"INFO", "ALGO_SUPERNIGHT_SE", "sensor imx586 : SENSOR_BLACK_LEVEL is DynamicObEnable From The HAL !!!"},
                                 {"INFO", "ALGO_SUPER_NIGHT", "getAiNightAlgoMetaData SensorName is null"},
                                 {"INFO", "ALGO_SUPERNIGHT_SE", "ARC_SN_getVersion start"},
                                 {"INFO", "ALGO_SUPERNIGHT_SE", "ARC_SN_getVersion process_time "},
