@@ -18,12 +18,35 @@
 #include "LogMasks.h"
 #include "SnRawFixture.h"
 #include "supernight/SuperNightRaw.h"
+#include "supernight/SuperNightRawKeys.h"
 #include "supernight/TurboFusionRaw.h"
 
 using namespace android;
 using namespace sntest;
 
 namespace {
+
+// Each key the parameter preparation reads and the value it takes while missing.
+TEST(SuperNightRawStart, KeyDefaults) {
+    using snraw::RawKey;
+    const struct {
+        RawKey key;
+        const char* text;
+        int32_t def;
+    } expected[] = {
+        {RawKey::IsNeedDelete, "com.tavro.diz.params.isneeddelete", 0},
+        {RawKey::CameraMode, "NIGHT_SCENE_CAMERA_MODE", 0},
+        {RawKey::PureRawLsc, "NIGHT_AI_PURERAW_ENABLE_LSC", 0},
+        {RawKey::DynamicBlackLevel, "SENSOR_BLACK_LEVEL_ISDYNAMIC", 1},
+        {RawKey::BayerPattern, "NIGHT_SCENE_SENSOR_BAYER_PATTERN", 0},
+        {RawKey::PhysicalId, "SENSOR_PHYSICAL_ID", 0},
+        {RawKey::SceneMode, "NIGHT_SCENE_SCENE_MODE", 3},
+    };
+    for (const auto& e : expected) {
+        EXPECT_STREQ(snraw::rawKeyRow(e.key).key, e.text);
+        EXPECT_EQ(snraw::rawKeyRow(e.key).def, e.def) << e.text;
+    }
+}
 
 // Each generation's start state: no library or engine, no camera prepared, camera state 2, the
 // engine not kept, 2500 ms measured and estimated; the time-out 15 s, 8 s for the SE engine.

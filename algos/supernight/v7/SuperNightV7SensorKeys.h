@@ -6,15 +6,10 @@
 #include <cstdint>
 #include <iterator>
 
-#include "hdr/VimoHdrMeta.h"
+#include "supernight/SuperNightKeyRows.h"
 
 namespace android {
 namespace snv7 {
-
-struct SensorKeyRow {
-    const char* key;
-    int32_t def;
-};
 
 enum class SensorKey : uint8_t {
     CameraMode,
@@ -28,7 +23,7 @@ enum class SensorKey : uint8_t {
 };
 
 // Indexed by SensorKey.
-inline constexpr SensorKeyRow kSensorKeyRows[] = {
+inline constexpr supernight::KeyRow kSensorKeyRows[] = {
     {"NIGHT_SCENE_CAMERA_MODE_V7", 0},
     {"NIGHT_AI_PURERAW_ENABLE_LSC", 0},
     {"SENSOR_BLACK_LEVEL_ISDYNAMIC", 1},
@@ -39,14 +34,9 @@ inline constexpr SensorKeyRow kSensorKeyRows[] = {
 };
 static_assert(std::size(kSensorKeyRows) == static_cast<size_t>(SensorKey::Count));
 
-constexpr const SensorKeyRow& sensorKeyRow(SensorKey k) { return kSensorKeyRows[static_cast<size_t>(k)]; }
+constexpr const supernight::KeyRow& sensorKeyRow(SensorKey k) { return supernight::keyRow(kSensorKeyRows, k); }
 
-// The key's first value for the sensor into out, else the row's default; true when the key is there.
-inline bool sensorInt(SensorKey k, const char* sensor, int32_t& out) {
-    if (hdrJsonFirstInt(sensorKeyRow(k).key, sensor, out)) return true;
-    out = sensorKeyRow(k).def;
-    return false;
-}
+inline bool sensorInt(SensorKey k, const char* sensor, int32_t& out) { return supernight::keyInt(sensorKeyRow(k), sensor, out); }
 
 }  // namespace snv7
 }  // namespace android
