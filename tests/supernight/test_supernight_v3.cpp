@@ -29,23 +29,16 @@ namespace {
 // Each key the parameter preparation reads and the value it takes while missing.
 TEST(SuperNightRawStart, KeyDefaults) {
     using snraw::RawKey;
-    const struct {
-        RawKey key;
-        const char* text;
-        int32_t def;
-    } expected[] = {
-        {RawKey::IsNeedDelete, "com.tavro.diz.params.isneeddelete", 0},
-        {RawKey::CameraMode, "NIGHT_SCENE_CAMERA_MODE", 0},
-        {RawKey::PureRawLsc, "NIGHT_AI_PURERAW_ENABLE_LSC", 0},
-        {RawKey::DynamicBlackLevel, "SENSOR_BLACK_LEVEL_ISDYNAMIC", 1},
-        {RawKey::BayerPattern, "NIGHT_SCENE_SENSOR_BAYER_PATTERN", 0},
-        {RawKey::PhysicalId, "SENSOR_PHYSICAL_ID", 0},
-        {RawKey::SceneMode, "NIGHT_SCENE_SCENE_MODE", 3},
-    };
-    for (const auto& e : expected) {
-        EXPECT_STREQ(snraw::rawKeyRow(e.key).key, e.text);
-        EXPECT_EQ(snraw::rawKeyRow(e.key).def, e.def) << e.text;
-    }
+    using snraw::rawKeyRow;
+    expectKeyRows({
+        {rawKeyRow(RawKey::IsNeedDelete), "com.tavro.diz.params.isneeddelete", 0},
+        {rawKeyRow(RawKey::CameraMode), "NIGHT_SCENE_CAMERA_MODE", 0},
+        {rawKeyRow(RawKey::PureRawLsc), "NIGHT_AI_PURERAW_ENABLE_LSC", 0},
+        {rawKeyRow(RawKey::DynamicBlackLevel), "SENSOR_BLACK_LEVEL_ISDYNAMIC", 1},
+        {rawKeyRow(RawKey::BayerPattern), "NIGHT_SCENE_SENSOR_BAYER_PATTERN", 0},
+        {rawKeyRow(RawKey::PhysicalId), "SENSOR_PHYSICAL_ID", 0},
+        {rawKeyRow(RawKey::SceneMode), "NIGHT_SCENE_SCENE_MODE", 3},
+    });
 }
 
 // Each generation's start state: no library or engine, no camera prepared, camera state 2, the
