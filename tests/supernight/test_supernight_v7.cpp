@@ -687,6 +687,39 @@ TEST_F(SuperNightV7Test, ParameterLinesFollowTheTagsAndKeys) {
     }
 }
 
+// The run's size: the snapshot size tag with a width of at least 1 (pitch two bytes a pixel),
+// else the input buffer's size and row stride.
+TEST_F(SuperNightV7Test, RunSizeFromTheSnapshotTagOrTheBuffer) {
+    struct Case {
+        std::vector<int32_t> tag;  // empty: no tag
+        int32_t width, height, pitch;  // pitch 0: the buffer's row stride
+        const char* level;
+        const char* line;
+    } cases[] = {
+        {{40, 30}, 40, 30, 80, "INFO", "iWidth = 40 iHeight = 30"},
+        {{1, 30}, 1, 30, 2, "INFO", "iWidth = 1 iHeight = 30"},
+        {{0, 30}, 72, 40, 0, "ERROR", "do not get right size, use the size of input image"},
+        {{}, 72, 40, 0, "ERROR", "getHDRAlgoMetaData supernight.snapshot.size is null, use the size of input image"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.line);
+        BurstSpec spec = eight(72, 40);
+        if (!k.tag.empty()) spec.extra.ints.push_back({"com.tavro.ainight.snapshot.size", k.tag});
+        Burst b(spec);
+        DizBufferDesc desc;
+        ASSERT_EQ(camDizBufferDesc(b.pd().dizInputBuff[0].imageBuffer, &desc), 0);
+        LogMasksOn masks;
+        LogCapture log;
+        snv7::prepareParaInfo(&b.pd());
+        const snv7::GlobalParams& g = snv7::state().global;
+        EXPECT_EQ(g.width, k.width);
+        EXPECT_EQ(g.height, k.height);
+        EXPECT_EQ(g.pitch, k.pitch != 0 ? k.pitch : static_cast<int32_t>(desc.rowStride));
+        EXPECT_EQ(linesAt(log.take(), k.level, k.line), 1u);
+        snv7::releaseFaces();
+    }
+}
+
 // The face frame: the first of the largest EV, or the last frame in camera state 1; its faces
 // scaled per axis into the run's size. The status says whether a present blob gave faces.
 TEST_F(SuperNightV7Test, FacesComeFromTheFaceFrame) {
