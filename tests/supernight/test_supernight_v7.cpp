@@ -729,10 +729,13 @@ TEST_F(SuperNightV7Test, FacesComeFromTheFaceFrame) {
         bool emptyBlob;
         int status, count;
         std::vector<int32_t> rect;
+        std::vector<std::string> lines;  // each once, at info level
     } cases[] = {
-        {"largest EV", 0, false, 0, 1, {2, 8, 8, 24}},
-        {"camera state 1", 1, false, 0, 1, {4, 4, 6, 12}},
-        {"a blob without faces", 0, true, -1, 0, {}},
+        {"largest EV", 0, false, 0, 1, {2, 8, 8, 24},
+         {"maxEvIndex:2", "super night face_num _1",
+          "super night faceInfo.resultROI[0].faceRect.left=2 top=8 right=8 bottom=24 fdDimensionW=32 fdDimensionH=12 oritation=0"}},
+        {"camera state 1", 1, false, 0, 1, {4, 4, 6, 12}, {"maxEvIndex:7"}},
+        {"a blob without faces", 0, true, -1, 0, {}, {"super night face_num _0", "pFaceRects is NULL"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -744,7 +747,11 @@ TEST_F(SuperNightV7Test, FacesComeFromTheFaceFrame) {
         spec.faceBlocks[3] = hdrtest::faceBlock({{9, 9, 9, 9, 0}}, 32, 12);
         spec.faceBlocks[7] = hdrtest::faceBlock({{2, 1, 1, 2, 0}}, 32, 12);
         Burst b(spec);
+        LogMasksOn masks;
+        LogCapture log;
         EXPECT_EQ(snv7::prepareParaInfo(&b.pd()), k.status);
+        const std::vector<LogLine> lines = log.take();
+        for (const std::string& l : k.lines) EXPECT_EQ(linesAt(lines, "INFO", l), 1u) << l;
         const SNFaceInfo& f = snv7::state().faceInfo;
         EXPECT_EQ(f.i32FaceNum, k.count);
         if (k.count > 0) {
@@ -842,6 +849,10 @@ TEST_F(SuperNightV7Test, RawInformationEdgeCases) {
         LogCapture log;
         snv7::getSuperNightShadingTable(&b.pd(), 0);
         const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "DEBUG", "bEnableLSC:1, frameIndex: 0"), 1u);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const LogLine& l) {
+            return l.text.find("[DEBUG][ ALGO_BLOCK ] ") != std::string::npos && l.text.find("()  bEnableLSC:1, frameIndex: 0") != std::string::npos;
+        }));
         EXPECT_EQ(linesAt(lines, "INFO", "ANDROID_STATISTICS_LENS_SHADING_MAP count: 884"), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "i32LSChannelLength: [221 221 221 221]"), 1u);
     }
