@@ -984,6 +984,8 @@ TEST_F(SuperNightV7Test, RawInformationEdgeCases) {
     for (const auto& [code, black] : std::vector<std::pair<int32_t, int32_t>>{{3337, 1024}, {3345, 64}}) {
         SCOPED_TRACE(code);
         Burst c(eight());
+        const float lastGains[4] = {2.5f, 1.0f, 1.25f, 1.75f};
+        ASSERT_EQ(DIZMetadata::setMetadata(c.pd().logicMeta[7], ANDROID_COLOR_CORRECTION_GAINS, lastGains, 4), 0);
         snv7::State& st = snv7::state();
         st.global.frameNum = 8;
         st.global.rawFormat = code;
@@ -994,12 +996,12 @@ TEST_F(SuperNightV7Test, RawInformationEdgeCases) {
         LogMasksOn masks;
         LogCapture log;
         snv7::getEv0RawInfoMetaData(&c.pd());
-        // The last frame's gains (2.0, 1.0, 1.1, 1.5) in the order of R G / G B, one line each.
+        // The last frame's gains in the order of R G / G B, one line each.
         const std::vector<LogLine> lines = log.take();
         EXPECT_EQ(std::vector<float>(st.rawInfo.fWBGain, st.rawInfo.fWBGain + 4),
-                  (std::vector<float>{2.0f, 1.0f, 1.1f, 1.5f}));
-        for (const char* line : {"get EV 0 WBGain[0]: 2.000000", "get EV 0 WBGain[1]: 1.000000",
-                                 "get EV 0 WBGain[2]: 1.100000", "get EV 0 WBGain[3]: 1.500000", "get EV 0 fADRCGain: 1.000000"})
+                  (std::vector<float>{2.5f, 1.0f, 1.25f, 1.75f}));
+        for (const char* line : {"get EV 0 WBGain[0]: 2.500000", "get EV 0 WBGain[1]: 1.000000",
+                                 "get EV 0 WBGain[2]: 1.250000", "get EV 0 WBGain[3]: 1.750000", "get EV 0 fADRCGain: 1.000000"})
             EXPECT_EQ(linesAt(lines, "DEBUG", line), 1u) << line;
         const std::string white = code == 3337 ? "1023" : "4095";
         for (int k = 0; k < 4; ++k) {
