@@ -26,6 +26,7 @@
 #include "hdr/VimoHdrMeta.h"
 #include "hdr/VimoHdrSupport.h"
 #include "supernight/SuperNightRaw.h"
+#include "supernight/SuperNightRawKeys.h"
 #include "supernight/TurboFusionEngine.h"
 
 namespace android {
@@ -284,11 +285,12 @@ void prepareParaInfo(State& s, AlgoProcessData* data) {
         DIZ_LOGE_TAG(snTag(s), "%s not config", skelKey);
     }
     int32_t keep = 0;
-    if (hdrJsonFirstInt("com.tavro.diz.params.isneeddelete", "", keep)) {
-        s.isNeedDelete = keep != 0 ? 1 : 0;
-    } else {
-        s.isNeedDelete = 0;
+    const bool keepSet = rawInt(RawKey::IsNeedDelete, "", keep);
+    s.isNeedDelete = keep != 0 ? 1 : 0;
+    if (!keepSet) {
         DIZ_LOGE_TAG(snTag(s), "gIsNeedDelete not config");
+    } else if (se) {
+        DIZ_LOGI_TAG(snTag(s), "gIsNeedDelete %d ", s.isNeedDelete);
     }
     if (se) {
         int32_t limit = 0;
@@ -307,25 +309,24 @@ void prepareParaInfo(State& s, AlgoProcessData* data) {
             DIZ_LOGI_TAG(snTag(s), "reconfig by SENSOR_RAW_SIZE w %d h %d", g.width, g.height);
         }
     }
-    if (!hdrJsonFirstInt("NIGHT_SCENE_CAMERA_MODE", sensor, g.cameraMode))
+    if (!rawInt(RawKey::CameraMode, sensor, g.cameraMode))
         DIZ_LOGW_TAG(snTag(s), "sensor %s : camera mode not config !!!", sensor);
-    if (hdrJsonFirstInt("NIGHT_AI_PURERAW_ENABLE_LSC", sensor, s.enableLsc)) {
+    if (rawInt(RawKey::PureRawLsc, sensor, s.enableLsc)) {
         if (s.generation == kSeGeneration) {
             DIZ_LOGW_TAG(snTag(s), "sensor %s : use pure raw", sensor);
         } else {
             DIZ_LOGI_TAG(snTag(s), "sensor %s : use pure raw", sensor);
         }
     } else {
-        s.enableLsc = 0;
         DIZ_LOGW_TAG(snTag(s), "sensor %s : use idle raw", sensor);
     }
-    if (hdrJsonFirstInt("SENSOR_BLACK_LEVEL_ISDYNAMIC", sensor, s.dynamicObEnable)) {
+    if (rawInt(RawKey::DynamicBlackLevel, sensor, s.dynamicObEnable)) {
         if (s.dynamicObEnable != 1) {
             s.dynamicObEnable = 0;
             DIZ_LOGI_TAG(snTag(s), "superNight ob is fixed by json");
         }
-    } else {
-        s.dynamicObEnable = 1;
+    } else if (se) {
+        DIZ_LOGI_TAG(snTag(s), "sensor %s : SENSOR_BLACK_LEVEL is DynamicObEnable From The HAL !!!", sensor);
     }
     if (s.dynamicObEnable == 1) {
         size_t count = 0;
@@ -335,17 +336,17 @@ void prepareParaInfo(State& s, AlgoProcessData* data) {
         }
     }
     int32_t bayer = 0;
-    const bool bayerPresent = hdrJsonFirstInt("NIGHT_SCENE_SENSOR_BAYER_PATTERN", sensor, bayer);
+    const bool bayerPresent = rawInt(RawKey::BayerPattern, sensor, bayer);
     if (!bayerPresent) DIZ_LOGW_TAG(snTag(s), "sensor %s : bayer pattern not config !!!", sensor);
     g.rawFormat = bayerCode(bayerPresent, bayer);
-    if (!hdrJsonFirstInt("SENSOR_PHYSICAL_ID", sensor, g.cameraId))
+    if (!rawInt(RawKey::PhysicalId, sensor, g.cameraId))
         DIZ_LOGW_TAG(snTag(s), "sensor %s :   physical id not config !!!", sensor);
     g.frameNum = data->frameNum;
-    g.sceneMode = 3;
     DIZParamsHolder* holder = data->pParamsHolder;
     if (se) {
+        g.sceneMode = 3;
         g.cameraState = 3;
-    } else if (!hdrJsonFirstInt("NIGHT_SCENE_SCENE_MODE", sensor, g.sceneMode))
+    } else if (!rawInt(RawKey::SceneMode, sensor, g.sceneMode))
         DIZ_LOGW_TAG(snTag(s), "sensor %s : scene mode not config,use default !!!", sensor);
     if (!se) g.cameraState = holder != nullptr && holder->get<int>("super_night_scene", 2) == 1 ? 1 : 2;
     if (!se && !hdrJsonFirstInt("NIGHT_SCENE_CAMERA_STATE", sensor, g.cameraState))

@@ -2,6 +2,7 @@
 // per-frame exposure metadata, the sensor's tuning, and the stand-in engine's journal.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <system/camera_metadata.h>
 #include <system/camera_metadata_tags.h>
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -23,8 +25,22 @@
 #include "HdrTestUtil.h"
 #include "LlhdrTestUtil.h"
 #include "standin_rt.h"
+#include "supernight/SuperNightKeyRows.h"
 
 namespace sntest {
+
+// A key table's row against the text and default the row must hold.
+struct ExpectedKey {
+    const android::supernight::KeyRow& row;
+    const char* text;
+    int32_t def;
+};
+inline void expectKeyRows(std::initializer_list<ExpectedKey> expected) {
+    for (const ExpectedKey& e : expected) {
+        EXPECT_STREQ(e.row.key, e.text);
+        EXPECT_EQ(e.row.def, e.def) << e.text;
+    }
+}
 
 constexpr const char* kSnLib = "libarcsoft_super_night_raw";
 constexpr const char* kSnSensor = "IMX_NIGHT";

@@ -169,6 +169,8 @@ TEST_F(SuperNightSETest, EngineCallsLogTheirResultsAndDurations) {
     LogCapture capture;
     EXPECT_EQ(SNSEProcess(&first.pd()), 0);
     expectRows(capture.take(), {{"INFO", "ALGO_SUPERNIGHT_SE", "getAiNightAlgoMetaData SensorName is null"},
+                                {"INFO", "ALGO_SUPERNIGHT_SE", "gIsNeedDelete 1 "},
+                                {"INFO", "ALGO_SUPERNIGHT_SE", "sensor imx586 : SENSOR_BLACK_LEVEL is DynamicObEnable From The HAL !!!"},
                                 {"INFO", "ALGO_SUPER_NIGHT", "getAiNightAlgoMetaData SensorName is null"},
                                 {"INFO", "ALGO_SUPERNIGHT_SE", "ARC_SN_getVersion start"},
                                 {"INFO", "ALGO_SUPERNIGHT_SE", "ARC_SN_getVersion process_time "},
@@ -339,6 +341,7 @@ TEST_F(SuperNightSETest, BlackLevelsFollowTheIsoOffsets) {
         const char* line;
         std::vector<float> dynamic = {};  // the frames' dynamic black level
         std::vector<std::string> logs = {};  // each logged once per frame
+        bool named = true;  // false: no sensor name; the run's keys under "imx586", these under "imx766"
     } cases[] = {
         {"narrow static", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 0, "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0)", 800, "black=64,64,64,64",
          {},
@@ -362,14 +365,19 @@ TEST_F(SuperNightSETest, BlackLevelsFollowTheIsoOffsets) {
          "black=260,260,260,260"},
         {"no pair below ISO", R"("SENSOR_BLACK_LEVEL_ISDYNAMIC": 0, "SUPER_NIGHT_SE_OB_OFFSET": [6400, 8])", 0,
          "black=256,256,256,256", {}, {"isoSupernightSe: 0, offset:0, staticOb get blacklevel[1]: 256"}},
+        {"no sensor name: the offsets of imx766", R"("SUPER_NIGHT_SE_OB_OFFSET": [3200, 4])", 4000, "black=260,260,260,260", {},
+         {"isoSupernightSe: 4000, offset:4, staticOb get blacklevel[0]: 260"}, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         DIZJsonParser::clearJsonValues();
-        DIZJsonParser::loadJsonString(std::string(R"({"sensors": {"IMX_NIGHT": {"NIGHT_SCENE_CAMERA_MODE": 4, )") + k.tuning +
-                                      "}}}");
+        DIZJsonParser::loadJsonString(
+            k.named ? std::string(R"({"sensors": {"IMX_NIGHT": {"NIGHT_SCENE_CAMERA_MODE": 4, )") + k.tuning + "}}}"
+                    : std::string(R"({"sensors": {"imx586": {"NIGHT_SCENE_CAMERA_MODE": 4, "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0},
+                "imx766": {)") + k.tuning + "}}}");
         BurstSpec spec;
         spec.iso = k.iso;
+        if (!k.named) spec.sensor = "";
         if (!k.dynamic.empty()) spec.extra.standardFloats.push_back({ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, k.dynamic});
         Burst b(spec);
         LogMasksOn masks;

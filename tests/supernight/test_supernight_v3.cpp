@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,50 @@
 #include "LogMasks.h"
 #include "SnRawFixture.h"
 #include "supernight/SuperNightRaw.h"
+#include "supernight/SuperNightRawKeys.h"
 #include "supernight/TurboFusionRaw.h"
 
 using namespace android;
 using namespace sntest;
 
 namespace {
+
+// Each key the parameter preparation reads and the value it takes while missing.
+TEST(SuperNightRawStart, KeyDefaults) {
+    using snraw::RawKey;
+    using snraw::rawKeyRow;
+    expectKeyRows({
+        {rawKeyRow(RawKey::IsNeedDelete), "com.tavro.diz.params.isneeddelete", 0},
+        {rawKeyRow(RawKey::CameraMode), "NIGHT_SCENE_CAMERA_MODE", 0},
+        {rawKeyRow(RawKey::PureRawLsc), "NIGHT_AI_PURERAW_ENABLE_LSC", 0},
+        {rawKeyRow(RawKey::DynamicBlackLevel), "SENSOR_BLACK_LEVEL_ISDYNAMIC", 1},
+        {rawKeyRow(RawKey::BayerPattern), "NIGHT_SCENE_SENSOR_BAYER_PATTERN", 0},
+        {rawKeyRow(RawKey::PhysicalId), "SENSOR_PHYSICAL_ID", 0},
+        {rawKeyRow(RawKey::SceneMode), "NIGHT_SCENE_SCENE_MODE", 3},
+    });
+}
+
+// Each generation's start state: no library or engine, no camera prepared, camera state 2, the
+// engine not kept, 2500 ms measured and estimated; the time-out 15 s, 8 s for the SE engine.
+TEST(SuperNightRawStart, StartValuesOfEachGeneration) {
+    const struct {
+        int generation;
+        int64_t timeout;  // -1: the generation has none
+    } cases[] = {{3, -1}, {6, 15000}, {snraw::kSeGeneration, 8000}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.generation);
+        const auto fresh = std::make_unique<snraw::State>(k.generation);
+        const snraw::State& s = *fresh;
+        EXPECT_EQ(s.lib, nullptr);
+        EXPECT_EQ(s.hHandle, nullptr);
+        for (uint8_t flag : s.engineReady) EXPECT_EQ(flag, 0);
+        EXPECT_EQ(s.lastCameraState, 2);
+        EXPECT_EQ(s.isNeedDelete, 0);
+        EXPECT_EQ(s.timeEstimate, 2500);
+        EXPECT_EQ(s.lastProcessTime, 2500);
+        if (k.timeout >= 0) EXPECT_EQ(s.processTimeout, k.timeout);
+    }
+}
 
 class SuperNightV3Test : public SnRawTest {
 protected:
@@ -92,9 +131,11 @@ TEST_F(SuperNightV3Test, EngineIsHandedTheCaptureRecords) {
         int iso;
         std::vector<float> shading;
         std::vector<std::string> lines;
+        bool named = true;         // false: no sensor name; the keys under "imx586"
+        const char* imx766 = "";  // the keys of "imx766"
     } cases[] = {
         {"pattern 9", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 9)", 800, {},
-         {"raw format=3339 ", "white=1023,1023,1023,1023 black=64,64,64,64", "wb=1.1,1.5,2,1 ", "lsc=0 length=0,0,0,0"}},
+         {"raw format=3339 ", "white=1023,1023,1023,1023 black=64,64,64,64", "wb=1.1,1.5,2,1 ", " exp=100 adrc=1 lsc=0 length=0,0,0,0"}},
         {"pattern 1", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 1)", 800, {},
          {"raw format=3340 ", "white=1023,1023,1023,1023 ", "wb=1.5,1.1,1,2 "}},
         {"pattern 7", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 7)", 800, {},
@@ -107,6 +148,9 @@ TEST_F(SuperNightV3Test, EngineIsHandedTheCaptureRecords) {
          {"black=266,266,266,266"}},
         {"pattern 6, ISO beyond the pairs", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 6, "SUPER_NIGHT_OB_OFFSET": [800, 10])",
          300, {}, {"black=256,256,256,256"}},
+        {"pattern 6, no OB list", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 6)", 600, {}, {"raw format=3345 ", "black=256,256,256,256"}},
+        {"no sensor name: the OB list of imx766", R"("NIGHT_SCENE_SENSOR_BAYER_PATTERN": 6)", 600, {},
+         {"raw format=3345 ", "black=286,286,286,286"}, false, R"("SUPER_NIGHT_OB_OFFSET": [400, 30])"},
         {"shading 17 x 13", R"("NIGHT_AI_PURERAW_ENABLE_LSC": 1)", 800, shadingMap(17 * 13),
          {"lsc=1 length=221,221,221,221"}},
         {"shading past 1024", R"("NIGHT_AI_PURERAW_ENABLE_LSC": 1)", 800, shadingMap(1100), {"lsc=1 length=1024,1024,1024,1024"}},
@@ -114,10 +158,12 @@ TEST_F(SuperNightV3Test, EngineIsHandedTheCaptureRecords) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         DIZJsonParser::clearJsonValues();
-        DIZJsonParser::loadJsonString(std::string(R"({"sensors": {"IMX_NIGHT": {"NIGHT_SCENE_CAMERA_MODE": 4,
-            "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0, )") + k.tuning + "}, \"imx766\": {}}}");
+        DIZJsonParser::loadJsonString(std::string(R"({"sensors": {")") + (k.named ? "IMX_NIGHT" : "imx586") +
+                                      R"(": {"NIGHT_SCENE_CAMERA_MODE": 4, "SENSOR_BLACK_LEVEL_ISDYNAMIC": 0, )" + k.tuning +
+                                      "}, \"imx766\": {" + k.imx766 + "}}}");
         BurstSpec spec;
         spec.iso = k.iso;
+        if (!k.named) spec.sensor = "";
         spec.evList = "[0, -2, 4, 4, 0, 0]";
         spec.faceBlocks.resize(6);
         spec.faceBlocks[2] = hdrtest::faceBlock({{1, 2, 3, 4, 0}}, 16, 12);

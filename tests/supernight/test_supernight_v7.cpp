@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdio>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "DIZCmdThread.h"
@@ -23,6 +24,7 @@
 #include "dizandroid/PropertyTable.h"
 #include "standin_root.h"
 #include "supernight/v1/VimoSuperNightV1.h"
+#include "supernight/v7/SuperNightV7SensorKeys.h"
 #include "supernight/v7/VimoSuperNightV7.h"
 
 using namespace android;
@@ -318,6 +320,8 @@ TEST_F(SuperNightV7Test, LifecycleLines) {
         EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
         const std::vector<LogLine> lines = log.take();
         EXPECT_EQ(linesAt(lines, "INFO", "do camera id 0 prepare"), 1u);
+        // No skeleton name configured: the engine gets none.
+        EXPECT_TRUE(journalHas("preprocess name=null", kV7Lib)) << journalText(kV7Lib).substr(0, 400);
         EXPECT_EQ(linesAt(lines, "INFO", "ARC_SN_preProcess start"), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "ARC_SN_preProcess process_time ", false), 1u);
     }
@@ -549,6 +553,61 @@ TEST_F(SuperNightV7Test, AbsentSettingsKeepTheStartValues) {
     EXPECT_EQ(info.processTimeEstimate, 1250);
 }
 
+// The module's start values: 500 MB (pair 500, 500), 15 s, all cores, no total memory, no bypass,
+// logical metadata, no reference frame setting, 2500 ms, camera state 2.
+TEST(SuperNightV7Start, ModuleSettingsStartValues) {
+    const auto fresh = std::make_unique<snv7::State>();
+    const snv7::State& s = *fresh;
+    EXPECT_EQ(s.runTimeMem, 500);
+    EXPECT_EQ(s.memPair[0], 500);
+    EXPECT_EQ(s.memPair[1], 500);
+    EXPECT_EQ(s.processTimeout, 15000);
+    EXPECT_EQ(s.prevCpuMask, 0xFF);
+    EXPECT_EQ(s.bindCpuMask, 0xFF);
+    EXPECT_EQ(s.totalMemory, 0);
+    EXPECT_EQ(s.bypass, 0);
+    EXPECT_EQ(s.usePhysicalMeta, 0);
+    EXPECT_EQ(s.refFrameSetting, -1);
+    EXPECT_EQ(s.lastProcessTime, 2500);
+    EXPECT_EQ(s.timeEstimate, 2500);
+    EXPECT_EQ(s.lastCameraState, 2);
+    EXPECT_EQ(s.hHandle, nullptr);
+    for (uint8_t flag : s.engineReady) EXPECT_EQ(flag, 0);
+}
+
+// Each sensor key of the run parameters and the value it takes while the sensor lacks it.
+TEST(SuperNightV7Start, SensorKeyDefaults) {
+    using snv7::SensorKey;
+    using snv7::sensorKeyRow;
+    expectKeyRows({
+        {sensorKeyRow(SensorKey::CameraMode), "NIGHT_SCENE_CAMERA_MODE_V7", 0},
+        {sensorKeyRow(SensorKey::PureRawLsc), "NIGHT_AI_PURERAW_ENABLE_LSC", 0},
+        {sensorKeyRow(SensorKey::DynamicBlackLevel), "SENSOR_BLACK_LEVEL_ISDYNAMIC", 1},
+        {sensorKeyRow(SensorKey::BayerPattern), "NIGHT_SCENE_SENSOR_BAYER_PATTERN", 0},
+        {sensorKeyRow(SensorKey::PhysicalId), "SENSOR_PHYSICAL_ID", 0},
+        {sensorKeyRow(SensorKey::SceneMode), "NIGHT_SCENE_SCENE_MODE", 3},
+        {sensorKeyRow(SensorKey::CameraState), "NIGHT_SCENE_CAMERA_STATE", 2},
+    });
+}
+
+// A request without a parameter holder: the reference frame is the request's, no exposure
+// composition.
+TEST_F(SuperNightV7Test, ARequestWithoutParametersTakesTheDefaults) {
+    Burst b(eight());
+    b.pd().metaIndex = 3;
+    DIZParamsHolder* holder = b.pd().pParamsHolder;
+    b.pd().pParamsHolder = nullptr;
+    ASSERT_EQ(superNightRegisterV7(&b.pd()), 0);
+    {
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(superNightProcessV7(&b.pd()), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "SN::ARC_SN_Process end, i32RefIndex: 3, exposureComposition: 0, return=0"), 1u);
+    }
+    b.pd().pParamsHolder = holder;
+    EXPECT_TRUE(journalHas("ref=3", kV7Lib)) << journalText(kV7Lib).substr(0, 600);
+}
+
 // The run parameters' lines follow the frame's tags and the sensor's keys.
 TEST_F(SuperNightV7Test, ParameterLinesFollowTheTagsAndKeys) {
     struct Line {
@@ -561,6 +620,7 @@ TEST_F(SuperNightV7Test, ParameterLinesFollowTheTagsAndKeys) {
         const char* tuning;
         bool tags;  // dynamic black level, colour matrix, colour temperature, orientation
         std::vector<Line> lines;
+        bool named = true;  // false: no sensor name tag, the tuning under "imx586"
     } cases[] = {
         {"keys and tags given",
          R"("NIGHT_SCENE_CAMERA_MODE_V7": 4, "NIGHT_AI_PURERAW_ENABLE_LSC": 1, "SENSOR_PHYSICAL_ID": 2,
@@ -589,20 +649,28 @@ TEST_F(SuperNightV7Test, ParameterLinesFollowTheTagsAndKeys) {
         {"keys and tags absent", R"("SENSOR_BLACK_LEVEL_ISDYNAMIC": 0)", false,
          {{"WARN", "sensor IMX_NIGHT : camera mode not config !!!", 1},
           {"WARN", "sensor IMX_NIGHT : scene mode not config,use default !!!", 1},
+          {"INFO", "setGlobalInputParams, input_num:8,src_w:64 src_h:48  camera_mode:0 camera_state:2 scene_mode:3", 1},
+          {"INFO", "camera id : 0, camera mode : 0, src format : 3337", 1},
           {"INFO", "superNight ob is fixed by json", 1},
           {"ERROR", "getRawSRAlgoMetaData ccm is null", 1},
           {"ERROR", "TAG SUPER_NIGHT_CCM is null", 1}}},
         {"dynamic level without the tag", R"("NIGHT_SCENE_CAMERA_MODE_V7": 4)", false,
          {{"ERROR", "superNight get android.sensor.dynamicBlackLevel error", 1},
           {"INFO", "superNight ob is fixed by json", 0}}},
+        {"no sensor name", R"("NIGHT_SCENE_CAMERA_MODE_V7": 6)", false,
+         {{"ERROR", "getAiNightAlgoMetaData SensorName is null", 1},
+          {"INFO", "sensorName_const = imx586", 1},
+          {"INFO", "setGlobalInputParams, input_num:8,src_w:64 src_h:48  camera_mode:6 camera_state:2 scene_mode:3", 1}},
+         false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         DIZJsonParser::clearJsonValues();
-        DIZJsonParser::loadJsonString(std::string(R"({"sensors": {"IMX_NIGHT": {"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 0, )") +
-                                      k.tuning + "}}}");
+        DIZJsonParser::loadJsonString(std::string(R"({"sensors": {")") + (k.named ? "IMX_NIGHT" : "imx586") +
+                                      R"(": {"NIGHT_SCENE_SENSOR_BAYER_PATTERN": 0, )" + k.tuning + "}}}");
         BurstSpec spec = eight();
         spec.evList = "[0, -6, 6, 0, 0, 0, 0, 0]";
+        if (!k.named) spec.sensor = "";
         if (k.tags) {
             spec.extra.standardFloats.push_back({ANDROID_SENSOR_DYNAMIC_BLACK_LEVEL, {64.0f, 64.5f, 65.0f, 66.0f}});
             spec.extra.floats.push_back({"com.tavro.custom.ccm.sync.result", {1.5f, 0, 0, 0, 1.5f, 0, 0, 0, 1.25f}});
@@ -619,6 +687,39 @@ TEST_F(SuperNightV7Test, ParameterLinesFollowTheTagsAndKeys) {
     }
 }
 
+// The run's size: the snapshot size tag with a width of at least 1 (pitch two bytes a pixel),
+// else the input buffer's size and row stride.
+TEST_F(SuperNightV7Test, RunSizeFromTheSnapshotTagOrTheBuffer) {
+    struct Case {
+        std::vector<int32_t> tag;  // empty: no tag
+        int32_t width, height, pitch;  // pitch 0: the buffer's row stride
+        const char* level;
+        const char* line;
+    } cases[] = {
+        {{40, 30}, 40, 30, 80, "INFO", "iWidth = 40 iHeight = 30"},
+        {{1, 30}, 1, 30, 2, "INFO", "iWidth = 1 iHeight = 30"},
+        {{0, 30}, 72, 40, 0, "ERROR", "do not get right size, use the size of input image"},
+        {{}, 72, 40, 0, "ERROR", "getHDRAlgoMetaData supernight.snapshot.size is null, use the size of input image"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.line);
+        BurstSpec spec = eight(72, 40);
+        if (!k.tag.empty()) spec.extra.ints.push_back({"com.tavro.ainight.snapshot.size", k.tag});
+        Burst b(spec);
+        DizBufferDesc desc;
+        ASSERT_EQ(camDizBufferDesc(b.pd().dizInputBuff[0].imageBuffer, &desc), 0);
+        LogMasksOn masks;
+        LogCapture log;
+        snv7::prepareParaInfo(&b.pd());
+        const snv7::GlobalParams& g = snv7::state().global;
+        EXPECT_EQ(g.width, k.width);
+        EXPECT_EQ(g.height, k.height);
+        EXPECT_EQ(g.pitch, k.pitch != 0 ? k.pitch : static_cast<int32_t>(desc.rowStride));
+        EXPECT_EQ(linesAt(log.take(), k.level, k.line), 1u);
+        snv7::releaseFaces();
+    }
+}
+
 // The face frame: the first of the largest EV, or the last frame in camera state 1; its faces
 // scaled per axis into the run's size. The status says whether a present blob gave faces.
 TEST_F(SuperNightV7Test, FacesComeFromTheFaceFrame) {
@@ -628,10 +729,13 @@ TEST_F(SuperNightV7Test, FacesComeFromTheFaceFrame) {
         bool emptyBlob;
         int status, count;
         std::vector<int32_t> rect;
+        std::vector<std::string> lines;  // each once, at info level
     } cases[] = {
-        {"largest EV", 0, false, 0, 1, {2, 8, 8, 24}},
-        {"camera state 1", 1, false, 0, 1, {4, 4, 6, 12}},
-        {"a blob without faces", 0, true, -1, 0, {}},
+        {"largest EV", 0, false, 0, 1, {2, 8, 8, 24},
+         {"maxEvIndex:2", "super night face_num _1",
+          "super night faceInfo.resultROI[0].faceRect.left=2 top=8 right=8 bottom=24 fdDimensionW=32 fdDimensionH=12 oritation=0"}},
+        {"camera state 1", 1, false, 0, 1, {4, 4, 6, 12}, {"maxEvIndex:7"}},
+        {"a blob without faces", 0, true, -1, 0, {}, {"super night face_num _0", "pFaceRects is NULL"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -643,7 +747,11 @@ TEST_F(SuperNightV7Test, FacesComeFromTheFaceFrame) {
         spec.faceBlocks[3] = hdrtest::faceBlock({{9, 9, 9, 9, 0}}, 32, 12);
         spec.faceBlocks[7] = hdrtest::faceBlock({{2, 1, 1, 2, 0}}, 32, 12);
         Burst b(spec);
+        LogMasksOn masks;
+        LogCapture log;
         EXPECT_EQ(snv7::prepareParaInfo(&b.pd()), k.status);
+        const std::vector<LogLine> lines = log.take();
+        for (const std::string& l : k.lines) EXPECT_EQ(linesAt(lines, "INFO", l), 1u) << l;
         const SNFaceInfo& f = snv7::state().faceInfo;
         EXPECT_EQ(f.i32FaceNum, k.count);
         if (k.count > 0) {
@@ -741,6 +849,10 @@ TEST_F(SuperNightV7Test, RawInformationEdgeCases) {
         LogCapture log;
         snv7::getSuperNightShadingTable(&b.pd(), 0);
         const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "DEBUG", "bEnableLSC:1, frameIndex: 0"), 1u);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const LogLine& l) {
+            return l.text.find("[DEBUG][ ALGO_BLOCK ] ") != std::string::npos && l.text.find("()  bEnableLSC:1, frameIndex: 0") != std::string::npos;
+        }));
         EXPECT_EQ(linesAt(lines, "INFO", "ANDROID_STATISTICS_LENS_SHADING_MAP count: 884"), 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "i32LSChannelLength: [221 221 221 221]"), 1u);
     }
@@ -804,13 +916,15 @@ TEST_F(SuperNightV7Test, RawInformationEdgeCases) {
         int iso;
         std::vector<int32_t> list;
         int32_t black;
+        float ispGain = 0;  // non-zero: no sensitivity (sensor gain 1.0), this ISP gain tag
     } obs[] = {{3200, {6400, 20, 1600, 10}, 1034}, {800, {6400, 20, 1600, 10}, 1024},
                {7000, {6400, 20, 1600, 10}, 1044}, {3200, {6400, 20, 1600, 10, 100}, 1034},
-               {1600, {6400, 20, 1600, 10}, 1024}};
+               {1600, {6400, 20, 1600, 10}, 1024}, {4000, {6400, 20, 1600, 10}, 1034, 40.0f}};
     for (const Ob& o : obs) {
         SCOPED_TRACE(o.iso);
         BurstSpec one = eight();
-        one.iso = o.iso;
+        one.iso = o.ispGain > 0 ? -1 : o.iso;
+        if (o.ispGain > 0) one.extra.floats.push_back({"com.tavro.rawhdr.isp.digital.gain", {o.ispGain}});
         Burst c(one);
         DIZJsonParser::setJsonInts("SUPER_NIGHT_OB_OFFSET", o.list, kSnSensor);
         _tag_ARC_TFRSN_RawInfo r{};
@@ -870,6 +984,8 @@ TEST_F(SuperNightV7Test, RawInformationEdgeCases) {
     for (const auto& [code, black] : std::vector<std::pair<int32_t, int32_t>>{{3337, 1024}, {3345, 64}}) {
         SCOPED_TRACE(code);
         Burst c(eight());
+        const float lastGains[4] = {2.5f, 1.0f, 1.25f, 1.75f};
+        ASSERT_EQ(DIZMetadata::setMetadata(c.pd().logicMeta[7], ANDROID_COLOR_CORRECTION_GAINS, lastGains, 4), 0);
         snv7::State& st = snv7::state();
         st.global.frameNum = 8;
         st.global.rawFormat = code;
@@ -880,12 +996,12 @@ TEST_F(SuperNightV7Test, RawInformationEdgeCases) {
         LogMasksOn masks;
         LogCapture log;
         snv7::getEv0RawInfoMetaData(&c.pd());
-        // The last frame's gains (2.0, 1.0, 1.1, 1.5) in the order of R G / G B, one line each.
+        // The last frame's gains in the order of R G / G B, one line each.
         const std::vector<LogLine> lines = log.take();
         EXPECT_EQ(std::vector<float>(st.rawInfo.fWBGain, st.rawInfo.fWBGain + 4),
-                  (std::vector<float>{2.0f, 1.0f, 1.1f, 1.5f}));
-        for (const char* line : {"get EV 0 WBGain[0]: 2.000000", "get EV 0 WBGain[1]: 1.000000",
-                                 "get EV 0 WBGain[2]: 1.100000", "get EV 0 WBGain[3]: 1.500000", "get EV 0 fADRCGain: 1.000000"})
+                  (std::vector<float>{2.5f, 1.0f, 1.25f, 1.75f}));
+        for (const char* line : {"get EV 0 WBGain[0]: 2.500000", "get EV 0 WBGain[1]: 1.000000",
+                                 "get EV 0 WBGain[2]: 1.250000", "get EV 0 WBGain[3]: 1.750000", "get EV 0 fADRCGain: 1.000000"})
             EXPECT_EQ(linesAt(lines, "DEBUG", line), 1u) << line;
         const std::string white = code == 3337 ? "1023" : "4095";
         for (int k = 0; k < 4; ++k) {

@@ -17,6 +17,7 @@
 #include "hdr/VimoHdrMeta.h"
 #include "supernight/SuperNightFrames.h"
 #include "supernight/TurboFusionRaw.h"
+#include "supernight/v7/SuperNightV7SensorKeys.h"
 #include "supernight/v7/VimoSuperNightV7.h"
 
 namespace android {
@@ -212,18 +213,15 @@ int prepareParaInfo(AlgoProcessData* data) {
         std::strcpy(g.skelName, "null");
         DIZ_LOGI(ALGO_SUPER_NIGHT, "com.tavro.diz.params.sn.skelname not config");
     }
-    if (!hdrJsonFirstInt("NIGHT_SCENE_CAMERA_MODE_V7", sensor, g.cameraMode))
+    if (!sensorInt(SensorKey::CameraMode, sensor, g.cameraMode))
         DIZ_LOGW(ALGO_SUPER_NIGHT, "sensor %s : camera mode not config !!!", sensor);
-    if (hdrJsonFirstInt("NIGHT_AI_PURERAW_ENABLE_LSC", sensor, s.lscEnable)) {
+    if (sensorInt(SensorKey::PureRawLsc, sensor, s.lscEnable)) {
         DIZ_LOGI(ALGO_SUPER_NIGHT, "sensor %s : use pure raw", sensor);
     } else {
-        s.lscEnable = 0;
         DIZ_LOGI(ALGO_SUPER_NIGHT, "sensor %s : use idle raw", sensor);
     }
-    if (!hdrJsonFirstInt("SENSOR_BLACK_LEVEL_ISDYNAMIC", sensor, s.dynamicObEnable)) {
-        s.dynamicObEnable = 1;
+    if (!sensorInt(SensorKey::DynamicBlackLevel, sensor, s.dynamicObEnable))
         DIZ_LOGI(ALGO_SUPER_NIGHT, "sensor %s : SENSOR_BLACK_LEVEL is DynamicObEnable From The HAL !!!", sensor);
-    }
     if (s.dynamicObEnable == 1) {
         size_t count = 0;
         if (tfusion::readDynamicBlackLevel(m0.meta, s.dynamicBlack, &count)) {
@@ -240,23 +238,20 @@ int prepareParaInfo(AlgoProcessData* data) {
         DIZ_LOGI(ALGO_SUPER_NIGHT, "superNight ob is fixed by json");
     }
     int32_t bayer = 0;
-    const bool bayerPresent = hdrJsonFirstInt("NIGHT_SCENE_SENSOR_BAYER_PATTERN", sensor, bayer);
+    const bool bayerPresent = sensorInt(SensorKey::BayerPattern, sensor, bayer);
     if (!bayerPresent) DIZ_LOGW(ALGO_SUPER_NIGHT, "sensor %s : bayer pattern not config !!!", sensor);
     g.rawFormat = bayerCode(bayerPresent, bayer);
-    if (hdrJsonFirstInt("SENSOR_PHYSICAL_ID", sensor, g.cameraId)) {
+    if (sensorInt(SensorKey::PhysicalId, sensor, g.cameraId)) {
         DIZ_LOGI(ALGO_SUPER_NIGHT, "sensor %s :   physical id :%d", sensor, g.cameraId);
     } else {
-        g.cameraId = 0;
         DIZ_LOGI(ALGO_SUPER_NIGHT, "sensor %s :   physical id not config !!!", sensor);
     }
     DIZ_LOGI(ALGO_SUPER_NIGHT, "camera id : %d, camera mode : %d, src format : %d", g.cameraId, g.cameraMode, g.rawFormat);
     g.frameNum = data->frameNum;
     g.inputMode = 0;
-    g.sceneMode = 3;
-    if (!hdrJsonFirstInt("NIGHT_SCENE_SCENE_MODE", sensor, g.sceneMode))
+    if (!sensorInt(SensorKey::SceneMode, sensor, g.sceneMode))
         DIZ_LOGW(ALGO_SUPER_NIGHT, "sensor %s : scene mode not config,use default !!!", sensor);
-    g.cameraState = 2;
-    if (!hdrJsonFirstInt("NIGHT_SCENE_CAMERA_STATE", sensor, g.cameraState))
+    if (!sensorInt(SensorKey::CameraState, sensor, g.cameraState))
         DIZ_LOGW(ALGO_SUPER_NIGHT, "sensor %s : camera state not config,use default !!!", sensor);
     DIZ_LOGI(ALGO_SUPER_NIGHT,
              "setGlobalInputParams, input_num:%d,src_w:%d src_h:%d  camera_mode:%d camera_state:%d scene_mode:%d", g.frameNum,

@@ -75,6 +75,7 @@ struct State : tfusion::Settings {
     int32_t dynamicObEnable = 0;
     float dynamicBlack[4] = {};
     int32_t lscRows = 0;
+    // The reference frame's post-RAW boost; a run refused at the input check writes none back.
     int32_t savedBoost = 0;
     int32_t obTable[kObPairs][2] = {};
     uint16_t ipeGammaX[kGammaValues] = {}, ipeGammaY[kGammaValues] = {};

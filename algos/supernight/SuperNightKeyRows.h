@@ -1,0 +1,32 @@
+// A tuning key of the super night generations and the value its read takes while the key is
+// missing; the generations' tables are indexed by an enum of their own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "hdr/VimoHdrMeta.h"
+
+namespace android {
+namespace supernight {
+
+struct KeyRow {
+    const char* key;
+    int32_t def;
+};
+
+template <typename Key, size_t N>
+constexpr const KeyRow& keyRow(const KeyRow (&rows)[N], Key k) {
+    return rows[static_cast<size_t>(k)];
+}
+
+// The key's first value for the sensor ("" for a global key) into out, else the row's default;
+// true when the key is there.
+inline bool keyInt(const KeyRow& row, const char* sensor, int32_t& out) {
+    if (hdrJsonFirstInt(row.key, sensor, out)) return true;
+    out = row.def;
+    return false;
+}
+
+}  // namespace supernight
+}  // namespace android
