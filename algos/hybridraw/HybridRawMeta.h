@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "DIZCommon.h"
+#include "hybridraw/HybridRawPropRows.h"
 
 struct camera_metadata;
 
@@ -77,6 +78,8 @@ int baseFrameOrZero(AlgoProcessData* data);
 // A debug system property as an integer, read only while the host's property switch is on;
 // def otherwise or when unset.
 int debugProperty(const char* key, int def);
+// The same read of a row of kPropRows, with the row's default.
+inline int debugProperty(Prop p) { return debugProperty(propRow(p).name, propRow(p).def); }
 
 // Truncation toward zero into integers; NaN gives 0, values outside the range the nearest end.
 int32_t toInt32(double v);

@@ -13,6 +13,7 @@
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "hybridraw/HybridRawParams.h"
+#include "hybridraw/HybridRawPropRows.h"
 #include "hybridraw/v1/VimoHybridRaw.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
 
@@ -482,6 +483,30 @@ TEST(HybridRawParams, FirstVersionToneTablesZoomAndBypass) {
     property_set("vendor.camera.hybridraw.bypass", "");
     g_PropEnableFlag = savedSwitch;
     setPlatform(savedPlatform);
+}
+
+// Each debug property hybrid raw reads and the value it takes while unset.
+TEST(HybridRawParams, PropertyDefaultRows) {
+    using hybridraw::Prop;
+    const struct {
+        Prop prop;
+        const char* name;
+        int def;
+    } expected[] = {
+        {Prop::RawDebug, "vendor.camera.hybrid.raw.debug", 0},
+        {Prop::InitBypass, "vendor.camera.hybridraw.init.bypass", 0},
+        {Prop::ProcessBypass, "vendor.camera.hybridraw.process.bypass", 0},
+        {Prop::Bypass, "vendor.camera.hybridraw.bypass", 0},
+        {Prop::SwRaw2P010, "vendor.camera.hybridraw.sw.raw2p010", 0},
+        {Prop::GtmDebug, "vendor.camera.gtm.debug", 1},
+        {Prop::LinearMask, "persist.diz.hybridraw.linearmask.enable", 1},
+        {Prop::LocalHdrDebug, "tavro.diz.debug.localhdr", 0},
+    };
+    ASSERT_EQ(std::size(expected), static_cast<size_t>(Prop::Count));
+    for (const auto& e : expected) {
+        EXPECT_STREQ(hybridraw::propRow(e.prop).name, e.name);
+        EXPECT_EQ(hybridraw::propRow(e.prop).def, e.def) << e.name;
+    }
 }
 
 }  // namespace

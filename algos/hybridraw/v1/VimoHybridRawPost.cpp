@@ -38,7 +38,7 @@ int hybridRawPostProcess(AlgoProcessData* data) {
                  static_cast<void*>(gHybridRawObj));
         return -1;
     }
-    const bool dumps = hybridraw::debugProperty("vendor.camera.hybrid.raw.debug", 0) != 0;
+    const bool dumps = hybridraw::debugProperty(hybridraw::Prop::RawDebug) != 0;
     const int64_t start = getPresentTime();
     Image* record = hybridraw::nativeImages(1);
     if (record == nullptr) {

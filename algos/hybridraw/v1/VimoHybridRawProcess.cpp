@@ -109,7 +109,7 @@ int hybridRawCancel(AlgoProcessData* data) { return data == nullptr ? 0 : -1; }
 int hybridRawProcess(AlgoProcessData* data) {
     DIZTraceScope trace("hybridRawProcess");
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcess E");
-    if (debugProperty("vendor.camera.hybridraw.process.bypass", 0) != 0) {
+    if (debugProperty(hybridraw::Prop::ProcessBypass) != 0) {
         DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcess bypass");
         return -1;
     }
@@ -120,7 +120,7 @@ int hybridRawProcess(AlgoProcessData* data) {
     const int frames = std::min<int>(data->frameNum, AlgoProcessData::kMaxBuffers);
     hybridRawSetThreadPriority();
     DIZParamsHolder& p = *data->pParamsHolder;
-    const bool dumps = debugProperty("vendor.camera.hybrid.raw.debug", 0) != 0;
+    const bool dumps = debugProperty(hybridraw::Prop::RawDebug) != 0;
     const int64_t start = getPresentTime();
     hybridraw1::gDumpName = hybridraw::dumpName(data);
     if (dumps) createDumpDirectory(DIZDump::getDumpPath() + "hybridRawDump/");

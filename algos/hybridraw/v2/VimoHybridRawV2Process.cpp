@@ -93,7 +93,7 @@ void shiftFaces(CaptureRun& run) {
 
 int hybridRawProcessV2(AlgoProcessData* data) {
     DIZTraceScope trace("hybridRawProcess");
-    if (hybridraw::debugProperty("vendor.camera.hybridraw.process.bypass", 0) != 0) {
+    if (hybridraw::debugProperty(hybridraw::Prop::ProcessBypass) != 0) {
         DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcess bypass");
         return -1;
     }

@@ -109,7 +109,7 @@ CaptureRun::~CaptureRun() {
 }
 
 void startCapture(CaptureRun& run) {
-    run.dumps = hybridraw::debugProperty("vendor.camera.hybrid.raw.debug", 0) != 0;
+    run.dumps = hybridraw::debugProperty(hybridraw::Prop::RawDebug) != 0;
     DIZ_LOGI(ALGO_HYBRIDRAW, "pictureTitle:%s", run.p.getValue("picture_title").c_str());
     run.start = getPresentTime();
     gDumpName = hybridraw::dumpName(run.data);

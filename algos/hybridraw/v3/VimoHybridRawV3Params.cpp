@@ -326,7 +326,7 @@ int hybridRawSetProcessParamV3(AlgoProcessData* data) {
     p.setArray<float>("ft_shutter", shutter, kHybridRawMaxFrames);
     params->macroCloseUpEnable = paramInt(data, "macro_closeup_enable", 0) != 0 ? 1 : 0;
     DIZ_LOGI(ALGO_HYBRIDRAW, " macroCloseUpEnable %d", params->macroCloseUpEnable);
-    params->bypass = debugProperty("vendor.camera.hybridraw.bypass", 0);
+    params->bypass = debugProperty(hybridraw::Prop::Bypass);
     // What the post stage reads of this request's crop steps.
     if (HybridRawRequestState* state = requestStateOf(data)) {
         std::copy(c.sensor.cropRect, c.sensor.cropRect + 4, state->cropRect);

@@ -36,8 +36,8 @@ constexpr int kSharpeningType = 7;
 DIZAlgoBase_V2* gHybridRawPostProcObj = nullptr;
 bool gHybridRawPostProcInitRet = false;
 
-bool pairSet(const char* first, const char* second) {
-    return hybridraw::debugProperty(first, 0) != 0 && hybridraw::debugProperty(second, 0) != 0;
+bool pairSet(hybridraw::Prop first, hybridraw::Prop second) {
+    return hybridraw::debugProperty(first) != 0 && hybridraw::debugProperty(second) != 0;
 }
 
 // A loaded and initialised library instance of the type; null (status set) on failure.
@@ -133,7 +133,7 @@ int runOnSlotZero(AlgoProcessData* data, DIZAlgoBase_V2* object, HybridRawProces
 }  // namespace
 
 int hybridRawProcessStageIPE(AlgoProcessData* data) {
-    const bool debug = pairSet("vendor.camera.hybridraw.sw.raw2p010", "vendor.camera.hybridraw.process.bypass");
+    const bool debug = pairSet(hybridraw::Prop::SwRaw2P010, hybridraw::Prop::ProcessBypass);
     HybridRawRequestState* state = requestStateOf(data);
     if (data == nullptr || data->pParamsHolder == nullptr || ((state == nullptr || !state->stageOneDone) && !debug)) {
         DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcStageOneRet:%d ", state != nullptr && state->stageOneDone ? 1 : 0);
@@ -167,7 +167,7 @@ int hybridRawProcessStagePostInit(AlgoProcessData* data) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "pParam is NULL return");
         return -1;
     }
-    if (pairSet("vendor.camera.hybridraw.init.bypass", "vendor.camera.hybridraw.sw.raw2p010")) {
+    if (pairSet(hybridraw::Prop::InitBypass, hybridraw::Prop::SwRaw2P010)) {
         DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRaw bypass, return");
         return 0;
     }
@@ -250,7 +250,7 @@ int hybridRawProcessStagePost(AlgoProcessData* data) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "param: pParamsHolder %p is NULL return", static_cast<void*>(data->pParamsHolder));
         return -1;
     }
-    if (pairSet("vendor.camera.hybridraw.sw.raw2p010", "vendor.camera.hybridraw.process.bypass")) {
+    if (pairSet(hybridraw::Prop::SwRaw2P010, hybridraw::Prop::ProcessBypass)) {
         DIZ_LOGI(ALGO_HYBRIDRAW, "bypass all HR process, use swRaw2P010Gray, only for debug.");
         return 0;
     }
@@ -281,7 +281,7 @@ int hybridRawProcessStagePost(AlgoProcessData* data) {
 }
 
 int hybridRawProcessStagePostUninit(AlgoProcessData* /*data*/) {
-    if (pairSet("vendor.camera.hybridraw.init.bypass", "vendor.camera.hybridraw.sw.raw2p010")) {
+    if (pairSet(hybridraw::Prop::InitBypass, hybridraw::Prop::SwRaw2P010)) {
         DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRaw bypass, return");
         return 0;
     }

@@ -214,7 +214,7 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
             out.grayImageEnable = 1;
             out.grayImage = newImage();
         }
-    } else if (hybridraw::debugProperty("persist.diz.hybridraw.linearmask.enable", 1) != 0) {
+    } else if (hybridraw::debugProperty(hybridraw::Prop::LinearMask) != 0) {
         if (allocateLocked(static_cast<uint32_t>(capture.outputWidthP010 / 2),
                            static_cast<uint32_t>(capture.outputHeightP010 / 2),
                            DIZ_FMT_RAW16, &object.linearMaskBuffer, &object.linearPlanes)) {
@@ -410,10 +410,10 @@ int hybridRawProcessStageOneRawAlign(AlgoProcessData* data) {
     setCancelFlag(false);
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcess remapped %d", p.get<bool>("capture_feature_remapped", false) ? 1 : 0);
     const int64_t start = getPresentTime();
-    if (hybridraw::debugProperty("vendor.camera.hybridraw.process.bypass", 0) != 0) {
+    if (hybridraw::debugProperty(hybridraw::Prop::ProcessBypass) != 0) {
         DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcess bypass");
-        if (hybridraw::debugProperty("vendor.camera.hybridraw.sw.raw2p010", 0) != 0)
-            return softwareRawToP010(data, hybridraw::debugProperty("persist.diz.hybridraw.linearmask.enable", 1));
+        if (hybridraw::debugProperty(hybridraw::Prop::SwRaw2P010) != 0)
+            return softwareRawToP010(data, hybridraw::debugProperty(hybridraw::Prop::LinearMask));
         bypassToFallback(data, state, object);
         return -1;
     }
