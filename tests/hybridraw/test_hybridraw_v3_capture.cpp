@@ -787,6 +787,44 @@ TEST(HybridRawV3Bokeh, HandOffLinesOfBothDarkerFrames) {
     EXPECT_EQ(lines, std::vector<std::string>(13, "1"));
 }
 
+// With the bokeh on the request, stage one hands it a copy of its output: the hand-off image
+// names a buffer of its own and no plane address. An output view the adapter cannot describe
+// (it answers 1) fails the pass with that code and its line.
+TEST(HybridRawV3Bokeh, StageOneCopiesItsOutputForTheBokeh) {
+    struct Case {
+        const char* what;
+        bool badView;
+        const char* expected;  // fusion result, copy buffer of its own, first-plane address, line told
+    };
+    const Case cases[] = {
+        {"copied", false, "fusion 0 own 1 plane 0 told 0"},
+        {"output view of an unknown format", true, "fusion 1 own 0 plane 0 told 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto lines = v3Session({}, [&](gluetest::Session& s) {
+            hrtest::Request r(4, 64, 48);
+            bothDarkerFrames(r);
+            fillFrames(r);
+            r->enabledAlgoList.push_back(static_cast<AlgoType>(2));
+            unit(r.get(), 76);
+            unit(r.get(), 85);
+            VimoHybridRaw3& object = *hybridraw3::gHybridRawObj;
+            const void* output = object.outputBuffer;
+            if (c.badView) object.outputPlanes.format = 0x7777;
+            const int fused = unit(r.get(), 64);
+            const ::Image* copy = hybridraw3::recordOf(r.get())->hrStageOneOutImageP010;
+            const void* buffer = copy != nullptr ? imageBuffer(*copy) : nullptr;
+            s.note("fusion " + std::to_string(fused) + " own " +
+                   std::to_string(buffer != nullptr && buffer != output ? 1 : 0) + " plane " +
+                   std::to_string(copy != nullptr && copy->planes[0].data != nullptr ? 1 : 0) + " told " +
+                   std::to_string(s.loggedMatching("prepareImage hrStageOneOutImageP010 ret: 1", ANDROID_LOG_ERROR)));
+            endRequest(r, true);
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{c.expected});
+    }
+}
+
 // Raw align refuses the capture when a buffer it hands the library cannot be had or locked (the
 // skin mask, the rear bokeh's hand-off, the spotlight output) or when the library does not
 // initialise, each with its line. Below 10^10 bytes stage-one init leaves the library alone: raw align finds a key

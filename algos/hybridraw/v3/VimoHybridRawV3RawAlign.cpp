@@ -319,6 +319,7 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
         DizBufferPlanes spot;
         if (out.spotLightImage == nullptr) {
             DIZ_LOGE(ALGO_HYBRIDRAW, "spotLightImage :%p", static_cast<void*>(out.spotLightImage));
+            // -1, not 0: a pass without its spotlight image must not end as a success.
             return -1;
         }
         if (camDizBufferLockPlanes(data->spotlightImgo, &spot, kLockUsage, -1, stepinput::oneEmptyEntry()) != 0) {
