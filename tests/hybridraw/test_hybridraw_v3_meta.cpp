@@ -23,6 +23,7 @@
 #include "dizcommon/DIZKeyValue.h"
 #include "hybridraw/HybridRawLifecycle.h"
 #include "hybridraw/v3/HybridRawV3Meta.h"
+#include "hybridraw/v3/HybridRawV3ParamKeys.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 
 using namespace android;
@@ -1074,6 +1075,16 @@ TEST(HybridRawV3Params, CaptureModeAndBracketCodes) {
         EXPECT_EQ(linesAt(log.take(), "INFO", "HRupderWaterMode captureMode:12!!!"), c.captureCode == 12 ? 1u : 0u);
         EXPECT_EQ(hybridRawGetBracketModeV3(r.get(), c.bracket), c.bracketCode);
     }
+    // Without any of the keys: their defaults, as logged.
+    {
+        Request r(1);
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(hybridRawGetBracketModeV3(r.get(), 32), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO",
+                          "captureFeatureType: 0 motionCaptureEnable:0 burstCaptureType:-1 burstShotIsFlicker:0 aisState: -1"),
+                  1u);
+    }
     // The professional code, also logged.
     const auto prof = [](AlgoProcessData* data, int bracket, int code) {
         LogMasksOn masks;
@@ -1189,10 +1200,18 @@ TEST(HybridRawV3Params, FillingTheFramesAndTheTwoDolEvList) {
             reinterpret_cast<void*>(static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0))));
         r.params().removeValue("hybridRawMetadata");
     }
-    // Without the request's switches: no live photo, aspect mode -1, no macro close-up.
+    // Without the request's switches: no live photo, aspect mode -1, no macro close-up, no burst
+    // type, ui zoom -1 and zoom 1.
     {
         Staged d(1);
+        LogMasksOn masks;
+        LogCapture log;
         ASSERT_EQ(hybridRawSetProcessParamV3(d.r.get()), 0);
+        const std::vector<LogLine> all = log.take();
+        EXPECT_EQ(linesAt(all, "INFO", " crop rect baseIdx:0 gIsHR2Dol:0 burstCaptureType:-1 motionCaptureEnable:0"), 1u);
+        EXPECT_EQ(linesAt(all, "INFO", "zoom ratio:1.000000"), 1u);
+        EXPECT_EQ(d.meta(0).burstCaptureType, -1);
+        EXPECT_FLOAT_EQ(d.meta(0).uiZoomFactor, -1.0f);
         EXPECT_EQ(d.meta(0).livephotoMode, 1);
         EXPECT_EQ(d.params->aspectMode, -1);
         EXPECT_EQ(d.params->macroCloseUpEnable, 0);
@@ -1510,6 +1529,34 @@ TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) 
         LogCapture log;
         EXPECT_EQ(hybridRawGetPreprocessEvlist(request, out, 2, 0), -1);
         EXPECT_EQ(linesAt(log.take(), "ERROR", want), 1u) << want;
+    }
+}
+
+// Each request parameter the process parameter fill reads and the value it takes while missing.
+TEST(HybridRawV3Params, KeyDefaultRows) {
+    using hybridraw3::ParamKey;
+    const struct {
+        ParamKey key;
+        const char* name;
+        double def;
+    } expected[] = {
+        {ParamKey::CaptureFeatureType, "capture_feature_type", 0},
+        {ParamKey::UnderWaterStatus, "under_water_status", 0},
+        {ParamKey::FullBiningQbcOpen, "full_bining_qbc_open", 0},
+        {ParamKey::MotionCaptureEnable, "motion_capture_enable", 0},
+        {ParamKey::BurstCaptureType, "burst_capture_type", -1},
+        {ParamKey::BurstCaptureIsFlicker, "burst_capture_is_flicker", 0},
+        {ParamKey::AisState, "ais_state", -1},
+        {ParamKey::LivephotoEnable, "livephoto_enable", 0},
+        {ParamKey::ZoomDisplayRatio, "zoom_display_ratio", -1.0},
+        {ParamKey::ZoomRatio, "zoom_ratio", 1.0},
+        {ParamKey::SizeMode, "size_mode", -1},
+        {ParamKey::MacroCloseupEnable, "macro_closeup_enable", 0},
+    };
+    ASSERT_EQ(std::size(expected), static_cast<size_t>(ParamKey::Count));
+    for (const auto& e : expected) {
+        EXPECT_STREQ(hybridraw3::paramKey(e.key).key, e.name);
+        EXPECT_EQ(hybridraw3::paramKey(e.key).def, e.def) << e.name;
     }
 }
 
