@@ -18,6 +18,7 @@
 #include "LogMasks.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "hybridraw/HybridRawPass.h"
+#include "hybridraw/v2/HybridRawV2ControlKeys.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
 #include "standin_rt.h"
 
@@ -380,6 +381,32 @@ TEST(HybridRawPass, ALateCompletionOfAnExpiredPassLeavesTheNextPassAlone) {
     pass.begin(&b);
     EXPECT_TRUE(completion());
     EXPECT_TRUE(pass.end());
+}
+
+// Each request parameter the second version's pre-process, hints and cancel read, and the value
+// it takes while missing.
+TEST(HybridRawPreProcess, KeyDefaultRows) {
+    using hybridraw2::ControlKey;
+    const struct {
+        ControlKey key;
+        const char* name;
+        double def;
+    } expected[] = {
+        {ControlKey::DecisionBracketMode, "decision_bracket_mode", 0},
+        {ControlKey::CaptureMasterPipeline, "capture_master_pipeline", -1},
+        {ControlKey::CaptureFeatureType, "capture_feature_type", 0},
+        {ControlKey::PreviewdecisionSensorMode, "previewdecision_sensor_mode", 0},
+        {ControlKey::LivephotoEnable, "livephoto_enable", 0},
+        {ControlKey::ZoomRatio, "zoom_ratio", 0.96},
+        {ControlKey::AlgoCancelStatus, "algo_cancel_status", 0},
+        {ControlKey::AlgoInnerVrmsEnable, "algo_inner_vrms_enable", 1},
+        {ControlKey::HybridrawQmv, "hybridraw_qmv", -1},
+    };
+    ASSERT_EQ(std::size(expected), static_cast<size_t>(ControlKey::Count));
+    for (const auto& e : expected) {
+        EXPECT_STREQ(hybridraw2::controlKey(e.key).key, e.name);
+        EXPECT_EQ(hybridraw2::controlKey(e.key).def, e.def) << e.name;
+    }
 }
 
 }  // namespace
