@@ -14,6 +14,7 @@
 #include "DizPreviewDecisionTree.h"
 #include "GlueScenario.h"
 #include "HybridRawRequest.h"
+#include "HybridRawRowCases.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "dizcommon/AlgoProcessData.h"
@@ -391,11 +392,7 @@ TEST(HybridRawPass, ALateCompletionOfAnExpiredPassLeavesTheNextPassAlone) {
 // it takes while missing.
 TEST(HybridRawPreProcess, KeyDefaultRows) {
     using hybridraw2::ControlKey;
-    const struct {
-        ControlKey key;
-        const char* name;
-        double def;
-    } expected[] = {
+    hrtest::expectRows(hybridraw2::controlKey, &hybridraw::KeyRow::key, {
         {ControlKey::DecisionBracketMode, "decision_bracket_mode", 0},
         {ControlKey::CaptureMasterPipeline, "capture_master_pipeline", -1},
         {ControlKey::CaptureFeatureType, "capture_feature_type", 0},
@@ -405,12 +402,7 @@ TEST(HybridRawPreProcess, KeyDefaultRows) {
         {ControlKey::AlgoCancelStatus, "algo_cancel_status", 0},
         {ControlKey::AlgoInnerVrmsEnable, "algo_inner_vrms_enable", 1},
         {ControlKey::HybridrawQmv, "hybridraw_qmv", -1},
-    };
-    ASSERT_EQ(std::size(expected), static_cast<size_t>(ControlKey::Count));
-    for (const auto& e : expected) {
-        EXPECT_STREQ(hybridraw2::controlKey(e.key).key, e.name);
-        EXPECT_EQ(hybridraw2::controlKey(e.key).def, e.def) << e.name;
-    }
+    });
 }
 
 }  // namespace

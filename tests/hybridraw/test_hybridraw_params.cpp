@@ -10,6 +10,7 @@
 #include "DIZHostUtils.h"
 #include "HybridRawBytes.h"
 #include "HybridRawFourFrames.h"
+#include "HybridRawRowCases.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "hybridraw/HybridRawParams.h"
@@ -488,11 +489,7 @@ TEST(HybridRawParams, FirstVersionToneTablesZoomAndBypass) {
 // Each debug property hybrid raw reads and the value it takes while unset.
 TEST(HybridRawParams, PropertyDefaultRows) {
     using hybridraw::Prop;
-    const struct {
-        Prop prop;
-        const char* name;
-        int def;
-    } expected[] = {
+    hrtest::expectRows(hybridraw::propRow, &hybridraw::PropRow::name, {
         {Prop::RawDebug, "vendor.camera.hybrid.raw.debug", 0},
         {Prop::InitBypass, "vendor.camera.hybridraw.init.bypass", 0},
         {Prop::ProcessBypass, "vendor.camera.hybridraw.process.bypass", 0},
@@ -501,12 +498,7 @@ TEST(HybridRawParams, PropertyDefaultRows) {
         {Prop::GtmDebug, "vendor.camera.gtm.debug", 1},
         {Prop::LinearMask, "persist.diz.hybridraw.linearmask.enable", 1},
         {Prop::LocalHdrDebug, "tavro.diz.debug.localhdr", 0},
-    };
-    ASSERT_EQ(std::size(expected), static_cast<size_t>(Prop::Count));
-    for (const auto& e : expected) {
-        EXPECT_STREQ(hybridraw::propRow(e.prop).name, e.name);
-        EXPECT_EQ(hybridraw::propRow(e.prop).def, e.def) << e.name;
-    }
+    });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <tuple>
@@ -18,6 +19,7 @@
 #include "DIZHostUtils.h"
 #include "DIZMemTrace.h"
 #include "HybridRawRequest.h"
+#include "HybridRawRowCases.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "dizcommon/DIZKeyValue.h"
@@ -1535,11 +1537,7 @@ TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) 
 // Each request parameter the process parameter fill reads and the value it takes while missing.
 TEST(HybridRawV3Params, KeyDefaultRows) {
     using hybridraw3::ParamKey;
-    const struct {
-        ParamKey key;
-        const char* name;
-        double def;
-    } expected[] = {
+    hrtest::expectRows(hybridraw3::paramKey, &hybridraw::KeyRow::key, {
         {ParamKey::CaptureFeatureType, "capture_feature_type", 0},
         {ParamKey::UnderWaterStatus, "under_water_status", 0},
         {ParamKey::FullBiningQbcOpen, "full_bining_qbc_open", 0},
@@ -1552,12 +1550,7 @@ TEST(HybridRawV3Params, KeyDefaultRows) {
         {ParamKey::ZoomRatio, "zoom_ratio", 1.0},
         {ParamKey::SizeMode, "size_mode", -1},
         {ParamKey::MacroCloseupEnable, "macro_closeup_enable", 0},
-    };
-    ASSERT_EQ(std::size(expected), static_cast<size_t>(ParamKey::Count));
-    for (const auto& e : expected) {
-        EXPECT_STREQ(hybridraw3::paramKey(e.key).key, e.name);
-        EXPECT_EQ(hybridraw3::paramKey(e.key).def, e.def) << e.name;
-    }
+    });
 }
 
 }  // namespace
