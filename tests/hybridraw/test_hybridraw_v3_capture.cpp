@@ -27,6 +27,7 @@
 #include "GlueScenario.h"
 #include "HybridRawBytes.h"
 #include "HybridRawRequest.h"
+#include "HybridRawRowCases.h"
 #include "HybridRawUnits.h"
 #include "HybridRawSlots.h"
 #include "LogCapture.h"
@@ -39,6 +40,7 @@
 #include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/HybridRawPass.h"
 #include "hybridraw/VimoHybridRawInterface.h"
+#include "hybridraw/v3/HybridRawV3AlignKeys.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 #include "standin_rt.h"
 
@@ -1651,6 +1653,32 @@ TEST(HybridRawV3Segmentation, MasksReachTheLibraryAtRawAlignInModeSixteenElseAtS
         });
         EXPECT_EQ(lines, (std::vector<std::string>{c.expected, logs[n]}));
     }
+}
+
+// Each request parameter raw align reads and the value it takes while missing.
+TEST(HybridRawV3RawAlign, KeyDefaultRows) {
+    using hybridraw3::AlignKey;
+    hrtest::expectRows(hybridraw3::alignKey, &hybridraw::KeyRow::key, {
+        {AlignKey::CaptureFeatureRemapped, "capture_feature_remapped", 0},
+        {AlignKey::RefFrameIndex, "ref_frame_index", -1},
+        {AlignKey::CaptureFeatureType, "capture_feature_type", 0},
+        {AlignKey::FullBiningQbcOpen, "full_bining_qbc_open", 0},
+        {AlignKey::PrefOutputWidth, "pref_output_width", 0},
+        {AlignKey::PrefOutputHeight, "pref_output_height", 0},
+        {AlignKey::DecisionBracketMode, "decision_bracket_mode", 0},
+        {AlignKey::UltraHdrEnable, "ultra_hdr_enable", 0},
+        {AlignKey::CaptureThermalLevel, "capture_thermal_level", -1},
+        {AlignKey::AiHdSdsrEnable, "aiHd_sdsr_enable", 0},
+        {AlignKey::JobLevel, "job_level", 5},
+        {AlignKey::CaptureUseEvminusgamma, "capture_use_evminusgamma", 0},
+        {AlignKey::HybridrawGyroDropEv0, "hybridraw_gyro_drop_ev0", -1},
+        {AlignKey::HybridrawRefEv0SbaseId, "hybridraw_ref_ev0_sbaseId", -1},
+        {AlignKey::HybridrawRefBurstMotionType, "hybridraw_ref_burst_motion_type", -1},
+        {AlignKey::AlgoSnapshotHighTemp, "algo_snapshot_high_temp", 0},
+        {AlignKey::BokehHandleToHr, "bokeh_handle_to_hr", 0},
+        {AlignKey::SunsetStatus, "sunsetStatus", 0},
+        {AlignKey::IsRefFrameAlignFailed, "is_ref_frame_align_failed", 0},
+    });
 }
 
 }  // namespace
