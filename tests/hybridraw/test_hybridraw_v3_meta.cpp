@@ -1379,7 +1379,8 @@ TEST(HybridRawV3PreProcess, SensorModeAndShutterLag) {
     const Row rows[] = {{56, nullptr, nullptr, 3}, {60, nullptr, nullptr, 3}, {64, nullptr, nullptr, 3},
                         {72, nullptr, nullptr, 3}, {78, nullptr, nullptr, 3}, {52, nullptr, nullptr, 2},
                         {62, nullptr, nullptr, 2}, {63, "1", "1", 2},          {63, "1", "0", 1},
-                        {63, "0", "1", 1},         {10, "1", "1", 1},          {0, nullptr, nullptr, 1}};
+                        {63, "0", "1", 1},         {10, "1", "1", 1},          {0, nullptr, nullptr, 1},
+                        {63, nullptr, "1", 1},     {63, "1", nullptr, 1}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.feature);
         Request r(1);
