@@ -41,6 +41,7 @@
 #include "hybridraw/HybridRawPass.h"
 #include "hybridraw/VimoHybridRawInterface.h"
 #include "hybridraw/v3/HybridRawV3AlignKeys.h"
+#include "hybridraw/v3/HybridRawV3PostKeys.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 #include "standin_rt.h"
 
@@ -1678,6 +1679,17 @@ TEST(HybridRawV3RawAlign, KeyDefaultRows) {
         {AlignKey::BokehHandleToHr, "bokeh_handle_to_hr", 0},
         {AlignKey::SunsetStatus, "sunsetStatus", 0},
         {AlignKey::IsRefFrameAlignFailed, "is_ref_frame_align_failed", 0},
+    });
+}
+
+// Each request parameter the IPE and post stages read and the value it takes while missing.
+TEST(HybridRawV3Post, KeyDefaultRows) {
+    using hybridraw3::PostKey;
+    hrtest::expectRows(hybridraw3::postKey, &hybridraw::KeyRow::key, {
+        {PostKey::UltraHdrEnable, "ultra_hdr_enable", 0},
+        {PostKey::SunsetStatus, "sunsetStatus", 0},
+        {PostKey::JobLevel, "job_level", 5},
+        {PostKey::SizeMode, "size_mode", 0},
     });
 }
 

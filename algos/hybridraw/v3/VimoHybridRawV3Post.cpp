@@ -21,10 +21,12 @@
 #include "hybridraw/VimoHybridRawInterface.h"
 #include "hybridraw/v3/HybridRawV3Bokeh.h"
 #include "hybridraw/v3/HybridRawV3PostCrop.h"
+#include "hybridraw/v3/HybridRawV3PostKeys.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 
 namespace android {
 
+using hybridraw::paramOf;
 using namespace hybridraw3;
 
 namespace {
@@ -140,7 +142,7 @@ int hybridRawProcessStageIPE(AlgoProcessData* data) {
         return -1;
     }
     DIZParamsHolder& p = *data->pParamsHolder;
-    if (debug) p.set<int>("ipe_output_buffer_format", p.get<bool>("ultra_hdr_enable", false) ? 2141391882 : 17);
+    if (debug) p.set<int>("ipe_output_buffer_format", paramOf<bool>(p, postKey(PostKey::UltraHdrEnable)) ? 2141391882 : 17);
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcessStageIPE E");
     DIZTraceScope trace("hybridRawProcessStageIPE");
     AutoTimeCalculater timer("hybridRawProcessStageIPE");
@@ -194,20 +196,20 @@ int hybridRawPostProcessV3(AlgoProcessData* data, HybridRawRequestState& state) 
     const int64_t start = getPresentTime();
     DIZParamsHolder& p = *data->pParamsHolder;
     HybridRawProcess_InputParamsV3& params = *state.params;
-    const bool tenBit = p.get<bool>("ultra_hdr_enable", false) || hybridraw::basicToneTenBit(data);
+    const bool tenBit = paramOf<bool>(p, postKey(PostKey::UltraHdrEnable)) || hybridraw::basicToneTenBit(data);
     startPostCrop(data);
     int w = 0;
     int h = 0;
     postOutputSize(data, state, &w, &h);
-    params.sunsetStatus = p.get<int>("sunsetStatus", 0);
+    params.sunsetStatus = paramOf<int>(p, postKey(PostKey::SunsetStatus));
     params.inputImageWidthStageOne = params.width;
     params.inputImageHeightStageOne = params.height;
     if (state.p010Size[0] > 0 && state.p010Size[1] > 0) {
         params.width = state.p010Size[0];
         params.height = state.p010Size[1];
     }
-    params.jobLevel = p.get<int>("job_level", 5);
-    params.size_mode = p.get<int>("size_mode", 0);
+    params.jobLevel = paramOf<int>(p, postKey(PostKey::JobLevel));
+    params.size_mode = paramOf<int>(p, postKey(PostKey::SizeMode));
     std::memcpy(params.motionCropRegion, state.outputRect, sizeof(params.motionCropRegion));
     // The base frame's metadata first.
     const int base = params.baseFrameIndex;
