@@ -19,7 +19,7 @@ constexpr size_t kNameChars = 128;
 
 }  // namespace
 
-bool textDumpOn() { return debugProperty("vendor.camera.hybrid.raw.debug", 0) != 0; }
+bool textDumpOn() { return debugProperty(hybridraw::Prop::RawDebug) != 0; }
 
 std::string dumpName(AlgoProcessData* data) {
     std::string title;

@@ -174,7 +174,7 @@ void copyRows(const DizBufferPlane& src, uint32_t srcRows, const DizBufferPlane&
 
 int runFallback(AlgoProcessData* data, const Version& v) {
     const bool staged = v.number == 3;
-    const bool bypass = staged && debugProperty("vendor.camera.hybridraw.process.bypass", 0) != 0;
+    const bool bypass = staged && debugProperty(hybridraw::Prop::ProcessBypass) != 0;
     if (data == nullptr || (v.object == nullptr && !bypass)) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "param: %p, gHybridRawObj: %p; param is NULL return", static_cast<void*>(data),
                  v.object);
@@ -213,7 +213,7 @@ int runFallback(AlgoProcessData* data, const Version& v) {
     DizBufferDesc desc;
     camDizBufferDesc(baseBuffer, &desc);
     DIZ_LOGI(ALGO_HYBRIDRAW, "desc width:%u height:%u!", desc.width, desc.height);
-    const bool dumps = debugProperty("vendor.camera.hybrid.raw.debug", 0) != 0;
+    const bool dumps = debugProperty(hybridraw::Prop::RawDebug) != 0;
     FallbackGeometry g;
     g.descW = desc.width;
     g.descH = desc.height;

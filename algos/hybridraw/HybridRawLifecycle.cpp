@@ -1,7 +1,5 @@
 #include "hybridraw/HybridRawLifecycle.h"
 
-#include <cutils/properties.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +9,7 @@
 #include "DIZJsonParser.h"
 #include "DIZMemTrace.h"
 #include "DIZParamsHolder.h"
+#include "hybridraw/HybridRawMeta.h"
 
 namespace android {
 namespace hybridraw {
@@ -25,10 +24,7 @@ size_t readJsonInts(const char* key, int32_t* out, size_t max) {
 }
 
 bool initBypassed() {
-    if (!g_PropEnableFlag) return false;
-    char value[PROPERTY_VALUE_MAX] = {};
-    property_get("vendor.camera.hybridraw.init.bypass", value, "0");
-    return std::strtol(value, nullptr, 10) != 0;
+    return debugProperty(Prop::InitBypass) != 0;
 }
 
 int64_t totalMemoryOf(AlgoProcessData* data) {

@@ -152,7 +152,7 @@ void faceAndLight(AlgoProcessData* data, camera_metadata* meta, LocalHDRData& h)
 }
 
 void dumpMask(const DizBufferPlanes& mask, const std::string& name) {
-    if (hybridraw::debugProperty("tavro.diz.debug.localhdr", 0) < 1 || mask.planes[0].data == nullptr) return;
+    if (hybridraw::debugProperty(hybridraw::Prop::LocalHdrDebug) < 1 || mask.planes[0].data == nullptr) return;
     const std::string dir = DIZDump::getDumpPath();
     char path[512];
     buffer_info_t info;

@@ -79,6 +79,11 @@ double paramDouble(AlgoProcessData* data, const char* key, double def) {
     return data != nullptr && data->pParamsHolder != nullptr ? data->pParamsHolder->get<double>(key, def) : def;
 }
 
+bool paramBool(AlgoProcessData* data, const KeyRow& row) {
+    return data != nullptr && data->pParamsHolder != nullptr ? data->pParamsHolder->get<bool>(row.key, row.def != 0)
+                                                             : row.def != 0;
+}
+
 int paramInts(AlgoProcessData* data, const char* key, int32_t* out, int max) {
     if (data == nullptr || data->pParamsHolder == nullptr) return 0;
     const int n = data->pParamsHolder->getArray<int>(key, out, max);

@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "DIZCommon.h"
+#include "DIZParamsHolder.h"
+#include "hybridraw/HybridRawPropRows.h"
 
 struct camera_metadata;
 
@@ -66,6 +68,16 @@ void inputSize(AlgoProcessData* data, int slot, uint32_t* width, uint32_t* heigh
 
 int paramInt(AlgoProcessData* data, const char* key, int def);
 double paramDouble(AlgoProcessData* data, const char* key, double def);
+// The same reads of a row of a key table, with the row's default.
+inline int paramInt(AlgoProcessData* data, const KeyRow& row) {
+    return paramInt(data, row.key, static_cast<int>(row.def));
+}
+inline double paramDouble(AlgoProcessData* data, const KeyRow& row) { return paramDouble(data, row.key, row.def); }
+bool paramBool(AlgoProcessData* data, const KeyRow& row);
+template <class T>
+T paramOf(DIZParamsHolder& p, const KeyRow& row) {
+    return p.get<T>(row.key, static_cast<T>(row.def));
+}
 // Up to max integers of an array parameter into out; the count read.
 int paramInts(AlgoProcessData* data, const char* key, int32_t* out, int max);
 
@@ -77,6 +89,8 @@ int baseFrameOrZero(AlgoProcessData* data);
 // A debug system property as an integer, read only while the host's property switch is on;
 // def otherwise or when unset.
 int debugProperty(const char* key, int def);
+// The same read of a row of kPropRows, with the row's default.
+inline int debugProperty(Prop p) { return debugProperty(propRow(p).name, propRow(p).def); }
 
 // Truncation toward zero into integers; NaN gives 0, values outside the range the nearest end.
 int32_t toInt32(double v);

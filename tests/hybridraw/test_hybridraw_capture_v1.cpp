@@ -19,8 +19,10 @@
 #include "DIZTimeCalculater.h"
 #include "GlueScenario.h"
 #include "HybridRawRequest.h"
+#include "HybridRawRowCases.h"
 #include "HybridRawSlots.h"
 #include "hybridraw/HybridRawPass.h"
+#include "hybridraw/v1/HybridRawV1FlowKeys.h"
 #include "hybridraw/v1/VimoHybridRaw.h"
 #include "standin_rt.h"
 
@@ -36,7 +38,7 @@ struct Case {
     std::function<void()> before = nullptr;  // faults, just before the run
     gluetest::Pairs properties = {};         // system properties (the property switch on when given)
     std::vector<std::string> lines = {};     // texts logged once each
-    gluetest::Pairs params = {};             // request parameters over the defaults
+    gluetest::Pairs params = {};             // request parameters over the defaults ("": left out)
     // The IPE pass's output format, "ipe_crop", "crop_type", "crop_stage" and "need_roi_crop";
     // empty: the run stops before it sets them.
     const char* ipeSettings = "17 0 5 256 1";
@@ -111,6 +113,8 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
          {"sensorMode: 0, sensorModeList: 0,0,0,0,0,0,0,0, masterPipeline: 1, physicalId: 0, zoomMode: 2"},
          {{"decision_bracket_mode", "12"}, {"previewdecision_sensor_mode", "0"}, {"capture_master_pipeline", "1"},
           {"ref_frame_index", "0"}}},
+        {"no reference", "{}", 2000, 0, withModes(fused, "v1 modes input=2 zoom=1 base=-1"), 4, nullptr, {},
+         {"base frame:-1"}, {{"ref_frame_index", ""}}},
         // Master pipelines 0 and 3 are physical cameras 2 and 4; bracket 34 is input mode 2; a
         // reference below 0 is none.
         {"master 0 zooms", "{}", 2000, 0, withModes(fused, "v1 modes input=2 zoom=2 base=1"), 4, nullptr, {},
@@ -210,7 +214,12 @@ TEST(HybridRawCaptureV1, FusedBurstOrFallbackInSlotZero) {
                 r.params().set<int>("crop_width", 32);
                 r.params().set<int>("crop_height", 24);
                 r.params().set<int>("ref_frame_index", 1);
-                for (const auto& [key, value] : c.params) r.params().setValue(key, value);
+                for (const auto& [key, value] : c.params) {
+                    if (value.empty())
+                        r.params().removeValue(key);
+                    else
+                        r.params().setValue(key, value);
+                }
                 android::Quorvel host;
                 r->pAlgoInterface = &host;
                 if (c.before) c.before();
@@ -417,6 +426,19 @@ TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
         for (const std::string& l : row.lines) expected.push_back("1 x " + l);
         EXPECT_EQ(lines, expected);
     }
+}
+
+// Each request parameter the first version's capture flow and post-process read, and the value
+// it takes while missing.
+TEST(HybridRawCaptureV1, KeyDefaultRows) {
+    using android::hybridraw1::FlowKey;
+    hrtest::expectRows(android::hybridraw1::flowKey, &android::hybridraw::KeyRow::key, {
+        {FlowKey::TenBitsEnable, "10bits_enable", 0},
+        {FlowKey::DecisionBracketMode, "decision_bracket_mode", 0},
+        {FlowKey::PreviewdecisionSensorMode, "previewdecision_sensor_mode", -1},
+        {FlowKey::CaptureMasterPipeline, "capture_master_pipeline", -1},
+        {FlowKey::RefFrameIndex, "ref_frame_index", -1},
+    });
 }
 
 }  // namespace

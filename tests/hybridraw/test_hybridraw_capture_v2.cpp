@@ -20,10 +20,12 @@
 #include "DIZQmv.h"
 #include "GlueScenario.h"
 #include "HybridRawRequest.h"
+#include "HybridRawRowCases.h"
 #include "HybridRawSlots.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "hybridraw/HybridRawPass.h"
+#include "hybridraw/v2/HybridRawV2RunKeys.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
 #include "standin_rt.h"
 
@@ -538,6 +540,19 @@ TEST(HybridRawCaptureV2, MetadataSwapIpeSettingsAndMaskUsage) {
         });
         EXPECT_EQ(lines, (std::vector<std::string>{c.expected}));
     }
+}
+
+// Each request parameter the second version's capture flow reads and the value it takes while
+// missing.
+TEST(HybridRawCaptureV2, KeyDefaultRows) {
+    using android::hybridraw2::RunKey;
+    hrtest::expectRows(android::hybridraw2::runKey, &android::hybridraw::KeyRow::key, {
+        {RunKey::CaptureFeatureType, "capture_feature_type", 0},
+        {RunKey::CaptureThermalLevel, "capture_thermal_level", -1},
+        {RunKey::AiHdSdsrEnable, "aiHd_sdsr_enable", 0},
+        {RunKey::DecisionBracketMode, "decision_bracket_mode", 0},
+        {RunKey::RefFrameIndex, "ref_frame_index", -1},
+    });
 }
 
 }  // namespace

@@ -14,10 +14,12 @@
 #include "DizPreviewDecisionTree.h"
 #include "GlueScenario.h"
 #include "HybridRawRequest.h"
+#include "HybridRawRowCases.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "hybridraw/HybridRawPass.h"
+#include "hybridraw/v2/HybridRawV2ControlKeys.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
 #include "standin_rt.h"
 
@@ -217,15 +219,15 @@ TEST(HybridRawHints, ReleaseTakesTheWholeHandleAndNeedsARequest) {
 
 TEST(HybridRawCancel, TheFlagLastsUntilACancelWithFalse) {
     struct Step {
-        const char* status;  // "algo_cancel_status"; null: no request
+        const char* status;  // "algo_cancel_status"; null: no request; "": no key
         int poll;
     };
-    for (const Step& s : {Step{"1", 1}, Step{nullptr, 0}, Step{"true", 1}, Step{"0", 0}}) {
+    for (const Step& s : {Step{"1", 1}, Step{nullptr, 0}, Step{"true", 1}, Step{"", 0}, Step{"1", 1}, Step{"0", 0}}) {
         if (s.status == nullptr) {
             EXPECT_EQ(android::hybridRawCancelV2(nullptr), 0);
         } else {
             hrtest::Request r(0);
-            r.params().setValue("algo_cancel_status", s.status);
+            if (*s.status != '\0') r.params().setValue("algo_cancel_status", s.status);
             EXPECT_EQ(android::hybridRawCancelV2(r.get()), 0);
         }
         EXPECT_EQ(android::hybridProcessCallback(nullptr), s.poll);
@@ -249,6 +251,7 @@ TEST(HybridRawPreProcess, TellsTheLibraryTheComingCaptureAndReinitialisesOnAType
         const char* zoom;  // null: absent
         int32_t want[3];
         float wantZoom;
+        const char* absent = nullptr;  // a key left out
     };
     const Case cases[] = {
         {"live photo", 63, 1, 1, 1, 26, "2.5", {2, 1, 3}, 2.5f},
@@ -259,6 +262,8 @@ TEST(HybridRawPreProcess, TellsTheLibraryTheComingCaptureAndReinitialisesOnAType
         {"feature 60", 60, 0, 0, 0, 0, "1", {3, 0, 2}, 1.0f},
         {"feature 64", 64, 0, 0, 0, 0, "1", {3, 0, 2}, 1.0f},
         {"feature 62", 62, 0, 0, 0, 0, "1", {2, 0, 2}, 1.0f},
+        {"live photo without a sensor mode", 63, 1, 1, 1, 26, "2.5", {1, 1, 3}, 2.5f, "previewdecision_sensor_mode"},
+        {"sensor mode 1 without the live photo key", 63, 1, 1, 1, 26, "2.5", {1, 1, 3}, 2.5f, "livephoto_enable"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -272,6 +277,7 @@ TEST(HybridRawPreProcess, TellsTheLibraryTheComingCaptureAndReinitialisesOnAType
             if (c.master != 7) p.set<int>("capture_master_pipeline", c.master);
             p.set<int>("decision_bracket_mode", c.bracket);
             if (c.zoom != nullptr) p.setValue("zoom_ratio", c.zoom);
+            if (c.absent != nullptr) p.removeValue(c.absent);
             android::hybridraw2::gLastInitAlgoType = 0;  // no initialisation yet in this process
             android::hybridRawRegisterItf(&s.request());
             s.note("pre " + std::to_string(android::hybridRawPreProcessItf(&s.request())));
@@ -380,6 +386,23 @@ TEST(HybridRawPass, ALateCompletionOfAnExpiredPassLeavesTheNextPassAlone) {
     pass.begin(&b);
     EXPECT_TRUE(completion());
     EXPECT_TRUE(pass.end());
+}
+
+// Each request parameter the second version's pre-process, hints and cancel read, and the value
+// it takes while missing.
+TEST(HybridRawPreProcess, KeyDefaultRows) {
+    using hybridraw2::ControlKey;
+    hrtest::expectRows(hybridraw2::controlKey, &hybridraw::KeyRow::key, {
+        {ControlKey::DecisionBracketMode, "decision_bracket_mode", 0},
+        {ControlKey::CaptureMasterPipeline, "capture_master_pipeline", -1},
+        {ControlKey::CaptureFeatureType, "capture_feature_type", 0},
+        {ControlKey::PreviewdecisionSensorMode, "previewdecision_sensor_mode", 0},
+        {ControlKey::LivephotoEnable, "livephoto_enable", 0},
+        {ControlKey::ZoomRatio, "zoom_ratio", 0.96},
+        {ControlKey::AlgoCancelStatus, "algo_cancel_status", 0},
+        {ControlKey::AlgoInnerVrmsEnable, "algo_inner_vrms_enable", 1},
+        {ControlKey::HybridrawQmv, "hybridraw_qmv", -1},
+    });
 }
 
 }  // namespace

@@ -10,9 +10,11 @@
 #include "DIZHostUtils.h"
 #include "HybridRawBytes.h"
 #include "HybridRawFourFrames.h"
+#include "HybridRawRowCases.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "hybridraw/HybridRawParams.h"
+#include "hybridraw/HybridRawPropRows.h"
 #include "hybridraw/v1/VimoHybridRaw.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
 
@@ -482,6 +484,21 @@ TEST(HybridRawParams, FirstVersionToneTablesZoomAndBypass) {
     property_set("vendor.camera.hybridraw.bypass", "");
     g_PropEnableFlag = savedSwitch;
     setPlatform(savedPlatform);
+}
+
+// Each debug property hybrid raw reads and the value it takes while unset.
+TEST(HybridRawParams, PropertyDefaultRows) {
+    using hybridraw::Prop;
+    hrtest::expectRows(hybridraw::propRow, &hybridraw::PropRow::name, {
+        {Prop::RawDebug, "vendor.camera.hybrid.raw.debug", 0},
+        {Prop::InitBypass, "vendor.camera.hybridraw.init.bypass", 0},
+        {Prop::ProcessBypass, "vendor.camera.hybridraw.process.bypass", 0},
+        {Prop::Bypass, "vendor.camera.hybridraw.bypass", 0},
+        {Prop::SwRaw2P010, "vendor.camera.hybridraw.sw.raw2p010", 0},
+        {Prop::GtmDebug, "vendor.camera.gtm.debug", 1},
+        {Prop::LinearMask, "persist.diz.hybridraw.linearmask.enable", 1},
+        {Prop::LocalHdrDebug, "tavro.diz.debug.localhdr", 0},
+    });
 }
 
 }  // namespace

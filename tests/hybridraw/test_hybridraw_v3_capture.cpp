@@ -27,6 +27,7 @@
 #include "GlueScenario.h"
 #include "HybridRawBytes.h"
 #include "HybridRawRequest.h"
+#include "HybridRawRowCases.h"
 #include "HybridRawUnits.h"
 #include "HybridRawSlots.h"
 #include "LogCapture.h"
@@ -39,6 +40,8 @@
 #include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/HybridRawPass.h"
 #include "hybridraw/VimoHybridRawInterface.h"
+#include "hybridraw/v3/HybridRawV3AlignKeys.h"
+#include "hybridraw/v3/HybridRawV3PostKeys.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 #include "standin_rt.h"
 
@@ -785,6 +788,44 @@ TEST(HybridRawV3Bokeh, HandOffLinesOfBothDarkerFrames) {
         endRequest(r, true);
     });
     EXPECT_EQ(lines, std::vector<std::string>(13, "1"));
+}
+
+// With the bokeh on the request, stage one hands it a copy of its output: the hand-off image
+// names a buffer of its own and no plane address. An output view the adapter cannot describe
+// (it answers 1) fails the pass with that code and its line.
+TEST(HybridRawV3Bokeh, StageOneCopiesItsOutputForTheBokeh) {
+    struct Case {
+        const char* what;
+        bool badView;
+        const char* expected;  // fusion result, copy buffer of its own, first-plane address, line told
+    };
+    const Case cases[] = {
+        {"copied", false, "fusion 0 own 1 plane 0 told 0"},
+        {"output view of an unknown format", true, "fusion 1 own 0 plane 0 told 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto lines = v3Session({}, [&](gluetest::Session& s) {
+            hrtest::Request r(4, 64, 48);
+            bothDarkerFrames(r);
+            fillFrames(r);
+            r->enabledAlgoList.push_back(static_cast<AlgoType>(2));
+            unit(r.get(), 76);
+            unit(r.get(), 85);
+            VimoHybridRaw3& object = *hybridraw3::gHybridRawObj;
+            const void* output = object.outputBuffer;
+            if (c.badView) object.outputPlanes.format = 0x7777;
+            const int fused = unit(r.get(), 64);
+            const ::Image* copy = hybridraw3::recordOf(r.get())->hrStageOneOutImageP010;
+            const void* buffer = copy != nullptr ? imageBuffer(*copy) : nullptr;
+            s.note("fusion " + std::to_string(fused) + " own " +
+                   std::to_string(buffer != nullptr && buffer != output ? 1 : 0) + " plane " +
+                   std::to_string(copy != nullptr && copy->planes[0].data != nullptr ? 1 : 0) + " told " +
+                   std::to_string(s.loggedMatching("prepareImage hrStageOneOutImageP010 ret: 1", ANDROID_LOG_ERROR)));
+            endRequest(r, true);
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{c.expected});
+    }
 }
 
 // Raw align refuses the capture when a buffer it hands the library cannot be had or locked (the
@@ -1613,6 +1654,43 @@ TEST(HybridRawV3Segmentation, MasksReachTheLibraryAtRawAlignInModeSixteenElseAtS
         });
         EXPECT_EQ(lines, (std::vector<std::string>{c.expected, logs[n]}));
     }
+}
+
+// Each request parameter raw align reads and the value it takes while missing.
+TEST(HybridRawV3RawAlign, KeyDefaultRows) {
+    using hybridraw3::AlignKey;
+    hrtest::expectRows(hybridraw3::alignKey, &hybridraw::KeyRow::key, {
+        {AlignKey::CaptureFeatureRemapped, "capture_feature_remapped", 0},
+        {AlignKey::RefFrameIndex, "ref_frame_index", -1},
+        {AlignKey::CaptureFeatureType, "capture_feature_type", 0},
+        {AlignKey::FullBiningQbcOpen, "full_bining_qbc_open", 0},
+        {AlignKey::PrefOutputWidth, "pref_output_width", 0},
+        {AlignKey::PrefOutputHeight, "pref_output_height", 0},
+        {AlignKey::DecisionBracketMode, "decision_bracket_mode", 0},
+        {AlignKey::UltraHdrEnable, "ultra_hdr_enable", 0},
+        {AlignKey::CaptureThermalLevel, "capture_thermal_level", -1},
+        {AlignKey::AiHdSdsrEnable, "aiHd_sdsr_enable", 0},
+        {AlignKey::JobLevel, "job_level", 5},
+        {AlignKey::CaptureUseEvminusgamma, "capture_use_evminusgamma", 0},
+        {AlignKey::HybridrawGyroDropEv0, "hybridraw_gyro_drop_ev0", -1},
+        {AlignKey::HybridrawRefEv0SbaseId, "hybridraw_ref_ev0_sbaseId", -1},
+        {AlignKey::HybridrawRefBurstMotionType, "hybridraw_ref_burst_motion_type", -1},
+        {AlignKey::AlgoSnapshotHighTemp, "algo_snapshot_high_temp", 0},
+        {AlignKey::BokehHandleToHr, "bokeh_handle_to_hr", 0},
+        {AlignKey::SunsetStatus, "sunsetStatus", 0},
+        {AlignKey::IsRefFrameAlignFailed, "is_ref_frame_align_failed", 0},
+    });
+}
+
+// Each request parameter the IPE and post stages read and the value it takes while missing.
+TEST(HybridRawV3Post, KeyDefaultRows) {
+    using hybridraw3::PostKey;
+    hrtest::expectRows(hybridraw3::postKey, &hybridraw::KeyRow::key, {
+        {PostKey::UltraHdrEnable, "ultra_hdr_enable", 0},
+        {PostKey::SunsetStatus, "sunsetStatus", 0},
+        {PostKey::JobLevel, "job_level", 5},
+        {PostKey::SizeMode, "size_mode", 0},
+    });
 }
 
 }  // namespace

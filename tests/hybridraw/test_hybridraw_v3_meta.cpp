@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <tuple>
@@ -18,11 +19,13 @@
 #include "DIZHostUtils.h"
 #include "DIZMemTrace.h"
 #include "HybridRawRequest.h"
+#include "HybridRawRowCases.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "dizcommon/DIZKeyValue.h"
 #include "hybridraw/HybridRawLifecycle.h"
 #include "hybridraw/v3/HybridRawV3Meta.h"
+#include "hybridraw/v3/HybridRawV3ParamKeys.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 
 using namespace android;
@@ -1074,6 +1077,16 @@ TEST(HybridRawV3Params, CaptureModeAndBracketCodes) {
         EXPECT_EQ(linesAt(log.take(), "INFO", "HRupderWaterMode captureMode:12!!!"), c.captureCode == 12 ? 1u : 0u);
         EXPECT_EQ(hybridRawGetBracketModeV3(r.get(), c.bracket), c.bracketCode);
     }
+    // Without any of the keys: their defaults, as logged.
+    {
+        Request r(1);
+        LogMasksOn masks;
+        LogCapture log;
+        EXPECT_EQ(hybridRawGetBracketModeV3(r.get(), 32), 0);
+        EXPECT_EQ(linesAt(log.take(), "INFO",
+                          "captureFeatureType: 0 motionCaptureEnable:0 burstCaptureType:-1 burstShotIsFlicker:0 aisState: -1"),
+                  1u);
+    }
     // The professional code, also logged.
     const auto prof = [](AlgoProcessData* data, int bracket, int code) {
         LogMasksOn masks;
@@ -1189,10 +1202,18 @@ TEST(HybridRawV3Params, FillingTheFramesAndTheTwoDolEvList) {
             reinterpret_cast<void*>(static_cast<uintptr_t>(r.params().get<long long>("hybridRawMetadata", 0))));
         r.params().removeValue("hybridRawMetadata");
     }
-    // Without the request's switches: no live photo, aspect mode -1, no macro close-up.
+    // Without the request's switches: no live photo, aspect mode -1, no macro close-up, no burst
+    // type, ui zoom -1 and zoom 1.
     {
         Staged d(1);
+        LogMasksOn masks;
+        LogCapture log;
         ASSERT_EQ(hybridRawSetProcessParamV3(d.r.get()), 0);
+        const std::vector<LogLine> all = log.take();
+        EXPECT_EQ(linesAt(all, "INFO", " crop rect baseIdx:0 gIsHR2Dol:0 burstCaptureType:-1 motionCaptureEnable:0"), 1u);
+        EXPECT_EQ(linesAt(all, "INFO", "zoom ratio:1.000000"), 1u);
+        EXPECT_EQ(d.meta(0).burstCaptureType, -1);
+        EXPECT_FLOAT_EQ(d.meta(0).uiZoomFactor, -1.0f);
         EXPECT_EQ(d.meta(0).livephotoMode, 1);
         EXPECT_EQ(d.params->aspectMode, -1);
         EXPECT_EQ(d.params->macroCloseUpEnable, 0);
@@ -1358,7 +1379,8 @@ TEST(HybridRawV3PreProcess, SensorModeAndShutterLag) {
     const Row rows[] = {{56, nullptr, nullptr, 3}, {60, nullptr, nullptr, 3}, {64, nullptr, nullptr, 3},
                         {72, nullptr, nullptr, 3}, {78, nullptr, nullptr, 3}, {52, nullptr, nullptr, 2},
                         {62, nullptr, nullptr, 2}, {63, "1", "1", 2},          {63, "1", "0", 1},
-                        {63, "0", "1", 1},         {10, "1", "1", 1},          {0, nullptr, nullptr, 1}};
+                        {63, "0", "1", 1},         {10, "1", "1", 1},          {0, nullptr, nullptr, 1},
+                        {63, nullptr, "1", 1},     {63, "1", nullptr, 1}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.feature);
         Request r(1);
@@ -1511,6 +1533,25 @@ TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) 
         EXPECT_EQ(hybridRawGetPreprocessEvlist(request, out, 2, 0), -1);
         EXPECT_EQ(linesAt(log.take(), "ERROR", want), 1u) << want;
     }
+}
+
+// Each request parameter the process parameter fill reads and the value it takes while missing.
+TEST(HybridRawV3Params, KeyDefaultRows) {
+    using hybridraw3::ParamKey;
+    hrtest::expectRows(hybridraw3::paramKey, &hybridraw::KeyRow::key, {
+        {ParamKey::CaptureFeatureType, "capture_feature_type", 0},
+        {ParamKey::UnderWaterStatus, "under_water_status", 0},
+        {ParamKey::FullBiningQbcOpen, "full_bining_qbc_open", 0},
+        {ParamKey::MotionCaptureEnable, "motion_capture_enable", 0},
+        {ParamKey::BurstCaptureType, "burst_capture_type", -1},
+        {ParamKey::BurstCaptureIsFlicker, "burst_capture_is_flicker", 0},
+        {ParamKey::AisState, "ais_state", -1},
+        {ParamKey::LivephotoEnable, "livephoto_enable", 0},
+        {ParamKey::ZoomDisplayRatio, "zoom_display_ratio", -1.0},
+        {ParamKey::ZoomRatio, "zoom_ratio", 1.0},
+        {ParamKey::SizeMode, "size_mode", -1},
+        {ParamKey::MacroCloseupEnable, "macro_closeup_enable", 0},
+    });
 }
 
 }  // namespace

@@ -13,11 +13,13 @@
 #include "GlueScenario.h"
 #include "HybridRawBytes.h"
 #include "HybridRawRequest.h"
+#include "HybridRawRowCases.h"
 #include "HybridRawUnits.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "dizcommon/AlgoProcessData.h"
 #include "hybridraw/HybridRawTuning.h"
+#include "hybridraw/v3/HybridRawV3PreKeys.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 #include "system/camera_metadata.h"
 
@@ -168,6 +170,28 @@ TEST(HybridRawV3PreProcess, ReferenceFrameChoosesTheBaseAndTheMetadata) {
         });
         EXPECT_EQ(lines, (std::vector<std::string>{std::string("record ") + c.record, std::string("pre ") + c.pre}));
     }
+}
+
+// Each request parameter stage-one init and the pre-process read and the value it takes while
+// missing.
+TEST(HybridRawV3PreProcess, KeyDefaultRows) {
+    using hybridraw3::PreKey;
+    hrtest::expectRows(hybridraw3::preKey, &hybridraw::KeyRow::key, {
+        {PreKey::DecisionBracketMode, "decision_bracket_mode", 0},
+        {PreKey::HybridrawPreprocessSensorgain, "hybridraw_preprocess_sensorgain", 0.0},
+        {PreKey::ZoomDisplayRatio, "zoom_display_ratio", -1.0},
+        {PreKey::HybridrawRefMotionTypeModel, "hybridraw_ref_motion_type_model", -1},
+        {PreKey::MotionCaptureEnable, "motion_capture_enable", 0},
+        {PreKey::BurstCaptureType, "burst_capture_type", -1},
+        {PreKey::CaptureFeatureType, "capture_feature_type", 0},
+        {PreKey::RefFrameIndex, "ref_frame_index", -1},
+        {PreKey::CaptureThermalLevel, "capture_thermal_level", -1},
+        {PreKey::JobLevel, "job_level", 5},
+        {PreKey::IsRefFrameAlignFailed, "is_ref_frame_align_failed", 0},
+        {PreKey::AlgoSnapshotHighTemp, "algo_snapshot_high_temp", -1},
+        {PreKey::PreviewdecisionSensorMode, "previewdecision_sensor_mode", 0},
+        {PreKey::LivephotoEnable, "livephoto_enable", 0},
+    });
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ void fillTables() {
     std::memcpy(p.gamma_table_x, s.gammaX, 256 * sizeof(float));
     std::memcpy(p.gamma_table_y, s.gammaY, 256 * sizeof(float));
     if (p.gamma_table_len >= kHybridRawGammaEntries) p.gamma_table_x[256] = p.gamma_table_y[256] = 1023.0f;
-    p.gtm_enable = debugProperty("vendor.camera.gtm.debug", 1);
+    p.gtm_enable = debugProperty(hybridraw::Prop::GtmDebug);
     if (getPlatform() == 2) p.gtm_enable = 0;
     p.gtm_table_len = kHybridRawGammaEntries;
     for (int i = 0; i < 256; ++i) p.gtm_table_x[i] = p.gtm_table_y[i] = static_cast<float>(s.gtmCurve[i]) / 4096.0f;
@@ -105,7 +105,7 @@ int hybridRawSetProcessParam(AlgoProcessData* data) {
                   p.cropRegion);
     for (int k = 0; k < 4; ++k) gSensorInfo.cropRect[k] = int32_t(rect[k]);
 
-    p.bypassEnable = debugProperty("vendor.camera.hybridraw.bypass", 0);
+    p.bypassEnable = debugProperty(hybridraw::Prop::Bypass);
     p.baseFrameFusionEnable = 0;
     p.highlightLSCEnable = 0;
     p.isSecondPass = 0;

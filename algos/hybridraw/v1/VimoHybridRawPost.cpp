@@ -14,10 +14,13 @@
 #include "hybridraw/HybridRawFallback.h"
 #include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/HybridRawRun.h"
+#include "hybridraw/v1/HybridRawV1FlowKeys.h"
 #include "hybridraw/v1/VimoHybridRaw.h"
 
 namespace android {
 
+using hybridraw1::FlowKey;
+using hybridraw1::flowKey;
 using hybridraw1::gHybridRawObj;
 using hybridraw1::gProcessParams;
 
@@ -38,7 +41,7 @@ int hybridRawPostProcess(AlgoProcessData* data) {
                  static_cast<void*>(gHybridRawObj));
         return -1;
     }
-    const bool dumps = hybridraw::debugProperty("vendor.camera.hybrid.raw.debug", 0) != 0;
+    const bool dumps = hybridraw::debugProperty(hybridraw::Prop::RawDebug) != 0;
     const int64_t start = getPresentTime();
     Image* record = hybridraw::nativeImages(1);
     if (record == nullptr) {
@@ -74,7 +77,7 @@ int hybridRawPostProcess(AlgoProcessData* data) {
     bool outLocked = false;
     if (result == 0) {
         DIZParamsHolder& p = *data->pParamsHolder;
-        const int format = hybridraw::outputFormat(p.get<bool>("10bits_enable", false));
+        const int format = hybridraw::outputFormat(hybridraw::paramOf<bool>(p, flowKey(FlowKey::TenBitsEnable)));
         const int cropW = p.get<int>("crop_width", gProcessParams.width);
         const int cropH = p.get<int>("crop_height", gProcessParams.height);
         if (cropW <= 0 || cropH <= 0 ||

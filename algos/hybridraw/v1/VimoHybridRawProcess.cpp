@@ -22,13 +22,17 @@
 #include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/HybridRawPass.h"
 #include "hybridraw/HybridRawRun.h"
+#include "hybridraw/v1/HybridRawV1FlowKeys.h"
 #include "hybridraw/v1/VimoHybridRaw.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
 
 namespace android {
 
 using hybridraw::debugProperty;
+using hybridraw::paramOf;
 using hybridraw::passStateV1;
+using hybridraw1::FlowKey;
+using hybridraw1::flowKey;
 using hybridraw1::gHybridRawObj;
 using hybridraw1::gProcessParams;
 
@@ -41,10 +45,10 @@ int inputModeOf(int bracket) {
 }
 
 int zoomModeOf(DIZParamsHolder& p, int bracket) {
-    const int sensorMode = p.get<int>("previewdecision_sensor_mode", -1);
+    const int sensorMode = paramOf<int>(p, flowKey(FlowKey::PreviewdecisionSensorMode));
     int32_t list[8] = {};
     p.getArray<int32_t>("previewdecision_sensor_mode_list", list, 8);
-    const int master = p.get<int>("capture_master_pipeline", -1);
+    const int master = paramOf<int>(p, flowKey(FlowKey::CaptureMasterPipeline));
     static const int kPhysical[4] = {2, 0, 3, 4};
     const int physical = master >= 0 && master <= 3 ? kPhysical[master] : -1;
     const bool listed = physical >= 0 && physical < 8 && list[physical] == 1;
@@ -109,7 +113,7 @@ int hybridRawCancel(AlgoProcessData* data) { return data == nullptr ? 0 : -1; }
 int hybridRawProcess(AlgoProcessData* data) {
     DIZTraceScope trace("hybridRawProcess");
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcess E");
-    if (debugProperty("vendor.camera.hybridraw.process.bypass", 0) != 0) {
+    if (debugProperty(hybridraw::Prop::ProcessBypass) != 0) {
         DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcess bypass");
         return -1;
     }
@@ -120,21 +124,21 @@ int hybridRawProcess(AlgoProcessData* data) {
     const int frames = std::min<int>(data->frameNum, AlgoProcessData::kMaxBuffers);
     hybridRawSetThreadPriority();
     DIZParamsHolder& p = *data->pParamsHolder;
-    const bool dumps = debugProperty("vendor.camera.hybrid.raw.debug", 0) != 0;
+    const bool dumps = debugProperty(hybridraw::Prop::RawDebug) != 0;
     const int64_t start = getPresentTime();
     hybridraw1::gDumpName = hybridraw::dumpName(data);
     if (dumps) createDumpDirectory(DIZDump::getDumpPath() + "hybridRawDump/");
-    p.setValue("ipe_output_buffer_format", p.get<bool>("10bits_enable", false) ? "2141391882" : "17");
+    p.setValue("ipe_output_buffer_format", paramOf<bool>(p, flowKey(FlowKey::TenBitsEnable)) ? "2141391882" : "17");
     p.setValue("ipe_crop", "0");
     p.setValue("crop_type", "5");
     p.setValue("crop_stage", "256");
     p.setValue("need_roi_crop", "1");
     std::memset(&gProcessParams, 0, sizeof(gProcessParams));
     std::memset(&hybridraw1::gSensorInfo, 0, sizeof(hybridraw1::gSensorInfo));
-    const int bracket = p.get<int>("decision_bracket_mode", 0);
+    const int bracket = paramOf<int>(p, flowKey(FlowKey::DecisionBracketMode));
     gProcessParams.inputMode = inputModeOf(bracket);
     gProcessParams.data_zoom_mode = zoomModeOf(p, bracket);
-    int base = p.get<int>("ref_frame_index", -1);
+    int base = paramOf<int>(p, flowKey(FlowKey::RefFrameIndex));
     if (base < 0 || base >= data->frameNum) base = -1;
     gProcessParams.baseFrame = base;
     DIZ_LOGI(ALGO_HYBRIDRAW, "base frame:%d", base);

@@ -14,12 +14,17 @@
 #include "DIZQmv.h"
 #include "DIZStepInputs.h"
 #include "DizPreviewDecisionTree.h"
+#include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/HybridRawPass.h"
+#include "hybridraw/v2/HybridRawV2ControlKeys.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
 
 namespace android {
 
+using hybridraw::paramOf;
 using hybridraw::passStateV2;
+using hybridraw2::ControlKey;
+using hybridraw2::controlKey;
 using hybridraw2::gHybridRawObj;
 
 namespace {
@@ -38,7 +43,7 @@ auto withCurrentRequest(Fn fn) -> decltype(fn(static_cast<AlgoProcessData*>(null
 }
 
 int sensorModeOf(DIZParamsHolder& p) {
-    switch (p.get<int>("capture_feature_type", 0)) {
+    switch (paramOf<int>(p, controlKey(ControlKey::CaptureFeatureType))) {
         case 56:
         case 60:
         case 64:
@@ -48,7 +53,7 @@ int sensorModeOf(DIZParamsHolder& p) {
         case 62:
             return 2;
         case 63:
-            return p.get<int>("previewdecision_sensor_mode", 0) == 1 && p.get<int>("livephoto_enable", 0) != 0 ? 2 : 1;
+            return paramOf<int>(p, controlKey(ControlKey::PreviewdecisionSensorMode)) == 1 && paramOf<int>(p, controlKey(ControlKey::LivephotoEnable)) != 0 ? 2 : 1;
         default:
             return 1;
     }
@@ -70,7 +75,7 @@ int addVrms(AlgoProcessData* request, int32_t event) {
     if (gHybridRawObj == nullptr) return 0;
     DIZParamsHolder& p = *request->pParamsHolder;
     DIZ_LOGI(ALGO_HYBRIDRAW, "isInnerTuneloEnable:%d", gHybridRawObj->isInnerTuneloEnable);
-    if (!p.get<bool>("algo_inner_vrms_enable", true) || DizPreviewDecisionTree::mIsQuickShot.load()) return 0;
+    if (!paramOf<bool>(p, controlKey(ControlKey::AlgoInnerVrmsEnable)) || DizPreviewDecisionTree::mIsQuickShot.load()) return 0;
     if (gHybridRawObj->isInnerTuneloEnable == 0) return 0;
     const int64_t handle =
         event >= 204 ? DIZQmv::getInstance()->acquireQMVEvent(event, gHybridRawObj->durTuneloTimeout) : -1;
@@ -84,11 +89,11 @@ int releaseVrms(AlgoProcessData* request) {
     if (!checkRequest(request)) return -1;
     if (gHybridRawObj == nullptr) return 0;
     DIZParamsHolder& p = *request->pParamsHolder;
-    if (!p.get<bool>("algo_inner_vrms_enable", true)) return 0;
+    if (!paramOf<bool>(p, controlKey(ControlKey::AlgoInnerVrmsEnable))) return 0;
     if (gHybridRawObj->isInnerTuneloEnable == 0) return 0;
     DizPreviewDecisionTree::mAlgoTuneloRequest.store(-1);
     // The handle is 64-bit; an int would cut handles above 2^31.
-    DIZQmv::getInstance()->releaseQMV(p.get<int64_t>("hybridraw_qmv", -1));
+    DIZQmv::getInstance()->releaseQMV(paramOf<int64_t>(p, controlKey(ControlKey::HybridrawQmv)));
     p.removeValue("hybridraw_qmv");
     DIZ_LOGI(ALGO_HYBRIDRAW, "releaseHybridRawVrms OK!");
     return 0;
@@ -132,7 +137,7 @@ void hintEvent(int type) {
         if (!checkRequest(request)) return 0;
         tInCallback = true;
         tCallbackRequest = request;
-        const int64_t held = request->pParamsHolder->get<int64_t>("hybridraw_qmv", -1);
+        const int64_t held = paramOf<int64_t>(*request->pParamsHolder, controlKey(ControlKey::HybridrawQmv));
         if (held != -1 && gHybridRawObj != nullptr) gHybridRawObj->cancelInnerSchedQMV(nullptr, 0);
         int event = type;
         if (gHybridRawObj != nullptr) gHybridRawObj->applyInnerSchedQMV(&event, 0);
@@ -179,7 +184,7 @@ int VimoHybridRaw2::cancelInnerSchedQMV(void* /*param*/, int /*event*/) {
 int hybridRawCancelV2(AlgoProcessData* data) {
     DIZ_LOGI(ALGO_HYBRIDRAW, "E");
     bool status = false;
-    if (data != nullptr && data->pParamsHolder != nullptr) status = data->pParamsHolder->get<bool>("algo_cancel_status", false);
+    if (data != nullptr && data->pParamsHolder != nullptr) status = paramOf<bool>(*data->pParamsHolder, controlKey(ControlKey::AlgoCancelStatus));
     gCancelFlag.store(status, std::memory_order_release);
     DIZ_LOGI(ALGO_HYBRIDRAW, "X");
     return 0;
@@ -237,10 +242,10 @@ int hybridRawPreProcessV2(AlgoProcessData* data) {
     }
     DIZParamsHolder& p = *data->pParamsHolder;
     static HybridRawPreProcessInfo info;
-    info.inputMode = hybridRawGetBracketMode(p.get<int>("decision_bracket_mode", 0));
-    info.pipelineMode = pipelineModeOf(p.get<int>("capture_master_pipeline", -1));
+    info.inputMode = hybridRawGetBracketMode(paramOf<int>(p, controlKey(ControlKey::DecisionBracketMode)));
+    info.pipelineMode = pipelineModeOf(paramOf<int>(p, controlKey(ControlKey::CaptureMasterPipeline)));
     info.sensorMode = sensorModeOf(p);
-    info.zoomFactor = static_cast<float>(p.get<double>("zoom_ratio", 0.96));
+    info.zoomFactor = static_cast<float>(paramOf<double>(p, controlKey(ControlKey::ZoomRatio)));
     DIZ_LOGI(ALGO_HYBRIDRAW, "zoom ratio:%f", static_cast<double>(info.zoomFactor));
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawPreProcessV2 sensor mode:%d, pipeline mode:%d, input mode:%d, zoom factor:%f",
              info.sensorMode, info.pipelineMode, info.inputMode, static_cast<double>(info.zoomFactor));

@@ -114,7 +114,7 @@ int hybridRawSetProcessParamV2(AlgoProcessData* data) {
         }
         if (fillFrame(data, i, feature, dst, *m) != 0) return -1;
     }
-    gProcessParams.bypass = debugProperty("vendor.camera.hybridraw.bypass", 0);
+    gProcessParams.bypass = debugProperty(hybridraw::Prop::Bypass);
     return 0;
 }
 

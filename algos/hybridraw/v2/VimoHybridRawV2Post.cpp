@@ -92,7 +92,7 @@ int hybridRawPostProcessV2(AlgoProcessData* data) {
             if (result != 0)
                 DIZ_LOGE(ALGO_HYBRIDRAW, "prepare input error, bufferPlanes: %p image: %p",
                          static_cast<void*>(&inPlanes), static_cast<void*>(&inImage));
-            const bool dumps = hybridraw::debugProperty("vendor.camera.hybrid.raw.debug", 0) != 0;
+            const bool dumps = hybridraw::debugProperty(hybridraw::Prop::RawDebug) != 0;
             if (result == 0 && dumps) dumpYuv(data, inImage, inPlanes.size, "in");
             DizBufferPlanes outPlanes;
             Image outImage{};

@@ -18,6 +18,7 @@
 #include "hybridraw/HybridRawFaceWriteback.h"
 #include "hybridraw/HybridRawFallback.h"
 #include "hybridraw/HybridRawMeta.h"
+#include "hybridraw/v2/HybridRawV2RunKeys.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
 #include "hybridraw/v2/VimoHybridRawV2Run.h"
 
@@ -26,6 +27,8 @@ namespace android {
 using hybridraw2::CaptureRun;
 using hybridraw2::gHybridRawObj;
 using hybridraw2::gProcessParams;
+using hybridraw2::RunKey;
+using hybridraw2::runKey;
 
 namespace {
 
@@ -93,7 +96,7 @@ void shiftFaces(CaptureRun& run) {
 
 int hybridRawProcessV2(AlgoProcessData* data) {
     DIZTraceScope trace("hybridRawProcess");
-    if (hybridraw::debugProperty("vendor.camera.hybridraw.process.bypass", 0) != 0) {
+    if (hybridraw::debugProperty(hybridraw::Prop::ProcessBypass) != 0) {
         DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcess bypass");
         return -1;
     }
@@ -106,7 +109,7 @@ int hybridRawProcessV2(AlgoProcessData* data) {
     const int capMode = static_cast<int>(data->capMode);
     DIZ_LOGI(ALGO_HYBRIDRAW, "basicToneEnable:%d, capMode:%d", isAlgoEnabled(data, static_cast<AlgoType>(78)) ? 1 : 0,
              capMode);
-    const int feature = p.get<int>("capture_feature_type", 0);
+    const int feature = hybridraw::paramOf<int>(p, runKey(RunKey::CaptureFeatureType));
     DIZ_LOGI(ALGO_HYBRIDRAW, "captureFeatureType:%d", feature);
     p.setValue("need_roi_crop", "0");
     hybridraw2::gIsHR2Dol = 0;

@@ -19,10 +19,13 @@
 #include "hybridraw/HybridRawLocalHdr.h"
 #include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/HybridRawPass.h"
+#include "hybridraw/v2/HybridRawV2RunKeys.h"
 #include "hybridraw/v2/VimoHybridRawV2.h"
 
 namespace android {
 namespace hybridraw2 {
+
+using hybridraw::paramOf;
 
 HybridRawLibParameters gLibParameters{};
 
@@ -109,7 +112,7 @@ CaptureRun::~CaptureRun() {
 }
 
 void startCapture(CaptureRun& run) {
-    run.dumps = hybridraw::debugProperty("vendor.camera.hybrid.raw.debug", 0) != 0;
+    run.dumps = hybridraw::debugProperty(hybridraw::Prop::RawDebug) != 0;
     DIZ_LOGI(ALGO_HYBRIDRAW, "pictureTitle:%s", run.p.getValue("picture_title").c_str());
     run.start = getPresentTime();
     gDumpName = hybridraw::dumpName(run.data);
@@ -129,17 +132,17 @@ int fillRecord(CaptureRun& run, bool professional) {
     run.colorLux = static_cast<float*>(DIZMemTrace::Native::calloc(kHybridRawMaxFrames, sizeof(float), __FILE__, __LINE__));
     r.colorLux = run.colorLux;
     r.colorLuxCount = run.count;
-    r.thermalLevel = run.p.get<int>("capture_thermal_level", -1);
-    run.bracket = run.p.get<int>("decision_bracket_mode", 0);
+    r.thermalLevel = paramOf<int>(run.p, runKey(RunKey::CaptureThermalLevel));
+    run.bracket = paramOf<int>(run.p, runKey(RunKey::DecisionBracketMode));
     if (professional) {
         gSensorInfo.inputMode = hybridRawGetBracketModeProf(run.data, run.bracket);
         DIZ_LOGI(ALGO_HYBRIDRAW, "inputMode: %d, thermal level: %d", gSensorInfo.inputMode, r.thermalLevel);
     } else {
-        r.IsOpenSD = run.p.get<int>("aiHd_sdsr_enable", 0);
+        r.IsOpenSD = paramOf<int>(run.p, runKey(RunKey::AiHdSdsrEnable));
         r.switchSDToGanEnable = hyrbidrawGetSwitchSDToGANInfo(run.data, r.IsOpenSD);
         gSensorInfo.inputMode = hybridRawGetBracketMode(run.bracket);
     }
-    const int ref = run.p.get<int>("ref_frame_index", -1);
+    const int ref = paramOf<int>(run.p, runKey(RunKey::RefFrameIndex));
     r.baseFrameIndex = ref >= 0 && ref < run.count ? ref : -1;
     if (professional)
         DIZ_LOGI(ALGO_HYBRIDRAW, "base frame:%d", r.baseFrameIndex);
@@ -162,7 +165,7 @@ int fillRecord(CaptureRun& run, bool professional) {
     r.height = static_cast<int32_t>(desc.height);
     gP010Width = r.width;
     gP010Height = r.height;
-    if (!professional && run.p.get<int>("capture_feature_type", 0) == 72)
+    if (!professional && paramOf<int>(run.p, runKey(RunKey::CaptureFeatureType)) == 72)
         hybridrawGet10XQBCConfig(run.data, gP010Width, gP010Height);
     if (!professional)
         DIZ_LOGI(ALGO_HYBRIDRAW, " process desc width:%d, height:%d, outputWidthP010 %d, outputHeightP010: %d", r.width,
@@ -337,7 +340,8 @@ void maskToLocalHdr(CaptureRun& run) {
 }
 
 void copyZslExif(AlgoProcessData* data) {
-    hybridraw::copyZslExif(data, data->pParamsHolder->get<int>("decision_bracket_mode", 0), false);
+    hybridraw::copyZslExif(data, paramOf<int>(*data->pParamsHolder, runKey(RunKey::DecisionBracketMode)),
+                           false);
 }
 
 }  // namespace hybridraw2

@@ -3,8 +3,6 @@
 // working buffers.
 #include "hybridraw/v3/VimoHybridRawV3.h"
 
-#include <cutils/properties.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +14,7 @@
 #include "DIZParamsHolder.h"
 #include "DIZStepInputs.h"
 #include "DIZTimeCalculater.h"
+#include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/VimoHybridRawInterface.h"
 #include "hybridraw/v3/HybridRawV3Bokeh.h"
 
@@ -62,11 +61,6 @@ struct CameraModeRow {
 };
 constexpr CameraModeRow kCameraModes[] = {{1, 16}, {2, 2}, {3, 4}, {4, 8}};
 
-bool propertySet(const char* key) {
-    char value[PROPERTY_VALUE_MAX] = {};
-    property_get(key, value, "0");
-    return std::strtol(value, nullptr, 10) != 0;
-}
 
 void releaseBuffer(void*& buffer) {
     if (buffer == nullptr) return;
@@ -89,8 +83,8 @@ bool professionalMode(const AlgoProcessData* data) {
 }
 
 bool unitsBypassed() {
-    if (!g_PropEnableFlag) return false;
-    if (!propertySet("vendor.camera.hybridraw.init.bypass") || !propertySet("vendor.camera.hybridraw.sw.raw2p010"))
+    if (hybridraw::debugProperty(hybridraw::Prop::InitBypass) == 0 ||
+        hybridraw::debugProperty(hybridraw::Prop::SwRaw2P010) == 0)
         return false;
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRaw bypass, return");
     return true;

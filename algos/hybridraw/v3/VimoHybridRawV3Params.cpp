@@ -16,11 +16,14 @@
 #include "hybridraw/HybridRawTuning.h"
 #include "hybridraw/v3/HybridRawV3HdrTransform.h"
 #include "hybridraw/v3/HybridRawV3Meta.h"
+#include "hybridraw/v3/HybridRawV3ParamKeys.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 
 namespace android {
 
 using namespace hybridraw;
+using hybridraw3::ParamKey;
+using hybridraw3::paramKey;
 
 namespace {
 
@@ -60,10 +63,6 @@ HybridRawMetadata* frameRecord(AlgoProcessData* data, int i) {
         return nullptr;
     }
     return params->metaDatas[i];
-}
-
-bool paramBool(AlgoProcessData* data, const char* key) {
-    return data != nullptr && data->pParamsHolder != nullptr && data->pParamsHolder->get<bool>(key, false);
 }
 
 }  // namespace
@@ -113,12 +112,12 @@ int hybridrawGetCaptureModeV3(AlgoProcessData* data) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "pParam is nullptr");
         return 0;
     }
-    const int f = paramInt(data, "capture_feature_type", 0);
-    if (paramBool(data, "under_water_status")) {
+    const int f = paramInt(data, paramKey(ParamKey::CaptureFeatureType));
+    if (paramBool(data, paramKey(ParamKey::UnderWaterStatus))) {
         DIZ_LOGI(ALGO_HYBRIDRAW, "HRupderWaterMode captureMode:%d!!!", 12);
         return 12;
     }
-    if (f == 77) return paramBool(data, "full_bining_qbc_open") ? 8 : 1;
+    if (f == 77) return paramBool(data, paramKey(ParamKey::FullBiningQbcOpen)) ? 8 : 1;
     if (DIZUtils::isMasterModeHighResolution(data)) return f == 56 || f == 60 ? 4 : 5;
     if (f == 72) return 6;
     const int mode = static_cast<int>(data->capMode);
@@ -128,11 +127,11 @@ int hybridrawGetCaptureModeV3(AlgoProcessData* data) {
 }
 
 int hybridRawGetBracketModeV3(AlgoProcessData* data, int bracketMode) {
-    const int f = paramInt(data, "capture_feature_type", 0);
-    const int motion = paramInt(data, "motion_capture_enable", 0);
-    const int burst = paramInt(data, "burst_capture_type", -1);
-    const int flicker = paramInt(data, "burst_capture_is_flicker", 0);
-    const int ais = paramInt(data, "ais_state", -1);
+    const int f = paramInt(data, paramKey(ParamKey::CaptureFeatureType));
+    const int motion = paramInt(data, paramKey(ParamKey::MotionCaptureEnable));
+    const int burst = paramInt(data, paramKey(ParamKey::BurstCaptureType));
+    const int flicker = paramInt(data, paramKey(ParamKey::BurstCaptureIsFlicker));
+    const int ais = paramInt(data, paramKey(ParamKey::AisState));
     DIZ_LOGI(ALGO_HYBRIDRAW, "bracketMode: %d", bracketMode);
     DIZ_LOGI(ALGO_HYBRIDRAW,
              "captureFeatureType: %d motionCaptureEnable:%d burstCaptureType:%d burstShotIsFlicker:%d aisState: %d", f,
@@ -144,7 +143,7 @@ int hybridRawGetBracketModeV3(AlgoProcessData* data, int bracketMode) {
 }
 
 int hybridRawGetBracketModeProfV3(AlgoProcessData* data, int bracketMode) {
-    const int f = paramInt(data, "capture_feature_type", 0);
+    const int f = paramInt(data, paramKey(ParamKey::CaptureFeatureType));
     DIZ_LOGI(ALGO_HYBRIDRAW, "bracketMode: %d", bracketMode);
     DIZ_LOGI(ALGO_HYBRIDRAW, "captureFeatureType: %d", f);
     int code = 15;
@@ -214,14 +213,14 @@ int fillFrame(AlgoProcessData* data, int i, int base, int burstType, int feature
     fillFrameExposure(m, first);
     fillTuningFields(data, m, s, c.turnONTMC, c.turnONTMCEV, c.eVFixAE, c.ipeGamma);
     m.captureMode = hybridrawGetCaptureModeV3(data);
-    r.livephotoMode = paramInt(data, "livephoto_enable", 0) != 0 ? 2 : 1;
+    r.livephotoMode = paramInt(data, paramKey(ParamKey::LivephotoEnable)) != 0 ? 2 : 1;
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridrawGetCaptureModeV3: %d livephotoMode:%d", m.captureMode, r.livephotoMode);
     r.shutterLag = feature == 77 ? (isPslFrame(data, frameMeta(data, i)) ? 2 : 1) : 0;
     DIZ_LOGI(ALGO_HYBRIDRAW, "index:%d, ev:%d, metaEV:%d, shutterLag %d", i, m.EV, m.MetaEV, r.shutterLag);
     hybridrawGetSensorMode(data, i, feature);
-    r.uiZoomFactor = static_cast<float>(paramDouble(data, "zoom_display_ratio", -1.0));
+    r.uiZoomFactor = static_cast<float>(paramDouble(data, paramKey(ParamKey::ZoomDisplayRatio)));
     DIZ_LOGI(ALGO_HYBRIDRAW, "ui zoom ratio:%f", static_cast<double>(r.uiZoomFactor));
-    const double zoom = paramDouble(data, "zoom_ratio", 1.0);
+    const double zoom = paramDouble(data, paramKey(ParamKey::ZoomRatio));
     DIZ_LOGI(ALGO_HYBRIDRAW, "zoom ratio:%f", zoom);
     const float baseRatio = m.data_zoom_mode == 2 || m.data_zoom_mode == 3 ? s.baseRatio[1] : s.baseRatio[0];
     m.zoomFactor = static_cast<float>(zoom / baseRatio);
@@ -231,7 +230,7 @@ int fillFrame(AlgoProcessData* data, int i, int base, int burstType, int feature
         DIZ_LOGE(ALGO_HYBRIDRAW, "cropWidth: %d, cropHeight: %d", cw, ch);
         return -1;
     }
-    params.aspectMode = paramInt(data, "size_mode", -1);
+    params.aspectMode = paramInt(data, paramKey(ParamKey::SizeMode));
     params.aspectWidth = cw;
     params.aspectHeight = ch;
     DIZ_LOGI(ALGO_HYBRIDRAW, "aspectMode: %d aspectWidth: %d aspectHeight: %d", params.aspectMode, cw, ch);
@@ -261,8 +260,8 @@ int hybridRawSetProcessParamV3(AlgoProcessData* data) {
     DIZParamsHolder& p = *data->pParamsHolder;
     const int frames = std::max(0, std::min(params->frameNum, kHybridRawMaxLibFrames));
     const int base = baseFrameOrZero(data);
-    const int motion = paramInt(data, "motion_capture_enable", 0);
-    const int burstType = motion == 1 ? 2 : paramInt(data, "burst_capture_type", -1);
+    const int motion = paramInt(data, paramKey(ParamKey::MotionCaptureEnable));
+    const int burstType = motion == 1 ? 2 : paramInt(data, paramKey(ParamKey::BurstCaptureType));
     DIZ_LOGI(ALGO_HYBRIDRAW, " crop rect baseIdx:%d gIsHR2Dol:%d burstCaptureType:%d motionCaptureEnable:%d", base,
              c.isHR2Dol, burstType, motion);
     camera_metadata* baseMeta = frameMeta(data, base);
@@ -294,8 +293,8 @@ int hybridRawSetProcessParamV3(AlgoProcessData* data) {
     const bool lscTag = firstValue(vendorTag(data, baseMeta, "com.tavro.local.gain.to.lsc"), &lscMode);
     const int lscIndex = lscTag && (lscMode == 1 || lscMode == 2) ? base : data->frameNum - 1;
     DIZ_LOGI(ALGO_HYBRIDRAW, "baseIdx %d lscTableIndex %d ", base, lscIndex);
-    const int feature = paramInt(data, "capture_feature_type", 0);
-    if (feature == 77 && paramBool(data, "full_bining_qbc_open")) {
+    const int feature = paramInt(data, paramKey(ParamKey::CaptureFeatureType));
+    if (feature == 77 && paramBool(data, paramKey(ParamKey::FullBiningQbcOpen))) {
         PictureSize size{c.outputWidthP010, c.outputHeightP010};
         hybridrawGet25MOutputSize(data, size);
         c.outputWidthP010 = size.width;
@@ -324,9 +323,9 @@ int hybridRawSetProcessParamV3(AlgoProcessData* data) {
     p.setArray<float>("fr_adrc_gain", adrc, kHybridRawMaxFrames);
     p.setArray<float>("fr_total_gain", total, kHybridRawMaxFrames);
     p.setArray<float>("ft_shutter", shutter, kHybridRawMaxFrames);
-    params->macroCloseUpEnable = paramInt(data, "macro_closeup_enable", 0) != 0 ? 1 : 0;
+    params->macroCloseUpEnable = paramInt(data, paramKey(ParamKey::MacroCloseupEnable)) != 0 ? 1 : 0;
     DIZ_LOGI(ALGO_HYBRIDRAW, " macroCloseUpEnable %d", params->macroCloseUpEnable);
-    params->bypass = debugProperty("vendor.camera.hybridraw.bypass", 0);
+    params->bypass = debugProperty(hybridraw::Prop::Bypass);
     // What the post stage reads of this request's crop steps.
     if (HybridRawRequestState* state = requestStateOf(data)) {
         std::copy(c.sensor.cropRect, c.sensor.cropRect + 4, state->cropRect);

@@ -21,10 +21,12 @@
 #include "hybridraw/VimoHybridRawInterface.h"
 #include "hybridraw/v3/HybridRawV3Bokeh.h"
 #include "hybridraw/v3/HybridRawV3PostCrop.h"
+#include "hybridraw/v3/HybridRawV3PostKeys.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 
 namespace android {
 
+using hybridraw::paramOf;
 using namespace hybridraw3;
 
 namespace {
@@ -36,8 +38,8 @@ constexpr int kSharpeningType = 7;
 DIZAlgoBase_V2* gHybridRawPostProcObj = nullptr;
 bool gHybridRawPostProcInitRet = false;
 
-bool pairSet(const char* first, const char* second) {
-    return hybridraw::debugProperty(first, 0) != 0 && hybridraw::debugProperty(second, 0) != 0;
+bool pairSet(hybridraw::Prop first, hybridraw::Prop second) {
+    return hybridraw::debugProperty(first) != 0 && hybridraw::debugProperty(second) != 0;
 }
 
 // A loaded and initialised library instance of the type; null (status set) on failure.
@@ -133,14 +135,14 @@ int runOnSlotZero(AlgoProcessData* data, DIZAlgoBase_V2* object, HybridRawProces
 }  // namespace
 
 int hybridRawProcessStageIPE(AlgoProcessData* data) {
-    const bool debug = pairSet("vendor.camera.hybridraw.sw.raw2p010", "vendor.camera.hybridraw.process.bypass");
+    const bool debug = pairSet(hybridraw::Prop::SwRaw2P010, hybridraw::Prop::ProcessBypass);
     HybridRawRequestState* state = requestStateOf(data);
     if (data == nullptr || data->pParamsHolder == nullptr || ((state == nullptr || !state->stageOneDone) && !debug)) {
         DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcStageOneRet:%d ", state != nullptr && state->stageOneDone ? 1 : 0);
         return -1;
     }
     DIZParamsHolder& p = *data->pParamsHolder;
-    if (debug) p.set<int>("ipe_output_buffer_format", p.get<bool>("ultra_hdr_enable", false) ? 2141391882 : 17);
+    if (debug) p.set<int>("ipe_output_buffer_format", paramOf<bool>(p, postKey(PostKey::UltraHdrEnable)) ? 2141391882 : 17);
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcessStageIPE E");
     DIZTraceScope trace("hybridRawProcessStageIPE");
     AutoTimeCalculater timer("hybridRawProcessStageIPE");
@@ -167,7 +169,7 @@ int hybridRawProcessStagePostInit(AlgoProcessData* data) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "pParam is NULL return");
         return -1;
     }
-    if (pairSet("vendor.camera.hybridraw.init.bypass", "vendor.camera.hybridraw.sw.raw2p010")) {
+    if (pairSet(hybridraw::Prop::InitBypass, hybridraw::Prop::SwRaw2P010)) {
         DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRaw bypass, return");
         return 0;
     }
@@ -194,20 +196,20 @@ int hybridRawPostProcessV3(AlgoProcessData* data, HybridRawRequestState& state) 
     const int64_t start = getPresentTime();
     DIZParamsHolder& p = *data->pParamsHolder;
     HybridRawProcess_InputParamsV3& params = *state.params;
-    const bool tenBit = p.get<bool>("ultra_hdr_enable", false) || hybridraw::basicToneTenBit(data);
+    const bool tenBit = paramOf<bool>(p, postKey(PostKey::UltraHdrEnable)) || hybridraw::basicToneTenBit(data);
     startPostCrop(data);
     int w = 0;
     int h = 0;
     postOutputSize(data, state, &w, &h);
-    params.sunsetStatus = p.get<int>("sunsetStatus", 0);
+    params.sunsetStatus = paramOf<int>(p, postKey(PostKey::SunsetStatus));
     params.inputImageWidthStageOne = params.width;
     params.inputImageHeightStageOne = params.height;
     if (state.p010Size[0] > 0 && state.p010Size[1] > 0) {
         params.width = state.p010Size[0];
         params.height = state.p010Size[1];
     }
-    params.jobLevel = p.get<int>("job_level", 5);
-    params.size_mode = p.get<int>("size_mode", 0);
+    params.jobLevel = paramOf<int>(p, postKey(PostKey::JobLevel));
+    params.size_mode = paramOf<int>(p, postKey(PostKey::SizeMode));
     std::memcpy(params.motionCropRegion, state.outputRect, sizeof(params.motionCropRegion));
     // The base frame's metadata first.
     const int base = params.baseFrameIndex;
@@ -250,7 +252,7 @@ int hybridRawProcessStagePost(AlgoProcessData* data) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "param: pParamsHolder %p is NULL return", static_cast<void*>(data->pParamsHolder));
         return -1;
     }
-    if (pairSet("vendor.camera.hybridraw.sw.raw2p010", "vendor.camera.hybridraw.process.bypass")) {
+    if (pairSet(hybridraw::Prop::SwRaw2P010, hybridraw::Prop::ProcessBypass)) {
         DIZ_LOGI(ALGO_HYBRIDRAW, "bypass all HR process, use swRaw2P010Gray, only for debug.");
         return 0;
     }
@@ -281,7 +283,7 @@ int hybridRawProcessStagePost(AlgoProcessData* data) {
 }
 
 int hybridRawProcessStagePostUninit(AlgoProcessData* /*data*/) {
-    if (pairSet("vendor.camera.hybridraw.init.bypass", "vendor.camera.hybridraw.sw.raw2p010")) {
+    if (pairSet(hybridraw::Prop::InitBypass, hybridraw::Prop::SwRaw2P010)) {
         DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRaw bypass, return");
         return 0;
     }

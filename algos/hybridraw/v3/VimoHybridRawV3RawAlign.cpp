@@ -19,12 +19,14 @@
 #include "hybridraw/HybridRawMeta.h"
 #include "hybridraw/HybridRawRun.h"
 #include "hybridraw/VimoHybridRawInterface.h"
+#include "hybridraw/v3/HybridRawV3AlignKeys.h"
 #include "hybridraw/v3/HybridRawV3Bokeh.h"
 #include "hybridraw/v3/HybridRawV3Meta.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 
 namespace android {
 
+using hybridraw::paramOf;
 using namespace hybridraw3;
 
 namespace {
@@ -109,9 +111,9 @@ int hybridrawGetHardwareBufferInfo(void* hardwareBuffer, ImageHandleInfo& info) 
 
 void hybridraw3::readBurstFields(DIZParamsHolder& p, HybridRawProcess_InputParamsV3& params, int frames,
                                  bool professional) {
-    params.gyroDropEv0 = p.get<int>("hybridraw_gyro_drop_ev0", -1);
-    params.ev0SBaseId = p.get<int>("hybridraw_ref_ev0_sbaseId", -1);
-    params.brustFlickerMotionType = p.get<int>("hybridraw_ref_burst_motion_type", -1);
+    params.gyroDropEv0 = paramOf<int>(p, alignKey(AlignKey::HybridrawGyroDropEv0));
+    params.ev0SBaseId = paramOf<int>(p, alignKey(AlignKey::HybridrawRefEv0SbaseId));
+    params.brustFlickerMotionType = paramOf<int>(p, alignKey(AlignKey::HybridrawRefBurstMotionType));
     p.getArray<float>("sharpness_value", params.sharpness, std::min(std::max(frames, 0), kHybridRawMaxFrames));
     const float* sh = params.sharpness;
 #define HR_SHARPNESS "frameNum:%d, Sharpness:[%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f], [%f] "
@@ -176,7 +178,7 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
     DIZParamsHolder& p = *data->pParamsHolder;
     HybridRawProcess_InputParamsV3& params = *state.params;
     HybridRawProcess_OutputParamsV3& out = *state.out;
-    const int base = std::min(std::max(0, p.get<int>("ref_frame_index", -1)), frames - 1);
+    const int base = std::min(std::max(0, paramOf<int>(p, alignKey(AlignKey::RefFrameIndex))), frames - 1);
     DizBufferDesc desc;
     camDizBufferDesc(data->dizInputBuff[base].imageBuffer, &desc);
     params.width = params.inputImageWidthStageOne = static_cast<int32_t>(desc.width);
@@ -192,7 +194,7 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
     hybridraw3::StagedCapture& capture = hybridraw3::staged();
     capture.outputWidthP010 = params.width;
     capture.outputHeightP010 = params.height;
-    if (p.get<int>("capture_feature_type", 0) == 72)
+    if (paramOf<int>(p, alignKey(AlignKey::CaptureFeatureType)) == 72)
         hybridrawGet10XQBCConfigV3(data, capture.outputWidthP010, capture.outputHeightP010);
     params.frameNum = frames;
     if (hybridRawSetProcessParamV3(data) != 0) {
@@ -204,7 +206,7 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
     // The P010 output takes the P010 output size (the 10X QBC size of feature type 72); the
     // process record keeps the frame size.
     if (!allocateP010(object, out)) return -1;
-    const bool ultraHdr = p.get<bool>("ultra_hdr_enable", false);
+    const bool ultraHdr = paramOf<bool>(p, alignKey(AlignKey::UltraHdrEnable));
     if (!ultraHdr) {
         const bool full = data->logicCameraId == 1;
         const auto w = static_cast<uint32_t>(full ? cropW : cropW >> 1);
@@ -214,7 +216,7 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
             out.grayImageEnable = 1;
             out.grayImage = newImage();
         }
-    } else if (hybridraw::debugProperty("persist.diz.hybridraw.linearmask.enable", 1) != 0) {
+    } else if (hybridraw::debugProperty(hybridraw::Prop::LinearMask) != 0) {
         if (allocateLocked(static_cast<uint32_t>(capture.outputWidthP010 / 2),
                            static_cast<uint32_t>(capture.outputHeightP010 / 2),
                            DIZ_FMT_RAW16, &object.linearMaskBuffer, &object.linearPlanes)) {
@@ -267,7 +269,7 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
     bool negEv24 = false;
     if (data->capMode == DIZ_CAPMODE_REAR_BOKEH) {
         params.bokehHandle =
-            reinterpret_cast<void*>(static_cast<uintptr_t>(p.get<long long>("bokeh_handle_to_hr", 0LL)));
+            reinterpret_cast<void*>(static_cast<uintptr_t>(paramOf<long long>(p, alignKey(AlignKey::BokehHandleToHr))));
         // The darker images are sized from the P010 output, which the 10X QBC size may change.
         const PictureSize size{params.width, params.height};
         const PictureSize outSize{capture.outputWidthP010, capture.outputHeightP010};
@@ -311,7 +313,7 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
         DIZ_LOGE(ALGO_HYBRIDRAW, "hybridrawPrepareBokehImage ret: %d", -1);
         return -1;
     }
-    params.sunsetStatus = p.get<int>("sunsetStatus", 0);
+    params.sunsetStatus = paramOf<int>(p, alignKey(AlignKey::SunsetStatus));
     DIZ_LOGI(ALGO_HYBRIDRAW, "sunsetStatus: %d", params.sunsetStatus);
     if (mode == 2 || mode == 3) {
         // The spotlight output: locked for the library until stage one hands it over.
@@ -319,6 +321,7 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
         DizBufferPlanes spot;
         if (out.spotLightImage == nullptr) {
             DIZ_LOGE(ALGO_HYBRIDRAW, "spotLightImage :%p", static_cast<void*>(out.spotLightImage));
+            // -1, not 0: a pass without its spotlight image must not end as a success.
             return -1;
         }
         if (camDizBufferLockPlanes(data->spotlightImgo, &spot, kLockUsage, -1, stepinput::oneEmptyEntry()) != 0) {
@@ -349,7 +352,7 @@ int prepare(AlgoProcessData* data, VimoHybridRaw3& object, HybridRawRequestState
 void bypassToFallback(AlgoProcessData* data, HybridRawRequestState* state, VimoHybridRaw3* object) {
     DIZParamsHolder& p = *data->pParamsHolder;
     const int frames = std::min(data->frameNum, AlgoProcessData::kMaxBuffers);
-    const int reference = p.get<int>("ref_frame_index", -1);
+    const int reference = paramOf<int>(p, alignKey(AlignKey::RefFrameIndex));
     if (state == nullptr || frames < 1) {
         HybridRawProcess_InputParamsV3 record{};
         record.baseFrameIndex = reference;
@@ -408,12 +411,13 @@ int hybridRawProcessStageOneRawAlign(AlgoProcessData* data) {
     HybridRawRequestState* state = requestStateOf(data);
     if (state != nullptr) state->rawAlignDone = state->stageOneDone = state->ipeDone = false;
     setCancelFlag(false);
-    DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcess remapped %d", p.get<bool>("capture_feature_remapped", false) ? 1 : 0);
+    DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcess remapped %d",
+             paramOf<bool>(p, alignKey(AlignKey::CaptureFeatureRemapped)) ? 1 : 0);
     const int64_t start = getPresentTime();
-    if (hybridraw::debugProperty("vendor.camera.hybridraw.process.bypass", 0) != 0) {
+    if (hybridraw::debugProperty(hybridraw::Prop::ProcessBypass) != 0) {
         DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawProcess bypass");
-        if (hybridraw::debugProperty("vendor.camera.hybridraw.sw.raw2p010", 0) != 0)
-            return softwareRawToP010(data, hybridraw::debugProperty("persist.diz.hybridraw.linearmask.enable", 1));
+        if (hybridraw::debugProperty(hybridraw::Prop::SwRaw2P010) != 0)
+            return softwareRawToP010(data, hybridraw::debugProperty(hybridraw::Prop::LinearMask));
         bypassToFallback(data, state, object);
         return -1;
     }
@@ -448,11 +452,11 @@ int hybridRawProcessStageOneRawAlign(AlgoProcessData* data) {
     const hybridraw::BasicTone tone = hybridraw::basicTone(data);
     const bool tenBitTone = tone.tenBit();
     DIZ_LOGI(ALGO_HYBRIDRAW, "basicToneEnable:%d, capMode:%d", tone.enabled ? 1 : 0, static_cast<int>(data->capMode));
-    const int feature = p.get<int>("capture_feature_type", 0);
+    const int feature = paramOf<int>(p, alignKey(AlignKey::CaptureFeatureType));
     DIZ_LOGI(ALGO_HYBRIDRAW, "captureFeatureType:%d", feature);
-    if (feature == 77 && p.get<bool>("full_bining_qbc_open", false)) {
-        p.set<int>("crop_width", p.get<int>("pref_output_width", 0));
-        p.set<int>("crop_height", p.get<int>("pref_output_height", 0));
+    if (feature == 77 && paramOf<bool>(p, alignKey(AlignKey::FullBiningQbcOpen))) {
+        p.set<int>("crop_width", paramOf<int>(p, alignKey(AlignKey::PrefOutputWidth)));
+        p.set<int>("crop_height", paramOf<int>(p, alignKey(AlignKey::PrefOutputHeight)));
     }
     const int capMode = static_cast<int>(data->capMode);
     capture.isHR2Dol = (capMode == 0 || capMode == 2 || capMode == 4) &&
@@ -467,20 +471,20 @@ int hybridRawProcessStageOneRawAlign(AlgoProcessData* data) {
     }
     clearForRequest(*object, *state);
     HybridRawProcess_InputParamsV3& params = *state->params;
-    const int reference = p.get<int>("ref_frame_index", -1);
+    const int reference = paramOf<int>(p, alignKey(AlignKey::RefFrameIndex));
     params.baseFrameIndex = reference >= 0 && reference < frames ? reference : -1;
     if (params.baseFrameIndex >= 0) data->baseFrameIndex = params.baseFrameIndex;
-    params.thermalLevel = p.get<int>("capture_thermal_level", -1);
-    params.IsOpenSD = p.get<int>("aiHd_sdsr_enable", 0);
-    params.isHdrDisplay = p.get<bool>("ultra_hdr_enable", false) ? 1 : 0;
-    params.captureFeatureType = p.get<int>("capture_feature_type", 0);
-    params.jobLevel = p.get<int>("job_level", 5);
+    params.thermalLevel = paramOf<int>(p, alignKey(AlignKey::CaptureThermalLevel));
+    params.IsOpenSD = paramOf<int>(p, alignKey(AlignKey::AiHdSdsrEnable));
+    params.isHdrDisplay = paramOf<bool>(p, alignKey(AlignKey::UltraHdrEnable)) ? 1 : 0;
+    params.captureFeatureType = paramOf<int>(p, alignKey(AlignKey::CaptureFeatureType));
+    params.jobLevel = paramOf<int>(p, alignKey(AlignKey::JobLevel));
     params.switchSDToGanEnable = hyrbidrawGetSwitchSDToGANInfoV3(data, params.IsOpenSD);
-    params.highTemp = p.get<int>("algo_snapshot_high_temp", 0);
-    const int bracket = p.get<int>("decision_bracket_mode", 0);
+    params.highTemp = paramOf<int>(p, alignKey(AlignKey::AlgoSnapshotHighTemp));
+    const int bracket = paramOf<int>(p, alignKey(AlignKey::DecisionBracketMode));
     capture.sensor.inputMode = hybridRawGetBracketModeV3(data, bracket);
-    params.captureFeatureRemaped = p.get<bool>("capture_feature_remapped", false) ? 1 : 0;
-    params.evMinusGamma = p.get<bool>("capture_use_evminusgamma", false) ? 1 : 0;
+    params.captureFeatureRemaped = paramOf<bool>(p, alignKey(AlignKey::CaptureFeatureRemapped)) ? 1 : 0;
+    params.evMinusGamma = paramOf<bool>(p, alignKey(AlignKey::CaptureUseEvminusgamma)) ? 1 : 0;
     DIZ_LOGI(ALGO_HYBRIDRAW,
              "base frame:%d isHdrDisplay:%d, thermal level: %d jobLevel:%d,captureFeatureRemaped:%d, "
              "switchSDToGanEnable:%d",
@@ -511,7 +515,7 @@ int hybridRawProcessStageOneRawAlign(AlgoProcessData* data) {
     DIZ_LOGI(ALGO_HYBRIDRAW, "process img frame num:%d  w h:%d %d, processType:%d, idx:%d bypass:%d!", params.frameNum,
              params.width, params.height, params.processType, params.baseFrameIndex, params.bypass);
     if (p.hasValue("is_ref_frame_align_failed")) {
-        params.refFrameAlignFailed = p.get<int>("is_ref_frame_align_failed", 0);
+        params.refFrameAlignFailed = paramOf<int>(p, alignKey(AlignKey::IsRefFrameAlignFailed));
         DIZ_LOGI(ALGO_HYBRIDRAW, "is ref frame align failed :%d", params.refFrameAlignFailed);
     }
     if (p.hasValue("original_ref_lib_offset")) {

@@ -16,10 +16,12 @@
 #include "hybridraw/HybridRawTuning.h"
 #include "hybridraw/VimoHybridRawInterface.h"
 #include "hybridraw/v3/HybridRawV3Meta.h"
+#include "hybridraw/v3/HybridRawV3PreKeys.h"
 #include "hybridraw/v3/VimoHybridRawV3.h"
 
 namespace android {
 
+using hybridraw::paramOf;
 using namespace hybridraw3;
 
 namespace {
@@ -72,8 +74,8 @@ int hybridrawGetSensorModePre(AlgoProcessData* data, int /*unused*/, int capture
     for (const SensorModeRow& row : kSensorModes) {
         if (row.featureType != captureFeatureType) continue;
         if (row.sensorMode != 0) return row.sensorMode;
-        return hybridraw::paramInt(data, "previewdecision_sensor_mode", 0) == 1 &&
-                       hybridraw::paramInt(data, "livephoto_enable", 0) != 0
+        return hybridraw::paramInt(data, preKey(PreKey::PreviewdecisionSensorMode)) == 1 &&
+                       hybridraw::paramInt(data, preKey(PreKey::LivephotoEnable)) != 0
                    ? 2
                    : 1;
     }
@@ -119,9 +121,9 @@ int hybridRawPreProcessV3(AlgoProcessData* data) {
     const int frames = std::max(0, std::min(data->frameNum, AlgoProcessData::kMaxBuffers));
     record->frameNum = data->frameNum;
     record->processType = 0;
-    record->thermalLevel = p.get<int>("capture_thermal_level", -1);
-    const int featureType = p.get<int>("capture_feature_type", 0);
-    const int reference = p.get<int>("ref_frame_index", -1);
+    record->thermalLevel = paramOf<int>(p, preKey(PreKey::CaptureThermalLevel));
+    const int featureType = paramOf<int>(p, preKey(PreKey::CaptureFeatureType));
+    const int reference = paramOf<int>(p, preKey(PreKey::RefFrameIndex));
     record->baseFrameIndex = reference >= 0 && reference < frames ? reference : -1;
     const int metaFrame = reference < 0 ? 0 : (reference < frames ? reference : std::max(0, frames - 1));
     DIZ_LOGI(ALGO_HYBRIDRAW, "PreProcess thermal level:%d baseFrameIndex:%d frameNum:%d processType: %d",
@@ -132,7 +134,7 @@ int hybridRawPreProcessV3(AlgoProcessData* data) {
         return 0;
     }
     info.luxIndex = luxIndexOf(data, meta);
-    info.inputMode = hybridRawGetBracketModeV3(data, p.get<int>("decision_bracket_mode", 0));
+    info.inputMode = hybridRawGetBracketModeV3(data, paramOf<int>(p, preKey(PreKey::DecisionBracketMode)));
     info.sensorMode = hybridrawGetSensorModePre(data, 0, featureType);
     info.captureMode = hybridrawGetCaptureMode(data);
     // The staged current sensor name: frame 0's, else the one it held ("none" at first).
@@ -148,11 +150,13 @@ int hybridRawPreProcessV3(AlgoProcessData* data) {
     } else {
         DIZ_LOGI(ALGO_HYBRIDRAW, "sensor %s : use idle raw", sensor.c_str());
     }
-    info.sensorGain = p.get<float>("hybridraw_preprocess_sensorgain", 0.0f);
-    info.uiZoomFactor = static_cast<float>(p.get<double>("zoom_display_ratio", -1.0));
-    info.motionType = p.get<int>("hybridraw_ref_motion_type_model", -1);
+    info.sensorGain = paramOf<float>(p, preKey(PreKey::HybridrawPreprocessSensorgain));
+    info.uiZoomFactor = static_cast<float>(paramOf<double>(p, preKey(PreKey::ZoomDisplayRatio)));
+    info.motionType = paramOf<int>(p, preKey(PreKey::HybridrawRefMotionTypeModel));
     DIZ_LOGE(ALGO_HYBRIDRAW, "preprocParam motionType: %d", info.motionType);
-    info.burstCaptureType = p.get<int>("motion_capture_enable", 0) == 1 ? 2 : p.get<int>("burst_capture_type", -1);
+    info.burstCaptureType = paramOf<int>(p, preKey(PreKey::MotionCaptureEnable)) == 1
+                                ? 2
+                                : paramOf<int>(p, preKey(PreKey::BurstCaptureType));
     info.featureType = featureType;
     DIZ_LOGI(ALGO_HYBRIDRAW,
              "prepross process luxIndex: %d, inputMode:%d, sensorMode:%d, cameraMode:%d sensorGain:%f,uiZoomFactor:%f, "
@@ -180,11 +184,11 @@ int hybridRawPreProcessV3(AlgoProcessData* data) {
              info.evList[6], info.evList[7], info.evList[8], info.evList[9], info.shutterLag[0], info.shutterLag[1],
              info.shutterLag[2], info.shutterLag[3], info.shutterLag[4], info.shutterLag[5], info.shutterLag[6],
              info.shutterLag[7], info.shutterLag[8], info.shutterLag[9]);
-    record->jobLevel = p.get<int>("job_level", 5);
+    record->jobLevel = paramOf<int>(p, preKey(PreKey::JobLevel));
     HybridRawPreProcessInfoV3* infoAddress = &info;
     std::memcpy(record->reserved192, &infoAddress, sizeof(infoAddress));
     if (p.hasValue("is_ref_frame_align_failed")) {
-        record->refFrameAlignFailed = p.get<int>("is_ref_frame_align_failed", 0);
+        record->refFrameAlignFailed = paramOf<int>(p, preKey(PreKey::IsRefFrameAlignFailed));
         DIZ_LOGI(ALGO_HYBRIDRAW, "is ref frame align failed :%d", record->refFrameAlignFailed);
     }
     InputImage in{};
@@ -193,7 +197,8 @@ int hybridRawPreProcessV3(AlgoProcessData* data) {
     if (ret == 0) object->isPreprocess = true;
     p.set<int>("algo_snapshot_high_temp", record->highTemp);
     DIZ_LOGI(ALGO_HYBRIDRAW, "highTemp%d: %d, hybridRawPreProcessV3 isPreprocess:%d ret:%d",
-             p.get<int>("algo_snapshot_high_temp", -1), record->highTemp, object->isPreprocess ? 1 : 0, ret);
+             paramOf<int>(p, preKey(PreKey::AlgoSnapshotHighTemp)), record->highTemp, object->isPreprocess ? 1 : 0,
+             ret);
     DIZ_LOGI(ALGO_HYBRIDRAW, "hybridRawPreProcessV3 X");
     return 0;
 }
@@ -213,7 +218,7 @@ int hybridRawProcStageOneInit(AlgoProcessData* data) {
     gHybridRawObj->config.totalMemory = hybridraw::totalMemoryOf(data);
     DIZ_LOGI(ALGO_HYBRIDRAW, "totalMemory: %lld gAlgoProcessData:%p",
              static_cast<long long>(gHybridRawObj->config.totalMemory), static_cast<void*>(data));
-    const int jobLevel = p.get<int>("job_level", 5);
+    const int jobLevel = paramOf<int>(p, preKey(PreKey::JobLevel));
     if (jobLevel != 2) gThreadsInBackground.store(false);
     int result = -1;
     if (gHybridRawObj->config.totalMemory >= hybridraw::kEarlyInitMemory) {

@@ -317,7 +317,7 @@ int hybridRawProcessStageOne(AlgoProcessData* data) {
         return -1;
     }
     DIZTraceScope trace("hybridRawProcessStageOne");
-    if (hybridraw::debugProperty("vendor.camera.hybridraw.process.bypass", 0) != 0) return 0;
+    if (hybridraw::debugProperty(hybridraw::Prop::ProcessBypass) != 0) return 0;
     VimoHybridRaw3* object = gHybridRawObj;
     if (object == nullptr) {
         DIZ_LOGE(ALGO_HYBRIDRAW, "gHybridRawObj:%p", static_cast<void*>(object));
