@@ -6,7 +6,10 @@
 
 #include <cutils/properties.h>
 
+#include "AllocFault.h"
 #include "facebeauty/ref/FbRefEntrySteps.h"
+#include "facebeauty/ref/ParamAdjust/FaceBeautyParamRef.h"
+#include "facebeauty/ref/ParamAdjust/ParamStrategyRef.h"
 #include "fbref_entry_fixture.h"
 
 namespace {
@@ -302,6 +305,37 @@ TEST_F(FbRefSwitches, ParameterSetsThatCannotBeAllocated) {
         EXPECT_EQ(reg, 0);
         EXPECT_EQ(entryLines("faceBeautyRefRegister", "read json failed! error = -4"), 1);
         EXPECT_EQ(android::faceBeautyRefProcess(r()), 0);
+        android::faceBeautyRefUnregister(r());
+    }
+}
+
+// No memory for the parameter object or the factory: the error line, register -3, nothing kept.
+TEST_F(FbRefSwitches, HandleObjectsThatCannotBeAllocated) {
+    if (!allocfault::available()) GTEST_SKIP() << "no allocation faults in this build";
+    FaceInfoTag t;
+    t.faces(kOneFace);
+    tag(t);
+    const struct {
+        size_t size;
+        const char* line;
+    } rows[] = {{sizeof(FaceBeautyParamRef), "new fbParam faild!!!"},
+                {sizeof(ParamAdjustFactoryRef), "new ParamAdjustFactory faild!!!"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        lines_.clear();
+        const DIZMemTrace::Usage before = DIZMemTrace::outstanding();
+        allocfault::atSize(row.size, [] { throw std::bad_alloc(); });
+        const int reg = android::faceBeautyRefRegister(r());
+        allocfault::atSize(0, nullptr);
+        takeLog();
+        EXPECT_EQ(reg, -3);
+        EXPECT_EQ(entryLines("faceBeautyRefRegister", row.line), 1);
+        int errors = 0;
+        for (const LogLine& l : lines_)
+            errors += l.text.find("[ERROR][ ALGO_FACEBEAUTY ]") != std::string::npos &&
+                      l.text.find(row.line) != std::string::npos;
+        EXPECT_EQ(errors, 1);
+        EXPECT_EQ(DIZMemTrace::outstanding().count, before.count);
         android::faceBeautyRefUnregister(r());
     }
 }
