@@ -2,7 +2,9 @@
 // the run on the faces, the rebuild rules, unregister, and the entries' errors.
 #include "fbv1_fixture.h"
 
+#include "AllocFault.h"
 #include "DIZHostPasses.h"
+#include "v2/DIZAlgoBase_V2.h"
 
 namespace {
 
@@ -145,6 +147,24 @@ TEST_F(V1Entries, RegisterFailuresAndALibraryFlagWithoutTheBeautyBit) {
     EXPECT_FALSE(android::hasRegisteredV1());
     android::faceBeautyUnregisterV1(req.get());
     EXPECT_EQ(gTzRiveDezoduZur, nullptr);
+    EXPECT_EQ(ownAllocations(), 0u) << DIZMemTrace::report();
+}
+
+// No memory for the library's adapter: the error line and -3, nothing bound.
+TEST_F(V1Entries, AnAdapterThatCannotBeMadeFailsTheRegister) {
+    if (!allocfault::available()) GTEST_SKIP() << "no allocation faults in this build";
+    writeParams(paramFile(12));
+    fbtest::DriverRequest req(false, 0);
+    twoFaces(req);
+    log_.take();
+    allocfault::atSize(sizeof(android::DIZAlgoBase_V2), [] { throw std::bad_alloc(); });
+    const int status = android::faceBeautyRegisterV1(req.get());
+    allocfault::atSize(0, nullptr);
+    EXPECT_EQ(status, -3);
+    EXPECT_EQ(fbtest::moduleLines(log_.take(), "ERROR", "construct DIZAlgoBase_V2 failed!"), 1);
+    EXPECT_EQ(gTzRiveDezoduZur, nullptr);
+    EXPECT_FALSE(android::hasRegisteredV1());
+    android::faceBeautyUnregisterV1(req.get());
     EXPECT_EQ(ownAllocations(), 0u) << DIZMemTrace::report();
 }
 
