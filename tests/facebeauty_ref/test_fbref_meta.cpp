@@ -74,6 +74,9 @@ TEST(FbRefMeta, ApplicationValues) {
         EXPECT_EQ(exactLines(lines, "don't have support_makeup"), 0);
         EXPECT_EQ(exactLines(lines, "facebeauty faceBeauty_enable:1, makeup_type: 0, makeup_value: 0, support_makeup: 1"),
                   1);
+        req.set("support_makeup", "");  // held without a value: false
+        EXPECT_EQ(gather(req).supportMakeUp, 0);
+        EXPECT_EQ(exactLines(log.take(), "don't have support_makeup"), 0);
     }
     struct Portrait {
         const char* text;

@@ -70,6 +70,11 @@ TEST_F(V1Meta, AdditionalAndPortraitLevels) {
     EXPECT_EQ(line("get prop ro.tavro.version fail"), 0u);
     EXPECT_EQ(line("get prop persist.sys.locale fail"), 1u);
     property_set("ro.tavro.version", "");
+    req.set("support_makeup", "");  // held without a value: false
+    m = read(req);
+    EXPECT_FALSE(m.supportMakeup);
+    EXPECT_EQ(line("don't have support_makeup"), 0u);
+    EXPECT_EQ(line("facebeauty faceBeauty_enable:1, makeup_type: 14, makeup_value: 35, support_makeup: 0"), 1u);
 }
 
 TEST_F(V1Meta, IsoAndGalleryDefaults) {
