@@ -89,6 +89,28 @@ TEST_F(V1Entries, ProcessEntryStopsAndMeasures) {
     EXPECT_GT(fbv1::entryState().lastProcessTimeUs, 0);
     EXPECT_EQ(fbv1test::exactLines(lines_, "process_time:" + std::to_string(fbv1::entryState().lastProcessTimeUs)),
               1u);
+    {
+        // Without the other-app key the capture's own orientation stays.
+        fbtest::DriverRequest own(true, 0);
+        twoFaces(own);
+        own.request.add<int32_t>(ANDROID_JPEG_ORIENTATION, {90});
+        log_.take();
+        ASSERT_EQ(android::faceBeautyProcessV1(own.get()), 0);
+        lines_ = log_.take();
+        EXPECT_EQ(fbv1test::exactLines(lines_, "previewFaceNum = -1, faceNum = 2, orientation = 90"), 1u);
+        // A source image takes the blur-edit pass (the library set up again on it) only when
+        // "blur_edit_enable" asks for it.
+        facetest::FaceRequest source(1, 96, 64, DIZ_FMT_NV21);
+        void* src = source.get()->dizInputBuff[0].imageBuffer;
+        own.get()->fbBeautyOutput.srcImage = &src;
+        for (const char* blurEdit : {static_cast<const char*>(nullptr), "1"}) {
+            if (blurEdit != nullptr) own.set("blur_edit_enable", blurEdit);
+            log_.take();
+            ASSERT_EQ(android::faceBeautyProcessV1(own.get()), 0);
+            EXPECT_EQ(fbv1test::exactLines(log_.take(), "3dFB init Slender3D_init success"), blurEdit != nullptr ? 1u : 0u);
+        }
+        own.get()->fbBeautyOutput.srcImage = nullptr;
+    }
     DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
     const int status = android::faceBeautyProcessV1(req.get());
     DIZMemTrace::clearFaults();
