@@ -79,13 +79,19 @@ TEST(FbRefSteps, SensorFileCaptureModeOfTheCaptureMode) {
 class FbRefSwitches : public fbreftest::RefEntryBench {};
 
 TEST_F(FbRefSwitches, VersionOneTouchesNothing) {
-    req_->set("quick_jpeg_version", "1");
     FaceInfoTag t;
     t.faces(kOneFace);
     tag(t);
-    EXPECT_EQ(run(), 0);
-    EXPECT_TRUE(journal().empty());
-    EXPECT_EQ(r()->refTextureIn, in_);
+    for (const char* version : {"1", "3", static_cast<const char*>(nullptr)}) {  // absent: 1
+        SCOPED_TRACE(version != nullptr ? version : "absent");
+        if (version != nullptr)
+            req_->set("quick_jpeg_version", version);
+        else
+            r()->pParamsHolder->removeValue("quick_jpeg_version");
+        EXPECT_EQ(run(), 0);
+        EXPECT_TRUE(journal().empty());
+        EXPECT_EQ(r()->refTextureIn, in_);
+    }
     EXPECT_EQ(android::faceBeautyRefRegister(nullptr), 0);
     EXPECT_EQ(android::faceBeautyRefProcess(nullptr), 0);
 }
