@@ -96,6 +96,16 @@ TEST_F(FbRefSwitches, VersionOneTouchesNothing) {
     EXPECT_EQ(android::faceBeautyRefProcess(nullptr), 0);
 }
 
+// The library's format word follows "ultra_hdr_enable".
+TEST_F(FbRefSwitches, UltraHdrFormatOfTheInitRecord) {
+    FaceInfoTag t;
+    t.faces(kOneFace);
+    tag(t);
+    req_->set("ultra_hdr_enable", "1");
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(journalCount(" format=1 "), 1) << ::testing::PrintToString(journal());
+}
+
 TEST_F(FbRefSwitches, SimulationFileDisablesAndSetsTheLevel) {
     simulation({2, 0, 0});  // fbenable 0
     FaceInfoTag t;
