@@ -330,6 +330,7 @@ TEST_F(V1Entries, TimeAndMemoryEstimate) {
     info.width = 4096;
     info.height = 4096;
     info.runTimeMemSize = 7;
+    fbv1::entryState().lastProcessTimeUs = 1000;  // a run of 1 ms after the start estimate of 480 ms
     EXPECT_EQ(android::faceBeautyGetInfoFuncV1(&info), 0);
     EXPECT_EQ(info.processTimeEstimate, 240);
     EXPECT_EQ(info.runTimeMemSize, 7);
