@@ -418,6 +418,10 @@ TEST_F(FbDriver, ParameterDumpUnderTheDebugProperty) {
         }
         return out;
     };
+    g_PropEnableFlag = true;
+    ASSERT_EQ(android::faceBeautyProcessV0(req.get()), 0);  // the switch on, the property unset
+    g_PropEnableFlag = false;
+    EXPECT_TRUE(dumps().empty());
     property_set("persist.camera.facebeauty.debug", "1");
     ASSERT_EQ(android::faceBeautyProcessV0(req.get()), 0);  // the switch off
     EXPECT_TRUE(dumps().empty());
