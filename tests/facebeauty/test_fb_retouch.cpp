@@ -434,7 +434,7 @@ TEST_F(FbRetouch, ChineseBoxesDrawnOnRequest) {
     spanFace(50, 20, 40, 12, 60, 28);  // across x = 48
     root_.writeControl(kDirect, R"({"status": {"processImage": -5}})");
     g_PropEnableFlag = true;
-    for (const char* value : {"1", "0"}) {
+    for (const char* value : {"1", "0", ""}) {  // unset: no boxes
         property_set("vendor.tavro.aideblemish.drawRect", value);
         frame.fill(0, 0, frame.width, frame.height, 90);
         std::vector<uint8_t> want = frame.data;
