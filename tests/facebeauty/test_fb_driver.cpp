@@ -17,6 +17,7 @@
 #include "DIZJsonParser.h"
 #include "HostFaultCheck.h"
 #include "facebeauty/v0/AiFaceBeauty/BeautyStrategies.h"
+#include "facebeauty/v0/AiFaceBeauty/FbDebugCommand.h"
 #include "facebeauty/v0/AiFaceBeauty/stages/AiDeblemishStages.h"
 #include "facebeauty/v0/AiFaceBeauty/stages/ArcSoftStages.h"
 #include "facebeauty/v0/AiFaceBeauty/stages/DIZBeautyStages.h"
@@ -417,6 +418,10 @@ TEST_F(FbDriver, ParameterDumpUnderTheDebugProperty) {
         }
         return out;
     };
+    g_PropEnableFlag = true;
+    ASSERT_EQ(android::faceBeautyProcessV0(req.get()), 0);  // the switch on, the property unset
+    g_PropEnableFlag = false;
+    EXPECT_TRUE(dumps().empty());
     property_set("persist.camera.facebeauty.debug", "1");
     ASSERT_EQ(android::faceBeautyProcessV0(req.get()), 0);  // the switch off
     EXPECT_TRUE(dumps().empty());
@@ -498,6 +503,43 @@ TEST_F(FbDriver, RearCaptureLogsWhatItHandsOn) {
     EXPECT_EQ(facebeauty::entryState().lastCameraId, -1);
     android::faceBeauty_uninit();
     EXPECT_EQ(matching(log.take(), "faceBeautyHandle is null, return"), 1);
+}
+
+// Request parameters of a rear capture as the adjustment sees them: the make-up switch reaches
+// the requested levels only when held (held without a value it is off); the flash is off unless
+// "flash_status" says otherwise.
+TEST_F(FbDriver, RequestParametersOfTheAdjustment) {
+    registerWith(paramFile(12));
+    facebeauty::setDebugLevel(4);
+    struct LevelBack {
+        ~LevelBack() { facebeauty::setDebugLevel(2); }
+    } levelBack;
+    struct Row {
+        const char* key;
+        const char* value;  // null: absent
+        const char* pattern;
+        bool logged;
+    };
+    const Row rows[] = {
+        {"support_makeup", "", "app input param, skinSoften:.*,aimakeup_support_ui is 0", true},
+        {"support_makeup", "1", "app input param, skinSoften:.*,aimakeup_support_ui is 1", true},
+        {"support_makeup", "0", "app input param, skinSoften:.*,aimakeup_support_ui is 0", true},
+        // A rear flash clears the eye strengths the file gives.
+        {"flash_status", nullptr, "flash on adjust: [1-9][0-9.]*", true},
+        {"flash_status", "0", "flash on adjust: [1-9][0-9.]*", true},
+        {"flash_status", "1", "flash on adjust: [1-9][0-9.]*", false},
+    };
+    LogCapture log;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.key) + "=" + (r.value != nullptr ? r.value : "(absent)"));
+        DriverRequest req(false, 1);
+        req.capture(3, "imx", -1);
+        req.addFace(20, 10, 60, 50);
+        if (r.value != nullptr) req.set(r.key, r.value);
+        log.take();
+        ASSERT_EQ(android::faceBeautyProcessV0(req.get()), 0);
+        EXPECT_EQ(fbtest::stageLines(log.take(), r.pattern) > 0, r.logged);
+    }
 }
 
 // A bind mask other than the thread's: set for the run, restored after it.

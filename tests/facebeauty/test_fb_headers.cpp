@@ -1,7 +1,9 @@
 // The header readers of the parameter files, by name: the value, or -1 with the output untouched.
 #include <algorithm>
+#include <iterator>
 #include <regex>
 
+#include "facebeauty/v0/AiFaceBeauty/BeautyParamsNames.h"
 #include "facebeauty/v0/AiFaceBeauty/FbParamHeaders.h"
 #include "fb_fixture.h"
 
@@ -46,6 +48,33 @@ TEST(FbParamHeaders, ValueOrMinusOneWithTheOutputUntouched) {
         EXPECT_EQ(fbtest::countLogged(log.take(), "open parse failed!!!", ANDROID_LOG_ERROR), 2);
         EXPECT_EQ(r.read(nullptr, &out), -1);
         EXPECT_EQ(out, -77);
+    }
+}
+
+// Each integer at the top of a parameter file and the value it takes while missing.
+TEST(FbParamHeaders, DefaultRows) {
+    using fbparse::Header;
+    const struct {
+        Header row;
+        const char* text;
+        int def;
+    } expected[] = {
+        {Header::VersionId, "facebeauty_version_id", 0},
+        {Header::PlatformId, "facebeauty_platform", 0},
+        {Header::ModeParamFlag, "support_mode_param_flag", 0},
+        {Header::VideoAllfeatureFlag, "support_video_allfeature_flag", 0},
+        {Header::ContourOptimizeFlag, "contour_optimize_flag", 0},
+        {Header::UseAiDeblemishFlagIn, "use_aiDeblemishFlag_IN", 0},
+        {Header::UseBeautyBodyLibIn, "use_beautyBodyLib_IN", 0},
+        {Header::GpuCacheFrameNum, "gpu_cache_frame_num", 2},
+        {Header::AiMakeUpVersion, "ai_make_up_version", 0},
+        {Header::FaceInfoVersion, "face_info_version", 0},
+        {Header::FaceInfoSdParallel, "face_info_sd_parallel", 0},
+    };
+    ASSERT_EQ(std::size(expected), static_cast<size_t>(Header::Count));
+    for (const auto& e : expected) {
+        EXPECT_STREQ(fbparse::headerRow(e.row).key, e.text);
+        EXPECT_EQ(fbparse::headerRow(e.row).def, e.def) << e.text;
     }
 }
 

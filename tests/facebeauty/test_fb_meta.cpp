@@ -165,7 +165,10 @@ TEST_F(FbMeta, CaptureTagsAndParameters) {
     request_.addVendor<int32_t>("com.tavro.scenehdr.state", {2});
     request_.set("portrait_beauty_param", "-1");
     request_.set("custom_beauty_param", "[1, 2, 3, 4, 5, 6, 7, 8, 9]");  // eight levels are read
+    request_.set("support_makeup", "");  // held without a value: false
     const face_beauty_meta_t b = run();
+    EXPECT_EQ(b.supportMakeup, 0);
+    EXPECT_EQ(line("don't have support_makeup"), 0);
     EXPECT_EQ(b.customBeautyParam[7], 8);
     EXPECT_EQ(b.iso, 1600);
     EXPECT_EQ(b.hdrSceneState, 2);

@@ -204,6 +204,14 @@ TEST_F(FbRegister, RegisterReadsTheThreadMaskAndTheBindMask) {
 }
 
 TEST(FbGetInfo, EstimateHalvesAndMemoryFollowsTheImageSize) {
+    {
+        // From the start estimate of 480 ms and a run of 1 ms.
+        facebeauty::resetEntryState();
+        facebeauty::entryState().lastProcessTimeUs = 1000;
+        android::AlgoInfoData info;
+        EXPECT_EQ(android::faceBeautyGetInfoFuncV0(&info), 0);
+        EXPECT_EQ(info.processTimeEstimate, 240);
+    }
     facebeauty::resetEntryState();
     struct Row {
         int32_t width, height;

@@ -9,12 +9,14 @@
 
 #include <cutils/properties.h>
 
+#include "v1/DIZAlgoBase.h"
 #include "facebeauty/v0/AiFaceBeauty/AIRetouch.h"
 #include "facebeauty/v0/AiFaceBeauty/BeautyStrategies.h"
 #include "facebeauty/v0/AiFaceBeauty/stages/AiDeblemishStages.h"
 #include "facebeauty/v0/Utils/FbDebugHelpers.h"
 #include "DIZDump.h"
 #include "DIZHostUtils.h"
+#include "AllocFault.h"
 #include "TraceCounters.h"
 #include "fb_stage_fixture.h"
 
@@ -169,6 +171,21 @@ TEST_F(FbRetouch, AdapterCodesOfTheAdapterBinding) {
     EXPECT_FALSE(adapter.direct());
     EXPECT_EQ(adapter.unLoadAlgoAPI(), 0);
     EXPECT_EQ(adapter.unLoadAlgoAPI(), 8192);  // the adapter went with the first unload
+}
+
+TEST_F(FbRetouch, AnAdapterThatCannotBeMadeIsRefused) {
+    if (!allocfault::available()) GTEST_SKIP() << "no allocation faults in this build";
+    root_.removeLib(std::string(kDirect) + ".so");
+    android::AIRetouch adapter;
+    LogCapture log;
+    allocfault::atSize(sizeof(android::DIZAlgoBase), [] { throw std::bad_alloc(); });
+    const int status = adapter.loadAlgoAPI("/odm/lib64/other.so", "AiDeblemish");
+    allocfault::atSize(0, nullptr);
+    EXPECT_EQ(status, 65535);
+    EXPECT_FALSE(adapter.direct());
+    const auto lines = log.take();
+    EXPECT_EQ(fbtest::moduleLines(lines, "ERROR", "construct DIZAlgoBase failed!"), 1);
+    EXPECT_EQ(adapter.unLoadAlgoAPI(), 8192);  // nothing was made
 }
 
 TEST_F(FbRetouch, ChineseStrengthFollowsTheLargestSoftenAndTheRatio) {
@@ -417,7 +434,7 @@ TEST_F(FbRetouch, ChineseBoxesDrawnOnRequest) {
     spanFace(50, 20, 40, 12, 60, 28);  // across x = 48
     root_.writeControl(kDirect, R"({"status": {"processImage": -5}})");
     g_PropEnableFlag = true;
-    for (const char* value : {"1", "0"}) {
+    for (const char* value : {"1", "0", ""}) {  // unset: no boxes
         property_set("vendor.tavro.aideblemish.drawRect", value);
         frame.fill(0, 0, frame.width, frame.height, 90);
         std::vector<uint8_t> want = frame.data;

@@ -151,6 +151,7 @@ TEST_F(BeautyRun, InvalidInputsStopBeforeAnythingIsMade) {
         {"input_image_width", nullptr, "IPU_PARAM_INPUT_IMAGE_WIDTH is invalid"},
         {"input_image_height", nullptr, "IPU_PARAM_INPUT_IMAGE_HEIGHT is invalid"},
         {"input_image_width", "1", "textureWidth or textureHeight is invalid, 1, 48"},
+        {"input_image_width", "", "textureWidth or textureHeight is invalid, 0, 48"},  // held, no value: 0
         {"input_image_height", "-3", "textureWidth or textureHeight is invalid, 64, -3"},
     };
     for (const Case& c : cases) {

@@ -74,6 +74,9 @@ TEST(FbRefMeta, ApplicationValues) {
         EXPECT_EQ(exactLines(lines, "don't have support_makeup"), 0);
         EXPECT_EQ(exactLines(lines, "facebeauty faceBeauty_enable:1, makeup_type: 0, makeup_value: 0, support_makeup: 1"),
                   1);
+        req.set("support_makeup", "");  // held without a value: false
+        EXPECT_EQ(gather(req).supportMakeUp, 0);
+        EXPECT_EQ(exactLines(log.take(), "don't have support_makeup"), 0);
     }
     struct Portrait {
         const char* text;
@@ -123,7 +126,11 @@ TEST(FbRefMeta, CaptureTagsAndTheirDefaults) {
     {
         facetest::FaceRequest req(1, 64, 48);
         req.add<int32_t>(ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST, {200});
-        EXPECT_EQ(gather(req).iso, 0);
+        const android::face_beauty_meta_t m = gather(req);
+        EXPECT_EQ(m.iso, 0);
+        // Without "face_beauty_version" and "face_beauty_type": 0 each.
+        EXPECT_EQ(m.faceBeautyVersion, 0);
+        EXPECT_EQ(m.faceBeautyType, 0);
     }
     {
         // No frame metadata: only the holder's values.

@@ -347,6 +347,38 @@ TEST_F(FbRefParams, PreviewReadingWritesItsColumnsOnly) {
     EXPECT_EQ(set_.gpuCacheFrameNum, before_.gpuCacheFrameNum);
 }
 
+// A file without any top-level key: each field takes its own default, whatever it held; the
+// preview reading likewise, with the mode flag it logs.
+TEST_F(FbRefParams, MissingTopKeysTakeTheirDefaults) {
+    root_.writeCamera("fb_default", "{\"front\": {\"snapshot\": {\"default_params\": {\"SkinSoften\": \"30\"}}}}");
+    const struct {
+        const char* key;
+        int32_t RefParamSet::*field;
+        int32_t def;
+    } rows[] = {
+        {"facebeauty_version_id", &RefParamSet::versionId, 0},
+        {"facebeauty_platform", &RefParamSet::platFormId, 0},
+        {"support_video_allfeature_flag", &RefParamSet::video_allfeature_flag, 0},
+        {"contour_optimize_flag", &RefParamSet::contourOptiFlag, 0},
+        {"gpu_cache_frame_num", &RefParamSet::gpuCacheFrameNum, 2},
+        {"ai_make_up_version", &RefParamSet::aiMakeUpVersion, 0},
+        {"support_back_camera_allfeature_flag", &RefParamSet::supportBackCameraAllfeatureFlag, 0},
+    };
+    ASSERT_EQ(read(refChoice("imx", 0)), 0);
+    for (const auto& r : rows) EXPECT_EQ(set_.*r.field, r.def) << r.key;
+    EXPECT_FLOAT_EQ(set_.originFbParam[7], 30);
+
+    std::memcpy(&set_, &before_, sizeof set_);
+    configParam_t config{"fbref_test", 2, 0};
+    fileParseInfo_t info = refChoice("imx", 0);
+    BeautyParamsParseRef parser(&info, &config);
+    LogCapture log;
+    ASSERT_EQ(parser.getPreFaceBeautyParam(&set_), 0);
+    EXPECT_EQ(set_.versionId, 0);
+    EXPECT_EQ(set_.platFormId, 0);
+    EXPECT_EQ(fbtest::countLogged(log.take(), "mCpuPfbParamData versionId: 0, platFormId: 0, mode_param_flag: 0"), 1);
+}
+
 TEST_F(FbRefParams, SingleValueReaders) {
     root_.writeCamera("fb_default", "{\"facebeauty_version_id\": 5, \"facebeauty_algo_lib_flag\": 4}");
     std::string path = "/odm/etc/camera/fb_default";
@@ -365,6 +397,7 @@ TEST_F(FbRefParams, PrintsTheSetAtVerboseOnly) {
     std::memset(&set_, 0, sizeof set_);
     set_.bp_params[9].iso = 7;
     set_.originFbParam[7] = 42;
+    set_.otherFbParam = {300, 50, 40, 0.6f, 2400};
     struct Row {
         int camera, level, soften, bp;
     };
@@ -377,6 +410,7 @@ TEST_F(FbRefParams, PrintsTheSetAtVerboseOnly) {
         parser.printBeautyParam(&set_);
         const auto lines = log.take();
         EXPECT_EQ(fbtest::countLogged(lines, "originFbParam: SkinSoften:42 SkinWhiten:0"), r.soften);
+        EXPECT_EQ(fbtest::countLogged(lines, "otherFbParam: 300 50 40 0.60 2400"), r.soften);
         EXPECT_EQ(fbtest::countLogged(lines, "bp_params[9], iso: 7, skinSoften:0, skinWhiten: 0"), r.bp);
     }
 }

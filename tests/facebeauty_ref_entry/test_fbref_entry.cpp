@@ -63,7 +63,7 @@ TEST_F(FbRefEntry, TwoFacesAreBeautifiedAndTheTexturesExchanged) {
     EXPECT_EQ(standin_egl::readTexture(static_cast<GLuint>(in_), kRefW, kRefH), input_);
     EXPECT_EQ(journalCount("init size=144x108 again=144x108"), 1) << ::testing::PrintToString(journal());
     EXPECT_EQ(journalCount("model=/odm/etc/camera/fb_model/ featureFlag="), 1);
-    EXPECT_EQ(journalCount("shader=/odm/etc/camera/pfb_bin/"), 1);
+    EXPECT_EQ(journalCount("shader=/odm/etc/camera/pfb_bin/ format=0 "), 1);  // no "ultra_hdr_enable"
     EXPECT_EQ(journalCount("process in=" + std::to_string(in_) + " out=" + std::to_string(out_)), 1);
     EXPECT_EQ(journalCount("faces=2 "), 1);
     EXPECT_EQ(journalCount("quick=1"), 1);

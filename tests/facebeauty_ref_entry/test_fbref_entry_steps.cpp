@@ -6,7 +6,10 @@
 
 #include <cutils/properties.h>
 
+#include "AllocFault.h"
 #include "facebeauty/ref/FbRefEntrySteps.h"
+#include "facebeauty/ref/ParamAdjust/FaceBeautyParamRef.h"
+#include "facebeauty/ref/ParamAdjust/ParamStrategyRef.h"
 #include "fbref_entry_fixture.h"
 
 namespace {
@@ -76,15 +79,31 @@ TEST(FbRefSteps, SensorFileCaptureModeOfTheCaptureMode) {
 class FbRefSwitches : public fbreftest::RefEntryBench {};
 
 TEST_F(FbRefSwitches, VersionOneTouchesNothing) {
-    req_->set("quick_jpeg_version", "1");
     FaceInfoTag t;
     t.faces(kOneFace);
     tag(t);
-    EXPECT_EQ(run(), 0);
-    EXPECT_TRUE(journal().empty());
-    EXPECT_EQ(r()->refTextureIn, in_);
+    for (const char* version : {"1", "3", static_cast<const char*>(nullptr)}) {  // absent: 1
+        SCOPED_TRACE(version != nullptr ? version : "absent");
+        if (version != nullptr)
+            req_->set("quick_jpeg_version", version);
+        else
+            r()->pParamsHolder->removeValue("quick_jpeg_version");
+        EXPECT_EQ(run(), 0);
+        EXPECT_TRUE(journal().empty());
+        EXPECT_EQ(r()->refTextureIn, in_);
+    }
     EXPECT_EQ(android::faceBeautyRefRegister(nullptr), 0);
     EXPECT_EQ(android::faceBeautyRefProcess(nullptr), 0);
+}
+
+// The library's format word follows "ultra_hdr_enable".
+TEST_F(FbRefSwitches, UltraHdrFormatOfTheInitRecord) {
+    FaceInfoTag t;
+    t.faces(kOneFace);
+    tag(t);
+    req_->set("ultra_hdr_enable", "1");
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(journalCount(" format=1 "), 1) << ::testing::PrintToString(journal());
 }
 
 TEST_F(FbRefSwitches, SimulationFileDisablesAndSetsTheLevel) {
@@ -302,6 +321,37 @@ TEST_F(FbRefSwitches, ParameterSetsThatCannotBeAllocated) {
         EXPECT_EQ(reg, 0);
         EXPECT_EQ(entryLines("faceBeautyRefRegister", "read json failed! error = -4"), 1);
         EXPECT_EQ(android::faceBeautyRefProcess(r()), 0);
+        android::faceBeautyRefUnregister(r());
+    }
+}
+
+// No memory for the parameter object or the factory: the error line, register -3, nothing kept.
+TEST_F(FbRefSwitches, HandleObjectsThatCannotBeAllocated) {
+    if (!allocfault::available()) GTEST_SKIP() << "no allocation faults in this build";
+    FaceInfoTag t;
+    t.faces(kOneFace);
+    tag(t);
+    const struct {
+        size_t size;
+        const char* line;
+    } rows[] = {{sizeof(FaceBeautyParamRef), "new fbParam faild!!!"},
+                {sizeof(ParamAdjustFactoryRef), "new ParamAdjustFactory faild!!!"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        lines_.clear();
+        const DIZMemTrace::Usage before = DIZMemTrace::outstanding();
+        allocfault::atSize(row.size, [] { throw std::bad_alloc(); });
+        const int reg = android::faceBeautyRefRegister(r());
+        allocfault::atSize(0, nullptr);
+        takeLog();
+        EXPECT_EQ(reg, -3);
+        EXPECT_EQ(entryLines("faceBeautyRefRegister", row.line), 1);
+        int errors = 0;
+        for (const LogLine& l : lines_)
+            errors += l.text.find("[ERROR][ ALGO_FACEBEAUTY ]") != std::string::npos &&
+                      l.text.find(row.line) != std::string::npos;
+        EXPECT_EQ(errors, 1);
+        EXPECT_EQ(DIZMemTrace::outstanding().count, before.count);
         android::faceBeautyRefUnregister(r());
     }
 }

@@ -128,15 +128,17 @@ protected:
     template <typename Init, typename Params, typename Drawn, typename Reset>
     void expectDebugProperties(const char* levelKey, int level, const char* drawKey, Init init, Params params,
                                Drawn drawn, Reset reset) {
-        for (bool enabled : {false, true}) {
-            SCOPED_TRACE(enabled);
-            property_set(levelKey, std::to_string(level).c_str());
-            property_set(drawKey, "1");
+        // The switch off; on with both properties unset; on (last: its boxes stay in the frame).
+        for (const auto& [enabled, set] : {std::pair{false, true}, {true, false}, {true, true}}) {
+            SCOPED_TRACE(std::to_string(enabled) + std::to_string(set));
+            const bool on = enabled && set;
+            property_set(levelKey, set ? std::to_string(level).c_str() : "");
+            property_set(drawKey, set ? "1" : "");
             g_PropEnableFlag = enabled;
             mark();
             init();
             EXPECT_EQ(journalCount("setLogStatus("), 1);
-            EXPECT_EQ(journalCount("setLogStatus(" + std::to_string(enabled ? level : 1) + ")"), 1);
+            EXPECT_EQ(journalCount("setLogStatus(" + std::to_string(on ? level : 1) + ")"), 1);
             log_.take();
             init();
             EXPECT_EQ(fbtest::countLogged(lines_ = log_.take(), "mDIZHandle not NULL"), 1);
@@ -145,7 +147,7 @@ protected:
             g_PropEnableFlag = false;
             property_set(levelKey, "");
             property_set(drawKey, "");
-            EXPECT_EQ(drawn(), enabled);
+            EXPECT_EQ(drawn(), on);
             reset();
         }
     }

@@ -2,7 +2,9 @@
 // the run on the faces, the rebuild rules, unregister, and the entries' errors.
 #include "fbv1_fixture.h"
 
+#include "AllocFault.h"
 #include "DIZHostPasses.h"
+#include "v2/DIZAlgoBase_V2.h"
 
 namespace {
 
@@ -87,6 +89,28 @@ TEST_F(V1Entries, ProcessEntryStopsAndMeasures) {
     EXPECT_GT(fbv1::entryState().lastProcessTimeUs, 0);
     EXPECT_EQ(fbv1test::exactLines(lines_, "process_time:" + std::to_string(fbv1::entryState().lastProcessTimeUs)),
               1u);
+    {
+        // Without the other-app key the capture's own orientation stays.
+        fbtest::DriverRequest own(true, 0);
+        twoFaces(own);
+        own.request.add<int32_t>(ANDROID_JPEG_ORIENTATION, {90});
+        log_.take();
+        ASSERT_EQ(android::faceBeautyProcessV1(own.get()), 0);
+        lines_ = log_.take();
+        EXPECT_EQ(fbv1test::exactLines(lines_, "previewFaceNum = -1, faceNum = 2, orientation = 90"), 1u);
+        // A source image takes the blur-edit pass (the library set up again on it) only when
+        // "blur_edit_enable" asks for it.
+        facetest::FaceRequest source(1, 96, 64, DIZ_FMT_NV21);
+        void* src = source.get()->dizInputBuff[0].imageBuffer;
+        own.get()->fbBeautyOutput.srcImage = &src;
+        for (const char* blurEdit : {static_cast<const char*>(nullptr), "1"}) {
+            if (blurEdit != nullptr) own.set("blur_edit_enable", blurEdit);
+            log_.take();
+            ASSERT_EQ(android::faceBeautyProcessV1(own.get()), 0);
+            EXPECT_EQ(fbv1test::exactLines(log_.take(), "3dFB init Slender3D_init success"), blurEdit != nullptr ? 1u : 0u);
+        }
+        own.get()->fbBeautyOutput.srcImage = nullptr;
+    }
     DIZMemTrace::failNthAllocation(1, DIZMemTrace::Kind::Native);
     const int status = android::faceBeautyProcessV1(req.get());
     DIZMemTrace::clearFaults();
@@ -145,6 +169,24 @@ TEST_F(V1Entries, RegisterFailuresAndALibraryFlagWithoutTheBeautyBit) {
     EXPECT_FALSE(android::hasRegisteredV1());
     android::faceBeautyUnregisterV1(req.get());
     EXPECT_EQ(gTzRiveDezoduZur, nullptr);
+    EXPECT_EQ(ownAllocations(), 0u) << DIZMemTrace::report();
+}
+
+// No memory for the library's adapter: the error line and -3, nothing bound.
+TEST_F(V1Entries, AnAdapterThatCannotBeMadeFailsTheRegister) {
+    if (!allocfault::available()) GTEST_SKIP() << "no allocation faults in this build";
+    writeParams(paramFile(12));
+    fbtest::DriverRequest req(false, 0);
+    twoFaces(req);
+    log_.take();
+    allocfault::atSize(sizeof(android::DIZAlgoBase_V2), [] { throw std::bad_alloc(); });
+    const int status = android::faceBeautyRegisterV1(req.get());
+    allocfault::atSize(0, nullptr);
+    EXPECT_EQ(status, -3);
+    EXPECT_EQ(fbtest::moduleLines(log_.take(), "ERROR", "construct DIZAlgoBase_V2 failed!"), 1);
+    EXPECT_EQ(gTzRiveDezoduZur, nullptr);
+    EXPECT_FALSE(android::hasRegisteredV1());
+    android::faceBeautyUnregisterV1(req.get());
     EXPECT_EQ(ownAllocations(), 0u) << DIZMemTrace::report();
 }
 
@@ -288,6 +330,7 @@ TEST_F(V1Entries, TimeAndMemoryEstimate) {
     info.width = 4096;
     info.height = 4096;
     info.runTimeMemSize = 7;
+    fbv1::entryState().lastProcessTimeUs = 1000;  // a run of 1 ms after the start estimate of 480 ms
     EXPECT_EQ(android::faceBeautyGetInfoFuncV1(&info), 0);
     EXPECT_EQ(info.processTimeEstimate, 240);
     EXPECT_EQ(info.runTimeMemSize, 7);

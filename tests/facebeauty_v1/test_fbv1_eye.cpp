@@ -405,6 +405,12 @@ TEST(FbV1EyeStrategies, WhichStrategiesCarryTheStage) {
         EXPECT_EQ(dynamic_cast<fbv1::DIZEyeRetouchProcessCnv1*>(s.eyeRetouch) != nullptr, r.eye) << r.mode;
         EXPECT_EQ(dynamic_cast<fbv1::DIZAiDeblemishProcessCnV1*>(s.aiDeblemish) != nullptr, r.deblemish) << r.mode;
     }
+    // Without a holder the pair is logged as the keys' defaults.
+    LogMasksOn masks;
+    LogCapture log;
+    configParam_t config{"fb", 1, 0};
+    fbv1::ProcessFactoryV1 factory(&config, 17, nullptr);
+    EXPECT_EQ(fbv1test::exactLines(log.take(), "featureFlagEnable: 1, featureFlagValue: 2147483647"), 1u);
 }
 
 }  // namespace

@@ -70,6 +70,20 @@ TEST_F(V1Meta, AdditionalAndPortraitLevels) {
     EXPECT_EQ(line("get prop ro.tavro.version fail"), 0u);
     EXPECT_EQ(line("get prop persist.sys.locale fail"), 1u);
     property_set("ro.tavro.version", "");
+    req.set("support_makeup", "");  // held without a value: false
+    m = read(req);
+    EXPECT_FALSE(m.supportMakeup);
+    EXPECT_EQ(line("don't have support_makeup"), 0u);
+    EXPECT_EQ(line("facebeauty faceBeauty_enable:1, makeup_type: 14, makeup_value: 35, support_makeup: 0"), 1u);
+    // Ten levels: the two given additional ones, 0 for the other three and -1 for skin whitening.
+    req.set("custom_beauty_param", "1,2,3,4,5,6,7,8,9,10");
+    m = read(req);
+    EXPECT_EQ(m.stretchFace, 9);
+    EXPECT_EQ(m.narrowFace, 10);
+    EXPECT_EQ(m.dragHairline, 0);
+    EXPECT_EQ(m.fullTemple, 0);
+    EXPECT_EQ(m.squeezeZygoma, 0);
+    EXPECT_EQ(m.skinWhiten, -1);
 }
 
 TEST_F(V1Meta, IsoAndGalleryDefaults) {

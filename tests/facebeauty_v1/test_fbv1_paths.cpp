@@ -490,21 +490,23 @@ TEST_F(V1Paths, OtherApplicationInputAndResultDumps) {
     const std::string after = root_.root() + "/data/misc/cameraserver/fb_after_144x80.nv21";
     const auto read = readAll;
     struct stat st{};
-    for (const bool enabled : {false, true}) {
-        SCOPED_TRACE(enabled);
+    // The switch off; the switch on with the property unset; both on.
+    for (const auto& [enabled, property] : {std::pair{false, "1"}, {true, ""}, {true, "1"}}) {
+        SCOPED_TRACE(std::to_string(enabled) + property);
+        const bool dumps = enabled && property[0] != '\0';
         const std::vector<uint8_t> luma = req.luma();
         fbv1::face_beauty_meta_t meta{};
         fbv1::faceBeauty_processParam_t p{};
         fbv1::fillProcessParam(req.get(), meta, &p);
-        property_set("vendor.tavro.diz.singlejpeg.dump", "1");
+        property_set("vendor.tavro.diz.singlejpeg.dump", property);
         g_PropEnableFlag = enabled;
         const int status = fbv1::faceBeauty_process3rd_V1(req.get(), &p);
         g_PropEnableFlag = false;
         property_set("vendor.tavro.diz.singlejpeg.dump", "");
         EXPECT_EQ(status, 0);
-        EXPECT_EQ(::stat(before.c_str(), &st) == 0, enabled);
-        EXPECT_EQ(::stat(after.c_str(), &st) == 0, enabled);
-        if (!enabled) continue;
+        EXPECT_EQ(::stat(before.c_str(), &st) == 0, dumps);
+        EXPECT_EQ(::stat(after.c_str(), &st) == 0, dumps);
+        if (!dumps) continue;
         // The input's first row, as it was before the beauty ran.
         const std::string in = read(before);
         ASSERT_GE(in.size(), 144u * 80);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iterator>
 
 #include "FaceBeautyParamSet.h"
 
@@ -39,6 +40,45 @@ inline constexpr int kAdjustMax = 12;
 inline constexpr int kOtherMax = 5;
 inline constexpr int kIsoGroupLimit = 17;   // this many members or more: the ISO group is refused
 inline constexpr int kBackPortraitMax = 5;
+
+// The integers at the top of a file and the value each takes while missing.
+struct HeaderRow {
+    const char* key;
+    int def;
+};
+
+enum class Header : unsigned char {
+    VersionId,
+    PlatformId,
+    ModeParamFlag,
+    VideoAllfeatureFlag,
+    ContourOptimizeFlag,
+    UseAiDeblemishFlagIn,
+    UseBeautyBodyLibIn,
+    GpuCacheFrameNum,
+    AiMakeUpVersion,
+    FaceInfoVersion,
+    FaceInfoSdParallel,
+    Count
+};
+
+// Indexed by Header.
+inline constexpr HeaderRow kHeaderRows[] = {
+    {"facebeauty_version_id", 0},
+    {"facebeauty_platform", 0},
+    {"support_mode_param_flag", 0},
+    {"support_video_allfeature_flag", 0},
+    {"contour_optimize_flag", 0},
+    {"use_aiDeblemishFlag_IN", 0},
+    {"use_beautyBodyLib_IN", 0},
+    {"gpu_cache_frame_num", 2},
+    {"ai_make_up_version", 0},
+    {"face_info_version", 0},
+    {"face_info_sd_parallel", 0},
+};
+static_assert(std::size(kHeaderRows) == static_cast<size_t>(Header::Count));
+
+constexpr const HeaderRow& headerRow(Header h) { return kHeaderRows[static_cast<size_t>(h)]; }
 
 template <typename T, size_t N>
 const char* nameAt(const T (&names)[N], int index) {

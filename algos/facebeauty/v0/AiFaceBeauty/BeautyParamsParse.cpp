@@ -175,6 +175,10 @@ int BeautyParamsParse::getValueInt(json_object* root, const char* key, int defau
     return value;
 }
 
+int BeautyParamsParse::headerInt(json_object* root, Header h) {
+    return getValueInt(root, headerRow(h).key, headerRow(h).def);
+}
+
 void BeautyParamsParse::readList(json_object* group, const char* key, float* out, int maxCount) {
     json_object* v = nullptr;
     const char* text = nullptr;
@@ -325,17 +329,17 @@ int BeautyParamsParse::parseFbParams() {
     json_object* root = openDocument(__func__);
     if (root == nullptr) return -1;
     file_data_t& d = mFbParamData;
-    d.versionId = getValueInt(root, "facebeauty_version_id", 0);
-    d.platFormId = getValueInt(root, "facebeauty_platform", 0);
-    d.modeParamFlag = getValueInt(root, "support_mode_param_flag", 0);
-    d.video_allfeature_flag = getValueInt(root, "support_video_allfeature_flag", 0);
-    d.contourOptiFlag = getValueInt(root, "contour_optimize_flag", 0);
-    d.useAiDeblemishFlagIN = getValueInt(root, "use_aiDeblemishFlag_IN", 0);
-    d.useBeautyBodyLibIN = getValueInt(root, "use_beautyBodyLib_IN", 0);
-    d.gpuCacheFrameNum = getValueInt(root, "gpu_cache_frame_num", 2);
-    d.aiMakeUpVersion = getValueInt(root, "ai_make_up_version", 0);
-    d.faceInfoVersion = getValueInt(root, "face_info_version", 0);
-    d.faceInfoSdParallel = getValueInt(root, "face_info_sd_parallel", 0);
+    d.versionId = headerInt(root, Header::VersionId);
+    d.platFormId = headerInt(root, Header::PlatformId);
+    d.modeParamFlag = headerInt(root, Header::ModeParamFlag);
+    d.video_allfeature_flag = headerInt(root, Header::VideoAllfeatureFlag);
+    d.contourOptiFlag = headerInt(root, Header::ContourOptimizeFlag);
+    d.useAiDeblemishFlagIN = headerInt(root, Header::UseAiDeblemishFlagIn);
+    d.useBeautyBodyLibIN = headerInt(root, Header::UseBeautyBodyLibIn);
+    d.gpuCacheFrameNum = headerInt(root, Header::GpuCacheFrameNum);
+    d.aiMakeUpVersion = headerInt(root, Header::AiMakeUpVersion);
+    d.faceInfoVersion = headerInt(root, Header::FaceInfoVersion);
+    d.faceInfoSdParallel = headerInt(root, Header::FaceInfoSdParallel);
     log(2,
         "[%s][%d]: mFbParamData versionId: %d, platFormId: %d, mode_param_flag: %d, video_allfeature_flag: %d, "
         "contourOptiFlag: %d, useAiDeblemishFlagIN: %d, useBeautyBodyLibIN: %d, cacheFrameNum: %d, "

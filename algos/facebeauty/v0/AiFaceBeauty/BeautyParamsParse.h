@@ -12,6 +12,10 @@
 
 struct json_object;
 
+namespace fbparse {
+enum class Header : unsigned char;
+}
+
 // Dotted member paths through a parsed document ("front.snapshot.feature_flag"), at most 255
 // characters. JsonGetObj: 1 and the object, or 0 and null. JsonGetStr: the value's text or null.
 // JsonGetObjLength: members of the object at the path, 0 when none.
@@ -169,6 +173,8 @@ private:
     int getIsoParams(json_object* root, char* nodePath);
     int getFlagData(json_object* root, char* nodePath, FlagData_t* flag);
     int getValueInt(json_object* root, const char* key, int defaultValue);
+    // The header integer of row h, its default while missing.
+    int headerInt(json_object* root, fbparse::Header h);
     // Reads the number list under group.key into out (at most maxCount).
     void readList(json_object* group, const char* key, float* out, int maxCount);
     void convertBeautyParam(const file_data_t* data, FaceBeautyParamSet_t* set) const;

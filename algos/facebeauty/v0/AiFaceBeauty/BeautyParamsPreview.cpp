@@ -43,9 +43,9 @@ int BeautyParamsParse::parseCpuPfbParams() {
     json_object* root = openDocument(__func__);
     if (root == nullptr) return -1;
     pfb_file_data_t& d = mCpuPfbParamData;
-    d.versionId = getValueInt(root, "facebeauty_version_id", 0);
-    d.platFormId = getValueInt(root, "facebeauty_platform", 0);
-    d.modeParamFlag = getValueInt(root, "support_mode_param_flag", 0);
+    d.versionId = headerInt(root, Header::VersionId);
+    d.platFormId = headerInt(root, Header::PlatformId);
+    d.modeParamFlag = headerInt(root, Header::ModeParamFlag);
     log(2, "[%s][%d]: mCpuPfbParamData versionId: %d, platFormId: %d, mode_param_flag: %d", __func__, __LINE__,
         d.versionId, d.platFormId, d.modeParamFlag);
     const int ret = parseCpuParams(root);
