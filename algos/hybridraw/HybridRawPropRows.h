@@ -42,7 +42,7 @@ inline constexpr PropRow kPropRows[] = {
 };
 static_assert(std::size(kPropRows) == static_cast<size_t>(Prop::Count));
 
-constexpr const PropRow& propRow(Prop p) { return rowOf(kPropRows, p); }
+constexpr const PropRow& propRow(Prop p) { return rowAt(kPropRows, p); }
 
 }  // namespace hybridraw
 }  // namespace android

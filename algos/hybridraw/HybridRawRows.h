@@ -1,8 +1,7 @@
-// Rows of (text, default) for hybrid raw's tables, and the lookup of a row in a table indexed by
-// an enum.
+// Rows of (text, default) for hybrid raw's tables, each indexed by an enum of its own (rowAt).
 #pragma once
 
-#include <cstddef>
+#include "DIZEnumRows.h"
 
 namespace android {
 namespace hybridraw {
@@ -12,11 +11,6 @@ struct KeyRow {
     const char* key;
     double def;
 };
-
-template <class Row, size_t N, class Index>
-constexpr const Row& rowOf(const Row (&rows)[N], Index i) {
-    return rows[static_cast<size_t>(i)];
-}
 
 }  // namespace hybridraw
 }  // namespace android

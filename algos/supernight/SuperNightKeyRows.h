@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "DIZEnumRows.h"
 #include "hdr/VimoHdrMeta.h"
 
 namespace android {
@@ -14,11 +15,6 @@ struct KeyRow {
     const char* key;
     int32_t def;
 };
-
-template <typename Key, size_t N>
-constexpr const KeyRow& keyRow(const KeyRow (&rows)[N], Key k) {
-    return rows[static_cast<size_t>(k)];
-}
 
 // The key's first value for the sensor ("" for a global key) into out, else the row's default;
 // true when the key is there.

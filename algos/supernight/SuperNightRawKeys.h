@@ -34,7 +34,7 @@ inline constexpr supernight::KeyRow kRawKeyRows[] = {
 };
 static_assert(std::size(kRawKeyRows) == static_cast<size_t>(RawKey::Count));
 
-constexpr const supernight::KeyRow& rawKeyRow(RawKey k) { return supernight::keyRow(kRawKeyRows, k); }
+constexpr const supernight::KeyRow& rawKeyRow(RawKey k) { return rowAt(kRawKeyRows, k); }
 
 inline bool rawInt(RawKey k, const char* sensor, int32_t& out) { return supernight::keyInt(rawKeyRow(k), sensor, out); }
 

@@ -19,7 +19,7 @@
 #include "DIZTimeCalculater.h"
 #include "GlueScenario.h"
 #include "HybridRawRequest.h"
-#include "HybridRawRowCases.h"
+#include "RowCases.h"
 #include "HybridRawSlots.h"
 #include "hybridraw/HybridRawPass.h"
 #include "hybridraw/v1/HybridRawV1FlowKeys.h"
@@ -432,7 +432,7 @@ TEST(HybridRawSecondPassV1, FailuresKeepFrameZeroAndReleaseTheOutput) {
 // it takes while missing.
 TEST(HybridRawCaptureV1, KeyDefaultRows) {
     using android::hybridraw1::FlowKey;
-    hrtest::expectRows(android::hybridraw1::flowKey, &android::hybridraw::KeyRow::key, {
+    testutil::expectRows(android::hybridraw1::flowKey, &android::hybridraw::KeyRow::key, {
         {FlowKey::TenBitsEnable, "10bits_enable", 0},
         {FlowKey::DecisionBracketMode, "decision_bracket_mode", 0},
         {FlowKey::PreviewdecisionSensorMode, "previewdecision_sensor_mode", -1},

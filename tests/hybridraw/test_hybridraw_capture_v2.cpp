@@ -20,7 +20,7 @@
 #include "DIZQmv.h"
 #include "GlueScenario.h"
 #include "HybridRawRequest.h"
-#include "HybridRawRowCases.h"
+#include "RowCases.h"
 #include "HybridRawSlots.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
@@ -546,7 +546,7 @@ TEST(HybridRawCaptureV2, MetadataSwapIpeSettingsAndMaskUsage) {
 // missing.
 TEST(HybridRawCaptureV2, KeyDefaultRows) {
     using android::hybridraw2::RunKey;
-    hrtest::expectRows(android::hybridraw2::runKey, &android::hybridraw::KeyRow::key, {
+    testutil::expectRows(android::hybridraw2::runKey, &android::hybridraw::KeyRow::key, {
         {RunKey::CaptureFeatureType, "capture_feature_type", 0},
         {RunKey::CaptureThermalLevel, "capture_thermal_level", -1},
         {RunKey::AiHdSdsrEnable, "aiHd_sdsr_enable", 0},

@@ -14,7 +14,7 @@
 #include "DizPreviewDecisionTree.h"
 #include "GlueScenario.h"
 #include "HybridRawRequest.h"
-#include "HybridRawRowCases.h"
+#include "RowCases.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "dizcommon/AlgoProcessData.h"
@@ -392,7 +392,7 @@ TEST(HybridRawPass, ALateCompletionOfAnExpiredPassLeavesTheNextPassAlone) {
 // it takes while missing.
 TEST(HybridRawPreProcess, KeyDefaultRows) {
     using hybridraw2::ControlKey;
-    hrtest::expectRows(hybridraw2::controlKey, &hybridraw::KeyRow::key, {
+    testutil::expectRows(hybridraw2::controlKey, &hybridraw::KeyRow::key, {
         {ControlKey::DecisionBracketMode, "decision_bracket_mode", 0},
         {ControlKey::CaptureMasterPipeline, "capture_master_pipeline", -1},
         {ControlKey::CaptureFeatureType, "capture_feature_type", 0},

@@ -10,7 +10,7 @@
 #include "DIZHostUtils.h"
 #include "HybridRawBytes.h"
 #include "HybridRawFourFrames.h"
-#include "HybridRawRowCases.h"
+#include "RowCases.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "hybridraw/HybridRawParams.h"
@@ -489,7 +489,7 @@ TEST(HybridRawParams, FirstVersionToneTablesZoomAndBypass) {
 // Each debug property hybrid raw reads and the value it takes while unset.
 TEST(HybridRawParams, PropertyDefaultRows) {
     using hybridraw::Prop;
-    hrtest::expectRows(hybridraw::propRow, &hybridraw::PropRow::name, {
+    testutil::expectRows(hybridraw::propRow, &hybridraw::PropRow::name, {
         {Prop::RawDebug, "vendor.camera.hybrid.raw.debug", 0},
         {Prop::InitBypass, "vendor.camera.hybridraw.init.bypass", 0},
         {Prop::ProcessBypass, "vendor.camera.hybridraw.process.bypass", 0},

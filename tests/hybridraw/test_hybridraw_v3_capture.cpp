@@ -27,7 +27,7 @@
 #include "GlueScenario.h"
 #include "HybridRawBytes.h"
 #include "HybridRawRequest.h"
-#include "HybridRawRowCases.h"
+#include "RowCases.h"
 #include "HybridRawUnits.h"
 #include "HybridRawSlots.h"
 #include "LogCapture.h"
@@ -1659,7 +1659,7 @@ TEST(HybridRawV3Segmentation, MasksReachTheLibraryAtRawAlignInModeSixteenElseAtS
 // Each request parameter raw align reads and the value it takes while missing.
 TEST(HybridRawV3RawAlign, KeyDefaultRows) {
     using hybridraw3::AlignKey;
-    hrtest::expectRows(hybridraw3::alignKey, &hybridraw::KeyRow::key, {
+    testutil::expectRows(hybridraw3::alignKey, &hybridraw::KeyRow::key, {
         {AlignKey::CaptureFeatureRemapped, "capture_feature_remapped", 0},
         {AlignKey::RefFrameIndex, "ref_frame_index", -1},
         {AlignKey::CaptureFeatureType, "capture_feature_type", 0},
@@ -1685,7 +1685,7 @@ TEST(HybridRawV3RawAlign, KeyDefaultRows) {
 // Each request parameter the IPE and post stages read and the value it takes while missing.
 TEST(HybridRawV3Post, KeyDefaultRows) {
     using hybridraw3::PostKey;
-    hrtest::expectRows(hybridraw3::postKey, &hybridraw::KeyRow::key, {
+    testutil::expectRows(hybridraw3::postKey, &hybridraw::KeyRow::key, {
         {PostKey::UltraHdrEnable, "ultra_hdr_enable", 0},
         {PostKey::SunsetStatus, "sunsetStatus", 0},
         {PostKey::JobLevel, "job_level", 5},

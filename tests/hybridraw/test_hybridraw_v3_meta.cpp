@@ -19,7 +19,7 @@
 #include "DIZHostUtils.h"
 #include "DIZMemTrace.h"
 #include "HybridRawRequest.h"
-#include "HybridRawRowCases.h"
+#include "RowCases.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "dizcommon/DIZKeyValue.h"
@@ -1538,7 +1538,7 @@ TEST(HybridRawV3PreProcess, EvListRewrittenByTheTwoDolRulesAndAdjustedPerFrame) 
 // Each request parameter the process parameter fill reads and the value it takes while missing.
 TEST(HybridRawV3Params, KeyDefaultRows) {
     using hybridraw3::ParamKey;
-    hrtest::expectRows(hybridraw3::paramKey, &hybridraw::KeyRow::key, {
+    testutil::expectRows(hybridraw3::paramKey, &hybridraw::KeyRow::key, {
         {ParamKey::CaptureFeatureType, "capture_feature_type", 0},
         {ParamKey::UnderWaterStatus, "under_water_status", 0},
         {ParamKey::FullBiningQbcOpen, "full_bining_qbc_open", 0},

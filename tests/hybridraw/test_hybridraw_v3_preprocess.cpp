@@ -13,7 +13,7 @@
 #include "GlueScenario.h"
 #include "HybridRawBytes.h"
 #include "HybridRawRequest.h"
-#include "HybridRawRowCases.h"
+#include "RowCases.h"
 #include "HybridRawUnits.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
@@ -176,7 +176,7 @@ TEST(HybridRawV3PreProcess, ReferenceFrameChoosesTheBaseAndTheMetadata) {
 // missing.
 TEST(HybridRawV3PreProcess, KeyDefaultRows) {
     using hybridraw3::PreKey;
-    hrtest::expectRows(hybridraw3::preKey, &hybridraw::KeyRow::key, {
+    testutil::expectRows(hybridraw3::preKey, &hybridraw::KeyRow::key, {
         {PreKey::DecisionBracketMode, "decision_bracket_mode", 0},
         {PreKey::HybridrawPreprocessSensorgain, "hybridraw_preprocess_sensorgain", 0.0},
         {PreKey::ZoomDisplayRatio, "zoom_display_ratio", -1.0},

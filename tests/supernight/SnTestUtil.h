@@ -25,22 +25,8 @@
 #include "HdrTestUtil.h"
 #include "LlhdrTestUtil.h"
 #include "standin_rt.h"
-#include "supernight/SuperNightKeyRows.h"
 
 namespace sntest {
-
-// A key table's row against the text and default the row must hold.
-struct ExpectedKey {
-    const android::supernight::KeyRow& row;
-    const char* text;
-    int32_t def;
-};
-inline void expectKeyRows(std::initializer_list<ExpectedKey> expected) {
-    for (const ExpectedKey& e : expected) {
-        EXPECT_STREQ(e.row.key, e.text);
-        EXPECT_EQ(e.row.def, e.def) << e.text;
-    }
-}
 
 constexpr const char* kSnLib = "libarcsoft_super_night_raw";
 constexpr const char* kSnSensor = "IMX_NIGHT";

@@ -16,6 +16,7 @@
 
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "RowCases.h"
 #include "SnRawFixture.h"
 #include "supernight/SuperNightRaw.h"
 #include "supernight/SuperNightRawKeys.h"
@@ -29,15 +30,14 @@ namespace {
 // Each key the parameter preparation reads and the value it takes while missing.
 TEST(SuperNightRawStart, KeyDefaults) {
     using snraw::RawKey;
-    using snraw::rawKeyRow;
-    expectKeyRows({
-        {rawKeyRow(RawKey::IsNeedDelete), "com.tavro.diz.params.isneeddelete", 0},
-        {rawKeyRow(RawKey::CameraMode), "NIGHT_SCENE_CAMERA_MODE", 0},
-        {rawKeyRow(RawKey::PureRawLsc), "NIGHT_AI_PURERAW_ENABLE_LSC", 0},
-        {rawKeyRow(RawKey::DynamicBlackLevel), "SENSOR_BLACK_LEVEL_ISDYNAMIC", 1},
-        {rawKeyRow(RawKey::BayerPattern), "NIGHT_SCENE_SENSOR_BAYER_PATTERN", 0},
-        {rawKeyRow(RawKey::PhysicalId), "SENSOR_PHYSICAL_ID", 0},
-        {rawKeyRow(RawKey::SceneMode), "NIGHT_SCENE_SCENE_MODE", 3},
+    testutil::expectRows(snraw::rawKeyRow, &supernight::KeyRow::key, {
+        {RawKey::IsNeedDelete, "com.tavro.diz.params.isneeddelete", 0},
+        {RawKey::CameraMode, "NIGHT_SCENE_CAMERA_MODE", 0},
+        {RawKey::PureRawLsc, "NIGHT_AI_PURERAW_ENABLE_LSC", 0},
+        {RawKey::DynamicBlackLevel, "SENSOR_BLACK_LEVEL_ISDYNAMIC", 1},
+        {RawKey::BayerPattern, "NIGHT_SCENE_SENSOR_BAYER_PATTERN", 0},
+        {RawKey::PhysicalId, "SENSOR_PHYSICAL_ID", 0},
+        {RawKey::SceneMode, "NIGHT_SCENE_SCENE_MODE", 3},
     });
 }
 

@@ -19,6 +19,7 @@
 #include "DIZTimer.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "RowCases.h"
 #include "SnTestUtil.h"
 #include "SnV7Fixture.h"
 #include "dizandroid/PropertyTable.h"
@@ -578,15 +579,14 @@ TEST(SuperNightV7Start, ModuleSettingsStartValues) {
 // Each sensor key of the run parameters and the value it takes while the sensor lacks it.
 TEST(SuperNightV7Start, SensorKeyDefaults) {
     using snv7::SensorKey;
-    using snv7::sensorKeyRow;
-    expectKeyRows({
-        {sensorKeyRow(SensorKey::CameraMode), "NIGHT_SCENE_CAMERA_MODE_V7", 0},
-        {sensorKeyRow(SensorKey::PureRawLsc), "NIGHT_AI_PURERAW_ENABLE_LSC", 0},
-        {sensorKeyRow(SensorKey::DynamicBlackLevel), "SENSOR_BLACK_LEVEL_ISDYNAMIC", 1},
-        {sensorKeyRow(SensorKey::BayerPattern), "NIGHT_SCENE_SENSOR_BAYER_PATTERN", 0},
-        {sensorKeyRow(SensorKey::PhysicalId), "SENSOR_PHYSICAL_ID", 0},
-        {sensorKeyRow(SensorKey::SceneMode), "NIGHT_SCENE_SCENE_MODE", 3},
-        {sensorKeyRow(SensorKey::CameraState), "NIGHT_SCENE_CAMERA_STATE", 2},
+    testutil::expectRows(snv7::sensorKeyRow, &supernight::KeyRow::key, {
+        {SensorKey::CameraMode, "NIGHT_SCENE_CAMERA_MODE_V7", 0},
+        {SensorKey::PureRawLsc, "NIGHT_AI_PURERAW_ENABLE_LSC", 0},
+        {SensorKey::DynamicBlackLevel, "SENSOR_BLACK_LEVEL_ISDYNAMIC", 1},
+        {SensorKey::BayerPattern, "NIGHT_SCENE_SENSOR_BAYER_PATTERN", 0},
+        {SensorKey::PhysicalId, "SENSOR_PHYSICAL_ID", 0},
+        {SensorKey::SceneMode, "NIGHT_SCENE_SCENE_MODE", 3},
+        {SensorKey::CameraState, "NIGHT_SCENE_CAMERA_STATE", 2},
     });
 }
 

@@ -8,6 +8,8 @@
 
 #include "DIZParamsHolder.h"
 
+#include "DIZEnumRows.h"
+
 namespace android {
 namespace gallery {
 
@@ -130,7 +132,7 @@ inline constexpr KeyRow kKeyRows[] = {
 };
 static_assert(std::size(kKeyRows) == static_cast<size_t>(Key::Count));
 
-constexpr const KeyRow& keyRow(Key k) { return kKeyRows[static_cast<size_t>(k)]; }
+constexpr const KeyRow& keyRow(Key k) { return rowAt(kKeyRows, k); }
 
 // The key's value as T; the row's default when the key is missing.
 template <typename T>

@@ -31,7 +31,7 @@ inline constexpr hybridraw::KeyRow kFlowKeyRows[] = {
 };
 static_assert(std::size(kFlowKeyRows) == static_cast<size_t>(FlowKey::Count));
 
-constexpr const hybridraw::KeyRow& flowKey(FlowKey k) { return hybridraw::rowOf(kFlowKeyRows, k); }
+constexpr const hybridraw::KeyRow& flowKey(FlowKey k) { return rowAt(kFlowKeyRows, k); }
 
 }  // namespace hybridraw1
 }  // namespace android

@@ -39,7 +39,7 @@ inline constexpr hybridraw::KeyRow kControlKeyRows[] = {
 };
 static_assert(std::size(kControlKeyRows) == static_cast<size_t>(ControlKey::Count));
 
-constexpr const hybridraw::KeyRow& controlKey(ControlKey k) { return hybridraw::rowOf(kControlKeyRows, k); }
+constexpr const hybridraw::KeyRow& controlKey(ControlKey k) { return rowAt(kControlKeyRows, k); }
 
 }  // namespace hybridraw2
 }  // namespace android

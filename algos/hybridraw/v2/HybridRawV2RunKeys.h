@@ -31,7 +31,7 @@ inline constexpr hybridraw::KeyRow kRunKeyRows[] = {
 };
 static_assert(std::size(kRunKeyRows) == static_cast<size_t>(RunKey::Count));
 
-constexpr const hybridraw::KeyRow& runKey(RunKey k) { return hybridraw::rowOf(kRunKeyRows, k); }
+constexpr const hybridraw::KeyRow& runKey(RunKey k) { return rowAt(kRunKeyRows, k); }
 
 }  // namespace hybridraw2
 }  // namespace android

@@ -59,7 +59,7 @@ inline constexpr hybridraw::KeyRow kAlignKeyRows[] = {
 };
 static_assert(std::size(kAlignKeyRows) == static_cast<size_t>(AlignKey::Count));
 
-constexpr const hybridraw::KeyRow& alignKey(AlignKey k) { return hybridraw::rowOf(kAlignKeyRows, k); }
+constexpr const hybridraw::KeyRow& alignKey(AlignKey k) { return rowAt(kAlignKeyRows, k); }
 
 }  // namespace hybridraw3
 }  // namespace android

@@ -45,7 +45,7 @@ inline constexpr hybridraw::KeyRow kParamKeyRows[] = {
 };
 static_assert(std::size(kParamKeyRows) == static_cast<size_t>(ParamKey::Count));
 
-constexpr const hybridraw::KeyRow& paramKey(ParamKey k) { return hybridraw::rowOf(kParamKeyRows, k); }
+constexpr const hybridraw::KeyRow& paramKey(ParamKey k) { return rowAt(kParamKeyRows, k); }
 
 }  // namespace hybridraw3
 }  // namespace android

@@ -29,7 +29,7 @@ inline constexpr hybridraw::KeyRow kPostKeyRows[] = {
 };
 static_assert(std::size(kPostKeyRows) == static_cast<size_t>(PostKey::Count));
 
-constexpr const hybridraw::KeyRow& postKey(PostKey k) { return hybridraw::rowOf(kPostKeyRows, k); }
+constexpr const hybridraw::KeyRow& postKey(PostKey k) { return rowAt(kPostKeyRows, k); }
 
 }  // namespace hybridraw3
 }  // namespace android

@@ -49,7 +49,7 @@ inline constexpr hybridraw::KeyRow kPreKeyRows[] = {
 };
 static_assert(std::size(kPreKeyRows) == static_cast<size_t>(PreKey::Count));
 
-constexpr const hybridraw::KeyRow& preKey(PreKey k) { return hybridraw::rowOf(kPreKeyRows, k); }
+constexpr const hybridraw::KeyRow& preKey(PreKey k) { return rowAt(kPreKeyRows, k); }
 
 }  // namespace hybridraw3
 }  // namespace android

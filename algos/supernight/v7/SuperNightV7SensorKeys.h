@@ -34,7 +34,7 @@ inline constexpr supernight::KeyRow kSensorKeyRows[] = {
 };
 static_assert(std::size(kSensorKeyRows) == static_cast<size_t>(SensorKey::Count));
 
-constexpr const supernight::KeyRow& sensorKeyRow(SensorKey k) { return supernight::keyRow(kSensorKeyRows, k); }
+constexpr const supernight::KeyRow& sensorKeyRow(SensorKey k) { return rowAt(kSensorKeyRows, k); }
 
 inline bool sensorInt(SensorKey k, const char* sensor, int32_t& out) { return supernight::keyInt(sensorKeyRow(k), sensor, out); }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <iterator>
 
+#include "DIZEnumRows.h"
+
 namespace android {
 
 struct BokehPropRow {
@@ -101,6 +103,6 @@ inline constexpr BokehPropRow kBokehPropRows[] = {
 };
 static_assert(std::size(kBokehPropRows) == static_cast<size_t>(BokehProp::Count));
 
-constexpr const BokehPropRow& bokehPropRow(BokehProp p) { return kBokehPropRows[static_cast<size_t>(p)]; }
+constexpr const BokehPropRow& bokehPropRow(BokehProp p) { return rowAt(kBokehPropRows, p); }
 
 }  // namespace android

@@ -6,6 +6,8 @@
 
 #include "FaceBeautyParamSet.h"
 
+#include "DIZEnumRows.h"
+
 namespace fbparse {
 
 inline constexpr const char* kCapModeNames[] = {"commonMode", "videoMode", "portraitMode", "nightMode", "stickerMode",
@@ -78,7 +80,7 @@ inline constexpr HeaderRow kHeaderRows[] = {
 };
 static_assert(std::size(kHeaderRows) == static_cast<size_t>(Header::Count));
 
-constexpr const HeaderRow& headerRow(Header h) { return kHeaderRows[static_cast<size_t>(h)]; }
+constexpr const HeaderRow& headerRow(Header h) { return android::rowAt(kHeaderRows, h); }
 
 template <typename T, size_t N>
 const char* nameAt(const T (&names)[N], int index) {

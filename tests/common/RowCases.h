@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <initializer_list>
 
-namespace hrtest {
+namespace testutil {
 
 template <class Index>
 struct RowCase {
@@ -25,4 +25,4 @@ void expectRows(const Row& (*rowOf)(Index), const char* const Row::*text, std::i
     }
 }
 
-}  // namespace hrtest
+}  // namespace testutil
