@@ -36,6 +36,9 @@ TEST_F(V1Meta, AdditionalAndPortraitLevels) {
     EXPECT_EQ(m.faceBeautyVersion, 0);
     EXPECT_EQ(m.faceBeautyType, 0);
     EXPECT_EQ(line("portraitParaEnable:0, data: -1"), 1u);
+    EXPECT_EQ(line("facebeauty get version: 0, params soften(smooth) 1 slimface 2 smallface 3 dragchin 4 enlargeeyes 5 "
+                   "narrownose 6 touchup(buzhuang) 7, modelling(liti) 8"),
+              1u);
     EXPECT_EQ(line("facebeauty fail to get additional params"), 1u);  // eight levels only
     EXPECT_EQ(line("don't have support_makeup"), 1u);
     EXPECT_EQ(line("makeUpTypeStr: , type: 0"), 1u);
