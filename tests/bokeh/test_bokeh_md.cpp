@@ -281,6 +281,19 @@ TEST_F(BokehMdEngine, BaseFrameEdgeCases) {
     expectReleased();
 }
 
+// A worker that cannot be joined (here the thread itself) is logged and forgotten.
+TEST_F(BokehMdEngine, DestroyForgetsAWorkerItCannotJoin) {
+    bind();
+    engine_.worker = pthread_self();
+    engine_.hasWorker = true;
+    bokehMdDestoryEngine(&engine_);
+    EXPECT_FALSE(engine_.hasWorker);
+    logged("");
+    EXPECT_EQ(std::count_if(lines_.begin(), lines_.end(),
+                            [](const std::string& l) { return messageAt(l, "INFO") == "pthread dead already"; }),
+              1);
+}
+
 TEST_F(BokehMdEngine, FacesScaledIntoTheFrameAndCut) {
     struct Case {
         PlatformFaceROIInfo::Face face;

@@ -1398,7 +1398,9 @@ TEST_F(FaceRectifyV3Steps, StepsRefuseAndReportWhatTheyMiss) {
     EXPECT_EQ(self->init(nullptr), -1);
     EXPECT_EQ(self->processDiff(nullptr), -1);
     EXPECT_EQ(self->processRemap(nullptr), -1);
+    EXPECT_EQ(self->getPreInputImage(nullptr), -1);
     step = capture.take();
+    EXPECT_EQ(linesAt(step, "ERROR", "PFDCProcessParams (nil)"), 1u);
     EXPECT_EQ(linesAt(step, "ERROR", "preProcess X! pParam is null"), 1u);
     EXPECT_EQ(linesAt(step, "ERROR", "FDCInitParams is null, ret = -1"), 1u);
     EXPECT_EQ(linesAt(step, "ERROR", " pParam (nil)"), 2u) << "the difference and the remap step";
