@@ -764,7 +764,8 @@ TEST_F(FaceRectifyV3Steps, RemapNarrowsTheCropToTheLibrarysRegionOnlyForTypeFive
         AlgoProcessData* r = another();
         r->capMode = static_cast<android::DIZCapMode>(row.capMode);
         r->enabledAlgoList = row.enabled;
-        r->pParamsHolder->set<bool>("fb_fdc_adjust_crop", row.hostAdjusts);
+        // Absent unless the host adjusts: the default is false.
+        if (row.hostAdjusts) r->pParamsHolder->set<bool>("fb_fdc_adjust_crop", true);
         r->cropList = {{"crop", "7"}};
         r->cropRect.left = row.start[0];
         r->cropRect.top = row.start[1];
