@@ -945,6 +945,23 @@ TEST(BlurlessProcess, PrintInfoDrawsFiveLinesIntoFrameZero) {
     }
 }
 
+// Version 5 with the second-IPE switch at 2 and no motion: an AI stabilisation state of 1 or
+// more asks for the second IPE; without "ais_state" (0) none is asked.
+TEST(BlurlessProcess, SecondIpeFollowsTheAisStateOrItsAbsence) {
+    for (const char* ais : {"1", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(ais != nullptr ? ais : "absent");
+        const auto lines = inVersion(5, [&](Session& s) {
+            DIZJsonParser::setJsonValue("ENABLE_BLURLESS_2IPE", "2", kSensor);
+            auto burst = texturedBurst(5, kW, kH, DIZ_FMT_NV21, 2);
+            if (ais != nullptr) burst->param("ais_state", ais);
+            android::blurlessProcess(&burst->pd());
+            s.note("2ipe " + std::to_string(burst->pd().get2IPEBlurlessEn()));
+            DIZJsonParser::removeJsonValue("ENABLE_BLURLESS_2IPE", kSensor);
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{std::string("2ipe ") + (ais != nullptr ? "1" : "0")});
+    }
+}
+
 // "ais_state" 3 to 6: process mode 2, the base frame at the upstream one's frame number, only
 // frame 0 goes on; 3 and 6 hand the weight mask over.
 TEST(BlurlessProcess, AisStateKeepsOneFrameAndHandsTheMaskOver) {

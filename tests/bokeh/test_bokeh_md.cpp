@@ -281,6 +281,27 @@ TEST_F(BokehMdEngine, BaseFrameEdgeCases) {
     expectReleased();
 }
 
+// A worker that cannot be joined (here the thread itself) is logged and forgotten. Not under
+// ThreadSanitizer, whose join wants a thread it created.
+TEST_F(BokehMdEngine, DestroyForgetsAWorkerItCannotJoin) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the runtime joins only its own threads";
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "the runtime joins only its own threads";
+#endif
+#endif
+    bind();
+    engine_.worker = pthread_self();
+    engine_.hasWorker = true;
+    bokehMdDestoryEngine(&engine_);
+    EXPECT_FALSE(engine_.hasWorker);
+    logged("");
+    EXPECT_EQ(std::count_if(lines_.begin(), lines_.end(),
+                            [](const std::string& l) { return messageAt(l, "INFO") == "pthread dead already"; }),
+              1);
+}
+
 TEST_F(BokehMdEngine, FacesScaledIntoTheFrameAndCut) {
     struct Case {
         PlatformFaceROIInfo::Face face;

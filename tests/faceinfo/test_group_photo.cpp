@@ -140,6 +140,33 @@ TEST(GroupPhoto, ZoomOfTheRecord) {
     }
 }
 
+// Generation 1 scales to the preferred output only for feature 77 with the QBC switch on; the
+// switch is off when absent.
+TEST(GroupPhoto, PreferredOutputNeedsTheQbcSwitch) {
+    using Row = std::pair<const char*, std::vector<int32_t>>;  // the switch (null: absent), the rectangle
+    for (const auto& [qbc, rect] : {Row{nullptr, {100, 50, 300, 250}}, Row{"true", {200, 100, 600, 500}}}) {
+        SCOPED_TRACE(qbc != nullptr ? qbc : "absent");
+        FaceRequest r(1, 64, 48);
+        r.set("capture_feature_type", "77");
+        r.set("output_width", "1000");
+        r.set("output_height", "800");
+        r.set("pref_output_width", "2000");
+        r.set("pref_output_height", "1600");
+        if (qbc != nullptr) r.set("full_bining_qbc_open", qbc);
+        std::vector<FfdFace> faces(1);
+        std::memset(faces.data(), 0, sizeof(FfdFace));
+        faces[0].left = 100;
+        faces[0].top = 50;
+        faces[0].right = 300;
+        faces[0].bottom = 250;
+        int32_t attrs[32] = {};
+        std::vector<std::pair<int, int>> ranked = {{0, 0}};
+        faceinfov1::faceInfo_processParam_t param{};
+        android::fillGroupPhotoInfoV1(r.get(), faces.data(), attrs, ranked, 1000, 800, 1, &param);
+        EXPECT_EQ(std::vector<int32_t>(r.group.rect[0], r.group.rect[0] + 4), rect);
+    }
+}
+
 TEST(GroupPhoto, FocusRectangleDeviceRecordAndPreferredOutput) {
     FaceRequest r(1, 64, 48);
     r.addVendor<int32_t>("com.tavro.af.focus.roi", {0, 400, 300, 800, 500});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "DIZTimeCalculater.h"
 #include "LogCapture.h"
 #include "PointerText.h"
+#include "ThreadFault.h"
 #include "face_fixture.h"
 #include "frame_info.h"
 #include "faceinfo/v0/FaceInfoFactory.h"
@@ -240,6 +242,39 @@ TEST_F(FaceEngine, EntriesRefuseANullHandleOrRecord) {
     }
     EXPECT_EQ(faceHandleCallbackLevel(), 3);
     EXPECT_EQ(faceInfoLogLevelV1(), 3);
+}
+
+// A handle whose thread cannot be created says so, once, at error level; no thread runs.
+TEST_F(FaceEngine, AThreadThatCannotStartIsLogged) {
+    if (!threadfault::available()) GTEST_SKIP() << "the runtime makes the threads here";
+    FaceHandleInfo_t info{};
+    info.debugLevel = 4;
+    FaceInfoParam_t param{};
+    param.debugLevel = 4;
+    TzFaceInfo face(&param);
+    faceinfov1::FaceHandleInfo_t infoV1{};
+    infoV1.logLevel = 4;
+    faceinfov1::FaceInfoParam_t paramV1{};
+    paramV1.debugLevel = 4;
+    TzFaceInfoV1 faceV1(&paramV1);
+    ASSERT_NE(face.mFfdResultWithFaceNum, nullptr);
+    ASSERT_NE(faceV1.mFfdResultWithFaceNum, nullptr);
+    const std::vector<std::pair<const char*, std::function<void()>>> rows = {
+        {"St fd init thread create failed!!!", [&] { FaceDetectHandle(&info).initHandle(); }},
+        {"St attr init thread create failed!!!", [&] { FaceAttrHandle(&info).initHandle(); }},
+        {"skin detect init thread create failed!!!", [&] { SkinDetectHandle(&info).initHandle(); }},
+        {"skin detect process thread create failed!!!", [&] { SkinDetectHandle(&info).detect_parallel(&face); }},
+        {"St fd init thread create failed!!!", [&] { FaceDetectHandleV1(&infoV1).initHandle(); }},
+        {"skin detect init thread create failed!!!", [&] { SkinDetectHandleV1(&infoV1).initHandle(); }},
+        {"skin detect process thread create failed!!!", [&] { SkinDetectHandleV1(&infoV1).detectParallel(&faceV1); }},
+    };
+    for (const auto& [text, run] : rows) {
+        LogCapture log;
+        threadfault::refuseFrom(0);
+        run();
+        threadfault::clear();
+        EXPECT_EQ(countSaid(objectLines(log), {ANDROID_LOG_ERROR, text}), 1u) << text;
+    }
 }
 
 TEST_F(FaceEngine, HybridMaskAndNoFaceSkipTheSerialSkinStage) {

@@ -7,9 +7,12 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <string>
 
 #include "FdcRequestFixture.h"
+#include "ThreadFault.h"
 #include "facerectify/VimoFaceRectifyInterface.h"
 #include "facerectify/v1/VimoFaceRectifyV1.h"
 
@@ -245,6 +248,19 @@ TEST_F(FaceRectifyV1, RegisterWhileTheInitIsPendingStartsNothing) {
     EXPECT_TRUE(corrected());
     EXPECT_EQ(count("init "), 1u);
     EXPECT_EQ(standin_handle_count(kFdcLib), 1);
+}
+
+// An init thread that cannot be created: its error number is logged and returned.
+TEST_F(FaceRectifyV1, RegisterWhoseInitThreadCannotStartGivesItsError) {
+    if (!threadfault::available()) GTEST_SKIP() << "the runtime makes the threads here";
+    standintest::KeptLog log;
+    threadfault::refuseFrom(0);
+    const int result = android::faceRectifyRegisterV1(request.get());
+    threadfault::clear();
+    EXPECT_EQ(result, EAGAIN);
+    EXPECT_EQ(log.at("ERROR", "faceRectifyRegister faceRectifyInitArc failed: " + std::to_string(EAGAIN)), 1u);
+    EXPECT_EQ(log.at("INFO", "faceRectifyRegister X"), 0u);
+    EXPECT_FALSE(android::faceRectifyInitPending());
 }
 
 TEST_F(FaceRectifyV1, ANegativeFaceCountNamesNoFace) {

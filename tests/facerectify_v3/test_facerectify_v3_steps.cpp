@@ -764,7 +764,8 @@ TEST_F(FaceRectifyV3Steps, RemapNarrowsTheCropToTheLibrarysRegionOnlyForTypeFive
         AlgoProcessData* r = another();
         r->capMode = static_cast<android::DIZCapMode>(row.capMode);
         r->enabledAlgoList = row.enabled;
-        r->pParamsHolder->set<bool>("fb_fdc_adjust_crop", row.hostAdjusts);
+        // Absent unless the host adjusts: the default is false.
+        if (row.hostAdjusts) r->pParamsHolder->set<bool>("fb_fdc_adjust_crop", true);
         r->cropList = {{"crop", "7"}};
         r->cropRect.left = row.start[0];
         r->cropRect.top = row.start[1];
@@ -1398,7 +1399,9 @@ TEST_F(FaceRectifyV3Steps, StepsRefuseAndReportWhatTheyMiss) {
     EXPECT_EQ(self->init(nullptr), -1);
     EXPECT_EQ(self->processDiff(nullptr), -1);
     EXPECT_EQ(self->processRemap(nullptr), -1);
+    EXPECT_EQ(self->getPreInputImage(nullptr), -1);
     step = capture.take();
+    EXPECT_EQ(linesAt(step, "ERROR", "PFDCProcessParams (nil)"), 1u);
     EXPECT_EQ(linesAt(step, "ERROR", "preProcess X! pParam is null"), 1u);
     EXPECT_EQ(linesAt(step, "ERROR", "FDCInitParams is null, ret = -1"), 1u);
     EXPECT_EQ(linesAt(step, "ERROR", " pParam (nil)"), 2u) << "the difference and the remap step";

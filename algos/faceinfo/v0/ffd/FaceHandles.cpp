@@ -56,7 +56,6 @@ FaceHandle* FaceHandle::threadStart(void* data, const char* name) {
     return static_cast<FaceHandle*>(data);
 }
 
-// Untested failure: the slot starts its threads with pthread_create directly, which a test cannot fail.
 bool FaceHandle::startThread(void* (*entry)(void*)) { return mSlot.start(entry, this); }
 
 // ---- FaceDetectHandle ----

@@ -80,7 +80,6 @@ void* FaceDetectHandleV1::initFdHandleThreadCallBack(void* data) {
     return nullptr;
 }
 
-// Untested failure, as in detectParallel: pthread_create cannot be made to fail from a test.
 int FaceHandleV1::startInitThread(void* (*entry)(void*), const char* failed) {
     FD_LOGD(logLevel, "E");
     if (!mInitThread.start(entry, this)) {
@@ -250,7 +249,6 @@ int SkinDetectHandleV1::detectParallel(TzFaceInfoV1* f) {
         return -1;
     }
     mProcessFaceInfo = f;
-    // Untested: the slot starts its thread with pthread_create directly, which a test cannot fail.
     if (!mInitThread.start(&SkinDetectHandleV1::processSdHandleThreadCallBack, this)) {
         FD_LOGE(logLevel, "skin detect process thread create failed!!!");
         return -1;
