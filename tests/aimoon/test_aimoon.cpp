@@ -21,6 +21,7 @@
 #include "DIZMetadata.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "PointerText.h"
 #include "aimoon/VimoAIMoon.h"
 #include "standin_root.h"
 
@@ -63,6 +64,7 @@ TEST_F(AIMoonTest, StretchesTheDiscIntoANewFrame) {
     DizHostBuffers::setDefaultLayout(layout);
     const std::vector<LogLine> lines = log.take();
     EXPECT_EQ(linesAt(lines, "INFO", "AIMoonApiGetVersion: ArcSoft AI moon stand-in 1.0.0"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "AIMoonRegister in param=" + pointerText(request.get())), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "AIMoonRegister out"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "The reseut of detect: nNum = 1, position = [25, 7, 35, 17]."), 1u);
     EXPECT_EQ(linesAt(lines, "INFO",

@@ -21,6 +21,7 @@
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
 #include "LogCapture.h"
+#include "PointerText.h"
 #include "StandinJournal.h"
 #include "picbest/VimoPicBest.h"
 #include "standin_root.h"
@@ -132,7 +133,11 @@ TEST_F(PicBestTest, ChosenFrameInSlotZeroAndTheListForBlurless) {
         request->capMode = android::DIZCapMode(c.capMode);
         LogCapture log;
         ASSERT_EQ(android::picBestRegister(request.get()), 0);
-        EXPECT_EQ(linesAt(log.take(), "INFO", "picBestApiInit with result: 0"), 1u);
+        {
+            const std::vector<LogLine> lines = log.take();
+            EXPECT_EQ(linesAt(lines, "INFO", "pbRegister E param: " + pointerText(request.get())), 1u);
+            EXPECT_EQ(linesAt(lines, "INFO", "picBestApiInit with result: 0"), 1u);
+        }
         standin_journal_clear(kLib);
         EXPECT_EQ(android::picBestProcess(request.get()), 0);
         const std::vector<LogLine> lines = log.take();

@@ -343,6 +343,7 @@ TEST_F(RawSRTest, FailuresKeepTheBurst) {
         if (c.report != nullptr) EXPECT_EQ(linesAt(lines, "ERROR", c.report), 1u) << c.report;
         // The gathered face rectangles go whatever the outcome; a frame that is not raw gathers none.
         EXPECT_EQ(linesAt(lines, "INFO", "DIZ_MEM_FREE gRawSRFDFaceROIInfo.pFaceRects"), c.format == DIZ_FMT_RAW16 ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "INFO", "gRawSRHandler: ", false), c.format == DIZ_FMT_RAW16 ? 1u : 0u);
         EXPECT_EQ(request->frameNum, 5);
         EXPECT_EQ(request->dizInputBuff[0].imageBuffer, first);
         for (int i = 1; i < 5; ++i) EXPECT_NE(request->dizInputBuff[i].imageBuffer, nullptr);

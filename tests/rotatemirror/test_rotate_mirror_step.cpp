@@ -61,6 +61,9 @@ TEST_P(StepTurns, TurnsByTheTagAndRecordsWhatItDid) {
                                 [](const std::string& m) { return framedBy(m, "mirror process_time ", " ms"); }),
                   c.mirror ? 1u : 0u);
         EXPECT_EQ(linesAt(lines, "INFO", "dizRoateMirrorProcess, soft rotate E, skipRotate = 0"), 1u);
+        EXPECT_EQ(countMessages(lines, "INFO",
+                                [](const std::string& m) { return framedBy(m, "rotate process_time ", " ms"); }),
+                  c.code == 0 ? 0u : 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "dizRoateMirrorProcess,soft rotate X"), c.code == 0 ? 0u : 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "end rotate Mirror Process!"), c.code == 0 ? 0u : 1u);
         if (c.code == 0) {
