@@ -600,6 +600,12 @@ TEST_F(Chain, ObjectLifecycleLines) {
 
 TEST_F(Chain, LibraryFailures) {
     Request r(16, 8, ispRampMeta());
+    if (allocfault::available()) {
+        allocfault::atSize(sizeof(FBHdrConvert), [] { throw std::bad_alloc(); });
+        EXPECT_EQ(fbHdrConvertRegister(&r.pd()), -1);
+        allocfault::atSize(0, nullptr);
+        EXPECT_EQ(linesAt(logs.take(), "ERROR", "construct FBHdrConvert failed!"), 1u);
+    }
     root.writeControl(kPortraitLib, R"({"status": {"getAlgoAPI": 1}})");
     EXPECT_EQ(fbHdrConvertRegister(&r.pd()), -1);
     EXPECT_TRUE(logged("loadAlgoAPI failed! ret = "));
