@@ -24,6 +24,7 @@
 #include "DIZThreadGroupUtil.h"
 #include "FaceBaseRetouchFixture.h"
 #include "LogCapture.h"
+#include "OwnProcess.h"
 #include "PointerText.h"
 #include "dizcommon/DIZFaceRecords.h"
 #include "dizcommon/DIZPreviewFaceRecords.h"
@@ -587,6 +588,16 @@ TEST_F(FaceBaseRetouchTest, DumpNamesCarryTheConditions) {
     for (const std::string& n : names)
         if (n != output.substr(folder.size())) EXPECT_TRUE(std::regex_match(n, named)) << n;
     property_set("persist.camera.facebaseretouch.dump", "");
+}
+
+// The estimate the library loads with: a first run of odd length halves toward it.
+TEST(FaceBaseRetouchLoad, EstimateAtLoad) {
+    expectInOwnProcess([] {
+        facebase::storeProcessTime(31);
+        android::AlgoInfoData info;
+        android::faceBaseRetouchGetInfoFunc(&info);
+        return info.processTimeEstimate == (50 + 31) / 2;
+    });
 }
 
 }  // namespace

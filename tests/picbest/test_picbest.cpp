@@ -21,6 +21,7 @@
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
 #include "LogCapture.h"
+#include "OwnProcess.h"
 #include "PointerText.h"
 #include "StandinJournal.h"
 #include "picbest/VimoPicBest.h"
@@ -320,6 +321,16 @@ TEST_F(PicBestTest, GetInfoAveragesTheLastRun) {
     info.runTimeMemSize = 3;
     android::picBestGetInfoFunc(&info);
     EXPECT_EQ(info.runTimeMemSize, 3);
+}
+
+// The estimate the library loads with: a first run of odd length halves toward it.
+TEST(PicBestLoad, EstimateAtLoad) {
+    expectInOwnProcess([] {
+        android::picbest::lastRunMs() = 91;
+        android::AlgoInfoData info;
+        android::picBestGetInfoFunc(&info);
+        return info.processTimeEstimate == (510 + 91) / 2;
+    });
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "DIZParamsHolder.h"
 #include "ImageRecordCheck.h"
 #include "LogCapture.h"
+#include "OwnProcess.h"
 #include "StandinJournal.h"
 #include "dizandroid/PropertyTable.h"
 #include "rawsr/VimoRawSR.h"
@@ -503,6 +504,16 @@ TEST_F(RawSRTest, GetInfoAveragesTheLastRun) {
     android::rawsr::lastRunMs() = 1300;
     android::rawSRGetInfoFunc(&info);
     EXPECT_EQ(info.processTimeEstimate, 1900);
+}
+
+// The estimate the library loads with: a first run of odd length halves toward it.
+TEST(RawSRLoad, EstimateAtLoad) {
+    expectInOwnProcess([] {
+        android::rawsr::lastRunMs() = 1301;
+        android::AlgoInfoData info;
+        android::rawSRGetInfoFunc(&info);
+        return info.processTimeEstimate == (2500 + 1301) / 2;
+    });
 }
 
 }  // namespace
