@@ -21,6 +21,7 @@
 #include "DIZMetadata.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "OwnProcess.h"
 #include "PointerText.h"
 #include "aimoon/VimoAIMoon.h"
 #include "standin_root.h"
@@ -296,6 +297,16 @@ TEST(AIMoonTuning, ReadOnceFromTheJsonOrKeptWithAnError) {
             ::testing::ExitedWithCode(0), "");
     }
     GTEST_FLAG_SET(death_test_style, style);
+}
+
+// The estimate the step is made with: a first run of 31 ms halves toward it.
+TEST(AIMoonLoad, EstimateAtConstruction) {
+    expectInOwnProcess([] {
+        android::AIMoon::getInstance().mLastRunMicros = 31000;
+        android::AlgoInfoData info;
+        android::aimoonGetInfoFunc(&info);
+        return info.processTimeEstimate == (470 + 31) / 2;
+    });
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "DIZJsonParser.h"
 #include "ImageRecordCheck.h"
 #include "LogMasks.h"
+#include "OwnProcess.h"
 #include "StandinJournal.h"
 #include "dizcommon/DIZFaceRecords.h"
 #include "facerestore/VimoFaceRestoreInterface.h"
@@ -407,6 +408,15 @@ TEST_F(FaceRestoreV1, SimulationTakesTheIsoAndNameOfTheDumpedImage) {
     ASSERT_EQ(fr1::faceRestoreProcessV1(request.get()), 0);
     EXPECT_EQ(lastInput().iso, 800) << "level 1: no simulation";
     std::filesystem::remove_all(path("/data/fbdump"));
+}
+
+// Before a register reads the JSON estimate, get-info reports the figures the library loads with.
+TEST(FaceRestoreV1Load, EstimateAtLoad) {
+    expectInOwnProcess([] {
+        android::AlgoInfoData info;
+        fr1::faceRestoreGetInfoFuncV1(&info);
+        return info.processTimeEstimate == 100 && info.runTimeMemSize == 500;
+    });
 }
 
 }  // namespace
