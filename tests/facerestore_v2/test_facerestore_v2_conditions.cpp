@@ -259,15 +259,21 @@ TEST_F(FaceRestoreV2Conditions, IsoOrientationRawBaseModeAndShutterBrackets) {
         EXPECT_EQ(linesAt(log.take(), "INFO", "retRawBaseMode: 1, p010FdcRejection: 0, fdcEffective: 1"), 1u);
     }
 
+    constexpr int kAbsent = -1;  // no "decision_bracket_mode": 0
     for (const auto& [bracket, shutter] : std::vector<std::pair<int, bool>>{
-             {26, true}, {27, true}, {28, false}, {29, true}, {36, true}, {0, false}}) {
+             {26, true}, {27, true}, {28, false}, {29, true}, {36, true}, {0, false}, {kAbsent, false}}) {
         AlgoProcessData* r = another();
-        r->pParamsHolder->set<int>("decision_bracket_mode", bracket);
+        if (bracket != kAbsent) r->pParamsHolder->set<int>("decision_bracket_mode", bracket);
         LogCapture log;
         EXPECT_EQ(fr::isShutter(r), shutter) << bracket;
         const std::vector<LogLine> all = log.take();
         EXPECT_EQ(linesAt(all, "INFO", "isShutter == true "), shutter ? 1u : 0u) << bracket;
         EXPECT_EQ(linesAt(all, "INFO", "isShutter == false bracketMode NO ice "), shutter ? 0u : 1u) << bracket;
+        EXPECT_EQ(linesAt(all, "INFO",
+                          "bracketMode : " + std::to_string(bracket == kAbsent ? 0 : bracket) +
+                              ", isShutter :" + (shutter ? "1" : "0")),
+                  1u)
+            << bracket;
     }
 }
 
