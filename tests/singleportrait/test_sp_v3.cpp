@@ -680,6 +680,7 @@ TEST_F(SinglePortraitV3, InputOrderKeepsTheMultiFrameCount) {
         {4, 0, "releaseAndSortFrame(frames=4, keep=4) -> 0"},
         {8, 8, "releaseAndSortFrame(frames=8, keep=8) -> 0"},
         {8, 9, nullptr},
+        {8, -1, "releaseAndSortFrame(frames=8, keep=6) -> 0"},  // no "capture_mfnr_num": 0
     };
     const int platform = getPlatform();
     setPlatform(2);
@@ -688,7 +689,7 @@ TEST_F(SinglePortraitV3, InputOrderKeepsTheMultiFrameCount) {
         Scene s;
         s.frames = row.frames;
         auto c = capture(s);
-        c->param("capture_mfnr_num", std::to_string(row.mfnr));
+        if (row.mfnr >= 0) c->param("capture_mfnr_num", std::to_string(row.mfnr));
         c->pd().enabledAlgoList = {DIZ_ALGO_MFLL};
         DIZBufferManager::clearJournal();
         LogCapture log;
