@@ -171,6 +171,7 @@ TEST_F(Yuvsr, FiveFramesLeaveOneWithTheMeanAndTheBlocksInOrder) {
     EXPECT_EQ(log_.exact("x: 0 y: 0 weight: 64 height: 48, zoomRatio: 1.000000"), 1u);
     EXPECT_EQ(log_.count("input width: 64, height: 48, stride: 80, imgRefIdx -1"), 1u);
     EXPECT_EQ(log_.count("outImage addr: 0x"), 1u);
+    EXPECT_EQ(log_.exact("visual zoomRatio: 1.000000"), 1u) << "no \"zoom_ratio\"";
     EXPECT_EQ(pd.frameNum, 1);
     EXPECT_NE(pd.dizInputBuff[0].imageBuffer, before);
     for (int i = 1; i < 5; ++i) EXPECT_EQ(pd.dizInputBuff[i].imageBuffer, nullptr) << i;
