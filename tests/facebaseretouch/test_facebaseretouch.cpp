@@ -527,8 +527,9 @@ TEST_F(FaceBaseRetouchTest, DumpNamesCarryTheConditions) {
         EXPECT_EQ(log.at("DEBUG", std::string("faceinfo for simulation group: ") + c.simulation), 1u);
         for (const auto& [level, text] : c.lines) EXPECT_EQ(log.at(level, text), 1u) << text;
         EXPECT_EQ(log.has("is NULL!") || log.has("is null"), !c.tagged);
-        EXPECT_FLOAT_EQ(arcimagetest::lastRecord<FaceBaseExtraParam>(kLib, "extra").faceLumaRatio,
-                        c.tagged ? 1.25f : 0.0f);
+        const FaceBaseExtraParam extra = arcimagetest::lastRecord<FaceBaseExtraParam>(kLib, "extra");
+        EXPECT_FLOAT_EQ(extra.faceLumaRatio, c.tagged ? 1.25f : 0.0f);
+        EXPECT_EQ(extra.lightUpEnable, 0) << "no \"hdrtransform_lightup\"";
         std::string in, conditions, out;
         for (const std::string& n : names) {
             const std::string path = android::DIZDump::getDumpPath() + "facebasedump/" + n;
