@@ -21,6 +21,8 @@
 #include "DIZMetadata.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "OwnProcess.h"
+#include "PointerText.h"
 #include "aimoon/VimoAIMoon.h"
 #include "standin_root.h"
 
@@ -63,6 +65,7 @@ TEST_F(AIMoonTest, StretchesTheDiscIntoANewFrame) {
     DizHostBuffers::setDefaultLayout(layout);
     const std::vector<LogLine> lines = log.take();
     EXPECT_EQ(linesAt(lines, "INFO", "AIMoonApiGetVersion: ArcSoft AI moon stand-in 1.0.0"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "AIMoonRegister in param=" + pointerText(request.get())), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "AIMoonRegister out"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "The reseut of detect: nNum = 1, position = [25, 7, 35, 17]."), 1u);
     EXPECT_EQ(linesAt(lines, "INFO",
@@ -294,6 +297,16 @@ TEST(AIMoonTuning, ReadOnceFromTheJsonOrKeptWithAnError) {
             ::testing::ExitedWithCode(0), "");
     }
     GTEST_FLAG_SET(death_test_style, style);
+}
+
+// The estimate the step is made with: a first run of 31 ms halves toward it.
+TEST(AIMoonLoad, EstimateAtConstruction) {
+    expectInOwnProcess([] {
+        android::AIMoon::getInstance().mLastRunMicros = 31000;
+        android::AlgoInfoData info;
+        android::aimoonGetInfoFunc(&info);
+        return info.processTimeEstimate == (470 + 31) / 2;
+    });
 }
 
 }  // namespace

@@ -231,12 +231,14 @@ TEST_F(AisrTest, FailuresKeepFrameZero) {
         int status;
         const char* line;
         bool emptyFrameZero = false;
+        bool outputMisreported = false;  // the output's lock (the run's first) names no known format
     };
     const Case cases[] = {
         {"no sensor", 1, nullptr, nullptr, -1, "sensorName vendorTAG is null"},
         {"no input", 0, "s", nullptr, 1, "failed to prepare Input buff"},
         {"init", 1, "s", R"({"fail_init": -3})", 1, "initAlgo failed: 1"},  // the adapter's answer
         {"frame 0 empty", 1, "s", nullptr, -1, "outputBuffer error, camDizBufferAllocate failed", true},
+        {"output not describable", 1, "s", nullptr, 1, "failed to prepare Output buff", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -251,7 +253,9 @@ TEST_F(AisrTest, FailuresKeepFrameZero) {
         ASSERT_EQ(android::aisrRegister(request.get()), 0);
         void* before = request->dizInputBuff[0].imageBuffer;
         LogCapture log;
+        if (c.outputMisreported) DizHostBuffers::misreportFormatOnNthLock(1, 0x7777);
         EXPECT_EQ(android::aisrProcess(request.get()), c.status);
+        DizHostBuffers::clearLockFaults();
         EXPECT_TRUE(logged(log, c.line));
         EXPECT_EQ(request->dizInputBuff[0].imageBuffer, before);
         request->frameNum = 1;

@@ -182,6 +182,11 @@ TEST_F(BasicToneV1Test, ScopesSectionsAndTheLogLevel) {
     EXPECT_EQ(log.at("INFO", "ref gVimoBasicTonePtr: 0x", false), 1u);
     android::basicToneUnregisterV1(request.get());
     android::basicToneUnregisterV1(request.get());
+    // Without the property the library logs at level 1.
+    standin_journal_clear(kLib);
+    ASSERT_EQ(android::basicToneRegisterV1(request.get()), 0);
+    EXPECT_TRUE(standintest::journalHas(kLib, "setLogStatus(1)")) << testing::PrintToString(standintest::journal(kLib));
+    android::basicToneUnregisterV1(request.get());
 }
 
 TEST_F(BasicToneV1Test, RegisterPassesUpAFailedInit) {

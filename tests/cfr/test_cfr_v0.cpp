@@ -6,6 +6,7 @@
 #include <sstream>
 
 
+#include "PointerText.h"
 #include "TraceCounters.h"
 #include "cfr_fixture.h"
 
@@ -470,6 +471,7 @@ TEST_F(CfrTest, DrawingSwitchOutlinesTheFaces) {
 TEST_F(CfrTest, GetInfoAndUnregisterWithoutRegister) {
     EXPECT_EQ(android::doCfrUnregister(nullptr), 0);
     EXPECT_EQ(android::doCfrUnregisterV1(nullptr), 0);
+    EXPECT_EQ(loggedAt("INFO", "cfrUnregister end! param:" + pointerText(nullptr)), 2u);
     android::AlgoInfoData info;
     EXPECT_EQ(android::doCfrGetInfo(&info), 0);
     EXPECT_EQ(info.processTimeEstimate, 125);

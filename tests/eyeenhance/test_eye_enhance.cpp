@@ -19,6 +19,7 @@
 #include "DIZTimeCalculater.h"
 #include "FaceToneTest.h"
 #include "LogCapture.h"
+#include "OwnProcess.h"
 #include "eyeenhance/VimoEyeEnhance.h"
 
 namespace {
@@ -223,6 +224,16 @@ TEST_F(EyeEnhanceTest, GetInfoHalvesTowardTheLastRunAndSizesTheMemory) {
     android::eyeEnhanceGetInfoFunc(&info);
     EXPECT_EQ(info.runTimeMemSize, 57);
     EXPECT_EQ(android::eyeEnhanceGetInfoFunc(nullptr), 0);
+}
+
+// The estimate the library loads with: a first run of odd length halves toward it.
+TEST(EyeEnhanceLoad, EstimateAtLoad) {
+    expectInOwnProcess([] {
+        android::eyeenhance::lastRunMs() = 121;
+        android::AlgoInfoData info;
+        android::eyeEnhanceGetInfoFunc(&info);
+        return info.processTimeEstimate == (480 + 121) / 2;
+    });
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "DIZThreadGroupUtil.h"
 #include "FaceBaseRetouchFixture.h"
 #include "LogCapture.h"
+#include "OwnProcess.h"
 #include "PointerText.h"
 #include "dizcommon/DIZFaceRecords.h"
 #include "dizcommon/DIZPreviewFaceRecords.h"
@@ -465,8 +466,6 @@ TEST_F(FaceBaseRetouchTest, DumpNamesCarryTheConditions) {
     std::vector<int32_t> hlg(257, 3), srgb(257, 4);
     params().setValue("hdrTransformHLGGamma", std::to_string(reinterpret_cast<intptr_t>(hlg.data())));
     params().setValue("hdrTransformSRGBGamma", std::to_string(reinterpret_cast<intptr_t>(srgb.data())));
-    params().setValue("zoom_ratio", "2.5");
-    params().setValue("face_beauty_type", "3");
     g_PropEnableFlag = true;
     property_set("persist.camera.facebaseretouch.dump", "1");
     const std::string dir = dizfs::devicePath(android::DIZDump::getDumpPath() + "facebasedump");
@@ -485,30 +484,38 @@ TEST_F(FaceBaseRetouchTest, DumpNamesCarryTheConditions) {
         int group;
         int32_t boost;  // 0: absent, the default 100
         bool tagged;    // the condition tags above, else their defaults 0, 4500 and 1.0
+        bool zoomed;    // zoom 2.5 and beauty type 3 given, else their defaults 1.0 and 0
         int32_t gender;
         const char* conditions;
         const char* simulation;  // the two debug lines after "faceinfo for simulation group: "
         std::vector<std::pair<const char*, const char*>> lines;  // level, message: each logged once
     } cases[] = {
-        {0, 150, true, 1, "_90-1200-5000-125-0-250-3_1+0014-0014-0064-0048-0100.yuv",
+        {0, 150, true, true, 1, "_90-1200-5000-125-0-250-3_1+0014-0014-0064-0048-0100.yuv",
          "0, deviceOrientation: 90, iso: 1200, colorTemperature: 5000",
          {{"INFO", "colortemperature: 5000"}, {"INFO", "faceLumaRatio: 125"}, {"INFO", "faceLumaRatio: 1.25"},
           {"DEBUG", "faceLumaRatio: 125, cameraID: 0, zoomRatio: 250, beautyType: 3"}}},
-        {1, 0, false, 1, "_0-800-4500-100-0-250-3_0.yuv", "1, deviceOrientation: 0, iso: 800, colorTemperature: 4500",
+        {1, 0, false, false, 1, "_0-800-4500-100-0-100-0_0.yuv", "1, deviceOrientation: 0, iso: 800, colorTemperature: 4500",
          {{"ERROR", "ANDROID_JPEG_ORIENTATION is NULL!"},
           {"ERROR", "ANDROID_CONTROL_POST_RAW_SENSITIVITY_BOOST is NULL!"},
           {"ERROR", "com.tavro.pf.colortemperature is null"},
           {"ERROR", "aec.faceLumaRatio is NULL!"},
           {"ERROR", "aec.faceLumaRatio is nullptr!"},
-          {"DEBUG", "faceLumaRatio: 100, cameraID: 0, zoomRatio: 250, beautyType: 3"}}},
+          {"DEBUG", "faceLumaRatio: 100, cameraID: 0, zoomRatio: 100, beautyType: 0"}}},
         // A face piece is cut to 25 characters.
-        {0, 150, true, 100000, "_90-1200-5000-125-0-250-3_1+0014-0014-0064-0048-1000.yuv",
+        {0, 150, true, true, 100000, "_90-1200-5000-125-0-250-3_1+0014-0014-0064-0048-1000.yuv",
          "0, deviceOrientation: 90, iso: 1200, colorTemperature: 5000", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.conditions);
         ASSERT_EQ(0, system(("rm -rf " + dir).c_str()));
         params().setValue("group_photo_on_off", std::to_string(c.group));
+        if (c.zoomed) {
+            params().setValue("zoom_ratio", "2.5");
+            params().setValue("face_beauty_type", "3");
+        } else {
+            params().removeValue("zoom_ratio");
+            params().removeValue("face_beauty_type");
+        }
         previewFaces(0, 32, 24, 800, c.boost, c.gender, c.tagged ? conditionTags : nullptr);
         ASSERT_EQ(android::faceBaseRetouchRegister(request.get()), 0);
         standintest::KeptLog log;
@@ -520,8 +527,9 @@ TEST_F(FaceBaseRetouchTest, DumpNamesCarryTheConditions) {
         EXPECT_EQ(log.at("DEBUG", std::string("faceinfo for simulation group: ") + c.simulation), 1u);
         for (const auto& [level, text] : c.lines) EXPECT_EQ(log.at(level, text), 1u) << text;
         EXPECT_EQ(log.has("is NULL!") || log.has("is null"), !c.tagged);
-        EXPECT_FLOAT_EQ(arcimagetest::lastRecord<FaceBaseExtraParam>(kLib, "extra").faceLumaRatio,
-                        c.tagged ? 1.25f : 0.0f);
+        const FaceBaseExtraParam extra = arcimagetest::lastRecord<FaceBaseExtraParam>(kLib, "extra");
+        EXPECT_FLOAT_EQ(extra.faceLumaRatio, c.tagged ? 1.25f : 0.0f);
+        EXPECT_EQ(extra.lightUpEnable, 0) << "no \"hdrtransform_lightup\"";
         std::string in, conditions, out;
         for (const std::string& n : names) {
             const std::string path = android::DIZDump::getDumpPath() + "facebasedump/" + n;
@@ -581,6 +589,16 @@ TEST_F(FaceBaseRetouchTest, DumpNamesCarryTheConditions) {
     for (const std::string& n : names)
         if (n != output.substr(folder.size())) EXPECT_TRUE(std::regex_match(n, named)) << n;
     property_set("persist.camera.facebaseretouch.dump", "");
+}
+
+// The estimate the library loads with: a first run of odd length halves toward it.
+TEST(FaceBaseRetouchLoad, EstimateAtLoad) {
+    expectInOwnProcess([] {
+        facebase::storeProcessTime(31);
+        android::AlgoInfoData info;
+        android::faceBaseRetouchGetInfoFunc(&info);
+        return info.processTimeEstimate == (50 + 31) / 2;
+    });
 }
 
 }  // namespace

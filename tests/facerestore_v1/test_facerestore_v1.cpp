@@ -14,6 +14,7 @@
 #include "DIZJsonParser.h"
 #include "ImageRecordCheck.h"
 #include "LogMasks.h"
+#include "OwnProcess.h"
 #include "StandinJournal.h"
 #include "dizcommon/DIZFaceRecords.h"
 #include "facerestore/VimoFaceRestoreInterface.h"
@@ -247,14 +248,20 @@ TEST_F(FaceRestoreV1, RestoresUpToTenFacesInPlaceAndLeavesTheRestByteEqual) {
     EXPECT_EQ(in.iso, 800);
     EXPECT_EQ(in.isoThreshold[0], 21) << "the face-beauty set";
     EXPECT_EQ(in.isoThreshold[3], 24);
-    // A request without a face block restores no face.
+    // A request without a face block restores no face; without the face-beauty switch the
+    // normal thresholds go.
     SnapFaceInfo* block = request->pSnapFaceInfo;
     request->pSnapFaceInfo = nullptr;
+    params().removeValue("face_beauty_enable");
     log.clear();
     EXPECT_EQ(fr1::faceRestoreProcessV1(request.get()), 0);
     request->pSnapFaceInfo = block;
     EXPECT_EQ(log.at("ERROR", "snapFaceFFdData is null!"), 1u);
+    EXPECT_EQ(log.at("INFO",
+                     "fbEnable: 0, lowISOThreshold = 11, midISOThreshold = 12 highISOThreshold = 13, topISOThreshold = 14"),
+              1u);
     EXPECT_EQ(lastInput().faceNum, 0);
+    EXPECT_EQ(lastInput().isoThreshold[0], 11);
     EXPECT_EQ(log.at("INFO", "CaptureFaceInfo: index: ", false), 0u);
 }
 
@@ -407,6 +414,15 @@ TEST_F(FaceRestoreV1, SimulationTakesTheIsoAndNameOfTheDumpedImage) {
     ASSERT_EQ(fr1::faceRestoreProcessV1(request.get()), 0);
     EXPECT_EQ(lastInput().iso, 800) << "level 1: no simulation";
     std::filesystem::remove_all(path("/data/fbdump"));
+}
+
+// Before a register reads the JSON estimate, get-info reports the figures the library loads with.
+TEST(FaceRestoreV1Load, EstimateAtLoad) {
+    expectInOwnProcess([] {
+        android::AlgoInfoData info;
+        fr1::faceRestoreGetInfoFuncV1(&info);
+        return info.processTimeEstimate == 100 && info.runTimeMemSize == 500;
+    });
 }
 
 }  // namespace

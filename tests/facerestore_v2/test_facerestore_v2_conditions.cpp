@@ -88,6 +88,8 @@ TEST_F(FaceRestoreV2Conditions, CameraModeLines) {
         int platform = 1;  // 2: the motion comes from the AI-shutter tag
     };
     const std::vector<int32_t> limits = {100, 300, 50, 80};
+    constexpr float kAbsentZoom = -1.0f;
+    constexpr int kAbsentLevel = -1000;
     const Row rows[] = {
         {"front in its dark range", 1, 1.0f, 60, -1, {}, {}, {}, -1, "", 5,
          {"darkPortraitDebug: 0", "frLimits[2] = 50", "frLimits[3] = 80"}},
@@ -101,6 +103,9 @@ TEST_F(FaceRestoreV2Conditions, CameraModeLines) {
          {"motionMode = 0", "frThermalData[1] = 1", "isThermalControlEnable: 1, thermalLevel: 5, thermalLimit: 3"}},
         {"second platform, rear bright zoom 8 with AI-shutter motion", 0, 8.0f, 400, 1, {}, {}, {3, 0}, 5, "", 2,
          {"motionMode = 1"}, 2},
+        // Neither parameter given: zoom 1 and thermal level -1, which passes a limit of 0.
+        {"rear dark without zoom and thermal level", 0, kAbsentZoom, 200, 0, {}, {1.5f}, {0, 1}, kAbsentLevel, "", 4,
+         {"isThermalControlEnable: 1, thermalLevel: -1, thermalLimit: 0", "zoomRatio: 1.000000, cameraMode: 4"}},
     };
     g_PropEnableFlag = true;
     LogMasksOn masks;
@@ -116,8 +121,8 @@ TEST_F(FaceRestoreV2Conditions, CameraModeLines) {
         AlgoProcessData* r = another();
         r->cameraId = row.cameraId;
         r->capMode = static_cast<android::DIZCapMode>(1);
-        r->pParamsHolder->set<float>("zoom_ratio", row.zoom);
-        r->pParamsHolder->set<int>("capture_thermal_level", row.thermalLevel);
+        if (row.zoom != kAbsentZoom) r->pParamsHolder->set<float>("zoom_ratio", row.zoom);
+        if (row.thermalLevel != kAbsentLevel) r->pParamsHolder->set<int>("capture_thermal_level", row.thermalLevel);
         std::vector<Tag> tags = {vendorFloat(kLux, row.lux)};
         if (row.motion >= 0) tags.push_back(vendorInt(row.platform == 2 ? kMotionMtk : kMotion, row.motion));
         frameTags(r, 0, tags);
@@ -254,15 +259,21 @@ TEST_F(FaceRestoreV2Conditions, IsoOrientationRawBaseModeAndShutterBrackets) {
         EXPECT_EQ(linesAt(log.take(), "INFO", "retRawBaseMode: 1, p010FdcRejection: 0, fdcEffective: 1"), 1u);
     }
 
+    constexpr int kAbsent = -1;  // no "decision_bracket_mode": 0
     for (const auto& [bracket, shutter] : std::vector<std::pair<int, bool>>{
-             {26, true}, {27, true}, {28, false}, {29, true}, {36, true}, {0, false}}) {
+             {26, true}, {27, true}, {28, false}, {29, true}, {36, true}, {0, false}, {kAbsent, false}}) {
         AlgoProcessData* r = another();
-        r->pParamsHolder->set<int>("decision_bracket_mode", bracket);
+        if (bracket != kAbsent) r->pParamsHolder->set<int>("decision_bracket_mode", bracket);
         LogCapture log;
         EXPECT_EQ(fr::isShutter(r), shutter) << bracket;
         const std::vector<LogLine> all = log.take();
         EXPECT_EQ(linesAt(all, "INFO", "isShutter == true "), shutter ? 1u : 0u) << bracket;
         EXPECT_EQ(linesAt(all, "INFO", "isShutter == false bracketMode NO ice "), shutter ? 0u : 1u) << bracket;
+        EXPECT_EQ(linesAt(all, "INFO",
+                          "bracketMode : " + std::to_string(bracket == kAbsent ? 0 : bracket) +
+                              ", isShutter :" + (shutter ? "1" : "0")),
+                  1u)
+            << bracket;
     }
 }
 

@@ -463,6 +463,14 @@ TEST_F(FaceRestoreV2Process, FailuresReleaseEverythingAndLeaveThePictureAlone) {
     ASSERT_NE(prepared, errors.end());
     EXPECT_NE(std::find(prepared, errors.end(), "faceRestorePrepareInputImage failed!"), errors.end());
     EXPECT_EQ(std::count(errors.begin(), errors.end(), "faceRestorePrepareInputParam failed!"), 0);
+    // A P010 copy whose view has no pixels is refused by name.
+    r->imageBufferP010 = arcimagetest::frame(DIZ_FMT_P010, kW, kH, stripes);
+    const std::string copy = pointerText(r->imageBufferP010);
+    DizHostBuffers::nullPlanesOnNthLock(2);  // the frame's lock, then the copy's
+    EXPECT_EQ(fr::faceRestoreProcessV2(r), -1);
+    DizHostBuffers::clearLockFaults();
+    EXPECT_EQ(linesAt(log.take(), "ERROR", "param->imageBufferP010 = " + copy + ", but planes[0].data is nullptr!"), 1u);
+    EXPECT_EQ(r->imageBufferP010, nullptr);
 }
 
 TEST_F(FaceRestoreV2Process, NightModesRunThePreProcessFirst) {

@@ -537,8 +537,11 @@ TEST_F(Chain, ChainDumpsAndStageLines) {
         ASSERT_EQ(times.size(), 1u) << stage;
         EXPECT_TRUE(framedBy(times[0], std::string(stage) + " timecost: ", "ms")) << times[0];
     }
-    // Without "sunsetStatus" every stage's output record starts with 0.
-    for (size_t k = 0; k < 4; ++k) EXPECT_EQ(field("output ", "tmcModeFlag", k), "0") << k;
+    // Without "sunsetStatus" every stage's process and output records carry 0.
+    for (size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(field("process ", "tmcModeFlag", k), "0") << k;
+        EXPECT_EQ(field("output ", "tmcModeFlag", k), "0") << k;
+    }
     for (const std::string& f : testutil::dirFiles(written))
         if (f.rfind("chain_", 0) == 0) std::remove((written + f).c_str());
 }
@@ -600,6 +603,12 @@ TEST_F(Chain, ObjectLifecycleLines) {
 
 TEST_F(Chain, LibraryFailures) {
     Request r(16, 8, ispRampMeta());
+    if (allocfault::available()) {
+        allocfault::atSize(sizeof(FBHdrConvert), [] { throw std::bad_alloc(); });
+        EXPECT_EQ(fbHdrConvertRegister(&r.pd()), -1);
+        allocfault::atSize(0, nullptr);
+        EXPECT_EQ(linesAt(logs.take(), "ERROR", "construct FBHdrConvert failed!"), 1u);
+    }
     root.writeControl(kPortraitLib, R"({"status": {"getAlgoAPI": 1}})");
     EXPECT_EQ(fbHdrConvertRegister(&r.pd()), -1);
     EXPECT_TRUE(logged("loadAlgoAPI failed! ret = "));

@@ -11,9 +11,11 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 
+#include "AllocFault.h"
 #include "DIZBufferAccess.h"
 #include "DirFiles.h"
 #include "DIZHostUtils.h"
@@ -322,6 +324,13 @@ TEST_F(GalleryEdit, InitAndRecordSummaryLines) {
     DIZMemTrace::clearFaults();
     EXPECT_EQ(linesAt(logs.take(), "ERROR", "DIZ_MEM_MALLOC metadata failed!"), 1u);
     ipuHdrConvertReleaseParam(refused, none);
+    if (!allocfault::available()) return;
+    HDRTransformProcess_InputParams noCoefficients{};
+    allocfault::atSize(sizeof(float) * 5, [] { throw std::bad_alloc(); });  // the five light-up coefficients
+    EXPECT_EQ(ipuHdrConvertPreparedParams(holder, object, noCoefficients, none), -1);
+    allocfault::atSize(0, nullptr);
+    EXPECT_EQ(linesAt(logs.take(), "ERROR", "DIZ_NEW imageCoeff failed!"), 1u);
+    ipuHdrConvertReleaseParam(noCoefficients, none);
 }
 
 // Two host threads converting for one holder at once take turns on its object.

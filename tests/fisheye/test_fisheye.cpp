@@ -16,6 +16,7 @@
 #include "DIZInterfaceLog.h"
 #include "DIZMemTrace.h"
 #include "LogCapture.h"
+#include "OwnProcess.h"
 #include "StandinJournal.h"
 #include "fisheye/AlgoFisheye.h"
 #include "fisheye/VimoFisheye.h"
@@ -318,6 +319,16 @@ TEST_F(FisheyeTest, GetInfoAveragesTheLastRunAndSizesTheMemory) {
     EXPECT_EQ(android::fisheyeGetInfoFunc(nullptr), 0);
     android::fisheye::timeEstimate() = 480;
     android::fisheye::lastRunMs() = 480;
+}
+
+// The estimate the library loads with: a first run of odd length halves toward it.
+TEST(FisheyeLoad, EstimateAtLoad) {
+    expectInOwnProcess([] {
+        android::fisheye::lastRunMs() = 201;
+        android::AlgoInfoData info;
+        android::fisheyeGetInfoFunc(&info);
+        return info.processTimeEstimate == (480 + 201) / 2;
+    });
 }
 
 }  // namespace

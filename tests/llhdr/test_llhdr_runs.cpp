@@ -172,6 +172,7 @@ TEST_F(LlhdrRunTest, TuningRowsCameraTypeAndFacesReachTheEngine) {
                            "ppu8Plane\\[0\\] 0x[0-9a-f]+, pImage\\[i\\] =0x[0-9a-f]+"),
                   5u);
         EXPECT_EQ(matching("llhdr process_time = [0-9]+"), 1u);
+        EXPECT_EQ(matching("get HDRParams llhdr_handle 0x[0-9a-f]+ out"), 1u);
         EXPECT_TRUE(journalHas("intensity 31 light 32 saturation 33 sharpen 34 y 35 uv 36", kLib));
         // The run's faces, not the engine's default face; the image takes the last face's orientation.
         EXPECT_TRUE(journalHas("faces n=2 [10,4,16,12/90] [1,1,3,3/270]", kLib));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PersonFrameFixture.h"
+#include "PointerText.h"
 #include "algobase_test_util.h"
 #include "microscope/VimoMicroscope.h"
 #include "standin_microscope.h"
@@ -101,15 +102,18 @@ TEST_F(MicroscopeTest, RegisterOnceFailuresAndRefusals) {
     EXPECT_EQ(frame().bytes, before.bytes);
     EXPECT_EQ(standintest::journal(kMicLib).size(), 0u);
 
+    standintest::KeptLog log;
     ASSERT_EQ(android::microscopeRegister(nullptr), 0);
     android::IxoMicroscopeApi* api = android::microscopeApi;
-    standintest::KeptLog log;
     ASSERT_EQ(android::microscopeRegister(nullptr), 0);
     EXPECT_EQ(android::microscopeApi, api);
     EXPECT_TRUE(log.has("microscopeRegister out"));
     EXPECT_TRUE(log.has("mem: microScope ")) << "register's memory scope";
+    // Loaded once, by the first register.
+    EXPECT_EQ(log.at("INFO", "loadlibrary: dlPtr: 0x", false), 1u);
     int closes = algobase_test::productCloses();
     EXPECT_EQ(android::microscopeUnregister(nullptr), 0);
+    EXPECT_EQ(log.at("INFO", "microscopeUnloadlib microscopeApi: " + pointerText(api)), 1u);
     EXPECT_EQ(algobase_test::productCloses() - closes, 1) << "unregister closes the library";
     EXPECT_EQ(android::microscopeConfig, nullptr);
     EXPECT_EQ(android::ixo_microscope_filter_lib, nullptr);
@@ -132,6 +136,7 @@ TEST_F(MicroscopeTest, RegisterOnceFailuresAndRefusals) {
         EXPECT_EQ(android::microscopeRegister(nullptr), -1);
         EXPECT_EQ(algobase_test::productCloses() - closes, c.closes);
         EXPECT_TRUE(failed.has(c.line));
+        EXPECT_EQ(failed.at("INFO", "loadlibrary: dlPtr: " + pointerText(nullptr)), c.variant == nullptr ? 1u : 0u);
         EXPECT_TRUE(failed.has("microscopeRegister fail"));
         EXPECT_EQ(android::microscopeApi, nullptr);
         EXPECT_EQ(android::microscopeProcess(request.get()), 0);

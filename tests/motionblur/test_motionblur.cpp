@@ -15,6 +15,7 @@
 #include "DIZInterfaceLog.h"
 #include "PersonFrameFixture.h"
 #include "TraceCounters.h"
+#include "OwnProcess.h"
 #include "heap_watch.h"
 #include "motionblur/MotionBlur.h"
 #include "standin_motionblur.h"
@@ -337,6 +338,16 @@ TEST_F(MotionBlurTest, GetInfoEstimateAndMemory) {
     }
     EXPECT_EQ(android::motionBlurGetInfoFunc(nullptr), 0);
     android::gMotionBlurEstimate = 500;
+}
+
+// The estimate the library loads with: a first segmentation of 1 ms halves toward it.
+TEST(MotionBlurLoad, EstimateAtLoad) {
+    expectInOwnProcess([] {
+        android::gSegmentTime = 1000;
+        android::AlgoInfoData info;
+        android::motionBlurGetInfoFunc(&info);
+        return info.processTimeEstimate == (500 + 1) / 2;
+    });
 }
 
 }  // namespace

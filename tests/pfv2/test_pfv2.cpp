@@ -25,6 +25,7 @@
 #include "DIZParamsHolder.h"
 #include "LogCapture.h"
 #include "LogMasks.h"
+#include "PointerText.h"
 #include "StandinJournal.h"
 #include "TraceCounters.h"
 #include "pfv2/VimoPfV2.h"
@@ -429,11 +430,17 @@ TEST_F(PfV2Test, TraceSectionsAndTheProcessTimer) {
 TEST_F(PfV2Test, UnregisterBypassAndGetInfo) {
     AlgoProcessData& pd = request(0, 0, {});
     EXPECT_EQ(android::perfectlyClearProcessV2(&pd), -1);  // not registered
+    LogCapture log;
     ASSERT_EQ(android::perfectlyClearRegisterV2(&pd), 0);
     ASSERT_EQ(android::perfectlyClearRegisterV2(&pd), 0);  // a second register replaces the first
+    const std::string param = pointerText(&pd);
+    {
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "INFO", "pfRegister E param: " + param), 2u);
+        EXPECT_EQ(linesAt(lines, "INFO", "pfUnregister E param: " + param), 1u);
+    }
     g_PropEnableFlag = true;
     property_set("persist.camera.pf.bypass", "1");
-    LogCapture log;
     EXPECT_EQ(android::perfectlyClearProcessV2(&pd), -1);
     property_set("persist.camera.pf.bypass", "");
     EXPECT_TRUE(standintest::logged(log, "Debug process bypass !"));
@@ -458,6 +465,7 @@ TEST_F(PfV2Test, UnregisterBypassAndGetInfo) {
     EXPECT_EQ(android::perfectlyClearUnregisterV2(&pd), -1);
     EXPECT_EQ(android::gCamPf, nullptr);
     const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "INFO", "pfUnregister E param: " + param), 2u);
     EXPECT_EQ(linesAt(lines, "INFO", "pfUnregister X"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "gCamPf is NULL pfUnregister X"), 1u);
 }

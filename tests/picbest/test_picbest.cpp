@@ -21,6 +21,8 @@
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
 #include "LogCapture.h"
+#include "OwnProcess.h"
+#include "PointerText.h"
 #include "StandinJournal.h"
 #include "picbest/VimoPicBest.h"
 #include "standin_root.h"
@@ -132,7 +134,11 @@ TEST_F(PicBestTest, ChosenFrameInSlotZeroAndTheListForBlurless) {
         request->capMode = android::DIZCapMode(c.capMode);
         LogCapture log;
         ASSERT_EQ(android::picBestRegister(request.get()), 0);
-        EXPECT_EQ(linesAt(log.take(), "INFO", "picBestApiInit with result: 0"), 1u);
+        {
+            const std::vector<LogLine> lines = log.take();
+            EXPECT_EQ(linesAt(lines, "INFO", "pbRegister E param: " + pointerText(request.get())), 1u);
+            EXPECT_EQ(linesAt(lines, "INFO", "picBestApiInit with result: 0"), 1u);
+        }
         standin_journal_clear(kLib);
         EXPECT_EQ(android::picBestProcess(request.get()), 0);
         const std::vector<LogLine> lines = log.take();
@@ -315,6 +321,16 @@ TEST_F(PicBestTest, GetInfoAveragesTheLastRun) {
     info.runTimeMemSize = 3;
     android::picBestGetInfoFunc(&info);
     EXPECT_EQ(info.runTimeMemSize, 3);
+}
+
+// The estimate the library loads with: a first run of odd length halves toward it.
+TEST(PicBestLoad, EstimateAtLoad) {
+    expectInOwnProcess([] {
+        android::picbest::lastRunMs() = 91;
+        android::AlgoInfoData info;
+        android::picBestGetInfoFunc(&info);
+        return info.processTimeEstimate == (510 + 91) / 2;
+    });
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "HdrTestUtil.h"
 #include "LlhdrTestUtil.h"
 #include "LogMasks.h"
+#include "PointerText.h"
 #include "dizandroid/PropertyTable.h"
 #include "rawhdr/VimoRawHdr.h"
 #include "rawhdr/VimoRawHdrParams.h"
@@ -316,6 +317,7 @@ TEST_F(RawHdrTest, MissingLibraryOrSymbolFailsRegisterAndTheNextRegisterLoadsAga
         EXPECT_EQ(rawhdrRegister(&c.pd()), 0);
         EXPECT_TRUE(log.has("rawhdrRegister verInfo=VDBayerHDR stand-in 2.4.0"));
         EXPECT_EQ(rawhdrRegister(&c.pd()), 0);  // loaded: nothing reloads
+        EXPECT_EQ(linesAt(log.lines(), "INFO", "rawhdrRegister in param=" + pointerText(&c.pd())), 3u);
         EXPECT_EQ(rawhdrUnregister(&c.pd()), 0);
     }
     const struct {

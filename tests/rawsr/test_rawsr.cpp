@@ -24,6 +24,7 @@
 #include "DIZParamsHolder.h"
 #include "ImageRecordCheck.h"
 #include "LogCapture.h"
+#include "OwnProcess.h"
 #include "StandinJournal.h"
 #include "dizandroid/PropertyTable.h"
 #include "rawsr/VimoRawSR.h"
@@ -343,6 +344,7 @@ TEST_F(RawSRTest, FailuresKeepTheBurst) {
         if (c.report != nullptr) EXPECT_EQ(linesAt(lines, "ERROR", c.report), 1u) << c.report;
         // The gathered face rectangles go whatever the outcome; a frame that is not raw gathers none.
         EXPECT_EQ(linesAt(lines, "INFO", "DIZ_MEM_FREE gRawSRFDFaceROIInfo.pFaceRects"), c.format == DIZ_FMT_RAW16 ? 1u : 0u);
+        EXPECT_EQ(linesAt(lines, "INFO", "gRawSRHandler: ", false), c.format == DIZ_FMT_RAW16 ? 1u : 0u);
         EXPECT_EQ(request->frameNum, 5);
         EXPECT_EQ(request->dizInputBuff[0].imageBuffer, first);
         for (int i = 1; i < 5; ++i) EXPECT_NE(request->dizInputBuff[i].imageBuffer, nullptr);
@@ -502,6 +504,16 @@ TEST_F(RawSRTest, GetInfoAveragesTheLastRun) {
     android::rawsr::lastRunMs() = 1300;
     android::rawSRGetInfoFunc(&info);
     EXPECT_EQ(info.processTimeEstimate, 1900);
+}
+
+// The estimate the library loads with: a first run of odd length halves toward it.
+TEST(RawSRLoad, EstimateAtLoad) {
+    expectInOwnProcess([] {
+        android::rawsr::lastRunMs() = 1301;
+        android::AlgoInfoData info;
+        android::rawSRGetInfoFunc(&info);
+        return info.processTimeEstimate == (2500 + 1301) / 2;
+    });
 }
 
 }  // namespace

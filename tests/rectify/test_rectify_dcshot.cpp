@@ -361,6 +361,11 @@ TEST_F(RectifyDCShot, BypassesLeaveTheFrame) {
              pd.pParamsHolder->setValue("is_from_camera_extension", "1");
              DIZJsonParser::setJsonInts("com.tavro.diz.extension.logicCameraId", {4});
          }, {}, 0, "()  camera id: 4, extensionCameraId 4 : isFromExtension 1", true},
+        // The same camera without "is_from_camera_extension": not from it, so not concerned.
+        {"camera of the extension, request not from it", [](AlgoProcessData& pd) {
+             pd.logicCameraId = 4;
+             DIZJsonParser::setJsonInts("com.tavro.diz.extension.logicCameraId", {4});
+         }, {}, 0, "camera id: 4, no need to process", false},
     };
     for (const BypassCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -149,11 +149,14 @@ TEST_F(RedeyeTest, FirstFourFacesPaintedInTheFormatsChromaOrder) {
         int faces;
         std::pair<int, int> painted;  // the pair as stored
         int passed;
+        uint32_t reported = 0;  // the format the frame's lock names instead (0: its own)
     };
     const Case cases[] = {
         {DIZ_FMT_NV21, 6, {0xE0, 0x20}, 4},
         {DIZ_FMT_YCBCR_420_888, 2, {0x20, 0xE0}, 2},
         {DIZ_FMT_NV21, 0, {128, 128}, 0},
+        // A format of neither order is logged and run in NV21's.
+        {DIZ_FMT_NV21, 2, {0xE0, 0x20}, 2, 0x7777},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.faces);
@@ -165,12 +168,16 @@ TEST_F(RedeyeTest, FirstFourFacesPaintedInTheFormatsChromaOrder) {
         ASSERT_EQ(android::redeyeRegister(request.get()), 0);
         standin_journal_clear(kLib);
         LogCapture log;
+        if (c.reported != 0) DizHostBuffers::misreportFormatOnNthLock(1, c.reported);
         EXPECT_EQ(android::redeyeProcess(request.get()), 0);
+        DizHostBuffers::clearLockFaults();
         {
             // The library's own statuses, as it answered.
             const std::vector<LogLine> logged = log.take();
             EXPECT_EQ(linesAt(logged, "INFO", "RedeyeReduceProcess end, 0"), 1u);
             EXPECT_EQ(linesAt(logged, "INFO", "RedeyeReduceDestory end 0"), 1u);
+            EXPECT_EQ(linesAt(logged, "ERROR", "RedeyeReduceProcess format err, " + std::to_string(c.reported)),
+                      c.reported != 0 ? 1u : 0u);
         }
         const std::vector<std::string> lines = journal();
         EXPECT_TRUE(has(lines, "RedeyeReduce_init(64, 48)")) << testing::PrintToString(lines);

@@ -343,6 +343,8 @@ TEST_F(RemosaicTest, FailuresKeepFrameZero) {
         {"engine fails", [this] { root->writeControl(kRmLib, R"({"fail_process": -5})"); }, -5,
          "remosaic process failed, result:-5"},
         {"no output buffer", [] { DIZMemTrace::failAllocationsNamed("remosaicOutput"); }, -1, "dst buffer err:0"},
+        // 16 x 8 samples of two bytes.
+        {"frame without pixels", [] { DizHostBuffers::nullPlanesOnNthLock(1); }, -22, "src buffer err:256"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -368,6 +370,7 @@ TEST_F(RemosaicTest, FailuresKeepFrameZero) {
         calibration(rm::kCrosstalkBytes, rm::kOtpBytes);
         root->writeControl(kRmLib, "{}");
         DIZMemTrace::clearFaults();
+        DizHostBuffers::clearLockFaults();
     }
 }
 

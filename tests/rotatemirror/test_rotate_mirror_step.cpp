@@ -61,6 +61,9 @@ TEST_P(StepTurns, TurnsByTheTagAndRecordsWhatItDid) {
                                 [](const std::string& m) { return framedBy(m, "mirror process_time ", " ms"); }),
                   c.mirror ? 1u : 0u);
         EXPECT_EQ(linesAt(lines, "INFO", "dizRoateMirrorProcess, soft rotate E, skipRotate = 0"), 1u);
+        EXPECT_EQ(countMessages(lines, "INFO",
+                                [](const std::string& m) { return framedBy(m, "rotate process_time ", " ms"); }),
+                  c.code == 0 ? 0u : 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "dizRoateMirrorProcess,soft rotate X"), c.code == 0 ? 0u : 1u);
         EXPECT_EQ(linesAt(lines, "INFO", "end rotate Mirror Process!"), c.code == 0 ? 0u : 1u);
         if (c.code == 0) {
@@ -332,16 +335,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RotateMirrorStep, RearSelfieIsMirroredInEveryModeButNine) {
     DIZJsonParser::setJsonInts("com.tavro.rear.self.mirror", {1});
-    for (int mode : {0, 9, 21}) {
+    struct Case {
+        int mode;
+        bool rearSelf;  // "rearSelfMode" 1 given, else absent (0)
+        bool mirrored;
+    };
+    for (const Case& c : {Case{0, true, true}, Case{9, true, false}, Case{21, true, true}, Case{0, false, false}}) {
         SetUp();
         DIZJsonParser::setJsonInts("com.tavro.rear.self.mirror", {1});
         makeFrame(DIZ_FMT_NV21, 40, 30, 0);
-        request->capMode = android::DIZCapMode(mode);
-        params().set<int>("rearSelfMode", 1);
+        request->capMode = android::DIZCapMode(c.mode);
+        if (c.rearSelf) params().set<int>("rearSelfMode", 1);
         rmtest::Geometry g;
         const std::vector<uint8_t> before = imageOf(input, &g);
         rotateMirrorProcess(request.get());
-        EXPECT_EQ(imageOf(input, &g) != before, mode != 9) << mode;
+        EXPECT_EQ(imageOf(input, &g) != before, c.mirrored) << c.mode << (c.rearSelf ? " rear selfie" : "");
         TearDown();
     }
 }

@@ -410,6 +410,10 @@ TEST_F(Segment, RunHelpersRefuseWhatTheyLack) {
         EXPECT_EQ(linesAt(logs.take(), e.level, e.line), 1u);
     }
     EXPECT_TRUE(journalWith("query ").empty());
+    // The one-shot run with no result block to take the masks: it fails after the library ran.
+    logs.take();
+    EXPECT_EQ(node->segmentProcess(&r.pd()), -1);
+    EXPECT_EQ(linesAt(logs.take(), "ERROR", "tavroSegDeliverParams failed! ret = -1"), 1u);
     EXPECT_EQ(tavroSegmentUnRegister(&r.pd()), 0);
 }
 

@@ -680,6 +680,7 @@ TEST_F(SinglePortraitV3, InputOrderKeepsTheMultiFrameCount) {
         {4, 0, "releaseAndSortFrame(frames=4, keep=4) -> 0"},
         {8, 8, "releaseAndSortFrame(frames=8, keep=8) -> 0"},
         {8, 9, nullptr},
+        {8, -1, "releaseAndSortFrame(frames=8, keep=6) -> 0"},  // no "capture_mfnr_num": 0
     };
     const int platform = getPlatform();
     setPlatform(2);
@@ -688,7 +689,7 @@ TEST_F(SinglePortraitV3, InputOrderKeepsTheMultiFrameCount) {
         Scene s;
         s.frames = row.frames;
         auto c = capture(s);
-        c->param("capture_mfnr_num", std::to_string(row.mfnr));
+        if (row.mfnr >= 0) c->param("capture_mfnr_num", std::to_string(row.mfnr));
         c->pd().enabledAlgoList = {DIZ_ALGO_MFLL};
         DIZBufferManager::clearJournal();
         LogCapture log;
@@ -787,17 +788,20 @@ TEST_F(SinglePortraitV3, BlurEditingHandsTheDepthResultsToTheFrontDepthRecord) {
         int orientation = 90;  // ANDROID_JPEG_ORIENTATION of the request, -1: absent
     };
     // Blur value 0 first is mapped all the same (to the 0.01 floor); a later 0 stays 0.
-    const Case cases[] = {{"1", 0, "0", true, true}, {"0", 0, "0", false, false}, {"1", 1, "0", false, false},
-                          {"1", 0, "1", false, true}, {"1", 0, "0", true, true, "[0, 0, 30]", -1}};
+    // A null switch is left out of the request: both default to false.
+    const Case cases[] = {{"1", 0, "0", true, true},   {"0", 0, "0", false, false}, {"1", 1, "0", false, false},
+                          {"1", 0, "1", false, true},  {"1", 0, "0", true, true, "[0, 0, 30]", -1},
+                          {nullptr, 0, "0", false, false}, {"1", 0, nullptr, true, true}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(std::string(k.edit) + " " + std::to_string(k.rxjs) + " " + k.ultra + " " + k.blurList);
+        SCOPED_TRACE(std::string(k.edit != nullptr ? k.edit : "-") + " " + std::to_string(k.rxjs) + " " +
+                     (k.ultra != nullptr ? k.ultra : "-") + " " + k.blurList);
         Scene s;
         s.width = 4000 / 50 * 2;
         auto c = capture();
         FrontDepthInfo info;
         c->pd().frontDepthInfo = &info;
-        c->param("blur_edit_enable", k.edit);
-        c->param("ultra_hdr_enable", k.ultra);
+        if (k.edit != nullptr) c->param("blur_edit_enable", k.edit);
+        if (k.ultra != nullptr) c->param("ultra_hdr_enable", k.ultra);
         c->param("blur_value_list", k.blurList);
         c->param("blur_apertures_list", "[1.4, 2.8]");
         if (k.orientation >= 0)

@@ -549,8 +549,15 @@ TEST_F(StarModeTest, ParameterDumpText) {
     p.iso = 1200;
     p.fShutter = 33.333332f;
     android::gOrientation = 1;
-    EXPECT_EQ(android::starDizDumpParams(nullptr, &p), -1);
-    EXPECT_EQ(android::starDizDumpParams("/any/", nullptr), -1);
+    {
+        LogCapture log;
+        EXPECT_EQ(android::starDizDumpParams(nullptr, &p), -1);
+        const char* const path = "/any/";
+        EXPECT_EQ(android::starDizDumpParams(path, nullptr), -1);
+        const std::vector<LogLine> lines = log.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "pPath: " + pointerText(nullptr) + ", baseParam: " + pointerText(&p)), 1u);
+        EXPECT_EQ(linesAt(lines, "ERROR", "pPath: " + pointerText(path) + ", baseParam: " + pointerText(nullptr)), 1u);
+    }
     ASSERT_EQ(android::starDizDumpParams("/any/", &p), 0);
     auto dumps = [&] {
         std::vector<std::string> names;

@@ -437,6 +437,8 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
         EXPECT_EQ(log_.exact("com.tavro.double.insensorzoom.support failed!"), 0u);
         EXPECT_EQ(log_.exact("com.tavro.secend.insensorzoom.threshold !"), 0u);
         EXPECT_EQ(log_.exact("get insensorzoombasicratio failed!"), c.base ? 0u : 1u);
+        // The request's zoom is read (and logged) only where the decision runs.
+        EXPECT_EQ(log_.exact("currentZoomRatio " + std::to_string(std::stof(c.zoom))), c.baseRatio > 1.0f ? 1u : 0u);
     }
     DIZJsonParser::setJsonFloats("com.tavro.yuvsr.insensorzoombasicratio", {2.0f});
     // A second threshold equal to the base ratio is not above it: no decision, the doubled crop stays.

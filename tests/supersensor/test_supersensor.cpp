@@ -23,6 +23,7 @@
 #include "DIZMetadata.h"
 #include "DIZParamsHolder.h"
 #include "LogCapture.h"
+#include "PointerText.h"
 #include "StandinJournal.h"
 #include "SupersensorFixture.h"
 #include "standin_root.h"
@@ -334,6 +335,7 @@ TEST_F(SupersensorTest, UnregisterUnloadsAndResetsTheLogLevel) {
         LogCapture log;
         EXPECT_EQ(android::supersensorUnregister(request.get()), 0);
         const std::vector<std::string> lines = texts(log);
+        EXPECT_EQ(exactly(lines, "supersensorUnregister E param:" + pointerText(request.get())), 1u);
         EXPECT_EQ(exactly(lines, "supersensorUnregister X"), 1u);
         EXPECT_EQ(exactly(lines, "supersensorUnregister end."), 1u);
     }

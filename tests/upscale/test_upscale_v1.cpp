@@ -234,7 +234,9 @@ TEST_F(UpscaleV1, FacesTakeTheFaceSharpenStrength) {
     free_camera_metadata(plain);
     params().setValue("output_width", "800");
     params().setValue("output_height", "600");
+    LogCapture log;
     EXPECT_EQ(upScaleProcessV1(request.get()), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "facesharpen 2.500000"), 1u);
     const std::vector<std::string> calls = journal("libVDUpScale", "scale ");
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_NE(calls[0].find("sharpen 2.50"), std::string::npos) << calls[0];

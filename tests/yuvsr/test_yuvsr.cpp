@@ -23,6 +23,7 @@
 #include "DIZHostUtils.h"
 #include "DIZTunelo.h"
 #include "ImageRecordCheck.h"
+#include "PointerText.h"
 #include "FusionTestSupport.h"
 #include "yuvsr/VimoYuvsr.h"
 
@@ -169,6 +170,8 @@ TEST_F(Yuvsr, FiveFramesLeaveOneWithTheMeanAndTheBlocksInOrder) {
     // The whole frame as the crop rectangle (left, top, width, height) and the run's input line.
     EXPECT_EQ(log_.exact("x: 0 y: 0 weight: 64 height: 48, zoomRatio: 1.000000"), 1u);
     EXPECT_EQ(log_.count("input width: 64, height: 48, stride: 80, imgRefIdx -1"), 1u);
+    EXPECT_EQ(log_.count("outImage addr: 0x"), 1u);
+    EXPECT_EQ(log_.exact("visual zoomRatio: 1.000000"), 1u) << "no \"zoom_ratio\"";
     EXPECT_EQ(pd.frameNum, 1);
     EXPECT_NE(pd.dizInputBuff[0].imageBuffer, before);
     for (int i = 1; i < 5; ++i) EXPECT_EQ(pd.dizInputBuff[i].imageBuffer, nullptr) << i;
@@ -426,6 +429,22 @@ TEST_F(Yuvsr, FailuresKeepFrameZeroAndTheRightFrameCount) {
         DIZMemTrace::clearFaults();
         EXPECT_EQ(log_.exact("outputBuffer error, camDizBufferAllocate failed, inputBuffer[0].width: 64, "
                              "inputBuffer[0].height: 48"), 1u);
+        EXPECT_EQ(pd.dizInputBuff[0].imageBuffer, before);
+        EXPECT_EQ(pd.frameNum, 1);
+        unload();
+        burst_.reset();
+    }
+    // The output buffer not locked (the three frames lock first): no run into it.
+    {
+        AlgoProcessData& pd = request(3);
+        ASSERT_EQ(android::yuvsrRegister(&pd), 0);
+        void* before = pd.dizInputBuff[0].imageBuffer;
+        log_.clear();
+        DizHostBuffers::failNthLock(4);
+        EXPECT_EQ(android::yuvsrProcess(&pd), -1);
+        DizHostBuffers::clearLockFaults();
+        EXPECT_EQ(log_.exact("outImage is nullptr, addr: 0x" + pointerText(nullptr)), 1u);
+        EXPECT_EQ(log_.count("outImage addr: "), 0u);
         EXPECT_EQ(pd.dizInputBuff[0].imageBuffer, before);
         EXPECT_EQ(pd.frameNum, 1);
         unload();

@@ -154,12 +154,13 @@ TEST_F(YuvsrMeta, DrcGainBoostedByTheEvRatioWithFaces) {
 TEST_F(YuvsrMeta, CameraIdFromTheSensorsTuning) {
     struct Case {
         const char* name;
-        int high;
+        int high;  // -1: "high_pic_size_enable" absent (0)
         std::vector<int32_t> tele, sr;  // empty: absent
         int32_t inSensor;
         int32_t cameraId;
     } cases[] = {
         {"nothing applies", 0, {7}, {}, 0, 2},
+        {"no high-picture switch", -1, {7}, {}, 0, 2},
         {"high-pixel telephoto", 1, {7}, {}, 0, 7},
         {"high picture without the entry", 1, {}, {}, 0, 2},
         {"SR id over the telephoto", 1, {7}, {5}, 0, 5},
@@ -172,7 +173,7 @@ TEST_F(YuvsrMeta, CameraIdFromTheSensorsTuning) {
         if (!c.tele.empty()) DIZJsonParser::setJsonInts("HIGHPIXEL_TELEPHOTO_CAMERAID", c.tele, "IMX_FUS");
         if (!c.sr.empty()) DIZJsonParser::setJsonInts("SR_CAMERAID", c.sr, "IMX_FUS");
         AlgoProcessData& pd = request({});
-        burst_->param("high_pic_size_enable", std::to_string(c.high));
+        if (c.high >= 0) burst_->param("high_pic_size_enable", std::to_string(c.high));
         ys::state() = ys::State{};
         ys::state().params.cameraId = 2;
         ys::state().params.inSensorZoomEnable = c.inSensor;
