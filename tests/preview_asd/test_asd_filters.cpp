@@ -634,6 +634,20 @@ TEST_F(AsdFixture, FirstFilterRulesByFacesIsoAndLux) {
     }
 }
 
+// The library's version picks the filter: only the first filter moves a lone second class up, so
+// the frame's scene type is that class for versions other than 1 and 2.
+TEST_F(AsdFixture, LibraryVersionPicksTheFilter) {
+    for (const auto& [version, type] : {std::pair{"1_AISD", 2}, {"2_AISD", 0}, {"3_AISD", 0}}) {
+        SCOPED_TRACE(version);
+        script("[{\"cls\": 0, \"cls1\": 2, \"cls_num\": 2}]", version);
+        log.take();
+        runIcons(1);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "aiSceneType: " + std::to_string(type) + ", currIcon: 0, ", false), 1u);
+        stop();
+        root->clearControls();
+    }
+}
+
 // The second filter's portrait rule: the library's first class and detection move to the second
 // place (the second detection keeps its box) and faces take the first.
 // Moon classes at a high zoom survive only while the device does not face up, unless the gravity

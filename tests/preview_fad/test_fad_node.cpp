@@ -466,6 +466,55 @@ TEST_F(FadNode, AgesAndGendersAfterTheAttributePass) {
     }
 }
 
+// A tracking result of no faces is released when the library hands one back (none else is).
+TEST_F(FadNode, TrackingResultWithoutFacesIsReleased) {
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty);
+        root->writeControl("libcvface_api", empty ? R"({"empty_result": 1})" : "{}");
+        auto f0 = frame(0, {});
+        start(*f0);
+        waitReady(*f0);
+        standin_journal_clear("libcvface_api");
+        for (int i = 1; i <= 2; ++i) {
+            auto f = frame(i, {});
+            EXPECT_EQ(driver->runFrame(&f->data).status, 0);
+        }
+        EXPECT_EQ(NodeTestRoot::countCalls("libcvface_api", "cv_face_track("), 2u);
+        EXPECT_EQ(NodeTestRoot::countCalls("libcvface_api", "cv_face_release_tracker_result(ptr, 0)"), empty ? 2u : 0u);
+        EXPECT_EQ(NodeTestRoot::countCalls("libcvface_api", "cv_face_release_tracker_result("), empty ? 2u : 0u);
+        stop();
+    }
+}
+
+// The attribute pass takes the first frame with faces after the set-up, then every twentieth; a
+// frame without faces starts the count again.
+TEST_F(FadNode, AttributePassOnTheFirstFaceFrameThenEveryTwentieth) {
+    auto f0 = frame(0, {{16, 16, 24}});
+    start(*f0);
+    waitReady(*f0);
+    standin_journal_clear("libcvface_api");
+    const auto passes = [] { return NodeTestRoot::countCalls("libcvface_api", "attributes of "); };
+    // The passes once n are there (at most a second), with the thread back to waiting.
+    const auto settled = [&](size_t n) {
+        for (int i = 0; i < 200 && passes() < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return passes();
+    };
+    struct Step {
+        int frames;
+        bool faces;
+        size_t passes;  // after the frames
+    } const steps[] = {{1, true, 1}, {19, true, 1}, {1, true, 2}, {1, false, 2}, {1, true, 3}};
+    int index = 1;
+    for (const Step& s : steps) {
+        for (int i = 0; i < s.frames; ++i) {
+            auto f = frame(index++, s.faces ? std::vector<Square>{{40, 20, 24}} : std::vector<Square>{});
+            driver->runFrame(&f->data);
+        }
+        EXPECT_EQ(settled(s.passes), s.passes) << "after frame " << index - 1;
+    }
+}
+
 // The tracker's detect interval follows whether faces are seen: asked again only on a change, and
 // again after a refusal.
 TEST_F(FadNode, DetectIntervalFollowsTheFaces) {
