@@ -186,7 +186,11 @@ TEST_F(FadNode, TrackerOrientationCodeByAngleAndCamera) {
         int32_t cameraId, orientation, code, rotation;
     } const cases[] = {{0, 135, 8, 225}, {1, 135, 4, 135}, {0, 45, 1, 315}, {1, 45, 8, 45},
                        {0, 225, 4, 135}, {1, 225, 2, 225}, {0, 315, 2, 45},  {1, 315, 1, 315},
-                       {0, 90, 2, 90},   {1, 270, 8, 90},  {0, 400, 1, -40}, {1, 400, 2, 400}};
+                       {0, 90, 2, 90},   {1, 270, 8, 90},  {0, 400, 1, -40}, {1, 400, 2, 400},
+                       // -1 and the other negative angles, and each range's last angle.
+                       {0, -1, 2, -1},   {1, -1, 8, -1},   {0, -5, 2, 365},  {1, -5, 1, -5},
+                       {0, 0, 1, 360},   {0, 44, 1, 316},  {1, 134, 8, 134}, {0, 224, 4, 136},
+                       {1, 314, 2, 314}, {1, 360, 1, 360}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.cameraId) + " " + std::to_string(c.orientation));
         const std::vector<Square> faces = {{16, 16, 24}};
@@ -343,6 +347,53 @@ TEST_F(FadNode, ARefusalDuringTheWaitLeavesTheFrameUntagged) {
     stop();
 }
 
+// With the flow running and no result newer than the lag, the beauty node waits four times and
+// gets the last result again.
+TEST_F(FadNode, ARunningFlowWaitsThenRepeatsTheLastResult) {
+    auto f0 = frame(0, {});
+    start(*f0);
+    waitReady(*f0);
+    for (int i = 1; i <= 4; ++i) {
+        auto f = frame(i, {});
+        f->setTag(0, "com.tavro.pf.colortemperature", std::vector<int32_t>{5000 + i});  // marks the frame
+        driver->runFrame(&f->data);
+    }
+    // Frame 5 takes frame 3's result, leaving frames 3 and 4: as many as the lag of 2.
+    auto taken = frame(5, {});
+    log.take();
+    EXPECT_EQ(android::APSFADNode::fillFaceData(&taken->data), 0);
+    face_data_app_new_t got{};
+    ASSERT_TRUE(published(*taken, &got));
+    EXPECT_EQ(got.colorTemperature, 5003);
+    EXPECT_EQ(android::APSFADNode::queueSize(), 2u);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "wait for fad processing done"), 0u);
+    auto again = frame(6, {});
+    EXPECT_EQ(android::APSFADNode::fillFaceData(&again->data), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "frameIndex: 6, m_fadResultQueue.size: 2, wait for fad processing done ..."), 4u);
+    got = {};
+    ASSERT_TRUE(published(*again, &got));
+    EXPECT_EQ(got.colorTemperature, 5003);
+    EXPECT_EQ(android::APSFADNode::queueSize(), 2u);
+}
+
+// A lag of one frame: two queued results are enough for the search.
+TEST_F(FadNode, ALagOfOneTakesThePreviousFramesResult) {
+    DIZJsonParser::setJsonValue("com.tavro.diz.params.fad", "1");
+    auto f0 = frame(0, {});
+    start(*f0);
+    waitReady(*f0);
+    std::vector<std::unique_ptr<PreviewTestFrame>> frames;
+    for (int i = 1; i <= 2; ++i) {
+        frames.push_back(frame(i, {}));
+        frames.back()->setTag(0, "com.tavro.pf.colortemperature", std::vector<int32_t>{5000 + i});
+        driver->runFrame(&frames.back()->data);
+    }
+    EXPECT_EQ(android::APSFADNode::fillFaceData(&frames.back()->data), 0);
+    face_data_app_new_t got{};
+    ASSERT_TRUE(published(*frames.back(), &got));
+    EXPECT_EQ(got.colorTemperature, 5001);
+}
+
 // doUninit ends the flow: the beauty node's next frame neither waits nor gets the last result.
 TEST_F(FadNode, UninitEndsTheFlowOfResults) {
     auto f0 = frame(0, {{16, 16, 24}});
@@ -487,7 +538,7 @@ TEST_F(FadNode, TrackingResultWithoutFacesIsReleased) {
 }
 
 // The attribute pass takes the first frame with faces after the set-up, then every twentieth; a
-// frame without faces starts the count again.
+// frame without faces starts the count again. Every result is released once.
 TEST_F(FadNode, AttributePassOnTheFirstFaceFrameThenEveryTwentieth) {
     auto f0 = frame(0, {{16, 16, 24}});
     start(*f0);
@@ -506,12 +557,17 @@ TEST_F(FadNode, AttributePassOnTheFirstFaceFrameThenEveryTwentieth) {
         size_t passes;  // after the frames
     } const steps[] = {{1, true, 1}, {19, true, 1}, {1, true, 2}, {1, false, 2}, {1, true, 3}};
     int index = 1;
+    size_t faceFrames = 0;
     for (const Step& s : steps) {
         for (int i = 0; i < s.frames; ++i) {
             auto f = frame(index++, s.faces ? std::vector<Square>{{40, 20, 24}} : std::vector<Square>{});
             driver->runFrame(&f->data);
+            faceFrames += s.faces;
         }
         EXPECT_EQ(settled(s.passes), s.passes) << "after frame " << index - 1;
+        // Each frame's faces are released once, by the frame or by the pass it was handed to.
+        EXPECT_EQ(NodeTestRoot::countCalls("libcvface_api", "cv_face_release_tracker_result(ptr, 1)"), faceFrames)
+            << "after frame " << index - 1;
     }
 }
 
