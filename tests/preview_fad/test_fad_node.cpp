@@ -538,8 +538,11 @@ TEST_F(FadNode, TrackingResultWithoutFacesIsReleased) {
 }
 
 // The attribute pass takes the first frame with faces after the set-up, then every twentieth; a
-// frame without faces starts the count again. Every result is released once.
+// frame without faces starts the count again. Every result is released once, and a frame takes
+// the attributes of no more faces than the last pass had.
 TEST_F(FadNode, AttributePassOnTheFirstFaceFrameThenEveryTwentieth) {
+    root->writeControl("libcvface_api",
+                       R"({"faces": [{"age": 31.7, "gender": 1}, {"age": 45.2, "gender": 0}]})");
     auto f0 = frame(0, {{16, 16, 24}});
     start(*f0);
     waitReady(*f0);
@@ -551,24 +554,32 @@ TEST_F(FadNode, AttributePassOnTheFirstFaceFrameThenEveryTwentieth) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return passes();
     };
+    const std::vector<Square> one = {{40, 20, 24}};
+    const std::vector<Square> two = {{8, 20, 24}, {72, 20, 24}};
     struct Step {
         int frames;
-        bool faces;
+        const std::vector<Square>* faces;
         size_t passes;  // after the frames
-    } const steps[] = {{1, true, 1}, {19, true, 1}, {1, true, 2}, {1, false, 2}, {1, true, 3}};
+    } const steps[] = {{1, &two, 1}, {19, &two, 1}, {1, &two, 2}, {1, nullptr, 2}, {1, &one, 3}, {1, &two, 3}};
     int index = 1;
     size_t faceFrames = 0;
+    std::vector<LogLine> lines;
     for (const Step& s : steps) {
         for (int i = 0; i < s.frames; ++i) {
-            auto f = frame(index++, s.faces ? std::vector<Square>{{40, 20, 24}} : std::vector<Square>{});
+            auto f = frame(index++, s.faces != nullptr ? *s.faces : std::vector<Square>{});
+            log.take();
             driver->runFrame(&f->data);
-            faceFrames += s.faces;
+            lines = log.take();
+            faceFrames += s.faces != nullptr;
         }
         EXPECT_EQ(settled(s.passes), s.passes) << "after frame " << index - 1;
         // Each frame's faces are released once, by the frame or by the pass it was handed to.
-        EXPECT_EQ(NodeTestRoot::countCalls("libcvface_api", "cv_face_release_tracker_result(ptr, 1)"), faceFrames)
+        EXPECT_EQ(NodeTestRoot::countCalls("libcvface_api", "cv_face_release_tracker_result("), faceFrames)
             << "after frame " << index - 1;
     }
+    // The last frame's second face: the last pass had one face, the one before it two.
+    EXPECT_EQ(linesAt(lines, "INFO", "face[0]: smile: 0, age:31, gender: 100"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "face[1]: ", false), 0u);
 }
 
 // The tracker's detect interval follows whether faces are seen: asked again only on a change, and
