@@ -972,7 +972,11 @@ TEST_F(FadNode, FailedCreationsKeepTheirHandleForTheTeardown) {
         start(*f0);
         waitReady(*f0);
         auto f = frame(1, {{40, 8, 24}});
-        driver->runFrame(&f->data);
+        const auto r = driver->runFrame(&f->data);
+        // Without a tracker the frame answers -1, yet is handed on and yields a record.
+        EXPECT_EQ(r.status, c.tracked == 0 ? -1 : 0);
+        EXPECT_EQ(r.fate, android::DIZFrameFate::Delivered);
+        EXPECT_EQ(android::APSFADNode::queueSize(), 1u);
         EXPECT_EQ(standin_handle_count("libcvface_api"), c.liveWhileReady);
         EXPECT_EQ(NodeTestRoot::countCalls("libcvface_api", "cv_face_track("), c.tracked);
         EXPECT_EQ(NodeTestRoot::countCalls("libcvface_api", "cv_face_track_set_detect_face_cnt_limit("), 0u);
