@@ -548,11 +548,12 @@ TEST_F(FadNode, AttributePassOnTheFirstFaceFrameThenEveryTwentieth) {
     waitReady(*f0);
     standin_journal_clear("libcvface_api");
     const auto passes = [] { return NodeTestRoot::countCalls("libcvface_api", "attributes of "); };
-    // The passes once n are there (at most a second), with the thread back to waiting.
-    const auto settled = [&](size_t n) {
-        for (int i = 0; i < 200 && passes() < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return passes();
+    const auto releases = [] { return NodeTestRoot::countCalls("libcvface_api", "cv_face_release_tracker_result("); };
+    // Waits at most a second for n passes and r releases; the thread's release comes under the
+    // same lock that clears its busy flag.
+    const auto settle = [&](size_t n, size_t r) {
+        for (int i = 0; i < 200 && (passes() < n || releases() < r); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     };
     const std::vector<Square> one = {{40, 20, 24}};
     const std::vector<Square> two = {{8, 20, 24}, {72, 20, 24}};
@@ -572,10 +573,10 @@ TEST_F(FadNode, AttributePassOnTheFirstFaceFrameThenEveryTwentieth) {
             lines = log.take();
             faceFrames += s.faces != nullptr;
         }
-        EXPECT_EQ(settled(s.passes), s.passes) << "after frame " << index - 1;
+        settle(s.passes, faceFrames);
+        EXPECT_EQ(passes(), s.passes) << "after frame " << index - 1;
         // Each frame's faces are released once, by the frame or by the pass it was handed to.
-        EXPECT_EQ(NodeTestRoot::countCalls("libcvface_api", "cv_face_release_tracker_result("), faceFrames)
-            << "after frame " << index - 1;
+        EXPECT_EQ(releases(), faceFrames) << "after frame " << index - 1;
     }
     // The last frame's second face: the last pass had one face, the one before it two.
     EXPECT_EQ(linesAt(lines, "INFO", "face[0]: smile: 0, age:31, gender: 100"), 1u);
