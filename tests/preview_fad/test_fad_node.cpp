@@ -376,22 +376,27 @@ TEST_F(FadNode, ARunningFlowWaitsThenRepeatsTheLastResult) {
     EXPECT_EQ(android::APSFADNode::queueSize(), 2u);
 }
 
-// A lag of one frame: two queued results are enough for the search.
-TEST_F(FadNode, ALagOfOneTakesThePreviousFramesResult) {
-    DIZJsonParser::setJsonValue("com.tavro.diz.params.fad", "1");
-    auto f0 = frame(0, {});
-    start(*f0);
-    waitReady(*f0);
-    std::vector<std::unique_ptr<PreviewTestFrame>> frames;
-    for (int i = 1; i <= 2; ++i) {
-        frames.push_back(frame(i, {}));
-        frames.back()->setTag(0, "com.tavro.pf.colortemperature", std::vector<int32_t>{5000 + i});
-        driver->runFrame(&frames.back()->data);
+// Two queued results: searched with a lag of one (frame 2 takes frame 1's result), not with a lag
+// of two (frame 3 would take frame 1's).
+TEST_F(FadNode, TheSearchNeedsMoreResultsThanTheLag) {
+    for (const auto& [lag, index, answer, temperature] : {std::tuple{"1", 2, 0, 5001}, {"2", 3, -22, 0}}) {
+        SCOPED_TRACE(lag);
+        DIZJsonParser::setJsonValue("com.tavro.diz.params.fad", lag);
+        auto f0 = frame(0, {});
+        start(*f0);
+        waitReady(*f0);
+        for (int i = 1; i <= 2; ++i) {
+            auto f = frame(i, {});
+            f->setTag(0, "com.tavro.pf.colortemperature", std::vector<int32_t>{5000 + i});
+            driver->runFrame(&f->data);
+        }
+        auto beauty = frame(index, {});
+        EXPECT_EQ(android::APSFADNode::fillFaceData(&beauty->data), answer);
+        face_data_app_new_t got{};
+        EXPECT_EQ(published(*beauty, &got), answer == 0);
+        EXPECT_EQ(got.colorTemperature, temperature);
+        stop();
     }
-    EXPECT_EQ(android::APSFADNode::fillFaceData(&frames.back()->data), 0);
-    face_data_app_new_t got{};
-    ASSERT_TRUE(published(*frames.back(), &got));
-    EXPECT_EQ(got.colorTemperature, 5001);
 }
 
 // doUninit ends the flow: the beauty node's next frame neither waits nor gets the last result.
