@@ -128,20 +128,23 @@ TEST_F(AsdFixture, IntervalAndImmediateUpdatesChangeTheThreshold) {
 // With neither a class nor a detection: moire gives 21, macro 18, a pure colour of all three bits 20;
 // any other pure colour leaves the type 0.
 TEST_F(AsdFixture, FlagsGiveTheTypeOfAnEmptyResult) {
-    // The published block's scene: 20 for an icon of 0 or 16 with any pure colour.
+    // The published block's scene: 20 for an icon of 0 or 16 with any pure colour, except with
+    // library version 1 ("2_").
     const struct {
         const char* entry;
         int icon, outScene;
+        const char* version = "3_AISD_20240305";
     } cases[] = {
         {"{\"cls\": 0, \"pure_color\": 7}", 20, 20}, {"{\"cls\": 0, \"pure_color\": 2}", 0, 20},
         {"{\"cls\": 0}", 0, 0},                        {"{\"cls\": 0, \"microspur\": 1, \"pure_color\": 7}", 18, 18},
         {"{\"cls\": 0, \"moire\": 1}", 21, 21},     {"{\"cls\": 0, \"pure_color\": 1}", 0, 20},
+        {"{\"cls\": 0, \"pure_color\": 2}", 0, 0, "2_AISD"}, {"{\"cls\": 0, \"pure_color\": 2}", 0, 20, "1_AISD"},
     };
     for (const auto& c : cases) {
-        script("[" + repeat(c.entry, 8) + "]");
+        script("[" + repeat(c.entry, 8) + "]", c.version);
         const std::vector<int> icons = runIcons(8);
-        EXPECT_EQ(icons.back(), c.icon) << c.entry;
-        EXPECT_EQ(outs.back().outScene, c.outScene) << c.entry;
+        EXPECT_EQ(icons.back(), c.icon) << c.entry << " " << c.version;
+        EXPECT_EQ(outs.back().outScene, c.outScene) << c.entry << " " << c.version;
         outs.clear();
         stop();
     }
@@ -631,6 +634,20 @@ TEST_F(AsdFixture, FirstFilterRulesByFacesIsoAndLux) {
         node->filterAISceneData(&in, &out, 1.0f, &f->data);
         EXPECT_EQ(int(out.moire), orientation == 0 ? 0 : 1) << orientation;
         EXPECT_EQ(out.pureColor, orientation == 0 ? 0 : 7) << orientation;
+    }
+}
+
+// The library's version picks the filter: only the first filter moves a lone second class up, so
+// the frame's scene type is that class for versions other than 1 and 2.
+TEST_F(AsdFixture, LibraryVersionPicksTheFilter) {
+    for (const auto& [version, type] : {std::pair{"1_AISD", 2}, {"2_AISD", 0}, {"3_AISD", 0}}) {
+        SCOPED_TRACE(version);
+        script("[{\"cls\": 0, \"cls1\": 2, \"cls_num\": 2}]", version);
+        log.take();
+        runIcons(1);
+        EXPECT_EQ(linesAt(log.take(), "INFO", "aiSceneType: " + std::to_string(type) + ", currIcon: 0, ", false), 1u);
+        stop();
+        root->clearControls();
     }
 }
 

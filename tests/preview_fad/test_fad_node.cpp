@@ -186,7 +186,11 @@ TEST_F(FadNode, TrackerOrientationCodeByAngleAndCamera) {
         int32_t cameraId, orientation, code, rotation;
     } const cases[] = {{0, 135, 8, 225}, {1, 135, 4, 135}, {0, 45, 1, 315}, {1, 45, 8, 45},
                        {0, 225, 4, 135}, {1, 225, 2, 225}, {0, 315, 2, 45},  {1, 315, 1, 315},
-                       {0, 90, 2, 90},   {1, 270, 8, 90},  {0, 400, 1, -40}, {1, 400, 2, 400}};
+                       {0, 90, 2, 90},   {1, 270, 8, 90},  {0, 400, 1, -40}, {1, 400, 2, 400},
+                       // -1 and the other negative angles, and each range's last angle.
+                       {0, -1, 2, -1},   {1, -1, 8, -1},   {0, -5, 2, 365},  {1, -5, 1, -5},
+                       {0, 0, 1, 360},   {0, 44, 1, 316},  {1, 134, 8, 134}, {0, 224, 4, 136},
+                       {1, 314, 2, 314}, {1, 360, 1, 360}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.cameraId) + " " + std::to_string(c.orientation));
         const std::vector<Square> faces = {{16, 16, 24}};
@@ -343,6 +347,58 @@ TEST_F(FadNode, ARefusalDuringTheWaitLeavesTheFrameUntagged) {
     stop();
 }
 
+// With the flow running and no result newer than the lag, the beauty node waits four times and
+// gets the last result again.
+TEST_F(FadNode, ARunningFlowWaitsThenRepeatsTheLastResult) {
+    auto f0 = frame(0, {});
+    start(*f0);
+    waitReady(*f0);
+    for (int i = 1; i <= 4; ++i) {
+        auto f = frame(i, {});
+        f->setTag(0, "com.tavro.pf.colortemperature", std::vector<int32_t>{5000 + i});  // marks the frame
+        driver->runFrame(&f->data);
+    }
+    // Frame 5 takes frame 3's result, leaving frames 3 and 4: as many as the lag of 2.
+    auto taken = frame(5, {});
+    log.take();
+    EXPECT_EQ(android::APSFADNode::fillFaceData(&taken->data), 0);
+    face_data_app_new_t got{};
+    ASSERT_TRUE(published(*taken, &got));
+    EXPECT_EQ(got.colorTemperature, 5003);
+    EXPECT_EQ(android::APSFADNode::queueSize(), 2u);
+    EXPECT_EQ(NodeLogSwitch::count(log.take(), "wait for fad processing done"), 0u);
+    auto again = frame(6, {});
+    EXPECT_EQ(android::APSFADNode::fillFaceData(&again->data), 0);
+    EXPECT_EQ(linesAt(log.take(), "INFO", "frameIndex: 6, m_fadResultQueue.size: 2, wait for fad processing done ..."), 4u);
+    got = {};
+    ASSERT_TRUE(published(*again, &got));
+    EXPECT_EQ(got.colorTemperature, 5003);
+    EXPECT_EQ(android::APSFADNode::queueSize(), 2u);
+}
+
+// Two queued results: searched with a lag of one (frame 2 takes frame 1's result), not with a lag
+// of two (frame 3 would take frame 1's).
+TEST_F(FadNode, TheSearchNeedsMoreResultsThanTheLag) {
+    for (const auto& [lag, index, answer, temperature] : {std::tuple{"1", 2, 0, 5001}, {"2", 3, -22, 0}}) {
+        SCOPED_TRACE(lag);
+        DIZJsonParser::setJsonValue("com.tavro.diz.params.fad", lag);
+        auto f0 = frame(0, {});
+        start(*f0);
+        waitReady(*f0);
+        for (int i = 1; i <= 2; ++i) {
+            auto f = frame(i, {});
+            f->setTag(0, "com.tavro.pf.colortemperature", std::vector<int32_t>{5000 + i});
+            driver->runFrame(&f->data);
+        }
+        auto beauty = frame(index, {});
+        EXPECT_EQ(android::APSFADNode::fillFaceData(&beauty->data), answer);
+        face_data_app_new_t got{};
+        EXPECT_EQ(published(*beauty, &got), answer == 0);
+        EXPECT_EQ(got.colorTemperature, temperature);
+        stop();
+    }
+}
+
 // doUninit ends the flow: the beauty node's next frame neither waits nor gets the last result.
 TEST_F(FadNode, UninitEndsTheFlowOfResults) {
     auto f0 = frame(0, {{16, 16, 24}});
@@ -464,6 +520,72 @@ TEST_F(FadNode, AgesAndGendersAfterTheAttributePass) {
         EXPECT_GE(passes, 1u);
         stop();
     }
+}
+
+// A tracking result of no faces is released when the library hands one back (none else is).
+TEST_F(FadNode, TrackingResultWithoutFacesIsReleased) {
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty);
+        root->writeControl("libcvface_api", empty ? R"({"empty_result": 1})" : "{}");
+        auto f0 = frame(0, {});
+        start(*f0);
+        waitReady(*f0);
+        standin_journal_clear("libcvface_api");
+        for (int i = 1; i <= 2; ++i) {
+            auto f = frame(i, {});
+            EXPECT_EQ(driver->runFrame(&f->data).status, 0);
+        }
+        EXPECT_EQ(NodeTestRoot::countCalls("libcvface_api", "cv_face_track("), 2u);
+        EXPECT_EQ(NodeTestRoot::countCalls("libcvface_api", "cv_face_release_tracker_result(ptr, 0)"), empty ? 2u : 0u);
+        EXPECT_EQ(NodeTestRoot::countCalls("libcvface_api", "cv_face_release_tracker_result("), empty ? 2u : 0u);
+        stop();
+    }
+}
+
+// The attribute pass takes the first frame with faces after the set-up, then every twentieth; a
+// frame without faces starts the count again. Every result is released once, and a frame takes
+// the attributes of no more faces than the last pass had.
+TEST_F(FadNode, AttributePassOnTheFirstFaceFrameThenEveryTwentieth) {
+    root->writeControl("libcvface_api",
+                       R"({"faces": [{"age": 31.7, "gender": 1}, {"age": 45.2, "gender": 0}]})");
+    auto f0 = frame(0, {{16, 16, 24}});
+    start(*f0);
+    waitReady(*f0);
+    standin_journal_clear("libcvface_api");
+    const auto passes = [] { return NodeTestRoot::countCalls("libcvface_api", "attributes of "); };
+    const auto releases = [] { return NodeTestRoot::countCalls("libcvface_api", "cv_face_release_tracker_result("); };
+    // Waits at most a second for n passes and r releases; the thread's release comes under the
+    // same lock that clears its busy flag.
+    const auto settle = [&](size_t n, size_t r) {
+        for (int i = 0; i < 200 && (passes() < n || releases() < r); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    const std::vector<Square> one = {{40, 20, 24}};
+    const std::vector<Square> two = {{8, 20, 24}, {72, 20, 24}};
+    struct Step {
+        int frames;
+        const std::vector<Square>* faces;
+        size_t passes;  // after the frames
+    } const steps[] = {{1, &two, 1}, {19, &two, 1}, {1, &two, 2}, {1, nullptr, 2}, {1, &one, 3}, {1, &two, 3}};
+    int index = 1;
+    size_t faceFrames = 0;
+    std::vector<LogLine> lines;
+    for (const Step& s : steps) {
+        for (int i = 0; i < s.frames; ++i) {
+            auto f = frame(index++, s.faces != nullptr ? *s.faces : std::vector<Square>{});
+            log.take();
+            driver->runFrame(&f->data);
+            lines = log.take();
+            faceFrames += s.faces != nullptr;
+        }
+        settle(s.passes, faceFrames);
+        EXPECT_EQ(passes(), s.passes) << "after frame " << index - 1;
+        // Each frame's faces are released once, by the frame or by the pass it was handed to.
+        EXPECT_EQ(releases(), faceFrames) << "after frame " << index - 1;
+    }
+    // The last frame's second face: the last pass had one face, the one before it two.
+    EXPECT_EQ(linesAt(lines, "INFO", "face[0]: smile: 0, age:31, gender: 100"), 1u);
+    EXPECT_EQ(linesAt(lines, "INFO", "face[1]: ", false), 0u);
 }
 
 // The tracker's detect interval follows whether faces are seen: asked again only on a change, and
@@ -856,7 +978,11 @@ TEST_F(FadNode, FailedCreationsKeepTheirHandleForTheTeardown) {
         start(*f0);
         waitReady(*f0);
         auto f = frame(1, {{40, 8, 24}});
-        driver->runFrame(&f->data);
+        const auto r = driver->runFrame(&f->data);
+        // Without a tracker the frame answers -1, yet is handed on and yields a record.
+        EXPECT_EQ(r.status, c.tracked == 0 ? -1 : 0);
+        EXPECT_EQ(r.fate, android::DIZFrameFate::Delivered);
+        EXPECT_EQ(android::APSFADNode::queueSize(), 1u);
         EXPECT_EQ(standin_handle_count("libcvface_api"), c.liveWhileReady);
         EXPECT_EQ(NodeTestRoot::countCalls("libcvface_api", "cv_face_track("), c.tracked);
         EXPECT_EQ(NodeTestRoot::countCalls("libcvface_api", "cv_face_track_set_detect_face_cnt_limit("), 0u);

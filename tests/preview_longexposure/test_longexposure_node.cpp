@@ -658,6 +658,21 @@ TEST_F(LongExposureTest, NullRecordsAreRefused) {
     EXPECT_EQ(node->doCancel(&f->data), 0);
 }
 
+// A preview node whose stream start was refused still counts as a preview node.
+TEST_F(LongExposureTest, PreviewNodeWithARefusedStartIsNoCaptureNode) {
+    int rc = 0;
+    auto* node = stream.open("preview_long_exposure", preview, nullptr, true, &rc);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(rc, -22);
+    EXPECT_FALSE(node->isCaptureNode());
+    auto f = frame(3, 40, false, false, 0.5f);
+    log.take();
+    EXPECT_EQ(stream.driver->runFrame(&f->data).fate, DIZFrameFate::Refused);
+    EXPECT_EQ(leLines(log.take(), "INFO",
+                      "com.tavro.gyroSqrCutom: 0.500000, mIsHandFramesWhilePreview: 12, frameIndex: 3, mIsCaptureNode: 0"),
+              1u);
+}
+
 // The capture parameter file: every value of the capture record, then each shading channel's map
 // rows in order, the faces and the crop.
 TEST_F(LongExposureTest, CaptureParameterFileListsTheRecordAndEveryShadingValue) {

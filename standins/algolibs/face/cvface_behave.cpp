@@ -2,7 +2,8 @@
 // plane, at most the face limit, left to right; each face gets 137 points around its outline,
 // ids by position, and yaw, pitch and roll from the control file's "faces" script entry of its
 // index, and every point's occlusion byte from its "occluded" (default 0). The attribute detector answers age and gender from the same entries ("age",
-// "gender"). Control "fail_track" makes tracking answer that status; "tracker_create_status" and
+// "gender"). Control "fail_track" makes tracking answer that status; "empty_result" makes a frame
+// without faces hand back a result of 0 faces (to be released like any other); "tracker_create_status" and
 // "attribute_create_status" make a creation answer that status, and "tracker_create_handle" or
 // "attribute_create_handle" 0 makes it hand back no handle (by default it hands one back, also
 // with an error status: the caller must destroy it).
@@ -161,7 +162,11 @@ int behave_cv_face_track(void* handle, const unsigned char* image, int format, i
     const Tracker* t = static_cast<Tracker*>(handle);
     const auto boxes = findSquares(image, width, height, stride);
     const int n = std::min(int(boxes.size()), t->limit);
-    if (n == 0) return 0;
+    if (n == 0) {
+        static CvTrackedFace emptyResult{};
+        if (standin_control_int(standin_self(), "empty_result", 0) != 0) *faces = &emptyResult;
+        return 0;
+    }
     auto* set = new (std::nothrow) FaceSet();
     if (set == nullptr) return kBad;
     set->faces = static_cast<CvTrackedFace*>(std::calloc(size_t(n) + 1, sizeof(CvTrackedFace)));
