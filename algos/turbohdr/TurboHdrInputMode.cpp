@@ -8,6 +8,7 @@
 #include "turbohdr/TurboHdrAssembly.h"
 #include "turbohdr/TurboHdrShared.h"
 #include "turbohdr/v1/VimoTurboHdrParams.h"
+#include "turbohdr/v1/VimoTurboHdrPropRows.h"
 #include "turbohdr/v2/VimoTurboHdrV2.h"
 
 namespace android {
@@ -185,7 +186,7 @@ using namespace turbohdr;
 void parseInputMode(AlgoProcessData* data) {
     TurboHdrParam& p = gTurboHdrParam;
     InputModeFacts f;
-    f.bokehDebug = debugProperty("persist.vendor.tavro.turbohdr.bokeh.debug");
+    f.bokehDebug = turbohdr1::debugProperty(turbohdr1::Prop::BokehDebug);
     const InputModeFacts req = requestFacts(data);
     f.capMode = req.capMode;
     f.scene = req.scene;
@@ -193,7 +194,7 @@ void parseInputMode(AlgoProcessData* data) {
     f.ais = req.ais;
     f.motion = req.motion;
     f.nightSe = param<int>(data, "night_se_enable", 1);
-    f.nightSeDisable = debugProperty("com.tavro.diz.night.se.disable");
+    f.nightSeDisable = turbohdr1::debugProperty(turbohdr1::Prop::NightSeDisable);
     int32_t table[kModeTableSize] = {};
     const size_t count = jsonInts("com.tavro.diz.support.disableNightSeTrigger.inputMode", table, kModeTableSize);
     f.tableAbsent = count == 0;

@@ -21,6 +21,7 @@
 #include "turbohdr/TurboRawLib.h"
 #include "turbohdr/v1/VimoTurboHdr.h"
 #include "turbohdr/v1/VimoTurboHdrParams.h"
+#include "turbohdr/v1/VimoTurboHdrPropRows.h"
 
 using gluetest::Fixture;
 using gluetest::Row;
@@ -332,6 +333,30 @@ TEST(TurboHdrV1, RegisterSettingsAndInitialisationCases) {
             },
             "abc||2"),
     });
+}
+
+// Each debug property the first generation reads and the value it takes while unset.
+TEST(TurboHdrV1, DebugPropertyDefaultRows) {
+    using android::turbohdr1::Prop;
+    const struct {
+        Prop prop;
+        const char* name;
+        int32_t def;
+    } expected[] = {
+        {Prop::SdkLog, "persist.vendor.tavro.turbo.hdr.log", 0},
+        {Prop::Bypass, "persist.vendor.tavro.turbohdr.bypass", 0},
+        {Prop::Dump, "persist.vendor.tavro.turbohdr.dump", 0},
+        {Prop::LocalHdrBypass, "persist.vendor.tavro.turbohdr.localhdr.bypass", 0},
+        {Prop::FaceRoiDrawing, "vendor.tavro.tr.face.roi.drawing", 0},
+        {Prop::LocalHdrDebug, "tavro.diz.debug.localhdr", 0},
+        {Prop::BokehDebug, "persist.vendor.tavro.turbohdr.bokeh.debug", 0},
+        {Prop::NightSeDisable, "com.tavro.diz.night.se.disable", 0},
+    };
+    ASSERT_EQ(std::size(expected), static_cast<size_t>(Prop::Count));
+    for (const auto& e : expected) {
+        EXPECT_STREQ(android::turbohdr1::propRow(e.prop).name, e.name);
+        EXPECT_EQ(android::turbohdr1::propRow(e.prop).def, e.def) << e.name;
+    }
 }
 
 TEST(TurboHdrV1, FailuresLeaveNothingBehind) {

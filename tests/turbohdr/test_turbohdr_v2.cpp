@@ -13,6 +13,7 @@
 #include "GlueScenario.h"
 #include "TurboTest.h"
 #include "dizandroid/PropertyTable.h"
+#include "turbohdr/v2/TurboRawPropRows.h"
 #include "turbohdr/v2/VimoTurboHdrV2.h"
 
 using gluetest::Fixture;
@@ -308,6 +309,30 @@ TEST(TurboRawEngine, GetInfoAndDebugSettings) {
     EXPECT_EQ(lines, (std::vector<std::string>{"2500/500", "3000/600", "3250/900", "3375/700",
                                               "3375/600 3375/600 3375/600 3375/700 ", "log 2 lpnr 1 dump 0",
                                               "log 3 lpnr 0 bokeh 1 night SE off 1", "dump 2 bypass 4 debug 5 name ''"}));
+}
+
+// Each debug property the engine reads and the value it takes while unset.
+TEST(TurboRawEngine, DebugPropertyDefaultRows) {
+    using android::turbohdr2::Prop;
+    const struct {
+        Prop prop;
+        const char* name;
+        int32_t def;
+    } expected[] = {
+        {Prop::SdkLog, "persist.vendor.tavro.turbo.hdr.log", 0},
+        {Prop::Dump, "persist.vendor.tavro.turbohdr.dump", 0},
+        {Prop::BokehDebug, "persist.vendor.tavro.turbohdr.bokeh.debug", 0},
+        {Prop::LocalHdrBypass, "persist.vendor.tavro.turbohdr.localhdr.bypass", 0},
+        {Prop::LpnrEnable, "persist.diz.turbohdr.lpnr.enable", 1},
+        {Prop::LocalHdrDebug, "tavro.diz.debug.localhdr", 0},
+        {Prop::NightSeDisable, "com.tavro.diz.night.se.disable", 0},
+        {Prop::CancelTiming, "com.tavro.diz.tr.cancel.timing", 0},
+    };
+    ASSERT_EQ(std::size(expected), static_cast<size_t>(Prop::Count));
+    for (const auto& e : expected) {
+        EXPECT_STREQ(android::turbohdr2::propRow(e.prop).name, e.name);
+        EXPECT_EQ(android::turbohdr2::propRow(e.prop).def, e.def) << e.name;
+    }
 }
 
 // The engine serves one capture at a time, through the free entries and the methods the

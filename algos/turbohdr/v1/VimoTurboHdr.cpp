@@ -13,6 +13,7 @@
 #include "turbohdr/TurboBokehLink.h"
 #include "turbohdr/TurboRawLib.h"
 #include "turbohdr/v1/VimoTurboHdrParams.h"
+#include "turbohdr/v1/VimoTurboHdrPropRows.h"
 
 namespace android {
 
@@ -152,7 +153,7 @@ int loadInto(const char* allocFailText) {
 }
 
 int32_t sdkLogLevel() {
-    int32_t level = turbohdr::debugProperty("persist.vendor.tavro.turbo.hdr.log", 0);
+    int32_t level = turbohdr1::debugProperty(turbohdr1::Prop::SdkLog);
     if (level == 0 && turbohdr::everyInfoTagOn()) level = 2;
     return level;
 }
@@ -372,7 +373,7 @@ int turboHdrPreProcess(AlgoProcessData* data) {
     data->pParamsHolder->setArray<bool>("is_preSendAlgo", notSent, AlgoProcessData::kMaxBuffers);
     readCameraMode(sensor, featureType, izoomBinning);
     const int32_t logLevel = sdkLogLevel();
-    if (turbohdr::debugProperty("persist.vendor.tavro.turbohdr.bypass", 0) != 0) {
+    if (turbohdr1::debugProperty(turbohdr1::Prop::Bypass) != 0) {
         DIZ_LOGI(ALGO_TURBO_HDR, "turboHdr init + Preprocess bypass");
         return 0;
     }

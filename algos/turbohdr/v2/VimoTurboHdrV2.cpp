@@ -7,6 +7,7 @@
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZParamsAccess.h"
+#include "turbohdr/v2/TurboRawPropRows.h"
 
 namespace android {
 
@@ -91,14 +92,14 @@ int TurboRaw::turboHdrContextUnInit(AlgoProcessData* /*data*/) {
 
 void TurboRaw::deBugAndDump(AlgoProcessData* /*data*/) {
     std::memset(mDumpName, 0, sizeof(mDumpName));
-    sdkLogLevel = turbohdr::debugProperty("persist.vendor.tavro.turbo.hdr.log", 0);
-    dumpLevel = turbohdr::debugProperty("persist.vendor.tavro.turbohdr.dump", 0);
-    bokehDebug = turbohdr::debugProperty("persist.vendor.tavro.turbohdr.bokeh.debug", 0);
-    localHdrBypass = turbohdr::debugProperty("persist.vendor.tavro.turbohdr.localhdr.bypass", 0);
-    lpnrEnable = turbohdr::debugProperty("persist.diz.turbohdr.lpnr.enable", 1);
-    localHdrDebug = turbohdr::debugProperty("tavro.diz.debug.localhdr", 0);
-    nightSeDisable = turbohdr::debugProperty("com.tavro.diz.night.se.disable", 0);
-    state().cancelTiming = turbohdr::debugProperty("com.tavro.diz.tr.cancel.timing", 0);
+    sdkLogLevel = turbohdr2::debugProperty(turbohdr2::Prop::SdkLog);
+    dumpLevel = turbohdr2::debugProperty(turbohdr2::Prop::Dump);
+    bokehDebug = turbohdr2::debugProperty(turbohdr2::Prop::BokehDebug);
+    localHdrBypass = turbohdr2::debugProperty(turbohdr2::Prop::LocalHdrBypass);
+    lpnrEnable = turbohdr2::debugProperty(turbohdr2::Prop::LpnrEnable);
+    localHdrDebug = turbohdr2::debugProperty(turbohdr2::Prop::LocalHdrDebug);
+    nightSeDisable = turbohdr2::debugProperty(turbohdr2::Prop::NightSeDisable);
+    state().cancelTiming = turbohdr2::debugProperty(turbohdr2::Prop::CancelTiming);
     if (sdkLogLevel == 0 && turbohdr::everyInfoTagOn()) sdkLogLevel = 2;
 }
 
