@@ -627,6 +627,14 @@ TEST(TurboHdrV1, CancelHoldsUntilACancelWithFalse) {
 
 TEST(TurboHdrV1, GetInfoMemoryByScene) {
     using namespace android;
+    // The start values: estimate and last time 2500 ms each (one held at 2501 shows the other's in
+    // the mean), iZoom and runtime sizes 500 MB.
+    turbohdr1::resetState();
+    state().lastProcessTime = 2501;
+    EXPECT_EQ(info(0, 49), "2500 ms 500 MB");
+    turbohdr1::resetState();
+    state().timeEstimate = 2501;
+    EXPECT_EQ(info(0, 0), "2500 ms 500 MB");
     turbohdr1::resetState();
     state().settings.nightMemSize = 900;
     state().settings.izoomMemSize = 700;
