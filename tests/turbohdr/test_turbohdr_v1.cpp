@@ -22,6 +22,7 @@
 #include "turbohdr/v1/VimoTurboHdr.h"
 #include "turbohdr/v1/VimoTurboHdrParams.h"
 #include "turbohdr/v1/VimoTurboHdrPropRows.h"
+#include "turbohdr/v1/VimoTurboHdrSettingRows.h"
 
 using gluetest::Fixture;
 using gluetest::Row;
@@ -354,8 +355,35 @@ TEST(TurboHdrV1, DebugPropertyDefaultRows) {
     };
     ASSERT_EQ(std::size(expected), static_cast<size_t>(Prop::Count));
     for (const auto& e : expected) {
-        EXPECT_STREQ(android::turbohdr1::propRow(e.prop).name, e.name);
+        EXPECT_STREQ(android::turbohdr1::propRow(e.prop).text, e.name);
         EXPECT_EQ(android::turbohdr1::propRow(e.prop).def, e.def) << e.name;
+    }
+}
+
+// Each JSON setting of register and the value it starts with.
+TEST(TurboHdrV1, SettingStartRows) {
+    using android::turbohdr1::Setting;
+    const struct {
+        Setting setting;
+        const char* key;
+        int32_t def;
+    } expected[] = {
+        {Setting::RunTimeMemSize, "com.tavro.diz.turbohdr.runtime.memsize", 500},
+        {Setting::IzoomMemSize, "com.tavro.diz.turbohdr.izoom.memsize", 500},
+        {Setting::CancelTime, "com.tavro.diz.turbohdr.process.canceltime", 15000},
+        {Setting::ExtensionLogicCameraId, "com.tavro.diz.extension.logicCameraId", -1},
+        {Setting::SatLogicCameraId, "com.tavro.diz.sat.logicCameraId", -1},
+        {Setting::Spotlight, "com.tavro.diz.spotlight.enable", 0},
+        {Setting::SinglePortraitSpotlight, "com.tavro.diz.singleportrait.spotlight.enable", 0},
+        {Setting::SeparateLpnr, "com.tavro.turbohdr.support.separate.lpnr", 0},
+        {Setting::ThreadPriority, "com.tavro.diz.turbohdr.thread.priority", 0},
+        {Setting::LowMemoryThreshold, "com.tavro.diz.turbohdr.thread.priority", 16000000},
+        {Setting::InitThreadPriority, "com.tavro.diz.turbohdr.init.thread.priority", 0},
+    };
+    ASSERT_EQ(std::size(expected), static_cast<size_t>(Setting::Count));
+    for (const auto& e : expected) {
+        EXPECT_STREQ(android::turbohdr1::settingRow(e.setting).text, e.key);
+        EXPECT_EQ(android::turbohdr1::settingRow(e.setting).def, e.def) << e.key;
     }
 }
 

@@ -330,7 +330,7 @@ TEST(TurboRawEngine, DebugPropertyDefaultRows) {
     };
     ASSERT_EQ(std::size(expected), static_cast<size_t>(Prop::Count));
     for (const auto& e : expected) {
-        EXPECT_STREQ(android::turbohdr2::propRow(e.prop).name, e.name);
+        EXPECT_STREQ(android::turbohdr2::propRow(e.prop).text, e.name);
         EXPECT_EQ(android::turbohdr2::propRow(e.prop).def, e.def) << e.name;
     }
 }

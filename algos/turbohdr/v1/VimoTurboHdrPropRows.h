@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "turbohdr/TurboHdrPropRow.h"
+#include "turbohdr/TurboHdrDefaultRow.h"
 
 namespace android {
 namespace turbohdr1 {
@@ -23,7 +23,7 @@ enum class Prop : uint8_t {
 };
 
 // Indexed by Prop.
-inline constexpr turbohdr::PropRow kPropRows[] = {
+inline constexpr turbohdr::DefaultRow kPropRows[] = {
     {"persist.vendor.tavro.turbo.hdr.log", 0},
     {"persist.vendor.tavro.turbohdr.bypass", 0},
     {"persist.vendor.tavro.turbohdr.dump", 0},
@@ -35,7 +35,7 @@ inline constexpr turbohdr::PropRow kPropRows[] = {
 };
 static_assert(std::size(kPropRows) == static_cast<size_t>(Prop::Count));
 
-constexpr const turbohdr::PropRow& propRow(Prop p) { return turbohdr::rowOf(kPropRows, p); }
+constexpr const turbohdr::DefaultRow& propRow(Prop p) { return turbohdr::rowOf(kPropRows, p); }
 inline int32_t debugProperty(Prop p) { return turbohdr::debugProperty(propRow(p)); }
 
 }  // namespace turbohdr1
