@@ -14,6 +14,7 @@
 #include "TurboTest.h"
 #include "dizandroid/PropertyTable.h"
 #include "turbohdr/v2/TurboRawPropRows.h"
+#include "turbohdr/v2/TurboRawSettingRows.h"
 #include "turbohdr/v2/VimoTurboHdrV2.h"
 
 using gluetest::Fixture;
@@ -222,6 +223,35 @@ TEST(TurboRawEngine, RegisterSettings) {
          },
          {"500,500,500,500 timeout 15000+0 prio 4/9000 bokeh 01 cancel 01 switches 0000 lpnr 0 vrms 0,0/0,0 imx766_uw"}},
     });
+}
+
+// Each JSON setting of register and its default: the start value of a kept setting, else the
+// value of an absent key.
+TEST(TurboRawEngine, SettingDefaultRows) {
+    using android::turbohdr2::Setting;
+    const struct {
+        Setting setting;
+        const char* key;
+        int32_t def;
+    } expected[] = {
+        {Setting::NormalMemSize, "com.tavro.diz.turbohdr.runtime.memsize", 500},
+        {Setting::DolMemSize, "com.tavro.diz.turbohdr.2dol.memsize", 500},
+        {Setting::IzoomMemSize, "com.tavro.diz.turbohdr.izoom.memsize", 500},
+        {Setting::ProcessTimeout, "com.tavro.diz.turbohdr.process.canceltime", 15000},
+        {Setting::SeparateLpnr, "com.tavro.turbohdr.support.separate.lpnr", 0},
+        {Setting::ThreadPriority, "com.tavro.diz.turbohdr.thread.priority", 0},
+        {Setting::LowMemoryThreshold, "com.tavro.diz.turbohdr.thread.priority", 16000000},
+        {Setting::InitThreadPriority, "com.tavro.diz.turbohdr.init.thread.priority", 0},
+        {Setting::FrontZoomCrop, "com.tavro.diz.upscale.frontzoomsupport", 0},
+        {Setting::Spotlight, "com.tavro.diz.spotlight.enable", 0},
+        {Setting::TmcCallback, "com.tavro.diz.turboraw.tmccallback.enable", 0},
+        {Setting::SinglePortraitSpotlight, "com.tavro.diz.singleportrait.spotlight.enable", 0},
+    };
+    ASSERT_EQ(std::size(expected), static_cast<size_t>(Setting::Count));
+    for (const auto& e : expected) {
+        EXPECT_STREQ(android::turbohdr2::settingRow(e.setting).text, e.key);
+        EXPECT_EQ(android::turbohdr2::settingRow(e.setting).def, e.def) << e.key;
+    }
 }
 
 TEST(TurboRawEngine, CancelChoosesTheSupportEntry) {
