@@ -339,11 +339,7 @@ TEST(TurboHdrV1, RegisterSettingsAndInitialisationCases) {
 // Each debug property the first generation reads and the value it takes while unset.
 TEST(TurboHdrV1, DebugPropertyDefaultRows) {
     using android::turbohdr1::Prop;
-    const struct {
-        Prop prop;
-        const char* name;
-        int32_t def;
-    } expected[] = {
+    const trtest::ExpectedRow<Prop> expected[] = {
         {Prop::SdkLog, "persist.vendor.tavro.turbo.hdr.log", 0},
         {Prop::Bypass, "persist.vendor.tavro.turbohdr.bypass", 0},
         {Prop::Dump, "persist.vendor.tavro.turbohdr.dump", 0},
@@ -353,21 +349,13 @@ TEST(TurboHdrV1, DebugPropertyDefaultRows) {
         {Prop::BokehDebug, "persist.vendor.tavro.turbohdr.bokeh.debug", 0},
         {Prop::NightSeDisable, "com.tavro.diz.night.se.disable", 0},
     };
-    ASSERT_EQ(std::size(expected), static_cast<size_t>(Prop::Count));
-    for (const auto& e : expected) {
-        EXPECT_STREQ(android::turbohdr1::propRow(e.prop).text, e.name);
-        EXPECT_EQ(android::turbohdr1::propRow(e.prop).def, e.def) << e.name;
-    }
+    trtest::expectRows(android::turbohdr1::kPropRows, expected);
 }
 
 // Each JSON setting of register and the value it starts with.
 TEST(TurboHdrV1, SettingStartRows) {
     using android::turbohdr1::Setting;
-    const struct {
-        Setting setting;
-        const char* key;
-        int32_t def;
-    } expected[] = {
+    const trtest::ExpectedRow<Setting> expected[] = {
         {Setting::RunTimeMemSize, "com.tavro.diz.turbohdr.runtime.memsize", 500},
         {Setting::IzoomMemSize, "com.tavro.diz.turbohdr.izoom.memsize", 500},
         {Setting::CancelTime, "com.tavro.diz.turbohdr.process.canceltime", 15000},
@@ -380,11 +368,7 @@ TEST(TurboHdrV1, SettingStartRows) {
         {Setting::LowMemoryThreshold, "com.tavro.diz.turbohdr.thread.priority", 16000000},
         {Setting::InitThreadPriority, "com.tavro.diz.turbohdr.init.thread.priority", 0},
     };
-    ASSERT_EQ(std::size(expected), static_cast<size_t>(Setting::Count));
-    for (const auto& e : expected) {
-        EXPECT_STREQ(android::turbohdr1::settingRow(e.setting).text, e.key);
-        EXPECT_EQ(android::turbohdr1::settingRow(e.setting).def, e.def) << e.key;
-    }
+    trtest::expectRows(android::turbohdr1::kSettingRows, expected);
 }
 
 TEST(TurboHdrV1, FailuresLeaveNothingBehind) {

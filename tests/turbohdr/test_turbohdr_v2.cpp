@@ -229,11 +229,7 @@ TEST(TurboRawEngine, RegisterSettings) {
 // value of an absent key.
 TEST(TurboRawEngine, SettingDefaultRows) {
     using android::turbohdr2::Setting;
-    const struct {
-        Setting setting;
-        const char* key;
-        int32_t def;
-    } expected[] = {
+    const trtest::ExpectedRow<Setting> expected[] = {
         {Setting::NormalMemSize, "com.tavro.diz.turbohdr.runtime.memsize", 500},
         {Setting::DolMemSize, "com.tavro.diz.turbohdr.2dol.memsize", 500},
         {Setting::IzoomMemSize, "com.tavro.diz.turbohdr.izoom.memsize", 500},
@@ -247,11 +243,7 @@ TEST(TurboRawEngine, SettingDefaultRows) {
         {Setting::TmcCallback, "com.tavro.diz.turboraw.tmccallback.enable", 0},
         {Setting::SinglePortraitSpotlight, "com.tavro.diz.singleportrait.spotlight.enable", 0},
     };
-    ASSERT_EQ(std::size(expected), static_cast<size_t>(Setting::Count));
-    for (const auto& e : expected) {
-        EXPECT_STREQ(android::turbohdr2::settingRow(e.setting).text, e.key);
-        EXPECT_EQ(android::turbohdr2::settingRow(e.setting).def, e.def) << e.key;
-    }
+    trtest::expectRows(android::turbohdr2::kSettingRows, expected);
 }
 
 TEST(TurboRawEngine, CancelChoosesTheSupportEntry) {
@@ -344,11 +336,7 @@ TEST(TurboRawEngine, GetInfoAndDebugSettings) {
 // Each debug property the engine reads and the value it takes while unset.
 TEST(TurboRawEngine, DebugPropertyDefaultRows) {
     using android::turbohdr2::Prop;
-    const struct {
-        Prop prop;
-        const char* name;
-        int32_t def;
-    } expected[] = {
+    const trtest::ExpectedRow<Prop> expected[] = {
         {Prop::SdkLog, "persist.vendor.tavro.turbo.hdr.log", 0},
         {Prop::Dump, "persist.vendor.tavro.turbohdr.dump", 0},
         {Prop::BokehDebug, "persist.vendor.tavro.turbohdr.bokeh.debug", 0},
@@ -358,11 +346,7 @@ TEST(TurboRawEngine, DebugPropertyDefaultRows) {
         {Prop::NightSeDisable, "com.tavro.diz.night.se.disable", 0},
         {Prop::CancelTiming, "com.tavro.diz.tr.cancel.timing", 0},
     };
-    ASSERT_EQ(std::size(expected), static_cast<size_t>(Prop::Count));
-    for (const auto& e : expected) {
-        EXPECT_STREQ(android::turbohdr2::propRow(e.prop).text, e.name);
-        EXPECT_EQ(android::turbohdr2::propRow(e.prop).def, e.def) << e.name;
-    }
+    trtest::expectRows(android::turbohdr2::kPropRows, expected);
 }
 
 // The engine serves one capture at a time, through the free entries and the methods the
