@@ -633,6 +633,12 @@ TEST(TurboHdrV1, CancelHoldsUntilACancelWithFalse) {
     req.pParamsHolder->setValue("algo_cancel_status", "false");
     turboHdrCancelV1(&req);
     EXPECT_EQ(processCallback(3, 1, nullptr), 0);
+    // A cancel without the status clears it too.
+    req.pParamsHolder->setValue("algo_cancel_status", "true");
+    turboHdrCancelV1(&req);
+    req.pParamsHolder->removeValue("algo_cancel_status");
+    turboHdrCancelV1(&req);
+    EXPECT_EQ(processCallback(4, 1, nullptr), 0);
     delete req.pParamsHolder;
     req.pParamsHolder = nullptr;
 }
