@@ -6,8 +6,10 @@
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "turbohdr/TurboHdrAssembly.h"
+#include "turbohdr/TurboHdrInputModeRows.h"
 #include "turbohdr/TurboHdrShared.h"
 #include "turbohdr/v1/VimoTurboHdrParams.h"
+#include "turbohdr/v1/VimoTurboHdrPropRows.h"
 #include "turbohdr/v2/VimoTurboHdrV2.h"
 
 namespace android {
@@ -171,10 +173,10 @@ InputMode inputModeV2(const InputModeFacts& f, int32_t exposureComposition) {
 InputModeFacts requestFacts(AlgoProcessData* data) {
     InputModeFacts f;
     f.capMode = data != nullptr ? static_cast<int32_t>(data->capMode) : 0;
-    f.scene = param<int>(data, "turbo_raw_sence", 0);
-    f.bracket = param<int>(data, "decision_bracket_mode", 0);
-    f.ais = param<int>(data, "ais_state", -1);
-    f.motion = param<int>(data, "motion_capture_enable", 0) == 1;
+    f.scene = inputParam<int>(data, InputParam::Scene);
+    f.bracket = inputParam<int>(data, InputParam::Bracket);
+    f.ais = inputParam<int>(data, InputParam::Ais);
+    f.motion = inputParam<int>(data, InputParam::Motion) == 1;
     return f;
 }
 
@@ -185,15 +187,15 @@ using namespace turbohdr;
 void parseInputMode(AlgoProcessData* data) {
     TurboHdrParam& p = gTurboHdrParam;
     InputModeFacts f;
-    f.bokehDebug = debugProperty("persist.vendor.tavro.turbohdr.bokeh.debug");
+    f.bokehDebug = turbohdr1::debugProperty(turbohdr1::Prop::BokehDebug);
     const InputModeFacts req = requestFacts(data);
     f.capMode = req.capMode;
     f.scene = req.scene;
     f.bracket = req.bracket;
     f.ais = req.ais;
     f.motion = req.motion;
-    f.nightSe = param<int>(data, "night_se_enable", 1);
-    f.nightSeDisable = debugProperty("com.tavro.diz.night.se.disable");
+    f.nightSe = inputParam<int>(data, InputParam::NightSe);
+    f.nightSeDisable = turbohdr1::debugProperty(turbohdr1::Prop::NightSeDisable);
     int32_t table[kModeTableSize] = {};
     const size_t count = jsonInts("com.tavro.diz.support.disableNightSeTrigger.inputMode", table, kModeTableSize);
     f.tableAbsent = count == 0;
@@ -203,9 +205,9 @@ void parseInputMode(AlgoProcessData* data) {
     } else {
         f.tableEntry = f.capMode >= 0 && f.capMode < kModeTableSize && table[f.capMode] != 0;
     }
-    f.globalEvEnable = param<bool>(data, "global_ev_enable", false);
-    f.globalEvValue = param<int>(data, "global_ev_value", 0);
-    f.touchEvValue = param<int>(data, "touch_ev_value", 0);
+    f.globalEvEnable = inputParam<bool>(data, InputParam::GlobalEvEnable);
+    f.globalEvValue = inputParam<int>(data, InputParam::GlobalEvValue);
+    f.touchEvValue = inputParam<int>(data, InputParam::TouchEvValue);
     const bool evActive = f.touchEvValue != 0 || p.exposureComposition != f.globalEvValue;
     DIZ_LOGI(ALGO_TURBO_HDR, "totalevval,gloableEvVal,touchEvVal: [%d %d %d], active: [%d %d], touchEvValue:%d\n",
              p.exposureComposition, f.globalEvValue, p.exposureComposition - f.globalEvValue, f.globalEvEnable ? 1 : 0,
@@ -228,10 +230,10 @@ void parseInputMode(AlgoProcessData* data) {
 
 void TurboRaw::setProcessInputMode(AlgoProcessData* data) {
     InputModeFacts f = requestFacts(data);
-    const int32_t featureType = param<int>(data, "capture_feature_type", 0);
-    f.burstSupport = param<bool>(data, "multi_frame_burst_shot_support", false);
-    f.burstType = param<int>(data, "burst_capture_type", -1);
-    f.burstFlicker = param<int>(data, "burst_capture_is_flicker", 0);
+    const int32_t featureType = inputParam<int>(data, InputParam::FeatureType);
+    f.burstSupport = inputParam<bool>(data, InputParam::BurstSupport);
+    f.burstType = inputParam<int>(data, InputParam::BurstType);
+    f.burstFlicker = inputParam<int>(data, InputParam::BurstFlicker);
     f.twoDolFeature = is2DolCapture(featureType);
     f.bokehDebug = bokehDebug;
     f.is2Dol = is2Dol;
@@ -240,7 +242,7 @@ void TurboRaw::setProcessInputMode(AlgoProcessData* data) {
     f.forceDaytimeMotionInputModeNumber = forceDaytimeMotionInputModeNumber;
     f.flickerModeArcSupport = flickerModeArcSupport;
     f.disableNightSeInputMode = disableNightSeInputMode;
-    int32_t composition = param<int>(data, "exposure_composition_from_app", 0);
+    int32_t composition = inputParam<int>(data, InputParam::ExposureComposition);
     camera_metadata* meta = frameMeta(data, 0);
     if (const float* adj = metaValues<float>(data, meta, "com.tavro.aec.preRealAdjMaxEV")) {
         composition = limitComposition(composition, *adj);

@@ -9,8 +9,10 @@
 #include "LogCapture.h"
 #include "LogMasks.h"
 #include "TurboRequest.h"
+#include "TurboTest.h"
 #include "dizandroid/PropertyTable.h"
 #include "turbohdr/TurboHdrInputMode.h"
+#include "turbohdr/TurboHdrInputModeRows.h"
 #include "turbohdr/v1/VimoTurboHdrParams.h"
 #include "turbohdr/v2/VimoTurboHdrV2.h"
 
@@ -201,6 +203,27 @@ TEST(TurboInputMode, SecondGenerationRules) {
     }
 }
 
+// Each request parameter of the input mode and the value it takes while missing.
+TEST(TurboInputMode, RequestParameterDefaultRows) {
+    using android::turbohdr::InputParam;
+    const trtest::ExpectedRow<InputParam> expected[] = {
+        {InputParam::Scene, "turbo_raw_sence", 0},
+        {InputParam::Bracket, "decision_bracket_mode", 0},
+        {InputParam::Ais, "ais_state", -1},
+        {InputParam::Motion, "motion_capture_enable", 0},
+        {InputParam::NightSe, "night_se_enable", 1},
+        {InputParam::GlobalEvEnable, "global_ev_enable", 0},
+        {InputParam::GlobalEvValue, "global_ev_value", 0},
+        {InputParam::TouchEvValue, "touch_ev_value", 0},
+        {InputParam::FeatureType, "capture_feature_type", 0},
+        {InputParam::BurstSupport, "multi_frame_burst_shot_support", 0},
+        {InputParam::BurstType, "burst_capture_type", -1},
+        {InputParam::BurstFlicker, "burst_capture_is_flicker", 0},
+        {InputParam::ExposureComposition, "exposure_composition_from_app", 0},
+    };
+    trtest::expectRows(android::turbohdr::kInputParamRows, expected);
+}
+
 TEST(TurboInputMode, CompositionLimitTruncatesAndSaturates) {
     using android::turbohdr::limitComposition;
     EXPECT_EQ(limitComposition(12, 1.5f), 9);
@@ -331,7 +354,7 @@ TEST(TurboInputMode, SecondGenerationReadsFrameZeroTags) {
     EXPECT_EQ(linesAt(lines, "INFO", "flickerIntensity: 4"), 1u);
     EXPECT_EQ(linesAt(lines, "INFO", "flickerMode: 2"), 0u);
     // Bracket 0 with motion: the burst-shot support makes it 24; a burst of type 2 is 24, or 25 when
-    // it flickers in a 2-DOL feature (type 50).
+    // it flickers in a 2-DOL feature (type 50). Without the burst parameters (null): 15.
     struct Burst {
         const char* support;
         const char* type;
@@ -340,15 +363,18 @@ TEST(TurboInputMode, SecondGenerationReadsFrameZeroTags) {
         int inputMode;
     };
     for (const Burst& b : {Burst{"0", "-1", "0", "0", 15}, Burst{"1", "-1", "0", "0", 24}, Burst{"0", "2", "0", "50", 24},
-                           Burst{"0", "2", "1", "0", 24}, Burst{"0", "2", "1", "50", 25}}) {
-        SCOPED_TRACE(::testing::Message() << b.support << " " << b.type << " " << b.flicker << " " << b.feature);
+                           Burst{"0", "2", "1", "0", 24}, Burst{"0", "2", "1", "50", 25},
+                           Burst{nullptr, nullptr, nullptr, nullptr, 15}}) {
+        SCOPED_TRACE(::testing::Message() << (b.support ? b.support : "-") << " " << (b.type ? b.type : "-"));
         trtest::Request q(2, 8, 8, {}, {});
         q.params().setValue("decision_bracket_mode", "0");
         q.params().setValue("motion_capture_enable", "1");
-        q.params().setValue("multi_frame_burst_shot_support", b.support);
-        q.params().setValue("burst_capture_type", b.type);
-        q.params().setValue("burst_capture_is_flicker", b.flicker);
-        q.params().setValue("capture_feature_type", b.feature);
+        const std::pair<const char*, const char*> given[] = {{"multi_frame_burst_shot_support", b.support},
+                                                             {"burst_capture_type", b.type},
+                                                             {"burst_capture_is_flicker", b.flicker},
+                                                             {"capture_feature_type", b.feature}};
+        for (const auto& [key, value] : given)
+            if (value != nullptr) q.params().setValue(key, value);
         e->setProcessInputMode(q.get());
         EXPECT_EQ(e->inputMode, b.inputMode);
     }

@@ -170,10 +170,16 @@ TEST(TurboHdrLocalHdr, FirstGenerationRecordFromTheBaseFrame) {
         fillLocalHDRData(r.get(), nullptr, &mask);
         EXPECT_EQ(h.maskcrop.left, 0);
         EXPECT_EQ(h.mirror, 0);
+        // Nor does a capture without the switch.
+        r.params().removeValue("rearSelfMode");
+        r.get()->pLocalHDRMeta->mirror = 1;
+        fillLocalHDRData(r.get(), nullptr, &mask);
+        EXPECT_EQ(h.mirror, 0);
         turbohdr1::resetState();
     }
     {
-        // A frame without the tags, a rear self capture without its mirror switch, the intervals given.
+        // A frame without the tags, a rear self capture without its mirror switch, the intervals given;
+        // no skip-rotate value (0) and no ASD scene (-1).
         DIZJsonParser::clearJsonValues();
         DIZJsonParser::setJsonValue("com.tavro.asd.libv2.params", "[3.0, 4.0, 5.0]");
         Request r(3, 8, 8, {ints("com.tavro.BracketMode", {3})}, {});
@@ -188,9 +194,11 @@ TEST(TurboHdrLocalHdr, FirstGenerationRecordFromTheBaseFrame) {
         for (const char* line : {"get com.tavro.rear.self.mirror fail", "get ANDROID_JPEG_ORIENTATION is null!",
                                  "hdrDetected is null", "featureType is null", "CCT is null",
                                  "get json data, motionInterval = 3.000000, hdrInterval = 4.000000",
-                                 "localHDRMeta.bracketMode : 3.000000"})
+                                 "localHDRMeta.bracketMode : 3.000000", "scene: -1.000000, overexposureratio: 0.000000"})
             EXPECT_EQ(exactLines(lines, line), 1) << line;
         EXPECT_FLOAT_EQ(r.get()->pLocalHDRMeta->motionInterval, 3.0f);
+        EXPECT_EQ(r.get()->pLocalHDRMeta->skipRotate, 0);
+        EXPECT_FLOAT_EQ(r.get()->pLocalHDRMeta->scene, -1.0f);
         turbohdr1::resetState();
         DIZJsonParser::clearJsonValues();
     }

@@ -21,6 +21,8 @@
 #include "turbohdr/TurboRawLib.h"
 #include "turbohdr/v1/VimoTurboHdr.h"
 #include "turbohdr/v1/VimoTurboHdrParams.h"
+#include "turbohdr/v1/VimoTurboHdrPropRows.h"
+#include "turbohdr/v1/VimoTurboHdrSettingRows.h"
 
 using gluetest::Fixture;
 using gluetest::Row;
@@ -334,6 +336,41 @@ TEST(TurboHdrV1, RegisterSettingsAndInitialisationCases) {
     });
 }
 
+// Each debug property the first generation reads and the value it takes while unset.
+TEST(TurboHdrV1, DebugPropertyDefaultRows) {
+    using android::turbohdr1::Prop;
+    const trtest::ExpectedRow<Prop> expected[] = {
+        {Prop::SdkLog, "persist.vendor.tavro.turbo.hdr.log", 0},
+        {Prop::Bypass, "persist.vendor.tavro.turbohdr.bypass", 0},
+        {Prop::Dump, "persist.vendor.tavro.turbohdr.dump", 0},
+        {Prop::LocalHdrBypass, "persist.vendor.tavro.turbohdr.localhdr.bypass", 0},
+        {Prop::FaceRoiDrawing, "vendor.tavro.tr.face.roi.drawing", 0},
+        {Prop::LocalHdrDebug, "tavro.diz.debug.localhdr", 0},
+        {Prop::BokehDebug, "persist.vendor.tavro.turbohdr.bokeh.debug", 0},
+        {Prop::NightSeDisable, "com.tavro.diz.night.se.disable", 0},
+    };
+    trtest::expectRows(android::turbohdr1::kPropRows, expected);
+}
+
+// Each JSON setting of register and the value it starts with.
+TEST(TurboHdrV1, SettingStartRows) {
+    using android::turbohdr1::Setting;
+    const trtest::ExpectedRow<Setting> expected[] = {
+        {Setting::RunTimeMemSize, "com.tavro.diz.turbohdr.runtime.memsize", 500},
+        {Setting::IzoomMemSize, "com.tavro.diz.turbohdr.izoom.memsize", 500},
+        {Setting::CancelTime, "com.tavro.diz.turbohdr.process.canceltime", 15000},
+        {Setting::ExtensionLogicCameraId, "com.tavro.diz.extension.logicCameraId", -1},
+        {Setting::SatLogicCameraId, "com.tavro.diz.sat.logicCameraId", -1},
+        {Setting::Spotlight, "com.tavro.diz.spotlight.enable", 0},
+        {Setting::SinglePortraitSpotlight, "com.tavro.diz.singleportrait.spotlight.enable", 0},
+        {Setting::SeparateLpnr, "com.tavro.turbohdr.support.separate.lpnr", 0},
+        {Setting::ThreadPriority, "com.tavro.diz.turbohdr.thread.priority", 0},
+        {Setting::LowMemoryThreshold, "com.tavro.diz.turbohdr.thread.priority", 16000000},
+        {Setting::InitThreadPriority, "com.tavro.diz.turbohdr.init.thread.priority", 0},
+    };
+    trtest::expectRows(android::turbohdr1::kSettingRows, expected);
+}
+
 TEST(TurboHdrV1, FailuresLeaveNothingBehind) {
     using namespace android;
     auto journalOf = [](const char* prefix) { return trtest::joined(trtest::journal(trtest::kSdk, prefix)); };
@@ -596,12 +633,26 @@ TEST(TurboHdrV1, CancelHoldsUntilACancelWithFalse) {
     req.pParamsHolder->setValue("algo_cancel_status", "false");
     turboHdrCancelV1(&req);
     EXPECT_EQ(processCallback(3, 1, nullptr), 0);
+    // A cancel without the status clears it too.
+    req.pParamsHolder->setValue("algo_cancel_status", "true");
+    turboHdrCancelV1(&req);
+    req.pParamsHolder->removeValue("algo_cancel_status");
+    turboHdrCancelV1(&req);
+    EXPECT_EQ(processCallback(4, 1, nullptr), 0);
     delete req.pParamsHolder;
     req.pParamsHolder = nullptr;
 }
 
 TEST(TurboHdrV1, GetInfoMemoryByScene) {
     using namespace android;
+    // The start values: estimate and last time 2500 ms each (one held at 2501 shows the other's in
+    // the mean), iZoom and runtime sizes 500 MB.
+    turbohdr1::resetState();
+    state().lastProcessTime = 2501;
+    EXPECT_EQ(info(0, 49), "2500 ms 500 MB");
+    turbohdr1::resetState();
+    state().timeEstimate = 2501;
+    EXPECT_EQ(info(0, 0), "2500 ms 500 MB");
     turbohdr1::resetState();
     state().settings.nightMemSize = 900;
     state().settings.izoomMemSize = 700;

@@ -13,6 +13,8 @@
 #include "GlueScenario.h"
 #include "TurboTest.h"
 #include "dizandroid/PropertyTable.h"
+#include "turbohdr/v2/TurboRawPropRows.h"
+#include "turbohdr/v2/TurboRawSettingRows.h"
 #include "turbohdr/v2/VimoTurboHdrV2.h"
 
 using gluetest::Fixture;
@@ -223,6 +225,27 @@ TEST(TurboRawEngine, RegisterSettings) {
     });
 }
 
+// Each JSON setting of register and its default: the start value of a kept setting, else the
+// value of an absent key.
+TEST(TurboRawEngine, SettingDefaultRows) {
+    using android::turbohdr2::Setting;
+    const trtest::ExpectedRow<Setting> expected[] = {
+        {Setting::NormalMemSize, "com.tavro.diz.turbohdr.runtime.memsize", 500},
+        {Setting::DolMemSize, "com.tavro.diz.turbohdr.2dol.memsize", 500},
+        {Setting::IzoomMemSize, "com.tavro.diz.turbohdr.izoom.memsize", 500},
+        {Setting::ProcessTimeout, "com.tavro.diz.turbohdr.process.canceltime", 15000},
+        {Setting::SeparateLpnr, "com.tavro.turbohdr.support.separate.lpnr", 0},
+        {Setting::ThreadPriority, "com.tavro.diz.turbohdr.thread.priority", 0},
+        {Setting::LowMemoryThreshold, "com.tavro.diz.turbohdr.thread.priority", 16000000},
+        {Setting::InitThreadPriority, "com.tavro.diz.turbohdr.init.thread.priority", 0},
+        {Setting::FrontZoomCrop, "com.tavro.diz.upscale.frontzoomsupport", 0},
+        {Setting::Spotlight, "com.tavro.diz.spotlight.enable", 0},
+        {Setting::TmcCallback, "com.tavro.diz.turboraw.tmccallback.enable", 0},
+        {Setting::SinglePortraitSpotlight, "com.tavro.diz.singleportrait.spotlight.enable", 0},
+    };
+    trtest::expectRows(android::turbohdr2::kSettingRows, expected);
+}
+
 TEST(TurboRawEngine, CancelChoosesTheSupportEntry) {
     using namespace android;
     struct Case {
@@ -308,6 +331,22 @@ TEST(TurboRawEngine, GetInfoAndDebugSettings) {
     EXPECT_EQ(lines, (std::vector<std::string>{"2500/500", "3000/600", "3250/900", "3375/700",
                                               "3375/600 3375/600 3375/600 3375/700 ", "log 2 lpnr 1 dump 0",
                                               "log 3 lpnr 0 bokeh 1 night SE off 1", "dump 2 bypass 4 debug 5 name ''"}));
+}
+
+// Each debug property the engine reads and the value it takes while unset.
+TEST(TurboRawEngine, DebugPropertyDefaultRows) {
+    using android::turbohdr2::Prop;
+    const trtest::ExpectedRow<Prop> expected[] = {
+        {Prop::SdkLog, "persist.vendor.tavro.turbo.hdr.log", 0},
+        {Prop::Dump, "persist.vendor.tavro.turbohdr.dump", 0},
+        {Prop::BokehDebug, "persist.vendor.tavro.turbohdr.bokeh.debug", 0},
+        {Prop::LocalHdrBypass, "persist.vendor.tavro.turbohdr.localhdr.bypass", 0},
+        {Prop::LpnrEnable, "persist.diz.turbohdr.lpnr.enable", 1},
+        {Prop::LocalHdrDebug, "tavro.diz.debug.localhdr", 0},
+        {Prop::NightSeDisable, "com.tavro.diz.night.se.disable", 0},
+        {Prop::CancelTiming, "com.tavro.diz.tr.cancel.timing", 0},
+    };
+    trtest::expectRows(android::turbohdr2::kPropRows, expected);
 }
 
 // The engine serves one capture at a time, through the free entries and the methods the

@@ -13,6 +13,7 @@
 #include "turbohdr/TurboBokehLink.h"
 #include "turbohdr/TurboRawLib.h"
 #include "turbohdr/v1/VimoTurboHdrParams.h"
+#include "turbohdr/v1/VimoTurboHdrPropRows.h"
 
 namespace android {
 
@@ -30,22 +31,28 @@ std::recursive_mutex& lifecycleLock() {
 
 void resetState() {
     State& s = state();
-    s.loadedAtContextInit = false;
-    s.engine = nullptr;
+    const State start;
+    s.loadedAtContextInit = start.loadedAtContextInit;
+    s.engine = start.engine;
     for (bool& f : s.engineInited) f = false;
-    s.cameraIndex = 1;
-    s.lastCameraIndex = -1;
-    s.lastInitWidth = s.lastInitHeight = 0;
-    s.lastCameraMode = 0;
-    s.lastTurboRawMode = 1;
-    s.lastIZoomMode = false;
-    s.captureMode = 0;
+    s.cameraIndex = start.cameraIndex;
+    s.lastCameraIndex = start.lastCameraIndex;
+    s.lastInitWidth = start.lastInitWidth;
+    s.lastInitHeight = start.lastInitHeight;
+    s.lastCameraMode = start.lastCameraMode;
+    s.lastTurboRawMode = start.lastTurboRawMode;
+    s.lastIZoomMode = start.lastIZoomMode;
+    s.captureMode = start.captureMode.load();
     s.owner.reset();
-    s.timedOut = false;
-    s.processStart = 0;
-    s.timeEstimate = s.lastProcessTime = 2500;
-    s.lastCpuMask = s.bindCpuMask = 255;
-    s.singleWidth = s.singleHeight = s.singleDiffer = 0;
+    s.timedOut = start.timedOut.load();
+    s.processStart = start.processStart.load();
+    s.timeEstimate = start.timeEstimate.load();
+    s.lastProcessTime = start.lastProcessTime.load();
+    s.lastCpuMask = start.lastCpuMask;
+    s.bindCpuMask = start.bindCpuMask;
+    s.singleWidth = start.singleWidth;
+    s.singleHeight = start.singleHeight;
+    s.singleDiffer = start.singleDiffer;
     s.settings = Settings{};
     turbohdr::noteRequestScene(nullptr);
     gTurboHdrStatus = -1;
@@ -62,6 +69,8 @@ void inputRecordSize(int32_t* width, int32_t* height) {
 
 using turbohdr::jsonInts;
 using turbohdr::param;
+using turbohdr1::Setting;
+using turbohdr1::settingRow;
 using turbohdr1::state;
 
 namespace {
@@ -99,28 +108,25 @@ void readSettings(AlgoProcessData* data) {
     }
     DIZ_LOGI(ALGO_TURBO_HDR, "turbohdr lastCpuMask: 0x%x bindCpuMask : 0x%x", state().lastCpuMask,
              state().bindCpuMask);
-    if (jsonInts("com.tavro.diz.turbohdr.runtime.memsize", v, 1) > 0) st.runTimeMemSize = v[0];
-    if (jsonInts("com.tavro.diz.turbohdr.izoom.memsize", v, 1) > 0) st.izoomMemSize = v[0];
+    if (jsonInts(settingRow(Setting::RunTimeMemSize).text, v, 1) > 0) st.runTimeMemSize = v[0];
+    if (jsonInts(settingRow(Setting::IzoomMemSize).text, v, 1) > 0) st.izoomMemSize = v[0];
     st.nightMemSize = jsonInts("com.tavro.diz.turbohdr.night.memsize", v, 1) > 0 ? v[0] : int32_t{st.runTimeMemSize};
-    if (jsonInts("com.tavro.diz.turbohdr.process.canceltime", v, 1) > 0) st.canceltime = v[0];
-    const char* logicKey = param<bool>(data, "is_from_camera_extension", false) ? "com.tavro.diz.extension.logicCameraId"
-                                                                               : "com.tavro.diz.sat.logicCameraId";
+    if (jsonInts(settingRow(Setting::CancelTime).text, v, 1) > 0) st.canceltime = v[0];
+    const char* logicKey = param<bool>(data, "is_from_camera_extension", false)
+                               ? settingRow(Setting::ExtensionLogicCameraId).text
+                               : settingRow(Setting::SatLogicCameraId).text;
     if (jsonInts(logicKey, v, 1) > 0) st.logicCameraId = v[0];
     turbohdr::readSensorNames(st.sensorNames);
-    if (jsonInts("com.tavro.diz.spotlight.enable", v, 1) > 0) st.spotlightEnable = v[0];
-    if (jsonInts("com.tavro.diz.singleportrait.spotlight.enable", v, 1) > 0) st.singlePortraitSpotlightEnable = v[0];
-    if (jsonInts("com.tavro.turbohdr.support.separate.lpnr", v, 1) > 0) st.separateLpnr = v[0];
+    if (jsonInts(settingRow(Setting::Spotlight).text, v, 1) > 0) st.spotlightEnable = v[0];
+    if (jsonInts(settingRow(Setting::SinglePortraitSpotlight).text, v, 1) > 0) st.singlePortraitSpotlightEnable = v[0];
+    if (jsonInts(settingRow(Setting::SeparateLpnr).text, v, 1) > 0) st.separateLpnr = v[0];
     // Two values fit the setting; further ones are ignored.
-    int32_t pair[2] = {0, 16000000};
-    const size_t priorities = jsonInts("com.tavro.diz.turbohdr.thread.priority", pair, 2);
-    if (priorities == 0) {
-        st.threadPriority = 0;
-        st.lowMemoryThreshold = 16000000;
-    } else {
-        st.threadPriority = pair[0];
-        if (priorities >= 2) st.lowMemoryThreshold = pair[1];
-    }
-    if (jsonInts("com.tavro.diz.turbohdr.init.thread.priority", v, 1) > 0) st.initThreadPriority = v[0];
+    int32_t pair[2] = {settingRow(Setting::ThreadPriority).def, settingRow(Setting::LowMemoryThreshold).def};
+    const size_t priorities = jsonInts(settingRow(Setting::ThreadPriority).text, pair, 2);
+    st.threadPriority = pair[0];
+    // Absent: both defaults; one value keeps the threshold.
+    if (priorities != 1) st.lowMemoryThreshold = pair[1];
+    if (jsonInts(settingRow(Setting::InitThreadPriority).text, v, 1) > 0) st.initThreadPriority = v[0];
     jsonInts("com.tavro.diz.inner.turboraw.vrms.params", st.rearVrms, 2);
     jsonInts("com.tavro.diz.front.inner.turboraw.vrms.params", st.frontVrms, 2);
     int32_t modes[64] = {};
@@ -152,7 +158,7 @@ int loadInto(const char* allocFailText) {
 }
 
 int32_t sdkLogLevel() {
-    int32_t level = turbohdr::debugProperty("persist.vendor.tavro.turbo.hdr.log", 0);
+    int32_t level = turbohdr1::debugProperty(turbohdr1::Prop::SdkLog);
     if (level == 0 && turbohdr::everyInfoTagOn()) level = 2;
     return level;
 }
@@ -372,7 +378,7 @@ int turboHdrPreProcess(AlgoProcessData* data) {
     data->pParamsHolder->setArray<bool>("is_preSendAlgo", notSent, AlgoProcessData::kMaxBuffers);
     readCameraMode(sensor, featureType, izoomBinning);
     const int32_t logLevel = sdkLogLevel();
-    if (turbohdr::debugProperty("persist.vendor.tavro.turbohdr.bypass", 0) != 0) {
+    if (turbohdr1::debugProperty(turbohdr1::Prop::Bypass) != 0) {
         DIZ_LOGI(ALGO_TURBO_HDR, "turboHdr init + Preprocess bypass");
         return 0;
     }

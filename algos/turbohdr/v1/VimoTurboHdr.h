@@ -11,6 +11,7 @@
 #include "turbohdr/TurboCaptureOwner.h"
 #include "turbohdr/TurboHdrShared.h"
 #include "turbohdr/VimoTurboHdrInterface.h"
+#include "turbohdr/v1/VimoTurboHdrSettingRows.h"
 
 namespace android {
 
@@ -27,18 +28,18 @@ namespace turbohdr1 {
 struct Settings {
     bool vrmsEnable = false;
     // Read by get-info at any time.
-    turbohdr::SharedValue<int32_t> runTimeMemSize = 500;
-    turbohdr::SharedValue<int32_t> izoomMemSize = 500;
+    turbohdr::SharedValue<int32_t> runTimeMemSize = settingRow(Setting::RunTimeMemSize).def;
+    turbohdr::SharedValue<int32_t> izoomMemSize = settingRow(Setting::IzoomMemSize).def;
     turbohdr::SharedValue<int32_t> nightMemSize = 500;
-    int64_t canceltime = 15000;
-    int32_t logicCameraId = -1;
+    int64_t canceltime = settingRow(Setting::CancelTime).def;
+    int32_t logicCameraId = settingRow(Setting::SatLogicCameraId).def;
     turbohdr::SensorNameTable sensorNames;
-    int32_t spotlightEnable = 0;
-    int32_t singlePortraitSpotlightEnable = 0;
-    int32_t separateLpnr = 0;
-    int32_t threadPriority = 0;
-    int32_t lowMemoryThreshold = 16000000;
-    int32_t initThreadPriority = 0;  // gTurboHdrInitThreadPriority
+    int32_t spotlightEnable = settingRow(Setting::Spotlight).def;
+    int32_t singlePortraitSpotlightEnable = settingRow(Setting::SinglePortraitSpotlight).def;
+    int32_t separateLpnr = settingRow(Setting::SeparateLpnr).def;
+    int32_t threadPriority = settingRow(Setting::ThreadPriority).def;
+    int32_t lowMemoryThreshold = settingRow(Setting::LowMemoryThreshold).def;
+    int32_t initThreadPriority = settingRow(Setting::InitThreadPriority).def;  // gTurboHdrInitThreadPriority
     int32_t rearVrms[2] = {};
     int32_t frontVrms[2] = {};
     bool preInit = false;

@@ -8,6 +8,7 @@
 #include "turbohdr/TurboHdrShared.h"
 #include "turbohdr/v1/VimoTurboHdr.h"
 #include "turbohdr/v1/VimoTurboHdrParams.h"
+#include "turbohdr/v1/VimoTurboHdrPropRows.h"
 
 namespace android {
 
@@ -24,7 +25,7 @@ void fillLocalHDRData(AlgoProcessData* request, void* /*unused*/, DizBufferPlane
     const turbohdr::LocalHdrRules rules{!turbohdr1::state().settings.raw2raw, turbohdr::rearSelfMirror(request)};
     turbohdr::fillLocalHdr(request, mask, rules);
     if (request != nullptr && request->pLocalHDRMeta != nullptr && mask != nullptr &&
-        turbohdr::debugProperty("tavro.diz.debug.localhdr", 0) >= 1) {
+        turbohdr1::debugProperty(turbohdr1::Prop::LocalHdrDebug) >= 1) {
         turbohdr::dumpLinearMask(*mask, "LocalHDR", turboHdrDumpName());
     }
 }

@@ -15,12 +15,13 @@
 #include "turbohdr/TurboRawLib.h"
 #include "turbohdr/v1/VimoTurboHdr.h"
 #include "turbohdr/v1/VimoTurboHdrParams.h"
+#include "turbohdr/v1/VimoTurboHdrPropRows.h"
 
 namespace android {
 
 namespace turbohdr1 {
 
-bool paramDumpOn() { return turbohdr::debugProperty("persist.vendor.tavro.turbohdr.dump", 0) == 1; }
+bool paramDumpOn() { return turbohdr1::debugProperty(turbohdr1::Prop::Dump) == 1; }
 
 }  // namespace turbohdr1
 

@@ -31,6 +31,7 @@
 #include "turbohdr/v1/VimoTurboHdrLocal.h"
 #include "turbohdr/v1/VimoTurboHdrParamText.h"
 #include "turbohdr/v1/VimoTurboHdrParams.h"
+#include "turbohdr/v1/VimoTurboHdrPropRows.h"
 
 namespace android {
 
@@ -443,9 +444,9 @@ int turboHdrProcessV1(AlgoProcessData* data) {
     DIZTraceScope trace("turboHdrProcess");
     DIZ_LOGI(ALGO_TURBO_HDR, "turboHdrProcess in");
     gTurboHdrStatus.store(0);
-    run.dumpLevel = turbohdr::debugProperty("persist.vendor.tavro.turbohdr.dump", 0);
-    const int bypass = turbohdr::debugProperty("persist.vendor.tavro.turbohdr.bypass", 0);
-    const int localBypass = turbohdr::debugProperty("persist.vendor.tavro.turbohdr.localhdr.bypass", 0);
+    run.dumpLevel = turbohdr1::debugProperty(turbohdr1::Prop::Dump);
+    const int bypass = turbohdr1::debugProperty(turbohdr1::Prop::Bypass);
+    const int localBypass = turbohdr1::debugProperty(turbohdr1::Prop::LocalHdrBypass);
     if (param<int>(data, "defer_job_trigger_type", -1) == 0) {
         DIZCmdThread::setPriority(2);
         run.priorityRaised = true;
@@ -497,7 +498,7 @@ int turboHdrProcessV1(AlgoProcessData* data) {
     const float z = zoom > 0.0 && std::isfinite(zoom) ? static_cast<float>(zoom) : 1.0f;
     run.zoomW = turbohdr::saturateToInt(static_cast<float>(gTurboHdrParam.src_w) / z);
     run.zoomH = turbohdr::saturateToInt(static_cast<float>(gTurboHdrParam.src_h) / z);
-    const bool drawing = turbohdr::debugProperty("vendor.tavro.tr.face.roi.drawing", 0) != 0;
+    const bool drawing = turbohdr1::debugProperty(turbohdr1::Prop::FaceRoiDrawing) != 0;
     const int frames = std::clamp(data->frameNum, 0, AlgoProcessData::kMaxBuffers);
     run.inputs.resize(static_cast<size_t>(frames));
     run.locked.assign(static_cast<size_t>(frames), false);

@@ -12,6 +12,7 @@
 #include "DIZTimeCalculater.h"
 #include "turbohdr/TurboHdrInputInfo.h"
 #include "turbohdr/v2/VimoTurboHdrV2.h"
+#include "turbohdr/v2/TurboRawPropRows.h"
 
 namespace android {
 
@@ -99,7 +100,7 @@ int TurboRaw::preSendFrameOwned(AlgoProcessData* data) {
     DIZ_LOGI(ALGO_TURBO_HDR, "[InputFrameIndex:%d], fAdrcGain: %f -> %f, maxExposure: %f, exposure: %f, ev: %d", i,
              static_cast<double>(drc), static_cast<double>(meta->fAdrcGain), static_cast<double>(maxExposure),
              static_cast<double>(exposure), mEvList[i]);
-    if (turbohdr::debugProperty("persist.vendor.tavro.turbohdr.dump", 0) == 1) {
+    if (turbohdr2::debugProperty(turbohdr2::Prop::Dump) == 1) {
         TRBufferInfo none;
         dumpTRParamsTxt(data, i, *meta, none);
     }

@@ -7,6 +7,7 @@
 #include "DIZHostUtils.h"
 #include "DIZInterfaceLog.h"
 #include "DIZParamsAccess.h"
+#include "turbohdr/v2/TurboRawPropRows.h"
 
 namespace android {
 
@@ -21,6 +22,8 @@ State& state() {
 
 using turbohdr::jsonInts;
 using turbohdr::param;
+using turbohdr2::Setting;
+using turbohdr2::settingRow;
 using turbohdr2::state;
 
 namespace {
@@ -91,24 +94,24 @@ int TurboRaw::turboHdrContextUnInit(AlgoProcessData* /*data*/) {
 
 void TurboRaw::deBugAndDump(AlgoProcessData* /*data*/) {
     std::memset(mDumpName, 0, sizeof(mDumpName));
-    sdkLogLevel = turbohdr::debugProperty("persist.vendor.tavro.turbo.hdr.log", 0);
-    dumpLevel = turbohdr::debugProperty("persist.vendor.tavro.turbohdr.dump", 0);
-    bokehDebug = turbohdr::debugProperty("persist.vendor.tavro.turbohdr.bokeh.debug", 0);
-    localHdrBypass = turbohdr::debugProperty("persist.vendor.tavro.turbohdr.localhdr.bypass", 0);
-    lpnrEnable = turbohdr::debugProperty("persist.diz.turbohdr.lpnr.enable", 1);
-    localHdrDebug = turbohdr::debugProperty("tavro.diz.debug.localhdr", 0);
-    nightSeDisable = turbohdr::debugProperty("com.tavro.diz.night.se.disable", 0);
-    state().cancelTiming = turbohdr::debugProperty("com.tavro.diz.tr.cancel.timing", 0);
+    sdkLogLevel = turbohdr2::debugProperty(turbohdr2::Prop::SdkLog);
+    dumpLevel = turbohdr2::debugProperty(turbohdr2::Prop::Dump);
+    bokehDebug = turbohdr2::debugProperty(turbohdr2::Prop::BokehDebug);
+    localHdrBypass = turbohdr2::debugProperty(turbohdr2::Prop::LocalHdrBypass);
+    lpnrEnable = turbohdr2::debugProperty(turbohdr2::Prop::LpnrEnable);
+    localHdrDebug = turbohdr2::debugProperty(turbohdr2::Prop::LocalHdrDebug);
+    nightSeDisable = turbohdr2::debugProperty(turbohdr2::Prop::NightSeDisable);
+    state().cancelTiming = turbohdr2::debugProperty(turbohdr2::Prop::CancelTiming);
     if (sdkLogLevel == 0 && turbohdr::everyInfoTagOn()) sdkLogLevel = 2;
 }
 
 void TurboRaw::parseJsonParams(AlgoProcessData* data) {
     int32_t v[2] = {};
-    if (jsonInts("com.tavro.diz.turbohdr.runtime.memsize", v, 1) > 0) normalMemSize = v[0];
-    if (jsonInts("com.tavro.diz.turbohdr.2dol.memsize", v, 1) > 0) dolMemSize = v[0];
-    if (jsonInts("com.tavro.diz.turbohdr.izoom.memsize", v, 1) > 0) izoomMemSize = v[0];
+    if (jsonInts(settingRow(Setting::NormalMemSize).text, v, 1) > 0) normalMemSize = v[0];
+    if (jsonInts(settingRow(Setting::DolMemSize).text, v, 1) > 0) dolMemSize = v[0];
+    if (jsonInts(settingRow(Setting::IzoomMemSize).text, v, 1) > 0) izoomMemSize = v[0];
     nightMemSize = jsonInts("com.tavro.diz.turbohdr.night.memsize", v, 1) > 0 ? v[0] : normalMemSize.load();
-    if (jsonInts("com.tavro.diz.turbohdr.process.canceltime", v, 1) > 0) processTimeout = v[0];
+    if (jsonInts(settingRow(Setting::ProcessTimeout).text, v, 1) > 0) processTimeout = v[0];
     if (param<int>(data, "thermal_level", -1) >= 11) processTimeout = 40000;
     const int32_t timing = state().cancelTiming;
     if (timing >= 1) {
@@ -117,18 +120,18 @@ void TurboRaw::parseJsonParams(AlgoProcessData* data) {
         DIZ_LOGI(LOGIC, "[TR Cancel Delay Test] appSet = %d ms", timing);
     }
     turbohdr::readSensorNames(sensorNames);
-    if (jsonInts("com.tavro.turbohdr.support.separate.lpnr", v, 1) > 0) separateLpnr = v[0] != 0;
+    if (jsonInts(settingRow(Setting::SeparateLpnr).text, v, 1) > 0) separateLpnr = v[0] != 0;
     int32_t pair[2] = {threadPriority, lowMemoryThreshold};
-    if (jsonInts("com.tavro.diz.turbohdr.thread.priority", pair, 2) > 0) {
+    if (jsonInts(settingRow(Setting::ThreadPriority).text, pair, 2) > 0) {
         threadPriority = pair[0];
         lowMemoryThreshold = pair[1];
     }
-    if (jsonInts("com.tavro.diz.turbohdr.init.thread.priority", v, 1) > 0) initThreadPriority = v[0];
+    if (jsonInts(settingRow(Setting::InitThreadPriority).text, v, 1) > 0) initThreadPriority = v[0];
     // A list of one value leaves the second entry as it was.
     jsonInts("com.tavro.diz.inner.turboraw.vrms.params", rearVrms, 2);
     jsonInts("com.tavro.diz.front.inner.turboraw.vrms.params", frontVrms, 2);
-    frontZoomCropInUpscale = false;
-    if (jsonInts("com.tavro.diz.upscale.frontzoomsupport", v, 1) > 0) {
+    frontZoomCropInUpscale = settingRow(Setting::FrontZoomCrop).def != 0;
+    if (jsonInts(settingRow(Setting::FrontZoomCrop).text, v, 1) > 0) {
         frontZoomCropInUpscale = (v[0] & 0xFF) != 0;
         DIZ_LOGI(ALGO_TURBO_HDR, "enable front zoom crop in upscale: %d", frontZoomCropInUpscale ? 1 : 0);
     }
@@ -138,9 +141,10 @@ void TurboRaw::parseJsonParams(AlgoProcessData* data) {
     for (size_t i = 0; i < 5; ++i) cancels[i] = cancelSupport[i].load();
     boundedList("com.tavro.diz.turboCancel.supportCancel", cancels, 5);
     for (size_t i = 0; i < 5; ++i) cancelSupport[i].store(cancels[i]);
-    spotlightSwitch = jsonInts("com.tavro.diz.spotlight.enable", v, 1) > 0 ? v[0] : 0;
-    tmcCallbackEnable = jsonInts("com.tavro.diz.turboraw.tmccallback.enable", v, 1) > 0 && v[0] != 0;
-    singlePortraitSpotlightSwitch = jsonInts("com.tavro.diz.singleportrait.spotlight.enable", v, 1) > 0 ? v[0] : 0;
+    spotlightSwitch = jsonInts(settingRow(Setting::Spotlight).text, v, 1) > 0 ? v[0] : settingRow(Setting::Spotlight).def;
+    tmcCallbackEnable = (jsonInts(settingRow(Setting::TmcCallback).text, v, 1) > 0 ? v[0] : settingRow(Setting::TmcCallback).def) != 0;
+    singlePortraitSpotlightSwitch =
+        jsonInts(settingRow(Setting::SinglePortraitSpotlight).text, v, 1) > 0 ? v[0] : settingRow(Setting::SinglePortraitSpotlight).def;
 }
 
 int TurboRaw::turboHdrRegister(AlgoProcessData* data) {

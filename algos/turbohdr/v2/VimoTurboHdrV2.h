@@ -19,6 +19,7 @@
 #include "turbohdr/TurboHdrShared.h"
 #include "turbohdr/VimoTurboHdrInterface.h"
 #include "turbohdr/TurboRawLib.h"
+#include "turbohdr/v2/TurboRawSettingRows.h"
 
 namespace android {
 
@@ -240,18 +241,18 @@ public:
     std::atomic<int32_t> cancelSupport[5] = {};
     // Read by get-info at any time.
     std::atomic<int32_t> nightMemSize{0};
-    std::atomic<int32_t> dolMemSize{500};
-    std::atomic<int32_t> izoomMemSize{500};
-    std::atomic<int32_t> normalMemSize{500};
-    int32_t initThreadPriority = 0;
-    int64_t processTimeout = 15000;
+    std::atomic<int32_t> dolMemSize{turbohdr2::settingRow(turbohdr2::Setting::DolMemSize).def};
+    std::atomic<int32_t> izoomMemSize{turbohdr2::settingRow(turbohdr2::Setting::IzoomMemSize).def};
+    std::atomic<int32_t> normalMemSize{turbohdr2::settingRow(turbohdr2::Setting::NormalMemSize).def};
+    int32_t initThreadPriority = turbohdr2::settingRow(turbohdr2::Setting::InitThreadPriority).def;
+    int64_t processTimeout = turbohdr2::settingRow(turbohdr2::Setting::ProcessTimeout).def;
     int64_t processTimeoutNs = 0;
     int32_t lastCameraMode = 0;
     int32_t highPicSize[2] = {};
-    int32_t threadPriority = 0;
-    int32_t lowMemoryThreshold = 16000000;
+    int32_t threadPriority = turbohdr2::settingRow(turbohdr2::Setting::ThreadPriority).def;
+    int32_t lowMemoryThreshold = turbohdr2::settingRow(turbohdr2::Setting::LowMemoryThreshold).def;
     turbohdr::SensorNameTable sensorNames;
-    bool separateLpnr = false;
+    bool separateLpnr = turbohdr2::settingRow(turbohdr2::Setting::SeparateLpnr).def != 0;
     int32_t rearVrms[2] = {};
     int32_t frontVrms[2] = {};
     bool frontZoomCropInUpscale = false;

@@ -13,6 +13,7 @@
 #include "turbohdr/TurboHdrHandBack.h"
 #include "turbohdr/TurboHdrLocalHdr.h"
 #include "turbohdr/v2/VimoTurboHdrV2.h"
+#include "turbohdr/v2/TurboRawPropRows.h"
 
 namespace android {
 
@@ -26,7 +27,7 @@ bool TurboRaw::isSupportLocalHDR(AlgoProcessData* data) {
         const size_t n = jsonInts("com.tavro.diz.localhdr.enable", table, 64);
         answer = n > 0 && data != nullptr && modeTableEntry(table, n, static_cast<int>(data->capMode)) != 0;
     }
-    if (debugProperty("persist.vendor.tavro.turbohdr.localhdr.bypass", 0) != 0) answer = false;
+    if (turbohdr2::debugProperty(turbohdr2::Prop::LocalHdrBypass) != 0) answer = false;
     return answer;
 }
 

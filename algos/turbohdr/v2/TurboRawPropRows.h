@@ -1,0 +1,42 @@
+// Debug properties of the turbo raw engine and the value each read takes while unset.
+#pragma once
+
+#include <cstdint>
+#include <iterator>
+
+#include "turbohdr/TurboHdrDefaultRow.h"
+
+namespace android {
+namespace turbohdr2 {
+
+// One row per read; a property read at two places with one default shares its row.
+enum class Prop : uint8_t {
+    SdkLog,
+    Dump,
+    BokehDebug,
+    LocalHdrBypass,
+    LpnrEnable,
+    LocalHdrDebug,
+    NightSeDisable,
+    CancelTiming,
+    Count
+};
+
+// Indexed by Prop.
+inline constexpr turbohdr::DefaultRow kPropRows[] = {
+    {"persist.vendor.tavro.turbo.hdr.log", 0},
+    {"persist.vendor.tavro.turbohdr.dump", 0},
+    {"persist.vendor.tavro.turbohdr.bokeh.debug", 0},
+    {"persist.vendor.tavro.turbohdr.localhdr.bypass", 0},
+    {"persist.diz.turbohdr.lpnr.enable", 1},
+    {"tavro.diz.debug.localhdr", 0},
+    {"com.tavro.diz.night.se.disable", 0},
+    {"com.tavro.diz.tr.cancel.timing", 0},
+};
+static_assert(std::size(kPropRows) == static_cast<size_t>(Prop::Count));
+
+constexpr const turbohdr::DefaultRow& propRow(Prop p) { return turbohdr::rowOf(kPropRows, p); }
+inline int32_t debugProperty(Prop p) { return turbohdr::debugProperty(propRow(p)); }
+
+}  // namespace turbohdr2
+}  // namespace android
