@@ -48,7 +48,7 @@ static_assert(std::size(kInputParamRows) == static_cast<size_t>(InputParam::Coun
 // The request's parameter as T; the row's default while missing.
 template <typename T>
 T inputParam(AlgoProcessData* data, InputParam p) {
-    const DefaultRow& row = rowOf(kInputParamRows, p);
+    const DefaultRow& row = rowAt(kInputParamRows, p);
     return param<T>(data, row.text, static_cast<T>(row.def));
 }
 

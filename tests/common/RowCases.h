@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "DIZEnumRows.h"
+
 namespace testutil {
 
 template <class Index>
@@ -15,14 +17,28 @@ struct RowCase {
     double def;
 };
 
-// Every row of the table named once, with its text and default; text is the row's text member.
-template <class Index, class Row>
-void expectRows(const Row& (*rowOf)(Index), const char* const Row::*text, std::initializer_list<RowCase<Index>> cases) {
-    ASSERT_EQ(cases.size(), static_cast<size_t>(Index::Count));
-    for (const RowCase<Index>& c : cases) {
+// Every row named once, with its text and default: rowOf gives the row of an index, text is the
+// row's text member.
+template <class Index, class RowOf, class Row>
+void expectRowCases(RowOf rowOf, const char* const Row::*text, const RowCase<Index>* cases, size_t count) {
+    ASSERT_EQ(count, static_cast<size_t>(Index::Count));
+    for (size_t i = 0; i < count; ++i) {
+        const RowCase<Index>& c = cases[i];
         EXPECT_STREQ(rowOf(c.index).*text, c.text);
         EXPECT_EQ(static_cast<double>(rowOf(c.index).def), c.def) << c.text;
     }
+}
+
+template <class Index, class Row>
+void expectRows(const Row& (*rowOf)(Index), const char* const Row::*text, std::initializer_list<RowCase<Index>> cases) {
+    expectRowCases(rowOf, text, cases.begin(), cases.size());
+}
+
+// The same for a table indexed by the enum itself.
+template <class Index, class Row, size_t N, size_t M>
+void expectRows(const Row (&table)[N], const char* const Row::*text, const RowCase<Index> (&cases)[M]) {
+    ASSERT_EQ(N, M);
+    expectRowCases([&table](Index i) -> const Row& { return android::rowAt(table, i); }, text, cases, M);
 }
 
 }  // namespace testutil

@@ -13,29 +13,11 @@
 #include "DIZJsonParser.h"
 #include "DIZParamsHolder.h"
 #include "standin_rt.h"
+#include "RowCases.h"
 #include "turbohdr/TurboHdrDefaultRow.h"
 #include "turbohdr/TurboHdrShared.h"
 
 namespace trtest {
-
-// A row of a text-and-default table as transcribed for its test.
-template <typename E>
-struct ExpectedRow {
-    E row;
-    const char* text;
-    int32_t def;
-};
-
-// The table holds exactly the expected rows, each at its enum's place.
-template <typename E, size_t N, size_t M>
-void expectRows(const android::turbohdr::DefaultRow (&table)[N], const ExpectedRow<E> (&expected)[M]) {
-    ASSERT_EQ(M, static_cast<size_t>(E::Count));
-    ASSERT_EQ(N, M);
-    for (const auto& e : expected) {
-        EXPECT_STREQ(android::turbohdr::rowOf(table, e.row).text, e.text);
-        EXPECT_EQ(android::turbohdr::rowOf(table, e.row).def, e.def) << e.text;
-    }
-}
 
 constexpr const char* kSdk = "libarcsoft_turbo_raw";
 constexpr const char* kQnn = "libQnnTurboStub";

@@ -206,7 +206,7 @@ TEST(TurboInputMode, SecondGenerationRules) {
 // Each request parameter of the input mode and the value it takes while missing.
 TEST(TurboInputMode, RequestParameterDefaultRows) {
     using android::turbohdr::InputParam;
-    const trtest::ExpectedRow<InputParam> expected[] = {
+    const testutil::RowCase<InputParam> expected[] = {
         {InputParam::Scene, "turbo_raw_sence", 0},
         {InputParam::Bracket, "decision_bracket_mode", 0},
         {InputParam::Ais, "ais_state", -1},
@@ -221,7 +221,7 @@ TEST(TurboInputMode, RequestParameterDefaultRows) {
         {InputParam::BurstFlicker, "burst_capture_is_flicker", 0},
         {InputParam::ExposureComposition, "exposure_composition_from_app", 0},
     };
-    trtest::expectRows(android::turbohdr::kInputParamRows, expected);
+    testutil::expectRows(android::turbohdr::kInputParamRows, &android::turbohdr::DefaultRow::text, expected);
 }
 
 TEST(TurboInputMode, CompositionLimitTruncatesAndSaturates) {

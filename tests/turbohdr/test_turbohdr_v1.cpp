@@ -339,7 +339,7 @@ TEST(TurboHdrV1, RegisterSettingsAndInitialisationCases) {
 // Each debug property the first generation reads and the value it takes while unset.
 TEST(TurboHdrV1, DebugPropertyDefaultRows) {
     using android::turbohdr1::Prop;
-    const trtest::ExpectedRow<Prop> expected[] = {
+    const testutil::RowCase<Prop> expected[] = {
         {Prop::SdkLog, "persist.vendor.tavro.turbo.hdr.log", 0},
         {Prop::Bypass, "persist.vendor.tavro.turbohdr.bypass", 0},
         {Prop::Dump, "persist.vendor.tavro.turbohdr.dump", 0},
@@ -349,13 +349,13 @@ TEST(TurboHdrV1, DebugPropertyDefaultRows) {
         {Prop::BokehDebug, "persist.vendor.tavro.turbohdr.bokeh.debug", 0},
         {Prop::NightSeDisable, "com.tavro.diz.night.se.disable", 0},
     };
-    trtest::expectRows(android::turbohdr1::kPropRows, expected);
+    testutil::expectRows(android::turbohdr1::kPropRows, &android::turbohdr::DefaultRow::text, expected);
 }
 
 // Each JSON setting of register and the value it starts with.
 TEST(TurboHdrV1, SettingStartRows) {
     using android::turbohdr1::Setting;
-    const trtest::ExpectedRow<Setting> expected[] = {
+    const testutil::RowCase<Setting> expected[] = {
         {Setting::RunTimeMemSize, "com.tavro.diz.turbohdr.runtime.memsize", 500},
         {Setting::IzoomMemSize, "com.tavro.diz.turbohdr.izoom.memsize", 500},
         {Setting::CancelTime, "com.tavro.diz.turbohdr.process.canceltime", 15000},
@@ -368,7 +368,7 @@ TEST(TurboHdrV1, SettingStartRows) {
         {Setting::LowMemoryThreshold, "com.tavro.diz.turbohdr.thread.priority", 16000000},
         {Setting::InitThreadPriority, "com.tavro.diz.turbohdr.init.thread.priority", 0},
     };
-    trtest::expectRows(android::turbohdr1::kSettingRows, expected);
+    testutil::expectRows(android::turbohdr1::kSettingRows, &android::turbohdr::DefaultRow::text, expected);
 }
 
 TEST(TurboHdrV1, FailuresLeaveNothingBehind) {

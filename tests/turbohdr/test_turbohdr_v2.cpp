@@ -229,7 +229,7 @@ TEST(TurboRawEngine, RegisterSettings) {
 // value of an absent key.
 TEST(TurboRawEngine, SettingDefaultRows) {
     using android::turbohdr2::Setting;
-    const trtest::ExpectedRow<Setting> expected[] = {
+    const testutil::RowCase<Setting> expected[] = {
         {Setting::NormalMemSize, "com.tavro.diz.turbohdr.runtime.memsize", 500},
         {Setting::DolMemSize, "com.tavro.diz.turbohdr.2dol.memsize", 500},
         {Setting::IzoomMemSize, "com.tavro.diz.turbohdr.izoom.memsize", 500},
@@ -243,7 +243,7 @@ TEST(TurboRawEngine, SettingDefaultRows) {
         {Setting::TmcCallback, "com.tavro.diz.turboraw.tmccallback.enable", 0},
         {Setting::SinglePortraitSpotlight, "com.tavro.diz.singleportrait.spotlight.enable", 0},
     };
-    trtest::expectRows(android::turbohdr2::kSettingRows, expected);
+    testutil::expectRows(android::turbohdr2::kSettingRows, &android::turbohdr::DefaultRow::text, expected);
 }
 
 TEST(TurboRawEngine, CancelChoosesTheSupportEntry) {
@@ -336,7 +336,7 @@ TEST(TurboRawEngine, GetInfoAndDebugSettings) {
 // Each debug property the engine reads and the value it takes while unset.
 TEST(TurboRawEngine, DebugPropertyDefaultRows) {
     using android::turbohdr2::Prop;
-    const trtest::ExpectedRow<Prop> expected[] = {
+    const testutil::RowCase<Prop> expected[] = {
         {Prop::SdkLog, "persist.vendor.tavro.turbo.hdr.log", 0},
         {Prop::Dump, "persist.vendor.tavro.turbohdr.dump", 0},
         {Prop::BokehDebug, "persist.vendor.tavro.turbohdr.bokeh.debug", 0},
@@ -346,7 +346,7 @@ TEST(TurboRawEngine, DebugPropertyDefaultRows) {
         {Prop::NightSeDisable, "com.tavro.diz.night.se.disable", 0},
         {Prop::CancelTiming, "com.tavro.diz.tr.cancel.timing", 0},
     };
-    trtest::expectRows(android::turbohdr2::kPropRows, expected);
+    testutil::expectRows(android::turbohdr2::kPropRows, &android::turbohdr::DefaultRow::text, expected);
 }
 
 // The engine serves one capture at a time, through the free entries and the methods the

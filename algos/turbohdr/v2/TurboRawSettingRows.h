@@ -45,7 +45,7 @@ inline constexpr turbohdr::DefaultRow kSettingRows[] = {
 };
 static_assert(std::size(kSettingRows) == static_cast<size_t>(Setting::Count));
 
-constexpr const turbohdr::DefaultRow& settingRow(Setting k) { return turbohdr::rowOf(kSettingRows, k); }
+constexpr const turbohdr::DefaultRow& settingRow(Setting k) { return rowAt(kSettingRows, k); }
 
 }  // namespace turbohdr2
 }  // namespace android
