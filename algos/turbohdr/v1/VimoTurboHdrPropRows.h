@@ -35,7 +35,7 @@ inline constexpr turbohdr::DefaultRow kPropRows[] = {
 };
 static_assert(std::size(kPropRows) == static_cast<size_t>(Prop::Count));
 
-constexpr const turbohdr::DefaultRow& propRow(Prop p) { return turbohdr::rowOf(kPropRows, p); }
+constexpr const turbohdr::DefaultRow& propRow(Prop p) { return rowAt(kPropRows, p); }
 inline int32_t debugProperty(Prop p) { return turbohdr::debugProperty(propRow(p)); }
 
 }  // namespace turbohdr1
