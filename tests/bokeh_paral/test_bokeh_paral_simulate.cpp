@@ -143,6 +143,24 @@ TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
          },
          {"result 0", "group 7 blur 77", "slot0 MMM 16x8 slot1 S", "exposure 0.500000 iso 800 faces 2 width1 30 angle1 90",
           "denoise 192 D", "calibration line 1"}},
+        {"mode 3: the denoise result's buffer not had, no bytes are held",
+         paraltest::fixture(),
+         [](Session& s) {
+             write(s, "7_params.bin", paramsFile());
+             write(s, "7_master.yuv", std::string(300, 'M'));
+             write(s, "7_slave.yuv", std::string(300, 'S'));
+             write(s, "7_after_denoise.yuv", std::string(300, 'D'));
+             Replay r(3);
+             // The bundle list, the calibration block, then the denoise result.
+             DIZMemTrace::failNthAllocation(3, DIZMemTrace::Kind::Native);
+             s.note("result " + std::to_string(bokehSimulateParal(r.ctx.get(), r.buffers.get(), r.platform.get())));
+             DIZMemTrace::clearFaults();
+             int64_t bytes = -1;
+             const uint8_t* d = paral::replayedDenoiseParal(&bytes);
+             s.note("denoise " + std::to_string(bytes) + " " + (d != nullptr ? "held" : "none"));
+             s.note("calibration line " + std::to_string(s.loggedLine("seted calibration data success", ANDROID_LOG_INFO)));
+         },
+         {"result 0", "denoise 0 none", "calibration line 1"}},
         // The denoise replay reads luma planes only (128 bytes of 16 x 8), the slave into the
         // fifth slot; the relight property (read with one bundle found) sets the relight type,
         // except -1.

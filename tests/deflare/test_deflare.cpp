@@ -83,6 +83,13 @@ TEST_F(DeflareTest, RemovesTheGhostInPlace) {
     char frame[128];
     std::snprintf(frame, sizeof(frame), "input frame: format: 17, ptr: %p outptr:%p", in.planes[0].data, out.planes[0].data);
     EXPECT_EQ(linesAt(lines, "INFO", frame), 1u) << frame;
+    // The step's own lines open with "E" and close with "X".
+    std::vector<std::string> own;
+    for (const LogLine& l : lines)
+        if (l.text.find("[ ALGO_DEFLARE ]") != std::string::npos) own.push_back(messageAt(l.text).value_or(""));
+    ASSERT_FALSE(own.empty());
+    EXPECT_EQ(own.front(), "E");
+    EXPECT_EQ(own.back(), "X");
 
     android::AlgoInfoData info;
     info.processTimeEstimate = 9;
