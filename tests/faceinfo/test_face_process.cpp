@@ -138,6 +138,32 @@ TEST_F(FaceProcess, RearCaptureWithTwoFacesOneOccluded) {
     EXPECT_GE(info.processTimeEstimate, 240);
 }
 
+// A chroma plane with rows of its own length: the detectors of both generations still see the
+// luma's stride.
+TEST_F(FaceProcess, FrameStrideIsTheLumaRowStride) {
+    writeVegaModels(root);
+    const uint32_t chroma = static_cast<uint32_t>(paddedStride(320)) + 64;
+    {
+        FaceRequest r(1, 320, 240, DIZ_FMT_NV21, chroma);
+        twoFaces(r);
+        ASSERT_EQ(android::faceInfoRegisterV0(r.get()), 0);
+        ASSERT_EQ(android::faceInfoProcessV0(r.get()), 0);
+        const quorvel_test::ImageSize frame = r.size();
+        expectImageRecord(journal(kSdk), "format 3, width {w}, height {h}, stride {s}, orientation 1, preview 0",
+                          {frame.stride, frame.scanline, frame.stride, -1});
+        EXPECT_EQ(r.block().snapFaceFFdData.faceNum, 2);
+        android::faceInfoUnregisterV0(r.get());
+    }
+    FaceRequest r(1, 320, 240, DIZ_FMT_NV21, chroma);
+    twoFaces(r);
+    ASSERT_EQ(android::faceInfoRegisterV1(r.get()), 0);
+    ASSERT_EQ(android::faceInfoProcessV1(r.get()), 0);
+    const quorvel_test::ImageSize frame = r.size();
+    expectImageRecord(journal(kVega), "vega_common_detect: size 56, format 3, width {w}, height {h}, stride {s}, orientation 0",
+                      {frame.width, frame.scanline, frame.stride, -1});
+    android::faceInfoUnregisterV1(r.get());
+}
+
 TEST_F(FaceProcess, SkipsRefusalsAndDynamicBypass) {
     FaceRequest r(2);
     twoFaces(r);
