@@ -563,7 +563,9 @@ TEST_F(SuperphotoV2, DebugSwitchDumpsTheFramesAndTheResult) {
         AlgoProcessData& pd = request(2, meta);
         property_set("persist.camera.super.debug", debug);
         ASSERT_EQ(android::superphotoRegisterV2(&pd), 0);
+        log_.clear();
         ASSERT_EQ(android::superphotoProcessV2(&pd), 0);
+        EXPECT_EQ(log_.exact("noiseReductionStrength 17.00 colorFilter 27.00 sharpen 47.00 cores 8"), 1u);
         property_set("persist.camera.super.debug", "");
         names.clear();
         if (DIR* d = opendir(dizfs::devicePath(android::DIZDump::getDumpPath() + "superphoto/").c_str())) {
