@@ -51,6 +51,14 @@ std::string paramsFile(size_t bytes = sizeof(paral::BokehInputParams) + 3946) {
     return out;
 }
 
+// Bundle 7: parameters, master, slave and the denoise result.
+void bundle7(Session& s) {
+    write(s, "7_params.bin", paramsFile());
+    write(s, "7_master.yuv", std::string(300, 'M'));
+    write(s, "7_slave.yuv", std::string(300, 'S'));
+    write(s, "7_after_denoise.yuv", std::string(300, 'D'));
+}
+
 struct Replay {
     std::unique_ptr<paral::Vbokeh> ctx{new paral::Vbokeh()};
     std::unique_ptr<p_buffer_construct_t> buffers{new p_buffer_construct_t()};
@@ -96,10 +104,7 @@ gluetest::Fixture relightFixture(const char* type) {
 // One bundle of group 7 replayed in mode 6 into a context whose denoise switch is on and whose
 // relight type is 5; slot 4 of its own.
 void denoiseReplay(Session& s) {
-    write(s, "7_params.bin", paramsFile());
-    write(s, "7_master.yuv", std::string(300, 'M'));
-    write(s, "7_slave.yuv", std::string(300, 'S'));
-    write(s, "7_after_denoise.yuv", std::string(300, 'D'));
+    bundle7(s);
     Replay r(6);
     std::vector<uint8_t> slot4(192, 0);
     r.buffers->slots[4] = {slot4.data(), 192};
@@ -118,10 +123,7 @@ TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
         {"mode 3: group 7 into the context, slots bounded by their size, exposure, ISO and faces",
          paraltest::fixture(),
          [](Session& s) {
-             write(s, "7_params.bin", paramsFile());
-             write(s, "7_master.yuv", std::string(300, 'M'));
-             write(s, "7_slave.yuv", std::string(300, 'S'));
-             write(s, "7_after_denoise.yuv", std::string(300, 'D'));
+             bundle7(s);
              Replay r(3);
              s.note("result " + std::to_string(bokehSimulateParal(r.ctx.get(), r.buffers.get(), r.platform.get())));
              s.note("group " + std::to_string(r.ctx->dumpTimeStamp) + " blur " +
@@ -146,10 +148,7 @@ TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
         {"mode 3: the denoise result's buffer not had, no bytes are held",
          paraltest::fixture(),
          [](Session& s) {
-             write(s, "7_params.bin", paramsFile());
-             write(s, "7_master.yuv", std::string(300, 'M'));
-             write(s, "7_slave.yuv", std::string(300, 'S'));
-             write(s, "7_after_denoise.yuv", std::string(300, 'D'));
+             bundle7(s);
              Replay r(3);
              // The bundle list, the calibration block, then the denoise result.
              DIZMemTrace::failNthAllocation(3, DIZMemTrace::Kind::Native);

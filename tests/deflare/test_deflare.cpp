@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cutils/properties.h>
-#include <dirent.h>
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "ArcImageTest.h"
 #include "DIZAlgoBase_V2.h"
 #include "DIZAlgoEntries.h"
+#include "DirFiles.h"
 #include "deflare/VimoDeflare.h"
 
 // The product's dlclose calls, recorded (the library is opened never to be unmapped, so a
@@ -191,16 +191,7 @@ TEST_F(DeflareTest, DumpsNamedAfterTheTitle) {
     input();
     request->identity = 77;
     const std::string folder = root->root() + "/data/vendor/camera_dump/deflare/";
-    auto dumped = [&] {
-        std::vector<std::string> names;
-        if (DIR* d = opendir(folder.c_str())) {
-            while (dirent* e = readdir(d))
-                if (e->d_name[0] != '.') names.push_back(e->d_name);
-            closedir(d);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    };
+    auto dumped = [&] { return testutil::dirFiles(folder); };
     property_set("vendor.camera.deflare.debug", "1");
     ASSERT_EQ(android::deflareRegister(request.get()), 0);
     // Without the host's property switch the property is not read.
