@@ -125,9 +125,12 @@ TEST_F(DeflareTest, UnregisterClosesTheLibrary) {
         std::lock_guard<std::mutex> hold(gClosedLock);
         gClosed.clear();
     }
+    // A library that fails its release is unloaded all the same.
+    root->writeControl(kLib, R"({"release_status": -7})");
     LogCapture log;
     EXPECT_EQ(android::deflareUnregister(request.get()), 0);
     const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "uninitAlgo failed! ret = ", false), 1u);
     EXPECT_EQ(countMessages(lines, "INFO",
                             [](const std::string& m) { return framedBy(m, "deflareUnregister timecost: ", "ms"); }),
               1u);
