@@ -3,6 +3,7 @@
 // and log lines, locks and memory afterwards. Each row runs in a child process of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -98,9 +99,16 @@ TEST(BokehProcess, RearCaptureKeepsTheSubjectAndBlursTheBackground) {
              const double ratio = c.activity(4, 4, 30, 90) / backgroundBefore;
              s.note(std::string("background activity ") + (ratio < 0.35 ? "mostly lost" : std::to_string(ratio)));
              s.note("plain depth lines " + std::to_string(s.loggedLine("no need multisegmask", ANDROID_LOG_INFO)));
+             // The algorithm, the process step and the capture each close with their "X".
+             const std::vector<std::string> info = s.messagesMatching(".*", ANDROID_LOG_INFO);
+             const auto done = std::find(info.begin(), info.end(), "bokeh proc done, copy output frame");
+             std::string after = "after the result:";
+             for (auto i = done; i != info.end() && i - done < 4; ++i)
+                 if (i != done) after += " " + *i;
+             s.note(after);
          },
          {"register 0, process 0, locks 0", kImageInfo + kRender, "blocks left 0", "subject pixels changed 0",
-          "background activity mostly lost", "plain depth lines 1"}},
+          "background activity mostly lost", "plain depth lines 1", "after the result: X X X"}},
         {"front: row 5's library, the centre box",
          withCalib(),
          [](Session& s) {

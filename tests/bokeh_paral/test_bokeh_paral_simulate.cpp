@@ -51,6 +51,14 @@ std::string paramsFile(size_t bytes = sizeof(paral::BokehInputParams) + 3946) {
     return out;
 }
 
+// Bundle 7: parameters, master, slave and the denoise result.
+void bundle7(Session& s) {
+    write(s, "7_params.bin", paramsFile());
+    write(s, "7_master.yuv", std::string(300, 'M'));
+    write(s, "7_slave.yuv", std::string(300, 'S'));
+    write(s, "7_after_denoise.yuv", std::string(300, 'D'));
+}
+
 struct Replay {
     std::unique_ptr<paral::Vbokeh> ctx{new paral::Vbokeh()};
     std::unique_ptr<p_buffer_construct_t> buffers{new p_buffer_construct_t()};
@@ -96,10 +104,7 @@ gluetest::Fixture relightFixture(const char* type) {
 // One bundle of group 7 replayed in mode 6 into a context whose denoise switch is on and whose
 // relight type is 5; slot 4 of its own.
 void denoiseReplay(Session& s) {
-    write(s, "7_params.bin", paramsFile());
-    write(s, "7_master.yuv", std::string(300, 'M'));
-    write(s, "7_slave.yuv", std::string(300, 'S'));
-    write(s, "7_after_denoise.yuv", std::string(300, 'D'));
+    bundle7(s);
     Replay r(6);
     std::vector<uint8_t> slot4(192, 0);
     r.buffers->slots[4] = {slot4.data(), 192};
@@ -118,10 +123,7 @@ TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
         {"mode 3: group 7 into the context, slots bounded by their size, exposure, ISO and faces",
          paraltest::fixture(),
          [](Session& s) {
-             write(s, "7_params.bin", paramsFile());
-             write(s, "7_master.yuv", std::string(300, 'M'));
-             write(s, "7_slave.yuv", std::string(300, 'S'));
-             write(s, "7_after_denoise.yuv", std::string(300, 'D'));
+             bundle7(s);
              Replay r(3);
              s.note("result " + std::to_string(bokehSimulateParal(r.ctx.get(), r.buffers.get(), r.platform.get())));
              s.note("group " + std::to_string(r.ctx->dumpTimeStamp) + " blur " +
@@ -143,6 +145,21 @@ TEST(BokehParalSimulate, ModesBundlesAndBoundedSlots) {
          },
          {"result 0", "group 7 blur 77", "slot0 MMM 16x8 slot1 S", "exposure 0.500000 iso 800 faces 2 width1 30 angle1 90",
           "denoise 192 D", "calibration line 1"}},
+        {"mode 3: the denoise result's buffer not had, no bytes are held",
+         paraltest::fixture(),
+         [](Session& s) {
+             bundle7(s);
+             Replay r(3);
+             // The bundle list, the calibration block, then the denoise result.
+             DIZMemTrace::failNthAllocation(3, DIZMemTrace::Kind::Native);
+             s.note("result " + std::to_string(bokehSimulateParal(r.ctx.get(), r.buffers.get(), r.platform.get())));
+             DIZMemTrace::clearFaults();
+             int64_t bytes = -1;
+             const uint8_t* d = paral::replayedDenoiseParal(&bytes);
+             s.note("denoise " + std::to_string(bytes) + " " + (d != nullptr ? "held" : "none"));
+             s.note("calibration line " + std::to_string(s.loggedLine("seted calibration data success", ANDROID_LOG_INFO)));
+         },
+         {"result 0", "denoise 0 none", "calibration line 1"}},
         // The denoise replay reads luma planes only (128 bytes of 16 x 8), the slave into the
         // fifth slot; the relight property (read with one bundle found) sets the relight type,
         // except -1.

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cutils/properties.h>
-#include <dirent.h>
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -15,6 +15,7 @@
 #include "ArcImageTest.h"
 #include "DIZAlgoBase_V2.h"
 #include "DIZAlgoEntries.h"
+#include "DirFiles.h"
 #include "deflare/VimoDeflare.h"
 
 // The product's dlclose calls, recorded (the library is opened never to be unmapped, so a
@@ -47,6 +48,14 @@ constexpr uint32_t kW = 32, kH = 16;
 // Grey 100 with a bright 4 x 3 ghost at (20, 5).
 uint8_t flare(uint32_t x, uint32_t y) { return x >= 20 && x < 24 && y >= 5 && y < 8 ? 250 : 100; }
 
+// The messages logged under the step's own tag, in order.
+std::vector<std::string> ownMessages(const std::vector<LogLine>& lines) {
+    std::vector<std::string> own;
+    for (const LogLine& l : lines)
+        if (l.text.find("[ ALGO_DEFLARE ]") != std::string::npos) own.push_back(messageAt(l.text).value_or(""));
+    return own;
+}
+
 class DeflareTest : public arcimagetest::StepTest {
 protected:
     DeflareTest() : StepTest(kLib) {}
@@ -62,7 +71,14 @@ protected:
 
 TEST_F(DeflareTest, RemovesTheGhostInPlace) {
     input();
-    ASSERT_EQ(android::deflareRegister(request.get()), 0);
+    {
+        LogCapture reg;
+        ASSERT_EQ(android::deflareRegister(request.get()), 0);
+        const std::vector<LogLine> lines = reg.take();
+        EXPECT_EQ(linesAt(lines, "ERROR", "register"), 1u);
+        EXPECT_EQ(linesAt(lines, "INFO", "initAlgo ret:0"), 1u);
+        EXPECT_TRUE(standintest::journalHas(kLib, "setLogStatus(31)"));
+    }
     android::DIZAlgoBase_V2* adapter = android::gTzDeflare;
     ASSERT_NE(adapter, nullptr);
     EXPECT_EQ(android::deflareRegister(request.get()), 0);
@@ -83,6 +99,14 @@ TEST_F(DeflareTest, RemovesTheGhostInPlace) {
     char frame[128];
     std::snprintf(frame, sizeof(frame), "input frame: format: 17, ptr: %p outptr:%p", in.planes[0].data, out.planes[0].data);
     EXPECT_EQ(linesAt(lines, "INFO", frame), 1u) << frame;
+    // The step's own lines open with "E" and close with "X".
+    const std::vector<std::string> own = ownMessages(lines);
+    ASSERT_FALSE(own.empty());
+    EXPECT_EQ(own.front(), "E");
+    EXPECT_EQ(own.back(), "X");
+    EXPECT_EQ(linesAt(lines, "INFO", "pictureTitle:"), 1u);
+    EXPECT_EQ(DizHostBuffers::lastLockUsage(slot0()), 51u);
+    EXPECT_EQ(DizHostBuffers::lastLockFence(slot0()), -1);
 
     android::AlgoInfoData info;
     info.processTimeEstimate = 9;
@@ -101,11 +125,19 @@ TEST_F(DeflareTest, UnregisterClosesTheLibrary) {
         std::lock_guard<std::mutex> hold(gClosedLock);
         gClosed.clear();
     }
+    // A library that fails its release is unloaded all the same.
+    root->writeControl(kLib, R"({"release_status": -7})");
     LogCapture log;
     EXPECT_EQ(android::deflareUnregister(request.get()), 0);
-    EXPECT_EQ(countMessages(log.take(), "INFO",
+    const std::vector<LogLine> lines = log.take();
+    EXPECT_EQ(linesAt(lines, "ERROR", "uninitAlgo failed! ret = ", false), 1u);
+    EXPECT_EQ(countMessages(lines, "INFO",
                             [](const std::string& m) { return framedBy(m, "deflareUnregister timecost: ", "ms"); }),
               1u);
+    const std::vector<std::string> own = ownMessages(lines);
+    ASSERT_FALSE(own.empty());
+    EXPECT_EQ(own.front(), "E");
+    EXPECT_EQ(own.back(), "X");
     EXPECT_EQ(android::gTzDeflare, nullptr);
     std::lock_guard<std::mutex> hold(gClosedLock);
     EXPECT_EQ(std::count(gClosed.begin(), gClosed.end(), lib), 1);
@@ -129,6 +161,17 @@ TEST_F(DeflareTest, FailuresOfRegisterAndProcess) {
     }
     restoreRoot();
 
+    // A library that fails its init: register gives the adapter's init result.
+    root->writeControl(kLib, R"({"fail_init": -3})");
+    {
+        standintest::KeptLog kept;
+        const int ret = android::deflareRegister(request.get());
+        EXPECT_NE(ret, 0);
+        EXPECT_TRUE(kept.has("initAlgo ret:" + std::to_string(ret)));
+    }
+    android::deflareUnregister(request.get());
+    root->writeControl(kLib, "{}");
+
     ASSERT_EQ(android::deflareRegister(request.get()), 0);
     root->writeControl(kLib, R"({"fail_process": -5})");
     standintest::KeptLog kept;
@@ -150,23 +193,48 @@ TEST_F(DeflareTest, FailuresOfRegisterAndProcess) {
 TEST_F(DeflareTest, DumpsNamedAfterTheTitle) {
     input();
     request->identity = 77;
-    params().setValue("picture_title", "IMG9");
-    g_PropEnableFlag = true;
+    const std::string folder = root->root() + "/data/vendor/camera_dump/deflare/";
+    auto dumped = [&] { return testutil::dirFiles(folder); };
     property_set("vendor.camera.deflare.debug", "1");
     ASSERT_EQ(android::deflareRegister(request.get()), 0);
+    // Without the host's property switch the property is not read.
     EXPECT_EQ(android::deflareProcess(request.get()), 0);
-    std::vector<std::string> names;
-    if (DIR* d = opendir((root->root() + "/data/vendor/camera_dump/deflare").c_str())) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.') names.push_back(e->d_name);
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
+    EXPECT_TRUE(dumped().empty());
+
+    g_PropEnableFlag = true;
+    params().setValue("picture_title", "IMG9");
+    EXPECT_EQ(android::deflareProcess(request.get()), 0);
     DizHostBufferLayout l;
     ASSERT_TRUE(DizHostBuffers::layout(slot0(), &l));
-    const std::string stem = "IMG9_rawdump_" + std::to_string(l.planes[0].rowStride) + "x" +
-                             std::to_string(l.planes[0].rows) + "_77_";
-    EXPECT_EQ(names, (std::vector<std::string>{stem + "input.yuv", stem + "out.yuv"}));
+    const std::string sizes = "_rawdump_" + std::to_string(l.planes[0].rowStride) + "x" + std::to_string(l.planes[0].rows) + "_77_";
+    const std::string stem = "IMG9" + sizes;
+    EXPECT_EQ(dumped(), (std::vector<std::string>{stem + "input.yuv", stem + "out.yuv"}));
+    // The view's whole buffer, both planes.
+    DizBufferPlanes view;
+    view.reset();
+    ASSERT_EQ(camDizBufferLockPlanes(slot0(), view, 51, -1), 0);
+    camDizBufferUnlock(slot0(), 0);
+    for (const std::string& n : dumped()) EXPECT_EQ(std::filesystem::file_size(folder + n), view.size) << n;
+
+    // A longer title is cut to 128 characters.
+    std::filesystem::remove_all(folder);
+    params().setValue("picture_title", std::string(200, 'T'));
+    EXPECT_EQ(android::deflareProcess(request.get()), 0);
+    const std::string cut = std::string(128, 'T') + sizes;
+    EXPECT_EQ(dumped(), (std::vector<std::string>{cut + "input.yuv", cut + "out.yuv"}));
+
+    // Without a title: the time text.
+    std::filesystem::remove_all(folder);
+    params().setValue("picture_title", "");
+    char before[128] = {}, after[128] = {};
+    android::getFormatTime(before, sizeof(before));
+    EXPECT_EQ(android::deflareProcess(request.get()), 0);
+    android::getFormatTime(after, sizeof(after));
+    const std::vector<std::string> names = dumped();
+    ASSERT_EQ(names.size(), 2u);
+    const std::string time = names[0].substr(0, names[0].find("_rawdump_"));
+    EXPECT_TRUE(time == before || time == after) << names[0];
+    EXPECT_EQ(names, (std::vector<std::string>{time + sizes + "input.yuv", time + sizes + "out.yuv"}));
 }
 
 }  // namespace

@@ -23,7 +23,9 @@ namespace facetest {
 
 class FaceRequest {
 public:
-    explicit FaceRequest(int frames = 1, uint32_t width = 320, uint32_t height = 240, uint32_t format = DIZ_FMT_NV21)
+    // chromaStride: the chroma plane's own row stride (0: the luma's).
+    explicit FaceRequest(int frames = 1, uint32_t width = 320, uint32_t height = 240, uint32_t format = DIZ_FMT_NV21,
+                         uint32_t chromaStride = 0)
         : r(std::make_unique<android::AlgoProcessData>()), width_(width), height_(height) {
         for (const auto& t : {std::pair<const char*, int>{"com.tavro.PlatformFaceROIInfoDIZ", TYPE_BYTE},
                               {"com.tavro.diz.capture.HalInputFaceROI", TYPE_BYTE},
@@ -57,6 +59,7 @@ public:
             scanline_ = paddedScanline(static_cast<int>(height));
             spec.rowStride = static_cast<uint32_t>(stride_);
             spec.scanline = static_cast<uint32_t>(scanline_);
+            spec.chromaRowStride = chromaStride;
             void* buffer = DizHostBuffers::create(spec, "test", 3);
             EXPECT_NE(buffer, nullptr);
             r->dizInputBuff[i].imageBuffer = buffer;

@@ -138,6 +138,36 @@ TEST_F(FaceProcess, RearCaptureWithTwoFacesOneOccluded) {
     EXPECT_GE(info.processTimeEstimate, 240);
 }
 
+// A chroma plane with rows of its own length: the detectors of both generations still see the
+// luma's stride.
+TEST_F(FaceProcess, FrameStrideIsTheLumaRowStride) {
+    writeVegaModels(root);
+    struct Generation {
+        int (*reg)(android::AlgoProcessData*);
+        int (*process)(android::AlgoProcessData*);
+        int (*unreg)(android::AlgoProcessData*);
+        const char* lib;
+        const char* record;
+        bool strideAsWidth;
+    } generations[] = {
+        {android::faceInfoRegisterV0, android::faceInfoProcessV0, android::faceInfoUnregisterV0, kSdk,
+         "format 3, width {w}, height {h}, stride {s}, orientation 1, preview 0", true},
+        {android::faceInfoRegisterV1, android::faceInfoProcessV1, android::faceInfoUnregisterV1, kVega,
+         "vega_common_detect: size 56, format 3, width {w}, height {h}, stride {s}, orientation 0", false},
+    };
+    for (const Generation& g : generations) {
+        SCOPED_TRACE(g.lib);
+        FaceRequest r(1, 320, 240, DIZ_FMT_NV21, static_cast<uint32_t>(paddedStride(320)) + 64);
+        twoFaces(r);
+        ASSERT_EQ(g.reg(r.get()), 0);
+        ASSERT_EQ(g.process(r.get()), 0);
+        const quorvel_test::ImageSize frame = r.size();
+        expectImageRecord(journal(g.lib), g.record,
+                          {g.strideAsWidth ? frame.stride : frame.width, frame.scanline, frame.stride, -1});
+        g.unreg(r.get());
+    }
+}
+
 TEST_F(FaceProcess, SkipsRefusalsAndDynamicBypass) {
     FaceRequest r(2);
     twoFaces(r);

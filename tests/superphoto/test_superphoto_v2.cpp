@@ -538,6 +538,21 @@ TEST_F(SuperphotoV2, IsoFromTheGainsAboveTheirThresholds) {
 // row stride and scan lines (80 x 60 for the 64 x 48 frames); the result as index 15. Without the
 // property nothing is dumped.
 TEST_F(SuperphotoV2, DebugSwitchDumpsTheFramesAndTheResult) {
+    // Every entry: noise reduction 10, 11, ..., colour filter 20, 21, ..., sharpen 40, 41, ...: the
+    // eighth 17, 27 and 47.
+    std::vector<float> set(2406, 0.0f);
+    set[0] = 12;
+    for (int k = 0; k < 5; ++k) {
+        set[1 + k * 481] = 100.0f;
+        for (int r = 0; r < 12; ++r)
+            for (int i = 0; i < 10; ++i) {
+                float* row = &set[1 + k * 481 + 1 + r * 40];
+                row[1 + i] = float(10 + i);
+                row[11 + i] = float(20 + i);
+                row[21 + i] = float(40 + i);
+            }
+    }
+    DIZJsonParser::setJsonFloats("com.tavro.diz.params.superphoto.noface", set, sensor_);
     std::vector<Entry> meta = isoEntries(1.0f, 1.0f, 1.0f);  // ISO 100
     meta.push_back(scalerCrop(0, 0, 2 * kW, 2 * kH));
     g_PropEnableFlag = true;
@@ -548,7 +563,9 @@ TEST_F(SuperphotoV2, DebugSwitchDumpsTheFramesAndTheResult) {
         AlgoProcessData& pd = request(2, meta);
         property_set("persist.camera.super.debug", debug);
         ASSERT_EQ(android::superphotoRegisterV2(&pd), 0);
+        log_.clear();
         ASSERT_EQ(android::superphotoProcessV2(&pd), 0);
+        EXPECT_EQ(log_.exact("noiseReductionStrength 17.00 colorFilter 27.00 sharpen 47.00 cores 8"), 1u);
         property_set("persist.camera.super.debug", "");
         names.clear();
         if (DIR* d = opendir(dizfs::devicePath(android::DIZDump::getDumpPath() + "superphoto/").c_str())) {
@@ -567,7 +584,8 @@ TEST_F(SuperphotoV2, DebugSwitchDumpsTheFramesAndTheResult) {
     EXPECT_EQ(names.size(), 3u);
     EXPECT_EQ(count("_group0_id0_80x60_SP_in0_iso100_drc1.00_ratio1.00_L0_T0_R64_B48.NV21"), 1u);
     EXPECT_EQ(count("_group0_id1_80x60_SP_in1_iso100_drc1.00_ratio1.00_L0_T0_R64_B48.NV21"), 1u);
-    EXPECT_EQ(count("_group0_id15_80x60_SP_out_" + sensor_ + "_iso_100_ratio_1.00_Nr_"), 1u);
+    EXPECT_EQ(count("_group0_id15_80x60_SP_out_" + sensor_ + "_iso_100_ratio_1.00_Nr_17.00_Cr_27.00_Sp_47.00.NV21"), 1u);
+    DIZJsonParser::clearJsonValues();
 }
 
 TEST_F(SuperphotoV2, FrameDumpOverwritesWithoutShortening) {

@@ -355,7 +355,8 @@ TEST_F(UpscaleV2, LibraryRecordsOfEachFormat) {
     };
     for (const uint32_t format : {uint32_t(DIZ_FMT_NV21), uint32_t(DIZ_FMT_YCBCR_420_888), uint32_t(DIZ_FMT_P010)}) {
         SCOPED_TRACE(format);
-        makeFrame(format, 200, 150, format == DIZ_FMT_P010 ? 416 : 224, 160);
+        // Chroma rows longer than the luma's: each stride from its own plane.
+        makeFrame(format, 200, 150, format == DIZ_FMT_P010 ? 416 : 224, 160, format == DIZ_FMT_P010 ? 448 : 240);
         askEnlargement();
         DizBufferPlanes in, out;
         ASSERT_EQ(camDizBufferLockPlanes(input, in, 51, -1), 0);

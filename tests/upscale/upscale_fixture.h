@@ -71,13 +71,15 @@ public:
 
     // Frame 0: luma x + 7y, chroma pairs (x, y) of the pair grid, all modulo the sample range.
     // rowStride and scanline 0: the host's default layout.
-    void makeFrame(uint32_t format, uint32_t w, uint32_t h, uint32_t rowStride = 0, uint32_t scanline = 0) {
+    void makeFrame(uint32_t format, uint32_t w, uint32_t h, uint32_t rowStride = 0, uint32_t scanline = 0,
+                   uint32_t chromaRowStride = 0) {
         DizHostBufferSpec spec;
         spec.format = format;
         spec.width = w;
         spec.height = h;
         spec.rowStride = rowStride;
         spec.scanline = scanline;
+        spec.chromaRowStride = chromaRowStride;
         spec.name = "input";
         void* buffer = DizHostBuffers::create(spec, __FILE__, __LINE__);
         ASSERT_NE(buffer, nullptr);

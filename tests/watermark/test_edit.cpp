@@ -391,7 +391,8 @@ TEST(WaterMarkEditTexts, CompositeAndRectangleTexts) {
         EXPECT_EQ(c.a, a) << c.text;
         EXPECT_EQ(c.b, b) << c.text;
     }
-    for (const char* text : {"", "[]", "[1,2,3]", "[1,2,3,4,5]"}) {
+    // A part that is no number makes the text no rectangle.
+    for (const char* text : {"", "[]", "[1,2,3]", "[1,2,3,4,5]", "[1,x,3,4]", "[1,2,3,]"}) {
         float r[4] = {9, 9, 9, 9};
         EXPECT_FALSE(wmParseRect(text, r)) << text;
         EXPECT_EQ(9.0f, r[0]) << text;

@@ -110,6 +110,7 @@ bool wmParseComposite(const std::string& text, int16_t* a, int16_t* b) {
     return true;
 }
 
+// A part that is no number makes the text no rectangle (the caller falls back), not a throw.
 bool wmParseRect(const std::string& text, float out[4]) {
     if (text.size() < 2) return false;
     std::vector<std::string> parts;

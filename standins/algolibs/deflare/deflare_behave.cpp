@@ -1,6 +1,7 @@
 // Behaviour of the stand-in deflare library: the ghost is the luma samples of at least 240; each
 // takes the mean of the frame's other luma samples, in the output image (which may be the input).
-// The image records handed over are journalled.
+// The image records handed over are journalled. A release frees the handle and answers the
+// control's "release_status" (default 0).
 #include <cstdint>
 #include <vector>
 
@@ -33,4 +34,10 @@ int behave_deflareProcess(void* /*h*/, InputImage* in, Image* out, void* /*extra
         }
     standin_journal(standin_self(), "ghost samples=%d fill=%d", ghost, int(fill));
     return 0;
+}
+
+int behave_deflareRelease(void* h, void* /*param*/) {
+    standin_lib* L = standin_self();
+    if (!standin_handle_free(L, h)) return STANDIN_ALGO_BAD_PARAM;
+    return static_cast<int>(standin_control_int(L, "release_status", 0));
 }
