@@ -105,6 +105,39 @@ TEST(TurboRawEngineInit, InitVariantBySymbolSet) {
     });
 }
 
+// On platform 1 a 48 capture in operation mode 0x8030 is an iZoom one while the bokeh binning
+// value is 0 (also when absent), with the iZoom camera mode.
+TEST(TurboRawEngineInit, BinningZoomCaseOfPlatformOne) {
+    using namespace android;
+    auto row = [](const char* what, const char* binning, const char* expected) {
+        Fixture f = tuned();
+        if (binning != nullptr) f.json.push_back({"com.tavro.diz.support.bokeh2x.binning", binning});
+        return Row{what, f,
+                   [](Session& s) {
+                       setUp(s);
+                       android::setPlatform(1);
+                       trtest::sensorJson("imx766", {{"IZOOM_CAMERA_MODE_V7", "5"}});
+                       s.params().setValue("capture_feature_type", "48");
+                       s.params().setValue("operation_mode", "32816");
+                       s.request().cameraId = 0;
+                       engine()->turboHdrPreProcess(&s.request());
+                       for (const std::string& m : s.messagesMatching("prepareInitParam hdrInitParam.*", ANDROID_LOG_INFO))
+                           s.note(m);
+                       engine()->turboRawUnInit();
+                       android::setPlatform(2);
+                   },
+                   {expected}};
+    };
+    gluetest::runRows({
+        row("binning absent", nullptr,
+            "prepareInitParam hdrInitParam.cameraMode: 5, isIZoomMode: 1, captureFeatureType: 48, isHDRMode: 1"),
+        row("binning 0", "[0]",
+            "prepareInitParam hdrInitParam.cameraMode: 5, isIZoomMode: 1, captureFeatureType: 48, isHDRMode: 1"),
+        row("binning 1", "[1]",
+            "prepareInitParam hdrInitParam.cameraMode: 3, isIZoomMode: 0, captureFeatureType: 48, isHDRMode: 1"),
+    });
+}
+
 TEST(TurboRawEngineInit, KeyDecidesReuseOrReinitialisation) {
     using namespace android;
     gluetest::runRows({{"a sequence of captures", tuned(), [](Session& s) {
