@@ -340,6 +340,7 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
     EXPECT_EQ(log_.exact("superphoto:dark_boost_gain: 1.20"), 1u);
     EXPECT_EQ(log_.exact("aecShotGainThreshold: 0.900000, darkBoostGainThreshold: 0.900000"), 1u);
     EXPECT_EQ(log_.exact("com.mediatek.control.capture.inSensorZoom.mode vendorTAG is null"), 1u);
+    EXPECT_EQ(log_.exact("com.mediatek.control.capture.seamless.remosaicenable vendorTAG is null"), 1u);
     EXPECT_EQ(log_.exact(std::string("com.tavro.SensorName sensorName ") + blurlesstest::kSensor), 1u);
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(log_.exact("com.tavro.gyroSqrCutom index:" + std::to_string(i) + ", : 0.250000"), 1u) << i;
@@ -364,6 +365,7 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
     log_.clear();
     summary({vendorInt("com.mediatek.control.capture.seamless.remosaicenable", 1)});
     EXPECT_EQ(log_.exact("superphoto: seamlessRemosaicEnable=1 inSensorZoomEnable=1"), 1u);
+    EXPECT_EQ(log_.exact("com.mediatek.control.capture.seamless.remosaicenable vendorTAG is null"), 0u);
     // The sensors' sum is signed: a negative one divides too.
     p = summary({rectifytest::vendorInts("com.tavro.diz.sat.snapshot.sensors.mask", {-1, -1})}, 8);
     EXPECT_EQ(p.frameCount, -4);
