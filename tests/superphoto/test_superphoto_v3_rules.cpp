@@ -77,6 +77,10 @@ protected:
         static_ = blurlesstest::metadataOf({rectifytest::stdInts(ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, active)});
         burst_->pd().staticMetadata = static_;
         for (auto& [k, v] : params) burst_->param(k, v);
+        return gather();
+    }
+    // The summary of the burst as it stands.
+    sp3::vd_superphoto_param_t gather() {
         sp3::vd_superphoto_param_t p;
         std::memset(&p, 0, sizeof(p));
         DizBufferPlanes view;
@@ -335,10 +339,21 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
     EXPECT_EQ(p.iso, 360);
     EXPECT_EQ(p.frameCount, 4);
     EXPECT_FLOAT_EQ(p.gyro[7], 0.25f);  // all eight frames read
+    EXPECT_FALSE(p.seamlessRemosaic);
+    EXPECT_FALSE(sp3::state().isSupportIzoom);
     EXPECT_EQ(log_.exact("superphoto:aec_short_gain: 1.500000"), 1u);
     EXPECT_EQ(log_.exact("superphoto:adrc_gain: 2.00"), 1u);
     EXPECT_EQ(log_.exact("superphoto:dark_boost_gain: 1.20"), 1u);
     EXPECT_EQ(log_.exact("aecShotGainThreshold: 0.900000, darkBoostGainThreshold: 0.900000"), 1u);
+    EXPECT_EQ(log_.exact("rectify sensorArray(0, 0, 128, 96)"), 1u);
+    EXPECT_EQ(log_.exact("superphoto: captureCount=4, sensorNum=2"), 1u);
+    for (const char* line : {"facecount vendorTAG is null", "state_izoom_snapshot vendorTAG is null",
+                             "supersensor state_pipeline vendorTAG is null",
+                             "GetMetaData 'com.tavro.InputMetadataOpticalZoomDIZ' failed",
+                             "get metadata scalerCropRegion: fail", "GetMetaData ANDROID_SCALER_CROP_REGION failed"})
+        EXPECT_EQ(log_.exact(line), 1u) << line;
+    // The record search went over all eight frames and found none.
+    EXPECT_EQ(log_.around("pData: ", ", size: 0, dataVaild: 0, index: 7"), 1u);
     EXPECT_EQ(log_.exact("com.mediatek.control.capture.inSensorZoom.mode vendorTAG is null"), 1u);
     EXPECT_EQ(log_.exact("com.mediatek.control.capture.seamless.remosaicenable vendorTAG is null"), 1u);
     EXPECT_EQ(log_.exact(std::string("com.tavro.SensorName sensorName ") + blurlesstest::kSensor), 1u);
@@ -359,13 +374,25 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
     EXPECT_EQ(p.frameCount, 5);  // held to the frames
     EXPECT_EQ(log_.exact("superphoto:facecount:2"), 1u);
     EXPECT_EQ(log_.exact("superphoto:_IZOOMsnapshot:1"), 1u);
+    EXPECT_TRUE(sp3::state().isSupportIzoom);
     EXPECT_EQ(log_.exact("supersensor:_pipeline:3"), 1u);
     EXPECT_EQ(log_.exact("com.tavro.gyroSqrCutom is null"), 5u);
+    EXPECT_EQ(log_.exact("diz.sat.snapshot.sensors.mask vendorTAG is null"), 1u);
+    EXPECT_EQ(log_.exact("adrc_gain vendorTAG is null"), 1u);
     // Seamless remosaic turns the in-sensor flag on.
     log_.clear();
-    summary({vendorInt("com.mediatek.control.capture.seamless.remosaicenable", 1)});
+    p = summary({vendorInt("com.mediatek.control.capture.seamless.remosaicenable", 1)});
     EXPECT_EQ(log_.exact("superphoto: seamlessRemosaicEnable=1 inSensorZoomEnable=1"), 1u);
     EXPECT_EQ(log_.exact("com.mediatek.control.capture.seamless.remosaicenable vendorTAG is null"), 0u);
+    EXPECT_TRUE(p.seamlessRemosaic);
+    EXPECT_FALSE(sp3::state().isSupportIzoom);  // the latest capture's, without the snapshot tag
+    p = summary({vendorInt("com.mediatek.control.capture.seamless.remosaicenable", 0)});
+    EXPECT_EQ(log_.exact("superphoto: seamlessRemosaicEnable=0 inSensorZoomEnable=0"), 1u);
+    EXPECT_FALSE(p.seamlessRemosaic);
+    // The dark-boost threshold is strict too.
+    p = summary({vendorFloat("com.qti.stats_control.aec_short_gain", 1.5f), vendorFloat("com.qti.stats_control.drc_gain", 2.0f),
+                 vendorFloat("com.qti.stats_control.dark_boost_gain", 0.9f)});
+    EXPECT_EQ(p.iso, 100);
     // The sensors' sum is signed: a negative one divides too.
     p = summary({rectifytest::vendorInts("com.tavro.diz.sat.snapshot.sensors.mask", {-1, -1})}, 8);
     EXPECT_EQ(p.frameCount, -4);
@@ -380,6 +407,10 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
                  rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {32, 24, 64, 48})});
     EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), std::vector<int>({0, 0, 64, 48}));
     EXPECT_EQ(log_.exact("izoom from sensormodelist 2"), 1u);
+    EXPECT_EQ(log_.exact("rectify crop region(32, 24, 64, 48)"), 1u);
+    EXPECT_EQ(log_.exact("reset insensor zoom crop region"), 1u);
+    EXPECT_EQ(log_.exact("com.tavro.remosaic.type vendorTAG is null"), 1u);
+    EXPECT_EQ(log_.exact("com.tavro.zoom.ratio 1.000000, preview_iso:100"), 1u);
     EXPECT_EQ(log_.exact("com.tavro.double.insensorzoom.support failed!"), 1u);
     EXPECT_EQ(log_.exact("com.tavro.secend.insensorzoom.threshold !"), 1u);
     EXPECT_EQ(log_.exact("get abNormalInSensorZoomBasicRatio failed!"), 1u);
@@ -404,6 +435,7 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
                  vendorInt("com.mediatek.control.capture.inSensorZoom.mode", 1)},
                 1, {0, 0, 128, 96}, {}, c.camera);
         EXPECT_EQ(log_.exact(c.line), 1u);
+        EXPECT_EQ(log_.exact("superphoto: inSensorZoomEnable=1"), 1u);
     }
 
     // The doubled in-sensor crop: remosaic 4 below its base ratio keeps it, beyond it no crop.
@@ -439,6 +471,8 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
         EXPECT_EQ(log_.exact("com.tavro.double.insensorzoom.support failed!"), 0u);
         EXPECT_EQ(log_.exact("com.tavro.secend.insensorzoom.threshold !"), 0u);
         EXPECT_EQ(log_.exact("get insensorzoombasicratio failed!"), c.base ? 0u : 1u);
+        // The zoom is read only where a decision takes it.
+        EXPECT_EQ(log_.exact("currentZoomRatio " + std::to_string(std::stod(c.zoom))), c.baseRatio > 1.0f ? 1u : 0u);
     }
     DIZJsonParser::setJsonFloats("com.tavro.yuvsr.insensorzoombasicratio", {2.0f});
     // A second threshold equal to the base ratio is not above it: no decision, the doubled crop stays.
@@ -504,6 +538,44 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
     }
 }
 
+// Without static metadata, its active array or frame 0's metadata the summary ends early: the
+// geometry and the request's frame count, zeros elsewhere.
+TEST_F(SuperphotoV3Rules, SummaryEndsEarlyWithoutItsMetadata) {
+    enum Missing { kStatic, kActive, kFrame0 };
+    const struct {
+        Missing missing;
+        const char* line;
+    } cases[] = {{kStatic, "staticMetadata is NULL!!!"},
+                 {kActive, "GetMetaData 'android.sensor.info.activeArraySize' failed"},
+                 {kFrame0, "meta is NULL, return"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        summary({rectifytest::vendorInts("com.tavro.diz.sat.snapshot.sensors.mask", {1, 1}),
+                 blurlesstest::vendorInt("com.tavro.diz.sat.snapshot.master.pipeline", 3)},
+                4);
+        AlgoProcessData& pd = burst_->pd();
+        camera_metadata* frame0 = pd.logicMeta[0];
+        if (c.missing == kStatic) pd.staticMetadata = nullptr;
+        if (c.missing == kActive) {
+            DIZMemTrace::Native::free(static_, "test", __LINE__);
+            static_ = blurlesstest::metadataOf({rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {0, 0, 64, 48})});
+            pd.staticMetadata = static_;
+        }
+        if (c.missing == kFrame0) pd.logicMeta[0] = nullptr;
+        log_.clear();
+        const sp3::vd_superphoto_param_t p = gather();
+        pd.logicMeta[0] = frame0;
+        EXPECT_EQ(log_.exact(c.line), 1u);
+        EXPECT_EQ(log_.exact("rectify sensorArray(0, 0, 128, 96)"), c.missing == kFrame0 ? 1u : 0u);
+        EXPECT_EQ(std::vector<int>({p.width, p.height, p.outputWidth, p.outputHeight}), std::vector<int>({64, 48, 64, 48}));
+        EXPECT_EQ(std::vector<int>({p.outputStride, p.outputScanline}), std::vector<int>({p.stride, p.scanline}));
+        EXPECT_EQ(p.frameCount, 4);
+        EXPECT_EQ(p.masterPipeline, 0);
+        EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), std::vector<int>({0, 0, 0, 0}));
+        EXPECT_EQ(p.zoomRatio, 0.0f);
+    }
+}
+
 // The multi-camera zoom record: the entries by camera and master id, and a record without a
 // valid entry counting as none.
 TEST_F(SuperphotoV3Rules, ZoomRecordCrop) {
@@ -511,12 +583,15 @@ TEST_F(SuperphotoV3Rules, ZoomRecordCrop) {
                      std::vector<uint32_t> snapshot, int32_t shiftH = 0, int32_t shiftV = 0) {
         std::vector<uint8_t> b(sp3::kZoomEntryBytes, 0);
         auto put = [&](size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
+        put(0, 7);  // frame id
+        b[4] = 2;   // inputs
         put(8, uint32_t(shiftH));
         put(12, uint32_t(shiftV));
         put(16, valid);
         put(20, uint32_t(cameraId));
         put(24, uint32_t(masterId));
         for (int i = 0; i < 4; ++i) {
+            put(28 + 4 * i, uint32_t(i + 1));  // user crop
             put(44 + 4 * i, pipeline[i]);
             put(396 + 4 * i, snapshot[i]);
         }
@@ -578,6 +653,28 @@ TEST_F(SuperphotoV3Rules, ZoomRecordCrop) {
                              "top_12, right_48, bottom_36. zoomRation:2.000000"),
                   c.sat ? 0u : 1u);
     }
+    // The entry's fields as logged, and the frame dimension read or missing.
+    for (bool dimension : {true, false}) {
+        SCOPED_TRACE(dimension);
+        std::vector<Entry> meta = {record(3, 3, 1, {32, 24, 64, 48}, {4, 2, 32, 24}, 8, 6)};
+        if (dimension) meta.push_back(rectifytest::vendorInts("com.tavro.diz.sat.snapshot.frameDimension", {256, 192}));
+        log_.clear();
+        summary(meta);
+        // The role is left out: the line gives 0 for the first frame's role 1.
+        EXPECT_EQ(log_.around("i:0, cameraId:3 role:", ", masterCameraId:3, activeArraySize:128x96"), 1u);
+        for (const char* line :
+             {"snapshotCropRegion: left_4, top_2, width_32, height_24.",
+              "pipelineCropRegion: left_32, top_24, width_64, height_48.", "userCropRegion: left_1, top_2, width_3, height_4.",
+              "outputShiftSnapshot: horizonalShift_8, verticalShift_6."})
+            EXPECT_EQ(log_.exact(line), 1u) << line;
+        EXPECT_EQ(log_.exact("frameDimension (256, 192)"), dimension ? 1u : 0u);
+        EXPECT_EQ(log_.exact("com.tavro.diz.sat.snapshot.frameDimension is NULL  "), dimension ? 0u : 1u);
+        EXPECT_EQ(log_.count("OpticalZoomPipelineCrop"), 0u);
+    }
+    // The own-camera case names the first entry's frame id and inputs.
+    log_.clear();
+    summary({record(1, 1, 1, {32, 24, 64, 48}, {0, 0, 8, 8}), param});
+    EXPECT_EQ(log_.exact("OpticalZoomPipelineCrop frameId: 7, numInputs: 2, cameraId: 1, masterCameraId: 1"), 1u);
 }
 
 // The engine's image record of a locked frame: format code, pixel strides, row strides and the
