@@ -73,11 +73,26 @@ protected:
                                        std::vector<std::pair<std::string, std::string>> params = {}, int camera = 0) {
         burst_ = blurlesstest::texturedBurst(frames, 64, 48, 17, -1, std::move(meta));
         burst_->pd().logicCameraId = camera;
+        withActive(active);
+        for (auto& [k, v] : params) burst_->param(k, v);
+        return gather();
+    }
+    // The summary of 64 x 48 frames, each with its own entries besides the common ones.
+    sp3::vd_superphoto_param_t summaryOf(std::vector<std::vector<Entry>> own, std::vector<Entry> common) {
+        std::vector<blurlesstest::Pixels> pixels = blurlesstest::texturedFrames(int(own.size()), 64, 48, false, -1);
+        std::vector<blurlesstest::FrameSpec> frames(own.size());
+        for (size_t i = 0; i < own.size(); ++i) {
+            frames[i].pixels = std::move(pixels[i]);
+            frames[i].meta = std::move(own[i]);
+        }
+        burst_ = std::make_unique<blurlesstest::Burst>(std::move(frames), 17, std::move(common));
+        withActive({0, 0, 128, 96});
+        return gather();
+    }
+    void withActive(const std::vector<int>& active) {
         if (static_ != nullptr) DIZMemTrace::Native::free(static_, "test", __LINE__);
         static_ = blurlesstest::metadataOf({rectifytest::stdInts(ANDROID_SENSOR_INFO_ACTIVE_ARRAY_SIZE, active)});
         burst_->pd().staticMetadata = static_;
-        for (auto& [k, v] : params) burst_->param(k, v);
-        return gather();
     }
     // The summary of the burst as it stands.
     sp3::vd_superphoto_param_t gather() {
@@ -389,6 +404,22 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
     p = summary({vendorInt("com.mediatek.control.capture.seamless.remosaicenable", 0)});
     EXPECT_EQ(log_.exact("superphoto: seamlessRemosaicEnable=0 inSensorZoomEnable=0"), 1u);
     EXPECT_FALSE(p.seamlessRemosaic);
+    // The sensor name: at most 63 characters, the field terminated; a missing one is logged.
+    const std::string longName(70, 'S');
+    struct NameCase {
+        std::vector<Entry> common;
+        std::string name, line;
+    } names[] = {
+        {{blurlesstest::sensorName(longName)}, longName.substr(0, 63), "com.tavro.SensorName sensorName " + longName.substr(0, 63)},
+        {{}, "", "sensorName vendorTAG is null "},
+    };
+    for (const NameCase& c : names) {
+        SCOPED_TRACE(c.line);
+        log_.clear();
+        p = summaryOf({{}}, c.common);
+        EXPECT_EQ(std::string(p.sensorName, strnlen(p.sensorName, sizeof(p.sensorName))), c.name);
+        EXPECT_EQ(log_.exact(c.line), 1u);
+    }
     // The dark-boost threshold is strict too.
     p = summary({vendorFloat("com.qti.stats_control.aec_short_gain", 1.5f), vendorFloat("com.qti.stats_control.drc_gain", 2.0f),
                  vendorFloat("com.qti.stats_control.dark_boost_gain", 0.9f)});
@@ -579,8 +610,8 @@ TEST_F(SuperphotoV3Rules, SummaryEndsEarlyWithoutItsMetadata) {
 // The multi-camera zoom record: the entries by camera and master id, and a record without a
 // valid entry counting as none.
 TEST_F(SuperphotoV3Rules, ZoomRecordCrop) {
-    auto record = [](int cameraId, int masterId, uint32_t valid, std::vector<uint32_t> pipeline,
-                     std::vector<uint32_t> snapshot, int32_t shiftH = 0, int32_t shiftV = 0) {
+    auto entryBytes = [](int cameraId, int masterId, uint32_t valid, std::vector<uint32_t> pipeline,
+                         std::vector<uint32_t> snapshot, int32_t shiftH = 0, int32_t shiftV = 0) {
         std::vector<uint8_t> b(sp3::kZoomEntryBytes, 0);
         auto put = [&](size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
         put(0, 7);  // frame id
@@ -597,7 +628,16 @@ TEST_F(SuperphotoV3Rules, ZoomRecordCrop) {
         }
         put(184, 128);
         put(188, 96);
-        return blurlesstest::vendorBytes("com.tavro.InputMetadataOpticalZoomDIZ", b);
+        return b;
+    };
+    auto recordOf = [](std::vector<std::vector<uint8_t>> entries) {
+        std::vector<uint8_t> all;
+        for (const auto& e : entries) all.insert(all.end(), e.begin(), e.end());
+        return blurlesstest::vendorBytes("com.tavro.InputMetadataOpticalZoomDIZ", all);
+    };
+    auto record = [&](int cameraId, int masterId, uint32_t valid, std::vector<uint32_t> pipeline,
+                      std::vector<uint32_t> snapshot, int32_t shiftH = 0, int32_t shiftV = 0) {
+        return recordOf({entryBytes(cameraId, masterId, valid, pipeline, snapshot, shiftH, shiftV)});
     };
     using blurlesstest::vendorInt;
     const Entry param = vendorInt("com.tavro.diz.optical.zoom.param", 1);
@@ -631,6 +671,23 @@ TEST_F(SuperphotoV3Rules, ZoomRecordCrop) {
          "left_32, top_24, right_48, bottom_36. zoomRatio:4.000000"},
         {"camera 3 shifted, without the frame dimension", record(3, 3, 1, {32, 24, 64, 48}, {0, 0, 32, 24}, 8, 6),
          {24, 18, 40, 30}, 4.0f, true, {}, "left_24, top_18, right_40, bottom_30. zoomRatio:4.000000"},
+        {"own camera in the in-sensor zoom: the izoom form", record(1, 1, 1, {32, 24, 64, 48}, {0, 0, 8, 8}),
+         {0, 0, 64, 48}, 2.0f, true, {param, vendorInt("com.mediatek.control.capture.inSensorZoom.mode", 1)},
+         "left_0, top_0, right_64, bottom_48. zoomRatio:2.000000"},
+        {"camera 2 under master 2: pipeline crop", record(2, 2, 1, {32, 24, 64, 48}, {0, 0, 32, 24}), {16, 12, 48, 36},
+         2.0f, true, {}, "left_16, top_12, right_48, bottom_36. zoomRatio:2.000000"},
+        {"camera 0: pipeline corner, snapshot size", record(0, 0, 1, {32, 24, 64, 48}, {40, 30, 32, 24}),
+         {16, 12, 32, 24}, 4.0f, true, {}, "left_16, top_12, right_32, bottom_24. zoomRatio:4.000000"},
+        // (40 - 128 / 4, 30 - 96 / 4) scaled by 2 x 64 / 128 and 2 x 48 / 96, then the snapshot size.
+        {"camera 0 in izoom: the izoom form of the snapshot", record(0, 0, 1, {32, 24, 64, 48}, {40, 30, 32, 24}),
+         {8, 6, 40, 30}, 4.0f, true, {vendorInt("com.tavro.IZOOMsnapshot", 1)},
+         "left_8, top_6, right_40, bottom_30. zoomRatio:4.000000"},
+        // The first entry that fits decides: entry 0 (1 under 2) does not, entry 1 (3 under 3) does.
+        {"the second entry fits",
+         recordOf({entryBytes(1, 2, 1, {0, 0, 8, 8}, {0, 0, 8, 8}), entryBytes(3, 3, 1, {32, 24, 64, 48}, {0, 0, 32, 24})}),
+         {16, 12, 32, 24}, 4.0f, true, {}, "left_16, top_12, right_32, bottom_24. zoomRatio:4.000000"},
+        {"no entry fits", recordOf({entryBytes(1, 2, 1, {0, 0, 8, 8}, {0, 0, 8, 8}), entryBytes(3, 0, 1, {0, 0, 8, 8}, {0, 0, 8, 8})}),
+         {0, 0, 0, 0}, 1.0f, true, {}, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -653,6 +710,11 @@ TEST_F(SuperphotoV3Rules, ZoomRecordCrop) {
                              "top_12, right_48, bottom_36. zoomRation:2.000000"),
                   c.sat ? 0u : 1u);
     }
+    // Only the record's entries are looked at: two here.
+    log_.clear();
+    summary({recordOf({entryBytes(1, 2, 1, {0, 0, 8, 8}, {0, 0, 8, 8}), entryBytes(3, 0, 1, {0, 0, 8, 8}, {0, 0, 8, 8})})});
+    EXPECT_EQ(log_.around("i:1, cameraId:3 role:", ", masterCameraId:0, activeArraySize:128x96"), 1u);
+    EXPECT_EQ(log_.count("i:2, cameraId:"), 0u);
     // The entry's fields as logged, and the frame dimension read or missing.
     for (bool dimension : {true, false}) {
         SCOPED_TRACE(dimension);
@@ -675,6 +737,30 @@ TEST_F(SuperphotoV3Rules, ZoomRecordCrop) {
     log_.clear();
     summary({record(1, 1, 1, {32, 24, 64, 48}, {0, 0, 8, 8}), param});
     EXPECT_EQ(log_.exact("OpticalZoomPipelineCrop frameId: 7, numInputs: 2, cameraId: 1, masterCameraId: 1"), 1u);
+
+    // Frame by frame, the first record with a valid entry decides and the search stops there.
+    const Entry camera3 = record(3, 3, 1, {32, 24, 64, 48}, {0, 0, 32, 24});
+    struct Search {
+        const char* name;
+        std::vector<std::vector<Entry>> frames;
+        std::vector<int> crop;
+        float zoom;
+        const char* tail;  // of the search line
+    } searches[] = {
+        {"frame 1 after an invalid record", {{record(3, 3, 0, {0, 0, 8, 8}, {0, 0, 8, 8})}, {camera3}, {}},
+         {16, 12, 32, 24}, 4.0f, ", dataVaild: 1, index: 1"},
+        {"frame 0 before another", {{record(2, 3, 1, {0, 0, 64, 48}, {0, 0, 32, 24})}, {camera3}, {}}, {0, 0, 0, 0}, 2.0f,
+         ", dataVaild: 1, index: 0"},
+        {"no record", {{}, {}, {}}, {0, 0, 0, 0}, 1.0f, ", size: 0, dataVaild: 0, index: 2"},
+    };
+    for (const Search& c : searches) {
+        SCOPED_TRACE(c.name);
+        log_.clear();
+        auto p = summaryOf(c.frames, {});
+        EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), c.crop);
+        EXPECT_FLOAT_EQ(p.zoomRatio, c.zoom);
+        EXPECT_EQ(log_.around("pData: ", c.tail), 1u);
+    }
 }
 
 // The engine's image record of a locked frame: format code, pixel strides, row strides and the
