@@ -401,6 +401,8 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
     EXPECT_EQ(log_.exact("com.mediatek.control.capture.seamless.remosaicenable vendorTAG is null"), 0u);
     EXPECT_TRUE(p.seamlessRemosaic);
     EXPECT_FALSE(sp3::state().isSupportIzoom);  // the latest capture's, without the snapshot tag
+    EXPECT_EQ(log_.exact("aec_short_gain vendorTAG is null"), 1u);
+    EXPECT_EQ(log_.exact("dark_boost_gain vendorTAG is null"), 1u);
     p = summary({vendorInt("com.mediatek.control.capture.seamless.remosaicenable", 0)});
     EXPECT_EQ(log_.exact("superphoto: seamlessRemosaicEnable=0 inSensorZoomEnable=0"), 1u);
     EXPECT_FALSE(p.seamlessRemosaic);
@@ -420,6 +422,11 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
         EXPECT_EQ(std::string(p.sensorName, strnlen(p.sensorName, sizeof(p.sensorName))), c.name);
         EXPECT_EQ(log_.exact(c.line), 1u);
     }
+    // A zero active width or height scales its crop values to 0.
+    p = summary({rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {32, 24, 64, 48})}, 1, {0, 0, 0, 96});
+    EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), std::vector<int>({0, 12, 0, 36}));
+    p = summary({rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {32, 24, 64, 48})}, 1, {0, 0, 128, 0});
+    EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), std::vector<int>({16, 0, 48, 0}));
     // The dark-boost threshold is strict too.
     p = summary({vendorFloat("com.qti.stats_control.aec_short_gain", 1.5f), vendorFloat("com.qti.stats_control.drc_gain", 2.0f),
                  vendorFloat("com.qti.stats_control.dark_boost_gain", 0.9f)});
@@ -614,7 +621,7 @@ TEST_F(SuperphotoV3Rules, ZoomRecordCrop) {
                          std::vector<uint32_t> snapshot, int32_t shiftH = 0, int32_t shiftV = 0) {
         std::vector<uint8_t> b(sp3::kZoomEntryBytes, 0);
         auto put = [&](size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
-        put(0, 7);  // frame id
+        put(0, 0x01020304);  // frame id, all four bytes
         b[4] = 2;   // inputs
         put(8, uint32_t(shiftH));
         put(12, uint32_t(shiftV));
@@ -630,6 +637,9 @@ TEST_F(SuperphotoV3Rules, ZoomRecordCrop) {
         put(188, 96);
         return b;
     };
+    // The fifth entry's fields only (412 bytes): the fixture's metadata holds 64 KB.
+    std::vector<uint8_t> fifth = entryBytes(3, 3, 1, {32, 24, 64, 48}, {0, 0, 32, 24});
+    fifth.resize(412);
     auto recordOf = [](std::vector<std::vector<uint8_t>> entries) {
         std::vector<uint8_t> all;
         for (const auto& e : entries) all.insert(all.end(), e.begin(), e.end());
@@ -686,6 +696,11 @@ TEST_F(SuperphotoV3Rules, ZoomRecordCrop) {
         {"the second entry fits",
          recordOf({entryBytes(1, 2, 1, {0, 0, 8, 8}, {0, 0, 8, 8}), entryBytes(3, 3, 1, {32, 24, 64, 48}, {0, 0, 32, 24})}),
          {16, 12, 32, 24}, 4.0f, true, {}, "left_16, top_12, right_32, bottom_24. zoomRatio:4.000000"},
+        {"a fifth entry is not looked at",
+         recordOf({entryBytes(1, 2, 1, {0, 0, 8, 8}, {0, 0, 8, 8}), entryBytes(1, 2, 1, {0, 0, 8, 8}, {0, 0, 8, 8}),
+                   entryBytes(1, 2, 1, {0, 0, 8, 8}, {0, 0, 8, 8}), entryBytes(1, 2, 1, {0, 0, 8, 8}, {0, 0, 8, 8}),
+                   fifth}),
+         {0, 0, 0, 0}, 1.0f, true, {}, nullptr},
         {"no entry fits", recordOf({entryBytes(1, 2, 1, {0, 0, 8, 8}, {0, 0, 8, 8}), entryBytes(3, 0, 1, {0, 0, 8, 8}, {0, 0, 8, 8})}),
          {0, 0, 0, 0}, 1.0f, true, {}, nullptr},
     };
@@ -736,7 +751,7 @@ TEST_F(SuperphotoV3Rules, ZoomRecordCrop) {
     // The own-camera case names the first entry's frame id and inputs.
     log_.clear();
     summary({record(1, 1, 1, {32, 24, 64, 48}, {0, 0, 8, 8}), param});
-    EXPECT_EQ(log_.exact("OpticalZoomPipelineCrop frameId: 7, numInputs: 2, cameraId: 1, masterCameraId: 1"), 1u);
+    EXPECT_EQ(log_.exact("OpticalZoomPipelineCrop frameId: 16909060, numInputs: 2, cameraId: 1, masterCameraId: 1"), 1u);
 
     // Frame by frame, the first record with a valid entry decides and the search stops there.
     const Entry camera3 = record(3, 3, 1, {32, 24, 64, 48}, {0, 0, 32, 24});
