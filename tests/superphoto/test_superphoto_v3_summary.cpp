@@ -24,9 +24,8 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
     EXPECT_EQ(log_.exact("superphoto:adrc_gain: 2.00"), 1u);
     EXPECT_EQ(log_.exact("superphoto:dark_boost_gain: 1.20"), 1u);
     EXPECT_EQ(log_.exact("aecShotGainThreshold: 0.900000, darkBoostGainThreshold: 0.900000"), 1u);
-    EXPECT_EQ(log_.exact("rectify sensorArray(0, 0, 128, 96)"), 1u);
-    EXPECT_EQ(log_.exact("superphoto: captureCount=4, sensorNum=2"), 1u);
-    for (const char* line : {"facecount vendorTAG is null", "state_izoom_snapshot vendorTAG is null",
+    for (const char* line : {"rectify sensorArray(0, 0, 128, 96)", "superphoto: captureCount=4, sensorNum=2",
+                             "facecount vendorTAG is null", "state_izoom_snapshot vendorTAG is null",
                              "supersensor state_pipeline vendorTAG is null",
                              "GetMetaData 'com.tavro.InputMetadataOpticalZoomDIZ' failed",
                              "get metadata scalerCropRegion: fail", "GetMetaData ANDROID_SCALER_CROP_REGION failed"})
@@ -108,17 +107,14 @@ TEST_F(SuperphotoV3Rules, SummaryGainsSensorsAndInSensorZoom) {
     p = summary({rectifytest::vendorInts("com.tavro.sensor.mode.list", {2, 0}),
                  rectifytest::stdInts(ANDROID_SCALER_CROP_REGION, {32, 24, 64, 48})});
     EXPECT_EQ(std::vector<int>(p.crop, p.crop + 4), std::vector<int>({0, 0, 64, 48}));
-    EXPECT_EQ(log_.exact("izoom from sensormodelist 2"), 1u);
-    EXPECT_EQ(log_.exact("rectify crop region(32, 24, 64, 48)"), 1u);
-    EXPECT_EQ(log_.exact("reset insensor zoom crop region"), 1u);
-    EXPECT_EQ(log_.exact("com.tavro.remosaic.type vendorTAG is null"), 1u);
-    EXPECT_EQ(log_.exact("com.tavro.zoom.ratio 1.000000, preview_iso:100"), 1u);
-    EXPECT_EQ(log_.exact("com.tavro.double.insensorzoom.support failed!"), 1u);
-    EXPECT_EQ(log_.exact("com.tavro.secend.insensorzoom.threshold !"), 1u);
-    EXPECT_EQ(log_.exact("get abNormalInSensorZoomBasicRatio failed!"), 1u);
-    EXPECT_EQ(log_.exact("input: width_64, height_48. rectify snapshotCropRegion or pipelineCropRegion: left_0, top_0, "
-                         "right_64, bottom_48. zoomRation:1.000000"),
-              1u);
+    for (const char* line :
+         {"izoom from sensormodelist 2", "rectify crop region(32, 24, 64, 48)", "reset insensor zoom crop region",
+          "com.tavro.remosaic.type vendorTAG is null", "com.tavro.zoom.ratio 1.000000, preview_iso:100",
+          "com.tavro.double.insensorzoom.support failed!", "com.tavro.secend.insensorzoom.threshold !",
+          "get abNormalInSensorZoomBasicRatio failed!",
+          "input: width_64, height_48. rectify snapshotCropRegion or pipelineCropRegion: left_0, top_0, right_64, "
+          "bottom_48. zoomRation:1.000000"})
+        EXPECT_EQ(log_.exact(line), 1u) << line;
     // The logical camera id picks the list's value, the first one past the list's end; -1 reads
     // as 0, also over the in-sensor zoom mode.
     struct ModeCase {
