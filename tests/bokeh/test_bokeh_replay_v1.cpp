@@ -131,13 +131,32 @@ TEST(BokehReplayV1, ScansOfBothGenerations) {
          "6 0 6_relightin.yuv 6_depthmap "},
     };
     NodeTestRoot::get();
+    LogMasksOn masks;
+    LogCapture log;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         freshFolder(c.files);
         int count = -1;
+        log.take();
         const std::string first = scan(c.scan, &count);
         EXPECT_EQ(count, c.count);
         if (!c.first.empty() || c.count == 0) EXPECT_EQ(first, c.first);
+        if (c.first.empty()) continue;
+        // Entry 0's summary line: group and complete flag, then its names.
+        std::vector<std::string> words;
+        for (size_t at = 0; at <= c.first.size();) {
+            const size_t end = std::min(c.first.find(' ', at), c.first.size());
+            words.push_back(c.first.substr(at, end - at));
+            at = end + 1;
+        }
+        const std::vector<std::string> found =
+            bodiesAt(log.take(), "INFO",
+                     "searched result: bundle_num:" + std::to_string(c.count) + "  i:0 group_id:" + words[0] +
+                         " isVaild:" + words[1]);
+        EXPECT_EQ(found.size(), 1u);
+        if (found.size() != 1u) continue;
+        for (size_t k = 2; k < words.size(); ++k)
+            if (!words[k].empty()) EXPECT_NE(found[0].find(words[k]), std::string::npos) << words[k];
     }
     freshFolder({});
     ::rmdir(dumpDir().c_str());

@@ -216,6 +216,7 @@ void cropFromRecord(const ZoomEntry* entries, int count, const RecordCropInputs&
     const int32_t sh = entries[0].shift[0], sv = entries[0].shift[1];
     for (int i = 0; i < count; ++i) {
         const ZoomEntry& e = entries[i];
+        // Role 0 stands for the first frame's role: the inputs carry no request to read it from.
         logEntry(i, e, 0);
         const int32_t c = e.cameraId, m = e.masterCameraId;
         const bool first = in.opticalZoomParam && c == m;
