@@ -173,40 +173,32 @@ struct DIZParamsHolder::Converter {
         return text;
     }
 
-    // Reads "[a, b, c]" or "a,b,c" (brackets optional, blanks around items ignored) into
-    // at most n positions; returns the number stored. Positions beyond it are untouched.
-    // An empty last item ("[1, 2, ") is not an item; reading stops at an item without a
-    // number.
+    // Reads the bracket text of a list, items separated by ", " (a comma and a blank), into at
+    // most n positions; returns the number stored. Positions beyond it are untouched. The first
+    // character (normally the bracket) is skipped whatever it is, the last item keeps the closing
+    // bracket, which the conversions ignore; without a separator only the bracket text of one
+    // item reads. An item without a number ends the reading (the items before it stay).
     static int str2array(const std::string& text, T* values, int n) {
-        if (values == nullptr || n < 1) return 0;
-        size_t b = 0;
-        size_t e = text.size();
-        while (b < e && paramtext::isBlank(text[b])) ++b;
-        while (e > b && paramtext::isBlank(text[e - 1])) --e;
-        if (b < e && text[b] == '[') ++b;
-        if (e > b && text[e - 1] == ']') --e;
-        int count = 0;
-        size_t pos = b;
-        while (count < n) {
-            size_t comma = text.find(',', pos);
-            const bool last = comma == std::string::npos || comma >= e;
-            if (last) comma = e;
-            std::string piece = text.substr(pos, comma - pos);
-            if (last) {
-                bool blank = true;
-                for (char c : piece) blank = blank && paramtext::isBlank(c);
-                if (blank) break;
-            }
-            T value{};
-            paramtext::ReadStatus status = paramtext::readItem(piece, value);
-            if (status != paramtext::ReadStatus::Ok) {
-                paramtext::reportBadValue("array item", text, piece, status);
-                if (status == paramtext::ReadStatus::Invalid) break;
-            }
-            values[count++] = value;
-            if (last) break;
-            pos = comma + 1;
+        if (values == nullptr || text.size() < 2) return 0;
+        size_t separator = text.find(", ");
+        if (separator == std::string::npos) {
+            const bool one = n >= 1 && text.front() == '[' && text.back() == ']' && text.find(',') == std::string::npos;
+            return one && text.size() > 2 && readInto(text, text.substr(1, text.size() - 2), values[0]) ? 1 : 0;
         }
+        if (n < 1) return 0;
+        int count = 0;
+        size_t start = 1;
+        while (separator != std::string::npos && count < n) {
+            if (separator >= start) {
+                if (!readInto(text, text.substr(start, separator - start), values[count])) return count;
+                ++count;
+            }
+            start = separator + 2;
+            separator = text.find(", ", start);
+        }
+        if (separator == std::string::npos && count < n && start < text.size() &&
+            readInto(text, text.substr(start), values[count]))
+            ++count;
         return count;
     }
 
@@ -219,6 +211,18 @@ struct DIZParamsHolder::Converter {
             text += paramtext::valueText(values[i]);
         }
         return text;
+    }
+
+private:
+    // One item of text into out; false, with the warning, when it holds no number. A value out
+    // of range is clamped, with the warning.
+    static bool readInto(const std::string& text, const std::string& piece, T& out) {
+        T value{};
+        const paramtext::ReadStatus status = paramtext::readItem(piece, value);
+        if (status != paramtext::ReadStatus::Ok) paramtext::reportBadValue("array item", text, piece, status);
+        if (status == paramtext::ReadStatus::Invalid) return false;
+        out = value;
+        return true;
     }
 };
 

@@ -589,7 +589,7 @@ TEST(DualPortraitMeta, PerRequestParameters) {
     };
     const std::vector<Case> cases = {
         {"defaults", {}, 2, -1, "ev 0/0 fnum 16.0 focal 1 zoom 1.0 touch 0 blur 0"},
-        {"reference EV and the lowest of the frames", {{"input_ev_list:", "0,-2,-4,-8"}, {"ref_frame_index", "1"}}, 3,
+        {"reference EV and the lowest of the frames", {{"input_ev_list:", "[0, -2, -4, -8]"}, {"ref_frame_index", "1"}}, 3,
          1, "ev -2/-4 fnum 16.0 focal 1 zoom 1.0 touch 1 blur 0"},
         {"positive EVs keep the minimum at 0", {{"input_ev_list:", "2,4"}}, 2, -1,
          "ev 0/0 fnum 16.0 focal 1 zoom 1.0 touch 0 blur 0"},

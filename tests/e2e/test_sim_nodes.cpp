@@ -457,7 +457,7 @@ TEST_F(NodeSim, DualCameraMovingFramesPassTheMaster) {
     std::string perFrame;
     for (int i = 0; i < 9; ++i)
         perFrame += std::string(i ? ", " : "") + R"({"index": )" + std::to_string(i) +
-                    R"(, "params": {"accelerometer_data": ")" + std::to_string(int(samples[i])) + R"(, 0, 0"}})";
+                    R"(, "params": {"accelerometer_data": "[)" + std::to_string(int(samples[i])) + R"(, 0, 0]"}})";
     const RunResult r = runRoad(R"("json_params": "rtb.json")",
                                 R"({"nodes": ["preview_rtb"], "frames": 9, "width": 320, "height": 240,
             "picture": {"pattern": "faces", "faces": [[220, 100, 40]]}, "per_frame": [)" + perFrame +

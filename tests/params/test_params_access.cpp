@@ -165,8 +165,10 @@ TEST(ParamsArray, SetArrayWritesBracketText) {
     for (const auto& e : expected) EXPECT_EQ(h.getValue(e.first), e.second) << e.first;
 }
 
-// Both list forms read back; positions past the count stay as they were.
-TEST(ParamsArray, GetArrayReadsBothForms) {
+// The bracket text with ", " between items reads back; positions past the count stay as they
+// were. The first character is skipped whatever it is, so a text without the bracket starts
+// with an empty item; a comma without its blank separates nothing.
+TEST(ParamsArray, GetArrayReadsTheBracketText) {
     constexpr int kUntouched = -9;
     struct Case {
         const char* text;  // nullptr: the key is never set
@@ -180,17 +182,18 @@ TEST(ParamsArray, GetArrayReadsBothForms) {
         {"[1, 2, 3]", 0, 0, {}},
         {"[7]", 1, 1, {7}},
         {"[7]", 4, 1, {7}},
-        {"7", 4, 1, {7}},
+        {"7", 4, 0, {}},
+        {"1, 2", 4, 0, {}},
         {"[]", 4, 0, {}},
         {"[ ]", 4, 0, {}},
         {"", 4, 0, {}},
         {nullptr, 4, 0, {}},
-        {"1,2,3", 5, 3, {1, 2, 3}},
-        {"[1,2,3]", 5, 3, {1, 2, 3}},
-        {"[1, 2,3]", 5, 3, {1, 2, 3}},
+        {"1,2,3", 5, 0, {}},
+        {"[1,2,3]", 5, 0, {}},
+        {"[1, 2,3]", 5, 2, {1, 2}},  // the last item "2,3]" reads as 2
         {"[1, 2, ", 5, 2, {1, 2}},
-        {"1,2,", 5, 2, {1, 2}},
-        {" [ 4 , 5 ] ", 5, 2, {4, 5}},
+        {"1,2,", 5, 0, {}},
+        {" [4, 5]", 5, 0, {}},
         {"[12abc, 3]", 5, 2, {12, 3}},
         {"[1, abc, 3]", 5, 1, {1}},
         {"[1, , 3]", 5, 1, {1}},
@@ -220,7 +223,7 @@ TEST(ParamsArray, OtherItemTypes) {
     ASSERT_EQ(h.getArray<float>("f", f, 3), 2);
     EXPECT_EQ(f[0], 1.5f);
     EXPECT_EQ(f[1], 2.0f);
-    h.setValue("f", "0.5,0.25");
+    h.setValue("f", "[0.5, 0.25]");
     ASSERT_EQ(h.getArray<float>("f", f, 3), 2);
     EXPECT_EQ(f[1], 0.25f);
 
@@ -230,10 +233,11 @@ TEST(ParamsArray, OtherItemTypes) {
         std::vector<bool> items;
     } boolCases[] = {
         {"[1, 0, 1]", 3, {true, false, true}},
-        {"[true, false]", 2, {true, false}},
-        {"[false, true]", 2, {false, true}},
-        {" [true, false] ", 2, {true, false}},  // blanks around the brackets
-        {"1,0", 2, {true, false}},
+        // A word as the last item keeps the bracket: no boolean, the reading ends before it.
+        {"[true, false]", 1, {true}},
+        {"[false, true]", 1, {false}},
+        {"[true, 1]", 2, {true, true}},
+        {"1,0", 0, {}},
         {"[1, , 1]", 3, {true, false, true}},
         {"[2, -1, 0]", 3, {true, true, false}},
     };
@@ -264,12 +268,12 @@ TEST(ParamsArray, CommaTextAndItsReadBack) {
     EXPECT_EQ(C::convertArray2String(items, 0), "");
     EXPECT_EQ(C::convertArray2String(items + 3, 1), "-4");
     EXPECT_EQ(C::convertArray2String(nullptr, 3), "");
-    // The eight-integer values of the preview decisions read back through getArray.
+    // The comma text has no ", " between its items: getArray reads none of it.
     DIZParamsHolder h;
     h.setValue("rect8", C::convertArray2String(items, 8));
     int back[8] = {};
-    ASSERT_EQ(h.getArray<int>("rect8", back, 8), 8);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(back[i], items[i]);
+    EXPECT_EQ(h.getArray<int>("rect8", back, 8), 0);
+    EXPECT_EQ(back[0], 0);
 }
 
 TEST(ParamsList, LookupsTakeTheFirstMatch) {

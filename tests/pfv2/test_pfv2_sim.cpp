@@ -33,7 +33,7 @@ protected:
                                                 (dir_ / "params.json").string() + "\", " + R"(
  "frames": [{"generate": {"format": "NV21", "width": 128, "height": 96, "pattern": "faces",
                           "faces": [[40, 20, 80, 70]]}}],
- "steps": [], "params": {"pi_enable": "1", "custom_beauty_param": "60,0,0,0,0,0,0,0"},
+ "steps": [], "params": {"pi_enable": "1", "custom_beauty_param": "[60, 0, 0, 0, 0, 0, 0, 0]"},
  "hybrid_raw": {"scene": {"out_scene": )" + std::to_string(outScene) + R"(, "classes": [[4, 0.75]]},
                 "every_frame": {"face_roi": {"tag": "platform", "faces": [[40, 20, 40, 50]], "fd_size": [128, 96]}}},
  "wrapper": {"algo": 27, "calls": ["register", "process", "get_info", "unregister"],

@@ -69,7 +69,7 @@ struct FrcSetting {
     int batch = 8;
     int opened = 0;
     int accelerometerUse = 0;
-    const char* accelerometer = "0,0,9.8";
+    const char* accelerometer = "[0, 0, 9.8]";
     uint32_t format = DIZ_FMT_NV21;
     uint32_t chromaStride = 0;  // 0: the luma row stride
 };
@@ -133,7 +133,7 @@ protected:
         f->setParam("intelligent_opened", std::to_string(s.opened));
         f->setParam("accelerometer_use", std::to_string(s.accelerometerUse));
         f->setParam("accelerometer_data", s.accelerometer);
-        f->setParam("intelligent_crop_region", "0,0,16,8");
+        f->setParam("intelligent_crop_region", "[0, 0, 16, 8]");
         frames.push_back(std::move(f));
         return *frames.back();
     }
@@ -549,16 +549,16 @@ TEST_F(FrcNode, TheMotionCheckFollowsTheSensorAndFindsTheMovingSquare) {
         const char* sensorDelay = nullptr;  // the delay property (nullptr: unset)
         const char* threshold = "0.8";      // the delay handed to the engine
     } const cases[] = {
-        {"still device, square moves", 1, "0,0,9.8", true, "sensor data [0.000000], [0.000000], [9.800000]", nullptr,
+        {"still device, square moves", 1, "[0, 0, 9.8]", true, "sensor data [0.000000], [0.000000], [9.800000]", nullptr,
          "sensor status get succeed cameraStatus 0"},
-        {"still device, the sensor delay set", 1, "0,0,9.8", true, "sensor data [0.000000], [0.000000], [9.800000]",
+        {"still device, the sensor delay set", 1, "[0, 0, 9.8]", true, "sensor data [0.000000], [0.000000], [9.800000]",
          nullptr, "sensor status get succeed cameraStatus 0", "1.25", "1.25"},
-        {"device moving", 1, "3,3,9.8", false, "sensor data [3.000000], [3.000000], [9.800000]", nullptr,
+        {"device moving", 1, "[3, 3, 9.8]", false, "sensor data [3.000000], [3.000000], [9.800000]", nullptr,
          "sensor status get succeed cameraStatus -1"},
-        {"accelerometer unused", 0, "0,0,9.8", false, nullptr},
-        {"sensor data refused", 1, "0,0,9.8", false, "sensor data [0.000000], [0.000000], [9.800000]",
+        {"accelerometer unused", 0, "[0, 0, 9.8]", false, nullptr},
+        {"sensor data refused", 1, "[0, 0, 9.8]", false, "sensor data [0.000000], [0.000000], [9.800000]",
          R"({"status": {"AFRC_FeedSensorData": 3}})", "sensor data feed error"},
-        {"sensor status refused", 1, "0,0,9.8", false, "sensor data [0.000000], [0.000000], [9.800000]",
+        {"sensor status refused", 1, "[0, 0, 9.8]", false, "sensor data [0.000000], [0.000000], [9.800000]",
          R"({"status": {"AFRC_GetSensorStatus": 4}})", "sensor status get error"},
     };
     for (const Case& c : cases) {
@@ -644,7 +644,7 @@ TEST_F(FrcNode, TheMotionCheckFollowsTheSensorAndFindsTheMovingSquare) {
             EXPECT_EQ(linesAt(lines, "INFO", "detect moving succeed"), 1u);
             EXPECT_EQ(linesAt(lines, "INFO", "detected moving obj"), 1u);
         }
-        EXPECT_EQ(deviceMoving, std::string(c.accelerometer) == "3,3,9.8");
+        EXPECT_EQ(deviceMoving, std::string(c.accelerometer) == "[3, 3, 9.8]");
         if (c.sensorLine != nullptr)
             EXPECT_TRUE(std::find(infos.begin(), infos.end(), c.sensorLine) != infos.end()) << c.sensorLine;
         frames.clear();
@@ -663,7 +663,7 @@ TEST_F(FrcNode, APassWithoutDetectionWaitsForTheNextInterval) {
     s.fps = 0;
     s.opened = 1;
     s.accelerometerUse = 1;
-    s.accelerometer = "3,3,9.8";
+    s.accelerometer = "[3, 3, 9.8]";
     LogCapture log;
     PreviewTestFrame& f = frame(1, s);
     EXPECT_EQ(run(f), -1024);
@@ -937,7 +937,7 @@ TEST_F(FrcNode, TheFailureEndEndsTheEngine) {
     s.fps = 0;
     s.opened = 1;
     s.accelerometerUse = 1;
-    s.accelerometer = "3,3,9.8";  // moving: no motion is found
+    s.accelerometer = "[3, 3, 9.8]";  // moving: no motion is found
     for (int r = 1; r <= 3; ++r) {
         PreviewTestFrame& f = frame(r, s);
         EXPECT_EQ(run(f), -1024);

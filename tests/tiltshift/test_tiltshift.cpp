@@ -43,16 +43,16 @@ TEST_F(TiltShiftTest, SettingsRowsAsTheLibraryReadsThem) {
     };
     const Case cases[] = {
         {{}, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {{{"tilt_shift_preview_size", "1080,1920"}}, {1920, 1080, 0, 0, 0, 0, 270, 0, 0}},
-        {{{"tilt_shift_preview_size", "1920,1080"}}, {1920, 1080, 0, 0, 0, 0, 270, 0, 0}},
+        {{{"tilt_shift_preview_size", "[1080, 1920]"}}, {1920, 1080, 0, 0, 0, 0, 270, 0, 0}},
+        {{{"tilt_shift_preview_size", "[1920, 1080]"}}, {1920, 1080, 0, 0, 0, 0, 270, 0, 0}},
         {{{"tilt_shift_preview_size", "1920"}}, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {{{"tilt_shift_center_position", "540.7,960.2"},
+        {{{"tilt_shift_center_position", "[540.7, 960.2]"},
           {"tilt_shift_clear_distance", "300.9"},
           {"tilt_shift_rotate_angle", "-30.9"}},
          {0, 0, 0, 540, 960, 300, 0, -30, 0}},
         {{{"tilt_shift_type", "2"}, {"blur_value", "7"}}, {0, 0, 1, 0, 0, 0, 0, 0, 7}},
         {{{"tilt_shift_type", "-1"}}, {0, 0, 1, 0, 0, 0, 0, 0, 0}},
-        {{{"tilt_shift_center_position", "1e30,-1e30"}, {"tilt_shift_clear_distance", "nan"}},
+        {{{"tilt_shift_center_position", "[1e30, -1e30]"}, {"tilt_shift_clear_distance", "nan"}},
          {0, 0, 0, INT32_MAX, INT32_MIN, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -69,7 +69,7 @@ TEST_F(TiltShiftTest, SettingsRowsAsTheLibraryReadsThem) {
     }
     // The values as read, before the record truncates them.
     fresh(DIZ_FMT_NV21);
-    set("tilt_shift_center_position", "40.5,30.25");
+    set("tilt_shift_center_position", "[40.5, 30.25]");
     set("tilt_shift_clear_distance", "10.75");
     set("tilt_shift_rotate_angle", "-2.5");
     set("tilt_shift_type", "2");
@@ -86,8 +86,8 @@ TEST_F(TiltShiftTest, SettingsRowsAsTheLibraryReadsThem) {
     // Through the library: the same record reaches TiltShiftBokeh, with the luma plane's stride
     // (the chroma rows are wider here).
     fresh(DIZ_FMT_NV21, kW, kH, kStride, 0, kStride + 16);
-    set("tilt_shift_preview_size", "1080,1920");
-    set("tilt_shift_center_position", "540.7,960.2");
+    set("tilt_shift_preview_size", "[1080, 1920]");
+    set("tilt_shift_center_position", "[540.7, 960.2]");
     set("tilt_shift_clear_distance", "300.9");
     set("tilt_shift_rotate_angle", "-30.9");
     set("tilt_shift_type", "2");
@@ -103,8 +103,8 @@ TEST_F(TiltShiftTest, ClearBandStaysSharp) {
         SCOPED_TRACE(format);
         fresh(format);
         // Preview twice the frame: the band is the frame's rows 10..20 around row 15.
-        set("tilt_shift_preview_size", "60,80");
-        set("tilt_shift_center_position", "40,30");
+        set("tilt_shift_preview_size", "[60, 80]");
+        set("tilt_shift_center_position", "[40, 30]");
         set("tilt_shift_clear_distance", "10");
         set("blur_value", "2");
         ASSERT_EQ(android::tiltShiftRegister(nullptr), 0);

@@ -1203,7 +1203,7 @@ TEST(TRBokeh, RequestValuesAndSensorTuning) {
          fixture(),
          [](Session& s) {
              const std::pair<const char*, const char*> cases[] = {
-                 {"-2,0,2", "-1"}, {"-2,0,2", "0"}, {"-2,0,2", "2"}, {"-2,0,2", "30"}, {"1,2,-3", "1"}, {"-2,0,2", ""}};
+                 {"[-2, 0, 2]", "-1"}, {"[-2, 0, 2]", "0"}, {"[-2, 0, 2]", "2"}, {"[-2, 0, 2]", "30"}, {"[1, 2, -3]", "1"}, {"[-2, 0, 2]", ""}};
              for (const auto& [list, ref] : cases) {
                  TrCapture t;
                  t.cap.set("input_ev_list:", list);
@@ -1216,8 +1216,8 @@ TEST(TRBokeh, RequestValuesAndSensorTuning) {
              }
          },
          // Two frames: the third entry is outside the minimum.
-         {"-2,0,2 at -1: 0 -2", "-2,0,2 at 0: -2 -2", "-2,0,2 at 2: 2 -2", "-2,0,2 at 30: 0 -2", "1,2,-3 at 1: 2 0",
-          "-2,0,2 at : 0 -2"}},
+         {"[-2, 0, 2] at -1: 0 -2", "[-2, 0, 2] at 0: -2 -2", "[-2, 0, 2] at 2: 2 -2", "[-2, 0, 2] at 30: 0 -2", "[1, 2, -3] at 1: 2 0",
+          "[-2, 0, 2] at : 0 -2"}},
         {"operation mode 32785 and zoom focal length 0 without their keys", fixture(),
          [](Session& s) {
              TrCapture t;

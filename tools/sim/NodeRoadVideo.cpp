@@ -105,9 +105,9 @@ void addVideoEntries(json_object* video, int index, android::AlgoPreviewProcessD
     p->setValue("intelligent_fps_range", std::to_string(videoInt(video, "fps", 240, 1, 960)));
     p->setValue("intelligent_opened", std::to_string(videoInt(video, "opened", 0, 0, 1)));
     p->setValue("accelerometer_use", std::to_string(videoInt(video, "accelerometer_use", 0, 0, 1)));
-    if (p->getValue("accelerometer_data").empty()) p->setValue("accelerometer_data", "0,0,9.8");
+    if (p->getValue("accelerometer_data").empty()) p->setValue("accelerometer_data", "[0, 0, 9.8]");
     if (p->getValue("intelligent_crop_region").empty())
-        p->setValue("intelligent_crop_region", "0,0," + std::to_string(l.width) + "," + std::to_string(l.height));
+        p->setValue("intelligent_crop_region", "[0, 0, " + std::to_string(l.width) + ", " + std::to_string(l.height) + "]");
 }
 
 void videoAwaitLastFrame(const android::DIZAlgoPipeline& pipeline) {
