@@ -45,10 +45,12 @@ inline constexpr DefaultRow kInputParamRows[] = {
 };
 static_assert(std::size(kInputParamRows) == static_cast<size_t>(InputParam::Count));
 
+constexpr const DefaultRow& inputParamRow(InputParam p) { return rowAt(kInputParamRows, p); }
+
 // The request's parameter as T; the row's default while missing.
 template <typename T>
 T inputParam(AlgoProcessData* data, InputParam p) {
-    const DefaultRow& row = rowAt(kInputParamRows, p);
+    const DefaultRow& row = inputParamRow(p);
     return param<T>(data, row.text, static_cast<T>(row.def));
 }
 

@@ -6,8 +6,6 @@
 #include <cstddef>
 #include <initializer_list>
 
-#include "DIZEnumRows.h"
-
 namespace testutil {
 
 template <class Index>
@@ -17,8 +15,8 @@ struct RowCase {
     double def;
 };
 
-// Every row named once, with its text and default: rowOf gives the row of an index, text is the
-// row's text member.
+// Every row named once, with its text and default: rowOf gives the row of an index (the table's
+// own accessor, so that a test of the table enters its file), text is the row's text member.
 template <class Index, class RowOf, class Row>
 void expectRowCases(RowOf rowOf, const char* const Row::*text, const RowCase<Index>* cases, size_t count) {
     ASSERT_EQ(count, static_cast<size_t>(Index::Count));
@@ -34,11 +32,10 @@ void expectRows(const Row& (*rowOf)(Index), const char* const Row::*text, std::i
     expectRowCases(rowOf, text, cases.begin(), cases.size());
 }
 
-// The same for a table indexed by the enum itself.
-template <class Index, class Row, size_t N, size_t M>
-void expectRows(const Row (&table)[N], const char* const Row::*text, const RowCase<Index> (&cases)[M]) {
-    ASSERT_EQ(N, M);
-    expectRowCases([&table](Index i) -> const Row& { return android::rowAt(table, i); }, text, cases, M);
+// The same with the cases in an array.
+template <class Index, class Row, size_t M>
+void expectRows(const Row& (*rowOf)(Index), const char* const Row::*text, const RowCase<Index> (&cases)[M]) {
+    expectRowCases(rowOf, text, cases, M);
 }
 
 }  // namespace testutil
