@@ -4,8 +4,8 @@
 // decimals ("%f"), arrays "[1, 2, 3]" (setArray) or "1,2,3" (convertArray2String).
 // An empty value reads as absent. Readers never throw: a text without a number gives
 // the default, a number out of the type's range is clamped, and reading stops at the
-// first character that cannot continue the number ("12abc" reads as 12). List readers
-// accept both array forms: the preview decisions write the comma form into keys others read.
+// first character that cannot continue the number ("12abc" reads as 12). getArray reads the
+// bracket form only (items separated by ", "); the comma form is not read back by it.
 #pragma once
 
 #include <cerrno>
