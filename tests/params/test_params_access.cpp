@@ -240,6 +240,7 @@ TEST(ParamsArray, OtherItemTypes) {
         {"[true, 1]", 2, {true, true}},
         {"1,0", 0, {}},
         {"[1, , 1]", 3, {true, false, true}},
+        {"[1, 0, ", 2, {true, false}},  // nothing after the last separator is no item
         {"[2, -1, 0]", 3, {true, true, false}},
     };
     for (const BoolCase& c : boolCases) {
